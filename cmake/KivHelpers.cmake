@@ -3,7 +3,14 @@
 function(kiv_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  set(libs)
+  foreach(lib IN LISTS T_LIBS)
+    # The shared test fixtures are optional while they are being written.
+    if(NOT lib STREQUAL "kiv_test_support" OR TARGET kiv_test_support)
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
@@ -21,4 +28,13 @@ function(kiv_add_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_LIBS})
+endfunction()
+
+# kiv_link_present(TARGET lib...): links each named library whose target exists by now.
+function(kiv_link_present target)
+  foreach(lib IN LISTS ARGN)
+    if(TARGET ${lib})
+      target_link_libraries(${target} PUBLIC ${lib})
+    endif()
+  endforeach()
 endfunction()
