@@ -1,0 +1,195 @@
+#include "platform/Profile.h"
+
+#include "platform/CodePage.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace kiv {
+namespace {
+
+struct Line {
+  QString text;     // as read, without the line end
+  bool isSection = false;
+  bool isKey = false;
+  QString name;     // section or key name, trimmed
+};
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+Line parseLine(const QString& raw) {
+  Line l;
+  l.text = raw;
+  const QString t = raw.trimmed();
+  if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) return l;
+  if (t.startsWith(QLatin1Char('['))) {
+    int close = t.indexOf(QLatin1Char(']'));
+    l.isSection = true;
+    l.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+    return l;
+  }
+  int eq = t.indexOf(QLatin1Char('='));
+  l.isKey = true;
+  l.name = (eq < 0 ? t : t.left(eq)).trimmed();
+  return l;
+}
+
+QString valueOf(const Line& l) {
+  int eq = l.text.indexOf(QLatin1Char('='));
+  if (eq < 0) return QString();
+  QString v = l.text.mid(eq + 1).trimmed();
+  if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
+    v = v.mid(1, v.size() - 2);
+  return v;
+}
+
+QList<Line> readLines(const QString& path) {
+  QList<Line> lines;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return lines;
+  QByteArray bytes = f.readAll();
+  const QString text = codepage::fromCp936(bytes);
+  QStringList raw = text.split(QLatin1Char('\n'));
+  if (!raw.isEmpty() && raw.back().isEmpty()) raw.removeLast();
+  lines.reserve(raw.size());
+  for (QString& r : raw) {
+    if (r.endsWith(QLatin1Char('\r'))) r.chop(1);
+    lines.push_back(parseLine(r));
+  }
+  return lines;
+}
+
+bool writeLines(const QString& path, const QList<Line>& lines) {
+  QString text;
+  for (const Line& l : lines) text += l.text + QStringLiteral("\r\n");
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  const QByteArray bytes = codepage::toCp936(text);
+  if (f.write(bytes) != bytes.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+// Index range [begin, end) of the first section with that name: begin is the header line, end
+// the next header (or the end of the file).
+std::optional<std::pair<int, int>> findSection(const QList<Line>& lines, const QString& section) {
+  for (int i = 0; i < lines.size(); ++i) {
+    if (!lines[i].isSection || !sameName(lines[i].name, section)) continue;
+    int end = i + 1;
+    while (end < lines.size() && !lines[end].isSection) ++end;
+    return std::make_pair(i, end);
+  }
+  return std::nullopt;
+}
+
+int findKey(const QList<Line>& lines, std::pair<int, int> range, const QString& key) {
+  for (int i = range.first + 1; i < range.second; ++i)
+    if (lines[i].isKey && sameName(lines[i].name, key)) return i;
+  return -1;
+}
+
+std::optional<QString> lookup(const QString& path, const QString& section, const QString& key) {
+  const QList<Line> lines = readLines(path);
+  auto range = findSection(lines, section);
+  if (!range) return std::nullopt;
+  int k = findKey(lines, *range, key);
+  if (k < 0) return std::nullopt;
+  return valueOf(lines[k]);
+}
+
+Line keyLine(const QString& key, const QString& value) {
+  return parseLine(key.trimmed() + QLatin1Char('=') + value);
+}
+
+}  // namespace
+
+Profile::Profile(QString path) : m_path(std::move(path)) {}
+
+QString Profile::getString(const QString& section, const QString& key, const QString& def) const {
+  return lookup(m_path, section, key).value_or(def);
+}
+
+int Profile::getInt(const QString& section, const QString& key, int def) const {
+  auto v = lookup(m_path, section, key);
+  if (!v || v->isEmpty()) return def;
+  const QString& s = *v;
+  int i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) negative = s[i++] == QLatin1Char('-');
+  qint64 n = 0;
+  for (; i < s.size() && s[i].isDigit() && s[i].unicode() < 0x80; ++i) {
+    n = n * 10 + (s[i].unicode() - '0');
+    if (n > 0xFFFFFFFFLL) break;
+  }
+  // Out-of-range values wrap as a 32-bit number, as the stored unsigned fields expect.
+  return static_cast<int>(static_cast<uint32_t>(negative ? -n : n));
+}
+
+QStringList Profile::keys(const QString& section) const {
+  QStringList out;
+  const QList<Line> lines = readLines(m_path);
+  auto range = findSection(lines, section);
+  if (!range) return out;
+  for (int i = range->first + 1; i < range->second; ++i)
+    if (lines[i].isKey) out << lines[i].name;
+  return out;
+}
+
+QStringList Profile::sections() const {
+  QStringList out;
+  for (const Line& l : readLines(m_path))
+    if (l.isSection) out << l.name;
+  return out;
+}
+
+bool Profile::hasSection(const QString& section) const {
+  return findSection(readLines(m_path), section).has_value();
+}
+
+bool Profile::writeString(const QString& section, const QString& key, const QString& value) {
+  QList<Line> lines = readLines(m_path);
+  auto range = findSection(lines, section);
+  if (!range) {
+    lines.push_back(parseLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']')));
+    lines.push_back(keyLine(key, value));
+    return writeLines(m_path, lines);
+  }
+  int k = findKey(lines, *range, key);
+  if (k >= 0) {
+    lines[k] = keyLine(lines[k].name, value);
+  } else {
+    // After the section's last non-blank line, so the blank line before the next section stays.
+    int at = range->second;
+    while (at > range->first + 1 && lines[at - 1].text.trimmed().isEmpty()) --at;
+    lines.insert(at, keyLine(key, value));
+  }
+  return writeLines(m_path, lines);
+}
+
+bool Profile::writeInt(const QString& section, const QString& key, int value) {
+  return writeString(section, key, QString::number(value));
+}
+
+bool Profile::deleteKey(const QString& section, const QString& key) {
+  QList<Line> lines = readLines(m_path);
+  auto range = findSection(lines, section);
+  if (!range) return true;
+  int k = findKey(lines, *range, key);
+  if (k < 0) return true;
+  lines.removeAt(k);
+  return writeLines(m_path, lines);
+}
+
+bool Profile::deleteSection(const QString& section) {
+  QList<Line> lines = readLines(m_path);
+  auto range = findSection(lines, section);
+  if (!range) return true;
+  lines.remove(range->first, range->second - range->first);
+  return writeLines(m_path, lines);
+}
+
+}  // namespace kiv
