@@ -1,0 +1,89 @@
+#include "platform/Dialogs.h"
+#include "platform/Thread.h"
+#include "tests/support/DialogHook.h"
+#include "tests/support/EventLoop.h"
+
+#include <QApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::app(); }
+};
+
+TEST_F(DialogsTest, MessageBoxFromWorkerIsAnsweredOnTheUiThread) {
+  DialogHook hook;
+  hook.answer(IDNO);
+  int answer = 0;
+  QThread* shownOn = nullptr;
+  DialogHandler inner = setDialogHandler(nullptr);
+  setDialogHandler([&](const DialogRequest& r) {
+    shownOn = QThread::currentThread();
+    return inner(r);
+  });
+  WorkerThread* t = WorkerThread::AfxBeginThread(
+      [&] {
+        answer = messageBox(nullptr, QString::fromUtf8("串口已被打开，请关闭串口再重新设置！"), "Kiv",
+                            MB_YESNO | MB_ICONQUESTION);
+        return 0u;
+      },
+      false);
+  WaitAndDeleteThread(t);
+  setDialogHandler(inner);
+
+  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(shownOn, qApp->thread());
+  ASSERT_EQ(hook.count(), 1);
+  const DialogRequest r = hook.requests().front();
+  EXPECT_EQ(r.text, QString::fromUtf8("串口已被打开，请关闭串口再重新设置！"));
+  EXPECT_EQ(r.caption, "Kiv");
+  EXPECT_EQ(r.flags, MB_YESNO | MB_ICONQUESTION);
+}
+
+TEST_F(DialogsTest, UnansweredBoxGetsItsDefaultButton) {
+  struct Case { int flags; int expected; };
+  const Case cases[] = {{MB_OK, IDOK},
+                        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+                        {MB_YESNO | MB_ICONWARNING, IDYES},
+                        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+                        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+                        {MB_RETRYCANCEL | MB_DEFBUTTON3, IDRETRY}};  // no third button: the first
+  DialogHook hook;
+  for (const Case& c : cases) EXPECT_EQ(messageBox(nullptr, "t", "c", c.flags), c.expected) << c.flags;
+  EXPECT_EQ(hook.count(), 6);
+}
+
+TEST_F(DialogsTest, NoHookOffscreenNeverBlocks) {
+  ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+  EXPECT_EQ(messageBox(nullptr, "nobody answers", "Kiv", MB_OKCANCEL), IDOK);
+  EXPECT_EQ(openFileName(nullptr, {}), QString());
+}
+
+TEST_F(DialogsTest, FileDialogsReturnHookedPathWithDefaultExtension) {
+  DialogHook hook;
+  hook.answerPath("/tmp/QMR-3425D_DO").answerPath("/tmp/list.ini").answerPath("/tmp/in.ini").answerPath("");
+  FileDialogOptions o;
+  o.defaultExt = "ini";
+  o.fileName = "QMR-3425D_DO.ini";
+  o.filter = "config(*.ini)|*.ini||";
+  EXPECT_EQ(saveFileName(nullptr, o), "/tmp/QMR-3425D_DO.ini");
+  EXPECT_EQ(saveFileName(nullptr, o), "/tmp/list.ini");
+  EXPECT_EQ(openFileName(nullptr, o), "/tmp/in.ini");
+  EXPECT_EQ(saveFileName(nullptr, o), "") << "cancel stays empty";
+  ASSERT_EQ(hook.count(), 4);
+  EXPECT_EQ(hook.requests()[2].kind, DialogRequest::OpenFile);
+  EXPECT_EQ(hook.requests()[0].file.fileName, "QMR-3425D_DO.ini");
+}
+
+TEST(DialogFilters, MfcFiltersBecomeQtFilters) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {{"config(*.ini)|*.ini||", "config(*.ini)"},
+                        {"文本文件(*.txt)", "文本文件(*.txt)"},
+                        {"CSV|*.csv|All|*.*||", "CSV (*.csv);;All (*.*)"},
+                        {"Pictures|*.bmp;*.png||", "Pictures (*.bmp *.png)"}};
+  for (const Case& c : cases) EXPECT_EQ(qtFilter(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}

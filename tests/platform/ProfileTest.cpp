@@ -1,0 +1,139 @@
+#include "platform/CodePage.h"
+#include "platform/Profile.h"
+#include "tests/support/EventLoop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kiv;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+TEST(Profile, ReadsAsTheProfileCallsDo) {
+  test::TempDir dir;
+  const QString path = dir.file("a.ini");
+  // LF and CRLF mixed, CP936 text, an empty-named section, duplicates, comments.
+  writeAll(path, codepage::toCp936(QString::fromUtf8(
+                     "top=no section\n"
+                     "[Channel]\r\n"
+                     "  Mode = 3 \r\n"
+                     "Name=\"  quoted  \"\r\n"
+                     "Unit='℃'\n"
+                     "mode=9\n"
+                     ";Gain=5\n"
+                     "Empty=\n"
+                     "Neg=-12abc\n"
+                     "Text=abc\n"
+                     "Big=4294967295\n"
+                     "[ 0 ]\n"
+                     "DOMode=2\n"
+                     "[]\n"
+                     "Blank=温度\n"
+                     "[channel]\n"
+                     "Late=1\n")));
+  Profile p(path);
+  struct Case { const char* section; const char* key; const char* expected; };
+  const Case strings[] = {
+      {"CHANNEL", "MODE", "3"},          // names without case, value trimmed, first duplicate wins
+      {"Channel", "Name", "  quoted  "}, // one pair of quotes stripped, inner blanks kept
+      {"Channel", "Unit", "℃"},          // CP936 on disk
+      {"Channel", "Gain", "dflt"},       // a comment is no key
+      {"Channel", "Empty", ""},
+      {"Channel", "Late", "dflt"},       // a later section of the same name is not read
+      {"0", "domode", "2"},              // section name trimmed
+      {"", "Blank", "温度"},              // the [] section
+      {"", "top", "dflt"},               // lines before any section belong to none
+      {"Missing", "Mode", "dflt"},
+  };
+  for (const Case& c : strings)
+    EXPECT_EQ(p.getString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), "dflt"), QString::fromUtf8(c.expected))
+        << c.section << "/" << c.key;
+
+  struct IntCase { const char* key; int expected; };
+  const IntCase ints[] = {{"Mode", 3}, {"Neg", -12}, {"Text", 0}, {"Empty", 77}, {"Nope", 77}, {"Big", -1}};
+  for (const IntCase& c : ints) EXPECT_EQ(p.getInt("Channel", c.key, 77), c.expected) << c.key;
+
+  EXPECT_EQ(p.keys("channel"), (QStringList{"Mode", "Name", "Unit", "mode", "Empty", "Neg", "Text", "Big"}));
+  EXPECT_TRUE(p.hasSection(""));
+  EXPECT_EQ(Profile(dir.file("none.ini")).getString("A", "B", "d"), "d");
+}
+
+TEST(Profile, WritesCreateFileAndSectionInCp936WithCrlf) {
+  test::TempDir dir;
+  const QString path = dir.file("new.ini");
+  Profile p(path);
+  ASSERT_TRUE(p.writeString("0", "DOMode", "1"));
+  ASSERT_TRUE(p.writeInt("1", "DOMode", -4));
+  ASSERT_TRUE(p.writeString("", "Unit", QString::fromUtf8("℃")));
+  ASSERT_TRUE(p.writeString("0", "domode", "5"));  // same key, other case: replaced in place
+  ASSERT_TRUE(p.writeString("0", "Delay", "20"));   // new key at the end of its section
+  EXPECT_EQ(readAll(path), QByteArray("[0]\r\nDOMode=5\r\nDelay=20\r\n[1]\r\nDOMode=-4\r\n[]\r\nUnit=\xA1\xE6\r\n"));
+  EXPECT_EQ(p.getInt("1", "DOMode", 0), -4);
+  EXPECT_EQ(p.getString("", "unit"), QString::fromUtf8("℃"));
+
+  ASSERT_TRUE(p.deleteKey("0", "Delay"));
+  ASSERT_TRUE(p.deleteSection("1"));
+  EXPECT_EQ(readAll(path), QByteArray("[0]\r\nDOMode=5\r\n[]\r\nUnit=\xA1\xE6\r\n"));
+}
+
+TEST(Profile, WriteKeepsOtherLinesAndTheBlankBeforeTheNextSection) {
+  test::TempDir dir;
+  const QString path = dir.file("keep.ini");
+  writeAll(path, "; exported\n[A]\nx=1\n\n[B]\ny=2\n");
+  Profile p(path);
+  ASSERT_TRUE(p.writeString("a", "z", "3"));
+  EXPECT_EQ(readAll(path), QByteArray("; exported\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"));
+}
+
+TEST(Profile, WriteIntoMissingFolderFailsAndLeavesNothing) {
+  test::TempDir dir;
+  Profile p(dir.file("no/such/dir/x.ini"));
+  EXPECT_FALSE(p.writeString("A", "k", "v"));
+  EXPECT_FALSE(QFileInfo::exists(dir.file("no")));
+}
+
+TEST(Profile, InterruptedWriteKeepsTheOldFileWhole) {
+  test::TempDir dir;
+  const QString path = dir.file("cfg.ini");
+  Profile p(path);
+  ASSERT_TRUE(p.writeString("0", "DOMode", "2"));
+  ASSERT_TRUE(p.writeString("0", "Delay", "20"));
+  const QByteArray before = readAll(path);
+
+  // A child whose file-size limit stops the write half way (as a full disk would).
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);
+    _exit(Profile(path).writeString("0", "Data", QString(100000, 'x')) ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3) << "the failed write is reported";
+  EXPECT_EQ(readAll(path), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"cfg.ini"}) << "no temporary file left";
+}
