@@ -1,8 +1,9 @@
 #include "pages/base/AnalogRange.h"
 
+#include "platform/Dialogs.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -270,7 +271,9 @@ void showNoticeBox(const QString& text)
         qWarning("%s", qUtf8Printable(text));
         return;
     }
-    QMetaObject::invokeMethod(app, [text] { qWarning("%s", qUtf8Printable(text)); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [text] { kiv::messageBox(nullptr, text, QStringLiteral("Kiv"), kiv::MB_OK); },
+        Qt::QueuedConnection);
 }
 
 std::mutex g_noticeMutex;
