@@ -1,0 +1,242 @@
+#include "viewer/SegmentIndex.h"
+
+#include "platform/CodePage.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int64_t kReadChunk = 1 << 20;
+constexpr int64_t kProgressStep = 32ll << 20;
+
+bool isAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Leading decimal digits of `text` (blanks before them skipped); 0 when there are none.
+uint32_t leadingNumber(const QString& text) {
+  qsizetype i = 0;
+  while (i < text.size() && text[i].isSpace()) ++i;
+  uint64_t value = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    value = std::min<uint64_t>(value * 10 + (text[i].unicode() - u'0'), UINT32_MAX);
+  }
+  return static_cast<uint32_t>(value);
+}
+
+void noteIssue(std::vector<IndexIssue>& issues, const QString& text, uint64_t line) {
+  auto it = std::find_if(issues.begin(), issues.end(), [&](const IndexIssue& i) { return i.text == text; });
+  if (it == issues.end()) it = issues.insert(issues.end(), IndexIssue{text, 0, {}});
+  ++it->count;
+  if (it->firstLines.size() < kIssueLinesKept) it->firstLines.push_back(line);
+}
+
+}  // namespace
+
+QString decodeFileText(std::string_view bytes, FileEncoding encoding) {
+  if (isAscii(bytes)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (encoding == FileEncoding::Utf8) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return kiv::codepage::fromCp936(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+bool ParseSegmentHeader(std::string_view line, FileEncoding encoding, _FILE_SEGMENT_INFO& record,
+                        std::vector<QString>& messages) {
+  std::vector<size_t> commas;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != ',') continue;
+    commas.push_back(i);
+    if (commas.size() == kCommaLimit) {
+      messages.push_back(QString::fromUtf8(kTextTooManyChannels));
+      break;
+    }
+  }
+  if (commas.size() < 2 || commas.size() > kMaxHeaderCommas) {
+    messages.push_back(QString::fromUtf8(kTextNotConforming));
+    return false;
+  }
+  const uint32_t channels = static_cast<uint32_t>(commas.size() - 1);
+  std::vector<uint32_t> numbers;
+  QStringList titles;
+  numbers.reserve(channels);
+  titles.reserve(channels);
+  for (uint32_t j = 0; j < channels; ++j) {
+    const size_t from = commas[j] + 1;
+    const QString title = decodeFileText(line.substr(from, commas[j + 1] - from), encoding).trimmed();
+    // The channel number stands between the title's third character and its first "(".
+    const qsizetype bracket = title.indexOf(u'(');
+    if (bracket <= 2) {
+      messages.push_back(QString::fromUtf8(kTextNotConforming));
+      return false;
+    }
+    numbers.push_back(leadingNumber(title.mid(2, bracket - 2)));
+    titles.push_back(title);
+  }
+  record.nChannelCount = channels;
+  record.pChannelNumbers = std::move(numbers);
+  record.pChannelTitles = std::move(titles);
+  return true;
+}
+
+CsvDataFile::~CsvDataFile() { close(); }
+
+bool CsvDataFile::open(const QString& path) {
+  close();
+  const QByteArray name = QFile::encodeName(path);
+  if (name.isEmpty()) return false;
+  const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  // Only regular files: a folder or a device is no data file.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  m_fd = fd;
+  ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return true;
+}
+
+void CsvDataFile::close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+int64_t CsvDataFile::size() const {
+  struct stat st {};
+  if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return 0;
+  return st.st_size;
+}
+
+int64_t CsvDataFile::readAt(int64_t pos, char* buffer, int64_t n) const {
+  if (m_fd < 0) return -1;
+  for (;;) {
+    const ssize_t got = ::pread(m_fd, buffer, static_cast<size_t>(n), static_cast<off_t>(pos));
+    if (got >= 0) return got;
+    if (errno != EINTR) return -1;
+  }
+}
+
+void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, const IndexControl& control) {
+  result = SegmentIndexResult{};
+  const int64_t total = file.size();
+  std::vector<char> buffer(kReadChunk);
+  char* const buf = buffer.data();
+
+  int64_t base = 0;
+  if (file.readAt(0, buf, 3) == 3 && std::memcmp(buf, "\xEF\xBB\xBF", 3) == 0) {
+    result.encoding = FileEncoding::Utf8;
+    base = 3;
+  }
+
+  enum class Kind { None, Row, Header, Other };
+  Kind kind = Kind::None;
+  int64_t lineStart = base;
+  char first = 0;
+  std::string header;
+  bool headerTooLong = false;
+  _FILE_SEGMENT_INFO* current = nullptr;  // segment that takes the rows; none after a rejected header
+  uint64_t line = 0;
+  int64_t nextProgress = kProgressStep;
+  std::vector<QString> messages;
+
+  auto finishLine = [&](int64_t lineEnd) {
+    switch (kind) {
+      case Kind::Row:
+        ++result.totalRows;
+        if (current) {
+          if (current->nRowCount % kRowsPerCheckpoint == 0) current->rowCheckpoints.push_back(lineStart);
+          ++current->nRowCount;
+        }
+        break;
+      case Kind::Header: {
+        if (!header.empty() && header.back() == '\r') header.pop_back();
+        _FILE_SEGMENT_INFO record;
+        messages.clear();
+        bool accepted = false;
+        if (headerTooLong) {
+          messages.push_back(QString::fromUtf8(kTextNotConforming));
+        } else {
+          accepted = ParseSegmentHeader(header, result.encoding, record, messages);
+        }
+        for (const QString& m : messages) noteIssue(result.issues, m, line);
+        current = nullptr;
+        if (accepted) {
+          record.nHeaderLine = line;
+          record.nSegmentIndex = result.segments.size();
+          record.llHeaderPos = lineStart;
+          result.segments.push_back(std::move(record));
+          current = &result.segments.back();
+        }
+        break;
+      }
+      case Kind::Other: {
+        // Empty lines (a lone line end) are skipped without complaint.
+        const int64_t length = lineEnd - lineStart;
+        if (length == 0 || (length == 1 && first == '\r')) break;
+        noteIssue(result.issues, QString::fromUtf8(kTextBadLine), line);
+        break;
+      }
+      case Kind::None:
+        break;
+    }
+  };
+
+  for (;;) {
+    if (control.cancel && control.cancel->load(std::memory_order_relaxed)) {
+      result.cancelled = true;
+      return;
+    }
+    const int64_t got = file.readAt(base, buf, kReadChunk);
+    if (got < 0) {
+      result.readFailed = true;
+      break;
+    }
+    if (got == 0) break;
+    const char* p = buf;
+    const char* const end = buf + got;
+    while (p < end) {
+      if (kind == Kind::None) {
+        lineStart = base + (p - buf);
+        first = *p;
+        kind = (first >= '0' && first <= '9') ? Kind::Row
+               : (first == 'T' || first == 't') ? Kind::Header
+                                                : Kind::Other;
+        header.clear();
+        headerTooLong = false;
+      }
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* stop = nl ? nl : end;
+      if (kind == Kind::Header && !headerTooLong) {
+        const size_t piece = static_cast<size_t>(stop - p);
+        if (header.size() + piece > kMaxHeaderBytes) {
+          headerTooLong = true;
+          header.clear();
+        } else {
+          header.append(p, piece);
+        }
+      }
+      if (!nl) break;
+      finishLine(base + (nl - buf));
+      kind = Kind::None;
+      ++line;
+      p = nl + 1;
+    }
+    base += got;
+    if (control.progress && base >= nextProgress) {
+      control.progress(base, total);
+      nextProgress = base + kProgressStep;
+    }
+  }
+  // A last line without its line end is still being written: it is not a row yet.
+  result.indexedBytes = kind == Kind::None ? base : lineStart;
+  result.lineCount = line;
+  if (control.progress) control.progress(base, total);
+}

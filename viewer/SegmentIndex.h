@@ -1,0 +1,101 @@
+#pragma once
+// Segment index of a recorded data file: where each header line lies, how many data rows follow it,
+// and sparse checkpoints into those rows so that any page is found without trusting line widths.
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+// Message texts of the indexer (shown in message boxes by the window).
+inline constexpr const char* kTextOpenFailed = "数据文件打开失败，退出操作";
+inline constexpr const char* kTextBadLine = "数据格式错误";
+inline constexpr const char* kTextTooManyChannels = "数据文件的通道数超限";
+inline constexpr const char* kTextNotConforming = "数据文件不合规范";
+
+inline constexpr unsigned kCommaLimit = 100;          // the walk stops at the 100th comma
+inline constexpr unsigned kMaxHeaderCommas = 99;      // at most 98 channels
+inline constexpr uint64_t kRowsPerCheckpoint = 256;   // one file position kept per this many rows
+inline constexpr size_t kMaxHeaderBytes = 64 * 1024;  // a longer header line is not one the recorder writes
+
+enum class FileEncoding { Cp936, Utf8 };
+
+// Bytes of the file -> text: CP936, or UTF-8 for a file that starts with a UTF-8 byte-order mark.
+QString decodeFileText(std::string_view bytes, FileEncoding encoding);
+
+// One accepted header line and the data rows that follow it.
+struct _FILE_SEGMENT_INFO {
+  uint64_t nSegmentIndex = 0;  // place among accepted headers
+  uint64_t nHeaderLine = 0;    // 0-based line number of the header in the file
+  int64_t llHeaderPos = 0;     // file position of the header line's first byte
+  uint64_t nRowCount = 0;      // data rows of the segment
+  uint32_t nChannelCount = 0;  // channel titles of the header, 1 to 98
+  std::vector<uint32_t> pChannelNumbers;
+  QStringList pChannelTitles;
+  // Position of row k * kRowsPerCheckpoint of the segment, for k = 0, 1, ...
+  std::vector<int64_t> rowCheckpoints;
+};
+
+// Parses one header line (without its line end) into `record`. On rejection returns false and the
+// record's channel fields are left empty. The texts to report are appended to `messages` in order.
+bool ParseSegmentHeader(std::string_view line, FileEncoding encoding, _FILE_SEGMENT_INFO& record,
+                        std::vector<QString>& messages);
+
+// A data file opened read-only; reads by position, so the index and page loads share no file position.
+class CsvDataFile {
+ public:
+  CsvDataFile() = default;
+  ~CsvDataFile();
+  CsvDataFile(const CsvDataFile&) = delete;
+  CsvDataFile& operator=(const CsvDataFile&) = delete;
+  CsvDataFile(CsvDataFile&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+  CsvDataFile& operator=(CsvDataFile&& other) noexcept {
+    if (this != &other) {
+      close();
+      m_fd = other.m_fd;
+      other.m_fd = -1;
+    }
+    return *this;
+  }
+
+  bool open(const QString& path);
+  void close();
+  bool isOpen() const { return m_fd >= 0; }
+  int64_t size() const;  // current size (the recorder may still be appending)
+  // Reads up to `n` bytes at `pos`; returns the count read, 0 at end of file, -1 on error.
+  int64_t readAt(int64_t pos, char* buffer, int64_t n) const;
+
+ private:
+  int m_fd = -1;
+};
+
+// One kind of problem met while indexing: its message, how often, and the first line numbers (0-based).
+struct IndexIssue {
+  QString text;
+  uint64_t count = 0;
+  std::vector<uint64_t> firstLines;
+};
+inline constexpr size_t kIssueLinesKept = 10;
+
+struct SegmentIndexResult {
+  std::vector<_FILE_SEGMENT_INFO> segments;
+  uint64_t totalRows = 0;   // every data row, those outside any segment included
+  uint64_t lineCount = 0;   // complete lines read
+  int64_t indexedBytes = 0; // bytes up to the end of the last complete line
+  FileEncoding encoding = FileEncoding::Cp936;
+  std::vector<IndexIssue> issues;  // in order of first occurrence
+  bool cancelled = false;
+  bool readFailed = false;
+};
+
+struct IndexControl {
+  const std::atomic<bool>* cancel = nullptr;
+  // Called every few tens of MB and once at the end with (bytes read, file size at the start).
+  std::function<void(int64_t done, int64_t total)> progress;
+};
+
+// Reads the whole file once and builds its segment index into `result`.
+void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, const IndexControl& control = {});

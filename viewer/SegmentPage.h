@@ -1,0 +1,59 @@
+#pragma once
+// One page of a segment as the window shows it: table texts, waveform values, labels and button states.
+#include "viewer/SegmentIndex.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr uint32_t kMinPointsPerPage = 10;
+inline constexpr uint32_t kMaxPointsPerPage = 10000;
+inline constexpr uint32_t kDefaultPointsPerPage = 150;
+inline constexpr size_t kMaxRowBytes = 1 << 20;  // bytes kept of one data row; the rest of a longer row is ignored
+
+struct SegmentPage {
+  // Set when the page is the first one of its segment: columns, segment label and buttons and the
+  // waveform's channels are to be set up anew. Otherwise only the fields from `firstRow` on change.
+  bool newSegment = false;
+  uint64_t segmentIndex = 0;
+  QStringList columns;                  // "Time", then the segment's channel titles
+  std::vector<uint32_t> channelNumbers; // for the waveform's channel set
+  uint32_t pointsPerPage = 0;           // points per channel of the waveform
+  QString segmentLabel;                 // "当前段/总段数" as "%u/%u"
+  bool firstSegmentEnabled = false;
+  bool prevSegmentEnabled = false;
+  bool nextSegmentEnabled = false;
+  bool lastSegmentEnabled = false;
+
+  uint64_t firstRow = 0;
+  uint64_t page = 0;       // 0-based
+  uint64_t pageCount = 0;  // 0 for an empty segment
+  QString pageLabel;       // "%u/%u"; "0/0" for an empty segment
+  bool prevPageEnabled = false;
+  bool nextPageEnabled = false;
+
+  // Table rows: column 0 the time text, then one text per channel (a short row has fewer).
+  std::vector<QStringList> rows;
+  // values[channel][row]; NaN where a short row lacks the field (draw nothing there).
+  std::vector<std::vector<double>> values;
+  double yUpper = 0;
+  double yLower = 0;
+};
+
+// Reads up to `count` data rows of `segment` from row `first` on, without their line ends. Seeks to the
+// nearest checkpoint and walks whole lines, so rows of any width are found; lines that are neither rows
+// nor headers are passed over, a header ends the segment, and a last line without line end is left out.
+// Returns false when the file cannot be read.
+bool ReadSegmentRows(const CsvDataFile& file, const _FILE_SEGMENT_INFO& segment, uint64_t first, uint64_t count,
+                     std::vector<std::string>& lines);
+
+// Splits the rows into fields: table texts, channel values (0 for a text that holds no number) and the
+// page's Y range.
+void FillPageRows(const std::vector<std::string>& lines, uint32_t channels, FileEncoding encoding,
+                  SegmentPage& page);
+
+// Y range of a page whose values span min..max: 5 % above, and 5 % of the widened span below.
+void PageYRange(double maximum, double minimum, double& upper, double& lower);
