@@ -1,0 +1,35 @@
+#pragma once
+// An analog input module's channel configuration as exported to and imported from INI files.
+#include <QString>
+
+#include <cstdint>
+
+constexpr int kAIConfigMaxChannels = 16;
+
+struct SAIModuleConfig {
+    QString strModel;                         // model text; also the name of the file's first section
+    int32_t nChannelCount = 0;                // at most kAIConfigMaxChannels
+    uint8_t byEnable[kAIConfigMaxChannels] = {};      // 1 = enabled
+    int32_t nRange[kAIConfigMaxChannels] = {};        // range code
+    int32_t nShowType[kAIConfigMaxChannels] = {};     // 2 = user unit with the limits below
+    QString strUnit[kAIConfigMaxChannels];            // display type 2 only
+    float fMax[kAIConfigMaxChannels] = {};            // value at the top of the range (type 2)
+    float fMin[kAIConfigMaxChannels] = {};            // value at the bottom of the range (type 2)
+    int32_t nAvgEnable[kAIConfigMaxChannels] = {};    // takes part in the module's average
+    int32_t nUpAlarmMode[kAIConfigMaxChannels] = {};
+    int32_t nDownAlarmMode[kAIConfigMaxChannels] = {};
+    int32_t nAvgUpAlarmMode = 0;
+    int32_t nAvgDownAlarmMode = 0;
+    int32_t nUpAlarmVal[kAIConfigMaxChannels] = {};
+    int32_t nDownAlarmVal[kAIConfigMaxChannels] = {};
+    int32_t nAvgUpAlarmVal = 0;
+    int32_t nAvgDownAlarmVal = 0;
+};
+
+// 1 when written; 0 when the model name is empty (nothing written) or the file cannot be written.
+// Existing keys are overwritten, other sections and keys of the file stay.
+int WriteAIModuleConfigIni(const QString& path, const SAIModuleConfig& cfg);
+// Fills cfg from the section named cfg.strModel. 1 when read; 0 when the file does not exist
+// (cfg unchanged) or its channel count is 0 (only the count is set, to 0). A file with more
+// channels than the record holds is read for its first kAIConfigMaxChannels.
+int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg);
