@@ -1,0 +1,113 @@
+// C API: version, the COM map, errors, opening and closing ports, packet recording.
+#include <fcntl.h>
+
+#include <memory>
+
+#include "devicelib/Port.h"
+#include "devicelib/PortMap.h"
+#include "devicelib/QMR8642K_32.h"
+#include "devicelib/SystemRegisters.h"
+#include "sim/Bus.h"
+
+using namespace qmr;
+
+namespace {
+constexpr int32_t kDllVersion = 42;
+constexpr int kMaxTimeoutMs = 600000;
+}  // namespace
+
+extern "C" {
+
+int32_t QMR8642K_GetDllVersion(int32_t* version) {
+  if (!version) return 0;
+  *version = kDllVersion;
+  return 1;
+}
+
+int32_t QMR8642K_SetPortPath(int32_t com, const char* path) {
+  if (com < 0) return 0;
+  setPortPath(com, path ? path : "");
+  return 1;
+}
+
+int32_t QMR8642K_SetPortSimulator(int32_t com, const char* busIniPath) {
+  if (com < 0) return 0;
+  if (!busIniPath || !*busIniPath) {
+    setPortBus(com, nullptr);
+    return 1;
+  }
+  std::string error;
+  std::shared_ptr<sim::Bus> bus = sim::Bus::load(busIniPath, &error);
+  if (!bus) return 0;
+  setPortBus(com, std::move(bus));
+  return 1;
+}
+
+int32_t QMR8642K_GetLastError(int32_t h) {
+  auto p = findPort(h);
+  return int32_t(p ? p->lastError() : Error::BadHandle);
+}
+
+const char* QMR8642K_ErrorText(int32_t code) { return errorText(Error(code)); }
+
+int32_t QMR8642K_CreateDevice(int32_t com) {
+  Error e = Error::None;
+  return openPort(com, &e);
+}
+
+int32_t QMR8642K_InitDevice(int32_t h, int32_t baudIndex, int32_t dataBits, int32_t stopBitsIndex,
+                            int32_t parityIndex, int32_t timeoutMs, int32_t flowIndex) {
+  auto p = findPort(h);
+  if (!p) return 0;
+  if (baudIndex < 0 || baudIndex >= kBaudCount || dataBits < 5 || dataBits > 8 || stopBitsIndex < 0 ||
+      stopBitsIndex > 2 || parityIndex < 0 || parityIndex > 2 || timeoutMs <= 0 || timeoutMs > kMaxTimeoutMs ||
+      flowIndex < 0 || flowIndex > 3) {
+    p->setError(Error::BadArgument);
+    return 0;
+  }
+  LineSettings s;
+  s.baud = kBaudRates[baudIndex];
+  s.dataBits = dataBits;
+  s.stopBitsIndex = stopBitsIndex;
+  s.parityIndex = parityIndex;
+  s.flowIndex = flowIndex;
+  std::lock_guard lock(p->exchangeMutex);
+  Error e = p->configure(s, timeoutMs);
+  p->setError(e);
+  return e == Error::None;
+}
+
+int32_t QMR8642K_EnablePacketsGap(int32_t h, int32_t enable, int32_t gapMs) {
+  auto p = findPort(h);
+  if (!p) return 0;
+  std::lock_guard lock(p->exchangeMutex);
+  p->setGap(enable != 0, gapMs);
+  return 1;
+}
+
+int32_t QMR8642K_ReleaseDevice(int32_t h) { return closePort(h) ? 1 : 0; }
+
+int32_t QMR8642K_InitPackageEvent(int32_t h, int32_t eventFd) {
+  auto p = findPort(h);
+  if (!p) return 0;
+  if (eventFd >= 0 && ::fcntl(eventFd, F_GETFD) < 0) {
+    p->setError(Error::BadArgument);
+    return 0;
+  }
+  p->packets.arm(eventFd);
+  return 1;
+}
+
+int32_t QMR8642K_GetPackage(int32_t h, int32_t* count, SPackageRecord* records) {
+  auto p = findPort(h);
+  if (!p || !count || !records) return 0;
+  *count = p->packets.take(records, QMR8642K_PACKAGE_BATCH);
+  return *count;
+}
+
+int32_t QMR8642K_GetPackageDropCount(int32_t h) {
+  auto p = findPort(h);
+  return p ? int32_t(std::min<uint64_t>(p->packets.dropped(), INT32_MAX)) : 0;
+}
+
+}  // extern "C"

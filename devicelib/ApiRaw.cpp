@@ -1,0 +1,75 @@
+// C API: CRC and raw frames.
+#include <cstring>
+
+#include "devicelib/Crc.h"
+#include "devicelib/Port.h"
+#include "devicelib/PortMap.h"
+#include "devicelib/QMR8642K_32.h"
+
+using namespace qmr;
+
+namespace {
+constexpr int32_t kMaxRawRequest = 2048;
+constexpr int32_t kDefaultReplyCapacity = 256;  // the largest RTU frame
+}  // namespace
+
+extern "C" {
+
+int32_t QMR8642K_CRCVerify(const uint8_t* bytes, int32_t count) {
+  if (!bytes || count <= 0) return 0xFFFF;  // CRC of nothing is the start value
+  return crcWireOrder(bytes, size_t(count));
+}
+
+int32_t QMR8642K_WriteReadChar(int32_t h, const uint8_t* request, int32_t length, uint8_t* reply,
+                               int32_t* replyLength, int32_t timeoutMs) {
+  auto p = findPort(h);
+  if (!p) return 0;
+  if (!request || length <= 0 || length > kMaxRawRequest || !reply || !replyLength || *replyLength < 0) {
+    p->setError(Error::BadArgument);
+    return 0;
+  }
+  size_t cap = *replyLength > 0 ? size_t(*replyLength) : size_t(kDefaultReplyCapacity);
+  std::lock_guard lock(p->exchangeMutex);
+  Error e = p->send(request, size_t(length));
+  if (e != Error::None) {
+    p->setError(e);
+    return 0;
+  }
+  std::vector<uint8_t> got;
+  e = p->receive(got, cap, timeoutMs > 0 ? timeoutMs : p->timeoutMs(), nullptr);
+  p->setError(e);
+  std::memcpy(reply, got.data(), got.size());
+  *replyLength = int32_t(got.size());
+  if (e == Error::Timeout || e == Error::LineError || e == Error::ReplyTooLong) return 0;
+  return int32_t(got.size());
+}
+
+int32_t QMR8642K_WriteDeviceChar(int32_t h, const uint8_t* bytes, int32_t length, int32_t timeoutMs) {
+  auto p = findPort(h);
+  if (!p) return -1;
+  if (!bytes || length <= 0 || length > kMaxRawRequest) {
+    p->setError(Error::BadArgument);
+    return -1;
+  }
+  std::lock_guard lock(p->exchangeMutex);
+  Error e = p->send(bytes, size_t(length));
+  p->setError(e);
+  return e == Error::None ? length : -1;
+}
+
+int32_t QMR8642K_ReadDeviceChar(int32_t h, uint8_t* buffer, int32_t capacity, int32_t timeoutMs) {
+  auto p = findPort(h);
+  if (!p) return 0;
+  if (!buffer || capacity <= 0 || capacity > kMaxRawRequest) {
+    p->setError(Error::BadArgument);
+    return 0;
+  }
+  std::lock_guard lock(p->exchangeMutex);
+  std::vector<uint8_t> got;
+  Error e = p->receiveRaw(got, size_t(capacity), timeoutMs > 0 ? timeoutMs : p->timeoutMs());
+  p->setError(e);
+  std::memcpy(buffer, got.data(), got.size());
+  return int32_t(got.size());
+}
+
+}  // extern "C"

@@ -1,0 +1,127 @@
+#include "devicelib/AutoUpload.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "devicelib/Core.h"
+#include "devicelib/Crc.h"
+#include "devicelib/Port.h"
+#include "devicelib/PortMap.h"
+#include "devicelib/QMR8642K_32.h"
+
+namespace qmr {
+
+AutoUpload::AutoUpload(Port& port, int address, int silenceMs, int frameBytes, int controlReg)
+    : port_(port), address_(address), silenceMs_(silenceMs), frameBytes_(frameBytes), controlReg_(controlReg) {
+  eventFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  thread_ = std::thread([this] { run(); });
+}
+
+AutoUpload::~AutoUpload() {
+  stop();
+  if (eventFd_ >= 0) ::close(eventFd_);
+}
+
+void AutoUpload::stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  active_ = false;
+}
+
+bool AutoUpload::take(std::vector<uint8_t>& frame, int* pending, int* active) {
+  std::lock_guard lock(mutex_);
+  bool got = !frames_.empty();
+  if (got) {
+    frame = std::move(frames_.front());
+    frames_.pop_front();
+  }
+  if (pending) *pending = int(frames_.size());
+  if (active) *active = active_ ? 1 : 0;
+  return got;
+}
+
+// Takes complete frames of our module from the front of buf: address, function, byte count, data,
+// CRC. Anything else is dropped byte by byte until a frame lines up again.
+void AutoUpload::scan(std::vector<uint8_t>& buf) {
+  for (;;) {
+    if (buf.size() < 5) return;
+    size_t len = 5 + size_t(buf[2]);
+    if (buf[0] != address_ || (buf[1] & 0x80) || buf[2] == 0) {
+      buf.erase(buf.begin());
+      continue;
+    }
+    if (buf.size() < len) return;
+    if (!crcOk(buf.data(), len) || (frameBytes_ > 0 && buf[2] != frameBytes_)) {
+      buf.erase(buf.begin());
+      continue;
+    }
+    std::vector<uint8_t> f(buf.begin(), buf.begin() + long(len));
+    buf.erase(buf.begin(), buf.begin() + long(len));
+    port_.packets.record(1, f.data(), f.size());
+    {
+      std::lock_guard lock(mutex_);
+      if (frames_.size() >= kMaxWaiting) frames_.pop_front();
+      frames_.push_back(std::move(f));
+    }
+    uint64_t one = 1;
+    (void)!::write(eventFd_, &one, sizeof one);
+  }
+}
+
+void AutoUpload::run() {
+  using Clock = std::chrono::steady_clock;
+  auto lastFrame = Clock::now();
+  std::vector<uint8_t> buf;
+  uint8_t chunk[512];
+  while (!stop_) {
+    size_t before = 0;
+    {
+      std::lock_guard lock(mutex_);
+      before = frames_.size();
+    }
+    int r;
+    {
+      // Short slices, so requests of other threads get the line between them.
+      std::lock_guard lock(port_.exchangeMutex);
+      r = port_.readSome(chunk, sizeof chunk, 5);
+      if (r > 0) port_.noteLineActivity();
+    }
+    if (r < 0) break;
+    if (r > 0) {
+      buf.insert(buf.end(), chunk, chunk + r);
+      scan(buf);
+      if (buf.size() > 4096) buf.clear();
+      std::lock_guard lock(mutex_);
+      if (frames_.size() != before || frames_.size() == kMaxWaiting) lastFrame = Clock::now();
+    } else {
+      buf.clear();  // silence ends any partial frame
+      std::this_thread::yield();
+    }
+    if (Clock::now() - lastFrame > std::chrono::milliseconds(silenceMs_)) break;
+  }
+  active_ = false;
+  uint64_t one = 1;  // wakes a reader so it sees the end
+  (void)!::write(eventFd_, &one, sizeof one);
+}
+
+void stopAutoUpload(Port& port, bool tellModule) {
+  std::unique_ptr<AutoUpload> u;
+  {
+    std::lock_guard lock(port.uploadMutex);
+    u = std::move(port.upload);
+  }
+  if (!u) return;
+  u->stop();
+  if (tellModule && u->controlReg() >= 0) {
+    std::vector<uint8_t> req{uint8_t(u->address()), 6, uint8_t(u->controlReg() >> 8),
+                             uint8_t(u->controlReg() & 0xFF), 0, 0},
+        rep;
+    std::lock_guard lock(port.exchangeMutex);
+    port.setError(port.exchange(req, rep));
+  }
+}
+
+}  // namespace qmr

@@ -1,0 +1,43 @@
+// Active upload: frames a module sends of its own, collected by a reader thread per port.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qmr {
+
+class Port;
+
+class AutoUpload {
+ public:
+  static constexpr size_t kMaxWaiting = 256;  // frames kept while the page does not fetch
+
+  AutoUpload(Port& port, int address, int silenceMs, int frameBytes, int controlReg);
+  ~AutoUpload();  // stops the reader and closes the event
+  int eventFd() const { return eventFd_; }
+  // The oldest frame; false when none waits. pending = frames left, active = still receiving.
+  bool take(std::vector<uint8_t>& frame, int* pending, int* active);
+  void stop();
+  int controlReg() const { return controlReg_; }
+  int address() const { return address_; }
+
+ private:
+  void run();
+  void scan(std::vector<uint8_t>& buf);
+  Port& port_;
+  const int address_, silenceMs_, frameBytes_, controlReg_;
+  int eventFd_ = -1;
+  std::mutex mutex_;
+  std::deque<std::vector<uint8_t>> frames_;
+  std::atomic<bool> stop_{false}, active_{true};
+  std::thread thread_;
+};
+
+// Stops and forgets the port's upload; writes 0 to the control register when tellModule is set.
+void stopAutoUpload(Port& port, bool tellModule);
+
+}  // namespace qmr

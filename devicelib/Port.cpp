@@ -1,0 +1,152 @@
+#include "devicelib/Port.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "devicelib/AutoUpload.h"
+#include "devicelib/Crc.h"
+
+namespace qmr {
+
+namespace {
+int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+Port::Port(int c, std::unique_ptr<Line> line) : com(c), packets(c), line_(std::move(line)) {}
+
+Port::~Port() = default;
+
+Error Port::configure(const LineSettings& s, int timeoutMs) {
+  Error e = line_->configure(s);
+  if (e != Error::None) return e;
+  settings_ = s;
+  timeoutMs_ = timeoutMs;
+  return Error::None;
+}
+
+void Port::setGap(bool on, int gapMs) {
+  gapOn_ = on && gapMs > 0;
+  gapMs_ = std::clamp(gapMs, 0, 10000);
+}
+
+int Port::interCharMs() const {
+  // Serial drivers and USB adapters deliver in bursts; a strict 1.5 characters would cut replies.
+  if (!line_->timed()) return 20;
+  return std::max(20, int(std::ceil(settings_.charSeconds() * 4000)));
+}
+
+void Port::noteLineActivity() { lastActivityNs_ = nowNs(); }
+
+void Port::waitSilence() {
+  int64_t wait = 0;
+  if (line_->timed()) {
+    // 3.5 characters of silence; above 19200 bps a fixed 1.75 ms.
+    wait = settings_.baud > 19200 ? 1750000 : int64_t(settings_.charSeconds() * 3.5e9);
+  }
+  if (gapOn_) wait = std::max<int64_t>(wait, int64_t(gapMs_) * 1000000);
+  if (!wait || !lastActivityNs_) return;
+  int64_t until = lastActivityNs_ + wait;
+  timespec ts{time_t(until / 1000000000), long(until % 1000000000)};
+  while (nowNs() < until && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+Error Port::send(const uint8_t* frame, size_t n) {
+  waitSilence();
+  line_->flushInput();
+  packets.record(0, frame, n);
+  Error e = line_->write(frame, n);
+  noteLineActivity();
+  return e;
+}
+
+namespace {
+// Length of a reply frame from what has come so far; 0 = not known yet, SIZE_MAX = unknown code.
+size_t replyLength(const std::vector<uint8_t>& b) {
+  if (b.size() < 2) return 0;
+  uint8_t fc = b[1];
+  if (fc & 0x80) return 5;
+  if (fc >= 1 && fc <= 4) return b.size() < 3 ? 0 : 5 + size_t(b[2]);
+  if (fc == 5 || fc == 6 || fc == 15 || fc == 16) return 8;
+  return SIZE_MAX;
+}
+}  // namespace
+
+Error Port::receive(std::vector<uint8_t>& out, size_t cap, int timeoutMs, size_t* total) {
+  std::vector<uint8_t> buf;
+  buf.reserve(260);
+  uint8_t chunk[256];
+  Error result = Error::None;
+  for (;;) {
+    size_t need = replyLength(buf);
+    size_t want;
+    if (need == 0) want = (buf.size() < 2 ? 2 : 3) - buf.size();
+    else if (need == SIZE_MAX) want = sizeof chunk;
+    else if (buf.size() >= need) break;
+    else want = std::min(sizeof chunk, need - buf.size());
+    int r = line_->read(chunk, want, buf.empty() ? timeoutMs : interCharMs());
+    if (r < 0) {
+      result = Error::LineError;
+      break;
+    }
+    if (r == 0) {
+      if (buf.empty()) result = Error::Timeout;
+      else if (need != SIZE_MAX) result = Error::ShortReply;
+      break;
+    }
+    buf.insert(buf.end(), chunk, chunk + r);
+    if (need == SIZE_MAX && buf.size() >= 2048) break;
+  }
+  noteLineActivity();
+  packets.record(1, buf.data(), buf.size());
+  if (total) *total = buf.size();
+  out.assign(buf.begin(), buf.begin() + long(std::min(cap, buf.size())));
+  if (result == Error::None && buf.size() > cap) result = Error::ReplyTooLong;
+  return result;
+}
+
+Error Port::receiveRaw(std::vector<uint8_t>& out, size_t cap, int timeoutMs) {
+  out.clear();
+  uint8_t chunk[256];
+  Error result = Error::None;
+  while (out.size() < cap) {
+    int r = line_->read(chunk, std::min(sizeof chunk, cap - out.size()), out.empty() ? timeoutMs : interCharMs());
+    if (r < 0) {
+      result = Error::LineError;
+      break;
+    }
+    if (r == 0) {
+      if (out.empty()) result = Error::Timeout;
+      break;
+    }
+    out.insert(out.end(), chunk, chunk + r);
+  }
+  noteLineActivity();
+  packets.record(1, out.data(), out.size());
+  return result;
+}
+
+Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
+  std::vector<uint8_t> frame = request;
+  appendCrc(frame);
+  Error e = send(frame.data(), frame.size());
+  if (e != Error::None) return e;
+  if (request[0] == 0) return Error::None;  // broadcast: nobody answers
+  std::vector<uint8_t> got;
+  e = receive(got, 2048, timeoutMs_, nullptr);
+  if (e != Error::None) return e;
+  if (!crcOk(got.data(), got.size())) return Error::BadCrc;
+  if (got[0] != request[0]) return Error::WrongAddress;
+  if ((got[1] & 0x7F) != request[1]) return Error::WrongFunction;
+  if (got[1] & 0x80) return Error::Exception;
+  reply.assign(got.begin(), got.end() - 2);
+  return Error::None;
+}
+
+}  // namespace qmr

@@ -1,0 +1,68 @@
+// One open port: its line, settings, exchange lock, packet log and active-upload state.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "devicelib/Errors.h"
+#include "devicelib/Line.h"
+#include "devicelib/PacketLog.h"
+
+namespace qmr {
+
+class AutoUpload;
+
+class Port {
+ public:
+  Port(int com, std::unique_ptr<Line> line);
+  ~Port();
+
+  const int com;
+  std::recursive_mutex exchangeMutex;  // one exchange at a time; held across a Transaction
+  PacketLog packets;
+
+  Error configure(const LineSettings& s, int timeoutMs);
+  void setGap(bool on, int gapMs);
+  int timeoutMs() const { return timeoutMs_; }
+
+  // Sends one frame (CRC included by the caller): waits for the line's silence and the packet gap,
+  // drops stale input, records the frame. Caller holds exchangeMutex.
+  Error send(const uint8_t* frame, size_t n);
+  // Reads one reply, finding its end by counting bytes from the function code (unknown codes:
+  // until silence). Stores at most cap bytes into out but reads the whole reply; *total gets its
+  // length. Records what came. Caller holds exchangeMutex.
+  Error receive(std::vector<uint8_t>& out, size_t cap, int timeoutMs, size_t* total);
+  // Raw read: up to cap bytes, ending at cap or silence.
+  Error receiveRaw(std::vector<uint8_t>& out, size_t cap, int timeoutMs);
+  // Reads whatever comes within timeoutMs (for active upload); records nothing.
+  int readSome(uint8_t* p, size_t n, int timeoutMs) { return line_->read(p, n, timeoutMs); }
+  void noteLineActivity();
+
+  // Modbus request (address, function, data; CRC added) and its checked reply (CRC stripped).
+  Error exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply);
+
+  void setError(Error e) { lastError_ = e; }
+  Error lastError() const { return lastError_; }
+
+  std::unique_ptr<AutoUpload> upload;  // guarded by uploadMutex
+  std::mutex uploadMutex;
+
+ private:
+  int interCharMs() const;
+  void waitSilence();
+  std::unique_ptr<Line> line_;
+  LineSettings settings_;
+  int timeoutMs_ = 200;
+  bool gapOn_ = false;
+  int gapMs_ = 0;
+  int64_t lastActivityNs_ = 0;
+  std::atomic<Error> lastError_{Error::None};
+};
+
+// The open ports by handle, and the COM map.
+std::shared_ptr<Port> findPort(int32_t h);
+
+}  // namespace qmr

@@ -1,0 +1,94 @@
+// The line onto a simulated bus in this process: requests go straight to the bus, replies come
+// back after the bus's delay (slow-reply fault, line-speed pacing).
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include "devicelib/Line.h"
+#include "devicelib/SystemRegisters.h"
+#include "sim/Bus.h"
+
+namespace qmr {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class SimLine : public Line {
+ public:
+  explicit SimLine(std::shared_ptr<sim::Bus> bus) : bus_(std::move(bus)) {}
+
+  Error configure(const LineSettings& s) override {
+    if (s.dataBits < 5 || s.dataBits > 8 || s.parityIndex < 0 || s.parityIndex > 2 ||
+        s.stopBitsIndex < 0 || s.stopBitsIndex > 2 || s.flowIndex < 0 || s.flowIndex > 3)
+      return Error::BadArgument;
+    settings_ = s;
+    return Error::None;
+  }
+
+  void flushInput() override {
+    rx_.clear();
+    const auto now = Clock::now();
+    while (!pending_.empty() && pending_.front().at <= now) pending_.pop_front();
+  }
+
+  Error write(const uint8_t* p, size_t n) override {
+    // Modules understand only frames at the bus's own speed and format.
+    const sim::LineConfig& l = bus_->line;
+    char parity = "NEO"[settings_.parityIndex];
+    if (settings_.baud != l.baud || settings_.dataBits != l.dataBits || parity != l.parity) return Error::None;
+    framer_.feed(p, n);
+    std::vector<uint8_t> frame;
+    while (framer_.next(frame)) {
+      sim::Bus::Reply r = bus_->handle(frame.data(), frame.size());
+      if (!r.bytes.empty())
+        pending_.push_back({Clock::now() + std::chrono::duration_cast<Clock::duration>(r.delay), std::move(r.bytes)});
+    }
+    framer_.drop();  // the request ended; a partial frame is followed by silence
+    return Error::None;
+  }
+
+  int read(uint8_t* p, size_t n, int timeoutMs) override {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+      const auto now = Clock::now();
+      while (!pending_.empty() && pending_.front().at <= now) {
+        rx_.insert(rx_.end(), pending_.front().bytes.begin(), pending_.front().bytes.end());
+        pending_.pop_front();
+      }
+      bool uploading = false;
+      for (auto& f : bus_->dueUploads()) rx_.insert(rx_.end(), f.begin(), f.end());
+      for (auto* m : bus_->modules()) uploading |= m->uploadEnabled();
+      if (!rx_.empty()) {
+        size_t k = std::min(n, rx_.size());
+        std::copy_n(rx_.begin(), k, p);
+        rx_.erase(rx_.begin(), rx_.begin() + long(k));
+        return int(k);
+      }
+      if (now >= deadline) return 0;
+      auto until = deadline;
+      if (!pending_.empty() && pending_.front().at < until) until = pending_.front().at;
+      if (uploading) until = std::min(until, now + std::chrono::milliseconds(1));
+      std::this_thread::sleep_until(until);
+    }
+  }
+
+  bool timed() const override { return false; }
+
+ private:
+  struct Pending {
+    Clock::time_point at;
+    std::vector<uint8_t> bytes;
+  };
+  std::shared_ptr<sim::Bus> bus_;
+  LineSettings settings_;
+  sim::RequestFramer framer_;
+  std::deque<uint8_t> rx_;
+  std::deque<Pending> pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<Line> openSimLine(std::shared_ptr<sim::Bus> bus) { return std::make_unique<SimLine>(std::move(bus)); }
+
+}  // namespace qmr

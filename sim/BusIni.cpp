@@ -1,0 +1,155 @@
+// Reads a bus file: [Line] settings, then one section per module (any section with an Address).
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "devicelib/SystemRegisters.h"
+#include "sim/Bus.h"
+
+namespace sim {
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+struct Section {
+  std::string name;
+  std::map<std::string, std::string> keys;  // lower-case names
+};
+
+bool number(const std::string& v, long& out) {
+  if (v.empty()) return false;
+  char* end = nullptr;
+  out = std::strtol(v.c_str(), &end, 0);
+  return end && *end == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std::shared_ptr<Clock> clock) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<Bus> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  std::vector<Section> sections;
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    std::string t = trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+    if (t.front() == '[') {
+      if (t.back() != ']') return fail("line " + std::to_string(lineNo) + ": unclosed section");
+      sections.push_back({trim(t.substr(1, t.size() - 2)), {}});
+      continue;
+    }
+    size_t eq = t.find('=');
+    if (eq == std::string::npos || sections.empty())
+      return fail("line " + std::to_string(lineNo) + ": expected key=value inside a section");
+    std::string value = trim(t.substr(eq + 1));
+    size_t semi = value.find(" ;");
+    if (semi != std::string::npos) value = trim(value.substr(0, semi));
+    sections.back().keys[lower(trim(t.substr(0, eq)))] = value;
+  }
+
+  auto bus = std::make_unique<Bus>(std::move(clock));
+  for (auto& s : sections) {
+    auto get = [&](const char* k) {
+      auto it = s.keys.find(k);
+      return it == s.keys.end() ? std::string() : it->second;
+    };
+    auto getInt = [&](const char* k, long def, long lo, long hi, long& out) {
+      std::string v = get(k);
+      if (v.empty()) {
+        out = def;
+        return true;
+      }
+      return number(v, out) && out >= lo && out <= hi;
+    };
+    const std::string where = "[" + s.name + "] ";
+    long v = 0;
+    if (lower(s.name) == "line" || lower(s.name) == "bus") {
+      if (!get("baudindex").empty()) {
+        if (!getInt("baudindex", 3, 0, 16, v)) return fail(where + "BaudIndex must be 0..16");
+        bus->line.baud = qmr::kBaudRates[v];
+      }
+      if (!getInt("baud", bus->line.baud, 50, 4000000, v)) return fail(where + "bad Baud");
+      bus->line.baud = int(v);
+      if (!getInt("databits", 8, 5, 8, v)) return fail(where + "DataBits must be 5..8");
+      bus->line.dataBits = int(v);
+      if (!getInt("stopbits", 1, 1, 2, v)) return fail(where + "StopBits must be 1 or 2");
+      bus->line.stopBits = int(v);
+      std::string p = lower(get("parity"));
+      if (p.empty() || p == "n" || p == "none" || p == "0") bus->line.parity = 'N';
+      else if (p == "e" || p == "even" || p == "1") bus->line.parity = 'E';
+      else if (p == "o" || p == "odd" || p == "2") bus->line.parity = 'O';
+      else return fail(where + "Parity must be N, E or O");
+      if (!getInt("pacing", 0, 0, 1, v)) return fail(where + "Pacing must be 0 or 1");
+      bus->line.pacing = v != 0;
+      continue;
+    }
+    if (get("address").empty()) continue;
+    ModuleConfig c;
+    c.section = s.name;
+    c.keys = s.keys;
+    if (!getInt("address", 1, 1, 255, v)) return fail(where + "Address must be 1..255");
+    c.identity.address = uint8_t(v);
+    for (auto* m : bus->modules())
+      if (m->identity.address == c.identity.address) return fail(where + "address used twice");
+    c.model = get("model");
+    if (!getInt("devicetype", 0, 0, 0xFFFFFFFFL, v)) return fail(where + "bad DeviceType");
+    c.identity.deviceType = uint32_t(v);
+    std::string suffix = get("suffix");
+    if (suffix.size() > 2) return fail(where + "Suffix has at most two letters");
+    suffix.resize(2, ' ');
+    c.identity.modelSuffix = uint16_t(uint8_t(suffix[0]) << 8 | uint8_t(suffix[1]));
+    std::string series = get("series");
+    if (!series.empty() && series != "E") return fail(where + "Series is E or empty");
+    c.identity.seriesTag = series == "E" ? 0x7365 : 0;
+    if (!getInt("seriestag", c.identity.seriesTag, 0, 0xFFFF, v)) return fail(where + "bad SeriesTag");
+    c.identity.seriesTag = uint16_t(v);
+    if (!getInt("firmware", 0x100, 0, 0xFFF, v)) return fail(where + "Firmware is three hex digits");
+    c.identity.firmware = uint16_t(v);
+    if (!getInt("baudindex", 3, 0, 16, v)) return fail(where + "BaudIndex must be 0..16");
+    c.identity.baudIndex = uint8_t(v);
+    if (!getInt("commformat", 0, 0, 255, v) || (v > 2 && v != 255))
+      return fail(where + "CommFormat must be 0..2 or 255");
+    c.identity.commFormat = uint8_t(v);
+    struct { const char* key; int* field; } counts[] = {
+        {"ai", &c.aiChannels}, {"ao", &c.aoChannels}, {"di", &c.diChannels},
+        {"do", &c.doChannels}, {"counters", &c.counterChannels}};
+    for (auto& k : counts) {
+      if (!getInt(k.key, 0, 0, 256, v)) return fail(where + "channel counts are 0..256");
+      *k.field = int(v);
+    }
+    std::stringstream names(get("behaviours"));
+    std::string name;
+    while (std::getline(names, name, ','))
+      if (!trim(name).empty()) c.behaviours.push_back(trim(name));
+    bus->add(std::move(c));
+  }
+  return bus;
+}
+
+std::unique_ptr<Bus> Bus::load(const std::string& path, std::string* error, std::shared_ptr<Clock> clock) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    if (error) *error = "cannot read " + path;
+    return nullptr;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return parse(ss.str(), error, std::move(clock));
+}
+
+}  // namespace sim

@@ -1,0 +1,104 @@
+#include "sim/PtyServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace sim {
+
+PtyServer::PtyServer(std::shared_ptr<Bus> bus) : bus_(std::move(bus)) {}
+
+PtyServer::~PtyServer() {
+  stop();
+  for (int fd : {master_, slave_, wake_})
+    if (fd >= 0) ::close(fd);
+}
+
+bool PtyServer::open(std::string* error) {
+  auto fail = [&](const char* what) {
+    if (error) *error = std::string(what) + ": " + std::strerror(errno);
+    return false;
+  };
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0) return fail("posix_openpt");
+  if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return fail("grantpt");
+  char name[128];
+  if (::ptsname_r(master_, name, sizeof name) != 0) return fail("ptsname");
+  path_ = name;
+  // Our own handle on the far end keeps the master from hanging up while no client has it open,
+  // and puts the terminal in raw mode so nothing is echoed back to us.
+  slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ < 0) return fail("open terminal");
+  termios t{};
+  if (::tcgetattr(slave_, &t) != 0) return fail("tcgetattr");
+  ::cfmakeraw(&t);
+  if (::tcsetattr(slave_, TCSANOW, &t) != 0) return fail("tcsetattr");
+  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake_ < 0) return fail("eventfd");
+  return true;
+}
+
+void PtyServer::run() {
+  RequestFramer framer;
+  std::vector<uint8_t> frame;
+  uint8_t buf[512];
+  auto writeAll = [&](const std::vector<uint8_t>& b) {
+    size_t off = 0;
+    while (off < b.size()) {
+      ssize_t w = ::write(master_, b.data() + off, b.size() - off);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return;
+      off += size_t(w);
+    }
+  };
+  while (!stop_) {
+    // A partial request that stays silent for 3.5 characters (at least 5 ms) is dropped; while a
+    // module uploads, wake often enough to send its frames on time.
+    int silenceMs = std::max(5, int(bus_->line.charSeconds() * 3500 + 1));
+    bool uploading = false;
+    for (auto* m : bus_->modules()) uploading |= m->uploadEnabled();
+    int timeout = !framer.empty() ? silenceMs : uploading ? 2 : 200;
+    pollfd fds[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    int n = ::poll(fds, 2, timeout);
+    if (n < 0 && errno != EINTR) break;
+    if (fds[1].revents) break;
+    if (n == 0 && !framer.empty()) framer.drop();
+    if (fds[0].revents & POLLIN) {
+      ssize_t r = ::read(master_, buf, sizeof buf);
+      if (r > 0) framer.feed(buf, size_t(r));
+      while (framer.next(frame)) {
+        Bus::Reply reply = bus_->handle(frame.data(), frame.size());
+        if (reply.bytes.empty()) continue;
+        if (reply.delay.count() > 0) {
+          // Wait out the delay, but leave at once when stopped.
+          pollfd w{wake_, POLLIN, 0};
+          if (::poll(&w, 1, int(std::chrono::duration_cast<std::chrono::milliseconds>(reply.delay).count())) > 0)
+            return;
+        }
+        writeAll(reply.bytes);
+      }
+    }
+    for (auto& f : bus_->dueUploads()) writeAll(f);
+  }
+}
+
+void PtyServer::start() {
+  thread_ = std::thread([this] { run(); });
+}
+
+void PtyServer::stop() {
+  stop_ = true;
+  if (wake_ >= 0) {
+    uint64_t one = 1;
+    (void)!::write(wake_, &one, sizeof one);
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace sim

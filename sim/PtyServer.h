@@ -1,0 +1,32 @@
+// Serves a simulated bus on a pseudo-terminal: the library reaches it through its real tty code.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "sim/Bus.h"
+
+namespace sim {
+
+class PtyServer {
+ public:
+  explicit PtyServer(std::shared_ptr<Bus> bus);
+  ~PtyServer();  // stops and closes
+
+  bool open(std::string* error);          // creates the terminal; path() is then valid
+  const std::string& path() const { return path_; }
+  void run();                             // serves until stop()
+  void start();                           // run() on a thread of its own
+  void stop();
+
+ private:
+  std::shared_ptr<Bus> bus_;
+  int master_ = -1, slave_ = -1, wake_ = -1;
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace sim

@@ -1,0 +1,118 @@
+// The generic simulated module behind the named calls: one state per module, served through the
+// library's private block (devicelib/calls/CallMap.h) and through the model's own register map
+// (ModelMaps.h). Live values move in simulated time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "devicelib/calls/CallMap.h"
+#include "sim/ModuleBehaviour.h"
+#include "sim/models/ModelMaps.h"
+
+namespace sim {
+
+// One analog input's waveform: constant, ramp (low..high over the period) or sine with noise.
+struct Waveform {
+  enum Kind { Constant, Ramp, Sine } kind = Sine;
+  double a = 32768, b = 16000;   // constant: value; ramp: low, high; sine: middle, amplitude
+  double periodMs = 10000, phase = 0, noise = 0;
+  double at(double ms) const;   // without noise
+};
+
+class CallModule : public ModuleBehaviour {
+ public:
+  explicit CallModule(const ModuleConfig& c);
+
+  bool claims(Table t, uint16_t start, uint16_t count) const override;
+  uint8_t readRegs(SimModule& m, Table t, uint16_t start, uint16_t count, uint16_t* out) override;
+  uint8_t readBits(SimModule& m, Table t, uint16_t start, uint16_t count, uint8_t* out) override;
+  uint8_t writeRegs(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v) override;
+  uint8_t writeBits(SimModule& m, uint16_t start, uint16_t count, const uint8_t* v) override;
+  void advance(SimModule& m, SimTime now) override;
+  void onHostFrame(SimModule& m, SimTime now) override;
+  void onReset(SimModule& m) override;
+
+  // ---- state, public for tests and for model-specific code ----
+  int count(int systemWord) const { return counts_[systemWord]; }
+  uint32_t& value(int block, int ch) { return blocks_[block][ch]; }
+  uint32_t& scalar(int s) { return scalars_[s]; }
+  uint32_t& counterField(int n, int f) { return records_[n][f]; }
+  Waveform& wave(int ch) { return waves_[ch]; }
+  // Drives digital input ch to a level (inputs whose period is 0 move only this way).
+  void setInput(int ch, bool level, SimTime now);
+  // Input frequency of counter n in Hz.
+  double& counterHz(int n) { return cntHz_[n]; }
+  // Per-phase voltage, current and power factor of an energy meter.
+  struct Phase { double volts = 230, amps = 5, pf = 0.9, hz = 50, kwh = 0, kvarh = 0, kvah = 0; };
+  Phase& phase(int p) { return phases_[p]; }
+  const ModelSpec& spec() const { return *spec_; }
+
+  // Reads/writes one value as the named calls see it (with side effects on write).
+  uint32_t readValue(const ValueRef& r);
+  void writeValue(SimModule& m, const ValueRef& r, uint32_t v);
+
+ private:
+  static constexpr int N = qmrmap::kMaxChannels;
+  struct DoChannel {
+    bool level = false;        // the output
+    bool target = false;       // state the host asked for
+    SimTime due{-1};           // delayed change or end of the pulse phase; -1 = none
+    bool pulsing = false;
+    bool continuous = false;
+  };
+  struct Sensor { bool present = false; uint8_t rec[16]{}; double baseC = 20; };
+
+  void powerOn(SimModule& m);
+  void trip(SimModule& m);
+  void applyOutputs(int doBlock, int aoBlock);
+  void writeDoState(int ch, bool on, SimTime now);
+  void startPulses(int ch, SimTime now);
+  void stepOutputs(SimTime now);
+  void stepInputs(SimTime from, SimTime to);
+  void stepCounters(SimTime from, SimTime to);
+  void stepAnalog(SimTime now);
+  void stepEnergy(SimTime from, SimTime to);
+  void updateAlarms();
+  void countEdge(int ch, bool rising);
+  int doMode(int ch) const;  // 0 immediate, 1 low-to-high delay, 2 high-to-low delay, 3 pulse
+  SimTime doTime(int block, int ch) const;
+  uint32_t energyCode(int q, int p) const;
+  uint32_t measurementCode(int q, int p) const;
+  void renumberSensors();
+  void numberSensor(const uint16_t* w);
+  void loadSensor(const uint16_t* w);
+  uint16_t sensorCode(int i, SimTime now) const;
+
+  bool privateRange(uint16_t start, uint16_t count) const;
+  uint16_t privateWord(uint16_t addr);
+  void privateWrite(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v);
+
+  const ModelSpec* spec_;
+  std::array<uint16_t, qmrmap::kSystemWords> counts_{};
+  std::vector<std::array<uint32_t, N>> blocks_;
+  std::array<uint32_t, qmrmap::kScalarCount> scalars_{};
+  std::array<std::array<uint32_t, qmrmap::kCounterFields>, qmrmap::kCounterRecords> records_{};
+  std::array<uint16_t, qmrmap::kTestParaRegs> testPara_{};
+  std::array<uint16_t, qmrmap::kLedTextRegs> ledText_{};
+  std::array<Waveform, N> waves_;
+  std::array<double, N> diPeriodMs_{};
+  std::array<bool, N> diLevel_{};
+  std::array<DoChannel, N> do_;
+  std::array<double, N> cntHz_{};
+  std::array<double, N> cntCarry_{};
+  std::array<Phase, 3> phases_;
+  std::array<Sensor, qmrmap::kMaxSensors> sensors_;
+  std::array<uint16_t, qmrmap::kMaxSensors> sensorTemps_{};
+  int sensorCount_ = 0;
+  double ambientC_ = 25, ambientOffset_ = 0, humidity_ = 45;
+  std::mt19937 rng_;
+  SimTime last_{-1};
+  SimTime lastHost_{0};
+  bool tripped_ = false;
+};
+
+}  // namespace sim
