@@ -1,0 +1,195 @@
+// Files as they occur in the field: odd widths, garbage, cut lines, growing files, files of several GB.
+#include "tests/viewer/DataFileWriter.h"
+#include "tests/viewer/EngineTestSupport.h"
+
+#include <QDir>
+
+#include <fstream>
+#include <future>
+
+using fixture::DataFileWriter;
+
+namespace {
+
+long rssKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
+// The time stamps of a page's rows.
+QStringList times(const SegmentPage& p) {
+  QStringList t;
+  for (const auto& row : p.rows) t << row.value(0);
+  return t;
+}
+QStringList expectedTimes(int64_t from, int64_t count) {
+  QStringList t;
+  for (int64_t r = from; r < from + count; ++r) t << fixture::timeText(r);
+  return t;
+}
+
+}  // namespace
+
+TEST_F(EngineFixture, OddRowWidthsShiftNoLaterPage) {
+  DataFileWriter w(path());
+  w.header(fixture::aiTitles(2));
+  w.rows(3, 2);
+  w.raw(fixture::rowLine(fixture::timeText(3), {"1234567890123456789012345", "7"}));  // 25-byte field
+  w.rows(1, 2, 4);
+  w.raw(fixture::padField(fixture::timeText(5)) + "1\r\n");  // a row cut short, line end kept
+  w.rows(994, 2, 6);
+  indexFile(engine, path());
+  EXPECT_EQ(engine.segments().at(0).nRowCount, 1000u);
+  EXPECT_EQ(listener.lastPage().rows[3][1], "1234567890123456789012345");
+  EXPECT_DOUBLE_EQ(listener.lastPage().values[0][3], 1234567890123456789012345.0);
+  for (int page = 1; page < 7; ++page) {
+    engine.nextPage();
+    SCOPED_TRACE(page);
+    EXPECT_EQ(times(listener.lastPage()), expectedTimes(page * 150, std::min(150, 1000 - page * 150)));
+  }
+  EXPECT_EQ(listener.lastPage().rows.back()[2], fixture::defaultValue(999, 1));
+}
+
+TEST_F(EngineFixture, ThousandBadLinesGiveOneSummary) {
+  DataFileWriter w(path());
+  w.header(fixture::aiTitles(1));
+  w.rows(10, 1);
+  for (int i = 0; i < 1000; ++i) w.raw("garbage,\r\n");
+  w.raw("\r\n\n\r\n");  // empty lines pass without complaint
+  w.rows(10, 1, 10);
+  indexFile(engine, path());
+  EXPECT_EQ(listener.boxes, QStringList({QString::fromUtf8("数据格式错误")}));
+  EXPECT_TRUE(listener.logs.contains(
+      QString::fromUtf8("数据格式错误：共 1000 行（第 12, 13, 14, 15, 16, 17, 18, 19, 20, 21 行 …）")));
+  EXPECT_EQ(engine.totalRows(), 20u);
+  EXPECT_EQ(times(listener.lastPage()), expectedTimes(0, 20));
+}
+
+TEST_F(EngineFixture, CutLastLineIsNoRowAndLoadPicksUpAppendedRows) {
+  const QByteArray lastRow = fixture::rowLine(fixture::timeText(100), {"5.5"});
+  {
+    DataFileWriter w(path());
+    w.header(fixture::aiTitles(1));
+    w.rows(100, 1);
+    w.raw(lastRow.left(25));  // the recorder is in the middle of this line
+  }
+  indexFile(engine, path());
+  EXPECT_EQ(engine.totalRows(), 100u);
+  EXPECT_EQ(times(listener.lastPage()), expectedTimes(0, 100));
+
+  {
+    DataFileWriter w(path(), true);
+    w.raw(lastRow.mid(25));
+    w.rows(99, 1, 101);
+  }
+  listener.reset();
+  indexFile(engine, path());  // Load: the same file read anew
+  EXPECT_EQ(engine.totalRows(), 200u);
+  EXPECT_EQ(engine.pageCount(), 2u);
+  engine.nextPage();
+  EXPECT_EQ(times(listener.lastPage()), expectedTimes(150, 50));
+  EXPECT_EQ(listener.lastPage().rows[0].value(1), fixture::defaultValue(150, 0));
+  EXPECT_EQ(listener.pages.at(0).rows.at(100).value(1), "5.5");
+}
+
+// A file of several GB: rows, a hole of zeros past 4 GiB (one bad line), then a segment beyond it.
+// Sparse, so it costs no disk; on tmpfs when there is one, where reading a hole is fast.
+class LargeFileTest : public ::testing::Test {
+ protected:
+  static constexpr int64_t kSecondHeaderAt = (int64_t{9} << 29) + 12345;  // about 4.5 GiB
+  void SetUp() override {
+    dir = std::make_unique<QTemporaryDir>(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/tabulist-XXXXXX")
+                                                                      : QDir::tempPath() + "/tabulist-XXXXXX");
+    ASSERT_TRUE(dir->isValid());
+    file = dir->filePath("large.csv");
+    DataFileWriter w(file);
+    w.header(fixture::aiTitles(16));
+    w.rows(1000, 16);
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.resize(kSecondHeaderAt - 2));
+    }
+    DataFileWriter tail(file, true);
+    tail.raw("\r\n");
+    ASSERT_EQ(tail.header(fixture::aiTitles(16)), kSecondHeaderAt);
+    tail.rows(700, 16, 5000);
+  }
+  std::unique_ptr<QTemporaryDir> dir;
+  QString file;
+  RecordingListener listener;
+};
+
+TEST_F(LargeFileTest, IndexesPast4GiBInBoundedMemory) {
+  const long before = rssKb();
+  std::atomic<long> peak{before};
+  listener.onProgress = [&](int64_t, int64_t) { peak = std::max(peak.load(), rssKb()); };
+  TabulistEngine engine(&listener);
+  indexFile(engine, file);
+  EXPECT_LT(peak - before, 64 * 1024) << "kB of resident memory grew while indexing";
+  EXPECT_GT(listener.progressCalls, 100);
+
+  const auto segs = engine.segments();
+  ASSERT_EQ(segs.size(), 2u);
+  EXPECT_EQ(segs[1].llHeaderPos, kSecondHeaderAt);
+  EXPECT_EQ(segs[1].nHeaderLine, 1002u);
+  EXPECT_EQ(segs[0].nRowCount, 1000u);
+  EXPECT_EQ(segs[1].nRowCount, 700u);
+  EXPECT_EQ(listener.boxes, QStringList({QString::fromUtf8("数据格式错误")}));
+
+  engine.lastSegment();
+  engine.nextPage();
+  engine.nextPage();
+  EXPECT_EQ(times(listener.lastPage()), expectedTimes(5300, 150));
+  EXPECT_EQ(listener.lastPage().rows[0].value(16), fixture::defaultValue(5300, 15));
+}
+
+TEST_F(LargeFileTest, CancelAndCloseDuringIndexing) {
+  std::promise<void> reached;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> calls{0};
+  listener.onProgress = [&](int64_t, int64_t) {
+    if (calls++ == 0) {
+      reached.set_value();
+      released.wait();  // hold the indexing thread here
+    }
+  };
+  {
+    TabulistEngine engine(&listener);
+    ASSERT_TRUE(engine.startIndexing(file));
+    ASSERT_EQ(reached.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    // While it runs, nothing else starts and the buttons do nothing.
+    EXPECT_TRUE(engine.isBusy());
+    EXPECT_FALSE(engine.startIndexing(file));
+    engine.nextPage();
+    EXPECT_EQ(engine.applyPointsPerPage("500"), "150");
+    engine.cancelIndexing();
+    release.set_value();
+    ASSERT_TRUE(engine.waitIdle(30000));
+    EXPECT_FALSE(engine.isBusy());
+    EXPECT_EQ(engine.segmentCount(), 0u);
+    EXPECT_TRUE(listener.pages.empty());
+    EXPECT_TRUE(listener.logs.contains(QString::fromUtf8("已取消数据文件分析")));
+    EXPECT_FALSE(listener.logs.contains(QString::fromUtf8("正在处理数据，请等待...")));
+    EXPECT_LE(calls, 2);
+  }
+  // Closing the window while indexing: the engine stops and joins its thread.
+  listener.reset();
+  calls = 0;
+  std::promise<void> started;
+  listener.onProgress = [&](int64_t, int64_t) {
+    if (calls++ == 0) started.set_value();
+  };
+  {
+    TabulistEngine engine(&listener);
+    ASSERT_TRUE(engine.startIndexing(file));
+    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  }
+  EXPECT_EQ(listener.busyStates, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(listener.logs.contains(QString::fromUtf8("已取消数据文件分析")));
+}
