@@ -140,7 +140,7 @@ std::vector<uint8_t> Bus::serve(SimModule& m, const uint8_t* f, size_t n, bool b
   auto reboot = m.config().keyInt("RebootRegister", -1);
   switch (fc) {
     case 1: case 2: {
-      if (n != 8 || broadcast) return {};
+      if (n != 6 || broadcast) return {};
       uint16_t start = be16(f + 2), qty = be16(f + 4);
       if (qty < 1 || qty > 2000) return exception(addr, fc, 3);
       std::vector<uint8_t> bits(qty);
@@ -154,7 +154,7 @@ std::vector<uint8_t> Bus::serve(SimModule& m, const uint8_t* f, size_t n, bool b
       return r;
     }
     case 3: case 4: {
-      if (n != 8 || broadcast) return {};
+      if (n != 6 || broadcast) return {};
       uint16_t start = be16(f + 2), qty = be16(f + 4);
       if (qty < 1 || qty > 125) return exception(addr, fc, 3);
       if (fc == 3 && touchesSystem(start, qty)) syncSystem(m);
@@ -166,7 +166,7 @@ std::vector<uint8_t> Bus::serve(SimModule& m, const uint8_t* f, size_t n, bool b
       return r;
     }
     case 5: {
-      if (n != 8) return {};
+      if (n != 6) return {};
       uint16_t coil = be16(f + 2), v = be16(f + 4);
       if (v != 0xFF00 && v != 0x0000) return exception(addr, fc, 3);
       uint8_t bit = v ? 1 : 0;
@@ -174,7 +174,7 @@ std::vector<uint8_t> Bus::serve(SimModule& m, const uint8_t* f, size_t n, bool b
       return std::vector<uint8_t>(f, f + 6);
     }
     case 6: {
-      if (n != 8) return {};
+      if (n != 6) return {};
       uint16_t rg = be16(f + 2), v = be16(f + 4);
       uint8_t e = touchesSystem(rg, 1) ? writeSystem(m, rg, 1, &v, pending) : m.writeRegs(rg, 1, &v);
       if (!e && reboot >= 0 && rg == reboot && v == 1) {
@@ -188,7 +188,7 @@ std::vector<uint8_t> Bus::serve(SimModule& m, const uint8_t* f, size_t n, bool b
     case 15: {
       uint16_t start = be16(f + 2), qty = be16(f + 4);
       uint8_t bc = f[6];
-      if (qty < 1 || qty > 1968 || bc != (qty + 7) / 8 || n != size_t(9 + bc))
+      if (qty < 1 || qty > 1968 || bc != (qty + 7) / 8 || n != size_t(7 + bc))
         return exception(addr, fc, 3);
       std::vector<uint8_t> bits(qty);
       for (uint16_t i = 0; i < qty; ++i) bits[i] = (f[7 + i / 8] >> (i % 8)) & 1;
@@ -199,7 +199,7 @@ std::vector<uint8_t> Bus::serve(SimModule& m, const uint8_t* f, size_t n, bool b
     case 16: {
       uint16_t start = be16(f + 2), qty = be16(f + 4);
       uint8_t bc = f[6];
-      if (qty < 1 || qty > 123 || bc != qty * 2 || n != size_t(9 + bc)) return exception(addr, fc, 3);
+      if (qty < 1 || qty > 123 || bc != qty * 2 || n != size_t(7 + bc)) return exception(addr, fc, 3);
       std::vector<uint16_t> v(qty);
       for (uint16_t i = 0; i < qty; ++i) v[i] = be16(f + 7 + 2 * i);
       uint8_t e = touchesSystem(start, qty) ? writeSystem(m, start, qty, v.data(), pending)

@@ -1,0 +1,393 @@
+// Register access of the generic simulated module: the private block and the model's own map.
+#include "sim/models/CallModule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace sim {
+
+using namespace qmrmap;
+
+namespace {
+
+bool readOnlyBlock(int b) {
+  return b == bAiValue || b == bAiHistMax || b == bAiHistMin || b == bAiBurnout || b == bDiState ||
+         b == bCntFrequency || b == bCntAlarmState || (b >= bEnergy && b < bEnergy + kEnergyQuantities);
+}
+bool readOnlyScalar(int s) {
+  return s == sAiAvg || s == sAiHistAvgMax || s == sAiHistAvgMin || s == sCJTemp || s == sEvrmTemp ||
+         s == sEvrmHum || s == sEnvTemp;
+}
+bool readOnly(const ValueRef& r) { return r.kind == ValueRef::Block ? readOnlyBlock(r.id) : readOnlyScalar(r.id); }
+
+// Locates a private 32-bit item: block value or scalar; word 0 = low, 1 = high.
+bool locatePrivate(uint16_t addr, ValueRef& r, int& word) {
+  if (addr >= kScalarBase && addr < kScalarBase + 2 * kScalarCount) {
+    r = {ValueRef::Scalar, (addr - kScalarBase) / 2, 0};
+    word = (addr - kScalarBase) % 2;
+    return true;
+  }
+  if (addr >= kBlockBase && addr < kBlockBase + kBlockStride * kBlockCount) {
+    const int off = addr - kBlockBase;
+    r = {ValueRef::Block, off / kBlockStride, (off % kBlockStride) / 2};
+    word = off % 2;
+    return true;
+  }
+  return false;
+}
+
+uint16_t half(uint32_t v, int word) { return word ? uint16_t(v >> 16) : uint16_t(v & 0xFFFF); }
+uint32_t withHalf(uint32_t v, int word, uint16_t w) {
+  return word ? (v & 0xFFFFu) | (uint32_t(w) << 16) : (v & 0xFFFF0000u) | w;
+}
+
+long keyLong(const ModuleConfig& c, const std::string& k, long def) { return c.keyInt(k, def); }
+double keyDouble(const ModuleConfig& c, const std::string& k, double def) {
+  const std::string s = c.key(k);
+  if (s.empty()) return def;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  return end == s.c_str() ? def : v;
+}
+
+// "sine:MID:AMP:PERIOD_MS[:NOISE]", "ramp:LOW:HIGH:PERIOD_MS[:NOISE]", "const:VALUE[:NOISE]".
+bool parseWave(const std::string& s, Waveform& w) {
+  std::vector<double> n;
+  std::string kind;
+  size_t pos = s.find(':');
+  kind = s.substr(0, pos);
+  while (pos != std::string::npos) {
+    const size_t next = s.find(':', pos + 1);
+    n.push_back(std::strtod(s.substr(pos + 1, next - pos - 1).c_str(), nullptr));
+    pos = next;
+  }
+  if (kind == "const" && n.size() >= 1) {
+    w = Waveform{Waveform::Constant, n[0], 0, 1, 0, n.size() > 1 ? n[1] : 0};
+  } else if ((kind == "sine" || kind == "ramp") && n.size() >= 3 && n[2] > 0) {
+    w = Waveform{kind == "sine" ? Waveform::Sine : Waveform::Ramp, n[0], n[1], n[2], 0, n.size() > 3 ? n[3] : 0};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+double Waveform::at(double ms) const {
+  switch (kind) {
+    case Constant: return a;
+    case Ramp: {
+      const double f = std::fmod(ms + phase * periodMs, periodMs) / periodMs;
+      return a + (b - a) * f;
+    }
+    case Sine: return a + b * std::sin(2 * M_PI * (ms / periodMs + phase));
+  }
+  return a;
+}
+
+CallModule::CallModule(const ModuleConfig& c)
+    : spec_(&modelSpec(c.model)), blocks_(kBlockCount), rng_(0x4B1Du ^ c.identity.address) {
+  auto clampCount = [](int n) { return uint16_t(std::clamp(n, 0, N)); };
+  counts_[kMapVersion] = kMapVersionValue;
+  counts_[kCountAI] = clampCount(c.aiChannels);
+  counts_[kCountAO] = clampCount(c.aoChannels);
+  counts_[kCountDI] = clampCount(c.diChannels);
+  counts_[kCountDO] = clampCount(c.doChannels);
+  counts_[kCountCounter] = clampCount(c.counterChannels);
+  counts_[kCountPhase] = uint16_t(std::clamp<long>(keyLong(c, "phases", 0), 0, 3));
+  sensorCount_ = int(std::clamp<long>(keyLong(c, "sensors", 0), 0, kMaxSensors));
+  counts_[kCountSensor] = uint16_t(sensorCount_ ? kMaxSensors : 0);
+
+  const double full = keyDouble(c, "aifull", spec_->aiFull);
+  for (int ch = 0; ch < N; ++ch) {
+    Waveform w{Waveform::Sine, full / 2, full / 4, 8000.0 + 1500.0 * ch, ch / 8.0, full / 2000};
+    parseWave(c.key("aiwave" + std::to_string(ch)), w);
+    waves_[ch] = w;
+    value(bAiEnable, ch) = 1;
+    value(bAiAlmValHi, ch) = uint32_t(full);
+    value(bAiBurnout, ch) = keyLong(c, "burnout" + std::to_string(ch), 0) ? 1 : 0;
+    diPeriodMs_[ch] = keyDouble(c, "diperiod" + std::to_string(ch), 200.0 * (ch + 1));
+    value(bDiCountRun, ch) = 1;
+    value(bDiEdge, ch) = 1;
+    value(bDiLatchRun, ch) = 1;
+    value(bDoSafeEnable, ch) = 1;
+    cntHz_[ch] = keyDouble(c, "cnthz" + std::to_string(ch), 10.0 * (ch + 1));
+    value(bCntRun, ch) = 1;
+    value(bCntMax, ch) = 0x7FFFFFFF;
+  }
+  scalar(sAiAvgAlmValHi) = uint32_t(full);
+  for (int p = 0; p < 3; ++p) {
+    phases_[p].volts = keyDouble(c, "voltage" + std::to_string(p), 230);
+    phases_[p].amps = keyDouble(c, "current" + std::to_string(p), 5.0 + p);
+    phases_[p].pf = keyDouble(c, "pf", 0.9);
+  }
+  scalar(sVoltRange) = 400;
+  scalar(sCurrRange) = 50;
+  scalar(sEnergyPerLSB) = 2;
+  scalar(sSampleRate) = 4;
+  ambientC_ = keyDouble(c, "ambient", 25);
+  ambientOffset_ = keyDouble(c, "ambientoffset", spec_->ambientOffset);
+  humidity_ = keyDouble(c, "humidity", 45);
+  renumberSensors();
+}
+
+void CallModule::onReset(SimModule& m) {
+  const auto waves = waves_;
+  *this = CallModule(m.config());
+  waves_ = waves;
+}
+
+bool CallModule::privateRange(uint16_t start, uint16_t count) const {
+  return start >= kSystem && int(start) + count <= kPrivateEnd;
+}
+
+bool CallModule::claims(Table t, uint16_t start, uint16_t count) const {
+  if (t == Table::Holding && privateRange(start, count)) return true;
+  for (int a = start; a < start + count;) {
+    bool found = false;
+    for (const auto& r : spec_->map) {
+      const int len = r.shape == MapRun::Regs ? r.count * r.regs : r.count;
+      if (r.table == t && a >= r.start && a < r.start + len) {
+        a = r.start + len;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+uint32_t CallModule::readValue(const ValueRef& r) {
+  if (r.kind == ValueRef::Scalar) {
+    if (r.id == sCntEnableMask) {
+      uint32_t mask = 0;
+      for (int n = 0; n < count(kCountCounter); ++n)
+        if (value(bCntRun, n)) mask |= 1u << n;
+      return mask;
+    }
+    return scalars_[r.id];
+  }
+  return blocks_[r.id][r.ch];
+}
+
+void CallModule::writeValue(SimModule& m, const ValueRef& r, uint32_t v) {
+  const SimTime now = last_ < SimTime(0) ? SimTime(0) : last_;
+  if (r.kind == ValueRef::Scalar) {
+    switch (r.id) {
+      case sAiResetHistAvgMax: if (v) scalar(sAiHistAvgMax) = scalar(sAiAvg); return;
+      case sAiResetHistAvgMin: if (v) scalar(sAiHistAvgMin) = scalar(sAiAvg); return;
+      case sAiAvgAlmStatHi: case sAiAvgAlmStatLow: if (!v) scalar(r.id) = 0; return;
+      case sWdgStatus: scalar(sWdgStatus) = v; if (!v) tripped_ = false; return;
+      case sCntEnableMask:
+        for (int n = 0; n < count(kCountCounter); ++n) value(bCntRun, n) = (v >> n) & 1;
+        return;
+      case sAutoUpload: {
+        scalar(sAutoUpload) = v ? 1 : 0;
+        const int reg = scalarAddr(sAutoUpload);
+        m.holding[reg] = uint16_t(scalar(sAutoUpload));
+        m.upload.controlReg = reg;
+        return;
+      }
+      case sTempReset: renumberSensors(); return;
+      case sDecimalPoint: scalar(r.id) = std::min<uint32_t>(v, 4); return;
+      default: scalar(r.id) = v; return;
+    }
+  }
+  const int ch = r.ch;
+  switch (r.id) {
+    case bAiResetHistMax: if (v) value(bAiHistMax, ch) = value(bAiValue, ch); return;
+    case bAiResetHistMin: if (v) value(bAiHistMin, ch) = value(bAiValue, ch); return;
+    case bAiAlmStatHi: case bAiAlmStatLow: if (!v) value(r.id, ch) = 0; return;
+    case bAiAlmClear: value(bAiAlmStatHi, ch) = value(bAiAlmStatLow, ch) = 0; return;
+    case bDiCountClear: if (v) { value(bDiCount, ch) = value(bDiCountInit, ch); value(bDiOverflow, ch) = 0; } return;
+    case bDiOverflow: case bDiLatch: if (!v) value(r.id, ch) = 0; return;
+    case bDoState: writeDoState(ch, v != 0, now); return;
+    case bDoPulseCount:
+      value(bDoPulseCount, ch) = v;
+      if (doMode(ch) == 3) startPulses(ch, now);
+      return;
+    case bDoPulseAdd:
+      value(bDoPulseAdd, ch) = v;
+      if (v && do_[ch].pulsing && !do_[ch].continuous) value(bDoPulseCount, ch) += v;
+      return;
+    case bCntReset:
+      if (v) { value(bCntValue, ch) = value(bCntInit, ch); value(bCntAlarmState, ch) = 0; }
+      return;
+    case bEnergyClear:
+      if (v && ch < 3) phases_[ch].kwh = phases_[ch].kvarh = phases_[ch].kvah = 0;
+      return;
+    default: value(r.id, ch) = v; return;
+  }
+}
+
+// ---- private block ----
+
+uint16_t CallModule::privateWord(uint16_t a) {
+  ValueRef r;
+  int word = 0;
+  if (a >= kSystem && a < kSystem + kSystemWords) return counts_[a - kSystem];
+  if (locatePrivate(a, r, word)) return half(readValue(r), word);
+  if (a >= kTestPara && a < kTestPara + kTestParaRegs) return testPara_[a - kTestPara];
+  if (a >= kLedText && a < kLedText + kLedTextRegs) return ledText_[a - kLedText];
+  if (a >= kCounterRecord && a < kCounterRecord + 64 * kCounterRecords) {
+    const int n = (a - kCounterRecord) / 64, off = (a - kCounterRecord) % 64;
+    if (off >= 2 * kCounterFields) return 0;
+    const int f = off / 2;
+    uint32_t v = records_[n][f];
+    if (f == 10) v = value(bCntMax, n);
+    if (f == 11) v = value(bCntInit, n);
+    if (f >= 13 && f <= 18) v = records_[0][f];
+    return half(v, off % 2);
+  }
+  if (a >= kSensorTable && a < kSensorTable + kMaxSensors * kSensorRecordRegs) {
+    const int i = (a - kSensorTable) / kSensorRecordRegs, k = (a - kSensorTable) % kSensorRecordRegs;
+    const uint8_t* rec = sensors_[i].rec;
+    if (!sensors_[i].present) return 0xFFFF;
+    uint8_t lo = rec[2 * k], hi = rec[2 * k + 1];
+    if (k == 2) {  // live temperature code, bytes 4..5
+      const uint16_t code = sensorTemps_[rec[0] < kMaxSensors ? rec[0] : 0];
+      lo = uint8_t(code);
+      hi = uint8_t(code >> 8);
+    }
+    return uint16_t(lo | (hi << 8));
+  }
+  if (a >= kSensorTemps && a < kSensorTemps + kMaxSensors) return sensorTemps_[a - kSensorTemps];
+  return 0;
+}
+
+void CallModule::privateWrite(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v) {
+  for (int i = 0; i < count;) {
+    const uint16_t a = uint16_t(start + i);
+    ValueRef r;
+    int word = 0;
+    if (locatePrivate(a, r, word)) {
+      uint32_t val = readValue(r);
+      // Both halves in this write: one change; else change the half written.
+      if (word == 0 && i + 1 < count) {
+        val = uint32_t(v[i]) | (uint32_t(v[i + 1]) << 16);
+        i += 2;
+      } else {
+        val = withHalf(val, word, v[i]);
+        i += 1;
+      }
+      writeValue(m, r, val);
+      continue;
+    }
+    if (a >= kTestPara && a < kTestPara + kTestParaRegs) testPara_[a - kTestPara] = v[i];
+    else if (a >= kLedText && a < kLedText + kLedTextRegs) ledText_[a - kLedText] = v[i];
+    else if (a >= kCounterRecord && a < kCounterRecord + 64 * kCounterRecords) {
+      const int n = (a - kCounterRecord) / 64, off = (a - kCounterRecord) % 64;
+      if (off < 2 * kCounterFields) {
+        const int f = off / 2;
+        uint32_t& dst = f == 10 ? value(bCntMax, n) : f == 11 ? value(bCntInit, n)
+                       : (f >= 13 && f <= 18) ? records_[0][f] : records_[n][f];
+        dst = withHalf(dst, off % 2, v[i]);
+      }
+    } else if (a == kSensorNumbering + kSensorNumberingRegs - 1 && v[i]) {
+      uint16_t w[kSensorNumberingRegs];
+      for (int k = 0; k < kSensorNumberingRegs - 1; ++k) {
+        const int src = int(a) - (kSensorNumberingRegs - 1) + k - start;
+        w[k] = src >= 0 ? v[src] : 0;
+      }
+      numberSensor(w);
+    } else if (a == kSensorLoad + kSensorLoadRegs - 1 && i >= kSensorLoadRegs - 1) {
+      loadSensor(v + i - (kSensorLoadRegs - 1));
+    }
+    ++i;
+  }
+}
+
+// ---- Modbus side ----
+
+uint8_t CallModule::readRegs(SimModule& m, Table t, uint16_t start, uint16_t count, uint16_t* out) {
+  if (t == Table::Holding && privateRange(start, count)) {
+    for (int i = 0; i < count; ++i) out[i] = privateWord(uint16_t(start + i));
+    return 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    const int a = start + i;
+    for (const auto& r : spec_->map) {
+      if (r.table != t || r.shape == MapRun::Bits) continue;
+      const int len = r.shape == MapRun::Regs ? r.count * r.regs : 1;
+      if (a < r.start || a >= r.start + len) continue;
+      if (r.shape == MapRun::Mask) {
+        uint16_t bits = 0;
+        for (int b = 0; b < 16 && r.firstCh + b < N; ++b)
+          if (value(r.id, r.firstCh + b)) bits |= uint16_t(1u << b);
+        out[i] = bits;
+      } else {
+        const int item = (a - r.start) / r.regs, word = (a - r.start) % r.regs;
+        out[i] = half(readValue({r.kind, r.id, item}), word);
+      }
+      break;
+    }
+  }
+  return 0;
+}
+
+uint8_t CallModule::readBits(SimModule& m, Table t, uint16_t start, uint16_t count, uint8_t* out) {
+  for (int i = 0; i < count; ++i) {
+    const int a = start + i;
+    out[i] = 0;
+    for (const auto& r : spec_->map)
+      if (r.table == t && r.shape == MapRun::Bits && a >= r.start && a < r.start + r.count) {
+        out[i] = readValue({r.kind, r.id, a - r.start}) ? 1 : 0;
+        break;
+      }
+  }
+  return 0;
+}
+
+uint8_t CallModule::writeRegs(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v) {
+  if (privateRange(start, count)) {
+    for (int i = 0; i < count; ++i) {
+      ValueRef r;
+      int word = 0;
+      const uint16_t a = uint16_t(start + i);
+      if ((a >= kSystem && a < kSystem + kSystemWords) || (locatePrivate(a, r, word) && readOnly(r))) return 2;
+    }
+    privateWrite(m, start, count, v);
+    return 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    const int a = start + i;
+    for (const auto& r : spec_->map) {
+      if (r.table != Table::Holding || r.shape == MapRun::Bits) continue;
+      const int len = r.shape == MapRun::Regs ? r.count * r.regs : 1;
+      if (a < r.start || a >= r.start + len) continue;
+      if (r.shape == MapRun::Mask) {
+        for (int b = 0; b < 16 && r.firstCh + b < N; ++b)
+          writeValue(m, {ValueRef::Block, r.id, r.firstCh + b}, (v[i] >> b) & 1);
+      } else {
+        const int item = (a - r.start) / r.regs, word = (a - r.start) % r.regs;
+        const ValueRef ref{r.kind, r.id, item};
+        if (readOnly(ref)) return 2;
+        writeValue(m, ref, r.regs == 1 ? v[i] : withHalf(readValue(ref), word, v[i]));
+      }
+      break;
+    }
+  }
+  return 0;
+}
+
+uint8_t CallModule::writeBits(SimModule& m, uint16_t start, uint16_t count, const uint8_t* v) {
+  for (int i = 0; i < count; ++i) {
+    const int a = start + i;
+    for (const auto& r : spec_->map)
+      if (r.table == Table::Coil && r.shape == MapRun::Bits && a >= r.start && a < r.start + r.count) {
+        const ValueRef ref{r.kind, r.id, a - r.start};
+        if (readOnly(ref)) return 2;
+        writeValue(m, ref, v[i] ? 1 : 0);
+        break;
+      }
+  }
+  return 0;
+}
+
+}  // namespace sim
+
+// Every module answers the named calls; models with a map of their own also answer there.
+SIM_REGISTER_BEHAVIOUR(named_calls, [](const sim::ModuleConfig&) { return true; },
+                       [](const sim::ModuleConfig& c) { return std::make_unique<sim::CallModule>(c); });

@@ -1,0 +1,384 @@
+// Live behaviour of the generic simulated module in simulated time.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "sim/models/CallModule.h"
+
+namespace sim {
+
+using namespace qmrmap;
+using std::chrono::duration_cast;
+using std::chrono::milliseconds;
+using std::chrono::microseconds;
+
+namespace {
+double toMs(SimTime t) { return std::chrono::duration<double, std::milli>(t).count(); }
+SimTime fromMs(double ms) { return duration_cast<SimTime>(std::chrono::duration<double, std::milli>(ms)); }
+constexpr double kFull = 65535.0;
+}  // namespace
+
+void CallModule::onHostFrame(SimModule& m, SimTime now) {
+  advance(m, now);  // a trip that fell due during the silence happens before the frame counts
+  lastHost_ = now;
+}
+
+void CallModule::advance(SimModule& m, SimTime now) {
+  if (last_ < SimTime(0)) {
+    last_ = now;
+    lastHost_ = now;
+    powerOn(m);
+  }
+  if (now <= last_) return;
+  const SimTime from = last_;
+  // Watchdogs: a trip at the moment the silence became too long, then outputs move on from there.
+  const int64_t safeMs = int64_t(scalar(sSafeTime)) * 100;
+  const int64_t wdgMs = scalar(sWdgEnable) ? int64_t(scalar(sWdgTimeout)) * 100 : 0;
+  int64_t limitMs = 0;
+  if (safeMs > 0) limitMs = safeMs;
+  if (wdgMs > 0) limitMs = limitMs ? std::min(limitMs, wdgMs) : wdgMs;
+  SimTime tripAt = SimTime::max();
+  if (!tripped_ && limitMs > 0 && now - lastHost_ > milliseconds(limitMs)) tripAt = lastHost_ + milliseconds(limitMs);
+  if (tripAt < now && tripAt > from) {
+    stepOutputs(tripAt);
+    last_ = tripAt;
+    trip(m);
+  } else if (tripAt <= from) {
+    trip(m);
+  }
+  stepOutputs(now);
+  stepInputs(from, now);
+  stepCounters(from, now);
+  stepEnergy(from, now);
+  last_ = now;
+  stepAnalog(now);
+}
+
+// ---- outputs ----
+
+void CallModule::powerOn(SimModule& m) {
+  applyOutputs(bDoPowerOn, bAoPowerOn);
+  for (int ch = 0; ch < N; ++ch) value(bDoState, ch) = do_[ch].level;
+}
+
+void CallModule::applyOutputs(int doBlock, int aoBlock) {
+  for (int ch = 0; ch < N; ++ch) {
+    if (doBlock != bDoSafe || value(bDoSafeEnable, ch)) {
+      do_[ch] = DoChannel{};
+      do_[ch].level = do_[ch].target = value(doBlock, ch) != 0;
+      value(bDoState, ch) = do_[ch].level;
+    }
+    value(bAoValue, ch) = value(aoBlock, ch);
+  }
+}
+
+void CallModule::trip(SimModule& m) {
+  tripped_ = true;
+  scalar(sWdgStatus) = 1;
+  if (scalar(sSafeMode) == 1 || scalar(sWdgEnable))
+    applyOutputs(bDoSafe, bAoSafe);
+  else
+    applyOutputs(bDoPowerOn, bAoPowerOn);  // "reset": back to the power-on outputs
+}
+
+int CallModule::doMode(int ch) const {
+  const int mode = int(blocks_[bDoMode][ch]) - spec_->doModeOrigin;
+  return mode >= 0 && mode <= 3 ? mode : 0;
+}
+
+SimTime CallModule::doTime(int block, int ch) const {
+  return duration_cast<SimTime>(microseconds(int64_t(blocks_[block][ch]) * spec_->doTimeUs));
+}
+
+void CallModule::writeDoState(int ch, bool on, SimTime now) {
+  DoChannel& d = do_[ch];
+  d.target = on;
+  switch (doMode(ch)) {
+    case 1:  // low-to-high delayed
+      if (on && !d.level) d.due = now + doTime(bDoDelayLH, ch);
+      else { d.level = on; d.due = SimTime(-1); }
+      break;
+    case 2:  // high-to-low delayed
+      if (!on && d.level) d.due = now + doTime(bDoDelayHL, ch);
+      else { d.level = on; d.due = SimTime(-1); }
+      break;
+    case 3:
+      if (!on) { d.pulsing = false; d.level = false; d.due = SimTime(-1); }
+      else startPulses(ch, now);
+      break;
+    default:
+      d.level = on;
+      d.due = SimTime(-1);
+  }
+  value(bDoState, ch) = d.level;
+}
+
+// Pulse count 0 runs continuously; n > 0 gives n pulses; 1 also stops a running train after this pulse.
+void CallModule::startPulses(int ch, SimTime now) {
+  DoChannel& d = do_[ch];
+  const uint32_t n = value(bDoPulseCount, ch);
+  if (d.pulsing && n == 1) {
+    d.continuous = false;
+    return;
+  }
+  d.pulsing = true;
+  d.continuous = n == 0;
+  d.level = true;
+  d.due = now + doTime(bDoWidthHigh, ch);
+  value(bDoState, ch) = 1;
+}
+
+void CallModule::stepOutputs(SimTime now) {
+  for (int ch = 0; ch < N; ++ch) {
+    DoChannel& d = do_[ch];
+    int guard = 0;
+    while (d.due != SimTime(-1) && d.due <= now && guard++ < 100000) {
+      if (!d.pulsing) {
+        d.level = d.target;
+        d.due = SimTime(-1);
+        break;
+      }
+      if (d.level) {  // end of a high phase: one pulse done
+        d.level = false;
+        if (!d.continuous) {
+          uint32_t& left = value(bDoPulseCount, ch);
+          if (left > 0) --left;
+          if (left == 0) {
+            value(bDoPulseAdd, ch) = 0;
+            d.pulsing = false;
+            d.due = SimTime(-1);
+            break;
+          }
+        }
+        d.due += std::max(doTime(bDoWidthLow, ch), SimTime(microseconds(100)));
+      } else {
+        d.level = true;
+        d.due += std::max(doTime(bDoWidthHigh, ch), SimTime(microseconds(100)));
+      }
+    }
+    value(bDoState, ch) = d.level;
+  }
+}
+
+// ---- digital inputs ----
+
+void CallModule::setInput(int ch, bool level, SimTime now) {
+  if (ch < 0 || ch >= N || diLevel_[ch] == level) return;
+  diLevel_[ch] = level;
+  countEdge(ch, level);
+  value(bDiState, ch) = (level != (value(bDiReverse, ch) != 0)) ? 1 : 0;
+}
+
+void CallModule::countEdge(int ch, bool rising) {
+  const int mode = int(value(bDiMode, ch)) - spec_->diModeOrigin;
+  if (mode == 1 && value(bDiCountRun, ch)) {
+    if (rising == (value(bDiEdge, ch) != 0)) {  // edge 1 counts rising edges, 0 falling ones
+      uint32_t& c = value(bDiCount, ch);
+      if (c == 0xFFFFFFFFu) value(bDiOverflow, ch) = 1;
+      ++c;
+    }
+  } else if ((mode == 2 && rising) || (mode == 3 && !rising)) {
+    if (value(bDiLatchRun, ch)) value(bDiLatch, ch) = 1;
+  }
+}
+
+void CallModule::stepInputs(SimTime from, SimTime to) {
+  const double t0 = toMs(from), t1 = toMs(to);
+  for (int ch = 0; ch < count(kCountDI); ++ch) {
+    const double p = diPeriodMs_[ch];
+    const int mode = int(value(bDiMode, ch)) - spec_->diModeOrigin;
+    if (p > 0) {
+      // Square wave: low for the first half of each period, rising at p/2, falling at p.
+      const int64_t rises = int64_t(std::floor((t1 - p / 2) / p)) - int64_t(std::floor((t0 - p / 2) / p));
+      const int64_t falls = int64_t(std::floor(t1 / p)) - int64_t(std::floor(t0 / p));
+      const bool level = std::fmod(t1, p) >= p / 2;
+      if (mode == 1 && value(bDiCountRun, ch)) {
+        const int64_t edges = value(bDiEdge, ch) == 0 ? falls : rises;
+        uint32_t& c = value(bDiCount, ch);
+        if (uint64_t(c) + uint64_t(edges) > 0xFFFFFFFFull) value(bDiOverflow, ch) = 1;
+        c = uint32_t(uint64_t(c) + uint64_t(edges));
+      } else if ((mode == 2 && rises > 0) || (mode == 3 && falls > 0)) {
+        if (value(bDiLatchRun, ch)) value(bDiLatch, ch) = 1;
+      }
+      diLevel_[ch] = level;
+      if (mode == 4) value(bDiCount, ch) = uint32_t(std::lround(10000.0 / p));  // 0.1 Hz
+    }
+    value(bDiState, ch) = (diLevel_[ch] != (value(bDiReverse, ch) != 0)) ? 1 : 0;
+  }
+}
+
+// ---- counters ----
+
+void CallModule::stepCounters(SimTime from, SimTime to) {
+  const double dt = std::chrono::duration<double>(to - from).count();
+  for (int n = 0; n < count(kCountCounter); ++n) {
+    const uint32_t mode = value(bCntMode, n);
+    const bool frequency = (mode & 1) || records_[n][0] == 1;
+    value(bCntFrequency, n) = uint32_t(std::lround(cntHz_[n]));
+    if (value(bCntRun, n) && !frequency) {
+      cntCarry_[n] += cntHz_[n] * dt;
+      const int64_t edges = int64_t(std::floor(cntCarry_[n]));
+      cntCarry_[n] -= double(edges);
+      int64_t v = int64_t(value(bCntValue, n)) + ((mode & 2) ? -edges : edges);
+      const int64_t max = value(bCntMax, n), init = value(bCntInit, n);
+      if (v > max) v = (mode & 4) ? max : init + (v - max - 1) % std::max<int64_t>(1, max - init + 1);
+      if (v < 0) v = (mode & 4) ? 0 : max;
+      value(bCntValue, n) = uint32_t(v);
+    }
+    // Alarms: the per-counter limits (with the module's enable masks) or the module's alarm record.
+    const uint32_t v = value(bCntValue, n);
+    bool alarm = false;
+    if ((scalar(sUpperAlarmEnMask) >> n) & 1) alarm |= v >= value(bCntUpperAlarm, n);
+    if ((scalar(sLowerAlarmEnMask) >> n) & 1) alarm |= v <= value(bCntLowerAlarm, n);
+    if (n < 2 && records_[0][14 + n]) alarm |= v >= records_[0][16 + n];
+    value(bCntAlarmState, n) = alarm ? 1 : 0;
+  }
+}
+
+// ---- analog inputs ----
+
+void CallModule::stepAnalog(SimTime now) {
+  const double ms = toMs(now);
+  const double full = spec_->aiFull;
+  std::normal_distribution<double> gauss(0.0, 1.0);
+  int64_t sum = 0;
+  int averaged = 0;
+  for (int ch = 0; ch < count(kCountAI); ++ch) {
+    const Waveform& w = waves_[ch];
+    const double x = w.at(ms) + (w.noise > 0 ? w.noise * gauss(rng_) : 0);
+    const uint32_t code = uint32_t(std::clamp(std::lround(x), 0L, long(full)));
+    value(bAiValue, ch) = value(bAiEnable, ch) ? code : 0;
+    uint32_t& mx = value(bAiHistMax, ch);
+    uint32_t& mn = value(bAiHistMin, ch);
+    if (code > mx) mx = code;
+    if (code < mn || mn == 0) mn = code;
+    if (value(bAiAvgEnable, ch)) {
+      sum += code;
+      ++averaged;
+    }
+  }
+  const uint32_t avg = averaged ? uint32_t(sum / averaged) : 0;
+  scalar(sAiAvg) = avg;
+  if (avg > scalar(sAiHistAvgMax)) scalar(sAiHistAvgMax) = avg;
+  if (avg < scalar(sAiHistAvgMin) || scalar(sAiHistAvgMin) == 0) scalar(sAiHistAvgMin) = avg;
+  updateAlarms();
+
+  const double ambient = ambientC_ + 0.5 * std::sin(ms / 60000.0);
+  const float reported = float(ambient + ambientOffset_);
+  std::memcpy(&scalar(sEnvTemp), &reported, sizeof(float));
+  scalar(sCJTemp) = uint32_t(int32_t(std::lround(ambient * 10)));
+  scalar(sEvrmTemp) = uint32_t(std::lround((ambient + 40) * kFull / 160));
+  scalar(sEvrmHum) = uint32_t(std::lround(humidity_ * kFull / 100));
+  for (int i = 0; i < kMaxSensors; ++i)
+    if (sensors_[i].present && sensors_[i].rec[0] < kMaxSensors) sensorTemps_[sensors_[i].rec[0]] = sensorCode(i, now);
+}
+
+// Mode 1 latches until cleared, mode 2 follows the value.
+void CallModule::updateAlarms() {
+  auto judge = [](uint32_t mode, bool beyond, uint32_t& state) {
+    if (mode == 1 && beyond) state = 1;
+    else if (mode == 2) state = beyond ? 1 : 0;
+    else if (mode == 0) state = 0;
+  };
+  for (int ch = 0; ch < count(kCountAI); ++ch) {
+    const uint32_t v = value(bAiValue, ch);
+    judge(value(bAiAlmModeHi, ch), v > value(bAiAlmValHi, ch), value(bAiAlmStatHi, ch));
+    judge(value(bAiAlmModeLow, ch), v < value(bAiAlmValLow, ch), value(bAiAlmStatLow, ch));
+  }
+  const uint32_t avg = scalar(sAiAvg);
+  judge(scalar(sAiAvgAlmModeHi), avg > scalar(sAiAvgAlmValHi), scalar(sAiAvgAlmStatHi));
+  judge(scalar(sAiAvgAlmModeLow), avg < scalar(sAiAvgAlmValLow), scalar(sAiAvgAlmStatLow));
+}
+
+// ---- energy ----
+
+uint32_t CallModule::measurementCode(int q, int p) const {
+  const Phase& ph = phases_[p];
+  const double ur = std::max(1u, scalars_[sVoltRange]), ir = std::max(1u, scalars_[sCurrRange]);
+  const double s = ph.volts * ph.amps, pw = s * ph.pf, qv = s * std::sqrt(std::max(0.0, 1 - ph.pf * ph.pf));
+  double x = 0;
+  switch (q) {
+    case 0: x = ph.amps / ir; break;
+    case 1: x = ph.volts / ur; break;
+    case 12: x = ph.volts * std::sqrt(3.0) / ur; break;
+    case 2: x = pw / (ur * ir); break;
+    case 3: x = qv / (ur * ir); break;
+    case 4: x = s / (ur * ir); break;
+    case 9: x = ph.pf; break;
+    case 10: x = ph.hz / 100; break;
+    default: return 0;
+  }
+  return uint32_t(std::lround(std::clamp(x, 0.0, 1.0) * kFull));
+}
+
+uint32_t CallModule::energyCode(int q, int p) const {
+  const double kwh = q == 5 ? phases_[p].kwh : q == 7 ? phases_[p].kvarh : phases_[p].kvah;
+  const int idx = int(std::min(4u, scalars_[sEnergyPerLSB]));
+  const double lsb = std::pow(10.0, 4 - idx);  // counts per kWh
+  return 0x80000000u + uint32_t(std::llround(kwh * lsb) & 0x7FFFFFFF);
+}
+
+void CallModule::stepEnergy(SimTime from, SimTime to) {
+  const double hours = std::chrono::duration<double>(to - from).count() / 3600.0;
+  for (int p = 0; p < count(kCountPhase); ++p) {
+    Phase& ph = phases_[p];
+    const double s = ph.volts * ph.amps / 1000;
+    ph.kwh += s * ph.pf * hours;
+    ph.kvarh += s * std::sqrt(std::max(0.0, 1 - ph.pf * ph.pf)) * hours;
+    ph.kvah += s * hours;
+    for (int q = 0; q < kEnergyQuantities; ++q)
+      value(bEnergy + q, p) = (q == 5 || q == 7 || q == 11) ? energyCode(q, p) : measurementCode(q, p);
+  }
+}
+
+// ---- temperature-sensor bus ----
+
+uint16_t CallModule::sensorCode(int i, SimTime now) const {
+  const double t = sensors_[i].baseC + 0.25 * std::sin(toMs(now) / 20000.0 + i);
+  return uint16_t(std::clamp(std::lround((t + 55) * 65536 / 180), 0L, 65535L));
+}
+
+// Numbers 0..n-1 in sequence order, channel 0.
+void CallModule::renumberSensors() {
+  for (auto& s : sensors_) s = Sensor{};
+  for (int i = 0; i < sensorCount_; ++i) {
+    Sensor& s = sensors_[i];
+    s.present = true;
+    s.baseC = 20 + 0.5 * i;
+    s.rec[0] = uint8_t(i);
+    s.rec[1] = 0;
+    s.rec[2] = uint8_t(i);
+    const uint8_t id[8] = {0x28, uint8_t(counts_[kCountSensor]), uint8_t(i), 0x4B, 0x56, uint8_t(i * 7), 0x01,
+                           uint8_t(0x5A ^ i)};
+    std::copy(id, id + 8, s.rec + 6);
+  }
+}
+
+// channel, sequence index, new number, fourth byte, mode (0 manual, 1 automatic).
+void CallModule::numberSensor(const uint16_t* w) {
+  if (w[4] == 1) {
+    for (int i = 0; i < kMaxSensors; ++i)
+      if (sensors_[i].present) sensors_[i].rec[0] = sensors_[i].rec[2];
+    return;
+  }
+  for (auto& s : sensors_)
+    if (s.present && s.rec[1] == w[0] && s.rec[2] == w[1]) s.rec[0] = uint8_t(w[2]);
+}
+
+// number, channel, sequence, 8 ID bytes: the sensor with that ID takes the stored place.
+void CallModule::loadSensor(const uint16_t* w) {
+  uint8_t id[8];
+  for (int k = 0; k < 4; ++k) {
+    id[2 * k] = uint8_t(w[3 + k]);
+    id[2 * k + 1] = uint8_t(w[3 + k] >> 8);
+  }
+  if (w[0] >= kMaxSensors) return;
+  for (auto& s : sensors_)
+    if (s.present && std::equal(id, id + 8, s.rec + 6)) {
+      s.rec[0] = uint8_t(w[0]);
+      if (w[1] != 0xFFFF) s.rec[1] = uint8_t(w[1]);
+      if (w[2] != 0xFFFF) s.rec[2] = uint8_t(w[2]);
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,72 @@
+// Active upload: start by the control register, frames per event, end by silence, release.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <mutex>
+
+#include "SimBusFixture.h"
+
+namespace {
+bool waitFd(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, ms) != 1) return false;
+  uint64_t v;
+  return ::read(fd, &v, sizeof v) == sizeof v;
+}
+}  // namespace
+
+TEST(AutoUpload, FramesArriveUntilReleased) {
+  kivtest::InProcessBus b;
+  {
+    std::lock_guard l(b.bus->mutex());
+    b.module(3).input[0] = 0x0001;
+  }
+  uint8_t frame[QMR8642K_UPLOAD_FRAME_SIZE] = {};
+  int32_t pending = -1, active = -1, ev = -1;
+  EXPECT_FALSE(QMR8642K_GetAutoUploadPacket(b.h, frame, &pending, &active)) << "not started";
+  EXPECT_EQ(active, 0);
+  ASSERT_TRUE(QMR8642K_InitAutoUpload(b.h, 3, 2000, &ev, 2, 4000));
+  ASSERT_GE(ev, 0);
+  EXPECT_FALSE(QMR8642K_InitAutoUpload(b.h, 3, 2000, &ev, 2, 4000)) << "started already";
+  {
+    std::lock_guard l(b.bus->mutex());
+    EXPECT_EQ(b.module(3).holding[4000], 1);
+  }
+  int got = 0;
+  for (int i = 0; i < 200 && got < 3; ++i) {
+    if (!waitFd(ev, 1000)) break;
+    while (QMR8642K_GetAutoUploadPacket(b.h, frame, &pending, &active)) {
+      ++got;
+      EXPECT_EQ(frame[0], 3);
+      EXPECT_EQ(frame[1], 4);
+      EXPECT_EQ(frame[2], 2);
+      EXPECT_EQ(frame[3] << 8 | frame[4], 0x0001);  // register data, high byte first
+      EXPECT_EQ(active, 1);
+    }
+  }
+  EXPECT_GE(got, 3);
+  // Requests of other threads still get through while uploading.
+  uint16_t w = 0;
+  EXPECT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 1, &w));
+  ASSERT_TRUE(QMR8642K_ReleaseAutoUpload(b.h));
+  {
+    std::lock_guard l(b.bus->mutex());
+    EXPECT_EQ(b.module(3).holding[4000], 0) << "release switches the module's upload off";
+  }
+  EXPECT_FALSE(QMR8642K_GetAutoUploadPacket(b.h, frame, &pending, &active));
+  EXPECT_EQ(active, 0);
+}
+
+TEST(AutoUpload, EndsAfterSilence) {
+  kivtest::InProcessBus b;
+  int32_t ev = -1, pending = -1, active = -1;
+  uint8_t frame[QMR8642K_UPLOAD_FRAME_SIZE];
+  // Module 1 has no upload of its own: the control write succeeds, no frame ever comes.
+  ASSERT_TRUE(QMR8642K_InitAutoUpload(b.h, 1, 50, &ev, 0, 4000));
+  ASSERT_TRUE(waitFd(ev, 2000)) << "the end wakes the reader";
+  EXPECT_FALSE(QMR8642K_GetAutoUploadPacket(b.h, frame, &pending, &active));
+  EXPECT_EQ(pending, 0);
+  EXPECT_EQ(active, 0);
+  QMR8642K_ReleaseAutoUpload(b.h);
+}
