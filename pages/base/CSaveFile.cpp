@@ -1,0 +1,223 @@
+#include "pages/base/CSaveFile.h"
+
+#include "platform/CodePage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const char* const kKindSuffix[] = {"", "_AI", "_AO", "_DI", "_DO"};
+const QString kCsvExt = QStringLiteral(".csv");
+
+// The chosen file's name for one kind: every ".csv" in the name gets the kind's suffix in front.
+// A name without ".csv" gets the suffix before its extension, so kinds never share one file.
+QString kindFileName(const QString& name, const QString& suffix)
+{
+    if (name.contains(kCsvExt)) {
+        QString n = name;
+        return n.replace(kCsvExt, suffix + kCsvExt);
+    }
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) + suffix + name.mid(dot) : name + suffix;
+}
+
+}  // namespace
+
+void CSaveFile::Configure(int multiFile, int kindMask)
+{
+    std::lock_guard lock(m_mutex);
+    m_bMultiFile = multiFile != 0;
+    m_nKindMask = kindMask & (kAI | kAO | kDI | kDO);
+}
+
+int CSaveFile::Slot(int kind)
+{
+    switch (kind) {
+    case kSingle: return 0;
+    case kAI: return 1;
+    case kAO: return 2;
+    case kDI: return 3;
+    case kDO: return 4;
+    default: return -1;
+    }
+}
+
+void CSaveFile::InitPaths(const QString& folder, int com, int address, const QString& model, const QDateTime& now)
+{
+    std::lock_guard lock(m_mutex);
+    const QString base = folder + QStringLiteral("/COM") + QString::number(com) + QStringLiteral("_ID") +
+                         QString::number(address) + QLatin1Char('_') + SafeFileNamePart(model);
+    if (!m_bMultiFile) {
+        m_strPath[0] = base + kCsvExt;
+        m_strHeader[0].clear();
+        return;
+    }
+    const QString time = now.toString(QStringLiteral("yyyyMMddhhmmss"));
+    for (int slot = 1; slot < kSlots; ++slot) {
+        if (m_nKindMask & kKindOfSlot[slot])
+            m_strPath[slot] = base + QLatin1Char('_') + time + QLatin1String(kKindSuffix[slot]) + kCsvExt;
+        m_strHeader[slot].clear();
+    }
+}
+
+void CSaveFile::ChoosePath(const QString& path)
+{
+    std::lock_guard lock(m_mutex);
+    m_strPath[0] = path;
+    if (!m_bMultiFile)
+        return;
+    const QFileInfo fi(path);
+    for (int slot = 1; slot < kSlots; ++slot) {
+        if (!(m_nKindMask & kKindOfSlot[slot]))
+            continue;
+        if (!m_strHeader[slot].isEmpty())
+            m_bPending[slot] = true;
+        m_strPath[slot] = fi.path() + QLatin1Char('/') + kindFileName(fi.fileName(), QLatin1String(kKindSuffix[slot]));
+    }
+}
+
+std::vector<int> CSaveFile::SwitchOn()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<int> failed;
+    const auto opens = [](const QString& path) {
+        QFile f(path);
+        return !path.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Append);
+    };
+    if (!m_bMultiFile) {
+        if (!opens(m_strPath[0])) {
+            failed.push_back(kSingle);
+            return failed;
+        }
+        m_bRecording = true;
+        if (!m_strHeader[0].isEmpty() && m_bPending[0])
+            WriteLocked(m_strHeader[0], 0);
+        return failed;
+    }
+    m_bRecording = false;
+    for (int slot = 1; slot < kSlots; ++slot) {
+        if (!(m_nKindMask & kKindOfSlot[slot]))
+            continue;
+        m_bKindOpen[slot] = opens(m_strPath[slot]);
+        if (!m_bKindOpen[slot])
+            failed.push_back(kKindOfSlot[slot]);
+        m_bRecording = m_bRecording || m_bKindOpen[slot];
+    }
+    if (m_bRecording) {
+        for (int slot = 1; slot < kSlots; ++slot)
+            if ((m_nKindMask & kKindOfSlot[slot]) && !m_strHeader[slot].isEmpty() && m_bPending[slot])
+                WriteLocked(m_strHeader[slot], slot);
+    }
+    return failed;
+}
+
+void CSaveFile::SwitchOff()
+{
+    std::lock_guard lock(m_mutex);
+    // The single file's mark survives: its header starts every recording period anew.
+    for (int slot = 1; slot < kSlots; ++slot)
+        m_bPending[slot] = false;
+    m_bRecording = false;
+}
+
+bool CSaveFile::RecordingLocked(int slot) const
+{
+    if (!m_bRecording || slot < 0)
+        return false;
+    if (slot == 0)
+        return !m_bMultiFile;
+    return m_bMultiFile && (m_nKindMask & kKindOfSlot[slot]) && m_bKindOpen[slot];
+}
+
+int CSaveFile::WriteLocked(const QString& line, int slot)
+{
+    if (line.isEmpty() || !RecordingLocked(slot))
+        return 0;
+    return AppendLine(m_strPath[slot], line) ? 1 : 0;
+}
+
+int CSaveFile::WriteLine(const QString& line, int kind)
+{
+    std::lock_guard lock(m_mutex);
+    return WriteLocked(line, Slot(kind));
+}
+
+void CSaveFile::SetHeader(const QString& header, int kind)
+{
+    const int slot = Slot(kind);
+    if (slot < 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    if (header.isEmpty()) {
+        m_bPending[slot] = false;  // the stored header stays
+        return;
+    }
+    m_strHeader[slot] = header;
+    m_bPending[slot] = true;
+    if (RecordingLocked(slot))
+        WriteLocked(header, slot);
+}
+
+bool CSaveFile::IsRecording(int kind) const
+{
+    std::lock_guard lock(m_mutex);
+    return kind == kSingle ? m_bRecording : RecordingLocked(Slot(kind));
+}
+
+QString CSaveFile::Path(int kind) const
+{
+    const int slot = Slot(kind);
+    std::lock_guard lock(m_mutex);
+    return slot < 0 ? QString() : m_strPath[slot];
+}
+
+QString CSaveFile::StoredHeader(int kind) const
+{
+    const int slot = Slot(kind);
+    std::lock_guard lock(m_mutex);
+    return slot < 0 ? QString() : m_strHeader[slot];
+}
+
+bool CSaveFile::IsHeaderPending(int kind) const
+{
+    const int slot = Slot(kind);
+    std::lock_guard lock(m_mutex);
+    return slot >= 0 && m_bPending[slot];
+}
+
+bool CSaveFile::AppendLine(const QString& path, const QString& line)
+{
+    QByteArray bytes = kiv::codepage::toCp936(line);
+    bytes.replace("\r\n", "\n").replace("\n", "\r\n");
+    bytes += "\r\n";
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const bool written = f.write(bytes) == bytes.size();
+    f.close();
+    return written && f.error() == QFileDevice::NoError;
+}
+
+QString CSaveFile::DefaultFolder(const QString& programFolder)
+{
+    const QFileInfo fi(programFolder);
+    if (!programFolder.isEmpty() && fi.isDir() && fi.isWritable())
+        return fi.absoluteFilePath();
+    QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share/Kiv");
+    QDir().mkpath(data);
+    return data;
+}
+
+QString CSaveFile::SafeFileNamePart(const QString& text)
+{
+    QString s = text;
+    for (QChar& c : s)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    return s;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The recorder's files without its widgets: where each data kind goes, whether it records, its
+// stored header and pending mark. One lock serialises the writes of worker threads against the
+// user's switching and browsing, so a line that races a switch-off is written before it or not at all.
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <mutex>
+#include <vector>
+
+class CSaveFile {
+public:
+    // Data kinds: the single file, or one file per kind of the mask.
+    enum Kind { kSingle = 0, kAI = 1, kAO = 2, kDI = 4, kDO = 8 };
+
+    CSaveFile() = default;
+    CSaveFile(int multiFile, int kindMask) { Configure(multiFile, kindMask); }
+
+    void Configure(int multiFile, int kindMask);
+    bool IsMultiFile() const { return m_bMultiFile; }
+    int KindMask() const { return m_nKindMask; }
+
+    // Default names in folder: "COM%d_ID%d_%s.csv", or "COM%d_ID%d_%s_<time>_AI.csv" (and AO, DI, DO)
+    // for the kinds of the mask, with the time as yyyyMMddhhmmss. Empties the stored headers.
+    void InitPaths(const QString& folder, int com, int address, const QString& model, const QDateTime& now);
+    // A file the user chose: it becomes the single path; in multi-file mode each kind's path is made
+    // from it ("data.csv" -> "data_AI.csv") and a stored header is marked to be written again.
+    void ChoosePath(const QString& path);
+
+    // Switching on opens (and closes) each file; a kind whose file cannot be opened is left out.
+    // Returns the kinds that failed (kSingle in single-file mode) in the order AI, AO, DI, DO.
+    std::vector<int> SwitchOn();
+    void SwitchOff();
+
+    int WriteLine(const QString& line, int kind);     // 1 written, 0 not
+    void SetHeader(const QString& header, int kind);
+    bool IsRecording(int kind = kSingle) const;      // kind 0: the recording flag; else that kind records
+    QString Path(int kind) const;
+    QString StoredHeader(int kind) const;
+    bool IsHeaderPending(int kind) const;
+
+    // Appends one line in CP936 with CR LF (a lone LF inside becomes CR LF too), opening and closing
+    // the file. False when the file cannot be opened or written.
+    static bool AppendLine(const QString& path, const QString& line);
+    // The program's folder when it is writable, otherwise the user's data folder (created).
+    static QString DefaultFolder(const QString& programFolder);
+    // "COM3_ID1_QMR-3449C": characters that would leave the folder become '_'.
+    static QString SafeFileNamePart(const QString& text);
+
+private:
+    static int Slot(int kind);  // 0 single, 1 AI, 2 AO, 3 DI, 4 DO; -1 for anything else
+    bool RecordingLocked(int slot) const;
+    int WriteLocked(const QString& line, int slot);
+
+    static constexpr int kSlots = 5;
+    static constexpr int kKindOfSlot[kSlots] = {kSingle, kAI, kAO, kDI, kDO};
+
+    mutable std::mutex m_mutex;
+    bool m_bMultiFile = false;
+    int m_nKindMask = 0;
+    bool m_bRecording = false;
+    std::array<bool, kSlots> m_bKindOpen{};  // slots 1..4: the kind's file opened at switch-on
+    std::array<QString, kSlots> m_strPath;
+    std::array<QString, kSlots> m_strHeader;
+    std::array<bool, kSlots> m_bPending{};
+};
