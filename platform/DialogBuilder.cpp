@@ -1,0 +1,227 @@
+#include "platform/DialogBuilder.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace kiv {
+namespace {
+
+constexpr const char* kIdProperty = "kivControlId";
+constexpr const char* kRootProperty = "kivDialogRoot";
+
+bool isDialogRoot(const QWidget* w) {
+  return qobject_cast<const QDialog*>(w) || w->property(kRootProperty).toBool();
+}
+
+QWidget* findIn(QWidget* parent, int id) {
+  const QObjectList& kids = parent->children();
+  for (QObject* o : kids) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && controlId(w) == id) return w;
+  }
+  for (QObject* o : kids) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || isDialogRoot(w)) continue;
+    if (QWidget* found = findIn(w, id)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void setControlId(QWidget* control, int id) {
+  if (control) control->setProperty(kIdProperty, id);
+}
+
+int controlId(const QWidget* control) {
+  return control ? control->property(kIdProperty).toInt() : 0;
+}
+
+void markDialogRoot(QWidget* w) {
+  if (w) w->setProperty(kRootProperty, true);
+}
+
+QWidget* item(QWidget* dlg, int id) {
+  if (!dlg || id == 0 || id == IDC_STATIC) return nullptr;
+  return findIn(dlg, id);
+}
+
+bool setItemText(QWidget* dlg, int id, const QString& text) {
+  QWidget* w = item(dlg, id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(text);
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    l->setText(text);
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->setText(text);
+  } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+    g->setTitle(text);
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    if (c->isEditable()) c->setEditText(text);
+    else c->setCurrentIndex(findComboText(c, text));
+  } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+    p->setPlainText(text);
+  } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+    t->setPlainText(text);
+  } else if (auto* sb = qobject_cast<QSpinBox*>(w)) {
+    // A number outside the range is brought into it, as the spin control does.
+    bool ok = false;
+    const long long v = text.trimmed().toLongLong(&ok);
+    if (ok) sb->setValue(static_cast<int>(std::clamp<long long>(v, sb->minimum(), sb->maximum())));
+  } else if (auto* db = qobject_cast<QDoubleSpinBox*>(w)) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (ok) db->setValue(v);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+QString itemText(QWidget* dlg, int id) {
+  QWidget* w = item(dlg, id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+  if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
+  if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return s->text();
+  return QString();
+}
+
+bool setItemInt(QWidget* dlg, int id, long long value) {
+  return setItemText(dlg, id, QString::number(value));
+}
+
+long long itemInt(QWidget* dlg, int id, bool* ok) {
+  bool good = false;
+  long long v = itemText(dlg, id).trimmed().toLongLong(&good);
+  if (ok) *ok = good;
+  return good ? v : 0;
+}
+
+bool setCheck(QWidget* dlg, int id, int state) {
+  QWidget* w = item(dlg, id);
+  if (auto* c = qobject_cast<QCheckBox*>(w)) {
+    if (state == BST_INDETERMINATE) c->setTristate(true);
+    c->setCheckState(state == BST_CHECKED ? Qt::Checked : state == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
+    return true;
+  }
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->setChecked(state == BST_CHECKED);
+    return true;
+  }
+  if (auto* g = qobject_cast<QGroupBox*>(w); g && g->isCheckable()) {
+    g->setChecked(state == BST_CHECKED);
+    return true;
+  }
+  return false;
+}
+
+int isChecked(QWidget* dlg, int id) {
+  QWidget* w = item(dlg, id);
+  if (auto* c = qobject_cast<QCheckBox*>(w)) {
+    switch (c->checkState()) {
+      case Qt::Checked: return BST_CHECKED;
+      case Qt::PartiallyChecked: return BST_INDETERMINATE;
+      default: return BST_UNCHECKED;
+    }
+  }
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return g->isCheckable() && g->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+  return BST_UNCHECKED;
+}
+
+bool enableItem(QWidget* dlg, int id, bool enable) {
+  QWidget* w = item(dlg, id);
+  if (!w) return false;
+  w->setEnabled(enable);
+  return true;
+}
+
+bool isItemEnabled(QWidget* dlg, int id) {
+  QWidget* w = item(dlg, id);
+  return w && w->isEnabled();
+}
+
+bool showItem(QWidget* dlg, int id, bool show) {
+  QWidget* w = item(dlg, id);
+  if (!w) return false;
+  w->setVisible(show);
+  return true;
+}
+
+int addComboItem(QComboBox* combo, const QString& text, intptr_t data) {
+  combo->addItem(text, QVariant::fromValue<qlonglong>(data));
+  return combo->count() - 1;
+}
+
+void setComboItemData(QComboBox* combo, int index, intptr_t data) {
+  combo->setItemData(index, QVariant::fromValue<qlonglong>(data));
+}
+
+intptr_t comboItemData(const QComboBox* combo, int index) {
+  return static_cast<intptr_t>(combo->itemData(index).toLongLong());
+}
+
+void setComboSelection(QComboBox* combo, int index) {
+  combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+int comboSelection(const QComboBox* combo) { return combo->currentIndex(); }
+
+int findComboText(const QComboBox* combo, const QString& text) {
+  return combo->findText(text, Qt::MatchFixedString);
+}
+
+QComboBox* comboItem(QWidget* dlg, int id) { return itemAs<QComboBox>(dlg, id); }
+
+bool setSpinRange(QWidget* dlg, int id, double lo, double hi) {
+  QWidget* w = item(dlg, id);
+  if (auto* s = qobject_cast<QSpinBox*>(w)) {
+    s->setRange(static_cast<int>(lo), static_cast<int>(hi));
+    return true;
+  }
+  if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) {
+    d->setRange(lo, hi);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+int baseX(const QFont& font) {
+  QFontMetrics fm(font);
+  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return (fm.horizontalAdvance(letters) / 26 + 1) / 2;
+}
+
+int baseY(const QFont& font) { return QFontMetrics(font).height(); }
+
+}  // namespace
+
+int dluX(const QFont& font, int x) { return (x * baseX(font) + 2) / 4; }
+int dluY(const QFont& font, int y) { return (y * baseY(font) + 4) / 8; }
+
+QSize dluToPixels(const QFont& font, QSize dlu) {
+  return QSize(dluX(font, dlu.width()), dluY(font, dlu.height()));
+}
+
+}  // namespace kiv

@@ -1,0 +1,29 @@
+#pragma once
+// Numbered timers of a window: SetTimer(id, period) starts or restarts timer `id`, and every
+// period OnTimer(id) runs on the window's thread. A period of 0 runs at 10 ms.
+#include <map>
+#include <memory>
+
+class QTimer;
+
+namespace kiv {
+
+class TimerHost {
+ public:
+  TimerHost();
+  virtual ~TimerHost();
+  TimerHost(const TimerHost&) = delete;
+  TimerHost& operator=(const TimerHost&) = delete;
+
+  unsigned SetTimer(unsigned id, unsigned ms);
+  bool KillTimer(unsigned id);
+  bool hasTimer(unsigned id) const;
+  void killAllTimers();
+
+  virtual void OnTimer(unsigned id) = 0;
+
+ private:
+  std::map<unsigned, std::unique_ptr<QTimer>> m_timers;
+};
+
+}  // namespace kiv
