@@ -39,12 +39,12 @@ class SimLine : public Line {
     if (settings_.baud != l.baud || settings_.dataBits != l.dataBits || parity != l.parity) return Error::None;
     framer_.feed(p, n);
     std::vector<uint8_t> frame;
-    while (framer_.next(frame)) {
+    // One write is one request: what no frame length claims is taken whole at the end.
+    while (framer_.next(frame) || framer_.takeRest(frame)) {
       sim::Bus::Reply r = bus_->handle(frame.data(), frame.size());
       if (!r.bytes.empty())
         pending_.push_back({Clock::now() + std::chrono::duration_cast<Clock::duration>(r.delay), std::move(r.bytes)});
     }
-    framer_.drop();  // the request ended; a partial frame is followed by silence
     return Error::None;
   }
 

@@ -310,4 +310,11 @@ bool RequestFramer::next(std::vector<uint8_t>& frame) {
   return true;
 }
 
+bool RequestFramer::takeRest(std::vector<uint8_t>& frame) {
+  if (buf_.empty()) return false;
+  frame.swap(buf_);
+  buf_.clear();
+  return true;
+}
+
 }  // namespace sim

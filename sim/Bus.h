@@ -71,8 +71,11 @@ class Bus {
 class RequestFramer {
  public:
   void feed(const uint8_t* data, size_t n);
-  // Next complete frame, or false. Unknown function codes wait for drop() (silence on the line).
+  // Next complete frame, or false. Unknown function codes wait for silence on the line.
   bool next(std::vector<uint8_t>& frame);
+  // At silence: what is left is taken as one frame (unknown codes get their exception reply;
+  // a broken rest fails the CRC check). False when nothing is left.
+  bool takeRest(std::vector<uint8_t>& frame);
   void drop() { buf_.clear(); }
   bool empty() const { return buf_.empty(); }
 

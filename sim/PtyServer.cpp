@@ -68,11 +68,13 @@ void PtyServer::run() {
     int n = ::poll(fds, 2, timeout);
     if (n < 0 && errno != EINTR) break;
     if (fds[1].revents) break;
-    if (n == 0 && !framer.empty()) framer.drop();
+    bool silence = n == 0 && !framer.empty();
     if (fds[0].revents & POLLIN) {
       ssize_t r = ::read(master_, buf, sizeof buf);
       if (r > 0) framer.feed(buf, size_t(r));
-      while (framer.next(frame)) {
+    }
+    if (silence || (fds[0].revents & POLLIN)) {
+      while (framer.next(frame) || (silence && framer.takeRest(frame))) {
         Bus::Reply reply = bus_->handle(frame.data(), frame.size());
         if (reply.bytes.empty()) continue;
         if (reply.delay.count() > 0) {

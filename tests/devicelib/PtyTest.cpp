@@ -1,0 +1,144 @@
+// The library over a real pseudo-terminal: qmr-sim as its own process, and the tty line settings.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+#include "SimBusFixture.h"
+#include "sim/PtyServer.h"
+
+using kivtest::SimProcess;
+
+TEST(Pty, QmrSimEndToEnd) {
+  SimProcess simProc(kivtest::kTestBus);
+  ASSERT_TRUE(simProc.ok());
+  int32_t h = kivtest::openTty(51, simProc.path, 7, 150);
+  ASSERT_GE(h, 0);
+  int ev = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ASSERT_TRUE(QMR8642K_InitPackageEvent(h, ev));
+
+  _QMR8642K_DEVICE_INFO info{};
+  ASSERT_TRUE(QMR8642K_GetDeviceInfo(h, 2, &info));
+  EXPECT_EQ(info.nDeviceType, 0x3444);
+  EXPECT_EQ(info.nModelSuffix, 0x4148);
+  const uint16_t w[4] = {1, 2, 3, 0xFFFF};
+  ASSERT_TRUE(QMR8642K_WriteMultiRegsUInt16(h, 1, 10, 4, w));
+  uint16_t back[4] = {};
+  ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 10, 4, back));
+  EXPECT_EQ(std::vector<uint16_t>(back, back + 4), std::vector<uint16_t>(w, w + 4));
+
+  // A silent address fails after the time-out, not much later.
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(QMR8642K_ReadMultiRegsUInt16(h, 200, 0, 1, back));
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GE(ms, 145);
+  EXPECT_LT(ms, 250);
+  EXPECT_EQ(QMR8642K_GetLastError(h), int32_t(qmr::Error::Timeout));
+
+  // Raw frames: one exchange, then a write and a separate read of its reply.
+  uint8_t req[8] = {0x01, 0x03, 0x00, 0x0A, 0x00, 0x02};
+  int32_t crc = QMR8642K_CRCVerify(req, 6);
+  req[6] = uint8_t(crc >> 8);
+  req[7] = uint8_t(crc);
+  uint8_t reply[256];
+  int32_t len = 2 * 2 + 5;
+  ASSERT_EQ(QMR8642K_WriteReadChar(h, req, 8, reply, &len, 150), 9);
+  EXPECT_EQ(len, 9);
+  EXPECT_EQ(reply[4], 1);
+  EXPECT_EQ(reply[6], 2);
+  uint8_t wr[11] = {0x01, 0x10, 0x02, 0x08, 0x00, 0x01, 0x02, 0x00, 0x01};
+  crc = QMR8642K_CRCVerify(wr, 9);
+  wr[9] = uint8_t(crc >> 8);
+  wr[10] = uint8_t(crc);
+  ASSERT_EQ(QMR8642K_WriteDeviceChar(h, wr, 11, 100), 11);
+  ASSERT_EQ(QMR8642K_ReadDeviceChar(h, reply, 8, 200), 8);
+  EXPECT_EQ(reply[1], 0x10);
+
+  // Packet records: every frame, in order, sent then received.
+  std::vector<SPackageRecord> recs(QMR8642K_PACKAGE_BATCH);
+  int32_t n = 0;
+  ASSERT_GT(QMR8642K_GetPackage(h, &n, recs.data()), 0);
+  const int dirs[] = {0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1};
+  ASSERT_EQ(n, int32_t(std::size(dirs)));
+  for (int i = 0; i < n; ++i) EXPECT_EQ(recs[i].nDirection, dirs[i]) << i;
+  EXPECT_EQ(recs[6].data[0], 200);
+  EXPECT_EQ(recs[9].nLength, 11);
+  QMR8642K_InitPackageEvent(h, -1);
+  QMR8642K_ReleaseDevice(h);
+  ::close(ev);
+  QMR8642K_SetPortPath(51, nullptr);
+}
+
+TEST(Pty, PortIsExclusive) {
+  auto bus = std::shared_ptr<sim::Bus>(sim::Bus::parse(kivtest::kTestBus, nullptr));
+  sim::PtyServer srv(bus);
+  ASSERT_TRUE(srv.open(nullptr));
+  srv.start();
+  int32_t h = kivtest::openTty(52, srv.path());
+  ASSERT_GE(h, 0);
+  QMR8642K_SetPortPath(53, srv.path().c_str());
+  EXPECT_EQ(QMR8642K_CreateDevice(53), -1) << "the same terminal under a second COM number";
+  QMR8642K_ReleaseDevice(h);
+  int32_t again = QMR8642K_CreateDevice(53);
+  EXPECT_GE(again, 0) << "free again after release";
+  QMR8642K_ReleaseDevice(again);
+  QMR8642K_SetPortPath(52, nullptr);
+  QMR8642K_SetPortPath(53, nullptr);
+}
+
+TEST(Pty, LineSettingsReachTheTerminal) {
+  auto bus = std::shared_ptr<sim::Bus>(sim::Bus::parse(kivtest::kTestBus, nullptr));
+  sim::PtyServer srv(bus);
+  ASSERT_TRUE(srv.open(nullptr));
+  constexpr tcflag_t kBaudMask = 0010017, kBaudOther = 0010000;
+  struct Case {
+    int baudIndex, dataBits, stopIndex, parity, flow;
+    bool ok;
+    tcflag_t set, clear;
+    speed_t speed;  // 0 = a rate of its own (BOTHER)
+  } cases[] = {
+      {3, 8, 0, 0, 0, true, CS8, PARENB | CSTOPB | CRTSCTS, B9600},
+      {7, 7, 2, 1, 0, true, CS7 | PARENB | CSTOPB, PARODD, B115200},
+      {0, 8, 0, 2, 2, true, CS8 | PARENB | PARODD | CRTSCTS, CSTOPB, B1200},
+      {4, 5, 1, 0, 0, true, CS5 | CSTOPB, PARENB, B19200},    // 1.5 stop bits from 5 data bits
+      {8, 8, 0, 0, 0, true, CS8, 0, 0},                        // 128000
+      {16, 8, 0, 0, 0, true, CS8, 0, 0},                       // 750000
+      {3, 8, 1, 0, 0, false, 0, 0, 0},                         // 1.5 stop bits need 5 data bits
+      {3, 5, 2, 0, 0, false, 0, 0, 0},                         // 5 data bits have no 2 stop bits
+      {3, 8, 0, 0, 3, false, 0, 0, 0},                         // no DSR/DTR flow control on Linux
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.baudIndex * 1000 + c.dataBits * 100 + c.stopIndex * 10 + c.parity);
+    QMR8642K_SetPortPath(54, srv.path().c_str());
+    int32_t h = QMR8642K_CreateDevice(54);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(QMR8642K_InitDevice(h, c.baudIndex, c.dataBits, c.stopIndex, c.parity, 100, c.flow), c.ok ? 1 : 0);
+    if (c.ok) {
+      int fd = ::open(srv.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      ASSERT_GE(fd, 0);
+      termios t{};
+      ASSERT_EQ(::tcgetattr(fd, &t), 0);
+      EXPECT_EQ(t.c_cflag & CSIZE & c.set, c.set & CSIZE);
+      // The pty driver drops PARENB (it has no parity to make); everything else it keeps.
+      const tcflag_t flags = c.set & ~CSIZE & ~PARENB;
+      EXPECT_EQ(t.c_cflag & flags, flags);
+      EXPECT_EQ(t.c_cflag & c.clear, 0u);
+      EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u) << "raw";
+      if (c.speed) {
+        EXPECT_EQ(::cfgetospeed(&t), c.speed);
+      } else {
+        EXPECT_EQ(t.c_cflag & kBaudMask, kBaudOther);
+      }
+      if (c.flow == 1) {
+        EXPECT_NE(t.c_iflag & IXON, 0u);
+      }
+      ::close(fd);
+    }
+    QMR8642K_ReleaseDevice(h);
+  }
+  QMR8642K_SetPortPath(54, nullptr);
+}
