@@ -1,10 +1,11 @@
+#include "app/CKivApp.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow frame;
-  frame.setWindowTitle("Kiv");
-  frame.showMaximized();
-  return app.exec();
+  if (!theApp.InitInstance(app.arguments())) return 1;
+  const int rc = app.exec();
+  theApp.ExitInstance();
+  return rc;
 }

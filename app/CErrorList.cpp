@@ -1,0 +1,172 @@
+#include "app/CErrorList.h"
+
+#include "app/CKivApp.h"
+#include "app/CRS485Doc.h"
+#include "app/CRS485Frame.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowMessages.h"
+
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProgressBar>
+#include <QThread>
+
+QVariant CErrorListModel::decoration(const SListRow& row, int column, int role) const {
+  if (role == Qt::DecorationRole && column == 0) return m_images[row.tag == 1 ? 1 : 0];
+  return {};
+}
+
+CErrorList::CErrorList(CRS485Doc* doc, QWidget* parent) : QTableView(parent), m_model(this), m_pDoc(doc) {
+  setModel(&m_model);
+  setShowGrid(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  setFrameShape(QFrame::Box);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  setIconSize(QSize(16, 16));
+}
+
+CErrorList::~CErrorList() {
+  if (m_pDoc && m_pDoc->m_pErrorList == this) m_pDoc->m_pErrorList = nullptr;
+}
+
+void CErrorList::OnInitialUpdate() {
+  if (m_pDoc) m_pDoc->m_pErrorList = this;
+  m_model.m_images[0] = QIcon(QStringLiteral(":/kiv/log_normal.png"));
+  m_model.m_images[1] = QIcon(QStringLiteral(":/kiv/log_failure.png"));
+}
+
+void CErrorList::InitColumns() {
+  m_model.setHeaders({QStringLiteral("时间"), QStringLiteral("模块类型"), QStringLiteral("模块地址"),
+                      QStringLiteral("操作信息")});
+  const int widths[] = {155, 100, 70, 500};
+  for (int i = 0; i < 4; ++i) setColumnWidth(i, widths[i]);
+}
+
+int CErrorList::ImageOf(const QString& message) {
+  return message.contains(QStringLiteral("失败")) || message.length() >= 60 ? 1 : 0;
+}
+
+QString CErrorList::TimeText(const QDateTime& local) {
+  const QDate d = local.date();
+  const QTime t = local.time();
+  return QString::asprintf("%d/%2.2d/%2.2d : %2.2d:%2.2d:%2.2d", d.year(), d.month(), d.day(), t.hour(),
+                           t.minute(), t.second());
+}
+
+void CErrorList::AddRow(const QString& moduleType, int address, const QString& message) {
+  SListRow row;
+  row.text[0] = TimeText(QDateTime::currentDateTime());
+  row.text[1] = moduleType;
+  row.text[2] = QString::number(address);
+  row.text[3] = message;
+  row.tag = ImageOf(message);
+  queueRow(std::move(row), false);
+}
+
+void CErrorList::queueRow(SListRow&& row, bool ensureVisible) {
+  {
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    m_pending.push_back(std::move(row));
+  }
+  if (QThread::currentThread() == thread()) {
+    FlushPending();
+    if (ensureVisible) scrollTo(m_model.index(m_nRows - 1, 0));
+    return;
+  }
+  // One deferred flush serves every row that arrives before the UI thread gets to it.
+  if (!m_bFlushQueued.exchange(true))
+    QMetaObject::invokeMethod(this, [this] { FlushPending(); }, Qt::QueuedConnection);
+}
+
+void CErrorList::FlushPending() {
+  std::vector<SListRow> batch;
+  {
+    std::lock_guard<std::mutex> lock(m_pendingLock);
+    batch.swap(m_pending);
+    m_bFlushQueued = false;
+  }
+  if (batch.empty()) return;
+  m_model.appendRows(std::move(batch));
+  m_nRows = m_model.rowCount();
+}
+
+LRESULT CErrorList::onMessage(unsigned msg, WPARAM, LPARAM lParam) {
+  if (msg == WM_ADD_LOG_ROW) {
+    SLogRecord* rec = reinterpret_cast<SLogRecord*>(lParam);
+    if (!rec) return 0;
+    SListRow row;
+    row.text[0] = TimeText(QDateTime::currentDateTime());
+    row.text[1] = rec->strModuleType;
+    row.text[2] = QString::number(rec->nAddress);
+    row.text[3] = rec->strMessage;
+    row.tag = ImageOf(rec->strMessage);
+    delete rec;
+    queueRow(std::move(row), true);
+  }
+  return 0;
+}
+
+void CErrorList::OnClearList() {
+  FlushPending();
+  m_model.clear();
+  m_nRows = 0;
+}
+
+bool CErrorList::SaveToFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QProgressBar* progress = theApp.m_pMainWnd ? theApp.m_pMainWnd->m_wndProgress : nullptr;
+  if (progress) progress->setRange(0, m_nRows);
+  QByteArray bytes;
+  for (int r = 0; r < m_nRows; ++r) {
+    QString line;
+    for (int c = 0; c < 4; ++c) line += m_model.cellText(r, c) + QLatin1Char('\t');
+    line += QStringLiteral("\r\n");
+    bytes += kiv::codepage::toCp936(line);
+    if (progress && (r % 256 == 0 || r == m_nRows - 1)) progress->setValue(r);
+  }
+  const bool ok = file.write(bytes) == bytes.size();
+  file.close();
+  return ok;
+}
+
+void CErrorList::OnSaveList() {
+  FlushPending();
+  if (theApp.m_pMainWnd && theApp.m_pMainWnd->m_wndProgress) theApp.m_pMainWnd->m_wndProgress->setValue(0);
+  kiv::FileDialogOptions options;
+  options.defaultExt = QStringLiteral("txt");
+  options.fileName = QStringLiteral("ListData");
+  options.filter = QStringLiteral("文本文件(*.txt)");
+  options.overwritePrompt = true;
+  const QString path = kiv::saveFileName(this, options);
+  if (path.isEmpty()) return;
+  if (!SaveToFile(path)) AddRow(QString(), 0, QStringLiteral("打开文件失败"));
+}
+
+void CErrorList::contextMenuEvent(QContextMenuEvent* event) {
+  FlushPending();
+  QMenu menu(this);
+  QAction* clear = menu.addAction(QStringLiteral("清空列表"));
+  QAction* save = menu.addAction(QStringLiteral("保存列表"));
+  clear->setEnabled(m_nRows > 0);
+  save->setEnabled(m_nRows > 0);
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == clear) OnClearList();
+  else if (chosen == save) OnSaveList();
+}
+
+void AddOperationLog(CRS485Doc* doc, const QString& moduleType, int address, const QString& message) {
+  if (!doc || !doc->m_pErrorList) return;
+  doc->m_pErrorList->AddRow(moduleType, address, message);
+}

@@ -1,0 +1,275 @@
+#include "app/CKivApp.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CCOMInfoDlg.h"
+#include "app/CErrorList.h"
+#include "app/CPackageList.h"
+#include "app/CQMR8642K_RS485.h"
+#include "app/CRS485Doc.h"
+#include "app/CRS485Frame.h"
+#include "app/ViewerLauncher.h"
+#include "devicelib/QMR8642K_32.h"
+#include "platform/Dialogs.h"
+#include "platform/SerialPorts.h"
+#include "platform/TextUtil.h"
+#include "platform/Thread.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <clocale>
+
+#if __has_include("app/PageFactory.cpp")
+#include "app/PageFactory.h"
+#define KIV_HAVE_PAGE_FACTORY 1
+#endif
+
+CKivApp theApp;
+
+// Registers the program's pictures (the resource file lives in a static library).
+static void initResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Q_INIT_RESOURCE(kiv);
+}
+
+namespace {
+
+const char kVersionWarning[] =
+    "当前dll版本可能过低或不适用。如若程序未能正常执行，请载卸本程序，并从官网重新下载QMR8642K程序安装。"
+    "如若仍有问题，请联系我们技术人员，谢谢。";
+const char kDefaultWebSite[] = "https://www.example.com/";
+
+QPixmap* loadBitmap(const char* name) {
+  initResources();
+  auto* pixmap = new QPixmap(QStringLiteral(":/kiv/%1.png").arg(QLatin1String(name)));
+  return pixmap;
+}
+
+}  // namespace
+
+CKivApp::CKivApp() : m_pfnGetDllVersion(&QMR8642K_GetDllVersion) {}
+
+CKivApp::~CKivApp() = default;
+
+bool CKivApp::InitInstance(const QStringList& arguments) {
+  initResources();
+  ExitEvent().reset();
+  // Profile key -> the application's own settings.
+  QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+  QCoreApplication::setApplicationName(QStringLiteral("Kiv"));
+  // Four entries of the recent-file list.
+  {
+    QSettings settings;
+    m_RecentFiles.clear();
+    for (int i = 1; i <= 4; ++i) {
+      const QString file = settings.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
+      if (!file.isEmpty()) m_RecentFiles << file;
+    }
+  }
+  // The library's version: anything but 42 is warned about, and start-up goes on.
+  int32_t version = 0;
+  if (m_pfnGetDllVersion) m_pfnGetDllVersion(&version);
+  if (version != kExpectedDllVersion)
+    kiv::messageBox(nullptr, QString::fromUtf8(kVersionWarning), QStringLiteral("Kiv"), kiv::MB_OK);
+
+#ifdef KIV_HAVE_PAGE_FACTORY
+  kiv::pages::SetWebSiteAddress(WebSiteAddress());
+#endif
+  RegisterPortSettingsPage();
+
+  // The serial ports (and the demo bus with "--demo") and their lines for the library.
+  if (arguments.contains(QStringLiteral("--demo"))) AddDemoBus();
+  MapPortsToLibrary();
+
+  // Document and frame with its bars and the four views.
+  m_pDoc = new CRS485Doc();
+  m_pMainWnd = new CRS485Frame(m_pDoc);
+  if (!m_pMainWnd->Create()) {
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+    delete m_pDoc;
+    m_pDoc = nullptr;
+    return false;
+  }
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r = m_pMainWnd->frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    m_pMainWnd->move(r.topLeft());
+  }
+  // The two bottom lists' columns.
+  if (m_pDoc->m_pErrorList) m_pDoc->m_pErrorList->InitColumns();
+  if (m_pDoc->m_pPackageList) m_pDoc->m_pPackageList->InitColumns();
+  // CP936 conversions go through platform/CodePage, so the C character-type locale is only noted.
+  if (const char* locale = std::setlocale(LC_CTYPE, nullptr)) m_pszSavedLocale = QString::fromLatin1(locale);
+  m_pMainWnd->showMaximized();
+  m_crButtonFace = [] {
+    const QColor c = QApplication::palette().color(QPalette::Button);
+    return RGB(c.red(), c.green(), c.blue());
+  }();
+  LoadStateBitmaps();
+  return true;
+}
+
+void CKivApp::LoadStateBitmaps() {
+  if (m_hbmSwitchOn) return;
+  if (qApp) {
+    const QColor c = QApplication::palette().color(QPalette::Button);
+    m_crButtonFace = RGB(c.red(), c.green(), c.blue());
+  }
+  m_hbmSwitchOn = loadBitmap("switch_on");
+  m_hbmSwitchOff = loadBitmap("switch_off");
+  m_hbmDIOn = ReplaceWhiteWithFace(loadBitmap("di_on"));
+  m_hbmDIOff = ReplaceWhiteWithFace(loadBitmap("di_off"));
+  m_hbmDIUnknown = ReplaceWhiteWithFace(loadBitmap("di_unknown"));
+  m_hbmDOOff = loadBitmap("do_off");
+  m_hbmDOOn = loadBitmap("do_on");
+  m_hbmDOUnknown = loadBitmap("do_unknown");
+  m_hbmAlarmOff = ReplaceWhiteWithFace(loadBitmap("alarm_off"));
+  m_hbmAlarmOn = ReplaceWhiteWithFace(loadBitmap("alarm_on"));
+  m_hbmAlarmUnknown = ReplaceWhiteWithFace(loadBitmap("alarm_unknown"));
+}
+
+void CKivApp::DeleteStateBitmaps() {
+  for (QPixmap** p : {&m_hbmSwitchOn, &m_hbmSwitchOff, &m_hbmDIOn, &m_hbmDIOff, &m_hbmDIUnknown, &m_hbmDOOn,
+                      &m_hbmDOOff, &m_hbmDOUnknown, &m_hbmAlarmOn, &m_hbmAlarmOff, &m_hbmAlarmUnknown}) {
+    delete *p;
+    *p = nullptr;
+  }
+}
+
+QPixmap* CKivApp::ReplaceWhiteWithFace(QPixmap* bitmap) {
+  if (!bitmap || bitmap->isNull()) return bitmap;
+  QImage image = bitmap->toImage().convertToFormat(QImage::Format_ARGB32);
+  const QRgb face = qRgb(GetRValue(m_crButtonFace), GetGValue(m_crButtonFace), GetBValue(m_crButtonFace));
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qRed(line[x]) == 255 && qGreen(line[x]) == 255 && qBlue(line[x]) == 255)
+        line[x] = (face & 0x00FFFFFF) | (line[x] & 0xFF000000);
+  }
+  *bitmap = QPixmap::fromImage(image);
+  return bitmap;
+}
+
+int CKivApp::ExitInstance() {
+  // Pages, closing flag, ports: the document's close (normally already run by the frame's close).
+  if (m_pDoc) m_pDoc->OnCloseDocument();
+  if (!m_pszSavedLocale.isEmpty()) std::setlocale(LC_CTYPE, m_pszSavedLocale.toLatin1().constData());
+  m_pszSavedLocale.clear();
+  // Every launcher ends its viewer and removes its record.
+  ExitEvent().set();
+  DeleteStateBitmaps();
+  while (ViewerProcessCount() > 0) kiv::SleepPumping(10);
+  delete m_pMainWnd;
+  m_pMainWnd = nullptr;
+  delete m_pDoc;
+  m_pDoc = nullptr;
+  RemoveDemoBus();
+  return 0;
+}
+
+void CKivApp::OnAppAbout() {
+  CAboutDlg dlg(m_pMainWnd);
+  dlg.exec();
+}
+
+void CKivApp::OnHistoryData() {
+  auto* record = new _CREATEPROCESSINFO;
+  record->strPath = ViewerPath();
+  const QFileInfo info(record->strPath);
+  if (!info.isFile() || !info.isExecutable()) {
+    delete record;
+    kiv::messageBox(m_pMainWnd, QStringLiteral("该功能暂未开放"), QStringLiteral("Kiv"), kiv::MB_OK);
+    return;
+  }
+  StartViewerLauncher(record);
+}
+
+QString CKivApp::AppDirectory() const {
+  if (!m_strAppDirOverride.isEmpty()) return m_strAppDirOverride;
+  return kiv::GetAppDirectory();
+}
+
+QString CKivApp::ViewerPath() const { return AppDirectory() + QStringLiteral("/Tabulist"); }
+
+QString CKivApp::WebSiteAddress() {
+  QSettings settings;
+  return settings.value(QStringLiteral("WebSiteAddress"), QString::fromLatin1(kDefaultWebSite)).toString();
+}
+
+QString CKivApp::DemoBusPath() {
+  const QStringList candidates = {
+      QCoreApplication::applicationDirPath() + QStringLiteral("/demo-bus.ini"),
+      QCoreApplication::applicationDirPath() + QStringLiteral("/../../sim/demo-bus.ini"),
+      QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../sim/demo-bus.ini"),
+  };
+  for (const QString& path : candidates)
+    if (QFileInfo(path).isFile()) return QFileInfo(path).canonicalFilePath();
+  return {};
+}
+
+void CKivApp::RegisterPortSettingsPage() {
+#ifdef KIV_HAVE_PAGE_FACTORY
+  kiv::pages::SetPortSettingsHooks({[](QWidget* parent) -> QWidget* {
+                                      auto* page = new CCOMInfoDlg(parent);
+                                      page->OnInitDialog();
+                                      return page;
+                                    },
+                                    [](QWidget* page) {
+                                      if (auto* info = qobject_cast<CCOMInfoDlg*>(page)) info->ShowPort();
+                                    }});
+#endif
+}
+
+void CKivApp::AddDemoBus() {
+  const QString bus = DemoBusPath();
+  if (bus.isEmpty()) return;
+  kiv::SerialPorts& ports = kiv::SerialPorts::instance();
+  QStringList buses = ports.simulatedBuses();
+  if (!buses.contains(bus)) buses << bus;
+  ports.setSimulatedBuses(buses);
+  m_nDemoComPort = ports.comOf(bus);
+  m_strDemoBus = bus;
+  MapPortToLibrary(ports.find(m_nDemoComPort));
+}
+
+void CKivApp::RemoveDemoBus() {
+  if (m_nDemoComPort > 0) {
+    kiv::SerialPorts& ports = kiv::SerialPorts::instance();
+    QStringList buses = ports.simulatedBuses();
+    buses.removeAll(m_strDemoBus);
+    ports.setSimulatedBuses(buses);
+  }
+  m_nDemoComPort = 0;
+  m_strDemoBus.clear();
+}
+
+void CKivApp::MapPortToLibrary(const kiv::SerialPortInfo& port) {
+  if (port.com <= 0) return;
+  const QByteArray path = QFile::encodeName(port.path);
+  if (port.simulated && port.path.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+    QMR8642K_SetPortSimulator(port.com, path.constData());
+  else
+    QMR8642K_SetPortPath(port.com, path.constData());
+}
+
+void CKivApp::MapPortsToLibrary() {
+  kiv::SerialPorts& ports = kiv::SerialPorts::instance();
+  static bool connected = false;
+  if (!connected && qApp) {
+    connected = true;
+    QObject::connect(&ports, &kiv::SerialPorts::portArrived, qApp,
+                     [](const kiv::SerialPortInfo& port) { MapPortToLibrary(port); });
+  }
+  ports.enumerate();
+  for (const kiv::SerialPortInfo& port : ports.ports()) MapPortToLibrary(port);
+}

@@ -1,0 +1,149 @@
+#include "app/CPackageList.h"
+
+#include "app/CKivApp.h"
+#include "app/CRS485Doc.h"
+#include "app/CRS485Frame.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowMessages.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColor>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProgressBar>
+
+namespace {
+QColor colourOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+}  // namespace
+
+QVariant CPackageListModel::decoration(const SListRow& row, int, int role) const {
+  if (role == Qt::BackgroundRole)
+    return colourOf(row.tag ? CPackageList::kReceivedColour : CPackageList::kSentColour);
+  if (role == Qt::ForegroundRole) return QColor(Qt::black);
+  return {};
+}
+
+CPackageList::CPackageList(CRS485Doc* doc, QWidget* parent) : QTableView(parent), m_model(this), m_pDoc(doc) {
+  setModel(&m_model);
+  setShowGrid(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  setFrameShape(QFrame::Box);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  const QColor sel = colourOf(kSelectedColour);
+  setStyleSheet(QStringLiteral("QTableView { selection-background-color: %1; selection-color: white; }")
+                    .arg(sel.name()));
+}
+
+CPackageList::~CPackageList() {
+  m_bDestroying = 1;
+  if (m_pDoc && m_pDoc->m_pPackageList == this) m_pDoc->m_pPackageList = nullptr;
+}
+
+void CPackageList::OnInitialUpdate() {
+  if (m_pDoc) m_pDoc->m_pPackageList = this;
+}
+
+void CPackageList::InitColumns() {
+  m_model.setHeaders({QStringLiteral("串号"), QStringLiteral("S/R"), QStringLiteral("通信数据")});
+  const int widths[] = {40, 40, 1000};
+  for (int i = 0; i < 3; ++i) setColumnWidth(i, widths[i]);
+}
+
+LRESULT CPackageList::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_ADD_PACKET_ROW && lParam) OnAddPacketRow(wParam, *reinterpret_cast<const QString*>(lParam));
+  return 0;
+}
+
+void CPackageList::OnAddPacketRow(WPARAM wParam, const QString& hexText) {
+  if (m_bClearing || m_bDestroying) return;
+  m_bAdding = 1;
+  std::vector<SListRow> rows(1);
+  rows[0].text[0] = QString::number((wParam >> 8) & 0xFF);
+  rows[0].text[1] = (wParam & 0xFF) ? QStringLiteral("R") : QStringLiteral("S");
+  rows[0].text[2] = hexText;
+  rows[0].tag = (wParam & 0xFF) ? 1 : 0;
+  m_model.appendRows(std::move(rows));
+  m_nRows = m_model.rowCount();
+  m_bAdding = 0;
+}
+
+void CPackageList::OnClearList() {
+  m_bClearing = 1;
+  m_model.clear();
+  m_nRows = 0;
+  m_bClearing = 0;
+}
+
+bool CPackageList::SaveToFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  m_bSaving = 1;
+  QProgressBar* progress = theApp.m_pMainWnd ? theApp.m_pMainWnd->m_wndProgress : nullptr;
+  if (progress) progress->setRange(0, m_nRows > 0 ? m_nRows - 1 : 0);
+  QString text;
+  QString line;
+  for (int r = 0; r < m_nRows; ++r) {
+    for (int c = 0; c < 4; ++c) line += m_model.cellText(r, c) + QLatin1Char('\t');
+    text += line;
+    line = QStringLiteral("\r\n");
+    text += line;
+    if (progress && (r % 256 == 0 || r == m_nRows - 1)) progress->setValue(r);
+  }
+  QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+  }
+  const bool ok = file.write(bytes) == bytes.size();
+  m_bSaving = 0;
+  file.close();
+  return ok;
+}
+
+void CPackageList::OnSaveList() {
+  if (theApp.m_pMainWnd && theApp.m_pMainWnd->m_wndProgress) theApp.m_pMainWnd->m_wndProgress->setValue(0);
+  kiv::FileDialogOptions options;
+  options.defaultExt = QStringLiteral("txt");
+  options.fileName = QStringLiteral("ListData");
+  options.filter = QStringLiteral("文本文件(*.txt)");
+  options.overwritePrompt = true;
+  const QString path = kiv::saveFileName(this, options);
+  if (path.isEmpty()) return;
+  SaveToFile(path);  // a file that cannot be created ends the save silently
+}
+
+void CPackageList::OnCopyRow() {
+  int first = -1;
+  if (selectionModel()) {
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+      if (first < 0 || index.row() < first) first = index.row();
+  }
+  if (first < 0) {
+    kiv::messageBox(nullptr, QStringLiteral("未选中行，请先选中，点击每行开始位置可实现选中!"), QString(),
+                    kiv::MB_OK);
+    return;
+  }
+  QApplication::clipboard()->setText(m_model.cellText(first, 2));
+}
+
+void CPackageList::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* clear = menu.addAction(QStringLiteral("清空列表"));
+  QAction* save = menu.addAction(QStringLiteral("保存列表"));
+  QAction* copy = menu.addAction(QStringLiteral("复制"));
+  clear->setEnabled(m_nRows > 0);
+  save->setEnabled(m_nRows > 0);
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == clear) OnClearList();
+  else if (chosen == save) OnSaveList();
+  else if (chosen == copy) OnCopyRow();
+}

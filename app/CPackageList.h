@@ -1,0 +1,59 @@
+#pragma once
+// Packet list: the lower-right pane. Raw frames the packet monitors hand over: port, direction
+// ("S" sent, "R" received) and the bytes as hex text, coloured by direction.
+#include "app/ListRows.h"
+#include "platform/Messages.h"
+
+#include <QTableView>
+
+class CRS485Doc;
+
+class CPackageListModel : public CListRowModel {
+ public:
+  using CListRowModel::CListRowModel;
+
+ protected:
+  QVariant decoration(const SListRow& row, int column, int role) const override;
+};
+
+class CPackageList : public QTableView, public kiv::MessageTarget {
+  Q_OBJECT
+ public:
+  enum { ID_CLEAR_LIST = 103, ID_SAVE_LIST = 104, ID_COPY_ROW = 105 };
+  static constexpr COLORREF kReceivedColour = RGB(137, 190, 178);
+  static constexpr COLORREF kSentColour = RGB(255, 252, 153);
+  static constexpr COLORREF kSelectedColour = RGB(49, 106, 197);
+
+  explicit CPackageList(CRS485Doc* doc, QWidget* parent = nullptr);
+  ~CPackageList() override;
+
+  void OnInitialUpdate();
+  // The three columns and their widths (set by the application's start-up).
+  void InitColumns();
+
+  // WM_ADD_PACKET_ROW: wParam = port * 256 + direction, lParam = const QString* hex text.
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+  void OnAddPacketRow(WPARAM wParam, const QString& hexText);
+
+  void OnClearList();
+  void OnSaveList();
+  void OnCopyRow();
+  // UTF-16 text, no byte-order mark; rows separated by an empty line.
+  bool SaveToFile(const QString& path);
+
+  int RowCount() const { return m_nRows; }
+  QString ItemText(int row, int column) const { return m_model.cellText(row, column); }
+
+  CPackageListModel m_model;
+  int m_nRows = 0;
+  int m_bDestroying = 0;
+  int m_bClearing = 0;
+  int m_bAdding = 0;
+  int m_bSaving = 0;
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  CRS485Doc* m_pDoc;
+};

@@ -1,0 +1,62 @@
+#include "app/ListRows.h"
+
+#include <algorithm>
+
+void CListRowModel::setHeaders(const QStringList& headers) {
+  beginResetModel();
+  m_headers = headers;
+  endResetModel();
+}
+
+void CListRowModel::appendRows(std::vector<SListRow>&& rows) {
+  size_t next = 0;
+  while (next < rows.size()) {
+    if (m_rows.size() > static_cast<size_t>(kTrimAbove)) {
+      beginRemoveRows({}, 0, kTrimCount - 1);
+      m_rows.erase(m_rows.begin(), m_rows.begin() + kTrimCount);
+      endRemoveRows();
+    }
+    // Rows that fit before the next trim.
+    const size_t room = static_cast<size_t>(kTrimAbove) + 1 - m_rows.size();
+    const size_t run = std::min(room, rows.size() - next);
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(run) - 1);
+    for (size_t i = 0; i < run; ++i) m_rows.push_back(std::move(rows[next + i]));
+    endInsertRows();
+    next += run;
+  }
+}
+
+void CListRowModel::clear() {
+  beginResetModel();
+  m_rows.clear();
+  endResetModel();
+}
+
+int CListRowModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int CListRowModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_headers.size());
+}
+
+QString CListRowModel::cellText(int r, int column) const {
+  if (r < 0 || r >= rowCount() || column < 0 || column >= 4) return {};
+  return m_rows[static_cast<size_t>(r)].text[column];
+}
+
+QVariant CListRowModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const SListRow& r = m_rows[static_cast<size_t>(index.row())];
+  if (role == Qt::DisplayRole) return index.column() < 4 ? r.text[index.column()] : QString();
+  return decoration(r, index.column(), role);
+}
+
+QVariant CListRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_headers.size())
+    return m_headers[section];
+  if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+  return {};
+}

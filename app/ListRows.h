@@ -1,0 +1,41 @@
+#pragma once
+// Row storage of the two bottom lists: rows are appended at the end, and once the list holds more
+// than 9,998 rows the oldest 5,000 are dropped before the next row goes in.
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+struct SListRow {
+  QString text[4];
+  int tag = 0;  // log: image index (1 = failure); packets: direction (0 sent, 1 received)
+};
+
+class CListRowModel : public QAbstractTableModel {
+ public:
+  static constexpr int kTrimAbove = 9998;
+  static constexpr int kTrimCount = 5000;
+
+  explicit CListRowModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+  void setHeaders(const QStringList& headers);
+  // Appends in order, trimming as the rows go in; the views get one insert per run of rows.
+  void appendRows(std::vector<SListRow>&& rows);
+  void clear();
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  const SListRow& row(int r) const { return m_rows[static_cast<size_t>(r)]; }
+  // Text of a cell; columns past the last give an empty text.
+  QString cellText(int r, int column) const;
+
+ protected:
+  virtual QVariant decoration(const SListRow& row, int column, int role) const = 0;
+
+ private:
+  QStringList m_headers;
+  std::deque<SListRow> m_rows;
+};
