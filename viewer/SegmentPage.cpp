@@ -16,6 +16,13 @@ std::string_view trimBlanks(std::string_view s) {
 }
 
 // The decimal number at the start of the text, 0 when it holds none (C locale, as the recorder writes).
+bool isAsciiText(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 double fieldValue(std::string_view s) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double value = 0;
@@ -27,22 +34,30 @@ double fieldValue(std::string_view s) {
 }  // namespace
 
 bool ReadSegmentRows(const CsvDataFile& file, const _FILE_SEGMENT_INFO& segment, uint64_t first, uint64_t count,
-                     std::vector<std::string>& lines) {
-  lines.clear();
+                     PageLines& out) {
+  out.bytes.clear();
+  out.lines.clear();
   const uint64_t checkpoint = first / kRowsPerCheckpoint;
   if (count == 0 || checkpoint >= segment.rowCheckpoints.size()) return true;
   uint64_t skip = first % kRowsPerCheckpoint;
   int64_t pos = segment.rowCheckpoints[checkpoint];
+  // Room for rows of the recorder's width, so the buffer is not regrown row by row.
+  const uint64_t usual = (22 + 20 * uint64_t{segment.nChannelCount}) * count;
+  out.bytes.reserve(static_cast<size_t>(std::min<uint64_t>(usual, 64u << 20)));
+  out.lines.reserve(static_cast<size_t>(count));
 
-  std::vector<char> buffer(kPageChunk);
+  thread_local std::vector<char> buffer(kPageChunk);
   char* const buf = buffer.data();
   enum class Kind { None, Skip, Take, Ignore };
   Kind kind = Kind::None;
-  std::string row;
+  size_t rowStart = 0;
   for (;;) {
     const int64_t got = file.readAt(pos, buf, kPageChunk);
-    if (got < 0) return false;
-    if (got == 0) return true;
+    if (got < 0) {
+      if (kind == Kind::Take) out.bytes.resize(rowStart);
+      return false;
+    }
+    if (got == 0) break;
     const char* p = buf;
     const char* const end = buf + got;
     while (p < end) {
@@ -55,49 +70,62 @@ bool ReadSegmentRows(const CsvDataFile& file, const _FILE_SEGMENT_INFO& segment,
         } else {
           kind = Kind::Ignore;
         }
-        row.clear();
+        rowStart = out.bytes.size();
       }
       const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
       const char* stop = nl ? nl : end;
-      if (kind == Kind::Take && row.size() < kMaxRowBytes) {
-        row.append(p, std::min<size_t>(static_cast<size_t>(stop - p), kMaxRowBytes - row.size()));
+      if (kind == Kind::Take) {
+        const size_t kept = out.bytes.size() - rowStart;
+        if (kept < kMaxRowBytes) out.bytes.append(p, std::min<size_t>(static_cast<size_t>(stop - p), kMaxRowBytes - kept));
       }
       if (!nl) break;
       if (kind == Kind::Skip) {
         --skip;
       } else if (kind == Kind::Take) {
-        if (!row.empty() && row.back() == '\r') row.pop_back();
-        lines.push_back(std::move(row));
-        row = std::string();
-        if (lines.size() == count) return true;
+        if (out.bytes.size() > rowStart && out.bytes.back() == '\r') out.bytes.pop_back();
+        out.lines.emplace_back(rowStart, out.bytes.size() - rowStart);
+        if (out.lines.size() == count) return true;
       }
       kind = Kind::None;
       p = nl + 1;
     }
     pos += got;
   }
+  // A last line without its line end is left out.
+  if (kind == Kind::Take) out.bytes.resize(rowStart);
+  return true;
 }
 
-void FillPageRows(const std::vector<std::string>& lines, uint32_t channels, FileEncoding encoding,
+void FillPageRows(const PageLines& lines, uint32_t channels, FileEncoding encoding,
                   SegmentPage& page) {
   const double missing = std::numeric_limits<double>::quiet_NaN();
-  page.rows.clear();
-  page.rows.reserve(lines.size());
+  page.m_text.clear();
+  page.m_text.reserve(static_cast<qsizetype>(lines.bytes.size()));
+  page.m_cells.clear();
+  page.m_cells.reserve(lines.size() * (channels + 1));
+  page.m_rowFirstCell.clear();
+  page.m_rowFirstCell.reserve(lines.size());
   page.values.assign(channels, std::vector<double>(lines.size(), missing));
   bool any = false;
   double maximum = 0;
   double minimum = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     // A comma never occurs inside a CP936 or UTF-8 character, so the bytes can be split first.
-    std::string_view rest = lines[i];
-    const size_t r = page.rows.size();
-    QStringList cells;
+    std::string_view rest = lines.line(i);
+    const size_t r = page.m_rowFirstCell.size();
+    const size_t firstCell = page.m_cells.size();
     for (uint32_t k = 0; k <= channels; ++k) {
       const size_t comma = rest.find(',');
       if (comma == std::string_view::npos) break;
       const std::string_view field = trimBlanks(rest.substr(0, comma));
       rest.remove_prefix(comma + 1);
-      cells.push_back(decodeFileText(field, encoding));
+      const auto start = static_cast<uint32_t>(page.m_text.size());
+      if (isAsciiText(field)) {
+        page.m_text.append(QLatin1StringView(field.data(), static_cast<qsizetype>(field.size())));
+      } else {
+        page.m_text.append(decodeFileText(field, encoding));
+      }
+      page.m_cells.push_back({start, static_cast<uint32_t>(page.m_text.size()) - start});
       if (k == 0) continue;
       const double value = fieldValue(field);
       page.values[k - 1][r] = value;
@@ -110,11 +138,29 @@ void FillPageRows(const std::vector<std::string>& lines, uint32_t channels, File
       }
     }
     // A line without a single comma makes no table row.
-    if (!cells.isEmpty()) page.rows.push_back(std::move(cells));
+    if (page.m_cells.size() > firstCell) page.m_rowFirstCell.push_back(firstCell);
   }
-  for (auto& channel : page.values) channel.resize(page.rows.size());
+  for (auto& channel : page.values) channel.resize(page.rowCount());
   page.yUpper = page.yLower = 0;
   if (any) PageYRange(maximum, minimum, page.yUpper, page.yLower);
+}
+
+int SegmentPage::cellCount(size_t row) const {
+  if (row >= m_rowFirstCell.size()) return 0;
+  const size_t end = row + 1 < m_rowFirstCell.size() ? m_rowFirstCell[row + 1] : m_cells.size();
+  return static_cast<int>(end - m_rowFirstCell[row]);
+}
+
+QStringView SegmentPage::cellView(size_t row, int column) const {
+  if (column < 0 || column >= cellCount(row)) return {};
+  const Span& s = m_cells[m_rowFirstCell[row] + static_cast<size_t>(column)];
+  return QStringView(m_text).mid(s.start, s.length);
+}
+
+QStringList SegmentPage::row(size_t r) const {
+  QStringList cells;
+  for (int c = 0; c < cellCount(r); ++c) cells << cell(r, c);
+  return cells;
 }
 
 void PageYRange(double maximum, double minimum, double& upper, double& lower) {

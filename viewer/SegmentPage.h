@@ -12,7 +12,7 @@
 inline constexpr uint32_t kMinPointsPerPage = 10;
 inline constexpr uint32_t kMaxPointsPerPage = 10000;
 inline constexpr uint32_t kDefaultPointsPerPage = 150;
-inline constexpr size_t kMaxRowBytes = 1 << 20;  // bytes kept of one data row; the rest of a longer row is ignored
+inline constexpr size_t kMaxRowBytes = 64 * 1024;  // bytes kept of one data row; the rest of a longer row is ignored
 
 struct SegmentPage {
   // Set when the page is the first one of its segment: columns, segment label and buttons and the
@@ -35,12 +35,34 @@ struct SegmentPage {
   bool prevPageEnabled = false;
   bool nextPageEnabled = false;
 
-  // Table rows: column 0 the time text, then one text per channel (a short row has fewer).
-  std::vector<QStringList> rows;
+  // Table rows: column 0 the time text, then one text per channel (a short row has fewer cells).
+  // Held as one text with cell spans, so a page of 10,000 rows costs a handful of allocations.
+  size_t rowCount() const { return m_rowFirstCell.size(); }
+  int cellCount(size_t row) const;
+  QStringView cellView(size_t row, int column) const;  // empty beyond the row's cells
+  QString cell(size_t row, int column) const { return cellView(row, column).toString(); }
+  QStringList row(size_t row) const;
   // values[channel][row]; NaN where a short row lacks the field (draw nothing there).
   std::vector<std::vector<double>> values;
   double yUpper = 0;
   double yLower = 0;
+
+  // Filled by FillPageRows.
+  QString m_text;
+  struct Span {
+    uint32_t start;
+    uint32_t length;
+  };
+  std::vector<Span> m_cells;
+  std::vector<size_t> m_rowFirstCell;
+};
+
+// Rows read from the file: their bytes back to back (kept between loads, so memory is reused).
+struct PageLines {
+  std::string bytes;
+  std::vector<std::pair<size_t, size_t>> lines;  // start and length in `bytes`, line end removed
+  size_t size() const { return lines.size(); }
+  std::string_view line(size_t i) const { return std::string_view(bytes).substr(lines[i].first, lines[i].second); }
 };
 
 // Reads up to `count` data rows of `segment` from row `first` on, without their line ends. Seeks to the
@@ -48,11 +70,11 @@ struct SegmentPage {
 // nor headers are passed over, a header ends the segment, and a last line without line end is left out.
 // Returns false when the file cannot be read.
 bool ReadSegmentRows(const CsvDataFile& file, const _FILE_SEGMENT_INFO& segment, uint64_t first, uint64_t count,
-                     std::vector<std::string>& lines);
+                     PageLines& lines);
 
 // Splits the rows into fields: table texts, channel values (0 for a text that holds no number) and the
 // page's Y range.
-void FillPageRows(const std::vector<std::string>& lines, uint32_t channels, FileEncoding encoding,
+void FillPageRows(const PageLines& lines, uint32_t channels, FileEncoding encoding,
                   SegmentPage& page);
 
 // Y range of a page whose values span min..max: 5 % above, and 5 % of the widened span below.

@@ -203,9 +203,8 @@ bool TabulistEngine::LoadSegmentPage(const _FILE_SEGMENT_INFO* segment, uint64_t
   page.prevPageEnabled = pages.back;
   page.nextPageEnabled = pages.forward;
 
-  std::vector<std::string> lines;
-  ReadSegmentRows(m_file, *segment, first, std::min<uint64_t>(points, segment->nRowCount - first), lines);
-  FillPageRows(lines, segment->nChannelCount, m_encoding, page);
+  ReadSegmentRows(m_file, *segment, first, std::min<uint64_t>(points, segment->nRowCount - first), m_pageLines);
+  FillPageRows(m_pageLines, segment->nChannelCount, m_encoding, page);
   out.emplace_back(std::move(page));
   return true;
 }

@@ -124,4 +124,5 @@ class TabulistEngine {
   uint32_t m_nPointsPerPage = kDefaultPointsPerPage;
   uint64_t m_nCurPage = 0;
   uint64_t m_nPageCount = 0;
+  PageLines m_pageLines;  // row bytes of the last load, reused
 };

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <time.h>
 
 namespace {
 
@@ -85,20 +86,39 @@ class QuietListener : public TabulistListener {
   void messageBox(const QString& text) override { std::printf("message: %s\n", text.toUtf8().constData()); }
 };
 
-// Worst time over pages at the start, middle and end of the largest segment.
-double pageMillis(const CsvDataFile& file, const _FILE_SEGMENT_INFO& seg, FileEncoding enc, uint32_t points) {
+// Best and worst time over pages at the start, a third, the middle and the end of the largest segment.
+struct PageTimes {
+  double best = 1e9;
   double worst = 0;
+  double worstCpu = 0;  // CPU time of the worst page: tells a busy machine from slow code
+};
+
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+PageLines lines;
+PageTimes pageMillis(const CsvDataFile& file, const _FILE_SEGMENT_INFO& seg, FileEncoding enc, uint32_t points) {
+  PageTimes t;
   const uint64_t pages = (seg.nRowCount + points - 1) / points;
-  for (uint64_t p : {uint64_t{0}, pages / 2, pages > 0 ? pages - 1 : 0, pages / 3 + 1}) {
-    if (p >= pages) continue;
-    const auto t0 = Clock::now();
-    std::vector<std::string> lines;
-    SegmentPage page;
-    ReadSegmentRows(file, seg, p * points, std::min<uint64_t>(points, seg.nRowCount - p * points), lines);
-    FillPageRows(lines, seg.nChannelCount, enc, page);
-    worst = std::max(worst, secondsSince(t0) * 1000.0);
+  for (int round = 0; round < 3; ++round) {
+    for (uint64_t p : {uint64_t{0}, pages / 3 + 1, pages / 2, pages > 0 ? pages - 1 : 0}) {
+      if (p >= pages) continue;
+      const auto t0 = Clock::now();
+      const double cpu0 = threadCpuMs();
+      SegmentPage page;
+      ReadSegmentRows(file, seg, p * points, std::min<uint64_t>(points, seg.nRowCount - p * points), lines);
+      FillPageRows(lines, seg.nChannelCount, enc, page);
+      const double ms = secondsSince(t0) * 1000.0;
+      t.best = std::min(t.best, ms);
+      if (ms > t.worst) {
+        t.worst = ms;
+        t.worstCpu = threadCpuMs() - cpu0;
+      }
+    }
   }
-  return worst;
+  return t;
 }
 
 }  // namespace
@@ -131,8 +151,9 @@ int main(int argc, char** argv) {
   file.open(QString::fromLocal8Bit(argv[1]));
   FileEncoding enc = FileEncoding::Cp936;
   for (uint32_t points : {kDefaultPointsPerPage, kMaxPointsPerPage}) {
-    std::printf("page load, %u points (worst of start/middle/end): %.2f ms\n", points,
-                pageMillis(file, *largest, enc, points));
+    const PageTimes t = pageMillis(file, *largest, enc, points);
+    std::printf("page load, %u points: best %.2f ms, worst %.2f ms (%.2f ms CPU)\n", points, t.best, t.worst,
+                t.worstCpu);
   }
   return 0;
 }

@@ -38,12 +38,12 @@ TEST_F(EngineFixture, ThousandRowsAtHundredFiftyMakeSevenPages) {
     SCOPED_TRACE(page);
     EXPECT_FALSE(p.newSegment);
     EXPECT_EQ(p.firstRow, page * 150u);
-    EXPECT_EQ(p.rows.front()[0], fixture::timeText(page * 150));
+    EXPECT_EQ(p.cell(0, 0), fixture::timeText(page * 150));
     EXPECT_EQ(p.pageLabel, QStringLiteral("%1/7").arg(page + 1));
   }
   const SegmentPage& last = listener.lastPage();
-  ASSERT_EQ(last.rows.size(), 100u);
-  EXPECT_EQ(last.rows.back(), QStringList({fixture::timeText(999), "0.999", "1.999"}));
+  ASSERT_EQ(last.rowCount(), 100u);
+  EXPECT_EQ(last.row(last.rowCount() - 1), QStringList({fixture::timeText(999), "0.999", "1.999"}));
   ASSERT_EQ(last.values.size(), 2u);
   EXPECT_EQ(last.values[1].size(), 100u);
   EXPECT_DOUBLE_EQ(last.values[1][0], 1.9);
@@ -77,8 +77,8 @@ TEST_F(EngineFixture, PageValuesShortRowsAndYRange) {
   w.raw(fixture::rowLine(fixture::timeText(11), {"n/a", "+4", "1e3x"}));  // texts as the recorder may give
   indexFile(engine, path());
   const SegmentPage& p = listener.lastPage();
-  ASSERT_EQ(p.rows.size(), 12u);
-  EXPECT_EQ(p.rows[10], QStringList({fixture::timeText(10), "7.5"}));
+  ASSERT_EQ(p.rowCount(), 12u);
+  EXPECT_EQ(p.row(10), QStringList({fixture::timeText(10), "7.5"}));
   EXPECT_DOUBLE_EQ(p.values[0][10], 7.5);
   EXPECT_TRUE(std::isnan(p.values[1][10]));  // no field: no point
   EXPECT_EQ(p.values[0][11], 0);             // no number in the text
@@ -122,7 +122,7 @@ TEST_F(EngineFixture, PointsPerPageEditClampsAndReloadsOnChange) {
       EXPECT_TRUE(p.newSegment);
       EXPECT_EQ(p.firstRow, 0u);
       EXPECT_EQ(p.pointsPerPage, engine.pointsPerPage());
-      EXPECT_EQ(p.rows.size(), std::min<size_t>(1000, engine.pointsPerPage()));
+      EXPECT_EQ(p.rowCount(), std::min<size_t>(1000, engine.pointsPerPage()));
     }
   }
   EXPECT_EQ(engine.pageCount(), 4u);  // 1000 rows at 300
@@ -197,7 +197,7 @@ TEST_F(NavigationTest, SegmentAndPageControlsFollowThePosition) {
   EXPECT_TRUE(segmentButtons(empty) == (Buttons{true, true, true, true}));
   EXPECT_EQ(empty.segmentLabel, "2/3");
   EXPECT_EQ(empty.columns, QStringList({"Time", "AI0(V)", "AI1(V)"}));
-  EXPECT_TRUE(empty.rows.empty());
+  EXPECT_TRUE(empty.rowCount() == 0);
   EXPECT_EQ(empty.pageLabel, "0/0");
   EXPECT_FALSE(empty.prevPageEnabled);
   EXPECT_FALSE(empty.nextPageEnabled);
@@ -205,7 +205,7 @@ TEST_F(NavigationTest, SegmentAndPageControlsFollowThePosition) {
   engine.lastSegment();
   const SegmentPage& last = listener.lastPage();
   EXPECT_TRUE(segmentButtons(last) == (Buttons{true, true, false, false}));
-  EXPECT_EQ(last.rows.front()[0], fixture::timeText(1000));
+  EXPECT_EQ(last.cell(0, 0), fixture::timeText(1000));
   EXPECT_EQ(last.pageLabel, "1/2");
 }
 

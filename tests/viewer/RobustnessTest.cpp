@@ -23,7 +23,7 @@ long rssKb() {
 // The time stamps of a page's rows.
 QStringList times(const SegmentPage& p) {
   QStringList t;
-  for (const auto& row : p.rows) t << row.value(0);
+  for (size_t r = 0; r < p.rowCount(); ++r) t << p.cell(r, 0);
   return t;
 }
 QStringList expectedTimes(int64_t from, int64_t count) {
@@ -44,14 +44,14 @@ TEST_F(EngineFixture, OddRowWidthsShiftNoLaterPage) {
   w.rows(994, 2, 6);
   indexFile(engine, path());
   EXPECT_EQ(engine.segments().at(0).nRowCount, 1000u);
-  EXPECT_EQ(listener.lastPage().rows[3][1], "1234567890123456789012345");
+  EXPECT_EQ(listener.lastPage().cell(3, 1), "1234567890123456789012345");
   EXPECT_DOUBLE_EQ(listener.lastPage().values[0][3], 1234567890123456789012345.0);
   for (int page = 1; page < 7; ++page) {
     engine.nextPage();
     SCOPED_TRACE(page);
     EXPECT_EQ(times(listener.lastPage()), expectedTimes(page * 150, std::min(150, 1000 - page * 150)));
   }
-  EXPECT_EQ(listener.lastPage().rows.back()[2], fixture::defaultValue(999, 1));
+  EXPECT_EQ(listener.lastPage().cell(listener.lastPage().rowCount() - 1, 2), fixture::defaultValue(999, 1));
 }
 
 TEST_F(EngineFixture, ThousandBadLinesGiveOneSummary) {
@@ -92,8 +92,8 @@ TEST_F(EngineFixture, CutLastLineIsNoRowAndLoadPicksUpAppendedRows) {
   EXPECT_EQ(engine.pageCount(), 2u);
   engine.nextPage();
   EXPECT_EQ(times(listener.lastPage()), expectedTimes(150, 50));
-  EXPECT_EQ(listener.lastPage().rows[0].value(1), fixture::defaultValue(150, 0));
-  EXPECT_EQ(listener.pages.at(0).rows.at(100).value(1), "5.5");
+  EXPECT_EQ(listener.lastPage().cell(0, 1), fixture::defaultValue(150, 0));
+  EXPECT_EQ(listener.pages.at(0).cell(100, 1), "5.5");
 }
 
 // A file of several GB: rows, a hole of zeros past 4 GiB (one bad line), then a segment beyond it.
@@ -145,7 +145,7 @@ TEST_F(LargeFileTest, IndexesPast4GiBInBoundedMemory) {
   engine.nextPage();
   engine.nextPage();
   EXPECT_EQ(times(listener.lastPage()), expectedTimes(5300, 150));
-  EXPECT_EQ(listener.lastPage().rows[0].value(16), fixture::defaultValue(5300, 15));
+  EXPECT_EQ(listener.lastPage().cell(0, 16), fixture::defaultValue(5300, 15));
 }
 
 TEST_F(LargeFileTest, CancelAndCloseDuringIndexing) {

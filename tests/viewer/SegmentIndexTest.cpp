@@ -74,9 +74,9 @@ TEST_F(EngineFixture, IndexesSegmentsRowsAndPositionsExactly) {
   const SegmentPage& p = listener.lastPage();
   EXPECT_TRUE(p.newSegment);
   EXPECT_EQ(p.columns, QStringList({"Time", "AI0(V)", "AI1(V)"}));
-  ASSERT_EQ(p.rows.size(), 5u);
-  EXPECT_EQ(p.rows[0], QStringList({fixture::timeText(0), "0.000", "1.000"}));
-  EXPECT_EQ(p.rows[4][0], fixture::timeText(4));
+  ASSERT_EQ(p.rowCount(), 5u);
+  EXPECT_EQ(p.row(0), QStringList({fixture::timeText(0), "0.000", "1.000"}));
+  EXPECT_EQ(p.cell(4, 0), fixture::timeText(4));
   EXPECT_EQ(p.segmentLabel, "1/3");
 }
 
@@ -136,12 +136,14 @@ TEST_F(EngineFixture, RejectedHeadersReportOnceAndTheirRowsJoinNoSegment) {
   w.rows(3, 2);
   w.header(numberedTitles(100));
   w.rows(2, 2);
+  w.raw("Time," + QByteArray(100000, 'x') + ",\r\n");  // no recorder writes a header this long
+  w.rows(5, 2);
 
   indexFile(engine, path());
   const auto segs = engine.segments();
   ASSERT_EQ(segs.size(), 1u);
-  EXPECT_EQ(segs[0].nRowCount, 4u);  // not the 7, 3 or 2 rows after the rejected headers
-  EXPECT_EQ(engine.totalRows(), 16u);
+  EXPECT_EQ(segs[0].nRowCount, 4u);  // not the rows after the rejected headers
+  EXPECT_EQ(engine.totalRows(), 21u);
   EXPECT_EQ(listener.boxes, QStringList({kNotConforming, kTooMany}));
 }
 
@@ -157,8 +159,8 @@ TEST_F(EngineFixture, LowerCaseTStartsASegmentForIndexAndPages) {
   EXPECT_EQ(segs[0].nRowCount, 3u);
   EXPECT_EQ(segs[1].nRowCount, 2u);
   engine.nextSegment();
-  ASSERT_EQ(listener.lastPage().rows.size(), 2u);
-  EXPECT_EQ(listener.lastPage().rows[0][0], fixture::timeText(100));
+  ASSERT_EQ(listener.lastPage().rowCount(), 2u);
+  EXPECT_EQ(listener.lastPage().cell(0, 0), fixture::timeText(100));
 }
 
 TEST_F(EngineFixture, OpenFailuresLeaveAnEmptyIndex) {
@@ -200,7 +202,7 @@ TEST_F(EngineFixture, WideFilesAndEncodings) {
   EXPECT_EQ(segs[0].pChannelTitles[59], QString::fromUtf8("AI59(℃)"));
   EXPECT_TRUE(listener.boxes.isEmpty());
   engine.nextPage();
-  EXPECT_EQ(listener.lastPage().rows[0][60], fixture::defaultValue(150, 59));
+  EXPECT_EQ(listener.lastPage().cell(0, 60), fixture::defaultValue(150, 59));
 
   // A file that starts with a UTF-8 byte-order mark is read as UTF-8.
   listener.reset();
@@ -219,5 +221,5 @@ TEST_F(EngineFixture, WideFilesAndEncodings) {
   EXPECT_EQ(segs[0].pChannelTitles[0], QString::fromUtf8("AI0(℃)"));
   EXPECT_TRUE(listener.boxes.isEmpty());
   ASSERT_EQ(listener.pages.size(), 1u);
-  EXPECT_EQ(listener.lastPage().rows[0][1], QString::fromUtf8("断线"));
+  EXPECT_EQ(listener.lastPage().cell(0, 1), QString::fromUtf8("断线"));
 }
