@@ -16,6 +16,7 @@ namespace kiv {
 namespace {
 
 constexpr const char* kSettingsKey = "SerialPorts/Assigned";  // list of "COM|path"
+constexpr const char* kSimBusesKey = "SerialPorts/SimulatedBuses";
 
 bool isSerialName(const QString& sysname, udev_device* dev) {
   static const QRegularExpression usb(QStringLiteral("^tty(USB|ACM)\\d+$"));
@@ -44,6 +45,13 @@ SerialPorts::SerialPorts(const QString& settingsFile, QObject* parent) : QObject
   m_settings = settingsFile.isEmpty() ? std::make_unique<QSettings>()
                                       : std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
   loadSaved();
+  m_simBuses = configuredSimulatedBuses();
+}
+
+QStringList SerialPorts::configuredSimulatedBuses() const {
+  QStringList buses = m_settings->value(kSimBusesKey).toStringList();
+  buses.removeAll(QString());
+  return buses;
 }
 
 SerialPorts::~SerialPorts() = default;

@@ -50,7 +50,9 @@ class SerialPorts : public QObject {
   int comOf(const QString& path) const;
 
   // Simulated buses (bus files or pseudo-terminal paths); listeners hear of added and removed ones.
+  // Starts as the settings' list ("SerialPorts/SimulatedBuses"); the command line may add to it.
   void setSimulatedBuses(const QStringList& buses);
+  QStringList configuredSimulatedBuses() const;
   QStringList simulatedBuses() const { return m_simBuses; }
 
   // Watches udev for arrival and removal; false when the monitor cannot be made.

@@ -91,6 +91,14 @@ WorkerThread::~WorkerThread() {
 
 WorkerThread* WaitAndDeleteThread(WorkerThread* thread) {
   if (!thread) return nullptr;
+  bool autoDelete = false;
+  {
+    std::lock_guard lock(g_liveMutex);
+    if (!g_live.count(thread)) return nullptr;  // an auto-delete thread that has freed itself
+    autoDelete = thread->m_bAutoDelete && thread->started();
+  }
+  // An auto-delete thread frees itself; deleting it here as well would free it twice.
+  if (autoDelete) return WaitForThreadPumping(thread);
   assert(!thread->isCurrentThread());
   if (thread->started()) waitPumping(thread->doneEvent(), -1);
   delete thread;

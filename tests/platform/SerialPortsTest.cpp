@@ -91,15 +91,18 @@ TEST_F(SerialPortsTest, ArrivalAndRemovalReachListenersAsMessages) {
   ports->removeListener(&tree);
 }
 
-TEST_F(SerialPortsTest, SavedNumbersThatAreCorruptAreIgnored) {
+TEST_F(SerialPortsTest, SettingsGiveBusesAndCorruptSavedNumbersAreIgnored) {
   {
     QFile f(dir.file("settings.ini"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[SerialPorts]\nAssigned=0|/dev/ttyUSB0, 999|/dev/ttyUSB1, x|/dev/ttyUSB2, 7|/dev/ttyUSB3\n");
+    f.write("[SerialPorts]\nAssigned=0|/dev/ttyUSB0, 999|/dev/ttyUSB1, x|/dev/ttyUSB2, 7|/dev/ttyUSB3\n"
+            "SimulatedBuses=/tmp/demo.ini\n");
   }
   devices = {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB3"};
   auto ports = make();
-  EXPECT_EQ(ports->enumerate(), (QStringList{"COM1", "COM2", "COM3", "COM7"}));
+  EXPECT_EQ(ports->enumerate(), (QStringList{"COM1", "COM2", "COM3", "COM4", "COM7"}));
+  EXPECT_EQ(ports->configuredSimulatedBuses(), QStringList{"/tmp/demo.ini"});
+  EXPECT_TRUE(ports->isSimulated(4)) << "configured buses are listed from the start";
 }
 
 TEST_F(SerialPortsTest, UdevListingHoldsOnlySerialDevices) {

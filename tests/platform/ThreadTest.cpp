@@ -141,3 +141,44 @@ TEST_F(ThreadTest, MessagesPendingForADestroyedTargetAreDropped) {
   test::processEvents();
   EXPECT_EQ(handled, 0);
 }
+
+TEST_F(ThreadTest, QuitDuringPumpingWaitDoesNotEndTheWait) {
+  Recorder owner;
+  Event go(false, false);
+  bool finished = false;
+  WorkerThread* t = WorkerThread::AfxBeginThread(
+      [&] {
+        sendMessage(&owner, WM_ADD_LOG_ROW, 1, 0);
+        go.wait(5000);
+        sendMessage(&owner, WM_ADD_LOG_ROW, 2, 0);
+        finished = true;
+        return 0u;
+      },
+      true);
+  t->m_bAutoDelete = true;
+  // While the owner waits, its events ask the application to quit, then release the worker.
+  struct Quitter : QObject, MessageTarget {
+    Event* go;
+    LRESULT onMessage(unsigned, WPARAM, LPARAM) override {
+      QCoreApplication::quit();
+      go->set();
+      return 0;
+    }
+  } quitter;
+  quitter.go = &go;
+  postMessage(&quitter, WM_PAGE_REFRESH);
+  t->ResumeThread();
+  EXPECT_EQ(WaitForThreadPumping(t), nullptr);
+  EXPECT_TRUE(finished) << "the wait goes on until the thread has ended";
+  EXPECT_EQ(owner.rows, (std::vector<int>{1, 2}));
+}
+
+TEST_F(ThreadTest, WaitAndDeleteOnAnAutoDeleteThreadDoesNotFreeItTwice) {
+  Event go(false, false);
+  WorkerThread* t = WorkerThread::AfxBeginThread([&] { return go.wait(5000) ? 0u : 1u; }, true);
+  t->m_bAutoDelete = true;
+  t->ResumeThread();
+  go.set();
+  EXPECT_EQ(WaitAndDeleteThread(t), nullptr);
+  EXPECT_EQ(WaitAndDeleteThread(t), nullptr);  // already gone: returns at once
+}

@@ -1,3 +1,4 @@
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/ReportList.h"
 #include "platform/Timers.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -208,4 +210,32 @@ TEST_F(WidgetsTest, ReportListInPlaceEditOnlyInEditableColumns) {
   EXPECT_EQ(list.itemText(0, 1), "2");
   ASSERT_EQ(edited.count(), 1);
   EXPECT_EQ(edited[0][2].toString(), "2");
+}
+
+TEST_F(WidgetsTest, PictureClicksEnterPerControlAndBusyState) {
+  QWidget page;
+  auto* lamp = makeControl<ClickableLabel>(2608, &page);
+  lamp->setFixedSize(20, 20);
+  auto* edit = makeControl<QLineEdit>(1675, &page);
+  int clicks = 0, enters = 0;
+  QObject::connect(lamp, &ClickableLabel::clicked, [&] { ++clicks; });
+  onEnterKey(edit, [&] { ++enters; });
+  page.show();
+  QTest::mouseClick(lamp, Qt::LeftButton);
+  QTest::mouseClick(lamp, Qt::RightButton);
+  lamp->setEnabled(false);
+  QTest::mouseClick(lamp, Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClick(edit, Qt::Key_Enter);
+  QTest::keyClick(edit, Qt::Key_A);
+  EXPECT_EQ(enters, 2);
+  EXPECT_EQ(edit->text(), "a");
+
+  endBusy(&page);  // ending while not busy is harmless
+  EXPECT_FALSE(isBusyCursor());
+  beginBusy(&page);
+  EXPECT_TRUE(isBusyCursor());
+  endBusy(&page);
+  EXPECT_FALSE(isBusyCursor());
 }
