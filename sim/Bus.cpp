@@ -30,6 +30,7 @@ SimModule& Bus::add(ModuleConfig c) {
   m->upload.periodMs = std::max(1, int(cfg.keyInt("UploadPeriodMs", 100)));
   m->upload.function = uint8_t(cfg.keyInt("UploadFunction", 4));
   if (m->upload.controlReg > 65535) m->upload.controlReg = -1;
+  m->setClock(clock_.get());
   attachBehaviours(*m);
   modules_.push_back(std::move(m));
   return *modules_.back();
@@ -223,6 +224,8 @@ Bus::Reply Bus::handle(const uint8_t* f, size_t n) {
   ++framesSeen_;
   Reply out;
   const SimTime now = clock_->now();
+  for (auto& m : modules_)
+    for (auto& b : m->behaviours()) b->onBusFrame(*m, now, f, n);
   if (n >= 4 && f[0] == 0xA5 && f[2] == n && f[n - 1] == 0x24 && !qmr::crcOk(f, n)) {
     if (SimModule* m = module(f[1])) {
       m->onHostFrame(now);

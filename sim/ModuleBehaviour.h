@@ -30,6 +30,8 @@ class ModuleBehaviour {
   virtual void advance(SimModule& m, SimTime now) {}
   // Every frame addressed to the module or broadcast (after lastHostFrame is updated).
   virtual void onHostFrame(SimModule& m, SimTime now) {}
+  // Every frame the host puts on the bus, whatever its address or CRC (before it is served).
+  virtual void onBusFrame(SimModule& m, SimTime now, const uint8_t* frame, size_t n) {}
   virtual void onReboot(SimModule& m) {}
   virtual void onReset(SimModule& m) {}
   // A frame outside Modbus (e.g. "A5 addr len cmd ... 24"); true when handled, reply may stay empty.

@@ -90,6 +90,9 @@ class SimModule {
   // Moves live values to simulated time now; called before every request and by the upload pump.
   void advance(SimTime now);
   void onHostFrame(SimTime now);
+  // Simulated time of the bus the module is on (0 before it is added to one).
+  SimTime now() const { return clock_ ? clock_->now() : SimTime(0); }
+  void setClock(const Clock* c) { clock_ = c; }
 
   // Active upload: the data registers sent per frame while enabled (see Bus).
   struct Upload {
@@ -110,6 +113,7 @@ class SimModule {
   ModuleConfig config_;
   std::vector<std::unique_ptr<ModuleBehaviour>> behaviours_;
   SimTime lastAdvance_{-1};
+  const Clock* clock_ = nullptr;
 };
 
 }  // namespace sim
