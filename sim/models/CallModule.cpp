@@ -104,7 +104,7 @@ CallModule::CallModule(const ModuleConfig& c)
     Waveform w{Waveform::Sine, full / 2, full / 4, 8000.0 + 1500.0 * ch, ch / 8.0, full / 2000};
     parseWave(c.key("aiwave" + std::to_string(ch)), w);
     waves_[ch] = w;
-    value(bAiEnable, ch) = 1;
+    value(bAiEnable, ch) = ch < counts_[kCountAI] ? 1 : 0;
     value(bAiAlmValHi, ch) = uint32_t(full);
     value(bAiBurnout, ch) = keyLong(c, "burnout" + std::to_string(ch), 0) ? 1 : 0;
     diPeriodMs_[ch] = keyDouble(c, "diperiod" + std::to_string(ch), 200.0 * (ch + 1));

@@ -4,7 +4,7 @@
 namespace callstest {
 
 inline const char* const kCatalogue[] = {
-    "QMR8642K_32", "QMR8642K_AD_AutoUpload", "QMR8642K_AIClrAlmStatHi", "QMR8642K_AIClrAlmStatLow",
+    "QMR8642K_AD_AutoUpload", "QMR8642K_AIClrAlmStatHi", "QMR8642K_AIClrAlmStatLow",
     "QMR8642K_AIClrAvgAlmStatHi", "QMR8642K_AIClrAvgAlmStatLow", "QMR8642K_AIGetAlmModeHi",
     "QMR8642K_AIGetAlmModeLow", "QMR8642K_AIGetAlmStatHi", "QMR8642K_AIGetAlmStatLow",
     "QMR8642K_AIGetAlmValHi", "QMR8642K_AIGetAlmValLow", "QMR8642K_AIGetAvg", "QMR8642K_AIGetAvgAlmModeHi",
@@ -23,7 +23,7 @@ inline const char* const kCatalogue[] = {
     "QMR8642K_AMM_AD_ReadWORD", "QMR8642K_AMM_AD_ResetHistoryData", "QMR8642K_AMM_AD_SetChanEnableSts",
     "QMR8642K_AMM_AD_SetInputRange", "QMR8642K_CRCVerify", "QMR8642K_ClearCNTVal",
     "QMR8642K_ClearLatchStatus", "QMR8642K_CloseWatchdog", "QMR8642K_ClrEnergyReg", "QMR8642K_CreateDevice",
-    "QMR8642K_DEVICE_INFO", "QMR8642K_DIClrCntOverflow", "QMR8642K_DIClrCntVal", "QMR8642K_DIClrLatchStat",
+    "QMR8642K_DIClrCntOverflow", "QMR8642K_DIClrCntVal", "QMR8642K_DIClrLatchStat",
     "QMR8642K_DIGetBurnoutStat", "QMR8642K_DIGetCntInitVal", "QMR8642K_DIGetCntOverflow",
     "QMR8642K_DIGetCntVal", "QMR8642K_DIGetFilterEn", "QMR8642K_DIGetLatchStat", "QMR8642K_DIGetLvWidHi",
     "QMR8642K_DIGetLvWidLow", "QMR8642K_DIGetMode", "QMR8642K_DIGetReverseStat", "QMR8642K_DIGetStat",
@@ -80,7 +80,7 @@ inline const char* const kCatalogue[] = {
     "QMR8642K_GetWatchdogTimeoutVal", "QMR8642K_HostIsOK", "QMR8642K_InitAutoUpload",
     "QMR8642K_InitCounterAlarm", "QMR8642K_InitCounterFilter", "QMR8642K_InitDevice",
     "QMR8642K_InitPackageEvent", "QMR8642K_LoadSensorConfigure", "QMR8642K_LowerLimitAlarmEnable",
-    "QMR8642K_RS485", "QMR8642K_ReadCoils", "QMR8642K_ReadData", "QMR8642K_ReadDataSymbols",
+    "QMR8642K_ReadCoils", "QMR8642K_ReadData", "QMR8642K_ReadDataSymbols",
     "QMR8642K_ReadDeviceAD", "QMR8642K_ReadDeviceAD_WORD", "QMR8642K_ReadDeviceAD_WORD_Addr",
     "QMR8642K_ReadDeviceChar", "QMR8642K_ReadDiscretes", "QMR8642K_ReadInputRegs",
     "QMR8642K_ReadInputRegsUInt16", "QMR8642K_ReadInputRegsUInt32", "QMR8642K_ReadMeasuringValue",
@@ -106,7 +106,7 @@ inline const char* const kCatalogue[] = {
     "QMR8642K_SetPowerOnValueDO", "QMR8642K_SetSafeValueDA", "QMR8642K_SetSafeValueDA_Addr",
     "QMR8642K_SetSafeValueDO", "QMR8642K_SetSensorSerialNumber", "QMR8642K_SetSlopeDA",
     "QMR8642K_SetTestPara", "QMR8642K_SetUpperLimitAlarmVal", "QMR8642K_SetWatchdogTimeoutVal",
-    "QMR8642K_SpeedTestReport_", "QMR8642K_StartCounter", "QMR8642K_StartDeviceDI", "QMR8642K_StartLatch",
+    "QMR8642K_StartCounter", "QMR8642K_StartDeviceDI", "QMR8642K_StartLatch",
     "QMR8642K_StopCounter", "QMR8642K_StopDeviceDI", "QMR8642K_StopLatch", "QMR8642K_TempResetModule",
     "QMR8642K_UpperLimitAlarmEnable", "QMR8642K_WdgGetMode", "QMR8642K_WdgGetMode_Addr",
     "QMR8642K_WdgGetTime", "QMR8642K_WdgGetTime_Addr", "QMR8642K_WdgSetMode", "QMR8642K_WdgSetMode_Addr",

@@ -231,7 +231,7 @@ void addressedForms(CallsBus& b) {
     EXPECT_EQ(m.holding[387], 4001);
     CALL(b, SetSafeValueDA_Addr, b.h, kRaw, 416, codes, 2, 3);
     CALL(b, GetSafeValueDA_Addr, b.h, kRaw, 416, out, 2, 3);
-    EXPECT_EQ(m.holding[417], 4001);
+    EXPECT_EQ(m.holding[416 + 3], 4001);
   }
   // Outputs: coils for states, holding 1000+ch for modes, 32-bit parameters at base + 2*ch.
   {
@@ -633,9 +633,10 @@ INSTANTIATE_TEST_SUITE_P(NamedCalls, RoundTrip, ::testing::ValuesIn(kFamilies),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NamedCalls, EveryCatalogueCallIsExportedAndTheNamedOnesReachTheLine) {
-  const std::string lib = std::string(std::getenv("KIV_BIN_DIR") ? std::getenv("KIV_BIN_DIR") : ".") +
-                          "/libQMR8642K_32.so";
-  void* dl = dlopen(lib.c_str(), RTLD_NOW);
+  // The library this program is linked with, looked up by name like any caller would.
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&QMR8642K_GetDllVersion), &info), 0);
+  void* dl = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(dl, nullptr) << dlerror();
   for (const char* name : kCatalogue) EXPECT_NE(dlsym(dl, name), nullptr) << name << " not exported";
   dlclose(dl);
