@@ -16,13 +16,6 @@ std::string_view trimBlanks(std::string_view s) {
 }
 
 // The decimal number at the start of the text, 0 when it holds none (C locale, as the recorder writes).
-bool isAsciiText(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 double fieldValue(std::string_view s) {
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double value = 0;
@@ -99,8 +92,9 @@ bool ReadSegmentRows(const CsvDataFile& file, const _FILE_SEGMENT_INFO& segment,
 void FillPageRows(const PageLines& lines, uint32_t channels, FileEncoding encoding,
                   SegmentPage& page) {
   const double missing = std::numeric_limits<double>::quiet_NaN();
-  page.m_text.clear();
-  page.m_text.reserve(static_cast<qsizetype>(lines.bytes.size()));
+  page.m_encoding = encoding;
+  page.m_bytes.clear();
+  page.m_bytes.reserve(lines.bytes.size());
   page.m_cells.clear();
   page.m_cells.reserve(lines.size() * (channels + 1));
   page.m_rowFirstCell.clear();
@@ -119,13 +113,9 @@ void FillPageRows(const PageLines& lines, uint32_t channels, FileEncoding encodi
       if (comma == std::string_view::npos) break;
       const std::string_view field = trimBlanks(rest.substr(0, comma));
       rest.remove_prefix(comma + 1);
-      const auto start = static_cast<uint32_t>(page.m_text.size());
-      if (isAsciiText(field)) {
-        page.m_text.append(QLatin1StringView(field.data(), static_cast<qsizetype>(field.size())));
-      } else {
-        page.m_text.append(decodeFileText(field, encoding));
-      }
-      page.m_cells.push_back({start, static_cast<uint32_t>(page.m_text.size()) - start});
+      const auto start = static_cast<uint32_t>(page.m_bytes.size());
+      page.m_bytes.append(field);
+      page.m_cells.push_back({start, static_cast<uint32_t>(field.size())});
       if (k == 0) continue;
       const double value = fieldValue(field);
       page.values[k - 1][r] = value;
@@ -151,10 +141,10 @@ int SegmentPage::cellCount(size_t row) const {
   return static_cast<int>(end - m_rowFirstCell[row]);
 }
 
-QStringView SegmentPage::cellView(size_t row, int column) const {
+QString SegmentPage::cell(size_t row, int column) const {
   if (column < 0 || column >= cellCount(row)) return {};
   const Span& s = m_cells[m_rowFirstCell[row] + static_cast<size_t>(column)];
-  return QStringView(m_text).mid(s.start, s.length);
+  return decodeFileText(std::string_view(m_bytes).substr(s.start, s.length), m_encoding);
 }
 
 QStringList SegmentPage::row(size_t r) const {

@@ -36,19 +36,21 @@ struct SegmentPage {
   bool nextPageEnabled = false;
 
   // Table rows: column 0 the time text, then one text per channel (a short row has fewer cells).
-  // Held as one text with cell spans, so a page of 10,000 rows costs a handful of allocations.
+  // The cells are kept as the file's bytes and decoded when asked for, so a page of 10,000 rows
+  // costs a handful of allocations; a table model calls cell() for the cells it shows.
   size_t rowCount() const { return m_rowFirstCell.size(); }
   int cellCount(size_t row) const;
-  QStringView cellView(size_t row, int column) const;  // empty beyond the row's cells
-  QString cell(size_t row, int column) const { return cellView(row, column).toString(); }
+  QString cell(size_t row, int column) const;  // empty beyond the row's cells
   QStringList row(size_t row) const;
+
   // values[channel][row]; NaN where a short row lacks the field (draw nothing there).
   std::vector<std::vector<double>> values;
   double yUpper = 0;
   double yLower = 0;
 
   // Filled by FillPageRows.
-  QString m_text;
+  FileEncoding m_encoding = FileEncoding::Cp936;
+  std::string m_bytes;
   struct Span {
     uint32_t start;
     uint32_t length;
