@@ -194,7 +194,9 @@ TEST_F(EngineFixture, WideFilesAndEncodings) {
   // 60 channels: 1,222-byte lines, wider than any fixed line buffer would hold.
   DataFileWriter w(path());
   w.header(fixture::aiTitles(60, QString::fromUtf8("℃")));
-  w.rows(400, 60);
+  w.rows(400, 60, 0, [](int64_t row, int ch) {
+    return row == 150 && ch == 58 ? QString::fromUtf8("断线") : fixture::defaultValue(row, ch);
+  });
   indexFile(engine, path());
   auto segs = engine.segments();
   ASSERT_EQ(segs.size(), 1u);
@@ -203,6 +205,8 @@ TEST_F(EngineFixture, WideFilesAndEncodings) {
   EXPECT_TRUE(listener.boxes.isEmpty());
   engine.nextPage();
   EXPECT_EQ(listener.lastPage().cell(0, 60), fixture::defaultValue(150, 59));
+  EXPECT_EQ(listener.lastPage().cell(0, 59), QString::fromUtf8("断线"));  // CP936 text in a cell
+  EXPECT_EQ(listener.lastPage().values[58][0], 0);
 
   // A file that starts with a UTF-8 byte-order mark is read as UTF-8.
   listener.reset();
