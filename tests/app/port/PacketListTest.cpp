@@ -1,0 +1,107 @@
+// Packet list: row texts and colours, trimming, copy, save format.
+#include "app/CPackageList.h"
+#include "app/CRS485Doc.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
+#include "tests/support/DialogHook.h"
+#include "tests/support/EventLoop.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColor>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PacketListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kiv::test::app();
+    list = std::make_unique<CPackageList>(&doc);
+    list->OnInitialUpdate();
+    list->InitColumns();
+  }
+  void add(int port, int direction, const QString& hex) {
+    kiv::sendMessage(list.get(), WM_ADD_PACKET_ROW, static_cast<WPARAM>(port * 256 + direction),
+                     reinterpret_cast<LPARAM>(&hex));
+  }
+  QColor background(int row) const {
+    return list->model()->data(list->model()->index(row, 2), Qt::BackgroundRole).value<QColor>();
+  }
+  CRS485Doc doc;
+  std::unique_ptr<CPackageList> list;
+};
+
+TEST_F(PacketListTest, RowsShowPortDirectionAndBytesInTheirColours) {
+  EXPECT_EQ(doc.m_pPackageList, list.get());
+  add(3, 1, QStringLiteral("01 03 02 00 0a 38 43 "));
+  add(3, 0, QStringLiteral("01 03 00 00 00 01 84 0a "));
+  add(255, 1, QStringLiteral("ff "));
+  ASSERT_EQ(list->RowCount(), 3);
+  EXPECT_EQ(list->ItemText(0, 0), QStringLiteral("3"));
+  EXPECT_EQ(list->ItemText(0, 1), QStringLiteral("R"));
+  EXPECT_EQ(list->ItemText(0, 2), QStringLiteral("01 03 02 00 0a 38 43 "));
+  EXPECT_EQ(background(0), QColor(137, 190, 178));
+  EXPECT_EQ(list->ItemText(1, 1), QStringLiteral("S"));
+  EXPECT_EQ(background(1), QColor(255, 252, 153));
+  EXPECT_EQ(list->ItemText(2, 0), QStringLiteral("255"));
+}
+
+TEST_F(PacketListTest, TenThousandthFrameDropsTheOldestFiveThousandFirst) {
+  for (int i = 0; i < 9999; ++i) list->OnAddPacketRow(1 * 256, QString::number(i));
+  list->OnAddPacketRow(1 * 256 + 1, QStringLiteral("last"));
+  ASSERT_EQ(list->RowCount(), 5000);
+  EXPECT_EQ(list->ItemText(0, 2), QStringLiteral("5000"));
+  EXPECT_EQ(list->ItemText(4999, 2), QStringLiteral("last"));
+}
+
+TEST_F(PacketListTest, CopyNeedsASelectedRowAndCopiesItsHexText) {
+  add(2, 0, QStringLiteral("01 03 00 00 00 0a c5 cd "));
+  add(2, 1, QStringLiteral("01 03 14 "));
+  kiv::DialogHook hook;
+  QApplication::clipboard()->setText(QStringLiteral("before"));
+  list->OnCopyRow();
+  EXPECT_EQ(hook.messages(), QStringList({"未选中行，请先选中，点击每行开始位置可实现选中!"}));
+  EXPECT_EQ(hook.requests()[0].caption, QString());
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+  hook.clear();
+  list->selectionModel()->select(list->model()->index(1, 0),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  list->OnCopyRow();
+  EXPECT_EQ(hook.count(), 0);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("01 03 14 "));
+}
+
+TEST_F(PacketListTest, SavedFileIsUtf16WithAnEmptyLineBetweenRows) {
+  add(1, 0, QStringLiteral("01 "));
+  add(1, 1, QStringLiteral("02 "));
+  add(12, 0, QStringLiteral("03 "));
+  kiv::test::TempDir dir;
+  kiv::DialogHook hook;
+  hook.answerPath(dir.file(QStringLiteral("ListData.txt")));
+  list->OnSaveList();
+  QFile file(dir.file(QStringLiteral("ListData.txt")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  const QString text = QStringLiteral("1\tS\t01 \t\t\r\n\r\n1\tR\t02 \t\t\r\n\r\n12\tS\t03 \t\t\r\n");
+  QByteArray expected;
+  for (QChar c : text) {
+    expected.append(static_cast<char>(c.unicode() & 0xFF));
+    expected.append(static_cast<char>(c.unicode() >> 8));
+  }
+  EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(PacketListTest, ClearEmptiesAndFramesThenStartAgain) {
+  add(1, 0, QStringLiteral("01 "));
+  list->OnClearList();
+  EXPECT_EQ(list->RowCount(), 0);
+  add(1, 1, QStringLiteral("02 "));
+  ASSERT_EQ(list->RowCount(), 1);
+  EXPECT_EQ(list->ItemText(0, 2), QStringLiteral("02 "));
+}
+
+}  // namespace
