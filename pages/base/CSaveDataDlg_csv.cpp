@@ -3,9 +3,9 @@
 #include "platform/CodePage.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/TextUtil.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -78,8 +78,7 @@ void CSaveDataDlg_csv::BuildControls()
 
 QString CSaveDataDlg_csv::DefaultDataFolder()
 {
-    return CSaveFile::DefaultFolder(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                                  : QString());
+    return CSaveFile::DefaultFolder(kiv::GetAppDirectory());
 }
 
 bool CSaveDataDlg_csv::OnInitDialog()
