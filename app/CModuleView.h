@@ -6,10 +6,13 @@
 #include "platform/WinTypes.h"
 #include "platform/WindowMessages.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QStringList>
 #include <QTreeWidget>
 #include <array>
 
+class CModuleInfoDlg;
 class CRS485Doc;
 
 // Command of the root's context menu "更新串口列表".
@@ -47,16 +50,42 @@ public:
   // "地址：017 (...)" -> 17; 0 without the full-width colon.
   static int ParseNodeAddress(const QString& text);
 
+  // Context menu of the last right click (null when none was shown), and the right-click handler.
+  QMenu* LastContextMenu() const { return m_pContextMenu; }
+  void OnRButtonDown(const QPoint& point);
+
 signals:
   // After the document's flags are set and the page host was asked for the page.
   void nodeSelected(int address, int port, DeviceTypeCode code);
   void portAdded(int com);
   void portRemoved(int com);
+  // The module information dialog was made and is about to run (tests answer it here).
+  void moduleInfoDialogOpened(CModuleInfoDlg* dlg);
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override;
 
 private:
+  QStringList EnumerateSerialPorts();
+  void FillPortNodes(QTreeWidgetItem* root);
+  void RegisterPortNotification();
+  QTreeWidgetItem* InsertPortNode(const QString& name);
+  static void SortAndExpand(QTreeWidgetItem* node);
+  LRESULT OnDeviceChange(WPARAM event, LPARAM lParam);
+  void RescanPorts(QTreeWidgetItem* selected);
+  // Selects the next sibling, previous sibling or parent when the selection is in node's subtree.
+  void MoveSelectionOffNode(QTreeWidgetItem* node);
+  // Node, pages and port object of a vanished port.
+  void RemovePort(int com);
+  LRESULT OnModuleFound(WPARAM address, LPARAM com);
+  void OnSelChanged();
+  void OnDblClk();
+  void RemoveSelectedModule();
+
   CRS485Doc* m_pDoc = nullptr;
   QTreeWidgetItem* m_pRoot = nullptr;
-  std::array<QTreeWidgetItem*, 256> m_PortNodes{};
-  QStringList m_KnownPorts;
+  std::array<QTreeWidgetItem*, 256> m_PortNodes{};  // by COM number
+  QStringList m_KnownPorts;                         // names of the last enumeration, in its order
   int m_bDeleting = 0;
+  QPointer<QMenu> m_pContextMenu;
 };
