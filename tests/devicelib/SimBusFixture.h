@@ -31,9 +31,14 @@ inline const char* kTestBus =
     "[Upload]\nAddress=3\nModel=QMR-3958\nDeviceType=0x3958\nBaudIndex=7\nDI=16\n"
     "UploadControl=4000\nUploadFirst=0\nUploadCount=1\nUploadPeriodMs=5\n";
 
+// Where qmr-sim is: KIV_BIN_DIR, else the folder of this test program (they are built side by side).
 inline std::string binDir() {
-  const char* d = std::getenv("KIV_BIN_DIR");
-  return d ? d : ".";
+  if (const char* d = std::getenv("KIV_BIN_DIR")) return d;
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return ".";
+  std::string p(exe, size_t(n));
+  return p.substr(0, p.rfind('/'));
 }
 
 inline std::string writeTempFile(const std::string& text) {
