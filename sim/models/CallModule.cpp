@@ -106,6 +106,7 @@ CallModule::CallModule(const ModuleConfig& c)
     waves_[ch] = w;
     value(bAiEnable, ch) = ch < counts_[kCountAI] ? 1 : 0;
     value(bAiAlmValHi, ch) = uint32_t(full);
+    value(bAiHistMin, ch) = 0xFFFFFFFFu;  // no sample yet
     value(bAiBurnout, ch) = keyLong(c, "burnout" + std::to_string(ch), 0) ? 1 : 0;
     diPeriodMs_[ch] = keyDouble(c, "diperiod" + std::to_string(ch), 200.0 * (ch + 1));
     value(bDiCountRun, ch) = 1;
@@ -117,6 +118,7 @@ CallModule::CallModule(const ModuleConfig& c)
     value(bCntMax, ch) = 0x7FFFFFFF;
   }
   scalar(sAiAvgAlmValHi) = uint32_t(full);
+  scalar(sAiHistAvgMin) = 0xFFFFFFFFu;
   for (int p = 0; p < 3; ++p) {
     phases_[p].volts = keyDouble(c, "voltage" + std::to_string(p), 230);
     phases_[p].amps = keyDouble(c, "current" + std::to_string(p), 5.0 + p);
@@ -192,6 +194,10 @@ void CallModule::writeValue(SimModule& m, const ValueRef& r, uint32_t v) {
       }
       case sTempReset: renumberSensors(); return;
       case sDecimalPoint: scalar(r.id) = std::min<uint32_t>(v, 4); return;
+      case sEnergyPerLSB: case sVoltRange: case sCurrRange:
+        scalar(r.id) = v;
+        stepEnergy(now, now);
+        return;
       default: scalar(r.id) = v; return;
     }
   }
@@ -217,6 +223,7 @@ void CallModule::writeValue(SimModule& m, const ValueRef& r, uint32_t v) {
       return;
     case bEnergyClear:
       if (v && ch < 3) phases_[ch].kwh = phases_[ch].kvarh = phases_[ch].kvah = 0;
+      stepEnergy(now, now);
       return;
     default: value(r.id, ch) = v; return;
   }

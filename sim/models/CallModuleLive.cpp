@@ -28,6 +28,8 @@ void CallModule::advance(SimModule& m, SimTime now) {
     last_ = now;
     lastHost_ = now;
     powerOn(m);
+    stepAnalog(now);
+    stepEnergy(now, now);
   }
   if (now <= last_) return;
   const SimTime from = last_;
@@ -251,7 +253,7 @@ void CallModule::stepAnalog(SimTime now) {
     uint32_t& mx = value(bAiHistMax, ch);
     uint32_t& mn = value(bAiHistMin, ch);
     if (code > mx) mx = code;
-    if (code < mn || mn == 0) mn = code;
+    if (code < mn) mn = code;
     if (value(bAiAvgEnable, ch)) {
       sum += code;
       ++averaged;
@@ -260,7 +262,7 @@ void CallModule::stepAnalog(SimTime now) {
   const uint32_t avg = averaged ? uint32_t(sum / averaged) : 0;
   scalar(sAiAvg) = avg;
   if (avg > scalar(sAiHistAvgMax)) scalar(sAiHistAvgMax) = avg;
-  if (avg < scalar(sAiHistAvgMin) || scalar(sAiHistAvgMin) == 0) scalar(sAiHistAvgMin) = avg;
+  if (avg < scalar(sAiHistAvgMin)) scalar(sAiHistAvgMin) = avg;
   updateAlarms();
 
   const double ambient = ambientC_ + 0.5 * std::sin(ms / 60000.0);
@@ -315,7 +317,7 @@ uint32_t CallModule::energyCode(int q, int p) const {
   const double kwh = q == 5 ? phases_[p].kwh : q == 7 ? phases_[p].kvarh : phases_[p].kvah;
   const int idx = int(std::min(4u, scalars_[sEnergyPerLSB]));
   const double lsb = std::pow(10.0, 4 - idx);  // counts per kWh
-  return 0x80000000u + uint32_t(std::llround(kwh * lsb) & 0x7FFFFFFF);
+  return 0x80000000u + uint32_t(int64_t(std::floor(kwh * lsb + 1e-9)) & 0x7FFFFFFF);  // whole counts
 }
 
 void CallModule::stepEnergy(SimTime from, SimTime to) {
