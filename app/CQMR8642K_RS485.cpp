@@ -9,6 +9,7 @@
 #include "platform/WindowMessages.h"
 
 #include <QString>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -116,4 +117,124 @@ void ClosePortObject(CQMR8642K_RS485* port) {
   theApp.m_PortList.removeAll(port);
   port->StopMonitor();
   delete port;
+}
+
+// ---- Function groups ----
+
+namespace {
+
+// A caller's count limited to the record the library fills.
+int clampCount(int count, int recordSize) { return count < 0 ? 0 : (count > recordSize ? recordSize : count); }
+
+int32_t flagsToMask(const uint8_t flags[8]) {
+  int32_t mask = 0;
+  for (int i = 0; i < 8; ++i)
+    if (flags[i] & 1) mask |= 1 << i;
+  return mask;
+}
+
+void maskToFlags(int32_t mask, uint8_t flags[8]) {
+  for (int i = 0; i < 8; ++i) flags[i] = static_cast<uint8_t>((mask >> i) & 1);
+}
+
+template <typename Get>
+int readMask(Get get, int32_t h, int address, uint8_t flags[8]) {
+  int32_t mask = 0;
+  const int result = get(h, address, &mask);
+  if (result) maskToFlags(mask, flags);
+  return result;
+}
+
+template <typename Get>
+int readRecord(Get get, int32_t h, int address, uint8_t* out, int count, int recordSize) {
+  uint8_t record[32] = {};
+  const int result = get(h, address, record);
+  if (result && out) std::memcpy(out, record, static_cast<size_t>(clampCount(count, recordSize)));
+  return result;
+}
+
+template <typename Set>
+int writeRecord(Set set, int32_t h, int address, const uint8_t* in, int count) {
+  uint8_t record[16] = {};
+  if (in) std::memcpy(record, in, static_cast<size_t>(clampCount(count, 16)));
+  return set(h, address, record);
+}
+
+}  // namespace
+
+int CADFunctions::GetDeviceADStatus(int address, uint8_t* out, int count) {
+  uint8_t record[16] = {};
+  const int n = clampCount(count, 16);
+  const int result = QMR8642K_GetDeviceADStatus(handle(), address, n, record);
+  if (result && out) std::memcpy(out, record, static_cast<size_t>(n));
+  return result;
+}
+
+int CADFunctions::SetDeviceADEnable(int address, uint8_t* enables, int first, int last) {
+  return QMR8642K_SetDeviceADEanble(handle(), address, enables, first, last);
+}
+
+int CDIFunctions::EnableCNT(int address, const uint8_t flags[8]) {
+  return QMR8642K_EnableCNT(handle(), address, flagsToMask(flags));
+}
+int CDIFunctions::LowerLimitAlarmEnable(int address, const uint8_t flags[8]) {
+  return QMR8642K_LowerLimitAlarmEnable(handle(), address, flagsToMask(flags));
+}
+int CDIFunctions::UpperLimitAlarmEnable(int address, const uint8_t flags[8]) {
+  return QMR8642K_UpperLimitAlarmEnable(handle(), address, flagsToMask(flags));
+}
+int CDIFunctions::SetLimitAlarmMode(int address, const uint8_t flags[8]) {
+  return QMR8642K_SetLimitAlarmMode(handle(), address, flagsToMask(flags));
+}
+int CDIFunctions::GetEnableCNT(int address, uint8_t flags[8]) {
+  return readMask(QMR8642K_GetEnableCNT, handle(), address, flags);
+}
+int CDIFunctions::GetLowerLimitAlarmEnable(int address, uint8_t flags[8]) {
+  return readMask(QMR8642K_GetLowerLimitAlarmEnable, handle(), address, flags);
+}
+int CDIFunctions::GetUpperLimitAlarmEnable(int address, uint8_t flags[8]) {
+  return readMask(QMR8642K_GetUpperLimitAlarmEnable, handle(), address, flags);
+}
+int CDIFunctions::GetLimitAlarmMode(int address, uint8_t flags[8]) {
+  return readMask(QMR8642K_GetLimitAlarmMode, handle(), address, flags);
+}
+
+int CDIFunctions::GetDeviceDI(int address, uint8_t* out, int count) {
+  uint8_t record[32] = {};
+  const int result = QMR8642K_GetDeviceDI(handle(), address, record, 32);
+  if (result && out) std::memcpy(out, record, static_cast<size_t>(clampCount(count, 32)));
+  return result;
+}
+
+int CDIFunctions::GetLatchStatus(int address, int kind, uint8_t* out, int count) {
+  uint8_t record[32] = {};
+  const int result = QMR8642K_GetLatchStatus(handle(), address, kind, record, 32);
+  if (result && out) std::memcpy(out, record, static_cast<size_t>(clampCount(count, 32)));
+  return result;
+}
+
+int CDOFunctions::GetDeviceDO(int address, uint8_t* out, int count) {
+  return readRecord(QMR8642K_GetDeviceDO, handle(), address, out, count, 16);
+}
+int CDOFunctions::GetPowerOnValueDO(int address, uint8_t* out, int count) {
+  return readRecord(QMR8642K_GetPowerOnValueDO, handle(), address, out, count, 16);
+}
+int CDOFunctions::GetSafeValueDO(int address, uint8_t* out, int count) {
+  return readRecord(QMR8642K_GetSafeValueDO, handle(), address, out, count, 16);
+}
+int CDOFunctions::SetPowerOnValueDO(int address, const uint8_t* in, int count) {
+  return writeRecord(QMR8642K_SetPowerOnValueDO, handle(), address, in, count);
+}
+int CDOFunctions::SetSafeValueDO(int address, const uint8_t* in, int count) {
+  return writeRecord(QMR8642K_SetSafeValueDO, handle(), address, in, count);
+}
+int CDOFunctions::GetDeviceSafeOutENDO(int address, int* value) {
+  uint8_t record[16] = {};
+  const int result = QMR8642K_GetDeviceSafeOutENDO(handle(), address, record);
+  if (result && value) {
+    int32_t word = 0;
+    std::memcpy(&word, record, sizeof word);
+    *value = word;
+  }
+  return result;
 }

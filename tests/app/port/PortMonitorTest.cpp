@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -159,6 +160,38 @@ TEST_F(PortMonitorTest, DocumentCloseReleasesEveryPort) {
   const int32_t again = QMR8642K_CreateDevice(kCom);
   EXPECT_NE(again, -1);
   QMR8642K_ReleaseDevice(again);
+}
+
+// Function groups use the port's current handle and convert between flag bytes, masks and records.
+TEST_F(PortMonitorTest, FunctionGroupsConvertFlagsAndRecords) {
+  // Flag byte i (its bit 0) becomes bit i of the mask the library sends: 1 + 4 + 128 = 0x85.
+  showPackets(1);
+  const uint8_t flags[8] = {1, 0, 3, 2, 0, 0, 0, 1};
+  ASSERT_NE(port->m_DI.EnableCNT(1, flags), 0);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return packets->RowCount() >= 2; }));
+  EXPECT_EQ(packets->ItemText(0, 1), QStringLiteral("S"));
+  EXPECT_TRUE(packets->ItemText(0, 2).contains(QStringLiteral("00 85 "))) << packets->ItemText(0, 2).toStdString();
+  showPackets(0);
+
+  const uint8_t safe[3] = {1, 0, 1};
+  ASSERT_NE(port->m_DO.SetSafeValueDO(1, safe, 3), 0);
+  uint8_t out[40];
+  std::memset(out, 0xEE, sizeof out);
+  ASSERT_NE(port->m_DO.GetSafeValueDO(1, out, 40), 0);  // never more than the 16-byte record
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[1], 0);
+  EXPECT_EQ(out[2], 1);
+  EXPECT_EQ(out[3], 0);  // the rest of the record was written as 0
+  EXPECT_EQ(out[15], 0);
+  EXPECT_EQ(out[16], 0xEE);
+
+  // The group follows the handle: with none, the call fails and the output stays as it was.
+  const int32_t h = port->m_hDevice;
+  port->m_hDevice = -1;
+  std::memset(out, 0xEE, sizeof out);
+  EXPECT_EQ(port->m_DO.GetDeviceDO(1, out, 8), 0);
+  EXPECT_EQ(out[0], 0xEE);
+  port->m_hDevice = h;
 }
 
 }  // namespace
