@@ -3,6 +3,7 @@
 // shown. It owns every page made so far and makes pages through the factory table (PageFactory.h).
 
 #include <QList>
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
@@ -38,7 +39,7 @@ class CModuleGUIView : public QScrollArea {
   // The module page of (port, address), or null. The port settings page never matches.
   CBaseDlgClass* FindModulePage(int nComPort, int nAddress) const;
   QWidget* GetPortSettingsPage() const { return m_pPortSettingsPage; }
-  QWidget* GetCurrentPage() const { return m_pCurPage; }
+  QWidget* GetCurrentPage() const;
 
   // Destroying pages (DestroyWindow, remove from the list, delete; clears the current page):
   bool DestroyModulePage(int nComPort, int nAddress);  // module node deleted
@@ -58,10 +59,12 @@ class CModuleGUIView : public QScrollArea {
   void ShowPage(QWidget* page);
   void HideCurrentPageIfOther(QWidget* page);
   void SetCurrentPage(QWidget* page);
+  void RemovePage(QWidget* page);
   void FitCanvas();
 
   CRS485Doc* m_pDoc;
   QWidget* m_pCanvas;
+  QWidget* m_wndFrame = nullptr;
   QWidget* m_pPortSettingsPage = nullptr;
-  QWidget* m_pCurPage = nullptr;  // mirrored in CRS485Doc::m_pCurPage
+  QPointer<QWidget> m_pCurPage;  // without a document; else CRS485Doc::m_pCurPage holds it
 };

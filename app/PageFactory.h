@@ -46,8 +46,8 @@ QString UnsupportedModelText();  // with the setting WebSiteAddress
 void SetWebSiteAddress(const QString& address);
 QString GetWebSiteAddress();
 
-// The port settings page (code 0) is made by its owner's hooks: create(host page parent) makes
-// and initialises it once; refresh(page) reloads it from the document's selected port.
+// The port settings page (code 0) is a CCOMInfoDlg, made once and refreshed (ShowPort) on every
+// port-node selection. Hooks replace both (tests): create(parent) makes it, refresh(page) reloads it.
 struct PortSettingsHooks {
   std::function<QWidget*(QWidget* parent)> create;
   std::function<void(QWidget* page)> refresh;

@@ -8,23 +8,8 @@
 
 #include <cstdint>
 
-#if __has_include("platform/Messages.h")
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
-#else
-// Bridge until the platform layer's message header lands.
-#include <cstdint>
-using WPARAM = uintptr_t;
-using LPARAM = intptr_t;
-using LRESULT = intptr_t;
-namespace kiv {
-class MessageTarget {
- public:
-  virtual ~MessageTarget() = default;
-  virtual LRESULT onMessage(unsigned msg, WPARAM w, LPARAM l) = 0;
-};
-}  // namespace kiv
-#endif
 
 class CQMR8642K_RS485;
 class CRS485Doc;

@@ -1,0 +1,183 @@
+#include "app/CModuleGUIView.h"
+
+#include "app/CCOMInfoDlg.h"
+#include "app/CRS485Doc.h"
+#include "app/PageFactory.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+
+#include <QFrame>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+using namespace kiv::pages;
+
+CModuleGUIView::CModuleGUIView(CRS485Doc* pDoc, QWidget* parent)
+    : QScrollArea(parent), m_pDoc(pDoc), m_pCanvas(new QWidget) {
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(false);
+  m_pCanvas->setObjectName(QStringLiteral("pageCanvas"));
+  setWidget(m_pCanvas);
+  // The form's own static (1160) lies under the pages; statics of the form are drawn in dark blue.
+  m_wndFrame = new QFrame(m_pCanvas);
+  kiv::setControlId(m_wndFrame, 1160);
+  QPalette pal = m_wndFrame->palette();
+  pal.setColor(QPalette::WindowText, QColor(0, 0, 200));
+  m_wndFrame->setPalette(pal);
+  m_wndFrame->lower();
+}
+
+CModuleGUIView::~CModuleGUIView() {
+  // The document destroys the pages; the pages are children of the canvas, so any left go with it.
+  m_PageList.clear();
+}
+
+void CModuleGUIView::OnInitialUpdate() {
+  if (m_pDoc) m_pDoc->m_pGUIView = this;
+  FitCanvas();
+}
+
+QWidget* CModuleGUIView::GetCurrentPage() const { return m_pDoc ? m_pDoc->m_pCurPage : m_pCurPage.data(); }
+
+void CModuleGUIView::SetCurrentPage(QWidget* page) {
+  m_pCurPage = page;
+  if (m_pDoc) m_pDoc->m_pCurPage = page;
+}
+
+void CModuleGUIView::HideCurrentPageIfOther(QWidget* page) {
+  QWidget* current = GetCurrentPage();
+  if (current && current != page) current->hide();
+}
+
+CBaseDlgClass* CModuleGUIView::FindModulePage(int nComPort, int nAddress) const {
+  for (QWidget* w : m_PageList) {
+    if (w == m_pPortSettingsPage) continue;
+    auto* page = qobject_cast<CBaseDlgClass*>(w);
+    if (page && page->m_nComPort == nComPort && page->m_nAddress == nAddress) return page;
+  }
+  return nullptr;
+}
+
+void CModuleGUIView::ShowModulePage(int nAddress, int nComPort, CModuleGUIView* pHost, uint32_t nDeviceTypeCode) {
+  if (!pHost) return;
+  if (nDeviceTypeCode == kRootCode && uint32_t(nAddress) == kRootCode) {
+    // The current page stays the document's current page, only hidden.
+    if (QWidget* current = pHost->GetCurrentPage()) current->hide();
+    return;
+  }
+  if (nDeviceTypeCode == kPortSettingsCode) {
+    if (!pHost->m_pPortSettingsPage) {
+      const PortSettingsHooks& hooks = GetPortSettingsHooks();
+      QWidget* page = hooks.create ? hooks.create(pHost->m_pCanvas) : new CCOMInfoDlg(pHost->m_pCanvas);
+      if (!page) return;
+      page->setParent(pHost->m_pCanvas);
+      pHost->m_pPortSettingsPage = page;
+      pHost->m_PageList.append(page);
+    }
+    QWidget* page = pHost->m_pPortSettingsPage;
+    pHost->HideCurrentPageIfOther(page);
+    pHost->RefreshPortSettingsPage();
+    page->show();
+    pHost->SetCurrentPage(page);
+    pHost->FitCanvas();
+    return;
+  }
+
+  CBaseDlgClass* page = pHost->FindModulePage(nComPort, nAddress);
+  if (!page) {
+    const PageRow* row = FindPageRow(nDeviceTypeCode);
+    if (!row) {
+      kiv::appMessageBox(UnsupportedModelText(), kiv::MB_OK);
+      if (QWidget* current = pHost->GetCurrentPage()) current->hide();
+      return;
+    }
+    page = ConstructPage(*row, nComPort, nAddress, nDeviceTypeCode);
+    page->hide();
+    page->Create(row->templateId, pHost->m_pCanvas);
+    if (row->box != PageBox::None) kiv::appMessageBox(PageBoxText(row->box), kiv::MB_OK);
+    pHost->m_PageList.append(page);
+  }
+  pHost->ShowPage(page);
+}
+
+void CModuleGUIView::ShowPage(QWidget* page) {
+  HideCurrentPageIfOther(page);
+  // Pages sit at the canvas origin, which is the host's scroll origin.
+  page->move(0, 0);
+  if (page->size().isEmpty() || !page->testAttribute(Qt::WA_Resized)) page->adjustSize();
+  const QSize client = viewport()->size();
+  page->resize(std::max(client.width(), page->width()), std::max(client.height(), page->height()));
+  page->show();
+  SetCurrentPage(page);
+  FitCanvas();
+}
+
+void CModuleGUIView::FitCanvas() {
+  QSize size = viewport()->size();
+  for (QWidget* page : m_PageList) size = size.expandedTo(page->size());
+  if (m_pCanvas->size() != size) m_pCanvas->resize(size);
+}
+
+void CModuleGUIView::RefreshPortSettingsPage() {
+  if (!m_pPortSettingsPage) return;
+  const PortSettingsHooks& hooks = GetPortSettingsHooks();
+  if (hooks.refresh)
+    hooks.refresh(m_pPortSettingsPage);
+  else if (auto* dlg = qobject_cast<CCOMInfoDlg*>(m_pPortSettingsPage))
+    dlg->ShowPort();
+}
+
+// Out of the list first: the page's DestroyWindow serves events, and nothing may find it meanwhile.
+void CModuleGUIView::RemovePage(QWidget* page) {
+  m_PageList.removeOne(page);
+  if (GetCurrentPage() == page) SetCurrentPage(nullptr);
+  if (auto* module = qobject_cast<CBaseDlgClass*>(page)) module->DestroyWindow();
+  if (page == m_pPortSettingsPage) m_pPortSettingsPage = nullptr;
+  delete page;
+}
+
+bool CModuleGUIView::DestroyModulePage(int nComPort, int nAddress) {
+  CBaseDlgClass* page = FindModulePage(nComPort, nAddress);
+  if (!page) return false;
+  RemovePage(page);
+  return true;
+}
+
+int CModuleGUIView::DestroyPagesOfPort(int nComPort) {
+  // The live list is searched again after each page: a page's DestroyWindow serves events.
+  int removed = 0;
+  for (;;) {
+    auto it = std::find_if(m_PageList.begin(), m_PageList.end(), [&](QWidget* w) {
+      auto* page = qobject_cast<CBaseDlgClass*>(w);
+      return w != m_pPortSettingsPage && page && page->m_nComPort == nComPort && page->m_nAddress > 0;
+    });
+    if (it == m_PageList.end()) return removed;
+    RemovePage(*it);
+    ++removed;
+  }
+}
+
+void CModuleGUIView::DestroyAllPages() {
+  // Each page stops its own threads in DestroyWindow.
+  while (!m_PageList.isEmpty()) RemovePage(m_PageList.first());
+}
+
+void CModuleGUIView::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  // Pages grow with the host and never shrink.
+  const QSize client = viewport()->size();
+  for (QWidget* page : m_PageList)
+    page->resize(std::max(client.width(), page->width()), std::max(client.height(), page->height()));
+  FitCanvas();
+}
+
+void CModuleGUIView::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  if (delta != 0)
+    verticalScrollBar()->triggerAction(delta < 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+  QScrollArea::wheelEvent(event);
+}

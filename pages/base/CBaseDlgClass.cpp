@@ -1,0 +1,152 @@
+#include "pages/base/CBaseDlgClass.h"
+
+#include "app/CErrorList.h"
+#include "app/CKivApp.h"
+#include "app/CQMR8642K_RS485.h"
+#include "app/CRS485Doc.h"
+#include "platform/DialogBuilder.h"
+#include "platform/WindowMessages.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+bool CToolTipCtrl::Create(QWidget* parent) {
+  m_pParent = parent;
+  m_Tools.clear();
+  m_bActive = false;
+  return parent != nullptr;
+}
+
+void CToolTipCtrl::Activate(bool active) {
+  m_bActive = active;
+  // Inactive tips keep their tools but show nothing.
+  for (const QPointer<QWidget>& tool : m_Tools)
+    if (tool) tool->setToolTip(active ? tool->property("kivToolText").toString() : QString());
+}
+
+void CToolTipCtrl::AddTool(QWidget* control, const QString& text) {
+  if (!control || !m_pParent) return;
+  control->setProperty("kivToolText", text);
+  if (m_bActive) control->setToolTip(text);
+  if (!m_Tools.contains(control)) m_Tools.append(control);
+}
+
+int CToolTipCtrl::GetToolCount() const {
+  int n = 0;
+  for (const QPointer<QWidget>& tool : m_Tools) n += tool ? 1 : 0;
+  return n;
+}
+
+QString CToolTipCtrl::GetToolText(QWidget* control) const {
+  return control && m_Tools.contains(control) ? control->property("kivToolText").toString() : QString();
+}
+
+void CToolTipCtrl::DestroyWindow() {
+  for (const QPointer<QWidget>& tool : m_Tools)
+    if (tool) tool->setToolTip(QString());
+  m_Tools.clear();
+  m_pParent = nullptr;
+  m_bActive = false;
+}
+
+const QString& CBaseDlgClass::WatchdogToolText() {
+  static const QString text = QStringLiteral(
+      "使能通信看门狗功能后，模块在设置的看门狗超时时间内，如果没有收到正确的数据，将认定为通信异常，DO会按照设定的"
+      "安全值输出，以确保设备掉线后不会失控。");
+  return text;
+}
+
+CBaseDlgClass::CBaseDlgClass() : QWidget(nullptr) {
+  kiv::markDialogRoot(this);
+}
+
+CBaseDlgClass::~CBaseDlgClass() {
+  // A page deleted while busy must not leave the cursor or the mouse held.
+  if (m_bBusy) OnPageBusy(1, 0);
+  m_ToolTip.DestroyWindow();
+}
+
+bool CBaseDlgClass::Create(unsigned nIDTemplate, QWidget* parent) {
+  m_nIDTemplate = nIDTemplate;
+  if (parent) setParent(parent);
+  CreateControls(nIDTemplate);
+  m_bCreated = true;
+  OnInitDialog();
+  return true;
+}
+
+bool CBaseDlgClass::DestroyWindow() {
+  if (m_bBusy) OnPageBusy(1, 0);
+  hide();
+  m_ToolTip.DestroyWindow();
+  m_bCreated = false;
+  return true;
+}
+
+void CBaseDlgClass::CreateControls(unsigned) {}
+
+bool CBaseDlgClass::OnInitDialog() {
+  m_ToolTip.Create(this);
+  m_ToolTip.Activate(true);
+  for (int id : kWatchdogControlIds)
+    if (QWidget* control = kiv::item(this, id)) m_ToolTip.AddTool(control, WatchdogToolText());
+  return true;
+}
+
+CQMR8642K_RS485* CBaseDlgClass::FindPort() {
+  m_pPort = FindPortByCom(m_nComPort);
+  return m_pPort;
+}
+
+void CBaseDlgClass::SendOperationLog(QString strMessage) {
+  CRS485Doc* doc = theApp.m_pDoc;
+  CErrorList* log = doc ? doc->m_pErrorList : nullptr;
+  if (!log) return;  // no log window (shutdown, tests without a frame): nothing to deliver
+  auto* record = new SLogRecord;
+  record->nComPort = m_nComPort;
+  record->nAddress = m_nAddress;
+  record->strModuleType = m_strModel;
+  record->strMessage = std::move(strMessage);
+  kiv::sendMessage(log, WM_ADD_LOG_ROW, 0, reinterpret_cast<LPARAM>(record));
+}
+
+LRESULT CBaseDlgClass::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAGE_BUSY:
+      return OnPageBusy(wParam, lParam);
+    default:
+      return 0;
+  }
+}
+
+LRESULT CBaseDlgClass::OnPageBusy(WPARAM wParam, LPARAM) {
+  if (wParam == 0) {
+    if (m_pPort) m_pPort->m_bBusy = 1;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_bBusy = true;
+    grabMouse();
+  } else {
+    if (m_pPort) m_pPort->m_bBusy = 0;
+    // Ends the wait cursor and the capture also when the page was not busy.
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    m_bBusy = false;
+    releaseMouse();
+  }
+  return 0;
+}
+
+void CBaseDlgClass::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      OnOK();
+      event->accept();
+      return;
+    case Qt::Key_Escape:
+      OnCancel();
+      event->accept();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}

@@ -1,0 +1,313 @@
+#include "app/CErrorList.h"
+#include "app/CKivApp.h"
+#include "app/CModuleGUIView.h"
+#include "app/CQMR8642K_RS485.h"
+#include "app/CRS485Doc.h"
+#include "app/PageFactory.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "platform/Dialogs.h"
+#include "platform/Thread.h"
+#include "platform/WindowMessages.h"
+#include "tests/support/DialogHook.h"
+#include "tests/support/EventLoop.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace kiv::pages;
+
+namespace {
+
+constexpr uint32_t kCodeA = 0x3425;  // rows whose pages this build makes as placeholders
+constexpr uint32_t kCodeB = 0x3116;
+
+// A document with an operation log and a shown page host, as the frame wires them.
+class PageHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kiv::test::app();
+    theApp.m_pDoc = &m_doc;
+    m_log = new CErrorList(&m_doc);
+    m_log->OnInitialUpdate();
+    m_log->InitColumns();
+    m_doc.m_pErrorList = m_log;
+    m_host = new CModuleGUIView(&m_doc);
+    m_host->OnInitialUpdate();
+    m_host->resize(900, 700);
+    m_host->show();
+    kiv::test::processEvents();
+  }
+  void TearDown() override {
+    m_host->DestroyAllPages();
+    delete m_host;
+    m_doc.m_pErrorList = nullptr;
+    delete m_log;
+    theApp.m_pDoc = nullptr;
+    SetPortSettingsHooks({});
+  }
+  QWidget* Show(int address, int port, uint32_t code) {
+    CModuleGUIView::ShowModulePage(address, port, m_host, code);
+    return m_doc.m_pCurPage;
+  }
+  int VisiblePages() const {
+    int n = 0;
+    for (QWidget* page : m_host->m_PageList) n += page->isVisible() ? 1 : 0;
+    return n;
+  }
+
+  kiv::DialogHook m_boxes;
+  CRS485Doc m_doc;
+  CErrorList* m_log = nullptr;
+  CModuleGUIView* m_host = nullptr;
+};
+
+TEST_F(PageHost, InitialUpdateRegistersTheHostInTheDocument) { EXPECT_EQ(m_doc.m_pGUIView, m_host); }
+
+TEST_F(PageHost, ReselectingAModuleShowsTheSamePageObject) {
+  QWidget* a = Show(1, 3, kCodeA);
+  ASSERT_NE(a, nullptr);
+  a->setProperty("earlierInput", 42);  // stands for what the user typed
+  QWidget* b = Show(2, 3, kCodeB);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_FALSE(a->isVisible());
+  EXPECT_TRUE(b->isVisible());
+
+  EXPECT_EQ(Show(1, 3, kCodeA), a);
+  EXPECT_TRUE(a->isVisible());
+  EXPECT_FALSE(b->isVisible());
+  EXPECT_EQ(a->property("earlierInput").toInt(), 42);
+  EXPECT_EQ(m_host->m_PageList.size(), 2);
+  EXPECT_EQ(a->parentWidget(), m_host->GetPageParent());
+  EXPECT_EQ(a->pos(), QPoint(0, 0));
+}
+
+TEST_F(PageHost, PagesAreKeyedByPortAndAddress) {
+  QWidget* first = Show(5, 1, kCodeA);
+  QWidget* second = Show(5, 2, kCodeA);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(m_host->m_PageList.size(), 2);
+  // Found again on the same port (a second search): the one page is reused, whatever the code.
+  EXPECT_EQ(Show(5, 1, kCodeA), first);
+  EXPECT_EQ(m_host->m_PageList.size(), 2);
+  EXPECT_EQ(m_host->FindModulePage(2, 5), second);
+  EXPECT_EQ(m_host->FindModulePage(3, 5), nullptr);
+}
+
+TEST_F(PageHost, RootHidesThePageAndKeepsItCurrent) {
+  QWidget* a = Show(1, 3, kCodeA);
+  CModuleGUIView::ShowModulePage(0xFFFF, 0xFFFF, m_host, 0xFFFF);
+  EXPECT_FALSE(a->isVisible());
+  EXPECT_EQ(m_doc.m_pCurPage, a);
+  EXPECT_EQ(Show(1, 3, kCodeA), a);
+  EXPECT_TRUE(a->isVisible());
+}
+
+TEST_F(PageHost, UnsupportedModelShowsItsMessageAndAnEmptyHost) {
+  SetWebSiteAddress("http://modules.test");
+  QWidget* a = Show(1, 3, kCodeA);
+  m_boxes.clear();
+  CModuleGUIView::ShowModulePage(7, 3, m_host, 0x3908);  // model part 3908C has no page
+  ASSERT_EQ(m_boxes.count(), 1);
+  EXPECT_EQ(m_boxes.messages().front(),
+            QStringLiteral("当前软件不支持此型号设备。\r\n请到官网下载最新版本软件。http://modules.test ->下载中心 "
+                           "->产品驱动 ->搜索“8642K”。"));
+  EXPECT_EQ(VisiblePages(), 0);
+  EXPECT_EQ(m_host->m_PageList.size(), 1);
+  EXPECT_EQ(m_doc.m_pCurPage, a);  // unchanged, only hidden
+}
+
+TEST_F(PageHost, NotSupportedRowsShowTheirBoxAfterCreationAndBeforeListing) {
+  struct Case {
+    uint32_t code;
+    QString text;
+  };
+  const Case cases[] = {
+      {0x237ED107, "此版本上位机程序尚不支持此型号，请联系您的供货商，我们会尽快处理此情况。"},
+      {0xC79A6FE7, "此版本上位机程序暂不支持此型号，请联系您的供货商，我们会尽快处理此情况。"},
+  };
+  int address = 10;
+  for (const Case& c : cases) {
+    int listedAtBox = -1, pagesMadeAtBox = -1;
+    kiv::DialogHandler previous = kiv::setDialogHandler([&](const kiv::DialogRequest& r) {
+      EXPECT_EQ(r.text, c.text);
+      listedAtBox = int(m_host->m_PageList.size());
+      pagesMadeAtBox = int(m_host->GetPageParent()->findChildren<CBaseDlgClass*>(Qt::FindDirectChildrenOnly).size());
+      return kiv::DialogAnswer{kiv::IDOK, {}};
+    });
+    const int before = int(m_host->m_PageList.size());
+    QWidget* page = Show(address, 1, c.code);
+    kiv::setDialogHandler(previous);
+    EXPECT_EQ(listedAtBox, before) << std::hex << c.code;
+    EXPECT_EQ(pagesMadeAtBox, before + 1) << std::hex << c.code;
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(int(m_host->m_PageList.size()), before + 1);
+    ++address;
+  }
+}
+
+TEST_F(PageHost, PortSettingsPageIsMadeOnceAndRefreshedOnEverySelection) {
+  int made = 0, refreshed = 0;
+  SetPortSettingsHooks({[&](QWidget* parent) { ++made; return new QLabel("port settings", parent); },
+                        [&](QWidget*) { ++refreshed; }});
+  QWidget* module = Show(1, 3, kCodeA);
+  QWidget* settings = Show(0, 3, 0);
+  EXPECT_EQ(Show(0, 4, 0), settings);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(refreshed, 2);
+  EXPECT_FALSE(module->isVisible());
+  EXPECT_TRUE(settings->isVisible());
+  EXPECT_EQ(m_host->GetPortSettingsPage(), settings);
+  // Address 0 on the port never finds the port settings page as a module page.
+  EXPECT_EQ(m_host->FindModulePage(3, 0), nullptr);
+}
+
+TEST_F(PageHost, PagesGoWithTheirPortOrTheDocument) {
+  SetPortSettingsHooks({[](QWidget* parent) { return new QLabel("port settings", parent); }, {}});
+  Show(0, 1, 0);
+  Show(1, 1, kCodeA);
+  Show(2, 1, kCodeB);
+  QWidget* other = Show(1, 2, kCodeA);
+  QWidget* current = Show(2, 1, kCodeB);
+
+  EXPECT_EQ(m_host->DestroyPagesOfPort(1), 2);
+  EXPECT_EQ(m_doc.m_pCurPage, nullptr);  // the destroyed page was current
+  EXPECT_EQ(m_host->m_PageList.size(), 2);
+  EXPECT_EQ(m_host->FindModulePage(2, 1), other);
+  EXPECT_NE(m_host->GetPortSettingsPage(), nullptr);
+  (void)current;
+
+  EXPECT_TRUE(m_host->DestroyModulePage(2, 1));
+  EXPECT_FALSE(m_host->DestroyModulePage(2, 1));
+  m_host->DestroyAllPages();
+  EXPECT_TRUE(m_host->m_PageList.isEmpty());
+  EXPECT_EQ(m_host->GetPortSettingsPage(), nullptr);
+}
+
+TEST_F(PageHost, PagesGrowWithTheHostAndNeverShrink) {
+  QWidget* page = Show(1, 3, kCodeA);
+  m_host->resize(1200, 900);
+  kiv::test::processEvents();
+  const QSize grown = page->size();
+  EXPECT_GE(grown.width(), m_host->viewport()->width());
+  m_host->resize(400, 300);
+  kiv::test::processEvents();
+  EXPECT_EQ(page->size(), grown);
+  // The view now scrolls over the page.
+  EXPECT_GT(m_host->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(PageHost, EscapeAndEnterNeverHideAPage) {
+  QWidget* page = Show(1, 3, kCodeA);
+  QTest::keyClick(page, Qt::Key_Escape);
+  QTest::keyClick(page, Qt::Key_Return);
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_EQ(m_doc.m_pCurPage, page);
+}
+
+TEST_F(PageHost, WorkersLogRowCarriesThePagesModelAndAddress) {
+  auto* page = qobject_cast<CBaseDlgClass*>(Show(17, 3, kCodeA));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->m_strModel, "QMR-3425D");
+  const int before = m_log->RowCount();
+  kiv::WorkerThread* worker = kiv::WorkerThread::AfxBeginThread(
+      [page] {
+        page->SendOperationLog(QStringLiteral("读取参数成功"));
+        return 0u;
+      },
+      true);
+  worker->ResumeThread();
+  kiv::WaitAndDeleteThread(worker);  // serves the worker's synchronous send
+  m_log->FlushPending();
+  ASSERT_EQ(m_log->RowCount(), before + 1);
+  const int row = m_log->RowCount() - 1;
+  EXPECT_EQ(m_log->ItemText(row, 1), "QMR-3425D");
+  EXPECT_EQ(m_log->ItemText(row, 2), "17");
+  EXPECT_EQ(m_log->ItemText(row, 3), "读取参数成功");
+}
+
+TEST_F(PageHost, BusyHandshakeMarksThePortAndHoldsCursorAndMouse) {
+  auto* port = new CQMR8642K_RS485;
+  port->m_nComPort = 9;
+  ASSERT_TRUE(AppendPortObject(port));
+  auto* page = qobject_cast<CBaseDlgClass*>(Show(1, 9, kCodeA));
+  ASSERT_NE(page, nullptr);
+  page->m_pPort = FindPortByCom(9);
+
+  // A worker wraps its command in the handshake; each send returns once the UI thread handled it.
+  int busySeen = -1;
+  bool grabbedSeen = false, waitCursorSeen = false;
+  kiv::WorkerThread* worker = kiv::WorkerThread::AfxBeginThread(
+      [&] {
+        kiv::sendMessage(page, WM_PAGE_BUSY, 0, 0);
+        busySeen = port->m_bBusy;
+        kiv::sendMessage(page, WM_USER + 1, 0, 0);  // a round trip, so the UI thread state is settled
+        return 0u;
+      },
+      true);
+  worker->ResumeThread();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return worker->finished(); }));
+  grabbedSeen = QWidget::mouseGrabber() == page;
+  waitCursorSeen = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  kiv::WaitAndDeleteThread(worker);
+  EXPECT_EQ(busySeen, 1);
+  EXPECT_TRUE(grabbedSeen);
+  EXPECT_TRUE(waitCursorSeen);
+
+  kiv::sendMessage(page, WM_PAGE_BUSY, 1, 0);
+  EXPECT_EQ(port->m_bBusy, 0);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  // Done while not busy ends all the same.
+  kiv::sendMessage(page, WM_PAGE_BUSY, 1, 0);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  m_host->DestroyAllPages();
+  ClosePortObject(port);
+}
+
+TEST_F(PageHost, EveryFactoryRowMakesItsPage) {
+  const auto table = PageTable();
+  EXPECT_EQ(table.size(), 210u);  // with the port settings code: 211
+  std::set<uint32_t> codes;
+  int address = 1;
+  for (const PageRow& row : table) {
+    EXPECT_TRUE(codes.insert(row.code).second) << "duplicate code " << std::hex << row.code;
+    EXPECT_EQ(FindPageRow(row.code), &row);
+    const int port = 1 + address / 250;  // addresses stay in 1..250 per port
+    const int a = 1 + address % 250;
+    QWidget* page = Show(a, port, row.code);
+    ASSERT_NE(page, nullptr) << row.className;
+    auto* module = qobject_cast<CBaseDlgClass*>(page);
+    ASSERT_NE(module, nullptr) << row.className;
+    EXPECT_EQ(module->m_nComPort, port) << row.className;
+    EXPECT_EQ(module->m_nAddress, a) << row.className;
+    EXPECT_FALSE(module->m_strModel.isEmpty()) << row.className;
+    EXPECT_EQ(module->GetTemplateId(), row.templateId) << row.className;
+    EXPECT_TRUE(page->isVisible()) << row.className;
+    if (IsPlaceholderPage(page)) {
+      bool namesModel = false;
+      for (QLabel* label : page->findChildren<QLabel*>()) namesModel |= label->text() == QString::fromUtf8(row.model);
+      EXPECT_TRUE(namesModel) << row.className;
+    }
+    ++address;
+  }
+  EXPECT_EQ(int(m_host->m_PageList.size()), int(table.size()));
+  EXPECT_EQ(VisiblePages(), 1);
+  EXPECT_EQ(FindPageRow(0x3908), nullptr);
+  EXPECT_EQ(FindPageRow(0), nullptr);
+
+  // One screen of a placeholder page, to look at.
+  QWidget* page = Show(1, 1, kCodeA);
+  EXPECT_TRUE(kiv::test::grabToPng(m_host, qEnvironmentVariable("KIV_BIN_DIR", ".") + "/placeholder_page.png"));
+  (void)page;
+}
+
+}  // namespace
