@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <utility>
 #include <libudev.h>
 
 namespace kiv {
@@ -26,6 +27,17 @@ bool isSerialName(const QString& sysname, udev_device* dev) {
   // Every ttyS node exists whether or not a UART is behind it; the port type is 0 when there is none.
   const char* type = dev ? udev_device_get_sysattr_value(dev, "type") : nullptr;
   return type && QByteArray(type).trimmed() != "0";
+}
+
+// Ports of `list` that `other` does not hold.
+QList<SerialPortInfo> changes(const QList<SerialPortInfo>& list, const QList<SerialPortInfo>& other) {
+  QList<SerialPortInfo> out;
+  for (const SerialPortInfo& p : list) {
+    const bool kept = std::any_of(other.begin(), other.end(),
+                                  [&](const SerialPortInfo& q) { return q.path == p.path && q.com == p.com; });
+    if (!kept) out.push_back(p);
+  }
+  return out;
 }
 
 }  // namespace
@@ -148,7 +160,9 @@ QStringList SerialPorts::enumerate() {
   for (const QString& d : devices) add(d, false);
   for (const QString& b : m_simBuses) add(b, true);
   std::sort(ports.begin(), ports.end(), [](const SerialPortInfo& a, const SerialPortInfo& b) { return a.com < b.com; });
-  m_ports = ports;
+  const QList<SerialPortInfo> before = std::exchange(m_ports, ports);
+  for (const SerialPortInfo& p : changes(before, m_ports)) emit portRemoved(p);
+  for (const SerialPortInfo& p : changes(m_ports, before)) emit portArrived(p);
   QStringList names;
   for (const SerialPortInfo& p : m_ports) names << p.name;
   return names;
@@ -176,19 +190,10 @@ void SerialPorts::deviceChanged() {
 }
 
 void SerialPorts::notify(const QList<SerialPortInfo>& before) {
-  auto contains = [](const QList<SerialPortInfo>& list, const SerialPortInfo& p) {
-    return std::any_of(list.begin(), list.end(), [&](const SerialPortInfo& q) { return q.path == p.path && q.com == p.com; });
-  };
-  for (const SerialPortInfo& p : before) {
-    if (contains(m_ports, p)) continue;
+  for (const SerialPortInfo& p : changes(before, m_ports))
     for (MessageTarget* t : m_listeners) postMessage(t, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, p.com);
-    emit portRemoved(p);
-  }
-  for (const SerialPortInfo& p : m_ports) {
-    if (contains(before, p)) continue;
+  for (const SerialPortInfo& p : changes(m_ports, before))
     for (MessageTarget* t : m_listeners) postMessage(t, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, p.com);
-    emit portArrived(p);
-  }
 }
 
 void SerialPorts::addListener(MessageTarget* target) {

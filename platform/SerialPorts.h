@@ -69,6 +69,8 @@ class SerialPorts : public QObject {
   static QStringList udevSerialDevices();
 
  signals:
+  // Whenever a listing finds a port new or gone (also a listing the program asked for), so the
+  // device library can be told each port's line. Listeners' messages come from device changes only.
   void portArrived(const kiv::SerialPortInfo& port);
   void portRemoved(const kiv::SerialPortInfo& port);
 

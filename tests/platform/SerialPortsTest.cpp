@@ -88,6 +88,12 @@ TEST_F(SerialPortsTest, ArrivalAndRemovalReachListenersAsMessages) {
       {DBT_DEVICEARRIVAL, 2}, {DBT_DEVICEREMOVECOMPLETE, 1}, {DBT_DEVICEARRIVAL, 3}};
   EXPECT_EQ(tree.changes, expected);
   EXPECT_EQ(arrivedSignals, 2 + 3);
+  // A listing the program asks for reports new ports by signal, not by message.
+  devices << "/dev/ttyACM0";
+  EXPECT_EQ(ports->enumerate().size(), 3);
+  EXPECT_EQ(arrivedSignals, 2 + 3 + 4);
+  test::processEvents();
+  EXPECT_EQ(tree.changes.size(), 3u);
   ports->removeListener(&tree);
 }
 
