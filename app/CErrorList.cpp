@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QThread>
+#include <algorithm>
 
 QVariant CErrorListModel::decoration(const SListRow& row, int column, int role) const {
   if (role == Qt::DecorationRole && column == 0) return m_images[row.tag == 1 ? 1 : 0];
@@ -49,7 +50,10 @@ void CErrorList::OnInitialUpdate() {
 void CErrorList::InitColumns() {
   m_model.setHeaders({QStringLiteral("时间"), QStringLiteral("模块类型"), QStringLiteral("模块地址"),
                       QStringLiteral("操作信息")});
-  const int widths[] = {155, 100, 70, 500};
+  int widths[] = {155, 100, 70, 500};
+  // The time column is at least wide enough for its text beside the image in this font.
+  const int timeText = fontMetrics().horizontalAdvance(QStringLiteral("2000/00/00 : 00:00:00"));
+  widths[0] = std::max(widths[0], timeText + iconSize().width() + 16);
   for (int i = 0; i < 4; ++i) setColumnWidth(i, widths[i]);
 }
 

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #if __has_include("app/CModuleView.cpp")
 #include "app/CModuleView.h"
@@ -183,7 +184,9 @@ bool CRS485Frame::OnCreateClient() {
   m_pPanes[3] = packets;
   for (QWidget* pane : m_pPanes) pane->setMinimumSize(0, 0);
 
-  m_wndSplitterTop->setSizes({212, 988});
+  // The tree gets room for a module node's text ("地址：001 (QMR-3444AH)") in this font.
+  const int treeWidth = std::max(212, fontMetrics().horizontalAdvance(QStringLiteral("地址：001 (QMRE-3469AH)")) + 110);
+  m_wndSplitterTop->setSizes({treeWidth, 1200 - treeWidth});
   m_wndSplitterBottom->setSizes({700, 500});
   m_wndSplitter->setSizes({570, 230});
   m_wndSplitter->setStretchFactor(0, 1);

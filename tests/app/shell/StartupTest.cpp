@@ -90,7 +90,9 @@ TEST_F(StartupTest, Version42ShowsNoBoxAndBottomListsGetTheirColumns) {
   ASSERT_EQ(log->model()->columnCount(), 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(log->model()->headerData(i, Qt::Horizontal).toString(), logHeads[i]);
-    EXPECT_EQ(log->columnWidth(i), logWidths[i]);
+    // The time column may be wider so that its text fits the font.
+    if (i == 0) EXPECT_GE(log->columnWidth(i), logWidths[i]);
+    else EXPECT_EQ(log->columnWidth(i), logWidths[i]);
   }
   const QStringList packetHeads = {"串号", "S/R", "通信数据"};
   const int packetWidths[] = {40, 40, 1000};
