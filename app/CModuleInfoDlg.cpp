@@ -4,6 +4,7 @@
 #include "app/CKivApp.h"
 #include "app/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
+#include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
 #include <QCheckBox>
@@ -19,14 +20,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-#if __has_include("platform/DialogBuilder.h")
-#include "platform/DialogBuilder.h"
-#else
-// Until the dialog builder lands: controls are numbered through a property.
-namespace kiv {
-inline void setControlId(QWidget* w, int id) { w->setProperty("kivControlId", id); }
-}  // namespace kiv
-#endif
 
 namespace {
 

@@ -5,10 +5,7 @@
 #include "app/CModuleInfoDlg.h"
 #include "app/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
-#if __has_include("app/CRS485Frame.h")
 #include "app/CRS485Frame.h"
-#define KIV_HAVE_FRAME 1
-#endif
 #include "devicelib/QMR8642K_32.h"
 #include "platform/Dialogs.h"
 #include "platform/SerialPorts.h"
@@ -371,7 +368,10 @@ void CModuleView::OnRButtonDown(const QPoint& point) {
   QTreeWidgetItem* selected = currentItem();
   const NodeKind kind = KindOf(selected);
   if (kind == NodeKind::Root) {
-    if (!visualItemRect(m_pRoot).contains(point)) return;
+    // Only a click on the root's icon and label opens the menu, not the rest of its row.
+    QRect label = visualItemRect(m_pRoot);
+    label.setWidth(iconSize().width() + QFontMetrics(m_pRoot->font(0)).horizontalAdvance(m_pRoot->text(0)) + 12);
+    if (!label.contains(point)) return;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* update = menu->addAction(QStringLiteral("更新串口列表"));
@@ -419,7 +419,5 @@ void CModuleView::RemoveSelectedModule() {
     MoveSelectionOffNode(node);
     delete node;
   }
-#ifdef KIV_HAVE_FRAME
   if (theApp.m_pMainWnd) theApp.m_pMainWnd->EnableClose(true);
-#endif
 }

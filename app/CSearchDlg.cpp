@@ -4,12 +4,10 @@
 #include "app/CKivApp.h"
 #include "app/CModuleGUIView.h"
 #include "app/CModuleView.h"
-#if __has_include("app/CCOMInfoDlg.h")
 #include "app/CCOMInfoDlg.h"
-#define KIV_HAVE_PORT_PAGE 1
-#endif
 #include "app/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
+#include "platform/DialogBuilder.h"
 #include "platform/Thread.h"
 #include "platform/WindowMessages.h"
 
@@ -22,14 +20,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#if __has_include("platform/DialogBuilder.h")
-#include "platform/DialogBuilder.h"
-#else
-// Until the dialog builder lands: controls are numbered through a property.
-namespace kiv {
-inline void setControlId(QWidget* w, int id) { w->setProperty("kivControlId", id); }
-}  // namespace kiv
-#endif
 
 namespace {
 
@@ -155,13 +145,11 @@ bool CSearchDlg::OnInitDialog() {
     port->m_bBusy = 0;
     // Packets are shown only when the port settings page shows this port with packets on.
     int show = 0;
-#ifdef KIV_HAVE_PORT_PAGE
     if (m_pDoc->m_pGUIView) {
       if (auto* page = qobject_cast<CCOMInfoDlg*>(m_pDoc->m_pGUIView->GetPortSettingsPage());
           page && page->m_nComPort == com)
         show = page->m_bShowPackets;
     }
-#endif
     port->m_PacketMonitor.m_bShowPackets = show;
     port->ArmPacketEvent(show);
     QMR8642K_EnablePacketsGap(port->m_hDevice, m_pDoc->m_nPacketGap != 0, m_pDoc->m_nPacketGap);

@@ -233,13 +233,16 @@ TEST_F(ModuleViewTest, ContextMenuDependsOnTheSelectedNode) {
   MakeTree();
   OpenPort(4);
   ReportModule(4, 5, 0x3425, 0x2020);
-  const QPoint onRoot = m_tree->visualItemRect(m_tree->RootNode()).center();
+  const QRect rootRow = m_tree->visualItemRect(m_tree->RootNode());
+  const QPoint onRoot(rootRow.left() + 20, rootRow.center().y());
 
   Select(m_tree->PortNode(4));
   m_tree->OnRButtonDown(onRoot);
   EXPECT_EQ(m_tree->LastContextMenu(), nullptr);  // a port selected: no menu on the root
 
   Select(m_tree->RootNode());
+  m_tree->OnRButtonDown(QPoint(rootRow.right() - 2, rootRow.center().y()));  // beside the label
+  EXPECT_EQ(m_tree->LastContextMenu(), nullptr);
   m_tree->OnRButtonDown(onRoot);
   ASSERT_NE(m_tree->LastContextMenu(), nullptr);
   ASSERT_EQ(m_tree->LastContextMenu()->actions().size(), 1);
