@@ -12,6 +12,7 @@
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"
 #include "sim/Bus.h"
+#include "sim/PtyServer.h"
 #include "sim/models/CallModule.h"
 
 namespace callstest {
@@ -38,17 +39,27 @@ inline std::set<std::string>& called() {
 
 class CallsBus {
  public:
-  explicit CallsBus(int comNumber = 61) : com(comNumber) {
+  // overPty: the bus is served on a pseudo-terminal and reached through the library's tty path.
+  explicit CallsBus(int comNumber = 61, bool overPty = false) : com(comNumber) {
     clock = std::make_shared<sim::ManualClock>();
     std::string err;
     bus = sim::Bus::parse(kBus, &err, clock);
     if (!bus) ADD_FAILURE() << err;
-    qmr::setPortBus(com, bus);
+    if (overPty) {
+      pty = std::make_unique<sim::PtyServer>(bus);
+      if (!pty->open(&err)) ADD_FAILURE() << err;
+      pty->start();
+      QMR8642K_SetPortPath(com, pty->path().c_str());
+    } else {
+      qmr::setPortBus(com, bus);
+    }
     h = QMR8642K_CreateDevice(com);
     if (h >= 0) QMR8642K_InitDevice(h, 7, 8, 0, 0, 100, 0);
   }
   ~CallsBus() {
     if (h >= 0) QMR8642K_ReleaseDevice(h);
+    if (pty) pty->stop();
+    QMR8642K_SetPortPath(com, nullptr);
     qmr::setPortBus(com, nullptr);
   }
   uint64_t frames() const { return bus->framesSeen(); }
@@ -60,6 +71,7 @@ class CallsBus {
   int32_t h = -1;
   std::shared_ptr<sim::ManualClock> clock;
   std::shared_ptr<sim::Bus> bus;
+  std::unique_ptr<sim::PtyServer> pty;
 };
 
 }  // namespace callstest

@@ -621,16 +621,21 @@ const Family kFamilies[] = {
     {"ReadsAndCommands", readsAndCommands},
 };
 
-class RoundTrip : public ::testing::TestWithParam<Family> {};
+class RoundTrip : public ::testing::TestWithParam<std::tuple<Family, bool>> {};
 
 TEST_P(RoundTrip, SetReadsBackTheSame) {
-  CallsBus b;
+  const auto& [family, overPty] = GetParam();
+  CallsBus b(overPty ? 64 : 61, overPty);
   ASSERT_GE(b.h, 0);
-  GetParam().run(b);
+  family.run(b);
 }
 
-INSTANTIATE_TEST_SUITE_P(NamedCalls, RoundTrip, ::testing::ValuesIn(kFamilies),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NamedCalls, RoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(kFamilies), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "OverPty" : "InProcess");
+                         });
 
 TEST(NamedCalls, EveryCatalogueCallIsExportedAndTheNamedOnesReachTheLine) {
   // The library this program is linked with, looked up by name like any caller would.

@@ -1,0 +1,143 @@
+// The generic simulated module at register level: private block and model maps share one state,
+// the model tables are consistent, and the full demo bus holds a module of every family.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "devicelib/calls/CallMap.h"
+#include "sim/Bus.h"
+#include "sim/models/CallModule.h"
+
+using namespace qmrmap;
+
+namespace {
+
+std::unique_ptr<sim::Bus> bus(const std::string& ini) {
+  std::string err;
+  auto b = sim::Bus::parse(ini, &err, std::make_shared<sim::ManualClock>());
+  EXPECT_TRUE(b) << err;
+  return b;
+}
+
+const char* kTwoModels =
+    "[Line]\nBaud=9600\n"
+    "[A]\nAddress=1\nModel=QMR-3874A1\nAI=8\n"
+    "[B]\nAddress=2\nModel=QMR-3104\nAI=4\nDO=2\n";
+
+TEST(SimModels, PrivateBlockAndModelMapShareOneState) {
+  auto b = bus(kTwoModels);
+  sim::SimModule& m = *b->module(1);
+  uint16_t v[2] = {};
+  // Range written through the model's map reads back through the private block (32-bit, low first).
+  const uint16_t range = 9;
+  ASSERT_EQ(m.writeRegs(136 + 3, 1, &range), 0);
+  ASSERT_EQ(m.readRegs(sim::Table::Holding, blockAddr(bAiRange, 3), 2, v), 0);
+  EXPECT_EQ(v[0], 9);
+  EXPECT_EQ(v[1], 0);
+  // Enables written as private values show in the model's mask register.
+  const uint16_t off[2] = {0, 0};
+  ASSERT_EQ(m.writeRegs(blockAddr(bAiEnable, 1), 2, off), 0);
+  ASSERT_EQ(m.readRegs(sim::Table::Holding, 220, 1, v), 0);
+  EXPECT_EQ(v[0], 0xFD);
+  // Alarm state coils clear with 0; the private value follows.
+  auto* st = m.behaviour<sim::CallModule>();
+  ASSERT_NE(st, nullptr);
+  st->value(bAiAlmStatHi, 2) = 1;
+  uint8_t bit = 0;
+  ASSERT_EQ(m.readBits(sim::Table::Coil, 915 + 2, 1, &bit), 0);
+  EXPECT_EQ(bit, 1);
+  const uint8_t zero = 0;
+  ASSERT_EQ(m.writeBits(915 + 2, 1, &zero), 0);
+  EXPECT_EQ(st->value(bAiAlmStatHi, 2), 0u);
+  // Scalars: the safe time at 514 is the private module-wide value.
+  const uint16_t t = 25;
+  ASSERT_EQ(m.writeRegs(514, 1, &t), 0);
+  ASSERT_EQ(m.readRegs(sim::Table::Holding, scalarAddr(sSafeTime), 2, v), 0);
+  EXPECT_EQ(v[0], 25);
+}
+
+TEST(SimModels, CountsAndReadOnlyValues) {
+  auto b = bus(kTwoModels);
+  sim::SimModule& m = *b->module(2);
+  uint16_t c[kSystemWords] = {};
+  ASSERT_EQ(m.readRegs(sim::Table::Holding, kSystem, kSystemWords, c), 0);
+  EXPECT_EQ(c[kMapVersion], kMapVersionValue);
+  EXPECT_EQ(c[kCountAI], 4);
+  EXPECT_EQ(c[kCountDO], 2);
+  EXPECT_EQ(c[kCountDI], 0);
+  const uint16_t w[2] = {1, 0};
+  EXPECT_EQ(m.writeRegs(blockAddr(bAiValue, 0), 2, w), 2);   // live code
+  EXPECT_EQ(m.writeRegs(kSystem + kCountAI, 1, w), 2);       // counts
+  EXPECT_EQ(m.writeRegs(blockAddr(bAiRange, 0), 2, w), 0);
+  // A model without a map of its own keeps plain registers outside the private block.
+  const uint16_t x = 77;
+  ASSERT_EQ(m.writeRegs(136, 1, &x), 0);
+  EXPECT_EQ(m.holding[136], 77);
+  EXPECT_EQ(m.behaviour<sim::CallModule>()->value(bAiRange, 0), 1u);
+}
+
+// Each model table: runs of one table never overlap, refer to existing values and fit 32 channels.
+TEST(SimModels, ModelMapsAreConsistent) {
+  for (const auto& spec : sim::modelSpecs()) {
+    SCOPED_TRACE(spec.name);
+    EXPECT_FALSE(spec.prefixes.empty());
+    for (size_t i = 0; i < spec.map.size(); ++i) {
+      const auto& r = spec.map[i];
+      const int len = r.shape == sim::MapRun::Regs ? r.count * r.regs : r.count;
+      EXPECT_GT(r.count, 0);
+      EXPECT_LT(r.start + len, kSystem) << "run at " << r.start << " reaches the private block";
+      if (r.kind == sim::ValueRef::Block) {
+        EXPECT_LT(r.id, kBlockCount);
+        EXPECT_LE(r.firstCh + (r.shape == sim::MapRun::Mask ? 16 : r.count), kMaxChannels);
+      } else {
+        EXPECT_LT(r.id, kScalarCount);
+        EXPECT_EQ(r.count, 1);
+      }
+      EXPECT_EQ(r.shape == sim::MapRun::Bits, r.table == sim::Table::Coil || r.table == sim::Table::Discrete);
+      for (size_t j = i + 1; j < spec.map.size(); ++j) {
+        const auto& o = spec.map[j];
+        const int olen = o.shape == sim::MapRun::Regs ? o.count * o.regs : o.count;
+        if (o.table == r.table)
+          EXPECT_TRUE(o.start >= r.start + len || r.start >= o.start + olen)
+              << "runs at " << r.start << " and " << o.start << " overlap";
+      }
+    }
+  }
+}
+
+TEST(SimModels, FullDemoBusHoldsEveryFamily) {
+  const char* src = std::getenv("KIV_SOURCE_DIR");
+  std::string root = src ? src : __FILE__;
+  if (!src) root = root.substr(0, root.rfind("/tests/"));
+  const std::string path = root + "/sim/demo-bus-full.ini";
+  std::ifstream f(path);
+  ASSERT_TRUE(f) << path;
+  std::stringstream text;
+  text << f.rdbuf();
+  auto b = bus(text.str());
+  ASSERT_TRUE(b);
+  bool di = false, dout = false, dio = false, tc = false, ai = false, ao = false, cnt = false, em = false,
+       ts = false;
+  for (sim::SimModule* m : b->modules()) {
+    auto* st = m->behaviour<sim::CallModule>();
+    ASSERT_NE(st, nullptr) << m->config().model;
+    const int nAi = st->count(kCountAI), nDi = st->count(kCountDI), nDo = st->count(kCountDO);
+    di |= nDi > 0 && nDo == 0;
+    dout |= nDo > 0 && nDi == 0;
+    dio |= nDi > 0 && nDo > 0;
+    bool broken = false;
+    for (int ch = 0; ch < nAi; ++ch) broken |= st->value(bAiBurnout, ch) != 0;
+    tc |= nAi > 0 && broken;
+    ai |= nAi > 0 && !broken;
+    ao |= st->count(kCountAO) > 0;
+    cnt |= st->count(kCountCounter) > 0;
+    em |= st->count(kCountPhase) > 0;
+    ts |= st->count(kCountSensor) > 0;
+  }
+  EXPECT_TRUE(di && dout && dio && tc && ai && ao && cnt && em && ts)
+      << di << dout << dio << tc << ai << ao << cnt << em << ts;
+}
+
+}  // namespace
