@@ -2,6 +2,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/ReportList.h"
 #include "platform/Timers.h"
+#include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
 
 #include <QCheckBox>
@@ -238,4 +239,32 @@ TEST_F(WidgetsTest, PictureClicksEnterPerControlAndBusyState) {
   EXPECT_TRUE(isBusyCursor());
   endBusy(&page);
   EXPECT_FALSE(isBusyCursor());
+}
+
+TEST_F(WidgetsTest, TestDriverActsOnlyOnUsableControlsWithUserNotifications) {
+  QWidget dlg;
+  auto* button = makeControl<QPushButton>(1, "设置", &dlg);
+  auto* combo = makeControl<QComboBox>(2, &dlg);
+  combo->addItems({"9600", "19200"});
+  auto* edit = makeControl<QLineEdit>(3, &dlg);
+  edit->setText("old");
+  int clicks = 0, activated = -1, edits = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+  QObject::connect(combo, &QComboBox::activated, [&](int i) { activated = i; });
+  QObject::connect(edit, &QLineEdit::textEdited, [&] { ++edits; });
+
+  EXPECT_TRUE(test::click(&dlg, 1));
+  EXPECT_TRUE(test::choose(&dlg, 2, 1));
+  EXPECT_FALSE(test::choose(&dlg, 2, 5));
+  EXPECT_TRUE(test::type(&dlg, 3, QString::fromUtf8("温度1")));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(activated, 1);
+  EXPECT_EQ(edit->text(), QString::fromUtf8("温度1"));
+  EXPECT_GT(edits, 0);
+
+  dlg.setEnabled(false);  // a disabled parent disables its controls
+  EXPECT_FALSE(test::click(&dlg, 1));
+  EXPECT_FALSE(test::type(&dlg, 3, "x"));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(test::click(&dlg, 99));
 }
