@@ -189,7 +189,10 @@ void CallModule::stepInputs(SimTime from, SimTime to) {
   for (int ch = 0; ch < count(kCountDI); ++ch) {
     const double p = diPeriodMs_[ch];
     const int mode = int(value(bDiMode, ch)) - spec_->diModeOrigin;
-    if (p > 0) {
+    // With the filter on, levels shorter than the minimum widths never reach the module.
+    const bool filtered = value(bDiFilter, ch) &&
+                          (p / 2 < double(value(bDiWidthLow, ch)) || p / 2 < double(value(bDiWidthHigh, ch)));
+    if (p > 0 && !filtered) {
       // Square wave: low for the first half of each period, rising at p/2, falling at p.
       const int64_t rises = int64_t(std::floor((t1 - p / 2) / p)) - int64_t(std::floor((t0 - p / 2) / p));
       const int64_t falls = int64_t(std::floor(t1 / p)) - int64_t(std::floor(t0 / p));

@@ -51,6 +51,22 @@ std::vector<MapRun> eightChannelAiMap() {
   };
 }
 
+// Sixteen-output module with per-channel modes 1..4 and times in 0.1 ms (32-bit, low-order first).
+std::vector<MapRun> sixteenOutputMap() {
+  return {
+      {Table::Coil, 0, 16, B, bDoState, MapRun::Bits},
+      {Table::Holding, 513, 1, S, sSafeMode},
+      {Table::Holding, 576, 1, S, sSafeTime},
+      {Table::Holding, 1000, 16, B, bDoMode},
+      {Table::Holding, 1064, 16, B, bDoWidthHigh, MapRun::Regs, 2},
+      {Table::Holding, 1128, 16, B, bDoWidthLow, MapRun::Regs, 2},
+      {Table::Holding, 1192, 16, B, bDoPulseCount, MapRun::Regs, 2},
+      {Table::Holding, 1256, 16, B, bDoDelayLH, MapRun::Regs, 2},
+      {Table::Holding, 1320, 16, B, bDoDelayHL, MapRun::Regs, 2},
+      {Table::Holding, 1384, 16, B, bDoPulseAdd, MapRun::Regs, 2},
+  };
+}
+
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v;
   ModelSpec ai8;
@@ -58,6 +74,27 @@ std::vector<ModelSpec> makeSpecs() {
   ai8.prefixes = {"QMR-3874"};
   ai8.map = eightChannelAiMap();
   v.push_back(ai8);
+
+  ModelSpec do16;
+  do16.name = "sixteen-output module, register level";
+  do16.prefixes = {"QMR-3469"};
+  do16.map = sixteenOutputMap();
+  do16.doModeOrigin = 1;
+  do16.doTimeUs = 100;
+  v.push_back(do16);
+
+  ModelSpec dio1;
+  dio1.name = "single input and output, modes from 1";
+  dio1.prefixes = {"QMR-3437"};
+  dio1.doModeOrigin = 1;
+  dio1.diModeOrigin = 1;
+  v.push_back(dio1);
+
+  ModelSpec tc8;
+  tc8.name = "thermocouple inputs reporting ambient + 40";
+  tc8.prefixes = {"QMR-3481"};
+  tc8.ambientOffset = 40;
+  v.push_back(tc8);
   return v;
 }
 

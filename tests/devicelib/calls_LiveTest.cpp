@@ -164,6 +164,23 @@ TEST(NamedCallsLive, CountersCountTheSimulatedEdges) {
   EXPECT_EQ(of, 0);
 }
 
+TEST(NamedCallsLive, InputFilterDropsLevelsShorterThanTheMinimumWidth) {
+  CallsBus b;
+  const int32_t counter = 1, on = 1, w80 = 80, w40 = 40;
+  ASSERT_EQ(QMR8642K_DISetMode(b.h, kDio, &counter, 0, 0, 2), 1);
+  ASSERT_EQ(QMR8642K_DISetFilterEn(b.h, kDio, &on, 0, 0), 1);
+  ASSERT_EQ(QMR8642K_DISetLvWidLow(b.h, kDio, &w80, 0, 0, 4), 1);  // the input stays low only 50 ms
+  ASSERT_EQ(QMR8642K_DIClrCntVal(b.h, kDio, 0, 0), 1);
+  b.advanceMs(1000);
+  uint32_t c = 99;
+  ASSERT_EQ(QMR8642K_DIGetCntVal(b.h, kDio, &c, 0, 0, 4), 1);
+  EXPECT_EQ(c, 0u);
+  ASSERT_EQ(QMR8642K_DISetLvWidLow(b.h, kDio, &w40, 0, 0, 4), 1);
+  b.advanceMs(1000);
+  ASSERT_EQ(QMR8642K_DIGetCntVal(b.h, kDio, &c, 0, 0, 4), 1);
+  EXPECT_EQ(c, 10u);
+}
+
 // Input 1 has no waveform (DIPeriod1=0): the test drives it.
 TEST(NamedCallsLive, LatchesCatchTheirEdge) {
   CallsBus b;

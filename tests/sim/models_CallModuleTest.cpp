@@ -79,6 +79,49 @@ TEST(SimModels, CountsAndReadOnlyValues) {
 }
 
 // Each model table: runs of one table never overlap, refer to existing values and fit 32 channels.
+// The sixteen-output model numbers modes from 1 and counts times in 0.1 ms on its own registers.
+TEST(SimModels, OutputModelPulsesInItsOwnUnits) {
+  auto clock = std::make_shared<sim::ManualClock>();
+  std::string err;
+  auto b = sim::Bus::parse("[Line]\nBaud=9600\n[DO]\nAddress=1\nModel=QMR-3469A\nDO=16\n", &err, clock);
+  ASSERT_TRUE(b) << err;
+  sim::SimModule& m = *b->module(1);
+  auto step = [&](int ms) {
+    clock->advance(std::chrono::milliseconds(ms));
+    m.advance(clock->now());
+  };
+  step(1);
+  const uint16_t pulseMode = 4, high[2] = {1000, 0}, low[2] = {500, 0}, two[2] = {2, 0};
+  ASSERT_EQ(m.writeRegs(1000 + 2, 1, &pulseMode), 0);
+  ASSERT_EQ(m.writeRegs(1064 + 4, 2, high), 0);  // 100 ms
+  ASSERT_EQ(m.writeRegs(1128 + 4, 2, low), 0);   // 50 ms
+  ASSERT_EQ(m.writeRegs(1192 + 4, 2, two), 0);
+  uint8_t out = 0;
+  ASSERT_EQ(m.readBits(sim::Table::Coil, 2, 1, &out), 0);
+  EXPECT_EQ(out, 1);
+  step(120);
+  ASSERT_EQ(m.readBits(sim::Table::Coil, 2, 1, &out), 0);
+  EXPECT_EQ(out, 0);
+  uint16_t left[2] = {};
+  ASSERT_EQ(m.readRegs(sim::Table::Holding, 1192 + 4, 2, left), 0);
+  EXPECT_EQ(left[0], 1);
+  step(60);
+  ASSERT_EQ(m.readBits(sim::Table::Coil, 2, 1, &out), 0);
+  EXPECT_EQ(out, 1);
+  step(1000);
+  ASSERT_EQ(m.readBits(sim::Table::Coil, 2, 1, &out), 0);
+  EXPECT_EQ(out, 0);
+  ASSERT_EQ(m.readRegs(sim::Table::Holding, 1192 + 4, 2, left), 0);
+  EXPECT_EQ(left[0], 0);
+  // Mode 1 of this model is immediate output: a coil write shows at once.
+  const uint16_t immediate = 1;
+  const uint8_t on = 1;
+  ASSERT_EQ(m.writeRegs(1000 + 7, 1, &immediate), 0);
+  ASSERT_EQ(m.writeBits(7, 1, &on), 0);
+  ASSERT_EQ(m.readBits(sim::Table::Coil, 7, 1, &out), 0);
+  EXPECT_EQ(out, 1);
+}
+
 TEST(SimModels, ModelMapsAreConsistent) {
   for (const auto& spec : sim::modelSpecs()) {
     SCOPED_TRACE(spec.name);
