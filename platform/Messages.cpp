@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QMetaObject>
 #include <QThread>
 
 #include <condition_variable>
@@ -86,6 +87,34 @@ LRESULT sendMessage(MessageTarget* target, unsigned msg, WPARAM wParam, LPARAM l
   std::unique_lock lock(state->mutex);
   state->cv.wait(lock, [&] { return state->done; });
   return state->result;
+}
+
+namespace {
+
+// The UI thread's receiver of runOnUiThread calls.
+class UiRunner : public MessageTarget {
+ public:
+  LRESULT onMessage(unsigned, WPARAM w, LPARAM) override {
+    (*reinterpret_cast<const std::function<void()>*>(w))();
+    return 0;
+  }
+};
+
+}  // namespace
+
+void runOnUiThread(const std::function<void()>& fn) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) {
+    fn();
+    return;
+  }
+  static UiRunner* runner = [app] {
+    UiRunner* r = nullptr;
+    // Made on the UI thread so that its port lives there.
+    QMetaObject::invokeMethod(app, [&r] { r = new UiRunner; }, Qt::BlockingQueuedConnection);
+    return r;
+  }();
+  sendMessage(runner, 0, reinterpret_cast<WPARAM>(&fn), 0);
 }
 
 }  // namespace kiv

@@ -5,6 +5,7 @@
 // target's thread has handled it. The message-dispatching waits of Thread.h serve such sends.
 #include "platform/WinTypes.h"
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -35,5 +36,9 @@ bool postMessage(MessageTarget* target, unsigned msg, WPARAM wParam = 0, LPARAM 
 // Synchronous; returns the handler's result (0 when there is no target, or the target is destroyed
 // before it handled the message).
 LRESULT sendMessage(MessageTarget* target, unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// Runs fn on the UI thread and returns when it has run (directly when called there). Like a
+// sendMessage, it is served by the UI thread's event loop and by the dispatching waits.
+void runOnUiThread(const std::function<void()>& fn);
 
 }  // namespace kiv

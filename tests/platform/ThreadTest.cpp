@@ -182,3 +182,17 @@ TEST_F(ThreadTest, WaitAndDeleteOnAnAutoDeleteThreadDoesNotFreeItTwice) {
   EXPECT_EQ(WaitAndDeleteThread(t), nullptr);
   EXPECT_EQ(WaitAndDeleteThread(t), nullptr);  // already gone: returns at once
 }
+
+TEST_F(ThreadTest, WorkerRunsWidgetCallsOnTheUiThread) {
+  std::vector<QThread*> ranOn;
+  WorkerThread* t = WorkerThread::AfxBeginThread(
+      [&] {
+        for (int i = 0; i < 3; ++i) runOnUiThread([&] { ranOn.push_back(QThread::currentThread()); });
+        return 0u;
+      },
+      false);
+  WaitAndDeleteThread(t);
+  runOnUiThread([&] { ranOn.push_back(QThread::currentThread()); });  // on the UI thread: direct
+  ASSERT_EQ(ranOn.size(), 4u);
+  for (QThread* th : ranOn) EXPECT_EQ(th, qApp->thread());
+}
