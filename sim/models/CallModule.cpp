@@ -140,6 +140,22 @@ void CallModule::onReset(SimModule& m) {
   waves_ = waves;
 }
 
+// A reboot keeps the settings, starts the outputs at their power-on values and clears a trip.
+void CallModule::onReboot(SimModule& m) {
+  for (auto& d : do_) d = DoChannel{};
+  tripped_ = false;
+  scalar(sWdgStatus) = 0;
+  powerOn(m);
+}
+
+// The module's own upload (switched by AD_AutoUpload) sends its analog codes.
+bool CallModule::uploadData(SimModule& m, std::vector<uint16_t>& regs) {
+  if (m.upload.controlReg != scalarAddr(sAutoUpload) || count(kCountAI) == 0) return false;
+  regs.clear();
+  for (int ch = 0; ch < count(kCountAI); ++ch) regs.push_back(uint16_t(value(bAiValue, ch)));
+  return true;
+}
+
 bool CallModule::privateRange(uint16_t start, uint16_t count) const {
   return start >= kSystem && int(start) + count <= kPrivateEnd;
 }

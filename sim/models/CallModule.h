@@ -35,6 +35,8 @@ class CallModule : public ModuleBehaviour {
   void advance(SimModule& m, SimTime now) override;
   void onHostFrame(SimModule& m, SimTime now) override;
   void onReset(SimModule& m) override;
+  void onReboot(SimModule& m) override;
+  bool uploadData(SimModule& m, std::vector<uint16_t>& regs) override;
 
   // ---- state, public for tests and for model-specific code ----
   int count(int systemWord) const { return counts_[systemWord]; }

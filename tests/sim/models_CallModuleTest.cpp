@@ -122,6 +122,26 @@ TEST(SimModels, OutputModelPulsesInItsOwnUnits) {
   EXPECT_EQ(out, 1);
 }
 
+// The module's own upload switch sends the live analog codes; a reboot clears a watchdog trip.
+TEST(SimModels, OwnUploadSendsAnalogCodesAndRebootClearsTrip) {
+  auto b = bus("[Line]\nBaud=9600\n[AI]\nAddress=4\nModel=QMR-3575HC\nAI=2\nAIWave0=const:1000\nAIWave1=const:2000\n");
+  sim::SimModule& m = *b->module(4);
+  m.advance(sim::SimTime(1));
+  const uint16_t on[2] = {1, 0};
+  ASSERT_EQ(m.writeRegs(scalarAddr(sAutoUpload), 2, on), 0);
+  ASSERT_TRUE(m.uploadEnabled());
+  const auto f = m.uploadFrame();
+  ASSERT_EQ(f.size(), 3u + 4u);
+  EXPECT_EQ(f[0], 4);
+  EXPECT_EQ(f[2], 4);
+  EXPECT_EQ((f[3] << 8) | f[4], 1000);
+  EXPECT_EQ((f[5] << 8) | f[6], 2000);
+  auto* st = m.behaviour<sim::CallModule>();
+  st->scalar(sWdgStatus) = 1;
+  st->onReboot(m);
+  EXPECT_EQ(st->scalar(sWdgStatus), 0u);
+}
+
 TEST(SimModels, ModelMapsAreConsistent) {
   for (const auto& spec : sim::modelSpecs()) {
     SCOPED_TRACE(spec.name);
