@@ -2,6 +2,7 @@
 
 #include "app/CModuleInfoDlg.h"
 #include "app/CSearchDlg.h"
+#include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
 #include "pages/base/CBaseDlgClass.h"
 
@@ -206,6 +207,11 @@ TEST_F(ModuleViewTest, DeletingTheLastModuleClosesThePort) {
   _DATA_UNIT unit;
   unit.nAddress = 2;
   port->m_DataUnitList.push_back(unit);
+  CKivApp::RegisterPortSettingsPage();
+  Select(m_tree->PortNode(6));
+  QWidget* portPage = m_host->GetPortSettingsPage();
+  ASSERT_NE(portPage, nullptr);
+  EXPECT_FALSE(kiv::item(portPage, 1000)->isEnabled());  // locked while the port has modules
 
   Select(m_tree->ModuleNode(6, 2));
   ASSERT_NE(m_host->FindModulePage(6, 2), nullptr);
@@ -220,6 +226,7 @@ TEST_F(ModuleViewTest, DeletingTheLastModuleClosesThePort) {
   kiv::postMessage(m_tree.get(), WM_DELETE_MODULE);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !m_tree->ModuleNode(6, 1); }));
   EXPECT_EQ(FindPortByCom(6), nullptr);
+  EXPECT_TRUE(kiv::item(portPage, 1000)->isEnabled());  // editable again
   EXPECT_EQ(CModuleView::KindOf(m_tree->currentItem()), Kind::Port);
   EXPECT_EQ(m_doc->m_bCanSearch, 1);
 
