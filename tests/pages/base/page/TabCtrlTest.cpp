@@ -121,6 +121,39 @@ TEST_F(TabCtrl, GradientFacesNeedSixteenBitsPerPixel) {
   EXPECT_EQ(flat.pixelColor(40, 31), face);
 }
 
+// Horizontal extent of the label pixels (the label colour) painted for tab 0 in a 120-pixel tab.
+std::pair<int, int> LabelExtent(CEnTabCtrl& tab) {
+  QImage image(140, 30, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    tab.DrawItem(TabDrawItem{&painter, QRect(0, 0, 120, 24), 0, true});
+  }
+  int left = 1000, right = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 90) left = std::min(left, x), right = std::max(right, x);
+  return {left, right};
+}
+
+TEST_F(TabCtrl, AnImageTakesNineteenPixelsOfTheLabelArea) {
+  g_TabLookFlags = 0;
+  CEnTabCtrl tab;
+  tab.InsertItem(0, "MMMMMMMMMMMMMMMMMMMM");  // wider than any tab here: ends in an ellipsis
+  tab.SetCurSel(0);
+  const auto [plainLeft, plainRight] = LabelExtent(tab);
+  EXPECT_GE(plainLeft, 3);
+  EXPECT_LE(plainRight, 120 - 3);
+
+  QPixmap blank(16, 16);
+  blank.fill(Qt::white);  // invisible on the white test image: only the label is measured
+  tab.SetImageList({QIcon(blank)});
+  const auto [imageLeft, imageRight] = LabelExtent(tab);
+  EXPECT_GE(imageLeft, 3 + 19);
+  EXPECT_LE(imageRight, 120 - 3);
+  EXPECT_LT(imageRight - imageLeft, plainRight - plainLeft);
+}
+
 TEST_F(TabCtrl, RendersEveryDrawMode) {
   g_TabLookFlags = ETC_ALL;
   for (int mode : {0, 1, 2}) {
