@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -15,6 +16,7 @@ namespace {
 
 std::mutex g_handlerMutex;
 DialogHandler g_handler;
+std::atomic<bool> g_realOffscreen{false};
 
 QList<int> buttonsOf(int flags) {
   switch (flags & 0xF) {
@@ -42,6 +44,7 @@ QMessageBox::StandardButton standardButton(int id) {
 // A platform that cannot show a window to anybody (offscreen tests) gets the default answer,
 // so a box nobody hooked never blocks.
 bool headless() {
+  if (g_realOffscreen) return false;
   const QString p = QGuiApplication::platformName();
   return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
 }
@@ -169,6 +172,8 @@ QString qtFilter(const QString& filter) {
   }
   return out.join(QStringLiteral(";;"));
 }
+
+void setRealDialogsOffscreen(bool on) { g_realOffscreen = on; }
 
 DialogHandler setDialogHandler(DialogHandler handler) {
   std::lock_guard lock(g_handlerMutex);

@@ -81,4 +81,8 @@ using DialogHandler = std::function<DialogAnswer(const DialogRequest&)>;
 // It runs on the UI thread. Returns the handler it replaced.
 DialogHandler setDialogHandler(DialogHandler handler);
 
+// Shows real dialogs even on a platform nobody sees (for tests of the dialogs themselves, which
+// close them by their own means). Off by default.
+void setRealDialogsOffscreen(bool on);
+
 }  // namespace kiv

@@ -4,7 +4,11 @@
 #include "tests/support/EventLoop.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,38 @@ TEST_F(DialogsTest, FileDialogsReturnHookedPathWithDefaultExtension) {
   ASSERT_EQ(hook.count(), 4);
   EXPECT_EQ(hook.requests()[2].kind, DialogRequest::OpenFile);
   EXPECT_EQ(hook.requests()[0].file.fileName, "QMR-3425D_DO.ini");
+}
+
+TEST_F(DialogsTest, RealBoxMapsTheUsersButtonToItsAnswer) {
+  setRealDialogsOffscreen(true);
+  // The "user": presses a button of the box once it is up, or Escape when given no button.
+  QMessageBox::StandardButton press = QMessageBox::NoButton;
+  QStringList shown;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    shown << box->text() + "|" + box->windowTitle() + "|" + QString::number(box->buttons().size());
+    if (press == QMessageBox::NoButton) QTest::keyClick(box, Qt::Key_Escape);
+    else box->button(press)->click();
+  });
+  user.start(5);
+  struct Case { int flags; QMessageBox::StandardButton press; int expected; };
+  const Case cases[] = {{MB_YESNOCANCEL, QMessageBox::No, IDNO},
+                        {MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::NoButton, IDCANCEL},
+                        {MB_OKCANCEL, QMessageBox::Ok, IDOK},
+                        {MB_RETRYCANCEL, QMessageBox::Retry, IDRETRY},
+                        {MB_ABORTRETRYIGNORE, QMessageBox::Ignore, IDIGNORE},
+                        {MB_OK, QMessageBox::NoButton, IDOK}};
+  for (const Case& c : cases) {
+    press = c.press;
+    EXPECT_EQ(messageBox(nullptr, QString::fromUtf8("删除?"), "Kiv", c.flags), c.expected) << c.flags;
+  }
+  setRealDialogsOffscreen(false);
+  ASSERT_EQ(shown.size(), 6);
+  EXPECT_EQ(shown[0], QString::fromUtf8("删除?|Kiv|3"));
+  EXPECT_EQ(shown[4], QString::fromUtf8("删除?|Kiv|3"));
+  EXPECT_EQ(shown[5], QString::fromUtf8("删除?|Kiv|1"));
 }
 
 TEST(DialogFilters, MfcFiltersBecomeQtFilters) {
