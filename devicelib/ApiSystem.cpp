@@ -100,6 +100,7 @@ int32_t QMR8642K_InitAutoUpload(int32_t h, int32_t a, int32_t silenceMs, int32_t
 int32_t QMR8642K_GetAutoUploadPacket(int32_t h, uint8_t* frame, int32_t* pending, int32_t* active) {
   auto p = findPort(h);
   if (!p) return 0;
+  if (!frame) return badArgument(h);
   std::lock_guard lock(p->uploadMutex);
   if (!p->upload) {
     if (pending) *pending = 0;
@@ -109,8 +110,8 @@ int32_t QMR8642K_GetAutoUploadPacket(int32_t h, uint8_t* frame, int32_t* pending
   }
   std::vector<uint8_t> f;
   if (!p->upload->take(f, pending, active)) return 0;
-  if (frame) std::memcpy(frame, f.data(), std::min<size_t>(f.size(), QMR8642K_UPLOAD_FRAME_SIZE));
-  return frame ? 1 : 0;
+  std::memcpy(frame, f.data(), std::min<size_t>(f.size(), QMR8642K_UPLOAD_FRAME_SIZE));
+  return 1;
 }
 
 int32_t QMR8642K_ReleaseAutoUpload(int32_t h) {

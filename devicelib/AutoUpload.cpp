@@ -90,6 +90,8 @@ void AutoUpload::run() {
       if (r > 0) port_.noteLineActivity();
     }
     if (r < 0) break;
+    // Let a request waiting for the line go first; the terminal buffers what comes meanwhile.
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
     if (r > 0) {
       buf.insert(buf.end(), chunk, chunk + r);
       scan(buf);
@@ -98,7 +100,6 @@ void AutoUpload::run() {
       if (frames_.size() != before || frames_.size() == kMaxWaiting) lastFrame = Clock::now();
     } else {
       buf.clear();  // silence ends any partial frame
-      std::this_thread::yield();
     }
     if (Clock::now() - lastFrame > std::chrono::milliseconds(silenceMs_)) break;
   }

@@ -50,7 +50,8 @@ int32_t QMR8642K_GetDllVersion(int32_t* version);  /* writes 42; returns 1 */
 int32_t QMR8642K_SetPortPath(int32_t com, const char* ttyPath);
 int32_t QMR8642K_SetPortSimulator(int32_t com, const char* busIniPath);
 
-/* Reason of the last failed call on a handle (0 = none), and its text. */
+/* Result of the last call on a handle (0 = it succeeded, else why it failed; shared by the threads
+ * using the handle), and the text of a code. */
 int32_t QMR8642K_GetLastError(int32_t h);
 const char* QMR8642K_ErrorText(int32_t code);
 

@@ -21,7 +21,7 @@ TEST(Libmodbus, ClientTalksToTheSimulator) {
   {
     std::lock_guard l(bus->mutex());
     auto* m = bus->module(1);
-    m->input[3] = 0x1357;
+    m->input[3000] = 0x1357;  // clear of any model map
     m->discretes[2] = 1;
     m->discretes[9] = 1;
   }
@@ -41,7 +41,7 @@ TEST(Libmodbus, ClientTalksToTheSimulator) {
   ASSERT_EQ(modbus_read_registers(ctx, 40, 4, r), 4);              // 3
   EXPECT_EQ(r[2], 0xFFFF);
   EXPECT_EQ(r[3], 0x0A0B);
-  ASSERT_EQ(modbus_read_input_registers(ctx, 3, 1, r), 1);         // 4
+  ASSERT_EQ(modbus_read_input_registers(ctx, 3000, 1, r), 1);      // 4
   EXPECT_EQ(r[0], 0x1357);
   const uint8_t bits[10] = {1, 0, 1, 1, 0, 0, 0, 0, 1, 1};
   EXPECT_EQ(modbus_write_bits(ctx, 100, 10, bits), 10);            // 15
