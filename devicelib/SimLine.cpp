@@ -26,10 +26,11 @@ class SimLine : public Line {
     return Error::None;
   }
 
+  // A new request: replies still on their way belong to requests given up on; drop them too, so a
+  // late reply is never taken for the next one.
   void flushInput() override {
     rx_.clear();
-    const auto now = Clock::now();
-    while (!pending_.empty() && pending_.front().at <= now) pending_.pop_front();
+    pending_.clear();
   }
 
   Error write(const uint8_t* p, size_t n) override {

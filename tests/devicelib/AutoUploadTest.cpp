@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <memory>
 #include <mutex>
 
 #include "SimBusFixture.h"
@@ -69,4 +70,16 @@ TEST(AutoUpload, EndsAfterSilence) {
   EXPECT_EQ(pending, 0);
   EXPECT_EQ(active, 0);
   QMR8642K_ReleaseAutoUpload(b.h);
+}
+
+TEST(AutoUpload, ReleasingThePortWhileUploadingStopsTheReader) {
+  auto b = std::make_unique<kivtest::InProcessBus>();
+  int32_t ev = -1;
+  ASSERT_TRUE(QMR8642K_InitAutoUpload(b->h, 3, 2000, &ev, 2, 4000));
+  ASSERT_TRUE(waitFd(ev, 1000));
+  EXPECT_EQ(QMR8642K_ReleaseDevice(b->h), 1);
+  uint8_t frame[QMR8642K_UPLOAD_FRAME_SIZE];
+  int32_t pending, active;
+  EXPECT_FALSE(QMR8642K_GetAutoUploadPacket(b->h, frame, &pending, &active));
+  b->h = -1;
 }

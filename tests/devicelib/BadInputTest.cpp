@@ -69,6 +69,24 @@ TEST(BadInput, SilentAddressFailsWithinTheTimeOut) {
   EXPECT_LT(ms, 250);
 }
 
+TEST(BadInput, LateReplyIsNotTakenForTheNextRequest) {
+  InProcessBus b;
+  {
+    std::lock_guard l(b.bus->mutex());
+    b.module(1).holding[0] = 111;
+    b.module(1).faults.slowMs = 150;  // the time-out is 100 ms
+  }
+  uint16_t v = 0;
+  EXPECT_FALSE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 1, &v));
+  {
+    std::lock_guard l(b.bus->mutex());
+    b.module(1).holding[0] = 222;
+    b.module(1).faults.slowMs = 80;
+  }
+  ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 1, &v));
+  EXPECT_EQ(v, 222);
+}
+
 TEST(BadInput, BadHandlesAndArgumentsSendNothing) {
   InProcessBus b;
   const int32_t h = b.h;

@@ -1,6 +1,7 @@
 // Raw register/coil calls and module information against the simulated bus, in process.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -154,4 +155,15 @@ TEST(ModuleInfo, VersionIs42) {
   ASSERT_TRUE(QMR8642K_GetDllVersion(&v));
   EXPECT_EQ(v, 42);
   EXPECT_FALSE(QMR8642K_GetDllVersion(nullptr));
+}
+
+TEST(ModbusCalls, PacedBusRepliesAtLineSpeed) {
+  // 9600 8N1: an 8-byte request and a 25-byte reply take 33 characters of 10 bits.
+  InProcessBus b("[Line]\nBaud=9600\nPacing=1\n[M]\nAddress=1\n", 43, 500);
+  uint16_t v[10];
+  auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 10, v));
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GE(s, 33 * 10 / 9600.0);
+  EXPECT_LT(s, 0.2);
 }
