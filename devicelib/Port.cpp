@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "devicelib/AutoUpload.h"
 #include "devicelib/Crc.h"
@@ -21,6 +23,12 @@ int64_t nowNs() {
 Port::Port(int c, std::unique_ptr<Line> line) : com(c), packets(c), line_(std::move(line)) {}
 
 Port::~Port() = default;
+
+void Port::setError(Error e) {
+  lastError_ = e;
+  static const bool log = std::getenv("QMR8642K_LOG") != nullptr;
+  if (log && e != Error::None) std::fprintf(stderr, "QMR8642K COM%d: %s\n", com, errorText(e));
+}
 
 Error Port::configure(const LineSettings& s, int timeoutMs) {
   Error e = line_->configure(s);

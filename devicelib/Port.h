@@ -44,7 +44,8 @@ class Port {
   // Modbus request (address, function, data; CRC added) and its checked reply (CRC stripped).
   Error exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply);
 
-  void setError(Error e) { lastError_ = e; }
+  // Records the result of a call; failures also go to the debug log (stderr when QMR8642K_LOG is set).
+  void setError(Error e);
   Error lastError() const { return lastError_; }
 
   std::unique_ptr<AutoUpload> upload;  // guarded by uploadMutex

@@ -2,34 +2,58 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "SimBusFixture.h"
+#include "sim/PtyServer.h"
 
-TEST(Concurrency, EightThreadsShareOneHandle) {
-  kivtest::InProcessBus b;
-  constexpr int kThreads = 8, kExchanges = 1000;
+namespace {
+
+// The same bus reached in process or over a pseudo-terminal (the real tty path).
+class Concurrency : public ::testing::TestWithParam<bool> {};
+
+}  // namespace
+
+TEST_P(Concurrency, EightThreadsShareOneHandle) {
+  // Over the terminal every frame keeps the line's 1.75 ms silence; a quarter of the load checks the
+  // same interleaving there within a few seconds.
+  constexpr int kThreads = 8;
+  const int kExchanges = GetParam() ? 250 : 1000;
+  std::shared_ptr<sim::Bus> bus = sim::Bus::parse(kivtest::kTestBus, nullptr);
+  std::unique_ptr<sim::PtyServer> srv;
+  int32_t h;
+  if (GetParam()) {
+    srv = std::make_unique<sim::PtyServer>(bus);
+    ASSERT_TRUE(srv->open(nullptr));
+    srv->start();
+    h = kivtest::openTty(71, srv->path(), 7, 500);
+  } else {
+    qmr::setPortBus(71, bus);
+    h = QMR8642K_CreateDevice(71);
+    QMR8642K_InitDevice(h, 7, 8, 0, 0, 500, 0);
+  }
+  ASSERT_GE(h, 0);
   {
-    std::lock_guard l(b.bus->mutex());
+    std::lock_guard l(bus->mutex());
     for (int t = 0; t < kThreads; ++t)
-      for (int k = 0; k < 4; ++k) b.module(1).holding[t * 10 + k] = uint16_t(t * 1000 + k);
+      for (int k = 0; k < 4; ++k) bus->module(1)->holding[t * 10 + k] = uint16_t(t * 1000 + k);
   }
   std::atomic<int> wrong{0}, failed{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < kExchanges; ++i) {
-        // Mixed kinds of exchange, each recognisable as this thread's own.
+        // Mixed kinds and lengths of exchange, each recognisable as this thread's own.
         uint16_t v[4] = {};
         if (i % 4 == 3) {
-          uint16_t mine = uint16_t(t * 1000 + 3);
-          if (!QMR8642K_WriteSingleReg(b.h, 1, t * 10 + 3, mine)) ++failed;
+          if (!QMR8642K_WriteSingleReg(h, 1, t * 10 + 3, t * 1000 + 3)) ++failed;
           continue;
         }
         int n = 1 + i % 4;
-        if (!QMR8642K_ReadMultiRegsUInt16(b.h, 1, t * 10, n, v)) {
+        if (!QMR8642K_ReadMultiRegsUInt16(h, 1, t * 10, n, v)) {
           ++failed;
           continue;
         }
@@ -40,5 +64,10 @@ TEST(Concurrency, EightThreadsShareOneHandle) {
   for (auto& th : threads) th.join();
   EXPECT_EQ(failed.load(), 0);
   EXPECT_EQ(wrong.load(), 0);
-  EXPECT_EQ(b.bus->framesSeen(), uint64_t(kThreads) * kExchanges);
+  EXPECT_EQ(bus->framesSeen(), uint64_t(kThreads) * kExchanges);
+  QMR8642K_ReleaseDevice(h);
+  QMR8642K_SetPortPath(71, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, Concurrency, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OverPty" : "InProcess"; });
