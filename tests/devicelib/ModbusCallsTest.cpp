@@ -167,3 +167,26 @@ TEST(ModbusCalls, PacedBusRepliesAtLineSpeed) {
   EXPECT_GE(s, 33 * 10 / 9600.0);
   EXPECT_LT(s, 0.2);
 }
+
+TEST(ModuleInfo, DemoBusThroughTheSimulatorMap) {
+  const std::string file = kivtest::binDir() + "/demo-bus.ini";
+  ASSERT_TRUE(QMR8642K_SetPortSimulator(44, file.c_str())) << file;
+  int32_t h = QMR8642K_CreateDevice(44);
+  ASSERT_GE(h, 0);
+  ASSERT_TRUE(QMR8642K_InitDevice(h, 3, 8, 0, 0, 200, 0));  // the demo bus runs at 9600 8N1
+  const int32_t types[] = {0x3874, 0x3444, 0x3469, 0x3518, 0x3765, 0x3828};
+  for (int a = 1; a <= 6; ++a) {
+    _QMR8642K_DEVICE_INFO info{};
+    ASSERT_TRUE(QMR8642K_GetDeviceInfo(h, a, &info)) << a;
+    EXPECT_EQ(info.nDeviceType, types[a - 1]);
+    EXPECT_EQ(info.nAddress, a);
+  }
+  QMR8642K_ReleaseDevice(h);
+  // At another speed the modules stay silent, as on a real bus.
+  h = QMR8642K_CreateDevice(44);
+  ASSERT_TRUE(QMR8642K_InitDevice(h, 7, 8, 0, 0, 50, 0));
+  _QMR8642K_DEVICE_INFO info{};
+  EXPECT_FALSE(QMR8642K_GetDeviceInfo(h, 1, &info));
+  QMR8642K_ReleaseDevice(h);
+  QMR8642K_SetPortSimulator(44, nullptr);
+}
