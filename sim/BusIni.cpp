@@ -63,6 +63,10 @@ std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std
   }
 
   auto bus = std::make_unique<Bus>(std::move(clock));
+  // The line first, so that modules take its speed as their default baud index.
+  std::stable_partition(sections.begin(), sections.end(), [](const Section& s) {
+    return lower(s.name) == "line" || lower(s.name) == "bus";
+  });
   for (auto& s : sections) {
     auto get = [&](const char* k) {
       auto it = s.keys.find(k);
@@ -120,7 +124,10 @@ std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std
     c.identity.seriesTag = uint16_t(v);
     if (!getInt("firmware", 0x100, 0, 0xFFF, v)) return fail(where + "Firmware is three hex digits");
     c.identity.firmware = uint16_t(v);
-    if (!getInt("baudindex", 3, 0, 16, v)) return fail(where + "BaudIndex must be 0..16");
+    long lineIndex = 3;
+    for (int i = 0; i < qmr::kBaudCount; ++i)
+      if (qmr::kBaudRates[i] == bus->line.baud) lineIndex = i;
+    if (!getInt("baudindex", lineIndex, 0, 16, v)) return fail(where + "BaudIndex must be 0..16");
     c.identity.baudIndex = uint8_t(v);
     if (!getInt("commformat", 0, 0, 255, v) || (v > 2 && v != 255))
       return fail(where + "CommFormat must be 0..2 or 255");

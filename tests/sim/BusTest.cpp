@@ -65,6 +65,7 @@ TEST(BusFile, ReadsLineAndModules) {
   EXPECT_EQ(a->config().aiChannels, 8);
   EXPECT_EQ(a->config().key("MODEL"), "QMR-3444");
   EXPECT_EQ(bus->module(2)->identity.modelSuffix, 0x2020);
+  EXPECT_EQ(bus->module(2)->identity.baudIndex, 4) << "the line's speed by default";
   EXPECT_NE(bus->module(2)->behaviour<Ticker>(), nullptr);
   EXPECT_EQ(bus->module(1)->behaviour<Ticker>(), nullptr);
 }
