@@ -2,7 +2,7 @@
 # One GoogleTest executable, registered with CTest; widget tests run offscreen.
 function(kiv_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
   set(libs)
   foreach(lib IN LISTS T_LIBS)
     # The shared test fixtures are optional while they are being written.
@@ -12,9 +12,12 @@ function(kiv_add_test name)
   endforeach()
   target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Where the sources and the built programs are (the simulator, the viewer, bus files).
+  target_compile_definitions(${name} PRIVATE KIV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             KIV_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KIV_SOURCE_DIR=${PROJECT_SOURCE_DIR};KIV_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 300)
 endfunction()
 
