@@ -226,7 +226,7 @@ int32_t QMR8642K_GetPowerOnValueDO(int32_t h, int32_t a, uint8_t* record);
 int32_t QMR8642K_SetPowerOnValueDO(int32_t h, int32_t a, const uint8_t* record);
 int32_t QMR8642K_GetSafeValueDO(int32_t h, int32_t a, uint8_t* record);
 int32_t QMR8642K_SetSafeValueDO(int32_t h, int32_t a, const uint8_t* record);
-int32_t QMR8642K_GetDeviceSafeOutENDO(int32_t h, int32_t a, uint8_t* record); /* bytes 0..3: enable mask as stored */
+int32_t QMR8642K_GetDeviceSafeOutENDO(int32_t h, int32_t a, uint8_t* record); /* byte ch = enable 0/1 */
 int32_t QMR8642K_SetDeviceSafeOutENDO(int32_t h, int32_t a, int32_t enable, int32_t ch);
 int32_t QMR8642K_GetDOPowerOnValue(int32_t h, int32_t a, uint8_t* bytes, int32_t count);
 int32_t QMR8642K_SetDOPowerOnValue(int32_t h, int32_t a, const uint8_t* bytes, int32_t count);

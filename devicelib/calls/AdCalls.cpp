@@ -66,14 +66,14 @@ extern "C" int32_t QMR8642K_SetDeviceADEanble(int32_t h, int32_t a, const uint8_
   return qmrcalls::setBlockBytes(h, a, Fam::AI, qmrmap::bAiEnable, f, l, enables + f);
 }
 
-// Enables of channels 0..count-1, one byte each.
+// Enables as a record of `count` bytes: one per channel, bytes past the module's channels 0.
 extern "C" int32_t QMR8642K_GetDeviceADStatus(int32_t h, int32_t a, int32_t count, uint8_t* enables) {
-  if (count < 1) return qmrcalls::bad(h);
-  return qmrcalls::getBlockBytes(h, a, Fam::AI, qmrmap::bAiEnable, 0, count - 1, enables);
+  if (count < 1 || count > qmrmap::kMaxChannels) return qmrcalls::bad(h);
+  return qmrcalls::getRecordBytes(h, a, Fam::AI, qmrmap::bAiEnable, count, enables);
 }
 extern "C" int32_t QMR8642K_GetChanEnableSts(int32_t h, int32_t a, uint8_t* enables, int32_t count) {
-  if (count < 1) return qmrcalls::bad(h);
-  return qmrcalls::getBlockBytes(h, a, Fam::AI, qmrmap::bAiEnable, 0, count - 1, enables);
+  if (count < 1 || count > qmrmap::kMaxChannels) return qmrcalls::bad(h);
+  return qmrcalls::getRecordBytes(h, a, Fam::AI, qmrmap::bAiEnable, count, enables);
 }
 extern "C" int32_t QMR8642K_SetChanEnableSts(int32_t h, int32_t a, const uint8_t* enables, int32_t count) {
   if (count < 1) return qmrcalls::bad(h);

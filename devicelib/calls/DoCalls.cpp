@@ -79,19 +79,9 @@ extern "C" int32_t QMR8642K_SetSafeValueDO(int32_t h, int32_t a, const uint8_t* 
   return setRecord(h, a, qmrmap::bDoSafe, r, kRecord);
 }
 
-// Safe-output enables (outputs of either kind): a 32-bit mask in the record's first four bytes.
+// Safe-output enables (outputs of either kind): one byte per channel, 0 or 1, in a 16-byte record.
 extern "C" int32_t QMR8642K_GetDeviceSafeOutENDO(int32_t h, int32_t a, uint8_t* r) {
-  if (!r) return qmrcalls::bad(h);
-  int n = 0;
-  if (!qmrcalls::channelCount(h, a, Fam::DoOrAo, n)) return 0;
-  if (n < 1) return qmrcalls::bad(h);
-  std::vector<int32_t> en(n);
-  if (!qmrcalls::getBlock(h, a, Fam::DoOrAo, qmrmap::bDoSafeEnable, 0, n - 1, en.data())) return 0;
-  uint32_t mask = 0;
-  for (int i = 0; i < n; ++i)
-    if (en[i]) mask |= 1u << i;
-  for (int i = 0; i < kRecord; ++i) r[i] = i < 4 ? static_cast<uint8_t>(mask >> (8 * i)) : 0;
-  return 1;
+  return qmrcalls::getRecordBytes(h, a, Fam::DoOrAo, qmrmap::bDoSafeEnable, kRecord, r);
 }
 extern "C" int32_t QMR8642K_SetDeviceSafeOutENDO(int32_t h, int32_t a, int32_t enable, int32_t ch) {
   return qmrcalls::setOne(h, a, Fam::DoOrAo, qmrmap::bDoSafeEnable, ch, enable ? 1 : 0);

@@ -81,8 +81,11 @@ void analogInputs(CallsBus& b) {
     en[3] = 0;  // channel-indexed, one channel written with (3, 3)
     uint8_t st[16] = {};
     CALL(b, SetDeviceADEanble, b.h, kAi, en, 3, 3);
-    CALL(b, GetDeviceADStatus, b.h, kAi, 8, st);
+    std::memset(st, 0xEE, sizeof st);
+    CALL(b, GetDeviceADStatus, b.h, kAi, 16, st);  // a 16-byte record: past the 8 channels, 0
     EXPECT_EQ(st[3], 0);
+    EXPECT_EQ(st[5], 1);
+    EXPECT_EQ(st[15], 0);
     const uint8_t all[8] = {1, 0, 1, 0, 1, 0, 1, 0};
     CALL(b, SetChanEnableSts, b.h, kAi, all, 8);
     CALL(b, GetChanEnableSts, b.h, kAi, st, 8);
@@ -297,8 +300,8 @@ void analogOutputs(CallsBus& b) {
   std::memset(rec, 0xEE, sizeof rec);
   CALL(b, SetDeviceSafeOutENDO, b.h, kAo, 0, 1);
   CALL(b, GetDeviceSafeOutENDO, b.h, kAo, rec);
-  EXPECT_EQ(rec[0], 0x0D);  // channels 0, 2, 3 enabled
-  EXPECT_EQ(rec[4], 0);
+  const uint8_t enables[16] = {1, 0, 1, 1};  // one byte per channel, the rest 0
+  EXPECT_EQ(0, std::memcmp(rec, enables, 16));
 }
 
 void digitalInputs(CallsBus& b) {
