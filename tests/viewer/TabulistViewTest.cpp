@@ -1,0 +1,267 @@
+// Tabulist's window: start state, file choice, totals and navigation as shown, log menu, command line,
+// closing while indexing, and pictures of the window with a file loaded.
+#include "viewer/CAboutDlg.h"
+#include "viewer/CDialogWaveForm.h"
+#include "viewer/CLogEdit.h"
+#include "viewer/CMainFrame.h"
+#include "viewer/CPageTableModel.h"
+#include "viewer/CTabulistApp.h"
+#include "viewer/CTabulistView.h"
+
+#include "platform/DialogBuilder.h"
+#include "tests/support/DialogHook.h"
+#include "tests/support/EventLoop.h"
+#include "tests/viewer/DataFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableView>
+
+#include <cmath>
+
+using V = CTabulistView;
+
+namespace {
+
+const int kNavigation[] = {V::IDC_FIRST_SEGMENT, V::IDC_PREV_SEGMENT, V::IDC_NEXT_SEGMENT,
+                           V::IDC_LAST_SEGMENT,  V::IDC_PREV_PAGE,    V::IDC_NEXT_PAGE};
+
+// Three segments, 1007 rows: 5 rows of 2 channels, an empty one, 1000 rows of AI0, AI12, DI3.
+void writeThreeSegments(const QString& path) {
+  fixture::DataFileWriter w(path);
+  w.rows(2, 2);
+  w.header(fixture::aiTitles(2));
+  w.rows(5, 2);
+  w.header({"AI7(mA)"});
+  w.header({"AI0(V)", "AI12(mA)", "DI3(x)"});
+  w.rows(1000, 3);
+}
+
+QStringList headers(QTableView* list) {
+  QStringList h;
+  for (int c = 0; c < list->model()->columnCount(); ++c)
+    h << list->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  return h;
+}
+
+struct ViewTest : ::testing::Test {
+  void SetUp() override {
+    kiv::test::app();
+    app = std::make_unique<CTabulistApp>();
+    ASSERT_TRUE(app->InitInstance({}));
+    view = app->m_pView;
+    file = dir.file(QStringLiteral("COM3_1_QMR-3425.csv"));
+    writeThreeSegments(file);
+  }
+  void TearDown() override { app.reset(); }
+
+  QString text(int id) const { return kiv::itemText(view, id); }
+  bool enabled(int id) const { return kiv::isItemEnabled(view, id); }
+  QString log() const { return view->logEdit()->text(); }
+  bool logHas(const QString& t) const { return log().contains(t); }
+  // Browse answered with the file; waits until the first page of segment 0 is shown.
+  void browseFile() {
+    kiv::DialogHook hook;
+    hook.answerPath(file);
+    view->OnBnClickedBrowse();
+    ASSERT_TRUE(kiv::test::waitUntil(
+        [&] { return !view->engine().isBusy() && text(V::IDC_PAGE_LABEL) == "1/1" && logHas("完成操作.."); },
+        10000));
+  }
+
+  kiv::test::TempDir dir;
+  QString file;
+  std::unique_ptr<CTabulistApp> app;
+  CTabulistView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ViewTest, StartState) {
+  CMainFrame* frame = app->m_pMainWnd;
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tabulist Show"));
+  EXPECT_EQ(CMainFrame::OnGetMinMaxInfo(), QRect(100, 100, 1000, 760));
+  EXPECT_EQ(frame->size(), QSize(1000, 760));
+  QStringList menus;
+  for (QAction* a : frame->menuBar()->actions()) menus << a->text();
+  EXPECT_EQ(menus, QStringList({"操作(&O)", "视图(&V)", "帮助(&H)"}));
+  EXPECT_EQ(frame->action(CMainFrame::ID_APP_ABOUT)->text(), QStringLiteral("关于 Tabulist(&A)..."));
+  EXPECT_EQ(frame->messagePane()->text(), QStringLiteral("就绪"));
+  frame->action(CMainFrame::ID_VIEW_STATUS_BAR)->trigger();
+  EXPECT_FALSE(frame->statusBar()->isVisibleTo(frame));
+
+  // Only Browse and the navigation buttons can be used.
+  EXPECT_TRUE(enabled(V::IDC_BROWSE));
+  for (int id : kNavigation) EXPECT_TRUE(enabled(id)) << id;
+  EXPECT_FALSE(enabled(V::IDC_LOAD));
+  EXPECT_FALSE(enabled(V::IDC_POINTS_PER_PAGE));
+  EXPECT_FALSE(enabled(V::IDC_PATH));
+  EXPECT_EQ(text(V::IDC_POINTS_PER_PAGE), "150");
+  EXPECT_EQ(text(V::IDC_SEGMENT_LABEL), QStringLiteral("当前段号/总段数"));
+  EXPECT_EQ(text(V::IDC_PAGE_LABEL), QStringLiteral("当前页号/总页数"));
+  EXPECT_EQ(kiv::item(view, V::IDC_POINTS_PER_PAGE)->toolTip(),
+            QStringLiteral("每页显示的每通道数据点数，每次修改之后，数据将从第0页重新加载数据。（按ENTER键生效；取值范围[10,10000]）"));
+  EXPECT_EQ(kiv::item(view, V::IDC_PAGE_LABEL)->toolTip(), QStringLiteral("当前段数据中，当前页号/总页数"));
+  EXPECT_EQ(kiv::item(view, V::IDC_SEGMENT_LABEL)->toolTip(), QStringLiteral("数据文件中，当前段号/总段数"));
+
+  // Table tab: columns Time and AI0..AI7; the waveform tab shows the empty chart with eight boxes.
+  EXPECT_EQ(headers(view->list()), QStringList({"Time", "AI0", "AI1", "AI2", "AI3", "AI4", "AI5", "AI6", "AI7"}));
+  EXPECT_EQ(view->list()->horizontalHeader()->sectionSize(0), 130);
+  EXPECT_EQ(view->list()->horizontalHeader()->sectionSize(1), 100);
+  EXPECT_EQ(view->tab()->tabText(0), QStringLiteral("表格"));
+  EXPECT_TRUE(view->list()->isVisible());
+  EXPECT_FALSE(view->waveForm()->isVisible());
+  view->tab()->setCurrentIndex(1);
+  EXPECT_FALSE(view->list()->isVisible());
+  ASSERT_TRUE(view->waveForm()->isVisible());
+  EXPECT_EQ(view->waveForm()->shownChannels(), 8);
+  EXPECT_TRUE(view->waveForm()->checkBox(7)->isVisible());
+  EXPECT_EQ(view->waveForm()->series(0)->count(), 0);
+  view->tab()->setCurrentIndex(0);
+  EXPECT_TRUE(view->list()->isVisible());
+
+  tabulist::CAboutDlg about;
+  QStringList labels;
+  for (QLabel* l : about.findChildren<QLabel*>()) labels << l->text();
+  EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Tabulist"));
+  EXPECT_TRUE(labels.contains(QStringLiteral("Tabulist 1.0 版")));
+  EXPECT_TRUE(labels.contains(QStringLiteral("仅支持常规AI数据文件，如标题形式为“Time,AI0(单位),AI1(单位),…”。")));
+}
+
+TEST_F(ViewTest, CancelledBrowseOnlyLogs) {
+  kiv::DialogHook hook;  // no path queued: the dialog is cancelled
+  view->OnBnClickedBrowse();
+  ASSERT_EQ(hook.requests().size(), 1);
+  EXPECT_EQ(hook.requests()[0].file.filter, QStringLiteral("数据文件(*.csv)|*.csv||"));
+  EXPECT_EQ(hook.requests()[0].file.defaultExt, QStringLiteral("csv"));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return logHas("未选择数据文件。"); }));
+  EXPECT_TRUE(log().contains(QRegularExpression(QStringLiteral(
+      "^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} 未选择数据文件。 \r\n$"))))
+      << log().toStdString();
+  EXPECT_EQ(text(V::IDC_PATH), QString());
+  EXPECT_EQ(text(V::IDC_TOTAL_ROWS), QStringLiteral("总数据量:0"));
+  EXPECT_FALSE(enabled(V::IDC_LOAD));
+  EXPECT_FALSE(view->engine().isBusy());
+}
+
+TEST_F(ViewTest, BrowsedFileShowsTotalsFirstPageAndNavigates) {
+  browseFile();
+  EXPECT_EQ(text(V::IDC_PATH), file);
+  EXPECT_TRUE(logHas("已选择数据文件。"));
+  EXPECT_LT(log().indexOf("已选择数据文件。"), log().indexOf("正在分析数据文件..."));
+  EXPECT_EQ(text(V::IDC_TOTAL_ROWS), QStringLiteral("总数据量:1007"));
+  EXPECT_EQ(text(V::IDC_SEGMENT_COUNT), QStringLiteral("总段数:3"));
+  EXPECT_EQ(text(V::IDC_SEGMENT_LABEL), "1/3");
+  for (int id : {V::IDC_BROWSE, V::IDC_LOAD, V::IDC_POINTS_PER_PAGE, V::IDC_NEXT_SEGMENT}) EXPECT_TRUE(enabled(id));
+  for (int id : {V::IDC_PREV_SEGMENT, V::IDC_PREV_PAGE, V::IDC_NEXT_PAGE}) EXPECT_FALSE(enabled(id));
+  EXPECT_EQ(headers(view->list()), QStringList({"Time", "AI0(V)", "AI1(V)"}));
+  ASSERT_EQ(view->list()->model()->rowCount(), 5);
+  EXPECT_EQ(view->list()->model()->index(4, 0).data().toString(), fixture::timeText(4));
+  EXPECT_EQ(view->waveForm()->shownChannels(), 2);
+  EXPECT_EQ(view->waveForm()->series(1)->count(), 5);
+
+  // Last segment: three channels, 1000 rows at 150 per page.
+  kiv::itemAs<QPushButton>(view, V::IDC_LAST_SEGMENT)->click();
+  EXPECT_EQ(text(V::IDC_SEGMENT_LABEL), "3/3");
+  EXPECT_EQ(text(V::IDC_PAGE_LABEL), "1/7");
+  EXPECT_EQ(headers(view->list()), QStringList({"Time", "AI0(V)", "AI12(mA)", "DI3(x)"}));
+  EXPECT_EQ(view->list()->model()->rowCount(), 150);
+  EXPECT_EQ(view->waveForm()->checkBox(1)->text(), QStringLiteral("AI12"));
+  EXPECT_FALSE(view->waveForm()->checkBox(2 + 1)->isVisibleTo(view->waveForm()));
+  EXPECT_EQ(view->waveForm()->series(2)->count(), 150);
+  kiv::itemAs<QPushButton>(view, V::IDC_NEXT_PAGE)->click();
+  EXPECT_EQ(text(V::IDC_PAGE_LABEL), "2/7");
+  EXPECT_EQ(view->list()->model()->index(0, 0).data().toString(), fixture::timeText(150));
+
+  // Enter in the points-per-page edit: clamped, reloaded from the first page.
+  auto* points = kiv::itemAs<QLineEdit>(view, V::IDC_POINTS_PER_PAGE);
+  points->setText("3");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(points, &enter);
+  EXPECT_EQ(points->text(), "10");
+  EXPECT_EQ(text(V::IDC_PAGE_LABEL), "1/100");
+  EXPECT_EQ(view->waveForm()->window(), 10);
+
+  // Load indexes the same file again.
+  kiv::itemAs<QPushButton>(view, V::IDC_LOAD)->click();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !view->engine().isBusy() && text(V::IDC_SEGMENT_LABEL) == "1/3"; }));
+}
+
+TEST_F(ViewTest, LogMenuClearsTheLog) {
+  view->AppendLog(QStringLiteral("x"));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return logHas("x \r\n"); }));
+  view->ShowLogMenu(view->logEdit()->mapToGlobal(QPoint(5, 5)));
+  QMenu* menu = view->logMenu();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return menu->isVisible(); }));
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("清空"));
+  menu->actions()[0]->trigger();
+  menu->hide();
+  EXPECT_EQ(view->logEdit()->textLength(), 0);
+  EXPECT_TRUE(view->logEdit()->toPlainText().isEmpty());
+  EXPECT_EQ(view->logEdit()->contextMenuPolicy(), Qt::CustomContextMenu);
+  EXPECT_EQ(view->contextMenuPolicy(), Qt::DefaultContextMenu);  // the form itself has no menu
+}
+
+TEST_F(ViewTest, FileOnTheCommandLineIsOpenedAtStart) {
+  app.reset();
+  app = std::make_unique<CTabulistApp>();
+  ASSERT_TRUE(app->InitInstance({file}));
+  view = app->m_pView;
+  EXPECT_EQ(text(V::IDC_PATH), file);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return text(V::IDC_TOTAL_ROWS) == QStringLiteral("总数据量:1007"); }));
+}
+
+TEST_F(ViewTest, ClosingWhileIndexingEndsPromptly) {
+  const QString big = dir.file(QStringLiteral("big.csv"));
+  {
+    fixture::DataFileWriter w(big);
+    w.header(fixture::aiTitles(16));
+    w.rows(200000, 16);
+  }
+  view->OpenDataFile(big);
+  EXPECT_TRUE(view->engine().isBusy() || logHas("正在分析数据文件..."));
+  app.reset();  // view first stops its indexing thread; queued reports are dropped
+  kiv::test::processEvents();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Pictures of the window with a file loaded (both tabs), for looking at; written to KIV_SCREEN_DIR
+// when that is set.
+TEST_F(ViewTest, PicturesOfBothTabs) {
+  const QString big = dir.file(QStringLiteral("COM3_1_QMR-3425D.csv"));
+  {
+    fixture::DataFileWriter w(big);
+    w.header(fixture::aiTitles(8));
+    w.rows(400, 8, 0, [](int64_t row, int ch) {
+      return QString::number(1000 + ch * 400 + 300 * std::sin((row + ch * 9) / 12.0), 'f', 3);
+    });
+  }
+  file = big;
+  kiv::DialogHook hook;
+  hook.answerPath(file);
+  view->OnBnClickedBrowse();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !view->engine().isBusy() && text(V::IDC_PAGE_LABEL) == "1/3"; }));
+  const QString out = qEnvironmentVariable("KIV_SCREEN_DIR", dir.path());
+  QWidget* frame = app->m_pMainWnd;
+  ASSERT_TRUE(kiv::test::grabToPng(frame, QDir(out).filePath("tabulist_table.png")));
+  view->tab()->setCurrentIndex(1);
+  kiv::test::processEvents();
+  EXPECT_EQ(view->waveForm()->series(7)->count(), 150);
+  ASSERT_TRUE(kiv::test::grabToPng(frame, QDir(out).filePath("tabulist_wave.png")));
+}

@@ -1,0 +1,317 @@
+#include "viewer/CDialogWaveForm.h"
+
+#include "platform/Controls.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Pictures.h"
+#include "viewer/CColorCustom.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPushButton>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace tabulist {
+
+const COLORREF CDialogWaveForm::kDefaultColors[kMaxChannels] = {
+    RGB(255, 128, 128), RGB(255, 255, 128), RGB(128, 255, 128), RGB(128, 255, 255), RGB(0, 128, 255),
+    RGB(255, 128, 192), RGB(0, 255, 64),    RGB(0, 128, 192),   RGB(128, 128, 192), RGB(255, 0, 255),
+    RGB(128, 64, 64),   RGB(255, 128, 64),  RGB(0, 128, 128),   RGB(0, 64, 128),    RGB(128, 128, 255),
+    RGB(255, 0, 128),   RGB(0, 128, 0),     RGB(0, 0, 255),     RGB(128, 0, 128),   RGB(0, 64, 0),
+    RGB(128, 128, 0),   RGB(128, 128, 128), RGB(192, 192, 192), RGB(64, 0, 64),     RGB(223, 175, 162),
+    RGB(142, 190, 107), RGB(64, 108, 101),  RGB(134, 168, 196), RGB(174, 9, 108),   RGB(45, 156, 176),
+    RGB(101, 102, 126), RGB(52, 75, 70),    RGB(220, 230, 155), RGB(241, 239, 143), RGB(94, 87, 43),
+    RGB(251, 150, 96),  RGB(78, 100, 105),  RGB(204, 153, 215), RGB(252, 222, 242), RGB(162, 115, 89),
+    RGB(193, 175, 162), RGB(142, 160, 107), RGB(64, 108, 71),   RGB(104, 168, 196), RGB(174, 39, 108),
+    RGB(45, 156, 146),  RGB(71, 102, 126),  RGB(52, 45, 70),    RGB(220, 230, 125), RGB(211, 239, 143),
+    RGB(94, 57, 43),    RGB(251, 150, 66),  RGB(48, 100, 105),  RGB(204, 123, 215), RGB(252, 222, 212),
+    RGB(122, 115, 89),  RGB(193, 205, 162), RGB(142, 160, 137), RGB(104, 108, 71),  RGB(104, 198, 196)};
+
+namespace {
+// Layout of the channel controls, in pixels.
+constexpr int kTopMargin = 5;
+constexpr int kChannelPitch = 70;
+constexpr int kRowPitch = 20;
+constexpr int kCheckWidth = 37;
+constexpr int kControlHeight = 15;
+constexpr int kColorBoxOffset = 40;
+constexpr int kColorBoxWidth = 20;
+constexpr int kRowReserve = 106;  // room kept at the right of a row (snapshot button)
+constexpr int kChartGap = 5;
+constexpr QSize kSnapshotSize(28, 19);
+constexpr int kSnapshotRight = 38;
+constexpr int kSnapshotTop = 3;
+const QColor kGridColor(64, 116, 52);
+
+// The snapshot button's picture: a small camera.
+QIcon snapshotIcon() {
+  QPixmap pm(22, 15);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(40, 40, 40), 1));
+  p.setBrush(QColor(90, 90, 90));
+  p.drawRoundedRect(QRectF(1.5, 3.5, 19, 10.5), 2, 2);
+  p.drawRect(QRectF(6.5, 1.5, 6, 2));
+  p.setBrush(QColor(170, 210, 255));
+  p.drawEllipse(QPointF(11, 8.7), 3.6, 3.6);
+  p.end();
+  return QIcon(pm);
+}
+
+void styleAxis(QValueAxis* axis, const QString& title) {
+  axis->setLinePen(QPen(QPalette().color(QPalette::Button)));
+  axis->setLabelsColor(Qt::white);
+  axis->setGridLineColor(kGridColor);
+  axis->setTitleText(title);
+  axis->setTitleBrush(QBrush(Qt::white));
+  axis->setTitleVisible(true);
+}
+}  // namespace
+
+CDialogWaveForm::CDialogWaveForm(const QString& name, bool alarmSupport, QWidget* parent)
+    : QWidget(parent), m_strName(name), m_bAlarmSupport(alarmSupport), m_dX(kBufferSize, 0.0) {
+  kiv::markDialogRoot(this);
+  for (Channel& c : m_channels) c.m_dValues.assign(kBufferSize, 0.0);
+  m_points.reserve(kBufferSize);
+  OnInitDialog();
+}
+
+CDialogWaveForm::~CDialogWaveForm() = default;  // controls and series are children of the window
+
+void CDialogWaveForm::OnInitDialog() {
+  for (int i = 0; i < kMaxChannels; ++i) m_channels[i].m_crNormal = kDefaultColors[i];
+
+  m_pChart = new QChart;
+  m_pChart->setBackgroundBrush(Qt::black);
+  m_pChart->setBackgroundPen(QPen(Qt::black));
+  m_pChart->setBackgroundRoundness(0);
+  m_pChart->setMargins(QMargins(4, 4, 4, 4));
+  m_pChart->legend()->setVisible(true);
+  m_pChart->legend()->setAlignment(Qt::AlignTop);
+  m_pChart->legend()->setLabelColor(Qt::white);
+  m_pChart->legend()->setMarkerShape(QLegend::MarkerShapeRectangle);
+  m_pAxisX = new QValueAxis;
+  m_pAxisX->setRange(0, m_nWindow);
+  styleAxis(m_pAxisX, QStringLiteral("采样点数"));
+  m_pAxisX->setLabelFormat(QStringLiteral("%d"));
+  m_pAxisY = new QValueAxis;
+  m_pAxisY->setRange(m_dYLower, m_dYUpper);
+  styleAxis(m_pAxisY, QStringLiteral("数据"));
+  m_pChart->addAxis(m_pAxisX, Qt::AlignBottom);
+  m_pChart->addAxis(m_pAxisY, Qt::AlignLeft);
+
+  m_pChartView = new QChartView(m_pChart, this);
+  kiv::setControlId(m_pChartView, IDC_CHART);
+  m_pChartView->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  m_pChartView->setRenderHint(QPainter::Antialiasing, false);
+  m_pChartView->setBackgroundBrush(Qt::black);
+
+  m_pSnapshot = kiv::makeControl<QPushButton>(IDC_SNAPSHOT, this);
+  m_pSnapshot->setIcon(snapshotIcon());
+  m_pSnapshot->setIconSize(QSize(22, 15));
+  m_pSnapshot->setFixedSize(kSnapshotSize);
+  m_pSnapshot->setToolTip(QStringLiteral("截图：保存当前波形图界面"));
+  m_pSnapshot->setAutoDefault(false);
+  connect(m_pSnapshot, &QPushButton::clicked, this, &CDialogWaveForm::OnBnClickedSnapshot);
+
+  // Every check box is made checked, so every channel starts drawn.
+  for (int i = 0; i < kStartChannels; ++i) CreateChannel(i);
+  m_nChannels = m_nShownChannels = kStartChannels;
+  for (int j = 0; j < m_nWindow; ++j) m_dX[j] = j;
+  LayoutControls();
+}
+
+void CDialogWaveForm::CreateChannel(int ch) {
+  Channel& c = m_channels[ch];
+  c.check = kiv::makeControl<QCheckBox>(IDC_CHANNEL_CHECK + ch, QStringLiteral("AI%1").arg(ch), this);
+  c.check->setLayoutDirection(Qt::RightToLeft);  // text left of the box
+  c.check->setChecked(true);
+  c.check->setToolTip(QStringLiteral("设置通道波形是否显示"));
+  c.check->show();
+  connect(c.check, &QCheckBox::clicked, this, [this, ch] { OnChannelCheck(ch); });
+  c.colorBox = kiv::makeControl<kiv::ClickableLabel>(IDC_CHANNEL_COLOR + ch, this);
+  c.colorBox->setAutoFillBackground(true);
+  c.colorBox->setFrameStyle(QFrame::Box | QFrame::Plain);
+  c.colorBox->setToolTip(QStringLiteral("点击颜色部分可以修改通道波形颜色"));
+  c.colorBox->setCursor(Qt::PointingHandCursor);
+  c.colorBox->show();
+  connect(c.colorBox, &kiv::ClickableLabel::clicked, this, [this, ch] { OnChannelColorClick(ch); });
+  PaintColorBox(ch);
+  c.m_bShow = true;
+  c.series = new QLineSeries;
+  c.series->setName(c.check->text());
+  c.series->setPen(QPen(toQColor(c.m_crNormal), 1));
+  m_pChart->addSeries(c.series);
+  c.series->attachAxis(m_pAxisX);
+  c.series->attachAxis(m_pAxisY);
+}
+
+void CDialogWaveForm::PaintColorBox(int ch) {
+  QLabel* box = m_channels[ch].colorBox;
+  QPalette p = box->palette();
+  p.setColor(QPalette::Window, toQColor(m_channels[ch].m_crNormal));
+  p.setColor(QPalette::WindowText, QColor(96, 96, 96));
+  box->setPalette(p);
+  box->update();
+}
+
+void CDialogWaveForm::LayoutControls() {
+  const int w = width();
+  int x = 0, y = kTopMargin, place = 0;
+  for (int i = 0; i < m_nShownChannels; ++i) {
+    if (place > 0 && kChannelPitch * place > w - kRowReserve) {
+      y += kRowPitch;
+      place = 0;
+    }
+    x = kChannelPitch * place;
+    Channel& c = m_channels[i];
+    const int checkWidth = std::max(kCheckWidth, c.check->sizeHint().width());
+    c.check->setGeometry(x, y, checkWidth, kControlHeight);
+    c.colorBox->setGeometry(x + std::max(kColorBoxOffset, checkWidth + 3), y, kColorBoxWidth, kControlHeight);
+    ++place;
+  }
+  m_pSnapshot->move(w - kSnapshotRight, kSnapshotTop);
+  m_pSnapshot->raise();
+  const int chartTop = y + kControlHeight + kChartGap;
+  m_pChartView->setGeometry(0, chartTop, w, std::max(0, height() - chartTop));
+}
+
+void CDialogWaveForm::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  LayoutControls();
+}
+
+void CDialogWaveForm::SetChannels(int count, const std::vector<uint32_t>& numbers, int points) {
+  count = std::clamp(count, 0, kMaxChannels);
+  for (int i = m_nChannels; i < count; ++i) CreateChannel(i);
+  m_nChannels = std::max(m_nChannels, count);
+  // Boxes of the segment's channels are shown (also those hidden by a smaller segment before).
+  for (int i = 0; i < m_nChannels; ++i) {
+    Channel& c = m_channels[i];
+    const bool shown = i < count;
+    c.check->setVisible(shown);
+    c.colorBox->setVisible(shown);
+    c.series->clear();
+    for (QLegendMarker* m : m_pChart->legend()->markers(c.series)) m->setVisible(shown);
+  }
+  m_nShownChannels = count;
+  for (int i = 0; i < count && i < static_cast<int>(numbers.size()); ++i) {
+    const QString text = QStringLiteral("AI%1").arg(numbers[i]);
+    m_channels[i].check->setText(text);
+    m_channels[i].series->setName(text);
+  }
+  const int n = std::clamp(points, 1, kBufferSize);
+  std::fill(m_dX.begin(), m_dX.end(), 0.0);
+  for (int j = 0; j < n; ++j) m_dX[j] = j;
+  m_pAxisX->setRange(0, n - 1);
+  m_nWindow = n;
+  LayoutControls();
+}
+
+void CDialogWaveForm::ClearData() {
+  for (int i = 0; i < m_nChannels; ++i) {
+    Channel& c = m_channels[i];
+    c.series->clear();
+    std::fill(c.m_dValues.begin(), c.m_dValues.begin() + c.m_nPoints, 0.0);
+    c.m_nPoints = 0;
+  }
+}
+
+void CDialogWaveForm::SetPageData(int channels, int rows, const std::vector<std::vector<double>>& values) {
+  channels = std::min({channels, kMaxChannels, m_nChannels, static_cast<int>(values.size())});
+  rows = std::clamp(rows, 0, kBufferSize);
+  for (int i = 0; i < channels; ++i) {
+    Channel& c = m_channels[i];
+    c.series->clear();
+    const int n = std::min(rows, static_cast<int>(values[i].size()));
+    std::copy_n(values[i].begin(), n, c.m_dValues.begin());
+    c.m_nPoints = n;
+  }
+}
+
+void CDialogWaveForm::SetYRange(double upper, double lower) {
+  m_dYUpper = upper;
+  m_dYLower = lower;
+  m_pAxisY->setTitleText(QStringLiteral("数据"));
+  m_pAxisY->setRange(lower, upper);
+}
+
+void CDialogWaveForm::RedrawChannel(int ch) {
+  Channel& c = m_channels[ch];
+  if (!c.m_bShow || c.m_nPoints == 0 || ch >= m_nShownChannels) {
+    c.series->clear();
+    return;
+  }
+  // The newest values, at most one window of them; a missing value (NaN) gets no point.
+  const int n = std::min(c.m_nPoints, m_nWindow);
+  const double* v = c.m_dValues.data() + (c.m_nPoints - n);
+  m_points.clear();
+  for (int j = 0; j < n; ++j)
+    if (!std::isnan(v[j])) m_points.append(QPointF(m_dX[j], v[j]));
+  c.series->replace(m_points);
+}
+
+void CDialogWaveForm::RedrawSeries() {
+  for (int i = 0; i < m_nChannels; ++i) RedrawChannel(i);
+}
+
+void CDialogWaveForm::OnChannelCheck(int ch) {
+  if (ch < 0 || ch >= m_nChannels) return;
+  const Qt::CheckState state = m_channels[ch].check->checkState();
+  if (state == Qt::Unchecked) m_channels[ch].m_bShow = false;
+  else if (state == Qt::Checked) m_channels[ch].m_bShow = true;
+  RedrawChannel(ch);
+}
+
+void CDialogWaveForm::OnChannelColorClick(int ch) {
+  if (ch < 0 || ch >= m_nChannels) return;
+  Channel& c = m_channels[ch];
+  CColorCustom dlg(c.m_crAlarm, c.m_crNormal, c.m_bAlarm, m_bAlarmSupport, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  c.m_crNormal = dlg.m_crNormal;
+  c.m_crAlarm = dlg.m_crAlarm;
+  c.m_bAlarm = dlg.m_bAlarm;
+  QPen pen = c.series->pen();
+  pen.setColor(toQColor(c.m_crNormal));
+  c.series->setPen(pen);
+  PaintColorBox(ch);
+  update();
+}
+
+QString CDialogWaveForm::ScreenshotTimeText(int64_t t) {
+  const std::time_t tt = static_cast<std::time_t>(t);
+  std::tm tm{};
+  if (!localtime_r(&tt, &tm)) return QString();
+  char buf[32];
+  if (std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tm) == 0) return QString();
+  return QString::fromLatin1(buf);
+}
+
+QString CDialogWaveForm::SnapshotFileName(int64_t t) {
+  return QStringLiteral("QMR8642K数据截图_%1.bmp").arg(ScreenshotTimeText(t));
+}
+
+void CDialogWaveForm::OnBnClickedSnapshot() {
+  // The picture is taken before the dialog covers the window.
+  const QImage picture = grab().toImage();
+  kiv::FileDialogOptions o;
+  o.defaultExt = QStringLiteral("bmp");
+  o.fileName = SnapshotFileName(static_cast<int64_t>(std::time(nullptr)));
+  o.filter = QStringLiteral("位图文件(*.bmp)|*.bmp|JPEG 图像文件|*.jpg|GIF 图像文件|*.gif|PNG 图像文件|*.png||");
+  const QString path = kiv::saveFileName(this, o);
+  if (path.isEmpty()) return;
+  kiv::saveImage(picture, path);  // format from the suffix; a failed save is not reported
+}
+
+}  // namespace tabulist

@@ -1,0 +1,47 @@
+#include "viewer/CMainFrame.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {}
+
+bool CMainFrame::OnCreate() {
+  QMenuBar* bar = menuBar();
+  QMenu* op = bar->addMenu(QStringLiteral("操作(&O)"));
+  m_pExit = op->addAction(QStringLiteral("退出(&X)"));
+  connect(m_pExit, &QAction::triggered, this, &QWidget::close);
+  QMenu* view = bar->addMenu(QStringLiteral("视图(&V)"));
+  m_pStatusBar = view->addAction(QStringLiteral("状态栏(&S)"));
+  m_pStatusBar->setCheckable(true);
+  m_pStatusBar->setChecked(true);
+  QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
+  m_pAbout = help->addAction(QStringLiteral("关于 Tabulist(&A)..."));
+  connect(m_pAbout, &QAction::triggered, this, &CMainFrame::aboutRequested);
+
+  QStatusBar* status = statusBar();
+  if (!status) return false;
+  m_pMessagePane = new QLabel(QStringLiteral("就绪"), status);
+  status->addWidget(m_pMessagePane, 1);
+  // Key-state panes (caps, num, scroll lock): the platform gives no key-lock state, so they stay blank.
+  for (int i = 0; i < 3; ++i) {
+    auto* pane = new QLabel(status);
+    pane->setMinimumWidth(36);
+    pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status->addPermanentWidget(pane);
+  }
+  connect(m_pStatusBar, &QAction::toggled, status, &QWidget::setVisible);
+  return true;
+}
+
+QRect CMainFrame::OnGetMinMaxInfo() { return QRect(100, 100, 1000, 760); }
+
+QAction* CMainFrame::action(int id) const {
+  switch (id) {
+    case ID_APP_EXIT: return m_pExit;
+    case ID_VIEW_STATUS_BAR: return m_pStatusBar;
+    case ID_APP_ABOUT: return m_pAbout;
+  }
+  return nullptr;
+}
