@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "SimBusFixture.h"
+#include "sim/PtyServer.h"
 
 namespace {
 bool waitFd(int fd, int ms) {
@@ -82,4 +83,33 @@ TEST(AutoUpload, ReleasingThePortWhileUploadingStopsTheReader) {
   int32_t pending, active;
   EXPECT_FALSE(QMR8642K_GetAutoUploadPacket(b->h, frame, &pending, &active));
   b->h = -1;
+}
+
+TEST(AutoUpload, OverAPseudoTerminal) {
+  std::shared_ptr<sim::Bus> bus = sim::Bus::parse(kivtest::kTestBus, nullptr);
+  bus->module(3)->input[0] = 0x8001;
+  sim::PtyServer srv(bus);
+  ASSERT_TRUE(srv.open(nullptr));
+  srv.start();
+  int32_t h = kivtest::openTty(72, srv.path());
+  ASSERT_GE(h, 0);
+  int32_t ev = -1, pending = 0, active = 0;
+  ASSERT_TRUE(QMR8642K_InitAutoUpload(h, 3, 2000, &ev, 2, 4000));
+  uint8_t frame[QMR8642K_UPLOAD_FRAME_SIZE];
+  int got = 0;
+  while (got < 3 && waitFd(ev, 1000))
+    while (QMR8642K_GetAutoUploadPacket(h, frame, &pending, &active)) {
+      ++got;
+      EXPECT_EQ(frame[3] << 8 | frame[4], 0x8001);
+    }
+  EXPECT_GE(got, 3);
+  uint16_t w;
+  EXPECT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 2, 0, 1, &w)) << "requests still pass between frames";
+  EXPECT_TRUE(QMR8642K_ReleaseAutoUpload(h));
+  {
+    std::lock_guard l(bus->mutex());
+    EXPECT_EQ(bus->module(3)->holding[4000], 0);
+  }
+  QMR8642K_ReleaseDevice(h);
+  QMR8642K_SetPortPath(72, nullptr);
 }

@@ -73,6 +73,11 @@ TEST(Pty, QmrSimEndToEnd) {
   QMR8642K_SetPortPath(51, nullptr);
 }
 
+TEST(Pty, QmrSimRefusesABrokenBusFile) {
+  SimProcess broken("[A]\nAddress=0\n");
+  EXPECT_FALSE(broken.ok());
+}
+
 TEST(Pty, PortIsExclusive) {
   auto bus = std::shared_ptr<sim::Bus>(sim::Bus::parse(kivtest::kTestBus, nullptr));
   sim::PtyServer srv(bus);
