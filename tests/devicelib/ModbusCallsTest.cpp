@@ -190,3 +190,19 @@ TEST(ModuleInfo, DemoBusThroughTheSimulatorMap) {
   QMR8642K_ReleaseDevice(h);
   QMR8642K_SetPortSimulator(44, nullptr);
 }
+
+TEST(ModbusCalls, PacketGapSpacesTheExchanges) {
+  InProcessBus b;
+  uint16_t v;
+  auto span = [&] {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 1, &v));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  ASSERT_TRUE(QMR8642K_EnablePacketsGap(b.h, 1, 30));
+  span();                   // the first exchange has nothing before it to keep a gap from
+  EXPECT_GE(span(), 0.09);  // three gaps of 30 ms
+  ASSERT_TRUE(QMR8642K_EnablePacketsGap(b.h, 0, 0));
+  span();
+  EXPECT_LT(span(), 0.03);
+}
