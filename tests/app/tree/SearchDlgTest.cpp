@@ -1,6 +1,8 @@
 #include "TreeFixture.h"
 
 #include "app/CErrorList.h"
+#include "devicelib/PortMap.h"
+#include "sim/Bus.h"
 #include "app/CSearchDlg.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Thread.h"
@@ -51,8 +53,12 @@ TEST_F(SearchDlgTest, ScanFromTheStartAddressFindsOnlyModulesAtOrAboveIt) {
   ASSERT_TRUE(kiv::item(&dlg, 1016)->isEnabled());
   ASSERT_NE(FindPortByCom(3), nullptr);
 
-  QSignalSpy progress(qobject_cast<QProgressBar*>(kiv::item(&dlg, 1014)), &QProgressBar::valueChanged);
+  const std::shared_ptr<sim::Bus> bus = qmr::portBus(3);
+  ASSERT_NE(bus, nullptr);
+  const uint64_t framesBefore = bus->framesSeen();
   Scan(dlg, 250);
+  // 250..255: the five silent addresses are asked twice, 252 once.
+  EXPECT_EQ(bus->framesSeen() - framesBefore, 11u);
   EXPECT_EQ(ModuleTexts(3), QStringList{QStringLiteral("地址：252 (QMR-3721N)")});
   ASSERT_EQ(FindPortByCom(3)->m_DeviceInfoList.size(), 1u);
   EXPECT_EQ(FindPortByCom(3)->m_DeviceInfoList.front().nAddress, 252);
