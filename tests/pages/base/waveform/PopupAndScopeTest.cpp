@@ -1,0 +1,116 @@
+#include "pages/base/CDialogWaveForm.h"
+#include "pages/base/CWaveFormPopupDlg.h"
+#include "pages/base/CWaveWnd.h"
+#include "tests/support/EventLoop.h"
+
+#include <QImage>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WaveFormPopup, SeparatePanelsEachGetTheirOwnChannel) {
+  kiv::test::app();
+  CWaveFormPopupDlg popup(6, "QMR-TEST");
+  popup.OnInitDialog();
+  for (double k = 0; k < 5; ++k) {
+    const double row[] = {k, 100 + k, 200 + k, 300 + k, 400 + k, 500 + k};
+    popup.PushSamples(row);
+  }
+  popup.RedrawSeries();
+  for (int i = 0; i < 6; ++i) {
+    CDialogWaveForm* panel = popup.SeparatePanel(i);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->ChannelCount(), 1);
+    EXPECT_EQ(panel->Samples(0), (std::vector<double>{100.0 * i, 100.0 * i + 1, 100.0 * i + 2, 100.0 * i + 3,
+                                                      100.0 * i + 4}));
+    EXPECT_EQ(panel->Series(0)->count(), 5);
+  }
+  // The window ends 10 pixels below the last panel.
+  EXPECT_EQ(popup.height(), popup.SeparatePanel(5)->geometry().bottom() + 1 + 10);
+}
+
+TEST(WaveFormPopup, SeparatePanelsWrapByTheClientWidth) {
+  kiv::test::app();
+  CWaveFormPopupDlg popup(5, "QMR-TEST");
+  popup.resize(820, 600);
+  popup.CreateWaveForms(0);
+  const QPoint expected[] = {{10, 10}, {415, 10}, {10, 265}, {415, 265}, {10, 520}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(popup.SeparatePanel(i)->geometry(), QRect(expected[i], QSize(400, 250))) << i;
+  }
+  popup.DestroyWaveForms();
+  popup.CreateWaveForms(1);
+  EXPECT_EQ(popup.SeparatePanel(0), nullptr);
+  ASSERT_NE(popup.CombinedPanel(), nullptr);
+  EXPECT_EQ(popup.CombinedPanel()->geometry(), QRect(10, 10, 800, 500));
+  EXPECT_EQ(popup.CombinedPanel()->ChannelCount(), 5);
+  const double row[] = {1, 2, 3, 4, 5};
+  popup.PushSamples(row);
+  EXPECT_EQ(popup.CombinedPanel()->Samples(4), std::vector<double>{5});
+}
+
+TEST(WaveFormPopup, ExtentsGiveEveryChannelRoom) {
+  kiv::test::app();
+  struct Case {
+    std::vector<int32_t> extents;
+    double bound;
+  };
+  for (const Case& c : {Case{{10, 25}, 30}, Case{{25, 10}, 45}, Case{{5, 40, 100}, 120}}) {
+    CWaveFormPopupDlg popup(int(c.extents.size()), "QMR-TEST");
+    popup.OnInitDialog();
+    popup.SetChannelExtents(c.extents.data());
+    for (size_t i = 0; i < c.extents.size(); ++i) {
+      QValueAxis* axis = popup.SeparatePanel(int(i))->AxisY();
+      EXPECT_EQ(axis->max(), c.extents[i] + 20.0);
+      EXPECT_EQ(axis->min(), -(c.extents[i] + 20.0));
+    }
+    popup.DestroyWaveForms();
+    popup.CreateWaveForms(1);
+    popup.SetChannelExtents(c.extents.data());
+    EXPECT_EQ(popup.CombinedPanel()->AxisY()->max(), c.bound) << c.extents[0];
+    EXPECT_EQ(popup.CombinedPanel()->AxisY()->min(), -c.bound) << c.extents[0];
+  }
+}
+
+// Paints the scope once (each paint appends the current value).
+void Paint(CWaveWnd& scope) {
+  QImage img(scope.size(), QImage::Format_RGB32);
+  scope.render(&img);
+}
+
+TEST(WaveScope, FillsItsWidthThenScrollsOnePointPerPaint) {
+  kiv::test::app();
+  CWaveWnd scope;
+  scope.resize(200, 101);  // h = 100
+  scope.m_wValue = 65535;
+  Paint(scope);
+  EXPECT_EQ(scope.m_nPoints, 0) << "inactive scope only draws its scale";
+  scope.m_bActive = 1;
+  for (int k = 0; k < 201; ++k) {
+    scope.SetValue(k == 200 ? 0 : 65535);
+    Paint(scope);
+  }
+  EXPECT_EQ(scope.m_nPoints, 201);
+  EXPECT_EQ(scope.m_Points[0], QPoint(0, 0));
+  EXPECT_EQ(scope.m_Points[200], QPoint(200, 100));
+  scope.SetValue(32768);
+  Paint(scope);
+  EXPECT_EQ(scope.m_nPoints, 201);
+  EXPECT_EQ(scope.m_Points[199], QPoint(199, 100)) << "the older points moved one place down";
+  EXPECT_EQ(scope.m_Points[200], QPoint(200, 49));
+}
+
+TEST(WaveScope, WideWindowStaysInsideItsPointList) {
+  kiv::test::app();
+  CWaveWnd scope;
+  scope.resize(1500, 60);
+  scope.m_bActive = 1;
+  for (int k = 0; k < 1100; ++k) Paint(scope);
+  EXPECT_EQ(scope.m_nPoints, CWaveWnd::kMaxPoints);
+  EXPECT_EQ(scope.m_Points[CWaveWnd::kMaxPoints - 1].x(), CWaveWnd::kMaxPoints - 1);
+}
+
+}  // namespace

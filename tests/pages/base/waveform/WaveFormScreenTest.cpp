@@ -1,0 +1,43 @@
+#include "pages/base/CDialogWaveForm.h"
+#include "platform/WindowMessages.h"
+#include "tests/support/EventLoop.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Renders a panel with eight live channels; the picture is kept for looking at.
+TEST(WaveFormScreen, PanelWithDataRendersItsControlsAndTraces) {
+  kiv::test::app();
+  CDialogWaveForm panel(8, 0, -50000, 50000, 1, "QMR-TEST", 1);
+  ASSERT_TRUE(panel.Create(CDialogWaveForm::IDD, nullptr));
+  panel.resize(760, 420);
+  panel.show();
+  SWaveRange rec{0, 0, 0, 10.0f, -10.0f};
+  kiv::sendMessage(&panel, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&rec));
+  std::vector<float> values(8);
+  for (int k = 0; k < 400; ++k) {
+    for (int c = 0; c < 8; ++c) values[size_t(c)] = float((c + 2) * std::sin((k + 12 * c) / 15.0));
+    panel.AddSamplesI32(values.data(), nullptr);
+  }
+  panel.RedrawSeries();
+  kiv::test::processEvents();
+  const QString dir = QDir::temp().filePath("kiv-screens");
+  QDir().mkpath(dir);
+  const QString path = dir + "/waveform-panel.png";
+  ASSERT_TRUE(kiv::test::grabToPng(&panel, path));
+  const QImage img(path);
+  ASSERT_FALSE(img.isNull());
+  // The first channel's trace colour appears in the chart.
+  int traced = 0;
+  for (int y = 60; y < img.height(); y += 2)
+    for (int x = 0; x < img.width(); x += 2) traced += img.pixelColor(x, y) == QColor(255, 128, 128) ? 1 : 0;
+  EXPECT_GT(traced, 20);
+}
+
+}  // namespace
