@@ -158,16 +158,24 @@ void CErrorList::OnSaveList() {
   if (!SaveToFile(path)) AddRow(QString(), 0, QStringLiteral("打开文件失败"));
 }
 
-void CErrorList::contextMenuEvent(QContextMenuEvent* event) {
+QMenu* CErrorList::CreateContextMenu(QWidget* parent) {
   FlushPending();
-  QMenu menu(this);
-  QAction* clear = menu.addAction(QStringLiteral("清空列表"));
-  QAction* save = menu.addAction(QStringLiteral("保存列表"));
+  auto* menu = new QMenu(parent);
+  QAction* clear = menu->addAction(QStringLiteral("清空列表"));
+  QAction* save = menu->addAction(QStringLiteral("保存列表"));
+  clear->setData(ID_CLEAR_LIST);
+  save->setData(ID_SAVE_LIST);
   clear->setEnabled(m_nRows > 0);
   save->setEnabled(m_nRows > 0);
-  QAction* chosen = menu.exec(event->globalPos());
-  if (chosen == clear) OnClearList();
-  else if (chosen == save) OnSaveList();
+  connect(clear, &QAction::triggered, this, &CErrorList::OnClearList);
+  connect(save, &QAction::triggered, this, &CErrorList::OnSaveList);
+  return menu;
+}
+
+void CErrorList::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateContextMenu(this);
+  menu->exec(event->globalPos());
+  delete menu;
 }
 
 void AddOperationLog(CRS485Doc* doc, const QString& moduleType, int address, const QString& message) {

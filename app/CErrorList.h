@@ -6,6 +6,8 @@
 
 #include <QIcon>
 #include <QTableView>
+
+class QMenu;
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -66,6 +68,9 @@ class CErrorList : public QTableView, public kiv::MessageTarget {
 
   CErrorListModel m_model;
   int m_nRows = 0;
+
+  // The right-button menu (commands 103, 104[, 105]); the caller owns it.
+  QMenu* CreateContextMenu(QWidget* parent);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

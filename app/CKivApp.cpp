@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CCOMInfoDlg.h"
 #include "app/CErrorList.h"
+#include "app/PageFactory.h"
 #include "app/CPackageList.h"
 #include "app/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
@@ -26,10 +27,6 @@
 #include <QSettings>
 #include <clocale>
 
-#if __has_include("app/PageFactory.cpp")
-#include "app/PageFactory.h"
-#define KIV_HAVE_PAGE_FACTORY 1
-#endif
 
 CKivApp theApp;
 
@@ -81,9 +78,7 @@ bool CKivApp::InitInstance(const QStringList& arguments) {
   if (version != kExpectedDllVersion)
     kiv::messageBox(nullptr, QString::fromUtf8(kVersionWarning), QStringLiteral("Kiv"), kiv::MB_OK);
 
-#ifdef KIV_HAVE_PAGE_FACTORY
   kiv::pages::SetWebSiteAddress(WebSiteAddress());
-#endif
   RegisterPortSettingsPage();
 
   // The serial ports (and the demo bus with "--demo") and their lines for the library.
@@ -218,7 +213,6 @@ QString CKivApp::DemoBusPath() {
 }
 
 void CKivApp::RegisterPortSettingsPage() {
-#ifdef KIV_HAVE_PAGE_FACTORY
   kiv::pages::SetPortSettingsHooks({[](QWidget* parent) -> QWidget* {
                                       auto* page = new CCOMInfoDlg(parent);
                                       page->OnInitDialog();
@@ -227,7 +221,6 @@ void CKivApp::RegisterPortSettingsPage() {
                                     [](QWidget* page) {
                                       if (auto* info = qobject_cast<CCOMInfoDlg*>(page)) info->ShowPort();
                                     }});
-#endif
 }
 
 void CKivApp::AddDemoBus() {

@@ -135,15 +135,24 @@ void CPackageList::OnCopyRow() {
   QApplication::clipboard()->setText(m_model.cellText(first, 2));
 }
 
-void CPackageList::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  QAction* clear = menu.addAction(QStringLiteral("清空列表"));
-  QAction* save = menu.addAction(QStringLiteral("保存列表"));
-  QAction* copy = menu.addAction(QStringLiteral("复制"));
+QMenu* CPackageList::CreateContextMenu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  QAction* clear = menu->addAction(QStringLiteral("清空列表"));
+  QAction* save = menu->addAction(QStringLiteral("保存列表"));
+  QAction* copy = menu->addAction(QStringLiteral("复制"));
+  clear->setData(ID_CLEAR_LIST);
+  save->setData(ID_SAVE_LIST);
+  copy->setData(ID_COPY_ROW);
   clear->setEnabled(m_nRows > 0);
   save->setEnabled(m_nRows > 0);
-  QAction* chosen = menu.exec(event->globalPos());
-  if (chosen == clear) OnClearList();
-  else if (chosen == save) OnSaveList();
-  else if (chosen == copy) OnCopyRow();
+  connect(clear, &QAction::triggered, this, &CPackageList::OnClearList);
+  connect(save, &QAction::triggered, this, &CPackageList::OnSaveList);
+  connect(copy, &QAction::triggered, this, &CPackageList::OnCopyRow);
+  return menu;
+}
+
+void CPackageList::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateContextMenu(this);
+  menu->exec(event->globalPos());
+  delete menu;
 }

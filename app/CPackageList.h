@@ -6,6 +6,8 @@
 
 #include <QTableView>
 
+class QMenu;
+
 class CRS485Doc;
 
 class CPackageListModel : public CListRowModel {
@@ -50,6 +52,9 @@ class CPackageList : public QTableView, public kiv::MessageTarget {
   int m_bClearing = 0;
   int m_bAdding = 0;
   int m_bSaving = 0;
+
+  // The right-button menu (commands 103, 104[, 105]); the caller owns it.
+  QMenu* CreateContextMenu(QWidget* parent);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

@@ -6,18 +6,12 @@
 #include "platform/Messages.h"
 #include "platform/WindowMessages.h"
 
-#if __has_include("app/CModuleView.cpp")
-#include "app/CModuleView.h"
-#define KIV_HAVE_TREE 1
-#endif
-#if __has_include("app/CModuleGUIView.cpp")
 #include "app/CModuleGUIView.h"
-#define KIV_HAVE_PAGE_HOST 1
-#endif
-#if __has_include("app/CSearchDlg.cpp")
+#include "app/CModuleView.h"
 #include "app/CSearchDlg.h"
-#define KIV_HAVE_SEARCH 1
-#endif
+
+// The command tester and the password dialog are built by their own developers; until their sources
+// exist the two commands do nothing.
 #if __has_include("app/CSelfCmdTest.cpp")
 #include "app/CSelfCmdTest.h"
 #define KIV_HAVE_TESTER 1
@@ -35,9 +29,7 @@ void CRS485Doc::OnCloseDocument() {
   if (m_bClosed) return;
   m_bClosed = true;
   // 1-2. Every page is destroyed (each stops its own threads), the host's list emptied.
-#ifdef KIV_HAVE_PAGE_HOST
   if (m_pGUIView) m_pGUIView->DestroyAllPages();
-#endif
   m_pCurPage = nullptr;
   // 3. Packet threads stop when they see this.
   m_bClosing = 1;
@@ -53,18 +45,14 @@ void CRS485Doc::OnCloseDocument() {
 
 void CRS485Doc::OnSearchModule() {
   if (!m_bCanSearch) return;
-#ifdef KIV_HAVE_SEARCH
   CSearchDlg dlg(theApp.m_pMainWnd);
   dlg.exec();
-#endif
 }
 
 void CRS485Doc::OnDeleteModule() {
   if (!m_bCanDeleteModule) return;
   if (theApp.m_pMainWnd) theApp.m_pMainWnd->EnableClose(false);
-#ifdef KIV_HAVE_TREE
   kiv::postMessage(m_pModuleView, WM_DELETE_MODULE, 0, 0);
-#endif
 }
 
 void CRS485Doc::OnCommandTester() {

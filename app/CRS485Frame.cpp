@@ -17,14 +17,8 @@
 #include <QToolBar>
 #include <algorithm>
 
-#if __has_include("app/CModuleView.cpp")
-#include "app/CModuleView.h"
-#define KIV_HAVE_TREE 1
-#endif
-#if __has_include("app/CModuleGUIView.cpp")
 #include "app/CModuleGUIView.h"
-#define KIV_HAVE_PAGE_HOST 1
-#endif
+#include "app/CModuleView.h"
 
 namespace {
 const char kTitle[] = "ZEL设备测试系统 QMR-8642K";
@@ -166,18 +160,10 @@ bool CRS485Frame::OnCreateClient() {
   m_wndSplitterTop = new QSplitter(Qt::Horizontal, m_wndSplitter);
   m_wndSplitterBottom = new QSplitter(Qt::Horizontal, m_wndSplitter);
 
-#ifdef KIV_HAVE_TREE
   auto* tree = new CModuleView(m_pDoc, m_wndSplitterTop);
-  m_pPanes[0] = tree;
-#else
-  m_pPanes[0] = new QWidget(m_wndSplitterTop);
-#endif
-#ifdef KIV_HAVE_PAGE_HOST
   auto* host = new CModuleGUIView(m_pDoc, m_wndSplitterTop);
+  m_pPanes[0] = tree;
   m_pPanes[1] = host;
-#else
-  m_pPanes[1] = new QWidget(m_wndSplitterTop);
-#endif
   auto* log = new CErrorList(m_pDoc, m_wndSplitterBottom);
   auto* packets = new CPackageList(m_pDoc, m_wndSplitterBottom);
   m_pPanes[2] = log;
@@ -196,12 +182,8 @@ bool CRS485Frame::OnCreateClient() {
   setCentralWidget(m_wndSplitter);
 
   // First update of each view: each records itself in the document.
-#ifdef KIV_HAVE_TREE
   tree->OnInitialUpdate();
-#endif
-#ifdef KIV_HAVE_PAGE_HOST
   host->OnInitialUpdate();
-#endif
   log->OnInitialUpdate();
   packets->OnInitialUpdate();
   return true;

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -167,6 +168,23 @@ TEST_F(OperationLogTest, FileThatCannotBeCreatedIsLoggedAsFailure) {
   ASSERT_EQ(list->RowCount(), 2);
   EXPECT_EQ(list->ItemText(1, 3), QStringLiteral("打开文件失败"));
   EXPECT_TRUE(list->IsFailureRow(1));
+}
+
+TEST_F(OperationLogTest, ClearAndSaveAreOfferedOnlyWithRows) {
+  auto enabled = [&] {
+    std::unique_ptr<QMenu> menu(list->CreateContextMenu(nullptr));
+    QList<bool> states;
+    for (QAction* a : menu->actions()) states << a->isEnabled();
+    return states;
+  };
+  EXPECT_EQ(enabled(), QList<bool>({false, false}));
+  list->AddRow(QStringLiteral("M"), 1, QStringLiteral("a"));
+  EXPECT_EQ(enabled(), QList<bool>({true, true}));
+  std::unique_ptr<QMenu> menu(list->CreateContextMenu(nullptr));
+  EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("清空列表"));
+  EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("保存列表"));
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(list->RowCount(), 0);
 }
 
 TEST(OperationLogWithoutList, IsDroppedQuietly) {

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QColor>
 #include <QFile>
+#include <QMenu>
 #include <QItemSelectionModel>
 #include <gtest/gtest.h>
 
@@ -93,6 +94,18 @@ TEST_F(PacketListTest, SavedFileIsUtf16WithAnEmptyLineBetweenRows) {
     expected.append(static_cast<char>(c.unicode() >> 8));
   }
   EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(PacketListTest, MenuOffersClearAndSaveWithRowsCopyAlways) {
+  auto enabled = [&] {
+    std::unique_ptr<QMenu> menu(list->CreateContextMenu(nullptr));
+    QList<bool> states;
+    for (QAction* a : menu->actions()) states << a->isEnabled();
+    return states;
+  };
+  EXPECT_EQ(enabled(), QList<bool>({false, false, true}));
+  add(1, 0, QStringLiteral("01 "));
+  EXPECT_EQ(enabled(), QList<bool>({true, true, true}));
 }
 
 TEST_F(PacketListTest, ClearEmptiesAndFramesThenStartAgain) {
