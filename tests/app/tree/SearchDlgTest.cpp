@@ -142,6 +142,8 @@ TEST_F(SearchDlgTest, AnOpenPortKeepsItsSettings) {
   EXPECT_EQ(dlg.m_pPort, open);
   Scan(dlg, 250);
   EXPECT_EQ(ModuleTexts(5), QStringList{QStringLiteral("地址：251 (QMR-3425)")});
+  EXPECT_EQ(open->m_nBaudIndex, 3);
+  EXPECT_EQ(theApp.m_PortList.size(), 1);  // no second object for the same port
 }
 
 // A silent bus at 9600 bps with the line paced: every address costs two time-outs and the pause.
