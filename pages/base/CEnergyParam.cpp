@@ -1,0 +1,98 @@
+#include "pages/base/CEnergyParam.h"
+
+#include "app/CErrorList.h"
+#include "app/CKivApp.h"
+#include "app/CQMR8642K_RS485.h"
+#include "devicelib/QMR8642K_32.h"
+#include "platform/DialogBuilder.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+struct Field {
+  int edit;
+  uint16_t SEnergyRange::*value;
+  int reg;
+  const char* label;
+  const char* unit;
+  const char* failure;
+};
+constexpr Field kFields[] = {
+    {CEnergyParam::IDC_VOLTAGE_RANGE, &SEnergyRange::wVoltageRange, 256, "电压量程", "V", "设置电压量程失败"},
+    {CEnergyParam::IDC_CURRENT_RANGE, &SEnergyRange::wCurrentRange, 257, "电流量程", "A", "设置电流量程失败"},
+    {CEnergyParam::IDC_CURRENT_RATIO, &SEnergyRange::wCurrentRatio, 259, "电流变比", "", "设置电流变比失败"},
+    {CEnergyParam::IDC_VOLTAGE_RATIO, &SEnergyRange::wVoltageRatio, 260, "电压变比", "", "设置电压变比失败"},
+};
+
+}  // namespace
+
+CEnergyParam::CEnergyParam(uint32_t nDeviceType, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
+                           SEnergyRange* pRange, QWidget* parent)
+    : QDialog(parent),
+      m_nDeviceType(nDeviceType),
+      m_pPort(pPort),
+      m_strModel(strModel),
+      m_nAddress(nAddress),
+      m_pRange(pRange) {
+  setWindowTitle(QStringLiteral("电量参数设置"));
+  // Template 459.
+  auto* grid = new QGridLayout(this);
+  int row = 0;
+  for (const Field& f : kFields) {
+    grid->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
+    grid->addWidget(kiv::makeControl<QLineEdit>(f.edit, this), row, 1);
+    grid->addWidget(new QLabel(QString::fromUtf8(f.unit), this), row, 2);
+    ++row;
+  }
+  grid->addWidget(new QLabel(QStringLiteral("电度精度"), this), row, 0);
+  auto* combo = kiv::makeControl<QComboBox>(IDC_RESOLUTION, this);
+  for (const char* text : {"0、1/10000 度", "1、1/1000 度", "2、1/100 度", "3、1/10 度", "4、1/1 度"})
+    kiv::addComboItem(combo, QString::fromUtf8(text));
+  grid->addWidget(combo, row, 1);
+  auto* set = kiv::makeControl<QPushButton>(IDC_SET, QStringLiteral("设置量程"), this);
+  grid->addWidget(set, row + 1, 1);
+  connect(set, &QPushButton::clicked, this, &CEnergyParam::OnBnClickedSet);
+  OnInitDialog();
+}
+
+void CEnergyParam::OnInitDialog() {
+  m_pDoc = theApp.m_pDoc;
+  if (!m_pRange) return;
+  for (const Field& f : kFields) kiv::setItemText(this, f.edit, QString::number((*m_pRange).*(f.value)));
+  kiv::setComboSelection(kiv::comboItem(this, IDC_RESOLUTION), m_pRange->wResolution);
+}
+
+long CEnergyParam::ParseInteger(const QString& text) {
+  const QByteArray s = text.toLatin1();
+  size_t i = 0;
+  while (i < size_t(s.size()) && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  bool negative = false;
+  if (i < size_t(s.size()) && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  long long v = 0;
+  for (; i < size_t(s.size()) && s[i] >= '0' && s[i] <= '9'; ++i)
+    v = std::min<long long>(v * 10 + (s[i] - '0'), 1LL << 40);  // long numbers keep their low bits defined
+  return long(negative ? -v : v);
+}
+
+void CEnergyParam::OnBnClickedSet() {
+  if (!m_pRange) return;
+  const int32_t h = m_pPort ? m_pPort->m_hDevice : -1;
+  for (const Field& f : kFields) {
+    const uint16_t v = uint16_t(ParseInteger(kiv::itemText(this, f.edit)) & 0xFFFF);
+    const uint8_t bytes[2] = {uint8_t(v >> 8), uint8_t(v & 0xFF)};
+    if (QMR8642K_WriteMultiRegs(h, m_nAddress, f.reg, 1, bytes)) {
+      (*m_pRange).*(f.value) = v;
+    } else {
+      AddOperationLog(m_pDoc, m_strModel, m_nAddress, QString::fromUtf8(f.failure));
+      kiv::setItemText(this, f.edit, QString::number((*m_pRange).*(f.value)));
+    }
+  }
+}
