@@ -15,6 +15,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -48,6 +49,7 @@ constexpr int kColorBoxOffset = 40;
 constexpr int kColorBoxWidth = 20;
 constexpr int kRowReserve = 106;  // room kept at the right of a row (snapshot button)
 constexpr int kChartGap = 5;
+
 constexpr QSize kSnapshotSize(28, 19);
 constexpr int kSnapshotRight = 38;
 constexpr int kSnapshotTop = 3;
@@ -190,6 +192,14 @@ void CDialogWaveForm::LayoutControls() {
 void CDialogWaveForm::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   LayoutControls();
+  // Lines thinned for the old width are drawn again for the new one, once the chart has its size.
+  if (m_bDecimated && !m_bRedrawQueued) {
+    m_bRedrawQueued = true;
+    QTimer::singleShot(0, this, [this] {
+      m_bRedrawQueued = false;
+      RedrawSeries();
+    });
+  }
 }
 
 void CDialogWaveForm::SetChannels(int count, const std::vector<uint32_t>& numbers, int points) {
@@ -247,6 +257,11 @@ void CDialogWaveForm::SetYRange(double upper, double lower) {
   m_pAxisY->setRange(lower, upper);
 }
 
+int CDialogWaveForm::PlotColumns() const {
+  const int plot = static_cast<int>(m_pChart->plotArea().width());
+  return std::max(kMinPlotColumns, plot > 0 ? plot : width());
+}
+
 void CDialogWaveForm::RedrawChannel(int ch) {
   Channel& c = m_channels[ch];
   if (!c.m_bShow || c.m_nPoints == 0 || ch >= m_nShownChannels) {
@@ -257,13 +272,46 @@ void CDialogWaveForm::RedrawChannel(int ch) {
   const int n = std::min(c.m_nPoints, m_nWindow);
   const double* v = c.m_dValues.data() + (c.m_nPoints - n);
   m_points.clear();
-  for (int j = 0; j < n; ++j)
-    if (!std::isnan(v[j])) m_points.append(QPointF(m_dX[j], v[j]));
+  const int columns = PlotColumns();
+  if (n <= 2 * columns) {
+    for (int j = 0; j < n; ++j)
+      if (!std::isnan(v[j])) m_points.append(QPointF(m_dX[j], v[j]));
+  } else {
+    // More values than the plot has pixel columns: per column its lowest and highest value, in their
+    // order, draw the same line with far fewer points.
+    for (int b = 0; b < columns; ++b) {
+      const int first = static_cast<int>(int64_t(n) * b / columns);
+      const int last = static_cast<int>(int64_t(n) * (b + 1) / columns);
+      int lo = -1, hi = -1;
+      for (int j = first; j < last; ++j) {
+        if (std::isnan(v[j])) continue;
+        if (lo < 0 || v[j] < v[lo]) lo = j;
+        if (hi < 0 || v[j] > v[hi]) hi = j;
+      }
+      if (lo < 0) continue;
+      const int a = std::min(lo, hi), z = std::max(lo, hi);
+      m_points.append(QPointF(m_dX[a], v[a]));
+      if (z != a) m_points.append(QPointF(m_dX[z], v[z]));
+    }
+    m_bDecimated = true;
+  }
   c.series->replace(m_points);
 }
 
 void CDialogWaveForm::RedrawSeries() {
+  // Hidden by its owner (the table tab is shown): the lines are drawn when the window is shown.
+  if (testAttribute(Qt::WA_WState_ExplicitShowHide) && isHidden()) {
+    m_bRedrawPending = true;
+    return;
+  }
+  m_bRedrawPending = false;
+  m_bDecimated = false;
   for (int i = 0; i < m_nChannels; ++i) RedrawChannel(i);
+}
+
+void CDialogWaveForm::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (m_bRedrawPending) RedrawSeries();
 }
 
 void CDialogWaveForm::OnChannelCheck(int ch) {

@@ -37,6 +37,7 @@ class CDialogWaveForm : public QWidget {
   static constexpr int kMaxChannels = 60;
   static constexpr int kBufferSize = 20000;  // values per channel
   static constexpr int kStartChannels = 8;
+  static constexpr int kMinPlotColumns = 200;
   static const COLORREF kDefaultColors[kMaxChannels];
 
   CDialogWaveForm(const QString& name, bool alarmSupport, QWidget* parent = nullptr);
@@ -75,6 +76,7 @@ class CDialogWaveForm : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   struct Channel {
@@ -94,6 +96,7 @@ class CDialogWaveForm : public QWidget {
   void PaintColorBox(int ch);
   void LayoutControls();
   void RedrawChannel(int ch);
+  int PlotColumns() const;  // pixel columns of the plot (at least kMinPlotColumns)
 
   QString m_strName;
   bool m_bAlarmSupport;
@@ -105,6 +108,9 @@ class CDialogWaveForm : public QWidget {
   std::array<Channel, kMaxChannels> m_channels;
   std::vector<double> m_dX;
   QList<QPointF> m_points;  // reused when a series is refilled
+  bool m_bRedrawPending = false;  // values changed while the window was hidden
+  bool m_bDecimated = false;      // some line has fewer points than values (a page wider than the plot)
+  bool m_bRedrawQueued = false;
 
   QChartView* m_pChartView = nullptr;
   QChart* m_pChart = nullptr;

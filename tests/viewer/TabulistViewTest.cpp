@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -173,6 +174,8 @@ TEST_F(ViewTest, BrowsedFileShowsTotalsFirstPageAndNavigates) {
   ASSERT_EQ(view->list()->model()->rowCount(), 5);
   EXPECT_EQ(view->list()->model()->index(4, 0).data().toString(), fixture::timeText(4));
   EXPECT_EQ(view->waveForm()->shownChannels(), 2);
+  EXPECT_EQ(view->waveForm()->series(1)->count(), 0);  // lines are drawn when the waveform tab is shown
+  view->tab()->setCurrentIndex(1);
   EXPECT_EQ(view->waveForm()->series(1)->count(), 5);
 
   // Last segment: three channels, 1000 rows at 150 per page.
@@ -182,8 +185,9 @@ TEST_F(ViewTest, BrowsedFileShowsTotalsFirstPageAndNavigates) {
   EXPECT_EQ(headers(view->list()), QStringList({"Time", "AI0(V)", "AI12(mA)", "DI3(x)"}));
   EXPECT_EQ(view->list()->model()->rowCount(), 150);
   EXPECT_EQ(view->waveForm()->checkBox(1)->text(), QStringLiteral("AI12"));
-  EXPECT_FALSE(view->waveForm()->checkBox(2 + 1)->isVisibleTo(view->waveForm()));
+  EXPECT_FALSE(view->waveForm()->checkBox(3)->isVisibleTo(view->waveForm()));
   EXPECT_EQ(view->waveForm()->series(2)->count(), 150);
+  EXPECT_EQ(view->waveForm()->series(2)->at(0).y(), fixture::defaultValue(0, 2).toDouble());
   kiv::itemAs<QPushButton>(view, V::IDC_NEXT_PAGE)->click();
   EXPECT_EQ(text(V::IDC_PAGE_LABEL), "2/7");
   EXPECT_EQ(view->list()->model()->index(0, 0).data().toString(), fixture::timeText(150));
@@ -205,7 +209,10 @@ TEST_F(ViewTest, BrowsedFileShowsTotalsFirstPageAndNavigates) {
 TEST_F(ViewTest, LogMenuClearsTheLog) {
   view->AppendLog(QStringLiteral("x"));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return logHas("x \r\n"); }));
-  view->ShowLogMenu(view->logEdit()->mapToGlobal(QPoint(5, 5)));
+  // A right click in the log, as the window system delivers it.
+  QWidget* area = view->logEdit()->viewport();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), area->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(area, &click);
   QMenu* menu = view->logMenu();
   ASSERT_TRUE(kiv::test::waitUntil([&] { return menu->isVisible(); }));
   ASSERT_EQ(menu->actions().size(), 1);

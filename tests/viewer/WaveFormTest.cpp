@@ -241,3 +241,29 @@ TEST_F(WaveFormTest, SnapshotProposesATimeStampedNameAndSavesByExtension) {
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
 }
+
+TEST_F(WaveFormTest, WidePageKeepsEveryPeakWithFewerPoints) {
+  wave->SetChannels(1, numbers(1), 10000);
+  std::vector<std::vector<double>> v(1, std::vector<double>(10000));
+  for (int j = 0; j < 10000; ++j) v[0][j] = std::sin(j / 300.0);
+  v[0][5003] = 1000;   // one-sample spike
+  v[0][7001] = -1000;  // one-sample dip
+  v[0][42] = std::nan("");
+  wave->SetPageData(1, 10000, v);
+  wave->RedrawSeries();
+  const QList<QPointF> pts = wave->series(0)->points();
+  EXPECT_LT(pts.size(), 10000);
+  EXPECT_LE(pts.size(), 2 * std::max(CDialogWaveForm::kMinPlotColumns, wave->width()));
+  EXPECT_TRUE(pts.contains(QPointF(5003, 1000)));
+  EXPECT_TRUE(pts.contains(QPointF(7001, -1000)));
+  EXPECT_TRUE(std::is_sorted(pts.begin(), pts.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
+
+  // Hidden by its owner, the window draws the page when it is shown again.
+  wave->hide();
+  wave->ClearData();
+  wave->SetPageData(1, 150, ramp(1, 150));
+  wave->RedrawSeries();
+  EXPECT_EQ(wave->series(0)->count(), 0);
+  wave->show();
+  EXPECT_EQ(wave->series(0)->count(), 150);
+}
