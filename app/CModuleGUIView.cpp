@@ -72,7 +72,14 @@ void CModuleGUIView::ShowModulePage(int nAddress, int nComPort, CModuleGUIView* 
   if (nDeviceTypeCode == kPortSettingsCode) {
     if (!pHost->m_pPortSettingsPage) {
       const PortSettingsHooks& hooks = GetPortSettingsHooks();
-      QWidget* page = hooks.create ? hooks.create(pHost->m_pCanvas) : new CCOMInfoDlg(pHost->m_pCanvas);
+      QWidget* page = nullptr;
+      if (hooks.create) {
+        page = hooks.create(pHost->m_pCanvas);
+      } else {
+        auto* dlg = new CCOMInfoDlg(pHost->m_pCanvas);
+        dlg->OnInitDialog();
+        page = dlg;
+      }
       if (!page) return;
       page->setParent(pHost->m_pCanvas);
       pHost->m_pPortSettingsPage = page;

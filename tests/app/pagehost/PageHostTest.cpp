@@ -1,3 +1,4 @@
+#include "app/CCOMInfoDlg.h"
 #include "app/CErrorList.h"
 #include "app/CKivApp.h"
 #include "app/CModuleGUIView.h"
@@ -167,6 +168,18 @@ TEST_F(PageHost, PortSettingsPageIsMadeOnceAndRefreshedOnEverySelection) {
   EXPECT_EQ(m_host->GetPortSettingsPage(), settings);
   // Address 0 on the port never finds the port settings page as a module page.
   EXPECT_EQ(m_host->FindModulePage(3, 0), nullptr);
+}
+
+TEST_F(PageHost, PortNodeShowsThePortSettingsPageAtTheOrigin) {
+  QWidget* module = Show(1, 3, kCodeA);
+  m_doc.m_nCurComPort = 3;
+  QWidget* settings = Show(0, 3, 0);
+  ASSERT_NE(qobject_cast<CCOMInfoDlg*>(settings), nullptr);
+  EXPECT_TRUE(settings->isVisible());
+  EXPECT_FALSE(module->isVisible());
+  EXPECT_EQ(Show(0, 3, 0), settings);
+  EXPECT_EQ(m_host->m_PageList.size(), 2);
+  EXPECT_TRUE(kiv::test::grabToPng(m_host, qEnvironmentVariable("KIV_BIN_DIR", ".") + "/port_settings_page.png"));
 }
 
 TEST_F(PageHost, PagesGoWithTheirPortOrTheDocument) {
