@@ -126,6 +126,12 @@ QIcon CBaseTabCtrl::GetImage(int nImage) const {
   return nImage >= 0 && nImage < m_ImageList.size() ? m_ImageList[nImage] : QIcon();
 }
 
+QRect CBaseTabCtrl::GetDisplayRect() const {
+  QRect area = rect();
+  area.setTop(m_pBar->geometry().bottom() + 1);
+  return area.adjusted(2, 2, -2, -2);
+}
+
 void CBaseTabCtrl::SetItemSize(QSize size) {
   m_ItemSize = size;
   m_pBar->updateGeometry();

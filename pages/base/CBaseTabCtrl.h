@@ -57,6 +57,8 @@ class CBaseTabCtrl : public QTabWidget {
   bool HasImageList() const { return !m_ImageList.isEmpty(); }
   int GetItemImage(int nItem) const;
   QIcon GetImage(int nImage) const;
+  // The display area below the tabs, in the control's coordinates (where sub-dialogs go).
+  QRect GetDisplayRect() const;
   // Fixed tab size (0 = sized to the label).
   void SetItemSize(QSize size);
   QSize GetItemSize() const { return m_ItemSize; }
