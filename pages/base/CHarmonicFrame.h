@@ -1,0 +1,56 @@
+#pragma once
+// Child frame of the harmonic window: tree and command form on the left, result list on the right;
+// owns the reading thread and carries out the form's commands.
+#include "platform/Messages.h"
+
+#include <QString>
+#include <QWidget>
+
+class CHarmonicListView;
+class CHarmonicMeterRead;
+class CHarmonicTreeView;
+class CQMR8642K_RS485;
+class CRS485Doc;
+class QSplitter;
+namespace kiv {
+class WorkerThread;
+}
+
+class CHarmonicFrame : public QWidget, public kiv::MessageTarget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTreeHeight = 395;
+  static constexpr int kLeftWidth = 210;
+  static constexpr int kModeRegister = 268;  // 1 while the window is open
+
+  CHarmonicFrame(CQMR8642K_RS485* pPort, int nAddress, const QString& strModel, QWidget* parent = nullptr);
+
+  // Makes the splitters and the three views; each view reports itself.
+  void OnCreateClient();
+  // Stops a running pass, then writes 0 to the mode register. Once.
+  void OnDestroy();
+
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnViewAttach(WPARAM wParam, LPARAM lParam);
+  LRESULT OnShowData(WPARAM wParam, LPARAM lParam);
+
+  void StartReading();
+  void StopReading();
+  void SaveList();
+  bool IsReading() const;
+
+  CQMR8642K_RS485* m_pPort;
+  int m_nAddress;
+  QString m_strModel;
+  CRS485Doc* m_pDoc;
+  CHarmonicTreeView* m_pTreeView = nullptr;
+  CHarmonicListView* m_pListView = nullptr;
+  CHarmonicMeterRead* m_pForm = nullptr;
+  kiv::WorkerThread* m_pReadThread = nullptr;
+
+ private:
+  QSplitter* m_pOuter = nullptr;
+  QSplitter* m_pInner = nullptr;
+  bool m_bDestroyed = false;
+};
