@@ -14,7 +14,6 @@ using std::chrono::microseconds;
 
 namespace {
 double toMs(SimTime t) { return std::chrono::duration<double, std::milli>(t).count(); }
-SimTime fromMs(double ms) { return duration_cast<SimTime>(std::chrono::duration<double, std::milli>(ms)); }
 constexpr double kFull = 65535.0;
 }  // namespace
 

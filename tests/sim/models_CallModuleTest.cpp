@@ -162,9 +162,10 @@ TEST(SimModels, ModelMapsAreConsistent) {
       for (size_t j = i + 1; j < spec.map.size(); ++j) {
         const auto& o = spec.map[j];
         const int olen = o.shape == sim::MapRun::Regs ? o.count * o.regs : o.count;
-        if (o.table == r.table)
+        if (o.table == r.table) {
           EXPECT_TRUE(o.start >= r.start + len || r.start >= o.start + olen)
               << "runs at " << r.start << " and " << o.start << " overlap";
+        }
       }
     }
   }
