@@ -62,13 +62,13 @@ void CallModule::powerOn(SimModule& m) {
   for (int ch = 0; ch < N; ++ch) value(bDoState, ch) = do_[ch].level;
 }
 
+// Safe values apply only to the channels whose safe output is enabled.
 void CallModule::applyOutputs(int doBlock, int aoBlock) {
   for (int ch = 0; ch < N; ++ch) {
-    if (doBlock != bDoSafe || value(bDoSafeEnable, ch)) {
-      do_[ch] = DoChannel{};
-      do_[ch].level = do_[ch].target = value(doBlock, ch) != 0;
-      value(bDoState, ch) = do_[ch].level;
-    }
+    if (doBlock == bDoSafe && !value(bDoSafeEnable, ch)) continue;
+    do_[ch] = DoChannel{};
+    do_[ch].level = do_[ch].target = value(doBlock, ch) != 0;
+    value(bDoState, ch) = do_[ch].level;
     value(bAoValue, ch) = value(aoBlock, ch);
   }
 }

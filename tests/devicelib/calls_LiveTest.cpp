@@ -326,6 +326,9 @@ TEST(NamedCallsLive, WatchdogTripsToSafeOutputsWhenTheHostIsSilent) {
   // Analog outputs go to their safe values under the software watchdog.
   ASSERT_EQ(QMR8642K_SetSafeValueDA(b.h, kAo, 1234, 1), 1);
   ASSERT_EQ(QMR8642K_WriteDeviceDA(b.h, kAo, 4000, 1), 1);
+  ASSERT_EQ(QMR8642K_SetSafeValueDA(b.h, kAo, 1111, 2), 1);
+  ASSERT_EQ(QMR8642K_WriteDeviceDA(b.h, kAo, 3000, 2), 1);
+  ASSERT_EQ(QMR8642K_SetDeviceSafeOutENDO(b.h, kAo, 0, 2), 1);  // channel 2 keeps its output
   ASSERT_EQ(QMR8642K_SetWatchdogTimeoutVal(b.h, kAo, 5), 1);
   ASSERT_EQ(QMR8642K_EnableWatchdog(b.h, kAo), 1);
   b.advanceMs(400);
@@ -337,6 +340,8 @@ TEST(NamedCallsLive, WatchdogTripsToSafeOutputsWhenTheHostIsSilent) {
   b.advanceMs(600);
   ASSERT_EQ(QMR8642K_GetDeviceDAVal(b.h, kAo, &code, 1), 1);
   EXPECT_EQ(code, 1234);
+  ASSERT_EQ(QMR8642K_GetDeviceDAVal(b.h, kAo, &code, 2), 1);
+  EXPECT_EQ(code, 3000);
   ASSERT_EQ(QMR8642K_GetWatchdogStatus(b.h, kAo, &st), 1);
   EXPECT_EQ(st, 1);
 }
