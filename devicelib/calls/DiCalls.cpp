@@ -90,18 +90,18 @@ extern "C" int32_t QMR8642K_GetDeviceDI(int32_t h, int32_t a, uint8_t* states, i
   return stateRecord(h, a, qmrmap::bDiState, qmrmap::bAiBurnout, states, count);
 }
 
-// Latches of the inputs latching on the given edge (1 rising, 0 falling); others read 0.
+// Latches of the inputs latching on the given edge (1 rising: mode 2, 0 falling: mode 3); others read 0.
 extern "C" int32_t QMR8642K_GetLatchStatus(int32_t h, int32_t a, int32_t kind, uint8_t* states, int32_t count) {
   if (!states || count < 1 || count > qmrmap::kMaxChannels || (kind != 0 && kind != 1)) return qmrcalls::bad(h);
   int n = 0;
   if (!qmrcalls::channelCount(h, a, Fam::DI, n)) return 0;
   if (n < 1) return qmrcalls::bad(h);
   n = std::min(n, count);
-  std::vector<int32_t> latch(n), edge(n);
+  std::vector<int32_t> latch(n), mode(n);
   if (!qmrcalls::getBlock(h, a, Fam::DI, qmrmap::bDiLatch, 0, n - 1, latch.data())) return 0;
-  if (!qmrcalls::getBlock(h, a, Fam::DI, qmrmap::bDiEdge, 0, n - 1, edge.data())) return 0;
+  if (!qmrcalls::getBlock(h, a, Fam::DI, qmrmap::bDiMode, 0, n - 1, mode.data())) return 0;
   std::fill(states, states + count, 0);
-  for (int i = 0; i < n; ++i) states[i] = (latch[i] && (edge[i] != 0) == (kind == 1)) ? 1 : 0;
+  for (int i = 0; i < n; ++i) states[i] = (latch[i] && mode[i] == (kind == 1 ? 2 : 3)) ? 1 : 0;
   return 1;
 }
 

@@ -204,6 +204,16 @@ TEST(NamedCallsLive, LatchesCatchTheirEdge) {
   ASSERT_EQ(QMR8642K_DIClrLatchStat(b.h, kDio, 1, 1), 1);
   ASSERT_EQ(QMR8642K_DIGetLatchStat(b.h, kDio, &l, 1, 1), 1);
   EXPECT_EQ(l, 0);
+  // A falling-edge latch set in the newer coding shows in the older call's falling kind.
+  const int32_t fallingLatch = 3;
+  ASSERT_EQ(QMR8642K_DISetMode(b.h, kDio, &fallingLatch, 1, 1, 2), 1);
+  st.setInput(1, true, {});
+  ASSERT_EQ(QMR8642K_DIGetLatchStat(b.h, kDio, &l, 1, 1), 1);
+  EXPECT_EQ(l, 0);
+  st.setInput(1, false, {});
+  ASSERT_EQ(QMR8642K_GetLatchStatus(b.h, kDio, 0, rec, 16), 1);
+  EXPECT_EQ(rec[1], 1);
+  ASSERT_EQ(QMR8642K_ClearLatchStatus(b.h, kDio, 1), 1);
   // Inversion applies to the state read.
   const int32_t inv = 1;
   ASSERT_EQ(QMR8642K_DISetReverseStat(b.h, kDio, &inv, 1, 1), 1);
