@@ -226,6 +226,10 @@ void CallModule::writeValue(SimModule& m, const ValueRef& r, uint32_t v) {
     case bDiCountClear: if (v) { value(bDiCount, ch) = value(bDiCountInit, ch); value(bDiOverflow, ch) = 0; } return;
     case bDiOverflow: case bDiLatch: if (!v) value(r.id, ch) = 0; return;
     case bDoState: writeDoState(ch, v != 0, now); return;
+    case bDiReverse:
+      value(bDiReverse, ch) = v;
+      value(bDiState, ch) = (diLevel_[ch] != (v != 0)) ? 1 : 0;
+      return;
     case bDoPulseCount:
       value(bDoPulseCount, ch) = v;
       if (doMode(ch) == 3) startPulses(ch, now);

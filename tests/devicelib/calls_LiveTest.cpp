@@ -217,7 +217,6 @@ TEST(NamedCallsLive, LatchesCatchTheirEdge) {
   // Inversion applies to the state read.
   const int32_t inv = 1;
   ASSERT_EQ(QMR8642K_DISetReverseStat(b.h, kDio, &inv, 1, 1), 1);
-  b.advanceMs(1);
   ASSERT_EQ(QMR8642K_DIGetStat(b.h, kDio, &s, 1, 1), 1);
   EXPECT_EQ(s, 1);
 }
