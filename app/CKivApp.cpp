@@ -3,11 +3,11 @@
 #include "app/CAboutDlg.h"
 #include "app/CCOMInfoDlg.h"
 #include "app/CErrorList.h"
-#include "app/PageFactory.h"
 #include "app/CPackageList.h"
 #include "app/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "app/CRS485Frame.h"
+#include "app/PageFactory.h"
 #include "app/ViewerLauncher.h"
 #include "devicelib/QMR8642K_32.h"
 #include "platform/Dialogs.h"
@@ -26,7 +26,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <clocale>
-
 
 CKivApp theApp;
 
@@ -106,10 +105,7 @@ bool CKivApp::InitInstance(const QStringList& arguments) {
   // CP936 conversions go through platform/CodePage, so the C character-type locale is only noted.
   if (const char* locale = std::setlocale(LC_CTYPE, nullptr)) m_pszSavedLocale = QString::fromLatin1(locale);
   m_pMainWnd->showMaximized();
-  m_crButtonFace = [] {
-    const QColor c = QApplication::palette().color(QPalette::Button);
-    return RGB(c.red(), c.green(), c.blue());
-  }();
+  // The face colour is read and the bitmaps loaded and recoloured.
   LoadStateBitmaps();
   return true;
 }
@@ -117,7 +113,8 @@ bool CKivApp::InitInstance(const QStringList& arguments) {
 void CKivApp::LoadStateBitmaps() {
   if (m_hbmSwitchOn) return;
   if (qApp) {
-    const QColor c = QApplication::palette().color(QPalette::Button);
+    // The background dialogs and pages are drawn on, which the lamps' white must match.
+    const QColor c = QApplication::palette().color(QPalette::Window);
     m_crButtonFace = RGB(c.red(), c.green(), c.blue());
   }
   m_hbmSwitchOn = loadBitmap("switch_on");
