@@ -99,14 +99,16 @@ void CDialogWaveForm::OnInitDialog() {
   m_pChart->setBackgroundPen(QPen(Qt::black));
   m_pChart->setBackgroundRoundness(0);
   m_pChart->setMargins(QMargins(4, 4, 4, 4));
-  m_pChart->legend()->setVisible(true);
+  m_pChart->legend()->setVisible(true);  // hidden while its entries do not fit (UpdateLegend)
   m_pChart->legend()->setAlignment(Qt::AlignTop);
   m_pChart->legend()->setLabelColor(Qt::white);
   m_pChart->legend()->setMarkerShape(QLegend::MarkerShapeRectangle);
   m_pAxisX = new QValueAxis;
-  m_pAxisX->setRange(0, m_nWindow);
+  SetBottomRange(m_nWindow);
   styleAxis(m_pAxisX, QStringLiteral("采样点数"));
   m_pAxisX->setLabelFormat(QStringLiteral("%d"));
+  m_pAxisX->setTickType(QValueAxis::TicksDynamic);
+  m_pAxisX->setTickAnchor(0);
   m_pAxisY = new QValueAxis;
   m_pAxisY->setRange(m_dYLower, m_dYUpper);
   styleAxis(m_pAxisY, QStringLiteral("数据"));
@@ -183,10 +185,33 @@ void CDialogWaveForm::LayoutControls() {
     c.colorBox->setGeometry(x + std::max(kColorBoxOffset, checkWidth + 3), y, kColorBoxWidth, kControlHeight);
     ++place;
   }
+  UpdateLegend();
   m_pSnapshot->move(w - kSnapshotRight, kSnapshotTop);
   m_pSnapshot->raise();
   const int chartTop = y + kControlHeight + kChartGap;
   m_pChartView->setGeometry(0, chartTop, w, std::max(0, height() - chartTop));
+}
+
+void CDialogWaveForm::SetBottomRange(int last) {
+  m_pAxisX->setRange(0, std::max(last, 1));
+  // Ticks on whole round numbers from 0 (1, 2, 2.5 or 5 times a power of ten), about six of them.
+  const double raw = std::max(1.0, last / 6.0);
+  const double unit = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = 10 * unit;
+  for (double f : {1.0, 2.0, 2.5, 5.0})
+    if (raw <= f * unit && (f != 2.5 || unit >= 10)) {
+      step = f * unit;
+      break;
+    }
+  m_pAxisX->setTickInterval(step);
+}
+
+void CDialogWaveForm::UpdateLegend() {
+  // The legend stands in one row and elides its names when they do not fit; then the channel boxes
+  // above the chart (same colours, same names) serve alone.
+  const QFontMetrics fm(m_pChart->legend()->font());
+  const int entry = fm.horizontalAdvance(QStringLiteral("AI00")) + fm.height() + 16;
+  m_pChart->legend()->setVisible(m_nShownChannels * entry <= width() - 40);
 }
 
 void CDialogWaveForm::resizeEvent(QResizeEvent* e) {
@@ -224,7 +249,7 @@ void CDialogWaveForm::SetChannels(int count, const std::vector<uint32_t>& number
   const int n = std::clamp(points, 1, kBufferSize);
   std::fill(m_dX.begin(), m_dX.end(), 0.0);
   for (int j = 0; j < n; ++j) m_dX[j] = j;
-  m_pAxisX->setRange(0, n - 1);
+  SetBottomRange(n - 1);
   m_nWindow = n;
   LayoutControls();
 }

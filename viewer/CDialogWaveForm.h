@@ -96,7 +96,9 @@ class CDialogWaveForm : public QWidget {
   void PaintColorBox(int ch);
   void LayoutControls();
   void RedrawChannel(int ch);
-  int PlotColumns() const;  // pixel columns of the plot (at least kMinPlotColumns)
+  int PlotColumns() const;
+  void SetBottomRange(int last);
+  void UpdateLegend();  // pixel columns of the plot (at least kMinPlotColumns)
 
   QString m_strName;
   bool m_bAlarmSupport;

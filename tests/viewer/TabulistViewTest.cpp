@@ -254,9 +254,9 @@ TEST_F(ViewTest, PicturesOfBothTabs) {
   const QString big = dir.file(QStringLiteral("COM3_1_QMR-3425D.csv"));
   {
     fixture::DataFileWriter w(big);
-    w.header(fixture::aiTitles(8));
-    w.rows(400, 8, 0, [](int64_t row, int ch) {
-      return QString::number(1000 + ch * 400 + 300 * std::sin((row + ch * 9) / 12.0), 'f', 3);
+    w.header(fixture::aiTitles(20));
+    w.rows(400, 20, 0, [](int64_t row, int ch) {
+      return QString::number(1000 + ch * 150 + 120 * std::sin((row + ch * 9) / 12.0), 'f', 3);
     });
   }
   file = big;
@@ -269,6 +269,30 @@ TEST_F(ViewTest, PicturesOfBothTabs) {
   ASSERT_TRUE(kiv::test::grabToPng(frame, QDir(out).filePath("tabulist_table.png")));
   view->tab()->setCurrentIndex(1);
   kiv::test::processEvents();
-  EXPECT_EQ(view->waveForm()->series(7)->count(), 150);
+  EXPECT_EQ(view->waveForm()->series(19)->count(), 150);
   ASSERT_TRUE(kiv::test::grabToPng(frame, QDir(out).filePath("tabulist_wave.png")));
+}
+
+TEST_F(ViewTest, FileErrorsComeAsMessageBoxes) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;  // empty: no such file
+    const char* box;
+  };
+  const Case cases[] = {
+      {"missing.csv", {}, kTextOpenFailed},
+      {"energy.csv", fixture::headerLine({QString::fromUtf8("电流A")}) + fixture::rowLine(fixture::timeText(0), {"1"}),
+       kTextNotConforming},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.file(QString::fromLatin1(c.name));
+    if (!c.bytes.isEmpty()) fixture::DataFileWriter(path).raw(c.bytes);
+    kiv::DialogHook hook;
+    view->OpenDataFile(path);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !view->engine().isBusy() && hook.count() > 0; }, 10000));
+    EXPECT_TRUE(hook.messages().front().contains(QString::fromUtf8(c.box))) << hook.messages().front().toStdString();
+    EXPECT_EQ(hook.requests().front().flags & 0xF, kiv::MB_OK);
+    EXPECT_TRUE(enabled(V::IDC_BROWSE));  // idle again
+  }
 }
