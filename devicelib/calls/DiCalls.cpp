@@ -132,7 +132,8 @@ extern "C" int32_t QMR8642K_GetModeDI(int32_t h, int32_t a, int32_t* modes, int3
       case 2: modes[i] = 2; edges[i] = 1; break;
       case 3: modes[i] = 2; edges[i] = 0; break;
       case 1: case 4: modes[i] = 1; edges[i] = e[i] ? 1 : 0; break;
-      default: modes[i] = 0; edges[i] = e[i] ? 1 : 0; break;
+      case 0: modes[i] = 0; edges[i] = e[i] ? 1 : 0; break;
+      default: modes[i] = m[i]; edges[i] = e[i]; break;  // not a mode: passed on for the caller to report
     }
   }
   return 1;

@@ -328,6 +328,9 @@ void digitalInputs(CallsBus& b) {
     int32_t newer[1];
     CALL(b, DIGetMode, b.h, kDio, newer, 12, 12, 2);
     EXPECT_EQ(newer[0], 3);  // high-to-low latch in the newer coding
+    b.state(kDio).value(qmrmap::bDiMode, 14) = 7;  // not a mode: the caller sees the code
+    CALL(b, GetModeDI, b.h, kDio, modes, edges, 14, 14);
+    EXPECT_EQ(modes[0], 7);
   }
   // Single-input forms are channel 0.
   {
