@@ -9,8 +9,8 @@ namespace {
 // A shown three-column list with two rows, cells painted by the list.
 class ListCtrl : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { kiv::test::app(); }  // before the fixture's list is made
   void SetUp() override {
-    kiv::test::app();
     m_list.InsertColumn(0, "通道", 80);
     m_list.InsertColumn(1, "数值", 80);
     m_list.InsertColumn(2, "状态", 80);
