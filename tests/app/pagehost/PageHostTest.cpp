@@ -25,8 +25,16 @@ using namespace kiv::pages;
 
 namespace {
 
-constexpr uint32_t kCodeA = 0x3425;  // rows whose pages this build makes as placeholders
-constexpr uint32_t kCodeB = 0x3116;
+// Codes whose rows make plain pages here (placeholders while their classes are not built), so the
+// host is tested apart from what a model's page does in its initialisation.
+uint32_t SimplePageCode(int n) {
+  const auto table = PageTable();
+  for (auto it = table.rbegin(); it != table.rend(); ++it)
+    if (!it->create && it->box == PageBox::None && n-- == 0) return it->code;
+  return n == 0 ? 0x3425 : 0x3116;
+}
+const uint32_t kCodeA = SimplePageCode(0);
+const uint32_t kCodeB = SimplePageCode(1);
 
 // A document with an operation log and a shown page host, as the frame wires them.
 class PageHost : public ::testing::Test {
@@ -228,7 +236,7 @@ TEST_F(PageHost, EscapeAndEnterNeverHideAPage) {
 TEST_F(PageHost, WorkersLogRowCarriesThePagesModelAndAddress) {
   auto* page = qobject_cast<CBaseDlgClass*>(Show(17, 3, kCodeA));
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->m_strModel, "QMR-3425D");
+  EXPECT_EQ(page->m_strModel, QString::fromUtf8(FindPageRow(kCodeA)->model));
   const int before = m_log->RowCount();
   kiv::WorkerThread* worker = kiv::WorkerThread::AfxBeginThread(
       [page] {
@@ -241,7 +249,7 @@ TEST_F(PageHost, WorkersLogRowCarriesThePagesModelAndAddress) {
   m_log->FlushPending();
   ASSERT_EQ(m_log->RowCount(), before + 1);
   const int row = m_log->RowCount() - 1;
-  EXPECT_EQ(m_log->ItemText(row, 1), "QMR-3425D");
+  EXPECT_EQ(m_log->ItemText(row, 1), page->m_strModel);
   EXPECT_EQ(m_log->ItemText(row, 2), "17");
   EXPECT_EQ(m_log->ItemText(row, 3), "读取参数成功");
 }
