@@ -99,14 +99,21 @@ CallModule::CallModule(const ModuleConfig& c)
   sensorCount_ = int(std::clamp<long>(keyLong(c, "sensors", 0), 0, kMaxSensors));
   counts_[kCountSensor] = uint16_t(sensorCount_ ? kMaxSensors : 0);
 
-  const double full = keyDouble(c, "aifull", spec_->aiFull);
+  aiFull_ = keyDouble(c, "aifull", spec_->aiFull);
+  aiSigned_ = keyLong(c, "aisigned", 0) != 0;
+  const double full = aiFull_;
   for (int ch = 0; ch < N; ++ch) {
-    Waveform w{Waveform::Sine, full / 2, full / 4, 8000.0 + 1500.0 * ch, ch / 8.0, full / 2000};
+    Waveform w{Waveform::Sine, aiSigned_ ? 0 : full / 2, full / 4, 8000.0 + 1500.0 * ch, ch / 8.0, full / 2000};
+    if (aiSigned_) {  // 0.1-degree codes: 25.0 +- 25.0
+      w.a = 250;
+      w.b = 250;
+      w.noise = 2;
+    }
     parseWave(c.key("aiwave" + std::to_string(ch)), w);
     waves_[ch] = w;
     value(bAiEnable, ch) = ch < counts_[kCountAI] ? 1 : 0;
-    value(bAiAlmValHi, ch) = uint32_t(full);
-    value(bAiHistMin, ch) = 0xFFFFFFFFu;  // no sample yet
+    value(bAiAlmValHi, ch) = aiSigned_ ? 0x7FFFu : uint32_t(full);
+    value(bAiAlmValLow, ch) = aiSigned_ ? 0x8000u : 0u;
     value(bAiBurnout, ch) = keyLong(c, "burnout" + std::to_string(ch), 0) ? 1 : 0;
     diPeriodMs_[ch] = keyDouble(c, "diperiod" + std::to_string(ch), 200.0 * (ch + 1));
     value(bDiCountRun, ch) = 1;
@@ -117,8 +124,8 @@ CallModule::CallModule(const ModuleConfig& c)
     value(bCntRun, ch) = 1;
     value(bCntMax, ch) = 0x7FFFFFFF;
   }
-  scalar(sAiAvgAlmValHi) = uint32_t(full);
-  scalar(sAiHistAvgMin) = 0xFFFFFFFFu;
+  scalar(sAiAvgAlmValHi) = aiSigned_ ? 0x7FFFu : uint32_t(full);
+  scalar(sAiAvgAlmValLow) = aiSigned_ ? 0x8000u : 0u;
   for (int p = 0; p < 3; ++p) {
     phases_[p].volts = keyDouble(c, "voltage" + std::to_string(p), 230);
     phases_[p].amps = keyDouble(c, "current" + std::to_string(p), 5.0 + p);

@@ -111,6 +111,10 @@ class CallModule : public ModuleBehaviour {
   std::array<uint16_t, qmrmap::kMaxSensors> sensorTemps_{};
   int sensorCount_ = 0;
   double ambientC_ = 25, ambientOffset_ = 0, humidity_ = 45;
+  double aiFull_ = 65535;
+  bool aiSigned_ = false;
+  std::array<bool, N> histSeen_{};
+  bool avgSeen_ = false;  // codes are 16-bit two's complement (e.g. 0.1 degree in direct mode)
   std::mt19937 rng_;
   SimTime last_{-1};
   SimTime lastHost_{0};

@@ -243,28 +243,33 @@ void CallModule::stepCounters(SimTime from, SimTime to) {
 
 void CallModule::stepAnalog(SimTime now) {
   const double ms = toMs(now);
-  const double full = spec_->aiFull;
+  const double full = aiFull_;
   std::normal_distribution<double> gauss(0.0, 1.0);
   int64_t sum = 0;
   int averaged = 0;
+  // Signed modules keep 16-bit two's complement codes; history compares the signed values.
+  auto asNumber = [&](uint32_t c) -> int64_t { return aiSigned_ ? int64_t(int16_t(c)) : int64_t(c); };
   for (int ch = 0; ch < count(kCountAI); ++ch) {
     const Waveform& w = waves_[ch];
     const double x = w.at(ms) + (w.noise > 0 ? w.noise * gauss(rng_) : 0);
-    const uint32_t code = uint32_t(std::clamp(std::lround(x), 0L, long(full)));
+    const uint32_t code = aiSigned_ ? uint32_t(uint16_t(int16_t(std::clamp(std::lround(x), -32768L, 32767L))))
+                                    : uint32_t(std::clamp(std::lround(x), 0L, long(full)));
     value(bAiValue, ch) = value(bAiEnable, ch) ? code : 0;
     uint32_t& mx = value(bAiHistMax, ch);
     uint32_t& mn = value(bAiHistMin, ch);
-    if (code > mx) mx = code;
-    if (code < mn) mn = code;
+    if (!histSeen_[ch] || asNumber(code) > asNumber(mx)) mx = code;
+    if (!histSeen_[ch] || asNumber(code) < asNumber(mn)) mn = code;
+    histSeen_[ch] = true;
     if (value(bAiAvgEnable, ch)) {
-      sum += code;
+      sum += asNumber(code);
       ++averaged;
     }
   }
-  const uint32_t avg = averaged ? uint32_t(sum / averaged) : 0;
+  const uint32_t avg = averaged ? uint32_t(sum / averaged) & (aiSigned_ ? 0xFFFFu : 0xFFFFFFFFu) : 0;
   scalar(sAiAvg) = avg;
-  if (avg > scalar(sAiHistAvgMax)) scalar(sAiHistAvgMax) = avg;
-  if (avg < scalar(sAiHistAvgMin)) scalar(sAiHistAvgMin) = avg;
+  if (!avgSeen_ || asNumber(avg) > asNumber(scalar(sAiHistAvgMax))) scalar(sAiHistAvgMax) = avg;
+  if (!avgSeen_ || asNumber(avg) < asNumber(scalar(sAiHistAvgMin))) scalar(sAiHistAvgMin) = avg;
+  avgSeen_ = true;
   updateAlarms();
 
   const double ambient = ambientC_ + 0.5 * std::sin(ms / 60000.0);
@@ -284,14 +289,15 @@ void CallModule::updateAlarms() {
     else if (mode == 2) state = beyond ? 1 : 0;
     else if (mode == 0) state = 0;
   };
+  auto n = [&](uint32_t c) -> int64_t { return aiSigned_ ? int64_t(int16_t(c)) : int64_t(c); };
   for (int ch = 0; ch < count(kCountAI); ++ch) {
-    const uint32_t v = value(bAiValue, ch);
-    judge(value(bAiAlmModeHi, ch), v > value(bAiAlmValHi, ch), value(bAiAlmStatHi, ch));
-    judge(value(bAiAlmModeLow, ch), v < value(bAiAlmValLow, ch), value(bAiAlmStatLow, ch));
+    const int64_t v = n(value(bAiValue, ch));
+    judge(value(bAiAlmModeHi, ch), v > n(value(bAiAlmValHi, ch)), value(bAiAlmStatHi, ch));
+    judge(value(bAiAlmModeLow, ch), v < n(value(bAiAlmValLow, ch)), value(bAiAlmStatLow, ch));
   }
-  const uint32_t avg = scalar(sAiAvg);
-  judge(scalar(sAiAvgAlmModeHi), avg > scalar(sAiAvgAlmValHi), scalar(sAiAvgAlmStatHi));
-  judge(scalar(sAiAvgAlmModeLow), avg < scalar(sAiAvgAlmValLow), scalar(sAiAvgAlmStatLow));
+  const int64_t avg = n(scalar(sAiAvg));
+  judge(scalar(sAiAvgAlmModeHi), avg > n(scalar(sAiAvgAlmValHi)), scalar(sAiAvgAlmStatHi));
+  judge(scalar(sAiAvgAlmModeLow), avg < n(scalar(sAiAvgAlmValLow)), scalar(sAiAvgAlmStatLow));
 }
 
 // ---- energy ----

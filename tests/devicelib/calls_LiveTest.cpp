@@ -76,6 +76,40 @@ TEST(NamedCallsLive, WaveformsOfTheBusFile) {
   qmr::setPortBus(63, nullptr);
 }
 
+// Signed modules give 16-bit two's complement codes (0.1 degree in direct mode); history and alarms
+// compare them as signed numbers.
+TEST(NamedCallsLive, SignedCodesGoBelowZero) {
+  const char* ini = "[Line]\nBaud=115200\n[TC]\nAddress=1\nModel=QMR-3104\nAI=1\nAISigned=1\n"
+                    "AIWave0=ramp:-100:100:2000\n";
+  auto clock = std::make_shared<sim::ManualClock>();
+  std::string err;
+  std::shared_ptr<sim::Bus> bus = sim::Bus::parse(ini, &err, clock);
+  ASSERT_TRUE(bus) << err;
+  qmr::setPortBus(65, bus);
+  const int32_t h = QMR8642K_CreateDevice(65);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(QMR8642K_InitDevice(h, 7, 8, 0, 0, 100, 0), 1);
+  const int32_t hi = 50, mode = 2;
+  ASSERT_EQ(QMR8642K_AISetAlmValHi(h, 1, &hi, 0, 0, 2), 1);
+  ASSERT_EQ(QMR8642K_AISetAlmModeHi(h, 1, &mode, 0, 0, 2), 1);
+  uint16_t w = 0;
+  clock->advance(std::chrono::milliseconds(500));  // -50.0
+  ASSERT_EQ(QMR8642K_ReadDeviceAD_WORD(h, 1, &w, 0, 0), 1);
+  EXPECT_EQ(int16_t(w), -50);
+  int32_t st = -1, mn = 0, mx = 0;
+  ASSERT_EQ(QMR8642K_AIGetAlmStatHi(h, 1, &st, 0, 0), 1);
+  EXPECT_EQ(st, 0);  // -50 is below +50 (its unsigned code 0xFFCE would be above)
+  clock->advance(std::chrono::milliseconds(1400));  // 1900 ms: +90
+  ASSERT_EQ(QMR8642K_AIGetAlmStatHi(h, 1, &st, 0, 0), 1);
+  EXPECT_EQ(st, 1);
+  ASSERT_EQ(QMR8642K_AIGetHistMin(h, 1, &mn, 0, 0, 2), 1);
+  ASSERT_EQ(QMR8642K_AIGetHistMax(h, 1, &mx, 0, 0, 2), 1);
+  EXPECT_EQ(int16_t(mn), -100);  // first sample, at time 0
+  EXPECT_EQ(int16_t(mx), 90);
+  QMR8642K_ReleaseDevice(h);
+  qmr::setPortBus(65, nullptr);
+}
+
 TEST(NamedCallsLive, AlarmsTripAtTheirLimitsLatchedOrRealTime) {
   CallsBus b;
   auto& st = b.state(kAi);
