@@ -5,13 +5,13 @@ CPageTableModel::CPageTableModel(QObject* parent) : QAbstractTableModel(parent) 
 void CPageTableModel::setColumns(const QStringList& columns) {
   beginResetModel();
   m_columns = columns;
-  m_page.reset();
+  m_page = nullptr;
   endResetModel();
 }
 
-void CPageTableModel::setPage(std::shared_ptr<const SegmentPage> page) {
+void CPageTableModel::setPage(const SegmentPage* page) {
   beginResetModel();
-  m_page = std::move(page);
+  m_page = page;
   endResetModel();
 }
 

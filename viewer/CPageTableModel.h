@@ -7,7 +7,6 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
-#include <memory>
 
 class CPageTableModel : public QAbstractTableModel {
   Q_OBJECT
@@ -15,7 +14,8 @@ class CPageTableModel : public QAbstractTableModel {
   explicit CPageTableModel(QObject* parent = nullptr);
 
   void setColumns(const QStringList& columns);  // also removes the rows
-  void setPage(std::shared_ptr<const SegmentPage> page);
+  // The page stays owned by the caller and must live until the next setPage.
+  void setPage(const SegmentPage* page);
   void clearRows();
   const QStringList& columns() const { return m_columns; }
 
@@ -26,5 +26,5 @@ class CPageTableModel : public QAbstractTableModel {
 
  private:
   QStringList m_columns;
-  std::shared_ptr<const SegmentPage> m_page;
+  const SegmentPage* m_page = nullptr;
 };

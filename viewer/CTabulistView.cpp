@@ -294,8 +294,12 @@ void CTabulistView::indexCleared() {
 }
 
 void CTabulistView::pageLoaded(const SegmentPage& page) {
-  auto shared = std::make_shared<const SegmentPage>(page);
-  onUiThread([this, shared] { ShowPage(shared); });
+  if (QThread::currentThread() == thread()) {
+    ShowPage(page, nullptr);
+    return;
+  }
+  auto copy = std::make_shared<SegmentPage>(page);
+  QMetaObject::invokeMethod(this, [this, copy] { ShowPage(*copy, copy.get()); }, Qt::QueuedConnection);
 }
 
 void CTabulistView::SetNavigationEnabled(bool enabled) {
@@ -317,8 +321,11 @@ void CTabulistView::SetAnalysisBusy(bool busy, const IndexTotals& totals) {
   m_bBusy = busy;
 }
 
-void CTabulistView::ShowPage(std::shared_ptr<const SegmentPage> page) {
-  const SegmentPage& p = *page;
+void CTabulistView::ShowPage(const SegmentPage& page, SegmentPage* movable) {
+  m_pModel->setPage(nullptr);
+  if (movable) m_page = std::move(*movable);
+  else m_page = page;
+  const SegmentPage& p = m_page;
   if (p.newSegment) {
     SetColumns(p.columns);
     kiv::setItemText(this, IDC_SEGMENT_LABEL, p.segmentLabel);
@@ -332,7 +339,7 @@ void CTabulistView::ShowPage(std::shared_ptr<const SegmentPage> page) {
   kiv::setItemText(this, IDC_PAGE_LABEL, p.pageLabel);
   kiv::enableItem(this, IDC_PREV_PAGE, p.prevPageEnabled);
   kiv::enableItem(this, IDC_NEXT_PAGE, p.nextPageEnabled);
-  m_pModel->setPage(page);
+  m_pModel->setPage(&m_page);
   m_pWaveForm->ClearData();
   m_pWaveForm->SetYRange(p.yUpper, p.yLower);
   m_pWaveForm->SetPageData(static_cast<int>(p.values.size()), static_cast<int>(p.rowCount()), p.values);

@@ -90,7 +90,8 @@ class CTabulistView : public QWidget, public TabulistListener {
   void BuildForm();
   void StartIndexing();
   void OnEnterPointsPerPage();
-  void ShowPage(std::shared_ptr<const SegmentPage> page);
+  // Shows `page`; `movable` (the same page) may be moved from instead of copied.
+  void ShowPage(const SegmentPage& page, SegmentPage* movable);
   void SetColumns(const QStringList& columns);
   void SetAnalysisBusy(bool busy, const IndexTotals& totals);
   void SetNavigationEnabled(bool enabled);
@@ -98,6 +99,7 @@ class CTabulistView : public QWidget, public TabulistListener {
 
   QString m_strFilePath;
   bool m_bBusy = false;
+  SegmentPage m_page;  // the page shown; assigned in place so its buffers are reused
 
   CLogEdit* m_LogEdit = nullptr;
   tabulist::CDialogWaveForm* m_pWaveForm = nullptr;

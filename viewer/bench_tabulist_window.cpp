@@ -3,6 +3,7 @@
 // columns), opens it in the view, and times showing a page of all rows in the table and the waveform.
 #include "viewer/CDialogWaveForm.h"
 #include "viewer/CTabulistView.h"
+#include "viewer/TabulistEngine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,8 +62,21 @@ int main(int argc, char** argv) {
   view.engine().waitIdle(-1);
   QCoreApplication::processEvents();
 
+  // The engine alone (its listener does nothing), for comparison.
+  TabulistListener quiet;
+  TabulistEngine bare(&quiet);
+  bare.startIndexing(path);
+  bare.waitIdle(-1);
   QElapsedTimer t;
   t.start();
+  bare.applyPointsPerPage(QString::number(rows));
+  const double engineFirst = ms(t);
+  double engineBest = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    bare.firstSegment();
+    engineBest = std::min(engineBest, ms(t));
+  }
+
   view.engine().applyPointsPerPage(QString::number(rows));  // loads and shows the page at once
   const double show = ms(t);
   view.grab();
@@ -71,21 +85,33 @@ int main(int argc, char** argv) {
   view.list()->horizontalScrollBar()->setValue(view.list()->horizontalScrollBar()->maximum());
   view.grab();
   const double paintEnd = ms(t);
+  double tableBest = 1e9, tableWorst = 0;
+  for (int i = 0; i < 3; ++i) {
+    view.engine().firstSegment();
+    view.grab();
+    const double v = ms(t);
+    tableBest = std::min(tableBest, v);
+    tableWorst = std::max(tableWorst, v);
+  }
   view.tab()->setCurrentIndex(1);
   view.grab();
   const double paintWave = ms(t);
-  view.engine().firstSegment();
-  const double reshow = ms(t);
-  view.grab();
-  const double repaintWave = ms(t);
+  double waveBest = 1e9, waveWorst = 0;
+  for (int i = 0; i < 3; ++i) {
+    view.engine().firstSegment();
+    view.grab();
+    const double v = ms(t);
+    waveBest = std::min(waveBest, v);
+    waveWorst = std::max(waveWorst, v);
+  }
 
   std::printf("page %d rows x %d columns (%d lines drawn)\n", rows, channels + 1,
               std::min(channels, tabulist::CDialogWaveForm::kMaxChannels));
-  std::printf("load and show page:      %8.1f ms\n", show);
-  std::printf("paint table (top):       %8.1f ms\n", paintTable);
-  std::printf("paint table (bottom end):%8.1f ms\n", paintEnd);
-  std::printf("paint waveform:          %8.1f ms\n", paintWave);
-  std::printf("reload page (wave tab):  %8.1f ms\n", reshow);
-  std::printf("paint waveform again:    %8.1f ms\n", repaintWave);
+  std::printf("engine alone, first load / best reload:   %8.1f / %8.1f ms\n", engineFirst, engineBest);
+  std::printf("first page shown (table tab, unpainted):  %8.1f ms\n", show);
+  std::printf("paint table at top / at bottom right:     %8.1f / %8.1f ms\n", paintTable, paintEnd);
+  std::printf("reload + paint, table tab (best/worst):   %8.1f / %8.1f ms\n", tableBest, tableWorst);
+  std::printf("switch to waveform tab + paint:           %8.1f ms\n", paintWave);
+  std::printf("reload + paint, waveform tab (best/worst):%8.1f / %8.1f ms\n", waveBest, waveWorst);
   return 0;
 }
