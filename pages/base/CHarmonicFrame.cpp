@@ -17,6 +17,12 @@
 CHarmonicFrame::CHarmonicFrame(CQMR8642K_RS485* pPort, int nAddress, const QString& strModel, QWidget* parent)
     : QWidget(parent), m_pPort(pPort), m_nAddress(nAddress), m_strModel(strModel), m_pDoc(theApp.m_pDoc) {}
 
+CHarmonicFrame::~CHarmonicFrame() {
+  // Normally stopped by OnDestroy. A pass still running may be inside its synchronous send to this
+  // frame and reads the tree, so it is stopped and waited for while serving messages.
+  StopReading();
+}
+
 void CHarmonicFrame::OnCreateClient() {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

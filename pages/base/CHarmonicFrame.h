@@ -25,6 +25,7 @@ class CHarmonicFrame : public QWidget, public kiv::MessageTarget {
   static constexpr int kModeRegister = 268;  // 1 while the window is open
 
   CHarmonicFrame(CQMR8642K_RS485* pPort, int nAddress, const QString& strModel, QWidget* parent = nullptr);
+  ~CHarmonicFrame() override;
 
   // Makes the splitters and the three views; each view reports itself.
   void OnCreateClient();

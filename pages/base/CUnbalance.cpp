@@ -44,9 +44,10 @@ CUnbalance::CUnbalance(CQMR8642K_RS485* pPort, int nAddress, const QString& strM
 }
 
 CUnbalance::~CUnbalance() {
-  // Normally stopped by OnDestroy; a thread still running here only needs its flag and a join.
+  // Normally stopped by OnDestroy. A poll thread still running may be inside its synchronous send
+  // to this window, so it is waited for while serving messages (a plain join could never end).
   m_bRunning = 0;
-  delete m_pThread;
+  m_pThread = kiv::WaitAndDeleteThread(m_pThread);
 }
 
 QString CUnbalance::PercentText(uint16_t value) {

@@ -1,4 +1,6 @@
 #include "pages/base/CDialogWaveForm.h"
+#include "pages/base/CWaveFormPopupDlg.h"
+#include "pages/base/CWaveWnd.h"
 #include "platform/WindowMessages.h"
 #include "tests/support/EventLoop.h"
 
@@ -38,6 +40,35 @@ TEST(WaveFormScreen, PanelWithDataRendersItsControlsAndTraces) {
   for (int y = 60; y < img.height(); y += 2)
     for (int x = 0; x < img.width(); x += 2) traced += img.pixelColor(x, y) == QColor(255, 128, 128) ? 1 : 0;
   EXPECT_GT(traced, 20);
+}
+
+TEST(WaveFormScreen, PopupAndScopeRender) {
+  kiv::test::app();
+  CWaveFormPopupDlg popup(3, "QMR-TEST");
+  popup.OnInitDialog();
+  const int32_t extents[] = {100, 50, 20};
+  popup.SetChannelExtents(extents);
+  for (int k = 0; k < 300; ++k) {
+    const double row[] = {100 * std::sin(k / 20.0), 50 * std::cos(k / 9.0), 20.0 * ((k / 25) % 2)};
+    popup.PushSamples(row);
+  }
+  popup.RedrawSeries();
+  popup.show();
+  kiv::test::processEvents();
+  const QString dir = QDir::temp().filePath("kiv-screens");
+  QDir().mkpath(dir);
+  ASSERT_TRUE(kiv::test::grabToPng(&popup, dir + "/waveform-popup.png"));
+
+  CWaveWnd scope;
+  scope.resize(220, 90);
+  scope.m_bActive = 1;
+  QImage img(scope.size(), QImage::Format_RGB32);
+  for (int k = 0; k < 260; ++k) {
+    scope.SetValue(uint16_t(32768 + 25000 * std::sin(k / 12.0)));
+    scope.render(&img);
+  }
+  ASSERT_TRUE(img.save(dir + "/scope.png"));
+  EXPECT_EQ(img.pixelColor(0, 0), QColor(0, 0, 0));
 }
 
 }  // namespace
