@@ -16,12 +16,14 @@ QColor toQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 COLORREF toColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 
 namespace {
+std::optional<QColor> systemPicker(QWidget* parent, const QColor& initial) {
+  const QColor c = QColorDialog::getColor(initial, parent);
+  if (!c.isValid()) return std::nullopt;
+  return c;
+}
+
 CColorCustom::ColorPicker& picker() {
-  static CColorCustom::ColorPicker p = [](QWidget* parent, const QColor& initial) -> std::optional<QColor> {
-    QColor c = QColorDialog::getColor(initial, parent);
-    if (!c.isValid()) return std::nullopt;
-    return c;
-  };
+  static CColorCustom::ColorPicker p = systemPicker;
   return p;
 }
 
@@ -33,7 +35,7 @@ void paintBox(QLabel* box, COLORREF c) {
 
 CColorCustom::ColorPicker CColorCustom::setColorPicker(ColorPicker p) {
   ColorPicker old = picker();
-  picker() = std::move(p);
+  picker() = p ? std::move(p) : ColorPicker(systemPicker);
   return old;
 }
 

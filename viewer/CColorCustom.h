@@ -28,7 +28,7 @@ class CColorCustom : public QDialog {
     IDC_ALARM_COLOR = 2460,
     IDC_USE_ALARM = 1398
   };
-  // Picks a colour starting at `initial`; nothing on cancel. Tests replace it.
+  // Picks a colour starting at `initial`; nothing on cancel. Tests replace it; empty: the system picker.
   using ColorPicker = std::function<std::optional<QColor>(QWidget* parent, const QColor& initial)>;
   static ColorPicker setColorPicker(ColorPicker picker);
 

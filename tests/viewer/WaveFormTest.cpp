@@ -183,7 +183,8 @@ TEST_F(WaveFormTest, ColourDialogChangesBoxAndLineOnlyOnOk) {
 }
 
 TEST_F(WaveFormTest, ColourDialogAlarmPartFollowsSupportAndFlag) {
-  CColorCustom::setColorPicker([](QWidget*, const QColor&) { return std::optional<QColor>(QColor(1, 2, 3)); });
+  const auto previous =
+      CColorCustom::setColorPicker([](QWidget*, const QColor&) { return std::optional<QColor>(QColor(1, 2, 3)); });
   CColorCustom without(RGB(255, 0, 0), RGB(0, 0, 255), false, false);
   EXPECT_FALSE(without.findChild<QCheckBox*>()->isEnabled());
   without.OnStnClickedNormalColor();
@@ -202,7 +203,7 @@ TEST_F(WaveFormTest, ColourDialogAlarmPartFollowsSupportAndFlag) {
   with.OnBnClickedOk();
   EXPECT_TRUE(with.m_bAlarm);
   EXPECT_EQ(with.m_crAlarm, RGB(1, 2, 3));
-  CColorCustom::setColorPicker(nullptr);
+  CColorCustom::setColorPicker(previous);
 }
 
 TEST_F(WaveFormTest, SnapshotProposesATimeStampedNameAndSavesByExtension) {
