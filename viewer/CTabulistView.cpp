@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QThread>
@@ -142,6 +143,7 @@ void CTabulistView::BuildForm() {
   m_LogEdit = kiv::makeControl<CLogEdit>(IDC_LOG, logGroup);
   m_LogEdit->setFixedHeight(kiv::dluY(font, kLogHeightDlu));
   m_LogEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+  m_LogEdit->verticalScrollBar()->setContextMenuPolicy(Qt::CustomContextMenu);  // the log's menu there too
   logBox->addWidget(m_LogEdit);
   top->addWidget(logGroup);
 
@@ -155,6 +157,9 @@ void CTabulistView::BuildForm() {
   connect(clear, &QAction::triggered, this, &CTabulistView::OnClearLog);
   connect(m_LogEdit, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { ShowLogMenu(m_LogEdit->mapToGlobal(pos)); });
+  QScrollBar* logBar = m_LogEdit->verticalScrollBar();
+  connect(logBar, &QWidget::customContextMenuRequested, this,
+          [this, logBar](const QPoint& pos) { ShowLogMenu(logBar->mapToGlobal(pos)); });
   TabulistEngine* e = m_engine.get();
   const std::pair<int, void (TabulistEngine::*)()> navigation[] = {
       {IDC_FIRST_SEGMENT, &TabulistEngine::firstSegment}, {IDC_PREV_SEGMENT, &TabulistEngine::prevSegment},

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
@@ -209,11 +210,16 @@ TEST_F(ViewTest, BrowsedFileShowsTotalsFirstPageAndNavigates) {
 TEST_F(ViewTest, LogMenuClearsTheLog) {
   view->AppendLog(QStringLiteral("x"));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return logHas("x \r\n"); }));
-  // A right click in the log, as the window system delivers it.
+  // A right click in the log (on its scroll bar too), as the window system delivers it.
+  QMenu* menu = view->logMenu();
+  QWidget* bar = view->logEdit()->verticalScrollBar();
+  QContextMenuEvent onBar(QContextMenuEvent::Mouse, QPoint(2, 2), bar->mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(bar, &onBar);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return menu->isVisible(); }));
+  menu->hide();
   QWidget* area = view->logEdit()->viewport();
   QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), area->mapToGlobal(QPoint(5, 5)));
   QCoreApplication::sendEvent(area, &click);
-  QMenu* menu = view->logMenu();
   ASSERT_TRUE(kiv::test::waitUntil([&] { return menu->isVisible(); }));
   ASSERT_EQ(menu->actions().size(), 1);
   EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("清空"));
