@@ -1,6 +1,8 @@
 #include "viewer/CMainFrame.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -36,6 +38,17 @@ bool CMainFrame::OnCreate() {
 }
 
 QRect CMainFrame::OnGetMinMaxInfo() { return QRect(100, 100, 1000, 760); }
+
+void CMainFrame::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMaximized)) return;
+  // The maximized frame keeps its fixed size and place; done once the state change has settled.
+  QTimer::singleShot(0, this, [this] {
+    if (!(windowState() & Qt::WindowMaximized)) return;
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setGeometry(OnGetMinMaxInfo());
+  });
+}
 
 QAction* CMainFrame::action(int id) const {
   switch (id) {

@@ -15,7 +15,7 @@ class CMainFrame : public QMainWindow {
 
   // Menu and status bar; false when they cannot be made.
   bool OnCreate();
-  // The "maximized" place of the frame: 1,000 x 760 at (100, 100).
+  // The "maximized" place of the frame: 1,000 x 760 at (100, 100). Maximizing puts the frame there.
   static QRect OnGetMinMaxInfo();
 
   QAction* action(int id) const;
@@ -23,6 +23,9 @@ class CMainFrame : public QMainWindow {
 
  signals:
   void aboutRequested();
+
+ protected:
+  void changeEvent(QEvent* e) override;
 
  private:
   QAction* m_pExit = nullptr;

@@ -26,7 +26,7 @@ bool CTabulistApp::InitInstance(const QStringList& arguments) {
   m_pMainWnd = frame.release();
 
   m_pMainWnd->setGeometry(CMainFrame::OnGetMinMaxInfo());
-  m_pMainWnd->show();
+  m_pMainWnd->showMaximized();
   m_pMainWnd->setWindowTitle(QStringLiteral("Tabulist Show"));
   if (!arguments.isEmpty() && !arguments.first().isEmpty()) m_pView->OpenDataFile(arguments.first());
   return true;

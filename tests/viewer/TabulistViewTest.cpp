@@ -98,7 +98,10 @@ TEST_F(ViewTest, StartState) {
   CMainFrame* frame = app->m_pMainWnd;
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tabulist Show"));
   EXPECT_EQ(CMainFrame::OnGetMinMaxInfo(), QRect(100, 100, 1000, 760));
-  EXPECT_EQ(frame->size(), QSize(1000, 760));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return frame->geometry() == CMainFrame::OnGetMinMaxInfo(); }));
+  frame->showMaximized();  // as the user maximizes it
+  EXPECT_TRUE(kiv::test::waitUntil(
+      [&] { return !frame->isMaximized() && frame->geometry() == QRect(100, 100, 1000, 760); }));
   QStringList menus;
   for (QAction* a : frame->menuBar()->actions()) menus << a->text();
   EXPECT_EQ(menus, QStringList({"操作(&O)", "视图(&V)", "帮助(&H)"}));
