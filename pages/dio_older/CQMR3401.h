@@ -1,0 +1,17 @@
+#pragma once
+// Page of the sixteen-output QMR-3401D module: the common output page, the D0 caption from the
+// module's identity and the safe-communication time.
+
+#include "pages/dio_older/COlderDOPage.h"
+
+class CQMR3401 : public COlderDOPage {
+  Q_OBJECT
+
+ public:
+  static constexpr int32_t kPlainSuffix = 0x2020;  // two blanks
+
+  CQMR3401(int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3401, nComPort, nAddress) {}
+
+ protected:
+  void ReadIdentity() override;
+};

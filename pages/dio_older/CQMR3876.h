@@ -1,0 +1,32 @@
+#pragma once
+// Page of the eight-relay QMR-3876D module and its A and DY variants (chosen from the module's
+// identity). The DY variant reads and writes its relays as coils from register 0x10; stopping the
+// watchdog also resets it.
+
+#include "pages/dio_older/COlderDOPage.h"
+
+class CQMR3876 : public COlderDOPage {
+  Q_OBJECT
+
+ public:
+  static constexpr int32_t kRelayRegister = 0x10;  // first relay coil of the DY variant
+
+  struct Variant {
+    int32_t suffix;  // identity record's model suffix, 0 = any other
+    const char* model;
+    const char* caption;
+    bool registerAccess;
+  };
+  static const Variant& VariantOf(int32_t suffix);
+
+  CQMR3876(int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3876, nComPort, nAddress) {}
+
+ protected:
+  void ReadIdentity() override;
+  int ReadOutputs(uint8_t* states) override;
+  int WriteOutputs(const uint8_t* states) override;
+  void AfterWatchdogStopped() override;
+
+ private:
+  bool IsRegisterVariant() const { return m_strModel == QStringLiteral("QMR-3876DY"); }
+};

@@ -1,0 +1,46 @@
+#include "pages/dio_older/OlderDOModels.h"
+
+namespace kiv::dio {
+
+namespace {
+// Sixteen rows in two blocks of eight: ids run on in the first block, every other id in the second.
+constexpr std::array<int, kMaxOutputs> kLabels16 = {1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026,
+                                                    1086, 1088, 1090, 1092, 1094, 1096, 1098, 1100};
+constexpr std::array<int, kMaxOutputs> kDescriptions16 = {1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034,
+                                                          1087, 1089, 1091, 1093, 1095, 1097, 1099, 1101};
+constexpr std::array<int, kMaxOutputs> kStates16 = {1035, 1036, 1037, 1038, 1039, 1040, 1041, 1042,
+                                                    1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109};
+// 1370 is not used.
+constexpr std::array<int, kMaxOutputs> kSwitches16 = {1367, 1368, 1369, 1371, 1372, 1373, 1374, 1375,
+                                                      1376, 1377, 1378, 1379, 1380, 1381, 1382, 1383};
+}  // namespace
+
+const char* const kWatchdogOverflowText =
+    "看门狗溢出,模块将被设置为安全值.所有的输出命令将被忽略.您必须复位看门狗后才能进行操作!";
+const char* const kHostLostText = "主机掉线,模块进入安全模式;所有的输出命令将被忽略.直到看门狗被复位!";
+
+const SOlderDOModel kModel3401 = {
+    0x3401, 169, "QMR-3401D", 16, "QMR-3401D(16路隔离集电极开路输出)", ids::kCaption, "DO%1", "数字量输出", 4,
+    kLabels16, kDescriptions16, kStates16, kSwitches16, true, "读取看门狗状态失败", nullptr, nullptr};
+
+const SOlderDOModel kModel3604 = {
+    0x3604, 166, "QMR-3604D", 16, "QMR-3604D(16路开关量)", -1, "OUT%1", "开关量输出", 4,
+    kLabels16, kDescriptions16, kStates16, kSwitches16, false, "读取看门狗状态失败", nullptr, nullptr};
+
+const SOlderDOModel kModel3186 = {
+    0x3186, 160, "QMR-3186D", 7, "QMR-3186D(7路继电器输出)", -1, "DO[%1]", "继电器输出", 2,
+    {1055, 1056, 1057, 1058, 1059, 1060, 1061},
+    {1062, 1063, 1064, 1065, 1066, 1067, 1068},
+    {1069, 1070, 1071, 1072, 1073, 1074, 1075},
+    {1367, 1368, 1369, 1371, 1372, 1373, 1374},
+    false, "取得看门狗状态失败", "QMR-3186", nullptr};
+
+const SOlderDOModel kModel3876 = {
+    0x3876, 140, "QMR-3876D", 8, "QMR-3876D(8路继电器输出)", ids::kCaption, "DO[%1]", "继电器常开触点状态", 2,
+    {1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026},
+    {1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034},
+    {1035, 1036, 1037, 1038, 1039, 1040, 1041, 1042},
+    {1367, 1368, 1369, 1371, 1372, 1373, 1374, 1375},
+    false, "取得看门狗状态失败", nullptr, "注释:继电器常闭触点状态与常开触点状态相反"};
+
+}  // namespace kiv::dio

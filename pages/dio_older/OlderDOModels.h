@@ -1,0 +1,67 @@
+#pragma once
+// The first-series output pages as data: one row per model, the differences between the pages of
+// the sixteen-output, switch-output and relay modules.
+
+#include <array>
+#include <cstdint>
+
+namespace kiv::dio {
+
+constexpr int kMaxOutputs = 16;
+
+struct SOlderDOModel {
+  uint32_t code;                 // device type code of the factory row
+  unsigned templateId;
+  const char* model;             // module type text of the log rows
+  int channels;
+  const char* caption;           // outer group box
+  int captionId;                 // its control id, or -1 when the page never changes it
+  const char* labelFormat;       // channel label, "%1" = channel number
+  const char* description;       // channel description
+  int hexDigits;                 // digits of an output mask (2 or 4)
+  std::array<int, kMaxOutputs> labelIds;
+  std::array<int, kMaxOutputs> descriptionIds;
+  std::array<int, kMaxOutputs> stateIds;
+  std::array<int, kMaxOutputs> switchIds;
+  bool hasSafeTime;              // edit 1283 and button 2165
+  const char* statusReadFailure; // log text of the status read at initialisation
+  const char* startupTripModel;  // module type of the start-up tripped row (null: the page's model)
+  const char* note;              // a note under the outputs, or null
+};
+
+extern const SOlderDOModel kModel3401;
+extern const SOlderDOModel kModel3604;
+extern const SOlderDOModel kModel3186;
+extern const SOlderDOModel kModel3876;
+
+// Texts of the application's string table entries 57346 and 57347.
+extern const char* const kWatchdogOverflowText;  // tripped at start-up, or switching refused
+extern const char* const kHostLostText;          // the status poll found the module tripped
+
+// Control ids shared by the output pages.
+namespace ids {
+constexpr int kCaption = 1463;
+constexpr int kSafeShown = 1352;     // "原安全值"
+constexpr int kSafeInput = 1052;
+constexpr int kSetSafe = 1017;
+constexpr int kPowerOnShown = 1053;  // "原上电值"
+constexpr int kPowerOnInput = 1054;
+constexpr int kSetPowerOn = 1018;
+constexpr int kHeartbeatMs = 1417;
+constexpr int kHostIsOk = 1010;
+constexpr int kTimeoutMs = 1005;
+constexpr int kStartWatchdog = 1013;
+constexpr int kResetWatchdog = 1014;
+constexpr int kReadStatus = 1015;
+constexpr int kStatus = 1016;
+constexpr int kSafeTime = 1283;
+constexpr int kSetSafeTime = 2165;
+}  // namespace ids
+
+// Window timers of the software watchdog.
+constexpr unsigned kHeartbeatTimer = 1;
+constexpr unsigned kStatusTimer = 2;
+constexpr unsigned kStatusPollMs = 1000;
+constexpr int kResetStatusReads = 10;  // status reads after a reset, up to the first that answers
+
+}  // namespace kiv::dio

@@ -1,0 +1,33 @@
+#include "pages/dio_older/OlderDiModes.h"
+
+namespace kiv::dio {
+
+const std::array<DiModeRow, kDiModeCount>& DiModeTable() {
+  static const std::array<DiModeRow, kDiModeCount> table = {{
+      {kLibModeInput, kEdgeFalling, "数字量输入", "设置数字量输入模式失败"},
+      {kLibModeCounter, kEdgeRising, "上升沿计数", "设置上升沿计数模式失败"},
+      {kLibModeCounter, kEdgeFalling, "下降沿计数", "设置下降沿计数模式失败"},
+      {kLibModeLatch, kEdgeRising, "上升沿锁存", "设置上升沿锁存模式失败"},
+      {kLibModeLatch, kEdgeFalling, "下降沿锁存", "设置下降沿锁存模式失败"},
+  }};
+  return table;
+}
+
+int DiModeCodeOf(int32_t libMode, int32_t edge) {
+  switch (libMode) {
+    case kLibModeInput:
+      return kModeInput;  // the edge does not matter for a plain input
+    case kLibModeCounter:
+      return edge == kEdgeRising ? kModeCountRising : edge == kEdgeFalling ? kModeCountFalling : -1;
+    case kLibModeLatch:
+      return edge == kEdgeRising ? kModeLatchRising : edge == kEdgeFalling ? kModeLatchFalling : -1;
+    default:
+      return -1;
+  }
+}
+
+QString DiModeText(int code) {
+  return code >= 0 && code < kDiModeCount ? QString::fromUtf8(DiModeTable()[code].text) : QString();
+}
+
+}  // namespace kiv::dio

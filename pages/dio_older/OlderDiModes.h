@@ -1,0 +1,48 @@
+#pragma once
+// The older DI command set shared by the first-series DI and DI/DO pages: the five per-channel
+// input modes, their library (mode, edge) pairs and their texts.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace kiv::dio {
+
+// Library mode numbers of QMR8642K_SetModeDI / QMR8642K_GetModeDI.
+constexpr int32_t kLibModeInput = 0;
+constexpr int32_t kLibModeCounter = 1;
+constexpr int32_t kLibModeLatch = 2;
+// Edge numbers; the latch-state read takes the same number as its kind.
+constexpr int32_t kEdgeFalling = 0;
+constexpr int32_t kEdgeRising = 1;
+
+// Mode codes = rows of a channel's mode combo.
+enum DiModeCode : int32_t {
+  kModeInput = 0,
+  kModeCountRising = 1,
+  kModeCountFalling = 2,
+  kModeLatchRising = 3,
+  kModeLatchFalling = 4,
+};
+constexpr int kDiModeCount = 5;
+
+struct DiModeRow {
+  int32_t libMode;
+  int32_t edge;
+  const char* text;        // combo row and description
+  const char* setFailure;  // log text when the mode write fails
+};
+
+const std::array<DiModeRow, kDiModeCount>& DiModeTable();
+
+inline bool IsCounterMode(int code) { return code == kModeCountRising || code == kModeCountFalling; }
+inline bool IsLatchMode(int code) { return code == kModeLatchRising || code == kModeLatchFalling; }
+
+// Mode code of a (mode, edge) pair read from the module; -1 when the pair has no row (an edge
+// other than 0 or 1, or a mode other than 0..2).
+int DiModeCodeOf(int32_t libMode, int32_t edge);
+
+QString DiModeText(int code);
+
+}  // namespace kiv::dio
