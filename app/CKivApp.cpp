@@ -200,9 +200,9 @@ QString CKivApp::WebSiteAddress() {
 
 QString CKivApp::DemoBusPath() {
   const QStringList candidates = {
-      QCoreApplication::applicationDirPath() + QStringLiteral("/demo-bus.ini"),
-      QCoreApplication::applicationDirPath() + QStringLiteral("/../../sim/demo-bus.ini"),
-      QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../sim/demo-bus.ini"),
+      QCoreApplication::applicationDirPath() + QStringLiteral("/demo-bus-full.ini"),
+      QCoreApplication::applicationDirPath() + QStringLiteral("/../../sim/demo-bus-full.ini"),
+      QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../sim/demo-bus-full.ini"),
   };
   for (const QString& path : candidates)
     if (QFileInfo(path).isFile()) return QFileInfo(path).canonicalFilePath();
