@@ -128,10 +128,6 @@ TEST_F(DiPage, ChosenRowsWriteTheirModeAndEdge) {
 TEST_F(DiPage, ModeOutsideTheOlderSetIsReportedOncePerChannel) {
   SetModuleMode(2, 7, 0);
   SetModuleMode(5, 9, 1);
-  // The library must hand the module's unknown code on for the page to see it.
-  int32_t mode = 0, edge = 0;
-  QMR8642K_GetModeDI(m_port->m_hDevice, addr::kDI, &mode, &edge, 2, 2);
-  if (mode == 0) GTEST_SKIP() << "device library folds unknown input modes into mode 0";
   P* p = Open();
   EXPECT_EQ(m_boxes.messages(), QStringList({"获得错误的输入模式", "获得错误的输入模式"}));
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, P::kModeComboIds[2])), -1);

@@ -62,15 +62,20 @@ class OlderDio : public ::testing::Test {
     m_doc.m_pErrorList = m_log;
 
     std::string err;
-    m_bus = sim::Bus::parse(kBus, &err, m_clock);
+    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
+      m_bus = sim::Bus::load(std::string(KIV_TEST_SOURCE_DIR) + "/sim/demo-bus-full.ini", &err);
+    } else {
+      m_bus = sim::Bus::parse(kBus, &err, m_clock);
+    }
     ASSERT_TRUE(m_bus) << err;
     qmr::setPortBus(kCom, m_bus);
     m_port = new CQMR8642K_RS485;
     m_port->m_nComPort = kCom;
     m_port->m_hDevice = QMR8642K_CreateDevice(kCom);
     ASSERT_GE(m_port->m_hDevice, 0);
-    ASSERT_TRUE(QMR8642K_InitDevice(m_port->m_hDevice, 7, 8, 0, 0, 60, 0));
+    ASSERT_TRUE(QMR8642K_InitDevice(m_port->m_hDevice, m_demoBus ? 3 : 7, 8, 0, 0, m_demoBus ? 300 : 60, 0));
     ASSERT_TRUE(AppendPortObject(m_port));
+    if (m_demoBus) return;
     // Every module powers on at its first request; tests then set the state the page is to find.
     for (int a = 1; a <= 8; ++a) {
       _QMR8642K_DEVICE_INFO info{};
@@ -152,6 +157,7 @@ class OlderDio : public ::testing::Test {
     return qEnvironmentVariable("KIV_BIN_DIR", ".") + "/" + name + ".png";
   }
 
+  bool m_demoBus = false;  // set by a derived fixture's constructor
   kiv::DialogHook m_boxes;
   CRS485Doc m_doc;
   CErrorList* m_log = nullptr;

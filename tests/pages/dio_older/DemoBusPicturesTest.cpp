@@ -1,0 +1,46 @@
+// Each page on the demo bus, saved as a picture to look at.
+#include "pages/dio_older/CQMR3425.h"
+#include "platform/DialogBuilder.h"
+#include "tests/pages/dio_older/OlderDioFixture.h"
+#include "tests/support/Drive.h"
+
+using namespace diotest;
+
+namespace {
+
+class DemoBus : public OlderDio {
+ protected:
+  DemoBus() { m_demoBus = true; }
+};
+
+TEST_F(DemoBus, EveryPageReadsItsModuleAndIsSaved) {
+  struct Shown {
+    uint32_t code;
+    int address;
+    const char* name;
+  };
+  const Shown pages[] = {{0x3425, 12, "QMR-3425D"}, {0x3401, 13, "QMR-3401D"}, {0x3604, 14, "QMR-3604D"},
+                         {0x3186, 15, "QMR-3186D"}, {0x3876, 16, "QMR-3876D"}};
+  for (const Shown& s : pages) {
+    SCOPED_TRACE(s.name);
+    CBaseDlgClass* page = MakePage(s.code, s.address);
+    ASSERT_NE(page, nullptr);
+    page->show();
+    if (auto* di = dynamic_cast<CQMR3425*>(page)) {
+      // One channel of each kind, then a few read cycles of the moving demo inputs.
+      kiv::test::choose(di, CQMR3425::kModeComboIds[2], 1);
+      kiv::test::click(di, CQMR3425::kStartIds[2]);
+      kiv::test::choose(di, CQMR3425::kModeComboIds[4], 3);
+      di->m_Timing.cyclePauseMs = 100;
+      kiv::test::click(di, CQMR3425::kReadButtonId);
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(di, CQMR3425::kValueIds[0]) == "开"; }, 8000));
+      kiv::test::click(di, CQMR3425::kReadButtonId);
+    }
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, PngPath(QStringLiteral("demo_%1").arg(s.name))));
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(m_boxes.count(), 0);
+}
+
+}  // namespace
