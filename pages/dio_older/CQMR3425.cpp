@@ -87,6 +87,7 @@ void CQMR3425::CreateControls(unsigned) {
     grid->addWidget(new QLabel(QStringLiteral("[%1]").arg(ch), channels), row, 0);
     auto* label = kiv::makeControl<QLineEdit>(kLabelIds[ch], channels);
     label->setReadOnly(true);
+    label->setFocusPolicy(Qt::ClickFocus);
     label->setFixedWidth(kiv::dluX(f, 40));
     grid->addWidget(label, row, 1);
     auto* combo = kiv::makeControl<QComboBox>(kModeComboIds[ch], channels);
@@ -96,6 +97,7 @@ void CQMR3425::CreateControls(unsigned) {
     grid->addWidget(combo, row, 2);
     auto* description = kiv::makeControl<QLineEdit>(kDescriptionIds[ch], channels);
     description->setReadOnly(true);
+    description->setFocusPolicy(Qt::ClickFocus);
     description->setFixedWidth(kiv::dluX(f, 64));
     grid->addWidget(description, row, 3);
     auto* value = kiv::makeControl<QLineEdit>(kValueIds[ch], channels);
@@ -160,7 +162,13 @@ bool CQMR3425::OnInitDialog() {
       continue;
     }
     const int code = DiModeCodeOf(mode, edge);
-    if (code < 0) continue;  // an edge without a row: nothing more for this channel
+    if (code < 0) {  // an edge without a row: the combo stays unselected; a counter still shows its count
+      if (mode == kLibModeCounter) {
+        QMR8642K_GetCNTDI(h, m_nAddress, reinterpret_cast<uint32_t*>(&m_nStoredCount[i]), i, i);
+        kiv::setItemText(this, kValueIds[i], QString::number(m_nStoredCount[i]));
+      }
+      continue;
+    }
     kiv::setComboSelection(combo, code);
     m_nModeCode[i] = code;
     ApplyModeControls(code, i);
