@@ -1,0 +1,69 @@
+// The pages as the page host makes and destroys them: every factory row of the family gives its
+// page, and a vanished port takes the pages down with their read thread and watchdog.
+#include "app/CModuleGUIView.h"
+#include "pages/dio_older/COlderDOPage.h"
+#include "pages/dio_older/CQMR3425.h"
+#include "tests/pages/dio_older/OlderDioFixture.h"
+#include "tests/support/Drive.h"
+
+#include <QPointer>
+
+using namespace diotest;
+using namespace qmrmap;
+
+namespace {
+
+class InPageHost : public OlderDio {
+ protected:
+  void SetUp() override {
+    OlderDio::SetUp();
+    m_host = new CModuleGUIView(&m_doc);
+    m_host->OnInitialUpdate();
+    m_host->resize(1000, 700);
+    m_host->show();
+  }
+  void TearDown() override {
+    m_host->DestroyAllPages();
+    delete m_host;
+    OlderDio::TearDown();
+  }
+  CBaseDlgClass* Show(uint32_t code, int address) {
+    CModuleGUIView::ShowModulePage(address, kCom, m_host, code);
+    return m_host->FindModulePage(kCom, address);
+  }
+  CModuleGUIView* m_host = nullptr;
+};
+
+TEST_F(InPageHost, RowsMakeTheirPagesAndAVanishedPortStopsThem) {
+  struct Row {
+    uint32_t code;
+    int address;
+    const char* className;
+  };
+  const Row rows[] = {{0x3425, addr::kDI, "CQMR3425"},   {0x3401, addr::k3401, "CQMR3401"},
+                      {0x3604, addr::k3604, "CQMR3604"}, {0x3186, addr::k3186, "CQMR3186"},
+                      {0x3876, addr::k3876, "CQMR3876"}};
+  std::vector<QPointer<CBaseDlgClass>> pages;
+  for (const Row& r : rows) {
+    CBaseDlgClass* page = Show(r.code, r.address);
+    ASSERT_NE(page, nullptr) << r.className;
+    EXPECT_STREQ(page->metaObject()->className(), r.className);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->m_pPort, m_port);
+    pages.push_back(page);
+  }
+  auto* di = qobject_cast<CQMR3425*>(pages[0].data());
+  ASSERT_TRUE(kiv::test::click(di, CQMR3425::kReadButtonId));
+  ASSERT_TRUE(di->IsReading());
+  for (size_t i = 1; i < std::size(rows); ++i) {
+    ASSERT_TRUE(kiv::test::click(pages[i], kiv::dio::ids::kStartWatchdog));
+    EXPECT_EQ(Scalar(rows[i].address, sWdgEnable), 1u);
+  }
+
+  EXPECT_EQ(m_host->DestroyPagesOfPort(kCom), int(std::size(rows)));
+  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_TRUE(pages[i].isNull()) << rows[i].className;
+  for (size_t i = 1; i < std::size(rows); ++i) EXPECT_EQ(Scalar(rows[i].address, sWdgEnable), 0u) << rows[i].className;
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+}  // namespace
