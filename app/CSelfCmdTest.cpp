@@ -99,8 +99,9 @@ void CSelfCmdTest::BuildControls() {
   m_pTab->addTab(m_pPageByType, QStringLiteral("AI采集"));
   m_pTab->addTab(m_pPageByAddr, QStringLiteral("自定义采集"));
   makeBox->addWidget(m_pTab);
+  makeBox->addWidget(kiv::makeControl<QLineEdit>(IDC_COMMAND));
   auto* cmdRow = new QHBoxLayout;
-  cmdRow->addWidget(kiv::makeControl<QLineEdit>(IDC_COMMAND), 1);
+  cmdRow->addStretch(1);
   cmdRow->addWidget(kiv::makeControl<QPushButton>(IDC_MAKE, QStringLiteral("生成")));
   cmdRow->addWidget(kiv::makeControl<QPushButton>(IDC_COPY_TO_SEND, QStringLiteral("复制到\n发送框")));
   makeBox->addLayout(cmdRow);
@@ -114,7 +115,7 @@ void CSelfCmdTest::BuildControls() {
   sendGrid->addWidget(kiv::makeControl<QCheckBox>(IDC_TIMED, QStringLiteral("定时发送：")), 1, 1);
   auto* interval = kiv::makeControl<QLineEdit>(IDC_INTERVAL);
   interval->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,7}")), interval));
-  interval->setMaximumWidth(80);
+  interval->setMinimumWidth(interval->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
   sendGrid->addWidget(interval, 1, 2);
   sendGrid->addWidget(new QLabel(QStringLiteral("mS"), sendGroup), 1, 3);
   right->addWidget(sendGroup);
@@ -127,6 +128,8 @@ void CSelfCmdTest::BuildControls() {
   histGrid->addWidget(kiv::makeControl<QPushButton>(IDC_CLEAR_RECV, QStringLiteral("清接收区")), 0, 3);
   m_pSendHistory = MultiLine(IDC_SEND_HISTORY, true);
   m_pRecvHistory = MultiLine(IDC_RECV_HISTORY, true);
+  m_pSendHistory->setMinimumWidth(220);
+  m_pRecvHistory->setMinimumWidth(220);
   histGrid->addWidget(m_pSendHistory, 1, 0, 1, 2);
   histGrid->addWidget(m_pRecvHistory, 1, 2, 1, 2);
   right->addWidget(histGroup, 1);
