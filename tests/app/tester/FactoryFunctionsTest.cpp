@@ -2,11 +2,13 @@
 #include "tests/app/tester/TesterFixture.h"
 
 #include "app/CLogin.h"
+#include "app/CRS485Doc.h"
 #include "app/CShellFunctions.h"
 #include "app/LineSettingsControls.h"
 #include "platform/DialogBuilder.h"
 #include "tests/support/Drive.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QSettings>
@@ -186,6 +188,42 @@ TEST_F(FactoryTest, ReopeningNeverMakesASecondPortObjectAndFailuresAreLogged) {
   EXPECT_EQ(m_log->ItemText(0, 2), QString::number(kCom + 1));
   EXPECT_TRUE(kiv::isItemEnabled(&other, CShellFunctions::IDC_OPEN));
   EXPECT_EQ(theApp.m_PortList.size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tester_test;
+
+class FactoryCommandTest : public FactoryTest {};
+
+TEST_F(FactoryCommandTest, DocumentCommandRunsLoginThenTheFactoryDialog) {
+  m_doc->m_bCanInternal = 1;
+  bool factoryShown = false;
+  QTimer::singleShot(0, [&] {
+    auto* login = qobject_cast<CLogin*>(QApplication::activeModalWidget());
+    if (!login) return;
+    QObject::connect(login, &CLogin::shellFunctionsOpened, [&](CShellFunctions* dlg) {
+      QTimer::singleShot(0, dlg, [&, dlg] {
+        factoryShown = QApplication::activeModalWidget() == dlg;
+        kiv::test::choose(dlg, linebox::IDC_COM, kCom - 1);
+        kiv::test::click(dlg, CShellFunctions::IDC_OPEN);
+        kiv::test::type(dlg, CShellFunctions::IDC_CHANNELS, QStringLiteral("12"));
+        kiv::test::click(dlg, CShellFunctions::IDC_SET_CHANNELS);
+        dlg->close();
+      });
+    });
+    kiv::test::type(login, CLogin::IDC_CODE, QStringLiteral("135790"));
+    kiv::test::click(login, CLogin::IDC_LOGIN_OK);
+  });
+  m_doc->OnInternalFunctions();
+  EXPECT_TRUE(factoryShown);
+  {
+    std::lock_guard l(m_bus->mutex());
+    EXPECT_EQ(Module().holding[CShellFunctions::kChannelCountRegister], 12);
+  }
+  EXPECT_TRUE(theApp.m_PortList.isEmpty());
 }
 
 }  // namespace

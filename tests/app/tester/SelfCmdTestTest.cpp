@@ -11,7 +11,9 @@
 #include "platform/Dialogs.h"
 #include "tests/support/Drive.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QThread>
@@ -345,6 +347,34 @@ TEST_F(SelfCmdTestTest, BuildersFillTheCommandBoxAndTheSendBoxTakesIt) {
   ASSERT_TRUE(click(dlg.get(), CSelfCmdTest::IDC_HEX_SEND));
   EXPECT_EQ(FrameLog::instance().all().size(), 1);
   EXPECT_EQ(FrameLog::instance().all().value(0).size(), 8);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tester_test;
+
+class DocumentCommandTest : public TesterTest {};
+
+// The document's command runs the tester modally; what the user does in it is played from the
+// modal loop.
+TEST_F(DocumentCommandTest, TesterRunsModallyAndLeavesNoPortBehind) {
+  bool seen = false;
+  int listedWhileOpen = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<CSelfCmdTest*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    seen = true;
+    kiv::test::choose(dlg, linebox::IDC_COM, kCom - 1);
+    kiv::test::click(dlg, CSelfCmdTest::IDC_OPEN);
+    listedWhileOpen = int(theApp.m_PortList.size());
+    dlg->reject();
+  });
+  m_doc->OnCommandTester();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(listedWhileOpen, 1);
+  EXPECT_TRUE(theApp.m_PortList.isEmpty());
 }
 
 }  // namespace
