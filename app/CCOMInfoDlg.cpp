@@ -57,9 +57,12 @@ int CCOMInfoDlg::TimeoutForBaud(int baudIndex) {
 }
 
 void CCOMInfoDlg::CreateControls() {
+  // The page grows with the host; its controls keep their size at the top left.
   auto* outer = new QVBoxLayout(this);
-  auto* row = new QHBoxLayout;
-  outer->addLayout(row);
+  auto* content = new QWidget(this);
+  auto* row = new QHBoxLayout(content);
+  row->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(content, 0, Qt::AlignLeft | Qt::AlignTop);
 
   auto* serial = new QGroupBox(QStringLiteral("串口设置"), this);
   auto* grid = new QGridLayout(serial);

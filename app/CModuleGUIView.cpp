@@ -115,9 +115,7 @@ void CModuleGUIView::ShowPage(QWidget* page) {
   HideCurrentPageIfOther(page);
   // Pages sit at the canvas origin, which is the host's scroll origin.
   page->move(0, 0);
-  if (page->size().isEmpty() || !page->testAttribute(Qt::WA_Resized)) page->adjustSize();
-  const QSize client = viewport()->size();
-  page->resize(std::max(client.width(), page->width()), std::max(client.height(), page->height()));
+  FitPage(page);
   page->show();
   SetCurrentPage(page);
   FitCanvas();
@@ -175,11 +173,18 @@ void CModuleGUIView::DestroyAllPages() {
 
 void CModuleGUIView::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
-  // Pages grow with the host and never shrink.
-  const QSize client = viewport()->size();
-  for (QWidget* page : m_PageList)
-    page->resize(std::max(client.width(), page->width()), std::max(client.height(), page->height()));
+  for (QWidget* page : m_PageList) FitPage(page);
   FitCanvas();
+}
+
+void CModuleGUIView::FitPage(QWidget* page) {
+  static const char kOwnSize[] = "kivPageOwnSize";
+  if (!page->property(kOwnSize).isValid()) {
+    if (page->size().isEmpty() || !page->testAttribute(Qt::WA_Resized)) page->adjustSize();
+    page->setProperty(kOwnSize, page->size());
+  }
+  const QSize own = page->property(kOwnSize).toSize().expandedTo(page->minimumSizeHint());
+  page->resize(own.expandedTo(viewport()->size()));
 }
 
 void CModuleGUIView::wheelEvent(QWheelEvent* event) {

@@ -48,7 +48,9 @@ class PortPathDelegate : public QStyledItemDelegate {
     painter->setFont(font);
     painter->setPen(opt.palette.color((opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
                                                                             : QPalette::PlaceholderText));
-    painter->drawText(pathRect, Qt::AlignVCenter | Qt::AlignLeft, path);
+    // A long path keeps its start and its file name; the tooltip has it whole.
+    const QString shown = QFontMetrics(font).elidedText(path, Qt::ElideMiddle, pathRect.width());
+    painter->drawText(pathRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
     painter->restore();
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {

@@ -4,11 +4,19 @@
 #include "app/CKivApp.h"
 #include "app/CPackageList.h"
 #include "app/CRS485Doc.h"
+#include "app/ViewPrinting.h"
+#include "platform/Dialogs.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSplitter>
@@ -31,7 +39,7 @@ CRS485Frame::CRS485Frame(CRS485Doc* doc, QWidget* parent) : QMainWindow(parent),
   resize(1200, 800);
 }
 
-CRS485Frame::~CRS485Frame() = default;
+CRS485Frame::~CRS485Frame() { delete m_pPrinter; }
 
 bool CRS485Frame::Create() {
   CreateMenus();
@@ -63,6 +71,15 @@ void CRS485Frame::CreateMenus() {
   QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
   connect(AddCommand(file, CKivApp::ID_HISTORY_DATA, QStringLiteral("历史数据")), &QAction::triggered, this,
           [] { theApp.OnHistoryData(); });
+  file->addSeparator();
+  QAction* print = AddCommand(file, ID_FILE_PRINT, QStringLiteral("打印(&P)..."), QStringLiteral("打印当前视图"));
+  print->setShortcut(QKeySequence::Print);
+  connect(print, &QAction::triggered, this, &CRS485Frame::OnFilePrint);
+  connect(AddCommand(file, ID_FILE_PRINT_PREVIEW, QStringLiteral("打印预览(&V)"), QStringLiteral("显示整页")),
+          &QAction::triggered, this, &CRS485Frame::OnFilePrintPreview);
+  connect(AddCommand(nullptr, ID_FILE_PRINT_DIRECT, QStringLiteral("直接打印"),
+                     QStringLiteral("使用当前选项打印当前视图")),
+          &QAction::triggered, this, &CRS485Frame::OnFilePrintDirect);
   file->addSeparator();
   connect(AddCommand(file, ID_APP_EXIT, QStringLiteral("退出(&X)")), &QAction::triggered, this,
           [this] { close(); });
@@ -112,6 +129,10 @@ bool CRS485Frame::CreateToolBar() {
   m_wndToolBar->setObjectName(QStringLiteral("ToolBar"));
   m_wndToolBar->setIconSize(QSize(16, 15));
   m_wndToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  // The bar can also be closed from its own context menu: the view menu's check follows it.
+  connect(m_wndToolBar, &QToolBar::visibilityChanged, this, [this](bool visible) {
+    if (!isMinimized() && isVisible()) Action(ID_VIEW_TOOLBAR)->setChecked(visible);
+  });
   QAction* search = Action(CRS485Doc::ID_SEARCH_MODULE);
   search->setIcon(toolIcon("tb_search"));
   m_wndToolBar->addAction(search);
@@ -181,6 +202,15 @@ bool CRS485Frame::OnCreateClient() {
   m_wndSplitterBottom->setStretchFactor(1, 1);
   setCentralWidget(m_wndSplitter);
 
+  // The print commands print the view of the two upper panes that had the focus last.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    for (int pane = 0; pane < 2; ++pane)
+      if (now && m_pPanes[pane] && (now == m_pPanes[pane] || m_pPanes[pane]->isAncestorOf(now))) m_nActivePane = pane;
+  });
+
+  // Commands follow a tree selection at once (the timer catches the other flag changes).
+  connect(tree, &CModuleView::nodeSelected, this, &CRS485Frame::UpdateCommandUI);
+
   // First update of each view: each records itself in the document.
   tree->OnInitialUpdate();
   host->OnInitialUpdate();
@@ -195,6 +225,50 @@ void CRS485Frame::UpdateCommandUI() {
   Action(CRS485Doc::ID_DELETE_MODULE)->setEnabled(m_pDoc->m_bCanDeleteModule != 0);
   Action(CRS485Doc::ID_INTERNAL_FUNCTIONS)->setEnabled(m_pDoc->m_bCanInternal != 0);
   Action(ID_APP_EXIT)->setEnabled(m_bCloseEnabled);
+}
+
+QWidget* CRS485Frame::PrintableView() const {
+  QWidget* page = m_pDoc ? m_pDoc->m_pCurPage : nullptr;
+  if (m_nActivePane == 1 && page && page->isVisible()) return page;
+  return m_pPanes[0];
+}
+
+QPrinter* CRS485Frame::Printer() {
+  if (!m_pPrinter) m_pPrinter = new QPrinter(QPrinter::HighResolution);
+  return m_pPrinter;
+}
+
+namespace {
+// A printer that can take the job: a named printer, or output to a file.
+bool CanPrint(QPrinter* printer) {
+  if (!printer->outputFileName().isEmpty()) return true;
+  return !printer->printerName().isEmpty() && !QPrinterInfo::printerInfo(printer->printerName()).isNull();
+}
+}  // namespace
+
+void CRS485Frame::OnFilePrint() {
+  QPrintDialog dialog(Printer(), this);
+  dialog.setWindowTitle(QStringLiteral("打印"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  OnFilePrintDirect();
+}
+
+void CRS485Frame::OnFilePrintDirect() {
+  QPrinter* printer = Printer();
+  if (!CanPrint(printer) || !kiv::printView(*printer, PrintableView()))
+    kiv::messageBox(this, QStringLiteral("打印失败：没有可用的打印机。"), windowTitle(), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+}
+
+void CRS485Frame::OnFilePrintPreview() {
+  QWidget* view = PrintableView();
+  QPrintPreviewDialog preview(Printer(), this);
+  preview.setWindowTitle(QStringLiteral("打印预览"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [view](QPrinter* printer) {
+    QPainter painter(printer);
+    kiv::paintViewOnPage(painter, *printer, view);
+  });
+  preview.resize(900, 700);
+  preview.exec();
 }
 
 void CRS485Frame::EnableClose(bool enable) {

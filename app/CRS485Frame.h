@@ -7,6 +7,7 @@
 class CRS485Doc;
 class QAction;
 class QLabel;
+class QPrinter;
 class QProgressBar;
 class QSplitter;
 class QStatusBar;
@@ -19,6 +20,9 @@ class CRS485Frame : public QMainWindow {
   enum {
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608,
+    ID_FILE_PRINT_PREVIEW = 57609,
     ID_APP_EXIT = 57665,
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
@@ -44,6 +48,15 @@ class CRS485Frame : public QMainWindow {
   // Enables the commands from the document's flags.
   void UpdateCommandUI();
 
+  // The view the print commands print: the page host's shown page when the host was used last,
+  // else the tree (also when no page is shown).
+  QWidget* PrintableView() const;
+  // The printer the print commands use (its settings are kept for the whole run).
+  QPrinter* Printer();
+  void OnFilePrint();         // print dialog, then print
+  void OnFilePrintDirect();   // the printer as it is set, no dialog
+  void OnFilePrintPreview();  // preview window
+
   QSplitter* m_wndSplitter = nullptr;
   QSplitter* m_wndSplitterTop = nullptr;
   QSplitter* m_wndSplitterBottom = nullptr;
@@ -66,5 +79,7 @@ class CRS485Frame : public QMainWindow {
   CRS485Doc* m_pDoc;
   QMap<int, QAction*> m_actions;
   QTimer* m_pUpdateTimer = nullptr;
+  QPrinter* m_pPrinter = nullptr;
+  int m_nActivePane = 0;  // 0 tree, 1 page host: the pane that had the focus last
   bool m_bCloseEnabled = true;
 };

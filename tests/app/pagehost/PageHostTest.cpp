@@ -212,17 +212,28 @@ TEST_F(PageHost, PagesGoWithTheirPortOrTheDocument) {
   EXPECT_EQ(m_host->GetPortSettingsPage(), nullptr);
 }
 
-TEST_F(PageHost, PagesGrowWithTheHostAndNeverShrink) {
+// Pages grow with the host (maximized) and go back to their own size when it shrinks (restored):
+// never smaller than that size, so a small host scrolls over the page, and no scroll bars are left
+// over from a larger window.
+TEST_F(PageHost, PagesGrowWithTheHostAndReturnToTheirOwnSize) {
   QWidget* page = Show(1, 3, kCodeA);
-  m_host->resize(1200, 900);
+  m_host->resize(120, 90);
   kiv::test::processEvents();
-  const QSize grown = page->size();
-  EXPECT_GE(grown.width(), m_host->viewport()->width());
-  m_host->resize(400, 300);
+  const QSize own = page->size();  // larger than the tiny host: the view scrolls over it
+  ASSERT_GT(own.width(), m_host->viewport()->width());
+  EXPECT_GT(m_host->horizontalScrollBar()->maximum(), 0);
+  m_host->resize(1600, 1000);
   kiv::test::processEvents();
-  EXPECT_EQ(page->size(), grown);
-  // The view now scrolls over the page.
-  EXPECT_GT(m_host->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(page->size(), m_host->viewport()->size());
+  m_host->resize(120, 90);
+  kiv::test::processEvents();
+  EXPECT_EQ(page->size(), own);
+  m_host->resize(900, 700);
+  kiv::test::processEvents();
+  ASSERT_TRUE(QRect(QPoint(), m_host->viewport()->size()).contains(QRect(QPoint(), own)));
+  EXPECT_EQ(page->size(), m_host->viewport()->size());
+  EXPECT_EQ(m_host->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(m_host->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(PageHost, EscapeAndEnterNeverHideAPage) {

@@ -7,6 +7,8 @@
 #include "tests/support/EventLoop.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QMap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -163,6 +165,20 @@ TEST_F(PortPageTest, OpenPortWithModulesIsShownLockedOtherPortsEditable) {
   EXPECT_EQ(page->m_cbBaud->currentText(), QStringLiteral("115.2 kbps"));
   EXPECT_TRUE(page->m_cbBaud->isEnabled());
   EXPECT_TRUE(page->m_edTimeout->isEnabled());
+}
+
+// The page grows with the host (a maximized frame): its group boxes keep their size and place.
+TEST_F(PortPageTest, ControlsKeepTheirSizeWhenThePageGrows) {
+  page->adjustSize();
+  page->show();
+  kiv::test::processEvents();
+  QMap<QString, QRect> before;
+  for (QGroupBox* box : page->findChildren<QGroupBox*>()) before.insert(box->title(), box->geometry());
+  ASSERT_GE(before.size(), 3);
+  page->resize(1900, 1000);
+  kiv::test::processEvents();
+  for (QGroupBox* box : page->findChildren<QGroupBox*>())
+    EXPECT_EQ(box->geometry(), before.value(box->title())) << box->title().toStdString();
 }
 
 }  // namespace

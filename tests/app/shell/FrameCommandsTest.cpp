@@ -1,0 +1,206 @@
+// The frame's commands as a user reaches them: enabling by tree selection, the command tester entry,
+// printing the current view (to a PDF file) and the print preview.
+#include "app/CKivApp.h"
+#include "app/CModuleView.h"
+#include "app/CQMR8642K_RS485.h"
+#include "app/CRS485Doc.h"
+#include "app/CRS485Frame.h"
+#include "app/ViewPrinting.h"
+#include "devicelib/QMR8642K_32.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
+#include "tests/support/DialogHook.h"
+#include "tests/support/EventLoop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrameCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kiv::test::app();
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("--demo")}));
+    frame = theApp.m_pMainWnd;
+    doc = theApp.m_pDoc;
+    tree = qobject_cast<CModuleView*>(frame->m_pPanes[0]);
+    com = theApp.m_nDemoComPort;
+    ASSERT_GT(com, 0);
+  }
+  void TearDown() override {
+    if (theApp.m_pMainWnd) theApp.m_pMainWnd->close();
+    theApp.ExitInstance();
+  }
+  // The demo port opened with its first module in the tree, as a search leaves it.
+  QTreeWidgetItem* AddFirstModule() {
+    auto* port = new CQMR8642K_RS485;
+    port->m_nComPort = com;
+    port->m_hDevice = QMR8642K_CreateDevice(com);
+    EXPECT_NE(QMR8642K_InitDevice(port->m_hDevice, 3, 8, 0, 0, 200, 0), 0);
+    EXPECT_TRUE(AppendPortObject(port));
+    _QMR8642K_DEVICE_INFO info{};
+    for (int address = 1; address < 20 && port->m_DeviceInfoList.empty(); ++address) {
+      if (QMR8642K_GetDeviceInfo(port->m_hDevice, address, &info)) {
+        port->m_DeviceInfoList.push_back(info);
+        kiv::sendMessage(tree, WM_MODULE_FOUND, static_cast<WPARAM>(address), com);
+      }
+    }
+    QTreeWidgetItem* portNode = tree->PortNode(com);
+    return portNode && portNode->childCount() ? portNode->child(0) : nullptr;
+  }
+  // Names the menu entries of a command (menu title / item text).
+  QStringList MenuPlaces(int id) const {
+    QStringList places;
+    for (QAction* top : frame->menuBar()->actions())
+      if (QMenu* menu = top->menu())
+        for (QAction* a : menu->actions())
+          if (!a->isSeparator() && a->data().toInt() == id) places << top->text() + "/" + a->text();
+    return places;
+  }
+
+  kiv::DialogHook hook;
+  CRS485Frame* frame = nullptr;
+  CRS485Doc* doc = nullptr;
+  CModuleView* tree = nullptr;
+  int com = 0;
+};
+
+// Selecting root, port and module in the tree enables search, delete and internal functions;
+// the command tester stays enabled throughout.
+TEST_F(FrameCommandsTest, TreeSelectionEnablesTheCommands) {
+  QTreeWidgetItem* module = AddFirstModule();
+  ASSERT_NE(module, nullptr);
+  struct Case {
+    const char* node;
+    QTreeWidgetItem* item;
+    bool search, remove, internal;
+  } cases[] = {{"port", tree->PortNode(com), true, false, true},
+               {"module", module, false, true, false},
+               {"root", tree->RootNode(), false, false, true}};
+  for (const Case& c : cases) {
+    tree->setCurrentItem(c.item);
+    EXPECT_EQ(frame->Action(CRS485Doc::ID_SEARCH_MODULE)->isEnabled(), c.search) << c.node;
+    EXPECT_EQ(frame->Action(CRS485Doc::ID_DELETE_MODULE)->isEnabled(), c.remove) << c.node;
+    EXPECT_EQ(frame->Action(CRS485Doc::ID_INTERNAL_FUNCTIONS)->isEnabled(), c.internal) << c.node;
+    EXPECT_TRUE(frame->Action(CRS485Doc::ID_COMMAND_TESTER)->isEnabled()) << c.node;
+    for (int id : {int(CKivApp::ID_HISTORY_DATA), int(CKivApp::ID_APP_ABOUT), int(CRS485Frame::ID_APP_EXIT),
+                   int(CRS485Frame::ID_FILE_PRINT), int(CRS485Frame::ID_FILE_PRINT_PREVIEW)})
+      EXPECT_TRUE(frame->Action(id)->isEnabled()) << c.node << " " << id;
+  }
+}
+
+// "工具栏" / "状态栏" show and hide the bars; closing the tool bar from its own menu unchecks its item.
+TEST_F(FrameCommandsTest, ViewMenuShowsAndHidesTheBars) {
+  frame->show();
+  kiv::test::processEvents();
+  struct Case {
+    int id;
+    QWidget* bar;
+  } cases[] = {{CRS485Frame::ID_VIEW_TOOLBAR, frame->m_wndToolBar}, {CRS485Frame::ID_VIEW_STATUS_BAR, frame->m_wndStatusBar}};
+  for (const Case& c : cases) {
+    QAction* action = frame->Action(c.id);
+    ASSERT_TRUE(action->isChecked()) << c.id;
+    action->trigger();
+    EXPECT_FALSE(c.bar->isVisible()) << c.id;
+    action->trigger();
+    EXPECT_TRUE(c.bar->isVisible()) << c.id;
+  }
+  frame->m_wndToolBar->hide();
+  EXPECT_FALSE(frame->Action(CRS485Frame::ID_VIEW_TOOLBAR)->isChecked());
+}
+
+// The command tester is offered in the device menu and opens the tester dialog modally.
+TEST_F(FrameCommandsTest, CommandTesterEntryOpensTheTester) {
+  EXPECT_EQ(MenuPlaces(CRS485Doc::ID_COMMAND_TESTER), QStringList({"设备操作/自定义通信命令"}));
+  QString opened;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    opened = QString::fromLatin1(modal->metaObject()->className());
+    qobject_cast<QDialog*>(modal)->reject();
+  });
+  frame->Action(CRS485Doc::ID_COMMAND_TESTER)->trigger();
+  EXPECT_EQ(opened, QStringLiteral("CSelfCmdTest"));
+}
+
+// Direct print of the view that had the focus last: the tree, or the shown page once the host was
+// used. The file is a PDF with the picture; no printer at all gives a box, never a silent success.
+TEST_F(FrameCommandsTest, PrintDirectWritesTheCurrentViewToThePrinter) {
+  EXPECT_EQ(MenuPlaces(CRS485Frame::ID_FILE_PRINT), QStringList({"文件(&F)/打印(&P)..."}));
+  EXPECT_EQ(MenuPlaces(CRS485Frame::ID_FILE_PRINT_PREVIEW), QStringList({"文件(&F)/打印预览(&V)"}));
+  frame->resize(1280, 800);
+  frame->show();
+  tree->setCurrentItem(tree->PortNode(com));
+  kiv::test::processEvents();
+  ASSERT_NE(doc->m_pCurPage, nullptr);
+  EXPECT_EQ(frame->PrintableView(), frame->m_pPanes[0]);
+  doc->m_pCurPage->setFocus();
+  frame->m_pPanes[1]->setFocus();
+  kiv::test::processEvents();
+  if (QApplication::focusWidget()) EXPECT_EQ(frame->PrintableView(), doc->m_pCurPage);
+
+  kiv::test::TempDir dir;
+  struct Case {
+    const char* view;
+    QWidget* widget;
+  } cases[] = {{"tree", frame->m_pPanes[0]}, {"page", doc->m_pCurPage}};
+  for (const Case& c : cases) {
+    const QString pdf = dir.file(QString::fromLatin1(c.view) + QStringLiteral(".pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(kiv::printView(printer, c.widget)) << c.view;
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.view;
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF")) << c.view;
+    EXPECT_TRUE(bytes.contains("/Image")) << c.view << ": no picture in the file";
+  }
+
+  // Through the command, with the frame's printer set to a file.
+  const QString pdf = dir.file(QStringLiteral("command.pdf"));
+  frame->Printer()->setOutputFormat(QPrinter::PdfFormat);
+  frame->Printer()->setOutputFileName(pdf);
+  frame->Action(CRS485Frame::ID_FILE_PRINT_DIRECT)->trigger();
+  EXPECT_EQ(hook.count(), 0);
+  EXPECT_GT(QFileInfo(pdf).size(), 1000);
+
+  // No printer and no file: the user is told.
+  frame->Printer()->setOutputFileName(QString());
+  frame->Printer()->setPrinterName(QStringLiteral("no such printer"));
+  frame->Action(CRS485Frame::ID_FILE_PRINT_DIRECT)->trigger();
+  EXPECT_EQ(hook.count(), 1);
+}
+
+// The preview shows the view on a page and closes without printing.
+TEST_F(FrameCommandsTest, PrintPreviewPaintsThePage) {
+  frame->resize(1280, 800);
+  frame->show();
+  kiv::test::processEvents();
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    shown = true;
+    kiv::test::processEvents();
+    const QString dir = qEnvironmentVariable("KIV_BIN_DIR", QDir::tempPath()) + QStringLiteral("/screens");
+    QDir().mkpath(dir);
+    kiv::test::grabToPng(preview, dir + QStringLiteral("/walk-10-print-preview.png"));
+    preview->reject();
+  });
+  frame->Action(CRS485Frame::ID_FILE_PRINT_PREVIEW)->trigger();
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace
