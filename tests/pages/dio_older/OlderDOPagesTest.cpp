@@ -165,6 +165,14 @@ TEST_F(DoPages, TypedMasksWriteTheModulesOutputBits) {
     ClearLog();
     ClosePage(p);
   }
+  // Masks shown as the module's width: seven relays all on read 7F, sixteen outputs 0..7 on 00FF.
+  SetBlock(addr::k3186, bDoState, {0, 1, 2, 3, 4, 5, 6});
+  SetBlock(addr::k3401, bDoState, {0, 1, 2, 3, 4, 5, 6, 7});
+  COlderDOPage* relays = Open(kMembers[2]);
+  EXPECT_EQ(Text(relays, ids::kSafeInput), "7F");
+  EXPECT_EQ(Text(relays, ids::kPowerOnInput), "7F");
+  EXPECT_EQ(Text(Open(kMembers[0]), ids::kSafeInput), "00FF");
+
   COlderDOPage* p = Open(kMembers[1]);
   const QString before = Text(p, ids::kSafeShown);
   SetSilent(kMembers[1].address, true);
