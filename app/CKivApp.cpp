@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
@@ -62,6 +63,9 @@ bool CKivApp::InitInstance(const QStringList& arguments) {
   // Profile key -> the application's own settings.
   QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
   QCoreApplication::setApplicationName(QStringLiteral("Kiv"));
+  // Every window of the program (frame, dialogs, pages' boxes) shows the program's icon.
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kiv/app_icon.png")));
   // Four entries of the recent-file list.
   {
     QSettings settings;

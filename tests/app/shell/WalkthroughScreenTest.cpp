@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -111,6 +112,7 @@ class WalkthroughTest : public ::testing::Test {
 TEST_F(WalkthroughTest, PortSearchModulesInfoAndDeleteReadWell) {
   Grab(QStringLiteral("01-frame"));
   ExpectTextsFit(frame, "frame");
+  EXPECT_FALSE(frame->windowIcon().pixmap(32, 32).isNull()) << "the frame has no icon";
 
   tree->setCurrentItem(tree->PortNode(com));
   kiv::test::processEvents();
@@ -166,6 +168,44 @@ TEST_F(WalkthroughTest, PortSearchModulesInfoAndDeleteReadWell) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return portNode->childCount() == before - 1; }));
   EXPECT_TRUE(frame->CloseEnabled());
   Grab(QStringLiteral("08-deleted"));
+}
+
+// A real module page (the older DI module at 12 on the demo bus) and the right-button menus of the
+// tree's three node kinds and of both lists.
+TEST_F(WalkthroughTest, RealPageAndContextMenusReadWell) {
+  SearchDemoPort([this] { return tree->PortNode(com)->childCount() >= 12; });
+  QTreeWidgetItem* portNode = tree->PortNode(com);
+  QTreeWidgetItem* module = tree->ModuleNode(com, 12);
+  ASSERT_NE(module, nullptr);
+  tree->setCurrentItem(module);
+  kiv::test::processEvents();
+  ASSERT_NE(doc->m_pCurPage, nullptr);
+  Grab(QStringLiteral("11-real-page"));
+  frame->resize(1920, 1080);
+  Grab(QStringLiteral("11-real-page-1920x1080"));
+  frame->resize(1280, 800);
+
+  // The root and module nodes have a menu, a port node none.
+  for (QTreeWidgetItem* node : {tree->RootNode(), module}) {
+    tree->setCurrentItem(node);
+    const QRect row = tree->visualItemRect(node);
+    tree->OnRButtonDown(QPoint(row.left() + tree->iconSize().width() + 8, row.center().y()));
+    QMenu* menu = tree->LastContextMenu();
+    ASSERT_NE(menu, nullptr) << node->text(0).toStdString();
+    kiv::test::processEvents();
+    Grab(QStringLiteral("12-menu-%1").arg(node == module ? QStringLiteral("module") : QStringLiteral("root")), menu);
+    ExpectTextsFit(menu, "tree menu");
+    menu->close();
+  }
+  AddOperationLog(doc, QStringLiteral("串口"), com, QStringLiteral("打开串口成功"));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return doc->m_pErrorList->RowCount() > 0; }));
+  const std::pair<const char*, QMenu*> lists[] = {{"log", doc->m_pErrorList->CreateContextMenu(frame)},
+                                                  {"packets", doc->m_pPackageList->CreateContextMenu(frame)}};
+  for (const auto& [name, menu] : lists) {
+    menu->popup(frame->mapToGlobal(QPoint(400, 600)));
+    Grab(QStringLiteral("12-menu-%1").arg(QLatin1String(name)), menu);
+    delete menu;
+  }
 }
 
 // The frame keeps its panes usable at the two common screen sizes: the tree shows a module's whole
