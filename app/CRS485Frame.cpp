@@ -75,11 +75,10 @@ void CRS485Frame::CreateMenus() {
   QAction* print = AddCommand(file, ID_FILE_PRINT, QStringLiteral("打印(&P)..."), QStringLiteral("打印当前视图"));
   print->setShortcut(QKeySequence::Print);
   connect(print, &QAction::triggered, this, &CRS485Frame::OnFilePrint);
+  connect(AddCommand(file, ID_FILE_PRINT_DIRECT, QStringLiteral("直接打印"), QStringLiteral("使用当前选项打印当前视图")),
+          &QAction::triggered, this, &CRS485Frame::OnFilePrintDirect);
   connect(AddCommand(file, ID_FILE_PRINT_PREVIEW, QStringLiteral("打印预览(&V)"), QStringLiteral("显示整页")),
           &QAction::triggered, this, &CRS485Frame::OnFilePrintPreview);
-  connect(AddCommand(nullptr, ID_FILE_PRINT_DIRECT, QStringLiteral("直接打印"),
-                     QStringLiteral("使用当前选项打印当前视图")),
-          &QAction::triggered, this, &CRS485Frame::OnFilePrintDirect);
   file->addSeparator();
   connect(AddCommand(file, ID_APP_EXIT, QStringLiteral("退出(&X)")), &QAction::triggered, this,
           [this] { close(); });

@@ -95,7 +95,8 @@ TEST_F(FrameCommandsTest, TreeSelectionEnablesTheCommands) {
     EXPECT_EQ(frame->Action(CRS485Doc::ID_INTERNAL_FUNCTIONS)->isEnabled(), c.internal) << c.node;
     EXPECT_TRUE(frame->Action(CRS485Doc::ID_COMMAND_TESTER)->isEnabled()) << c.node;
     for (int id : {int(CKivApp::ID_HISTORY_DATA), int(CKivApp::ID_APP_ABOUT), int(CRS485Frame::ID_APP_EXIT),
-                   int(CRS485Frame::ID_FILE_PRINT), int(CRS485Frame::ID_FILE_PRINT_PREVIEW)})
+                   int(CRS485Frame::ID_FILE_PRINT),
+                   int(CRS485Frame::ID_FILE_PRINT_DIRECT), int(CRS485Frame::ID_FILE_PRINT_PREVIEW)})
       EXPECT_TRUE(frame->Action(id)->isEnabled()) << c.node << " " << id;
   }
 }
@@ -138,6 +139,7 @@ TEST_F(FrameCommandsTest, CommandTesterEntryOpensTheTester) {
 // used. The file is a PDF with the picture; no printer at all gives a box, never a silent success.
 TEST_F(FrameCommandsTest, PrintDirectWritesTheCurrentViewToThePrinter) {
   EXPECT_EQ(MenuPlaces(CRS485Frame::ID_FILE_PRINT), QStringList({"文件(&F)/打印(&P)..."}));
+  EXPECT_EQ(MenuPlaces(CRS485Frame::ID_FILE_PRINT_DIRECT), QStringList({"文件(&F)/直接打印"}));
   EXPECT_EQ(MenuPlaces(CRS485Frame::ID_FILE_PRINT_PREVIEW), QStringList({"文件(&F)/打印预览(&V)"}));
   frame->resize(1280, 800);
   frame->show();
@@ -145,10 +147,11 @@ TEST_F(FrameCommandsTest, PrintDirectWritesTheCurrentViewToThePrinter) {
   kiv::test::processEvents();
   ASSERT_NE(doc->m_pCurPage, nullptr);
   EXPECT_EQ(frame->PrintableView(), frame->m_pPanes[0]);
-  doc->m_pCurPage->setFocus();
+  frame->activateWindow();
   frame->m_pPanes[1]->setFocus();
-  kiv::test::processEvents();
-  if (QApplication::focusWidget()) EXPECT_EQ(frame->PrintableView(), doc->m_pCurPage);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return frame->PrintableView() == doc->m_pCurPage; }));
+  frame->m_pPanes[0]->setFocus();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return frame->PrintableView() == frame->m_pPanes[0]; }));
 
   kiv::test::TempDir dir;
   struct Case {
