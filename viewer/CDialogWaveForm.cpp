@@ -1,10 +1,12 @@
 #include "viewer/CDialogWaveForm.h"
 
+#include "pages/base/CColorCustom.h"
+#include "pages/base/Colors.h"
+#include "pages/base/WaveSnapshot.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
-#include "viewer/CColorCustom.h"
 
 #include <QChart>
 #include <QChartView>
@@ -24,20 +26,6 @@
 
 namespace tabulist {
 
-const COLORREF CDialogWaveForm::kDefaultColors[kMaxChannels] = {
-    RGB(255, 128, 128), RGB(255, 255, 128), RGB(128, 255, 128), RGB(128, 255, 255), RGB(0, 128, 255),
-    RGB(255, 128, 192), RGB(0, 255, 64),    RGB(0, 128, 192),   RGB(128, 128, 192), RGB(255, 0, 255),
-    RGB(128, 64, 64),   RGB(255, 128, 64),  RGB(0, 128, 128),   RGB(0, 64, 128),    RGB(128, 128, 255),
-    RGB(255, 0, 128),   RGB(0, 128, 0),     RGB(0, 0, 255),     RGB(128, 0, 128),   RGB(0, 64, 0),
-    RGB(128, 128, 0),   RGB(128, 128, 128), RGB(192, 192, 192), RGB(64, 0, 64),     RGB(223, 175, 162),
-    RGB(142, 190, 107), RGB(64, 108, 101),  RGB(134, 168, 196), RGB(174, 9, 108),   RGB(45, 156, 176),
-    RGB(101, 102, 126), RGB(52, 75, 70),    RGB(220, 230, 155), RGB(241, 239, 143), RGB(94, 87, 43),
-    RGB(251, 150, 96),  RGB(78, 100, 105),  RGB(204, 153, 215), RGB(252, 222, 242), RGB(162, 115, 89),
-    RGB(193, 175, 162), RGB(142, 160, 107), RGB(64, 108, 71),   RGB(104, 168, 196), RGB(174, 39, 108),
-    RGB(45, 156, 146),  RGB(71, 102, 126),  RGB(52, 45, 70),    RGB(220, 230, 125), RGB(211, 239, 143),
-    RGB(94, 57, 43),    RGB(251, 150, 66),  RGB(48, 100, 105),  RGB(204, 123, 215), RGB(252, 222, 212),
-    RGB(122, 115, 89),  RGB(193, 205, 162), RGB(142, 160, 137), RGB(104, 108, 71),  RGB(104, 198, 196)};
-
 namespace {
 // Layout of the channel controls, in pixels.
 constexpr int kTopMargin = 5;
@@ -54,22 +42,6 @@ constexpr QSize kSnapshotSize(28, 19);
 constexpr int kSnapshotRight = 38;
 constexpr int kSnapshotTop = 3;
 const QColor kGridColor(64, 116, 52);
-
-// The snapshot button's picture: a small camera.
-QIcon snapshotIcon() {
-  QPixmap pm(22, 15);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(40, 40, 40), 1));
-  p.setBrush(QColor(90, 90, 90));
-  p.drawRoundedRect(QRectF(1.5, 3.5, 19, 10.5), 2, 2);
-  p.drawRect(QRectF(6.5, 1.5, 6, 2));
-  p.setBrush(QColor(170, 210, 255));
-  p.drawEllipse(QPointF(11, 8.7), 3.6, 3.6);
-  p.end();
-  return QIcon(pm);
-}
 
 void styleAxis(QValueAxis* axis, const QString& title) {
   axis->setLinePen(QPen(QPalette().color(QPalette::Button)));
@@ -122,8 +94,8 @@ void CDialogWaveForm::OnInitDialog() {
   m_pChartView->setBackgroundBrush(Qt::black);
 
   m_pSnapshot = kiv::makeControl<QPushButton>(IDC_SNAPSHOT, this);
-  m_pSnapshot->setIcon(snapshotIcon());
-  m_pSnapshot->setIconSize(QSize(22, 15));
+  m_pSnapshot->setIcon(WaveSnapshotIcon());
+  m_pSnapshot->setIconSize(kWaveSnapshotIconSize);
   m_pSnapshot->setFixedSize(kSnapshotSize);
   m_pSnapshot->setToolTip(QStringLiteral("截图：保存当前波形图界面"));
   m_pSnapshot->setAutoDefault(false);
@@ -155,7 +127,7 @@ void CDialogWaveForm::CreateChannel(int ch) {
   c.m_bShow = true;
   c.series = new QLineSeries;
   c.series->setName(c.check->text());
-  c.series->setPen(QPen(toQColor(c.m_crNormal), 1));
+  c.series->setPen(QPen(ToQColor(c.m_crNormal), 1));
   m_pChart->addSeries(c.series);
   c.series->attachAxis(m_pAxisX);
   c.series->attachAxis(m_pAxisY);
@@ -164,7 +136,7 @@ void CDialogWaveForm::CreateChannel(int ch) {
 void CDialogWaveForm::PaintColorBox(int ch) {
   QLabel* box = m_channels[ch].colorBox;
   QPalette p = box->palette();
-  p.setColor(QPalette::Window, toQColor(m_channels[ch].m_crNormal));
+  p.setColor(QPalette::Window, ToQColor(m_channels[ch].m_crNormal));
   p.setColor(QPalette::WindowText, QColor(96, 96, 96));
   box->setPalette(p);
   box->update();
@@ -350,13 +322,13 @@ void CDialogWaveForm::OnChannelCheck(int ch) {
 void CDialogWaveForm::OnChannelColorClick(int ch) {
   if (ch < 0 || ch >= m_nChannels) return;
   Channel& c = m_channels[ch];
-  CColorCustom dlg(c.m_crAlarm, c.m_crNormal, c.m_bAlarm, m_bAlarmSupport, this);
-  if (dlg.exec() != QDialog::Accepted) return;
-  c.m_crNormal = dlg.m_crNormal;
-  c.m_crAlarm = dlg.m_crAlarm;
-  c.m_bAlarm = dlg.m_bAlarm;
+  CColorCustom dlg(c.m_crAlarm, c.m_crNormal, c.m_bAlarm ? 1 : 0, m_bAlarmSupport ? 1 : 0, this);
+  if (CColorCustom::RunModal(dlg) != QDialog::Accepted) return;
+  c.m_crNormal = dlg.m_crNormalResult;
+  c.m_crAlarm = dlg.m_crAlarmResult;
+  c.m_bAlarm = dlg.m_bAlarmResult != 0;
   QPen pen = c.series->pen();
-  pen.setColor(toQColor(c.m_crNormal));
+  pen.setColor(ToQColor(c.m_crNormal));
   c.series->setPen(pen);
   PaintColorBox(ch);
   update();
@@ -381,7 +353,7 @@ void CDialogWaveForm::OnBnClickedSnapshot() {
   kiv::FileDialogOptions o;
   o.defaultExt = QStringLiteral("bmp");
   o.fileName = SnapshotFileName(static_cast<int64_t>(std::time(nullptr)));
-  o.filter = QStringLiteral("位图文件(*.bmp)|*.bmp|JPEG 图像文件|*.jpg|GIF 图像文件|*.gif|PNG 图像文件|*.png||");
+  o.filter = kWaveSnapshotFilter;
   const QString path = kiv::saveFileName(this, o);
   if (path.isEmpty()) return;
   kiv::saveImage(picture, path);  // format from the suffix; a failed save is not reported

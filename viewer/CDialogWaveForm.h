@@ -2,6 +2,7 @@
 // Tabulist's waveform window: one line per channel of the current page (x = row within the page),
 // with a show check box and a colour box per channel above the chart and a snapshot button.
 // Values are copied into fixed buffers allocated once, and the lines are redrawn from them.
+#include "pages/base/WaveColors.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -34,11 +35,11 @@ class CDialogWaveForm : public QWidget {
     IDC_CHANNEL_COLOR = 1100,  // + channel
     IDC_SNAPSHOT = 1200
   };
-  static constexpr int kMaxChannels = 60;
+  static constexpr int kMaxChannels = kWaveColorCount;
   static constexpr int kBufferSize = 20000;  // values per channel
   static constexpr int kStartChannels = 8;
   static constexpr int kMinPlotColumns = 200;
-  static const COLORREF kDefaultColors[kMaxChannels];
+  static constexpr const auto& kDefaultColors = kWaveDefaultColors;
 
   CDialogWaveForm(const QString& name, bool alarmSupport, QWidget* parent = nullptr);
   ~CDialogWaveForm() override;

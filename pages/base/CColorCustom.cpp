@@ -47,7 +47,7 @@ CColorCustom::CColorCustom(COLORREF crAlarm, COLORREF crNormal, int bAlarm, int 
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   auto* top = new QHBoxLayout(this);
-  top->addLayout(grid);
+  top->addLayout(grid, 1);
   top->addLayout(buttons);
 
   connect(m_pNormalBox, &kiv::ClickableLabel::clicked, this, &CColorCustom::OnStnClickedNormalColor);
@@ -56,17 +56,23 @@ CColorCustom::CColorCustom(COLORREF crAlarm, COLORREF crNormal, int bAlarm, int 
   connect(ok, &QPushButton::clicked, this, &CColorCustom::OnBnClickedOk);
   connect(cancel, &QPushButton::clicked, this, &CColorCustom::OnBnClickedCancel);
 
-  // Initialisation.
+  OnInitDialog();
+}
+
+void CColorCustom::OnInitDialog() {
   if (m_bAlarmColorSupport) {
     m_pUseAlarm->setChecked(m_bAlarmEdit != 0);
-    m_pAlarmLabel->setEnabled(m_bAlarmEdit != 0);
-    m_pAlarmBox->setEnabled(m_bAlarmEdit != 0);
+    EnableAlarmPart(m_bAlarmEdit != 0);
   } else {
-    m_pAlarmLabel->setEnabled(false);
-    m_pAlarmBox->setEnabled(false);
     m_pUseAlarm->setEnabled(false);
+    EnableAlarmPart(false);
   }
   paintBoxes();
+}
+
+void CColorCustom::EnableAlarmPart(bool bOn) {
+  m_pAlarmLabel->setEnabled(bOn);
+  m_pAlarmBox->setEnabled(bOn);
 }
 
 int CColorCustom::RunModal(CColorCustom& dlg) { return s_modalRunner ? s_modalRunner(dlg) : dlg.exec(); }
@@ -92,27 +98,30 @@ bool pick(QWidget* parent, COLORREF start, COLORREF& out) {
 }
 }  // namespace
 
+void CColorCustom::setEditedNormal(COLORREF c) {
+  m_crNormalEdit = c;
+  paintBoxes();
+}
+
+void CColorCustom::setEditedAlarm(COLORREF c) {
+  m_crAlarmEdit = c;
+  paintBoxes();
+}
+
 void CColorCustom::OnStnClickedNormalColor() {
   COLORREF c;
-  if (pick(this, m_crNormalResult, c)) {
-    m_crNormalEdit = c;
-    paintBoxes();
-  }
+  if (pick(this, m_crNormalResult, c)) setEditedNormal(c);
 }
 
 void CColorCustom::OnStnClickedAlarmColor() {
   if (!m_pAlarmBox->isEnabled()) return;
   COLORREF c;
-  if (pick(this, m_crAlarmResult, c)) {
-    m_crAlarmEdit = c;
-    paintBoxes();
-  }
+  if (pick(this, m_crAlarmResult, c)) setEditedAlarm(c);
 }
 
 void CColorCustom::OnBnClickedUseAlarm() {
   m_bAlarmEdit = m_pUseAlarm->isChecked() ? 1 : 0;
-  m_pAlarmLabel->setEnabled(m_bAlarmEdit != 0);
-  m_pAlarmBox->setEnabled(m_bAlarmEdit != 0);
+  EnableAlarmPart(m_bAlarmEdit != 0);
 }
 
 void CColorCustom::OnBnClickedOk() {

@@ -1,6 +1,7 @@
 #pragma once
-// Colour dialog of a waveform channel: the normal colour and, where the panel supports it, an alarm
-// colour with its "使用" switch.
+// Colour dialog of a waveform channel ("波形颜色选择"): the normal colour and, where the window supports
+// it, an alarm colour with its "使用" switch. A click on a colour box opens the colour picker.
+// Used by Kiv's waveform panel and by Tabulist's waveform window; depends on platform/ and Qt only.
 #include "platform/WinTypes.h"
 
 #include <QDialog>
@@ -25,7 +26,7 @@ class CColorCustom : public QDialog {
   // Runs the dialog modally (tests replace the runner so nothing blocks).
   static int RunModal(CColorCustom& dlg);
   static std::function<int(CColorCustom&)> s_modalRunner;
-  // Picks a colour starting at the given one; false on cancel (tests replace it).
+  // Picks a colour starting at the given one; false on cancel (tests replace it; empty: the system picker).
   static std::function<bool(QWidget*, COLORREF, COLORREF&)> s_pickColor;
 
   void OnStnClickedNormalColor();
@@ -33,6 +34,12 @@ class CColorCustom : public QDialog {
   void OnBnClickedUseAlarm();
   void OnBnClickedOk();
   void OnBnClickedCancel();
+
+  // The colours being edited (shown in the boxes).
+  COLORREF editedNormal() const { return m_crNormalEdit; }
+  COLORREF editedAlarm() const { return m_crAlarmEdit; }
+  void setEditedNormal(COLORREF c);
+  void setEditedAlarm(COLORREF c);
 
   // Passed in and, after OK, the results.
   int m_bAlarmColorSupport;
@@ -44,6 +51,8 @@ class CColorCustom : public QDialog {
   COLORREF m_crAlarmEdit;
 
  private:
+  void OnInitDialog();
+  void EnableAlarmPart(bool bOn);
   void paintBoxes();
   kiv::ClickableLabel* m_pNormalBox = nullptr;
   kiv::ClickableLabel* m_pAlarmBox = nullptr;

@@ -4,6 +4,7 @@
 #include "pages/base/CColorCustom.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/Colors.h"
+#include "pages/base/WaveSnapshot.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -38,36 +39,7 @@ const char* const kSnapshotTip = "截图：保存当前波形图界面";
 
 QColor qc(COLORREF c) { return ToQColor(c); }
 
-// The snapshot button's picture: a small camera.
-QIcon snapshotIcon() {
-  QPixmap pm(20, 16);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(40, 40, 40), 1));
-  p.setBrush(QColor(90, 90, 100));
-  p.drawRoundedRect(QRectF(1.5, 4.5, 17, 10), 2, 2);
-  p.drawRect(QRectF(6.5, 2.5, 6, 2));
-  p.setBrush(QColor(170, 210, 240));
-  p.drawEllipse(QPointF(10, 9.5), 3.2, 3.2);
-  return QIcon(pm);
-}
-
 }  // namespace
-
-const COLORREF CDialogWaveForm::kDefaultColors[kMaxChannels] = {
-    RGB(255, 128, 128), RGB(255, 255, 128), RGB(128, 255, 128), RGB(128, 255, 255), RGB(0, 128, 255),
-    RGB(255, 128, 192), RGB(0, 255, 64), RGB(0, 128, 192), RGB(128, 128, 192), RGB(255, 0, 255),
-    RGB(128, 64, 64), RGB(255, 128, 64), RGB(0, 128, 128), RGB(0, 64, 128), RGB(128, 128, 255),
-    RGB(255, 0, 128), RGB(0, 128, 0), RGB(0, 0, 255), RGB(128, 0, 128), RGB(0, 64, 0),
-    RGB(128, 128, 0), RGB(128, 128, 128), RGB(192, 192, 192), RGB(64, 0, 64), RGB(223, 175, 162),
-    RGB(142, 190, 107), RGB(64, 108, 101), RGB(134, 168, 196), RGB(174, 9, 108), RGB(45, 156, 176),
-    RGB(101, 102, 126), RGB(52, 75, 70), RGB(220, 230, 155), RGB(241, 239, 143), RGB(94, 87, 43),
-    RGB(251, 150, 96), RGB(78, 100, 105), RGB(204, 153, 215), RGB(252, 222, 242), RGB(162, 115, 89),
-    RGB(193, 175, 162), RGB(142, 160, 107), RGB(64, 108, 71), RGB(104, 168, 196), RGB(174, 39, 108),
-    RGB(45, 156, 146), RGB(71, 102, 126), RGB(52, 45, 70), RGB(220, 230, 125), RGB(211, 239, 143),
-    RGB(94, 57, 43), RGB(251, 150, 66), RGB(48, 100, 105), RGB(204, 123, 215), RGB(252, 222, 212),
-    RGB(122, 115, 89), RGB(193, 205, 162), RGB(142, 160, 137), RGB(104, 108, 71), RGB(104, 198, 196),};
 
 CDialogWaveForm::CDialogWaveForm(int nChannelCount, int nFirstChannel, int32_t nRawMin, int32_t nRawMax,
                                  int nLayout, const QString& strModel, int bAlarmColorSupport)
@@ -179,7 +151,8 @@ void CDialogWaveForm::CreateChannelControls() {
   }
   if (m_nLayout == 1) {
     m_pSnapshot = kiv::makeControl<QPushButton>(IDC_SNAPSHOT, this);
-    m_pSnapshot->setIcon(snapshotIcon());
+    m_pSnapshot->setIcon(WaveSnapshotIcon());
+    m_pSnapshot->setIconSize(kWaveSnapshotIconSize);
     m_pSnapshot->setAccessibleName(QStringLiteral("屏幕快照"));
     m_pSnapshot->setGeometry(width() - 35, 0, 28, 19);
     m_ToolTip.AddTool(m_pSnapshot, QString::fromUtf8(kSnapshotTip));
@@ -470,7 +443,7 @@ void CDialogWaveForm::OnBnClickedSnapshot() {
   o.defaultExt = QStringLiteral("bmp");
   o.fileName = QStringLiteral("QMR8642K截图_%1.bmp")
                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
-  o.filter = QStringLiteral("位图文件(*.bmp)|*.bmp|JPEG 图像文件|*.jpg|GIF 图像文件|*.gif|PNG 图像文件|*.png||");
+  o.filter = kWaveSnapshotFilter;
   o.overwritePrompt = false;
   const QString path = kiv::saveFileName(this, o);
   if (path.isEmpty()) return;

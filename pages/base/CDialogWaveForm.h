@@ -3,6 +3,7 @@
 // window of the newest 150 samples, with show check boxes, colour boxes and a snapshot button.
 // Workers append samples (buffers are locked); the UI thread redraws.
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/WaveColors.h"
 #include "platform/WinTypes.h"
 
 #include <QString>
@@ -39,7 +40,7 @@ class CDialogWaveForm : public CBaseDlgClass {
 
  public:
   enum { IDD = 244 };
-  static constexpr int kMaxChannels = 60;
+  static constexpr int kMaxChannels = kWaveColorCount;
   static constexpr int kBufferSize = 2000;
   static constexpr int kDisplayWindow = 150;
   // Controls of the template and the ones made per channel.
@@ -49,7 +50,7 @@ class CDialogWaveForm : public CBaseDlgClass {
   static constexpr int IDC_SNAPSHOT = 2451;
   static constexpr int kMappedChannels = 32;  // channels whose controls carry a number
 
-  static const COLORREF kDefaultColors[kMaxChannels];
+  static constexpr const auto& kDefaultColors = kWaveDefaultColors;
 
   CDialogWaveForm(int nChannelCount, int nFirstChannel, int32_t nRawMin, int32_t nRawMax, int nLayout,
                   const QString& strModel, int bAlarmColorSupport);

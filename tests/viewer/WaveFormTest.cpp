@@ -1,9 +1,12 @@
 // The viewer's waveform window: channel boxes and lines per segment, show flags, colours, layout,
 // snapshots.
-#include "viewer/CColorCustom.h"
 #include "viewer/CDialogWaveForm.h"
 
+#include "pages/base/CColorCustom.h"
+#include "pages/base/Colors.h"
+
 #include "platform/Controls.h"
+#include "platform/DialogBuilder.h"
 #include "tests/support/DialogHook.h"
 #include "tests/support/EventLoop.h"
 
@@ -13,6 +16,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <QCheckBox>
 #include <QImageReader>
@@ -25,7 +29,6 @@
 #include <ctime>
 #include <numeric>
 
-using tabulist::CColorCustom;
 using tabulist::CDialogWaveForm;
 
 namespace {
@@ -69,11 +72,11 @@ TEST_F(WaveFormTest, StartsWithEightCheckedChannelsInTheirColours) {
     EXPECT_EQ(wave->checkBox(i)->text(), QStringLiteral("AI%1").arg(i));
     EXPECT_TRUE(wave->checkBox(i)->isChecked());
     EXPECT_TRUE(wave->showFlag(i));
-    EXPECT_EQ(wave->series(i)->pen().color(), tabulist::toQColor(CDialogWaveForm::kDefaultColors[i]));
+    EXPECT_EQ(wave->series(i)->pen().color(), ToQColor(CDialogWaveForm::kDefaultColors[i]));
     EXPECT_EQ(wave->colorBox(i)->palette().color(QPalette::Window), wave->series(i)->pen().color());
   }
   EXPECT_EQ(wave->series(0)->pen().color(), QColor(255, 128, 128));
-  EXPECT_EQ(tabulist::toQColor(CDialogWaveForm::kDefaultColors[59]), QColor(104, 198, 196));
+  EXPECT_EQ(ToQColor(CDialogWaveForm::kDefaultColors[59]), QColor(104, 198, 196));
   EXPECT_EQ(wave->bottomAxis()->titleText(), QStringLiteral("采样点数"));
   EXPECT_EQ(wave->leftAxis()->max(), 65535);
   EXPECT_EQ(wave->checkBox(0)->toolTip(), QStringLiteral("设置通道波形是否显示"));
@@ -182,16 +185,39 @@ TEST_F(WaveFormTest, ColourDialogChangesBoxAndLineOnlyOnOk) {
   }
 }
 
+// The colour dialog as a channel's colour box opens it (the picture is kept for looking at).
+TEST_F(WaveFormTest, ColourDialogFromTheWindowShowsTheChannelColour) {
+  const QString dir = QDir::temp().filePath("kiv-screens");
+  QDir().mkpath(dir);
+  bool ran = false;
+  CColorCustom::s_modalRunner = [&](CColorCustom& dlg) {
+    ran = true;
+    dlg.show();
+    kiv::test::processEvents();
+    const QString path = dir + QStringLiteral("/colour-dialog-tabulist.png");
+    EXPECT_TRUE(kiv::test::grabToPng(&dlg, path));
+    const QImage img(path);
+    const QWidget* box = kiv::item(&dlg, CColorCustom::IDC_NORMAL_COLOR);
+    EXPECT_EQ(img.pixelColor(box->geometry().center() * img.devicePixelRatio()), QColor(128, 255, 128));
+    EXPECT_FALSE(kiv::isItemEnabled(&dlg, CColorCustom::IDC_USE_ALARM)) << "window without alarm support";
+    return int(QDialog::Rejected);
+  };
+  emit wave->colorBox(2)->clicked();
+  CColorCustom::s_modalRunner = nullptr;
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(wave->lineColor(2), CDialogWaveForm::kDefaultColors[2]);
+}
+
 TEST_F(WaveFormTest, ColourDialogAlarmPartFollowsSupportAndFlag) {
-  const auto previous =
-      CColorCustom::setColorPicker([](QWidget*, const QColor&) { return std::optional<QColor>(QColor(1, 2, 3)); });
+  const auto previous = CColorCustom::s_pickColor;
+  CColorCustom::s_pickColor = [](QWidget*, COLORREF, COLORREF& out) { return out = RGB(1, 2, 3), true; };
   CColorCustom without(RGB(255, 0, 0), RGB(0, 0, 255), false, false);
   EXPECT_FALSE(without.findChild<QCheckBox*>()->isEnabled());
   without.OnStnClickedNormalColor();
   EXPECT_EQ(without.editedNormal(), RGB(1, 2, 3));
-  EXPECT_EQ(without.m_crNormal, RGB(0, 0, 255));  // results change only on OK
+  EXPECT_EQ(without.m_crNormalResult, RGB(0, 0, 255));  // results change only on OK
   without.OnBnClickedOk();
-  EXPECT_EQ(without.m_crNormal, RGB(1, 2, 3));
+  EXPECT_EQ(without.m_crNormalResult, RGB(1, 2, 3));
 
   CColorCustom with(RGB(255, 0, 0), RGB(0, 0, 255), false, true);
   auto* use = with.findChild<QCheckBox*>();
@@ -201,9 +227,9 @@ TEST_F(WaveFormTest, ColourDialogAlarmPartFollowsSupportAndFlag) {
   use->click();
   with.OnStnClickedAlarmColor();
   with.OnBnClickedOk();
-  EXPECT_TRUE(with.m_bAlarm);
-  EXPECT_EQ(with.m_crAlarm, RGB(1, 2, 3));
-  CColorCustom::setColorPicker(previous);
+  EXPECT_TRUE(with.m_bAlarmResult);
+  EXPECT_EQ(with.m_crAlarmResult, RGB(1, 2, 3));
+  CColorCustom::s_pickColor = previous;
 }
 
 TEST_F(WaveFormTest, SnapshotProposesATimeStampedNameAndSavesByExtension) {

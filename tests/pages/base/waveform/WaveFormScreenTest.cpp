@@ -1,6 +1,9 @@
+#include "pages/base/CColorCustom.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CWaveFormPopupDlg.h"
 #include "pages/base/CWaveWnd.h"
+#include "platform/Controls.h"
+#include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
 #include "tests/support/EventLoop.h"
 
@@ -69,6 +72,36 @@ TEST(WaveFormScreen, PopupAndScopeRender) {
   }
   ASSERT_TRUE(img.save(dir + "/scope.png"));
   EXPECT_EQ(img.pixelColor(0, 0), QColor(0, 0, 0));
+}
+
+// The colour dialog as a channel's colour box opens it: the channel's colour in the normal box, the
+// alarm part usable only where the panel supports alarm colours.
+TEST(WaveFormScreen, ColourDialogFromThePanelShowsTheChannelColour) {
+  kiv::test::app();
+  const QString dir = QDir::temp().filePath("kiv-screens");
+  QDir().mkpath(dir);
+  for (const int support : {1, 0}) {
+    SCOPED_TRACE(support);
+    CDialogWaveForm panel(4, 0, 0, 65535, 1, "QMR-TEST", support);
+    ASSERT_TRUE(panel.Create(CDialogWaveForm::IDD, nullptr));
+    bool ran = false;
+    CColorCustom::s_modalRunner = [&](CColorCustom& dlg) {
+      ran = true;
+      dlg.show();
+      kiv::test::processEvents();
+      const QString path = dir + QStringLiteral("/colour-dialog-kiv-%1.png").arg(support);
+      EXPECT_TRUE(kiv::test::grabToPng(&dlg, path));
+      const QImage img(path);
+      const QWidget* box = kiv::item(&dlg, CColorCustom::IDC_NORMAL_COLOR);
+      EXPECT_EQ(img.pixelColor(box->geometry().center() * img.devicePixelRatio()), QColor(255, 255, 128));
+      EXPECT_EQ(kiv::isItemEnabled(&dlg, CColorCustom::IDC_USE_ALARM), support != 0);
+      return int(QDialog::Rejected);
+    };
+    emit panel.ChannelColorBox(1)->clicked();
+    CColorCustom::s_modalRunner = nullptr;
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(panel.NormalColor(1), CDialogWaveForm::kDefaultColors[1]) << "cancelled";
+  }
 }
 
 }  // namespace
