@@ -392,3 +392,40 @@ TEST_F(DoPages, PicturesOfThePages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DoPages, WatchdogCommandsLogTheirFailures) {
+  for (const Member& m : {kMembers[0], kMembers[4]}) {
+    SCOPED_TRACE(m.model);
+    COlderDOPage* p = Open(m);
+    SetScalar(m.address, sWdgStatus, 1);
+    ASSERT_TRUE(kiv::test::click(p, ids::kReadStatus));
+    ASSERT_EQ(p->WatchdogStatus(), 1);
+    ClearLog();
+    SetSilent(m.address, true);
+    struct Case {
+      std::function<void()> act;
+      QStringList logged;
+    };
+    const Case cases[] = {
+        {[&] { kiv::test::click(p, ids::kStartWatchdog); }, {"设置看门狗溢出时间失败"}},
+        {[&] { kiv::test::click(p, ids::kResetWatchdog); }, {"复位看门狗失败"}},
+        {[&] { kiv::test::click(p, ids::kReadStatus); }, {"取得看门狗状态失败"}},
+        // A failed poll keeps the tripped status; the re-read of the outputs fails too.
+        {[&] { p->OnTimer(kStatusTimer); }, {"读取DO数字量输出失败", QString::fromUtf8(kHostLostText)}},
+    };
+    for (const Case& c : cases) {
+      ClearLog();
+      c.act();
+      EXPECT_EQ(LogTexts(), c.logged);
+    }
+    EXPECT_EQ(Text(p, ids::kStartWatchdog), "启动看门狗");  // the failed start changed nothing
+    EXPECT_TRUE(kiv::isItemEnabled(p, ids::kTimeoutMs));
+    EXPECT_EQ(Text(p, ids::kStatus), "1");
+    SetSilent(m.address, false);
+    ClearLog();
+  }
+}
+
+}  // namespace
