@@ -22,18 +22,7 @@ QVariant CErrorListModel::decoration(const SListRow& row, int column, int role) 
 }
 
 CErrorList::CErrorList(CRS485Doc* doc, QWidget* parent) : QTableView(parent), m_model(this), m_pDoc(doc) {
-  setModel(&m_model);
-  setShowGrid(true);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setWordWrap(false);
-  setFrameShape(QFrame::Box);
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-  horizontalHeader()->setHighlightSections(false);
-  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  SetUpListView(this, &m_model);
   setIconSize(QSize(16, 16));
 }
 

@@ -27,18 +27,7 @@ QVariant CPackageListModel::decoration(const SListRow& row, int, int role) const
 }
 
 CPackageList::CPackageList(CRS485Doc* doc, QWidget* parent) : QTableView(parent), m_model(this), m_pDoc(doc) {
-  setModel(&m_model);
-  setShowGrid(true);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setWordWrap(false);
-  setFrameShape(QFrame::Box);
-  verticalHeader()->hide();
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-  horizontalHeader()->setHighlightSections(false);
-  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  SetUpListView(this, &m_model);
   const QColor sel = colourOf(kSelectedColour);
   setStyleSheet(QStringLiteral("QTableView { selection-background-color: %1; selection-color: white; }")
                     .arg(sel.name()));

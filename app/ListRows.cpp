@@ -1,5 +1,7 @@
 #include "app/ListRows.h"
 
+#include <QHeaderView>
+
 #include <algorithm>
 
 void CListRowModel::setHeaders(const QStringList& headers) {
@@ -59,4 +61,19 @@ QVariant CListRowModel::headerData(int section, Qt::Orientation orientation, int
   if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
     return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
   return {};
+}
+
+void SetUpListView(QTableView* view, QAbstractItemModel* model) {
+  view->setModel(model);
+  view->setShowGrid(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setWordWrap(false);
+  view->setFrameShape(QFrame::Box);
+  view->verticalHeader()->hide();
+  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+  view->horizontalHeader()->setHighlightSections(false);
+  view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }

@@ -3,6 +3,7 @@
 // than 9,998 rows the oldest 5,000 are dropped before the next row goes in.
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QTableView>
 #include <deque>
 #include <vector>
 
@@ -39,3 +40,6 @@ class CListRowModel : public QAbstractTableModel {
   QStringList m_headers;
   std::deque<SListRow> m_rows;
 };
+
+// The look both bottom lists share: whole-row selection, fixed row height, left-aligned header.
+void SetUpListView(QTableView* view, QAbstractItemModel* model);
