@@ -22,10 +22,13 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
+#include <QTranslator>
 #include <clocale>
 
 CKivApp theApp;
@@ -66,6 +69,13 @@ bool CKivApp::InitInstance(const QStringList& arguments) {
   // Every window of the program (frame, dialogs, pages' boxes) shows the program's icon.
   if (qobject_cast<QApplication*>(QCoreApplication::instance()))
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kiv/app_icon.png")));
+  // The toolkit's own dialogs (print, preview, file choice) speak the program's language.
+  static QPointer<QTranslator> toolkitTexts;
+  if (!toolkitTexts) {
+    toolkitTexts = new QTranslator(QCoreApplication::instance());
+    if (toolkitTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QCoreApplication::installTranslator(toolkitTexts);
+  }
   // Four entries of the recent-file list.
   {
     QSettings settings;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
@@ -204,6 +205,9 @@ TEST_F(FrameCommandsTest, PrintPreviewPaintsThePage) {
   });
   frame->Action(CRS485Frame::ID_FILE_PRINT_PREVIEW)->trigger();
   EXPECT_TRUE(shown);
+  // The toolkit's print dialogs speak the program's language where the toolkit has the texts.
+  if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
+    EXPECT_NE(QCoreApplication::translate("QPrintPreviewDialog", "Page setup"), QStringLiteral("Page setup"));
 }
 
 }  // namespace
