@@ -184,9 +184,9 @@ int main(int argc, char** argv) {
   g_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   toggle("switch_on", true);
   toggle("switch_off", false);
-  lamp("di_on", QColor(20, 190, 40), false);
-  lamp("di_off", QColor(130, 130, 130), false);
-  lamp("di_unknown", {}, true);
+  lamp("di_on", QColor(220, 40, 30), false);
+  lamp("di_off", QColor(40, 170, 60), false);
+  lamp("di_unknown", QColor(165, 165, 165), false);
   outputRect("do_on", QColor(220, 40, 30), false);
   outputRect("do_off", QColor(40, 150, 60), false);
   outputRect("do_unknown", {}, true);
