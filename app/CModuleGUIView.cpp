@@ -179,12 +179,17 @@ void CModuleGUIView::resizeEvent(QResizeEvent* event) {
 
 void CModuleGUIView::FitPage(QWidget* page) {
   static const char kOwnSize[] = "kivPageOwnSize";
+  static const char kFitSize[] = "kivPageFitSize";
   if (!page->property(kOwnSize).isValid()) {
     if (page->size().isEmpty() || !page->testAttribute(Qt::WA_Resized)) page->adjustSize();
     page->setProperty(kOwnSize, page->size());
+  } else if (page->size() != page->property(kFitSize).toSize()) {
+    // The page changed its size itself since the host last sized it: that is its own size now.
+    page->setProperty(kOwnSize, page->property(kOwnSize).toSize().expandedTo(page->size()));
   }
   const QSize own = page->property(kOwnSize).toSize().expandedTo(page->minimumSizeHint());
   page->resize(own.expandedTo(viewport()->size()));
+  page->setProperty(kFitSize, page->size());
 }
 
 void CModuleGUIView::wheelEvent(QWheelEvent* event) {

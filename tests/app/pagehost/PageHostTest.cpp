@@ -234,6 +234,11 @@ TEST_F(PageHost, PagesGrowWithTheHostAndReturnToTheirOwnSize) {
   EXPECT_EQ(page->size(), m_host->viewport()->size());
   EXPECT_EQ(m_host->verticalScrollBar()->maximum(), 0);
   EXPECT_EQ(m_host->horizontalScrollBar()->maximum(), 0);
+  // A page that makes itself larger keeps that size when the host shrinks.
+  page->resize(1000, 800);
+  m_host->resize(600, 400);
+  kiv::test::processEvents();
+  EXPECT_EQ(page->size(), QSize(1000, 800));
 }
 
 TEST_F(PageHost, EscapeAndEnterNeverHideAPage) {
