@@ -115,7 +115,7 @@ TEST_F(DialogsTest, RealBoxMapsTheUsersButtonToItsAnswer) {
   EXPECT_EQ(shown[5], QString::fromUtf8("删除?|Kiv|1"));
 }
 
-TEST(DialogFilters, MfcFiltersBecomeQtFilters) {
+TEST(DialogFilters, WindowsStyleFiltersBecomeQtFilters) {
   struct Case { const char* in; const char* out; };
   const Case cases[] = {{"config(*.ini)|*.ini||", "config(*.ini)"},
                         {"文本文件(*.txt)", "文本文件(*.txt)"},
