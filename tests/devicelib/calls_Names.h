@@ -1,6 +1,11 @@
 // Every call of the device library's catalogue, and the named per-function calls among them.
 #pragma once
 
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace callstest {
 
 inline const char* const kCatalogue[] = {
@@ -117,105 +122,29 @@ inline const char* const kCatalogue[] = {
     "QMR8642K_WriteSingleReg",
 };
 
-inline const char* const kNamedCalls[] = {
-    "QMR8642K_AD_AutoUpload", "QMR8642K_AIClrAlmStatHi", "QMR8642K_AIClrAlmStatLow",
-    "QMR8642K_AIClrAvgAlmStatHi", "QMR8642K_AIClrAvgAlmStatLow", "QMR8642K_AIGetAlmModeHi",
-    "QMR8642K_AIGetAlmModeLow", "QMR8642K_AIGetAlmStatHi", "QMR8642K_AIGetAlmStatLow",
-    "QMR8642K_AIGetAlmValHi", "QMR8642K_AIGetAlmValLow", "QMR8642K_AIGetAvg", "QMR8642K_AIGetAvgAlmModeHi",
-    "QMR8642K_AIGetAvgAlmModeLow", "QMR8642K_AIGetAvgAlmStatHi", "QMR8642K_AIGetAvgAlmStatLow",
-    "QMR8642K_AIGetAvgAlmValHi", "QMR8642K_AIGetAvgAlmValLow", "QMR8642K_AIGetAvgEn", "QMR8642K_AIGetChanEn",
-    "QMR8642K_AIGetChanEn_Addr", "QMR8642K_AIGetHistAvgMax", "QMR8642K_AIGetHistAvgMin",
-    "QMR8642K_AIGetHistMax", "QMR8642K_AIGetHistMin", "QMR8642K_AIGetRng", "QMR8642K_AIGetRng_Addr",
-    "QMR8642K_AIGetTransformMode", "QMR8642K_AIGetVal", "QMR8642K_AIGetVal_Addr",
-    "QMR8642K_AIResetHistAvgMax", "QMR8642K_AIResetHistAvgMin", "QMR8642K_AIResetHistMax",
-    "QMR8642K_AIResetHistMin", "QMR8642K_AISetAlmModeHi", "QMR8642K_AISetAlmModeLow",
-    "QMR8642K_AISetAlmValHi", "QMR8642K_AISetAlmValLow", "QMR8642K_AISetAvgAlmModeHi",
-    "QMR8642K_AISetAvgAlmModeLow", "QMR8642K_AISetAvgAlmValHi", "QMR8642K_AISetAvgAlmValLow",
-    "QMR8642K_AISetAvgEn", "QMR8642K_AISetChanEn", "QMR8642K_AISetChanEn_Addr", "QMR8642K_AISetRng",
-    "QMR8642K_AISetRng_Addr", "QMR8642K_AISetTransformMode", "QMR8642K_AMM_AD_GetChanEnableSts",
-    "QMR8642K_AMM_AD_GetInputRange", "QMR8642K_AMM_AD_ReadAverageData", "QMR8642K_AMM_AD_ReadHistoryData",
-    "QMR8642K_AMM_AD_ReadWORD", "QMR8642K_AMM_AD_ResetHistoryData", "QMR8642K_AMM_AD_SetChanEnableSts",
-    "QMR8642K_AMM_AD_SetInputRange", "QMR8642K_ClearCNTVal", "QMR8642K_ClearLatchStatus",
-    "QMR8642K_CloseWatchdog", "QMR8642K_ClrEnergyReg", "QMR8642K_DIClrCntOverflow", "QMR8642K_DIClrCntVal",
-    "QMR8642K_DIClrLatchStat", "QMR8642K_DIGetBurnoutStat", "QMR8642K_DIGetCntInitVal",
-    "QMR8642K_DIGetCntOverflow", "QMR8642K_DIGetCntVal", "QMR8642K_DIGetFilterEn", "QMR8642K_DIGetLatchStat",
-    "QMR8642K_DIGetLvWidHi", "QMR8642K_DIGetLvWidLow", "QMR8642K_DIGetMode", "QMR8642K_DIGetReverseStat",
-    "QMR8642K_DIGetStat", "QMR8642K_DISetCntEn", "QMR8642K_DISetCntInitVal", "QMR8642K_DISetFilterEn",
-    "QMR8642K_DISetLvWidHi", "QMR8642K_DISetLvWidLow", "QMR8642K_DISetMode", "QMR8642K_DISetReverseStat",
-    "QMR8642K_DI_GetFilterEnable", "QMR8642K_DI_GetHighLevelTime", "QMR8642K_DI_GetLatchStatus",
-    "QMR8642K_DI_GetLowLevelTime", "QMR8642K_DI_GetMode", "QMR8642K_DI_GetOverflowStatus",
-    "QMR8642K_DI_GetReverseValue", "QMR8642K_DI_GetValue", "QMR8642K_DI_SetFilterEnable",
-    "QMR8642K_DI_SetHighLevelTime", "QMR8642K_DI_SetLatchStatus", "QMR8642K_DI_SetLowLevelTime",
-    "QMR8642K_DI_SetMode", "QMR8642K_DI_SetOverflowStatus", "QMR8642K_DI_SetReverseValue",
-    "QMR8642K_DI_SetValue", "QMR8642K_DOGetDelayHiToLow", "QMR8642K_DOGetDelayLowToHi", "QMR8642K_DOGetMode",
-    "QMR8642K_DOGetMode_Addr", "QMR8642K_DOGetPowerOnStat", "QMR8642K_DOGetPulseAddCount",
-    "QMR8642K_DOGetPulseCount", "QMR8642K_DOGetPulseWidHi", "QMR8642K_DOGetPulseWidLow",
-    "QMR8642K_DOGetSafeStat", "QMR8642K_DOGetStat", "QMR8642K_DOGetStat_Addr", "QMR8642K_DOSetDelayHiToLow",
-    "QMR8642K_DOSetDelayLowToHi", "QMR8642K_DOSetMode", "QMR8642K_DOSetMode_Addr",
-    "QMR8642K_DOSetPowerOnStat", "QMR8642K_DOSetPulseAddCount", "QMR8642K_DOSetPulseCount",
-    "QMR8642K_DOSetPulseWidHi", "QMR8642K_DOSetPulseWidLow", "QMR8642K_DOSetSafeStat", "QMR8642K_DOSetStat",
-    "QMR8642K_DOSetStat_Addr", "QMR8642K_DO_GetHToLDelayTime", "QMR8642K_DO_GetHToLDelayTime_Addr",
-    "QMR8642K_DO_GetHighLevelTime", "QMR8642K_DO_GetHighLevelTime_Addr", "QMR8642K_DO_GetLToHDelayTime",
-    "QMR8642K_DO_GetLToHDelayTime_Addr", "QMR8642K_DO_GetLowLevelTime", "QMR8642K_DO_GetLowLevelTime_Addr",
-    "QMR8642K_DO_GetMode", "QMR8642K_DO_GetPowerOnStatus", "QMR8642K_DO_GetPulseAddCount",
-    "QMR8642K_DO_GetPulseAddCount_Addr", "QMR8642K_DO_GetPulseCount", "QMR8642K_DO_GetPulseCount_Addr",
-    "QMR8642K_DO_GetSafeStatus", "QMR8642K_DO_GetValue_Addr", "QMR8642K_DO_SetHToLDelayTime",
-    "QMR8642K_DO_SetHToLDelayTime_Addr", "QMR8642K_DO_SetHighLevelTime", "QMR8642K_DO_SetHighLevelTime_Addr",
-    "QMR8642K_DO_SetLToHDelayTime", "QMR8642K_DO_SetLToHDelayTime_Addr", "QMR8642K_DO_SetLowLevelTime",
-    "QMR8642K_DO_SetLowLevelTime_Addr", "QMR8642K_DO_SetMode", "QMR8642K_DO_SetPowerOnStatus",
-    "QMR8642K_DO_SetPulseAddCount", "QMR8642K_DO_SetPulseAddCount_Addr", "QMR8642K_DO_SetPulseCount",
-    "QMR8642K_DO_SetPulseCount_Addr", "QMR8642K_DO_SetValue_Addr", "QMR8642K_DisplayData",
-    "QMR8642K_DisplayDataSymbols", "QMR8642K_DisplaySpecialSymbols", "QMR8642K_EnableCNT",
-    "QMR8642K_EnableFilter", "QMR8642K_EnableWatchdog", "QMR8642K_GetADAlarmMode_Addr",
-    "QMR8642K_GetADHighLimitVal_Addr", "QMR8642K_GetADLowLimitVal_Addr", "QMR8642K_GetAlarmPulse",
-    "QMR8642K_GetAlarmSts_Addr", "QMR8642K_GetCJTemp", "QMR8642K_GetCNTDI", "QMR8642K_GetCNTDI_InitValue",
-    "QMR8642K_GetCNTInitValue", "QMR8642K_GetCNTMaxValue", "QMR8642K_GetCNTMinValue", "QMR8642K_GetCNTValue",
-    "QMR8642K_GetChanEnableSts", "QMR8642K_GetCounterAlarmSts", "QMR8642K_GetCounterCurVal",
-    "QMR8642K_GetCounterSts", "QMR8642K_GetDLedMode", "QMR8642K_GetDOPowerOnValue", "QMR8642K_GetDOSafeValue",
-    "QMR8642K_GetDecimalPoint", "QMR8642K_GetDevSafeTime", "QMR8642K_GetDevSafeTime_Addr",
-    "QMR8642K_GetDevSampleRate", "QMR8642K_GetDeviceADStatus", "QMR8642K_GetDeviceDAVal",
-    "QMR8642K_GetDeviceDAVal_Addr", "QMR8642K_GetDeviceDI", "QMR8642K_GetDeviceDI_Addr",
-    "QMR8642K_GetDeviceDO", "QMR8642K_GetDeviceSafeOutENDO", "QMR8642K_GetEnableCNT",
-    "QMR8642K_GetEnergyPerLSB", "QMR8642K_GetEnergyVal", "QMR8642K_GetEnergyVal_GetULONG",
-    "QMR8642K_GetEnvironmentTemp", "QMR8642K_GetEvrmHum", "QMR8642K_GetEvrmTemp", "QMR8642K_GetFreqCurVal",
-    "QMR8642K_GetGroundingAD", "QMR8642K_GetHighLimitVal", "QMR8642K_GetInputRange",
-    "QMR8642K_GetInputRange_Multi", "QMR8642K_GetLEDCounterCH", "QMR8642K_GetLatchStatus", "QMR8642K_GetLed",
-    "QMR8642K_GetLimitAlarmMode", "QMR8642K_GetLowLimitVal", "QMR8642K_GetLowerLimitAlarmEnable",
-    "QMR8642K_GetLowerLimitAlarmVal", "QMR8642K_GetModeAD", "QMR8642K_GetModeAD_Addr",
-    "QMR8642K_GetModeAD_Multi", "QMR8642K_GetModeAD_Multi_Addr", "QMR8642K_GetModeCNT", "QMR8642K_GetModeDI",
-    "QMR8642K_GetOutPutRangeDA", "QMR8642K_GetOutPutRangeDA_Addr", "QMR8642K_GetPowerOnValueDA",
-    "QMR8642K_GetPowerOnValueDA_Addr", "QMR8642K_GetPowerOnValueDO", "QMR8642K_GetSafeValueDA",
-    "QMR8642K_GetSafeValueDA_Addr", "QMR8642K_GetSafeValueDO", "QMR8642K_GetSensorPara",
-    "QMR8642K_GetSingleSensorPara", "QMR8642K_GetSlopeDA", "QMR8642K_GetTestPara",
-    "QMR8642K_GetUpperLimitAlarmEnable", "QMR8642K_GetUpperLimitAlarmVal", "QMR8642K_GetWatchdogStatus",
-    "QMR8642K_GetWatchdogTimeoutVal", "QMR8642K_InitCounterAlarm", "QMR8642K_InitCounterFilter",
-    "QMR8642K_LoadSensorConfigure", "QMR8642K_LowerLimitAlarmEnable", "QMR8642K_ReadData",
-    "QMR8642K_ReadDataSymbols", "QMR8642K_ReadDeviceAD", "QMR8642K_ReadDeviceAD_WORD",
-    "QMR8642K_ReadDeviceAD_WORD_Addr", "QMR8642K_ReadMeasuringValue", "QMR8642K_ReadSensorTemp",
-    "QMR8642K_ReadSpecialSymbols", "QMR8642K_ResetCounter", "QMR8642K_ResetWatchdogStatus",
-    "QMR8642K_SetADAlarmMode_Addr", "QMR8642K_SetADAlarmSts", "QMR8642K_SetADLowLimitVal_Addr",
-    "QMR8642K_SetAdjustTemp", "QMR8642K_SetAlarmPulse", "QMR8642K_SetAlarmSts_Addr", "QMR8642K_SetCJC",
-    "QMR8642K_SetCNTDI", "QMR8642K_SetCNTInitValue", "QMR8642K_SetCNTMaxValue", "QMR8642K_SetCNTMinValue",
-    "QMR8642K_SetCNTValue", "QMR8642K_SetChanEnableSts", "QMR8642K_SetCounterAlarmMode",
-    "QMR8642K_SetCounterDO", "QMR8642K_SetCounterMode", "QMR8642K_SetDLedMode", "QMR8642K_SetDLedValueW",
-    "QMR8642K_SetDOPowerOnValue", "QMR8642K_SetDOSafeValue", "QMR8642K_SetDecimalPoint",
-    "QMR8642K_SetDevSafeTime", "QMR8642K_SetDevSafeTime_Addr", "QMR8642K_SetDevSampleRate",
-    "QMR8642K_SetDeviceADEanble", "QMR8642K_SetDeviceDO", "QMR8642K_SetDeviceSafeOutENDO",
-    "QMR8642K_SetEnergyPerLSB", "QMR8642K_SetGroundingAD", "QMR8642K_SetHighLimitVal",
-    "QMR8642K_SetInputRange", "QMR8642K_SetInputRange_Multi", "QMR8642K_SetLEDCounterCH", "QMR8642K_SetLed",
-    "QMR8642K_SetLimitAlarmMode", "QMR8642K_SetLowLimitVal", "QMR8642K_SetLowerLimitAlarmVal",
-    "QMR8642K_SetModeAD", "QMR8642K_SetModeAD_Addr", "QMR8642K_SetModeAD_Multi",
-    "QMR8642K_SetModeAD_Multi_Addr", "QMR8642K_SetModeCNT", "QMR8642K_SetModeDI", "QMR8642K_SetOutPutRangeDA",
-    "QMR8642K_SetOutPutRangeDA_Addr", "QMR8642K_SetPowerOnValueDA", "QMR8642K_SetPowerOnValueDA_Addr",
-    "QMR8642K_SetPowerOnValueDO", "QMR8642K_SetSafeValueDA", "QMR8642K_SetSafeValueDA_Addr",
-    "QMR8642K_SetSafeValueDO", "QMR8642K_SetSensorSerialNumber", "QMR8642K_SetSlopeDA",
-    "QMR8642K_SetTestPara", "QMR8642K_SetUpperLimitAlarmVal", "QMR8642K_SetWatchdogTimeoutVal",
-    "QMR8642K_StartCounter", "QMR8642K_StartDeviceDI", "QMR8642K_StartLatch", "QMR8642K_StopCounter",
-    "QMR8642K_StopDeviceDI", "QMR8642K_StopLatch", "QMR8642K_TempResetModule",
-    "QMR8642K_UpperLimitAlarmEnable", "QMR8642K_WdgGetMode", "QMR8642K_WdgGetMode_Addr",
-    "QMR8642K_WdgGetTime", "QMR8642K_WdgGetTime_Addr", "QMR8642K_WdgSetMode", "QMR8642K_WdgSetMode_Addr",
-    "QMR8642K_WdgSetTime", "QMR8642K_WdgSetTime_Addr", "QMR8642K_WriteDeviceDA",
-    "QMR8642K_WriteDeviceDA_Addr",
+// The core's own calls (ports, packets, raw frames, raw registers and coils, identity, upload);
+// every other catalogue call is a named per-function call.
+inline const char* const kCoreCalls[] = {
+    "QMR8642K_CRCVerify", "QMR8642K_CreateDevice", "QMR8642K_EnablePacketsGap", "QMR8642K_ForceMultiCoils",
+    "QMR8642K_GetAutoUploadPacket", "QMR8642K_GetCommunicationMode", "QMR8642K_GetDeviceInfo",
+    "QMR8642K_GetDllVersion", "QMR8642K_GetPackage", "QMR8642K_HostIsOK", "QMR8642K_InitAutoUpload",
+    "QMR8642K_InitDevice", "QMR8642K_InitPackageEvent", "QMR8642K_ReadCoils", "QMR8642K_ReadDeviceChar",
+    "QMR8642K_ReadDiscretes", "QMR8642K_ReadInputRegs", "QMR8642K_ReadInputRegsUInt16",
+    "QMR8642K_ReadInputRegsUInt32", "QMR8642K_ReadMultiRegs", "QMR8642K_ReadMultiRegsFloat32",
+    "QMR8642K_ReadMultiRegsUInt16", "QMR8642K_ReadMultiRegsUInt32", "QMR8642K_ReadMultiRegsUInt32_BigEndian",
+    "QMR8642K_RebootDevice", "QMR8642K_RebootDevice_Addr", "QMR8642K_ReleaseAutoUpload", "QMR8642K_ReleaseDevice",
+    "QMR8642K_ResetDevice", "QMR8642K_SetCommunicationMode", "QMR8642K_SetDeviceInfo", "QMR8642K_WriteCoil",
+    "QMR8642K_WriteDeviceChar", "QMR8642K_WriteMultiRegs", "QMR8642K_WriteMultiRegsFloat32",
+    "QMR8642K_WriteMultiRegsUInt16", "QMR8642K_WriteMultiRegsUInt32", "QMR8642K_WriteMultiRegsUInt32_BigEndian",
+    "QMR8642K_WriteOutPutReg", "QMR8642K_WriteReadChar", "QMR8642K_WriteSingleReg",
 };
+
+inline std::vector<std::string> namedCalls() {
+  const std::set<std::string> core(std::begin(kCoreCalls), std::end(kCoreCalls));
+  std::vector<std::string> named;
+  for (const char* name : kCatalogue)
+    if (!core.count(name)) named.emplace_back(name);
+  return named;
+}
 
 }  // namespace callstest

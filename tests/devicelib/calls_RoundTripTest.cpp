@@ -656,7 +656,9 @@ TEST(NamedCalls, EveryCatalogueCallIsExportedAndTheNamedOnesReachTheLine) {
   ASSERT_GE(b.h, 0);
   called().clear();
   for (const auto& f : kFamilies) f.run(b);
-  for (const char* name : kNamedCalls) EXPECT_TRUE(called().count(name)) << name << " never went to the line";
+  const std::vector<std::string> named = namedCalls();
+  EXPECT_EQ(named.size(), 317u);
+  for (const std::string& name : named) EXPECT_TRUE(called().count(name)) << name << " never went to the line";
 }
 
 }  // namespace
