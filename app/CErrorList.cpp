@@ -149,16 +149,7 @@ void CErrorList::OnSaveList() {
 
 QMenu* CErrorList::CreateContextMenu(QWidget* parent) {
   FlushPending();
-  auto* menu = new QMenu(parent);
-  QAction* clear = menu->addAction(QStringLiteral("清空列表"));
-  QAction* save = menu->addAction(QStringLiteral("保存列表"));
-  clear->setData(ID_CLEAR_LIST);
-  save->setData(ID_SAVE_LIST);
-  clear->setEnabled(m_nRows > 0);
-  save->setEnabled(m_nRows > 0);
-  connect(clear, &QAction::triggered, this, &CErrorList::OnClearList);
-  connect(save, &QAction::triggered, this, &CErrorList::OnSaveList);
-  return menu;
+  return NewListMenu(parent, m_nRows > 0, this, [this] { OnClearList(); }, [this] { OnSaveList(); });
 }
 
 void CErrorList::contextMenuEvent(QContextMenuEvent* event) {

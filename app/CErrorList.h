@@ -35,7 +35,6 @@ class CErrorListModel : public CListRowModel {
 class CErrorList : public QTableView, public kiv::MessageTarget {
   Q_OBJECT
  public:
-  enum { ID_CLEAR_LIST = 103, ID_SAVE_LIST = 104 };
 
   explicit CErrorList(CRS485Doc* doc, QWidget* parent = nullptr);
   ~CErrorList() override;

@@ -125,17 +125,9 @@ void CPackageList::OnCopyRow() {
 }
 
 QMenu* CPackageList::CreateContextMenu(QWidget* parent) {
-  auto* menu = new QMenu(parent);
-  QAction* clear = menu->addAction(QStringLiteral("清空列表"));
-  QAction* save = menu->addAction(QStringLiteral("保存列表"));
+  QMenu* menu = NewListMenu(parent, m_nRows > 0, this, [this] { OnClearList(); }, [this] { OnSaveList(); });
   QAction* copy = menu->addAction(QStringLiteral("复制"));
-  clear->setData(ID_CLEAR_LIST);
-  save->setData(ID_SAVE_LIST);
   copy->setData(ID_COPY_ROW);
-  clear->setEnabled(m_nRows > 0);
-  save->setEnabled(m_nRows > 0);
-  connect(clear, &QAction::triggered, this, &CPackageList::OnClearList);
-  connect(save, &QAction::triggered, this, &CPackageList::OnSaveList);
   connect(copy, &QAction::triggered, this, &CPackageList::OnCopyRow);
   return menu;
 }

@@ -21,7 +21,7 @@ class CPackageListModel : public CListRowModel {
 class CPackageList : public QTableView, public kiv::MessageTarget {
   Q_OBJECT
  public:
-  enum { ID_CLEAR_LIST = 103, ID_SAVE_LIST = 104, ID_COPY_ROW = 105 };
+  enum { ID_COPY_ROW = 105 };
   static constexpr COLORREF kReceivedColour = RGB(137, 190, 178);
   static constexpr COLORREF kSentColour = RGB(255, 252, 153);
   static constexpr COLORREF kSelectedColour = RGB(49, 106, 197);

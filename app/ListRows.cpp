@@ -1,6 +1,7 @@
 #include "app/ListRows.h"
 
 #include <QHeaderView>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -76,4 +77,18 @@ void SetUpListView(QTableView* view, QAbstractItemModel* model) {
   view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
   view->horizontalHeader()->setHighlightSections(false);
   view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QMenu* NewListMenu(QWidget* parent, bool hasRows, QObject* context, std::function<void()> onClear,
+                   std::function<void()> onSave) {
+  auto* menu = new QMenu(parent);
+  QAction* clear = menu->addAction(QStringLiteral("清空列表"));
+  QAction* save = menu->addAction(QStringLiteral("保存列表"));
+  clear->setData(ID_CLEAR_LIST);
+  save->setData(ID_SAVE_LIST);
+  clear->setEnabled(hasRows);
+  save->setEnabled(hasRows);
+  QObject::connect(clear, &QAction::triggered, context, std::move(onClear));
+  QObject::connect(save, &QAction::triggered, context, std::move(onSave));
+  return menu;
 }

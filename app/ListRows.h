@@ -4,6 +4,9 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QTableView>
+#include <functional>
+
+class QMenu;
 #include <deque>
 #include <vector>
 
@@ -43,3 +46,11 @@ class CListRowModel : public QAbstractTableModel {
 
 // The look both bottom lists share: whole-row selection, fixed row height, left-aligned header.
 void SetUpListView(QTableView* view, QAbstractItemModel* model);
+
+// Item numbers of the bottom lists' menu.
+enum { ID_CLEAR_LIST = 103, ID_SAVE_LIST = 104 };
+
+// The "清空列表" / "保存列表" menu both bottom lists open with, enabled while
+// the list has rows; the caller owns the menu and may add items of its own.
+QMenu* NewListMenu(QWidget* parent, bool hasRows, QObject* context, std::function<void()> onClear,
+                   std::function<void()> onSave);
