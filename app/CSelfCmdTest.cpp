@@ -156,9 +156,7 @@ void CSelfCmdTest::BuildControls() {
   speedGrid->addWidget(note, 4, 0, 1, 3);
   right->addWidget(speedGroup);
 
-  auto onClick = [this](int id, auto fn) {
-    connect(static_cast<QAbstractButton*>(kiv::item(this, id)), &QAbstractButton::clicked, this, fn);
-  };
+  auto onClick = [this](int id, auto fn) { kiv::onClicked(this, id, fn); };
   onClick(IDC_OPEN, [this] { OnBnClickedOpen(); });
   onClick(IDC_CLOSE, [this] { OnBnClickedClose(); });
   onClick(IDC_HEX_SEND, [this] { SendFrame(); });

@@ -57,9 +57,7 @@ CShellFunctions::CShellFunctions(QWidget* parent) : QDialog(parent) {
   channelRow->addWidget(set);
   root->addWidget(channelGroup);
 
-  auto onClick = [this](int id, auto fn) {
-    connect(static_cast<QPushButton*>(kiv::item(this, id)), &QPushButton::clicked, this, fn);
-  };
+  auto onClick = [this](int id, auto fn) { kiv::onClicked(this, id, fn); };
   onClick(IDC_OPEN, [this] { OnOpenPort(); });
   onClick(IDC_CLOSE, [this] { OnClosePort(); });
   onClick(IDC_SET_CHANNELS, [this] { OnSetChannelCount(); });

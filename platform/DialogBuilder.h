@@ -1,6 +1,7 @@
 #pragma once
 // Controls by number. A dialog's builder gives every numbered control its number, and handlers
 // and tests find it by that number. Typed helpers read and set the usual control kinds.
+#include <QAbstractButton>
 #include <QSize>
 #include <QString>
 
@@ -40,6 +41,12 @@ QWidget* item(QWidget* dlg, int id);
 template <class T>
 T* itemAs(QWidget* dlg, int id) {
   return qobject_cast<T*>(item(dlg, id));
+}
+
+// Connects a click of button `id` of `dlg` to `fn` (a click only, not a programmatic toggle).
+template <class F>
+void onClicked(QWidget* dlg, int id, F fn) {
+  QObject::connect(itemAs<QAbstractButton>(dlg, id), &QAbstractButton::clicked, dlg, std::move(fn));
 }
 
 // Text of line edits, labels, buttons, group boxes, combo boxes (the edit text of an editable one,
