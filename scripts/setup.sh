@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need from Debian's packages, only what is missing.
+# Installs what the build and the tests need from Debian's packages, only what is missing, then proves
+# it: a configure of scripts/probe must find every Qt component and library the build uses.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-charts-dev libgl-dev libudev-dev libgif-dev
+  qt6-base-dev qt6-charts-dev
+  libqt6opengl6-dev      # Qt6Charts needs Qt6OpenGL's CMake files; qt6-base-dev only recommends it
+  libgl-dev libudev-dev libgif-dev
   libgtest-dev libgmock-dev googletest
   fonts-wqy-microhei
   libmodbus-dev          # tests only: an independent Modbus peer
@@ -13,10 +17,18 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "setup: installing ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+if ! cmake -S scripts/probe -B "$probe" >"$probe/log" 2>&1; then
+  grep -A3 'CMake Error' "$probe/log" >&2 || cat "$probe/log" >&2
+  exit 1
+fi
