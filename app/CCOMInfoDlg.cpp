@@ -1,7 +1,7 @@
 #include "app/CCOMInfoDlg.h"
 
 #include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "platform/Dialogs.h"
 
@@ -155,14 +155,8 @@ void CCOMInfoDlg::OnInitDialog() {
   m_cbParity->clear();
   m_cbParity->addItems({QStringLiteral("无校验"), QStringLiteral("偶校验"), QStringLiteral("奇校验")});
   if (d) {
+    d->line() = kiv::LineSettings{};
     d->m_nComPort = m_nComPort;
-    d->m_nBaudIndex = 3;
-    d->m_nDataBitsIndex = 3;
-    d->m_nStopBitsIndex = 0;
-    d->m_nTimeout = 200;
-    d->m_nParityIndex = 0;
-    d->m_nFlowControlIndex = 0;
-    d->m_nPacketGap = 10;
   }
   m_edTimeout->setText(QStringLiteral("200"));
   m_edGap->setText(QStringLiteral("10"));
@@ -216,16 +210,10 @@ void CCOMInfoDlg::ShowPort() {
   SetShowRadio(0);
   if (CQMR8642K_RS485* port = FindPortByCom(m_nComPort)) {
     if (!port->m_DeviceInfoList.empty()) EnableSettings(false);
-    d->m_nBaudIndex = port->m_nBaudIndex;
-    d->m_nDataBitsIndex = port->m_nDataBitsIndex;
-    d->m_nStopBitsIndex = port->m_nStopBitsIndex;
-    d->m_nParityIndex = port->m_nParityIndex;
-    d->m_nFlowControlIndex = port->m_nFlowControlIndex;
-    d->m_nPacketGap = port->m_nPacketGap;
+    d->line() = port->line();
     SelectFromDocument();
     // The edit's change notification copies the time-out into the document too.
     m_edTimeout->setText(QString::number(port->m_nTimeout));
-    d->m_nTimeout = port->m_nTimeout;
     SetShowRadio(port->m_PacketMonitor.m_bShowPackets.load());
     m_edGap->setText(QString::number(port->m_nPacketGap));
   }

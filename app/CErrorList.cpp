@@ -67,6 +67,14 @@ void CErrorList::AddRow(const QString& moduleType, int address, const QString& m
   queueRow(std::move(row), false);
 }
 
+void CErrorList::Add(const QString& model, int address, const QString& text) {
+  auto* record = new SLogRecord;
+  record->nAddress = address;
+  record->strModuleType = model;
+  record->strMessage = text;
+  kiv::sendMessage(this, WM_ADD_LOG_ROW, 0, reinterpret_cast<LPARAM>(record));
+}
+
 void CErrorList::queueRow(SListRow&& row, bool ensureVisible) {
   {
     std::lock_guard<std::mutex> lock(m_pendingLock);

@@ -2,6 +2,7 @@
 // Operation log: the lower-left pane. One row per operation, stamped with the local time, with a
 // failure image on rows that report a failure. AddOperationLog may be called from any thread.
 #include "app/ListRows.h"
+#include "core/OperationLog.h"
 #include "platform/Messages.h"
 
 #include <QIcon>
@@ -32,7 +33,7 @@ class CErrorListModel : public CListRowModel {
   QVariant decoration(const SListRow& row, int column, int role) const override;
 };
 
-class CErrorList : public QTableView, public kiv::MessageTarget {
+class CErrorList : public QTableView, public kiv::MessageTarget, public kiv::IOperationLog {
   Q_OBJECT
  public:
 
@@ -47,6 +48,8 @@ class CErrorList : public QTableView, public kiv::MessageTarget {
   // Adds one row (any thread). The row is stamped now and shown in call order; it is not scrolled
   // into view.
   void AddRow(const QString& moduleType, int address, const QString& message);
+  // The pages' way in (any thread): a worker waits until the UI thread has added the row.
+  void Add(const QString& model, int address, const QString& text) override;
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 
   void OnClearList();

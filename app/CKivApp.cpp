@@ -4,7 +4,7 @@
 #include "app/CCOMInfoDlg.h"
 #include "app/CErrorList.h"
 #include "app/CPackageList.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "app/CRS485Frame.h"
 #include "app/PageFactory.h"
@@ -33,13 +33,6 @@
 
 CKivApp theApp;
 
-// Registers the program's pictures (the resource file lives in a static library).
-static void initResources() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Q_INIT_RESOURCE(kiv);
-}
 
 namespace {
 
@@ -48,20 +41,19 @@ const char kVersionWarning[] =
     "如若仍有问题，请联系我们技术人员，谢谢。";
 const char kDefaultWebSite[] = "https://www.example.com/";
 
-QPixmap* loadBitmap(const char* name) {
-  initResources();
-  auto* pixmap = new QPixmap(QStringLiteral(":/kiv/%1.png").arg(QLatin1String(name)));
-  return pixmap;
-}
 
 }  // namespace
 
-CKivApp::CKivApp() : m_pfnGetDllVersion(&QMR8642K_GetDllVersion) {}
+CKivApp::CKivApp() : m_pfnGetDllVersion(&QMR8642K_GetDllVersion) {
+  // The packet monitors deliver to the document's packet list and stop delivering while it closes.
+  m_Ports.packetSink = [this]() -> kiv::MessageTarget* { return m_pDoc ? m_pDoc->m_pPackageList : nullptr; };
+  m_Ports.closing = [this] { return m_pDoc && m_pDoc->m_bClosing.load(); };
+}
 
 CKivApp::~CKivApp() = default;
 
 bool CKivApp::InitInstance(const QStringList& arguments) {
-  initResources();
+  kiv::InitResources();
   ExitEvent().reset();
   // Profile key -> the application's own settings.
   QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
@@ -124,47 +116,17 @@ bool CKivApp::InitInstance(const QStringList& arguments) {
   return true;
 }
 
-void CKivApp::LoadStateBitmaps() {
-  if (m_hbmSwitchOn) return;
-  if (qApp) {
-    // The background dialogs and pages are drawn on, which the lamps' white must match.
-    const QColor c = QApplication::palette().color(QPalette::Window);
-    m_crButtonFace = RGB(c.red(), c.green(), c.blue());
-  }
-  m_hbmSwitchOn = loadBitmap("switch_on");
-  m_hbmSwitchOff = loadBitmap("switch_off");
-  m_hbmDIOn = ReplaceWhiteWithFace(loadBitmap("di_on"));
-  m_hbmDIOff = ReplaceWhiteWithFace(loadBitmap("di_off"));
-  m_hbmDIUnknown = ReplaceWhiteWithFace(loadBitmap("di_unknown"));
-  m_hbmDOOff = loadBitmap("do_off");
-  m_hbmDOOn = loadBitmap("do_on");
-  m_hbmDOUnknown = loadBitmap("do_unknown");
-  m_hbmAlarmOff = ReplaceWhiteWithFace(loadBitmap("alarm_off"));
-  m_hbmAlarmOn = ReplaceWhiteWithFace(loadBitmap("alarm_on"));
-  m_hbmAlarmUnknown = ReplaceWhiteWithFace(loadBitmap("alarm_unknown"));
+kiv::PageContext CKivApp::PageContext() {
+  kiv::PageContext context;
+  context.ports = &m_Ports;
+  context.log = m_pDoc ? m_pDoc->m_pErrorList : nullptr;
+  context.pictures = this;
+  return context;
 }
 
-void CKivApp::DeleteStateBitmaps() {
-  for (QPixmap** p : {&m_hbmSwitchOn, &m_hbmSwitchOff, &m_hbmDIOn, &m_hbmDIOff, &m_hbmDIUnknown, &m_hbmDOOn,
-                      &m_hbmDOOff, &m_hbmDOUnknown, &m_hbmAlarmOn, &m_hbmAlarmOff, &m_hbmAlarmUnknown}) {
-    delete *p;
-    *p = nullptr;
-  }
-}
-
-QPixmap* CKivApp::ReplaceWhiteWithFace(QPixmap* bitmap) {
-  if (!bitmap || bitmap->isNull()) return bitmap;
-  QImage image = bitmap->toImage().convertToFormat(QImage::Format_ARGB32);
-  const QRgb face = qRgb(GetRValue(m_crButtonFace), GetGValue(m_crButtonFace), GetBValue(m_crButtonFace));
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if (qRed(line[x]) == 255 && qGreen(line[x]) == 255 && qBlue(line[x]) == 255)
-        line[x] = (face & 0x00FFFFFF) | (line[x] & 0xFF000000);
-  }
-  *bitmap = QPixmap::fromImage(image);
-  return bitmap;
-}
+CQMR8642K_RS485* FindPortByCom(int com) { return theApp.m_Ports.Find(com); }
+bool AppendPortObject(CQMR8642K_RS485* port) { return theApp.m_Ports.Append(port); }
+void ClosePortObject(CQMR8642K_RS485* port) { theApp.m_Ports.Close(port); }
 
 int CKivApp::ExitInstance() {
   // Pages, closing flag, ports: the document's close (normally already run by the frame's close).

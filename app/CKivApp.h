@@ -1,6 +1,9 @@
 #pragma once
 // The application object: start-up, the version check, the state bitmaps every page shows, the
 // About box, the data-file viewer command and the exit chain. Owns the list of open ports.
+#include "core/PageContext.h"
+#include "core/PortRegistry.h"
+#include "core/StatePictures.h"
 #include "platform/WinTypes.h"
 
 #include <QList>
@@ -16,7 +19,7 @@ namespace kiv {
 struct SerialPortInfo;
 }
 
-class CKivApp {
+class CKivApp : public kiv::StatePictures {
  public:
   enum {
     ID_APP_ABOUT = 57664,
@@ -48,11 +51,8 @@ class CKivApp {
   void OnAppAbout();
   void OnHistoryData();
 
-  // Loads the state bitmaps once (needs a QApplication); start-up calls it, page tests may too.
-  void LoadStateBitmaps();
-  void DeleteStateBitmaps();
-  // Every pixel whose red, green and blue are all 255 becomes m_crButtonFace.
-  QPixmap* ReplaceWhiteWithFace(QPixmap* bitmap);
+  // What the page host gives every page: the program's ports, its operation log, its pictures.
+  kiv::PageContext PageContext();
 
   // Program folder (without a trailing separator) and the viewer's path in it.
   QString AppDirectory() const;
@@ -62,23 +62,12 @@ class CKivApp {
   // Demo bus description next to the program or in the source tree; empty when none is found.
   static QString DemoBusPath();
 
-  QList<CQMR8642K_RS485*> m_PortList;
+  kiv::PortRegistry m_Ports;
+  QList<CQMR8642K_RS485*>& m_PortList = m_Ports.m_PortList;
   CRS485Doc* m_pDoc = nullptr;
   CRS485Frame* m_pMainWnd = nullptr;
   QString m_pszSavedLocale;
   QStringList m_RecentFiles;
-  QPixmap* m_hbmSwitchOn = nullptr;
-  QPixmap* m_hbmSwitchOff = nullptr;
-  QPixmap* m_hbmDIOn = nullptr;
-  QPixmap* m_hbmDIOff = nullptr;
-  QPixmap* m_hbmDIUnknown = nullptr;
-  QPixmap* m_hbmDOOn = nullptr;
-  QPixmap* m_hbmDOOff = nullptr;
-  QPixmap* m_hbmDOUnknown = nullptr;
-  QPixmap* m_hbmAlarmOn = nullptr;
-  QPixmap* m_hbmAlarmOff = nullptr;
-  QPixmap* m_hbmAlarmUnknown = nullptr;
-  COLORREF m_crButtonFace = RGB(240, 240, 240);
 
   // Seams for tests: the library's version call, and the folder the viewer is looked for in.
   int32_t (*m_pfnGetDllVersion)(int32_t*) = nullptr;
@@ -89,3 +78,8 @@ class CKivApp {
 };
 
 extern CKivApp theApp;
+
+// The program's open ports (theApp.m_Ports).
+CQMR8642K_RS485* FindPortByCom(int com);
+bool AppendPortObject(CQMR8642K_RS485* port);
+void ClosePortObject(CQMR8642K_RS485* port);

@@ -2,7 +2,7 @@
 
 #include "app/CErrorList.h"
 #include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"

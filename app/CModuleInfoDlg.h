@@ -2,7 +2,7 @@
 // "基础操作": identity of one module (port, type, address, baud, firmware, format); changes address,
 // baud and format, and reboots or factory-resets the models that support it.
 
-#include "app/DeviceTypeCodes.h"
+#include "core/DeviceTypeCodes.h"
 #include "devicelib/QMR8642K_32.h"
 
 #include <QDialog>

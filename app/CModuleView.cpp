@@ -3,7 +3,7 @@
 #include "app/CKivApp.h"
 #include "app/CModuleGUIView.h"
 #include "app/CModuleInfoDlg.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "app/CRS485Frame.h"
 #include "devicelib/QMR8642K_32.h"

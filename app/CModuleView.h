@@ -1,7 +1,7 @@
 #pragma once
 // Port and module tree: host root, one node per serial port, one node per module found.
 
-#include "app/DeviceTypeCodes.h"
+#include "core/DeviceTypeCodes.h"
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
 #include "platform/WindowMessages.h"

@@ -1,7 +1,7 @@
 #include "app/CRS485Doc.h"
 
 #include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Frame.h"
 #include "platform/Messages.h"
 #include "platform/WindowMessages.h"

@@ -1,6 +1,8 @@
 #pragma once
 // The one document: the meeting point through which pages, dialogs and threads find the four panes,
 // the selected port and module, the serial settings of the port settings page and the command flags.
+#include "core/LineSettings.h"
+
 #include <QObject>
 #include <atomic>
 
@@ -10,7 +12,7 @@ class CErrorList;
 class CPackageList;
 class QWidget;
 
-class CRS485Doc : public QObject {
+class CRS485Doc : public QObject, public kiv::LineSettings {
   Q_OBJECT
  public:
   enum {
@@ -40,14 +42,6 @@ class CRS485Doc : public QObject {
   CErrorList* m_pErrorList = nullptr;
   CPackageList* m_pPackageList = nullptr;
   int m_bCanDeleteModule = 0;
-  int m_nComPort = 1;
-  int m_nBaudIndex = 3;
-  int m_nDataBitsIndex = 3;
-  int m_nStopBitsIndex = 0;
-  int m_nTimeout = 200;
-  int m_nParityIndex = 0;
-  int m_nFlowControlIndex = 0;
-  int m_nPacketGap = 10;
   int m_bCanSearch = 0;
   int m_bCanInternal = 0;
   std::atomic<int> m_bClosing{0};

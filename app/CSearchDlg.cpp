@@ -5,7 +5,7 @@
 #include "app/CModuleGUIView.h"
 #include "app/CModuleView.h"
 #include "app/CCOMInfoDlg.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Thread.h"
@@ -114,35 +114,17 @@ bool CSearchDlg::OnInitDialog() {
   const int com = m_pDoc->m_nComPort;
   m_nComPort = com;
 
-  if (CQMR8642K_RS485* open = FindPortByCom(com)) {
-    m_pPort = open;  // an open port keeps the settings it was opened with
-  } else {
-    auto* port = new CQMR8642K_RS485;
-    port->m_hDevice = QMR8642K_CreateDevice(com);
-    if (port->m_hDevice == -1) {
-      AddOperationLog(m_pDoc, kModuleTypePort, com, QStringLiteral("打开串口失败"));
-      delete port;
-      UpdateData(false);
-      return false;
-    }
-    if (!QMR8642K_InitDevice(port->m_hDevice, m_pDoc->m_nBaudIndex, m_pDoc->m_nDataBitsIndex + 5,
-                             m_pDoc->m_nStopBitsIndex, m_pDoc->m_nParityIndex, m_pDoc->m_nTimeout,
-                             m_pDoc->m_nFlowControlIndex)) {
-      AddOperationLog(m_pDoc, kModuleTypePort, com, QStringLiteral("初始化串口对象失败"));
-      port->Close();
-      delete port;
-      UpdateData(false);
-      return false;
-    }
-    port->m_nComPort = com;
-    port->m_nBaudIndex = m_pDoc->m_nBaudIndex;
-    port->m_nDataBitsIndex = m_pDoc->m_nDataBitsIndex;
-    port->m_nStopBitsIndex = m_pDoc->m_nStopBitsIndex;
-    port->m_nParityIndex = m_pDoc->m_nParityIndex;
-    port->m_nFlowControlIndex = m_pDoc->m_nFlowControlIndex;
-    port->m_nTimeout = m_pDoc->m_nTimeout;
-    port->m_nPacketGap = m_pDoc->m_nPacketGap;
-    port->m_bBusy = 0;
+  // An open port keeps the settings it was opened with.
+  const auto opened = theApp.m_Ports.OpenOrTakeOver(m_pDoc->line(), kiv::PortRegistry::Reconfigure::Never, false);
+  if (!opened.port) {
+    AddOperationLog(m_pDoc, kModuleTypePort, com,
+                    opened.error == kiv::PortRegistry::OpenError::CreateFailed ? QStringLiteral("打开串口失败")
+                                                                               : QStringLiteral("初始化串口对象失败"));
+    UpdateData(false);
+    return false;
+  }
+  m_pPort = opened.port;
+  if (!opened.wasListed) {
     // Packets are shown only when the port settings page shows this port with packets on.
     int show = 0;
     if (m_pDoc->m_pGUIView) {
@@ -150,16 +132,8 @@ bool CSearchDlg::OnInitDialog() {
           page && page->m_nComPort == com)
         show = page->m_bShowPackets;
     }
-    port->m_PacketMonitor.m_bShowPackets = show;
-    port->ArmPacketEvent(show);
-    QMR8642K_EnablePacketsGap(port->m_hDevice, m_pDoc->m_nPacketGap != 0, m_pDoc->m_nPacketGap);
-    if (!AppendPortObject(port)) {
-      port->Close();
-      delete port;
-      UpdateData(false);
-      return false;
-    }
-    m_pPort = port;
+    m_pPort->m_PacketMonitor.m_bShowPackets = show;
+    m_pPort->ArmPacketEvent(show);
   }
   m_btnSearch->setEnabled(true);
   m_btnCancel->setEnabled(true);
@@ -263,7 +237,7 @@ void CSearchDlg::DestroyWindow() {
   m_pThread = kiv::WaitAndDeleteThread(m_pThread);
   if (!m_pPort) return;
   CQMR8642K_RS485* port = FindPortByCom(m_nComPort);
-  if (port && port == m_pPort && port->m_DeviceInfoList.empty()) ClosePortObject(port);
+  if (port && port == m_pPort) theApp.m_Ports.CloseIfUnused(port);
   m_pPort = nullptr;
   if (m_pDoc && m_pDoc->m_pGUIView && m_pDoc->m_pGUIView->GetPortSettingsPage())
     m_pDoc->m_pGUIView->RefreshPortSettingsPage();

@@ -4,7 +4,7 @@
 #include "app/CKivApp.h"
 #include "app/CMakeCmdByAddr.h"
 #include "app/CMakeCmdByDeviceType.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "app/CmdBuilders.h"
 #include "app/LineSettingsControls.h"
@@ -60,6 +60,7 @@ QByteArray RequestText(const QString& text) { return kiv::WideToOem(text.toUpper
 }  // namespace
 
 CSelfCmdTest::CSelfCmdTest(QWidget* parent) : QDialog(parent) {
+  m_nComPort = 0;  // no port chosen yet
   setWindowTitle(QStringLiteral("手动发送命令"));
   BuildControls();
   OnInitDialog();
@@ -230,48 +231,25 @@ void CSelfCmdTest::Log(const QString& message) { AddOperationLog(m_pDoc, kModule
 
 void CSelfCmdTest::OnBnClickedOpen() {
   if (m_bSharedPort || m_pPort) return;
-  m_nComPort = kiv::comboSelection(kiv::comboItem(this, linebox::IDC_COM)) + 1;
-  m_nBaudIndex = kiv::comboSelection(kiv::comboItem(this, linebox::IDC_BAUD));
-  m_nTimeout = int(kiv::itemInt(this, linebox::IDC_TIMEOUT));
-  m_nParityIndex = kiv::comboSelection(kiv::comboItem(this, linebox::IDC_PARITY));
-  m_nStopBitsIndex = kiv::comboSelection(kiv::comboItem(this, linebox::IDC_STOP_BITS));
-  m_nDataBitsIndex = kiv::comboSelection(kiv::comboItem(this, linebox::IDC_DATA_BITS));
+  // The flow control is not the tester's to change: a listed port keeps its own.
+  const int flow = m_nFlowControlIndex;
+  line() = linebox::Read(this);
+  m_nFlowControlIndex = flow;
+  if (CQMR8642K_RS485* listed = FindPortByCom(m_nComPort)) m_nFlowControlIndex = listed->m_nFlowControlIndex;
+  m_nPacketGap = 1;  // the object tells the gap in force
 
   // A COM number already in the port list is taken over, never opened a second time; its line
   // settings change only while no module relies on them.
-  CQMR8642K_RS485* port = FindPortByCom(m_nComPort);
-  const bool existing = port != nullptr;
-  if (existing && !port->m_DeviceInfoList.empty()) {
-    m_pPort = port;
-    m_bOwnPort = false;
-    EnablePortBoxes(false);
+  const auto opened =
+      theApp.m_Ports.OpenOrTakeOver(line(), kiv::PortRegistry::Reconfigure::IfNoModules, /*keepOnInitFailure=*/true);
+  if (opened.error == kiv::PortRegistry::OpenError::CreateFailed) {
+    Log(QStringLiteral("打开串口失败"));
+    EnablePortBoxes(true);
     return;
   }
-  if (!existing) {
-    port = new CQMR8642K_RS485;
-    port->m_nComPort = m_nComPort;
-    port->m_hDevice = QMR8642K_CreateDevice(m_nComPort);
-    if (port->m_hDevice == -1) {
-      Log(QStringLiteral("打开串口失败"));
-      port->StopMonitor();
-      delete port;
-      EnablePortBoxes(true);
-      return;
-    }
-  }
-  port->m_nBaudIndex = m_nBaudIndex;
-  port->m_nTimeout = m_nTimeout;
-  port->m_nParityIndex = m_nParityIndex;
-  port->m_nStopBitsIndex = m_nStopBitsIndex;
-  port->m_nDataBitsIndex = m_nDataBitsIndex;
-  if (!QMR8642K_InitDevice(port->m_hDevice, m_nBaudIndex, m_nDataBitsIndex + 5, m_nStopBitsIndex, m_nParityIndex,
-                           m_nTimeout, port->m_nFlowControlIndex))
-    kiv::appMessageBox(QStringLiteral("初始化串口出错"));
-  QMR8642K_EnablePacketsGap(port->m_hDevice, 1, 1);
-  port->m_nPacketGap = 1;  // the object tells the gap in force
-  if (!existing) AppendPortObject(port);
-  m_pPort = port;
-  m_bOwnPort = true;
+  if (opened.error == kiv::PortRegistry::OpenError::InitFailed) kiv::appMessageBox(QStringLiteral("初始化串口出错"));
+  m_pPort = opened.port;
+  m_bOwnPort = opened.configured;
   EnablePortBoxes(false);
 }
 
@@ -572,7 +550,7 @@ void CSelfCmdTest::DestroyWindow() {
   // A port the dialog opened goes with it unless a search found modules on it meanwhile.
   if (m_bOwnPort && !m_bSharedPort) {
     CQMR8642K_RS485* port = FindPortByCom(m_nComPort);
-    if (port && port == m_pPort && port->m_DeviceInfoList.empty()) ClosePortObject(port);
+    if (port && port == m_pPort) theApp.m_Ports.CloseIfUnused(port);
   }
   m_pPort = nullptr;
   m_bOwnPort = false;

@@ -1,6 +1,7 @@
 #pragma once
 // "手动发送命令": type a Modbus RTU frame as hex text, send it once or at an interval on the selected
 // port or on a port the dialog opens itself, see the replies; command builders and a speed test.
+#include "core/LineSettings.h"
 #include "app/SpeedTest.h"
 #include "platform/Event.h"
 #include "platform/Messages.h"
@@ -23,7 +24,7 @@ namespace kiv {
 class WorkerThread;
 }
 
-class CSelfCmdTest : public QDialog, public kiv::MessageTarget {
+class CSelfCmdTest : public QDialog, public kiv::MessageTarget, public kiv::LineSettings {
   Q_OBJECT
  public:
   enum {
@@ -108,13 +109,6 @@ class CSelfCmdTest : public QDialog, public kiv::MessageTarget {
   CQMR8642K_RS485* m_pPort = nullptr;
   bool m_bSharedPort = false;
   bool m_bOwnPort = false;  // the dialog opened (or took over) a port without modules
-  int m_nComPort = 0;
-  int m_nBaudIndex = 3;
-  int m_nDataBitsIndex = 3;
-  int m_nStopBitsIndex = 0;
-  int m_nParityIndex = 0;
-  int m_nTimeout = 200;
-  int m_nFlowControlIndex = 0;
   int m_nCmdSource = 0;
   std::atomic<int> m_bTimedSend{0};
   std::atomic<int> m_bSpeedTest{0};

@@ -2,7 +2,7 @@
 
 #include "app/CErrorList.h"
 #include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "app/LineSettingsControls.h"
 #include "devicelib/QMR8642K_32.h"
@@ -29,6 +29,7 @@ constexpr int kSettingBoxes[] = {linebox::IDC_COM,       CShellFunctions::IDC_AD
 }  // namespace
 
 CShellFunctions::CShellFunctions(QWidget* parent) : QDialog(parent) {
+  m_nComPort = 0;  // no port chosen yet
   setWindowTitle(QStringLiteral("内部工厂功能"));
   auto* root = new QVBoxLayout(this);
   auto* portGroup = new QGroupBox(QStringLiteral("串口设置"), this);
@@ -105,46 +106,22 @@ void CShellFunctions::EnableSettings(bool enable) {
 
 void CShellFunctions::OnOpenPort() {
   if (m_bPortBusy || m_pPort) return;
-  const int com = kiv::comboSelection(kiv::comboItem(this, linebox::IDC_COM)) + 1;
-  const int baud = kiv::comboSelection(kiv::comboItem(this, linebox::IDC_BAUD));
-  const int timeout = int(kiv::itemInt(this, linebox::IDC_TIMEOUT));
-  const int parity = kiv::comboSelection(kiv::comboItem(this, linebox::IDC_PARITY));
-  const int stop = kiv::comboSelection(kiv::comboItem(this, linebox::IDC_STOP_BITS));
-  const int data = kiv::comboSelection(kiv::comboItem(this, linebox::IDC_DATA_BITS));
-  const int flow = kiv::comboSelection(kiv::comboItem(this, linebox::IDC_FLOW));
+  kiv::LineSettings line = linebox::Read(this);
+  line.m_nPacketGap = 1;  // the object tells the gap in force
 
   // A COM number already in the port list is taken over, never opened a second time; its line
   // settings change only while no module relies on them.
-  CQMR8642K_RS485* port = FindPortByCom(com);
-  const bool existing = port != nullptr;
-  const bool reconfigure = !existing || port->m_DeviceInfoList.empty();
-  if (!existing) {
-    port = new CQMR8642K_RS485;
-    port->m_nComPort = com;
-    port->m_hDevice = QMR8642K_CreateDevice(com);
-    if (port->m_hDevice == -1) {
-      AddOperationLog(m_pDoc, QStringLiteral("串口"), com, QStringLiteral("打开串口失败"));
-      port->StopMonitor();
-      delete port;
-      EnableSettings(true);
-      return;
-    }
+  const auto opened =
+      theApp.m_Ports.OpenOrTakeOver(line, kiv::PortRegistry::Reconfigure::IfNoModules, /*keepOnInitFailure=*/true);
+  if (opened.error == kiv::PortRegistry::OpenError::CreateFailed) {
+    AddOperationLog(m_pDoc, QStringLiteral("串口"), line.m_nComPort, QStringLiteral("打开串口失败"));
+    EnableSettings(true);
+    return;
   }
-  if (reconfigure) {
-    port->m_nBaudIndex = baud;
-    port->m_nTimeout = timeout;
-    port->m_nParityIndex = parity;
-    port->m_nStopBitsIndex = stop;
-    port->m_nDataBitsIndex = data;
-    port->m_nFlowControlIndex = flow;
-    if (!QMR8642K_InitDevice(port->m_hDevice, baud, data + 5, stop, parity, timeout, flow))
-      kiv::appMessageBox(QStringLiteral("初始化串口出错"));
-    QMR8642K_EnablePacketsGap(port->m_hDevice, 1, 1);
-    port->m_nPacketGap = 1;  // the object tells the gap in force
-  }
-  if (!existing) AppendPortObject(port);
+  if (opened.error == kiv::PortRegistry::OpenError::InitFailed) kiv::appMessageBox(QStringLiteral("初始化串口出错"));
+  CQMR8642K_RS485* port = opened.port;
   m_pPort = port;
-  m_bOwnPort = reconfigure;
+  m_bOwnPort = opened.configured;
   EnableSettings(false);
   kiv::enableItem(this, IDC_CHANNELS, true);
   kiv::enableItem(this, IDC_SET_CHANNELS, true);
@@ -206,7 +183,7 @@ void CShellFunctions::DestroyWindow() {
   m_bDestroyed = true;
   if (m_bOwnPort && !m_bPortBusy) {
     CQMR8642K_RS485* port = FindPortByCom(m_nComPort);
-    if (port && port == m_pPort && port->m_DeviceInfoList.empty()) ClosePortObject(port);
+    if (port && port == m_pPort) theApp.m_Ports.CloseIfUnused(port);
   }
   m_pPort = nullptr;
 }

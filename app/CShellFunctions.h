@@ -1,12 +1,13 @@
 #pragma once
 // "内部工厂功能": opens a serial port with settings of its own and writes the channel count of one
 // module (holding register 8331).
+#include "core/LineSettings.h"
 #include <QDialog>
 
 class CQMR8642K_RS485;
 class CRS485Doc;
 
-class CShellFunctions : public QDialog {
+class CShellFunctions : public QDialog, public kiv::LineSettings {
   Q_OBJECT
  public:
   enum {
@@ -33,13 +34,6 @@ class CShellFunctions : public QDialog {
   // Closes a port the dialog opened that has no module; runs once, however the dialog ends.
   void DestroyWindow();
 
-  int m_nComPort = 0;
-  int m_nBaudIndex = 3;
-  int m_nDataBitsIndex = 3;
-  int m_nStopBitsIndex = 0;
-  int m_nParityIndex = 0;
-  int m_nTimeout = 200;
-  int m_nFlowControlIndex = 0;
   int m_nAddress = 0;
   CQMR8642K_RS485* m_pPort = nullptr;
   int m_bPortBusy = 0;

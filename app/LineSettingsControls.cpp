@@ -69,4 +69,16 @@ void Show(QWidget* dlg, int com, int baud, int dataBits, int stopBits, int parit
   kiv::setItemText(dlg, IDC_TIMEOUT, QString::number(timeout));
 }
 
+kiv::LineSettings Read(QWidget* dlg) {
+  kiv::LineSettings line;
+  line.m_nComPort = kiv::comboSelection(kiv::comboItem(dlg, IDC_COM)) + 1;
+  line.m_nBaudIndex = kiv::comboSelection(kiv::comboItem(dlg, IDC_BAUD));
+  line.m_nDataBitsIndex = kiv::comboSelection(kiv::comboItem(dlg, IDC_DATA_BITS));
+  line.m_nStopBitsIndex = kiv::comboSelection(kiv::comboItem(dlg, IDC_STOP_BITS));
+  line.m_nParityIndex = kiv::comboSelection(kiv::comboItem(dlg, IDC_PARITY));
+  line.m_nFlowControlIndex = kiv::comboSelection(kiv::comboItem(dlg, IDC_FLOW));
+  line.m_nTimeout = int(kiv::itemInt(dlg, IDC_TIMEOUT));
+  return line;
+}
+
 }  // namespace linebox

@@ -1,6 +1,8 @@
 #pragma once
 // Port boxes shared by the command tester and the factory functions dialog: COM number, baud
 // rate, data bits, stop bits, parity, flow control and reply time-out, numbered alike in both.
+#include "core/LineSettings.h"
+
 #include <QStringList>
 
 class QGroupBox;
@@ -24,4 +26,6 @@ void Build(QGroupBox* group);
 void Fill(QWidget* dlg, int baudCount);
 // Selects COM n (index n - 1, 0 selects COM1) and the indices, shows the time-out as decimal.
 void Show(QWidget* dlg, int com, int baud, int dataBits, int stopBits, int parity, int flow, int timeout);
+// What the boxes show, as line settings (the packet gap keeps its default).
+kiv::LineSettings Read(QWidget* dlg);
 }  // namespace linebox

@@ -14,7 +14,8 @@ function(kiv_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   # Where the sources and the built programs are (the simulator, the viewer, bus files).
   target_compile_definitions(${name} PRIVATE KIV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                             KIV_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+                                             KIV_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                                             KIV_TEST_SCREEN_DIR="${CMAKE_BINARY_DIR}/screens")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
@@ -31,13 +32,4 @@ function(kiv_add_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_LIBS})
-endfunction()
-
-# kiv_link_present(TARGET lib...): links each named library whose target exists by now.
-function(kiv_link_present target)
-  foreach(lib IN LISTS ARGN)
-    if(TARGET ${lib})
-      target_link_libraries(${target} PUBLIC ${lib})
-    endif()
-  endforeach()
 endfunction()

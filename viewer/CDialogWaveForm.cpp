@@ -1,8 +1,8 @@
 #include "viewer/CDialogWaveForm.h"
 
-#include "pages/base/CColorCustom.h"
-#include "pages/base/Colors.h"
-#include "pages/base/WaveSnapshot.h"
+#include "widgets/CColorCustom.h"
+#include "widgets/Colors.h"
+#include "widgets/WaveSnapshot.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"

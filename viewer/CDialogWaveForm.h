@@ -2,7 +2,7 @@
 // Tabulist's waveform window: one line per channel of the current page (x = row within the page),
 // with a show check box and a colour box per channel above the chart and a snapshot button.
 // Values are copied into fixed buffers allocated once, and the lines are redrawn from them.
-#include "pages/base/WaveColors.h"
+#include "widgets/WaveColors.h"
 #include "platform/WinTypes.h"
 
 #include <QString>

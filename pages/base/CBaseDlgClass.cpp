@@ -1,9 +1,10 @@
 #include "pages/base/CBaseDlgClass.h"
 
-#include "app/CErrorList.h"
-#include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
-#include "app/CRS485Doc.h"
+#include "core/CQMR8642K_RS485.h"
+#include "core/OperationLog.h"
+#include "core/PageRows.h"
+#include "core/PortRegistry.h"
+#include "core/StatePictures.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
 
@@ -85,7 +86,14 @@ bool CBaseDlgClass::DestroyWindow() {
 
 void CBaseDlgClass::CreateControls(unsigned) {}
 
+void CBaseDlgClass::SetContext(const kiv::PageContext& context, const kiv::pages::PageRow* row) {
+  m_Context = context;
+  m_pRow = row;
+  if (row && m_strModel.isEmpty()) m_strModel = QString::fromUtf8(row->model);
+}
+
 bool CBaseDlgClass::OnInitDialog() {
+  FindPort();
   m_ToolTip.Create(this);
   m_ToolTip.Activate(true);
   for (int id : kWatchdogControlIds)
@@ -94,20 +102,22 @@ bool CBaseDlgClass::OnInitDialog() {
 }
 
 CQMR8642K_RS485* CBaseDlgClass::FindPort() {
-  m_pPort = FindPortByCom(m_nComPort);
+  m_pPort = m_Context.ports ? m_Context.ports->Find(m_nComPort) : nullptr;
   return m_pPort;
 }
 
-void CBaseDlgClass::SendOperationLog(QString strMessage) {
-  CRS485Doc* doc = theApp.m_pDoc;
-  CErrorList* log = doc ? doc->m_pErrorList : nullptr;
-  if (!log) return;  // no log window (shutdown, tests without a frame): nothing to deliver
-  auto* record = new SLogRecord;
-  record->nComPort = m_nComPort;
-  record->nAddress = m_nAddress;
-  record->strModuleType = m_strModel;
-  record->strMessage = std::move(strMessage);
-  kiv::sendMessage(log, WM_ADD_LOG_ROW, 0, reinterpret_cast<LPARAM>(record));
+int32_t CBaseDlgClass::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
+
+void CBaseDlgClass::Log(const QString& text) const {
+  if (m_Context.log) m_Context.log->Add(m_strModel, m_nAddress, text);
+}
+
+kiv::StatePictures& CBaseDlgClass::Pictures() const {
+  // Pages made without a context share one set, kept to the end of the program.
+  static kiv::StatePictures* const fallback = new kiv::StatePictures;
+  kiv::StatePictures& pictures = m_Context.pictures ? *m_Context.pictures : *fallback;
+  pictures.LoadStateBitmaps();
+  return pictures;
 }
 
 LRESULT CBaseDlgClass::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {

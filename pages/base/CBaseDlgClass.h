@@ -8,11 +8,17 @@
 
 #include <cstdint>
 
+#include "core/PageContext.h"
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
 class CQMR8642K_RS485;
-class CRS485Doc;
+namespace kiv {
+class StatePictures;
+namespace pages {
+struct PageRow;
+}
+}  // namespace kiv
 
 // The page's tooltip control: which controls carry which text, and whether it is active.
 class CToolTipCtrl {
@@ -43,6 +49,11 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   CBaseDlgClass();
   ~CBaseDlgClass() override;
 
+  // Given by the page's maker before Create: the ports, log, pictures and clock, and the factory row.
+  void SetContext(const kiv::PageContext& context, const kiv::pages::PageRow* row = nullptr);
+  const kiv::PageContext& Context() const { return m_Context; }
+  const kiv::pages::PageRow* Row() const { return m_pRow; }
+
   // Makes the page's window from its template inside parent: CreateControls(nIDTemplate), then
   // OnInitDialog(). The page stays hidden until the host shows it.
   bool Create(unsigned nIDTemplate, QWidget* parent);
@@ -52,9 +63,17 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   bool IsWindowCreated() const { return m_bCreated; }
   unsigned GetTemplateId() const { return m_nIDTemplate; }
 
-  // Reports one row to the operation log (COM number, address, model, text). Any thread; the
-  // caller blocks until the UI thread has added the row.
-  void SendOperationLog(QString strMessage);
+  // Reports one row to the operation log (model, address, text). Any thread; the caller blocks
+  // until the UI thread has added the row. Nothing happens without a log.
+  void Log(const QString& text) const;
+  void SendOperationLog(QString strMessage) { Log(strMessage); }
+
+  // The page's port (found in OnInitDialog) and its device handle; -1 without a port, so a device
+  // call made without one fails like any failed call and its failure text is logged.
+  CQMR8642K_RS485* Port() const { return m_pPort; }
+  int32_t Handle() const;
+  // The state pictures of the context (loaded on first use).
+  kiv::StatePictures& Pictures() const;
 
   // Message map; pages that handle private messages override it and fall back to this one.
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
@@ -65,36 +84,26 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   int m_nAddress = 0;               // module address 0..255
   int m_nComPort = 0;               // COM number of the page's port
   QString m_strModel;               // model text, e.g. "QMR-3425D"
-  CQMR8642K_RS485* m_pPort = nullptr;  // not owned; found in OnInitDialog of the derived page
+  CQMR8642K_RS485* m_pPort = nullptr;  // not owned; found in OnInitDialog
   CToolTipCtrl m_ToolTip;
 
  protected:
   // Builds the numbered controls of the dialog template (the page's builder). Base: nothing.
   virtual void CreateControls(unsigned nIDTemplate);
-  // Base: tooltip with the watchdog explanation on the watchdog controls present. Derived pages
-  // call it first, then find their port with FindPort().
+  // Base: finds the page's port, then the tooltip with the watchdog explanation on the watchdog
+  // controls present. Derived pages call it first.
   virtual bool OnInitDialog();
   virtual void OnOK() {}      // Enter never closes a page
   virtual void OnCancel() {}  // Esc never hides a page
-  // The port object of m_nComPort, or null; stores it in m_pPort.
+  // The port object of m_nComPort in the context's registry, or null; stores it in m_pPort.
   CQMR8642K_RS485* FindPort();
 
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  kiv::PageContext m_Context;
+  const kiv::pages::PageRow* m_pRow = nullptr;
   unsigned m_nIDTemplate = 0;
   bool m_bCreated = false;
   bool m_bBusy = false;
 };
-
-// Page libraries define the creator the factory row names (see app/PageFactory.h):
-//   KIV_PAGE_CREATOR(CQMR3425)              -> new CQMR3425(nComPort, nAddress)
-//   KIV_PAGE_CREATOR_WITH_CODE(CQMR3574)    -> new CQMR3574(nComPort, nAddress, code)
-#define KIV_PAGE_CREATOR(Class)                                                   \
-  CBaseDlgClass* kivCreatePage_##Class(int nComPort, int nAddress, uint32_t) {   \
-    return new Class(nComPort, nAddress);                                         \
-  }
-#define KIV_PAGE_CREATOR_WITH_CODE(Class)                                            \
-  CBaseDlgClass* kivCreatePage_##Class(int nComPort, int nAddress, uint32_t code) { \
-    return new Class(nComPort, nAddress, code);                                      \
-  }

@@ -2,7 +2,7 @@
 // Tab control base: background colour, draw mode, the strips around the tab row, and (in its own
 // drawing modes) painting through virtual hooks.
 
-#include "pages/base/Colors.h"
+#include "widgets/Colors.h"
 
 #include <QIcon>
 #include <QTabBar>

@@ -1,8 +1,7 @@
 #include "pages/base/CCalibratel_AI.h"
 
-#include "app/CErrorList.h"
-#include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/PortRegistry.h"
+#include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -116,7 +115,6 @@ CCalibratel_AI::CCalibratel_AI(CQMR8642K_RS485* pPort, int nAddress, const SCali
   connect(channel, &QComboBox::activated, this, &CCalibratel_AI::OnCbnSelchangeChannel);
 
   // Initialisation.
-  m_pDoc = theApp.m_pDoc;
   for (const SCalibrationRange& r : m_Ranges) kiv::addComboItem(range, r.strName);
   kiv::setComboSelection(range, 0);
   if (!m_Ranges.empty())
@@ -145,7 +143,7 @@ void CCalibratel_AI::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void CCalibratel_AI::log(const QString& text) const { AddOperationLog(m_pDoc, m_strModel, m_nAddress, text); }
+void CCalibratel_AI::log(const QString& text) const { kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text); }
 
 int32_t CCalibratel_AI::handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 class CQMR8642K_RS485;
-class CRS485Doc;
 namespace kiv {
 class WorkerThread;
 }
@@ -82,7 +81,6 @@ class CCalibratel_AI : public QDialog {
   int m_nAddress;
   QString m_strModel;
   std::vector<SCalibrationRange> m_Ranges;
-  CRS485Doc* m_pDoc = nullptr;
   int m_nChannelCount = kChannelCount;
   int m_nChannel = 0;  // 0..7, or 255 for all
   uint8_t m_byFullHi = 0, m_byFullLo = 0;

@@ -1,8 +1,7 @@
 #include "pages/base/CCalibratel_Energy.h"
 
-#include "app/CErrorList.h"
-#include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/PortRegistry.h"
+#include "core/CQMR8642K_RS485.h"
 #include "pages/base/CCalibratel_AI.h"
 #include "platform/DialogBuilder.h"
 
@@ -50,7 +49,6 @@ CCalibratel_Energy::CCalibratel_Energy(CQMR8642K_RS485* pPort, int nAddress, con
       m_pPort(pPort),
       m_nAddress(nAddress),
       m_strModel(strModel),
-      m_pDoc(theApp.m_pDoc),
       m_StepFrame{calibration::kStart, uint8_t(nAddress), 0x08, 0xCF, 0x01, 0x00, 0x00, calibration::kEnd} {
   setWindowTitle(QStringLiteral("电量模块校准"));
 
@@ -90,7 +88,7 @@ CCalibratel_Energy::CCalibratel_Energy(CQMR8642K_RS485* pPort, int nAddress, con
   kiv::setItemText(this, IDC_CURRENT_FULL_SHARE, QStringLiteral("0"));
 }
 
-void CCalibratel_Energy::log(const QString& text) const { AddOperationLog(m_pDoc, m_strModel, m_nAddress, text); }
+void CCalibratel_Energy::log(const QString& text) const { kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text); }
 
 int32_t CCalibratel_Energy::handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 class CQMR8642K_RS485;
-class CRS485Doc;
 
 class CCalibratel_Energy : public QDialog {
   Q_OBJECT
@@ -46,7 +45,6 @@ class CCalibratel_Energy : public QDialog {
   CQMR8642K_RS485* m_pPort;
   int m_nAddress;
   QString m_strModel;
-  CRS485Doc* m_pDoc;
   std::vector<uint8_t> m_StepFrame;  // A5 addr 08 CF 01 <step> 00 24
 
  private:

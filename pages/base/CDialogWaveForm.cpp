@@ -1,10 +1,10 @@
 #include "pages/base/CDialogWaveForm.h"
 
 #include "pages/base/AnalogRange.h"
-#include "pages/base/CColorCustom.h"
+#include "widgets/CColorCustom.h"
 #include "pages/base/ChannelParams.h"
-#include "pages/base/Colors.h"
-#include "pages/base/WaveSnapshot.h"
+#include "widgets/Colors.h"
+#include "widgets/WaveSnapshot.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"

@@ -3,7 +3,7 @@
 // window of the newest 150 samples, with show check boxes, colour boxes and a snapshot button.
 // Workers append samples (buffers are locked); the UI thread redraws.
 #include "pages/base/CBaseDlgClass.h"
-#include "pages/base/WaveColors.h"
+#include "widgets/WaveColors.h"
 #include "platform/WinTypes.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // Edit control with its own text and background colours, or a transparent background.
 
-#include "pages/base/Colors.h"
+#include "widgets/Colors.h"
 
 #include <QLineEdit>
 

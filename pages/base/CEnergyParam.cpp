@@ -1,8 +1,7 @@
 #include "pages/base/CEnergyParam.h"
 
-#include "app/CErrorList.h"
-#include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/PortRegistry.h"
+#include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "platform/DialogBuilder.h"
 
@@ -64,7 +63,6 @@ CEnergyParam::CEnergyParam(uint32_t nDeviceType, CQMR8642K_RS485* pPort, const Q
 }
 
 void CEnergyParam::OnInitDialog() {
-  m_pDoc = theApp.m_pDoc;
   if (!m_pRange) return;
   for (const Field& f : kFields) kiv::setItemText(this, f.edit, QString::number((*m_pRange).*(f.value)));
   kiv::setComboSelection(kiv::comboItem(this, IDC_RESOLUTION), m_pRange->wResolution);
@@ -91,7 +89,7 @@ void CEnergyParam::OnBnClickedSet() {
     if (QMR8642K_WriteMultiRegs(h, m_nAddress, f.reg, 1, bytes)) {
       (*m_pRange).*(f.value) = v;
     } else {
-      AddOperationLog(m_pDoc, m_strModel, m_nAddress, QString::fromUtf8(f.failure));
+      kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, QString::fromUtf8(f.failure));
       kiv::setItemText(this, f.edit, QString::number((*m_pRange).*(f.value)));
     }
   }

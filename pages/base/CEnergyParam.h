@@ -7,7 +7,6 @@
 #include <cstdint>
 
 class CQMR8642K_RS485;
-class CRS485Doc;
 
 // The page's range record (16-bit values in this order).
 struct SEnergyRange {
@@ -45,5 +44,4 @@ class CEnergyParam : public QDialog {
   QString m_strModel;
   int m_nAddress;
   SEnergyRange* m_pRange;
-  CRS485Doc* m_pDoc = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "pages/base/CHarmonic.h"
 
-#include "app/CKivApp.h"
 #include "pages/base/CHarmonicFrame.h"
 
 #include <QResizeEvent>
@@ -9,7 +8,6 @@ CHarmonic::CHarmonic(CQMR8642K_RS485* pPort, int nAddress, const QString& strMod
     : QDialog(parent), m_pPort(pPort), m_nAddress(nAddress) {
   setWindowTitle(QStringLiteral("电流谐波"));
   resize(1000, 620);
-  m_pDoc = theApp.m_pDoc;
   m_pFrame = new CHarmonicFrame(pPort, nAddress, strModel, this);
   m_pFrame->setGeometry(rect());
   m_pFrame->OnCreateClient();

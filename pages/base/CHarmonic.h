@@ -6,7 +6,6 @@
 
 class CHarmonicFrame;
 class CQMR8642K_RS485;
-class CRS485Doc;
 
 class CHarmonic : public QDialog {
   Q_OBJECT
@@ -24,7 +23,6 @@ class CHarmonic : public QDialog {
 
   CQMR8642K_RS485* m_pPort;
   int m_nAddress;
-  CRS485Doc* m_pDoc = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,7 +1,6 @@
 #include "pages/base/CHarmonicFrame.h"
 
-#include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CHarmonicListView.h"
 #include "pages/base/CHarmonicMeterRead.h"
@@ -15,7 +14,7 @@
 #include <QSplitter>
 
 CHarmonicFrame::CHarmonicFrame(CQMR8642K_RS485* pPort, int nAddress, const QString& strModel, QWidget* parent)
-    : QWidget(parent), m_pPort(pPort), m_nAddress(nAddress), m_strModel(strModel), m_pDoc(theApp.m_pDoc) {}
+    : QWidget(parent), m_pPort(pPort), m_nAddress(nAddress), m_strModel(strModel) {}
 
 CHarmonicFrame::~CHarmonicFrame() {
   // Normally stopped by OnDestroy. A pass still running may be inside its synchronous send to this
@@ -57,7 +56,7 @@ LRESULT CHarmonicFrame::OnViewAttach(WPARAM wParam, LPARAM lParam) {
   if (auto* tree = qobject_cast<CHarmonicTreeView*>(view)) {
     if (lParam == 0) {
       m_pTreeView = tree;
-      tree->SetDevice(m_pPort, m_nAddress, m_strModel, m_pDoc);
+      tree->SetDevice(m_pPort, m_nAddress, m_strModel);
     } else if (m_pForm) {
       m_pForm->EnableStart(true);  // the pass has ended
     }

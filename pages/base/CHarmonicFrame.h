@@ -10,7 +10,6 @@ class CHarmonicListView;
 class CHarmonicMeterRead;
 class CHarmonicTreeView;
 class CQMR8642K_RS485;
-class CRS485Doc;
 class QSplitter;
 namespace kiv {
 class WorkerThread;
@@ -44,7 +43,6 @@ class CHarmonicFrame : public QWidget, public kiv::MessageTarget {
   CQMR8642K_RS485* m_pPort;
   int m_nAddress;
   QString m_strModel;
-  CRS485Doc* m_pDoc;
   CHarmonicTreeView* m_pTreeView = nullptr;
   CHarmonicListView* m_pListView = nullptr;
   CHarmonicMeterRead* m_pForm = nullptr;

@@ -1,7 +1,7 @@
 #include "pages/base/CHarmonicTreeView.h"
 
-#include "app/CErrorList.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/PortRegistry.h"
+#include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "platform/WindowMessages.h"
 
@@ -46,11 +46,10 @@ CHarmonicTreeView::CHarmonicTreeView(QWidget* parent) : QTreeWidget(parent) {
   connect(this, &QTreeWidget::itemChanged, this, &CHarmonicTreeView::OnItemChanged);
 }
 
-void CHarmonicTreeView::SetDevice(CQMR8642K_RS485* pPort, int nAddress, const QString& strModel, CRS485Doc* pDoc) {
+void CHarmonicTreeView::SetDevice(CQMR8642K_RS485* pPort, int nAddress, const QString& strModel) {
   m_pPort = pPort;
   m_nAddress = nAddress;
   m_strModel = strModel;
-  m_pDoc = pDoc;
 }
 
 void CHarmonicTreeView::OnInitialUpdate(kiv::MessageTarget* pFrame) {
@@ -144,7 +143,7 @@ unsigned CHarmonicTreeView::ReadingPass(const std::vector<std::vector<SItem>>& g
       const int reg = RegisterOf(item.strText);
       uint16_t& slot = m_Values[item.nSlot];
       const bool ok = reg >= 0 && QMR8642K_ReadInputRegsUInt16(h, m_nAddress, reg, 1, &slot) != 0;
-      if (!ok) AddOperationLog(m_pDoc, m_strModel, m_nAddress, QStringLiteral("读取") + item.strText + QStringLiteral("失败"));
+      if (!ok) kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, QStringLiteral("读取") + item.strText + QStringLiteral("失败"));
       kiv::sendMessage(m_pFrame, WM_PAGE_SHOW_DATA, reinterpret_cast<WPARAM>(&item.strText),
                        ok ? reinterpret_cast<LPARAM>(&slot) : 0);
       if (!m_bRunning) return 0;

@@ -11,7 +11,6 @@
 #include <vector>
 
 class CQMR8642K_RS485;
-class CRS485Doc;
 
 class CHarmonicTreeView : public QTreeWidget {
   Q_OBJECT
@@ -33,7 +32,7 @@ class CHarmonicTreeView : public QTreeWidget {
 
   // Builds the groups and reports the view to the frame (WM_VIEW_ATTACH, lParam 0).
   void OnInitialUpdate(kiv::MessageTarget* pFrame);
-  void SetDevice(CQMR8642K_RS485* pPort, int nAddress, const QString& strModel, CRS485Doc* pDoc);
+  void SetDevice(CQMR8642K_RS485* pPort, int nAddress, const QString& strModel);
 
   // The input register of an item text ("A压" ... "C流" by its 1st and 4th characters; 10 characters:
   // distortion, 11 or 12: harmonic of the order at the 6th character); -1 when none.
@@ -51,7 +50,6 @@ class CHarmonicTreeView : public QTreeWidget {
   CQMR8642K_RS485* m_pPort = nullptr;
   int m_nAddress = 0;
   QString m_strModel;
-  CRS485Doc* m_pDoc = nullptr;
   uint16_t m_Values[kSlots] = {};
   kiv::MessageTarget* m_pFrame = nullptr;
 

@@ -1,7 +1,7 @@
 #pragma once
 // List header painted with a vertical gradient, its own titles and a per-column alignment.
 
-#include "pages/base/Colors.h"
+#include "widgets/Colors.h"
 
 #include <QHeaderView>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // colours, a settable row height, and the gradient header CHeaderCtrlCl.
 
 #include "pages/base/CHeaderCtrlCl.h"
-#include "pages/base/Colors.h"
+#include "widgets/Colors.h"
 #include "platform/ReportList.h"
 
 #include <QList>

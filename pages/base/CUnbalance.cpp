@@ -1,8 +1,7 @@
 #include "pages/base/CUnbalance.h"
 
-#include "app/CErrorList.h"
-#include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/PortRegistry.h"
+#include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Thread.h"
@@ -25,7 +24,7 @@ constexpr const char* kLabels[CUnbalance::kValues] = {"电压负不平衡度", "
 }  // namespace
 
 CUnbalance::CUnbalance(CQMR8642K_RS485* pPort, int nAddress, const QString& strModel, QWidget* parent)
-    : QDialog(parent), m_pPort(pPort), m_nAddress(nAddress), m_strModel(strModel), m_pDoc(theApp.m_pDoc) {
+    : QDialog(parent), m_pPort(pPort), m_nAddress(nAddress), m_strModel(strModel) {
   setWindowTitle(QStringLiteral("不平衡度"));
   // Template 438.
   auto* grid = new QGridLayout(this);
@@ -80,7 +79,7 @@ unsigned CUnbalance::PollThread() {
       if (ok) m_wValues[i] = v;
       m_bFailed[i] = !ok;
       if (!ok)
-        AddOperationLog(m_pDoc, m_strModel, m_nAddress,
+        kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress,
                         QStringLiteral("读取") + QString::fromUtf8(kLabels[i]) + QStringLiteral("失败"));
       if (i + 1 < kValues) std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
     }

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 class CQMR8642K_RS485;
-class CRS485Doc;
 namespace kiv {
 class WorkerThread;
 }
@@ -46,7 +45,6 @@ class CUnbalance : public QDialog, public kiv::MessageTarget {
   CQMR8642K_RS485* m_pPort;
   int m_nAddress;
   QString m_strModel;
-  CRS485Doc* m_pDoc;
   std::atomic<int> m_bRunning{0};
   kiv::WorkerThread* m_pThread = nullptr;
   uint16_t m_wValues[kValues] = {};

@@ -1,9 +1,8 @@
 #include "pages/dio_older/COlderDOPage.h"
 
-#include "app/CErrorList.h"
-#include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
-#include "app/CRS485Doc.h"
+#include "core/OperationLog.h"
+#include "core/StatePictures.h"
+#include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/dio_older/StateImages.h"
 #include "platform/DialogBuilder.h"
@@ -44,12 +43,8 @@ COlderDOPage::COlderDOPage(const SOlderDOModel& model, int nComPort, int nAddres
 
 COlderDOPage::~COlderDOPage() = default;
 
-int32_t COlderDOPage::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
-
-void COlderDOPage::Log(const QString& text) const { AddOperationLog(m_pDoc, m_strModel, m_nAddress, text); }
-
 void COlderDOPage::Log(const QString& moduleType, const QString& text) const {
-  AddOperationLog(m_pDoc, moduleType, m_nAddress, text);
+  if (Context().log) Context().log->Add(moduleType, m_nAddress, text);
 }
 
 // ---- template ----
@@ -102,7 +97,7 @@ void COlderDOPage::CreateControls(unsigned) {
       auto* sw = kiv::makeControl<QPushButton>(m_Model.switchIds[ch], outputs);
       sw->setFixedSize(kiv::dluX(f, 30), rowH - 2);
       sw->setFocusPolicy(Qt::TabFocus);
-      SetButtonImage(sw, theApp.m_hbmDOUnknown);
+      SetButtonImage(sw, Pictures().m_hbmDOUnknown);
       grid->addWidget(sw, row, 4);
       grid->setRowMinimumHeight(row, rowH);
       connect(sw, &QPushButton::clicked, this, [this, ch] { ToggleChannel(ch); });
@@ -190,7 +185,6 @@ void COlderDOPage::CreateControls(unsigned) {
 
 bool COlderDOPage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
-  m_pDoc = theApp.m_pDoc;
   if (!FindPort()) return false;
   const int n = m_Model.channels;
   ReadIdentity();
@@ -236,11 +230,11 @@ int COlderDOPage::WriteOutputs(const uint8_t* states) {
 void COlderDOPage::ShowChannel(int ch) {
   auto* sw = kiv::itemAs<QPushButton>(this, m_Model.switchIds[ch]);
   if (!m_bStatesKnown) {  // not yet read: grey, no state
-    SetButtonImage(sw, theApp.m_hbmDOUnknown);
+    SetButtonImage(sw, Pictures().m_hbmDOUnknown);
     kiv::setItemText(this, m_Model.stateIds[ch], QString());
     return;
   }
-  SetButtonImage(sw, m_States[ch] ? theApp.m_hbmDOOn : theApp.m_hbmDOOff);
+  SetButtonImage(sw, m_States[ch] ? Pictures().m_hbmDOOn : Pictures().m_hbmDOOff);
   kiv::setItemText(this, m_Model.stateIds[ch], QString::number(m_States[ch]));
 }
 

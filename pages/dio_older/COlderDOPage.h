@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdint>
 
-class CRS485Doc;
 
 class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   Q_OBJECT
@@ -58,14 +57,12 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   virtual int WriteOutputs(const uint8_t* states);     // all outputs at once
   virtual void AfterWatchdogStopped() {}
 
-  void Log(const QString& text) const;
+  using CBaseDlgClass::Log;
   void Log(const QString& moduleType, const QString& text) const;
   bool ResetWatchdog();  // reset, then up to ten status reads; false when the reset failed
   void ShowChannel(int ch);
-  int32_t Handle() const;
 
   const kiv::dio::SOlderDOModel& m_Model;
-  CRS485Doc* m_pDoc = nullptr;
   std::array<uint8_t, kiv::dio::kMaxOutputs> m_States{};
   bool m_bStatesKnown = false;  // outputs read at least once
   int32_t m_nWatchdogStatus = 0;

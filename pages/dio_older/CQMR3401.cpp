@@ -11,4 +11,3 @@ void CQMR3401::ReadIdentity() {
     kiv::setItemText(this, kiv::dio::ids::kCaption, QStringLiteral("QMR-3401D0(16路隔离集电极开路输出)"));
 }
 
-KIV_PAGE_CREATOR(CQMR3401)

@@ -1,9 +1,7 @@
 #include "pages/dio_older/CQMR3425.h"
 
-#include "app/CErrorList.h"
-#include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
-#include "app/CRS485Doc.h"
+#include "core/StatePictures.h"
+#include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "pages/dio_older/StateImages.h"
@@ -149,7 +147,6 @@ void CQMR3425::CreateControls(unsigned) {
 
 bool CQMR3425::OnInitDialog() {
   // The page base's tooltip set-up is not used on this page.
-  m_pDoc = theApp.m_pDoc;
   if (!FindPort()) return false;
   const int32_t h = m_pPort->m_hDevice;
   for (int i = 0; i < kChannels; ++i) {
@@ -179,14 +176,13 @@ bool CQMR3425::OnInitDialog() {
     } else if (IsLatchMode(code)) {
       QMR8642K_StartLatch(h, m_nAddress, i);
     }
-    SetButtonImage(kiv::itemAs<QPushButton>(this, kLampIds[i]), theApp.m_hbmDIUnknown);
+    SetButtonImage(kiv::itemAs<QPushButton>(this, kLampIds[i]), Pictures().m_hbmDIUnknown);
   }
   return true;
 }
 
 void CQMR3425::SetDescription(int ch, int code) { kiv::setItemText(this, kDescriptionIds[ch], DiModeText(code)); }
 
-void CQMR3425::Log(const QString& text) { AddOperationLog(m_pDoc, m_strModel, m_nAddress, text); }
 
 void CQMR3425::ApplyModeControls(int mode, int ch) {
   QLineEdit* value = Edit(this, kValueIds[ch]);
@@ -350,7 +346,7 @@ LRESULT CQMR3425::OnPageRefresh(WPARAM, LPARAM) {
       case kModeInput:
         kiv::setItemText(this, kValueIds[ch], m_InputStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
         SetButtonImage(kiv::itemAs<QPushButton>(this, kLampIds[ch]),
-                       m_InputStates[ch] == 1 ? theApp.m_hbmDIOn : theApp.m_hbmDIOff);
+                       m_InputStates[ch] == 1 ? Pictures().m_hbmDIOn : Pictures().m_hbmDIOff);
         break;
       case kModeLatchRising:
         kiv::setItemText(this, kValueIds[ch], m_RisingLatch[ch] ? QStringLiteral("上升沿") : QStringLiteral("无锁存"));
@@ -382,4 +378,3 @@ bool CQMR3425::DestroyWindow() {
   return CBaseDlgClass::DestroyWindow();
 }
 
-KIV_PAGE_CREATOR(CQMR3425)

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 class CDIFunctions;
-class CRS485Doc;
 namespace kiv {
 class WorkerThread;
 }
@@ -75,11 +74,9 @@ class CQMR3425 : public CBaseDlgClass {
   void ApplyModeControls(int mode, int ch);
   void ShowStoredCount(int ch);
   void SetDescription(int ch, int code);
-  void Log(const QString& text);
   unsigned ReadThreadProc(ReadJob job);
   bool Closing() const { return m_bClosing.load() != 0; }
 
-  CRS485Doc* m_pDoc = nullptr;
   std::array<int32_t, kChannels> m_nModeCode{};
   std::array<int32_t, kChannels> m_bCountingStarted{};
   std::array<int32_t, kChannels> m_nStoredCount{};

@@ -36,4 +36,3 @@ int CQMR3876::WriteOutputs(const uint8_t* states) {
 
 void CQMR3876::AfterWatchdogStopped() { ResetWatchdog(); }
 
-KIV_PAGE_CREATOR(CQMR3876)

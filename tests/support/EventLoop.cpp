@@ -50,6 +50,23 @@ bool grabToPng(QWidget* widget, const QString& path) {
   return widget->grab().save(path, "PNG");
 }
 
+QString screenDir() {
+  static const QString dir = [] {
+    QString d = qEnvironmentVariable("KIV_SCREEN_DIR");
+    if (d.isEmpty()) d = QDir::temp().filePath(QStringLiteral("kiv-screens"));
+    QDir().mkpath(d);
+    return d;
+  }();
+  return dir;
+}
+
+QString screenFile(const QString& name) { return QDir(screenDir()).filePath(name); }
+
+QString processTempDir() {
+  static const TempDir dir;
+  return dir.path();
+}
+
 TempDir::TempDir() {
   QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kiv-test-XXXXXX"));
   dir.setAutoRemove(false);

@@ -21,6 +21,14 @@ void processEvents();
 // Renders the widget offscreen into a PNG (for looking at a screen); true when written.
 bool grabToPng(QWidget* widget, const QString& path);
 
+// The one folder for pictures tests save to look at: $KIV_SCREEN_DIR (the build's screens/ folder by
+// default), made on first use; screenFile names a file in it.
+QString screenDir();
+QString screenFile(const QString& name);
+
+// A folder that lives as long as the test program and is removed when it exits.
+QString processTempDir();
+
 // A fresh empty folder for the test's files, removed with the object.
 class TempDir {
  public:

@@ -257,8 +257,7 @@ TEST_F(ViewTest, ClosingWhileIndexingEndsPromptly) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// Pictures of the window with a file loaded (both tabs), for looking at; written to KIV_SCREEN_DIR
-// when that is set.
+// Pictures of the window with a file loaded (both tabs), for looking at.
 TEST_F(ViewTest, PicturesOfBothTabs) {
   const QString big = dir.file(QStringLiteral("COM3_1_QMR-3425D.csv"));
   {
@@ -273,7 +272,7 @@ TEST_F(ViewTest, PicturesOfBothTabs) {
   hook.answerPath(file);
   view->OnBnClickedBrowse();
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !view->engine().isBusy() && text(V::IDC_PAGE_LABEL) == "1/3"; }));
-  const QString out = qEnvironmentVariable("KIV_SCREEN_DIR", dir.path());
+  const QString out = kiv::test::screenDir();
   QWidget* frame = app->m_pMainWnd;
   ASSERT_TRUE(kiv::test::grabToPng(frame, QDir(out).filePath("tabulist_table.png")));
   view->tab()->setCurrentIndex(1);
@@ -299,9 +298,10 @@ TEST_F(ViewTest, FileErrorsComeAsMessageBoxes) {
     if (!c.bytes.isEmpty()) fixture::DataFileWriter(path).raw(c.bytes);
     kiv::DialogHook hook;
     view->OpenDataFile(path);
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return !view->engine().isBusy() && hook.count() > 0; }, 10000));
+    // Idle again: Browse comes back enabled after the box (a queued call), so wait for that itself.
+    ASSERT_TRUE(kiv::test::waitUntil(
+        [&] { return !view->engine().isBusy() && hook.count() > 0 && enabled(V::IDC_BROWSE); }, 10000));
     EXPECT_TRUE(hook.messages().front().contains(QString::fromUtf8(c.box))) << hook.messages().front().toStdString();
     EXPECT_EQ(hook.requests().front().flags & 0xF, kiv::MB_OK);
-    EXPECT_TRUE(enabled(V::IDC_BROWSE));  // idle again
   }
 }

@@ -2,8 +2,8 @@
 // snapshots.
 #include "viewer/CDialogWaveForm.h"
 
-#include "pages/base/CColorCustom.h"
-#include "pages/base/Colors.h"
+#include "widgets/CColorCustom.h"
+#include "widgets/Colors.h"
 
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
@@ -187,8 +187,7 @@ TEST_F(WaveFormTest, ColourDialogChangesBoxAndLineOnlyOnOk) {
 
 // The colour dialog as a channel's colour box opens it (the picture is kept for looking at).
 TEST_F(WaveFormTest, ColourDialogFromTheWindowShowsTheChannelColour) {
-  const QString dir = QDir::temp().filePath("kiv-screens");
-  QDir().mkpath(dir);
+  const QString dir = kiv::test::screenDir();
   bool ran = false;
   CColorCustom::s_modalRunner = [&](CColorCustom& dlg) {
     ran = true;

@@ -2,7 +2,7 @@
 #include "app/CErrorList.h"
 #include "app/CKivApp.h"
 #include "app/CModuleGUIView.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "app/PageFactory.h"
 #include "pages/base/CBaseDlgClass.h"
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 using namespace kiv::pages;
 
@@ -30,7 +31,7 @@ namespace {
 uint32_t SimplePageCode(int n) {
   const auto table = PageTable();
   for (auto it = table.rbegin(); it != table.rend(); ++it)
-    if (!it->create && it->box == PageBox::None && n-- == 0) return it->code;
+    if (!CreatorOf(*it) && it->box == PageBox::None && n-- == 0) return it->code;
   return n == 0 ? 0x3425 : 0x3116;
 }
 const uint32_t kCodeA = SimplePageCode(0);
@@ -187,7 +188,7 @@ TEST_F(PageHost, PortNodeShowsThePortSettingsPageAtTheOrigin) {
   EXPECT_FALSE(module->isVisible());
   EXPECT_EQ(Show(0, 3, 0), settings);
   EXPECT_EQ(m_host->m_PageList.size(), 2);
-  EXPECT_TRUE(kiv::test::grabToPng(m_host, qEnvironmentVariable("KIV_BIN_DIR", ".") + "/port_settings_page.png"));
+  EXPECT_TRUE(kiv::test::grabToPng(m_host, kiv::test::screenFile("port_settings_page.png")));
 }
 
 TEST_F(PageHost, PagesGoWithTheirPortOrTheDocument) {
@@ -343,8 +344,29 @@ TEST_F(PageHost, EveryFactoryRowMakesItsPage) {
 
   // One screen of a placeholder page, to look at.
   QWidget* page = Show(1, 1, kCodeA);
-  EXPECT_TRUE(kiv::test::grabToPng(m_host, qEnvironmentVariable("KIV_BIN_DIR", ".") + "/placeholder_page.png"));
+  EXPECT_TRUE(kiv::test::grabToPng(m_host, kiv::test::screenFile("placeholder_page.png")));
   (void)page;
+}
+
+}  // namespace
+
+namespace {
+
+// Every creator a family lists has its row, marked built; every row marked built has its creator.
+TEST(PageFactoryJoin, CreatorsAndRowsMatchBothWays) {
+  std::set<std::string> listed;
+  for (const PageCreatorTable& table : FamilyCreatorTables())
+    for (const PageCreatorEntry& entry : table) {
+      SCOPED_TRACE(entry.className);
+      EXPECT_TRUE(listed.insert(entry.className).second) << "listed twice";
+      const PageRow* row = FindPageRowByClass(entry.className);
+      ASSERT_NE(row, nullptr) << "a creator without a row";
+      EXPECT_TRUE(row->built) << "its row is not marked built";
+    }
+  for (const PageRow& row : PageTable()) {
+    SCOPED_TRACE(row.className);
+    EXPECT_EQ(CreatorOf(row) != nullptr, row.built);
+  }
 }
 
 }  // namespace

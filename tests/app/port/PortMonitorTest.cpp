@@ -1,7 +1,7 @@
 // Port object against the simulator: packet monitor off and on, batches, closing while frames flow.
 #include "app/CKivApp.h"
 #include "app/CPackageList.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "devicelib/QMR8642K_32.h"
 #include "tests/support/EventLoop.h"

@@ -1,7 +1,7 @@
 // Port settings page: start values, baud time-outs, data/stop-bit rules, gap warning, locking.
 #include "app/CCOMInfoDlg.h"
 #include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "tests/support/DialogHook.h"
 #include "tests/support/EventLoop.h"

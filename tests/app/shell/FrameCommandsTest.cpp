@@ -2,7 +2,7 @@
 // printing the current view (to a PDF file) and the print preview.
 #include "app/CKivApp.h"
 #include "app/CModuleView.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "app/CRS485Frame.h"
 #include "app/ViewPrinting.h"
@@ -198,9 +198,7 @@ TEST_F(FrameCommandsTest, PrintPreviewPaintsThePage) {
     if (!preview) return;
     shown = true;
     kiv::test::processEvents();
-    const QString dir = qEnvironmentVariable("KIV_BIN_DIR", QDir::tempPath()) + QStringLiteral("/screens");
-    QDir().mkpath(dir);
-    kiv::test::grabToPng(preview, dir + QStringLiteral("/walk-10-print-preview.png"));
+    kiv::test::grabToPng(preview, kiv::test::screenFile(QStringLiteral("walk-10-print-preview.png")));
     preview->reject();
   });
   frame->Action(CRS485Frame::ID_FILE_PRINT_PREVIEW)->trigger();

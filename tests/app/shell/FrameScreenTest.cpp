@@ -1,11 +1,11 @@
 // The frame with the demo bus: a port opened as the search opens it, its modules in the tree, log and
-// packet rows; saved as a PNG for looking at (KIV_BIN_DIR/screens/kiv-frame.png).
+// packet rows; saved as a PNG for looking at (screens/kiv-frame.png in the build folder).
 #include "app/CAboutDlg.h"
 #include "app/CErrorList.h"
 #include "app/CKivApp.h"
 #include "app/CModuleView.h"
 #include "app/CPackageList.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "app/CRS485Frame.h"
 #include "devicelib/QMR8642K_32.h"
@@ -58,14 +58,12 @@ TEST(FrameScreen, DemoBusIsOneMorePortAndTheFrameReadsWell) {
   theApp.m_pMainWnd->resize(1280, 800);
   kiv::test::processEvents();
 
-  const QString dir = qEnvironmentVariable("KIV_BIN_DIR", QDir::tempPath()) + QStringLiteral("/screens");
-  QDir().mkpath(dir);
-  EXPECT_TRUE(kiv::test::grabToPng(theApp.m_pMainWnd, dir + QStringLiteral("/kiv-frame.png")));
+  EXPECT_TRUE(kiv::test::grabToPng(theApp.m_pMainWnd, kiv::test::screenFile(QStringLiteral("kiv-frame.png"))));
   {
     CAboutDlg about(theApp.m_pMainWnd);
     about.show();
     kiv::test::processEvents();
-    EXPECT_TRUE(kiv::test::grabToPng(&about, dir + QStringLiteral("/kiv-about.png")));
+    EXPECT_TRUE(kiv::test::grabToPng(&about, kiv::test::screenFile(QStringLiteral("kiv-about.png"))));
   }
   theApp.m_pMainWnd->close();
   theApp.ExitInstance();

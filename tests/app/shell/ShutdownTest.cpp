@@ -1,7 +1,7 @@
 // Closing the program: pages first, then the closing flag, then every port disarmed and released.
 #include "app/CKivApp.h"
 #include "app/CModuleGUIView.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "app/CRS485Frame.h"
 #include "devicelib/QMR8642K_32.h"

@@ -1,5 +1,5 @@
 // A user's first session with the demo bus, step by step, saved as PNGs for looking at
-// (KIV_BIN_DIR/screens/walk-*.png): port page, search with its progress, module nodes and pages,
+// (screens/walk-*.png in the build folder): port page, search with its progress, module nodes and pages,
 // module information, delete; the frame at 1280x800 and 1920x1080. Checks what a user would
 // see break: texts cut, controls outside their window, panes without room.
 #include "app/CAboutDlg.h"
@@ -10,7 +10,7 @@
 #include "app/CModuleInfoDlg.h"
 #include "app/CModuleView.h"
 #include "app/CPackageList.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "app/CRS485Frame.h"
 #include "app/CSearchDlg.h"
@@ -35,9 +35,7 @@
 namespace {
 
 QString screenPath(const QString& name) {
-  const QString dir = qEnvironmentVariable("KIV_BIN_DIR", QDir::tempPath()) + QStringLiteral("/screens");
-  QDir().mkpath(dir);
-  return dir + QStringLiteral("/walk-") + name + QStringLiteral(".png");
+  return kiv::test::screenFile(QStringLiteral("walk-") + name + QStringLiteral(".png"));
 }
 
 // Every visible label and button of a window shows its whole text and lies inside the window.

@@ -1,5 +1,5 @@
 // Renders the tester, the login and the factory dialog offscreen (for looking at them); the
-// pictures go to $KIV_SCREEN_DIR or the temp folder.
+// pictures go to the screens folder of the build.
 #include "tests/app/tester/TesterFixture.h"
 
 #include "app/CLogin.h"
@@ -16,10 +16,7 @@ namespace {
 using namespace tester_test;
 
 QString ScreenPath(const char* name) {
-  const QString dir = qEnvironmentVariableIsSet("KIV_SCREEN_DIR") ? qEnvironmentVariable("KIV_SCREEN_DIR")
-                                                                  : QDir::temp().filePath(QStringLiteral("kiv-tester-screens"));
-  QDir().mkpath(dir);
-  return QDir(dir).filePath(QLatin1String(name));
+  return kiv::test::screenFile(QLatin1String(name));
 }
 
 class ScreensTest : public TesterTest {};

@@ -3,7 +3,7 @@
 // in-process under a COM number, and a recorder of every frame the host puts on that bus.
 #include "app/CErrorList.h"
 #include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"

@@ -1,4 +1,4 @@
-#include "app/DeviceTypeCodes.h"
+#include "core/DeviceTypeCodes.h"
 
 #include <gtest/gtest.h>
 

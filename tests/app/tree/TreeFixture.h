@@ -4,7 +4,7 @@
 #include "app/CKivApp.h"
 #include "app/CModuleGUIView.h"
 #include "app/CModuleView.h"
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "devicelib/QMR8642K_32.h"
 #include "platform/SerialPorts.h"
@@ -33,12 +33,7 @@ struct SimModuleSpec {
 // Simulated buses live at fixed paths COMn.ini of one folder per test run, and the port list is
 // seeded to give each path its number, so a test names the COM numbers it wants.
 inline QString BusPath(int com) {
-  static const QString dir = [] {
-    const QString d = QDir::temp().filePath(QStringLiteral("kiv-tree-tests-%1").arg(QCoreApplication::applicationPid()));
-    QDir().mkpath(d);
-    return d;
-  }();
-  return QDir(dir).filePath(QStringLiteral("COM%1.ini").arg(com));
+  return QDir(kiv::test::processTempDir()).filePath(QStringLiteral("COM%1.ini").arg(com));
 }
 
 inline void SeedPortList() {

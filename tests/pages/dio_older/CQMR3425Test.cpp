@@ -83,7 +83,7 @@ TEST_F(DiPage, InitialModesSelectTheirRowsAndControls) {
     EXPECT_EQ(kiv::isItemEnabled(p, P::kClearIds[ch]), c.clearEnabled);
     EXPECT_EQ(kiv::isItemEnabled(p, P::kInitValueIds[ch]), c.initEnabled);
     EXPECT_EQ(kiv::isItemEnabled(p, P::kSetInitIds[ch]), c.initEnabled);
-    EXPECT_EQ(Lamp(p, ch), theApp.m_hbmDIUnknown);
+    EXPECT_EQ(Lamp(p, ch), m_pictures.m_hbmDIUnknown);
     EXPECT_EQ(Writable(p, P::kValueIds[ch]), c.row == 1 || c.row == 2);  // a stopped counter takes a value
   }
   EXPECT_EQ(Text(p, P::kValueIds[1]), "41");         // the count read at start
@@ -155,11 +155,11 @@ TEST_F(DiPage, ReadCycleShowsStatesLatchesAndStartedCounts) {
   EXPECT_EQ(Text(p, P::kReadButtonId), "停止读取");
   EXPECT_TRUE(WaitForRefresh(p, [&] { return Text(p, P::kValueIds[2]) == "3"; }));
   EXPECT_EQ(Text(p, P::kValueIds[0]), "开");
-  EXPECT_EQ(Lamp(p, 0), theApp.m_hbmDIOn);
+  EXPECT_EQ(Lamp(p, 0), m_pictures.m_hbmDIOn);
   EXPECT_EQ(Text(p, P::kValueIds[1]), "关");
-  EXPECT_EQ(Lamp(p, 1), theApp.m_hbmDIOff);
+  EXPECT_EQ(Lamp(p, 1), m_pictures.m_hbmDIOff);
   EXPECT_EQ(Text(p, P::kValueIds[3]), "上升沿");
-  EXPECT_EQ(Lamp(p, 3), theApp.m_hbmDIUnknown);  // not a plain input: the grey lamp stays
+  EXPECT_EQ(Lamp(p, 3), m_pictures.m_hbmDIUnknown);  // not a plain input: the grey lamp stays
   EXPECT_EQ(Text(p, P::kValueIds[4]), "无锁存");
   EXPECT_EQ(Text(p, P::kValueIds[5]), "12");  // the count of the start, not a live one
 
@@ -171,7 +171,7 @@ TEST_F(DiPage, ReadCycleShowsStatesLatchesAndStartedCounts) {
   EXPECT_TRUE(WaitForRefresh(p, [&] {
     return Text(p, P::kValueIds[2]) == "5" && Text(p, P::kValueIds[0]) == "关" && Text(p, P::kValueIds[3]) == "无锁存";
   }));
-  EXPECT_EQ(Lamp(p, 0), theApp.m_hbmDIOff);
+  EXPECT_EQ(Lamp(p, 0), m_pictures.m_hbmDIOff);
 
   ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
   EXPECT_FALSE(p->IsReading());
@@ -188,11 +188,10 @@ TEST_F(DiPage, FailedReadsAreLoggedAndTheCycleGoesOn) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("获取锁存状态失败") >= 2; }, 5000));
   EXPECT_GE(LogCount("获取数字量失败"), 1);
   EXPECT_GE(LogCount("获取计数值失败"), 1);
-  m_log->FlushPending();
-  for (int row = 0; row < m_log->RowCount(); ++row) {
-    EXPECT_TRUE(m_log->IsFailureRow(row));
-    EXPECT_EQ(m_log->ItemText(row, 1), "QMR-3425D");
-    EXPECT_EQ(m_log->ItemText(row, 2), "1");
+  for (const auto& row : m_log.Rows()) {
+    EXPECT_TRUE(row.text.contains(QStringLiteral("失败")));  // shown with the failure image
+    EXPECT_EQ(row.model, "QMR-3425D");
+    EXPECT_EQ(row.address, 1);
   }
   SetSilent(addr::kDI, false);
   SetInput(0, true);

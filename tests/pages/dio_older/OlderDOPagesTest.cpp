@@ -50,16 +50,10 @@ class DoPages : public OlderDio {
   }
   // The frames the host sent while act ran.
   std::vector<std::vector<uint8_t>> SentFrames(const std::function<void()>& act) {
-    kiv::Event recorded(false, false);
-    QMR8642K_InitPackageEvent(m_port->m_hDevice, recorded.fd());
+    SimulatedPort::SentFrames();  // what came before is not act's
     act();
     std::vector<std::vector<uint8_t>> sent;
-    SPackageRecord records[100];
-    int32_t n = 0;
-    while (QMR8642K_GetPackage(m_port->m_hDevice, &n, records) > 0)
-      for (int i = 0; i < n; ++i)
-        if (records[i].nDirection == 0) sent.emplace_back(records[i].data, records[i].data + records[i].nLength);
-    QMR8642K_InitPackageEvent(m_port->m_hDevice, -1);
+    for (const QByteArray& f : SimulatedPort::SentFrames()) sent.emplace_back(f.begin(), f.end());
     return sent;
   }
   static QString Text(QWidget* p, int id) { return kiv::itemText(p, id); }
@@ -85,7 +79,7 @@ TEST_F(DoPages, OpeningShowsOutputsValueSetsAndWatchdogDefaults) {
     for (int ch = 0; ch < m.channels; ++ch) {
       const bool on = ch == 0 || ch == 2;
       EXPECT_EQ(Text(p, p->Model().stateIds[ch]), on ? "1" : "0") << ch;
-      EXPECT_EQ(Image(p, ch), on ? theApp.m_hbmDOOn : theApp.m_hbmDOOff) << ch;
+      EXPECT_EQ(Image(p, ch), on ? m_pictures.m_hbmDOOn : m_pictures.m_hbmDOOff) << ch;
     }
     EXPECT_EQ(Text(p, ids::kSafeInput), Hex(m, 0x5));
     EXPECT_EQ(Text(p, ids::kPowerOnInput), Hex(m, 0x5));
@@ -109,7 +103,7 @@ TEST_F(DoPages, AClickSwitchesOneOutputByWritingThemAll) {
     const auto frames = SentFrames([&] { ASSERT_TRUE(kiv::test::click(p, p->Model().switchIds[last])); });
     EXPECT_EQ(Value(m.address, bDoState, last), 1u);
     EXPECT_EQ(Value(m.address, bDoState, 1), 1u);
-    EXPECT_EQ(Image(p, last), theApp.m_hbmDOOn);
+    EXPECT_EQ(Image(p, last), m_pictures.m_hbmDOOn);
     EXPECT_EQ(Text(p, p->Model().stateIds[last]), "1");
     EXPECT_EQ(Text(p, ids::kSafeInput), Hex(m, 2u | 1u << last));
     // The DY relays are switched at their coils from 0x10 (write-multiple-coils), the others by the named call.
@@ -119,13 +113,13 @@ TEST_F(DoPages, AClickSwitchesOneOutputByWritingThemAll) {
     EXPECT_EQ(atRelayCoils, m.address == addr::k3876DY);
     ASSERT_TRUE(kiv::test::click(p, p->Model().switchIds[last]));
     EXPECT_EQ(Value(m.address, bDoState, last), 0u);
-    EXPECT_EQ(Image(p, last), theApp.m_hbmDOOff);
+    EXPECT_EQ(Image(p, last), m_pictures.m_hbmDOOff);
 
     // A failed write logs and leaves the output as it was.
     SetSilent(m.address, true);
     ASSERT_TRUE(kiv::test::click(p, p->Model().switchIds[0]));
     EXPECT_EQ(p->ChannelState(0), 0);
-    EXPECT_EQ(Image(p, 0), theApp.m_hbmDOOff);
+    EXPECT_EQ(Image(p, 0), m_pictures.m_hbmDOOff);
     EXPECT_EQ(LogModel("设置开关量DO失败"), m.model);
     SetSilent(m.address, false);
     ClearLog();
@@ -211,8 +205,8 @@ TEST_F(DoPages, WatchdogEnableTripAndResetAsTheModuleReports) {
     EXPECT_EQ(p->WatchdogStatus(), 1);
     EXPECT_EQ(Text(p, ids::kStatus), "1");
     EXPECT_EQ(LogCount(QString::fromUtf8(kHostLostText)), 1);
-    EXPECT_EQ(Image(p, 0), theApp.m_hbmDOOn);   // re-read: safe values
-    EXPECT_EQ(Image(p, 2), theApp.m_hbmDOOff);
+    EXPECT_EQ(Image(p, 0), m_pictures.m_hbmDOOn);   // re-read: safe values
+    EXPECT_EQ(Image(p, 2), m_pictures.m_hbmDOOff);
     EXPECT_EQ(Text(p, ids::kSafeInput), Hex(m, 0x3));
     p->OnTimer(kStatusTimer);
     EXPECT_EQ(LogCount(QString::fromUtf8(kHostLostText)), 2);  // once a poll until reset
@@ -335,7 +329,7 @@ TEST_F(DoPages, StartUpFindsATrippedModuleAndFailedReadsLog) {
     SetSilent(f.member.address, true);
     COlderDOPage* p = Open(f.member);
     EXPECT_EQ(LogTexts(), QStringList({f.text})) << f.member.model;
-    EXPECT_EQ(Image(p, 0), theApp.m_hbmDOUnknown);  // outputs not read: grey, no state
+    EXPECT_EQ(Image(p, 0), m_pictures.m_hbmDOUnknown);  // outputs not read: grey, no state
     EXPECT_EQ(Text(p, p->Model().stateIds[0]), "");
     SetSilent(f.member.address, false);
     ClearLog();

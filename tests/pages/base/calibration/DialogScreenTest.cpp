@@ -14,8 +14,7 @@ namespace {
 // The dialogs render with their texts; the pictures are kept for looking at.
 TEST(CalibrationScreens, DialogsRender) {
   kiv::test::app();
-  const QString dir = QDir::temp().filePath("kiv-screens");
-  QDir().mkpath(dir);
+  const QString dir = kiv::test::screenDir();
   const SCalibrationRange ranges[] = {{"0~10V", 14, 10.0f}, {"4~20mA", 12, 20.0f}};
   CCalibratel_AI ai(nullptr, 1, ranges, 2, "QMR-TEST");
   CCalibratel_Energy energy(nullptr, 1, "QMR-3453");

@@ -177,8 +177,7 @@ TEST_F(Harmonic, ScreenReadsWell) {
   for (int i = 0; i < 6; ++i) Tick(child(4, i), true);
   Pass();
   list()->setSelectedRow(1);
-  const QString dir = QDir::temp().filePath("kiv-screens");
-  QDir().mkpath(dir);
+  const QString dir = kiv::test::screenDir();
   ASSERT_TRUE(kiv::test::grabToPng(m_dlg.get(), dir + "/harmonic.png"));
 }
 

@@ -1,16 +1,15 @@
 #pragma once
-// A port object open on an in-process simulated bus, with a document and an operation log, for
+// A port object open on an in-process simulated bus, reporting to a recording operation log, for
 // the calibration, energy and harmonic dialogs.
-#include "app/CErrorList.h"
-#include "app/CKivApp.h"
-#include "app/CQMR8642K_RS485.h"
-#include "app/CRS485Doc.h"
+#include "core/CQMR8642K_RS485.h"
+#include "core/PortRegistry.h"
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"
 #include "sim/Bus.h"
 #include "sim/models/CalibrationFrames.h"
 #include "tests/support/DialogHook.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +44,8 @@ class SimPort : public ::testing::Test {
 
   void SetUp() override {
     kiv::test::app();
-    theApp.m_pDoc = &m_doc;
-    m_log = new CErrorList(&m_doc);
-    m_log->OnInitialUpdate();
-    m_log->InitColumns();
-    m_doc.m_pErrorList = m_log;
+    m_registry.log = &m_log;
+    m_port.m_pRegistry = &m_registry;  // the dialogs log through their port's registry
   }
 
   void TearDown() override {
@@ -57,9 +53,6 @@ class SimPort : public ::testing::Test {
     m_port.m_hDevice = -1;
     qmr::setPortBus(kCom, nullptr);
     kiv::test::processEvents();
-    m_doc.m_pErrorList = nullptr;
-    delete m_log;
-    theApp.m_pDoc = nullptr;
   }
 
   sim::SimModule& Module(int addr) { return *m_bus->module(addr); }
@@ -82,16 +75,15 @@ class SimPort : public ::testing::Test {
 
   // Log messages added since the last call.
   QStringList NewLog() {
-    m_log->FlushPending();
-    QStringList rows;
-    for (int r = m_logSeen; r < m_log->RowCount(); ++r) rows << m_log->ItemText(r, 3);
-    m_logSeen = m_log->RowCount();
+    const QStringList all = m_log.Texts();
+    const QStringList rows = all.mid(m_logSeen);
+    m_logSeen = int(all.size());
     return rows;
   }
 
   kiv::DialogHook m_boxes;
-  CRS485Doc m_doc;
-  CErrorList* m_log = nullptr;
+  kiv::test::RecordingLog m_log;
+  kiv::PortRegistry m_registry;
   CQMR8642K_RS485 m_port;
   std::shared_ptr<sim::Bus> m_bus;
   int m_logSeen = 0;

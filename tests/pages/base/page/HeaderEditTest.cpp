@@ -37,7 +37,7 @@ TEST(HeaderCtrl, GradientRowsStepDownAndStopAtZero) {
   EXPECT_EQ(image.pixelColor(x, 22).red(), 0);
   EXPECT_GT(image.pixelColor(x, 24).green(), 0);
   EXPECT_EQ(image.pixelColor(x, 25).green(), 0);
-  EXPECT_TRUE(kiv::test::grabToPng(&view, qEnvironmentVariable("KIV_BIN_DIR", ".") + "/header.png"));
+  EXPECT_TRUE(kiv::test::grabToPng(&view, kiv::test::screenFile("header.png")));
 }
 
 // Rightmost column with title pixels (near black) in the header image, within [x0, x1).
@@ -121,7 +121,7 @@ TEST(EditTrans, TransparentEditShowsAndRepaintsItsParent) {
   kiv::test::processEvents();
   const QImage opaque = parent.grab().toImage();
   EXPECT_EQ(opaque.pixelColor(170, 35), QColor(0, 255, 0));
-  EXPECT_TRUE(kiv::test::grabToPng(&parent, qEnvironmentVariable("KIV_BIN_DIR", ".") + "/edit.png"));
+  EXPECT_TRUE(kiv::test::grabToPng(&parent, kiv::test::screenFile("edit.png")));
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(ListCtrl, SelectedRowKeepsTheColumnTextColourOnTheHighlight) {
       redText |= c.red() > 200 && c.green() < 60;
     }
   EXPECT_TRUE(redText);
-  EXPECT_TRUE(kiv::test::grabToPng(&m_list, qEnvironmentVariable("KIV_BIN_DIR", ".") + "/list.png"));
+  EXPECT_TRUE(kiv::test::grabToPng(&m_list, kiv::test::screenFile("list.png")));
 }
 
 TEST_F(ListCtrl, RowHeightZeroReturnsToThePlatformsHeight) {

@@ -165,7 +165,7 @@ TEST_F(TabCtrl, RendersEveryDrawMode) {
     tab.resize(420, 120);
     tab.show();
     kiv::test::processEvents();
-    const QString path = QString("%1/tab_mode%2.png").arg(qEnvironmentVariable("KIV_BIN_DIR", ".")).arg(mode);
+    const QString path = kiv::test::screenFile(QString("tab_mode%1.png").arg(mode));
     EXPECT_TRUE(kiv::test::grabToPng(&tab, path));
   }
 }

@@ -332,7 +332,7 @@ TEST_F(RecorderPanel, PanelKeepsItsTemplateSizeAndShowsItsTexts)
     auto* button = kiv::itemAs<QPushButton>(panel.get(), IDC_SAVE_BROWSE);
     EXPECT_GE(box->width(), box->sizeHint().width());
     EXPECT_GE(button->width(), button->minimumSizeHint().width());
-    const QString out = qEnvironmentVariable("KIV_BIN_DIR", QDir::tempPath()) + "/recorder-panel.png";
+    const QString out = kiv::test::screenFile("recorder-panel.png");
     EXPECT_TRUE(kiv::test::grabToPng(panel.get(), out));
 }
 

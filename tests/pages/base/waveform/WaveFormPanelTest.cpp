@@ -1,4 +1,4 @@
-#include "pages/base/CColorCustom.h"
+#include "widgets/CColorCustom.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/ChannelParams.h"
 #include "platform/Controls.h"

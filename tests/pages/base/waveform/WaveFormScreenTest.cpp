@@ -1,4 +1,4 @@
-#include "pages/base/CColorCustom.h"
+#include "widgets/CColorCustom.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CWaveFormPopupDlg.h"
 #include "pages/base/CWaveWnd.h"
@@ -32,8 +32,7 @@ TEST(WaveFormScreen, PanelWithDataRendersItsControlsAndTraces) {
   }
   panel.RedrawSeries();
   kiv::test::processEvents();
-  const QString dir = QDir::temp().filePath("kiv-screens");
-  QDir().mkpath(dir);
+  const QString dir = kiv::test::screenDir();
   const QString path = dir + "/waveform-panel.png";
   ASSERT_TRUE(kiv::test::grabToPng(&panel, path));
   const QImage img(path);
@@ -58,8 +57,7 @@ TEST(WaveFormScreen, PopupAndScopeRender) {
   popup.RedrawSeries();
   popup.show();
   kiv::test::processEvents();
-  const QString dir = QDir::temp().filePath("kiv-screens");
-  QDir().mkpath(dir);
+  const QString dir = kiv::test::screenDir();
   ASSERT_TRUE(kiv::test::grabToPng(&popup, dir + "/waveform-popup.png"));
 
   CWaveWnd scope;
@@ -78,8 +76,7 @@ TEST(WaveFormScreen, PopupAndScopeRender) {
 // alarm part usable only where the panel supports alarm colours.
 TEST(WaveFormScreen, ColourDialogFromThePanelShowsTheChannelColour) {
   kiv::test::app();
-  const QString dir = QDir::temp().filePath("kiv-screens");
-  QDir().mkpath(dir);
+  const QString dir = kiv::test::screenDir();
   for (const int support : {1, 0}) {
     SCOPED_TRACE(support);
     CDialogWaveForm panel(4, 0, 0, 65535, 1, "QMR-TEST", support);

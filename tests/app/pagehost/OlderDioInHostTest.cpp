@@ -1,12 +1,17 @@
 // The pages as the page host makes and destroys them: every factory row of the family gives its
 // page, and a vanished port takes the pages down with their read thread and watchdog.
+#include "app/CErrorList.h"
+#include "app/CKivApp.h"
 #include "app/CModuleGUIView.h"
+#include "app/CRS485Doc.h"
 #include "pages/dio_older/COlderDOPage.h"
 #include "pages/dio_older/CQMR3425.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
 #include "tests/support/Drive.h"
 
 #include <QPointer>
+
+#include <memory>
 
 using namespace diotest;
 using namespace qmrmap;
@@ -15,8 +20,15 @@ namespace {
 
 class InPageHost : public OlderDio {
  protected:
+  // The host makes pages with the program's context: the port moves to the program's list, the
+  // program's log is the fixture's.
   void SetUp() override {
     OlderDio::SetUp();
+    m_ports.m_PortList.removeAll(m_port);
+    theApp.m_Ports.Append(m_port);
+    theApp.m_pDoc = &m_doc;
+    m_errorList = std::make_unique<CErrorList>(&m_doc);
+    m_doc.m_pErrorList = m_errorList.get();
     m_host = new CModuleGUIView(&m_doc);
     m_host->OnInitialUpdate();
     m_host->resize(1000, 700);
@@ -25,12 +37,24 @@ class InPageHost : public OlderDio {
   void TearDown() override {
     m_host->DestroyAllPages();
     delete m_host;
+    m_doc.m_pErrorList = nullptr;
+    theApp.m_pDoc = nullptr;
+    theApp.m_PortList.removeAll(m_port);
+    m_ports.Append(m_port);
     OlderDio::TearDown();
+  }
+  QStringList HostLogTexts() {
+    m_errorList->FlushPending();
+    QStringList texts;
+    for (int row = 0; row < m_errorList->RowCount(); ++row) texts << m_errorList->ItemText(row, 3);
+    return texts;
   }
   CBaseDlgClass* Show(uint32_t code, int address) {
     CModuleGUIView::ShowModulePage(address, kCom, m_host, code);
     return m_host->FindModulePage(kCom, address);
   }
+  CRS485Doc m_doc;
+  std::unique_ptr<CErrorList> m_errorList;
   CModuleGUIView* m_host = nullptr;
 };
 
@@ -63,7 +87,7 @@ TEST_F(InPageHost, RowsMakeTheirPagesAndAVanishedPortStopsThem) {
   EXPECT_EQ(m_host->DestroyPagesOfPort(kCom), int(std::size(rows)));
   for (size_t i = 0; i < std::size(rows); ++i) EXPECT_TRUE(pages[i].isNull()) << rows[i].className;
   for (size_t i = 1; i < std::size(rows); ++i) EXPECT_EQ(Scalar(rows[i].address, sWdgEnable), 0u) << rows[i].className;
-  EXPECT_TRUE(LogTexts().isEmpty());
+  EXPECT_TRUE(HostLogTexts().isEmpty());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "pages/base/CColorCustom.h"
+#include "widgets/CColorCustom.h"
 
-#include "pages/base/Colors.h"
+#include "widgets/Colors.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 

@@ -1,4 +1,4 @@
-#include "pages/base/Colors.h"
+#include "widgets/Colors.h"
 
 #include <algorithm>
 

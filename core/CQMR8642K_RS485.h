@@ -1,7 +1,8 @@
 #pragma once
 // One open serial port: device handle, line settings, modules found on it, display formats and the
 // packet monitor that copies the port's raw frames into the packet list.
-#include "app/DataUnit.h"
+#include "core/DataUnit.h"
+#include "core/LineSettings.h"
 #include "devicelib/QMR8642K_32.h"
 #include "platform/Event.h"
 
@@ -13,6 +14,7 @@
 
 namespace kiv {
 class WorkerThread;
+class PortRegistry;
 }
 class CQMR8642K_RS485;
 
@@ -88,7 +90,7 @@ struct SPacketMonitor {
   int eventFd() const { return m_pEvent ? m_pEvent->fd() : -1; }
 };
 
-class CQMR8642K_RS485 {
+class CQMR8642K_RS485 : public kiv::LineSettings {
  public:
   CQMR8642K_RS485();
   // Stops the monitor if its owner did not (without dispatching events); closes nothing.
@@ -105,14 +107,6 @@ class CQMR8642K_RS485 {
 
   std::list<_QMR8642K_DEVICE_INFO> m_DeviceInfoList;
   std::list<_DATA_UNIT> m_DataUnitList;
-  int m_nComPort = 1;
-  int m_nBaudIndex = 3;
-  int m_nDataBitsIndex = 3;
-  int m_nStopBitsIndex = 0;
-  int m_nTimeout = 200;
-  int m_nParityIndex = 0;
-  int m_nFlowControlIndex = 0;
-  int m_nPacketGap = 10;
   int m_bBusy = 0;
   int32_t m_hDevice = -1;
 
@@ -131,15 +125,9 @@ class CQMR8642K_RS485 {
   CDisplayFunctions m_Display{&m_hDevice};
 
   SPacketMonitor m_PacketMonitor;
+  // The registry that lists the port (set when it is listed); its packet sink gets the monitor's rows.
+  std::atomic<kiv::PortRegistry*> m_pRegistry{nullptr};
 };
-
-// The open port with this COM number, or null.
-CQMR8642K_RS485* FindPortByCom(int com);
-// Appends an opened port object to the application's port list. A COM number already in the list is
-// refused (false; the caller still owns the object and closes it).
-bool AppendPortObject(CQMR8642K_RS485* port);
-// Closes the port, removes it from the list and frees it (UI thread).
-void ClosePortObject(CQMR8642K_RS485* port);
 
 // Body of the monitor thread (exposed for tests).
 unsigned PacketMonitorThreadProc(CQMR8642K_RS485* port);

@@ -1,8 +1,6 @@
-#include "app/CQMR8642K_RS485.h"
+#include "core/CQMR8642K_RS485.h"
 
-#include "app/CKivApp.h"
-#include "app/CPackageList.h"
-#include "app/CRS485Doc.h"
+#include "core/PortRegistry.h"
 #include "platform/Messages.h"
 #include "platform/TextUtil.h"
 #include "platform/Thread.h"
@@ -14,8 +12,14 @@
 
 namespace {
 
-bool documentClosing() {
-  return theApp.m_pDoc && theApp.m_pDoc->m_bClosing.load();
+bool programClosing(const CQMR8642K_RS485* port) {
+  const kiv::PortRegistry* registry = port->m_pRegistry.load();
+  return registry && registry->closing && registry->closing();
+}
+
+kiv::MessageTarget* packetSink(const CQMR8642K_RS485* port) {
+  const kiv::PortRegistry* registry = port->m_pRegistry.load();
+  return registry && registry->packetSink ? registry->packetSink() : nullptr;
 }
 
 }  // namespace
@@ -23,7 +27,7 @@ bool documentClosing() {
 unsigned PacketMonitorThreadProc(CQMR8642K_RS485* port) {
   SPacketMonitor& mon = port->m_PacketMonitor;
   std::vector<SPackageRecord> records(QMR8642K_PACKAGE_BATCH);
-  auto mustEnd = [&] { return !mon.m_bRunning.load() || *mon.m_phDevice == -1 || documentClosing(); };
+  auto mustEnd = [&] { return !mon.m_bRunning.load() || *mon.m_phDevice == -1 || programClosing(port); };
   while (mon.m_bRunning.load()) {
     const bool woken = mon.m_pEvent->wait(-1);
     if (mustEnd()) break;
@@ -38,8 +42,7 @@ unsigned PacketMonitorThreadProc(CQMR8642K_RS485* port) {
       if (length > QMR8642K_PACKAGE_DATA_SIZE) length = QMR8642K_PACKAGE_DATA_SIZE;
       const QString text = kiv::bytesToHexText(QByteArrayView(rec.data, length));
       if (mustEnd()) return 1;
-      CRS485Doc* doc = theApp.m_pDoc;
-      CPackageList* list = doc ? doc->m_pPackageList : nullptr;
+      kiv::MessageTarget* list = packetSink(port);
       if (!list) continue;
       const WPARAM w = static_cast<WPARAM>((rec.nPort & 0xFF) * 256 + (rec.nDirection != 0 ? 1 : 0));
       kiv::sendMessage(list, WM_ADD_PACKET_ROW, w, reinterpret_cast<LPARAM>(&text));
@@ -98,26 +101,6 @@ void CQMR8642K_RS485::ArmPacketEvent(int show) {
 }
 
 void CQMR8642K_RS485::StopMonitor() { m_PacketMonitor.Stop(); }
-
-CQMR8642K_RS485* FindPortByCom(int com) {
-  for (CQMR8642K_RS485* port : theApp.m_PortList)
-    if (port->m_nComPort == com) return port;
-  return nullptr;
-}
-
-bool AppendPortObject(CQMR8642K_RS485* port) {
-  if (!port || FindPortByCom(port->m_nComPort)) return false;
-  theApp.m_PortList.append(port);
-  return true;
-}
-
-void ClosePortObject(CQMR8642K_RS485* port) {
-  if (!port) return;
-  port->Close();
-  theApp.m_PortList.removeAll(port);
-  port->StopMonitor();
-  delete port;
-}
 
 // ---- Function groups ----
 
