@@ -6,7 +6,7 @@
 #include "devicelib/Port.h"
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"
-#include "devicelib/SystemRegisters.h"
+#include "protocol/SystemRegisters.h"
 #include "sim/Bus.h"
 
 using namespace qmr;

@@ -1,7 +1,7 @@
 // C API: CRC and raw frames.
 #include <cstring>
 
-#include "devicelib/Crc.h"
+#include "protocol/Crc.h"
 #include "devicelib/Port.h"
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"

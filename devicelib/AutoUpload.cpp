@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "devicelib/Core.h"
-#include "devicelib/Crc.h"
+#include "protocol/Crc.h"
 #include "devicelib/Port.h"
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "devicelib/AutoUpload.h"
-#include "devicelib/Crc.h"
+#include "protocol/Crc.h"
 
 namespace qmr {
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "devicelib/Line.h"
-#include "devicelib/SystemRegisters.h"
+#include "protocol/SystemRegisters.h"
 #include "sim/Bus.h"
 
 namespace qmr {

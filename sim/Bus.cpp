@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "devicelib/Crc.h"
-#include "devicelib/SystemRegisters.h"
+#include "protocol/Crc.h"
+#include "protocol/SystemRegisters.h"
 #include "sim/ModuleBehaviour.h"
 
 namespace sim {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "devicelib/SystemRegisters.h"
+#include "protocol/SystemRegisters.h"
 #include "sim/Bus.h"
 
 namespace sim {

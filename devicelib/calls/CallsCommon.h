@@ -1,11 +1,11 @@
 // Helpers the named calls are written on: argument checks, the module's channel counts, and access
-// to the private block (devicelib/calls/CallMap.h) and to a model's own registers (the _Addr forms).
+// to the private block (protocol/CallMap.h) and to a model's own registers (the _Addr forms).
 #pragma once
 
 #include <cstdint>
 
 #include "devicelib/Core.h"
-#include "devicelib/calls/CallMap.h"
+#include "protocol/CallMap.h"
 
 namespace qmrcalls {
 

@@ -1,5 +1,5 @@
 // The generic simulated module behind the named calls: one state per module, served through the
-// library's private block (devicelib/calls/CallMap.h) and through the model's own register map
+// library's private block (protocol/CallMap.h) and through the model's own register map
 // (ModelMaps.h). Live values move in simulated time.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "devicelib/calls/CallMap.h"
+#include "protocol/CallMap.h"
 #include "sim/ModuleBehaviour.h"
 #include "sim/models/ModelMaps.h"
 

@@ -1,6 +1,6 @@
 #include "sim/models/ModelMaps.h"
 
-#include "devicelib/calls/CallMap.h"
+#include "protocol/CallMap.h"
 
 namespace sim {
 namespace {

@@ -2,7 +2,7 @@
 // of the named-call state (a write there switches the outputs as the named calls do).
 #include <memory>
 
-#include "devicelib/calls/CallMap.h"
+#include "protocol/CallMap.h"
 #include "sim/ModuleBehaviour.h"
 #include "sim/models/CallModule.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "devicelib/Crc.h"
+#include "protocol/Crc.h"
 #include "devicelib/QMR8642K_32.h"
 
 // Frames whose CRC bytes are known from the wire.

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "SimBusFixture.h"
-#include "devicelib/SystemRegisters.h"
+#include "protocol/SystemRegisters.h"
 
 using kivtest::InProcessBus;
 

@@ -17,7 +17,7 @@
 
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"
-#include "devicelib/SystemRegisters.h"
+#include "protocol/SystemRegisters.h"
 #include "sim/Bus.h"
 
 namespace kivtest {

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "devicelib/Crc.h"
+#include "protocol/Crc.h"
 #include "sim/Bus.h"
 #include "sim/ModuleBehaviour.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "devicelib/calls/CallMap.h"
+#include "protocol/CallMap.h"
 #include "sim/Bus.h"
 #include "sim/models/CallModule.h"
 

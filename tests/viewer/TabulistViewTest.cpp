@@ -82,7 +82,10 @@ struct ViewTest : ::testing::Test {
     hook.answerPath(file);
     view->OnBnClickedBrowse();
     ASSERT_TRUE(kiv::test::waitUntil(
-        [&] { return !view->engine().isBusy() && text(V::IDC_PAGE_LABEL) == "1/1" && logHas("完成操作.."); },
+        [&] {
+          return !view->engine().isBusy() && text(V::IDC_PAGE_LABEL) == "1/1" && logHas("完成操作..") &&
+                 enabled(V::IDC_BROWSE);  // the controls come back with a queued call after the page
+        },
         10000));
   }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "devicelib/QMR8642K_32.h"
-#include "devicelib/calls/CallMap.h"
+#include "protocol/CallMap.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/dio_older/Pages.h"
 #include "tests/support/EventLoop.h"
