@@ -187,6 +187,7 @@ std::vector<uint8_t> Bus::serve(SimModule& m, const uint8_t* f, size_t n, bool b
       break;
     }
     case 15: {
+      if (n < 7) return exception(addr, fc, 3);  // no room for address, quantity and byte count
       uint16_t start = be16(f + 2), qty = be16(f + 4);
       uint8_t bc = f[6];
       if (qty < 1 || qty > 1968 || bc != (qty + 7) / 8 || n != size_t(7 + bc))
@@ -198,6 +199,7 @@ std::vector<uint8_t> Bus::serve(SimModule& m, const uint8_t* f, size_t n, bool b
       return r;
     }
     case 16: {
+      if (n < 7) return exception(addr, fc, 3);
       uint16_t start = be16(f + 2), qty = be16(f + 4);
       uint8_t bc = f[6];
       if (qty < 1 || qty > 123 || bc != qty * 2 || n != size_t(7 + bc)) return exception(addr, fc, 3);
