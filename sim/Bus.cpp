@@ -267,6 +267,7 @@ Bus::Reply Bus::handle(const uint8_t* f, size_t n) {
   }
   if (faults.badCrc) r.back() ^= 0xFF;
   if (faults.shortBy > 0) r.resize(r.size() > size_t(faults.shortBy) ? r.size() - faults.shortBy : 1);
+  if (faults.babbleBytes > 0) r.assign(size_t(faults.babbleBytes), 0);
   out.bytes = std::move(r);
   out.delay = std::chrono::milliseconds(std::max(0, faults.slowMs));
   if (line.pacing)
