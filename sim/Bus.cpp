@@ -15,6 +15,8 @@ double LineConfig::charSeconds() const {
   return double(bits) / double(baud > 0 ? baud : 9600);
 }
 
+double LineConfig::silenceSeconds() const { return baud > 19200 ? 0.00175 : 3.5 * charSeconds(); }
+
 Bus::Bus(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
 Bus::~Bus() = default;
 
@@ -272,7 +274,7 @@ Bus::Reply Bus::handle(const uint8_t* f, size_t n) {
   out.delay = std::chrono::milliseconds(std::max(0, faults.slowMs));
   if (line.pacing)
     out.delay += std::chrono::duration_cast<SimTime>(
-        std::chrono::duration<double>((n + out.bytes.size()) * line.charSeconds()));
+        std::chrono::duration<double>((n + out.bytes.size()) * line.charSeconds() + line.silenceSeconds()));
   return out;
 }
 

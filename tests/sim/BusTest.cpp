@@ -200,11 +200,16 @@ TEST(Engine, FaultSwitchesShapeTheReply) {
   f.exception = 4;
   EXPECT_EQ(send(*bus, {1, 6, 0, 0, 0, 1}).bytes, frame({1, 0x86, 4}));
   EXPECT_EQ(bus->module(1)->holding[0], 0) << "an exception reply changes nothing";
-  // Pacing: the reply waits for request and reply to cross the line.
+  // Pacing: the reply comes when request, the silence before the reply and the reply have crossed
+  // the line: 3.5 characters of silence up to 19200 bps, 1.75 ms above.
   f = {};
   bus->line.pacing = true;
   r = send(*bus, {1, 3, 0, 0, 0, 1});
-  EXPECT_NEAR(std::chrono::duration<double>(r.delay).count(), (8 + 7) * 11.0 / 19200, 1e-6);
+  EXPECT_NEAR(std::chrono::duration<double>(r.delay).count(), (8 + 7 + 3.5) * 11.0 / 19200, 1e-6);
+  bus->line.baud = 115200;
+  bus->line.parity = 'N';
+  r = send(*bus, {1, 3, 0, 0, 0, 10});
+  EXPECT_NEAR(std::chrono::duration<double>(r.delay).count(), (8 + 25) * 10.0 / 115200 + 0.00175, 1e-6);
 }
 
 TEST(Engine, UploadFramesInSimulatedTime) {
