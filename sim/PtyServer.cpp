@@ -13,6 +13,8 @@
 
 namespace sim {
 
+bool ptyClientSpeed(int fd, unsigned* in, unsigned* out);  // PtySpeed.cpp
+
 namespace {
 using Steady = std::chrono::steady_clock;
 }
@@ -47,6 +49,15 @@ bool PtyServer::open(std::string* error) {
   wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_ < 0) return fail("eventfd");
   return true;
+}
+
+// The pty shows the speed its client set (not the data bits or parity: the driver keeps neither).
+// A terminal whose speed cannot be read is taken as right.
+bool PtyServer::clientAtBusSpeed() const {
+  unsigned in = 0, out = 0;
+  if (!ptyClientSpeed(master_, &in, &out)) return true;
+  const unsigned baud = unsigned(bus_->line.baud);
+  return out == baud && (in == 0 || in == baud);
 }
 
 bool PtyServer::waitUntil(Steady::time_point until) {
@@ -90,7 +101,7 @@ void PtyServer::run() {
     if (fds[0].revents & POLLIN) {
       if (framer.empty()) frameStart = Steady::now();
       ssize_t r = ::read(master_, buf, sizeof buf);
-      if (r > 0) framer.feed(buf, size_t(r));
+      if (r > 0 && clientAtBusSpeed()) framer.feed(buf, size_t(r));
     }
     if (silence || (fds[0].revents & POLLIN)) {
       while (framer.next(frame) || (silence && framer.takeRest(frame))) {

@@ -148,6 +148,29 @@ TEST(Pty, LineSettingsReachTheTerminal) {
   QMR8642K_SetPortPath(54, nullptr);
 }
 
+// The terminal shows the speed its client set: a bus at another speed finds nothing, as on a real
+// line, and the right speed still finds the module.
+TEST(Pty, SearchAtAnotherSpeedFindsNoModule) {
+  SimProcess simProc("[Line]\nBaud=9600\n[M]\nAddress=1\nModel=QMR-3874\nDeviceType=0x3874\nAI=8\n");
+  ASSERT_TRUE(simProc.ok());
+  // The search asks every address for its identity; 1 and 2 are enough here.
+  auto search = [&](int baudIndex) {
+    int32_t h = kivtest::openTty(55, simProc.path, baudIndex, 150);
+    EXPECT_GE(h, 0);
+    std::vector<int> found;
+    for (int a = 1; a <= 2; ++a) {
+      _QMR8642K_DEVICE_INFO info{};
+      if (QMR8642K_GetDeviceInfo(h, a, &info)) found.push_back(info.nDeviceType);
+      else EXPECT_EQ(QMR8642K_GetLastError(h), int32_t(qmr::Error::Timeout)) << a;
+    }
+    QMR8642K_ReleaseDevice(h);
+    return found;
+  };
+  EXPECT_EQ(search(7), std::vector<int>{}) << "115200 on a 9600 bus";
+  EXPECT_EQ(search(3), std::vector<int>{0x3874});
+  QMR8642K_SetPortPath(55, nullptr);
+}
+
 // Paced, an exchange takes its 33 characters and the silence before each of its two frames; at
 // 115200 bps that silence is 1.75 ms. Only the lower bound holds on a busy machine.
 TEST(Pty, PacedExchangesTakeTheirLineTime) {
