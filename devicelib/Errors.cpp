@@ -24,6 +24,7 @@ const char* errorText(Error e) {
     case Error::NotBuilt: return "this call is not built";
     case Error::UploadState: return "active upload not started or already running";
     case Error::LineError: return "the line failed";
+    case Error::Overlong: return "the reply is malformed or too long for the request";
   }
   return "unknown error";
 }

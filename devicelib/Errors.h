@@ -22,10 +22,11 @@ enum class Error : int32_t {
   WrongFunction,    // the reply's function code does not belong to the request
   Exception,        // the module answered with an exception code
   Garbled,          // the reply's contents do not fit the request (count, echo)
-  ReplyTooLong,     // the reply is larger than the caller's buffer; it was cut
+  ReplyTooLong,     // raw frames: the reply is larger than the caller's buffer; it was cut
   NotBuilt,         // the call is declared but not built
   UploadState,      // active upload not started, or started already
   LineError,        // the line failed while reading
+  Overlong,         // a register or bit call's reply has no frame end the request allows
 };
 
 const char* errorText(Error e);

@@ -14,6 +14,9 @@
 namespace qmr {
 
 namespace {
+// Most bytes read of a reply whose function code gives no length (until silence otherwise).
+constexpr size_t kUnframedLimit = 2048;
+
 int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -109,7 +112,7 @@ Error Port::receive(std::vector<uint8_t>& out, size_t cap, int timeoutMs, size_t
       break;
     }
     buf.insert(buf.end(), chunk, chunk + r);
-    if (need == SIZE_MAX && buf.size() >= 2048) break;
+    if (need == SIZE_MAX && buf.size() >= kUnframedLimit) break;
   }
   noteLineActivity();
   packets.record(1, buf.data(), buf.size());
@@ -147,7 +150,9 @@ Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& 
   if (e != Error::None) return e;
   if (request[0] == 0) return Error::None;  // broadcast: nobody answers
   std::vector<uint8_t> got;
-  e = receive(got, 2048, timeoutMs_, nullptr);
+  e = receive(got, kUnframedLimit, timeoutMs_, nullptr);
+  // No Modbus reply is that long: the stream is no frame of this request, whatever the room.
+  if (e == Error::ReplyTooLong) return Error::Overlong;
   if (e != Error::None) return e;
   if (!crcOk(got.data(), got.size())) return Error::BadCrc;
   if (got[0] != request[0]) return Error::WrongAddress;

@@ -74,7 +74,8 @@ class SimLine : public Line {
     }
   }
 
-  bool timed() const override { return false; }
+  // A paced bus has the line's timing: the host then keeps the silence before its requests too.
+  bool timed() const override { return bus_->line.pacing; }
 
  private:
   struct Pending {

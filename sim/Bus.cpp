@@ -15,6 +15,8 @@ double LineConfig::charSeconds() const {
   return double(bits) / double(baud > 0 ? baud : 9600);
 }
 
+double LineConfig::silenceSeconds() const { return baud > 19200 ? 0.00175 : 3.5 * charSeconds(); }
+
 Bus::Bus(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
 Bus::~Bus() = default;
 
@@ -187,6 +189,7 @@ std::vector<uint8_t> Bus::serve(SimModule& m, const uint8_t* f, size_t n, bool b
       break;
     }
     case 15: {
+      if (n < 7) return exception(addr, fc, 3);  // no room for address, quantity and byte count
       uint16_t start = be16(f + 2), qty = be16(f + 4);
       uint8_t bc = f[6];
       if (qty < 1 || qty > 1968 || bc != (qty + 7) / 8 || n != size_t(7 + bc))
@@ -198,6 +201,7 @@ std::vector<uint8_t> Bus::serve(SimModule& m, const uint8_t* f, size_t n, bool b
       return r;
     }
     case 16: {
+      if (n < 7) return exception(addr, fc, 3);
       uint16_t start = be16(f + 2), qty = be16(f + 4);
       uint8_t bc = f[6];
       if (qty < 1 || qty > 123 || bc != qty * 2 || n != size_t(7 + bc)) return exception(addr, fc, 3);
@@ -265,11 +269,12 @@ Bus::Reply Bus::handle(const uint8_t* f, size_t n) {
   }
   if (faults.badCrc) r.back() ^= 0xFF;
   if (faults.shortBy > 0) r.resize(r.size() > size_t(faults.shortBy) ? r.size() - faults.shortBy : 1);
+  if (faults.babbleBytes > 0) r.assign(size_t(faults.babbleBytes), 0);
   out.bytes = std::move(r);
   out.delay = std::chrono::milliseconds(std::max(0, faults.slowMs));
   if (line.pacing)
     out.delay += std::chrono::duration_cast<SimTime>(
-        std::chrono::duration<double>((n + out.bytes.size()) * line.charSeconds()));
+        std::chrono::duration<double>((n + out.bytes.size()) * line.charSeconds() + line.silenceSeconds()));
   return out;
 }
 

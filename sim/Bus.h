@@ -21,6 +21,8 @@ struct LineConfig {
   bool pacing = false; // replies at the speed of the line
   // Seconds per character on this line (start + data + parity + stop bits).
   double charSeconds() const;
+  // Silence before every frame: 3.5 characters, a fixed 1.75 ms above 19200 bps.
+  double silenceSeconds() const;
 };
 
 class Bus {
@@ -43,7 +45,9 @@ class Bus {
 
   struct Reply {
     std::vector<uint8_t> bytes;               // empty = no reply
-    SimTime delay{0};                         // slow-reply fault and pacing
+    // From the request's first byte to the reply's last: the slow-reply fault, and when pacing,
+    // request and reply at the line's character time with the silence before the reply.
+    SimTime delay{0};
   };
   // One complete request frame (with CRC). A frame with a bad CRC, for no module, broadcast, or to a
   // silent module gets no reply.

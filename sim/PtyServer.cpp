@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +12,12 @@
 #include <cstring>
 
 namespace sim {
+
+bool ptyClientSpeed(int fd, unsigned* in, unsigned* out);  // PtySpeed.cpp
+
+namespace {
+using Steady = std::chrono::steady_clock;
+}
 
 PtyServer::PtyServer(std::shared_ptr<Bus> bus) : bus_(std::move(bus)) {}
 
@@ -44,10 +51,32 @@ bool PtyServer::open(std::string* error) {
   return true;
 }
 
+// The pty shows the speed its client set (not the data bits or parity: the driver keeps neither).
+// A terminal whose speed cannot be read is taken as right.
+bool PtyServer::clientAtBusSpeed() const {
+  unsigned in = 0, out = 0;
+  if (!ptyClientSpeed(master_, &in, &out)) return true;
+  const unsigned baud = unsigned(bus_->line.baud);
+  return out == baud && (in == 0 || in == baud);
+}
+
+bool PtyServer::waitUntil(Steady::time_point until) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Steady::now()).count();
+    if (left <= 0) return true;
+    timespec ts{time_t(left / 1000000000), long(left % 1000000000)};
+    pollfd w{wake_, POLLIN, 0};
+    if (::ppoll(&w, 1, &ts, nullptr) > 0) return false;
+  }
+}
+
 void PtyServer::run() {
+  // Replies are timed to the microsecond; the default timer slack (50 us) would blur that.
+  ::prctl(PR_SET_TIMERSLACK, 1000UL);
   RequestFramer framer;
   std::vector<uint8_t> frame;
   uint8_t buf[512];
+  Steady::time_point frameStart;  // when the first byte of the request in the framer came
   auto writeAll = [&](const std::vector<uint8_t>& b) {
     size_t off = 0;
     while (off < b.size()) {
@@ -70,20 +99,17 @@ void PtyServer::run() {
     if (fds[1].revents) break;
     bool silence = n == 0 && !framer.empty();
     if (fds[0].revents & POLLIN) {
+      if (framer.empty()) frameStart = Steady::now();
       ssize_t r = ::read(master_, buf, sizeof buf);
-      if (r > 0) framer.feed(buf, size_t(r));
+      if (r > 0 && clientAtBusSpeed()) framer.feed(buf, size_t(r));
     }
     if (silence || (fds[0].revents & POLLIN)) {
       while (framer.next(frame) || (silence && framer.takeRest(frame))) {
         Bus::Reply reply = bus_->handle(frame.data(), frame.size());
         if (reply.bytes.empty()) continue;
-        if (reply.delay.count() > 0) {
-          // Wait out the delay, but leave at once when stopped.
-          pollfd w{wake_, POLLIN, 0};
-          if (::poll(&w, 1, int(std::chrono::duration_cast<std::chrono::milliseconds>(reply.delay).count())) > 0)
-            return;
-        }
+        if (!waitUntil(frameStart + std::chrono::duration_cast<Steady::duration>(reply.delay))) return;
         writeAll(reply.bytes);
+        frameStart = Steady::now();  // a request still in the framer came after this reply
       }
     }
     for (auto& f : bus_->dueUploads()) writeAll(f);

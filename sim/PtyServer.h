@@ -1,7 +1,10 @@
 // Serves a simulated bus on a pseudo-terminal: the library reaches it through its real tty code.
+// A paced bus answers when the reply's last byte would have arrived on a real line; frames the client
+// sends at another speed than the bus's are noise to the modules and get no reply.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +25,8 @@ class PtyServer {
   void stop();
 
  private:
+  bool clientAtBusSpeed() const;
+  bool waitUntil(std::chrono::steady_clock::time_point until);  // false when stopped meanwhile
   std::shared_ptr<Bus> bus_;
   int master_ = -1, slave_ = -1, wake_ = -1;
   std::string path_;

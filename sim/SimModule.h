@@ -33,6 +33,7 @@ struct Faults {
   bool garbage = false;         // reply bytes replaced by noise
   int shortBy = 0;              // reply cut by this many bytes at the end
   int foreignAddress = -1;      // >= 0: reply carries this address instead of the module's
+  int babbleBytes = 0;          // > 0: answers with this many zero bytes, a stream that is no frame
 };
 
 // A module section of the bus file, as read.

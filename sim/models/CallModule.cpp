@@ -42,6 +42,19 @@ uint32_t withHalf(uint32_t v, int word, uint16_t w) {
   return word ? (v & 0xFFFFu) | (uint32_t(w) << 16) : (v & 0xFFFF0000u) | w;
 }
 
+// The register run of a model map that serves address a of table t, or null.
+const MapRun* registerRun(const ModelSpec& spec, Table t, int a) {
+  for (const auto& r : spec.map)
+    if (r.shape != MapRun::Bits && r.in(t) && a >= r.start && a < r.start + r.length()) return &r;
+  return nullptr;
+}
+// Which half of its value register a of run r holds: 0 low, 1 high.
+int lowOrHigh(const MapRun& r, int a) {
+  if (r.regs == 1) return 0;
+  const int pos = (a - r.start) % 2;
+  return r.order == MapRun::HighFirst ? 1 - pos : pos;
+}
+
 long keyLong(const ModuleConfig& c, const std::string& k, long def) { return c.keyInt(k, def); }
 double keyDouble(const ModuleConfig& c, const std::string& k, double def) {
   const std::string s = c.key(k);
@@ -172,9 +185,8 @@ bool CallModule::claims(Table t, uint16_t start, uint16_t count) const {
   for (int a = start; a < start + count;) {
     bool found = false;
     for (const auto& r : spec_->map) {
-      const int len = r.shape == MapRun::Regs ? r.count * r.regs : r.count;
-      if (r.table == t && a >= r.start && a < r.start + len) {
-        a = r.start + len;
+      if (r.in(t) && a >= r.start && a < r.start + r.length()) {
+        a = r.start + r.length();
         found = true;
         break;
       }
@@ -341,21 +353,16 @@ uint8_t CallModule::readRegs(SimModule& m, Table t, uint16_t start, uint16_t cou
     return 0;
   }
   for (int i = 0; i < count; ++i) {
-    const int a = start + i;
-    for (const auto& r : spec_->map) {
-      if (r.table != t || r.shape == MapRun::Bits) continue;
-      const int len = r.shape == MapRun::Regs ? r.count * r.regs : 1;
-      if (a < r.start || a >= r.start + len) continue;
-      if (r.shape == MapRun::Mask) {
-        uint16_t bits = 0;
-        for (int b = 0; b < 16 && r.firstCh + b < N; ++b)
-          if (value(r.id, r.firstCh + b)) bits |= uint16_t(1u << b);
-        out[i] = bits;
-      } else {
-        const int item = (a - r.start) / r.regs, word = (a - r.start) % r.regs;
-        out[i] = half(readValue({r.kind, r.id, item}), word);
-      }
-      break;
+    const MapRun* r = registerRun(*spec_, t, start + i);
+    if (!r) continue;
+    if (r->shape == MapRun::Mask) {
+      uint16_t bits = 0;
+      for (int b = 0; b < 16 && r->firstCh + b < N; ++b)
+        if (value(r->id, r->firstCh + b)) bits |= uint16_t(1u << b);
+      out[i] = bits;
+    } else {
+      const int item = (start + i - r->start) / r->regs;
+      out[i] = half(readValue({r->kind, r->id, item}), lowOrHigh(*r, start + i));
     }
   }
   return 0;
@@ -385,23 +392,31 @@ uint8_t CallModule::writeRegs(SimModule& m, uint16_t start, uint16_t count, cons
     privateWrite(m, start, count, v);
     return 0;
   }
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count;) {
     const int a = start + i;
-    for (const auto& r : spec_->map) {
-      if (r.table != Table::Holding || r.shape == MapRun::Bits) continue;
-      const int len = r.shape == MapRun::Regs ? r.count * r.regs : 1;
-      if (a < r.start || a >= r.start + len) continue;
-      if (r.shape == MapRun::Mask) {
-        for (int b = 0; b < 16 && r.firstCh + b < N; ++b)
-          writeValue(m, {ValueRef::Block, r.id, r.firstCh + b}, (v[i] >> b) & 1);
-      } else {
-        const int item = (a - r.start) / r.regs, word = (a - r.start) % r.regs;
-        const ValueRef ref{r.kind, r.id, item};
-        if (readOnly(ref)) return 2;
-        writeValue(m, ref, r.regs == 1 ? v[i] : withHalf(readValue(ref), word, v[i]));
-      }
-      break;
+    const MapRun* r = registerRun(*spec_, Table::Holding, a);
+    if (!r) {
+      ++i;
+      continue;
     }
+    if (r->shape == MapRun::Mask) {
+      for (int b = 0; b < 16 && r->firstCh + b < N; ++b)
+        writeValue(m, {ValueRef::Block, r->id, r->firstCh + b}, (v[i] >> b) & 1);
+      ++i;
+      continue;
+    }
+    const ValueRef ref{r->kind, r->id, (a - r->start) / r->regs};
+    if (readOnly(ref)) return 2;
+    if (r->regs == 1) {
+      writeValue(m, ref, v[i++]);
+      continue;
+    }
+    // Both halves in this write: one change; else change the half written.
+    const bool both = (a - r->start) % 2 == 0 && i + 1 < count;
+    uint32_t val = withHalf(readValue(ref), lowOrHigh(*r, a), v[i]);
+    if (both) val = withHalf(val, lowOrHigh(*r, a + 1), v[i + 1]);
+    i += both ? 2 : 1;
+    writeValue(m, ref, val);
   }
   return 0;
 }

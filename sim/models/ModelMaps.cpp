@@ -9,6 +9,11 @@ using namespace qmrmap;
 constexpr auto B = ValueRef::Block;
 constexpr auto S = ValueRef::Scalar;
 
+// A setting the module reports through FC 04 and takes through FC 06/16, at the same addresses.
+MapRun inputAndHolding(uint16_t start, uint16_t count, ValueRef::Kind kind, int id) {
+  return {.table = Table::Holding, .start = start, .count = count, .kind = kind, .id = id, .alsoInput = true};
+}
+
 // Eight-channel analog input with averaging, history and alarms.
 std::vector<MapRun> eightChannelAiMap() {
   return {
@@ -27,18 +32,12 @@ std::vector<MapRun> eightChannelAiMap() {
       {Table::Holding, 424, 8, B, bAiAlmValLow},
       {Table::Holding, 513, 1, S, sSafeMode},
       {Table::Holding, 514, 1, S, sSafeTime},
-      {Table::Input, 522, 8, B, bAiAlmModeHi},
-      {Table::Holding, 522, 8, B, bAiAlmModeHi},
-      {Table::Input, 587, 8, B, bAiAlmModeLow},
-      {Table::Holding, 587, 8, B, bAiAlmModeLow},
-      {Table::Input, 652, 1, S, sAiAvgAlmValHi},
-      {Table::Holding, 652, 1, S, sAiAvgAlmValHi},
-      {Table::Input, 653, 1, S, sAiAvgAlmValLow},
-      {Table::Holding, 653, 1, S, sAiAvgAlmValLow},
-      {Table::Input, 655, 1, S, sAiAvgAlmModeHi},
-      {Table::Holding, 655, 1, S, sAiAvgAlmModeHi},
-      {Table::Input, 656, 1, S, sAiAvgAlmModeLow},
-      {Table::Holding, 656, 1, S, sAiAvgAlmModeLow},
+      inputAndHolding(522, 8, B, bAiAlmModeHi),
+      inputAndHolding(587, 8, B, bAiAlmModeLow),
+      inputAndHolding(652, 1, S, sAiAvgAlmValHi),
+      inputAndHolding(653, 1, S, sAiAvgAlmValLow),
+      inputAndHolding(655, 1, S, sAiAvgAlmModeHi),
+      inputAndHolding(656, 1, S, sAiAvgAlmModeLow),
       {Table::Coil, 915, 8, B, bAiAlmStatHi, MapRun::Bits},
       {Table::Coil, 980, 1, S, sAiAvgAlmStatHi, MapRun::Bits},
       {Table::Coil, 982, 8, B, bAiAlmStatLow, MapRun::Bits},
@@ -67,6 +66,16 @@ std::vector<MapRun> sixteenOutputMap() {
   };
 }
 
+// Thirty-two outputs whose delays (0.1 ms) are 32-bit values, high-order register first.
+std::vector<MapRun> thirtyTwoOutputMap() {
+  return {
+      {.table = Table::Holding, .start = 2762, .count = 32, .kind = B, .id = bDoDelayLH, .regs = 2,
+       .order = MapRun::HighFirst},
+      {.table = Table::Holding, .start = 2891, .count = 32, .kind = B, .id = bDoDelayHL, .regs = 2,
+       .order = MapRun::HighFirst},
+  };
+}
+
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v;
   ModelSpec ai8;
@@ -82,6 +91,14 @@ std::vector<ModelSpec> makeSpecs() {
   do16.doModeOrigin = 1;
   do16.doTimeUs = 100;
   v.push_back(do16);
+
+  ModelSpec do32;
+  do32.name = "thirty-two outputs, delays high-order first";
+  do32.prefixes = {"QMR-35642"};
+  do32.map = thirtyTwoOutputMap();
+  do32.doModeOrigin = 1;  // 1 immediate, 2 low-to-high delay, 3 high-to-low delay
+  do32.doTimeUs = 100;
+  v.push_back(do32);
 
   ModelSpec dio1;
   dio1.name = "single input and output, modes from 1";

@@ -17,11 +17,20 @@ struct ValueRef {
   int ch = 0;
 };
 
-// One run of a model's own map: `count` items from `start` of table `table`.
-//  Regs:  one value per item, `regs` registers each (2 = low-order register first).
-//  Mask:  one register holding the bits of channels firstCh..firstCh+15 of a block (count 1).
-//  Bits:  one coil/discrete per item.
-// Scalars occupy one item (count 1).
+// One run of a model's own map: `count` items from register or bit `start` of `table`, bound to
+// values of the named-call state.
+//  table    Coil, Discrete, Holding or Input (the function codes that reach it: 1/5/15, 2, 3/6/16, 4).
+//  start    first address in that table, counted from 0.
+//  count    items: values or channels; 1 for Mask and for scalars.
+//  kind,id  the value: a per-channel block (item i = channel i) or a module-wide scalar (CallMap.h).
+//  shape    Regs:  one value per item, `regs` registers each (1 or 2).
+//           Mask:  one register holding the bits of channels firstCh..firstCh+15 of a block.
+//           Bits:  one coil/discrete per item (Coil or Discrete tables only).
+//  regs     registers per value of a Regs run; 2 = a 32-bit value.
+//  firstCh  Mask: channel of bit 0.
+//  order    32-bit values: LowFirst (the low-order register at the lower address) or HighFirst.
+//  alsoInput  a Holding run that FC 04 reads at the same addresses too: a setting the module
+//           reports as an input register and takes as a holding register (one value, two tables).
 struct MapRun {
   Table table;
   uint16_t start;
@@ -31,6 +40,13 @@ struct MapRun {
   enum Shape { Regs, Mask, Bits } shape = Regs;
   int regs = 1;
   int firstCh = 0;
+  enum Order { LowFirst, HighFirst } order = LowFirst;
+  bool alsoInput = false;
+
+  // True when table t serves this run.
+  bool in(Table t) const { return t == table || (alsoInput && t == Table::Input && table == Table::Holding); }
+  // Registers or bits the run takes in its table.
+  int length() const { return shape == Regs ? count * regs : count; }
 };
 
 struct ModelSpec {

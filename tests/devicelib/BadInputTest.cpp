@@ -24,6 +24,7 @@ TEST(BadInput, EveryKindOfBrokenReplyIsAFailedCall) {
       {"short", [](sim::Faults& f) { f.shortBy = 3; }, Error::ShortReply},
       {"foreign address", [](sim::Faults& f) { f.foreignAddress = 7; }, Error::WrongAddress},
       {"slower than the time-out", [](sim::Faults& f) { f.slowMs = 300; }, Error::Timeout},
+      {"5000-byte stream", [](sim::Faults& f) { f.babbleBytes = 5000; }, Error::Overlong},
   };
   InProcessBus b;
   for (auto& c : cases) {

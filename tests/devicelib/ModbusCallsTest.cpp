@@ -158,14 +158,19 @@ TEST(ModuleInfo, VersionIs42) {
 }
 
 TEST(ModbusCalls, PacedBusRepliesAtLineSpeed) {
-  // 9600 8N1: an 8-byte request and a 25-byte reply take 33 characters of 10 bits.
+  // 9600 8N1: an 8-byte request and a 25-byte reply take 33 characters of 10 bits, and each frame
+  // waits for 3.5 characters of silence: the reply after the request, the next request after it.
   InProcessBus b("[Line]\nBaud=9600\nPacing=1\n[M]\nAddress=1\n", 43, 500);
+  const double ch = 10 / 9600.0;
   uint16_t v[10];
+  auto since = [](auto t0) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(); };
   auto t0 = std::chrono::steady_clock::now();
   ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 10, v));
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_GE(s, 33 * 10 / 9600.0);
-  EXPECT_LT(s, 0.2);
+  EXPECT_GE(since(t0), (33 + 3.5) * ch);  // nothing before it to keep silence from
+  EXPECT_LT(since(t0), 0.2);
+  t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 10, v));
+  EXPECT_GE(since(t0), 3 * (33 + 7) * ch);
 }
 
 TEST(ModuleInfo, DemoBusThroughTheSimulatorMap) {

@@ -147,3 +147,47 @@ TEST(Pty, LineSettingsReachTheTerminal) {
   }
   QMR8642K_SetPortPath(54, nullptr);
 }
+
+// The terminal shows the speed its client set: a bus at another speed finds nothing, as on a real
+// line, and the right speed still finds the module.
+TEST(Pty, SearchAtAnotherSpeedFindsNoModule) {
+  SimProcess simProc("[Line]\nBaud=9600\n[M]\nAddress=1\nModel=QMR-3874\nDeviceType=0x3874\nAI=8\n");
+  ASSERT_TRUE(simProc.ok());
+  // The search asks every address for its identity; 1 and 2 are enough here.
+  auto search = [&](int baudIndex) {
+    int32_t h = kivtest::openTty(55, simProc.path, baudIndex, 150);
+    EXPECT_GE(h, 0);
+    std::vector<int> found;
+    for (int a = 1; a <= 2; ++a) {
+      _QMR8642K_DEVICE_INFO info{};
+      if (QMR8642K_GetDeviceInfo(h, a, &info)) found.push_back(info.nDeviceType);
+      else EXPECT_EQ(QMR8642K_GetLastError(h), int32_t(qmr::Error::Timeout)) << a;
+    }
+    QMR8642K_ReleaseDevice(h);
+    return found;
+  };
+  EXPECT_EQ(search(7), std::vector<int>{}) << "115200 on a 9600 bus";
+  EXPECT_EQ(search(3), std::vector<int>{0x3874});
+  QMR8642K_SetPortPath(55, nullptr);
+}
+
+// Paced, an exchange takes its 33 characters and the silence before each of its two frames; at
+// 115200 bps that silence is 1.75 ms. Only the lower bound holds on a busy machine.
+TEST(Pty, PacedExchangesTakeTheirLineTime) {
+  auto bus = std::shared_ptr<sim::Bus>(
+      sim::Bus::parse("[Line]\nBaud=115200\nPacing=1\n[M]\nAddress=1\nModel=QMR-3874\nAI=8\n", nullptr));
+  sim::PtyServer srv(bus);
+  ASSERT_TRUE(srv.open(nullptr));
+  srv.start();
+  int32_t h = kivtest::openTty(56, srv.path(), 7, 200);
+  ASSERT_GE(h, 0);
+  uint16_t v[10];
+  ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 10, v));  // from here on each request keeps its silence
+  constexpr int kExchanges = 20;
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < kExchanges; ++i) ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 10, v));
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GE(s, kExchanges * (33 * 10 / 115200.0 + 2 * 0.00175));
+  QMR8642K_ReleaseDevice(h);
+  QMR8642K_SetPortPath(56, nullptr);
+}

@@ -107,25 +107,38 @@ TEST(Engine, FunctionCodesAndExceptions) {
   EXPECT_EQ(r.bytes, frame({1, 15, 0, 3, 0, 10}));
   r = send(*bus, {1, 1, 0, 0, 0, 16});
   EXPECT_EQ(r.bytes, frame({1, 1, 2, 0xF8, 0x17}));  // coils 3..10 and 12 set
+  // Refused requests and their replies (without CRC; empty = no reply).
   const struct {
-    std::vector<uint8_t> req;
-    uint8_t code;
+    std::vector<uint8_t> req, reply;
   } refused[] = {
-      {{1, 3, 0, 0, 0, 126}, 3},                 // more than 125 registers
-      {{1, 3, 0xFF, 0xFF, 0, 2}, 2},             // past the last register
-      {{1, 5, 0, 1, 0x12, 0x34}, 3},             // coil value not FF00/0000
-      {{1, 16, 0, 0, 0, 2, 3, 0, 0, 0}, 3},      // byte count does not fit
-      {{1, 0x2B, 0x0E, 1, 0}, 1},                // unknown function
-      {{2, 16, 0x23, 0x28, 0, 1, 2, 0, 5}, 0},   // 9000 read-only: ignored, no exception
-      {{2, 6, 1, 0xF4, 0, 1}, 3},                // the behaviour refuses its register 500
+      {{1, 3, 0, 0, 0, 126}, {1, 0x83, 3}},                    // more than 125 registers
+      {{1, 3, 0xFF, 0xFF, 0, 2}, {1, 0x83, 2}},                // past the last register
+      {{1, 5, 0, 1, 0x12, 0x34}, {1, 0x85, 3}},                // coil value not FF00/0000
+      {{1, 16, 0, 0, 0, 2, 3, 0, 0, 0}, {1, 0x90, 3}},         // byte count does not fit
+      {{1, 0x2B, 0x0E, 1, 0}, {1, 0xAB, 1}},                   // unknown function
+      {{2, 16, 0x23, 0x28, 0, 1, 2, 0, 5}, {2, 16, 0x23, 0x28, 0, 1}},  // 9000 read-only: ignored
+      {{2, 6, 1, 0xF4, 0, 1}, {2, 0x86, 3}},                   // the behaviour refuses its register 500
+      // Bodies too short or too long for their function code.
+      {{1, 1, 0, 0, 0}, {}},
+      {{1, 2, 0, 0, 0, 1, 0}, {}},
+      {{1, 3, 0, 0}, {}},
+      {{1, 4, 0, 0, 0}, {}},
+      {{1, 5, 0, 1}, {}},
+      {{1, 6, 0, 1, 0, 2, 9}, {}},
+      {{1, 15}, {1, 0x8F, 3}},
+      {{1, 15, 0}, {1, 0x8F, 3}},
+      {{1, 15, 0, 3}, {1, 0x8F, 3}},
+      {{1, 15, 0, 3, 0, 10}, {1, 0x8F, 3}},                    // no byte count
+      {{1, 15, 0, 3, 0, 10, 2, 0xFF}, {1, 0x8F, 3}},           // one data byte of two
+      {{1, 16, 0}, {1, 0x90, 3}},
+      {{1, 16, 0, 0}, {1, 0x90, 3}},
+      {{1, 16, 0, 0, 0, 1}, {1, 0x90, 3}},                     // no byte count
+      {{1, 16, 0, 0, 0, 1, 2, 0}, {1, 0x90, 3}},               // half a register
   };
   for (auto& c : refused) {
+    SCOPED_TRACE(testing::PrintToString(c.req));
     r = send(*bus, c.req);
-    if (c.code) {
-      EXPECT_EQ(r.bytes, frame({c.req[0], uint8_t(c.req[1] | 0x80), c.code})) << int(c.req[1]);
-    } else {
-      EXPECT_EQ(r.bytes.size(), 8u);
-    }
+    EXPECT_EQ(r.bytes, c.reply.empty() ? c.reply : frame(c.reply));
   }
   // No reply: bad CRC, nobody at the address, broadcast.
   auto f = frame({1, 3, 0, 0, 0, 1});
@@ -187,11 +200,16 @@ TEST(Engine, FaultSwitchesShapeTheReply) {
   f.exception = 4;
   EXPECT_EQ(send(*bus, {1, 6, 0, 0, 0, 1}).bytes, frame({1, 0x86, 4}));
   EXPECT_EQ(bus->module(1)->holding[0], 0) << "an exception reply changes nothing";
-  // Pacing: the reply waits for request and reply to cross the line.
+  // Pacing: the reply comes when request, the silence before the reply and the reply have crossed
+  // the line: 3.5 characters of silence up to 19200 bps, 1.75 ms above.
   f = {};
   bus->line.pacing = true;
   r = send(*bus, {1, 3, 0, 0, 0, 1});
-  EXPECT_NEAR(std::chrono::duration<double>(r.delay).count(), (8 + 7) * 11.0 / 19200, 1e-6);
+  EXPECT_NEAR(std::chrono::duration<double>(r.delay).count(), (8 + 7 + 3.5) * 11.0 / 19200, 1e-6);
+  bus->line.baud = 115200;
+  bus->line.parity = 'N';
+  r = send(*bus, {1, 3, 0, 0, 0, 10});
+  EXPECT_NEAR(std::chrono::duration<double>(r.delay).count(), (8 + 25) * 10.0 / 115200 + 0.00175, 1e-6);
 }
 
 TEST(Engine, UploadFramesInSimulatedTime) {

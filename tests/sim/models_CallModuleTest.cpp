@@ -78,7 +78,6 @@ TEST(SimModels, CountsAndReadOnlyValues) {
   EXPECT_EQ(m.behaviour<sim::CallModule>()->value(bAiRange, 0), 1u);
 }
 
-// Each model table: runs of one table never overlap, refer to existing values and fit 32 channels.
 // The sixteen-output model numbers modes from 1 and counts times in 0.1 ms on its own registers.
 TEST(SimModels, OutputModelPulsesInItsOwnUnits) {
   auto clock = std::make_shared<sim::ManualClock>();
@@ -142,14 +141,17 @@ TEST(SimModels, OwnUploadSendsAnalogCodesAndRebootClearsTrip) {
   EXPECT_EQ(st->scalar(sWdgStatus), 0u);
 }
 
+// Each model table: runs served by one table never overlap, refer to existing values and fit 32 channels.
 TEST(SimModels, ModelMapsAreConsistent) {
   for (const auto& spec : sim::modelSpecs()) {
     SCOPED_TRACE(spec.name);
     EXPECT_FALSE(spec.prefixes.empty());
     for (size_t i = 0; i < spec.map.size(); ++i) {
       const auto& r = spec.map[i];
-      const int len = r.shape == sim::MapRun::Regs ? r.count * r.regs : r.count;
+      const int len = r.length();
       EXPECT_GT(r.count, 0);
+      EXPECT_TRUE(r.regs == 1 || r.regs == 2);
+      EXPECT_TRUE(!r.alsoInput || r.table == sim::Table::Holding) << "run at " << r.start;
       EXPECT_LT(r.start + len, kSystem) << "run at " << r.start << " reaches the private block";
       if (r.kind == sim::ValueRef::Block) {
         EXPECT_LT(r.id, kBlockCount);
@@ -161,8 +163,8 @@ TEST(SimModels, ModelMapsAreConsistent) {
       EXPECT_EQ(r.shape == sim::MapRun::Bits, r.table == sim::Table::Coil || r.table == sim::Table::Discrete);
       for (size_t j = i + 1; j < spec.map.size(); ++j) {
         const auto& o = spec.map[j];
-        const int olen = o.shape == sim::MapRun::Regs ? o.count * o.regs : o.count;
-        if (o.table == r.table) {
+        const int olen = o.length();
+        if (o.in(r.table) || r.in(o.table)) {
           EXPECT_TRUE(o.start >= r.start + len || r.start >= o.start + olen)
               << "runs at " << r.start << " and " << o.start << " overlap";
         }

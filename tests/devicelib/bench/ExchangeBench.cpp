@@ -42,13 +42,13 @@ double measure(const Run& run, double seconds, int* failures) {
 int main(int argc, char** argv) {
   double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
   // One exchange: 8-byte request + 25-byte reply (10 registers), 10 bits per character at 8N1,
-  // plus the silence kept before each request (3.5 characters, 1.75 ms above 19200 bps).
+  // plus the silence before each of its two frames (3.5 characters, 1.75 ms above 19200 bps).
   std::printf("%-8s %-7s %12s %14s %14s %9s\n", "baud", "paced", "exch/s", "line limit/s", "with gap/s", "failures");
   for (Run r : {Run{9600, true}, Run{115200, true}, Run{9600, false}, Run{115200, false}}) {
     double ch = 10.0 / r.baud;
     double line = 1.0 / (33 * ch);
     double gap = r.baud > 19200 ? 0.00175 : 3.5 * ch;
-    double withGap = 1.0 / (33 * ch + gap);
+    double withGap = 1.0 / (33 * ch + 2 * gap);
     int failures = 0;
     double rate = measure(r, seconds, &failures);
     std::printf("%-8d %-7s %12.1f %14.1f %14.1f %9d\n", r.baud, r.paced ? "yes" : "no", rate, line, withGap,
