@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace kiv {
 namespace {
 
@@ -29,8 +31,16 @@ class EnterFilter : public QObject {
 }  // namespace
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && isEnabled()) emit clicked();
+  const bool afterDouble = std::exchange(m_bAfterDoubleClick, false);
+  if (e->button() == Qt::LeftButton && !afterDouble && rect().contains(e->position().toPoint()) && isEnabled())
+    emit clicked();
   QLabel::mouseReleaseEvent(e);
+}
+
+void ClickableLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return QLabel::mouseDoubleClickEvent(e);
+  m_bAfterDoubleClick = true;
+  if (isEnabled()) emit doubleClicked();
 }
 
 void beginBusy(QWidget* w) {

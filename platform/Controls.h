@@ -7,15 +7,20 @@
 
 namespace kiv {
 
-// A picture (or text) static that reports clicks of the left button.
+// A picture (or text) static that reports clicks of the left button; a double click gives one
+// click, then doubleClicked(), as a notifying static does. State lamps are StatePicture.
 class ClickableLabel : public QLabel {
   Q_OBJECT
  public:
   using QLabel::QLabel;
  signals:
   void clicked();
+  void doubleClicked();
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+ private:
+  bool m_bAfterDoubleClick = false;  // the release that ends a double click clicks nothing
 };
 
 // Wait cursor on and the mouse captured by `w`; endBusy ends both, also when not busy.
