@@ -2,6 +2,9 @@
 
 #include "app/CKivApp.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "dialogs/analog/Pages.h"
+#include "dialogs/digital/Pages.h"
+#include "pages/analog_in_1/Pages.h"
 #include "pages/dio_older/Pages.h"
 
 #include <cstring>
@@ -64,7 +67,10 @@ PortSettingsHooks g_portSettingsHooks;
 }  // namespace
 
 std::span<const PageCreatorTable> FamilyCreatorTables() {
-  static const PageCreatorTable tables[] = {kiv::dio::PageCreators()};
+  static const PageCreatorTable tables[] = {
+      kiv::dialogs_digital::PageCreators(), kiv::dialogs_analog::PageCreators(), kiv::dio::PageCreators(),
+      kiv::analog_in_1::PageCreators(),
+  };
   return tables;
 }
 
