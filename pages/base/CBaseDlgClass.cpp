@@ -4,6 +4,7 @@
 #include "app/CKivApp.h"
 #include "app/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
+#include "pages/base/PageWorker.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
 
@@ -75,7 +76,18 @@ bool CBaseDlgClass::Create(unsigned nIDTemplate, QWidget* parent) {
   return true;
 }
 
+void CBaseDlgClass::RegisterWorker(kiv::PageWorkerBase* worker) {
+  if (worker && !m_Workers.contains(worker)) m_Workers.append(worker);
+}
+
+void CBaseDlgClass::UnregisterWorker(kiv::PageWorkerBase* worker) { m_Workers.removeAll(worker); }
+
+void CBaseDlgClass::StopWorkers() {
+  for (kiv::PageWorkerBase* worker : QList<kiv::PageWorkerBase*>(m_Workers)) worker->stop();
+}
+
 bool CBaseDlgClass::DestroyWindow() {
+  StopWorkers();
   if (m_bBusy) OnPageBusy(1, 0);
   hide();
   m_ToolTip.DestroyWindow();
