@@ -5,6 +5,7 @@
 #include "core/PageRows.h"
 #include "core/PortRegistry.h"
 #include "core/StatePictures.h"
+#include "pages/base/PageWorker.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
 
@@ -76,7 +77,18 @@ bool CBaseDlgClass::Create(unsigned nIDTemplate, QWidget* parent) {
   return true;
 }
 
+void CBaseDlgClass::RegisterWorker(kiv::PageWorkerBase* worker) {
+  if (worker && !m_Workers.contains(worker)) m_Workers.append(worker);
+}
+
+void CBaseDlgClass::UnregisterWorker(kiv::PageWorkerBase* worker) { m_Workers.removeAll(worker); }
+
+void CBaseDlgClass::StopWorkers() {
+  for (kiv::PageWorkerBase* worker : QList<kiv::PageWorkerBase*>(m_Workers)) worker->stop();
+}
+
 bool CBaseDlgClass::DestroyWindow() {
+  StopWorkers();
   if (m_bBusy) OnPageBusy(1, 0);
   hide();
   m_ToolTip.DestroyWindow();
