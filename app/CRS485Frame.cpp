@@ -195,9 +195,13 @@ bool CRS485Frame::OnCreateClient() {
   m_wndSplitterTop->setSizes({treeWidth, 1200 - treeWidth});
   m_wndSplitterBottom->setSizes({700, 500});
   m_wndSplitter->setSizes({570, 230});
+  // A resize of the window keeps each splitter's shares (a splitter gives a stretching pane room in
+  // proportion to its size); only the tree keeps its width, which its texts need.
   m_wndSplitter->setStretchFactor(0, 1);
-  m_wndSplitter->setStretchFactor(1, 0);
+  m_wndSplitter->setStretchFactor(1, 1);
+  m_wndSplitterTop->setStretchFactor(0, 0);
   m_wndSplitterTop->setStretchFactor(1, 1);
+  m_wndSplitterBottom->setStretchFactor(0, 1);
   m_wndSplitterBottom->setStretchFactor(1, 1);
   setCentralWidget(m_wndSplitter);
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVariant>
@@ -44,7 +45,10 @@ QWidget* findIn(QWidget* parent, int id) {
 }  // namespace
 
 void setControlId(QWidget* control, int id) {
-  if (control) control->setProperty(kIdProperty, id);
+  if (!control) return;
+  control->setProperty(kIdProperty, id);
+  // Qt makes a dialog's push buttons auto-default, so Enter anywhere in the form would press one.
+  if (auto* button = qobject_cast<QPushButton*>(control)) button->setAutoDefault(false);
 }
 
 int controlId(const QWidget* control) {

@@ -21,6 +21,8 @@ constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;
 constexpr int BST_INDETERMINATE = 2;
 
+// A numbered push button is never auto-default: Enter in a form presses no button unless its
+// builder makes one the default (setDefault).
 void setControlId(QWidget* control, int id);
 // Makes a control and gives it its number: makeControl<QPushButton>(1357, "打开", parent).
 template <class W, class... Args>

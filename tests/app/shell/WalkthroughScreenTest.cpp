@@ -231,4 +231,25 @@ TEST_F(WalkthroughTest, FrameLayoutHoldsAt1280x800And1920x1080) {
   }
 }
 
+// Shrinking or growing the window keeps the shares of the page host and the operation log
+// (height) and of the two lists (width); the tree keeps its width.
+TEST_F(WalkthroughTest, ResizingTheWindowKeepsThePanesShares) {
+  QWidget* const* panes = frame->m_pPanes;
+  auto hostShare = [&] { return double(panes[1]->height()) / (panes[1]->height() + panes[2]->height()); };
+  auto logShare = [&] { return double(panes[2]->width()) / (panes[2]->width() + panes[3]->width()); };
+  const double host = hostShare();
+  const double log = logShare();
+  const int tree = panes[0]->width();
+  for (const QSize size : {QSize(1920, 1080), QSize(1024, 600), QSize(800, 500), QSize(1280, 800)}) {
+    const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    SCOPED_TRACE(name.toStdString());
+    frame->resize(size);
+    kiv::test::processEvents();
+    Grab(QStringLiteral("13-resized-") + name);
+    EXPECT_NEAR(hostShare(), host, 0.03);
+    EXPECT_NEAR(logShare(), log, 0.03);
+    EXPECT_EQ(panes[0]->width(), tree);
+  }
+}
+
 }  // namespace
