@@ -6,6 +6,7 @@
 #include "app/CRS485Doc.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/dio_older/StateImages.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 
 #include <QCheckBox>
@@ -18,17 +19,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
-
 using namespace kiv::dio;
 
 namespace {
 
 const QString kStartWatchdog = QStringLiteral("启动看门狗");
 const QString kStopWatchdog = QStringLiteral("停止看门狗");
-
-// Decimal conversion as the C run-time's atoi: leading blanks and digits, anything else 0.
-long DecimalValue(const QString& text) { return std::strtol(text.toLatin1().constData(), nullptr, 10); }
 
 QLabel* Caption(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
 
@@ -280,7 +276,7 @@ QString COlderDOPage::MaskText(const uint8_t* bytes) const {
 }
 
 void COlderDOPage::ExpandMask(const QString& text, uint8_t* bytes) const {
-  const unsigned long mask = std::strtoul(text.toLatin1().constData(), nullptr, 16);
+  const uint32_t mask = kiv::crt::strtoul(text, 16);
   for (int ch = 0; ch < m_Model.channels; ++ch) bytes[ch] = (mask >> ch) & 1;
 }
 
@@ -314,7 +310,7 @@ void COlderDOPage::OnBnClickedSetPowerOnValue() {
 
 void COlderDOPage::OnBnClickedSetSafeTime() {
   if (!m_pPort) return;
-  const long value = DecimalValue(kiv::itemText(this, ids::kSafeTime));
+  const int32_t value = kiv::crt::strtol(kiv::itemText(this, ids::kSafeTime), 10);
   if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, int32_t(value))) Log(QStringLiteral("设置安全通信时间失败"));
 }
 
@@ -326,9 +322,9 @@ QString COlderDOPage::StatusText(int32_t status) {
 
 void COlderDOPage::OnBnClickedHostIsOk() {
   if (kiv::isChecked(this, ids::kHostIsOk) == kiv::BST_CHECKED) {
-    const long period = DecimalValue(kiv::itemText(this, ids::kHeartbeatMs));
+    const int32_t period = kiv::crt::strtol(kiv::itemText(this, ids::kHeartbeatMs), 10);
     kiv::enableItem(this, ids::kHeartbeatMs, false);
-    SetTimer(kHeartbeatTimer, unsigned(std::max(0L, period)));
+    SetTimer(kHeartbeatTimer, unsigned(std::max(0, period)));
   } else {
     kiv::enableItem(this, ids::kHeartbeatMs, true);
     KillTimer(kHeartbeatTimer);
@@ -360,7 +356,7 @@ void COlderDOPage::OnTimer(unsigned id) {
 void COlderDOPage::OnBnClickedStartWatchdog() {
   if (!m_pPort) return;
   if (kiv::itemText(this, ids::kStartWatchdog) == kStartWatchdog) {
-    const int32_t timeout = int32_t(DecimalValue(kiv::itemText(this, ids::kTimeoutMs)) / 100);  // units of 100 ms
+    const int32_t timeout = int32_t(kiv::crt::strtol(kiv::itemText(this, ids::kTimeoutMs), 10) / 100);  // units of 100 ms
     if (!QMR8642K_SetWatchdogTimeoutVal(Handle(), m_nAddress, timeout)) {
       Log(QStringLiteral("设置看门狗溢出时间失败"));
       return;

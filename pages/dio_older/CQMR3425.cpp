@@ -7,6 +7,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "pages/dio_older/StateImages.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Thread.h"
@@ -21,9 +22,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <climits>
-#include <cstdlib>
-
 using namespace kiv::dio;
 
 namespace {
@@ -34,15 +32,6 @@ const QString kStartRead = QStringLiteral("开始读取");
 const QString kStopRead = QStringLiteral("停止读取");
 
 QLineEdit* Edit(QWidget* page, int id) { return kiv::itemAs<QLineEdit>(page, id); }
-
-// Base-10 signed conversion as the C run-time does it: leading digits only, anything else 0.
-int32_t DecimalValue(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  long long v = std::strtoll(bytes.constData(), nullptr, 10);
-  if (v > INT32_MAX) v = INT32_MAX;
-  if (v < INT32_MIN) v = INT32_MIN;
-  return int32_t(v);
-}
 
 }  // namespace
 
@@ -290,7 +279,7 @@ void CQMR3425::OnBnClickedClear(int ch) {
 void CQMR3425::OnBnClickedSetInitValue(int ch) {
   if (!m_pPort) return;
   const int32_t h = m_pPort->m_hDevice;
-  const int32_t value = DecimalValue(kiv::itemText(this, kInitValueIds[ch]));
+  const int32_t value = kiv::crt::atoi(kiv::itemText(this, kInitValueIds[ch]));
   m_nStoredCount[ch] = value;
   QMR8642K_SetCNTDI(h, m_nAddress, value, ch);
   if (!QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
