@@ -12,6 +12,7 @@
 #include "platform/WindowMessages.h"
 
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -67,11 +68,10 @@ CBatchList::~CBatchList() {
 bool CBatchList::Create(unsigned, QWidget* parent) {
   if (parent) setParent(parent);
   auto* layout = new QVBoxLayout(this);
-  auto* buttons = new QHBoxLayout;
-  for (int i = 0; i < 5; ++i) {
-    buttons->addWidget(kiv::form::button(kButtonIds[i], QString::fromUtf8(kButtonTexts[i]), this));
-  }
-  buttons->addStretch(1);
+  auto* buttons = new QGridLayout;  // the three worker buttons, then the two file buttons
+  for (int i = 0; i < 5; ++i)
+    buttons->addWidget(kiv::form::button(kButtonIds[i], QString::fromUtf8(kButtonTexts[i]), this), i / 3, i % 3);
+  buttons->setColumnStretch(3, 1);
   layout->addLayout(buttons);
   m_Frame = kiv::makeControl<QGroupBox>(IDC_FRAME, this);
   auto* rows = new QVBoxLayout(m_Frame);

@@ -2,6 +2,7 @@
 
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CFrameParam.h"
+#include "pages/base/CFrameParamView.h"
 #include "platform/WindowMessages.h"
 
 #include <QCloseEvent>
@@ -16,7 +17,9 @@ CDlgParam::CDlgParam(std::vector<kiv::param::ListMakerTable> makers, QWidget* pa
 }
 
 CDlgParam::~CDlgParam() {
-  // The lists end first (their workers waited for), while the records are still there.
+  // The lists end first (their workers waited for) while the window is whole and the records are
+  // still there.
+  if (m_pFrame && m_pFrame->m_pFormView) m_pFrame->m_pFormView->DestroyLists();
   delete m_pFrame;
 }
 

@@ -13,15 +13,20 @@ CFrameParamView::CFrameParamView(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
 }
 
-CFrameParamView::~CFrameParamView() {
-  // Every list ends (its workers waited for) before the view's other children go.
-  for (Slot& s : m_slots)
-    if (s.area) {
-      delete s.area;
-      for (Slot& t : m_slots)
-        if (&t != &s && t.area == s.area) t.area = nullptr;
-      s.area = nullptr;
-    }
+CFrameParamView::~CFrameParamView() { DestroyLists(); }
+
+void CFrameParamView::DestroyLists() {
+  // Each list ends (waiting for its worker while serving events) while everything around it is
+  // still whole; then its area goes. A list shared by two categories ends once.
+  m_pShown = nullptr;
+  for (Slot& s : m_slots) {
+    if (!s.area) continue;
+    QScrollArea* area = s.area;
+    delete s.list;
+    delete area;
+    for (Slot& t : m_slots)
+      if (t.area == area) t = {t.category, nullptr, nullptr};
+  }
 }
 
 void CFrameParamView::OnInitialUpdate(kiv::MessageTarget* frame) {
@@ -53,6 +58,7 @@ void CFrameParamView::CreateLists(Branch branch, const ListArgs& args) {
     if (list) {
       area = new QScrollArea(this);
       area->setFrameShape(QFrame::NoFrame);
+      area->setWidgetResizable(true);  // the list takes the area's width; many rows scroll
       area->setWidget(list);
       area->setGeometry(client.translated(c.shiftX, 0));
       area->hide();

@@ -32,6 +32,9 @@ class CFrameParamView : public QWidget {
   // Shows the list of the category with this text; a text of no category (a root) empties the pane.
   void ShowCategory(const QString& text);
 
+  // Ends every list (before the window around them goes).
+  void DestroyLists();
+
   // The list of a category (null when it does not exist or has no maker), and the list shown.
   QWidget* List(const QString& text) const;
   QWidget* Shown() const;
