@@ -14,7 +14,7 @@
 
 namespace {
 // Column sizes in dialog units.
-constexpr int kCheckWidth = 27, kComboWidth = 83, kWideComboWidth = 113, kValueWidth = 40, kUnitWidth = 33;
+constexpr int kCheckWidth = 29, kComboWidth = 66, kWideComboWidth = 92, kValueWidth = 34, kUnitWidth = 28;
 constexpr int kRowHeight = 14;
 }  // namespace
 
@@ -43,7 +43,7 @@ void CDialogAI::BuildChannelControls() {
   auto* grids = new QHBoxLayout;
   for (int first = 0; first < m_nChannelCount; first += rows) {
     const kiv::form::Grid g = kiv::form::channelGrid(this, columns, std::min(rows, m_nChannelCount - first),
-                                                     {.first = first, .rowHeight = kRowHeight});
+                                                     {.first = first, .rowHeight = kRowHeight, .hSpacing = 2});
     for (int r = 0; r < g.count(); ++r) {
       const int n = first + r;
       m_pCheck[n] = g.cellAs<QCheckBox>(r, 0);

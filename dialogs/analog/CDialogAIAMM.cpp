@@ -67,7 +67,7 @@ void CDialogAIAMM::BuildChannelControls() {
 
   auto* grids = new QHBoxLayout;
   for (int first = 0; first < kChannels; first += 4) {
-    const kiv::form::Grid g = kiv::form::channelGrid(this, columns, 4, {.first = first, .rowHeight = kRowHeight});
+    const kiv::form::Grid g = kiv::form::channelGrid(this, columns, 4, {.first = first, .rowHeight = kRowHeight, .hSpacing = 2});
     for (int r = 0; r < 4; ++r) {
       const int n = first + r;
       m_pCheck[n] = g.cellAs<QCheckBox>(r, 0);
