@@ -73,7 +73,6 @@ QLineEdit* ReadOnlyEdit(int id) {
 QPushButton* Button(const QString& text, int id) {
   auto* button = new QPushButton(text);
   kiv::setControlId(button, id);
-  button->setAutoDefault(false);
   return button;
 }
 

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace diotest;
 using namespace qmrmap;
@@ -229,6 +230,36 @@ TEST_F(DiPage, CounterCommandsAndInitialValue) {
   kiv::setItemText(p, P::kInitValueIds[1], "x9");  // not a number: 0
   ASSERT_TRUE(kiv::test::click(p, P::kSetInitIds[1]));
   EXPECT_EQ(Value(addr::kDI, bDiCountInit, 1), 0u);
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+// Enter in the page presses nothing: not in a typed initial value's edit, not on its focused
+// "设置" button, not in any other edit.
+TEST_F(DiPage, EnterPressesNoButton) {
+  SetModuleMode(1, 1, 1);
+  P* p = Open();
+  p->show();
+  p->activateWindow();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->isActiveWindow(); }));
+  ASSERT_TRUE(kiv::test::type(p, P::kInitValueIds[1], QStringLiteral("25")));
+  const int started = p->CountingStarted(1);
+  const uint32_t running = Value(addr::kDI, bDiCountRun, 1);
+  QWidget* set = kiv::item(p, P::kSetInitIds[1]);
+  QWidget* focused[] = {kiv::item(p, P::kInitValueIds[1]), set};
+  for (QWidget* w : focused) {
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+  }
+  for (QLineEdit* edit : p->findChildren<QLineEdit*>()) {
+    if (!edit->isEnabled()) continue;
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  EXPECT_EQ(Value(addr::kDI, bDiCountInit, 1), 0u);
+  EXPECT_EQ(Value(addr::kDI, bDiCountRun, 1), running);
+  EXPECT_EQ(p->CountingStarted(1), started);
+  EXPECT_TRUE(p->isVisible());
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 
