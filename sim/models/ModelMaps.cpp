@@ -81,8 +81,23 @@ std::vector<MapRun> thirtyTwoOutputMap() {
 constexpr uint16_t kDualModeRegister = 8087;
 std::vector<MapRun> linkageMap() { return {inputAndHolding(kDualModeRegister, 1, S, sDoDualMode)}; }
 
+// Analog inputs whose range codes are also holding registers from `start`, one per channel.
+std::vector<MapRun> rangeRegisterMap(uint16_t start) { return {{Table::Holding, start, 16, B, bAiRange}}; }
+
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v;
+  ModelSpec range200;
+  range200.name = "analog inputs, ranges at holding 200";
+  range200.prefixes = {"QMR-3577", "QMR-3908HB", "QMR-3908HF"};
+  range200.map = rangeRegisterMap(200);
+  v.push_back(range200);
+
+  ModelSpec range136;
+  range136.name = "analog inputs, ranges at holding 136";
+  range136.prefixes = {"QMR-3457"};
+  range136.map = rangeRegisterMap(136);
+  v.push_back(range136);
+
   ModelSpec ai8;
   ai8.name = "eight-channel averaging AI";
   ai8.prefixes = {"QMR-3874"};
