@@ -361,12 +361,27 @@ void CModuleView::OnDblClk() {
   }
 }
 
+// The right button opens the selected node's menu and leaves the selection where it is: the view's
+// own handling would make the clicked node current under the menu.
 void CModuleView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton) OnRButtonDown(event->pos());
+  if (event->button() == Qt::RightButton) {
+    OnRButtonDown(event->pos());
+    event->accept();
+    return;
+  }
   QTreeWidget::mousePressEvent(event);
 }
 
+void CModuleView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QTreeWidget::mouseReleaseEvent(event);
+}
+
 void CModuleView::OnRButtonDown(const QPoint& point) {
+  m_pContextMenu = nullptr;
   QTreeWidgetItem* selected = currentItem();
   const NodeKind kind = KindOf(selected);
   if (kind == NodeKind::Root) {
@@ -387,12 +402,20 @@ void CModuleView::OnRButtonDown(const QPoint& point) {
     QAction* remove = menu->addAction(QStringLiteral("删除当前模块"));
     remove->setData(ID_DELETE_MODULE);
     remove->setEnabled(m_pDoc && m_pDoc->m_bCanDeleteModule);
-    connect(remove, &QAction::triggered, this, [this] {
-      if (m_pDoc) m_pDoc->OnDeleteModule();
-    });
+    const int com = SelectedPort();
+    const int address = SelectedAddress();
+    connect(remove, &QAction::triggered, this, [this, com, address] { OnMenuDeleteModule(com, address); });
     m_pContextMenu = menu;
     menu->popup(viewport()->mapToGlobal(point));
   }
+}
+
+void CModuleView::OnMenuDeleteModule(int com, int address) {
+  // The menu's module, selected again should the selection have moved while the menu was open.
+  QTreeWidgetItem* node = ModuleNode(com, address);
+  if (!node || !m_pDoc) return;
+  if (currentItem() != node) setCurrentItem(node);
+  m_pDoc->OnDeleteModule();
 }
 
 void CModuleView::RemoveSelectedModule() {

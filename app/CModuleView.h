@@ -50,7 +50,8 @@ public:
   // "地址：017 (...)" -> 17; 0 without the full-width colon.
   static int ParseNodeAddress(const QString& text);
 
-  // Context menu of the last right click (null when none was shown), and the right-click handler.
+  // Context menu of the last right click (null when none was shown), and the right-click handler:
+  // the menu is the selected node's, wherever the click lands; the selection does not move.
   QMenu* LastContextMenu() const { return m_pContextMenu; }
   void OnRButtonDown(const QPoint& point);
 
@@ -64,6 +65,7 @@ signals:
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   QStringList EnumerateSerialPorts();
@@ -81,6 +83,8 @@ private:
   void OnSelChanged();
   void OnDblClk();
   void RemoveSelectedModule();
+  // "删除当前模块" of the menu made for module (com, address): deletes that module.
+  void OnMenuDeleteModule(int com, int address);
 
   CRS485Doc* m_pDoc = nullptr;
   QTreeWidgetItem* m_pRoot = nullptr;

@@ -52,7 +52,8 @@ QString CListRowModel::cellText(int r, int column) const {
 QVariant CListRowModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const SListRow& r = m_rows[static_cast<size_t>(index.row())];
-  if (role == Qt::DisplayRole) return index.column() < 4 ? r.text[index.column()] : QString();
+  // The tooltip has the whole text of a cell that its column cuts.
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return index.column() < 4 ? r.text[index.column()] : QString();
   return decoration(r, index.column(), role);
 }
 

@@ -18,9 +18,12 @@ QChar SafeSuffixChar(int byte) {
   return safe ? QChar::fromLatin1(c) : QLatin1Char('_');
 }
 
+// The report is a text file as the program's others are: CP936 with CRLF line ends.
+QByteArray ReportLine(QByteArray text) { return text.replace("\n", "\r\n") + "\r\n"; }
+
 void AppendToReport(const QString& path, const QByteArray& bytes) {
   QFile f(path);
-  if (!f.open(QIODevice::Append | QIODevice::Text)) return;
+  if (!f.open(QIODevice::Append)) return;
   f.write(bytes);
   f.flush();
 }
@@ -77,7 +80,7 @@ SSpeedTestResult RunSpeedTest(const SSpeedTestRun& run, const std::atomic<int>& 
     const bool known = QMR8642K_GetDeviceInfo(run.hDevice, address, &info) != 0;
     result.strReportPath = SpeedTestReportPath(run.strFolder, known ? &info : nullptr, start);
     report.setFileName(result.strReportPath);
-    if (!report.open(QIODevice::Append | QIODevice::Text)) report.setFileName(QString());
+    if (!report.open(QIODevice::Append)) report.setFileName(QString());
   }
 
   const int expected = ExpectedReplyLength(reinterpret_cast<const uint8_t*>(run.request.constData()),
@@ -98,9 +101,9 @@ SSpeedTestResult RunSpeedTest(const SSpeedTestRun& run, const std::atomic<int>& 
     if (got != expected) continue;
     ++result.nMatches;
     if (report.isOpen()) {
-      report.write(SpeedTestTimeStamp(sent).toLatin1() + ":S:" + requestText + "\n");
+      report.write(ReportLine(SpeedTestTimeStamp(sent).toLatin1() + ":S:" + requestText));
       kiv::BytesToHexText(got, reply, replyText);
-      report.write(SpeedTestTimeStamp(now()).toLatin1() + ":R:" + QByteArray(replyText, 3 * got) + "\n");
+      report.write(ReportLine(SpeedTestTimeStamp(now()).toLatin1() + ":R:" + QByteArray(replyText, 3 * got)));
       report.flush();
     }
   }
@@ -110,7 +113,7 @@ SSpeedTestResult RunSpeedTest(const SSpeedTestRun& run, const std::atomic<int>& 
   result.strStatistics = SpeedStatisticsText(result.nMatches, result.nElapsedMs);
   if (hooks.showStatistics) hooks.showStatistics(result.strStatistics);
   if (run.bRecord && !report.fileName().isEmpty())
-    AppendToReport(result.strReportPath, kiv::WideToOem(result.strStatistics) + "\n");
+    AppendToReport(result.strReportPath, ReportLine(kiv::WideToOem(result.strStatistics)));
   post(kStateSpeedEnd, 0);
   gap(run.bGapOn ? 1 : 0, run.nGapMs);
   return result;

@@ -37,6 +37,7 @@ Clock::time_point ManualClock::now() const {
 bool ManualClock::waitUntil(time_point deadline, const std::function<bool()>& cancelled) {
   std::unique_lock lock(m_mutex);
   m_deadlines.push_back(deadline);
+  m_blockedCv.notify_all();
   m_cv.wait(lock, [&] { return m_now >= deadline || cancelled(); });
   m_deadlines.erase(std::find(m_deadlines.begin(), m_deadlines.end(), deadline));
   return m_now >= deadline;
@@ -65,7 +66,16 @@ void ManualClock::set(time_point t) {
 
 int ManualClock::blockedWaiters() const {
   std::lock_guard lock(m_mutex);
+  return countBlocked();
+}
+
+int ManualClock::countBlocked() const {
   return int(std::count_if(m_deadlines.begin(), m_deadlines.end(), [&](time_point d) { return d > m_now; }));
+}
+
+bool ManualClock::waitForBlockedWaiters(int count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(m_mutex);
+  return m_blockedCv.wait_for(lock, timeout, [&] { return countBlocked() >= count; });
 }
 
 Clock::time_point ManualClock::nextDeadline() const {

@@ -53,12 +53,17 @@ class ManualClock final : public Clock {
   // Threads blocked on a deadline still ahead (or on no deadline at all): the state in which a
   // test may advance the clock and know what it releases.
   int blockedWaiters() const;
+  // Waits (real time, at most `timeout`) until `count` threads are blocked; true when they are.
+  bool waitForBlockedWaiters(int count, std::chrono::milliseconds timeout) const;
   // The earliest deadline ahead of now among the blocked waiters, or time_point::max().
   time_point nextDeadline() const;
 
  private:
+  int countBlocked() const;  // with m_mutex held
+
   mutable std::mutex m_mutex;
   std::condition_variable m_cv;
+  mutable std::condition_variable m_blockedCv;  // a waiter has blocked
   time_point m_now{};
   std::vector<time_point> m_deadlines;  // one per waiting thread
 };

@@ -21,6 +21,8 @@ constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;
 constexpr int BST_INDETERMINATE = 2;
 
+// A numbered push button is never auto-default: Enter in a form presses no button unless its
+// builder makes one the default (setDefault).
 void setControlId(QWidget* control, int id);
 // Makes a control and gives it its number: makeControl<QPushButton>(1357, "打开", parent).
 template <class W, class... Args>
@@ -84,5 +86,10 @@ bool setSpinRange(QWidget* dlg, int id, double lo, double hi);
 int dluX(const QFont& font, int x);
 int dluY(const QFont& font, int y);
 QSize dluToPixels(const QFont& font, QSize dlu);
+
+// Gives the group boxes of a built form the inset of a dialog template (3 dialog units) instead of
+// the style's layout margins, which add up with every box nested in another. Margins a builder
+// chose itself stay.
+void useTemplateInsets(QWidget* form);
 
 }  // namespace kiv

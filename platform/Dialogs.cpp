@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
@@ -49,6 +50,20 @@ bool headless() {
   return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
 }
 
+// Qt sizes a box by its text and keeps only some 50 pixels beside the caption, so a short message
+// left the caption cut by the title bar. A title bar's icon and three buttons are each about two
+// and a half text lines wide.
+void keepCaptionWhole(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont title = box.font();
+  title.setBold(true);
+  const QFontMetrics fm(title);
+  const int width = fm.horizontalAdvance(box.windowTitle()) + 10 * fm.height();
+  // Over the first row, so the box gets no taller.
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 0, 1, grid->columnCount());
+}
+
 DialogAnswer showReal(QWidget* parent, const DialogRequest& r) {
   DialogAnswer a;
   if (r.kind == DialogRequest::MessageBox) {
@@ -72,6 +87,7 @@ DialogAnswer showReal(QWidget* parent, const DialogRequest& r) {
     box.setDefaultButton(standardButton(a.button));
     // Escape answers Cancel where the box has one, as the user expects.
     if (ids.contains(IDCANCEL)) box.setEscapeButton(standardButton(IDCANCEL));
+    keepCaptionWhole(box);
     box.exec();
     for (int id : ids)
       if (box.clickedButton() == box.button(standardButton(id))) a.button = id;

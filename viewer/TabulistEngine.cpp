@@ -1,5 +1,7 @@
 #include "viewer/TabulistEngine.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <chrono>
 
@@ -86,8 +88,10 @@ void TabulistEngine::IndexCsvFileThreadProc(QString path) {
   SetAnalysisBusy(true);
   ClearSegmentIndex();
   CsvDataFile file;
+  bool failed = false;
   if (!file.open(path)) {
-    if (m_listener) m_listener->messageBox(text(kTextOpenFailed));
+    failed = true;
+    reportOpenFailure(path);
   } else {
     SegmentIndexResult result;
     IndexControl control;
@@ -97,7 +101,8 @@ void TabulistEngine::IndexCsvFileThreadProc(QString path) {
     if (result.cancelled) {
       if (m_listener) m_listener->log(text("已取消数据文件分析"));
     } else if (result.readFailed) {
-      if (m_listener) m_listener->messageBox(text(kTextOpenFailed));
+      failed = true;
+      reportOpenFailure(path);
     } else {
       reportIssues(result.issues);
       Output out;
@@ -116,12 +121,20 @@ void TabulistEngine::IndexCsvFileThreadProc(QString path) {
     }
   }
   m_busy = false;
-  SetAnalysisBusy(false);
+  SetAnalysisBusy(false, !failed);
   {
     std::lock_guard lock(m_doneMutex);
     m_running = false;
   }
   m_doneCv.notify_all();
+}
+
+// The log and the box name the file, and the run does not end as if it had worked.
+void TabulistEngine::reportOpenFailure(const QString& path) {
+  if (!m_listener) return;
+  const QString shown = QDir::toNativeSeparators(path);
+  m_listener->log(text(kTextOpenFailed) + QStringLiteral("：") + shown);
+  m_listener->messageBox(text(kTextOpenFailed) + QLatin1Char('\n') + shown);
 }
 
 void TabulistEngine::reportIssues(const std::vector<IndexIssue>& issues) {
@@ -151,7 +164,7 @@ void TabulistEngine::ClearSegmentIndex() {
   if (m_listener) m_listener->indexCleared();
 }
 
-void TabulistEngine::SetAnalysisBusy(bool busy) {
+void TabulistEngine::SetAnalysisBusy(bool busy, bool succeeded) {
   if (!m_listener) return;
   IndexTotals totals;
   {
@@ -161,7 +174,8 @@ void TabulistEngine::SetAnalysisBusy(bool busy) {
   }
   totals.totalRowsText = QStringLiteral("总数据量:%1").arg(totals.totalRows);
   totals.segmentCountText = QStringLiteral("总段数:%1").arg(totals.segmentCount);
-  m_listener->log(busy ? text("正在分析数据文件...") : text("完成操作.."));
+  if (busy) m_listener->log(text("正在分析数据文件..."));
+  else if (succeeded) m_listener->log(text("完成操作.."));
   m_listener->analysisBusy(busy, totals);
 }
 

@@ -90,7 +90,9 @@ class TabulistEngine {
   void flush(Output& out);
   void IndexCsvFileThreadProc(QString path);
   void ClearSegmentIndex();
-  void SetAnalysisBusy(bool busy);
+  // Idle after a failed run logs no "完成操作..": the failure was logged instead.
+  void SetAnalysisBusy(bool busy, bool succeeded = true);
+  void reportOpenFailure(const QString& path);
   void reportIssues(const std::vector<IndexIssue>& issues);
   const _FILE_SEGMENT_INFO* findLocked(uint64_t index) const;
   // Loads rows first.. of `segment` with `points` per page; returns false when nothing was loaded.

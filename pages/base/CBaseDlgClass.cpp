@@ -5,6 +5,7 @@
 #include "core/PageRows.h"
 #include "core/PortRegistry.h"
 #include "core/StatePictures.h"
+#include "pages/base/PageWorker.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
 
@@ -71,12 +72,24 @@ bool CBaseDlgClass::Create(unsigned nIDTemplate, QWidget* parent) {
   m_nIDTemplate = nIDTemplate;
   if (parent) setParent(parent);
   CreateControls(nIDTemplate);
+  kiv::useTemplateInsets(this);
   m_bCreated = true;
   OnInitDialog();
   return true;
 }
 
+void CBaseDlgClass::RegisterWorker(kiv::PageWorkerBase* worker) {
+  if (worker && !m_Workers.contains(worker)) m_Workers.append(worker);
+}
+
+void CBaseDlgClass::UnregisterWorker(kiv::PageWorkerBase* worker) { m_Workers.removeAll(worker); }
+
+void CBaseDlgClass::StopWorkers() {
+  for (kiv::PageWorkerBase* worker : QList<kiv::PageWorkerBase*>(m_Workers)) worker->stop();
+}
+
 bool CBaseDlgClass::DestroyWindow() {
+  StopWorkers();
   if (m_bBusy) OnPageBusy(1, 0);
   hide();
   m_ToolTip.DestroyWindow();

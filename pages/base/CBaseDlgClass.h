@@ -14,6 +14,7 @@
 
 class CQMR8642K_RS485;
 namespace kiv {
+class PageWorkerBase;
 class StatePictures;
 namespace pages {
 struct PageRow;
@@ -57,8 +58,9 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   // Makes the page's window from its template inside parent: CreateControls(nIDTemplate), then
   // OnInitDialog(). The page stays hidden until the host shows it.
   bool Create(unsigned nIDTemplate, QWidget* parent);
-  // Stops the page's work before the window goes; pages with workers override it (stop, wait,
-  // then call this). The object is deleted afterwards by its owner.
+  // Stops the page's work before the window goes: every registered worker is stopped first.
+  // Pages that must do more before their workers stop override it and call this last. The object
+  // is deleted afterwards by its owner.
   virtual bool DestroyWindow();
   bool IsWindowCreated() const { return m_bCreated; }
   unsigned GetTemplateId() const { return m_nIDTemplate; }
@@ -81,6 +83,10 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   LRESULT OnPageBusy(WPARAM wParam, LPARAM lParam);
   bool IsBusy() const { return m_bBusy; }
 
+  // Workers owned by the page register themselves (kiv::PageWorker with the page as owner).
+  void RegisterWorker(kiv::PageWorkerBase* worker);
+  void UnregisterWorker(kiv::PageWorkerBase* worker);
+
   int m_nAddress = 0;               // module address 0..255
   int m_nComPort = 0;               // COM number of the page's port
   QString m_strModel;               // model text, e.g. "QMR-3425D"
@@ -97,6 +103,8 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   virtual void OnCancel() {}  // Esc never hides a page
   // The port object of m_nComPort in the context's registry, or null; stores it in m_pPort.
   CQMR8642K_RS485* FindPort();
+  // Stops every registered worker (each waits while serving events); harmless when none runs.
+  void StopWorkers();
 
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -106,4 +114,5 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   unsigned m_nIDTemplate = 0;
   bool m_bCreated = false;
   bool m_bBusy = false;
+  QList<kiv::PageWorkerBase*> m_Workers;
 };

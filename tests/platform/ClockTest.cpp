@@ -17,7 +17,7 @@ TEST(ManualClock, AWaiterIsReleasedOnlyWhenTheClockPassesItsDeadline) {
     reached = clock.waitUntil(clock.now() + 30ms, [] { return false; });
     ++released;
   });
-  ASSERT_TRUE(test::waitUntil([&] { return clock.blockedWaiters() == 1; }, 5000));
+  ASSERT_TRUE(clock.waitForBlockedWaiters(1, 5s));
   EXPECT_EQ(clock.nextDeadline(), Clock::time_point{} + 30ms);
   clock.advance(29ms);
   EXPECT_EQ(clock.blockedWaiters(), 1);  // still ahead: blocked, as the count says

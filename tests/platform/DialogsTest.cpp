@@ -115,6 +115,36 @@ TEST_F(DialogsTest, RealBoxMapsTheUsersButtonToItsAnswer) {
   EXPECT_EQ(shown[5], QString::fromUtf8("删除?|Kiv|1"));
 }
 
+// A box with a short text is still wide enough for its whole caption beside the title bar's icon
+// and buttons (a window manager cuts the caption to "Tab..." otherwise).
+TEST_F(DialogsTest, RealBoxIsWideEnoughForItsCaption) {
+  setRealDialogsOffscreen(true);
+  struct Seen {
+    int width = 0;
+    int captionWidth = 0;
+  };
+  QList<Seen> seen;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    QFont title = box->font();
+    title.setBold(true);
+    seen.append({box->width(), QFontMetrics(title).horizontalAdvance(box->windowTitle())});
+    box->button(QMessageBox::Ok)->click();
+  });
+  user.start(5);
+  const char* captions[] = {"Tabulist", "ZEL设备测试系统 QMR-8642K"};
+  for (const char* caption : captions) messageBox(nullptr, QString::fromUtf8("数据文件不合规范"), QString::fromUtf8(caption), MB_OK);
+  setRealDialogsOffscreen(false);
+  ASSERT_EQ(seen.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(captions[i]);
+    // Icon, minimise, maximise and close take about 150 pixels of a title bar.
+    EXPECT_GE(seen[i].width, seen[i].captionWidth + 150);
+  }
+}
+
 TEST(DialogFilters, WindowsStyleFiltersBecomeQtFilters) {
   struct Case { const char* in; const char* out; };
   const Case cases[] = {{"config(*.ini)|*.ini||", "config(*.ini)"},

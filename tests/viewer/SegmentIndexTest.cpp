@@ -174,7 +174,11 @@ TEST_F(EngineFixture, OpenFailuresLeaveAnEmptyIndex) {
     SCOPED_TRACE(bad.toStdString());
     listener.reset();
     indexFile(engine, bad);
-    EXPECT_EQ(listener.boxes, QStringList({QString::fromUtf8("数据文件打开失败，退出操作")}));
+    // The box and the log name the file; the run does not end with "完成操作..".
+    const QString failed = QString::fromUtf8("数据文件打开失败，退出操作");
+    const QString shown = QDir::toNativeSeparators(bad);
+    EXPECT_EQ(listener.boxes, QStringList({failed + QLatin1Char('\n') + shown}));
+    EXPECT_EQ(listener.logs, QStringList({QString::fromUtf8("正在分析数据文件..."), failed + QString::fromUtf8("：") + shown}));
     EXPECT_EQ(listener.cleared, 1);
     EXPECT_EQ(listener.totals.totalRowsText, QString::fromUtf8("总数据量:0"));
     EXPECT_EQ(listener.totals.segmentCountText, QString::fromUtf8("总段数:0"));

@@ -1,5 +1,6 @@
 // Operation log: failure image rule, rows from many threads, trimming, clearing, the saved file.
 #include "app/CErrorList.h"
+#include "app/CPackageList.h"
 #include "app/CRS485Doc.h"
 #include "platform/CodePage.h"
 #include "platform/Messages.h"
@@ -7,9 +8,12 @@
 #include "tests/support/DialogHook.h"
 #include "tests/support/EventLoop.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMenu>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -185,6 +189,43 @@ TEST_F(OperationLogTest, ClearAndSaveAreOfferedOnlyWithRows) {
   EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("保存列表"));
   menu->actions()[0]->trigger();
   EXPECT_EQ(list->RowCount(), 0);
+}
+
+// A row its column cuts is read whole in the tooltip, in the operation log and in the packet list.
+TEST(BottomListTooltips, ShowTheWholeTextOfACutCell) {
+  kiv::test::app();
+  CRS485Doc doc;
+  CErrorList log(&doc);
+  log.OnInitialUpdate();
+  log.InitColumns();
+  CPackageList packets(&doc);
+  packets.OnInitialUpdate();
+  packets.InitColumns();
+  const QString message = QStringLiteral("设置计数初始值失败，模块没有应答，请检查串口、波特率和模块地址后再试一次");
+  QString frame;
+  for (int i = 0; i < 64; ++i) frame += QStringLiteral("%1 ").arg(i, 2, 16, QLatin1Char('0'));
+  AddOperationLog(&doc, QStringLiteral("QMR-3425D"), 1, message);
+  log.FlushPending();
+  kiv::sendMessage(&packets, WM_ADD_PACKET_ROW, WPARAM(3 * 256 + 1), reinterpret_cast<LPARAM>(&frame));
+  struct Case {
+    const char* list;
+    QTableView* view;
+    int column;
+    QString text;
+  } cases[] = {{"operation log", &log, 3, message}, {"packet list", &packets, 2, frame}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    c.view->setColumnWidth(c.column, 200);
+    c.view->resize(400, 200);
+    c.view->show();
+    const QRect cell = c.view->visualRect(c.view->model()->index(0, c.column));
+    ASSERT_LT(cell.width(), c.view->fontMetrics().horizontalAdvance(c.text));  // the column cuts it
+    const QPoint at = cell.center();
+    QHelpEvent help(QEvent::ToolTip, at, c.view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(c.view->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), c.text);
+    QToolTip::hideText();
+  }
 }
 
 TEST(OperationLogWithoutList, IsDroppedQuietly) {

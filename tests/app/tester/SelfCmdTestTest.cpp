@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -78,6 +80,30 @@ TEST_F(SelfCmdTestTest, OpensItsOwnPortWithTheBoxesSettings) {
   ASSERT_TRUE(click(dlg.get(), CSelfCmdTest::IDC_CLOSE));
   EXPECT_TRUE(theApp.m_PortList.isEmpty());
   EXPECT_TRUE(kiv::isItemEnabled(dlg.get(), CSelfCmdTest::IDC_OPEN));
+}
+
+// Enter in any edit of the shown tester presses no button: "打开" stays unpressed while the port
+// boxes are enabled, and the dialog stays open.
+TEST_F(SelfCmdTestTest, EnterInAnEditPressesNoButton) {
+  CSelfCmdTest dlg;
+  dlg.show();
+  dlg.activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return dlg.isActiveWindow(); }));
+  ASSERT_TRUE(kiv::test::choose(&dlg, linebox::IDC_COM, kCom - 1));
+  ASSERT_TRUE(type(&dlg, CSelfCmdTest::IDC_SEND_TEXT, QStringLiteral("01 04 00 00 00 01")));
+  int pressed = 0;
+  for (QLineEdit* edit : dlg.findChildren<QLineEdit*>()) {
+    if (!edit->isEnabled() || !edit->isVisibleTo(&dlg)) continue;
+    SCOPED_TRACE(kiv::controlId(edit));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(dlg.Port(), nullptr);
+    ASSERT_TRUE(theApp.m_PortList.isEmpty());
+    ASSERT_TRUE(dlg.isVisible());
+    ++pressed;
+  }
+  EXPECT_GE(pressed, 4);  // send text, interval, command, time-out at least
 }
 
 TEST_F(SelfCmdTestTest, SendsFramesAndKeepsTheHistories) {

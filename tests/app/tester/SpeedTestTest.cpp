@@ -167,17 +167,21 @@ TEST_F(SpeedRunTest, RecordModeWritesEveryMatchAndTheStatistics) {
   EXPECT_EQ(r.strReportPath, dir.path() + QStringLiteral("/QMR-3444HA_V6.13_SpeedTestReport_20261215070809.txt"));
   QFile f(r.strReportPath);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray sLine = "20261215070809:S:01 04 00 00 00 01\n";
+  // Every line ends in CRLF, the statistics' own lines too.
+  const QByteArray sLine = "20261215070809:S:01 04 00 00 00 01\r\n";
   const QByteArray reply = QByteArray::fromHex("010402beef");
   QByteArray rLine = "20261215070809:R:";
   for (char c : reply) rLine += QString::asprintf("%02x ", uint8_t(c)).toLatin1();
   QByteArray crc;
   {
     const int32_t v = QMR8642K_CRCVerify(reinterpret_cast<const uint8_t*>(reply.constData()), int(reply.size()));
-    crc = QString::asprintf("%02x %02x \n", (v >> 8) & 0xFF, v & 0xFF).toLatin1();
+    crc = QString::asprintf("%02x %02x \r\n", (v >> 8) & 0xFF, v & 0xFF).toLatin1();
   }
   rLine += crc;
-  EXPECT_EQ(f.readAll(), (sLine + rLine).repeated(3) + kiv::WideToOem(r.strStatistics) + "\n");
+  const QByteArray statistics = kiv::WideToOem(r.strStatistics).replace("\n", "\r\n") + "\r\n";
+  const QByteArray bytes = f.readAll();
+  EXPECT_EQ(bytes, (sLine + rLine).repeated(3) + statistics);
+  EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
   // Without an identity the generic name is used.
   {
     std::lock_guard l(m_bus->mutex());

@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QContextMenuEvent>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace tree_test {
 namespace {
@@ -264,6 +266,55 @@ TEST_F(ModuleViewTest, ContextMenuDependsOnTheSelectedNode) {
   EXPECT_EQ(remove->text(), QStringLiteral("删除当前模块"));
   EXPECT_TRUE(remove->isEnabled());
   m_tree->LastContextMenu()->close();
+}
+
+// A real right click (press, release, then the context-menu event the platform sends) leaves the
+// selection where it was; the menu is the selected node's and deletes that module, wherever the
+// click landed.
+TEST_F(ModuleViewTest, RightClickKeepsTheSelectionAndTheMenuActsOnItsNode) {
+  AddPort(4, Bus({{1, "0x3425", ""}, {2, "0x3425", ""}, {3, "0x3425", ""}, {4, "0x3425", ""}}));
+  MakeTree();
+  OpenPort(4);
+  for (int address = 1; address <= 4; ++address) ReportModule(4, address, 0x3425, 0x2020);
+  QTreeWidgetItem* root = m_tree->RootNode();
+  QTreeWidgetItem* port = m_tree->PortNode(4);
+  auto module = [&](int address) { return m_tree->ModuleNode(4, address); };
+  auto rightClick = [&](QTreeWidgetItem* target) {
+    const QRect row = m_tree->visualItemRect(target);
+    const QPoint at(row.left() + m_tree->iconSize().width() + 8, row.center().y());
+    QTest::mouseClick(m_tree->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, m_tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(m_tree->viewport(), &menuEvent);
+  };
+  struct Case {
+    const char* what;
+    int selected;  // module address
+    QTreeWidgetItem* clicked;
+  } cases[] = {{"another module", 1, module(2)}, {"the port", 2, port}, {"the root", 3, root}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTreeWidgetItem* selected = module(c.selected);
+    Select(selected);
+    const QString clickedText = c.clicked->text(0);
+    rightClick(c.clicked);
+    EXPECT_EQ(m_tree->currentItem(), selected);
+    QMenu* menu = m_tree->LastContextMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* remove = menu->actions().first();
+    EXPECT_EQ(remove->text(), QStringLiteral("删除当前模块"));
+    ASSERT_TRUE(remove->isEnabled());
+    remove->trigger();
+    menu->close();
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !module(c.selected); }));
+    EXPECT_TRUE(m_tree->findItems(clickedText, Qt::MatchExactly | Qt::MatchRecursive).size() == 1);
+  }
+  EXPECT_NE(module(4), nullptr);
+
+  // The root selected: a click on a module node opens no menu and selects nothing.
+  Select(root);
+  rightClick(module(4));
+  EXPECT_EQ(m_tree->currentItem(), root);
+  EXPECT_EQ(m_tree->LastContextMenu(), nullptr);
 }
 
 TEST_F(ModuleViewTest, DoubleClickOpensTheModuleInformation) {

@@ -1,13 +1,13 @@
 #include "pages/dio_older/CQMR3425.h"
-#include "pages/dio_older/StateImages.h"
 #include "platform/DialogBuilder.h"
-#include "platform/Thread.h"
+#include "platform/StatePicture.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
 #include "tests/support/Drive.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace diotest;
 using namespace qmrmap;
@@ -43,7 +43,7 @@ class DiPage : public OlderDio {
     return page;
   }
   static QString Text(P* p, int id) { return kiv::itemText(p, id); }
-  static const QPixmap* Lamp(P* p, int ch) { return kiv::dio::ButtonImage(kiv::itemAs<QPushButton>(p, P::kLampIds[ch])); }
+  static const QPixmap* Lamp(P* p, int ch) { return kiv::itemAs<kiv::StatePicture>(p, P::kLampIds[ch])->shownPicture(); }
   static bool Writable(P* p, int id) { return !kiv::itemAs<QLineEdit>(p, id)->isReadOnly(); }
   // Waits (bounded) until the read thread's refreshes show what `done` expects.
   static bool WaitForRefresh(P*, const std::function<bool()>& done) { return kiv::test::waitUntil(done, 3000); }
@@ -229,6 +229,36 @@ TEST_F(DiPage, CounterCommandsAndInitialValue) {
   kiv::setItemText(p, P::kInitValueIds[1], "x9");  // not a number: 0
   ASSERT_TRUE(kiv::test::click(p, P::kSetInitIds[1]));
   EXPECT_EQ(Value(addr::kDI, bDiCountInit, 1), 0u);
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+// Enter in the page presses nothing: not in a typed initial value's edit, not on its focused
+// "设置" button, not in any other edit.
+TEST_F(DiPage, EnterPressesNoButton) {
+  SetModuleMode(1, 1, 1);
+  P* p = Open();
+  p->show();
+  p->activateWindow();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->isActiveWindow(); }));
+  ASSERT_TRUE(kiv::test::type(p, P::kInitValueIds[1], QStringLiteral("25")));
+  const int started = p->CountingStarted(1);
+  const uint32_t running = Value(addr::kDI, bDiCountRun, 1);
+  QWidget* set = kiv::item(p, P::kSetInitIds[1]);
+  QWidget* focused[] = {kiv::item(p, P::kInitValueIds[1]), set};
+  for (QWidget* w : focused) {
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+  }
+  for (QLineEdit* edit : p->findChildren<QLineEdit*>()) {
+    if (!edit->isEnabled()) continue;
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  EXPECT_EQ(Value(addr::kDI, bDiCountInit, 1), 0u);
+  EXPECT_EQ(Value(addr::kDI, bDiCountRun, 1), running);
+  EXPECT_EQ(p->CountingStarted(1), started);
+  EXPECT_TRUE(p->isVisible());
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 

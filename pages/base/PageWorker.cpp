@@ -1,0 +1,224 @@
+#include "pages/base/PageWorker.h"
+
+#include "pages/base/CBaseDlgClass.h"
+#include "platform/Thread.h"
+
+#include <algorithm>
+
+namespace kiv {
+
+using namespace std::chrono;
+
+// ---- the cycle's services ----
+
+bool WorkerCycle::pause(int ms) {
+  if (ms <= 0) return !stopping();
+  const Clock::time_point due = m_worker.m_clock.now() + milliseconds(ms);
+  return m_worker.waitUntil(due);
+}
+
+bool WorkerCycle::stopping() const { return m_worker.m_stop; }
+
+void WorkerCycle::fail(const QString& text) { m_failures << text; }
+
+void WorkerCycle::log(const QString& text) { m_worker.writeLog(text); }
+
+void WorkerCycle::deliver(std::function<void()> f) { m_worker.post(std::move(f)); }
+
+// ---- life cycle (UI thread) ----
+
+PageWorkerBase::PageWorkerBase(QObject* owner, WorkerMode mode, Clock& clock)
+    : m_mode(mode), m_clock(clock), m_receiver(std::make_unique<QObject>()) {
+  m_pPage = qobject_cast<CBaseDlgClass*>(owner);
+  if (m_pPage) m_pPage->RegisterWorker(this);
+}
+
+PageWorkerBase::~PageWorkerBase() {
+  stop();
+  if (m_pPage) m_pPage->UnregisterWorker(this);
+}
+
+bool PageWorkerBase::isRunning() const { return m_pThread && !m_pThread->finished(); }
+
+bool PageWorkerBase::startThread() {
+  if (m_pThread) {
+    // A one-off pass still running ends by itself; wait for it as the Parts do before a new one.
+    if (m_mode == WorkerMode::Once && !m_stop) waitPumping(m_pThread->doneEvent(), -1);
+    m_pThread = WaitAndDeleteThread(m_pThread);  // one that is stopping or has ended
+    drain();
+  }
+  m_stop = false;
+  m_lastShown.reset();
+  ++m_starts;
+  m_pThread = WorkerThread::AfxBeginThread([this] { return threadProc(); }, true);
+  m_pThread->m_bAutoDelete = false;
+  m_pThread->ResumeThread();
+  return true;
+}
+
+void PageWorkerBase::armThread(bool continuous) {
+  if (continuous) {
+    m_armed = true;
+  } else {
+    m_requestOpen = true;
+    m_requested = true;
+  }
+  if (!isRunning() || m_stop) {
+    startThread();
+    return;
+  }
+  m_clock.wake();
+}
+
+void PageWorkerBase::setInterval(int ms) {
+  m_interval = ms;
+  m_clock.wake();
+}
+
+void PageWorkerBase::disarm() {
+  m_armed = false;
+  m_clock.wake();
+}
+
+void PageWorkerBase::requestStop() {
+  m_stop = true;
+  m_clock.wake();
+}
+
+void PageWorkerBase::stop() {
+  requestStop();
+  m_pThread = WaitAndDeleteThread(m_pThread);  // serves the UI thread's events meanwhile
+  m_armed = false;
+  m_requested = false;
+  drain();
+  m_requestOpen = false;
+}
+
+void PageWorkerBase::setVisible(bool visible) {
+  const bool wasHidden = !m_visible.exchange(visible);
+  if (visible && wasHidden && isRunning()) showLatest();
+}
+
+// ---- the worker thread ----
+
+unsigned PageWorkerBase::threadProc() {
+  bool first = true, failed = false;
+  Clock::time_point start{}, end{};
+  while (!m_stop) {
+    bool continuous = true, requested = false;
+    if (m_mode == WorkerMode::Armed) {
+      if (!waitForWork()) break;
+      continuous = m_armed;
+      requested = m_requested.exchange(false);
+      if (!continuous && !requested) continue;
+    }
+    if (!first && !waitForNext(start, end, failed, continuous)) break;
+    if (continuous && m_mode == WorkerMode::Armed && !m_armed && !requested) continue;  // disarmed meanwhile
+    first = false;
+    start = m_clock.now();
+    WorkerCycle cycle(*this);
+    const std::function<void(bool)> deliver = readStep(cycle);
+    logFailures(cycle.m_failures);
+    const bool shown = decideShown();
+    post([this, deliver, shown, requested] {
+      deliver(shown);
+      if (requested) m_requestOpen = false;
+    });
+    end = m_clock.now();
+    failed = cycle.failed();
+    if (m_mode == WorkerMode::Once) break;
+  }
+  closeRun();
+  return 0;
+}
+
+bool PageWorkerBase::waitForWork() {
+  m_clock.waitUntil(Clock::time_point::max(), [this] { return m_stop || m_armed || m_requested; });
+  return !m_stop;
+}
+
+bool PageWorkerBase::waitForNext(Clock::time_point start, Clock::time_point end, bool failed, bool paced) {
+  // Armed and paced: a disarm ends the wait.
+  auto disarmed = [&] { return paced && m_mode == WorkerMode::Armed && !m_armed; };
+  for (;;) {
+    if (m_stop) return false;
+    if (disarmed()) return true;
+    const int interval = m_interval;
+    Clock::time_point at = end;
+    if (paced && interval > 0) at = (m_pacing == Pacing::FromStart ? start : end) + milliseconds(interval);
+    if (failed) at = std::max(at, end + milliseconds(m_failurePause.load()));
+    if (m_clock.now() >= at) return true;
+    // One sleep to the due time; a stop, a disarm or a new interval wakes it to look again.
+    m_clock.waitUntil(at, [&] { return m_stop || disarmed() || m_interval != interval; });
+  }
+}
+
+bool PageWorkerBase::waitUntil(Clock::time_point deadline) {
+  m_clock.waitUntil(deadline, [this] { return m_stop.load(); });
+  return !m_stop;
+}
+
+bool PageWorkerBase::decideShown() {
+  if (!m_visible) return false;
+  const int throttle = m_throttle;
+  const Clock::time_point now = m_clock.now();
+  if (throttle > 0 && m_lastShown && now - *m_lastShown <= milliseconds(throttle)) return false;
+  m_lastShown = now;
+  return true;
+}
+
+void PageWorkerBase::logFailures(const QStringList& failures) {
+  if (failures.isEmpty()) {
+    closeRun();
+    return;
+  }
+  if (failures == m_runFailures) {
+    ++m_runCount;
+    return;
+  }
+  closeRun();
+  for (const QString& text : failures) writeLog(text);
+  m_runFailures = failures;
+  m_runCount = 1;
+}
+
+void PageWorkerBase::closeRun() {
+  if (m_runCount > 1)
+    writeLog(QStringLiteral("%1（连续%2次）").arg(m_runFailures.join(QStringLiteral("；"))).arg(m_runCount));
+  m_runFailures.clear();
+  m_runCount = 0;
+}
+
+void PageWorkerBase::writeLog(const QString& text) const {
+  if (m_log) m_log(text);
+}
+
+// ---- deliveries ----
+
+void PageWorkerBase::post(std::function<void()> delivery) {
+  bool postDrain = false;
+  {
+    std::lock_guard lock(m_queueMutex);
+    m_queue.push_back(std::move(delivery));
+    postDrain = !std::exchange(m_drainPosted, true);
+  }
+  if (postDrain) QMetaObject::invokeMethod(m_receiver.get(), [this] { drain(); }, Qt::QueuedConnection);
+}
+
+void PageWorkerBase::drain() {
+  for (;;) {
+    std::function<void()> next;
+    {
+      std::lock_guard lock(m_queueMutex);
+      if (m_queue.empty()) {
+        m_drainPosted = false;
+        return;
+      }
+      next = std::move(m_queue.front());
+      m_queue.pop_front();
+    }
+    next();
+  }
+}
+
+}  // namespace kiv

@@ -1,0 +1,229 @@
+#pragma once
+// PageWorker: the one way a page (or a dialog of a page) reads its module off the UI thread.
+//
+// Contract
+// - Snapshot in, result out. The page hands a snapshot (a plain value taken on the UI thread:
+//   handle, address, settings) and a read step. The step runs on the worker thread with only the
+//   snapshot and its WorkerCycle, touches no widget and no page member, and returns its result by
+//   value.
+// - Receivers run on the UI thread, in the order the worker made their values, none lost: onRow
+//   gets every result; onResult gets the results that are shown (display throttle, visibility);
+//   WorkerCycle::deliver runs a step's own calls (rows of a pass) in the same order.
+// - Modes. Once: one cycle per start(). Paced: cycles until stopped. Armed: a thread that lives
+//   with the page and reads only while armed (paced) or when asked (one cycle per request());
+//   otherwise it waits on an event and costs nothing.
+// - Pacing (Paced, armed): the first reading at once; then each reading starts `interval` ms after
+//   the previous reading's start on the clock (FromStart), or after its end (AfterEnd); an
+//   interval <= 0 reads back to back. The interval is live (atomic): a change applies to the wait
+//   in progress. Waits sleep on the clock in quanta of at most kSleepQuantumMs, never spin.
+// - Display throttle: 0 shows every result; otherwise a result is shown when more than that many
+//   ms have passed since the last shown one. Hidden (setVisible(false)): no result is shown, rows
+//   go on; shown again while running, the latest result is shown at once.
+// - Failures: a step reports them with WorkerCycle::fail(text). After a failed cycle the next
+//   starts no earlier than failurePause ms after its end. A cycle whose failures equal those of
+//   the cycle before logs nothing; when such a run of more than one cycle ends (a good cycle,
+//   other failures, or the worker's end) one row gives the texts with the run's length. So a
+//   module that has gone floods neither the bus nor the log.
+// - WorkerCycle::pause(ms) waits on the worker's clock and ends at once when the worker stops.
+// - stop(): clears the run flag, wakes the worker, waits while serving the UI thread's events (so a
+//   step blocked on the UI thread can finish), then delivers what is still queued. Harmless before
+//   start() and when stopped. requestStop() only clears the flag. start() first joins a worker
+//   that is stopping or has ended; a Once worker still running is waited for (while serving
+//   events). The destructor stops.
+// - A worker whose owner is a page (CBaseDlgClass) registers with it; the page's DestroyWindow
+//   stops it. Set-up calls (receivers, log, mode settings) belong on the UI thread.
+#include "platform/Clock.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class CBaseDlgClass;
+
+namespace kiv {
+
+class WorkerThread;
+class PageWorkerBase;
+
+enum class WorkerMode { Once, Paced, Armed };
+enum class Pacing { FromStart, AfterEnd };
+
+// What a read step may use on the worker thread.
+class WorkerCycle {
+ public:
+  // Waits ms on the worker's clock; false (at once) when the worker is stopping.
+  bool pause(int ms);
+  bool stopping() const;
+  // One failure of this cycle; logged under the rule of runs (see above).
+  void fail(const QString& text);
+  bool failed() const { return !m_failures.isEmpty(); }
+  // A log row as it is (progress and results of a one-off pass).
+  void log(const QString& text);
+  // Runs f on the UI thread, in order with the other deliveries and the results.
+  void deliver(std::function<void()> f);
+
+ private:
+  friend class PageWorkerBase;
+  explicit WorkerCycle(PageWorkerBase& worker) : m_worker(worker) {}
+  PageWorkerBase& m_worker;
+  QStringList m_failures;
+};
+
+class PageWorkerBase {
+ public:
+  using LogFn = std::function<void(const QString&)>;
+  static constexpr int kDefaultFailurePauseMs = 1000;
+
+  PageWorkerBase(QObject* owner, WorkerMode mode, Clock& clock);
+  virtual ~PageWorkerBase();
+  PageWorkerBase(const PageWorkerBase&) = delete;
+  PageWorkerBase& operator=(const PageWorkerBase&) = delete;
+
+  void setInterval(int ms);
+  int interval() const { return m_interval; }
+  void setPacing(Pacing pacing) { m_pacing = pacing; }
+  void setDisplayThrottle(int ms) { m_throttle = ms; }
+  void setVisible(bool visible);
+  bool isVisible() const { return m_visible; }
+  void setFailurePause(int ms) { m_failurePause = ms; }
+  void setLog(LogFn log) { m_log = std::move(log); }
+
+  WorkerMode mode() const { return m_mode; }
+  Clock& clock() const { return m_clock; }
+  // A thread that has not ended (Armed: the living thread).
+  bool isRunning() const;
+  bool isStopping() const { return m_stop; }
+  bool isArmed() const { return m_armed; }
+  // Armed: a requested cycle not yet delivered.
+  bool isRequestPending() const { return m_requestOpen; }
+  // How many times a thread was started (tests: "was it ever started").
+  int starts() const { return m_starts; }
+
+  void stop();
+  void requestStop();
+  // Armed: acquisition off; the thread waits for the next arm() or request().
+  void disarm();
+
+ protected:
+  bool startThread();
+  // Armed: acquisition on (continuous) or one cycle.
+  void armThread(bool continuous);
+  // Worker thread: runs the step on the current snapshot; returns the delivery of its result.
+  virtual std::function<void(bool shown)> readStep(WorkerCycle& cycle) = 0;
+  // UI thread: shows the latest result again (shown after being hidden).
+  virtual void showLatest() = 0;
+
+ private:
+  friend class WorkerCycle;
+  unsigned threadProc();
+  bool waitForWork();
+  bool waitForNext(Clock::time_point start, Clock::time_point end, bool failed, bool paced);
+  bool waitUntil(Clock::time_point deadline);
+  bool decideShown();
+  void logFailures(const QStringList& failures);
+  void closeRun();
+  void writeLog(const QString& text) const;
+  void post(std::function<void()> delivery);
+  void drain();
+
+  const WorkerMode m_mode;
+  Clock& m_clock;
+  CBaseDlgClass* m_pPage = nullptr;
+  std::unique_ptr<QObject> m_receiver;  // UI-thread object the deliveries are queued to
+  WorkerThread* m_pThread = nullptr;
+  LogFn m_log;
+  int m_starts = 0;
+
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_interval{0};
+  std::atomic<int> m_throttle{0};
+  std::atomic<int> m_failurePause{kDefaultFailurePauseMs};
+  std::atomic<bool> m_visible{true};
+  std::atomic<Pacing> m_pacing{Pacing::FromStart};
+  std::atomic<bool> m_armed{false};
+  std::atomic<bool> m_requested{false};    // a request not yet taken by the worker
+  std::atomic<bool> m_requestOpen{false};  // a request not yet delivered
+
+  std::mutex m_queueMutex;
+  std::deque<std::function<void()>> m_queue;
+  bool m_drainPosted = false;
+
+  // Worker thread only.
+  QStringList m_runFailures;
+  int m_runCount = 0;
+  std::optional<Clock::time_point> m_lastShown;
+};
+
+template <class Snapshot, class Result>
+class PageWorker : public PageWorkerBase {
+ public:
+  using Step = std::function<Result(const Snapshot&, WorkerCycle&)>;
+  using Receiver = std::function<void(const Result&)>;
+
+  PageWorker(QObject* owner, WorkerMode mode, Step step, Clock& clock = SteadyClock::instance())
+      : PageWorkerBase(owner, mode, clock), m_step(std::move(step)) {}
+  ~PageWorker() override { stop(); }
+
+  void onResult(Receiver f) { m_onResult = std::move(f); }
+  void onRow(Receiver f) { m_onRow = std::move(f); }
+
+  // Once, Paced: a new run on this snapshot; false when a Paced worker already runs.
+  bool start(Snapshot snapshot) {
+    if (mode() == WorkerMode::Paced && isRunning() && !isStopping()) return false;
+    setSnapshot(std::move(snapshot));
+    m_latest.reset();
+    return startThread();
+  }
+  // Armed: reads paced on this snapshot until disarm().
+  void arm(Snapshot snapshot) {
+    setSnapshot(std::move(snapshot));
+    armThread(true);
+  }
+  // Armed: one cycle on this snapshot; false while an earlier request is not yet delivered.
+  bool request(Snapshot snapshot) {
+    if (isRequestPending()) return false;
+    setSnapshot(std::move(snapshot));
+    armThread(false);
+    return true;
+  }
+  const std::optional<Result>& latest() const { return m_latest; }
+
+ protected:
+  std::function<void(bool)> readStep(WorkerCycle& cycle) override {
+    std::optional<Snapshot> snapshot;
+    {
+      std::lock_guard lock(m_snapshotMutex);
+      snapshot = m_snapshot;
+    }
+    auto result = std::make_shared<Result>(m_step(*snapshot, cycle));
+    return [this, result](bool shown) {
+      m_latest = *result;
+      if (m_onRow) m_onRow(*result);
+      if (shown && m_onResult) m_onResult(*result);
+    };
+  }
+  void showLatest() override {
+    if (m_latest && m_onResult) m_onResult(*m_latest);
+  }
+
+ private:
+  void setSnapshot(Snapshot snapshot) {
+    std::lock_guard lock(m_snapshotMutex);
+    m_snapshot = std::move(snapshot);
+  }
+
+  Step m_step;
+  Receiver m_onResult, m_onRow;
+  std::mutex m_snapshotMutex;
+  std::optional<Snapshot> m_snapshot;
+  std::optional<Result> m_latest;  // UI thread
+};
+
+}  // namespace kiv

@@ -1,0 +1,278 @@
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/PageWorker.h"
+#include "platform/Event.h"
+#include "tests/support/EventLoop.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+using namespace kiv;
+using namespace std::chrono_literals;
+using ms = std::chrono::milliseconds;
+
+namespace {
+
+struct Snap {
+  int address = 0;
+};
+struct Reading {
+  int n = 0;       // index of the reading since start
+  int atMs = 0;    // the worker clock when it was read
+};
+using Worker = PageWorker<Snap, Reading>;
+
+class PageWorkerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::app(); }
+
+  int NowMs() const { return int(std::chrono::duration_cast<ms>(m_clock.now().time_since_epoch()).count()); }
+
+  // A worker on the manual clock that records its rows, its shown results and its log.
+  std::unique_ptr<Worker> Make(WorkerMode mode, std::function<void(int n, WorkerCycle&)> body = {}) {
+    auto w = std::make_unique<Worker>(
+        nullptr, mode,
+        [this, body](const Snap&, WorkerCycle& cycle) {
+          const int n = m_steps++;
+          const Reading r{n, NowMs()};
+          if (body) body(n, cycle);
+          return r;
+        },
+        m_clock);
+    w->onRow([this](const Reading& r) { m_rows.push_back(r); });
+    w->onResult([this](const Reading& r) { m_shown.push_back(r.n); });
+    w->setLog([this](const QString& text) {
+      std::lock_guard lock(m_logMutex);
+      m_log << text;
+    });
+    return w;
+  }
+  // The worker is blocked on the clock, waiting for a time still ahead.
+  bool Blocked() { return m_clock.waitForBlockedWaiters(1, 5s); }
+  // Lets the clock run to `untilMs`, stepping to each time the worker waits for, then delivers.
+  void RunTo(int untilMs) {
+    while (NowMs() < untilMs) {
+      ASSERT_TRUE(Blocked()) << "at " << NowMs();
+      const auto until = Clock::time_point{} + ms(untilMs);
+      m_clock.advance(std::min(m_clock.nextDeadline(), until) - m_clock.now());
+    }
+    ASSERT_TRUE(Blocked());
+    test::processEvents();
+  }
+  std::vector<int> RowTimes() const {
+    std::vector<int> t;
+    for (const Reading& r : m_rows) t.push_back(r.atMs);
+    return t;
+  }
+  QStringList Log() {
+    std::lock_guard lock(m_logMutex);
+    return m_log;
+  }
+
+  ManualClock m_clock;
+  std::atomic<int> m_steps{0};
+  std::vector<Reading> m_rows;
+  std::vector<int> m_shown;
+  std::mutex m_logMutex;
+  QStringList m_log;
+};
+
+}  // namespace
+
+TEST_F(PageWorkerTest, PacedReadingsStartToStartWithEveryRowAndThrottledDisplay) {
+  struct Case {
+    const char* name;
+    int intervalMs, throttleMs, stepMs, readings;
+    std::vector<int> shown;
+  };
+  const Case cases[] = {
+      {"every reading shown", 30, 0, 0, 6, {0, 1, 2, 3, 4, 5}},
+      {"100 ms throttle: every fourth", 30, 100, 0, 12, {0, 4, 8}},
+      {"200 ms throttle", 50, 200, 0, 11, {0, 5, 10}},
+      {"a step of 7 ms keeps the 30 ms start-to-start pacing", 30, 0, 7, 4, {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_clock.set({});
+    m_steps = 0;
+    m_rows.clear();
+    m_shown.clear();
+    auto w = Make(WorkerMode::Paced, [&](int, WorkerCycle& cycle) { cycle.pause(c.stepMs); });
+    w->setInterval(c.intervalMs);
+    w->setDisplayThrottle(c.throttleMs);
+    ASSERT_TRUE(w->start({}));
+    RunTo((c.readings - 1) * c.intervalMs);
+    w->stop();
+    std::vector<int> want;
+    for (int i = 0; i < c.readings; ++i) want.push_back(i * c.intervalMs);  // the first at once
+    EXPECT_EQ(RowTimes(), want);
+    EXPECT_EQ(m_shown, c.shown);
+  }
+}
+
+TEST_F(PageWorkerTest, AnIntervalChangedWhileWaitingAppliesToThatWait) {
+  auto w = Make(WorkerMode::Paced);
+  w->setInterval(100);
+  ASSERT_TRUE(w->start({}));
+  RunTo(20);
+  w->setInterval(10);  // already past: the next reading at once
+  ASSERT_TRUE(test::waitUntil([&] { return m_rows.size() == 2; }));
+  EXPECT_EQ(m_rows[1].atMs, 20);
+  w->setInterval(50);
+  RunTo(69);
+  EXPECT_EQ(m_rows.size(), 2u);
+  RunTo(70);
+  ASSERT_EQ(m_rows.size(), 3u);
+  EXPECT_EQ(m_rows[2].atMs, 70);
+  w->setInterval(0);  // back to back: no wait at all
+  ASSERT_TRUE(test::waitUntil([&] { return m_rows.size() >= 10; }));
+  w->stop();
+  EXPECT_EQ(m_rows.back().atMs, 70);
+}
+
+TEST_F(PageWorkerTest, StopReturnsWithAStepBlockedOnTheUiThreadAndDeliversWhatIsQueued) {
+  Event blocking(true, false);
+  QObject ui;
+  int served = 0;
+  auto w = Make(WorkerMode::Once, [&](int, WorkerCycle& cycle) {
+    cycle.deliver([&] { ++served; });
+    blocking.set();
+    // Waits for the UI thread, as a synchronous message does.
+    QMetaObject::invokeMethod(&ui, [&] { ++served; }, Qt::BlockingQueuedConnection);
+  });
+  ASSERT_TRUE(w->start({}));
+  ASSERT_TRUE(blocking.wait(5000));  // not serving events: the step stays blocked
+  EXPECT_TRUE(w->isRunning());
+  w->stop();
+  EXPECT_FALSE(w->isRunning());
+  EXPECT_EQ(served, 2);
+  ASSERT_EQ(m_rows.size(), 1u) << "the result queued behind the step is delivered by stop";
+  w->stop();  // again: harmless
+  auto fresh = Make(WorkerMode::Paced);
+  fresh->stop();  // before any start: harmless
+  EXPECT_EQ(fresh->starts(), 0);
+}
+
+TEST_F(PageWorkerTest, NeverTwoReadStepsAtOnce) {
+  // Per worker: the most steps seen running at the same time.
+  struct Count {
+    std::atomic<int> inside{0}, most{0}, steps{0};
+  } pacedCount, onceCount;
+  auto stepCounting = [](Count& n) {
+    return [&n](const Snap&, WorkerCycle& cycle) {
+      n.most = std::max(n.most.load(), ++n.inside);
+      ++n.steps;
+      cycle.pause(1);
+      --n.inside;
+      return Reading{};
+    };
+  };
+  Worker paced(nullptr, WorkerMode::Paced, stepCounting(pacedCount));  // the steady clock
+  Worker once(nullptr, WorkerMode::Once, stepCounting(onceCount));
+  // The step under way when a stop is requested.
+  auto stepping = [&] {
+    const int before = pacedCount.steps;
+    return test::waitUntil([&] { return pacedCount.steps > before; }, 5000);
+  };
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_TRUE(paced.start({}));
+    EXPECT_FALSE(paced.start({})) << "already running";
+    ASSERT_TRUE(stepping());
+    paced.requestStop();
+    ASSERT_TRUE(paced.start({})) << "joins the one still stopping";
+    ASSERT_TRUE(stepping());
+    paced.requestStop();
+    ASSERT_TRUE(once.start({}));
+    ASSERT_TRUE(once.start({})) << "waits for the pass";
+  }
+  paced.stop();
+  once.stop();
+  EXPECT_EQ(pacedCount.most, 1);
+  EXPECT_EQ(onceCount.most, 1);
+  EXPECT_EQ(paced.starts(), 40);
+}
+
+TEST_F(PageWorkerTest, AFailingStepPausesAndARunIsLoggedOnceWithItsCount) {
+  // Readings 1-3 fail alike, 4 reads, 5-6 fail with two texts, then the worker stops.
+  auto w = Make(WorkerMode::Paced, [](int n, WorkerCycle& cycle) {
+    if (n >= 1 && n <= 3) cycle.fail("读取失败");
+    if (n >= 5) {
+      cycle.fail("A失败");
+      cycle.fail("B失败");
+    }
+  });
+  w->setInterval(10);
+  w->setFailurePause(1000);
+  ASSERT_TRUE(w->start({}));
+  RunTo(10);
+  ASSERT_EQ(m_rows.size(), 2u);  // reading 1 failed at 10
+  RunTo(10 + 999);
+  EXPECT_EQ(m_rows.size(), 2u) << "no reading during the pause after a failure";
+  RunTo(10 + 1000);
+  EXPECT_EQ(m_rows.size(), 3u);
+  EXPECT_EQ(Log(), QStringList{"读取失败"}) << "the same failure again is not logged";
+  RunTo(3010);   // reading 3 fails at 2010, reading 4 reads at 3010
+  RunTo(3020);   // reading 5 fails
+  RunTo(4020);   // reading 6 fails
+  ASSERT_EQ(m_rows.size(), 7u);
+  w->stop();
+  EXPECT_EQ(Log(), (QStringList{"读取失败", "读取失败（连续3次）", "A失败", "B失败", "A失败；B失败（连续2次）"}));
+  EXPECT_EQ(m_rows.size(), 7u);
+}
+
+TEST_F(PageWorkerTest, AHiddenPageGetsRowsButNoDisplayUntilShownAgain) {
+  auto w = Make(WorkerMode::Paced);
+  w->setInterval(10);
+  ASSERT_TRUE(w->start({}));
+  RunTo(10);
+  w->setVisible(false);
+  RunTo(40);
+  EXPECT_EQ(m_rows.size(), 5u);
+  EXPECT_EQ(m_shown, (std::vector<int>{0, 1}));
+  w->setVisible(true);  // the latest reading at once, without waiting for the next
+  EXPECT_EQ(m_shown, (std::vector<int>{0, 1, 4}));
+  RunTo(50);
+  EXPECT_EQ(m_shown, (std::vector<int>{0, 1, 4, 5}));
+  w->stop();
+}
+
+TEST_F(PageWorkerTest, AnArmedWorkerReadsOnlyWhileArmedOrAsked) {
+  auto w = Make(WorkerMode::Armed);
+  w->setInterval(20);
+  w->arm({});
+  RunTo(40);
+  EXPECT_EQ(RowTimes(), (std::vector<int>{0, 20, 40}));
+  w->disarm();
+  RunTo(200);
+  EXPECT_EQ(m_rows.size(), 3u) << "disarmed: waits on its event";
+  EXPECT_EQ(m_clock.nextDeadline(), Clock::time_point::max());
+  EXPECT_TRUE(w->isRunning());
+  ASSERT_TRUE(w->request({}));
+  EXPECT_FALSE(w->request({})) << "one request at a time";
+  ASSERT_TRUE(test::waitUntil([&] { return !w->isRequestPending(); }));
+  EXPECT_EQ(RowTimes(), (std::vector<int>{0, 20, 40, 200}));
+  RunTo(400);
+  EXPECT_EQ(m_rows.size(), 4u);
+  w->stop();
+  EXPECT_FALSE(w->isRunning());
+}
+
+TEST_F(PageWorkerTest, APageStopsItsWorkersWhenItsWindowGoes) {
+  struct Page : CBaseDlgClass {
+    Worker reader{this, WorkerMode::Paced, [](const Snap&, WorkerCycle& c) {
+                    c.pause(5);
+                    return Reading{};
+                  }};
+  };
+  Page page;
+  page.Create(0, nullptr);
+  page.reader.setInterval(10);
+  ASSERT_TRUE(page.reader.start({}));
+  EXPECT_TRUE(page.reader.isRunning());
+  page.DestroyWindow();
+  EXPECT_FALSE(page.reader.isRunning());
+}
