@@ -82,6 +82,13 @@ class CLiveRowList : public QWidget, public kiv::MessageTarget {
   // Button 2196, then frame frameId holding `count` rows (at most kMaxRows) made by make(channel,
   // frame), `spacing` pixels apart.
   void Build(int frameId, int count, int spacing, const std::function<CLiveRow*(int, QWidget*)>& make);
+  // The same with rows of class Row over the page's records (channel i: records[i]).
+  template <class Row, class Record>
+  void BuildRows(int frameId, int count, int spacing, CQMR8642K_RS485* port, const kiv::PageContext& doc,
+                 const QString& model, int address, Record* records) {
+    Build(frameId, count, spacing,
+          [&](int ch, QWidget* frame) { return new Row(port, doc, model, address, ch, records + ch, frame); });
+  }
 
  private:
   std::vector<CLiveRow*> m_rows;
