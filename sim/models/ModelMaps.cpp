@@ -76,6 +76,11 @@ std::vector<MapRun> thirtyTwoOutputMap() {
   };
 }
 
+// Linkage modules with two or four inputs and outputs: the master/slave word of the dual-machine
+// linkage modes at 8087, reported through FC 04 and taken through FC 06/16.
+constexpr uint16_t kDualModeRegister = 8087;
+std::vector<MapRun> linkageMap() { return {inputAndHolding(kDualModeRegister, 1, S, sDoDualMode)}; }
+
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v;
   ModelSpec ai8;
@@ -99,6 +104,12 @@ std::vector<ModelSpec> makeSpecs() {
   do32.doModeOrigin = 1;  // 1 immediate, 2 low-to-high delay, 3 high-to-low delay
   do32.doTimeUs = 100;
   v.push_back(do32);
+
+  ModelSpec linkage;
+  linkage.name = "linkage DI/DO, extended output modes 0 and 5..12";
+  linkage.prefixes = {"QMR-3877D", "QMR-3387D"};
+  linkage.map = linkageMap();
+  v.push_back(linkage);
 
   ModelSpec dio1;
   dio1.name = "single input and output, modes from 1";
