@@ -138,6 +138,20 @@ std::vector<ModelSpec> makeSpecs() {
   tc8.prefixes = {"QMR-3481"};
   tc8.ambientOffset = 40;
   v.push_back(tc8);
+
+  // Timer-polled analog inputs: the range each model starts in.
+  auto ranged = [&](const char* name, std::vector<std::string> prefixes, std::vector<uint32_t> ranges) {
+    ModelSpec s;
+    s.name = name;
+    s.prefixes = std::move(prefixes);
+    s.aiRanges = std::move(ranges);
+    v.push_back(s);
+  };
+  ranged("RTD inputs, Pt100 -200..600", {"QMR-3374", "QMR-3956", "QMR-3909", "QMR-3209"}, {32});
+  ranged("current inputs -50..50 A", {"QMR-3741"}, {135});
+  ranged("current and voltage inputs, even and odd", {"QMR-3672AH"}, {133, 131});
+  ranged("electrical quantity 4..20 mA", {"QMR-3385"}, {12});
+  ranged("thermocouple K", {"QMR-3636"}, {17});
   return v;
 }
 
@@ -150,10 +164,16 @@ const std::vector<ModelSpec>& modelSpecs() {
 
 const ModelSpec& modelSpec(const std::string& model) {
   static const ModelSpec generic{"generic", {}, {}};
+  // The longest matching prefix: a suffix variant's own spec wins over its family's.
+  const ModelSpec* best = &generic;
+  size_t bestLength = 0;
   for (const auto& s : modelSpecs())
     for (const auto& p : s.prefixes)
-      if (model.compare(0, p.size(), p) == 0) return s;
-  return generic;
+      if (p.size() > bestLength && model.compare(0, p.size(), p) == 0) {
+        best = &s;
+        bestLength = p.size();
+      }
+  return *best;
 }
 
 }  // namespace sim
