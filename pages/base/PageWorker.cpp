@@ -94,6 +94,11 @@ void PageWorkerBase::stop() {
   m_requestOpen = false;
 }
 
+void PageWorkerBase::finish() {
+  if (m_mode == WorkerMode::Once && m_pThread) waitPumping(m_pThread->doneEvent(), -1);
+  stop();
+}
+
 void PageWorkerBase::setVisible(bool visible) {
   const bool wasHidden = !m_visible.exchange(visible);
   if (visible && wasHidden && isRunning()) showLatest();

@@ -27,7 +27,8 @@
 // - WorkerCycle::pause(ms) waits on the worker's clock and ends at once when the worker stops.
 // - stop(): clears the run flag, wakes the worker, waits while serving the UI thread's events (so a
 //   step blocked on the UI thread can finish), then delivers what is still queued. Harmless before
-//   start() and when stopped. requestStop() only clears the flag. start() first joins a worker
+//   start() and when stopped. requestStop() only clears the flag. finish() lets a Once pass end
+//   by itself, then joins it. start() first joins a worker
 //   that is stopping or has ended; a Once worker still running is waited for (while serving
 //   events). The destructor stops.
 // - A worker whose owner is a page (CBaseDlgClass) registers with it; the page's DestroyWindow
@@ -108,6 +109,9 @@ class PageWorkerBase {
 
   void stop();
   void requestStop();
+  // Once: waits (serving events) for the pass to end by itself, then delivers what is queued.
+  // Other modes: stop().
+  void finish();
   // Armed: acquisition off; the thread waits for the next arm() or request().
   void disarm();
 
