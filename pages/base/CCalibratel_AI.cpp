@@ -7,6 +7,7 @@
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/Form.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -81,22 +82,18 @@ CCalibratel_AI::CCalibratel_AI(CQMR8642K_RS485* pPort, int nAddress, const SCali
   auto* top = new QVBoxLayout(this);
   top->addWidget(button(IDC_ENTER_CALIBRATION, QStringLiteral("进入校准模式"), this));
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("通道选择"), this), 0, 0);
+  top->addLayout(grid);
+  // Made row by row, so that the tab order is the template's.
+  namespace form = kiv::form;
   auto* channel = kiv::makeControl<QComboBox>(IDC_CHANNEL, this);
-  grid->addWidget(channel, 0, 1);
-  grid->addWidget(button(IDC_SET_CHANNEL, QStringLiteral("设置通道"), this), 0, 2);
-  grid->addWidget(new QLabel(QStringLiteral("量程选择"), this), 1, 0);
+  form::labelledRow(grid, 0, QStringLiteral("通道选择"), {channel, button(IDC_SET_CHANNEL, QStringLiteral("设置通道"), this)});
   auto* range = kiv::makeControl<QComboBox>(IDC_RANGE, this);
   range->setMinimumContentsLength(14);
-  grid->addWidget(range, 1, 1);
-  grid->addWidget(button(IDC_SET_RANGE, QStringLiteral("设置量程"), this), 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("当前值"), this), 2, 0);
-  grid->addWidget(kiv::makeControl<QLineEdit>(IDC_CURRENT_VALUE, this), 2, 1);
-  grid->addWidget(button(IDC_ZERO, QStringLiteral("零点校准"), this), 2, 2);
-  grid->addWidget(new QLabel(QStringLiteral("满度值"), this), 3, 0);
-  grid->addWidget(kiv::makeControl<QLineEdit>(IDC_FULL_SCALE, this), 3, 1);
-  grid->addWidget(button(IDC_FULL, QStringLiteral("满度校准"), this), 3, 2);
-  top->addLayout(grid);
+  form::labelledRow(grid, 1, QStringLiteral("量程选择"), {range, button(IDC_SET_RANGE, QStringLiteral("设置量程"), this)});
+  form::labelledRow(grid, 2, QStringLiteral("当前值"),
+                    {form::edit(IDC_CURRENT_VALUE, this), button(IDC_ZERO, QStringLiteral("零点校准"), this)});
+  form::labelledRow(grid, 3, QStringLiteral("满度值"),
+                    {form::edit(IDC_FULL_SCALE, this), button(IDC_FULL, QStringLiteral("满度校准"), this)});
 
   connect(kiv::itemAs<QPushButton>(this, IDC_ENTER_CALIBRATION), &QPushButton::clicked, this,
           &CCalibratel_AI::OnBnClickedEnterCalibration);
