@@ -97,7 +97,9 @@ class PageWorkerBase {
   void setLog(LogFn log) { m_log = std::move(log); }
 
   WorkerMode mode() const { return m_mode; }
-  Clock& clock() const { return m_clock; }
+  Clock& clock() const { return *m_clock; }
+  // The clock of pacing and pauses (the page context's); only while no thread runs.
+  void setClock(Clock& clock);
   // A thread that has not ended (Armed: the living thread).
   bool isRunning() const;
   bool isStopping() const { return m_stop; }
@@ -138,7 +140,7 @@ class PageWorkerBase {
   void drain();
 
   const WorkerMode m_mode;
-  Clock& m_clock;
+  Clock* m_clock;
   CBaseDlgClass* m_pPage = nullptr;
   std::unique_ptr<QObject> m_receiver;  // UI-thread object the deliveries are queued to
   WorkerThread* m_pThread = nullptr;

@@ -299,8 +299,10 @@ TEST_F(PageWorkerTest, APageStopsItsWorkersWhenItsWindowGoes) {
   };
   Page page;
   page.Create(0, nullptr);
+  page.reader.setClock(m_clock);  // as the page context hands it, before the first start
   page.reader.setInterval(10);
   ASSERT_TRUE(page.reader.start({}));
+  ASSERT_TRUE(m_clock.waitForBlockedWaiters(1, 5s));  // in its step's pause, on the manual clock
   EXPECT_TRUE(page.reader.isRunning());
   page.DestroyWindow();
   EXPECT_FALSE(page.reader.isRunning());
