@@ -42,7 +42,7 @@ bool PageWorkerBase::isRunning() const { return m_pThread && !m_pThread->finishe
 
 bool PageWorkerBase::startThread() {
   if (m_pThread) {
-    // A one-off pass still running ends by itself; wait for it as the Parts do before a new one.
+    // A one-off pass still running ends by itself; a new one waits for it.
     if (m_mode == WorkerMode::Once && !m_stop) waitPumping(m_pThread->doneEvent(), -1);
     m_pThread = WaitAndDeleteThread(m_pThread);  // one that is stopping or has ended
     drain();
