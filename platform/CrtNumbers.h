@@ -45,7 +45,7 @@ T toInteger(QStringView text, int base = 10, int* used = nullptr) {
   }
 }
 
-// The calls the Parts name, at the widths of their platform (int and long of 32 bits).
+// The C run-time calls by name, at the widths of the original platform (int and long of 32 bits).
 inline int32_t atoi(QStringView text) { return toInteger<int32_t>(text, 10); }
 inline int32_t strtol(QStringView text, int base, int* used = nullptr) { return toInteger<int32_t>(text, base, used); }
 inline uint32_t strtoul(QStringView text, int base, int* used = nullptr) {

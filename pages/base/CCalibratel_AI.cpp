@@ -6,7 +6,7 @@
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
-#include "platform/Thread.h"
+#include "platform/Form.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,9 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace calibration {
 
@@ -67,7 +65,14 @@ QPushButton* button(int id, const QString& text, QWidget* parent) {
 
 CCalibratel_AI::CCalibratel_AI(CQMR8642K_RS485* pPort, int nAddress, const SCalibrationRange* pRanges,
                                int nRangeCount, const QString& strModel, QWidget* parent)
-    : QDialog(parent), m_pPort(pPort), m_nAddress(nAddress), m_strModel(strModel) {
+    : QDialog(parent),
+      m_pPort(pPort),
+      m_nAddress(nAddress),
+      m_strModel(strModel),
+      m_RangeStep(this, kiv::WorkerMode::Once, &CCalibratel_AI::RunChannels),
+      m_ZeroStep(this, kiv::WorkerMode::Once, &CCalibratel_AI::RunChannels),
+      m_FullStep(this, kiv::WorkerMode::Once, &CCalibratel_AI::RunChannels) {
+  for (StepWorker* w : {&m_RangeStep, &m_ZeroStep, &m_FullStep}) w->setLog([this](const QString& t) { log(t); });
   if (pRanges && nRangeCount > 0) m_Ranges.assign(pRanges, pRanges + nRangeCount);
   setWindowTitle(QStringLiteral("AI校准"));
   setModal(false);
@@ -76,22 +81,18 @@ CCalibratel_AI::CCalibratel_AI(CQMR8642K_RS485* pPort, int nAddress, const SCali
   auto* top = new QVBoxLayout(this);
   top->addWidget(button(IDC_ENTER_CALIBRATION, QStringLiteral("进入校准模式"), this));
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("通道选择"), this), 0, 0);
+  top->addLayout(grid);
+  // Made row by row, so that the tab order is the template's.
+  namespace form = kiv::form;
   auto* channel = kiv::makeControl<QComboBox>(IDC_CHANNEL, this);
-  grid->addWidget(channel, 0, 1);
-  grid->addWidget(button(IDC_SET_CHANNEL, QStringLiteral("设置通道"), this), 0, 2);
-  grid->addWidget(new QLabel(QStringLiteral("量程选择"), this), 1, 0);
+  form::labelledRow(grid, 0, QStringLiteral("通道选择"), {channel, button(IDC_SET_CHANNEL, QStringLiteral("设置通道"), this)});
   auto* range = kiv::makeControl<QComboBox>(IDC_RANGE, this);
   range->setMinimumContentsLength(14);
-  grid->addWidget(range, 1, 1);
-  grid->addWidget(button(IDC_SET_RANGE, QStringLiteral("设置量程"), this), 1, 2);
-  grid->addWidget(new QLabel(QStringLiteral("当前值"), this), 2, 0);
-  grid->addWidget(kiv::makeControl<QLineEdit>(IDC_CURRENT_VALUE, this), 2, 1);
-  grid->addWidget(button(IDC_ZERO, QStringLiteral("零点校准"), this), 2, 2);
-  grid->addWidget(new QLabel(QStringLiteral("满度值"), this), 3, 0);
-  grid->addWidget(kiv::makeControl<QLineEdit>(IDC_FULL_SCALE, this), 3, 1);
-  grid->addWidget(button(IDC_FULL, QStringLiteral("满度校准"), this), 3, 2);
-  top->addLayout(grid);
+  form::labelledRow(grid, 1, QStringLiteral("量程选择"), {range, button(IDC_SET_RANGE, QStringLiteral("设置量程"), this)});
+  form::labelledRow(grid, 2, QStringLiteral("当前值"),
+                    {form::edit(IDC_CURRENT_VALUE, this), button(IDC_ZERO, QStringLiteral("零点校准"), this)});
+  form::labelledRow(grid, 3, QStringLiteral("满度值"),
+                    {form::edit(IDC_FULL_SCALE, this), button(IDC_FULL, QStringLiteral("满度校准"), this)});
 
   connect(kiv::itemAs<QPushButton>(this, IDC_ENTER_CALIBRATION), &QPushButton::clicked, this,
           &CCalibratel_AI::OnBnClickedEnterCalibration);
@@ -114,17 +115,11 @@ CCalibratel_AI::CCalibratel_AI(CQMR8642K_RS485* pPort, int nAddress, const SCali
   kiv::setComboSelection(channel, 0);
 }
 
-CCalibratel_AI::~CCalibratel_AI() {
-  // Normally stopped by DestroyWindow; the workers only log, so joining here cannot block on us.
-  delete m_pFullThread;
-  delete m_pZeroThread;
-  delete m_pRangeThread;
-}
+CCalibratel_AI::~CCalibratel_AI() = default;  // the workers stop themselves (normally DestroyWindow did)
 
 void CCalibratel_AI::DestroyWindow() {
-  m_pFullThread = kiv::WaitAndDeleteThread(m_pFullThread);
-  m_pZeroThread = kiv::WaitAndDeleteThread(m_pZeroThread);
-  m_pRangeThread = kiv::WaitAndDeleteThread(m_pRangeThread);
+  // A step under way runs to its end: its channels are not left half done.
+  for (StepWorker* w : {&m_FullStep, &m_ZeroStep, &m_RangeStep}) w->finish();
   hide();
 }
 
@@ -137,7 +132,9 @@ void CCalibratel_AI::log(const QString& text) const { kiv::LogThroughPort(m_pPor
 
 int32_t CCalibratel_AI::handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
 
-bool CCalibratel_AI::IsStepRunning() const { return m_nRunning.load() > 0; }
+bool CCalibratel_AI::IsStepRunning() const {
+  return m_RangeStep.isRunning() || m_ZeroStep.isRunning() || m_FullStep.isRunning();
+}
 
 std::vector<int> CCalibratel_AI::SelectedChannels() const {
   if (m_nChannel != kAllChannels) return {m_nChannel};
@@ -180,29 +177,15 @@ void CCalibratel_AI::OnBnClickedSetChannel() {
     log(QString::asprintf("选中校准通道%d", m_nChannel));
 }
 
-void CCalibratel_AI::startWorker(kiv::WorkerThread*& slot, std::function<void()> work) {
-  slot = kiv::WaitAndDeleteThread(slot);
-  ++m_nRunning;
-  slot = kiv::WorkerThread::AfxBeginThread(
-      [this, work = std::move(work)] {
-        work();
-        --m_nRunning;
-        return 0u;
-      },
-      true);
-  slot->m_bAutoDelete = false;
-  slot->ResumeThread();
-}
-
-void CCalibratel_AI::runChannels(const std::vector<int>& channels,
-                                 const std::function<std::vector<uint8_t>(int)>& frameOf,
-                                 const std::function<QString(int, bool)>& textOf) {
-  const int32_t h = handle();
-  for (int ch : channels) {
-    const bool ok = calibration::SendFrame(h, frameOf(ch));
-    log(textOf(ch, ok));
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPaceMs));
+bool CCalibratel_AI::RunChannels(const SChannelStep& step, kiv::WorkerCycle& cycle) {
+  cycle.log(step.strEnter);
+  for (int ch : step.channels) {
+    const bool ok = calibration::SendFrame(step.hDevice, step.frameOf(ch));
+    cycle.log(step.textOf(ch, ok));
+    cycle.pause(kPaceMs);
   }
+  cycle.log(step.strLeave);
+  return true;
 }
 
 void CCalibratel_AI::OnBnClickedSetRange() {
@@ -210,22 +193,17 @@ void CCalibratel_AI::OnBnClickedSetRange() {
   const int sel = kiv::comboSelection(kiv::comboItem(this, IDC_RANGE));
   if (sel < 0 || sel >= int(m_Ranges.size())) return;
   const SCalibrationRange range = m_Ranges[size_t(sel)];
-  const std::vector<int> channels = SelectedChannels();
   const uint8_t addr = uint8_t(m_nAddress);
-  startWorker(m_pRangeThread, [this, range, channels, addr] {
-    log(QStringLiteral("**进入设置量程功能，在完成前请勿进行其它操作**"));
-    runChannels(
-        channels,
-        [&](int ch) {
-          return std::vector<uint8_t>{calibration::kStart, addr, 0x08, 0x69, uint8_t(ch),
-                                      uint8_t(range.nRangeCode & 0xFF), 0x00, calibration::kEnd};
-        },
-        [&](int ch, bool ok) {
-          return ok ? QString::asprintf("成功设置通道%d量程(", ch) + range.strName + QLatin1Char(')')
-                    : QString::asprintf("通道%d设置量程失败 ", ch);
-        });
-    log(QStringLiteral("**退出设置量程功能，请继续其它操作**"));
-  });
+  m_RangeStep.start({handle(), SelectedChannels(), QStringLiteral("**进入设置量程功能，在完成前请勿进行其它操作**"),
+                     QStringLiteral("**退出设置量程功能，请继续其它操作**"),
+                     [addr, code = uint8_t(range.nRangeCode & 0xFF)](int ch) {
+                       return std::vector<uint8_t>{calibration::kStart, addr, 0x08, 0x69, uint8_t(ch),
+                                                   code, 0x00, calibration::kEnd};
+                     },
+                     [name = range.strName](int ch, bool ok) {
+                       return ok ? QString::asprintf("成功设置通道%d量程(", ch) + name + QLatin1Char(')')
+                                 : QString::asprintf("通道%d设置量程失败 ", ch);
+                     }});
 }
 
 bool CCalibratel_AI::ratioValue(int& v) {
@@ -252,24 +230,21 @@ void CCalibratel_AI::OnBnClickedZero() {
     m_byZeroLo = uint8_t(v & 0xFF);
   }
   log(QStringLiteral("零点校准中..."));
-  const std::vector<int> channels = SelectedChannels();
   const uint8_t addr = uint8_t(m_nAddress), hi = m_byZeroHi, lo = m_byZeroLo;
   const bool withValue = m_nZeroForm == 1;
-  startWorker(m_pZeroThread, [this, channels, addr, hi, lo, withValue] {
-    log(QStringLiteral("---进入校准零点功能，在完成前请勿进行其它操作---"));
-    runChannels(
-        channels,
-        [&](int ch) {
-          if (withValue)
-            return std::vector<uint8_t>{calibration::kStart, addr, 0x09, 0xF1, uint8_t(ch), lo, hi, 0x00,
-                                        calibration::kEnd};
-          return std::vector<uint8_t>{calibration::kStart, addr, 0x07, 0xF1, uint8_t(ch), 0x00, calibration::kEnd};
-        },
-        [](int ch, bool ok) {
-          return ok ? QString::asprintf("成功校准通道%d零点", ch) : QString::asprintf("通道%d校准零点失败 ", ch);
-        });
-    log(QStringLiteral("---退出校准零点功能，请继续其它操作---"));
-  });
+  m_ZeroStep.start({handle(), SelectedChannels(), QStringLiteral("---进入校准零点功能，在完成前请勿进行其它操作---"),
+                    QStringLiteral("---退出校准零点功能，请继续其它操作---"),
+                    [addr, hi, lo, withValue](int ch) {
+                      if (withValue)
+                        return std::vector<uint8_t>{calibration::kStart, addr, 0x09, 0xF1, uint8_t(ch), lo, hi, 0x00,
+                                                    calibration::kEnd};
+                      return std::vector<uint8_t>{calibration::kStart, addr, 0x07, 0xF1, uint8_t(ch), 0x00,
+                                                  calibration::kEnd};
+                    },
+                    [](int ch, bool ok) {
+                      return ok ? QString::asprintf("成功校准通道%d零点", ch)
+                                : QString::asprintf("通道%d校准零点失败 ", ch);
+                    }});
 }
 
 void CCalibratel_AI::OnBnClickedFull() {
@@ -283,19 +258,15 @@ void CCalibratel_AI::OnBnClickedFull() {
   if (!ratioValue(v)) return;
   m_byFullHi = uint8_t((v >> 8) & 0xFF);
   m_byFullLo = uint8_t(v & 0xFF);
-  const std::vector<int> channels = SelectedChannels();
   const uint8_t addr = uint8_t(m_nAddress), hi = m_byFullHi, lo = m_byFullLo;
-  startWorker(m_pFullThread, [this, channels, addr, hi, lo] {
-    log(QStringLiteral("===进入校准满度功能，在完成前请勿进行其它操作==="));
-    runChannels(
-        channels,
-        [&](int ch) {
-          return std::vector<uint8_t>{calibration::kStart, addr, 0x09, 0xF2, uint8_t(ch), lo, hi, 0x00,
-                                      calibration::kEnd};
-        },
-        [](int ch, bool ok) {
-          return ok ? QString::asprintf("成功校准通道%d满度", ch) : QString::asprintf("通道%d校准满度失败 ", ch);
-        });
-    log(QStringLiteral("===退出校准满度功能，请继续其它操作==="));
-  });
+  m_FullStep.start({handle(), SelectedChannels(), QStringLiteral("===进入校准满度功能，在完成前请勿进行其它操作==="),
+                    QStringLiteral("===退出校准满度功能，请继续其它操作==="),
+                    [addr, hi, lo](int ch) {
+                      return std::vector<uint8_t>{calibration::kStart, addr, 0x09, 0xF2, uint8_t(ch), lo, hi, 0x00,
+                                                  calibration::kEnd};
+                    },
+                    [](int ch, bool ok) {
+                      return ok ? QString::asprintf("成功校准通道%d满度", ch)
+                                : QString::asprintf("通道%d校准满度失败 ", ch);
+                    }});
 }

@@ -2,18 +2,16 @@
 // AI calibration tool window: switches the module into calibration mode, sets channel ranges and
 // calibrates zero and full scale with the module's "A5 addr len cmd ... 24" frames. The long steps
 // run in workers of their own and log every channel's result.
+#include "pages/base/PageWorker.h"
+
 #include <QDialog>
 #include <QString>
 
-#include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CQMR8642K_RS485;
-namespace kiv {
-class WorkerThread;
-}
 
 // One range of the model's table as the dialog offers it.
 struct SCalibrationRange {
@@ -85,9 +83,16 @@ class CCalibratel_AI : public QDialog {
   uint8_t m_byZeroHi = 0, m_byZeroLo = 0;
   int m_nZeroForm = 0;  // 0 plain, 1 with a value
   float m_fCurrent = 0, m_fFullScale = 0;
-  kiv::WorkerThread* m_pRangeThread = nullptr;
-  kiv::WorkerThread* m_pZeroThread = nullptr;
-  kiv::WorkerThread* m_pFullThread = nullptr;
+  // One step over the chosen channels, taken on the UI thread when the button is pressed.
+  struct SChannelStep {
+    int32_t hDevice;
+    std::vector<int> channels;
+    QString strEnter, strLeave;  // log rows before and after
+    std::function<std::vector<uint8_t>(int ch)> frameOf;
+    std::function<QString(int ch, bool ok)> textOf;
+  };
+  using StepWorker = kiv::PageWorker<SChannelStep, bool>;
+  StepWorker m_RangeStep, m_ZeroStep, m_FullStep;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -97,9 +102,6 @@ class CCalibratel_AI : public QDialog {
   int32_t handle() const;
   // Ratio current / full scale x 10000; false (with the box shown) when it is out of 0..10000.
   bool ratioValue(int& v);
-  void startWorker(kiv::WorkerThread*& slot, std::function<void()> work);
-  // Sends one frame per channel, pausing after each, logging each result.
-  void runChannels(const std::vector<int>& channels, const std::function<std::vector<uint8_t>(int)>& frameOf,
-                   const std::function<QString(int, bool)>& textOf);
-  std::atomic<int> m_nRunning{0};
+  // Worker thread: one frame per channel, a pause after each, each result logged.
+  static bool RunChannels(const SChannelStep& step, kiv::WorkerCycle& cycle);
 };

@@ -5,6 +5,7 @@
 #include "pages/base/CCalibratel_AI.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
+#include "platform/Form.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -70,11 +71,9 @@ CCalibratel_Energy::CCalibratel_Energy(CQMR8642K_RS485* pPort, int nAddress, con
   auto* shares = new QGridLayout;
   int row = 0;
   for (const Share& s : kShares) {
-    shares->addWidget(new QLabel(QString::fromUtf8(s.text), this), row, 0);
-    shares->addWidget(kiv::makeControl<QLineEdit>(s.edit, this), row, 1);
-    shares->addWidget(new QLabel(QStringLiteral("%"), this), row, 2);
     auto* b = kiv::makeControl<QPushButton>(s.button, QStringLiteral("设置"), this);
-    shares->addWidget(b, row, 3);
+    kiv::form::labelledRow(shares, row, QString::fromUtf8(s.text),
+                           {kiv::form::edit(s.edit, this), new QLabel(QStringLiteral("%"), this), b});
     const int id = s.button;
     connect(b, &QPushButton::clicked, this, [this, id] { OnBnClickedShare(id); });
     ++row;

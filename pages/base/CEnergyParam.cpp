@@ -4,6 +4,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "platform/DialogBuilder.h"
+#include "platform/Form.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -45,16 +46,13 @@ CEnergyParam::CEnergyParam(uint32_t nDeviceType, CQMR8642K_RS485* pPort, const Q
   auto* grid = new QGridLayout(this);
   int row = 0;
   for (const Field& f : kFields) {
-    grid->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
-    grid->addWidget(kiv::makeControl<QLineEdit>(f.edit, this), row, 1);
-    grid->addWidget(new QLabel(QString::fromUtf8(f.unit), this), row, 2);
-    ++row;
+    kiv::form::labelledRow(grid, row++, QString::fromUtf8(f.label),
+                           {kiv::form::edit(f.edit, this), new QLabel(QString::fromUtf8(f.unit), this)});
   }
-  grid->addWidget(new QLabel(QStringLiteral("电度精度"), this), row, 0);
   auto* combo = kiv::makeControl<QComboBox>(IDC_RESOLUTION, this);
   for (const char* text : {"0、1/10000 度", "1、1/1000 度", "2、1/100 度", "3、1/10 度", "4、1/1 度"})
     kiv::addComboItem(combo, QString::fromUtf8(text));
-  grid->addWidget(combo, row, 1);
+  kiv::form::labelledRow(grid, row, QStringLiteral("电度精度"), {combo});
   auto* set = kiv::makeControl<QPushButton>(IDC_SET, QStringLiteral("设置量程"), this);
   grid->addWidget(set, row + 1, 1);
   connect(set, &QPushButton::clicked, this, &CEnergyParam::OnBnClickedSet);

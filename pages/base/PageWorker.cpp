@@ -13,7 +13,7 @@ using namespace std::chrono;
 
 bool WorkerCycle::pause(int ms) {
   if (ms <= 0) return !stopping();
-  const Clock::time_point due = m_worker.m_clock.now() + milliseconds(ms);
+  const Clock::time_point due = m_worker.m_clock->now() + milliseconds(ms);
   return m_worker.waitUntil(due);
 }
 
@@ -28,7 +28,7 @@ void WorkerCycle::deliver(std::function<void()> f) { m_worker.post(std::move(f))
 // ---- life cycle (UI thread) ----
 
 PageWorkerBase::PageWorkerBase(QObject* owner, WorkerMode mode, Clock& clock)
-    : m_mode(mode), m_clock(clock), m_receiver(std::make_unique<QObject>()) {
+    : m_mode(mode), m_clock(&clock), m_receiver(std::make_unique<QObject>()) {
   m_pPage = qobject_cast<CBaseDlgClass*>(owner);
   if (m_pPage) m_pPage->RegisterWorker(this);
 }
@@ -42,7 +42,7 @@ bool PageWorkerBase::isRunning() const { return m_pThread && !m_pThread->finishe
 
 bool PageWorkerBase::startThread() {
   if (m_pThread) {
-    // A one-off pass still running ends by itself; wait for it as the Parts do before a new one.
+    // A one-off pass still running ends by itself; a new one waits for it.
     if (m_mode == WorkerMode::Once && !m_stop) waitPumping(m_pThread->doneEvent(), -1);
     m_pThread = WaitAndDeleteThread(m_pThread);  // one that is stopping or has ended
     drain();
@@ -67,22 +67,26 @@ void PageWorkerBase::armThread(bool continuous) {
     startThread();
     return;
   }
-  m_clock.wake();
+  m_clock->wake();
+}
+
+void PageWorkerBase::setClock(Clock& clock) {
+  if (!isRunning()) m_clock = &clock;
 }
 
 void PageWorkerBase::setInterval(int ms) {
   m_interval = ms;
-  m_clock.wake();
+  m_clock->wake();
 }
 
 void PageWorkerBase::disarm() {
   m_armed = false;
-  m_clock.wake();
+  m_clock->wake();
 }
 
 void PageWorkerBase::requestStop() {
   m_stop = true;
-  m_clock.wake();
+  m_clock->wake();
 }
 
 void PageWorkerBase::stop() {
@@ -92,6 +96,11 @@ void PageWorkerBase::stop() {
   m_requested = false;
   drain();
   m_requestOpen = false;
+}
+
+void PageWorkerBase::finish() {
+  if (m_mode == WorkerMode::Once && m_pThread) waitPumping(m_pThread->doneEvent(), -1);
+  stop();
 }
 
 void PageWorkerBase::setVisible(bool visible) {
@@ -115,7 +124,7 @@ unsigned PageWorkerBase::threadProc() {
     if (!first && !waitForNext(start, end, failed, continuous)) break;
     if (continuous && m_mode == WorkerMode::Armed && !m_armed && !requested) continue;  // disarmed meanwhile
     first = false;
-    start = m_clock.now();
+    start = m_clock->now();
     WorkerCycle cycle(*this);
     const std::function<void(bool)> deliver = readStep(cycle);
     logFailures(cycle.m_failures);
@@ -124,7 +133,7 @@ unsigned PageWorkerBase::threadProc() {
       deliver(shown);
       if (requested) m_requestOpen = false;
     });
-    end = m_clock.now();
+    end = m_clock->now();
     failed = cycle.failed();
     if (m_mode == WorkerMode::Once) break;
   }
@@ -133,7 +142,7 @@ unsigned PageWorkerBase::threadProc() {
 }
 
 bool PageWorkerBase::waitForWork() {
-  m_clock.waitUntil(Clock::time_point::max(), [this] { return m_stop || m_armed || m_requested; });
+  m_clock->waitUntil(Clock::time_point::max(), [this] { return m_stop || m_armed || m_requested; });
   return !m_stop;
 }
 
@@ -147,21 +156,21 @@ bool PageWorkerBase::waitForNext(Clock::time_point start, Clock::time_point end,
     Clock::time_point at = end;
     if (paced && interval > 0) at = (m_pacing == Pacing::FromStart ? start : end) + milliseconds(interval);
     if (failed) at = std::max(at, end + milliseconds(m_failurePause.load()));
-    if (m_clock.now() >= at) return true;
+    if (m_clock->now() >= at) return true;
     // One sleep to the due time; a stop, a disarm or a new interval wakes it to look again.
-    m_clock.waitUntil(at, [&] { return m_stop || disarmed() || m_interval != interval; });
+    m_clock->waitUntil(at, [&] { return m_stop || disarmed() || m_interval != interval; });
   }
 }
 
 bool PageWorkerBase::waitUntil(Clock::time_point deadline) {
-  m_clock.waitUntil(deadline, [this] { return m_stop.load(); });
+  m_clock->waitUntil(deadline, [this] { return m_stop.load(); });
   return !m_stop;
 }
 
 bool PageWorkerBase::decideShown() {
   if (!m_visible) return false;
   const int throttle = m_throttle;
-  const Clock::time_point now = m_clock.now();
+  const Clock::time_point now = m_clock->now();
   if (throttle > 0 && m_lastShown && now - *m_lastShown <= milliseconds(throttle)) return false;
   m_lastShown = now;
   return true;

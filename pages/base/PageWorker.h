@@ -27,7 +27,8 @@
 // - WorkerCycle::pause(ms) waits on the worker's clock and ends at once when the worker stops.
 // - stop(): clears the run flag, wakes the worker, waits while serving the UI thread's events (so a
 //   step blocked on the UI thread can finish), then delivers what is still queued. Harmless before
-//   start() and when stopped. requestStop() only clears the flag. start() first joins a worker
+//   start() and when stopped. requestStop() only clears the flag. finish() lets a Once pass end
+//   by itself, then joins it. start() first joins a worker
 //   that is stopping or has ended; a Once worker still running is waited for (while serving
 //   events). The destructor stops.
 // - A worker whose owner is a page (CBaseDlgClass) registers with it; the page's DestroyWindow
@@ -96,7 +97,9 @@ class PageWorkerBase {
   void setLog(LogFn log) { m_log = std::move(log); }
 
   WorkerMode mode() const { return m_mode; }
-  Clock& clock() const { return m_clock; }
+  Clock& clock() const { return *m_clock; }
+  // The clock of pacing and pauses (the page context's); only while no thread runs.
+  void setClock(Clock& clock);
   // A thread that has not ended (Armed: the living thread).
   bool isRunning() const;
   bool isStopping() const { return m_stop; }
@@ -108,6 +111,9 @@ class PageWorkerBase {
 
   void stop();
   void requestStop();
+  // Once: waits (serving events) for the pass to end by itself, then delivers what is queued.
+  // Other modes: stop().
+  void finish();
   // Armed: acquisition off; the thread waits for the next arm() or request().
   void disarm();
 
@@ -134,7 +140,7 @@ class PageWorkerBase {
   void drain();
 
   const WorkerMode m_mode;
-  Clock& m_clock;
+  Clock* m_clock;
   CBaseDlgClass* m_pPage = nullptr;
   std::unique_ptr<QObject> m_receiver;  // UI-thread object the deliveries are queued to
   WorkerThread* m_pThread = nullptr;

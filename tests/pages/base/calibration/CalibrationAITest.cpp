@@ -2,7 +2,6 @@
 
 #include "pages/base/CCalibratel_AI.h"
 #include "platform/DialogBuilder.h"
-#include "platform/Thread.h"
 #include "tests/support/Drive.h"
 
 #include <QComboBox>
@@ -27,10 +26,10 @@ class CalibrationAI : public SimPort {
     SimPort::TearDown();
   }
   // Runs a step and waits for its worker.
-  void Run(int button, kiv::WorkerThread* CCalibratel_AI::*slot) {
+  void Run(int button, CCalibratel_AI::StepWorker CCalibratel_AI::*step) {
     ASSERT_TRUE(kiv::test::click(m_dlg.get(), button));
-    kiv::WorkerThread* t = m_dlg.get()->*slot;
-    if (t) ASSERT_TRUE(kiv::test::waitUntil([&] { return t->finished(); }, 10000));
+    CCalibratel_AI::StepWorker& w = m_dlg.get()->*step;
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !w.isRunning(); }, 10000));
   }
   std::unique_ptr<CCalibratel_AI> m_dlg;
 };
@@ -87,7 +86,7 @@ TEST_F(CalibrationAI, AllChannelsGetTheirRangeFramesPacedApart) {
   NewLog();
   ASSERT_TRUE(kiv::test::choose(m_dlg.get(), CCalibratel_AI::IDC_RANGE, 1));
   ASSERT_TRUE(kiv::test::choose(m_dlg.get(), CCalibratel_AI::IDC_CHANNEL, 8));
-  Run(CCalibratel_AI::IDC_SET_RANGE, &CCalibratel_AI::m_pRangeThread);
+  Run(CCalibratel_AI::IDC_SET_RANGE, &CCalibratel_AI::m_RangeStep);
   std::vector<sim::CalibrationFrames::Frame> frames;
   {
     std::lock_guard lock(m_bus->mutex());
@@ -108,11 +107,11 @@ TEST_F(CalibrationAI, AllChannelsGetTheirRangeFramesPacedApart) {
 
 TEST_F(CalibrationAI, ZeroIsPlainUntilAFullScaleCalibrationGaveAValue) {
   ASSERT_TRUE(kiv::test::choose(m_dlg.get(), CCalibratel_AI::IDC_CHANNEL, 2));
-  Run(CCalibratel_AI::IDC_ZERO, &CCalibratel_AI::m_pZeroThread);
+  Run(CCalibratel_AI::IDC_ZERO, &CCalibratel_AI::m_ZeroStep);
   kiv::setItemText(m_dlg.get(), CCalibratel_AI::IDC_CURRENT_VALUE, "10");  // equal to full scale: 10000
-  Run(CCalibratel_AI::IDC_FULL, &CCalibratel_AI::m_pFullThread);
+  Run(CCalibratel_AI::IDC_FULL, &CCalibratel_AI::m_FullStep);
   kiv::setItemText(m_dlg.get(), CCalibratel_AI::IDC_CURRENT_VALUE, " 2.5");  // 2500 = 0x09C4
-  Run(CCalibratel_AI::IDC_ZERO, &CCalibratel_AI::m_pZeroThread);
+  Run(CCalibratel_AI::IDC_ZERO, &CCalibratel_AI::m_ZeroStep);
   EXPECT_EQ(FrameBytes(3), (std::vector<Bytes>{{0xA5, 0x03, 0x07, 0xF1, 0x02, 0x00, 0x24},
                                               {0xA5, 0x03, 0x09, 0xF2, 0x02, 0x10, 0x27, 0x00, 0x24},
                                               {0xA5, 0x03, 0x09, 0xF1, 0x02, 0xC4, 0x09, 0x00, 0x24}}));
@@ -140,7 +139,7 @@ TEST_F(CalibrationAI, ValuesOutsideTheFullScaleAreRefusedBeforeAnyFrame) {
     kiv::setItemText(m_dlg.get(), CCalibratel_AI::IDC_FULL_SCALE, c.full);
     ASSERT_TRUE(kiv::test::click(m_dlg.get(), CCalibratel_AI::IDC_FULL));
     EXPECT_EQ(m_boxes.messages(), QStringList{c.box}) << c.current << " / " << c.full;
-    EXPECT_EQ(m_dlg->m_pFullThread, nullptr);
+    EXPECT_EQ(m_dlg->m_FullStep.starts(), 0);  // no step started
   }
   EXPECT_EQ(FrameCount(3), 0u);
   EXPECT_TRUE(NewLog().isEmpty());
@@ -151,10 +150,10 @@ TEST_F(CalibrationAI, EveryFailedWriteIsLoggedPerChannel) {
   ASSERT_TRUE(kiv::test::click(m_dlg.get(), CCalibratel_AI::IDC_ENTER_CALIBRATION));
   EXPECT_EQ(NewLog(), QStringList{"进入校准模式失败"});
   ASSERT_TRUE(kiv::test::choose(m_dlg.get(), CCalibratel_AI::IDC_CHANNEL, 1));
-  Run(CCalibratel_AI::IDC_SET_RANGE, &CCalibratel_AI::m_pRangeThread);
-  Run(CCalibratel_AI::IDC_ZERO, &CCalibratel_AI::m_pZeroThread);
+  Run(CCalibratel_AI::IDC_SET_RANGE, &CCalibratel_AI::m_RangeStep);
+  Run(CCalibratel_AI::IDC_ZERO, &CCalibratel_AI::m_ZeroStep);
   kiv::setItemText(m_dlg.get(), CCalibratel_AI::IDC_CURRENT_VALUE, "1");
-  Run(CCalibratel_AI::IDC_FULL, &CCalibratel_AI::m_pFullThread);
+  Run(CCalibratel_AI::IDC_FULL, &CCalibratel_AI::m_FullStep);
   const QStringList log = NewLog();
   EXPECT_TRUE(log.contains("通道1设置量程失败 "));
   EXPECT_TRUE(log.contains("通道1校准零点失败 "));
@@ -168,7 +167,7 @@ TEST_F(CalibrationAI, ClosingWaitsForARunningStep) {
   ASSERT_TRUE(m_dlg->IsStepRunning());
   m_dlg->close();
   EXPECT_FALSE(m_dlg->IsStepRunning());
-  EXPECT_EQ(m_dlg->m_pZeroThread, nullptr);
+  EXPECT_FALSE(m_dlg->m_ZeroStep.isRunning());
   EXPECT_EQ(FrameCount(3), 8u);
   EXPECT_EQ(NewLog().last(), "---退出校准零点功能，请继续其它操作---");
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace kiv;
@@ -157,6 +158,34 @@ TEST_F(PageWorkerTest, StopReturnsWithAStepBlockedOnTheUiThreadAndDeliversWhatIs
   EXPECT_EQ(fresh->starts(), 0);
 }
 
+TEST_F(PageWorkerTest, FinishLetsAOneOffPassEndWhereStopCutsItShort) {
+  int rows = 0;
+  auto pass = [&rows](const Snap&, WorkerCycle& cycle) {
+    for (int i = 0; i < 5; ++i) {
+      cycle.deliver([&rows] { ++rows; });
+      if (!cycle.pause(10)) break;
+    }
+    return Reading{};
+  };
+  Worker finished(nullptr, WorkerMode::Once, pass, m_clock);
+  ASSERT_TRUE(finished.start({}));
+  std::thread ticking([&] {  // the manual clock runs on while the UI thread waits in finish()
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_TRUE(m_clock.waitForBlockedWaiters(1, 5s));
+      m_clock.advance(10ms);
+    }
+  });
+  finished.finish();
+  ticking.join();
+  EXPECT_EQ(rows, 5);
+  rows = 0;
+  Worker stopped(nullptr, WorkerMode::Once, pass, m_clock);
+  ASSERT_TRUE(stopped.start({}));
+  ASSERT_TRUE(m_clock.waitForBlockedWaiters(1, 5s));
+  stopped.stop();  // the pause ends at once
+  EXPECT_EQ(rows, 1);
+}
+
 TEST_F(PageWorkerTest, NeverTwoReadStepsAtOnce) {
   // Per worker: the most steps seen running at the same time.
   struct Count {
@@ -270,8 +299,10 @@ TEST_F(PageWorkerTest, APageStopsItsWorkersWhenItsWindowGoes) {
   };
   Page page;
   page.Create(0, nullptr);
+  page.reader.setClock(m_clock);  // as the page context hands it, before the first start
   page.reader.setInterval(10);
   ASSERT_TRUE(page.reader.start({}));
+  ASSERT_TRUE(m_clock.waitForBlockedWaiters(1, 5s));  // in its step's pause, on the manual clock
   EXPECT_TRUE(page.reader.isRunning());
   page.DestroyWindow();
   EXPECT_FALSE(page.reader.isRunning());
