@@ -136,7 +136,7 @@ TEST_F(OutputPanels, TextThatIsNoNumberAndAnUnknownRangeWriteNothing) {
   kiv::test::type(p, CDialogDA::IDC_VALUE, QStringLiteral("abc"));
   kiv::test::pressEnter(p, CDialogDA::IDC_VALUE);
   EXPECT_EQ(m_boxes.count(), 1);
-  CDialogDA* unknown = Full(4, 99, 321);
+  CDialogDA* unknown = Full(4, 60000, 321);
   EXPECT_EQ(kiv::itemText(unknown, CDialogDA::IDC_VALUE), QStringLiteral("321"));  // the raw code
   kiv::test::type(unknown, CDialogDA::IDC_VALUE, QStringLiteral("3"));
   kiv::test::pressEnter(unknown, CDialogDA::IDC_VALUE);
