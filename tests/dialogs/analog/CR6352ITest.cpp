@@ -132,3 +132,30 @@ TEST_F(FrequencyPage, Picture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page as the program shows it on the demo bus (9600 bps at line speed, real time).
+class FrequencyPageOnTheDemoBus : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::dialogs_analog::PageCreators();
+    m_busFile = "sim/demo-bus-full.ini";
+    m_timeoutMs = 300;
+    SimulatedPort::SetUp();
+  }
+};
+
+TEST_F(FrequencyPageOnTheDemoBus, ReadsTheMovingFrequency) {
+  constexpr int kDemoAddress = 21;
+  auto* page = MakePage<CR6352I>(kR6352I, kDemoAddress);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParametersShown(); }));
+  kiv::test::click(page, CR6352I::IDC_ACQUIRE);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Frequency() > 0; }, 10000));
+  kiv::test::click(page, CR6352I::IDC_ACQUIRE);
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('\n').toStdString();
+  page->resize(page->sizeHint());
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile("r6352i-page-demo-bus.png")));
+}
+
+}  // namespace
