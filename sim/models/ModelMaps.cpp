@@ -84,6 +84,48 @@ std::vector<MapRun> linkageMap() { return {inputAndHolding(kDualModeRegister, 1,
 // Analog inputs whose range codes are also holding registers from `start`, one per channel.
 std::vector<MapRun> rangeRegisterMap(uint16_t start) { return {{Table::Holding, start, 16, B, bAiRange}}; }
 
+// Analog outputs addressed per channel: output codes, ranges, power-on and safe codes, the
+// safe-communication time and, where the model has one, its mode.
+struct AoRegisters {
+  uint16_t output, range, powerOn, safe, safeTime;
+  int safeModeReg;  // -1: none
+};
+std::vector<MapRun> analogOutputMap(const AoRegisters& r, uint16_t channels) {
+  std::vector<MapRun> v = {
+      {Table::Holding, r.output, channels, B, bAoValue},
+      {Table::Holding, r.range, channels, B, bAoRange},
+      {Table::Holding, r.powerOn, channels, B, bAoPowerOn},
+      {Table::Holding, r.safe, channels, B, bAoSafe},
+      {Table::Holding, r.safeTime, 1, S, sSafeTime},
+  };
+  if (r.safeModeReg >= 0) v.push_back({Table::Holding, uint16_t(r.safeModeReg), 1, S, sSafeMode});
+  return v;
+}
+
+// Seven-channel power module's settings: transform mode, voltage and current ranges, sampling
+// period (10 ms units), safe-communication mode and time.
+std::vector<MapRun> powerModuleSettingsMap() {
+  return {
+      {Table::Holding, 135, 1, S, sAiTransformMode},
+      {Table::Holding, 136, 1, S, sVoltRange},
+      {Table::Holding, 137, 1, S, sCurrRange},
+      {Table::Holding, 262, 1, S, sSampleRate},
+      {Table::Holding, 513, 1, S, sSafeMode},
+      {Table::Holding, 514, 1, S, sSafeTime},
+  };
+}
+
+// Frequency input: the frequency (0.1 Hz) moves as analog input 0; input range limits in Hz and
+// the output range code.
+std::vector<MapRun> frequencyInputMap() {
+  return {
+      inputAndHolding(0, 1, B, bAiValue),
+      {Table::Holding, 169, 1, B, bCntMax},
+      {Table::Holding, 202, 1, B, bCntMin},
+      {Table::Holding, 268, 1, B, bAoRange},
+  };
+}
+
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v;
   ModelSpec range200;
@@ -152,6 +194,30 @@ std::vector<ModelSpec> makeSpecs() {
   ranged("current and voltage inputs, even and odd", {"QMR-3672AH"}, {133, 131});
   ranged("electrical quantity 4..20 mA", {"QMR-3385"}, {12});
   ranged("thermocouple K", {"QMR-3636"}, {17});
+
+  ModelSpec ao6;
+  ao6.name = "six analog outputs, registers from 0";
+  ao6.prefixes = {"QMR-3201"};
+  ao6.map = analogOutputMap({.output = 0, .range = 200, .powerOn = 541, .safe = 547, .safeTime = 576, .safeModeReg = -1}, 6);
+  v.push_back(ao6);
+
+  ModelSpec aoCompact;
+  aoCompact.name = "analog outputs from 791, safe mode 513";
+  aoCompact.prefixes = {"QMR-3905", "QMR-3981"};
+  aoCompact.map = analogOutputMap({.output = 791, .range = 986, .powerOn = 856, .safe = 921, .safeTime = 514, .safeModeReg = 513}, 16);
+  v.push_back(aoCompact);
+
+  ModelSpec power7;
+  power7.name = "seven-channel power module settings";
+  power7.prefixes = {"QMR-3672AC", "QMR-3672DC"};
+  power7.map = powerModuleSettingsMap();
+  v.push_back(power7);
+
+  ModelSpec freq;
+  freq.name = "frequency input";
+  freq.prefixes = {"R6352I"};
+  freq.map = frequencyInputMap();
+  v.push_back(freq);
   return v;
 }
 

@@ -1,0 +1,146 @@
+#include "dialogs/analog/CAIChannelSetDialog.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/AoCodes.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+CAIChannelSetDialog::CAIChannelSetDialog(QWidget* pPage, kiv::MessageTarget* pNotify, int nAddress,
+                                         CQMR8642K_RS485* pPort)
+    : QDialog(pPage), m_pNotify(pNotify), m_nAddress(nAddress), m_pPort(pPort) {
+  setWindowTitle(QStringLiteral("参数配置"));
+  auto* grid = new QGridLayout(this);
+  auto combo = [this](int id, std::initializer_list<const char*> rows) {
+    auto* c = kiv::makeControl<QComboBox>(id, this);
+    for (const char* r : rows) kiv::addComboItem(c, QString::fromUtf8(r));
+    kiv::setComboSelection(c, 0);
+    return c;
+  };
+  auto* transform = combo(IDC_TRANSFORM, {"线性映射", "数据直传"});
+  auto* display = combo(IDC_DISPLAY, {"工程值", "原码值"});
+  auto* period = kiv::makeControl<QComboBox>(IDC_PERIOD, this);
+  for (int r = 0; r < kPeriodRows; ++r) kiv::addComboItem(period, QStringLiteral("%1ms").arg(40 + 10 * r));
+  kiv::setComboSelection(period, 0);
+  auto number = [this](int id) { return kiv::form::edit(id, this, 50, Qt::AlignRight | Qt::AlignVCenter); };
+  auto* wdg = number(IDC_WDG_TIME);
+  wdg->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), wdg));
+  auto unit = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
+  kiv::form::labelledRow(grid, 0, QStringLiteral("码值转换方式"), {transform});
+  kiv::form::labelledRow(grid, 1, QStringLiteral("数据显示格式"), {display});
+  kiv::form::labelledRow(grid, 2, QStringLiteral("采样周期"), {period});
+  kiv::form::labelledRow(grid, 3, QStringLiteral("电压量程"),
+                         {number(IDC_VOLTAGE), unit("V"), kiv::form::button(IDC_SET_VOLTAGE, QStringLiteral("设置"), this)});
+  kiv::form::labelledRow(grid, 4, QStringLiteral("电流量程"),
+                         {number(IDC_CURRENT), unit("A"), kiv::form::button(IDC_SET_CURRENT, QStringLiteral("设置"), this)});
+  kiv::form::labelledRow(grid, 5, QStringLiteral("安全通信时间"),
+                         {wdg, unit("*0.1s"), kiv::form::button(IDC_SET_WDG_TIME, QStringLiteral("设置"), this)});
+
+  connect(transform, &QComboBox::activated, this, [this] { OnTransformModeSelChange(); });
+  connect(display, &QComboBox::activated, this, [this] { OnDisplayFormatSelChange(); });
+  connect(period, &QComboBox::activated, this, [this] { OnSamplePeriodSelChange(); });
+  kiv::onClicked(this, IDC_SET_VOLTAGE, [this] { OnBnClickedSetVoltageRange(); });
+  kiv::onClicked(this, IDC_SET_CURRENT, [this] { OnBnClickedSetCurrentRange(); });
+  kiv::onClicked(this, IDC_SET_WDG_TIME, [this] { OnBnClickedSetWdgTime(); });
+}
+
+int32_t CAIChannelSetDialog::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
+
+void CAIChannelSetDialog::Notify(unsigned msg, intptr_t wParam, intptr_t lParam) {
+  if (m_pNotify) kiv::sendMessage(m_pNotify, msg, WPARAM(wParam), LPARAM(lParam));
+}
+
+void CAIChannelSetDialog::Box(const char* text) { kiv::messageBox(this, QString::fromUtf8(text), QString(), kiv::MB_OK); }
+
+void CAIChannelSetDialog::SetValues(int32_t nTransformMode, int32_t nVoltageRange, int32_t nCurrentRange,
+                                    int32_t nWdgTime, int32_t nPeriodIndex) {
+  m_nTransformMode = nTransformMode;
+  m_nVoltageRange = nVoltageRange;
+  m_nCurrentRange = nCurrentRange;
+  m_nWdgTime = nWdgTime;
+  m_nPeriodIndex = nPeriodIndex;
+  kiv::setComboSelection(kiv::comboItem(this, IDC_TRANSFORM), nTransformMode ? 1 : 0);
+  kiv::setItemInt(this, IDC_VOLTAGE, nVoltageRange);
+  kiv::setItemInt(this, IDC_CURRENT, nCurrentRange);
+  kiv::setItemInt(this, IDC_WDG_TIME, nWdgTime);
+  kiv::setComboSelection(kiv::comboItem(this, IDC_PERIOD), nPeriodIndex);
+}
+
+void CAIChannelSetDialog::OnTransformModeSelChange() {
+  const int32_t mode = kiv::comboSelection(kiv::comboItem(this, IDC_TRANSFORM)) != 0 ? 1 : 0;
+  if (!QMR8642K_AISetTransformMode(Handle(), m_nAddress, &mode, 1, 2)) {
+    Box("设置数据转换方式失败");
+    kiv::setComboSelection(kiv::comboItem(this, IDC_TRANSFORM), m_nTransformMode ? 1 : 0);
+    return;
+  }
+  m_nTransformMode = mode;
+  Notify(WM_AI_TRANSFORM_MODE, mode, 0);
+}
+
+void CAIChannelSetDialog::OnDisplayFormatSelChange() {
+  Notify(WM_AI_DISPLAY_FORMAT, kiv::comboSelection(kiv::comboItem(this, IDC_DISPLAY)), 0);
+}
+
+// A text that is no number is refused (the edit shows the confirmed value again), not taken for 0.
+void CAIChannelSetDialog::SetRange(int editId, int reg, int32_t& stored, int which, const char* failure) {
+  const std::optional<int32_t> range = kiv::ao::TypedInteger(kiv::itemText(this, editId));
+  if (!range) {
+    kiv::setItemInt(this, editId, stored);
+    kiv::ao::RefuseNotANumber(this);
+    return;
+  }
+  if (!QMR8642K_AISetRng_Addr(Handle(), m_nAddress, reg, &*range, 1, 2)) {
+    kiv::setItemInt(this, editId, stored);
+    Box(failure);
+    return;
+  }
+  stored = *range;
+  Notify(WM_AI_RANGES_SET, *range, which);
+}
+
+void CAIChannelSetDialog::OnBnClickedSetVoltageRange() {
+  SetRange(IDC_VOLTAGE, kRegVoltageRange, m_nVoltageRange, 0, "设置电压量程失败，请重试!");
+}
+
+void CAIChannelSetDialog::OnBnClickedSetCurrentRange() {
+  SetRange(IDC_CURRENT, kRegCurrentRange, m_nCurrentRange, 1, "设置电流量程失败，请重试!");
+}
+
+void CAIChannelSetDialog::OnBnClickedSetWdgTime() {
+  const std::optional<int32_t> time = kiv::ao::TypedInteger(kiv::itemText(this, IDC_WDG_TIME));
+  if (!time) {
+    kiv::setItemInt(this, IDC_WDG_TIME, m_nWdgTime);
+    kiv::ao::RefuseNotANumber(this);
+    return;
+  }
+  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &*time, 1, 2)) {
+    kiv::setItemInt(this, IDC_WDG_TIME, m_nWdgTime);
+    Box("设置安全通信时间失败");
+    return;
+  }
+  m_nWdgTime = *time;
+  Notify(WM_WDG_TIME_SET, *time, 0);
+}
+
+// Row r is a period of 40 + 10 r ms; the register holds it in 10 ms units, high byte first.
+void CAIChannelSetDialog::OnSamplePeriodSelChange() {
+  const int row = kiv::comboSelection(kiv::comboItem(this, IDC_PERIOD));
+  const int value = row + 4;
+  const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
+  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, kRegSamplePeriod, 1, bytes)) {
+    Box("设置采样周期失败");
+    kiv::setComboSelection(kiv::comboItem(this, IDC_PERIOD), m_nPeriodIndex);
+    return;
+  }
+  m_nPeriodIndex = row;
+  Notify(WM_SAMPLE_PERIOD_SET, row, 0);
+}

@@ -1,0 +1,138 @@
+#include "dialogs/analog/CDialogAOPowerOnSafeValue.h"
+
+#include "core/PortRegistry.h"
+#include "devicelib/QMR8642K_32.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <array>
+
+namespace kiv::ao {
+PowerOnSafeRegisters PowerOnSafeRegistersOf(uint32_t deviceType) {
+  if (deviceType == 0x3201) return {200, 541, 547};
+  return {986, 856, 921};
+}
+}  // namespace kiv::ao
+
+namespace {
+using ChannelBuffer = std::array<int32_t, 60>;
+}
+
+CDialogAOPowerOnSafeValue::CDialogAOPowerOnSafeValue(int nAddress, uint32_t nDeviceType, int nChannel,
+                                                     uint32_t nRangeCode, CQMR8642K_RS485* pPort,
+                                                     const QString& strModel, int32_t nPowerOnRaw, int32_t nSafeRaw)
+    : m_nDeviceType(nDeviceType), m_nChannel(nChannel), m_nRangeCode(nRangeCode), m_nPowerOnRaw(nPowerOnRaw),
+      m_nSafeRaw(nSafeRaw), m_Regs(kiv::ao::PowerOnSafeRegistersOf(nDeviceType)) {
+  m_nAddress = nAddress;
+  m_pPort = pPort;
+  m_strModel = strModel;
+  SetContext({nullptr, kiv::LogOf(pPort), nullptr, nullptr});
+}
+
+void CDialogAOPowerOnSafeValue::CreateControls(unsigned) {
+  auto* pageLayout = new QVBoxLayout(this);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  auto* group = kiv::makeControl<QGroupBox>(IDC_GROUP, QStringLiteral("AO"), this);
+  pageLayout->addWidget(group);
+  auto* columns = new QHBoxLayout(group);
+  struct Part {
+    const char* caption;
+    int shown, input, get, set, unitShown, unitInput;
+  };
+  const Part parts[] = {
+      {"上电值", IDC_POWERON_SHOWN, IDC_POWERON_INPUT, IDC_POWERON_GET, IDC_POWERON_SET, kUnitIds[0], kUnitIds[1]},
+      {"安全值", IDC_SAFE_SHOWN, IDC_SAFE_INPUT, IDC_SAFE_GET, IDC_SAFE_SET, kUnitIds[2], kUnitIds[3]},
+  };
+  for (const Part& p : parts) {
+    auto* box = new QGroupBox(QString::fromUtf8(p.caption), group);
+    auto* grid = new QGridLayout(box);
+    kiv::form::labelledRow(grid, 0, QStringLiteral("原始值"),
+                           {kiv::form::valueEdit(p.shown, box, 50, Qt::AlignRight | Qt::AlignVCenter),
+                            kiv::makeControl<QLabel>(p.unitShown, box),
+                            kiv::form::button(p.get, QStringLiteral("获取"), box)});
+    kiv::form::labelledRow(grid, 1, QStringLiteral("设定值"),
+                           {kiv::form::edit(p.input, box, 50, Qt::AlignRight | Qt::AlignVCenter),
+                            kiv::makeControl<QLabel>(p.unitInput, box),
+                            kiv::form::button(p.set, QStringLiteral("设置"), box)});
+    columns->addWidget(box);
+  }
+  kiv::onClicked(this, IDC_POWERON_GET, [this] { OnBnClickedGetPowerOn(); });
+  kiv::onClicked(this, IDC_POWERON_SET, [this] { OnBnClickedSetPowerOn(); });
+  kiv::onClicked(this, IDC_SAFE_GET, [this] { OnBnClickedGetSafe(); });
+  kiv::onClicked(this, IDC_SAFE_SET, [this] { OnBnClickedSetSafe(); });
+}
+
+bool CDialogAOPowerOnSafeValue::OnInitDialog() {
+  kiv::setItemText(this, IDC_GROUP, QStringLiteral("AO%1").arg(m_nChannel));
+  m_Limits = kiv::ao::LimitsOf(m_nRangeCode);
+  for (int id : kUnitIds) kiv::setItemText(this, id, m_Limits.unit);
+  kiv::setItemText(this, IDC_POWERON_SHOWN, TextOf(m_nPowerOnRaw));
+  kiv::setItemText(this, IDC_SAFE_SHOWN, TextOf(m_nSafeRaw));
+  return true;
+}
+
+// The value of a raw code; the code itself while the range is unknown.
+QString CDialogAOPowerOnSafeValue::TextOf(int32_t raw) const {
+  if (!m_Limits.known) return QString::number(raw);
+  return kiv::ao::ValueText(m_nRangeCode, kiv::ao::ValueOfCode(m_Limits, raw));
+}
+
+CDialogAOPowerOnSafeValue::Kind CDialogAOPowerOnSafeValue::PowerOn() const {
+  return {m_Regs.powerOn, IDC_POWERON_SHOWN, IDC_POWERON_INPUT, "上电值"};
+}
+CDialogAOPowerOnSafeValue::Kind CDialogAOPowerOnSafeValue::Safe() const {
+  return {m_Regs.safe, IDC_SAFE_SHOWN, IDC_SAFE_INPUT, "安全值"};
+}
+
+void CDialogAOPowerOnSafeValue::Get(const Kind& k, int32_t& raw) {
+  ChannelBuffer buffer{};
+  const int ch = m_nChannel;
+  const bool done = k.reg == m_Regs.powerOn
+                        ? QMR8642K_GetPowerOnValueDA_Addr(Handle(), m_nAddress, k.reg, buffer.data(), ch, ch)
+                        : QMR8642K_GetSafeValueDA_Addr(Handle(), m_nAddress, k.reg, buffer.data(), ch, ch);
+  const QString what = QStringLiteral("%1通道").arg(ch) + QString::fromUtf8(k.name);
+  if (!done) {
+    Log(QStringLiteral("获取") + what + QStringLiteral("失败"));
+    return;
+  }
+  raw = buffer[ch];
+  Log(QStringLiteral("获取") + what + QStringLiteral("成功"));
+  kiv::setItemText(this, k.shownId, TextOf(raw));
+}
+
+// Both values are tested against the range before anything is sent; an unknown range takes none.
+void CDialogAOPowerOnSafeValue::Set(const Kind& k) {
+  const double v = kiv::crt::atof(kiv::itemText(this, k.inputId));
+  const int ch = m_nChannel;
+  const QString what = QStringLiteral("%1通道").arg(ch) + QString::fromUtf8(k.name);
+  const std::optional<int32_t> raw = kiv::ao::CodeOfValue(m_Limits, v);
+  if (!raw || v < m_Limits.min || v > m_Limits.max) {
+    Log(QStringLiteral("设置失败,") + what + QStringLiteral("无效,请确保数值在量程范围内"));
+    return;
+  }
+  ChannelBuffer buffer{};
+  buffer[ch] = *raw;
+  const bool done = k.reg == m_Regs.powerOn
+                        ? QMR8642K_SetPowerOnValueDA_Addr(Handle(), m_nAddress, k.reg, buffer.data(), ch, ch)
+                        : QMR8642K_SetSafeValueDA_Addr(Handle(), m_nAddress, k.reg, buffer.data(), ch, ch);
+  Log(QStringLiteral("设置") + what + (done ? QStringLiteral("成功") : QStringLiteral("失败")));
+}
+
+void CDialogAOPowerOnSafeValue::OnBnClickedGetPowerOn() { Get(PowerOn(), m_nPowerOnRaw); }
+void CDialogAOPowerOnSafeValue::OnBnClickedSetPowerOn() { Set(PowerOn()); }
+void CDialogAOPowerOnSafeValue::OnBnClickedGetSafe() { Get(Safe(), m_nSafeRaw); }
+
+// The module's range code is read again and kept; the limits stay those the row was made with.
+void CDialogAOPowerOnSafeValue::OnBnClickedSetSafe() {
+  ChannelBuffer buffer{};
+  if (QMR8642K_GetOutPutRangeDA_Addr(Handle(), m_nAddress, m_Regs.range, buffer.data(), m_nChannel, m_nChannel))
+    m_nRangeCode = uint32_t(buffer[m_nChannel]);
+  Set(Safe());
+}

@@ -1,0 +1,69 @@
+#pragma once
+// One output channel's power-on and safe values in engineering units: the row of the power-on
+// and safe value window.
+#include "dialogs/analog/AoCodes.h"
+#include "pages/base/CBaseDlgClass.h"
+
+#include <cstdint>
+
+namespace kiv::ao {
+// Registers of the output ranges, power-on and safe codes (first channel), by device type code.
+struct PowerOnSafeRegisters {
+  int range, powerOn, safe;
+};
+PowerOnSafeRegisters PowerOnSafeRegistersOf(uint32_t deviceType);
+}  // namespace kiv::ao
+
+class CDialogAOPowerOnSafeValue : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  enum {
+    IDD = 289,
+    IDC_GROUP = 2041,
+    IDC_POWERON_SHOWN = 2024,
+    IDC_POWERON_INPUT = 2027,
+    IDC_POWERON_GET = 2019,
+    IDC_POWERON_SET = 2020,
+    IDC_SAFE_SHOWN = 2023,
+    IDC_SAFE_INPUT = 2031,
+    IDC_SAFE_GET = 2021,
+    IDC_SAFE_SET = 2022,
+  };
+  static constexpr int kUnitIds[] = {2034, 2035, 2036, 2037};
+
+  CDialogAOPowerOnSafeValue(int nAddress, uint32_t nDeviceType, int nChannel, uint32_t nRangeCode,
+                            CQMR8642K_RS485* pPort, const QString& strModel, int32_t nPowerOnRaw, int32_t nSafeRaw);
+
+  void OnBnClickedGetPowerOn();
+  void OnBnClickedSetPowerOn();
+  void OnBnClickedGetSafe();
+  void OnBnClickedSetSafe();
+
+  int Channel() const { return m_nChannel; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+ private:
+  // One of the two values: its register, its edits and its log texts.
+  struct Kind {
+    int reg;
+    int shownId, inputId;
+    const char* name;  // "上电值" / "安全值"
+  };
+  Kind PowerOn() const;
+  Kind Safe() const;
+  void Get(const Kind& k, int32_t& raw);
+  void Set(const Kind& k);
+  QString TextOf(int32_t raw) const;
+
+  uint32_t m_nDeviceType;
+  int m_nChannel;
+  uint32_t m_nRangeCode;
+  int32_t m_nPowerOnRaw;
+  int32_t m_nSafeRaw;
+  kiv::ao::RangeLimits m_Limits;
+  kiv::ao::PowerOnSafeRegisters m_Regs;
+};

@@ -1,0 +1,56 @@
+#include "dialogs/analog/CDialogPowerOnSafeSet.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/PortRegistry.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CDialogAOPowerOnSafeValue.h"
+
+#include <QGridLayout>
+
+#include <algorithm>
+
+CDialogPowerOnSafeSet::CDialogPowerOnSafeSet(int nAddress, uint32_t nDeviceType, int nChannels,
+                                             CQMR8642K_RS485* pPort, const QString& strModel, QWidget* parent)
+    : QDialog(parent), m_nAddress(nAddress), m_nDeviceType(nDeviceType),
+      m_nChannels(std::clamp(nChannels, 0, kMaxChannels)), m_pPort(pPort), m_strModel(strModel) {
+  setWindowTitle(QStringLiteral("上电值/安全值设置"));
+}
+
+CDialogPowerOnSafeSet::~CDialogPowerOnSafeSet() {
+  for (CDialogAOPowerOnSafeValue* row : m_Rows) row->DestroyWindow();
+}
+
+void CDialogPowerOnSafeSet::Log(const QString& text) const {
+  kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text);
+}
+
+bool CDialogPowerOnSafeSet::OnInitDialog() {
+  const int32_t h = m_pPort ? m_pPort->m_hDevice : -1;
+  const int last = m_nChannels - 1;
+  const kiv::ao::PowerOnSafeRegisters regs = kiv::ao::PowerOnSafeRegistersOf(m_nDeviceType);
+  if (m_nChannels > 0) {  // a failed read leaves its codes at 0
+    if (!QMR8642K_GetOutPutRangeDA_Addr(h, m_nAddress, regs.range, m_Ranges.data(), 0, last))
+      Log(QStringLiteral("获取AO量程失败"));
+    if (!QMR8642K_GetPowerOnValueDA_Addr(h, m_nAddress, regs.powerOn, m_PowerOn.data(), 0, last))
+      Log(QStringLiteral("获取通道上电值失败"));
+    if (!QMR8642K_GetSafeValueDA_Addr(h, m_nAddress, regs.safe, m_Safe.data(), 0, last))
+      Log(QStringLiteral("获取通道安全值失败"));
+  }
+  auto* grid = new QGridLayout(this);
+  const int left = m_nChannels / 2;  // an odd count puts the extra row on the right
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    auto* row = new CDialogAOPowerOnSafeValue(m_nAddress, m_nDeviceType, ch, uint32_t(m_Ranges[ch]), m_pPort,
+                                              m_strModel, m_PowerOn[ch], m_Safe[ch]);
+    row->Create(CDialogAOPowerOnSafeValue::IDD, this);
+    const bool inLeft = ch < left;
+    grid->addWidget(row, inLeft ? ch : ch - left, inLeft ? 0 : 1, Qt::AlignTop);
+    m_Rows.push_back(row);
+  }
+  grid->setRowStretch(m_nChannels - left, 1);
+  return true;
+}
+
+int CDialogPowerOnSafeSet::DoModal() {
+  OnInitDialog();
+  return exec();
+}

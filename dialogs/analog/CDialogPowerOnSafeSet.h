@@ -1,0 +1,43 @@
+#pragma once
+// The modal power-on and safe value window of an analog output module: one row per channel,
+// the first half of the channels in the left column, the rest in the right one.
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CQMR8642K_RS485;
+class CDialogAOPowerOnSafeValue;
+
+class CDialogPowerOnSafeSet : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum { IDD = 288 };
+  static constexpr int kMaxChannels = 60;
+
+  CDialogPowerOnSafeSet(int nAddress, uint32_t nDeviceType, int nChannels, CQMR8642K_RS485* pPort,
+                        const QString& strModel, QWidget* parent = nullptr);
+  ~CDialogPowerOnSafeSet() override;
+
+  // Reads every channel's range, power-on and safe codes, then makes the rows.
+  bool OnInitDialog();
+  int DoModal();
+
+  const std::vector<CDialogAOPowerOnSafeValue*>& Rows() const { return m_Rows; }
+
+ private:
+  void Log(const QString& text) const;
+
+  int m_nAddress;
+  uint32_t m_nDeviceType;
+  int m_nChannels;
+  CQMR8642K_RS485* m_pPort;
+  QString m_strModel;
+  std::array<int32_t, kMaxChannels> m_Ranges{};
+  std::array<int32_t, kMaxChannels> m_PowerOn{};
+  std::array<int32_t, kMaxChannels> m_Safe{};
+  std::vector<CDialogAOPowerOnSafeValue*> m_Rows;
+};

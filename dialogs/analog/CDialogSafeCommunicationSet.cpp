@@ -1,0 +1,109 @@
+#include "dialogs/analog/CDialogSafeCommunicationSet.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/PortRegistry.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/AoCodes.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+CDialogSafeCommunicationSet::Registers CDialogSafeCommunicationSet::RegistersOf(uint32_t deviceType) {
+  switch (deviceType) {
+    case 0x3201: return {576, 0};
+    case 0x3905: case 0x3981: case 0x3672A: return {514, 513};
+    default: return {514, 0};
+  }
+}
+
+CDialogSafeCommunicationSet::CDialogSafeCommunicationSet(int nAddress, uint32_t nDeviceType, CQMR8642K_RS485* pPort,
+                                                         const QString& strModel, QWidget* parent)
+    : QDialog(parent), m_nAddress(nAddress), m_nDeviceType(nDeviceType), m_pPort(pPort), m_strModel(strModel),
+      m_Regs(RegistersOf(nDeviceType)) {
+  setWindowTitle(QStringLiteral("设备安全通信参数设置"));
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  auto* time = kiv::form::edit(IDC_TIME, this, 60, Qt::AlignRight | Qt::AlignVCenter);
+  time->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), time));
+  kiv::form::labelledRow(grid, 0, QStringLiteral("安全通信时间"), {time, new QLabel(QStringLiteral("*0.1s"), this)});
+  auto* mode = kiv::makeControl<QComboBox>(IDC_MODE, this);
+  kiv::addComboItem(mode, QStringLiteral("超时后复位"), 0);
+  kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"), 1);
+  auto* modeLabel = kiv::makeControl<QLabel>(IDC_MODE_LABEL, QStringLiteral("安全通信模式"), this);
+  grid->addWidget(modeLabel, 1, 0);
+  grid->addWidget(mode, 1, 1, 1, 2);
+  layout->addLayout(grid);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(kiv::form::button(IDC_GET, QStringLiteral("获取"), this));
+  buttons->addWidget(kiv::form::button(IDC_SET, QStringLiteral("设置"), this));
+  layout->addLayout(buttons);
+  layout->addWidget(new QLabel(QStringLiteral("*1. 模块超过此时间没有跟主机通信成功，默认为复位模块."), this));
+  layout->addWidget(new QLabel(QStringLiteral("*2. 取值：禁用=0 使能范围=5~65535."), this));
+  kiv::onClicked(this, IDC_GET, [this] { OnBnClickedGet(); });
+  kiv::onClicked(this, IDC_SET, [this] { OnBnClickedSet(); });
+}
+
+void CDialogSafeCommunicationSet::Log(const QString& text) const {
+  kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text);
+}
+
+int32_t CDialogSafeCommunicationSet::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
+
+bool CDialogSafeCommunicationSet::OnInitDialog() {
+  kiv::setComboSelection(kiv::comboItem(this, IDC_MODE), 0);
+  if (!m_Regs.mode) {
+    kiv::enableItem(this, IDC_MODE_LABEL, false);
+    kiv::enableItem(this, IDC_MODE, false);
+  }
+  OnBnClickedGet();
+  return true;
+}
+
+int CDialogSafeCommunicationSet::DoModal() {
+  OnInitDialog();
+  return exec();
+}
+
+void CDialogSafeCommunicationSet::OnBnClickedGet() {
+  int32_t time = 0;
+  if (!QMR8642K_GetDevSafeTime_Addr(Handle(), m_nAddress, m_Regs.time, &time)) {
+    Log(QStringLiteral("获取安全通信时间失败"));
+    return;
+  }
+  m_nTime = time;
+  Log(QStringLiteral("获取安全通信时间成功"));
+  kiv::setItemInt(this, IDC_TIME, time);
+  if (!kiv::isItemEnabled(this, IDC_MODE)) return;
+  int32_t mode = 0;
+  if (!QMR8642K_GetDevSafeTime_Addr(Handle(), m_nAddress, m_Regs.mode, &mode)) {
+    Log(QStringLiteral("获取安全通信模式失败"));
+    return;
+  }
+  Log(QStringLiteral("获取安全通信模式成功"));
+  kiv::setComboSelection(kiv::comboItem(this, IDC_MODE), mode);
+}
+
+// The time is written as typed (0 disables it); an empty text is refused, not taken for 0.
+void CDialogSafeCommunicationSet::OnBnClickedSet() {
+  const std::optional<int32_t> time = kiv::ao::TypedInteger(kiv::itemText(this, IDC_TIME));
+  if (!time) {
+    kiv::ao::RefuseNotANumber(this);
+    kiv::setItemInt(this, IDC_TIME, m_nTime);
+    return;
+  }
+  const bool done = QMR8642K_SetDevSafeTime_Addr(Handle(), m_nAddress, m_Regs.time, *time) != 0;
+  if (done) m_nTime = *time;
+  Log(done ? QStringLiteral("设置安全通信时间成功") : QStringLiteral("设置安全通信时间失败"));
+  if (!m_Regs.mode) return;
+  const int mode = kiv::comboSelection(kiv::comboItem(this, IDC_MODE));
+  Log(QMR8642K_SetDevSafeTime_Addr(Handle(), m_nAddress, m_Regs.mode, mode) ? QStringLiteral("设置安全通信模式成功")
+                                                                           : QStringLiteral("设置安全通信模式失败"));
+}

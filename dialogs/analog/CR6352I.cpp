@@ -1,0 +1,170 @@
+#include "dialogs/analog/CR6352I.h"
+
+#include "dialogs/analog/AoCodes.h"
+#include "devicelib/QMR8642K_32.h"
+#include "platform/Clock.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+struct RangeRow {
+  const char* text;
+  uint16_t code;
+};
+constexpr RangeRow kOutputRanges[] = {{"0 ～ 20mA", 11}, {"-5 ～ 5V", 8}, {"-10 ～ 10V", 9}};
+
+std::optional<uint16_t> ReadRegister(int32_t h, int address, int reg) {
+  uint16_t v = 0;
+  if (!QMR8642K_ReadMultiRegsUInt16(h, address, reg, 1, &v)) return std::nullopt;
+  return v;
+}
+
+kiv::Clock& ClockOf(const kiv::PageContext& c) { return c.clock ? *c.clock : kiv::SteadyClock::instance(); }
+
+}  // namespace
+
+CR6352I::CR6352I(int nComPort, int nAddress) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QStringLiteral("R6352I");
+}
+
+CR6352I::~CR6352I() = default;
+
+void CR6352I::CreateControls(unsigned) {
+  QGroupBox* outer = kiv::form::outerGroup(this, QStringLiteral("R6352I（频率输入 )"));
+  auto* grid = new QGridLayout(outer);
+  auto hz = [outer] { return new QLabel(QStringLiteral("HZ"), outer); };
+  auto* upper = kiv::form::edit(IDC_UPPER, outer, 60, Qt::AlignRight | Qt::AlignVCenter);
+  auto* lower = kiv::form::edit(IDC_LOWER, outer, 60, Qt::AlignRight | Qt::AlignVCenter);
+  auto* range = kiv::makeControl<QComboBox>(IDC_OUTPUT_RANGE, outer);
+  for (const RangeRow& r : kOutputRanges) kiv::addComboItem(range, QString::fromUtf8(r.text), r.code);
+  kiv::setComboSelection(range, -1);
+  range->setEnabled(false);  // shown only
+  auto* frequency = kiv::form::valueEdit(IDC_FREQUENCY, outer, 60, Qt::AlignRight | Qt::AlignVCenter);
+  kiv::form::labelledRow(grid, 0, QStringLiteral("输入量程上限"),
+                         {upper, hz(), kiv::form::button(IDC_SET_UPPER, QStringLiteral("设置"), outer)});
+  kiv::form::labelledRow(grid, 1, QStringLiteral("输入量程下限"),
+                         {lower, hz(), kiv::form::button(IDC_SET_LOWER, QStringLiteral("设置"), outer)});
+  kiv::form::labelledRow(grid, 2, QStringLiteral("AO输出量程"), {range});
+  kiv::form::labelledRow(grid, 3, QStringLiteral("AI输入频率"), {frequency, hz()});
+  auto* acquire = kiv::makeControl<kiv::form::Toggle>(IDC_ACQUIRE, QStringLiteral("开始采集"),
+                                                       QStringLiteral("停止采集"), outer);
+  grid->addWidget(acquire, 4, 2, 1, 2);
+  grid->setColumnStretch(4, 1);
+  grid->setRowStretch(5, 1);
+
+  kiv::onClicked(this, IDC_SET_UPPER, [this] { OnBnClickedSetUpper(); });
+  kiv::onClicked(this, IDC_SET_LOWER, [this] { OnBnClickedSetLower(); });
+  kiv::onClicked(this, IDC_ACQUIRE, [this] { OnBnClickedAcquire(); });
+}
+
+bool CR6352I::OnInitDialog() {
+  CBaseDlgClass::OnInitDialog();
+  kiv::Clock& clock = ClockOf(Context());
+  auto log = [this](const QString& text) { Log(text); };
+  m_pParamReader = std::make_unique<kiv::PageWorker<Snapshot, Parameters>>(
+      this, kiv::WorkerMode::Once,
+      [](const Snapshot& s, kiv::WorkerCycle& cycle) {
+        Parameters p;
+        auto read = [&](int reg, const char* failure) {
+          auto v = ReadRegister(s.handle, s.address, reg);
+          if (!v) cycle.fail(QString::fromUtf8(failure));
+          return v;
+        };
+        p.upper = read(kRegUpper, "读取输入量程上限失败");
+        p.lower = read(kRegLower, "读取输入量程下限失败");
+        p.outputRange = read(kRegOutputRange, "读取AO输出量程失败");
+        return p;
+      },
+      clock);
+  m_pParamReader->setLog(log);
+  m_pParamReader->onResult([this](const Parameters& p) { ShowParameters(p); });
+
+  m_pAcquisition = std::make_unique<kiv::PageWorker<Snapshot, std::optional<uint16_t>>>(
+      this, kiv::WorkerMode::Paced,
+      [](const Snapshot& s, kiv::WorkerCycle& cycle) {
+        auto v = ReadRegister(s.handle, s.address, kRegFrequency);
+        if (!v) cycle.fail(QStringLiteral("读取AI输入频率失败"));
+        return v;
+      },
+      clock);
+  m_pAcquisition->setInterval(kReadPeriodMs);
+  m_pAcquisition->setPacing(kiv::Pacing::FromStart);
+  m_pAcquisition->setFailurePause(kReadPeriodMs);
+  m_pAcquisition->setLog(log);
+  m_pAcquisition->onResult([this](const std::optional<uint16_t>& v) {
+    if (v) m_nFrequency = *v;
+    OnShowData();  // a failed read shows the last value read
+  });
+
+  if (!m_pPort) return true;  // no port: nothing is read
+  m_pParamReader->start({Handle(), m_nAddress});
+  return true;
+}
+
+void CR6352I::ShowParameters(const Parameters& p) {
+  m_nUpper = p.upper.value_or(m_nUpper);
+  m_nLower = p.lower.value_or(m_nLower);
+  kiv::setItemInt(this, IDC_UPPER, m_nUpper);
+  kiv::setItemInt(this, IDC_LOWER, m_nLower);
+  if (p.outputRange) {
+    m_nOutputRange = *p.outputRange;
+    int row = -1;
+    for (int i = 0; i < int(std::size(kOutputRanges)); ++i)
+      if (kOutputRanges[i].code == m_nOutputRange) row = i;
+    kiv::setComboSelection(kiv::comboItem(this, IDC_OUTPUT_RANGE), row);
+  }
+  m_bParametersShown = true;
+}
+
+// The typed number cut to an integer is written; a text that is no number is refused and the
+// module's value stays in the edit.
+void CR6352I::SetLimit(int editId, int reg, uint16_t& stored, const char* failure) {
+  const std::optional<double> typed = kiv::ao::TypedNumber(kiv::itemText(this, editId));
+  if (!typed) {
+    kiv::ao::RefuseNotANumber(this);
+    kiv::setItemInt(this, editId, stored);
+    return;
+  }
+  const int32_t value = int32_t(*typed);
+  if (!QMR8642K_WriteSingleReg(Handle(), m_nAddress, reg, value)) {
+    Log(QString::fromUtf8(failure));
+    return;
+  }
+  stored = uint16_t(value);
+}
+
+void CR6352I::OnBnClickedSetUpper() { SetLimit(IDC_UPPER, kRegUpper, m_nUpper, "设置输入量程上限失败"); }
+void CR6352I::OnBnClickedSetLower() { SetLimit(IDC_LOWER, kRegLower, m_nLower, "设置输入量程下限失败"); }
+
+void CR6352I::EnableLimits(bool enable) {
+  for (int id : {IDC_SET_UPPER, IDC_SET_LOWER, IDC_UPPER, IDC_LOWER}) kiv::enableItem(this, id, enable);
+}
+
+bool CR6352I::IsAcquiring() const { return m_pAcquisition && m_pAcquisition->isRunning(); }
+
+void CR6352I::OnBnClickedAcquire() {
+  kiv::form::Toggle* toggle = kiv::form::toggleItem(this, IDC_ACQUIRE);
+  if (!toggle->isOn()) {
+    toggle->setOn(true);
+    EnableLimits(false);
+    m_pAcquisition->start({Handle(), m_nAddress});
+  } else {
+    m_pAcquisition->stop();
+    toggle->setOn(false);
+    EnableLimits(true);
+  }
+}
+
+void CR6352I::OnShowData() {
+  kiv::setItemText(this, IDC_FREQUENCY, QString::asprintf("%.1f", m_nFrequency / 10.0));
+}

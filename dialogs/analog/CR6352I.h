@@ -1,0 +1,71 @@
+#pragma once
+// Page of the frequency-input module: the input range's two limits in Hz, the output range it
+// drives, and the measured frequency read twice a second while acquisition runs.
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/PageWorker.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class CR6352I : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  enum {
+    IDD = 426,
+    IDC_UPPER = 2599,
+    IDC_LOWER = 2598,
+    IDC_SET_UPPER = 2196,
+    IDC_SET_LOWER = 2197,
+    IDC_OUTPUT_RANGE = 1344,
+    IDC_FREQUENCY = 2597,
+    IDC_ACQUIRE = 1584,
+  };
+  // Holding registers of the module.
+  static constexpr int kRegUpper = 169;         // input range upper limit, Hz
+  static constexpr int kRegLower = 202;         // input range lower limit, Hz
+  static constexpr int kRegOutputRange = 268;   // output range code
+  static constexpr int kRegFrequency = 0;       // measured frequency, 0.1 Hz
+  static constexpr int kReadPeriodMs = 500;
+
+  CR6352I(int nComPort, int nAddress);
+  ~CR6352I() override;
+
+  void OnBnClickedSetUpper();
+  void OnBnClickedSetLower();
+  void OnBnClickedAcquire();
+  // The frequency copy in the edit, divided by ten.
+  void OnShowData();
+
+  bool IsAcquiring() const;
+  uint16_t UpperLimit() const { return m_nUpper; }
+  uint16_t LowerLimit() const { return m_nLower; }
+  uint16_t Frequency() const { return m_nFrequency; }
+  uint16_t OutputRange() const { return m_nOutputRange; }
+  bool ParametersShown() const { return m_bParametersShown; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+ private:
+  struct Snapshot {
+    int32_t handle;
+    int address;
+  };
+  struct Parameters {
+    std::optional<uint16_t> upper, lower, outputRange;
+  };
+  void ShowParameters(const Parameters& p);
+  void SetLimit(int editId, int reg, uint16_t& stored, const char* failure);
+  void EnableLimits(bool enable);
+
+  uint16_t m_nUpper = 0;
+  uint16_t m_nLower = 0;
+  uint16_t m_nFrequency = 0;
+  uint16_t m_nOutputRange = 0;
+  bool m_bParametersShown = false;
+  std::unique_ptr<kiv::PageWorker<Snapshot, Parameters>> m_pParamReader;
+  std::unique_ptr<kiv::PageWorker<Snapshot, std::optional<uint16_t>>> m_pAcquisition;
+};

@@ -1,0 +1,161 @@
+// The frequency-input page against its simulated module.
+#include "dialogs/analog/CR6352I.h"
+#include "core/PageRows.h"
+#include "platform/Clock.h"
+#include "tests/dialogs/analog/AnalogOutputFixture.h"
+
+#include <QComboBox>
+
+using namespace aotest;
+using namespace qmrmap;
+
+namespace {
+
+class FrequencyPage : public AnalogBlocks {
+ protected:
+  CR6352I* Page(kiv::Clock* clock = nullptr) {
+    auto* page = MakePage<CR6352I>(kR6352I, addr::kFrequency);
+    if (clock) {  // the same page on the test's clock
+      ClosePage(page);
+      page = Keep(new CR6352I(kCom, addr::kFrequency));
+      kiv::PageContext c = Context();
+      c.clock = clock;
+      page->SetContext(c, kiv::pages::FindPageRow(kR6352I));
+      page->Create(CR6352I::IDD, nullptr);
+    }
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParametersShown(); }));
+    SentFrames();
+    return page;
+  }
+  kiv::ManualClock clock;  // outlives the pages, which the fixture closes
+};
+
+TEST_F(FrequencyPage, ShowsTheLimitsAndTheOutputRange) {
+  struct Case {
+    uint32_t range;
+    int row;
+  } cases[] = {{11, 0}, {8, 1}, {9, 2}, {12, -1}};
+  SetValue(addr::kFrequency, bCntMax, 0, 1200);
+  SetValue(addr::kFrequency, bCntMin, 0, 40);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    SetValue(addr::kFrequency, bAoRange, 0, c.range);
+    CR6352I* page = Page();
+    EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_UPPER), QStringLiteral("1200"));
+    EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_LOWER), QStringLiteral("40"));
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CR6352I::IDC_OUTPUT_RANGE)), c.row);
+    EXPECT_FALSE(kiv::isItemEnabled(page, CR6352I::IDC_OUTPUT_RANGE));
+  }
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+TEST_F(FrequencyPage, FailedReadsAreLoggedAndShowZero) {
+  SetSilent(addr::kFrequency, true);
+  CR6352I* page = Page();
+  EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_UPPER), QStringLiteral("0"));
+  for (const char* text : {"读取输入量程上限失败", "读取输入量程下限失败", "读取AO输出量程失败"})
+    EXPECT_EQ(LogCount(QString::fromUtf8(text)), 1) << text;
+}
+
+TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberIsRefused) {
+  struct Case {
+    int edit, button, block;
+    const char* typed;
+    uint32_t written;  // 1200: unchanged
+    int boxes;
+  } cases[] = {
+      {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "12.9", 12, 0},
+      {CR6352I::IDC_LOWER, CR6352I::IDC_SET_LOWER, bCntMin, " 7x", 7, 0},
+      {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "abc", 1200, 1},
+      {CR6352I::IDC_LOWER, CR6352I::IDC_SET_LOWER, bCntMin, "", 1200, 1},
+  };
+  CR6352I* page = Page();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetValue(addr::kFrequency, c.block, 0, 1200);
+    m_boxes.clear();
+    SentFrames();
+    kiv::test::type(page, c.edit, QString::fromUtf8(c.typed));
+    kiv::test::click(page, c.button);
+    EXPECT_EQ(Value(addr::kFrequency, c.block, 0), c.written);
+    EXPECT_EQ(m_boxes.count(), c.boxes);
+    if (c.boxes) EXPECT_TRUE(SentFrames().empty());
+    if (c.boxes) EXPECT_NE(kiv::itemText(page, c.edit), QString::fromUtf8(c.typed));  // the old value again
+  }
+  SetSilent(addr::kFrequency, true);
+  kiv::test::type(page, CR6352I::IDC_LOWER, QStringLiteral("3"));
+  kiv::test::click(page, CR6352I::IDC_SET_LOWER);
+  EXPECT_EQ(LogCount(QStringLiteral("设置输入量程下限失败")), 1);
+}
+
+TEST_F(FrequencyPage, AcquisitionReadsEveryHalfSecondAndStopsWithinOnePause) {
+  CR6352I* page = Page(&clock);
+  ASSERT_TRUE(kiv::test::click(page, CR6352I::IDC_ACQUIRE));
+  EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_ACQUIRE), QStringLiteral("停止采集"));
+  for (int id : {CR6352I::IDC_UPPER, CR6352I::IDC_LOWER, CR6352I::IDC_SET_UPPER, CR6352I::IDC_SET_LOWER})
+    EXPECT_FALSE(kiv::isItemEnabled(page, id)) << id;
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page, CR6352I::IDC_FREQUENCY) == "500.0"; }));
+  ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
+  EXPECT_EQ(RegistersOf(SentFrames(), kReads), std::vector<int>{0});  // one read, then the pause
+
+  clock.advance(std::chrono::milliseconds(CR6352I::kReadPeriodMs));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !RegistersOf(SentFrames(), kReads).empty(); }));
+  ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
+
+  ASSERT_TRUE(kiv::test::click(page, CR6352I::IDC_ACQUIRE));  // the clock stands still: the pause ends by the stop
+  EXPECT_FALSE(page->IsAcquiring());
+  EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_ACQUIRE), QStringLiteral("开始采集"));
+  EXPECT_TRUE(kiv::isItemEnabled(page, CR6352I::IDC_SET_UPPER));
+}
+
+TEST_F(FrequencyPage, AFailedFrequencyReadKeepsTheLastValue) {
+  CR6352I* page = Page(&clock);
+  kiv::test::click(page, CR6352I::IDC_ACQUIRE);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page, CR6352I::IDC_FREQUENCY) == "500.0"; }));
+  ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
+  SetSilent(addr::kFrequency, true);
+  clock.advance(std::chrono::milliseconds(CR6352I::kReadPeriodMs));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取AI输入频率失败")) == 1; }));
+  EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_FREQUENCY), QStringLiteral("500.0"));
+  kiv::test::click(page, CR6352I::IDC_ACQUIRE);
+}
+
+TEST_F(FrequencyPage, Picture) {
+  SetValue(addr::kFrequency, bCntMax, 0, 10000);
+  SetValue(addr::kFrequency, bAoRange, 0, 8);
+  CR6352I* page = Page();
+  kiv::test::click(page, CR6352I::IDC_ACQUIRE);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page, CR6352I::IDC_FREQUENCY) == "500.0"; }));
+  kiv::test::click(page, CR6352I::IDC_ACQUIRE);
+  page->resize(page->sizeHint());
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile("r6352i-page.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// The page as the program shows it on the demo bus (9600 bps at line speed, real time).
+class FrequencyPageOnTheDemoBus : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::dialogs_analog::PageCreators();
+    m_busFile = "sim/demo-bus-full.ini";
+    m_timeoutMs = 300;
+    SimulatedPort::SetUp();
+  }
+};
+
+TEST_F(FrequencyPageOnTheDemoBus, ReadsTheMovingFrequency) {
+  constexpr int kDemoAddress = 21;
+  auto* page = MakePage<CR6352I>(kR6352I, kDemoAddress);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParametersShown(); }));
+  kiv::test::click(page, CR6352I::IDC_ACQUIRE);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Frequency() > 0; }, 10000));
+  kiv::test::click(page, CR6352I::IDC_ACQUIRE);
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('\n').toStdString();
+  page->resize(page->sizeHint());
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile("r6352i-page-demo-bus.png")));
+}
+
+}  // namespace
