@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace kiv {
@@ -12,10 +13,16 @@ namespace {
 
 struct Line {
   QString text;     // as read, without the line end
+  QByteArray raw;   // the file's bytes of a line read (null for a new line): written back unchanged,
+                    // so a write never alters a line it does not touch, broken sequences included
   bool isSection = false;
   bool isKey = false;
   QString name;     // section or key name, trimmed
 };
+
+bool isAscii(const QByteArray& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -49,24 +56,24 @@ QList<Line> readLines(const QString& path) {
   QList<Line> lines;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return lines;
-  QByteArray bytes = f.readAll();
-  const QString text = codepage::fromCp936(bytes);
-  QStringList raw = text.split(QLatin1Char('\n'));
+  // Split before decoding: LF is never part of a CP936 character.
+  QList<QByteArray> raw = f.readAll().split('\n');
   if (!raw.isEmpty() && raw.back().isEmpty()) raw.removeLast();
   lines.reserve(raw.size());
-  for (QString& r : raw) {
-    if (r.endsWith(QLatin1Char('\r'))) r.chop(1);
-    lines.push_back(parseLine(r));
+  for (QByteArray& r : raw) {
+    if (r.endsWith('\r')) r.chop(1);
+    Line l = parseLine(isAscii(r) ? QString::fromLatin1(r) : codepage::fromCp936(r));
+    l.raw = r.isNull() ? QByteArray("") : std::move(r);
+    lines.push_back(std::move(l));
   }
   return lines;
 }
 
 bool writeLines(const QString& path, const QList<Line>& lines) {
-  QString text;
-  for (const Line& l : lines) text += l.text + QStringLiteral("\r\n");
+  QByteArray bytes;
+  for (const Line& l : lines) bytes += (l.raw.isNull() ? codepage::toCp936(l.text) : l.raw) + "\r\n";
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = codepage::toCp936(text);
   if (f.write(bytes) != bytes.size()) {
     f.cancelWriting();
     return false;
