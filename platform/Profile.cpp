@@ -56,13 +56,20 @@ QList<Line> readLines(const QString& path) {
   QList<Line> lines;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return lines;
-  // Split before decoding: LF is never part of a CP936 character.
-  QList<QByteArray> raw = f.readAll().split('\n');
-  if (!raw.isEmpty() && raw.back().isEmpty()) raw.removeLast();
+  // LF is never part of a CP936 character, so the bytes and the text split into the same lines; the
+  // file is decoded once (the converter is costly to open), a line alone only if they do not.
+  const QByteArray bytes = f.readAll();
+  QList<QByteArray> raw = bytes.split('\n');
+  QStringList text = codepage::fromCp936(bytes).split(QLatin1Char('\n'));
+  const bool aligned = text.size() == raw.size();
   lines.reserve(raw.size());
-  for (QByteArray& r : raw) {
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    if (i + 1 == raw.size() && raw[i].isEmpty()) break;
+    QByteArray& r = raw[i];
+    QString t = aligned ? text[i] : isAscii(r) ? QString::fromLatin1(r) : codepage::fromCp936(r);
     if (r.endsWith('\r')) r.chop(1);
-    Line l = parseLine(isAscii(r) ? QString::fromLatin1(r) : codepage::fromCp936(r));
+    if (t.endsWith(QLatin1Char('\r'))) t.chop(1);
+    Line l = parseLine(t);
     l.raw = r.isNull() ? QByteArray("") : std::move(r);
     lines.push_back(std::move(l));
   }
