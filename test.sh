@@ -12,3 +12,7 @@ ctest --test-dir build --output-on-failure -j "$jobs" "$@"
 # The device library and the simulator once more under AddressSanitizer and UBSan.
 scripts/build.sh build-asan -DKIV_CORE_ONLY=ON -DKIV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The fuzz targets (clang's libFuzzer; skipped without clang): each over its kept corpus, then a
+# short run of fixed length and seed.
+scripts/fuzz.sh --ci

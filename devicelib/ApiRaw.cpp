@@ -38,7 +38,7 @@ int32_t QMR8642K_WriteReadChar(int32_t h, const uint8_t* request, int32_t length
   std::vector<uint8_t> got;
   e = p->receive(got, cap, timeoutMs > 0 ? timeoutMs : p->timeoutMs(), nullptr);
   p->setError(e);
-  std::memcpy(reply, got.data(), got.size());
+  if (!got.empty()) std::memcpy(reply, got.data(), got.size());  // no reply: got.data() may be null
   *replyLength = int32_t(got.size());
   if (e == Error::Timeout || e == Error::LineError || e == Error::ReplyTooLong) return 0;
   return int32_t(got.size());
@@ -68,7 +68,7 @@ int32_t QMR8642K_ReadDeviceChar(int32_t h, uint8_t* buffer, int32_t capacity, in
   std::vector<uint8_t> got;
   Error e = p->receiveRaw(got, size_t(capacity), timeoutMs > 0 ? timeoutMs : p->timeoutMs());
   p->setError(e);
-  std::memcpy(buffer, got.data(), got.size());
+  if (!got.empty()) std::memcpy(buffer, got.data(), got.size());
   return int32_t(got.size());
 }
 

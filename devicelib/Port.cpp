@@ -47,8 +47,9 @@ void Port::setGap(bool on, int gapMs) {
 }
 
 int Port::interCharMs() const {
+  // An unpaced simulated line hands over each reply whole: once it is read, nothing more belongs to it.
+  if (!line_->timed()) return 0;
   // Serial drivers and USB adapters deliver in bursts; a strict 1.5 characters would cut replies.
-  if (!line_->timed()) return 20;
   return std::max(20, int(std::ceil(settings_.charSeconds() * 4000)));
 }
 

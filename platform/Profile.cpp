@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace kiv {
@@ -12,10 +13,16 @@ namespace {
 
 struct Line {
   QString text;     // as read, without the line end
+  QByteArray raw;   // the file's bytes of a line read (null for a new line): written back unchanged,
+                    // so a write never alters a line it does not touch, broken sequences included
   bool isSection = false;
   bool isKey = false;
   QString name;     // section or key name, trimmed
 };
+
+bool isAscii(const QByteArray& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -49,24 +56,31 @@ QList<Line> readLines(const QString& path) {
   QList<Line> lines;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return lines;
-  QByteArray bytes = f.readAll();
-  const QString text = codepage::fromCp936(bytes);
-  QStringList raw = text.split(QLatin1Char('\n'));
-  if (!raw.isEmpty() && raw.back().isEmpty()) raw.removeLast();
+  // LF is never part of a CP936 character, so the bytes and the text split into the same lines; the
+  // file is decoded once (the converter is costly to open), a line alone only if they do not.
+  const QByteArray bytes = f.readAll();
+  QList<QByteArray> raw = bytes.split('\n');
+  QStringList text = codepage::fromCp936(bytes).split(QLatin1Char('\n'));
+  const bool aligned = text.size() == raw.size();
   lines.reserve(raw.size());
-  for (QString& r : raw) {
-    if (r.endsWith(QLatin1Char('\r'))) r.chop(1);
-    lines.push_back(parseLine(r));
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    if (i + 1 == raw.size() && raw[i].isEmpty()) break;
+    QByteArray& r = raw[i];
+    QString t = aligned ? text[i] : isAscii(r) ? QString::fromLatin1(r) : codepage::fromCp936(r);
+    if (r.endsWith('\r')) r.chop(1);
+    if (t.endsWith(QLatin1Char('\r'))) t.chop(1);
+    Line l = parseLine(t);
+    l.raw = r.isNull() ? QByteArray("") : std::move(r);
+    lines.push_back(std::move(l));
   }
   return lines;
 }
 
 bool writeLines(const QString& path, const QList<Line>& lines) {
-  QString text;
-  for (const Line& l : lines) text += l.text + QStringLiteral("\r\n");
+  QByteArray bytes;
+  for (const Line& l : lines) bytes += (l.raw.isNull() ? codepage::toCp936(l.text) : l.raw) + "\r\n";
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = codepage::toCp936(text);
   if (f.write(bytes) != bytes.size()) {
     f.cancelWriting();
     return false;

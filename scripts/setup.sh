@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-wqy-microhei
   libmodbus-dev          # tests only: an independent Modbus peer
   xauth xvfb             # screenshots of real windows
+  clang libclang-rt-14-dev  # the fuzz targets (scripts/fuzz.sh): clang's libFuzzer and sanitizer runtimes
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -252,8 +252,14 @@ Bus::Reply Bus::handle(const uint8_t* f, size_t n) {
   if (!m) return out;
   m->onHostFrame(now);
   m->advance(now);
+  if (m->faults.silent) return out;
+  if (!m->faults.scripted.empty()) {
+    out.bytes = std::move(m->faults.scripted.front());
+    m->faults.scripted.pop_front();
+    out.delay = std::chrono::milliseconds(std::max(0, m->faults.slowMs));
+    return out;
+  }
   const Faults faults = m->faults;
-  if (faults.silent) return out;
   std::vector<uint8_t> r = faults.exception ? exception(f[0], f[1], faults.exception) : serve(*m, f, body, false);
   if (r.empty()) return out;
   if (faults.foreignAddress >= 0) r[0] = uint8_t(faults.foreignAddress);

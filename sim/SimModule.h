@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ struct Faults {
   int shortBy = 0;              // reply cut by this many bytes at the end
   int foreignAddress = -1;      // >= 0: reply carries this address instead of the module's
   int babbleBytes = 0;          // > 0: answers with this many zero bytes, a stream that is no frame
+  // Each request takes the next of these as its whole reply, sent as given (no CRC added, the
+  // request not served); empty bytes = no reply. Once they are used up the module answers again.
+  std::deque<std::vector<uint8_t>> scripted;
 };
 
 // A module section of the bus file, as read.

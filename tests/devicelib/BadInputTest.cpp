@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "SimBusFixture.h"
+#include "protocol/Crc.h"
 
 using kivtest::InProcessBus;
 using qmr::Error;
@@ -25,6 +26,11 @@ TEST(BadInput, EveryKindOfBrokenReplyIsAFailedCall) {
       {"foreign address", [](sim::Faults& f) { f.foreignAddress = 7; }, Error::WrongAddress},
       {"slower than the time-out", [](sim::Faults& f) { f.slowMs = 300; }, Error::Timeout},
       {"5000-byte stream", [](sim::Faults& f) { f.babbleBytes = 5000; }, Error::Overlong},
+      {"scripted frame of another module", [](sim::Faults& f) {
+         std::vector<uint8_t> foreign{0x02, 0x03, 0x02, 0x00, 0x01};
+         qmr::appendCrc(foreign);
+         f.scripted = {foreign, foreign};
+       }, Error::WrongAddress},
   };
   InProcessBus b;
   for (auto& c : cases) {
@@ -175,6 +181,24 @@ TEST(BadInput, RawReplyLargerThanTheBufferIsCutAndFails) {
   // The rest of that reply was read off the line: the next exchange is clean.
   uint16_t w;
   EXPECT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 1, &w));
+}
+
+TEST(BadInput, RawCallsWithoutAReplyStoreNothing) {
+  InProcessBus b;
+  {
+    std::lock_guard l(b.bus->mutex());
+    b.module(1).faults.silent = true;
+  }
+  const uint8_t req[8] = {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A, 0xC5, 0xCD};
+  uint8_t reply[8];
+  std::memset(reply, 0xEE, sizeof reply);
+  int32_t len = 8;
+  EXPECT_LE(QMR8642K_WriteReadChar(b.h, req, 8, reply, &len, 20), 0);
+  EXPECT_EQ(len, 0);
+  EXPECT_EQ(QMR8642K_GetLastError(b.h), int32_t(Error::Timeout));
+  EXPECT_EQ(QMR8642K_WriteDeviceChar(b.h, req, 8, 20), 8);
+  EXPECT_EQ(QMR8642K_ReadDeviceChar(b.h, reply, 8, 20), 0);
+  for (uint8_t byte : reply) EXPECT_EQ(byte, 0xEE);
 }
 
 TEST(BadInput, OpeningUnknownOrBusyPorts) {

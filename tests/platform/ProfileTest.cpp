@@ -106,6 +106,27 @@ TEST(Profile, WriteKeepsOtherLinesAndTheBlankBeforeTheNextSection) {
   EXPECT_EQ(readAll(path), QByteArray("; exported\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n"));
 }
 
+TEST(Profile, WriteKeepsTheBytesOfLinesItDoesNotTouch) {
+  // Bytes that are no CP936 character, or no whole one, stay as they were: a write that decoded and
+  // encoded the whole file would turn them into '?' (and a section name with them would be lost).
+  struct Case { const char* name; QByteArray before; QByteArray after; };
+  const Case cases[] = {
+      {"lone lead byte in a value", "[A]\nUnit=\x81\n", "[A]\r\nUnit=\x81\r\nz=3\r\n"},
+      {"byte CP936 has no character for", "[A]\nx=\x80\x80\n", "[A]\r\nx=\x80\x80\r\nz=3\r\n"},
+      {"broken comment before the section", "; \xff\xfe\n[A]\n", "; \xff\xfe\r\n[A]\r\nz=3\r\n"},
+      {"broken other section", "[A]\n[\xa1]\nk=\xa1\n", "[A]\r\nz=3\r\n[\xa1]\r\nk=\xa1\r\n"},
+  };
+  test::TempDir dir;
+  const QString path = dir.file("bytes.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeAll(path, c.before);
+    Profile p(path);
+    ASSERT_TRUE(p.writeString("A", "z", "3"));
+    EXPECT_EQ(readAll(path), c.after);
+  }
+}
+
 TEST(Profile, WriteIntoMissingFolderFailsAndLeavesNothing) {
   test::TempDir dir;
   Profile p(dir.file("no/such/dir/x.ini"));
