@@ -275,7 +275,9 @@ TEST_F(SelfCmdTestTest, WorkerMessageBoxIsShownByTheUiThread) {
   EXPECT_EQ(texts, QStringList{QStringLiteral("发送框无数据，退出定时发送")});
   EXPECT_EQ(threads, QList<QThread*>{QThread::currentThread()});
   EXPECT_TRUE(kiv::isItemEnabled(dlg.get(), CSelfCmdTest::IDC_HEX_SEND));
-  // A second start after it ended is allowed (the finished thread is deleted).
+  // A second start after it ended is allowed (the finished thread is deleted). The tick goes with
+  // the end message, which the thread posts before it returns: wait for the thread itself.
+  ASSERT_TRUE(waitUntil([&] { return !dlg->WorkerRunning(); }));
   kiv::DialogHook hook;
   type(dlg.get(), CSelfCmdTest::IDC_SEND_TEXT, QStringLiteral("01 03 00 00 00 01"));
   EXPECT_EQ(dlg->StartWorker(0), 1);
