@@ -30,6 +30,12 @@ class SensorBus : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::dialogs_analog::PageCreators();
+    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
+      m_busFile = "sim/demo-bus-full.ini";
+      m_timeoutMs = 300;
+      SimulatedPort::SetUp();
+      return;
+    }
     const std::string bus = "Sensors=" + std::to_string(kBusSensors);
     m_modules = {{addr::k3574, 0x3574, nullptr, bus},       {addr::k3574A, 0x3574A, nullptr, bus},
                  {addr::k3574B, 0x3574B, nullptr, bus},     {addr::kMeter3275, kCode3275NT, nullptr, "Sensors=4"},
@@ -40,6 +46,9 @@ class SensorBus : public kiv::test::SimulatedPort {
     kiv::sensors::SetModalRunner({});
     SimulatedPort::TearDown();
   }
+
+  bool m_demoBus = false;        // set by a derived fixture's constructor
+  kiv::ManualClock m_pageClock;  // outlives the pages made on it
 
   // The renumbering dialog answered by `answer` (it gets the initialised dialog).
   void AnswerNumbering(std::function<int(QDialog&)> answer) { kiv::sensors::SetModalRunner(std::move(answer)); }
@@ -59,9 +68,9 @@ class SensorBus : public kiv::test::SimulatedPort {
     }
     return page;
   }
-  static bool WaitReady(CQMR3574* page) {
+  static bool WaitReady(CQMR3574* page, int ms = 5000) {
     return kiv::test::waitUntil([&] { return !page->IsLoadingParams() && !page->IsLoadingFile() &&
-                                             kiv::isItemEnabled(page, CQMR3574::kReadId); }, 5000);
+                                             kiv::isItemEnabled(page, CQMR3574::kReadId); }, ms);
   }
 
   // The module's record of sensor i (as the simulator keeps it).
