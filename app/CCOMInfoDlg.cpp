@@ -3,6 +3,7 @@
 #include "app/CKivApp.h"
 #include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
+#include "platform/CrtNumbers.h"
 #include "platform/Dialogs.h"
 
 #include <QButtonGroup>
@@ -229,7 +230,7 @@ void CCOMInfoDlg::OnSelChangeBaud(int index) {
 }
 
 void CCOMInfoDlg::OnChangeTimeout() {
-  if (CRS485Doc* d = doc()) d->m_nTimeout = m_edTimeout->text().toInt();
+  if (CRS485Doc* d = doc()) d->m_nTimeout = kiv::crt::atoi(m_edTimeout->text());
 }
 
 void CCOMInfoDlg::OnSelChangeDataBits(int index) {
@@ -283,7 +284,7 @@ void CCOMInfoDlg::OnShowPacketsClicked() {
 }
 
 void CCOMInfoDlg::OnSetGap() {
-  const int gap = m_edGap->text().toInt();
+  const int gap = kiv::crt::atoi(m_edGap->text());
   if (gap > kGapWarnAbove) box(this, kGapWarning);
   if (CRS485Doc* d = doc()) d->m_nPacketGap = gap;
   if (CQMR8642K_RS485* port = FindPortByCom(m_nComPort)) {

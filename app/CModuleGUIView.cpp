@@ -122,8 +122,11 @@ void CModuleGUIView::ShowPage(QWidget* page) {
 }
 
 void CModuleGUIView::FitCanvas() {
+  // The shown page alone sets the scrolled size: a wider page shown earlier and hidden since would
+  // give every later page scroll bars.
   QSize size = viewport()->size();
-  for (QWidget* page : m_PageList) size = size.expandedTo(page->size());
+  QWidget* current = GetCurrentPage();
+  if (current && current->isVisibleTo(this)) size = size.expandedTo(current->size());
   if (m_pCanvas->size() != size) m_pCanvas->resize(size);
 }
 

@@ -4,6 +4,7 @@
 #include "app/CKivApp.h"
 #include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
@@ -206,7 +207,7 @@ void CModuleInfoDlg::OnInitDialog() {
 
 void CModuleInfoDlg::UpdateData(bool save) {
   if (save) {
-    m_nAddress = m_editAddress->text().toInt();
+    m_nAddress = kiv::crt::atoi(m_editAddress->text());
     m_nBaudIndex = m_comboBaud->currentIndex();
     m_nFormatIndex = m_comboFormat->currentIndex();
     m_bFormat = m_checkFormat->isChecked() ? 1 : 0;
@@ -223,11 +224,11 @@ void CModuleInfoDlg::UpdateData(bool save) {
 }
 
 void CModuleInfoDlg::OnEnChangeAddress() {
-  if (m_editAddress->text().toInt() > kMaxAddress) {
+  if (kiv::crt::atoi(m_editAddress->text()) > kMaxAddress) {
     kiv::appMessageBox(QStringLiteral("模块地址最大不能超过255"));
     m_editAddress->setText(QString::number(kMaxAddress));
   }
-  m_nAddress = m_editAddress->text().toInt();
+  m_nAddress = kiv::crt::atoi(m_editAddress->text());
 }
 
 void CModuleInfoDlg::OnBnClickedFormat() {

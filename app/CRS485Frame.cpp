@@ -8,7 +8,6 @@
 #include "platform/Dialogs.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -205,12 +204,6 @@ bool CRS485Frame::OnCreateClient() {
   m_wndSplitterBottom->setStretchFactor(1, 1);
   setCentralWidget(m_wndSplitter);
 
-  // The print commands print the view of the two upper panes that had the focus last.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    for (int pane = 0; pane < 2; ++pane)
-      if (now && m_pPanes[pane] && (now == m_pPanes[pane] || m_pPanes[pane]->isAncestorOf(now))) m_nActivePane = pane;
-  });
-
   // Commands follow a tree selection at once (the timer catches the other flag changes).
   connect(tree, &CModuleView::nodeSelected, this, &CRS485Frame::UpdateCommandUI);
 
@@ -232,7 +225,7 @@ void CRS485Frame::UpdateCommandUI() {
 
 QWidget* CRS485Frame::PrintableView() const {
   QWidget* page = m_pDoc ? m_pDoc->m_pCurPage : nullptr;
-  if (m_nActivePane == 1 && page && page->isVisible()) return page;
+  if (page && page->isVisible()) return page;
   return m_pPanes[0];
 }
 
@@ -250,13 +243,20 @@ bool CanPrint(QPrinter* printer) {
 }  // namespace
 
 void CRS485Frame::OnFilePrint() {
+  // The orientation is proposed by the view's shape; the dialog may change it.
+  kiv::orientPrinterForView(*Printer(), PrintableView());
   QPrintDialog dialog(Printer(), this);
   dialog.setWindowTitle(QStringLiteral("打印"));
   if (dialog.exec() != QDialog::Accepted) return;
-  OnFilePrintDirect();
+  PrintCurrentView();
 }
 
 void CRS485Frame::OnFilePrintDirect() {
+  kiv::orientPrinterForView(*Printer(), PrintableView());
+  PrintCurrentView();
+}
+
+void CRS485Frame::PrintCurrentView() {
   QPrinter* printer = Printer();
   if (!CanPrint(printer) || !kiv::printView(*printer, PrintableView()))
     kiv::messageBox(this, QStringLiteral("打印失败：没有可用的打印机。"), windowTitle(), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
@@ -264,6 +264,7 @@ void CRS485Frame::OnFilePrintDirect() {
 
 void CRS485Frame::OnFilePrintPreview() {
   QWidget* view = PrintableView();
+  kiv::orientPrinterForView(*Printer(), view);
   QPrintPreviewDialog preview(Printer(), this);
   preview.setWindowTitle(QStringLiteral("打印预览"));
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [view](QPrinter* printer) {

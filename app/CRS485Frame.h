@@ -48,8 +48,7 @@ class CRS485Frame : public QMainWindow {
   // Enables the commands from the document's flags.
   void UpdateCommandUI();
 
-  // The view the print commands print: the page host's shown page when the host was used last,
-  // else the tree (also when no page is shown).
+  // The view the print commands print: the page host's shown page, else the tree.
   QWidget* PrintableView() const;
   // The printer the print commands use (its settings are kept for the whole run).
   QPrinter* Printer();
@@ -75,11 +74,12 @@ class CRS485Frame : public QMainWindow {
   bool CreateToolBar();
   bool CreateStatusBar();
   bool OnCreateClient();
+  // Prints PrintableView() as the printer is set; a box when no printer takes it.
+  void PrintCurrentView();
 
   CRS485Doc* m_pDoc;
   QMap<int, QAction*> m_actions;
   QTimer* m_pUpdateTimer = nullptr;
   QPrinter* m_pPrinter = nullptr;
-  int m_nActivePane = 0;  // 0 tree, 1 page host: the pane that had the focus last
   bool m_bCloseEnabled = true;
 };

@@ -7,6 +7,7 @@
 #include "app/CCOMInfoDlg.h"
 #include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Thread.h"
 #include "platform/WindowMessages.h"
@@ -96,7 +97,7 @@ CSearchDlg::~CSearchDlg() { DestroyWindow(); }
 
 void CSearchDlg::UpdateData(bool save) {
   if (save) {
-    m_nStartAddress = m_editStart->text().toInt();
+    m_nStartAddress = kiv::crt::atoi(m_editStart->text());
   } else {
     m_editPort->setText(m_strPort);
     m_editBaud->setText(m_strBaud);

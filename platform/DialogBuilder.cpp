@@ -9,10 +9,12 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTextEdit>
 #include <QVariant>
 
@@ -226,6 +228,24 @@ int dluY(const QFont& font, int y) { return (y * baseY(font) + 4) / 8; }
 
 QSize dluToPixels(const QFont& font, QSize dlu) {
   return QSize(dluX(font, dlu.width()), dluY(font, dlu.height()));
+}
+
+void useTemplateInsets(QWidget* form) {
+  constexpr int kInsetDlu = 3;
+  for (QGroupBox* box : form->findChildren<QGroupBox*>()) {
+    QLayout* layout = box->layout();
+    if (!layout) continue;
+    const QStyle* style = box->style();
+    const QMargins styleMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, box),
+                                style->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, box),
+                                style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, box),
+                                style->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, box));
+    if (layout->contentsMargins() != styleMargins) continue;
+    const QFont f = box->font();
+    const int x = dluX(f, kInsetDlu);
+    const int y = dluY(f, kInsetDlu);
+    layout->setContentsMargins(x, y, x, y);
+  }
 }
 
 }  // namespace kiv

@@ -87,4 +87,9 @@ int dluX(const QFont& font, int x);
 int dluY(const QFont& font, int y);
 QSize dluToPixels(const QFont& font, QSize dlu);
 
+// Gives the group boxes of a built form the inset of a dialog template (3 dialog units) instead of
+// the style's layout margins, which add up with every box nested in another. Margins a builder
+// chose itself stay.
+void useTemplateInsets(QWidget* form);
+
 }  // namespace kiv

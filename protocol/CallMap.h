@@ -26,6 +26,7 @@ enum Scalar : int {
     sDecimalPoint, sDispData, sDispSymbols, sDLedMode, sEnergyPerLSB, sVoltRange, sCurrRange,
     sLedChannel, sCntEnableMask, sUpperAlarmEnMask, sLowerAlarmEnMask, sLimitAlarmModeMask,
     sAlarmPulse, sEvrmTemp, sEvrmHum, sTempReset,
+    sDoDualMode,  // master/slave word of the dual-machine linkage (a model register only)
     kScalarCount
 };
 constexpr int scalarAddr(int s) { return kScalarBase + 2 * s; }

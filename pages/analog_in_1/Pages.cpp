@@ -1,7 +1,22 @@
 #include "pages/analog_in_1/Pages.h"
 
+#include "pages/analog_in_1/CQMR3209.h"
+#include "pages/analog_in_1/CQMR3374.h"
+#include "pages/analog_in_1/CQMR3385.h"
+#include "pages/analog_in_1/CQMR3636.h"
+#include "pages/analog_in_1/CQMR3672.h"
+#include "pages/analog_in_1/CQMR3741.h"
+#include "pages/analog_in_1/CQMR3909.h"
+#include "pages/analog_in_1/CQMR3956.h"
+
 namespace kiv::analog_in_1 {
 
-kiv::pages::PageCreatorTable PageCreators() { return {}; }
+kiv::pages::PageCreatorTable PageCreators() {
+  static const kiv::pages::PageCreatorEntry table[] = {
+      KIV_PAGE(CQMR3956), KIV_PAGE(CQMR3374), KIV_PAGE(CQMR3909), KIV_PAGE(CQMR3741),
+      KIV_PAGE(CQMR3209), KIV_PAGE(CQMR3385), KIV_PAGE(CQMR3636), KIV_PAGE(CQMR3672),
+  };
+  return table;
+}
 
 }  // namespace kiv::analog_in_1

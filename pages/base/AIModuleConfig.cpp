@@ -1,11 +1,11 @@
 #include "pages/base/AIModuleConfig.h"
 
+#include "platform/CrtNumbers.h"
 #include "platform/Profile.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
 
@@ -33,22 +33,6 @@ const QString kModuleWideSection;     // the section with the empty name
 
 QString channelSection(int i) { return QStringLiteral("AI%1").arg(i); }
 QString key(const char* k) { return QString::fromLatin1(k); }
-
-// Leading decimal number of the text as the C run-time reads it ("20.000" -> 20, "1e3x" -> 1000);
-// 0 when there is none.
-float leadingFloat(const QString& text)
-{
-    const QByteArray bytes = text.trimmed().toLatin1();
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-'))
-        negative = *p++ == '-';
-    float v = 0;
-    if (std::from_chars(p, end, v).ec != std::errc())
-        return 0;
-    return negative ? -v : v;
-}
 
 }  // namespace
 
@@ -119,9 +103,9 @@ int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg)
         const QString max = ini.getString(s, key(kMaxValue));
         const QString min = ini.getString(s, key(kMinValue));
         if (!max.isEmpty())
-            cfg.fMax[i] = leadingFloat(max);
+            cfg.fMax[i] = float(kiv::crt::atof(max));
         if (!min.isEmpty())
-            cfg.fMin[i] = leadingFloat(min);
+            cfg.fMin[i] = float(kiv::crt::atof(min));
     }
     return 1;
 }

@@ -72,6 +72,7 @@ bool CBaseDlgClass::Create(unsigned nIDTemplate, QWidget* parent) {
   m_nIDTemplate = nIDTemplate;
   if (parent) setParent(parent);
   CreateControls(nIDTemplate);
+  kiv::useTemplateInsets(this);
   m_bCreated = true;
   OnInitDialog();
   return true;

@@ -3,6 +3,7 @@
 #include "core/PortRegistry.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Thread.h"
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -53,16 +53,6 @@ bool EnterCalibrationMode(int32_t hDevice, uint8_t address) {
   uint8_t reply[8] = {};
   const int32_t n = QMR8642K_ReadDeviceChar(hDevice, reply, 8, 200);
   return n > 0 && SwitchReplyOk(address, reply, n);
-}
-
-double ParseNumber(const QString& text) {
-  const QByteArray s = text.trimmed().toLatin1();
-  const char* p = s.constData();
-  const char* end = p + s.size();
-  if (p != end && *p == '+') ++p;
-  double v = 0;
-  const auto r = std::from_chars(p, end, v);
-  return r.ec == std::errc() ? v : 0.0;
 }
 
 }  // namespace calibration
@@ -253,8 +243,8 @@ void CCalibratel_AI::OnBnClickedZero() {
   if (m_fFullScale == 0.0f) {
     m_nZeroForm = 0;
   } else {
-    m_fCurrent = float(calibration::ParseNumber(kiv::itemText(this, IDC_CURRENT_VALUE)));
-    m_fFullScale = float(calibration::ParseNumber(kiv::itemText(this, IDC_FULL_SCALE)));
+    m_fCurrent = float(kiv::crt::atof(kiv::itemText(this, IDC_CURRENT_VALUE)));
+    m_fFullScale = float(kiv::crt::atof(kiv::itemText(this, IDC_FULL_SCALE)));
     int v = 0;
     if (!ratioValue(v)) return;
     m_nZeroForm = 1;
@@ -283,8 +273,8 @@ void CCalibratel_AI::OnBnClickedZero() {
 }
 
 void CCalibratel_AI::OnBnClickedFull() {
-  m_fCurrent = float(calibration::ParseNumber(kiv::itemText(this, IDC_CURRENT_VALUE)));
-  m_fFullScale = float(calibration::ParseNumber(kiv::itemText(this, IDC_FULL_SCALE)));
+  m_fCurrent = float(kiv::crt::atof(kiv::itemText(this, IDC_CURRENT_VALUE)));
+  m_fFullScale = float(kiv::crt::atof(kiv::itemText(this, IDC_FULL_SCALE)));
   if (m_fFullScale == 0.0f) {
     kiv::messageBox(this, QStringLiteral("满度值为0，无法进行计算。退出满度校准"), QStringLiteral("Kiv"), kiv::MB_OK);
     return;

@@ -34,8 +34,6 @@ bool SwitchReplyOk(uint8_t address, const uint8_t* reply, int length);
 bool SendFrame(int32_t hDevice, const std::vector<uint8_t>& frame);
 // Sends the switch frame and checks its reply.
 bool EnterCalibrationMode(int32_t hDevice, uint8_t address);
-// The text read as a C-locale floating-point number, as atof does (no number: 0).
-double ParseNumber(const QString& text);
 }  // namespace calibration
 
 class CCalibratel_AI : public QDialog {

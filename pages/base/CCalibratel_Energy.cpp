@@ -3,6 +3,7 @@
 #include "core/PortRegistry.h"
 #include "core/CQMR8642K_RS485.h"
 #include "pages/base/CCalibratel_AI.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 
 #include <QGridLayout>
@@ -109,7 +110,7 @@ void CCalibratel_Energy::OnBnClickedStep(int nButtonId) {
 }
 
 uint16_t CCalibratel_Energy::ShareValue(const QString& text) {
-  const float percent = float(calibration::ParseNumber(text));
+  const float percent = float(kiv::crt::atof(text));
   const double scaled = std::trunc(double(percent * 100.0f));
   // Beyond the 32-bit range (or no number) there are no low 16 bits to take; send 0.
   if (!(std::fabs(scaled) < 2147483648.0)) return 0;

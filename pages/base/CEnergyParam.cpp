@@ -12,7 +12,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -66,18 +65,6 @@ void CEnergyParam::OnInitDialog() {
   if (!m_pRange) return;
   for (const Field& f : kFields) kiv::setItemText(this, f.edit, QString::number((*m_pRange).*(f.value)));
   kiv::setComboSelection(kiv::comboItem(this, IDC_RESOLUTION), m_pRange->wResolution);
-}
-
-long CEnergyParam::ParseInteger(const QString& text) {
-  const QByteArray s = text.toLatin1();
-  size_t i = 0;
-  while (i < size_t(s.size()) && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-  bool negative = false;
-  if (i < size_t(s.size()) && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  long long v = 0;
-  for (; i < size_t(s.size()) && s[i] >= '0' && s[i] <= '9'; ++i)
-    v = std::min<long long>(v * 10 + (s[i] - '0'), 1LL << 40);  // long numbers keep their low bits defined
-  return long(negative ? -v : v);
 }
 
 void CEnergyParam::OnBnClickedSet() {

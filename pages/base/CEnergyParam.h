@@ -1,6 +1,8 @@
 #pragma once
 // Energy module parameters: voltage and current range, current and voltage transformer ratio.
 // Each value is written to its holding register; the page's record follows what the module took.
+#include "platform/CrtNumbers.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -37,7 +39,7 @@ class CEnergyParam : public QDialog {
   void OnInitDialog();
   void OnBnClickedSet();
   // The text as atoi reads it: blanks, a sign, digits up to the first other character (none: 0).
-  static long ParseInteger(const QString& text);
+  static long ParseInteger(const QString& text) { return kiv::crt::atoi(text); }
 
   uint32_t m_nDeviceType;
   CQMR8642K_RS485* m_pPort;

@@ -1,20 +1,30 @@
 #include "pages/base/CHarmonicFrame.h"
 
 #include "core/CQMR8642K_RS485.h"
+#include "core/PortRegistry.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CHarmonicListView.h"
 #include "pages/base/CHarmonicMeterRead.h"
 #include "pages/base/CHarmonicTreeView.h"
 #include "pages/base/STextLineFile.h"
 #include "platform/Dialogs.h"
-#include "platform/Thread.h"
 #include "platform/WindowMessages.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
 
 CHarmonicFrame::CHarmonicFrame(CQMR8642K_RS485* pPort, int nAddress, const QString& strModel, QWidget* parent)
-    : QWidget(parent), m_pPort(pPort), m_nAddress(nAddress), m_strModel(strModel) {}
+    : QWidget(parent),
+      m_pPort(pPort),
+      m_nAddress(nAddress),
+      m_strModel(strModel),
+      m_Reader(this, kiv::WorkerMode::Once, &CHarmonicTreeView::ReadingPass) {
+  m_Reader.setLog([this](const QString& text) { kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text); });
+  // The pass has ended (also when stopped): "开始采集" again.
+  m_Reader.onResult([this](bool) {
+    if (m_pForm) m_pForm->EnableStart(true);
+  });
+}
 
 CHarmonicFrame::~CHarmonicFrame() {
   // Normally stopped by OnDestroy. A pass still running may be inside its synchronous send to this
@@ -46,7 +56,6 @@ void CHarmonicFrame::OnCreateClient() {
 LRESULT CHarmonicFrame::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_VIEW_ATTACH: return OnViewAttach(wParam, lParam);
-    case WM_PAGE_SHOW_DATA: return OnShowData(wParam, lParam);
     default: return 0;
   }
 }
@@ -57,8 +66,6 @@ LRESULT CHarmonicFrame::OnViewAttach(WPARAM wParam, LPARAM lParam) {
     if (lParam == 0) {
       m_pTreeView = tree;
       tree->SetDevice(m_pPort, m_nAddress, m_strModel);
-    } else if (m_pForm) {
-      m_pForm->EnableStart(true);  // the pass has ended
     }
   } else if (auto* list = qobject_cast<CHarmonicListView*>(view)) {
     m_pListView = list;
@@ -78,29 +85,19 @@ LRESULT CHarmonicFrame::OnViewAttach(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CHarmonicFrame::OnShowData(WPARAM wParam, LPARAM lParam) {
-  const auto* text = reinterpret_cast<const QString*>(wParam);
-  if (m_pListView && text) m_pListView->AppendValue(*text, reinterpret_cast<const uint16_t*>(lParam));
-  return 0;
-}
-
 void CHarmonicFrame::StartReading() {
   if (!m_pTreeView) return;
-  m_pReadThread = kiv::WaitAndDeleteThread(m_pReadThread);
-  m_pTreeView->m_bRunning = 1;
-  auto groups = m_pTreeView->TickedItems();
   CHarmonicTreeView* tree = m_pTreeView;
-  m_pReadThread = kiv::WorkerThread::AfxBeginThread([tree, groups] { return tree->ReadingPass(groups); }, true);
-  m_pReadThread->m_bAutoDelete = false;
-  m_pReadThread->ResumeThread();
+  auto show = [this, tree](const CHarmonicTreeView::SItem& item, const uint16_t* value) {
+    if (value) tree->m_Values[item.nSlot] = *value;
+    if (m_pListView) m_pListView->AppendValue(item.strText, value);
+  };
+  m_Reader.start({m_pPort ? m_pPort->m_hDevice : -1, m_nAddress, tree->TickedItems(), show});
 }
 
-bool CHarmonicFrame::IsReading() const { return m_pReadThread && !m_pReadThread->finished(); }
+bool CHarmonicFrame::IsReading() const { return m_Reader.isRunning(); }
 
-void CHarmonicFrame::StopReading() {
-  if (m_pTreeView) m_pTreeView->m_bRunning = 0;
-  m_pReadThread = kiv::WaitAndDeleteThread(m_pReadThread);
-}
+void CHarmonicFrame::StopReading() { m_Reader.stop(); }
 
 void CHarmonicFrame::SaveList() {
   if (!m_pListView) return;

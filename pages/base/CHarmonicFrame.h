@@ -1,6 +1,8 @@
 #pragma once
 // Child frame of the harmonic window: tree and command form on the left, result list on the right;
-// owns the reading thread and carries out the form's commands.
+// owns the reading pass (a page worker) and carries out the form's commands.
+#include "pages/base/CHarmonicTreeView.h"
+#include "pages/base/PageWorker.h"
 #include "platform/Messages.h"
 
 #include <QString>
@@ -8,12 +10,8 @@
 
 class CHarmonicListView;
 class CHarmonicMeterRead;
-class CHarmonicTreeView;
 class CQMR8642K_RS485;
 class QSplitter;
-namespace kiv {
-class WorkerThread;
-}
 
 class CHarmonicFrame : public QWidget, public kiv::MessageTarget {
   Q_OBJECT
@@ -33,7 +31,6 @@ class CHarmonicFrame : public QWidget, public kiv::MessageTarget {
 
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnViewAttach(WPARAM wParam, LPARAM lParam);
-  LRESULT OnShowData(WPARAM wParam, LPARAM lParam);
 
   void StartReading();
   void StopReading();
@@ -46,7 +43,7 @@ class CHarmonicFrame : public QWidget, public kiv::MessageTarget {
   CHarmonicTreeView* m_pTreeView = nullptr;
   CHarmonicListView* m_pListView = nullptr;
   CHarmonicMeterRead* m_pForm = nullptr;
-  kiv::WorkerThread* m_pReadThread = nullptr;
+  kiv::PageWorker<CHarmonicTreeView::SPass, bool> m_Reader;
 
  private:
   QSplitter* m_pOuter = nullptr;

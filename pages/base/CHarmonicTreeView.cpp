@@ -1,15 +1,12 @@
 #include "pages/base/CHarmonicTreeView.h"
 
-#include "core/PortRegistry.h"
-#include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/PageWorker.h"
 #include "platform/WindowMessages.h"
 
 #include <QFont>
 #include <QHeaderView>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -136,22 +133,17 @@ std::vector<std::vector<CHarmonicTreeView::SItem>> CHarmonicTreeView::TickedItem
   return groups;
 }
 
-unsigned CHarmonicTreeView::ReadingPass(const std::vector<std::vector<SItem>>& groups) {
-  const int32_t h = m_pPort ? m_pPort->m_hDevice : -1;
-  for (const std::vector<SItem>& group : groups) {
+bool CHarmonicTreeView::ReadingPass(const SPass& pass, kiv::WorkerCycle& cycle) {
+  for (const std::vector<SItem>& group : pass.groups) {
     for (const SItem& item : group) {
       const int reg = RegisterOf(item.strText);
-      uint16_t& slot = m_Values[item.nSlot];
-      const bool ok = reg >= 0 && QMR8642K_ReadInputRegsUInt16(h, m_nAddress, reg, 1, &slot) != 0;
-      if (!ok) kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, QStringLiteral("读取") + item.strText + QStringLiteral("失败"));
-      kiv::sendMessage(m_pFrame, WM_PAGE_SHOW_DATA, reinterpret_cast<WPARAM>(&item.strText),
-                       ok ? reinterpret_cast<LPARAM>(&slot) : 0);
-      if (!m_bRunning) return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(kItemPauseMs));
+      uint16_t value = 0;
+      const bool ok = reg >= 0 && QMR8642K_ReadInputRegsUInt16(pass.hDevice, pass.nAddress, reg, 1, &value) != 0;
+      if (!ok) cycle.log(QStringLiteral("读取") + item.strText + QStringLiteral("失败"));
+      cycle.deliver([show = pass.show, item, value, ok] { show(item, ok ? &value : nullptr); });
+      if (!cycle.pause(kItemPauseMs)) return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kGroupPauseMs));
-    if (!m_bRunning) break;
+    if (!cycle.pause(kGroupPauseMs)) break;
   }
-  kiv::sendMessage(m_pFrame, WM_VIEW_ATTACH, reinterpret_cast<WPARAM>(this), 1);
-  return 0;
+  return true;
 }

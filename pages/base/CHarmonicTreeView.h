@@ -6,11 +6,14 @@
 #include <QString>
 #include <QTreeWidget>
 
-#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CQMR8642K_RS485;
+namespace kiv {
+class WorkerCycle;
+}
 
 class CHarmonicTreeView : public QTreeWidget {
   Q_OBJECT
@@ -40,12 +43,19 @@ class CHarmonicTreeView : public QTreeWidget {
 
   // The ticked children in tree order, one list per group (taken on the UI thread at the start).
   std::vector<std::vector<SItem>> TickedItems() const;
-  // The reading pass (worker thread): reads each item into its slot, sends WM_PAGE_SHOW_DATA
-  // (wParam text, lParam the slot, or 0 when the read failed) to the frame, pauses, stops when the
-  // running flag is cleared; ends with WM_VIEW_ATTACH lParam 1.
-  unsigned ReadingPass(const std::vector<std::vector<SItem>>& groups);
 
-  std::atomic<int> m_bRunning{0};
+  // What a pass reads, taken on the UI thread when it starts.
+  struct SPass {
+    int32_t hDevice;
+    int nAddress;
+    std::vector<std::vector<SItem>> groups;
+    // UI thread: one item read (value null when the read failed).
+    std::function<void(const SItem&, const uint16_t* value)> show;
+  };
+  // The reading pass (worker thread): reads each item, hands it to `show` on the UI thread, logs
+  // a failed read, pauses between items and groups, and ends early when the worker stops.
+  static bool ReadingPass(const SPass& pass, kiv::WorkerCycle& cycle);
+
   QTreeWidgetItem* m_hFirstItem = nullptr;
   CQMR8642K_RS485* m_pPort = nullptr;
   int m_nAddress = 0;

@@ -1,20 +1,17 @@
 #pragma once
 // Unbalance view (modal): polls an energy meter's four unbalance factors and shows them as
 // percentages until stopped or closed.
-#include "platform/Messages.h"
+#include "pages/base/PageWorker.h"
 
 #include <QDialog>
 #include <QString>
 
-#include <atomic>
+#include <array>
 #include <cstdint>
 
 class CQMR8642K_RS485;
-namespace kiv {
-class WorkerThread;
-}
 
-class CUnbalance : public QDialog, public kiv::MessageTarget {
+class CUnbalance : public QDialog {
   Q_OBJECT
 
  public:
@@ -34,23 +31,33 @@ class CUnbalance : public QDialog, public kiv::MessageTarget {
   void OnDestroy();
   void done(int result) override;
 
-  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
-  // WM_PAGE_REFRESH: shows the four values ("%.2f%"); a value whose last read failed is marked.
-  void ShowValues();
+  // One poll: the four values; a value whose read failed is marked and keeps nothing.
+  struct Factors {
+    std::array<uint16_t, kValues> values{};
+    std::array<bool, kValues> failed{};
+    int count = 0;  // values read before a stop cut the poll short
+  };
+  // A poll arrived: the values read are kept, then the four are shown ("%.2f%"); a value whose
+  // last read failed is marked.
+  void ShowValues(const Factors& factors);
   // The text of a value as shown: 157 -> "1.57%".
   static QString PercentText(uint16_t value);
 
-  bool IsPolling() const { return m_pThread != nullptr; }
+  bool IsPolling() const { return m_Poller.isRunning(); }
 
   CQMR8642K_RS485* m_pPort;
   int m_nAddress;
   QString m_strModel;
-  std::atomic<int> m_bRunning{0};
-  kiv::WorkerThread* m_pThread = nullptr;
   uint16_t m_wValues[kValues] = {};
   bool m_bFailed[kValues] = {};
 
+  struct PollJob {
+    int32_t hDevice;
+    int address;
+  };
+  kiv::PageWorker<PollJob, Factors> m_Poller;
+
  private:
-  unsigned PollThread();
+  static Factors Poll(const PollJob& job, kiv::WorkerCycle& cycle);
   bool m_bDestroyed = false;
 };

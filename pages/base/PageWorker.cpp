@@ -14,7 +14,7 @@ using namespace std::chrono;
 bool WorkerCycle::pause(int ms) {
   if (ms <= 0) return !stopping();
   const Clock::time_point due = m_worker.m_clock.now() + milliseconds(ms);
-  return m_worker.waitUntil(due, [] { return false; });
+  return m_worker.waitUntil(due);
 }
 
 bool WorkerCycle::stopping() const { return m_worker.m_stop; }
@@ -67,6 +67,11 @@ void PageWorkerBase::armThread(bool continuous) {
     startThread();
     return;
   }
+  m_clock.wake();
+}
+
+void PageWorkerBase::setInterval(int ms) {
+  m_interval = ms;
   m_clock.wake();
 }
 
@@ -133,32 +138,24 @@ bool PageWorkerBase::waitForWork() {
 }
 
 bool PageWorkerBase::waitForNext(Clock::time_point start, Clock::time_point end, bool failed, bool paced) {
-  auto due = [&] {
-    const int interval = m_interval;
-    Clock::time_point at = end;
-    if (paced && interval > 0) at = (m_pacing == Pacing::FromStart ? start : end) + milliseconds(interval);
-    if (failed) at = std::max(at, end + milliseconds(m_failurePause.load()));
-    return at;
-  };
   // Armed and paced: a disarm ends the wait.
   auto disarmed = [&] { return paced && m_mode == WorkerMode::Armed && !m_armed; };
   for (;;) {
     if (m_stop) return false;
     if (disarmed()) return true;
-    const Clock::time_point at = due(), now = m_clock.now();
-    if (now >= at) return true;
-    m_clock.waitUntil(std::min(at, now + milliseconds(kSleepQuantumMs)), [&] { return m_stop || disarmed(); });
+    const int interval = m_interval;
+    Clock::time_point at = end;
+    if (paced && interval > 0) at = (m_pacing == Pacing::FromStart ? start : end) + milliseconds(interval);
+    if (failed) at = std::max(at, end + milliseconds(m_failurePause.load()));
+    if (m_clock.now() >= at) return true;
+    // One sleep to the due time; a stop, a disarm or a new interval wakes it to look again.
+    m_clock.waitUntil(at, [&] { return m_stop || disarmed() || m_interval != interval; });
   }
 }
 
-bool PageWorkerBase::waitUntil(Clock::time_point deadline, const std::function<bool()>& done) {
-  for (;;) {
-    if (m_stop) return false;
-    if (done()) return true;
-    const Clock::time_point now = m_clock.now();
-    if (now >= deadline) return true;
-    m_clock.waitUntil(std::min(deadline, now + milliseconds(kSleepQuantumMs)), [this] { return m_stop.load(); });
-  }
+bool PageWorkerBase::waitUntil(Clock::time_point deadline) {
+  m_clock.waitUntil(deadline, [this] { return m_stop.load(); });
+  return !m_stop;
 }
 
 bool PageWorkerBase::decideShown() {

@@ -79,7 +79,6 @@ class WorkerCycle {
 class PageWorkerBase {
  public:
   using LogFn = std::function<void(const QString&)>;
-  static constexpr int kSleepQuantumMs = 2;
   static constexpr int kDefaultFailurePauseMs = 1000;
 
   PageWorkerBase(QObject* owner, WorkerMode mode, Clock& clock);
@@ -87,7 +86,7 @@ class PageWorkerBase {
   PageWorkerBase(const PageWorkerBase&) = delete;
   PageWorkerBase& operator=(const PageWorkerBase&) = delete;
 
-  void setInterval(int ms) { m_interval = ms; }
+  void setInterval(int ms);
   int interval() const { return m_interval; }
   void setPacing(Pacing pacing) { m_pacing = pacing; }
   void setDisplayThrottle(int ms) { m_throttle = ms; }
@@ -126,7 +125,7 @@ class PageWorkerBase {
   unsigned threadProc();
   bool waitForWork();
   bool waitForNext(Clock::time_point start, Clock::time_point end, bool failed, bool paced);
-  bool waitUntil(Clock::time_point deadline, const std::function<bool()>& done);
+  bool waitUntil(Clock::time_point deadline);
   bool decideShown();
   void logFailures(const QStringList& failures);
   void closeRun();

@@ -4,8 +4,10 @@
 #include "core/StatePictures.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
-#include "pages/dio_older/StateImages.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -14,31 +16,31 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdlib>
-
 using namespace kiv::dio;
+namespace form = kiv::form;
 
 namespace {
 
-const QString kStartWatchdog = QStringLiteral("启动看门狗");
-const QString kStopWatchdog = QStringLiteral("停止看门狗");
+const char* const kStartWatchdog = "启动看门狗";
+const char* const kStopWatchdog = "停止看门狗";
+constexpr int kBlockRows = 8;     // output rows per block; blocks stand side by side
+constexpr int kNumberWidth = 40;  // dialog units of the mask and number edits
 
-// Decimal conversion as the C run-time's atoi: leading blanks and digits, anything else 0.
-long DecimalValue(const QString& text) { return std::strtol(text.toLatin1().constData(), nullptr, 10); }
-
-QLabel* Caption(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
+kiv::StatePicture* Switch(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
 
 }  // namespace
 
-COlderDOPage::COlderDOPage(const SOlderDOModel& model, int nComPort, int nAddress) : m_Model(model) {
+COlderDOPage::COlderDOPage(const SOlderDOModel& model, int nComPort, int nAddress)
+    : m_Model(model), m_StatusPoller(this, kiv::WorkerMode::Armed, &COlderDOPage::PollStatus) {
   m_nComPort = nComPort;
   m_nAddress = nAddress;
   m_strModel = QString::fromUtf8(model.model);
   m_strOverflow = QString::fromUtf8(kWatchdogOverflowText).left(200);
   m_strHostLost = QString::fromUtf8(kHostLostText).left(200);
+  m_StatusPoller.setLog([this](const QString& text) { Log(text); });
+  m_StatusPoller.onResult([this](const StatusPoll& poll) { OnStatusPolled(poll); });
 }
 
 COlderDOPage::~COlderDOPage() = default;
@@ -50,135 +52,79 @@ void COlderDOPage::Log(const QString& moduleType, const QString& text) const {
 // ---- template ----
 
 void COlderDOPage::CreateControls(unsigned) {
-  const QFont f = font();
   const int n = m_Model.channels;
-  auto* outer = new QGroupBox(QString::fromUtf8(m_Model.caption), this);
-  if (m_Model.captionId > 0) kiv::setControlId(outer, m_Model.captionId);
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(6, 6, 6, 6);
-  pageLayout->addWidget(outer);
-  pageLayout->addStretch(1);
-
-  // Outputs: blocks of eight rows side by side.
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), m_Model.captionId);
   auto* outputs = new QGroupBox(QStringLiteral("DO 数字量输出"), outer);
   auto* outputsLayout = new QVBoxLayout(outputs);
   auto* blocks = new QHBoxLayout;
   outputsLayout->addLayout(blocks);
-  const int rowH = kiv::dluY(f, 16);
-  for (int first = 0; first < n; first += 8) {
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(kiv::dluX(f, 4));
-    grid->setVerticalSpacing(kiv::dluY(f, 2));
-    const char* heads[] = {"", "通道", "描述", "状态", "控制"};
-    for (int c = 0; c < 5; ++c) {
-      auto* head = Caption(heads[c], outputs);
-      head->setAlignment(Qt::AlignCenter);
-      grid->addWidget(head, 0, c);
-    }
-    for (int ch = first; ch < std::min(n, first + 8); ++ch) {
-      const int row = ch - first + 1;
-      grid->addWidget(new QLabel(QStringLiteral("[%1]").arg(ch), outputs), row, 0);
-      auto* label = kiv::makeControl<QLineEdit>(m_Model.labelIds[ch], outputs);
-      label->setReadOnly(true);
-      label->setFocusPolicy(Qt::ClickFocus);
-      label->setFixedWidth(kiv::dluX(f, 34));
-      grid->addWidget(label, row, 1);
-      auto* description = kiv::makeControl<QLineEdit>(m_Model.descriptionIds[ch], outputs);
-      description->setReadOnly(true);
-      description->setFocusPolicy(Qt::ClickFocus);
-      description->setFixedWidth(kiv::dluX(f, n > 8 ? 56 : 80));
-      grid->addWidget(description, row, 2);
-      auto* state = kiv::makeControl<QLineEdit>(m_Model.stateIds[ch], outputs);
-      state->setReadOnly(true);
-      state->setFocusPolicy(Qt::ClickFocus);
-      state->setAlignment(Qt::AlignCenter);
-      state->setFixedWidth(kiv::dluX(f, 22));
-      grid->addWidget(state, row, 3);
-      auto* sw = kiv::makeControl<QPushButton>(m_Model.switchIds[ch], outputs);
-      sw->setFixedSize(kiv::dluX(f, 30), rowH - 2);
-      sw->setFocusPolicy(Qt::TabFocus);
-      SetButtonImage(sw, Pictures().m_hbmDOUnknown);
-      grid->addWidget(sw, row, 4);
-      grid->setRowMinimumHeight(row, rowH);
-      connect(sw, &QPushButton::clicked, this, [this, ch] { ToggleChannel(ch); });
-    }
-    blocks->addLayout(grid);
+  kiv::StatePictures& pictures = Pictures();
+  auto switchPictures = [&pictures](QWidget* w, int) {
+    auto* sw = static_cast<kiv::StatePicture*>(w);
+    sw->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    sw->setDoubleClick(kiv::StatePicture::DoubleClick::SecondClick);  // a bitmap push button
+    sw->setFocusPolicy(Qt::TabFocus);
+  };
+  const form::Column columns[] = {
+      {.heading = "通道", .kind = form::Kind::Value, .width = 34, .ids = m_Model.labelIds},
+      {.heading = "描述", .kind = form::Kind::Value, .width = n > 8 ? 56 : 80, .ids = m_Model.descriptionIds},
+      {.heading = "状态", .kind = form::Kind::Value, .width = 22, .ids = m_Model.stateIds, .align = Qt::AlignCenter},
+      {.heading = "控制", .kind = form::Kind::Picture, .width = 30, .height = 14, .ids = m_Model.switchIds,
+       .init = switchPictures},
+  };
+  for (int first = 0; first < n; first += kBlockRows) {
+    const form::GridOptions rows{.first = first, .rowLabel = "[%1]", .rowHeight = 16, .vSpacing = 2};
+    blocks->addLayout(form::channelGrid(outputs, columns, std::min(kBlockRows, n - first), rows).layout());
   }
-  if (m_Model.note) outputsLayout->addWidget(Caption(m_Model.note, outputs));
+  if (m_Model.note) outputsLayout->addWidget(new QLabel(QString::fromUtf8(m_Model.note), outputs));
   outputsLayout->addStretch(1);
 
-  // Safe and power-on values.
-  auto* values = new QGroupBox(outer);
+  auto* values = new QGroupBox(outer);  // safe and power-on values
   auto* valuesGrid = new QGridLayout(values);
-  const int maskW = kiv::dluX(f, 40);
-  auto addMaskRow = [&](int row, const char* shownText, int shownId, int inputId, int buttonId, const char* buttonText) {
-    valuesGrid->addWidget(Caption(shownText, values), row, 0);
-    auto* shown = kiv::makeControl<QLineEdit>(shownId, values);
-    shown->setReadOnly(true);
-    shown->setFocusPolicy(Qt::ClickFocus);
-    shown->setFixedWidth(maskW);
-    valuesGrid->addWidget(shown, row, 1);
-    auto* input = kiv::makeControl<QLineEdit>(inputId, values);
-    input->setFixedWidth(maskW);
-    valuesGrid->addWidget(input, row, 2);
-    valuesGrid->addWidget(kiv::makeControl<QPushButton>(buttonId, QString::fromUtf8(buttonText), values), row, 3);
-  };
-  addMaskRow(0, "原安全值", ids::kSafeShown, ids::kSafeInput, ids::kSetSafe, "设置安全值");
-  addMaskRow(1, "原上电值", ids::kPowerOnShown, ids::kPowerOnInput, ids::kSetPowerOn, "设置上电值");
-  connect(kiv::itemAs<QPushButton>(values, ids::kSetSafe), &QPushButton::clicked, this,
-          [this] { OnBnClickedSetSafeValue(); });
-  connect(kiv::itemAs<QPushButton>(values, ids::kSetPowerOn), &QPushButton::clicked, this,
-          [this] { OnBnClickedSetPowerOnValue(); });
+  form::hexMaskRow(valuesGrid, 0, QStringLiteral("原安全值"), ids::kSafeShown, ids::kSafeInput, ids::kSetSafe,
+                   QStringLiteral("设置安全值"), kNumberWidth);
+  form::hexMaskRow(valuesGrid, 1, QStringLiteral("原上电值"), ids::kPowerOnShown, ids::kPowerOnInput, ids::kSetPowerOn,
+                   QStringLiteral("设置上电值"), kNumberWidth);
 
-  // Software watchdog.
   auto* watchdog = new QGroupBox(QStringLiteral("软件看门狗"), outer);
   auto* wg = new QGridLayout(watchdog);
-  const int numW = kiv::dluX(f, 40);
-  auto addNumber = [&](int row, const char* caption, int id, const char* unit, const char* initial) {
-    wg->addWidget(Caption(caption, watchdog), row, 0);
-    auto* edit = kiv::makeControl<QLineEdit>(id, QString::fromUtf8(initial), watchdog);
-    edit->setFixedWidth(numW);
-    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    wg->addWidget(edit, row, 1);
-    wg->addWidget(Caption(unit, watchdog), row, 2);
+  auto number = [&](int id, const char* text) {
+    return form::edit(id, watchdog, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8(text));
   };
-  addNumber(0, "间隔时间", ids::kHeartbeatMs, "mS", "1000");
-  auto* hostIsOk = kiv::makeControl<QCheckBox>(ids::kHostIsOk, QStringLiteral("发送Host is OK"), watchdog);
-  wg->addWidget(hostIsOk, 0, 3);
-  addNumber(1, "超时时间", ids::kTimeoutMs, "mS", "5000");
-  auto* start = kiv::makeControl<QPushButton>(ids::kStartWatchdog, kStartWatchdog, watchdog);
-  wg->addWidget(start, 1, 3);
-  auto* reset = kiv::makeControl<QPushButton>(ids::kResetWatchdog, QStringLiteral("复位看门狗"), watchdog);
-  wg->addWidget(reset, 2, 3);
-  auto* read = kiv::makeControl<QPushButton>(ids::kReadStatus, QStringLiteral("读看门狗状态"), watchdog);
-  wg->addWidget(read, 3, 3);
-  auto* status = kiv::makeControl<QLineEdit>(ids::kStatus, watchdog);
-  status->setReadOnly(true);
-  status->setFocusPolicy(Qt::ClickFocus);
-  status->setFixedWidth(numW);
-  status->setAlignment(Qt::AlignCenter);
-  wg->addWidget(status, 2, 1, 2, 1, Qt::AlignVCenter);
-  auto* legend = new QLabel(QStringLiteral("0:OK, \n1:Host is down"), watchdog);
-  wg->addWidget(legend, 2, 0, 2, 1);
-  connect(hostIsOk, &QCheckBox::clicked, this, [this] { OnBnClickedHostIsOk(); });
-  connect(start, &QPushButton::clicked, this, [this] { OnBnClickedStartWatchdog(); });
-  connect(reset, &QPushButton::clicked, this, [this] { OnBnClickedResetWatchdog(); });
-  connect(read, &QPushButton::clicked, this, [this] { OnBnClickedReadWatchdogStatus(); });
-  if (m_Model.hasSafeTime) {
-    addNumber(4, "安全通信时间", ids::kSafeTime, "*0.1s", "");
-    auto* set = kiv::makeControl<QPushButton>(ids::kSetSafeTime, QStringLiteral("设置"), watchdog);
-    wg->addWidget(set, 4, 3);
-    connect(set, &QPushButton::clicked, this, [this] { OnBnClickedSetSafeTime(); });
-  }
+  auto unit = [&](const char* text) { return new QLabel(QString::fromUtf8(text), watchdog); };
+  form::labelledRow(wg, 0, QStringLiteral("间隔时间"),
+                    {number(ids::kHeartbeatMs, "1000"), unit("mS"),
+                     kiv::makeControl<QCheckBox>(ids::kHostIsOk, QStringLiteral("发送Host is OK"), watchdog)});
+  form::labelledRow(wg, 1, QStringLiteral("超时时间"),
+                    {number(ids::kTimeoutMs, "5000"), unit("mS"),
+                     kiv::makeControl<form::Toggle>(ids::kStartWatchdog, QString::fromUtf8(kStartWatchdog),
+                                                    QString::fromUtf8(kStopWatchdog), watchdog)});
+  wg->addWidget(form::button(ids::kResetWatchdog, QStringLiteral("复位看门狗"), watchdog), 2, 3);
+  wg->addWidget(form::button(ids::kReadStatus, QStringLiteral("读看门狗状态"), watchdog), 3, 3);
+  wg->addWidget(form::valueEdit(ids::kStatus, watchdog, kNumberWidth, Qt::AlignCenter), 2, 1, 2, 1, Qt::AlignVCenter);
+  wg->addWidget(new QLabel(QStringLiteral("0:OK, \n1:Host is down"), watchdog), 2, 0, 2, 1);
+  if (m_Model.hasSafeTime)
+    form::labelledRow(wg, 4, QStringLiteral("安全通信时间"),
+                      {number(ids::kSafeTime, ""), unit("*0.1s"),
+                       form::button(ids::kSetSafeTime, QStringLiteral("设置"), watchdog)});
 
   auto* right = new QVBoxLayout;
   right->addWidget(values);
   right->addWidget(watchdog);
   right->addStretch(1);
-  auto* columns = new QHBoxLayout(outer);
-  columns->addWidget(outputs);
-  columns->addLayout(right);
-  columns->addStretch(1);
+  auto* columnsLayout = new QHBoxLayout(outer);
+  columnsLayout->addWidget(outputs);
+  columnsLayout->addLayout(right);
+  columnsLayout->addStretch(1);
+
+  for (int ch = 0; ch < n; ++ch) kiv::onClicked(this, m_Model.switchIds[ch], [this, ch] { ToggleChannel(ch); });
+  kiv::onClicked(this, ids::kSetSafe, [this] { OnBnClickedSetSafeValue(); });
+  kiv::onClicked(this, ids::kSetPowerOn, [this] { OnBnClickedSetPowerOnValue(); });
+  kiv::onClicked(this, ids::kHostIsOk, [this] { OnBnClickedHostIsOk(); });
+  kiv::onClicked(this, ids::kStartWatchdog, [this] { OnBnClickedStartWatchdog(); });
+  kiv::onClicked(this, ids::kResetWatchdog, [this] { OnBnClickedResetWatchdog(); });
+  kiv::onClicked(this, ids::kReadStatus, [this] { OnBnClickedReadWatchdogStatus(); });
+  if (m_Model.hasSafeTime) kiv::onClicked(this, ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
 }
 
 // ---- initialisation ----
@@ -228,13 +174,13 @@ int COlderDOPage::WriteOutputs(const uint8_t* states) {
 }
 
 void COlderDOPage::ShowChannel(int ch) {
-  auto* sw = kiv::itemAs<QPushButton>(this, m_Model.switchIds[ch]);
+  kiv::StatePicture* sw = Switch(this, m_Model.switchIds[ch]);
   if (!m_bStatesKnown) {  // not yet read: grey, no state
-    SetButtonImage(sw, Pictures().m_hbmDOUnknown);
+    sw->setState(kiv::PictureState::Unknown);
     kiv::setItemText(this, m_Model.stateIds[ch], QString());
     return;
   }
-  SetButtonImage(sw, m_States[ch] ? Pictures().m_hbmDOOn : Pictures().m_hbmDOOff);
+  sw->setOn(m_States[ch] != 0);
   kiv::setItemText(this, m_Model.stateIds[ch], QString::number(m_States[ch]));
 }
 
@@ -256,11 +202,8 @@ void COlderDOPage::ToggleChannel(int ch) {
   }
 }
 
-void COlderDOPage::RefreshDOStates() {
-  if (!ReadOutputs(m_States.data())) {
-    Log(QStringLiteral("读取DO数字量输出失败"));
-    return;
-  }
+void COlderDOPage::RefreshDOStates(const uint8_t* states) {
+  std::copy(states, states + m_Model.channels, m_States.begin());
   m_bStatesKnown = true;
   for (int ch = 0; ch < m_Model.channels; ++ch) ShowChannel(ch);
   kiv::setItemText(this, ids::kSafeInput, MaskText(m_States.data()));
@@ -274,7 +217,7 @@ QString COlderDOPage::MaskText(const uint8_t* bytes) const {
 }
 
 void COlderDOPage::ExpandMask(const QString& text, uint8_t* bytes) const {
-  const unsigned long mask = std::strtoul(text.toLatin1().constData(), nullptr, 16);
+  const uint32_t mask = kiv::crt::strtoul(text, 16);
   for (int ch = 0; ch < m_Model.channels; ++ch) bytes[ch] = (mask >> ch) & 1;
 }
 
@@ -308,7 +251,7 @@ void COlderDOPage::OnBnClickedSetPowerOnValue() {
 
 void COlderDOPage::OnBnClickedSetSafeTime() {
   if (!m_pPort) return;
-  const long value = DecimalValue(kiv::itemText(this, ids::kSafeTime));
+  const int32_t value = kiv::crt::strtol(kiv::itemText(this, ids::kSafeTime), 10);
   if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, int32_t(value))) Log(QStringLiteral("设置安全通信时间失败"));
 }
 
@@ -320,9 +263,9 @@ QString COlderDOPage::StatusText(int32_t status) {
 
 void COlderDOPage::OnBnClickedHostIsOk() {
   if (kiv::isChecked(this, ids::kHostIsOk) == kiv::BST_CHECKED) {
-    const long period = DecimalValue(kiv::itemText(this, ids::kHeartbeatMs));
+    const int32_t period = kiv::crt::strtol(kiv::itemText(this, ids::kHeartbeatMs), 10);
     kiv::enableItem(this, ids::kHeartbeatMs, false);
-    SetTimer(kHeartbeatTimer, unsigned(std::max(0L, period)));
+    SetTimer(kHeartbeatTimer, unsigned(std::max(0, period)));
   } else {
     kiv::enableItem(this, ids::kHeartbeatMs, true);
     KillTimer(kHeartbeatTimer);
@@ -340,21 +283,39 @@ void COlderDOPage::OnTimer(unsigned id) {
     return;
   }
   if (m_bStatusGuard) {
-    m_bStatusGuard = 0;
-    QMR8642K_GetWatchdogStatus(Handle(), m_nAddress, &m_nWatchdogStatus);  // a failed read keeps the last
-    if (m_nWatchdogStatus == 1) {
-      RefreshDOStates();
-      kiv::setItemText(this, ids::kStatus, QStringLiteral("1"));
-      Log(m_strHostLost);
-    }
-    m_bStatusGuard = 1;
+    m_bStatusGuard = 0;  // until the poll's result is shown
+    m_StatusPoller.request(
+        StatusJob{Handle(), m_nAddress, m_nWatchdogStatus, [this](uint8_t* states) { return ReadOutputs(states); }});
   }
+}
+
+// Worker thread: the status read, and after a trip the outputs it switched to.
+COlderDOPage::StatusPoll COlderDOPage::PollStatus(const StatusJob& job, kiv::WorkerCycle& cycle) {
+  StatusPoll poll;
+  poll.status = job.lastStatus;
+  QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &poll.status);  // a failed read keeps the last
+  if (poll.status == 1) {
+    poll.outputsRead = job.readOutputs(poll.states.data()) != 0;
+    if (!poll.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
+  }
+  return poll;
+}
+
+void COlderDOPage::OnStatusPolled(const StatusPoll& poll) {
+  m_nWatchdogStatus = poll.status;
+  if (poll.status == 1) {
+    if (poll.outputsRead) RefreshDOStates(poll.states.data());
+    kiv::setItemText(this, ids::kStatus, QStringLiteral("1"));
+    Log(m_strHostLost);
+  }
+  m_bStatusGuard = 1;
 }
 
 void COlderDOPage::OnBnClickedStartWatchdog() {
   if (!m_pPort) return;
-  if (kiv::itemText(this, ids::kStartWatchdog) == kStartWatchdog) {
-    const int32_t timeout = int32_t(DecimalValue(kiv::itemText(this, ids::kTimeoutMs)) / 100);  // units of 100 ms
+  form::Toggle* start = form::toggleItem(this, ids::kStartWatchdog);
+  if (!start->isOn()) {
+    const int32_t timeout = int32_t(kiv::crt::strtol(kiv::itemText(this, ids::kTimeoutMs), 10) / 100);  // units of 100 ms
     if (!QMR8642K_SetWatchdogTimeoutVal(Handle(), m_nAddress, timeout)) {
       Log(QStringLiteral("设置看门狗溢出时间失败"));
       return;
@@ -362,14 +323,15 @@ void COlderDOPage::OnBnClickedStartWatchdog() {
     QMR8642K_EnableWatchdog(Handle(), m_nAddress);
     kiv::enableItem(this, ids::kTimeoutMs, false);
     SetTimer(kStatusTimer, kStatusPollMs);
-    kiv::setItemText(this, ids::kStartWatchdog, kStopWatchdog);
+    start->setOn(true);
   } else {
     KillTimer(kStatusTimer);
+    m_StatusPoller.stop();  // a poll under way is shown first
     kiv::enableItem(this, ids::kTimeoutMs, true);
     QMR8642K_CloseWatchdog(Handle(), m_nAddress);
     AfterWatchdogStopped();
     kiv::setItemText(this, ids::kStatus, QStringLiteral("0"));
-    kiv::setItemText(this, ids::kStartWatchdog, kStartWatchdog);
+    start->setOn(false);
   }
 }
 
@@ -410,6 +372,7 @@ void COlderDOPage::closeEvent(QCloseEvent* event) {
 bool COlderDOPage::DestroyWindow() {
   // The heartbeat stops with the page, so a watchdog left on would trip the module.
   killAllTimers();
+  StopWorkers();
   if (m_pPort) QMR8642K_CloseWatchdog(Handle(), m_nAddress);
   return CBaseDlgClass::DestroyWindow();
 }

@@ -2,14 +2,17 @@
 // Base of the first-series output pages: one row of switchable outputs per channel, the safe and
 // power-on value editor, and the host side of the module's software watchdog (heartbeat timer 1,
 // status poll timer 2, start/stop, reset, status). Each model page is a row of OlderDOModels plus
-// the few overrides its module needs.
+// the few overrides its module needs. A status poll tick hands its reads to a page worker and shows
+// the result when it arrives; the next tick polls only after that (the tick guard).
 
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/PageWorker.h"
 #include "pages/dio_older/OlderDOModels.h"
 #include "platform/Timers.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 
 class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
@@ -32,7 +35,10 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedSetSafeTime();
   void OnClose();
   void ToggleChannel(int ch);
-  void RefreshDOStates();
+  // Shows outputs read by the status poll (states, masks).
+  void RefreshDOStates(const uint8_t* states);
+  // A status poll handed to the worker and not yet shown.
+  bool StatusPollPending() const { return !m_bStatusGuard; }
 
   const kiv::dio::SOlderDOModel& Model() const { return m_Model; }
   int Channels() const { return m_Model.channels; }
@@ -53,7 +59,8 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
 
   // Model differences.
   virtual void ReadIdentity() {}                       // after the port is found
-  virtual int ReadOutputs(uint8_t* states);            // nonzero = done
+  // Nonzero = done. Also called by the status poll's worker: reads only what OnInitDialog fixed.
+  virtual int ReadOutputs(uint8_t* states);
   virtual int WriteOutputs(const uint8_t* states);     // all outputs at once
   virtual void AfterWatchdogStopped() {}
 
@@ -69,6 +76,24 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   int32_t m_nSafeTime = 0;
   int m_bHeartbeatGuard = 1;
   int m_bStatusGuard = 1;
+
+ private:
+  struct StatusJob {  // taken on the UI thread at the tick
+    int32_t hDevice;
+    int address;
+    int32_t lastStatus;  // kept when the read fails
+    std::function<int(uint8_t*)> readOutputs;
+  };
+  struct StatusPoll {
+    int32_t status = 0;
+    bool outputsRead = false;
+    std::array<uint8_t, kiv::dio::kMaxOutputs> states{};
+  };
+  static StatusPoll PollStatus(const StatusJob& job, kiv::WorkerCycle& cycle);
+  void OnStatusPolled(const StatusPoll& poll);
+  kiv::PageWorker<StatusJob, StatusPoll> m_StatusPoller;
+
+ protected:
   QString m_strOverflow;  // string table 57346
   QString m_strHostLost;  // string table 57347
 };

@@ -4,135 +4,81 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/dio_older/OlderDiModes.h"
-#include "pages/dio_older/StateImages.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
-#include "platform/Thread.h"
-#include "platform/WindowMessages.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-#include <climits>
-#include <cstdlib>
-
 using namespace kiv::dio;
+namespace form = kiv::form;
 
 namespace {
 
-const QString kStartCount = QStringLiteral("开始计数");
-const QString kStopCount = QStringLiteral("停止计数");
-const QString kStartRead = QStringLiteral("开始读取");
-const QString kStopRead = QStringLiteral("停止读取");
+const char* const kStartCount = "开始计数";
+const char* const kStopCount = "停止计数";
+constexpr int kRowHeight = 15;  // dialog units of a channel row
 
 QLineEdit* Edit(QWidget* page, int id) { return kiv::itemAs<QLineEdit>(page, id); }
-
-// Base-10 signed conversion as the C run-time does it: leading digits only, anything else 0.
-int32_t DecimalValue(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  long long v = std::strtoll(bytes.constData(), nullptr, 10);
-  if (v > INT32_MAX) v = INT32_MAX;
-  if (v < INT32_MIN) v = INT32_MIN;
-  return int32_t(v);
-}
+kiv::StatePicture* Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
 
 }  // namespace
 
-CQMR3425::CQMR3425(int nComPort, int nAddress) {
+CQMR3425::CQMR3425(int nComPort, int nAddress) : m_Reader(this, kiv::WorkerMode::Paced, &CQMR3425::ReadCycle) {
   m_nComPort = nComPort;
   m_nAddress = nAddress;
   m_strModel = QStringLiteral("QMR-3425D");
+  m_Reader.setPacing(kiv::Pacing::AfterEnd);  // the pause follows each display update
+  m_Reader.setLog([this](const QString& text) { Log(text); });
+  m_Reader.onResult([this](const DiReading& r) { OnPageRefresh(r); });
 }
 
 CQMR3425::~CQMR3425() = default;
 
 void CQMR3425::CreateControls(unsigned) {
-  const QFont f = font();
-  auto* outer = kiv::makeControl<QGroupBox>(kOuterGroupId, QStringLiteral("QMR-3425D(8路数字量输入)"), this);
-  auto* pageLayout = new QVBoxLayout(this);
-  pageLayout->setContentsMargins(6, 6, 6, 6);
-  pageLayout->addWidget(outer);
-  pageLayout->addStretch(1);
-
+  QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3425D(8路数字量输入)"), kOuterGroupId);
   auto* channels = new QGroupBox(QStringLiteral("DI 数字量输入"), outer);
-  auto* grid = new QGridLayout(channels);
-  grid->setHorizontalSpacing(kiv::dluX(f, 4));
-  grid->setVerticalSpacing(kiv::dluY(f, 3));
-  const char* heads[] = {"", "通道号", "输入模式", "描述", "计数值/状态"};
-  for (int c = 0; c < 5; ++c) {
-    auto* head = new QLabel(QString::fromUtf8(heads[c]), channels);
-    head->setAlignment(Qt::AlignCenter);
-    grid->addWidget(head, 0, c);
-  }
-
-  auto* initials = new QGroupBox(QStringLiteral("设置计数初值"), outer);
-  auto* initGrid = new QGridLayout(initials);
-  initGrid->setHorizontalSpacing(kiv::dluX(f, 4));
-  initGrid->setVerticalSpacing(kiv::dluY(f, 3));
-  auto* initHead = kiv::makeControl<QLabel>(kInitHeadingId, QStringLiteral("初值"), initials);
-  initHead->setAlignment(Qt::AlignCenter);
-  initGrid->addWidget(initHead, 0, 0);
-
-  const int editH = kiv::dluY(f, 13);
-  for (int ch = 0; ch < kChannels; ++ch) {
-    const int row = ch + 1;
-    grid->addWidget(new QLabel(QStringLiteral("[%1]").arg(ch), channels), row, 0);
-    auto* label = kiv::makeControl<QLineEdit>(kLabelIds[ch], channels);
-    label->setReadOnly(true);
-    label->setFocusPolicy(Qt::ClickFocus);
-    label->setFixedWidth(kiv::dluX(f, 40));
-    grid->addWidget(label, row, 1);
-    auto* combo = kiv::makeControl<QComboBox>(kModeComboIds[ch], channels);
+  auto fillModes = [](QWidget* w, int) {
+    auto* combo = static_cast<QComboBox*>(w);
     for (const DiModeRow& m : DiModeTable()) kiv::addComboItem(combo, QString::fromUtf8(m.text));
     kiv::setComboSelection(combo, -1);  // no row until the module's mode is read
-    combo->setFixedWidth(kiv::dluX(f, 70));
-    grid->addWidget(combo, row, 2);
-    auto* description = kiv::makeControl<QLineEdit>(kDescriptionIds[ch], channels);
-    description->setReadOnly(true);
-    description->setFocusPolicy(Qt::ClickFocus);
-    description->setFixedWidth(kiv::dluX(f, 64));
-    grid->addWidget(description, row, 3);
-    auto* value = kiv::makeControl<QLineEdit>(kValueIds[ch], channels);
-    value->setFixedWidth(kiv::dluX(f, 70));
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(value, row, 4);
-    auto* lamp = kiv::makeControl<QPushButton>(kLampIds[ch], channels);
-    lamp->setCheckable(true);
-    lamp->setFlat(true);
-    lamp->setFocusPolicy(Qt::NoFocus);
-    lamp->setFixedSize(editH + 4, editH + 4);
-    grid->addWidget(lamp, row, 5);
-    auto* start = kiv::makeControl<QPushButton>(kStartIds[ch], kStartCount, channels);
-    grid->addWidget(start, row, 6);
-    auto* clear = kiv::makeControl<QPushButton>(kClearIds[ch], QStringLiteral("清除"), channels);
-    grid->addWidget(clear, row, 7);
+  };
+  kiv::StatePictures& pictures = Pictures();
+  auto lampPictures = [&pictures](QWidget* w, int) {
+    static_cast<kiv::StatePicture*>(w)->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
+  };
+  const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+  const form::Column channelColumns[] = {
+      {.heading = "通道号", .kind = form::Kind::Value, .width = 40, .ids = kLabelIds},
+      {.heading = "输入模式", .kind = form::Kind::Combo, .width = 70, .ids = kModeComboIds, .init = fillModes},
+      {.heading = "描述", .kind = form::Kind::Value, .width = 64, .ids = kDescriptionIds},
+      {.heading = "计数值/状态", .kind = form::Kind::Edit, .width = 70, .ids = kValueIds, .align = right},
+      {.kind = form::Kind::Picture, .ids = kLampIds, .init = lampPictures},
+      {.kind = form::Kind::Toggle, .ids = kStartIds, .text = kStartCount, .onText = kStopCount},
+      {.kind = form::Kind::Button, .ids = kClearIds, .text = "清除"},
+  };
+  channels->setLayout(form::channelGrid(channels, channelColumns, kChannels, {.rowLabel = "[%1]", .rowHeight = kRowHeight})
+                          .layout());
 
-    auto* init = kiv::makeControl<QLineEdit>(kInitValueIds[ch], initials);
-    init->setFixedWidth(kiv::dluX(f, 60));
-    init->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    initGrid->addWidget(init, row, 0);
-    auto* set = kiv::makeControl<QPushButton>(kSetInitIds[ch], QStringLiteral("设置"), initials);
-    initGrid->addWidget(set, row, 1);
+  auto* initials = new QGroupBox(QStringLiteral("设置计数初值"), outer);
+  const form::Column initColumns[] = {
+      {.heading = "初值", .kind = form::Kind::Edit, .width = 60, .ids = kInitValueIds, .align = right,
+       .headingId = kInitHeadingId},
+      {.kind = form::Kind::Button, .ids = kSetInitIds, .text = "设置"},
+  };
+  form::Grid init = form::channelGrid(initials, initColumns, kChannels, {.rowHeight = kRowHeight});
+  init.layout()->setRowStretch(kChannels + 1, 1);
+  initials->setLayout(init.layout());
 
-    connect(combo, &QComboBox::activated, this, [this, ch] { OnCbnSelchangeInputMode(ch); });
-    connect(start, &QPushButton::clicked, this, [this, ch] { OnBnClickedStartCount(ch); });
-    connect(clear, &QPushButton::clicked, this, [this, ch] { OnBnClickedClear(ch); });
-    connect(set, &QPushButton::clicked, this, [this, ch] { OnBnClickedSetInitValue(ch); });
-  }
-  for (int row = 1; row <= kChannels; ++row) grid->setRowMinimumHeight(row, editH + 4);
-  for (int row = 1; row <= kChannels; ++row) initGrid->setRowMinimumHeight(row, editH + 4);
-  initGrid->setRowStretch(kChannels + 1, 1);
-
-  auto* read = kiv::makeControl<QPushButton>(kReadButtonId, kStartRead, outer);
-  read->setMinimumWidth(kiv::dluX(f, 60));
-  connect(read, &QPushButton::clicked, this, [this] { OnBnClickedRead(); });
-
+  auto* read = kiv::makeControl<form::Toggle>(kReadButtonId, QStringLiteral("开始读取"), QStringLiteral("停止读取"), outer);
+  read->setMinimumWidth(kiv::dluX(font(), 60));
   auto* columns = new QHBoxLayout;
   columns->addWidget(channels);
   columns->addWidget(initials);
@@ -143,6 +89,14 @@ void CQMR3425::CreateControls(unsigned) {
   auto* outerLayout = new QVBoxLayout(outer);
   outerLayout->addLayout(columns);
   outerLayout->addLayout(buttons);
+
+  for (int ch = 0; ch < kChannels; ++ch) {
+    connect(kiv::comboItem(this, kModeComboIds[ch]), &QComboBox::activated, this, [this, ch] { OnCbnSelchangeInputMode(ch); });
+    kiv::onClicked(this, kStartIds[ch], [this, ch] { OnBnClickedStartCount(ch); });
+    kiv::onClicked(this, kClearIds[ch], [this, ch] { OnBnClickedClear(ch); });
+    kiv::onClicked(this, kSetInitIds[ch], [this, ch] { OnBnClickedSetInitValue(ch); });
+  }
+  kiv::onClicked(this, kReadButtonId, [this] { OnBnClickedRead(); });
 }
 
 bool CQMR3425::OnInitDialog() {
@@ -176,7 +130,7 @@ bool CQMR3425::OnInitDialog() {
     } else if (IsLatchMode(code)) {
       QMR8642K_StartLatch(h, m_nAddress, i);
     }
-    SetButtonImage(kiv::itemAs<QPushButton>(this, kLampIds[i]), Pictures().m_hbmDIUnknown);
+    Lamp(this, kLampIds[i])->setState(kiv::PictureState::Unknown);
   }
   return true;
 }
@@ -201,7 +155,7 @@ void CQMR3425::ApplyModeControls(int mode, int ch) {
       init->setText(QString::number(values[ch]));
     else
       Log(QStringLiteral("获取计数初值失败"));
-    if (kiv::itemText(this, kStartIds[ch]) == kStartCount) {
+    if (!form::toggleItem(this, kStartIds[ch])->isOn()) {
       value->setReadOnly(false);
     } else {
       value->setReadOnly(true);
@@ -229,7 +183,7 @@ void CQMR3425::OnCbnSelchangeInputMode(int ch) {
   m_nModeCode[ch] = code;
   if (IsCounterMode(oldCode)) {
     QMR8642K_StopDeviceDI(h, m_nAddress, ch);
-    kiv::setItemText(this, kStartIds[ch], kStartCount);
+    form::toggleItem(this, kStartIds[ch])->setOn(false);
   }
   const DiModeRow& row = DiModeTable()[code];
   const bool done = QMR8642K_SetModeDI(h, m_nAddress, row.libMode, row.edge, ch) != 0;
@@ -249,10 +203,11 @@ void CQMR3425::OnCbnSelchangeInputMode(int ch) {
 void CQMR3425::OnBnClickedStartCount(int ch) {
   if (!m_pPort) return;
   const int32_t h = m_pPort->m_hDevice;
-  if (kiv::itemText(this, kStartIds[ch]) == kStartCount) {
+  form::Toggle* start = form::toggleItem(this, kStartIds[ch]);
+  if (!start->isOn()) {
     kiv::enableItem(this, kInitValueIds[ch], false);
     if (QMR8642K_StartDeviceDI(h, m_nAddress, ch)) {
-      kiv::setItemText(this, kStartIds[ch], kStopCount);
+      start->setOn(true);
       m_bCountingStarted[ch] = 1;
     } else {
       Log(QStringLiteral("开始计数器失败"));
@@ -260,7 +215,7 @@ void CQMR3425::OnBnClickedStartCount(int ch) {
   } else {
     kiv::enableItem(this, kInitValueIds[ch], true);
     if (QMR8642K_StopDeviceDI(h, m_nAddress, ch))
-      kiv::setItemText(this, kStartIds[ch], kStartCount);
+      start->setOn(false);
     else
       Log(QStringLiteral("停止计数器失败"));
   }
@@ -286,7 +241,7 @@ void CQMR3425::OnBnClickedClear(int ch) {
 void CQMR3425::OnBnClickedSetInitValue(int ch) {
   if (!m_pPort) return;
   const int32_t h = m_pPort->m_hDevice;
-  const int32_t value = DecimalValue(kiv::itemText(this, kInitValueIds[ch]));
+  const int32_t value = kiv::crt::atoi(kiv::itemText(this, kInitValueIds[ch]));
   m_nStoredCount[ch] = value;
   QMR8642K_SetCNTDI(h, m_nAddress, value, ch);
   if (!QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
@@ -301,52 +256,48 @@ void CQMR3425::OnBnClickedSetInitValue(int ch) {
 }
 
 void CQMR3425::OnBnClickedRead() {
-  if (kiv::itemText(this, kReadButtonId) == kStartRead) {
-    if (!m_pPort || m_pReadThread) return;
-    m_bRun = 1;
-    m_StopEvent.reset();
-    kiv::setItemText(this, kReadButtonId, kStopRead);
-    const ReadJob job{m_pPort->m_hDevice, &m_pPort->m_DI, m_nAddress, m_Timing};
-    m_pReadThread = kiv::WorkerThread::AfxBeginThread([this, job] { return ReadThreadProc(job); }, true);
-    m_pReadThread->m_bAutoDelete = false;
-    m_pReadThread->ResumeThread();
+  form::Toggle* read = form::toggleItem(this, kReadButtonId);
+  if (!read->isOn()) {
+    if (!m_pPort || m_Reader.isRunning()) return;
+    read->setOn(true);
+    m_Reader.setInterval(m_Timing.cyclePauseMs);
+    m_Reader.start(ReadJob{m_pPort->m_hDevice, &m_pPort->m_DI, m_nAddress, m_Timing.latchGapMs});
   } else {
-    m_bRun = 0;
-    m_StopEvent.set();
-    kiv::setItemText(this, kReadButtonId, kStartRead);
-    m_pReadThread = kiv::WaitAndDeleteThread(m_pReadThread);
+    read->setOn(false);
+    m_Reader.stop();
   }
 }
 
-unsigned CQMR3425::ReadThreadProc(ReadJob job) {
+// Worker thread: the four reads of a cycle; a failed read is reported and the cycle goes on. A
+// stopping page (or reading) ends the cycle after the read under way.
+CQMR3425::DiReading CQMR3425::ReadCycle(const ReadJob& job, kiv::WorkerCycle& cycle) {
+  DiReading r;
   const int a = job.address;
-  while (m_bRun.load()) {
-    if (!job.di->GetDeviceDI(a, m_InputStates.data(), kChannels)) Log(QStringLiteral("获取数字量失败"));
-    if (Closing()) return 0;
-    if (!QMR8642K_GetCNTDI(job.hDevice, a, m_CounterValues.data(), 0, kChannels - 1))
-      Log(QStringLiteral("获取计数值失败"));
-    if (Closing()) return 0;
-    if (!job.di->GetLatchStatus(a, kEdgeFalling, m_FallingLatch.data(), kChannels))
-      Log(QStringLiteral("获取锁存状态失败"));
-    if (Closing()) return 0;
-    m_StopEvent.wait(job.timing.latchGapMs);
-    if (!job.di->GetLatchStatus(a, kEdgeRising, m_RisingLatch.data(), kChannels))
-      Log(QStringLiteral("获取锁存状态失败"));
-    if (Closing()) return 0;
-    kiv::sendMessage(this, WM_PAGE_REFRESH, 0, 0);
-    // The pause ends early when reading stops or the page closes.
-    if (m_StopEvent.wait(job.timing.cyclePauseMs)) break;
-  }
-  return 0;
+  r.inputsRead = job.di->GetDeviceDI(a, r.inputs.data(), kChannels) != 0;
+  if (!r.inputsRead) cycle.fail(QStringLiteral("获取数字量失败"));
+  if (cycle.stopping()) return r;
+  r.countersRead = QMR8642K_GetCNTDI(job.hDevice, a, r.counters.data(), 0, kChannels - 1) != 0;
+  if (!r.countersRead) cycle.fail(QStringLiteral("获取计数值失败"));
+  if (cycle.stopping()) return r;
+  r.fallingRead = job.di->GetLatchStatus(a, kEdgeFalling, r.falling.data(), kChannels) != 0;
+  if (!r.fallingRead) cycle.fail(QStringLiteral("获取锁存状态失败"));
+  if (!cycle.pause(job.latchGapMs)) return r;
+  r.risingRead = job.di->GetLatchStatus(a, kEdgeRising, r.rising.data(), kChannels) != 0;
+  if (!r.risingRead) cycle.fail(QStringLiteral("获取锁存状态失败"));
+  return r;
 }
 
-LRESULT CQMR3425::OnPageRefresh(WPARAM, LPARAM) {
+void CQMR3425::OnPageRefresh(const DiReading& r) {
+  // A failed read leaves the last values, as the module's buffers did.
+  if (r.inputsRead) m_InputStates = r.inputs;
+  if (r.countersRead) m_CounterValues = r.counters;
+  if (r.fallingRead) m_FallingLatch = r.falling;
+  if (r.risingRead) m_RisingLatch = r.rising;
   for (int ch = 0; ch < kChannels; ++ch) {
     switch (m_nModeCode[ch]) {
       case kModeInput:
         kiv::setItemText(this, kValueIds[ch], m_InputStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
-        SetButtonImage(kiv::itemAs<QPushButton>(this, kLampIds[ch]),
-                       m_InputStates[ch] == 1 ? Pictures().m_hbmDIOn : Pictures().m_hbmDIOff);
+        Lamp(this, kLampIds[ch])->setOn(m_InputStates[ch] == 1);
         break;
       case kModeLatchRising:
         kiv::setItemText(this, kValueIds[ch], m_RisingLatch[ch] ? QStringLiteral("上升沿") : QStringLiteral("无锁存"));
@@ -358,23 +309,5 @@ LRESULT CQMR3425::OnPageRefresh(WPARAM, LPARAM) {
         if (m_bCountingStarted[ch]) kiv::setItemText(this, kValueIds[ch], QString::number(m_CounterValues[ch]));
     }
   }
-  return 1;
-}
-
-LRESULT CQMR3425::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_PAGE_REFRESH:
-      return OnPageRefresh(wParam, lParam);
-    default:
-      return CBaseDlgClass::onMessage(msg, wParam, lParam);
-  }
-}
-
-bool CQMR3425::DestroyWindow() {
-  m_bClosing = 1;
-  m_bRun = 0;
-  m_StopEvent.set();
-  m_pReadThread = kiv::WaitAndDeleteThread(m_pReadThread);
-  return CBaseDlgClass::DestroyWindow();
 }
 

@@ -3,16 +3,12 @@
 // counter start/stop/clear and initial values, and a read thread that refreshes every channel.
 
 #include "pages/base/CBaseDlgClass.h"
-#include "platform/Event.h"
+#include "pages/base/PageWorker.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 class CDIFunctions;
-namespace kiv {
-class WorkerThread;
-}
 
 class CQMR3425 : public CBaseDlgClass {
   Q_OBJECT
@@ -40,21 +36,26 @@ class CQMR3425 : public CBaseDlgClass {
     int latchGapMs = 1;
     int cyclePauseMs = 1000;
   };
+  // One read cycle's values; a block whose read failed is marked and keeps nothing.
+  struct DiReading {
+    std::array<uint8_t, kChannels> inputs{};
+    std::array<uint32_t, kChannels> counters{};
+    std::array<uint8_t, kChannels> falling{}, rising{};
+    bool inputsRead = false, countersRead = false, fallingRead = false, risingRead = false;
+  };
 
   CQMR3425(int nComPort, int nAddress);
   ~CQMR3425() override;
-
-  bool DestroyWindow() override;
-  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 
   void OnBnClickedRead();
   void OnBnClickedStartCount(int ch);
   void OnBnClickedClear(int ch);
   void OnCbnSelchangeInputMode(int ch);
   void OnBnClickedSetInitValue(int ch);
-  LRESULT OnPageRefresh(WPARAM wParam, LPARAM lParam);
+  // A cycle's values arrived: kept where read, then shown by the channels' modes.
+  void OnPageRefresh(const DiReading& reading);
 
-  bool IsReading() const { return m_pReadThread != nullptr; }
+  bool IsReading() const { return m_Reader.isRunning(); }
   int ModeCode(int ch) const { return m_nModeCode[ch]; }
   int CountingStarted(int ch) const { return m_bCountingStarted[ch]; }
   ReadTiming m_Timing;  // set before reading starts (tests shorten the pause)
@@ -64,18 +65,17 @@ class CQMR3425 : public CBaseDlgClass {
   bool OnInitDialog() override;
 
  private:
-  struct ReadJob {  // what the read thread needs, taken on the UI thread when it starts
+  struct ReadJob {  // what the read cycle needs, taken on the UI thread when reading starts
     int32_t hDevice;
     CDIFunctions* di;  // the port's DI functions
     int address;
-    ReadTiming timing;
+    int latchGapMs;
   };
 
   void ApplyModeControls(int mode, int ch);
   void ShowStoredCount(int ch);
   void SetDescription(int ch, int code);
-  unsigned ReadThreadProc(ReadJob job);
-  bool Closing() const { return m_bClosing.load() != 0; }
+  static DiReading ReadCycle(const ReadJob& job, kiv::WorkerCycle& cycle);
 
   std::array<int32_t, kChannels> m_nModeCode{};
   std::array<int32_t, kChannels> m_bCountingStarted{};
@@ -84,8 +84,5 @@ class CQMR3425 : public CBaseDlgClass {
   std::array<uint32_t, kChannels> m_CounterValues{};
   std::array<uint8_t, kChannels> m_FallingLatch{};
   std::array<uint8_t, kChannels> m_RisingLatch{};
-  std::atomic<int32_t> m_bRun{0};
-  std::atomic<int32_t> m_bClosing{0};
-  kiv::Event m_StopEvent{true, false};  // cuts the cycle's pause short when reading stops
-  kiv::WorkerThread* m_pReadThread = nullptr;
+  kiv::PageWorker<ReadJob, DiReading> m_Reader;
 };

@@ -20,27 +20,32 @@ const char* const kWatchdogOverflowText =
 const char* const kHostLostText = "主机掉线,模块进入安全模式;所有的输出命令将被忽略.直到看门狗被复位!";
 
 const SOlderDOModel kModel3401 = {
-    0x3401, 169, "QMR-3401D", 16, "QMR-3401D(16路隔离集电极开路输出)", ids::kCaption, "DO%1", "数字量输出", 4,
-    kLabels16, kDescriptions16, kStates16, kSwitches16, true, "读取看门狗状态失败", nullptr, nullptr};
+    .model = "QMR-3401D", .channels = 16, .caption = "QMR-3401D(16路隔离集电极开路输出)", .captionId = ids::kCaption,
+    .labelFormat = "DO%1", .description = "数字量输出", .hexDigits = 4, .labelIds = kLabels16,
+    .descriptionIds = kDescriptions16, .stateIds = kStates16, .switchIds = kSwitches16, .hasSafeTime = true,
+    .statusReadFailure = "读取看门狗状态失败"};
 
 const SOlderDOModel kModel3604 = {
-    0x3604, 166, "QMR-3604D", 16, "QMR-3604D(16路开关量)", -1, "OUT%1", "开关量输出", 4,
-    kLabels16, kDescriptions16, kStates16, kSwitches16, false, "读取看门狗状态失败", nullptr, nullptr};
+    .model = "QMR-3604D", .channels = 16, .caption = "QMR-3604D(16路开关量)", .labelFormat = "OUT%1",
+    .description = "开关量输出", .hexDigits = 4, .labelIds = kLabels16, .descriptionIds = kDescriptions16,
+    .stateIds = kStates16, .switchIds = kSwitches16, .statusReadFailure = "读取看门狗状态失败"};
 
 const SOlderDOModel kModel3186 = {
-    0x3186, 160, "QMR-3186D", 7, "QMR-3186D(7路继电器输出)", -1, "DO[%1]", "继电器输出", 2,
-    {1055, 1056, 1057, 1058, 1059, 1060, 1061},
-    {1062, 1063, 1064, 1065, 1066, 1067, 1068},
-    {1069, 1070, 1071, 1072, 1073, 1074, 1075},
-    {1367, 1368, 1369, 1371, 1372, 1373, 1374},
-    false, "取得看门狗状态失败", "QMR-3186", nullptr};
+    .model = "QMR-3186D", .channels = 7, .caption = "QMR-3186D(7路继电器输出)", .labelFormat = "DO[%1]",
+    .description = "继电器输出", .hexDigits = 2,
+    .labelIds = {1055, 1056, 1057, 1058, 1059, 1060, 1061},
+    .descriptionIds = {1062, 1063, 1064, 1065, 1066, 1067, 1068},
+    .stateIds = {1069, 1070, 1071, 1072, 1073, 1074, 1075},
+    .switchIds = {1367, 1368, 1369, 1371, 1372, 1373, 1374},
+    .statusReadFailure = "取得看门狗状态失败", .startupTripModel = "QMR-3186"};
 
 const SOlderDOModel kModel3876 = {
-    0x3876, 140, "QMR-3876D", 8, "QMR-3876D(8路继电器输出)", ids::kCaption, "DO[%1]", "继电器常开触点状态", 2,
-    {1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026},
-    {1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034},
-    {1035, 1036, 1037, 1038, 1039, 1040, 1041, 1042},
-    {1367, 1368, 1369, 1371, 1372, 1373, 1374, 1375},
-    false, "取得看门狗状态失败", nullptr, "注释:继电器常闭触点状态与常开触点状态相反"};
+    .model = "QMR-3876D", .channels = 8, .caption = "QMR-3876D(8路继电器输出)", .captionId = ids::kCaption,
+    .labelFormat = "DO[%1]", .description = "继电器常开触点状态", .hexDigits = 2,
+    .labelIds = {1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026},
+    .descriptionIds = {1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034},
+    .stateIds = {1035, 1036, 1037, 1038, 1039, 1040, 1041, 1042},
+    .switchIds = {1367, 1368, 1369, 1371, 1372, 1373, 1374, 1375},
+    .statusReadFailure = "取得看门狗状态失败", .note = "注释:继电器常闭触点状态与常开触点状态相反"};
 
 }  // namespace kiv::dio

@@ -10,12 +10,12 @@ namespace kiv::dio {
 constexpr int kMaxOutputs = 16;
 
 struct SOlderDOModel {
-  uint32_t code;                 // device type code of the factory row
-  unsigned templateId;
+  // The page's own module row (core/PageRows.cpp) has the code and template; the constructor needs
+  // the model text and the channel count before the page is given its row.
   const char* model;             // module type text of the log rows
   int channels;
   const char* caption;           // outer group box
-  int captionId;                 // its control id, or -1 when the page never changes it
+  int captionId = -1;            // its control id, or -1 when the page never changes it
   const char* labelFormat;       // channel label, "%1" = channel number
   const char* description;       // channel description
   int hexDigits;                 // digits of an output mask (2 or 4)
@@ -23,10 +23,10 @@ struct SOlderDOModel {
   std::array<int, kMaxOutputs> descriptionIds;
   std::array<int, kMaxOutputs> stateIds;
   std::array<int, kMaxOutputs> switchIds;
-  bool hasSafeTime;              // edit 1283 and button 2165
+  bool hasSafeTime = false;      // edit 1283 and button 2165
   const char* statusReadFailure; // log text of the status read at initialisation
-  const char* startupTripModel;  // module type of the start-up tripped row (null: the page's model)
-  const char* note;              // a note under the outputs, or null
+  const char* startupTripModel = nullptr;  // module type of the start-up tripped row (null: the page's model)
+  const char* note = nullptr;    // a note under the outputs, or null
 };
 
 extern const SOlderDOModel kModel3401;

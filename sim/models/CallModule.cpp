@@ -129,6 +129,8 @@ CallModule::CallModule(const ModuleConfig& c)
     value(bAiAlmValHi, ch) = aiSigned_ ? 0x7FFFu : uint32_t(full);
     value(bAiAlmValLow, ch) = aiSigned_ ? 0x8000u : 0u;
     value(bAiBurnout, ch) = keyLong(c, "burnout" + std::to_string(ch), 0) ? 1 : 0;
+    const long range = spec_->aiRanges.empty() ? 0 : long(spec_->aiRanges[size_t(ch) % spec_->aiRanges.size()]);
+    value(bAiRange, ch) = uint32_t(keyLong(c, "airange" + std::to_string(ch), range));
     diPeriodMs_[ch] = keyDouble(c, "diperiod" + std::to_string(ch), 200.0 * (ch + 1));
     value(bDiCountRun, ch) = 1;
     value(bDiEdge, ch) = 1;

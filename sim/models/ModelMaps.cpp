@@ -76,8 +76,28 @@ std::vector<MapRun> thirtyTwoOutputMap() {
   };
 }
 
+// Linkage modules with two or four inputs and outputs: the master/slave word of the dual-machine
+// linkage modes at 8087, reported through FC 04 and taken through FC 06/16.
+constexpr uint16_t kDualModeRegister = 8087;
+std::vector<MapRun> linkageMap() { return {inputAndHolding(kDualModeRegister, 1, S, sDoDualMode)}; }
+
+// Analog inputs whose range codes are also holding registers from `start`, one per channel.
+std::vector<MapRun> rangeRegisterMap(uint16_t start) { return {{Table::Holding, start, 16, B, bAiRange}}; }
+
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v;
+  ModelSpec range200;
+  range200.name = "analog inputs, ranges at holding 200";
+  range200.prefixes = {"QMR-3577", "QMR-3908HB", "QMR-3908HF"};
+  range200.map = rangeRegisterMap(200);
+  v.push_back(range200);
+
+  ModelSpec range136;
+  range136.name = "analog inputs, ranges at holding 136";
+  range136.prefixes = {"QMR-3457"};
+  range136.map = rangeRegisterMap(136);
+  v.push_back(range136);
+
   ModelSpec ai8;
   ai8.name = "eight-channel averaging AI";
   ai8.prefixes = {"QMR-3874"};
@@ -100,6 +120,12 @@ std::vector<ModelSpec> makeSpecs() {
   do32.doTimeUs = 100;
   v.push_back(do32);
 
+  ModelSpec linkage;
+  linkage.name = "linkage DI/DO, extended output modes 0 and 5..12";
+  linkage.prefixes = {"QMR-3877D", "QMR-3387D"};
+  linkage.map = linkageMap();
+  v.push_back(linkage);
+
   ModelSpec dio1;
   dio1.name = "single input and output, modes from 1";
   dio1.prefixes = {"QMR-3437"};
@@ -112,6 +138,20 @@ std::vector<ModelSpec> makeSpecs() {
   tc8.prefixes = {"QMR-3481"};
   tc8.ambientOffset = 40;
   v.push_back(tc8);
+
+  // Timer-polled analog inputs: the range each model starts in.
+  auto ranged = [&](const char* name, std::vector<std::string> prefixes, std::vector<uint32_t> ranges) {
+    ModelSpec s;
+    s.name = name;
+    s.prefixes = std::move(prefixes);
+    s.aiRanges = std::move(ranges);
+    v.push_back(s);
+  };
+  ranged("RTD inputs, Pt100 -200..600", {"QMR-3374", "QMR-3956", "QMR-3909", "QMR-3209"}, {32});
+  ranged("current inputs -50..50 A", {"QMR-3741"}, {135});
+  ranged("current and voltage inputs, even and odd", {"QMR-3672AH"}, {133, 131});
+  ranged("electrical quantity 4..20 mA", {"QMR-3385"}, {12});
+  ranged("thermocouple K", {"QMR-3636"}, {17});
   return v;
 }
 
@@ -124,10 +164,16 @@ const std::vector<ModelSpec>& modelSpecs() {
 
 const ModelSpec& modelSpec(const std::string& model) {
   static const ModelSpec generic{"generic", {}, {}};
+  // The longest matching prefix: a suffix variant's own spec wins over its family's.
+  const ModelSpec* best = &generic;
+  size_t bestLength = 0;
   for (const auto& s : modelSpecs())
     for (const auto& p : s.prefixes)
-      if (model.compare(0, p.size(), p) == 0) return s;
-  return generic;
+      if (p.size() > bestLength && model.compare(0, p.size(), p) == 0) {
+        best = &s;
+        bestLength = p.size();
+      }
+  return *best;
 }
 
 }  // namespace sim

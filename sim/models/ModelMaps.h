@@ -58,9 +58,11 @@ struct ModelSpec {
   int doTimeUs = 1000;              // unit of delays and widths (1000 = ms, 100 = 0.1 ms)
   double ambientOffset = 0;         // 40: the module reports ambient temperature + 40
   double aiFull = 65535;            // full-scale raw code of the analog inputs
+  std::vector<uint32_t> aiRanges;   // power-on range codes, channel ch takes [ch % size]; empty: 0
 };
 
-// The spec for a model text (the generic spec, without a map, when none matches).
+// The spec for a model text: the one with the longest matching prefix (the generic spec, without a
+// map, when none matches).
 const ModelSpec& modelSpec(const std::string& model);
 const std::vector<ModelSpec>& modelSpecs();
 

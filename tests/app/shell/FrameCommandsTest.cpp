@@ -19,12 +19,15 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -43,15 +46,16 @@ class FrameCommandsTest : public ::testing::Test {
     if (theApp.m_pMainWnd) theApp.m_pMainWnd->close();
     theApp.ExitInstance();
   }
-  // The demo port opened with its first module in the tree, as a search leaves it.
-  QTreeWidgetItem* AddFirstModule() {
+  // The demo port opened with its first module from address `from` on in the tree, as a search
+  // leaves it.
+  QTreeWidgetItem* AddFirstModule(int from = 1) {
     auto* port = new CQMR8642K_RS485;
     port->m_nComPort = com;
     port->m_hDevice = QMR8642K_CreateDevice(com);
     EXPECT_NE(QMR8642K_InitDevice(port->m_hDevice, 3, 8, 0, 0, 200, 0), 0);
     EXPECT_TRUE(AppendPortObject(port));
     _QMR8642K_DEVICE_INFO info{};
-    for (int address = 1; address < 20 && port->m_DeviceInfoList.empty(); ++address) {
+    for (int address = from; address < 20 && port->m_DeviceInfoList.empty(); ++address) {
       if (QMR8642K_GetDeviceInfo(port->m_hDevice, address, &info)) {
         port->m_DeviceInfoList.push_back(info);
         kiv::sendMessage(tree, WM_MODULE_FOUND, static_cast<WPARAM>(address), com);
@@ -136,8 +140,8 @@ TEST_F(FrameCommandsTest, CommandTesterEntryOpensTheTester) {
   EXPECT_EQ(opened, QStringLiteral("CSelfCmdTest"));
 }
 
-// Direct print of the view that had the focus last: the tree, or the shown page once the host was
-// used. The file is a PDF with the picture; no printer at all gives a box, never a silent success.
+// Direct print of the shown page, whichever pane had the focus, or of the tree when no page is
+// shown. The file is a PDF with the picture; no printer at all gives a box, never a silent success.
 TEST_F(FrameCommandsTest, PrintDirectWritesTheCurrentViewToThePrinter) {
   EXPECT_EQ(MenuPlaces(CRS485Frame::ID_FILE_PRINT), QStringList({"文件(&F)/打印(&P)..."}));
   EXPECT_EQ(MenuPlaces(CRS485Frame::ID_FILE_PRINT_DIRECT), QStringList({"文件(&F)/直接打印"}));
@@ -147,12 +151,12 @@ TEST_F(FrameCommandsTest, PrintDirectWritesTheCurrentViewToThePrinter) {
   tree->setCurrentItem(tree->PortNode(com));
   kiv::test::processEvents();
   ASSERT_NE(doc->m_pCurPage, nullptr);
-  EXPECT_EQ(frame->PrintableView(), frame->m_pPanes[0]);
   frame->activateWindow();
-  frame->m_pPanes[1]->setFocus();
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return frame->PrintableView() == doc->m_pCurPage; }));
-  frame->m_pPanes[0]->setFocus();
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return frame->PrintableView() == frame->m_pPanes[0]; }));
+  frame->m_pPanes[0]->setFocus();  // the user clicked the node
+  EXPECT_EQ(frame->PrintableView(), doc->m_pCurPage);
+  tree->setCurrentItem(tree->RootNode());  // the page is hidden
+  EXPECT_EQ(frame->PrintableView(), frame->m_pPanes[0]);
+  tree->setCurrentItem(tree->PortNode(com));
 
   kiv::test::TempDir dir;
   struct Case {
@@ -187,16 +191,52 @@ TEST_F(FrameCommandsTest, PrintDirectWritesTheCurrentViewToThePrinter) {
   EXPECT_EQ(hook.count(), 1);
 }
 
-// The preview shows the view on a page and closes without printing.
-TEST_F(FrameCommandsTest, PrintPreviewPaintsThePage) {
+// The shown page or the tree fills the paper's width or height, on a page turned by its shape.
+TEST_F(FrameCommandsTest, PrintedViewFillsThePaperTurnedByItsShape) {
+  QTreeWidgetItem* module = AddFirstModule(12);  // the first real page of the demo bus
+  ASSERT_NE(module, nullptr);
   frame->resize(1280, 800);
   frame->show();
+  tree->setCurrentItem(module);
+  kiv::test::processEvents();
+  ASSERT_NE(doc->m_pCurPage, nullptr);
+  struct Case {
+    const char* view;
+    QWidget* widget;
+    QPageLayout::Orientation orientation;
+  } cases[] = {{"page", doc->m_pCurPage, QPageLayout::Landscape}, {"tree of four rows", frame->m_pPanes[0], QPageLayout::Landscape}};
+  kiv::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.file(QString::fromLatin1(c.view) + QStringLiteral(".pdf")));
+    kiv::orientPrinterForView(printer, c.widget);
+    EXPECT_EQ(printer.pageLayout().orientation(), c.orientation);
+    QPainter painter(&printer);
+    const QRect target = kiv::paintViewOnPage(painter, printer, c.widget);
+    painter.end();
+    const QRect paper = printer.pageLayout().paintRectPixels(printer.resolution());
+    EXPECT_TRUE(std::abs(target.width() - paper.width()) <= 1 || std::abs(target.height() - paper.height()) <= 1)
+        << target.width() << "x" << target.height() << " on " << paper.width() << "x" << paper.height();
+    EXPECT_GE(target.width() * target.height() * 3, paper.width() * paper.height()) << "a small picture";
+  }
+}
+
+// The preview shows the page on paper turned by its shape and closes without printing.
+TEST_F(FrameCommandsTest, PrintPreviewPaintsThePage) {
+  QTreeWidgetItem* module = AddFirstModule(12);
+  ASSERT_NE(module, nullptr);
+  frame->resize(1280, 800);
+  frame->show();
+  tree->setCurrentItem(module);
   kiv::test::processEvents();
   bool shown = false;
   QTimer::singleShot(0, [&] {
     auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
     if (!preview) return;
     shown = true;
+    EXPECT_EQ(frame->Printer()->pageLayout().orientation(), QPageLayout::Landscape);
     kiv::test::processEvents();
     kiv::test::grabToPng(preview, kiv::test::screenFile(QStringLiteral("walk-10-print-preview.png")));
     preview->reject();

@@ -21,10 +21,12 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -228,6 +230,35 @@ TEST_F(WalkthroughTest, FrameLayoutHoldsAt1280x800And1920x1080) {
     for (int pane = 2; pane < 4; ++pane) EXPECT_GE(frame->m_pPanes[pane]->width(), 300) << name.toStdString();
     const QRect bar = frame->m_wndProgress->geometry();
     EXPECT_TRUE(frame->m_wndStatusBar->rect().contains(bar)) << name.toStdString();
+  }
+}
+
+// Every real page of the demo bus and the port page fit the page host at both screen sizes: no
+// scroll bar, the page's frame whole inside the host, also after a wider page was shown.
+TEST_F(WalkthroughTest, EveryRealPageFitsTheHost) {
+  SearchDemoPort([this] { return tree->PortNode(com)->childCount() >= 16; });
+  auto* host = qobject_cast<CModuleGUIView*>(frame->m_pPanes[1]);
+  ASSERT_NE(host, nullptr);
+  for (const QSize size : {QSize(1280, 800), QSize(1920, 1080)}) {
+    frame->resize(size);
+    for (QTreeWidgetItem* node : {tree->ModuleNode(com, 12), tree->ModuleNode(com, 13), tree->ModuleNode(com, 14),
+                                  tree->ModuleNode(com, 15), tree->ModuleNode(com, 16), tree->PortNode(com)}) {
+      ASSERT_NE(node, nullptr);
+      const QString name = QStringLiteral("%1-%2x%3").arg(node->text(0)).arg(size.width()).arg(size.height());
+      SCOPED_TRACE(name.toStdString());
+      tree->setCurrentItem(node);
+      kiv::test::processEvents();
+      QWidget* page = doc->m_pCurPage;
+      ASSERT_NE(page, nullptr);
+      EXPECT_LE(page->width(), host->viewport()->width());
+      EXPECT_FALSE(host->horizontalScrollBar()->isVisible());
+      for (QGroupBox* box : page->findChildren<QGroupBox*>()) {
+        const QRect inHost(box->mapTo(host->viewport(), QPoint(0, 0)), box->size());
+        EXPECT_TRUE(host->viewport()->rect().contains(inHost)) << box->title().toStdString();
+      }
+      if (node == tree->ModuleNode(com, 13))  // the widest page
+        Grab(QStringLiteral("14-widest-page-%1x%2").arg(size.width()).arg(size.height()));
+    }
   }
 }
 

@@ -19,7 +19,7 @@ class DemoBus : public SensorBus {
 };
 
 TEST_F(DemoBus, SensorWindowAndSensorPageAreSaved) {
-  auto* dlg = new CQMR3275NT_Sensors(kCom, 17, QStringLiteral("QMR-3275NT"));
+  auto* dlg = new CQMR3275NT_Sensors(kCom, 46, QStringLiteral("QMR-3275NT"));
   dlg->SetContext(Context());
   dlg->Create(dlg->Model().templateId, nullptr);
   m_pages.push_back(dlg);
@@ -32,7 +32,7 @@ TEST_F(DemoBus, SensorWindowAndSensorPageAreSaved) {
   kiv::test::processEvents();
   EXPECT_TRUE(kiv::test::grabToPng(dlg, Png("demo_sensor_window_QMR-3275NT")));
 
-  CQMR3574* page = OpenSensorPage(0x3574, 18, nullptr, false);
+  CQMR3574* page = OpenSensorPage(0x3574, 47, nullptr, false);
   page->show();
   ASSERT_TRUE(WaitReady(page, 15000));
   kiv::test::click(page, CQMR3574::kSingleReadId);

@@ -1,7 +1,6 @@
 #include "pages/dio_older/CQMR3425.h"
-#include "pages/dio_older/StateImages.h"
 #include "platform/DialogBuilder.h"
-#include "platform/Thread.h"
+#include "platform/StatePicture.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
 #include "tests/support/Drive.h"
 
@@ -44,7 +43,7 @@ class DiPage : public OlderDio {
     return page;
   }
   static QString Text(P* p, int id) { return kiv::itemText(p, id); }
-  static const QPixmap* Lamp(P* p, int ch) { return kiv::dio::ButtonImage(kiv::itemAs<QPushButton>(p, P::kLampIds[ch])); }
+  static const QPixmap* Lamp(P* p, int ch) { return kiv::itemAs<kiv::StatePicture>(p, P::kLampIds[ch])->shownPicture(); }
   static bool Writable(P* p, int id) { return !kiv::itemAs<QLineEdit>(p, id)->isReadOnly(); }
   // Waits (bounded) until the read thread's refreshes show what `done` expects.
   static bool WaitForRefresh(P*, const std::function<bool()>& done) { return kiv::test::waitUntil(done, 3000); }

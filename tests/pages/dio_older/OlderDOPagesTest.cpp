@@ -1,8 +1,8 @@
 #include "pages/dio_older/COlderDOPage.h"
 #include "pages/dio_older/CQMR3401.h"
 #include "pages/dio_older/CQMR3876.h"
-#include "pages/dio_older/StateImages.h"
 #include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
 #include "tests/support/Drive.h"
 
@@ -58,7 +58,12 @@ class DoPages : public OlderDio {
   }
   static QString Text(QWidget* p, int id) { return kiv::itemText(p, id); }
   static const QPixmap* Image(COlderDOPage* p, int ch) {
-    return ButtonImage(kiv::itemAs<QPushButton>(p, p->Model().switchIds[ch]));
+    return kiv::itemAs<kiv::StatePicture>(p, p->Model().switchIds[ch])->shownPicture();
+  }
+  // A status poll tick, and its result shown (the poll's reads run on the page's worker).
+  static void Poll(COlderDOPage* p) {
+    p->OnTimer(kStatusTimer);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->StatusPollPending(); }));
   }
   static QString Hex(const Member& m, unsigned v) {
     return QStringLiteral("%1").arg(v, m.channels > 8 ? 4 : 2, 16, QLatin1Char('0')).toUpper();
@@ -195,20 +200,20 @@ TEST_F(DoPages, WatchdogEnableTripAndResetAsTheModuleReports) {
 
     // Polls while the host talks: no trip.
     Advance(std::chrono::milliseconds(600));
-    p->OnTimer(kStatusTimer);
+    Poll(p);
     Advance(std::chrono::milliseconds(600));
-    p->OnTimer(kStatusTimer);
+    Poll(p);
     EXPECT_EQ(Text(p, ids::kStatus), "0");
     // Silence past the time-out: the module trips to its safe outputs; the poll shows and logs it.
     Advance(std::chrono::milliseconds(1500));
-    p->OnTimer(kStatusTimer);
+    Poll(p);
     EXPECT_EQ(p->WatchdogStatus(), 1);
     EXPECT_EQ(Text(p, ids::kStatus), "1");
     EXPECT_EQ(LogCount(QString::fromUtf8(kHostLostText)), 1);
     EXPECT_EQ(Image(p, 0), m_pictures.m_hbmDOOn);   // re-read: safe values
     EXPECT_EQ(Image(p, 2), m_pictures.m_hbmDOOff);
     EXPECT_EQ(Text(p, ids::kSafeInput), Hex(m, 0x3));
-    p->OnTimer(kStatusTimer);
+    Poll(p);
     EXPECT_EQ(LogCount(QString::fromUtf8(kHostLostText)), 2);  // once a poll until reset
 
     // Tripped: switching is refused without a request.
@@ -256,13 +261,13 @@ TEST_F(DoPages, HeartbeatKeepsTheModuleFromTripping) {
     Advance(std::chrono::milliseconds(200));
     p->OnTimer(kHeartbeatTimer);
   }
-  p->OnTimer(kStatusTimer);
+  Poll(p);
   EXPECT_EQ(Text(p, ids::kStatus), "0");
   ASSERT_TRUE(kiv::test::click(p, ids::kHostIsOk));  // beats off: the next silence trips
   EXPECT_FALSE(p->hasTimer(kHeartbeatTimer));
   EXPECT_TRUE(kiv::isItemEnabled(p, ids::kHeartbeatMs));
   Advance(std::chrono::milliseconds(800));
-  p->OnTimer(kStatusTimer);
+  Poll(p);
   EXPECT_EQ(Text(p, ids::kStatus), "1");
 }
 
@@ -407,7 +412,7 @@ TEST_F(DoPages, WatchdogCommandsLogTheirFailures) {
         {[&] { kiv::test::click(p, ids::kResetWatchdog); }, {"复位看门狗失败"}},
         {[&] { kiv::test::click(p, ids::kReadStatus); }, {"取得看门狗状态失败"}},
         // A failed poll keeps the tripped status; the re-read of the outputs fails too.
-        {[&] { p->OnTimer(kStatusTimer); }, {"读取DO数字量输出失败", QString::fromUtf8(kHostLostText)}},
+        {[&] { Poll(p); }, {"读取DO数字量输出失败", QString::fromUtf8(kHostLostText)}},
     };
     for (const Case& c : cases) {
       ClearLog();
@@ -420,6 +425,26 @@ TEST_F(DoPages, WatchdogCommandsLogTheirFailures) {
     SetSilent(m.address, false);
     ClearLog();
   }
+}
+
+TEST_F(DoPages, ASilentTrippedModuleIsPolledOffTheUiThreadAndLoggedOncePerRun) {
+  const Member& m = kMembers[0];
+  COlderDOPage* p = Open(m);
+  SetScalar(m.address, sWdgStatus, 1);
+  ASSERT_TRUE(kiv::test::click(p, ids::kReadStatus));
+  ClearLog();
+  SetSilent(m.address, true);
+  for (int poll = 0; poll < 3; ++poll) {
+    p->OnTimer(kStatusTimer);
+    EXPECT_TRUE(p->StatusPollPending()) << "the tick returns before the reads time out";
+    p->OnTimer(kStatusTimer);  // a tick while the poll is under way polls nothing more
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->StatusPollPending(); }));
+  }
+  const QString hostLost = QString::fromUtf8(kHostLostText);
+  EXPECT_EQ(LogTexts(), (QStringList{"读取DO数字量输出失败", hostLost, hostLost, hostLost}));
+  SetSilent(m.address, false);
+  Poll(p);  // the module answers again: the run ends with its count
+  EXPECT_EQ(LogCount("读取DO数字量输出失败（连续3次）"), 1);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST_F(Unbalance, ASilentModuleIsLoggedAndMarkedNotShownAsTheOldValue) {
   ASSERT_TRUE(kiv::test::click(m_dlg.get(), CUnbalance::IDC_START));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return Shown()[0] == "1.57%"; }));
   NewLog();
+  m_dlg->m_Poller.setFailurePause(60000);  // one failed poll before the stop, however slow the machine
   WithModule(6, [](sim::SimModule& m) { m.faults.silent = true; });
   ASSERT_TRUE(kiv::test::waitUntil([&] { return Shown() == QStringList(4, "读取失败"); }));
   ASSERT_TRUE(kiv::test::click(m_dlg.get(), CUnbalance::IDC_STOP));

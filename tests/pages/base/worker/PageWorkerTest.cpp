@@ -119,18 +119,19 @@ TEST_F(PageWorkerTest, AnIntervalChangedWhileWaitingAppliesToThatWait) {
   w->setInterval(100);
   ASSERT_TRUE(w->start({}));
   RunTo(20);
-  w->setInterval(10);  // already past: the next reading within one sleep quantum
-  RunTo(20 + PageWorkerBase::kSleepQuantumMs);
-  ASSERT_EQ(m_rows.size(), 2u);
-  EXPECT_LE(m_rows[1].atMs, 20 + PageWorkerBase::kSleepQuantumMs);
-  const int second = m_rows[1].atMs;
+  w->setInterval(10);  // already past: the next reading at once
+  ASSERT_TRUE(test::waitUntil([&] { return m_rows.size() == 2; }));
+  EXPECT_EQ(m_rows[1].atMs, 20);
   w->setInterval(50);
-  RunTo(second + 49);
+  RunTo(69);
   EXPECT_EQ(m_rows.size(), 2u);
-  RunTo(second + 50);
+  RunTo(70);
   ASSERT_EQ(m_rows.size(), 3u);
-  EXPECT_EQ(m_rows[2].atMs, second + 50);
+  EXPECT_EQ(m_rows[2].atMs, 70);
+  w->setInterval(0);  // back to back: no wait at all
+  ASSERT_TRUE(test::waitUntil([&] { return m_rows.size() >= 10; }));
   w->stop();
+  EXPECT_EQ(m_rows.back().atMs, 70);
 }
 
 TEST_F(PageWorkerTest, StopReturnsWithAStepBlockedOnTheUiThreadAndDeliversWhatIsQueued) {

@@ -1,0 +1,97 @@
+// The AI panels' settings file: one "Channel%d" section per channel, keys in a fixed order.
+#include "dialogs/analog/CAIPanel.h"
+
+#include "platform/CrtNumbers.h"
+#include "platform/Dialogs.h"
+#include "platform/Profile.h"
+
+#include <QCheckBox>
+#include <QFile>
+
+namespace {
+QString section(int n) { return QStringLiteral("Channel%1").arg(n); }
+const QString kEnable = QStringLiteral("ChannelEnable");
+const QString kRange = QStringLiteral("SampleRange");
+const QString kShowType = QStringLiteral("ShowType");
+const QString kUnit = QStringLiteral("Unit");
+const QString kMax = QStringLiteral("MaxValue");
+const QString kMin = QStringLiteral("MinValue");
+constexpr int kNoEnable = 255;  // "ChannelEnable" missing: the channel's box is not the user's
+}  // namespace
+
+void CAIPanel::OnBnClickedExport() {
+  kiv::FileDialogOptions o;
+  o.defaultExt = QStringLiteral("ini");
+  o.fileName = m_strModel + QStringLiteral(".ini");
+  o.filter = QStringLiteral("abc(*.ini)|*.ini");
+  o.overwritePrompt = true;
+  const QString path = kiv::saveFileName(this, o);
+  if (!path.isEmpty()) SaveChannelIni(path);
+}
+
+bool CAIPanel::SaveChannelIni(const QString& path) {
+  QFile::remove(path);  // sections of channels this panel lacks go too
+  kiv::Profile ini(path);
+  bool ok = true;
+  for (int n = 0; n < m_nChannelCount; ++n) {
+    const QString s = section(n);
+    if (m_pCheck[n]->isEnabled()) ok = ini.writeInt(s, kEnable, m_byEnable[n]) && ok;
+    ok = ini.writeInt(s, kRange, m_pRangeCode[size_t(n)]) && ok;
+    ok = ini.writeInt(s, kShowType, m_nShowType[n]) && ok;
+    if (m_nShowType[n] != kiv::analog::kShowCustom) continue;
+    ok = ini.writeString(s, kUnit, m_strUnit[n]) && ok;
+    ok = ini.writeString(s, kMax, QString::asprintf("%0.3f", double(m_fMax[n]))) && ok;
+    ok = ini.writeString(s, kMin, QString::asprintf("%0.3f", double(m_fMin[n]))) && ok;
+  }
+  return ok;
+}
+
+void CAIPanel::OnBnClickedImport() {
+  kiv::FileDialogOptions o;
+  o.defaultExt = QStringLiteral("ini");
+  o.fileName = m_strModel + QStringLiteral(".ini");
+  o.filter = QStringLiteral("配置文件(*.ini)|*.ini");
+  const QString path = kiv::openFileName(this, o);
+  if (!path.isEmpty()) LoadChannelIni(path);
+}
+
+bool CAIPanel::LoadChannelIni(const QString& path) {
+  if (!QFile::exists(path)) {
+    kiv::messageBox(this, QStringLiteral("配置文件加载失败!"), QString());
+    return false;
+  }
+  const kiv::Profile ini(path);
+  for (int n = 0; n < m_nChannelCount; ++n) {
+    const QString s = section(n);
+    const int enable = ini.getInt(s, kEnable, kNoEnable);
+    if (enable == kNoEnable) {
+      m_byEnable[n] = uint8_t(enable);
+      m_pCheck[n]->setChecked(true);
+      m_pCheck[n]->setEnabled(false);
+    } else {
+      const uint8_t before = m_byEnable[n];
+      m_byEnable[n] = uint8_t(enable);
+      m_pCheck[n]->setChecked(m_byEnable[n] != 0);
+      m_pCheck[n]->setEnabled(true);
+      uint8_t states[kMaxChannels] = {};
+      std::copy(m_byEnable.begin(), m_byEnable.begin() + m_nChannelCount, states);
+      if (!SetChannelEnable(states, n)) {  // the module kept its state
+        m_byEnable[n] = before;
+        m_pCheck[n]->setChecked(before != 0);
+      }
+    }
+    SetChannelRange(n, ini.getInt(s, kRange, 0));
+    const int type = ini.getInt(s, kShowType, -1);
+    if (type == kiv::analog::kShowCustom) {
+      // An empty limit keeps the channel's own one.
+      const QString max = ini.getString(s, kMax).left(260), min = ini.getString(s, kMin).left(260);
+      const float fMax = max.isEmpty() ? m_fMax[n] : float(kiv::crt::atof(max));
+      const float fMin = min.isEmpty() ? m_fMin[n] : float(kiv::crt::atof(min));
+      ApplyChannelFormat(n, type, ini.getString(s, kUnit).left(260), fMax, fMin);
+    } else {
+      ApplyChannelFormat(n, type, QString(), 0, 0);
+    }
+  }
+  SettingsChanged(true, true);
+  return true;
+}

@@ -1,0 +1,367 @@
+#include "dialogs/analog/CAIPanel.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/PortRegistry.h"
+#include "dialogs/analog/CDialogSelfUnit.h"
+#include "dialogs/analog/PostRecord.h"
+#include "platform/Clock.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowMessages.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <chrono>
+
+using kiv::analog::EnableCall;
+using kiv::analog::RangeCall;
+
+namespace {
+constexpr auto kChannelPause = std::chrono::milliseconds(100);  // between channels of "range like AI0"
+
+struct Tip {
+  int id;
+  const char* text;
+};
+constexpr Tip kTips[] = {
+    {CAIPanel::IDC_DATA_FORMAT, "打开设置数据显示格式设置界面"},
+    {CAIPanel::IDC_EXPORT, "导出的配置包括当前模块的通道使能信息、通道量程信息、通道数据格式信息、通道单位信息、通道自定义相关信息，软件下次启动后可加载这些配置"},
+    {CAIPanel::IDC_IMPORT, "导入配置可以将已有的配置文件内的信息应用到当前模块，包括通道使能信息、通道量程信息、通道数据格式信息、通道单位信息、通道自定义相关信息"},
+    {CAIPanel::IDC_RESTORE, "恢复默认显示是将当前模块的数据恢复为默认的工程单位，包括数据和单位"},
+    {CAIPanel::IDC_RANGE_LIKE_AI0, "设置所有通道量程与通道0一样"},
+    {CAIPanel::IDC_ENABLE_ALL, "设置所有通道起用或者停用，勾选为起用，不勾选为停用"},
+};
+}  // namespace
+
+CAIPanel::CAIPanel(std::span<const SRangeEntry> ranges, int nAddress, uint32_t nDeviceType, CQMR8642K_RS485* pPort,
+                   int nChannelCount, const QString& strModel, CDialogWaveForm* pWave, CBaseDlgClass* pParent,
+                   const kiv::analog::AIFamily& family)
+    : m_pParentPage(pParent), m_pWave(pWave), m_RangeTable(ranges.begin(), ranges.end()),
+      m_nChannelCount(std::clamp(nChannelCount, 1, kMaxChannels)), m_nDeviceType(nDeviceType), m_Family(family) {
+  if (pParent) SetContext(pParent->Context());
+  m_nAddress = nAddress;
+  m_pPort = pPort;
+  m_strModel = strModel;
+  m_pRangeCode.assign(size_t(m_nChannelCount), 0);
+  m_byEnable.fill(1);
+  m_WaveRange = SWaveRange{.nMode = 0};
+}
+
+CAIPanel::~CAIPanel() = default;
+
+bool CAIPanel::OnInitDialog() {
+  CQMR8642K_RS485* port = m_pPort;  // handed over by the page, not looked up
+  CBaseDlgClass::OnInitDialog();
+  m_pPort = port;
+  BuildChannelControls();
+  ReadChannelEnables();
+  ReadChannelRanges();
+  m_PanelTips.Create(this);
+  m_PanelTips.Activate(true);
+  for (const Tip& tip : kTips)
+    if (QWidget* w = kiv::item(this, tip.id)) m_PanelTips.AddTool(w, QString::fromUtf8(tip.text));
+  return true;
+}
+
+void CAIPanel::ConnectChannel(int n) {
+  connect(m_pRange[n], &QComboBox::activated, this, [this, n] { OnRangeSelChange(n); });
+  connect(m_pCheck[n], &QCheckBox::clicked, this, [this, n] { OnChannelCheck(n); });
+  m_pCheck[n]->setChecked(true);
+}
+
+// 2196, 1354, 1356, 1357 side by side; the panel adds the rest.
+void CAIPanel::PlaceButtons(QBoxLayout* row) {
+  const std::pair<int, const char*> buttons[] = {{IDC_DATA_FORMAT, "数据格式设置"},
+                                                 {IDC_EXPORT, "导出配置"},
+                                                 {IDC_IMPORT, "导入配置"},
+                                                 {IDC_RESTORE, "恢复默认显示"}};
+  for (const auto& [id, text] : buttons) row->addWidget(kiv::makeControl<QPushButton>(id, QString::fromUtf8(text), this));
+  kiv::onClicked(this, IDC_DATA_FORMAT, [this] { OnBnClickedDataFormat(); });
+  kiv::onClicked(this, IDC_EXPORT, [this] { OnBnClickedExport(); });
+  kiv::onClicked(this, IDC_IMPORT, [this] { OnBnClickedImport(); });
+  kiv::onClicked(this, IDC_RESTORE, [this] { OnBnClickedRestoreDefault(); });
+}
+
+kiv::analog::SAIFormatSettings CAIPanel::Settings() const {
+  kiv::analog::SAIFormatSettings s;
+  s.nDeviceType = m_nDeviceType;
+  s.strModel = m_strModel;
+  for (int n = 0; n < m_nChannelCount; ++n)
+    s.channels.push_back({.nRange = m_pRangeCode[size_t(n)], .nShowType = m_nShowType[n], .fMax = m_fMax[n], .fMin = m_fMin[n]});
+  return s;
+}
+
+void CAIPanel::LogFailure(const QString& text) const {
+  if (kiv::LogOf(m_pPort)) kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text);
+  else Log(text);
+}
+
+void CAIPanel::SyncEnableAll() {
+  bool all = true;
+  for (int n = 0; n < m_nChannelCount; ++n) all = all && m_byEnable[n] == 1;
+  kiv::setCheck(this, IDC_ENABLE_ALL, all ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+}
+
+void CAIPanel::EnableChannelControls(int count, bool enable) {
+  for (int n = 0; n < std::min(count, m_nChannelCount); ++n) {
+    m_pCheck[n]->setEnabled(enable);
+    m_pRange[n]->setEnabled(enable);
+  }
+  kiv::enableItem(this, IDC_RANGE_LIKE_AI0, enable);
+}
+
+bool CAIPanel::IsChannelChecked(int n) const { return n >= 0 && n < m_nChannelCount && m_pCheck[n]->isChecked(); }
+
+void CAIPanel::ShowValueTexts(std::span<const QString> texts) {
+  for (int n = 0; n < m_nChannelCount && size_t(n) < texts.size(); ++n)
+    m_pValue[n]->setText(m_pCheck[n]->isChecked() ? texts[size_t(n)] : QString());
+}
+
+// ---- reading the module ----
+
+void CAIPanel::ReadChannelEnables() {
+  if (m_Family.fixedOn) {
+    for (int n = 0; n < m_nChannelCount; ++n) {
+      m_byEnable[n] = 1;
+      m_pCheck[n]->setChecked(true);
+      m_pCheck[n]->setEnabled(false);
+    }
+    kiv::setCheck(this, IDC_ENABLE_ALL, kiv::BST_CHECKED);
+    kiv::enableItem(this, IDC_ENABLE_ALL, false);
+    return;
+  }
+  if (m_Family.enableRead == EnableCall::SoftwareOnly) {
+    for (int n = 0; n < m_nChannelCount; ++n) m_pCheck[n]->setChecked(m_byEnable[n] != 0);
+    SyncEnableAll();
+    return;
+  }
+  uint8_t flags[kMaxChannels] = {};
+  if (!kiv::analog::ReadEnables(m_Family.enableRead, Handle(), m_nAddress, m_nChannelCount, flags)) return;
+  for (int n = 0; n < m_nChannelCount; ++n) {
+    m_byEnable[n] = flags[n];
+    m_pCheck[n]->setEnabled(true);
+    m_pCheck[n]->setChecked(flags[n] != 0);
+  }
+  SyncEnableAll();
+  for (int n = 0; n < m_nChannelCount; ++n) kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, m_byEnable[n], n);
+}
+
+void CAIPanel::ReadChannelRanges() {
+  for (int n = 0; n < m_nChannelCount; ++n) {
+    for (const SRangeEntry& e : m_RangeTable) kiv::addComboItem(m_pRange[n], e.strName, e.nCode);
+    int32_t code = 0;
+    if (kiv::analog::ReadRange(m_Family, Handle(), m_nAddress, n, code)) {
+      m_pRangeCode[size_t(n)] = code;
+      SelectRange(n, code);
+      ShowRangeUnit(n);
+      m_strUnit[n] = m_pUnit[n]->text();
+    } else {
+      // Not read: no range is shown as if it were the module's.
+      kiv::setComboSelection(m_pRange[n], -1);
+      LogFailure(QStringLiteral("AI%1读取输入量程失败").arg(n));
+    }
+  }
+  SettingsChanged(true);
+}
+
+void CAIPanel::SelectRange(int n, int32_t code) {
+  int selected = -1;
+  for (int j = 0; j < int(m_RangeTable.size()); ++j)
+    if (m_RangeTable[size_t(j)].nCode == code) selected = j;
+  kiv::setComboSelection(m_pRange[n], selected);
+}
+
+void CAIPanel::ShowRangeUnit(int n) {
+  float mn = 0, mx = 0;
+  QString unit;
+  if (!kiv::analog::RangeLimits(m_Family.unitLimits, uint32_t(m_pRangeCode[size_t(n)]), mn, mx, unit)) return;
+  m_pUnit[n]->setText(unit);
+  if (!UnitSetsLimits()) return;
+  m_fMax[n] = mx;
+  m_fMin[n] = mn;
+}
+
+// ---- ranges ----
+
+bool CAIPanel::SetChannelRange(int n, int32_t code) {
+  const int ch = m_Family.sharedRange ? 0 : n;
+  if (!kiv::analog::WriteRange(m_Family.rangeWrite, m_Family.rangeRegister, Handle(), m_nAddress, ch, code)) {
+    LogFailure(QStringLiteral("修改输入量程失败"));
+    SelectRange(n, m_pRangeCode[size_t(n)]);  // the module kept its range
+    return false;
+  }
+  for (int i = 0; i < m_nChannelCount; ++i)
+    if (m_Family.sharedRange || i == n) {
+      m_pRangeCode[size_t(i)] = code;
+      SelectRange(i, code);
+    }
+  if (m_nShowType[n] == kiv::analog::kShowEngineering && m_bCustom[n] == 0) ShowRangeUnit(n);
+  return true;
+}
+
+void CAIPanel::OnRangeSelChange(int n) {
+  const int j = kiv::comboSelection(m_pRange[n]);
+  if (j < 0 || j >= int(m_RangeTable.size())) return;
+  SetChannelRange(n, m_RangeTable[size_t(j)].nCode);
+  SettingsChanged(true);
+}
+
+void CAIPanel::OnBnClickedRangeLikeAI0() {
+  const int j = kiv::comboSelection(m_pRange[0]);
+  if (j < 0 || j >= int(m_RangeTable.size())) return;
+  const int32_t code = m_RangeTable[size_t(j)].nCode;
+  const RangeCall call = m_Family.sharedRange ? RangeCall::ModeAD : m_Family.rangeWrite;
+  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
+  for (int n = 0; n < m_nChannelCount; ++n) {
+    if (!kiv::analog::WriteRange(call, m_Family.rangeRegister, Handle(), m_nAddress, n, code)) {
+      LogFailure(QStringLiteral("AI%1修改输入量程失败").arg(n));
+      SelectRange(0, m_pRangeCode[0]);
+      SettingsChanged(false);
+      return;
+    }
+    m_pRangeCode[size_t(n)] = code;
+    kiv::setComboSelection(m_pRange[n], j);
+    if (m_nShowType[n] == kiv::analog::kShowEngineering && m_bCustom[n] == 0) ShowRangeUnit(n);
+    if (m_Family.pauseBetweenChannels) clock.waitFor(kChannelPause, [] { return false; });
+  }
+  SettingsChanged(true);
+}
+
+// ---- enables ----
+
+bool CAIPanel::SetChannelEnable(const uint8_t* states, int n) {
+  const EnableCall call = m_Family.enableOne;
+  if (call == EnableCall::None) return false;  // always on: nothing to write
+  if (!kiv::analog::WriteEnables(call, Handle(), m_nAddress, states, m_nChannelCount, n, n)) {
+    LogFailure(QStringLiteral("AI%1修改使能状态失败").arg(n));
+    m_pCheck[n]->setChecked(m_byEnable[n] != 0);  // the module kept its state
+    return false;
+  }
+  if (call == EnableCall::AD) m_byEnable[n] = states[n];
+  else std::copy(states, states + m_nChannelCount, m_byEnable.begin());
+  kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, m_byEnable[n], n);
+  SyncEnableAll();
+  return true;
+}
+
+void CAIPanel::OnChannelCheck(int n) {
+  if (m_Family.enableOne == EnableCall::None) return;
+  uint8_t states[kMaxChannels] = {};
+  for (int i = 0; i < m_nChannelCount; ++i) states[i] = m_pCheck[i]->isChecked() ? 1 : 0;
+  SetChannelEnable(states, n);
+}
+
+void CAIPanel::OnBnClickedEnableAll() {
+  if (m_Family.enableAll == EnableCall::None) return;
+  const uint8_t state = kiv::isChecked(this, IDC_ENABLE_ALL) == kiv::BST_CHECKED ? 1 : 0;
+  uint8_t states[kMaxChannels] = {};
+  std::fill(states, states + m_nChannelCount, state);
+  if (!kiv::analog::WriteEnables(m_Family.enableAll, Handle(), m_nAddress, states, m_nChannelCount, 0,
+                                 m_nChannelCount - 1)) {
+    LogFailure(QStringLiteral("AI修改使能状态失败"));
+    SyncEnableAll();
+    return;
+  }
+  for (int n = 0; n < m_nChannelCount; ++n) {
+    m_byEnable[n] = state;
+    m_pCheck[n]->setChecked(state != 0);
+  }
+  for (int n = 0; n < m_nChannelCount; ++n) kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, state, n);
+}
+
+// ---- display formats ----
+
+void CAIPanel::ApplyChannelFormat(int n, int nShowType, const QString& unit, float fMax, float fMin) {
+  m_nShowType[n] = nShowType;
+  switch (nShowType) {
+    case kiv::analog::kShowEngineering:
+      ShowRangeUnit(n);
+      m_strUnit[n] = m_pUnit[n]->text();
+      m_bCustom[n] = 0;
+      break;
+    case kiv::analog::kShowRaw:
+      m_strUnit[n].clear();
+      m_pUnit[n]->clear();
+      m_bCustom[n] = 0;
+      break;
+    case kiv::analog::kShowCustom:
+      if (fMin > fMax) {
+        m_bCustom[n] = 0;
+        kiv::messageBox(this, QStringLiteral("自定义最大值最小值不合法，应用无效"), QString());
+        break;
+      }
+      m_strUnit[n] = unit;
+      m_fMax[n] = fMax;
+      m_fMin[n] = fMin;
+      m_bCustom[n] = 1;
+      m_pUnit[n]->setText(unit);
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT CAIPanel::OnFormatChanged(const SChannelFormat& f) {
+  const auto apply = [&](int n) { ApplyChannelFormat(n, f.nFormat, f.strUnit, float(f.dMax), float(f.dMin)); };
+  if (f.nChannel >= 0 && f.nChannel < m_nChannelCount) apply(f.nChannel);
+  else if (f.nChannel == m_nChannelCount)
+    for (int n = 0; n < m_nChannelCount; ++n) apply(n);
+  SettingsChanged(true);
+  return 1;
+}
+
+LRESULT CAIPanel::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_FORMAT_CHANGED) {
+    if (!wParam) return 0;
+    return OnFormatChanged(*reinterpret_cast<const SChannelFormat*>(wParam));
+  }
+  return CBaseDlgClass::onMessage(msg, wParam, lParam);
+}
+
+void CAIPanel::OnBnClickedRestoreDefault() {
+  for (int n = 0; n < m_nChannelCount; ++n) {
+    m_nShowType[n] = kiv::analog::kShowEngineering;
+    ShowRangeUnit(n);
+    m_strUnit[n] = m_pUnit[n]->text();
+    m_bCustom[n] = 0;
+  }
+  OnRestoredDefault();
+  SettingsChanged(true, true);
+}
+
+void CAIPanel::OnBnClickedDataFormat() {
+  CDialogSelfUnit dlg(this, m_nChannelCount, QString());
+  dlg.DoModal();
+}
+
+// ---- settings for the formatters, and the waveform's axis ----
+
+void CAIPanel::SettingsChanged(bool postWave, bool storedLimits) {
+  m_pFeed->Publish(Settings());
+  if (!postWave || !m_pWave) return;
+  SWaveRange r{.nMode = 0};
+  bool same = true;
+  for (int n = 1; n < m_nChannelCount; ++n)
+    same = same && m_nShowType[n] == m_nShowType[0] && m_pRangeCode[size_t(n)] == m_pRangeCode[0];
+  if (same) {
+    r.nMode = m_nShowType[0];
+    r.nReserved1 = m_pRangeCode[0];
+    r.nReserved2 = int32_t(m_nDeviceType);
+    QString unit;
+    if (storedLimits || m_nShowType[0] == kiv::analog::kShowCustom) {
+      r.fMax = m_fMax[0];
+      r.fMin = m_fMin[0];
+    } else if (m_nShowType[0] == kiv::analog::kShowEngineering) {
+      kiv::analog::RangeLimits(m_Family.waveLimits, uint32_t(m_pRangeCode[0]), r.fMin, r.fMax, unit);
+    }
+  } else {
+    r.nMode = kiv::analog::kShowRaw;
+  }
+  m_WaveRange = r;
+  kiv::analog::PostRecord(m_pWave.data(), WM_WAVE_SET_RANGE, r, kiv::analog::RecordIn::LParam);
+}

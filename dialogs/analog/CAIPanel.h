@@ -1,0 +1,137 @@
+#pragma once
+// What the AI channel panels (CDialogAI, CDialogAIAMM) share: per-channel settings (enable, range,
+// display type, custom scale and unit), the range and enable writes by the module's family, the
+// display formats, the wave range record, restore default and the settings file. Each panel lays
+// out its own controls and adds what only it has.
+//
+// Notifications:
+//  - WM_CHANNEL_SHOW (sent to the parent page): wParam = the channel's enable flag, lParam = channel,
+//    after a successful enable change, for every channel after "enable all" and after the initial
+//    enable read.
+//  - WM_WAVE_SET_RANGE (posted to the waveform, when given): lParam = address of a copy of the wave
+//    range record (SWaveRange: display type, range code, device type, maximum, minimum), valid
+//    during the call; after the initial range read and every range or display change.
+//  - WM_FORMAT_CHANGED (received from CDialogSelfUnit): wParam = address of an SChannelFormat.
+#include "dialogs/analog/AIFamily.h"
+#include "dialogs/analog/AIFormat.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/CDialogWaveForm.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+struct SChannelFormat;
+
+// One selectable range of a page: display name and range code.
+struct SRangeEntry {
+  QString strName;
+  int32_t nCode = 0;
+};
+
+class CAIPanel : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMaxChannels = 20;  // the numbered controls leave room for 20 channels
+  static constexpr int kSlots = 60;
+  // Numbered controls.
+  static constexpr int IDC_DATA_FORMAT = 2196, IDC_EXPORT = 1354, IDC_IMPORT = 1356, IDC_RESTORE = 1357;
+  static constexpr int IDC_ENABLE_ALL = 1398, IDC_RANGE_LIKE_AI0 = 1353;
+  static constexpr int IDC_FIRST_CHECK = 1770, IDC_FIRST_RANGE = 1750, IDC_FIRST_VALUE = 1210, IDC_FIRST_UNIT = 1728;
+  static constexpr int IDC_HEAD_ENABLE = 1810, IDC_HEAD_RANGE = 1811, IDC_HEAD_DATA = 1812, IDC_HEAD_UNIT = 1813;
+
+  ~CAIPanel() override;
+
+  // The settings the formatters read; the page's worker takes Feed()->Current() each cycle.
+  std::shared_ptr<kiv::analog::AISettingsFeed> Feed() const { return m_pFeed; }
+  kiv::analog::SAIFormatSettings Settings() const;
+
+  // Check boxes and range combos of channels 0..count-1 and button 1353 (off while acquiring).
+  void EnableChannelControls(int count, bool enable);
+  // Value edit n shows texts[n] while channel n is checked, else nothing.
+  void ShowValueTexts(std::span<const QString> texts);
+  bool IsChannelChecked(int n) const;
+
+  // The handlers, by control (public so that pages and tests can drive them as the user does).
+  void OnRangeSelChange(int n);
+  void OnChannelCheck(int n);
+  void OnBnClickedRangeLikeAI0();
+  void OnBnClickedEnableAll();
+  void OnBnClickedRestoreDefault();
+  void OnBnClickedDataFormat();
+  void OnBnClickedExport();
+  void OnBnClickedImport();
+  // Writes the file (deleted first) / reads it and writes ranges and enables to the module.
+  bool SaveChannelIni(const QString& path);
+  bool LoadChannelIni(const QString& path);
+
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnFormatChanged(const SChannelFormat& format);
+
+  // Settings, channel-indexed (UI thread; the page reads the range codes directly).
+  std::vector<int32_t> m_pRangeCode;
+  std::array<QString, kSlots> m_strUnit;
+  std::array<int, kSlots> m_nShowType{};
+  std::array<uint8_t, kSlots> m_byEnable{};
+  std::array<int, kSlots> m_bCustom{};
+  std::array<float, kSlots> m_fMax{}, m_fMin{};
+
+  const kiv::analog::AIFamily& Family() const { return m_Family; }
+  int ChannelCount() const { return m_nChannelCount; }
+  uint32_t DeviceType() const { return m_nDeviceType; }
+  const SWaveRange& WaveRangeRecord() const { return m_WaveRange; }
+
+ protected:
+  CAIPanel(std::span<const SRangeEntry> ranges, int nAddress, uint32_t nDeviceType, CQMR8642K_RS485* pPort,
+           int nChannelCount, const QString& strModel, CDialogWaveForm* pWave, CBaseDlgClass* pParent,
+           const kiv::analog::AIFamily& family);
+
+  bool OnInitDialog() override;
+  // The panel's layout: fills the channel control arrays and the buttons.
+  virtual void BuildChannelControls() = 0;
+  // Whether the unit lookup also sets the channel's limits.
+  virtual bool UnitSetsLimits() const { return true; }
+  // Restore default display, after the channels are reset.
+  virtual void OnRestoredDefault() {}
+  // Columns of the channel grid share these.
+  void ConnectChannel(int n);
+  void PlaceButtons(class QBoxLayout* row);
+
+  void ReadChannelEnables();
+  void ReadChannelRanges();
+  void ShowRangeUnit(int n);
+  bool SetChannelRange(int n, int32_t code);
+  bool SetChannelEnable(const uint8_t* states, int n);
+  void ApplyChannelFormat(int n, int nShowType, const QString& unit, float fMax, float fMin);
+  // Publishes the settings for the formatters, then posts the wave range record (storedLimits:
+  // maximum[0] and minimum[0] whatever the type, as after an import or a restore).
+  void SettingsChanged(bool postWave, bool storedLimits = false);
+  void SelectRange(int n, int32_t code);
+  void LogFailure(const QString& text) const;
+  void SyncEnableAll();
+
+  CBaseDlgClass* m_pParentPage;
+  QPointer<CDialogWaveForm> m_pWave;
+  std::vector<SRangeEntry> m_RangeTable;
+  int m_nChannelCount;
+  uint32_t m_nDeviceType;
+  kiv::analog::AIFamily m_Family;
+  SWaveRange m_WaveRange;
+  std::shared_ptr<kiv::analog::AISettingsFeed> m_pFeed = std::make_shared<kiv::analog::AISettingsFeed>();
+
+  std::array<QCheckBox*, kSlots> m_pCheck{};
+  std::array<QComboBox*, kSlots> m_pRange{};
+  std::array<QLineEdit*, kSlots> m_pValue{};
+  std::array<QLabel*, kSlots> m_pUnit{};
+  CToolTipCtrl m_PanelTips;
+};

@@ -1,0 +1,240 @@
+#include "dialogs/digital/CBatchList.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/PortRegistry.h"
+#include "dialogs/digital/CBatchRow.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Event.h"
+#include "platform/Form.h"
+#include "platform/Profile.h"
+#include "platform/Thread.h"
+#include "platform/WindowMessages.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace kiv::batch;
+
+namespace {
+constexpr int kButtonIds[] = {IDC_APPLY_ALL, IDC_GET_ALL, IDC_SET_ALL, IDC_IMPORT, IDC_EXPORT};
+constexpr const char* kButtonTexts[] = {"应用0通道配置到所有通道", "获取所有参数", "设置所有参数", "导入配置",
+                                        "导出配置"};
+const QString kIniFilter = QStringLiteral("config(*.ini)|*.ini");
+}  // namespace
+
+// What a worker is given: the values to write (or room for those read), taken on the UI thread.
+struct CBatchList::Job {
+  const ListSpec* spec = nullptr;
+  int32_t handle = -1;
+  int address = 0;
+  int channels = 0;
+  bool read = false;
+  std::array<Values, kMaxChannels> values{};  // values[ch][k]
+  std::shared_ptr<kiv::Event> done;          // set when the calls are made
+};
+
+struct CBatchList::Outcome {
+  std::array<bool, kMaxParams> ok{};
+  std::array<Values, kMaxChannels> values{};
+};
+
+CBatchList::CBatchList(const ListSpec& spec, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
+                       int nChannels, void* pParams, QWidget* parent)
+    : QWidget(parent),
+      m_pPort(pPort),
+      m_strModel(strModel),
+      m_nAddress(nAddress),
+      m_nChannels(std::clamp(nChannels, 0, kMaxChannels)),
+      m_pParams(pParams),
+      m_spec(spec) {
+  kiv::markDialogRoot(this);
+}
+
+CBatchList::~CBatchList() {
+  // A worker already started makes its calls (a write the user asked for is not dropped), then
+  // ends; its closing messages still reach the rows.
+  if (m_pRunDone) kiv::waitPumping(*m_pRunDone, -1);
+  m_pApplyThread.reset();
+  m_pGetThread.reset();
+  m_pSetThread.reset();
+}
+
+bool CBatchList::Create(unsigned, QWidget* parent) {
+  if (parent) setParent(parent);
+  auto* layout = new QVBoxLayout(this);
+  auto* buttons = new QGridLayout;  // the three worker buttons, then the two file buttons
+  for (int i = 0; i < 5; ++i)
+    buttons->addWidget(kiv::form::button(kButtonIds[i], QString::fromUtf8(kButtonTexts[i]), this), i / 3, i % 3);
+  buttons->setColumnStretch(3, 1);
+  layout->addLayout(buttons);
+  m_Frame = kiv::makeControl<QGroupBox>(IDC_FRAME, this);
+  auto* rows = new QVBoxLayout(m_Frame);
+  rows->setSpacing(m_spec.rowGap);
+  layout->addWidget(m_Frame);
+  layout->addStretch(1);
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    m_pRows[ch] = MakeRow(ch);
+    m_pRows[ch]->setMinimumHeight(m_pRows[ch]->sizeHint().height() + m_spec.rowExtra);
+    m_pRows[ch]->Show(StoredValues(ch));
+    rows->addWidget(m_pRows[ch]);
+  }
+  kiv::onClicked(this, IDC_APPLY_ALL, [this] { OnBnClickedApplyToAll(); });
+  kiv::onClicked(this, IDC_GET_ALL, [this] { OnBnClickedGetAll(); });
+  kiv::onClicked(this, IDC_SET_ALL, [this] { OnBnClickedSetAll(); });
+  kiv::onClicked(this, IDC_IMPORT, [this] { OnBnClickedImport(); });
+  kiv::onClicked(this, IDC_EXPORT, [this] { OnBnClickedExport(); });
+  adjustSize();
+  return true;
+}
+
+LRESULT CBatchList::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_VALUES_READ: return OnValuesRead(wParam, lParam);
+    case WM_PAGE_REFRESH: return OnWorkerDone(wParam, lParam);
+    default: return 0;
+  }
+}
+
+LRESULT CBatchList::OnValuesRead(WPARAM, LPARAM) {
+  for (int ch = 0; ch < m_nChannels; ++ch) m_pRows[ch]->Show(StoredValues(ch));
+  return 0;
+}
+
+LRESULT CBatchList::OnWorkerDone(WPARAM, LPARAM) {
+  EnableButtons(true);
+  return 0;
+}
+
+void CBatchList::EnableButtons(bool enable) {
+  for (int id : kButtonIds) kiv::enableItem(this, id, enable);
+}
+
+bool CBatchList::IsBusy() const { return !kiv::isItemEnabled(const_cast<CBatchList*>(this), IDC_GET_ALL); }
+
+int32_t CBatchList::Stored(int ch, int k) const { return m_spec.param[k].stored(m_pParams, ch); }
+
+void CBatchList::Log(const QString& text) const { kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text); }
+
+Values CBatchList::StoredValues(int ch) const {
+  Values v{};
+  for (int k = 0; k < m_spec.params; ++k) v[k] = Stored(ch, k);
+  return v;
+}
+
+Values CBatchList::RowOrStored(int ch) const {
+  Values v{};
+  const RowValues shown = m_pRows[ch]->Values();
+  for (int k = 0; k < m_spec.params; ++k) v[k] = shown[k].value_or(Stored(ch, k));
+  return v;
+}
+
+void CBatchList::OnBnClickedApplyToAll() {
+  std::array<Values, kMaxChannels> values{};
+  for (int ch = 0; ch < m_nChannels; ++ch)
+    for (int k = 0; k < m_spec.params; ++k) values[ch][k] = Stored(0, k);  // record 0, not row 0
+  Start(m_pApplyThread, false, values);
+}
+
+void CBatchList::OnBnClickedGetAll() { Start(m_pGetThread, true, {}); }
+
+void CBatchList::OnBnClickedSetAll() {
+  // A row with nothing chosen keeps its channel's stored value instead of writing code 0.
+  std::array<Values, kMaxChannels> values{};
+  for (int ch = 0; ch < m_nChannels; ++ch) values[ch] = RowOrStored(ch);
+  Start(m_pSetThread, false, values);
+}
+
+void CBatchList::Start(std::unique_ptr<Worker>& slot, bool read, const std::array<Values, kMaxChannels>& values) {
+  if (!slot) {
+    slot = std::make_unique<Worker>(this, kiv::WorkerMode::Once, [](const Job& job, kiv::WorkerCycle& cycle) {
+      Outcome out;
+      out.values = job.values;
+      for (int k = 0; k < job.spec->params; ++k) {
+        const Param& p = job.spec->param[k];
+        std::array<int32_t, kMaxChannels> buffer{};
+        for (int ch = 0; ch < job.channels; ++ch) buffer[ch] = job.values[ch][k];
+        out.ok[k] = job.read ? p.read(job.handle, job.address, buffer.data(), job.channels)
+                             : p.write(job.handle, job.address, buffer.data(), 0, job.channels - 1);
+        if (!out.ok[k]) cycle.fail(QString::fromUtf8(job.read ? p.readFailure : p.writeFailure));
+        for (int ch = 0; ch < job.channels; ++ch) out.values[ch][k] = buffer[ch];
+      }
+      job.done->set();
+      return out;
+    });
+    slot->setLog([this](const QString& text) { Log(text); });
+    slot->onResult([this](const Outcome& outcome) { Finish(outcome); });
+  }
+  EnableButtons(false);
+  m_pRunDone = std::make_shared<kiv::Event>(true, false);
+  Job job{&m_spec, m_pPort ? m_pPort->m_hDevice : -1, m_nAddress, m_nChannels, read, values, m_pRunDone};
+  slot->start(job);
+}
+
+void CBatchList::Finish(const Outcome& outcome) {
+  for (int k = 0; k < m_spec.params; ++k)
+    if (outcome.ok[k])
+      for (int ch = 0; ch < m_nChannels; ++ch) m_spec.param[k].store(m_pParams, ch, outcome.values[ch][k]);
+  kiv::sendMessage(this, WM_VALUES_READ, 0, 0);
+  kiv::sendMessage(this, WM_PAGE_REFRESH, 0, 0);
+}
+
+void CBatchList::SetChannel(int ch) {
+  CBatchRow* row = Row(ch);
+  if (!row) return;
+  Values v = RowOrStored(ch);
+  const int32_t handle = m_pPort ? m_pPort->m_hDevice : -1;
+  for (int k = 0; k < m_spec.params; ++k) {
+    const Param& p = m_spec.param[k];
+    if (p.write(handle, m_nAddress, &v[k], ch, ch)) {
+      p.store(m_pParams, ch, v[k]);
+      continue;
+    }
+    Log(QString::fromUtf8(p.writeFailure));
+    if (m_spec.restoreOnRowFailure) {
+      v[k] = Stored(ch, k);
+      row->Show(v);
+    }
+  }
+}
+
+QString CBatchList::DefaultFile() const { return m_strModel + QString::fromUtf8(m_spec.iniSuffix); }
+
+void CBatchList::OnBnClickedImport() {
+  const QString path = kiv::openFileName(nullptr, {.defaultExt = "ini", .fileName = DefaultFile(), .filter = kIniFilter});
+  if (path.isEmpty()) return;
+  const kiv::Profile ini(path);
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    Values copy{};
+    for (int k = 0; k < m_spec.params; ++k)
+      copy[k] = ini.getInt(QString::number(ch), QString::fromUtf8(m_spec.param[k].key), 0);
+    m_pRows[ch]->Show(copy);  // the rows only: records and module stay as they are
+  }
+  kiv::appMessageBox(QStringLiteral("导入配置文件完成"));
+}
+
+void CBatchList::OnBnClickedExport() {
+  const QString path = kiv::saveFileName(
+      nullptr, {.defaultExt = "ini", .fileName = DefaultFile(), .filter = kIniFilter, .overwritePrompt = true});
+  if (path.isEmpty()) return;
+  bool ok = !QFile::exists(path) || QFile::remove(path);
+  kiv::Profile ini(path);
+  for (int ch = 0; ok && ch < m_nChannels; ++ch)
+    for (int k = 0; ok && k < m_spec.params; ++k)
+      ok = ini.writeInt(QString::number(ch), QString::fromUtf8(m_spec.param[k].key), Stored(ch, k));
+  kiv::appMessageBox(ok ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"));
+}
+
+void CBatchList::keyPressEvent(QKeyEvent* event) {
+  // Enter and Esc neither close nor hide a list (nor reach the window behind it).
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}

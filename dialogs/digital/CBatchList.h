@@ -1,0 +1,130 @@
+#pragma once
+// The batch list of the parameter window: one row per channel and five buttons that act on all
+// channels at once (apply channel 0 to all, get all, set all, INI import, INI export). A list is
+// one table of its parameters (record fields, device calls, failure texts, INI keys) and a row
+// class; everything else is here. Workers run on PageWorker: a snapshot of the values to write
+// is taken on the UI thread, the result comes back by value and is stored into the records there;
+// then the rows show the records (WM_VALUES_READ) and the buttons come back (WM_PAGE_REFRESH).
+#include "pages/base/PageWorker.h"
+#include "platform/Messages.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class CQMR8642K_RS485;
+class QGroupBox;
+class QPushButton;
+class CBatchRow;
+namespace kiv {
+class Event;
+}
+
+namespace kiv::batch {
+
+constexpr int kMaxChannels = 32;  // rows of a list and entries of the workers' buffers
+constexpr int kMaxParams = 2;     // parameters one row edits (the level widths: two)
+
+// Control numbers every list and row shares.
+enum : int {
+  IDC_APPLY_ALL = 1757,    // "应用0通道配置到所有通道"
+  IDC_GET_ALL = 1758,      // "获取所有参数"
+  IDC_SET_ALL = 1761,      // "设置所有参数"
+  IDC_IMPORT = 1356,       // "导入配置"
+  IDC_EXPORT = 1354,       // "导出配置"
+  IDC_FRAME = 2595,        // the list's group box, and each row's
+  IDC_SET_CHANNEL = 2392,  // a row's own set button
+};
+
+using Values = std::array<int32_t, kMaxParams>;
+// What a row's controls hold; empty: nothing chosen (the stored value is kept).
+using RowValues = std::array<std::optional<int32_t>, kMaxParams>;
+
+// Device calls of one parameter (range calls: channels first..last, values[0] = channel first).
+using ReadCall = bool (*)(int32_t handle, int address, int32_t* values, int count);
+using WriteCall = bool (*)(int32_t handle, int address, const int32_t* values, int first, int last);
+
+struct Param {
+  const char* key;  // INI key of each channel section
+  int32_t (*stored)(const void* records, int ch);
+  void (*store)(void* records, int ch, int32_t value);
+  ReadCall read;
+  WriteCall write;
+  const char* readFailure;
+  const char* writeFailure;
+};
+
+struct ListSpec {
+  const char* iniSuffix;  // default file name: model text + suffix
+  int params = 1;
+  std::array<Param, kMaxParams> param{};
+  int rowGap = 5;    // pixels between rows
+  int rowExtra = 5;  // pixels a row is taller than its template
+  bool restoreOnRowFailure = false;  // a row's failed write shows the stored value again
+};
+
+}  // namespace kiv::batch
+
+class CBatchList : public QWidget, public kiv::MessageTarget {
+  Q_OBJECT
+
+ public:
+  // The records are the parameter window's (not owned); the list reads and updates them in place.
+  CBatchList(const kiv::batch::ListSpec& spec, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
+             int nChannels, void* pParams, QWidget* parent = nullptr);
+  // Ends the workers first (waiting for a running one), then the rows.
+  ~CBatchList() override;
+
+  // Builds the buttons and the frame, then the rows (OnInitDialog). Hidden until shown.
+  bool Create(unsigned nIDTemplate, QWidget* parent);
+
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnValuesRead(WPARAM, LPARAM);
+  LRESULT OnWorkerDone(WPARAM, LPARAM);
+
+  void OnBnClickedApplyToAll();
+  void OnBnClickedGetAll();
+  void OnBnClickedSetAll();
+  void OnBnClickedImport();
+  void OnBnClickedExport();
+  // A row's own set button (UI thread): each parameter written for that channel alone.
+  void SetChannel(int ch);
+
+  int RowCount() const { return m_nChannels; }
+  CBatchRow* Row(int ch) const { return ch >= 0 && ch < m_nChannels ? m_pRows[ch] : nullptr; }
+  bool IsBusy() const;
+  const kiv::batch::ListSpec& Spec() const { return m_spec; }
+  int32_t Stored(int ch, int k) const;
+
+  CQMR8642K_RS485* m_pPort;
+  QString m_strModel;
+  int m_nAddress;
+  int m_nChannels;
+  void* m_pParams;
+
+ protected:
+  virtual CBatchRow* MakeRow(int ch) = 0;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  struct Job;
+  struct Outcome;
+  using Worker = kiv::PageWorker<Job, Outcome>;
+  void Start(std::unique_ptr<Worker>& slot, bool read, const std::array<kiv::batch::Values, kiv::batch::kMaxChannels>& values);
+  void Finish(const Outcome& outcome);
+  void EnableButtons(bool enable);
+  kiv::batch::Values StoredValues(int ch) const;
+  kiv::batch::Values RowOrStored(int ch) const;
+  void Log(const QString& text) const;
+  QString DefaultFile() const;
+
+  const kiv::batch::ListSpec& m_spec;
+  std::array<CBatchRow*, kiv::batch::kMaxChannels> m_pRows{};
+  std::unique_ptr<Worker> m_pApplyThread, m_pGetThread, m_pSetThread;
+  QGroupBox* m_Frame = nullptr;
+  std::shared_ptr<kiv::Event> m_pRunDone;  // the last worker's calls are made
+};

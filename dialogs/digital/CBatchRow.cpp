@@ -1,0 +1,66 @@
+#include "dialogs/digital/CBatchRow.h"
+
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace kiv::batch;
+
+CBatchRow::CBatchRow(CBatchList& list, int nChannel) : QWidget(nullptr), m_nChannel(nChannel), m_list(list) {
+  kiv::markDialogRoot(this);
+}
+
+QGridLayout* CBatchRow::Frame(const QString& caption, const QString& setText) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  m_pBox = kiv::makeControl<QGroupBox>(IDC_FRAME, caption, this);
+  outer->addWidget(m_pBox);
+  auto* grid = new QGridLayout(m_pBox);
+  grid->setContentsMargins(6, 2, 6, 2);
+  if (!setText.isEmpty()) {
+    QPushButton* set = kiv::form::button(IDC_SET_CHANNEL, setText, m_pBox);
+    grid->addWidget(set, 1, 9);
+    connect(set, &QPushButton::clicked, this, [this] { m_list.SetChannel(m_nChannel); });
+  }
+  grid->setColumnStretch(8, 1);
+  return grid;
+}
+
+void CBatchRow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+CComboRow::CComboRow(CBatchList& list, int nChannel, const Texts& texts, ComboCoding coding)
+    : CBatchRow(list, nChannel), m_coding(std::move(coding)) {
+  QString caption = QString::fromUtf8(texts.caption);
+  if (caption.contains("%1")) caption = caption.arg(nChannel);
+  QGridLayout* grid = Frame(caption, QString::fromUtf8(texts.setText));
+  if (nChannel == 0)  // row 0 carries the column caption
+    grid->addWidget(kiv::makeControl<QLabel>(texts.headingId, QString::fromUtf8(texts.heading), m_pBox), 0, 0);
+  m_pCombo = kiv::makeControl<QComboBox>(texts.comboId, m_pBox);
+  m_pCombo->setMinimumWidth(kiv::dluX(font(), 80));
+  for (const QString& t : m_coding.texts) kiv::addComboItem(m_pCombo, t);
+  grid->addWidget(m_pCombo, 1, 0);
+}
+
+void CComboRow::Show(const kiv::batch::Values& values) {
+  const int index = m_coding.indexOf(values[0]);
+  kiv::setComboSelection(m_pCombo, index >= 0 && index < m_pCombo->count() ? index : -1);
+}
+
+RowValues CComboRow::Values() const {
+  const int index = kiv::comboSelection(m_pCombo);
+  RowValues v{};
+  if (index >= 0) v[0] = m_coding.codeOf(index);
+  return v;
+}

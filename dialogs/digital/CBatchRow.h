@@ -1,0 +1,68 @@
+#pragma once
+// One channel's row of a batch list: a group box with the channel's controls and, in most lists,
+// a button that writes that channel at once. Row 0 shows the column captions. Enter and Esc do
+// nothing in a row.
+#include "dialogs/digital/CBatchList.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLineEdit;
+
+class CBatchRow : public QWidget {
+  Q_OBJECT
+
+ public:
+  CBatchRow(CBatchList& list, int nChannel);
+
+  // Shows these values (a record's, or an imported copy).
+  virtual void Show(const kiv::batch::Values& values) = 0;
+  // What the controls hold now.
+  virtual kiv::batch::RowValues Values() const = 0;
+
+  int m_nChannel;
+
+ protected:
+  // The group box captioned `caption` and its grid: captions in grid row 0 (row 0 of the list
+  // only), controls in grid row 1, then the set button when `setText` is given.
+  QGridLayout* Frame(const QString& caption, const QString& setText);
+  void keyPressEvent(QKeyEvent* event) override;
+
+  CBatchList& m_list;
+  QGroupBox* m_pBox = nullptr;
+};
+
+// How a row's combo turns codes into entries and back.
+struct ComboCoding {
+  QStringList texts;
+  std::function<int(int32_t code)> indexOf;               // -1: no entry
+  std::function<std::optional<int32_t>(int index)> codeOf;  // index >= 0
+};
+
+// A row of one combo (the mode lists and the lock list).
+class CComboRow : public CBatchRow {
+  Q_OBJECT
+
+ public:
+  struct Texts {
+    const char* caption;   // group box, "%1" = the channel
+    int comboId;
+    int headingId;
+    const char* heading;
+    const char* setText;   // the set button's caption
+  };
+  CComboRow(CBatchList& list, int nChannel, const Texts& texts, ComboCoding coding);
+
+  void Show(const kiv::batch::Values& values) override;
+  kiv::batch::RowValues Values() const override;
+  QComboBox* Combo() const { return m_pCombo; }
+
+ private:
+  ComboCoding m_coding;
+  QComboBox* m_pCombo = nullptr;
+};

@@ -1,0 +1,141 @@
+#include "dialogs/digital/CDIDlg.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+
+#include <initializer_list>
+
+using kiv::digital::Id;
+using kiv::form::Column;
+using kiv::form::Kind;
+
+namespace {
+
+namespace ids {
+constexpr int kGroup = 2595, kMode = 2596, kState = 2534, kLatch = 2535, kClearLatch = 1367, kFrequency = 2597,
+              kHz = 2615, kPreset = 1575, kCount = 1356, kClearCount = 2598, kOverflow = 2601,
+              kClearOverflow = 2599, kCountEnable = 1572;
+}  // namespace ids
+
+// Sizes in dialog units.
+constexpr int kValueW = 48, kButtonW = 50, kLampW = 34, kLampH = 14;
+
+// The controls each working mode enables; the other parts are disabled.
+enum Part { kNone, kLatchPart, kFrequencyPart, kCounterPart };
+const std::initializer_list<int> kPartIds[] = {
+    {},
+    {ids::kClearLatch},
+    {ids::kFrequency, ids::kHz},
+    {ids::kClearCount, ids::kClearOverflow, ids::kCountEnable, ids::kCount, ids::kPreset,
+     ids::kOverflow},
+};
+struct ModeView {
+  const char* text;
+  Part enabled;
+};
+constexpr ModeView kModes[] = {
+    {"DI输入", kNone}, {"计数器", kCounterPart}, {"低到高锁存", kLatchPart}, {"高到低锁存", kLatchPart}, {"频率", kFrequencyPart},
+};
+enum Mode { kInput, kCounter, kLatchLowHigh, kLatchHighLow, kFrequencyMode };
+
+QString FrequencyText(uint32_t tenths) { return QString::asprintf("%.1f", double(tenths) / 10.0); }
+
+}  // namespace
+
+CDIDlg::CDIDlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString& model, int address, int channel,
+               SDIChannelData* record, QWidget* parent)
+    : CLiveRow({port, doc, model, address}, channel, parent), m_pData(record) {
+  const Column columns[] = {
+      {.heading = "工作模式", .kind = Kind::Value, .width = kValueW, .idOf = Id(ids::kMode), .headingId = 1465},
+      {.heading = "当前状态", .kind = Kind::Picture, .width = kLampW, .height = kLampH, .idOf = Id(ids::kState),
+       .headingId = 2620},
+      {.heading = "锁存状态", .kind = Kind::Picture, .width = kLampW, .height = kLampH, .idOf = Id(ids::kLatch),
+       .headingId = 2613},
+      {.kind = Kind::Button, .width = 30, .idOf = Id(ids::kClearLatch), .text = "清除"},
+      {.heading = "频率值", .kind = Kind::Value, .width = kValueW, .idOf = Id(ids::kFrequency), .headingId = 2614},
+      {.kind = Kind::Label, .width = 12, .idOf = Id(ids::kHz), .text = "HZ"},
+      {.heading = "计数初值", .kind = Kind::Value, .width = kValueW, .idOf = Id(ids::kPreset), .headingId = 2586},
+      {.heading = "计数值", .kind = Kind::Value, .width = kValueW, .idOf = Id(ids::kCount), .headingId = 2616},
+      {.kind = Kind::Button, .width = kButtonW, .idOf = Id(ids::kClearCount), .text = "清除计数值"},
+      {.heading = "计数值溢出", .kind = Kind::Value, .width = kValueW, .idOf = Id(ids::kOverflow), .headingId = 2617},
+      {.kind = Kind::Button, .width = kButtonW, .idOf = Id(ids::kClearOverflow), .text = "清除溢出值"},
+      {.kind = Kind::Toggle, .width = 40, .idOf = Id(ids::kCountEnable), .text = "开始计数", .onText = "停止"},
+  };
+  const kiv::form::Grid grid = BuildRow(ids::kGroup, "DI", columns);
+  kiv::StatePictures& pictures = Pictures();
+  m_pState = grid.cellAs<kiv::StatePicture>(0, 1);
+  m_pLatch = grid.cellAs<kiv::StatePicture>(0, 2);
+  for (kiv::StatePicture* lamp : {m_pState, m_pLatch}) {
+    lamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
+    lamp->setFocusPolicy(Qt::NoFocus);
+  }
+  m_pCount = grid.cellAs<kiv::form::Toggle>(0, 11);
+  kiv::onClicked(this, ids::kClearLatch, [this] { OnBnClickedClearLatch(); });
+  kiv::onClicked(this, ids::kClearCount, [this] { OnBnClickedClearCount(); });
+  kiv::onClicked(this, ids::kClearOverflow, [this] { OnBnClickedClearOverflow(); });
+  kiv::onClicked(this, ids::kCountEnable, [this] { OnBnClickedCountEnable(); });
+}
+
+void CDIDlg::ShowLamp(kiv::StatePicture* lamp, int32_t value) { lamp->setOn(value != 0); }
+
+void CDIDlg::RefreshMode() {
+  const int32_t mode = m_pData->nMode;
+  if (mode < kInput || mode > kFrequencyMode) return;
+  const ModeView& view = kModes[mode];
+  kiv::setItemText(this, ids::kMode, QString::fromUtf8(view.text));
+  for (Part part : {kLatchPart, kFrequencyPart, kCounterPart})
+    for (int id : kPartIds[part]) kiv::enableItem(this, id, part == view.enabled);
+  const bool counter = mode == kCounter;
+  kiv::setItemText(this, ids::kFrequency, mode == kFrequencyMode ? FrequencyText(m_pData->dwFrequency) : QString());
+  kiv::setItemText(this, ids::kPreset, counter ? QString::number(m_pData->dwCntInit) : QString());
+  kiv::setItemText(this, ids::kCount, counter ? QString::number(m_pData->dwCount) : QString());
+  kiv::setItemText(this, ids::kOverflow, QString());
+  if (mode == kInput) ShowLamp(m_pState, m_pData->nState);
+  if (view.enabled == kLatchPart) ShowLamp(m_pLatch, m_pData->nLatch);
+  else m_pLatch->setState(kiv::PictureState::Unknown);
+}
+
+void CDIDlg::RefreshValues() {
+  ShowLamp(m_pState, m_pData->nState);
+  switch (m_pData->nMode) {
+    case kCounter:
+      kiv::setItemText(this, ids::kPreset, QString::number(m_pData->dwCntInit));
+      kiv::setItemText(this, ids::kCount, QString::number(m_pData->dwCount));
+      kiv::setItemText(this, ids::kOverflow, QString::number(m_pData->nOverflow));
+      break;
+    case kLatchLowHigh:
+    case kLatchHighLow: ShowLamp(m_pLatch, m_pData->nLatch); break;
+    case kFrequencyMode: kiv::setItemText(this, ids::kFrequency, FrequencyText(m_pData->dwFrequency)); break;
+    default: break;
+  }
+}
+
+void CDIDlg::OnBnClickedClearLatch() {
+  if (!QMR8642K_DIClrLatchStat(Handle(), m_Page.address, m_nChannel, m_nChannel)) Log(QStringLiteral("清除锁存状态失败!"));
+}
+
+void CDIDlg::OnBnClickedClearCount() {
+  if (QMR8642K_DIClrCntVal(Handle(), m_Page.address, m_nChannel, m_nChannel))
+    kiv::setItemText(this, ids::kCount, QString());
+  else
+    Log(QStringLiteral("清除计数器失败!"));
+}
+
+void CDIDlg::OnBnClickedClearOverflow() {
+  if (QMR8642K_DIClrCntOverflow(Handle(), m_Page.address, m_nChannel, m_nChannel))
+    kiv::setItemText(this, ids::kOverflow, QStringLiteral("0"));
+  else
+    Log(QStringLiteral("清除计数器溢出标志失败!"));
+}
+
+void CDIDlg::OnBnClickedCountEnable() {
+  const int32_t enable = m_pCount->isOn() ? 0 : 1;
+  if (!QMR8642K_DISetCntEn(Handle(), m_Page.address, &enable, m_nChannel, m_nChannel)) {
+    Log(QStringLiteral("设置计数器使能失败!"));
+    return;
+  }
+  m_pData->bCounting = enable;
+  m_pCount->setOn(enable == 1);
+}

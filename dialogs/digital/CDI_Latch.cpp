@@ -1,0 +1,49 @@
+#include "dialogs/digital/CDI_Latch.h"
+
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace kiv::batch;
+
+namespace {
+struct WidthColumn {
+  int editId, unitId, captionId;
+  const char* caption;
+};
+constexpr WidthColumn kColumns[] = {
+    {CDI_Latch::IDC_HIGH, CDI_Latch::IDC_HIGH_UNIT, CDI_Latch::IDC_HIGH_CAPTION, "高信号最小宽度"},
+    {CDI_Latch::IDC_LOW, CDI_Latch::IDC_LOW_UNIT, CDI_Latch::IDC_LOW_CAPTION, "低信号最小宽度"},
+};
+constexpr int kEditWidth = 50;  // dialog units
+}  // namespace
+
+CDI_Latch::CDI_Latch(CBatchList& list, int nChannel) : CBatchRow(list, nChannel) {
+  QGridLayout* grid = Frame(QStringLiteral("DI%1").arg(nChannel), QStringLiteral("设置本通道"));
+  int col = 0;
+  for (const WidthColumn& c : kColumns) {
+    if (nChannel == 0)
+      grid->addWidget(kiv::makeControl<QLabel>(c.captionId, QString::fromUtf8(c.caption), m_pBox), 0, col, 1, 2);
+    grid->addWidget(kiv::form::edit(c.editId, m_pBox, kEditWidth), 1, col);
+    grid->addWidget(kiv::makeControl<QLabel>(c.unitId, QStringLiteral("ms"), m_pBox), 1, col + 1);
+    col += 2;
+  }
+}
+
+void CDI_Latch::Show(const kiv::batch::Values& values) {
+  kiv::setItemText(this, IDC_LOW, QString::number(values[kLow]));
+  kiv::setItemText(this, IDC_HIGH, QString::number(values[kHigh]));
+}
+
+RowValues CDI_Latch::Values() const {
+  auto* self = const_cast<CDI_Latch*>(this);
+  RowValues v{};
+  v[kLow] = int32_t(kiv::crt::strtoul(kiv::itemText(self, IDC_LOW), 10));
+  v[kHigh] = int32_t(kiv::crt::strtoul(kiv::itemText(self, IDC_HIGH), 10));
+  return v;
+}

@@ -1,0 +1,338 @@
+#include "dialogs/digital/CDOChannelPage.h"
+
+#include "core/StatePictures.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace kiv::digital;
+namespace ids = kiv::digital::doids;
+
+namespace {
+
+// Sizes in dialog units.
+constexpr int kEditW = 40, kButtonW = 30, kUnitW = 22, kComboW = 80;
+
+// One line of the parameter area: caption, edit, unit, one or two buttons, hint; a caption alone
+// when editId is 0. unit "": none; null: the model's time unit.
+struct ParamLine {
+  int group;
+  int captionId;
+  const char* caption;
+  int editId = 0;
+  bool display = false;  // a display-only value
+  int unitId = 0;
+  const char* unit = "";
+  int buttonId = 0;
+  const char* buttonText = "";
+  int button2Id = 0;
+  const char* button2Text = "";
+  int hintId = 0;
+  const char* hint = "";
+};
+
+QLabel* NumberedLabel(int id, const char* text, QWidget* parent) {
+  return kiv::makeControl<QLabel>(id, QString::fromUtf8(text), parent);
+}
+
+}  // namespace
+
+CDOChannelPage::CDOChannelPage(const SDOChannelPageModel& model, int nComPort, int nAddress, int nChannel)
+    : m_Model(model) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_nChannel = nChannel;
+  m_strModelName = QString::fromUtf8(model.model);
+  m_nChannelCount = model.channels;
+}
+
+CDOChannelPage::~CDOChannelPage() { m_bDestroying = true; }
+
+bool CDOChannelPage::DestroyWindow() {
+  m_bDestroying = true;
+  return CBaseDlgClass::DestroyWindow();
+}
+
+// ---- template ----
+
+void CDOChannelPage::CreateControls(unsigned) {
+  const QFont f = font();
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("输出模式:"), this));
+  m_pMode = kiv::makeControl<QComboBox>(ids::kMode, this);
+  for (const char* text : kDOModeTexts) kiv::addComboItem(m_pMode, QString::fromUtf8(text));
+  kiv::setComboSelection(m_pMode, -1);
+  m_pMode->setFixedWidth(kiv::dluX(f, kComboW));
+  top->addWidget(m_pMode);
+  top->addStretch(1);
+
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(BuildParameters());
+  columns->addSpacing(kiv::dluX(f, 12));
+  columns->addLayout(BuildStateAndLegend());
+  columns->addStretch(1);
+
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(6, 6, 6, 6);
+  page->addLayout(top);
+  page->addLayout(columns);
+  page->addStretch(1);
+
+  for (int g = 0; g < kGroups; ++g) ShowGroup(Group(g), false);
+  if (m_Model.showsPulseAtStart)
+    for (Group g : {kPulseGroup, kParamLabel, kStateGroup}) ShowGroup(g, true);
+  Connect();
+}
+
+QGridLayout* CDOChannelPage::BuildParameters() {
+  const ParamLine lines[] = {
+      {.group = kParamLabel, .captionId = ids::kParamCaption, .caption = "参数配置:"},
+      {kDelayGroup, ids::kDelayCaption, "延迟时间", ids::kDelay, false, ids::kDelayUnit, nullptr, ids::kSetDelay, "设置"},
+      {kWidthGroup, ids::kLowCaption, "低电平宽度", ids::kLowWidth, false, ids::kLowUnit, nullptr, ids::kSetLowWidth, "设置"},
+      {kWidthGroup, ids::kHighCaption, "高电平宽度", ids::kHighWidth, false, ids::kHighUnit, nullptr, ids::kSetHighWidth,
+       "设置"},
+      {kFrequencyGroup, ids::kFrequencyCaption, "输出频率", ids::kFrequency, true, ids::kFrequencyUnit, "Hz"},
+      {kDutyGroup, ids::kDutyCaption, "占空比", ids::kDuty, true, ids::kDutyUnit, "%"},
+      {.group = kPulseGroup, .captionId = ids::kPulseCaption, .caption = "脉冲输出:"},
+      {kPulseGroup, ids::kCountCaption, "脉冲个数", ids::kPulseCount, false, 0, "", ids::kStartPulse, "开始",
+       ids::kStopPulse, "停止", ids::kCountHint, "(0:连续输出;>0:有限输出)"},
+      {kPulseGroup, ids::kAppendCaption, "追加个数", ids::kAppendCount, false, 0, "", ids::kAppend, "追加",
+       ids::kStopAppend, "停止", ids::kAppendHint, "(0:无追加/停止)"},
+  };
+  const QFont f = font();
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(kiv::dluX(f, 4));
+  grid->setVerticalSpacing(kiv::dluY(f, 3));
+  int row = 0;
+  for (const ParamLine& l : lines) {
+    if (!m_Model.hasFrequency && (l.group == kFrequencyGroup || l.group == kDutyGroup)) continue;
+    std::vector<QWidget*>& group = m_groups[size_t(l.group)];
+    auto place = [&](QWidget* w, int column, int span = 1) {
+      grid->addWidget(w, row, column, 1, span);
+      group.push_back(w);
+    };
+    place(NumberedLabel(l.captionId, l.caption, this), 0, l.editId ? 1 : 3);
+    if (l.editId) {
+      place(l.display ? kiv::form::valueEdit(l.editId, this, kEditW) : kiv::form::edit(l.editId, this, kEditW), 1);
+      if (l.unitId) {
+        auto* unit = NumberedLabel(l.unitId, l.unit ? l.unit : m_Model.timeUnit, this);
+        unit->setFixedWidth(kiv::dluX(f, kUnitW));
+        place(unit, 2);
+      }
+      for (auto [id, text, column] : {std::tuple{l.buttonId, l.buttonText, 3}, {l.button2Id, l.button2Text, 4}}) {
+        if (!id) continue;
+        auto* b = kiv::form::button(id, QString::fromUtf8(text), this);
+        b->setFixedWidth(kiv::dluX(f, kButtonW));
+        place(b, column);
+      }
+      if (l.hintId) place(NumberedLabel(l.hintId, l.hint, this), 5);
+    }
+    ++row;
+  }
+  grid->setRowStretch(row, 1);
+  return grid;
+}
+
+QGridLayout* CDOChannelPage::BuildStateAndLegend() {
+  kiv::StatePictures& pictures = Pictures();
+  auto* grid = new QGridLayout;
+  auto* state = new QLabel(QString::fromUtf8(m_Model.stateLabel), this);
+  m_pIcon = kiv::makeControl<kiv::StatePicture>(ids::kOutputIcon, this);
+  m_pIcon->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+  m_groups[kStateGroup] = {state, m_pIcon};
+  grid->addWidget(state, 0, 0, 1, 2);
+  grid->addWidget(m_pIcon, 1, 0, 1, 2, Qt::AlignLeft);
+  const std::pair<int, const char*> legend[] = {
+      {ids::kLegendOn, "--高"}, {ids::kLegendOff, "--低"}, {ids::kLegendUnknown, "--不可用"}};
+  int row = 2;
+  for (auto [id, text] : legend) {
+    auto* line = new QHBoxLayout;
+    line->addWidget(kiv::makeControl<QLabel>(id, this));
+    line->addWidget(new QLabel(QString::fromUtf8(text), this));
+    line->addStretch(1);
+    grid->addLayout(line, row++, 0, 1, 2);
+  }
+  grid->addWidget(new QLabel(QStringLiteral("注:点击图标\n可进行设置"), this), row++, 0, 1, 2);
+  grid->addWidget(kiv::form::button(ids::kApplyToAll, QStringLiteral("应用所有配置到所有通道"), this), row++, 0, 1, 2);
+  grid->setRowStretch(row, 1);
+  return grid;
+}
+
+void CDOChannelPage::Connect() {
+  using Signal = void (CDOChannelPage::*)(uint32_t, int32_t, int);
+  const std::pair<int, std::pair<int, Signal>> single[] = {
+      {ids::kSetDelay, {ids::kDelay, &CDOChannelPage::delayRequested}},
+      {ids::kSetLowWidth, {ids::kLowWidth, &CDOChannelPage::lowWidthRequested}},
+      {ids::kSetHighWidth, {ids::kHighWidth, &CDOChannelPage::highWidthRequested}},
+      {ids::kStartPulse, {ids::kPulseCount, &CDOChannelPage::pulseCountRequested}},
+      {ids::kAppend, {ids::kAppendCount, &CDOChannelPage::appendCountRequested}},
+  };
+  for (auto [button, request] : single) {
+    kiv::onClicked(this, button, [this, request] {
+      (this->*request.second)(EditValue(request.first), kThisChannel, m_nChannel);
+    });
+  }
+  kiv::onClicked(this, ids::kStopPulse, [this] { emit stopPulseRequested(m_nChannel); });
+  kiv::onClicked(this, ids::kStopAppend, [this] { emit clearAppendCountRequested(m_nChannel); });
+  kiv::onClicked(this, ids::kApplyToAll, [this] { OnBnClickedApplyToAll(); });
+  connect(m_pMode, &QComboBox::activated, this, [this] { OnCbnSelchangeMode(); });
+  connect(m_pIcon, &kiv::StatePicture::clicked, this, [this] { OnStnClickedOutputIcon(); });
+  connect(m_pIcon, &kiv::StatePicture::doubleClicked, this, [this] { OnStnDblclickOutputIcon(); });
+  if (m_Model.hasFrequency)
+    for (int id : {ids::kLowWidth, ids::kHighWidth})
+      connect(kiv::itemAs<QLineEdit>(this, id), &QLineEdit::textChanged, this, [this] { OnEnChangePulseWidth(); });
+}
+
+bool CDOChannelPage::OnInitDialog() {
+  // No tooltip on the sub-page: only the port is looked up.
+  if (!FindPort()) {
+    kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"));
+    return false;
+  }
+  kiv::setComboSelection(m_pMode, 0);
+  m_pIcon->setState(kiv::PictureState::Unknown);
+  kiv::StatePictures& pictures = Pictures();
+  const std::pair<int, const QPixmap*> legend[] = {{ids::kLegendOn, pictures.m_hbmDOOn},
+                                                   {ids::kLegendOff, pictures.m_hbmDOOff},
+                                                   {ids::kLegendUnknown, pictures.m_hbmDOUnknown}};
+  for (auto [id, picture] : legend)
+    if (picture) kiv::itemAs<QLabel>(this, id)->setPixmap(*picture);
+  return true;
+}
+
+// ---- what the page shows ----
+
+void CDOChannelPage::ShowGroup(Group g, bool show) {
+  for (QWidget* w : m_groups[size_t(g)]) w->setVisible(show);
+}
+
+void CDOChannelPage::ShowModeControls(int32_t mode) {
+  if (m_bDestroying) return;
+  const int32_t index = mode - m_Model.modeBase;
+  const bool delay = index == 1 || index == 2;
+  const bool pulse = index == 3;
+  ShowGroup(kParamLabel, delay || pulse);
+  ShowGroup(kDelayGroup, delay);
+  for (Group g : {kWidthGroup, kPulseGroup, kFrequencyGroup, kDutyGroup}) ShowGroup(g, pulse);
+}
+
+void CDOChannelPage::SetOutputIcon(int32_t state) {
+  if (m_bDestroying) return;
+  m_pIcon->setOn(state == 1);
+}
+
+void CDOChannelPage::ShowMode(int32_t mode) {
+  if (m_bDestroying) return;
+  const int32_t index = mode - m_Model.modeBase;
+  // A value without a row clears the selection, as a list box does.
+  kiv::setComboSelection(m_pMode, index >= 0 && index < m_pMode->count() ? index : -1);
+  ShowModeControls(mode);
+}
+
+void CDOChannelPage::ShowOutputState(int32_t state) {
+  if (m_bDestroying || (state != 0 && state != 1)) return;
+  m_pIcon->setOn(state == 1);
+}
+
+void CDOChannelPage::ShowDelay(uint32_t delay) {
+  if (!m_bDestroying) kiv::setItemText(this, ids::kDelay, QString::number(delay));
+}
+
+void CDOChannelPage::ShowPulseValues(uint32_t low, uint32_t high, uint32_t count, uint32_t append) {
+  if (m_bDestroying) return;
+  kiv::setItemText(this, ids::kLowWidth, QString::number(low));
+  kiv::setItemText(this, ids::kHighWidth, QString::number(high));
+  kiv::setItemText(this, ids::kPulseCount, QString::number(count));
+  kiv::setItemText(this, ids::kAppendCount, QString::number(append));
+}
+
+void CDOChannelPage::ShowPulseCount(uint32_t count) {
+  if (!m_bDestroying) kiv::setItemText(this, ids::kPulseCount, QString::number(count));
+}
+
+void CDOChannelPage::ShowAppendCount(uint32_t append) {
+  if (!m_bDestroying) kiv::setItemText(this, ids::kAppendCount, QString::number(append));
+}
+
+LRESULT CDOChannelPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_CHANNEL_VALUE) return CBaseDlgClass::onMessage(msg, wParam, lParam);
+  const auto* v = reinterpret_cast<const int32_t*>(wParam);
+  if (!v || m_bDestroying) return 0;
+  const auto u = [v](int i) { return uint32_t(v[i]); };
+  switch (lParam) {
+    case 0: ShowMode(v[m_nChannel]); break;
+    case 1: ShowOutputState(v[m_nChannel]); break;
+    case 3:
+    case 4: ShowDelay(u(m_nChannel)); break;
+    case 5: ShowPulseValues(u(0), u(1), u(2), u(3)); break;
+    case 7: ShowPulseCount(u(0)); break;
+    case 8: ShowAppendCount(u(0)); break;
+    default: break;
+  }
+  return 0;
+}
+
+// ---- the user's actions ----
+
+int32_t CDOChannelPage::SelectedMode() const {
+  const int index = kiv::comboSelection(m_pMode);
+  return index < 0 ? -1 : index + m_Model.modeBase;
+}
+
+uint32_t CDOChannelPage::EditValue(int id) { return kiv::crt::strtoul(kiv::itemText(this, id), 10); }
+
+void CDOChannelPage::OnEnChangePulseWidth() {
+  const float high = float(kiv::crt::atoi(kiv::itemText(this, ids::kHighWidth)));
+  const float low = float(kiv::crt::atoi(kiv::itemText(this, ids::kLowWidth)));
+  const float sum = low + high;
+  if (sum == 0) {
+    kiv::setItemText(this, ids::kFrequency, QString());
+    kiv::setItemText(this, ids::kDuty, QString());
+    return;
+  }
+  const float frequency = float(1 / sum) * 1000;  // widths in milliseconds: hertz
+  const float duty = float(high / sum) * 100;
+  kiv::setItemText(this, ids::kFrequency, QString::asprintf("%6.3f", double(frequency)));
+  kiv::setItemText(this, ids::kDuty, QString::asprintf("%6.3f", double(duty)));
+}
+
+void CDOChannelPage::OnStnClickedOutputIcon() {
+  // The page sets its state array after creating the sub-page; until then a click has nowhere to go.
+  if (!m_pOutputStates) return;
+  const int32_t state = m_pIcon->state() == kiv::PictureState::Off ? 1 : 0;
+  m_pOutputStates[m_nChannel] = state;
+  emit stateRequested(m_nChannel, state);
+}
+
+void CDOChannelPage::OnStnDblclickOutputIcon() { kiv::appMessageBox(QStringLiteral("请单击操作")); }
+
+void CDOChannelPage::OnCbnSelchangeMode() {
+  const int32_t mode = SelectedMode();
+  if (mode >= 0) emit modeRequested(mode, m_nChannel);
+}
+
+void CDOChannelPage::OnBnClickedApplyToAll() {
+  const int32_t mode = SelectedMode();
+  // No row selected (the module reported a mode without one): nothing to apply.
+  if (mode < 0) return;
+  const int index = mode - m_Model.modeBase;
+  if (index == 1 || index == 2) emit delayRequested(EditValue(ids::kDelay), kAllChannels, m_nChannel);
+  if (index == 3) {
+    emit lowWidthRequested(EditValue(ids::kLowWidth), kAllChannels, m_nChannel);
+    emit highWidthRequested(EditValue(ids::kHighWidth), kAllChannels, m_nChannel);
+    emit pulseCountRequested(EditValue(ids::kPulseCount), kAllChannels, m_nChannel);
+    emit appendCountRequested(EditValue(ids::kAppendCount), kAllChannels, m_nChannel);
+  }
+  emit applyModeRequested(mode);
+}

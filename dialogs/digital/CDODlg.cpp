@@ -1,0 +1,133 @@
+#include "dialogs/digital/CDODlg.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/DOChannelModels.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/StatePicture.h"
+
+#include <QLineEdit>
+
+using kiv::digital::Id;
+using kiv::form::Column;
+using kiv::form::Kind;
+
+namespace {
+
+namespace ids {
+constexpr int kGroup = 2595, kMode = 2596, kIcon = 57349, kLowWidth = 1358, kHighWidth = 1359, kPulseCount = 1354,
+              kStart = 2196, kStop = 2197, kAppendCount = 1355, kAppend = 2198, kStopAppend = 2200;
+}  // namespace ids
+
+constexpr int kPulseMode = 3;
+constexpr int kValueW = 44, kButtonW = 26;
+constexpr int kWidthValue = 4;  // value width of the pulse calls
+
+const int kPulseEdits[] = {ids::kLowWidth, ids::kHighWidth, ids::kPulseCount, ids::kAppendCount};
+const int kPulseButtons[] = {ids::kStart, ids::kStop, ids::kAppend, ids::kStopAppend};
+
+}  // namespace
+
+CDODlg::CDODlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString& model, int address, int channel,
+               SDigitalChannelParam* record, QWidget* parent)
+    : CLiveRow({port, doc, model, address}, channel, parent), m_pData(record) {
+  const Column columns[] = {
+      {.heading = "工作模式", .kind = Kind::Value, .width = 60, .idOf = Id(ids::kMode), .headingId = 1465},
+      {.heading = "当前状态", .kind = Kind::Picture, .width = 34, .height = 14, .idOf = Id(ids::kIcon),
+       .headingId = 2620},
+      {.heading = "低电平宽度", .kind = Kind::Value, .width = kValueW, .idOf = Id(ids::kLowWidth), .headingId = 2273},
+      {.heading = "高电平宽度", .kind = Kind::Value, .width = kValueW, .idOf = Id(ids::kHighWidth), .headingId = 2275},
+      {.heading = "脉冲个数", .kind = Kind::Edit, .width = kValueW, .idOf = Id(ids::kPulseCount), .headingId = 2278},
+      {.kind = Kind::Button, .width = kButtonW, .idOf = Id(ids::kStart), .text = "开始"},
+      {.kind = Kind::Button, .width = kButtonW, .idOf = Id(ids::kStop), .text = "停止"},
+      {.heading = "追加个数", .kind = Kind::Edit, .width = kValueW, .idOf = Id(ids::kAppendCount), .headingId = 2280},
+      {.kind = Kind::Button, .width = kButtonW, .idOf = Id(ids::kAppend), .text = "追加"},
+      {.kind = Kind::Button, .width = kButtonW, .idOf = Id(ids::kStopAppend), .text = "停止"},
+  };
+  const kiv::form::Grid grid = BuildRow(ids::kGroup, "DO", columns);
+  kiv::StatePictures& pictures = Pictures();
+  m_pIcon = grid.cellAs<kiv::StatePicture>(0, 1);
+  m_pIcon->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+  connect(m_pIcon, &kiv::StatePicture::clicked, this, [this] { OnStnClickedOutputIcon(); });
+  connect(m_pIcon, &kiv::StatePicture::doubleClicked, this, [this] { OnStnDblclickOutputIcon(); });
+  kiv::onClicked(this, ids::kStart, [this] { OnBnClickedStartPulse(); });
+  kiv::onClicked(this, ids::kStop, [this] { OnBnClickedStopPulse(); });
+  kiv::onClicked(this, ids::kAppend, [this] { OnBnClickedAppendPulses(); });
+  kiv::onClicked(this, ids::kStopAppend, [this] { OnBnClickedStopAppend(); });
+}
+
+void CDODlg::RefreshParams() {
+  m_pIcon->setOn(m_pData->nState != 0);
+  const int32_t mode = m_pData->nMode;
+  if (mode < 0 || mode > kPulseMode) return;
+  kiv::setItemText(this, ids::kMode, QString::fromUtf8(kiv::digital::kDOModeTexts[mode]));
+  const bool pulse = mode == kPulseMode;
+  const int32_t values[] = {m_pData->nPulseLowWidth, m_pData->nPulseHighWidth, m_pData->nPulseCount,
+                            m_pData->nPulseAppendCount};
+  for (int i = 0; i < 4; ++i) {
+    kiv::enableItem(this, kPulseEdits[i], pulse);
+    kiv::setItemText(this, kPulseEdits[i], pulse ? QString::number(uint32_t(values[i])) : QString());
+  }
+  for (int id : {ids::kLowWidth, ids::kHighWidth}) kiv::itemAs<QLineEdit>(this, id)->setReadOnly(true);
+  for (int id : kPulseButtons) kiv::enableItem(this, id, pulse);
+}
+
+void CDODlg::RefreshValues() {
+  m_pIcon->setOn(m_pData->nState != 0);
+  if (m_pData->nMode != kPulseMode) return;
+  // A count the user is typing stays unless one was set.
+  if (m_pData->bPulseCountSet) kiv::setItemText(this, ids::kPulseCount, QString::number(uint32_t(m_pData->nPulseCount)));
+  if (m_pData->bAppendCountSet)
+    kiv::setItemText(this, ids::kAppendCount, QString::number(uint32_t(m_pData->nPulseAppendCount)));
+}
+
+void CDODlg::OnStnClickedOutputIcon() {
+  const int32_t state = m_pIcon->state() == kiv::PictureState::Off ? 1 : 0;
+  // The call reports success with exactly 1.
+  if (QMR8642K_DOSetStat(Handle(), m_Page.address, &state, m_nChannel, m_nChannel) != 1) return;
+  m_pData->nState = state;
+  m_pIcon->setOn(state == 1);
+}
+
+void CDODlg::OnStnDblclickOutputIcon() {
+  if (m_pData->nMode != kPulseMode) kiv::appMessageBox(QStringLiteral("请单击操作"));
+}
+
+bool CDODlg::WritePulseCount(int32_t count) {
+  return QMR8642K_DOSetPulseCount(Handle(), m_Page.address, &count, m_nChannel, m_nChannel, kWidthValue) != 0;
+}
+
+bool CDODlg::WriteAppendCount(int32_t count) {
+  return QMR8642K_DOSetPulseAddCount(Handle(), m_Page.address, &count, m_nChannel, m_nChannel, kWidthValue) != 0;
+}
+
+void CDODlg::OnBnClickedStartPulse() {
+  const auto count = int32_t(kiv::crt::strtoul(kiv::itemText(this, ids::kPulseCount), 10));
+  if (!WritePulseCount(count)) {
+    Log(count != 0 ? QStringLiteral("设置DO脉冲输出个数失败!") : QStringLiteral("设置DO脉冲连续输出失败!"));
+    return;
+  }
+  m_pData->nPulseCount = count;
+  m_pData->bPulseCountSet = count != 0 ? 1 : 0;
+}
+
+void CDODlg::OnBnClickedStopPulse() {
+  // A pulse count of 1 ends the output.
+  if (!WritePulseCount(1)) Log(QStringLiteral("停止DO脉冲输出失败!"));
+}
+
+void CDODlg::OnBnClickedAppendPulses() {
+  const auto count = int32_t(kiv::crt::strtoul(kiv::itemText(this, ids::kAppendCount), 10));
+  if (!WriteAppendCount(count)) {
+    Log(QStringLiteral("设置DO脉冲输出增加个数失败!"));
+    return;
+  }
+  m_pData->nPulseAppendCount = count;
+  m_pData->bAppendCountSet = count != 0 ? 1 : 0;
+}
+
+void CDODlg::OnBnClickedStopAppend() {
+  if (!WriteAppendCount(0)) Log(QStringLiteral("设置DO脉冲输出增加个数失败!"));
+}

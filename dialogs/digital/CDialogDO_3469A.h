@@ -1,0 +1,9 @@
+#pragma once
+// DO channel sub-page of the QMR-3469A page.
+#include "dialogs/digital/CDOChannelPage.h"
+
+class CDialogDO_3469A : public CDOChannelPage {
+ public:
+  CDialogDO_3469A(int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3469A, nComPort, nAddress, nChannel) {}
+};

@@ -1,0 +1,36 @@
+#include "dialogs/digital/CDlgDI_DILatchList.h"
+
+#include "devicelib/QMR8642K_32_calls.h"
+#include "dialogs/digital/BatchCalls.h"
+#include "dialogs/digital/CDI_Latch.h"
+
+using namespace kiv::batch;
+using R = SDIChannelData;
+
+const ListSpec CDlgDI_DILatchList::kSpec = {
+    .iniSuffix = "_DICommonSetLatch.ini",
+    .params = 2,
+    .param = {{{.key = "LowWid",
+                .stored = storedField<R, &R::nLowWidth>,
+                .store = storeField<R, &R::nLowWidth>,
+                .read = readRange<QMR8642K_DIGetLvWidLow, 4>,
+                .write = writeRange<QMR8642K_DISetLvWidLow, 4>,
+                .readFailure = "获取低电平宽度失败！",
+                .writeFailure = "设置低电平宽度失败!"},
+               {.key = "HighWid",
+                .stored = storedField<R, &R::nHighWidth>,
+                .store = storeField<R, &R::nHighWidth>,
+                .read = readRange<QMR8642K_DIGetLvWidHi, 4>,
+                .write = writeRange<QMR8642K_DISetLvWidHi, 4>,
+                .readFailure = "获取高电平宽度失败！",
+                .writeFailure = "设置高电平宽度失败!"}}},
+    .rowGap = 5,
+    .rowExtra = 5,
+    .restoreOnRowFailure = true,
+};
+
+CDlgDI_DILatchList::CDlgDI_DILatchList(CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
+                                       int nChannels, SDIChannelData* pParams, QWidget* parent)
+    : CBatchList(kSpec, pPort, strModel, nAddress, nChannels, pParams, parent) {}
+
+CBatchRow* CDlgDI_DILatchList::MakeRow(int ch) { return new CDI_Latch(*this, ch); }

@@ -1,0 +1,28 @@
+#include "dialogs/digital/CDlgDI_DIModeList.h"
+
+#include "devicelib/QMR8642K_32_calls.h"
+#include "dialogs/digital/BatchCalls.h"
+#include "dialogs/digital/CDI_Mode.h"
+
+using namespace kiv::batch;
+using R = SDIChannelData;
+
+const ListSpec CDlgDI_DIModeList::kSpec = {
+    .iniSuffix = "_DICommonSetMode.ini",
+    .params = 1,
+    .param = {{{.key = "DIMode",
+                .stored = storedField<R, &R::nMode>,
+                .store = storeField<R, &R::nMode>,
+                .read = readRange<QMR8642K_DIGetMode, 2>,
+                .write = writeRange<QMR8642K_DISetMode, 2>,
+                .readFailure = "获取DI工作模式失败！",
+                .writeFailure = "设置DI输入模式失败!"}}},
+    .rowGap = 3,
+    .rowExtra = 0,
+};
+
+CDlgDI_DIModeList::CDlgDI_DIModeList(CQMR8642K_RS485* pPort, const QString& strModel, int nAddress, int nChannels,
+                                     SDIChannelData* pParams, QWidget* parent)
+    : CBatchList(kSpec, pPort, strModel, nAddress, nChannels, pParams, parent) {}
+
+CBatchRow* CDlgDI_DIModeList::MakeRow(int ch) { return new CDI_Mode(*this, ch); }

@@ -1,0 +1,9 @@
+#pragma once
+// DO channel sub-page of the QMR-3679B page.
+#include "dialogs/digital/CDOChannelPage.h"
+
+class CQMR3679B_DO : public CDOChannelPage {
+ public:
+  CQMR3679B_DO(int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3679B, nComPort, nAddress, nChannel) {}
+};

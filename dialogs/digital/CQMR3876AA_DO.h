@@ -1,0 +1,9 @@
+#pragma once
+// DO channel sub-page of the QMR-3876AA page.
+#include "dialogs/digital/CDOChannelPage.h"
+
+class CQMR3876AA_DO : public CDOChannelPage {
+ public:
+  CQMR3876AA_DO(int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3876AA, nComPort, nAddress, nChannel) {}
+};

@@ -1,0 +1,106 @@
+#include "dialogs/digital/LiveRows.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/OperationLog.h"
+#include "core/PortRegistry.h"
+#include "core/StatePictures.h"
+#include "platform/DialogBuilder.h"
+#include "platform/WindowMessages.h"
+
+#include <QGridLayout>
+#include <QLayoutItem>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kiv::digital {
+
+CLiveRow::CLiveRow(const LiveRowPage& page, int channel, QWidget* parent)
+    : QWidget(parent), m_Page(page), m_nChannel(channel) {
+  kiv::markDialogRoot(this);
+}
+
+LRESULT CLiveRow::onMessage(unsigned msg, WPARAM, LPARAM) {
+  if (msg == WM_PAGE_REFRESH) RefreshValues();
+  if (msg == WM_PARAM_REFRESH) RefreshParams();
+  return 0;
+}
+
+kiv::form::Grid CLiveRow::BuildRow(int groupId, const char* prefix, std::span<const kiv::form::Column> columns) {
+  auto* group = kiv::makeControl<QGroupBox>(groupId, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(m_nChannel),
+                                            this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(group);
+  kiv::form::Grid grid =
+      kiv::form::channelGrid(group, columns, 1, {.first = m_nChannel, .hSpacing = 3, .headings = m_nChannel == 0});
+  group->setLayout(grid.layout());
+  grid.layout()->setContentsMargins(6, 2, 6, 4);
+  // Fixed columns, the slack at the end, headings as wide as their column: the columns of all
+  // rows line up.
+  grid.layout()->setColumnStretch(int(columns.size()), 1);
+  for (int c = 0; m_nChannel == 0 && c < int(columns.size()); ++c)
+    if (QLayoutItem* head = grid.layout()->itemAtPosition(0, c))
+      head->widget()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return grid;
+}
+
+int32_t CLiveRow::Handle() const { return m_Page.port ? m_Page.port->m_hDevice : -1; }
+
+void CLiveRow::Log(const QString& text) const {
+  if (m_Page.context.log) m_Page.context.log->Add(m_Page.model, m_Page.address, text);
+  else kiv::LogThroughPort(m_Page.port, m_Page.model, m_Page.address, text);
+}
+
+kiv::StatePictures& CLiveRow::Pictures() const {
+  // Rows made without pictures share one set, kept to the end of the program.
+  static kiv::StatePictures* const fallback = new kiv::StatePictures;
+  kiv::StatePictures& pictures = m_Page.context.pictures ? *m_Page.context.pictures : *fallback;
+  pictures.LoadStateBitmaps();
+  return pictures;
+}
+
+CLiveRowList::CLiveRowList(QWidget* parent) : QWidget(parent) { kiv::markDialogRoot(this); }
+
+void CLiveRowList::Build(int frameId, int count, int spacing, const std::function<CLiveRow*(int, QWidget*)>& make) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* config = kiv::makeControl<QPushButton>(2196, QStringLiteral("参数配置"), this);
+  layout->addWidget(config, 0, Qt::AlignLeft);
+  auto* frame = kiv::makeControl<QGroupBox>(frameId, this);
+  layout->addWidget(frame);
+  layout->addStretch(1);
+  auto* rows = new QVBoxLayout(frame);
+  // The first row 10 pixels in from the frame's left edge and 2 from its right, the frame's
+  // bottom 5 pixels below the last row.
+  rows->setContentsMargins(10, 8, 2, 5);
+  rows->setSpacing(spacing);
+  for (int ch = 0; ch < std::clamp(count, 0, kMaxRows); ++ch) {
+    CLiveRow* row = make(ch, frame);
+    rows->addWidget(row);
+    m_rows.push_back(row);
+  }
+  connect(config, &QPushButton::clicked, this, [this] { OnBnClickedParamConfig(); });
+}
+
+CLiveRow* CLiveRowList::Row(int channel) const {
+  return channel >= 0 && channel < Count() ? m_rows[size_t(channel)] : nullptr;
+}
+
+void CLiveRowList::RefreshValues() {
+  for (CLiveRow* row : m_rows) row->RefreshValues();
+}
+
+void CLiveRowList::RefreshParams() {
+  for (CLiveRow* row : m_rows) row->RefreshParams();
+}
+
+LRESULT CLiveRowList::onMessage(unsigned msg, WPARAM, LPARAM) {
+  if (msg == WM_PAGE_REFRESH) RefreshValues();
+  if (msg == WM_PARAM_REFRESH) RefreshParams();
+  return 0;
+}
+
+}  // namespace kiv::digital

@@ -1,0 +1,255 @@
+#include "pages/analog_in_1/CDisplayModulePage.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/AnalogRange.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using namespace kiv::analog_in_1;
+
+namespace {
+
+constexpr int kEditW = 56;  // dialog units
+constexpr int kComboW = 64;
+constexpr int kLedChars = 5;
+constexpr double kCorrectionMax = 12.7, kCorrectionMin = -12.8;
+const QString kLedValueHint = QStringLiteral("请输入显示值");
+
+}  // namespace
+
+CDisplayModulePage::CDisplayModulePage(const Model& model, int nComPort, int nAddress)
+    : CTimerAIPage(model, nComPort, nAddress) {
+  m_LimitReread.setSingleShot(true);
+  connect(&m_LimitReread, &QTimer::timeout, this, [this] { ReadAlarmSettings(); });
+}
+
+// ---- template ----
+
+void CDisplayModulePage::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
+  if (Display().alarms) BuildAlarmBlock(outer, column);
+  BuildLedBlock(outer, column);
+  if (Display().ambient) BuildAmbientBlock(outer, column);
+}
+
+void CDisplayModulePage::BuildAlarmBlock(QGroupBox* outer, QVBoxLayout* column) {
+  auto* group = new QGroupBox(QStringLiteral("报警设置"), outer);
+  auto* grid = new QGridLayout(group);
+  kiv::form::labelledRow(grid, 0, QStringLiteral("上限值"), {kiv::form::edit(ids::kHighLimit, group, kEditW)});
+  kiv::form::labelledRow(grid, 1, QStringLiteral("下限值"), {kiv::form::edit(ids::kLowLimit, group, kEditW),
+                                                          kiv::form::button(ids::kSetLimits, QStringLiteral("设置上下限值"), group)});
+  kiv::form::labelledRow(grid, 2, QStringLiteral("输出电平"), {kiv::form::edit(ids::kOutputLevel, group, kEditW),
+                                                           kiv::form::button(ids::kSetOutputLevel, QStringLiteral("设置输出电平"), group)});
+  auto* lamp = kiv::makeControl<kiv::StatePicture>(ids::kAlarmLamp, group);
+  // The disc lamps: red for an alarm, green for none, grey until read.
+  lamp->setPictures(Pictures().m_hbmDIOn, Pictures().m_hbmDIOff, Pictures().m_hbmDIUnknown);
+  kiv::form::labelledRow(grid, 3, QStringLiteral("报警状态"), {lamp});
+  column->addWidget(group);
+  kiv::onClicked(this, ids::kSetLimits, [this] { OnBnClickedSetLimits(); });
+  kiv::onClicked(this, ids::kSetOutputLevel, [this] { OnBnClickedSetOutputLevel(); });
+}
+
+void CDisplayModulePage::BuildLedBlock(QGroupBox* outer, QVBoxLayout* column) {
+  auto* group = new QGroupBox(QStringLiteral("LED 显示控制"), outer);
+  if (Display().ledGroupId) kiv::setControlId(group, Display().ledGroupId);
+  auto* grid = new QGridLayout(group);
+  auto* mode = kiv::makeControl<QComboBox>(ids::kLedMode, group);
+  mode->setFixedWidth(kiv::dluX(mode->font(), kComboW));
+  for (const SLedMode& m : Display().ledModes) kiv::addComboItem(mode, QString::fromUtf8(m.text), m.mode);
+  kiv::form::labelledRow(grid, 0, QStringLiteral("显示模式"), {mode});
+  QLineEdit* value = kiv::form::edit(ids::kLedValue, group, kEditW);
+  kiv::form::labelledRow(grid, 1, QString(), {value, kiv::form::button(ids::kSetLedValue, QStringLiteral("设置显示值"), group)});
+  column->addWidget(group);
+  EnableLedValue(false);  // as the template has them
+  connect(mode, &QComboBox::activated, this, [this] { OnCbnSelchangeLedMode(); });
+  kiv::onClicked(this, ids::kSetLedValue, [this] { OnBnClickedSetLedValue(); });
+}
+
+void CDisplayModulePage::BuildAmbientBlock(QGroupBox* outer, QVBoxLayout* column) {
+  auto* group = new QGroupBox(outer);
+  auto* grid = new QGridLayout(group);
+  grid->addWidget(kiv::form::button(ids::kReadAmbient, QStringLiteral("读取环境温度"), group), 0, 0);
+  grid->addWidget(kiv::form::valueEdit(ids::kAmbient, group, kEditW), 0, 1);
+  grid->addWidget(kiv::form::button(ids::kCalibrate, QStringLiteral("校准温度"), group), 1, 0);
+  QLineEdit* correction = kiv::form::edit(ids::kCorrection, group, kEditW);
+  grid->addWidget(correction, 1, 1);
+  column->addWidget(group);
+  kiv::onClicked(this, ids::kReadAmbient, [this] { OnBnClickedReadAmbientTemp(); });
+  kiv::onClicked(this, ids::kCalibrate, [this] { OnBnClickedCalibrateTemp(); });
+  // Also when the page sets the text: the clamp's own text comes back here, in range.
+  connect(correction, &QLineEdit::textChanged, this, [this] { OnEnChangeCalibrationOffset(); });
+}
+
+// ---- initialisation ----
+
+void CDisplayModulePage::InitSideBlocks() {
+  if (Display().alarms) ReadAlarmSettings();
+  InitLedMode();
+}
+
+void CDisplayModulePage::InitLedMode() {
+  auto* combo = kiv::comboItem(this, ids::kLedMode);
+  if (Display().ledValue == LedValue::Never) kiv::setItemText(this, ids::kLedValue, kLedValueHint);
+  if (!Display().readLedMode) {
+    kiv::setComboSelection(combo, 0);
+    EnableLedValue(false);
+    return;
+  }
+  int32_t mode = 0;
+  QMR8642K_GetDLedMode(Handle(), m_nAddress, &mode);  // the result is not tested
+  m_nLedMode = mode;
+  int index = -1;
+  for (size_t i = 0; i < Display().ledModes.size(); ++i)
+    if (Display().ledModes[i].mode == mode) index = int(i);
+  if (index < 0) index = Display().ledOtherIndex;
+  kiv::setComboSelection(combo, index);
+  EnableLedValue(index >= 0 && Display().ledModes[size_t(index)].hostControl);
+}
+
+void CDisplayModulePage::EnableLedValue(bool enable) {
+  enable = enable && Display().ledValue != LedValue::Never;
+  kiv::enableItem(this, ids::kLedValue, enable);
+  kiv::enableItem(this, ids::kSetLedValue, enable);
+}
+
+// ---- LED display ----
+
+void CDisplayModulePage::OnCbnSelchangeLedMode() {
+  const int sel = kiv::comboSelection(kiv::comboItem(this, ids::kLedMode));
+  if (sel < 0 || size_t(sel) >= Display().ledModes.size()) return;
+  const SLedMode& m = Display().ledModes[size_t(sel)];
+  m_nLedMode = m.mode;
+  const bool host = m.hostControl && Display().ledValue != LedValue::Never;
+  EnableLedValue(host);
+  kiv::setItemText(this, ids::kLedValue, host ? QString() : kLedValueHint);
+  if (!QMR8642K_SetDLedMode(Handle(), m_nAddress, m_nLedMode)) Log(QStringLiteral("设置LED显示模式失败"));
+}
+
+QString CDisplayModulePage::LedText5(const QString& text) {
+  return text.size() >= kLedChars ? text.right(kLedChars) : QString(kLedChars - text.size(), QLatin1Char(' ')) + text;
+}
+
+void CDisplayModulePage::OnBnClickedSetLedValue() {
+  QString text = kiv::itemText(this, ids::kLedValue);
+  if (Display().ledValue == LedValue::Five) text = LedText5(text);
+  const std::wstring wide = text.toStdWString();
+  if (QMR8642K_SetDLedValueW(Handle(), m_nAddress, wide.c_str(), int32_t(wide.size())))
+    Log(QStringLiteral("设置LED显示值成功"));
+  else
+    Log(QStringLiteral("设置LED显示值失败"));
+}
+
+// ---- alarms ----
+
+float CDisplayModulePage::LimitText(int32_t code, QString& text) const {
+  const uint32_t range = uint32_t(m_nInputType);
+  return Display().shortLimits ? FormatRangeValueShort(range, unsigned(code), text)
+                               : FormatRangeValue(range, unsigned(code), text);
+}
+
+void CDisplayModulePage::ReadAlarmSettings() {
+  int32_t low = 0, high = 0;
+  if (!QMR8642K_GetLowLimitVal(Handle(), m_nAddress, &low, 0, 0) ||
+      !QMR8642K_GetHighLimitVal(Handle(), m_nAddress, &high, 0, 0)) {
+    Log(QStringLiteral("读取报警上下限值失败"));
+    return;
+  }
+  m_nLowCode = low;
+  m_nHighCode = high;
+  QString lowText, highText;
+  m_fLowLimit = LimitText(low, lowText);
+  m_fHighLimit = LimitText(high, highText);
+  kiv::setItemText(this, ids::kLowLimit, lowText);
+  kiv::setItemText(this, ids::kHighLimit, highText);
+  int32_t level = 0;
+  if (QMR8642K_GetAlarmPulse(Handle(), m_nAddress, &level, 0)) {
+    m_nAlarmLevel = level;
+    kiv::setItemText(this, ids::kOutputLevel, QString::number(level));
+  } else {
+    Log(QStringLiteral("读取报警输出电平失败"));
+  }
+}
+
+void CDisplayModulePage::OnBnClickedSetLimits() {
+  m_fLowLimit = float(kiv::crt::atof(kiv::itemText(this, ids::kLowLimit)));
+  m_fHighLimit = float(kiv::crt::atof(kiv::itemText(this, ids::kHighLimit)));
+  m_nLowCode = ValueToCode16(uint32_t(m_nInputType), m_fLowLimit);
+  m_nHighCode = ValueToCode16(uint32_t(m_nInputType), m_fHighLimit);
+  const bool done = QMR8642K_SetLowLimitVal(Handle(), m_nAddress, &m_nLowCode, 0, 0) &&
+                    QMR8642K_SetHighLimitVal(Handle(), m_nAddress, &m_nHighCode, 0, 0);
+  Log(done ? QStringLiteral("设置报警上下限值成功") : QStringLiteral("设置报警上下限值失败"));
+}
+
+void CDisplayModulePage::OnBnClickedSetOutputLevel() {
+  m_nAlarmLevel = kiv::crt::atoi(kiv::itemText(this, ids::kOutputLevel));
+  if (QMR8642K_SetAlarmPulse(Handle(), m_nAddress, m_nAlarmLevel, 0))
+    Log(QStringLiteral("设置报警输出电平成功"));
+  else
+    Log(QStringLiteral("设置报警输出电平失败"));
+}
+
+void CDisplayModulePage::ShowAlarmState(bool ok, int32_t state) {
+  if (!ok) {
+    Log(QStringLiteral("读取报警输出状态失败"));
+    return;
+  }
+  m_nAlarmState = state;
+  if (auto* lamp = kiv::itemAs<kiv::StatePicture>(this, ids::kAlarmLamp)) lamp->setOn(state != 0);
+}
+
+void CDisplayModulePage::AfterInputTypeChanged() {
+  if (Display().rereadLimits) m_LimitReread.start(kLimitRereadMs);
+}
+
+// ---- ambient temperature and correction ----
+
+void CDisplayModulePage::OnBnClickedReadAmbientTemp() {
+  float t = 0;
+  if (!QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &t)) {
+    Log(QStringLiteral("读取环境温度失败"));
+    return;
+  }
+  m_fAmbient = t;
+  kiv::setItemText(this, ids::kAmbient, QString::asprintf("%4.1f", double(t)));
+}
+
+int32_t CDisplayModulePage::CorrectionByte(double value) {
+  if (std::isnan(value)) return 0;  // "nan" typed: nothing to send but 0
+  const double tenths = std::trunc(std::clamp(value * 10, -1e9, 1e9));
+  return int32_t(int64_t(tenths) & 0xFF);
+}
+
+void CDisplayModulePage::OnBnClickedCalibrateTemp() {
+  const int32_t byte = CorrectionByte(kiv::crt::atof(kiv::itemText(this, ids::kCorrection)));
+  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, byte)) Log(QStringLiteral("校准温度失败"));
+}
+
+void CDisplayModulePage::OnEnChangeCalibrationOffset() {
+  const double v = kiv::crt::atof(kiv::itemText(this, ids::kCorrection));
+  if (v > kCorrectionMax) {
+    SendOperationLog(QStringLiteral("范围在12.7~-12.8"));
+    kiv::setItemText(this, ids::kCorrection, QStringLiteral("12.7"));
+  } else if (v < kCorrectionMin) {
+    SendOperationLog(QStringLiteral("范围在12.7~-12.8"));
+    kiv::setItemText(this, ids::kCorrection, QStringLiteral("-12.8"));
+  }
+}
+
+// ---- closing ----
+
+bool CDisplayModulePage::DestroyWindow() {
+  m_LimitReread.stop();
+  return CTimerAIPage::DestroyWindow();
+}

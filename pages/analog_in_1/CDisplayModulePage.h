@@ -1,0 +1,65 @@
+#pragma once
+// Base of the single-channel display-module pages: the timer page for one channel plus what the
+// module's own display needs (LED display mode and host-controlled value) and, on the models whose
+// row says so, the alarm limits, the alarm output level with its lamp, and the ambient temperature
+// with the cold-junction correction.
+#include "pages/analog_in_1/CTimerAIPage.h"
+
+#include <QTimer>
+
+class CDisplayModulePage : public CTimerAIPage {
+  Q_OBJECT
+
+ public:
+  CDisplayModulePage(const Model& model, int nComPort, int nAddress);
+
+  bool DestroyWindow() override;
+
+  void OnCbnSelchangeLedMode();
+  void OnBnClickedSetLedValue();
+  void ReadAlarmSettings();
+  void OnBnClickedSetLimits();
+  void OnBnClickedSetOutputLevel();
+  void OnBnClickedReadAmbientTemp();
+  void OnBnClickedCalibrateTemp();
+  void OnEnChangeCalibrationOffset();
+
+  // The LED text of exactly five characters: blanks in front of a shorter one, the last five of a
+  // longer one.
+  static QString LedText5(const QString& text);
+  // The correction byte: the low 8 bits of the value in tenths, truncated toward zero.
+  static int32_t CorrectionByte(double value);
+
+  const kiv::analog_in_1::SDisplayBlock& Display() const { return *m_Model.display; }
+  int32_t LedMode() const { return m_nLedMode; }
+  int32_t LowLimitCode() const { return m_nLowCode; }
+  int32_t HighLimitCode() const { return m_nHighCode; }
+  float LowLimitValue() const { return m_fLowLimit; }
+  float HighLimitValue() const { return m_fHighLimit; }
+  int32_t AlarmLevel() const { return m_nAlarmLevel; }
+  bool IsLimitRereadPending() const { return m_LimitReread.isActive(); }
+
+ protected:
+  void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
+  void InitSideBlocks() override;
+  void ShowAlarmState(bool ok, int32_t state) override;
+  void AfterInputTypeChanged() override;
+
+ private:
+  void BuildLedBlock(QGroupBox* outer, QVBoxLayout* column);
+  void BuildAlarmBlock(QGroupBox* outer, QVBoxLayout* column);
+  void BuildAmbientBlock(QGroupBox* outer, QVBoxLayout* column);
+  void InitLedMode();
+  void EnableLedValue(bool enable);
+  // A limit code as its value and text in the input range.
+  float LimitText(int32_t code, QString& text) const;
+
+  int32_t m_nLedMode = 0;
+  int32_t m_nLowCode = 0, m_nHighCode = 0;
+  float m_fLowLimit = 0, m_fHighLimit = 0;
+  int32_t m_nAlarmLevel = 0;
+  int32_t m_nAlarmState = 0;
+  float m_fAmbient = 0;
+  // The limits are read again a moment after an input-type change, without holding the window.
+  QTimer m_LimitReread;
+};

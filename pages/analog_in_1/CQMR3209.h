@@ -1,0 +1,10 @@
+#pragma once
+// Page of the single-channel RTD display module QMR-3209BD: the display-module page with its model row.
+#include "pages/analog_in_1/CDisplayModulePage.h"
+
+class CQMR3209 : public CDisplayModulePage {
+  Q_OBJECT
+
+ public:
+  CQMR3209(int nComPort, int nAddress) : CDisplayModulePage(kiv::analog_in_1::kModel3209, nComPort, nAddress) {}
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Page of the six-channel RTD input module QMR-3374: the timer-polled page with its model row.
+#include "pages/analog_in_1/CTimerAIPage.h"
+
+class CQMR3374 : public CTimerAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3374(int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3374, nComPort, nAddress) {}
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Page of the single-channel thermocouple display module QMR-3636BD: the display-module page with its model row.
+#include "pages/analog_in_1/CDisplayModulePage.h"
+
+class CQMR3636 : public CDisplayModulePage {
+  Q_OBJECT
+
+ public:
+  CQMR3636(int nComPort, int nAddress) : CDisplayModulePage(kiv::analog_in_1::kModel3636, nComPort, nAddress) {}
+};

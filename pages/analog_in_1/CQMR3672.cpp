@@ -1,0 +1,56 @@
+#include "pages/analog_in_1/CQMR3672.h"
+
+#include "pages/base/CDialogWaveForm.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
+
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+using namespace kiv::analog_in_1;
+
+namespace {
+constexpr int32_t kRawMax = 65535;
+constexpr QSize kWaveFrameDlu(300, 190);
+}
+
+void CQMR3672::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
+  auto* frame = kiv::makeControl<QGroupBox>(m_Model.ids.waveFrame, outer);
+  frame->setMinimumSize(kiv::dluToPixels(frame->font(), kWaveFrameDlu));
+  new QVBoxLayout(frame);
+  column->addWidget(frame, 1);
+}
+
+void CQMR3672::InitSideBlocks() {
+  for (int c = 0; c < m_Model.channels; ++c)
+    m_strUnit[size_t(c)] = RangeIndex(RangeTable(c), m_nRange[size_t(c)]) >= 0
+                               ? QString::fromLatin1(c % 2 ? "V" : "A")
+                               : QString();
+  // The panel starts in raw-code mode and stays in it.
+  m_pWaveForm = new CDialogWaveForm(m_Model.channels, 0, 0, kRawMax, 1, m_strModel, 0);
+  m_pWaveForm->SetContext(Context());
+  m_pWaveForm->Create(CDialogWaveForm::IDD, this);
+  PlaceInFrame(m_pWaveForm, m_Model.ids.waveFrame);
+}
+
+float CQMR3672::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
+  return ScaleRawCode(kScale3672, RangeCode(nChannel), nRaw, false, text);
+}
+
+QString CQMR3672::ChannelHeaderField(int nChannel) const {
+  return QStringLiteral("AI%1(%2)").arg(nChannel).arg(m_strUnit[size_t(nChannel)]);
+}
+
+// The waveform has the tick's samples before its CSV row is written.
+void CQMR3672::AfterValuesShown() { kiv::sendMessage(this, WM_PAGE_SHOW_DATA); }
+
+LRESULT CQMR3672::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAGE_SHOW_DATA) return OnPageShowData(wParam, lParam);
+  return CTimerAIPage::onMessage(msg, wParam, lParam);
+}
+
+LRESULT CQMR3672::OnPageShowData(WPARAM, LPARAM) {
+  if (m_pWaveForm) m_pWaveForm->AddSamplesAndDraw(m_fValue.data(), m_nRaw.data());
+  return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Page of the QMR-3672 module (variant AH): four current and four voltage inputs on the timer
+// page, each with its kind's range table, its own conversion over 65536 steps, the unit in the CSV
+// header, and a waveform panel that plots the raw codes of every channel after each good read.
+// A failed read is silent.
+#include "pages/analog_in_1/CTimerAIPage.h"
+
+#include <array>
+
+class CDialogWaveForm;
+
+class CQMR3672 : public CTimerAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3672(int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3672, nComPort, nAddress) {}
+
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+  // WM_PAGE_SHOW_DATA, sent by the page to itself: the tick's samples to the waveform.
+  LRESULT OnPageShowData(WPARAM wParam, LPARAM lParam);
+
+  CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
+  const QString& UnitText(int nChannel) const { return m_strUnit[size_t(nChannel)]; }
+
+ protected:
+  float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
+  QString ChannelHeaderField(int nChannel) const override;
+  void AfterValuesShown() override;
+  void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
+  void InitSideBlocks() override;
+
+ private:
+  std::array<QString, 8> m_strUnit;  // "A" / "V" when the module's code is in the channel's table
+  CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree
+};

@@ -1,0 +1,26 @@
+#include "pages/analog_in_1/CQMR3741.h"
+
+#include "platform/DialogBuilder.h"
+
+#include <QComboBox>
+
+using namespace kiv::analog_in_1;
+
+void CQMR3741::CreateControls(unsigned nIDTemplate) {
+  CTimerAIPage::CreateControls(nIDTemplate);
+  kiv::onClicked(this, m_Model.ids.follow, [this] { OnBnClickedFollowChannel0(); });
+}
+
+float CQMR3741::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
+  return ScaleRawCode(kScale3741, RangeCode(nChannel), nRaw, true, text);
+}
+
+// Nothing is written to the module. Without a selection on channel 0 nothing changes.
+void CQMR3741::OnBnClickedFollowChannel0() {
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[0]));
+  if (sel < 0 || size_t(sel) >= m_Model.table.size()) return;
+  for (int c = 0; c < m_Model.channels; ++c) {
+    kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]), sel);
+    m_nRange[size_t(c)] = m_Model.table[size_t(sel)].code;
+  }
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Page of the fourteen-channel RTD input module QMR-3909: the timer-polled page with its model row.
+#include "pages/analog_in_1/CTimerAIPage.h"
+
+class CQMR3909 : public CTimerAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3909(int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3909, nComPort, nAddress) {}
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Page of the three-channel RTD input module QMR-3956: the timer-polled page with its model row.
+#include "pages/analog_in_1/CTimerAIPage.h"
+
+class CQMR3956 : public CTimerAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3956(int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3956, nComPort, nAddress) {}
+};

@@ -1,0 +1,153 @@
+#pragma once
+// The timer-polled analog input pages as data: one row per model with what differs between the
+// RTD, current, voltage and single-channel display-module pages (channel counts, control ids,
+// range tables, the interval rule, what the display block holds). The model text and template
+// come from the module's factory row.
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace kiv::analog_in_1 {
+
+constexpr int kMaxChannels = 14;
+
+// One entry of a range combo: the text shown and the range code the library and the range
+// functions understand. A combo's item index is the table index.
+struct SInputRangeItem {
+  const char* text;
+  int32_t code;
+};
+
+// A page's own linear conversion over 65536 steps (min + (max - min) * raw / 65536).
+struct SScaleRow {
+  int32_t code;
+  float min;
+  float max;
+  const char* unit;
+};
+
+// One LED display mode of a display module: the combo text, the mode sent, and whether the mode
+// hands the display to the host (the value edit and its button are usable).
+struct SLedMode {
+  const char* text;
+  int32_t mode;
+  bool hostControl;
+};
+
+enum class RangeKind {
+  Common,      // one input-type combo sets every channel
+  PerChannel,  // one range combo per channel, every channel the same table
+  EvenOdd,     // one range combo per channel, even and odd channels their own tables
+};
+
+// How Start takes the interval.
+enum class IntervalRule {
+  LeadingDigits,  // the text's leading decimal digits, 0 without them
+  Exchange,       // an integer or the "请输入一个整数。" box, the previous interval kept
+};
+
+enum class LedValue {
+  Never,    // the value controls are never enabled
+  AsTyped,  // the text as typed, with its own length
+  Five,     // exactly five characters
+};
+
+// Control ids of a page.
+struct STimerIds {
+  int inputType = 0;    // common input-type combo (0: none)
+  int displayType = 0;  // "工程单位" / "原码值"
+  int interval = 0;
+  int start = 0;
+  int stop = 0;
+  int value = 0;        // single-channel value edit (0: channel grid)
+  int follow = 0;       // "跟随通道0量程" (0: none)
+  int grounding = 0;    // "接地方式" combo (0: none)
+  int waveFrame = 0;    // waveform panel frame (0: none)
+};
+
+// The display block of a single-channel display module.
+struct SDisplayBlock {
+  std::span<const SLedMode> ledModes;
+  bool readLedMode;   // read at initialisation (else item 0, value controls disabled)
+  int ledOtherIndex;  // selection for a read mode not in ledModes (-1: none)
+  LedValue ledValue;
+  int ledGroupId;     // numbered LED group (0: none)
+  bool alarms;        // limits, output level and alarm lamp
+  bool shortLimits;   // limits shown through the short formatter
+  bool rereadLimits;  // limits read again shortly after an input-type change
+  bool ambient;       // ambient temperature and correction
+};
+
+struct STimerAIModel {
+  uint32_t code;                          // the factory row
+  const char* caption;                    // outer group
+  int captionId;                          // 1463 when the page numbers it, else 0
+  const char* shownCaption;               // caption set at initialisation (null: kept)
+  const char* inputGroup;                 // group around the channels
+  int channels;
+  STimerIds ids;
+  std::span<const int> checkIds;          // channel check boxes (empty: none, always shown)
+  const char* checkText;                  // "%1" = channel
+  std::span<const int> valueIds;
+  std::span<const int> rangeIds;          // per-channel range combos
+  RangeKind rangeKind;
+  std::span<const SInputRangeItem> table;      // common, per-channel or even-channel table
+  std::span<const SInputRangeItem> oddTable;   // odd channels (EvenOdd)
+  const char* inputTypeLabel;
+  const char* displayTypeLabel;
+  const char* intervalLabel;
+  IntervalRule intervalRule;
+  bool intervalLockedWhileAcquiring;
+  const char* headerField;                // CSV field of a channel, "%1" = channel
+  const char* setRangeFailure;
+  bool logReadFailure;                    // a failed read logs once per tick
+  bool readIdentity;                      // the identity is read once at initialisation
+  const SDisplayBlock* display;           // display modules only
+};
+
+extern const STimerAIModel kModel3956;
+extern const STimerAIModel kModel3374;
+extern const STimerAIModel kModel3909;
+extern const STimerAIModel kModel3741;
+extern const STimerAIModel kModel3672;
+extern const STimerAIModel kModel3209;
+extern const STimerAIModel kModel3385;
+extern const STimerAIModel kModel3636;
+
+// The pages' own conversions over 65536 steps.
+extern const std::span<const SScaleRow> kScale3741;
+extern const std::span<const SScaleRow> kScale3672;
+
+// Value and text of a raw code by a page's own conversion: the row's value rounded to single
+// precision, "%.3f" and, when withUnit, a blank and the unit. The thermocouple codes 16..24 with a
+// raw code of 0 give 8888.8 and "8888.8 ℃"; any other code 0 and an empty text.
+float ScaleRawCode(std::span<const SScaleRow> rows, int32_t code, int32_t raw, bool withUnit, QString& text);
+
+// The index of the first entry with this code, or -1.
+int RangeIndex(std::span<const SInputRangeItem> table, int32_t code);
+
+// Control ids shared by the display modules.
+namespace ids {
+constexpr int kCaption = 1463;
+constexpr int kRecorderFrame = 1749;
+constexpr int kLedMode = 1395;
+constexpr int kSetLedValue = 1125;
+constexpr int kLedValue = 1157;
+constexpr int kHighLimit = 1205;
+constexpr int kLowLimit = 1206;
+constexpr int kSetLimits = 1207;
+constexpr int kOutputLevel = 1203;
+constexpr int kSetOutputLevel = 1204;
+constexpr int kAlarmLamp = 2310;
+constexpr int kReadAmbient = 1208;
+constexpr int kAmbient = 1210;
+constexpr int kCalibrate = 1209;
+constexpr int kCorrection = 1211;
+}  // namespace ids
+
+constexpr unsigned kAcquireTimer = 1;
+constexpr int kDefaultIntervalMs = 500;
+constexpr int kLimitRereadMs = 100;  // after an input-type change, before the limits are read again
+
+}  // namespace kiv::analog_in_1

@@ -1,0 +1,123 @@
+#include "dialogs/analog/CDialogAI.h"
+
+#include "core/DataUnit.h"
+#include "platform/DialogBuilder.h"
+#include "tests/dialogs/analog/AIPanelFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+
+using namespace aitest;
+using P = CDialogAI;
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+void ApplyFormat(P* p, int channel, int format, const char* unit, double max, double min) {
+  p->OnFormatChanged(SChannelFormat{.nFormat = format, .nChannel = channel, .strUnit = QString::fromUtf8(unit),
+                                    .dMax = max, .dMin = min});
+}
+QCheckBox* Check(QWidget* p, int n) { return kiv::itemAs<QCheckBox>(p, P::IDC_FIRST_CHECK + n); }
+
+class AISettingsFile : public AIPanelTest {
+ protected:
+  P* Open(int channels) {
+    SetModuleRanges(addr::k3622, 13);
+    return MakeAI(addr::k3622, 0x3622, channels, QStringLiteral("QMR-3622"));
+  }
+  kiv::test::TempDir m_dir;
+};
+
+// Keys in a fixed order, "ChannelEnable" only for a box the user can change, the old file replaced.
+TEST_F(AISettingsFile, ExportWritesTheChannelsKeysInOrder) {
+  P* ai = Open(2);
+  ApplyFormat(ai, 1, 2, "mV", 100, 0);
+  Check(ai, 1)->setEnabled(false);
+  const QString path = m_dir.file("QMR-3622.ini");
+  WriteFile(path, "[Channel5]\r\nSampleRange=4\r\n");
+  m_boxes.answerPath(path);
+  ai->OnBnClickedExport();
+  EXPECT_EQ(FileBytes(path), QByteArray("[Channel0]\r\nChannelEnable=1\r\nSampleRange=13\r\nShowType=0\r\n"
+                                        "[Channel1]\r\nSampleRange=13\r\nShowType=2\r\nUnit=mV\r\n"
+                                        "MaxValue=100.000\r\nMinValue=0.000\r\n"));
+  const kiv::DialogRequest save = m_boxes.requests().last();
+  EXPECT_EQ(save.kind, kiv::DialogRequest::SaveFile);
+  EXPECT_EQ(save.file.fileName, QStringLiteral("QMR-3622.ini"));
+  EXPECT_EQ(save.file.filter, QStringLiteral("abc(*.ini)|*.ini"));
+}
+
+// An import writes enables and ranges to the module; a missing key keeps what the channel has.
+TEST_F(AISettingsFile, ImportWritesToTheModuleAndKeepsTheChannelsOwnLimits) {
+  P* ai = Open(2);
+  ApplyFormat(ai, 0, 2, "kPa", 5, -5);
+  m_host->shown.clear();
+  const QString path = m_dir.file("in.ini");
+  WriteFile(path, "[Channel0]\r\nChannelEnable=0\r\nSampleRange=11\r\nShowType=2\r\nUnit=bar\r\nMaxValue=10\r\n"
+                  "[Channel1]\r\nSampleRange=12\r\n");
+  m_boxes.answerPath(path);
+  ai->OnBnClickedImport();
+  EXPECT_EQ(ModuleValue(addr::k3622, qmrmap::bAiEnable, 0), 0u);
+  EXPECT_EQ(ModuleValue(addr::k3622, qmrmap::bAiRange, 0), 11u);
+  EXPECT_EQ(ModuleValue(addr::k3622, qmrmap::bAiRange, 1), 12u);
+  EXPECT_EQ(m_host->shown, (std::vector<std::pair<int, int>>{{0, 0}}));
+  EXPECT_EQ(ai->m_fMax[0], 10.0f);
+  EXPECT_EQ(ai->m_fMin[0], -5.0f);  // no "MinValue": its own minimum
+  EXPECT_EQ(ai->m_strUnit[0], QStringLiteral("bar"));
+  EXPECT_EQ(ai->m_bCustom[0], 1);
+  // No "ChannelEnable": checked and out of the user's hands; no "ShowType": no text.
+  EXPECT_TRUE(Check(ai, 1)->isChecked());
+  EXPECT_FALSE(Check(ai, 1)->isEnabled());
+  EXPECT_EQ(ai->m_nShowType[1], -1);
+  const uint16_t codes[] = {0, 0};
+  float values[2] = {};
+  QString texts[2] = {"x", "x"};
+  ai->FormatWordCodes(2, 65536, codes, values, texts);
+  EXPECT_EQ(texts[1], QString());
+  EXPECT_EQ(m_boxes.requests().last().file.filter, QStringLiteral("配置文件(*.ini)|*.ini"));
+}
+
+TEST_F(AISettingsFile, ImportFailuresKeepWhatTheModuleHas) {
+  P* ai = Open(1);
+  m_boxes.answerPath(m_dir.file("missing.ini"));
+  ai->OnBnClickedImport();
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("配置文件加载失败!")});
+
+  const QString path = m_dir.file("in.ini");
+  WriteFile(path, "[Channel0]\r\nChannelEnable=0\r\nSampleRange=11\r\nShowType=0\r\n");
+  SetSilent(addr::k3622, true);
+  ASSERT_TRUE(ai->LoadChannelIni(path));
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("AI0修改使能状态失败"), QStringLiteral("修改输入量程失败")}));
+  EXPECT_EQ(ai->m_pRangeCode[0], 13);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(ai, P::IDC_FIRST_RANGE)), 2);
+  EXPECT_TRUE(Check(ai, 0)->isChecked());
+  EXPECT_EQ(ai->m_byEnable[0], 1);
+}
+
+// Restore default: every channel back to its range's engineering value; the waveform hears of it.
+TEST_F(AISettingsFile, RestoreDefaultShowsEngineeringValuesAgain) {
+  SetModuleRanges(addr::k3622, 13);
+  CDialogWaveForm* wave = MakeWave(2);
+  P* ai = MakeAI(addr::k3622, 0x3622, 2, QStringLiteral("QMR-3622"), wave);
+  ApplyFormat(ai, 2, 2, "mV", 100, 0);  // channel = count: every channel
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return wave->RangeRecord().nMode == 2 && wave->RangeRecord().fMax == 100; }));
+  EXPECT_EQ(kiv::itemText(ai, P::IDC_FIRST_UNIT + 1), QStringLiteral("mV"));
+  ApplyFormat(ai, 3, 1, "", 0, 0);  // past the count: nothing changes
+  EXPECT_EQ(ai->m_nShowType[0], 2);
+  ai->OnBnClickedRestoreDefault();
+  for (int n = 0; n < 2; ++n) {
+    EXPECT_EQ(ai->m_nShowType[size_t(n)], 0);
+    EXPECT_EQ(ai->m_bCustom[size_t(n)], 0);
+    EXPECT_EQ(kiv::itemText(ai, P::IDC_FIRST_UNIT + n), QStringLiteral("V"));
+  }
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return wave->RangeRecord().nMode == 0 && wave->RangeRecord().fMax == 5; }));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "dialogs/analog/CDialogAIAMM.h"
+
+#include "platform/DialogBuilder.h"
+#include "tests/dialogs/analog/AIPanelFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QStandardPaths>
+
+using namespace aitest;
+using P = CDialogAIAMM;
+
+namespace {
+
+class Meter : public AIPanelTest {
+ protected:
+  void SetUp() override {
+    QStandardPaths::setTestModeEnabled(true);  // the default settings file stays out of the user's data
+    AIPanelTest::SetUp();
+  }
+};
+
+TEST_F(Meter, WithoutHistoryThereAreNoHistoryControls) {
+  SetModuleRanges(addr::k3769, 13);
+  P* meter = MakeMeter(addr::k3769, 0x3769, false, QStringLiteral("QMR-3769"));
+  for (int id : {P::IDC_FIRST_HIS_MAX, P::IDC_FIRST_HIS_MIN, P::IDC_FIRST_RESET_MAX, P::IDC_FIRST_RESET_MIN, P::IDC_AVERAGE})
+    EXPECT_EQ(kiv::item(meter, id), nullptr) << id;
+  meter->resize(900, 200);
+  meter->show();
+  kiv::test::processEvents();
+  EXPECT_EQ(kiv::item(meter, P::IDC_FIRST_CHECK + 4)->y(), kiv::item(meter, P::IDC_FIRST_CHECK)->y());  // two columns
+  EXPECT_TRUE(kiv::test::grabToPng(meter, kiv::test::screenFile(QStringLiteral("ai-meter-plain.png"))));
+}
+
+// Enables go through the averaging calls with the whole array; only the QMR-3362N resets history.
+TEST_F(Meter, CallsFollowTheAveragingTable) {
+  SetModuleRanges(addr::k3362N, 13);
+  P* meter = MakeMeter(addr::k3362N, 0x2362, true, QStringLiteral("QMR-3362N"));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(meter, P::IDC_FIRST_RANGE + 7)), 2);
+  Sent();
+  auto* check = kiv::itemAs<QCheckBox>(meter, P::IDC_FIRST_CHECK + 3);
+  check->setChecked(false);
+  meter->OnChannelCheck(3);
+  EXPECT_EQ(Sent(), std::vector<SentCall>{Write(EnableBlock(0))});
+  EXPECT_EQ(ModuleValue(addr::k3362N, qmrmap::bAiEnable, 3), 0u);
+  meter->OnResetHistoryMax(5);
+  EXPECT_EQ(Sent(), std::vector<SentCall>{Write(qmrmap::blockAddr(qmrmap::bAiResetHistMax, 5))});
+
+  P* other = MakeMeter(addr::k3769, 0x3769, true, QStringLiteral("QMR-3769"));
+  Sent();
+  other->OnResetHistoryMin(1);
+  EXPECT_TRUE(Sent().empty());
+  meter->resize(1400, 200);
+  meter->show();
+  kiv::test::processEvents();
+  EXPECT_TRUE(kiv::test::grabToPng(meter, kiv::test::screenFile(QStringLiteral("ai-meter-history.png"))));
+}
+
+TEST_F(Meter, SingleValueShowsOnlyWhileChannelsAgree) {
+  SetModuleRanges(addr::k3362N, 13);
+  P* meter = MakeMeter(addr::k3362N, 0x2362, true, QStringLiteral("QMR-3362N"));
+  meter->ShowSingleValueText(QStringLiteral("1.5"));
+  EXPECT_EQ(kiv::itemText(meter, P::IDC_AVERAGE), QStringLiteral("1.5"));
+  meter->OnFormatChanged(SChannelFormat{.nFormat = 1, .nChannel = 4});
+  meter->ShowSingleValueText(QStringLiteral("1.5"));
+  EXPECT_EQ(kiv::itemText(meter, P::IDC_AVERAGE), QString());
+}
+
+// Restore default writes the meter's default file (nothing reads it back).
+TEST_F(Meter, RestoreDefaultWritesTheDefaultFile) {
+  P* meter = MakeMeter(addr::k3769, 0x3769, false, QStringLiteral("QMR-3769"));
+  meter->OnFormatChanged(SChannelFormat{.nFormat = 2, .nChannel = 8, .strUnit = "mV", .dMax = 10, .dMin = 0});
+  meter->OnBnClickedRestoreDefault();
+  const QString path = meter->DefaultSettingsPath();
+  EXPECT_TRUE(path.endsWith(QStringLiteral("/QMR-3769-57-7.ini"))) << path.toStdString();
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  f.close();
+  EXPECT_TRUE(bytes.startsWith("[Channel0]\r\nShowType=0\r\n[Channel1]"));
+  EXPECT_EQ(bytes.count("ShowType=0"), 8);
+  EXPECT_EQ(meter->m_fMax[0], 0.0f);
+  QFile::remove(path);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The batch lists against a simulated bus: the two- and four-channel linkage modules, records as
+// a page keeps them, lists made as the parameter window makes them.
+#pragma once
+
+#include "core/CQMR8642K_RS485.h"
+#include "dialogs/digital/CBatchList.h"
+#include "dialogs/digital/CBatchRow.h"
+#include "pages/base/ChannelParams.h"
+#include "protocol/CallMap.h"
+#include "platform/DialogBuilder.h"
+#include "sim/ModuleBehaviour.h"
+#include "tests/support/Drive.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+
+#include <array>
+#include <memory>
+
+namespace batchtest {
+
+constexpr int k3877 = 1, k3387 = 2;
+constexpr uint32_t kCode3877 = 0xC7BBF3DB, kCode3387 = 0xC7BBF45E;
+
+// Answers the module's register writes that start inside [first, first + count) with an
+// exception, so one call of a pair can fail while the other goes through.
+class FailWritesAt : public sim::ModuleBehaviour {
+ public:
+  FailWritesAt(int first, int count) : m_first(first), m_count(count) {}
+  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
+    if (n < 4 || f[0] != m.identity.address) return;
+    const int start = (f[2] << 8) | f[3];
+    const bool write = f[1] == 6 || f[1] == 16;
+    m.faults.exception = write && start >= m_first && start < m_first + m_count ? 4 : 0;
+  }
+
+ private:
+  int m_first, m_count;
+};
+
+class BatchLists : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_modules = {{k3877, kCode3877}, {k3387, kCode3387}};
+    SimulatedPort::SetUp();
+  }
+  void TearDown() override {
+    m_lists.clear();
+    SimulatedPort::TearDown();
+  }
+
+  template <class List, class Record>
+  List* Make(Record* records, int channels, const QString& model = "QMR-3387D", int address = k3387) {
+    auto* list = new List(m_port, model, address, channels, records);
+    list->Create(List::IDD, nullptr);
+    m_lists.emplace_back(list);
+    return list;
+  }
+
+  uint32_t Value(int address, int block, int ch) {
+    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.value(block, ch); });
+  }
+  void SetValue(int address, int block, int ch, uint32_t v) {
+    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { c.value(block, ch) = v; });
+  }
+  uint32_t Scalar(int address, int s) {
+    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.scalar(s); });
+  }
+
+  // Presses a worker button and waits for the buttons to come back.
+  static bool RunWorker(CBatchList* list, int button) {
+    if (!kiv::test::click(list, button)) return false;
+    return kiv::test::waitUntil([list] { return !list->IsBusy(); });
+  }
+  static QComboBox* Combo(CBatchList* list, int ch) {
+    return qobject_cast<CComboRow*>(list->Row(ch))->Combo();
+  }
+  static QString Shown(CBatchList* list, int ch) { return Combo(list, ch)->currentText(); }
+
+  std::vector<std::unique_ptr<CBatchList>> m_lists;
+};
+
+}  // namespace batchtest

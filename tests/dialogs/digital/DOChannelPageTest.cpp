@@ -1,0 +1,342 @@
+#include "dialogs/digital/CDialogDO_3469A.h"
+#include "dialogs/digital/CDialogDO_3469B.h"
+#include "dialogs/digital/CQMR3679A_DO.h"
+#include "dialogs/digital/CQMR3679B_DO.h"
+#include "dialogs/digital/CQMR3681A_DO.h"
+#include "dialogs/digital/CQMR3681B_DO.h"
+#include "dialogs/digital/CQMR3806C_DO.h"
+#include "dialogs/digital/CQMR3876AA_DO.h"
+#include "dialogs/digital/CQMR3876BA_DO.h"
+#include "dialogs/digital/CQMR3876CA_DO.h"
+#include "dialogs/digital/CQMR3876CG_DO.h"
+#include "devicelib/QMR8642K_32.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+#include "tests/dialogs/digital/DigitalRowsFixture.h"
+#include "tests/support/Drive.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <functional>
+
+using namespace digitaltest;
+using namespace kiv::digital;
+using kiv::PictureState;
+namespace ids = kiv::digital::doids;
+
+namespace {
+
+struct Member {
+  const SDOChannelPageModel& model;
+  std::function<CDOChannelPage*(int com, int address, int channel)> make;
+};
+template <class T>
+Member Of(const SDOChannelPageModel& model) {
+  return {model, [](int com, int address, int ch) -> CDOChannelPage* { return new T(com, address, ch); }};
+}
+const Member kMembers[] = {
+    Of<CQMR3806C_DO>(kDOPage3806C),   Of<CQMR3876AA_DO>(kDOPage3876AA), Of<CQMR3876BA_DO>(kDOPage3876BA),
+    Of<CQMR3876CA_DO>(kDOPage3876CA), Of<CQMR3876CG_DO>(kDOPage3876CG), Of<CQMR3679A_DO>(kDOPage3679A),
+    Of<CQMR3679B_DO>(kDOPage3679B),   Of<CQMR3681A_DO>(kDOPage3681A),   Of<CQMR3681B_DO>(kDOPage3681B),
+    Of<CDialogDO_3469A>(kDOPage3469A), Of<CDialogDO_3469B>(kDOPage3469B),
+};
+const Member& k3469A = kMembers[9];
+const Member& k3876AA = kMembers[1];
+
+// One control of each group.
+const int kGroupProbes[] = {ids::kParamCaption, ids::kDelay, ids::kLowWidth, ids::kPulseCount, ids::kFrequency,
+                            ids::kDuty};
+enum Probe { kLabel = 1, kDelay = 2, kWidths = 4, kPulse = 8, kFrequency = 16, kDuty = 32 };
+
+class DOChannelPage : public DigitalRows {
+ protected:
+  CDOChannelPage* Make(const Member& m, int channel = 2, int com = kCom) {
+    CDOChannelPage* p = m.make(com, addr::k3469, channel);
+    p->SetContext(Context());
+    p->Create(m.model.templateId, m_host.get());
+    m_host->layout()->addWidget(p);
+    // The page's side: every request as text.
+    QObject::connect(p, &CDOChannelPage::stateRequested, [this](int ch, int32_t s) { Got("state", s, ch); });
+    QObject::connect(p, &CDOChannelPage::modeRequested, [this](int32_t mode, int ch) { Got("mode", mode, ch); });
+    QObject::connect(p, &CDOChannelPage::applyModeRequested, [this](int32_t mode) { Got("apply", mode); });
+    using Value = void (CDOChannelPage::*)(uint32_t, int32_t, int);
+    const std::pair<const char*, Value> values[] = {{"delay", &CDOChannelPage::delayRequested},
+                                                    {"low", &CDOChannelPage::lowWidthRequested},
+                                                    {"high", &CDOChannelPage::highWidthRequested},
+                                                    {"count", &CDOChannelPage::pulseCountRequested},
+                                                    {"append", &CDOChannelPage::appendCountRequested}};
+    for (auto [name, signal] : values)
+      QObject::connect(p, signal, [this, name](uint32_t v, int32_t scope, int ch) {
+        m_requests << QStringLiteral("%1 %2 flag %3 ch %4").arg(name).arg(v).arg(scope).arg(ch);
+      });
+    QObject::connect(p, &CDOChannelPage::stopPulseRequested, [this](int ch) { Got("stop", ch); });
+    QObject::connect(p, &CDOChannelPage::clearAppendCountRequested, [this](int ch) { Got("stop append", ch); });
+    return p;
+  }
+  void Got(const char* what, long long a, int ch = -1) {
+    m_requests << (ch < 0 ? QStringLiteral("%1 %2").arg(what).arg(a) : QStringLiteral("%1 %2 ch %3").arg(what).arg(a).arg(ch));
+  }
+  static int Shown(CDOChannelPage* p) {
+    int shown = 0;
+    for (int i = 0; i < 6; ++i)
+      if (QWidget* w = kiv::item(p, kGroupProbes[i]); w && !w->isHidden()) shown |= 1 << i;
+    return shown;
+  }
+  static kiv::StatePicture* Icon(CDOChannelPage* p) { return kiv::itemAs<kiv::StatePicture>(p, ids::kOutputIcon); }
+
+  QStringList m_requests;
+  int32_t m_states[16] = {};
+};
+
+TEST_F(DOChannelPage, StartsWithTheModelsGroupsAndAGreyIcon) {
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.model.className);
+    CDOChannelPage* p = Make(m);
+    EXPECT_EQ(p->m_strModelName, QString::fromUtf8(m.model.model));
+    EXPECT_EQ(p->m_nChannelCount, m.model.channels);
+    EXPECT_EQ(Shown(p), m.model.showsPulseAtStart ? kLabel | kPulse : 0);
+    EXPECT_EQ(Icon(p)->isHidden(), !m.model.showsPulseAtStart);
+    EXPECT_EQ(Icon(p)->state(), PictureState::Unknown);
+    EXPECT_EQ(kiv::item(p, ids::kFrequency) != nullptr, m.model.hasFrequency);
+    EXPECT_EQ(kiv::itemText(p, ids::kDelayUnit), QString::fromUtf8(m.model.timeUnit));
+    EXPECT_EQ(kiv::itemText(p, ids::kMode), QStringLiteral("立即输出"));
+    for (int id : {ids::kLegendOn, ids::kLegendOff, ids::kLegendUnknown})
+      EXPECT_FALSE(kiv::itemAs<QLabel>(p, id)->pixmap().isNull()) << id;
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+    delete p;
+  }
+}
+
+TEST_F(DOChannelPage, WithoutItsPortItSaysSoAndStaysEmpty) {
+  CDOChannelPage* p = Make(k3469A, 0, kCom + 1);
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("未找到设备信息，操作无效。")});
+  EXPECT_EQ(p->SelectedMode(), -1);
+  delete p;
+}
+
+TEST_F(DOChannelPage, AModeSelectsItsRowAndShowsItsGroups) {
+  struct Case {
+    const Member& member;
+    int32_t mode;
+    const char* row;  // "" = no row selected
+    int shown;
+  };
+  const Case cases[] = {
+      {k3876AA, 0, "立即输出", 0},
+      {k3876AA, 1, "低到高延时输出", kLabel | kDelay},
+      {k3876AA, 2, "高到低延时输出", kLabel | kDelay},
+      {k3876AA, 3, "脉冲输出", kLabel | kWidths | kPulse | kFrequency | kDuty},
+      {k3876AA, 4, "", 0},
+      {k3469A, 1, "立即输出", 0},
+      {k3469A, 3, "高到低延时输出", kLabel | kDelay},
+      {k3469A, 4, "脉冲输出", kLabel | kWidths | kPulse},
+      {k3469A, 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.member.model.className << " mode " << c.mode);
+    CDOChannelPage* p = Make(c.member);
+    p->ShowMode(3 + c.member.model.modeBase);  // from another mode
+    int32_t modes[16] = {};
+    modes[2] = c.mode;
+    kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(modes), 0);
+    EXPECT_EQ(kiv::itemText(p, ids::kMode), QString::fromUtf8(c.row));
+    EXPECT_EQ(Shown(p), c.shown);
+    EXPECT_TRUE(m_requests.isEmpty());
+    delete p;
+  }
+}
+
+TEST_F(DOChannelPage, WidthsGiveFrequencyAndDuty) {
+  struct Case {
+    const char *low, *high, *frequency, *duty;
+  };
+  const Case cases[] = {
+      {"3", "1", "250.000", "25.000"}, {"0", "0", "", ""}, {"1", "1", "500.000", "50.000"},
+      {"2000", "0", " 0.500", " 0.000"}, {"x", "4", "250.000", "100.000"},
+  };
+  CDOChannelPage* p = Make(k3876AA);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.low << "/" << c.high);
+    kiv::setItemText(p, ids::kFrequency, QStringLiteral("old"));
+    kiv::setItemText(p, ids::kLowWidth, QString::fromUtf8(c.low));
+    kiv::setItemText(p, ids::kHighWidth, QString::fromUtf8(c.high));
+    EXPECT_EQ(kiv::itemText(p, ids::kFrequency), QString::fromUtf8(c.frequency));
+    EXPECT_EQ(kiv::itemText(p, ids::kDuty), QString::fromUtf8(c.duty));
+  }
+  // The page's values reach the same display.
+  const uint32_t values[] = {3, 1, 10, 0};
+  kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(values), 5);
+  EXPECT_EQ(kiv::itemText(p, ids::kFrequency), QStringLiteral("250.000"));
+}
+
+TEST_F(DOChannelPage, TheIconRequestsTheOtherStateAndThePageShowsWhatTheModuleTook) {
+  CDOChannelPage* p = Make(k3469A, 2);
+  // A click before the page gave its state array goes nowhere.
+  ASSERT_TRUE(kiv::test::click(p, ids::kOutputIcon));
+  EXPECT_TRUE(m_requests.isEmpty());
+  p->m_pOutputStates = m_states;
+  // The page's side: write the stored state, show it on success.
+  QObject::connect(p, &CDOChannelPage::stateRequested, [&](int ch, int32_t) {
+    if (QMR8642K_DOSetStat(m_port->m_hDevice, addr::k3469, &m_states[ch], ch, ch) == 1) p->SetOutputIcon(m_states[ch]);
+  });
+  struct Step {
+    const char* request;
+    uint32_t module;
+    PictureState icon;
+  };
+  m_states[2] = 5;
+  const Step steps[] = {{"state 0 ch 2", 0, PictureState::Off},   // grey
+                        {"state 1 ch 2", 1, PictureState::On},    // green
+                        {"state 0 ch 2", 0, PictureState::Off}};  // red
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.request);
+    m_requests.clear();
+    ASSERT_TRUE(kiv::test::click(p, ids::kOutputIcon));
+    EXPECT_EQ(m_requests, QStringList{QString::fromUtf8(s.request)});
+    EXPECT_EQ(Value(addr::k3469, qmrmap::bDoState, 2), s.module);
+    EXPECT_EQ(Icon(p)->state(), s.icon);
+  }
+  const struct {
+    int32_t state;
+    PictureState icon;
+  } reports[] = {{1, PictureState::On}, {2, PictureState::On}, {0, PictureState::Off}, {-1, PictureState::Off}};
+  for (auto r : reports) {
+    int32_t states[16] = {};
+    states[2] = r.state;
+    kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(states), 1);
+    EXPECT_EQ(Icon(p)->state(), r.icon) << r.state;
+  }
+}
+
+TEST_F(DOChannelPage, ADoubleClickSwitchesOnceAndAsksForASingleClick) {
+  CDOChannelPage* p = Make(k3469A, 0);
+  p->m_pOutputStates = m_states;
+  Show();
+  DoubleClick(Icon(p));
+  EXPECT_EQ(m_requests, QStringList{"state 0 ch 0"});
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请单击操作")});
+}
+
+TEST_F(DOChannelPage, ButtonsSendTheirValueForThisChannel) {
+  CDOChannelPage* p = Make(k3876AA, 5);
+  p->ShowMode(3);
+  const struct {
+    int edit;
+    const char* text;
+    int button;
+    const char* request;
+  } cases[] = {
+      {ids::kDelay, "abc", ids::kSetDelay, "delay 0 flag 1 ch 5"},
+      {ids::kDelay, " 120", ids::kSetDelay, "delay 120 flag 1 ch 5"},
+      {ids::kLowWidth, "30", ids::kSetLowWidth, "low 30 flag 1 ch 5"},
+      {ids::kHighWidth, "-1", ids::kSetHighWidth, "high 4294967295 flag 1 ch 5"},
+      {ids::kPulseCount, "7", ids::kStartPulse, "count 7 flag 1 ch 5"},
+      {ids::kAppendCount, "2x", ids::kAppend, "append 2 flag 1 ch 5"},
+      {0, "", ids::kStopPulse, "stop 5"},
+      {0, "", ids::kStopAppend, "stop append 5"},
+  };
+  p->ShowMode(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    m_requests.clear();
+    if (c.edit) kiv::setItemText(p, c.edit, QString::fromUtf8(c.text));
+    ASSERT_TRUE(kiv::test::click(p, c.button));
+    EXPECT_EQ(m_requests, QStringList{QString::fromUtf8(c.request)});
+  }
+}
+
+TEST_F(DOChannelPage, PickingAModeRequestsItsValue) {
+  for (const Member* m : {&k3876AA, &k3469A}) {
+    SCOPED_TRACE(m->model.className);
+    m_requests.clear();
+    CDOChannelPage* p = Make(*m, 1);
+    ASSERT_TRUE(kiv::test::choose(p, ids::kMode, 3));
+    EXPECT_EQ(m_requests, QStringList{QStringLiteral("mode %1 ch 1").arg(3 + m->model.modeBase)});
+    EXPECT_EQ(Shown(p) & kWidths, 0);  // the page shows the groups after its write
+    delete p;
+  }
+}
+
+TEST_F(DOChannelPage, ApplyToAllSendsTheModesParametersForAllChannelsThenTheMode) {
+  struct Case {
+    const Member& member;
+    int row;
+    QStringList requests;
+  };
+  const Case cases[] = {
+      {k3876AA, 0, {"apply 0"}},
+      {k3876AA, 2, {"delay 40 flag 0 ch 3", "apply 2"}},
+      {k3876AA, 3, {"low 3 flag 0 ch 3", "high 1 flag 0 ch 3", "count 9 flag 0 ch 3", "append 0 flag 0 ch 3", "apply 3"}},
+      {k3469A, 0, {"apply 1"}},
+      {k3469A, 3, {"low 3 flag 0 ch 3", "high 1 flag 0 ch 3", "count 9 flag 0 ch 3", "append 0 flag 0 ch 3", "apply 4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.member.model.className << " row " << c.row);
+    CDOChannelPage* p = Make(c.member, 3);
+    p->ShowDelay(40);
+    const uint32_t values[] = {3, 1, 9, 0};
+    kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(values), 5);
+    p->ShowMode(c.row + c.member.model.modeBase);
+    m_requests.clear();
+    ASSERT_TRUE(kiv::test::click(p, ids::kApplyToAll));
+    EXPECT_EQ(m_requests, c.requests);
+    delete p;
+  }
+  // A mode without a row applies nothing.
+  CDOChannelPage* p = Make(k3876AA, 3);
+  p->ShowMode(9);
+  m_requests.clear();
+  ASSERT_TRUE(kiv::test::click(p, ids::kApplyToAll));
+  EXPECT_TRUE(m_requests.isEmpty());
+}
+
+TEST_F(DOChannelPage, ChannelValuesFillTheirEditsAndLateOnesAreIgnored) {
+  CDOChannelPage* p = Make(k3876AA, 1);
+  const int32_t delays[] = {11, 22, 33};
+  const uint32_t four[] = {1, 2, 3, 4};
+  const uint32_t one[] = {4000000000u};
+  const struct {
+    const void* values;
+    LPARAM kind;
+    int edit;
+    const char* text;
+  } cases[] = {
+      {delays, 3, ids::kDelay, "22"},      {delays, 4, ids::kDelay, "22"},        {four, 5, ids::kLowWidth, "1"},
+      {four, 5, ids::kHighWidth, "2"},     {four, 5, ids::kPulseCount, "3"},     {four, 5, ids::kAppendCount, "4"},
+      {one, 7, ids::kPulseCount, "4000000000"}, {one, 8, ids::kAppendCount, "4000000000"},
+      {one, 6, ids::kDelay, "22"},  // nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.edit);
+    kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(c.values), c.kind);
+    EXPECT_EQ(kiv::itemText(p, c.edit), QString::fromUtf8(c.text));
+  }
+  p->DestroyWindow();
+  const int32_t modes[] = {3, 3};
+  kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(modes), 0);
+  p->ShowModeControls(3);
+  p->SetOutputIcon(1);
+  p->ShowPulseCount(5);
+  EXPECT_EQ(Shown(p), 0);
+  EXPECT_EQ(Icon(p)->state(), PictureState::Unknown);
+  EXPECT_EQ(kiv::itemText(p, ids::kPulseCount), QStringLiteral("4000000000"));
+  delete p;
+}
+
+TEST_F(DOChannelPage, Screens) {
+  for (const Member* m : {&kMembers[7], &k3469A}) {  // 4 and 16 channels
+    CDOChannelPage* p = Make(*m, 0);
+    p->ShowMode(3 + m->model.modeBase);
+    const uint32_t values[] = {3, 1, 100, 0};
+    kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(values), 5);
+    p->SetOutputIcon(1);
+    p->resize(p->sizeHint());
+    EXPECT_TRUE(kiv::test::grabToPng(
+        p, kiv::test::screenFile(QStringLiteral("do-channel-page-%1ch.png").arg(m->model.channels))));
+    delete p;
+  }
+}
+
+}  // namespace

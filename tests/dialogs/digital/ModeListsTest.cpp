@@ -1,0 +1,200 @@
+// The DO mode, DI mode and lock lists against the simulated linkage modules: codes and entries,
+// rows and workers, rows with nothing chosen.
+#include "dialogs/digital/CDI_Mode.h"
+#include "dialogs/digital/CDO_LockDouble.h"
+#include "dialogs/digital/CDO_Mode.h"
+#include "dialogs/digital/CDlgDI_DIModeList.h"
+#include "dialogs/digital/CDlgDO_DOModeList.h"
+#include "dialogs/digital/CDlgDO_LockDoubleList.h"
+#include "tests/dialogs/digital/BatchListFixture.h"
+
+namespace batchtest {
+namespace {
+
+using namespace kiv::batch;
+
+std::array<SDigitalChannelParam, 4> DORecords(int extended) {
+  std::array<SDigitalChannelParam, 4> r{};
+  for (auto& rec : r) {
+    rec.bHasMode = 1;
+    rec.bHasExtendedModes = extended;
+  }
+  return r;
+}
+
+struct DOModeCase {
+  const char* name;
+  int extended;
+  const char* model;
+  int32_t stored;        // record 0's code
+  const char* shown;     // row 0's entry ("" = none)
+  int choose;            // index the user picks
+  int32_t written;       // code the module then holds
+};
+
+TEST_F(BatchLists, DOModeRowsShowAndWriteTheCodesOfTheirSet) {
+  const DOModeCase cases[] = {
+      {"extended, normal output", 1, "QMR-3387D", 0, "普通输出模式", 3, 7},
+      {"extended, flash-break", 1, "QMR-3387D", 12, "闪断模式", 8, 12},
+      {"extended, a plain code has no entry", 1, "QMR-3387D", 2, "", 1, 5},
+      {"QMR-35642, high-to-low delay", 0, "QMR-35642", 1, "立即输出", 2, 3},
+  };
+  for (const DOModeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto records = DORecords(c.extended);
+    records[0].nMode = c.stored;
+    auto* list = Make<CDlgDO_DOModeList>(records.data(), 2, c.model);
+    EXPECT_EQ(Shown(list, 0), QString::fromUtf8(c.shown));
+    ASSERT_TRUE(kiv::test::choose(list->Row(0), CDO_Mode::IDC_MODE, c.choose));
+    ASSERT_TRUE(kiv::test::click(list->Row(0), IDC_SET_CHANNEL));
+    EXPECT_EQ(Value(k3387, qmrmap::bDoMode, 0), uint32_t(c.written));
+    EXPECT_EQ(records[0].nMode, c.written);
+    EXPECT_EQ(records[1].nMode, 0) << "only the row's own record";
+    m_lists.clear();
+  }
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+TEST_F(BatchLists, DOModeCodingTable) {
+  SDigitalChannelParam ext{}, plain{};
+  ext.bHasExtendedModes = 1;
+  const ComboCoding e = CDO_Mode::Coding(ext, "QMR-3387D");
+  ASSERT_EQ(e.texts.size(), 9);
+  for (int index = 0; index < 9; ++index) {
+    const int32_t code = *e.codeOf(index);
+    EXPECT_EQ(code, index == 0 ? 0 : index + 4);
+    EXPECT_EQ(e.indexOf(code), index);
+  }
+  EXPECT_EQ(e.indexOf(4), -1);
+  EXPECT_EQ(CDO_Mode::Coding(plain, "QMR-35642").texts.size(), 3);
+  EXPECT_TRUE(CDO_Mode::Coding(plain, "QMR-3387D").texts.isEmpty());
+  ext.bHasExtendedModes = 2;  // only 1 means the extended set
+  EXPECT_TRUE(CDO_Mode::Coding(ext, "QMR-3387D").texts.isEmpty());
+}
+
+TEST_F(BatchLists, ExtendedModeCodesReachTheModuleAndComeBack) {
+  auto records = DORecords(1);
+  auto* list = Make<CDlgDO_DOModeList>(records.data(), 4);
+  for (int first : {1, 5}) {  // indexes 1..8 are codes 5..12, four channels at a time
+    for (int ch = 0; ch < 4; ++ch) ASSERT_TRUE(kiv::test::choose(list->Row(ch), CDO_Mode::IDC_MODE, first + ch));
+    ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+    for (int ch = 0; ch < 4; ++ch) {
+      records[size_t(ch)].nMode = 0;
+      SCOPED_TRACE(ch);
+      EXPECT_EQ(Value(k3387, qmrmap::bDoMode, ch), uint32_t(first + ch + 4));
+    }
+    ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(records[size_t(ch)].nMode, first + ch + 4);
+  }
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+// A row that shows no entry writes its channel's stored code, not code 0.
+TEST_F(BatchLists, SetAllKeepsTheStoredCodeOfARowWithNothingChosen) {
+  {
+    SCOPED_TRACE("DO without the extended set on another model: no entries at all");
+    auto records = DORecords(0);
+    records[0].nMode = 2;
+    records[1].nMode = 3;
+    auto* list = Make<CDlgDO_DOModeList>(records.data(), 2);
+    ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+    EXPECT_EQ(Value(k3387, qmrmap::bDoMode, 0), 2u);
+    EXPECT_EQ(Value(k3387, qmrmap::bDoMode, 1), 3u);
+    ASSERT_TRUE(kiv::test::click(list->Row(1), IDC_SET_CHANNEL));
+    EXPECT_EQ(Value(k3387, qmrmap::bDoMode, 1), 3u);
+    EXPECT_EQ(records[1].nMode, 3);
+  }
+  {
+    SCOPED_TRACE("DI frequency (4) shows nothing");
+    std::array<SDIChannelData, 2> di{};
+    di[0].nMode = 4;
+    di[1].nMode = 1;
+    auto* list = Make<CDlgDI_DIModeList>(di.data(), 2);
+    EXPECT_EQ(Combo(list, 0)->currentIndex(), -1);
+    EXPECT_EQ(Shown(list, 1), "DI输入");  // a counter shows as input and is written as such
+    ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+    EXPECT_EQ(Value(k3387, qmrmap::bDiMode, 0), 4u);
+    EXPECT_EQ(Value(k3387, qmrmap::bDiMode, 1), 0u);
+    EXPECT_EQ(di[0].nMode, 4);
+  }
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+TEST_F(BatchLists, DIModeRowsShowAndWriteTheirCodes) {
+  struct Case {
+    int32_t stored;
+    const char* shown;
+    int choose;
+    uint32_t written;
+  };
+  const Case cases[] = {{0, "DI输入", 2, 3}, {1, "DI输入", 1, 2}, {2, "低到高锁存", 0, 0}, {3, "高到低锁存", 2, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::array<SDIChannelData, 2> di{};
+    di[1].nMode = c.stored;
+    auto* list = Make<CDlgDI_DIModeList>(di.data(), 2);
+    EXPECT_EQ(Shown(list, 1), QString::fromUtf8(c.shown));
+    ASSERT_TRUE(kiv::test::choose(list->Row(1), CDI_Mode::IDC_MODE, c.choose));
+    ASSERT_TRUE(kiv::test::click(list->Row(1), IDC_SET_CHANNEL));
+    EXPECT_EQ(Value(k3387, qmrmap::bDiMode, 1), c.written);
+    EXPECT_EQ(di[1].nMode, int32_t(c.written));
+    m_lists.clear();
+  }
+}
+
+TEST_F(BatchLists, ApplyToAllWritesRecordZerosStoredCodeNotRowZerosChoice) {
+  std::array<SDIChannelData, 4> di{};
+  di[0].nMode = 2;
+  auto* list = Make<CDlgDI_DIModeList>(di.data(), 4);
+  ASSERT_TRUE(kiv::test::choose(list->Row(0), CDI_Mode::IDC_MODE, 2));  // chosen, not set
+  ASSERT_TRUE(RunWorker(list, IDC_APPLY_ALL));
+  for (int ch = 0; ch < 4; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(Value(k3387, qmrmap::bDiMode, ch), 2u);
+    EXPECT_EQ(di[size_t(ch)].nMode, 2);
+    EXPECT_EQ(Shown(list, ch), "低到高锁存");  // the rows show the records again
+  }
+}
+
+TEST_F(BatchLists, AFailingWorkerLogsOnceKeepsTheRecordsAndGivesTheButtonsBack) {
+  auto records = DORecords(1);
+  records[0].nMode = 9;
+  auto* list = Make<CDlgDO_DOModeList>(records.data(), 2);
+  SetSilent(k3387, true);
+  for (int button : {IDC_GET_ALL, IDC_SET_ALL, IDC_APPLY_ALL}) {
+    SCOPED_TRACE(button);
+    ClearLog();
+    ASSERT_TRUE(kiv::test::choose(list->Row(0), CDO_Mode::IDC_MODE, 0));
+    ASSERT_TRUE(RunWorker(list, button));
+    EXPECT_EQ(LogTexts(), QStringList{button == IDC_GET_ALL ? "获取DO工作模式失败！" : "设置DO输入模式失败!"});
+    EXPECT_EQ(LogModel(LogTexts().value(0)), "QMR-3387D");
+    EXPECT_EQ(records[0].nMode, 9);
+    EXPECT_EQ(Shown(list, 0), "双机自锁联动");
+    for (int id : {IDC_APPLY_ALL, IDC_GET_ALL, IDC_SET_ALL, IDC_IMPORT, IDC_EXPORT})
+      EXPECT_TRUE(kiv::isItemEnabled(list, id)) << id;
+  }
+}
+
+TEST_F(BatchLists, LockListUsesTheOneModeRegisterAndOnlyTheLowHalfOfTheField) {
+  std::array<SDigitalChannelParam, 1> records{};
+  records[0].nDualMode = int32_t(0xABCD0000u);
+  auto* list = Make<CDlgDO_LockDoubleList>(records.data(), 1);
+  ASSERT_EQ(list->RowCount(), 1);
+  EXPECT_EQ(Shown(list, 0), "从机模式");
+  ASSERT_TRUE(kiv::test::choose(list->Row(0), CDO_LockDouble::IDC_MODE, 1));
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(list->Row(0), IDC_SET_CHANNEL));
+  const std::vector<QByteArray> sent = SentFrames();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].toHex(' ').left(23), "02 10 1f 97 00 01 02 00") << "one register at 8087";
+  EXPECT_EQ(Scalar(k3387, qmrmap::sDoDualMode), 1u);
+  EXPECT_EQ(uint32_t(records[0].nDualMode), 0xABCD0001u);
+  WithModule(k3387, [](sim::SimModule&, sim::CallModule& c) { c.scalar(qmrmap::sDoDualMode) = 0; });
+  ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));
+  EXPECT_EQ(uint32_t(records[0].nDualMode), 0xABCD0000u);
+  EXPECT_EQ(Shown(list, 0), "从机模式");
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+}  // namespace
+}  // namespace batchtest

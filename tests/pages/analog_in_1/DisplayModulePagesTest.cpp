@@ -1,0 +1,176 @@
+// The single-channel display-module pages: LED display, alarm limits and lamp, ambient temperature
+// and correction.
+#include "pages/analog_in_1/CQMR3209.h"
+#include "pages/analog_in_1/CQMR3385.h"
+#include "pages/analog_in_1/CQMR3636.h"
+#include "pages/base/AnalogRange.h"
+#include "platform/StatePicture.h"
+#include "tests/pages/analog_in_1/TimerAIFixture.h"
+
+using namespace aitest;
+using namespace qmrmap;
+namespace ids = kiv::analog_in_1::ids;
+
+namespace {
+
+
+TEST(DisplayModuleTexts, LedTextIsExactlyFiveCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"12", "   12"}, {"1234567", "34567"}, {"", "     "}, {"12345", "12345"}, {"-1.5", " -1.5"}};
+  for (const auto& [typed, sent] : cases)
+    EXPECT_EQ(CDisplayModulePage::LedText5(QString::fromUtf8(typed)), QString::fromUtf8(sent)) << typed;
+}
+
+TEST(DisplayModuleTexts, CorrectionByteIsTheLowByteOfTruncatedTenths) {
+  const std::pair<double, int32_t> cases[] = {{-1.55, 241}, {0.09, 0}, {-0.09, 0}, {12.7, 127},
+                                              {-12.8, 128}, {2.56, 25}, {std::nan(""), 0}};
+  for (const auto& [value, byte] : cases) EXPECT_EQ(CDisplayModulePage::CorrectionByte(value), byte) << value;
+}
+
+class DisplayModules : public TimerAI {
+ protected:
+  QString LedText(int address) {
+    return WithModule(address, [&](sim::SimModule& m, sim::CallModule& c) {
+      uint16_t w[kLedTextRegs] = {};
+      c.readRegs(m, sim::Table::Holding, kLedText, kLedTextRegs, w);
+      return QString::fromUtf16(reinterpret_cast<const char16_t*>(w), kLedTextRegs);
+    });
+  }
+};
+
+TEST_F(DisplayModules, LedModeAtInitialisationSelectsItsEntry) {
+  struct Case {
+    uint32_t code;
+    int address;
+    uint32_t mode;
+    int selection;
+    bool valueEnabled;
+  };
+  const Case cases[] = {{0x3636, addr::k3636, 0, 0, false},   {0x3636, addr::k3636, 255, 1, true},
+                        {0x3636, addr::k3636, 7, -1, false},  {0x3209, addr::k3209, 2, 1, false},
+                        {0x3209, addr::k3209, 7, 0, false},   {0x3385, addr::k3385, 255, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.code << " mode " << std::dec << c.mode);
+    SetScalar(c.address, sDLedMode, c.mode);
+    auto* page = MakePage<CDisplayModulePage>(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kLedMode)), c.selection);
+    EXPECT_EQ(kiv::isItemEnabled(page, ids::kLedValue), c.valueEnabled);
+    EXPECT_EQ(kiv::isItemEnabled(page, ids::kSetLedValue), c.valueEnabled);
+    ClosePage(page);
+  }
+}
+
+TEST_F(DisplayModules, HostControlSendsTheFiveCharacterText) {
+  auto* page = MakePage<CQMR3636>(0x3636, addr::k3636);
+  ASSERT_TRUE(kiv::test::choose(page, ids::kLedMode, 1));
+  EXPECT_EQ(Scalar(addr::k3636, sDLedMode), 255u);
+  ASSERT_TRUE(kiv::test::type(page, ids::kLedValue, QStringLiteral("1234567")));
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetLedValue));
+  EXPECT_EQ(LedText(addr::k3636), QStringLiteral("34567"));
+  EXPECT_EQ(LogCount(QStringLiteral("设置LED显示值成功")), 1);
+  ASSERT_TRUE(kiv::test::choose(page, ids::kLedMode, 0));
+  EXPECT_EQ(Scalar(addr::k3636, sDLedMode), 0u);
+  EXPECT_FALSE(kiv::isItemEnabled(page, ids::kSetLedValue));
+  EXPECT_EQ(Text(page, ids::kLedValue), QStringLiteral("请输入显示值"));
+
+  // The RTD display names its caption after the variant and never hands the display to the host.
+  auto* rtd = MakePage<CQMR3209>(0x3209, addr::k3209);
+  EXPECT_EQ(Text(rtd, ids::kCaption), QStringLiteral("QMR-3209D(1路热电阻输入模块)"));
+  ASSERT_TRUE(kiv::test::choose(rtd, ids::kLedMode, 1));
+  EXPECT_EQ(Scalar(addr::k3209, sDLedMode), 2u);
+  EXPECT_FALSE(kiv::isItemEnabled(rtd, ids::kLedValue));
+}
+
+TEST_F(DisplayModules, AlarmLampFollowsTheOutputLevelAtEveryTick) {
+  auto* page = MakePage<CQMR3636>(0x3636, addr::k3636);
+  auto* lamp = kiv::itemAs<kiv::StatePicture>(page, ids::kAlarmLamp);
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->state(), kiv::PictureState::Unknown);
+  kiv::test::TempDir dir;
+  const QString path = dir.file("tc.csv");
+  Record(page, path);
+  StartManual(page);
+  const std::pair<uint32_t, kiv::PictureState> levels[] = {
+      {3, kiv::PictureState::On}, {0, kiv::PictureState::Off}, {1, kiv::PictureState::On}};
+  for (const auto& [level, state] : levels) {
+    SCOPED_TRACE(level);
+    SetScalar(addr::k3636, sAlarmPulse, level);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(lamp->state(), state);
+    // Red disc for an alarm, green for none.
+    EXPECT_EQ(lamp->shownPicture(), state == kiv::PictureState::On ? m_pictures.m_hbmDIOn : m_pictures.m_hbmDIOff);
+  }
+  const QStringList lines = FileLines(path);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[0], Fields({"Time", "AI"}));
+  SetSilent(addr::k3636, true);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(lamp->state(), kiv::PictureState::On) << "a failed read keeps the lamp";
+  EXPECT_EQ(FileLines(path).size(), 4);
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("读取报警输出状态失败"), QStringLiteral("读取AD模拟量输入值失败！")}));
+}
+
+TEST_F(DisplayModules, LimitsShowInTheRangeAndAreWrittenAsCodes) {
+  SetValue(addr::k3636, bAiAlmValLow, 0, 0);
+  SetValue(addr::k3636, bAiAlmValHi, 0, 65535);
+  SetScalar(addr::k3636, sAlarmPulse, 2);
+  auto* page = MakePage<CQMR3636>(0x3636, addr::k3636);  // K type, 0..1300
+  EXPECT_EQ(Text(page, ids::kLowLimit), QStringLiteral("0.00 ℃"));
+  EXPECT_EQ(Text(page, ids::kHighLimit), QStringLiteral("1300.00 ℃"));
+  EXPECT_EQ(Text(page, ids::kOutputLevel), QStringLiteral("2"));
+  ASSERT_TRUE(kiv::test::type(page, ids::kLowLimit, QStringLiteral("100")));
+  ASSERT_TRUE(kiv::test::type(page, ids::kHighLimit, QStringLiteral("1000.5 ℃")));
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetLimits));
+  EXPECT_EQ(Value(addr::k3636, bAiAlmValLow, 0), uint32_t(ValueToCode16(17, 100)));
+  EXPECT_EQ(Value(addr::k3636, bAiAlmValHi, 0), uint32_t(ValueToCode16(17, 1000.5f)));
+  // A level that is no number writes 0.
+  ASSERT_TRUE(kiv::test::type(page, ids::kOutputLevel, QStringLiteral("abc")));
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetOutputLevel));
+  EXPECT_EQ(Scalar(addr::k3636, sAlarmPulse), 0u);
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置报警上下限值成功"), QStringLiteral("设置报警输出电平成功")}));
+
+  // The electrical-quantity module shows its limits with the full formatter (4..20 mA).
+  SetValue(addr::k3385, bAiAlmValHi, 0, 65535);
+  auto* meter = MakePage<CQMR3385>(0x3385, addr::k3385);
+  EXPECT_EQ(Text(meter, ids::kHighLimit), QStringLiteral("20.000 mA"));
+  EXPECT_EQ(kiv::item(meter, ids::kCorrection), nullptr);
+}
+
+TEST_F(DisplayModules, LimitsAreReadAgainAfterAnInputTypeChangeEvenWhenItFailed) {
+  auto* page = MakePage<CQMR3636>(0x3636, addr::k3636);
+  SetSilent(addr::k3636, true);
+  ASSERT_TRUE(kiv::test::choose(page, 1420, 0));
+  EXPECT_TRUE(page->IsLimitRereadPending()) << "the pause does not hold the window";
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改输入类型失败")});
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->IsLimitRereadPending(); }));
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("修改输入类型失败"), QStringLiteral("读取报警上下限值失败")}));
+  EXPECT_EQ(page->InputType(), 1);
+
+  SetSilent(addr::k3636, false);
+  ClearLog();
+  ASSERT_TRUE(kiv::test::choose(page, 1420, 1));  // -50..50 mV
+  EXPECT_EQ(Text(page, ids::kLowLimit), QStringLiteral("0.00 ℃")) << "not yet read again";
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, ids::kLowLimit) == QStringLiteral("-50.000 mV"); }));
+  EXPECT_EQ(Value(addr::k3636, bAiRange, 0), 2u);
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+TEST_F(DisplayModules, CorrectionIsClampedAndSentAsItsByte) {
+  auto* page = MakePage<CQMR3636>(0x3636, addr::k3636);
+  const std::pair<const char*, const char*> clamps[] = {{"20", "12.7"}, {"-20", "-12.8"}, {"5.5", "5.5"}};
+  for (const auto& [typed, shown] : clamps) {
+    SCOPED_TRACE(typed);
+    ClearLog();
+    kiv::setItemText(page, ids::kCorrection, QString::fromUtf8(typed));
+    EXPECT_EQ(Text(page, ids::kCorrection), QString::fromUtf8(shown));
+    EXPECT_EQ(LogCount(QStringLiteral("范围在12.7~-12.8")), QString::fromUtf8(typed) == shown ? 0 : 1);
+  }
+  kiv::setItemText(page, ids::kCorrection, QStringLiteral("-1.55"));
+  ASSERT_TRUE(kiv::test::click(page, ids::kCalibrate));
+  EXPECT_EQ(Scalar(addr::k3636, sAdjustTemp), 241u);
+  ASSERT_TRUE(kiv::test::click(page, ids::kReadAmbient));
+  EXPECT_EQ(Text(page, ids::kAmbient), QStringLiteral("25.0"));
+}
+
+}  // namespace

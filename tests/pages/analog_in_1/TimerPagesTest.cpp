@@ -1,0 +1,190 @@
+// The timer-polled pages of the RTD and current modules: values, CSV rows, ranges, intervals and
+// failed reads.
+#include "pages/analog_in_1/CQMR3374.h"
+#include "pages/analog_in_1/CQMR3741.h"
+#include "tests/pages/analog_in_1/TimerAIFixture.h"
+
+#include <QComboBox>
+#include <QRegularExpression>
+
+using namespace aitest;
+using namespace qmrmap;
+
+namespace {
+
+const QRegularExpression kTimeField(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d:\\d\\d-\\d\\d-\\d\\d {0,},$"));
+
+TEST_F(TimerAI, RtdValuesAndTheCsvRowsOfTwoTicks) {
+  for (int ch = 0; ch < 6; ++ch) HoldRaw(addr::k3374, ch, 32768);
+  auto* page = MakePage<CTimerAIPage>(0x3374, addr::k3374);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->InputType(), 32);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1206)), 0);
+  kiv::test::TempDir dir;
+  const QString path = dir.file("rtd.csv");
+  Record(page, path);
+  ASSERT_TRUE(kiv::test::click(page, 1264));  // channel 2 off
+  StartManual(page);
+  EXPECT_FALSE(kiv::isItemEnabled(page, 1264)) << "channels are locked while acquiring";
+  EXPECT_FALSE(kiv::isItemEnabled(page, 1206));
+  EXPECT_TRUE(kiv::isItemEnabled(page, 1282)) << "the interval edit stays usable";
+  kiv::setItemText(page, 1212, QStringLiteral("stale"));
+  ASSERT_TRUE(Tick(page));
+  ASSERT_TRUE(Tick(page));
+
+  EXPECT_EQ(Text(page, 1210), QStringLiteral("200.01 ℃"));
+  EXPECT_EQ(Text(page, 1015), QStringLiteral("200.01 ℃"));
+  EXPECT_EQ(Text(page, 1212), QString()) << "an unchecked channel is emptied";
+  const QStringList lines = FileLines(path);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], Fields({"Time", "AI0", "AI1", "AI3", "AI4", "AI5"}));
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(kTimeField.match(lines[i].left(20)).hasMatch()) << lines[i].toStdString();
+    EXPECT_EQ(lines[i].mid(20), Fields({"200.01 ℃", "200.01 ℃", "200.01 ℃", "200.01 ℃", "200.01 ℃"}));
+    EXPECT_EQ(kiv::codepage::cp936Length(lines[i]), 6 * 20);
+  }
+
+  // Raw codes from the next tick on; the header is not written again.
+  ASSERT_TRUE(kiv::test::choose(page, 1209, 1));
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1210), QStringLiteral("32768"));
+  ASSERT_TRUE(kiv::test::click(page, 1585));
+  EXPECT_TRUE(kiv::isItemEnabled(page, 1264));
+  EXPECT_TRUE(kiv::isItemEnabled(page, 1206));
+  const QStringList after = FileLines(path);
+  ASSERT_EQ(after.size(), 4);
+  EXPECT_EQ(after[3].mid(20), Fields({"32768", "32768", "32768", "32768", "32768"}));
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+TEST_F(TimerAI, RtdMembersShareOnePageWithTheirChannelsAndTables) {
+  struct Member {
+    uint32_t code;
+    int address;
+    int channels;
+    int lastValueId;
+    int tableSize;
+    int cu50Index;
+  };
+  const Member members[] = {{0x3956, addr::k3956, 3, 1212, 10, 5},
+                            {0x3374, addr::k3374, 6, 1015, 11, 6},
+                            {0x3909, addr::k3909, 14, 1023, 11, 6}};
+  for (const Member& m : members) {
+    SCOPED_TRACE(m.channels);
+    HoldRaw(m.address, m.channels - 1, 0);
+    auto* page = MakePage<CTimerAIPage>(m.code, m.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Channels(), m.channels);
+    QComboBox* input = kiv::comboItem(page, 1206);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->count(), m.tableSize);
+    EXPECT_EQ(input->itemText(m.cu50Index), QStringLiteral("Cu50(-50℃～150℃)"));
+    // Every channel is set, the last one too.
+    ASSERT_TRUE(kiv::test::choose(page, 1206, m.cu50Index));
+    for (int ch = 0; ch < m.channels; ++ch) EXPECT_EQ(Value(m.address, bAiRange, ch), 64u) << ch;
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(Text(page, m.lastValueId), QStringLiteral("-50.00 ℃"));
+    ClosePage(page);
+  }
+}
+
+TEST_F(TimerAI, AReadThatFailsLogsOncePerTickAndKeepsTheValues) {
+  HoldRaw(addr::k3374, 0, 32768);
+  auto* page = MakePage<CTimerAIPage>(0x3374, addr::k3374);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  SetSilent(addr::k3374, true);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！")), 3);
+  EXPECT_EQ(LogModel(QStringLiteral("读取AD模拟量输入值失败！")), QStringLiteral("QMR-3374"));
+  EXPECT_EQ(Text(page, 1210), QStringLiteral("200.01 ℃"));
+  // A failed range change keeps the new type, one row per channel.
+  ASSERT_TRUE(kiv::test::click(page, 1585));
+  ClearLog();
+  ASSERT_TRUE(kiv::test::choose(page, 1206, 2));
+  EXPECT_EQ(LogCount(QStringLiteral("修改输入类型失败")), 6);
+  EXPECT_EQ(page->InputType(), 34);
+}
+
+TEST_F(TimerAI, StartTakesTheIntervalByThePagesRule) {
+  struct Case {
+    uint32_t code;
+    int address;
+    const char* text;
+    int interval;  // after a first Start with "300"
+    bool box;
+  };
+  const Case cases[] = {
+      {0x3374, addr::k3374, "250ms", 250, false}, {0x3374, addr::k3374, "abc", 0, false},
+      {0x3374, addr::k3374, " 40", 40, false},    {0x3741, addr::k3741, "250", 250, false},
+      {0x3741, addr::k3741, "abc", 300, true},    {0x3741, addr::k3741, "250ms", 300, true},
+      {0x3636, addr::k3636, "", 300, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto* page = MakePage<CTimerAIPage>(c.code, c.address);
+    const auto& ids = page->ModelRow().ids;
+    kiv::setItemText(page, ids.interval, QStringLiteral("300"));
+    ASSERT_TRUE(kiv::test::click(page, ids.start));
+    ASSERT_TRUE(kiv::test::click(page, ids.stop));
+    m_boxes.clear();
+    kiv::setItemText(page, ids.interval, QString::fromUtf8(c.text));
+    ASSERT_TRUE(kiv::test::click(page, ids.start));
+    EXPECT_EQ(page->Interval(), c.interval);
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{QStringLiteral("请输入一个整数。")} : QStringList{});
+    ClosePage(page);
+  }
+}
+
+TEST_F(TimerAI, AnIntervalOfZeroStillTicks) {
+  auto* page = MakePage<CTimerAIPage>(0x3374, addr::k3374);
+  kiv::setItemText(page, 1282, QStringLiteral("0"));
+  ASSERT_TRUE(kiv::test::click(page, 1584));
+  EXPECT_EQ(page->Interval(), 0);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ResultsShown() >= 3; }));
+  ASSERT_TRUE(kiv::test::click(page, 1585));
+}
+
+TEST_F(TimerAI, CurrentPageConvertsEachChannelByItsOwnRange) {
+  struct Channel {
+    int32_t range;
+    double raw;
+    const char* text;
+    int selection;
+  };
+  const Channel channels[] = {{135, 32768, "0.000 A", 0},
+                              {136, 65535, "49.999 A", 1},
+                              {16, 0, "8888.8 ℃", -1},
+                              {99, 100, "", -1}};
+  for (int ch = 0; ch < 4; ++ch) {
+    SetValue(addr::k3741, bAiRange, ch, uint32_t(channels[ch].range));
+    HoldRaw(addr::k3741, ch, channels[ch].raw);
+  }
+  auto* page = MakePage<CQMR3741>(0x3741, addr::k3741);
+  StartManual(page);
+  EXPECT_FALSE(kiv::isItemEnabled(page, 1352));
+  EXPECT_FALSE(kiv::isItemEnabled(page, 1282));
+  ASSERT_TRUE(Tick(page));
+  for (int ch = 0; ch < 4; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + ch)), channels[ch].selection);
+    EXPECT_EQ(Text(page, 1133 + ch), QString::fromUtf8(channels[ch].text));
+  }
+  ASSERT_TRUE(kiv::test::click(page, 1127));
+
+  // Following channel 0 changes the page only.
+  ASSERT_TRUE(kiv::test::choose(page, 1334, 1));
+  EXPECT_EQ(Value(addr::k3741, bAiRange, 0), 136u);
+  ASSERT_TRUE(kiv::test::click(page, 1352));
+  for (int ch = 1; ch < 4; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + ch)), 1);
+    EXPECT_EQ(page->RangeCode(ch), 136);
+    EXPECT_EQ(Value(addr::k3741, bAiRange, ch), uint32_t(channels[ch].range));
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+}  // namespace
