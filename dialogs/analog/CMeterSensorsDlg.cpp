@@ -203,12 +203,7 @@ void CMeterSensorsDlg::ShowTemperatures(const Temps& t) {
 }
 
 void CMeterSensorsDlg::OnBnClickedRead() {
-  int interval = kiv::crt::atoi(kiv::itemText(this, kIntervalId));
-  if (interval < kMinIntervalMs) {
-    interval = kDefaultIntervalMs;
-    kiv::setItemText(this, kIntervalId, QStringLiteral("1000"));
-  }
-  m_nInterval = interval;
+  m_nInterval = ReadIntervalEdit(this, kIntervalId, kMinIntervalMs);
   auto* toggle = kiv::form::toggleItem(this, kReadId);
   const bool start = !toggle->isOn();
   if (start) {
@@ -281,24 +276,12 @@ void CMeterSensorsDlg::OnTimer(unsigned id) {
 // ---- the numbering file ----
 
 void CMeterSensorsDlg::OnBnClickedExport() {
-  kiv::FileDialogOptions options;
-  options.defaultExt = QStringLiteral("ini");
-  options.fileName = m_strModel + QStringLiteral(".ini");
-  options.filter = QStringLiteral("abc(*.ini)|*.ini||");
-  const QString path = kiv::saveFileName(this, options);
-  if (path.isEmpty()) return;
-  if (ExportNumbering(path, m_Sensors))
-    Log(QStringLiteral("导出传感器编号成功!"));
-  else
-    Log(QStringLiteral("导出传感器编号失败!"));
+  const QString path = AskExportPath(this, m_strModel + QStringLiteral(".ini"));
+  if (!path.isEmpty()) Log(ExportNumberingText(path, m_Sensors));
 }
 
 void CMeterSensorsDlg::OnBnClickedLoad() {
-  kiv::FileDialogOptions options;
-  options.defaultExt = QStringLiteral("ini");
-  options.fileName = m_strModel + QStringLiteral(".ini");
-  options.filter = QStringLiteral("配置文件(*.ini)|*.ini||");
-  const QString path = kiv::openFileName(this, options);
+  const QString path = AskLoadPath(this, m_strModel + QStringLiteral(".ini"));
   if (path.isEmpty()) return;
   m_Sensors.fill(EmptyRecord());
   const kiv::Profile file(path);

@@ -237,12 +237,7 @@ void CQMR3574::WriteCsvRow(const QDateTime& time) {
 }
 
 void CQMR3574::OnBnClickedRead() {
-  int interval = kiv::crt::atoi(kiv::itemText(this, kIntervalId));
-  if (interval < kMinIntervalMs) {
-    interval = kDefaultIntervalMs;
-    kiv::setItemText(this, kIntervalId, QStringLiteral("1000"));
-  }
-  m_nInterval = interval;
+  m_nInterval = ReadIntervalEdit(this, kIntervalId, kMinIntervalMs);
   auto* toggle = kiv::form::toggleItem(this, kReadId);
   const bool start = !toggle->isOn();
   if (start) {

@@ -74,25 +74,14 @@ void CQMR3574::OnBnClickedReset() {
 }
 
 void CQMR3574::OnBnClickedExport() {
-  kiv::FileDialogOptions options;
-  options.defaultExt = QStringLiteral("ini");
-  options.fileName = m_strModel + QStringLiteral(".ini");
-  options.filter = QStringLiteral("abc(*.ini)|*.ini||");
-  const QString path = kiv::saveFileName(this, options);
-  if (path.isEmpty()) return;
-  if (ExportNumbering(path, m_Sensors))
-    Log(QStringLiteral("导出传感器编号成功!"));
-  else
-    Log(QStringLiteral("导出传感器编号失败!"));
+  const QString path = AskExportPath(this, m_strModel + QStringLiteral(".ini"));
+  if (!path.isEmpty()) Log(ExportNumberingText(path, m_Sensors));
 }
 
 void CQMR3574::OnBnClickedLoad() {
   Log(QStringLiteral("开始加载传感器编号，请耐心等待"));
-  kiv::FileDialogOptions options;
-  options.defaultExt = QStringLiteral("ini");
-  options.fileName = m_Module.recognisesOnLoad ? QStringLiteral("QMR3574.ini") : m_strModel + QStringLiteral(".ini");
-  options.filter = QStringLiteral("配置文件(*.ini)|*.ini||");
-  const QString path = kiv::openFileName(this, options);
+  const QString path =
+      AskLoadPath(this, m_Module.recognisesOnLoad ? QStringLiteral("QMR3574.ini") : m_strModel + QStringLiteral(".ini"));
   if (path.isEmpty()) {
     Log(QStringLiteral("开始加载传感器编号结束"));
     return;

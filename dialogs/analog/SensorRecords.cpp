@@ -2,6 +2,8 @@
 
 #include "pages/base/CListCtrlCl.h"
 #include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
 #include "platform/Profile.h"
 
 #include <QFile>
@@ -47,6 +49,34 @@ QStringList SensorRowTexts(const SSensorParam& r, const QString& temperature) {
   for (int k = 0; k < 8; ++k) texts << QString::asprintf("0x%02X", Id(r)[k]);
   texts << temperature;
   return texts;
+}
+
+int ReadIntervalEdit(QWidget* dlg, int id, int minimum) {
+  const int interval = crt::atoi(itemText(dlg, id));
+  if (interval >= minimum) return interval;
+  setItemText(dlg, id, QStringLiteral("1000"));
+  return 1000;
+}
+
+namespace {
+QString AskIniPath(QWidget* parent, const QString& name, const QString& filter, bool save) {
+  FileDialogOptions options;
+  options.defaultExt = QStringLiteral("ini");
+  options.fileName = name;
+  options.filter = filter;
+  return save ? saveFileName(parent, options) : openFileName(parent, options);
+}
+}  // namespace
+
+QString AskExportPath(QWidget* parent, const QString& name) {
+  return AskIniPath(parent, name, QStringLiteral("abc(*.ini)|*.ini||"), true);
+}
+QString AskLoadPath(QWidget* parent, const QString& name) {
+  return AskIniPath(parent, name, QStringLiteral("配置文件(*.ini)|*.ini||"), false);
+}
+
+QString ExportNumberingText(const QString& path, std::span<const SSensorParam> records) {
+  return ExportNumbering(path, records) ? QStringLiteral("导出传感器编号成功!") : QStringLiteral("导出传感器编号失败!");
 }
 
 QString SectionName(int n) { return QStringLiteral("Sensor_%1").arg(n); }

@@ -12,6 +12,7 @@
 #include <span>
 
 class CListCtrlCl;
+class QWidget;
 namespace kiv {
 class Profile;
 }
@@ -44,6 +45,9 @@ constexpr int kNumberColumn = 1;
 // Sequence "%d", number "%d", ID bytes "0x%02X", the temperature text.
 QStringList SensorRowTexts(const SSensorParam& r, const QString& temperature);
 
+// The read interval typed in edit `id`: below `minimum` (or no number) it is 1000, shown in the edit.
+int ReadIntervalEdit(QWidget* dlg, int id, int minimum);
+
 // ---- the numbering file: a section "Sensor_<channel * 16 + sequence>" per sensor ----
 QString SectionName(int n);
 // "%02x %02x ..." of the eight ID bytes.
@@ -53,6 +57,13 @@ QString IdText(const uint8_t* id);
 std::optional<std::array<uint8_t, 8>> ParseIdText(const QString& text);
 // Deletes an existing file, then writes every non-empty record. False when it cannot be written.
 bool ExportNumbering(const QString& path, std::span<const SSensorParam> records);
+
+// Asks where to export (filter "abc") or what to load (filter "配置文件"), proposing `name`; empty
+// on cancel.
+QString AskExportPath(QWidget* parent, const QString& name);
+QString AskLoadPath(QWidget* parent, const QString& name);
+// Exports to a path the user chose and returns the log text of the outcome.
+QString ExportNumberingText(const QString& path, std::span<const SSensorParam> records);
 
 // One sensor of a numbering file.
 struct StoredSensor {
