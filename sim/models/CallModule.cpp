@@ -110,6 +110,7 @@ CallModule::CallModule(const ModuleConfig& c)
   counts_[kCountCounter] = clampCount(c.counterChannels);
   counts_[kCountPhase] = uint16_t(std::clamp<long>(keyLong(c, "phases", 0), 0, 3));
   sensorCount_ = int(std::clamp<long>(keyLong(c, "sensors", 0), 0, kMaxSensors));
+  sensorBus_ = &sensorBusSpec(c.model);
   counts_[kCountSensor] = uint16_t(sensorCount_ ? kMaxSensors : 0);
 
   aiFull_ = keyDouble(c, "aifull", spec_->aiFull);
@@ -184,6 +185,7 @@ bool CallModule::privateRange(uint16_t start, uint16_t count) const {
 
 bool CallModule::claims(Table t, uint16_t start, uint16_t count) const {
   if (t == Table::Holding && privateRange(start, count)) return true;
+  if (liveSensorRegs(t, start, count)) return true;
   for (int a = start; a < start + count;) {
     bool found = false;
     for (const auto& r : spec_->map) {
@@ -292,7 +294,7 @@ uint16_t CallModule::privateWord(uint16_t a) {
   if (a >= kSensorTable && a < kSensorTable + kMaxSensors * kSensorRecordRegs) {
     const int i = (a - kSensorTable) / kSensorRecordRegs, k = (a - kSensorTable) % kSensorRecordRegs;
     const uint8_t* rec = sensors_[i].rec;
-    if (!sensors_[i].present) return 0xFFFF;
+    if (!sensors_[i].present || numberingUntil_ >= SimTime(0)) return 0xFFFF;
     uint8_t lo = rec[2 * k], hi = rec[2 * k + 1];
     if (k == 2) {  // live temperature code, bytes 4..5
       const uint16_t code = sensorTemps_[rec[0] < kMaxSensors ? rec[0] : 0];
@@ -305,7 +307,7 @@ uint16_t CallModule::privateWord(uint16_t a) {
   return 0;
 }
 
-void CallModule::privateWrite(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v) {
+uint8_t CallModule::privateWrite(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v) {
   for (int i = 0; i < count;) {
     const uint16_t a = uint16_t(start + i);
     ValueRef r;
@@ -339,12 +341,13 @@ void CallModule::privateWrite(SimModule& m, uint16_t start, uint16_t count, cons
         const int src = int(a) - (kSensorNumberingRegs - 1) + k - start;
         w[k] = src >= 0 ? v[src] : 0;
       }
-      numberSensor(w);
+      numberSensor(w, m.now());
     } else if (a == kSensorLoad + kSensorLoadRegs - 1 && i >= kSensorLoadRegs - 1) {
-      loadSensor(v + i - (kSensorLoadRegs - 1));
+      if (!loadSensor(v + i - (kSensorLoadRegs - 1))) return 3;  // no such number
     }
     ++i;
   }
+  return 0;
 }
 
 // ---- Modbus side ----
@@ -352,6 +355,10 @@ void CallModule::privateWrite(SimModule& m, uint16_t start, uint16_t count, cons
 uint8_t CallModule::readRegs(SimModule& m, Table t, uint16_t start, uint16_t count, uint16_t* out) {
   if (t == Table::Holding && privateRange(start, count)) {
     for (int i = 0; i < count; ++i) out[i] = privateWord(uint16_t(start + i));
+    return 0;
+  }
+  if (liveSensorRegs(t, start, count)) {  // the live temperatures of sensor numbers 0..3
+    for (int i = 0; i < count; ++i) out[i] = sensorTemps_[start + i - sensorBus_->liveRegister];
     return 0;
   }
   for (int i = 0; i < count; ++i) {
@@ -391,8 +398,7 @@ uint8_t CallModule::writeRegs(SimModule& m, uint16_t start, uint16_t count, cons
       const uint16_t a = uint16_t(start + i);
       if ((a >= kSystem && a < kSystem + kSystemWords) || (locatePrivate(a, r, word) && readOnly(r))) return 2;
     }
-    privateWrite(m, start, count, v);
-    return 0;
+    return privateWrite(m, start, count, v);
   }
   for (int i = 0; i < count;) {
     const int a = start + i;

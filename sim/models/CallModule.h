@@ -12,6 +12,7 @@
 #include "protocol/CallMap.h"
 #include "sim/ModuleBehaviour.h"
 #include "sim/models/ModelMaps.h"
+#include "sim/models/SensorBuses.h"
 
 namespace sim {
 
@@ -85,13 +86,14 @@ class CallModule : public ModuleBehaviour {
   uint32_t energyCode(int q, int p) const;
   uint32_t measurementCode(int q, int p) const;
   void renumberSensors();
-  void numberSensor(const uint16_t* w);
-  void loadSensor(const uint16_t* w);
+  void numberSensor(const uint16_t* w, SimTime now);
+  bool loadSensor(const uint16_t* w);
+  bool liveSensorRegs(Table t, uint16_t start, uint16_t count) const;
   uint16_t sensorCode(int i, SimTime now) const;
 
   bool privateRange(uint16_t start, uint16_t count) const;
   uint16_t privateWord(uint16_t addr);
-  void privateWrite(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v);
+  uint8_t privateWrite(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v);
 
   const ModelSpec* spec_;
   std::array<uint16_t, qmrmap::kSystemWords> counts_{};
@@ -110,6 +112,8 @@ class CallModule : public ModuleBehaviour {
   std::array<Sensor, qmrmap::kMaxSensors> sensors_;
   std::array<uint16_t, qmrmap::kMaxSensors> sensorTemps_{};
   int sensorCount_ = 0;
+  const SensorBusSpec* sensorBus_ = nullptr;
+  SimTime numberingUntil_{-1};  // automatic numbering still at work: the table reads empty
   double ambientC_ = 25, ambientOffset_ = 0, humidity_ = 45;
   double aiFull_ = 65535;
   bool aiSigned_ = false;

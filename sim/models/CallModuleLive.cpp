@@ -278,6 +278,7 @@ void CallModule::stepAnalog(SimTime now) {
   scalar(sCJTemp) = uint32_t(int32_t(std::lround(ambient * 10)));
   scalar(sEvrmTemp) = uint32_t(std::lround((ambient + 40) * kFull / 160));
   scalar(sEvrmHum) = uint32_t(std::lround(humidity_ * kFull / 100));
+  if (numberingUntil_ >= SimTime(0) && now >= numberingUntil_) numberingUntil_ = SimTime(-1);
   for (int i = 0; i < kMaxSensors; ++i)
     if (sensors_[i].present && sensors_[i].rec[0] < kMaxSensors) sensorTemps_[sensors_[i].rec[0]] = sensorCode(i, now);
 }
@@ -344,20 +345,27 @@ void CallModule::stepEnergy(SimTime from, SimTime to) {
 // ---- temperature-sensor bus ----
 
 uint16_t CallModule::sensorCode(int i, SimTime now) const {
-  const double t = sensors_[i].baseC + 0.25 * std::sin(toMs(now) / 20000.0 + i);
-  return uint16_t(std::clamp(std::lround((t + 55) * 65536 / 180), 0L, 65535L));
+  return sensorTempCode(*sensorBus_, sensors_[i].baseC + 0.25 * std::sin(toMs(now) / 20000.0 + i));
 }
 
-// Numbers 0..n-1 in sequence order, channel 0.
+bool CallModule::liveSensorRegs(Table t, uint16_t start, uint16_t count) const {
+  const int first = sensorBus_->liveRegister;
+  return t == Table::Input && first >= 0 && sensorCount_ > 0 && start >= first && start + count <= first + 4;
+}
+
+// Sensor i on bus i % buses at sequence i / buses, numbered bus * 16 + sequence.
 void CallModule::renumberSensors() {
   for (auto& s : sensors_) s = Sensor{};
+  numberingUntil_ = SimTime(-1);
+  const int buses = sensorBus_->buses;
   for (int i = 0; i < sensorCount_; ++i) {
     Sensor& s = sensors_[i];
+    const int bus = i % buses, seq = i / buses;
     s.present = true;
     s.baseC = 20 + 0.5 * i;
-    s.rec[0] = uint8_t(i);
-    s.rec[1] = 0;
-    s.rec[2] = uint8_t(i);
+    s.rec[0] = uint8_t(bus * 16 + seq);
+    s.rec[1] = uint8_t(bus);
+    s.rec[2] = uint8_t(seq);
     const uint8_t id[8] = {0x28, uint8_t(counts_[kCountSensor]), uint8_t(i), 0x4B, 0x56, uint8_t(i * 7), 0x01,
                            uint8_t(0x5A ^ i)};
     std::copy(id, id + 8, s.rec + 6);
@@ -365,30 +373,33 @@ void CallModule::renumberSensors() {
 }
 
 // channel, sequence index, new number, fourth byte, mode (0 manual, 1 automatic).
-void CallModule::numberSensor(const uint16_t* w) {
+void CallModule::numberSensor(const uint16_t* w, SimTime now) {
   if (w[4] == 1) {
-    for (int i = 0; i < kMaxSensors; ++i)
-      if (sensors_[i].present) sensors_[i].rec[0] = sensors_[i].rec[2];
+    for (auto& s : sensors_)
+      if (s.present) s.rec[0] = uint8_t(s.rec[1] * 16 + s.rec[2]);
+    if (sensorBus_->numberingMs > 0) numberingUntil_ = now + std::chrono::milliseconds(sensorBus_->numberingMs);
     return;
   }
   for (auto& s : sensors_)
     if (s.present && s.rec[1] == w[0] && s.rec[2] == w[1]) s.rec[0] = uint8_t(w[2]);
 }
 
-// number, channel, sequence, 8 ID bytes: the sensor with that ID takes the stored place.
-void CallModule::loadSensor(const uint16_t* w) {
+// number, channel, sequence, 8 ID bytes: the sensor with that ID takes the stored place; false
+// (refused) for a number out of range.
+bool CallModule::loadSensor(const uint16_t* w) {
   uint8_t id[8];
   for (int k = 0; k < 4; ++k) {
     id[2 * k] = uint8_t(w[3 + k]);
     id[2 * k + 1] = uint8_t(w[3 + k] >> 8);
   }
-  if (w[0] >= kMaxSensors) return;
+  if (w[0] >= kMaxSensors) return false;
   for (auto& s : sensors_)
     if (s.present && std::equal(id, id + 8, s.rec + 6)) {
       s.rec[0] = uint8_t(w[0]);
       if (w[1] != 0xFFFF) s.rec[1] = uint8_t(w[1]);
       if (w[2] != 0xFFFF) s.rec[2] = uint8_t(w[2]);
     }
+  return true;
 }
 
 }  // namespace sim

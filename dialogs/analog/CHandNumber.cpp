@@ -1,0 +1,34 @@
+#include "dialogs/analog/CHandNumber.h"
+
+#include "dialogs/analog/CQMR3574.h"
+#include "dialogs/analog/HandNumberTemplate.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+
+using namespace kiv::sensors;
+
+CHandNumber::CHandNumber(CQMR3574* pOwner, QWidget* parent) : QDialog(parent), m_pOwner(pOwner) {
+  BuildHandNumberTemplate(this, [this] { OnOK(); });
+}
+
+int CHandNumber::DoModal() {
+  OnInitDialog();
+  return RunModal(*this);
+}
+
+void CHandNumber::OnInitDialog() {
+  kiv::setItemText(this, kOldNumberEditId, QString::number(m_pOwner->m_byCurrentNumber));
+  kiv::showItem(this, kNewNumberEditId, true);
+}
+
+void CHandNumber::OnOK() {
+  const int32_t value = kiv::crt::atoi(kiv::itemText(this, kNewNumberEditId));
+  if (value > 127 || value < 0) {
+    kiv::messageBox(this, QStringLiteral("编号范围应在0~127,请重新输入!"), windowTitle());
+    kiv::setItemText(this, kNewNumberEditId, QStringLiteral("0"));
+    return;
+  }
+  m_pOwner->m_byNewNumber = uint8_t(value);
+  accept();
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Sensor window of the QMR-3275D/NT and QMR-3885N/NT meter pages (their button 2197).
+#include "dialogs/analog/CMeterSensorsDlg.h"
+
+class CQMR3275NT_Sensors : public CMeterSensorsDlg {
+  Q_OBJECT
+ public:
+  CQMR3275NT_Sensors(int nComPort, int nAddress, const QString& strModel);
+};

@@ -1,0 +1,284 @@
+#include "dialogs/analog/CQMR3574.h"
+
+#include "dialogs/analog/CPropertyPage3574CH0.h"
+#include "dialogs/analog/CPropertyPage3574Main.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace kiv::sensors;
+
+namespace kiv::sensors {
+namespace {
+const SensorModuleModel kSensorModules[] = {
+    {.code = 0x3574, .readsSingleRecords = false, .autoNumberingMs = 10000, .manualTimeoutMs = 100,
+     .sendsCurrentNumber = false, .recognisesOnLoad = true},
+    {.code = 0x3574A, .readsSingleRecords = false, .autoNumberingMs = 10000, .manualTimeoutMs = 100,
+     .sendsCurrentNumber = false, .recognisesOnLoad = true},
+    {.code = 0x3574B, .readsSingleRecords = true, .autoNumberingMs = 0, .manualTimeoutMs = 2000,
+     .sendsCurrentNumber = true, .recognisesOnLoad = false},
+};
+}  // namespace
+
+const SensorModuleModel& SensorModuleOf(uint32_t code) {
+  for (const SensorModuleModel& m : kSensorModules)
+    if (m.code == code) return m;
+  return kSensorModules[0];
+}
+}  // namespace kiv::sensors
+
+namespace {
+// Held disabled while the table loads; the reading ones also while reading runs.
+constexpr int kLoadingControls[] = {CQMR3574::kReadId,   CQMR3574::kSingleReadId, CQMR3574::kExportId,
+                                    CQMR3574::kLoadId,   CQMR3574::kManualId,     CQMR3574::kAutoId,
+                                    CQMR3574::kResetId,  CQMR3574::kSequenceComboId};
+constexpr int kReadingControls[] = {CQMR3574::kSingleReadId, CQMR3574::kManualId, CQMR3574::kAutoId,
+                                    CQMR3574::kResetId, CQMR3574::kSequenceComboId};
+}  // namespace
+
+CQMR3574::CQMR3574(int nComPort, int nAddress, uint32_t nDeviceTypeCode) : m_Module(SensorModuleOf(nDeviceTypeCode)) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QStringLiteral("QMR-%1").arg(nDeviceTypeCode, 0, 16).toUpper();
+  m_Sensors.fill(EmptyRecord());
+}
+
+CQMR3574::~CQMR3574() = default;
+
+void CQMR3574::CreateControls(unsigned) {
+  QGroupBox* outer = kiv::form::outerGroup(this, QStringLiteral("QMR-3574(8路温度传感器采集)"));
+  m_pTab = kiv::makeControl<QTabWidget>(kTabId, outer);
+  m_pTab->setMinimumSize(kiv::dluX(font(), 460), kiv::dluY(font(), 220));
+  auto* grid = new QGridLayout;
+  BuildButtons(outer, grid);
+  m_pRecorderFrame = kiv::makeControl<QGroupBox>(kRecorderFrameId, QStringLiteral("数据记录"), outer);
+  m_pRecorderFrame->setMinimumHeight(kiv::dluY(font(), 40));
+  auto* layout = new QVBoxLayout(outer);
+  layout->addWidget(m_pTab, 1);
+  layout->addLayout(grid);
+  layout->addWidget(m_pRecorderFrame);
+}
+
+void CQMR3574::BuildButtons(QWidget* outer, QGridLayout* grid) {
+  using kiv::form::button;
+  auto* read = kiv::makeControl<kiv::form::Toggle>(kReadId, QStringLiteral("开始读取"), QStringLiteral("停止读取"), outer);
+  auto* interval = new QHBoxLayout;
+  interval->addWidget(kiv::form::edit(kIntervalId, outer, 40));
+  interval->addWidget(new QLabel(QStringLiteral("(ms)"), outer));
+  grid->addWidget(new QLabel(QStringLiteral("读数时间间隔"), outer), 0, 0);
+  grid->addLayout(interval, 0, 1);
+  grid->addWidget(read, 0, 2);
+  grid->addWidget(button(kSingleReadId, QStringLiteral("单次读取"), outer), 0, 3);
+  grid->addWidget(button(kResetId, QStringLiteral("复位当前模块"), outer), 0, 4);
+  auto* combo = kiv::makeControl<QComboBox>(kSequenceComboId, outer);
+  combo->setMinimumWidth(kiv::dluX(font(), 40));
+  grid->addWidget(new QLabel(QStringLiteral("顺序号"), outer), 1, 0);
+  grid->addWidget(combo, 1, 1);
+  grid->addWidget(button(kManualId, QStringLiteral("手动编号"), outer), 1, 2);
+  grid->addWidget(button(kAutoId, QStringLiteral("自动编号"), outer), 1, 3);
+  grid->addWidget(button(kExportId, QStringLiteral("导出编号"), outer), 1, 4);
+  grid->addWidget(button(kLoadId, QStringLiteral("加载编号"), outer), 1, 5);
+  auto* hint = new QLabel(QStringLiteral("手动编号:请先选择所要编号的通道，再选择需要编号的\"顺序号\"，在弹出的对话框输入新编号。"), outer);
+  hint->setWordWrap(true);
+  grid->addWidget(hint, 2, 0, 1, 6);
+  grid->setColumnStretch(6, 1);
+
+  kiv::onClicked(this, kReadId, [this] { OnBnClickedRead(); });
+  kiv::onClicked(this, kSingleReadId, [this] { OnBnClickedSingleRead(); });
+  kiv::onClicked(this, kManualId, [this] { OnBnClickedManualNumber(); });
+  kiv::onClicked(this, kAutoId, [this] { OnBnClickedAutoNumber(); });
+  kiv::onClicked(this, kResetId, [this] { OnBnClickedReset(); });
+  kiv::onClicked(this, kExportId, [this] { OnBnClickedExport(); });
+  kiv::onClicked(this, kLoadId, [this] { OnBnClickedLoad(); });
+  connect(combo, &QComboBox::activated, this, [this] { OnCbnSelchangeSequence(); });
+}
+
+bool CQMR3574::OnInitDialog() {
+  if (!FindPort()) return true;
+  CreateTabs();
+  for (int n = 0; n < kSensors; ++n) m_strSection[size_t(n)] = SectionName(n);
+  kiv::setItemText(this, kIntervalId, QString::number(m_nInterval));
+  EnableControls(false);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, m_pRecorderFrame);
+  auto* frame = new QVBoxLayout(m_pRecorderFrame);
+  frame->addWidget(m_pRecorder);
+  m_pRecorder->show();
+  InitWorkers();
+  StartParamRead(0);
+  return true;
+}
+
+void CQMR3574::CreateTabs() {
+  m_pMain = new CPropertyPage3574Main(m_nComPort, m_nAddress);
+  m_pMain->Create(CPropertyPage3574Main::kTemplate, m_pTab);
+  m_pTab->addTab(m_pMain, QStringLiteral("温度总览"));
+  for (int ch = 0; ch < kBuses; ++ch) {
+    auto* tab = new CPropertyPage3574CH0(m_nComPort, ch);
+    tab->Create(CPropertyPage3574CH0::kTemplate, m_pTab);
+    tab->m_pPage = this;
+    m_pChannels[size_t(ch)] = tab;
+    m_pTab->addTab(tab, QStringLiteral("通道%1").arg(ch + 1));
+  }
+  connect(m_pTab, &QTabWidget::currentChanged, this, [this] { OnTcnSelchangeTab(); });
+}
+
+void CQMR3574::InitWorkers() {
+  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
+  auto log = [this](const QString& text) { Log(text); };
+  m_pParamWorker = std::make_unique<kiv::PageWorker<Snapshot, Params>>(
+      this, kiv::WorkerMode::Once, [this](const Snapshot& s, kiv::WorkerCycle& c) { return ReadParamsStep(s, c); },
+      clock);
+  m_pParamWorker->onResult([this](const Params& p) { OnParamsRead(p); });
+  m_pReadWorker = std::make_unique<kiv::PageWorker<Snapshot, Temps>>(this, kiv::WorkerMode::Paced, &ReadTempsStep, clock);
+  m_pReadWorker->onRow([this](const Temps& t) { OnTemps(t, true); });
+  m_pSingleWorker = std::make_unique<kiv::PageWorker<Snapshot, Temps>>(this, kiv::WorkerMode::Once, &ReadTempsStep, clock);
+  m_pSingleWorker->onRow([this](const Temps& t) { OnTemps(t, false); });
+  m_pLoadWorker = std::make_unique<kiv::PageWorker<LoadJob, Loaded>>(this, kiv::WorkerMode::Once, &LoadStep, clock);
+  m_pLoadWorker->onResult([this](const Loaded& l) { OnLoaded(l); });
+  for (kiv::PageWorkerBase* w : std::initializer_list<kiv::PageWorkerBase*>{
+           m_pParamWorker.get(), m_pReadWorker.get(), m_pSingleWorker.get(), m_pLoadWorker.get()})
+    w->setLog(log);
+}
+
+bool CQMR3574::DestroyWindow() {
+  if (m_pRecorder) m_pRecorder->StopRecording();
+  return CBaseDlgClass::DestroyWindow();  // stops the workers; a wait in progress ends at once
+}
+
+// ---- the sensor table ----
+
+CQMR3574::Params CQMR3574::ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& cycle) const {
+  Params p;
+  cycle.log(QStringLiteral("正在加载传感器信息，请稍后..."));
+  if (s.pauseMs > 0 && !cycle.pause(s.pauseMs)) return p;
+  if (s.singleRecords) {
+    for (int i = 0; i < kSensors && !cycle.stopping(); ++i) {
+      p.read[size_t(i)] = QMR8642K_GetSingleSensorPara(s.hDevice, s.address, i, &p.records[size_t(i)]) != 0;
+      if (!p.read[size_t(i)]) cycle.log(QStringLiteral("读取传感器%1参数失败").arg(i));
+    }
+  } else if (QMR8642K_GetSensorPara(s.hDevice, s.address, p.records.data())) {
+    p.read.fill(true);
+  } else {
+    cycle.log(QStringLiteral("读取传感器参数失败"));
+  }
+  cycle.log(QStringLiteral("传感器参数加载完毕..."));
+  p.done = true;
+  return p;
+}
+
+void CQMR3574::StartParamRead(int pauseMs) {
+  EnableControls(false);
+  m_pParamWorker->start({Handle(), m_nAddress, m_Module.readsSingleRecords, pauseMs});
+}
+
+void CQMR3574::OnParamsRead(const Params& p) {
+  if (!p.done) return;
+  for (int i = 0; i < kSensors; ++i)
+    if (p.read[size_t(i)]) m_Sensors[size_t(i)] = p.records[size_t(i)];  // a refused read keeps its bytes
+  ShowTableEverywhere();
+  EnableControls(true);
+}
+
+void CQMR3574::ShowTableEverywhere() {
+  m_bPresent.fill(0);
+  m_pMain->ShowSensorTable(m_Sensors, m_bPresent);
+  for (CPropertyPage3574CH0* tab : m_pChannels) tab->ShowSensorTable(m_Sensors);
+  RefillSequenceCombo();
+}
+
+void CQMR3574::EnableControls(bool enable) {
+  for (int id : kLoadingControls) kiv::enableItem(this, id, enable);
+}
+
+void CQMR3574::EnableReadingControls(bool enable) {
+  for (int id : kReadingControls) kiv::enableItem(this, id, enable);
+}
+
+// ---- temperatures ----
+
+CQMR3574::Temps CQMR3574::ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cycle) {
+  Temps t;
+  t.ok = QMR8642K_ReadMeasuringValue(s.hDevice, s.address, t.codes.data()) != 0;
+  t.time = QDateTime::currentDateTime();
+  if (!t.ok) cycle.fail(QStringLiteral("读取测量值失败"));
+  return t;
+}
+
+void CQMR3574::OnTemps(const Temps& t, bool record) {
+  if (!t.ok) return;  // the old texts stay
+  for (int n = 0; n < kSensors; ++n) m_strTemps[size_t(n)] = TemperatureText(BusTemperature(t.codes[size_t(n)]));
+  m_pMain->ShowData(m_bPresent, m_strTemps);
+  for (CPropertyPage3574CH0* tab : m_pChannels) tab->ShowData(m_strTemps);
+  if (record && m_pRecorder->IsRecording()) WriteCsvRow(t.time);
+}
+
+// One field per sensor number, empty for a number without a sensor, so that every row has the
+// header's 128 columns.
+void CQMR3574::WriteCsvRow(const QDateTime& time) {
+  const QDate d = time.date();
+  const QTime c = time.time();
+  QString line = PadCsvField(QString::asprintf("%d-%02d-%02d:%02d-%02d-%02d", d.year(), d.month(), d.day(), c.hour(),
+                                               c.minute(), c.second()));
+  for (int n = 0; n < kSensors; ++n) line += PadCsvField(m_bPresent[size_t(n)] ? m_strTemps[size_t(n)] : QString());
+  m_pRecorder->WriteLine(line, 1, CSaveFile::kSingle);
+}
+
+void CQMR3574::OnBnClickedRead() {
+  m_nInterval = ReadIntervalEdit(this, kIntervalId, kMinIntervalMs);
+  auto* toggle = kiv::form::toggleItem(this, kReadId);
+  const bool start = !toggle->isOn();
+  if (start) {
+    QString header = PadCsvField(QStringLiteral("Time"));
+    for (int n = 0; n < kSensors; ++n) header += PadCsvField(QStringLiteral("CH%1").arg(n));
+    m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
+    m_pReadWorker->setInterval(m_nInterval);
+    m_pReadWorker->start({Handle(), m_nAddress});
+  } else {
+    m_pReadWorker->stop();
+    m_pRecorder->SetHeader(QString(), 1, CSaveFile::kSingle);
+  }
+  toggle->setOn(start);
+  EnableReadingControls(!start);
+}
+
+void CQMR3574::OnBnClickedSingleRead() { m_pSingleWorker->start({Handle(), m_nAddress}); }
+
+// ---- tabs ----
+
+CPropertyPage3574CH0* CQMR3574::SelectedBusTab() const {
+  const int index = m_pTab ? m_pTab->currentIndex() : 0;
+  return index >= 1 && index <= kBuses ? m_pChannels[size_t(index - 1)] : nullptr;
+}
+
+void CQMR3574::OnTcnSelchangeTab() {
+  m_nTabIndex = m_pTab->currentIndex();
+  RefillSequenceCombo();
+}
+
+void CQMR3574::RefillSequenceCombo() {
+  CPropertyPage3574CH0* tab = SelectedBusTab();
+  if (!tab) return;
+  QComboBox* combo = kiv::comboItem(this, kSequenceComboId);
+  combo->clear();
+  for (const QString& text : tab->GetSequenceNumbers()) kiv::addComboItem(combo, text);
+  tab->SelectRow(0);
+  if (combo->count() > 0) kiv::setComboSelection(combo, 0);
+}
+
+void CQMR3574::OnCbnSelchangeSequence() {
+  if (CPropertyPage3574CH0* tab = SelectedBusTab())
+    tab->SelectRow(kiv::comboSelection(kiv::comboItem(this, kSequenceComboId)));
+}

@@ -1,0 +1,169 @@
+// Numbering of the eight-bus sensor page: manual and automatic numbering, module reset, and the
+// numbering file (export; load by recognising the sensors, or record by record).
+#include "dialogs/analog/CHandNumber.h"
+#include "dialogs/analog/CPropertyPage3574CH0.h"
+#include "dialogs/analog/CQMR3574.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Profile.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace kiv::sensors;
+
+namespace {
+constexpr int kNumberingTimeoutMs = 2000;
+constexpr int kManualMode = 0, kAutoMode = 1;
+}  // namespace
+
+bool CQMR3574::NumberInUse(int number) const {
+  const QString text = QString::number(number);
+  return std::any_of(m_pChannels.begin(), m_pChannels.end(),
+                     [&](const CPropertyPage3574CH0* tab) { return tab->GetSensorNumbers().contains(text); });
+}
+
+void CQMR3574::OnBnClickedManualNumber() {
+  CPropertyPage3574CH0* tab = SelectedBusTab();
+  if (!tab) return;  // the overview has no sensor to number
+  int sequence = 0, number = 0;
+  if (!tab->GetSelectedSensor(sequence, number)) {
+    Log(QStringLiteral("请选择具体要修改的传感器"));
+    return;
+  }
+  m_bySelChannel = uint8_t(tab->Channel());
+  m_bySelSequence = uint8_t(sequence);
+  m_byCurrentNumber = uint8_t(number);
+  CHandNumber dlg(this, this);
+  if (dlg.DoModal() != kiv::IDOK) return;
+  if (NumberInUse(m_byNewNumber)) {
+    SendOperationLog(QStringLiteral("存在相同的编号,请重新修改!"));
+    return;
+  }
+  const uint8_t fourth = m_Module.sendsCurrentNumber ? m_byCurrentNumber : 0;
+  if (QMR8642K_SetSensorSerialNumber(Handle(), m_nAddress, m_bySelChannel, m_bySelSequence, m_byNewNumber, fourth,
+                                     kManualMode, m_Module.manualTimeoutMs)) {
+    Log(QStringLiteral("手动修改编号成功"));
+    StartParamRead(kManualSettleMs);
+  } else {
+    Log(QStringLiteral("手动修改编号失败"));
+  }
+}
+
+void CQMR3574::OnBnClickedAutoNumber() {
+  EnableControls(false);
+  if (!QMR8642K_SetSensorSerialNumber(Handle(), m_nAddress, m_bySelChannel, m_bySelSequence, m_byNewNumber, 0,
+                                      kAutoMode, kNumberingTimeoutMs)) {
+    SendOperationLog(QStringLiteral("自动编号失败"));
+    EnableControls(true);  // nothing changed: the page stays usable
+    return;
+  }
+  SendOperationLog(QStringLiteral("自动编号成功"));
+  SendOperationLog(QStringLiteral("传感器参数加载中..."));
+  StartParamRead(m_Module.autoNumberingMs);
+}
+
+void CQMR3574::OnBnClickedReset() {
+  if (QMR8642K_TempResetModule(Handle(), m_nAddress))
+    Log(QStringLiteral("复位当前模块成功,请重新搜索模块"));
+  else
+    Log(QStringLiteral("复位当前模块失败"));
+}
+
+void CQMR3574::OnBnClickedExport() {
+  const QString path = AskExportPath(this, m_strModel + QStringLiteral(".ini"));
+  if (!path.isEmpty()) Log(ExportNumberingText(path, m_Sensors));
+}
+
+void CQMR3574::OnBnClickedLoad() {
+  Log(QStringLiteral("开始加载传感器编号，请耐心等待"));
+  const QString path =
+      AskLoadPath(this, m_Module.recognisesOnLoad ? QStringLiteral("QMR3574.ini") : m_strModel + QStringLiteral(".ini"));
+  if (path.isEmpty()) {
+    Log(QStringLiteral("开始加载传感器编号结束"));
+    return;
+  }
+  LoadJob job{Handle(), m_nAddress, m_bySelChannel, m_bySelSequence, m_byNewNumber,
+              m_Module.autoNumberingMs, m_Module.recognisesOnLoad, {}};
+  const kiv::Profile file(path);
+  for (int n = 0; n < kSensors; ++n)
+    if (auto s = ReadStoredSensor(file, n)) job.sensors.push_back(*s);
+  EnableControls(false);
+  m_pLoadWorker->start(std::move(job));
+}
+
+CQMR3574::Loaded CQMR3574::LoadStep(const LoadJob& job, kiv::WorkerCycle& cycle) {
+  Loaded out;
+  out.table.fill(EmptyRecord());
+  if (job.recognise) {
+    out.done = RecogniseAndLoad(job, cycle, out);
+  } else {
+    PlainLoad(job, cycle, out);
+    out.done = true;
+  }
+  cycle.log(QStringLiteral("开始加载传感器编号结束"));
+  return out;
+}
+
+// The module numbers the sensors it finds; every sensor of the file must be among them (by ID)
+// before any is renumbered, so that a file of other sensors changes nothing.
+bool CQMR3574::RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& out) {
+  const QString refused = QStringLiteral("识别传感器失败，无法正常加载!");
+  if (!QMR8642K_SetSensorSerialNumber(job.hDevice, job.address, job.channel, job.sequence, job.newNumber, 0,
+                                      kAutoMode, kNumberingTimeoutMs)) {
+    cycle.log(refused);
+    return false;
+  }
+  std::array<SSensorParam, kSensors> found;
+  found.fill(EmptyRecord());
+  if (job.pauseMs > 0 && !cycle.pause(job.pauseMs)) return false;  // the module is still numbering
+  if (!QMR8642K_GetSensorPara(job.hDevice, job.address, found.data())) {
+    cycle.log(refused);
+    return false;
+  }
+  cycle.log(QStringLiteral("识别传感器成功!"));
+  for (const StoredSensor& s : job.sensors) {
+    const bool present = std::any_of(found.begin(), found.end(), [&](const SSensorParam& r) {
+      return !IsEmpty(r) && std::memcmp(Id(r), s.id.data(), 8) == 0;
+    });
+    if (!present) {
+      cycle.log(QStringLiteral("配置文件内第%1号传感器ID号与所接传感器ID号不一致,加载失败!").arg(s.number));
+      return false;
+    }
+  }
+  for (const StoredSensor& s : job.sensors) {
+    if (cycle.stopping()) return false;
+    if (!IsEmptyNumber(s.number) &&
+        !QMR8642K_SetSensorSerialNumber(job.hDevice, job.address, uint8_t(s.channel), uint8_t(s.sequence),
+                                        uint8_t(s.number), 0, kManualMode, kNumberingTimeoutMs)) {
+      cycle.log(QStringLiteral("设置加载的第%1号传感器失败!").arg(s.number));
+      return false;
+    }
+    out.table[size_t(s.section)] = RecordOf(s);
+  }
+  cycle.log(QStringLiteral("加载配置成功!"));
+  return true;
+}
+
+void CQMR3574::PlainLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& out) {
+  for (const StoredSensor& s : job.sensors) {
+    if (cycle.stopping()) return;
+    if (!QMR8642K_LoadSensorConfigure(job.hDevice, job.address, s.number, s.channel, s.sequence, s.id.data())) {
+      cycle.log(QStringLiteral("加载传感器参数失败(序号=%1)").arg(s.section));
+      continue;
+    }
+    if (s.number >= kSensors) continue;
+    out.table[size_t(s.number)] = RecordOf(s);
+  }
+}
+
+void CQMR3574::OnLoaded(const Loaded& l) {
+  if (l.done) {
+    m_Sensors = l.table;
+    ShowTableEverywhere();
+  }
+  EnableControls(true);
+}

@@ -1,0 +1,49 @@
+// The sensor window and the sensor page on the demo bus, saved as pictures to look at.
+#include "dialogs/analog/CPropertyPage3574CH0.h"
+#include "dialogs/analog/CQMR3275NT_Sensors.h"
+#include "pages/base/CListCtrlCl.h"
+#include "platform/DialogBuilder.h"
+#include "tests/dialogs/analog/SensorFixture.h"
+#include "tests/support/Drive.h"
+
+#include <QTabWidget>
+
+using namespace sensortest;
+
+namespace {
+
+class DemoBus : public SensorBus {
+ protected:
+  DemoBus() { m_demoBus = true; }
+  static QString Png(const QString& name) { return kiv::test::screenFile(name + ".png"); }
+};
+
+TEST_F(DemoBus, SensorWindowAndSensorPageAreSaved) {
+  auto* dlg = new CQMR3275NT_Sensors(kCom, 46, QStringLiteral("QMR-3275NT"));
+  dlg->SetContext(Context());
+  dlg->Create(dlg->Model().templateId, nullptr);
+  m_pages.push_back(dlg);
+  dlg->show();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return dlg->List()->itemCount() == 4; }, 8000));
+  kiv::test::click(dlg, CMeterSensorsDlg::kReadId);
+  dlg->List()->setItemText(3, 10, QString());
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !dlg->List()->itemText(3, 10).isEmpty(); }, 8000));
+  kiv::test::click(dlg, CMeterSensorsDlg::kReadId);
+  kiv::test::processEvents();
+  EXPECT_TRUE(kiv::test::grabToPng(dlg, Png("demo_sensor_window_QMR-3275NT")));
+
+  CQMR3574* page = OpenSensorPage(0x3574, 47, nullptr, false);
+  page->show();
+  ASSERT_TRUE(WaitReady(page, 15000));
+  kiv::test::click(page, CQMR3574::kSingleReadId);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !page->m_strTemps[127].isEmpty(); }, 8000));
+  kiv::test::processEvents();
+  EXPECT_TRUE(kiv::test::grabToPng(page, Png("demo_QMR-3574_overview")));
+  page->Tabs()->setCurrentIndex(3);
+  kiv::test::processEvents();
+  EXPECT_EQ(page->BusTab(2)->List()->itemCount(), 16);
+  EXPECT_TRUE(kiv::test::grabToPng(page, Png("demo_QMR-3574_bus3")));
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+}  // namespace

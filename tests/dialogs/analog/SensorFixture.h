@@ -1,0 +1,105 @@
+// One fixture for the sensor dialogs and the eight-bus sensor page: a bus with the three sensor
+// modules (20 sensors over 8 buses) and the two kinds of energy meters (4 sensors each).
+#pragma once
+
+#include "dialogs/analog/CQMR3574.h"
+#include "dialogs/analog/HandNumberTemplate.h"
+#include "dialogs/analog/Pages.h"
+#include "platform/Clock.h"
+#include "protocol/CallMap.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+namespace sensortest {
+
+namespace addr {
+constexpr int k3574 = 1, k3574A = 2, k3574B = 3, kMeter3275 = 4, kMeter3222 = 5;
+}
+constexpr uint32_t kCode3275NT = 0x7B20D5CC;
+constexpr uint32_t kCode3222N = 0x3222;
+constexpr int kBusSensors = 20;
+
+class SensorBus : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::dialogs_analog::PageCreators();
+    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
+      m_busFile = "sim/demo-bus-full.ini";
+      m_timeoutMs = 300;
+      SimulatedPort::SetUp();
+      return;
+    }
+    const std::string bus = "Sensors=" + std::to_string(kBusSensors);
+    m_modules = {{addr::k3574, 0x3574, nullptr, bus},       {addr::k3574A, 0x3574A, nullptr, bus},
+                 {addr::k3574B, 0x3574B, nullptr, bus},     {addr::kMeter3275, kCode3275NT, nullptr, "Sensors=4"},
+                 {addr::kMeter3222, kCode3222N, nullptr, "Sensors=4"}};
+    SimulatedPort::SetUp();
+  }
+  void TearDown() override {
+    kiv::sensors::SetModalRunner({});
+    SimulatedPort::TearDown();
+  }
+
+  bool m_demoBus = false;        // set by a derived fixture's constructor
+  kiv::ManualClock m_pageClock;  // outlives the pages made on it
+
+  // The renumbering dialog answered by `answer` (it gets the initialised dialog).
+  void AnswerNumbering(std::function<int(QDialog&)> answer) { kiv::sensors::SetModalRunner(std::move(answer)); }
+
+  // The sensor page of a model, its waits on `clock` (null: real time), after its table is shown.
+  CQMR3574* OpenSensorPage(uint32_t code, int address, kiv::Clock* clock = nullptr, bool waitLoaded = true) {
+    const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
+    auto* page = new CQMR3574(kCom, address, code);
+    kiv::PageContext context = Context();
+    context.clock = clock;
+    page->SetContext(context, row);
+    page->Create(row->templateId, nullptr);
+    page->resize(page->sizeHint());
+    m_pages.push_back(page);
+    if (waitLoaded) {
+      EXPECT_TRUE(WaitReady(page));
+    }
+    return page;
+  }
+  static bool WaitReady(CQMR3574* page, int ms = 5000) {
+    return kiv::test::waitUntil([&] { return !page->IsLoadingParams() && !page->IsLoadingFile() &&
+                                             kiv::isItemEnabled(page, CQMR3574::kReadId); }, ms);
+  }
+
+  // The module's record of sensor i (as the simulator keeps it).
+  std::vector<SSensorParam> ModuleTable(int address) {
+    std::vector<SSensorParam> t(qmrmap::kMaxSensors);
+    QMR8642K_GetSensorPara(m_port->m_hDevice, address, t.data());
+    return t;
+  }
+  // Register values of the write-multiple frames to `first` since the last call.
+  std::vector<std::vector<uint16_t>> Writes(int first) {
+    std::vector<std::vector<uint16_t>> out;
+    for (const QByteArray& f : SentFrames()) {
+      const auto* b = reinterpret_cast<const uint8_t*>(f.constData());
+      if (f.size() < 9 || b[1] != 0x10 || ((b[2] << 8) | b[3]) != first) continue;
+      std::vector<uint16_t> regs;
+      for (int k = 0; k < ((b[4] << 8) | b[5]); ++k) regs.push_back(uint16_t((b[7 + 2 * k] << 8) | b[8 + 2 * k]));
+      out.push_back(regs);
+    }
+    return out;
+  }
+  // Start registers of the read frames with this function code since the last call.
+  std::vector<int> Reads(uint8_t function) {
+    std::vector<int> out;
+    for (const QByteArray& f : SentFrames()) {
+      const auto* b = reinterpret_cast<const uint8_t*>(f.constData());
+      if (f.size() >= 6 && b[1] == function) out.push_back((b[2] << 8) | b[3]);
+    }
+    return out;
+  }
+};
+
+}  // namespace sensortest
