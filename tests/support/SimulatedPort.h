@@ -98,6 +98,19 @@ class SimulatedPort : public ::testing::Test {
     sim::SimModule& m = *m_bus->module(address);
     return f(m, *m.behaviour<sim::CallModule>());
   }
+  // One per-channel value (block) or module-wide value (scalar) of the simulated module's state.
+  uint32_t Value(int address, int block, int ch) {
+    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.value(block, ch); });
+  }
+  void SetValue(int address, int block, int ch, uint32_t v) {
+    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.value(block, ch) = v; });
+  }
+  uint32_t Scalar(int address, int s) {
+    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.scalar(s); });
+  }
+  void SetScalar(int address, int s, uint32_t v) {
+    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.scalar(s) = v; });
+  }
   void SetSilent(int address, bool silent);
   void Advance(std::chrono::milliseconds ms) { m_clock->advance(ms); }
 

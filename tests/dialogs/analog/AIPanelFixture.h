@@ -79,9 +79,6 @@ class AIPanelTest : public kiv::test::SimulatedPort {
       return 0;
     });
   }
-  uint32_t ModuleValue(int address, int block, int ch) {
-    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.value(block, ch); });
-  }
   CDialogWaveForm* MakeWave(int channels) {
     auto* wave = new CDialogWaveForm(channels, 0, 0, 65535, 1, QString(), 0);
     wave->SetContext(Context());

@@ -64,9 +64,9 @@ TEST_F(AISettingsFile, ImportWritesToTheModuleAndKeepsTheChannelsOwnLimits) {
                   "[Channel1]\r\nSampleRange=12\r\n");
   m_boxes.answerPath(path);
   ai->OnBnClickedImport();
-  EXPECT_EQ(ModuleValue(addr::k3622, qmrmap::bAiEnable, 0), 0u);
-  EXPECT_EQ(ModuleValue(addr::k3622, qmrmap::bAiRange, 0), 11u);
-  EXPECT_EQ(ModuleValue(addr::k3622, qmrmap::bAiRange, 1), 12u);
+  EXPECT_EQ(Value(addr::k3622, qmrmap::bAiEnable, 0), 0u);
+  EXPECT_EQ(Value(addr::k3622, qmrmap::bAiRange, 0), 11u);
+  EXPECT_EQ(Value(addr::k3622, qmrmap::bAiRange, 1), 12u);
   EXPECT_EQ(m_host->shown, (std::vector<std::pair<int, int>>{{0, 0}}));
   EXPECT_EQ(ai->m_fMax[0], 10.0f);
   EXPECT_EQ(ai->m_fMin[0], -5.0f);  // no "MinValue": its own minimum

@@ -56,18 +56,6 @@ class AnalogBlocks : public kiv::test::SimulatedPort {
     SimulatedPort::SetUp();
   }
 
-  uint32_t Value(int address, int block, int ch) {
-    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.value(block, ch); });
-  }
-  void SetValue(int address, int block, int ch, uint32_t v) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.value(block, ch) = v; });
-  }
-  uint32_t Scalar(int address, int s) {
-    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.scalar(s); });
-  }
-  void SetScalar(int address, int s, uint32_t v) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.scalar(s) = v; });
-  }
   // A panel or dialog page of this fixture, closed with the fixture.
   template <class T>
   T* Keep(T* page) {

@@ -42,7 +42,7 @@ TEST_F(Meter, CallsFollowTheAveragingTable) {
   check->setChecked(false);
   meter->OnChannelCheck(3);
   EXPECT_EQ(Sent(), std::vector<SentCall>{Write(EnableBlock(0))});
-  EXPECT_EQ(ModuleValue(addr::k3362N, qmrmap::bAiEnable, 3), 0u);
+  EXPECT_EQ(Value(addr::k3362N, qmrmap::bAiEnable, 3), 0u);
   meter->OnResetHistoryMax(5);
   EXPECT_EQ(Sent(), std::vector<SentCall>{Write(qmrmap::blockAddr(qmrmap::bAiResetHistMax, 5))});
 

@@ -66,7 +66,7 @@ TEST_F(AIPanel, DispatchTableDecidesTheCalls) {
     ChooseRange(ai, 1, 0);
     EXPECT_EQ(Sent(), std::vector<SentCall>{Write(c.rangeWriteReg)});
     EXPECT_EQ(ai->m_pRangeCode[1], 11);
-    EXPECT_EQ(ModuleValue(c.address, qmrmap::bAiRange, 1), 11u);
+    EXPECT_EQ(Value(c.address, qmrmap::bAiRange, 1), 11u);
 
     m_host->shown.clear();
     Check(ai, 1)->setEnabled(true);
@@ -102,7 +102,7 @@ TEST_F(AIPanel, RangeLikeAI0WritesEveryChannelAndStopsAtTheFirstFailure) {
   kiv::setComboSelection(Combo(ai, 0), 4);  // "0 ～ 2.5V"
   ai->OnBnClickedRangeLikeAI0();
   for (int n = 0; n < 4; ++n) {
-    EXPECT_EQ(ModuleValue(addr::k3622, qmrmap::bAiRange, n), 15u) << n;
+    EXPECT_EQ(Value(addr::k3622, qmrmap::bAiRange, n), 15u) << n;
     EXPECT_EQ(kiv::comboSelection(Combo(ai, n)), 4) << n;
   }
   SetSilent(addr::k3622, true);
@@ -155,7 +155,7 @@ TEST_F(AIPanel, EnableAllWritesEveryChannelAndTellsThePage) {
   kiv::setCheck(ai, P::IDC_ENABLE_ALL, kiv::BST_UNCHECKED);
   ai->OnBnClickedEnableAll();
   for (int n = 0; n < 4; ++n) {
-    EXPECT_EQ(ModuleValue(addr::k3622, qmrmap::bAiEnable, n), 0u) << n;
+    EXPECT_EQ(Value(addr::k3622, qmrmap::bAiEnable, n), 0u) << n;
     EXPECT_FALSE(Check(ai, n)->isChecked());
   }
   EXPECT_EQ(m_host->shown.size(), 4u);

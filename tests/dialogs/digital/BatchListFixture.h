@@ -60,16 +60,6 @@ class BatchLists : public kiv::test::SimulatedPort {
     return list;
   }
 
-  uint32_t Value(int address, int block, int ch) {
-    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.value(block, ch); });
-  }
-  void SetValue(int address, int block, int ch, uint32_t v) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { c.value(block, ch) = v; });
-  }
-  uint32_t Scalar(int address, int s) {
-    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.scalar(s); });
-  }
-
   // Presses a worker button and waits for the buttons to come back.
   static bool RunWorker(CBatchList* list, int button) {
     if (!kiv::test::click(list, button)) return false;

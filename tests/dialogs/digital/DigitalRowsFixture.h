@@ -56,12 +56,6 @@ class DigitalRows : public kiv::test::SimulatedPort {
   void Refuse(int address, bool refuse) {
     WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refuse ? 4 : 0; });
   }
-  uint32_t Value(int address, int block, int ch) {
-    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.value(block, ch); });
-  }
-  void SetValue(int address, int block, int ch, uint32_t v) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.value(block, ch) = v; });
-  }
 
   std::unique_ptr<QWidget> m_host;
 };

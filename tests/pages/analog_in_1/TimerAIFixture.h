@@ -49,18 +49,6 @@ class TimerAI : public kiv::test::SimulatedPort {
     });
     Advance(std::chrono::milliseconds(1));
   }
-  uint32_t Value(int address, int block, int ch) {
-    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.value(block, ch); });
-  }
-  void SetValue(int address, int block, int ch, uint32_t v) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.value(block, ch) = v; });
-  }
-  uint32_t Scalar(int address, int s) {
-    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.scalar(s); });
-  }
-  void SetScalar(int address, int s, uint32_t v) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.scalar(s) = v; });
-  }
 
   // Start with an interval that never fires by itself; ticks come from Tick().
   void StartManual(CTimerAIPage* page) {

@@ -45,9 +45,6 @@ class DoPages : public OlderDio {
       return 0;
     });
   }
-  void SetScalar(int address, int s, uint32_t v) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.scalar(s) = v; });
-  }
   // The frames the host sent while act ran.
   std::vector<std::vector<uint8_t>> SentFrames(const std::function<void()>& act) {
     SimulatedPort::SentFrames();  // what came before is not act's

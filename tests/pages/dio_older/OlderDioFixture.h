@@ -45,12 +45,6 @@ class OlderDio : public kiv::test::SimulatedPort {
     SimulatedPort::SetUp();
   }
 
-  uint32_t Value(int address, int block, int ch) {
-    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.value(block, ch); });
-  }
-  uint32_t Scalar(int address, int s) {
-    return WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.scalar(s); });
-  }
 
   QString PngPath(const QString& name) const { return kiv::test::screenFile(name + ".png"); }
 
