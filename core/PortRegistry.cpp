@@ -51,8 +51,7 @@ PortRegistry::Opened PortRegistry::OpenOrTakeOver(const LineSettings& line, Reco
     port->m_nComPort = line.m_nComPort;
     port->m_hDevice = QMR8642K_CreateDevice(line.m_nComPort);
     if (port->m_hDevice == -1) {
-      port->StopMonitor();
-      delete port;
+      Close(port);  // not listed: only released and freed
       r.error = OpenError::CreateFailed;
       return r;
     }
@@ -68,24 +67,12 @@ PortRegistry::Opened PortRegistry::OpenOrTakeOver(const LineSettings& line, Reco
   if (!initialised) {
     r.error = OpenError::InitFailed;
     if (!keepOnInitFailure) {
-      if (r.wasListed) {
-        Close(port);
-      } else {
-        port->Close();
-        port->StopMonitor();
-        delete port;
-      }
+      Close(port);
       return r;
     }
   }
   QMR8642K_EnablePacketsGap(port->m_hDevice, line.m_nPacketGap != 0, line.m_nPacketGap);
-  if (!r.wasListed && !Append(port)) {  // cannot happen: looked up above
-    port->Close();
-    port->StopMonitor();
-    delete port;
-    r.error = OpenError::CreateFailed;
-    return r;
-  }
+  if (!r.wasListed) Append(port);  // its COM number was looked up above: it is not listed
   r.port = port;
   return r;
 }

@@ -25,7 +25,7 @@ class PortRegistry {
   CQMR8642K_RS485* Find(int com) const;
   // Lists an opened port. A COM number already listed is refused (false; the caller still owns it).
   bool Append(CQMR8642K_RS485* port);
-  // Closes the port, unlists and frees it (UI thread).
+  // Closes the port, unlists it when listed and frees it (UI thread).
   void Close(CQMR8642K_RS485* port);
   // Closes it only when no module of it is listed; true when closed.
   bool CloseIfUnused(CQMR8642K_RS485* port);
