@@ -5,6 +5,8 @@
 #include "dialogs/analog/Pages.h"
 #include "dialogs/digital/Pages.h"
 #include "pages/analog_in_1/Pages.h"
+#include "pages/analog_in_2/Pages.h"
+#include "pages/dio_newer/Pages.h"
 #include "pages/dio_older/Pages.h"
 
 #include <cstring>
@@ -69,7 +71,7 @@ PortSettingsHooks g_portSettingsHooks;
 std::span<const PageCreatorTable> FamilyCreatorTables() {
   static const PageCreatorTable tables[] = {
       kiv::dialogs_digital::PageCreators(), kiv::dialogs_analog::PageCreators(), kiv::dio::PageCreators(),
-      kiv::analog_in_1::PageCreators(),
+      kiv::analog_in_1::PageCreators(), kiv::analog_in_2::PageCreators(), kiv::dio_newer::PageCreators(),
   };
   return tables;
 }
