@@ -3,16 +3,19 @@
 #include "dialogs/digital/CBatchList.h"
 #include "pages/base/ChannelParams.h"
 
+#include <type_traits>
+
 namespace kiv::batch {
 
 // A record field of a record type, read and written through a type-erased array pointer.
-template <class Record, int32_t Record::*Field>
+template <class Record, auto Field>
 int32_t storedField(const void* records, int ch) {
-  return static_cast<const Record*>(records)[ch].*Field;
+  return int32_t(static_cast<const Record*>(records)[ch].*Field);
 }
-template <class Record, int32_t Record::*Field>
+template <class Record, auto Field>
 void storeField(void* records, int ch, int32_t value) {
-  static_cast<Record*>(records)[ch].*Field = value;
+  using T = std::remove_reference_t<decltype(static_cast<Record*>(records)[ch].*Field)>;
+  static_cast<Record*>(records)[ch].*Field = T(value);
 }
 
 // A library range call (h, a, values, first, last, width) as the lists call it.
@@ -23,6 +26,15 @@ bool readRange(int32_t h, int a, int32_t* values, int count) {
 template <auto Call, int Width>
 bool writeRange(int32_t h, int a, const int32_t* values, int first, int last) {
   return Call(h, a, values, first, last, Width) != 0;
+}
+// The same for the range calls without a value width (flags).
+template <auto Call>
+bool readFlags(int32_t h, int a, int32_t* values, int count) {
+  return Call(h, a, values, 0, count - 1) != 0;
+}
+template <auto Call>
+bool writeFlags(int32_t h, int a, const int32_t* values, int first, int last) {
+  return Call(h, a, values, first, last) != 0;
 }
 
 }  // namespace kiv::batch

@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/PortRegistry.h"
 #include "dialogs/digital/CBatchRow.h"
+#include "dialogs/digital/ChannelIni.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Event.h"
@@ -11,7 +12,6 @@
 #include "platform/Thread.h"
 #include "platform/WindowMessages.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,7 +25,6 @@ namespace {
 constexpr int kButtonIds[] = {IDC_APPLY_ALL, IDC_GET_ALL, IDC_SET_ALL, IDC_IMPORT, IDC_EXPORT};
 constexpr const char* kButtonTexts[] = {"应用0通道配置到所有通道", "获取所有参数", "设置所有参数", "导入配置",
                                         "导出配置"};
-const QString kIniFilter = QStringLiteral("config(*.ini)|*.ini");
 }  // namespace
 
 // What a worker is given: the values to write (or room for those read), taken on the UI thread.
@@ -206,27 +205,24 @@ void CBatchList::SetChannel(int ch) {
 QString CBatchList::DefaultFile() const { return m_strModel + QString::fromUtf8(m_spec.iniSuffix); }
 
 void CBatchList::OnBnClickedImport() {
-  const QString path = kiv::openFileName(nullptr, {.defaultExt = "ini", .fileName = DefaultFile(), .filter = kIniFilter});
+  const QString path = ChooseIniToOpen(DefaultFile());
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
   for (int ch = 0; ch < m_nChannels; ++ch) {
     Values copy{};
-    for (int k = 0; k < m_spec.params; ++k)
-      copy[k] = ini.getInt(QString::number(ch), QString::fromUtf8(m_spec.param[k].key), 0);
+    for (int k = 0; k < m_spec.params; ++k) copy[k] = ReadChannelKey(ini, ch, m_spec.param[k].key);
     m_pRows[ch]->Show(copy);  // the rows only: records and module stay as they are
   }
   kiv::appMessageBox(QStringLiteral("导入配置文件完成"));
 }
 
 void CBatchList::OnBnClickedExport() {
-  const QString path = kiv::saveFileName(
-      nullptr, {.defaultExt = "ini", .fileName = DefaultFile(), .filter = kIniFilter, .overwritePrompt = true});
+  const QString path = ChooseIniToSave(DefaultFile());
   if (path.isEmpty()) return;
-  bool ok = !QFile::exists(path) || QFile::remove(path);
-  kiv::Profile ini(path);
-  for (int ch = 0; ok && ch < m_nChannels; ++ch)
-    for (int k = 0; ok && k < m_spec.params; ++k)
-      ok = ini.writeInt(QString::number(ch), QString::fromUtf8(m_spec.param[k].key), Stored(ch, k));
+  std::array<const char*, kMaxParams> keys{};
+  for (int k = 0; k < m_spec.params; ++k) keys[k] = m_spec.param[k].key;
+  const bool ok = WriteChannelSections(path, m_nChannels, std::span(keys.data(), size_t(m_spec.params)),
+                                       [this](int ch, int k) { return Stored(ch, k); });
   kiv::appMessageBox(ok ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"));
 }
 

@@ -28,23 +28,28 @@ LRESULT CLiveRow::onMessage(unsigned msg, WPARAM, LPARAM) {
   return 0;
 }
 
-kiv::form::Grid CLiveRow::BuildRow(int groupId, const char* prefix, std::span<const kiv::form::Column> columns) {
-  auto* group = kiv::makeControl<QGroupBox>(groupId, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(m_nChannel),
-                                            this);
-  auto* layout = new QVBoxLayout(this);
+kiv::form::Grid BuildChannelRow(QWidget* row, int groupId, const char* prefix, int channel,
+                                std::span<const kiv::form::Column> columns) {
+  auto* group = kiv::makeControl<QGroupBox>(groupId, QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(channel),
+                                            row);
+  auto* layout = new QVBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(group);
   kiv::form::Grid grid =
-      kiv::form::channelGrid(group, columns, 1, {.first = m_nChannel, .hSpacing = 3, .headings = m_nChannel == 0});
+      kiv::form::channelGrid(group, columns, 1, {.first = channel, .hSpacing = 3, .headings = channel == 0});
   group->setLayout(grid.layout());
   grid.layout()->setContentsMargins(6, 2, 6, 4);
   // Fixed columns, the slack at the end, headings as wide as their column: the columns of all
   // rows line up.
   grid.layout()->setColumnStretch(int(columns.size()), 1);
-  for (int c = 0; m_nChannel == 0 && c < int(columns.size()); ++c)
+  for (int c = 0; channel == 0 && c < int(columns.size()); ++c)
     if (QLayoutItem* head = grid.layout()->itemAtPosition(0, c))
       head->widget()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   return grid;
+}
+
+kiv::form::Grid CLiveRow::BuildRow(int groupId, const char* prefix, std::span<const kiv::form::Column> columns) {
+  return BuildChannelRow(this, groupId, prefix, m_nChannel, columns);
 }
 
 int32_t CLiveRow::Handle() const { return m_Page.port ? m_Page.port->m_hDevice : -1; }
@@ -54,13 +59,15 @@ void CLiveRow::Log(const QString& text) const {
   else kiv::LogThroughPort(m_Page.port, m_Page.model, m_Page.address, text);
 }
 
-kiv::StatePictures& CLiveRow::Pictures() const {
+kiv::StatePictures& PicturesOf(const kiv::PageContext& context) {
   // Rows made without pictures share one set, kept to the end of the program.
   static kiv::StatePictures* const fallback = new kiv::StatePictures;
-  kiv::StatePictures& pictures = m_Page.context.pictures ? *m_Page.context.pictures : *fallback;
+  kiv::StatePictures& pictures = context.pictures ? *context.pictures : *fallback;
   pictures.LoadStateBitmaps();
   return pictures;
 }
+
+kiv::StatePictures& CLiveRow::Pictures() const { return PicturesOf(m_Page.context); }
 
 CLiveRowList::CLiveRowList(QWidget* parent) : QWidget(parent) { kiv::markDialogRoot(this); }
 

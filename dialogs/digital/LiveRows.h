@@ -94,6 +94,14 @@ class CLiveRowList : public QWidget, public kiv::MessageTarget {
   std::vector<CLiveRow*> m_rows;
 };
 
+// A channel's row in `row`: the group box (groupId, "<prefix><channel>") over a one-row channel
+// grid of the columns, the headings in channel 0's row only; the columns of all rows line up.
+kiv::form::Grid BuildChannelRow(QWidget* row, int groupId, const char* prefix, int channel,
+                                std::span<const kiv::form::Column> columns);
+
+// The context's state bitmaps, loaded (a shared set when the context has none).
+kiv::StatePictures& PicturesOf(const kiv::PageContext& context);
+
 // A column's control number, the same in every row.
 inline std::function<int(int)> Id(int id) {
   return [id](int) { return id; };

@@ -36,6 +36,8 @@ public:
     void StopRecording();
 
     QString GetPath(int kind) const { return m_file.Path(kind); }
+    // The header last handed for a kind (written when that kind records).
+    QString StoredHeader(int kind) const { return m_file.StoredHeader(kind); }
     // Folder of the default files: the program's when writable, else the user's data folder.
     static QString DefaultDataFolder();
 

@@ -1,0 +1,81 @@
+#include "dialogs/digital/CDIParamSetDlg.h"
+
+#include "dialogs/digital/LiveRows.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+using kiv::digital::Id;
+using kiv::form::Column;
+using kiv::form::Kind;
+using kiv::table::Values;
+
+namespace {
+
+constexpr const char* kModeTexts[] = {"DI输入", "计数", "低到高锁存", "高到低锁存", "频率"};
+constexpr int kEditW = 40, kUnitW = 10;
+constexpr int kWidths[] = {CDIParamSetDlg::IDC_WIDTH_HIGH, CDIParamSetDlg::IDC_WIDTH_LOW, 2584, 2583};
+
+void InitModes(QWidget* w, int) {
+  for (const char* text : kModeTexts) kiv::addComboItem(static_cast<QComboBox*>(w), QString::fromUtf8(text));
+}
+
+}  // namespace
+
+CDIParamSetDlg::CDIParamSetDlg(CParamTableDlg& table, int nChannel, SDIChannelData* record, QWidget* parent)
+    : CParamTableRow(table, nChannel, parent), m_pData(record) {
+  const Column columns[] = {
+      {.heading = "工作模式", .kind = Kind::Combo, .width = 64, .idOf = Id(IDC_MODE), .headingId = 1465, .init = InitModes},
+      {.heading = "滤波使能", .kind = Kind::Check, .idOf = Id(IDC_FILTER), .text = "滤波使能", .headingId = 1195},
+      {.heading = "高信号最小宽度", .kind = Kind::Edit, .width = kEditW, .idOf = Id(IDC_WIDTH_HIGH), .headingId = 2581},
+      {.kind = Kind::Label, .width = kUnitW, .idOf = Id(2584), .text = "ms"},
+      {.heading = "低信号最小宽度", .kind = Kind::Edit, .width = kEditW, .idOf = Id(IDC_WIDTH_LOW), .headingId = 2580},
+      {.kind = Kind::Label, .width = kUnitW, .idOf = Id(2583), .text = "ms"},
+      {.heading = "反向信号", .kind = Kind::Check, .idOf = Id(IDC_INVERT), .text = "反向信号", .headingId = 2624},
+      {.heading = "计数初值", .kind = Kind::Edit, .width = kEditW + 10, .idOf = Id(IDC_PRESET), .headingId = 2619},
+      {.kind = Kind::Button, .width = 44, .idOf = Id(kiv::table::IDC_SET_CHANNEL), .text = "设置本通道"},
+  };
+  kiv::digital::BuildChannelRow(this, kiv::table::IDC_FRAME, "DI", nChannel, columns);
+  kiv::onClicked(this, IDC_FILTER, [this] { OnBnClickedFilter(); });
+  Connect(IDC_MODE);
+}
+
+void CDIParamSetDlg::SetValues(const SDIChannelData& record) { Show(m_table.ValuesOf(&record)); }
+void CDIParamSetDlg::GetValues(SDIChannelData& record) const { m_table.StoreInto(&record, Typed()); }
+
+void CDIParamSetDlg::Show(const Values& v) {
+  QComboBox* mode = kiv::comboItem(this, IDC_MODE);
+  kiv::setComboSelection(mode, v[0] >= 0 && v[0] < mode->count() ? v[0] : -1);
+  kiv::setCheck(this, IDC_INVERT, v[1] != 0);
+  kiv::setItemText(this, IDC_PRESET, QString::number(uint32_t(v[2])));
+  kiv::setCheck(this, IDC_FILTER, v[3] != 0);
+  kiv::setItemText(this, IDC_WIDTH_LOW, QString::number(uint32_t(v[4])));
+  kiv::setItemText(this, IDC_WIDTH_HIGH, QString::number(uint32_t(v[5])));
+  ApplyModeRule(v[0]);
+}
+
+Values CDIParamSetDlg::Typed() const {
+  auto* self = const_cast<CDIParamSetDlg*>(this);
+  const int index = kiv::comboSelection(kiv::comboItem(self, IDC_MODE));
+  auto number = [self](int id) { return int32_t(kiv::crt::strtoul(kiv::itemText(self, id), 10)); };
+  return {index >= 0 ? index : m_pData->nMode, kiv::isChecked(self, IDC_INVERT) ? 1 : 0, number(IDC_PRESET),
+          kiv::isChecked(self, IDC_FILTER) ? 1 : 0, number(IDC_WIDTH_LOW), number(IDC_WIDTH_HIGH)};
+}
+
+void CDIParamSetDlg::ApplyModeRule(int32_t mode) {
+  if (mode < 0 || mode > 4) return;
+  const bool inputOrCounter = mode <= 1;
+  kiv::enableItem(this, IDC_PRESET, mode == 1);
+  kiv::enableItem(this, IDC_INVERT, mode != 4);
+  kiv::enableItem(this, IDC_FILTER, inputOrCounter);
+  const bool widths = inputOrCounter && kiv::isChecked(this, IDC_FILTER);
+  for (int id : kWidths) kiv::enableItem(this, id, widths);
+}
+
+void CDIParamSetDlg::OnBnClickedFilter() {
+  const bool on = kiv::isChecked(this, IDC_FILTER);
+  for (int id : kWidths) kiv::enableItem(this, id, on);
+}

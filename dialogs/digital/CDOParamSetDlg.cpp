@@ -1,0 +1,141 @@
+#include "dialogs/digital/CDOParamSetDlg.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32_calls.h"
+#include "dialogs/digital/DOChannelModels.h"
+#include "dialogs/digital/LiveRows.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using kiv::digital::Id;
+using kiv::form::Column;
+using kiv::form::Kind;
+using kiv::table::Values;
+
+namespace {
+
+constexpr int kEditW = 40, kUnitW = 10;
+const int kValueEdits[] = {CDOParamSetDlg::IDC_DELAY_LH, CDOParamSetDlg::IDC_DELAY_HL, CDOParamSetDlg::IDC_WIDTH_LOW,
+                           CDOParamSetDlg::IDC_WIDTH_HIGH};
+
+void InitModes(QWidget* w, int) {
+  for (const char* text : kiv::digital::kDOModeTexts) kiv::addComboItem(static_cast<QComboBox*>(w), QString::fromUtf8(text));
+}
+
+Column Unit(int id, const char* text) { return {.kind = Kind::Label, .width = kUnitW, .idOf = Id(id), .text = text}; }
+Column ValueEdit(const char* heading, int headingId, int id, Kind kind = Kind::Edit) {
+  return {.heading = heading, .kind = kind, .width = kEditW, .idOf = Id(id), .headingId = headingId};
+}
+
+}  // namespace
+
+CDOParamSetDlg::CDOParamSetDlg(CParamTableDlg& table, int nChannel, SDigitalChannelParam* record, QWidget* parent)
+    : CParamTableRow(table, nChannel, parent), m_pData(record) {
+  const Column columns[] = {
+      {.heading = "工作模式", .kind = Kind::Combo, .width = 70, .idOf = Id(IDC_MODE), .headingId = 1465, .init = InitModes},
+      ValueEdit("低到高延迟时间", 2277, IDC_DELAY_LH), Unit(2278, "ms"),
+      ValueEdit("高到低延迟时间", 2271, IDC_DELAY_HL), Unit(2272, "ms"),
+      ValueEdit("低电平宽度", 2273, IDC_WIDTH_LOW), Unit(2274, "ms"),
+      ValueEdit("高电平宽度", 2275, IDC_WIDTH_HIGH), Unit(2276, "ms"),
+      ValueEdit("输出频率", 2529, IDC_FREQUENCY, Kind::Value), Unit(2530, "Hz"),
+      ValueEdit("占空比", 2531, IDC_DUTY, Kind::Value), Unit(2532, "%"),
+      {.kind = Kind::Button, .width = 44, .idOf = Id(kiv::table::IDC_SET_CHANNEL), .text = "设置本通道"},
+      {.heading = "安全值", .kind = Kind::Picture, .width = 28, .height = 14, .idOf = Id(IDC_SAFE), .headingId = 2622},
+      {.heading = "上电值", .kind = Kind::Picture, .width = 28, .height = 14, .idOf = Id(IDC_POWER_ON),
+       .headingId = 2623},
+  };
+  const kiv::form::Grid grid = kiv::digital::BuildChannelRow(this, kiv::table::IDC_FRAME, "DO", nChannel, columns);
+  kiv::StatePictures& pictures = kiv::digital::PicturesOf(table.m_Doc);
+  m_pSafe = grid.cellAs<kiv::StatePicture>(0, 14);
+  m_pPowerOn = grid.cellAs<kiv::StatePicture>(0, 15);
+  for (kiv::StatePicture* icon : {m_pSafe, m_pPowerOn})
+    icon->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOOff);
+  connect(m_pSafe, &kiv::StatePicture::clicked, this, [this] { OnStnClickedSafeValue(); });
+  connect(m_pPowerOn, &kiv::StatePicture::clicked, this, [this] { OnStnClickedPowerOnValue(); });
+  for (int id : {IDC_WIDTH_LOW, IDC_WIDTH_HIGH})
+    connect(kiv::itemAs<QLineEdit>(this, id), &QLineEdit::textEdited, this, [this] { OnEnChangePulseWidth(); });
+  Connect(IDC_MODE);
+  ShowIcons();
+}
+
+void CDOParamSetDlg::SetValues(const SDigitalChannelParam& record) { Show(m_table.ValuesOf(&record)); }
+void CDOParamSetDlg::GetValues(SDigitalChannelParam& record) const { m_table.StoreInto(&record, Typed()); }
+
+void CDOParamSetDlg::Show(const Values& v) {
+  QComboBox* mode = kiv::comboItem(this, IDC_MODE);
+  kiv::setComboSelection(mode, v[0] >= 0 && v[0] < mode->count() ? v[0] : -1);
+  for (int i = 0; i < 4; ++i) kiv::setItemText(this, kValueEdits[i], QString::number(uint32_t(v[size_t(i) + 1])));
+  ShowDerived(uint32_t(v[3]), uint32_t(v[4]), "%6.4f");
+  ApplyModeRule(v[0]);
+}
+
+Values CDOParamSetDlg::Typed() const {
+  const int index = kiv::comboSelection(kiv::comboItem(const_cast<CDOParamSetDlg*>(this), IDC_MODE));
+  Values v{index >= 0 ? index : m_pData->nMode};
+  for (int i = 0; i < 4; ++i)
+    v[size_t(i) + 1] = int32_t(kiv::crt::strtoul(kiv::itemText(const_cast<CDOParamSetDlg*>(this), kValueEdits[i]), 10));
+  return v;
+}
+
+void CDOParamSetDlg::ApplyModeRule(int32_t mode) {
+  if (mode < 0 || mode > 3) return;
+  const bool lh = mode == 1, hl = mode == 2, pulse = mode == 3;
+  for (int id : std::initializer_list<int>{IDC_DELAY_LH, 2278}) kiv::enableItem(this, id, lh);
+  for (int id : std::initializer_list<int>{IDC_DELAY_HL, 2272}) kiv::enableItem(this, id, hl);
+  for (int id : std::initializer_list<int>{IDC_WIDTH_LOW, IDC_WIDTH_HIGH, 2274, 2276, IDC_FREQUENCY, IDC_DUTY, 2530, 2532})
+    kiv::enableItem(this, id, pulse);
+}
+
+void CDOParamSetDlg::ShowDerived(double low, double high, const char* format) {
+  const double sum = low + high;
+  if (sum == 0) {
+    kiv::setItemText(this, IDC_FREQUENCY, {});
+    kiv::setItemText(this, IDC_DUTY, {});
+    return;
+  }
+  kiv::setItemText(this, IDC_FREQUENCY, QString::asprintf(format, double(float(1 / sum)) * 1000));
+  kiv::setItemText(this, IDC_DUTY, QString::asprintf(format, double(float(high / sum)) * 100));
+}
+
+void CDOParamSetDlg::OnEnChangePulseWidth() {
+  // While typing: signed numbers in single precision, three decimals.
+  const float high = float(kiv::crt::strtol(kiv::itemText(this, IDC_WIDTH_HIGH), 10));
+  const float low = float(kiv::crt::strtol(kiv::itemText(this, IDC_WIDTH_LOW), 10));
+  const float sum = low + high;
+  if (sum == 0) {
+    ShowDerived(0, 0, "");
+    return;
+  }
+  kiv::setItemText(this, IDC_FREQUENCY, QString::asprintf("%6.3f", double(1 / sum * 1000)));
+  kiv::setItemText(this, IDC_DUTY, QString::asprintf("%6.3f", double(high / sum * 100)));
+}
+
+void CDOParamSetDlg::AfterWrite() {
+  if (Typed()[0] == 3) ShowDerived(uint32_t(m_pData->nPulseLowWidth), uint32_t(m_pData->nPulseHighWidth), "%6.4f");
+}
+
+void CDOParamSetDlg::ShowIcons() {
+  m_pSafe->setOn(m_pData->nSafeValue == 1);
+  m_pPowerOn->setOn(m_pData->nPowerOnValue == 1);
+}
+
+void CDOParamSetDlg::ToggleValue(int32_t SDigitalChannelParam::*field, bool safe) {
+  const int32_t value = m_pData->*field == 0 ? 1 : 0;
+  const int32_t handle = m_table.m_pPort ? m_table.m_pPort->m_hDevice : -1;
+  const auto call = safe ? QMR8642K_DOSetSafeStat : QMR8642K_DOSetPowerOnStat;
+  if (!call(handle, m_table.m_nAddress, &value, m_nChannel, m_nChannel)) {
+    m_table.Log(QString::fromUtf8(safe ? "设置安全值失败" : "设置上电值失败"));
+    return;
+  }
+  m_pData->*field = value;
+  ShowIcons();
+}
+
+void CDOParamSetDlg::OnStnClickedSafeValue() { ToggleValue(&SDigitalChannelParam::nSafeValue, true); }
+void CDOParamSetDlg::OnStnClickedPowerOnValue() { ToggleValue(&SDigitalChannelParam::nPowerOnValue, false); }

@@ -1,0 +1,312 @@
+#include "dialogs/digital/CParamTableDlg.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/OperationLog.h"
+#include "core/PortRegistry.h"
+#include "dialogs/digital/ChannelIni.h"
+#include "dialogs/digital/LiveRows.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/Profile.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using namespace kiv::table;
+
+namespace {
+
+struct Button {
+  int id;
+  const char* text;
+};
+constexpr Button kButtons[] = {{IDC_APPLY_ALL, "应用0通道配置到所有通道"},
+                               {IDC_GET_ALL, "获取所有参数"},
+                               {IDC_SET_ALL, "设置所有参数"},
+                               {IDC_IMPORT, "导入配置"},
+                               {IDC_EXPORT, "导出配置"}};
+
+// WM_PAGE_REFRESH's wParam of each worker.
+WPARAM DoneCode(Op op) { return op == Op::Get ? 0 : op == Op::Apply ? 1 : 2; }
+
+}  // namespace
+
+// What a worker is given, taken on the UI thread.
+struct CParamTableDlg::Job {
+  const TableSpec* spec = nullptr;
+  Op op = Op::Get;
+  int32_t handle = -1;
+  int address = 0;
+  int channels = 0;
+  int32_t mode = 0;  // apply: record 0's mode; get: channel 0's stored mode, used when the mode read fails
+  std::array<Values, kMaxChannels> values{};
+};
+
+struct CParamTableDlg::Outcome {
+  Op op = Op::Get;
+  std::array<bool, kMaxSettings> ok{};
+  std::array<Values, kMaxChannels> values{};
+};
+
+CParamTableDlg::CParamTableDlg(const TableSpec& spec, CQMR8642K_RS485* pPort, const kiv::PageContext& doc,
+                               const QString& strModel, int nAddress, int nChannels, void* pParams,
+                               kiv::digital::CLiveRowList* pLiveList, CSaveDataDlg_csv* pRecorder, QWidget* parent)
+    : QDialog(parent),
+      m_pPort(pPort),
+      m_Doc(doc),
+      m_strModel(strModel),
+      m_nAddress(nAddress),
+      m_nChannels(std::clamp(nChannels, 0, kMaxChannels)),
+      m_pParams(pParams),
+      m_spec(spec),
+      m_pLiveList(pLiveList),
+      m_pRecorder(pRecorder) {
+  kiv::markDialogRoot(this);
+  setWindowTitle(QString::fromUtf8(spec.caption));
+}
+
+CParamTableDlg::~CParamTableDlg() { WaitForWorkers(); }
+
+int CParamTableDlg::DoModal() {
+  if (!m_bInitialized) OnInitDialog();
+  return exec();
+}
+
+bool CParamTableDlg::OnInitDialog() {
+  auto* layout = new QVBoxLayout(this);
+  auto* buttons = new QHBoxLayout;
+  for (const Button& b : kButtons) buttons->addWidget(kiv::form::button(b.id, QString::fromUtf8(b.text), this));
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  m_pScroll = new QScrollArea(this);
+  m_pScroll->setWidgetResizable(true);
+  m_pScroll->setFrameShape(QFrame::NoFrame);
+  m_pScroll->verticalScrollBar()->setSingleStep(kScrollStep);
+  m_pScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_Frame = kiv::makeControl<QGroupBox>(IDC_FRAME);
+  auto* rows = new QVBoxLayout(m_Frame);
+  rows->setSpacing(1);
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    m_pRows[ch] = MakeRow(ch, m_Frame);
+    m_pRows[ch]->Show(Stored(ch));
+    rows->addWidget(m_pRows[ch]);
+  }
+  rows->addStretch(1);
+  m_pScroll->setWidget(m_Frame);
+  layout->addWidget(m_pScroll, 1);
+  kiv::onClicked(this, IDC_APPLY_ALL, [this] { OnBnClickedApplyToAll(); });
+  kiv::onClicked(this, IDC_GET_ALL, [this] { OnBnClickedGetAll(); });
+  kiv::onClicked(this, IDC_SET_ALL, [this] { OnBnClickedSetAll(); });
+  kiv::onClicked(this, IDC_IMPORT, [this] { OnBnClickedImport(); });
+  kiv::onClicked(this, IDC_EXPORT, [this] { OnBnClickedExport(); });
+  FitHeight();
+  m_bInitialized = true;
+  return true;
+}
+
+void CParamTableDlg::FitHeight() {
+  // Few channels: the table fits its rows; many: the template's height, and the rows scroll.
+  const QSize templ = kiv::dluToPixels(font(), {m_spec.widthDlu, m_spec.heightDlu});
+  const int width = std::max(templ.width(), m_Frame->sizeHint().width() + m_pScroll->verticalScrollBar()->sizeHint().width() + 24);
+  if (m_nChannels < kScrollChannels) {
+    m_pScroll->setMinimumHeight(m_Frame->sizeHint().height());
+    resize(width, sizeHint().height());
+  } else {
+    resize(width, templ.height());
+  }
+}
+
+LRESULT CParamTableDlg::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAGE_REFRESH: return OnWorkerDone(wParam, lParam);
+    case WM_REBUILD_CSV_HEADER: return OnRebuildCsvHeader(wParam, lParam);
+    default: return 0;
+  }
+}
+
+LRESULT CParamTableDlg::OnWorkerDone(WPARAM wParam, LPARAM) {
+  const int button = wParam == 0 ? IDC_GET_ALL : wParam == 1 ? IDC_APPLY_ALL : IDC_SET_ALL;
+  kiv::enableItem(this, button, true);
+  if (wParam == 2) return 0;  // set all: the rows keep what was typed
+  RefillRows();
+  if (m_pLiveList) kiv::sendMessage(m_pLiveList, WM_PARAM_REFRESH);
+  return 0;
+}
+
+void CParamTableDlg::RefillRows() {
+  for (int ch = 0; ch < m_nChannels; ++ch) m_pRows[ch]->Show(Stored(ch));
+}
+
+QString CParamTableDlg::Header() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    QString column = QStringLiteral("%1%2").arg(QLatin1String(m_spec.headerPrefix)).arg(ch);
+    const int32_t mode = Stored(ch)[0];
+    if (mode >= 0 && mode < int(m_spec.headerModes.size()))
+      column += QStringLiteral("(%1)").arg(QString::fromUtf8(m_spec.headerModes[size_t(mode)]));
+    header += PadCsvField(column);
+  }
+  return header;
+}
+
+LRESULT CParamTableDlg::OnRebuildCsvHeader(WPARAM, LPARAM) {
+  if (m_pRecorder) m_pRecorder->SetHeader(Header(), 0, m_spec.headerKind);
+  return 0;
+}
+
+Values CParamTableDlg::Stored(int ch) const {
+  Values v{};
+  for (size_t s = 0; s < m_spec.settings.size(); ++s) v[s] = m_spec.settings[s].stored(m_pParams, ch);
+  return v;
+}
+
+Values CParamTableDlg::ValuesOf(const void* record) const {
+  Values v{};
+  for (size_t s = 0; s < m_spec.settings.size(); ++s) v[s] = m_spec.settings[s].stored(record, 0);
+  return v;
+}
+
+void CParamTableDlg::StoreInto(void* record, const Values& values) const {
+  for (size_t s = 0; s < m_spec.settings.size(); ++s) m_spec.settings[s].store(record, 0, values[s]);
+}
+
+kiv::digital::CLiveRow* CParamTableDlg::LiveRow(int ch) const { return m_pLiveList ? m_pLiveList->Row(ch) : nullptr; }
+
+void CParamTableDlg::Log(const QString& text) const {
+  if (m_Doc.log) m_Doc.log->Add(m_strModel, m_nAddress, text);
+  else kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text);
+}
+
+bool CParamTableDlg::IsBusy() const {
+  for (const auto* slot : {&m_pApplyThread, &m_pGetThread, &m_pSetThread})
+    if (*slot && (*slot)->isRunning()) return true;
+  return false;
+}
+
+void CParamTableDlg::WaitForWorkers() {
+  for (auto* slot : {&m_pApplyThread, &m_pGetThread, &m_pSetThread})
+    if (*slot) (*slot)->finish();
+}
+
+void CParamTableDlg::done(int result) {
+  WaitForWorkers();  // no worker outlives the table's run
+  QDialog::done(result);
+}
+
+void CParamTableDlg::OnBnClickedApplyToAll() { Start(Op::Apply, IDC_APPLY_ALL, m_pApplyThread); }
+void CParamTableDlg::OnBnClickedGetAll() { Start(Op::Get, IDC_GET_ALL, m_pGetThread); }
+void CParamTableDlg::OnBnClickedSetAll() { Start(Op::Set, IDC_SET_ALL, m_pSetThread); }
+
+void CParamTableDlg::Start(Op op, int button, std::unique_ptr<Worker>& slot) {
+  WaitForWorkers();
+  Job job{&m_spec, op, m_pPort ? m_pPort->m_hDevice : -1, m_nAddress, m_nChannels, Stored(0)[0], {}};
+  for (int ch = 0; ch < m_nChannels; ++ch)  // apply: record 0 as stored, not row 0; set: what the rows hold
+    job.values[ch] = op == Op::Apply ? Stored(0) : op == Op::Set ? m_pRows[ch]->Typed() : Values{};
+  if (!slot) {
+    slot = std::make_unique<Worker>(this, kiv::WorkerMode::Once, [](const Job& job, kiv::WorkerCycle& cycle) {
+      Outcome out{job.op, {}, job.values};
+      int32_t mode = job.mode;
+      const bool read = job.op == Op::Get;
+      for (size_t s = 0; s < job.spec->settings.size(); ++s) {
+        if (!job.spec->includes(job.op, int(s), mode)) continue;
+        const kiv::batch::Param& p = job.spec->settings[s];
+        std::array<int32_t, kMaxChannels> buffer{};
+        for (int ch = 0; ch < job.channels; ++ch) buffer[ch] = job.values[ch][s];
+        out.ok[s] = read ? p.read(job.handle, job.address, buffer.data(), job.channels)
+                         : p.write(job.handle, job.address, buffer.data(), 0, job.channels - 1);
+        if (!out.ok[s]) cycle.fail(QString::fromUtf8(read ? p.readFailure : p.writeFailure));
+        for (int ch = 0; ch < job.channels; ++ch) out.values[ch][s] = buffer[ch];
+        if (s == 0 && read && out.ok[0]) mode = buffer[0];  // the mode just read decides the rest
+      }
+      return out;
+    });
+    slot->setLog([this](const QString& text) { Log(text); });
+    slot->onResult([this](const Outcome& outcome) { Finish(outcome); });
+  }
+  kiv::enableItem(this, button, false);
+  slot->start(job);
+}
+
+void CParamTableDlg::Finish(const Outcome& outcome) {
+  for (size_t s = 0; s < m_spec.settings.size(); ++s)
+    if (outcome.ok[s])
+      for (int ch = 0; ch < m_nChannels; ++ch) m_spec.settings[s].store(m_pParams, ch, outcome.values[ch][s]);
+  if (outcome.op == Op::Set && m_pLiveList) kiv::postMessage(m_pLiveList, WM_PARAM_REFRESH);
+  kiv::sendMessage(this, WM_PAGE_REFRESH, DoneCode(outcome.op));
+  if (outcome.op != Op::Get && m_spec.headerAfterAll) kiv::sendMessage(this, WM_REBUILD_CSV_HEADER);
+}
+
+void CParamTableDlg::WriteChannel(int ch, const Values& typed) {
+  const int32_t handle = m_pPort ? m_pPort->m_hDevice : -1;
+  const int32_t mode = typed[0];  // the choice decides, not the mode write's result
+  for (size_t s = 0; s < m_spec.settings.size(); ++s) {
+    if (!m_spec.includes(Op::Single, int(s), mode)) continue;
+    const kiv::batch::Param& p = m_spec.settings[s];
+    int32_t value = typed[s];
+    if (!p.write(handle, m_nAddress, &value, ch, ch)) {
+      Log(QString::fromUtf8(p.writeFailure));
+      continue;
+    }
+    p.store(m_pParams, ch, value);
+    if (s == 0) kiv::postMessage(this, WM_REBUILD_CSV_HEADER);
+  }
+}
+
+QString CParamTableDlg::DefaultFile() const { return m_strModel + QString::fromUtf8(m_spec.iniSuffix); }
+
+void CParamTableDlg::OnBnClickedImport() {
+  const QString path = kiv::batch::ChooseIniToOpen(DefaultFile());
+  if (path.isEmpty()) return;
+  const kiv::Profile ini(path);
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    Values copy{};
+    for (size_t s = 0; s < m_spec.settings.size(); ++s)
+      copy[s] = kiv::batch::ReadChannelKey(ini, ch, m_spec.settings[s].key);
+    m_pRows[ch]->Show(copy);  // the rows only: records and module stay as they are
+  }
+  if (m_spec.importBox) kiv::appMessageBox(QStringLiteral("导入配置文件完成"));
+}
+
+void CParamTableDlg::OnBnClickedExport() {
+  const QString path = kiv::batch::ChooseIniToSave(DefaultFile());
+  if (path.isEmpty()) return;
+  const size_t count = m_spec.settings.size();
+  std::array<const char*, kMaxSettings> keys{};
+  for (size_t k = 0; k < count; ++k) keys[k] = m_spec.settings[size_t(m_spec.iniOrder[k])].key;
+  const bool ok = kiv::batch::WriteChannelSections(path, m_nChannels, std::span(keys.data(), count),
+                                                   [this](int ch, int k) { return Stored(ch)[size_t(m_spec.iniOrder[size_t(k)])]; });
+  kiv::appMessageBox(ok ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"));
+}
+
+CParamTableRow::CParamTableRow(CParamTableDlg& table, int nChannel, QWidget* parent)
+    : QWidget(parent), m_nChannel(nChannel), m_table(table) {
+  kiv::markDialogRoot(this);
+}
+
+void CParamTableRow::Connect(int modeComboId) {
+  kiv::onClicked(this, IDC_SET_CHANNEL, [this] { OnBnClickedSetChannel(); });
+  QComboBox* combo = kiv::comboItem(this, modeComboId);
+  connect(combo, qOverload<int>(&QComboBox::activated), this, [this](int index) { ApplyModeRule(index); });
+}
+
+void CParamTableRow::OnBnClickedSetChannel() {
+  m_table.WriteChannel(m_nChannel, Typed());
+  AfterWrite();
+  if (kiv::digital::CLiveRow* live = m_table.LiveRow(m_nChannel)) kiv::sendMessage(live, WM_PARAM_REFRESH);
+}
+
+void CParamTableRow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}

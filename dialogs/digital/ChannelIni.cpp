@@ -1,0 +1,37 @@
+#include "dialogs/digital/ChannelIni.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Profile.h"
+
+#include <QFile>
+
+namespace kiv::batch {
+
+namespace {
+const QString kIniFilter = QStringLiteral("config(*.ini)|*.ini");
+}
+
+QString ChooseIniToOpen(const QString& proposedName) {
+  return kiv::openFileName(nullptr, {.defaultExt = "ini", .fileName = proposedName, .filter = kIniFilter});
+}
+
+QString ChooseIniToSave(const QString& proposedName) {
+  return kiv::saveFileName(
+      nullptr, {.defaultExt = "ini", .fileName = proposedName, .filter = kIniFilter, .overwritePrompt = true});
+}
+
+bool WriteChannelSections(const QString& path, int channels, std::span<const char* const> keys,
+                          const std::function<int32_t(int ch, int k)>& value) {
+  bool ok = !QFile::exists(path) || QFile::remove(path);
+  kiv::Profile ini(path);
+  for (int ch = 0; ok && ch < channels; ++ch)
+    for (int k = 0; ok && k < int(keys.size()); ++k)
+      ok = ini.writeInt(QString::number(ch), QString::fromUtf8(keys[k]), value(ch, k));
+  return ok;
+}
+
+int32_t ReadChannelKey(const kiv::Profile& ini, int ch, const char* key) {
+  return ini.getInt(QString::number(ch), QString::fromUtf8(key), 0);
+}
+
+}  // namespace kiv::batch

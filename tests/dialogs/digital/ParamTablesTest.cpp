@@ -1,0 +1,384 @@
+// The DO and DI parameter tables against the simulated 4- and 16-channel DI/DO modules: what each
+// operation writes and reads, what it stores, and when the recorder's header is rebuilt.
+#include "dialogs/digital/CDIListDlg.h"
+#include "dialogs/digital/CDIParamSetDlg.h"
+#include "dialogs/digital/CDIParamSetListDlg.h"
+#include "dialogs/digital/CDOListDlg.h"
+#include "dialogs/digital/CDOParamSetDlg.h"
+#include "dialogs/digital/CDOParamSetListDlg.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CodePage.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Profile.h"
+#include "platform/StatePicture.h"
+#include "sim/ModuleBehaviour.h"
+#include "tests/dialogs/digital/DigitalRowsFixture.h"
+#include "tests/support/Drive.h"
+
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <vector>
+
+using namespace digitaltest;
+using namespace qmrmap;
+using kiv::table::IDC_APPLY_ALL;
+using kiv::table::IDC_EXPORT;
+using kiv::table::IDC_GET_ALL;
+using kiv::table::IDC_IMPORT;
+using kiv::table::IDC_SET_ALL;
+using kiv::table::IDC_SET_CHANNEL;
+
+namespace {
+
+constexpr int kDOKind = 8, kDIKind = 4;
+
+// Answers requests of one function code that start inside one block with an exception.
+class FailBlock : public sim::ModuleBehaviour {
+ public:
+  FailBlock(int block, bool writes) : m_first(blockAddr(block, 0)), m_writes(writes) {}
+  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
+    if (n < 4 || f[0] != m.identity.address) return;
+    const int start = (f[2] << 8) | f[3];
+    const bool write = f[1] == 5 || f[1] == 6 || f[1] == 15 || f[1] == 16;
+    m.faults.exception = write == m_writes && start >= m_first && start < m_first + kBlockStride ? 4 : 0;
+  }
+
+ private:
+  int m_first;
+  bool m_writes;
+};
+
+class ParamTables : public DigitalRows {
+ protected:
+  void TearDown() override {
+    m_do.reset();
+    m_di.reset();
+    m_recorder.reset();
+    DigitalRows::TearDown();
+  }
+
+  CDOParamSetListDlg* DOTable(int count, int address = addr::kSmall) {
+    m_doRecords.assign(size_t(count), SDigitalChannelParam{});
+    m_doList = Host(new CDOListDlg(m_port, Context(), Model(), address, count, m_doRecords.data(), m_host.get()));
+    m_do = std::make_unique<CDOParamSetListDlg>(m_port, Context(), Model(), address, count, m_doRecords.data(),
+                                                m_doList, Recorder(address));
+    m_do->OnInitDialog();
+    return m_do.get();
+  }
+  CDIParamSetListDlg* DITable(int count, int address = addr::kSmall) {
+    m_diRecords.assign(size_t(count), SDIChannelData{});
+    m_diList = Host(new CDIListDlg(m_port, Context(), Model(), address, count, m_diRecords.data(), m_host.get()));
+    m_di = std::make_unique<CDIParamSetListDlg>(m_port, Context(), Model(), address, count, m_diRecords.data(),
+                                                m_diList, Recorder(address));
+    m_di->OnInitDialog();
+    return m_di.get();
+  }
+  CSaveDataDlg_csv* Recorder(int address) {
+    m_recorder = std::make_unique<CSaveDataDlg_csv>(1, address, Model(), nullptr, 1, kDIKind | kDOKind);
+    m_recorder->Create();
+    return m_recorder.get();
+  }
+  static QString Model() { return QStringLiteral("QMR-3452N"); }
+
+  // Presses a device-wide button and waits for it to come back.
+  static bool Run(CParamTableDlg* table, int button) {
+    if (!kiv::test::click(table, button)) return false;
+    return kiv::test::waitUntil([&] { return !table->IsBusy() && kiv::isItemEnabled(table, button); });
+  }
+  static QString Text(CParamTableRow* row, int id) { return kiv::itemText(row, id); }
+  void Fail(int address, int block, bool writes) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<FailBlock>(block, writes));
+      return 0;
+    });
+  }
+
+  std::vector<SDigitalChannelParam> m_doRecords;
+  std::vector<SDIChannelData> m_diRecords;
+  CDOListDlg* m_doList = nullptr;
+  CDIListDlg* m_diList = nullptr;
+  std::unique_ptr<CSaveDataDlg_csv> m_recorder;
+  std::unique_ptr<CDOParamSetListDlg> m_do;
+  std::unique_ptr<CDIParamSetListDlg> m_di;
+};
+
+// ---- DO table ----
+
+TEST_F(ParamTables, DORowInPulseModeWritesBothWidthsEvenWhenTheModeWriteFails) {
+  CDOParamSetListDlg* table = DOTable(4);
+  Fail(addr::kSmall, bDoMode, true);
+  CParamTableRow* row = table->Row(1);
+  ASSERT_TRUE(kiv::test::choose(row, CDOParamSetDlg::IDC_MODE, 3));
+  ASSERT_TRUE(kiv::test::type(row, CDOParamSetDlg::IDC_WIDTH_LOW, "3"));
+  ASSERT_TRUE(kiv::test::type(row, CDOParamSetDlg::IDC_WIDTH_HIGH, "1"));
+  EXPECT_EQ(Text(row, CDOParamSetDlg::IDC_FREQUENCY), "250.000");  // while typing
+  EXPECT_EQ(Text(row, CDOParamSetDlg::IDC_DUTY), "25.000");
+  ASSERT_TRUE(kiv::test::click(row, IDC_SET_CHANNEL));
+  kiv::test::processEvents();
+
+  EXPECT_EQ(LogCount("设置DO输出模式失败!"), 1);
+  EXPECT_EQ(Value(addr::kSmall, bDoWidthLow, 1), 3u);
+  EXPECT_EQ(Value(addr::kSmall, bDoWidthHigh, 1), 1u);
+  EXPECT_EQ(m_doRecords[1].nMode, 0);
+  EXPECT_EQ(m_doRecords[1].nPulseLowWidth, 3);
+  EXPECT_EQ(m_doRecords[1].nPulseHighWidth, 1);
+  EXPECT_EQ(Text(row, CDOParamSetDlg::IDC_FREQUENCY), "250.0000");  // after the write
+  EXPECT_EQ(Text(row, CDOParamSetDlg::IDC_DUTY), "25.0000");
+  EXPECT_TRUE(m_recorder->StoredHeader(kDOKind).isEmpty());  // no mode taken, no new header
+}
+
+TEST_F(ParamTables, DORowWritesOnlyWhatItsModeUses) {
+  struct Case {
+    int mode;
+    bool lh, hl, widths;
+  };
+  const Case cases[] = {{0, false, false, false}, {1, true, false, false}, {2, false, true, false}, {3, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    for (int b : {bDoDelayLH, bDoDelayHL, bDoWidthLow, bDoWidthHigh}) SetValue(addr::kSmall, b, 2, 9);
+    CDOParamSetListDlg* table = DOTable(4);
+    CParamTableRow* row = table->Row(2);
+    row->Show({c.mode, 11, 12, 13, 14});
+    ASSERT_TRUE(kiv::test::click(row, IDC_SET_CHANNEL));
+    kiv::test::processEvents();
+    EXPECT_EQ(Value(addr::kSmall, bDoMode, 2), uint32_t(c.mode));
+    EXPECT_EQ(Value(addr::kSmall, bDoDelayLH, 2), c.lh ? 11u : 9u);
+    EXPECT_EQ(Value(addr::kSmall, bDoDelayHL, 2), c.hl ? 12u : 9u);
+    EXPECT_EQ(Value(addr::kSmall, bDoWidthLow, 2), c.widths ? 13u : 9u);
+    EXPECT_EQ(Value(addr::kSmall, bDoWidthHigh, 2), c.widths ? 14u : 9u);
+    EXPECT_EQ(m_recorder->StoredHeader(kDOKind), table->Header());  // a taken mode rebuilds the header
+    EXPECT_EQ(kiv::isItemEnabled(row, CDOParamSetDlg::IDC_DELAY_LH), c.lh);
+    EXPECT_EQ(kiv::isItemEnabled(row, CDOParamSetDlg::IDC_FREQUENCY), c.widths);
+  }
+}
+
+TEST_F(ParamTables, DOApplyToAllTakesChannelZerosRecordNotWhatRowsShow) {
+  CDOParamSetListDlg* table = DOTable(4);
+  m_doRecords[0].nMode = 2;
+  m_doRecords[0].nHighToLowDelay = 500;
+  table->Row(0)->Show({3, 1, 2, 3, 4});  // typed, not stored
+  table->Row(3)->Show({1, 7, 7, 7, 7});
+  ASSERT_TRUE(Run(table, IDC_APPLY_ALL));
+  for (int ch = 0; ch < 4; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(Value(addr::kSmall, bDoMode, ch), 2u);
+    EXPECT_EQ(Value(addr::kSmall, bDoDelayHL, ch), 500u);
+    EXPECT_EQ(m_doRecords[size_t(ch)].nHighToLowDelay, 500);
+    EXPECT_EQ(table->Row(ch)->Typed()[0], 2);  // rows refilled from the records
+  }
+  EXPECT_TRUE(m_recorder->StoredHeader(kDOKind).isEmpty());  // device-wide operations leave the header
+}
+
+TEST_F(ParamTables, DOGetAllStoresWhatWasReadAndKeepsAFailedSetting) {
+  for (int ch = 0; ch < 4; ++ch) {
+    SetValue(addr::kSmall, bDoMode, ch, 3);
+    SetValue(addr::kSmall, bDoWidthLow, ch, 40 + ch);
+  }
+  Fail(addr::kSmall, bDoWidthHigh, false);
+  CDOParamSetListDlg* table = DOTable(4);
+  m_doRecords[2].nPulseHighWidth = 77;
+  ASSERT_TRUE(Run(table, IDC_GET_ALL));
+  EXPECT_EQ(m_doRecords[2].nMode, 3);
+  EXPECT_EQ(m_doRecords[2].nPulseLowWidth, 42);
+  EXPECT_EQ(m_doRecords[2].nPulseHighWidth, 77);
+  EXPECT_EQ(LogCount("获取DO输出高电平宽度失败!"), 1);
+  EXPECT_EQ(Text(table->Row(2), CDOParamSetDlg::IDC_WIDTH_LOW), "42");
+}
+
+TEST_F(ParamTables, HeaderLinesAreFixedWidthFieldsOfTheModes) {
+  CDOParamSetListDlg* table = DOTable(3);
+  m_doRecords[1].nMode = 3;
+  m_doRecords[2].nMode = 7;  // no text: the bare column
+  const QString header = table->Header();
+  EXPECT_EQ(kiv::codepage::toCp936(header),
+            QByteArray("Time               ,") + kiv::codepage::toCp936(QStringLiteral("DO0(立即输出)      ,")) +
+                kiv::codepage::toCp936(QStringLiteral("DO1(脉冲输出)      ,")) + QByteArray("DO2                ,"));
+  CDIParamSetListDlg* di = DITable(2);
+  m_diRecords[1].nMode = 1;
+  EXPECT_EQ(di->Header(), PadCsvField("Time") + PadCsvField(QStringLiteral("DI0(DI输入)")) +
+                              PadCsvField(QStringLiteral("DI1(计数器)")));
+}
+
+TEST_F(ParamTables, DOImportFillsRowsOnlyAndExportWritesTheRecords) {
+  kiv::test::TempDir dir;
+  const QString file = dir.file("in.ini");
+  {
+    kiv::Profile ini(file);
+    ini.writeInt("1", "DOMode", 3);
+    ini.writeInt("1", "LowWidth", 30);  // HighWidth missing: 0
+  }
+  CDOParamSetListDlg* table = DOTable(2);
+  m_doRecords[1].nPulseHighWidth = 5;
+  m_boxes.answerPath(file);
+  ASSERT_TRUE(kiv::test::click(table, IDC_IMPORT));
+  EXPECT_EQ(table->Row(1)->Typed()[0], 3);
+  EXPECT_EQ(Text(table->Row(1), CDOParamSetDlg::IDC_WIDTH_LOW), "30");
+  EXPECT_EQ(Text(table->Row(1), CDOParamSetDlg::IDC_WIDTH_HIGH), "0");
+  EXPECT_EQ(m_doRecords[1].nMode, 0);
+  EXPECT_TRUE(m_boxes.messages().isEmpty());  // the DO import shows no box
+
+  const QString out = dir.file("out.ini");
+  QFile::copy(file, out);  // replaced, not merged
+  m_boxes.answerPath(out);
+  ASSERT_TRUE(kiv::test::click(table, IDC_EXPORT));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"导出配置文件完成"});
+  const kiv::Profile written(out);
+  EXPECT_EQ(written.getInt("1", "DOMode", -1), 0);
+  EXPECT_EQ(written.getInt("1", "HighWidth", -1), 5);
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray text = f.readAll();
+  EXPECT_LT(text.indexOf("HighWidth"), text.indexOf("LowWidth"));
+  EXPECT_LT(text.indexOf("HtoLDelayTime"), text.indexOf("LtoHDelayTime"));
+}
+
+TEST_F(ParamTables, DOSafeAndPowerOnIconsWriteTheOtherValue) {
+  CDOParamSetListDlg* table = DOTable(2);
+  auto* safe = kiv::itemAs<kiv::StatePicture>(table->Row(1), CDOParamSetDlg::IDC_SAFE);
+  auto* powerOn = kiv::itemAs<kiv::StatePicture>(table->Row(1), CDOParamSetDlg::IDC_POWER_ON);
+  EXPECT_EQ(safe->state(), kiv::PictureState::Off);
+  safe->click();
+  EXPECT_EQ(Value(addr::kSmall, bDoSafe, 1), 1u);
+  EXPECT_EQ(m_doRecords[1].nSafeValue, 1);
+  EXPECT_EQ(safe->state(), kiv::PictureState::On);
+  Fail(addr::kSmall, bDoPowerOn, true);
+  powerOn->click();
+  EXPECT_EQ(LogCount("设置上电值失败"), 1);
+  EXPECT_EQ(m_doRecords[1].nPowerOnValue, 0);
+  EXPECT_EQ(powerOn->state(), kiv::PictureState::Off);
+}
+
+// ---- DI table ----
+
+TEST_F(ParamTables, DIRowWritesTheSettingsOfTheChosenMode) {
+  enum { kInvert = 1, kPreset, kFilter, kLow, kHigh };
+  struct Case {
+    int mode;
+    bool invert, preset, filterAndWidths;
+  };
+  const Case cases[] = {{0, true, false, true}, {1, true, true, true}, {2, true, false, false}, {4, false, false, false}};
+  const int blocks[] = {0, bDiReverse, bDiCountInit, bDiFilter, bDiWidthLow, bDiWidthHigh};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    for (int s = kInvert; s <= kHigh; ++s) SetValue(addr::kSmall, blocks[s], 1, 9);
+    CDIParamSetListDlg* table = DITable(4);
+    CParamTableRow* row = table->Row(1);
+    row->Show({c.mode, 1, 77, 1, 5, 6});
+    ASSERT_TRUE(kiv::test::click(row, IDC_SET_CHANNEL));
+    kiv::test::processEvents();
+    const bool written[] = {true, c.invert, c.preset, c.filterAndWidths, c.filterAndWidths, c.filterAndWidths};
+    const uint32_t typed[] = {uint32_t(c.mode), 1, 77, 1, 5, 6};
+    EXPECT_EQ(Value(addr::kSmall, bDiMode, 1), uint32_t(c.mode));
+    for (int s = kInvert; s <= kHigh; ++s)
+      EXPECT_EQ(Value(addr::kSmall, blocks[s], 1), written[s] ? typed[s] : 9u) << s;
+    EXPECT_EQ(m_diRecords[1].nMode, c.mode);
+    EXPECT_EQ(m_recorder->StoredHeader(kDIKind), table->Header());
+  }
+}
+
+TEST_F(ParamTables, DIApplyToAllDecidesByChannelZerosStoredMode) {
+  for (int mode : {4, 1}) {
+    SCOPED_TRACE(mode);
+    for (int ch = 0; ch < 4; ++ch) {
+      SetValue(addr::kSmall, bDiReverse, ch, 9);
+      SetValue(addr::kSmall, bDiCountInit, ch, 9);
+    }
+    CDIParamSetListDlg* table = DITable(4);
+    m_diRecords[0] = {.nMode = mode, .dwCntInit = 50, .bInverted = 1, .bFilter = 1, .nLowWidth = 3, .nHighWidth = 4};
+    ASSERT_TRUE(Run(table, IDC_APPLY_ALL));
+    for (int ch = 0; ch < 4; ++ch) {
+      EXPECT_EQ(Value(addr::kSmall, bDiMode, ch), uint32_t(mode));
+      EXPECT_EQ(Value(addr::kSmall, bDiReverse, ch), mode == 4 ? 9u : 1u);
+      EXPECT_EQ(Value(addr::kSmall, bDiCountInit, ch), mode == 1 ? 50u : 9u);
+      EXPECT_EQ(Value(addr::kSmall, bDiWidthHigh, ch), 4u);  // whatever the mode
+    }
+    EXPECT_EQ(m_diRecords[3].nLowWidth, 3);
+    EXPECT_EQ(m_recorder->StoredHeader(kDIKind), table->Header());
+  }
+}
+
+TEST_F(ParamTables, DIGetAllLeavesTheHeaderAndSetAllRebuildsIt) {
+  for (int ch = 0; ch < 4; ++ch) SetValue(addr::kSmall, bDiMode, ch, 1);
+  SetValue(addr::kSmall, bDiCountInit, 2, 33);
+  CDIParamSetListDlg* table = DITable(4);
+  ASSERT_TRUE(Run(table, IDC_GET_ALL));
+  EXPECT_EQ(m_diRecords[2].nMode, 1);
+  EXPECT_EQ(m_diRecords[2].dwCntInit, 33u);  // channel 0 counts: presets read
+  EXPECT_TRUE(m_recorder->StoredHeader(kDIKind).isEmpty());
+
+  table->Row(3)->Show({4, 0, 0, 0, 0, 0});
+  Fail(addr::kSmall, bDiWidthLow, true);
+  ASSERT_TRUE(Run(table, IDC_SET_ALL));
+  EXPECT_EQ(Value(addr::kSmall, bDiMode, 3), 4u);
+  EXPECT_EQ(m_diRecords[3].nMode, 4);
+  EXPECT_EQ(LogCount("设置低电平宽度失败!"), 1);
+  EXPECT_EQ(m_recorder->StoredHeader(kDIKind), table->Header());
+}
+
+TEST_F(ParamTables, DIGetAllWithAFailedModeReadDecidesByTheStoredMode) {
+  SetValue(addr::kSmall, bDiCountInit, 0, 21);
+  Fail(addr::kSmall, bDiMode, false);
+  CDIParamSetListDlg* table = DITable(4);
+  m_diRecords[0].nMode = 1;
+  ASSERT_TRUE(Run(table, IDC_GET_ALL));
+  EXPECT_EQ(LogCount("获取DI输入模式失败!"), 1);
+  EXPECT_EQ(m_diRecords[0].nMode, 1);
+  EXPECT_EQ(m_diRecords[0].dwCntInit, 21u);
+}
+
+TEST_F(ParamTables, DIRowEnablesWhatTheModeUses) {
+  CDIParamSetListDlg* table = DITable(1);
+  CParamTableRow* row = table->Row(0);
+  row->Show({0, 0, 0, 0, 0, 0});
+  ASSERT_TRUE(kiv::test::choose(row, CDIParamSetDlg::IDC_MODE, 1));
+  EXPECT_TRUE(kiv::isItemEnabled(row, CDIParamSetDlg::IDC_PRESET));
+  EXPECT_FALSE(kiv::isItemEnabled(row, CDIParamSetDlg::IDC_WIDTH_LOW));  // filter not ticked
+  ASSERT_TRUE(kiv::test::click(row, CDIParamSetDlg::IDC_FILTER));
+  EXPECT_TRUE(kiv::isItemEnabled(row, CDIParamSetDlg::IDC_WIDTH_LOW));
+  ASSERT_TRUE(kiv::test::choose(row, CDIParamSetDlg::IDC_MODE, 4));
+  for (int id : {CDIParamSetDlg::IDC_PRESET, CDIParamSetDlg::IDC_INVERT, CDIParamSetDlg::IDC_FILTER,
+                 CDIParamSetDlg::IDC_WIDTH_LOW, CDIParamSetDlg::IDC_WIDTH_HIGH})
+    EXPECT_FALSE(kiv::isItemEnabled(row, id)) << id;
+  kiv::setItemText(row, CDIParamSetDlg::IDC_WIDTH_HIGH, "12ab");
+  kiv::setItemText(row, CDIParamSetDlg::IDC_WIDTH_LOW, "ab");
+  EXPECT_EQ(row->Typed()[5], 12);  // leading digits
+  EXPECT_EQ(row->Typed()[4], 0);
+}
+
+TEST_F(ParamTables, ClosingTheTableWaitsForARunningWorker) {
+  for (int ch = 0; ch < 4; ++ch) SetValue(addr::kSmall, bDiWidthHigh, ch, 8);
+  CDIParamSetListDlg* table = DITable(4);
+  WithModule(addr::kSmall, [](sim::SimModule& m, sim::CallModule&) { return m.faults.slowMs = 50; });
+  ASSERT_TRUE(kiv::test::click(table, IDC_GET_ALL));
+  table->reject();
+  EXPECT_FALSE(table->IsBusy());
+  EXPECT_EQ(m_diRecords[3].nHighWidth, 8);  // the worker's result was stored before the table went
+}
+
+TEST_F(ParamTables, FewChannelsFitAndManyScrollInTenPixelSteps) {
+  struct Case {
+    int channels;
+    bool scrolls;
+  };
+  for (const Case& c : {Case{4, false}, Case{16, true}}) {
+    SCOPED_TRACE(c.channels);
+    const int address = c.channels == 4 ? addr::kSmall : addr::kWide;
+    for (CParamTableDlg* table : {static_cast<CParamTableDlg*>(DOTable(c.channels, address)),
+                                  static_cast<CParamTableDlg*>(DITable(c.channels, address))}) {
+      table->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(table));
+      QScrollBar* bar = table->ScrollArea()->verticalScrollBar();
+      EXPECT_EQ(bar->maximum() > 0, c.scrolls);
+      EXPECT_EQ(bar->singleStep(), 10);
+      EXPECT_GT(table->Row(0)->height(), table->Row(1)->height());  // row 0 carries the headings
+      const QString name = QStringLiteral("%1_%2ch.png")
+                               .arg(table == m_do.get() ? "DOParamSetList" : "DIParamSetList")
+                               .arg(c.channels);
+      EXPECT_TRUE(kiv::test::grabToPng(table, kiv::test::screenFile(name)));
+    }
+  }
+}
+
+}  // namespace
