@@ -16,7 +16,7 @@ using kiv::table::Values;
 namespace {
 
 constexpr const char* kModeTexts[] = {"DI输入", "计数", "低到高锁存", "高到低锁存", "频率"};
-constexpr int kEditW = 40, kUnitW = 10;
+constexpr int kEditW = 50, kUnitW = 10;
 constexpr int kWidths[] = {CDIParamSetDlg::IDC_WIDTH_HIGH, CDIParamSetDlg::IDC_WIDTH_LOW, 2584, 2583};
 
 void InitModes(QWidget* w, int) {

@@ -20,7 +20,7 @@ using kiv::table::Values;
 
 namespace {
 
-constexpr int kEditW = 40, kUnitW = 10;
+constexpr int kEditW = 50, kUnitW = 10;
 const int kValueEdits[] = {CDOParamSetDlg::IDC_DELAY_LH, CDOParamSetDlg::IDC_DELAY_HL, CDOParamSetDlg::IDC_WIDTH_LOW,
                            CDOParamSetDlg::IDC_WIDTH_HIGH};
 
