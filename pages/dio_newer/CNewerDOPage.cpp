@@ -30,6 +30,8 @@ namespace {
 
 constexpr int kNumberWidth = 40;  // dialog units of the time and mask edits
 constexpr int kLampColumnWidth = 22;
+// Room for a sub-page with every group shown (pulse mode), whatever mode the page opens with.
+constexpr int kTabsMinWidth = 370, kTabsMinHeight = 160;
 
 kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePicture>(page, ids::kFirstLamp + ch); }
 
@@ -73,6 +75,8 @@ void CNewerDOPage::CreateControls(unsigned) {
   autoRead->addStretch(1);
 
   m_pTabs = kiv::makeControl<CEnTabCtrl>(ids::kTabs, outer);
+  m_pTabs->setMinimumSize(kiv::dluX(font(), kTabsMinWidth), kiv::dluY(font(), kTabsMinHeight));
+  m_pTabs->setUsesScrollButtons(false);  // every channel's tab in view
   auto* column = new QVBoxLayout(outer);
   column->addLayout(settings);
   column->addLayout(BuildLamps(outer));
