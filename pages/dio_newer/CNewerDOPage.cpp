@@ -53,7 +53,9 @@ CNewerDOPage::CNewerDOPage(const SNewerDOModel& model, int nComPort, int nAddres
   m_StatePoller.onResult([this](const PollResult& poll) { OnStatesPolled(poll); });
 }
 
-CNewerDOPage::~CNewerDOPage() = default;
+CNewerDOPage::~CNewerDOPage() {
+  m_bClosing = true;  // the workers stop with their members; what they still deliver is not shown
+}
 
 // ---- template ----
 
