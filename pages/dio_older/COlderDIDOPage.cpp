@@ -36,9 +36,11 @@ void COlderDIDOPage::CreateControls(unsigned) {
 
   auto* outputColumn = new QVBoxLayout;
   outputColumn->addWidget(m_Outputs.CreateGroup(outer, [this](int ch) { ToggleOutput(ch); }));
-  auto* masks = new QGridLayout;
-  m_Masks.CreateRows(masks, 0, kNumberWidth);
-  outputColumn->addLayout(masks);
+  auto* masks = new QWidget(outer);  // the mask rows' controls need their parent when they are made
+  auto* masksGrid = new QGridLayout(masks);
+  masksGrid->setContentsMargins(0, 0, 0, 0);
+  m_Masks.CreateRows(masksGrid, 0, kNumberWidth);
+  outputColumn->addWidget(masks);
   auto* lower = new QHBoxLayout;
   lower->addLayout(outputColumn);
   auto* watchdogColumn = new QVBoxLayout;
