@@ -61,19 +61,11 @@ QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
   const STimerDIModel& m = m_DiModel;
   const int n = m.inputs;
   auto* channels = new QGroupBox(QStringLiteral("DI 数字量输入"), outer);
-  auto fillModes = [](QWidget* w, int) {
-    auto* combo = static_cast<QComboBox*>(w);
-    for (const DiModeRow& row : DiModeTable()) kiv::addComboItem(combo, QString::fromUtf8(row.text));
-    kiv::setComboSelection(combo, -1);  // no row until the module's mode is read
-  };
-  kiv::StatePictures& pictures = Pictures();
-  auto lampPictures = [&pictures](QWidget* w, int) {
-    static_cast<kiv::StatePicture*>(w)->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
-  };
+  const auto lampPictures = InputLampPictures(Pictures());
   const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
   std::vector<form::Column> columns;
   if (Has(m.labelIds)) columns.push_back({.heading = "通道号", .kind = form::Kind::Value, .width = 40, .ids = Ids(m.labelIds, n)});
-  columns.push_back({.heading = "输入模式", .kind = form::Kind::Combo, .width = 70, .ids = Ids(m.modeComboIds, n), .init = fillModes});
+  columns.push_back({.heading = "输入模式", .kind = form::Kind::Combo, .width = 70, .ids = Ids(m.modeComboIds, n), .init = FillModeCombo});
   if (Has(m.descriptionIds))
     columns.push_back({.heading = "描述", .kind = form::Kind::Value, .width = 64, .ids = Ids(m.descriptionIds, n)});
   columns.push_back({.heading = "计数值/状态", .kind = form::Kind::Edit, .width = 64, .ids = Ids(m.valueIds, n), .align = right});

@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
@@ -39,10 +40,7 @@ CQMR3170::~CQMR3170() = default;
 void CQMR3170::CreateControls(unsigned) {
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3170(8路数字量输入)"));
   auto* inputs = new QGroupBox(QStringLiteral("DI 数字量输入"), outer);
-  kiv::StatePictures& pictures = Pictures();
-  auto lampPictures = [&pictures](QWidget* w, int) {
-    static_cast<kiv::StatePicture*>(w)->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
-  };
+  const auto lampPictures = kiv::dio::InputLampPictures(Pictures());
   const form::Column columns[] = {
       {.heading = "通道号", .kind = form::Kind::Value, .width = 40, .ids = kLabelIds},
       {.heading = "输入状态", .kind = form::Kind::Value, .width = 40, .ids = kStateIds, .align = Qt::AlignCenter},
