@@ -29,6 +29,11 @@ bool TimerHost::KillTimer(unsigned id) {
 
 bool TimerHost::hasTimer(unsigned id) const { return m_timers.count(id) != 0; }
 
+int TimerHost::timerInterval(unsigned id) const {
+  auto it = m_timers.find(id);
+  return it == m_timers.end() ? -1 : it->second->interval();
+}
+
 void TimerHost::killAllTimers() {
   while (!m_timers.empty()) KillTimer(m_timers.begin()->first);
 }

@@ -18,6 +18,8 @@ class TimerHost {
   unsigned SetTimer(unsigned id, unsigned ms);
   bool KillTimer(unsigned id);
   bool hasTimer(unsigned id) const;
+  // The period timer `id` runs at (ms), or -1 when it does not run.
+  int timerInterval(unsigned id) const;
   void killAllTimers();
 
   virtual void OnTimer(unsigned id) = 0;

@@ -2,17 +2,15 @@
 // Base of the first-series output pages: one row of switchable outputs per channel, the safe and
 // power-on value editor, and the host side of the module's software watchdog (heartbeat timer 1,
 // status poll timer 2, start/stop, reset, status). Each model page is a row of OlderDOModels plus
-// the few overrides its module needs. A status poll tick hands its reads to a page worker and shows
-// the result when it arrives; the next tick polls only after that (the tick guard).
+// the few overrides its module needs.
 
 #include "pages/base/CBaseDlgClass.h"
-#include "pages/base/PageWorker.h"
 #include "pages/dio_older/OlderDOModels.h"
+#include "pages/dio_older/OlderOutputs.h"
+#include "pages/dio_older/OlderWatchdog.h"
 #include "platform/Timers.h"
 
-#include <array>
 #include <cstdint>
-#include <functional>
 
 
 class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
@@ -25,32 +23,23 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   // Switches the module's watchdog off (whether or not the page switched it on), then the window goes.
   bool DestroyWindow() override;
 
-  void OnBnClickedHostIsOk();
   void OnTimer(unsigned id) override;
-  void OnBnClickedStartWatchdog();
-  void OnBnClickedResetWatchdog();
-  void OnBnClickedReadWatchdogStatus();
-  void OnBnClickedSetSafeValue();
-  void OnBnClickedSetPowerOnValue();
   void OnBnClickedSetSafeTime();
   void OnClose();
   void ToggleChannel(int ch);
   // Shows outputs read by the status poll (states, masks).
   void RefreshDOStates(const uint8_t* states);
   // A status poll handed to the worker and not yet shown.
-  bool StatusPollPending() const { return !m_bStatusGuard; }
+  bool StatusPollPending() const { return m_Watchdog.StatusPollPending(); }
 
   const kiv::dio::SOlderDOModel& Model() const { return m_Model; }
   int Channels() const { return m_Model.channels; }
-  int32_t WatchdogStatus() const { return m_nWatchdogStatus; }
-  uint8_t ChannelState(int ch) const { return m_States[ch]; }
+  int32_t WatchdogStatus() const { return m_Watchdog.Status(); }
+  uint8_t ChannelState(int ch) const { return m_Outputs.State(ch); }
 
-  // "0"/"1" of a watchdog status: 0 and 2 are OK, anything else shows as tripped.
-  static QString StatusText(int32_t status);
-  // An output mask: bit i = byte i, upper-case hexadecimal of the model's width.
-  QString MaskText(const uint8_t* bytes) const;
-  // A typed mask as the C run-time reads base 16; only the module's output bits are kept.
-  void ExpandMask(const QString& text, uint8_t* bytes) const;
+  static QString StatusText(int32_t status) { return kiv::dio::OlderWatchdog::StatusText(status); }
+  QString MaskText(const uint8_t* bytes) const { return m_Masks.MaskText(bytes); }
+  void ExpandMask(const QString& text, uint8_t* bytes) const { m_Masks.ExpandMask(text, bytes); }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -66,34 +55,14 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
 
   using CBaseDlgClass::Log;
   void Log(const QString& moduleType, const QString& text) const;
-  bool ResetWatchdog();  // reset, then up to ten status reads; false when the reset failed
-  void ShowChannel(int ch);
+  bool ResetWatchdog() { return m_Watchdog.ResetWatchdog(); }
 
   const kiv::dio::SOlderDOModel& m_Model;
-  std::array<uint8_t, kiv::dio::kMaxOutputs> m_States{};
-  bool m_bStatesKnown = false;  // outputs read at least once
-  int32_t m_nWatchdogStatus = 0;
   int32_t m_nSafeTime = 0;
-  int m_bHeartbeatGuard = 1;
-  int m_bStatusGuard = 1;
 
  private:
-  struct StatusJob {  // taken on the UI thread at the tick
-    int32_t hDevice;
-    int address;
-    int32_t lastStatus;  // kept when the read fails
-    std::function<int(uint8_t*)> readOutputs;
-  };
-  struct StatusPoll {
-    int32_t status = 0;
-    bool outputsRead = false;
-    std::array<uint8_t, kiv::dio::kMaxOutputs> states{};
-  };
-  static StatusPoll PollStatus(const StatusJob& job, kiv::WorkerCycle& cycle);
-  void OnStatusPolled(const StatusPoll& poll);
-  kiv::PageWorker<StatusJob, StatusPoll> m_StatusPoller;
-
- protected:
-  QString m_strOverflow;  // string table 57346
-  QString m_strHostLost;  // string table 57347
+  kiv::dio::OutputRows m_Rows;
+  kiv::dio::OutputMasks m_Masks;
+  kiv::dio::OlderOutputs m_Outputs;
+  kiv::dio::OlderWatchdog m_Watchdog;
 };

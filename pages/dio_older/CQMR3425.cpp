@@ -45,19 +45,11 @@ CQMR3425::~CQMR3425() = default;
 void CQMR3425::CreateControls(unsigned) {
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3425D(8路数字量输入)"), kOuterGroupId);
   auto* channels = new QGroupBox(QStringLiteral("DI 数字量输入"), outer);
-  auto fillModes = [](QWidget* w, int) {
-    auto* combo = static_cast<QComboBox*>(w);
-    for (const DiModeRow& m : DiModeTable()) kiv::addComboItem(combo, QString::fromUtf8(m.text));
-    kiv::setComboSelection(combo, -1);  // no row until the module's mode is read
-  };
-  kiv::StatePictures& pictures = Pictures();
-  auto lampPictures = [&pictures](QWidget* w, int) {
-    static_cast<kiv::StatePicture*>(w)->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
-  };
+  const auto lampPictures = InputLampPictures(Pictures());
   const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
   const form::Column channelColumns[] = {
       {.heading = "通道号", .kind = form::Kind::Value, .width = 40, .ids = kLabelIds},
-      {.heading = "输入模式", .kind = form::Kind::Combo, .width = 70, .ids = kModeComboIds, .init = fillModes},
+      {.heading = "输入模式", .kind = form::Kind::Combo, .width = 70, .ids = kModeComboIds, .init = FillModeCombo},
       {.heading = "描述", .kind = form::Kind::Value, .width = 64, .ids = kDescriptionIds},
       {.heading = "计数值/状态", .kind = form::Kind::Edit, .width = 70, .ids = kValueIds, .align = right},
       {.kind = form::Kind::Picture, .ids = kLampIds, .init = lampPictures},

@@ -1,5 +1,11 @@
 #include "pages/dio_older/OlderDiModes.h"
 
+#include "core/StatePictures.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+
+#include <QComboBox>
+
 namespace kiv::dio {
 
 const std::array<DiModeRow, kDiModeCount>& DiModeTable() {
@@ -28,6 +34,18 @@ int DiModeCodeOf(int32_t libMode, int32_t edge) {
 
 QString DiModeText(int code) {
   return code >= 0 && code < kDiModeCount ? QString::fromUtf8(DiModeTable()[code].text) : QString();
+}
+
+void FillModeCombo(QWidget* w, int) {
+  auto* combo = static_cast<QComboBox*>(w);
+  for (const DiModeRow& row : DiModeTable()) kiv::addComboItem(combo, QString::fromUtf8(row.text));
+  kiv::setComboSelection(combo, -1);
+}
+
+std::function<void(QWidget*, int)> InputLampPictures(kiv::StatePictures& pictures) {
+  return [&pictures](QWidget* w, int) {
+    static_cast<kiv::StatePicture*>(w)->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
+  };
 }
 
 }  // namespace kiv::dio

@@ -5,7 +5,13 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <cstdint>
+
+class QWidget;
+namespace kiv {
+class StatePictures;
+}
 
 namespace kiv::dio {
 
@@ -44,5 +50,10 @@ inline bool IsLatchMode(int code) { return code == kModeLatchRising || code == k
 int DiModeCodeOf(int32_t libMode, int32_t edge);
 
 QString DiModeText(int code);
+
+// Column initialisers of the DI grids: a mode combo with the five rows and no row selected (until
+// the module's mode is read), and an input lamp with the DI pictures.
+void FillModeCombo(QWidget* combo, int ch);
+std::function<void(QWidget*, int)> InputLampPictures(kiv::StatePictures& pictures);
 
 }  // namespace kiv::dio

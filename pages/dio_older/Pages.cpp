@@ -5,12 +5,22 @@
 #include "pages/dio_older/CQMR3425.h"
 #include "pages/dio_older/CQMR3604.h"
 #include "pages/dio_older/CQMR3876.h"
+// Timer-driven input and combined pages.
+#include "pages/dio_older/CQMR3116.h"
+#include "pages/dio_older/CQMR3163.h"
+#include "pages/dio_older/CQMR3170.h"
+#include "pages/dio_older/CQMR3187.h"
+#include "pages/dio_older/CQMR3811.h"
+#include "pages/dio_older/CQMR3857.h"
 
 namespace kiv::dio {
 
 kiv::pages::PageCreatorTable PageCreators() {
   static const kiv::pages::PageCreatorEntry table[] = {
       KIV_PAGE(CQMR3425), KIV_PAGE(CQMR3401), KIV_PAGE(CQMR3604), KIV_PAGE(CQMR3186), KIV_PAGE(CQMR3876),
+      // Timer-driven input and combined pages.
+      KIV_PAGE(CQMR3857), KIV_PAGE(CQMR3163), KIV_PAGE(CQMR3811), KIV_PAGE(CQMR3116), KIV_PAGE(CQMR3187),
+      KIV_PAGE(CQMR3170),
   };
   return table;
 }

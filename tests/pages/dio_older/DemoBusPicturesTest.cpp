@@ -20,7 +20,9 @@ TEST_F(DemoBus, EveryPageReadsItsModuleAndIsSaved) {
     const char* name;
   };
   const Shown pages[] = {{0x3425, 12, "QMR-3425D"}, {0x3401, 13, "QMR-3401D"}, {0x3604, 14, "QMR-3604D"},
-                         {0x3186, 15, "QMR-3186D"}, {0x3876, 16, "QMR-3876D"}};
+                         {0x3186, 15, "QMR-3186D"}, {0x3876, 16, "QMR-3876D"},
+                         {0x3857, 60, "QMR-3857"},   {0x3163, 61, "QMR-3163D"}, {0x3811, 62, "QMR-3811D"},
+                         {0x3116, 63, "QMR-3116D"},  {0x3187, 64, "QMR-3187D"}, {0x3170, 65, "QMR-3170"}};
   for (const Shown& s : pages) {
     SCOPED_TRACE(s.name);
     CBaseDlgClass* page = MakePage(s.code, s.address);

@@ -16,12 +16,16 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace diotest {
 
 constexpr int kCom = kiv::test::SimulatedPort::kCom;
 namespace addr {
 constexpr int kDI = 1, k3401 = 2, k3604 = 3, k3186 = 4, k3876 = 5, k3876DY = 6, k3876A = 7, k3401D0 = 8;
+// Timer-polled input pages.
+constexpr int k3857 = 9, k3163 = 10, k3811 = 11, k3116 = 12, k3187 = 13, k3170 = 14;
 }
 
 class OlderDio : public kiv::test::SimulatedPort {
@@ -41,11 +45,20 @@ class OlderDio : public kiv::test::SimulatedPort {
                    {addr::k3876DY, 0x3876, "DY"},
                    {addr::k3876A, 0x3876, "A"},
                    {addr::k3401D0, 0x3401, "D0"}};
+      // Timer-polled input pages: inputs move only when a test drives them.
+      for (auto [address, code] : {std::pair{addr::k3857, 0x3857u}, {addr::k3163, 0x3163u}, {addr::k3811, 0x3811u},
+                                   {addr::k3116, 0x3116u}, {addr::k3187, 0x3187u}, {addr::k3170, 0x3170u}})
+        m_modules.push_back({address, code, nullptr, StillInputs()});
     }
     SimulatedPort::SetUp();
   }
 
 
+  static std::string StillInputs() {
+    std::string lines;
+    for (int ch = 0; ch < 32; ++ch) lines += "DIPeriod" + std::to_string(ch) + "=0\n";
+    return lines;
+  }
   QString PngPath(const QString& name) const { return kiv::test::screenFile(name + ".png"); }
 
   bool m_demoBus = false;  // set by a derived fixture's constructor

@@ -1,0 +1,424 @@
+#include "pages/dio_older/COlderTimerDIPage.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/dio_older/OlderDiModes.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <vector>
+
+using namespace kiv::dio;
+namespace form = kiv::form;
+
+namespace {
+
+const char* const kStartCount = "开始计数";
+const char* const kStopCount = "停止计数";
+constexpr int kRowHeight = 15;  // dialog units of a channel row
+
+int KindOf(int code) { return IsCounterMode(code) ? kKindCounters : IsLatchMode(code) ? kKindLatches : kKindInputs; }
+bool Has(const InputIds& ids) { return ids[0] != 0; }
+std::span<const int> Ids(const InputIds& ids, int n) { return std::span(ids).first(size_t(n)); }
+
+}  // namespace
+
+COlderTimerDIPage::COlderTimerDIPage(const STimerDIModel& model, int nComPort, int nAddress) : m_DiModel(model) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QString::fromUtf8(model.model);
+  for (auto& reader : m_Readers) {
+    reader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &COlderTimerDIPage::ReadKind);
+    reader->setFailurePause(0);  // the window timer paces the reads
+    if (model.logReadFailures) reader->setLog([this](const QString& text) { Log(text); });
+    reader->onResult([this](const KindReading& r) { OnKindRead(r); });
+  }
+}
+
+COlderTimerDIPage::~COlderTimerDIPage() = default;
+
+// ---- template ----
+
+void COlderTimerDIPage::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_DiModel.caption), m_DiModel.captionId);
+  auto* layout = new QVBoxLayout(outer);
+  layout->addLayout(CreateInputControls(outer));
+  layout->addStretch(1);
+}
+
+QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
+  const STimerDIModel& m = m_DiModel;
+  const int n = m.inputs;
+  auto* channels = new QGroupBox(QStringLiteral("DI 数字量输入"), outer);
+  const auto lampPictures = InputLampPictures(Pictures());
+  const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+  std::vector<form::Column> columns;
+  if (Has(m.labelIds)) columns.push_back({.heading = "通道号", .kind = form::Kind::Value, .width = 40, .ids = Ids(m.labelIds, n)});
+  columns.push_back({.heading = "输入模式", .kind = form::Kind::Combo, .width = 70, .ids = Ids(m.modeComboIds, n), .init = FillModeCombo});
+  if (Has(m.descriptionIds))
+    columns.push_back({.heading = "描述", .kind = form::Kind::Value, .width = 64, .ids = Ids(m.descriptionIds, n)});
+  columns.push_back({.heading = "计数值/状态", .kind = form::Kind::Edit, .width = 64, .ids = Ids(m.valueIds, n), .align = right});
+  columns.push_back({.kind = form::Kind::Picture, .ids = Ids(m.lampIds, n), .init = lampPictures});
+  columns.push_back({.kind = form::Kind::Toggle, .ids = Ids(m.startIds, n), .text = kStartCount, .onText = kStopCount});
+  columns.push_back({.kind = form::Kind::Button, .ids = Ids(m.clearIds, n), .text = m.clearText});
+  auto* blocks = new QHBoxLayout(channels);
+  const char* rowLabel = Has(m.labelIds) ? "[%1]" : "%1";
+  for (int first = 0; first < n; first += m.rowsPerColumn) {
+    const form::GridOptions rows{.first = first, .rowLabel = rowLabel, .rowHeight = kRowHeight};
+    form::Grid grid = form::channelGrid(channels, columns, std::min(m.rowsPerColumn, n - first), rows);
+    grid.layout()->setRowStretch(grid.gridRow(std::min(m.rowsPerColumn, n - first)), 1);
+    blocks->addLayout(grid.layout());
+  }
+
+  auto* inputs = new QHBoxLayout;
+  inputs->addWidget(channels);
+  if (Has(m.initValueIds)) {
+    auto* initials = new QGroupBox(QStringLiteral("设置计数初值"), outer);
+    const form::Column initColumns[] = {
+        {.heading = "初值", .kind = form::Kind::Edit, .width = 60, .ids = Ids(m.initValueIds, n), .align = right,
+         .headingId = ids::kInitHeading},
+        {.kind = form::Kind::Button, .ids = Ids(m.setInitIds, n), .text = "设置"},
+    };
+    form::Grid init = form::channelGrid(initials, initColumns, n, {.rowHeight = kRowHeight});
+    init.layout()->setRowStretch(n + 1, 1);
+    initials->setLayout(init.layout());
+    inputs->addWidget(initials);
+    for (int ch = 0; ch < n; ++ch) kiv::onClicked(this, m.setInitIds[ch], [this, ch] { OnBnClickedSetInitValue(ch); });
+  }
+  auto* read = kiv::makeControl<form::Toggle>(ids::kReadInputs, QStringLiteral("开始读取"), QStringLiteral("停止读取"), outer);
+  read->setMinimumWidth(kiv::dluX(font(), 60));
+  auto* buttons = new QVBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(read);
+  inputs->addLayout(buttons);
+  inputs->addStretch(1);
+
+  for (int ch = 0; ch < n; ++ch) {
+    connect(kiv::comboItem(this, m.modeComboIds[ch]), &QComboBox::activated, this, [this, ch] { OnCbnSelchangeInputMode(ch); });
+    kiv::onClicked(this, m.startIds[ch], [this, ch] { OnBnClickedStartCount(ch); });
+    kiv::onClicked(this, m.clearIds[ch], [this, ch] { OnBnClickedClear(ch); });
+  }
+  kiv::onClicked(this, ids::kReadInputs, [this] { OnBnClickedRead(); });
+  return inputs;
+}
+
+// ---- initialisation ----
+
+bool COlderTimerDIPage::OnInitDialog() {
+  // The page base's tooltip set-up is not used on these pages.
+  if (!FindPort()) return false;
+  const int n = m_DiModel.inputs;
+  std::array<int32_t, kMaxTimerInputs> modes{}, edges{};  // a failed read leaves plain inputs
+  for (int first = 0; first < n; first += m_DiModel.modeReadSpan) {
+    const int last = std::min(n, first + m_DiModel.modeReadSpan) - 1;
+    QMR8642K_GetModeDI(Handle(), m_nAddress, &modes[first], &edges[first], first, last);
+  }
+  for (int ch = 0; ch < n; ++ch) {
+    GreyLamp(ch);
+    if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
+    InitChannel(ch, modes[ch], edges[ch]);
+  }
+  return true;
+}
+
+void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge) {
+  if (mode != kLibModeInput && mode != kLibModeCounter && mode != kLibModeLatch) {
+    m_nModeCode[ch] = -1;
+    if (m_DiModel.badModeLogged)
+      Log(QStringLiteral("获得错误的输入模式"));
+    else
+      kiv::appMessageBox(QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+    return;
+  }
+  const int code = DiModeCodeOf(mode, edge);
+  m_nModeCode[ch] = code;  // -1 for an edge without a row: the combo stays unselected
+  if (code >= 0) {
+    kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
+    ApplyModeControls(code, ch);
+    SetDescription(ch, code);
+  }
+  if (mode == kLibModeCounter) {
+    QMR8642K_GetCNTDI(Handle(), m_nAddress, reinterpret_cast<uint32_t*>(&m_nStoredCount[ch]), ch, ch);
+    kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
+    SetTimer(TimerOfKind(kKindCounters), m_DiModel.initPeriodMs[kKindCounters]);
+  } else if (mode == kLibModeLatch) {
+    if (code >= 0) QMR8642K_StartLatch(Handle(), m_nAddress, ch);
+    SetTimer(TimerOfKind(kKindLatches), m_DiModel.initPeriodMs[kKindLatches]);
+  } else {
+    SetTimer(TimerOfKind(kKindInputs), m_DiModel.initPeriodMs[kKindInputs]);
+  }
+}
+
+void COlderTimerDIPage::SetDescription(int ch, int code) {
+  if (Has(m_DiModel.descriptionIds)) kiv::setItemText(this, m_DiModel.descriptionIds[ch], DiModeText(code));
+}
+
+void COlderTimerDIPage::GreyLamp(int ch) {
+  kiv::itemAs<kiv::StatePicture>(this, m_DiModel.lampIds[ch])->setState(kiv::PictureState::Unknown);
+}
+
+void COlderTimerDIPage::ShowLamp(int ch, uint8_t state) {
+  kiv::itemAs<kiv::StatePicture>(this, m_DiModel.lampIds[ch])->setOn(m_DiModel.lampOnExactlyOne ? state == 1 : state != 0);
+}
+
+// ---- per-channel commands ----
+
+void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
+  const STimerDIModel& m = m_DiModel;
+  auto* value = kiv::itemAs<QLineEdit>(this, m.valueIds[ch]);
+  const bool initColumn = Has(m.initValueIds);
+  auto enable = [&](bool start, bool clear, bool init) {
+    kiv::enableItem(this, m.startIds[ch], start);
+    kiv::enableItem(this, m.clearIds[ch], clear);
+    if (!initColumn) return;
+    kiv::enableItem(this, m.setInitIds[ch], init);
+    kiv::enableItem(this, m.initValueIds[ch], init);
+    if (!init) kiv::setItemText(this, m.initValueIds[ch], QString());
+  };
+  if (!IsCounterMode(code)) {
+    value->setReadOnly(true);
+    value->clear();
+    enable(false, IsLatchMode(code), false);
+    return;
+  }
+  enable(true, true, true);
+  if (initColumn) {
+    std::array<int32_t, kMaxTimerInputs> values{};
+    if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m.inputs - 1))
+      kiv::setItemText(this, m.initValueIds[ch], QString::number(values[ch]));
+    else if (m.logInitValueRead)
+      Log(QStringLiteral("获取计数初值失败"));
+  }
+  if (!form::toggleItem(this, m.startIds[ch])->isOn()) {
+    value->setReadOnly(false);
+  } else {
+    value->setReadOnly(true);
+    value->clear();
+  }
+}
+
+void COlderTimerDIPage::OnCbnSelchangeInputMode(int ch) {
+  if (!m_pPort) return;
+  const int oldCode = m_nModeCode[ch];
+  const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]));
+  if (code < 0 || code >= kDiModeCount) return;
+  m_nModeCode[ch] = code;
+  if (IsCounterMode(oldCode)) {
+    QMR8642K_StopDeviceDI(Handle(), m_nAddress, ch);
+    form::toggleItem(this, m_DiModel.startIds[ch])->setOn(false);
+  }
+  if (m_DiModel.leavingStopsLatch && !IsLatchMode(code)) QMR8642K_StopLatch(Handle(), m_nAddress, ch);
+  const DiModeRow& row = DiModeTable()[code];
+  if (!QMR8642K_SetModeDI(Handle(), m_nAddress, row.libMode, row.edge, ch)) {
+    Log(QString::fromUtf8(row.setFailure));
+    RestoreMode(ch, oldCode);  // the module keeps its mode, so the row shows it
+    return;
+  }
+  if (IsCounterMode(code)) kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
+  ApplyModeControls(code, ch);
+  SwitchTimers(code);
+  if (IsLatchMode(code)) QMR8642K_StartLatch(Handle(), m_nAddress, ch);
+  SetDescription(ch, code);
+  if (IsLatchMode(code)) QMR8642K_ClearLatchStatus(Handle(), m_nAddress, ch);
+  if (IsCounterMode(code) && m_DiModel.counterClearsOnEntry && !QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch)) {
+    Log(QStringLiteral("清除计数值失败"));
+    return;  // the lamp keeps its picture
+  }
+  GreyLamp(ch);
+}
+
+void COlderTimerDIPage::RestoreMode(int ch, int oldCode) {
+  m_nModeCode[ch] = oldCode;
+  kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), oldCode);
+}
+
+void COlderTimerDIPage::SwitchTimers(int code) {
+  std::array<int, kInputKinds> used{};
+  for (int ch = 0; ch < m_DiModel.inputs; ++ch)
+    if (m_nModeCode[ch] >= 0) ++used[KindOf(m_nModeCode[ch])];
+  const int kind = KindOf(code);
+  for (int other = 0; other < kInputKinds; ++other)
+    if (other != kind && used[other] == 0) KillTimer(TimerOfKind(other));
+  SetTimer(TimerOfKind(kind), m_DiModel.changePeriodMs[kind]);
+}
+
+void COlderTimerDIPage::OnBnClickedStartCount(int ch) {
+  if (!m_pPort) return;
+  form::Toggle* start = form::toggleItem(this, m_DiModel.startIds[ch]);
+  auto* value = kiv::itemAs<QLineEdit>(this, m_DiModel.valueIds[ch]);
+  if (start->isOn()) {
+    if (!QMR8642K_StopDeviceDI(Handle(), m_nAddress, ch)) {
+      Log(QStringLiteral("停止计数器失败"));
+      return;
+    }
+    start->setOn(false);
+    value->setReadOnly(false);
+    if (m_DiModel.startWritesInitial) m_bCountingStarted[ch] = 0;  // the live count is no longer shown
+  } else if (m_DiModel.startWritesInitial) {
+    StartCountWithInitial(ch);
+  } else if (QMR8642K_StartDeviceDI(Handle(), m_nAddress, ch)) {
+    start->setOn(true);
+    value->setReadOnly(true);
+    m_bCountingStarted[ch] = 1;
+  } else {
+    Log(QStringLiteral("开始计数器失败"));
+  }
+}
+
+// The count edit of a stopped counter holds its initial value: written, the count cleared, started.
+void COlderTimerDIPage::StartCountWithInitial(int ch) {
+  const int32_t value = kiv::crt::atoi(kiv::itemText(this, m_DiModel.valueIds[ch]));
+  m_nStoredCount[ch] = value;
+  QMR8642K_SetCNTDI(Handle(), m_nAddress, value, ch);
+  if (!QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch)) {
+    Log(QStringLiteral("设置计数初始值失败"));
+    return;
+  }
+  m_bCountingStarted[ch] = 1;
+  QMR8642K_StartDeviceDI(Handle(), m_nAddress, ch);
+  form::toggleItem(this, m_DiModel.startIds[ch])->setOn(true);
+  kiv::itemAs<QLineEdit>(this, m_DiModel.valueIds[ch])->setReadOnly(true);
+}
+
+void COlderTimerDIPage::OnBnClickedClear(int ch) {
+  if (!m_pPort) return;
+  const int code = m_nModeCode[ch];
+  if (IsCounterMode(code)) {
+    if (QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch))
+      kiv::setItemText(this, m_DiModel.valueIds[ch], QString());
+    else
+      Log(QStringLiteral("清除计数值失败"));
+  } else if (IsLatchMode(code)) {
+    if (QMR8642K_ClearLatchStatus(Handle(), m_nAddress, ch))
+      kiv::setItemText(this, m_DiModel.valueIds[ch], QString());
+    else
+      Log(QStringLiteral("清除锁存失败"));
+  }
+}
+
+void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
+  if (!m_pPort) return;
+  const STimerDIModel& m = m_DiModel;
+  const int32_t value = kiv::crt::atoi(kiv::itemText(this, m.initValueIds[ch]));
+  if (m.refuseNegativeInitial && value < 0) {
+    kiv::appMessageBox(QStringLiteral("计数值不能为负数"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+    kiv::setItemText(this, m.initValueIds[ch], QString::number(uint32_t(m_nStoredCount[ch])));
+    return;
+  }
+  m_nStoredCount[ch] = value;
+  QMR8642K_SetCNTDI(Handle(), m_nAddress, value, ch);
+  if (!QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch)) {
+    Log(QStringLiteral("设置计数初始值失败"));
+    return;
+  }
+  if (!m.initReadBack) return;
+  std::array<int32_t, kMaxTimerInputs> values{};
+  if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m.inputs - 1))
+    kiv::setItemText(this, m.valueIds[ch], QString::number(values[ch]));
+  else
+    Log(QStringLiteral("获取计数初值失败"));
+}
+
+void COlderTimerDIPage::OnBnClickedRead() {
+  form::Toggle* read = form::toggleItem(this, ids::kReadInputs);
+  m_bReading = read->isOn() ? 0 : 1;  // the timers keep running; their ticks read only while this is set
+  read->setOn(m_bReading != 0);
+}
+
+// ---- timer reads ----
+
+void COlderTimerDIPage::OnTimer(unsigned id) {
+  const int kind = int(id) - 1;
+  if (kind < 0 || kind >= kInputKinds) {
+    OnOtherTimer(id);
+    return;
+  }
+  if (!m_pPort || !m_bReading || !m_bGuard[kind]) return;
+  m_bGuard[kind] = 0;  // until the read is shown
+  m_Readers[kind]->request(ReadJob{kind, Handle(), &m_pPort->m_DI, m_nAddress, m_DiModel.inputs});
+}
+
+// Worker thread: one kind's read; the two latch reads 1 ms apart, each failure with its own row.
+COlderTimerDIPage::KindReading COlderTimerDIPage::ReadKind(const ReadJob& job, kiv::WorkerCycle& cycle) {
+  KindReading r;
+  r.kind = job.kind;
+  const int a = job.address, n = job.inputs;
+  switch (job.kind) {
+    case kKindInputs:
+      r.firstRead = job.di->GetDeviceDI(a, r.first.data(), n) != 0;
+      if (!r.firstRead) cycle.fail(QStringLiteral("获取数字量失败"));
+      break;
+    case kKindLatches:
+      r.firstRead = job.di->GetLatchStatus(a, kEdgeFalling, r.first.data(), n) != 0;
+      if (!r.firstRead) cycle.fail(QStringLiteral("获取下降沿锁存状态失败"));
+      if (!cycle.pause(1)) break;
+      r.secondRead = job.di->GetLatchStatus(a, kEdgeRising, r.second.data(), n) != 0;
+      if (!r.secondRead) cycle.fail(QStringLiteral("获取上升沿锁存状态失败"));
+      break;
+    default:
+      r.countersRead = QMR8642K_GetCNTDI(job.hDevice, a, r.counters.data(), 0, n - 1) != 0;
+      if (!r.countersRead) cycle.fail(QStringLiteral("获取数字量失败"));
+  }
+  return r;
+}
+
+void COlderTimerDIPage::OnKindRead(const KindReading& r) {
+  // A failed read keeps the last values on the screen.
+  switch (r.kind) {
+    case kKindInputs:
+      if (r.firstRead) m_InputStates = r.first;
+      ShowInputStates();
+      break;
+    case kKindLatches:
+      if (r.firstRead) m_FallingLatch = r.first;
+      if (r.secondRead) m_RisingLatch = r.second;
+      ShowLatchStates();
+      break;
+    default:
+      if (r.countersRead) m_CounterValues = r.counters;
+      ShowCounterValues();
+  }
+  m_bGuard[r.kind] = 1;
+}
+
+void COlderTimerDIPage::ShowInputStates() {
+  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+    if (m_nModeCode[ch] != kModeInput) continue;
+    kiv::setItemText(this, m_DiModel.valueIds[ch], m_InputStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
+    ShowLamp(ch, m_InputStates[ch]);
+  }
+}
+
+void COlderTimerDIPage::ShowLatchStates() {
+  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+    if (m_nModeCode[ch] == kModeLatchRising)
+      kiv::setItemText(this, m_DiModel.valueIds[ch], m_RisingLatch[ch] ? QStringLiteral("上升沿") : QStringLiteral("无锁存"));
+    else if (m_nModeCode[ch] == kModeLatchFalling)
+      kiv::setItemText(this, m_DiModel.valueIds[ch], m_FallingLatch[ch] ? QStringLiteral("下降沿") : QStringLiteral("无锁存"));
+  }
+}
+
+void COlderTimerDIPage::ShowCounterValues() {
+  for (int ch = 0; ch < m_DiModel.inputs; ++ch)
+    if (IsCounterMode(m_nModeCode[ch]) && m_bCountingStarted[ch])
+      kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_CounterValues[ch]));
+}
+
+// ---- closing ----
+
+bool COlderTimerDIPage::DestroyWindow() {
+  killAllTimers();
+  StopWorkers();
+  return CBaseDlgClass::DestroyWindow();
+}

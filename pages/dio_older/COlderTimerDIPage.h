@@ -1,0 +1,96 @@
+#pragma once
+// Base of the first-series input pages that poll on window timers: per-channel input mode,
+// counters with start/stop/clear and initial values, latches, the read switch, and one window
+// timer per input kind (1 inputs, 2 latches, 3 counters), each running while a channel needs it.
+// A tick hands its read to that kind's page worker and shows the result when it arrives; while
+// the read is under way the kind's guard skips its ticks. With reading off the ticks read nothing.
+// Each model page is a row of OlderTimerModels plus what its module adds.
+
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/PageWorker.h"
+#include "pages/dio_older/OlderTimerModels.h"
+#include "platform/Timers.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CDIFunctions;
+class QGroupBox;
+class QLayout;
+
+class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost {
+  Q_OBJECT
+
+ public:
+  using InputBytes = std::array<uint8_t, kiv::dio::kMaxTimerInputs>;
+  // One tick's read; a block whose read failed is marked and keeps nothing.
+  struct KindReading {
+    int kind = kiv::dio::kKindInputs;
+    InputBytes first{}, second{};  // inputs, or falling and rising latches
+    std::array<uint32_t, kiv::dio::kMaxTimerInputs> counters{};
+    bool firstRead = false, secondRead = false, countersRead = false;
+  };
+
+  COlderTimerDIPage(const kiv::dio::STimerDIModel& model, int nComPort, int nAddress);
+  ~COlderTimerDIPage() override;
+
+  void OnTimer(unsigned id) override;
+  void OnBnClickedRead();
+  void OnBnClickedStartCount(int ch);
+  void OnBnClickedClear(int ch);
+  void OnCbnSelchangeInputMode(int ch);
+  void OnBnClickedSetInitValue(int ch);
+
+  const kiv::dio::STimerDIModel& DiModel() const { return m_DiModel; }
+  int ModeCode(int ch) const { return m_nModeCode[ch]; }
+  int CountingStarted(int ch) const { return m_bCountingStarted[ch]; }
+  bool IsReading() const { return m_bReading != 0; }
+  // A tick's read handed to its worker and not yet shown.
+  bool ReadPending(int kind) const { return !m_bGuard[kind]; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  bool DestroyWindow() override;
+
+  // The input part of the template: the channel grid, the initial values, the read button.
+  QLayout* CreateInputControls(QWidget* outer);
+  // Timers other than the three input kinds.
+  virtual void OnOtherTimer(unsigned) {}
+
+ private:
+  struct ReadJob {  // taken on the UI thread at the tick
+    int kind;
+    int32_t hDevice;
+    CDIFunctions* di;
+    int address;
+    int inputs;
+  };
+  using Reader = kiv::PageWorker<ReadJob, KindReading>;
+
+  void InitChannel(int ch, int32_t mode, int32_t edge);
+  void ApplyModeControls(int code, int ch);
+  void SetDescription(int ch, int code);
+  void GreyLamp(int ch);
+  void ShowLamp(int ch, uint8_t state);
+  // Timers after a successful change of channel's mode to `code`.
+  void SwitchTimers(int code);
+  void RestoreMode(int ch, int oldCode);
+  void StartCountWithInitial(int ch);
+  static KindReading ReadKind(const ReadJob& job, kiv::WorkerCycle& cycle);
+  void OnKindRead(const KindReading& reading);
+  void ShowInputStates();
+  void ShowLatchStates();
+  void ShowCounterValues();
+
+  const kiv::dio::STimerDIModel& m_DiModel;
+  std::array<int32_t, kiv::dio::kMaxTimerInputs> m_nModeCode{};  // -1: the module's mode has no row
+  std::array<int32_t, kiv::dio::kMaxTimerInputs> m_bCountingStarted{};
+  std::array<int32_t, kiv::dio::kMaxTimerInputs> m_nStoredCount{};
+  std::array<uint32_t, kiv::dio::kMaxTimerInputs> m_CounterValues{};
+  InputBytes m_InputStates{}, m_FallingLatch{}, m_RisingLatch{};
+  int32_t m_bReading = 0;
+  std::array<int, kiv::dio::kInputKinds> m_bGuard = {1, 1, 1};
+  std::array<std::unique_ptr<Reader>, kiv::dio::kInputKinds> m_Readers;
+};

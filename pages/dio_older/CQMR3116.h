@@ -1,0 +1,11 @@
+#pragma once
+// Page of the first-series QMR-3116D module: eight timer-polled inputs and eight outputs with watchdog.
+
+#include "pages/dio_older/COlderDIDOPage.h"
+
+class CQMR3116 : public COlderDIDOPage {
+  Q_OBJECT
+
+ public:
+  CQMR3116(int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3116, nComPort, nAddress) {}
+};

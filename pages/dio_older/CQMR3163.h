@@ -1,0 +1,11 @@
+#pragma once
+// Page of the first-series QMR-3163D module: four timer-polled inputs and four relays with watchdog.
+
+#include "pages/dio_older/COlderDIDOPage.h"
+
+class CQMR3163 : public COlderDIDOPage {
+  Q_OBJECT
+
+ public:
+  CQMR3163(int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3163, nComPort, nAddress) {}
+};

@@ -1,0 +1,127 @@
+#include "pages/dio_older/CQMR3170.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/dio_older/OlderDiModes.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace form = kiv::form;
+
+namespace {
+constexpr int kNumberWidth = 40;  // dialog units of the watchdog's number edits
+
+void WriteHeartbeat(int32_t h, int address) {
+  QMR8642K_WriteMultiRegs(h, address, CQMR3170::kHeartbeatRegister, 1, CQMR3170::kHeartbeatBytes);  // not logged
+}
+}  // namespace
+
+CQMR3170::CQMR3170(int nComPort, int nAddress)
+    : m_Watchdog(*this, *this,
+                 {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kStatusTimer, .heartbeat = WriteHeartbeat,
+                  .pollShowsEveryStatus = true}),
+      m_Reader(this, kiv::WorkerMode::Armed, &CQMR3170::ReadInputs) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QStringLiteral("QMR-3170");
+  m_Reader.setFailurePause(0);  // the window timer paces the reads
+  m_Reader.setLog([this](const QString& text) { Log(text); });
+  m_Reader.onResult([this](const InputReading& r) { OnInputsRead(r); });
+}
+
+CQMR3170::~CQMR3170() = default;
+
+void CQMR3170::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3170(8路数字量输入)"));
+  auto* inputs = new QGroupBox(QStringLiteral("DI 数字量输入"), outer);
+  const auto lampPictures = kiv::dio::InputLampPictures(Pictures());
+  const form::Column columns[] = {
+      {.heading = "通道号", .kind = form::Kind::Value, .width = 40, .ids = kLabelIds},
+      {.heading = "输入状态", .kind = form::Kind::Value, .width = 40, .ids = kStateIds, .align = Qt::AlignCenter},
+      {.kind = form::Kind::Picture, .ids = kLampIds, .init = lampPictures},
+  };
+  auto* inputsLayout = new QVBoxLayout(inputs);
+  inputsLayout->addLayout(form::channelGrid(inputs, columns, kInputs, {.rowLabel = "[%1]", .rowHeight = 15}).layout());
+  auto* read = kiv::makeControl<form::Toggle>(kReadButtonId, QStringLiteral("开始读取"), QStringLiteral("停止读取"), inputs);
+  inputsLayout->addWidget(read, 0, Qt::AlignRight);
+  inputsLayout->addStretch(1);
+
+  auto* watchdogColumn = new QVBoxLayout;
+  watchdogColumn->addWidget(m_Watchdog.CreateGroup(outer, kNumberWidth));
+  watchdogColumn->addStretch(1);
+  auto* columnsLayout = new QHBoxLayout(outer);
+  columnsLayout->addWidget(inputs);
+  columnsLayout->addLayout(watchdogColumn);
+  columnsLayout->addStretch(1);
+  kiv::onClicked(this, kReadButtonId, [this] { OnBnClickedRead(); });
+}
+
+bool CQMR3170::OnInitDialog() {
+  if (!FindPort()) return false;
+  for (int ch = 0; ch < kInputs; ++ch) {
+    kiv::setItemText(this, kLabelIds[ch], QStringLiteral("DI[%1]").arg(ch));
+    kiv::itemAs<kiv::StatePicture>(this, kLampIds[ch])->setState(kiv::PictureState::Unknown);
+  }
+  // Not yet read: the lamps stay grey and the states empty.
+  if (m_pPort->m_DI.GetDeviceDI(m_nAddress, m_InputStates.data(), kInputs)) ShowInputs();
+  if (!m_Watchdog.ReadStatus()) Log(QStringLiteral("取得看门狗状态失败"));
+  if (m_Watchdog.Tripped()) Log(m_Watchdog.OverflowText());
+  m_Watchdog.ShowDefaults();
+  return true;
+}
+
+void CQMR3170::ShowInputs() {
+  for (int ch = 0; ch < kInputs; ++ch) {
+    kiv::setItemText(this, kStateIds[ch], m_InputStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
+    kiv::itemAs<kiv::StatePicture>(this, kLampIds[ch])->setOn(m_InputStates[ch] == 1);
+  }
+}
+
+void CQMR3170::OnBnClickedRead() {
+  form::Toggle* read = form::toggleItem(this, kReadButtonId);
+  if (!read->isOn()) {
+    m_bReading = 1;
+    read->setOn(true);
+    SetTimer(kInputTimer, kInputPeriodMs);
+  } else {
+    m_bReading = 0;
+    read->setOn(false);
+    KillTimer(kInputTimer);
+  }
+}
+
+void CQMR3170::OnTimer(unsigned id) {
+  if (m_Watchdog.OnTimer(id) || id != kInputTimer) return;
+  if (!m_pPort || !m_bReading || !m_bInputGuard) return;
+  m_bInputGuard = 0;  // until the read is shown
+  m_Reader.request(ReadJob{&m_pPort->m_DI, m_nAddress});
+}
+
+// Worker thread.
+CQMR3170::InputReading CQMR3170::ReadInputs(const ReadJob& job, kiv::WorkerCycle& cycle) {
+  InputReading r;
+  r.read = job.di->GetDeviceDI(job.address, r.states.data(), kInputs) != 0;
+  if (!r.read) cycle.fail(QStringLiteral("获取数字量失败"));
+  return r;
+}
+
+void CQMR3170::OnInputsRead(const InputReading& r) {
+  if (r.read) {  // a failed read keeps the last display
+    m_InputStates = r.states;
+    ShowInputs();
+  }
+  m_bInputGuard = 1;
+}
+
+bool CQMR3170::DestroyWindow() {
+  killAllTimers();
+  StopWorkers();
+  m_Watchdog.SwitchOff();
+  return CBaseDlgClass::DestroyWindow();
+}

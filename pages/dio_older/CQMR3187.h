@@ -1,0 +1,11 @@
+#pragma once
+// Page of the first-series QMR-3187D module: thirty-two inputs polled on window timers.
+
+#include "pages/dio_older/COlderTimerDIPage.h"
+
+class CQMR3187 : public COlderTimerDIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3187(int nComPort, int nAddress) : COlderTimerDIPage(kiv::dio::kModel3187, nComPort, nAddress) {}
+};

@@ -1,0 +1,11 @@
+#pragma once
+// Page of the first-series QMR-3811D module: four timer-polled inputs and five relays with watchdog.
+
+#include "pages/dio_older/COlderDIDOPage.h"
+
+class CQMR3811 : public COlderDIDOPage {
+  Q_OBJECT
+
+ public:
+  CQMR3811(int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3811, nComPort, nAddress) {}
+};

@@ -1,0 +1,11 @@
+#pragma once
+// Page of the first-series QMR-3857 module: four timer-polled inputs and eight outputs with watchdog.
+
+#include "pages/dio_older/COlderDIDOPage.h"
+
+class CQMR3857 : public COlderDIDOPage {
+  Q_OBJECT
+
+ public:
+  CQMR3857(int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3857, nComPort, nAddress) {}
+};

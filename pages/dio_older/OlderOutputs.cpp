@@ -1,0 +1,155 @@
+#include "pages/dio_older/OlderOutputs.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/StatePictures.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kiv::dio {
+
+namespace form = kiv::form;
+
+// ---- masks ----
+
+void OutputMasks::CreateRows(QGridLayout* grid, int row, int numberWidth) {
+  form::hexMaskRow(grid, row, QStringLiteral("原安全值"), ids::kSafeShown, ids::kSafeInput, ids::kSetSafe,
+                   QStringLiteral("设置安全值"), numberWidth);
+  form::hexMaskRow(grid, row + 1, QStringLiteral("原上电值"), ids::kPowerOnShown, ids::kPowerOnInput, ids::kSetPowerOn,
+                   QStringLiteral("设置上电值"), numberWidth);
+  kiv::onClicked(&m_Page, ids::kSetSafe, [this] { OnBnClickedSetSafeValue(); });
+  kiv::onClicked(&m_Page, ids::kSetPowerOn, [this] { OnBnClickedSetPowerOnValue(); });
+}
+
+void OutputMasks::ReadModuleValues() {
+  std::array<uint8_t, kMaxOutputs> powerOn{}, safe{};
+  CDOFunctions& dio = m_Page.Port()->m_DO;
+  if (dio.GetPowerOnValueDO(m_Page.m_nAddress, powerOn.data(), m_nChannels))
+    kiv::setItemText(&m_Page, ids::kPowerOnShown, MaskText(powerOn.data()));
+  if (dio.GetSafeValueDO(m_Page.m_nAddress, safe.data(), m_nChannels))
+    kiv::setItemText(&m_Page, ids::kSafeShown, MaskText(safe.data()));
+}
+
+void OutputMasks::ShowStates(const uint8_t* states) {
+  kiv::setItemText(&m_Page, ids::kSafeInput, MaskText(states));
+  kiv::setItemText(&m_Page, ids::kPowerOnInput, MaskText(states));
+}
+
+QString OutputMasks::MaskText(const uint8_t* bytes) const {
+  unsigned word = 0;
+  for (int ch = 0; ch < m_nChannels; ++ch) word |= unsigned(bytes[ch] & 1) << ch;
+  return QStringLiteral("%1").arg(word, m_nHexDigits, 16, QLatin1Char('0')).toUpper();
+}
+
+void OutputMasks::ExpandMask(const QString& text, uint8_t* bytes) const {
+  const uint32_t mask = kiv::crt::strtoul(text, 16);
+  for (int ch = 0; ch < m_nChannels; ++ch) bytes[ch] = (mask >> ch) & 1;
+}
+
+void OutputMasks::WriteTyped(int inputId, int shownId, bool safe) {
+  if (!m_Page.Port()) return;
+  const QString typed = kiv::itemText(&m_Page, inputId);
+  std::array<uint8_t, kMaxOutputs> bytes{};
+  ExpandMask(typed, bytes.data());
+  CDOFunctions& dio = m_Page.Port()->m_DO;
+  const int done = safe ? dio.SetSafeValueDO(m_Page.m_nAddress, bytes.data(), m_nChannels)
+                        : dio.SetPowerOnValueDO(m_Page.m_nAddress, bytes.data(), m_nChannels);
+  if (done) {
+    m_Page.Log(safe ? QStringLiteral("设置安全值成功") : QStringLiteral("设置上电值成功"));
+    kiv::setItemText(&m_Page, shownId, typed.toUpper());
+  } else {
+    m_Page.Log(safe ? QStringLiteral("设置安全值失败") : QStringLiteral("设置上电值失败"));
+  }
+}
+
+void OutputMasks::OnBnClickedSetSafeValue() { WriteTyped(ids::kSafeInput, ids::kSafeShown, true); }
+void OutputMasks::OnBnClickedSetPowerOnValue() { WriteTyped(ids::kPowerOnInput, ids::kPowerOnShown, false); }
+
+// ---- output rows ----
+
+QGroupBox* OlderOutputs::CreateGroup(QWidget* parent, const std::function<void(int ch)>& onSwitch) {
+  const int n = m_Rows.channels;
+  auto* outputs = new QGroupBox(QStringLiteral("DO 数字量输出"), parent);
+  auto* outputsLayout = new QVBoxLayout(outputs);
+  auto* blocks = new QHBoxLayout;
+  outputsLayout->addLayout(blocks);
+  kiv::StatePictures& pictures = m_Page.Pictures();
+  auto switchPictures = [&pictures](QWidget* w, int) {
+    auto* sw = static_cast<kiv::StatePicture*>(w);
+    sw->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    sw->setDoubleClick(kiv::StatePicture::DoubleClick::SecondClick);  // a bitmap push button
+    sw->setFocusPolicy(Qt::TabFocus);
+  };
+  const form::Column columns[] = {
+      {.heading = "通道", .kind = form::Kind::Value, .width = 34, .ids = m_Rows.labelIds},
+      {.heading = "描述", .kind = form::Kind::Value, .width = m_Rows.descriptionWidth, .ids = m_Rows.descriptionIds},
+      {.heading = "状态", .kind = form::Kind::Value, .width = 22, .ids = m_Rows.stateIds, .align = Qt::AlignCenter},
+      {.heading = "控制", .kind = form::Kind::Picture, .width = 30, .height = 14, .ids = m_Rows.switchIds,
+       .init = switchPictures},
+  };
+  for (int first = 0; first < n; first += m_Rows.blockRows) {
+    const form::GridOptions rows{.first = first, .rowLabel = "[%1]", .rowHeight = 16, .vSpacing = 2};
+    blocks->addLayout(form::channelGrid(outputs, columns, std::min(m_Rows.blockRows, n - first), rows).layout());
+  }
+  if (m_Rows.note) outputsLayout->addWidget(new QLabel(QString::fromUtf8(m_Rows.note), outputs));
+  outputsLayout->addStretch(1);
+  for (int ch = 0; ch < n; ++ch) kiv::onClicked(&m_Page, m_Rows.switchIds[ch], [onSwitch, ch] { onSwitch(ch); });
+  return outputs;
+}
+
+void OlderOutputs::Init(bool read) {
+  m_bStatesKnown = read;
+  if (read) m_Masks.ShowStates(m_States.data());
+  for (int ch = 0; ch < m_Rows.channels; ++ch) {
+    kiv::setItemText(&m_Page, m_Rows.labelIds[ch], QString::fromUtf8(m_Rows.labelFormat).arg(ch));
+    kiv::setItemText(&m_Page, m_Rows.descriptionIds[ch], QString::fromUtf8(m_Rows.description));
+    ShowChannel(ch);
+  }
+}
+
+void OlderOutputs::ShowChannel(int ch) {
+  auto* sw = kiv::itemAs<kiv::StatePicture>(&m_Page, m_Rows.switchIds[ch]);
+  if (!m_bStatesKnown) {  // not yet read: grey, no state
+    sw->setState(kiv::PictureState::Unknown);
+    kiv::setItemText(&m_Page, m_Rows.stateIds[ch], QString());
+    return;
+  }
+  sw->setOn(m_States[ch] != 0);
+  kiv::setItemText(&m_Page, m_Rows.stateIds[ch], QString::number(m_States[ch]));
+}
+
+void OlderOutputs::Toggle(int ch, bool tripped, const QString& overflowText, const WriteFn& write) {
+  if (!m_Page.Port() || ch < 0 || ch >= m_Rows.channels) return;
+  if (tripped) {
+    m_Page.Log(overflowText);
+    return;
+  }
+  m_States[ch] = m_States[ch] ? 0 : 1;
+  if (write(m_States.data())) {
+    m_bStatesKnown = true;
+    m_Masks.ShowStates(m_States.data());
+    ShowChannel(ch);
+  } else {
+    m_Page.Log(QStringLiteral("设置开关量DO失败"));
+    m_States[ch] = m_States[ch] ? 0 : 1;
+  }
+}
+
+void OlderOutputs::Refresh(const uint8_t* states) {
+  std::copy(states, states + m_Rows.channels, m_States.begin());
+  m_bStatesKnown = true;
+  for (int ch = 0; ch < m_Rows.channels; ++ch) ShowChannel(ch);
+  m_Masks.ShowStates(m_States.data());
+}
+
+}  // namespace kiv::dio

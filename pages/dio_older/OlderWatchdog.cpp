@@ -1,0 +1,201 @@
+#include "pages/dio_older/OlderWatchdog.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/Timers.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace kiv::dio {
+
+namespace form = kiv::form;
+
+namespace {
+const char* const kStartWatchdog = "启动看门狗";
+const char* const kStopWatchdog = "停止看门狗";
+}  // namespace
+
+OlderWatchdog::OlderWatchdog(CBaseDlgClass& page, kiv::TimerHost& timers, Setup setup)
+    : m_Page(page),
+      m_Timers(timers),
+      m_Setup(std::move(setup)),
+      m_strOverflow(QString::fromUtf8(kWatchdogOverflowText).left(200)),
+      m_strHostLost(QString::fromUtf8(kHostLostText).left(200)),
+      m_StatusPoller(&page, kiv::WorkerMode::Armed, &OlderWatchdog::PollStatus) {
+  m_StatusPoller.setLog([this](const QString& text) { m_Page.Log(text); });
+  m_StatusPoller.onResult([this](const StatusPoll& poll) { OnStatusPolled(poll); });
+}
+
+QGroupBox* OlderWatchdog::CreateGroup(QWidget* parent, int numberWidth) {
+  auto* watchdog = new QGroupBox(QStringLiteral("软件看门狗"), parent);
+  auto* wg = m_pGrid = new QGridLayout(watchdog);
+  auto number = [&](int id, const char* text) {
+    return form::edit(id, watchdog, numberWidth, Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8(text));
+  };
+  auto unit = [&](const char* text) { return new QLabel(QString::fromUtf8(text), watchdog); };
+  form::labelledRow(wg, 0, QStringLiteral("间隔时间"),
+                    {number(ids::kHeartbeatMs, "1000"), unit("mS"),
+                     kiv::makeControl<QCheckBox>(ids::kHostIsOk, QStringLiteral("发送Host is OK"), watchdog)});
+  form::labelledRow(wg, 1, QStringLiteral("超时时间"),
+                    {number(ids::kTimeoutMs, "5000"), unit("mS"),
+                     kiv::makeControl<form::Toggle>(ids::kStartWatchdog, QString::fromUtf8(kStartWatchdog),
+                                                    QString::fromUtf8(kStopWatchdog), watchdog)});
+  wg->addWidget(form::button(ids::kResetWatchdog, QStringLiteral("复位看门狗"), watchdog), 2, 3);
+  wg->addWidget(form::button(ids::kReadStatus, QStringLiteral("读看门狗状态"), watchdog), 3, 3);
+  wg->addWidget(form::valueEdit(ids::kStatus, watchdog, numberWidth, Qt::AlignCenter), 2, 1, 2, 1, Qt::AlignVCenter);
+  wg->addWidget(new QLabel(QStringLiteral("0:OK, \n1:Host is down"), watchdog), 2, 0, 2, 1);
+
+  QWidget* page = &m_Page;
+  kiv::onClicked(page, ids::kHostIsOk, [this] { OnBnClickedHostIsOk(); });
+  kiv::onClicked(page, ids::kStartWatchdog, [this] { OnBnClickedStartWatchdog(); });
+  kiv::onClicked(page, ids::kResetWatchdog, [this] { OnBnClickedResetWatchdog(); });
+  kiv::onClicked(page, ids::kReadStatus, [this] { OnBnClickedReadWatchdogStatus(); });
+  return watchdog;
+}
+
+bool OlderWatchdog::ReadStatus() {
+  return QMR8642K_GetWatchdogStatus(m_Page.Handle(), m_Page.m_nAddress, &m_nWatchdogStatus) != 0;
+}
+
+void OlderWatchdog::ShowDefaults() {
+  kiv::setItemText(&m_Page, ids::kHeartbeatMs, QStringLiteral("1000"));
+  kiv::setItemText(&m_Page, ids::kTimeoutMs, QStringLiteral("5000"));
+  SetStatusText(StatusText(m_nWatchdogStatus));
+}
+
+void OlderWatchdog::SetStatusText(const QString& text) { kiv::setItemText(&m_Page, ids::kStatus, text); }
+
+QString OlderWatchdog::StatusText(int32_t status) {
+  return status == 0 || status == 2 ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+// ---- heartbeat ----
+
+void OlderWatchdog::OnBnClickedHostIsOk() {
+  if (kiv::isChecked(&m_Page, ids::kHostIsOk) == kiv::BST_CHECKED) {
+    const int32_t period = kiv::crt::strtol(kiv::itemText(&m_Page, ids::kHeartbeatMs), 10);
+    kiv::enableItem(&m_Page, ids::kHeartbeatMs, false);
+    m_Timers.SetTimer(m_Setup.heartbeatTimer, unsigned(std::max(0, period)));  // 0: the platform's shortest period
+  } else {
+    kiv::enableItem(&m_Page, ids::kHeartbeatMs, true);
+    m_Timers.KillTimer(m_Setup.heartbeatTimer);
+  }
+}
+
+void OlderWatchdog::Heartbeat() {
+  if (!m_bHeartbeatGuard) return;
+  m_bHeartbeatGuard = 0;
+  if (m_Setup.heartbeat)
+    m_Setup.heartbeat(m_Page.Handle(), m_Page.m_nAddress);
+  else
+    QMR8642K_HostIsOK(m_Page.Handle());
+  m_bHeartbeatGuard = 1;
+}
+
+bool OlderWatchdog::OnTimer(unsigned id) {
+  if (id == m_Setup.heartbeatTimer) {
+    if (m_Page.Port()) Heartbeat();
+    return true;
+  }
+  if (id != m_Setup.statusTimer) return false;
+  if (m_Page.Port() && m_bStatusGuard) {
+    m_bStatusGuard = 0;  // until the poll's result is shown
+    m_StatusPoller.request(StatusJob{m_Page.Handle(), m_Page.m_nAddress, m_nWatchdogStatus, m_Setup.readOutputs});
+  }
+  return true;
+}
+
+// ---- status poll ----
+
+// Worker thread: the status read, and after a trip the outputs it switched to.
+OlderWatchdog::StatusPoll OlderWatchdog::PollStatus(const StatusJob& job, kiv::WorkerCycle& cycle) {
+  StatusPoll poll;
+  poll.status = job.lastStatus;
+  QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &poll.status);  // a failed read keeps the last
+  if (poll.status == 1 && job.readOutputs) {
+    poll.outputsRead = job.readOutputs(poll.states.data()) != 0;
+    if (!poll.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
+  }
+  return poll;
+}
+
+void OlderWatchdog::OnStatusPolled(const StatusPoll& poll) {
+  m_nWatchdogStatus = poll.status;
+  if (poll.status == 1) {
+    if (poll.outputsRead && onTripOutputs) onTripOutputs(poll.states.data());
+    SetStatusText(QStringLiteral("1"));
+    m_Page.Log(m_strHostLost);
+  } else if (m_Setup.pollShowsEveryStatus) {
+    SetStatusText(QStringLiteral("0"));
+  }
+  m_bStatusGuard = 1;
+}
+
+// ---- start, stop, reset, status ----
+
+void OlderWatchdog::OnBnClickedStartWatchdog() {
+  if (!m_Page.Port()) return;
+  form::Toggle* start = form::toggleItem(&m_Page, ids::kStartWatchdog);
+  const int32_t h = m_Page.Handle();
+  const int address = m_Page.m_nAddress;
+  if (!start->isOn()) {
+    const int32_t timeout = int32_t(kiv::crt::strtol(kiv::itemText(&m_Page, ids::kTimeoutMs), 10) / 100);  // 100 ms
+    if (!QMR8642K_SetWatchdogTimeoutVal(h, address, timeout)) {
+      m_Page.Log(QStringLiteral("设置看门狗溢出时间失败"));
+      return;
+    }
+    QMR8642K_EnableWatchdog(h, address);
+    kiv::enableItem(&m_Page, ids::kTimeoutMs, false);
+    m_Timers.SetTimer(m_Setup.statusTimer, kStatusPollMs);
+    start->setOn(true);
+  } else {
+    m_Timers.KillTimer(m_Setup.statusTimer);
+    m_StatusPoller.stop();  // a poll under way is shown first
+    kiv::enableItem(&m_Page, ids::kTimeoutMs, true);
+    QMR8642K_CloseWatchdog(h, address);
+    if (afterStopped) afterStopped();
+    SetStatusText(QStringLiteral("0"));
+    start->setOn(false);
+  }
+}
+
+bool OlderWatchdog::ResetWatchdog() {
+  if (!QMR8642K_ResetWatchdogStatus(m_Page.Handle(), m_Page.m_nAddress)) {
+    m_Page.Log(QStringLiteral("复位看门狗失败"));
+    return false;
+  }
+  for (int i = 0; i < kResetStatusReads; ++i)
+    if (ReadStatus()) break;
+  SetStatusText(StatusText(m_nWatchdogStatus));
+  return true;
+}
+
+void OlderWatchdog::OnBnClickedResetWatchdog() {
+  if (m_Page.Port()) ResetWatchdog();
+}
+
+void OlderWatchdog::OnBnClickedReadWatchdogStatus() {
+  if (!m_Page.Port()) return;
+  if (ReadStatus())
+    SetStatusText(StatusText(m_nWatchdogStatus));
+  else
+    m_Page.Log(QStringLiteral("取得看门狗状态失败"));
+}
+
+void OlderWatchdog::SwitchOff() {
+  m_Timers.KillTimer(m_Setup.heartbeatTimer);
+  m_Timers.KillTimer(m_Setup.statusTimer);
+  m_StatusPoller.stop();
+  if (m_Page.Port()) QMR8642K_CloseWatchdog(m_Page.Handle(), m_Page.m_nAddress);
+}
+
+}  // namespace kiv::dio

@@ -1,0 +1,103 @@
+#pragma once
+// The host side of a first-series module's software watchdog, shared by the output pages, the
+// combined DI/DO pages and the eight-input page: the "软件看门狗" group, the heartbeat timer, start
+// and stop with the status poll timer, reset, status read, and the watchdog off when the page goes.
+// A status poll tick hands its reads to an armed page worker and shows the result when it arrives;
+// the next tick polls only after that (the tick guard).
+
+#include "pages/base/PageWorker.h"
+#include "pages/dio_older/OlderDOModels.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class CBaseDlgClass;
+class QGridLayout;
+class QGroupBox;
+class QWidget;
+namespace kiv {
+class TimerHost;
+}
+
+namespace kiv::dio {
+
+class OlderWatchdog {
+ public:
+  struct Setup {
+    unsigned heartbeatTimer;
+    unsigned statusTimer;
+    // Worker thread, when a poll found the module tripped: the outputs it switched to (nonzero =
+    // read); null: no outputs are read.
+    std::function<int(uint8_t*)> readOutputs = {};
+    // The heartbeat call; null: QMR8642K_HostIsOK.
+    std::function<void(int32_t handle, int address)> heartbeat = {};
+    bool pollShowsEveryStatus = false;  // a poll shows "0" for every status but 1
+  };
+
+  OlderWatchdog(CBaseDlgClass& page, kiv::TimerHost& timers, Setup setup);
+  OlderWatchdog(const OlderWatchdog&) = delete;
+  OlderWatchdog& operator=(const OlderWatchdog&) = delete;
+
+  // The group with its controls in grid rows 0..3; a page adds its own rows below.
+  QGroupBox* CreateGroup(QWidget* parent, int numberWidth);
+  QGridLayout* Grid() const { return m_pGrid; }
+  // Status read at initialisation; false when it failed (the page logs its own text).
+  bool ReadStatus();
+  // Interval "1000", time-out "5000" and the status by the status rule.
+  void ShowDefaults();
+
+  void OnBnClickedHostIsOk();
+  void OnBnClickedStartWatchdog();
+  void OnBnClickedResetWatchdog();
+  void OnBnClickedReadWatchdogStatus();
+  // Reset, then up to ten status reads; false when the reset failed.
+  bool ResetWatchdog();
+  // Heartbeat and status poll ticks; false for another timer.
+  bool OnTimer(unsigned id);
+  // Before the window goes: the timers and the poll end, the module's watchdog is switched off.
+  void SwitchOff();
+
+  int32_t Status() const { return m_nWatchdogStatus; }
+  bool Tripped() const { return m_nWatchdogStatus == 1; }
+  bool StatusPollPending() const { return !m_bStatusGuard; }
+  // "0"/"1" of a watchdog status: 0 and 2 are OK, anything else shows as tripped.
+  static QString StatusText(int32_t status);
+  const QString& OverflowText() const { return m_strOverflow; }
+  const QString& HostLostText() const { return m_strHostLost; }
+
+  std::function<void(const uint8_t* states)> onTripOutputs;  // UI thread: outputs a poll re-read
+  std::function<void()> afterStopped;                        // after the module's watchdog was closed
+
+ private:
+  struct StatusJob {  // taken on the UI thread at the tick
+    int32_t hDevice;
+    int address;
+    int32_t lastStatus;  // kept when the read fails
+    std::function<int(uint8_t*)> readOutputs;
+  };
+  struct StatusPoll {
+    int32_t status = 0;
+    bool outputsRead = false;
+    std::array<uint8_t, kMaxOutputs> states{};
+  };
+  static StatusPoll PollStatus(const StatusJob& job, kiv::WorkerCycle& cycle);
+  void OnStatusPolled(const StatusPoll& poll);
+  void Heartbeat();
+  void SetStatusText(const QString& text);
+
+  CBaseDlgClass& m_Page;
+  kiv::TimerHost& m_Timers;
+  Setup m_Setup;
+  QGridLayout* m_pGrid = nullptr;
+  int32_t m_nWatchdogStatus = 0;
+  int m_bHeartbeatGuard = 1;
+  int m_bStatusGuard = 1;
+  QString m_strOverflow;  // string table 57346
+  QString m_strHostLost;  // string table 57347
+  kiv::PageWorker<StatusJob, StatusPoll> m_StatusPoller;
+};
+
+}  // namespace kiv::dio

@@ -1,0 +1,358 @@
+// The timer-polled first-series pages: the combined input/output pages, the thirty-two-input page
+// and the eight-input page with its register heartbeat, against the simulator.
+#include "pages/dio_older/COlderDIDOPage.h"
+#include "pages/dio_older/CQMR3170.h"
+#include "pages/dio_older/OlderDiModes.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+#include "tests/pages/dio_older/OlderDioFixture.h"
+#include "tests/support/Drive.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace diotest;
+using namespace qmrmap;
+using namespace kiv::dio;
+
+namespace {
+
+struct Member {
+  uint32_t code;
+  int address;
+  const char* model;
+};
+const Member kCombined[] = {{0x3857, addr::k3857, "QMR-3857"},
+                            {0x3163, addr::k3163, "QMR-3163D"},
+                            {0x3811, addr::k3811, "QMR-3811D"},
+                            {0x3116, addr::k3116, "QMR-3116D"}};
+const Member kInputPages[] = {kCombined[0], kCombined[1], kCombined[2], kCombined[3], {0x3187, addr::k3187, "QMR-3187D"}};
+
+class TimerPages : public OlderDio {
+ protected:
+  COlderTimerDIPage* Open(const Member& m) { return MakePage<COlderTimerDIPage>(m.code, m.address); }
+  // Library mode and edge of each listed channel, as the module reports them.
+  void SetModes(int address, std::initializer_list<std::pair<int, int>> modes) {
+    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
+      int ch = 0;
+      for (auto [mode, edge] : modes) {
+        c.value(bDiMode, ch) = uint32_t(mode);
+        c.value(bDiEdge, ch++) = uint32_t(edge);
+      }
+      return 0;
+    });
+  }
+  void SetInput(int address, int ch, bool level) {
+    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
+      c.setInput(ch, level, m_clock->now());
+      return 0;
+    });
+  }
+  // One tick of an input kind's timer, and its read shown.
+  static void Tick(COlderTimerDIPage* p, int kind) {
+    p->OnTimer(TimerOfKind(kind));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->ReadPending(kind); }));
+  }
+  static QString Text(QWidget* p, int id) { return kiv::itemText(p, id); }
+  static std::vector<int> Periods(COlderTimerDIPage* p) {
+    return {p->timerInterval(1), p->timerInterval(2), p->timerInterval(3)};
+  }
+};
+
+TEST_F(TimerPages, EachInputKindHasItsTimerWhileAChannelNeedsIt) {
+  struct Case {
+    const Member& member;
+    std::vector<int> opened, counterToInput, inputToLatch;  // periods of timers 1, 2, 3 (-1: not running)
+  };
+  const Case cases[] = {
+      {kInputPages[0], {300, 300, 300}, {500, 300, -1}, {500, 500, -1}},
+      {kInputPages[4], {1000, 1000, 1000}, {800, 1000, -1}, {800, 1000, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member.model);
+    // Channels: input, rising counter, latch, input.
+    SetModes(c.member.address, {{0, 0}, {1, 1}, {2, 1}, {0, 0}});
+    COlderTimerDIPage* p = Open(c.member);
+    const STimerDIModel& m = p->DiModel();
+    EXPECT_EQ(Periods(p), c.opened);
+    EXPECT_EQ(p->ModeCode(1), kModeCountRising);
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[1], kModeInput));  // the last counter leaves
+    EXPECT_EQ(Periods(p), c.counterToInput);
+    EXPECT_EQ(Value(c.member.address, bDiMode, 1), 0u);
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[0], kModeLatchFalling));  // ch 3 still reads as input
+    EXPECT_EQ(Periods(p), c.inputToLatch);
+    int32_t mode = -1, edge = -1;
+    ASSERT_TRUE(QMR8642K_GetModeDI(m_port->m_hDevice, c.member.address, &mode, &edge, 0, 0));
+    EXPECT_EQ(DiModeCodeOf(mode, edge), kModeLatchFalling);
+    EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  }
+}
+
+TEST_F(TimerPages, TicksReadOnlyWhileReadingIsOnAndShowTheirKind) {
+  for (const Member& member : kInputPages) {
+    SCOPED_TRACE(member.model);
+    SetModes(member.address, {{0, 0}, {0, 0}, {2, 1}, {1, 0}});
+    COlderTimerDIPage* p = Open(member);
+    const STimerDIModel& m = p->DiModel();
+    SetInput(member.address, 0, true);
+    SentFrames();
+    for (int kind = 0; kind < kInputKinds; ++kind) p->OnTimer(TimerOfKind(kind));
+    EXPECT_TRUE(SentFrames().empty()) << "reading off: the ticks read nothing";
+    EXPECT_EQ(Text(p, m.valueIds[0]), "");
+
+    ASSERT_TRUE(kiv::test::click(p, ids::kReadInputs));
+    EXPECT_TRUE(p->IsReading());
+    Tick(p, kKindInputs);
+    EXPECT_EQ(Text(p, m.valueIds[0]), "开");
+    EXPECT_EQ(Text(p, m.valueIds[1]), "关");
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, m.lampIds[0])->shownPicture(), m_pictures.m_hbmDIOn);
+    // A rising edge on the latch channel, then the latch tick.
+    SetInput(member.address, 2, true);
+    Tick(p, kKindLatches);
+    EXPECT_EQ(Text(p, m.valueIds[2]), "上升沿");
+    // A counter never started shows the count read at opening; started, the live count.
+    SetValue(member.address, bDiCount, 3, 41);
+    Tick(p, kKindCounters);
+    EXPECT_EQ(Text(p, m.valueIds[3]), "0");
+    p->OnBnClickedStartCount(3);
+    SetValue(member.address, bDiCount, 3, 42);
+    Tick(p, kKindCounters);
+    EXPECT_EQ(Text(p, m.valueIds[3]), "42");
+    EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  }
+}
+
+TEST_F(TimerPages, AFailedModeWritePutsTheRowBackAndIsLogged) {
+  for (const Member& member : kInputPages) {
+    SCOPED_TRACE(member.model);
+    SetModes(member.address, {{0, 0}, {0, 0}, {0, 0}, {0, 0}});
+    COlderTimerDIPage* p = Open(member);
+    const STimerDIModel& m = p->DiModel();
+    const std::vector<int> periods = Periods(p);
+    SetSilent(member.address, true);
+    ClearLog();
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[0], kModeCountRising));
+    EXPECT_EQ(p->ModeCode(0), kModeInput);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, m.modeComboIds[0])), kModeInput);
+    EXPECT_EQ(Periods(p), periods);
+    EXPECT_FALSE(kiv::isItemEnabled(p, m.startIds[0]));
+    EXPECT_EQ(LogTexts(), QStringList({"设置上升沿计数模式失败"}));
+    if (m.descriptionIds[0]) EXPECT_EQ(Text(p, m.descriptionIds[0]), "数字量输入");
+    SetSilent(member.address, false);
+  }
+}
+
+TEST_F(TimerPages, FailedTimerReadsKeepTheDisplayAndEachIsLogged) {
+  struct Case {
+    const Member& member;
+    QStringList logged;  // inputs tick, then latch tick
+  };
+  const Case cases[] = {
+      {kInputPages[0], {"获取数字量失败", "获取下降沿锁存状态失败", "获取上升沿锁存状态失败"}},
+      {kInputPages[2], {}},  // this page does not report its timer reads
+      {kInputPages[4], {"获取数字量失败", "获取下降沿锁存状态失败", "获取上升沿锁存状态失败"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member.model);
+    SetModes(c.member.address, {{0, 0}, {2, 1}});
+    COlderTimerDIPage* p = Open(c.member);
+    const STimerDIModel& m = p->DiModel();
+    SetInput(c.member.address, 0, true);
+    ASSERT_TRUE(kiv::test::click(p, ids::kReadInputs));
+    Tick(p, kKindInputs);
+    SetInput(c.member.address, 1, true);
+    Tick(p, kKindLatches);
+    ASSERT_EQ(Text(p, m.valueIds[0]), "开");
+    ASSERT_EQ(Text(p, m.valueIds[1]), "上升沿");
+    ClearLog();
+    SetSilent(c.member.address, true);
+    Tick(p, kKindInputs);
+    Tick(p, kKindLatches);
+    EXPECT_EQ(Text(p, m.valueIds[0]), "开");
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, m.lampIds[0])->shownPicture(), m_pictures.m_hbmDIOn);
+    EXPECT_EQ(Text(p, m.valueIds[1]), "上升沿");
+    EXPECT_EQ(LogTexts(), c.logged);
+    SetSilent(c.member.address, false);
+  }
+}
+
+TEST_F(TimerPages, CountersTakeTheirInitialValueAsEachModelDoes) {
+  // The four-relay page refuses a negative initial value and keeps the last accepted one.
+  SetModes(addr::k3163, {{1, 1}});
+  COlderTimerDIPage* relays = Open(kCombined[1]);
+  const STimerDIModel& m = relays->DiModel();
+  EXPECT_EQ(Text(relays, m.clearIds[0]), "重置");
+  kiv::setItemText(relays, m.initValueIds[0], "25");
+  ASSERT_TRUE(kiv::test::click(relays, m.setInitIds[0]));
+  EXPECT_EQ(Value(addr::k3163, bDiCountInit, 0), 25u);
+  kiv::setItemText(relays, m.initValueIds[0], "-3");
+  ASSERT_TRUE(kiv::test::click(relays, m.setInitIds[0]));
+  EXPECT_EQ(m_boxes.messages(), QStringList({"计数值不能为负数"}));
+  EXPECT_EQ(Text(relays, m.initValueIds[0]), "25");
+  EXPECT_EQ(Value(addr::k3163, bDiCountInit, 0), 25u);
+
+  // The five-relay and thirty-two-input pages take it from the count edit when counting starts,
+  // and a stop ends the live count.
+  for (const Member& member : {kInputPages[2], kInputPages[4]}) {
+    SCOPED_TRACE(member.model);
+    SetModes(member.address, {{1, 1}});
+    COlderTimerDIPage* p = Open(member);
+    const int value = p->DiModel().valueIds[0];
+    kiv::setItemText(p, value, "7");
+    ASSERT_TRUE(kiv::test::click(p, p->DiModel().startIds[0]));
+    EXPECT_EQ(Value(member.address, bDiCountInit, 0), 7u);
+    EXPECT_EQ(Value(member.address, bDiCountRun, 0), 1u);
+    EXPECT_EQ(p->CountingStarted(0), 1);
+    ASSERT_TRUE(kiv::test::click(p, p->DiModel().startIds[0]));
+    EXPECT_EQ(Value(member.address, bDiCountRun, 0), 0u);
+    EXPECT_EQ(p->CountingStarted(0), 0);
+    EXPECT_FALSE(kiv::itemAs<QLineEdit>(p, value)->isReadOnly());
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// ---- outputs and watchdog of the combined pages ----
+
+class CombinedPages : public TimerPages {
+ protected:
+  COlderDIDOPage* OpenDIDO(const Member& m) { return MakePage<COlderDIDOPage>(m.code, m.address); }
+};
+
+TEST_F(CombinedPages, OutputsAndMasksHaveTheModelsWidth) {
+  struct Case {
+    const Member& member;
+    std::vector<int> on;     // outputs switched on by clicks
+    const char* mask;        // both entries afterwards
+    const char* typed;       // a safe value typed
+    unsigned written;        // the outputs' bits it writes
+  };
+  const Case cases[] = {
+      {kCombined[0], {1, 3}, "0A", "0x0f", 0x0F},
+      {kCombined[1], {0, 1, 2, 3}, "0F", "ff", 0x0F},
+      {kCombined[2], {4}, "10", "ff", 0x1F},
+      {kCombined[3], {7}, "80", "ff", 0xFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member.model);
+    COlderDIDOPage* p = OpenDIDO(c.member);
+    const OutputRows& out = p->Model().out;
+    EXPECT_EQ(Text(p, out.labelIds[out.channels - 1]), QStringLiteral("DO[%1]").arg(out.channels - 1));
+    for (int ch : c.on) ASSERT_TRUE(kiv::test::click(p, out.switchIds[ch]));
+    for (int ch : c.on) EXPECT_EQ(Value(c.member.address, bDoState, ch), 1u) << ch;
+    EXPECT_EQ(Text(p, ids::kSafeInput), c.mask);
+    EXPECT_EQ(Text(p, ids::kPowerOnInput), c.mask);
+    kiv::setItemText(p, ids::kSafeInput, c.typed);
+    ASSERT_TRUE(kiv::test::click(p, ids::kSetSafe));
+    for (int ch = 0; ch < 8; ++ch)
+      EXPECT_EQ(Value(c.member.address, bDoSafe, ch), ch < out.channels ? (c.written >> ch) & 1 : 0u) << ch;
+    EXPECT_EQ(Text(p, ids::kSafeShown), QString::fromUtf8(c.typed).toUpper());
+    EXPECT_EQ(LogModel("设置安全值成功"), c.member.model);
+    ClearLog();
+  }
+}
+
+TEST_F(CombinedPages, ATrippedWatchdogRefusesSwitchingAndClosingSwitchesItOff) {
+  for (const Member& member : kCombined) {
+    SCOPED_TRACE(member.model);
+    COlderDIDOPage* p = OpenDIDO(member);
+    ASSERT_TRUE(kiv::test::click(p, ids::kStartWatchdog));
+    EXPECT_EQ(p->timerInterval(kDIDOStatusTimer), int(kStatusPollMs));
+    EXPECT_EQ(Scalar(member.address, sWdgEnable), 1u);
+    SetScalar(member.address, sWdgStatus, 1);
+    p->OnTimer(kDIDOStatusTimer);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->StatusPollPending(); }));
+    EXPECT_EQ(Text(p, ids::kStatus), "1");
+    EXPECT_EQ(LogModel(QString::fromUtf8(kHostLostText)), member.model);
+    SentFrames();
+    ASSERT_TRUE(kiv::test::click(p, p->Model().out.switchIds[0]));
+    EXPECT_TRUE(SentFrames().empty());
+    EXPECT_EQ(LogCount(QString::fromUtf8(kWatchdogOverflowText)), 1);
+    EXPECT_EQ(p->OutputState(0), 0);
+    ClosePage(p);
+    EXPECT_EQ(Scalar(member.address, sWdgEnable), 0u);
+    ClearLog();
+  }
+}
+
+// ---- the eight-input page with the register heartbeat ----
+
+TEST_F(TimerPages, RegisterHeartbeatWritesOnlyTheWordAtItsRegister) {
+  auto* p = MakePage<CQMR3170>(0x3170, addr::k3170);
+  ASSERT_NE(p, nullptr);
+  kiv::setItemText(p, ids::kHeartbeatMs, "1000");
+  ASSERT_TRUE(kiv::test::click(p, ids::kHostIsOk));
+  EXPECT_EQ(p->timerInterval(CQMR3170::kHeartbeatTimer), 1000);
+  SentFrames();
+  auto beat = [&] {  // one second's tick
+    Advance(std::chrono::milliseconds(1000));
+    p->OnTimer(CQMR3170::kHeartbeatTimer);
+    return SentFrames();
+  };
+  const QByteArray write = QByteArray::fromHex("0e100203000102 55aa");  // address 14, FC 16, 0x203, one register, two bytes
+  for (int second = 0; second < 3; ++second) {
+    const auto frames = beat();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].left(write.size()), write) << second;
+  }
+  EXPECT_EQ(WithModule(addr::k3170, [](sim::SimModule& m, sim::CallModule&) { return m.holding[0x203]; }), 0x55AAu);
+  // A write that fails does not stop the next one.
+  SetSilent(addr::k3170, true);
+  EXPECT_EQ(beat().size(), 1u);
+  SetSilent(addr::k3170, false);
+  WithModule(addr::k3170, [](sim::SimModule& m, sim::CallModule&) { return m.holding[0x203] = 0; });
+  EXPECT_EQ(beat().size(), 1u);
+  EXPECT_EQ(WithModule(addr::k3170, [](sim::SimModule& m, sim::CallModule&) { return m.holding[0x203]; }), 0x55AAu);
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+TEST_F(TimerPages, RegisterHeartbeatPageKeepsItsWatchdogAliveAndPollsEveryStatus) {
+  auto* p = MakePage<CQMR3170>(0x3170, addr::k3170);
+  kiv::setItemText(p, ids::kTimeoutMs, "500");
+  ASSERT_TRUE(kiv::test::click(p, ids::kStartWatchdog));
+  ASSERT_TRUE(kiv::test::click(p, ids::kHostIsOk));
+  auto poll = [&] {
+    p->OnTimer(CQMR3170::kStatusTimer);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->StatusPollPending(); }));
+  };
+  for (int i = 0; i < 6; ++i) {  // beats every 300 ms keep a 500 ms watchdog from tripping
+    Advance(std::chrono::milliseconds(300));
+    p->OnTimer(CQMR3170::kHeartbeatTimer);
+  }
+  poll();
+  EXPECT_EQ(Text(p, ids::kStatus), "0");
+  // The poll shows "0" for every status but 1; the read button applies the status rule.
+  SetScalar(addr::k3170, sWdgStatus, 3);
+  poll();
+  EXPECT_EQ(Text(p, ids::kStatus), "0");
+  ASSERT_TRUE(kiv::test::click(p, ids::kReadStatus));
+  EXPECT_EQ(Text(p, ids::kStatus), "1");
+  SetScalar(addr::k3170, sWdgStatus, 1);
+  poll();
+  EXPECT_EQ(Text(p, ids::kStatus), "1");
+  EXPECT_EQ(LogModel(QString::fromUtf8(kHostLostText)), "QMR-3170");
+}
+
+TEST_F(TimerPages, RegisterHeartbeatPageReadsItsInputsOnItsTimer) {
+  auto* p = MakePage<CQMR3170>(0x3170, addr::k3170);
+  EXPECT_EQ(Text(p, CQMR3170::kLabelIds[7]), "DI[7]");
+  ASSERT_TRUE(kiv::test::click(p, CQMR3170::kReadButtonId));
+  EXPECT_EQ(p->timerInterval(CQMR3170::kInputTimer), int(CQMR3170::kInputPeriodMs));
+  auto tick = [&] {
+    p->OnTimer(CQMR3170::kInputTimer);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->InputReadPending(); }));
+  };
+  SetInput(addr::k3170, 2, true);
+  tick();
+  EXPECT_EQ(Text(p, CQMR3170::kStateIds[2]), "开");
+  EXPECT_EQ(Text(p, CQMR3170::kStateIds[3]), "关");
+  // A failed read keeps the last display (it no longer shows every input off) and is logged.
+  SetSilent(addr::k3170, true);
+  tick();
+  EXPECT_EQ(Text(p, CQMR3170::kStateIds[2]), "开");
+  EXPECT_EQ(LogTexts(), QStringList({"获取数字量失败"}));
+  SetSilent(addr::k3170, false);
+  ASSERT_TRUE(kiv::test::click(p, CQMR3170::kReadButtonId));
+  EXPECT_FALSE(p->hasTimer(CQMR3170::kInputTimer));
+}
+
+}  // namespace
