@@ -1,6 +1,9 @@
 #include "pages/analog_in_2/CHistoryAIPage.h"
 #include "pages/base/AcquiringPageBodies.h"
 #include "pages/base/CCalibratel_AI.h"
+#include "core/DataUnit.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
 #include "tests/pages/analog_in_2/HistoryAIFixture.h"
 
 #include <QComboBox>
@@ -294,6 +297,36 @@ TEST_F(HistoryPages, ClosingWhileAcquiringEndsTheWorker) {
   SentFrames();
   kiv::test::processEvents();
   EXPECT_TRUE(SentFrames().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HistoryPages, HiddenPageSkipsDisplaysButShowingItWhileAcquiringShowsTheLastReading) {
+  CHistoryAIPage* p = Open(kAC);
+  const int edit = p->ModelRow().ids->value[0];
+  StartAndTake(p, 3);  // hidden: rows go on, nothing is shown
+  EXPECT_EQ(Text(p, edit), "");
+  EXPECT_GT(p->WaveForm()->SampleCount(0), 0);
+  p->show();
+  EXPECT_FALSE(Text(p, edit).isEmpty());
+  EXPECT_EQ(p->m_bVisible, 1);
+  ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+}
+
+TEST_F(HistoryPages, CustomFormatForAllChannelsShowsItsUnitOnEnabledChannelsAndScalesTheWaveform) {
+  SetBlock(kAC.address, bAiEnable, {1, 0, 1, 1, 1, 1, 1, 1});
+  CHistoryAIPage* p = Open(kAC);
+  SChannelFormat custom{.nFormat = kShowCustom, .nChannel = 8, .strUnit = QStringLiteral("kPa"), .dMax = 200, .dMin = 0};
+  kiv::sendMessage(p, WM_FORMAT_CHANGED, reinterpret_cast<WPARAM>(&custom), 0);
+  EXPECT_EQ(Text(p, p->ModelRow().ids->unit[0]), "kPa");
+  EXPECT_EQ(Text(p, p->ModelRow().ids->unit[1]), "");
+  EXPECT_EQ(p->WaveRange().nMode, kShowCustom);
+  EXPECT_FLOAT_EQ(p->WaveRange().fMax, 200.0f);
+  ASSERT_TRUE(kiv::test::click(p, ids::kRestore));
+  EXPECT_EQ(Text(p, p->ModelRow().ids->unit[1]), "mA");  // restore shows every unit
+  EXPECT_EQ(p->WaveRange().nMode, kShowByRange);
 }
 
 }  // namespace
