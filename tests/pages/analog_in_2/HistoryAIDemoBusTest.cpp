@@ -11,7 +11,7 @@ class HistoryDemoBus : public HistoryAI {
 };
 
 TEST_F(HistoryDemoBus, EveryPageReadsItsModuleAndIsSaved) {
-  const int addresses[] = {61, 62, 63, 64};
+  const int addresses[] = {81, 82, 83, 84};
   for (int k = 0; k < 4; ++k) {
     const Member& m = kMembers[k];
     SCOPED_TRACE(m.model);
