@@ -195,6 +195,12 @@ std::vector<ModelSpec> makeSpecs() {
   ranged("electrical quantity 4..20 mA", {"QMR-3385"}, {12});
   ranged("thermocouple K", {"QMR-3636"}, {17});
 
+  // History-value inputs: the range each channel starts in (even and odd channels differ).
+  ranged("history inputs, 4..20 mA", {"QMR-3362AC"}, {12});
+  ranged("history inputs, 0..5 V and -10..10 V", {"QMR-3362AV"}, {13, 9});
+  ranged("history inputs, -500..500 mV and 0..5 V", {"QMR-3362L"}, {5, 13});
+  ranged("history inputs, 0..500 mV and -50..50 mV", {"QMR-3362M"}, {107, 2});
+
   ModelSpec ao6;
   ao6.name = "six analog outputs, registers from 0";
   ao6.prefixes = {"QMR-3201"};

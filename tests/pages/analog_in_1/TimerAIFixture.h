@@ -9,6 +9,7 @@
 #include "platform/DialogBuilder.h"
 #include "protocol/CallMap.h"
 #include "tests/support/Drive.h"
+#include "tests/support/RecorderFile.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/SimulatedPort.h"
 
@@ -63,25 +64,9 @@ class TimerAI : public kiv::test::SimulatedPort {
   }
 
   // Records the page's rows to path (the recorder's browse and switch).
-  void Record(CTimerAIPage* page, const QString& path) {
-    m_boxes.answerPath(path);
-    kiv::itemAs<QPushButton>(page->Recorder(), IDC_SAVE_BROWSE)->click();
-    kiv::itemAs<QCheckBox>(page->Recorder(), IDC_SAVE_ENABLE)->click();
-  }
-  static QStringList FileLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString text = kiv::codepage::fromCp936(f.readAll());
-    text.remove(QLatin1Char('\r'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-  }
-  static QString Fields(std::initializer_list<const char*> texts) {
-    QString line;
-    for (const char* t : texts) line += PadCsvField(QString::fromUtf8(t));
-    return line;
-  }
+  void Record(CTimerAIPage* page, const QString& path) { kiv::test::RecordTo(page->Recorder(), m_boxes, path); }
+  static QStringList FileLines(const QString& path) { return kiv::test::RecordedLines(path); }
+  static QString Fields(std::initializer_list<const char*> texts) { return kiv::test::CsvFields(texts); }
   static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
 
   bool m_demoBus = false;  // set by a derived fixture's constructor

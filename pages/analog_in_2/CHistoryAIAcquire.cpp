@@ -1,0 +1,331 @@
+// Acquisition, history display and resets, CSV rows, snapshot, calibration and closing of the
+// history pages.
+#include "pages/analog_in_2/CHistoryAIPage.h"
+
+#include "core/DataUnit.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/AcquiringPageBodies.h"
+#include "pages/base/CCalibratel_AI.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/WindowMessages.h"
+
+#include <QDateTime>
+#include <QHideEvent>
+#include <QShowEvent>
+
+using namespace kiv::analog_in_2;
+
+namespace {
+
+using HistoryCall = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t, int32_t);
+using ResetCall = int32_t (*)(int32_t, int32_t, const int32_t*, int32_t, int32_t);
+
+QString TimeField(const QDateTime& t) {
+  const QDate d = t.date();
+  const QTime h = t.time();
+  return QString::asprintf("%d-%02d-%02d:%02d-%02d-%02d", d.year(), d.month(), d.day(), h.hour(), h.minute(),
+                           h.second());
+}
+
+SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
+  SAcquireResult r;
+  const size_t n = size_t(s.channels);
+  const int last = s.channels - 1;
+  if (s.readHistMax) {
+    r.histMaxCodes.assign(n, 0);
+    r.histMaxOk = QMR8642K_AIGetHistMax(s.handle, s.address, r.histMaxCodes.data(), 0, last, 2) != 0;
+    if (!r.histMaxOk) cycle.fail(QStringLiteral("获取AI历史最大值失败"));
+  }
+  if (s.readHistMin) {
+    r.histMinCodes.assign(n, 0);
+    r.histMinOk = QMR8642K_AIGetHistMin(s.handle, s.address, r.histMinCodes.data(), 0, last, 2) != 0;
+    if (!r.histMinOk) cycle.fail(QStringLiteral("获取AI历史最小值失败"));
+  }
+  if (s.readValues) {
+    r.codes.assign(n, 0);
+    r.valuesOk = QMR8642K_AIGetVal(s.handle, s.address, r.codes.data(), 0, last, 2) != 0;
+    if (r.valuesOk) {
+      r.values.assign(n, 0.0f);
+      r.texts.assign(n, QString());
+      for (size_t ch = 0; ch < n; ++ch)
+        r.values[ch] = ConvertCode(*s.model, s.deviceType, s.scales[ch], r.codes[ch], r.texts[ch]);
+    } else {
+      cycle.fail(QStringLiteral("获取AI采集值失败"));
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+// What differs between the maximum and the minimum history.
+struct CHistoryAIPage::HistorySide {
+  std::vector<int32_t> CHistoryAIPage::*codes;
+  std::vector<float> CHistoryAIPage::*values;
+  std::vector<QString> CHistoryAIPage::*texts;
+  std::span<const int> SHistoryIds::*edits;
+  int CHistoryAIPage::*readFlag;
+  HistoryCall read;
+  ResetCall reset;
+  const char* resetOneFailure;
+  const char* resetAllFailure;
+};
+
+const CHistoryAIPage::HistorySide& CHistoryAIPage::Side(bool bMax) const {
+  static const HistorySide kMax = {&CHistoryAIPage::m_nHistMaxCodes, &CHistoryAIPage::m_fHistMax,
+                                   &CHistoryAIPage::m_strHistMax,    &SHistoryIds::histMax,
+                                   &CHistoryAIPage::m_bReadHistMax,  QMR8642K_AIGetHistMax,
+                                   QMR8642K_AIResetHistMax,          "复位第%d通道的历史最大值失败",
+                                   "复位历史最大值失败"};
+  static const HistorySide kMin = {&CHistoryAIPage::m_nHistMinCodes, &CHistoryAIPage::m_fHistMin,
+                                   &CHistoryAIPage::m_strHistMin,    &SHistoryIds::histMin,
+                                   &CHistoryAIPage::m_bReadHistMin,  QMR8642K_AIGetHistMin,
+                                   QMR8642K_AIResetHistMin,          "复位第%d通道的历史最小值失败",
+                                   "复位历史最小值失败"};
+  return bMax ? kMax : kMin;
+}
+
+CHistoryAIPage::~CHistoryAIPage() {
+  if (m_pCalibrate) {
+    m_pCalibrate->DestroyWindow();
+    delete m_pCalibrate;
+  }
+}
+
+LRESULT CHistoryAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAGE_SHOW_DATA: return OnPageShowData();
+    case WM_PAGE_SAVE_ROW: return OnPageSaveRow();
+    case WM_FORMAT_CHANGED: return OnFormatChanged(reinterpret_cast<const SChannelFormat*>(wParam), int(lParam));
+    default: return CBaseDlgClass::onMessage(msg, wParam, lParam);
+  }
+}
+
+// ---- show and hide ----
+
+void CHistoryAIPage::showEvent(QShowEvent* event) {
+  CBaseDlgClass::showEvent(event);
+  OnShowWindow(true);
+}
+
+void CHistoryAIPage::hideEvent(QHideEvent* event) {
+  CBaseDlgClass::hideEvent(event);
+  OnShowWindow(false);
+}
+
+void CHistoryAIPage::OnShowWindow(bool bShow) {
+  kiv::ShowWindowWithData(this, bShow, m_bVisible, m_bRunning != 0, reinterpret_cast<WPARAM>(m_nCodes.data()),
+                          reinterpret_cast<LPARAM>(m_fValues.data()));
+}
+
+// ---- start and stop ----
+
+QString CHistoryAIPage::BuildCsvHeader() {
+  const SHistoryIds& id = *m_Model.ids;
+  QString header = PadCsvField(QStringLiteral("Time"));
+  struct Column {
+    int box;
+    int* flag;
+    std::span<const int> edits;
+    std::function<QString(int)> field;
+  };
+  const Column columns[] = {
+      {ids::kReadValues, &m_bReadValues, id.value,
+       [this](int ch) { return QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnits[size_t(ch)]); }},
+      {ids::kReadHistMax, &m_bReadHistMax, id.histMax, [](int ch) { return QStringLiteral("HisMax%1").arg(ch); }},
+      {ids::kReadHistMin, &m_bReadHistMin, id.histMin, [](int ch) { return QStringLiteral("HisMin%1").arg(ch); }},
+  };
+  for (const Column& c : columns) {
+    *c.flag = kiv::isChecked(this, c.box) == kiv::BST_CHECKED ? 1 : 0;
+    for (int ch = 0; ch < Channels(); ++ch) {
+      if (!*c.flag)
+        kiv::setItemText(this, c.edits[size_t(ch)], QString());
+      else if (m_nEnables[size_t(ch)])
+        header += PadCsvField(c.field(ch));
+    }
+  }
+  return header;
+}
+
+void CHistoryAIPage::OnBnClickedStart() {
+  if (m_pWaveForm) m_pWaveForm->ClearData();
+  SetControlState(2);
+  EnableResetButtons(true);
+  m_bRunning = 1;
+  m_nReadInterval = kiv::crt::atoi(kiv::itemText(this, ids::kInterval));
+  const QString header = BuildCsvHeader();
+  if (m_pSaveData) m_pSaveData->SetHeader(header, 1, CSaveFile::kSingle);
+  if (!m_pAcquireThread) {
+    kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
+    m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, AcquireCycle, clock);
+    m_pAcquireThread->setLog([this](const QString& text) { Log(text); });
+    m_pAcquireThread->setDisplayThrottle(kDisplayThrottleMs);
+    m_pAcquireThread->onRow([this](const SAcquireResult& r) { TakeResult(r); });
+    m_pAcquireThread->onResult([this](const SAcquireResult& r) { ShowResult(r); });
+  }
+  SAcquireSnapshot s{.handle = Handle(), .address = m_nAddress, .channels = Channels(), .deviceType = m_nDeviceType,
+                     .model = &m_Model, .readValues = m_bReadValues != 0, .readHistMax = m_bReadHistMax != 0,
+                     .readHistMin = m_bReadHistMin != 0};
+  for (int ch = 0; ch < Channels(); ++ch) s.scales.push_back(Scale(ch));
+  m_pAcquireThread->setInterval(m_nReadInterval);
+  m_pAcquireThread->start(std::move(s));
+}
+
+void CHistoryAIPage::StopAcquisition() {
+  m_bRunning = 0;
+  if (m_pAcquireThread) m_pAcquireThread->stop();
+}
+
+void CHistoryAIPage::OnBnClickedStop() {
+  if (m_pSaveData) m_pSaveData->SetHeader(QString(), 1, CSaveFile::kSingle);
+  StopAcquisition();
+  SetControlState(3);
+  EnableResetButtons(false);
+}
+
+// ---- results ----
+
+// Every result: the page's copy of the reading, the waveform's sample, the CSV row.
+void CHistoryAIPage::TakeResult(const SAcquireResult& result) {
+  ++m_nRowsTaken;
+  if (!result.valuesOk) return;
+  m_nCodes = result.codes;
+  m_fValues = result.values;
+  m_strValues = result.texts;
+  if (m_pWaveForm) m_pWaveForm->AddSamplesI32(m_fValues.data(), m_nCodes.data());
+  if (m_pSaveData && m_pSaveData->IsRecording()) OnPageSaveRow();
+}
+
+// Results the display throttle lets through: shown while the page is visible.
+void CHistoryAIPage::ShowResult(const SAcquireResult& result) {
+  if (!m_bVisible) return;
+  if (result.valuesOk) OnPageShowData();
+  if (result.histMaxOk) OnShowHistMax(result.histMaxCodes);
+  if (result.histMinOk) OnShowHistMin(result.histMinCodes);
+}
+
+LRESULT CHistoryAIPage::OnPageShowData() {
+  m_bValuesShown = 1;
+  for (int ch = 0; ch < Channels(); ++ch)
+    kiv::setItemText(this, m_Model.ids->value[size_t(ch)], m_nEnables[size_t(ch)] ? m_strValues[size_t(ch)] : QString());
+  if (m_pWaveForm) m_pWaveForm->RedrawSeries();
+  return 0;
+}
+
+LRESULT CHistoryAIPage::OnShowHistMax(const std::vector<int32_t>& codes) { return ShowHistory(true, codes); }
+LRESULT CHistoryAIPage::OnShowHistMin(const std::vector<int32_t>& codes) { return ShowHistory(false, codes); }
+
+LRESULT CHistoryAIPage::ShowHistory(bool bMax, const std::vector<int32_t>& codes) {
+  // The first history update after a reset may still hold the values from before it.
+  if (m_bSkipHistShow) {
+    m_bSkipHistShow = 0;
+    return 0;
+  }
+  const HistorySide& side = Side(bMax);
+  std::vector<QString>& texts = this->*side.texts;
+  this->*side.codes = codes;
+  const int n = std::min(int(codes.size()), Channels());
+  ConvertCodes(codes.data(), n, (this->*side.values).data(), texts.data());
+  for (int ch = 0; ch < n; ++ch)
+    kiv::setItemText(this, ((*m_Model.ids).*side.edits)[size_t(ch)], ChannelChecked(ch) ? texts[size_t(ch)] : QString());
+  return 0;
+}
+
+LRESULT CHistoryAIPage::OnPageSaveRow() {
+  QString row = PadCsvField(TimeField(QDateTime::currentDateTime()));
+  const std::pair<int, const std::vector<QString>*> parts[] = {
+      {m_bReadValues, &m_strValues}, {m_bReadHistMax, &m_strHistMax}, {m_bReadHistMin, &m_strHistMin}};
+  for (const auto& [flag, texts] : parts)
+    if (flag)
+      for (int ch = 0; ch < Channels(); ++ch)
+        if (m_nEnables[size_t(ch)]) row += PadCsvField((*texts)[size_t(ch)]);
+  if (m_pSaveData) m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
+  return 0;
+}
+
+// ---- history resets ----
+
+// The channel's history text read again after a reset (the read's result is not tested).
+QString CHistoryAIPage::HistoryText(bool bMax, int nChannel) {
+  std::vector<int32_t> codes(size_t(Channels()), 0);
+  Side(bMax).read(Handle(), m_nAddress, codes.data(), 0, Channels() - 1, 2);
+  std::vector<float> values(codes.size());
+  std::vector<QString> texts(codes.size());
+  ConvertCodes(codes.data(), Channels(), values.data(), texts.data());
+  return ChannelChecked(nChannel) ? texts[size_t(nChannel)] : QString();
+}
+
+void CHistoryAIPage::OnBnClickedResetHistMax(int nChannel) { ResetHistory(true, nChannel); }
+void CHistoryAIPage::OnBnClickedResetHistMin(int nChannel) { ResetHistory(false, nChannel); }
+void CHistoryAIPage::OnBnClickedResetAllHistMax() { ResetAllHistory(true); }
+void CHistoryAIPage::OnBnClickedResetAllHistMin() { ResetAllHistory(false); }
+
+void CHistoryAIPage::ResetHistory(bool bMax, int nChannel) {
+  const HistorySide& side = Side(bMax);
+  const int32_t one = 1;
+  if (!side.reset(Handle(), m_nAddress, &one, nChannel, nChannel)) {
+    Log(QString::asprintf(side.resetOneFailure, nChannel));
+    return;
+  }
+  m_bSkipHistShow = 1;
+  const int edit = ((*m_Model.ids).*side.edits)[size_t(nChannel)];
+  kiv::setItemText(this, edit, m_bValuesShown ? HistoryText(bMax, nChannel) : QString());
+}
+
+void CHistoryAIPage::ResetAllHistory(bool bMax) {
+  const HistorySide& side = Side(bMax);
+  const std::vector<int32_t> ones(size_t(Channels()), 1);
+  if (!side.reset(Handle(), m_nAddress, ones.data(), 0, Channels() - 1)) {
+    Log(QString::fromUtf8(side.resetAllFailure));
+    return;
+  }
+  m_bSkipHistShow = 1;
+  const std::span<const int> edits = (*m_Model.ids).*side.edits;
+  if (!m_bValuesShown) {
+    for (int ch = 0; ch < Channels(); ++ch) kiv::setItemText(this, edits[size_t(ch)], QString());
+    return;
+  }
+  if (!(this->*side.readFlag)) return;
+  // One read of every channel serves all the edits.
+  std::vector<int32_t> codes(size_t(Channels()), 0);
+  side.read(Handle(), m_nAddress, codes.data(), 0, Channels() - 1, 2);
+  std::vector<float> values(codes.size());
+  std::vector<QString> texts(codes.size());
+  ConvertCodes(codes.data(), Channels(), values.data(), texts.data());
+  for (int ch = 0; ch < Channels(); ++ch)
+    kiv::setItemText(this, edits[size_t(ch)], ChannelChecked(ch) ? texts[size_t(ch)] : QString());
+}
+
+// ---- snapshot, calibration ----
+
+void CHistoryAIPage::OnBnClickedWaveSnapshot() {
+  if (m_Model.snapshot) kiv::SaveWaveSnapshot(m_pWaveForm, m_nComPort, m_nAddress, m_strModel);
+}
+
+void CHistoryAIPage::OnBnClickedCalibrate() {
+  if (!m_Model.calibration) return;
+  OnBnClickedStop();
+  if (m_pCalibrate) {
+    m_pCalibrate->DestroyWindow();
+    delete m_pCalibrate;
+    m_pCalibrate = nullptr;
+  }
+  std::vector<SCalibrationRange> ranges;
+  for (const SHistoryRange& r : m_Model.ranges)
+    ranges.push_back({QString::fromUtf8(r.caption), uint32_t(r.code), r.max});
+  m_pCalibrate = new CCalibratel_AI(m_pPort, m_nAddress, ranges.data(), int(ranges.size()), QString(), this);
+  m_pCalibrate->setWindowFlag(Qt::Window);
+  m_pCalibrate->show();
+}
+
+// ---- closing ----
+
+bool CHistoryAIPage::DestroyWindow() {
+  m_bRunning = 0;
+  if (m_pParamThread) m_pParamThread->finish();
+  if (m_pSaveData && m_pSaveData->IsRecording()) m_pSaveData->StopRecording();
+  if (m_pAcquireThread) m_pAcquireThread->stop();
+  return CBaseDlgClass::DestroyWindow();
+}

@@ -1,0 +1,494 @@
+// Layout, initialisation, control states, ranges, enables and display formats of the history
+// pages; acquisition, histories and closing are in CHistoryAIAcquire.cpp.
+#include "pages/analog_in_2/CHistoryAIPage.h"
+
+#include "core/DataUnit.h"
+#include "core/PageRows.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CDialogSelfUnit.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
+#include "widgets/WaveSnapshot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace kiv::analog_in_2;
+namespace form = kiv::form;
+
+namespace {
+
+// Sizes in dialog units.
+constexpr int kEnableW = 32;
+constexpr int kRangeW = 78;
+constexpr int kValueW = 52;
+constexpr int kUnitW = 24;
+constexpr int kResetW = 26;
+constexpr int kEditW = 36;
+constexpr QSize kWaveFrameDlu(530, 170);
+constexpr QSize kRecorderFrameDlu(300, 40);
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+struct Tool {
+  int id;
+  const char* text;
+};
+constexpr Tool kTools[] = {{ids::kEnableCopy, "采样使能向下复制"}, {ids::kRangeCopy, "量程向下复制"},
+                           {ids::kResetAllMax, "历史最大值复位向下复制"}, {ids::kResetAllMin, "历史最小值复位向下复制"},
+                           {ids::kReadValues, "读取采集值"},          {ids::kReadHistMax, "读取历史最大值"},
+                           {ids::kReadHistMin, "读取历史最小值"}};
+constexpr int kCopyIds[] = {ids::kEnableCopy, ids::kRangeCopy, ids::kResetAllMax, ids::kResetAllMin};
+constexpr int kReadIds[] = {ids::kReadValues, ids::kReadHistMax, ids::kReadHistMin, ids::kReadAll};
+
+void EnableAll(QWidget* page, std::span<const int> ids, bool on) {
+  for (int id : ids) kiv::enableItem(page, id, on);
+}
+void EnableAll(QWidget* page, std::initializer_list<int> ids, bool on) {
+  EnableAll(page, std::span<const int>(ids.begin(), ids.size()), on);
+}
+
+QPushButton* CopyButton(int id, QWidget* parent) {
+  auto* b = kiv::makeControl<QPushButton>(id, parent);
+  b->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+  b->setFixedWidth(kiv::dluX(b->font(), kResetW));
+  return b;
+}
+
+}  // namespace
+
+CHistoryAIPage::CHistoryAIPage(const Model& model, int nComPort, int nAddress) : m_Model(model) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_nDeviceType = model.code;
+  if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(model.code)) m_strModel = Utf8(row->model);
+  const size_t n = size_t(model.channels);
+  for (auto* v : {&m_nRanges, &m_nCodes, &m_nEnables, &m_nHistMaxCodes, &m_nHistMinCodes}) v->assign(n, 0);
+  for (auto* v : {&m_fValues, &m_fMax, &m_fMin, &m_fHistMax, &m_fHistMin}) v->assign(n, 0.0f);
+  for (auto* v : {&m_strUnits, &m_strValues, &m_strHistMax, &m_strHistMin}) v->assign(n, QString());
+  m_nShowTypes.assign(n, kShowByRange);
+}
+
+// ---- template ----
+
+void CHistoryAIPage::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, m_strModel + QStringLiteral("(%1路模拟量输入)").arg(Channels()), ids::kCaption);
+  auto* column = new QVBoxLayout(outer);
+  auto* top = new QHBoxLayout;
+  column->addLayout(top);
+  auto* left = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  top->addLayout(left);
+  top->addLayout(right);
+  top->addStretch(1);
+  BuildChannelTable(outer, left);
+  BuildSettings(outer, right);
+  auto* wave = kiv::makeControl<QGroupBox>(ids::kWaveFrame, outer);
+  wave->setMinimumSize(kiv::dluToPixels(wave->font(), kWaveFrameDlu));
+  new QVBoxLayout(wave);
+  column->addWidget(wave, 1);
+  ConnectControls();
+}
+
+void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
+  const SHistoryIds& id = *m_Model.ids;
+  using form::Kind;
+  auto fill = [this](QWidget* w, int) {
+    for (const SHistoryRange& r : m_Model.ranges) kiv::addComboItem(static_cast<QComboBox*>(w), Utf8(r.caption), r.code);
+  };
+  const form::Column columns[] = {
+      {.heading = "使能", .kind = Kind::Check, .width = kEnableW, .ids = id.enable,
+       .textOf = [](int ch) { return QStringLiteral("AI%1").arg(ch); }},
+      {.heading = "量程", .kind = Kind::Combo, .width = kRangeW, .ids = id.range, .init = fill},
+      {.heading = "采集值", .kind = Kind::Value, .width = kValueW, .ids = id.value},
+      {.heading = "单位", .kind = Kind::Value, .width = kUnitW, .ids = id.unit},
+      {.heading = "历史最大值", .kind = Kind::Value, .width = kValueW, .ids = id.histMax},
+      {.heading = "", .kind = Kind::Button, .width = kResetW, .ids = id.resetMax, .text = "复位"},
+      {.heading = "历史最小值", .kind = Kind::Value, .width = kValueW, .ids = id.histMin},
+      {.heading = "", .kind = Kind::Button, .width = kResetW, .ids = id.resetMin, .text = "复位"},
+  };
+  form::Grid grid = form::channelGrid(outer, columns, Channels());
+  // Below channel n-1: the copy-down buttons and the read boxes under their columns.
+  QGridLayout* g = grid.layout();
+  const int row = grid.gridRow(Channels());
+  g->addWidget(CopyButton(ids::kEnableCopy, outer), row, 0);
+  g->addWidget(CopyButton(ids::kRangeCopy, outer), row, 1);
+  g->addWidget(kiv::makeControl<QCheckBox>(ids::kReadValues, outer), row, 2, Qt::AlignHCenter);
+  g->addWidget(kiv::makeControl<QCheckBox>(ids::kReadHistMax, outer), row, 4, Qt::AlignHCenter);
+  g->addWidget(CopyButton(ids::kResetAllMax, outer), row, 5);
+  g->addWidget(kiv::makeControl<QCheckBox>(ids::kReadHistMin, outer), row, 6, Qt::AlignHCenter);
+  g->addWidget(CopyButton(ids::kResetAllMin, outer), row, 7);
+  column->addLayout(g);
+  column->addStretch(1);
+}
+
+void CHistoryAIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
+  auto* grid = new QGridLayout;
+  column->addLayout(grid);
+  auto withLabel = [outer](QWidget* w, const char* after) -> QWidget* {
+    auto* box = new QWidget(outer);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(w);
+    row->addWidget(new QLabel(Utf8(after), box));
+    row->addStretch(1);
+    return box;
+  };
+  form::labelledRow(grid, 0, QStringLiteral("读数间隔"), {withLabel(form::edit(ids::kInterval, outer, kEditW), "ms")});
+  form::labelledRow(grid, 1, QStringLiteral("安全通信时间"),
+                    {withLabel(form::edit(ids::kSafeTime, outer, kEditW), "*0.1s"),
+                     form::button(ids::kSetSafeTime, QStringLiteral("设置"), outer)});
+  grid->addWidget(new QLabel(QStringLiteral("范围:5~65535\n禁用:0"), outer), 2, 1);
+  const std::pair<int, const char*> buttons[] = {{ids::kStart, "开始采集"},       {ids::kStop, "停止采集"},
+                                                 {ids::kDataFormat, "数据格式配置"}, {ids::kRestore, "恢复默认显示"},
+                                                 {ids::kCalibrate, "数据校准"}};
+  int r = 3;
+  for (const auto& [bid, text] : buttons) grid->addWidget(form::button(bid, Utf8(text), outer), r++, 0, 1, 2);
+  grid->addWidget(kiv::makeControl<QCheckBox>(ids::kReadAll, QStringLiteral("全部读取"), outer), r++, 0, 1, 2);
+  auto* snap = form::button(ids::kSnapshot, QStringLiteral("波形\n快照"), outer);
+  snap->setIcon(WaveSnapshotIcon());
+  grid->addWidget(snap, r++, 0, 1, 2);
+  // Both commands exist; the templates keep their buttons hidden.
+  kiv::showItem(this, ids::kSnapshot, false);
+  kiv::showItem(this, ids::kCalibrate, false);
+  auto* recorder = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
+  recorder->setMinimumSize(kiv::dluToPixels(recorder->font(), kRecorderFrameDlu));
+  new QVBoxLayout(recorder);
+  column->addWidget(recorder);
+  column->addStretch(1);
+}
+
+void CHistoryAIPage::ConnectControls() {
+  const SHistoryIds& id = *m_Model.ids;
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    kiv::onClicked(this, id.enable[i], [this, ch] { OnBnClickedChannelEnable(ch); });
+    connect(kiv::comboItem(this, id.range[i]), &QComboBox::activated, this, [this, ch] { OnCbnSelchangeRange(ch); });
+    kiv::onClicked(this, id.resetMax[i], [this, ch] { OnBnClickedResetHistMax(ch); });
+    kiv::onClicked(this, id.resetMin[i], [this, ch] { OnBnClickedResetHistMin(ch); });
+  }
+  kiv::onClicked(this, ids::kStart, [this] { OnBnClickedStart(); });
+  kiv::onClicked(this, ids::kStop, [this] { OnBnClickedStop(); });
+  kiv::onClicked(this, ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
+  kiv::onClicked(this, ids::kEnableCopy, [this] { OnBnClickedEnableCopyDown(); });
+  kiv::onClicked(this, ids::kRangeCopy, [this] { OnBnClickedRangeCopyDown(); });
+  kiv::onClicked(this, ids::kResetAllMax, [this] { OnBnClickedResetAllHistMax(); });
+  kiv::onClicked(this, ids::kResetAllMin, [this] { OnBnClickedResetAllHistMin(); });
+  kiv::onClicked(this, ids::kReadAll, [this] { OnBnClickedReadAll(); });
+  kiv::onClicked(this, ids::kDataFormat, [this] { OnBnClickedDataFormat8(); });
+  kiv::onClicked(this, ids::kRestore, [this] { OnBnClickedRestoreDisplay(); });
+  if (m_Model.snapshot) kiv::onClicked(this, ids::kSnapshot, [this] { OnBnClickedWaveSnapshot(); });
+  if (m_Model.calibration) kiv::onClicked(this, ids::kCalibrate, [this] { OnBnClickedCalibrate(); });
+}
+
+// ---- initialisation ----
+
+bool CHistoryAIPage::OnInitDialog() {
+  // The page base's tooltip is not made here: the page has its own.
+  if (!FindPort()) return false;
+  SetControlState(0);
+  EnableResetButtons(false);
+  m_ToolTip.Create(this);
+  m_ToolTip.Activate(true);
+  for (const Tool& t : kTools) m_ToolTip.AddTool(kiv::item(this, t.id), Utf8(t.text));
+  MakePanels();
+  StartParamRead();
+  return true;
+}
+
+void CHistoryAIPage::MakePanels() {
+  m_pWaveForm = new CDialogWaveForm(Channels(), 0, 0, kFullScale, 1, m_strModel, 0);
+  m_pWaveForm->SetContext(Context());
+  m_pWaveForm->Create(CDialogWaveForm::IDD, this);
+  m_pSaveData = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  m_pSaveData->Create(IDD_SAVE_DATA_CSV, this);
+  for (auto [panel, frameId] : {std::pair<QWidget*, int>{m_pWaveForm, ids::kWaveFrame}, {m_pSaveData, ids::kRecorderFrame}}) {
+    kiv::itemAs<QGroupBox>(this, frameId)->layout()->addWidget(panel);
+    panel->show();
+  }
+}
+
+void CHistoryAIPage::StartParamRead() {
+  auto step = [](const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
+    SParamResult r;
+    cycle.log(QStringLiteral("进行界面参数初始化......"));
+    r.ranges.assign(size_t(s.channels), 0);
+    r.enables.assign(size_t(s.channels), 0);
+    r.safeTimeOk = QMR8642K_WdgGetTime(s.handle, s.address, &r.safeTime, 1, 2) != 0;
+    if (!r.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
+    r.rangesOk = QMR8642K_AIGetRng(s.handle, s.address, r.ranges.data(), 0, s.channels - 1, 2) != 0;
+    if (!r.rangesOk) cycle.log(QStringLiteral("获取AI量程状态失败"));
+    r.enablesOk = ReadChannelEnables(s.handle, s.address, s.channels, r.enables.data());
+    if (!r.enablesOk) cycle.log(QStringLiteral("获取AI通道使能状态失败"));
+    return r;
+  };
+  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
+  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, step, clock);
+  m_pParamThread->setLog([this](const QString& text) { Log(text); });
+  m_pParamThread->onRow([this](const SParamResult& r) {
+    OnPageParamsRead(r);
+    Log(QStringLiteral("结束界面初始化......"));
+  });
+  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels()});
+}
+
+bool CHistoryAIPage::ReadChannelEnables(int32_t h, int32_t a, int nChannels, int32_t* flags) {
+  return QMR8642K_AIGetChanEn(h, a, flags, 0, nChannels - 1, 2) != 0;
+}
+
+bool CHistoryAIPage::WriteChannelEnables(int32_t h, int32_t a, int nChannels, const int32_t* flags) {
+  return QMR8642K_AISetChanEn(h, a, flags, 0, nChannels - 1, 2) != 0;
+}
+
+LRESULT CHistoryAIPage::OnPageParamsRead(const SParamResult& params) {
+  // A failed read leaves its member as it was.
+  if (params.safeTimeOk) m_nSafeTime = params.safeTime;
+  if (params.rangesOk) m_nRanges = params.ranges;
+  if (params.enablesOk) m_nEnables = params.enables;
+  const SHistoryIds& id = *m_Model.ids;
+  kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    kiv::setCheck(this, id.enable[i], m_nEnables[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    if (m_nEnables[i]) {
+      RangeLimits(ch);
+      kiv::setItemText(this, id.unit[i], m_strUnits[i]);
+    } else {
+      kiv::setItemText(this, id.unit[i], QString());
+    }
+    const int row = RangeRow(m_Model.ranges, m_nRanges[i]);
+    if (row >= 0) kiv::setComboSelection(kiv::comboItem(this, id.range[i]), row);
+    for (int edit : {id.value[i], id.histMax[i], id.histMin[i]}) kiv::setItemText(this, edit, QString());
+  }
+  UpdateWaveRange();
+  SetControlState(1);
+  return 0;
+}
+
+// ---- control states ----
+
+void CHistoryAIPage::SetControlState(int nMode) {
+  const SHistoryIds& id = *m_Model.ids;
+  m_nControlState = nMode;
+  const bool idle = nMode == 1 || nMode == 3;
+  EnableAll(this, {ids::kStart, ids::kInterval, ids::kSafeTime, ids::kSetSafeTime, ids::kDataFormat, ids::kRestore,
+                   ids::kRangeCopy}, idle);
+  kiv::enableItem(this, ids::kStop, nMode == 2);
+  for (auto span : {id.range, id.enable}) EnableAll(this, span, idle);
+  EnableAll(this, kReadIds, idle);
+  if (nMode == 0 || nMode == 1) {
+    EnableAll(this, kCopyIds, nMode == 1);
+    EnableResetButtons(nMode == 1);
+  }
+  if (nMode == 3) kiv::enableItem(this, ids::kEnableCopy, true);
+  if (nMode != 0) return;
+  kiv::setItemText(this, ids::kInterval, QString::number(kDefaultIntervalMs));
+  for (auto span : {id.unit, id.value, id.histMax, id.histMin})
+    for (int edit : span.first(size_t(Channels()))) kiv::setItemText(this, edit, QString());
+  for (int box : kReadIds) kiv::setCheck(this, box, kiv::BST_CHECKED);
+  for (int combo : id.range.first(size_t(Channels()))) kiv::setComboSelection(kiv::comboItem(this, combo), -1);
+}
+
+void CHistoryAIPage::EnableResetButtons(bool bEnable) {
+  const SHistoryIds& id = *m_Model.ids;
+  EnableAll(this, id.resetMax.first(size_t(Channels())), bEnable);
+  EnableAll(this, id.resetMin.first(size_t(Channels())), bEnable);
+  EnableAll(this, {ids::kResetAllMax, ids::kResetAllMin}, bEnable);
+}
+
+// ---- conversion and waveform range ----
+
+SChannelScale CHistoryAIPage::Scale(int nChannel) const {
+  const size_t i = size_t(nChannel);
+  return {.range = m_nRanges[i], .showType = m_nShowTypes[i], .max = m_fMax[i], .min = m_fMin[i]};
+}
+
+void CHistoryAIPage::ConvertCodes(const int32_t* codes, int n, float* values, QString* texts) const {
+  for (int ch = 0; ch < n && ch < Channels(); ++ch)
+    values[ch] = ConvertCode(m_Model, m_nDeviceType, Scale(ch), codes[ch], texts[ch]);
+}
+
+bool CHistoryAIPage::ChannelChecked(int nChannel) const {
+  return kiv::isChecked(const_cast<CHistoryAIPage*>(this), m_Model.ids->enable[size_t(nChannel)]) == kiv::BST_CHECKED;
+}
+
+bool CHistoryAIPage::CheckEnabledChannelsSameRange() {
+  int first = -1;
+  for (int ch = 0; ch < Channels(); ++ch) {
+    if (!ChannelChecked(ch)) continue;
+    if (first < 0) {
+      first = ch;
+      m_nFirstEnabled = ch;
+    } else if (m_nRanges[size_t(ch)] != m_nRanges[size_t(first)]) {
+      return false;
+    }
+  }
+  return first >= 0;
+}
+
+void CHistoryAIPage::UpdateWaveRange() {
+  if (!m_pWaveForm) return;
+  for (int ch = 0; ch < Channels(); ++ch) m_pWaveForm->EnableChannel(ch, (m_nEnables[size_t(ch)] & 0xFF) != 0);
+  const bool same = CheckEnabledChannelsSameRange();
+  const size_t f = size_t(m_nFirstEnabled);
+  const bool sameFormat = std::all_of(m_nShowTypes.begin(), m_nShowTypes.end(), [&](int t) { return t == m_nShowTypes[f]; });
+  if (same && sameFormat)
+    m_WaveRange = {.nMode = m_nShowTypes[f], .nReserved1 = m_nRanges[f], .nReserved2 = int32_t(m_nDeviceType),
+                   .fMax = m_fMax[f], .fMin = m_fMin[f]};
+  else
+    m_WaveRange.nMode = kShowRaw;
+  // Sent, not posted: the panel takes its copy before the record changes again.
+  kiv::sendMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
+}
+
+void CHistoryAIPage::RangeLimits(int nChannel) {
+  const size_t i = size_t(nChannel);
+  GetRangeLimits(uint32_t(m_nRanges[i]), m_fMin[i], m_fMax[i], m_strUnits[i]);
+}
+
+void CHistoryAIPage::ShowUnit(int nChannel, bool bEnabledOnly) {
+  const size_t i = size_t(nChannel);
+  const bool shown = !bEnabledOnly || m_nEnables[i];
+  kiv::setItemText(this, m_Model.ids->unit[i], shown ? m_strUnits[i] : QString());
+}
+
+void CHistoryAIPage::SelectRangeRow(int nChannel, int32_t code) {
+  const int row = RangeRow(m_Model.ranges, code);
+  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[size_t(nChannel)]), row);
+}
+
+// ---- ranges, enables, safe time ----
+
+void CHistoryAIPage::OnCbnSelchangeRange(int nChannel) {
+  const size_t i = size_t(nChannel);
+  const int oldRow = std::max(0, RangeRow(m_Model.ranges, m_nRanges[i]));
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids->range[i]));
+  if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
+  const int32_t code = m_Model.ranges[size_t(sel)].code;
+  if (QMR8642K_AISetRng(Handle(), m_nAddress, &code, nChannel, nChannel, 2)) {
+    m_nRanges[i] = code;
+    kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
+  } else {
+    Log(QStringLiteral("修改量程失败"));
+    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[i]), oldRow);
+  }
+  UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedRangeCopyDown() {
+  // Channel 0 showing no range (its code is not in the table): nothing to copy.
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids->range[0]));
+  if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
+  const std::vector<int32_t> codes(size_t(Channels()), m_Model.ranges[size_t(sel)].code);
+  if (QMR8642K_AISetRng(Handle(), m_nAddress, codes.data(), 0, Channels() - 1, 2)) {
+    m_nRanges = codes;
+    for (int ch = 0; ch < Channels(); ++ch) SelectRangeRow(ch, codes[0]);
+    kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, Channels());
+  } else {
+    Log(QString::asprintf("AI%d~AI%d修改AI量程失败", 0, Channels() - 1));
+  }
+  UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
+  const size_t i = size_t(nChannel);
+  const int32_t state = ChannelChecked(nChannel) ? 1 : 0;
+  std::vector<int32_t> flags = m_nEnables;
+  flags[i] = state;
+  // A refused write leaves the module as it was: flag and box stay with it.
+  if (!WriteChannelEnables(Handle(), m_nAddress, Channels(), flags.data())) {
+    Log(QStringLiteral("设置通道AI使能状态失败"));
+    kiv::setCheck(this, m_Model.ids->enable[i], m_nEnables[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    return;
+  }
+  m_nEnables[i] = state;
+  if (state)
+    kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
+  else
+    kiv::setItemText(this, m_Model.ids->unit[i], QString());
+  UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedEnableCopyDown() {
+  const int32_t state = ChannelChecked(0) ? 1 : 0;
+  const std::vector<int32_t> flags(size_t(Channels()), state);
+  if (WriteChannelEnables(Handle(), m_nAddress, Channels(), flags.data())) {
+    m_nEnables = flags;
+    for (int ch = 0; ch < Channels(); ++ch) {
+      kiv::setCheck(this, m_Model.ids->enable[size_t(ch)], state ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+      if (state)
+        kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, ch);
+      else
+        kiv::setItemText(this, m_Model.ids->unit[size_t(ch)], QString());
+    }
+  } else {
+    Log(QString::asprintf("AI%d~AI%d修改使能状态失败", 0, Channels() - 1));
+  }
+  UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedSetSafeTime() {
+  const int32_t time = kiv::crt::atoi(kiv::itemText(this, ids::kSafeTime));
+  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &time, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
+}
+
+// ---- display formats ----
+
+void CHistoryAIPage::OnBnClickedDataFormat8() {
+  CDialogSelfUnit dialog(this, Channels(), QString());
+  dialog.DoModal();
+}
+
+LRESULT CHistoryAIPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
+  const int n = Channels();
+  const int target = format ? format->nChannel : nChannel;
+  if (target < 0 || target > n) return 1;
+  for (int ch = (target == n ? 0 : target); ch < (target == n ? n : target + 1); ++ch) {
+    const size_t i = size_t(ch);
+    if (!format) {
+      if (m_nShowTypes[i] != kShowCustom) RangeLimits(ch);
+    } else {
+      m_nShowTypes[i] = format->nFormat;
+      if (format->nFormat == kShowCustom) {
+        m_fMax[i] = float(format->dMax);
+        m_fMin[i] = float(format->dMin);
+        m_strUnits[i] = format->strUnit;
+      } else if (format->nFormat == kShowRaw) {
+        m_strUnits[i].clear();
+      } else {
+        RangeLimits(ch);
+      }
+    }
+    ShowUnit(ch, target == n);
+  }
+  UpdateWaveRange();
+  return 1;
+}
+
+void CHistoryAIPage::OnBnClickedRestoreDisplay() {
+  for (int ch = 0; ch < Channels(); ++ch) {
+    m_nShowTypes[size_t(ch)] = kShowByRange;
+    RangeLimits(ch);
+    ShowUnit(ch, false);
+  }
+  UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedReadAll() {
+  const int state = kiv::isChecked(this, ids::kReadAll) == kiv::BST_CHECKED ? kiv::BST_CHECKED : kiv::BST_UNCHECKED;
+  for (int box : kReadIds) kiv::setCheck(this, box, state);
+  m_bReadValues = m_bReadHistMax = m_bReadHistMin = state == kiv::BST_CHECKED ? 1 : 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// QMR-3362AC: eight current inputs (0~20, 4~20, -20~+20 mA).
+#include "pages/analog_in_2/CHistoryAIPage.h"
+
+class CQMR3362AC : public CHistoryAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3362AC(int nComPort, int nAddress);
+};

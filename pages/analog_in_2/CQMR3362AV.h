@@ -1,0 +1,10 @@
+#pragma once
+// QMR-3362AV: eight inputs with voltage, millivolt and current ranges; no snapshot command.
+#include "pages/analog_in_2/CHistoryAIPage.h"
+
+class CQMR3362AV : public CHistoryAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3362AV(int nComPort, int nAddress);
+};

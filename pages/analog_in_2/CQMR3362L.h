@@ -1,0 +1,10 @@
+#pragma once
+// QMR-3362L: eight millivolt and volt inputs.
+#include "pages/analog_in_2/CHistoryAIPage.h"
+
+class CQMR3362L : public CHistoryAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3362L(int nComPort, int nAddress);
+};

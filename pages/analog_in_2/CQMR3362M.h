@@ -1,0 +1,10 @@
+#pragma once
+// QMR-3362M: eight millivolt inputs; no calibration command.
+#include "pages/analog_in_2/CHistoryAIPage.h"
+
+class CQMR3362M : public CHistoryAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3362M(int nComPort, int nAddress);
+};
