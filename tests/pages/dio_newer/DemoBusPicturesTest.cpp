@@ -17,7 +17,7 @@ TEST_F(DemoBus, TheSixteenAndEightOutputPagesReadTheirModulesAndAreSaved) {
     int address;
     const char* name;
   };
-  const Shown pages[] = {{k3806C.code, 62, "QMR-3806C"}, {k3876AA.code, 63, "QMR-3876AA"}};
+  const Shown pages[] = {{k3806C.code, 66, "QMR-3806C"}, {k3876AA.code, 67, "QMR-3876AA"}};
   for (const Shown& s : pages) {
     SCOPED_TRACE(s.name);
     auto* page = MakePage<CNewerDOPage>(s.code, s.address);
