@@ -61,6 +61,16 @@ TEST_F(SafePowerLists, AWholeModuleClickReadsAllFlipsItsOwnAndWritesAll) {
   }
 }
 
+// A row past the model's outputs asks for its own state too: the module refuses, the row logs
+// the failure instead of a success for a state it never sent.
+TEST_F(SafePowerLists, AWholeModuleRowPastTheModelsOutputsFailsAloud) {
+  auto* list = Make<CDlgDO_SafeAndPowerList>(m_records.data(), 5, "QMR-339D-K", k339DK);
+  ASSERT_TRUE(kiv::test::click(list->Row(4), Body::IDC_SAFE));
+  EXPECT_EQ(LogTexts(), QStringList{"获取DO安全值失败"});
+  EXPECT_EQ(m_records[4].nSafeValue, 0);
+  EXPECT_FALSE(IsOn(list->Row(4), Body::kSafe));
+}
+
 TEST_F(SafePowerLists, AFailedWholeModuleSafeWriteSkipsThePowerOnWrite) {
   m_records[0].nSafeValue = m_records[0].nPowerOnValue = 1;
   auto* list = Make<CDlgDO_SafeAndPowerList>(m_records.data(), 6, "QMR-339D-A", k339DA);
