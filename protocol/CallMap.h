@@ -45,6 +45,8 @@ enum Block : int {
     // digital outputs
     bDoState = 32, bDoMode, bDoPowerOn, bDoSafe, bDoSafeEnable, bDoDelayLH, bDoDelayHL, bDoWidthLow,
     bDoWidthHigh, bDoPulseCount, bDoPulseAdd,
+    // digital outputs, model registers only: jog and flash delays (ms)
+    bDoJogDelay, bDoFlashCloseDelay, bDoFlashBreakDelay,
     // analog outputs
     bAoValue = 48, bAoPowerOn, bAoSafe, bAoRange, bAoSlope,
     // counters
@@ -52,13 +54,17 @@ enum Block : int {
     bCntFrequency, bCntRun, bCntReset, bCntAlarmState, bCntOutput,
     // energy: quantity q of the energy calls at block bEnergy + q, one value per phase
     bEnergy = 70, bEnergyClear = 83,
+    // digital outputs, model registers only: alarm linkage (16-bit settings)
+    bDoAlarmMode = 84, bDoAlarmUpper, bDoAlarmLower, bDoAlarmChannel, bDoAlarmScope,
     kBlockCount
 };
 constexpr int blockAddr(int b, int ch) { return kBlockBase + kBlockStride * b + 2 * ch; }
+static_assert(bDoFlashBreakDelay < bAoValue, "the DO blocks end before the AO blocks");
 
 // Records.
 constexpr int kTestPara = 15000;      // 6 registers: record bytes 2k (low) and 2k+1 (high)
 constexpr int kTestParaRegs = 6;
+static_assert(blockAddr(kBlockCount, 0) <= kTestPara, "the blocks end before the records");
 constexpr int kLedText = 15010;       // 5 registers: UTF-16 code units
 constexpr int kLedTextRegs = 5;
 constexpr int kCounterRecord = 15100; // counter n: 21 32-bit fields at kCounterRecord + 64*n

@@ -80,7 +80,7 @@ bool CBatchList::Create(unsigned, QWidget* parent) {
   for (int ch = 0; ch < m_nChannels; ++ch) {
     m_pRows[ch] = MakeRow(ch);
     m_pRows[ch]->setMinimumHeight(m_pRows[ch]->sizeHint().height() + m_spec.rowExtra);
-    m_pRows[ch]->Show(StoredValues(ch));
+    m_pRows[ch]->ShowInitial(StoredValues(ch));
     rows->addWidget(m_pRows[ch]);
   }
   kiv::onClicked(this, IDC_APPLY_ALL, [this] { OnBnClickedApplyToAll(); });
@@ -117,6 +117,8 @@ void CBatchList::EnableButtons(bool enable) {
 bool CBatchList::IsBusy() const { return !kiv::isItemEnabled(const_cast<CBatchList*>(this), IDC_GET_ALL); }
 
 int32_t CBatchList::Stored(int ch, int k) const { return m_spec.param[k].stored(m_pParams, ch); }
+
+int32_t CBatchList::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
 
 void CBatchList::Log(const QString& text) const { kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text); }
 
@@ -160,8 +162,10 @@ void CBatchList::Start(std::unique_ptr<Worker>& slot, bool read, const std::arra
         for (int ch = 0; ch < job.channels; ++ch) buffer[ch] = job.values[ch][k];
         out.ok[k] = job.read ? p.read(job.handle, job.address, buffer.data(), job.channels)
                              : p.write(job.handle, job.address, buffer.data(), 0, job.channels - 1);
-        if (!out.ok[k]) cycle.fail(QString::fromUtf8(job.read ? p.readFailure : p.writeFailure));
         for (int ch = 0; ch < job.channels; ++ch) out.values[ch][k] = buffer[ch];
+        if (out.ok[k]) continue;
+        cycle.fail(QString::fromUtf8(job.read ? p.readFailure : p.writeFailure));
+        if (job.spec->stopAtFailure) break;
       }
       job.done->set();
       return out;
@@ -171,7 +175,7 @@ void CBatchList::Start(std::unique_ptr<Worker>& slot, bool read, const std::arra
   }
   EnableButtons(false);
   m_pRunDone = std::make_shared<kiv::Event>(true, false);
-  Job job{&m_spec, m_pPort ? m_pPort->m_hDevice : -1, m_nAddress, m_nChannels, read, values, m_pRunDone};
+  Job job{&m_spec, Handle(), m_nAddress, m_nChannels, read, values, m_pRunDone};
   slot->start(job);
 }
 
@@ -187,7 +191,7 @@ void CBatchList::SetChannel(int ch) {
   CBatchRow* row = Row(ch);
   if (!row) return;
   Values v = RowOrStored(ch);
-  const int32_t handle = m_pPort ? m_pPort->m_hDevice : -1;
+  const int32_t handle = Handle();
   for (int k = 0; k < m_spec.params; ++k) {
     const Param& p = m_spec.param[k];
     if (p.write(handle, m_nAddress, &v[k], ch, ch)) {

@@ -27,7 +27,7 @@ class Event;
 namespace kiv::batch {
 
 constexpr int kMaxChannels = 32;  // rows of a list and entries of the workers' buffers
-constexpr int kMaxParams = 2;     // parameters one row edits (the level widths: two)
+constexpr int kMaxParams = 5;     // parameters one row edits (the alarm linkage: five)
 
 // Control numbers every list and row shares.
 enum : int {
@@ -65,6 +65,7 @@ struct ListSpec {
   int rowGap = 5;    // pixels between rows
   int rowExtra = 5;  // pixels a row is taller than its template
   bool restoreOnRowFailure = false;  // a row's failed write shows the stored value again
+  bool stopAtFailure = false;        // a worker's failed call skips the parameters after it
 };
 
 }  // namespace kiv::batch
@@ -99,6 +100,9 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   bool IsBusy() const;
   const kiv::batch::ListSpec& Spec() const { return m_spec; }
   int32_t Stored(int ch, int k) const;
+  // The port's device handle now (-1: no port) and one row to the operation log; rows use them too.
+  int32_t Handle() const;
+  void Log(const QString& text) const;
 
   CQMR8642K_RS485* m_pPort;
   QString m_strModel;
@@ -119,7 +123,6 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   void EnableButtons(bool enable);
   kiv::batch::Values StoredValues(int ch) const;
   kiv::batch::Values RowOrStored(int ch) const;
-  void Log(const QString& text) const;
   QString DefaultFile() const;
 
   const kiv::batch::ListSpec& m_spec;

@@ -16,7 +16,7 @@ CBatchRow::CBatchRow(CBatchList& list, int nChannel) : QWidget(nullptr), m_nChan
   kiv::markDialogRoot(this);
 }
 
-QGridLayout* CBatchRow::Frame(const QString& caption, const QString& setText) {
+QGridLayout* CBatchRow::Frame(const QString& caption, const QString& setText, int setId) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   m_pBox = kiv::makeControl<QGroupBox>(IDC_FRAME, caption, this);
@@ -24,7 +24,7 @@ QGridLayout* CBatchRow::Frame(const QString& caption, const QString& setText) {
   auto* grid = new QGridLayout(m_pBox);
   grid->setContentsMargins(6, 2, 6, 2);
   if (!setText.isEmpty()) {
-    QPushButton* set = kiv::form::button(IDC_SET_CHANNEL, setText, m_pBox);
+    QPushButton* set = kiv::form::button(setId, setText, m_pBox);
     grid->addWidget(set, 1, 9);
     connect(set, &QPushButton::clicked, this, [this] { m_list.SetChannel(m_nChannel); });
   }

@@ -22,6 +22,8 @@ class CBatchRow : public QWidget {
 
   // Shows these values (a record's, or an imported copy).
   virtual void Show(const kiv::batch::Values& values) = 0;
+  // What the row shows when the list is made; a row whose first look follows another rule overrides it.
+  virtual void ShowInitial(const kiv::batch::Values& values) { Show(values); }
   // What the controls hold now.
   virtual kiv::batch::RowValues Values() const = 0;
 
@@ -29,8 +31,8 @@ class CBatchRow : public QWidget {
 
  protected:
   // The group box captioned `caption` and its grid: captions in grid row 0 (row 0 of the list
-  // only), controls in grid row 1, then the set button when `setText` is given.
-  QGridLayout* Frame(const QString& caption, const QString& setText);
+  // only), controls in grid row 1, then the set button (number setId) when `setText` is given.
+  QGridLayout* Frame(const QString& caption, const QString& setText, int setId = kiv::batch::IDC_SET_CHANNEL);
   void keyPressEvent(QKeyEvent* event) override;
 
   CBatchList& m_list;

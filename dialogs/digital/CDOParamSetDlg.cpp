@@ -5,6 +5,7 @@
 #include "devicelib/QMR8642K_32_calls.h"
 #include "dialogs/digital/DOChannelModels.h"
 #include "dialogs/digital/LiveRows.h"
+#include "dialogs/digital/RowPictures.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -51,7 +52,7 @@ CDOParamSetDlg::CDOParamSetDlg(CParamTableDlg& table, int nChannel, SDigitalChan
        .headingId = 2623},
   };
   const kiv::form::Grid grid = kiv::digital::BuildChannelRow(this, kiv::table::IDC_FRAME, "DO", nChannel, columns);
-  kiv::StatePictures& pictures = kiv::digital::PicturesOf(table.m_Doc);
+  kiv::StatePictures& pictures = kiv::digital::RowPictures(table.m_Doc.pictures);
   m_pSafe = grid.cellAs<kiv::StatePicture>(0, 14);
   m_pPowerOn = grid.cellAs<kiv::StatePicture>(0, 15);
   for (kiv::StatePicture* icon : {m_pSafe, m_pPowerOn})

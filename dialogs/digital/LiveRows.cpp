@@ -4,6 +4,7 @@
 #include "core/OperationLog.h"
 #include "core/PortRegistry.h"
 #include "core/StatePictures.h"
+#include "dialogs/digital/RowPictures.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
 
@@ -59,15 +60,7 @@ void CLiveRow::Log(const QString& text) const {
   else kiv::LogThroughPort(m_Page.port, m_Page.model, m_Page.address, text);
 }
 
-kiv::StatePictures& PicturesOf(const kiv::PageContext& context) {
-  // Rows made without pictures share one set, kept to the end of the program.
-  static kiv::StatePictures* const fallback = new kiv::StatePictures;
-  kiv::StatePictures& pictures = context.pictures ? *context.pictures : *fallback;
-  pictures.LoadStateBitmaps();
-  return pictures;
-}
-
-kiv::StatePictures& CLiveRow::Pictures() const { return PicturesOf(m_Page.context); }
+kiv::StatePictures& CLiveRow::Pictures() const { return RowPictures(m_Page.context.pictures); }
 
 CLiveRowList::CLiveRowList(QWidget* parent) : QWidget(parent) { kiv::markDialogRoot(this); }
 

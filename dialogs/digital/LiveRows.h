@@ -99,9 +99,6 @@ class CLiveRowList : public QWidget, public kiv::MessageTarget {
 kiv::form::Grid BuildChannelRow(QWidget* row, int groupId, const char* prefix, int channel,
                                 std::span<const kiv::form::Column> columns);
 
-// The context's state bitmaps, loaded (a shared set when the context has none).
-kiv::StatePictures& PicturesOf(const kiv::PageContext& context);
-
 // A column's control number, the same in every row.
 inline std::function<int(int)> Id(int id) {
   return [id](int) { return id; };

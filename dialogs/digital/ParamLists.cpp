@@ -4,6 +4,10 @@
 #include "dialogs/digital/CDlgDI_DIModeList.h"
 #include "dialogs/digital/CDlgDO_DOModeList.h"
 #include "dialogs/digital/CDlgDO_LockDoubleList.h"
+#include "dialogs/digital/CDOAlarmList.h"
+#include "dialogs/digital/CDOSingleFunList.h"
+#include "dialogs/digital/CDelayList.h"
+#include "dialogs/digital/CDlgDO_SafeAndPowerList.h"
 
 namespace kiv::dialogs_digital {
 namespace {
@@ -25,6 +29,20 @@ const kiv::param::ListMakerEntry kMakers[] = {
     KIV_PARAM_LIST(CDlgDO_LockDoubleList, doRecords),
     KIV_PARAM_LIST(CDlgDI_DIModeList, diRecords),
     KIV_PARAM_LIST(CDlgDI_DILatchList, diRecords),
+    // DO value lists
+    KIV_PARAM_LIST(CDlgDO_SafeAndPowerList, doRecords),
+    KIV_PARAM_LIST(CDlgDO_ClickDelayList, doRecords),
+    KIV_PARAM_LIST(CDlgDO_FlashOFFList, doRecords),
+    KIV_PARAM_LIST(CDlgDO_FlashBreakList, doRecords),
+    KIV_PARAM_LIST(CDOHiToLowDelayList, doRecords),
+    KIV_PARAM_LIST(CDOLowToHiDelayList, doRecords),
+    KIV_PARAM_LIST(CDOAlarmList, doRecords),
+    {"CDOSingleFunList", [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
+       if (!a.doRecords) return nullptr;
+       auto* list = new CDOSingleFunList(a.port, a.model, a.address, a.channels, a.doRecords, a.extra);
+       list->Create(CDOSingleFunList::IDD, parent);
+       return list;
+     }},
 };
 #undef KIV_PARAM_LIST
 

@@ -79,7 +79,28 @@ std::vector<MapRun> thirtyTwoOutputMap() {
 // Linkage modules with two or four inputs and outputs: the master/slave word of the dual-machine
 // linkage modes at 8087, reported through FC 04 and taken through FC 06/16.
 constexpr uint16_t kDualModeRegister = 8087;
-std::vector<MapRun> linkageMap() { return {inputAndHolding(kDualModeRegister, 1, S, sDoDualMode)}; }
+std::vector<MapRun> linkageMap() {
+  // Jog, flash-closing and flash-break delays (ms): 32-bit, low-order first, read through FC 04.
+  auto delays = [](uint16_t start, int id) {
+    MapRun r = inputAndHolding(start, kMaxChannels, B, id);
+    r.regs = 2;
+    return r;
+  };
+  return {inputAndHolding(kDualModeRegister, 1, S, sDoDualMode), delays(7700, bDoJogDelay),
+          delays(7829, bDoFlashCloseDelay), delays(7958, bDoFlashBreakDelay)};
+}
+
+// AC current inputs with two alarm-linked outputs: each output's alarm mode, upper and lower raw
+// limits, watched input channel and scope, one 16-bit holding register per output.
+std::vector<MapRun> alarmLinkedOutputsMap() {
+  return {
+      {Table::Holding, 430, 2, B, bDoAlarmMode},
+      {Table::Holding, 300, 2, B, bDoAlarmUpper},
+      {Table::Holding, 364, 2, B, bDoAlarmLower},
+      {Table::Holding, 580, 2, B, bDoAlarmChannel},
+      {Table::Holding, 600, 2, B, bDoAlarmScope},
+  };
+}
 
 // Analog inputs whose range codes are also holding registers from `start`, one per channel.
 std::vector<MapRun> rangeRegisterMap(uint16_t start) { return {{Table::Holding, start, 16, B, bAiRange}}; }
@@ -167,6 +188,12 @@ std::vector<ModelSpec> makeSpecs() {
   linkage.prefixes = {"QMR-3877D", "QMR-3387D"};
   linkage.map = linkageMap();
   v.push_back(linkage);
+
+  ModelSpec acAlarm;
+  acAlarm.name = "AC current inputs, two alarm-linked outputs";
+  acAlarm.prefixes = {"QMR-3650N"};
+  acAlarm.map = alarmLinkedOutputsMap();
+  v.push_back(acAlarm);
 
   ModelSpec dio1;
   dio1.name = "single input and output, modes from 1";

@@ -43,8 +43,9 @@ class FailWritesAt : public sim::ModuleBehaviour {
 
 class BatchLists : public kiv::test::SimulatedPort {
  protected:
+  // A derived fixture lists further modules in its constructor; the two linkage modules come first.
   void SetUp() override {
-    m_modules = {{k3877, kCode3877}, {k3387, kCode3387}};
+    m_modules.insert(m_modules.begin(), {{k3877, kCode3877}, {k3387, kCode3387}});
     SimulatedPort::SetUp();
   }
   void TearDown() override {
@@ -69,6 +70,23 @@ class BatchLists : public kiv::test::SimulatedPort {
     return qobject_cast<CComboRow*>(list->Row(ch))->Combo();
   }
   static QString Shown(CBatchList* list, int ch) { return Combo(list, ch)->currentText(); }
+
+  // Function code, first register (or bit) and count of the frames sent since the last call,
+  // without the library's read of a module's channel counts.
+  struct Request {
+    int fc, start, count;
+    bool operator==(const Request&) const = default;
+    friend void PrintTo(const Request& r, std::ostream* os) {
+      *os << "{FC " << r.fc << ", " << r.start << ", " << r.count << "}";
+    }
+  };
+  std::vector<Request> Requests() {
+    std::vector<Request> out;
+    for (const QByteArray& f : SentFrames())
+      if (f.size() >= 6 && ((uint8_t(f[2]) << 8) | uint8_t(f[3])) != qmrmap::kSystem)
+        out.push_back({uint8_t(f[1]), (uint8_t(f[2]) << 8) | uint8_t(f[3]), (uint8_t(f[4]) << 8) | uint8_t(f[5])});
+    return out;
+  }
 
   std::vector<std::unique_ptr<CBatchList>> m_lists;
 };

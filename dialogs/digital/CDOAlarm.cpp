@@ -1,0 +1,88 @@
+#include "dialogs/digital/CDOAlarm.h"
+
+#include "pages/base/ChannelParams.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace kiv::batch;
+
+namespace {
+
+struct AlarmColumn {
+  int id, captionId;
+  const char* caption;
+  bool combo;
+  std::initializer_list<const char*> entries;  // a combo's fixed entries
+};
+const AlarmColumn kColumns[] = {
+    {CDOAlarm::IDC_MODE, 2726, "报警模式", true, {"不报警", "锁存报警", "实时报警"}},
+    {CDOAlarm::IDC_UPPER, 2656, "上限报警值", false, {}},
+    {CDOAlarm::IDC_LOWER, 1454, "下限报警值", false, {}},
+    {CDOAlarm::IDC_CHANNEL, 2727, "报警通道", true, {}},  // filled from the record's channel choices
+    {CDOAlarm::IDC_SCOPE, 2733, "报警范围", true, {"上下限报警", "中间报警"}},
+};
+constexpr int kComboWidth = 60, kEditWidth = 50;  // dialog units
+
+}  // namespace
+
+CDOAlarm::CDOAlarm(CBatchList& list, int nChannel) : CBatchRow(list, nChannel) {
+  QGridLayout* grid = Frame(QStringLiteral("DO%1").arg(nChannel), QStringLiteral("设置"), IDC_SET);
+  for (int k = 0; k < int(std::size(kColumns)); ++k) {
+    const AlarmColumn& c = kColumns[k];
+    if (nChannel == 0) grid->addWidget(kiv::makeControl<QLabel>(c.captionId, QString::fromUtf8(c.caption), m_pBox), 0, k);
+    if (!c.combo) {
+      grid->addWidget(kiv::form::edit(c.id, m_pBox, kEditWidth), 1, k);
+      continue;
+    }
+    auto* combo = kiv::makeControl<QComboBox>(c.id, m_pBox);
+    combo->setMinimumWidth(kiv::dluX(font(), kComboWidth));
+    for (const char* e : c.entries) kiv::addComboItem(combo, QString::fromUtf8(e));
+    grid->addWidget(combo, 1, k);
+  }
+  QComboBox* channels = kiv::comboItem(this, IDC_CHANNEL);
+  for (int i = 0; i < Record().alarm.wChannelCount; ++i) kiv::addComboItem(channels, QString::number(i));
+}
+
+const SDigitalChannelParam& CDOAlarm::Record() const {
+  return static_cast<const SDigitalChannelParam*>(m_list.m_pParams)[m_nChannel];
+}
+
+QString CDOAlarm::EngineeringText(uint16_t raw, uint16_t fullScale) {
+  const float value = float(double(raw) / 65535.0 * double(fullScale));
+  return QString::asprintf("%.3f", double(value));
+}
+
+uint16_t CDOAlarm::RawCode(QStringView text, uint16_t fullScale) {
+  if (fullScale == 0) return 0;
+  const float code = float(kiv::crt::atof(text)) / float(fullScale) * 65535.0f;
+  if (!(code > 0)) return 0;  // negative, or not a number
+  return code >= 65535.0f ? 65535 : uint16_t(code);
+}
+
+void CDOAlarm::Show(const kiv::batch::Values& values) {
+  const uint16_t fullScale = Record().alarm.wFullScale;
+  auto* self = this;
+  for (int k : {kMode, kChannel, kScope}) {
+    QComboBox* combo = kiv::comboItem(self, kColumns[k].id);
+    kiv::setComboSelection(combo, values[k] >= 0 && values[k] < combo->count() ? values[k] : -1);
+  }
+  for (int k : {kUpper, kLower})
+    kiv::setItemText(self, kColumns[k].id, EngineeringText(uint16_t(values[k]), fullScale));
+}
+
+RowValues CDOAlarm::Values() const {
+  auto* self = const_cast<CDOAlarm*>(this);
+  const uint16_t fullScale = Record().alarm.wFullScale;
+  RowValues v{};
+  for (int k : {kMode, kChannel, kScope})
+    if (const int index = kiv::comboSelection(kiv::comboItem(self, kColumns[k].id)); index >= 0) v[k] = index;
+  for (int k : {kUpper, kLower}) v[k] = RawCode(kiv::itemText(self, kColumns[k].id), fullScale);
+  return v;
+}

@@ -1,0 +1,98 @@
+#include "dialogs/digital/CDelayList.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/BatchCalls.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace kiv::batch;
+using D = SDigitalChannelParam;
+
+namespace {
+
+// Values of channels first..last: registers from base + 2 * first.
+template <int Base>
+bool readInput(int32_t h, int a, int32_t* values, int count) {
+  return QMR8642K_ReadInputRegsUInt32(h, a, Base, count, reinterpret_cast<uint32_t*>(values)) != 0;
+}
+template <int Base>
+bool writeLowFirst(int32_t h, int a, const int32_t* values, int first, int last) {
+  return QMR8642K_WriteMultiRegsUInt32(h, a, Base + 2 * first, last - first + 1,
+                                       reinterpret_cast<const uint32_t*>(values)) != 0;
+}
+template <int Base>
+bool readHighFirst(int32_t h, int a, int32_t* values, int count) {
+  return QMR8642K_ReadMultiRegsUInt32_BigEndian(h, a, Base, count, reinterpret_cast<uint32_t*>(values)) != 0;
+}
+template <int Base>
+bool writeHighFirst(int32_t h, int a, const int32_t* values, int first, int last) {
+  return QMR8642K_WriteMultiRegsUInt32_BigEndian(h, a, Base + 2 * first, last - first + 1,
+                                                 reinterpret_cast<const uint32_t*>(values)) != 0;
+}
+
+template <int32_t D::*Field>
+constexpr std::array<Param, kMaxParams> delayParam(const char* key, ReadCall read, WriteCall write,
+                                                   const char* readFailure, const char* writeFailure) {
+  return {{{.key = key, .stored = storedField<D, Field>, .store = storeField<D, Field>, .read = read,
+            .write = write, .readFailure = readFailure, .writeFailure = writeFailure}}};
+}
+
+constexpr int kEditWidth = 50;  // dialog units
+
+}  // namespace
+
+namespace kiv::batch {
+
+const DelayKind kDelayKinds[5] = {
+    {.spec = {.iniSuffix = "_DICommonSetClickDelayTime.ini",
+              .param = delayParam<&D::nJogDelay>("ClickDelayTime", readInput<7700>, writeLowFirst<7700>,
+                                       "读取点动延时时间失败！", "设置点动延时时间失败！")},
+     .captionId = 2737, .caption = "点动延时时间", .editId = 2738, .unitId = 2739, .unit = "ms"},
+    {.spec = {.iniSuffix = "_DICommonSetFlashClosingDelay.ini",
+              .param = delayParam<&D::nFlashCloseDelay>("FlashClosingDelay", readInput<7829>, writeLowFirst<7829>,
+                                       "读取闪闭延时时间失败！", "设置闪闭延时时间失败！")},
+     .captionId = 2734, .caption = "闪闭延时时间", .editId = 2735, .unitId = 2736, .unit = "ms"},
+    {.spec = {.iniSuffix = "_DOCommonSetFlashDelayTime.ini",
+              .param = delayParam<&D::nFlashBreakDelay>("FlashDelayTime", readInput<7958>, writeLowFirst<7958>,
+                                       "读取闪断延时时间失败！", "设置闪断延时时间失败！")},
+     .captionId = 2737, .caption = "闪断延时时间", .editId = 2738, .unitId = 2739, .unit = "ms"},
+    {.spec = {.iniSuffix = "_DOCommonSetHiToLowDelay.ini",
+              .param = delayParam<&D::nHighToLowDelay>("HiToLowDelay", readHighFirst<2891>, writeHighFirst<2891>,
+                                       "读取高到低延时时间失败！", "设置高到低延时时间失败！")},
+     .captionId = 2743, .caption = "高到低延时时间", .editId = 2741, .unitId = 2742, .unit = "0.1ms"},
+    {.spec = {.iniSuffix = "_DOCommonSetLowToHiDelay.ini",
+              .param = delayParam<&D::nLowToHighDelay>("LowToHiDelay", readHighFirst<2762>, writeHighFirst<2762>,
+                                       "读取低到高延时时间失败！", "设置低到高延时时间失败！")},
+     .captionId = 2743, .caption = "低到高延时时间", .editId = 2741, .unitId = 2742, .unit = "0.1ms"},
+};
+
+}  // namespace kiv::batch
+
+CDelayRow::CDelayRow(CBatchList& list, int nChannel, const DelayKind& kind) : CBatchRow(list, nChannel), m_kind(kind) {
+  QGridLayout* grid = Frame(QStringLiteral("DO%1").arg(nChannel), QStringLiteral("设置本通道"));
+  if (nChannel == 0)
+    grid->addWidget(kiv::makeControl<QLabel>(kind.captionId, QString::fromUtf8(kind.caption), m_pBox), 0, 0, 1, 2);
+  grid->addWidget(kiv::form::edit(kind.editId, m_pBox, kEditWidth), 1, 0);
+  grid->addWidget(kiv::makeControl<QLabel>(kind.unitId, QString::fromUtf8(kind.unit), m_pBox), 1, 1);
+}
+
+void CDelayRow::Show(const kiv::batch::Values& values) { kiv::setItemText(this, m_kind.editId, QString::number(values[0])); }
+
+RowValues CDelayRow::Values() const {
+  RowValues v{};
+  v[0] = int32_t(kiv::crt::strtoul(kiv::itemText(const_cast<CDelayRow*>(this), m_kind.editId), 10));
+  return v;
+}
+
+CDelayList::CDelayList(DelayKindIndex kind, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
+                       int nChannels, SDigitalChannelParam* pParams, QWidget* parent)
+    : CBatchList(kDelayKinds[kind].spec, pPort, strModel, nAddress, nChannels, pParams, parent),
+      m_kind(kDelayKinds[kind]) {}
+
+CBatchRow* CDelayList::MakeRow(int ch) { return new CDelayRow(*this, ch, m_kind); }

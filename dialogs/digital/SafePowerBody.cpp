@@ -1,0 +1,67 @@
+#include "dialogs/digital/SafePowerBody.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32_calls.h"
+#include "pages/base/ChannelParams.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace kiv::digital {
+namespace {
+
+struct Column {
+  int pictureId, captionId;
+  const char* caption;
+  const char* rangeFailure;  // the per-channel write
+  int32_t (*rangeSet)(int32_t h, int32_t a, const int32_t* values, int32_t first, int32_t last);
+};
+const Column kColumns[] = {
+    {SafePowerBody::IDC_SAFE, SafePowerBody::IDC_SAFE_CAPTION, "安全值", "设置安全值失败", QMR8642K_DOSetSafeStat},
+    {SafePowerBody::IDC_POWER, SafePowerBody::IDC_POWER_CAPTION, "上电值", "设置上电值失败", QMR8642K_DOSetPowerOnStat},
+};
+
+}  // namespace
+
+void SafePowerBody::Build(QGridLayout* grid, QWidget* box, int channel, kiv::StatePictures& pictures,
+                          const std::function<void(int which)>& onClick) {
+  for (int which : {kSafe, kPower}) {
+    const Column& c = kColumns[which];
+    if (channel == 0)
+      grid->addWidget(kiv::makeControl<QLabel>(c.captionId, QString::fromUtf8(c.caption), box), 0, which,
+                      Qt::AlignHCenter);
+    auto* picture = kiv::makeControl<kiv::StatePicture>(c.pictureId, box);
+    picture->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    QObject::connect(picture, &kiv::StatePicture::clicked, box, [onClick, which] { onClick(which); });
+    grid->addWidget(picture, 1, which, Qt::AlignHCenter);
+    m_pPictures[which] = picture;
+  }
+}
+
+void SafePowerBody::Show(int which, bool on) { m_pPictures[which]->setOn(on); }
+
+bool SafePowerBody::IsOn(int which) const { return m_pPictures[which]->state() == kiv::PictureState::On; }
+
+void SafePowerBody::ShowRecord(const SDigitalChannelParam& record) {
+  Show(kSafe, record.nSafeValue == 1);
+  Show(kPower, record.nPowerOnValue == 1);
+}
+
+int32_t& SafePowerBody::Field(SDigitalChannelParam& record, int which) {
+  return which == kSafe ? record.nSafeValue : record.nPowerOnValue;
+}
+
+void SafePowerBody::ToggleByRange(int32_t handle, int address, int channel, SDigitalChannelParam& record,
+                                  int which, const std::function<void(const QString&)>& log) {
+  const int32_t state = Field(record, which) == 0 ? 1 : 0;
+  if (!kColumns[which].rangeSet(handle, address, &state, channel, channel)) {
+    log(QString::fromUtf8(kColumns[which].rangeFailure));
+    return;
+  }
+  Field(record, which) = state;
+  Show(which, state != 0);
+}
+
+}  // namespace kiv::digital
