@@ -69,7 +69,7 @@ bool CDOChannelPage::DestroyWindow() {
 void CDOChannelPage::CreateControls(unsigned) {
   const QFont f = font();
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("输出模式:"), this));
+  top->addWidget(new QLabel(QStringLiteral("输出方式"), this));
   m_pMode = kiv::makeControl<QComboBox>(ids::kMode, this);
   for (const char* text : kDOModeTexts) kiv::addComboItem(m_pMode, QString::fromUtf8(text));
   kiv::setComboSelection(m_pMode, -1);

@@ -1,9 +1,19 @@
 #include "pages/dio_newer/Pages.h"
 
+#include "pages/dio_newer/CQMR3806C.h"
+#include "pages/dio_newer/CQMR3876AA.h"
+#include "pages/dio_newer/CQMR3876BA.h"
+#include "pages/dio_newer/CQMR3876CA.h"
+#include "pages/dio_newer/CQMR3876CG.h"
+
 namespace kiv::dio_newer {
 
 kiv::pages::PageCreatorTable PageCreators() {
-  return {};
+  static const kiv::pages::PageCreatorEntry table[] = {
+      // Per-channel DO pages.
+      KIV_PAGE(CQMR3806C), KIV_PAGE(CQMR3876AA), KIV_PAGE(CQMR3876BA), KIV_PAGE(CQMR3876CA), KIV_PAGE(CQMR3876CG),
+  };
+  return table;
 }
 
 }  // namespace kiv::dio_newer

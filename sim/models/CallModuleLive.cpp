@@ -144,8 +144,10 @@ void CallModule::stepOutputs(SimTime now) {
         if (!d.continuous) {
           uint32_t& left = value(bDoPulseCount, ch);
           if (left > 0) --left;
+          // Appended pulses are the last of the train: what is left of them counts down too.
+          uint32_t& appended = value(bDoPulseAdd, ch);
+          appended = std::min(appended, left);
           if (left == 0) {
-            value(bDoPulseAdd, ch) = 0;
             d.pulsing = false;
             d.due = SimTime(-1);
             break;

@@ -1,0 +1,303 @@
+#include "pages/dio_newer/CNewerDOPage.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/CDOChannelPage.h"
+#include "pages/base/CEnTabCtrl.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace kiv::dio_newer;
+using kiv::digital::kThisChannel;
+namespace form = kiv::form;
+namespace subids = kiv::digital::doids;
+
+namespace {
+
+constexpr int kNumberWidth = 40;  // dialog units of the time and mask edits
+constexpr int kLampColumnWidth = 22;
+// Room for a sub-page with every group shown (pulse mode), whatever mode the page opens with.
+constexpr int kTabsMinWidth = 370, kTabsMinHeight = 160;
+
+kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePicture>(page, ids::kFirstLamp + ch); }
+
+}  // namespace
+
+CNewerDOPage::CNewerDOPage(const SNewerDOModel& model, int nComPort, int nAddress)
+    : m_Model(model),
+      m_pShared(std::make_shared<SDOChannels>()),
+      m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDOPage::ReadParams),
+      m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDOPage::PollStates) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QString::fromUtf8(model.model);
+  for (auto* worker : {static_cast<kiv::PageWorkerBase*>(&m_ParamReader), static_cast<kiv::PageWorkerBase*>(&m_StatePoller)})
+    worker->setLog([this](const QString& text) { Log(text); });
+  m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
+  m_StatePoller.setInterval(kPollPauseMs);
+  m_StatePoller.setPacing(kiv::Pacing::AfterEnd);
+  m_StatePoller.onResult([this](const PollResult& poll) { OnStatesPolled(poll); });
+}
+
+CNewerDOPage::~CNewerDOPage() {
+  m_bClosing = true;  // the workers stop with their members; what they still deliver is not shown
+}
+
+// ---- template ----
+
+void CNewerDOPage::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), ids::kCaption);
+  auto* safeComm = new QGroupBox(QStringLiteral("安全通信参数"), outer);
+  safeComm->setLayout(BuildSafeComm(safeComm));
+  auto* masks = new QGroupBox(QStringLiteral("DO安全值和上电值"), outer);
+  masks->setLayout(BuildMasks(masks));
+  auto* settings = new QHBoxLayout;
+  settings->addWidget(safeComm);
+  settings->addWidget(masks);
+  settings->addStretch(1);
+
+  auto* autoRead = new QHBoxLayout;
+  autoRead->addWidget(kiv::makeControl<QCheckBox>(ids::kAutoRead, QStringLiteral("自动读取"), outer));
+  autoRead->addWidget(new QLabel(
+      QStringLiteral("当勾选自动读取后，界面在初始化加载后就一直读取DO状态，否则不自动读取"), outer));
+  autoRead->addStretch(1);
+
+  m_pTabs = kiv::makeControl<CEnTabCtrl>(ids::kTabs, outer);
+  m_pTabs->setMinimumSize(kiv::dluX(font(), kTabsMinWidth), kiv::dluY(font(), kTabsMinHeight));
+  m_pTabs->setUsesScrollButtons(false);  // every channel's tab in view
+  auto* column = new QVBoxLayout(outer);
+  column->addLayout(settings);
+  column->addLayout(BuildLamps(outer));
+  column->addLayout(autoRead);
+  if (m_Model.note) column->addWidget(new QLabel(QString::fromUtf8(m_Model.note), outer));
+  column->addWidget(m_pTabs, 1);
+
+  kiv::onClicked(this, ids::kSetSafeComm, [this] { OnBnClickedSetSafeComm(); });
+  kiv::onClicked(this, ids::kSetSafe, [this] { OnBnClickedSetSafeValues(); });
+  kiv::onClicked(this, ids::kSetPowerOn, [this] { OnBnClickedSetPowerOnValues(); });
+  kiv::onClicked(this, ids::kAutoRead, [this] { OnBnClickedAutoRead(); });
+  connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabSelChange(index); });
+}
+
+QGridLayout* CNewerDOPage::BuildSafeComm(QWidget* parent) {
+  auto* grid = new QGridLayout;
+  auto* mode = kiv::makeControl<QComboBox>(ids::kSafeMode, parent);
+  for (const char* text : kSafeModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
+  form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
+  grid->addWidget(mode, 0, 1, 1, 3);
+  form::labelledRow(grid, 1, QStringLiteral("安全通信时间"),
+                    {form::edit(ids::kSafeTime, parent, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter),
+                     new QLabel(QStringLiteral("*0.1s"), parent),
+                     form::button(ids::kSetSafeComm, QStringLiteral("设置"), parent)});
+  grid->addWidget(new QLabel(QStringLiteral("(禁用:0 使能范围:5~65535)"), parent), 2, 1, 1, 3);
+  return grid;
+}
+
+QGridLayout* CNewerDOPage::BuildMasks(QWidget* parent) {
+  auto* grid = new QGridLayout;
+  const std::tuple<const char*, int, int> rows[] = {{"安全值", ids::kSafeMask, ids::kSetSafe},
+                                                    {"上电值", ids::kPowerOnMask, ids::kSetPowerOn}};
+  int row = 0;
+  for (auto [caption, editId, buttonId] : rows)
+    form::labelledRow(grid, row++, QString::fromUtf8(caption),
+                      {form::edit(editId, parent, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter),
+                       form::button(buttonId, QStringLiteral("设置"), parent)});
+  return grid;
+}
+
+QGridLayout* CNewerDOPage::BuildLamps(QWidget* parent) {
+  kiv::StatePictures& pictures = Pictures();
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(kiv::dluX(font(), 2));
+  grid->addWidget(new QLabel(QString::fromUtf8(m_Model.lampLabel), parent), 0, 0, 2, 1, Qt::AlignVCenter);
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    auto* label = new QLabel(QStringLiteral("DO%1").arg(ch), parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumWidth(kiv::dluX(font(), kLampColumnWidth));
+    auto* lamp = kiv::makeControl<kiv::StatePicture>(ids::kFirstLamp + ch, parent);
+    lamp->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    grid->addWidget(label, 0, ch + 1);
+    grid->addWidget(lamp, 1, ch + 1, Qt::AlignCenter);
+    connect(lamp, &kiv::StatePicture::clicked, this, [this, ch] { OnLampClicked(ch); });
+    connect(lamp, &kiv::StatePicture::doubleClicked, this,
+            [] { kiv::appMessageBox(QStringLiteral("请单击操作")); });
+  }
+  grid->setColumnStretch(m_Model.channels + 1, 1);
+  return grid;
+}
+
+// ---- initialisation ----
+
+bool CNewerDOPage::OnInitDialog() {
+  // The page base's tooltip set-up is not used on this page. Without a port it stays empty.
+  if (!FindPort()) return false;
+  kiv::setCheck(this, ids::kAutoRead, kiv::BST_CHECKED);
+  m_pTabs->SetBkgndColor(kNoColor);  // the 3-D face colour
+  m_pTabs->SetDrawMode(1);
+  g_TabLookFlags = ETC_ALL;
+  CreateChannelTabs();
+  ReadSettings();
+  if (Context().clock) {
+    m_ParamReader.setClock(*Context().clock);
+    m_StatePoller.setClock(*Context().clock);
+  }
+  StartParamReader();
+  StartPoller();
+  return true;
+}
+
+void CNewerDOPage::CreateChannelTabs() {
+  using Page = CDOChannelPage;
+  const unsigned subTemplate = m_Model.channelPage->templateId;
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    CDOChannelPage* sub = m_Model.makeChannelPage(m_nComPort, m_nAddress, ch);
+    sub->SetContext(Context());
+    sub->Create(subTemplate, m_pTabs);
+    m_SubPages.push_back(sub);
+    m_pTabs->InsertItem(ch, QStringLiteral("DO%1").arg(ch), -1, sub);
+    connect(sub, &Page::stateRequested, this, [this](int c, int32_t) { OnSetState(c); });
+    connect(sub, &Page::modeRequested, this, [this](int32_t mode, int c) { OnSetMode(mode, c); });
+    connect(sub, &Page::applyModeRequested, this, [this](int32_t mode) { OnApplyMode(mode); });
+    connect(sub, &Page::delayRequested, this, [this](uint32_t v, int32_t scope, int) { OnSetDelays(v, scope); });
+    connect(sub, &Page::lowWidthRequested, this, [this](uint32_t v, int32_t scope, int) { OnSetLowWidth(v, scope); });
+    connect(sub, &Page::highWidthRequested, this, [this](uint32_t v, int32_t scope, int) { OnSetHighWidth(v, scope); });
+    connect(sub, &Page::pulseCountRequested, this, [this](uint32_t v, int32_t scope, int) { OnSetPulseCount(v, scope); });
+    connect(sub, &Page::appendCountRequested, this, [this](uint32_t v, int32_t scope, int) { OnSetAppendCount(v, scope); });
+    connect(sub, &Page::stopPulseRequested, this, [this](int c) { OnStopPulse(c); });
+    connect(sub, &Page::clearAppendCountRequested, this, [this](int c) { OnClearAppendCount(c); });
+  }
+  m_pTabs->SetCurSel(0);
+}
+
+void CNewerDOPage::ReadSettings() {
+  const int last = m_Model.channels - 1;
+  // Neither result is tested: a failed read shows the zeros the arrays hold.
+  QMR8642K_DOGetPowerOnStat(Handle(), m_nAddress, m_PowerOnValues.data(), 0, last);
+  kiv::setItemText(this, ids::kPowerOnMask, MaskText(m_PowerOnValues));
+  QMR8642K_DOGetSafeStat(Handle(), m_nAddress, m_SafeValues.data(), 0, last);
+  kiv::setItemText(this, ids::kSafeMask, MaskText(m_SafeValues));
+  if (!QMR8642K_WdgGetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2)) Log(QStringLiteral("读取安全通信时间失败"));
+  kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
+  if (!QMR8642K_WdgGetMode(Handle(), m_nAddress, &m_nSafeMode, 1, 2)) Log(QStringLiteral("读取安全通信模式失败"));
+  // A mode without a row leaves the combo without a selection.
+  const bool known = m_nSafeMode >= 0 && m_nSafeMode < int(std::size(kSafeModeTexts));
+  kiv::setComboSelection(kiv::itemAs<QComboBox>(this, ids::kSafeMode), known ? m_nSafeMode : -1);
+}
+
+// ---- masks ----
+
+QString CNewerDOPage::MaskText(const ChannelValues& values) const {
+  unsigned mask = 0;
+  for (int ch = 0; ch < m_Model.channels; ++ch) mask |= unsigned(values[size_t(ch)] & 1) << ch;
+  return QString::asprintf("%02x", mask).toUpper();
+}
+
+void CNewerDOPage::ExpandMask(const QString& text, ChannelValues& values) const {
+  const uint32_t mask = uint32_t(kiv::crt::strtol(text, 16));
+  for (int ch = 0; ch < m_Model.channels; ++ch) values[size_t(ch)] = int32_t((mask >> ch) & 1);
+}
+
+bool CNewerDOPage::WriteMask(int editId, int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t)) {
+  const QString typed = kiv::itemText(this, editId);
+  ChannelValues& values = editId == ids::kSafeMask ? m_SafeValues : m_PowerOnValues;
+  ExpandMask(typed, values);
+  if (!write(Handle(), m_nAddress, values.data(), 0, m_Model.channels - 1)) return false;
+  kiv::setItemText(this, editId, typed.toUpper());
+  return true;
+}
+
+void CNewerDOPage::OnBnClickedSetSafeValues() {
+  if (!m_pPort) return;
+  Log(WriteMask(ids::kSafeMask, &QMR8642K_DOSetSafeStat) ? QStringLiteral("设置安全值成功")
+                                                          : QStringLiteral("设置安全值失败"));
+}
+
+void CNewerDOPage::OnBnClickedSetPowerOnValues() {
+  if (!m_pPort) return;
+  Log(WriteMask(ids::kPowerOnMask, &QMR8642K_DOSetPowerOnStat) ? QStringLiteral("设置上电值成功")
+                                                                : QStringLiteral("设置上电值失败"));
+}
+
+void CNewerDOPage::OnBnClickedSetSafeComm() {
+  if (!m_pPort) return;
+  m_nSafeTime = kiv::crt::strtol(kiv::itemText(this, ids::kSafeTime), 10);
+  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
+  // No selection (the module reported a mode without a row): the mode is not written.
+  const int mode = kiv::comboSelection(kiv::itemAs<QComboBox>(this, ids::kSafeMode));
+  if (mode < 0) return;
+  m_nSafeMode = mode;
+  if (!QMR8642K_WdgSetMode(Handle(), m_nAddress, &m_nSafeMode, 1, 2)) Log(QStringLiteral("设置安全通信模式失败"));
+}
+
+// ---- lamps and tabs ----
+
+void CNewerDOPage::ShowLamp(int ch, int32_t state) {
+  if (state == 0 || state == 1) Lamp(this, ch)->setOn(state == 1);
+}
+
+void CNewerDOPage::OnLampClicked(int ch) {
+  if (!m_pPort) return;
+  // A lamp not read yet counts as on: the click switches the output off.
+  const int32_t state = Lamp(this, ch)->state() == kiv::PictureState::Off ? 1 : 0;
+  {
+    std::lock_guard lock(m_pShared->lock);
+    m_pShared->states[size_t(ch)] = state;
+  }
+  OnSetState(ch);
+}
+
+void CNewerDOPage::OnSetState(int ch) {
+  if (!m_pPort) return;
+  const int32_t state = m_pShared->states[size_t(ch)];
+  // Only a result of exactly 1 is a done switch; anything else is silent.
+  if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, ch, ch) != 1) return;
+  Lamp(this, ch)->setOn(state == 1);
+  ChannelPage(ch)->SetOutputIcon(state);
+}
+
+void CNewerDOPage::OnTabSelChange(int index) {
+  const int current = m_pShared->current;
+  if (index == current || index < 0) return;
+  // Until the first parameter pass has ended the tabs stay on the current channel.
+  if (!m_pShared->paramsRead) {
+    m_pTabs->SetCurSel(current);
+    return;
+  }
+  m_pShared->current = index;
+}
+
+void CNewerDOPage::OnBnClickedAutoRead() {
+  if (!m_pPort) return;
+  if (kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED) {
+    m_StatePoller.stop();
+    StartPoller();
+  } else {
+    m_StatePoller.stop();
+  }
+}
+
+// ---- closing ----
+
+bool CNewerDOPage::DestroyWindow() {
+  // Results still queued are not shown: the sub-pages go next.
+  m_bClosing = true;
+  m_ParamReader.requestStop();
+  m_StatePoller.requestStop();
+  StopWorkers();
+  for (CDOChannelPage* sub : m_SubPages) sub->DestroyWindow();
+  return CBaseDlgClass::DestroyWindow();
+}

@@ -1,0 +1,137 @@
+// The requests of the channel sub-pages: each is written to the module on the UI thread; the page
+// keeps the value when the write is done.
+#include "pages/dio_newer/CNewerDOPage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/CDOChannelPage.h"
+#include "platform/DialogBuilder.h"
+
+using namespace kiv::dio_newer;
+using kiv::digital::kThisChannel;
+namespace subids = kiv::digital::doids;
+
+bool CNewerDOPage::WriteScoped(int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t, int32_t),
+                               uint32_t value, int32_t scope, ChannelValues& stored) {
+  const int cur = m_pShared->current;
+  const bool one = scope == kThisChannel;
+  ChannelValues copies;
+  copies.fill(int32_t(value));
+  if (!write(Handle(), m_nAddress, copies.data(), one ? cur : 0, one ? cur : m_Model.channels - 1, 4)) return false;
+  std::lock_guard lock(m_pShared->lock);
+  for (int ch = one ? cur : 0; ch <= (one ? cur : m_Model.channels - 1); ++ch) stored[size_t(ch)] = int32_t(value);
+  return true;
+}
+
+void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
+  if (!m_pPort) return;
+  if (!QMR8642K_DOSetMode(Handle(), m_nAddress, &mode, ch, ch, 2)) {
+    Log(QStringLiteral("设置DO输出模式失败!"));
+    return;
+  }
+  SDOChannels& s = *m_pShared;
+  {
+    std::lock_guard lock(s.lock);
+    s.modes[size_t(ch)] = mode;
+  }
+  CDOChannelPage* sub = ChannelPage(ch);
+  sub->ShowModeControls(mode);
+  kiv::setItemText(sub, subids::kHighWidth, QString::number(s.highWidths[size_t(ch)]));
+  kiv::setItemText(sub, subids::kLowWidth, QString::number(s.lowWidths[size_t(ch)]));
+  if (mode == 1) kiv::setItemText(sub, subids::kDelay, QString::number(s.lowToHighDelays[size_t(ch)]));
+  if (mode == 2) kiv::setItemText(sub, subids::kDelay, QString::number(s.highToLowDelays[size_t(ch)]));
+  if (mode == 3) s.pulsePending[size_t(ch)] = s.appendPending[size_t(ch)] = 1;
+}
+
+void CNewerDOPage::OnApplyMode(int32_t mode) {
+  if (!m_pPort) return;
+  const int n = m_Model.channels;
+  ChannelValues copies;
+  copies.fill(mode);
+  if (!QMR8642K_DOSetMode(Handle(), m_nAddress, copies.data(), 0, n - 1, 2)) {
+    Log(QStringLiteral("设置DO输出模式失败!"));
+    return;
+  }
+  SDOChannels& s = *m_pShared;
+  {
+    std::lock_guard lock(s.lock);
+    std::fill_n(s.modes.begin(), n, mode);
+  }
+  if (mode == 3)
+    for (int ch = 0; ch < n; ++ch) s.pulsePending[size_t(ch)] = s.appendPending[size_t(ch)] = 1;
+  StartParamReader();  // shows the stored values on every sub-page again
+}
+
+void CNewerDOPage::OnSetDelays(uint32_t value, int32_t scope) {
+  if (!m_pPort) return;
+  SDOChannels& s = *m_pShared;
+  // Only the delayed modes have a delay: any other mode makes no call.
+  switch (s.modes[size_t(s.current.load())]) {
+    case 1:
+      if (!WriteScoped(&QMR8642K_DOSetDelayLowToHi, value, scope, s.lowToHighDelays))
+        Log(QStringLiteral("设置DO低到高延时时间失败!"));
+      break;
+    case 2:
+      if (!WriteScoped(&QMR8642K_DOSetDelayHiToLow, value, scope, s.highToLowDelays))
+        Log(QStringLiteral("设置DO高到低延时时间失败!"));
+      break;
+    default:
+      break;
+  }
+}
+
+void CNewerDOPage::OnSetLowWidth(uint32_t value, int32_t scope) {
+  if (m_pPort && !WriteScoped(&QMR8642K_DOSetPulseWidLow, value, scope, m_pShared->lowWidths))
+    Log(QStringLiteral("设置DO低电平宽度失败!"));
+}
+
+void CNewerDOPage::OnSetHighWidth(uint32_t value, int32_t scope) {
+  if (m_pPort && !WriteScoped(&QMR8642K_DOSetPulseWidHi, value, scope, m_pShared->highWidths))
+    Log(QStringLiteral("设置DO高电平宽度失败!"));
+}
+
+void CNewerDOPage::OnSetPulseCount(uint32_t value, int32_t scope) {
+  // A count for every channel (the apply button) is not written.
+  if (!m_pPort || scope != kThisChannel) return;
+  if (!WriteScoped(&QMR8642K_DOSetPulseCount, value, scope, m_pShared->pulseCounts)) {
+    Log(value ? QStringLiteral("设置DO脉冲输出个数失败!") : QStringLiteral("设置DO脉冲连续输出失败!"));
+    return;
+  }
+  m_pShared->pulsePending[size_t(m_pShared->current.load())] = 1;
+}
+
+void CNewerDOPage::OnSetAppendCount(uint32_t value, int32_t scope) {
+  if (!m_pPort || scope != kThisChannel) return;
+  if (!WriteScoped(&QMR8642K_DOSetPulseAddCount, value, scope, m_pShared->appendCounts)) {
+    Log(QStringLiteral("设置DO脉冲输出增加个数失败!"));
+    return;
+  }
+  m_pShared->appendPending[size_t(m_pShared->current.load())] = value != 0;
+}
+
+void CNewerDOPage::OnStopPulse(int ch) {
+  if (!m_pPort) return;
+  SDOChannels& s = *m_pShared;
+  int32_t count = 1;  // the train ends after its current pulse
+  {
+    std::lock_guard lock(s.lock);
+    s.pulseCounts[size_t(ch)] = count;
+  }
+  s.pulsePending[size_t(ch)] = 0;
+  if (!QMR8642K_DOSetPulseCount(Handle(), m_nAddress, &count, ch, ch, 4)) Log(QStringLiteral("停止DO脉冲输出失败!"));
+}
+
+void CNewerDOPage::OnClearAppendCount(int ch) {
+  if (!m_pPort) return;
+  SDOChannels& s = *m_pShared;
+  int32_t count = 0;
+  {
+    std::lock_guard lock(s.lock);
+    s.appendCounts[size_t(ch)] = count;
+  }
+  if (!QMR8642K_DOSetPulseAddCount(Handle(), m_nAddress, &count, ch, ch, 4)) {
+    Log(QStringLiteral("设置DO脉冲输出增加个数失败!"));
+    return;
+  }
+  kiv::setItemText(ChannelPage(ch), subids::kAppendCount, QStringLiteral("0"));
+  s.appendPending[size_t(ch)] = 0;
+}

@@ -1,0 +1,183 @@
+// The page's two workers: the parameter reader and the state poller. Their steps read the module
+// into values; the page stores and shows them on the UI thread.
+#include "pages/dio_newer/CNewerDOPage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/CDOChannelPage.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+using namespace kiv::dio_newer;
+
+namespace {
+
+using Read = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t, int32_t);
+
+int32_t ReadStates(int32_t h, int32_t a, int32_t* v, int32_t first, int32_t last, int32_t) {
+  return QMR8642K_DOGetStat(h, a, v, first, last);
+}
+
+// The parameter reads in their order, with the array each fills.
+struct ParamRead {
+  Read read;
+  int width;
+  ChannelValues SDOChannels::*array;
+  const char* failure;
+};
+const ParamRead kParamReads[] = {
+    {&ReadStates, 0, &SDOChannels::states, "获取DO输出状态失败!"},
+    {&QMR8642K_DOGetMode, 2, &SDOChannels::modes, "获取DO输出模式失败!"},
+    {&QMR8642K_DOGetDelayLowToHi, 4, &SDOChannels::lowToHighDelays, "获取DO低到高延时时间失败!"},
+    {&QMR8642K_DOGetDelayHiToLow, 4, &SDOChannels::highToLowDelays, "获取DO高到低延时时间失败!"},
+    {&QMR8642K_DOGetPulseWidLow, 4, &SDOChannels::lowWidths, "获取DO输出低电平宽度失败!"},
+    {&QMR8642K_DOGetPulseWidHi, 4, &SDOChannels::highWidths, "获取DO输出高电平宽度失败!"},
+    {&QMR8642K_DOGetPulseCount, 4, &SDOChannels::pulseCounts, "获取DO输出脉冲个数失败!"},
+    {&QMR8642K_DOGetPulseAddCount, 4, &SDOChannels::appendCounts, "获取DO输出脉冲增加个数失败!"},
+};
+constexpr size_t kModesRead = 1;
+static_assert(std::size(kParamReads) == 8);
+
+void SendValue(CDOChannelPage* sub, const int32_t* values, int kind) {
+  kiv::sendMessage(sub, WM_CHANNEL_VALUE, WPARAM(values), LPARAM(kind));
+}
+
+}  // namespace
+
+// ---- parameter reader ----
+
+void CNewerDOPage::StartParamReader() {
+  m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_Model.channels, !m_pShared->paramsRead,
+                              [this](const ChannelValues& modes) { OnModesRead(modes); }});
+}
+
+// Worker thread. A later pass reads nothing: the page re-sends what it keeps.
+CNewerDOPage::ParamPass CNewerDOPage::ReadParams(const ReadJob& job, kiv::WorkerCycle& cycle) {
+  ParamPass pass;
+  pass.firstPass = job.firstPass;
+  if (!job.firstPass) return pass;
+  for (size_t i = 0; i < std::size(kParamReads); ++i) {
+    const ParamRead& r = kParamReads[i];
+    ChannelValues values{};
+    if (r.read(job.hDevice, job.address, values.data(), 0, job.channels - 1, r.width)) {
+      pass.arrays[i] = values;
+      if (i == kModesRead) cycle.deliver([f = job.modesRead, values] { f(values); });  // the shown tab first
+    } else {
+      cycle.fail(QString::fromUtf8(r.failure));
+    }
+    if (cycle.stopping()) {
+      pass.stopped = true;
+      return pass;
+    }
+  }
+  return pass;
+}
+
+void CNewerDOPage::OnModesRead(const ChannelValues& modes) {
+  if (Closing()) return;
+  {
+    std::lock_guard lock(m_pShared->lock);
+    m_pShared->modes = modes;
+  }
+  SendValue(ChannelPage(0), m_pShared->modes.data(), 0);
+}
+
+void CNewerDOPage::OnParamsRead(const ParamPass& pass) {
+  if (Closing() || pass.stopped) return;
+  {
+    std::lock_guard lock(m_pShared->lock);
+    for (size_t i = 0; i < std::size(kParamReads); ++i)  // a failed read keeps the array
+      if (pass.arrays[i]) (*m_pShared).*(kParamReads[i].array) = *pass.arrays[i];
+  }
+  for (int ch = 0; ch < m_Model.channels; ++ch) SendChannelValues(ch, pass.firstPass);
+  m_pShared->paramsRead = true;
+}
+
+void CNewerDOPage::SendChannelValues(int ch, bool firstPass) {
+  CDOChannelPage* sub = ChannelPage(ch);
+  SDOChannels& s = *m_pShared;
+  if (firstPass) {
+    sub->m_pModes = s.modes.data();
+    sub->m_pOutputStates = s.states.data();
+    sub->m_pHighToLowDelays = s.highToLowDelays.data();
+    sub->m_pLowToHighDelays = s.lowToHighDelays.data();
+    sub->m_pLowWidths = s.lowWidths.data();
+    sub->m_pHighWidths = s.highWidths.data();
+    sub->m_pPulseCounts = s.pulseCounts.data();
+    sub->m_pAppendCounts = s.appendCounts.data();
+  }
+  const size_t c = size_t(ch);
+  SendValue(sub, s.modes.data(), 0);
+  SendValue(sub, s.states.data(), 1);
+  if (s.modes[c] == 1) SendValue(sub, s.lowToHighDelays.data(), 3);
+  if (s.modes[c] == 2) SendValue(sub, s.highToLowDelays.data(), 4);
+  m_PulseRecord = {s.lowWidths[c], s.highWidths[c], s.pulseCounts[c], s.appendCounts[c]};
+  SendValue(sub, m_PulseRecord.data(), 5);
+}
+
+// ---- state poller ----
+
+void CNewerDOPage::StartPoller() {
+  if (m_pPort) m_StatePoller.start(PollJob{Handle(), m_nAddress, m_Model.channels, m_pShared});
+}
+
+// Worker thread: every output, then the shown channel's counts while it runs pulses.
+CNewerDOPage::PollResult CNewerDOPage::PollStates(const PollJob& job, kiv::WorkerCycle& cycle) {
+  PollResult poll;
+  ChannelValues states{};
+  if (QMR8642K_DOGetStat(job.hDevice, job.address, states.data(), 0, job.channels - 1))
+    poll.states = states;
+  else
+    cycle.fail(QStringLiteral("获取DO输出状态失败!"));
+  if (cycle.stopping()) return poll;
+  SDOChannels& s = *job.shared;
+  const int ch = poll.channel = s.current;
+  {
+    std::lock_guard lock(s.lock);
+    if (s.modes[size_t(ch)] != 3) return poll;
+  }
+  if (s.pulsePending[size_t(ch)]) {
+    poll.pulsePolled = true;
+    poll.pulseCount = PollCount(job, ch, true, cycle);
+    if (cycle.stopping()) return poll;
+  }
+  if (s.appendPending[size_t(ch)]) {
+    poll.appendPolled = true;
+    poll.appendCount = PollCount(job, ch, false, cycle);
+  }
+  return poll;
+}
+
+// One channel's remaining pulse (or append) count; a count that has run out is not polled again.
+std::optional<int32_t> CNewerDOPage::PollCount(const PollJob& job, int ch, bool pulse, kiv::WorkerCycle& cycle) {
+  int32_t count = 0;
+  const Read read = pulse ? &QMR8642K_DOGetPulseCount : &QMR8642K_DOGetPulseAddCount;
+  if (!read(job.hDevice, job.address, &count, ch, ch, 4)) {
+    cycle.fail(pulse ? QStringLiteral("获取DO脉冲输出个数失败!") : QStringLiteral("获取DO输出脉冲增加个数失败!"));
+    return std::nullopt;
+  }
+  if (count == 0) (pulse ? job.shared->pulsePending : job.shared->appendPending)[size_t(ch)] = 0;
+  return count;
+}
+
+void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
+  if (Closing()) return;
+  SDOChannels& s = *m_pShared;
+  if (poll.states) {
+    {
+      std::lock_guard lock(s.lock);
+      std::copy_n(poll.states->begin(), m_Model.channels, s.states.begin());
+    }
+    for (int ch = 0; ch < m_Model.channels; ++ch) ShowLamp(ch, s.states[size_t(ch)]);
+    const int cur = s.current;
+    ChannelPage(cur)->SetOutputIcon(s.states[size_t(cur)]);
+  }
+  const size_t c = size_t(poll.channel);
+  {
+    std::lock_guard lock(s.lock);
+    if (poll.pulseCount) s.pulseCounts[c] = *poll.pulseCount;
+    if (poll.appendCount) s.appendCounts[c] = *poll.appendCount;
+  }
+  // A failed read shows the count the page keeps.
+  if (poll.pulsePolled) SendValue(ChannelPage(poll.channel), &s.pulseCounts[c], 7);
+  if (poll.appendPolled) SendValue(ChannelPage(poll.channel), &s.appendCounts[c], 8);
+}

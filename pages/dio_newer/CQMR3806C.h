@@ -1,0 +1,8 @@
+#pragma once
+// Page of the 16-output QMR-3806C module: the per-channel DO page.
+#include "pages/dio_newer/CNewerDOPage.h"
+
+class CQMR3806C : public CNewerDOPage {
+ public:
+  CQMR3806C(int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3806C, nComPort, nAddress) {}
+};

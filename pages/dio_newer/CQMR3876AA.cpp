@@ -1,0 +1,1 @@
+#include "pages/dio_newer/CQMR3876AA.h"

@@ -1,0 +1,8 @@
+#pragma once
+// Page of the 8-output QMR-3876AA module: the per-channel DO page.
+#include "pages/dio_newer/CNewerDOPage.h"
+
+class CQMR3876AA : public CNewerDOPage {
+ public:
+  CQMR3876AA(int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3876AA, nComPort, nAddress) {}
+};

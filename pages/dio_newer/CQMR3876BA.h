@@ -1,0 +1,8 @@
+#pragma once
+// Page of the 8-output QMR-3876BA module: the per-channel DO page.
+#include "pages/dio_newer/CNewerDOPage.h"
+
+class CQMR3876BA : public CNewerDOPage {
+ public:
+  CQMR3876BA(int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3876BA, nComPort, nAddress) {}
+};

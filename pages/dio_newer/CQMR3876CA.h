@@ -1,0 +1,8 @@
+#pragma once
+// Page of the 8-output QMR-3876CA module: the per-channel DO page.
+#include "pages/dio_newer/CNewerDOPage.h"
+
+class CQMR3876CA : public CNewerDOPage {
+ public:
+  CQMR3876CA(int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3876CA, nComPort, nAddress) {}
+};

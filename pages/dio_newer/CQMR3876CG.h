@@ -1,0 +1,8 @@
+#pragma once
+// Page of the 8-output QMR-3876CG module: the per-channel DO page.
+#include "pages/dio_newer/CNewerDOPage.h"
+
+class CQMR3876CG : public CNewerDOPage {
+ public:
+  CQMR3876CG(int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3876CG, nComPort, nAddress) {}
+};

@@ -1,0 +1,31 @@
+#include "pages/dio_newer/NewerDOModels.h"
+
+#include "dialogs/digital/CQMR3806C_DO.h"
+#include "dialogs/digital/CQMR3876AA_DO.h"
+#include "dialogs/digital/CQMR3876BA_DO.h"
+#include "dialogs/digital/CQMR3876CA_DO.h"
+#include "dialogs/digital/CQMR3876CG_DO.h"
+
+namespace kiv::dio_newer {
+
+namespace {
+constexpr const char* kContactState = "常开触点输出状态";
+constexpr const char* kContactNote = "注释：DO输出状态为常开触点输出状态,继电器常闭触点状态与常开触点状态相反。";
+
+template <class SubPage>
+CDOChannelPage* Make(int nComPort, int nAddress, int nChannel) {
+  return new SubPage(nComPort, nAddress, nChannel);
+}
+}  // namespace
+
+using namespace kiv::digital;
+
+// clang-format off
+const SNewerDOModel kModel3806C {.model = "QMR-3806C",  .channels = 16, .caption = "QMR-3806C(16路数字量输出)",  .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3806C,  .makeChannelPage = &Make<CQMR3806C_DO>};
+const SNewerDOModel kModel3876AA{.model = "QMR-3876AA", .channels = 8,  .caption = "QMR-3876AA(8路数字量输出)", .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3876AA, .makeChannelPage = &Make<CQMR3876AA_DO>};
+const SNewerDOModel kModel3876BA{.model = "QMR-3876BA", .channels = 8,  .caption = "QMR-3876BA(8路数字量输出)", .lampLabel = "输出状态",    .note = nullptr,      .channelPage = &kDOPage3876BA, .makeChannelPage = &Make<CQMR3876BA_DO>};
+const SNewerDOModel kModel3876CA{.model = "QMR-3876CA", .channels = 8,  .caption = "QMR-3876CA(8路数字量输出)", .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3876CA, .makeChannelPage = &Make<CQMR3876CA_DO>};
+const SNewerDOModel kModel3876CG{.model = "QMR-3876CG", .channels = 8,  .caption = "QMR-3876CG(8路数字量输出)", .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3876CG, .makeChannelPage = &Make<CQMR3876CG_DO>};
+// clang-format on
+
+}  // namespace kiv::dio_newer

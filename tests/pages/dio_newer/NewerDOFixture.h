@@ -1,0 +1,118 @@
+// One fixture for the per-channel DO pages: the simulated-port fixture with one module of every
+// model row, pages made from this family's creator table.
+#pragma once
+
+#include "dialogs/digital/CDOChannelPage.h"
+#include "pages/dio_newer/CNewerDOPage.h"
+#include "pages/dio_newer/Pages.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+#include "protocol/CallMap.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace newerdo {
+
+using kiv::dio_newer::SNewerDOModel;
+
+struct Member {
+  uint32_t code;
+  int address;
+  const SNewerDOModel& model;
+};
+inline const Member kMembers[] = {
+    {0xC799612A, 1, kiv::dio_newer::kModel3806C},  {0x237EBFA1, 2, kiv::dio_newer::kModel3876AA},
+    {0x237ED084, 3, kiv::dio_newer::kModel3876BA}, {0x237ED107, 4, kiv::dio_newer::kModel3876CA},
+    {0x237ED12D, 5, kiv::dio_newer::kModel3876CG},
+};
+inline const Member& k3806C = kMembers[0];
+inline const Member& k3876AA = kMembers[1];
+
+// A frame the host sent: function code and first register.
+struct Frame {
+  int function;
+  int reg;
+  int count;  // registers (reads and multiple writes)
+};
+
+class NewerDO : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::dio_newer::PageCreators();
+    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
+      m_busFile = "sim/demo-bus-full.ini";
+      m_timeoutMs = 300;
+    } else {
+      for (const Member& m : kMembers) m_modules.push_back({m.address, m.code, nullptr, ""});
+    }
+    SimulatedPort::SetUp();
+  }
+
+  // The page, once its first parameter pass has been shown.
+  CNewerDOPage* Open(const Member& m) {
+    CNewerDOPage* p = MakePage<CNewerDOPage>(m.code, m.address);
+    EXPECT_TRUE(p && kiv::test::waitUntil([&] { return p->ParamsRead(); })) << m.model.model;
+    return p;
+  }
+  static CDOChannelPage* Sub(CNewerDOPage* p, int ch) { return p->ChannelPage(ch); }
+  static kiv::StatePicture* Lamp(CNewerDOPage* p, int ch) {
+    return kiv::itemAs<kiv::StatePicture>(p, kiv::dio_newer::ids::kFirstLamp + ch);
+  }
+  static QString Text(QWidget* dlg, int id) { return kiv::itemText(dlg, id); }
+
+  // Channel values of the module: every channel 0, then the given ones.
+  void SetBlock(int address, int block, std::initializer_list<std::pair<int, uint32_t>> values) {
+    for (int ch = 0; ch < 16; ++ch) SetValue(address, block, ch, 0);
+    for (auto [ch, v] : values) SetValue(address, block, ch, v);
+  }
+  // The module's channel values as a mask (bit i = channel i).
+  unsigned Mask(int address, int block, int channels) {
+    unsigned mask = 0;
+    for (int ch = 0; ch < channels; ++ch) mask |= (Value(address, block, ch) & 1u) << ch;
+    return mask;
+  }
+  // Every request answered with an exception (the call fails at once), or served again.
+  void Refuse(int address, bool refuse) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refuse ? 4 : 0; });
+  }
+  std::vector<Frame> Frames() {
+    std::vector<Frame> frames;
+    for (const QByteArray& f : SentFrames()) {
+      const auto b = [&](int i) { return int(uint8_t(f[i])); };
+      if (f.size() >= 6) frames.push_back({b(1), b(2) << 8 | b(3), b(4) << 8 | b(5)});
+    }
+    return frames;
+  }
+  // Frames until the state poller has read the outputs `polls` times more.
+  std::vector<Frame> FramesOverPolls(int polls) {
+    std::vector<Frame> frames;
+    int seen = 0;
+    kiv::test::waitUntil([&] {
+      for (const Frame& f : Frames()) {
+        frames.push_back(f);
+        seen += f.function == 3 && f.reg == qmrmap::blockAddr(qmrmap::bDoState, 0);
+      }
+      return seen >= polls;
+    });
+    EXPECT_GE(seen, polls);
+    return frames;
+  }
+  static int Count(const std::vector<Frame>& frames, int function, int block) {
+    int n = 0;
+    for (const Frame& f : frames)
+      n += f.function == function && f.reg >= qmrmap::blockAddr(block, 0) && f.reg < qmrmap::blockAddr(block + 1, 0);
+    return n;
+  }
+
+  bool m_demoBus = false;  // set by a derived fixture's constructor
+};
+
+}  // namespace newerdo

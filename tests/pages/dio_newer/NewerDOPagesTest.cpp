@@ -1,0 +1,256 @@
+#include "pages/dio_newer/CQMR3806C.h"
+#include "pages/base/CEnTabCtrl.h"
+#include "tests/pages/dio_newer/NewerDOFixture.h"
+#include "tests/support/Drive.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+
+using namespace newerdo;
+using namespace qmrmap;
+using kiv::PictureState;
+namespace ids = kiv::dio_newer::ids;
+namespace subids = kiv::digital::doids;
+
+namespace {
+
+int Selected(QWidget* dlg, int id) { return kiv::comboSelection(kiv::itemAs<QComboBox>(dlg, id)); }
+bool HasLabel(QWidget* p, const char* text) {
+  for (QLabel* l : p->findChildren<QLabel*>())
+    if (l->text() == QString::fromUtf8(text)) return true;
+  return false;
+}
+
+class DOPages : public NewerDO {};
+
+TEST_F(DOPages, OpeningReadsTheModuleAndFillsEveryTab) {
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.model.model);
+    const int n = m.model.channels, last = n - 1;
+    SetBlock(m.address, bDoState, {{0, 1}, {last, 1}});
+    SetBlock(m.address, bDoSafe, {{1, 1}});
+    SetBlock(m.address, bDoPowerOn, {{0, 1}, {last, 1}});
+    SetBlock(m.address, bDoMode, {{0, 3}, {1, 1}, {2, 2}});
+    SetBlock(m.address, bDoWidthLow, {{0, 3}});
+    SetBlock(m.address, bDoWidthHigh, {{0, 7}});
+    SetBlock(m.address, bDoPulseCount, {{0, 5}});
+    SetBlock(m.address, bDoDelayLH, {{1, 40}});
+    SetBlock(m.address, bDoDelayHL, {{2, 0xFFFFFFFF}});  // shown unsigned
+    SetScalar(m.address, sSafeTime, 50);
+    SetScalar(m.address, sSafeMode, 1);
+    CNewerDOPage* p = Open(m);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(p, last)->state() == PictureState::On; }));
+
+    EXPECT_EQ(p->findChild<QGroupBox*>()->title(), QString::fromUtf8(m.model.caption));
+    EXPECT_TRUE(HasLabel(p, m.model.lampLabel));
+    EXPECT_EQ(HasLabel(p, "注释：DO输出状态为常开触点输出状态,继电器常闭触点状态与常开触点状态相反。"),
+              m.code != 0x237ED084);
+    ASSERT_EQ(p->Tabs()->GetItemCount(), n);
+    EXPECT_EQ(p->Tabs()->GetItemText(last), QStringLiteral("DO%1").arg(last));
+    EXPECT_EQ(Sub(p, 0)->GetTemplateId(), m.model.channelPage->templateId);
+    EXPECT_EQ(Text(p, ids::kSafeMask), "02");
+    EXPECT_EQ(Text(p, ids::kPowerOnMask), n == 16 ? "8001" : "81");
+    EXPECT_EQ(Text(p, ids::kSafeTime), "50");
+    EXPECT_EQ(Selected(p, ids::kSafeMode), 1);
+    EXPECT_EQ(kiv::isChecked(p, ids::kAutoRead), kiv::BST_CHECKED);
+    EXPECT_EQ(Lamp(p, 0)->state(), PictureState::On);
+    EXPECT_EQ(Lamp(p, 1)->state(), PictureState::Off);
+
+    EXPECT_EQ(Selected(Sub(p, 0), subids::kMode), 3);
+    EXPECT_EQ(Text(Sub(p, 0), subids::kLowWidth), "3");
+    EXPECT_EQ(Text(Sub(p, 0), subids::kHighWidth), "7");
+    EXPECT_EQ(Text(Sub(p, 0), subids::kPulseCount), "5");
+    EXPECT_EQ(Text(Sub(p, 0), subids::kFrequency), "100.000");
+    EXPECT_EQ(Text(Sub(p, 0), subids::kDuty), "70.000");
+    EXPECT_EQ(Selected(Sub(p, 1), subids::kMode), 1);
+    EXPECT_EQ(Text(Sub(p, 1), subids::kDelay), "40");
+    EXPECT_EQ(Selected(Sub(p, 2), subids::kMode), 2);
+    EXPECT_EQ(Text(Sub(p, 2), subids::kDelay), "4294967295");
+    EXPECT_EQ(Selected(Sub(p, last), subids::kMode), 0);
+    EXPECT_EQ(Sub(p, last)->m_pOutputStates, p->Shared().states.data());
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(m_boxes.count(), 0);
+}
+
+TEST_F(DOPages, FailedReadsAtOpeningShowZerosAndLogOnlyTheSettingsAndParameters) {
+  Refuse(k3806C.address, true);
+  CNewerDOPage* p = Open(k3806C);
+  EXPECT_EQ(Text(p, ids::kSafeMask), "00");
+  EXPECT_EQ(Text(p, ids::kPowerOnMask), "00");
+  EXPECT_EQ(Text(p, ids::kSafeTime), "0");
+  EXPECT_EQ(Lamp(p, 0)->state(), PictureState::Unknown);
+  const QStringList texts = LogTexts();
+  EXPECT_EQ(texts.mid(0, 2), QStringList({"读取安全通信时间失败", "读取安全通信模式失败"}));
+  for (const char* read : {"获取DO输出模式失败!", "获取DO低到高延时时间失败!", "获取DO输出脉冲增加个数失败!"})
+    EXPECT_EQ(LogCount(QString::fromUtf8(read)), 1) << read;
+  EXPECT_FALSE(texts.join('|').contains(QStringLiteral("安全值")));
+  EXPECT_FALSE(texts.join('|').contains(QStringLiteral("上电值")));
+  EXPECT_EQ(LogModel(QStringLiteral("读取安全通信时间失败")), "QMR-3806C");
+}
+
+TEST_F(DOPages, SafeCommunicationIsWrittenAsTypedAndAModeWithoutARowIsNotWritten) {
+  SetScalar(k3806C.address, sSafeMode, 5);
+  CNewerDOPage* p = Open(k3806C);
+  EXPECT_EQ(Selected(p, ids::kSafeMode), -1);
+  const std::pair<const char*, uint32_t> typed[] = {{"3", 3}, {"abc", 0}, {"70000", 70000}};
+  for (auto [text, time] : typed) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(kiv::test::type(p, ids::kSafeTime, QString::fromUtf8(text)));
+    ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeComm));
+    EXPECT_EQ(Scalar(k3806C.address, sSafeTime), time);
+    EXPECT_EQ(Scalar(k3806C.address, sSafeMode), 5u);
+  }
+  ASSERT_TRUE(kiv::test::choose(p, ids::kSafeMode, 0));
+  ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeComm));
+  EXPECT_EQ(Scalar(k3806C.address, sSafeMode), 0u);
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+
+  Refuse(k3806C.address, true);
+  ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeComm));
+  EXPECT_EQ(LogCount(QStringLiteral("设置安全通信时间失败")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("设置安全通信模式失败")), 1);  // written whatever the time gave
+}
+
+TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {
+  struct Case {
+    const Member& member;
+    bool powerOn;
+    const char* typed;
+    unsigned written;
+  };
+  const Case cases[] = {
+      {k3806C, false, "ab", 0xAB},     {k3806C, false, "1FFFF", 0xFFFF}, {k3806C, true, "0x8001", 0x8001},
+      {k3806C, false, "", 0},          {k3806C, false, "zz", 0},         {k3806C, true, " 3g7", 3},
+      {k3876AA, false, "1FF", 0xFF},   {k3876AA, true, "ab", 0xAB},      {k3876AA, false, "FF", 0xFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.member.model.model << " '" << c.typed << "' power-on " << c.powerOn);
+    CNewerDOPage* p = Open(c.member);
+    const int edit = c.powerOn ? ids::kPowerOnMask : ids::kSafeMask;
+    const int block = c.powerOn ? bDoPowerOn : bDoSafe;
+    SetBlock(c.member.address, block, {{0, 1}, {1, 1}, {2, 1}});  // to see what the write changes
+    ClearLog();
+    ASSERT_TRUE(kiv::test::type(p, edit, QString::fromUtf8(c.typed)));
+    ASSERT_TRUE(kiv::test::click(p, c.powerOn ? ids::kSetPowerOn : ids::kSetSafe));
+    EXPECT_EQ(Mask(c.member.address, block, 16), c.written);
+    EXPECT_EQ(LogTexts(), QStringList({c.powerOn ? "设置上电值成功" : "设置安全值成功"}));
+    EXPECT_EQ(Text(p, edit), QString::fromUtf8(c.typed).toUpper());
+    ClosePage(p);
+  }
+  // A refused write keeps the typed text.
+  CNewerDOPage* p = Open(k3806C);
+  Refuse(k3806C.address, true);
+  ClearLog();
+  ASSERT_TRUE(kiv::test::type(p, ids::kSafeMask, QStringLiteral("ab")));
+  ASSERT_TRUE(kiv::test::click(p, ids::kSetSafe));
+  ASSERT_TRUE(kiv::test::click(p, ids::kSetPowerOn));
+  EXPECT_EQ(LogCount(QStringLiteral("设置安全值失败")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("设置上电值失败")), 1);
+  EXPECT_EQ(Text(p, ids::kSafeMask), "ab");
+}
+
+TEST_F(DOPages, ALampClickWritesTheOppositeOfWhatItShowsAndCountsOnlyADoneWrite) {
+  struct Case {
+    PictureState shown;
+    bool refused;
+    uint32_t moduleBefore, moduleAfter;
+    PictureState shownAfter;
+  };
+  const Case cases[] = {
+      {PictureState::Off, false, 0, 1, PictureState::On},
+      {PictureState::On, false, 1, 0, PictureState::Off},
+      {PictureState::Unknown, false, 1, 0, PictureState::Off},  // not read yet: switched off
+      {PictureState::Off, true, 0, 0, PictureState::Off},       // result 0: nothing changes
+  };
+  for (const Member* m : {&k3806C, &k3876AA}) {
+    CNewerDOPage* p = Open(*m);
+    const int ch = m->model.channels - 1;
+    ASSERT_TRUE(kiv::test::click(p, ids::kAutoRead));  // the lamps are the test's
+    ASSERT_FALSE(p->PollerRunning());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << m->model.model << " shown " << int(c.shown) << " refused " << c.refused);
+      SetValue(m->address, bDoState, ch, c.moduleBefore);
+      Lamp(p, ch)->setState(c.shown);
+      Refuse(m->address, c.refused);
+      ClearLog();
+      ASSERT_TRUE(kiv::test::click(p, ids::kFirstLamp + ch));
+      Refuse(m->address, false);
+      EXPECT_EQ(Value(m->address, bDoState, ch), c.moduleAfter);
+      EXPECT_EQ(Lamp(p, ch)->state(), c.shownAfter);
+      if (!c.refused) {
+        EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(Sub(p, ch), subids::kOutputIcon)->state(), c.shownAfter);
+      }
+      EXPECT_TRUE(LogTexts().isEmpty());
+    }
+    ClosePage(p);
+  }
+}
+
+TEST_F(DOPages, ADoubleClickOnALampSwitchesOnceThenAsksForASingleClick) {
+  SetBlock(k3806C.address, bDoState, {});
+  CNewerDOPage* p = Open(k3806C);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(p, 3)->state() == PictureState::Off; }));
+  ASSERT_TRUE(kiv::test::click(p, ids::kAutoRead));
+  p->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+  QTest::mouseDClick(p->windowHandle(), Qt::LeftButton, {}, Lamp(p, 3)->mapTo(p, Lamp(p, 3)->rect().center()));
+  EXPECT_EQ(Value(k3806C.address, bDoState, 3), 1u);
+  EXPECT_EQ(m_boxes.messages(), QStringList({"请单击操作"}));
+}
+
+TEST_F(DOPages, TheTabsStayOnTheFirstChannelUntilTheFirstPassIsShown) {
+  CNewerDOPage* p = MakePage<CNewerDOPage>(k3806C.code, k3806C.address);
+  ASSERT_FALSE(p->ParamsRead());  // its result waits for the event loop
+  p->Tabs()->setCurrentIndex(3);
+  EXPECT_EQ(p->Tabs()->GetCurSel(), 0);
+  EXPECT_EQ(p->Shared().current, 0);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ParamsRead(); }));
+  p->Tabs()->setCurrentIndex(3);
+  EXPECT_EQ(p->Tabs()->GetCurSel(), 3);
+  EXPECT_EQ(p->Shared().current, 3);
+}
+
+TEST_F(DOPages, TheAutoReadBoxStopsAndRestartsTheStatePollAndClosingEndsBothWorkers) {
+  SetBlock(k3806C.address, bDoState, {});
+  CNewerDOPage* p = Open(k3806C);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(p, 0)->state() == PictureState::Off; }));
+  ASSERT_TRUE(kiv::test::click(p, ids::kAutoRead));
+  EXPECT_FALSE(p->PollerRunning());
+  SetValue(k3806C.address, bDoState, 0, 1);
+  Frames();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->ReaderRunning(); }));
+  EXPECT_EQ(Count(Frames(), 3, bDoState), 0);  // frozen
+  EXPECT_EQ(Lamp(p, 0)->state(), PictureState::Off);
+  ASSERT_TRUE(kiv::test::click(p, ids::kAutoRead));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Lamp(p, 0)->state() == PictureState::On; }));
+
+  // A re-send pass under way and the poller: both end with the page.
+  ASSERT_TRUE(kiv::test::choose(Sub(p, 0), subids::kMode, 1));
+  ASSERT_TRUE(kiv::test::click(Sub(p, 0), subids::kApplyToAll));
+  p->DestroyWindow();
+  EXPECT_FALSE(p->ReaderRunning());
+  EXPECT_FALSE(p->PollerRunning());
+}
+
+TEST_F(DOPages, WithoutAPortThePageStaysEmptyAndDoesNothing) {
+  const kiv::pages::PageRow* row = kiv::pages::FindPageRow(k3806C.code);
+  auto* p = new CQMR3806C(kCom + 1, k3806C.address);
+  m_pages.push_back(p);
+  p->SetContext(Context(), row);
+  p->Create(row->templateId, nullptr);
+  EXPECT_EQ(p->Tabs()->GetItemCount(), 0);
+  Frames();
+  for (int id : {ids::kFirstLamp, ids::kSetSafe, ids::kSetPowerOn, ids::kSetSafeComm, ids::kAutoRead, ids::kAutoRead})
+    ASSERT_TRUE(kiv::test::click(p, id)) << id;
+  EXPECT_FALSE(p->PollerRunning());
+  EXPECT_FALSE(p->ReaderRunning());
+  EXPECT_TRUE(Frames().empty());
+  EXPECT_TRUE(LogTexts().isEmpty());
+  EXPECT_EQ(m_boxes.count(), 0);
+}
+
+}  // namespace
