@@ -1,9 +1,12 @@
 #include "pages/analog_in_1/Pages.h"
 
+#include "pages/analog_in_1/CQMR3204S2.h"
 #include "pages/analog_in_1/CQMR3209.h"
 #include "pages/analog_in_1/CQMR3374.h"
 #include "pages/analog_in_1/CQMR3385.h"
 #include "pages/analog_in_1/CQMR3636.h"
+#include "pages/analog_in_1/CQMR3639PA.h"
+#include "pages/analog_in_1/CQMR3639PL.h"
 #include "pages/analog_in_1/CQMR3672.h"
 #include "pages/analog_in_1/CQMR3741.h"
 #include "pages/analog_in_1/CQMR3909.h"
@@ -15,6 +18,8 @@ kiv::pages::PageCreatorTable PageCreators() {
   static const kiv::pages::PageCreatorEntry table[] = {
       KIV_PAGE(CQMR3956), KIV_PAGE(CQMR3374), KIV_PAGE(CQMR3909), KIV_PAGE(CQMR3741),
       KIV_PAGE(CQMR3209), KIV_PAGE(CQMR3385), KIV_PAGE(CQMR3636), KIV_PAGE(CQMR3672),
+      // configurable eight-channel pages
+      KIV_PAGE(CQMR3639PA), KIV_PAGE(CQMR3639PL), KIV_PAGE(CQMR3204S2),
   };
   return table;
 }

@@ -246,6 +246,28 @@ std::vector<ModelSpec> makeSpecs() {
   power7.map = powerModuleSettingsMap();
   v.push_back(power7);
 
+  // Configurable eight-channel inputs: the QMR-3639PA reads its safe time, ranges and codes at
+  // registers of its own; the QMR-3639PL and its variants only the codes (the BH is 12-bit).
+  ModelSpec pa;
+  pa.name = "eight inputs, safe time 514, ranges 102, codes 0";
+  pa.prefixes = {"QMR-3639PA"};
+  pa.map = {{Table::Holding, 514, 1, S, sSafeTime}, {Table::Holding, 102, 8, B, bAiRange},
+            {Table::Input, 0, 8, B, bAiValue}};
+  pa.aiRanges = {143};
+  v.push_back(pa);
+  ModelSpec pl;
+  pl.name = "eight inputs, codes at input 0";
+  pl.prefixes = {"QMR-3639PL", "QMR-3639AH"};
+  pl.map = {{Table::Input, 0, 8, B, bAiValue}};
+  pl.aiRanges = {9};
+  v.push_back(pl);
+  ModelSpec bh = pl;
+  bh.name = "eight inputs, 12-bit codes at input 0";
+  bh.prefixes = {"QMR-3639BH"};
+  bh.aiFull = 4095;
+  v.push_back(bh);
+  ranged("eight inputs -5..5 V", {"QMR-3204S2"}, {8});
+
   ModelSpec freq;
   freq.name = "frequency input";
   freq.prefixes = {"R6352I"};

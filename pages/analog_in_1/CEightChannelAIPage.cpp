@@ -1,0 +1,296 @@
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+
+#include "core/PageRows.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowMessages.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLayout>
+
+using namespace kiv::analog_in_1;
+
+namespace {
+
+constexpr int kSafeTimeRegister = 514;
+constexpr int kValueRegister = 0;
+constexpr int kShowThrottleMs = 100;
+constexpr int kLastChannel = kEightChannels - 1;
+constexpr int32_t kWaveRawMax65536 = 65536;
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
+  const SEightChannelModel& m = *s.model;
+  SParamResult r;
+  if (m.enableOwner == EnableOwner::Module) cycle.log(QStringLiteral("进行界面参数初始化......"));
+  if (m.safeTime == SafeTime::Register)
+    r.safeTimeOk = QMR8642K_GetDevSafeTime_Addr(s.handle, s.address, kSafeTimeRegister, &r.safeTime) != 0;
+  else if (m.safeTime == SafeTime::Named)
+    r.safeTimeOk = QMR8642K_GetDevSafeTime(s.handle, s.address, &r.safeTime) != 0;
+  if (m.safeTime != SafeTime::None && !r.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
+  if (m.enableOwner == EnableOwner::Module) {
+    r.enablesOk = QMR8642K_GetDeviceADStatus(s.handle, s.address, kEightChannels, r.enables.data()) != 0;
+    if (!r.enablesOk) cycle.log(QStringLiteral("获取AI通道使能状态失败"));
+  }
+  r.rangesOk = m.rangeRegister >= 0 ? QMR8642K_GetModeAD_Multi_Addr(s.handle, s.address, m.rangeRegister,
+                                                                     r.ranges.data(), 0, kLastChannel) != 0
+                                    : QMR8642K_GetModeAD_Multi(s.handle, s.address, r.ranges.data(), 0, kLastChannel) != 0;
+  if (!r.rangesOk && m.enableOwner == EnableOwner::Module) cycle.log(QStringLiteral("获取AI量程状态失败"));
+  if (m.readIdentity) {
+    _QMR8642K_DEVICE_INFO info{};
+    r.identityOk = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
+    r.suffix = uint16_t(info.nModelSuffix);
+  }
+  return r;
+}
+
+SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
+  SAcquireResult r;
+  if (s.words) {
+    Channels<uint16_t> words{};
+    r.ok = QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, kValueRegister, words.data(), 0, kLastChannel) != 0;
+    for (int ch = 0; ch < kEightChannels; ++ch) r.codes[size_t(ch)] = words[size_t(ch)];
+  } else {
+    r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.codes.data(), 0, kLastChannel) != 0;
+  }
+  if (!r.ok) cycle.fail(QStringLiteral("AI数据读取失败!"));
+  return r;
+}
+
+QString TimeField(const QDateTime& t) {
+  const QDate d = t.date();
+  const QTime h = t.time();
+  return QString::asprintf("%d-%02d-%02d:%02d-%02d-%02d", d.year(), d.month(), d.day(), h.hour(), h.minute(),
+                           h.second());
+}
+
+}  // namespace
+
+CEightChannelAIPage::CEightChannelAIPage(const Model& model, int nComPort, int nAddress) : m_Model(model) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(model.code)) m_strModel = Utf8(row->model);
+}
+
+CEightChannelAIPage::~CEightChannelAIPage() = default;
+
+// ---- start-up ----
+
+bool CEightChannelAIPage::OnInitDialog() {
+  // The plain dialog initialisation: no watchdog tooltip of the page base.
+  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
+  const auto log = [this](const QString& text) { Log(text); };
+  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams, clock);
+  m_pParamThread->setLog(log);
+  m_pParamThread->onRow([this](const SParamResult& r) { TakeParams(r); });
+  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes, clock);
+  m_pAcquireThread->setLog(log);
+  m_pAcquireThread->setDisplayThrottle(kShowThrottleMs);
+  m_pAcquireThread->setVisible(m_bVisible);
+  m_pAcquireThread->onRow([this](const SAcquireResult& r) { TakeReading(r); });
+  m_pAcquireThread->onResult([this](const SAcquireResult&) { OnPageShowData(); });
+  if (!FindPort()) return false;
+  SetControlState(0);
+  kiv::setItemText(this, eight_ids::kInterval, QString::number(m_Model.defaultInterval));
+  if (m_Model.enableOwner == EnableOwner::Page) {
+    m_bEnable.fill(1);
+    for (int ch = 0; ch < kEightChannels; ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, kiv::BST_CHECKED);
+  }
+  if (m_Model.tooltips) {
+    m_ToolTip.Create(this);
+    m_ToolTip.Activate(true);
+    if (m_Model.ids.copyEnable)
+      m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyEnable), QStringLiteral("采样使能向下复制"));
+    m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyRange), QStringLiteral("量程向下复制"));
+  }
+  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model});
+  return true;
+}
+
+void CEightChannelAIPage::TakeParams(const SParamResult& r) {
+  if (r.safeTimeOk) m_nSafeTime = r.safeTime;
+  if (r.enablesOk)
+    for (int ch = 0; ch < kEightChannels; ++ch) m_bEnable[size_t(ch)] = r.enables[size_t(ch)] ? 1 : 0;
+  if (r.rangesOk) {
+    m_nRange = r.ranges;
+    for (int ch = 0; ch < kEightChannels; ++ch) SetRangeLimits(ch);
+  }
+  if (m_Model.readIdentity) ApplyVariant(r.identityOk ? r.suffix : 0);
+  CreatePanels();
+  if (m_Model.enableOwner == EnableOwner::Module) {
+    OnPageParamsRead();
+    Log(QStringLiteral("结束界面初始化......"));
+  } else {
+    if (r.safeTimeOk) kiv::setItemText(this, eight_ids::kSafeTime, QString::number(m_nSafeTime));
+    for (int ch = 0; ch < kEightChannels; ++ch) {
+      ShowRangeBox(ch);
+      ShowUnit(ch);
+    }
+    if (!r.rangesOk) kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
+    UpdateWaveAxis(true);
+  }
+  SetControlState(1);
+  m_bParamsShown = true;
+}
+
+void CEightChannelAIPage::ApplyVariant(uint16_t suffix) {
+  for (const SVariant& v : kVariants3639PL)
+    if (v.suffix == suffix) {
+      m_strModel = Utf8(v.model);
+      kiv::setItemText(this, m_Model.captionId, Utf8(v.caption));
+      m_fFullScale = v.fullScale;
+      m_nResolution = v.fullScale == 4095 ? 2 : 1;
+      return;
+    }
+}
+
+void CEightChannelAIPage::CreatePanels() {
+  if (m_pWaveForm) return;
+  const int32_t rawMax = m_Model.conversion == Conversion::Divide65536 ? kWaveRawMax65536 : m_fFullScale;
+  m_pWaveForm = new CDialogWaveForm(kEightChannels, 0, 0, rawMax, 1, m_strModel, 0);
+  m_pWaveForm->SetContext(Context());
+  m_pWaveForm->Create(CDialogWaveForm::IDD, this);
+  PlaceInFrame(m_pWaveForm, eight_ids::kWaveFrame);
+  m_pSaveDlg = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  m_pSaveDlg->Create(IDD_SAVE_DATA_CSV, this);
+  PlaceInFrame(m_pSaveDlg, m_Model.ids.recorderFrame);
+}
+
+void CEightChannelAIPage::PlaceInFrame(QWidget* panel, int frameId) {
+  auto* frame = kiv::itemAs<QGroupBox>(this, frameId);
+  if (!frame || !panel) return;
+  frame->layout()->addWidget(panel);
+  panel->show();
+}
+
+void CEightChannelAIPage::SetControlState(int nState) {
+  const SEightChannelIds& id = m_Model.ids;
+  const bool ready = nState == 1 || nState == 3;
+  const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
+  std::vector<int> idleOnly = {eight_ids::kInterval, id.start, id.copyRange};
+  for (int other : {id.copyEnable, id.enableAll})
+    if (other) idleOnly.push_back(other);
+  for (int ch = 0; ch < kEightChannels; ++ch) {
+    idleOnly.push_back(eight_ids::kFirstEnable + ch);
+    idleOnly.push_back(eight_ids::kFirstRange + ch);
+  }
+  // The module-owned page locks its settings while acquiring; the others keep them usable.
+  std::vector<int> settings = {eight_ids::kExport, eight_ids::kImport};
+  if (m_Model.safeTime != SafeTime::None) settings.push_back(eight_ids::kSetSafeTime);
+  for (int c : idleOnly) kiv::enableItem(this, c, ready);
+  for (int c : settings) kiv::enableItem(this, c, ready || (nState == 2 && !moduleOwned));
+  for (int c : {eight_ids::kDataFormat, eight_ids::kRestoreDisplay}) kiv::enableItem(this, c, nState != 0);
+  kiv::enableItem(this, id.stop, nState == 2 || (nState == 1 && m_Model.stopEnabledWhenReady));
+  if (nState != 0) return;
+  for (int ch = 0; ch < kEightChannels; ++ch) {
+    kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QString());
+    kiv::setItemText(this, m_Model.ids.unitIds[size_t(ch)], QString());
+  }
+}
+
+// ---- acquisition ----
+
+QString CEightChannelAIPage::CsvHeader() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int ch = 0; ch < kEightChannels; ++ch)
+    if (m_bEnable[size_t(ch)]) header += PadCsvField(QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnit[size_t(ch)]));
+  return header;
+}
+
+void CEightChannelAIPage::OnBnClickedStart() {
+  m_nReadInterval = kiv::crt::atoi(kiv::itemText(this, eight_ids::kInterval));
+  if (m_pWaveForm) m_pWaveForm->ClearData();
+  m_bRunning = true;
+  SetControlState(2);
+  m_strRunHeader = CsvHeader();
+  if (m_pSaveDlg) m_pSaveDlg->SetHeader(m_strRunHeader, 1, CSaveFile::kSingle);
+  m_pAcquireThread->setInterval(m_nReadInterval);
+  m_pAcquireThread->setVisible(m_bVisible);
+  m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .words = m_Model.readWords});
+}
+
+void CEightChannelAIPage::OnBnClickedStop() {
+  if (m_pSaveDlg) m_pSaveDlg->SetHeader(QString(), 1, CSaveFile::kSingle);
+  m_bRunning = false;
+  m_pAcquireThread->stop();
+  SetControlState(3);
+}
+
+void CEightChannelAIPage::TakeReading(const SAcquireResult& r) {
+  ++m_nReadings;
+  if (!m_bRunning || !r.ok) return;  // a failed reading keeps the last good one
+  m_nCodes = r.codes;
+  for (int ch = 0; ch < kEightChannels; ++ch) m_wCodes[size_t(ch)] = uint16_t(r.codes[size_t(ch)]);
+  ConvertSamples();
+  if (m_pWaveForm) {
+    if (m_Model.readWords)
+      m_pWaveForm->AddSamplesU16(m_fValues.data(), m_wCodes.data());
+    else
+      m_pWaveForm->AddSamplesI32(m_fValues.data(), m_nCodes.data());
+  }
+  if (m_pSaveDlg && m_pSaveDlg->IsRecording()) OnPageSaveRowTexts();
+}
+
+void CEightChannelAIPage::ConvertSamples() {
+  for (int ch = 0; ch < kEightChannels; ++ch) {
+    const size_t i = size_t(ch);
+    ConvertSample(m_Model, m_fFullScale, Show(ch), m_nCodes[i], m_fValues[i], m_strValues[i]);
+  }
+}
+
+SChannelShow CEightChannelAIPage::Show(int nChannel) const {
+  const size_t i = size_t(nChannel);
+  return {.range = m_nRange[i], .showType = m_nShowType[i], .max = m_fMax[i], .min = m_fMin[i]};
+}
+
+LRESULT CEightChannelAIPage::OnPageSaveRowTexts() {
+  QString row = PadCsvField(TimeField(QDateTime::currentDateTime()));
+  for (int ch = 0; ch < kEightChannels; ++ch)
+    if (m_bEnable[size_t(ch)]) row += PadCsvField(m_strValues[size_t(ch)]);
+  if (m_pSaveDlg) m_pSaveDlg->WriteLine(row, 1, CSaveFile::kSingle);
+  return 0;
+}
+
+LRESULT CEightChannelAIPage::OnPageShowData() {
+  ++m_nShown;
+  for (int ch = 0; ch < kEightChannels; ++ch)
+    kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], m_bEnable[size_t(ch)] ? m_strValues[size_t(ch)] : QString());
+  if (m_pWaveForm) m_pWaveForm->RedrawSeries();
+  return 0;
+}
+
+void CEightChannelAIPage::OnShowWindow(bool bShow) {
+  m_bVisible = bShow;
+  if (m_pAcquireThread) m_pAcquireThread->setVisible(bShow);
+}
+
+void CEightChannelAIPage::showEvent(QShowEvent* event) {
+  CBaseDlgClass::showEvent(event);
+  OnShowWindow(true);
+}
+
+void CEightChannelAIPage::hideEvent(QHideEvent* event) {
+  CBaseDlgClass::hideEvent(event);
+  OnShowWindow(false);
+}
+
+LRESULT CEightChannelAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_FORMAT_CHANGED) return OnFormatChanged(reinterpret_cast<const SChannelFormat*>(wParam), int(lParam));
+  if (msg == WM_PAGE_PARAMS_READ) return OnPageParamsRead();
+  return CBaseDlgClass::onMessage(msg, wParam, lParam);
+}
+
+// ---- closing ----
+
+bool CEightChannelAIPage::DestroyWindow() {
+  m_bRunning = false;
+  StopWorkers();
+  m_ToolTip.DestroyWindow();
+  return CBaseDlgClass::DestroyWindow();
+}

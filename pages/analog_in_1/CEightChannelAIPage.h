@@ -1,0 +1,176 @@
+#pragma once
+// Base of the configurable eight-channel input pages: per-channel range (written to the module at
+// once), acquisition switch, display type (engineering value, raw code, custom limits and unit),
+// the waveform and recorder panels, and the channel configuration as an INI file. The module's
+// settings are read once by a worker at start-up; Start runs a paced worker that reads the eight
+// raw codes; the page converts them on the UI thread with the settings of the moment. Each model
+// page is a row of EightChannelModels.
+#include "pages/analog_in_1/EightChannelModels.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/CDialogWaveForm.h"
+#include "pages/base/PageWorker.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CSaveDataDlg_csv;
+struct SAIModuleConfig;
+struct SChannelFormat;
+class QGridLayout;
+
+namespace kiv::analog_in_1 {
+
+template <class T>
+using Channels = std::array<T, kEightChannels>;
+
+// What the start-up read needs and brings back.
+struct SParamSnapshot {
+  int32_t handle = -1;
+  int32_t address = 0;
+  const SEightChannelModel* model = nullptr;
+};
+struct SParamResult {
+  bool safeTimeOk = false;
+  int32_t safeTime = 0;
+  bool enablesOk = false;
+  Channels<uint8_t> enables{};
+  bool rangesOk = false;
+  Channels<int32_t> ranges{};
+  bool identityOk = false;
+  uint16_t suffix = 0;
+};
+
+// One reading of the eight raw codes.
+struct SAcquireSnapshot {
+  int32_t handle = -1;
+  int32_t address = 0;
+  bool words = true;
+};
+struct SAcquireResult {
+  bool ok = false;
+  Channels<int32_t> codes{};
+};
+
+}  // namespace kiv::analog_in_1
+
+class CEightChannelAIPage : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  using Model = kiv::analog_in_1::SEightChannelModel;
+  template <class T>
+  using Channels = kiv::analog_in_1::Channels<T>;
+
+  CEightChannelAIPage(const Model& model, int nComPort, int nAddress);
+  ~CEightChannelAIPage() override;
+
+  // Stops both workers, then the page base; the page's tooltip goes with it.
+  bool DestroyWindow() override;
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+
+  void OnBnClickedStart();
+  void OnBnClickedStop();
+  void OnBnClickedSetSafeTime();
+  void OnBnClickedChannelEnable(int nChannel);
+  void OnBnClickedCopyEnableDown();
+  void OnBnClickedEnableAll();
+  void OnCbnSelchangeRange(int nChannel);
+  void OnBnClickedCopyRangeDown();
+  void OnBnClickedDataFormat8();
+  void OnBnClickedRestoreDisplay();
+  void OnBnClickedExportConfig();
+  void OnBnClickedImportConfig();
+  LRESULT OnFormatChanged(const SChannelFormat* format, int nChannel);
+  LRESULT OnPageParamsRead();
+  LRESULT OnPageShowData();
+  LRESULT OnPageSaveRowTexts();
+  void OnShowWindow(bool bShow);
+
+  // The first enabled channel sets m_nFirstEnabled; TRUE when one is enabled and every enabled
+  // channel has its range code.
+  bool CheckEnabledChannelsSameRange();
+  // The axis record by the row's rule (UpdateWaveAxis posts it).
+  SWaveRange WaveAxisRecord();
+  // The CSV header of the enabled channels: "Time", then "AI<n>(<unit>)".
+  QString CsvHeader() const;
+
+  const Model& ModelRow() const { return m_Model; }
+  bool IsRunning() const { return m_bRunning; }
+  // The start-up read has been shown (the page's controls are usable).
+  bool ParamsShown() const { return m_bParamsShown; }
+  int ReadingsDone() const { return m_nReadings; }
+  int ReadingsShown() const { return m_nShown; }
+  CSaveDataDlg_csv* Recorder() const { return m_pSaveDlg; }
+  CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
+
+  // The Part's data, per channel 0..7.
+  Channels<int32_t> m_nRange{};
+  Channels<uint16_t> m_wCodes{};
+  Channels<int32_t> m_nCodes{};
+  Channels<float> m_fValues{};
+  Channels<QString> m_strValues;
+  Channels<uint8_t> m_bEnable{};
+  Channels<QString> m_strUnit;
+  Channels<int> m_nShowType{};
+  Channels<float> m_fMax{}, m_fMin{};
+  int m_nFirstEnabled = 0;
+  bool m_bRunning = false;
+  bool m_bVisible = false;
+  int m_nReadInterval = 0;
+  int32_t m_nSafeTime = 0;
+  int m_nResolution = 1;   // 1: 16-bit codes, 2: 12-bit codes
+  int m_fFullScale = 65535;
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+  const Model& m_Model;
+
+ private:
+  using ParamReader = kiv::PageWorker<kiv::analog_in_1::SParamSnapshot, kiv::analog_in_1::SParamResult>;
+  using Acquirer = kiv::PageWorker<kiv::analog_in_1::SAcquireSnapshot, kiv::analog_in_1::SAcquireResult>;
+
+  // Layout (EightChannelLayout.cpp).
+  void BuildChannelGrid(QWidget* group, QGridLayout* grid);
+  void BuildSettingsRow(QWidget* group, QGridLayout* grid, int row);
+  void ConnectControls();
+
+  // Start-up and acquisition.
+  void TakeParams(const kiv::analog_in_1::SParamResult& r);
+  void ApplyVariant(uint16_t suffix);
+  void CreatePanels();
+  void TakeReading(const kiv::analog_in_1::SAcquireResult& r);
+  void ConvertSamples();
+  // 0 initialising, 1 ready, 2 acquiring, 3 idle after a stop.
+  void SetControlState(int nState);
+  void PlaceInFrame(QWidget* panel, int frameId);
+
+  // Settings (EightChannelSettings.cpp).
+  bool WriteRange(int nChannel, int32_t code);
+  bool WriteRanges(const int32_t* codes);
+  void SetRangeLimits(int nChannel);
+  void ShowUnit(int nChannel);
+  void ShowRangeBox(int nChannel);
+  void ShowChannel(int nChannel);
+  void UpdateWaveAxis(bool bApplyEnables);
+  bool CheckEnabledChannelsSameType() const;
+  void SyncEnableAll();
+  // While acquiring, a changed set of enabled channels or units gives the recorder a new header.
+  void RefreshRunHeader();
+  void FillConfig(SAIModuleConfig& cfg) const;
+  kiv::analog_in_1::SChannelShow Show(int nChannel) const;
+
+  CSaveDataDlg_csv* m_pSaveDlg = nullptr;   // owned through the widget tree
+  CDialogWaveForm* m_pWaveForm = nullptr;   // owned through the widget tree
+  SWaveRange m_WaveRange;
+  QString m_strRunHeader;                   // the header handed to the recorder at start
+  std::unique_ptr<ParamReader> m_pParamThread;
+  std::unique_ptr<Acquirer> m_pAcquireThread;
+  bool m_bParamsShown = false;
+  int m_nReadings = 0;
+  int m_nShown = 0;
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Page of the eight-channel input module QMR-3204S2, whose channel enables are the module's: the eight-channel page with its model row.
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+
+class CQMR3204S2 : public CEightChannelAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3204S2(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3204S2, nComPort, nAddress) {}
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Page of the eight-channel voltage input module QMR-3639PA: the eight-channel page with its model row.
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+
+class CQMR3639PA : public CEightChannelAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3639PA(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639PA, nComPort, nAddress) {}
+};

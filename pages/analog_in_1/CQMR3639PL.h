@@ -1,0 +1,10 @@
+#pragma once
+// Page of the eight-channel input module QMR-3639PL and its AH and BH variants: the eight-channel page with its model row.
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+
+class CQMR3639PL : public CEightChannelAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3639PL(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639PL, nComPort, nAddress) {}
+};

@@ -1,0 +1,145 @@
+// The template of the eight-channel pages: the channel grid, the acquisition and safe-time rows,
+// the format and configuration buttons, the recorder frame, and the waveform frame beside them.
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace kiv::analog_in_1;
+
+namespace {
+
+// Sizes in dialog units.
+constexpr int kCheckW = 30;
+constexpr int kRangeW = 70;
+constexpr int kValueW = 56;
+constexpr int kUnitW = 30;
+constexpr int kIntervalW = 40;
+constexpr QSize kWaveFrameDlu(300, 200);
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+QWidget* HRow(QWidget* parent, std::initializer_list<QWidget*> controls) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : controls) layout->addWidget(w);
+  layout->addStretch(1);
+  return row;
+}
+
+}  // namespace
+
+void CEightChannelAIPage::CreateControls(unsigned) {
+  QGroupBox* outer = kiv::form::outerGroup(this, Utf8(m_Model.caption), m_Model.captionId);
+  auto* columns = new QHBoxLayout(outer);
+  auto* left = new QVBoxLayout;
+  columns->addLayout(left);
+  auto* group = new QGroupBox(QStringLiteral("通道设置"), outer);
+  auto* grid = new QGridLayout(group);
+  left->addWidget(group);
+  BuildChannelGrid(group, grid);
+  BuildSettingsRow(group, grid, 2);
+  auto* recorder = kiv::makeControl<QGroupBox>(m_Model.ids.recorderFrame, outer);
+  new QVBoxLayout(recorder);
+  left->addWidget(recorder);
+  left->addStretch(1);
+  auto* wave = kiv::makeControl<QGroupBox>(eight_ids::kWaveFrame, outer);
+  wave->setMinimumSize(kiv::dluToPixels(wave->font(), kWaveFrameDlu));
+  new QVBoxLayout(wave);
+  columns->addWidget(wave, 1);
+  ConnectControls();
+}
+
+void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
+  const bool staticUnits = m_Model.enableOwner == EnableOwner::Module;
+  kiv::form::Grid channels = kiv::form::channelGrid(
+      group,
+      {{.heading = "通道", .kind = kiv::form::Kind::Check, .width = kCheckW,
+        .idOf = [](int ch) { return eight_ids::kFirstEnable + ch; },
+        .textOf = [](int ch) { return QStringLiteral("AI%1").arg(ch); }},
+       {.heading = "量程", .kind = kiv::form::Kind::Combo, .width = kRangeW,
+        .idOf = [](int ch) { return eight_ids::kFirstRange + ch; },
+        .init = [this](QWidget* w, int) {
+          for (const SRangeName& r : m_Model.ranges)
+            kiv::addComboItem(static_cast<QComboBox*>(w), Utf8(r.caption), r.code);
+        }},
+       {.heading = "数值", .kind = kiv::form::Kind::Value, .width = kValueW, .ids = m_Model.ids.valueIds},
+       {.heading = "单位", .kind = staticUnits ? kiv::form::Kind::Label : kiv::form::Kind::Value,
+        .width = kUnitW, .ids = m_Model.ids.unitIds}},
+      kEightChannels);
+  grid->addLayout(channels.layout(), 0, 0, 1, 2);
+
+  const SEightChannelIds& id = m_Model.ids;
+  auto* copyRange = kiv::form::button(id.copyRange, Utf8(m_Model.copyRangeCaption), group);
+  QList<QWidget*> copies;
+  if (id.copyEnable) {
+    auto* copyEnable = kiv::form::button(id.copyEnable, QString(), group);
+    const QIcon down = style()->standardIcon(QStyle::SP_ArrowDown);
+    copyEnable->setIcon(down);
+    copyRange->setIcon(down);
+    copyRange->setText(QString());  // the button shows its picture
+    copies << copyEnable;
+  }
+  if (id.enableAll)
+    copies << kiv::makeControl<QCheckBox>(id.enableAll, QStringLiteral("使能全部通道"), group);
+  copies << copyRange;
+  auto* row = new QHBoxLayout;
+  for (QWidget* w : copies) row->addWidget(w);
+  row->addStretch(1);
+  grid->addLayout(row, 1, 0, 1, 2);
+}
+
+void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, int row) {
+  const SEightChannelIds& id = m_Model.ids;
+  kiv::form::labelledRow(
+      grid, row++, QStringLiteral("采集间隔"),
+      {HRow(group, {kiv::form::edit(eight_ids::kInterval, group, kIntervalW), new QLabel(QStringLiteral("ms"), group),
+                   kiv::form::button(id.start, QStringLiteral("开始采集"), group),
+                   kiv::form::button(id.stop, QStringLiteral("停止采集"), group)})});
+  if (m_Model.safeTime != SafeTime::None) {
+    auto* hint = new QLabel(m_Model.safeTime == SafeTime::Register ? QStringLiteral("范围:5~65535\n禁用:0")
+                                                                   : QStringLiteral("范围:5~65535\r\n禁用:0"),
+                            group);
+    kiv::form::labelledRow(
+        grid, row++, QStringLiteral("安全通信时间"),
+        {HRow(group, {kiv::form::edit(eight_ids::kSafeTime, group, kIntervalW), new QLabel(QStringLiteral("*0.1s"), group),
+                     kiv::form::button(eight_ids::kSetSafeTime, QStringLiteral("设置"), group), hint})});
+  }
+  grid->addWidget(HRow(group, {kiv::form::button(eight_ids::kDataFormat, Utf8(m_Model.dataFormatCaption), group),
+                              kiv::form::button(eight_ids::kRestoreDisplay, QStringLiteral("恢复默认显示"), group),
+                              kiv::form::button(eight_ids::kExport, QStringLiteral("导出配置"), group),
+                              kiv::form::button(eight_ids::kImport, QStringLiteral("导入配置"), group)}),
+                  row, 0, 1, 2);
+  grid->setColumnStretch(1, 1);
+}
+
+void CEightChannelAIPage::ConnectControls() {
+  for (int ch = 0; ch < kEightChannels; ++ch) {
+    kiv::onClicked(this, eight_ids::kFirstEnable + ch, [this, ch] { OnBnClickedChannelEnable(ch); });
+    connect(kiv::comboItem(this, eight_ids::kFirstRange + ch), &QComboBox::activated, this,
+            [this, ch] { OnCbnSelchangeRange(ch); });
+  }
+  const SEightChannelIds& id = m_Model.ids;
+  kiv::onClicked(this, id.start, [this] { OnBnClickedStart(); });
+  kiv::onClicked(this, id.stop, [this] { OnBnClickedStop(); });
+  kiv::onClicked(this, id.copyRange, [this] { OnBnClickedCopyRangeDown(); });
+  if (id.copyEnable) kiv::onClicked(this, id.copyEnable, [this] { OnBnClickedCopyEnableDown(); });
+  if (id.enableAll) kiv::onClicked(this, id.enableAll, [this] { OnBnClickedEnableAll(); });
+  if (m_Model.safeTime != SafeTime::None)
+    kiv::onClicked(this, eight_ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
+  kiv::onClicked(this, eight_ids::kDataFormat, [this] { OnBnClickedDataFormat8(); });
+  kiv::onClicked(this, eight_ids::kRestoreDisplay, [this] { OnBnClickedRestoreDisplay(); });
+  kiv::onClicked(this, eight_ids::kExport, [this] { OnBnClickedExportConfig(); });
+  kiv::onClicked(this, eight_ids::kImport, [this] { OnBnClickedImportConfig(); });
+}

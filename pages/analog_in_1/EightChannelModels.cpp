@@ -1,0 +1,137 @@
+#include "pages/analog_in_1/EightChannelModels.h"
+
+#include "pages/base/AnalogRange.h"
+
+namespace kiv::analog_in_1 {
+
+namespace {
+
+constexpr int kRangeRegister3639PA = 102;
+constexpr int kCustomFullScale = 65536;  // RawToValue's 16-bit full scale (divides by 65535)
+constexpr float kOpenThermocouple = 8888.8f;
+constexpr int32_t kFirstThermocouple = 16, kLastThermocouple = 24;
+
+// The three voltage ranges of the QMR-3639PA.
+constexpr int32_t k0To20V = 141, kMinus20To0V = 142, kMinus20To20V = 143;
+
+const SRangeName kRanges3639PA[] = {
+    {"0 ～ 20V", k0To20V}, {"-20 ～ 0V", kMinus20To0V}, {"-20 ～ 20V", kMinus20To20V}};
+
+const SRangeName kRanges3639PL[] = {
+    {"-5 ～ 5V", 8, -5, 5},   {"-10 ～ 10V", 9, -10, 10}, {"-20 ～ 20mA", 10, -20, 20}, {"0 ～ 5V", 13, 0, 5},
+    {"1 ～ 5V", 130, 1, 5},   {"0 ～ 10V", 14, 0, 10},    {"0 ～ 20mA", 11, 0, 20},     {"4 ～ 20mA", 12, 4, 20}};
+
+const SRangeName kRanges3204S2[] = {
+    {"-150 ～ +150mV", 4}, {"-500 ～ +500mV", 5}, {"-1 ～ +1V", 6},      {"0 ～ +1V", 137},
+    {"-2.5 ～ +2.5V", 7},  {"-5 ～ +5V", 8},      {"-10 ～ +10V", 9},    {"-20 ～ +20mA", 10},
+    {"0 ～ 20mA", 11},     {"4 ～ 20mA", 12},     {"0 ～ 2.5V", 15},     {"0 ～ 5V", 13},
+    {"0 ～ 10V", 14},      {"0 ～ 22mA", 128},    {"1 ～ 5V", 130}};
+
+constexpr int kValues3639[] = {1133, 1134, 1135, 1136, 1137, 1138, 1139, 1140};
+constexpr int kUnits3639[] = {1590, 1591, 1592, 1593, 1594, 1595, 1596, 1597};
+constexpr int kValues3204S2[] = {1210, 1211, 1212, 1213, 1214, 1015, 1016, 1017};
+constexpr int kUnits3204S2[] = {2209, 2210, 2211, 2212, 2213, 2214, 2215, 2216};
+
+constexpr SEightChannelIds kIds3639{.start = 1125, .stop = 1127, .copyRange = 2288, .copyEnable = 2289,
+                                    .enableAll = 0, .recorderFrame = 1749, .valueIds = kValues3639,
+                                    .unitIds = kUnits3639};
+
+const SVariant kVariantRows3639PL[] = {
+    {0x4148, "QMR-3639AH", "QMR-3639AH ", 65535},
+    {0x4248, "QMR-3639BH", "QMR-3639BH ", 4095},
+    {0x5020, "QMR-3639PL", "QMR-3639PL ", 65535},
+};
+
+float Divide65536(int32_t code, int32_t raw) {
+  const float r = float(raw) / 65536.0f;
+  switch (code) {
+    case k0To20V: return r * 20;
+    case kMinus20To0V: return r * 20 - 20;
+    case kMinus20To20V: return r * 40 - 20;
+    default: return 0;
+  }
+}
+
+float TableScale(std::span<const SRangeName> table, int fullScale, int32_t code, int32_t raw, QString& text) {
+  const int i = RangeNameIndex(table, code);
+  if (i < 0) {
+    if (code >= kFirstThermocouple && code <= kLastThermocouple && raw == 0) {
+      text = QStringLiteral("8888.8 ℃");
+      return kOpenThermocouple;
+    }
+    text.clear();
+    return 0;
+  }
+  const SRangeName& r = table[size_t(i)];
+  const float value = r.min + (r.max - r.min) * float(raw) / float(fullScale);
+  text = QString::asprintf("%.3f", value);
+  return value;
+}
+
+}  // namespace
+
+const SEightChannelModel kModel3639PA{
+    .code = 0x2639A, .caption = "QMR-3639PA(8路模拟量输入)", .captionId = eight_ids::kCaption,
+    .ranges = kRanges3639PA, .rangeRegister = kRangeRegister3639PA, .safeTime = SafeTime::Register,
+    .readWords = true, .readIdentity = false, .enableOwner = EnableOwner::Page,
+    .conversion = Conversion::Divide65536, .customDeviceType = 0x3639, .axisRule = AxisRule::EnabledTypes,
+    .defaultInterval = 500, .stopEnabledWhenReady = false, .tooltips = true, .ids = kIds3639,
+    .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
+    .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成"};
+
+const SEightChannelModel kModel3639PL{
+    .code = 0x24070221, .caption = "QMR-3639PL(8路模拟量输入)", .captionId = eight_ids::kCaption,
+    .ranges = kRanges3639PL, .rangeRegister = -1, .safeTime = SafeTime::None, .readWords = true,
+    .readIdentity = true, .enableOwner = EnableOwner::Page, .conversion = Conversion::TableScale,
+    .customDeviceType = 0x3639, .axisRule = AxisRule::AllTypes, .defaultInterval = 500,
+    .stopEnabledWhenReady = false, .tooltips = true, .ids = kIds3639, .copyRangeCaption = "跟随AI0",
+    .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
+    .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成"};
+
+const SEightChannelModel kModel3204S2{
+    .code = 0x320402, .caption = "QMR-3204S2(8路模拟量输入)", .captionId = 0, .ranges = kRanges3204S2,
+    .rangeRegister = -1, .safeTime = SafeTime::Named, .readWords = false, .readIdentity = false,
+    .enableOwner = EnableOwner::Module, .conversion = Conversion::RangeFormat, .customDeviceType = 0,
+    .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = true, .tooltips = false,
+    .ids = {.start = 1215, .stop = 1216, .copyRange = 2217, .copyEnable = 0, .enableAll = 1398,
+            .recorderFrame = 1726, .valueIds = kValues3204S2, .unitIds = kUnits3204S2},
+    .copyRangeCaption = "跟随AI0量程", .dataFormatCaption = "数据格式设置", .setRangeFailure = "设置AI量程失败",
+    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功"};
+
+const std::span<const SVariant> kVariants3639PL = kVariantRows3639PL;
+
+int RangeNameIndex(std::span<const SRangeName> table, int32_t code) {
+  for (size_t i = 0; i < table.size(); ++i)
+    if (table[i].code == code) return int(i);
+  return -1;
+}
+
+bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChannelShow& show, int32_t raw,
+                   float& value, QString& text) {
+  switch (show.showType) {
+    case kShowEngineering:
+      if (model.conversion == Conversion::Divide65536) {
+        value = Divide65536(show.range, raw);
+        text = RangeNameIndex(model.ranges, show.range) >= 0 ? QString::asprintf("%.3f", value) : QString();
+      } else if (model.conversion == Conversion::TableScale) {
+        value = TableScale(model.ranges, fullScale, show.range, raw, text);
+      } else {
+        value = FormatRangeValue(uint32_t(show.range), unsigned(raw), text);
+        text = QString::asprintf("%0.3f", value);
+      }
+      return true;
+    case kShowRaw:
+      text = QString::number(raw);
+      return true;
+    case kShowCustom: {
+      const int full = model.conversion == Conversion::TableScale ? fullScale : kCustomFullScale;
+      value = RawToValue(model.customDeviceType, uint32_t(show.range), unsigned(raw), full, show.max, show.min, 0);
+      text = QString::asprintf("%0.3f", value);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace kiv::analog_in_1

@@ -1,0 +1,119 @@
+#pragma once
+// The configurable eight-channel input pages as data: one row per model with what differs between
+// them (range table, which calls reach the module, the safe time, who owns the channel enables,
+// the conversion, the waveform axis rule, control ids and texts). The model text and template
+// come from the module's factory row.
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace kiv::analog_in_1 {
+
+constexpr int kEightChannels = 8;
+
+// One entry of a range box: caption, range code, and the limits of the page's own conversion.
+struct SRangeName {
+  const char* caption;
+  int32_t code;
+  float min = 0;
+  float max = 0;
+};
+
+enum class Conversion {
+  Divide65536,  // the page's three voltage ranges over raw / 65536
+  TableScale,   // min + (max - min) * raw / full scale over the page's table
+  RangeFormat,  // the shared range formatter, "%0.3f"
+};
+
+enum class SafeTime { None, Register, Named };
+enum class EnableOwner { Page, Module };
+// When the waveform axis takes a channel's range: the enabled channels share one range code, and
+// the enabled channels (EnabledTypes) or all eight (AllTypes) share channel 0's display type.
+enum class AxisRule { EnabledTypes, AllTypes };
+
+struct SEightChannelIds {
+  int start;
+  int stop;
+  int copyRange;
+  int copyEnable;  // 0: none
+  int enableAll;   // 0: none
+  int recorderFrame;
+  std::span<const int> valueIds;
+  std::span<const int> unitIds;
+};
+
+struct SEightChannelModel {
+  uint32_t code;              // the factory row
+  const char* caption;        // outer group box
+  int captionId;              // 1463, or 0 when the frame has no number
+  std::span<const SRangeName> ranges;
+  int rangeRegister;          // holding register of the ranges' _Addr calls; -1: the named calls
+  SafeTime safeTime;
+  bool readWords;             // 16-bit codes from input register 0 (else the 32-bit named read)
+  bool readIdentity;          // the suffix selects a variant (SVariant)
+  EnableOwner enableOwner;
+  Conversion conversion;
+  uint32_t customDeviceType;  // device type handed to RawToValue for custom limits
+  AxisRule axisRule;
+  int defaultInterval;        // ms shown at start-up
+  bool stopEnabledWhenReady;  // Stop is usable before the first start
+  bool tooltips;              // the copy buttons carry tooltips and the copy bitmap
+  SEightChannelIds ids;
+  const char* copyRangeCaption;
+  const char* dataFormatCaption;
+  const char* setRangeFailure;
+  const char* copyRangeFailure;
+  const char* importDone;
+};
+
+// A module variant the identity's suffix selects.
+struct SVariant {
+  uint16_t suffix;
+  const char* model;
+  const char* caption;
+  int fullScale;  // 65535 or 4095
+};
+
+extern const SEightChannelModel kModel3639PA;
+extern const SEightChannelModel kModel3639PL;
+extern const SEightChannelModel kModel3204S2;
+extern const std::span<const SVariant> kVariants3639PL;
+
+// Control ids the three pages share.
+namespace eight_ids {
+constexpr int kCaption = 1463;
+constexpr int kInterval = 1282;
+constexpr int kSafeTime = 1283;
+constexpr int kSetSafeTime = 1351;
+constexpr int kFirstEnable = 1262;
+constexpr int kFirstRange = 1334;
+constexpr int kDataFormat = 2196;
+constexpr int kRestoreDisplay = 1357;
+constexpr int kExport = 1354;
+constexpr int kImport = 1356;
+constexpr int kWaveFrame = 2203;
+}  // namespace eight_ids
+
+// Display types of a channel.
+constexpr int kShowEngineering = 0, kShowRaw = 1, kShowCustom = 2;
+
+// One channel's display settings, as the conversion reads them.
+struct SChannelShow {
+  int32_t range = 0;
+  int showType = kShowEngineering;
+  float max = 0;
+  float min = 0;
+};
+
+// The value and text of one raw code by the row's conversion and the channel's display type;
+// false (value and text untouched) for a display type the pages do not know. fullScale: 65535 or
+// 4095 (TableScale). An engineering value of a code outside the table is 0 with an empty text; on
+// TableScale a thermocouple code 16..24 with raw 0 gives 8888.8 and "8888.8 ℃".
+bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChannelShow& show, int32_t raw,
+                   float& value, QString& text);
+
+// The index of the entry with this code, or -1.
+int RangeNameIndex(std::span<const SRangeName> table, int32_t code);
+
+}  // namespace kiv::analog_in_1

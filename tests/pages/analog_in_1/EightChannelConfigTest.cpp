@@ -1,0 +1,160 @@
+// The eight-channel pages' configuration file: export and import, a refused range write on import,
+// an import while acquiring, and the pages on the demo bus saved as pictures.
+#include "tests/pages/analog_in_1/EightChannelFixture.h"
+
+#include "core/DataUnit.h"
+#include "platform/WindowMessages.h"
+#include "protocol/CallMap.h"
+
+using namespace eighttest;
+using namespace kiv::analog_in_1;
+
+namespace {
+
+class EightChannelConfig : public EightChannel {
+ protected:
+  // A file of the page's present settings with channel 3 custom 0..100 "kPa" and channel 5 off;
+  // the page goes back to its default display and every channel on.
+  QString ExportCustomised(CEightChannelAIPage* page) {
+    SChannelFormat custom{.nFormat = 2, .nChannel = 3, .strUnit = QStringLiteral("kPa"), .dMax = 100, .dMin = 0};
+    page->onMessage(WM_FORMAT_CHANGED, WPARAM(&custom), 0);
+    EXPECT_TRUE(kiv::test::click(page, eight_ids::kFirstEnable + 5));
+    const QString path = m_dir.filePath(QStringLiteral("config.ini"));
+    m_boxes.answerPath(path);
+    EXPECT_TRUE(kiv::test::click(page, eight_ids::kExport));
+    EXPECT_TRUE(kiv::test::click(page, eight_ids::kRestoreDisplay));
+    EXPECT_TRUE(kiv::test::click(page, eight_ids::kFirstEnable + 5));
+    return path;
+  }
+  void Import(CEightChannelAIPage* page, const QString& path) {
+    m_boxes.answerPath(path);
+    ASSERT_TRUE(kiv::test::click(page, eight_ids::kImport));
+  }
+  static void ExpectImported(CEightChannelAIPage* page) {
+    EXPECT_EQ(page->m_nShowType[3], 2);
+    EXPECT_EQ(page->m_strUnit[3], QStringLiteral("kPa"));
+    EXPECT_EQ(page->m_fMax[3], 100);
+    EXPECT_EQ(Text(page, 1593), QStringLiteral("kPa"));
+    EXPECT_EQ(page->m_bEnable[5], 0);
+    EXPECT_FALSE(Checked(page, eight_ids::kFirstEnable + 5));
+    EXPECT_EQ(page->m_nShowType[2], 0);
+  }
+};
+
+TEST_F(EightChannelConfig, ExportThenImportRestoresTypesUnitsEnablesAndRanges) {
+  auto* page = Open(kCodePA, addr::kPA);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::choose(page, eight_ids::kFirstRange + 1, 0));  // 141
+  const QString path = ExportCustomised(page);
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导出配置文件成功"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = kiv::codepage::fromCp936(file.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("[QMR-3639PA]"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Unit=kPa"))) << text.toStdString();
+  ASSERT_TRUE(kiv::test::choose(page, eight_ids::kFirstRange + 1, 2));  // 143 again
+  Import(page, path);
+  ExpectImported(page);
+  EXPECT_EQ(page->m_nRange[1], 141);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, eight_ids::kFirstRange + 1)), 0);
+  EXPECT_EQ(Value(addr::kPA, qmrmap::bAiRange, 1), 141u);
+  EXPECT_EQ(Value(addr::kPA, qmrmap::bAiEnable, 5), 0u);
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件完成"));
+  EXPECT_EQ(m_boxes.count(), 2);  // the two file dialogs, no box
+  // A file without the model's section changes nothing.
+  Import(page, m_dir.filePath(QStringLiteral("missing.ini")));
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件失败"));
+  ExpectImported(page);
+}
+
+TEST_F(EightChannelConfig, RefusedRangesStillApplyTheFilesEnablesAndTypes) {
+  auto* page = Open(kCodePA, addr::kPA);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::choose(page, eight_ids::kFirstRange + 1, 0));  // 141 in the file
+  const QString path = ExportCustomised(page);
+  ASSERT_TRUE(kiv::test::choose(page, eight_ids::kFirstRange + 1, 2));  // 143 in the module
+  Refuse(addr::kPA, true);
+  Import(page, path);
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("导入AI量程参数失败")});
+  ExpectImported(page);
+  EXPECT_EQ(page->m_nRange[1], 143);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, eight_ids::kFirstRange + 1)), 2);
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件完成"));
+}
+
+TEST_F(EightChannelConfig, ModuleOwnedEnablesKeepTheModulesStateWhenRefused) {
+  auto* page = Open(kCodeS2, addr::kS2);
+  ASSERT_NE(page, nullptr);
+  const QString path = ExportCustomised(page);
+  Refuse(addr::kS2, true);
+  Import(page, path);
+  EXPECT_EQ(m_boxes.messages(), (QStringList{QStringLiteral("导入AI使能参数失败"), QStringLiteral("导入AI量程参数失败")}));
+  EXPECT_EQ(page->m_bEnable[5], 1);
+  EXPECT_TRUE(Checked(page, eight_ids::kFirstEnable + 5));
+  EXPECT_EQ(page->m_nShowType[3], 2);
+  EXPECT_EQ(Text(page, 2212), QStringLiteral("kPa"));
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件成功"));
+}
+
+// The rows after an import while acquiring follow a new header of the imported channels.
+TEST_F(EightChannelConfig, ImportWhileAcquiringGivesTheRecorderANewHeader) {
+  for (int ch = 0; ch < kEightChannels; ++ch) SetValue(addr::kPA, qmrmap::bAiRange, ch, 141);
+  HoldRaw(addr::kPA, 32768);
+  auto* page = Open(kCodePA, addr::kPA);
+  ASSERT_NE(page, nullptr);
+  const QString config = ExportCustomised(page);
+  const QString rows = Record(page);
+  kiv::setItemText(page, eight_ids::kInterval, QStringLiteral("5"));
+  ASSERT_TRUE(kiv::test::click(page, 1125));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return FileLines(rows).size() >= 2; }));
+  Import(page, config);
+  const QString header =
+      Fields({"Time", "AI0(V)", "AI1(V)", "AI2(V)", "AI3(kPa)", "AI4(V)", "AI6(V)", "AI7(V)"});
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    const QStringList lines = FileLines(rows);
+    const qsizetype at = lines.indexOf(header);
+    return at > 0 && lines.size() > at + 1;
+  }));
+  ASSERT_TRUE(kiv::test::click(page, 1127));
+  const QStringList lines = FileLines(rows);
+  const qsizetype at = lines.indexOf(header);
+  ASSERT_GT(at, 1);
+  EXPECT_EQ(lines[0].count(QLatin1Char(',')), 9);
+  for (qsizetype i = at + 1; i < lines.size(); ++i) {
+    const QStringList fields = lines[i].split(QLatin1Char(','));
+    ASSERT_EQ(fields.size(), 9) << lines[i].toStdString();
+    EXPECT_EQ(fields[4].trimmed(), QStringLiteral("50.001"));  // 0..100 kPa at 32768 of 65535
+  }
+}
+
+class EightChannelDemoBus : public EightChannel {
+ protected:
+  EightChannelDemoBus() { m_demoBus = true; }
+};
+
+TEST_F(EightChannelDemoBus, EveryPageAcquiresFromItsModuleAndIsSaved) {
+  struct Shown {
+    uint32_t code;
+    int address;
+    const char* name;
+  };
+  const Shown pages[] = {{kCodePA, 40, "QMR-3639PA"}, {kCodePL, 41, "QMR-3639PL"}, {kCodeS2, 42, "QMR-3204S2"}};
+  for (const Shown& s : pages) {
+    SCOPED_TRACE(s.name);
+    auto* page = Open(s.code, s.address);
+    ASSERT_NE(page, nullptr);
+    page->resize(page->sizeHint());
+    page->show();
+    kiv::setItemText(page, eight_ids::kInterval, QStringLiteral("50"));
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 4; }, 15000));
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
+    kiv::test::processEvents();
+    EXPECT_FALSE(Text(page, page->ModelRow().ids.valueIds[0]).isEmpty());
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(s.name))));
+  }
+  for (const QString& text : LogTexts()) EXPECT_FALSE(text.contains(QStringLiteral("失败"))) << text.toStdString();
+  EXPECT_EQ(m_boxes.count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// One fixture for the configurable eight-channel pages: the simulated-port fixture with one module
+// of each model (and the QMR-3639PL's variants), pages made from this family's creator table and
+// shown once their start-up read is in.
+#pragma once
+
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+#include "pages/analog_in_1/Pages.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CodePage.h"
+#include "platform/DialogBuilder.h"
+#include "tests/support/Drive.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace eighttest {
+
+namespace addr {
+constexpr int kPA = 1, kPL = 2, kAH = 3, kBH = 4, kPBlank = 5, kS2 = 6;
+}
+constexpr uint32_t kCodePA = 0x2639A, kCodePL = 0x24070221, kCodeS2 = 0x320402;
+
+class EightChannel : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::analog_in_1::PageCreators();
+    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
+      m_busFile = "sim/demo-bus-full.ini";
+      m_timeoutMs = 300;
+    } else {
+      m_modules = {{addr::kPA, kCodePA},           {addr::kPL, kCodePL},
+                   {addr::kAH, kCodePL, "AH"},     {addr::kBH, kCodePL, "BH"},
+                   {addr::kPBlank, kCodePL, nullptr, "Suffix=P"}, {addr::kS2, kCodeS2}};
+    }
+    SimulatedPort::SetUp();
+  }
+
+  // The page with its start-up read shown.
+  CEightChannelAIPage* Open(uint32_t code, int address) {
+    auto* page = MakePage<CEightChannelAIPage>(code, address);
+    EXPECT_NE(page, nullptr);
+    if (page) EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }, m_demoBus ? 15000 : 5000));
+    return page;
+  }
+
+  // Every input of the module held at one raw code.
+  void HoldRaw(int address, double raw) {
+    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
+      for (int ch = 0; ch < kiv::analog_in_1::kEightChannels; ++ch)
+        c.wave(ch) = sim::Waveform{sim::Waveform::Constant, raw, 0, 1, 0, 0};
+      return 0;
+    });
+    Advance(std::chrono::milliseconds(1));
+  }
+  // Every request to the module answered with exception 3 (or served again).
+  void Refuse(int address, bool refuse) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refuse ? 3 : 0; });
+  }
+
+  // Records the page's rows to a file of the test's folder (the recorder's browse and switch).
+  QString Record(CEightChannelAIPage* page) {
+    const QString path = m_dir.filePath(QStringLiteral("rows.csv"));
+    m_boxes.answerPath(path);
+    kiv::itemAs<QPushButton>(page->Recorder(), IDC_SAVE_BROWSE)->click();
+    kiv::itemAs<QCheckBox>(page->Recorder(), IDC_SAVE_ENABLE)->click();
+    return path;
+  }
+  // Start with back-to-back reads; Stop once the file holds `lines` lines.
+  void AcquireLines(CEightChannelAIPage* page, const QString& path, int lines) {
+    kiv::setItemText(page, kiv::analog_in_1::eight_ids::kInterval, QStringLiteral("5"));
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return FileLines(path).size() >= lines; }));
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
+  }
+  static QStringList FileLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString text = kiv::codepage::fromCp936(f.readAll());
+    text.remove(QLatin1Char('\r'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+  }
+  static QString Fields(std::initializer_list<const char*> texts) {
+    QString line;
+    for (const char* t : texts) line += PadCsvField(QString::fromUtf8(t));
+    return line;
+  }
+  static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
+  static bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }
+
+  bool m_demoBus = false;  // set by a derived fixture's constructor
+  QTemporaryDir m_dir;
+};
+
+}  // namespace eighttest
