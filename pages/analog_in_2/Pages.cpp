@@ -1,9 +1,22 @@
 #include "pages/analog_in_2/Pages.h"
 
+#include "pages/analog_in_2/CQMR3449.h"
+#include "pages/analog_in_2/CQMR3449_30.h"
+#include "pages/analog_in_2/CQMR3577.h"
+#include "pages/analog_in_2/CQMR3874_2.h"
+#include "pages/analog_in_2/CQMR3874_3.h"
+#include "pages/analog_in_2/CQMR38F5.h"
+#include "pages/analog_in_2/CQMR3977.h"
+
 namespace kiv::analog_in_2 {
 
 kiv::pages::PageCreatorTable PageCreators() {
-  return {};
+  static const kiv::pages::PageCreatorEntry table[] = {
+      // One-template input pages.
+      KIV_PAGE(CQMR3449), KIV_PAGE(CQMR3449_30), KIV_PAGE(CQMR3874_3), KIV_PAGE(CQMR3577),
+      KIV_PAGE(CQMR3977), KIV_PAGE(CQMR38F5),    KIV_PAGE(CQMR3874_2),
+  };
+  return table;
 }
 
 }  // namespace kiv::analog_in_2
