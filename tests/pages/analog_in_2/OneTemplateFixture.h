@@ -6,7 +6,6 @@
 #include "pages/analog_in_2/Pages.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
-#include "platform/CodePage.h"
 #include "platform/DialogBuilder.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
@@ -15,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QFile>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -41,9 +39,8 @@ class OneTemplate : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::analog_in_2::PageCreators();
-    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
-      m_busFile = "sim/demo-bus-full.ini";
-      m_timeoutMs = 300;
+    if (m_demoBus) {
+      UseDemoBus();
     } else {
       for (const Module& m : kPages) m_modules.push_back({.address = m.address, .code = m.code, .extra = {}});
       for (const auto& [address, suffix] : {std::pair{addr::k3449v20, "20"}, {addr::k3449Unknown, "ZZ"}, {addr::k3449v12, "12"}})
@@ -57,14 +54,6 @@ class OneTemplate : public kiv::test::SimulatedPort {
     auto* page = MakePage<COneTemplatePage>(code, address);
     if (page) page->show();  // the display follows only while the page is shown
     return page;
-  }
-  // A module input held at one raw code (from the next step of simulated time on).
-  void HoldRaw(int address, int ch, double raw) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
-      c.wave(ch) = sim::Waveform{sim::Waveform::Constant, raw, 0, 1, 0, 0};
-      return 0;
-    });
-    Advance(std::chrono::milliseconds(1));
   }
   const kiv::analog_in_2::SOneTemplateIds& Ids(COneTemplatePage* page) { return page->ModelRow().ids; }
   bool Start(COneTemplatePage* page, const QString& interval = QStringLiteral("20")) {
@@ -86,15 +75,6 @@ class OneTemplate : public kiv::test::SimulatedPort {
     kiv::itemAs<QPushButton>(page->Recorder(), IDC_SAVE_BROWSE)->click();
     kiv::itemAs<QCheckBox>(page->Recorder(), IDC_SAVE_ENABLE)->click();
     return path;
-  }
-  static QStringList FileLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString text = kiv::codepage::fromCp936(f.readAll());
-    text.remove(QLatin1Char('\r'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
   }
   // The fields of a CSV line, blanks trimmed.
   static QStringList Fields(const QString& line) {
