@@ -4,6 +4,13 @@
 #include "pages/analog_in_2/CQMR3362AV.h"
 #include "pages/analog_in_2/CQMR3362L.h"
 #include "pages/analog_in_2/CQMR3362M.h"
+#include "pages/analog_in_2/CQMR3449.h"
+#include "pages/analog_in_2/CQMR3449_30.h"
+#include "pages/analog_in_2/CQMR3577.h"
+#include "pages/analog_in_2/CQMR3874_2.h"
+#include "pages/analog_in_2/CQMR3874_3.h"
+#include "pages/analog_in_2/CQMR38F5.h"
+#include "pages/analog_in_2/CQMR3977.h"
 
 namespace kiv::analog_in_2 {
 
@@ -11,6 +18,9 @@ kiv::pages::PageCreatorTable PageCreators() {
   static const kiv::pages::PageCreatorEntry table[] = {
       // History-value input pages.
       KIV_PAGE(CQMR3362AC), KIV_PAGE(CQMR3362AV), KIV_PAGE(CQMR3362L), KIV_PAGE(CQMR3362M),
+      // One-template input pages.
+      KIV_PAGE(CQMR3449), KIV_PAGE(CQMR3449_30), KIV_PAGE(CQMR3874_3), KIV_PAGE(CQMR3577),
+      KIV_PAGE(CQMR3977), KIV_PAGE(CQMR38F5),    KIV_PAGE(CQMR3874_2),
   };
   return table;
 }

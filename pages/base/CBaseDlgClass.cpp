@@ -5,6 +5,7 @@
 #include "core/PageRows.h"
 #include "core/PortRegistry.h"
 #include "core/StatePictures.h"
+#include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
@@ -140,6 +141,14 @@ LRESULT CBaseDlgClass::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
     default:
       return 0;
   }
+}
+
+LRESULT CBaseDlgClass::OnChannelShow(WPARAM wParam, LPARAM lParam) {
+  if (lParam < 0 || lParam >= kShownChannels) return 1;
+  const int channel = int(lParam);
+  m_bChannelShown[size_t(channel)] = wParam ? 1 : 0;
+  if (CDialogWaveForm* wave = ChannelWave()) wave->EnableChannel(channel, wParam != 0);
+  return 1;
 }
 
 LRESULT CBaseDlgClass::OnPageBusy(WPARAM wParam, LPARAM) {

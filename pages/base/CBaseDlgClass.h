@@ -6,12 +6,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 
 #include "core/PageContext.h"
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
+class CDialogWaveForm;
 class CQMR8642K_RS485;
 namespace kiv {
 class PageWorkerBase;
@@ -87,6 +89,16 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   void RegisterWorker(kiv::PageWorkerBase* worker);
   void UnregisterWorker(kiv::PageWorkerBase* worker);
 
+  // WM_SHOWWINDOW of the pages that only keep the flag: m_bVisible = the show flag.
+  void OnShowWindowKeepFlag(bool bShow) { m_bVisible = bShow ? 1 : 0; }
+  // WM_CHANNEL_SHOW (wParam 0/1, lParam channel) from a page's AI panel: m_bChannelShown[channel]
+  // = wParam and the channel's curve in ChannelWave() follows; a channel out of range is ignored.
+  // Returns 1.
+  LRESULT OnChannelShow(WPARAM wParam, LPARAM lParam);
+  static constexpr int kShownChannels = 32;
+  int m_bVisible = 0;                                  // set by the pages that keep the flag
+  std::array<uint8_t, kShownChannels> m_bChannelShown{};  // channels the AI panel reported on
+
   int m_nAddress = 0;               // module address 0..255
   int m_nComPort = 0;               // COM number of the page's port
   QString m_strModel;               // model text, e.g. "QMR-3425D"
@@ -103,6 +115,8 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   virtual void OnCancel() {}  // Esc never hides a page
   // The port object of m_nComPort in the context's registry, or null; stores it in m_pPort.
   CQMR8642K_RS485* FindPort();
+  // The waveform whose curves follow WM_CHANNEL_SHOW; none by default.
+  virtual CDialogWaveForm* ChannelWave() const { return nullptr; }
   // Stops every registered worker (each waits while serving events); harmless when none runs.
   void StopWorkers();
 

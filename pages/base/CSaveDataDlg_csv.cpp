@@ -139,6 +139,14 @@ void CSaveDataDlg_csv::SetHeader(const QString& header, int /*filePos*/, int kin
     m_file.SetHeader(header, kind);
 }
 
+QString CsvRowTime(const QDateTime& time)
+{
+    const QDate d = time.date();
+    const QTime t = time.time();
+    return QString::asprintf("%d-%02d-%02d:%02d-%02d-%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second());
+}
+
 QString PadCsvField(const QString& text)
 {
     const int bytes = kiv::codepage::cp936Length(text);

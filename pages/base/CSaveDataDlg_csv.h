@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QDateTime;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -59,6 +60,8 @@ private:
     QPushButton* m_pBrowse = nullptr;
 };
 
+// The time stamp of a CSV row: "%d-%02d-%02d:%02d-%02d-%02d" of the local time.
+QString CsvRowTime(const QDateTime& time);
 // The text padded with blanks to 19 bytes of CP936 and followed by ","; a longer text is kept whole.
 QString PadCsvField(const QString& text);
 // PadCsvField("Time"), then for each channel i whose enable byte is not 0 PadCsvField of

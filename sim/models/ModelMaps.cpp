@@ -151,7 +151,7 @@ std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v;
   ModelSpec range200;
   range200.name = "analog inputs, ranges at holding 200";
-  range200.prefixes = {"QMR-3577", "QMR-3908HB", "QMR-3908HF"};
+  range200.prefixes = {"QMR-3908HB", "QMR-3908HF"};
   range200.map = rangeRegisterMap(200);
   v.push_back(range200);
 
@@ -273,6 +273,8 @@ std::vector<ModelSpec> makeSpecs() {
   freq.prefixes = {"R6352I"};
   freq.map = frequencyInputMap();
   v.push_back(freq);
+
+  addOneTemplateInputSpecs(v);
   return v;
 }
 

@@ -65,5 +65,7 @@ struct ModelSpec {
 // map, when none matches).
 const ModelSpec& modelSpec(const std::string& model);
 const std::vector<ModelSpec>& modelSpecs();
+// The one-template analog input models (OneTemplateInputs.cpp).
+void addOneTemplateInputSpecs(std::vector<ModelSpec>& specs);
 
 }  // namespace sim

@@ -3,7 +3,10 @@
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "platform/CodePage.h"
 #include "tests/support/EventLoop.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -129,6 +132,24 @@ void SimulatedPort::SetSilent(int address, bool silent) {
     m.faults.silent = silent;
     return 0;
   });
+}
+
+void SimulatedPort::HoldRaw(int address, int ch, double raw) {
+  WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
+    c.wave(ch) = sim::Waveform{sim::Waveform::Constant, raw, 0, 1, 0, 0};
+    return 0;
+  });
+  Advance(std::chrono::milliseconds(1));
+}
+
+QStringList SimulatedPort::FileLines(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QString text = kiv::codepage::fromCp936(f.readAll());
+  text.remove(QLatin1Char('\r'));
+  QStringList lines = text.split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
 }
 
 QString SimulatedPort::LogModel(const QString& text) const {

@@ -112,6 +112,15 @@ class SimulatedPort : public ::testing::Test {
     WithModule(address, [&](sim::SimModule&, sim::CallModule& c) { return c.scalar(s) = v; });
   }
   void SetSilent(int address, bool silent);
+  // An analog input held at one raw code (from the next step of simulated time on).
+  void HoldRaw(int address, int ch, double raw);
+  // The bus file of the demo mode as the program shows it: 9600 bps at line speed, real time.
+  void UseDemoBus() {
+    m_busFile = "sim/demo-bus-full.ini";
+    m_timeoutMs = 300;
+  }
+  // The lines of a CP936 text file (recorded CSV), without line ends; empty when unreadable.
+  static QStringList FileLines(const QString& path);
   void Advance(std::chrono::milliseconds ms) { m_clock->advance(ms); }
 
   QStringList LogTexts() const { return m_log.Texts(); }

@@ -1,0 +1,337 @@
+#include "pages/analog_in_2/COneTemplatePage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CDialogWaveForm.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowMessages.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <limits>
+
+using namespace kiv::analog_in_2;
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// Panels sit in their frame boxes with these insets (pixels).
+constexpr int kInsetLeft = 5, kInsetTop = 10, kInsetRight = 5, kInsetBottom = 5;
+
+SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
+  SReading r;
+  const int last = s.channels - 1;
+  std::array<uint16_t, kMaxOneTemplateChannels> words{};
+  int ok = 0;
+  switch (s.read) {
+    case ReadCall::Word: ok = QMR8642K_ReadDeviceAD_WORD(s.handle, s.address, words.data(), 0, last); break;
+    case ReadCall::WordAtRegister0:
+      ok = QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, 0, words.data(), 0, last);
+      break;
+    case ReadCall::AveragingInt: ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, last); break;
+  }
+  if (!ok) {
+    cycle.fail(s.failure);
+    return r;
+  }
+  r.ok = true;
+  const auto settings = s.feed->Current();
+  std::array<QString, kMaxOneTemplateChannels> texts;  // the page formats its own texts
+  if (s.read == ReadCall::AveragingInt) {
+    kiv::analog::FormatIntCodes(*settings, s.channels, s.fullScale, r.codes.data(), r.values.data(), texts.data());
+  } else {
+    for (int n = 0; n < s.channels; ++n) r.codes[size_t(n)] = words[size_t(n)];
+    kiv::analog::FormatWordCodes(*settings, s.channels, s.fullScale, words.data(), r.values.data(), texts.data());
+  }
+  return r;
+}
+
+}  // namespace
+
+COneTemplatePage::COneTemplatePage(const Model& model, int nComPort, int nAddress)
+    : m_Model(model), m_nDeviceType(model.code), m_ControlChange(this) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = Utf8(model.model);
+  for (const SRangeItem& item : model.ranges) m_Ranges.push_back({Utf8(item.name), item.code});
+}
+
+COneTemplatePage::~COneTemplatePage() = default;
+
+// ---- template ----
+
+void COneTemplatePage::CreateControls(unsigned) {
+  const SOneTemplateIds& id = m_Model.ids;
+  const int W = m_Model.width, H = m_Model.height;
+  const QFont& f = font();
+  auto place = [&f](QWidget* w, int x, int y, int cx, int cy) {
+    w->setGeometry(kiv::dluX(f, x), kiv::dluY(f, y), kiv::dluX(f, cx), kiv::dluY(f, cy));
+    return w;
+  };
+  auto group = [&](int controlId, const QString& text, int x, int y, int cx, int cy) {
+    auto* box = new QGroupBox(text, this);
+    if (controlId) kiv::setControlId(box, controlId);
+    place(box, x, y, cx, cy);
+  };
+  auto label = [&](const char* text, int x, int y, int cx, int cy) {
+    auto* l = new QLabel(Utf8(text), this);
+    l->setWordWrap(true);  // two-line statics of the template
+    place(l, x, y, cx, cy);
+  };
+  auto edit = [&](int controlId, int x, int y) { place(kiv::makeControl<QLineEdit>(controlId, this), x, y, 48, 13); };
+  auto button = [&](int controlId, const char* text, int x, int y, int cx, int cy) {
+    place(kiv::makeControl<QPushButton>(controlId, Utf8(text), this), x, y, cx, cy);
+  };
+  // Frames first, so that the controls and panels inside them lie above.
+  group(id.caption, Utf8(m_Model.caption), 4, 5, W - 16, H - 16);
+  group(0, {}, 7, 13, 160, 28);
+  group(0, {}, 8, 39, 283, 28);
+  group(id.recorderFrame, {}, 293, 16, W - 309, 51);
+  group(id.aiFrame, {}, 7, 67, W - 23, 112);
+  group(id.waveFrame, {}, 7, 178, W - 23, H - 193);
+  label("读数间隔", 13, 25, 33, 8);
+  edit(id.interval, 49, 22);
+  label(m_Model.intervalUnit, 99, 24, 12, 8);
+  if (m_Model.intervalHint) label("读数间隔需大于理论值", 111, 21, 54, 17);
+  button(id.start, "开始采集", 170, 16, 58, 21);
+  button(id.stop, "停止采集", 230, 16, 58, 21);
+  label("安全通信时间", 15, 51, 58, 8);
+  edit(id.safeTime, 75, 49);
+  label("*0.1s", 126, 51, 19, 8);
+  button(id.setSafeTime, "设置", 149, 48, 40, 15);
+  label(m_Model.safeTimeRange, 193, 47, 53, 17);
+  m_TemplateSize = kiv::dluToPixels(f, QSize(W, H));
+  resize(m_TemplateSize);
+
+  kiv::onClicked(this, id.setSafeTime, [this] { OnBnClickedSetSafeTime(); });
+  kiv::onClicked(this, id.start, [this] { OnBnClickedStart(); });
+  kiv::onClicked(this, id.stop, [this] { OnBnClickedStop(); });
+}
+
+void COneTemplatePage::PlaceInFrame(QWidget* panel, int frameId) {
+  QWidget* frame = kiv::item(this, frameId);
+  if (!panel || !frame) return;
+  panel->setGeometry(frame->geometry().adjusted(kInsetLeft, kInsetTop, -kInsetRight, -kInsetBottom));
+}
+
+// ---- initialisation ----
+
+bool COneTemplatePage::OnInitDialog() {
+  // The page base's tooltip set-up is not used on these pages.
+  m_pReader = std::make_unique<ReadWorker>(this, kiv::WorkerMode::Paced, ReadCodes,
+                                       Context().clock ? *Context().clock : kiv::SteadyClock::instance());
+  m_pReader->setDisplayThrottle(kDisplayThrottleMs);
+  m_pReader->setVisible(m_bVisible != 0);
+  m_pReader->setLog([this](const QString& text) { Log(text); });
+  m_pReader->onRow([this](const Reading& r) { OnReading(r); });
+  m_pReader->onResult([this](const Reading& r) {
+    if (r.ok) OnPageShowData(r);
+  });
+  const SOneTemplateIds& id = m_Model.ids;
+  if (!FindPort()) {
+    if (m_Model.noPortBox) kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
+    return false;
+  }
+  const bool safeTimeRead = QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &m_nSafeTime) != 0;
+  if (!safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
+  else kiv::setItemText(this, id.safeTime, QString::number(m_nSafeTime));
+
+  m_pWaveForm = new CDialogWaveForm(m_Model.channels, 0, 0, m_Model.waveRawMax, 1, m_strModel, 0);
+  m_pWaveForm->SetContext(Context());
+  m_pWaveForm->Create(CDialogWaveForm::IDD, this);
+  PlaceInFrame(m_pWaveForm, id.waveFrame);
+  m_pWaveForm->show();
+
+  ChooseVariant();
+  if (m_Model.shownCaption) kiv::setItemText(this, id.caption, Utf8(m_Model.shownCaption));
+  m_pDialogAI = new CDialogAI(m_Ranges, m_nAddress, m_nDeviceType, m_pPort, m_Model.channels, m_strModel,
+                              m_pWaveForm, this);
+  m_pDialogAI->SetContext(Context());
+  m_pDialogAI->Create(CDialogAI::IDD, this);
+  PlaceInFrame(m_pDialogAI, id.aiFrame);
+  m_pDialogAI->show();
+
+  m_pSaveData = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  m_pSaveData->Create(IDD_SAVE_DATA_CSV, this);
+  PlaceInFrame(m_pSaveData, id.recorderFrame);
+  m_pSaveData->show();
+
+  kiv::setItemText(this, id.interval, QString::number(kDefaultReadIntervalMs));
+  kiv::enableItem(this, id.start, true);
+  kiv::enableItem(this, id.stop, false);
+  m_ControlChange.SetReference();
+  // (2, 3): right and bottom edges follow the page; (0, 0): the right edge follows.
+  m_ControlChange.AddControl(id.caption, 2, 3);
+  m_ControlChange.AddControl(id.aiFrame, 0, 0);
+  m_ControlChange.AddControl(id.waveFrame, 2, 3);
+  return true;
+}
+
+// ---- acquisition ----
+
+void COneTemplatePage::DoDataExchange() {
+  bool ok = false;
+  const long long value = kiv::itemInt(this, m_Model.ids.interval, &ok);
+  if (ok && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+    m_nReadInterval = int(value);
+  else
+    kiv::messageBox(this, QStringLiteral("请输入一个整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+}
+
+void COneTemplatePage::LockChannelControls(bool locked) {
+  m_pDialogAI->EnableChannelControls(m_Model.channels, !locked);
+  if (m_Model.lockEnableAll) kiv::enableItem(m_pDialogAI, CAIPanel::IDC_ENABLE_ALL, !locked);
+  const SOneTemplateIds& id = m_Model.ids;
+  kiv::enableItem(this, id.interval, !locked);
+  kiv::enableItem(this, id.start, !locked);
+  kiv::enableItem(this, id.stop, locked);
+}
+
+bool COneTemplatePage::InColumns(int n) const {
+  return m_Model.columnsByChannelShown ? m_bChannelShown[size_t(n)] != 0 : m_pDialogAI->IsChannelChecked(n);
+}
+
+// "Time", then "AI<n>(<unit>)" of each channel in the columns: the user's unit when the channel
+// has one, else that of its range.
+QString COneTemplatePage::CsvHeader() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int n = 0; n < m_Model.channels; ++n) {
+    if (!InColumns(n)) continue;
+    QString unit;
+    if (m_pDialogAI->m_bCustom[size_t(n)]) {
+      unit = m_pDialogAI->m_strUnit[size_t(n)];
+    } else {
+      float mn = 0, mx = 0;
+      GetRangeLimits(uint32_t(m_pDialogAI->m_pRangeCode[size_t(n)]), mn, mx, unit);
+    }
+    header += PadCsvField(QStringLiteral("AI%1(%2)").arg(n).arg(unit));
+  }
+  return header;
+}
+
+void COneTemplatePage::OnBnClickedStart() {
+  if (!m_pDialogAI) return;  // no port: the page has no panels and does nothing
+  DoDataExchange();
+  m_pWaveForm->ClearData();
+  LockChannelControls(true);
+  m_bRunning = 1;
+  m_pSaveData->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
+  m_pReader->setInterval(m_nReadInterval);
+  // A worker still ending after a Stop is joined first: two never run.
+  m_pReader->start({.handle = Handle(), .address = m_nAddress, .channels = m_Model.channels, .read = m_Model.read,
+                    .fullScale = m_Model.fullScale, .failure = Utf8(m_Model.readFailure), .feed = m_pDialogAI->Feed()});
+}
+
+void COneTemplatePage::OnBnClickedStop() {
+  if (!m_pDialogAI) return;
+  m_pSaveData->SetHeader(QString(), 1, CSaveFile::kSingle);
+  m_bRunning = 0;
+  m_pReader->requestStop();  // ends after its reading in progress; the next Start joins it
+  LockChannelControls(false);
+}
+
+void COneTemplatePage::OnReading(const Reading& r) {
+  if (!r.ok || !m_pWaveForm) return;
+  ++m_nReadings;
+  m_nCodes = r.codes;
+  m_fValues = r.values;
+  if (m_Model.read == ReadCall::AveragingInt) {
+    m_pWaveForm->AddSamplesI32(r.values.data(), r.codes.data());
+  } else {
+    std::array<uint16_t, kMaxOneTemplateChannels> words{};
+    for (size_t n = 0; n < words.size(); ++n) words[n] = uint16_t(r.codes[n]);
+    m_pWaveForm->AddSamplesU16(r.values.data(), words.data());
+  }
+  if (m_pSaveData->IsRecording()) OnPageSaveRow(r);
+}
+
+QString COneTemplatePage::ChannelText(int n, const Reading& r) const {
+  const size_t i = size_t(n);
+  switch (m_pDialogAI->m_nShowType[i]) {
+    case kiv::analog::kShowRaw: return QString::number(r.codes[i]);
+    case kiv::analog::kShowEngineering:
+    case kiv::analog::kShowCustom: break;
+    default: return {};
+  }
+  const int32_t range = m_pDialogAI->m_pRangeCode[i];
+  const char* format = "%0.3f";
+  switch (m_Model.format) {
+    case ValueFormat::TwoForCurrent: format = range == 11 || range == 12 ? "%0.2f" : "%0.3f"; break;
+    case ValueFormat::Three: break;
+    case ValueFormat::Two: format = "%0.2f"; break;
+    case ValueFormat::One: format = "%0.1f"; break;
+  }
+  return QString::asprintf(format, double(r.values[i]));
+}
+
+void COneTemplatePage::OnPageShowData(const Reading& r) {
+  if (!m_pDialogAI) return;
+  ++m_nDisplays;
+  std::vector<QString> texts;
+  for (int n = 0; n < m_Model.channels; ++n) texts.push_back(ChannelText(n, r));
+  m_pDialogAI->ShowValueTexts(texts);
+  m_pWaveForm->RedrawSeries();
+}
+
+void COneTemplatePage::OnPageSaveRow(const Reading& r) {
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  for (int n = 0; n < m_Model.channels; ++n)
+    if (InColumns(n)) row += PadCsvField(ChannelText(n, r));
+  m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
+}
+
+// ---- safe time, messages, size ----
+
+void COneTemplatePage::OnBnClickedSetSafeTime() {
+  const int32_t value = kiv::crt::atoi(kiv::itemText(this, m_Model.ids.safeTime));
+  if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, value)) Log(QStringLiteral("设置安全通信时间失败"));
+  else if (m_Model.logSafeTimeSetSuccess) Log(QStringLiteral("设置安全通信时间成功!"));
+}
+
+LRESULT COneTemplatePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CHANNEL_SHOW && m_Model.curveFollowsChannel) return OnChannelShow(wParam, lParam);
+  return CBaseDlgClass::onMessage(msg, wParam, lParam);
+}
+
+// Hidden: readings and rows go on, the display waits; shown while acquiring: the last reading at once.
+void COneTemplatePage::OnShowWindow(bool bShow) {
+  OnShowWindowKeepFlag(bShow);
+  if (m_pReader) m_pReader->setVisible(bShow);
+}
+
+void COneTemplatePage::showEvent(QShowEvent* event) {
+  CBaseDlgClass::showEvent(event);
+  OnShowWindow(true);
+}
+
+void COneTemplatePage::hideEvent(QHideEvent* event) {
+  CBaseDlgClass::hideEvent(event);
+  OnShowWindow(false);
+}
+
+void COneTemplatePage::resizeEvent(QResizeEvent* event) {
+  CBaseDlgClass::resizeEvent(event);
+  OnSize(event->size().width(), event->size().height());
+}
+
+void COneTemplatePage::OnSize(int cx, int cy) {
+  m_ControlChange.Resize(cx, cy);
+  PlaceInFrame(m_pWaveForm, m_Model.ids.waveFrame);
+  PlaceInFrame(m_pDialogAI, m_Model.ids.aiFrame);
+}
+
+bool COneTemplatePage::DestroyWindow() {
+  m_bRunning = 0;
+  StopWorkers();  // joins the reading in progress
+  if (m_pSaveData && m_pSaveData->IsRecording()) m_pSaveData->StopRecording();
+  return CBaseDlgClass::DestroyWindow();
+}

@@ -1,0 +1,116 @@
+#pragma once
+// Base of the one-template analog input pages: a paced worker reads the module's codes at the
+// user's interval and converts them by the AI channel panel's settings; every good reading feeds
+// the waveform and, while recording, one CSV row; the display follows at most every 100 ms while
+// the page is shown. Layout as in the template, anchored by CControlChange on resize, the panels
+// placed in their frame boxes. The model differences are the fields of SOneTemplateModel.
+#include "dialogs/analog/CDialogAI.h"
+#include "pages/analog_in_2/OneTemplateModels.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/CControlChange.h"
+#include "pages/base/PageWorker.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CDialogWaveForm;
+class CSaveDataDlg_csv;
+
+namespace kiv::analog_in_2 {
+
+// What one reading needs, taken at Start.
+struct SReadSnapshot {
+  int32_t handle = -1;
+  int32_t address = 0;
+  int channels = 8;
+  ReadCall read = ReadCall::Word;
+  int fullScale = 4096;
+  QString failure;
+  std::shared_ptr<kiv::analog::AISettingsFeed> feed;
+};
+// One reading, carried by value to the UI thread.
+struct SReading {
+  bool ok = false;
+  std::array<int32_t, kMaxOneTemplateChannels> codes{};
+  std::array<float, kMaxOneTemplateChannels> values{};
+};
+
+}  // namespace kiv::analog_in_2
+
+class COneTemplatePage : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  using Model = kiv::analog_in_2::SOneTemplateModel;
+  using Reading = kiv::analog_in_2::SReading;
+
+  COneTemplatePage(const Model& model, int nComPort, int nAddress);
+  ~COneTemplatePage() override;
+
+  // Stops and joins the acquisition and switches the recorder off before the window goes.
+  bool DestroyWindow() override;
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+
+  void OnBnClickedStart();
+  void OnBnClickedStop();
+  void OnBnClickedSetSafeTime();
+  void OnShowWindow(bool bShow);
+
+  const Model& ModelRow() const { return m_Model; }
+  CDialogAI* AIPanel() const { return m_pDialogAI; }
+  CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
+  CSaveDataDlg_csv* Recorder() const { return m_pSaveData; }
+  const kiv::PageWorkerBase* Reader() const { return m_pReader.get(); }
+  bool IsRunning() const { return m_bRunning != 0; }
+  int ReadInterval() const { return m_nReadInterval; }
+  // Good readings taken and display updates made so far (tests wait for the next one).
+  int Readings() const { return m_nReadings; }
+  int Displays() const { return m_nDisplays; }
+  // The template's size.
+  QSize sizeHint() const override { return m_TemplateSize; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  CDialogWaveForm* ChannelWave() const override { return m_pWaveForm; }
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+  // Before the AI panel is made: QMR-3449 picks its variant here.
+  virtual void ChooseVariant() {}
+
+  // The interval edit into m_nReadInterval; a text that is no integer keeps the previous value.
+  void DoDataExchange();
+  void OnSize(int cx, int cy);
+  void OnPageShowData(const Reading& r);
+  void OnPageSaveRow(const Reading& r);
+  QString ChannelText(int n, const Reading& r) const;
+  bool InColumns(int n) const;
+  QString CsvHeader() const;
+  void LockChannelControls(bool locked);
+  void PlaceInFrame(QWidget* panel, int frameId);
+  void OnReading(const Reading& r);
+
+  const Model& m_Model;
+  uint32_t m_nDeviceType;
+  std::vector<SRangeEntry> m_Ranges;  // given to the AI panel
+  int m_bRunning = 0;
+  std::array<int32_t, kiv::analog_in_2::kMaxOneTemplateChannels> m_nCodes{};
+  std::array<float, kiv::analog_in_2::kMaxOneTemplateChannels> m_fValues{};
+  int32_t m_nSafeTime = 0;
+  int m_nReadInterval = 0;
+  CDialogWaveForm* m_pWaveForm = nullptr;  // children of the page
+  CDialogAI* m_pDialogAI = nullptr;
+  CSaveDataDlg_csv* m_pSaveData = nullptr;
+  CControlChange m_ControlChange;
+  QSize m_TemplateSize;
+
+ private:
+  using ReadWorker = kiv::PageWorker<kiv::analog_in_2::SReadSnapshot, Reading>;
+  std::unique_ptr<ReadWorker> m_pReader;
+  int m_nReadings = 0;
+  int m_nDisplays = 0;
+};

@@ -1,0 +1,20 @@
+#include "pages/analog_in_2/CQMR3449.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "platform/DialogBuilder.h"
+
+using namespace kiv::analog_in_2;
+
+CQMR3449::CQMR3449(int nComPort, int nAddress) : COneTemplatePage(OneTemplateModel(0x3449), nComPort, nAddress) {}
+
+// The waveform keeps the plain model text; the AI panel, the recorder and the log take the variant's.
+void CQMR3449::ChooseVariant() {
+  _QMR8642K_DEVICE_INFO info{};
+  QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info);  // not tested: a zeroed record is the plain model
+  const S3449Variant* variant = Find3449Variant(info.nModelSuffix);
+  if (!variant) return;
+  m_strModel = QString::fromUtf8(variant->model);
+  kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(variant->caption));
+  m_Ranges.clear();
+  for (const SRangeItem& item : variant->ranges) m_Ranges.push_back({QString::fromUtf8(item.name), item.code});
+}

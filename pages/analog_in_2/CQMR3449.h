@@ -1,0 +1,11 @@
+#pragma once
+// QMR-3449 and its variants: the model text, caption and ranges follow the identity's suffix.
+#include "pages/analog_in_2/COneTemplatePage.h"
+
+class CQMR3449 : public COneTemplatePage {
+ public:
+  CQMR3449(int nComPort, int nAddress);
+
+ protected:
+  void ChooseVariant() override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// QMR-3449-30: eight inputs 0 ～ 30 V; the caption takes full-width parentheses when shown.
+#include "pages/analog_in_2/COneTemplatePage.h"
+
+class CQMR3449_30 : public COneTemplatePage {
+ public:
+  CQMR3449_30(int nComPort, int nAddress)
+      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x36E8CD79), nComPort, nAddress) {}
+};

@@ -1,0 +1,9 @@
+#pragma once
+// QMR-3577: eight current or voltage inputs read from input register 0.
+#include "pages/analog_in_2/COneTemplatePage.h"
+
+class CQMR3577 : public COneTemplatePage {
+ public:
+  CQMR3577(int nComPort, int nAddress)
+      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x3577), nComPort, nAddress) {}
+};

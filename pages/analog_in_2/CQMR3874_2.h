@@ -1,0 +1,9 @@
+#pragma once
+// QMR-3874-2: eight inputs 0 ～ 500 mA; CSV columns are the channels the AI panel reports on.
+#include "pages/analog_in_2/COneTemplatePage.h"
+
+class CQMR3874_2 : public COneTemplatePage {
+ public:
+  CQMR3874_2(int nComPort, int nAddress)
+      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x38742), nComPort, nAddress) {}
+};

@@ -1,0 +1,9 @@
+#pragma once
+// QMR-3874-3: eight inputs 0 ～ 35 V over the 16-bit span; a safe time not read is logged.
+#include "pages/analog_in_2/COneTemplatePage.h"
+
+class CQMR3874_3 : public COneTemplatePage {
+ public:
+  CQMR3874_3(int nComPort, int nAddress)
+      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x38743), nComPort, nAddress) {}
+};

@@ -1,0 +1,9 @@
+#pragma once
+// QMR-38F5: twelve inputs read as 32-bit elements; a channel switched off hides its curve.
+#include "pages/analog_in_2/COneTemplatePage.h"
+
+class CQMR38F5 : public COneTemplatePage {
+ public:
+  CQMR38F5(int nComPort, int nAddress)
+      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x38F5), nComPort, nAddress) {}
+};

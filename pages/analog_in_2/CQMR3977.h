@@ -1,0 +1,9 @@
+#pragma once
+// QMR-3977: two current or voltage inputs read as 32-bit elements.
+#include "pages/analog_in_2/COneTemplatePage.h"
+
+class CQMR3977 : public COneTemplatePage {
+ public:
+  CQMR3977(int nComPort, int nAddress)
+      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x3977), nComPort, nAddress) {}
+};

@@ -1,0 +1,70 @@
+#include "pages/analog_in_2/OneTemplateModels.h"
+
+#include <algorithm>
+
+namespace kiv::analog_in_2 {
+namespace {
+
+// Captions use the full-width tilde between blanks.
+constexpr SRangeItem kCurrentVoltage[] = {
+    {"0 ～ 20mA", 11}, {"4 ～ 20mA", 12}, {"0 ～ 5V", 13}, {"1 ～ 5V", 130}, {"0 ～ 2.5V", 15}};
+constexpr SRangeItem kVoltageFirst[] = {
+    {"0 ～ 5V", 13}, {"1 ～ 5V", 130}, {"0 ～ 2.5V", 15}, {"0 ～ 20mA", 11}, {"4 ～ 20mA", 12}};
+constexpr SRangeItem k12V[] = {{"0 ～ 12V", 140}};
+constexpr SRangeItem k15V[] = {{"0 ～ 15V", 85}};
+constexpr SRangeItem k20V[] = {{"0 ～ 20V", 141}};
+constexpr SRangeItem k30V[] = {{"0 ～ 30V", 132}};
+constexpr SRangeItem k35V[] = {{"0 ～ 35V", 114}};
+constexpr SRangeItem k500mA[] = {{"0 ～ 500mA", 116}};
+
+const SOneTemplateModel kModels[] = {
+    {.code = 0x3449, .model = "QMR-3449", .caption = "QMR-3449(8路模拟量采集)", .ranges = kCurrentVoltage},
+    {.code = 0x36E8CD79, .model = "QMR-3449-30", .caption = "QMR-3449-30(8路模拟量采集)",
+     .shownCaption = "QMR-3449-30（8路模拟量采集）", .width = 614, .height = 340, .format = ValueFormat::Three,
+     .ranges = k30V},
+    {.code = 0x38743, .model = "QMR-3874-3", .caption = "QMR-3874-3(8路模拟量采集)", .height = 371,
+     .waveRawMax = 65535, .fullScale = 65536, .format = ValueFormat::Two, .ranges = k35V,
+     .logSafeTimeReadFailure = true, .intervalUnit = "ms", .safeTimeRange = "范围:5~65535\n禁用:0",
+     .intervalHint = false},
+    {.code = 0x3577, .model = "QMR-3577", .caption = "QMR-3577(8路模拟量采集)", .width = 621, .height = 369,
+     .read = ReadCall::WordAtRegister0, .ranges = kCurrentVoltage, .showOnShow = true, .intervalHint = false},
+    {.code = 0x3977, .model = "QMR-3977", .caption = "QMR-3977(2路模拟量采集)",
+     .ids = {2048, 2046, 2047, 2050, 2049, 2051, 2052, 2045, 2053}, .channels = 2, .width = 615, .height = 347,
+     .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = kCurrentVoltage},
+    {.code = 0x38F5, .model = "QMR-38F5", .caption = "QMR38F5(12路模拟量输入)",
+     .ids = {2060, 2061, 2062, 2064, 2063, 2057, 2058, 2059, 2065}, .channels = 12, .width = 776, .height = 394,
+     .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = kVoltageFirst,
+     .readFailure = "获取模拟量输入值失败！", .noPortBox = false, .curveFollowsChannel = true, .showOnShow = true,
+     .intervalHint = false},
+    {.code = 0x38742, .model = "QMR-3874-2", .caption = "QMR-3874-2(8路模拟量采集)", .ids = {.interval = 1282,
+     .start = 1584, .stop = 1585, .safeTime = 1283, .setSafeTime = 1351, .aiFrame = 1748, .waveFrame = 1746,
+     .recorderFrame = 1749, .caption = 1463}, .width = 608, .height = 366, .waveRawMax = 65535, .fullScale = 65536,
+     .format = ValueFormat::One, .ranges = k500mA, .logSafeTimeSetSuccess = true, .curveFollowsChannel = true,
+     .columnsByChannelShown = true, .showOnShow = true, .lockEnableAll = true, .intervalUnit = "ms",
+     .safeTimeRange = "范围:5~65535\n禁用:0", .intervalHint = false},
+};
+
+constexpr S3449Variant kVariants[] = {
+    {0x4120, "QMR-3449A", "QMR-3449A（8路模拟量采集）", kCurrentVoltage},
+    {0x3132, "QMR-344912", "QMR-3449-12（8路模拟量采集）", k12V},
+    {0x3135, "QMR-344915", "QMR-3449-15（8路模拟量采集）", k15V},
+    {0x3230, "QMR-344920", "QMR-3449-20（8路模拟量采集）", k20V},
+    {0x4320, "QMR-3449C", "QMR-3449-C（8路模拟量采集）", kCurrentVoltage},
+};
+
+}  // namespace
+
+std::span<const SOneTemplateModel> OneTemplateModels() { return kModels; }
+
+const SOneTemplateModel& OneTemplateModel(uint32_t code) {
+  const auto it = std::find_if(std::begin(kModels), std::end(kModels), [&](const auto& m) { return m.code == code; });
+  return it != std::end(kModels) ? *it : kModels[0];
+}
+
+const S3449Variant* Find3449Variant(int32_t suffix) {
+  for (const S3449Variant& v : kVariants)
+    if (v.suffix == suffix) return &v;
+  return nullptr;
+}
+
+}  // namespace kiv::analog_in_2

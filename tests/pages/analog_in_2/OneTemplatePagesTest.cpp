@@ -1,0 +1,312 @@
+// The one-template input pages on the simulator: variants, value formats, CSV columns, curves,
+// the worker's life across Stop, Start and close, the interval rule, safe time and failures.
+#include "tests/pages/analog_in_2/OneTemplateFixture.h"
+
+#include "platform/WindowMessages.h"
+#include "protocol/CallMap.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+
+#include <cmath>
+
+using namespace onetest;
+
+namespace {
+
+TEST_F(OneTemplate, TheSuffixChoosesModelCaptionAndRanges) {
+  struct Case {
+    int address;
+    uint32_t code;
+    const char* caption;
+    const char* model;  // of the log, the AI panel and the recorder
+    int ranges;
+    const char* firstRange;
+  };
+  const Case cases[] = {
+      {addr::k3449v20, 0x3449, "QMR-3449-20（8路模拟量采集）", "QMR-344920", 1, "0 ～ 20V"},
+      {addr::k3449v12, 0x3449, "QMR-3449-12（8路模拟量采集）", "QMR-344912", 1, "0 ～ 12V"},
+      {addr::k3449Unknown, 0x3449, "QMR-3449(8路模拟量采集)", "QMR-3449", 5, "0 ～ 20mA"},
+      {addr::k3449, 0x3449, "QMR-3449(8路模拟量采集)", "QMR-3449", 5, "0 ～ 20mA"},
+      {addr::k3449_30, 0x36E8CD79, "QMR-3449-30（8路模拟量采集）", "QMR-3449-30", 1, "0 ～ 30V"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    COneTemplatePage* page = Make(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(kiv::itemText(page, Ids(page).caption), QString::fromUtf8(c.caption));
+    QComboBox* range = kiv::comboItem(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->count(), c.ranges);
+    EXPECT_EQ(range->itemText(0), QString::fromUtf8(c.firstRange));
+    EXPECT_EQ(page->WaveForm()->m_strModelText, QString::fromUtf8(c.code == 0x3449 ? "QMR-3449" : c.model));
+    SetSilent(c.address, true);
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).setSafeTime));
+    EXPECT_EQ(LogModel(QStringLiteral("设置安全通信时间失败")), QString::fromUtf8(c.model));
+    SetSilent(c.address, false);
+    ClearLog();
+    ClosePage(page);
+  }
+}
+
+// The value text of a held code: its precision by the model's format and the channel's range.
+TEST_F(OneTemplate, ValuesShowInTheModelsFormat) {
+  struct Case {
+    const char* name;
+    int address;
+    uint32_t code;
+    int channel;
+    double raw;
+    double value;  // about
+    int decimals;
+  };
+  const Case cases[] = {
+      {"QMR-3874-2 full code", addr::k3874_2, 0x38742, 0, 65535, 500.0, 1},
+      {"QMR-3874-3 full code", addr::k3874_3, 0x38743, 0, 65535, 35.0, 2},
+      {"QMR-3449 0~20mA", addr::k3449, 0x3449, 0, 2048, 10.0, 2},
+      {"QMR-3449 4~20mA", addr::k3449, 0x3449, 1, 4095, 20.0, 2},
+      {"QMR-3449 0~5V", addr::k3449, 0x3449, 2, 2048, 2.5, 3},
+      {"QMR-3449-30 0~30V", addr::k3449_30, 0x36E8CD79, 3, 2048, 15.0, 3},
+      {"QMR-3577 0~20mA at input 0", addr::k3577, 0x3577, 0, 2048, 10.0, 2},
+      {"QMR-3977 4~20mA", addr::k3977, 0x3977, 1, 4095, 20.0, 3},
+      {"QMR-38F5 last channel 1~5V", addr::k38F5, 0x38F5, 11, 4095, 5.0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HoldRaw(c.address, c.channel, c.raw);
+    COneTemplatePage* page = Make(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Start(page));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !ValueText(page, c.channel).isEmpty(); }));
+    const QString text = ValueText(page, c.channel);
+    EXPECT_EQ(text.size() - text.indexOf(QLatin1Char('.')) - 1, c.decimals) << text.toStdString();
+    EXPECT_NEAR(text.toDouble(), c.value, c.value * 0.01) << text.toStdString();
+    ClosePage(page);
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// The header at Start names the channels of the CSV columns; rows follow them.
+TEST_F(OneTemplate, CsvColumnsAreTheChannelsOfTheHeader) {
+  struct Case {
+    const char* name;
+    int address;
+    uint32_t code;
+    int switchedOff;  // a channel the user switches off first, or -1
+    QStringList columns;
+  };
+  const Case cases[] = {
+      {"QMR-3977", addr::k3977, 0x3977, -1, {"Time", "AI0(mA)", "AI1(mA)"}},
+      {"QMR-38F5", addr::k38F5, 0x38F5, -1,
+       {"Time", "AI0(V)", "AI1(V)", "AI2(V)", "AI3(mA)", "AI4(mA)", "AI5(V)", "AI6(V)", "AI7(V)", "AI8(mA)",
+        "AI9(mA)", "AI10(V)", "AI11(V)"}},
+      {"QMR-3874-2 AI2 off", addr::k3874_2, 0x38742, 2,
+       {"Time", "AI0(mA)", "AI1(mA)", "AI3(mA)", "AI4(mA)", "AI5(mA)", "AI6(mA)", "AI7(mA)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    COneTemplatePage* page = Make(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    if (c.switchedOff >= 0) {
+      ASSERT_TRUE(kiv::test::click(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + c.switchedOff));
+    }
+    ASSERT_TRUE(Start(page));
+    const QString path = Record(page);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return FileLines(path).size() >= 3; }));
+    const QStringList lines = FileLines(path);
+    EXPECT_EQ(Fields(lines[0]), c.columns);
+    EXPECT_EQ(Fields(lines[2]).size(), c.columns.size()) << lines[2].toStdString();
+    ClosePage(page);
+  }
+}
+
+// A module that does not answer the enable read reports no channel: the header is the time alone.
+TEST_F(OneTemplate, WithoutReportedChannelsTheHeaderIsTheTimeAlone) {
+  SetSilent(addr::k3874_2, true);
+  COneTemplatePage* page = Make(0x38742, addr::k3874_2);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Start(page));
+  const QString path = Record(page);
+  EXPECT_EQ(FileLines(path), QStringList{PadCsvField(QStringLiteral("Time"))});
+}
+
+TEST_F(OneTemplate, ASwitchedOffChannelHidesItsCurveWhereTheModelSaysSo) {
+  struct Case {
+    const char* name;
+    int address;
+    uint32_t code;
+    bool hides;
+  };
+  const Case cases[] = {{"QMR-38F5", addr::k38F5, 0x38F5, true},
+                        {"QMR-3874-2", addr::k3874_2, 0x38742, true},
+                        {"QMR-3977", addr::k3977, 0x3977, false},
+                        {"QMR-3449", addr::k3449, 0x3449, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    COneTemplatePage* page = Make(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->WaveForm()->IsShown(1));
+    EXPECT_EQ(kiv::sendMessage(page, WM_CHANNEL_SHOW, 0, 1), c.hides ? 1 : 0);
+    EXPECT_EQ(page->WaveForm()->IsShown(1), !c.hides);
+    kiv::sendMessage(page, WM_CHANNEL_SHOW, 0, 4000);  // no such channel: ignored
+    ClosePage(page);
+  }
+}
+
+TEST_F(OneTemplate, WithoutAPortThePageIsEmptyAndBoxedUnlessTheModelSaysNot) {
+  for (const Module& m : kPages) {
+    const kiv::pages::PageRow* row = kiv::pages::FindPageRow(m.code);
+    ASSERT_NE(row, nullptr);
+    SCOPED_TRACE(row->model);
+    m_boxes.clear();
+    const auto entry = std::find_if(m_creators.begin(), m_creators.end(),
+                                    [&](const auto& e) { return std::strcmp(e.className, row->className) == 0; });
+    ASSERT_NE(entry, m_creators.end());
+    auto* page = static_cast<COneTemplatePage*>(entry->create(kCom + 1, m.address, m.code));
+    page->SetContext(Context(), row);
+    page->Create(row->templateId, nullptr);
+    const QStringList expected =
+        m.code == 0x38F5 ? QStringList{} : QStringList{QStringLiteral("未找到设备信息，操作无效。")};
+    EXPECT_EQ(m_boxes.messages(), expected);
+    EXPECT_EQ(page->AIPanel(), nullptr);
+    EXPECT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));  // does nothing
+    EXPECT_FALSE(page->IsRunning());
+    page->DestroyWindow();
+    delete page;
+  }
+}
+
+TEST_F(OneTemplate, StartTakesTheIntervalEditAndKeepsTheLastOneForANonNumber) {
+  COneTemplatePage* page = Make(0x3449, addr::k3449);
+  ASSERT_NE(page, nullptr);
+  struct Step {
+    const char* text;  // null: as initialised
+    int interval;
+    bool box;
+  };
+  const Step steps[] = {{nullptr, 1000, false}, {"250", 250, false}, {"x1", 250, true}, {"0", 0, false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.text ? s.text : "as initialised");
+    m_boxes.clear();
+    if (s.text) kiv::setItemText(page, Ids(page).interval, QString::fromUtf8(s.text));
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).start));
+    EXPECT_EQ(page->ReadInterval(), s.interval);
+    EXPECT_EQ(page->Reader()->interval(), s.interval);
+    EXPECT_EQ(m_boxes.count(), s.box ? 1 : 0);
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  }
+}
+
+// Stop does not wait; a Start right after it joins the worker still ending and runs one new one.
+TEST_F(OneTemplate, StopThenStartAtOnceRunsOneWorkerAndCloseJoinsIt) {
+  COneTemplatePage* page = Make(0x3577, addr::k3577);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(WaitReadings(page, 1));
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  EXPECT_FALSE(page->IsRunning());
+  EXPECT_TRUE(kiv::isItemEnabled(page, Ids(page).start));
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).start));
+  EXPECT_TRUE(page->IsRunning());
+  EXPECT_TRUE(page->Reader()->isRunning());
+  EXPECT_FALSE(page->Reader()->isStopping());
+  EXPECT_EQ(page->Reader()->starts(), 2);
+  EXPECT_TRUE(WaitReadings(page, 2));
+
+  const QString path = Record(page);
+  ASSERT_TRUE(page->Recorder()->IsRecording());
+  page->DestroyWindow();
+  EXPECT_FALSE(page->Reader()->isRunning());
+  EXPECT_FALSE(page->Recorder()->IsRecording());
+  const int rows = int(FileLines(path).size());
+  kiv::test::processEvents();
+  EXPECT_EQ(FileLines(path).size(), rows);  // nothing arrives after the close
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+TEST_F(OneTemplate, AFailedReadingLogsTheModelsTextAndKeepsReading) {
+  struct Case {
+    int address;
+    uint32_t code;
+    const char* text;
+  };
+  const Case cases[] = {{addr::k38F5, 0x38F5, "获取模拟量输入值失败！"}, {addr::k3449, 0x3449, "数据读取失败!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    COneTemplatePage* page = Make(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Start(page));
+    ASSERT_TRUE(WaitReadings(page, 1));
+    SetSilent(c.address, true);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QString::fromUtf8(c.text)) >= 1; }));
+    SetSilent(c.address, false);
+    EXPECT_TRUE(WaitReadings(page, 1));  // the worker carried on
+    EXPECT_TRUE(page->IsRunning());
+    ClosePage(page);
+    ClearLog();
+  }
+}
+
+TEST_F(OneTemplate, SafeTimeIsReadAndSetAsTheModelSays) {
+  struct ReadCase {
+    int address;
+    uint32_t code;
+    const char* shown;  // edit text when the module does not answer
+    int logged;         // "获取安全通信时间失败"
+  };
+  const ReadCase reads[] = {{addr::k3874_3, 0x38743, "", 1}, {addr::k3449, 0x3449, "0", 0}};
+  for (const ReadCase& c : reads) {
+    SCOPED_TRACE(c.code);
+    SetSilent(c.address, true);
+    COneTemplatePage* page = Make(c.code, c.address);
+    SetSilent(c.address, false);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(kiv::itemText(page, Ids(page).safeTime), QString::fromUtf8(c.shown));
+    EXPECT_EQ(LogCount(QStringLiteral("获取安全通信时间失败")), c.logged);
+    ClosePage(page);
+    ClearLog();
+  }
+
+  struct SetCase {
+    int address;
+    uint32_t code;
+    const char* text;
+    uint32_t sent;
+    QStringList log;
+  };
+  const SetCase sets[] = {
+      {addr::k3874_2, 0x38742, "120", 120, {QStringLiteral("设置安全通信时间成功!")}},
+      {addr::k3449, 0x3449, "75s", 75, {}},
+      {addr::k3977, 0x3977, "abc", 0, {}},
+  };
+  for (const SetCase& c : sets) {
+    SCOPED_TRACE(c.text);
+    COneTemplatePage* page = Make(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    SetScalar(c.address, qmrmap::sSafeTime, 999);
+    ClearLog();
+    kiv::setItemText(page, Ids(page).safeTime, QString::fromUtf8(c.text));
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).setSafeTime));
+    EXPECT_EQ(Scalar(c.address, qmrmap::sSafeTime), c.sent);
+    EXPECT_EQ(LogTexts(), c.log);
+    ClosePage(page);
+  }
+}
+
+// Hidden, the page keeps reading and recording but does not redraw; shown again it shows at once.
+TEST_F(OneTemplate, AHiddenPageReadsOnAndShowsTheLastReadingWhenShownAgain) {
+  COneTemplatePage* page = Make(0x3577, addr::k3577);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Displays() >= 1; }));
+  page->hide();
+  kiv::test::processEvents();  // a reading shown before the hide
+  ASSERT_TRUE(WaitReadings(page, 1));
+  const int displays = page->Displays();
+  ASSERT_TRUE(WaitReadings(page, 3));
+  EXPECT_EQ(page->Displays(), displays);
+  page->show();
+  EXPECT_EQ(page->Displays(), displays + 1);
+}
+
+}  // namespace
