@@ -1,6 +1,10 @@
 #include "pages/analog_in_1/Pages.h"
 
+#include "pages/analog_in_1/CQMR3104.h"
+#include "pages/analog_in_1/CQMR3204.h"
 #include "pages/analog_in_1/CQMR3209.h"
+#include "pages/analog_in_1/CQMR3289.h"
+#include "pages/analog_in_1/CQMR3362.h"
 #include "pages/analog_in_1/CQMR3374.h"
 #include "pages/analog_in_1/CQMR3385.h"
 #include "pages/analog_in_1/CQMR3636.h"
@@ -15,6 +19,8 @@ kiv::pages::PageCreatorTable PageCreators() {
   static const kiv::pages::PageCreatorEntry table[] = {
       KIV_PAGE(CQMR3956), KIV_PAGE(CQMR3374), KIV_PAGE(CQMR3909), KIV_PAGE(CQMR3741),
       KIV_PAGE(CQMR3209), KIV_PAGE(CQMR3385), KIV_PAGE(CQMR3636), KIV_PAGE(CQMR3672),
+      // timer pages with suffix variants, the sixteen-channel and the grounding-mode page
+      KIV_PAGE(CQMR3362), KIV_PAGE(CQMR3204), KIV_PAGE(CQMR3104), KIV_PAGE(CQMR3289),
   };
   return table;
 }
