@@ -50,6 +50,17 @@ void FillRanges(QComboBox* combo, std::span<const SInputRangeItem> table) {
   for (const SInputRangeItem& item : table) kiv::addComboItem(combo, Utf8(item.text), item.code);
 }
 
+// An edit with its "mS" unit.
+QWidget* MillisecondsEdit(int id, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(kiv::form::edit(id, box, kIntervalW));
+  row->addWidget(new QLabel(QStringLiteral("mS"), box));
+  row->addStretch(1);
+  return box;
+}
+
 STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle&) {
   STickResult r;
   r.run = s.run;
@@ -173,6 +184,7 @@ void CTimerAIPage::BuildChannelBlocks(QWidget* group, QVBoxLayout* layout) {
     const size_t block = size_t(first / step);
     QWidget* box = block < m_Model.frameIds.size() ? kiv::makeControl<QGroupBox>(m_Model.frameIds[block], group)
                                                    : new QWidget(group);
+    m_Blocks.push_back({.box = box, .first = first, .di = block == 1 && di});
     auto* boxLayout = new QVBoxLayout(box);
     const int count = std::min(step, m_Model.channels - first);
     const auto columns = BlockColumns(first, first + count <= int(m_Model.rangeIds.size()));
@@ -216,16 +228,9 @@ void CTimerAIPage::BuildSettings(QWidget* group, QGridLayout* grid) {
                            {Combo(id.grounding, group, {"双端", "单端"}),
                             id.setGrounding ? kiv::form::button(id.setGrounding, QStringLiteral("设置"), group)
                                             : nullptr});
-  auto* interval = new QWidget(group);
-  auto* intervalRow = new QHBoxLayout(interval);
-  intervalRow->setContentsMargins(0, 0, 0, 0);
-  intervalRow->addWidget(kiv::form::edit(id.interval, interval, kIntervalW));
-  intervalRow->addWidget(new QLabel(QStringLiteral("mS"), interval));
-  intervalRow->addStretch(1);
-  kiv::form::labelledRow(grid, r++, Utf8(m_Model.intervalLabel), {interval});
+  kiv::form::labelledRow(grid, r++, Utf8(m_Model.intervalLabel), {MillisecondsEdit(id.interval, group)});
   if (id.saveInterval)
-    kiv::form::labelledRow(grid, r++, QStringLiteral("数据存盘间隔时间"),
-                           {kiv::form::edit(id.saveInterval, group, kIntervalW), new QLabel(QStringLiteral("mS"), group)});
+    kiv::form::labelledRow(grid, r++, QStringLiteral("数据存盘间隔时间"), {MillisecondsEdit(id.saveInterval, group)});
   if (id.value) kiv::form::labelledRow(grid, r++, QStringLiteral("数值"), {kiv::form::valueEdit(id.value, group, kValueW)});
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(kiv::form::button(id.start, QStringLiteral("开始采集"), group));

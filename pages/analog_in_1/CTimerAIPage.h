@@ -176,6 +176,14 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   void ShowResult(const Result& result);
   void ShowChannels(const Result& result, QString& row);
 
+  // A block of the channel grid: shown while one of its channels or its DI lamps is.
+  struct SBlock {
+    QWidget* box;
+    int first;
+    bool di;
+  };
+  std::vector<SBlock> m_Blocks;
+
   using Reader = kiv::PageWorker<kiv::analog_in_1::STickSnapshot, Result>;
   std::unique_ptr<Reader> m_pReader;
   bool m_bAcquiring = false;

@@ -82,6 +82,7 @@ void CTimerAIPage::ShowChannelCount() {
     if (i < m_Model.rangeIds.size()) kiv::showItem(this, m_Model.rangeIds[i], shown);
     if (shown) kiv::setCheck(this, m_Model.checkIds[i], kiv::BST_CHECKED);
   }
+  for (const SBlock& b : m_Blocks) b.box->setHidden(b.first >= m_nChannelCount && !(b.di && m_bHasDI));
 }
 
 void CTimerAIPage::ShowDiLamps() {

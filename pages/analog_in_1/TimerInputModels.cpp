@@ -145,7 +145,8 @@ const STimerAIModel kModel3289 = {
     .table = kRanges3289Items, .oddTable = {}, .inputTypeLabel = "", .displayTypeLabel = "显示类型",
     .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange, .intervalLockedWhileAcquiring = true,
     .headerField = "AI%1", .setRangeFailure = "修改输入量程失败", .logReadFailure = false, .readIdentity = false,
-    .display = nullptr, .variants = kVariants3289, .checksFreeWhileAcquiring = true, .keepHeaderAtStop = true};
+    .display = nullptr, .variants = kVariants3289, .blockChannels = 8, .checksFreeWhileAcquiring = true,
+    .keepHeaderAtStop = true};
 
 const std::span<const SScaleRow> kScale3289 = kScaleRows3289;
 const std::span<const SInputRangeItem> kRanges3289 = kRanges3289Items;
