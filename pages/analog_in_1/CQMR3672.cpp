@@ -10,28 +10,14 @@
 
 using namespace kiv::analog_in_1;
 
-namespace {
-constexpr int32_t kRawMax = 65535;
-constexpr QSize kWaveFrameDlu(300, 190);
-}
-
-void CQMR3672::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
-  auto* frame = kiv::makeControl<QGroupBox>(m_Model.ids.waveFrame, outer);
-  frame->setMinimumSize(kiv::dluToPixels(frame->font(), kWaveFrameDlu));
-  new QVBoxLayout(frame);
-  column->addWidget(frame, 1);
-}
+void CQMR3672::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) { BuildWaveFrame(outer, column); }
 
 void CQMR3672::InitSideBlocks() {
   for (int c = 0; c < m_Model.channels; ++c)
     m_strUnit[size_t(c)] = RangeIndex(RangeTable(c), m_nRange[size_t(c)]) >= 0
                                ? QString::fromLatin1(c % 2 ? "V" : "A")
                                : QString();
-  // The panel starts in raw-code mode and stays in it.
-  m_pWaveForm = new CDialogWaveForm(m_Model.channels, 0, 0, kRawMax, 1, m_strModel, 0);
-  m_pWaveForm->SetContext(Context());
-  m_pWaveForm->Create(CDialogWaveForm::IDD, this);
-  PlaceInFrame(m_pWaveForm, m_Model.ids.waveFrame);
+  m_pWaveForm = MakeWaveForm();  // in raw-code mode from the start, and it stays in it
 }
 
 float CQMR3672::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {

@@ -4,6 +4,7 @@
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
+#include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 using namespace kiv::analog_in_1;
@@ -32,6 +34,8 @@ constexpr int kRangeW = 70;
 constexpr int kValueW = 64;
 constexpr int kComboW = 96;
 constexpr int kIntervalW = 40;
+constexpr QSize kWaveFrameDlu(300, 190);
+constexpr int32_t kWaveRawMax = 65535;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -46,11 +50,23 @@ void FillRanges(QComboBox* combo, std::span<const SInputRangeItem> table) {
   for (const SInputRangeItem& item : table) kiv::addComboItem(combo, Utf8(item.text), item.code);
 }
 
+// An edit with its "mS" unit.
+QWidget* MillisecondsEdit(int id, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(kiv::form::edit(id, box, kIntervalW));
+  row->addWidget(new QLabel(QStringLiteral("mS"), box));
+  row->addStretch(1);
+  return box;
+}
+
 STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle&) {
   STickResult r;
   r.run = s.run;
   if (s.readAlarm) r.alarmOk = QMR8642K_GetAlarmPulse(s.handle, s.address, &r.alarmState, 0) != 0;
   r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, s.channels - 1) != 0;
+  if (s.readDI) r.diOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.di.data(), int(r.di.size())) != 0;
   return r;
 }
 
@@ -63,7 +79,8 @@ QString TimeField(const QDateTime& t) {
 
 }  // namespace
 
-CTimerAIPage::CTimerAIPage(const Model& model, int nComPort, int nAddress) : m_Model(model) {
+CTimerAIPage::CTimerAIPage(const Model& model, int nComPort, int nAddress)
+    : m_Model(model), m_nChannelCount(model.defaultChannels ? model.defaultChannels : model.channels) {
   m_nComPort = nComPort;
   m_nAddress = nAddress;
   if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(model.code)) m_strModel = Utf8(row->model);
@@ -72,6 +89,7 @@ CTimerAIPage::CTimerAIPage(const Model& model, int nComPort, int nAddress) : m_M
 CTimerAIPage::~CTimerAIPage() = default;
 
 int32_t CTimerAIPage::RangeCode(int nChannel) const {
+  if (m_nVoltageCode && nChannel >= kFirstVoltageChannel) return m_nVoltageCode;
   return m_Model.rangeKind == RangeKind::Common ? m_nInputType : m_nRange[size_t(nChannel)];
 }
 
@@ -116,7 +134,10 @@ void CTimerAIPage::CreateControls(unsigned) {
 void CTimerAIPage::BuildInputGroup(QGroupBox* outer, QVBoxLayout* column) {
   auto* group = new QGroupBox(Utf8(m_Model.inputGroup), outer);
   auto* layout = new QVBoxLayout(group);
-  if (!m_Model.valueIds.empty()) BuildChannelGrid(group, layout);
+  if (m_Model.blockChannels)
+    BuildChannelBlocks(group, layout);
+  else if (!m_Model.valueIds.empty())
+    BuildChannelGrid(group, layout);
   auto* settings = new QGridLayout;
   layout->addLayout(settings);
   BuildSettings(group, settings);
@@ -151,25 +172,65 @@ void CTimerAIPage::BuildChannelGrid(QWidget* group, QVBoxLayout* layout) {
   row->addStretch(1);
 }
 
+// Blocks of channels side by side, each in its numbered frame when the row has one; the DI lamps
+// share the second frame. Channels past the default count wait for a variant to show them.
+void CTimerAIPage::BuildChannelBlocks(QWidget* group, QVBoxLayout* layout) {
+  const bool di = std::any_of(m_Model.variants.begin(), m_Model.variants.end(),
+                              [](const STimerVariant& v) { return v.di; });
+  auto* row = new QHBoxLayout;
+  layout->addLayout(row);
+  const int step = m_Model.blockChannels;
+  for (int first = 0; first < m_Model.channels; first += step) {
+    const size_t block = size_t(first / step);
+    QWidget* box = block < m_Model.frameIds.size() ? kiv::makeControl<QGroupBox>(m_Model.frameIds[block], group)
+                                                   : new QWidget(group);
+    m_Blocks.push_back({.box = box, .first = first, .di = block == 1 && di});
+    auto* boxLayout = new QVBoxLayout(box);
+    const int count = std::min(step, m_Model.channels - first);
+    const auto columns = BlockColumns(first, first + count <= int(m_Model.rangeIds.size()));
+    boxLayout->addLayout(kiv::form::channelGrid(box, columns, count, {.first = first}).layout());
+    if (block == 1 && di) BuildDiBlock(box, boxLayout);
+    boxLayout->addStretch(1);
+    row->addWidget(box, 0, Qt::AlignTop);
+  }
+  row->addStretch(1);
+  ShowChannelCount();
+}
+
+std::vector<kiv::form::Column> CTimerAIPage::BlockColumns(int first, bool withRanges) {
+  std::vector<kiv::form::Column> columns;
+  columns.push_back({.heading = "通道", .kind = kiv::form::Kind::Check, .width = kCheckW, .ids = m_Model.checkIds,
+                     .textOf = [this](int ch) { return Utf8(m_Model.checkText).arg(ch); }});
+  if (withRanges)
+    columns.push_back({.heading = "量程", .kind = kiv::form::Kind::Combo, .width = kRangeW, .ids = m_Model.rangeIds,
+                       .init = [this](QWidget* w, int ch) {
+                         FillRanges(static_cast<QComboBox*>(w), RangeTable(ch));
+                       }});
+  columns.push_back({.heading = "数值", .kind = kiv::form::Kind::Value, .width = kValueW, .ids = m_Model.valueIds});
+  AddBlockColumns(first, columns);
+  return columns;
+}
+
 void CTimerAIPage::BuildSettings(QWidget* group, QGridLayout* grid) {
   const STimerIds& id = m_Model.ids;
   int r = 0;
   if (id.inputType) {
     QComboBox* input = Combo(id.inputType, group);
     FillRanges(input, m_Model.table);
-    kiv::form::labelledRow(grid, r++, Utf8(m_Model.inputTypeLabel), {input});
+    auto* label = kiv::makeControl<QLabel>(ids::kInputTypeLabel, Utf8(m_Model.inputTypeLabel), group);
+    grid->addWidget(label, r, 0);
+    grid->addWidget(input, r++, 1);
   }
   kiv::form::labelledRow(grid, r++, Utf8(m_Model.displayTypeLabel),
                          {Combo(id.displayType, group, {"工程单位", "原码值"})});
   if (id.grounding)
-    kiv::form::labelledRow(grid, r++, QStringLiteral("接地方式"), {Combo(id.grounding, group, {"双端", "单端"})});
-  auto* interval = new QWidget(group);
-  auto* intervalRow = new QHBoxLayout(interval);
-  intervalRow->setContentsMargins(0, 0, 0, 0);
-  intervalRow->addWidget(kiv::form::edit(id.interval, interval, kIntervalW));
-  intervalRow->addWidget(new QLabel(QStringLiteral("mS"), interval));
-  intervalRow->addStretch(1);
-  kiv::form::labelledRow(grid, r++, Utf8(m_Model.intervalLabel), {interval});
+    kiv::form::labelledRow(grid, r++, QStringLiteral("接地方式"),
+                           {Combo(id.grounding, group, {"双端", "单端"}),
+                            id.setGrounding ? kiv::form::button(id.setGrounding, QStringLiteral("设置"), group)
+                                            : nullptr});
+  kiv::form::labelledRow(grid, r++, Utf8(m_Model.intervalLabel), {MillisecondsEdit(id.interval, group)});
+  if (id.saveInterval)
+    kiv::form::labelledRow(grid, r++, QStringLiteral("数据存盘间隔时间"), {MillisecondsEdit(id.saveInterval, group)});
   if (id.value) kiv::form::labelledRow(grid, r++, QStringLiteral("数值"), {kiv::form::valueEdit(id.value, group, kValueW)});
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(kiv::form::button(id.start, QStringLiteral("开始采集"), group));
@@ -178,6 +239,21 @@ void CTimerAIPage::BuildSettings(QWidget* group, QGridLayout* grid) {
   buttons->addStretch(1);
   grid->addLayout(buttons, r, 0, 1, 4);
   grid->setColumnStretch(3, 1);
+}
+
+void CTimerAIPage::BuildWaveFrame(QGroupBox* outer, QVBoxLayout* column) {
+  auto* frame = kiv::makeControl<QGroupBox>(m_Model.ids.waveFrame, outer);
+  frame->setMinimumSize(kiv::dluToPixels(frame->font(), kWaveFrameDlu));
+  new QVBoxLayout(frame);
+  column->addWidget(frame, 1);
+}
+
+CDialogWaveForm* CTimerAIPage::MakeWaveForm() {
+  auto* wave = new CDialogWaveForm(m_Model.channels, 0, 0, kWaveRawMax, 1, m_strModel, 0);
+  wave->SetContext(Context());
+  wave->Create(CDialogWaveForm::IDD, this);
+  PlaceInFrame(wave, m_Model.ids.waveFrame);
+  return wave;
 }
 
 void CTimerAIPage::PlaceInFrame(QWidget* panel, int frameId) {
@@ -196,10 +272,13 @@ bool CTimerAIPage::OnInitDialog() {
   m_pReader->onRow([this](const Result& r) { ShowResult(r); });
   for (int checkId : m_Model.checkIds) kiv::setCheck(this, checkId, kiv::BST_CHECKED);
   if (!FindPort()) return false;
+  ApplyVariant();
   InitRanges();
   kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.displayType), 0);
   m_nDisplayType = 0;
   kiv::setItemText(this, m_Model.ids.interval, QString::number(kDefaultIntervalMs));
+  if (m_Model.ids.saveInterval)
+    kiv::setItemText(this, m_Model.ids.saveInterval, QString::number(kDefaultSaveIntervalMs));
   kiv::enableItem(this, m_Model.ids.start, true);
   kiv::enableItem(this, m_Model.ids.stop, false);
   if (m_Model.readIdentity) {
@@ -216,28 +295,48 @@ bool CTimerAIPage::OnInitDialog() {
 
 // The module's range codes; a code not in the table selects nothing and is still used.
 void CTimerAIPage::InitRanges() {
+  const VariantRanges kind = m_pVariant ? m_pVariant->ranges : VariantRanges::ReadEach;
   if (m_Model.rangeKind == RangeKind::Common) {
+    QComboBox* input = kiv::comboItem(this, m_Model.ids.inputType);
+    if (m_pVariant && !m_pVariant->table.empty()) {
+      input->clear();
+      FillRanges(input, m_pVariant->table);
+    }
     int32_t code = 0;
     QMR8642K_GetModeAD(Handle(), m_nAddress, &code, 0);  // not tested: what it leaves is used
-    m_nInputType = code;
-    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.inputType), RangeIndex(m_Model.table, code));
+    m_nInputType = kind == VariantRanges::Fixed ? m_pVariant->currentCode : code;
+    kiv::setComboSelection(input, RangeIndex(InputTypeTable(), code));
     return;
   }
-  for (int c = 0; c < m_Model.channels; ++c) {
-    int32_t code = 0;
-    QMR8642K_GetModeAD(Handle(), m_nAddress, &code, c);
-    m_nRange[size_t(c)] = code;
-    kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]), RangeIndex(RangeTable(c), code));
+  const int combos = std::min(m_nChannelCount, int(m_Model.rangeIds.size()));
+  if (kind == VariantRanges::ReadEach) {
+    for (int c = 0; c < combos; ++c) {
+      int32_t code = 0;
+      QMR8642K_GetModeAD(Handle(), m_nAddress, &code, c);
+      m_nRange[size_t(c)] = code;
+      kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]), RangeIndex(RangeTable(c), code));
+    }
+    return;
   }
+  // Variants without per-channel combos: every channel takes one code.
+  for (int rangeId : m_Model.rangeIds) kiv::comboItem(this, rangeId)->clear();
+  int32_t code = m_pVariant->currentCode;
+  if (kind == VariantRanges::Channel0)
+    QMR8642K_GetModeAD(Handle(), m_nAddress, &code, 0);
+  else if (m_pVariant->writeCurrentCode)
+    QMR8642K_SetModeAD(Handle(), m_nAddress, code, 0);  // not tested
+  for (int c = 0; c < combos; ++c) m_nRange[size_t(c)] = code;
 }
 
 // ---- ranges and display type ----
 
 void CTimerAIPage::OnCbnSelchangeInputType() {
+  const auto table = InputTypeTable();
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids.inputType));
-  if (sel < 0 || size_t(sel) >= m_Model.table.size()) return;
-  const int32_t code = m_Model.table[size_t(sel)].code;
-  for (int c = 0; c < m_Model.channels; ++c)
+  if (sel < 0 || size_t(sel) >= table.size()) return;
+  const int32_t code = table[size_t(sel)].code;
+  const int writes = m_Model.inputTypeWrites ? m_Model.inputTypeWrites : m_nChannelCount;
+  for (int c = 0; c < writes; ++c)
     if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) Log(Utf8(m_Model.setRangeFailure));
   m_nInputType = code;  // kept whether or not the module took it
   AfterInputTypeChanged();
@@ -259,17 +358,24 @@ void CTimerAIPage::OnCbnSelchangeDisplayType() {
 // ---- acquisition ----
 
 void CTimerAIPage::TakeInterval() {
-  const QString text = kiv::itemText(this, m_Model.ids.interval);
+  if (TakeInt(m_Model.ids.interval, m_nInterval) && m_Model.ids.saveInterval)
+    TakeInt(m_Model.ids.saveInterval, m_nSaveInterval);  // the exchange stops at its first refusal
+}
+
+bool CTimerAIPage::TakeInt(int id, int& into) {
+  const QString text = kiv::itemText(this, id);
   if (m_Model.intervalRule == IntervalRule::LeadingDigits) {
-    m_nInterval = kiv::crt::atoi(text);
-    return;
+    into = kiv::crt::atoi(text);
+    return true;
   }
   bool ok = false;
-  const long long value = kiv::itemInt(this, m_Model.ids.interval, &ok);
-  if (ok && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
-    m_nInterval = int(value);
-  else
-    kiv::messageBox(this, QStringLiteral("请输入一个整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+  const long long value = kiv::itemInt(this, id, &ok);
+  if (ok && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+    into = int(value);
+    return true;
+  }
+  kiv::messageBox(this, QStringLiteral("请输入一个整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+  return false;
 }
 
 void CTimerAIPage::SetAcquiringControls(bool acquiring) {
@@ -279,7 +385,9 @@ void CTimerAIPage::SetAcquiringControls(bool acquiring) {
   for (int other : {id.inputType, id.follow, id.grounding})
     if (other) kiv::enableItem(this, other, !acquiring);
   if (m_Model.intervalLockedWhileAcquiring) kiv::enableItem(this, id.interval, !acquiring);
-  for (int checkId : m_Model.checkIds) kiv::enableItem(this, checkId, !acquiring);
+  if (id.saveInterval) kiv::enableItem(this, id.saveInterval, !acquiring);
+  if (!m_Model.checksFreeWhileAcquiring)
+    for (int checkId : m_Model.checkIds) kiv::enableItem(this, checkId, !acquiring);
   for (int rangeId : m_Model.rangeIds) kiv::enableItem(this, rangeId, !acquiring);
 }
 
@@ -294,11 +402,20 @@ void CTimerAIPage::OnBnClickedStart() {
   m_bAcquiring = true;
   ++m_nRun;
   SetAcquiringControls(true);
-  QString header = PadCsvField(QStringLiteral("Time"));
-  for (int c = 0; c < m_Model.channels; ++c)
-    if (ChannelChecked(c)) header += PadCsvField(ChannelHeaderField(c));
-  if (m_pRecorder) m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
+  GiveStartHeader(ChannelsHeader());
+  BeforeTimerStarts();
   SetTimer(kAcquireTimer, unsigned(m_nInterval));
+}
+
+QString CTimerAIPage::ChannelsHeader() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int c = 0; c < m_nChannelCount; ++c)
+    if (ChannelChecked(c)) header += PadCsvField(ChannelHeaderField(c));
+  return header;
+}
+
+void CTimerAIPage::GiveStartHeader(const QString& header) {
+  if (m_pRecorder) m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
 }
 
 void CTimerAIPage::OnBnClickedStop() {
@@ -307,14 +424,15 @@ void CTimerAIPage::OnBnClickedStop() {
   ++m_nRun;
   KillTimer(kAcquireTimer);
   SetAcquiringControls(false);
-  if (m_pRecorder) m_pRecorder->SetHeader(QString(), 1, CSaveFile::kSingle);
+  if (m_pRecorder && !m_Model.keepHeaderAtStop) m_pRecorder->SetHeader(QString(), 1, CSaveFile::kSingle);
 }
 
 void CTimerAIPage::OnTimer(unsigned) {
   if (!m_bReady || !m_pReader) return;
   m_bReady = 0;
-  STickSnapshot snapshot{.handle = Handle(), .address = m_nAddress, .channels = m_Model.channels,
-                         .readAlarm = m_Model.display && m_Model.display->alarms, .run = m_nRun};
+  STickSnapshot snapshot{.handle = Handle(), .address = m_nAddress, .channels = m_nChannelCount,
+                         .readAlarm = m_Model.display && m_Model.display->alarms, .readDI = m_bHasDI,
+                         .run = m_nRun};
   // A read of the previous run still on its way: this tick is skipped.
   if (!m_pReader->request(snapshot)) m_bReady = 1;
 }
@@ -329,13 +447,18 @@ void CTimerAIPage::ShowResult(const Result& result) {
     AfterValuesShown();
     if (m_pRecorder) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
   } else if (m_Model.logReadFailure) {
-    SendOperationLog(QStringLiteral("读取AD模拟量输入值失败！"));
+    SendOperationLog(m_Model.readFailure ? Utf8(m_Model.readFailure) : QStringLiteral("读取AD模拟量输入值失败！"));
+  }
+  // The inputs are shown whatever the analog read gave; a failed input read keeps the lamps.
+  if (m_bHasDI && result.diOk) {
+    std::copy_n(result.di.begin(), m_byDIState.size(), m_byDIState.begin());
+    ShowDiLamps();
   }
   m_bReady = 1;
 }
 
 void CTimerAIPage::ShowChannels(const Result& result, QString& row) {
-  for (int c = 0; c < m_Model.channels; ++c) {
+  for (int c = 0; c < m_nChannelCount; ++c) {
     const size_t i = size_t(c);
     m_nRaw[i] = result.raw[i];
     const int valueId = m_Model.valueIds.empty() ? m_Model.ids.value : m_Model.valueIds[i];
@@ -349,8 +472,16 @@ void CTimerAIPage::ShowChannels(const Result& result, QString& row) {
     else
       text = QString::number(m_nRaw[i]);
     kiv::setItemText(this, valueId, text);
-    row += PadCsvField(text);
+    row += PadCsvField(ChannelRowField(c, text));
   }
+}
+
+std::span<const SInputRangeItem> CTimerAIPage::InputTypeTable() const {
+  return m_pVariant && !m_pVariant->table.empty() ? m_pVariant->table : m_Model.table;
+}
+
+double CTimerAIPage::FullScale() const {
+  return m_pVariant && m_pVariant->fullScale > 0 ? m_pVariant->fullScale : 65536.0;
 }
 
 float CTimerAIPage::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {

@@ -5,14 +5,18 @@
 // to the recorder panel. Each model page is a row of TimerAIModels plus the few hooks its Part
 // changes: the conversion, the CSV field of a channel, what follows the shown values.
 #include "pages/analog_in_1/TimerAIModels.h"
+#include "pages/analog_in_1/TimerInputModels.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "platform/Form.h"
 #include "platform/Timers.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class CDialogWaveForm;
 class CSaveDataDlg_csv;
 class QGridLayout;
 class QGroupBox;
@@ -27,6 +31,7 @@ struct STickSnapshot {
   int32_t address = 0;
   int channels = 1;
   bool readAlarm = false;  // the alarm output state before the values
+  bool readDI = false;     // the four digital inputs after the values
   unsigned run = 0;        // the acquisition run that asked
 };
 struct STickResult {
@@ -35,6 +40,8 @@ struct STickResult {
   std::array<int32_t, kMaxChannels> raw{};
   bool alarmOk = false;
   int32_t alarmState = 0;
+  bool diOk = false;
+  std::array<uint8_t, 32> di{};
 };
 
 }  // namespace kiv::analog_in_1
@@ -45,6 +52,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
  public:
   using Model = kiv::analog_in_1::STimerAIModel;
   using Result = kiv::analog_in_1::STickResult;
+  using SInputRangeItem = kiv::analog_in_1::SInputRangeItem;
 
   CTimerAIPage(const Model& model, int nComPort, int nAddress);
   ~CTimerAIPage() override;
@@ -53,15 +61,19 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   bool DestroyWindow() override;
 
   void OnCbnSelchangeInputType();
-  void OnCbnSelchangeRange(int nChannel);
-  void OnCbnSelchangeDisplayType();
+  virtual void OnCbnSelchangeRange(int nChannel);
+  virtual void OnCbnSelchangeDisplayType();
   void OnBnClickedStart();
   void OnBnClickedStop();
   // One acquisition cycle; the timer id is not examined.
   void OnTimer(unsigned id) override;
 
   const Model& ModelRow() const { return m_Model; }
-  int Channels() const { return m_Model.channels; }
+  int Channels() const { return m_nChannelCount; }
+  // The suffix variant in use (pages without variants: null).
+  const kiv::analog_in_1::STimerVariant* Variant() const { return m_pVariant; }
+  bool HasDI() const { return m_bHasDI; }
+  int SaveInterval() const { return m_nSaveInterval; }
   bool IsAcquiring() const { return m_bAcquiring; }
   int Interval() const { return m_nInterval; }
   int32_t InputType() const { return m_nInputType; }
@@ -99,11 +111,39 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   }
   // A common input type was set (display modules read their limits again).
   virtual void AfterInputTypeChanged() {}
+  // The module's range codes at initialisation, after the variant is known.
+  virtual void InitRanges();
+  // More columns of a block of the channel grid (firstChannel: the block's first channel).
+  virtual void AddBlockColumns(int firstChannel, std::vector<kiv::form::Column>& columns) {
+    (void)firstChannel;
+    (void)columns;
+  }
+  // The CSV field of a checked channel whose shown text is text.
+  virtual QString ChannelRowField(int nChannel, const QString& text) const {
+    (void)nChannel;
+    return text;
+  }
+  // Start's header to the recorder.
+  virtual void GiveStartHeader(const QString& header);
+  // Start, just before timer 1 is set.
+  virtual void BeforeTimerStarts() {}
 
+  // The header of the checked channels: "Time", then each channel's field.
+  QString ChannelsHeader() const;
+  // The input-type list in use (a variant's own, else the row's).
+  std::span<const SInputRangeItem> InputTypeTable() const;
+  double FullScale() const;
+
+  // The waveform frame ids.waveFrame in the page's right column, and the panel made into it
+  // (every channel, raw codes 0..65535, the page's model text).
+  void BuildWaveFrame(QGroupBox* outer, QVBoxLayout* column);
+  CDialogWaveForm* MakeWaveForm();
   // Places a panel into a frame control of the page (the recorder and waveform frames).
   void PlaceInFrame(QWidget* panel, int frameId);
   // Start's interval by the row's rule; a text that is no integer keeps the previous interval.
   void TakeInterval();
+  // An edit's integer by the row's interval rule; false (into kept) when it holds none.
+  bool TakeInt(int id, int& into);
   void SetAcquiringControls(bool acquiring);
   bool ChannelChecked(int nChannel) const;
 
@@ -116,14 +156,33 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   int m_nInterval = 0;
   int m_bReady = 0;
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // owned through the widget tree
+  int m_nChannelCount = 0;
+  int32_t m_nVoltageCode = 0;  // channels 8 and up (0: their own code)
+  const kiv::analog_in_1::STimerVariant* m_pVariant = nullptr;
+  bool m_bHasDI = false;
+  std::array<uint8_t, kiv::analog_in_1::kDiCount> m_byDIState{};
+  int m_nSaveInterval = 0;
 
  private:
   void BuildInputGroup(QGroupBox* outer, QVBoxLayout* column);
   void BuildChannelGrid(QWidget* group, QVBoxLayout* layout);
+  void BuildChannelBlocks(QWidget* group, QVBoxLayout* layout);
+  std::vector<kiv::form::Column> BlockColumns(int first, bool withRanges);
+  void BuildDiBlock(QWidget* parent, QVBoxLayout* layout);
   void BuildSettings(QWidget* group, QGridLayout* grid);
-  void InitRanges();
+  void ApplyVariant();
+  void ShowChannelCount();
+  void ShowDiLamps();
   void ShowResult(const Result& result);
   void ShowChannels(const Result& result, QString& row);
+
+  // A block of the channel grid: shown while one of its channels or its DI lamps is.
+  struct SBlock {
+    QWidget* box;
+    int first;
+    bool di;
+  };
+  std::vector<SBlock> m_Blocks;
 
   using Reader = kiv::PageWorker<kiv::analog_in_1::STickSnapshot, Result>;
   std::unique_ptr<Reader> m_pReader;

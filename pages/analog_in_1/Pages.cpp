@@ -1,7 +1,11 @@
 #include "pages/analog_in_1/Pages.h"
 
 #include "pages/analog_in_1/CQMR3204S2.h"
+#include "pages/analog_in_1/CQMR3104.h"
+#include "pages/analog_in_1/CQMR3204.h"
 #include "pages/analog_in_1/CQMR3209.h"
+#include "pages/analog_in_1/CQMR3289.h"
+#include "pages/analog_in_1/CQMR3362.h"
 #include "pages/analog_in_1/CQMR3374.h"
 #include "pages/analog_in_1/CQMR3385.h"
 #include "pages/analog_in_1/CQMR3636.h"
@@ -20,6 +24,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3209), KIV_PAGE(CQMR3385), KIV_PAGE(CQMR3636), KIV_PAGE(CQMR3672),
       // configurable eight-channel pages
       KIV_PAGE(CQMR3639PA), KIV_PAGE(CQMR3639PL), KIV_PAGE(CQMR3204S2),
+      // timer pages with suffix variants, the sixteen-channel and the grounding-mode page
+      KIV_PAGE(CQMR3362), KIV_PAGE(CQMR3204), KIV_PAGE(CQMR3104), KIV_PAGE(CQMR3289),
   };
   return table;
 }

@@ -151,13 +151,15 @@ const STimerAIModel kModel3385 = DisplayModel(0x3385, "QMR-3385B(电量模块)",
 const STimerAIModel kModel3636 = DisplayModel(0x3636, "QMR-3636BD(1路热电偶输入模块)", 0, nullptr, kDisplayIds,
                                               kThermocouple, IntervalRule::Exchange, false, &kDisplay3636);
 
+const std::span<const SInputRangeItem> kElectricalRanges = kElectrical;
 const std::span<const SScaleRow> kScale3741 = kScaleRows3741;
 const std::span<const SScaleRow> kScale3672 = kScaleRows3672;
 
-float ScaleRawCode(std::span<const SScaleRow> rows, int32_t code, int32_t raw, bool withUnit, QString& text) {
+float ScaleRawCode(std::span<const SScaleRow> rows, int32_t code, int32_t raw, bool withUnit, QString& text,
+                   double fullScale) {
   for (const SScaleRow& r : rows) {
     if (r.code != code) continue;
-    const float value = float(double(r.min) + (double(r.max) - double(r.min)) * double(raw) / 65536.0);
+    const float value = float(double(r.min) + (double(r.max) - double(r.min)) * double(raw) / fullScale);
     text = QString::asprintf("%.3f", double(value));
     if (withUnit) text += QLatin1Char(' ') + QString::fromUtf8(r.unit);
     return value;

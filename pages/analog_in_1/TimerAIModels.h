@@ -10,7 +10,7 @@
 
 namespace kiv::analog_in_1 {
 
-constexpr int kMaxChannels = 14;
+constexpr int kMaxChannels = 16;
 
 // One entry of a range combo: the text shown and the range code the library and the range
 // functions understand. A combo's item index is the table index.
@@ -64,6 +64,34 @@ struct STimerIds {
   int follow = 0;       // "跟随通道0量程" (0: none)
   int grounding = 0;    // "接地方式" combo (0: none)
   int waveFrame = 0;    // waveform panel frame (0: none)
+  int saveInterval = 0;  // data-save interval edit, read at Start and locked while acquiring (0: none)
+  int setGrounding = 0;  // "设置" beside the grounding combo (0: none)
+};
+
+// How a variant's per-channel ranges are found at initialisation.
+enum class VariantRanges {
+  ReadEach,   // each channel's code read, its combo filled and selected
+  Channel0,   // channel 0's code read and given to every channel; the combos stay empty
+  Fixed,      // the variant's current code for channels 0..7; the combos stay empty
+};
+
+// One suffix variant of a page: what the identity's suffix changes. A page's first variant also
+// serves a suffix that none of its rows names.
+struct STimerVariant {
+  uint16_t suffix;          // two letters, the first in bits 8..15
+  const char* caption;      // outer group 1463 (null: the row's caption)
+  const char* model;        // the page's model text (null: the factory row's)
+  int channels;             // 0: the row's default channel count
+  bool di;                  // four DI lamps, read on every tick
+  VariantRanges ranges;
+  int32_t currentCode;      // Fixed: the code of channels 0..7 (common pages: the input type)
+  bool writeCurrentCode;    // Fixed: the code is written to channel 0 at initialisation
+  int32_t voltageCode;      // the code of channels 8 and up (0: their channel's own)
+  std::span<const SInputRangeItem> table;  // the input-type list (empty: the row's)
+  bool hideInputType;       // the input-type combo and its label are hidden
+  const char* upperFrame;   // caption of frame 1520 (null: the frame is not drawn)
+  const char* lowerFrame;   // caption of frame 1521 (null: the frame is not drawn)
+  double fullScale;         // raw steps over a range (0: 65536)
 };
 
 // The display block of a single-channel display module.
@@ -104,6 +132,15 @@ struct STimerAIModel {
   bool logReadFailure;                    // a failed read logs once per tick
   bool readIdentity;                      // the identity is read once at initialisation
   const SDisplayBlock* display;           // display modules only
+  // Pages with suffix variants, frames and more than one channel block.
+  std::span<const STimerVariant> variants = {};  // read from the identity at initialisation
+  int defaultChannels = 0;                // channels before a variant is known (0: channels)
+  int blockChannels = 0;                  // channels per block of the grid, blocks side by side (0: one)
+  std::span<const int> frameIds = {};     // numbered frame of each block
+  int inputTypeWrites = 0;                // channels an input-type change writes (0: every channel)
+  const char* readFailure = nullptr;      // text of a failed read (null: the common text)
+  bool checksFreeWhileAcquiring = false;  // the channel boxes stay usable while acquiring
+  bool keepHeaderAtStop = false;          // Stop leaves the recorder's pending header
 };
 
 extern const STimerAIModel kModel3956;
@@ -115,6 +152,9 @@ extern const STimerAIModel kModel3209;
 extern const STimerAIModel kModel3385;
 extern const STimerAIModel kModel3636;
 
+// The fourteen voltage and current ranges of the electrical-quantity and QMR-3362 pages.
+extern const std::span<const SInputRangeItem> kElectricalRanges;
+
 // The pages' own conversions over 65536 steps.
 extern const std::span<const SScaleRow> kScale3741;
 extern const std::span<const SScaleRow> kScale3672;
@@ -122,7 +162,8 @@ extern const std::span<const SScaleRow> kScale3672;
 // Value and text of a raw code by a page's own conversion: the row's value rounded to single
 // precision, "%.3f" and, when withUnit, a blank and the unit. The thermocouple codes 16..24 with a
 // raw code of 0 give 8888.8 and "8888.8 ℃"; any other code 0 and an empty text.
-float ScaleRawCode(std::span<const SScaleRow> rows, int32_t code, int32_t raw, bool withUnit, QString& text);
+float ScaleRawCode(std::span<const SScaleRow> rows, int32_t code, int32_t raw, bool withUnit, QString& text,
+                   double fullScale = 65536.0);
 
 // The index of the first entry with this code, or -1.
 int RangeIndex(std::span<const SInputRangeItem> table, int32_t code);
@@ -148,6 +189,7 @@ constexpr int kCorrection = 1211;
 
 constexpr unsigned kAcquireTimer = 1;
 constexpr int kDefaultIntervalMs = 500;
+constexpr int kDefaultSaveIntervalMs = 10000;
 constexpr int kLimitRereadMs = 100;  // after an input-type change, before the limits are read again
 
 }  // namespace kiv::analog_in_1

@@ -11,6 +11,7 @@
 #include "pages/analog_in_2/CQMR3874_3.h"
 #include "pages/analog_in_2/CQMR38F5.h"
 #include "pages/analog_in_2/CQMR3977.h"
+#include "pages/analog_in_2/CQMR3349.h"
 
 namespace kiv::analog_in_2 {
 
@@ -21,6 +22,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       // One-template input pages.
       KIV_PAGE(CQMR3449), KIV_PAGE(CQMR3449_30), KIV_PAGE(CQMR3874_3), KIV_PAGE(CQMR3577),
       KIV_PAGE(CQMR3977), KIV_PAGE(CQMR38F5),    KIV_PAGE(CQMR3874_2),
+      // digital input state page
+      KIV_PAGE(CQMR3349),
   };
   return table;
 }

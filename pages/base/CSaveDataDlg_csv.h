@@ -31,6 +31,9 @@ public:
     // Any thread. filePos (0 start, 1 end) changes nothing: files are only appended to.
     int WriteLine(const QString& line, int filePos, int kind);
     void SetHeader(const QString& header, int filePos, int kind);
+    // Any thread: keeps a header for the kind's next switch-on without marking it to be written.
+    void StoreHeader(const QString& header, int kind) { m_file.StoreHeader(header, kind); }
+    bool IsHeaderPending(int kind) const { return m_file.IsHeaderPending(kind); }
     // Any thread: kind 0 the panel's recording flag, 1/2/4/8 whether that kind records.
     bool IsRecording(int kind = CSaveFile::kSingle) const { return m_file.IsRecording(kind); }
     // Ends recording as switching off does (pages that stop recording when they close). UI thread.

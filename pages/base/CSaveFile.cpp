@@ -161,6 +161,15 @@ void CSaveFile::SetHeader(const QString& header, int kind)
         WriteLocked(header, slot);
 }
 
+void CSaveFile::StoreHeader(const QString& header, int kind)
+{
+    const int slot = Slot(kind);
+    if (slot < 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    m_strHeader[slot] = header;
+}
+
 bool CSaveFile::IsRecording(int kind) const
 {
     std::lock_guard lock(m_mutex);

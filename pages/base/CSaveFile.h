@@ -35,6 +35,8 @@ public:
 
     int WriteLine(const QString& line, int kind);     // 1 written, 0 not
     void SetHeader(const QString& header, int kind);
+    // The kind's stored header, its pending mark unchanged.
+    void StoreHeader(const QString& header, int kind);
     bool IsRecording(int kind = kSingle) const;      // kind 0: the recording flag; else that kind records
     QString Path(int kind) const;
     QString StoredHeader(int kind) const;

@@ -32,6 +32,12 @@ void CWaveWnd::appendPoint(int w, int h) {
   }
 }
 
+void CWaveWnd::PushValue(uint16_t value) {
+  m_wValue = value;
+  if (m_bActive) appendPoint(width(), height() - 1);
+  update();
+}
+
 void CWaveWnd::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const int w = width();
@@ -55,7 +61,7 @@ void CWaveWnd::paintEvent(QPaintEvent*) {
     for (int k = 0; k < 5; ++k) p.drawLine(1, start + k * step, 5, start + k * step);
 
   if (m_bActive) {
-    appendPoint(w, h);
+    if (!m_bPushMode) appendPoint(w, h);
     p.setPen(QColor(255, 255, 0));
     p.drawPolyline(m_Points, m_nPoints);
   }

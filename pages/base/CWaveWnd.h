@@ -1,6 +1,7 @@
 #pragma once
 // Tiny oscilloscope trace of one 16-bit value: every paint appends the current value as a point
-// and draws the trace, scrolling once the window's width is filled.
+// and draws the trace, scrolling once the window's width is filled. In push mode a point is added
+// only by PushValue, so a repaint (uncovering, resizing) draws the same trace again.
 #include <QPoint>
 #include <QWidget>
 
@@ -18,6 +19,9 @@ class CWaveWnd : public QWidget {
 
   // The page sets the value, then asks for a repaint.
   void SetValue(uint16_t value) { m_wValue = value; }
+  void SetPushMode(bool on) { m_bPushMode = on; }
+  // Push mode: the value becomes a point (while the trace is on) and the window repaints.
+  void PushValue(uint16_t value);
 
   float m_fReserved1 = 0;
   float m_fReserved2 = 0;
@@ -33,4 +37,6 @@ class CWaveWnd : public QWidget {
 
  private:
   void appendPoint(int w, int h);
+
+  bool m_bPushMode = false;
 };

@@ -103,9 +103,9 @@ CallModule::CallModule(const ModuleConfig& c)
     : spec_(&modelSpec(c.model)), blocks_(kBlockCount), rng_(0x4B1Du ^ c.identity.address) {
   auto clampCount = [](int n) { return uint16_t(std::clamp(n, 0, N)); };
   counts_[kMapVersion] = kMapVersionValue;
-  counts_[kCountAI] = clampCount(c.aiChannels);
+  counts_[kCountAI] = clampCount(spec_->aiChannels ? spec_->aiChannels : c.aiChannels);
   counts_[kCountAO] = clampCount(c.aoChannels);
-  counts_[kCountDI] = clampCount(c.diChannels);
+  counts_[kCountDI] = clampCount(spec_->diChannels ? spec_->diChannels : c.diChannels);
   counts_[kCountDO] = clampCount(c.doChannels);
   counts_[kCountCounter] = clampCount(c.counterChannels);
   counts_[kCountPhase] = uint16_t(std::clamp<long>(keyLong(c, "phases", 0), 0, 3));

@@ -227,6 +227,23 @@ std::vector<ModelSpec> makeSpecs() {
   ranged("history inputs, 0..5 V and -10..10 V", {"QMR-3362AV"}, {13, 9});
   ranged("history inputs, -500..500 mV and 0..5 V", {"QMR-3362L"}, {5, 13});
   ranged("history inputs, 0..500 mV and -50..50 mV", {"QMR-3362M"}, {107, 2});
+  // Timer-polled input pages with suffix variants: the variants' own counts and scales.
+  auto variant = [&](const char* name, std::vector<std::string> prefixes, uint32_t range, int ai, int di,
+                     double full = 65535) {
+    ModelSpec s;
+    s.name = name;
+    s.prefixes = std::move(prefixes);
+    s.aiRanges = {range};
+    s.aiChannels = ai;
+    s.diChannels = di;
+    s.aiFull = full;
+    v.push_back(s);
+  };
+  variant("inputs 0..10 V", {"QMR-3362", "QMR-3204", "QMR-3104"}, 14, 0, 0);
+  variant("four inputs 0..10 V and four digital inputs", {"QMR-3362AH", "QMR-3204AH"}, 14, 4, 4);
+  variant("eight current and four voltage inputs", {"QMR-3362S", "QMR-3204S"}, 14, 12, 0);
+  variant("grounding-mode inputs -10..10 V", {"QMR-3289"}, 9, 0, 0);
+  variant("grounding-mode inputs, 12-bit codes", {"QMR-3289BH"}, 9, 0, 0, 4095);
 
   ModelSpec ao6;
   ao6.name = "six analog outputs, registers from 0";

@@ -59,6 +59,8 @@ struct ModelSpec {
   double ambientOffset = 0;         // 40: the module reports ambient temperature + 40
   double aiFull = 65535;            // full-scale raw code of the analog inputs
   std::vector<uint32_t> aiRanges;   // power-on range codes, channel ch takes [ch % size]; empty: 0
+  int aiChannels = 0;               // nonzero: the model's own input counts, over the bus file's
+  int diChannels = 0;
 };
 
 // The spec for a model text: the one with the longest matching prefix (the generic spec, without a

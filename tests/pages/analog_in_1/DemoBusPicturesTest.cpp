@@ -17,7 +17,9 @@ TEST_F(DemoBus, EveryPageAcquiresFromItsModuleAndIsSaved) {
     int address;
     const char* name;
   };
-  const Shown pages[] = {{0x3374, 36, "QMR-3374"}, {0x3636, 37, "QMR-3636BD"}, {0x3672, 38, "QMR-3672AH"}};
+  const Shown pages[] = {{0x3374, 36, "QMR-3374"}, {0x3636, 37, "QMR-3636BD"}, {0x3672, 38, "QMR-3672AH"},
+                         {0x3362, 71, "QMR-3362"}, {0x3204, 72, "QMR-3204AH"}, {0x3104, 73, "QMR-3104"},
+                         {0x3289, 74, "QMR-3289BH"}};
   for (const Shown& s : pages) {
     SCOPED_TRACE(s.name);
     auto* page = MakePage<CTimerAIPage>(s.code, s.address);

@@ -1,0 +1,15 @@
+#include "pages/analog_in_1/CQMR3104.h"
+
+using namespace kiv::analog_in_1;
+
+void CQMR3104::OnTimer(unsigned id) {
+  if (id == kAcquireTimer) CTimerAIPage::OnTimer(id);
+}
+
+// "AI3(0 ～ 10V)"; an input type the list lacks gives "AI3()".
+QString CQMR3104::ChannelHeaderField(int nChannel) const {
+  const auto table = InputTypeTable();
+  const int index = RangeIndex(table, m_nInputType);
+  const QString type = index < 0 ? QString() : QString::fromUtf8(table[size_t(index)].text);
+  return QStringLiteral("AI%1(%2)").arg(nChannel).arg(type);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Page of the sixteen-channel QMR-3104: the timer page with one input type, whose list text goes
+// into every CSV header field, and a data-save interval that is read at Start and locked while
+// acquiring (a row still goes to the recorder on every tick).
+#include "pages/analog_in_1/CTimerAIPage.h"
+
+class CQMR3104 : public CTimerAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3104(int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3104, nComPort, nAddress) {}
+
+  // Only timer 1 acquires.
+  void OnTimer(unsigned id) override;
+
+ protected:
+  QString ChannelHeaderField(int nChannel) const override;
+};

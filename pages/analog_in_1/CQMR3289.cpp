@@ -1,0 +1,207 @@
+#include "pages/analog_in_1/CQMR3289.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+
+using namespace kiv::analog_in_1;
+
+namespace {
+
+constexpr int kUnitIds[] = {1355, 1356, 1357, 1358, 1367, 1368, 1369, 1370};
+constexpr int kDifferentialChannels = 4;
+constexpr int kWriteGapMs = 50;  // between the follow pass's writes
+
+QString UnitOf(int32_t code) {
+  float min = 0, max = 0;
+  QString unit;
+  GetRangeLimits(uint32_t(code), min, max, unit);
+  return unit;
+}
+
+// Channel 0's range to every channel in turn, with a pause after each write.
+SFollowResult WriteEveryChannel(const SFollowJob& job, kiv::WorkerCycle& cycle) {
+  SFollowResult r;
+  for (int c = 0; c < 8; ++c) {
+    if (!QMR8642K_SetModeAD(job.handle, job.address, job.code, c)) ++r.failures;
+    if (!cycle.pause(kWriteGapMs)) break;
+  }
+  return r;
+}
+
+}  // namespace
+
+CQMR3289::CQMR3289(int nComPort, int nAddress) : CTimerAIPage(kModel3289, nComPort, nAddress) {}
+
+CQMR3289::~CQMR3289() = default;
+
+bool CQMR3289::IsFollowing() const { return m_pFollower && m_pFollower->isRunning(); }
+
+void CQMR3289::CreateControls(unsigned nIDTemplate) {
+  CTimerAIPage::CreateControls(nIDTemplate);
+  const STimerIds& id = m_Model.ids;
+  kiv::onClicked(this, id.follow, [this] { OnBnClickedFollowChannel0(); });
+  kiv::onClicked(this, id.setGrounding, [this] { OnBnClickedSetGrounding(); });
+  connect(kiv::comboItem(this, id.grounding), &QComboBox::activated, this, [this] { OnCbnSelchangeGrounding(); });
+  for (size_t c = 0; c < m_Model.checkIds.size(); ++c)
+    kiv::onClicked(this, m_Model.checkIds[c], [this, c] { OnBnClickedChannel(int(c)); });
+}
+
+void CQMR3289::AddBlockColumns(int, std::vector<kiv::form::Column>& columns) {
+  columns.push_back({.heading = "单位", .kind = kiv::form::Kind::Label, .ids = kUnitIds, .text = "V"});
+}
+
+void CQMR3289::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) { BuildWaveFrame(outer, column); }
+
+// ---- ranges and grounding ----
+
+void CQMR3289::InitRanges() {
+  QMR8642K_GetGroundingAD(Handle(), m_nAddress, &m_nGroundMode, 0);  // not tested
+  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), m_nGroundMode ? 1 : 0);
+  FillRangeCombos(false);
+  for (int c = 0; c < m_Model.channels; ++c) {
+    int32_t code = 0;
+    QMR8642K_GetModeAD(Handle(), m_nAddress, &code, c);
+    m_nRange[size_t(c)] = code;
+    kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]), RangeIndex(m_Model.table, code));
+  }
+  ShowUnits();
+}
+
+void CQMR3289::FillRangeCombos(bool select0) {
+  const size_t n = m_nGroundMode ? m_Model.table.size() : size_t(kDifferentialRanges);
+  for (int rangeId : m_Model.rangeIds) {
+    QComboBox* combo = kiv::comboItem(this, rangeId);
+    combo->clear();
+    for (const SInputRangeItem& item : m_Model.table.first(n))
+      kiv::addComboItem(combo, QString::fromUtf8(item.text), item.code);
+    if (select0) kiv::setComboSelection(combo, 0);
+  }
+  for (int c = kDifferentialChannels; c < m_Model.channels; ++c) {
+    const size_t i = size_t(c);
+    for (int id : {m_Model.checkIds[i], m_Model.valueIds[i], m_Model.rangeIds[i], kUnitIds[i]})
+      kiv::showItem(this, id, m_nGroundMode != 0);
+  }
+}
+
+void CQMR3289::ShowUnits() {
+  for (int c = 0; c < m_Model.channels; ++c) kiv::setItemText(this, kUnitIds[c], UnitOf(m_nRange[size_t(c)]));
+}
+
+// A combo without a selection keeps its channel's code.
+void CQMR3289::StoreSelectedRanges() {
+  for (int c = 0; c < m_Model.channels; ++c) {
+    const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]));
+    if (sel >= 0 && size_t(sel) < m_Model.table.size()) m_nRange[size_t(c)] = m_Model.table[size_t(sel)].code;
+  }
+}
+
+void CQMR3289::OnCbnSelchangeRange(int nChannel) {
+  StoreSelectedRanges();
+  if (nChannel >= 0 && !QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(nChannel)], nChannel))
+    Log(QString::fromUtf8(m_Model.setRangeFailure));
+  ShowUnits();
+  WaveRangeStep();
+}
+
+// The page only: the module's grounding changes by "设置", its ranges not at all.
+void CQMR3289::OnCbnSelchangeGrounding() {
+  m_nGroundMode = kiv::comboSelection(kiv::comboItem(this, m_Model.ids.grounding));
+  FillRangeCombos(true);
+  OnCbnSelchangeRange(-1);
+}
+
+void CQMR3289::OnBnClickedSetGrounding() {
+  if (!QMR8642K_SetGroundingAD(Handle(), m_nAddress, m_nGroundMode, 0)) Log(QStringLiteral("修改接地方式失败"));
+}
+
+// The page takes channel 0's range at once; the writes run on the follow worker, 50 ms apart.
+void CQMR3289::OnBnClickedFollowChannel0() {
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[0]));
+  if (sel < 0 || size_t(sel) >= m_Model.table.size() || IsFollowing()) return;
+  for (int rangeId : m_Model.rangeIds) kiv::setComboSelection(kiv::comboItem(this, rangeId), sel);
+  StoreSelectedRanges();
+  ShowUnits();
+  if (!m_pFollower) {
+    m_pFollower = std::make_unique<Follower>(this, kiv::WorkerMode::Once, WriteEveryChannel,
+                                             Context().clock ? *Context().clock : kiv::SteadyClock::instance());
+    m_pFollower->onRow([this](const SFollowResult& r) {
+      for (int i = 0; i < r.failures; ++i) Log(QString::fromUtf8(m_Model.setRangeFailure));
+    });
+  }
+  m_pFollower->start({.handle = Handle(), .address = m_nAddress, .code = m_Model.table[size_t(sel)].code});
+}
+
+void CQMR3289::OnCbnSelchangeDisplayType() {
+  CTimerAIPage::OnCbnSelchangeDisplayType();
+  WaveRangeStep();
+}
+
+// One range on every channel: the waveform shows the display type's values within its limits;
+// different ranges: raw codes.
+void CQMR3289::WaveRangeStep() {
+  m_WaveRange = SWaveRange{};
+  const int32_t code = m_nRange[0];
+  const bool same = std::all_of(m_nRange.begin(), m_nRange.begin() + m_Model.channels,
+                                [code](int32_t c) { return c == code; });
+  if (same) {
+    m_WaveRange.nMode = m_nDisplayType;
+    m_WaveRange.nReserved1 = code;
+    QString unit;
+    float min = 0, max = 0;
+    if (m_nDisplayType == 0 && GetRangeLimits(uint32_t(code), min, max, unit)) {
+      m_WaveRange.fMax = max;
+      m_WaveRange.fMin = min;
+    }
+  } else {
+    m_WaveRange.nMode = 1;
+  }
+  if (m_pWaveForm) kiv::postMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
+}
+
+// ---- acquisition ----
+
+void CQMR3289::InitSideBlocks() {
+  m_pWaveForm = MakeWaveForm();
+  WaveRangeStep();
+}
+
+float CQMR3289::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
+  return ScaleRawCode(kScale3289, RangeCode(nChannel), nRaw, true, text, FullScale());
+}
+
+// The CSV field carries no unit.
+QString CQMR3289::ChannelRowField(int nChannel, const QString& text) const {
+  return m_nDisplayType == 0 ? QString::asprintf("%0.3f", double(m_fValue[size_t(nChannel)])) : text;
+}
+
+void CQMR3289::AfterValuesShown() {
+  if (m_pWaveForm) m_pWaveForm->AddSamplesAndDraw(m_fValue.data(), m_nRaw.data());
+}
+
+// A header already waiting in the recorder (the channel boxes' own) is kept.
+void CQMR3289::GiveStartHeader(const QString& header) {
+  if (m_pRecorder && m_pRecorder->IsRecording() && !m_pRecorder->IsHeaderPending(CSaveFile::kSingle))
+    m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
+}
+
+void CQMR3289::BeforeTimerStarts() {
+  if (m_pWaveForm) m_pWaveForm->ClearData();
+}
+
+void CQMR3289::OnBnClickedChannel(int nChannel) {
+  if (m_pWaveForm) m_pWaveForm->EnableChannel(nChannel, ChannelChecked(nChannel));
+  if (!m_pRecorder) return;
+  const QString header = ChannelsHeader();
+  if (m_pRecorder->IsRecording())
+    m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);  // written at once
+  else
+    m_pRecorder->StoreHeader(header, CSaveFile::kSingle);
+}

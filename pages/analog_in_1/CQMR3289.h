@@ -1,0 +1,67 @@
+#pragma once
+// Page of the QMR-3289 module and its AH and BH variants: the timer page with a waveform panel,
+// a grounding mode (differential: four channels and two ranges; single-ended: eight and six), range
+// combos that write at once, "跟随通道0量程", unit labels, its own conversion (the BH variant over
+// 4096 steps) and channel boxes that switch waveform channels and give the recorder a new header.
+#include "pages/analog_in_1/CTimerAIPage.h"
+#include "pages/base/CDialogWaveForm.h"
+
+#include <array>
+#include <memory>
+
+namespace kiv::analog_in_1 {
+struct SFollowJob {
+  int32_t handle = -1;
+  int32_t address = 0;
+  int32_t code = 0;
+};
+struct SFollowResult {
+  int failures = 0;
+};
+}  // namespace kiv::analog_in_1
+
+class CQMR3289 : public CTimerAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3289(int nComPort, int nAddress);
+  ~CQMR3289() override;
+
+  void OnCbnSelchangeRange(int nChannel) override;
+  void OnCbnSelchangeDisplayType() override;
+  void OnBnClickedFollowChannel0();
+  void OnCbnSelchangeGrounding();
+  void OnBnClickedSetGrounding();
+  void OnBnClickedChannel(int nChannel);
+
+  int GroundMode() const { return m_nGroundMode; }
+  CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
+  const SWaveRange& WaveRange() const { return m_WaveRange; }
+  // The follow pass writing channel 0's range to every channel (tests wait for its end).
+  bool IsFollowing() const;
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  void AddBlockColumns(int firstChannel, std::vector<kiv::form::Column>& columns) override;
+  void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
+  void InitRanges() override;
+  void InitSideBlocks() override;
+  float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
+  QString ChannelRowField(int nChannel, const QString& text) const override;
+  void AfterValuesShown() override;
+  void GiveStartHeader(const QString& header) override;
+  void BeforeTimerStarts() override;
+
+ private:
+  // The first two ranges (differential) or all six in every range combo, channels 4..7 shown or not.
+  void FillRangeCombos(bool select0);
+  void ShowUnits();
+  void StoreSelectedRanges();
+  void WaveRangeStep();
+
+  using Follower = kiv::PageWorker<kiv::analog_in_1::SFollowJob, kiv::analog_in_1::SFollowResult>;
+  std::unique_ptr<Follower> m_pFollower;
+  int32_t m_nGroundMode = 0;  // 0 differential, 1 single-ended
+  SWaveRange m_WaveRange;     // posted to the waveform panel by address
+  CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree
+};

@@ -1,0 +1,384 @@
+// The timer pages with suffix variants (QMR-3362, QMR-3204), the sixteen-channel QMR-3104 and the
+// QMR-3289 with its grounding mode: variant table, range codes, DI lamps, headers, input types,
+// conversion, grounding and the channel boxes while recording.
+#include "core/StatePictures.h"
+#include "pages/analog_in_1/CQMR3289.h"
+#include "pages/analog_in_1/CQMR3362.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CWaveWnd.h"
+#include "platform/StatePicture.h"
+#include "tests/pages/analog_in_1/TimerAIFixture.h"
+
+#include <QComboBox>
+
+using namespace aitest;
+using namespace qmrmap;
+
+namespace {
+
+QStringList Split(const QString& header) {
+  QStringList fields;
+  for (const QString& f : header.split(QLatin1Char(','), Qt::SkipEmptyParts)) fields << f.trimmed();
+  return fields;
+}
+
+bool Hidden(QWidget* page, int id) { return kiv::item(page, id)->isHidden(); }
+
+class Variants : public TimerAI {
+ protected:
+  // The next request to the module gets no reply (one read fails, the next answers).
+  void DropNextReply(int address) {
+    WithModule(address, [](sim::SimModule& m, sim::CallModule&) {
+      m.faults.scripted.push_back({});
+      return 0;
+    });
+  }
+  void SetInput(int address, int ch, bool on) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule& c) {
+      c.setInput(ch, on, m.now());
+      return 0;
+    });
+  }
+  void Refuse(int address, bool refuse) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refuse ? 4 : 0; });
+  }
+  static kiv::PictureState Lamp(QWidget* page, int i) {
+    return kiv::itemAs<kiv::StatePicture>(page, kiv::analog_in_1::ids::kDiLamps[i])->state();
+  }
+};
+
+TEST_F(Variants, TheSuffixPicksCaptionModelAndChannels) {
+  struct Case {
+    uint32_t code;
+    int address;
+    const char* caption;
+    const char* model;
+    int channels;
+    bool di;
+    int shown = 0;  // channels shown (0: all of them)
+  };
+  const Case cases[] = {
+      {0x3362, addr::k3362, "QMR-3362(8路模拟量输入)", "QMR-3362", 8, false},
+      {0x3362, addr::k3362A, "QMR-3362A(8路模拟量输入)", "QMR-3362", 8, false},
+      {0x3362, addr::k3362Q, "QMR-3362(8路模拟量输入)", "QMR-3362", 8, false},
+      {0x3362, addr::k3362AH, "QMR-3362AH(4路模拟量输入,4路数字量输入)", "QMR-3362", 4, true},
+      {0x3362, addr::k3362S, "QMR-3362S(8路电流,4路电压模拟量输入)", "QMR-3362", 12, false},
+      {0x3204, addr::k3204, "QMR-3204F (8路模拟量输入)", "QMR-3204F", 8, false},
+      {0x3204, addr::k3204S, "QMR-3204S (8路电流、4路电压模拟量输入)", "QMR-3204S", 12, false},
+      {0x3204, addr::k3204AH, "QMR-3204AH (4路模拟量输入,4路数字量输入)", "QMR-3204AH", 4, true},
+      {0x3289, addr::k3289BH, "QMR-3289BH ", "QMR-3289", 8, false, 4},  // differential
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    auto* page = MakePage<CTimerAIPage>(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Text(page, 1463), QString::fromUtf8(c.caption));
+    EXPECT_EQ(page->m_strModel, QString::fromUtf8(c.model));
+    EXPECT_EQ(page->Channels(), c.channels);
+    EXPECT_EQ(page->HasDI(), c.di);
+    const int shown = c.shown ? c.shown : c.channels;
+    EXPECT_FALSE(Hidden(page, 1262 + shown - 1));
+    EXPECT_EQ(kiv::isChecked(page, 1262 + shown - 1), kiv::BST_CHECKED);
+    if (shown < page->ModelRow().channels) EXPECT_TRUE(Hidden(page, 1262 + shown));
+    if (c.di) EXPECT_EQ(Lamp(page, 0), kiv::PictureState::Unknown) << "grey before a read";
+    ClosePage(page);
+  }
+}
+
+// Variants without per-channel combos: every channel has a code, shown and written by Submit.
+TEST_F(Variants, EveryChannelHasTheRangeItIsShownAndSubmittedWith) {
+  struct Case {
+    int address;
+    int channels;
+    int32_t moduleCode0;  // channel 0's code in the module; the others keep 14
+    int32_t shown0to7;    // the code channels 0..7 show and Submit writes
+  };
+  const Case cases[] = {{addr::k3362F, 8, 8, 8}, {addr::k3362AH, 4, 9, 9}, {addr::k3362S, 12, 9, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    SetValue(c.address, bAiRange, 0, uint32_t(c.moduleCode0));
+    for (int ch = 0; ch < c.channels; ++ch) HoldRaw(c.address, ch, 65535);
+    auto* page = MakePage<CQMR3362>(0x3362, c.address);
+    for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(kiv::comboItem(page, 1326 + ch)->count(), 0) << ch;
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    for (int ch = 0; ch < c.channels; ++ch) {
+      SCOPED_TRACE(ch);
+      const int32_t code = ch < 8 ? c.shown0to7 : 14;
+      EXPECT_EQ(page->RangeCode(ch), code);
+      QString expected;
+      FormatRangeValue(uint32_t(code), 65535, expected);
+      EXPECT_EQ(Text(page, 1133 + ch), expected);
+      EXPECT_FALSE(expected.isEmpty());
+    }
+    ASSERT_TRUE(kiv::test::click(page, 1127));
+    for (int ch = 1; ch < 8; ++ch) SetValue(c.address, bAiRange, ch, 14);
+    ASSERT_TRUE(kiv::test::click(page, CQMR3362::kSubmit));
+    for (int ch = 0; ch < std::min(c.channels, 8); ++ch)
+      EXPECT_EQ(Value(c.address, bAiRange, ch), uint32_t(c.shown0to7)) << ch;
+    ClosePage(page);
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+TEST_F(Variants, PerChannelRangesChangeThePageAndSubmitWritesThem) {
+  SetValue(addr::k3362, bAiRange, 5, 99);  // not in the list
+  auto* page = MakePage<CQMR3362>(0x3362, addr::k3362);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1326)), 13);  // "0 ～ 10V"
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1331)), -1);
+  ASSERT_TRUE(kiv::test::choose(page, 1327, 6));  // "-5 ～ +5V" on channel 1 only
+  EXPECT_EQ(page->RangeCode(1), 8);
+  EXPECT_EQ(Value(addr::k3362, bAiRange, 1), 14u) << "a choice is not written";
+  ASSERT_TRUE(kiv::test::click(page, CQMR3362::kSameConfig));
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(page->RangeCode(ch), 14) << "channel 0's range for all";
+  ASSERT_TRUE(kiv::test::choose(page, 1330, 9));  // "0 ～ 20mA" on every channel while the box is ticked
+  ASSERT_TRUE(kiv::test::click(page, CQMR3362::kSubmit));
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(addr::k3362, bAiRange, ch), 11u) << ch;
+  Refuse(addr::k3362, true);
+  ASSERT_TRUE(kiv::test::click(page, CQMR3362::kSubmit));
+  EXPECT_EQ(LogCount(QStringLiteral("修改通道量程失败")), 8);
+}
+
+TEST_F(Variants, TracesTakeOnePointPerTickAndARepaintAddsNone) {
+  auto* page = MakePage<CQMR3362>(0x3362, addr::k3362);
+  page->resize(page->sizeHint());
+  page->show();
+  ASSERT_TRUE(kiv::test::click(page, 1263));  // channel 1 off: its trace stays off
+  StartManual(page);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tick(page));
+  CWaveWnd* trace = page->Trace(0);
+  ASSERT_NE(trace, nullptr);
+  EXPECT_EQ(trace->m_nPoints, 3);
+  trace->repaint();
+  kiv::test::processEvents();
+  EXPECT_EQ(trace->m_nPoints, 3);
+  EXPECT_EQ(page->Trace(1)->m_nPoints, 0);
+}
+
+TEST_F(Variants, DiLampsAreReadOnEveryTickEvenWhenTheAnalogReadFails) {
+  struct Case {
+    uint32_t code;
+    int address;
+    const char* failure;
+    const char* model;
+  };
+  const Case cases[] = {{0x3362, addr::k3362AH, "读取AD模拟量输入值失败！", "QMR-3362"},
+                        {0x3204, addr::k3204AH, "AI数据读取失败!", "QMR-3204AH"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    ClearLog();
+    SetInput(c.address, 0, true);
+    SetInput(c.address, 1, false);
+    auto* page = MakePage<CTimerAIPage>(c.code, c.address);
+    kiv::test::TempDir dir;
+    const QString path = dir.file("di.csv");
+    Record(page, path);
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(Text(page, 1568), QStringLiteral("开"));
+    EXPECT_EQ(Lamp(page, 0), kiv::PictureState::On);
+    EXPECT_EQ(Text(page, 1569), QStringLiteral("关"));
+    EXPECT_EQ(Lamp(page, 1), kiv::PictureState::Off);
+    EXPECT_EQ(FileLines(path).size(), 2);
+
+    SetInput(c.address, 1, true);
+    DropNextReply(c.address);  // the analog read
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.failure)), 1);
+    EXPECT_EQ(LogModel(QString::fromUtf8(c.failure)), QString::fromUtf8(c.model));
+    EXPECT_EQ(FileLines(path).size(), 2) << "no row for a failed read";
+    EXPECT_EQ(Text(page, 1569), QStringLiteral("开")) << "the inputs were still read";
+    EXPECT_EQ(Lamp(page, 1), kiv::PictureState::On);
+    ClosePage(page);
+  }
+}
+
+TEST_F(Variants, StartHeadersNameTheCheckedChannels) {
+  struct Case {
+    uint32_t code;
+    int address;
+    int32_t moduleType;  // written to channel 0 before the page is made (0: as the module starts)
+    std::vector<int> unticked;
+    std::vector<const char*> fields;
+  };
+  const Case cases[] = {
+      {0x3362, addr::k3362, 0, {2, 4, 5, 6, 7}, {"Time", "AI0", "AI1", "AI3"}},
+      {0x3104, addr::k3104, 0, {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+       {"Time", "AI0(0 ～ 10V)", "AI1(0 ～ 10V)", "AI2(0 ～ 10V)"}},
+      {0x3104, addr::k3104, 99, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {"Time", "AI0()", "AI1()"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields.back());
+    if (c.moduleType) SetValue(c.address, bAiRange, 0, uint32_t(c.moduleType));
+    auto* page = MakePage<CTimerAIPage>(c.code, c.address);
+    if (c.moduleType == 99) EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1325)), -1);
+    kiv::test::TempDir dir;
+    const QString path = dir.file("h.csv");
+    Record(page, path);
+    for (int ch : c.unticked) ASSERT_TRUE(kiv::test::click(page, 1262 + ch));
+    StartManual(page);
+    EXPECT_FALSE(kiv::isItemEnabled(page, 1262)) << "the channel boxes are locked while acquiring";
+    ASSERT_TRUE(Tick(page));
+    const QStringList lines = FileLines(path);
+    ASSERT_EQ(lines.size(), 2);
+    QStringList expected;
+    for (const char* f : c.fields) expected << QString::fromUtf8(f);
+    EXPECT_EQ(Split(lines[0]), expected);
+    EXPECT_EQ(lines[0], [&] {
+      QString line;
+      for (const QString& f : expected) line += PadCsvField(f);
+      return line;
+    }());
+    EXPECT_TRUE(Text(page, 1133 + c.unticked.front()).isEmpty());
+    ClosePage(page);
+  }
+}
+
+TEST_F(Variants, AllSixteenChannelsAndTheSaveIntervalOfTheSixteenChannelPage) {
+  auto* page = MakePage<CTimerAIPage>(0x3104, addr::k3104);
+  EXPECT_EQ(page->Channels(), 16);
+  EXPECT_EQ(Text(page, 1283), QStringLiteral("10000"));
+  kiv::test::TempDir dir;
+  const QString path = dir.file("all.csv");
+  Record(page, path);
+  kiv::setItemText(page, 1283, QStringLiteral("2500"));
+  StartManual(page);
+  EXPECT_EQ(page->SaveInterval(), 2500);
+  EXPECT_FALSE(kiv::isItemEnabled(page, 1283));
+  ASSERT_TRUE(Tick(page));
+  const QStringList header = Split(FileLines(path).value(0));
+  ASSERT_EQ(header.size(), 17);
+  EXPECT_EQ(header.last(), QStringLiteral("AI15(0 ～ 10V)"));
+  EXPECT_FALSE(Text(page, 1148).isEmpty());
+  ASSERT_TRUE(kiv::test::click(page, 1127));
+  EXPECT_TRUE(kiv::isItemEnabled(page, 1283));
+}
+
+TEST_F(Variants, AnInputTypeIsWrittenToChannelsZeroToSeven) {
+  struct Case {
+    int address;
+    int channels;  // the module refuses channels past its inputs
+  };
+  for (const Case& c : {Case{addr::k3204, 8}, Case{addr::k3204AH, 4}}) {
+    SCOPED_TRACE(c.address);
+    ClearLog();
+    for (int ch = 0; ch < 12; ++ch) SetValue(c.address, bAiRange, ch, 14);
+    auto* page = MakePage<CTimerAIPage>(0x3204, c.address);
+    ASSERT_TRUE(kiv::test::choose(page, 1325, 7));  // "-5 ～ +5V"
+    for (int ch = 0; ch < c.channels; ++ch) EXPECT_EQ(Value(c.address, bAiRange, ch), 8u) << ch;
+    EXPECT_EQ(Value(c.address, bAiRange, 8), 14u);
+    EXPECT_EQ(LogCount(QStringLiteral("修改输入类型失败")), 8 - c.channels) << "channels 0..7 are all written";
+    ClearLog();
+    Refuse(c.address, true);
+    ASSERT_TRUE(kiv::test::choose(page, 1325, 8));  // "-10 ～ +10V"
+    EXPECT_EQ(LogCount(QStringLiteral("修改输入类型失败")), 8);
+    EXPECT_EQ(page->InputType(), 9) << "the page takes the type the module refused";
+    Refuse(c.address, false);
+    ClosePage(page);
+  }
+}
+
+TEST_F(Variants, TheTwelveChannelInputPageHidesItsTypeAndConvertsByChannelKind) {
+  for (int ch = 0; ch < 12; ++ch) HoldRaw(addr::k3204S, ch, 65535);
+  auto* page = MakePage<CTimerAIPage>(0x3204, addr::k3204S);
+  EXPECT_TRUE(Hidden(page, 1325));
+  EXPECT_TRUE(Hidden(page, 1519));
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  QString current, voltage;
+  FormatRangeValue(11, 65535, current);
+  FormatRangeValue(14, 65535, voltage);
+  EXPECT_EQ(Text(page, 1140), current);
+  EXPECT_EQ(Text(page, 1141), voltage);
+  EXPECT_NE(current, voltage);
+}
+
+// ---- grounding-mode page ----
+
+TEST_F(Variants, GroundingPageConvertsByItsOwnScale) {
+  struct Case {
+    int address;
+    double raw;
+    const char* text;
+    const char* field;
+  };
+  const Case cases[] = {{addr::k3289BH, 4096, "10.000 V", "10.000"},
+                        {addr::k3289BH, 1024, "-5.000 V", "-5.000"},
+                        {addr::k3289, 32768, "0.000 V", "0.000"},
+                        {addr::k3289, 4096, "-8.750 V", "-8.750"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    HoldRaw(c.address, 0, c.raw);
+    auto* page = MakePage<CQMR3289>(0x3289, c.address);
+    EXPECT_EQ(page->RangeCode(0), 9);
+    kiv::test::TempDir dir;
+    const QString path = dir.file("g.csv");
+    Record(page, path);
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(Text(page, 1133), QString::fromUtf8(c.text));
+    EXPECT_EQ(Split(FileLines(path).value(1)).value(1), QString::fromUtf8(c.field)) << "no unit in the file";
+    ClosePage(page);
+  }
+}
+
+TEST_F(Variants, DifferentialGroundingChangesThePageAndSetWritesOnlyTheMode) {
+  SetScalar(addr::k3289, sGrounding, 1);
+  for (int ch = 0; ch < 8; ++ch) SetValue(addr::k3289, bAiRange, ch, 14);
+  auto* page = MakePage<CQMR3289>(0x3289, addr::k3289);
+  EXPECT_EQ(kiv::comboItem(page, 1334)->count(), 6);
+  EXPECT_FALSE(Hidden(page, 1269));
+  EXPECT_EQ(page->WaveRange().nMode, 0);
+  EXPECT_EQ(page->WaveRange().fMax, 10.0f);
+
+  ASSERT_TRUE(kiv::test::choose(page, 1010, 0));
+  for (int id : {1266, 1269, 1137, 1140, 1338, 1341}) EXPECT_TRUE(Hidden(page, id)) << id;
+  for (int ch = 0; ch < 8; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(kiv::comboItem(page, 1334 + ch)->count(), 2);
+    EXPECT_EQ(kiv::comboItem(page, 1334 + ch)->currentText(), QStringLiteral("-5 ～ +5V"));
+    EXPECT_EQ(page->RangeCode(ch), 8);
+    EXPECT_EQ(Value(addr::k3289, bAiRange, ch), 14u) << "the ranges are not written";
+  }
+  EXPECT_EQ(Scalar(addr::k3289, sGrounding), 1u) << "nothing before 设置";
+  ASSERT_TRUE(kiv::test::click(page, 1353));
+  EXPECT_EQ(Scalar(addr::k3289, sGrounding), 0u);
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(addr::k3289, bAiRange, ch), 14u) << ch;
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+TEST_F(Variants, GroundingPageRangesWriteAtOnceAndFollowChannelZero) {
+  auto* page = MakePage<CQMR3289>(0x3289, addr::k3289);
+  ASSERT_TRUE(kiv::test::choose(page, 1335, 0));  // channel 1: "-5 ～ +5V"
+  EXPECT_EQ(Value(addr::k3289, bAiRange, 1), 8u);
+  EXPECT_EQ(page->WaveRange().nMode, 1) << "different ranges: raw codes";
+  ASSERT_TRUE(kiv::test::click(page, 1352));  // channel 0's "-10 ～ +10V" to every channel
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->IsFollowing(); }));
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(addr::k3289, bAiRange, ch), 9u) << ch;
+  Refuse(addr::k3289, true);
+  ASSERT_TRUE(kiv::test::choose(page, 1336, 0));
+  EXPECT_EQ(LogCount(QStringLiteral("修改输入量程失败")), 1);
+  EXPECT_EQ(LogModel(QStringLiteral("修改输入量程失败")), QStringLiteral("QMR-3289"));
+  EXPECT_EQ(page->RangeCode(2), 8) << "the combo keeps the choice";
+}
+
+TEST_F(Variants, UntickingAChannelWhileRecordingWritesANewHeader) {
+  auto* page = MakePage<CQMR3289>(0x3289, addr::k3289);
+  kiv::test::TempDir dir;
+  const QString path = dir.file("rec.csv");
+  Record(page, path);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_TRUE(kiv::isItemEnabled(page, 1264)) << "the channel boxes stay usable";
+  ASSERT_TRUE(kiv::test::click(page, 1264));  // channel 2 off
+  EXPECT_FALSE(page->WaveForm()->IsShown(2));
+  ASSERT_TRUE(Tick(page));
+  const QStringList lines = FileLines(path);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(Split(lines[0]).size(), 9);
+  EXPECT_EQ(Split(lines[2]), (QStringList{"Time", "AI0", "AI1", "AI3", "AI4", "AI5", "AI6", "AI7"}));
+  EXPECT_EQ(Split(lines[3]).size(), 8);
+  ASSERT_TRUE(kiv::test::click(page, 1127));
+}
+
+}  // namespace
