@@ -161,7 +161,7 @@ void CHistoryAIPage::OnBnClickedStart() {
     kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
     m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, AcquireCycle, clock);
     m_pAcquireThread->setLog([this](const QString& text) { Log(text); });
-    m_pAcquireThread->setDisplayThrottle(kDisplayThrottleMs);
+    m_pAcquireThread->setDisplayThrottle(kHistoryDisplayThrottleMs);
     m_pAcquireThread->onRow([this](const SAcquireResult& r) { TakeResult(r); });
     m_pAcquireThread->onResult([this](const SAcquireResult& r) { ShowResult(r); });
   }

@@ -72,6 +72,6 @@ constexpr int kCaption = 1463, kRecorderFrame = 1749, kWaveFrame = 2203;
 }  // namespace ids
 
 constexpr int kDefaultIntervalMs = 1000;
-constexpr int kDisplayThrottleMs = 500;
+constexpr int kHistoryDisplayThrottleMs = 500;
 
 }  // namespace kiv::analog_in_2
