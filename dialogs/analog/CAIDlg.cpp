@@ -120,7 +120,7 @@ CAIDlg::CAIDlg(CAIList& list, int nChannel, SAnalogChannelParam* pParam, SChanne
   kiv::StatePictures& pictures = m_list.Pictures();
   for (int id : {int(IDC_LAMP), int(IDC_LAMP_UP)})
     if (auto* lamp = kiv::itemAs<kiv::StatePicture>(this, id)) {
-      lamp->setPictures(pictures.m_hbmAlarmOn, pictures.m_hbmAlarmOff, pictures.m_hbmAlarmUnknown);
+      lamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);  // red, green, grey
       lamp->setFocusPolicy(Qt::NoFocus);
       lamp->setState(kiv::PictureState::Unknown);
     }
