@@ -95,18 +95,19 @@ AlarmLimits AlarmLimitsToRaw(const AlarmChannel& c, const QString& upperText, co
   const Limits range = RangeLimits(p);
   AlarmLimits out;
   if (!Converting(p) && c.format->nFormat == kShowRaw) {
-    const uint16_t u = uint16_t(kiv::crt::atoi(upperText)), l = uint16_t(kiv::crt::atoi(lowerText));
-    if (u > p.fFullScale || l > p.fFullScale) out.refusal = kOutOfRange;
+    // Checked before the 16-bit cut, so 70000 is refused rather than taken as 4464.
+    const int32_t u = kiv::crt::atoi(upperText), l = kiv::crt::atoi(lowerText);
+    if (u > p.fFullScale || l > p.fFullScale || u < 0 || l < 0) out.refusal = kOutOfRange;
     else if (l > u) out.refusal = kUpperBelowLower;
-    out.upper = u;
-    out.lower = l;
+    out.upper = uint16_t(u);
+    out.lower = uint16_t(l);
     return out;
   }
-  const double u = kiv::crt::atof(upperText), l = kiv::crt::atof(lowerText);
+  const float u = float(kiv::crt::atof(upperText)), l = float(kiv::crt::atof(lowerText));
   if (Converting(p)) {
     const double dataSpan = double(p.fDataUpper) - p.fDataLower;
-    if (p.fMultiplier == 0 || dataSpan == 0 || u > double(p.fDataUpper) * p.fMultiplier ||
-        l < double(p.fDataLower) * p.fMultiplier)
+    if (p.fMultiplier == 0 || dataSpan == 0 || u > p.fDataUpper * p.fMultiplier ||
+        l < p.fDataLower * p.fMultiplier)
       out.refusal = kOutOfRange;  // a zero multiplier or data range leaves nothing to convert
     else if (l > u)
       out.refusal = kUpperBelowLower;
