@@ -13,6 +13,7 @@
 #include "sim/ModuleBehaviour.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
@@ -29,20 +30,7 @@ constexpr int k3518 = 1, k339D = 2;
 constexpr uint32_t kCode3518 = 0xB93A41D1, kCode339DK = 0x239D;
 constexpr int kChannels = 8;
 
-// Register writes that start inside [first, first + count) get an exception reply.
-class FailWritesAt : public sim::ModuleBehaviour {
- public:
-  FailWritesAt(int first, int count) : m_first(first), m_count(count) {}
-  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
-    if (n < 4 || f[0] != m.identity.address) return;
-    const int start = (f[2] << 8) | f[3];
-    const bool write = f[1] == 6 || f[1] == 16;
-    m.faults.exception = write && start >= m_first && start < m_first + m_count ? 4 : 0;
-  }
-
- private:
-  int m_first, m_count;
-};
+using kiv::test::FailWritesAt;
 
 // A frame the host sent: write or read, first register.
 struct Call {
