@@ -2,6 +2,7 @@
 
 #include "core/CQMR8642K_RS485.h"
 #include "core/PortRegistry.h"
+#include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/CBatchRow.h"
 #include "dialogs/digital/ChannelIni.h"
 #include "platform/DialogBuilder.h"
@@ -25,6 +26,24 @@ namespace {
 constexpr int kButtonIds[] = {IDC_APPLY_ALL, IDC_GET_ALL, IDC_SET_ALL, IDC_IMPORT, IDC_EXPORT};
 constexpr const char* kButtonTexts[] = {"应用0通道配置到所有通道", "获取所有参数", "设置所有参数", "导入配置",
                                         "导出配置"};
+// A parameter without calls: one 16-bit holding register per channel from reg.
+bool ReadRegisters(int32_t h, int a, int reg, int32_t* values, int count) {
+  std::array<uint16_t, kMaxChannels> words{};
+  if (!QMR8642K_ReadMultiRegsUInt16(h, a, reg, count, words.data())) return false;
+  for (int i = 0; i < count; ++i) values[i] = words[i];
+  return true;
+}
+bool WriteRegisters(int32_t h, int a, int reg, const int32_t* values, int count) {
+  std::array<uint16_t, kMaxChannels> words{};
+  for (int i = 0; i < count; ++i) words[i] = uint16_t(values[i]);
+  return QMR8642K_WriteMultiRegsUInt16(h, a, reg, count, words.data()) != 0;
+}
+bool Read(const Param& p, int32_t h, int a, int reg, int32_t* values, int count) {
+  return p.read ? p.read(h, a, values, count) : ReadRegisters(h, a, reg, values, count);
+}
+bool Write(const Param& p, int32_t h, int a, int reg, const int32_t* values, int first, int last) {
+  return p.write ? p.write(h, a, values, first, last) : WriteRegisters(h, a, reg + first, values, last - first + 1);
+}
 }  // namespace
 
 // What a worker is given: the values to write (or room for those read), taken on the UI thread.
@@ -33,12 +52,15 @@ struct CBatchList::Job {
   int32_t handle = -1;
   int address = 0;
   int channels = 0;
+  Run run = Run::GetAll;
   bool read = false;
+  std::array<int, kMaxParams> regs{};
   std::array<Values, kMaxChannels> values{};  // values[ch][k]
   std::shared_ptr<kiv::Event> done;          // set when the calls are made
 };
 
 struct CBatchList::Outcome {
+  Run run = Run::GetAll;
   std::array<bool, kMaxParams> ok{};
   std::array<Values, kMaxChannels> values{};
 };
@@ -112,6 +134,7 @@ LRESULT CBatchList::OnWorkerDone(WPARAM, LPARAM) {
 
 void CBatchList::EnableButtons(bool enable) {
   for (int id : kButtonIds) kiv::enableItem(this, id, enable);
+  for (int ch = 0; ch < m_nChannels; ++ch) m_pRows[ch]->EnableSet(enable);
 }
 
 bool CBatchList::IsBusy() const { return !kiv::isItemEnabled(const_cast<CBatchList*>(this), IDC_GET_ALL); }
@@ -139,29 +162,30 @@ void CBatchList::OnBnClickedApplyToAll() {
   std::array<Values, kMaxChannels> values{};
   for (int ch = 0; ch < m_nChannels; ++ch)
     for (int k = 0; k < m_spec.params; ++k) values[ch][k] = Stored(0, k);  // record 0, not row 0
-  Start(m_pApplyThread, false, values);
+  Start(m_pApplyThread, Run::ApplyAll, values);
 }
 
-void CBatchList::OnBnClickedGetAll() { Start(m_pGetThread, true, {}); }
+void CBatchList::OnBnClickedGetAll() { Start(m_pGetThread, Run::GetAll, {}); }
 
 void CBatchList::OnBnClickedSetAll() {
   // A row with nothing chosen keeps its channel's stored value instead of writing code 0.
   std::array<Values, kMaxChannels> values{};
-  for (int ch = 0; ch < m_nChannels; ++ch) values[ch] = RowOrStored(ch);
-  Start(m_pSetThread, false, values);
+  for (int ch = 0; ch < m_nChannels; ++ch) values[ch] = ValuesToSet(ch);
+  Start(m_pSetThread, Run::SetAll, values);
 }
 
-void CBatchList::Start(std::unique_ptr<Worker>& slot, bool read, const std::array<Values, kMaxChannels>& values) {
+void CBatchList::Start(std::unique_ptr<Worker>& slot, Run run, const std::array<Values, kMaxChannels>& values) {
   if (!slot) {
     slot = std::make_unique<Worker>(this, kiv::WorkerMode::Once, [](const Job& job, kiv::WorkerCycle& cycle) {
       Outcome out;
+      out.run = job.run;
       out.values = job.values;
       for (int k = 0; k < job.spec->params; ++k) {
         const Param& p = job.spec->param[k];
         std::array<int32_t, kMaxChannels> buffer{};
         for (int ch = 0; ch < job.channels; ++ch) buffer[ch] = job.values[ch][k];
-        out.ok[k] = job.read ? p.read(job.handle, job.address, buffer.data(), job.channels)
-                             : p.write(job.handle, job.address, buffer.data(), 0, job.channels - 1);
+        out.ok[k] = job.read ? Read(p, job.handle, job.address, job.regs[k], buffer.data(), job.channels)
+                             : Write(p, job.handle, job.address, job.regs[k], buffer.data(), 0, job.channels - 1);
         for (int ch = 0; ch < job.channels; ++ch) out.values[ch][k] = buffer[ch];
         if (out.ok[k]) continue;
         cycle.fail(QString::fromUtf8(job.read ? p.readFailure : p.writeFailure));
@@ -175,14 +199,17 @@ void CBatchList::Start(std::unique_ptr<Worker>& slot, bool read, const std::arra
   }
   EnableButtons(false);
   m_pRunDone = std::make_shared<kiv::Event>(true, false);
-  Job job{&m_spec, Handle(), m_nAddress, m_nChannels, read, values, m_pRunDone};
+  const bool read = run == Run::GetAll;
+  Job job{&m_spec, Handle(), m_nAddress, m_nChannels, run, read, m_nRegister, values, m_pRunDone};
   slot->start(job);
 }
 
 void CBatchList::Finish(const Outcome& outcome) {
-  for (int k = 0; k < m_spec.params; ++k)
-    if (outcome.ok[k])
-      for (int ch = 0; ch < m_nChannels; ++ch) m_spec.param[k].store(m_pParams, ch, outcome.values[ch][k]);
+  for (int k = 0; k < m_spec.params; ++k) {
+    if (!outcome.ok[k]) continue;
+    for (int ch = 0; ch < m_nChannels; ++ch) m_spec.param[k].store(m_pParams, ch, outcome.values[ch][k]);
+    OnStored(outcome.run, k);
+  }
   kiv::sendMessage(this, WM_VALUES_READ, 0, 0);
   kiv::sendMessage(this, WM_PAGE_REFRESH, 0, 0);
 }
@@ -194,7 +221,7 @@ void CBatchList::SetChannel(int ch) {
   const int32_t handle = Handle();
   for (int k = 0; k < m_spec.params; ++k) {
     const Param& p = m_spec.param[k];
-    if (p.write(handle, m_nAddress, &v[k], ch, ch)) {
+    if (Write(p, handle, m_nAddress, m_nRegister[k], &v[k], ch, ch)) {
       p.store(m_pParams, ch, v[k]);
       continue;
     }
@@ -215,7 +242,7 @@ void CBatchList::OnBnClickedImport() {
   for (int ch = 0; ch < m_nChannels; ++ch) {
     Values copy{};
     for (int k = 0; k < m_spec.params; ++k) copy[k] = ReadChannelKey(ini, ch, m_spec.param[k].key);
-    m_pRows[ch]->Show(copy);  // the rows only: records and module stay as they are
+    ImportChannel(ini, ch, copy);  // the rows only: records and module stay as they are
   }
   kiv::appMessageBox(QStringLiteral("导入配置文件完成"));
 }
@@ -225,10 +252,14 @@ void CBatchList::OnBnClickedExport() {
   if (path.isEmpty()) return;
   std::array<const char*, kMaxParams> keys{};
   for (int k = 0; k < m_spec.params; ++k) keys[k] = m_spec.param[k].key;
-  const bool ok = WriteChannelSections(path, m_nChannels, std::span(keys.data(), size_t(m_spec.params)),
+  bool ok = WriteChannelSections(path, m_nChannels, std::span(keys.data(), size_t(m_spec.params)),
                                        [this](int ch, int k) { return Stored(ch, k); });
+  kiv::Profile ini(path);
+  for (int ch = 0; ok && ch < m_nChannels; ++ch) ok = ExportChannel(ini, ch);
   kiv::appMessageBox(ok ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"));
 }
+
+void CBatchList::ImportChannel(const kiv::Profile&, int ch, const Values& values) { m_pRows[ch]->Show(values); }
 
 void CBatchList::keyPressEvent(QKeyEvent* event) {
   // Enter and Esc neither close nor hide a list (nor reach the window behind it).

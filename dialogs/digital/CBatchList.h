@@ -18,6 +18,9 @@
 
 class CQMR8642K_RS485;
 class QGroupBox;
+namespace kiv {
+class Profile;
+}
 class QPushButton;
 class CBatchRow;
 namespace kiv {
@@ -48,6 +51,8 @@ using RowValues = std::array<std::optional<int32_t>, kMaxParams>;
 using ReadCall = bool (*)(int32_t handle, int address, int32_t* values, int count);
 using WriteCall = bool (*)(int32_t handle, int address, const int32_t* values, int first, int last);
 
+// A parameter without calls of its own is one 16-bit holding register per channel, from the
+// register the list gives it (CBatchList::SetRegister).
 struct Param {
   const char* key;  // INI key of each channel section
   int32_t (*stored)(const void* records, int ch);
@@ -103,6 +108,10 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   // The port's device handle now (-1: no port) and one row to the operation log; rows use them too.
   int32_t Handle() const;
   void Log(const QString& text) const;
+  int Register(int k) const { return m_nRegister[k]; }
+
+  // Which button's worker ran (for the hooks below).
+  enum class Run { ApplyAll, GetAll, SetAll };
 
   CQMR8642K_RS485* m_pPort;
   QString m_strModel;
@@ -114,15 +123,27 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   virtual CBatchRow* MakeRow(int ch) = 0;
   void keyPressEvent(QKeyEvent* event) override;
 
+  // First register of parameter k when it has no calls of its own (channel ch: reg + ch).
+  void SetRegister(int k, int reg) { m_nRegister[k] = reg; }
+  // Hooks, all on the UI thread. What set-all writes for channel ch (taken when it starts);
+  // base: the row's values, the stored ones where the row has none.
+  virtual kiv::batch::Values ValuesToSet(int ch) { return RowOrStored(ch); }
+  // Block k of a worker went through and its values are in the records.
+  virtual void OnStored(Run, int) {}
+  // An import shows what the file holds for ch (base: the parameters' keys in the row); an
+  // export writes what the list keeps besides its parameters' keys.
+  virtual void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values);
+  virtual bool ExportChannel(kiv::Profile&, int) { return true; }
+  kiv::batch::Values StoredValues(int ch) const;
+  kiv::batch::Values RowOrStored(int ch) const;
+
  private:
   struct Job;
   struct Outcome;
   using Worker = kiv::PageWorker<Job, Outcome>;
-  void Start(std::unique_ptr<Worker>& slot, bool read, const std::array<kiv::batch::Values, kiv::batch::kMaxChannels>& values);
+  void Start(std::unique_ptr<Worker>& slot, Run run, const std::array<kiv::batch::Values, kiv::batch::kMaxChannels>& values);
   void Finish(const Outcome& outcome);
   void EnableButtons(bool enable);
-  kiv::batch::Values StoredValues(int ch) const;
-  kiv::batch::Values RowOrStored(int ch) const;
   QString DefaultFile() const;
 
   const kiv::batch::ListSpec& m_spec;
@@ -130,4 +151,5 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   std::unique_ptr<Worker> m_pApplyThread, m_pGetThread, m_pSetThread;
   QGroupBox* m_Frame = nullptr;
   std::shared_ptr<kiv::Event> m_pRunDone;  // the last worker's calls are made
+  std::array<int, kiv::batch::kMaxParams> m_nRegister{};
 };

@@ -26,6 +26,8 @@ class CBatchRow : public QWidget {
   virtual void ShowInitial(const kiv::batch::Values& values) { Show(values); }
   // What the controls hold now.
   virtual kiv::batch::RowValues Values() const = 0;
+  // A list's worker starts (false) or has ended (true); rows whose own set must wait override it.
+  virtual void EnableSet(bool) {}
 
   int m_nChannel;
 

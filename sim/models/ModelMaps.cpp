@@ -147,6 +147,25 @@ std::vector<MapRun> frequencyInputMap() {
   };
 }
 
+// Register-level AI module of the live AI list and its batch lists: ranges, the enable word
+// (channels 16..31 in the second register), one alarm mode and two limits per channel, and
+// alarm clear coils. The conversion settings (5100..5104) are plain holding registers.
+struct AiListRegisters {
+  uint16_t range, alarmMode, alarmUpper, alarmLower, clearCoil;
+  uint16_t channels;  // the blocks must not overlap
+};
+std::vector<MapRun> aiListMap(const AiListRegisters& r) {
+  return {
+      {Table::Holding, r.range, r.channels, B, bAiRange},
+      {Table::Holding, 220, 1, B, bAiEnable, MapRun::Mask, 1, 0},
+      {Table::Holding, 221, 1, B, bAiEnable, MapRun::Mask, 1, 16},
+      {Table::Holding, r.alarmMode, r.channels, B, bAiAlmModeHi},
+      {Table::Holding, r.alarmUpper, r.channels, B, bAiAlmValHi},
+      {Table::Holding, r.alarmLower, r.channels, B, bAiAlmValLow},
+      {Table::Coil, r.clearCoil, r.channels, B, bAiAlmClear, MapRun::Bits},
+  };
+}
+
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v;
   ModelSpec range200;
@@ -166,6 +185,18 @@ std::vector<ModelSpec> makeSpecs() {
   ai8.prefixes = {"QMR-3874"};
   ai8.map = eightChannelAiMap();
   v.push_back(ai8);
+
+  ModelSpec aiList;
+  aiList.name = "register-level AI with alarms, ranges at 136";
+  aiList.prefixes = {"QMR-3518"};
+  aiList.map = aiListMap({.range = 136, .alarmMode = 522, .alarmUpper = 359, .alarmLower = 424, .clearCoil = 1378, .channels = 32});
+  v.push_back(aiList);
+
+  ModelSpec aiList339;
+  aiList339.name = "register-level AI with alarms, ranges at 200";
+  aiList339.prefixes = {"QMR-339D-A", "QMR-339D-K"};
+  aiList339.map = aiListMap({.range = 200, .alarmMode = 600, .alarmUpper = 289, .alarmLower = 306, .clearCoil = 400, .channels = 16});
+  v.push_back(aiList339);
 
   ModelSpec do16;
   do16.name = "sixteen-output module, register level";

@@ -11,6 +11,7 @@
 #include "sim/ModuleBehaviour.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +26,7 @@ namespace batchtest {
 constexpr int k3877 = 1, k3387 = 2;
 constexpr uint32_t kCode3877 = 0xC7BBF3DB, kCode3387 = 0xC7BBF45E;
 
-// Answers the module's register writes that start inside [first, first + count) with an
-// exception, so one call of a pair can fail while the other goes through.
-class FailWritesAt : public sim::ModuleBehaviour {
- public:
-  FailWritesAt(int first, int count) : m_first(first), m_count(count) {}
-  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
-    if (n < 4 || f[0] != m.identity.address) return;
-    const int start = (f[2] << 8) | f[3];
-    const bool write = f[1] == 6 || f[1] == 16;
-    m.faults.exception = write && start >= m_first && start < m_first + m_count ? 4 : 0;
-  }
-
- private:
-  int m_first, m_count;
-};
+using kiv::test::FailWritesAt;
 
 class BatchLists : public kiv::test::SimulatedPort {
  protected:

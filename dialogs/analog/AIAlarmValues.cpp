@@ -1,0 +1,136 @@
+#include "dialogs/analog/AIAlarmValues.h"
+
+#include "core/DataUnit.h"
+#include "dialogs/analog/AIFormat.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/ChannelParams.h"
+#include "platform/CrtNumbers.h"
+
+#include <cmath>
+
+namespace kiv::analog {
+namespace {
+
+const QString kOutOfRange = QStringLiteral("超出量程范围");
+const QString kUpperBelowLower = QStringLiteral("上限值不能小于下限值");
+
+bool Converting(const SAnalogChannelParam& p) { return p.wConvertMode != 0 && p.bConvert == 1; }
+bool TwelveBit(const SAnalogChannelParam& p) { return p.fFullScale == 4095.0f; }
+
+struct Limits {
+  float min = 0, max = 0;
+};
+Limits RangeLimits(const SAnalogChannelParam& p) {
+  Limits l;
+  QString unit;
+  GetRangeLimits(p.wRange, l.min, l.max, unit);
+  return l;
+}
+
+// Engineering value of a raw code in the channel's range.
+float RangeValue(const SAnalogChannelParam& p, uint16_t raw, QString* text) {
+  QString t;
+  if (TwelveBit(p)) {
+    const float v = FormatRangeValue12(int16_t(raw), p.wRange, p.bDirectScale, t);
+    t = QString::asprintf("%.3f", double(v));
+    if (text) *text = t;
+    return v;
+  }
+  const float v = FormatRangeValue(p.wRange, raw, t);
+  if (text) *text = t;
+  return v;
+}
+
+QString Range(double min, double max, const char* format = "数据范围为%.3f~%.3f") {
+  return QString::asprintf(format, min, max);
+}
+
+uint16_t ToRaw(const AlarmChannel& c, float value, float max, float min) {
+  const SAnalogChannelParam& p = *c.param;
+  return uint16_t(ValueToRaw(c.deviceType, p.wRange, value, int(p.fFullScale), max, min, p.bDirectScale));
+}
+
+}  // namespace
+
+QString AlarmLimitText(const AlarmChannel& c, uint16_t raw) {
+  const SAnalogChannelParam& p = *c.param;
+  if (Converting(p)) {
+    const float v = RangeValue(p, raw, nullptr);
+    const double codeSpan = double(p.fCodeUpper) - p.fCodeLower;
+    const double share = codeSpan != 0 ? (v - p.fCodeLower) / codeSpan : 0.0;  // an empty code range shows data lower
+    const double shown = (p.fDataLower + (double(p.fDataUpper) - p.fDataLower) * share) * p.fMultiplier;
+    return QString::asprintf("%.3f", shown);
+  }
+  switch (c.format->nFormat) {
+    case kShowRaw: return QString::number(raw);
+    case kShowCustom: {
+      if (int(p.fFullScale) == 0) return QStringLiteral("0.000");
+      const float v = RawToValue(c.deviceType, p.wRange, raw, int(p.fFullScale), float(c.format->dMax),
+                                 float(c.format->dMin), p.bDirectScale);
+      return QString::asprintf("%.3f", double(v));
+    }
+    default: {
+      QString text;
+      RangeValue(p, raw, &text);
+      return text;
+    }
+  }
+}
+
+QString AlarmRangeText(const AlarmChannel& c) {
+  const SAnalogChannelParam& p = *c.param;
+  if (Converting(p)) return Range(double(p.fDataLower) * p.fMultiplier, double(p.fDataUpper) * p.fMultiplier);
+  switch (c.format->nFormat) {
+    case kShowRaw: return QString::asprintf("数据范围为0~%.2f", double(p.fFullScale));
+    case kShowCustom: return Range(c.format->dMin, c.format->dMax);
+    default: {
+      const Limits l = RangeLimits(p);
+      return Range(l.min, l.max);
+    }
+  }
+}
+
+AlarmLimits AlarmLimitsToRaw(const AlarmChannel& c, const QString& upperText, const QString& lowerText) {
+  const SAnalogChannelParam& p = *c.param;
+  const Limits range = RangeLimits(p);
+  AlarmLimits out;
+  if (!Converting(p) && c.format->nFormat == kShowRaw) {
+    // Checked before the 16-bit cut, so 70000 is refused rather than taken as 4464.
+    const int32_t u = kiv::crt::atoi(upperText), l = kiv::crt::atoi(lowerText);
+    if (u > p.fFullScale || l > p.fFullScale || u < 0 || l < 0) out.refusal = kOutOfRange;
+    else if (l > u) out.refusal = kUpperBelowLower;
+    out.upper = uint16_t(u);
+    out.lower = uint16_t(l);
+    return out;
+  }
+  const float u = float(kiv::crt::atof(upperText)), l = float(kiv::crt::atof(lowerText));
+  if (Converting(p)) {
+    const double dataSpan = double(p.fDataUpper) - p.fDataLower;
+    if (p.fMultiplier == 0 || dataSpan == 0 || u > p.fDataUpper * p.fMultiplier ||
+        l < p.fDataLower * p.fMultiplier)
+      out.refusal = kOutOfRange;  // a zero multiplier or data range leaves nothing to convert
+    else if (l > u)
+      out.refusal = kUpperBelowLower;
+    if (!out.refusal.isEmpty()) return out;
+    auto code = [&](double x) {
+      const uint16_t w = uint16_t(int64_t(std::trunc(x / p.fMultiplier - p.fDataLower)));
+      const double k = p.fCodeLower + (double(p.fCodeUpper) - p.fCodeLower) * w / dataSpan;
+      return ToRaw(c, float(k), range.max, range.min);
+    };
+    out.upper = code(u);
+    out.lower = code(l);
+    return out;
+  }
+  const bool custom = c.format->nFormat == kShowCustom;
+  const float max = custom ? float(c.format->dMax) : range.max;
+  const float min = custom ? float(c.format->dMin) : range.min;
+  if (u > max || l < min) out.refusal = kOutOfRange;
+  else if (l > u) out.refusal = kUpperBelowLower;
+  if (out.refusal.isEmpty()) {
+    out.upper = ToRaw(c, float(u), max, min);
+    out.lower = ToRaw(c, float(l), max, min);
+  }
+  return out;
+}
+
+}  // namespace kiv::analog

@@ -1,0 +1,33 @@
+#pragma once
+// Alarm limits of one AI channel: the module keeps raw codes; the alarm list shows and takes them
+// in the channel's display (the converted data range while conversion is on, else the display
+// format: engineering value, raw code or custom scale).
+#include <QString>
+
+#include <cstdint>
+
+struct SAnalogChannelParam;
+struct SChannelFormat;
+
+namespace kiv::analog {
+
+struct AlarmChannel {
+  uint32_t deviceType = 0;
+  const SAnalogChannelParam* param = nullptr;
+  const SChannelFormat* format = nullptr;
+};
+
+// The text a limit edit shows for a raw code.
+QString AlarmLimitText(const AlarmChannel& c, uint16_t raw);
+// "数据范围为a~b": the range the limits may take (the edits' tooltip).
+QString AlarmRangeText(const AlarmChannel& c);
+
+struct AlarmLimits {
+  uint16_t upper = 0;
+  uint16_t lower = 0;
+  QString refusal;  // empty: accepted ("超出量程范围", "上限值不能小于下限值")
+};
+// The typed limits as raw codes. The out-of-range test comes first; equal limits are accepted.
+AlarmLimits AlarmLimitsToRaw(const AlarmChannel& c, const QString& upper, const QString& lower);
+
+}  // namespace kiv::analog

@@ -1,0 +1,33 @@
+#pragma once
+// A row of the AI alarm list: alarm mode and the upper and lower limits of one channel, shown in
+// the channel's display; the tooltip of both limits tells their range.
+#include "dialogs/analog/AIAlarmValues.h"
+#include "dialogs/analog/CAIBatchList.h"
+
+class QComboBox;
+class QLineEdit;
+
+class CAIAlarm : public CAIBatchRow {
+  Q_OBJECT
+
+ public:
+  enum { IDD = 490 };
+  enum : int { IDC_MODE = 2728, IDC_UPPER = 2729, IDC_LOWER = 2730 };
+
+  CAIAlarm(CAIBatchList& list, int nChannel);
+
+  // values: mode, raw upper, raw lower (a record's, or an import's).
+  void Show(const kiv::batch::Values& values) override;
+  kiv::batch::RowValues Values() const override;
+  void ShowRecord() override;
+  // The typed limits as raw codes, or the reason they are refused.
+  kiv::analog::AlarmLimits Limits() const;
+  void OnBnClickedSet() override;
+
+ private:
+  kiv::analog::AlarmChannel Channel() const;
+
+  QComboBox* m_pMode = nullptr;
+  QLineEdit* m_pUpper = nullptr;
+  QLineEdit* m_pLower = nullptr;
+};

@@ -1,0 +1,74 @@
+#include "dialogs/analog/CAIBatchList.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/DataUnit.h"
+#include "dialogs/analog/CAIDlg.h"
+#include "pages/base/ChannelParams.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/WindowMessages.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+CAIBatchList::CAIBatchList(const kiv::batch::ListSpec& spec, const SAIListArgs& a, std::initializer_list<int> registers)
+    : CBatchList(spec, a.pPort, a.strModel, a.nAddress, a.nChannels, a.pParams),
+      m_nDeviceType(a.nDeviceType),
+      m_pRanges(a.pRanges),
+      m_nRanges(a.pRanges ? a.nRanges : 0),
+      m_pFormats(a.pFormats) {
+  int k = 0;
+  for (int reg : registers) SetRegister(k++, reg);
+  for (int ch = 0; a.pLiveRows && ch < m_nChannels; ++ch) m_pLiveRows[ch] = a.pLiveRows[ch];
+}
+
+SAnalogChannelParam& CAIBatchList::Record(int ch) const { return static_cast<SAnalogChannelParam*>(m_pParams)[ch]; }
+SChannelFormat& CAIBatchList::Format(int ch) const { return m_pFormats[ch]; }
+
+bool CAIBatchList::ConversionActive() const { return Record(0).wConvertMode != 0 && Record(0).bConvert == 1; }
+
+int32_t CAIBatchList::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
+
+void CAIBatchList::NotifyLive(int ch) const {
+  if (ch >= 0 && ch < m_nChannels && m_pLiveRows[ch]) kiv::sendMessage(m_pLiveRows[ch], WM_VALUES_READ, 0, 0);
+}
+
+void CAIBatchList::ShowAll() {
+  for (int ch = 0; ch < m_nChannels; ++ch) static_cast<CAIBatchRow*>(Row(ch))->ShowValues();
+}
+
+LRESULT CAIBatchList::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_VALUES_READ) return CBatchList::onMessage(msg, wParam, lParam);
+  ShowAll();
+  return 0;
+}
+
+void CAIBatchList::showEvent(QShowEvent* event) {
+  CBatchList::showEvent(event);
+  BeforeShow();
+  ShowAll();
+}
+
+CAIBatchRow::CAIBatchRow(CAIBatchList& list, int nChannel) : CBatchRow(list, nChannel), m_aiList(list) {}
+
+QGridLayout* CAIBatchRow::Build(int columns) {
+  QGridLayout* grid = Frame(QStringLiteral("AI%1").arg(m_nChannel), QString());
+  m_pSet = kiv::form::button(IDC_SET, QStringLiteral("设置"), m_pBox);
+  grid->addWidget(m_pSet, 1, columns);
+  grid->setColumnStretch(8, 0);
+  grid->setColumnStretch(columns + 1, 1);
+  connect(m_pSet, &QPushButton::clicked, this, [this] { OnBnClickedSet(); });
+  return grid;
+}
+
+void CAIBatchRow::Caption(QGridLayout* grid, int column, int id, const char* text) {
+  if (m_nChannel == 0) grid->addWidget(kiv::makeControl<QLabel>(id, QString::fromUtf8(text), m_pBox), 0, column);
+}
+
+void CAIBatchRow::EnableSet(bool enable) { m_pSet->setEnabled(enable); }
+
+void CAIBatchRow::ShowValues() {
+  ShowRecord();
+  m_aiList.NotifyLive(m_nChannel);
+}

@@ -1,0 +1,230 @@
+#include "dialogs/analog/CAIDlg.h"
+
+#include "core/DataUnit.h"
+#include "core/PortRegistry.h"
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "devicelib/QMR8642K_32_calls.h"
+#include "dialogs/analog/AIFormat.h"
+#include "dialogs/analog/CAIList.h"
+#include "pages/base/ChannelParams.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include <vector>
+
+using kiv::analog::IsModel;
+using kiv::form::Column;
+using kiv::form::Kind;
+
+namespace {
+
+// Sizes in dialog units.
+constexpr int kCheckW = 40, kRangeW = 70, kValueW = 52, kUnitW = 24, kResetW = 26, kLampW = 16, kLampH = 12,
+              kClearW = 26;
+
+std::function<int(int)> Id(int id) {
+  return [id](int) { return id; };
+}
+
+struct Texts {
+  QString value, max, min;
+};
+
+template <class T>
+Texts Printed(const char* format, T value, T max, T min) {
+  return {QString::asprintf(format, value), QString::asprintf(format, max), QString::asprintf(format, min)};
+}
+
+bool FineModel(const QString& model) {
+  return IsModel(model, "QMR-3790") || IsModel(model, "QMR-3362P") || IsModel(model, "QMR-3362H");
+}
+bool TwoDecimals(const QString& model, const SAnalogChannelParam& p) {
+  return IsModel(model, "QMR-3769KS") && (p.wRange == 4 || p.wRange == 5);
+}
+
+// Typed data of a converting module, by its data type.
+Texts ConvertedTexts(const SAnalogChannelParam& p, const QString& model) {
+  switch (p.wDataType) {
+    case 0: return Printed<unsigned>("%u", p.wCode, p.wHisMaxCode, p.wHisMinCode);
+    case 1: return Printed<int>("%d", p.sCode, p.sHisMaxCode, p.sHisMinCode);
+    case 2: return Printed<unsigned>("%u", p.dwRaw, p.dwHisMaxRaw, p.dwHisMinRaw);
+    case 3: return Printed<int>("%d", p.lRaw, p.lHisMaxRaw, p.lHisMinRaw);
+    default: break;
+  }
+  const bool fine = FineModel(model);
+  Texts t = Printed<double>(fine && p.bHistory ? "%.4f" : "%.3f", p.fValue, p.fHisMax, p.fHisMin);
+  if (fine) t.value = QString::asprintf("%.4f", double(p.fValue));
+  if (TwoDecimals(model, p)) t.value = QString::asprintf("%.2f", double(p.fValue));
+  return t;
+}
+
+// Values the page stored already converted for the display format.
+Texts PlainTexts(const SAnalogChannelParam& p, int format, const QString& model) {
+  if (format == kiv::analog::kShowRaw) return Printed<int>("%d", p.wCode, p.wHisMaxCode, p.wHisMinCode);
+  Texts t = Printed<double>(FineModel(model) ? "%.4f" : "%.3f", p.fValue, p.fHisMax, p.fHisMin);
+  if (TwoDecimals(model, p)) t.value = QString::asprintf("%.2f", double(p.fValue));
+  if (p.byStatus == 1) t.value = QStringLiteral("8888.8");
+  return t;
+}
+
+}  // namespace
+
+CAIDlg::CAIDlg(CAIList& list, int nChannel, SAnalogChannelParam* pParam, SChannelFormat* pFormat,
+               const Columns& columns, QWidget* parent)
+    : QWidget(parent), m_list(list), m_nChannel(nChannel), m_pParam(pParam), m_pFormat(pFormat), m_columns(columns) {
+  kiv::markDialogRoot(this);
+  std::vector<Column> cols = {
+      {.heading = "使能", .kind = Kind::Check, .width = kCheckW, .idOf = Id(IDC_ENABLE),
+       .textOf = [](int ch) { return QStringLiteral("AI%1").arg(ch); }, .headingId = 1195},
+  };
+  if (columns.average)
+    cols.push_back({.heading = "平均使能", .kind = Kind::Check, .width = 30, .idOf = Id(IDC_AVERAGE), .headingId = 2659});
+  cols.push_back({.heading = "量程", .kind = Kind::Value, .width = kRangeW, .idOf = Id(IDC_RANGE), .headingId = 2673});
+  cols.push_back({.heading = "采集值", .kind = Kind::Value, .width = kValueW, .idOf = Id(IDC_VALUE), .headingId = 2674});
+  cols.push_back({.kind = Kind::Label, .width = kUnitW, .idOf = Id(IDC_UNIT)});
+  if (columns.history) {
+    cols.push_back({.heading = "历史最大值", .kind = Kind::Value, .width = kValueW, .idOf = Id(IDC_HIS_MAX), .headingId = 2658});
+    cols.push_back({.kind = Kind::Button, .width = kResetW, .idOf = Id(IDC_RESET_MAX), .text = "复位"});
+    cols.push_back({.heading = "历史最小值", .kind = Kind::Value, .width = kValueW, .idOf = Id(IDC_HIS_MIN), .headingId = 2657});
+    cols.push_back({.kind = Kind::Button, .width = kResetW, .idOf = Id(IDC_RESET_MIN), .text = "复位"});
+  }
+  if (columns.alarm && columns.twoAlarm) {
+    cols.push_back({.heading = "上限报警", .kind = Kind::Picture, .width = kLampW, .height = kLampH, .idOf = Id(IDC_LAMP_UP), .headingId = 2656});
+    cols.push_back({.kind = Kind::Button, .width = kClearW, .idOf = Id(IDC_CLEAR_UP), .text = "清除"});
+  }
+  if (columns.alarm) {
+    cols.push_back({.heading = columns.twoAlarm ? "下限报警" : "报警", .kind = Kind::Picture, .width = kLampW,
+                    .height = kLampH, .idOf = Id(IDC_LAMP), .headingId = 2655});
+    cols.push_back({.kind = Kind::Button, .width = kClearW, .idOf = Id(IDC_CLEAR), .text = "清除"});
+  }
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* box = kiv::makeControl<QGroupBox>(IDC_FRAME, this);
+  outer->addWidget(box);
+  const kiv::form::Grid grid = kiv::form::channelGrid(
+      box, cols, 1, {.first = nChannel, .hSpacing = 4, .vSpacing = 1, .headings = columns.headers});
+  grid.layout()->setContentsMargins(6, 2, 6, 2);
+  grid.layout()->setColumnStretch(int(cols.size()), 1);
+  box->setLayout(grid.layout());
+
+  m_pEnable = grid.cellAs<QCheckBox>(0, 0);
+  kiv::StatePictures& pictures = m_list.Pictures();
+  for (int id : {int(IDC_LAMP), int(IDC_LAMP_UP)})
+    if (auto* lamp = kiv::itemAs<kiv::StatePicture>(this, id)) {
+      lamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);  // red, green, grey
+      lamp->setFocusPolicy(Qt::NoFocus);
+      lamp->setState(kiv::PictureState::Unknown);
+    }
+  m_pLamp = kiv::itemAs<kiv::StatePicture>(this, IDC_LAMP);
+  kiv::onClicked(this, IDC_ENABLE, [this] { OnBnClickedEnable(); });
+  kiv::onClicked(this, IDC_RESET_MAX, [this] { OnBnClickedResetHistMax(); });
+  kiv::onClicked(this, IDC_RESET_MIN, [this] { OnBnClickedResetHistMin(); });
+  kiv::onClicked(this, IDC_CLEAR, [this] { OnBnClickedClearAlarm(); });
+}
+
+void CAIDlg::Log(const QString& text) const {
+  kiv::LogThroughPort(m_list.m_pPort, m_list.m_strModel, m_list.m_nAddress, text);
+}
+
+void CAIDlg::ShowRangeAndUnit() {
+  const SAnalogChannelParam& p = *m_pParam;
+  for (int i = 0; i < m_list.m_nRanges; ++i) {
+    const SRangeTableEntry& entry = m_list.m_pRanges[i];
+    if (entry.nCode != p.wRange) continue;
+    kiv::setItemText(this, IDC_RANGE, entry.strName);
+    QString unit;
+    QString caption = QStringLiteral("AI%1").arg(m_nChannel);
+    if (m_pFormat->nFormat == kiv::analog::kShowEngineering) {
+      unit = entry.strUnit;
+    } else if (m_pFormat->nFormat == kiv::analog::kShowCustom) {
+      unit = m_pFormat->strUnit;
+      caption = p.strName;
+    }
+    if (p.wConvertMode != 0 && p.bConvert) unit = p.bUnit ? p.strUnit : QString();
+    kiv::setItemText(this, IDC_UNIT, unit);
+    m_pEnable->setText(caption);
+  }
+}
+
+void CAIDlg::ShowValues() {
+  const SAnalogChannelParam& p = *m_pParam;
+  if (!p.bEnabled) return;  // a disabled channel keeps its last texts
+  if (p.bAlarm == 1 && m_pLamp) m_pLamp->setOn(p.byAlarmState != 0);
+  const bool converted = p.wConvertMode != 0 && p.bConvert;
+  const Texts t = converted ? ConvertedTexts(p, m_list.m_strModel) : PlainTexts(p, m_pFormat->nFormat, m_list.m_strModel);
+  kiv::setItemText(this, IDC_VALUE, t.value);
+  if (p.bHistory) {
+    kiv::setItemText(this, IDC_HIS_MAX, t.max);
+    kiv::setItemText(this, IDC_HIS_MIN, t.min);
+  }
+}
+
+void CAIDlg::RefreshRow(bool bFull) {
+  if (bFull) {
+    if (m_pParam->bEnabled) m_pEnable->setChecked(true);
+    ShowRangeAndUnit();
+  }
+  ShowValues();
+}
+
+LRESULT CAIDlg::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  return msg == WM_VALUES_READ ? OnValuesRead(wParam, lParam) : 0;
+}
+
+LRESULT CAIDlg::OnValuesRead(WPARAM, LPARAM) {
+  ShowRangeAndUnit();
+  kiv::sendMessage(&m_list, WM_WAVE_SET_RANGE, 0, 0);
+  ShowValues();
+  return 0;
+}
+
+void CAIDlg::OnBnClickedEnable() {
+  const uint32_t state = m_pEnable->isChecked() ? 1 : 0;
+  if (m_pParam->bEnableToDevice) {
+    uint32_t& mask = *m_list.m_pEnableMask;
+    const uint32_t next = (mask & ~(1u << m_nChannel)) | (state << m_nChannel);
+    const int half = m_nChannel / 16;  // channels 16..31 live in the next register
+    const uint16_t word = uint16_t(next >> (16 * half));
+    if (QMR8642K_WriteMultiRegsUInt16(m_list.Handle(), m_list.m_nAddress, kiv::analog::kEnableRegister + half, 1,
+                                      &word)) {
+      mask = next;
+      m_pParam->bEnabled = uint8_t(state);
+    } else {
+      Log(QStringLiteral("设置AI通道使能失败"));
+      m_pEnable->setChecked(state == 0);  // the box shows what the module still has
+    }
+  } else {
+    m_pParam->bEnabled = uint8_t(state);
+  }
+  kiv::sendMessage(&m_list, WM_WAVE_SET_RANGE, 0, 0);
+}
+
+void CAIDlg::OnBnClickedResetHistMax() {
+  const int32_t one = 1;
+  if (!QMR8642K_AIResetHistMax(m_list.Handle(), m_list.m_nAddress, &one, m_nChannel, m_nChannel))
+    Log(QString::asprintf("复位第%d通道的历史最大值失败", m_nChannel));
+}
+
+void CAIDlg::OnBnClickedResetHistMin() {
+  const int32_t one = 1;
+  if (!QMR8642K_AIResetHistMin(m_list.Handle(), m_list.m_nAddress, &one, m_nChannel, m_nChannel))
+    Log(QString::asprintf("复位第%d通道的历史最小值失败", m_nChannel));
+}
+
+void CAIDlg::OnBnClickedClearAlarm() {
+  const QString& model = m_list.m_strModel;
+  int coil = -1;
+  if (IsModel(model, "QMR-3518")) coil = kiv::analog::kClearCoil3518 + m_nChannel;
+  else if (IsModel(model, "QMR-339D-K") || IsModel(model, "QMR-339D-A")) coil = kiv::analog::kClearCoil339D + m_nChannel;
+  if (coil < 0) return;
+  if (!QMR8642K_WriteCoil(m_list.Handle(), m_list.m_nAddress, coil, 0)) Log(QStringLiteral("清除报警状态失败"));
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Live list of an analog input module's channels: one CAIDlg row per channel over the waveform
+// panel of all channels. The list reads nothing from the module.
+//
+// What a page does with it:
+//  - owns the channel records, the display formats, the range table and the enable word, and
+//    keeps them alive as long as the list (the list and its rows keep pointers);
+//  - after each read writes the records, adds one sample per channel to m_pWave, then sends the
+//    list WM_VALUES_READ: lParam 0 redraws the values; lParam 1 (after reading the module's
+//    parameters or changing a range) also redraws ranges, units and enable boxes and resets the
+//    display formats, and is followed by WM_WAVE_SET_RANGE so the waveform axis follows. Both may
+//    be sent from the page's worker (sendMessage);
+//  - hands m_pRows to the parameter window, whose lists redraw single rows.
+#include "dialogs/analog/AIListTypes.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/CDialogWaveForm.h"
+
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+
+class CAIDlg;
+class QGroupBox;
+struct SAnalogChannelParam;
+struct SChannelFormat;
+
+class CAIList : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  enum { IDD = 446 };
+  enum : int { IDC_DATA_FRAME = 2595, IDC_WAVE_FRAME = 2203 };
+
+  // pPage gives the list its context (log, pictures); the port is the page's.
+  CAIList(uint32_t nDeviceType, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress, int nChannels,
+          SAnalogChannelParam* pParams, const SRangeTableEntry* pRanges, int nRanges, uint32_t* pEnableMask,
+          SChannelFormat* pFormats, CBaseDlgClass* pPage);
+  ~CAIList() override;
+
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnValuesRead(WPARAM wParam, LPARAM lParam);
+  LRESULT OnWaveSetRange(WPARAM wParam, LPARAM lParam);
+
+  // True when channel 0's record has conversion on (mode set and the module converts).
+  bool ConversionActive() const;
+  int ChannelCount() const { return m_nChannels; }
+  const SWaveRange& WaveRange() const { return m_WaveRange; }
+
+  std::array<CAIDlg*, kiv::analog::kListChannels> m_pRows{};
+  CDialogWaveForm* m_pWave = nullptr;
+
+  // What the rows read.
+  uint32_t m_nDeviceType;
+  int m_nChannels;
+  SAnalogChannelParam* m_pParams;
+  SChannelFormat* m_pFormats;
+  const SRangeTableEntry* m_pRanges;
+  int m_nRanges;
+  uint32_t* m_pEnableMask;
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+ private:
+  bool EnabledShareOneRange();
+  bool FormatsMatchFirstEnabled() const;
+
+  int m_nFirstEnabled = 0;
+  SWaveRange m_WaveRange;
+  QGroupBox* m_pDataFrame = nullptr;
+  QGroupBox* m_pWaveFrame = nullptr;
+};

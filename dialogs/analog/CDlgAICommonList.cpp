@@ -1,0 +1,80 @@
+#include "dialogs/analog/CDlgAICommonList.h"
+
+#include "dialogs/analog/AIFormat.h"
+#include "dialogs/analog/CDlgCommonSet.h"
+#include "pages/base/ChannelParams.h"
+#include "platform/CrtNumbers.h"
+#include "platform/Profile.h"
+
+using kiv::batch::ListSpec;
+using kiv::batch::Values;
+using R = SAnalogChannelParam;
+
+const ListSpec CDlgAICommonList::kSpec = {
+    .iniSuffix = "_AICommonSet.ini",
+    .params = 1,
+    .param = {{{.key = "Range",
+                .stored = [](const void* r, int ch) -> int32_t { return static_cast<const R*>(r)[ch].wRange; },
+                .store = [](void* r, int ch, int32_t v) { static_cast<R*>(r)[ch].wRange = uint16_t(v); },
+                .readFailure = "获取AI量程失败",
+                .writeFailure = "设置AI量程失败"}}},
+    .rowGap = 3,
+    .rowExtra = 0,
+};
+
+CDlgAICommonList::CDlgAICommonList(const SAIListArgs& args, int nBase)
+    : CAIBatchList(kSpec, args, {nBase}), m_nBase(nBase) {}
+
+CBatchRow* CDlgAICommonList::MakeRow(int ch) { return new CDlgCommonSet(*this, ch, m_nBase); }
+
+CDlgCommonSet* CDlgAICommonList::CommonRow(int ch) const { return static_cast<CDlgCommonSet*>(Row(ch)); }
+
+Values CDlgAICommonList::ValuesToSet(int ch) {
+  m_PendingFormat[ch] = Format(ch);
+  m_PendingName[ch] = Record(ch).strName;
+  CommonRow(ch)->ReadRowValues(m_PendingFormat[ch], m_PendingName[ch]);
+  return RowOrStored(ch);
+}
+
+void CDlgAICommonList::OnStored(Run run, int) {
+  // The ranges went through: now the formats follow.
+  if (run == Run::GetAll) return;
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    const SChannelFormat& from = run == Run::SetAll ? m_PendingFormat[ch] : Format(0);
+    const QString& name = run == Run::SetAll ? m_PendingName[ch] : Record(0).strName;
+    SChannelFormat& to = Format(ch);
+    to.nFormat = from.nFormat;
+    if (from.nFormat != kiv::analog::kShowCustom) continue;
+    to.dMax = from.dMax;
+    to.dMin = from.dMin;
+    to.strUnit = from.strUnit;
+    Record(ch).strName = name;
+  }
+}
+
+void CDlgAICommonList::ImportChannel(const kiv::Profile& ini, int ch, const Values& values) {
+  const QString section = QString::number(ch);
+  SChannelFormat format;
+  format.nFormat = ini.getInt(section, "showType", 0);
+  format.dMax = kiv::crt::atof(ini.getString(section, "maxVal"));
+  format.dMin = kiv::crt::atof(ini.getString(section, "minVal"));
+  format.strUnit = ini.getString(section, "strUnit");
+  CommonRow(ch)->ShowRecordValues(values[0], format, ini.getString(section, "strChName"));
+}
+
+bool CDlgAICommonList::ExportChannel(kiv::Profile& ini, int ch) {
+  const QString section = QString::number(ch);
+  const SChannelFormat& f = Format(ch);
+  return ini.writeInt(section, "showType", f.nFormat) &&
+         ini.writeString(section, "maxVal", QString::asprintf("%.2f", f.dMax)) &&
+         ini.writeString(section, "minVal", QString::asprintf("%.2f", f.dMin)) &&
+         ini.writeString(section, "strUnit", f.strUnit) && ini.writeString(section, "strChName", Record(ch).strName);
+}
+
+void CDlgAICommonList::BeforeShow() {
+  const bool converting = ConversionActive();
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    if (converting) Format(ch).nFormat = kiv::analog::kShowRaw;
+    CommonRow(ch)->LockFormat(converting);
+  }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A row of the AI common-settings list: the channel's range (written to the module) and its
+// display format (kept in the page's format entry): by range, raw code, or a custom scale with
+// its own maximum, minimum, unit and channel name.
+#include "dialogs/analog/CAIBatchList.h"
+
+class QComboBox;
+class QLineEdit;
+
+class CDlgCommonSet : public CAIBatchRow {
+  Q_OBJECT
+
+ public:
+  enum { IDD = 472 };
+  enum : int {
+    IDC_RANGE = 2661, IDC_FORMAT = 2672, IDC_MAX = 2671, IDC_MIN = 2662, IDC_UNIT = 2638, IDC_NAME = 2674,
+  };
+  // What a row holds beyond the range: its format and, for a custom one, its scale and name.
+  struct Shown {
+    int32_t range = 0;
+    SChannelFormat* format = nullptr;  // not owned
+    QString name;
+  };
+
+  CDlgCommonSet(CAIBatchList& list, int nChannel, int nBase);
+
+  // values[0]: range code, shown with the channel's own format entry.
+  void Show(const kiv::batch::Values& values) override;
+  kiv::batch::RowValues Values() const override;
+  void ShowRecord() override;
+  // An import's range, format entry and channel name; nothing stored.
+  void ShowRecordValues(int32_t range, const SChannelFormat& format, const QString& name);
+  // What the controls hold, for set-all: format (and, for a custom one, the scale and name).
+  void ReadRowValues(SChannelFormat& format, QString& name) const;
+  // Another range table for this row (the entry count stays); stops at code 255.
+  void FillRangeCombo(const SRangeTableEntry* pRanges);
+  // Conversion on: the format list is locked.
+  void LockFormat(bool locked);
+
+  void OnCbnSelchangeDisplayFormat();
+  void OnCbnSelchangeRange();
+  void OnBnClickedSet() override;
+
+ private:
+  int Entries() const;
+  const SRangeTableEntry* SelectedEntry() const;
+  void SelectRange(int32_t code, bool last);
+  void ShowFormatTexts(int format, const SChannelFormat& custom, const QString& name);
+
+  const SRangeTableEntry* m_pRanges;
+  int m_nBase;
+  QComboBox* m_pRange = nullptr;
+  QComboBox* m_pFormat = nullptr;
+  QLineEdit* m_pMax = nullptr;
+  QLineEdit* m_pMin = nullptr;
+  QLineEdit* m_pUnit = nullptr;
+  QLineEdit* m_pName = nullptr;
+};

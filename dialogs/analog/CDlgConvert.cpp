@@ -1,0 +1,209 @@
+#include "dialogs/analog/CDlgConvert.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/DataUnit.h"
+#include "core/PortRegistry.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/AIFormat.h"
+#include "dialogs/analog/CAIDlg.h"
+#include "pages/base/ChannelParams.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kModes[] = {"不使能", "工程值上下限使能", "KB值换算使能"};
+constexpr const char* kTypes[] = {"uint", "int", "ulong", "long", "float"};
+constexpr const char* kOrders[] = {"big-endian", "little-endian", "big-endian_byte_swap", "lit-endian_byte_swap"};
+constexpr int kComboW = 100;  // dialog units
+// The labels and controls that follow the mode.
+constexpr int kConversionIds[] = {2703, CDlgConvert::IDC_TYPE, 2702, CDlgConvert::IDC_ORDER, 2297,
+                                  CDlgConvert::IDC_MULTIPLIER};
+
+bool HasByteOrder(int type) { return type > 1; }  // the 32-bit types and float
+}  // namespace
+
+CDlgConvert::CDlgConvert(CQMR8642K_RS485* pPort, const QString& strModel, int nAddress, int nChannels,
+                         SAnalogChannelParam* pParams, CAIDlg* const* pLiveRows, SChannelFormat* pFormats,
+                         QWidget* parent)
+    : QWidget(parent),
+      m_pPort(pPort),
+      m_strModel(strModel),
+      m_nAddress(nAddress),
+      m_nChannels(std::clamp(nChannels, 1, kiv::analog::kListChannels)),
+      m_pParams(pParams),
+      m_pFormats(pFormats) {
+  kiv::markDialogRoot(this);
+  for (int ch = 0; pLiveRows && ch < m_nChannels; ++ch) m_pLiveRows[ch] = pLiveRows[ch];
+}
+
+int32_t CDlgConvert::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
+
+void CDlgConvert::Log(const QString& text) const { kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text); }
+
+bool CDlgConvert::Create(unsigned, QWidget* parent) {
+  if (parent) setParent(parent);
+  auto* outer = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  outer->addLayout(grid);
+  auto combo = [this](int id, std::initializer_list<const char*> items) {
+    auto* c = kiv::makeControl<QComboBox>(id, this);
+    c->setMinimumWidth(kiv::dluX(font(), kComboW));
+    for (const char* t : items) kiv::addComboItem(c, QString::fromUtf8(t));
+    return c;
+  };
+  m_pMode = combo(IDC_MODE, {});
+  m_pType = combo(IDC_TYPE, {kTypes[0], kTypes[1], kTypes[2], kTypes[3], kTypes[4]});
+  m_pOrder = combo(IDC_ORDER, {kOrders[0], kOrders[1], kOrders[2], kOrders[3]});
+  m_pMultiplier = kiv::form::edit(IDC_MULTIPLIER, this, kComboW);
+  const struct {
+    int id;
+    const char* text;
+    QWidget* control;
+  } rows[] = {{2704, "换算使能", m_pMode}, {2703, "数据类型", m_pType}, {2702, "字节顺序", m_pOrder}, {2297, "倍率", m_pMultiplier}};
+  for (int i = 0; i < 4; ++i) {
+    grid->addWidget(kiv::makeControl<QLabel>(rows[i].id, QString::fromUtf8(rows[i].text), this), i, 0);
+    grid->addWidget(rows[i].control, i, 1);
+  }
+  grid->setColumnStretch(2, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(kiv::form::button(IDC_SET, QStringLiteral("设置"), this));
+  buttons->addWidget(kiv::form::button(IDC_GET, QStringLiteral("获取"), this));
+  buttons->addStretch(1);
+  outer->addLayout(buttons);
+  outer->addStretch(1);
+  for (int id : {2704, int(IDC_MODE)}) kiv::enableItem(this, id, false);
+  EnableConversionControls(false);
+  connect(m_pMode, &QComboBox::activated, this, [this] { OnCbnSelchangeMode(); });
+  connect(m_pType, &QComboBox::activated, this, [this] { OnCbnSelchangeDataType(); });
+  kiv::onClicked(this, IDC_SET, [this] { OnBnClickedSet(); });
+  kiv::onClicked(this, IDC_GET, [this] { OnBnClickedGet(); });
+
+  // OnInitDialog
+  const SAnalogChannelParam& p = m_pParams[0];
+  if (p.bConvert != 1) return true;  // everything stays disabled
+  const int modes = kiv::analog::IsModel(m_strModel, "QMR-3362H") ? 2 : 3;
+  for (int i = 0; i < modes; ++i) kiv::addComboItem(m_pMode, QString::fromUtf8(kModes[i]));
+  for (int id : {2704, int(IDC_MODE)}) kiv::enableItem(this, id, true);
+  kiv::setComboSelection(m_pMode, p.wConvertMode < modes ? p.wConvertMode : -1);
+  EnableConversionControls(p.wConvertMode != 0);
+  ShowChannel0();
+  return true;
+}
+
+void CDlgConvert::EnableConversionControls(bool enable) {
+  for (int id : kConversionIds) kiv::enableItem(this, id, enable);
+  if (enable) m_pOrder->setEnabled(HasByteOrder(m_pParams[0].wDataType));
+}
+
+void CDlgConvert::ShowChannel0() {
+  const SAnalogChannelParam& p = m_pParams[0];
+  kiv::setComboSelection(m_pType, p.wDataType < m_pType->count() ? p.wDataType : -1);
+  kiv::setComboSelection(m_pOrder, p.wByteOrder < m_pOrder->count() ? p.wByteOrder : -1);
+  m_pMultiplier->setText(QString::asprintf("%.2f", double(p.fMultiplier)));
+}
+
+void CDlgConvert::OnCbnSelchangeMode() {
+  const int mode = kiv::comboSelection(m_pMode);
+  if (mode == 2 && m_pParams[0].bKB == 0) {
+    kiv::appMessageBox(QStringLiteral("本产品不支持KB值换算使能"));
+    kiv::setComboSelection(m_pMode, m_pParams[0].wConvertMode);
+    return;
+  }
+  EnableConversionControls(mode != 0);
+  ShowChannel0();
+}
+
+void CDlgConvert::OnCbnSelchangeDataType() {
+  m_pOrder->setEnabled(HasByteOrder(kiv::comboSelection(m_pType)));
+}
+
+void CDlgConvert::ApplyMode(uint16_t mode) {
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    SAnalogChannelParam& p = m_pParams[ch];
+    if (p.wConvertMode == 0) m_nSavedFormat[ch] = m_pFormats[ch].nFormat;
+    p.wConvertMode = mode;
+    m_pFormats[ch].nFormat = mode != 0 ? kiv::analog::kShowRaw : m_nSavedFormat[ch];
+  }
+}
+
+void CDlgConvert::NotifyLiveRows() const {
+  for (int ch = 0; ch < m_nChannels; ++ch)
+    if (m_pLiveRows[ch]) kiv::sendMessage(m_pLiveRows[ch], WM_VALUES_READ, 0, 0);
+}
+
+void CDlgConvert::OnBnClickedSet() {
+  const int selected = kiv::comboSelection(m_pMode);
+  if (selected < 0) return;
+  const uint16_t mode = uint16_t(selected);
+  int used = 0;
+  const float multiplier = float(kiv::crt::strtod(m_pMultiplier->text(), &used));
+  if (mode != 0 && used == 0) {
+    kiv::appMessageBox(QStringLiteral("倍率必须是数字"));
+    return;  // nothing is written
+  }
+  const int32_t h = Handle();
+  if (!QMR8642K_WriteMultiRegsUInt16(h, m_nAddress, kModeRegister, 1, &mode)) {
+    Log(QStringLiteral("设置量程换算使能失败"));
+    return;  // the module keeps its mode: the rest would not apply
+  }
+  ApplyMode(mode);
+  if (mode != 0) {
+    EnableConversionControls(true);
+    const uint16_t order = uint16_t(std::max(kiv::comboSelection(m_pOrder), 0));
+    const uint16_t type = uint16_t(std::max(kiv::comboSelection(m_pType), 0));
+    if (QMR8642K_WriteMultiRegsUInt16(h, m_nAddress, kOrderRegister, 1, &order))
+      for (int ch = 0; ch < m_nChannels; ++ch) m_pParams[ch].wByteOrder = order;
+    else
+      Log(QStringLiteral("设置字节顺序失败"));
+    if (QMR8642K_WriteMultiRegsUInt16(h, m_nAddress, kTypeRegister, 1, &type))
+      for (int ch = 0; ch < m_nChannels; ++ch) m_pParams[ch].wDataType = type;
+    else
+      Log(QStringLiteral("设置换算数据类型失败"));
+    if (QMR8642K_WriteMultiRegsFloat32(h, m_nAddress, kMultiplierRegister, 1, &multiplier))
+      for (int ch = 0; ch < m_nChannels; ++ch) m_pParams[ch].fMultiplier = multiplier;
+    else
+      Log(QStringLiteral("设置倍率失败"));
+    m_pOrder->setEnabled(HasByteOrder(m_pParams[0].wDataType));
+  } else {
+    EnableConversionControls(false);
+  }
+  NotifyLiveRows();
+}
+
+void CDlgConvert::OnBnClickedGet() {
+  const int32_t h = Handle();
+  uint16_t mode = 0, type = 0, order = 0;
+  float multiplier = 0;
+  const bool modeOk = QMR8642K_ReadMultiRegsUInt16(h, m_nAddress, kModeRegister, 1, &mode) != 0;
+  if (!modeOk) Log(QStringLiteral("读取换算使能失败"));
+  const bool typeOk = QMR8642K_ReadMultiRegsUInt16(h, m_nAddress, kTypeRegister, 1, &type) != 0;
+  if (!typeOk) Log(QStringLiteral("读取换算数据类型失败"));
+  const bool orderOk = QMR8642K_ReadMultiRegsUInt16(h, m_nAddress, kOrderRegister, 1, &order) != 0;
+  if (!orderOk) Log(QStringLiteral("读取字节顺序失败"));
+  const bool multiplierOk = QMR8642K_ReadMultiRegsFloat32(h, m_nAddress, kMultiplierRegister, 1, &multiplier) != 0;
+  if (!multiplierOk) Log(QStringLiteral("读取倍率系数失败"));
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    SAnalogChannelParam& p = m_pParams[ch];
+    if (typeOk) p.wDataType = type;
+    if (orderOk) p.wByteOrder = order;
+    if (multiplierOk) p.fMultiplier = multiplier;
+  }
+  if (modeOk) ApplyMode(mode);
+  const SAnalogChannelParam& p = m_pParams[0];
+  kiv::setComboSelection(m_pMode, p.wConvertMode < m_pMode->count() ? p.wConvertMode : -1);
+  EnableConversionControls(p.wConvertMode != 0);
+  ShowChannel0();
+  NotifyLiveRows();
+}

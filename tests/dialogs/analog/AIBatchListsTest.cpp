@@ -1,0 +1,240 @@
+// The AI alarm list, the common-settings list and the range-conversion page against the simulated
+// register-level modules.
+#include "tests/dialogs/analog/AIListFixture.h"
+
+#include "dialogs/analog/AIParamLists.h"
+#include "dialogs/analog/CAIAlarm.h"
+#include "dialogs/analog/CAIAlarmList.h"
+#include "dialogs/analog/CDlgAICommonList.h"
+#include "dialogs/analog/CDlgCommonSet.h"
+#include "dialogs/analog/CDlgConvert.h"
+#include "platform/Profile.h"
+#include "protocol/CallMap.h"
+
+#include <QComboBox>
+
+using namespace ailist;
+using kiv::batch::IDC_APPLY_ALL;
+using kiv::batch::IDC_IMPORT;
+using kiv::batch::IDC_SET_ALL;
+
+namespace {
+constexpr int kMode = 522, kUpper = 359, kLower = 424;
+}
+
+TEST_F(AIListTest, AlarmRowChecksLimitsInTheChannelsDisplay) {
+  struct Case {
+    const char* name;
+    int format;
+    bool convert;
+    const char* upper;
+    const char* lower;
+    const char* refusal;  // or the raw codes written
+    uint16_t rawUpper, rawLower;
+  };
+  const Case cases[] = {
+      {"raw: equal limits are written", kiv::analog::kShowRaw, false, "300", "300", "", 300, 300},
+      {"raw: upper below lower", kiv::analog::kShowRaw, false, "200", "300", "上限值不能小于下限值"},
+      {"raw: above full scale", kiv::analog::kShowRaw, false, "70000", "0", "超出量程范围"},
+      {"by range: 0..5 V", kiv::analog::kShowEngineering, false, "5", "0", "", 65535, 0},
+      {"by range: above", kiv::analog::kShowEngineering, false, "5.5", "0", "超出量程范围"},
+      {"custom 0..100", kiv::analog::kShowCustom, false, "100", "50", "", 65535, 32768},
+      {"converted: data lower + 0.9 is code lower", kiv::analog::kShowRaw, true, "100", "10.9", "", 65535, 0},
+      {"converted: below data lower", kiv::analog::kShowRaw, true, "50", "5", "超出量程范围"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForEachRecord([&](SAnalogChannelParam& p) {
+      p.bAlarm = 1;
+      p.bConvert = 1;
+      p.wConvertMode = c.convert ? 1 : 0;
+      p.fMultiplier = 1;
+      p.fDataLower = 10, p.fDataUpper = 100;
+      p.fCodeLower = 0, p.fCodeUpper = 5;
+      p.wAlarmUpVal = 1, p.wAlarmDownVal = 1;
+    });
+    for (auto& f : m_formats) f = {.nFormat = c.format, .dMax = 100, .dMin = 0};
+    auto* list = MakeBatch<CAIAlarmList>(Args(), CAIAlarmList::Registers{});
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::type(list->Row(2), CAIAlarm::IDC_UPPER, c.upper));
+    ASSERT_TRUE(kiv::test::type(list->Row(2), CAIAlarm::IDC_LOWER, c.lower));
+    ASSERT_TRUE(kiv::test::click(list->Row(2), CAIAlarm::IDC_SET));
+    if (*c.refusal) {
+      EXPECT_EQ(m_boxes.messages(), QStringList{QString::fromUtf8(c.refusal)});
+      EXPECT_EQ(m_params[2].wAlarmUpVal, 1);
+    } else {
+      EXPECT_TRUE(m_boxes.messages().isEmpty());
+      EXPECT_EQ(Holding(k3518, kUpper + 2), c.rawUpper);
+      EXPECT_EQ(Holding(k3518, kLower + 2), c.rawLower);
+      EXPECT_EQ(m_params[2].wAlarmDownVal, c.rawLower);
+    }
+    m_widgets.clear();
+  }
+}
+
+TEST_F(AIListTest, AlarmApplyAllUsesRecordZeroAndAFailingBlockLetsTheOthersRun) {
+  ForEachRecord([](SAnalogChannelParam& p) { p.bAlarm = 1; });
+  for (auto& f : m_formats) f.nFormat = kiv::analog::kShowRaw;
+  m_params[0].wAlarmMode = 2, m_params[0].wAlarmUpVal = 900, m_params[0].wAlarmDownVal = 100;
+  auto* list = MakeBatch<CAIAlarmList>(Args(), CAIAlarmList::Registers{});
+  ASSERT_TRUE(kiv::test::type(list->Row(0), CAIAlarm::IDC_UPPER, "5000"));  // edited, not set
+  FailWrites(k3518, kMode, kChannels);
+  ASSERT_TRUE(kiv::test::click(list, IDC_APPLY_ALL));
+  EXPECT_FALSE(kiv::isItemEnabled(list->Row(3), CAIAlarm::IDC_SET)) << "a row's set waits for the worker";
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !list->IsBusy(); }));
+  EXPECT_TRUE(kiv::isItemEnabled(list->Row(3), CAIAlarm::IDC_SET));
+  EXPECT_EQ(LogTexts(), QStringList{"设置报警模式失败"});
+  for (int ch = 0; ch < kChannels; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(Holding(k3518, kUpper + ch), 900);
+    EXPECT_EQ(Holding(k3518, kLower + ch), 100);
+    EXPECT_EQ(m_params[size_t(ch)].wAlarmUpVal, 900);
+    EXPECT_EQ(m_params[size_t(ch)].wAlarmMode, ch == 0 ? 2 : 0);
+  }
+}
+
+TEST_F(AIListTest, AlarmSetAllSkipsARefusedRowWithALogRow) {
+  ForEachRecord([](SAnalogChannelParam& p) { p.bAlarm = 1; p.wAlarmUpVal = 7; p.wAlarmDownVal = 3; });
+  for (auto& f : m_formats) f.nFormat = kiv::analog::kShowRaw;
+  auto* list = MakeBatch<CAIAlarmList>(Args("QMR-339D-K", k339D), CAIAlarmList::kFixedRegisters);
+  for (int ch = 0; ch < kChannels; ++ch) ASSERT_TRUE(kiv::test::type(list->Row(ch), CAIAlarm::IDC_UPPER, "500"));
+  ASSERT_TRUE(kiv::test::type(list->Row(1), CAIAlarm::IDC_LOWER, "600"));
+  ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+  EXPECT_EQ(LogTexts(), QStringList{"设置AI1报警值失败: 上限值不能小于下限值"});
+  EXPECT_EQ(Holding(k339D, 289 + 0), 500);
+  EXPECT_EQ(Holding(k339D, 289 + 1), 7);
+  EXPECT_EQ(Holding(k339D, 306 + 1), 3);
+  EXPECT_EQ(m_params[1].wAlarmUpVal, 7);
+  EXPECT_EQ(m_params[2].wAlarmUpVal, 500);
+}
+
+TEST_F(AIListTest, CommonRowsOfferTwoFormatsBesideTheLimitSettingAndLockThemWhileConverting) {
+  ForEachRecord([](SAnalogChannelParam& p) { p.bUpDownLimit = 1; p.bConvert = 1; p.wConvertMode = 1; });
+  m_formats[1].nFormat = kiv::analog::kShowCustom;
+  auto* list = MakeBatch<CDlgAICommonList>(Args(), CDlgAICommonList::kRangeBase);
+  EXPECT_EQ(kiv::comboItem(list->Row(0), CDlgCommonSet::IDC_FORMAT)->count(), 2);
+  EXPECT_EQ(kiv::comboItem(list->Row(0), CDlgCommonSet::IDC_RANGE)->count(), 3) << "the table ends at code 255";
+  list->show();
+  for (int ch = 0; ch < kChannels; ++ch) {
+    EXPECT_EQ(m_formats[size_t(ch)].nFormat, kiv::analog::kShowRaw);
+    EXPECT_FALSE(kiv::isItemEnabled(list->Row(ch), CDlgCommonSet::IDC_FORMAT));
+  }
+}
+
+TEST_F(AIListTest, CommonFormatsChangeOnlyWithARangeWriteThatWentThrough) {
+  for (auto& f : m_formats) f = {.nFormat = 0, .strUnit = "kPa", .dMax = 9, .dMin = 1};
+  auto* list = MakeBatch<CDlgAICommonList>(Args(), CDlgAICommonList::kRangeBase);
+  auto edit = [&] {
+    ASSERT_TRUE(kiv::test::choose(list->Row(0), CDlgCommonSet::IDC_RANGE, 1));
+    ASSERT_TRUE(kiv::test::choose(list->Row(0), CDlgCommonSet::IDC_FORMAT, 2));
+    ASSERT_TRUE(kiv::test::type(list->Row(0), CDlgCommonSet::IDC_NAME, "inlet"));
+    ASSERT_TRUE(kiv::test::choose(list->Row(1), CDlgCommonSet::IDC_FORMAT, 1));
+  };
+  edit();
+  FailWrites(k3518, 136, kChannels);
+  ASSERT_TRUE(kiv::test::click(list->Row(0), CDlgCommonSet::IDC_SET));
+  ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+  EXPECT_EQ(LogTexts(), (QStringList{"设置AI量程失败", "设置AI量程失败"}));
+  EXPECT_EQ(m_formats[0].nFormat, 0);
+  EXPECT_EQ(m_formats[1].nFormat, 0);
+  EXPECT_EQ(m_params[0].wRange, 13);
+
+  FailWrites(k3518, 0, 0);
+  edit();  // the rows show the records again after a worker
+  ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+  EXPECT_EQ(Value(k3518, qmrmap::bAiRange, 0), 12u);
+  EXPECT_EQ(m_params[0].wRange, 12);
+  EXPECT_EQ(m_formats[0].nFormat, kiv::analog::kShowCustom);
+  EXPECT_EQ(m_params[0].strName, "inlet");
+  EXPECT_EQ(m_formats[1].nFormat, kiv::analog::kShowRaw);
+  EXPECT_EQ(m_formats[1].strUnit, "kPa") << "a row not in the custom format keeps its custom values";
+  EXPECT_EQ(m_params[1].strName, "");
+}
+
+TEST_F(AIListTest, CommonImportShowsTheFileAndWritesNothing) {
+  kiv::test::TempDir dir;
+  const QString file = dir.file("in.ini");
+  kiv::Profile ini(file);
+  ASSERT_TRUE(ini.writeInt("1", "Range", 14) && ini.writeInt("1", "showType", 2) && ini.writeString("1", "maxVal", "50") &&
+              ini.writeString("1", "strChName", "outlet"));
+  auto* list = MakeBatch<CDlgAICommonList>(Args(), CDlgAICommonList::kRangeBase);
+  Sent();
+  m_boxes.answerPath(file);
+  ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(m_params[1].wRange, 13);
+  EXPECT_EQ(m_formats[1].nFormat, 0);
+  EXPECT_EQ(kiv::itemText(list->Row(1), CDlgCommonSet::IDC_RANGE), "0~10V");
+  EXPECT_EQ(kiv::itemText(list->Row(1), CDlgCommonSet::IDC_MAX), "50.00");
+  EXPECT_EQ(kiv::itemText(list->Row(1), CDlgCommonSet::IDC_NAME), "outlet");
+}
+
+TEST_F(AIListTest, ConversionWritesModeThenOrderTypeMultiplierAndRestoresFormatsWhenOff) {
+  ForEachRecord([](SAnalogChannelParam& p) { p.bConvert = 1; });
+  m_formats[2].nFormat = kiv::analog::kShowCustom;
+  CDlgConvert dlg(m_port, "QMR-3518", k3518, kChannels, m_params.data(), nullptr, m_formats.data());
+  dlg.Create(CDlgConvert::IDD, nullptr);
+  ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_MODE, 1));
+  ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_TYPE, 4));
+  ASSERT_TRUE(kiv::test::type(&dlg, CDlgConvert::IDC_MULTIPLIER, "2.5"));
+  Sent();
+  ASSERT_TRUE(kiv::test::click(&dlg, CDlgConvert::IDC_SET));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{true, 5100}, {true, 5102}, {true, 5101}, {true, 5103}}));
+  EXPECT_EQ(Holding(k3518, 5101), 4);
+  EXPECT_FLOAT_EQ(m_params[7].fMultiplier, 2.5f);
+  EXPECT_EQ(m_formats[2].nFormat, kiv::analog::kShowRaw);
+
+  ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_MODE, 0));
+  ASSERT_TRUE(kiv::test::click(&dlg, CDlgConvert::IDC_SET));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{true, 5100}}));
+  EXPECT_EQ(m_formats[2].nFormat, kiv::analog::kShowCustom);
+  EXPECT_EQ(m_formats[3].nFormat, 0);
+}
+
+TEST_F(AIListTest, ConversionStopsAtARefusedModeOrMultiplier) {
+  ForEachRecord([](SAnalogChannelParam& p) { p.bConvert = 1; });
+  CDlgConvert dlg(m_port, "QMR-3518", k3518, kChannels, m_params.data(), nullptr, m_formats.data());
+  dlg.Create(CDlgConvert::IDD, nullptr);
+  ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_MODE, 1));
+  ASSERT_TRUE(kiv::test::type(&dlg, CDlgConvert::IDC_MULTIPLIER, "abc"));
+  Sent();
+  ASSERT_TRUE(kiv::test::click(&dlg, CDlgConvert::IDC_SET));
+  EXPECT_EQ(m_boxes.messages().size(), 1);
+  EXPECT_TRUE(Sent().empty());
+
+  ASSERT_TRUE(kiv::test::type(&dlg, CDlgConvert::IDC_MULTIPLIER, "3"));
+  FailWrites(k3518, 5100, 1);
+  ASSERT_TRUE(kiv::test::click(&dlg, CDlgConvert::IDC_SET));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{true, 5100}}));
+  EXPECT_EQ(LogTexts(), QStringList{"设置量程换算使能失败"});
+  EXPECT_EQ(m_params[0].wConvertMode, 0);
+
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_MODE, 2));  // no K/B on this module
+  EXPECT_EQ(m_boxes.messages(), QStringList{"本产品不支持KB值换算使能"});
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(&dlg, CDlgConvert::IDC_MODE)), 0) << "back to the module's mode";
+
+  CDlgConvert h(m_port, "QMR-3362H", k3518, kChannels, m_params.data(), nullptr, m_formats.data());
+  h.Create(CDlgConvert::IDD, nullptr);
+  EXPECT_EQ(kiv::comboItem(&h, CDlgConvert::IDC_MODE)->count(), 2);
+}
+
+TEST_F(AIListTest, PicturesOfTheThreeLists) {
+  ForEachRecord([](SAnalogChannelParam& p) { p.bAlarm = 1; p.bConvert = 1; p.fMultiplier = 1; p.wAlarmUpVal = 60000; });
+  m_formats[1] = {.nFormat = kiv::analog::kShowCustom, .strUnit = "kPa", .dMax = 250, .dMin = 0};
+  CAIList* live = MakeList();
+  const std::pair<const char*, QWidget*> lists[] = {
+      {"ai-common-list.png", MakeBatch<CDlgAICommonList>(Args("QMR-3518", k3518, live), CDlgAICommonList::kRangeBase)},
+      {"ai-alarm-list.png", MakeBatch<CAIAlarmList>(Args("QMR-3518", k3518, live), CAIAlarmList::Registers{})},
+  };
+  for (const auto& [name, list] : lists) {
+    list->resize(760, 420);
+    list->show();
+    EXPECT_TRUE(kiv::test::grabToPng(list, kiv::test::screenFile(name)));
+  }
+  CDlgConvert dlg(m_port, "QMR-3518", k3518, kChannels, m_params.data(), live->m_pRows.data(), m_formats.data());
+  dlg.Create(CDlgConvert::IDD, nullptr);
+  dlg.resize(420, 220);
+  EXPECT_TRUE(kiv::test::grabToPng(&dlg, kiv::test::screenFile("ai-convert.png")));
+  EXPECT_EQ(kiv::dialogs_analog::ParamListMakers().size(), 3u);
+}
