@@ -4,6 +4,7 @@
 #include "dialogs/digital/DOChannelModels.h"
 #include "pages/base/CEnTabCtrl.h"
 #include "pages/dio_newer/CDIChannelPage.h"
+#include "pages/dio_newer/LampRow.h"
 #include "pages/dio_newer/NewerDICalls.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -28,7 +29,6 @@ namespace ids = kiv::dio_newer::dipageids;
 namespace {
 
 constexpr int kNumberWidth = 40;  // dialog units
-constexpr int kLampColumnWidth = 22;
 constexpr int kTabWidthPx = 40, kTabHeightPx = 20;
 constexpr int kTabsMinWidth = 300, kTabsMinHeight = 190;
 
@@ -71,18 +71,8 @@ void CNewerDIPage::CreateControls(unsigned) {
   autoRead->addStretch(1);
 
   kiv::StatePictures& pictures = Pictures();
-  auto* lamps = new QGridLayout;
-  lamps->addWidget(new QLabel(QStringLiteral("输入状态"), outer), 0, 0, 2, 1, Qt::AlignVCenter);
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
-    auto* label = new QLabel(QStringLiteral("DI%1").arg(ch), outer);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumWidth(kiv::dluX(font(), kLampColumnWidth));
-    auto* lamp = kiv::makeControl<kiv::StatePicture>(ids::kFirstLamp + ch, outer);
-    lamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
-    lamps->addWidget(label, 0, ch + 1);
-    lamps->addWidget(lamp, 1, ch + 1, Qt::AlignCenter);
-  }
-  lamps->setColumnStretch(m_Model.channels + 1, 1);
+  QGridLayout* lamps = LampRow(outer, QStringLiteral("输入状态"), QStringLiteral("DI"), ids::kFirstLamp, m_Model.channels,
+                               {pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown});
 
   m_pTabs = kiv::makeControl<CEnTabCtrl>(ids::kTabs, outer);
   m_pTabs->setMinimumSize(kiv::dluX(font(), kTabsMinWidth), kiv::dluY(font(), kTabsMinHeight));
