@@ -4,6 +4,8 @@
 #include "pages/dio_newer/CNewerDIPage.h"
 #include "pages/dio_newer/Pages.h"
 #include "platform/DialogBuilder.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
 #include "protocol/CallMap.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
@@ -143,6 +145,36 @@ TEST_F(NewerDI, ClearCountEmptiesTheEditOrLogsTheFailure) {
   WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
   ASSERT_TRUE(kiv::test::click(sub, di::kClearCount));
   EXPECT_EQ(kiv::itemText(sub, di::kCount), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Each form numbers its kinds its own way: the same kind lands in a different edit.
+TEST_F(NewerDI, EachFormShowsAKindInItsOwnControl) {
+  struct Case {
+    const SDIChannelModel& row;
+    int kind;
+    int id;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kDIChannel3958N, 3, di::kFilter, nullptr}, {kDIChannel3958N, 6, di::kCountInit, "1234"},
+      {kDIChannel3958N, 7, di::kCount, "1234"},   {kDIChannel3958N, 10, di::kFrequency, "123.4"},
+      {kDIChannel3647N, 3, di::kCountInit, "1234"}, {kDIChannel3647N, 4, di::kCount, "1234"},
+      {kDIChannel3647N, 7, di::kFrequency, "123.4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.row.className) + " kind " + std::to_string(c.kind));
+    CDIChannelPage sub(c.row, kCom, kAddress, 0);
+    sub.SetContext(Context());
+    ASSERT_TRUE(sub.Create(c.row.templateId, nullptr));
+    EXPECT_EQ(kiv::item(&sub, di::kFilter) != nullptr, c.row.hasFilter);
+    kiv::sendMessage(&sub, WM_CHANNEL_VALUE, WPARAM(1234), LPARAM(c.kind));
+    if (c.text) EXPECT_EQ(kiv::itemText(&sub, c.id), c.text);
+    sub.DestroyWindow();
+  }
 }
 
 }  // namespace
