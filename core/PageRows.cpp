@@ -188,7 +188,7 @@ const PageRow kPageRows[] = {
     {.code = 0xB93A415E, .className = "CQMR344E", .model = "QMR-344E", .templateId = 435},
     {.code = 0xB93A41D1, .className = "CQMR3518", .model = "QMR-3518", .templateId = 456},
     {.code = 0xC799612A, .className = "CQMR3806C", .model = "QMR-3806C", .templateId = 415, .box = PageBox::NotYetSupported, .built = true, .channels = {.do_ = 16}},
-    {.code = 0xC79962BE, .className = "CQMR3958N", .model = "QMR-3958N", .templateId = 121},
+    {.code = 0xC79962BE, .className = "CQMR3958N", .model = "QMR-3958N", .templateId = 121, .built = true, .channels = {.di = 16}},
     {.code = 0xC799A84B, .className = "CQMR3647C", .model = "QMR-3647C", .templateId = 372},
     {.code = 0xC79A2DDF, .className = "CQMR3850H", .model = "QMR-3850H", .templateId = 437, .box = PageBox::NotYetSupported},
     {.code = 0xC79A2DE4, .className = "CQMR3850M", .model = "QMR-3850M", .templateId = 485},

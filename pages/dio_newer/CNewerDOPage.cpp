@@ -4,6 +4,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/CDOChannelPage.h"
 #include "pages/base/CEnTabCtrl.h"
+#include "pages/dio_newer/LampRow.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -29,7 +30,6 @@ namespace subids = kiv::digital::doids;
 namespace {
 
 constexpr int kNumberWidth = 40;  // dialog units of the time and mask edits
-constexpr int kLampColumnWidth = 22;
 // Room for a sub-page with every group shown (pulse mode), whatever mode the page opens with.
 constexpr int kTabsMinWidth = 370, kTabsMinHeight = 160;
 
@@ -121,22 +121,14 @@ QGridLayout* CNewerDOPage::BuildMasks(QWidget* parent) {
 
 QGridLayout* CNewerDOPage::BuildLamps(QWidget* parent) {
   kiv::StatePictures& pictures = Pictures();
-  auto* grid = new QGridLayout;
-  grid->setHorizontalSpacing(kiv::dluX(font(), 2));
-  grid->addWidget(new QLabel(QString::fromUtf8(m_Model.lampLabel), parent), 0, 0, 2, 1, Qt::AlignVCenter);
+  QGridLayout* grid = LampRow(parent, QString::fromUtf8(m_Model.lampLabel), QStringLiteral("DO"), ids::kFirstLamp,
+                              m_Model.channels, {pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown});
   for (int ch = 0; ch < m_Model.channels; ++ch) {
-    auto* label = new QLabel(QStringLiteral("DO%1").arg(ch), parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumWidth(kiv::dluX(font(), kLampColumnWidth));
-    auto* lamp = kiv::makeControl<kiv::StatePicture>(ids::kFirstLamp + ch, parent);
-    lamp->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
-    grid->addWidget(label, 0, ch + 1);
-    grid->addWidget(lamp, 1, ch + 1, Qt::AlignCenter);
+    kiv::StatePicture* lamp = Lamp(parent, ch);
     connect(lamp, &kiv::StatePicture::clicked, this, [this, ch] { OnLampClicked(ch); });
     connect(lamp, &kiv::StatePicture::doubleClicked, this,
             [] { kiv::appMessageBox(QStringLiteral("请单击操作")); });
   }
-  grid->setColumnStretch(m_Model.channels + 1, 1);
   return grid;
 }
 

@@ -5,6 +5,7 @@
 #include "pages/dio_newer/CQMR3876BA.h"
 #include "pages/dio_newer/CQMR3876CA.h"
 #include "pages/dio_newer/CQMR3876CG.h"
+#include "pages/dio_newer/CQMR3958N.h"
 
 namespace kiv::dio_newer {
 
@@ -12,6 +13,8 @@ kiv::pages::PageCreatorTable PageCreators() {
   static const kiv::pages::PageCreatorEntry table[] = {
       // Per-channel DO pages.
       KIV_PAGE(CQMR3806C), KIV_PAGE(CQMR3876AA), KIV_PAGE(CQMR3876BA), KIV_PAGE(CQMR3876CA), KIV_PAGE(CQMR3876CG),
+      // Per-channel DI pages.
+      KIV_PAGE(CQMR3958N),
   };
   return table;
 }

@@ -1,0 +1,81 @@
+#pragma once
+// The DI channel sub-page a DI page puts on each tab: the channel's input mode, reversal, filter
+// and level widths (where the form has them), counter, latch and frequency. It talks to the
+// module only to clear the latch; every other change is a request signal to the page, which
+// writes the module and shows results through WM_CHANNEL_VALUE (wParam the value, lParam the
+// kind, numbered by the row). One class over the rows of NewerDIModels.
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/dio_newer/NewerDIModels.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kiv {
+class StatePicture;
+}
+
+class CDIChannelPage : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  CDIChannelPage(const kiv::dio_newer::SDIChannelModel& model, int nComPort, int nAddress, int nChannel);
+  ~CDIChannelPage() override;
+
+  // Shows the controls of an input mode 0..4 and hides the others; other modes change nothing.
+  void ShowModeControls(int32_t mode);
+  // Stores and shows one value; kinds the row does not number are ignored.
+  void ShowValue(int kind, uint32_t value);
+  // The DI state lamp: red for 1, green otherwise.
+  void ShowState(int32_t state);
+
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+
+  const kiv::dio_newer::SDIChannelModel& Model() const { return m_Model; }
+  int Channel() const { return m_nChannel; }
+  bool Closing() const { return m_bClosing; }
+  // The value last stored for a quantity.
+  uint32_t Value(kiv::dio_newer::DIValue v) const { return m_Values[size_t(v)]; }
+
+  void OnCbnSelchangeMode();
+  void OnBnClickedCountRun();
+  void OnBnClickedClearLatch();
+  void OnBnClickedApplyToAll();
+
+ signals:
+  void modeRequested(int32_t mode, int channel);
+  void applyModeRequested(int32_t mode);
+  void reverseRequested(uint32_t flag, int32_t scope);
+  void filterRequested(uint32_t flag, int32_t scope);
+  void lowWidthRequested(uint32_t width, int32_t scope);
+  void highWidthRequested(uint32_t width, int32_t scope);
+  void countInitRequested(uint32_t value, int32_t scope);
+  void countEnableRequested(int channel, int32_t flag);
+  void clearCountRequested(int channel);
+  void clearOverflowRequested(int channel);
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+ private:
+  enum Group { kSettingsGroup, kReverseGroup, kFilterGroup, kWidthGroup, kStateGroup, kLatchGroup,
+               kFrequencyGroup, kCounterGroup, kGroups };
+  void BuildRows(class QGridLayout* grid);
+  void Connect();
+  // The edit read as the C run-time reads an unsigned decimal number, stored as v.
+  uint32_t TakeEdit(int id, kiv::dio_newer::DIValue v);
+  uint32_t TakeCheck(int id, kiv::dio_newer::DIValue v);
+  void SendScopedValues(int32_t mode, int32_t scope);
+  void ShowLamp(kiv::StatePicture* lamp, uint32_t value);
+
+  const kiv::dio_newer::SDIChannelModel& m_Model;
+  int m_nChannel = 0;
+  int m_nChannelCount = 0;
+  std::array<uint32_t, kiv::dio_newer::kDIValues> m_Values{};
+  bool m_bCounting = false;
+  bool m_bClosing = false;
+  std::array<std::vector<QWidget*>, kGroups> m_groups;
+  kiv::StatePicture* m_pStateLamp = nullptr;
+  kiv::StatePicture* m_pLatchLamp = nullptr;
+};

@@ -1,0 +1,182 @@
+#include "pages/dio_newer/CNewerDIPage.h"
+
+#include "core/StatePictures.h"
+#include "dialogs/digital/DOChannelModels.h"
+#include "pages/base/CEnTabCtrl.h"
+#include "pages/dio_newer/CDIChannelPage.h"
+#include "pages/dio_newer/LampRow.h"
+#include "pages/dio_newer/NewerDICalls.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+using namespace kiv::dio_newer;
+using kiv::digital::kThisChannel;
+namespace form = kiv::form;
+namespace ids = kiv::dio_newer::dipageids;
+
+namespace {
+
+constexpr int kNumberWidth = 40;  // dialog units
+constexpr int kTabWidthPx = 40, kTabHeightPx = 20;
+constexpr int kTabsMinWidth = 300, kTabsMinHeight = 190;
+
+kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePicture>(page, ids::kFirstLamp + ch); }
+
+}  // namespace
+
+CNewerDIPage::CNewerDIPage(const SNewerDIModel& model, int nComPort, int nAddress)
+    : m_Model(model),
+      m_pShared(std::make_shared<SDIChannels>()),
+      m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDIPage::ReadParams),
+      m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDIPage::PollStates) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QString::fromUtf8(model.model);
+  for (auto* worker : {static_cast<kiv::PageWorkerBase*>(&m_ParamReader), static_cast<kiv::PageWorkerBase*>(&m_StatePoller)})
+    worker->setLog([this](const QString& text) { Log(text); });
+  m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
+  m_StatePoller.setInterval(model.pollPauseMs);
+  m_StatePoller.setPacing(kiv::Pacing::AfterEnd);
+  m_StatePoller.onResult([this](const PollResult& poll) { OnStatesPolled(poll); });
+}
+
+CNewerDIPage::~CNewerDIPage() { m_bClosing = true; }
+
+// ---- template ----
+
+void CNewerDIPage::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption));
+  auto* safeComm = new QGroupBox(QStringLiteral("安全通信参数"), outer);
+  auto* safeGrid = new QGridLayout(safeComm);
+  form::labelledRow(safeGrid, 0, QStringLiteral("安全通信时间*"),
+                    {form::edit(ids::kSafeTime, safeComm, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter),
+                     static_cast<QWidget*>(new QLabel(QStringLiteral("*0.1s"), safeComm)),
+                     static_cast<QWidget*>(new QLabel(QStringLiteral("（禁用:0 使能范围:5~65535）"), safeComm)),
+                     form::button(ids::kSetSafeTime, QStringLiteral("设置"), safeComm)});
+  auto* autoRead = new QHBoxLayout;
+  autoRead->addWidget(kiv::makeControl<QCheckBox>(ids::kAutoRead, QStringLiteral("自动读取"), outer));
+  autoRead->addWidget(new QLabel(QStringLiteral("当勾选自动读取后，界面在初始化加载后会一直读取状态及参数，否则停止读取"), outer));
+  autoRead->addStretch(1);
+
+  kiv::StatePictures& pictures = Pictures();
+  QGridLayout* lamps = LampRow(outer, QStringLiteral("输入状态"), QStringLiteral("DI"), ids::kFirstLamp, m_Model.channels,
+                               {pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown});
+
+  m_pTabs = kiv::makeControl<CEnTabCtrl>(ids::kTabs, outer);
+  m_pTabs->setMinimumSize(kiv::dluX(font(), kTabsMinWidth), kiv::dluY(font(), kTabsMinHeight));
+  m_pTabs->setUsesScrollButtons(false);
+  // Fixed-width tabs of 40 x 20 pixels.
+  m_pTabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: %1px; max-width: %1px; height: %2px; }")
+                             .arg(kTabWidthPx).arg(kTabHeightPx));
+  auto* column = new QVBoxLayout(outer);
+  auto* top = new QHBoxLayout;
+  top->addWidget(safeComm);
+  top->addStretch(1);
+  column->addLayout(top);
+  column->addLayout(autoRead);
+  column->addLayout(lamps);
+  column->addWidget(m_pTabs, 1);
+
+  kiv::onClicked(this, ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
+  kiv::onClicked(this, ids::kAutoRead, [this] { OnBnClickedAutoRead(); });
+  connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabSelChange(index); });
+}
+
+// ---- initialisation ----
+
+bool CNewerDIPage::OnInitDialog() {
+  // The page base's tooltip set-up is not used. Without a port the page stays empty.
+  if (!FindPort()) return false;
+  if (!QMR8642K_WdgGetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2))
+    Log(QStringLiteral("读取安全通信时间失败"));
+  else
+    kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
+  kiv::setCheck(this, ids::kAutoRead, kiv::BST_CHECKED);
+  m_pTabs->SetBkgndColor(kNoColor);
+  m_pTabs->SetDrawMode(1);
+  g_TabLookFlags = ETC_ALL;
+  for (int ch = 0; ch < m_Model.channels; ++ch) Lamp(this, ch)->setState(kiv::PictureState::Unknown);
+  CreateChannelTabs();
+  if (Context().clock) {
+    m_ParamReader.setClock(*Context().clock);
+    m_StatePoller.setClock(*Context().clock);
+  }
+  StartParamReader();
+  StartPoller();
+  return true;
+}
+
+void CNewerDIPage::CreateChannelTabs() {
+  using Page = CDIChannelPage;
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    auto* sub = new CDIChannelPage(*m_Model.channelPage, m_nComPort, m_nAddress, ch);
+    sub->SetContext(Context());
+    sub->Create(m_Model.channelPage->templateId, m_pTabs);
+    m_SubPages.push_back(sub);
+    m_pTabs->InsertItem(ch, QStringLiteral("DI%1").arg(ch), -1, sub);
+    connect(sub, &Page::modeRequested, this, [this](int32_t mode, int c) { OnSetMode(mode, c); });
+    connect(sub, &Page::applyModeRequested, this, [this](int32_t mode) { OnApplyMode(mode); });
+    connect(sub, &Page::reverseRequested, this, [this](uint32_t v, int32_t s) { OnSetScoped(DIValue::Reverse, v, s); });
+    connect(sub, &Page::filterRequested, this, [this](uint32_t v, int32_t s) { OnSetScoped(DIValue::Filter, v, s); });
+    connect(sub, &Page::lowWidthRequested, this, [this](uint32_t v, int32_t s) { OnSetScoped(DIValue::LowWidth, v, s); });
+    connect(sub, &Page::highWidthRequested, this, [this](uint32_t v, int32_t s) { OnSetScoped(DIValue::HighWidth, v, s); });
+    connect(sub, &Page::countInitRequested, this, [this](uint32_t v, int32_t s) { OnSetScoped(DIValue::CountInit, v, s); });
+    connect(sub, &Page::countEnableRequested, this, [this](int c, int32_t flag) { OnSetCountEnable(c, flag); });
+    connect(sub, &Page::clearCountRequested, this, [this](int c) { OnClearCount(c); });
+    connect(sub, &Page::clearOverflowRequested, this, [this](int c) { OnClearOverflow(c); });
+  }
+  m_pTabs->SetCurSel(0);
+}
+
+// ---- page controls ----
+
+void CNewerDIPage::OnBnClickedSetSafeTime() {
+  if (!m_pPort) return;
+  m_nSafeTime = kiv::crt::strtol(kiv::itemText(this, ids::kSafeTime), 10);
+  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
+}
+
+void CNewerDIPage::OnBnClickedAutoRead() {
+  if (!m_pPort) return;
+  m_StatePoller.stop();
+  if (kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED) StartPoller();
+}
+
+void CNewerDIPage::OnTabSelChange(int index) {
+  if (index >= 0) m_pShared->current = index;
+}
+
+void CNewerDIPage::ShowLamps() {
+  SDIChannels& s = *m_pShared;
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    const uint32_t state = s[DIValue::State][size_t(ch)];
+    if (state == 0 || state == 1) Lamp(this, ch)->setOn(state == 1);
+  }
+  const int cur = s.current;
+  if (s[DIValue::Mode][size_t(cur)] == 0) ChannelPage(cur)->ShowState(int32_t(s[DIValue::State][size_t(cur)]));
+}
+
+void CNewerDIPage::Push(int ch, DIValue v) {
+  ChannelPage(ch)->ShowValue(m_Model.channelPage->kinds[int(v)], m_pShared->values[size_t(v)][size_t(ch)]);
+}
+
+bool CNewerDIPage::DestroyWindow() {
+  m_bClosing = true;
+  m_ParamReader.requestStop();
+  m_StatePoller.requestStop();
+  StopWorkers();
+  for (CDIChannelPage* sub : m_SubPages) sub->DestroyWindow();
+  return CBaseDlgClass::DestroyWindow();
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Base of the per-channel DI pages of the newer command set: the input lamps, the
+// safe-communication time, the "自动读取" box and one tab per input with its DI channel sub-page.
+// The page keeps every channel value and makes the device calls; the sub-pages send requests.
+// Two workers: the parameter reader (one pass, again after an apply-to-all) and the state poller
+// (every input state, and the shown channel's count, latch or frequency by its mode).
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/PageWorker.h"
+#include "pages/dio_newer/NewerDIModels.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class CDIChannelPage;
+class CEnTabCtrl;
+
+namespace kiv::dio_newer {
+
+using InputValues = std::array<uint32_t, kMaxInputs>;
+
+// Channel values per DIValue (under the lock: the workers read the shown channel's mode), and
+// what the page and its workers share without it.
+struct SDIChannels {
+  std::mutex lock;
+  std::array<InputValues, kDIValues> values{};
+  std::array<std::atomic<int>, kMaxInputs> counterEnables{};  // never read from the module
+  std::atomic<int> current{0};
+  InputValues& operator[](DIValue v) { return values[size_t(v)]; }
+};
+
+}  // namespace kiv::dio_newer
+
+class CNewerDIPage : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  CNewerDIPage(const kiv::dio_newer::SNewerDIModel& model, int nComPort, int nAddress);
+  ~CNewerDIPage() override;
+
+  bool DestroyWindow() override;
+
+  void OnBnClickedSetSafeTime();
+  void OnBnClickedAutoRead();
+  void OnTabSelChange(int index);
+
+  // Requests of the sub-pages; scope kThisChannel = the shown channel, else every channel.
+  void OnSetMode(int32_t mode, int ch);
+  void OnApplyMode(int32_t mode);
+  void OnSetScoped(kiv::dio_newer::DIValue v, uint32_t value, int32_t scope);
+  void OnSetCountEnable(int ch, int32_t flag);
+  void OnClearCount(int ch);
+  void OnClearOverflow(int ch);
+
+  const kiv::dio_newer::SNewerDIModel& Model() const { return m_Model; }
+  CDIChannelPage* ChannelPage(int ch) const { return m_SubPages.at(size_t(ch)); }
+  CEnTabCtrl* Tabs() const { return m_pTabs; }
+  kiv::dio_newer::SDIChannels& Shared() const { return *m_pShared; }
+  // Passes of the parameter reader shown so far.
+  int ParamPasses() const { return m_nParamPasses; }
+  bool PollerRunning() const { return m_StatePoller.isRunning() && !m_StatePoller.isStopping(); }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+ private:
+  struct Job {
+    int32_t hDevice;
+    int address;
+    const kiv::dio_newer::SNewerDIModel* model;
+    std::shared_ptr<kiv::dio_newer::SDIChannels> shared;
+  };
+  struct ParamPass {
+    std::array<std::optional<kiv::dio_newer::InputValues>, kiv::dio_newer::kDIValues> read;
+  };
+  struct PollResult {
+    std::optional<kiv::dio_newer::InputValues> states;
+    int channel = 0;
+    std::vector<std::pair<kiv::dio_newer::DIValue, uint32_t>> shown;  // the shown channel's reads
+  };
+  static ParamPass ReadParams(const Job& job, kiv::WorkerCycle& cycle);
+  static PollResult PollStates(const Job& job, kiv::WorkerCycle& cycle);
+  void OnParamsRead(const ParamPass& pass);
+  void OnStatesPolled(const PollResult& poll);
+  void StartParamReader();
+  void StartPoller();
+  void CreateChannelTabs();
+  // The sub-page of ch shows the page's stored value.
+  void Push(int ch, kiv::dio_newer::DIValue v);
+  void ShowLamps();
+
+  const kiv::dio_newer::SNewerDIModel& m_Model;
+  std::shared_ptr<kiv::dio_newer::SDIChannels> m_pShared;
+  std::vector<CDIChannelPage*> m_SubPages;
+  CEnTabCtrl* m_pTabs = nullptr;
+  int32_t m_nSafeTime = 0;
+  int m_nParamPasses = 0;
+  bool m_bClosing = false;
+  kiv::PageWorker<Job, ParamPass> m_ParamReader;
+  kiv::PageWorker<Job, PollResult> m_StatePoller;
+};

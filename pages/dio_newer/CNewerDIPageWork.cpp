@@ -1,0 +1,229 @@
+// The DI page's workers and the requests of its channel sub-pages. Workers read the module into
+// values; the page stores and shows them on the UI thread. A request is written on the UI thread
+// and the value kept when the write is done.
+#include "pages/dio_newer/CNewerDIPage.h"
+
+#include "dialogs/digital/DOChannelModels.h"
+#include "pages/dio_newer/CDIChannelPage.h"
+#include "pages/dio_newer/NewerDICalls.h"
+#include "platform/DialogBuilder.h"
+
+using namespace kiv::dio_newer;
+using kiv::digital::kThisChannel;
+namespace diids = kiv::dio_newer::diids;
+
+namespace {
+
+struct ParamRead {
+  calls::Get read;
+  DIValue into;
+  const char* failure;  // null: the row's own text
+  bool filterForm;      // only on forms with the filter
+};
+const ParamRead kParamReads[] = {
+    {calls::kGetMode, DIValue::Mode, "获取DI工作模式失败！", false},
+    {calls::kGetState, DIValue::State, "获取DI输入状态失败!", false},
+    {calls::kGetReverse, DIValue::Reverse, "获取反向信号失败!", false},
+    {calls::kGetFilter, DIValue::Filter, "获取滤波使能失败!", true},
+    {calls::kGetLowWidth, DIValue::LowWidth, "获取低电平宽度失败!", true},
+    {calls::kGetHighWidth, DIValue::HighWidth, "获取高电平宽度失败!", true},
+    {calls::kGetCount, DIValue::Count, "获取计数值失败!", false},
+    {calls::kGetCountInit, DIValue::CountInit, "获取计数初值失败!", false},
+    {calls::kGetOverflow, DIValue::Overflow, nullptr, false},
+    {calls::kGetLatch, DIValue::Latch, "获取锁存状态失败!", false},
+    {calls::kGetCount, DIValue::Frequency, "获取频率失败!", false},
+};
+
+// What the reader shows per input mode, after the mode itself.
+std::vector<DIValue> ShownAfterRead(uint32_t mode, bool filterForm) {
+  using enum DIValue;
+  switch (mode) {
+    case 0: return filterForm ? std::vector{State, Reverse, Filter, LowWidth, HighWidth} : std::vector{State, Reverse};
+    case 1:
+      return filterForm ? std::vector{State, Reverse, Filter, LowWidth, HighWidth, CountInit, Count, Overflow}
+                        : std::vector{State, Reverse, CountInit, Count, Overflow};
+    case 2:
+    case 3: return {Reverse, Latch};
+    case 4: return {Frequency};
+    default: return {};
+  }
+}
+
+const calls::Set kScopedWrites[kDIValues] = {
+    nullptr, nullptr, calls::kSetReverse, calls::kSetFilter, calls::kSetLowWidth, calls::kSetHighWidth,
+    calls::kSetCountInit, nullptr, nullptr, nullptr, nullptr,
+};
+const char* const kScopedFailures[kDIValues] = {
+    nullptr, nullptr, "设置反向信号失败!", "设置滤波使能失败!", "设置低电平宽度失败!", "设置高电平宽度失败!",
+    "设置计数初值失败!", nullptr, nullptr, nullptr, nullptr,
+};
+
+}  // namespace
+
+// ---- parameter reader ----
+
+void CNewerDIPage::StartParamReader() {
+  m_ParamReader.start(Job{Handle(), m_nAddress, &m_Model, m_pShared});
+}
+
+CNewerDIPage::ParamPass CNewerDIPage::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
+  ParamPass pass;
+  for (const ParamRead& r : kParamReads) {
+    if (r.filterForm && !job.model->channelPage->hasFilter) continue;
+    InputValues values{};
+    if (r.read(job.hDevice, job.address, values.data(), 0, job.model->channels - 1))
+      pass.read[size_t(r.into)] = values;
+    else
+      cycle.fail(QString::fromUtf8(r.failure ? r.failure : job.model->readerOverflowFailure));
+    if (cycle.stopping()) return pass;
+  }
+  return pass;
+}
+
+void CNewerDIPage::OnParamsRead(const ParamPass& pass) {
+  if (m_bClosing) return;
+  SDIChannels& s = *m_pShared;
+  {
+    std::lock_guard lock(s.lock);
+    for (int v = 0; v < kDIValues; ++v)  // a failed read keeps the stored values
+      if (pass.read[size_t(v)]) s.values[size_t(v)] = *pass.read[size_t(v)];
+  }
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    Push(ch, DIValue::Mode);
+    for (DIValue v : ShownAfterRead(s[DIValue::Mode][size_t(ch)], m_Model.channelPage->hasFilter)) Push(ch, v);
+  }
+  ++m_nParamPasses;
+}
+
+// ---- state poller ----
+
+void CNewerDIPage::StartPoller() {
+  if (m_pPort) m_StatePoller.start(Job{Handle(), m_nAddress, &m_Model, m_pShared});
+}
+
+// Worker thread: every input state, then the shown channel's live value by its mode.
+CNewerDIPage::PollResult CNewerDIPage::PollStates(const Job& job, kiv::WorkerCycle& cycle) {
+  PollResult poll;
+  InputValues states{};
+  if (calls::kGetState(job.hDevice, job.address, states.data(), 0, job.model->channels - 1))
+    poll.states = states;
+  else
+    cycle.fail(QStringLiteral("获取DI输入状态失败!"));
+  if (cycle.stopping()) return poll;
+  SDIChannels& s = *job.shared;
+  const int c = poll.channel = s.current;
+  uint32_t mode;
+  {
+    std::lock_guard lock(s.lock);
+    mode = s[DIValue::Mode][size_t(c)];
+  }
+  const auto readOne = [&](calls::Get get, DIValue v, const char* failure) {
+    uint32_t value = 0;
+    if (get(job.hDevice, job.address, &value, c, c))
+      poll.shown.emplace_back(v, value);
+    else
+      cycle.fail(QString::fromUtf8(failure));
+    return !cycle.stopping();
+  };
+  if (mode == 1 && s.counterEnables[size_t(c)]) {
+    if (readOne(calls::kGetCount, DIValue::Count, "获取计数值失败!"))
+      readOne(calls::kGetOverflow, DIValue::Overflow, "获取计数器溢出状态失败!");
+  } else if (mode == 2 || mode == 3) {
+    readOne(calls::kGetLatch, DIValue::Latch, "获取DI锁存状态失败!");
+  } else if (mode == 4) {
+    readOne(calls::kGetCount, DIValue::Frequency, "获取频率失败!");
+  }
+  return poll;
+}
+
+void CNewerDIPage::OnStatesPolled(const PollResult& poll) {
+  if (m_bClosing) return;
+  SDIChannels& s = *m_pShared;
+  {
+    std::lock_guard lock(s.lock);
+    if (poll.states) std::copy_n(poll.states->begin(), m_Model.channels, s[DIValue::State].begin());
+    for (auto [v, value] : poll.shown) s[v][size_t(poll.channel)] = value;
+  }
+  if (poll.states) ShowLamps();
+  for (auto [v, value] : poll.shown) Push(poll.channel, v);
+}
+
+// ---- requests ----
+
+void CNewerDIPage::OnSetMode(int32_t mode, int ch) {
+  if (!m_pPort) return;
+  if (!QMR8642K_DISetMode(Handle(), m_nAddress, &mode, ch, ch, 2)) {
+    Log(QStringLiteral("设置DI输入模式失败!"));
+    return;
+  }
+  SDIChannels& s = *m_pShared;
+  {
+    std::lock_guard lock(s.lock);
+    s[DIValue::Mode][size_t(ch)] = uint32_t(mode);
+  }
+  CDIChannelPage* sub = ChannelPage(ch);
+  sub->ShowModeControls(mode);
+  using enum DIValue;
+  std::vector<DIValue> shown;
+  if (mode == 0) shown = {LowWidth, HighWidth};
+  if (mode == 1) shown = {LowWidth, HighWidth, CountInit, Count, Overflow};
+  if (mode == 4) shown = {Frequency};
+  for (DIValue v : shown)
+    if (m_Model.channelPage->kinds[int(v)] != kNoKind) Push(ch, v);
+}
+
+void CNewerDIPage::OnApplyMode(int32_t mode) {
+  if (!m_pPort) return;
+  InputValues copies;
+  copies.fill(uint32_t(mode));
+  if (!QMR8642K_DISetMode(Handle(), m_nAddress, calls::I(copies.data()), 0, m_Model.channels - 1, 2)) {
+    Log(QStringLiteral("设置DI输出模式失败!"));
+    return;
+  }
+  {
+    std::lock_guard lock(m_pShared->lock);
+    std::fill_n((*m_pShared)[DIValue::Mode].begin(), m_Model.channels, uint32_t(mode));
+  }
+  m_ParamReader.stop();
+  StartParamReader();
+}
+
+void CNewerDIPage::OnSetScoped(DIValue v, uint32_t value, int32_t scope) {
+  if (!m_pPort || !kScopedWrites[int(v)]) return;
+  const int cur = m_pShared->current;
+  const bool one = scope == kThisChannel;
+  const int first = one ? cur : 0, last = one ? cur : m_Model.channels - 1;
+  InputValues copies;
+  copies.fill(value);
+  if (!kScopedWrites[int(v)](Handle(), m_nAddress, copies.data(), first, last)) {
+    Log(QString::fromUtf8(kScopedFailures[int(v)]));
+    return;
+  }
+  std::lock_guard lock(m_pShared->lock);
+  for (int ch = first; ch <= last; ++ch) (*m_pShared)[v][size_t(ch)] = value;
+}
+
+void CNewerDIPage::OnSetCountEnable(int ch, int32_t flag) {
+  if (!m_pPort) return;
+  const bool done = QMR8642K_DISetCntEn(Handle(), m_nAddress, &flag, ch, ch) != 0;
+  if (!done) Log(QStringLiteral("设置计数器使能失败!"));
+  if (done || m_Model.keepEnableOnFailure) m_pShared->counterEnables[size_t(ch)] = flag;
+}
+
+void CNewerDIPage::OnClearCount(int ch) {
+  if (!m_pPort) return;
+  if (!QMR8642K_DIClrCntVal(Handle(), m_nAddress, ch, ch)) {
+    Log(QString::fromUtf8(m_Model.clearCountFailure));
+    return;
+  }
+  kiv::setItemText(ChannelPage(ch), diids::kCount, QString());
+}
+
+void CNewerDIPage::OnClearOverflow(int ch) {
+  if (!m_pPort) return;
+  if (!QMR8642K_DIClrCntOverflow(Handle(), m_nAddress, ch, ch)) {
+    Log(QStringLiteral("清除计数器溢出标志失败!"));
+    return;
+  }
+  kiv::setItemText(ChannelPage(ch), diids::kOverflow, QStringLiteral("0"));
+}

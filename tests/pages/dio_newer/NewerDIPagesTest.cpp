@@ -1,0 +1,180 @@
+// The per-channel DI page against a simulated module: mode changes, counting, apply-to-all.
+#include "pages/base/CEnTabCtrl.h"
+#include "pages/dio_newer/CDIChannelPage.h"
+#include "pages/dio_newer/CNewerDIPage.h"
+#include "pages/dio_newer/Pages.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
+#include "protocol/CallMap.h"
+#include "tests/support/Drive.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace qmrmap;
+using namespace kiv::dio_newer;
+namespace di = kiv::dio_newer::diids;
+
+namespace {
+
+constexpr uint32_t k3958N = 0xC79962BE;
+constexpr int kAddress = 1;
+
+struct Write {
+  int block;
+  int first, last;
+  bool operator==(const Write&) const = default;
+};
+void PrintTo(const Write& w, std::ostream* os) { *os << "block " << w.block << " " << w.first << ".." << w.last; }
+
+class NewerDI : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = PageCreators();
+    m_modules = {{kAddress, k3958N, nullptr, ""}};
+    SimulatedPort::SetUp();
+  }
+  CNewerDIPage* Open() {
+    auto* p = MakePage<CNewerDIPage>(k3958N, kAddress);
+    EXPECT_TRUE(p && kiv::test::waitUntil([&] { return p->ParamPasses() == 1; }));
+    return p;
+  }
+  // The page's block writes since the last call, in order: (block, first channel, last channel).
+  std::vector<Write> Writes() {
+    std::vector<Write> writes;
+    for (const QByteArray& f : SentFrames()) {
+      if (f.size() < 6 || uint8_t(f[1]) != 16) continue;
+      const int reg = uint8_t(f[2]) << 8 | uint8_t(f[3]), count = uint8_t(f[4]) << 8 | uint8_t(f[5]);
+      const int block = (reg - blockAddr(0, 0)) / (blockAddr(1, 0) - blockAddr(0, 0));
+      const int first = (reg - blockAddr(block, 0)) / 2;
+      writes.push_back({block, first, first + count / 2 - 1});
+    }
+    return writes;
+  }
+  void SetAll(int block, uint32_t v) {
+    for (int ch = 0; ch < 16; ++ch) SetValue(kAddress, block, ch, v);
+  }
+  static bool Shown(QWidget* w, int id) { return kiv::item(w, id) && !kiv::item(w, id)->isHidden(); }
+};
+
+TEST_F(NewerDI, ModeChangeShowsTheModesControlsAndStoredFrequency) {
+  SetValue(kAddress, bDiCount, 2, 1234);  // read at opening as the stored frequency
+  CNewerDIPage* p = Open();
+  p->Tabs()->setCurrentIndex(2);
+  CDIChannelPage* sub = p->ChannelPage(2);
+  SentFrames();
+  ASSERT_TRUE(kiv::test::choose(sub, di::kMode, 4));
+  EXPECT_EQ(Writes(), (std::vector<Write>{{bDiMode, 2, 2}}));
+  EXPECT_EQ(Value(kAddress, bDiMode, 2), 4u);
+  EXPECT_EQ(kiv::itemText(sub, di::kFrequency), "123.4");
+  for (int id : {di::kFrequency, di::kFrequencyUnit, di::kFrequencyCaption}) EXPECT_TRUE(Shown(sub, id)) << id;
+  for (int id : {di::kReverse, di::kFilter, di::kLowWidth, di::kCount, di::kStateLamp, di::kLatchLamp})
+    EXPECT_FALSE(Shown(sub, id)) << id;
+}
+
+// Counting starts on the shown channel only; the 16-input page keeps the enable after a failed start.
+TEST_F(NewerDI, StartPollsTheShownChannelsCountEvenAfterAFailedStart) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "start refused" : "start done");
+    SetAll(bDiMode, 1);
+    SetAll(bDiCountRun, 0);
+    SetValue(kAddress, bDiCount, 0, 77);
+    SetValue(kAddress, bDiCount, 1, 99);
+    CNewerDIPage* p = Open();
+    CDIChannelPage* sub = p->ChannelPage(0);
+    SetValue(kAddress, bDiCount, 0, 78);
+    SetValue(kAddress, bDiCount, 1, 100);
+    WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refused ? 4 : 0; });
+    ASSERT_TRUE(kiv::test::click(sub, di::kCountRun));
+    WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
+    EXPECT_EQ(kiv::itemText(sub, di::kCountRun), "停止");
+    EXPECT_EQ(Value(kAddress, bDiCountRun, 0), refused ? 0u : 1u);
+    EXPECT_EQ(LogCount("设置计数器使能失败!"), refused ? 1 : 0);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(sub, di::kCount) == "78"; }));
+    EXPECT_EQ(kiv::itemText(p->ChannelPage(1), di::kCount), "99");  // not shown: never polled
+    ClosePage(p);
+    ClearLog();
+  }
+}
+
+TEST_F(NewerDI, ApplyToAllWritesTheModesValuesThenTheModeAndReadsAgain) {
+  struct Case {
+    int mode;
+    std::vector<Write> writes;
+  };
+  const Case cases[] = {
+      {1, {{bDiReverse, 0, 15}, {bDiFilter, 0, 15}, {bDiWidthLow, 0, 15}, {bDiWidthHigh, 0, 15},
+           {bDiCountInit, 0, 15}, {bDiMode, 0, 15}}},
+      {4, {{bDiMode, 0, 15}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    CNewerDIPage* p = Open();
+    CDIChannelPage* sub = p->ChannelPage(0);
+    ASSERT_TRUE(kiv::test::choose(sub, di::kMode, c.mode));
+    ASSERT_TRUE(kiv::test::type(sub, di::kLowWidth, "25"));
+    ASSERT_TRUE(kiv::test::type(sub, di::kCountInit, "500x"));
+    SentFrames();
+    ASSERT_TRUE(kiv::test::click(sub, di::kApplyToAll));
+    EXPECT_EQ(Writes(), c.writes);
+    for (int ch = 0; ch < 16; ++ch) EXPECT_EQ(Value(kAddress, bDiMode, ch), uint32_t(c.mode));
+    if (c.mode == 1) {
+      EXPECT_EQ(Value(kAddress, bDiWidthLow, 15), 25u);
+      EXPECT_EQ(Value(kAddress, bDiCountInit, 9), 500u);
+    }
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return p->ParamPasses() == 2; }));
+    EXPECT_EQ(kiv::itemText(p->ChannelPage(15), di::kMode), QString::fromUtf8(kDIModeTexts[c.mode]));
+    ClosePage(p);
+  }
+}
+
+TEST_F(NewerDI, ClearCountEmptiesTheEditOrLogsTheFailure) {
+  SetAll(bDiMode, 1);
+  SetValue(kAddress, bDiCount, 0, 5);
+  CNewerDIPage* p = Open();
+  CDIChannelPage* sub = p->ChannelPage(0);
+  EXPECT_EQ(kiv::itemText(sub, di::kCount), "5");
+  WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });
+  ASSERT_TRUE(kiv::test::click(sub, di::kClearCount));
+  EXPECT_EQ(LogCount("清除计数值失败!"), 1);
+  EXPECT_EQ(kiv::itemText(sub, di::kCount), "5");
+  WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
+  ASSERT_TRUE(kiv::test::click(sub, di::kClearCount));
+  EXPECT_EQ(kiv::itemText(sub, di::kCount), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Each form numbers its kinds its own way: the same kind lands in a different edit.
+TEST_F(NewerDI, EachFormShowsAKindInItsOwnControl) {
+  struct Case {
+    const SDIChannelModel& row;
+    int kind;
+    int id;
+    const char* text;
+  };
+  const Case cases[] = {
+      {kDIChannel3958N, 3, di::kFilter, nullptr}, {kDIChannel3958N, 6, di::kCountInit, "1234"},
+      {kDIChannel3958N, 7, di::kCount, "1234"},   {kDIChannel3958N, 10, di::kFrequency, "123.4"},
+      {kDIChannel3647N, 3, di::kCountInit, "1234"}, {kDIChannel3647N, 4, di::kCount, "1234"},
+      {kDIChannel3647N, 7, di::kFrequency, "123.4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.row.className) + " kind " + std::to_string(c.kind));
+    CDIChannelPage sub(c.row, kCom, kAddress, 0);
+    sub.SetContext(Context());
+    ASSERT_TRUE(sub.Create(c.row.templateId, nullptr));
+    EXPECT_EQ(kiv::item(&sub, di::kFilter) != nullptr, c.row.hasFilter);
+    kiv::sendMessage(&sub, WM_CHANNEL_VALUE, WPARAM(1234), LPARAM(c.kind));
+    if (c.text) EXPECT_EQ(kiv::itemText(&sub, c.id), c.text);
+    sub.DestroyWindow();
+  }
+}
+
+}  // namespace
