@@ -24,7 +24,7 @@ const PageRow kPageRows[] = {
     {.code = 0x2481, .className = "CQMR3481H", .model = "QMR-3481H", .templateId = 338},
     {.code = 0x2485, .className = "CQMR3485N", .model = "QMR-3485N", .templateId = 315},
     {.code = 0x2639, .className = "CQMR3639P", .model = "QMR-3639P", .templateId = 182},
-    {.code = 0x2647, .className = "CQMR3647N", .model = "QMR-3647N", .templateId = 109},
+    {.code = 0x2647, .className = "CQMR3647N", .model = "QMR-3647N", .templateId = 109, .built = true, .channels = {.di = 8, .do_ = 8}},
     {.code = 0x2721, .className = "CQMR3481", .model = "QMR-3481", .templateId = 263, .deviceType = 0x3721, .suffix = "N"},
     {.code = 0x2828, .className = "CQMR3828N", .model = "QMR-3828N", .templateId = 302},
     {.code = 0x2850, .className = "CQMR3850N", .model = "QMR-3850N", .templateId = 322},

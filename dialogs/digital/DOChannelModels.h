@@ -28,6 +28,7 @@ extern const SDOChannelPageModel kDOPage3681A;
 extern const SDOChannelPageModel kDOPage3681B;
 extern const SDOChannelPageModel kDOPage3469A;
 extern const SDOChannelPageModel kDOPage3469B;
+extern const SDOChannelPageModel kDOPage3647N;  // not in DOChannelPageModels(): the DI/DO page's own
 
 // Every row, in the order above.
 std::span<const SDOChannelPageModel* const> DOChannelPageModels();

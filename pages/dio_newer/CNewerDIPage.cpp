@@ -58,6 +58,25 @@ CNewerDIPage::~CNewerDIPage() { m_bClosing = true; }
 
 void CNewerDIPage::CreateControls(unsigned) {
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption));
+  kiv::StatePictures& pictures = Pictures();
+  QGridLayout* lamps = LampRow(outer, QStringLiteral("输入状态"), QStringLiteral("DI"), ids::kFirstLamp, m_Model.channels,
+                               {pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown});
+
+  m_pTabs = kiv::makeControl<CEnTabCtrl>(ids::kTabs, outer);
+  m_pTabs->setMinimumSize(kiv::dluX(font(), kTabsMinWidth), kiv::dluY(font(), kTabsMinHeight));
+  m_pTabs->setUsesScrollButtons(false);
+  // Fixed-width tabs of 40 x 20 pixels.
+  m_pTabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: %1px; max-width: %1px; height: %2px; }")
+                             .arg(kTabWidthPx).arg(kTabHeightPx));
+  auto* column = new QVBoxLayout(outer);
+  if (m_Model.ownSettings) BuildSettings(outer, column);
+  column->addLayout(lamps);
+  column->addWidget(m_pTabs, 1);
+  connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabSelChange(index); });
+}
+
+// The safe-communication time and the "自动读取" box.
+void CNewerDIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
   auto* safeComm = new QGroupBox(QStringLiteral("安全通信参数"), outer);
   auto* safeGrid = new QGridLayout(safeComm);
   form::labelledRow(safeGrid, 0, QStringLiteral("安全通信时间*"),
@@ -70,28 +89,13 @@ void CNewerDIPage::CreateControls(unsigned) {
   autoRead->addWidget(new QLabel(QStringLiteral("当勾选自动读取后，界面在初始化加载后会一直读取状态及参数，否则停止读取"), outer));
   autoRead->addStretch(1);
 
-  kiv::StatePictures& pictures = Pictures();
-  QGridLayout* lamps = LampRow(outer, QStringLiteral("输入状态"), QStringLiteral("DI"), ids::kFirstLamp, m_Model.channels,
-                               {pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown});
-
-  m_pTabs = kiv::makeControl<CEnTabCtrl>(ids::kTabs, outer);
-  m_pTabs->setMinimumSize(kiv::dluX(font(), kTabsMinWidth), kiv::dluY(font(), kTabsMinHeight));
-  m_pTabs->setUsesScrollButtons(false);
-  // Fixed-width tabs of 40 x 20 pixels.
-  m_pTabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: %1px; max-width: %1px; height: %2px; }")
-                             .arg(kTabWidthPx).arg(kTabHeightPx));
-  auto* column = new QVBoxLayout(outer);
   auto* top = new QHBoxLayout;
   top->addWidget(safeComm);
   top->addStretch(1);
   column->addLayout(top);
   column->addLayout(autoRead);
-  column->addLayout(lamps);
-  column->addWidget(m_pTabs, 1);
-
   kiv::onClicked(this, ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
   kiv::onClicked(this, ids::kAutoRead, [this] { OnBnClickedAutoRead(); });
-  connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabSelChange(index); });
 }
 
 // ---- initialisation ----
@@ -99,11 +103,13 @@ void CNewerDIPage::CreateControls(unsigned) {
 bool CNewerDIPage::OnInitDialog() {
   // The page base's tooltip set-up is not used. Without a port the page stays empty.
   if (!FindPort()) return false;
-  if (!QMR8642K_WdgGetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2))
-    Log(QStringLiteral("读取安全通信时间失败"));
-  else
-    kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
-  kiv::setCheck(this, ids::kAutoRead, kiv::BST_CHECKED);
+  if (m_Model.ownSettings) {
+    if (!QMR8642K_WdgGetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2))
+      Log(QStringLiteral("读取安全通信时间失败"));
+    else
+      kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
+    kiv::setCheck(this, ids::kAutoRead, kiv::BST_CHECKED);
+  }
   m_pTabs->SetBkgndColor(kNoColor);
   m_pTabs->SetDrawMode(1);
   g_TabLookFlags = ETC_ALL;
@@ -148,10 +154,12 @@ void CNewerDIPage::OnBnClickedSetSafeTime() {
   if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
 }
 
-void CNewerDIPage::OnBnClickedAutoRead() {
+void CNewerDIPage::OnBnClickedAutoRead() { SetPolling(kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED); }
+
+void CNewerDIPage::SetPolling(bool on) {
   if (!m_pPort) return;
   m_StatePoller.stop();
-  if (kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED) StartPoller();
+  if (on) StartPoller();
 }
 
 void CNewerDIPage::OnTabSelChange(int index) {

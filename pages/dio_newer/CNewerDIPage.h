@@ -17,6 +17,8 @@
 
 class CDIChannelPage;
 class CEnTabCtrl;
+class QGroupBox;
+class QVBoxLayout;
 
 namespace kiv::dio_newer {
 
@@ -45,6 +47,8 @@ class CNewerDIPage : public CBaseDlgClass {
 
   void OnBnClickedSetSafeTime();
   void OnBnClickedAutoRead();
+  // Stops the state poller and, when on, starts it again (the DI/DO page's "自动读取" box).
+  void SetPolling(bool on);
   void OnTabSelChange(int index);
 
   // Requests of the sub-pages; scope kThisChannel = the shown channel, else every channel.
@@ -88,6 +92,7 @@ class CNewerDIPage : public CBaseDlgClass {
   void OnStatesPolled(const PollResult& poll);
   void StartParamReader();
   void StartPoller();
+  void BuildSettings(QGroupBox* outer, QVBoxLayout* column);
   void CreateChannelTabs();
   // The sub-page of ch shows the page's stored value.
   void Push(int ch, kiv::dio_newer::DIValue v);

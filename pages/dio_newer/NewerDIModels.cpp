@@ -10,6 +10,9 @@ const SDIChannelModel kDIChannel3647N{.className = "CQMR3647N_DI", .model = "QMR
 const SNewerDIModel kModel3958N{.model = "QMR-3958N", .channels = 16, .caption = "QMR3958N(16路数字量输入)", .channelPage = &kDIChannel3958N,
                                 .pollPauseMs = 500, .keepEnableOnFailure = true, .clearCountFailure = "清除计数值失败!",
                                 .readerOverflowFailure = "获取计数器溢出状态失败!"};
+const SNewerDIModel kDISide3647N{.model = "QMR-3647N", .channels = 8, .caption = "DI", .channelPage = &kDIChannel3647N,
+                                .pollPauseMs = 100, .keepEnableOnFailure = false, .clearCountFailure = "清除计数器失败!",
+                                .readerOverflowFailure = "获取计数器溢出标志失败!", .ownSettings = false};
 // clang-format on
 
 }  // namespace kiv::dio_newer

@@ -34,9 +34,11 @@ struct SNewerDIModel {
   bool keepEnableOnFailure;            // a failed DISetCntEn still changes the stored counter enable
   const char* clearCountFailure;
   const char* readerOverflowFailure;   // the parameter reader's overflow text (the poller has its own)
+  bool ownSettings = true;             // safe-communication time and "自动读取" box; false inside a DI/DO page
 };
 
 extern const SNewerDIModel kModel3958N;
+extern const SNewerDIModel kDISide3647N;
 
 // Input modes, combo rows 0..4.
 inline constexpr const char* kDIModeTexts[] = {"DI输入", "计数", "低到高锁存", "高到低锁存", "频率"};

@@ -28,6 +28,7 @@ extern const SNewerDOModel kModel3876AA;
 extern const SNewerDOModel kModel3876BA;
 extern const SNewerDOModel kModel3876CA;
 extern const SNewerDOModel kModel3876CG;
+extern const SNewerDOModel kDOSide3647N;  // DO side of the DI/DO page
 
 // Control ids of the page templates (the same on all five).
 namespace ids {

@@ -1,0 +1,133 @@
+// The DI/DO page against a simulated eight-in/eight-out module: both sides read the module, the
+// DO side's masks and "自动读取" box, and the DI side's mode requests.
+#include "dialogs/digital/CDOChannelPage.h"
+#include "pages/base/CEnTabCtrl.h"
+#include "pages/dio_newer/CDIChannelPage.h"
+#include "pages/dio_newer/CNewerDIPage.h"
+#include "pages/dio_newer/CNewerDOPage.h"
+#include "pages/dio_newer/CQMR3647N.h"
+#include "pages/dio_newer/Pages.h"
+#include "platform/DialogBuilder.h"
+#include "protocol/CallMap.h"
+#include "tests/support/Drive.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+using namespace qmrmap;
+using namespace kiv::dio_newer;
+namespace di = kiv::dio_newer::diids;
+
+namespace {
+
+constexpr uint32_t k3647N = 0x2647;
+constexpr int kAddress = 1;
+
+class DIDOPage : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = PageCreators();
+    m_modules = {{kAddress, k3647N, nullptr, ""}};
+    SimulatedPort::SetUp();
+  }
+  // The page once both sides have shown their first parameter pass.
+  CQMR3647N* Open() {
+    auto* p = MakePage<CQMR3647N>(k3647N, kAddress);
+    EXPECT_TRUE(p && p->DISide() && p->DOSide());
+    if (!p || !p->DISide()) return p;
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return p->DISide()->ParamPasses() == 1 && p->DOSide()->ParamsRead(); }));
+    return p;
+  }
+  unsigned Mask(int block) {
+    unsigned mask = 0;
+    for (int ch = 0; ch < 16; ++ch) mask |= (Value(kAddress, block, ch) & 1u) << ch;
+    return mask;
+  }
+  // Multiple writes to block since the last call.
+  int Writes(int block) {
+    int n = 0;
+    for (const QByteArray& f : SentFrames()) {
+      if (f.size() < 6 || uint8_t(f[1]) != 16) continue;
+      const int reg = uint8_t(f[2]) << 8 | uint8_t(f[3]);
+      n += reg >= blockAddr(block, 0) && reg < blockAddr(block + 1, 0);
+    }
+    return n;
+  }
+  static bool Shown(QWidget* w, int id) { return kiv::item(w, id) && !kiv::item(w, id)->isHidden(); }
+};
+
+TEST_F(DIDOPage, OpeningFillsEightTabsOnEachSideAndAFrequencyChannelShowsTenths) {
+  SetValue(kAddress, bDiCount, 2, 1234);
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->DISide());
+  CNewerDIPage* in = p->DISide();
+  EXPECT_EQ(in->Tabs()->GetItemCount(), 8);
+  EXPECT_EQ(p->DOSide()->Tabs()->GetItemCount(), 8);
+  EXPECT_EQ(in->Model().channelPage, &kDIChannel3647N);
+  // The eight-input form has no filter rows; the safe-communication settings are the DO side's only.
+  EXPECT_EQ(kiv::item(in, di::kFilter), nullptr);
+  EXPECT_EQ(kiv::item(in, dipageids::kSafeTime), nullptr);
+  EXPECT_NE(kiv::item(p->DOSide(), ids::kSafeTime), nullptr);
+
+  in->Tabs()->setCurrentIndex(2);
+  SentFrames();
+  ASSERT_TRUE(kiv::test::choose(in->ChannelPage(2), di::kMode, 4));
+  EXPECT_EQ(Writes(bDiMode), 1);
+  EXPECT_EQ(Value(kAddress, bDiMode, 2), 4u);
+  for (int ch : {0, 1, 3, 7}) EXPECT_EQ(Value(kAddress, bDiMode, ch), 0u) << ch;
+  EXPECT_EQ(kiv::itemText(in->ChannelPage(2), di::kFrequency), "123.4");
+  EXPECT_TRUE(Shown(in->ChannelPage(2), di::kFrequency));
+  EXPECT_FALSE(Shown(in->ChannelPage(2), di::kCount));
+}
+
+TEST_F(DIDOPage, MasksKeepTheEightOutputsOnly) {
+  struct Case {
+    const char* typed;
+    unsigned written;
+    const char* shown;
+  };
+  const Case cases[] = {{"1f", 0x1F, "1F"}, {"100", 0, "100"}, {"0x81", 0x81, "0X81"}};
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->DOSide());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (int ch = 0; ch < 8; ++ch) SetValue(kAddress, bDoSafe, ch, 1);
+    ClearLog();
+    ASSERT_TRUE(kiv::test::type(p->DOSide(), ids::kSafeMask, QString::fromUtf8(c.typed)));
+    ASSERT_TRUE(kiv::test::click(p->DOSide(), ids::kSetSafe));
+    EXPECT_EQ(Mask(bDoSafe), c.written);
+    EXPECT_EQ(LogTexts(), QStringList({"设置安全值成功"}));
+    EXPECT_EQ(kiv::itemText(p->DOSide(), ids::kSafeMask), QString::fromUtf8(c.shown));
+  }
+}
+
+TEST_F(DIDOPage, TheAutoReadBoxStopsAndRestartsBothPollersAndClosingEndsThem) {
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->DISide());
+  ASSERT_TRUE(p->DISide()->PollerRunning() && p->DOSide()->PollerRunning());
+  ASSERT_TRUE(kiv::test::click(p->DOSide(), ids::kAutoRead));
+  EXPECT_FALSE(p->DISide()->PollerRunning());
+  EXPECT_FALSE(p->DOSide()->PollerRunning());
+  ASSERT_TRUE(kiv::test::click(p->DOSide(), ids::kAutoRead));
+  EXPECT_TRUE(p->DISide()->PollerRunning());
+  EXPECT_TRUE(p->DOSide()->PollerRunning());
+  p->DestroyWindow();
+  EXPECT_FALSE(p->DISide()->PollerRunning());
+  EXPECT_FALSE(p->DOSide()->PollerRunning());
+}
+
+TEST_F(DIDOPage, WithoutAPortThePageStaysEmpty) {
+  const kiv::pages::PageRow* row = kiv::pages::FindPageRow(k3647N);
+  auto* p = new CQMR3647N(kCom + 1, kAddress);
+  m_pages.push_back(p);
+  p->SetContext(Context(), row);
+  p->Create(row->templateId, nullptr);
+  EXPECT_EQ(p->DISide(), nullptr);
+  EXPECT_EQ(p->DOSide(), nullptr);
+  p->DestroyWindow();
+  EXPECT_TRUE(SentFrames().empty());
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+}  // namespace
