@@ -1,7 +1,9 @@
-// The per-channel DI page on the demo bus, saved as a picture to look at.
+// The per-channel DI page and the DI/DO page on the demo bus, saved as pictures to look at.
 #include "pages/base/CEnTabCtrl.h"
 #include "pages/dio_newer/CDIChannelPage.h"
 #include "pages/dio_newer/CNewerDIPage.h"
+#include "pages/dio_newer/CNewerDOPage.h"
+#include "pages/dio_newer/CQMR3647N.h"
 #include "pages/dio_newer/Pages.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
@@ -33,6 +35,20 @@ TEST_F(DemoBusDI, TheSixteenInputPageReadsItsModuleAndIsSaved) {
   ASSERT_TRUE(kiv::test::choose(page->ChannelPage(0), kiv::dio_newer::diids::kMode, 1));
   kiv::test::processEvents();
   EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_QMR-3958N.png"))));
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+TEST_F(DemoBusDI, TheDIDOPageReadsItsModuleAndIsSaved) {
+  auto* page = MakePage<CQMR3647N>(0x2647, 69);
+  ASSERT_TRUE(page && page->DISide() && page->DOSide());
+  page->show();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->DISide()->ParamPasses() == 1 && page->DOSide()->ParamsRead(); }, 15000));
+  auto* in = kiv::itemAs<kiv::StatePicture>(page->DISide(), kiv::dio_newer::dipageids::kFirstLamp);
+  auto* out = kiv::itemAs<kiv::StatePicture>(page->DOSide(), kiv::dio_newer::ids::kFirstLamp);
+  ASSERT_TRUE(kiv::test::waitUntil(
+      [&] { return in->state() != kiv::PictureState::Unknown && out->state() != kiv::PictureState::Unknown; }, 8000));
+  kiv::test::processEvents();
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_QMR-3647N.png"))));
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
