@@ -67,6 +67,10 @@ class CNewerDIPage : public CBaseDlgClass {
   int ParamPasses() const { return m_nParamPasses; }
   bool PollerRunning() const { return m_StatePoller.isRunning() && !m_StatePoller.isStopping(); }
 
+ signals:
+  // The stored input modes were read or set.
+  void modesChanged();
+
  protected:
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;

@@ -93,6 +93,7 @@ void CNewerDIPage::OnParamsRead(const ParamPass& pass) {
     for (DIValue v : ShownAfterRead(s[DIValue::Mode][size_t(ch)], m_Model.channelPage->hasFilter)) Push(ch, v);
   }
   ++m_nParamPasses;
+  if (pass.read[size_t(DIValue::Mode)]) emit modesChanged();
 }
 
 // ---- state poller ----
@@ -170,6 +171,7 @@ void CNewerDIPage::OnSetMode(int32_t mode, int ch) {
   if (mode == 4) shown = {Frequency};
   for (DIValue v : shown)
     if (m_Model.channelPage->kinds[int(v)] != kNoKind) Push(ch, v);
+  emit modesChanged();
 }
 
 void CNewerDIPage::OnApplyMode(int32_t mode) {
@@ -184,6 +186,7 @@ void CNewerDIPage::OnApplyMode(int32_t mode) {
     std::lock_guard lock(m_pShared->lock);
     std::fill_n((*m_pShared)[DIValue::Mode].begin(), m_Model.channels, uint32_t(mode));
   }
+  emit modesChanged();
   m_ParamReader.stop();
   StartParamReader();
 }

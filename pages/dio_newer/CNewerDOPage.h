@@ -89,6 +89,12 @@ class CNewerDOPage : public CBaseDlgClass {
   // A typed mask, read as the C run-time reads base 16; bits above the channel count are ignored.
   void ExpandMask(const QString& text, kiv::dio_newer::ChannelValues& values) const;
 
+ signals:
+  // The stored output modes were read or set.
+  void modesChanged();
+  // A state poll cycle has been shown.
+  void statesPolled();
+
  protected:
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;

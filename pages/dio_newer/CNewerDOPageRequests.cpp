@@ -40,6 +40,7 @@ void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
   if (mode == 1) kiv::setItemText(sub, subids::kDelay, QString::number(s.lowToHighDelays[size_t(ch)]));
   if (mode == 2) kiv::setItemText(sub, subids::kDelay, QString::number(s.highToLowDelays[size_t(ch)]));
   if (mode == 3) s.pulsePending[size_t(ch)] = s.appendPending[size_t(ch)] = 1;
+  emit modesChanged();
 }
 
 void CNewerDOPage::OnApplyMode(int32_t mode) {
@@ -56,6 +57,7 @@ void CNewerDOPage::OnApplyMode(int32_t mode) {
     std::lock_guard lock(s.lock);
     std::fill_n(s.modes.begin(), n, mode);
   }
+  emit modesChanged();
   if (mode == 3)
     for (int ch = 0; ch < n; ++ch) s.pulsePending[size_t(ch)] = s.appendPending[size_t(ch)] = 1;
   StartParamReader();  // shows the stored values on every sub-page again

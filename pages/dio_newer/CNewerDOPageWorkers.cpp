@@ -79,6 +79,7 @@ void CNewerDOPage::OnModesRead(const ChannelValues& modes) {
     m_pShared->modes = modes;
   }
   SendValue(ChannelPage(0), m_pShared->modes.data(), 0);
+  emit modesChanged();
 }
 
 void CNewerDOPage::OnParamsRead(const ParamPass& pass) {
@@ -180,4 +181,5 @@ void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
   // A failed read shows the count the page keeps.
   if (poll.pulsePolled) SendValue(ChannelPage(poll.channel), &s.pulseCounts[c], 7);
   if (poll.appendPolled) SendValue(ChannelPage(poll.channel), &s.appendCounts[c], 8);
+  emit statesPolled();
 }

@@ -1,19 +1,29 @@
 #include "pages/dio_newer/CQMR3647N.h"
 
+#include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/dio_newer/CNewerDIPage.h"
 #include "pages/dio_newer/CNewerDOPage.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 using namespace kiv::dio_newer;
 
 namespace {
+
 constexpr unsigned kDOSideTemplate = 111, kDISideTemplate = 147;
-}
+constexpr int kDIKind = 4, kDOKind = 8;
+constexpr int kChannels = 8;
+
+const char* const kDISuffixes[] = {"DI输入", "计数器", "低到高锁存", "高到低锁存", "频率"};
+const char* const kDOSuffixes[] = {"立即输出", "低到高延时输出", "高到低延时输出", "脉冲输出"};
+
+}  // namespace
 
 CQMR3647N::CQMR3647N(int nComPort, int nAddress) {
   m_nComPort = nComPort;
@@ -24,24 +34,90 @@ CQMR3647N::CQMR3647N(int nComPort, int nAddress) {
 void CQMR3647N::CreateControls(unsigned) {
   QGroupBox* outer = kiv::form::outerGroup(this, QStringLiteral("QMR-3647N(8路数字量输入,8路数字量输出)"));
   m_pSides = outer;
-  new QHBoxLayout(outer);
+  new QVBoxLayout(outer);
 }
 
 bool CQMR3647N::OnInitDialog() {
   // Without a port the page stays empty.
   if (!FindPort()) return false;
+  auto* column = static_cast<QVBoxLayout*>(m_pSides->layout());
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 2, kDIKind | kDOKind);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, m_pSides);
+  column->addWidget(m_pRecorder);
+  m_pRecorder->show();
+
   m_pDO = new CNewerDOPage(kDOSide3647N, m_nComPort, m_nAddress);
   m_pDI = new CNewerDIPage(kDISide3647N, m_nComPort, m_nAddress);
-  auto* row = static_cast<QHBoxLayout*>(m_pSides->layout());
+  // Headers are kept before the sides' first reads arrive.
+  connect(m_pDI, &CNewerDIPage::modesChanged, this, [this] { SetHeaders(); });
+  connect(m_pDO, &CNewerDOPage::modesChanged, this, [this] { SetHeaders(); });
+  connect(m_pDO, &CNewerDOPage::statesPolled, this, [this] { SaveRows(); });
+  auto* sides = new QHBoxLayout;
+  column->addLayout(sides, 1);
   for (auto [side, id] : {std::pair<CBaseDlgClass*, unsigned>{m_pDI, kDISideTemplate}, {m_pDO, kDOSideTemplate}}) {
     side->SetContext(Context(), Row());
     side->Create(id, m_pSides);
-    row->addWidget(side, 1);
+    sides->addWidget(side, 1);
     side->show();
   }
   if (auto* autoRead = kiv::itemAs<QCheckBox>(m_pDO, ids::kAutoRead))
     connect(autoRead, &QCheckBox::clicked, this, [this](bool on) { m_pDI->SetPolling(on); });
   return true;
+}
+
+QString CQMR3647N::CsvHeader(const QString& prefix, const char* const* suffixes, int suffixCount, const int32_t* modes,
+                             int channels) {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int ch = 0; ch < channels; ++ch) {
+    const int32_t mode = modes[ch];
+    const QString suffix = mode >= 0 && mode < suffixCount ? QStringLiteral("(%1)").arg(QString::fromUtf8(suffixes[mode]))
+                                                           : QString();
+    header += PadCsvField(prefix + QString::number(ch) + suffix);
+  }
+  return header;
+}
+
+void CQMR3647N::SetHeaders() {
+  if (!m_pRecorder || !m_pDI || !m_pDO) return;
+  std::array<int32_t, kChannels> diModes{}, doModes{};
+  {
+    SDIChannels& in = m_pDI->Shared();
+    std::lock_guard lock(in.lock);
+    for (int ch = 0; ch < kChannels; ++ch) diModes[size_t(ch)] = int32_t(in[DIValue::Mode][size_t(ch)]);
+  }
+  {
+    SDOChannels& out = m_pDO->Shared();
+    std::lock_guard lock(out.lock);
+    std::copy_n(out.modes.begin(), kChannels, doModes.begin());
+  }
+  m_pRecorder->SetHeader(CsvHeader(QStringLiteral("DO"), kDOSuffixes, int(std::size(kDOSuffixes)), doModes.data(), kChannels),
+                         1, kDOKind);
+  m_pRecorder->SetHeader(CsvHeader(QStringLiteral("DI"), kDISuffixes, int(std::size(kDISuffixes)), diModes.data(), kChannels),
+                         1, kDIKind);
+}
+
+// One DO row (output states), then one DI row: the input state, the count in mode 1, the raw
+// frequency (0.1 Hz) in mode 4.
+void CQMR3647N::SaveRows() {
+  if (!m_pRecorder || !m_pRecorder->IsRecording()) return;
+  const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  QString doRow = time, diRow = time;
+  {
+    SDOChannels& out = m_pDO->Shared();
+    std::lock_guard lock(out.lock);
+    for (int ch = 0; ch < kChannels; ++ch) doRow += PadCsvField(QString::number(out.states[size_t(ch)]));
+  }
+  {
+    SDIChannels& in = m_pDI->Shared();
+    std::lock_guard lock(in.lock);
+    for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
+      const uint32_t mode = in[DIValue::Mode][ch];
+      const DIValue v = mode == 1 ? DIValue::Count : mode == 4 ? DIValue::Frequency : DIValue::State;
+      diRow += PadCsvField(QString::number(in[v][ch]));
+    }
+  }
+  m_pRecorder->WriteLine(doRow, 1, kDOKind);
+  m_pRecorder->WriteLine(diRow, 1, kDIKind);
 }
 
 bool CQMR3647N::DestroyWindow() {

@@ -6,7 +6,9 @@
 #include "pages/dio_newer/CNewerDIPage.h"
 #include "pages/dio_newer/CNewerDOPage.h"
 #include "pages/dio_newer/CQMR3647N.h"
+#include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/dio_newer/Pages.h"
+#include "platform/CodePage.h"
 #include "platform/DialogBuilder.h"
 #include "protocol/CallMap.h"
 #include "tests/support/Drive.h"
@@ -14,6 +16,12 @@
 #include "tests/support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace qmrmap;
 using namespace kiv::dio_newer;
@@ -128,6 +136,64 @@ TEST_F(DIDOPage, WithoutAPortThePageStaysEmpty) {
   p->DestroyWindow();
   EXPECT_TRUE(SentFrames().empty());
   EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+// A CSV field as the files hold it: the CP936 bytes, blanks up to 19 bytes, a comma.
+QByteArray Field(const QString& text) {
+  QByteArray bytes = kiv::codepage::toCp936(text);
+  if (bytes.size() < 19) bytes += QByteArray(19 - bytes.size(), ' ');
+  return bytes + ',';
+}
+QByteArray Fields(std::initializer_list<QString> texts) {
+  QByteArray line;
+  for (const QString& t : texts) line += Field(t);
+  return line;
+}
+QList<QByteArray> Lines(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QList<QByteArray> lines = f.readAll().split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (QByteArray& l : lines) l.chop(l.endsWith('\r') ? 1 : 0);
+  return lines;
+}
+
+// Headers follow the modes; each row starts with the time and the DO row comes first. A latch
+// channel records its input state, a frequency channel the raw 0.1 Hz value.
+TEST_F(DIDOPage, RecordingWritesDOAndDIFilesWithHeadersOfTheModes) {
+  SetValue(kAddress, bDoMode, 1, 3);
+  SetValue(kAddress, bDoMode, 7, 1);
+  SetValue(kAddress, bDoState, 0, 1);
+  SetValue(kAddress, bDiMode, 2, 4);
+  SetValue(kAddress, bDiCount, 2, 1234);
+  SetValue(kAddress, bDiMode, 3, 2);
+  SetValue(kAddress, bDiState, 3, 1);
+  SetValue(kAddress, bDiLatch, 3, 0);
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->Recorder());
+  QTemporaryDir dir;
+  m_boxes.answerPath(dir.filePath(QStringLiteral("rows.csv")));
+  kiv::itemAs<QPushButton>(p->Recorder(), IDC_SAVE_BROWSE)->click();
+  const QString doFile = p->Recorder()->GetPath(8), diFile = p->Recorder()->GetPath(4);
+  EXPECT_EQ(doFile, dir.filePath(QStringLiteral("rows_DO.csv")));
+  kiv::itemAs<QCheckBox>(p->Recorder(), IDC_SAVE_ENABLE)->click();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Lines(diFile).size() >= 2; }));
+  kiv::itemAs<QCheckBox>(p->Recorder(), IDC_SAVE_ENABLE)->click();
+
+  const QList<QByteArray> out = Lines(doFile), in = Lines(diFile);
+  ASSERT_GE(out.size(), 2);
+  EXPECT_EQ(out[0], Fields({"Time", "DO0(立即输出)", "DO1(脉冲输出)", "DO2(立即输出)", "DO3(立即输出)", "DO4(立即输出)",
+                            "DO5(立即输出)", "DO6(立即输出)", "DO7(低到高延时输出)"}));
+  EXPECT_EQ(in[0], Fields({"Time", "DI0(DI输入)", "DI1(DI输入)", "DI2(频率)", "DI3(低到高锁存)", "DI4(DI输入)",
+                           "DI5(DI输入)", "DI6(DI输入)", "DI7(DI输入)"}));
+  for (const QByteArray& line : out + in) EXPECT_EQ(line.size(), 9 * 20) << line.constData();
+  // Rows: the time field, then the values.
+  EXPECT_EQ(out[1].mid(20), Fields({"1", "0", "0", "0", "0", "0", "0", "0"}));
+  EXPECT_EQ(in[1].mid(20), Fields({"0", "0", "1234", "1", "0", "0", "0", "0"}));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d:\\d\\d-\\d\\d-\\d\\d *,$"))
+                  .match(QString::fromLatin1(out[1].left(20))).hasMatch())
+      << out[1].left(20).constData();
+  EXPECT_EQ(out[1].left(20), in[1].left(20));
 }
 
 }  // namespace
