@@ -138,6 +138,25 @@ TEST_F(DIDOPage, WithoutAPortThePageStaysEmpty) {
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 
+// The DO sub-page computes the pulse frequency and duty from the two widths in ms.
+TEST_F(DIDOPage, PulseWidthsGiveFrequencyAndDuty) {
+  namespace subids = kiv::digital::doids;
+  struct Case {
+    const char *low, *high, *frequency, *duty;
+  };
+  const Case cases[] = {{"1", "1", "500.000", "50.000"}, {"0", "0", "", ""}, {"750", "250", "1.000", "25.000"}};
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->DOSide());
+  CDOChannelPage* sub = p->DOSide()->ChannelPage(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.low << "/" << c.high);
+    ASSERT_TRUE(kiv::test::type(sub, subids::kLowWidth, QString::fromUtf8(c.low)));
+    ASSERT_TRUE(kiv::test::type(sub, subids::kHighWidth, QString::fromUtf8(c.high)));
+    EXPECT_EQ(kiv::itemText(sub, subids::kFrequency).trimmed(), QString::fromUtf8(c.frequency));
+    EXPECT_EQ(kiv::itemText(sub, subids::kDuty).trimmed(), QString::fromUtf8(c.duty));
+  }
+}
+
 // A CSV field as the files hold it: the CP936 bytes, blanks up to 19 bytes, a comma.
 QByteArray Field(const QString& text) {
   QByteArray bytes = kiv::codepage::toCp936(text);
