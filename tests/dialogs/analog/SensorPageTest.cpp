@@ -151,8 +151,8 @@ TEST_F(SensorPage, AutomaticNumberingReadsTheTableOnlyAfterTenSeconds) {
   P* p = OpenSensorPage(0x3574, addr::k3574, &clock);
   ClearLog();
   ASSERT_TRUE(kiv::test::click(p, P::kAutoId));
-  EXPECT_EQ(LogTexts(), (QStringList{"自动编号成功", "传感器参数加载中..."}));
-  ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
+  ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));  // the reader has logged its start
+  EXPECT_EQ(LogTexts(), (QStringList{"自动编号成功", "传感器参数加载中...", "正在加载传感器信息，请稍后..."}));
   clock.advance(std::chrono::milliseconds(9900));
   ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
   kiv::test::processEvents();

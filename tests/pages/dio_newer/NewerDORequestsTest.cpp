@@ -36,6 +36,11 @@ class DORequests : public NewerDO {
     EXPECT_EQ(Value(k3806C.address, bDoPulseCount, 0), uint32_t(count));
     return p;
   }
+  // Waits until neither count of channel ch is pending any more.
+  static bool NothingPending(CNewerDOPage* p, int ch) {
+    return kiv::test::waitUntil(
+        [&] { return p->Shared().pulsePending[size_t(ch)] == 0 && p->Shared().appendPending[size_t(ch)] == 0; });
+  }
   bool Shows(CNewerDOPage* p, const char* count, const char* append = nullptr) {
     return kiv::test::waitUntil([&] {
       return Text(Sub(p, 0), subids::kPulseCount) == count && (!append || Text(Sub(p, 0), subids::kAppendCount) == append);
@@ -56,19 +61,30 @@ TEST_F(DORequests, ApplyToAllInPulseModeWritesBothWidthsThenTheModeToEveryChanne
       ASSERT_TRUE(kiv::test::type(sub, id, QString::fromUtf8(text)));
     EXPECT_EQ(Text(sub, subids::kFrequency), "100.000");
     EXPECT_EQ(Text(sub, subids::kDuty), "70.000");
+    // The poll has found the shown channel's counts run out (the module holds none).
+    ASSERT_TRUE(NothingPending(p, 0));
     Frames();
     ASSERT_TRUE(kiv::test::click(sub, subids::kApplyToAll));
     // Each value over channels 0..n-1 (two registers a channel); counts are not written to all.
     const std::vector<std::pair<int, int>> expected = {
         {blockAddr(bDoWidthLow, 0), 2 * n}, {blockAddr(bDoWidthHigh, 0), 2 * n}, {blockAddr(bDoMode, 0), 2 * n}};
-    EXPECT_EQ(Writes(Frames()), expected);
+    std::vector<Frame> frames = Frames();
+    EXPECT_EQ(Writes(frames), expected);
     for (int ch = 0; ch < n; ++ch) {
       EXPECT_EQ(Value(m->address, bDoWidthLow, ch), 3u) << ch;
       EXPECT_EQ(Value(m->address, bDoWidthHigh, ch), 7u) << ch;
       EXPECT_EQ(Value(m->address, bDoMode, ch), 3u) << ch;
       EXPECT_EQ(Value(m->address, bDoPulseCount, ch), 0u) << ch;
-      EXPECT_EQ(p->Shared().pulsePending[size_t(ch)], 1) << ch;
+      // The poll reads only the shown channel: the others stay pending until they are shown.
+      if (ch > 0) EXPECT_EQ(p->Shared().pulsePending[size_t(ch)], 1) << ch;
+      if (ch > 0) EXPECT_EQ(p->Shared().appendPending[size_t(ch)], 1) << ch;
     }
+    // The shown channel was pending again: its counts are read once more and, run out, end it.
+    EXPECT_TRUE(kiv::test::waitUntil([&] {
+      for (const Frame& f : Frames()) frames.push_back(f);
+      return Count(frames, 3, bDoPulseCount) > 0 && Count(frames, 3, bDoPulseAdd) > 0;
+    }));
+    EXPECT_TRUE(NothingPending(p, 0));
     // The reader's re-send pass shows the stored values on every tab.
     CDOChannelPage* lastSub = Sub(p, n - 1);
     EXPECT_TRUE(kiv::test::waitUntil([&] {
