@@ -10,6 +10,7 @@
 #include "platform/DialogBuilder.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RecorderFile.h"
 #include "tests/support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +69,7 @@ class EightChannel : public kiv::test::SimulatedPort {
   // Records the page's rows to a file of the test's folder (the recorder's browse and switch).
   QString Record(CEightChannelAIPage* page) {
     const QString path = m_dir.filePath(QStringLiteral("rows.csv"));
-    m_boxes.answerPath(path);
-    kiv::itemAs<QPushButton>(page->Recorder(), IDC_SAVE_BROWSE)->click();
-    kiv::itemAs<QCheckBox>(page->Recorder(), IDC_SAVE_ENABLE)->click();
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
     return path;
   }
   // Start with back-to-back reads; Stop once the file holds `lines` lines.
@@ -80,20 +79,8 @@ class EightChannel : public kiv::test::SimulatedPort {
     EXPECT_TRUE(kiv::test::waitUntil([&] { return FileLines(path).size() >= lines; }));
     ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
   }
-  static QStringList FileLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QString text = kiv::codepage::fromCp936(f.readAll());
-    text.remove(QLatin1Char('\r'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-  }
-  static QString Fields(std::initializer_list<const char*> texts) {
-    QString line;
-    for (const char* t : texts) line += PadCsvField(QString::fromUtf8(t));
-    return line;
-  }
+  static QStringList FileLines(const QString& path) { return kiv::test::RecordedLines(path); }
+  static QString Fields(std::initializer_list<const char*> texts) { return kiv::test::CsvFields(texts); }
   static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
   static bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }
 
