@@ -63,13 +63,6 @@ SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   return r;
 }
 
-QString TimeField(const QDateTime& t) {
-  const QDate d = t.date();
-  const QTime h = t.time();
-  return QString::asprintf("%d-%02d-%02d:%02d-%02d-%02d", d.year(), d.month(), d.day(), h.hour(), h.minute(),
-                           h.second());
-}
-
 }  // namespace
 
 CEightChannelAIPage::CEightChannelAIPage(const Model& model, int nComPort, int nAddress) : m_Model(model) {
@@ -250,7 +243,7 @@ SChannelShow CEightChannelAIPage::Show(int nChannel) const {
 }
 
 LRESULT CEightChannelAIPage::OnPageSaveRowTexts() {
-  QString row = PadCsvField(TimeField(QDateTime::currentDateTime()));
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   for (int ch = 0; ch < kEightChannels; ++ch)
     if (m_bEnable[size_t(ch)]) row += PadCsvField(m_strValues[size_t(ch)]);
   if (m_pSaveDlg) m_pSaveDlg->WriteLine(row, 1, CSaveFile::kSingle);

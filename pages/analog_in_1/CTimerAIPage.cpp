@@ -70,13 +70,6 @@ STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle&) {
   return r;
 }
 
-QString TimeField(const QDateTime& t) {
-  const QDate d = t.date();
-  const QTime h = t.time();
-  return QString::asprintf("%d-%02d-%02d:%02d-%02d-%02d", d.year(), d.month(), d.day(), h.hour(), h.minute(),
-                           h.second());
-}
-
 }  // namespace
 
 CTimerAIPage::CTimerAIPage(const Model& model, int nComPort, int nAddress)
@@ -442,7 +435,7 @@ void CTimerAIPage::ShowResult(const Result& result) {
   ++m_nResultsShown;
   if (m_Model.display && m_Model.display->alarms) ShowAlarmState(result.alarmOk, result.alarmState);
   if (result.ok) {
-    QString row = PadCsvField(TimeField(QDateTime::currentDateTime()));
+    QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
     ShowChannels(result, row);
     AfterValuesShown();
     if (m_pRecorder) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);

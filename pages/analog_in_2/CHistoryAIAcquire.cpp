@@ -22,13 +22,6 @@ namespace {
 using HistoryCall = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t, int32_t);
 using ResetCall = int32_t (*)(int32_t, int32_t, const int32_t*, int32_t, int32_t);
 
-QString TimeField(const QDateTime& t) {
-  const QDate d = t.date();
-  const QTime h = t.time();
-  return QString::asprintf("%d-%02d-%02d:%02d-%02d-%02d", d.year(), d.month(), d.day(), h.hour(), h.minute(),
-                           h.second());
-}
-
 SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   SAcquireResult r;
   const size_t n = size_t(s.channels);
@@ -234,7 +227,7 @@ LRESULT CHistoryAIPage::ShowHistory(bool bMax, const std::vector<int32_t>& codes
 }
 
 LRESULT CHistoryAIPage::OnPageSaveRow() {
-  QString row = PadCsvField(TimeField(QDateTime::currentDateTime()));
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   const std::pair<int, const std::vector<QString>*> parts[] = {
       {m_bReadValues, &m_strValues}, {m_bReadHistMax, &m_strHistMax}, {m_bReadHistMin, &m_strHistMin}};
   for (const auto& [flag, texts] : parts)
