@@ -17,6 +17,10 @@ namespace qmr {
 AutoUpload::AutoUpload(Port& port, int address, int silenceMs, int frameBytes, int controlReg)
     : port_(port), address_(address), silenceMs_(silenceMs), frameBytes_(frameBytes), controlReg_(controlReg) {
   eventFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  {
+    std::lock_guard lock(port_.exchangeMutex);
+    port_.uploadSink = this;
+  }
   thread_ = std::thread([this] { run(); });
 }
 
@@ -29,6 +33,29 @@ void AutoUpload::stop() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
   active_ = false;
+  std::lock_guard lock(port_.exchangeMutex);
+  if (port_.uploadSink == this) port_.uploadSink = nullptr;
+}
+
+void AutoUpload::feed(const uint8_t* p, size_t n) {
+  std::lock_guard lock(mutex_);
+  inbox_.insert(inbox_.end(), p, p + n);
+}
+
+void AutoUpload::feedFrame(const std::vector<uint8_t>& frame) {
+  if (frameBytes_ > 0 && (frame.size() < 3 || frame[2] != frameBytes_)) return;
+  keep(frame);
+}
+
+void AutoUpload::keep(std::vector<uint8_t> f) {
+  {
+    std::lock_guard lock(mutex_);
+    if (frames_.size() >= kMaxWaiting) frames_.pop_front();
+    frames_.push_back(std::move(f));
+  }
+  ++kept_;
+  uint64_t one = 1;
+  (void)!::write(eventFd_, &one, sizeof one);
 }
 
 bool AutoUpload::take(std::vector<uint8_t>& frame, int* pending, int* active) {
@@ -61,13 +88,7 @@ void AutoUpload::scan(std::vector<uint8_t>& buf) {
     std::vector<uint8_t> f(buf.begin(), buf.begin() + long(len));
     buf.erase(buf.begin(), buf.begin() + long(len));
     port_.packets.record(1, f.data(), f.size());
-    {
-      std::lock_guard lock(mutex_);
-      if (frames_.size() >= kMaxWaiting) frames_.pop_front();
-      frames_.push_back(std::move(f));
-    }
-    uint64_t one = 1;
-    (void)!::write(eventFd_, &one, sizeof one);
+    keep(std::move(f));
   }
 }
 
@@ -76,12 +97,8 @@ void AutoUpload::run() {
   auto lastFrame = Clock::now();
   std::vector<uint8_t> buf;
   uint8_t chunk[512];
+  uint64_t seen = 0;
   while (!stop_) {
-    size_t before = 0;
-    {
-      std::lock_guard lock(mutex_);
-      before = frames_.size();
-    }
     int r;
     {
       // Short slices, so requests of other threads get the line between them.
@@ -92,14 +109,23 @@ void AutoUpload::run() {
     if (r < 0) break;
     // Let a request waiting for the line go first; the terminal buffers what comes meanwhile.
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-    if (r > 0) {
-      buf.insert(buf.end(), chunk, chunk + r);
+    bool fed = false;
+    {
+      std::lock_guard lock(mutex_);
+      fed = !inbox_.empty();
+      buf.insert(buf.end(), inbox_.begin(), inbox_.end());
+      inbox_.clear();
+    }
+    if (r > 0) buf.insert(buf.end(), chunk, chunk + r);
+    if (r > 0 || fed) {
       scan(buf);
       if (buf.size() > 4096) buf.clear();
-      std::lock_guard lock(mutex_);
-      if (frames_.size() != before || frames_.size() == kMaxWaiting) lastFrame = Clock::now();
     } else {
       buf.clear();  // silence ends any partial frame
+    }
+    if (kept_ != seen) {
+      seen = kept_;
+      lastFrame = Clock::now();
     }
     if (Clock::now() - lastFrame > std::chrono::milliseconds(silenceMs_)) break;
   }

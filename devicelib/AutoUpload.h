@@ -22,18 +22,25 @@ class AutoUpload {
   // The oldest frame; false when none waits. pending = frames left, active = still receiving.
   bool take(std::vector<uint8_t>& frame, int* pending, int* active);
   void stop();
+  // Bytes a request took off the line before sending; scanned with the reader's own.
+  void feed(const uint8_t* p, size_t n);
+  // A whole frame of our module that came where a request waited for its reply.
+  void feedFrame(const std::vector<uint8_t>& frame);
   int controlReg() const { return controlReg_; }
   int address() const { return address_; }
 
  private:
   void run();
   void scan(std::vector<uint8_t>& buf);
+  void keep(std::vector<uint8_t> frame);
   Port& port_;
   const int address_, silenceMs_, frameBytes_, controlReg_;
   int eventFd_ = -1;
   std::mutex mutex_;
   std::deque<std::vector<uint8_t>> frames_;
+  std::vector<uint8_t> inbox_;  // guarded by mutex_
   std::atomic<bool> stop_{false}, active_{true};
+  std::atomic<uint64_t> kept_{0};  // frames taken in so far, for the silence timer
   std::thread thread_;
 };
 

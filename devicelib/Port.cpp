@@ -71,6 +71,13 @@ void Port::waitSilence() {
 
 Error Port::send(const uint8_t* frame, size_t n) {
   waitSilence();
+  if (uploadSink) {
+    // Input waiting now may be an uploading module's frame: hand it over rather than drop it.
+    uint8_t chunk[256];
+    size_t taken = 0;
+    for (int r; taken < 4096 && (r = line_->read(chunk, sizeof chunk, 0)) > 0; taken += size_t(r))
+      uploadSink->feed(chunk, size_t(r));
+  }
   line_->flushInput();
   packets.record(0, frame, n);
   Error e = line_->write(frame, n);
@@ -151,11 +158,17 @@ Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& 
   if (e != Error::None) return e;
   if (request[0] == 0) return Error::None;  // broadcast: nobody answers
   std::vector<uint8_t> got;
-  e = receive(got, kUnframedLimit, timeoutMs_, nullptr);
-  // No Modbus reply is that long: the stream is no frame of this request, whatever the room.
-  if (e == Error::ReplyTooLong) return Error::Overlong;
-  if (e != Error::None) return e;
-  if (!crcOk(got.data(), got.size())) return Error::BadCrc;
+  for (int skipped = 0;; ++skipped) {
+    e = receive(got, kUnframedLimit, timeoutMs_, nullptr);
+    // No Modbus reply is that long: the stream is no frame of this request, whatever the room.
+    if (e == Error::ReplyTooLong) return Error::Overlong;
+    if (e != Error::None) return e;
+    if (!crcOk(got.data(), got.size())) return Error::BadCrc;
+    // A frame the uploading module sent of its own before our reply: it belongs to the upload.
+    bool uploaded = uploadSink && got[0] != request[0] && got[0] == uploadSink->address() && skipped < 16;
+    if (!uploaded) break;
+    uploadSink->feedFrame(got);
+  }
   if (got[0] != request[0]) return Error::WrongAddress;
   if ((got[1] & 0x7F) != request[1]) return Error::WrongFunction;
   if (got[1] & 0x80) return Error::Exception;

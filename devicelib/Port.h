@@ -50,6 +50,8 @@ class Port {
 
   std::unique_ptr<AutoUpload> upload;  // guarded by uploadMutex
   std::mutex uploadMutex;
+  // The running upload's reader, for frames that reach a request instead. Guarded by exchangeMutex.
+  AutoUpload* uploadSink = nullptr;
 
  private:
   int interCharMs() const;

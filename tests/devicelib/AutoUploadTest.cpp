@@ -103,8 +103,15 @@ TEST(AutoUpload, OverAPseudoTerminal) {
       EXPECT_EQ(frame[3] << 8 | frame[4], 0x8001);
     }
   EXPECT_GE(got, 3);
-  uint16_t w;
-  EXPECT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 2, 0, 1, &w)) << "requests still pass between frames";
+  // Requests share the line with frames every 5 ms: a frame that comes before a reply goes to the
+  // upload, not into the reply, and none is dropped by the request's flush of stale input.
+  int failed = 0;
+  for (int i = 0; i < 100; ++i) {
+    uint16_t w;
+    failed += !QMR8642K_ReadMultiRegsUInt16(h, 2, 0, 1, &w);
+  }
+  EXPECT_EQ(failed, 0) << "requests pass between frames";
+  while (QMR8642K_GetAutoUploadPacket(h, frame, &pending, &active)) ++got;
   EXPECT_TRUE(QMR8642K_ReleaseAutoUpload(h));
   {
     std::lock_guard l(bus->mutex());
