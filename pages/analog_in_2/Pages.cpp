@@ -12,6 +12,12 @@
 #include "pages/analog_in_2/CQMR38F5.h"
 #include "pages/analog_in_2/CQMR3977.h"
 #include "pages/analog_in_2/CQMR3349.h"
+// Averaging-meter, thermocouple and one-channel input pages.
+#include "pages/analog_in_2/CQMR3104N.h"
+#include "pages/analog_in_2/CQMR3341.h"
+#include "pages/analog_in_2/CQMR3362N.h"
+#include "pages/analog_in_2/CQMR3481.h"
+#include "pages/analog_in_2/CQMR3575H.h"
 
 namespace kiv::analog_in_2 {
 
@@ -24,6 +30,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3977), KIV_PAGE(CQMR38F5),    KIV_PAGE(CQMR3874_2),
       // digital input state page
       KIV_PAGE(CQMR3349),
+      // Averaging-meter, thermocouple and one-channel input pages.
+      KIV_PAGE(CQMR3362N), KIV_PAGE(CQMR3104N), KIV_PAGE(CQMR3481), KIV_PAGE(CQMR3341), KIV_PAGE(CQMR3575H),
   };
   return table;
 }

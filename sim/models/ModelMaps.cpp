@@ -235,8 +235,9 @@ std::vector<ModelSpec> makeSpecs() {
 
   ModelSpec tc8;
   tc8.name = "thermocouple inputs reporting ambient + 40";
-  tc8.prefixes = {"QMR-3481"};
+  tc8.prefixes = {"QMR-3481", "QMR-3341"};
   tc8.ambientOffset = 40;
+  tc8.aiRanges = {112};  // K type
   v.push_back(tc8);
 
   // Timer-polled analog inputs: the range each model starts in.
@@ -252,6 +253,15 @@ std::vector<ModelSpec> makeSpecs() {
   ranged("current and voltage inputs, even and odd", {"QMR-3672AH"}, {133, 131});
   ranged("electrical quantity 4..20 mA", {"QMR-3385"}, {12});
   ranged("thermocouple K", {"QMR-3636"}, {17});
+
+  // One-channel input: the HC variant 12-bit 0..20 mA, the HV -20..20 mV.
+  ranged("one-channel millivolt input", {"QMR-3575H"}, {129});
+  ModelSpec oneHC;
+  oneHC.name = "one-channel current input, 12-bit codes";
+  oneHC.prefixes = {"QMR-3575HC"};
+  oneHC.aiRanges = {11};
+  oneHC.aiFull = 4095;
+  v.push_back(oneHC);
 
   // History-value inputs: the range each channel starts in (even and odd channels differ).
   ranged("history inputs, 4..20 mA", {"QMR-3362AC"}, {12});
