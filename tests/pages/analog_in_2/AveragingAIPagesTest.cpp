@@ -5,6 +5,9 @@
 
 #include "protocol/CallMap.h"
 
+#include "dialogs/analog/CDialogAIAMM.h"
+#include "tests/support/FailWritesAt.h"
+
 #include <QComboBox>
 
 using namespace avgtest;
@@ -50,6 +53,138 @@ TEST_F(AveragingAI, EveryModelOpensWithItsCaptionAndRangesAndShowsItsReadings) {
     SetSilent(c.address, false);
     ClearLog();
     ClosePage(page);
+  }
+}
+
+
+QString HistoryMaxText(CAveragingAIPage* page, int ch) {
+  return kiv::itemText(page->AIPanel(), CDialogAIAMM::IDC_FIRST_HIS_MAX + ch);
+}
+QString HistoryMinText(CAveragingAIPage* page, int ch) {
+  return kiv::itemText(page->AIPanel(), CDialogAIAMM::IDC_FIRST_HIS_MIN + ch);
+}
+QString AverageText(CAveragingAIPage* page) { return kiv::itemText(page->AIPanel(), CDialogAIAMM::IDC_AVERAGE); }
+
+bool WaitHistory(CAveragingAIPage* page) {
+  const int target = page->HistoryShows() + 1;
+  return kiv::test::waitUntil([&] { return page->HistoryShows() >= target; });
+}
+
+// The average shows while every channel has the same range and display type; a range of its own
+// on one channel empties it.
+TEST_F(AveragingAI, TheMeterShowsHistoryAndAnAverageOnlyWhileAllChannelsAgree) {
+  CAveragingAIPage* page = MakeAvg(0x2362, addr::k3362N);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(WaitHistory(page));
+  for (int ch : {0, 7}) {
+    EXPECT_FALSE(HistoryMaxText(page, ch).isEmpty()) << ch;
+    EXPECT_FALSE(HistoryMinText(page, ch).isEmpty()) << ch;
+  }
+  EXPECT_FALSE(AverageText(page).isEmpty());
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  ASSERT_TRUE(kiv::test::choose(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE + 1, 0));  // ranges: only while idle
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(WaitHistory(page));
+  EXPECT_EQ(AverageText(page), QString());
+  EXPECT_FALSE(HistoryMaxText(page, 1).isEmpty());
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+}
+
+// History maxima that the module does not give are not shown; the minima and values still are.
+TEST_F(AveragingAI, TheMeterShowsAHistoryOnlyAfterItsGoodRead) {
+  Attach<FailReadsAt>(addr::k3362N, qmrmap::blockAddr(qmrmap::bAiHistMax, 0), qmrmap::kBlockStride);
+  CAveragingAIPage* page = MakeAvg(0x2362, addr::k3362N);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(WaitHistory(page));
+  ASSERT_TRUE(WaitHistory(page));
+  EXPECT_FALSE(ValueText(page, 0).isEmpty());
+  EXPECT_FALSE(HistoryMinText(page, 0).isEmpty());
+  EXPECT_EQ(HistoryMaxText(page, 0), QString());
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// A module that stops answering: the 16-channel meter logs every failed reading, the 8-channel
+// meter nothing.
+TEST_F(AveragingAI, AFailedCodeReadIsLoggedEveryCycleOnTheSixteenChannelMeterOnly) {
+  for (const auto& [address, code, text] : {std::tuple{addr::k3104N, 0x2104u, "AI读取失败"},
+                                            {addr::k3362N, 0x2362u, ""}}) {
+    SCOPED_TRACE(code);
+    CAveragingAIPage* page = MakeAvg(code, address);
+    ASSERT_NE(page, nullptr);
+    SetSilent(address, true);
+    ASSERT_TRUE(Start(page, QStringLiteral("0")));
+    if (*text) EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QString::fromUtf8(text)) >= 3; }));
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+    if (!*text) EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(page->Readings(), 0);
+    SetSilent(address, false);
+    ClearLog();
+    ClosePage(page);
+  }
+}
+
+// Stop joins the reading in progress before it unlocks: a Start right after it runs one worker.
+TEST_F(AveragingAI, StopJoinsTheWorkerSoStopThenStartNeverOverlapsTwo) {
+  for (const PageCase& c : kPageCases) {
+    SCOPED_TRACE(c.model);
+    CAveragingAIPage* page = MakeAvg(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Start(page, QStringLiteral("0")));
+    ASSERT_TRUE(WaitReadings(page, 1));
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+    EXPECT_FALSE(page->Reader()->isRunning());
+    EXPECT_TRUE(kiv::isItemEnabled(page, Ids(page).start));
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).start));
+    EXPECT_EQ(page->Reader()->starts(), 2);
+    EXPECT_TRUE(page->Reader()->isRunning());
+    ASSERT_TRUE(WaitReadings(page, 1));
+    ClosePage(page);
+  }
+}
+
+TEST_F(AveragingAI, TheSixteenChannelHeaderNamesUnitAndRange) {
+  CAveragingAIPage* page = MakeAvg(0x2104, addr::k3104N);
+  ASSERT_NE(page, nullptr);
+  const QString path = Record(page);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(WaitReadings(page, 1));
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  ClosePage(page);
+  const QStringList lines = FileLines(path);
+  ASSERT_GE(lines.size(), 2);
+  const QStringList header = Fields(lines[0]);
+  ASSERT_EQ(header.size(), 17);
+  EXPECT_EQ(header[1], QStringLiteral("AI0(V)(0 ～ 10V)"));
+  EXPECT_EQ(Fields(lines[1]).size(), 17);
+}
+
+// Without its port a page has no panels; its buttons do nothing (no call, no log, no crash).
+TEST_F(AveragingAI, WithoutAPortThePageIsEmptyAndItsButtonsDoNothing) {
+  for (const PageCase& c : kPageCases) {
+    const kiv::pages::PageRow* row = kiv::pages::FindPageRow(c.code);
+    ASSERT_NE(row, nullptr);
+    SCOPED_TRACE(c.model);
+    m_boxes.clear();
+    const auto entry = std::find_if(m_creators.begin(), m_creators.end(),
+                                    [&](const auto& e) { return std::strcmp(e.className, row->className) == 0; });
+    ASSERT_NE(entry, m_creators.end());
+    auto* page = static_cast<CAveragingAIPage*>(entry->create(kCom + 1, c.address, c.code));
+    page->SetContext(Context(), row);
+    page->Create(row->templateId, nullptr);
+    const QStringList expected =
+        c.code == 0x2104 ? QStringList{} : QStringList{QStringLiteral("未找到设备信息，操作无效。")};
+    EXPECT_EQ(m_boxes.messages(), expected);
+    EXPECT_EQ(page->AIPanel(), nullptr);
+    const auto& t = page->AveragingRow().temperature;
+    for (int id : {Ids(page).start, t.readAmbient, t.calibrate}) if (id) kiv::test::click(page, id);
+    for (int id : {2021, 2022}) if (kiv::item(page, id)) kiv::test::choose(page, id, 1);
+    EXPECT_FALSE(page->IsRunning());
+    EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+    page->DestroyWindow();
+    delete page;
   }
 }
 
