@@ -6,7 +6,7 @@
 #include "pages/analog_in_2/CAveragingAIPage.h"
 #include "tests/pages/analog_in_2/OneTemplateFixture.h"
 
-#include "sim/ModuleBehaviour.h"
+#include "tests/support/FailWritesAt.h"
 
 namespace avgtest {
 
@@ -15,38 +15,18 @@ constexpr int k3362N = 1, k3104N = 2, k3481 = 3, k3721N = 4, k3341 = 5, k3575HC 
 }
 constexpr int kOpenChannel = 2;  // the QMR-3481's open thermocouple
 
-// Register reads that start inside [first, first + count) get an exception reply.
-class FailReadsAt : public sim::ModuleBehaviour {
- public:
-  FailReadsAt(int first, int count) : m_first(first), m_count(count) {}
-  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
-    if (n < 4 || f[0] != m.identity.address) return;
-    const int start = (f[2] << 8) | f[3];
-    const bool read = f[1] >= 1 && f[1] <= 4;
-    m.faults.exception = read && start >= m_first && start < m_first + m_count ? 4 : 0;
-  }
-
- private:
-  int m_first, m_count;
-};
+using kiv::test::FailReadsAt;
 
 class AveragingAI : public onetest::OneTemplate {
  protected:
-  void SetUp() override {
-    m_creators = kiv::analog_in_2::PageCreators();
-    if (m_demoBus) {
-      UseDemoBus();
-    } else {
-      m_modules = {{addr::k3362N, 0x2362, nullptr, {}},
-                   {addr::k3104N, 0x2104, nullptr, {}},
-                   {addr::k3481, 0x3481, nullptr, "Ambient=5\nBurnout" + std::to_string(kOpenChannel) + "=1"},
-                   {addr::k3721N, 0x2721, nullptr, {}},
-                   {addr::k3341, 0x3341, nullptr, "Ambient=-9.5"},
-                   {addr::k3575HC, 0x3575, "HC", {}},
-                   {addr::k3575HV, 0x3575, "HV", {}}};
-    }
-    kiv::test::SimulatedPort::SetUp();
-    ASSERT_TRUE(m_dir.isValid());
+  void AddModules() override {
+    m_modules = {{addr::k3362N, 0x2362, nullptr, {}},
+                 {addr::k3104N, 0x2104, nullptr, {}},
+                 {addr::k3481, 0x3481, nullptr, "Ambient=5\nBurnout" + std::to_string(kOpenChannel) + "=1"},
+                 {addr::k3721N, 0x2721, nullptr, {}},
+                 {addr::k3341, 0x3341, nullptr, "Ambient=-9.5"},
+                 {addr::k3575HC, 0x3575, "HC", {}},
+                 {addr::k3575HV, 0x3575, "HV", {}}};
   }
 
   CAveragingAIPage* MakeAvg(uint32_t code, int address) {

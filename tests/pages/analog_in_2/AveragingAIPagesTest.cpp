@@ -14,14 +14,7 @@ using namespace avgtest;
 
 namespace {
 
-struct PageCase {
-  int address;
-  uint32_t code;
-  const char* caption;
-  const char* model;  // of the log, the AI panel and the recorder
-  int ranges;
-  const char* firstRange;
-};
+using PageCase = onetest::CaptionCase;
 const PageCase kPageCases[] = {
     {addr::k3362N, 0x2362, "QMR-3362N(8路模拟量采集)", "QMR-3362N", 14, "-10 ～ 10V"},
     {addr::k3104N, 0x2104, "QMR-3104N(16路模拟量输入)", "QMR-3104N", 14, "-150 ～ +150mV"},
@@ -37,21 +30,13 @@ TEST_F(AveragingAI, EveryModelOpensWithItsCaptionAndRangesAndShowsItsReadings) {
     SCOPED_TRACE(c.model);
     CAveragingAIPage* page = MakeAvg(c.code, c.address);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(kiv::itemText(page, Ids(page).caption), QString::fromUtf8(c.caption));
-    QComboBox* range = kiv::comboItem(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE);
-    ASSERT_NE(range, nullptr);
-    EXPECT_EQ(range->count(), c.ranges);
-    EXPECT_EQ(range->itemText(0), QString::fromUtf8(c.firstRange));
+    ExpectCaptionAndRanges(page, c.caption, c.ranges, c.firstRange);
     ASSERT_TRUE(Start(page));
     const int shown = page->Displays();
     EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Displays() > shown; }));
     EXPECT_FALSE(ValueText(page, 0).isEmpty());
     ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
-    SetSilent(c.address, true);
-    ASSERT_TRUE(kiv::test::click(page, Ids(page).setSafeTime));
-    EXPECT_EQ(LogModel(QStringLiteral("设置安全通信时间失败")), QString::fromUtf8(c.model));
-    SetSilent(c.address, false);
-    ClearLog();
+    ExpectSafeTimeFailureLogged(page, c.address, c.model);
     ClosePage(page);
   }
 }
@@ -164,16 +149,10 @@ TEST_F(AveragingAI, TheSixteenChannelHeaderNamesUnitAndRange) {
 // Without its port a page has no panels; its buttons do nothing (no call, no log, no crash).
 TEST_F(AveragingAI, WithoutAPortThePageIsEmptyAndItsButtonsDoNothing) {
   for (const PageCase& c : kPageCases) {
-    const kiv::pages::PageRow* row = kiv::pages::FindPageRow(c.code);
-    ASSERT_NE(row, nullptr);
     SCOPED_TRACE(c.model);
     m_boxes.clear();
-    const auto entry = std::find_if(m_creators.begin(), m_creators.end(),
-                                    [&](const auto& e) { return std::strcmp(e.className, row->className) == 0; });
-    ASSERT_NE(entry, m_creators.end());
-    auto* page = static_cast<CAveragingAIPage*>(entry->create(kCom + 1, c.address, c.code));
-    page->SetContext(Context(), row);
-    page->Create(row->templateId, nullptr);
+    auto* page = static_cast<CAveragingAIPage*>(MakeWithoutPort(c.code, c.address));
+    ASSERT_NE(page, nullptr);
     const QStringList expected =
         c.code == 0x2104 ? QStringList{} : QStringList{QStringLiteral("未找到设备信息，操作无效。")};
     EXPECT_EQ(m_boxes.messages(), expected);
