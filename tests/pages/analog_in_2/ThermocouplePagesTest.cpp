@@ -4,6 +4,7 @@
 #include "tests/pages/analog_in_2/AveragingAIFixture.h"
 
 #include "pages/analog_in_2/CQMR3481.h"
+#include "pages/base/CDialogWaveForm.h"
 #include "protocol/CallMap.h"
 
 using namespace avgtest;
@@ -123,6 +124,28 @@ TEST_F(AveragingAI, AcquiringLocksTheEnablesAndTheRangesExceptOnTheMillivoltVari
     EXPECT_EQ(states(), (std::vector<bool>{false, false, c.rangesFree, c.rangesFree}));
     ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
     EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+    ClosePage(page);
+  }
+}
+
+
+// Switching a channel off hides its curve on the QMR-3481 and the meters; the QMR-3341 and the
+// one-channel page keep every curve.
+TEST_F(AveragingAI, SwitchingAChannelOffHidesItsCurveWhereTheModelSaysSo) {
+  struct Case {
+    int address;
+    uint32_t code;
+    bool hides;
+  };
+  for (const Case& c : {Case{addr::k3481, 0x3481, true}, Case{addr::k3362N, 0x2362, true},
+                        Case{addr::k3104N, 0x2104, true}, Case{addr::k3341, 0x3341, false}}) {
+    SCOPED_TRACE(c.code);
+    CAveragingAIPage* page = MakeAvg(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->WaveForm()->IsShown(1));
+    ASSERT_TRUE(kiv::test::click(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + 1));
+    EXPECT_FALSE(page->AIPanel()->IsChannelChecked(1));
+    EXPECT_EQ(page->WaveForm()->IsShown(1), !c.hides);
     ClosePage(page);
   }
 }
