@@ -14,7 +14,7 @@
 #include <QPushButton>
 
 using namespace kiv::dio_newer;
-namespace mids = kiv::dio_newer::dimodeids;
+namespace mids = kiv::dio_newer::diids;
 using kiv::form::Kind;
 
 namespace {
@@ -60,11 +60,7 @@ QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
 
 CQMR3647C_DIMode::CQMR3647C_DIMode(kiv::MessageTarget* page, const SDIDOTabModel& model, int nComPort, int nAddress,
                                    int nChannel)
-    : m_pPageWindow(page), m_nChannel(nChannel) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
-}
+    : CTabModeDialog(page, model, nComPort, nAddress, nChannel) {}
 
 CQMR3647C_DIMode::~CQMR3647C_DIMode() { m_bClosing = true; }
 
@@ -106,30 +102,6 @@ bool CQMR3647C_DIMode::OnInitDialog() {
   return true;
 }
 
-LRESULT CQMR3647C_DIMode::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_TAB_REFRESH:
-      OnTabRefresh();
-      return 0;
-    case WM_PAGE_REFRESH:
-      OnLiveRefresh(lParam != 0);
-      return 0;
-    case WM_PARAM_REFRESH:
-      OnParamRefresh(int(wParam), int32_t(lParam));
-      return 0;
-    default:
-      return CBaseDlgClass::onMessage(msg, wParam, lParam);
-  }
-}
-
-void CQMR3647C_DIMode::Request(unsigned msg, uint32_t value) {
-  kiv::sendMessage(m_pPageWindow, msg, WPARAM(m_nChannel), LPARAM(value));
-}
-
-uint32_t CQMR3647C_DIMode::Decimal(int id) const {
-  return uint32_t(kiv::crt::strtoul(kiv::itemText(const_cast<CQMR3647C_DIMode*>(this), id), 10));
-}
-
 // A value other than 0 and 1 leaves the lamp as it is.
 void CQMR3647C_DIMode::ShowLamp(kiv::StatePicture* lamp, int32_t value) {
   if (value == 0 || value == 1) lamp->setOn(value == 1);
@@ -158,16 +130,11 @@ void CQMR3647C_DIMode::OnTabRefresh() {
 void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
   if (!force && !isVisible()) return;
   const int32_t mode = m_Values.mode;
-  if (mode < 0 || mode >= kDIModes) {
-    // Reported once per bad value; the refresh comes every second.
-    if (mode != m_nReportedMode) {
-      m_nReportedMode = mode;
-      kiv::appMessageBox(QStringLiteral("DI模式值超范围"));
-    }
+  // The refresh comes every second: a bad mode is reported once.
+  if (ReportBadMode(mode, kDIModes, QStringLiteral("DI模式值超范围"))) {
     kiv::setComboSelection(kiv::comboItem(this, mids::kMode), -1);
     return;
   }
-  m_nReportedMode = -1;
   switch (mode) {
     case 0:
       ShowLamp(m_pStateLamp, m_Values.state);

@@ -2,9 +2,7 @@
 // Mode dialog of one input of a DI/DO tab page: the input's mode, settings and live value. It
 // makes no device call: every change is a request to the page (wParam the channel), which stores
 // the module's values into Values() and tells the dialog to redraw.
-#include "pages/base/CBaseDlgClass.h"
-#include "pages/dio_newer/DIDOTabModels.h"
-#include "pages/dio_newer/ModeRows.h"
+#include "pages/dio_newer/CTabModeDialog.h"
 
 #include <cstdint>
 
@@ -23,7 +21,7 @@ struct SDIModeValues {
 };
 }  // namespace kiv::dio_newer
 
-class CQMR3647C_DIMode : public CBaseDlgClass {
+class CQMR3647C_DIMode : public CTabModeDialog {
   Q_OBJECT
 
  public:
@@ -31,16 +29,13 @@ class CQMR3647C_DIMode : public CBaseDlgClass {
                    int nChannel);
   ~CQMR3647C_DIMode() override;
 
-  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
-  // WM_TAB_REFRESH: every stored value; WM_PAGE_REFRESH: the live value of the mode (when
-  // forced or visible); WM_PARAM_REFRESH: one value.
-  void OnTabRefresh();
-  void OnLiveRefresh(bool force);
-  void OnParamRefresh(int code, int32_t value);
+  // Every stored value; the live value of the mode (when forced or visible); one value.
+  void OnTabRefresh() override;
+  void OnLiveRefresh(bool force) override;
+  void OnParamRefresh(int code, int32_t value) override;
   void ShowModeControls(int32_t mode);
 
   kiv::dio_newer::SDIModeValues& Values() { return m_Values; }
-  int Channel() const { return m_nChannel; }
   bool Counting() const { return m_bCounting; }
 
   void OnCbnSelchangeMode();
@@ -52,18 +47,12 @@ class CQMR3647C_DIMode : public CBaseDlgClass {
   bool OnInitDialog() override;
 
  private:
-  void Request(unsigned msg, uint32_t value);
-  uint32_t Decimal(int id) const;
   void ShowLamp(kiv::StatePicture* lamp, int32_t value);
   void ShowFrequency();
 
-  kiv::MessageTarget* m_pPageWindow;
-  int m_nChannel;
   kiv::dio_newer::SDIModeValues m_Values;
   bool m_bCounting = false;
   bool m_bClosing = false;
-  int32_t m_nReportedMode = -1;  // the out-of-range mode last reported, -1 none
-  kiv::dio_newer::ModeGroups m_Groups;
   kiv::StatePicture* m_pStateLamp = nullptr;
   kiv::StatePicture* m_pLatchLamp = nullptr;
 };

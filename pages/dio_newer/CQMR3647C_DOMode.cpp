@@ -61,11 +61,7 @@ QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
 
 CQMR3647C_DOMode::CQMR3647C_DOMode(kiv::MessageTarget* page, const SDIDOTabModel& model, int nComPort, int nAddress,
                                    int nChannel)
-    : m_pPageWindow(page), m_nChannel(nChannel) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
-}
+    : CTabModeDialog(page, model, nComPort, nAddress, nChannel) {}
 
 void CQMR3647C_DOMode::CreateControls(unsigned) {
   setLayout(BuildModeRows(this, kRows, kGroups, m_Groups));
@@ -94,30 +90,6 @@ bool CQMR3647C_DOMode::OnInitDialog() {
   return true;
 }
 
-LRESULT CQMR3647C_DOMode::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_TAB_REFRESH:
-      OnTabRefresh();
-      return 0;
-    case WM_PAGE_REFRESH:
-      OnLiveRefresh();
-      return 0;
-    case WM_PARAM_REFRESH:
-      OnParamRefresh(int(wParam), int32_t(lParam));
-      return 0;
-    default:
-      return CBaseDlgClass::onMessage(msg, wParam, lParam);
-  }
-}
-
-void CQMR3647C_DOMode::Request(unsigned msg, uint32_t value) {
-  kiv::sendMessage(m_pPageWindow, msg, WPARAM(m_nChannel), LPARAM(value));
-}
-
-uint32_t CQMR3647C_DOMode::Decimal(int id) const {
-  return uint32_t(kiv::crt::strtoul(kiv::itemText(const_cast<CQMR3647C_DOMode*>(this), id), 10));
-}
-
 void CQMR3647C_DOMode::ShowIcon() {
   const int32_t s = m_Values.state;
   m_pIcon->setState(s == 1 ? kiv::PictureState::On : s == 0 ? kiv::PictureState::Off : kiv::PictureState::Unknown);
@@ -138,17 +110,10 @@ void CQMR3647C_DOMode::OnTabRefresh() {
 
 // A count equal to the last shown is not written again, so a number being typed stays until the
 // module's count moves.
-void CQMR3647C_DOMode::OnLiveRefresh() {
+void CQMR3647C_DOMode::OnLiveRefresh(bool) {
   const int32_t mode = m_Values.mode;
-  if (mode < 0 || mode >= kDOModes) {
-    // Reported once per bad value; the refresh comes every second.
-    if (mode != m_nReportedMode) {
-      m_nReportedMode = mode;
-      kiv::appMessageBox(QStringLiteral("DO工作模式参数错误"));
-    }
-  } else {
-    m_nReportedMode = -1;
-  }
+  // The refresh comes every second: a bad mode is reported once; the icon is still shown.
+  ReportBadMode(mode, kDOModes, QStringLiteral("DO工作模式参数错误"));
   ShowIcon();
   if (mode != kPulseMode) return;
   if (m_Values.pulseCount != m_Values.shownPulseCount) {

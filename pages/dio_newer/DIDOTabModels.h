@@ -59,19 +59,7 @@ constexpr int kFirstDILamp = 2556, kFirstDOIcon = 2235, kChannelTabs = 2589;
 constexpr int kSafeMask = 1052, kPowerOnMask = 1054, kGetMasks = 2196, kSetMasks = 1017;
 }  // namespace tabids
 
-// DI channel mode dialog.
-namespace dimodeids {
-constexpr int kModeCaption = 2591, kMode = 1344, kSettings = 2536, kReverse = 1583, kFilter = 1399;
-constexpr int kLowCaption = 2580, kLowWidth = 1356, kLowUnit = 2583, kSetLow = 2570;
-constexpr int kHighCaption = 2581, kHighWidth = 2582, kHighUnit = 2584, kSetHigh = 2571;
-constexpr int kStateCaption = 2589, kStateLamp = 2534;
-constexpr int kLatchCaption = 2590, kLatchLamp = 2535, kClearLatch = 1367;
-constexpr int kFrequencyCaption = 2587, kFrequency = 1355, kFrequencyUnit = 2588;
-constexpr int kCountCaption = 2585, kCount = 1354, kCountRun = 1357, kClearCount = 1360;
-constexpr int kClearOverflow = 2196, kOverflow = 1349;
-constexpr int kInitCaption = 2586, kCountInit = 1575, kSetInit = 1363;
-constexpr int kApplyToAll = 1757;
-}  // namespace dimodeids
+// DI channel mode dialog: the ids of the per-channel DI sub-page (NewerDIModels.h, diids).
 
 // DO channel mode dialog.
 namespace domodeids {

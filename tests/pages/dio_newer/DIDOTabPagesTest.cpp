@@ -6,6 +6,7 @@
 #include "pages/dio_newer/CQMR3647C_DIMode.h"
 #include "pages/dio_newer/CQMR3647C_DO.h"
 #include "pages/dio_newer/CQMR3647C_DOMode.h"
+#include "pages/dio_newer/NewerDIModels.h"
 #include "pages/dio_newer/Pages.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -138,9 +139,9 @@ TEST_F(DIDOTabPages, EachRowOpensWithItsTabsAndReadsEveryParameterInOneBusyPerio
     EXPECT_EQ(kiv::itemText(page, tabids::kSafeTime), "77");
     EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kSafeMask), "04");
     CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(2);
-    EXPECT_EQ(kiv::itemText(in, dimodeids::kLowWidth), "35");
-    EXPECT_FALSE(kiv::item(in, dimodeids::kCount)->isHidden());    // counter mode
-    EXPECT_TRUE(kiv::item(in, dimodeids::kStateLamp)->isHidden());
+    EXPECT_EQ(kiv::itemText(in, diids::kLowWidth), "35");
+    EXPECT_FALSE(kiv::item(in, diids::kCount)->isHidden());    // counter mode
+    EXPECT_TRUE(kiv::item(in, diids::kStateLamp)->isHidden());
     CQMR3647C_DOMode* out = page->DOTab()->ChannelDialog(5);
     EXPECT_EQ(kiv::itemText(out, domodeids::kHighWidth), "40");
     EXPECT_FALSE(kiv::item(out, domodeids::kPulseCount)->isHidden());  // pulse mode
@@ -233,8 +234,10 @@ TEST_F(DIDOTabPages, ApplyToAllInputsWritesTheModesSettingsThenReadsBackTheDISid
     }
     EXPECT_EQ(LogTexts(), QStringList({"正在更新界面参数......", "完成界面参数更新"}));
     for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(page->DIMode(ch), c.mode);
-    if (c.mode == 1) EXPECT_EQ(Value(kC, bDiCountInit, 7), 9u);
-    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page->DITab()->ChannelDialog(6), dimodeids::kMode)), c.mode);
+    if (c.mode == 1) {
+      EXPECT_EQ(Value(kC, bDiCountInit, 7), 9u);
+    }
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page->DITab()->ChannelDialog(6), diids::kMode)), c.mode);
   }
 }
 
@@ -274,22 +277,6 @@ TEST_F(DIDOTabPages, AnIconClickRequestsTheOppositeOfGreenAndTheIconFollowsAtThe
   EXPECT_TRUE(Idle(page));
 }
 
-// The poller waited (no call) while the first read-back ran, then reads the states.
-TEST_F(DIDOTabPages, ThePollerMakesNoCallDuringTheReadBack) {
-  CQMR3647C* page = Make(kModels[0].code, kC);
-  ASSERT_TRUE(page && page->DITab());
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return ReadBackDone(page); }));
-  ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
-  // Only the read-back's own state reads so far.
-  EXPECT_EQ(Reads(bDoState), 1);
-  m_pageClock.advance(std::chrono::milliseconds(kReadBackWaitMs));
-  int reads = 0;
-  EXPECT_TRUE(kiv::test::waitUntil([&] {
-    reads += Reads(bDoState);
-    return reads > 0;
-  }));
-}
-
 TEST_F(DIDOTabPages, AFrequencyChannelsRowFieldIsRawOrTenthsByModelAndAnUnknownModeHasNoField) {
   QTemporaryDir dir;
   for (const ModelCase& m : kModels) {
@@ -300,7 +287,7 @@ TEST_F(DIDOTabPages, AFrequencyChannelsRowFieldIsRawOrTenthsByModelAndAnUnknownM
     SetValue(m.address, bDiState, 2, 1);
     CQMR3647C* page = Open(m.code, m.address);
     ASSERT_TRUE(page && page->Recorder());
-    EXPECT_EQ(kiv::itemText(page->DITab()->ChannelDialog(0), dimodeids::kFrequency), "123.4");
+    EXPECT_EQ(kiv::itemText(page->DITab()->ChannelDialog(0), diids::kFrequency), "123.4");
     const QString path = dir.filePath(QStringLiteral("%1.csv").arg(m.address));
     kiv::test::RecordTo(page->Recorder(), m_boxes, path);
     kiv::sendMessage(page, WM_PAGE_SAVE_ROW, 0, 0);
@@ -335,7 +322,7 @@ TEST_F(DIDOTabPages, ABadModeFromTheModuleOpensOneBoxNotOnePerPoll) {
 
 class SlowDIDOTabPage : public DIDOTabPages {
  protected:
-  SlowDIDOTabPage() { m_timeoutMs = 150; }
+  SlowDIDOTabPage() { m_timeoutMs = 250; }
 };
 
 // A silent module: every call of the read-back waits its time-out.
@@ -351,6 +338,26 @@ TEST_F(SlowDIDOTabPage, ARequestInsideTheReadBackKeepsThePageBusyUntilTheReadBac
   EXPECT_NE(QApplication::overrideCursor(), nullptr);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->ReadBackRunning(); }, 15000));
   EXPECT_TRUE(kiv::test::waitUntil([&] { return Idle(page); }));
+}
+
+// The poller's waits end while the read-back is still in its DI part: no call of its own.
+TEST_F(SlowDIDOTabPage, ThePollerMakesNoCallWhileTheReadBackRuns) {
+  SetSilent(kC, true);
+  CQMR3647C* page = Make(kModels[0].code, kC);
+  ASSERT_TRUE(page && page->DITab());
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->BusyDepth() == 1; }));
+  int stateReads = 0;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
+    m_pageClock.advance(std::chrono::milliseconds(kReadBackWaitMs));
+    stateReads += Reads(bDoState);
+  }
+  ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
+  stateReads += Reads(bDoState) + Reads(bDiState);
+  // The read-back had not yet come to its own state reads.
+  ASSERT_FALSE(LogTexts().contains("获取DI工作模式失败！")) << "the check came too late";
+  EXPECT_TRUE(page->ReadBackRunning());
+  EXPECT_EQ(stateReads, 0);
 }
 
 TEST_F(SlowDIDOTabPage, ClosingDuringTheReadBackStopsItBetweenCallsAndEndsTheBusyState) {
