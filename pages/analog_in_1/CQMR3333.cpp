@@ -100,17 +100,18 @@ void CQMR3333::CreateControls(unsigned) {
   BuildSettings(outer, settings);
   auto* right = new QVBoxLayout;
   right->addLayout(settings);
-  auto* recorder = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
-  recorder->setMinimumSize(kiv::dluToPixels(recorder->font(), kRecorderFrameDlu));
-  new QVBoxLayout(recorder);
-  right->addWidget(recorder);
+  // Frames the panels are placed in.
+  auto frame = [outer](int id, QSize dlu) {
+    auto* box = kiv::makeControl<QGroupBox>(id, outer);
+    box->setMinimumSize(kiv::dluToPixels(box->font(), dlu));
+    new QVBoxLayout(box);
+    return box;
+  };
+  right->addWidget(frame(ids::kRecorderFrame, kRecorderFrameDlu));
   right->addStretch(1);
   top->addLayout(right);
   top->addStretch(1);
-  auto* wave = kiv::makeControl<QGroupBox>(ids::kWaveFrame, outer);
-  wave->setMinimumSize(kiv::dluToPixels(wave->font(), kWaveFrameDlu));
-  new QVBoxLayout(wave);
-  column->addWidget(wave, 1);
+  column->addWidget(frame(ids::kWaveFrame, kWaveFrameDlu), 1);
   ConnectControls();
 }
 
