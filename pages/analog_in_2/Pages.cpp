@@ -12,6 +12,8 @@
 #include "pages/analog_in_2/CQMR38F5.h"
 #include "pages/analog_in_2/CQMR3977.h"
 #include "pages/analog_in_2/CQMR3349.h"
+#include "pages/analog_in_2/CQMR3730.h"
+#include "pages/analog_in_2/CQMR3738.h"
 // Averaging-meter, thermocouple and one-channel input pages.
 #include "pages/analog_in_2/CQMR3104N.h"
 #include "pages/analog_in_2/CQMR3341.h"
@@ -32,6 +34,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3349),
       // Averaging-meter, thermocouple and one-channel input pages.
       KIV_PAGE(CQMR3362N), KIV_PAGE(CQMR3104N), KIV_PAGE(CQMR3481), KIV_PAGE(CQMR3341), KIV_PAGE(CQMR3575H),
+      // Twenty-four- and thirty-two-channel history pages.
+      KIV_PAGE(CQMR3738), KIV_PAGE(CQMR3730),
   };
   return table;
 }
