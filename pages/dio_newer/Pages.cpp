@@ -1,5 +1,6 @@
 #include "pages/dio_newer/Pages.h"
 
+#include "pages/dio_newer/CQMR3647MB.h"
 #include "pages/dio_newer/CQMR3647N.h"
 #include "pages/dio_newer/CQMR3806C.h"
 #include "pages/dio_newer/CQMR3876AA.h"
@@ -16,8 +17,9 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3806C), KIV_PAGE(CQMR3876AA), KIV_PAGE(CQMR3876BA), KIV_PAGE(CQMR3876CA), KIV_PAGE(CQMR3876CG),
       // Per-channel DI pages.
       KIV_PAGE(CQMR3958N),
-      // DI/DO page.
+      // DI/DO pages.
       KIV_PAGE(CQMR3647N),
+      KIV_PAGE(CQMR3647MB),
   };
   return table;
 }
