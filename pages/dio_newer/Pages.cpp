@@ -1,6 +1,9 @@
 #include "pages/dio_newer/Pages.h"
 
+#include "pages/dio_newer/CQMR3647C.h"
+#include "pages/dio_newer/CQMR3647MA.h"
 #include "pages/dio_newer/CQMR3647MB.h"
+#include "pages/dio_newer/CQMR3647MC.h"
 #include "pages/dio_newer/CQMR3647N.h"
 #include "pages/dio_newer/CQMR3806C.h"
 #include "pages/dio_newer/CQMR3876AA.h"
@@ -20,6 +23,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       // DI/DO pages.
       KIV_PAGE(CQMR3647N),
       KIV_PAGE(CQMR3647MB),
+      // DI/DO tab pages.
+      KIV_PAGE(CQMR3647C), KIV_PAGE(CQMR3647MA), KIV_PAGE(CQMR3647MC),
   };
   return table;
 }
