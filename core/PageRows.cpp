@@ -164,7 +164,7 @@ const PageRow kPageRows[] = {
     {.code = 0x36E8CD79, .className = "CQMR3449_30", .model = "QMR-3449-30", .templateId = 449, .built = true, .channels = {.ai = 8}},
     {.code = 0x5F2B5318, .className = "CR6352I", .model = "R6352I", .templateId = 426, .built = true, .channels = {.ai = 1, .ao = 1}, .deviceType = 0x6352, .suffix = "N"},
     {.code = 0x6BA11D68, .className = "CQMR3769G_4", .model = "QMR-3769G-4", .templateId = 148},
-    {.code = 0x78509273, .className = "CQMR3647MB", .model = "QMR-3647MB", .templateId = 150},
+    {.code = 0x78509273, .className = "CQMR3647MB", .model = "QMR-3647MB", .templateId = 150, .built = true, .channels = {.di = 8, .do_ = 8}},
     {.code = 0x78509295, .className = "CQMR3647MC", .model = "QMR-3647MC", .templateId = 396, .built = true, .channels = {.di = 8, .do_ = 8}},
     {.code = 0x7B204CA6, .className = "CQMR3210HR", .model = "QMR-3210HR", .templateId = 271},
     {.code = 0x7B204CA8, .className = "CQMR3210HT", .model = "QMR-3210HT", .templateId = 254},
