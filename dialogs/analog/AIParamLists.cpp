@@ -1,8 +1,13 @@
 #include "dialogs/analog/AIParamLists.h"
 
 #include "dialogs/analog/CAIAlarmList.h"
+#include "dialogs/analog/CAOParamList.h"
 #include "dialogs/analog/CDlgAICommonList.h"
 #include "dialogs/analog/CDlgConvert.h"
+#include "dialogs/analog/CDlgConvertUpDownList.h"
+#include "dialogs/analog/CDlgAIConvertUnitList.h"
+#include "dialogs/analog/CDlgKBList.h"
+#include "dialogs/analog/CDlgResistanceCompensationList.h"
 
 namespace kiv::dialogs_analog {
 namespace {
@@ -49,6 +54,34 @@ const kiv::param::ListMakerEntry kMakers[] = {
        if (!a.aiRecords || !a.formats) return nullptr;
        return Made(new CDlgConvert(a.port, a.model, a.address, a.channels, a.aiRecords,
                                    static_cast<CAIDlg* const*>(a.liveRows), a.formats),
+                   parent);
+     }},
+    {"CDlgKBList",
+     [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
+       if (!a.aiRecords) return nullptr;
+       return Made(new CDlgKBList(AIArgs(a)), parent);
+     }},
+    {"CDlgConvertUpDownList",
+     [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
+       if (!a.aiRecords) return nullptr;
+       return Made(new CDlgConvertUpDownList(AIArgs(a)), parent);
+     }},
+    {"CDlgAIConvertUnitList",
+     [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
+       if (!a.aiRecords) return nullptr;
+       return Made(new CDlgAIConvertUnitList(AIArgs(a)), parent);
+     }},
+    {"CDlgResistanceCompensationList",
+     [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
+       if (!a.aiRecords) return nullptr;
+       return Made(new CDlgResistanceCompensationList(AIArgs(a)), parent);
+     }},
+    {"CAOParamList",
+     [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
+       if (!a.aoRecords) return nullptr;
+       return Made(new CAOParamList(a.port, a.model, a.address, static_cast<const SRangeEntry*>(a.rangeTable),
+                                    a.rangeCount, a.channels, static_cast<SAOChannelData*>(a.aoRecords),
+                                    static_cast<CAODlg* const*>(a.liveRows)),
                    parent);
      }},
 };
