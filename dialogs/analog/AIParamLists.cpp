@@ -36,6 +36,12 @@ QWidget* Made(List* list, QWidget* parent) {
   return list;
 }
 
+// A list made from the AI records and nothing else.
+template <class List>
+QWidget* MadeFromAIArgs(const kiv::param::ListArgs& a, QWidget* parent) {
+  return a.aiRecords ? Made(new List(AIArgs(a)), parent) : nullptr;
+}
+
 const kiv::param::ListMakerEntry kMakers[] = {
     {"CDlgAICommonList",
      [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
@@ -56,26 +62,10 @@ const kiv::param::ListMakerEntry kMakers[] = {
                                    static_cast<CAIDlg* const*>(a.liveRows), a.formats),
                    parent);
      }},
-    {"CDlgKBList",
-     [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
-       if (!a.aiRecords) return nullptr;
-       return Made(new CDlgKBList(AIArgs(a)), parent);
-     }},
-    {"CDlgConvertUpDownList",
-     [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
-       if (!a.aiRecords) return nullptr;
-       return Made(new CDlgConvertUpDownList(AIArgs(a)), parent);
-     }},
-    {"CDlgAIConvertUnitList",
-     [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
-       if (!a.aiRecords) return nullptr;
-       return Made(new CDlgAIConvertUnitList(AIArgs(a)), parent);
-     }},
-    {"CDlgResistanceCompensationList",
-     [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
-       if (!a.aiRecords) return nullptr;
-       return Made(new CDlgResistanceCompensationList(AIArgs(a)), parent);
-     }},
+    {"CDlgKBList", MadeFromAIArgs<CDlgKBList>},
+    {"CDlgConvertUpDownList", MadeFromAIArgs<CDlgConvertUpDownList>},
+    {"CDlgAIConvertUnitList", MadeFromAIArgs<CDlgAIConvertUnitList>},
+    {"CDlgResistanceCompensationList", MadeFromAIArgs<CDlgResistanceCompensationList>},
     {"CAOParamList",
      [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
        if (!a.aoRecords) return nullptr;
