@@ -118,8 +118,8 @@ bool CAODlg::WriteCode(int32_t code) {
 void CAODlg::OnBnClickedSet() {
   const double v = kiv::crt::atof(kiv::itemText(this, IDC_VALUE));
   const RangeLimits limits = LimitsOf(m_pRecord->wRange);
-  // A range the table does not know has no limits to convert with: nothing is written.
-  if (!limits.known || v > limits.max || v < limits.min) {
+  // A range the table does not know has no limits to convert with: nothing is written (nor "nan").
+  if (!limits.known || !(v >= limits.min && v <= limits.max)) {
     kiv::setItemText(this, IDC_VALUE, Text(m_pRecord->wOutput));
     kiv::appMessageBox(QStringLiteral("超出量程范围"));
     return;

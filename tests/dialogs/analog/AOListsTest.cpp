@@ -112,6 +112,7 @@ TEST_F(AOListsTest, LiveRowWritesATypedValueInsideTheRangeOnly) {
       {"above the maximum", 11, "20.1", -1},
       {"below the minimum of 4..20 mA", 12, "3.9", -1},
       {"a range the table does not know", 255, "1", -1},
+      {"not a finite number", 11, "nan", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
