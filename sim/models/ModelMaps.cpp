@@ -166,6 +166,25 @@ std::vector<MapRun> aiListMap(const AiListRegisters& r) {
   };
 }
 
+// Register-level analog outputs of the AI/AO modules: output codes, power-on and safe codes,
+// ranges and (where the model has them) slope indices, one holding register per channel, also
+// reported through FC 04.
+std::vector<MapRun> aiAoOutputs(uint16_t channels, bool slope) {
+  std::vector<MapRun> v = {inputAndHolding(791, channels, B, bAoValue), inputAndHolding(856, channels, B, bAoPowerOn),
+                           inputAndHolding(921, channels, B, bAoSafe), inputAndHolding(986, channels, B, bAoRange)};
+  if (slope) v.push_back(inputAndHolding(1051, channels, B, bAoSlope));
+  return v;
+}
+
+// Eight inputs (ranges and the enable word also through FC 04) and two outputs with slopes.
+std::vector<MapRun> aiAo344Map() {
+  MapRun enable = {Table::Holding, 220, 1, B, bAiEnable, MapRun::Mask, 1, 0};
+  enable.alsoInput = true;
+  std::vector<MapRun> v = {inputAndHolding(136, 8, B, bAiRange), enable};
+  for (const MapRun& r : aiAoOutputs(2, true)) v.push_back(r);
+  return v;
+}
+
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v;
   ModelSpec range200;
@@ -190,7 +209,14 @@ std::vector<ModelSpec> makeSpecs() {
   aiList.name = "register-level AI with alarms, ranges at 136";
   aiList.prefixes = {"QMR-3518"};
   aiList.map = aiListMap({.range = 136, .alarmMode = 522, .alarmUpper = 359, .alarmLower = 424, .clearCoil = 1378, .channels = 32});
+  for (const MapRun& r : aiAoOutputs(2, false)) aiList.map.push_back(r);
   v.push_back(aiList);
+
+  ModelSpec aiAo;
+  aiAo.name = "eight AI and two AO, register level";
+  aiAo.prefixes = {"QMR-344E"};
+  aiAo.map = aiAo344Map();
+  v.push_back(aiAo);
 
   ModelSpec aiList339;
   aiList339.name = "register-level AI with alarms, ranges at 200";
