@@ -12,6 +12,9 @@
 #include "pages/dio_older/CQMR3187.h"
 #include "pages/dio_older/CQMR3811.h"
 #include "pages/dio_older/CQMR3857.h"
+// Thread-read and paced pages.
+#include "pages/dio_older/CQMR3170DA.h"
+#include "pages/dio_older/CQMR3958.h"
 
 namespace kiv::dio {
 
@@ -21,6 +24,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       // Timer-driven input and combined pages.
       KIV_PAGE(CQMR3857), KIV_PAGE(CQMR3163), KIV_PAGE(CQMR3811), KIV_PAGE(CQMR3116), KIV_PAGE(CQMR3187),
       KIV_PAGE(CQMR3170),
+      // Thread-read and paced pages.
+      KIV_PAGE(CQMR3170DA), KIV_PAGE(CQMR3958),
   };
   return table;
 }

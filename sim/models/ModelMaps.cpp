@@ -322,6 +322,15 @@ std::vector<ModelSpec> makeSpecs() {
   freq.map = frequencyInputMap();
   v.push_back(freq);
 
+  // Mains-status module: eight mains inputs and six digital inputs as discretes 0..13, the
+  // safe-communication time at 0x202.
+  ModelSpec mains;
+  mains.name = "mains status and inputs";
+  mains.prefixes = {"QMR-3170DA"};
+  mains.map = {{Table::Discrete, 0, 14, B, bDiState, MapRun::Bits}, {Table::Holding, 0x202, 1, S, sSafeTime}};
+  mains.diChannels = 14;
+  v.push_back(mains);
+
   addOneTemplateInputSpecs(v);
   return v;
 }

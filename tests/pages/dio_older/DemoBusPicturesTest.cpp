@@ -1,4 +1,5 @@
 // Each page on the demo bus, saved as a picture to look at.
+#include "pages/dio_older/CQMR3170DA.h"
 #include "pages/dio_older/CQMR3425.h"
 #include "platform/DialogBuilder.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
@@ -22,7 +23,9 @@ TEST_F(DemoBus, EveryPageReadsItsModuleAndIsSaved) {
   const Shown pages[] = {{0x3425, 12, "QMR-3425D"}, {0x3401, 13, "QMR-3401D"}, {0x3604, 14, "QMR-3604D"},
                          {0x3186, 15, "QMR-3186D"}, {0x3876, 16, "QMR-3876D"},
                          {0x3857, 60, "QMR-3857"},   {0x3163, 61, "QMR-3163D"}, {0x3811, 62, "QMR-3811D"},
-                         {0x3116, 63, "QMR-3116D"},  {0x3187, 64, "QMR-3187D"}, {0x3170, 65, "QMR-3170"}};
+                         {0x3116, 63, "QMR-3116D"},  {0x3187, 64, "QMR-3187D"}, {0x3170, 65, "QMR-3170"},
+                         // Thread-read and paced pages.
+                         {0x3170DA, 155, "QMR-3170DA"}, {0x3958, 156, "QMR-3958D"}};
   for (const Shown& s : pages) {
     SCOPED_TRACE(s.name);
     CBaseDlgClass* page = MakePage(s.code, s.address);
@@ -38,6 +41,8 @@ TEST_F(DemoBus, EveryPageReadsItsModuleAndIsSaved) {
       EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(di, CQMR3425::kValueIds[0]) == "开"; }, 8000));
       kiv::test::click(di, CQMR3425::kReadButtonId);
     }
+    if (auto* mains = dynamic_cast<CQMR3170DA*>(page))
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return mains->FirstPassShown(); }, 8000));
     kiv::test::processEvents();
     EXPECT_TRUE(kiv::test::grabToPng(page, PngPath(QStringLiteral("demo_%1").arg(s.name))));
   }
