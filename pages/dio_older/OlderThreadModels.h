@@ -2,6 +2,7 @@
 // The first-series input pages whose inputs a read thread refreshes, as data: one row per model
 // with its channel count, control ids, texts and pauses, and the few rules in which they differ.
 
+#include "pages/dio_older/OlderOutputs.h"
 #include "pages/dio_older/OlderTimerModels.h"
 
 namespace kiv::dio {
@@ -68,5 +69,18 @@ inline constexpr SThreadDIModel kThread3958 = {
     .descriptionIds = thread_ids::Run(1130, 16, 3), .valueIds = thread_ids::Run(1131, 16, 3),
     .lampIds = thread_ids::Run(2310, 16), .startIds = thread_ids::Starts(16), .clearIds = thread_ids::Clears(16),
     .initValueIds = thread_ids::kInitValues, .setInitIds = thread_ids::kSetInits, .startLocksInitEdit = false};
+
+// A combined page: its thread-read inputs, its outputs.
+struct SThreadDIDOModel {
+  SThreadDIModel di;
+  OutputRows out;
+  // "自动读取": the read thread also reads the outputs while the box is ticked (ticked at start-up);
+  // a tripped watchdog found by the status poll is only shown (no output read).
+  bool autoRead = false;
+  int inputPauseMs = 0;    // with autoRead: pause after the inputs of a cycle
+  int outputPauseMs = 0;   // with autoRead: pause after the outputs of a cycle
+};
+extern const SThreadDIDOModel kThread3647;
+extern const SThreadDIDOModel kThread3403;
 
 }  // namespace kiv::dio

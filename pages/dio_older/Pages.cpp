@@ -15,6 +15,8 @@
 // Thread-read and paced pages.
 #include "pages/dio_older/CQMR3170DA.h"
 #include "pages/dio_older/CQMR3958.h"
+#include "pages/dio_older/CQMR3403.h"
+#include "pages/dio_older/CQMR3647.h"
 
 namespace kiv::dio {
 
@@ -25,7 +27,7 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3857), KIV_PAGE(CQMR3163), KIV_PAGE(CQMR3811), KIV_PAGE(CQMR3116), KIV_PAGE(CQMR3187),
       KIV_PAGE(CQMR3170),
       // Thread-read and paced pages.
-      KIV_PAGE(CQMR3170DA), KIV_PAGE(CQMR3958),
+      KIV_PAGE(CQMR3170DA), KIV_PAGE(CQMR3958), KIV_PAGE(CQMR3647), KIV_PAGE(CQMR3403),
   };
   return table;
 }

@@ -25,7 +25,8 @@ TEST_F(DemoBus, EveryPageReadsItsModuleAndIsSaved) {
                          {0x3857, 60, "QMR-3857"},   {0x3163, 61, "QMR-3163D"}, {0x3811, 62, "QMR-3811D"},
                          {0x3116, 63, "QMR-3116D"},  {0x3187, 64, "QMR-3187D"}, {0x3170, 65, "QMR-3170"},
                          // Thread-read and paced pages.
-                         {0x3170DA, 155, "QMR-3170DA"}, {0x3958, 156, "QMR-3958D"}};
+                         {0x3170DA, 155, "QMR-3170DA"}, {0x3958, 156, "QMR-3958D"},
+                         {0x3647, 157, "QMR-3647D"}, {0x3403, 158, "QMR-3403D"}};
   for (const Shown& s : pages) {
     SCOPED_TRACE(s.name);
     CBaseDlgClass* page = MakePage(s.code, s.address);

@@ -27,7 +27,7 @@ constexpr int kDI = 1, k3401 = 2, k3604 = 3, k3186 = 4, k3876 = 5, k3876DY = 6, 
 // Timer-polled input pages.
 constexpr int k3857 = 9, k3163 = 10, k3811 = 11, k3116 = 12, k3187 = 13, k3170 = 14;
 // Thread-read and paced pages.
-constexpr int k3170DA = 20, k3958 = 21;
+constexpr int k3170DA = 20, k3958 = 21, k3647 = 22, k3403 = 23;
 }
 
 class OlderDio : public kiv::test::SimulatedPort {
@@ -54,6 +54,8 @@ class OlderDio : public kiv::test::SimulatedPort {
       // Thread-read and paced pages.
       m_modules.push_back({addr::k3170DA, 0x3170DA, nullptr, StillInputs()});
       m_modules.push_back({addr::k3958, 0x3958, nullptr, StillInputs() + "UploadControl=4000\nUploadPeriodMs=50\n"});
+      m_modules.push_back({addr::k3647, 0x3647, nullptr, StillInputs()});
+      m_modules.push_back({addr::k3403, 0x3403, nullptr, StillInputs()});
     }
     SimulatedPort::SetUp();
   }
