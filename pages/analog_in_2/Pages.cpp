@@ -12,6 +12,8 @@
 #include "pages/analog_in_2/CQMR38F5.h"
 #include "pages/analog_in_2/CQMR3977.h"
 #include "pages/analog_in_2/CQMR3349.h"
+#include "pages/analog_in_2/CQMR3730.h"
+#include "pages/analog_in_2/CQMR3738.h"
 
 namespace kiv::analog_in_2 {
 
@@ -24,6 +26,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3977), KIV_PAGE(CQMR38F5),    KIV_PAGE(CQMR3874_2),
       // digital input state page
       KIV_PAGE(CQMR3349),
+      // Twenty-four- and thirty-two-channel history pages.
+      KIV_PAGE(CQMR3738), KIV_PAGE(CQMR3730),
   };
   return table;
 }
