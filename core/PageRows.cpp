@@ -84,7 +84,7 @@ const PageRow kPageRows[] = {
     {.code = 0x3735, .className = "CQMR3735", .model = "QMR-3735", .templateId = 314},
     {.code = 0x3741, .className = "CQMR3741", .model = "QMR-3741", .templateId = 212, .built = true, .channels = {.ai = 4}},
     {.code = 0x3749, .className = "CQMR3749", .model = "QMR-3749D", .templateId = 167},
-    {.code = 0x3758, .className = "CQMR3758", .model = "QMR-3758D", .templateId = 168},
+    {.code = 0x3758, .className = "CQMR3758", .model = "QMR-3758D", .templateId = 168, .built = true, .channels = {.di = 14}},
     {.code = 0x3765, .className = "CQMR3765", .model = "QMR-3765", .templateId = 210},
     {.code = 0x3766, .className = "CQMR3766", .model = "QMR-3766", .templateId = 229},
     {.code = 0x3769, .className = "CQMR3769", .model = "QMR-3769", .templateId = 231, .channels = {.ai = 8}},

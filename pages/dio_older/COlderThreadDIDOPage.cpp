@@ -17,17 +17,13 @@ COlderThreadDIDOPage::COlderThreadDIDOPage(const SThreadDIDOModel& model, int nC
 
 COlderThreadDIDOPage::~COlderThreadDIDOPage() = default;
 
-void COlderThreadDIDOPage::CreateControls(unsigned) {
-  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.di.caption), m_Model.di.captionId);
-  auto* layout = new QVBoxLayout(outer);
-  layout->addLayout(CreateInputControls(outer));
+void COlderThreadDIDOPage::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
   QCheckBox* autoRead = nullptr;
   if (m_Model.autoRead) {
     autoRead = kiv::makeControl<QCheckBox>(kAutoReadId, QStringLiteral("自动读取"), outer);
     kiv::onClicked(this, kAutoReadId, [this] { OnBnClickedAutoRead(); });
   }
   layout->addLayout(m_Side.CreateControls(outer, autoRead));
-  layout->addStretch(1);
 }
 
 bool COlderThreadDIDOPage::OnInitDialog() {

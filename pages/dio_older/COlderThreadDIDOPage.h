@@ -32,7 +32,7 @@ class COlderThreadDIDOPage : public COlderThreadDIPage, public kiv::TimerHost {
   uint8_t OutputState(int ch) const { return m_Side.Outputs().State(ch); }
 
  protected:
-  void CreateControls(unsigned nIDTemplate) override;
+  void AddBelowInputs(QWidget* outer, QVBoxLayout* layout) override;
   bool OnInitDialog() override;
   // Ends the read thread, switches the module's watchdog off, then the window goes.
   bool DestroyWindow() override;

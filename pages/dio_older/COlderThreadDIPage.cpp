@@ -50,6 +50,8 @@ void COlderThreadDIPage::CreateControls(unsigned) {
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_DiModel.caption), m_DiModel.captionId);
   auto* layout = new QVBoxLayout(outer);
   layout->addLayout(CreateInputControls(outer));
+  AddBelowInputs(outer, layout);
+  layout->addStretch(1);
 }
 
 QLayout* COlderThreadDIPage::CreateInputControls(QWidget* outer) {

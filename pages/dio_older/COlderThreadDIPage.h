@@ -15,6 +15,7 @@
 class CDIFunctions;
 class CDOFunctions;
 class QLayout;
+class QVBoxLayout;
 
 class COlderThreadDIPage : public CBaseDlgClass {
   Q_OBJECT
@@ -82,6 +83,8 @@ class COlderThreadDIPage : public CBaseDlgClass {
   bool OnInitDialog() override;
   // The input part of the template: the channel grid, the initial values, the read button.
   QLayout* CreateInputControls(QWidget* outer);
+  // What a model's template has under the inputs, inside the outer group.
+  virtual void AddBelowInputs(QWidget*, QVBoxLayout*) {}
   // Initialisation of channel i from the module's (mode, edge); the page's OnInitDialog runs it.
   void InitChannel(int ch);
   // Starts or stops the read thread (the button's state is the caller's).

@@ -50,10 +50,7 @@ CQMR3958::CQMR3958(int nComPort, int nAddress)
 
 CQMR3958::~CQMR3958() = default;
 
-void CQMR3958::CreateControls(unsigned) {
-  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_DiModel.caption), m_DiModel.captionId);
-  auto* layout = new QVBoxLayout(outer);
-  layout->addLayout(CreateInputControls(outer));
+void CQMR3958::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
   auto* extras = new QHBoxLayout;
   extras->addWidget(form::button(kFollowId, QStringLiteral("跟随0通道模式"), outer));
   extras->addWidget(kiv::makeControl<QCheckBox>(kUploadId, QStringLiteral("主动上传使能"), outer));
@@ -64,7 +61,6 @@ void CQMR3958::CreateControls(unsigned) {
   extras->addWidget(form::button(kSetSafeTimeId, QStringLiteral("设置"), outer));
   extras->addStretch(1);
   layout->addLayout(extras);
-  layout->addStretch(1);
   kiv::onClicked(this, kFollowId, [this] { OnBnClickedFollowChannel0(); });
   kiv::onClicked(this, kUploadId, [this] { OnBnClickedAutoUpload(); });
   kiv::onClicked(this, kSetSafeTimeId, [this] { OnBnClickedSetSafeTime(); });

@@ -43,7 +43,7 @@ class CQMR3958 : public COlderThreadDIPage {
   int m_nUploadSilenceMs = kUploadSilenceMs;  // tests shorten the silence that ends an upload
 
  protected:
-  void CreateControls(unsigned nIDTemplate) override;
+  void AddBelowInputs(QWidget* outer, QVBoxLayout* layout) override;
   bool OnInitDialog() override;
   bool DestroyWindow() override;
   void OnReadingSwitched(bool reading) override;

@@ -70,6 +70,14 @@ inline constexpr SThreadDIModel kThread3958 = {
     .lampIds = thread_ids::Run(2310, 16), .startIds = thread_ids::Starts(16), .clearIds = thread_ids::Clears(16),
     .initValueIds = thread_ids::kInitValues, .setInitIds = thread_ids::kSetInits, .startLocksInitEdit = false};
 
+inline constexpr SThreadDIModel kThread3758 = {
+    .model = "QMR-3758D", .caption = "QMR-3758D(14路数字量输入)", .captionId = 1293, .inputs = 14,
+    .labelIds = thread_ids::Run(1129, 14, 3), .modeComboIds = thread_ids::Run(1090, 14),
+    .descriptionIds = thread_ids::Run(1130, 14, 3), .valueIds = thread_ids::Run(1131, 14, 3),
+    .lampIds = thread_ids::Run(2310, 14), .startIds = thread_ids::Starts(14), .clearIds = thread_ids::Clears(14),
+    .latchGapMs = 0, .cyclePauseMs = 100, .inputsFailure = "获取DI状态失败！", .countersFailure = "获取DI计数值失败！",
+    .latchFailure = "获取DI锁存状态失败！"};
+
 // A combined page: its thread-read inputs, its outputs.
 struct SThreadDIDOModel {
   SThreadDIModel di;

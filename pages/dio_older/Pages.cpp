@@ -17,6 +17,7 @@
 #include "pages/dio_older/CQMR3958.h"
 #include "pages/dio_older/CQMR3403.h"
 #include "pages/dio_older/CQMR3647.h"
+#include "pages/dio_older/CQMR3758.h"
 
 namespace kiv::dio {
 
@@ -28,6 +29,7 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3170),
       // Thread-read and paced pages.
       KIV_PAGE(CQMR3170DA), KIV_PAGE(CQMR3958), KIV_PAGE(CQMR3647), KIV_PAGE(CQMR3403),
+      KIV_PAGE(CQMR3758),
   };
   return table;
 }

@@ -14,12 +14,7 @@ namespace {
 
 class MainsPage : public OlderDio {
  protected:
-  void SetInput(int ch, bool level) {
-    WithModule(addr::k3170DA, [&](sim::SimModule& m, sim::CallModule& c) {
-      c.setInput(ch, level, m.now());
-      return 0;
-    });
-  }
+  void SetInput(int ch, bool level) { SetModuleInput(addr::k3170DA, ch, level); }
   void SetSlow(int ms) {
     WithModule(addr::k3170DA, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.slowMs = ms; });
   }

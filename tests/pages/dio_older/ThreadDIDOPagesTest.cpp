@@ -16,12 +16,6 @@ namespace {
 
 class ThreadDIDO : public OlderDio {
  protected:
-  void SetInput(int address, int ch, bool level) {
-    WithModule(address, [&](sim::SimModule& m, sim::CallModule& c) {
-      c.setInput(ch, level, m.now());
-      return 0;
-    });
-  }
   CQMR3403* Open3403() { return MakePage<CQMR3403>(0x3403, addr::k3403); }
   CQMR3647* Open3647() {
     CQMR3647* p = MakePage<CQMR3647>(0x3647, addr::k3647);
@@ -36,7 +30,7 @@ class ThreadDIDO : public OlderDio {
 
 TEST_F(ThreadDIDO, ThePageWithAutomaticReadPollsOutputsFromStartUpAndInputsOnlyWhenAsked) {
   SetValue(addr::k3403, bDoState, 2, 1);
-  SetInput(addr::k3403, 0, true);
+  SetModuleInput(addr::k3403, 0, true);
   CQMR3403* p = Open3403();
   EXPECT_TRUE(Ticked(p));
   EXPECT_TRUE(p->IsReading());  // the thread runs for the outputs
@@ -81,7 +75,7 @@ TEST_F(ThreadDIDO, ClearingTheBoxWhileReadingFreezesTheOutputsAndKeepsTheInputsM
   ASSERT_TRUE(kiv::test::click(p, CQMR3403::kAutoReadId));
   EXPECT_FALSE(p->ReadsOutputs());
   SetValue(addr::k3403, bDoState, 1, 1);
-  SetInput(addr::k3403, 3, true);
+  SetModuleInput(addr::k3403, 3, true);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return InputText(p, 3) == "开"; }));
   EXPECT_EQ(OutputText(p, 1), "0");
 }
@@ -108,7 +102,7 @@ TEST_F(ThreadDIDO, ClosingWhileOnlyTheAutomaticReadRunsEndsTheThread) {
 }
 
 TEST_F(ThreadDIDO, TheEightInputPageReadsInputsInItsThreadOnlyWhenAsked) {
-  SetInput(addr::k3647, 5, true);
+  SetModuleInput(addr::k3647, 5, true);
   CQMR3647* p = Open3647();
   EXPECT_FALSE(p->IsReading());
   ASSERT_TRUE(kiv::test::click(p, CQMR3647::kReadButtonId));

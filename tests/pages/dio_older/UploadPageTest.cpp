@@ -16,12 +16,7 @@ namespace {
 
 class UploadPage : public OlderDio {
  protected:
-  void SetInput(int ch, bool level) {
-    WithModule(addr::k3958, [&](sim::SimModule& m, sim::CallModule& c) {
-      c.setInput(ch, level, m.now());
-      return 0;
-    });
-  }
+  void SetInput(int ch, bool level) { SetModuleInput(addr::k3958, ch, level); }
   uint16_t ControlRegister() {
     return WithModule(addr::k3958, [](sim::SimModule& m, sim::CallModule&) { return m.holding[P::kUploadControlRegister]; });
   }
