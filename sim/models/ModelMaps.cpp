@@ -358,6 +358,15 @@ std::vector<ModelSpec> makeSpecs() {
   freq.map = frequencyInputMap();
   v.push_back(freq);
 
+  // Mains-status module: eight mains inputs and six digital inputs as discretes 0..13, the
+  // safe-communication time at 0x202.
+  ModelSpec mains;
+  mains.name = "mains status and inputs";
+  mains.prefixes = {"QMR-3170DA"};
+  mains.map = {{Table::Discrete, 0, 14, B, bDiState, MapRun::Bits}, {Table::Holding, 0x202, 1, S, sSafeTime}};
+  mains.diChannels = 14;
+  v.push_back(mains);
+
   // Twenty-four- and thirty-two-channel history inputs: the enables of channels 16 and up are
   // the bits of holding 221 as well as the named call's.
   auto wideHistory = [&](const char* name, const char* prefix, int channels) {
