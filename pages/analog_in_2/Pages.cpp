@@ -12,6 +12,11 @@
 #include "pages/analog_in_2/CQMR38F5.h"
 #include "pages/analog_in_2/CQMR3977.h"
 #include "pages/analog_in_2/CQMR3349.h"
+#include "pages/analog_in_2/CQMR3104M.h"
+#include "pages/analog_in_2/CQMR3362H.h"
+#include "pages/analog_in_2/CQMR3457R.h"
+#include "pages/analog_in_2/CQMR37BB.h"
+#include "pages/analog_in_2/CQMR3914.h"
 
 namespace kiv::analog_in_2 {
 
@@ -24,6 +29,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3977), KIV_PAGE(CQMR38F5),    KIV_PAGE(CQMR3874_2),
       // digital input state page
       KIV_PAGE(CQMR3349),
+      // Register-level input pages with the AI list.
+      KIV_PAGE(CQMR3104M), KIV_PAGE(CQMR37BB), KIV_PAGE(CQMR3362H), KIV_PAGE(CQMR3457R), KIV_PAGE(CQMR3914),
   };
   return table;
 }
