@@ -29,7 +29,7 @@ namespace ids = kiv::analog_in_2::regids;
 
 namespace {
 constexpr int kEditWidth = 40;      // dialog units
-constexpr int kSettingsWidth = 150;
+constexpr int kSettingsWidth = 175;
 constexpr int kTabMinWidth = 780;   // pixels: two AI rows side by side
 constexpr int kRecorderHeight = 70;
 const char* const kHint = "(禁用:0 使能范围:5~65535)";
