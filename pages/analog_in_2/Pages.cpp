@@ -17,6 +17,8 @@
 #include "pages/analog_in_2/CQMR3457R.h"
 #include "pages/analog_in_2/CQMR37BB.h"
 #include "pages/analog_in_2/CQMR3914.h"
+#include "pages/analog_in_2/CQMR3730.h"
+#include "pages/analog_in_2/CQMR3738.h"
 
 namespace kiv::analog_in_2 {
 
@@ -31,6 +33,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3349),
       // Register-level input pages with the AI list.
       KIV_PAGE(CQMR3104M), KIV_PAGE(CQMR37BB), KIV_PAGE(CQMR3362H), KIV_PAGE(CQMR3457R), KIV_PAGE(CQMR3914),
+      // Twenty-four- and thirty-two-channel history pages.
+      KIV_PAGE(CQMR3738), KIV_PAGE(CQMR3730),
   };
   return table;
 }

@@ -179,9 +179,9 @@ void CNewerDOPage::ReadSettings() {
   const int last = m_Model.channels - 1;
   // Neither result is tested: a failed read shows the zeros the arrays hold.
   QMR8642K_DOGetPowerOnStat(Handle(), m_nAddress, m_PowerOnValues.data(), 0, last);
-  kiv::setItemText(this, ids::kPowerOnMask, MaskText(m_PowerOnValues));
+  kiv::setItemText(this, ids::kPowerOnMask, MaskText(m_PowerOnValues, m_Model.channels));
   QMR8642K_DOGetSafeStat(Handle(), m_nAddress, m_SafeValues.data(), 0, last);
-  kiv::setItemText(this, ids::kSafeMask, MaskText(m_SafeValues));
+  kiv::setItemText(this, ids::kSafeMask, MaskText(m_SafeValues, m_Model.channels));
   if (!QMR8642K_WdgGetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2)) Log(QStringLiteral("读取安全通信时间失败"));
   kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
   if (!QMR8642K_WdgGetMode(Handle(), m_nAddress, &m_nSafeMode, 1, 2)) Log(QStringLiteral("读取安全通信模式失败"));
@@ -192,21 +192,21 @@ void CNewerDOPage::ReadSettings() {
 
 // ---- masks ----
 
-QString CNewerDOPage::MaskText(const ChannelValues& values) const {
+QString CNewerDOPage::MaskText(const ChannelValues& values, int channels) {
   unsigned mask = 0;
-  for (int ch = 0; ch < m_Model.channels; ++ch) mask |= unsigned(values[size_t(ch)] & 1) << ch;
+  for (int ch = 0; ch < channels; ++ch) mask |= unsigned(values[size_t(ch)] & 1) << ch;
   return QString::asprintf("%02x", mask).toUpper();
 }
 
-void CNewerDOPage::ExpandMask(const QString& text, ChannelValues& values) const {
+void CNewerDOPage::ExpandMask(const QString& text, ChannelValues& values, int channels) {
   const uint32_t mask = uint32_t(kiv::crt::strtol(text, 16));
-  for (int ch = 0; ch < m_Model.channels; ++ch) values[size_t(ch)] = int32_t((mask >> ch) & 1);
+  for (int ch = 0; ch < channels; ++ch) values[size_t(ch)] = int32_t((mask >> ch) & 1);
 }
 
 bool CNewerDOPage::WriteMask(int editId, int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t)) {
   const QString typed = kiv::itemText(this, editId);
   ChannelValues& values = editId == ids::kSafeMask ? m_SafeValues : m_PowerOnValues;
-  ExpandMask(typed, values);
+  ExpandMask(typed, values, m_Model.channels);
   if (!write(Handle(), m_nAddress, values.data(), 0, m_Model.channels - 1)) return false;
   kiv::setItemText(this, editId, typed.toUpper());
   return true;

@@ -85,9 +85,9 @@ class CNewerDOPage : public CBaseDlgClass {
   bool PollerRunning() const { return m_StatePoller.isRunning() && !m_StatePoller.isStopping(); }
 
   // A mask: bit i = channel i, "%02x" upper-cased.
-  QString MaskText(const kiv::dio_newer::ChannelValues& values) const;
+  static QString MaskText(const kiv::dio_newer::ChannelValues& values, int channels);
   // A typed mask, read as the C run-time reads base 16; bits above the channel count are ignored.
-  void ExpandMask(const QString& text, kiv::dio_newer::ChannelValues& values) const;
+  static void ExpandMask(const QString& text, kiv::dio_newer::ChannelValues& values, int channels);
 
  signals:
   // The stored output modes were read or set.

@@ -66,15 +66,24 @@ bool CQMR3647N::OnInitDialog() {
 }
 
 QString CQMR3647N::CsvHeader(const QString& prefix, const char* const* suffixes, int suffixCount, const int32_t* modes,
-                             int channels) {
+                             int channels, bool dropUnknown) {
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int ch = 0; ch < channels; ++ch) {
     const int32_t mode = modes[ch];
+    if (dropUnknown && (mode < 0 || mode >= suffixCount)) continue;
     const QString suffix = mode >= 0 && mode < suffixCount ? QStringLiteral("(%1)").arg(QString::fromUtf8(suffixes[mode]))
                                                            : QString();
     header += PadCsvField(prefix + QString::number(ch) + suffix);
   }
   return header;
+}
+
+QString CQMR3647N::DIHeader(const int32_t* modes, int channels, bool dropUnknown) {
+  return CsvHeader(QStringLiteral("DI"), kDISuffixes, int(std::size(kDISuffixes)), modes, channels, dropUnknown);
+}
+
+QString CQMR3647N::DOHeader(const int32_t* modes, int channels, bool dropUnknown) {
+  return CsvHeader(QStringLiteral("DO"), kDOSuffixes, int(std::size(kDOSuffixes)), modes, channels, dropUnknown);
 }
 
 void CQMR3647N::SetHeaders() {
@@ -90,10 +99,8 @@ void CQMR3647N::SetHeaders() {
     std::lock_guard lock(out.lock);
     std::copy_n(out.modes.begin(), kChannels, doModes.begin());
   }
-  m_pRecorder->SetHeader(CsvHeader(QStringLiteral("DO"), kDOSuffixes, int(std::size(kDOSuffixes)), doModes.data(), kChannels),
-                         1, kDOKind);
-  m_pRecorder->SetHeader(CsvHeader(QStringLiteral("DI"), kDISuffixes, int(std::size(kDISuffixes)), diModes.data(), kChannels),
-                         1, kDIKind);
+  m_pRecorder->SetHeader(DOHeader(doModes.data(), kChannels), 1, kDOKind);
+  m_pRecorder->SetHeader(DIHeader(diModes.data(), kChannels), 1, kDIKind);
 }
 
 // One DO row (output states), then one DI row: the input state, the count in mode 1, the raw

@@ -25,8 +25,12 @@ class CQMR3647N : public CBaseDlgClass {
   CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
 
   // The CSV header of a side: "Time", then per channel "<prefix><ch>(<mode's suffix>)", each padded.
+  // dropUnknown: a channel whose mode has no suffix gets no field.
   static QString CsvHeader(const QString& prefix, const char* const* suffixes, int suffixCount,
-                           const int32_t* modes, int channels);
+                           const int32_t* modes, int channels, bool dropUnknown = false);
+  // The headers of the DI and DO files by the sides' modes.
+  static QString DIHeader(const int32_t* modes, int channels, bool dropUnknown = false);
+  static QString DOHeader(const int32_t* modes, int channels, bool dropUnknown = false);
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

@@ -1,5 +1,8 @@
 #include "pages/dio_newer/Pages.h"
 
+#include "pages/dio_newer/CQMR3647C.h"
+#include "pages/dio_newer/CQMR3647MA.h"
+#include "pages/dio_newer/CQMR3647MC.h"
 #include "pages/dio_newer/CQMR3647N.h"
 #include "pages/dio_newer/CQMR3806C.h"
 #include "pages/dio_newer/CQMR3876AA.h"
@@ -18,6 +21,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3958N),
       // DI/DO page.
       KIV_PAGE(CQMR3647N),
+      // DI/DO tab pages.
+      KIV_PAGE(CQMR3647C), KIV_PAGE(CQMR3647MA), KIV_PAGE(CQMR3647MC),
   };
   return table;
 }

@@ -356,6 +356,24 @@ std::vector<ModelSpec> makeSpecs() {
     s.aiFull = r.full;
     v.push_back(s);
   }
+  // Twenty-four- and thirty-two-channel history inputs: the enables of channels 16 and up are
+  // the bits of holding 221 as well as the named call's.
+  auto wideHistory = [&](const char* name, const char* prefix, int channels) {
+    ModelSpec s;
+    s.name = name;
+    s.prefixes = {prefix};
+    s.map = {{Table::Holding, 221, 1, B, bAiEnable, MapRun::Mask, 1, 16}};
+    s.aiRanges = {14};
+    s.aiChannels = channels;
+    v.push_back(s);
+  };
+  wideHistory("twenty-four history inputs, high enables at 221", "QMR-3738", 24);
+  wideHistory("thirty-two history inputs, high enables at 221", "QMR-3730", 32);
+  ModelSpec twelveVolts;
+  twelveVolts.name = "twelve voltage inputs, one input type -10..10 V";
+  twelveVolts.prefixes = {"QMR-3333"};
+  twelveVolts.aiRanges = {9};
+  v.push_back(twelveVolts);
 
   addOneTemplateInputSpecs(v);
   return v;

@@ -39,7 +39,7 @@ TEST(Clock, WakeEndsAWaitWhoseCancelConditionHolds) {
       waiting = true;
       result = clock->waitUntil(Clock::time_point::max(), [&] { return cancel.load(); }) ? 1 : 0;
     });
-    ASSERT_TRUE(test::waitUntil([&] { return waiting.load(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return waiting.load(); }));
     cancel = true;
     clock->wake();
     waiter.join();  // a lost wake-up would hang here

@@ -82,7 +82,7 @@ TEST_F(SerialPortsTest, ArrivalAndRemovalReachListenersAsMessages) {
   ports->deviceChanged();
   ports->deviceChanged();  // nothing changed: no message
   ports->setSimulatedBuses({"/tmp/pty-bus"});
-  ASSERT_TRUE(test::waitUntil([&] { return tree.changes.size() >= 3; }, 2000));
+  ASSERT_TRUE(test::waitUntil([&] { return tree.changes.size() >= 3; }));
   test::processEvents();
   const std::vector<std::pair<WPARAM, LPARAM>> expected = {
       {DBT_DEVICEARRIVAL, 2}, {DBT_DEVICEREMOVECOMPLETE, 1}, {DBT_DEVICEARRIVAL, 3}};

@@ -77,7 +77,7 @@ TEST_F(ThreadTest, AutoDeleteWorkerPostingWhileOwnerPumps) {
   EXPECT_EQ(WaitForThreadPumping(t), nullptr);
   // The send was served during the wait; posts queued before it may still be pending.
   EXPECT_EQ(owner.rows, std::vector<int>{99});
-  EXPECT_TRUE(test::waitUntil([&] { return owner.refreshes == 50; }, 2000));
+  EXPECT_TRUE(test::waitUntil([&] { return owner.refreshes == 50; }));
   // The object freed itself: waiting on it again returns at once.
   EXPECT_EQ(WaitForThreadPumping(t), nullptr);
 }

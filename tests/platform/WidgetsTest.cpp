@@ -138,7 +138,7 @@ TEST_F(WidgetsTest, NumberedTimersFireUntilKilled) {
   w.SetTimer(1, 5);
   w.SetTimer(2, 0);  // period 0 runs at 10 ms
   EXPECT_TRUE(w.hasTimer(1));
-  ASSERT_TRUE(test::waitUntil([&] { return w.fired[1] >= 5 && !w.hasTimer(2); }, 3000));
+  ASSERT_TRUE(test::waitUntil([&] { return w.fired[1] >= 5 && !w.hasTimer(2); }));
   EXPECT_TRUE(w.KillTimer(1));
   EXPECT_FALSE(w.KillTimer(1));
   const auto snapshot = w.fired;

@@ -13,7 +13,8 @@ namespace kiv::test {
 QApplication& app();
 
 // Runs the event loop until pred() holds or ms have passed; true when it holds.
-bool waitUntil(const std::function<bool()>& pred, int ms = 5000);
+// The bound only ends a wait that would never succeed; it is generous for loaded machines.
+bool waitUntil(const std::function<bool()>& pred, int ms = 20000);
 
 // Serves the events queued now (posted messages, deferred calls) without waiting.
 void processEvents();

@@ -97,7 +97,7 @@ class WalkthroughTest : public ::testing::Test {
     Grab(QStringLiteral("03-search-running"), &dlg);
     ExpectTextsFit(&dlg, "search dialog");
     search->click();  // "停止"
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return dlg.IsIdle(); }, 5000));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return dlg.IsIdle(); }));
     qobject_cast<QPushButton*>(kiv::item(&dlg, 2591))->click();
     ASSERT_NE(FindPortByCom(com), nullptr);
   }

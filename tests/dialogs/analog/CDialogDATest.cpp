@@ -150,7 +150,7 @@ TEST_F(OutputPanels, ADraggedSliderWritesPacedAndAlwaysItsLastPosition) {
   const int positions[] = {5000000, 6000000, 7000000, 8000000, 12000000};
   for (int pos : positions) Slider(p)->setValue(pos);  // as a drag's steps
   EXPECT_EQ(kiv::itemText(p, CDialogDA::IDC_VALUE), QStringLiteral("12.000"));
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return Value(addr::k3201, bAoValue, 5) == 2047u; }, 3000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Value(addr::k3201, bAoValue, 5) == 2047u; }));
   EXPECT_FALSE(p->Pacer().pending());
   EXPECT_LT(RegistersOf(SentFrames(), kWrites).size(), std::size(positions));
 }

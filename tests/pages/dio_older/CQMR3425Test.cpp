@@ -46,7 +46,7 @@ class DiPage : public OlderDio {
   static const QPixmap* Lamp(P* p, int ch) { return kiv::itemAs<kiv::StatePicture>(p, P::kLampIds[ch])->shownPicture(); }
   static bool Writable(P* p, int id) { return !kiv::itemAs<QLineEdit>(p, id)->isReadOnly(); }
   // Waits (bounded) until the read thread's refreshes show what `done` expects.
-  static bool WaitForRefresh(P*, const std::function<bool()>& done) { return kiv::test::waitUntil(done, 3000); }
+  static bool WaitForRefresh(P*, const std::function<bool()>& done) { return kiv::test::waitUntil(done); }
 };
 
 TEST_F(DiPage, InitialModesSelectTheirRowsAndControls) {
@@ -185,7 +185,7 @@ TEST_F(DiPage, FailedReadsAreLoggedAndTheCycleGoesOn) {
   ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
   ASSERT_TRUE(WaitForRefresh(p, [&] { return Text(p, P::kValueIds[0]) == "关"; }));
   SetSilent(addr::kDI, true);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("获取锁存状态失败") >= 2; }, 5000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("获取锁存状态失败") >= 2; }));
   EXPECT_GE(LogCount("获取数字量失败"), 1);
   EXPECT_GE(LogCount("获取计数值失败"), 1);
   for (const auto& row : m_log.Rows()) {
@@ -202,7 +202,7 @@ TEST_F(DiPage, FailedReadsAreLoggedAndTheCycleGoesOn) {
 TEST_F(DiPage, ClosingEndsTheReadThreadWithoutWaitingForThePause) {
   P* p = MakePage<P>(0x3425, addr::kDI);  // the real one-second pause
   ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(p, P::kValueIds[0]) == "关"; }, 3000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(p, P::kValueIds[0]) == "关"; }));
   const auto start = std::chrono::steady_clock::now();
   ClosePage(p);
   const auto took = std::chrono::steady_clock::now() - start;

@@ -112,7 +112,7 @@ TEST(EditTrans, TransparentEditShowsAndRepaintsItsParent) {
 
   PaintSpy spy(&parent);
   edit->setText("12.5");
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return spy.painted.contains(QRect(22, 22, 156, 26)); }, 2000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return spy.painted.contains(QRect(22, 22, 156, 26)); }));
   EXPECT_EQ(edit->RepaintArea(), QRect(22, 22, 156, 26));
 
   edit->m_BackColor = RGB(0, 255, 0);

@@ -21,7 +21,7 @@ TEST(RangeNotice, WorkerConversionsShowOneBoxOnTheUiThread)
             RawToValue(0x3017, 11, 10, 3000, 20, 0, 0);
     });
     worker.join();  // finished without anyone answering a box
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return hook.count() >= 1; }, 5000));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return hook.count() >= 1; }));
     kiv::test::processEvents();
     ASSERT_EQ(hook.count(), 1);
     EXPECT_EQ(hook.messages().value(0), "暂无该码值范围的支持");

@@ -321,7 +321,7 @@ TEST_F(RecorderPanel, PanelKeepsItsTemplateSizeAndShowsItsTexts)
     auto panel = makePanel(0, 0);
     browse(*panel, dir_.file("a-rather-long-folder-name/and-a-long-file-name-for-the-path-box.csv"));
     panel->show();
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return panel->isVisible(); }, 2000));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return panel->isVisible(); }));
     EXPECT_EQ(panel->size(), kiv::dluToPixels(panel->font(), QSize(249, 47)));
     for (int id : {IDC_SAVE_ENABLE, IDC_SAVE_PATH, IDC_SAVE_BROWSE}) {
         QWidget* w = kiv::item(panel.get(), id);

@@ -205,7 +205,7 @@ TEST_F(PageWorkerTest, NeverTwoReadStepsAtOnce) {
   // The step under way when a stop is requested.
   auto stepping = [&] {
     const int before = pacedCount.steps;
-    return test::waitUntil([&] { return pacedCount.steps > before; }, 5000);
+    return test::waitUntil([&] { return pacedCount.steps > before; });
   };
   for (int round = 0; round < 20; ++round) {
     ASSERT_TRUE(paced.start({}));

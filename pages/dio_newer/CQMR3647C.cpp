@@ -1,0 +1,297 @@
+#include "pages/dio_newer/CQMR3647C.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/dio_newer/CDealCommunication.h"
+#include "pages/dio_newer/CQMR3647C_DI.h"
+#include "pages/dio_newer/CQMR3647C_DO.h"
+#include "pages/dio_newer/CQMR3647N.h"
+#include "pages/dio_newer/NewerDOModels.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/WindowMessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace kiv::dio_newer;
+namespace form = kiv::form;
+namespace pageids = kiv::dio_newer::tabids;
+
+namespace {
+constexpr int kDIKind = 4, kDOKind = 8;
+constexpr int kTimeWidth = 40;  // dialog units
+constexpr int kTabsMinWidth = 360, kTabsMinHeight = 230;
+}  // namespace
+
+CQMR3647C::CQMR3647C(int nComPort, int nAddress, const SDIDOTabModel& model)
+    : m_Model(model),
+      m_pShared(std::make_shared<SDIDOShared>()),
+      m_ReadBack(this, kiv::WorkerMode::Once, &CQMR3647C::ReadBack),
+      m_Poller(this, kiv::WorkerMode::Paced, &CQMR3647C::PollStates) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QString::fromUtf8(model.model);
+  for (kiv::PageWorkerBase* worker : {static_cast<kiv::PageWorkerBase*>(&m_ReadBack), static_cast<kiv::PageWorkerBase*>(&m_Poller)})
+    worker->setLog([this](const QString& text) { Log(text); });
+  m_Poller.setInterval(kPollPeriodMs);
+  m_Poller.setPacing(kiv::Pacing::AfterEnd);
+  m_Poller.onRow([this](const PollResult& poll) { OnStatesPolled(poll); });
+}
+
+// ---- template ----
+
+void CQMR3647C::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), pageids::kCaption);
+  auto* safe = new QGroupBox(QStringLiteral("安全通信"), outer);
+  auto* grid = new QGridLayout(safe);
+  auto* mode = kiv::makeControl<QComboBox>(pageids::kSafeMode, safe);
+  for (const char* text : kSafeModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
+  form::labelledRow(grid, 0, QStringLiteral("模式"), {static_cast<QWidget*>(mode)});
+  grid->addWidget(mode, 0, 1, 1, 3);
+  form::labelledRow(grid, 1, QStringLiteral("时间"),
+                    {form::edit(pageids::kSafeTime, safe, kTimeWidth, Qt::AlignRight | Qt::AlignVCenter),
+                     static_cast<QWidget*>(new QLabel(QStringLiteral("*0.1s"), safe))});
+  grid->addWidget(new QLabel(QStringLiteral("范围:5~65535\n禁用:0"), safe), 2, 1, 1, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(form::button(pageids::kSetSafe, QStringLiteral("设置"), safe));
+  buttons->addWidget(form::button(pageids::kGetSafe, QStringLiteral("获取"), safe));
+  grid->addLayout(buttons, 3, 0, 1, 4);
+
+  m_pRecorderFrame = kiv::makeControl<QGroupBox>(pageids::kRecorderFrame, outer);
+  new QVBoxLayout(m_pRecorderFrame);
+  auto* top = new QHBoxLayout;
+  top->addWidget(safe);
+  top->addWidget(m_pRecorderFrame, 1);
+
+  auto* autoRead = new QHBoxLayout;
+  autoRead->addWidget(kiv::makeControl<QCheckBox>(pageids::kAutoRead, QStringLiteral("自动读取"), outer));
+  autoRead->addWidget(new QLabel(QStringLiteral("*当勾选后，会循环获取状态"), outer));
+  autoRead->addStretch(1);
+
+  m_pTabs = kiv::makeControl<QTabWidget>(pageids::kTabs, outer);
+  m_pTabs->setMinimumSize(kiv::dluX(font(), kTabsMinWidth), kiv::dluY(font(), kTabsMinHeight));
+  auto* column = new QVBoxLayout(outer);
+  column->addLayout(top);
+  column->addLayout(autoRead);
+  if (m_Model.note) column->addWidget(new QLabel(QString::fromUtf8(m_Model.note), outer));
+  column->addWidget(m_pTabs, 1);
+
+  kiv::onClicked(this, pageids::kSetSafe, [this] { OnBnClickedSetSafe(); });
+  kiv::onClicked(this, pageids::kGetSafe, [this] { OnBnClickedGetSafe(); });
+  kiv::onClicked(this, pageids::kAutoRead, [this] { OnBnClickedAutoRead(); });
+}
+
+// ---- initialisation ----
+
+bool CQMR3647C::OnInitDialog() {
+  // No tooltips on this page. Without a port nothing is built and no worker ever starts.
+  if (!FindPort()) {
+    kiv::appMessageBox(QStringLiteral("无法获取设备信息"));
+    return false;
+  }
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 2, kDIKind | kDOKind);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, m_pRecorderFrame);
+  m_pRecorderFrame->layout()->addWidget(m_pRecorder);
+  m_pRecorder->show();
+
+  m_pDITab = new CQMR3647C_DI(this, m_Model, m_nComPort, m_nAddress);
+  m_pDOTab = new CQMR3647C_DO(this, m_Model, m_nComPort, m_nAddress);
+  for (CBaseDlgClass* tab : {static_cast<CBaseDlgClass*>(m_pDITab), static_cast<CBaseDlgClass*>(m_pDOTab)})
+    tab->SetContext(Context());
+  m_pDITab->Create(m_Model.diTabTemplate, m_pTabs);
+  m_pTabs->addTab(m_pDITab, QStringLiteral("DI"));
+  m_pDOTab->Create(m_Model.doTabTemplate, m_pTabs);
+  m_pTabs->addTab(m_pDOTab, QStringLiteral("DO"));
+  m_pTabs->setCurrentIndex(0);
+  connect(m_pDITab->ChannelTabs(), &QTabWidget::currentChanged, this, [this](int i) {
+    if (i >= 0) m_pShared->diShown = i;
+  });
+  connect(m_pDOTab->ChannelTabs(), &QTabWidget::currentChanged, this, [this](int i) {
+    if (i >= 0) m_pShared->doShown = i;
+  });
+
+  kiv::setCheck(this, pageids::kAutoRead, kiv::BST_CHECKED);
+  if (Context().clock) {
+    m_ReadBack.setClock(*Context().clock);
+    m_Poller.setClock(*Context().clock);
+  }
+  StartReadBack(0);
+  StartPoller();
+  return true;
+}
+
+void CQMR3647C::StartReadBack(int scope) {
+  // The previous pass ends first: its end clears the run flag the new pass sets.
+  if (m_ReadBack.isRunning()) m_ReadBack.finish();
+  if (!m_pPort || Closing()) return;
+  m_pShared->readBackRunning = true;
+  m_ReadBack.start({Handle(), m_nAddress, scope, this, m_pShared});
+}
+
+void CQMR3647C::StartPoller() {
+  if (!m_pPort || Closing()) return;
+  m_Poller.start({Handle(), m_nAddress, m_pShared});
+}
+
+// ---- messages ----
+
+LRESULT CQMR3647C::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  const int ch = int(wParam);
+  switch (msg) {
+    case WM_PAGE_BUSY:
+      return OnBusy(wParam);
+    case WM_PAGE_SAVE_ROW:
+      SaveRows();
+      return 0;
+    case WM_DI_SET_MODE: case WM_DI_SET_REVERSE: case WM_DI_SET_FILTER: case WM_DI_SET_LOW_WIDTH:
+    case WM_DI_SET_HIGH_WIDTH: case WM_DI_SET_COUNT_INIT: case WM_DI_SET_COUNT_ENABLE: case WM_DI_CLEAR_COUNT:
+    case WM_DI_CLEAR_OVERFLOW: case WM_DI_CLEAR_LATCH:
+      OnDIRequest(msg, ch, uint32_t(lParam));
+      return 0;
+    case WM_DO_WRITE_STATE: case WM_DO_SET_MODE: case WM_DO_SET_DELAY_LOW_TO_HIGH: case WM_DO_SET_DELAY_HIGH_TO_LOW:
+    case WM_DO_SET_LOW_WIDTH: case WM_DO_SET_HIGH_WIDTH: case WM_DO_SET_PULSE_COUNT: case WM_DO_SET_APPEND_COUNT:
+    case WM_DO_STOP_PULSE: case WM_DO_CLEAR_APPEND_COUNT:
+      OnDORequest(msg, ch, uint32_t(lParam));
+      return 0;
+    case WM_DI_APPLY_MODE:
+      if (lParam) ApplyToAllInputs(*reinterpret_cast<const SDIApplyRecord*>(lParam));
+      return 0;
+    case WM_DO_APPLY_MODE:
+      if (lParam) ApplyToAllOutputs(*reinterpret_cast<const SDOApplyRecord*>(lParam));
+      return 0;
+    case WM_DO_SET_SAFE_POWERON:
+      if (wParam == 1 && lParam) OnSafePowerOn(reinterpret_cast<const int32_t*>(lParam));
+      if (wParam == 0) OnSafePowerOn(nullptr);
+      return 0;
+    default:
+      return CBaseDlgClass::onMessage(msg, wParam, lParam);
+  }
+}
+
+// Guards nest (a request inside a read-back, a read-back started by a request): the wait cursor
+// and the mouse are taken by the outermost and given back when it ends.
+LRESULT CQMR3647C::OnBusy(WPARAM wParam) {
+  if (wParam == 0) {
+    if (m_nBusyDepth++ == 0) OnPageBusy(0, 0);
+  } else if (m_nBusyDepth > 0 && --m_nBusyDepth == 0) {
+    OnPageBusy(1, 0);
+  }
+  return 0;
+}
+
+// ---- safe communication ----
+
+void CQMR3647C::OnBnClickedSetSafe() {
+  CDealCommunication busy(this);
+  m_nWatchdogTime = kiv::crt::strtol(kiv::itemText(this, pageids::kSafeTime), 10);
+  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &m_nWatchdogTime, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
+  // No selection (the module's mode has no row, or was never read): no mode is written.
+  const int mode = kiv::comboSelection(kiv::comboItem(this, pageids::kSafeMode));
+  if (mode < 0) return;
+  m_nWatchdogMode = mode;
+  if (!QMR8642K_WdgSetMode(Handle(), m_nAddress, &m_nWatchdogMode, 1, 2)) Log(QStringLiteral("设置安全通信模式失败"));
+}
+
+void CQMR3647C::OnBnClickedGetSafe() {
+  CDealCommunication busy(this);
+  ReadSafeComm();
+}
+
+void CQMR3647C::ReadSafeComm() {
+  int32_t time = 0, mode = 0;
+  const bool timeRead = QMR8642K_WdgGetTime(Handle(), m_nAddress, &time, 1, 2);
+  if (!timeRead) Log(QStringLiteral("读取安全通信时间失败"));
+  const bool modeRead = QMR8642K_WdgGetMode(Handle(), m_nAddress, &mode, 1, 2);
+  if (!modeRead) Log(QStringLiteral("读取安全通信模式失败"));
+  StoreWatchdog(timeRead ? std::optional(time) : std::nullopt, modeRead ? std::optional(mode) : std::nullopt);
+}
+
+void CQMR3647C::StoreWatchdog(std::optional<int32_t> time, std::optional<int32_t> mode) {
+  if (time) {
+    m_nWatchdogTime = *time;
+    kiv::setItemText(this, pageids::kSafeTime, QString::number(*time));
+  }
+  if (mode) {
+    m_nWatchdogMode = *mode;
+    const bool known = *mode >= 0 && *mode < int(std::size(kSafeModeTexts));
+    kiv::setComboSelection(kiv::comboItem(this, pageids::kSafeMode), known ? *mode : -1);
+  }
+}
+
+// ---- auto read ----
+
+void CQMR3647C::OnBnClickedAutoRead() {
+  if (!m_pPort) return;
+  // A read-back in progress runs to its end.
+  if (m_ReadBack.isRunning()) m_ReadBack.finish();
+  m_Poller.stop();
+  if (kiv::isChecked(this, pageids::kAutoRead) == kiv::BST_CHECKED) StartPoller();
+}
+
+// ---- CSV ----
+
+void CQMR3647C::SetDIHeader() {
+  if (!m_pRecorder) return;
+  TabValues modes{};
+  for (int ch = 0; ch < kTabChannels; ++ch) modes[size_t(ch)] = m_pShared->diModes[size_t(ch)];
+  m_pRecorder->SetHeader(CQMR3647N::DIHeader(modes.data(), kTabChannels, true), 1, kDIKind);
+}
+
+void CQMR3647C::SetDOHeader() {
+  if (!m_pRecorder) return;
+  TabValues modes{};
+  for (int ch = 0; ch < kTabChannels; ++ch) modes[size_t(ch)] = m_pShared->doModes[size_t(ch)];
+  m_pRecorder->SetHeader(CQMR3647N::DOHeader(modes.data(), kTabChannels, true), 1, kDOKind);
+}
+
+// Input state in modes 0, 2, 3; the count in mode 1; the frequency in mode 4; other modes no field.
+QString CQMR3647C::DIRowField(int ch) const {
+  const size_t i = size_t(ch);
+  switch (m_pShared->diModes[i]) {
+    case 0: case 2: case 3:
+      return PadCsvField(QString::number(m_DIStates[i]));
+    case 1:
+      return PadCsvField(QString::number(m_Counts[i]));
+    case 4:
+      return PadCsvField(m_Model.frequencyInHz ? QString::asprintf("%.1f", double(uint32_t(m_Frequencies[i])) / 10.0)
+                                               : QString::number(m_Frequencies[i]));
+    default:
+      return {};
+  }
+}
+
+void CQMR3647C::SaveRows() {
+  if (!m_pRecorder) return;
+  const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  QString diRow = time, doRow = time;
+  for (int ch = 0; ch < kTabChannels; ++ch) {
+    diRow += DIRowField(ch);
+    doRow += PadCsvField(QString::number(m_DOStates[size_t(ch)]));
+  }
+  m_pRecorder->WriteLine(diRow, 1, kDIKind);
+  m_pRecorder->WriteLine(doRow, 1, kDOKind);
+}
+
+// ---- closing ----
+
+bool CQMR3647C::DestroyWindow() {
+  m_pShared->closing = true;
+  m_ReadBack.stop();
+  m_Poller.stop();
+  if (m_pDITab) m_pDITab->DestroyWindow();
+  if (m_pDOTab) m_pDOTab->DestroyWindow();
+  m_nBusyDepth = 0;
+  return CBaseDlgClass::DestroyWindow();
+}

@@ -1,0 +1,144 @@
+#pragma once
+// Page of the QMR-3647C module (8 inputs, 8 outputs) and, over their rows, of the QMR-3647MA and
+// QMR-3647MC: a DI tab and a DO tab with lamps and one mode dialog per channel, the
+// safe-communication time and mode, and a recorder with a DI file and a DO file. The tabs and
+// dialogs make no device calls: they send requests to the page, which calls the module under its
+// busy guard and keeps every channel value. Two workers: the read-back (scope 0 everything, 1 the
+// DI side, 2 the DO side) and the state poller, idle while a read-back runs.
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/PageWorker.h"
+#include "pages/dio_newer/DIDOTabModels.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class CQMR3647C_DI;
+class CQMR3647C_DO;
+class CSaveDataDlg_csv;
+class QTabWidget;
+
+namespace kiv::dio_newer {
+
+using TabValues = std::array<int32_t, kTabChannels>;
+
+// What the workers read of the page's state; written on the UI thread.
+struct SDIDOShared {
+  std::atomic<bool> readBackRunning{false};
+  std::atomic<bool> closing{false};
+  std::atomic<int> diShown{0}, doShown{0};
+  std::array<std::atomic<int32_t>, kTabChannels> diModes{}, doModes{}, countEnable{}, pulseRunning{}, appendRunning{};
+};
+
+}  // namespace kiv::dio_newer
+
+class CQMR3647C : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  CQMR3647C(int nComPort, int nAddress, const kiv::dio_newer::SDIDOTabModel& model = kiv::dio_newer::kTabModel3647C);
+
+  bool DestroyWindow() override;
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+
+  // Buttons 1351 and 2590, the "自动读取" box.
+  void OnBnClickedSetSafe();
+  void OnBnClickedGetSafe();
+  void OnBnClickedAutoRead();
+  // WM_PAGE_SAVE_ROW: one DI row and one DO row.
+  void SaveRows();
+
+  // Requests of the tabs and channel dialogs; each runs under the busy guard.
+  void OnDIRequest(unsigned msg, int ch, uint32_t value);
+  void OnDORequest(unsigned msg, int ch, uint32_t value);
+  void ApplyToAllInputs(kiv::dio_newer::SDIApplyRecord record);
+  void ApplyToAllOutputs(kiv::dio_newer::SDOApplyRecord record);
+  // WM_DO_SET_SAFE_POWERON: write (8 safe, then 8 power-on values) or, with null, read both.
+  void OnSafePowerOn(const int32_t* values);
+
+  const kiv::dio_newer::SDIDOTabModel& Model() const { return m_Model; }
+  // Null until the page is initialised with a port.
+  CQMR3647C_DI* DITab() const { return m_pDITab; }
+  CQMR3647C_DO* DOTab() const { return m_pDOTab; }
+  CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
+  QTabWidget* Tabs() const { return m_pTabs; }
+  int BusyDepth() const { return m_nBusyDepth; }
+  bool ReadBackRunning() const { return m_pShared->readBackRunning; }
+  int ReadBacks() const { return m_ReadBack.starts(); }
+  int PollerStarts() const { return m_Poller.starts(); }
+  bool PollerRunning() const { return m_Poller.isRunning() && !m_Poller.isStopping(); }
+  int32_t DIMode(int ch) const { return m_pShared->diModes[size_t(ch)]; }
+  int32_t DOMode(int ch) const { return m_pShared->doModes[size_t(ch)]; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+ private:
+  struct ReadBackJob {
+    int32_t hDevice;
+    int address;
+    int scope;  // 0 all, 1 DI side, 2 DO side
+    CQMR3647C* page;  // busy guard and the UI-thread stores only
+    std::shared_ptr<kiv::dio_newer::SDIDOShared> shared;
+  };
+  struct DIPart {
+    std::array<std::optional<kiv::dio_newer::TabValues>, 11> arrays;  // in the reading order
+  };
+  struct DOPart {
+    std::array<std::optional<kiv::dio_newer::TabValues>, 10> arrays;
+  };
+  struct PollJob {
+    int32_t hDevice;
+    int address;
+    std::shared_ptr<kiv::dio_newer::SDIDOShared> shared;
+  };
+  struct PollResult {
+    bool polled = false;  // false: the poller stopped before its first call
+    std::optional<kiv::dio_newer::TabValues> doStates, diStates;
+    int doChannel = 0, diChannel = 0;
+    std::optional<int32_t> pulseCount, appendCount, count, overflow, latch, frequency;
+  };
+  static bool ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle);
+  static void ReadWatchdog(const ReadBackJob& job, kiv::WorkerCycle& cycle);
+  static bool ReadDIPart(const ReadBackJob& job, kiv::WorkerCycle& cycle);
+  static bool ReadDOPart(const ReadBackJob& job, kiv::WorkerCycle& cycle);
+  static PollResult PollStates(const PollJob& job, kiv::WorkerCycle& cycle);
+  static void PollDIChannel(const PollJob& job, PollResult& result, kiv::WorkerCycle& cycle);
+  void StoreWatchdog(std::optional<int32_t> time, std::optional<int32_t> mode);
+  void StoreDIPart(const DIPart& part);
+  void StoreDOPart(const DOPart& part);
+  void OnStatesPolled(const PollResult& poll);
+  void StartReadBack(int scope);
+  void StartPoller();
+
+  LRESULT OnBusy(WPARAM wParam);
+  void ReadSafeComm();
+  void SetDIHeader();
+  void SetDOHeader();
+  QString DIRowField(int ch) const;
+  bool Closing() const { return m_pShared->closing; }
+
+  const kiv::dio_newer::SDIDOTabModel& m_Model;
+  std::shared_ptr<kiv::dio_newer::SDIDOShared> m_pShared;
+  QTabWidget* m_pTabs = nullptr;
+  QWidget* m_pRecorderFrame = nullptr;
+  CSaveDataDlg_csv* m_pRecorder = nullptr;
+  CQMR3647C_DI* m_pDITab = nullptr;
+  CQMR3647C_DO* m_pDOTab = nullptr;
+  int m_nBusyDepth = 0;
+
+  // The module's values as last read or set (UI thread).
+  kiv::dio_newer::TabValues m_DIStates{}, m_Latches{}, m_Overflows{}, m_Reverses{}, m_Filters{}, m_Counts{},
+      m_CountInits{}, m_Frequencies{}, m_LowWidths{}, m_HighWidths{};
+  kiv::dio_newer::TabValues m_DOStates{}, m_LHDelays{}, m_HLDelays{}, m_PulseLows{}, m_PulseHighs{},
+      m_PulseCounts{}, m_AppendCounts{};
+  kiv::dio_newer::TabValues m_SafeStates{}, m_PowerOnStates{};
+  int32_t m_nWatchdogTime = 0;
+  int32_t m_nWatchdogMode = 0;
+
+  kiv::PageWorker<ReadBackJob, bool> m_ReadBack;
+  kiv::PageWorker<PollJob, PollResult> m_Poller;
+};

@@ -1,0 +1,223 @@
+// The requests of the DI/DO tab page's tabs and channel dialogs, each under the busy guard.
+#include "devicelib/QMR8642K_32.h"
+#include "pages/dio_newer/CDealCommunication.h"
+#include "pages/dio_newer/CQMR3647C.h"
+#include "pages/dio_newer/CQMR3647C_DI.h"
+#include "pages/dio_newer/CQMR3647C_DIMode.h"
+#include "pages/dio_newer/CQMR3647C_DO.h"
+#include "pages/dio_newer/CQMR3647C_DOMode.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowMessages.h"
+
+using namespace kiv::dio_newer;
+
+namespace {
+constexpr int kLast = kTabChannels - 1;
+
+// True when the call succeeded; its failure text is logged otherwise.
+template <class Page>
+bool Done(Page* page, int32_t result, const char* failure) {
+  if (result) return true;
+  page->Log(QString::fromUtf8(failure));
+  return false;
+}
+}  // namespace
+
+void CQMR3647C::OnDIRequest(unsigned msg, int ch, uint32_t value) {
+  CDealCommunication busy(this);
+  if (!m_pDITab || ch < 0 || ch >= kTabChannels) return;
+  const int32_t h = Handle();
+  const int a = m_nAddress;
+  const size_t i = size_t(ch);
+  int32_t v = int32_t(value);
+  CQMR3647C_DIMode* dialog = m_pDITab->ChannelDialog(ch);
+  switch (msg) {
+    case WM_DI_SET_MODE:
+      if (!Done(this, QMR8642K_DISetMode(h, a, &v, ch, ch, 2), "设置DI输入模式失败!")) return;
+      m_pShared->diModes[i] = v;
+      dialog->OnParamRefresh(refresh::kDIMode, v);
+      SetDIHeader();
+      return;
+    case WM_DI_SET_REVERSE:
+      if (Done(this, QMR8642K_DISetReverseStat(h, a, &v, ch, ch), "设置反向信号失败!")) m_Reverses[i] = v;
+      return;
+    case WM_DI_SET_FILTER:
+      if (Done(this, QMR8642K_DISetFilterEn(h, a, &v, ch, ch), "设置滤波使能失败!")) m_Filters[i] = v;
+      return;
+    case WM_DI_SET_LOW_WIDTH:
+      if (Done(this, QMR8642K_DISetLvWidLow(h, a, &v, ch, ch, 4), "设置低电平宽度失败!")) m_LowWidths[i] = v;
+      return;
+    case WM_DI_SET_HIGH_WIDTH:
+      if (Done(this, QMR8642K_DISetLvWidHi(h, a, &v, ch, ch, 4), "设置高电平宽度失败!")) m_HighWidths[i] = v;
+      return;
+    case WM_DI_SET_COUNT_INIT:
+      if (Done(this, QMR8642K_DISetCntInitVal(h, a, &v, ch, ch, 4), "设置计数初值失败!")) m_CountInits[i] = v;
+      return;
+    case WM_DI_SET_COUNT_ENABLE:
+      if (Done(this, QMR8642K_DISetCntEn(h, a, &v, ch, ch), "设置计数器使能失败!")) m_pShared->countEnable[i] = v;
+      return;
+    case WM_DI_CLEAR_COUNT: {
+      if (!Done(this, QMR8642K_DIClrCntVal(h, a, ch, ch), "清除计数值失败!")) return;
+      uint32_t count = 0;
+      if (!Done(this, QMR8642K_DIGetCntVal(h, a, &count, ch, ch, 4), "获取计数值失败!")) return;
+      m_Counts[i] = int32_t(count);
+      dialog->OnParamRefresh(refresh::kDICount, int32_t(count));
+      return;
+    }
+    case WM_DI_CLEAR_OVERFLOW:
+      // The stored overflow flag stays until the next read.
+      if (Done(this, QMR8642K_DIClrCntOverflow(h, a, ch, ch), "清除计数器溢出标志失败!"))
+        dialog->OnParamRefresh(refresh::kDIOverflow, 0);
+      return;
+    case WM_DI_CLEAR_LATCH:
+      if (!Done(this, QMR8642K_DIClrLatchStat(h, a, ch, ch), "清除锁存状态失败!")) return;
+      m_Latches[i] = 0;
+      dialog->OnParamRefresh(refresh::kDILatch, 0);
+      return;
+    default:
+      return;
+  }
+}
+
+void CQMR3647C::OnDORequest(unsigned msg, int ch, uint32_t value) {
+  CDealCommunication busy(this);
+  if (!m_pDOTab || ch < 0 || ch >= kTabChannels) return;
+  const int32_t h = Handle();
+  const int a = m_nAddress;
+  const size_t i = size_t(ch);
+  int32_t v = int32_t(value);
+  switch (msg) {
+    case WM_DO_WRITE_STATE:
+      // The icon follows at the tab's next refresh.
+      if (!Done(this, QMR8642K_DOSetStat(h, a, &v, ch, ch), "设置DO输出状态失败!")) return;
+      m_DOStates[i] = v;
+      m_pDOTab->m_States[i] = v;
+      return;
+    case WM_DO_SET_MODE:
+      if (!Done(this, QMR8642K_DOSetMode(h, a, &v, ch, ch, 2), "设置DO输出模式失败!")) return;
+      m_pShared->doModes[i] = v;
+      m_pDOTab->ChannelDialog(ch)->OnParamRefresh(refresh::kDOMode, v);
+      SetDOHeader();
+      return;
+    case WM_DO_SET_DELAY_LOW_TO_HIGH:
+      if (Done(this, QMR8642K_DOSetDelayLowToHi(h, a, &v, ch, ch, 4), "设置DO低到高延时时间失败!")) m_LHDelays[i] = v;
+      return;
+    case WM_DO_SET_DELAY_HIGH_TO_LOW:
+      if (Done(this, QMR8642K_DOSetDelayHiToLow(h, a, &v, ch, ch, 4), "设置DO高到低延时时间失败!")) m_HLDelays[i] = v;
+      return;
+    case WM_DO_SET_LOW_WIDTH:
+      if (Done(this, QMR8642K_DOSetPulseWidLow(h, a, &v, ch, ch, 4), "设置DO低电平宽度失败!")) m_PulseLows[i] = v;
+      return;
+    case WM_DO_SET_HIGH_WIDTH:
+      if (Done(this, QMR8642K_DOSetPulseWidHi(h, a, &v, ch, ch, 4), "设置DO高电平宽度失败!")) m_PulseHighs[i] = v;
+      return;
+    case WM_DO_SET_PULSE_COUNT:
+      // A count of 0 is continuous output.
+      if (!Done(this, QMR8642K_DOSetPulseCount(h, a, &v, ch, ch, 4),
+                v == 0 ? "设置DO脉冲连续输出失败!" : "设置DO脉冲输出个数失败!"))
+        return;
+      m_pShared->pulseRunning[i] = 1;
+      m_PulseCounts[i] = v;
+      return;
+    case WM_DO_SET_APPEND_COUNT:
+      if (!Done(this, QMR8642K_DOSetPulseAddCount(h, a, &v, ch, ch, 4), "设置DO脉冲输出增加个数失败!") || v == 0) return;
+      m_pShared->appendRunning[i] = 1;
+      m_AppendCounts[i] = v;
+      return;
+    case WM_DO_STOP_PULSE: {
+      // A finite output of one pulse; the poller clears the running flag when it reads 0.
+      const int32_t one = 1;
+      Done(this, QMR8642K_DOSetPulseCount(h, a, &one, ch, ch, 4), "停止DO脉冲输出失败!");
+      return;
+    }
+    case WM_DO_CLEAR_APPEND_COUNT: {
+      const int32_t zero = 0;
+      Done(this, QMR8642K_DOSetPulseAddCount(h, a, &zero, ch, ch, 4), "设置DO脉冲输出增加个数失败!");
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CQMR3647C::OnSafePowerOn(const int32_t* values) {
+  CDealCommunication busy(this);
+  const int32_t h = Handle();
+  if (values) {
+    if (Done(this, QMR8642K_DOSetSafeStat(h, m_nAddress, values, 0, kLast), "设置安全值失败"))
+      std::copy_n(values, kTabChannels, m_SafeStates.begin());
+    if (Done(this, QMR8642K_DOSetPowerOnStat(h, m_nAddress, values + kTabChannels, 0, kLast), "设置上电值失败"))
+      std::copy_n(values + kTabChannels, kTabChannels, m_PowerOnStates.begin());
+    return;
+  }
+  std::array<int32_t, 2 * kTabChannels> read{};
+  if (Done(this, QMR8642K_DOGetSafeStat(h, m_nAddress, read.data(), 0, kLast), "读取安全值失败"))
+    std::copy_n(read.begin(), kTabChannels, m_SafeStates.begin());
+  if (Done(this, QMR8642K_DOGetPowerOnStat(h, m_nAddress, read.data() + kTabChannels, 0, kLast), "读取上电值失败"))
+    std::copy_n(read.begin() + kTabChannels, kTabChannels, m_PowerOnStates.begin());
+  if (m_pDOTab) m_pDOTab->ShowMasks(read.data());
+}
+
+void CQMR3647C::ApplyToAllInputs(SDIApplyRecord record) {
+  CDealCommunication busy(this);
+  if (record.mode < 0 || record.mode >= kDIModes) {
+    kiv::appMessageBox(QStringLiteral("DI工作模式不匹配"));
+    return;
+  }
+  const int32_t h = Handle();
+  const int a = m_nAddress;
+  auto all = [](int32_t v) {
+    TabValues values;
+    values.fill(v);
+    return values;
+  };
+  // One setting written to every input; stored on success.
+  auto write = [&](int32_t result, const TabValues& values, TabValues& stored, const char* failure) {
+    if (Done(this, result, failure)) stored = values;
+  };
+  const TabValues reverse = all(record.reverse), filter = all(record.filter), low = all(int32_t(record.lowWidth)),
+                  high = all(int32_t(record.highWidth)), init = all(int32_t(record.countInit));
+  if (record.mode <= 3) write(QMR8642K_DISetReverseStat(h, a, reverse.data(), 0, kLast), reverse, m_Reverses, "设置反向信号失败!");
+  if (record.mode <= 1) {
+    write(QMR8642K_DISetFilterEn(h, a, filter.data(), 0, kLast), filter, m_Filters, "设置滤波使能失败!");
+    write(QMR8642K_DISetLvWidLow(h, a, low.data(), 0, kLast, 4), low, m_LowWidths, "设置低电平宽度失败!");
+    write(QMR8642K_DISetLvWidHi(h, a, high.data(), 0, kLast, 4), high, m_HighWidths, "设置高电平宽度失败!");
+  }
+  if (record.mode == 1)
+    write(QMR8642K_DISetCntInitVal(h, a, init.data(), 0, kLast, 4), init, m_CountInits, "设置计数初值失败!");
+  const TabValues modes = all(record.mode);
+  if (Done(this, QMR8642K_DISetMode(h, a, modes.data(), 0, kLast, 2), "设置DI输出模式失败!"))
+    for (auto& m : m_pShared->diModes) m = record.mode;
+  StartReadBack(1);
+}
+
+void CQMR3647C::ApplyToAllOutputs(SDOApplyRecord record) {
+  CDealCommunication busy(this);
+  if (record.mode < 0 || record.mode >= kDOModes) return;
+  const int32_t h = Handle();
+  const int a = m_nAddress;
+  auto all = [](uint32_t v) {
+    TabValues values;
+    values.fill(int32_t(v));
+    return values;
+  };
+  auto write = [&](int32_t result, const TabValues& values, TabValues& stored, const char* failure) {
+    if (Done(this, result, failure)) stored = values;
+  };
+  const TabValues lh = all(record.delayLowToHigh), hl = all(record.delayHighToLow), low = all(record.lowWidth),
+                  high = all(record.highWidth);
+  if (record.mode == 1) write(QMR8642K_DOSetDelayLowToHi(h, a, lh.data(), 0, kLast, 4), lh, m_LHDelays, "设置DO低到高延时时间失败!");
+  if (record.mode == 2) write(QMR8642K_DOSetDelayHiToLow(h, a, hl.data(), 0, kLast, 4), hl, m_HLDelays, "设置DO高到低延时时间失败!");
+  if (record.mode == kPulseMode) {
+    write(QMR8642K_DOSetPulseWidLow(h, a, low.data(), 0, kLast, 4), low, m_PulseLows, "设置DO低电平宽度失败!");
+    write(QMR8642K_DOSetPulseWidHi(h, a, high.data(), 0, kLast, 4), high, m_PulseHighs, "设置DO高电平宽度失败!");
+  }
+  const TabValues modes = all(uint32_t(record.mode));
+  if (Done(this, QMR8642K_DOSetMode(h, a, modes.data(), 0, kLast, 2), "设置DO输出模式失败!")) {
+    for (size_t i = 0; i < size_t(kTabChannels); ++i) {
+      m_pShared->doModes[i] = record.mode;
+      if (record.mode == kPulseMode) m_pShared->pulseRunning[i] = m_pShared->appendRunning[i] = 1;
+    }
+  }
+  StartReadBack(2);
+}

@@ -1,0 +1,210 @@
+#include "pages/dio_newer/CQMR3647C_DIMode.h"
+
+#include "core/StatePictures.h"
+#include "pages/dio_newer/NewerDIModels.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QPushButton>
+
+using namespace kiv::dio_newer;
+namespace mids = kiv::dio_newer::diids;
+using kiv::form::Kind;
+
+namespace {
+
+enum Group { kSettings, kReverse, kFilter, kLow, kHigh, kState, kLatch, kFrequency, kCount, kOverflow, kInit, kGroups };
+constexpr int kEditWidth = 50;
+
+// clang-format off
+const ModeRow kRows[] = {
+    {kAlwaysShown, {{{Kind::Label, mids::kModeCaption, "DI模式"}, {Kind::Combo, mids::kMode, "", 70}}}},
+    {kSettings,  {{{Kind::Label, mids::kSettings, "参数配置："}}}},
+    {kReverse,   {{{Kind::Check, mids::kReverse, "反向信号"}}}},
+    {kFilter,    {{{Kind::Check, mids::kFilter, "滤波使能"}}}},
+    {kLow,       {{{Kind::Label, mids::kLowCaption, "低信号最小宽度"}, {Kind::Edit, mids::kLowWidth, "", kEditWidth}, {Kind::Label, mids::kLowUnit, "ms"}, {Kind::Button, mids::kSetLow, "设置"}}}},
+    {kHigh,      {{{Kind::Label, mids::kHighCaption, "高信号最小宽度"}, {Kind::Edit, mids::kHighWidth, "", kEditWidth}, {Kind::Label, mids::kHighUnit, "ms"}, {Kind::Button, mids::kSetHigh, "设置"}}}},
+    {kState,     {{{Kind::Label, mids::kStateCaption, "DI状态"}, {Kind::Picture, mids::kStateLamp, ""}}}},
+    {kLatch,     {{{Kind::Label, mids::kLatchCaption, "锁存状态"}, {Kind::Picture, mids::kLatchLamp, ""}, {Kind::Button, mids::kClearLatch, "清除锁存"}}}},
+    {kFrequency, {{{Kind::Label, mids::kFrequencyCaption, "频率值"}, {Kind::Value, mids::kFrequency, "", kEditWidth}, {Kind::Label, mids::kFrequencyUnit, "Hz"}}}},
+    {kCount,     {{{Kind::Label, mids::kCountCaption, "计数值"}, {Kind::Value, mids::kCount, "", kEditWidth}, {Kind::Button, mids::kCountRun, "开始"}, {Kind::Button, mids::kClearCount, "清除"}}}},
+    {kOverflow,  {{{Kind::Button, mids::kClearOverflow, "清除溢出标志"}, {Kind::Value, mids::kOverflow, "", kEditWidth}}}},
+    {kInit,      {{{Kind::Label, mids::kInitCaption, "计数初值"}, {Kind::Edit, mids::kCountInit, "", kEditWidth}, {Kind::Button, mids::kSetInit, "设置"}}}},
+    {kAlwaysShown, {{{Kind::Button, mids::kApplyToAll, "应用所有配置到所有通道"}}}},
+};
+// clang-format on
+
+constexpr uint32_t Bits(std::initializer_list<Group> groups) {
+  uint32_t mask = 0;
+  for (Group g : groups) mask |= 1u << g;
+  return mask;
+}
+// Groups shown by input mode 0..4; other modes show none.
+constexpr uint32_t kShownByMode[kDIModes] = {
+    Bits({kSettings, kReverse, kFilter, kLow, kHigh, kState}),
+    Bits({kSettings, kReverse, kFilter, kLow, kHigh, kCount, kOverflow, kInit}),
+    Bits({kSettings, kReverse, kLatch}),
+    Bits({kSettings, kReverse, kLatch}),
+    Bits({kFrequency}),
+};
+
+QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
+
+}  // namespace
+
+CQMR3647C_DIMode::CQMR3647C_DIMode(kiv::MessageTarget* page, const SDIDOTabModel& model, int nComPort, int nAddress,
+                                   int nChannel)
+    : CTabModeDialog(page, model, nComPort, nAddress, nChannel) {}
+
+CQMR3647C_DIMode::~CQMR3647C_DIMode() { m_bClosing = true; }
+
+void CQMR3647C_DIMode::CreateControls(unsigned) {
+  setLayout(BuildModeRows(this, kRows, kGroups, m_Groups));
+  m_pStateLamp = kiv::itemAs<kiv::StatePicture>(this, mids::kStateLamp);
+  m_pLatchLamp = kiv::itemAs<kiv::StatePicture>(this, mids::kLatchLamp);
+  kiv::StatePictures& pictures = Pictures();
+  m_pStateLamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
+  m_pLatchLamp->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+
+  connect(kiv::comboItem(this, mids::kMode), &QComboBox::activated, this, [this] { OnCbnSelchangeMode(); });
+  kiv::onClicked(this, mids::kReverse, [this] {
+    m_Values.reverse = kiv::isChecked(this, mids::kReverse);
+    Request(WM_DI_SET_REVERSE, uint32_t(m_Values.reverse));
+  });
+  kiv::onClicked(this, mids::kFilter, [this] {
+    m_Values.filter = kiv::isChecked(this, mids::kFilter);
+    Request(WM_DI_SET_FILTER, uint32_t(m_Values.filter));
+  });
+  kiv::onClicked(this, mids::kSetLow, [this] { Request(WM_DI_SET_LOW_WIDTH, m_Values.lowWidth = Decimal(mids::kLowWidth)); });
+  kiv::onClicked(this, mids::kSetHigh, [this] { Request(WM_DI_SET_HIGH_WIDTH, m_Values.highWidth = Decimal(mids::kHighWidth)); });
+  kiv::onClicked(this, mids::kSetInit, [this] { Request(WM_DI_SET_COUNT_INIT, m_Values.countInit = Decimal(mids::kCountInit)); });
+  kiv::onClicked(this, mids::kCountRun, [this] { OnBnClickedCountRun(); });
+  kiv::onClicked(this, mids::kClearCount, [this] { Request(WM_DI_CLEAR_COUNT, 0); });
+  kiv::onClicked(this, mids::kClearOverflow, [this] { Request(WM_DI_CLEAR_OVERFLOW, 0); });
+  kiv::onClicked(this, mids::kClearLatch, [this] { Request(WM_DI_CLEAR_LATCH, 0); });
+  kiv::onClicked(this, mids::kApplyToAll, [this] { OnBnClickedApplyToAll(); });
+}
+
+bool CQMR3647C_DIMode::OnInitDialog() {
+  QComboBox* mode = kiv::comboItem(this, mids::kMode);
+  mode->clear();
+  for (const char* text : kDIModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
+  kiv::setComboSelection(mode, 0);
+  m_pStateLamp->setState(kiv::PictureState::Unknown);
+  m_pLatchLamp->setState(kiv::PictureState::Unknown);
+  ShowModeControls(0);
+  return true;
+}
+
+// A value other than 0 and 1 leaves the lamp as it is.
+void CQMR3647C_DIMode::ShowLamp(kiv::StatePicture* lamp, int32_t value) {
+  if (value == 0 || value == 1) lamp->setOn(value == 1);
+}
+
+void CQMR3647C_DIMode::ShowFrequency() {
+  kiv::setItemText(this, mids::kFrequency, QString::asprintf("%0.1f", double(m_Values.frequency) / 10.0));
+}
+
+void CQMR3647C_DIMode::OnTabRefresh() {
+  const bool known = m_Values.mode >= 0 && m_Values.mode < kDIModes;
+  kiv::setComboSelection(kiv::comboItem(this, mids::kMode), known ? m_Values.mode : -1);
+  ShowLamp(m_pStateLamp, m_Values.state);
+  kiv::setCheck(this, mids::kReverse, m_Values.reverse == 1 ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  kiv::setCheck(this, mids::kFilter, m_Values.filter ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  kiv::setItemText(this, mids::kLowWidth, Unsigned(m_Values.lowWidth));
+  kiv::setItemText(this, mids::kHighWidth, Unsigned(m_Values.highWidth));
+  kiv::setItemText(this, mids::kCountInit, Unsigned(m_Values.countInit));
+  kiv::setItemText(this, mids::kCount, Unsigned(m_Values.count));
+  kiv::setItemText(this, mids::kOverflow, QString::number(m_Values.overflow));
+  ShowLamp(m_pLatchLamp, m_Values.latch);
+  ShowFrequency();
+  ShowModeControls(m_Values.mode);
+}
+
+void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
+  if (!force && !isVisible()) return;
+  const int32_t mode = m_Values.mode;
+  // The refresh comes every second: a bad mode is reported once.
+  if (ReportBadMode(mode, kDIModes, QStringLiteral("DI模式值超范围"))) {
+    kiv::setComboSelection(kiv::comboItem(this, mids::kMode), -1);
+    return;
+  }
+  switch (mode) {
+    case 0:
+      ShowLamp(m_pStateLamp, m_Values.state);
+      break;
+    case 1:
+      kiv::setItemText(this, mids::kCount, Unsigned(m_Values.count));
+      kiv::setItemText(this, mids::kOverflow, QString::number(m_Values.overflow));
+      break;
+    case 4:
+      ShowFrequency();
+      break;
+    default:
+      ShowLamp(m_pLatchLamp, m_Values.latch);
+  }
+}
+
+void CQMR3647C_DIMode::OnParamRefresh(int code, int32_t value) {
+  if (m_bClosing) return;
+  switch (code) {
+    case refresh::kDIMode:
+      m_Values.mode = value;
+      kiv::setComboSelection(kiv::comboItem(this, mids::kMode), value >= 0 && value < kDIModes ? value : -1);
+      ShowModeControls(value);
+      break;
+    case refresh::kDICount:
+    case refresh::kDICountCleared:
+      m_Values.count = uint32_t(value);
+      kiv::setItemText(this, mids::kCount, Unsigned(m_Values.count));
+      break;
+    case refresh::kDIOverflow:
+      m_Values.overflow = value;
+      kiv::setItemText(this, mids::kOverflow, QString::number(value));
+      break;
+    case refresh::kDILatch:
+      m_Values.latch = value;
+      ShowLamp(m_pLatchLamp, value);
+      break;
+    default:
+      break;
+  }
+}
+
+void CQMR3647C_DIMode::ShowModeControls(int32_t mode) {
+  if (m_bClosing) return;
+  ShowModeGroups(m_Groups, mode >= 0 && mode < kDIModes ? kShownByMode[mode] : 0u);
+}
+
+void CQMR3647C_DIMode::OnCbnSelchangeMode() {
+  Request(WM_DI_SET_MODE, uint32_t(kiv::comboSelection(kiv::comboItem(this, mids::kMode))));
+}
+
+// The caption toggles on every click, whatever the page's write gives.
+void CQMR3647C_DIMode::OnBnClickedCountRun() {
+  m_bCounting = !m_bCounting;
+  kiv::setItemText(this, mids::kCountRun, m_bCounting ? QStringLiteral("停止") : QStringLiteral("开始"));
+  Request(WM_DI_SET_COUNT_ENABLE, m_bCounting ? 1u : 0u);
+}
+
+void CQMR3647C_DIMode::OnBnClickedApplyToAll() {
+  SDIApplyRecord record;
+  record.mode = kiv::comboSelection(kiv::comboItem(this, mids::kMode));
+  if (record.mode == 0 || record.mode == 1) {
+    record.reverse = kiv::isChecked(this, mids::kReverse);
+    record.filter = kiv::isChecked(this, mids::kFilter);
+    record.lowWidth = Decimal(mids::kLowWidth);
+    record.highWidth = Decimal(mids::kHighWidth);
+    if (record.mode == 1) record.countInit = Decimal(mids::kCountInit);
+  } else if (record.mode == 2 || record.mode == 3) {
+    record.reverse = kiv::isChecked(this, mids::kReverse);
+  }
+  // The record lives on this stack for the duration of the send.
+  kiv::sendMessage(m_pPageWindow, WM_DI_APPLY_MODE, WPARAM(m_nChannel), reinterpret_cast<LPARAM>(&record));
+}

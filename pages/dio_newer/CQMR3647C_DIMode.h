@@ -1,0 +1,58 @@
+#pragma once
+// Mode dialog of one input of a DI/DO tab page: the input's mode, settings and live value. It
+// makes no device call: every change is a request to the page (wParam the channel), which stores
+// the module's values into Values() and tells the dialog to redraw.
+#include "pages/dio_newer/CTabModeDialog.h"
+
+#include <cstdint>
+
+namespace kiv {
+class StatePicture;
+}
+
+namespace kiv::dio_newer {
+// One input's values as the page stored them (or as the dialog last sent them).
+struct SDIModeValues {
+  int32_t mode = 0, state = -1, reverse = 0, filter = 0;
+  uint32_t frequency = 0, countInit = 0;
+  int32_t overflow = 0;
+  uint32_t highWidth = 0, lowWidth = 0, count = 0;
+  int32_t latch = -1;
+};
+}  // namespace kiv::dio_newer
+
+class CQMR3647C_DIMode : public CTabModeDialog {
+  Q_OBJECT
+
+ public:
+  CQMR3647C_DIMode(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort, int nAddress,
+                   int nChannel);
+  ~CQMR3647C_DIMode() override;
+
+  // Every stored value; the live value of the mode (when forced or visible); one value.
+  void OnTabRefresh() override;
+  void OnLiveRefresh(bool force) override;
+  void OnParamRefresh(int code, int32_t value) override;
+  void ShowModeControls(int32_t mode);
+
+  kiv::dio_newer::SDIModeValues& Values() { return m_Values; }
+  bool Counting() const { return m_bCounting; }
+
+  void OnCbnSelchangeMode();
+  void OnBnClickedCountRun();
+  void OnBnClickedApplyToAll();
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+ private:
+  void ShowLamp(kiv::StatePicture* lamp, int32_t value);
+  void ShowFrequency();
+
+  kiv::dio_newer::SDIModeValues m_Values;
+  bool m_bCounting = false;
+  bool m_bClosing = false;
+  kiv::StatePicture* m_pStateLamp = nullptr;
+  kiv::StatePicture* m_pLatchLamp = nullptr;
+};

@@ -1,0 +1,168 @@
+#include "pages/dio_newer/CQMR3647C_DOMode.h"
+
+#include "core/StatePictures.h"
+#include "pages/dio_newer/NewerDOModels.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+
+using namespace kiv::dio_newer;
+namespace mids = kiv::dio_newer::domodeids;
+using kiv::form::Kind;
+
+namespace {
+
+enum Group { kSettings, kLowToHigh, kHighToLow, kPulse, kGroups };
+constexpr int kEditWidth = 50;
+
+// clang-format off
+const ModeRow kRows[] = {
+    {kAlwaysShown, {{{Kind::Label, 0, "输出方式"}, {Kind::Combo, mids::kMode, "", 80}}}},
+    {kAlwaysShown, {{{Kind::Label, 0, "DO状态"}, {Kind::Picture, mids::kStateIcon, ""}}}},
+    {kSettings,  {{{Kind::Label, mids::kSettings, "参数配置:"}}}},
+    {kLowToHigh, {{{Kind::Label, mids::kLHCaption, "延迟时间"}, {Kind::Edit, mids::kLHDelay, "", kEditWidth}, {Kind::Label, mids::kLHUnit, "ms"}, {Kind::Button, mids::kSetLH, "设置"}}}},
+    {kHighToLow, {{{Kind::Label, mids::kHLCaption, "延迟时间"}, {Kind::Edit, mids::kHLDelay, "", kEditWidth}, {Kind::Label, mids::kHLUnit, "ms"}, {Kind::Button, mids::kSetHL, "设置"}}}},
+    {kPulse,     {{{Kind::Label, mids::kLowCaption, "低电平宽度"}, {Kind::Edit, mids::kLowWidth, "", kEditWidth}, {Kind::Label, mids::kLowUnit, "ms"}, {Kind::Button, mids::kSetLow, "设置"}}}},
+    {kPulse,     {{{Kind::Label, mids::kHighCaption, "高电平宽度"}, {Kind::Edit, mids::kHighWidth, "", kEditWidth}, {Kind::Label, mids::kHighUnit, "ms"}, {Kind::Button, mids::kSetHigh, "设置"}}}},
+    {kPulse,     {{{Kind::Label, mids::kFreqCaption, "输出频率"}, {Kind::Value, mids::kFrequency, "", kEditWidth}, {Kind::Label, mids::kFreqUnit, "Hz"}}}},
+    {kPulse,     {{{Kind::Label, mids::kDutyCaption, "占空比"}, {Kind::Value, mids::kDuty, "", kEditWidth}, {Kind::Label, mids::kDutyUnit, "%"}}}},
+    {kPulse,     {{{Kind::Label, mids::kPulseCaption, "脉冲输出:"}}}},
+    {kPulse,     {{{Kind::Label, mids::kCountCaption, "脉冲个数"}, {Kind::Edit, mids::kPulseCount, "", kEditWidth}, {Kind::Button, mids::kStart, "开始"}, {Kind::Button, mids::kStop, "停止"}, {Kind::Label, mids::kCountNote, "(0:连续输出;>0:有限输出)"}}}},
+    {kPulse,     {{{Kind::Label, mids::kAppendCaption, "追加个数"}, {Kind::Edit, mids::kAppendCount, "", kEditWidth}, {Kind::Button, mids::kAppend, "追加"}, {Kind::Button, mids::kStopAppend, "停止"}, {Kind::Label, mids::kAppendNote, "(0:无追加/停止)"}}}},
+    {kAlwaysShown, {{{Kind::Button, mids::kApplyToAll, "应用所有配置到所有通道"}}}},
+};
+// clang-format on
+
+// Groups shown by output mode 0..3; other modes show none.
+constexpr uint32_t kShownByMode[kDOModes] = {0u, 1u << kSettings | 1u << kLowToHigh, 1u << kSettings | 1u << kHighToLow,
+                                             1u << kSettings | 1u << kPulse};
+
+// Requests whose value is the decimal of an edit.
+struct EditRequest {
+  int button;
+  int edit;
+  unsigned msg;
+};
+constexpr EditRequest kEditRequests[] = {
+    {mids::kSetLH, mids::kLHDelay, WM_DO_SET_DELAY_LOW_TO_HIGH}, {mids::kSetHL, mids::kHLDelay, WM_DO_SET_DELAY_HIGH_TO_LOW},
+    {mids::kSetLow, mids::kLowWidth, WM_DO_SET_LOW_WIDTH},       {mids::kSetHigh, mids::kHighWidth, WM_DO_SET_HIGH_WIDTH},
+    {mids::kStart, mids::kPulseCount, WM_DO_SET_PULSE_COUNT},    {mids::kAppend, mids::kAppendCount, WM_DO_SET_APPEND_COUNT},
+};
+
+QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
+
+}  // namespace
+
+CQMR3647C_DOMode::CQMR3647C_DOMode(kiv::MessageTarget* page, const SDIDOTabModel& model, int nComPort, int nAddress,
+                                   int nChannel)
+    : CTabModeDialog(page, model, nComPort, nAddress, nChannel) {}
+
+void CQMR3647C_DOMode::CreateControls(unsigned) {
+  setLayout(BuildModeRows(this, kRows, kGroups, m_Groups));
+  QComboBox* mode = kiv::comboItem(this, mids::kMode);
+  for (const char* text : {"立即输出", "低到高延时输出", "高到低延时输出", "脉冲输出"})
+    kiv::addComboItem(mode, QString::fromUtf8(text));
+  kiv::setComboSelection(mode, -1);
+  m_pIcon = kiv::itemAs<kiv::StatePicture>(this, mids::kStateIcon);
+  kiv::StatePictures& pictures = Pictures();
+  m_pIcon->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+
+  connect(mode, &QComboBox::activated, this,
+          [this, mode] { Request(WM_DO_SET_MODE, uint32_t(kiv::comboSelection(mode))); });
+  for (const EditRequest& r : kEditRequests)
+    kiv::onClicked(this, r.button, [this, r] { Request(r.msg, Decimal(r.edit)); });
+  kiv::onClicked(this, mids::kStop, [this] { Request(WM_DO_STOP_PULSE, 0); });
+  kiv::onClicked(this, mids::kStopAppend, [this] { Request(WM_DO_CLEAR_APPEND_COUNT, 0); });
+  kiv::onClicked(this, mids::kApplyToAll, [this] { OnBnClickedApplyToAll(); });
+  for (int id : {mids::kLowWidth, mids::kHighWidth})
+    connect(kiv::itemAs<QLineEdit>(this, id), &QLineEdit::textChanged, this, [this] { ShowFrequencyAndDuty(); });
+}
+
+bool CQMR3647C_DOMode::OnInitDialog() {
+  m_pIcon->setState(kiv::PictureState::Unknown);
+  ShowModeControls(-1);
+  return true;
+}
+
+void CQMR3647C_DOMode::ShowIcon() {
+  const int32_t s = m_Values.state;
+  m_pIcon->setState(s == 1 ? kiv::PictureState::On : s == 0 ? kiv::PictureState::Off : kiv::PictureState::Unknown);
+}
+
+void CQMR3647C_DOMode::OnTabRefresh() {
+  const bool known = m_Values.mode >= 0 && m_Values.mode < kDOModes;
+  kiv::setComboSelection(kiv::comboItem(this, mids::kMode), known ? m_Values.mode : -1);
+  ShowIcon();
+  kiv::setItemText(this, mids::kLHDelay, Unsigned(m_Values.delayLowToHigh));
+  kiv::setItemText(this, mids::kHLDelay, Unsigned(m_Values.delayHighToLow));
+  kiv::setItemText(this, mids::kLowWidth, Unsigned(m_Values.lowWidth));
+  kiv::setItemText(this, mids::kHighWidth, Unsigned(m_Values.highWidth));
+  kiv::setItemText(this, mids::kPulseCount, Unsigned(m_Values.pulseCount));
+  kiv::setItemText(this, mids::kAppendCount, Unsigned(m_Values.appendCount));
+  ShowModeControls(m_Values.mode);
+}
+
+// A count equal to the last shown is not written again, so a number being typed stays until the
+// module's count moves.
+void CQMR3647C_DOMode::OnLiveRefresh(bool) {
+  const int32_t mode = m_Values.mode;
+  // The refresh comes every second: a bad mode is reported once; the icon is still shown.
+  ReportBadMode(mode, kDOModes, QStringLiteral("DO工作模式参数错误"));
+  ShowIcon();
+  if (mode != kPulseMode) return;
+  if (m_Values.pulseCount != m_Values.shownPulseCount) {
+    kiv::setItemText(this, mids::kPulseCount, Unsigned(m_Values.pulseCount));
+    m_Values.shownPulseCount = m_Values.pulseCount;
+  }
+  if (m_Values.appendCount != m_Values.shownAppendCount) {
+    kiv::setItemText(this, mids::kAppendCount, Unsigned(m_Values.appendCount));
+    m_Values.shownAppendCount = m_Values.appendCount;
+  }
+}
+
+void CQMR3647C_DOMode::OnParamRefresh(int code, int32_t value) {
+  if (code != refresh::kDOMode) return;
+  m_Values.mode = value;
+  kiv::setComboSelection(kiv::comboItem(this, mids::kMode), value >= 0 && value < kDOModes ? value : -1);
+  ShowModeControls(value);
+}
+
+void CQMR3647C_DOMode::ShowModeControls(int32_t mode) {
+  ShowModeGroups(m_Groups, mode >= 0 && mode < kDOModes ? kShownByMode[mode] : 0u);
+}
+
+void CQMR3647C_DOMode::ShowFrequencyAndDuty() {
+  const float low = float(kiv::crt::strtol(kiv::itemText(this, mids::kLowWidth), 10));
+  const float high = float(kiv::crt::strtol(kiv::itemText(this, mids::kHighWidth), 10));
+  const float sum = low + high;
+  if (sum == 0.0f) {
+    kiv::setItemText(this, mids::kFrequency, QString());
+    kiv::setItemText(this, mids::kDuty, QString());
+    return;
+  }
+  kiv::setItemText(this, mids::kFrequency, QString::asprintf("%.3f", double(1000.0f / sum)));
+  kiv::setItemText(this, mids::kDuty, QString::asprintf("%.3f", double(100.0f * high / sum)));
+}
+
+void CQMR3647C_DOMode::OnBnClickedApplyToAll() {
+  SDOApplyRecord record;
+  record.mode = kiv::comboSelection(kiv::comboItem(this, mids::kMode));
+  if (record.mode < 0 || record.mode >= kDOModes) {
+    kiv::appMessageBox(QStringLiteral("模式不支持"));
+    return;
+  }
+  if (record.mode == 1) record.delayLowToHigh = Decimal(mids::kLHDelay);
+  if (record.mode == 2) record.delayHighToLow = Decimal(mids::kHLDelay);
+  if (record.mode == kPulseMode) {
+    record.lowWidth = Decimal(mids::kLowWidth);
+    record.highWidth = Decimal(mids::kHighWidth);
+  }
+  // The record lives on this stack for the duration of the send.
+  kiv::sendMessage(m_pPageWindow, WM_DO_APPLY_MODE, WPARAM(m_nChannel), reinterpret_cast<LPARAM>(&record));
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Mode dialog of one output of a DI/DO tab page: the output's mode, delays, pulse settings and
+// state. It makes no device call and stores nothing when it sends: every change is a request to
+// the page (wParam the channel), which stores the module's values into Values().
+#include "pages/dio_newer/CTabModeDialog.h"
+
+#include <cstdint>
+
+namespace kiv {
+class StatePicture;
+}
+
+namespace kiv::dio_newer {
+struct SDOModeValues {
+  int32_t mode = 0, state = -1;
+  uint32_t delayLowToHigh = 0, delayHighToLow = 0, lowWidth = 0, highWidth = 0, pulseCount = 0, appendCount = 0;
+  uint32_t shownPulseCount = 0, shownAppendCount = 0;  // what edits 1354 and 1355 last got from the refresh
+};
+}  // namespace kiv::dio_newer
+
+class CQMR3647C_DOMode : public CTabModeDialog {
+  Q_OBJECT
+
+ public:
+  CQMR3647C_DOMode(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort, int nAddress,
+                   int nChannel);
+
+  void OnTabRefresh() override;
+  // The icon, and in pulse mode the counts that moved; always run (the tab decides when).
+  void OnLiveRefresh(bool force = true) override;
+  void OnParamRefresh(int code, int32_t value) override;
+  void ShowModeControls(int32_t mode);
+  // EN_CHANGE of the two widths: output frequency and duty cycle.
+  void ShowFrequencyAndDuty();
+
+  kiv::dio_newer::SDOModeValues& Values() { return m_Values; }
+
+  void OnBnClickedApplyToAll();
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+ private:
+  void ShowIcon();
+
+  kiv::dio_newer::SDOModeValues m_Values;
+  kiv::StatePicture* m_pIcon = nullptr;
+};

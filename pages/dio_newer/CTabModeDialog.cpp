@@ -1,0 +1,48 @@
+#include "pages/dio_newer/CTabModeDialog.h"
+
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowMessages.h"
+
+CTabModeDialog::CTabModeDialog(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort,
+                               int nAddress, int nChannel)
+    : m_pPageWindow(page), m_nChannel(nChannel) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QString::fromUtf8(model.model);
+}
+
+LRESULT CTabModeDialog::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_TAB_REFRESH:
+      OnTabRefresh();
+      return 0;
+    case WM_PAGE_REFRESH:
+      OnLiveRefresh(lParam != 0);
+      return 0;
+    case WM_PARAM_REFRESH:
+      OnParamRefresh(int(wParam), int32_t(lParam));
+      return 0;
+    default:
+      return CBaseDlgClass::onMessage(msg, wParam, lParam);
+  }
+}
+
+void CTabModeDialog::Request(unsigned msg, uint32_t value) {
+  kiv::sendMessage(m_pPageWindow, msg, WPARAM(m_nChannel), LPARAM(value));
+}
+
+uint32_t CTabModeDialog::Decimal(int id) { return kiv::crt::strtoul(kiv::itemText(this, id), 10); }
+
+bool CTabModeDialog::ReportBadMode(int32_t mode, int modes, const QString& text) {
+  if (mode >= 0 && mode < modes) {
+    m_nReportedMode = -1;
+    return false;
+  }
+  if (mode != m_nReportedMode) {
+    m_nReportedMode = mode;
+    kiv::appMessageBox(text);
+  }
+  return true;
+}

@@ -1,0 +1,377 @@
+// The DI/DO tab pages (QMR-3647C, -3647MA, -3647MC) against simulated modules: the read-back and
+// its busy period, requests under the busy guard, the poller, the CSV rows and closing.
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/dio_newer/CQMR3647C.h"
+#include "pages/dio_newer/CQMR3647C_DI.h"
+#include "pages/dio_newer/CQMR3647C_DIMode.h"
+#include "pages/dio_newer/CQMR3647C_DO.h"
+#include "pages/dio_newer/CQMR3647C_DOMode.h"
+#include "pages/dio_newer/NewerDIModels.h"
+#include "pages/dio_newer/Pages.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+#include "protocol/CallMap.h"
+#include "tests/support/Drive.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/RecorderFile.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace qmrmap;
+using namespace kiv::dio_newer;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct ModelCase {
+  uint32_t code;
+  int address;
+  const SDIDOTabModel* model;
+};
+const ModelCase kModels[] = {{0xC799A84B, 1, &kTabModel3647C}, {0x23A123C0, 2, &kTabModel3647MA}, {0x78509295, 3, &kTabModel3647MC}};
+constexpr int kC = 1;
+
+class DIDOTabPages : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = PageCreators();
+    for (const ModelCase& m : kModels) m_modules.push_back({m.address, m.code, nullptr, ""});
+    SimulatedPort::SetUp();
+  }
+  // The page as the host makes it, its workers on the fixture's manual clock.
+  CQMR3647C* Make(uint32_t code, int address, int com = kCom) {
+    const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
+    for (const auto& entry : m_creators) {
+      if (std::strcmp(entry.className, row->className) != 0) continue;
+      auto* page = dynamic_cast<CQMR3647C*>(entry.create(com, address, code));
+      kiv::PageContext context = Context();
+      context.clock = &m_pageClock;
+      page->SetContext(context, row);
+      page->Create(row->templateId, nullptr);
+      page->resize(page->sizeHint());
+      m_pages.push_back(page);
+      return page;
+    }
+    ADD_FAILURE() << row->className << " has no creator";
+    return nullptr;
+  }
+  // The page once its first read-back has ended.
+  CQMR3647C* Open(uint32_t code = kModels[0].code, int address = kC) {
+    CQMR3647C* page = Make(code, address);
+    EXPECT_TRUE(page && page->DITab());
+    if (!page || !page->DITab()) return page;
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return ReadBackDone(page); }));
+    SentFrames();
+    return page;
+  }
+  static bool ReadBackDone(CQMR3647C* page) {
+    return page->ReadBacks() >= 1 && !page->ReadBackRunning() && page->BusyDepth() == 0;
+  }
+  static bool Idle(CQMR3647C* page) {
+    return page->BusyDepth() == 0 && !page->IsBusy() && QApplication::overrideCursor() == nullptr;
+  }
+  // Function 16 writes and function 3 reads of the frames sent since the last call, as the blocks
+  // (or scalars) they start at.
+  struct Access {
+    int fc, reg, count;
+  };
+  std::vector<Access> Accesses() {
+    std::vector<Access> out;
+    for (const QByteArray& f : SentFrames()) {
+      if (f.size() < 6) continue;
+      const int fc = uint8_t(f[1]);
+      if (fc != 3 && fc != 16) continue;
+      out.push_back({fc, uint8_t(f[2]) << 8 | uint8_t(f[3]), uint8_t(f[4]) << 8 | uint8_t(f[5])});
+    }
+    return out;
+  }
+  static bool InBlock(const Access& a, int block) { return a.reg >= blockAddr(block, 0) && a.reg < blockAddr(block + 1, 0); }
+  static bool DOAccess(const Access& a) { return a.reg >= blockAddr(bDoState, 0) && a.reg < blockAddr(bAoValue, 0); }
+  static bool WatchdogAccess(const Access& a) {
+    return a.reg == scalarAddr(sSafeTime) || a.reg == scalarAddr(sSafeMode);
+  }
+  int Reads(int block) {
+    int n = 0;
+    for (const Access& a : Accesses()) n += a.fc == 3 && InBlock(a, block);
+    return n;
+  }
+  // One poll cycle: the poller is released from its pause and its DO state read is seen.
+  void Poll(int pauseMs = kPollPeriodMs) {
+    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
+    m_pageClock.advance(std::chrono::milliseconds(pauseMs));
+    int reads = 0;
+    ASSERT_TRUE(kiv::test::waitUntil([&] {
+      reads += Reads(bDiState);
+      return reads > 0;
+    }));
+    kiv::test::waitUntil([&] { return m_pageClock.blockedWaiters() == 1; }, 2000);
+    kiv::test::processEvents();
+  }
+
+  kiv::ManualClock m_pageClock;
+};
+
+TEST_F(DIDOTabPages, EachRowOpensWithItsTabsAndReadsEveryParameterInOneBusyPeriod) {
+  for (const ModelCase& m : kModels) {
+    SCOPED_TRACE(m.model->model);
+    SetValue(m.address, bDiMode, 2, 1);
+    SetValue(m.address, bDiWidthLow, 2, 35);
+    SetValue(m.address, bDoMode, 5, 3);
+    SetValue(m.address, bDoWidthHigh, 5, 40);
+    SetValue(m.address, bDoSafe, 2, 1);
+    SetScalar(m.address, sSafeTime, 77);
+    ClearLog();
+    CQMR3647C* page = Open(m.code, m.address);
+    ASSERT_TRUE(page && page->DITab());
+    EXPECT_EQ(kiv::itemText(page, tabids::kCaption), QString::fromUtf8(m.model->caption));
+    EXPECT_EQ(page->Tabs()->count(), 2);
+    EXPECT_EQ(page->DITab()->ChannelTabs()->count(), 8);
+    EXPECT_EQ(page->DOTab()->ChannelTabs()->tabText(7), "DO7");
+    EXPECT_EQ(LogTexts(), QStringList({"正在更新界面参数......", "完成界面参数更新"}));
+    EXPECT_EQ(LogModel("完成界面参数更新"), QString::fromUtf8(m.model->model));
+    EXPECT_EQ(kiv::itemText(page, tabids::kSafeTime), "77");
+    EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kSafeMask), "04");
+    CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(2);
+    EXPECT_EQ(kiv::itemText(in, diids::kLowWidth), "35");
+    EXPECT_FALSE(kiv::item(in, diids::kCount)->isHidden());    // counter mode
+    EXPECT_TRUE(kiv::item(in, diids::kStateLamp)->isHidden());
+    CQMR3647C_DOMode* out = page->DOTab()->ChannelDialog(5);
+    EXPECT_EQ(kiv::itemText(out, domodeids::kHighWidth), "40");
+    EXPECT_FALSE(kiv::item(out, domodeids::kPulseCount)->isHidden());  // pulse mode
+    EXPECT_TRUE(Idle(page));
+  }
+}
+
+TEST_F(DIDOTabPages, NoPortGivesOneBoxAndNoWorker) {
+  CQMR3647C* page = Make(kModels[0].code, kC, kCom + 1);  // no port has this COM number
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(m_boxes.messages(), QStringList({"无法获取设备信息"}));
+  EXPECT_EQ(page->DITab(), nullptr);
+  kiv::test::click(page, tabids::kAutoRead);
+  EXPECT_EQ(page->ReadBacks(), 0);
+  EXPECT_EQ(page->PollerStarts(), 0);
+}
+
+// Every request leaves the page idle; an early exit too, whose box comes while the page is busy.
+TEST_F(DIDOTabPages, EveryRequestEndsItsBusyPeriod) {
+  CQMR3647C* page = Open();
+  ASSERT_TRUE(page && page->DITab());
+  SDIApplyRecord noMode;  // mode -1: nothing selected
+  SDOApplyRecord pulses{.mode = 3, .lowWidth = 5, .highWidth = 5};
+  const int32_t masks[16] = {1};
+  struct Case {
+    const char* name;
+    unsigned msg;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  const Case cases[] = {
+      {"DI mode", WM_DI_SET_MODE, 1, 2},          {"DI clear count", WM_DI_CLEAR_COUNT, 3, 0},
+      {"DI channel out of range", WM_DI_SET_REVERSE, 9, 1},
+      {"DO state", WM_DO_WRITE_STATE, 0, 1},      {"DO pulse count", WM_DO_SET_PULSE_COUNT, 2, 0},
+      {"safe and power-on", WM_DO_SET_SAFE_POWERON, 1, reinterpret_cast<LPARAM>(masks)},
+      {"DI apply without mode", WM_DI_APPLY_MODE, 0, reinterpret_cast<LPARAM>(&noMode)},
+      {"DO apply", WM_DO_APPLY_MODE, 0, reinterpret_cast<LPARAM>(&pulses)},
+  };
+  bool busyAtBox = false;
+  kiv::DialogHandler hook = kiv::setDialogHandler({});
+  kiv::setDialogHandler([&](const kiv::DialogRequest& r) {
+    busyAtBox = QApplication::overrideCursor() != nullptr && page->IsBusy();
+    return hook(r);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kiv::sendMessage(page, c.msg, c.wParam, c.lParam);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !page->ReadBackRunning(); }));
+    EXPECT_TRUE(Idle(page));
+  }
+  kiv::setDialogHandler(hook);
+  EXPECT_TRUE(busyAtBox);
+  EXPECT_EQ(m_boxes.messages(), QStringList({"DI工作模式不匹配"}));
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(kC, bDoMode, ch), 3u);
+}
+
+TEST_F(DIDOTabPages, ApplyToAllInputsWritesTheModesSettingsThenReadsBackTheDISideOnly) {
+  CQMR3647C* page = Open();
+  ASSERT_TRUE(page && page->DITab());
+  struct Case {
+    int32_t mode;
+    std::vector<int> blocks;  // written, in this order, each over channels 0..7
+  };
+  const Case cases[] = {
+      {-1, {}},
+      {1, {bDiReverse, bDiFilter, bDiWidthLow, bDiWidthHigh, bDiCountInit, bDiMode}},
+      {2, {bDiReverse, bDiMode}},
+      {4, {bDiMode}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ClearLog();
+    SDIApplyRecord record{.mode = c.mode, .reverse = 1, .filter = 1, .lowWidth = 7, .highWidth = 8, .countInit = 9};
+    kiv::sendMessage(page, WM_DI_APPLY_MODE, 0, reinterpret_cast<LPARAM>(&record));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->ReadBackRunning() && page->BusyDepth() == 0; }));
+    std::vector<int> written;
+    bool otherSide = false;
+    for (const Access& a : Accesses()) {
+      if (a.fc == 16) {
+        EXPECT_EQ(a.count, 16);
+        written.push_back((a.reg - kBlockBase) / kBlockStride);
+      }
+      otherSide |= DOAccess(a) || WatchdogAccess(a);
+    }
+    EXPECT_EQ(written, c.blocks);
+    EXPECT_FALSE(otherSide);
+    if (c.mode < 0) {
+      EXPECT_TRUE(LogTexts().isEmpty());
+      continue;
+    }
+    EXPECT_EQ(LogTexts(), QStringList({"正在更新界面参数......", "完成界面参数更新"}));
+    for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(page->DIMode(ch), c.mode);
+    if (c.mode == 1) {
+      EXPECT_EQ(Value(kC, bDiCountInit, 7), 9u);
+    }
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page->DITab()->ChannelDialog(6), diids::kMode)), c.mode);
+  }
+}
+
+TEST_F(DIDOTabPages, SafeAndPowerOnBytesGoOutBitByBit) {
+  CQMR3647C* page = Open();
+  ASSERT_TRUE(page && page->DOTab());
+  kiv::test::type(page->DOTab(), tabids::kSafeMask, "1");
+  kiv::test::type(page->DOTab(), tabids::kPowerOnMask, "80");
+  kiv::test::click(page->DOTab(), tabids::kSetMasks);
+  for (int ch = 0; ch < 8; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(Value(kC, bDoSafe, ch), ch == 0 ? 1u : 0u);
+    EXPECT_EQ(Value(kC, bDoPowerOn, ch), ch == 7 ? 1u : 0u);
+  }
+  SetValue(kC, bDoSafe, 2, 1);
+  kiv::test::click(page->DOTab(), tabids::kGetMasks);
+  EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kSafeMask), "05");
+  EXPECT_TRUE(Idle(page));
+}
+
+// Green asks for on, red and grey for off; the icon follows at the next poll.
+TEST_F(DIDOTabPages, AnIconClickRequestsTheOppositeOfGreenAndTheIconFollowsAtThePoll) {
+  CQMR3647C* page = Open();
+  ASSERT_TRUE(page && page->DOTab());
+  CQMR3647C_DO* tab = page->DOTab();
+  auto* icon = kiv::itemAs<kiv::StatePicture>(tab, tabids::kFirstDOIcon + 4);
+  EXPECT_EQ(icon->state(), kiv::PictureState::Unknown);
+  SetValue(kC, bDoState, 4, 1);
+  icon->click();  // grey
+  EXPECT_EQ(Value(kC, bDoState, 4), 0u);
+  EXPECT_EQ(icon->state(), kiv::PictureState::Unknown);
+  Poll(kReadBackWaitMs);
+  tab->OnPageRefresh(true);
+  EXPECT_EQ(icon->state(), kiv::PictureState::Off);
+  icon->click();  // green
+  EXPECT_EQ(Value(kC, bDoState, 4), 1u);
+  EXPECT_TRUE(Idle(page));
+}
+
+TEST_F(DIDOTabPages, AFrequencyChannelsRowFieldIsRawOrTenthsByModelAndAnUnknownModeHasNoField) {
+  QTemporaryDir dir;
+  for (const ModelCase& m : kModels) {
+    SCOPED_TRACE(m.model->model);
+    SetValue(m.address, bDiMode, 0, 4);
+    SetValue(m.address, bDiCount, 0, 1234);
+    SetValue(m.address, bDiMode, 1, 7);
+    SetValue(m.address, bDiState, 2, 1);
+    CQMR3647C* page = Open(m.code, m.address);
+    ASSERT_TRUE(page && page->Recorder());
+    EXPECT_EQ(kiv::itemText(page->DITab()->ChannelDialog(0), diids::kFrequency), "123.4");
+    const QString path = dir.filePath(QStringLiteral("%1.csv").arg(m.address));
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+    kiv::sendMessage(page, WM_PAGE_SAVE_ROW, 0, 0);
+    QStringList di;
+    for (const QString& file : QDir(dir.path()).entryList({QStringLiteral("*DI*.csv")}))
+      if (file.contains(QString::number(m.address))) di = kiv::test::RecordedLines(dir.filePath(file));
+    ASSERT_EQ(di.size(), 2) << QDir(dir.path()).entryList().join(' ').toStdString();
+    EXPECT_EQ(di[0], kiv::test::CsvFields({"Time", "DI0(频率)", "DI2(DI输入)", "DI3(DI输入)", "DI4(DI输入)", "DI5(DI输入)",
+                                           "DI6(DI输入)", "DI7(DI输入)"}));
+    const QString freq = m.model->frequencyInHz ? "123.4" : "1234";
+    EXPECT_TRUE(di[1].endsWith(kiv::test::CsvFields({freq.toUtf8().constData(), "1", "0", "0", "0", "0", "0"})))
+        << di[1].toStdString();
+  }
+}
+
+// The 1 s refresh would open a box per second: one per channel and bad value.
+TEST_F(DIDOTabPages, ABadModeFromTheModuleOpensOneBoxNotOnePerPoll) {
+  SetValue(kC, bDiMode, 0, 9);
+  SetValue(kC, bDoMode, 0, 6);
+  CQMR3647C* page = Open();
+  ASSERT_TRUE(page && page->DITab());
+  page->show();
+  for (int i = 0; i < 3; ++i) Poll(i == 0 ? kReadBackWaitMs : kPollPeriodMs);
+  EXPECT_EQ(m_boxes.messages(), QStringList({"DI模式值超范围"}));
+  page->Tabs()->setCurrentIndex(1);
+  for (int i = 0; i < 2; ++i) Poll();
+  EXPECT_EQ(m_boxes.messages(), QStringList({"DI模式值超范围", "DO工作模式参数错误"}));
+  SetValue(kC, bDoMode, 0, 5);
+  kiv::sendMessage(page, WM_DO_APPLY_MODE, 0, 0);  // no record: nothing
+  EXPECT_EQ(m_boxes.count(), 2);
+}
+
+class SlowDIDOTabPage : public DIDOTabPages {
+ protected:
+  SlowDIDOTabPage() { m_timeoutMs = 250; }
+};
+
+// A silent module: every call of the read-back waits its time-out.
+TEST_F(SlowDIDOTabPage, ARequestInsideTheReadBackKeepsThePageBusyUntilTheReadBackEnds) {
+  SetSilent(kC, true);
+  CQMR3647C* page = Make(kModels[0].code, kC);
+  ASSERT_TRUE(page && page->DITab());
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->BusyDepth() == 1; }));
+  kiv::sendMessage(page, WM_DO_WRITE_STATE, 0, 1);
+  ASSERT_TRUE(page->ReadBackRunning()) << "the read-back ended before the request";
+  EXPECT_EQ(page->BusyDepth(), 1);
+  EXPECT_TRUE(page->IsBusy());
+  EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->ReadBackRunning(); }, 15000));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Idle(page); }));
+}
+
+// The poller's waits end while the read-back is still in its DI part: no call of its own.
+TEST_F(SlowDIDOTabPage, ThePollerMakesNoCallWhileTheReadBackRuns) {
+  SetSilent(kC, true);
+  CQMR3647C* page = Make(kModels[0].code, kC);
+  ASSERT_TRUE(page && page->DITab());
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->BusyDepth() == 1; }));
+  int stateReads = 0;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
+    m_pageClock.advance(std::chrono::milliseconds(kReadBackWaitMs));
+    stateReads += Reads(bDoState);
+  }
+  ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, 5000ms));
+  stateReads += Reads(bDoState) + Reads(bDiState);
+  // The read-back had not yet come to its own state reads.
+  ASSERT_FALSE(LogTexts().contains("获取DI工作模式失败！")) << "the check came too late";
+  EXPECT_TRUE(page->ReadBackRunning());
+  EXPECT_EQ(stateReads, 0);
+}
+
+TEST_F(SlowDIDOTabPage, ClosingDuringTheReadBackStopsItBetweenCallsAndEndsTheBusyState) {
+  SetSilent(kC, true);
+  CQMR3647C* page = Make(kModels[0].code, kC);
+  ASSERT_TRUE(page && page->DITab());
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount("读取安全通信时间失败") == 1; }));
+  ClosePage(page);
+  const QStringList log = LogTexts();
+  EXPECT_FALSE(log.contains("完成界面参数更新"));
+  EXPECT_FALSE(log.contains("获取DO输出脉冲增加个数失败!"));
+  EXPECT_LT(log.size(), 6);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(m_port->m_bBusy, 0);
+}
+
+}  // namespace
