@@ -185,6 +185,23 @@ std::vector<MapRun> aiAo344Map() {
   return v;
 }
 
+// Register-level AI modules read through their own registers: the data by the conversion settings
+// at 5100.. (plain holding registers, as are the limits from 5457 and the line resistance at 5008),
+// ranges and the enable word reported as inputs and taken as holding registers, the watchdog time,
+// status discretes (1 = reading invalid) and four bytes of unit text per channel.
+std::vector<MapRun> registerLevelAiMap() {
+  return {
+      {.table = Table::Input, .start = 0, .count = 16, .kind = B, .id = bAiValue, .shape = MapRun::Converted,
+       .settings = 5100},
+      inputAndHolding(136, 16, B, bAiRange),
+      {.table = Table::Holding, .start = 220, .count = 1, .kind = B, .id = bAiEnable, .shape = MapRun::Mask,
+       .alsoInput = true},
+      {Table::Holding, 514, 1, S, sSafeTime},
+      {Table::Discrete, 200, 16, B, bAiBurnout, MapRun::Bits},
+      {.table = Table::Input, .start = 7000, .count = 8, .kind = B, .id = bAiValue, .shape = MapRun::Text, .regs = 2},
+  };
+}
+
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v;
   ModelSpec range200;
@@ -367,6 +384,23 @@ std::vector<ModelSpec> makeSpecs() {
   mains.diChannels = 14;
   v.push_back(mains);
 
+  // Register-level AI: the map is the family's; the models differ in the range they start in and
+  // in their full-scale code (the sixteen-channel ones are twelve-bit).
+  struct RegisterLevel {
+    const char* model;
+    uint32_t range;
+    double full;
+  };
+  for (const RegisterLevel& r : {RegisterLevel{"QMR-3104M", 12, 4095}, {"QMR-37BB", 12, 4095},
+                                 {"QMR-3362H", 6, 65535}, {"QMR-3457R", 153, 65535}, {"QMR-3914", 32, 65535}}) {
+    ModelSpec s;
+    s.name = std::string("register-level AI ") + r.model;
+    s.prefixes = {r.model};
+    s.map = registerLevelAiMap();
+    s.aiRanges = {r.range};
+    s.aiFull = r.full;
+    v.push_back(s);
+  }
   // Twenty-four- and thirty-two-channel history inputs: the enables of channels 16 and up are
   // the bits of holding 221 as well as the named call's.
   auto wideHistory = [&](const char* name, const char* prefix, int channels) {
