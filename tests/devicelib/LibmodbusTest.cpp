@@ -138,7 +138,7 @@ TEST(Libmodbus, ServerAnswersTheLibrary) {
     }
   });
 
-  int32_t h = kivtest::openTty(61, pair.path[1], 7, 300);
+  int32_t h = kivtest::openTty(61, pair.path[1]);
   ASSERT_GE(h, 0);
   const uint16_t w[3] = {100, 200, 300};
   EXPECT_TRUE(QMR8642K_WriteMultiRegsUInt16(h, 5, 10, 3, w));

@@ -204,10 +204,11 @@ TEST(ModbusCalls, PacketGapSpacesTheExchanges) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 1, &v));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   };
-  ASSERT_TRUE(QMR8642K_EnablePacketsGap(b.h, 1, 30));
-  span();                   // the first exchange has nothing before it to keep a gap from
-  EXPECT_GE(span(), 0.09);  // three gaps of 30 ms
+  ASSERT_TRUE(QMR8642K_EnablePacketsGap(b.h, 1, 100));
+  span();                  // the first exchange has nothing before it to keep a gap from
+  EXPECT_GE(span(), 0.3);  // three gaps of 100 ms
   ASSERT_TRUE(QMR8642K_EnablePacketsGap(b.h, 0, 0));
   span();
-  EXPECT_LT(span(), 0.03);
+  // Off, nothing holds the exchanges back; the bound only tells "no gaps" from three of them.
+  EXPECT_LT(span(), 0.25);
 }

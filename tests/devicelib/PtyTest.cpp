@@ -156,7 +156,7 @@ TEST(Pty, SearchAtAnotherSpeedFindsNoModule) {
   ASSERT_TRUE(simProc.ok());
   // The search asks every address for its identity; 1 and 2 are enough here.
   auto search = [&](int baudIndex) {
-    int32_t h = kivtest::openTty(55, simProc.path, baudIndex, 150);
+    int32_t h = kivtest::openTty(55, simProc.path, baudIndex);
     EXPECT_GE(h, 0);
     std::vector<int> found;
     for (int a = 1; a <= 2; ++a) {
@@ -180,7 +180,7 @@ TEST(Pty, PacedExchangesTakeTheirLineTime) {
   sim::PtyServer srv(bus);
   ASSERT_TRUE(srv.open(nullptr));
   srv.start();
-  int32_t h = kivtest::openTty(56, srv.path(), 7, 200);
+  int32_t h = kivtest::openTty(56, srv.path());
   ASSERT_GE(h, 0);
   uint16_t v[10];
   ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 10, v));  // from here on each request keeps its silence

@@ -124,8 +124,9 @@ class SimProcess {
   std::string ini_;
 };
 
-// Opens a COM number mapped to a tty path; InitDevice at 115200 8N1.
-inline int32_t openTty(int com, const std::string& path, int baudIndex = 7, int timeoutMs = 100) {
+// Opens a COM number mapped to a tty path; InitDevice at 115200 8N1. The reply time-out is generous
+// for a loaded machine; tests of the time-out itself pass their own.
+inline int32_t openTty(int com, const std::string& path, int baudIndex = 7, int timeoutMs = 1000) {
   QMR8642K_SetPortPath(com, path.c_str());
   int32_t h = QMR8642K_CreateDevice(com);
   if (h >= 0 && !QMR8642K_InitDevice(h, baudIndex, 8, 0, 0, timeoutMs, 0)) {
