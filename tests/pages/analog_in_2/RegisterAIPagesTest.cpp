@@ -216,6 +216,25 @@ TEST_F(RegisterAI, ParamWindowLocksStartUntilItCloses) {
   }
 }
 
+// The conversion sub-lists and the line-resistance list come with the models that have them.
+TEST_F(RegisterAI, ParamWindowOffersEachModelsLists) {
+  const QString kLimits = QStringLiteral("上下限值设置"), kUnits = QStringLiteral("单位设置"),
+                kLine = QStringLiteral("线阻补偿设置"), kKB = QStringLiteral("KB值设置");
+  const std::pair<const Module&, QStringList> cases[] = {
+      {kPages[0], {kLimits}}, {kPages[1], {kLimits}}, {kPages[2], {kLimits, kUnits}}, {kPages[3], {}}, {kPages[4], {kLine}}};
+  for (const auto& [m, lists] : cases) {
+    SCOPED_TRACE(m.model->caption);
+    CRegisterAIPage* page = Open(m);
+    kiv::test::click(page, ids::kParamConfig);
+    ASSERT_NE(page->ParamWindow(), nullptr);
+    auto* view = page->ParamWindow()->Frame()->m_pFormView;
+    for (const QString& name : {kLimits, kUnits, kLine, kKB})
+      EXPECT_EQ(view->List(name) != nullptr, lists.contains(name)) << name.toStdString();
+    page->ParamWindow()->close();
+    ClosePage(page);
+  }
+}
+
 TEST_F(RegisterAI, ResistanceRangesSwitchOnlyWithinTheirFamily) {
   SetValue(addr::k3457R, bAiRange, 1, 155);
   SetValue(addr::k3457R, bAiRange, 2, 0);  // in no family
