@@ -7,6 +7,7 @@
 #include "pages/analog_in_1/CQMR3289.h"
 #include "pages/analog_in_1/CQMR3362.h"
 #include "pages/analog_in_1/CQMR3374.h"
+#include "pages/analog_in_1/CQMR3444.h"
 #include "pages/analog_in_1/CQMR3385.h"
 #include "pages/analog_in_1/CQMR3636.h"
 #include "pages/analog_in_1/CQMR3639PA.h"
@@ -26,6 +27,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3639PA), KIV_PAGE(CQMR3639PL), KIV_PAGE(CQMR3204S2),
       // timer pages with suffix variants, the sixteen-channel and the grounding-mode page
       KIV_PAGE(CQMR3362), KIV_PAGE(CQMR3204), KIV_PAGE(CQMR3104), KIV_PAGE(CQMR3289),
+      // thermocouple pages with cold-junction handling
+      KIV_PAGE(CQMR3444),
   };
   return table;
 }
