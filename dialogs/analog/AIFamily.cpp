@@ -60,7 +60,7 @@ constexpr uint32_t kAveragingEnableAllCodes[] = {0x2104, 0x2908, 0x2575, 0x3721,
 constexpr uint32_t kMeterEnableAllCodes[] = {0x2908, 0x3769, 0x3577, 0x1908, 0x359600BD, 0x35960381};
 constexpr const char* kMeterEnableAllModels[] = {"QMR-3362N"};
 
-constexpr uint32_t kWideCombos[] = {0x3481};
+constexpr uint32_t kWideCombos[] = {0x3481, 0x3721, 0x3341};  // thermocouple range names
 constexpr const char* kAltUnitModels[] = {"QMR-3908HA", "QMR-3908HB"};
 constexpr const char* kAltWaveModels[] = {"QMR-3769Y", "QMR-3908HA", "QMR-3908HB"};
 

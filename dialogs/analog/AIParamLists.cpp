@@ -1,8 +1,13 @@
 #include "dialogs/analog/AIParamLists.h"
 
 #include "dialogs/analog/CAIAlarmList.h"
+#include "dialogs/analog/CAOParamList.h"
 #include "dialogs/analog/CDlgAICommonList.h"
 #include "dialogs/analog/CDlgConvert.h"
+#include "dialogs/analog/CDlgConvertUpDownList.h"
+#include "dialogs/analog/CDlgAIConvertUnitList.h"
+#include "dialogs/analog/CDlgKBList.h"
+#include "dialogs/analog/CDlgResistanceCompensationList.h"
 
 namespace kiv::dialogs_analog {
 namespace {
@@ -31,6 +36,12 @@ QWidget* Made(List* list, QWidget* parent) {
   return list;
 }
 
+// A list made from the AI records and nothing else.
+template <class List>
+QWidget* MadeFromAIArgs(const kiv::param::ListArgs& a, QWidget* parent) {
+  return a.aiRecords ? Made(new List(AIArgs(a)), parent) : nullptr;
+}
+
 const kiv::param::ListMakerEntry kMakers[] = {
     {"CDlgAICommonList",
      [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
@@ -49,6 +60,18 @@ const kiv::param::ListMakerEntry kMakers[] = {
        if (!a.aiRecords || !a.formats) return nullptr;
        return Made(new CDlgConvert(a.port, a.model, a.address, a.channels, a.aiRecords,
                                    static_cast<CAIDlg* const*>(a.liveRows), a.formats),
+                   parent);
+     }},
+    {"CDlgKBList", MadeFromAIArgs<CDlgKBList>},
+    {"CDlgConvertUpDownList", MadeFromAIArgs<CDlgConvertUpDownList>},
+    {"CDlgAIConvertUnitList", MadeFromAIArgs<CDlgAIConvertUnitList>},
+    {"CDlgResistanceCompensationList", MadeFromAIArgs<CDlgResistanceCompensationList>},
+    {"CAOParamList",
+     [](const kiv::param::ListArgs& a, QWidget* parent) -> QWidget* {
+       if (!a.aoRecords) return nullptr;
+       return Made(new CAOParamList(a.port, a.model, a.address, static_cast<const SRangeEntry*>(a.rangeTable),
+                                    a.rangeCount, a.channels, static_cast<SAOChannelData*>(a.aoRecords),
+                                    static_cast<CAODlg* const*>(a.liveRows)),
                    parent);
      }},
 };

@@ -10,7 +10,11 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 CAIBatchList::CAIBatchList(const kiv::batch::ListSpec& spec, const SAIListArgs& a, std::initializer_list<int> registers)
     : CBatchList(spec, a.pPort, a.strModel, a.nAddress, a.nChannels, a.pParams),
@@ -29,6 +33,15 @@ SChannelFormat& CAIBatchList::Format(int ch) const { return m_pFormats[ch]; }
 bool CAIBatchList::ConversionActive() const { return Record(0).wConvertMode != 0 && Record(0).bConvert == 1; }
 
 int32_t CAIBatchList::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
+
+void CAIBatchList::EnableForMode(bool enable) {
+  using namespace kiv::batch;
+  for (int id : {IDC_APPLY_ALL, IDC_GET_ALL, IDC_SET_ALL, IDC_IMPORT, IDC_EXPORT}) kiv::enableItem(this, id, enable);
+  for (int ch = 0; ch < m_nChannels; ++ch)
+    for (QWidget* w : Row(ch)->findChildren<QWidget*>())
+      if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w))
+        w->setEnabled(enable);
+}
 
 void CAIBatchList::NotifyLive(int ch) const {
   if (ch >= 0 && ch < m_nChannels && m_pLiveRows[ch]) kiv::sendMessage(m_pLiveRows[ch], WM_VALUES_READ, 0, 0);
@@ -72,3 +85,20 @@ void CAIBatchRow::ShowValues() {
   ShowRecord();
   m_aiList.NotifyLive(m_nChannel);
 }
+
+namespace kiv::analog {
+QLineEdit* AddUnitEdit(QGridLayout* grid, QWidget* box, int ch, int id, const char* after) {
+  constexpr int kEditW = 60;  // dialog units
+  if (ch == 0) grid->addWidget(kiv::makeControl<QLabel>(2677, QStringLiteral("单位"), box), 0, 0);
+  auto* edit = kiv::form::edit(id, box, kEditW);
+  if (!after) {
+    grid->addWidget(edit, 1, 0);
+    return edit;
+  }
+  auto* cell = new QHBoxLayout;
+  cell->addWidget(edit);
+  cell->addWidget(new QLabel(QString::fromUtf8(after), box));
+  grid->addLayout(cell, 1, 0);
+  return edit;
+}
+}  // namespace kiv::analog

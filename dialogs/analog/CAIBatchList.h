@@ -12,6 +12,7 @@
 
 class CAIDlg;
 class QGridLayout;
+class QLineEdit;
 class QPushButton;
 struct SAnalogChannelParam;
 struct SChannelFormat;
@@ -44,6 +45,9 @@ class CAIBatchList : public CBatchList {
   SChannelFormat& Format(int ch) const;
   // Channel 0's record has conversion on.
   bool ConversionActive() const;
+  // The five buttons and every row's edits, lists and buttons usable, or greyed (a list that only
+  // fits one conversion mode).
+  void EnableForMode(bool enable);
   int32_t Handle() const;
   void LogText(const QString& text) const { Log(text); }
 
@@ -88,3 +92,9 @@ class CAIBatchRow : public CBatchRow {
   CAIBatchList& m_aiList;
   QPushButton* m_pSet = nullptr;
 };
+
+namespace kiv::analog {
+// The one-edit body of the unit and line-resistance rows: caption 2677 "单位" over grid column 0
+// (row 0 only), edit `id` below it and, when given, a static text right of the edit.
+QLineEdit* AddUnitEdit(QGridLayout* grid, QWidget* box, int ch, int id, const char* after);
+}

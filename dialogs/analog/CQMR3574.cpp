@@ -228,10 +228,7 @@ void CQMR3574::OnTemps(const Temps& t, bool record) {
 // One field per sensor number, empty for a number without a sensor, so that every row has the
 // header's 128 columns.
 void CQMR3574::WriteCsvRow(const QDateTime& time) {
-  const QDate d = time.date();
-  const QTime c = time.time();
-  QString line = PadCsvField(QString::asprintf("%d-%02d-%02d:%02d-%02d-%02d", d.year(), d.month(), d.day(), c.hour(),
-                                               c.minute(), c.second()));
+  QString line = PadCsvField(CsvRowTime(time));
   for (int n = 0; n < kSensors; ++n) line += PadCsvField(m_bPresent[size_t(n)] ? m_strTemps[size_t(n)] : QString());
   m_pRecorder->WriteLine(line, 1, CSaveFile::kSingle);
 }

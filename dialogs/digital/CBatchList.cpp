@@ -57,12 +57,14 @@ struct CBatchList::Job {
   std::array<int, kMaxParams> regs{};
   std::array<Values, kMaxChannels> values{};  // values[ch][k]
   std::shared_ptr<kiv::Event> done;          // set when the calls are made
+  BlockWork blocks;                          // the list's own calls instead of the parameters'
 };
 
 struct CBatchList::Outcome {
   Run run = Run::GetAll;
   std::array<bool, kMaxParams> ok{};
   std::array<Values, kMaxChannels> values{};
+  StoreResults store;
 };
 
 CBatchList::CBatchList(const ListSpec& spec, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
@@ -180,6 +182,11 @@ void CBatchList::Start(std::unique_ptr<Worker>& slot, Run run, const std::array<
       Outcome out;
       out.run = job.run;
       out.values = job.values;
+      if (job.blocks) {
+        out.store = job.blocks(job.handle, job.address, cycle);
+        job.done->set();
+        return out;
+      }
       for (int k = 0; k < job.spec->params; ++k) {
         const Param& p = job.spec->param[k];
         std::array<int32_t, kMaxChannels> buffer{};
@@ -200,11 +207,12 @@ void CBatchList::Start(std::unique_ptr<Worker>& slot, Run run, const std::array<
   EnableButtons(false);
   m_pRunDone = std::make_shared<kiv::Event>(true, false);
   const bool read = run == Run::GetAll;
-  Job job{&m_spec, Handle(), m_nAddress, m_nChannels, run, read, m_nRegister, values, m_pRunDone};
+  Job job{&m_spec, Handle(), m_nAddress, m_nChannels, run, read, m_nRegister, values, m_pRunDone, Blocks(run)};
   slot->start(job);
 }
 
 void CBatchList::Finish(const Outcome& outcome) {
+  if (outcome.store) outcome.store();
   for (int k = 0; k < m_spec.params; ++k) {
     if (!outcome.ok[k]) continue;
     for (int ch = 0; ch < m_nChannels; ++ch) m_spec.param[k].store(m_pParams, ch, outcome.values[ch][k]);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -112,6 +113,11 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
 
   // Which button's worker ran (for the hooks below).
   enum class Run { ApplyAll, GetAll, SetAll };
+  // A list whose parameters are not one 16-bit register per channel makes its own calls: the work
+  // runs on the worker with the snapshot it captured on the UI thread; what it returns runs on the
+  // UI thread and stores what went through, before the rows show the records.
+  using StoreResults = std::function<void()>;
+  using BlockWork = std::function<StoreResults(int32_t handle, int address, kiv::WorkerCycle& cycle)>;
 
   CQMR8642K_RS485* m_pPort;
   QString m_strModel;
@@ -130,6 +136,8 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   virtual kiv::batch::Values ValuesToSet(int ch) { return RowOrStored(ch); }
   // Block k of a worker went through and its values are in the records.
   virtual void OnStored(Run, int) {}
+  // Empty: the parameters' blocks. Else the whole run of this button (taken when it starts).
+  virtual BlockWork Blocks(Run) { return {}; }
   // An import shows what the file holds for ch (base: the parameters' keys in the row); an
   // export writes what the list keeps besides its parameters' keys.
   virtual void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values);

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace kiv::digital;
 namespace ids = kiv::digital::doids;
 
@@ -92,23 +94,25 @@ void CDOChannelPage::CreateControls(unsigned) {
   for (int g = 0; g < kGroups; ++g) ShowGroup(Group(g), false);
   if (m_Model.showsPulseAtStart)
     for (Group g : {kPulseGroup, kParamLabel, kStateGroup}) ShowGroup(g, true);
+  if (m_Model.showsState) ShowGroup(kStateGroup, true);
   Connect();
 }
 
 QGridLayout* CDOChannelPage::BuildParameters() {
+  const SDOChannelPageIds& own = *m_Model.ids;
   const ParamLine lines[] = {
       {.group = kParamLabel, .captionId = ids::kParamCaption, .caption = "参数配置:"},
-      {kDelayGroup, ids::kDelayCaption, "延迟时间", ids::kDelay, false, ids::kDelayUnit, nullptr, ids::kSetDelay, "设置"},
-      {kWidthGroup, ids::kLowCaption, "低电平宽度", ids::kLowWidth, false, ids::kLowUnit, nullptr, ids::kSetLowWidth, "设置"},
-      {kWidthGroup, ids::kHighCaption, "高电平宽度", ids::kHighWidth, false, ids::kHighUnit, nullptr, ids::kSetHighWidth,
+      {kDelayGroup, ids::kDelayCaption, "延迟时间", ids::kDelay, false, ids::kDelayUnit, nullptr, own.setDelay, "设置"},
+      {kWidthGroup, ids::kLowCaption, "低电平宽度", ids::kLowWidth, false, ids::kLowUnit, nullptr, own.setLowWidth, "设置"},
+      {kWidthGroup, ids::kHighCaption, "高电平宽度", ids::kHighWidth, false, ids::kHighUnit, nullptr, own.setHighWidth,
        "设置"},
-      {kFrequencyGroup, ids::kFrequencyCaption, "输出频率", ids::kFrequency, true, ids::kFrequencyUnit, "Hz"},
-      {kDutyGroup, ids::kDutyCaption, "占空比", ids::kDuty, true, ids::kDutyUnit, "%"},
+      {kFrequencyGroup, ids::kFrequencyCaption, "输出频率", own.frequency, true, ids::kFrequencyUnit, "Hz"},
+      {kDutyGroup, ids::kDutyCaption, "占空比", own.duty, true, ids::kDutyUnit, "%"},
       {.group = kPulseGroup, .captionId = ids::kPulseCaption, .caption = "脉冲输出:"},
       {kPulseGroup, ids::kCountCaption, "脉冲个数", ids::kPulseCount, false, 0, "", ids::kStartPulse, "开始",
        ids::kStopPulse, "停止", ids::kCountHint, "(0:连续输出;>0:有限输出)"},
       {kPulseGroup, ids::kAppendCaption, "追加个数", ids::kAppendCount, false, 0, "", ids::kAppend, "追加",
-       ids::kStopAppend, "停止", ids::kAppendHint, "(0:无追加/停止)"},
+       own.stopAppend, "停止", ids::kAppendHint, "(0:无追加/停止)"},
   };
   const QFont f = font();
   auto* grid = new QGridLayout;
@@ -172,9 +176,9 @@ QGridLayout* CDOChannelPage::BuildStateAndLegend() {
 void CDOChannelPage::Connect() {
   using Signal = void (CDOChannelPage::*)(uint32_t, int32_t, int);
   const std::pair<int, std::pair<int, Signal>> single[] = {
-      {ids::kSetDelay, {ids::kDelay, &CDOChannelPage::delayRequested}},
-      {ids::kSetLowWidth, {ids::kLowWidth, &CDOChannelPage::lowWidthRequested}},
-      {ids::kSetHighWidth, {ids::kHighWidth, &CDOChannelPage::highWidthRequested}},
+      {m_Model.ids->setDelay, {ids::kDelay, &CDOChannelPage::delayRequested}},
+      {m_Model.ids->setLowWidth, {ids::kLowWidth, &CDOChannelPage::lowWidthRequested}},
+      {m_Model.ids->setHighWidth, {ids::kHighWidth, &CDOChannelPage::highWidthRequested}},
       {ids::kStartPulse, {ids::kPulseCount, &CDOChannelPage::pulseCountRequested}},
       {ids::kAppend, {ids::kAppendCount, &CDOChannelPage::appendCountRequested}},
   };
@@ -184,7 +188,7 @@ void CDOChannelPage::Connect() {
     });
   }
   kiv::onClicked(this, ids::kStopPulse, [this] { emit stopPulseRequested(m_nChannel); });
-  kiv::onClicked(this, ids::kStopAppend, [this] { emit clearAppendCountRequested(m_nChannel); });
+  kiv::onClicked(this, m_Model.ids->stopAppend, [this] { emit clearAppendCountRequested(m_nChannel); });
   kiv::onClicked(this, ids::kApplyToAll, [this] { OnBnClickedApplyToAll(); });
   connect(m_pMode, &QComboBox::activated, this, [this] { OnCbnSelchangeMode(); });
   connect(m_pIcon, &kiv::StatePicture::clicked, this, [this] { OnStnClickedOutputIcon(); });
@@ -270,15 +274,17 @@ LRESULT CDOChannelPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   const auto* v = reinterpret_cast<const int32_t*>(wParam);
   if (!v || m_bDestroying) return 0;
   const auto u = [v](int i) { return uint32_t(v[i]); };
-  switch (lParam) {
-    case 0: ShowMode(v[m_nChannel]); break;
-    case 1: ShowOutputState(v[m_nChannel]); break;
-    case 3:
-    case 4: ShowDelay(u(m_nChannel)); break;
-    case 5: ShowPulseValues(u(0), u(1), u(2), u(3)); break;
-    case 7: ShowPulseCount(u(0)); break;
-    case 8: ShowAppendCount(u(0)); break;
-    default: break;
+  const auto& kinds = m_Model.kinds;
+  const auto found = std::find(kinds.begin(), kinds.end(), int(lParam));
+  if (found == kinds.end()) return 0;  // a kind this form does not number
+  switch (DOValue(found - kinds.begin())) {
+    case DOValue::Mode: ShowMode(v[m_nChannel]); break;
+    case DOValue::State: ShowOutputState(v[m_nChannel]); break;
+    case DOValue::LowToHighDelay:
+    case DOValue::HighToLowDelay: ShowDelay(u(m_nChannel)); break;
+    case DOValue::PulseRecord: ShowPulseValues(u(0), u(1), u(2), u(3)); break;
+    case DOValue::PulseCount: ShowPulseCount(u(0)); break;
+    case DOValue::AppendCount: ShowAppendCount(u(0)); break;
   }
   return 0;
 }
@@ -293,18 +299,26 @@ int32_t CDOChannelPage::SelectedMode() const {
 uint32_t CDOChannelPage::EditValue(int id) { return kiv::crt::strtoul(kiv::itemText(this, id), 10); }
 
 void CDOChannelPage::OnEnChangePulseWidth() {
-  const float high = float(kiv::crt::atoi(kiv::itemText(this, ids::kHighWidth)));
-  const float low = float(kiv::crt::atoi(kiv::itemText(this, ids::kLowWidth)));
+  const bool decimal = m_Model.decimalWidths;
+  const auto width = [this, decimal](int id) {
+    const QString text = kiv::itemText(this, id);
+    return decimal ? float(kiv::crt::atof(text)) : float(kiv::crt::atoi(text));
+  };
+  const float high = width(ids::kHighWidth);
+  const float low = width(ids::kLowWidth);
   const float sum = low + high;
+  const int frequencyId = m_Model.ids->frequency, dutyId = m_Model.ids->duty;
   if (sum == 0) {
-    kiv::setItemText(this, ids::kFrequency, QString());
-    kiv::setItemText(this, ids::kDuty, QString());
+    kiv::setItemText(this, frequencyId, QString());
+    kiv::setItemText(this, dutyId, QString());
     return;
   }
-  const float frequency = float(1 / sum) * 1000;  // widths in milliseconds: hertz
-  const float duty = float(high / sum) * 100;
-  kiv::setItemText(this, ids::kFrequency, QString::asprintf("%6.3f", double(frequency)));
-  kiv::setItemText(this, ids::kDuty, QString::asprintf("%6.3f", double(duty)));
+  // Widths in milliseconds: hertz.
+  const float frequency = decimal ? 1000 / sum : float(1 / sum) * 1000;
+  const float duty = decimal ? 100 * high / sum : float(high / sum) * 100;
+  const char* format = decimal ? "%.3f" : "%6.3f";
+  kiv::setItemText(this, frequencyId, QString::asprintf(format, double(frequency)));
+  kiv::setItemText(this, dutyId, QString::asprintf(format, double(duty)));
 }
 
 void CDOChannelPage::OnStnClickedOutputIcon() {

@@ -43,9 +43,9 @@ class CDOChannelPage : public CBaseDlgClass {
   void ShowPulseCount(uint32_t count);
   void ShowAppendCount(uint32_t append);
 
-  // WM_CHANNEL_VALUE: lParam 0 modes, 1 output states, 3/4 delays (per-channel arrays, this
-  // channel's element is shown); 5 low width, high width, pulse count, append count; 7 pulse
-  // count; 8 append count.
+  // WM_CHANNEL_VALUE: lParam the kind, numbered by the row (DOValue). Modes, output states and
+  // delays come as per-channel arrays (this channel's element is shown); the pulse record as low
+  // width, high width, pulse count, append count; a pulse or append count as one value.
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 
   const kiv::digital::SDOChannelPageModel& Model() const { return m_Model; }

@@ -5,6 +5,7 @@ namespace kiv::digital {
 namespace {
 constexpr const char* kContactState = "常开触点输出状态";
 constexpr const char* kDOState = "DO状态";
+constexpr std::array<int, kDOValues> kDIDOKinds = {0, 1, 3, 4, 5, 6, 7};
 }  // namespace
 
 // clang-format off
@@ -13,8 +14,11 @@ const SDOChannelPageModel kDOPage3876AA{.className = "CQMR3876AA_DO", .model = "
 const SDOChannelPageModel kDOPage3876BA{.className = "CQMR3876BA_DO", .model = "QMR-3876BA", .templateId = 370, .channels = 8,  .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = kDOState,      .showsPulseAtStart = false};
 const SDOChannelPageModel kDOPage3876CA{.className = "CQMR3876CA_DO", .model = "QMR-3876CA", .templateId = 410, .channels = 8,  .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = kContactState, .showsPulseAtStart = false};
 const SDOChannelPageModel kDOPage3876CG{.className = "CQMR3876CG_DO", .model = "QMR-3876CG", .templateId = 515, .channels = 8,  .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = kContactState, .showsPulseAtStart = false};
-// DO side of the DI/DO module page.
-const SDOChannelPageModel kDOPage3647N{.className = "CQMR3647N_DO", .model = "QMR-3647N", .templateId = 111, .channels = 8,  .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = kDOState,      .showsPulseAtStart = false};
+// DO sides of the DI/DO module pages.
+const SDOChannelPageModel kDOPage3647N{.className = "CQMR3647N_DO", .model = "QMR-3647N", .templateId = 111, .channels = 8,  .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = kDOState,      .showsPulseAtStart = false,
+                                      .showsState = true, .ids = &kDIDOPageIds, .decimalWidths = true, .kinds = kDIDOKinds};
+const SDOChannelPageModel kDOPage3647MB{.className = "CQMR3647MB_DO", .model = "QMR-3647MB", .templateId = 152, .channels = 8, .modeBase = 0, .timeUnit = "ms",   .hasFrequency = true,  .stateLabel = kDOState,      .showsPulseAtStart = false,
+                                       .showsState = true, .ids = &kDIDOPageIds, .decimalWidths = true, .kinds = kDIDOKinds};
 const SDOChannelPageModel kDOPage3679A {.className = "CQMR3679A_DO",  .model = "QMR-3679A",  .templateId = 358, .channels = 2,  .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = kContactState, .showsPulseAtStart = false};
 const SDOChannelPageModel kDOPage3679B {.className = "CQMR3679B_DO",  .model = "QMR-3679B",  .templateId = 373, .channels = 2,  .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = kDOState,      .showsPulseAtStart = false};
 const SDOChannelPageModel kDOPage3681A {.className = "CQMR3681A_DO",  .model = "QMR-3681A",  .templateId = 347, .channels = 4,  .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = kDOState,      .showsPulseAtStart = false};

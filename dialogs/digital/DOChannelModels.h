@@ -1,9 +1,25 @@
 #pragma once
 // The DO channel sub-pages as data: one row per sub-page class, the differences between the
 // sub-pages of the relay, DO and 3469 modules. Everything else is common (CDOChannelPage).
+#include <array>
 #include <span>
 
 namespace kiv::digital {
+
+// What a WM_CHANNEL_VALUE kind carries; each form numbers them its own way.
+enum class DOValue { Mode, State, LowToHighDelay, HighToLowDelay, PulseRecord, PulseCount, AppendCount };
+constexpr int kDOValues = int(DOValue::AppendCount) + 1;
+
+// The numbered controls whose numbers differ between the templates.
+struct SDOChannelPageIds {
+  int setDelay, setLowWidth, setHighWidth, stopAppend;
+  int frequency, duty;  // computed from the two widths
+};
+inline constexpr SDOChannelPageIds kDOPageIds{.setDelay = 1758, .setLowWidth = 1759, .setHighWidth = 1760,
+                                              .stopAppend = 2199, .frequency = 1575, .duty = 1356};
+// The DI/DO modules' templates.
+inline constexpr SDOChannelPageIds kDIDOPageIds{.setDelay = 1759, .setLowWidth = 1760, .setHighWidth = 1761,
+                                                .stopAppend = 2200, .frequency = 2569, .duty = 2568};
 
 struct SDOChannelPageModel {
   const char* className;   // the sub-page class the pages create
@@ -15,6 +31,10 @@ struct SDOChannelPageModel {
   bool hasFrequency;       // output frequency and duty fields
   const char* stateLabel;  // caption beside the output-state icon
   bool showsPulseAtStart;  // pulse-output group, caption, state label and icon visible before any mode
+  bool showsState = false;  // state label and icon visible whatever the mode (the DI/DO forms)
+  const SDOChannelPageIds* ids = &kDOPageIds;
+  bool decimalWidths = false;  // widths read as decimal fractions, frequency and duty "%.3f" (else whole, "%6.3f")
+  std::array<int, kDOValues> kinds = {0, 1, 3, 4, 5, 7, 8};  // kind number per DOValue
 };
 
 extern const SDOChannelPageModel kDOPage3806C;
@@ -28,7 +48,9 @@ extern const SDOChannelPageModel kDOPage3681A;
 extern const SDOChannelPageModel kDOPage3681B;
 extern const SDOChannelPageModel kDOPage3469A;
 extern const SDOChannelPageModel kDOPage3469B;
-extern const SDOChannelPageModel kDOPage3647N;  // not in DOChannelPageModels(): the DI/DO page's own
+// Not in DOChannelPageModels(): the DI/DO pages' own.
+extern const SDOChannelPageModel kDOPage3647N;
+extern const SDOChannelPageModel kDOPage3647MB;
 
 // Every row, in the order above.
 std::span<const SDOChannelPageModel* const> DOChannelPageModels();
@@ -40,7 +62,7 @@ inline constexpr const char* kDOModeTexts[] = {"立即输出", "低到高延时�
 inline constexpr int kAllChannels = 0;
 inline constexpr int kThisChannel = 1;
 
-// Control ids of the sub-page (the same on every template).
+// Control ids of the sub-page; SDOChannelPageIds has those that differ (here the common template's).
 namespace doids {
 constexpr int kMode = 1345;
 constexpr int kParamCaption = 2282;

@@ -5,6 +5,7 @@
 #include "pages/analog_in_1/CQMR3204.h"
 #include "pages/analog_in_1/CQMR3209.h"
 #include "pages/analog_in_1/CQMR3289.h"
+#include "pages/analog_in_1/CQMR3333.h"
 #include "pages/analog_in_1/CQMR3362.h"
 #include "pages/analog_in_1/CQMR3374.h"
 #include "pages/analog_in_1/CQMR3444.h"
@@ -27,6 +28,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3639PA), KIV_PAGE(CQMR3639PL), KIV_PAGE(CQMR3204S2),
       // timer pages with suffix variants, the sixteen-channel and the grounding-mode page
       KIV_PAGE(CQMR3362), KIV_PAGE(CQMR3204), KIV_PAGE(CQMR3104), KIV_PAGE(CQMR3289),
+      // threaded twelve-channel voltage input page
+      KIV_PAGE(CQMR3333),
       // thermocouple pages with cold-junction handling
       KIV_PAGE(CQMR3444),
   };

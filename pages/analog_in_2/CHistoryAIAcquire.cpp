@@ -125,8 +125,7 @@ QString CHistoryAIPage::BuildCsvHeader() {
     std::function<QString(int)> field;
   };
   const Column columns[] = {
-      {ids::kReadValues, &m_bReadValues, id.value,
-       [this](int ch) { return QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnits[size_t(ch)]); }},
+      {ids::kReadValues, &m_bReadValues, id.value, [this](int ch) { return ValueColumn(ch); }},
       {ids::kReadHistMax, &m_bReadHistMax, id.histMax, [](int ch) { return QStringLiteral("HisMax%1").arg(ch); }},
       {ids::kReadHistMin, &m_bReadHistMin, id.histMin, [](int ch) { return QStringLiteral("HisMin%1").arg(ch); }},
   };
@@ -142,7 +141,19 @@ QString CHistoryAIPage::BuildCsvHeader() {
   return header;
 }
 
+QString CHistoryAIPage::ValueColumn(int nChannel) const {
+  const size_t i = size_t(nChannel);
+  QString title = QStringLiteral("AI%1(%2)").arg(nChannel).arg(m_strUnits[i]);
+  if (m_Model.headerWithRange) {
+    const int row = RangeRow(m_Model.ranges, m_nRanges[i]);
+    title += QStringLiteral("(%1)").arg(row < 0 ? QString() : QString::fromUtf8(m_Model.ranges[size_t(row)].caption));
+  }
+  return title;
+}
+
 void CHistoryAIPage::OnBnClickedStart() {
+  // One thread slot: the parameter pass ends before acquisition takes the slot.
+  if (m_Model.startWaitsForParams && m_pParamThread) m_pParamThread->finish();
   if (m_pWaveForm) m_pWaveForm->ClearData();
   SetControlState(2);
   EnableResetButtons(true);

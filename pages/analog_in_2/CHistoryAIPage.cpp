@@ -120,10 +120,21 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
       {.heading = "历史最小值", .kind = Kind::Value, .width = kValueW, .ids = id.histMin},
       {.heading = "", .kind = Kind::Button, .width = kResetW, .ids = id.resetMin, .text = "复位"},
   };
-  form::Grid grid = form::channelGrid(outer, columns, Channels());
-  // Below channel n-1: the copy-down buttons and the read boxes under their columns.
-  QGridLayout* g = grid.layout();
-  const int row = grid.gridRow(Channels());
+  // Blocks side by side, each with its headings; the first holds the copy-down row.
+  const int perBlock = m_Model.blockRows > 0 ? m_Model.blockRows : Channels();
+  auto* blocks = new QHBoxLayout;
+  form::Grid first;
+  for (int from = 0; from < Channels(); from += perBlock) {
+    form::Grid grid = form::channelGrid(outer, columns, std::min(perBlock, Channels() - from), {.first = from});
+    auto* block = new QVBoxLayout;
+    block->addLayout(grid.layout());
+    block->addStretch(1);
+    blocks->addLayout(block);
+    if (from == 0) first = grid;
+  }
+  // Below the first block: the copy-down buttons and the read boxes under their columns.
+  QGridLayout* g = first.layout();
+  const int row = first.gridRow(first.count());
   g->addWidget(CopyButton(ids::kEnableCopy, outer), row, 0);
   g->addWidget(CopyButton(ids::kRangeCopy, outer), row, 1);
   g->addWidget(kiv::makeControl<QCheckBox>(ids::kReadValues, outer), row, 2, Qt::AlignHCenter);
@@ -131,7 +142,7 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
   g->addWidget(CopyButton(ids::kResetAllMax, outer), row, 5);
   g->addWidget(kiv::makeControl<QCheckBox>(ids::kReadHistMin, outer), row, 6, Qt::AlignHCenter);
   g->addWidget(CopyButton(ids::kResetAllMin, outer), row, 7);
-  column->addLayout(g);
+  column->addLayout(blocks);
   column->addStretch(1);
 }
 
@@ -156,14 +167,18 @@ void CHistoryAIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
                                                  {ids::kDataFormat, "数据格式配置"}, {ids::kRestore, "恢复默认显示"},
                                                  {ids::kCalibrate, "数据校准"}};
   int r = 3;
-  for (const auto& [bid, text] : buttons) grid->addWidget(form::button(bid, Utf8(text), outer), r++, 0, 1, 2);
+  for (const auto& [bid, text] : buttons) {
+    // Without the command its number may be a channel control's (1358 on the wide templates).
+    if (bid == ids::kCalibrate && !m_Model.calibration) continue;
+    grid->addWidget(form::button(bid, Utf8(text), outer), r++, 0, 1, 2);
+  }
   grid->addWidget(kiv::makeControl<QCheckBox>(ids::kReadAll, QStringLiteral("全部读取"), outer), r++, 0, 1, 2);
   auto* snap = form::button(ids::kSnapshot, QStringLiteral("波形\n快照"), outer);
   snap->setIcon(WaveSnapshotIcon());
   grid->addWidget(snap, r++, 0, 1, 2);
-  // Both commands exist; the templates keep their buttons hidden.
-  kiv::showItem(this, ids::kSnapshot, false);
-  kiv::showItem(this, ids::kCalibrate, false);
+  // The eight-channel templates keep both buttons hidden.
+  kiv::showItem(this, ids::kSnapshot, m_Model.snapshotShown);
+  if (m_Model.calibration) kiv::showItem(this, ids::kCalibrate, false);
   auto* recorder = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
   recorder->setMinimumSize(kiv::dluToPixels(recorder->font(), kRecorderFrameDlu));
   new QVBoxLayout(recorder);
@@ -231,8 +246,9 @@ void CHistoryAIPage::StartParamRead() {
     if (!r.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
     r.rangesOk = QMR8642K_AIGetRng(s.handle, s.address, r.ranges.data(), 0, s.channels - 1, 2) != 0;
     if (!r.rangesOk) cycle.log(QStringLiteral("获取AI量程状态失败"));
-    r.enablesOk = ReadChannelEnables(s.handle, s.address, s.channels, r.enables.data());
-    if (!r.enablesOk) cycle.log(QStringLiteral("获取AI通道使能状态失败"));
+    const int failed = ReadChannelEnables(s.handle, s.address, s.channels, r.enables.data());
+    r.enablesOk = failed == 0;
+    for (int k = 0; k < failed; ++k) cycle.log(QStringLiteral("获取AI通道使能状态失败"));
     return r;
   };
   kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
@@ -245,12 +261,20 @@ void CHistoryAIPage::StartParamRead() {
   m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels()});
 }
 
-bool CHistoryAIPage::ReadChannelEnables(int32_t h, int32_t a, int nChannels, int32_t* flags) {
-  return QMR8642K_AIGetChanEn(h, a, flags, 0, nChannels - 1, 2) != 0;
+int CHistoryAIPage::ReadChannelEnables(int32_t h, int32_t a, int nChannels, int32_t* flags) {
+  const int low = std::min(nChannels, kEnableLowChannels);
+  int failed = QMR8642K_AIGetChanEn(h, a, flags, 0, low - 1, 2) ? 0 : 1;
+  if (nChannels > low && !QMR8642K_AIGetChanEn_Addr(h, a, kHighEnableRegister, flags + low, nChannels - low, 2))
+    ++failed;
+  return failed;
 }
 
-bool CHistoryAIPage::WriteChannelEnables(int32_t h, int32_t a, int nChannels, const int32_t* flags) {
-  return QMR8642K_AISetChanEn(h, a, flags, 0, nChannels - 1, 2) != 0;
+int CHistoryAIPage::WriteChannelEnables(int32_t h, int32_t a, int nChannels, const int32_t* flags) {
+  const int low = std::min(nChannels, kEnableLowChannels);
+  if (!QMR8642K_AISetChanEn(h, a, flags, 0, low - 1, 2)) return 0;
+  if (nChannels > low && !QMR8642K_AISetChanEn_Addr(h, a, kHighEnableRegister, flags + low, nChannels - low, 2))
+    return low;
+  return nChannels;
 }
 
 LRESULT CHistoryAIPage::OnPageParamsRead(const SParamResult& params) {
@@ -408,34 +432,53 @@ void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
   const int32_t state = ChannelChecked(nChannel) ? 1 : 0;
   std::vector<int32_t> flags = m_nEnables;
   flags[i] = state;
-  // A refused write leaves the module as it was: flag and box stay with it.
-  if (!WriteChannelEnables(Handle(), m_nAddress, Channels(), flags.data())) {
+  const int written = WriteChannelEnables(Handle(), m_nAddress, Channels(), flags.data());
+  if (written < Channels()) {
     Log(QStringLiteral("设置通道AI使能状态失败"));
-    kiv::setCheck(this, m_Model.ids->enable[i], m_nEnables[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-    return;
+    // The write that held this channel was refused: flag and box stay with the module.
+    if (nChannel >= written) {
+      kiv::setCheck(this, m_Model.ids->enable[i], m_nEnables[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+      return;
+    }
   }
   m_nEnables[i] = state;
   if (state)
     kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
   else
     kiv::setItemText(this, m_Model.ids->unit[i], QString());
-  UpdateWaveRange();
+  if (written == Channels()) UpdateWaveRange();
 }
 
 void CHistoryAIPage::OnBnClickedEnableCopyDown() {
   const int32_t state = ChannelChecked(0) ? 1 : 0;
-  const std::vector<int32_t> flags(size_t(Channels()), state);
-  if (WriteChannelEnables(Handle(), m_nAddress, Channels(), flags.data())) {
-    m_nEnables = flags;
-    for (int ch = 0; ch < Channels(); ++ch) {
-      kiv::setCheck(this, m_Model.ids->enable[size_t(ch)], state ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-      if (state)
-        kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, ch);
-      else
-        kiv::setItemText(this, m_Model.ids->unit[size_t(ch)], QString());
+  const int n = Channels();
+  const std::vector<int32_t> flags(size_t(n), state);
+  if (m_Model.splitEnableCopy) {
+    if (WriteChannelEnables(Handle(), m_nAddress, n, flags.data()) < n) {
+      Log(QStringLiteral("设置通道AI使能状态失败"));
+      return;
     }
   } else {
-    Log(QString::asprintf("AI%d~AI%d修改使能状态失败", 0, Channels() - 1));
+    // One named call over every channel, then the high register above 16 channels.
+    if (!QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, n - 1, 2)) {
+      Log(QString::asprintf("AI%d~AI%d修改使能状态失败", 0, n - 1));
+      UpdateWaveRange();
+      return;
+    }
+    if (n > kEnableLowChannels &&
+        !QMR8642K_AISetChanEn_Addr(Handle(), m_nAddress, kHighEnableRegister, flags.data() + kEnableLowChannels,
+                                   n - kEnableLowChannels, 2)) {
+      Log(QStringLiteral("设置通道AI使能状态失败"));
+      return;
+    }
+  }
+  m_nEnables = flags;
+  for (int ch = 0; ch < n; ++ch) {
+    kiv::setCheck(this, m_Model.ids->enable[size_t(ch)], state ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    if (state)
+      kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, ch);
+    else
+      kiv::setItemText(this, m_Model.ids->unit[size_t(ch)], QString());
   }
   UpdateWaveRange();
 }
@@ -459,6 +502,7 @@ LRESULT CHistoryAIPage::OnFormatChanged(const SChannelFormat* format, int nChann
   for (int ch = (target == n ? 0 : target); ch < (target == n ? n : target + 1); ++ch) {
     const size_t i = size_t(ch);
     if (!format) {
+      if (target == n && m_Model.allFormatResets) m_nShowTypes[i] = kShowByRange;
       if (m_nShowTypes[i] != kShowCustom) RangeLimits(ch);
     } else {
       m_nShowTypes[i] = format->nFormat;

@@ -109,9 +109,11 @@ class CHistoryAIPage : public CBaseDlgClass {
   CCalibratel_AI* Calibration() const { return m_pCalibrate; }
   const SWaveRange& WaveRange() const { return m_WaveRange; }
 
-  // The module's enables of every channel: read and write (the calls above 16 channels differ).
-  static bool ReadChannelEnables(int32_t h, int32_t a, int nChannels, int32_t* flags);
-  static bool WriteChannelEnables(int32_t h, int32_t a, int nChannels, const int32_t* flags);
+  // The module's enables of every channel: channels 0..15 by the named call, the rest by the
+  // high register. The read returns its failed calls; the write how many channels from 0 the
+  // module took (0, 16 or all).
+  static int ReadChannelEnables(int32_t h, int32_t a, int nChannels, int32_t* flags);
+  static int WriteChannelEnables(int32_t h, int32_t a, int nChannels, const int32_t* flags);
 
   // ---- data model ----
   int m_bVisible = 0;
@@ -158,6 +160,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   void StartParamRead();
   void OnShowWindow(bool bShow);
   QString BuildCsvHeader();
+  QString ValueColumn(int nChannel) const;
   void TakeResult(const kiv::analog_in_2::SAcquireResult& result);
   void ShowResult(const kiv::analog_in_2::SAcquireResult& result);
   void StopAcquisition();

@@ -58,7 +58,8 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
 }  // namespace
 
 COneTemplatePage::COneTemplatePage(const Model& model, int nComPort, int nAddress)
-    : m_Model(model), m_nDeviceType(model.code), m_ControlChange(this) {
+    : m_Model(model), m_nDeviceType(model.code), m_nWaveRawMax(model.waveRawMax), m_nFullScale(model.fullScale),
+      m_ControlChange(this) {
   m_nComPort = nComPort;
   m_nAddress = nAddress;
   m_strModel = Utf8(model.model);
@@ -96,8 +97,9 @@ void COneTemplatePage::CreateControls(unsigned) {
   group(0, {}, 7, 13, 160, 28);
   group(0, {}, 8, 39, 283, 28);
   group(id.recorderFrame, {}, 293, 16, W - 309, 51);
-  group(id.aiFrame, {}, 7, 67, W - 23, 112);
-  group(id.waveFrame, {}, 7, 178, W - 23, H - 193);
+  const int x = m_Model.extraRow;
+  group(id.aiFrame, {}, 7, 67 + x, W - 23, 112);
+  group(id.waveFrame, {}, 7, 178 + x, W - 23, H - 193 - x);
   label("读数间隔", 13, 25, 33, 8);
   edit(id.interval, 49, 22);
   label(m_Model.intervalUnit, 99, 24, 12, 8);
@@ -115,6 +117,7 @@ void COneTemplatePage::CreateControls(unsigned) {
   kiv::onClicked(this, id.setSafeTime, [this] { OnBnClickedSetSafeTime(); });
   kiv::onClicked(this, id.start, [this] { OnBnClickedStart(); });
   kiv::onClicked(this, id.stop, [this] { OnBnClickedStop(); });
+  CreateExtraControls();
 }
 
 void COneTemplatePage::PlaceInFrame(QWidget* panel, int frameId) {
@@ -127,7 +130,7 @@ void COneTemplatePage::PlaceInFrame(QWidget* panel, int frameId) {
 
 bool COneTemplatePage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
-  m_pReader = std::make_unique<ReadWorker>(this, kiv::WorkerMode::Paced, ReadCodes,
+  m_pReader = std::make_unique<ReadWorker>(this, kiv::WorkerMode::Paced, ReadStep(),
                                        Context().clock ? *Context().clock : kiv::SteadyClock::instance());
   m_pReader->setDisplayThrottle(kDisplayThrottleMs);
   m_pReader->setVisible(m_bVisible != 0);
@@ -145,7 +148,8 @@ bool COneTemplatePage::OnInitDialog() {
   if (!safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
   else kiv::setItemText(this, id.safeTime, QString::number(m_nSafeTime));
 
-  m_pWaveForm = new CDialogWaveForm(m_Model.channels, 0, 0, m_Model.waveRawMax, 1, m_strModel, 0);
+  ReadIdentity();
+  m_pWaveForm = new CDialogWaveForm(m_Model.channels, 0, 0, m_nWaveRawMax, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
   PlaceInFrame(m_pWaveForm, id.waveFrame);
@@ -153,10 +157,7 @@ bool COneTemplatePage::OnInitDialog() {
 
   ChooseVariant();
   if (m_Model.shownCaption) kiv::setItemText(this, id.caption, Utf8(m_Model.shownCaption));
-  m_pDialogAI = new CDialogAI(m_Ranges, m_nAddress, m_nDeviceType, m_pPort, m_Model.channels, m_strModel,
-                              m_pWaveForm, this);
-  m_pDialogAI->SetContext(Context());
-  m_pDialogAI->Create(CDialogAI::IDD, this);
+  m_pDialogAI = MakeAIPanel();
   PlaceInFrame(m_pDialogAI, id.aiFrame);
   m_pDialogAI->show();
 
@@ -175,6 +176,16 @@ bool COneTemplatePage::OnInitDialog() {
   m_ControlChange.AddControl(id.waveFrame, 2, 3);
   return true;
 }
+
+CAIPanel* COneTemplatePage::MakeAIPanel() {
+  auto* panel = new CDialogAI(m_Ranges, m_nAddress, m_nDeviceType, m_pPort, m_Model.channels, m_strModel,
+                              m_pWaveForm, this);
+  panel->SetContext(Context());
+  panel->Create(CDialogAI::IDD, this);
+  return panel;
+}
+
+COneTemplatePage::ReadWorker::Step COneTemplatePage::ReadStep() const { return ReadCodes; }
 
 // ---- acquisition ----
 
@@ -200,6 +211,12 @@ bool COneTemplatePage::InColumns(int n) const {
   return m_Model.columnsByChannelShown ? m_bChannelShown[size_t(n)] != 0 : m_pDialogAI->IsChannelChecked(n);
 }
 
+QString COneTemplatePage::RangeText(int32_t code) const {
+  for (const SRangeEntry& r : m_Ranges)
+    if (r.nCode == code) return r.strName;
+  return {};
+}
+
 // "Time", then "AI<n>(<unit>)" of each channel in the columns: the user's unit when the channel
 // has one, else that of its range.
 QString COneTemplatePage::CsvHeader() const {
@@ -213,7 +230,9 @@ QString COneTemplatePage::CsvHeader() const {
       float mn = 0, mx = 0;
       GetRangeLimits(uint32_t(m_pDialogAI->m_pRangeCode[size_t(n)]), mn, mx, unit);
     }
-    header += PadCsvField(QStringLiteral("AI%1(%2)").arg(n).arg(unit));
+    QString field = QStringLiteral("AI%1(%2)").arg(n).arg(unit);
+    if (m_Model.headerRangeText) field += QStringLiteral("(%1)").arg(RangeText(m_pDialogAI->m_pRangeCode[size_t(n)]));
+    header += PadCsvField(field);
   }
   return header;
 }
@@ -228,14 +247,15 @@ void COneTemplatePage::OnBnClickedStart() {
   m_pReader->setInterval(m_nReadInterval);
   // A worker still ending after a Stop is joined first: two never run.
   m_pReader->start({.handle = Handle(), .address = m_nAddress, .channels = m_Model.channels, .read = m_Model.read,
-                    .fullScale = m_Model.fullScale, .failure = Utf8(m_Model.readFailure), .feed = m_pDialogAI->Feed()});
+                    .fullScale = m_nFullScale, .failure = Utf8(m_Model.readFailure), .feed = m_pDialogAI->Feed()});
 }
 
 void COneTemplatePage::OnBnClickedStop() {
   if (!m_pDialogAI) return;
   m_pSaveData->SetHeader(QString(), 1, CSaveFile::kSingle);
   m_bRunning = 0;
-  m_pReader->requestStop();  // ends after its reading in progress; the next Start joins it
+  if (m_Model.joinOnStop) m_pReader->stop();  // joins the reading in progress
+  else m_pReader->requestStop();  // ends after its reading in progress; the next Start joins it
   LockChannelControls(false);
 }
 

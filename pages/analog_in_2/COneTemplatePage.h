@@ -35,6 +35,13 @@ struct SReading {
   bool ok = false;
   std::array<int32_t, kMaxOneTemplateChannels> codes{};
   std::array<float, kMaxOneTemplateChannels> values{};
+  // Pages whose modules report more than codes (burnout states, history extremes, average); each
+  // part with its own success flag.
+  bool statusOk = false;
+  std::array<uint8_t, kMaxOneTemplateChannels> status{};
+  bool histMaxOk = false, histMinOk = false, averageOk = false;
+  std::array<int32_t, kMaxOneTemplateChannels> histMax{}, histMin{};
+  int32_t average = 0;
 };
 
 }  // namespace kiv::analog_in_2
@@ -59,7 +66,7 @@ class COneTemplatePage : public CBaseDlgClass {
   void OnShowWindow(bool bShow);
 
   const Model& ModelRow() const { return m_Model; }
-  CDialogAI* AIPanel() const { return m_pDialogAI; }
+  CAIPanel* AIPanel() const { return m_pDialogAI; }
   CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
   CSaveDataDlg_csv* Recorder() const { return m_pSaveData; }
   const kiv::PageWorkerBase* Reader() const { return m_pReader.get(); }
@@ -79,18 +86,29 @@ class COneTemplatePage : public CBaseDlgClass {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
+  using ReadWorker = kiv::PageWorker<kiv::analog_in_2::SReadSnapshot, Reading>;
+
   // Before the AI panel is made: QMR-3449 picks its variant here.
   virtual void ChooseVariant() {}
+  // With the port found, before any panel is made (a variant that sets the waveform's scale).
+  virtual void ReadIdentity() {}
+  // The channel panel (CDialogAI by default).
+  virtual CAIPanel* MakeAIPanel();
+  // The worker's read step (ReadCodes by default).
+  virtual ReadWorker::Step ReadStep() const;
+  // Controls of the template beyond the common ones, made after them.
+  virtual void CreateExtraControls() {}
 
   // The interval edit into m_nReadInterval; a text that is no integer keeps the previous value.
   void DoDataExchange();
   void OnSize(int cx, int cy);
-  void OnPageShowData(const Reading& r);
+  virtual void OnPageShowData(const Reading& r);
   void OnPageSaveRow(const Reading& r);
-  QString ChannelText(int n, const Reading& r) const;
+  virtual QString ChannelText(int n, const Reading& r) const;
   bool InColumns(int n) const;
   QString CsvHeader() const;
-  void LockChannelControls(bool locked);
+  QString RangeText(int32_t code) const;  // the text of a range code in m_Ranges; empty when none
+  virtual void LockChannelControls(bool locked);
   void PlaceInFrame(QWidget* panel, int frameId);
   void OnReading(const Reading& r);
 
@@ -102,14 +120,15 @@ class COneTemplatePage : public CBaseDlgClass {
   std::array<float, kiv::analog_in_2::kMaxOneTemplateChannels> m_fValues{};
   int32_t m_nSafeTime = 0;
   int m_nReadInterval = 0;
+  int m_nWaveRawMax;  // from the model row; a variant may change them in ReadIdentity
+  int m_nFullScale;
   CDialogWaveForm* m_pWaveForm = nullptr;  // children of the page
-  CDialogAI* m_pDialogAI = nullptr;
+  CAIPanel* m_pDialogAI = nullptr;
   CSaveDataDlg_csv* m_pSaveData = nullptr;
   CControlChange m_ControlChange;
   QSize m_TemplateSize;
 
  private:
-  using ReadWorker = kiv::PageWorker<kiv::analog_in_2::SReadSnapshot, Reading>;
   std::unique_ptr<ReadWorker> m_pReader;
   int m_nReadings = 0;
   int m_nDisplays = 0;

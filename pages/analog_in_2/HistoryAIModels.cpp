@@ -91,6 +91,7 @@ float ConvertCode(const SHistoryAIModel& model, uint32_t deviceType, const SChan
     text = QString::asprintf("%0.2f", double(value));
     return value;
   }
+  if (model.byRange) return model.byRange(scale.range, code, text);
   const int row = RangeRow(model.ranges, scale.range);
   float value = 0;
   text.clear();

@@ -33,15 +33,28 @@ struct SHistoryAIModel {
   bool calibration;        // data calibration command 1358
   bool fourDecimalCodes;   // codes 13 and 130 show "%.4f" even when the table lacks them
   const SHistoryIds* ids;
+  // By-range value and text of a code through a function of the model's own (null: the table).
+  float (*byRange)(int32_t range, int32_t code, QString& text) = nullptr;
+  bool snapshotShown = false;      // the template shows the snapshot button
+  bool headerWithRange = false;    // value columns "AI%d(unit)(range caption)"
+  bool allFormatResets = false;    // an all-channel format notice without a record resets custom formats
+  bool splitEnableCopy = false;    // enable copy-down writes channels 0..15, then the high register
+  bool startWaitsForParams = false;  // one thread slot: Start waits for the parameter pass
+  int blockRows = 0;               // channel rows per block side by side (0: one block)
 };
 
 extern const SHistoryAIModel kModel3362AC;
 extern const SHistoryAIModel kModel3362AV;
 extern const SHistoryAIModel kModel3362L;
 extern const SHistoryAIModel kModel3362M;
+extern const SHistoryAIModel kModel3738;
+extern const SHistoryAIModel kModel3730;
 
 constexpr int kFullScale = 65535;
 constexpr int kMaxChannels = 32;
+// Channels 0..15 take the named enable call; channels from 16 on the bits of this holding register.
+constexpr int kEnableLowChannels = 16;
+constexpr int kHighEnableRegister = 221;
 
 // Display formats of a channel.
 enum ShowType { kShowByRange = 0, kShowRaw = 1, kShowCustom = 2 };

@@ -7,7 +7,7 @@
 
 namespace kiv::analog_in_2 {
 
-constexpr int kMaxOneTemplateChannels = 12;
+constexpr int kMaxOneTemplateChannels = 16;
 constexpr int kDefaultReadIntervalMs = 1000;  // the interval edit's first text
 constexpr int kDisplayThrottleMs = 100;       // at most one display update per 100 ms
 
@@ -62,6 +62,9 @@ struct SOneTemplateModel {
   const char* intervalUnit = "mS";
   const char* safeTimeRange = "范围:5~65535\n不使能:0";
   bool intervalHint = true;          // "读数间隔需大于理论值"
+  int extraRow = 0;                  // dialog units between the top rows and the AI frame (more controls)
+  bool joinOnStop = false;           // Stop waits for the reading in progress before it unlocks
+  bool headerRangeText = false;      // CSV column "AI<n>(<unit>)(<range text>)"
 };
 
 const SOneTemplateModel& OneTemplateModel(uint32_t code);

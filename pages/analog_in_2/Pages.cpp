@@ -12,6 +12,19 @@
 #include "pages/analog_in_2/CQMR38F5.h"
 #include "pages/analog_in_2/CQMR3977.h"
 #include "pages/analog_in_2/CQMR3349.h"
+#include "pages/analog_in_2/CQMR3104M.h"
+#include "pages/analog_in_2/CQMR3362H.h"
+#include "pages/analog_in_2/CQMR3457R.h"
+#include "pages/analog_in_2/CQMR37BB.h"
+#include "pages/analog_in_2/CQMR3914.h"
+#include "pages/analog_in_2/CQMR3730.h"
+#include "pages/analog_in_2/CQMR3738.h"
+// Averaging-meter, thermocouple and one-channel input pages.
+#include "pages/analog_in_2/CQMR3104N.h"
+#include "pages/analog_in_2/CQMR3341.h"
+#include "pages/analog_in_2/CQMR3362N.h"
+#include "pages/analog_in_2/CQMR3481.h"
+#include "pages/analog_in_2/CQMR3575H.h"
 
 namespace kiv::analog_in_2 {
 
@@ -24,6 +37,12 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3977), KIV_PAGE(CQMR38F5),    KIV_PAGE(CQMR3874_2),
       // digital input state page
       KIV_PAGE(CQMR3349),
+      // Averaging-meter, thermocouple and one-channel input pages.
+      KIV_PAGE(CQMR3362N), KIV_PAGE(CQMR3104N), KIV_PAGE(CQMR3481), KIV_PAGE(CQMR3341), KIV_PAGE(CQMR3575H),
+      // Register-level input pages with the AI list.
+      KIV_PAGE(CQMR3104M), KIV_PAGE(CQMR37BB), KIV_PAGE(CQMR3362H), KIV_PAGE(CQMR3457R), KIV_PAGE(CQMR3914),
+      // Twenty-four- and thirty-two-channel history pages.
+      KIV_PAGE(CQMR3738), KIV_PAGE(CQMR3730),
   };
   return table;
 }

@@ -70,9 +70,9 @@ void CDIChannelPage::BuildRows(QGridLayout* grid) {
   if (m_Model.hasFilter) {
     rows.push_back({kFilterGroup, {nullptr, kiv::makeControl<QCheckBox>(diids::kFilter, QStringLiteral("滤波使能"), this)}});
     rows.push_back({kWidthGroup, {label(diids::kLowCaption, "低信号最小宽度"), edit(diids::kLowWidth),
-                                  label(diids::kLowUnit, "0.2ms"), button(diids::kSetLow, "设置")}});
+                                  label(diids::kLowUnit, m_Model.widthUnit), button(diids::kSetLow, "设置")}});
     rows.push_back({kWidthGroup, {label(diids::kHighCaption, "高信号最小宽度"), edit(diids::kHighWidth),
-                                  label(diids::kHighUnit, "0.2ms"), button(diids::kSetHigh, "设置")}});
+                                  label(diids::kHighUnit, m_Model.widthUnit), button(diids::kSetHigh, "设置")}});
   }
   rows.insert(rows.end(), {
       {kStateGroup, {label(diids::kStateCaption, "DI状态"), m_pStateLamp}},
@@ -92,7 +92,7 @@ void CDIChannelPage::BuildRows(QGridLayout* grid) {
     }
     ++r;
   }
-  if (m_Model.hasFilter) {  // legend
+  if (m_Model.hasLegend) {
     auto* legend = new QHBoxLayout;
     for (auto [id, text] : {std::pair{diids::kLegendHigh, "--高"}, {diids::kLegendLow, "--低"}, {diids::kLegendUnknown, "--不可用"}}) {
       legend->addWidget(lamp(id));
@@ -141,7 +141,7 @@ bool CDIChannelPage::OnInitDialog() {
     l->setPictures(p.m_hbmDIOn, p.m_hbmDIOff, p.m_hbmDIUnknown);
     l->setState(kiv::PictureState::Unknown);
   }
-  if (m_Model.hasFilter) {
+  if (m_Model.hasLegend) {
     kiv::itemAs<kiv::StatePicture>(this, diids::kLegendHigh)->setPictures(p.m_hbmDIOn, nullptr, nullptr);
     kiv::itemAs<kiv::StatePicture>(this, diids::kLegendHigh)->setState(kiv::PictureState::On);
     kiv::itemAs<kiv::StatePicture>(this, diids::kLegendLow)->setPictures(nullptr, p.m_hbmDIOff, nullptr);

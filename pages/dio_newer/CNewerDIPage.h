@@ -49,6 +49,8 @@ class CNewerDIPage : public CBaseDlgClass {
   void OnBnClickedAutoRead();
   // Stops the state poller and, when on, starts it again (the DI/DO page's "自动读取" box).
   void SetPolling(bool on);
+  // Waits (serving events) for a parameter pass under way to end by itself.
+  void FinishParamReader() { m_ParamReader.finish(); }
   void OnTabSelChange(int index);
 
   // Requests of the sub-pages; scope kThisChannel = the shown channel, else every channel.
@@ -70,6 +72,9 @@ class CNewerDIPage : public CBaseDlgClass {
  signals:
   // The stored input modes were read or set.
   void modesChanged();
+  // A parameter pass was started; it has been shown, or it was cut short by a stop.
+  void paramPassStarted();
+  void paramPassEnded(bool cut);
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -84,6 +89,7 @@ class CNewerDIPage : public CBaseDlgClass {
   };
   struct ParamPass {
     std::array<std::optional<kiv::dio_newer::InputValues>, kiv::dio_newer::kDIValues> read;
+    bool stopped = false;
   };
   struct PollResult {
     std::optional<kiv::dio_newer::InputValues> states;

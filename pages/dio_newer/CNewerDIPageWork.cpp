@@ -63,6 +63,7 @@ const char* const kScopedFailures[kDIValues] = {
 // ---- parameter reader ----
 
 void CNewerDIPage::StartParamReader() {
+  emit paramPassStarted();
   m_ParamReader.start(Job{Handle(), m_nAddress, &m_Model, m_pShared});
 }
 
@@ -75,7 +76,10 @@ CNewerDIPage::ParamPass CNewerDIPage::ReadParams(const Job& job, kiv::WorkerCycl
       pass.read[size_t(r.into)] = values;
     else
       cycle.fail(QString::fromUtf8(r.failure ? r.failure : job.model->readerOverflowFailure));
-    if (cycle.stopping()) return pass;
+    if (cycle.stopping()) {
+      pass.stopped = true;
+      return pass;
+    }
   }
   return pass;
 }
@@ -94,6 +98,7 @@ void CNewerDIPage::OnParamsRead(const ParamPass& pass) {
   }
   ++m_nParamPasses;
   if (pass.read[size_t(DIValue::Mode)]) emit modesChanged();
+  emit paramPassEnded(pass.stopped);
 }
 
 // ---- state poller ----
@@ -219,7 +224,20 @@ void CNewerDIPage::OnClearCount(int ch) {
     Log(QString::fromUtf8(m_Model.clearCountFailure));
     return;
   }
-  kiv::setItemText(ChannelPage(ch), diids::kCount, QString());
+  if (!m_Model.readsClearedCount) {
+    kiv::setItemText(ChannelPage(ch), diids::kCount, QString());
+    return;
+  }
+  uint32_t count = 0;
+  if (!calls::kGetCount(Handle(), m_nAddress, &count, ch, ch)) {
+    Log(QStringLiteral("获取计数值失败!"));
+    return;
+  }
+  {
+    std::lock_guard lock(m_pShared->lock);
+    (*m_pShared)[DIValue::Count][size_t(ch)] = count;
+  }
+  Push(ch, DIValue::Count);
 }
 
 void CNewerDIPage::OnClearOverflow(int ch) {

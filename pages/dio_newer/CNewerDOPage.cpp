@@ -72,8 +72,7 @@ void CNewerDOPage::CreateControls(unsigned) {
 
   auto* autoRead = new QHBoxLayout;
   autoRead->addWidget(kiv::makeControl<QCheckBox>(ids::kAutoRead, QStringLiteral("自动读取"), outer));
-  autoRead->addWidget(new QLabel(
-      QStringLiteral("当勾选自动读取后，界面在初始化加载后就一直读取DO状态，否则不自动读取"), outer));
+  autoRead->addWidget(new QLabel(QString::fromUtf8(m_Model.autoReadHint), outer));
   autoRead->addStretch(1);
 
   m_pTabs = kiv::makeControl<CEnTabCtrl>(ids::kTabs, outer);
@@ -249,14 +248,18 @@ void CNewerDOPage::OnLampClicked(int ch) {
     std::lock_guard lock(m_pShared->lock);
     m_pShared->states[size_t(ch)] = state;
   }
-  OnSetState(ch);
+  SwitchOutput(ch, false);
 }
 
 void CNewerDOPage::OnSetState(int ch) {
-  if (!m_pPort) return;
+  if (m_pPort) SwitchOutput(ch, m_Model.anyNonzeroSwitches);
+}
+
+void CNewerDOPage::SwitchOutput(int ch, bool anyNonzero) {
   const int32_t state = m_pShared->states[size_t(ch)];
-  // Only a result of exactly 1 is a done switch; anything else is silent.
-  if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, ch, ch) != 1) return;
+  // A switch that is not done is silent.
+  const int32_t result = QMR8642K_DOSetStat(Handle(), m_nAddress, &state, ch, ch);
+  if (anyNonzero ? result == 0 : result != 1) return;
   Lamp(this, ch)->setOn(state == 1);
   ChannelPage(ch)->SetOutputIcon(state);
 }

@@ -74,6 +74,8 @@ class CNewerDOPage : public CBaseDlgClass {
   void OnClearAppendCount(int ch);
   // The requested state is in states[ch] already.
   void OnSetState(int ch);
+  // Waits (serving events) for a parameter pass under way to end by itself.
+  void FinishParamReader() { m_ParamReader.finish(); }
 
   const kiv::dio_newer::SNewerDOModel& Model() const { return m_Model; }
   int Channels() const { return m_Model.channels; }
@@ -94,6 +96,9 @@ class CNewerDOPage : public CBaseDlgClass {
   void modesChanged();
   // A state poll cycle has been shown.
   void statesPolled();
+  // A parameter pass was started; it has been shown, or it was cut short by a stop.
+  void paramPassStarted();
+  void paramPassEnded(bool cut);
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -144,6 +149,8 @@ class CNewerDOPage : public CBaseDlgClass {
   bool WriteScoped(int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t, int32_t), uint32_t value,
                    int32_t scope, kiv::dio_newer::ChannelValues& stored);
   void ShowLamp(int ch, int32_t state);
+  // Writes states[ch]; done is a result of 1, or any nonzero one when anyNonzero.
+  void SwitchOutput(int ch, bool anyNonzero);
   bool Closing() const { return m_bClosing; }
 
   const kiv::dio_newer::SNewerDOModel& m_Model;

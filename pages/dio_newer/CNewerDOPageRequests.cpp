@@ -50,6 +50,8 @@ void CNewerDOPage::OnApplyMode(int32_t mode) {
   copies.fill(mode);
   if (!QMR8642K_DOSetMode(Handle(), m_nAddress, copies.data(), 0, n - 1, 2)) {
     Log(QStringLiteral("设置DO输出模式失败!"));
+    // The modes are kept; the refill shows them again where a tab shows another.
+    if (m_Model.refillAfterFailedApply) StartParamReader();
     return;
   }
   SDOChannels& s = *m_pShared;

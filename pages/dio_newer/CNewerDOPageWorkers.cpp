@@ -8,6 +8,7 @@
 #include "platform/WindowMessages.h"
 
 using namespace kiv::dio_newer;
+using kiv::digital::DOValue;
 
 namespace {
 
@@ -37,8 +38,9 @@ const ParamRead kParamReads[] = {
 constexpr size_t kModesRead = 1;
 static_assert(std::size(kParamReads) == 8);
 
-void SendValue(CDOChannelPage* sub, const int32_t* values, int kind) {
-  kiv::sendMessage(sub, WM_CHANNEL_VALUE, WPARAM(values), LPARAM(kind));
+// values: the per-channel array, or the one value or record; the sub-page's row numbers the kind.
+void SendValue(CDOChannelPage* sub, const int32_t* values, DOValue v) {
+  kiv::sendMessage(sub, WM_CHANNEL_VALUE, WPARAM(values), LPARAM(sub->Model().kinds[size_t(v)]));
 }
 
 }  // namespace
@@ -46,6 +48,7 @@ void SendValue(CDOChannelPage* sub, const int32_t* values, int kind) {
 // ---- parameter reader ----
 
 void CNewerDOPage::StartParamReader() {
+  emit paramPassStarted();
   m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_Model.channels, !m_pShared->paramsRead,
                               [this](const ChannelValues& modes) { OnModesRead(modes); }});
 }
@@ -78,12 +81,16 @@ void CNewerDOPage::OnModesRead(const ChannelValues& modes) {
     std::lock_guard lock(m_pShared->lock);
     m_pShared->modes = modes;
   }
-  SendValue(ChannelPage(0), m_pShared->modes.data(), 0);
+  SendValue(ChannelPage(0), m_pShared->modes.data(), DOValue::Mode);
   emit modesChanged();
 }
 
 void CNewerDOPage::OnParamsRead(const ParamPass& pass) {
-  if (Closing() || pass.stopped) return;
+  if (Closing()) return;
+  if (pass.stopped) {
+    emit paramPassEnded(true);
+    return;
+  }
   {
     std::lock_guard lock(m_pShared->lock);
     for (size_t i = 0; i < std::size(kParamReads); ++i)  // a failed read keeps the array
@@ -91,6 +98,7 @@ void CNewerDOPage::OnParamsRead(const ParamPass& pass) {
   }
   for (int ch = 0; ch < m_Model.channels; ++ch) SendChannelValues(ch, pass.firstPass);
   m_pShared->paramsRead = true;
+  emit paramPassEnded(false);
 }
 
 void CNewerDOPage::SendChannelValues(int ch, bool firstPass) {
@@ -107,12 +115,12 @@ void CNewerDOPage::SendChannelValues(int ch, bool firstPass) {
     sub->m_pAppendCounts = s.appendCounts.data();
   }
   const size_t c = size_t(ch);
-  SendValue(sub, s.modes.data(), 0);
-  SendValue(sub, s.states.data(), 1);
-  if (s.modes[c] == 1) SendValue(sub, s.lowToHighDelays.data(), 3);
-  if (s.modes[c] == 2) SendValue(sub, s.highToLowDelays.data(), 4);
+  SendValue(sub, s.modes.data(), DOValue::Mode);
+  SendValue(sub, s.states.data(), DOValue::State);
+  if (s.modes[c] == 1) SendValue(sub, s.lowToHighDelays.data(), DOValue::LowToHighDelay);
+  if (s.modes[c] == 2) SendValue(sub, s.highToLowDelays.data(), DOValue::HighToLowDelay);
   m_PulseRecord = {s.lowWidths[c], s.highWidths[c], s.pulseCounts[c], s.appendCounts[c]};
-  SendValue(sub, m_PulseRecord.data(), 5);
+  SendValue(sub, m_PulseRecord.data(), DOValue::PulseRecord);
 }
 
 // ---- state poller ----
@@ -179,7 +187,7 @@ void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
     if (poll.appendCount) s.appendCounts[c] = *poll.appendCount;
   }
   // A failed read shows the count the page keeps.
-  if (poll.pulsePolled) SendValue(ChannelPage(poll.channel), &s.pulseCounts[c], 7);
-  if (poll.appendPolled) SendValue(ChannelPage(poll.channel), &s.appendCounts[c], 8);
+  if (poll.pulsePolled) SendValue(ChannelPage(poll.channel), &s.pulseCounts[c], DOValue::PulseCount);
+  if (poll.appendPolled) SendValue(ChannelPage(poll.channel), &s.appendCounts[c], DOValue::AppendCount);
   emit statesPolled();
 }

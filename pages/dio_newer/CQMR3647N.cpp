@@ -3,20 +3,14 @@
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/dio_newer/CNewerDIPage.h"
 #include "pages/dio_newer/CNewerDOPage.h"
-#include "platform/DialogBuilder.h"
-#include "platform/Form.h"
 
-#include <QCheckBox>
 #include <QDateTime>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace kiv::dio_newer;
 
 namespace {
 
-constexpr unsigned kDOSideTemplate = 111, kDISideTemplate = 147;
 constexpr int kDIKind = 4, kDOKind = 8;
 constexpr int kChannels = 8;
 
@@ -25,44 +19,18 @@ const char* const kDOSuffixes[] = {"立即输出", "低到高延时输出", "高
 
 }  // namespace
 
-CQMR3647N::CQMR3647N(int nComPort, int nAddress) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QStringLiteral("QMR-3647N");
-}
-
-void CQMR3647N::CreateControls(unsigned) {
-  QGroupBox* outer = kiv::form::outerGroup(this, QStringLiteral("QMR-3647N(8路数字量输入,8路数字量输出)"));
-  m_pSides = outer;
-  new QVBoxLayout(outer);
-}
-
-bool CQMR3647N::OnInitDialog() {
-  // Without a port the page stays empty.
-  if (!FindPort()) return false;
-  auto* column = static_cast<QVBoxLayout*>(m_pSides->layout());
+void CQMR3647N::AddAboveSides(QWidget* outer, QVBoxLayout* column) {
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 2, kDIKind | kDOKind);
-  m_pRecorder->Create(IDD_SAVE_DATA_CSV, m_pSides);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, outer);
   column->addWidget(m_pRecorder);
   m_pRecorder->show();
+}
 
-  m_pDO = new CNewerDOPage(kDOSide3647N, m_nComPort, m_nAddress);
-  m_pDI = new CNewerDIPage(kDISide3647N, m_nComPort, m_nAddress);
+void CQMR3647N::SidesMade() {
   // Headers are kept before the sides' first reads arrive.
-  connect(m_pDI, &CNewerDIPage::modesChanged, this, [this] { SetHeaders(); });
-  connect(m_pDO, &CNewerDOPage::modesChanged, this, [this] { SetHeaders(); });
-  connect(m_pDO, &CNewerDOPage::statesPolled, this, [this] { SaveRows(); });
-  auto* sides = new QHBoxLayout;
-  column->addLayout(sides, 1);
-  for (auto [side, id] : {std::pair<CBaseDlgClass*, unsigned>{m_pDI, kDISideTemplate}, {m_pDO, kDOSideTemplate}}) {
-    side->SetContext(Context(), Row());
-    side->Create(id, m_pSides);
-    sides->addWidget(side, 1);
-    side->show();
-  }
-  if (auto* autoRead = kiv::itemAs<QCheckBox>(m_pDO, ids::kAutoRead))
-    connect(autoRead, &QCheckBox::clicked, this, [this](bool on) { m_pDI->SetPolling(on); });
-  return true;
+  connect(DISide(), &CNewerDIPage::modesChanged, this, [this] { SetHeaders(); });
+  connect(DOSide(), &CNewerDOPage::modesChanged, this, [this] { SetHeaders(); });
+  connect(DOSide(), &CNewerDOPage::statesPolled, this, [this] { SaveRows(); });
 }
 
 QString CQMR3647N::CsvHeader(const QString& prefix, const char* const* suffixes, int suffixCount, const int32_t* modes,
@@ -87,15 +55,15 @@ QString CQMR3647N::DOHeader(const int32_t* modes, int channels, bool dropUnknown
 }
 
 void CQMR3647N::SetHeaders() {
-  if (!m_pRecorder || !m_pDI || !m_pDO) return;
+  if (!m_pRecorder || !DISide() || !DOSide()) return;
   std::array<int32_t, kChannels> diModes{}, doModes{};
   {
-    SDIChannels& in = m_pDI->Shared();
+    SDIChannels& in = DISide()->Shared();
     std::lock_guard lock(in.lock);
     for (int ch = 0; ch < kChannels; ++ch) diModes[size_t(ch)] = int32_t(in[DIValue::Mode][size_t(ch)]);
   }
   {
-    SDOChannels& out = m_pDO->Shared();
+    SDOChannels& out = DOSide()->Shared();
     std::lock_guard lock(out.lock);
     std::copy_n(out.modes.begin(), kChannels, doModes.begin());
   }
@@ -110,12 +78,12 @@ void CQMR3647N::SaveRows() {
   const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   QString doRow = time, diRow = time;
   {
-    SDOChannels& out = m_pDO->Shared();
+    SDOChannels& out = DOSide()->Shared();
     std::lock_guard lock(out.lock);
     for (int ch = 0; ch < kChannels; ++ch) doRow += PadCsvField(QString::number(out.states[size_t(ch)]));
   }
   {
-    SDIChannels& in = m_pDI->Shared();
+    SDIChannels& in = DISide()->Shared();
     std::lock_guard lock(in.lock);
     for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
       const uint32_t mode = in[DIValue::Mode][ch];
@@ -125,10 +93,4 @@ void CQMR3647N::SaveRows() {
   }
   m_pRecorder->WriteLine(doRow, 1, kDOKind);
   m_pRecorder->WriteLine(diRow, 1, kDIKind);
-}
-
-bool CQMR3647N::DestroyWindow() {
-  if (m_pDI) m_pDI->DestroyWindow();
-  if (m_pDO) m_pDO->DestroyWindow();
-  return CBaseDlgClass::DestroyWindow();
 }

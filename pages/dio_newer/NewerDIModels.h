@@ -17,13 +17,16 @@ struct SDIChannelModel {
   const char* model;        // model text of the sub-page's own log rows
   unsigned templateId;
   int channels;             // channel count the sub-page stores
-  bool hasFilter;           // filter enable, the two width rows and the legend
+  bool hasFilter;           // filter enable and the two width rows
   bool baseTooltip;         // the page base's initialisation, with its tooltip on the count edit
   int kinds[kDIValues];     // kind number per DIValue, kNoKind when the form has none
+  const char* widthUnit = "0.2ms";  // beside the two width rows
+  bool hasLegend = false;           // lamp legend under the rows
 };
 
 extern const SDIChannelModel kDIChannel3958N;
 extern const SDIChannelModel kDIChannel3647N;
+extern const SDIChannelModel kDIChannel3647MB;
 
 struct SNewerDIModel {
   const char* model;
@@ -35,10 +38,12 @@ struct SNewerDIModel {
   const char* clearCountFailure;
   const char* readerOverflowFailure;   // the parameter reader's overflow text (the poller has its own)
   bool ownSettings = true;             // safe-communication time and "自动读取" box; false inside a DI/DO page
+  bool readsClearedCount = false;      // a cleared count is read back and shown (else the edit is emptied)
 };
 
 extern const SNewerDIModel kModel3958N;
 extern const SNewerDIModel kDISide3647N;
+extern const SNewerDIModel kDISide3647MB;
 
 // Input modes, combo rows 0..4.
 inline constexpr const char* kDIModeTexts[] = {"DI输入", "计数", "低到高锁存", "高到低锁存", "频率"};

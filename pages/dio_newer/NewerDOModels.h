@@ -21,6 +21,9 @@ struct SNewerDOModel {
   const char* note;       // under the lamps, or null
   const kiv::digital::SDOChannelPageModel* channelPage;  // the sub-page of every tab
   CDOChannelPage* (*makeChannelPage)(int nComPort, int nAddress, int nChannel);
+  const char* autoReadHint = "当勾选自动读取后，界面在初始化加载后就一直读取DO状态，否则不自动读取";
+  bool anyNonzeroSwitches = false;      // a sub-page's switch is done on any nonzero result (else on 1)
+  bool refillAfterFailedApply = false;  // a failed apply-to-all refills the tabs from the kept values
 };
 
 extern const SNewerDOModel kModel3806C;
@@ -28,7 +31,9 @@ extern const SNewerDOModel kModel3876AA;
 extern const SNewerDOModel kModel3876BA;
 extern const SNewerDOModel kModel3876CA;
 extern const SNewerDOModel kModel3876CG;
-extern const SNewerDOModel kDOSide3647N;  // DO side of the DI/DO page
+// DO sides of the DI/DO pages.
+extern const SNewerDOModel kDOSide3647N;
+extern const SNewerDOModel kDOSide3647MB;
 
 // Control ids of the page templates (the same on all five).
 namespace ids {

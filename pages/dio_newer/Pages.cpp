@@ -2,6 +2,7 @@
 
 #include "pages/dio_newer/CQMR3647C.h"
 #include "pages/dio_newer/CQMR3647MA.h"
+#include "pages/dio_newer/CQMR3647MB.h"
 #include "pages/dio_newer/CQMR3647MC.h"
 #include "pages/dio_newer/CQMR3647N.h"
 #include "pages/dio_newer/CQMR3806C.h"
@@ -19,8 +20,9 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3806C), KIV_PAGE(CQMR3876AA), KIV_PAGE(CQMR3876BA), KIV_PAGE(CQMR3876CA), KIV_PAGE(CQMR3876CG),
       // Per-channel DI pages.
       KIV_PAGE(CQMR3958N),
-      // DI/DO page.
+      // DI/DO pages.
       KIV_PAGE(CQMR3647N),
+      KIV_PAGE(CQMR3647MB),
       // DI/DO tab pages.
       KIV_PAGE(CQMR3647C), KIV_PAGE(CQMR3647MA), KIV_PAGE(CQMR3647MC),
   };

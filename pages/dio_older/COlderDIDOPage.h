@@ -1,11 +1,10 @@
 #pragma once
 // Base of the first-series combined DI/DO pages polled on window timers: the timer-driven inputs,
-// the output rows with their switches, the safe and power-on masks, and the software watchdog on
-// timers 4 (heartbeat) and 5 (status poll). Each model page is a row of OlderTimerModels.
+// and under them the output side (outputs, safe and power-on masks, software watchdog on timers 4
+// and 5). Each model page is a row of OlderTimerModels.
 
 #include "pages/dio_older/COlderTimerDIPage.h"
-#include "pages/dio_older/OlderOutputs.h"
-#include "pages/dio_older/OlderWatchdog.h"
+#include "pages/dio_older/OlderOutputSide.h"
 
 class COlderDIDOPage : public COlderTimerDIPage {
   Q_OBJECT
@@ -14,27 +13,22 @@ class COlderDIDOPage : public COlderTimerDIPage {
   COlderDIDOPage(const kiv::dio::SDIDOModel& model, int nComPort, int nAddress);
   ~COlderDIDOPage() override;
 
-  void ToggleOutput(int ch);
+  void ToggleOutput(int ch) { m_Side.ToggleOutput(ch); }
   // A status poll handed to the worker and not yet shown.
-  bool StatusPollPending() const { return m_Watchdog.StatusPollPending(); }
+  bool StatusPollPending() const { return m_Side.Watchdog().StatusPollPending(); }
 
   const kiv::dio::SDIDOModel& Model() const { return m_Model; }
-  int32_t WatchdogStatus() const { return m_Watchdog.Status(); }
-  uint8_t OutputState(int ch) const { return m_Outputs.State(ch); }
+  int32_t WatchdogStatus() const { return m_Side.Watchdog().Status(); }
+  uint8_t OutputState(int ch) const { return m_Side.Outputs().State(ch); }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;
   // Switches the module's watchdog off, then the window goes.
   bool DestroyWindow() override;
-  void OnOtherTimer(unsigned id) override;
+  void OnOtherTimer(unsigned id) override { m_Side.OnTimer(id); }
 
  private:
-  void InitOutputs();
-  int ReadOutputs(uint8_t* states);
-
   const kiv::dio::SDIDOModel& m_Model;
-  kiv::dio::OutputMasks m_Masks;
-  kiv::dio::OlderOutputs m_Outputs;
-  kiv::dio::OlderWatchdog m_Watchdog;
+  kiv::dio::OlderOutputSide m_Side;
 };

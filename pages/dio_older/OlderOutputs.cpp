@@ -145,11 +145,11 @@ void OlderOutputs::Toggle(int ch, bool tripped, const QString& overflowText, con
   }
 }
 
-void OlderOutputs::Refresh(const uint8_t* states) {
+void OlderOutputs::Refresh(const uint8_t* states, bool masks) {
   std::copy(states, states + m_Rows.channels, m_States.begin());
   m_bStatesKnown = true;
   for (int ch = 0; ch < m_Rows.channels; ++ch) ShowChannel(ch);
-  m_Masks.ShowStates(m_States.data());
+  if (masks) m_Masks.ShowStates(m_States.data());
 }
 
 }  // namespace kiv::dio

@@ -77,8 +77,8 @@ class OlderOutputs {
   // One click: refused with the overflow text while the watchdog is tripped, else output ch flips
   // and all outputs are written; a failed write puts it back.
   void Toggle(int ch, bool tripped, const QString& overflowText, const WriteFn& write);
-  // Outputs read from the module (the status poll after a trip).
-  void Refresh(const uint8_t* states);
+  // Outputs read from the module (the status poll after a trip); masks: the mask entries show them too.
+  void Refresh(const uint8_t* states, bool masks = true);
   void ShowChannel(int ch);
 
   uint8_t* States() { return m_States.data(); }

@@ -12,6 +12,12 @@
 #include "pages/dio_older/CQMR3187.h"
 #include "pages/dio_older/CQMR3811.h"
 #include "pages/dio_older/CQMR3857.h"
+// Thread-read and paced pages.
+#include "pages/dio_older/CQMR3170DA.h"
+#include "pages/dio_older/CQMR3958.h"
+#include "pages/dio_older/CQMR3403.h"
+#include "pages/dio_older/CQMR3647.h"
+#include "pages/dio_older/CQMR3758.h"
 
 namespace kiv::dio {
 
@@ -21,6 +27,9 @@ kiv::pages::PageCreatorTable PageCreators() {
       // Timer-driven input and combined pages.
       KIV_PAGE(CQMR3857), KIV_PAGE(CQMR3163), KIV_PAGE(CQMR3811), KIV_PAGE(CQMR3116), KIV_PAGE(CQMR3187),
       KIV_PAGE(CQMR3170),
+      // Thread-read and paced pages.
+      KIV_PAGE(CQMR3170DA), KIV_PAGE(CQMR3958), KIV_PAGE(CQMR3647), KIV_PAGE(CQMR3403),
+      KIV_PAGE(CQMR3758),
   };
   return table;
 }

@@ -124,6 +124,7 @@ CallModule::CallModule(const ModuleConfig& c)
       w.noise = 2;
     }
     parseWave(c.key("aiwave" + std::to_string(ch)), w);
+    units_[ch] = c.key("aiunit" + std::to_string(ch));
     waves_[ch] = w;
     value(bAiEnable, ch) = ch < counts_[kCountAI] ? 1 : 0;
     value(bAiAlmValHi, ch) = aiSigned_ ? 0x7FFFu : uint32_t(full);
@@ -364,7 +365,11 @@ uint8_t CallModule::readRegs(SimModule& m, Table t, uint16_t start, uint16_t cou
   for (int i = 0; i < count; ++i) {
     const MapRun* r = registerRun(*spec_, t, start + i);
     if (!r) continue;
-    if (r->shape == MapRun::Mask) {
+    if (r->shape == MapRun::Converted) {
+      out[i] = convertedWord(m, *r, start + i);
+    } else if (r->shape == MapRun::Text) {
+      out[i] = textWord(*r, start + i);
+    } else if (r->shape == MapRun::Mask) {
       uint16_t bits = 0;
       for (int b = 0; b < 16 && r->firstCh + b < N; ++b)
         if (value(r->id, r->firstCh + b)) bits |= uint16_t(1u << b);
@@ -375,6 +380,41 @@ uint8_t CallModule::readRegs(SimModule& m, Table t, uint16_t start, uint16_t cou
     }
   }
   return 0;
+}
+
+// Register a of a Converted run: 16-bit words, or the 32-bit value's wire bytes in the byte order.
+uint16_t CallModule::convertedWord(const SimModule& m, const MapRun& r, int a) {
+  const uint16_t mode = m.holding[r.settings], type = m.holding[r.settings + 1u], order = m.holding[r.settings + 2u];
+  const int off = a - r.start;
+  const int32_t half = int32_t(aiFull_ / 2 + 0.5);
+  if (mode == 0 || type < 2) {
+    if (off >= r.count) return 0;
+    const uint32_t code = value(bAiValue, off);
+    return mode != 0 && type == 1 ? uint16_t(int16_t(int32_t(code) - half)) : uint16_t(code);
+  }
+  const uint32_t code = value(bAiValue, off / 2);
+  uint32_t v = code;
+  if (type == 3) v = uint32_t(int32_t(code) - half);
+  if (type == 4) {
+    const float f = float(code);
+    std::memcpy(&v, &f, sizeof v);
+  }
+  const uint8_t x[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};  // most significant first
+  // Wire bytes b0..b3 that the order assembles into x: 0 b0b1b2b3, 1 b3b2b1b0, 2 b1b0b3b2, 3 b2b3b0b1.
+  static constexpr int kWire[4][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 0, 3, 2}, {2, 3, 0, 1}};
+  const int* at = kWire[order < 4 ? order : 0];
+  uint8_t b[4];
+  for (int i = 0; i < 4; ++i) b[at[i]] = x[i];
+  return off % 2 == 0 ? uint16_t(b[0] << 8 | b[1]) : uint16_t(b[2] << 8 | b[3]);
+}
+
+// Register a of a Text run: two bytes of the channel's unit, high byte first, zero past its end.
+uint16_t CallModule::textWord(const MapRun& r, int a) const {
+  const int off = a - r.start;
+  const std::string& text = units_[off / r.regs];
+  const size_t at = size_t(2 * (off % r.regs));
+  auto byte = [&](size_t i) { return i < text.size() ? uint8_t(text[i]) : uint8_t(0); };
+  return uint16_t(byte(at) << 8 | byte(at + 1));
 }
 
 uint8_t CallModule::readBits(SimModule& m, Table t, uint16_t start, uint16_t count, uint8_t* out) {

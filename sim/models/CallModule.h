@@ -53,6 +53,8 @@ class CallModule : public ModuleBehaviour {
   struct Phase { double volts = 230, amps = 5, pf = 0.9, hz = 50, kwh = 0, kvarh = 0, kvah = 0; };
   Phase& phase(int p) { return phases_[p]; }
   const ModelSpec& spec() const { return *spec_; }
+  // Unit text of analog input ch (Text runs of the model map).
+  std::string& unit(int ch) { return units_[ch]; }
 
   // Reads/writes one value as the named calls see it (with side effects on write).
   uint32_t readValue(const ValueRef& r);
@@ -91,6 +93,9 @@ class CallModule : public ModuleBehaviour {
   bool liveSensorRegs(Table t, uint16_t start, uint16_t count) const;
   uint16_t sensorCode(int i, SimTime now) const;
 
+  uint16_t convertedWord(const SimModule& m, const MapRun& r, int a);
+  uint16_t textWord(const MapRun& r, int a) const;
+
   bool privateRange(uint16_t start, uint16_t count) const;
   uint16_t privateWord(uint16_t addr);
   uint8_t privateWrite(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v);
@@ -103,6 +108,7 @@ class CallModule : public ModuleBehaviour {
   std::array<uint16_t, qmrmap::kTestParaRegs> testPara_{};
   std::array<uint16_t, qmrmap::kLedTextRegs> ledText_{};
   std::array<Waveform, N> waves_;
+  std::array<std::string, N> units_;
   std::array<double, N> diPeriodMs_{};
   std::array<bool, N> diLevel_{};
   std::array<DoChannel, N> do_;

@@ -166,6 +166,42 @@ std::vector<MapRun> aiListMap(const AiListRegisters& r) {
   };
 }
 
+// Register-level analog outputs of the AI/AO modules: output codes, power-on and safe codes,
+// ranges and (where the model has them) slope indices, one holding register per channel, also
+// reported through FC 04.
+std::vector<MapRun> aiAoOutputs(uint16_t channels, bool slope) {
+  std::vector<MapRun> v = {inputAndHolding(791, channels, B, bAoValue), inputAndHolding(856, channels, B, bAoPowerOn),
+                           inputAndHolding(921, channels, B, bAoSafe), inputAndHolding(986, channels, B, bAoRange)};
+  if (slope) v.push_back(inputAndHolding(1051, channels, B, bAoSlope));
+  return v;
+}
+
+// Eight inputs (ranges and the enable word also through FC 04) and two outputs with slopes.
+std::vector<MapRun> aiAo344Map() {
+  MapRun enable = {Table::Holding, 220, 1, B, bAiEnable, MapRun::Mask, 1, 0};
+  enable.alsoInput = true;
+  std::vector<MapRun> v = {inputAndHolding(136, 8, B, bAiRange), enable};
+  for (const MapRun& r : aiAoOutputs(2, true)) v.push_back(r);
+  return v;
+}
+
+// Register-level AI modules read through their own registers: the data by the conversion settings
+// at 5100.. (plain holding registers, as are the limits from 5457 and the line resistance at 5008),
+// ranges and the enable word reported as inputs and taken as holding registers, the watchdog time,
+// status discretes (1 = reading invalid) and four bytes of unit text per channel.
+std::vector<MapRun> registerLevelAiMap() {
+  return {
+      {.table = Table::Input, .start = 0, .count = 16, .kind = B, .id = bAiValue, .shape = MapRun::Converted,
+       .settings = 5100},
+      inputAndHolding(136, 16, B, bAiRange),
+      {.table = Table::Holding, .start = 220, .count = 1, .kind = B, .id = bAiEnable, .shape = MapRun::Mask,
+       .alsoInput = true},
+      {Table::Holding, 514, 1, S, sSafeTime},
+      {Table::Discrete, 200, 16, B, bAiBurnout, MapRun::Bits},
+      {.table = Table::Input, .start = 7000, .count = 8, .kind = B, .id = bAiValue, .shape = MapRun::Text, .regs = 2},
+  };
+}
+
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v;
   ModelSpec range200;
@@ -190,7 +226,14 @@ std::vector<ModelSpec> makeSpecs() {
   aiList.name = "register-level AI with alarms, ranges at 136";
   aiList.prefixes = {"QMR-3518"};
   aiList.map = aiListMap({.range = 136, .alarmMode = 522, .alarmUpper = 359, .alarmLower = 424, .clearCoil = 1378, .channels = 32});
+  for (const MapRun& r : aiAoOutputs(2, false)) aiList.map.push_back(r);
   v.push_back(aiList);
+
+  ModelSpec aiAo;
+  aiAo.name = "eight AI and two AO, register level";
+  aiAo.prefixes = {"QMR-344E"};
+  aiAo.map = aiAo344Map();
+  v.push_back(aiAo);
 
   ModelSpec aiList339;
   aiList339.name = "register-level AI with alarms, ranges at 200";
@@ -235,8 +278,9 @@ std::vector<ModelSpec> makeSpecs() {
 
   ModelSpec tc8;
   tc8.name = "thermocouple inputs reporting ambient + 40";
-  tc8.prefixes = {"QMR-3481"};
+  tc8.prefixes = {"QMR-3481", "QMR-3341"};
   tc8.ambientOffset = 40;
+  tc8.aiRanges = {112};  // K type
   v.push_back(tc8);
 
   // Thermocouple inputs with K/B factors (plain holding registers 5200.., the secondary
@@ -261,6 +305,15 @@ std::vector<ModelSpec> makeSpecs() {
   ranged("current and voltage inputs, even and odd", {"QMR-3672AH"}, {133, 131});
   ranged("electrical quantity 4..20 mA", {"QMR-3385"}, {12});
   ranged("thermocouple K", {"QMR-3636"}, {17});
+
+  // One-channel input: the HC variant 12-bit 0..20 mA, the HV -20..20 mV.
+  ranged("one-channel millivolt input", {"QMR-3575H"}, {129});
+  ModelSpec oneHC;
+  oneHC.name = "one-channel current input, 12-bit codes";
+  oneHC.prefixes = {"QMR-3575HC"};
+  oneHC.aiRanges = {11};
+  oneHC.aiFull = 4095;
+  v.push_back(oneHC);
 
   // History-value inputs: the range each channel starts in (even and odd channels differ).
   ranged("history inputs, 4..20 mA", {"QMR-3362AC"}, {12});
@@ -330,6 +383,51 @@ std::vector<ModelSpec> makeSpecs() {
   freq.prefixes = {"R6352I"};
   freq.map = frequencyInputMap();
   v.push_back(freq);
+
+  // Mains-status module: eight mains inputs and six digital inputs as discretes 0..13, the
+  // safe-communication time at 0x202.
+  ModelSpec mains;
+  mains.name = "mains status and inputs";
+  mains.prefixes = {"QMR-3170DA"};
+  mains.map = {{Table::Discrete, 0, 14, B, bDiState, MapRun::Bits}, {Table::Holding, 0x202, 1, S, sSafeTime}};
+  mains.diChannels = 14;
+  v.push_back(mains);
+
+  // Register-level AI: the map is the family's; the models differ in the range they start in and
+  // in their full-scale code (the sixteen-channel ones are twelve-bit).
+  struct RegisterLevel {
+    const char* model;
+    uint32_t range;
+    double full;
+  };
+  for (const RegisterLevel& r : {RegisterLevel{"QMR-3104M", 12, 4095}, {"QMR-37BB", 12, 4095},
+                                 {"QMR-3362H", 6, 65535}, {"QMR-3457R", 153, 65535}, {"QMR-3914", 32, 65535}}) {
+    ModelSpec s;
+    s.name = std::string("register-level AI ") + r.model;
+    s.prefixes = {r.model};
+    s.map = registerLevelAiMap();
+    s.aiRanges = {r.range};
+    s.aiFull = r.full;
+    v.push_back(s);
+  }
+  // Twenty-four- and thirty-two-channel history inputs: the enables of channels 16 and up are
+  // the bits of holding 221 as well as the named call's.
+  auto wideHistory = [&](const char* name, const char* prefix, int channels) {
+    ModelSpec s;
+    s.name = name;
+    s.prefixes = {prefix};
+    s.map = {{Table::Holding, 221, 1, B, bAiEnable, MapRun::Mask, 1, 16}};
+    s.aiRanges = {14};
+    s.aiChannels = channels;
+    v.push_back(s);
+  };
+  wideHistory("twenty-four history inputs, high enables at 221", "QMR-3738", 24);
+  wideHistory("thirty-two history inputs, high enables at 221", "QMR-3730", 32);
+  ModelSpec twelveVolts;
+  twelveVolts.name = "twelve voltage inputs, one input type -10..10 V";
+  twelveVolts.prefixes = {"QMR-3333"};
+  twelveVolts.aiRanges = {9};
+  v.push_back(twelveVolts);
 
   addOneTemplateInputSpecs(v);
   return v;

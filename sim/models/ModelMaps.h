@@ -31,22 +31,31 @@ struct ValueRef {
 //  order    32-bit values: LowFirst (the low-order register at the lower address) or HighFirst.
 //  alsoInput  a Holding run that FC 04 reads at the same addresses too: a setting the module
 //           reports as an input register and takes as a holding register (one value, two tables).
+//  Converted  (Input) the channels' data as the module's conversion settings give it: holding
+//           registers settings, +1, +2 hold mode, data type and byte order. Mode 0 or a 16-bit type:
+//           one register per channel; a 32-bit type: two per channel, the value's bytes laid out so
+//           that the byte order assembles them again (codes, codes less half scale, or floats).
+//  Text     (Input) per channel `regs` registers of the channel's unit text, two bytes each.
 struct MapRun {
   Table table;
   uint16_t start;
   uint16_t count;
   ValueRef::Kind kind;
   int id;
-  enum Shape { Regs, Mask, Bits } shape = Regs;
+  enum Shape { Regs, Mask, Bits, Converted, Text } shape = Regs;
   int regs = 1;
   int firstCh = 0;
   enum Order { LowFirst, HighFirst } order = LowFirst;
   bool alsoInput = false;
+  uint16_t settings = 0;  // Converted: first of the mode, type and order registers
 
   // True when table t serves this run.
   bool in(Table t) const { return t == table || (alsoInput && t == Table::Input && table == Table::Holding); }
   // Registers or bits the run takes in its table.
-  int length() const { return shape == Regs ? count * regs : count; }
+  int length() const {
+    if (shape == Converted) return count * 2;
+    return shape == Regs || shape == Text ? count * regs : count;
+  }
 };
 
 struct ModelSpec {

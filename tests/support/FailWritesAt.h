@@ -1,5 +1,5 @@
-// A simulated module's switch for one failing call among several: register writes that start
-// inside [first, first + count) get an exception reply.
+// A simulated module's switch for one failing call among several: register writes (FailWritesAt)
+// or reads (FailReadsAt) that start inside [first, first + count) get an exception reply.
 #pragma once
 
 #include "sim/ModuleBehaviour.h"
@@ -7,18 +7,27 @@
 
 namespace kiv::test {
 
-class FailWritesAt : public sim::ModuleBehaviour {
+class FailRequestsAt : public sim::ModuleBehaviour {
  public:
-  FailWritesAt(int first, int count) : m_first(first), m_count(count) {}
+  enum Kind { Writes, Reads };
+  FailRequestsAt(Kind kind, int first, int count) : m_kind(kind), m_first(first), m_count(count) {}
   void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
     if (n < 4 || f[0] != m.identity.address) return;
     const int start = (f[2] << 8) | f[3];
-    const bool write = f[1] == 6 || f[1] == 16;
-    m.faults.exception = write && start >= m_first && start < m_first + m_count ? 4 : 0;
+    const bool kind = m_kind == Writes ? f[1] == 6 || f[1] == 16 : f[1] >= 1 && f[1] <= 4;
+    m.faults.exception = kind && start >= m_first && start < m_first + m_count ? 4 : 0;
   }
 
  private:
+  Kind m_kind;
   int m_first, m_count;
+};
+
+struct FailWritesAt : FailRequestsAt {
+  FailWritesAt(int first, int count) : FailRequestsAt(Writes, first, count) {}
+};
+struct FailReadsAt : FailRequestsAt {
+  FailReadsAt(int first, int count) : FailRequestsAt(Reads, first, count) {}
 };
 
 }  // namespace kiv::test

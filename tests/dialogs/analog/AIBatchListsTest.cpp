@@ -236,5 +236,5 @@ TEST_F(AIListTest, PicturesOfTheThreeLists) {
   dlg.Create(CDlgConvert::IDD, nullptr);
   dlg.resize(420, 220);
   EXPECT_TRUE(kiv::test::grabToPng(&dlg, kiv::test::screenFile("ai-convert.png")));
-  EXPECT_EQ(kiv::dialogs_analog::ParamListMakers().size(), 3u);
+  EXPECT_EQ(kiv::dialogs_analog::ParamListMakers().size(), 8u);
 }

@@ -1,5 +1,6 @@
 #include "dialogs/digital/CDialogDO_3469A.h"
 #include "dialogs/digital/CDialogDO_3469B.h"
+#include "dialogs/digital/CQMR3647N_DO.h"
 #include "dialogs/digital/CQMR3679A_DO.h"
 #include "dialogs/digital/CQMR3679B_DO.h"
 #include "dialogs/digital/CQMR3681A_DO.h"
@@ -322,6 +323,23 @@ TEST_F(DOChannelPage, ChannelValuesFillTheirEditsAndLateOnesAreIgnored) {
   EXPECT_EQ(Shown(p), 0);
   EXPECT_EQ(Icon(p)->state(), PictureState::Unknown);
   EXPECT_EQ(kiv::itemText(p, ids::kPulseCount), QStringLiteral("4000000000"));
+  delete p;
+}
+
+// The DI/DO form numbers its kinds 0..7: the counts come as 6 and 7, and 8 is no kind of it.
+TEST_F(DOChannelPage, TheDIDOFormShowsItsKindsInItsOwnEdits) {
+  CDOChannelPage* p = Make(Of<CQMR3647N_DO>(kDOPage3647N), 1);
+  const uint32_t one[] = {42};
+  const struct {
+    LPARAM kind;
+    int edit;
+    const char* text;
+  } cases[] = {{6, ids::kPulseCount, "42"}, {7, ids::kAppendCount, "42"}, {8, ids::kDelay, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(one), c.kind);
+    EXPECT_EQ(kiv::itemText(p, c.edit), QString::fromUtf8(c.text));
+  }
   delete p;
 }
 

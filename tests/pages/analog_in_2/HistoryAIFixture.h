@@ -40,6 +40,11 @@ inline const Member kMembers[] = {
     {0xC79A71F3, 4, "QMR-3362M", &kiv::analog_in_2::kModel3362M, 107},
 };
 inline const Member& kAC = kMembers[0];
+// The twenty-four- and thirty-two-channel members (0 ～ 10V on every channel).
+inline const Member kWideMembers[] = {
+    {0xB9382882, 5, "QMR-3738", &kiv::analog_in_2::kModel3738, 14},
+    {0xB9382883, 6, "QMR-3730", &kiv::analog_in_2::kModel3730, 14},
+};
 
 class HistoryAI : public kiv::test::SimulatedPort {
  protected:
@@ -50,6 +55,7 @@ class HistoryAI : public kiv::test::SimulatedPort {
       m_timeoutMs = 300;
     } else {
       for (const Member& m : kMembers) m_modules.push_back({m.address, m.code});
+      for (const Member& m : kWideMembers) m_modules.push_back({m.address, m.code});
     }
     SimulatedPort::SetUp();
   }
@@ -67,6 +73,13 @@ class HistoryAI : public kiv::test::SimulatedPort {
     const int before = page->RowsTaken();
     ASSERT_TRUE(kiv::test::click(page, ids::kStart));
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->RowsTaken() >= before + rows; }));
+  }
+  // The module's block value of every channel.
+  void SetAll(int address, int block, int channels, uint32_t v) {
+    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
+      for (int ch = 0; ch < channels; ++ch) c.value(block, ch) = v;
+      return 0;
+    });
   }
   // The module's block values of channels 0..7.
   void SetBlock(int address, int block, std::initializer_list<uint32_t> values) {

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -35,19 +39,30 @@ constexpr Module kPages[] = {{addr::k3449, 0x3449},    {addr::k3449_30, 0x36E8CD
                              {addr::k3577, 0x3577},    {addr::k3977, 0x3977},        {addr::k38F5, 0x38F5},
                              {addr::k3874_2, 0x38742}};
 
+// What a page shows of its model when made.
+struct CaptionCase {
+  int address;
+  uint32_t code;
+  const char* caption;
+  const char* model;  // of the log, the AI panel and the recorder
+  int ranges;
+  const char* firstRange;
+};
+
 class OneTemplate : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::analog_in_2::PageCreators();
-    if (m_demoBus) {
-      UseDemoBus();
-    } else {
-      for (const Module& m : kPages) m_modules.push_back({.address = m.address, .code = m.code, .extra = {}});
-      for (const auto& [address, suffix] : {std::pair{addr::k3449v20, "20"}, {addr::k3449Unknown, "ZZ"}, {addr::k3449v12, "12"}})
-        m_modules.push_back({.address = address, .code = 0x3449, .variant = suffix, .extra = {}});
-    }
+    if (m_demoBus) UseDemoBus();
+    else AddModules();
     SimulatedPort::SetUp();
     ASSERT_TRUE(m_dir.isValid());
+  }
+  // The bus when not the demo bus.
+  virtual void AddModules() {
+    for (const Module& m : kPages) m_modules.push_back({.address = m.address, .code = m.code, .extra = {}});
+    for (const auto& [address, suffix] : {std::pair{addr::k3449v20, "20"}, {addr::k3449Unknown, "ZZ"}, {addr::k3449v12, "12"}})
+      m_modules.push_back({.address = address, .code = 0x3449, .variant = suffix, .extra = {}});
   }
 
   COneTemplatePage* Make(uint32_t code, int address) {
@@ -63,6 +78,34 @@ class OneTemplate : public kiv::test::SimulatedPort {
   bool WaitReadings(COneTemplatePage* page, int more) {
     const int target = page->Readings() + more;
     return kiv::test::waitUntil([&] { return page->Readings() >= target; });
+  }
+  // The caption, and the first range combo of the AI panel: its rows and its first row.
+  void ExpectCaptionAndRanges(COneTemplatePage* page, const char* caption, int ranges, const char* firstRange) {
+    EXPECT_EQ(kiv::itemText(page, Ids(page).caption), QString::fromUtf8(caption));
+    QComboBox* range = kiv::comboItem(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->count(), ranges);
+    EXPECT_EQ(range->itemText(0), QString::fromUtf8(firstRange));
+  }
+  // A safe time the module does not take is logged under the page's model text.
+  void ExpectSafeTimeFailureLogged(COneTemplatePage* page, int address, const char* model) {
+    SetSilent(address, true);
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).setSafeTime));
+    EXPECT_EQ(LogModel(QStringLiteral("设置安全通信时间失败")), QString::fromUtf8(model));
+    SetSilent(address, false);
+    ClearLog();
+  }
+  // The page of a row on a COM number that has no port object (made as the host makes it).
+  COneTemplatePage* MakeWithoutPort(uint32_t code, int address) {
+    const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
+    const auto entry = std::find_if(m_creators.begin(), m_creators.end(), [&](const auto& e) {
+      return row && std::strcmp(e.className, row->className) == 0;
+    });
+    if (entry == m_creators.end()) return nullptr;
+    auto* page = static_cast<COneTemplatePage*>(entry->create(kCom + 1, address, code));
+    page->SetContext(Context(), row);
+    page->Create(row->templateId, nullptr);
+    return page;
   }
   static QString ValueText(COneTemplatePage* page, int ch) {
     return kiv::itemText(page->AIPanel(), CAIPanel::IDC_FIRST_VALUE + ch);

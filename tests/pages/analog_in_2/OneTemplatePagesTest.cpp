@@ -15,14 +15,7 @@ using namespace onetest;
 namespace {
 
 TEST_F(OneTemplate, TheSuffixChoosesModelCaptionAndRanges) {
-  struct Case {
-    int address;
-    uint32_t code;
-    const char* caption;
-    const char* model;  // of the log, the AI panel and the recorder
-    int ranges;
-    const char* firstRange;
-  };
+  using Case = CaptionCase;
   const Case cases[] = {
       {addr::k3449v20, 0x3449, "QMR-3449-20（8路模拟量采集）", "QMR-344920", 1, "0 ～ 20V"},
       {addr::k3449v12, 0x3449, "QMR-3449-12（8路模拟量采集）", "QMR-344912", 1, "0 ～ 12V"},
@@ -34,17 +27,9 @@ TEST_F(OneTemplate, TheSuffixChoosesModelCaptionAndRanges) {
     SCOPED_TRACE(c.model);
     COneTemplatePage* page = Make(c.code, c.address);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(kiv::itemText(page, Ids(page).caption), QString::fromUtf8(c.caption));
-    QComboBox* range = kiv::comboItem(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE);
-    ASSERT_NE(range, nullptr);
-    EXPECT_EQ(range->count(), c.ranges);
-    EXPECT_EQ(range->itemText(0), QString::fromUtf8(c.firstRange));
+    ExpectCaptionAndRanges(page, c.caption, c.ranges, c.firstRange);
     EXPECT_EQ(page->WaveForm()->m_strModelText, QString::fromUtf8(c.code == 0x3449 ? "QMR-3449" : c.model));
-    SetSilent(c.address, true);
-    ASSERT_TRUE(kiv::test::click(page, Ids(page).setSafeTime));
-    EXPECT_EQ(LogModel(QStringLiteral("设置安全通信时间失败")), QString::fromUtf8(c.model));
-    SetSilent(c.address, false);
-    ClearLog();
+    ExpectSafeTimeFailureLogged(page, c.address, c.model);
     ClosePage(page);
   }
 }
@@ -155,16 +140,10 @@ TEST_F(OneTemplate, ASwitchedOffChannelHidesItsCurveWhereTheModelSaysSo) {
 
 TEST_F(OneTemplate, WithoutAPortThePageIsEmptyAndBoxedUnlessTheModelSaysNot) {
   for (const Module& m : kPages) {
-    const kiv::pages::PageRow* row = kiv::pages::FindPageRow(m.code);
-    ASSERT_NE(row, nullptr);
-    SCOPED_TRACE(row->model);
+    SCOPED_TRACE(m.code);
     m_boxes.clear();
-    const auto entry = std::find_if(m_creators.begin(), m_creators.end(),
-                                    [&](const auto& e) { return std::strcmp(e.className, row->className) == 0; });
-    ASSERT_NE(entry, m_creators.end());
-    auto* page = static_cast<COneTemplatePage*>(entry->create(kCom + 1, m.address, m.code));
-    page->SetContext(Context(), row);
-    page->Create(row->templateId, nullptr);
+    COneTemplatePage* page = MakeWithoutPort(m.code, m.address);
+    ASSERT_NE(page, nullptr);
     const QStringList expected =
         m.code == 0x38F5 ? QStringList{} : QStringList{QStringLiteral("未找到设备信息，操作无效。")};
     EXPECT_EQ(m_boxes.messages(), expected);

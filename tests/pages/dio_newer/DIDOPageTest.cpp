@@ -10,9 +10,11 @@
 #include "pages/dio_newer/Pages.h"
 #include "platform/CodePage.h"
 #include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
 #include "protocol/CallMap.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
+#include "tests/pages/dio_newer/DIDOFixture.h"
 #include "tests/support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
@@ -32,21 +34,13 @@ namespace {
 constexpr uint32_t k3647N = 0x2647;
 constexpr int kAddress = 1;
 
-class DIDOPage : public kiv::test::SimulatedPort {
+class DIDOPage : public diodotest::DIDOFixture {
  protected:
   void SetUp() override {
-    m_creators = PageCreators();
-    m_modules = {{kAddress, k3647N, nullptr, ""}};
-    SimulatedPort::SetUp();
+    UseModule(k3647N, kAddress);
+    DIDOFixture::SetUp();
   }
-  // The page once both sides have shown their first parameter pass.
-  CQMR3647N* Open() {
-    auto* p = MakePage<CQMR3647N>(k3647N, kAddress);
-    EXPECT_TRUE(p && p->DISide() && p->DOSide());
-    if (!p || !p->DISide()) return p;
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return p->DISide()->ParamPasses() == 1 && p->DOSide()->ParamsRead(); }));
-    return p;
-  }
+  CQMR3647N* Open() { return OpenDIDO<CQMR3647N>(k3647N, kAddress); }
   unsigned Mask(int block) {
     unsigned mask = 0;
     for (int ch = 0; ch < 16; ++ch) mask |= (Value(kAddress, block, ch) & 1u) << ch;
@@ -138,22 +132,91 @@ TEST_F(DIDOPage, WithoutAPortThePageStaysEmpty) {
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 
-// The DO sub-page computes the pulse frequency and duty from the two widths in ms.
+// The DO sub-page computes the pulse frequency and duty from the two widths in ms, read as
+// decimal fractions, into its own edits.
 TEST_F(DIDOPage, PulseWidthsGiveFrequencyAndDuty) {
   namespace subids = kiv::digital::doids;
   struct Case {
     const char *low, *high, *frequency, *duty;
   };
-  const Case cases[] = {{"1", "1", "500.000", "50.000"}, {"0", "0", "", ""}, {"750", "250", "1.000", "25.000"}};
+  const Case cases[] = {{"1", "1", "500.000", "50.000"}, {"0", "0", "", ""}, {"750", "250", "1.000", "25.000"},
+                        {"0.5", "1.5", "500.000", "75.000"}};
   CQMR3647N* p = Open();
   ASSERT_TRUE(p && p->DOSide());
   CDOChannelPage* sub = p->DOSide()->ChannelPage(0);
+  const kiv::digital::SDOChannelPageIds& own = *sub->Model().ids;
+  EXPECT_EQ(own.frequency, 2569);
+  EXPECT_EQ(kiv::item(sub, subids::kFrequency), nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.low << "/" << c.high);
     ASSERT_TRUE(kiv::test::type(sub, subids::kLowWidth, QString::fromUtf8(c.low)));
     ASSERT_TRUE(kiv::test::type(sub, subids::kHighWidth, QString::fromUtf8(c.high)));
-    EXPECT_EQ(kiv::itemText(sub, subids::kFrequency).trimmed(), QString::fromUtf8(c.frequency));
-    EXPECT_EQ(kiv::itemText(sub, subids::kDuty).trimmed(), QString::fromUtf8(c.duty));
+    EXPECT_EQ(kiv::itemText(sub, own.frequency), QString::fromUtf8(c.frequency));
+    EXPECT_EQ(kiv::itemText(sub, own.duty), QString::fromUtf8(c.duty));
+  }
+}
+
+// The DO tab's own buttons: stop writes a pulse count of 1 (0 would mean endless pulses), the
+// append stop a count of 0, the delay button the shown channel's delay.
+TEST_F(DIDOPage, TheDOTabsButtonsWriteTheirChannel) {
+  namespace subids = kiv::digital::doids;
+  struct Case {
+    const char* name;
+    int edit;
+    const char* typed;
+    int (*button)(const kiv::digital::SDOChannelPageIds&);
+    int block;
+    uint32_t written;
+  };
+  const Case cases[] = {
+      {"stop", 0, "", [](const auto&) { return subids::kStopPulse; }, bDoPulseCount, 1},
+      {"stop append", 0, "", [](const auto& own) { return own.stopAppend; }, bDoPulseAdd, 0},
+      {"delay", subids::kDelay, "120", [](const auto& own) { return own.setDelay; }, bDoDelayLH, 120},
+  };
+  SetValue(kAddress, bDoMode, 3, 1);
+  SetValue(kAddress, bDoPulseCount, 3, 9);
+  SetValue(kAddress, bDoPulseAdd, 3, 9);
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->DOSide());
+  p->DOSide()->Tabs()->setCurrentIndex(3);
+  CDOChannelPage* sub = p->DOSide()->ChannelPage(3);
+  ClearLog();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.edit) {
+      ASSERT_TRUE(kiv::test::type(sub, c.edit, QString::fromUtf8(c.typed)));
+    }
+    ASSERT_TRUE(kiv::test::click(sub, c.button(*sub->Model().ids)));
+    EXPECT_EQ(Value(kAddress, c.block, 3), c.written);
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// Unlike the sixteen-input page, a refused start leaves the counter stopped: no count is polled.
+TEST_F(DIDOPage, ARefusedStartOfCountingPollsNoCount) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "start refused" : "start done");
+    for (int ch = 0; ch < 8; ++ch) SetValue(kAddress, bDiMode, ch, 1);
+    SetValue(kAddress, bDiCount, 0, 77);
+    SetValue(kAddress, bDiState, 1, 0);
+    CQMR3647N* p = Open();
+    ASSERT_TRUE(p && p->DISide());
+    CDIChannelPage* sub = p->DISide()->ChannelPage(0);
+    EXPECT_EQ(kiv::itemText(sub, di::kCount), "77");
+    SetValue(kAddress, bDiCount, 0, 78);
+    WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refused ? 4 : 0; });
+    ASSERT_TRUE(kiv::test::click(sub, di::kCountRun));
+    WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
+    EXPECT_EQ(LogCount("设置计数器使能失败!"), refused ? 1 : 0);
+    EXPECT_EQ(p->DISide()->Shared().counterEnables[0], refused ? 0 : 1);
+    // A poll cycle after the click: it reads the states, then the shown channel's count.
+    SetValue(kAddress, bDiState, 1, 1);
+    auto* lamp = kiv::itemAs<kiv::StatePicture>(p->DISide(), dipageids::kFirstLamp + 1);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return lamp->state() == kiv::PictureState::On; }));
+    const char* shown = refused ? "77" : "78";
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(sub, di::kCount) == shown; }));
+    ClosePage(p);
+    ClearLog();
   }
 }
 

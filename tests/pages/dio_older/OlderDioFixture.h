@@ -26,6 +26,8 @@ namespace addr {
 constexpr int kDI = 1, k3401 = 2, k3604 = 3, k3186 = 4, k3876 = 5, k3876DY = 6, k3876A = 7, k3401D0 = 8;
 // Timer-polled input pages.
 constexpr int k3857 = 9, k3163 = 10, k3811 = 11, k3116 = 12, k3187 = 13, k3170 = 14;
+// Thread-read and paced pages.
+constexpr int k3170DA = 20, k3958 = 21, k3647 = 22, k3403 = 23, k3758 = 24;
 }
 
 class OlderDio : public kiv::test::SimulatedPort {
@@ -49,6 +51,12 @@ class OlderDio : public kiv::test::SimulatedPort {
       for (auto [address, code] : {std::pair{addr::k3857, 0x3857u}, {addr::k3163, 0x3163u}, {addr::k3811, 0x3811u},
                                    {addr::k3116, 0x3116u}, {addr::k3187, 0x3187u}, {addr::k3170, 0x3170u}})
         m_modules.push_back({address, code, nullptr, StillInputs()});
+      // Thread-read and paced pages.
+      m_modules.push_back({addr::k3170DA, 0x3170DA, nullptr, StillInputs()});
+      m_modules.push_back({addr::k3958, 0x3958, nullptr, StillInputs() + "UploadControl=4000\nUploadPeriodMs=50\n"});
+      m_modules.push_back({addr::k3647, 0x3647, nullptr, StillInputs()});
+      m_modules.push_back({addr::k3403, 0x3403, nullptr, StillInputs()});
+      m_modules.push_back({addr::k3758, 0x3758, nullptr, StillInputs()});
     }
     SimulatedPort::SetUp();
   }
@@ -58,6 +66,25 @@ class OlderDio : public kiv::test::SimulatedPort {
     std::string lines;
     for (int ch = 0; ch < 32; ++ch) lines += "DIPeriod" + std::to_string(ch) + "=0\n";
     return lines;
+  }
+  // A module's input driven to a level at the module's present time.
+  void SetModuleInput(int address, int ch, bool level) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule& c) {
+      c.setInput(ch, level, m.now());
+      return 0;
+    });
+  }
+  // A page whose waits run on `clock` (set before its first worker starts), closed by the fixture.
+  template <class Page>
+  Page* MakeClockedPage(uint32_t code, int address, kiv::Clock& clock) {
+    const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
+    auto* page = new Page(kCom, address);
+    kiv::PageContext context = Context();
+    context.clock = &clock;
+    page->SetContext(context, row);
+    page->Create(row->templateId, nullptr);
+    m_pages.push_back(page);
+    return page;
   }
   QString PngPath(const QString& name) const { return kiv::test::screenFile(name + ".png"); }
 

@@ -1,0 +1,93 @@
+#include "dialogs/analog/CAIFloatList.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/ChannelParams.h"
+#include "pages/base/PageWorker.h"
+#include "platform/CrtNumbers.h"
+#include "platform/Profile.h"
+
+#include <algorithm>
+#include <vector>
+
+using kiv::analog::FloatBlock;
+using kiv::analog::Floats;
+
+namespace {
+
+// One request: channels first .. first + count - 1.
+struct Request {
+  int first;
+  int count;
+};
+
+std::vector<Request> Requests(const FloatBlock& b, int channels) {
+  const int size = b.group > 0 && channels > b.group ? b.group : channels;
+  std::vector<Request> v;
+  for (int first = 0; size > 0 && first < channels; first += size) v.push_back({first, std::min(size, channels - first)});
+  return v;
+}
+
+}  // namespace
+
+CAIFloatList::CAIFloatList(const kiv::batch::ListSpec& spec, const FloatBlock& block, const SAIListArgs& args)
+    : CAIBatchList(spec, args, {}), m_block(block) {}
+
+Floats CAIFloatList::StoredFloats(int ch) const {
+  Floats v{};
+  for (int i = 0; i < m_block.perChannel; ++i) v[i] = Record(ch).*m_block.fields[i];
+  return v;
+}
+
+void CAIFloatList::StoreFloats(int ch, const Floats& values) {
+  for (int i = 0; i < m_block.perChannel; ++i) Record(ch).*m_block.fields[i] = values[i];
+}
+
+CBatchList::BlockWork CAIFloatList::Blocks(Run run) {
+  const int n = m_block.perChannel;
+  std::vector<float> values(size_t(m_nChannels * n));
+  for (int ch = 0; run != Run::GetAll && ch < m_nChannels; ++ch) {
+    const Floats f = run == Run::ApplyAll ? StoredFloats(0) : FloatsToSet(ch);
+    std::copy_n(f.begin(), n, values.begin() + ch * n);
+  }
+  const std::vector<Request> requests = Requests(m_block, m_nChannels);
+  const bool read = run == Run::GetAll;
+  const bool grouped = requests.size() > 1;
+  const FloatBlock& b = m_block;
+  return [this, values, requests, read, grouped, &b](int32_t h, int a, kiv::WorkerCycle& cycle) mutable {
+    std::vector<Request> done;
+    for (const Request& r : requests) {
+      float* first = values.data() + r.first * b.perChannel;
+      const int reg = b.base + r.first * b.perChannel * 2;
+      const int floats = r.count * b.perChannel;
+      const bool ok = read ? QMR8642K_ReadMultiRegsFloat32(h, a, reg, floats, first) != 0
+                           : QMR8642K_WriteMultiRegsFloat32(h, a, reg, floats, first) != 0;
+      if (ok) done.push_back(r);
+      else cycle.fail(QString::fromUtf8(!read ? b.writeFailure : grouped ? b.groupReadFailure : b.readFailure));
+    }
+    return StoreResults([this, values, done] {
+      for (const Request& r : done)
+        for (int ch = r.first; ch < r.first + r.count; ++ch) {
+          Floats f{};
+          std::copy_n(values.begin() + ch * m_block.perChannel, m_block.perChannel, f.begin());
+          StoreFloats(ch, f);
+        }
+    });
+  };
+}
+
+void CAIFloatList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values&) {
+  Floats f{};
+  for (int i = 0; i < m_block.perChannel; ++i)
+    f[i] = float(kiv::crt::atof(ini.getString(QString::number(ch), QString::fromUtf8(m_block.keys[i]))));
+  static_cast<CAIFloatRow*>(Row(ch))->ShowFloats(f);
+}
+
+bool CAIFloatList::ExportChannel(kiv::Profile& ini, int ch) {
+  const Floats f = StoredFloats(ch);
+  bool ok = true;
+  for (int i = 0; ok && i < m_block.perChannel; ++i)
+    ok = ini.writeString(QString::number(ch), QString::fromUtf8(m_block.keys[i]), QString::asprintf("%.2f", double(f[i])));
+  return ok;
+}
+
+void CAIFloatList::BeforeShow() { EnableForMode(Record(0).wConvertMode == m_block.mode); }

@@ -1,0 +1,65 @@
+#pragma once
+// AI lists whose parameters are floats in one block of holding registers, a fixed number of floats
+// per channel (K/B factors, conversion limits). The block goes in one request, or in requests of
+// `group` channels when the module has more; a request covers only channels the module has, and a
+// failed request leaves the records of its channels as they were. Exports write "%.2f".
+#include "dialogs/analog/CAIBatchList.h"
+
+#include <array>
+
+namespace kiv::analog {
+
+constexpr int kMaxFloats = 4;  // floats per channel
+using Floats = std::array<float, kMaxFloats>;
+
+struct FloatBlock {
+  int base = 0;        // holding register of channel 0's first float
+  int perChannel = 1;  // floats per channel, two registers each
+  std::array<float SAnalogChannelParam::*, kMaxFloats> fields{};  // in register order
+  std::array<const char*, kMaxFloats> keys{};                      // INI keys, register order
+  int group = 0;       // more channels than this: one request per group of this many
+  uint16_t mode = 0;   // conversion mode of channel 0 that makes the list usable
+  const char* writeFailure = "";
+  const char* readFailure = "";       // the single request
+  const char* groupReadFailure = "";  // a group request
+};
+
+}  // namespace kiv::analog
+
+class CAIFloatList : public CAIBatchList {
+  Q_OBJECT
+
+ public:
+  CAIFloatList(const kiv::batch::ListSpec& spec, const kiv::analog::FloatBlock& block, const SAIListArgs& args);
+
+  kiv::analog::Floats StoredFloats(int ch) const;
+  void StoreFloats(int ch, const kiv::analog::Floats& values);
+  const kiv::analog::FloatBlock& Block() const { return m_block; }
+
+ protected:
+  // What set-all writes for channel ch (UI thread).
+  virtual kiv::analog::Floats FloatsToSet(int ch) = 0;
+  BlockWork Blocks(Run run) override;
+  void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values) override;
+  bool ExportChannel(kiv::Profile& ini, int ch) override;
+  void BeforeShow() override;
+
+ private:
+  const kiv::analog::FloatBlock& m_block;
+};
+
+// A row of a float list: it shows floats in register order (its record's or an import's).
+class CAIFloatRow : public CAIBatchRow {
+  Q_OBJECT
+
+ public:
+  CAIFloatRow(CAIFloatList& list, int nChannel) : CAIBatchRow(list, nChannel), m_floatList(list) {}
+
+  virtual void ShowFloats(const kiv::analog::Floats& values) = 0;
+  void ShowRecord() override { ShowFloats(m_floatList.StoredFloats(m_nChannel)); }
+  void Show(const kiv::batch::Values&) override { ShowRecord(); }
+  kiv::batch::RowValues Values() const override { return {}; }
+
+ protected:
+  CAIFloatList& m_floatList;
+};

@@ -1,0 +1,140 @@
+#include "dialogs/analog/CAODlg.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CAOListDlg.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/WindowMessages.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+using namespace kiv::ao;
+
+namespace {
+// Grid columns of a row: heading (row 0 only) over the control.
+struct Heading {
+  int id;
+  const char* text;
+  int column;
+  int span;
+};
+constexpr Heading kHeadings[] = {{2673, "量程", 0, 1},   {2641, "输出值", 1, 3}, {2678, "回读值", 4, 1},
+                                 {2623, "上电值", 5, 1}, {2622, "安全值", 6, 1}, {2624, "输出斜率", 7, 1}};
+constexpr int kValueW = 44, kRangeW = 56, kSlopeW = 60, kSliderW = 120;  // dialog units
+const char* const kWriteFailure = "设置AO输出值失败";
+}  // namespace
+
+CAODlg::CAODlg(CAOListDlg& list, int nChannel, SAOChannelData* pRecord, kiv::Clock* clock, QWidget* parent)
+    : QWidget(parent), m_list(list), m_nChannel(nChannel), m_pRecord(pRecord) {
+  m_pPacer = new SliderPacer(this, [this](int position) {
+    if (WriteCode(position)) m_pRecord->wOutput = uint16_t(position);
+  }, clock);
+  Build();
+  RedrawAll();
+}
+
+void CAODlg::Build() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* box = kiv::makeControl<QGroupBox>(IDC_GROUP, QStringLiteral("AO%1").arg(m_nChannel), this);
+  outer->addWidget(box);
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(6, 2, 6, 2);
+  for (const Heading& h : kHeadings)
+    if (m_nChannel == 0) grid->addWidget(kiv::makeControl<QLabel>(h.id, QString::fromUtf8(h.text), box), 0, h.column, 1, h.span);
+  auto* slider = kiv::makeControl<QSlider>(IDC_SLIDER, Qt::Horizontal, box);
+  slider->setMinimumWidth(kiv::dluX(font(), kSliderW));
+  slider->setTickPosition(QSlider::TicksBelow);
+  const int full = m_pRecord->fFullScale >= 1 ? int(m_pRecord->fFullScale) : kFullScale;
+  slider->setRange(0, full);
+  slider->setSingleStep(1);
+  slider->setTickInterval(1);
+  auto* set = kiv::form::button(IDC_SET, QStringLiteral("设置"), box);
+  QWidget* cells[] = {kiv::form::valueEdit(IDC_RANGE, box, kRangeW), slider, kiv::form::edit(IDC_VALUE, box, kValueW), set,
+                      kiv::form::valueEdit(IDC_READBACK, box, kValueW), kiv::form::valueEdit(IDC_POWER_ON, box, kValueW),
+                      kiv::form::valueEdit(IDC_SAFE, box, kValueW), kiv::form::valueEdit(IDC_SLOPE, box, kSlopeW)};
+  for (int c = 0; c < int(std::size(cells)); ++c) grid->addWidget(cells[c], 1, c);
+  grid->setColumnStretch(1, 1);
+  // The slope of this model is neither read nor written.
+  if (WithoutSlope(m_list.m_strModel)) kiv::enableItem(this, IDC_SLOPE, false);
+  connect(slider, &QSlider::valueChanged, this, [this](int position) { OnHScroll(position); });
+  connect(slider, &QSlider::sliderReleased, this, [this] { m_pPacer->flush(); });
+  connect(set, &QPushButton::clicked, this, [this] { OnBnClickedSet(); });
+}
+
+QSlider* CAODlg::Slider() const { return kiv::itemAs<QSlider>(const_cast<CAODlg*>(this), IDC_SLIDER); }
+
+QString CAODlg::Text(int64_t code) const { return CodeText(LimitsOf(m_pRecord->wRange), code, "%.3f"); }
+
+LRESULT CAODlg::onMessage(unsigned msg, WPARAM, LPARAM) {
+  if (msg == WM_VALUES_READ) RedrawAll();
+  return 0;
+}
+
+void CAODlg::RedrawAll() {
+  for (int part : {kRangeAndSlope, kReadBack, kOutput, kSafeAndPowerOn}) RedrawParts(part);
+}
+
+void CAODlg::RedrawParts(int part) {
+  const SAOChannelData& r = *m_pRecord;
+  switch (part) {
+    case kRangeAndSlope: {
+      // An unknown range keeps the name and label it had.
+      const QString name = OutputRangeName(r.wRange);
+      if (name.isEmpty()) return;
+      kiv::setItemText(this, IDC_RANGE, name);
+      kiv::setItemText(this, IDC_SLOPE, r.wSlope < 16 ? SlopeLabels(LimitsOf(r.wRange).unit)[r.wSlope] : QString());
+      return;
+    }
+    case kReadBack: kiv::setItemText(this, IDC_READBACK, Text(r.wOutput)); return;
+    case kOutput: {
+      const QSignalBlocker quiet(Slider());
+      Slider()->setValue(r.wOutput);
+      kiv::setItemText(this, IDC_VALUE, Text(r.wOutput));
+      return;
+    }
+    case kSafeAndPowerOn:
+      kiv::setItemText(this, IDC_SAFE, Text(r.wSafe));
+      kiv::setItemText(this, IDC_POWER_ON, Text(r.wPowerOn));
+      return;
+    default: return;
+  }
+}
+
+bool CAODlg::WriteCode(int32_t code) {
+  if (QMR8642K_WriteOutPutReg(m_list.Handle(), m_list.m_nAddress, kOutputReg + m_nChannel, code)) return true;
+  m_list.Log(QString::fromUtf8(kWriteFailure));
+  return false;
+}
+
+void CAODlg::OnBnClickedSet() {
+  const double v = kiv::crt::atof(kiv::itemText(this, IDC_VALUE));
+  const RangeLimits limits = LimitsOf(m_pRecord->wRange);
+  // A range the table does not know has no limits to convert with: nothing is written (nor "nan").
+  if (!limits.known || !(v >= limits.min && v <= limits.max)) {
+    kiv::setItemText(this, IDC_VALUE, Text(m_pRecord->wOutput));
+    kiv::appMessageBox(QStringLiteral("超出量程范围"));
+    return;
+  }
+  const int32_t code = CodeOfValue(limits, v).value_or(0);
+  m_pPacer->cancel();
+  if (!WriteCode(code)) return;
+  m_pRecord->wOutput = uint16_t(code);
+  const QSignalBlocker quiet(Slider());
+  Slider()->setValue(code);
+}
+
+void CAODlg::OnHScroll(int position) {
+  kiv::setItemText(this, IDC_VALUE, Text(position));
+  m_pPacer->step(position);
+}
+
+void CAODlg::FlushSlider() { m_pPacer->flush(); }

@@ -1,0 +1,52 @@
+#pragma once
+// A row of the AO parameter list: range, slope rate, power-on and safe value (as stored, and to
+// set) of one output, values under the selected range's limits ("%.2f").
+#include "dialogs/analog/AOChannelData.h"
+#include "dialogs/digital/CBatchRow.h"
+
+#include <optional>
+
+class CAOParamList;
+class QComboBox;
+
+class CAOParam : public CBatchRow {
+  Q_OBJECT
+
+ public:
+  enum { IDD = 443 };
+  enum : int {
+    IDC_RANGE = 2028, IDC_SLOPE = 1361, IDC_POWER_SHOWN = 2644, IDC_POWER = 2643, IDC_SAFE_SHOWN = 1352,
+    IDC_SAFE = 1052, IDC_SET = 2392,
+  };
+
+  CAOParam(CAOParamList& list, int nChannel);
+
+  // The record shown, then the live row told.
+  void Show(const kiv::batch::Values&) override { ShowValues(); }
+  kiv::batch::RowValues Values() const override { return {}; }
+  void EnableSet(bool enable) override;
+  void ShowValues();
+  // A record's values (an import's): range and slope selected, values in both edits of a pair.
+  void ShowRecordValues(const SAOChannelData& record);
+  // What set-all writes: the selected range and slope and the typed codes; a value outside the
+  // range is refused with its box and the stored code kept.
+  SAOChannelData ReadRowValues() const;
+
+  void OnCbnSelchangeRange();
+  void OnBnClickedSet();
+
+ private:
+  uint16_t SelectedRange() const;
+  void SelectRange(uint16_t code);
+  void ShowPair(int shownId, int editId, int64_t shownCode, int64_t editCode, const kiv::ao::RangeLimits& r);
+  void ShowUnits(const kiv::ao::RangeLimits& r);
+  void FillSlope(const kiv::ao::RangeLimits& r, int index);
+  // The code of a typed value under the range, or nothing (its box shown) when outside it.
+  std::optional<int32_t> TypedCode(int editId, const kiv::ao::RangeLimits& r, const char* refusal) const;
+  bool Write(int reg, int32_t value, const char* failure) const;
+
+  CAOParamList& m_aoList;
+  QComboBox* m_pRange = nullptr;
+  QComboBox* m_pSlope = nullptr;
+  QPushButton* m_pSet = nullptr;
+};

@@ -1,0 +1,32 @@
+#include "dialogs/analog/CDlgAIConvertUnit.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/UnitFields.h"
+#include "pages/base/ChannelParams.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+
+CDlgAIConvertUnit::CDlgAIConvertUnit(CAIBatchList& list, int nChannel) : CAIBatchRow(list, nChannel) {
+  m_pUnit = kiv::analog::AddUnitEdit(Build(1), m_pBox, nChannel, IDC_UNIT, nullptr);
+}
+
+void CDlgAIConvertUnit::ShowRecord() { ShowRecordValues(Record().strUnit); }
+
+void CDlgAIConvertUnit::ShowRecordValues(const QString& unit) { m_pUnit->setText(unit); }
+
+QString CDlgAIConvertUnit::Text() const { return m_pUnit->text(); }
+
+void CDlgAIConvertUnit::OnBnClickedSet() {
+  const std::span<const SAnalogChannelParam> records(&List().Record(0), size_t(List().m_nChannels));
+  const int bytes = Record().nUnitBytes;
+  QByteArray field = kiv::analog::UnitField(m_pUnit->text(), bytes);
+  const int reg = kiv::analog::UnitFieldRegister(records, m_nChannel);
+  if (QMR8642K_WriteMultiRegs(List().Handle(), List().m_nAddress, reg, int(field.size() / 2),
+                              reinterpret_cast<const uint8_t*>(field.constData())))
+    Record().strUnit = m_pUnit->text();
+  else
+    List().LogText(QStringLiteral("设置单位失败"));
+  List().NotifyLive(m_nChannel);
+}

@@ -1,0 +1,88 @@
+#include "dialogs/analog/CDlgConvertUpDown.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CDlgConvertUpDownList.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/ChannelParams.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+
+using kiv::analog::Floats;
+
+namespace {
+constexpr int kEditW = 50;  // dialog units
+// Grid columns in reading order: edit id, its register-order index, caption id and text.
+struct Column {
+  int id;
+  int index;
+  int captionId;
+  const char* caption;
+};
+constexpr Column kColumns[] = {
+    {CDlgConvertUpDown::IDC_DATA_UPPER, CDlgConvertUpDown::kDataUpper, 2675, "工程上限值"},
+    {CDlgConvertUpDown::IDC_DATA_LOWER, CDlgConvertUpDown::kDataLower, 2676, "工程下限值"},
+    {CDlgConvertUpDown::IDC_CODE_UPPER, CDlgConvertUpDown::kCodeUpper, 2678, "数值上限值"},
+    {CDlgConvertUpDown::IDC_CODE_LOWER, CDlgConvertUpDown::kCodeLower, 2677, "数值下限值"},
+};
+QString Fixed2(float v) { return QString::asprintf("%.2f", double(v)); }
+}  // namespace
+
+CDlgConvertUpDown::CDlgConvertUpDown(CAIFloatList& list, int nChannel) : CAIFloatRow(list, nChannel) {
+  QGridLayout* grid = Build(4);
+  for (int i = 0; i < 4; ++i) {
+    Caption(grid, i, kColumns[i].captionId, kColumns[i].caption);
+    grid->addWidget(kiv::form::edit(kColumns[i].id, m_pBox, kEditW), 1, i);
+  }
+}
+
+void CDlgConvertUpDown::ShowFloats(const Floats& values) {
+  for (const Column& c : kColumns) kiv::setItemText(this, c.id, Fixed2(values[c.index]));
+}
+
+Floats CDlgConvertUpDown::Typed() const {
+  Floats f{};
+  for (const Column& c : kColumns) f[c.index] = float(kiv::crt::atof(kiv::itemText(const_cast<CDlgConvertUpDown*>(this), c.id)));
+  return f;
+}
+
+void CDlgConvertUpDown::Clamp(Floats& f) const {
+  float min = 0, max = 0;
+  QString unit;
+  if (!GetRangeLimits(Record().wRange, min, max, unit)) return;
+  if (f[kCodeLower] < min || f[kCodeLower] > max) f[kCodeLower] = min;
+  if (f[kCodeUpper] < min || f[kCodeUpper] > max) f[kCodeUpper] = max;
+}
+
+std::optional<Floats> CDlgConvertUpDown::ReadRowValues() const {
+  Floats f = Typed();
+  if (f[kDataUpper] <= f[kDataLower] || f[kCodeUpper] <= f[kCodeLower]) return std::nullopt;
+  Clamp(f);
+  return f;
+}
+
+void CDlgConvertUpDown::Refuse() const {
+  kiv::appMessageBox(QStringLiteral("通道%1有上限值等于或小于下限值的参数,请重新设置。").arg(m_nChannel));
+}
+
+void CDlgConvertUpDown::OnBnClickedSet() {
+  Floats f = Typed();
+  if (f[kDataUpper] <= f[kDataLower] || f[kCodeUpper] <= f[kCodeLower]) {
+    Refuse();
+    ShowRecord();
+    return;
+  }
+  const Floats typed = f;
+  Clamp(f);
+  if (f[kCodeLower] != typed[kCodeLower]) kiv::setItemText(this, IDC_CODE_LOWER, Fixed2(f[kCodeLower]));
+  if (f[kCodeUpper] != typed[kCodeUpper]) kiv::setItemText(this, IDC_CODE_UPPER, Fixed2(f[kCodeUpper]));
+  const int reg = CDlgConvertUpDownList::kBase + 8 * m_nChannel;
+  if (QMR8642K_WriteMultiRegsFloat32(List().Handle(), List().m_nAddress, reg, 4, f.data())) m_floatList.StoreFloats(m_nChannel, f);
+  else List().LogText(QStringLiteral("设置上下限值失败"));
+  List().NotifyLive(m_nChannel);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A row of the limit list: data upper and lower limit, code upper and lower limit of one channel.
+// Code limits outside the channel's range are taken back into it (a lower limit by the minimum, an
+// upper one by the maximum); an upper limit not above its lower one is refused.
+#include "dialogs/analog/CAIFloatList.h"
+
+#include <optional>
+
+class CDlgConvertUpDown : public CAIFloatRow {
+  Q_OBJECT
+
+ public:
+  enum { IDD = 480 };
+  enum : int { IDC_DATA_UPPER = 2721, IDC_DATA_LOWER = 2722, IDC_CODE_UPPER = 2672, IDC_CODE_LOWER = 2663 };
+  // Register order of the four floats.
+  enum : int { kCodeLower, kCodeUpper, kDataLower, kDataUpper };
+
+  CDlgConvertUpDown(CAIFloatList& list, int nChannel);
+
+  void ShowFloats(const kiv::analog::Floats& values) override;
+  // The four edits (register order), code limits taken into the range; nothing when refused.
+  std::optional<kiv::analog::Floats> ReadRowValues() const;
+  // The refusal box of this channel.
+  void Refuse() const;
+  void OnBnClickedSet() override;
+
+ private:
+  kiv::analog::Floats Typed() const;
+  // Code limits outside the record's range: lower := minimum, upper := maximum.
+  void Clamp(kiv::analog::Floats& f) const;
+};

@@ -1,0 +1,53 @@
+#include "dialogs/analog/CDlgKB.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CDlgKBList.h"
+#include "pages/base/ChannelParams.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+
+namespace {
+constexpr int kEditW = 60;  // dialog units
+}
+
+CDlgKB::CDlgKB(CAIFloatList& list, int nChannel) : CAIFloatRow(list, nChannel) {
+  QGridLayout* grid = Build(2);
+  Caption(grid, 0, 2679, "K值");
+  Caption(grid, 1, 2681, "B值");
+  grid->addWidget(kiv::form::edit(IDC_K, m_pBox, kEditW), 1, 0);
+  grid->addWidget(kiv::form::edit(IDC_B, m_pBox, kEditW), 1, 1);
+}
+
+void CDlgKB::ShowKBValues(const SAnalogChannelParam& record, QWidget* dlg) {
+  kiv::setItemText(dlg, IDC_K, QString::asprintf("%.2f", double(record.fK)));
+  kiv::setItemText(dlg, IDC_B, QString::asprintf("%.2f", double(record.fB)));
+}
+
+void CDlgKB::ReadKBValues(SAnalogChannelParam& record, QWidget* dlg) {
+  record.fK = float(kiv::crt::atof(kiv::itemText(dlg, IDC_K)));
+  record.fB = float(kiv::crt::atof(kiv::itemText(dlg, IDC_B)));
+}
+
+void CDlgKB::ShowFloats(const kiv::analog::Floats& values) {
+  SAnalogChannelParam shown;
+  shown.fK = values[0];
+  shown.fB = values[1];
+  ShowKBValues(shown, this);
+}
+
+void CDlgKB::OnBnClickedSet() {
+  SAnalogChannelParam typed;
+  ReadKBValues(typed, this);
+  const int reg = CDlgKBList::kBase + 4 * m_nChannel;
+  // B is written whatever became of K.
+  if (QMR8642K_WriteMultiRegsFloat32(List().Handle(), List().m_nAddress, reg, 1, &typed.fK)) Record().fK = typed.fK;
+  else List().LogText(QStringLiteral("设置K值失败"));
+  if (QMR8642K_WriteMultiRegsFloat32(List().Handle(), List().m_nAddress, reg + 2, 1, &typed.fB)) Record().fB = typed.fB;
+  else List().LogText(QStringLiteral("设置B值失败"));
+  List().NotifyLive(m_nChannel);
+}

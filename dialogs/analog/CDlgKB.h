@@ -1,0 +1,24 @@
+#pragma once
+// A row of the K/B list: the channel's K (edit 2680) and B (edit 2682). ShowKBValues and
+// ReadKBValues serve any dialog with those two edits.
+#include "dialogs/analog/CAIFloatList.h"
+
+class QLineEdit;
+
+class CDlgKB : public CAIFloatRow {
+  Q_OBJECT
+
+ public:
+  enum { IDD = 478 };
+  enum : int { IDC_K = 2680, IDC_B = 2682 };
+
+  CDlgKB(CAIFloatList& list, int nChannel);
+
+  // The record's K and B into edits 2680 and 2682 of dlg ("%.2f").
+  static void ShowKBValues(const SAnalogChannelParam& record, QWidget* dlg);
+  // Edits 2680 and 2682 of dlg as decimal floats (not a number: 0) into the record.
+  static void ReadKBValues(SAnalogChannelParam& record, QWidget* dlg);
+
+  void ShowFloats(const kiv::analog::Floats& values) override;
+  void OnBnClickedSet() override;
+};

@@ -1,0 +1,29 @@
+#include "dialogs/analog/CDlgKBList.h"
+
+#include "dialogs/analog/CDlgKB.h"
+#include "pages/base/ChannelParams.h"
+
+using R = SAnalogChannelParam;
+
+const kiv::batch::ListSpec CDlgKBList::kSpec = {.iniSuffix = "_AIConvertKB.ini", .params = 0, .rowGap = 3, .rowExtra = 0};
+
+const kiv::analog::FloatBlock CDlgKBList::kBlock = {
+    .base = kBase,
+    .perChannel = 2,
+    .fields = {&R::fK, &R::fB},
+    .keys = {"KValue", "BValue"},
+    .mode = 2,
+    .writeFailure = "设置KB值失败",
+    .readFailure = "获取KB值失败",
+    .groupReadFailure = "获取KB值失败",
+};
+
+CDlgKBList::CDlgKBList(const SAIListArgs& args) : CAIFloatList(kSpec, kBlock, args) {}
+
+CBatchRow* CDlgKBList::MakeRow(int ch) { return new CDlgKB(*this, ch); }
+
+kiv::analog::Floats CDlgKBList::FloatsToSet(int ch) {
+  R scratch;
+  CDlgKB::ReadKBValues(scratch, Row(ch));
+  return {scratch.fK, scratch.fB};
+}

@@ -1,0 +1,79 @@
+#include "dialogs/analog/CDlgResistanceCompensationList.h"
+
+#include "dialogs/analog/CAIBatchList.h"
+#include "dialogs/digital/BatchCalls.h"
+#include "pages/base/ChannelParams.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <limits>
+
+using R = SAnalogChannelParam;
+using kiv::batch::storedField;
+using kiv::batch::storeField;
+
+const kiv::batch::ListSpec CDlgResistanceCompensationList::kSpec = {
+    .iniSuffix = "_AIResistanceCompensation.ini",
+    .params = 1,
+    .param = {{{.key = "ResistanceCompensation",
+                .stored = storedField<R, &R::wLineResistance>,
+                .store = storeField<R, &R::wLineResistance>,
+                .readFailure = "获取线阻补偿失败",
+                .writeFailure = "设置线阻补偿失败"}}},
+    .rowGap = 3,
+    .rowExtra = 0,
+};
+
+CDlgResistanceCompensationList::CDlgResistanceCompensationList(const SAIListArgs& a)
+    : CBatchList(kSpec, a.pPort, a.strModel, a.nAddress, a.nChannels, a.pParams) {
+  SetRegister(0, kBase);
+}
+
+CBatchRow* CDlgResistanceCompensationList::MakeRow(int ch) { return new CDlgResistanceCompensation(*this, ch); }
+
+kiv::batch::Values CDlgResistanceCompensationList::ValuesToSet(int ch) {
+  const auto* row = static_cast<const CDlgResistanceCompensation*>(Row(ch));
+  if (!row->Values()[0]) row->Refuse();
+  return RowOrStored(ch);
+}
+
+CDlgResistanceCompensation::CDlgResistanceCompensation(CBatchList& list, int nChannel) : CBatchRow(list, nChannel) {
+  QGridLayout* grid = Frame(QStringLiteral("AI%1").arg(nChannel), QString());
+  m_pValue = kiv::analog::AddUnitEdit(grid, m_pBox, nChannel, IDC_VALUE, "mΩ");
+  m_pSet = kiv::form::button(IDC_SET, QStringLiteral("设置"), m_pBox);
+  grid->addWidget(m_pSet, 1, 1);
+  grid->setColumnStretch(8, 0);
+  grid->setColumnStretch(2, 1);
+  connect(m_pSet, &QPushButton::clicked, this, [this] { OnBnClickedSet(); });
+}
+
+void CDlgResistanceCompensation::Show(const kiv::batch::Values& values) {
+  m_pValue->setText(QString::number(int16_t(values[0])));
+}
+
+kiv::batch::RowValues CDlgResistanceCompensation::Values() const {
+  const int64_t v = kiv::crt::atoi64(m_pValue->text());
+  if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max()) return {};
+  return {int32_t(v)};
+}
+
+void CDlgResistanceCompensation::Refuse() const {
+  kiv::appMessageBox(QStringLiteral("AI%1的线阻补偿值超出范围(-32768~32767)").arg(m_nChannel));
+}
+
+void CDlgResistanceCompensation::EnableSet(bool enable) { m_pSet->setEnabled(enable); }
+
+void CDlgResistanceCompensation::OnBnClickedSet() {
+  if (!Values()[0]) {
+    Refuse();
+    return;
+  }
+  m_list.SetChannel(m_nChannel);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Batch list "线阻补偿设置": every channel's line-resistance compensation (mΩ, signed 16 bits) at
+// holding register 5008 + channel. Showing the list shows what the rows last showed; the records
+// are shown again after a worker. Values outside the 16 bits are refused, by a row's own set and
+// by set-all (which keeps that channel's stored value).
+#include "dialogs/digital/CBatchList.h"
+#include "dialogs/digital/CBatchRow.h"
+
+struct SAIListArgs;
+
+class CDlgResistanceCompensationList : public CBatchList {
+  Q_OBJECT
+
+ public:
+  enum { IDD = 524 };
+  static constexpr int kBase = 5008;
+  static const kiv::batch::ListSpec kSpec;
+
+  explicit CDlgResistanceCompensationList(const SAIListArgs& args);
+
+ protected:
+  CBatchRow* MakeRow(int ch) override;
+  kiv::batch::Values ValuesToSet(int ch) override;
+};
+
+// A row: edit 2638 with "mΩ", set button 2196.
+class CDlgResistanceCompensation : public CBatchRow {
+  Q_OBJECT
+
+ public:
+  enum { IDD = 523 };
+  enum : int { IDC_VALUE = 2638, IDC_SET = 2196 };
+
+  CDlgResistanceCompensation(CBatchList& list, int nChannel);
+
+  void Show(const kiv::batch::Values& values) override;
+  // Not a number: 0; outside -32768..32767: nothing.
+  kiv::batch::RowValues Values() const override;
+  void EnableSet(bool enable) override;
+  // The refusal box of an out-of-range value.
+  void Refuse() const;
+  void OnBnClickedSet();
+
+ private:
+  QLineEdit* m_pValue = nullptr;
+  QPushButton* m_pSet = nullptr;
+};

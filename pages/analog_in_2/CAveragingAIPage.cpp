@@ -1,0 +1,137 @@
+#include "pages/analog_in_2/CAveragingAIPage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CDialogAIAMM.h"
+#include "platform/DialogBuilder.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+using namespace kiv::analog_in_2;
+
+namespace {
+
+constexpr int kExtraRowTop = 67;  // the extra row lies where the AI frame starts on the plain template
+
+using States = std::array<uint8_t, kMaxOneTemplateChannels>;
+
+void ReadHistoryAndAverage(const SReadSnapshot& s, SReading& r) {
+  const int last = s.channels - 1;
+  r.histMaxOk = QMR8642K_AMM_AD_ReadHistoryData(s.handle, s.address, r.histMax.data(), 1, 0, last) != 0;
+  r.histMinOk = QMR8642K_AMM_AD_ReadHistoryData(s.handle, s.address, r.histMin.data(), 2, 0, last) != 0;
+  r.averageOk = QMR8642K_AMM_AD_ReadAverageData(s.handle, s.address, &r.average) != 0;
+}
+
+// Burnout states come in their own buffer; a failed read keeps the states of the last good one.
+void ReadBurnout(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::WorkerCycle& cycle, States& states) {
+  States read{};
+  if (QMR8642K_GetDeviceDI(s.handle, s.address, read.data(), s.channels)) {
+    states = read;
+  } else if (m.burnout == BurnoutRead::Logged) {
+    cycle.fail(QStringLiteral("获取断藕状态失败!"));
+  }
+}
+
+SReading ReadAveraging(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::WorkerCycle& cycle, States& states) {
+  SReading r;
+  if (!QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, s.channels - 1)) {
+    if (m.historyAndAverage) ReadHistoryAndAverage(s, r);  // read, but not shown after a failed code read
+    if (s.failure.isEmpty()) return r;
+    if (m.everyFailure) cycle.log(s.failure);
+    else cycle.fail(s.failure);
+    return r;
+  }
+  r.ok = true;
+  if (m.historyAndAverage) ReadHistoryAndAverage(s, r);
+  if (m.burnout != BurnoutRead::None) {
+    ReadBurnout(m, s, cycle, states);
+    r.statusOk = true;
+  }
+  r.status = states;
+  const auto settings = s.feed->Current();
+  std::array<QString, kMaxOneTemplateChannels> texts;  // the page formats its own texts
+  switch (m.conversion) {
+    case Conversion::Int:
+      kiv::analog::FormatIntCodes(*settings, s.channels, s.fullScale, r.codes.data(), r.values.data(), texts.data());
+      break;
+    case Conversion::WithStatus:
+      kiv::analog::FormatCodesWithStatus(*settings, s.channels, s.fullScale, r.codes.data(), states.data(),
+                                         r.values.data(), texts.data());
+      break;
+    case Conversion::Meter:
+      kiv::analog::FormatMeterCodes(*settings, true, m.page.code, s.channels, false, r.codes.data(), r.values.data(),
+                                    texts.data());
+      break;
+  }
+  return r;
+}
+
+}  // namespace
+
+CAveragingAIPage::CAveragingAIPage(const AveragingModel& model, int nComPort, int nAddress)
+    : COneTemplatePage(model.page, nComPort, nAddress), m_Avg(model) {}
+
+CAIPanel* CAveragingAIPage::MakeAIPanel() {
+  if (m_Avg.conversion != Conversion::Meter) return COneTemplatePage::MakeAIPanel();
+  auto* panel = new CDialogAIAMM(m_Ranges, true, m_nAddress, m_nDeviceType, m_pPort, m_strModel, m_pWaveForm, this);
+  panel->SetContext(Context());
+  panel->Create(CDialogAIAMM::IDD, this);
+  return panel;
+}
+
+// The step keeps the burnout states between readings (worker thread only).
+COneTemplatePage::ReadWorker::Step CAveragingAIPage::ReadStep() const {
+  return [model = &m_Avg, states = States{}](const SReadSnapshot& s, kiv::WorkerCycle& cycle) mutable {
+    return ReadAveraging(*model, s, cycle, states);
+  };
+}
+
+QString CAveragingAIPage::ChannelText(int n, const Reading& r) const {
+  if (m_Avg.burnout != BurnoutRead::None && r.status[size_t(n)] == 1) return QStringLiteral("8888.8");
+  return COneTemplatePage::ChannelText(n, r);
+}
+
+void CAveragingAIPage::OnPageShowData(const Reading& r) {
+  COneTemplatePage::OnPageShowData(r);
+  if (m_Avg.historyAndAverage) OnShowHistory(r);
+}
+
+// History extremes and average, each only when its read succeeded; the average field stays empty
+// unless every channel has the same range and display type.
+void CAveragingAIPage::OnShowHistory(const Reading& r) {
+  auto* meter = static_cast<CDialogAIAMM*>(m_pDialogAI);
+  const int count = m_Model.channels;
+  std::array<float, kMaxOneTemplateChannels> values{};
+  std::array<QString, kMaxOneTemplateChannels> texts;
+  auto show = [&](const std::array<int32_t, kMaxOneTemplateChannels>& codes, auto showTexts) {
+    texts = {};
+    meter->FormatCodes(m_nDeviceType, count, false, codes.data(), values.data(), texts.data());
+    (meter->*showTexts)(std::span<const QString>(texts.data(), size_t(count)));
+  };
+  if (r.histMaxOk) show(r.histMax, &CDialogAIAMM::ShowHistoryMaxTexts);
+  if (r.histMinOk) show(r.histMin, &CDialogAIAMM::ShowHistoryMinTexts);
+  if (r.averageOk) {
+    QString text;
+    float value = 0;
+    meter->FormatCodes(m_nDeviceType, count, true, &r.average, &value, &text);
+    meter->ShowSingleValueText(text);
+  }
+  ++m_nHistoryShows;
+}
+
+// ---- the extra row ----
+
+QWidget* CAveragingAIPage::PlaceInRow(QWidget* w, int x, int y, int cx, int cy) {
+  const QFont& f = font();
+  w->setParent(this);
+  w->setGeometry(kiv::dluX(f, x), kiv::dluY(f, kExtraRowTop + y), kiv::dluX(f, cx), kiv::dluY(f, cy));
+  return w;
+}
+
+QLabel* CAveragingAIPage::RowLabel(const char* text, int x, int y, int cx, int cy) {
+  auto* label = new QLabel(QString::fromUtf8(text));
+  PlaceInRow(label, x, y, cx, cy);
+  return label;
+}
+
+void CAveragingAIPage::RowGroup(int x, int cx) { PlaceInRow(new QGroupBox, x, -2, cx, m_Model.extraRow); }

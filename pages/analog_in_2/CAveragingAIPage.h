@@ -1,0 +1,41 @@
+#pragma once
+// Base of the input pages that read through the averaging-meter calls: the one-template page's
+// acquisition (paced worker, 100 ms display throttle while shown, CSV row, layout, safe time) with
+// 32-bit codes, and what the model row adds: the averaging-meter panel with history extremes and
+// average, or burnout states that show as "8888.8". The model differences are the fields of
+// SAveragingAIModel.
+#include "pages/analog_in_2/AveragingAIModels.h"
+#include "pages/analog_in_2/COneTemplatePage.h"
+
+class QLabel;
+
+class CAveragingAIPage : public COneTemplatePage {
+  Q_OBJECT
+
+ public:
+  using AveragingModel = kiv::analog_in_2::SAveragingAIModel;
+
+  CAveragingAIPage(const AveragingModel& model, int nComPort, int nAddress);
+
+  const AveragingModel& AveragingRow() const { return m_Avg; }
+  uint32_t DeviceType() const { return m_nDeviceType; }
+  // History and average updates shown so far (tests wait for the next one).
+  int HistoryShows() const { return m_nHistoryShows; }
+
+ protected:
+  CAIPanel* MakeAIPanel() override;
+  ReadWorker::Step ReadStep() const override;
+  QString ChannelText(int n, const Reading& r) const override;
+  void OnPageShowData(const Reading& r) override;
+
+  // Builder helpers of the extra row, in dialog units from the row's top (under the safe time).
+  QWidget* PlaceInRow(QWidget* w, int x, int y, int cx, int cy);
+  QLabel* RowLabel(const char* text, int x, int y, int cx, int cy);
+  void RowGroup(int x, int cx);
+
+  const AveragingModel& m_Avg;
+  int m_nHistoryShows = 0;
+
+ private:
+  void OnShowHistory(const Reading& r);
+};

@@ -1,0 +1,10 @@
+#pragma once
+// QMR-3104M: sixteen current and voltage inputs with conversion registers.
+#include "pages/analog_in_2/CRegisterAIPage.h"
+
+class CQMR3104M : public CRegisterAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3104M(int nComPort, int nAddress);
+};

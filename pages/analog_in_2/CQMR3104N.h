@@ -1,0 +1,8 @@
+#pragma once
+// QMR-3104N averaging meter: sixteen channels.
+#include "pages/analog_in_2/CAveragingAIPage.h"
+
+class CQMR3104N : public CAveragingAIPage {
+ public:
+  CQMR3104N(int nComPort, int nAddress);
+};

@@ -1,0 +1,8 @@
+#pragma once
+// QMR-3362N averaging meter: eight channels with history extremes and average.
+#include "pages/analog_in_2/CAveragingAIPage.h"
+
+class CQMR3362N : public CAveragingAIPage {
+ public:
+  CQMR3362N(int nComPort, int nAddress);
+};

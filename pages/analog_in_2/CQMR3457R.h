@@ -1,0 +1,10 @@
+#pragma once
+// QMR-3457R: eight resistance inputs with status inputs and range families.
+#include "pages/analog_in_2/CRegisterAIPage.h"
+
+class CQMR3457R : public CRegisterAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3457R(int nComPort, int nAddress);
+};

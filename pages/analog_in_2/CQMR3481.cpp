@@ -1,0 +1,93 @@
+#include "pages/analog_in_2/CQMR3481.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+using namespace kiv::analog_in_2;
+
+CQMR3481::CQMR3481(int nComPort, int nAddress) : CQMR3481(AveragingAIModel(0x3481), nComPort, nAddress) {}
+
+CQMR3481::CQMR3481(const AveragingModel& model, int nComPort, int nAddress)
+    : CAveragingAIPage(model, nComPort, nAddress) {}
+
+// The waveform keeps the row's model text; the AI panel, the recorder and the log take the variant's.
+void CQMR3481::ChooseVariant() {
+  _QMR8642K_DEVICE_INFO info{};
+  if (QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info)) {
+    if (m_Avg.deviceTypeFromIdentity) m_nDeviceType = uint32_t(info.nDeviceType);
+    const char letter = char((info.nModelSuffix >> 8) & 0xFF);
+    const QString suffix = letter ? QString(QLatin1Char(letter)) : QString();  // no letter: nothing, not a NUL
+    kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(m_Avg.shownCaption).arg(suffix));
+  }
+  if (m_nDeviceType == k3721Type) {
+    const SThermoVariant& v = Thermo3721Variant();
+    m_strModel = QString::fromUtf8(v.model);
+    kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(v.caption));
+    m_Ranges.clear();
+    for (const SRangeItem& item : v.ranges) m_Ranges.push_back({QString::fromUtf8(item.name), item.code});
+  }
+  int32_t range = 0;
+  if (m_Avg.readsFirstRange && !QMR8642K_AMM_AD_GetInputRange(Handle(), m_nAddress, &range, 0))
+    Log(QStringLiteral("量程读取失败!"));
+}
+
+void CQMR3481::CreateExtraControls() {
+  const STemperatureIds& id = m_Avg.temperature;
+  RowGroup(7, 283);
+  PlaceInRow(kiv::makeControl<QPushButton>(id.readAmbient, QStringLiteral("读环境温度")), 13, 2, 54, 15);
+  auto* ambient = kiv::makeControl<QLineEdit>(id.ambient);
+  ambient->setReadOnly(true);
+  PlaceInRow(ambient, 70, 3, 40, 13);
+  RowLabel("℃", 112, 5, 10, 8);
+  PlaceInRow(kiv::makeControl<QPushButton>(id.calibrate, QStringLiteral("校准温度")), 140, 2, 54, 15);
+  PlaceInRow(kiv::makeControl<QLineEdit>(id.calibration), 197, 3, 40, 13);
+  RowLabel("℃", 239, 5, 10, 8);
+  kiv::onClicked(this, id.readAmbient, [this] { OnBnClickedReadEnvTemp(); });
+  kiv::onClicked(this, id.calibrate, [this] { OnBnClickedCalibrateTemp(); });
+  connect(kiv::itemAs<QLineEdit>(this, id.calibration), &QLineEdit::textChanged, this, [this] { OnEnChangeCalibTemp(); });
+}
+
+// The QMR-3721N keeps its range combos and "same range as AI0" usable while acquiring; the enables
+// are locked on every model. Stop unlocks everything.
+void CQMR3481::LockChannelControls(bool locked) {
+  CAveragingAIPage::LockChannelControls(locked);
+  if (!locked || m_nDeviceType != k3721Type) return;
+  for (int n = 0; n < m_Model.channels; ++n) kiv::enableItem(m_pDialogAI, CAIPanel::IDC_FIRST_RANGE + n, true);
+  kiv::enableItem(m_pDialogAI, CAIPanel::IDC_RANGE_LIKE_AI0, true);
+}
+
+// The module reports ambient + 40.
+void CQMR3481::OnBnClickedReadEnvTemp() {
+  if (!m_pDialogAI) return;
+  float t = 0;
+  if (!QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &t)) {
+    Log(QStringLiteral("读取环境温度失败"));
+    return;
+  }
+  const float ambient = float(double(t) - kAmbientOffset);
+  kiv::setItemText(this, m_Avg.temperature.ambient, QString::asprintf("%4.1f", double(ambient)));
+}
+
+// Tenths of a degree, truncated toward zero, as one signed byte.
+void CQMR3481::OnBnClickedCalibrateTemp() {
+  if (!m_pDialogAI) return;
+  const double v = kiv::crt::atof(kiv::itemText(this, m_Avg.temperature.calibration));
+  const int32_t b = int32_t(std::trunc(v * 10.0)) & 0xFF;
+  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, b)) Log(QStringLiteral("校准温度失败"));
+}
+
+void CQMR3481::OnEnChangeCalibTemp() {
+  const int id = m_Avg.temperature.calibration;
+  const double v = kiv::crt::atof(kiv::itemText(this, id));
+  const char* limit = v > kCalibrationMax ? "12.7" : v < kCalibrationMin ? "-12.8" : nullptr;
+  if (!limit) return;
+  kiv::appMessageBox(QStringLiteral("范围在12.7~-12.8"), kiv::MB_OK);
+  kiv::setItemText(this, id, QString::fromLatin1(limit));  // in range now: the change it raises does nothing
+}

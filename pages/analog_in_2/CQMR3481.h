@@ -1,0 +1,22 @@
+#pragma once
+// QMR-3481 thermocouple inputs (and, by the device type the module reports, the QMR-3721N with a
+// millivolt range first and range combos free while acquiring): burnout states as "8888.8",
+// ambient temperature and cold-junction calibration.
+#include "pages/analog_in_2/CAveragingAIPage.h"
+
+class CQMR3481 : public CAveragingAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3481(int nComPort, int nAddress);
+
+  void OnBnClickedReadEnvTemp();
+  void OnBnClickedCalibrateTemp();
+  void OnEnChangeCalibTemp();
+
+ protected:
+  CQMR3481(const AveragingModel& model, int nComPort, int nAddress);
+  void ChooseVariant() override;
+  void CreateExtraControls() override;
+  void LockChannelControls(bool locked) override;
+};

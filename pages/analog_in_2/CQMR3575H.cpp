@@ -1,0 +1,101 @@
+#include "pages/analog_in_2/CQMR3575H.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+using namespace kiv::analog_in_2;
+
+namespace {
+// The module's sample-rate code is the combo's index + 4.
+constexpr int32_t kSampleRateCodeOffset = 4;
+constexpr const char* kSampleRates[] = {"500 Hz", "1 KHz", "2 KHz"};
+constexpr int kRS232 = 1;
+}  // namespace
+
+CQMR3575H::CQMR3575H(int nComPort, int nAddress) : CAveragingAIPage(AveragingAIModel(0x3575), nComPort, nAddress) {
+  m_nDeviceType = 0x2575;  // the AI panel's type
+}
+
+void CQMR3575H::CreateExtraControls() {
+  RowGroup(7, 283);
+  RowLabel("采样率", 13, 5, 30, 8);
+  auto* rate = kiv::makeControl<QComboBox>(IDC_SAMPLE_RATE);
+  for (const char* text : kSampleRates) rate->addItem(QString::fromUtf8(text));
+  PlaceInRow(rate, 45, 2, 60, 14);
+  kiv::setControlId(RowLabel("通讯模式", 125, 5, 36, 8), IDC_MODE_LABEL);
+  PlaceInRow(kiv::makeControl<QComboBox>(IDC_COMM_MODE), 163, 2, 60, 14);
+  connect(rate, &QComboBox::activated, this, [this] { OnCbnSelchangeSampleRate(); });
+  connect(kiv::comboItem(this, IDC_COMM_MODE), &QComboBox::activated, this, [this] { OnCbnSelchangeCommMode(); });
+}
+
+// The variant, fixed for the page's life: HC by its suffix, anything else (also no identity) HV.
+void CQMR3575H::ReadIdentity() {
+  _QMR8642K_DEVICE_INFO info{};
+  QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info);
+  m_bHC = info.nModelSuffix == kSuffixHC;
+  const SOneChannelVariant& v = OneChannelVariant(info.nModelSuffix);
+  m_strModel = QString::fromUtf8(v.model);
+  kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(v.caption));
+  m_nWaveRawMax = v.waveRawMax;
+  m_nFullScale = v.fullScale;
+  m_Ranges.clear();
+  for (const SRangeItem& item : v.ranges) m_Ranges.push_back({QString::fromUtf8(item.name), item.code});
+  if (v.modeLabel) kiv::setItemText(this, IDC_MODE_LABEL, QString::fromUtf8(v.modeLabel));
+  QComboBox* mode = kiv::comboItem(this, IDC_COMM_MODE);
+  for (const char* text : v.modeItems) mode->addItem(QString::fromUtf8(text));
+  kiv::setComboSelection(mode, -1);
+}
+
+bool CQMR3575H::OnInitDialog() {
+  if (!CAveragingAIPage::OnInitDialog()) return false;
+  int32_t code = 0;
+  const bool rateRead = QMR8642K_GetDevSampleRate(Handle(), m_nAddress, &code) != 0;
+  if (!rateRead) Log(QStringLiteral("读取采样速率失败!"));
+  const int index = rateRead ? code - kSampleRateCodeOffset : 0;
+  kiv::setComboSelection(kiv::comboItem(this, IDC_SAMPLE_RATE), index >= 0 && index < 3 ? index : 0);
+  QComboBox* mode = kiv::comboItem(this, IDC_COMM_MODE);
+  const bool modeRead = QMR8642K_GetCommunicationMode(Handle(), m_nAddress, &m_nCommMode) != 0;
+  // HV shows the first item when the mode is not read; HC shows no selection.
+  if (modeRead || !m_bHC) kiv::setComboSelection(mode, m_nCommMode == kRS232 ? 1 : 0);
+  return true;
+}
+
+void CQMR3575H::LockChannelControls(bool locked) {
+  CAveragingAIPage::LockChannelControls(locked);
+  kiv::enableItem(this, IDC_SAMPLE_RATE, !locked);
+  kiv::enableItem(this, IDC_COMM_MODE, !locked);
+}
+
+void CQMR3575H::OnCbnSelchangeSampleRate() {
+  if (!m_pDialogAI) return;
+  const int index = kiv::comboSelection(kiv::comboItem(this, IDC_SAMPLE_RATE));
+  if (!QMR8642K_SetDevSampleRate(Handle(), m_nAddress, index + kSampleRateCodeOffset))
+    Log(QStringLiteral("设置采样速率失败"));
+}
+
+// A failed switch puts the combo back on the mode the module keeps.
+void CQMR3575H::OnCbnSelchangeCommMode() {
+  if (!m_pDialogAI) return;
+  QComboBox* combo = kiv::comboItem(this, IDC_COMM_MODE);
+  const int32_t previous = m_nCommMode;
+  m_nCommMode = kiv::comboSelection(combo);
+  if (m_bHC) {
+    if (QMR8642K_AD_AutoUpload(Handle(), m_nAddress, m_nCommMode)) return;
+    kiv::appMessageBox(QStringLiteral("修改主动上传使能状态失败"), kiv::MB_OK);
+  } else {
+    if (QMR8642K_SetCommunicationMode(Handle(), m_nAddress, m_nCommMode)) {
+      if (m_nCommMode == kRS232)
+        kiv::appMessageBox(QStringLiteral("模块通讯模式已经修改为RS232，RS485模式将进入主动上传模式，"
+                                          "当前界面将不能操作模块，且当前端口其他模块会通讯异常"),
+                           kiv::MB_OK);
+      return;
+    }
+    kiv::appMessageBox(QStringLiteral("设置模块通讯模式失败"), kiv::MB_OK);
+  }
+  m_nCommMode = previous;
+  kiv::setComboSelection(combo, previous);
+}

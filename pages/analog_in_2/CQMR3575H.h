@@ -1,0 +1,28 @@
+#pragma once
+// QMR-3575H one-channel input in two variants by model suffix: HC (12-bit current input, active
+// upload switch) and HV (16-bit millivolt input, RS485/RS232 interface mode). Both choose the
+// module's sample rate; rate and mode only while idle.
+#include "pages/analog_in_2/CAveragingAIPage.h"
+
+class CQMR3575H : public CAveragingAIPage {
+  Q_OBJECT
+
+ public:
+  static constexpr int IDC_SAMPLE_RATE = 2021, IDC_MODE_LABEL = 2056, IDC_COMM_MODE = 2022;
+
+  CQMR3575H(int nComPort, int nAddress);
+
+  void OnCbnSelchangeSampleRate();
+  void OnCbnSelchangeCommMode();
+  bool IsHC() const { return m_bHC; }
+
+ protected:
+  bool OnInitDialog() override;
+  void ReadIdentity() override;
+  void CreateExtraControls() override;
+  void LockChannelControls(bool locked) override;
+
+ private:
+  bool m_bHC = false;
+  int32_t m_nCommMode = 0;
+};

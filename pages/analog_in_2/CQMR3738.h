@@ -1,0 +1,11 @@
+#pragma once
+// QMR-3738: 24 voltage and current inputs with history values; enables above channel 15 in a
+// holding register of their own.
+#include "pages/analog_in_2/CHistoryAIPage.h"
+
+class CQMR3738 : public CHistoryAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3738(int nComPort, int nAddress);
+};

@@ -1,0 +1,10 @@
+#pragma once
+// QMR-3914: fifteen RTD inputs with line-resistance compensation.
+#include "pages/analog_in_2/CRegisterAIPage.h"
+
+class CQMR3914 : public CRegisterAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3914(int nComPort, int nAddress);
+};

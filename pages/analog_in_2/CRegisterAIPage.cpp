@@ -1,0 +1,272 @@
+#include "pages/analog_in_2/CRegisterAIPage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/AIParamLists.h"
+#include "dialogs/analog/CAIDlg.h"
+#include "dialogs/analog/CAIList.h"
+#include "dialogs/analog/CDlgAICommonList.h"
+#include "dialogs/analog/CDlgCommonSet.h"
+#include "pages/base/CDlgParam.h"
+#include "pages/base/CFrameParam.h"
+#include "pages/base/CFrameParamView.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/WindowMessages.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace kiv::analog_in_2;
+namespace ids = kiv::analog_in_2::regids;
+
+namespace {
+constexpr int kEditWidth = 40;      // dialog units
+constexpr int kSettingsWidth = 175;
+constexpr int kTabMinWidth = 780;   // pixels: two AI rows side by side
+constexpr int kRecorderHeight = 70;
+const char* const kHint = "(禁用:0 使能范围:5~65535)";
+}  // namespace
+
+CRegisterAIPage::CRegisterAIPage(const Model& model, int nComPort, int nAddress)
+    : m_nDeviceType(model.code), m_Model(model) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  const SRecordDefaults& d = model.records;
+  for (int k = 0; k < model.channels; ++k) {
+    SAnalogChannelParam& r = m_ChannelParam[size_t(k)];
+    r.bConvert = d.convert;
+    r.bUpDownLimit = d.upDownLimit;
+    r.bEnableToDevice = d.enableToDevice;
+    r.bDirectScale = d.directScale;
+    r.bUnit = d.unit;
+    r.bLineResistance = d.lineResistance;
+    r.bEnabled = d.enabled;
+    r.byStatus = d.status;
+    r.fFullScale = d.fullScale;
+    r.wConvertMode = d.convertMode;
+    r.wDataType = d.dataType;
+    r.nUnitBytes = d.unitBytes;
+    r.fMultiplier = 1.0f;
+    r.strName = QStringLiteral("AI%1").arg(k);
+    m_ChannelFormat[size_t(k)].nChannel = k;
+  }
+  m_wEnableMask = model.fixedMask;
+  for (const SRegisterRange& r : model.ranges)
+    m_Ranges.push_back({QString::fromUtf8(r.caption), r.code, r.min, r.max, 0.1f, QString::fromUtf8(r.unit)});
+}
+
+CRegisterAIPage::~CRegisterAIPage() {
+  m_pParamWnd.reset();
+  m_pParamThread.reset();
+  m_pAcquireThread.reset();
+}
+
+int CRegisterAIPage::SafeTimeEdit() const {
+  return m_Model.safeTime == SafeTime::NamedCalls ? ids::kSafeTime : ids::kWatchdog;
+}
+
+// ---- layout ----
+
+void CRegisterAIPage::CreateControls(unsigned) {
+  QGroupBox* outer = kiv::form::outerGroup(this, QString::fromUtf8(m_Model.caption));
+  auto* row = new QHBoxLayout(outer);
+  auto* tab = kiv::makeControl<QTabWidget>(ids::kTab, outer);
+  tab->setMinimumWidth(kTabMinWidth);
+  row->addWidget(tab, 1);
+  auto* column = new QVBoxLayout;
+  row->addLayout(column);
+  BuildSettings(column);
+  auto* frame = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
+  frame->setMinimumHeight(kRecorderHeight);
+  column->addWidget(frame);
+  column->addStretch(1);
+  MakePanels(tab, frame);
+  ConnectControls();
+}
+
+void CRegisterAIPage::BuildSettings(QVBoxLayout* column) {
+  QWidget* parent = column->parentWidget();
+  const int width = kiv::dluX(font(), kSettingsWidth);
+  auto* safe = new QGroupBox(QStringLiteral("安全通信参数"), parent);
+  safe->setFixedWidth(width);
+  auto* grid = new QGridLayout(safe);
+  const bool named = m_Model.safeTime == SafeTime::NamedCalls;
+  const int editWidth = kiv::dluX(font(), kEditWidth);
+  auto* edit = kiv::form::edit(SafeTimeEdit(), safe);
+  edit->setFixedWidth(editWidth);
+  kiv::form::labelledRow(grid, 0, QString::fromUtf8(m_Model.safeTimeCaption),
+                         {edit, new QLabel(QStringLiteral("*0.1s"), safe),
+                          kiv::form::button(named ? ids::kSetSafeTime : ids::kSetWatchdog, QStringLiteral("设置"), safe)});
+  grid->addWidget(new QLabel(QString::fromUtf8(kHint), safe), 1, 0, 1, 4);
+  column->addWidget(safe);
+
+  auto* read = new QGroupBox(QStringLiteral("数据读取"), parent);
+  read->setFixedWidth(width);
+  auto* readColumn = new QVBoxLayout(read);
+  auto* interval = new QGroupBox(QStringLiteral("读数间隔"), read);
+  auto* intervalRow = new QHBoxLayout(interval);
+  auto* intervalEdit = kiv::form::edit(ids::kInterval, interval);
+  intervalEdit->setFixedWidth(editWidth);
+  intervalRow->addWidget(intervalEdit);
+  intervalRow->addWidget(new QLabel(QStringLiteral("ms"), interval));
+  intervalRow->addStretch(1);
+  readColumn->addWidget(interval);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(kiv::form::button(ids::kParamConfig, QStringLiteral("参数配置"), read));
+  if (m_Model.checkBox) buttons->addWidget(kiv::makeControl<QCheckBox>(ids::kStart, QStringLiteral("AI"), read));
+  else buttons->addWidget(new kiv::form::Toggle(QStringLiteral("开始采集"), QStringLiteral("停止采集"), read));
+  if (!m_Model.checkBox) kiv::setControlId(buttons->itemAt(1)->widget(), ids::kStart);
+  readColumn->addLayout(buttons);
+  column->addWidget(read);
+}
+
+void CRegisterAIPage::MakePanels(QTabWidget* tab, QGroupBox* recorderFrame) {
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, m_Model.dateHeader ? 2 : 1,
+                                     CSaveFile::kAI);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, recorderFrame);
+  (new QVBoxLayout(recorderFrame))->addWidget(m_pRecorder);
+  tab->clear();
+  m_pAIList = new CAIList(m_nDeviceType, nullptr, m_strModel, m_nAddress, m_Model.channels, m_ChannelParam.data(),
+                          m_Ranges.data(), m_Model.listRanges, &m_wEnableMask, m_ChannelFormat.data(), this);
+  m_pAIList->Create(CAIList::IDD, tab);
+  tab->addTab(m_pAIList, QStringLiteral("AI"));
+}
+
+void CRegisterAIPage::ConnectControls() {
+  kiv::onClicked(this, ids::kStart, [this] { OnBnClickedStart(); });
+  kiv::onClicked(this, ids::kParamConfig, [this] { OnBnClickedParamConfig(); });
+  kiv::onClicked(this, m_Model.safeTime == SafeTime::NamedCalls ? ids::kSetSafeTime : ids::kSetWatchdog,
+                 [this] { OnBnClickedSetWatchdogTime(); });
+  auto* interval = kiv::itemAs<QLineEdit>(this, ids::kInterval);
+  // The worker's interval mirrors the edit: a text that is no number counts as 0.
+  connect(interval, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (m_pAcquireThread) m_pAcquireThread->setInterval(int(kiv::crt::atoi(text)));
+  });
+}
+
+// ---- initialisation ----
+
+bool CRegisterAIPage::OnInitDialog() {
+  CBaseDlgClass::OnInitDialog();
+  m_pAIList->m_pPort = m_pPort;  // the list was made before the port was found
+  MakeWorkers();
+  kiv::setItemText(this, ids::kInterval, QString::number(kRegisterIntervalMs));
+  if (!m_pPort) return false;
+  if (m_Model.safeTime == SafeTime::NamedCalls) {
+    if (!QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &m_dwSafeTime)) Log(QStringLiteral("读取安全通信时间失败"));
+    kiv::setItemText(this, ids::kSafeTime, QString::number(m_dwSafeTime));
+  } else if (m_Model.startupWatchdogRead) {
+    uint16_t word = 0;
+    // A failed read leaves the edit empty rather than showing a time the module did not give.
+    if (QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, reg::kWatchdog, 1, &word))
+      kiv::setItemText(this, ids::kWatchdog, QString::number(word));
+    else Log(QStringLiteral("取得看门狗时间失败"));
+  }
+  m_pAIList->m_pWave->ClearData();
+  StartParamPass();
+  return true;
+}
+
+// ---- handlers ----
+
+void CRegisterAIPage::OnBnClickedStart() {
+  const bool on = m_Model.checkBox ? kiv::isChecked(this, ids::kStart) != 0 : !m_bAcquiring;
+  SetAcquiring(on);
+}
+
+void CRegisterAIPage::SetAcquiring(bool on) {
+  m_bAcquiring = on ? 1 : 0;
+  if (!m_Model.checkBox) kiv::form::toggleItem(this, ids::kStart)->setOn(on);
+  kiv::enableItem(this, ids::kParamConfig, !on);
+  kiv::enableItem(this, ids::kInterval, !on);
+  if (m_Model.checkBox)
+    for (int k = 0; k < m_Model.channels; ++k)
+      if (CAIDlg* row = m_pAIList->m_pRows[size_t(k)]) kiv::enableItem(row, CAIDlg::IDC_ENABLE, !on);
+  m_pRecorder->SetHeader(on ? CsvHeader() : QString(), 1, CSaveFile::kAI);
+  if (on) ArmAcquisition();
+  else if (m_pAcquireThread) m_pAcquireThread->disarm();
+}
+
+void CRegisterAIPage::OnBnClickedSetWatchdogTime() {
+  const QString text = kiv::itemText(this, SafeTimeEdit());
+  if (m_Model.safeTime == SafeTime::NamedCalls) {
+    if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, int32_t(kiv::crt::atoi(text))))
+      Log(QStringLiteral("设置安全通信时间失败"));
+    return;
+  }
+  // The low 16 bits of the number, unchecked as the module takes it (70000 -> 4464).
+  const uint16_t value = uint16_t(kiv::crt::atoi(text));
+  if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, reg::kWatchdog, 1, &value))
+    Log(QStringLiteral("设置看门狗时间失败"));
+}
+
+void CRegisterAIPage::OnBnClickedParamConfig() {
+  kiv::enableItem(this, ids::kParamConfig, false);
+  kiv::enableItem(this, ids::kStart, false);
+  kiv::param::OpenRequest request{
+      .lists = {kiv::dialogs_analog::ParamListMakers()},
+      .widen = 30,
+      .addCategories = [this](CDlgParam& window) {
+        window.AddAICategories(m_ChannelParam.data(), m_Model.channels, m_nDeviceType, m_pPort, m_strModel,
+                               m_nAddress, m_Ranges.data(), int(m_Ranges.size()), m_pAIList->m_pRows.data(),
+                               m_ChannelFormat.data());
+      }};
+  kiv::param::OpenParamWindow(this, m_pParamWnd, request);
+  if (m_Model.rangeFamilies) RestrictRangesToFamilies();
+}
+
+// Each channel's range list offers only its family; a range in no family offers only itself.
+void CRegisterAIPage::RestrictRangesToFamilies() {
+  auto* common = m_pParamWnd && m_pParamWnd->Frame() && m_pParamWnd->Frame()->m_pFormView
+                     ? dynamic_cast<CDlgAICommonList*>(m_pParamWnd->Frame()->m_pFormView->List(QStringLiteral("量程设置")))
+                     : nullptr;
+  if (!common) return;
+  m_ChannelFamilies.assign(size_t(m_Model.channels), {});
+  for (int k = 0; k < m_Model.channels; ++k) {
+    const uint16_t code = m_ChannelParam[size_t(k)].wRange;
+    std::vector<SRangeTableEntry>& table = m_ChannelFamilies[size_t(k)];
+    for (std::span<const SRegisterRange> family : ResistanceFamilies()) {
+      bool member = false;
+      for (const SRegisterRange& r : family) member = member || r.code == code;
+      if (!member) continue;
+      for (const SRegisterRange& r : family)
+        table.push_back({QString::fromUtf8(r.caption), r.code, r.min, r.max, 0.1f, QString::fromUtf8(r.unit)});
+    }
+    if (table.empty()) {
+      QString caption = QString::number(code);
+      for (const SRangeTableEntry& e : m_Ranges)
+        if (e.nCode == code) caption = e.strName;
+      table.push_back({caption, code, 0, 0, 0.1f, QString()});
+      table.push_back({QString(), kiv::analog::kNoRange, 0, 0, 0.1f, QString()});
+    }
+    if (CDlgCommonSet* row = common->CommonRow(k)) row->FillRangeCombo(table.data());
+  }
+}
+
+LRESULT CRegisterAIPage::OnPageRefresh() {
+  kiv::enableItem(this, ids::kStart, true);
+  kiv::enableItem(this, ids::kParamConfig, !m_bAcquiring);
+  // Only a time the module gave replaces the edit's text.
+  if (m_Model.refreshShowsSafeTime && m_bSafeTimeRead)
+    kiv::setItemText(this, ids::kWatchdog, QString::number(m_dwSafeTime));
+  if (m_bAcquiring) ArmAcquisition();  // the window may have changed the conversion settings
+  return 0;
+}
+
+LRESULT CRegisterAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAGE_REFRESH) return OnPageRefresh();
+  return CBaseDlgClass::onMessage(msg, wParam, lParam);
+}
+
+bool CRegisterAIPage::DestroyWindow() {
+  m_pParamWnd.reset();
+  return CBaseDlgClass::DestroyWindow();
+}

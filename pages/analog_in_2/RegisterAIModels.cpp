@@ -1,0 +1,90 @@
+#include "pages/analog_in_2/RegisterAIModels.h"
+
+namespace kiv::analog_in_2 {
+namespace {
+
+constexpr SRegisterRange kCurrentVoltage[] = {
+    {"0 ～ 5V", 13, 0, 5, "V"}, {"1 ～ 5V", 130, 1, 5, "V"}, {"0 ～ 20mA", 11, 0, 20, "mA"}, {"4 ～ 20mA", 12, 4, 20, "mA"}};
+constexpr SRegisterRange kBipolar[] = {
+    {"-15～+15mV", 1, -15, 15, "mV"},    {"-50～+50mV", 2, -50, 50, "mV"}, {"-100～+100mV", 3, -100, 100, "mV"},
+    {"-500～+500mV", 5, -500, 500, "mV"}, {"-1～+1V", 6, -1, 1, "V"},       {"-2.5～+2.5V", 7, -2.5f, 2.5f, "V"},
+    {"-20～+20mA", 10, -20, 20, "mA"}};
+constexpr SRegisterRange kResistance[] = {
+    {"0～10kΩ", 153, 0, 10000, "Ω"}, {"0～50kΩ", 154, 0, 50000, "Ω"},   {"0～1kΩ", 150, 0, 1000, "Ω"},
+    {"0～2kΩ", 151, 0, 2000, "Ω"},   {"0～5kΩ", 152, 0, 5000, "Ω"},     {"0～200Ω", 155, 0, 200, "Ω"},
+    {"0～250kΩ", 156, 0, 250000, "Ω"}, {"0～500Ω", 157, 0, 500, "Ω"}};
+constexpr SRegisterRange kRtd[] = {
+    {"Pt100(-200℃～600℃)", 32, -200, 600, "℃"}, {"Cu50(-50℃～150℃)", 64, -50, 150, "℃"},
+    {"Cu100(-50℃～150℃)", 65, -50, 150, "℃"},   {"BA1(-200℃～650℃)", 66, -200, 650, "℃"},
+    {"BA2(-200℃～650℃)", 67, -200, 650, "℃"},   {"G53(-50℃～150℃)", 68, -50, 150, "℃"}};
+
+constexpr SRegisterRange kEnd = {"", 255, 0, 0, ""};
+constexpr SRegisterRange kFamily10k50k[] = {kResistance[0], kResistance[1], kEnd};
+constexpr SRegisterRange kFamily200[] = {kResistance[5], kEnd};
+constexpr SRegisterRange kFamily250k[] = {kResistance[6], kEnd};
+constexpr SRegisterRange kFamily500[] = {kResistance[7], kEnd};
+constexpr SRegisterRange kFamily1k[] = {kResistance[2], kEnd};
+constexpr SRegisterRange kFamily2k[] = {kResistance[3], kEnd};
+constexpr SRegisterRange kFamily5k[] = {kResistance[4], kEnd};
+constexpr std::span<const SRegisterRange> kFamilies[] = {kFamily10k50k, kFamily200, kFamily250k, kFamily500,
+                                                        kFamily1k,      kFamily2k,  kFamily5k};
+
+// The sixteen-channel modules with conversion registers.
+constexpr SRegisterAIModel Sixteen(uint32_t code, const char* caption, bool directScale, const char* dateHeader,
+                                   const char* safeTimeCaption) {
+  return {.code = code, .caption = caption, .channels = 16, .ranges = kCurrentVoltage, .listRanges = 4,
+          .records = {.convert = true, .upDownLimit = true, .enableToDevice = true, .directScale = directScale,
+                      .fullScale = 4095},
+          .format = RangeFormat::Range12, .customFullScale = 4095, .dateHeader = dateHeader, .checkBox = false,
+          .conversion = true, .units = false, .statusInputs = false, .rangeFamilies = false,
+          .rangeCaptionInHeader = false, .fixedMask = 0, .safeTime = SafeTime::Watchdog514,
+          .startupWatchdogRead = true, .paramWatchdogTime = true, .refreshShowsSafeTime = true, .paramRefresh = true,
+          .keepParamCodes = false, .safeTimeCaption = safeTimeCaption};
+}
+
+}  // namespace
+
+const SRegisterAIModel kModel3104M = Sixteen(0xC79A6FE7, "QMR-3104M(16路AI输入)", false, "Date", "安全通信时间");
+const SRegisterAIModel kModel37BB = Sixteen(0xB93A3EF4, "QMR-37BB(16路AI输入)", true, "Dete", "超时时间");
+
+const SRegisterAIModel kModel3362H = [] {
+  SRegisterAIModel m = Sixteen(0xC79A71EE, "QMR-3362H(8路AI输入)", false, "Date", "安全通信时间");
+  m.channels = 8;
+  m.ranges = kBipolar;
+  m.listRanges = 7;
+  m.records.fullScale = 65535;
+  m.records.convertMode = 1;
+  m.records.dataType = 4;
+  m.records.unit = true;
+  m.records.unitBytes = 4;
+  m.format = RangeFormat::SpanTable;
+  m.customFullScale = 65535;  // its codes span 0..65535
+  m.units = true;
+  m.startupWatchdogRead = false;
+  return m;
+}();
+
+const SRegisterAIModel kModel3457R = {
+    .code = 0x22244C65, .caption = "QMR-3457R(8路AI输入)", .channels = 8, .ranges = kResistance, .listRanges = 8,
+    .records = {.directScale = true, .enabled = true, .status = true, .fullScale = 65535},
+    .format = RangeFormat::RangeThree, .customFullScale = 65535, .dateHeader = nullptr, .checkBox = true,
+    .conversion = false, .units = false, .statusInputs = true, .rangeFamilies = true, .rangeCaptionInHeader = false,
+    .fixedMask = 0xFF, .safeTime = SafeTime::NamedCalls, .startupWatchdogRead = false, .paramWatchdogTime = false,
+    .refreshShowsSafeTime = false, .paramRefresh = false, .keepParamCodes = true, .safeTimeCaption = "安全通信时间"};
+
+const SRegisterAIModel kModel3914 = {
+    .code = 0xB937E4FF, .caption = "QMR-3914(16路热电阻输入)", .channels = 15, .ranges = kRtd, .listRanges = 4,
+    .records = {.enableToDevice = true, .lineResistance = true, .status = true, .fullScale = 65535},
+    .format = RangeFormat::Range, .customFullScale = 65535, .dateHeader = nullptr, .checkBox = false,
+    .conversion = false, .units = false, .statusInputs = true, .rangeFamilies = false, .rangeCaptionInHeader = true,
+    .fixedMask = 0, .safeTime = SafeTime::Watchdog514, .startupWatchdogRead = true, .paramWatchdogTime = false,
+    .refreshShowsSafeTime = false, .paramRefresh = true, .keepParamCodes = false, .safeTimeCaption = "安全通信时间"};
+
+std::span<const SRegisterAIModel* const> RegisterAIModels() {
+  static const SRegisterAIModel* const models[] = {&kModel3104M, &kModel37BB, &kModel3362H, &kModel3457R, &kModel3914};
+  return models;
+}
+
+std::span<const std::span<const SRegisterRange>> ResistanceFamilies() { return kFamilies; }
+
+}  // namespace kiv::analog_in_2

@@ -1,0 +1,179 @@
+#include "pages/analog_in_2/RegisterInputs.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/ChannelParams.h"
+#include "platform/CodePage.h"
+
+#include <QByteArray>
+
+#include <bit>
+#include <cstring>
+
+namespace kiv::analog_in_2::reg {
+
+std::optional<uint32_t> AssembleWord32(const uint8_t* b, int order) {
+  auto be = [](uint8_t x3, uint8_t x2, uint8_t x1, uint8_t x0) {
+    return uint32_t(x3) << 24 | uint32_t(x2) << 16 | uint32_t(x1) << 8 | x0;
+  };
+  switch (order) {
+    case 0: return be(b[0], b[1], b[2], b[3]);
+    case 1: return be(b[3], b[2], b[1], b[0]);
+    case 2: return be(b[1], b[0], b[3], b[2]);
+    case 3: return be(b[2], b[3], b[0], b[1]);
+    default: return std::nullopt;
+  }
+}
+
+QString UnitText(const uint8_t* bytes, int count) {
+  int n = 0;
+  while (n < count && bytes[n] != 0) ++n;
+  return kiv::codepage::fromCp936(QByteArrayView(reinterpret_cast<const char*>(bytes), n)).trimmed();
+}
+
+namespace {
+
+template <class T>
+std::optional<std::vector<T>> ReadRun(int32_t (*call)(int32_t, int32_t, int32_t, int32_t, T*), const SParamPlan& p,
+                                      int first, int count, const char* failure,
+                                      const std::function<void(const QString&)>& fail) {
+  std::vector<T> values(static_cast<size_t>(count));
+  if (call(p.handle, p.address, first, count, values.data())) return values;
+  fail(QString::fromUtf8(failure));
+  return std::nullopt;
+}
+
+template <class T>
+std::optional<T> ReadOne(int32_t (*call)(int32_t, int32_t, int32_t, int32_t, T*), const SParamPlan& p, int reg,
+                         const char* failure, const std::function<void(const QString&)>& fail) {
+  auto run = ReadRun(call, p, reg, 1, failure, fail);
+  return run ? std::optional<T>(run->front()) : std::nullopt;
+}
+
+// The conversion settings and the limit blocks; false when a stop check ended the pass.
+bool ReadConversion(const SParamPlan& p, SParamBlock& b, const std::function<void(const QString&)>& fail,
+                    const std::function<bool()>& stopping) {
+  b.convertMode = ReadOne(QMR8642K_ReadMultiRegsUInt16, p, kConvertMode, "读取换算使能失败", fail);
+  if (stopping()) return false;
+  b.dataType = ReadOne(QMR8642K_ReadMultiRegsUInt16, p, kDataType, "读取换算数据类型失败", fail);
+  if (stopping()) return false;
+  b.byteOrder = ReadOne(QMR8642K_ReadMultiRegsUInt16, p, kByteOrder, "读取字节顺序失败", fail);
+  if (stopping()) return false;
+  b.multiplier = ReadOne(QMR8642K_ReadMultiRegsFloat32, p, kMultiplier, "读取倍率系数失败", fail);
+  if (stopping()) return false;
+  for (int first = 0; first < p.channels; first += kLimitChannelsPerBlock) {
+    const int reg = first == 0 ? kLimits : kLimitsSecond;
+    b.limitBlocks.push_back(ReadRun(QMR8642K_ReadMultiRegsFloat32, p, reg, kLimitChannelsPerBlock * kLimitFloats,
+                                    "读取上下限值失败", fail));
+    if (stopping()) return false;
+  }
+  return true;
+}
+
+std::optional<std::vector<QString>> ReadUnits(const SParamPlan& p, const std::function<void(const QString&)>& fail) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(p.channels * kUnitBytes));
+  if (!QMR8642K_ReadInputRegs(p.handle, p.address, kUnits, p.channels * kUnitBytes / 2, bytes.data())) {
+    fail(QStringLiteral("读取自定义单位失败"));
+    return std::nullopt;
+  }
+  std::vector<QString> units;
+  for (int k = 0; k < p.channels; ++k) units.push_back(UnitText(bytes.data() + k * kUnitBytes, kUnitBytes));
+  return units;
+}
+
+}  // namespace
+
+SParamBlock ReadParamBlock(const SParamPlan& p, const std::function<void(const QString&)>& fail,
+                           const std::function<bool()>& stopping) {
+  SParamBlock b;
+  auto stop = [&] { return b.stopped = stopping(); };
+  if (p.watchdogTime) {
+    int32_t time = 0;
+    if (QMR8642K_WdgGetTime(p.handle, p.address, &time, 1, 2)) b.safeTime = time;
+    else fail(QStringLiteral("读取安全通信时间失败"));
+  }
+  if (p.lineResistance)
+    b.lineResistance = ReadRun(QMR8642K_ReadMultiRegsUInt16, p, kLineResistance, p.channels, "获取线阻补偿失败", fail);
+  b.ranges = ReadRun(QMR8642K_ReadInputRegsUInt16, p, kRange, p.channels, "读取AI量程失败", fail);
+  if (stop()) return b;
+  b.codes = ReadRun(QMR8642K_ReadInputRegsUInt16, p, kData, p.channels, "读取AI数据失败", fail);
+  if (stop()) return b;
+  if (p.enableMask) b.enableMask = ReadOne(QMR8642K_ReadInputRegsUInt16, p, kEnable, "读取AI通道使能失败", fail);
+  if (p.conversion && !ReadConversion(p, b, fail, stopping)) {
+    b.stopped = true;
+    return b;
+  }
+  if (p.units) {
+    b.units = ReadUnits(p, fail);
+    if (stop()) return b;
+  }
+  return b;
+}
+
+void StoreParamBlock(const SParamBlock& b, SAnalogChannelParam* records, int channels) {
+  for (int k = 0; k < channels; ++k) {
+    SAnalogChannelParam& r = records[k];
+    if (b.ranges) r.wRange = (*b.ranges)[size_t(k)];
+    if (b.enableMask) r.bEnabled = uint8_t((*b.enableMask >> k) & 1);
+    if (b.convertMode) r.wConvertMode = *b.convertMode;
+    if (b.dataType) r.wDataType = *b.dataType;
+    if (b.byteOrder) r.wByteOrder = *b.byteOrder;
+    if (b.multiplier) r.fMultiplier = *b.multiplier;
+    const size_t block = size_t(k / kLimitChannelsPerBlock);
+    if (block < b.limitBlocks.size() && b.limitBlocks[block]) {
+      const float* l = b.limitBlocks[block]->data() + (k % kLimitChannelsPerBlock) * kLimitFloats;
+      r.fCodeLower = l[0];
+      r.fCodeUpper = l[1];
+      r.fDataLower = l[2];
+      r.fDataUpper = l[3];
+    }
+    if (b.units) r.strUnit = (*b.units)[size_t(k)];
+    if (b.lineResistance) r.wLineResistance = int16_t((*b.lineResistance)[size_t(k)]);
+  }
+}
+
+std::optional<SConvertedData> ReadConvertedData(int32_t handle, int32_t address, int channels, uint16_t type,
+                                                uint16_t order, bool& ok) {
+  ok = true;
+  if (type > kFloat) return std::nullopt;
+  const bool wide = Is32Bit(type);
+  std::vector<uint8_t> bytes(static_cast<size_t>(channels * (wide ? 4 : 2)));
+  if (!QMR8642K_ReadInputRegs(handle, address, kData, channels * (wide ? 2 : 1), bytes.data())) {
+    ok = false;
+    return std::nullopt;
+  }
+  SConvertedData data;
+  for (int k = 0; k < channels; ++k) {
+    if (wide) data.raw32.push_back(AssembleWord32(bytes.data() + 4 * k, order));
+    else data.words.push_back(uint16_t(bytes[size_t(2 * k)] << 8 | bytes[size_t(2 * k + 1)]));
+  }
+  return data;
+}
+
+void StoreConvertedData(const SConvertedData& data, SAnalogChannelParam* records, int channels) {
+  for (int k = 0; k < channels; ++k) {
+    SAnalogChannelParam& r = records[k];
+    if (size_t(k) < data.words.size()) {
+      r.wCode = data.words[size_t(k)];
+      r.sCode = int16_t(r.wCode);
+    }
+    if (size_t(k) < data.raw32.size() && data.raw32[size_t(k)]) {
+      const uint32_t v = *data.raw32[size_t(k)];
+      r.dwRaw = v;
+      r.lRaw = int32_t(v);
+      r.fValue = std::bit_cast<float>(v);
+    }
+  }
+}
+
+std::optional<QString> ConvertedText(const SAnalogChannelParam& r, uint16_t type) {
+  switch (type) {
+    case kUInt16: return QString::asprintf("%u", unsigned(r.wCode));
+    case kInt16: return QString::asprintf("%d", int(r.sCode));
+    case kUInt32: return QString::asprintf("%u", unsigned(r.dwRaw));
+    case kInt32: return QString::asprintf("%d", int(r.lRaw));
+    case kFloat: return QString::asprintf("%.3f", double(r.fValue));
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace kiv::analog_in_2::reg

@@ -1,0 +1,76 @@
+#include "pages/dio_newer/CDIDOPage.h"
+
+#include "pages/dio_newer/CNewerDIPage.h"
+#include "pages/dio_newer/CNewerDOPage.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace kiv::dio_newer;
+
+CDIDOPage::CDIDOPage(const SDIDOModel& model, int nComPort, int nAddress) : m_Model(model) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QString::fromUtf8(model.model);
+}
+
+void CDIDOPage::CreateControls(unsigned) {
+  m_pOuter = kiv::form::outerGroup(this, QString::fromUtf8(m_Model.caption));
+  new QVBoxLayout(m_pOuter);
+}
+
+bool CDIDOPage::OnInitDialog() {
+  // Without a port the page stays empty.
+  if (!FindPort()) return false;
+  auto* column = static_cast<QVBoxLayout*>(m_pOuter->layout());
+  AddAboveSides(m_pOuter, column);
+  m_pDO = new CNewerDOPage(*m_Model.doSide, m_nComPort, m_nAddress);
+  m_pDI = new CNewerDIPage(*m_Model.diSide, m_nComPort, m_nAddress);
+  connect(m_pDI, &CNewerDIPage::paramPassStarted, this, [this] { OnPassStarted(); });
+  connect(m_pDO, &CNewerDOPage::paramPassStarted, this, [this] { OnPassStarted(); });
+  connect(m_pDI, &CNewerDIPage::paramPassEnded, this, [this](bool cut) { OnPassEnded(cut); });
+  connect(m_pDO, &CNewerDOPage::paramPassEnded, this, [this](bool cut) { OnPassEnded(cut); });
+  SidesMade();
+  auto* sides = new QHBoxLayout;
+  column->addLayout(sides, 1);
+  // The sides are parts of this page's template.
+  for (CBaseDlgClass* side : {static_cast<CBaseDlgClass*>(m_pDI), static_cast<CBaseDlgClass*>(m_pDO)}) {
+    side->SetContext(Context(), Row());
+    side->Create(GetTemplateId(), m_pOuter);
+    sides->addWidget(side, 1);
+    side->show();
+  }
+  // After the DO side's own handler, which restarts its poller.
+  if (auto* autoRead = kiv::itemAs<QCheckBox>(m_pDO, ids::kAutoRead))
+    connect(autoRead, &QCheckBox::clicked, this, [this](bool on) { OnAutoRead(on); });
+  return true;
+}
+
+void CDIDOPage::OnAutoRead(bool on) {
+  if (m_Model.autoReadFinishesReaders) {
+    m_pDO->FinishParamReader();
+    m_pDI->FinishParamReader();
+  }
+  m_pDI->SetPolling(on);
+}
+
+void CDIDOPage::OnPassStarted() {
+  if (m_nPassesRunning++ == 0) Log(QStringLiteral("读取界面参数......"));
+}
+
+// The end is logged when the last pass under way has been shown; a pass cut short by closing is not.
+void CDIDOPage::OnPassEnded(bool cut) {
+  if (m_nPassesRunning > 0 && --m_nPassesRunning == 0 && !cut && !m_bClosing)
+    Log(QStringLiteral("停止读取界面参数......"));
+}
+
+bool CDIDOPage::DestroyWindow() {
+  m_bClosing = true;
+  if (m_pDI) m_pDI->DestroyWindow();
+  if (m_pDO) m_pDO->DestroyWindow();
+  return CBaseDlgClass::DestroyWindow();
+}

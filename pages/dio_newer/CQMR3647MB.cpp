@@ -1,0 +1,1 @@
+#include "pages/dio_newer/CQMR3647MB.h"

@@ -1,0 +1,11 @@
+#pragma once
+// Page of the QMR-3647MB module (8 inputs with filter and level widths, 8 outputs): the
+// per-channel DI/DO page, without a recorder.
+#include "pages/dio_newer/CDIDOPage.h"
+
+class CQMR3647MB : public CDIDOPage {
+  Q_OBJECT
+
+ public:
+  CQMR3647MB(int nComPort, int nAddress) : CDIDOPage(kiv::dio_newer::kModel3647MB, nComPort, nAddress) {}
+};

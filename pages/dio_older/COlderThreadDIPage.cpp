@@ -1,0 +1,355 @@
+#include "pages/dio_older/COlderThreadDIPage.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/dio_older/OlderDiModes.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <span>
+
+using namespace kiv::dio;
+namespace form = kiv::form;
+
+namespace {
+
+const char* const kStartCount = "开始计数";
+const char* const kStopCount = "停止计数";
+constexpr int kRowHeight = 15;  // dialog units of a channel row
+
+QLineEdit* Edit(QWidget* page, int id) { return kiv::itemAs<QLineEdit>(page, id); }
+kiv::StatePicture* Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
+
+}  // namespace
+
+COlderThreadDIPage::COlderThreadDIPage(const SThreadDIModel& model, int nComPort, int nAddress)
+    : m_DiModel(model), m_Reader(this, kiv::WorkerMode::Paced, &COlderThreadDIPage::ReadCycle) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QString::fromUtf8(model.model);
+  m_Timing = {.latchGapMs = model.latchGapMs, .cyclePauseMs = model.cyclePauseMs};
+  m_Reader.setPacing(kiv::Pacing::AfterEnd);  // the pause follows each display update
+  m_Reader.setLog([this](const QString& text) { Log(text); });
+  m_Reader.onResult([this](const DiReading& r) { OnPageRefresh(r); });
+}
+
+COlderThreadDIPage::~COlderThreadDIPage() = default;
+
+void COlderThreadDIPage::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_DiModel.caption), m_DiModel.captionId);
+  auto* layout = new QVBoxLayout(outer);
+  layout->addLayout(CreateInputControls(outer));
+  AddBelowInputs(outer, layout);
+  layout->addStretch(1);
+}
+
+QLayout* COlderThreadDIPage::CreateInputControls(QWidget* outer) {
+  const int n = m_DiModel.inputs;
+  auto ids = [n](const InputIds& all) { return std::span<const int>(all.data(), size_t(n)); };
+  auto* channels = new QGroupBox(QStringLiteral("DI 数字量输入"), outer);
+  const auto lampPictures = InputLampPictures(Pictures());
+  const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+  const form::Column channelColumns[] = {
+      {.heading = "通道号", .kind = form::Kind::Value, .width = 40, .ids = ids(m_DiModel.labelIds)},
+      {.heading = "输入模式", .kind = form::Kind::Combo, .width = 70, .ids = ids(m_DiModel.modeComboIds), .init = FillModeCombo},
+      {.heading = "描述", .kind = form::Kind::Value, .width = 64, .ids = ids(m_DiModel.descriptionIds)},
+      {.heading = "计数值/状态", .kind = form::Kind::Edit, .width = 70, .ids = ids(m_DiModel.valueIds), .align = right},
+      {.kind = form::Kind::Picture, .ids = ids(m_DiModel.lampIds), .init = lampPictures},
+      {.kind = form::Kind::Toggle, .ids = ids(m_DiModel.startIds), .text = kStartCount, .onText = kStopCount},
+      {.kind = form::Kind::Button, .ids = ids(m_DiModel.clearIds), .text = "清除"},
+  };
+  channels->setLayout(form::channelGrid(channels, channelColumns, n, {.rowLabel = "[%1]", .rowHeight = kRowHeight}).layout());
+
+  auto* columns = new QHBoxLayout;
+  columns->addWidget(channels);
+  if (HasInitColumn()) {
+    auto* initials = new QGroupBox(QStringLiteral("设置计数初值"), outer);
+    const form::Column initColumns[] = {
+        {.heading = "初值", .kind = form::Kind::Edit, .width = 60, .ids = ids(m_DiModel.initValueIds), .align = right,
+         .headingId = kInitHeadingId},
+        {.kind = form::Kind::Button, .ids = ids(m_DiModel.setInitIds), .text = "设置"},
+    };
+    form::Grid init = form::channelGrid(initials, initColumns, n, {.rowHeight = kRowHeight});
+    init.layout()->setRowStretch(n + 1, 1);
+    initials->setLayout(init.layout());
+    columns->addWidget(initials);
+  }
+  columns->addStretch(1);
+
+  auto* read = kiv::makeControl<form::Toggle>(kReadButtonId, QStringLiteral("开始读取"), QStringLiteral("停止读取"), outer);
+  read->setMinimumWidth(kiv::dluX(font(), 60));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(read);
+  auto* inputLayout = new QVBoxLayout;
+  inputLayout->addLayout(columns);
+  inputLayout->addLayout(buttons);
+
+  for (int ch = 0; ch < n; ++ch) {
+    connect(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), &QComboBox::activated, this,
+            [this, ch] { OnCbnSelchangeInputMode(ch); });
+    kiv::onClicked(this, m_DiModel.startIds[ch], [this, ch] { OnBnClickedStartCount(ch); });
+    kiv::onClicked(this, m_DiModel.clearIds[ch], [this, ch] { OnBnClickedClear(ch); });
+    if (HasInitColumn()) kiv::onClicked(this, m_DiModel.setInitIds[ch], [this, ch] { OnBnClickedSetInitValue(ch); });
+  }
+  kiv::onClicked(this, kReadButtonId, [this] { OnBnClickedRead(); });
+  return inputLayout;
+}
+
+bool COlderThreadDIPage::OnInitDialog() {
+  // The page base's tooltip set-up is not used on these pages.
+  if (!FindPort()) return false;
+  for (int i = 0; i < m_DiModel.inputs; ++i) InitChannel(i);
+  return true;
+}
+
+void COlderThreadDIPage::InitChannel(int i) {
+  const int32_t h = Handle();
+  kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
+  int32_t mode = 0, edge = 0;  // a failed read leaves a plain input
+  QMR8642K_GetModeDI(h, m_nAddress, &mode, &edge, i, i);
+  if (mode != kLibModeInput && mode != kLibModeCounter && mode != kLibModeLatch) {
+    kiv::appMessageBox(QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+    return;
+  }
+  auto showCount = [&] {
+    QMR8642K_GetCNTDI(h, m_nAddress, reinterpret_cast<uint32_t*>(&m_nStoredCount[i]), i, i);
+    kiv::setItemText(this, m_DiModel.valueIds[i], QString::number(m_nStoredCount[i]));
+  };
+  const int code = DiModeCodeOf(mode, edge);
+  if (code < 0) {  // an edge without a row: the combo stays unselected; a counter still shows its count
+    if (mode == kLibModeCounter) showCount();
+    return;
+  }
+  kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[i]), code);
+  m_nModeCode[i] = code;
+  ApplyModeControls(code, i);
+  SetDescription(i, code);
+  if (IsCounterMode(code))
+    showCount();
+  else if (IsLatchMode(code))
+    QMR8642K_StartLatch(h, m_nAddress, i);
+  GreyLamp(i);
+}
+
+void COlderThreadDIPage::SetDescription(int ch, int code) { kiv::setItemText(this, m_DiModel.descriptionIds[ch], DiModeText(code)); }
+
+void COlderThreadDIPage::GreyLamp(int ch) { Lamp(this, m_DiModel.lampIds[ch])->setState(kiv::PictureState::Unknown); }
+
+void COlderThreadDIPage::ApplyModeControls(int mode, int ch) {
+  QLineEdit* value = Edit(this, m_DiModel.valueIds[ch]);
+  auto enable = [&](bool init, bool start, bool clear) {
+    if (HasInitColumn()) {
+      kiv::enableItem(this, m_DiModel.setInitIds[ch], init);
+      kiv::enableItem(this, m_DiModel.initValueIds[ch], init);
+    }
+    kiv::enableItem(this, m_DiModel.startIds[ch], start);
+    kiv::enableItem(this, m_DiModel.clearIds[ch], clear);
+  };
+  if (IsCounterMode(mode)) {
+    enable(true, true, true);
+    if (HasInitColumn() && m_pPort) {
+      std::array<int32_t, kMaxInputs> values{};
+      if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m_DiModel.inputs - 1))
+        kiv::setItemText(this, m_DiModel.initValueIds[ch], QString::number(values[ch]));
+      else
+        Log(QStringLiteral("获取计数初值失败"));
+    }
+    const bool stopped = !form::toggleItem(this, m_DiModel.startIds[ch])->isOn();
+    value->setReadOnly(!stopped);
+    if (!stopped) value->clear();
+    return;
+  }
+  value->setReadOnly(true);
+  value->clear();
+  if (HasInitColumn()) Edit(this, m_DiModel.initValueIds[ch])->clear();
+  enable(false, false, IsLatchMode(mode));
+}
+
+void COlderThreadDIPage::ShowStoredCount(int ch) {
+  kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
+  ApplyModeControls(kModeCountRising, ch);
+}
+
+void COlderThreadDIPage::OnCbnSelchangeInputMode(int ch) {
+  if (!m_pPort) return;
+  const int32_t h = Handle();
+  const int oldCode = m_nModeCode[ch];
+  const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]));
+  if (code < 0 || code >= kDiModeCount) return;
+  m_nModeCode[ch] = code;
+  if (IsCounterMode(oldCode)) {
+    QMR8642K_StopDeviceDI(h, m_nAddress, ch);
+    form::toggleItem(this, m_DiModel.startIds[ch])->setOn(false);
+  }
+  const DiModeRow& row = DiModeTable()[code];
+  const bool done = QMR8642K_SetModeDI(h, m_nAddress, row.libMode, row.edge, ch) != 0;
+  if (!done) Log(QString::fromUtf8(row.setFailure));
+  if (code == kModeInput) {
+    ApplyModeControls(kModeInput, ch);
+  } else if (IsCounterMode(code)) {
+    ShowStoredCount(ch);
+  } else {
+    if (!done) return;  // a failed latch write leaves the controls as they were
+    ApplyModeControls(code, ch);
+    QMR8642K_StartLatch(h, m_nAddress, ch);
+    if (m_DiModel.changeGreysLamp) QMR8642K_ClearLatchStatus(h, m_nAddress, ch);
+  }
+  SetDescription(ch, code);
+  if (m_DiModel.changeGreysLamp) GreyLamp(ch);
+}
+
+void COlderThreadDIPage::OnBnClickedStartCount(int ch) {
+  if (!m_pPort) return;
+  const int32_t h = Handle();
+  form::Toggle* start = form::toggleItem(this, m_DiModel.startIds[ch]);
+  const bool lockInit = HasInitColumn() && m_DiModel.startLocksInitEdit;
+  if (!start->isOn()) {
+    if (lockInit) kiv::enableItem(this, m_DiModel.initValueIds[ch], false);
+    if (QMR8642K_StartDeviceDI(h, m_nAddress, ch)) {
+      start->setOn(true);
+      m_bCountingStarted[ch] = 1;
+    } else {
+      Log(QStringLiteral("开始计数器失败"));
+    }
+  } else {
+    if (lockInit) kiv::enableItem(this, m_DiModel.initValueIds[ch], true);
+    if (QMR8642K_StopDeviceDI(h, m_nAddress, ch))
+      start->setOn(false);
+    else
+      Log(QStringLiteral("停止计数器失败"));
+  }
+}
+
+void COlderThreadDIPage::OnBnClickedClear(int ch) {
+  if (!m_pPort) return;
+  const int32_t h = Handle();
+  const int code = m_nModeCode[ch];
+  if (IsCounterMode(code)) {
+    if (QMR8642K_ClearCNTVal(h, m_nAddress, ch))
+      kiv::setItemText(this, m_DiModel.valueIds[ch], QString());
+    else
+      Log(QStringLiteral("清除计数值失败"));
+  } else if (IsLatchMode(code)) {
+    if (QMR8642K_ClearLatchStatus(h, m_nAddress, ch))
+      kiv::setItemText(this, m_DiModel.valueIds[ch], QString());
+    else
+      Log(QStringLiteral("清除锁存失败"));
+  }
+}
+
+void COlderThreadDIPage::OnBnClickedSetInitValue(int ch) {
+  if (!m_pPort) return;
+  const int32_t h = Handle();
+  const int32_t value = kiv::crt::atoi(kiv::itemText(this, m_DiModel.initValueIds[ch]));
+  m_nStoredCount[ch] = value;
+  QMR8642K_SetCNTDI(h, m_nAddress, value, ch);
+  if (!QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
+    Log(QStringLiteral("设置计数初始值失败"));
+    return;
+  }
+  if (!m_DiModel.initReadBack) return;
+  std::array<int32_t, kMaxInputs> values{};
+  if (QMR8642K_GetCNTDI_InitValue(h, m_nAddress, values.data(), 0, m_DiModel.inputs - 1))
+    kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(values[ch]));
+  else
+    Log(QStringLiteral("获取计数初值失败"));
+}
+
+COlderThreadDIPage::ReadJob COlderThreadDIPage::MakeJob() const {
+  return ReadJob{.hDevice = Handle(), .di = &m_pPort->m_DI, .dOut = &m_pPort->m_DO, .address = m_nAddress,
+                 .model = &m_DiModel, .timing = m_Timing, .switches = &m_Switches, .outputs = 0,
+                 .outputPauseMs = 0, .inputPauseMs = 0};
+}
+
+bool COlderThreadDIPage::StartReader(ReadJob job) {
+  m_Reader.setInterval(job.inputPauseMs || job.outputs ? 0 : job.timing.cyclePauseMs);
+  return m_Reader.start(job);
+}
+
+void COlderThreadDIPage::OnBnClickedRead() {
+  form::Toggle* read = form::toggleItem(this, kReadButtonId);
+  if (!read->isOn()) {
+    if (!m_pPort || m_Reader.isRunning()) return;
+    read->setOn(true);
+    StartReader(MakeJob());
+    OnReadingSwitched(true);
+  } else {
+    read->setOn(false);
+    m_Reader.stop();
+    OnReadingSwitched(false);
+  }
+}
+
+// Worker thread: the reads of a cycle; a failed read is reported and the cycle goes on. A
+// stopping page (or reading) ends the cycle after the read under way.
+COlderThreadDIPage::DiReading COlderThreadDIPage::ReadCycle(const ReadJob& job, kiv::WorkerCycle& cycle) {
+  DiReading r;
+  const int a = job.address;
+  const int n = job.model->inputs;
+  r.inputsAsked = job.switches->inputs;
+  if (r.inputsAsked) {
+    r.inputsRead = job.di->GetDeviceDI(a, r.inputs.data(), n) != 0;
+    if (!r.inputsRead) cycle.fail(QString::fromUtf8(job.model->inputsFailure));
+    if (cycle.stopping()) return r;
+    r.countersRead = QMR8642K_GetCNTDI(job.hDevice, a, r.counters.data(), 0, n - 1) != 0;
+    if (!r.countersRead) cycle.fail(QString::fromUtf8(job.model->countersFailure));
+    if (cycle.stopping()) return r;
+    r.fallingRead = job.di->GetLatchStatus(a, kEdgeFalling, r.falling.data(), n) != 0;
+    if (!r.fallingRead) cycle.fail(QString::fromUtf8(job.model->latchFailure));
+    if (job.timing.latchGapMs > 0 && !cycle.pause(job.timing.latchGapMs)) return r;
+    if (cycle.stopping()) return r;
+    r.risingRead = job.di->GetLatchStatus(a, kEdgeRising, r.rising.data(), n) != 0;
+    if (!r.risingRead) cycle.fail(QString::fromUtf8(job.model->latchFailure));
+    if (cycle.stopping() || (job.inputPauseMs > 0 && !cycle.pause(job.inputPauseMs))) return r;
+  }
+  r.outputsAsked = job.outputs > 0 && job.switches->outputs;
+  if (r.outputsAsked) {
+    r.outputsRead = job.dOut->GetDeviceDO(a, r.outputs.data(), job.outputs) != 0;
+    if (!r.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
+    if (job.outputPauseMs > 0) cycle.pause(job.outputPauseMs);
+  }
+  return r;
+}
+
+void COlderThreadDIPage::OnPageRefresh(const DiReading& r) {
+  // A failed read leaves the last values, as the module's buffers did.
+  if (r.inputsRead) m_InputStates = r.inputs;
+  if (r.countersRead) m_CounterValues = r.counters;
+  if (r.fallingRead) m_FallingLatch = r.falling;
+  if (r.risingRead) m_RisingLatch = r.rising;
+  if (r.inputsAsked) ShowChannels();
+}
+
+void COlderThreadDIPage::ShowChannels() {
+  for (int ch = 0; ch < m_DiModel.inputs; ++ch) ShowChannel(ch);
+}
+
+void COlderThreadDIPage::ShowChannel(int ch) {
+  const int id = m_DiModel.valueIds[ch];
+  switch (m_nModeCode[ch]) {
+    case kModeInput:
+      kiv::setItemText(this, id, m_InputStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
+      Lamp(this, m_DiModel.lampIds[ch])->setOn(m_InputStates[ch] == 1);
+      break;
+    case kModeLatchRising:
+      kiv::setItemText(this, id, m_RisingLatch[ch] ? QStringLiteral("上升沿") : QStringLiteral("无锁存"));
+      break;
+    case kModeLatchFalling:
+      kiv::setItemText(this, id, m_FallingLatch[ch] ? QStringLiteral("下降沿") : QStringLiteral("无锁存"));
+      break;
+    default:  // counters
+      if (m_bCountingStarted[ch]) kiv::setItemText(this, id, QString::number(m_CounterValues[ch]));
+  }
+}

@@ -1,0 +1,116 @@
+#pragma once
+// Base of the first-series input pages refreshed by a read thread: per-channel input mode, state,
+// counter or latch, counter start/stop/clear and initial values, and the read switch whose thread
+// reads every channel once a cycle. Each model page is a row of OlderThreadModels plus what its
+// module adds.
+
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/PageWorker.h"
+#include "pages/dio_older/OlderThreadModels.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+class CDIFunctions;
+class CDOFunctions;
+class QLayout;
+class QVBoxLayout;
+
+class COlderThreadDIPage : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMaxInputs = kiv::dio::kMaxTimerInputs;
+  static constexpr int kReadButtonId = kiv::dio::ids::kReadInputs;
+  static constexpr int kInitHeadingId = kiv::dio::ids::kInitHeading;
+
+  // Pauses of the read cycle (from the row; tests shorten them before reading starts).
+  struct ReadTiming {
+    int latchGapMs = 1;
+    int cyclePauseMs = 1000;
+  };
+  // One read cycle's values; a block whose read failed (or was not asked) is marked and keeps nothing.
+  struct DiReading {
+    std::array<uint8_t, kMaxInputs> inputs{};
+    std::array<uint32_t, kMaxInputs> counters{};
+    std::array<uint8_t, kMaxInputs> falling{}, rising{};
+    bool inputsRead = false, countersRead = false, fallingRead = false, risingRead = false;
+    bool inputsAsked = true;   // the cycle read the inputs
+    bool outputsAsked = false;  // the cycle read the outputs (pages that read both)
+    bool outputsRead = false;
+    std::array<uint8_t, kiv::dio::kMaxOutputs> outputs{};
+  };
+
+  COlderThreadDIPage(const kiv::dio::SThreadDIModel& model, int nComPort, int nAddress);
+  ~COlderThreadDIPage() override;
+
+  virtual void OnBnClickedRead();
+  virtual void OnBnClickedStartCount(int ch);
+  void OnBnClickedClear(int ch);
+  virtual void OnCbnSelchangeInputMode(int ch);
+  virtual void OnBnClickedSetInitValue(int ch);
+  // A cycle's values arrived: kept where read, then shown by the channels' modes.
+  virtual void OnPageRefresh(const DiReading& reading);
+
+  const kiv::dio::SThreadDIModel& DiModel() const { return m_DiModel; }
+  bool IsReading() const { return m_Reader.isRunning(); }
+  int ModeCode(int ch) const { return m_nModeCode[ch]; }
+  int CountingStarted(int ch) const { return m_bCountingStarted[ch]; }
+  ReadTiming m_Timing;  // set before reading starts (tests shorten the pause)
+
+ protected:
+  // What a read cycle needs, taken on the UI thread when reading starts; the switches are the
+  // page's own flags (a page that reads both inputs and outputs), read by the cycle as it goes.
+  struct Switches {
+    std::atomic<bool> inputs{true};
+    std::atomic<bool> outputs{false};
+  };
+  struct ReadJob {
+    int32_t hDevice;
+    CDIFunctions* di;
+    CDOFunctions* dOut;
+    int address;
+    const kiv::dio::SThreadDIModel* model;
+    ReadTiming timing;
+    const Switches* switches;
+    int outputs;  // outputs read while the outputs switch is on
+    int outputPauseMs;
+    int inputPauseMs;  // pause after the inputs inside the cycle (0: the worker's interval paces)
+  };
+
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  // The input part of the template: the channel grid, the initial values, the read button.
+  QLayout* CreateInputControls(QWidget* outer);
+  // What a model's template has under the inputs, inside the outer group.
+  virtual void AddBelowInputs(QWidget*, QVBoxLayout*) {}
+  // Initialisation of channel i from the module's (mode, edge); the page's OnInitDialog runs it.
+  void InitChannel(int ch);
+  // Starts or stops the read thread (the button's state is the caller's).
+  bool StartReader(ReadJob job);
+  void StopReader() { m_Reader.stop(); }
+  ReadJob MakeJob() const;
+  // Reading switched by its button (pages that exclude something while reading).
+  virtual void OnReadingSwitched(bool) {}
+  // The channels' display from the page's buffers.
+  void ShowChannels();
+  void ShowChannel(int ch);
+  void ApplyModeControls(int mode, int ch);
+  void ShowStoredCount(int ch);
+  void SetDescription(int ch, int code);
+  void GreyLamp(int ch);
+  bool HasInitColumn() const { return m_DiModel.initValueIds[0] != 0; }
+  static DiReading ReadCycle(const ReadJob& job, kiv::WorkerCycle& cycle);
+
+  const kiv::dio::SThreadDIModel& m_DiModel;
+  std::array<int32_t, kMaxInputs> m_nModeCode{};
+  std::array<int32_t, kMaxInputs> m_bCountingStarted{};
+  std::array<int32_t, kMaxInputs> m_nStoredCount{};
+  std::array<uint8_t, kMaxInputs> m_InputStates{};
+  std::array<uint32_t, kMaxInputs> m_CounterValues{};
+  std::array<uint8_t, kMaxInputs> m_FallingLatch{};
+  std::array<uint8_t, kMaxInputs> m_RisingLatch{};
+  Switches m_Switches;
+  kiv::PageWorker<ReadJob, DiReading> m_Reader;
+};

@@ -1,0 +1,176 @@
+#include "pages/dio_older/CQMR3170DA.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/dio_older/OlderDiModes.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace form = kiv::form;
+
+namespace {
+
+constexpr int kStateWidth = 40;  // dialog units of a state edit
+constexpr int kNumberWidth = 50;
+
+kiv::StatePicture* Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
+
+// A status box: one row per channel with its name, the state edit and the lamp.
+QGroupBox* StateBox(QWidget* parent, const char* rowLabel, std::span<const int> stateIds,
+                    std::span<const int> lampIds, const std::function<void(QWidget*, int)>& lamps) {
+  auto* box = new QGroupBox(parent);
+  const form::Column columns[] = {
+      {.heading = "状态", .kind = form::Kind::Value, .width = kStateWidth, .ids = stateIds, .align = Qt::AlignCenter},
+      {.kind = form::Kind::Picture, .ids = lampIds, .init = lamps},
+  };
+  form::Grid grid = form::channelGrid(box, columns, int(stateIds.size()), {.rowLabel = rowLabel, .rowHeight = 15});
+  grid.layout()->addWidget(new QLabel(QStringLiteral("通道号"), box), 0, 0);
+  grid.layout()->setRowStretch(int(stateIds.size()) + 1, 1);
+  box->setLayout(grid.layout());
+  return box;
+}
+
+}  // namespace
+
+CQMR3170DA::CQMR3170DA(int nComPort, int nAddress)
+    : m_FirstPass(this, kiv::WorkerMode::Once, &CQMR3170DA::ReadPass),
+      m_Poller(this, kiv::WorkerMode::Paced, &CQMR3170DA::ReadPass) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QStringLiteral("QMR-3170DA");
+  m_Poller.setPacing(kiv::Pacing::FromStart);
+  m_Poller.setFailurePause(0);  // a failed read keeps the period
+  for (auto* worker : {&m_FirstPass, &m_Poller}) {
+    worker->setLog([this](const QString& text) { Log(text); });
+    worker->onResult([this](const Reading& r) { OnStatesRead(r); });
+  }
+}
+
+CQMR3170DA::~CQMR3170DA() = default;
+
+void CQMR3170DA::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3170DA(8路市电状态采集、6路数字量输入)"));
+  const auto lamps = kiv::dio::InputLampPictures(Pictures());
+
+  auto* query = new QGroupBox(outer);
+  auto* queryRow = new QHBoxLayout(query);
+  QLineEdit* interval = form::edit(kIntervalId, query, kNumberWidth, Qt::AlignRight);
+  interval->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), interval));
+  queryRow->addWidget(new QLabel(QStringLiteral("查询间隔"), query));
+  queryRow->addWidget(interval);
+  queryRow->addWidget(new QLabel(QStringLiteral("ms"), query));
+  queryRow->addWidget(form::button(kStartId, QStringLiteral("开始"), query));
+  queryRow->addWidget(form::button(kStopId, QStringLiteral("停止"), query));
+  queryRow->addStretch(1);
+
+  auto* safe = new QGroupBox(outer);
+  auto* safeGrid = new QGridLayout(safe);
+  form::labelledRow(safeGrid, 0, QStringLiteral("安全通信时间"),
+                    {form::edit(kSafeTimeId, safe, kNumberWidth, Qt::AlignRight), new QLabel(QStringLiteral("*0.1s"), safe),
+                     form::button(kSetSafeTimeId, QStringLiteral("设置"), safe)});
+  safeGrid->addWidget(new QLabel(QStringLiteral("范围:5~65535\n禁用:0"), safe), 1, 1, 1, 3);
+  safeGrid->setRowStretch(2, 1);
+
+  auto* boxes = new QHBoxLayout;
+  boxes->addWidget(StateBox(outer, "L%1", kMainsStateIds, kMainsLampIds, lamps));
+  auto* right = new QVBoxLayout;
+  right->addWidget(StateBox(outer, "DI%1", kInputStateIds, kInputLampIds, lamps));
+  right->addWidget(safe);
+  boxes->addLayout(right);
+  boxes->addStretch(1);
+  auto* layout = new QVBoxLayout(outer);
+  layout->addWidget(query);
+  layout->addLayout(boxes);
+  layout->addStretch(1);
+
+  kiv::onClicked(this, kStartId, [this] { OnBnClickedStart(); });
+  kiv::onClicked(this, kStopId, [this] { OnBnClickedStop(); });
+  kiv::onClicked(this, kSetSafeTimeId, [this] { OnBnClickedSetSafeTime(); });
+}
+
+bool CQMR3170DA::OnInitDialog() {
+  if (!FindPort()) return false;
+  if (Context().clock) {
+    m_FirstPass.setClock(*Context().clock);
+    m_Poller.setClock(*Context().clock);
+  }
+  for (int id : kInputLampIds) Lamp(this, id)->setState(kiv::PictureState::Unknown);
+  SetPollButtons(false);
+  kiv::enableItem(this, kStartId, false);  // until the first pass is shown
+  kiv::setItemText(this, kIntervalId, QString::number(kDefaultPeriodMs));
+  m_FirstPass.start(PollJob{Handle(), m_nAddress, true});
+  return true;
+}
+
+// Worker thread: the safe time (first pass only), then the fourteen states.
+CQMR3170DA::Reading CQMR3170DA::ReadPass(const PollJob& job, kiv::WorkerCycle& cycle) {
+  Reading r;
+  if (job.firstPass) {
+    r.safeTimeRead = QMR8642K_GetDevSafeTime_Addr(job.hDevice, job.address, kSafeTimeRegister, &r.safeTime) != 0;
+    if (!r.safeTimeRead) cycle.fail(QStringLiteral("获取安全通信时间失败"));
+  }
+  if (cycle.stopping()) return r;
+  r.statesRead =
+      QMR8642K_GetDeviceDI_Addr(job.hDevice, job.address, kStatesRegister, r.states.data(), 0, kStates - 1) != 0;
+  if (!r.statesRead) cycle.fail(QStringLiteral("获取市电状态失败"));
+  return r;
+}
+
+void CQMR3170DA::OnStatesRead(const Reading& r) {
+  if (r.safeTimeRead) m_nSafeTime = r.safeTime;
+  if (r.statesRead) m_States = r.states;  // a failed read leaves the previous states
+  if (m_bFirstPass) {
+    m_bFirstPass = 0;
+    kiv::setItemText(this, kSafeTimeId, QString::number(m_nSafeTime));
+    kiv::enableItem(this, kStartId, true);
+  }
+  for (int i = 0; i < kMains; ++i) {
+    const uint8_t s = m_States[i];
+    kiv::setItemText(this, kMainsStateIds[i], s ? QStringLiteral("接通") : QStringLiteral("断开"));
+    Lamp(this, kMainsLampIds[i])->setOn(s == 1);
+  }
+  for (int i = 0; i < kInputs; ++i) {
+    const uint8_t s = m_States[kMains + i];
+    kiv::setItemText(this, kInputStateIds[i], s ? QStringLiteral("1") : QStringLiteral("0"));
+    Lamp(this, kInputLampIds[i])->setOn(s == 1);
+  }
+}
+
+void CQMR3170DA::SetPollButtons(bool polling) {
+  kiv::enableItem(this, kStartId, !polling);
+  kiv::enableItem(this, kStopId, polling);
+  kiv::enableItem(this, kIntervalId, !polling);
+}
+
+void CQMR3170DA::OnBnClickedStart() {
+  if (!m_pPort || IsPolling()) return;
+  m_nPeriod = kiv::crt::atoi(kiv::itemText(this, kIntervalId));
+  m_FirstPass.finish();
+  m_Poller.setInterval(std::max(m_nPeriod, kMinPeriodMs));
+  if (!m_Poller.start(PollJob{Handle(), m_nAddress, false})) return;
+  SetPollButtons(true);
+}
+
+void CQMR3170DA::OnBnClickedStop() {
+  m_Poller.stop();  // wakes a wait on the period at once
+  SetPollButtons(false);
+}
+
+void CQMR3170DA::OnBnClickedSetSafeTime() {
+  const int32_t value = kiv::crt::atoi(kiv::itemText(this, kSafeTimeId));
+  if (QMR8642K_SetDevSafeTime_Addr(Handle(), m_nAddress, kSafeTimeRegister, value))
+    m_nSafeTime = value;
+  else
+    Log(QStringLiteral("设置安全通信时间失败"));
+}

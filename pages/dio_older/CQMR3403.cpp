@@ -1,0 +1,1 @@
+#include "pages/dio_older/CQMR3403.h"

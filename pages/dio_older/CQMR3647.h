@@ -1,0 +1,11 @@
+#pragma once
+// Page of the first-series QMR-3647D module: thread-read inputs, outputs with masks and watchdog.
+
+#include "pages/dio_older/COlderThreadDIDOPage.h"
+
+class CQMR3647 : public COlderThreadDIDOPage {
+  Q_OBJECT
+
+ public:
+  CQMR3647(int nComPort, int nAddress) : COlderThreadDIDOPage(kiv::dio::kThread3647, nComPort, nAddress) {}
+};

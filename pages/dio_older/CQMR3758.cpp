@@ -1,0 +1,178 @@
+#include "pages/dio_older/CQMR3758.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/dio_older/OlderDiModes.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace kiv::dio;
+namespace form = kiv::form;
+
+CQMR3758::CQMR3758(int nComPort, int nAddress)
+    : COlderThreadDIPage(kModel, nComPort, nAddress), m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3758::ReadParams) {
+  m_ParamReader.setLog([this](const QString& text) { Log(text); });
+  m_ParamReader.onResult([this](const ParamReading& r) { OnParamsRead(r); });
+}
+
+CQMR3758::~CQMR3758() = default;
+
+void CQMR3758::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
+  auto* frame = kiv::makeControl<QGroupBox>(kRecorderFrameId, QString(), outer);
+  auto* frameLayout = new QVBoxLayout(frame);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 1, kDIKind);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frameLayout->addWidget(m_pRecorder);
+  m_pRecorder->show();
+  layout->addWidget(frame);
+}
+
+bool CQMR3758::OnInitDialog() {
+  if (!FindPort()) return false;
+  for (int i = 0; i < m_DiModel.inputs; ++i) kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
+  m_ParamReader.start(ParamJob{Handle(), m_nAddress, m_DiModel.inputs});
+  return true;
+}
+
+// Worker thread: each channel's mode, and its count or latch start.
+CQMR3758::ParamReading CQMR3758::ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle) {
+  ParamReading r;
+  cycle.log(QStringLiteral("读取界面参数......"));
+  for (int i = 0; i < job.inputs && !cycle.stopping(); ++i) {
+    int32_t mode = 0, edge = 0;
+    if (!QMR8642K_GetModeDI(job.hDevice, job.address, &mode, &edge, i, i)) {
+      cycle.log(QStringLiteral("获取DI工作模式失败！"));
+      continue;
+    }
+    if (mode == kLibModeInput || mode == kLibModeCounter || mode == kLibModeLatch) {
+      const int code = DiModeCodeOf(mode, edge);
+      if (code >= 0) r.codes[i] = code;  // another edge leaves the code as it was
+    }
+    if (mode == kLibModeCounter) {
+      r.countRead[i] = QMR8642K_GetCNTDI(job.hDevice, job.address, reinterpret_cast<uint32_t*>(&r.counts[i]), i, i) != 0;
+      if (!r.countRead[i]) cycle.log(QStringLiteral("获取DI计数值失败！"));
+    } else if (mode == kLibModeLatch) {
+      if (!QMR8642K_StartLatch(job.hDevice, job.address, i)) cycle.log(QStringLiteral("启动锁存失败！"));
+    } else if (mode != kLibModeInput) {
+      r.badMode[i] = true;  // told on the UI thread
+    }
+  }
+  cycle.log(QStringLiteral("停止读取界面参数......"));
+  return r;
+}
+
+void CQMR3758::OnParamsRead(const ParamReading& r) {
+  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+    if (r.badMode[ch]) kiv::appMessageBox(QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+    if (r.countRead[ch]) m_nStoredCount[ch] = r.counts[ch];
+    const int code = r.codes[ch];
+    m_nModeCode[ch] = code;
+    GreyLamp(ch);
+    ApplyModeControls(code, ch);
+    kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
+    SetDescription(ch, code);
+    if (IsCounterMode(code)) kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
+  }
+  m_pRecorder->SetHeader(CsvHeader(), 1, kDIKind);
+  m_bParamsShown = true;
+}
+
+void CQMR3758::OnCbnSelchangeInputMode(int ch) {
+  if (!m_pPort) return;
+  const int32_t h = Handle();
+  const int oldCode = m_nModeCode[ch];
+  const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]));
+  if (code < 0 || code >= kDiModeCount) return;
+  m_nModeCode[ch] = code;
+  if (IsCounterMode(oldCode)) {  // the counting flag stays: back in a counter mode the count shows again
+    QMR8642K_StopDeviceDI(h, m_nAddress, ch);
+    form::toggleItem(this, m_DiModel.startIds[ch])->setOn(false);
+  }
+  const DiModeRow& row = DiModeTable()[code];
+  if (QMR8642K_SetModeDI(h, m_nAddress, row.libMode, row.edge, ch)) {
+    SetDescription(ch, code);
+    if (IsLatchMode(code) && !QMR8642K_StartLatch(h, m_nAddress, ch)) Log(QStringLiteral("启动锁存失败！"));
+  } else {
+    Log(QString::fromUtf8(row.setFailure) + QStringLiteral("！"));
+  }
+  ApplyModeControls(code, ch);
+  GreyLamp(ch);
+  m_pRecorder->SetHeader(CsvHeader(), 1, kDIKind);
+}
+
+void CQMR3758::OnBnClickedStartCount(int ch) {
+  if (!m_pPort) return;
+  const int32_t h = Handle();
+  form::Toggle* start = form::toggleItem(this, m_DiModel.startIds[ch]);
+  auto* value = kiv::itemAs<QLineEdit>(this, m_DiModel.valueIds[ch]);
+  if (start->isOn()) {
+    if (!QMR8642K_StopDeviceDI(h, m_nAddress, ch)) {
+      Log(QStringLiteral("停止计数器失败"));
+      return;
+    }
+    start->setOn(false);
+    value->setReadOnly(false);  // the last count stays for the next initial value
+    m_bCountingStarted[ch] = 0;
+    return;
+  }
+  const int32_t initial = kiv::crt::strtol(value->text(), 10);
+  if (!QMR8642K_SetCNTDI(h, m_nAddress, initial, ch)) {
+    Log(QStringLiteral("设置计数初始值失败"));
+    return;
+  }
+  m_nStoredCount[ch] = initial;
+  if (!QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
+    Log(QStringLiteral("清除计数值失败"));
+    return;
+  }
+  if (!QMR8642K_StartDeviceDI(h, m_nAddress, ch)) {
+    Log(QStringLiteral("启动计数失败"));
+    return;
+  }
+  start->setOn(true);
+  value->setReadOnly(true);
+  m_bCountingStarted[ch] = 1;
+}
+
+void CQMR3758::OnPageRefresh(const DiReading& reading) {
+  COlderThreadDIPage::OnPageRefresh(reading);
+  if (m_pRecorder->IsRecording(kDIKind)) OnSaveRow();
+}
+
+QString CQMR3758::CsvHeader() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+    const int code = m_nModeCode[ch];
+    QString name = QStringLiteral("DI%1").arg(ch);
+    if (code >= 0 && code < kDiModeCount) name += QStringLiteral("(%1)").arg(DiModeText(code));
+    header += PadCsvField(name);
+  }
+  return header;
+}
+
+QString CQMR3758::CsvValues() const {
+  QString row;
+  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+    switch (m_nModeCode[ch]) {
+      case kModeInput: row += PadCsvField(QString::number(m_InputStates[ch])); break;
+      case kModeCountRising:
+      case kModeCountFalling: row += PadCsvField(QString::number(int32_t(m_CounterValues[ch]))); break;
+      case kModeLatchRising: row += PadCsvField(QString::number(m_RisingLatch[ch])); break;
+      case kModeLatchFalling: row += PadCsvField(QString::number(m_FallingLatch[ch])); break;
+      default: break;  // another code adds no field
+    }
+  }
+  return row;
+}
+
+void CQMR3758::OnSaveRow() {
+  m_pRecorder->WriteLine(PadCsvField(CsvRowTime(QDateTime::currentDateTime())) + CsvValues(), 1, kDIKind);
+}

@@ -1,0 +1,191 @@
+#include "pages/dio_older/CQMR3958.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/dio_older/OlderDiModes.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <poll.h>
+#include <unistd.h>
+
+using namespace kiv::dio;
+namespace form = kiv::form;
+
+namespace {
+
+constexpr int kNumberWidth = 40;  // dialog units of the safe-time edit
+constexpr int kMaxFramesPerWake = 256;  // the library keeps at most this many
+
+// Waits for a frame (the library's event) or the page's wake, at most ms; consumes the frame signal.
+bool WaitForFrame(int eventFd, const kiv::Event& wake, int ms) {
+  pollfd fds[2] = {{.fd = eventFd, .events = POLLIN, .revents = 0}, {.fd = wake.fd(), .events = POLLIN, .revents = 0}};
+  if (::poll(fds, 2, ms) <= 0 || !(fds[0].revents & POLLIN)) return false;
+  uint64_t count = 0;
+  (void)!::read(eventFd, &count, sizeof count);
+  return true;
+}
+
+}  // namespace
+
+CQMR3958::CQMR3958(int nComPort, int nAddress)
+    : COlderThreadDIPage(kModel, nComPort, nAddress), m_Upload(this, kiv::WorkerMode::Paced, &CQMR3958::ReadUpload) {
+  m_Upload.setPacing(kiv::Pacing::AfterEnd);
+  m_Upload.setInterval(1);  // 1 ms between packet calls
+  m_Upload.setDisplayThrottle(kUploadRefreshMs);
+  m_Upload.setFailurePause(0);
+  m_Upload.onRow([this](const UploadReading& r) { OnUploadRow(r); });
+  m_Upload.onResult([this](const UploadReading&) { ShowUploadedInputs(); });
+}
+
+CQMR3958::~CQMR3958() = default;
+
+void CQMR3958::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
+  auto* extras = new QHBoxLayout;
+  extras->addWidget(form::button(kFollowId, QStringLiteral("跟随0通道模式"), outer));
+  extras->addWidget(kiv::makeControl<QCheckBox>(kUploadId, QStringLiteral("主动上传使能"), outer));
+  extras->addSpacing(kiv::dluX(font(), 12));
+  extras->addWidget(new QLabel(QStringLiteral("安全通信时间"), outer));
+  extras->addWidget(form::edit(kSafeTimeId, outer, kNumberWidth, Qt::AlignRight));
+  extras->addWidget(new QLabel(QStringLiteral("*0.1s"), outer));
+  extras->addWidget(form::button(kSetSafeTimeId, QStringLiteral("设置"), outer));
+  extras->addStretch(1);
+  layout->addLayout(extras);
+  kiv::onClicked(this, kFollowId, [this] { OnBnClickedFollowChannel0(); });
+  kiv::onClicked(this, kUploadId, [this] { OnBnClickedAutoUpload(); });
+  kiv::onClicked(this, kSetSafeTimeId, [this] { OnBnClickedSetSafeTime(); });
+}
+
+bool CQMR3958::OnInitDialog() {
+  if (!COlderThreadDIPage::OnInitDialog()) return false;
+  QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &m_nSafeTime);  // not tested, as the module's other reads here
+  kiv::setItemText(this, kSafeTimeId, QString::number(m_nSafeTime));
+  return true;
+}
+
+void CQMR3958::OnBnClickedSetSafeTime() {
+  m_nSafeTime = kiv::crt::atoi(kiv::itemText(this, kSafeTimeId));
+  if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, m_nSafeTime)) Log(QStringLiteral("设置安全通信时间失败"));
+}
+
+void CQMR3958::OnBnClickedFollowChannel0() {
+  if (!m_pPort) return;
+  const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[0]));
+  if (code < 0 || code >= kDiModeCount) return;
+  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+    const int32_t h = Handle();
+    if (IsCounterMode(m_nModeCode[ch])) {
+      QMR8642K_StopDeviceDI(h, m_nAddress, ch);
+      form::toggleItem(this, m_DiModel.startIds[ch])->setOn(false);
+    }
+    m_nModeCode[ch] = code;
+    const DiModeRow& row = DiModeTable()[code];
+    if (!IsLatchMode(code)) QMR8642K_StopLatch(h, m_nAddress, ch);
+    QMR8642K_SetModeDI(h, m_nAddress, row.libMode, row.edge, ch);
+    if (IsCounterMode(code)) {
+      ShowStoredCount(ch);
+      SetDescription(ch, code);
+      if (!QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
+        Log(QStringLiteral("清除计数值失败"));
+        return;  // the remaining channels keep their modes
+      }
+    } else {
+      ApplyModeControls(code, ch);
+      if (IsLatchMode(code)) QMR8642K_StartLatch(h, m_nAddress, ch);
+      SetDescription(ch, code);
+      if (IsLatchMode(code)) QMR8642K_ClearLatchStatus(h, m_nAddress, ch);
+    }
+    GreyLamp(ch);
+    repaint();
+    kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
+  }
+}
+
+void CQMR3958::OnReadingSwitched(bool reading) { kiv::enableItem(this, kUploadId, !reading); }
+
+void CQMR3958::OnBnClickedAutoUpload() {
+  auto* box = kiv::itemAs<QCheckBox>(this, kUploadId);
+  if (!box->isChecked()) {
+    if (m_bUploading) StopUpload(false);
+    return;
+  }
+  StopReader();
+  kiv::enableItem(this, kReadButtonId, false);
+  if (!QMR8642K_InitAutoUpload(Handle(), m_nAddress, m_nUploadSilenceMs, &m_hUploadEvent, kUploadDataBytes,
+                               kUploadControlRegister)) {
+    kiv::appMessageBox(QStringLiteral("使能失败，请稍后重试"));
+    box->setChecked(false);
+    kiv::enableItem(this, kReadButtonId, true);
+    return;
+  }
+  kiv::appMessageBox(QStringLiteral("使能成功"));
+  m_bUploading = 1;
+  m_UploadWake.reset();
+  m_Upload.start(UploadJob{Handle(), m_hUploadEvent, &m_UploadWake});
+}
+
+void CQMR3958::StopUpload(bool endedByItself) {
+  if (!m_bUploading) return;
+  kiv::enableItem(this, kReadButtonId, true);
+  kiv::itemAs<QCheckBox>(this, kUploadId)->setChecked(false);
+  m_bUploading = 0;
+  m_UploadWake.set();
+  m_Upload.stop();  // the reader is out of the library before the release
+  QMR8642K_ReleaseAutoUpload(Handle());
+  m_hUploadEvent = -1;
+  if (endedByItself) Log(QStringLiteral("主动上传已结束"));
+}
+
+// Worker thread: waits for a frame, then takes every frame waiting; the last one's input word counts.
+CQMR3958::UploadReading CQMR3958::ReadUpload(const UploadJob& job, kiv::WorkerCycle& cycle) {
+  UploadReading r;
+  if (!WaitForFrame(job.eventFd, *job.wake, kUploadWaitMs) || cycle.stopping()) return r;
+  uint8_t frame[QMR8642K_UPLOAD_FRAME_SIZE] = {};
+  int32_t pending = 0, active = 1;
+  for (int i = 0; i < kMaxFramesPerWake; ++i) {
+    if (!QMR8642K_GetAutoUploadPacket(job.hDevice, frame, &pending, &active)) break;
+    r.frame = true;
+    r.inputs = uint16_t(frame[3] + 256 * frame[4]);
+    if (pending <= 0) break;
+  }
+  r.active = active != 0;
+  return r;
+}
+
+void CQMR3958::OnUploadRow(const UploadReading& r) {
+  if (r.frame) m_nUploadedInputs = r.inputs;
+  if (!r.active && m_bUploading)  // the module went silent: the page leaves the upload too
+    QMetaObject::invokeMethod(this, [this] { StopUpload(true); }, Qt::QueuedConnection);
+}
+
+void CQMR3958::OnPageRefresh(const DiReading& reading) {
+  if (m_bUploading) return;  // the upload shows the inputs
+  COlderThreadDIPage::OnPageRefresh(reading);
+}
+
+void CQMR3958::ShowUploadedInputs() {
+  if (!m_bUploading) return;
+  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+    const bool on = (m_nUploadedInputs >> ch) & 1;
+    m_InputStates[ch] = on ? 1 : 0;
+    kiv::setItemText(this, m_DiModel.valueIds[ch], on ? QStringLiteral("开") : QStringLiteral("关"));
+    kiv::itemAs<kiv::StatePicture>(this, m_DiModel.lampIds[ch])->setOn(on);
+  }
+}
+
+bool CQMR3958::DestroyWindow() {
+  StopReader();
+  kiv::itemAs<QCheckBox>(this, kUploadId)->setChecked(false);
+  StopUpload(false);
+  return COlderThreadDIPage::DestroyWindow();
+}

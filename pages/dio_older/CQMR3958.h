@@ -1,0 +1,71 @@
+#pragma once
+// Page of the sixteen-input first-series QMR-3958D module: the thread-read input page with the
+// "跟随0通道模式" button, the safe-communication time, and the module's active upload, in which a
+// reader shows the input word the module sends by itself. Reading and uploading exclude each other.
+
+#include "pages/dio_older/COlderThreadDIPage.h"
+#include "platform/Event.h"
+
+class CQMR3958 : public COlderThreadDIPage {
+  Q_OBJECT
+
+ public:
+  static constexpr const kiv::dio::SThreadDIModel& kModel = kiv::dio::kThread3958;
+  static constexpr int kSafeTimeId = 1283;
+  static constexpr int kSetSafeTimeId = 1362;
+  static constexpr int kFollowId = 1353;
+  static constexpr int kUploadId = 1398;
+  // Active upload as the module takes it: silence that ends it (ms), data bytes, control register.
+  static constexpr int kUploadSilenceMs = 10000;
+  static constexpr int kUploadDataBytes = 2;
+  static constexpr int kUploadControlRegister = 4000;
+  static constexpr int kUploadWaitMs = 100;     // wait for a frame before the flag is tested again
+  static constexpr int kUploadRefreshMs = 100;  // at most ten display updates a second
+
+  struct UploadReading {
+    bool frame = false;  // a frame was handed over
+    uint16_t inputs = 0;
+    bool active = true;
+  };
+
+  CQMR3958(int nComPort, int nAddress);
+  ~CQMR3958() override;
+
+  void OnBnClickedSetSafeTime();
+  void OnBnClickedFollowChannel0();
+  void OnBnClickedAutoUpload();
+  void OnPageRefresh(const DiReading& reading) override;
+
+  bool IsUploading() const { return m_bUploading != 0; }
+  bool UploadReaderRunning() const { return m_Upload.isRunning(); }
+  uint16_t UploadedInputs() const { return m_nUploadedInputs; }
+  int32_t SafeTime() const { return m_nSafeTime; }
+  int m_nUploadSilenceMs = kUploadSilenceMs;  // tests shorten the silence that ends an upload
+
+ protected:
+  void AddBelowInputs(QWidget* outer, QVBoxLayout* layout) override;
+  bool OnInitDialog() override;
+  bool DestroyWindow() override;
+  void OnReadingSwitched(bool reading) override;
+
+ private:
+  struct UploadJob {
+    int32_t hDevice;
+    int eventFd;           // the library's frame event
+    const kiv::Event* wake;  // set by the page to end a wait at once
+  };
+  static UploadReading ReadUpload(const UploadJob& job, kiv::WorkerCycle& cycle);
+  void OnUploadRow(const UploadReading& reading);
+  void ShowUploadedInputs();
+  // Upload off: reader stopped, then the library's upload released. endedByItself: the module
+  // went silent (logged).
+  void StopUpload(bool endedByItself);
+  void FollowChannel(int ch, int code);
+
+  int32_t m_nSafeTime = 0;
+  int32_t m_bUploading = 0;
+  int32_t m_hUploadEvent = -1;
+  uint16_t m_nUploadedInputs = 0;
+  kiv::Event m_UploadWake{false, false};
+  kiv::PageWorker<UploadJob, UploadReading> m_Upload;
+};

@@ -1,0 +1,73 @@
+#include "pages/dio_older/OlderOutputSide.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/dio_older/OlderTimerModels.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace kiv::dio {
+
+namespace {
+constexpr int kNumberWidth = 40;  // dialog units of the mask and number edits
+}  // namespace
+
+OlderOutputSide::OlderOutputSide(CBaseDlgClass& page, kiv::TimerHost& timers, const OutputRows& rows,
+                                 bool tripRereadsOutputs)
+    : m_Page(page),
+      m_Rows(rows),
+      m_Masks(page, rows.channels, rows.hexDigits),
+      m_Outputs(page, rows, m_Masks),
+      m_Watchdog(page, timers, WatchdogSetup(tripRereadsOutputs)) {
+  m_Watchdog.onTripOutputs = [this](const uint8_t* states) { m_Outputs.Refresh(states); };
+}
+
+OlderWatchdog::Setup OlderOutputSide::WatchdogSetup(bool tripRereadsOutputs) {
+  OlderWatchdog::Setup setup{.heartbeatTimer = kDIDOHeartbeatTimer, .statusTimer = kDIDOStatusTimer};
+  if (tripRereadsOutputs) setup.readOutputs = [this](uint8_t* states) { return ReadOutputs(states); };
+  return setup;
+}
+
+QLayout* OlderOutputSide::CreateControls(QWidget* outer, QWidget* aboveOutputs) {
+  auto* outputColumn = new QVBoxLayout;
+  if (aboveOutputs) outputColumn->addWidget(aboveOutputs);
+  outputColumn->addWidget(m_Outputs.CreateGroup(outer, [this](int ch) { ToggleOutput(ch); }));
+  auto* masks = new QWidget(outer);  // the mask rows' controls need their parent when they are made
+  auto* masksGrid = new QGridLayout(masks);
+  masksGrid->setContentsMargins(0, 0, 0, 0);
+  m_Masks.CreateRows(masksGrid, 0, kNumberWidth);
+  outputColumn->addWidget(masks);
+  auto* lower = new QHBoxLayout;
+  lower->addLayout(outputColumn);
+  auto* watchdogColumn = new QVBoxLayout;
+  watchdogColumn->addWidget(m_Watchdog.CreateGroup(outer, kNumberWidth));
+  watchdogColumn->addStretch(1);
+  lower->addLayout(watchdogColumn);
+  lower->addStretch(1);
+  return lower;
+}
+
+void OlderOutputSide::InitOutputs() {
+  if (!m_Watchdog.ReadStatus()) m_Page.Log(QStringLiteral("取得看门狗状态失败"));
+  m_Masks.ReadModuleValues();
+  m_Outputs.Init(ReadOutputs(m_Outputs.States()) != 0);
+  if (m_Watchdog.Tripped()) m_Page.Log(m_Watchdog.OverflowText());
+  m_Watchdog.ShowDefaults();
+}
+
+// Also called by the status poll's worker.
+int OlderOutputSide::ReadOutputs(uint8_t* states) {
+  return m_Page.Port() ? m_Page.Port()->m_DO.GetDeviceDO(m_Page.m_nAddress, states, m_Rows.channels) : 0;
+}
+
+void OlderOutputSide::ToggleOutput(int ch) {
+  m_Outputs.Toggle(ch, m_Watchdog.Tripped(), m_Watchdog.OverflowText(), [this](const uint8_t* states) {
+    return QMR8642K_SetDeviceDO(m_Page.Handle(), m_Page.m_nAddress, states, 0, m_Rows.channels - 1);
+  });
+}
+
+}  // namespace kiv::dio

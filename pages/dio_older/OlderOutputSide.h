@@ -1,0 +1,47 @@
+#pragma once
+// The output side of the first-series combined DI/DO pages: the output rows with their switches,
+// the safe and power-on masks, and the software watchdog on timers 4 (heartbeat) and 5 (status
+// poll). The timer-polled and the thread-read combined pages both put it under their inputs.
+
+#include "pages/dio_older/OlderOutputs.h"
+#include "pages/dio_older/OlderWatchdog.h"
+
+class CBaseDlgClass;
+class QLayout;
+class QWidget;
+
+namespace kiv::dio {
+
+class OlderOutputSide {
+ public:
+  // tripRereadsOutputs: a status poll that finds the module tripped reads the outputs again.
+  OlderOutputSide(CBaseDlgClass& page, kiv::TimerHost& timers, const OutputRows& rows, bool tripRereadsOutputs = true);
+  OlderOutputSide(const OlderOutputSide&) = delete;
+  OlderOutputSide& operator=(const OlderOutputSide&) = delete;
+
+  // The outputs, their masks and the watchdog side by side; `aboveOutputs` (or null) on top of the outputs.
+  QLayout* CreateControls(QWidget* outer, QWidget* aboveOutputs = nullptr);
+  // Watchdog status, masks and outputs read from the module; the tripped text; the watchdog defaults.
+  void InitOutputs();
+  void ToggleOutput(int ch);
+  bool OnTimer(unsigned id) { return m_Watchdog.OnTimer(id); }
+  // Before the window goes: the module's watchdog is switched off.
+  void SwitchOff() { m_Watchdog.SwitchOff(); }
+  // Outputs read by the page (a read thread) shown on their rows; the masks are not touched.
+  void ShowOutputs(const uint8_t* states) { m_Outputs.Refresh(states, false); }
+
+  int ReadOutputs(uint8_t* states);
+  const OlderWatchdog& Watchdog() const { return m_Watchdog; }
+  const OlderOutputs& Outputs() const { return m_Outputs; }
+
+ private:
+  OlderWatchdog::Setup WatchdogSetup(bool tripRereadsOutputs);
+
+  CBaseDlgClass& m_Page;
+  const OutputRows& m_Rows;
+  OutputMasks m_Masks;
+  OlderOutputs m_Outputs;
+  OlderWatchdog m_Watchdog;
+};
+
+}  // namespace kiv::dio

@@ -1,0 +1,341 @@
+// The live AO list and the AO parameter list against the two simulated register-level AI/AO
+// modules (with slope registers, and without on the QMR-3518).
+#include "dialogs/analog/AIParamLists.h"
+#include "dialogs/analog/CAIPanel.h"
+#include "dialogs/analog/CAODlg.h"
+#include "dialogs/analog/CAOListDlg.h"
+#include "dialogs/analog/CAOParam.h"
+#include "dialogs/analog/CAOParamList.h"
+#include "platform/Clock.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Profile.h"
+#include "platform/WindowMessages.h"
+#include "protocol/CallMap.h"
+#include "tests/support/Drive.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/FailWritesAt.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QSlider>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using kiv::batch::IDC_APPLY_ALL;
+using kiv::batch::IDC_EXPORT;
+using kiv::batch::IDC_GET_ALL;
+using kiv::batch::IDC_IMPORT;
+using kiv::batch::IDC_SET_ALL;
+using namespace qmrmap;
+
+constexpr int k344E = 1, k3518 = 2;
+constexpr uint32_t kCode344E = 0xB93A415E, kCode3518 = 0xB93A41D1;
+constexpr int kChannels = 2;
+
+// A frame the host sent: function and first register.
+struct Call {
+  int fc, reg;
+  bool operator==(const Call&) const = default;
+};
+void PrintTo(const Call& c, std::ostream* os) { *os << "fc " << c.fc << " @" << c.reg; }
+
+class AOListsTest : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_modules = {{k344E, kCode344E, nullptr, "AI=8\nAO=2\n"}, {k3518, kCode3518, nullptr, "AI=4\nAO=2\n"}};
+    SimulatedPort::SetUp();
+    for (SAOChannelData& r : m_records) r = {.wRange = 11, .wOutput = 0, .wSafe = 0, .wPowerOn = 0, .wSlope = 0};
+  }
+  void TearDown() override {
+    m_widgets.clear();
+    SimulatedPort::TearDown();
+  }
+  static const SRangeEntry* Ranges(bool is3518) {
+    static const SRangeEntry r344[] = {{"0 ～ 5V", 13}, {"0 ～ 20mA", 11}};
+    static const SRangeEntry r3518[] = {{"0 ～ 5V", 13}, {"1 ～ 5V", 130}};
+    return is3518 ? r3518 : r344;
+  }
+  CAOListDlg* Live(int address = k344E) {
+    const bool is3518 = address == k3518;
+    auto* list = new CAOListDlg(m_port, is3518 ? "QMR-3518" : "QMR-344E", address, kChannels, Ranges(is3518), 2,
+                                m_records.data(), nullptr, &m_pacing);
+    list->Create(CAOListDlg::IDD, nullptr);
+    m_widgets.emplace_back(list);
+    return list;
+  }
+  CAOParamList* Params(int address = k344E, CAOListDlg* live = nullptr) {
+    const bool is3518 = address == k3518;
+    auto* list = new CAOParamList(m_port, is3518 ? "QMR-3518" : "QMR-344E", address, Ranges(is3518), 2, kChannels,
+                                  m_records.data(), live ? live->m_pRows.data() : nullptr);
+    list->Create(CAOParamList::IDD, nullptr);
+    m_widgets.emplace_back(list);
+    return list;
+  }
+  std::vector<Call> Sent() {
+    std::vector<Call> calls;
+    for (const QByteArray& f : SentFrames())
+      if (f.size() >= 4) calls.push_back({uint8_t(f[1]), uint8_t(f[2]) << 8 | uint8_t(f[3])});
+    return calls;
+  }
+  void FailWrites(int address, int first, int count) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(first, count));
+    });
+  }
+  static bool RunWorker(CBatchList* list, int button) {
+    return kiv::test::click(list, button) && kiv::test::waitUntil([list] { return !list->IsBusy(); });
+  }
+  static QSlider* Slider(CAODlg* row) { return kiv::itemAs<QSlider>(row, CAODlg::IDC_SLIDER); }
+
+  std::array<SAOChannelData, kiv::ao::kMaxAoChannels> m_records{};
+  kiv::ManualClock m_pacing;  // stands still: a drag's steps all fall in one pacing period
+  std::vector<std::unique_ptr<QWidget>> m_widgets;
+};
+
+TEST_F(AOListsTest, LiveRowWritesATypedValueInsideTheRangeOnly) {
+  struct Case {
+    const char* name;
+    uint16_t range;
+    const char* typed;
+    int code;  // -1: refused
+  };
+  const Case cases[] = {
+      {"maximum of 0..20 mA", 11, "20", 4095},
+      {"minimum", 11, "0", 0},
+      {"truncated toward zero", 13, "2.5", 2047},
+      {"above the maximum", 11, "20.1", -1},
+      {"below the minimum of 4..20 mA", 12, "3.9", -1},
+      {"a range the table does not know", 255, "1", -1},
+      {"not a finite number", 11, "nan", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_records[1] = {.wRange = c.range, .wOutput = 1000};
+    SetValue(k344E, bAoValue, 1, 1000);
+    CAODlg* row = Live()->m_pRows[1];
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::type(row, CAODlg::IDC_VALUE, c.typed));
+    ASSERT_TRUE(kiv::test::click(row, CAODlg::IDC_SET));
+    if (c.code < 0) {
+      EXPECT_EQ(m_boxes.messages(), QStringList{"超出量程范围"});
+      EXPECT_EQ(Value(k344E, bAoValue, 1), 1000u);
+      EXPECT_NE(kiv::itemText(row, CAODlg::IDC_VALUE), c.typed) << "the edit shows the record's output again";
+      EXPECT_EQ(m_records[1].wOutput, 1000);
+    } else {
+      EXPECT_TRUE(m_boxes.messages().isEmpty());
+      EXPECT_EQ(Value(k344E, bAoValue, 1), uint32_t(c.code));
+      EXPECT_EQ(m_records[1].wOutput, c.code);
+      EXPECT_EQ(Slider(row)->value(), c.code);
+    }
+    m_widgets.clear();
+  }
+  m_records[0] = {.wRange = 11, .wOutput = 5};
+  CAODlg* row = Live()->m_pRows[0];
+  FailWrites(k344E, 791, 2);
+  ASSERT_TRUE(kiv::test::type(row, CAODlg::IDC_VALUE, "10"));
+  ASSERT_TRUE(kiv::test::click(row, CAODlg::IDC_SET));
+  EXPECT_EQ(LogTexts(), QStringList{"设置AO输出值失败"});
+  EXPECT_EQ(m_records[0].wOutput, 5);
+  EXPECT_EQ(Slider(row)->value(), 5);
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_VALUE), "10") << "the typed value stays";
+}
+
+TEST_F(AOListsTest, ValuesReadRedrawsTheAskedPartOnly) {
+  m_records[0] = {.wRange = 13, .wOutput = 0, .wSafe = 0, .wPowerOn = 0, .wSlope = 3};
+  CAOListDlg* list = Live();
+  CAODlg* row = list->m_pRows[0];
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_RANGE), "0 ～ 5V");
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_SLOPE), "3:0.25V/S");
+  m_records[0] = {.wRange = 11, .wOutput = 4095, .wSafe = 4095, .wPowerOn = 4095, .wSlope = 5};
+  kiv::sendMessage(list, WM_VALUES_READ, 1, 0);
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_READBACK), "20.000");
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_VALUE), "0.000");
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_SAFE), "0.000");
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_RANGE), "0 ～ 5V");
+  kiv::sendMessage(list, WM_VALUES_READ, 0, 1);
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_VALUE), "20.000");
+  EXPECT_EQ(Slider(row)->value(), 4095);
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_POWER_ON), "20.000");
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_SLOPE), "5:1mA/S");
+  m_records[0].wRange = 255;  // unknown: name and label stay, values show the codes
+  kiv::sendMessage(list, WM_VALUES_READ, 0, 1);
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_RANGE), "0 ～ 20mA");
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_READBACK), "4095");
+}
+
+TEST_F(AOListsTest, ADraggedSliderWritesAtMostOncePerPeriodAndAlwaysItsLastPosition) {
+  CAODlg* row = Live()->m_pRows[1];
+  Sent();
+  for (int pos : {100, 200, 300, 4095}) Slider(row)->setValue(pos);  // a drag's steps
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_VALUE), "20.000");
+  EXPECT_EQ(Value(k344E, bAoValue, 1), 100u) << "the first step at once";
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Value(k344E, bAoValue, 1) == 4095u; }, 3000));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{6, 792}, {6, 792}}));
+  EXPECT_EQ(m_records[1].wOutput, 4095);
+
+  FailWrites(k344E, 791, 2);
+  m_pacing.advance(std::chrono::seconds(1));
+  for (int pos : {10, 20, 30}) Slider(row)->setValue(pos);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !row->Pacer().pending() && LogTexts().size() == 2; }, 3000));
+  EXPECT_EQ(LogTexts(), (QStringList{"设置AO输出值失败", "设置AO输出值失败"}));
+  EXPECT_EQ(m_records[1].wOutput, 4095);
+}
+
+TEST_F(AOListsTest, RowSetWritesRangeReadsOutputThenSafePowerOnAndSlope) {
+  struct Case {
+    int address;
+    std::vector<Call> calls;
+  };
+  const Case cases[] = {
+      {k344E, {{6, 987}, {4, 792}, {6, 922}, {6, 857}, {6, 1052}}},
+      {k3518, {{6, 987}, {4, 792}, {6, 922}, {6, 857}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    m_records[1] = {.wRange = 13, .wSlope = 2};
+    SetValue(c.address, bAoValue, 1, 1234);
+    auto* list = Params(c.address, Live(c.address));
+    CAOParam* row = list->ParamRow(1);
+    EXPECT_EQ(kiv::isItemEnabled(row, CAOParam::IDC_SLOPE), c.address == k344E);
+    ASSERT_TRUE(kiv::test::type(row, CAOParam::IDC_SAFE, "5"));
+    ASSERT_TRUE(kiv::test::type(row, CAOParam::IDC_POWER, "2.5"));
+    if (c.address == k344E) ASSERT_TRUE(kiv::test::choose(row, CAOParam::IDC_SLOPE, 4));
+    Sent();
+    ASSERT_TRUE(kiv::test::click(row, CAOParam::IDC_SET));
+    EXPECT_EQ(Sent(), c.calls);
+    EXPECT_EQ(Value(c.address, bAoSafe, 1), 4095u) << "the range maximum is code 4095";
+    EXPECT_EQ(m_records[1].wPowerOn, 2047);
+    EXPECT_EQ(m_records[1].wOutput, 1234);
+    EXPECT_EQ(m_records[1].wSlope, c.address == k344E ? 4 : 2);
+    EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), "5");
+    m_widgets.clear();
+  }
+}
+
+TEST_F(AOListsTest, RowSetRefusesValuesOutsideTheRangeAndAFailedRangeWriteStopsIt) {
+  m_records[0] = {.wRange = 13, .wSafe = 100, .wPowerOn = 200};
+  CAOListDlg* live = Live();
+  auto* list = Params(k344E, live);
+  CAOParam* row = list->ParamRow(0);
+  ASSERT_TRUE(kiv::test::type(row, CAOParam::IDC_SAFE, "-1"));
+  ASSERT_TRUE(kiv::test::type(row, CAOParam::IDC_POWER, "1"));
+  ASSERT_TRUE(kiv::test::click(row, CAOParam::IDC_SET));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"安全值超出量程范围"});
+  EXPECT_EQ(m_records[0].wSafe, 100);
+  EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE), "0.12");
+  EXPECT_EQ(Value(k344E, bAoPowerOn, 0), 819u) << "the other value of the click is still written";
+
+  m_records[0].wSafe = 4095;  // changed elsewhere; the live row shows it after the set
+  FailWrites(k344E, 986, 2);
+  Sent();
+  ASSERT_TRUE(kiv::test::click(row, CAOParam::IDC_SET));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{6, 986}}));
+  EXPECT_EQ(LogTexts(), QStringList{"设置AO量程失败"});
+  EXPECT_EQ(kiv::itemText(live->m_pRows[0], CAODlg::IDC_SAFE), "5.000");
+}
+
+TEST_F(AOListsTest, ANewRangeProposesItsMinimumAndSetWritesCodeZero) {
+  m_records[0] = {.wRange = 11, .wSafe = 2000, .wPowerOn = 3000};
+  auto* list = Params();
+  CAOParam* row = list->ParamRow(0);
+  EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE), "9.77");
+  EXPECT_EQ(kiv::comboItem(row, CAOParam::IDC_SLOPE)->itemText(1), "1:0.0625mA/S");
+  Sent();
+  ASSERT_TRUE(kiv::test::choose(row, CAOParam::IDC_RANGE, 0));  // 0..5 V
+  EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE), "0.00");
+  EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_POWER), "0.00");
+  EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), "2.44") << "the stored code under the new limits";
+  EXPECT_EQ(kiv::comboItem(row, CAOParam::IDC_SLOPE)->itemText(1), "1:0.0625V/S");
+  EXPECT_TRUE(Sent().empty());
+  ASSERT_TRUE(kiv::test::click(row, CAOParam::IDC_SET));
+  EXPECT_EQ(Value(k344E, bAoRange, 0), 13u);
+  EXPECT_EQ(Value(k344E, bAoSafe, 0), 0u);
+  EXPECT_EQ(Value(k344E, bAoPowerOn, 0), 0u);
+}
+
+TEST_F(AOListsTest, WorkersWriteAndReadTheBlocksAndEndWithTheOutputCodes) {
+  m_records[0] = {.wRange = 13, .wOutput = 0, .wSafe = 4095, .wPowerOn = 100, .wSlope = 7};
+  auto* list = Params();
+  ASSERT_TRUE(kiv::test::type(list->ParamRow(0), CAOParam::IDC_SAFE, "1"));  // edited, not set
+  SetValue(k344E, bAoValue, 1, 333);
+  Sent();
+  ASSERT_TRUE(RunWorker(list, IDC_APPLY_ALL));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{16, 986}, {16, 921}, {16, 856}, {16, 1051}, {4, 791}}));
+  EXPECT_EQ(Value(k344E, bAoSafe, 1), 4095u);
+  EXPECT_EQ(Value(k344E, bAoSlope, 1), 7u);
+  EXPECT_EQ(m_records[1].wRange, 13);
+  EXPECT_EQ(m_records[1].wOutput, 333);
+
+  SetValue(k344E, bAoPowerOn, 1, 55);
+  FailWrites(k344E, 921, 1);  // writes only: the reads still go through
+  ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{4, 986}, {4, 921}, {4, 856}, {4, 1051}, {4, 791}}));
+  EXPECT_EQ(m_records[1].wPowerOn, 55);
+  ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+  EXPECT_EQ(LogTexts(), QStringList{"设置安全值失败"});
+
+  auto* other = Params(k3518);
+  Sent();
+  ASSERT_TRUE(RunWorker(other, IDC_GET_ALL));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{4, 986}, {4, 921}, {4, 856}, {4, 791}})) << "no slope on this model";
+}
+
+TEST_F(AOListsTest, SetAllRefusesAValueOutsideTheRangeAndWritesTheStoredCode) {
+  for (auto& r : m_records) r = {.wRange = 13, .wSafe = 10, .wPowerOn = 20};
+  auto* list = Params();
+  ASSERT_TRUE(kiv::test::type(list->ParamRow(1), CAOParam::IDC_SAFE, "-0.5"));
+  ASSERT_TRUE(kiv::test::type(list->ParamRow(0), CAOParam::IDC_POWER, "5"));
+  ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"安全值超出量程范围"});
+  EXPECT_EQ(Value(k344E, bAoSafe, 1), 10u) << "not the wrapped 65535";
+  EXPECT_EQ(Value(k344E, bAoPowerOn, 0), 4095u);
+  EXPECT_EQ(m_records[0].wPowerOn, 4095);
+}
+
+TEST_F(AOListsTest, AFileRoundTripShowsTheValuesWithoutWritingThem) {
+  m_records[0] = {.wRange = 13, .wSafe = 4095, .wPowerOn = 1024, .wSlope = 9};
+  m_records[1] = {.wRange = 11, .wSafe = 1, .wPowerOn = 2, .wSlope = 15};
+  auto* list = Params();
+  kiv::test::TempDir dir;
+  const QString file = dir.file("ao.ini");
+  m_boxes.answerPath(file);
+  ASSERT_TRUE(kiv::test::click(list, IDC_EXPORT));
+  EXPECT_EQ(m_boxes.requests()[0].file.fileName, "QMR-344E_AO.ini");
+  const kiv::Profile ini(file);
+  EXPECT_EQ(ini.getInt("0", "SafeVal", -1), 4095);
+  EXPECT_EQ(ini.getInt("0", "PowerVal", -1), 1024);
+  EXPECT_EQ(ini.getInt("1", "Range", -1), 11);
+  EXPECT_EQ(ini.getInt("1", "SlopeType", -1), 15);
+
+  const auto saved = m_records;
+  ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));  // rows show other values now
+  m_records = saved;
+  Sent();
+  m_boxes.answerPath(file);
+  ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(kiv::itemText(list->ParamRow(0), CAOParam::IDC_SAFE), "5.00");
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(list->ParamRow(0), CAOParam::IDC_RANGE)), 0);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(list->ParamRow(1), CAOParam::IDC_SLOPE)), 15);
+  EXPECT_EQ(Value(k344E, bAoSafe, 0), 0u);
+}
+
+TEST_F(AOListsTest, PicturesOfTheAOLists) {
+  m_records[0] = {.wRange = 13, .wOutput = 2047, .wSafe = 0, .wPowerOn = 4095, .wSlope = 4};
+  m_records[1] = {.wRange = 11, .wOutput = 1024, .wSafe = 2047, .wPowerOn = 0, .wSlope = 0};
+  CAOListDlg* live = Live();
+  auto* params = Params(k344E, live);
+  for (const auto& [name, w] : {std::pair<const char*, QWidget*>{"ao-live-list.png", live}, {"ao-param-list.png", params}}) {
+    w->resize(w->sizeHint().expandedTo(QSize(760, 0)));
+    w->show();
+    EXPECT_TRUE(kiv::test::grabToPng(w, kiv::test::screenFile(name)));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The averaging-meter, thermocouple and one-channel input pages on the simulator: what each model
+// shows, history and average, burnout, ambient temperature and calibration, the failure texts and
+// the worker's life across Stop and Start.
+#include "tests/pages/analog_in_2/AveragingAIFixture.h"
+
+#include "protocol/CallMap.h"
+
+#include "dialogs/analog/CDialogAIAMM.h"
+#include "tests/support/FailWritesAt.h"
+
+#include <QComboBox>
+
+using namespace avgtest;
+
+namespace {
+
+using PageCase = onetest::CaptionCase;
+const PageCase kPageCases[] = {
+    {addr::k3362N, 0x2362, "QMR-3362N(8路模拟量采集)", "QMR-3362N", 14, "-10 ～ 10V"},
+    {addr::k3104N, 0x2104, "QMR-3104N(16路模拟量输入)", "QMR-3104N", 14, "-150 ～ +150mV"},
+    {addr::k3481, 0x3481, "QMR-3481  (8路模拟量采集)", "QMR-3481", 11, "K型(-40～1300℃)"},
+    {addr::k3721N, 0x2721, "QMR-3721N(8路热电偶模拟量输入)", "QMR-3721N", 8, "-50～+50mV"},
+    {addr::k3341, 0x3341, "QMR-3341  (4路模拟量采集)", "QMR-3341", 8, "K型(-40～1300℃)"},
+    {addr::k3575HC, 0x3575, "QMR-3575HC（1路模拟量采集）", "QMR-3575HC", 3, "0 ～ 20mA"},
+    {addr::k3575HV, 0x3575, "QMR-3575HV（1路模拟量采集）", "QMR-3575HV", 2, "-20 ～ 20mV"},
+};
+
+TEST_F(AveragingAI, EveryModelOpensWithItsCaptionAndRangesAndShowsItsReadings) {
+  for (const PageCase& c : kPageCases) {
+    SCOPED_TRACE(c.model);
+    CAveragingAIPage* page = MakeAvg(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    ExpectCaptionAndRanges(page, c.caption, c.ranges, c.firstRange);
+    ASSERT_TRUE(Start(page));
+    const int shown = page->Displays();
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Displays() > shown; }));
+    EXPECT_FALSE(ValueText(page, 0).isEmpty());
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+    ExpectSafeTimeFailureLogged(page, c.address, c.model);
+    ClosePage(page);
+  }
+}
+
+
+QString HistoryMaxText(CAveragingAIPage* page, int ch) {
+  return kiv::itemText(page->AIPanel(), CDialogAIAMM::IDC_FIRST_HIS_MAX + ch);
+}
+QString HistoryMinText(CAveragingAIPage* page, int ch) {
+  return kiv::itemText(page->AIPanel(), CDialogAIAMM::IDC_FIRST_HIS_MIN + ch);
+}
+QString AverageText(CAveragingAIPage* page) { return kiv::itemText(page->AIPanel(), CDialogAIAMM::IDC_AVERAGE); }
+
+bool WaitHistory(CAveragingAIPage* page) {
+  const int target = page->HistoryShows() + 1;
+  return kiv::test::waitUntil([&] { return page->HistoryShows() >= target; });
+}
+
+// The average shows while every channel has the same range and display type; a range of its own
+// on one channel empties it.
+TEST_F(AveragingAI, TheMeterShowsHistoryAndAnAverageOnlyWhileAllChannelsAgree) {
+  CAveragingAIPage* page = MakeAvg(0x2362, addr::k3362N);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(WaitHistory(page));
+  for (int ch : {0, 7}) {
+    EXPECT_FALSE(HistoryMaxText(page, ch).isEmpty()) << ch;
+    EXPECT_FALSE(HistoryMinText(page, ch).isEmpty()) << ch;
+  }
+  EXPECT_FALSE(AverageText(page).isEmpty());
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  ASSERT_TRUE(kiv::test::choose(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE + 1, 0));  // ranges: only while idle
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(WaitHistory(page));
+  EXPECT_EQ(AverageText(page), QString());
+  EXPECT_FALSE(HistoryMaxText(page, 1).isEmpty());
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+}
+
+// History maxima that the module does not give are not shown; the minima and values still are.
+TEST_F(AveragingAI, TheMeterShowsAHistoryOnlyAfterItsGoodRead) {
+  Attach<FailReadsAt>(addr::k3362N, qmrmap::blockAddr(qmrmap::bAiHistMax, 0), qmrmap::kBlockStride);
+  CAveragingAIPage* page = MakeAvg(0x2362, addr::k3362N);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(WaitHistory(page));
+  ASSERT_TRUE(WaitHistory(page));
+  EXPECT_FALSE(ValueText(page, 0).isEmpty());
+  EXPECT_FALSE(HistoryMinText(page, 0).isEmpty());
+  EXPECT_EQ(HistoryMaxText(page, 0), QString());
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// A module that stops answering: the 16-channel meter logs every failed reading, the 8-channel
+// meter nothing.
+TEST_F(AveragingAI, AFailedCodeReadIsLoggedEveryCycleOnTheSixteenChannelMeterOnly) {
+  for (const auto& [address, code, text] : {std::tuple{addr::k3104N, 0x2104u, "AI读取失败"},
+                                            {addr::k3362N, 0x2362u, ""}}) {
+    SCOPED_TRACE(code);
+    CAveragingAIPage* page = MakeAvg(code, address);
+    ASSERT_NE(page, nullptr);
+    SetSilent(address, true);
+    ASSERT_TRUE(Start(page, QStringLiteral("0")));
+    if (*text) EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QString::fromUtf8(text)) >= 3; }));
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+    if (!*text) EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(page->Readings(), 0);
+    SetSilent(address, false);
+    ClearLog();
+    ClosePage(page);
+  }
+}
+
+// Stop joins the reading in progress before it unlocks: a Start right after it runs one worker.
+TEST_F(AveragingAI, StopJoinsTheWorkerSoStopThenStartNeverOverlapsTwo) {
+  for (const PageCase& c : kPageCases) {
+    SCOPED_TRACE(c.model);
+    CAveragingAIPage* page = MakeAvg(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Start(page, QStringLiteral("0")));
+    ASSERT_TRUE(WaitReadings(page, 1));
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+    EXPECT_FALSE(page->Reader()->isRunning());
+    EXPECT_TRUE(kiv::isItemEnabled(page, Ids(page).start));
+    ASSERT_TRUE(kiv::test::click(page, Ids(page).start));
+    EXPECT_EQ(page->Reader()->starts(), 2);
+    EXPECT_TRUE(page->Reader()->isRunning());
+    ASSERT_TRUE(WaitReadings(page, 1));
+    ClosePage(page);
+  }
+}
+
+TEST_F(AveragingAI, TheSixteenChannelHeaderNamesUnitAndRange) {
+  CAveragingAIPage* page = MakeAvg(0x2104, addr::k3104N);
+  ASSERT_NE(page, nullptr);
+  const QString path = Record(page);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(WaitReadings(page, 1));
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  ClosePage(page);
+  const QStringList lines = FileLines(path);
+  ASSERT_GE(lines.size(), 2);
+  const QStringList header = Fields(lines[0]);
+  ASSERT_EQ(header.size(), 17);
+  EXPECT_EQ(header[1], QStringLiteral("AI0(V)(0 ～ 10V)"));
+  EXPECT_EQ(Fields(lines[1]).size(), 17);
+}
+
+// Without its port a page has no panels; its buttons do nothing (no call, no log, no crash).
+TEST_F(AveragingAI, WithoutAPortThePageIsEmptyAndItsButtonsDoNothing) {
+  for (const PageCase& c : kPageCases) {
+    SCOPED_TRACE(c.model);
+    m_boxes.clear();
+    auto* page = static_cast<CAveragingAIPage*>(MakeWithoutPort(c.code, c.address));
+    ASSERT_NE(page, nullptr);
+    const QStringList expected =
+        c.code == 0x2104 ? QStringList{} : QStringList{QStringLiteral("未找到设备信息，操作无效。")};
+    EXPECT_EQ(m_boxes.messages(), expected);
+    EXPECT_EQ(page->AIPanel(), nullptr);
+    const auto& t = page->AveragingRow().temperature;
+    for (int id : {Ids(page).start, t.readAmbient, t.calibrate}) if (id) kiv::test::click(page, id);
+    for (int id : {2021, 2022}) if (kiv::item(page, id)) kiv::test::choose(page, id, 1);
+    EXPECT_FALSE(page->IsRunning());
+    EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+    page->DestroyWindow();
+    delete page;
+  }
+}
+
+}  // namespace

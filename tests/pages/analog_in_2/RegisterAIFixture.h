@@ -1,0 +1,107 @@
+// One fixture for the register-level input pages: the simulated-port fixture with one module of
+// every model and a silent one, pages made from this family's creator table.
+#pragma once
+
+#include "dialogs/analog/CAIDlg.h"
+#include "dialogs/analog/CAIList.h"
+#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "pages/analog_in_2/Pages.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/DialogBuilder.h"
+#include "tests/support/Drive.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/RecorderFile.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace regtest {
+
+namespace addr {
+constexpr int k3104M = 1, k37BB = 2, k3362H = 3, k3457R = 4, k3914 = 5, kSilent = 6;
+}
+namespace ids = kiv::analog_in_2::regids;
+
+struct Module {
+  int address;
+  const kiv::analog_in_2::SRegisterAIModel* model;
+};
+inline const Module kPages[] = {{addr::k3104M, &kiv::analog_in_2::kModel3104M},
+                                {addr::k37BB, &kiv::analog_in_2::kModel37BB},
+                                {addr::k3362H, &kiv::analog_in_2::kModel3362H},
+                                {addr::k3457R, &kiv::analog_in_2::kModel3457R},
+                                {addr::k3914, &kiv::analog_in_2::kModel3914}};
+
+class RegisterAI : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::analog_in_2::PageCreators();
+    if (m_demoBus) {
+      UseDemoBus();
+    } else {
+      for (const Module& m : kPages) m_modules.push_back({.address = m.address, .code = m.model->code, .extra = {}});
+      m_modules.push_back({.address = addr::kSilent, .code = kiv::analog_in_2::kModel3104M.code, .extra = {}});
+    }
+    SimulatedPort::SetUp();
+    if (!m_demoBus) SetSilent(addr::kSilent, true);
+    ASSERT_TRUE(m_dir.isValid());
+  }
+
+  // The page with its parameter pass done.
+  CRegisterAIPage* Open(uint32_t code, int address) {
+    auto* page = MakePage<CRegisterAIPage>(code, address);
+    if (!page) return nullptr;
+    page->show();
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }, 10000));
+    return page;
+  }
+  CRegisterAIPage* Open(const Module& m) { return Open(m.model->code, m.address); }
+
+  // Acquisition on at a short interval; true once `more` readings were applied.
+  bool Acquire(CRegisterAIPage* page, int more = 1, const QString& interval = QStringLiteral("10")) {
+    if (!page->IsAcquiring()) {
+      kiv::setItemText(page, ids::kInterval, interval);
+      kiv::test::click(page, ids::kStart);
+    }
+    return WaitReadings(page, more);
+  }
+  static bool WaitReadings(CRegisterAIPage* page, int more) {
+    const int target = page->Readings() + more;
+    return kiv::test::waitUntil([&] { return page->Readings() >= target; }, 10000);
+  }
+
+  // Plain holding registers of the module.
+  void SetHolding(int address, int reg, uint16_t value) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)] = value; });
+  }
+  void SetFloat(int address, int reg, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    SetHolding(address, reg, uint16_t(bits));  // low-order register first
+    SetHolding(address, reg + 1, uint16_t(bits >> 16));
+  }
+  void Conversion(int address, uint16_t mode, uint16_t type, uint16_t order) {
+    SetHolding(address, 5100, mode);
+    SetHolding(address, 5101, type);
+    SetHolding(address, 5102, order);
+  }
+
+  QString Record(CRegisterAIPage* page) {
+    const QString path = m_dir.filePath(QStringLiteral("rows%1.csv").arg(m_nFiles++));
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+    return page->Recorder()->GetPath(CSaveFile::kAI);  // one file per kind: "rows0_AI.csv"
+  }
+  static QString ListValue(CRegisterAIPage* page, int ch) {
+    return kiv::itemText(page->AIList()->m_pRows[size_t(ch)], CAIDlg::IDC_VALUE);
+  }
+
+  bool m_demoBus = false;
+  QTemporaryDir m_dir;
+  int m_nFiles = 0;
+};
+
+}  // namespace regtest

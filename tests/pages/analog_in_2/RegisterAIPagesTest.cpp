@@ -1,0 +1,242 @@
+// The register-level input pages against the simulated modules.
+#include "dialogs/analog/CDlgAICommonList.h"
+#include "dialogs/analog/CDlgCommonSet.h"
+#include "pages/base/CDlgParam.h"
+#include "pages/base/CFrameParam.h"
+#include "pages/base/CFrameParamView.h"
+#include "protocol/CallMap.h"
+#include "tests/pages/analog_in_2/RegisterAIFixture.h"
+
+#include <QComboBox>
+#include <QRegularExpression>
+
+using namespace regtest;
+using namespace qmrmap;
+
+namespace {
+
+QStringList Fields(const QString& line) {
+  QStringList fields = line.split(QLatin1Char(','));
+  if (!fields.isEmpty() && fields.last().isEmpty()) fields.removeLast();
+  for (QString& f : fields) f = f.trimmed();
+  return fields;
+}
+
+// The header line and the first data row of a recording.
+struct Recorded {
+  QStringList header, row;
+};
+
+}  // namespace
+
+TEST_F(RegisterAI, EveryModelReadsItsBlockAndListsItsChannels) {
+  for (const Module& m : kPages) {
+    SCOPED_TRACE(m.model->caption);
+    CRegisterAIPage* page = Open(m);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->AIList()->ChannelCount(), m.model->channels);
+    // Every channel enabled by the module (the resistance module's word is fixed) with its range.
+    for (int k = 0; k < m.model->channels; ++k) {
+      EXPECT_EQ(page->Record(k).bEnabled, 1);
+      EXPECT_EQ(page->Record(k).wRange, Value(m.address, bAiRange, k));
+    }
+    EXPECT_TRUE(Acquire(page, 2));
+    EXPECT_TRUE(kiv::isItemEnabled(page, ids::kStart));
+    ClosePage(page);
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(RegisterAI, RtdPageNeverReadsTheSixteenthChannel) {
+  CRegisterAIPage* page = Open(kPages[4]);
+  ASSERT_TRUE(Acquire(page, 2));
+  int dataReads = 0;
+  for (const QByteArray& f : SentFrames()) {
+    if (f.size() < 6 || uint8_t(f[1]) != 4 || f[2] != 0 || f[3] != 0) continue;  // input registers from 0
+    ++dataReads;
+    EXPECT_EQ(uint8_t(f[5]), 15);
+  }
+  EXPECT_GT(dataReads, 0);
+}
+
+TEST_F(RegisterAI, SilentModuleLeavesTheInitialRecords) {
+  CRegisterAIPage* page = Open(kiv::analog_in_2::kModel3104M.code, addr::kSilent);
+  ASSERT_NE(page, nullptr);
+  for (int k = 0; k < 16; ++k) {
+    EXPECT_EQ(page->Record(k).bEnabled, 0);
+    EXPECT_EQ(page->Record(k).wRange, 0);
+    EXPECT_EQ(page->Record(k).wConvertMode, 0);
+  }
+  // No time was read: the watchdog edit stays empty, also after the pass's refresh.
+  EXPECT_EQ(kiv::itemText(page, ids::kWatchdog), QString());
+  for (const char* text : {"取得看门狗时间失败", "读取安全通信时间失败", "读取AI量程失败", "读取AI数据失败",
+                           "读取AI通道使能失败", "读取换算使能失败", "读取上下限值失败"})
+    EXPECT_GE(LogCount(QString::fromUtf8(text)), 1) << text;
+}
+
+TEST_F(RegisterAI, LimitBlocksLandInTheirChannels) {
+  // Four floats per channel: code lower, code upper, data lower, data upper.
+  for (int k : {0, 7, 8, 15}) {
+    const int base = k < 8 ? 5457 + 8 * k : 5521 + 8 * (k - 8);
+    for (int j = 0; j < 4; ++j) SetFloat(addr::k3104M, base + 2 * j, float(10 * k + j));
+  }
+  SetFloat(addr::k3104M, 5103, 2.5f);
+  CRegisterAIPage* page = Open(kPages[0]);
+  for (int k : {0, 7, 8, 15}) {
+    SCOPED_TRACE(k);
+    const SAnalogChannelParam& r = page->Record(k);
+    EXPECT_EQ(r.fCodeLower, float(10 * k));
+    EXPECT_EQ(r.fCodeUpper, float(10 * k + 1));
+    EXPECT_EQ(r.fDataLower, float(10 * k + 2));
+    EXPECT_EQ(r.fDataUpper, float(10 * k + 3));
+    EXPECT_EQ(r.fMultiplier, 2.5f);
+  }
+}
+
+TEST_F(RegisterAI, ConvertedDataFollowsTypeAndByteOrder) {
+  // Code 1000 of a twelve-bit module; the signed types report it less half scale (2048).
+  const struct {
+    uint16_t type, order;
+    uint32_t raw;  // wCode for 16-bit types, dwRaw for 32-bit ones
+    const char* row;
+  } cases[] = {{0, 1, 1000, "1000"},       {1, 0, uint16_t(-1048), "-1048"}, {2, 0, 1000, "1000"},
+               {2, 1, 1000, "1000"},       {2, 2, 1000, "1000"},             {2, 3, 1000, "1000"},
+               {3, 2, uint32_t(-1048), "-1048"}, {4, 3, 0x447A0000u, "1000.000"}};
+  HoldRaw(addr::k3104M, 0, 1000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " order " << c.order);
+    Conversion(addr::k3104M, 1, c.type, c.order);
+    CRegisterAIPage* page = Open(kPages[0]);
+    const QString path = Record(page);
+    ASSERT_TRUE(Acquire(page, 1));
+    const SAnalogChannelParam& r = page->Record(0);
+    EXPECT_EQ(c.type < 2 ? uint32_t(r.wCode) : r.dwRaw, c.raw);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 2; }));
+    const QStringList lines = kiv::test::RecordedLines(path);
+    const QStringList header = Fields(lines[0]), row = Fields(lines[1]);
+    // While the module converts, the list shows raw codes: titles without a unit.
+    EXPECT_EQ(header.mid(0, 3), (QStringList{"Date", "Time", "AI0"}));
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d$").match(row[0]).hasMatch()) << row[0].toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(row[1]).hasMatch()) << row[1].toStdString();
+    EXPECT_EQ(row[2], QString::fromUtf8(c.row));
+    EXPECT_EQ(row.size(), 2 + 16);
+    ClosePage(page);
+  }
+}
+
+TEST_F(RegisterAI, TwinWritesItsOwnDateHeader) {
+  CRegisterAIPage* page = Open(kPages[1]);
+  EXPECT_TRUE(page->CsvHeader().startsWith(kiv::test::CsvFields({"Dete", "Time", "AI0(mA)"})));
+}
+
+TEST_F(RegisterAI, WatchdogTimeTakesTheLowSixteenBitsUnchecked) {
+  CRegisterAIPage* page = Open(kPages[0]);
+  EXPECT_EQ(kiv::itemText(page, ids::kWatchdog), QString::number(Scalar(addr::k3104M, sSafeTime)));
+  const struct {
+    const char* text;
+    uint32_t written;
+  } cases[] = {{"25", 25}, {"70000", 4464}, {"abc", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetScalar(addr::k3104M, sSafeTime, 99);
+    kiv::setItemText(page, ids::kWatchdog, QString::fromUtf8(c.text));
+    kiv::test::click(page, ids::kSetWatchdog);
+    EXPECT_EQ(Scalar(addr::k3104M, sSafeTime), c.written);
+  }
+  // The resistance page's safe time goes through the library's safe-time call.
+  CRegisterAIPage* resistance = Open(kPages[3]);
+  kiv::setItemText(resistance, ids::kSafeTime, QStringLiteral("30"));
+  kiv::test::click(resistance, ids::kSetSafeTime);
+  EXPECT_EQ(Scalar(addr::k3457R, sSafeTime), 30u);
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+TEST_F(RegisterAI, BipolarPageReadsUnitsAndSaysABadRangeOnce) {
+  WithModule(addr::k3362H, [](sim::SimModule&, sim::CallModule& c) {
+    c.unit(0) = "mV";
+    c.unit(1) = " kPa";
+    return 0;
+  });
+  SetValue(addr::k3362H, bAiRange, 0, 1);  // -15..+15 mV
+  SetValue(addr::k3362H, bAiRange, 1, 4);  // no span
+  HoldRaw(addr::k3362H, 0, 65535);
+  CRegisterAIPage* page = Open(kPages[2]);
+  EXPECT_EQ(page->Record(0).strUnit, QStringLiteral("mV"));
+  EXPECT_EQ(page->Record(1).strUnit, QStringLiteral("kPa"));
+  EXPECT_EQ(page->Record(2).strUnit, QString());
+  ASSERT_TRUE(Acquire(page, 3));
+  EXPECT_EQ(page->ValueText(0), QStringLiteral("15.000"));
+  EXPECT_EQ(page->Record(1).fValue, 0.0f);
+  EXPECT_EQ(LogCount(QStringLiteral("错误的模式")), 1);
+  EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+TEST_F(RegisterAI, InvalidReadingShowsAndRecordsEightThousands) {
+  for (const Module& m : {kPages[3], kPages[4]}) {
+    SCOPED_TRACE(m.model->caption);
+    SetValue(m.address, bAiBurnout, 1, 1);
+    CRegisterAIPage* page = Open(m);
+    const QString path = Record(page);
+    ASSERT_TRUE(Acquire(page, 1));
+    EXPECT_EQ(ListValue(page, 1), QStringLiteral("8888.8"));
+    EXPECT_NE(ListValue(page, 0), QStringLiteral("8888.8"));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 2; }));
+    const QStringList lines = kiv::test::RecordedLines(path);
+    const QStringList header = Fields(lines[0]), row = Fields(lines[1]);
+    EXPECT_EQ(header[0], QStringLiteral("Time"));  // one time column
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d:\\d\\d-\\d\\d-\\d\\d$").match(row[0]).hasMatch());
+    EXPECT_EQ(row[2], QStringLiteral("8888.8"));
+    EXPECT_NE(row[1], QStringLiteral("8888.8"));
+    ClosePage(page);
+  }
+}
+
+TEST_F(RegisterAI, RtdHeaderNamesTheRangeCaption) {
+  SetValue(addr::k3914, bAiRange, 1, 68);  // in the window's table, not in the list's four rows
+  CRegisterAIPage* page = Open(kPages[4]);
+  const QString header = page->CsvHeader();
+  EXPECT_TRUE(header.startsWith(kiv::test::CsvFields({"Time", "AI0(℃)(Pt100(-200℃～600℃))", "AI1(℃)(G53(-50℃～150℃))"})))
+      << header.toStdString();
+  EXPECT_EQ(Fields(header).size(), 1 + 15);
+}
+
+TEST_F(RegisterAI, ParamWindowLocksStartUntilItCloses) {
+  for (const Module& m : kPages) {
+    SCOPED_TRACE(m.model->caption);
+    CRegisterAIPage* page = Open(m);
+    kiv::test::click(page, ids::kParamConfig);
+    ASSERT_NE(page->ParamWindow(), nullptr);
+    EXPECT_TRUE(page->ParamWindow()->isVisible());
+    EXPECT_FALSE(kiv::isItemEnabled(page, ids::kParamConfig));
+    EXPECT_FALSE(kiv::isItemEnabled(page, ids::kStart));
+    page->ParamWindow()->close();
+    EXPECT_TRUE(kiv::isItemEnabled(page, ids::kParamConfig));
+    EXPECT_TRUE(kiv::isItemEnabled(page, ids::kStart));
+    ClosePage(page);
+  }
+}
+
+TEST_F(RegisterAI, ResistanceRangesSwitchOnlyWithinTheirFamily) {
+  SetValue(addr::k3457R, bAiRange, 1, 155);
+  SetValue(addr::k3457R, bAiRange, 2, 0);  // in no family
+  CRegisterAIPage* page = Open(kPages[3]);
+  kiv::test::click(page, ids::kParamConfig);
+  auto* common = dynamic_cast<CDlgAICommonList*>(
+      page->ParamWindow()->Frame()->m_pFormView->List(QStringLiteral("量程设置")));
+  ASSERT_NE(common, nullptr);
+  auto texts = [&](int ch) {
+    QStringList t;
+    QComboBox* combo = kiv::comboItem(common->CommonRow(ch), CDlgCommonSet::IDC_RANGE);
+    for (int i = 0; i < combo->count(); ++i) t << combo->itemText(i);
+    return t;
+  };
+  EXPECT_EQ(texts(0), (QStringList{"0～10kΩ", "0～50kΩ"}));
+  EXPECT_EQ(texts(1), QStringList{"0～200Ω"});
+  EXPECT_EQ(texts(2), QStringList{"0"});
+  // 153 -> 154 and back through the list's row.
+  for (int row : {1, 0}) {
+    kiv::test::choose(common->CommonRow(0), CDlgCommonSet::IDC_RANGE, row);
+    common->CommonRow(0)->OnBnClickedSet();
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return Value(addr::k3457R, bAiRange, 0) == (row ? 154u : 153u); }));
+  }
+}

@@ -1,0 +1,156 @@
+#include "pages/dio_older/CQMR3758.h"
+#include "platform/CodePage.h"
+#include "platform/DialogBuilder.h"
+#include "tests/pages/dio_older/OlderDioFixture.h"
+#include "tests/support/Drive.h"
+#include "tests/support/FailWritesAt.h"
+#include "tests/support/RecorderFile.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+
+using namespace diotest;
+using namespace qmrmap;
+using P = CQMR3758;
+using kiv::test::CsvFields;
+using kiv::test::RecordedLines;
+
+namespace {
+
+class RecordingPage : public OlderDio {
+ protected:
+  void SetModuleMode(int ch, uint32_t code, uint32_t edge) {
+    SetValue(addr::k3758, bDiMode, ch, code);
+    SetValue(addr::k3758, bDiEdge, ch, edge);
+  }
+  void SetInput(int ch, bool level) { SetModuleInput(addr::k3758, ch, level); }
+  P* Open() {
+    P* p = MakePage<P>(0x3758, addr::k3758);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return p->ParamsShown(); }));
+    p->m_Timing.cyclePauseMs = 20;
+    return p;
+  }
+  // The data lines of the file (not the header lines) once there are at least n.
+  QStringList WaitForRows(int n) {
+    QStringList rows;
+    kiv::test::waitUntil([&] {
+      rows = RecordedLines(m_path);
+      rows.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("Time")); });
+      return rows.size() >= n;
+    }, 5000);
+    return rows;
+  }
+  // Recording on into the temporary folder; the DI rows go to the recorder's file of that kind.
+  void Record(P* p) {
+    kiv::test::RecordTo(p->Recorder(), m_boxes, m_dir.file(QStringLiteral("di.csv")));
+    m_path = p->Recorder()->GetPath(P::kDIKind);
+  }
+  static QString Text(P* p, int id) { return kiv::itemText(p, id); }
+
+  kiv::test::TempDir m_dir;
+  QString m_path;
+};
+
+TEST_F(RecordingPage, EachCycleRecordsOneTwentyByteFieldPerChannelInHeaderOrder) {
+  // Input, rising counter, rising latch, falling latch, then inputs.
+  SetModuleMode(1, 1, 1);
+  SetModuleMode(2, 2, 1);
+  SetModuleMode(3, 3, 0);
+  SetInput(0, true);
+  P* p = Open();
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("读取界面参数......"), QStringLiteral("停止读取界面参数......")}));
+  kiv::test::type(p, P::kModel.valueIds[1], QStringLiteral("7"));
+  ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[1]));
+  SetValue(addr::k3758, bDiLatch, 2, 1);  // a rising latch on channel 2
+  Record(p);
+  ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
+  const QStringList rows = WaitForRows(2);
+  ASSERT_GE(rows.size(), 2);
+  kiv::test::click(p, P::kReadButtonId);
+
+  const QStringList lines = RecordedLines(m_path);
+  QString header = CsvFields({"Time", "DI0(数字量输入)", "DI1(上升沿计数)", "DI2(上升沿锁存)", "DI3(下降沿锁存)"});
+  for (int ch = 4; ch < 14; ++ch) header += CsvFields({QStringLiteral("DI%1(数字量输入)").arg(ch).toUtf8().constData()});
+  EXPECT_EQ(lines.value(0), header);
+  QString values = CsvFields({"1", "7", "1", "0"});
+  for (int ch = 4; ch < 14; ++ch) values += CsvFields({"0"});
+  for (const QString& row : rows) {
+    EXPECT_EQ(kiv::codepage::toCp936(row).size(), 20 * 15) << row.toStdString();
+    EXPECT_EQ(row.mid(20), values);
+  }
+}
+
+TEST_F(RecordingPage, AFailedReadRecordsThePreviousValuesAgain) {
+  SetModuleMode(1, 1, 1);
+  SetInput(0, true);
+  P* p = Open();
+  ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[1]));
+  Record(p);
+  ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
+  const QString before = WaitForRows(1).value(0).mid(20);
+  ASSERT_FALSE(before.isEmpty());
+  SetSilent(addr::k3758, true);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("获取DI状态失败！")) >= 1; }, 5000));
+  const int recorded = int(WaitForRows(1).size());
+  const QStringList rows = WaitForRows(recorded + 1);
+  ASSERT_GT(rows.size(), recorded);
+  EXPECT_EQ(rows.last().mid(20), before);
+  EXPECT_EQ(Text(p, P::kModel.valueIds[0]), "开");
+  kiv::test::click(p, P::kReadButtonId);
+}
+
+TEST_F(RecordingPage, AModeChangeWhileRecordingStartsANewSegment) {
+  P* p = Open();
+  Record(p);
+  ASSERT_TRUE(kiv::test::choose(p, P::kModel.modeComboIds[5], 4));
+  EXPECT_EQ(Value(addr::k3758, bDiLatchRun, 5), 1u);
+  QStringList headers;
+  ASSERT_TRUE(kiv::test::waitUntil([&] {
+    headers = RecordedLines(m_path).filter(QRegularExpression(QStringLiteral("^Time")));
+    return headers.size() == 2;
+  }));
+  EXPECT_TRUE(headers[1].contains(PadCsvField(QStringLiteral("DI5(下降沿锁存)"))));
+  EXPECT_EQ(Text(p, P::kModel.descriptionIds[5]), "下降沿锁存");
+}
+
+TEST_F(RecordingPage, StartingACounterWritesTheTypedInitialValueThenClearsAndStarts) {
+  SetModuleMode(3, 1, 0);
+  P* p = Open();
+  kiv::test::type(p, P::kModel.valueIds[3], QStringLiteral("123"));
+  ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[3]));
+  EXPECT_EQ(Value(addr::k3758, bDiCountInit, 3), 123u);
+  EXPECT_EQ(Value(addr::k3758, bDiCountRun, 3), 1u);
+  EXPECT_EQ(p->CountingStarted(3), 1);
+  EXPECT_EQ(Text(p, P::kModel.startIds[3]), "停止计数");
+  ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[3]));
+  EXPECT_EQ(p->CountingStarted(3), 0);
+  EXPECT_FALSE(kiv::itemAs<QLineEdit>(p, P::kModel.valueIds[3])->isReadOnly());
+  kiv::test::type(p, P::kModel.valueIds[3], QStringLiteral("x"));  // not a number: 0
+  ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[3]));
+  EXPECT_EQ(Value(addr::k3758, bDiCountInit, 3), 0u);
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty());
+}
+
+TEST_F(RecordingPage, EachStepOfACounterStartHasItsOwnFailure) {
+  struct Case {
+    int block;
+    const char* text;
+  };
+  const Case cases[] = {{bDiCountInit, "设置计数初始值失败"}, {bDiCountClear, "清除计数值失败"}, {bDiCountRun, "启动计数失败"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetModuleMode(6, 1, 1);
+    P* p = Open();
+    WithModule(addr::k3758, [&](sim::SimModule& m, sim::CallModule&) {  // the last one attached decides
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(c.block, 6), 2));
+    });
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[6]));
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.text)});
+    EXPECT_EQ(Text(p, P::kModel.startIds[6]), "开始计数");
+    EXPECT_EQ(p->CountingStarted(6), 0);
+    ClosePage(p);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "pages/dio_older/CQMR3958.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+#include "tests/pages/dio_older/OlderDioFixture.h"
+#include "tests/support/Drive.h"
+#include "tests/support/FailWritesAt.h"
+
+#include <QCheckBox>
+
+using namespace diotest;
+using namespace qmrmap;
+using P = CQMR3958;
+using std::chrono::milliseconds;
+
+namespace {
+
+class UploadPage : public OlderDio {
+ protected:
+  void SetInput(int ch, bool level) { SetModuleInput(addr::k3958, ch, level); }
+  uint16_t ControlRegister() {
+    return WithModule(addr::k3958, [](sim::SimModule& m, sim::CallModule&) { return m.holding[P::kUploadControlRegister]; });
+  }
+  P* Open() { return MakePage<P>(0x3958, addr::k3958); }
+  bool UploadBoxChecked(P* p) { return kiv::itemAs<QCheckBox>(p, P::kUploadId)->isChecked(); }
+  // Module time moves on until `done` holds (the module sends a frame every 50 ms of it).
+  bool UploadUntil(const std::function<bool()>& done) {
+    return kiv::test::waitUntil([&] {
+      Advance(milliseconds(60));
+      return done();
+    }, 5000);
+  }
+  static QString Text(P* p, int id) { return kiv::itemText(p, id); }
+  static kiv::PictureState Lamp(P* p, int ch) {
+    return kiv::itemAs<kiv::StatePicture>(p, P::kModel.lampIds[ch])->state();
+  }
+};
+
+TEST_F(UploadPage, AFailedEnableIsToldAndLeavesTheBoxClear) {
+  P* p = Open();
+  SetSilent(addr::k3958, true);
+  ASSERT_TRUE(kiv::test::click(p, P::kUploadId));
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("使能失败，请稍后重试")});
+  EXPECT_FALSE(UploadBoxChecked(p));
+  EXPECT_FALSE(p->IsUploading());
+  EXPECT_TRUE(kiv::isItemEnabled(p, P::kReadButtonId));
+}
+
+TEST_F(UploadPage, TheUploadedWordLightsEachInputWhateverItsMode) {
+  P* p = Open();
+  ASSERT_TRUE(kiv::test::choose(p, P::kModel.modeComboIds[3], 1));  // a counter
+  ASSERT_TRUE(kiv::test::choose(p, P::kModel.modeComboIds[9], 3));  // a latch
+  SetInput(0, true);
+  ASSERT_TRUE(kiv::test::click(p, P::kUploadId));
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("使能成功")});
+  EXPECT_TRUE(p->IsUploading());
+  EXPECT_EQ(ControlRegister(), 1u);
+  EXPECT_FALSE(kiv::isItemEnabled(p, P::kReadButtonId));
+  ASSERT_TRUE(UploadUntil([&] { return Text(p, P::kModel.valueIds[0]) == "开"; }));
+  EXPECT_EQ(p->UploadedInputs(), 0x0001);
+  for (int ch = 0; ch < 16; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(Text(p, P::kModel.valueIds[ch]), ch == 0 ? "开" : "关");
+    EXPECT_EQ(Lamp(p, ch), ch == 0 ? kiv::PictureState::On : kiv::PictureState::Off);
+  }
+  SetInput(0, false);
+  SetInput(12, true);  // the second byte of the frame
+  ASSERT_TRUE(UploadUntil([&] { return Text(p, P::kModel.valueIds[12]) == "开"; }));
+  EXPECT_EQ(p->UploadedInputs(), 1u << 12);
+
+  ASSERT_TRUE(kiv::test::click(p, P::kUploadId));  // off
+  EXPECT_FALSE(p->IsUploading());
+  EXPECT_FALSE(p->UploadReaderRunning());
+  EXPECT_EQ(ControlRegister(), 0u);  // released
+  EXPECT_TRUE(kiv::isItemEnabled(p, P::kReadButtonId));
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+TEST_F(UploadPage, AnUploadThatEndsByItselfRestoresThePage) {
+  P* p = Open();
+  p->m_nUploadSilenceMs = 300;
+  ASSERT_TRUE(kiv::test::click(p, P::kUploadId));
+  SetInput(2, true);
+  ASSERT_TRUE(UploadUntil([&] { return Text(p, P::kModel.valueIds[2]) == "开"; }));
+  // Module time stands still: no more frames, and the silence ends the upload.
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->IsUploading(); }, 5000));
+  EXPECT_FALSE(UploadBoxChecked(p));
+  EXPECT_FALSE(p->UploadReaderRunning());
+  EXPECT_TRUE(kiv::isItemEnabled(p, P::kReadButtonId));
+  EXPECT_EQ(ControlRegister(), 0u);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("主动上传已结束")});
+}
+
+TEST_F(UploadPage, ClosingWhileUploadingStopsTheReaderAndReleases) {
+  P* p = Open();
+  ASSERT_TRUE(kiv::test::click(p, P::kUploadId));
+  ASSERT_TRUE(UploadUntil([&] { return Text(p, P::kModel.valueIds[0]) == "关"; }));
+  std::erase(m_pages, p);
+  static_cast<CBaseDlgClass*>(p)->DestroyWindow();
+  EXPECT_FALSE(p->UploadReaderRunning());
+  EXPECT_EQ(ControlRegister(), 0u);
+  EXPECT_FALSE(UploadBoxChecked(p));
+  delete p;
+}
+
+TEST_F(UploadPage, ReadingAndUploadExcludeEachOther) {
+  P* p = Open();
+  p->m_Timing.cyclePauseMs = 20;
+  ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
+  EXPECT_TRUE(p->IsReading());
+  EXPECT_FALSE(kiv::isItemEnabled(p, P::kUploadId));
+  ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
+  EXPECT_TRUE(kiv::isItemEnabled(p, P::kUploadId));
+  ASSERT_TRUE(kiv::test::click(p, P::kUploadId));
+  EXPECT_FALSE(p->IsReading());
+  EXPECT_FALSE(kiv::isItemEnabled(p, P::kReadButtonId));
+  // Mode commands stay available while uploading.
+  EXPECT_TRUE(kiv::isItemEnabled(p, P::kModel.modeComboIds[0]));
+}
+
+TEST_F(UploadPage, FollowingChannelZeroStopsAtTheFirstCounterThatCannotBeCleared) {
+  WithModule(addr::k3958, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bDiCountClear, 5), kBlockStride));
+  });
+  P* p = Open();
+  ASSERT_TRUE(kiv::test::choose(p, P::kModel.modeComboIds[0], 2));  // falling-edge counter
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(p, P::kFollowId));
+  for (int ch = 0; ch < 16; ++ch) {
+    SCOPED_TRACE(ch);
+    const bool followed = ch <= 5;  // channel 5 took the mode, then its clear failed
+    EXPECT_EQ(p->ModeCode(ch), followed ? 2 : 0);
+    EXPECT_EQ(Value(addr::k3958, bDiMode, ch), followed ? 1u : 0u);
+    EXPECT_EQ(Text(p, P::kModel.descriptionIds[ch]), followed ? "下降沿计数" : "数字量输入");
+  }
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, P::kModel.modeComboIds[4])), 2);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("清除计数值失败")});
+
+  ASSERT_TRUE(kiv::test::choose(p, P::kModel.modeComboIds[0], 3));  // everything follows into a latch
+  ASSERT_TRUE(kiv::test::click(p, P::kFollowId));
+  for (int ch = 0; ch < 16; ++ch) EXPECT_EQ(p->ModeCode(ch), 3) << ch;
+  EXPECT_EQ(Value(addr::k3958, bDiLatchRun, 15), 1u);
+}
+
+TEST_F(UploadPage, SafeTimeIsShownAndWritten) {
+  SetScalar(addr::k3958, sSafeTime, 30);
+  P* p = Open();
+  EXPECT_EQ(Text(p, P::kSafeTimeId), "30");
+  kiv::test::type(p, P::kSafeTimeId, QStringLiteral("75"));
+  ASSERT_TRUE(kiv::test::click(p, P::kSetSafeTimeId));
+  EXPECT_EQ(Scalar(addr::k3958, sSafeTime), 75u);
+  SetSilent(addr::k3958, true);
+  ASSERT_TRUE(kiv::test::click(p, P::kSetSafeTimeId));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置安全通信时间失败")});
+}
+
+}  // namespace
