@@ -34,13 +34,6 @@ class Thermocouple : public kiv::test::SimulatedPort {
     if (page) EXPECT_TRUE(kiv::test::waitUntil([&] { return page->IsInitialised(); }));
     return page;
   }
-  void HoldRaw(int address, int ch, double raw) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
-      c.wave(ch) = sim::Waveform{sim::Waveform::Constant, raw, 0, 1, 0, 0};
-      return 0;
-    });
-    Advance(std::chrono::milliseconds(1));
-  }
   // Start with an interval that never fires by itself, then one tick shown.
   void StartManual(CThermocouplePage* page) {
     kiv::setItemText(page, tc::kInterval, QStringLiteral("600000"));
