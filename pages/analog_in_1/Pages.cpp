@@ -8,6 +8,7 @@
 #include "pages/analog_in_1/CQMR3333.h"
 #include "pages/analog_in_1/CQMR3362.h"
 #include "pages/analog_in_1/CQMR3374.h"
+#include "pages/analog_in_1/CQMR3444.h"
 #include "pages/analog_in_1/CQMR3385.h"
 #include "pages/analog_in_1/CQMR3636.h"
 #include "pages/analog_in_1/CQMR3639PA.h"
@@ -29,6 +30,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3362), KIV_PAGE(CQMR3204), KIV_PAGE(CQMR3104), KIV_PAGE(CQMR3289),
       // threaded twelve-channel voltage input page
       KIV_PAGE(CQMR3333),
+      // thermocouple pages with cold-junction handling
+      KIV_PAGE(CQMR3444),
   };
   return table;
 }

@@ -96,6 +96,11 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   // Returns 1.
   LRESULT OnChannelShow(WPARAM wParam, LPARAM lParam);
   static constexpr int kShownChannels = 32;
+  // EN_CHANGE of the cold-junction adjustment edit 1544: a value past -12.8 .. 12.7 shows the
+  // range box and is clamped to the nearer limit.
+  void OnEnChangeCalibData();
+  static constexpr int kCalibDataEdit = 1544;
+
   int m_bVisible = 0;                                  // set by the pages that keep the flag
   std::array<uint8_t, kShownChannels> m_bChannelShown{};  // channels the AI panel reported on
 

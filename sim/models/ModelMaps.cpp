@@ -283,6 +283,15 @@ std::vector<ModelSpec> makeSpecs() {
   tc8.aiRanges = {112};  // K type
   v.push_back(tc8);
 
+  // Thermocouple inputs with K/B factors (plain holding registers 5200.., the secondary
+  // calibration switch at 5100) and the cold junction at input 399 (signed, 0.1 degree).
+  ModelSpec tcKB;
+  tcKB.name = "thermocouple inputs, K/B factors, cold junction at input 399";
+  tcKB.prefixes = {"QMR-3444", "QMR-3721"};
+  tcKB.map = {{Table::Input, 399, 1, S, sCJTemp}};
+  tcKB.aiRanges = {17};
+  v.push_back(tcKB);
+
   // Timer-polled analog inputs: the range each model starts in.
   auto ranged = [&](const char* name, std::vector<std::string> prefixes, std::vector<uint32_t> ranges) {
     ModelSpec s;

@@ -1,0 +1,10 @@
+#pragma once
+// Page of the QMR-3444 and its W variant: the thermocouple page with its own range list.
+#include "pages/analog_in_1/CThermocouplePage.h"
+
+class CQMR3444 : public CThermocouplePage {
+  Q_OBJECT
+
+ public:
+  CQMR3444(int nComPort, int nAddress) : CThermocouplePage(kiv::analog_in_1::kModel3444, nComPort, nAddress) {}
+};

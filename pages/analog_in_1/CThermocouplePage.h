@@ -1,0 +1,148 @@
+#pragma once
+// Base of the thermocouple pages: eight channels with a range combo each, polled on window timer 1
+// (the read runs on the page's worker, the ready flag keeps ticks from overlapping), the module's
+// cold-junction temperature read and adjusted, the secondary calibration switched, copy buttons
+// for channel 0's enable and range, and the values to the recorder and the waveform panels. The
+// start-up reads (identity, K/B factors, calibration switch, ranges) run once on a worker.
+#include "pages/analog_in_1/ThermocoupleModels.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/CDialogWaveForm.h"
+#include "pages/base/ChannelParams.h"
+#include "pages/base/PageWorker.h"
+#include "platform/Timers.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CSaveDataDlg_csv;
+class QGroupBox;
+class QVBoxLayout;
+
+namespace kiv::analog_in_1 {
+
+struct STcInitSnapshot {
+  int32_t handle = -1;
+  int32_t address = 0;
+  int32_t calibrationFirmware = 0;
+};
+struct STcInitResult {
+  bool infoOk = false;
+  int32_t suffix = 0;
+  int32_t firmware = 0;
+  bool kbRead = false;  // firmware new enough to try
+  bool kbOk = false;
+  std::array<float, 2 * kTcChannels> kb{};
+  bool calOk = false;
+  uint16_t cal = 0;
+  std::array<int32_t, kTcChannels> codes{};
+};
+struct STcTickSnapshot {
+  int32_t handle = -1;
+  int32_t address = 0;
+  unsigned run = 0;
+};
+struct STcTickResult {
+  unsigned run = 0;
+  bool ok = false;
+  std::array<int32_t, kTcChannels> raw{};
+  bool stateOk = false;
+  std::array<uint8_t, kTcChannels> broken{};
+};
+
+}  // namespace kiv::analog_in_1
+
+class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
+  Q_OBJECT
+
+ public:
+  using Model = kiv::analog_in_1::SThermocoupleModel;
+  static constexpr int kChannels = kiv::analog_in_1::kTcChannels;
+
+  CThermocouplePage(const Model& model, int nComPort, int nAddress);
+  ~CThermocouplePage() override;
+
+  bool DestroyWindow() override;
+
+  void OnBnClickedStart();
+  void OnBnClickedStop();
+  void OnCbnSelchangeDisplayType();
+  void OnTimer(unsigned id) override;
+  void OnBnClickedReadColdJunction();
+  void OnBnClickedAdjustColdJunction();
+  void OnCbnSelchangeRange(int nChannel);
+  void OnBnClickedChannelEnable();
+  void OnBnClickedCopyEnable();
+  void OnBnClickedCopyRange();
+  void OnBnClickedSecondaryCalibration();
+  void OnBnClickedOffsetCalibration();
+  void OnBnClickedTwoPointCalibration();
+
+  // State, for tests.
+  bool IsInitialised() const { return m_bInitialised; }
+  int ResultsShown() const { return m_nResultsShown; }
+  int Firmware() const { return m_nFirmware; }
+  bool IsW() const { return m_bW != 0; }
+  int32_t RangeCode(int nChannel) const { return m_nRange[size_t(nChannel)]; }
+  const SAnalogChannelParam& ChannelRecord(int nChannel) const { return m_Params[size_t(nChannel)]; }
+  const SWaveRange& WaveRange() const { return m_WaveRange; }
+  CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
+  CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  CDialogWaveForm* ChannelWave() const override { return m_pWaveForm; }
+
+  // The two-point dialog, modal, on the page's records and reference temperatures.
+  void RunTwoPointCalibration();
+
+  const Model& m_Model;
+  std::array<SAnalogChannelParam, kChannels> m_Params;
+  std::array<std::array<float, kChannels>, 2> m_fTwoPointTemp{};  // first and second reference
+  int m_nDisplayType = 0;
+
+ private:
+  using Init = kiv::analog_in_1::STcInitResult;
+  using Tick = kiv::analog_in_1::STcTickResult;
+
+  void BuildChannels(QGroupBox* group, QVBoxLayout* column);
+  void BuildSettings(QGroupBox* group, QVBoxLayout* column);
+  void BuildColdJunction(QGroupBox* outer, QVBoxLayout* column);
+  void ConnectControls();
+  void OnInitRead(const Init& r);
+  void ShowTick(const Tick& r);
+  QString ChannelText(int nChannel, const Tick& r);
+  void SetAcquiringControls(bool acquiring);
+  void StoreEnables();
+  void RefreshLimits(int nChannel, int32_t code);
+  bool IsCommonRange();
+  void UpdateWaveChannels(bool bApplyShow);
+  // Switches the secondary calibration off before a calibration dialog; false when refused.
+  bool SecondaryCalibrationOff();
+  void PlaceInFrame(QWidget* panel, int frameId);
+  kiv::Clock& PageClock() const;
+
+  int m_bW = 0;
+  int m_nFirmware = 0;
+  int m_nInterval = 0;
+  int m_bReady = 0;
+  std::array<int32_t, kChannels> m_nRaw{};
+  std::array<float, kChannels> m_fValue{};
+  std::array<uint8_t, kChannels> m_byBreak{};
+  std::array<uint8_t, kChannels> m_bEnable{};
+  std::array<int32_t, kChannels> m_nRange{};
+  std::array<QString, kChannels> m_strUnit;
+  std::array<float, kChannels> m_fMax{}, m_fMin{};
+  int m_nFirstCommon = 0;
+  SWaveRange m_WaveRange;
+  CSaveDataDlg_csv* m_pRecorder = nullptr;  // owned through the widget tree
+  CDialogWaveForm* m_pWaveForm = nullptr;   // owned through the widget tree
+
+  std::unique_ptr<kiv::PageWorker<kiv::analog_in_1::STcInitSnapshot, Init>> m_pInit;
+  std::unique_ptr<kiv::PageWorker<kiv::analog_in_1::STcTickSnapshot, Tick>> m_pReader;
+  bool m_bInitialised = false;
+  bool m_bAcquiring = false;
+  unsigned m_nRun = 0;  // a new number at every Start and Stop: a late read of an old run is dropped
+  int m_nResultsShown = 0;
+};

@@ -1,0 +1,176 @@
+// The thermocouple page against simulated modules: firmware gates, break markers on screen and in
+// the CSV bytes, the W variant's cold junction, the adjustment's byte and its clamp, the
+// secondary calibration switch.
+#include "tests/pages/analog_in_1/ThermocoupleFixture.h"
+
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "tests/support/RecorderFile.h"
+
+#include <cstring>
+
+using namespace tctest;
+
+namespace {
+
+TEST_F(Thermocouple, FirmwareGatesTheSmallestRangeAndTheCalibration) {
+  struct Case {
+    int address;
+    bool accepts15mV;
+    bool calibration;
+  };
+  const Case cases[] = {{kW612, false, false}, {kFw613, true, false}, {kFw614, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    m_boxes.clear();
+    CThermocouplePage* page = Open(c.address);
+    ASSERT_NE(page, nullptr);
+    for (int id : {tc::kOffsetCal, tc::kSecondaryCal, tc::kTwoPointCal})
+      EXPECT_EQ(kiv::item(page, id)->isEnabled(), c.calibration) << id;
+    const int32_t before = page->RangeCode(3);
+    ASSERT_TRUE(kiv::test::choose(page, tc::kRanges[3], 0));
+    const int32_t module = int32_t(Value(c.address, qmrmap::bAiRange, 3));
+    if (c.accepts15mV) {
+      EXPECT_EQ(m_boxes.count(), 0);
+      EXPECT_EQ(module, 1);
+      EXPECT_EQ(page->RangeCode(3), 1);
+      EXPECT_EQ(page->ChannelRecord(3).wRange, 1);
+    } else {
+      EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("版本不支持，需V6.13版本以上固件")});
+      EXPECT_EQ(module, before);
+      EXPECT_EQ(page->RangeCode(3), before);
+      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, tc::kRanges[3])), RangeIndex(kModel3444.ranges, before));
+    }
+    ClosePage(page);
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// Channel 0 is a K-type input and channel 1 a millivolt input, both reported open.
+TEST_F(Thermocouple, AnOpenThermocoupleShowsTheMarkerAndRecordsItWithoutTheBlank) {
+  CThermocouplePage* page = Open(kFw614);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->RangeCode(0), 17);
+  ASSERT_EQ(page->RangeCode(1), 2);
+  HoldRaw(kFw614, 1, 40000);
+  for (int ch = 2; ch < 8; ++ch) ASSERT_TRUE(kiv::test::click(page, tc::kChecks[ch]));  // only 0 and 1
+  kiv::test::TempDir dir;
+  const QString path = dir.file(QStringLiteral("tc.csv"));
+  kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  QString millivolts;
+  FormatRangeValueFine(2, 40000, millivolts);
+  EXPECT_EQ(Text(page, tc::kValues[0]), QStringLiteral("8888.8 "));
+  EXPECT_EQ(Text(page, tc::kValues[1]), millivolts);
+  EXPECT_EQ(Text(page, tc::kValues[2]), QString());
+  ASSERT_TRUE(kiv::test::click(page, tc::kStop));
+  const QStringList lines = kiv::test::RecordedLines(path);
+  ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+  EXPECT_EQ(lines[0], kiv::test::CsvFields({"Time", "AI0(℃)", "AI1(mV)"}));
+  const QString fields = kiv::test::CsvFields({"8888.8"}) + PadCsvField(millivolts.section(' ', 0, 0));
+  EXPECT_TRUE(lines[1].endsWith(fields)) << lines[1].toStdString();
+  EXPECT_EQ(lines[1].size(), 3 * 20);  // time and two fields of 19 bytes and a comma
+}
+
+TEST_F(Thermocouple, TheWVariantShowsItsColdJunctionFortyDegreesLower) {
+  CThermocouplePage* page = Open(kW612);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->IsW());
+  EXPECT_EQ(Text(page, tc::kTitle), QStringLiteral("QMR-3444W(8 路热电偶模拟量输入)"));
+  ASSERT_EQ(int16_t(Scalar(kW612, qmrmap::sCJTemp)), -15);
+  ASSERT_TRUE(kiv::test::click(page, tc::kReadColdJunction));
+  EXPECT_EQ(Text(page, tc::kColdJunction), QStringLiteral("-41.5"));
+}
+
+TEST_F(Thermocouple, TheAdjustmentGoesAsTenthsInOneByteAndIsClampedWhileTyped) {
+  CThermocouplePage* page = Open(kFw614);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    const char* typed;
+    const char* kept;  // the edit after the clamp
+    uint32_t byte;
+    bool box;
+  };
+  const Case cases[] = {{"-12.8", "-12.8", 0x80, false}, {"12.7", "12.7", 0x7F, false},
+                        {"-0.5", "-0.5", 0xFB, false},   {"13", "12.7", 0x7F, true},
+                        {"-20", "-12.8", 0x80, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    m_boxes.clear();
+    SetScalar(kFw614, qmrmap::sAdjustTemp, 0x55);
+    ASSERT_TRUE(kiv::test::type(page, tc::kAdjustValue, QString::fromUtf8(c.typed)));
+    EXPECT_EQ(Text(page, tc::kAdjustValue), QString::fromUtf8(c.kept));
+    EXPECT_EQ(m_boxes.messages(),
+              c.box ? QStringList{QStringLiteral("校准数据范围在-12.8~12.7")} : QStringList{});
+    ASSERT_TRUE(kiv::test::click(page, tc::kAdjustColdJunction));
+    EXPECT_EQ(Scalar(kFw614, qmrmap::sAdjustTemp), c.byte);
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+TEST_F(Thermocouple, SecondaryCalibrationTogglesAndIsSwitchedOffBeforeACalibration) {
+  WithModule(kFw614, [](sim::SimModule& m, sim::CallModule&) { return m.holding[tc::kSecondaryCalRegister] = 2; });
+  CThermocouplePage* page = Open(kFw614);
+  ASSERT_NE(page, nullptr);
+  auto reg = [&] {
+    return WithModule(kFw614, [](sim::SimModule& m, sim::CallModule&) { return m.holding[tc::kSecondaryCalRegister]; });
+  };
+  EXPECT_EQ(Text(page, tc::kSecondaryCal), QStringLiteral("关闭二次校准"));
+  ASSERT_TRUE(kiv::test::click(page, tc::kSecondaryCal));
+  EXPECT_EQ(reg(), 0);
+  EXPECT_EQ(Text(page, tc::kSecondaryCal), QStringLiteral("使能二次校准"));
+  ASSERT_TRUE(kiv::test::click(page, tc::kSecondaryCal));
+  EXPECT_EQ(reg(), 2);
+  ASSERT_TRUE(kiv::test::click(page, tc::kOffsetCal));
+  EXPECT_EQ(reg(), 0);
+  EXPECT_EQ(Text(page, tc::kSecondaryCal), QStringLiteral("使能二次校准"));
+  SetSilent(kFw614, true);
+  ASSERT_TRUE(kiv::test::click(page, tc::kSecondaryCal));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("二次校准使能失败")});
+  EXPECT_EQ(Text(page, tc::kSecondaryCal), QStringLiteral("使能二次校准"));
+}
+
+TEST_F(Thermocouple, TheKBFactorsAreReadIntoTheChannelRecords) {
+  WithModule(kFw614, [](sim::SimModule& m, sim::CallModule&) {
+    for (int c = 0; c < 8; ++c) {
+      const float kb[2] = {1.0f + c, -0.5f * c};
+      uint16_t words[4];
+      std::memcpy(words, kb, sizeof words);  // low-order register first, as the library reads them
+      for (int w = 0; w < 4; ++w) m.holding[size_t(tc::kKBRegister + 4 * c + w)] = words[w];
+    }
+    return 0;
+  });
+  CThermocouplePage* page = Open(kFw614);
+  ASSERT_NE(page, nullptr);
+  for (int c = 0; c < 8; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_FLOAT_EQ(page->ChannelRecord(c).fK, 1.0f + c);
+    EXPECT_FLOAT_EQ(page->ChannelRecord(c).fB, -0.5f * c);
+  }
+}
+
+TEST_F(Thermocouple, CopyButtonsGiveChannelZerosEnableAndRangeToAll) {
+  CThermocouplePage* page = Open(kFw613);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::choose(page, tc::kRanges[0], RangeIndex(kModel3444.ranges, 18)));
+  ASSERT_TRUE(kiv::test::click(page, tc::kCopyRange));
+  for (int c = 0; c < 8; ++c) {
+    EXPECT_EQ(Value(kFw613, qmrmap::bAiRange, c), 18u) << c;
+    EXPECT_EQ(page->RangeCode(c), 18) << c;
+  }
+  EXPECT_EQ(page->WaveRange().nMode, 0);
+  EXPECT_EQ(page->WaveRange().nReserved1, 18);
+  EXPECT_FLOAT_EQ(page->WaveRange().fMin, -200);
+  ASSERT_TRUE(kiv::test::choose(page, tc::kRanges[5], RangeIndex(kModel3444.ranges, 2)));
+  EXPECT_EQ(page->WaveRange().nMode, 1);  // mixed ranges: raw codes, no limits
+  EXPECT_FLOAT_EQ(page->WaveRange().fMax, 0);
+  ASSERT_TRUE(kiv::test::click(page, tc::kChecks[0]));
+  ASSERT_TRUE(kiv::test::click(page, tc::kCopyEnable));
+  for (int c = 0; c < 8; ++c) {
+    EXPECT_EQ(kiv::isChecked(page, tc::kChecks[c]), kiv::BST_UNCHECKED) << c;
+    EXPECT_EQ(Text(page, tc::kValues[c]), QStringLiteral(" ")) << c;
+  }
+}
+
+}  // namespace
