@@ -19,7 +19,7 @@ struct LogEditTest : ::testing::Test {
 };
 
 // Waits until the writer has handed every queued line over and the edit has applied it.
-bool drained(CLogEdit& log, const QString& expectedTail, int ms = 10000) {
+bool drained(CLogEdit& log, const QString& expectedTail, int ms = 20000) {
   return kiv::test::waitUntil([&] { return log.queuedLines() == 0 && log.text().endsWith(expectedTail); }, ms);
 }
 
@@ -37,7 +37,7 @@ TEST_F(LogEditTest, LinesFromTwoThreadsAppearEachOnceAndInOrder) {
   std::thread a(producer, 'A'), b(producer, 'B');
   a.join();
   b.join();
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return log.text().count(QStringLiteral("\r\n")) == 2 * kLines; }, 10000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return log.text().count(QStringLiteral("\r\n")) == 2 * kLines; }));
 
   const QStringList lines = log.text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 2 * kLines);

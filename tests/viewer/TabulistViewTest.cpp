@@ -85,8 +85,7 @@ struct ViewTest : ::testing::Test {
         [&] {
           return !view->engine().isBusy() && text(V::IDC_PAGE_LABEL) == "1/1" && logHas("完成操作..") &&
                  enabled(V::IDC_BROWSE);  // the controls come back with a queued call after the page
-        },
-        10000));
+        }));
   }
 
   kiv::test::TempDir dir;
@@ -303,7 +302,7 @@ TEST_F(ViewTest, FileErrorsComeAsMessageBoxes) {
     view->OpenDataFile(path);
     // Idle again: Browse comes back enabled after the box (a queued call), so wait for that itself.
     ASSERT_TRUE(kiv::test::waitUntil(
-        [&] { return !view->engine().isBusy() && hook.count() > 0 && enabled(V::IDC_BROWSE); }, 10000));
+        [&] { return !view->engine().isBusy() && hook.count() > 0 && enabled(V::IDC_BROWSE); }));
     EXPECT_TRUE(hook.messages().front().contains(QString::fromUtf8(c.box))) << hook.messages().front().toStdString();
     EXPECT_EQ(hook.requests().front().flags & 0xF, kiv::MB_OK);
   }

@@ -136,7 +136,7 @@ TEST_F(PortMonitorTest, ClosingThePortWhileFramesFlowCompletes) {
   std::thread worker([&] {
     while (run.load()) exchange(h);
   });
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return packets->RowCount() > 50; }, 10000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return packets->RowCount() > 50; }));
   ClosePortObject(port);
   EXPECT_EQ(FindPortByCom(kCom), nullptr);
   EXPECT_TRUE(theApp.m_PortList.isEmpty());

@@ -93,7 +93,7 @@ class WalkthroughTest : public ::testing::Test {
     ASSERT_TRUE(kiv::item(&dlg, 1016)->isEnabled());
     auto* search = qobject_cast<QPushButton*>(kiv::item(&dlg, 1016));
     search->click();
-    ASSERT_TRUE(kiv::test::waitUntil(done, 10000));
+    ASSERT_TRUE(kiv::test::waitUntil(done));
     Grab(QStringLiteral("03-search-running"), &dlg);
     ExpectTextsFit(&dlg, "search dialog");
     search->click();  // "停止"

@@ -175,14 +175,14 @@ TEST_F(AOListsTest, ADraggedSliderWritesAtMostOncePerPeriodAndAlwaysItsLastPosit
   for (int pos : {100, 200, 300, 4095}) Slider(row)->setValue(pos);  // a drag's steps
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_VALUE), "20.000");
   EXPECT_EQ(Value(k344E, bAoValue, 1), 100u) << "the first step at once";
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return Value(k344E, bAoValue, 1) == 4095u; }, 3000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Value(k344E, bAoValue, 1) == 4095u; }));
   EXPECT_EQ(Sent(), (std::vector<Call>{{6, 792}, {6, 792}}));
   EXPECT_EQ(m_records[1].wOutput, 4095);
 
   FailWrites(k344E, 791, 2);
   m_pacing.advance(std::chrono::seconds(1));
   for (int pos : {10, 20, 30}) Slider(row)->setValue(pos);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return !row->Pacer().pending() && LogTexts().size() == 2; }, 3000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !row->Pacer().pending() && LogTexts().size() == 2; }));
   EXPECT_EQ(LogTexts(), (QStringList{"设置AO输出值失败", "设置AO输出值失败"}));
   EXPECT_EQ(m_records[1].wOutput, 4095);
 }

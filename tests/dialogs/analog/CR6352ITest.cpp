@@ -151,7 +151,7 @@ TEST_F(FrequencyPageOnTheDemoBus, ReadsTheMovingFrequency) {
   auto* page = MakePage<CR6352I>(kR6352I, kDemoAddress);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParametersShown(); }));
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Frequency() > 0; }, 10000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Frequency() > 0; }));
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('\n').toStdString();
   page->resize(page->sizeHint());

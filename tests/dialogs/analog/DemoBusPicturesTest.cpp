@@ -24,19 +24,19 @@ TEST_F(DemoBus, SensorWindowAndSensorPageAreSaved) {
   dlg->Create(dlg->Model().templateId, nullptr);
   m_pages.push_back(dlg);
   dlg->show();
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return dlg->List()->itemCount() == 4; }, 8000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return dlg->List()->itemCount() == 4; }));
   kiv::test::click(dlg, CMeterSensorsDlg::kReadId);
   dlg->List()->setItemText(3, 10, QString());
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return !dlg->List()->itemText(3, 10).isEmpty(); }, 8000));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !dlg->List()->itemText(3, 10).isEmpty(); }));
   kiv::test::click(dlg, CMeterSensorsDlg::kReadId);
   kiv::test::processEvents();
   EXPECT_TRUE(kiv::test::grabToPng(dlg, Png("demo_sensor_window_QMR-3275NT")));
 
   CQMR3574* page = OpenSensorPage(0x3574, 47, nullptr, false);
   page->show();
-  ASSERT_TRUE(WaitReady(page, 15000));
+  ASSERT_TRUE(WaitReady(page));
   kiv::test::click(page, CQMR3574::kSingleReadId);
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return !page->m_strTemps[127].isEmpty(); }, 8000));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !page->m_strTemps[127].isEmpty(); }));
   kiv::test::processEvents();
   EXPECT_TRUE(kiv::test::grabToPng(page, Png("demo_QMR-3574_overview")));
   page->Tabs()->setCurrentIndex(3);

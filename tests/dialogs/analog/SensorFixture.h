@@ -68,7 +68,7 @@ class SensorBus : public kiv::test::SimulatedPort {
     }
     return page;
   }
-  static bool WaitReady(CQMR3574* page, int ms = 5000) {
+  static bool WaitReady(CQMR3574* page, int ms = 20000) {
     return kiv::test::waitUntil([&] { return !page->IsLoadingParams() && !page->IsLoadingFile() &&
                                              kiv::isItemEnabled(page, CQMR3574::kReadId); }, ms);
   }

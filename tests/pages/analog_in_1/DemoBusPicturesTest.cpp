@@ -28,7 +28,7 @@ TEST_F(DemoBus, EveryPageAcquiresFromItsModuleAndIsSaved) {
     page->show();
     kiv::setItemText(page, page->ModelRow().ids.interval, QStringLiteral("50"));
     ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ResultsShown() >= 4; }, 15000));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ResultsShown() >= 4; }));
     ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
     kiv::test::processEvents();
     EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(s.name))));

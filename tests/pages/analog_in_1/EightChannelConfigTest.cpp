@@ -147,7 +147,7 @@ TEST_F(EightChannelDemoBus, EveryPageAcquiresFromItsModuleAndIsSaved) {
     page->show();
     kiv::setItemText(page, eight_ids::kInterval, QStringLiteral("50"));
     ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 4; }, 15000));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 4; }));
     ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
     kiv::test::processEvents();
     EXPECT_FALSE(Text(page, page->ModelRow().ids.valueIds[0]).isEmpty());

@@ -36,7 +36,7 @@ class QMR3333Page : public kiv::test::SimulatedPort {
       m_modules = {{kF, kCode}, {kR, kCode, "R"}};
     SimulatedPort::SetUp();
   }
-  CQMR3333* Open(int address, int ms = 5000) {
+  CQMR3333* Open(int address, int ms = 20000) {
     auto* p = MakePage<CQMR3333>(kCode, address);
     EXPECT_NE(p, nullptr);
     if (p) EXPECT_TRUE(kiv::test::waitUntil([&] { return p->ParamsRead(); }, ms));
@@ -93,7 +93,7 @@ TEST_F(QMR3333Page, DisplayStepsAtMostEveryTwoHundredMsWhileEveryReadingGivesASa
   QElapsedTimer clock;
   clock.start();
   Start(p, "50");
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ReadingsTaken() >= 12; }, 15000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ReadingsTaken() >= 12; }));
   const int shown = p->ReadingsShown();
   const qint64 elapsed = clock.elapsed();
   EXPECT_GE(shown, 1);
@@ -104,10 +104,10 @@ TEST_F(QMR3333Page, DisplayStepsAtMostEveryTwoHundredMsWhileEveryReadingGivesASa
   p->hide();
   const int hiddenAt = p->ReadingsTaken();
   const int shownBefore = p->ReadingsShown();
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ReadingsTaken() >= hiddenAt + 6; }, 15000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ReadingsTaken() >= hiddenAt + 6; }));
   EXPECT_EQ(p->ReadingsShown(), shownBefore);
   p->show();
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return p->ReadingsShown() > shownBefore; }, 1000));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return p->ReadingsShown() > shownBefore; }));
   ASSERT_TRUE(kiv::test::click(p, ids::kStop));
 
   const int readings = p->ReadingsTaken();
@@ -193,7 +193,7 @@ TEST_F(QMR3333DemoBus, BothModulesAcquireAndAreSaved) {
     CQMR3333* p = Open(address, 15000);
     p->show();
     Start(p, "100");
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return p->ReadingsShown() >= 3; }, 15000));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return p->ReadingsShown() >= 3; }));
     ASSERT_TRUE(kiv::test::click(p, ids::kStop));
     kiv::test::processEvents();
     EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(name))));

@@ -30,14 +30,14 @@ TEST_F(ThermocoupleDemo, ThePagesAcquireAndAreSaved) {
     SCOPED_TRACE(s.name);
     auto* page = MakePage<CThermocouplePage>(0x3444, s.address);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->IsInitialised(); }, 15000));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->IsInitialised(); }));
     page->resize(page->sizeHint());
     page->show();
     ASSERT_TRUE(kiv::test::click(page, tc::kReadColdJunction));
     EXPECT_NEAR(kiv::itemText(page, tc::kColdJunction).toDouble(), 24.5, 0.6);  // the ambient drifts a little
     kiv::setItemText(page, tc::kInterval, QStringLiteral("50"));
     ASSERT_TRUE(kiv::test::click(page, tc::kStart));
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ResultsShown() >= 4; }, 15000));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ResultsShown() >= 4; }));
     ASSERT_TRUE(kiv::test::click(page, tc::kStop));
     kiv::test::processEvents();
     EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(s.name))));

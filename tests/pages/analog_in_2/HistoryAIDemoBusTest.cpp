@@ -15,15 +15,14 @@ TEST_F(HistoryDemoBus, EveryPageReadsItsModuleAndIsSaved) {
   for (int k = 0; k < 4; ++k) {
     const Member& m = kMembers[k];
     SCOPED_TRACE(m.model);
-    CHistoryAIPage* p = Open({m.code, addresses[k], m.model, m.row, m.range0}, 15000);
+    CHistoryAIPage* p = Open({m.code, addresses[k], m.model, m.row, m.range0});
     ASSERT_NE(p, nullptr);
     p->show();
     // A few readings at line speed, until the three columns are shown.
     StartAndTake(p, 3, QStringLiteral("100"));
     const auto& id = *p->ModelRow().ids;
     EXPECT_TRUE(kiv::test::waitUntil(
-        [&] { return !Text(p, id.value[7]).isEmpty() && !Text(p, id.histMax[7]).isEmpty() && !Text(p, id.histMin[7]).isEmpty(); },
-        15000));
+        [&] { return !Text(p, id.value[7]).isEmpty() && !Text(p, id.histMax[7]).isEmpty() && !Text(p, id.histMin[7]).isEmpty(); }));
     ASSERT_TRUE(kiv::test::click(p, ids::kStop));
     EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m.model))));
   }

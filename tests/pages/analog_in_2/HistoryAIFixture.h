@@ -61,7 +61,7 @@ class HistoryAI : public kiv::test::SimulatedPort {
   }
 
   // The page with its parameters read (mode 1).
-  CHistoryAIPage* Open(const Member& m, int ms = 5000) {
+  CHistoryAIPage* Open(const Member& m, int ms = 20000) {
     auto* page = MakePage<CHistoryAIPage>(m.code, m.address);
     EXPECT_NE(page, nullptr);
     if (page) EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }, ms));

@@ -19,7 +19,7 @@ TEST_F(OneTemplateDemoBus, EveryPageAcquiresFromItsModuleAndIsSaved) {
     COneTemplatePage* page = Make(m.code, m.address);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(Start(page, QStringLiteral("50")));
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Displays() >= 3; }, 15000));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Displays() >= 3; }));
     ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
     kiv::test::processEvents();
     EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(name))));

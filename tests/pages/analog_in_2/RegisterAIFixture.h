@@ -56,7 +56,7 @@ class RegisterAI : public kiv::test::SimulatedPort {
     auto* page = MakePage<CRegisterAIPage>(code, address);
     if (!page) return nullptr;
     page->show();
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }, 10000));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
     return page;
   }
   CRegisterAIPage* Open(const Module& m) { return Open(m.model->code, m.address); }
@@ -71,7 +71,7 @@ class RegisterAI : public kiv::test::SimulatedPort {
   }
   static bool WaitReadings(CRegisterAIPage* page, int more) {
     const int target = page->Readings() + more;
-    return kiv::test::waitUntil([&] { return page->Readings() >= target; }, 10000);
+    return kiv::test::waitUntil([&] { return page->Readings() >= target; });
   }
 
   // Plain holding registers of the module.

@@ -185,14 +185,14 @@ class WideDemoBus : public WideHistory {
 TEST_F(WideDemoBus, BothPagesReadTheirModulesAndAreSaved) {
   for (const auto& [m, address] : {std::pair{&k24, 183}, {&k32, 184}}) {
     SCOPED_TRACE(m->model);
-    CHistoryAIPage* p = Open({m->code, address, m->model, m->row, m->range0}, 15000);
+    CHistoryAIPage* p = Open({m->code, address, m->model, m->row, m->range0});
     ASSERT_NE(p, nullptr);
     p->show();
     StartAndTake(p, 3, QStringLiteral("100"));
     const auto& id = *p->ModelRow().ids;
     const size_t last = size_t(p->Channels() - 1);
     EXPECT_TRUE(kiv::test::waitUntil(
-        [&] { return !Text(p, id.value[last]).isEmpty() && !Text(p, id.histMin[last]).isEmpty(); }, 15000));
+        [&] { return !Text(p, id.value[last]).isEmpty() && !Text(p, id.histMin[last]).isEmpty(); }));
     ASSERT_TRUE(kiv::test::click(p, ids::kStop));
     EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m->model))));
   }

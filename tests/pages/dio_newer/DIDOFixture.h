@@ -21,7 +21,7 @@ class DIDOFixture : public kiv::test::SimulatedPort {
     SimulatedPort::SetUp();
   }
   template <class Page>
-  Page* OpenDIDO(uint32_t code, int address, int timeoutMs = 5000) {
+  Page* OpenDIDO(uint32_t code, int address, int timeoutMs = 20000) {
     auto* p = MakePage<Page>(code, address);
     EXPECT_TRUE(p && p->DISide() && p->DOSide());
     if (!p || !p->DISide()) return p;

@@ -35,17 +35,17 @@ TEST_F(DemoBusDIDOTabs, BothTabsReadTheModuleAndAreSaved) {
   auto* page = MakePage<CQMR3647C>(k3647C, kDemoAddress);
   ASSERT_TRUE(page && page->DOTab());
   page->show();
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadBacks() == 1 && !page->ReadBackRunning(); }, 15000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadBacks() == 1 && !page->ReadBackRunning(); }));
   auto* lamp = kiv::itemAs<kiv::StatePicture>(page->DITab(), tabids::kFirstDILamp);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return lamp->state() != kiv::PictureState::Unknown; }, 8000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return lamp->state() != kiv::PictureState::Unknown; }));
   EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_QMR-3647C_DI.png"))));
   // A switched output: the hidden DO tab shows the polled states when shown.
   page->Tabs()->setCurrentIndex(1);
   auto* icon = kiv::itemAs<kiv::StatePicture>(page->DOTab(), tabids::kFirstDOIcon + 1);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return icon->state() == kiv::PictureState::Off; }, 8000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return icon->state() == kiv::PictureState::Off; }));
   icon->click();
   ASSERT_TRUE(kiv::test::choose(page->DOTab()->ChannelDialog(0), domodeids::kMode, 3));
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return icon->state() == kiv::PictureState::On; }, 8000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return icon->state() == kiv::PictureState::On; }));
   kiv::test::processEvents();
   EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_QMR-3647C_DO.png"))));
   EXPECT_EQ(page->DOMode(0), 3);

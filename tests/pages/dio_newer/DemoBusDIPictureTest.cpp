@@ -27,13 +27,13 @@ class DemoBusDI : public diodotest::DIDOFixture {
   // The DI/DO page once read and its first lamps of each side polled.
   template <class Page>
   Page* OpenPolled(uint32_t code, int address) {
-    auto* page = OpenDIDO<Page>(code, address, 15000);
+    auto* page = OpenDIDO<Page>(code, address);
     if (!page || !page->DISide()) return nullptr;
     page->show();
     auto* in = kiv::itemAs<kiv::StatePicture>(page->DISide(), kiv::dio_newer::dipageids::kFirstLamp);
     auto* out = kiv::itemAs<kiv::StatePicture>(page->DOSide(), kiv::dio_newer::ids::kFirstLamp);
     EXPECT_TRUE(kiv::test::waitUntil(
-        [&] { return in->state() != kiv::PictureState::Unknown && out->state() != kiv::PictureState::Unknown; }, 8000));
+        [&] { return in->state() != kiv::PictureState::Unknown && out->state() != kiv::PictureState::Unknown; }));
     return page;
   }
 };
@@ -42,9 +42,9 @@ TEST_F(DemoBusDI, TheSixteenInputPageReadsItsModuleAndIsSaved) {
   auto* page = MakePage<CNewerDIPage>(0xC79962BE, 68);
   ASSERT_NE(page, nullptr);
   page->show();
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamPasses() == 1; }, 15000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamPasses() == 1; }));
   auto* lamp = kiv::itemAs<kiv::StatePicture>(page, kiv::dio_newer::dipageids::kFirstLamp);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return lamp->state() != kiv::PictureState::Unknown; }, 8000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return lamp->state() != kiv::PictureState::Unknown; }));
   ASSERT_TRUE(kiv::test::choose(page->ChannelPage(0), kiv::dio_newer::diids::kMode, 1));
   kiv::test::processEvents();
   EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_QMR-3958N.png"))));

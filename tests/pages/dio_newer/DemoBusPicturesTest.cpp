@@ -23,14 +23,14 @@ TEST_F(DemoBus, TheSixteenAndEightOutputPagesReadTheirModulesAndAreSaved) {
     auto* page = MakePage<CNewerDOPage>(s.code, s.address);
     ASSERT_NE(page, nullptr);
     page->show();
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }, 15000));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
     // A switched output, and the first tab in pulse mode. A lamp not read yet counts as on and its
     // click would switch the output off: the click waits for the poll to show the output off.
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(page, 1)->state() == kiv::PictureState::Off; }, 8000));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(page, 1)->state() == kiv::PictureState::Off; }));
     ASSERT_TRUE(kiv::test::click(page, kiv::dio_newer::ids::kFirstLamp + 1));
     Frames();
     FramesOverPolls(2);  // a poll that read before the switch is shown before these
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(page, 1)->state() == kiv::PictureState::On; }, 8000));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(page, 1)->state() == kiv::PictureState::On; }));
     ASSERT_TRUE(kiv::test::choose(Sub(page, 0), kiv::digital::doids::kMode, 3));
     kiv::test::processEvents();
     EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(s.name))));

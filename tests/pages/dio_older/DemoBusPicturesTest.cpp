@@ -41,14 +41,14 @@ TEST_F(DemoBus, EveryPageReadsItsModuleAndIsSaved) {
       kiv::test::choose(di, CQMR3425::kModeComboIds[4], 3);
       di->m_Timing.cyclePauseMs = 100;
       kiv::test::click(di, CQMR3425::kReadButtonId);
-      EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(di, CQMR3425::kValueIds[0]) == "开"; }, 8000));
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(di, CQMR3425::kValueIds[0]) == "开"; }));
       kiv::test::click(di, CQMR3425::kReadButtonId);
     }
     if (auto* recording = dynamic_cast<CQMR3758*>(page)) {
-      EXPECT_TRUE(kiv::test::waitUntil([&] { return recording->ParamsShown(); }, 8000));
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return recording->ParamsShown(); }));
     }
     if (auto* mains = dynamic_cast<CQMR3170DA*>(page)) {
-      EXPECT_TRUE(kiv::test::waitUntil([&] { return mains->FirstPassShown(); }, 8000));
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return mains->FirstPassShown(); }));
     }
     kiv::test::processEvents();
     EXPECT_TRUE(kiv::test::grabToPng(page, PngPath(QStringLiteral("demo_%1").arg(s.name))));

@@ -90,7 +90,7 @@ TEST_F(RecordingPage, AFailedReadRecordsThePreviousValuesAgain) {
   const QString before = WaitForRows(1).value(0).mid(20);
   ASSERT_FALSE(before.isEmpty());
   SetSilent(addr::k3758, true);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("获取DI状态失败！")) >= 1; }, 5000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("获取DI状态失败！")) >= 1; }));
   const int recorded = int(WaitForRows(1).size());
   const QStringList rows = WaitForRows(recorded + 1);
   ASSERT_GT(rows.size(), recorded);

@@ -85,7 +85,7 @@ TEST_F(ThreadDIDO, AFailedOutputReadKeepsTheLastOutputsAndIsLogged) {
   CQMR3403* p = Open3403();
   ASSERT_TRUE(kiv::test::waitUntil([&] { return OutputText(p, 0) == "1"; }));
   SetSilent(addr::k3403, true);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取DO数字量输出失败")) >= 1; }, 5000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取DO数字量输出失败")) >= 1; }));
   EXPECT_EQ(OutputText(p, 0), "1");
   EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, kThread3403.out.switchIds[0])->state(), kiv::PictureState::On);
   EXPECT_EQ(LogModel(QStringLiteral("读取DO数字量输出失败")), "QMR-3403");

@@ -82,7 +82,7 @@ TEST_F(UploadPage, AnUploadThatEndsByItselfRestoresThePage) {
   SetInput(2, true);
   ASSERT_TRUE(UploadUntil([&] { return Text(p, P::kModel.valueIds[2]) == "开"; }));
   // Module time stands still: no more frames, and the silence ends the upload.
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->IsUploading(); }, 5000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->IsUploading(); }));
   EXPECT_FALSE(UploadBoxChecked(p));
   EXPECT_FALSE(p->UploadReaderRunning());
   EXPECT_TRUE(kiv::isItemEnabled(p, P::kReadButtonId));

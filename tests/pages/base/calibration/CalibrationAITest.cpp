@@ -29,7 +29,7 @@ class CalibrationAI : public SimPort {
   void Run(int button, CCalibratel_AI::StepWorker CCalibratel_AI::*step) {
     ASSERT_TRUE(kiv::test::click(m_dlg.get(), button));
     CCalibratel_AI::StepWorker& w = m_dlg.get()->*step;
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return !w.isRunning(); }, 10000));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !w.isRunning(); }));
   }
   std::unique_ptr<CCalibratel_AI> m_dlg;
 };
