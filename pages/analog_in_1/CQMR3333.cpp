@@ -234,7 +234,7 @@ void CQMR3333::SetAcquiring(bool bAcquiring) {
 }
 
 void CQMR3333::OnBnClickedStart() {
-  m_nInterval = kiv::crt::atoi(kiv::itemText(this, ids::kInterval));
+  ExchangeInt(ids::kInterval, m_nInterval);  // a refused text keeps the previous interval
   m_bRunning = 1;
   SetAcquiring(true);
   QString header = PadCsvField(QStringLiteral("Time"));

@@ -361,14 +361,7 @@ bool CTimerAIPage::TakeInt(int id, int& into) {
     into = kiv::crt::atoi(text);
     return true;
   }
-  bool ok = false;
-  const long long value = kiv::itemInt(this, id, &ok);
-  if (ok && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
-    into = int(value);
-    return true;
-  }
-  kiv::messageBox(this, QStringLiteral("请输入一个整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-  return false;
+  return ExchangeInt(id, into);
 }
 
 void CTimerAIPage::SetAcquiringControls(bool acquiring) {

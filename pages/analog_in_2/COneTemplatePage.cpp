@@ -189,14 +189,7 @@ COneTemplatePage::ReadWorker::Step COneTemplatePage::ReadStep() const { return R
 
 // ---- acquisition ----
 
-void COneTemplatePage::DoDataExchange() {
-  bool ok = false;
-  const long long value = kiv::itemInt(this, m_Model.ids.interval, &ok);
-  if (ok && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
-    m_nReadInterval = int(value);
-  else
-    kiv::messageBox(this, QStringLiteral("请输入一个整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-}
+void COneTemplatePage::DoDataExchange() { ExchangeInt(m_Model.ids.interval, m_nReadInterval); }
 
 void COneTemplatePage::LockChannelControls(bool locked) {
   m_pDialogAI->EnableChannelControls(m_Model.channels, !locked);

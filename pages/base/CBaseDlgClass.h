@@ -100,6 +100,9 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   // range box and is clamped to the nearer limit.
   void OnEnChangeCalibData();
   static constexpr int kCalibDataEdit = 1544;
+  // An integer edit's data exchange: the number into `into`, or the "请输入一个整数。" box and
+  // `into` kept.
+  bool ExchangeInt(int id, int& into);
 
   int m_bVisible = 0;                                  // set by the pages that keep the flag
   std::array<uint8_t, kShownChannels> m_bChannelShown{};  // channels the AI panel reported on

@@ -176,11 +176,18 @@ void CNewerDOPage::CreateChannelTabs() {
 
 void CNewerDOPage::ReadSettings() {
   const int last = m_Model.channels - 1;
-  // Neither result is tested: a failed read shows the zeros the arrays hold.
-  QMR8642K_DOGetPowerOnStat(Handle(), m_nAddress, m_PowerOnValues.data(), 0, last);
-  kiv::setItemText(this, ids::kPowerOnMask, MaskText(m_PowerOnValues, m_Model.channels));
-  QMR8642K_DOGetSafeStat(Handle(), m_nAddress, m_SafeValues.data(), 0, last);
-  kiv::setItemText(this, ids::kSafeMask, MaskText(m_SafeValues, m_Model.channels));
+  // Unchecked rows show the zeros the arrays hold after a failed read.
+  const auto readMask = [&](auto call, ChannelValues& values, int editId, const char* failure) {
+    const bool done = call(Handle(), m_nAddress, values.data(), 0, last) != 0;
+    if (!m_Model.maskReadsChecked || done) {
+      kiv::setItemText(this, editId, MaskText(values, m_Model.channels));
+    } else {
+      kiv::setItemText(this, editId, QString());
+      Log(QString::fromUtf8(failure));
+    }
+  };
+  readMask(&QMR8642K_DOGetPowerOnStat, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
+  readMask(&QMR8642K_DOGetSafeStat, m_SafeValues, ids::kSafeMask, "读取安全值失败");
   if (!QMR8642K_WdgGetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2)) Log(QStringLiteral("读取安全通信时间失败"));
   kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
   if (!QMR8642K_WdgGetMode(Handle(), m_nAddress, &m_nSafeMode, 1, 2)) Log(QStringLiteral("读取安全通信模式失败"));

@@ -110,6 +110,7 @@ class CNewerDOPage : public CBaseDlgClass {
     int address;
     int channels;
     bool firstPass;
+    bool readModule;  // else the pass re-sends what the page keeps
     std::function<void(const kiv::dio_newer::ChannelValues&)> modesRead;  // UI thread, before the rest
   };
   struct ParamPass {

@@ -49,15 +49,16 @@ void SendValue(CDOChannelPage* sub, const int32_t* values, DOValue v) {
 
 void CNewerDOPage::StartParamReader() {
   emit paramPassStarted();
-  m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_Model.channels, !m_pShared->paramsRead,
+  const bool firstPass = !m_pShared->paramsRead;
+  m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_Model.channels, firstPass, firstPass || m_Model.rereadAfterApply,
                               [this](const ChannelValues& modes) { OnModesRead(modes); }});
 }
 
-// Worker thread. A later pass reads nothing: the page re-sends what it keeps.
+// Worker thread. A later pass reads nothing unless the row re-reads: the page re-sends what it keeps.
 CNewerDOPage::ParamPass CNewerDOPage::ReadParams(const ReadJob& job, kiv::WorkerCycle& cycle) {
   ParamPass pass;
   pass.firstPass = job.firstPass;
-  if (!job.firstPass) return pass;
+  if (!job.readModule) return pass;
   for (size_t i = 0; i < std::size(kParamReads); ++i) {
     const ParamRead& r = kParamReads[i];
     ChannelValues values{};

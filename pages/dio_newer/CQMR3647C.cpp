@@ -253,7 +253,7 @@ void CQMR3647C::SetDOHeader() {
   if (!m_pRecorder) return;
   TabValues modes{};
   for (int ch = 0; ch < kTabChannels; ++ch) modes[size_t(ch)] = m_pShared->doModes[size_t(ch)];
-  m_pRecorder->SetHeader(CQMR3647N::DOHeader(modes.data(), kTabChannels, true), 1, kDOKind);
+  m_pRecorder->SetHeader(CQMR3647N::DOHeader(modes.data(), kTabChannels), 1, kDOKind);
 }
 
 // Input state in modes 0, 2, 3; the count in mode 1; the frequency in mode 4; other modes no field.

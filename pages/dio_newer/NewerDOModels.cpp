@@ -30,10 +30,11 @@ const SNewerDOModel kModel3876BA{.model = "QMR-3876BA", .channels = 8,  .caption
 const SNewerDOModel kModel3876CA{.model = "QMR-3876CA", .channels = 8,  .caption = "QMR-3876CA(8路数字量输出)", .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3876CA, .makeChannelPage = &Make<CQMR3876CA_DO>};
 const SNewerDOModel kModel3876CG{.model = "QMR-3876CG", .channels = 8,  .caption = "QMR-3876CG(8路数字量输出)", .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3876CG, .makeChannelPage = &Make<CQMR3876CG_DO>};
 // DO sides of the DI/DO pages.
-const SNewerDOModel kDOSide3647N{.model = "QMR-3647N",  .channels = 8,  .caption = "DO",                        .lampLabel = "输出状态",    .note = kClickNote,   .channelPage = &kDOPage3647N, .makeChannelPage = &Make<CQMR3647N_DO>};
+const SNewerDOModel kDOSide3647N{.model = "QMR-3647N",  .channels = 8,  .caption = "DO",                        .lampLabel = "输出状态",    .note = kClickNote,   .channelPage = &kDOPage3647N, .makeChannelPage = &Make<CQMR3647N_DO>,
+                                  .maskReadsChecked = true, .rereadAfterApply = true};
 const SNewerDOModel kDOSide3647MB{.model = "QMR-3647MB", .channels = 8, .caption = "DO",                        .lampLabel = "输出状态",    .note = kClickNote,   .channelPage = &kDOPage3647MB, .makeChannelPage = &Make<CQMR3647MB_DO>,
                                   .autoReadHint = "当勾选自动读取后，界面在初始化加载后会一直读取状态及参数，否则停止读取",
-                                  .anyNonzeroSwitches = true, .refillAfterFailedApply = true};
+                                  .anyNonzeroSwitches = true, .refillAfterFailedApply = true, .maskReadsChecked = true};
 // clang-format on
 
 }  // namespace kiv::dio_newer

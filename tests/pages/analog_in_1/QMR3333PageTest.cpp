@@ -167,6 +167,19 @@ TEST_F(QMR3333Page, RefusedInputTypeKeepsTheOldCodeForTheConversionAndTheCombo) 
   ASSERT_TRUE(kiv::test::click(p, ids::kStop));
 }
 
+// The interval is exchanged as an integer: other text shows the box and keeps the last interval.
+TEST_F(QMR3333Page, AnIntervalThatIsNoIntegerShowsTheBoxAndKeepsTheLastOne) {
+  CQMR3333* p = Open(kF);
+  Start(p, "50");
+  ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+  EXPECT_EQ(p->m_nInterval, 50);
+  EXPECT_EQ(m_boxes.count(), 0);
+  Start(p, "5x");
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入一个整数。")});
+  EXPECT_EQ(p->m_nInterval, 50);
+  ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+}
+
 TEST_F(QMR3333Page, WaveformShowOffKeepsTheSamplesAndSkipsTheRedraw) {
   CQMR3333* p = Open(kF);
   p->show();

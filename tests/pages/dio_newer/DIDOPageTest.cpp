@@ -14,6 +14,7 @@
 #include "protocol/CallMap.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/pages/dio_newer/DIDOFixture.h"
 #include "tests/support/SimulatedPort.h"
 
@@ -104,6 +105,21 @@ TEST_F(DIDOPage, MasksKeepTheEightOutputsOnly) {
   }
 }
 
+// A refused mask read is logged and shows no mask; the other mask still shows.
+TEST_F(DIDOPage, AFailedSafeReadIsLoggedAndLeavesItsEditEmpty) {
+  for (int ch = 0; ch < 8; ++ch) SetValue(kAddress, bDoPowerOn, ch, ch == 0 || ch == 7);
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bDoSafe, 0), kBlockStride));
+    return 0;
+  });
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->DOSide());
+  EXPECT_TRUE(LogTexts().contains(QStringLiteral("读取安全值失败"))) << LogTexts().join('|').toStdString();
+  EXPECT_FALSE(LogTexts().contains(QStringLiteral("读取上电值失败")));
+  EXPECT_EQ(kiv::itemText(p->DOSide(), ids::kSafeMask), QString());
+  EXPECT_EQ(kiv::itemText(p->DOSide(), ids::kPowerOnMask), QStringLiteral("81"));
+}
+
 TEST_F(DIDOPage, TheAutoReadBoxStopsAndRestartsBothPollersAndClosingEndsThem) {
   CQMR3647N* p = Open();
   ASSERT_TRUE(p && p->DISide());
@@ -190,6 +206,19 @@ TEST_F(DIDOPage, TheDOTabsButtonsWriteTheirChannel) {
     EXPECT_EQ(Value(kAddress, c.block, 3), c.written);
   }
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// A done apply-to-all reads the module again: a delay changed on the module since opening shows.
+TEST_F(DIDOPage, ADOApplyToAllReadsTheModulesParametersAgain) {
+  namespace subids = kiv::digital::doids;
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->DOSide());
+  SetValue(kAddress, bDoDelayLH, 5, 77);
+  CDOChannelPage* sub = p->DOSide()->ChannelPage(0);
+  ASSERT_TRUE(kiv::test::choose(sub, subids::kMode, 1));
+  ASSERT_TRUE(kiv::test::click(sub, subids::kApplyToAll));
+  EXPECT_EQ(Value(kAddress, bDoMode, 7), 1u);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p->DOSide()->ChannelPage(5), subids::kDelay) == "77"; }));
 }
 
 // Unlike the sixteen-input page, a refused start leaves the counter stopped: no count is polled.

@@ -277,6 +277,7 @@ TEST_F(DIDOTabPages, AnIconClickRequestsTheOppositeOfGreenAndTheIconFollowsAtThe
   EXPECT_TRUE(Idle(page));
 }
 
+// An unknown DI mode drops the channel from header and row; an unknown DO mode keeps its column, bare.
 TEST_F(DIDOTabPages, AFrequencyChannelsRowFieldIsRawOrTenthsByModelAndAnUnknownModeHasNoField) {
   QTemporaryDir dir;
   for (const ModelCase& m : kModels) {
@@ -285,15 +286,23 @@ TEST_F(DIDOTabPages, AFrequencyChannelsRowFieldIsRawOrTenthsByModelAndAnUnknownM
     SetValue(m.address, bDiCount, 0, 1234);
     SetValue(m.address, bDiMode, 1, 7);
     SetValue(m.address, bDiState, 2, 1);
+    SetValue(m.address, bDoMode, 1, 6);
+    SetValue(m.address, bDoState, 2, 1);
     CQMR3647C* page = Open(m.code, m.address);
     ASSERT_TRUE(page && page->Recorder());
     EXPECT_EQ(kiv::itemText(page->DITab()->ChannelDialog(0), diids::kFrequency), "123.4");
     const QString path = dir.filePath(QStringLiteral("%1.csv").arg(m.address));
     kiv::test::RecordTo(page->Recorder(), m_boxes, path);
     kiv::sendMessage(page, WM_PAGE_SAVE_ROW, 0, 0);
-    QStringList di;
+    QStringList di, dout;
     for (const QString& file : QDir(dir.path()).entryList({QStringLiteral("*DI*.csv")}))
       if (file.contains(QString::number(m.address))) di = kiv::test::RecordedLines(dir.filePath(file));
+    for (const QString& file : QDir(dir.path()).entryList({QStringLiteral("*DO*.csv")}))
+      if (file.contains(QString::number(m.address))) dout = kiv::test::RecordedLines(dir.filePath(file));
+    ASSERT_EQ(dout.size(), 2) << QDir(dir.path()).entryList().join(' ').toStdString();
+    EXPECT_EQ(dout[0], kiv::test::CsvFields({"Time", "DO0(立即输出)", "DO1", "DO2(立即输出)", "DO3(立即输出)", "DO4(立即输出)",
+                                             "DO5(立即输出)", "DO6(立即输出)", "DO7(立即输出)"}));
+    EXPECT_TRUE(dout[1].endsWith(kiv::test::CsvFields({"0", "0", "1", "0", "0", "0", "0", "0"}))) << dout[1].toStdString();
     ASSERT_EQ(di.size(), 2) << QDir(dir.path()).entryList().join(' ').toStdString();
     EXPECT_EQ(di[0], kiv::test::CsvFields({"Time", "DI0(频率)", "DI2(DI输入)", "DI3(DI输入)", "DI4(DI输入)", "DI5(DI输入)",
                                            "DI6(DI输入)", "DI7(DI输入)"}));
@@ -336,7 +345,7 @@ TEST_F(SlowDIDOTabPage, ARequestInsideTheReadBackKeepsThePageBusyUntilTheReadBac
   EXPECT_EQ(page->BusyDepth(), 1);
   EXPECT_TRUE(page->IsBusy());
   EXPECT_NE(QApplication::overrideCursor(), nullptr);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->ReadBackRunning(); }, 15000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->ReadBackRunning(); }));
   EXPECT_TRUE(kiv::test::waitUntil([&] { return Idle(page); }));
 }
 

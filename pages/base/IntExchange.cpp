@@ -1,0 +1,17 @@
+#include "pages/base/CBaseDlgClass.h"
+
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+
+#include <limits>
+
+bool CBaseDlgClass::ExchangeInt(int id, int& into) {
+  bool ok = false;
+  const long long value = kiv::itemInt(this, id, &ok);
+  if (ok && value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+    into = int(value);
+    return true;
+  }
+  kiv::messageBox(this, QStringLiteral("请输入一个整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+  return false;
+}
