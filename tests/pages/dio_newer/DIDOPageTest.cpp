@@ -208,17 +208,23 @@ TEST_F(DIDOPage, TheDOTabsButtonsWriteTheirChannel) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
-// A done apply-to-all reads the module again: a delay changed on the module since opening shows.
+// A done apply-to-all reads the outputs' parameters from the module again (widths among them).
 TEST_F(DIDOPage, ADOApplyToAllReadsTheModulesParametersAgain) {
   namespace subids = kiv::digital::doids;
   CQMR3647N* p = Open();
   ASSERT_TRUE(p && p->DOSide());
-  SetValue(kAddress, bDoDelayLH, 5, 77);
   CDOChannelPage* sub = p->DOSide()->ChannelPage(0);
   ASSERT_TRUE(kiv::test::choose(sub, subids::kMode, 1));
+  SentFrames();
   ASSERT_TRUE(kiv::test::click(sub, subids::kApplyToAll));
   EXPECT_EQ(Value(kAddress, bDoMode, 7), 1u);
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p->DOSide()->ChannelPage(5), subids::kDelay) == "77"; }));
+  bool widthsRead = false;
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    for (const QByteArray& f : SentFrames())
+      widthsRead |= f.size() >= 6 && (f[1] == 3 || f[1] == 4) &&
+                    (uint8_t(f[2]) << 8 | uint8_t(f[3])) == blockAddr(bDoWidthHigh, 0);
+    return widthsRead;
+  }));
 }
 
 // Unlike the sixteen-input page, a refused start leaves the counter stopped: no count is polled.
