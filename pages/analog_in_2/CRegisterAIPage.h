@@ -119,6 +119,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   int m_bUploading = 0;
   int m_nUploadLength = 0;
   int32_t m_hUploadEvent = -1;
+  int m_nUploadSilenceMs = 500;  // silence that ends the upload (tests on a loaded machine lengthen it)
   std::array<uint16_t, kiv::analog_in_2::kMaxRegisterChannels> m_wCodes{};
   std::array<int16_t, kiv::analog_in_2::kMaxRegisterChannels> m_sCodes{};
   std::array<float, kiv::analog_in_2::kMaxRegisterChannels> m_fValues{};

@@ -18,7 +18,6 @@ namespace ids = kiv::analog_in_2::regids;
 
 namespace {
 constexpr int kBaud750K = 16;            // the port's baud setting the upload needs
-constexpr int kUploadSilenceMs = 500;    // silence that ends the upload
 constexpr int kUploadControlRegister = 4000;
 constexpr int kDataBytes16 = 20;         // four bytes, then eight 16-bit values
 constexpr int kDataBytes32 = 36;         // four bytes, then eight 32-bit values
@@ -95,7 +94,7 @@ void CRegisterAIPage::OnBnClickedAutoUpload() {
   }
   const SAnalogChannelParam& first = m_ChannelParam[0];
   m_nUploadLength = Converting() && first.wDataType > reg::kInt16 ? kDataBytes32 : kDataBytes16;
-  if (!QMR8642K_InitAutoUpload(Handle(), m_nAddress, kUploadSilenceMs, &m_hUploadEvent, m_nUploadLength,
+  if (!QMR8642K_InitAutoUpload(Handle(), m_nAddress, m_nUploadSilenceMs, &m_hUploadEvent, m_nUploadLength,
                                kUploadControlRegister)) {
     kiv::appMessageBox(QStringLiteral("使能失败，请稍后重试"), kiv::MB_OK);
     box->setChecked(false);

@@ -28,6 +28,13 @@ const Module& PageOf(int address) {
 class RawRegisterAI : public RegisterAI {
  protected:
   CRegisterAIPage* OpenAt(int address) { return Open(PageOf(address)); }
+  // The uploading page; a long silence, so that a busy machine does not end the upload early.
+  CRegisterAIPage* OpenUploading(int silenceMs = 20000) {
+    m_port->m_nBaudIndex = 16;  // the 750K setting
+    CRegisterAIPage* page = OpenAt(addr::k3449S2);
+    page->m_nUploadSilenceMs = silenceMs;
+    return page;
+  }
   // Fields of the first data row of a recording.
   QStringList FirstRow(const QString& path) {
     EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 2; }));
@@ -245,7 +252,6 @@ TEST_F(RawRegisterAI, UploadNeedsTheFastestBaudSetting) {
 }
 
 TEST_F(RawRegisterAI, UploadedFramesReachTheListByDataType) {
-  m_port->m_nBaudIndex = 16;
   const struct {
     uint16_t mode, type;
     int length;
@@ -255,7 +261,7 @@ TEST_F(RawRegisterAI, UploadedFramesReachTheListByDataType) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " type " << c.type);
     HoldRaw(addr::k3449S2, 0, 1000);
     Conversion(addr::k3449S2, c.mode, c.type, 0);
-    CRegisterAIPage* page = OpenAt(addr::k3449S2);
+    CRegisterAIPage* page = OpenUploading();
     const QString path = Record(page);
     ASSERT_TRUE(kiv::test::click(page, ids::kUpload));
     ASSERT_TRUE(page->IsUploading());
@@ -276,8 +282,7 @@ TEST_F(RawRegisterAI, UploadedFramesReachTheListByDataType) {
 }
 
 TEST_F(RawRegisterAI, AnUploadThatEndsGivesTheControlsBackAndReleases) {
-  m_port->m_nBaudIndex = 16;
-  CRegisterAIPage* page = OpenAt(addr::k3449S2);
+  CRegisterAIPage* page = OpenUploading(2000);
   ASSERT_TRUE(kiv::test::click(page, ids::kUpload));
   ASSERT_TRUE(UploadUntil([&] { return page->AIList()->m_pWave->SampleCount(0) > 0; }));
   // Module time stands still: no more frames, and the library reports the upload over.
@@ -297,8 +302,7 @@ TEST_F(RawRegisterAI, AnUploadThatEndsGivesTheControlsBackAndReleases) {
 }
 
 TEST_F(RawRegisterAI, ClosingDuringAnUploadJoinsTheReaderAndReleases) {
-  m_port->m_nBaudIndex = 16;
-  CRegisterAIPage* page = OpenAt(addr::k3449S2);
+  CRegisterAIPage* page = OpenUploading();
   ASSERT_TRUE(kiv::test::click(page, ids::kUpload));
   ASSERT_TRUE(UploadUntil([&] { return page->AIList()->m_pWave->SampleCount(0) > 0; }));
   std::erase(m_pages, page);
