@@ -86,7 +86,11 @@ bool CRegisterAIPage::UploadReaderRunning() const { return m_pUploadThread && m_
 
 void CRegisterAIPage::OnBnClickedAutoUpload() {
   auto* box = kiv::itemAs<QCheckBox>(this, ids::kUpload);
-  if (!box->isChecked() || m_bUploading || !m_pPort) return;
+  if (!box->isChecked() || m_bUploading) return;
+  if (!m_pPort) {
+    box->setChecked(false);
+    return;
+  }
   if (m_pPort->m_nBaudIndex != kBaud750K) {
     kiv::appMessageBox(QStringLiteral("需要设置750K波特率才能开启主动上传"), kiv::MB_OK);
     box->setChecked(false);
