@@ -80,4 +80,12 @@ int waitForAny(std::initializer_list<Event*> events, int ms) {
   }
 }
 
+bool waitForSignalFd(int fd, const Event& wake, int ms) {
+  pollfd fds[2] = {{fd, POLLIN, 0}, {wake.fd(), POLLIN, 0}};
+  if (poll(fds, 2, ms) <= 0 || !(fds[0].revents & POLLIN)) return false;
+  uint64_t count = 0;
+  (void)!read(fd, &count, sizeof count);
+  return true;
+}
+
 }  // namespace kiv

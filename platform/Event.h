@@ -35,4 +35,8 @@ class Event {
 // signal of the auto-reset event it returns.
 int waitForAny(std::initializer_list<Event*> events, int ms);
 
+// Waits at most ms for a signal on a foreign eventfd (one the device library writes) or on wake;
+// true when the eventfd was signalled, whose count it then consumes.
+bool waitForSignalFd(int fd, const Event& wake, int ms);
+
 }  // namespace kiv

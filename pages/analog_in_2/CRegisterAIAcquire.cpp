@@ -22,22 +22,31 @@ QString DateTimeFields(const QDateTime& time) {
 
 namespace {
 
+constexpr int kSetRegisters[kValueSets] = {reg::kData, reg::kHisMax, reg::kHisMin};
+const char* const kSetFailures[kValueSets] = {"读取AI数据失败", "读取AI历史最大值失败", "读取AI历史最小值失败"};
+
 SDataReading ReadData(const SDataSnapshot& s, kiv::WorkerCycle& cycle) {
-  SDataReading r{.converting = s.converting, .dataType = s.dataType};
+  SDataReading r;
+  r.converting = s.converting;
+  r.dataType = s.dataType;
   const int n = s.channels;
   if (s.status) {
     std::vector<uint8_t> status(static_cast<size_t>(n));
     if (QMR8642K_ReadDiscretes(s.handle, s.address, reg::kStatus, n, status.data())) r.status = status;
   }
-  bool ok = true;
-  if (!s.converting) {
-    std::vector<uint16_t> codes(static_cast<size_t>(n));
-    ok = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, reg::kData, n, codes.data()) != 0;
-    if (ok) r.codes = codes;
-  } else {
-    r.converted = reg::ReadConvertedData(s.handle, s.address, n, s.dataType, s.byteOrder, ok);
+  for (int set = 0; set < (s.history ? kValueSets : 1); ++set) {
+    if (set > 0 && cycle.stopping()) break;
+    bool ok = true;
+    if (!s.converting) {
+      std::vector<uint16_t> codes(static_cast<size_t>(n));
+      ok = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, kSetRegisters[set], n, codes.data()) != 0;
+      if (ok) r.codes[size_t(set)] = codes;
+    } else {
+      r.converted[size_t(set)] =
+          reg::ReadConvertedData(s.handle, s.address, kSetRegisters[set], n, s.dataType, s.byteOrder, ok);
+    }
+    if (!ok) cycle.fail(QString::fromUtf8(kSetFailures[set]));
   }
-  if (!ok) cycle.fail(QStringLiteral("读取AI数据失败"));
   return r;
 }
 
@@ -67,6 +76,7 @@ void CRegisterAIPage::MakeWorkers() {
   m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Armed, ReadData, clock);
   m_pAcquireThread->setLog(log);
   m_pAcquireThread->onRow([this](const SDataReading& reading) { TakeReading(reading); });
+  if (m_Model.upload) MakeUploadWorker();
 }
 
 void CRegisterAIPage::StartParamPass() {
@@ -78,7 +88,10 @@ void CRegisterAIPage::StartParamPass() {
                          .lineResistance = m_Model.records.lineResistance,
                          .enableMask = m_Model.fixedMask == 0,
                          .conversion = m_Model.conversion,
-                         .units = m_Model.units});
+                         .units = m_Model.units,
+                         .unitBytes = m_Model.records.unitBytes,
+                         .codes = m_Model.paramCodes,
+                         .kb = m_Model.kb});
 }
 
 void CRegisterAIPage::TakeParams(const reg::SParamBlock& block) {
@@ -102,6 +115,7 @@ void CRegisterAIPage::TakeParams(const reg::SParamBlock& block) {
   kiv::sendMessage(m_pAIList, WM_VALUES_READ, 0, 1);
   kiv::sendMessage(m_pAIList, WM_WAVE_SET_RANGE, 0, 0);
   m_bParamsRead = 1;
+  m_bReadingParams = false;
   if (m_Model.paramRefresh) OnPageRefresh();
   else if (m_bAcquiring) ArmAcquisition();
 }
@@ -109,22 +123,35 @@ void CRegisterAIPage::TakeParams(const reg::SParamBlock& block) {
 // Acquisition waits for the parameters; it is armed once they are read.
 void CRegisterAIPage::ArmAcquisition() {
   if (!m_bParamsRead || !m_pAcquireThread) return;
-  const SAnalogChannelParam& first = m_ChannelParam[0];
   m_pAcquireThread->arm({.handle = Handle(),
                          .address = m_nAddress,
                          .channels = m_Model.channels,
                          .status = m_Model.statusInputs,
-                         .converting = m_Model.conversion && first.wConvertMode != 0,
-                         .dataType = first.wDataType,
-                         .byteOrder = first.wByteOrder});
+                         .history = m_Model.history,
+                         .converting = Converting(),
+                         .dataType = m_ChannelParam[0].wDataType,
+                         .byteOrder = ByteOrder()});
+}
+
+bool CRegisterAIPage::Converting() const { return m_Model.conversion && m_ChannelParam[0].wConvertMode != 0; }
+
+uint16_t CRegisterAIPage::ByteOrder() const {
+  const uint16_t order = m_ChannelParam[0].wByteOrder;
+  return m_Model.unknownOrderAsLittle && order > 3 ? 1 : order;
 }
 
 void CRegisterAIPage::TakeReading(const SDataReading& r) {
   ++m_nReadings;
+  ApplyReading(r);
+  kiv::sendMessage(m_pAIList, WM_VALUES_READ, 0, 0);
+  if (m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow();
+}
+
+void CRegisterAIPage::ApplyReading(const SDataReading& r) {
   const int n = m_Model.channels;
   if (r.status) std::copy(r.status->begin(), r.status->end(), m_byStatus.begin());
   if (!r.converting) {
-    if (r.codes) std::copy(r.codes->begin(), r.codes->end(), m_wCodes.begin());
+    if (r.codes[kCurrent]) std::copy(r.codes[kCurrent]->begin(), r.codes[kCurrent]->end(), m_wCodes.begin());
     FormatChannelCodes();
     for (int k = 0; k < n; ++k) {
       SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
@@ -135,22 +162,42 @@ void CRegisterAIPage::TakeReading(const SDataReading& r) {
       }
       rec.fValue = m_fValues[size_t(k)];
     }
+    if (m_Model.history) ApplyHistory(r);
     m_pAIList->m_pWave->AddSamplesU16(m_fValues.data(), m_wCodes.data());
-  } else {
-    if (r.converted) reg::StoreConvertedData(*r.converted, m_ChannelParam.data(), n);
-    for (int k = 0; k < n; ++k) {
-      const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
-      m_wCodes[size_t(k)] = rec.wCode;
-      m_sCodes[size_t(k)] = rec.sCode;
-      m_dwRaw32[size_t(k)] = rec.dwRaw;
-      m_lRaw32[size_t(k)] = rec.lRaw;
-      m_fRaw32[size_t(k)] = rec.fValue;
-    }
+    return;
+  }
+  for (int set = 0; set < kValueSets; ++set)
+    if (r.converted[size_t(set)]) reg::StoreConvertedData(*r.converted[size_t(set)], m_ChannelParam.data(), n, set);
+  for (int k = 0; k < n; ++k) {
+    const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
+    m_wCodes[size_t(k)] = rec.wCode;
+    m_sCodes[size_t(k)] = rec.sCode;
+    m_dwRaw32[size_t(k)] = rec.dwRaw;
+    m_lRaw32[size_t(k)] = rec.lRaw;
+    m_fRaw32[size_t(k)] = rec.fValue;
+  }
+  // A data type the module does not have gives no sample.
+  if (r.dataType <= reg::kFloat)
     m_pAIList->m_pWave->AddConvertedSamples(r.dataType, m_nDeviceType, m_wCodes.data(), m_sCodes.data(),
                                             m_dwRaw32.data(), m_lRaw32.data(), m_fRaw32.data(), m_ChannelParam.data());
+}
+
+// The history codes of the plain mode, formatted as the current ones.
+void CRegisterAIPage::ApplyHistory(const SDataReading& r) {
+  for (int h = 0; h < 2; ++h) {
+    const auto& codes = r.codes[size_t(kHisMax + h)];
+    if (codes) std::copy(codes->begin(), codes->end(), m_wHisCodes[size_t(h)].begin());
   }
-  kiv::sendMessage(m_pAIList, WM_VALUES_READ, 0, 0);
-  if (m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow();
+  for (int k = 0; k < m_Model.channels; ++k) {
+    for (int h = 0; h < 2; ++h)
+      FormatCode(k, m_wHisCodes[size_t(h)][size_t(k)], m_fHisValues[size_t(h)][size_t(k)],
+                 m_strHisValues[size_t(h)][size_t(k)]);
+    SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
+    rec.wHisMaxCode = m_wHisCodes[0][size_t(k)];
+    rec.fHisMax = m_fHisValues[0][size_t(k)];
+    rec.wHisMinCode = m_wHisCodes[1][size_t(k)];
+    rec.fHisMin = m_fHisValues[1][size_t(k)];
+  }
 }
 
 // ---- formatting ----
@@ -168,12 +215,11 @@ void CRegisterAIPage::FormatChannelCodes() {
   for (int k = 0; k < m_Model.channels; ++k) FormatChannel(k);
 }
 
-void CRegisterAIPage::FormatChannel(int k) {
+void CRegisterAIPage::FormatChannel(int k) { FormatCode(k, m_wCodes[size_t(k)], m_fValues[size_t(k)], m_strValues[size_t(k)]); }
+
+void CRegisterAIPage::FormatCode(int k, uint16_t code, float& value, QString& text) {
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
   const SChannelFormat& format = m_ChannelFormat[size_t(k)];
-  const uint16_t code = m_wCodes[size_t(k)];
-  float& value = m_fValues[size_t(k)];
-  QString& text = m_strValues[size_t(k)];
   switch (format.nFormat) {
     case 0: break;
     case 1: text = QString::asprintf("%d", int(code)); return;
@@ -187,10 +233,10 @@ void CRegisterAIPage::FormatChannel(int k) {
   switch (m_Model.format) {
     case RangeFormat::Range12: value = FormatRangeValue12(code, rec.wRange, 0, text); return;
     case RangeFormat::Range: value = FormatRangeValue(rec.wRange, code, text); return;
-    case RangeFormat::RangeThree: {
+    case RangeFormat::RangeFixed: {
       QString unused;
       value = FormatRangeValue(rec.wRange, code, unused);
-      text = QString::asprintf("%.3f", double(value));
+      text = QString::asprintf("%.*f", m_Model.rangeDecimals, double(value));
       return;
     }
     case RangeFormat::SpanTable:
@@ -215,6 +261,7 @@ QString CRegisterAIPage::ChannelTitle(int k) const {
   GetRangeLimits(rec.wRange, min, max, unit);
   if (format.nFormat == 2) unit = format.strUnit;
   const QString name = QStringLiteral("AI%1").arg(k);
+  if (m_Model.unitInConvertedHeader && rec.wConvertMode != 0) return QStringLiteral("%1(%2)").arg(name, rec.strUnit);
   if (format.nFormat < 0 || format.nFormat > 2) return {};
   if (!m_Model.rangeCaptionInHeader) return format.nFormat == 1 ? name : QStringLiteral("%1(%2)").arg(name, unit);
   QString caption;
@@ -238,9 +285,8 @@ QString CRegisterAIPage::CsvHeader() const {
 QString CRegisterAIPage::RowText(int k) const {
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
   if (m_Model.statusInputs && rec.byStatus != 0) return QStringLiteral("8888.8");
-  const SAnalogChannelParam& first = m_ChannelParam[0];
-  if (m_Model.conversion && first.wConvertMode != 0)
-    return reg::ConvertedText(rec, first.wDataType).value_or(m_strValues[size_t(k)]);
+  if (Converting())
+    return reg::ConvertedText(rec, m_ChannelParam[0].wDataType, m_Model.floatDecimals).value_or(m_strValues[size_t(k)]);
   return m_strValues[size_t(k)];
 }
 

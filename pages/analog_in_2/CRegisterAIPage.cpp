@@ -55,6 +55,8 @@ CRegisterAIPage::CRegisterAIPage(const Model& model, int nComPort, int nAddress)
     r.wDataType = d.dataType;
     r.nUnitBytes = d.unitBytes;
     r.fMultiplier = 1.0f;
+    r.bHistory = model.history;
+    r.bKB = model.kb;
     r.strName = QStringLiteral("AI%1").arg(k);
     m_ChannelFormat[size_t(k)].nChannel = k;
   }
@@ -67,10 +69,11 @@ CRegisterAIPage::~CRegisterAIPage() {
   m_pParamWnd.reset();
   m_pParamThread.reset();
   m_pAcquireThread.reset();
+  m_pUploadThread.reset();
 }
 
 int CRegisterAIPage::SafeTimeEdit() const {
-  return m_Model.safeTime == SafeTime::NamedCalls ? ids::kSafeTime : ids::kWatchdog;
+  return m_Model.safeTime == SafeTime::Watchdog514 ? ids::kWatchdog : ids::kSafeTime;
 }
 
 // ---- layout ----
@@ -98,7 +101,7 @@ void CRegisterAIPage::BuildSettings(QVBoxLayout* column) {
   auto* safe = new QGroupBox(QStringLiteral("安全通信参数"), parent);
   safe->setFixedWidth(width);
   auto* grid = new QGridLayout(safe);
-  const bool named = m_Model.safeTime == SafeTime::NamedCalls;
+  const bool named = m_Model.safeTime != SafeTime::Watchdog514;
   const int editWidth = kiv::dluX(font(), kEditWidth);
   auto* edit = kiv::form::edit(SafeTimeEdit(), safe);
   edit->setFixedWidth(editWidth);
@@ -125,6 +128,13 @@ void CRegisterAIPage::BuildSettings(QVBoxLayout* column) {
   else buttons->addWidget(new kiv::form::Toggle(QStringLiteral("开始采集"), QStringLiteral("停止采集"), read));
   if (!m_Model.checkBox) kiv::setControlId(buttons->itemAt(1)->widget(), ids::kStart);
   readColumn->addLayout(buttons);
+  if (m_Model.readAllButton || m_Model.upload) {
+    auto* more = new QHBoxLayout;
+    if (m_Model.readAllButton) more->addWidget(kiv::form::button(ids::kReadAll, QStringLiteral("获取所有参数"), read));
+    if (m_Model.upload) more->addWidget(kiv::makeControl<QCheckBox>(ids::kUpload, QStringLiteral("主动上传使能"), read));
+    more->addStretch(1);
+    readColumn->addLayout(more);
+  }
   column->addWidget(read);
 }
 
@@ -143,8 +153,10 @@ void CRegisterAIPage::MakePanels(QTabWidget* tab, QGroupBox* recorderFrame) {
 void CRegisterAIPage::ConnectControls() {
   kiv::onClicked(this, ids::kStart, [this] { OnBnClickedStart(); });
   kiv::onClicked(this, ids::kParamConfig, [this] { OnBnClickedParamConfig(); });
-  kiv::onClicked(this, m_Model.safeTime == SafeTime::NamedCalls ? ids::kSetSafeTime : ids::kSetWatchdog,
+  kiv::onClicked(this, m_Model.safeTime == SafeTime::Watchdog514 ? ids::kSetWatchdog : ids::kSetSafeTime,
                  [this] { OnBnClickedSetWatchdogTime(); });
+  if (m_Model.readAllButton) kiv::onClicked(this, ids::kReadAll, [this] { OnBnClickedReadAllParams(); });
+  if (m_Model.upload) kiv::onClicked(this, ids::kUpload, [this] { OnBnClickedAutoUpload(); });
   auto* interval = kiv::itemAs<QLineEdit>(this, ids::kInterval);
   // The worker's interval mirrors the edit: a text that is no number counts as 0.
   connect(interval, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -160,8 +172,11 @@ bool CRegisterAIPage::OnInitDialog() {
   MakeWorkers();
   kiv::setItemText(this, ids::kInterval, QString::number(kRegisterIntervalMs));
   if (!m_pPort) return false;
-  if (m_Model.safeTime == SafeTime::NamedCalls) {
-    if (!QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &m_dwSafeTime)) Log(QStringLiteral("读取安全通信时间失败"));
+  if (m_Model.safeTime != SafeTime::Watchdog514) {
+    const bool read = m_Model.safeTime == SafeTime::NamedCalls
+                          ? QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &m_dwSafeTime) != 0
+                          : QMR8642K_WdgGetTime(Handle(), m_nAddress, &m_dwSafeTime, 1, 2) != 0;
+    if (!read) Log(QStringLiteral("读取安全通信时间失败"));
     kiv::setItemText(this, ids::kSafeTime, QString::number(m_dwSafeTime));
   } else if (m_Model.startupWatchdogRead) {
     uint16_t word = 0;
@@ -171,6 +186,8 @@ bool CRegisterAIPage::OnInitDialog() {
     else Log(QStringLiteral("取得看门狗时间失败"));
   }
   m_pAIList->m_pWave->ClearData();
+  m_bReadingParams = m_Model.lockFirstPass;
+  UpdateControls();
   StartParamPass();
   return true;
 }
@@ -185,8 +202,7 @@ void CRegisterAIPage::OnBnClickedStart() {
 void CRegisterAIPage::SetAcquiring(bool on) {
   m_bAcquiring = on ? 1 : 0;
   if (!m_Model.checkBox) kiv::form::toggleItem(this, ids::kStart)->setOn(on);
-  kiv::enableItem(this, ids::kParamConfig, !on);
-  kiv::enableItem(this, ids::kInterval, !on);
+  UpdateControls();
   if (m_Model.checkBox)
     for (int k = 0; k < m_Model.channels; ++k)
       if (CAIDlg* row = m_pAIList->m_pRows[size_t(k)]) kiv::enableItem(row, CAIDlg::IDC_ENABLE, !on);
@@ -202,6 +218,11 @@ void CRegisterAIPage::OnBnClickedSetWatchdogTime() {
       Log(QStringLiteral("设置安全通信时间失败"));
     return;
   }
+  if (m_Model.safeTime == SafeTime::WatchdogCalls) {
+    m_dwSafeTime = int32_t(kiv::crt::atoi(text));
+    if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &m_dwSafeTime, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
+    return;
+  }
   // The low 16 bits of the number, unchecked as the module takes it (70000 -> 4464).
   const uint16_t value = uint16_t(kiv::crt::atoi(text));
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, reg::kWatchdog, 1, &value))
@@ -209,8 +230,8 @@ void CRegisterAIPage::OnBnClickedSetWatchdogTime() {
 }
 
 void CRegisterAIPage::OnBnClickedParamConfig() {
-  kiv::enableItem(this, ids::kParamConfig, false);
-  kiv::enableItem(this, ids::kStart, false);
+  m_bWindowOpen = true;
+  UpdateControls();
   kiv::param::OpenRequest request{
       .lists = {kiv::dialogs_analog::ParamListMakers()},
       .widen = 30,
@@ -220,7 +241,15 @@ void CRegisterAIPage::OnBnClickedParamConfig() {
                                m_ChannelFormat.data());
       }};
   kiv::param::OpenParamWindow(this, m_pParamWnd, request);
-  if (m_Model.rangeFamilies) RestrictRangesToFamilies();
+  if (!m_Model.families.empty()) RestrictRangesToFamilies();
+}
+
+void CRegisterAIPage::OnBnClickedReadAllParams() {
+  m_pParamThread->finish();
+  m_bReadingParams = true;
+  UpdateControls();
+  m_bParamsRead = 0;
+  StartParamPass();
 }
 
 // Each channel's range list offers only its family; a range in no family offers only itself.
@@ -233,13 +262,13 @@ void CRegisterAIPage::RestrictRangesToFamilies() {
   for (int k = 0; k < m_Model.channels; ++k) {
     const uint16_t code = m_ChannelParam[size_t(k)].wRange;
     std::vector<SRangeTableEntry>& table = m_ChannelFamilies[size_t(k)];
-    for (std::span<const SRegisterRange> family : ResistanceFamilies()) {
-      bool member = false;
-      for (const SRegisterRange& r : family) member = member || r.code == code;
-      if (!member) continue;
+    // A code of several families takes the last of them.
+    std::span<const SRegisterRange> found;
+    for (std::span<const SRegisterRange> family : m_Model.families)
       for (const SRegisterRange& r : family)
-        table.push_back({QString::fromUtf8(r.caption), r.code, r.min, r.max, 0.1f, QString::fromUtf8(r.unit)});
-    }
+        if (r.code == code) found = family;
+    for (const SRegisterRange& r : found)
+      table.push_back({QString::fromUtf8(r.caption), r.code, r.min, r.max, 0.1f, QString::fromUtf8(r.unit)});
     if (table.empty()) {
       QString caption = QString::number(code);
       for (const SRangeTableEntry& e : m_Ranges)
@@ -252,8 +281,8 @@ void CRegisterAIPage::RestrictRangesToFamilies() {
 }
 
 LRESULT CRegisterAIPage::OnPageRefresh() {
-  kiv::enableItem(this, ids::kStart, true);
-  kiv::enableItem(this, ids::kParamConfig, !m_bAcquiring);
+  m_bWindowOpen = false;
+  UpdateControls();
   // Only a time the module gave replaces the edit's text.
   if (m_Model.refreshShowsSafeTime && m_bSafeTimeRead)
     kiv::setItemText(this, ids::kWatchdog, QString::number(m_dwSafeTime));
@@ -266,7 +295,19 @@ LRESULT CRegisterAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   return CBaseDlgClass::onMessage(msg, wParam, lParam);
 }
 
+// Acquisition and the upload lock each other's controls; the parameter window and a holding
+// parameter pass lock both. The interval stays free unless acquiring.
+void CRegisterAIPage::UpdateControls() {
+  const bool held = m_bWindowOpen || m_bReadingParams || m_bUploading;
+  kiv::enableItem(this, ids::kStart, !held);
+  kiv::enableItem(this, ids::kParamConfig, !held && !m_bAcquiring);
+  kiv::enableItem(this, ids::kInterval, !m_bAcquiring);
+  if (m_Model.readAllButton) kiv::enableItem(this, ids::kReadAll, !held && !m_bAcquiring);
+  if (m_Model.upload) kiv::enableItem(this, ids::kUpload, !held && !m_bAcquiring);
+}
+
 bool CRegisterAIPage::DestroyWindow() {
   m_pParamWnd.reset();
+  if (m_bUploading) EndUpload(true);
   return CBaseDlgClass::DestroyWindow();
 }

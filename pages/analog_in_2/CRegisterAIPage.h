@@ -13,6 +13,7 @@
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
 #include "core/DataUnit.h"
+#include "platform/Event.h"
 
 #include <QString>
 
@@ -37,16 +38,37 @@ struct SDataSnapshot {
   int32_t address = 0;
   int channels = 16;
   bool status = false;
+  bool history = false;  // history maximum and minimum too
   bool converting = false;
   uint16_t dataType = 0, byteOrder = 0;
 };
+// Current value, history maximum, history minimum.
+enum ValueSet { kCurrent = 0, kHisMax = 1, kHisMin = 2, kValueSets = 3 };
 struct SDataReading {
   bool converting = false;
   uint16_t dataType = 0;
   std::optional<std::vector<uint8_t>> status;  // a failed status read keeps the previous bytes
-  std::optional<std::vector<uint16_t>> codes;  // plain mode
-  std::optional<reg::SConvertedData> converted;
+  std::array<std::optional<std::vector<uint16_t>>, kValueSets> codes;  // plain mode
+  std::array<std::optional<reg::SConvertedData>, kValueSets> converted;
 };
+
+// The active upload: what the reader waits on and decodes with, and what a wake brought.
+struct SUploadJob {
+  int32_t handle = -1;
+  int eventFd = -1;             // the library's frame event
+  const kiv::Event* wake = nullptr;  // set by the page to end a wait at once
+  int channels = 8;
+  bool converting = false;
+  uint16_t dataType = 0, byteOrder = 0;
+};
+struct SUploadReading {
+  std::vector<SDataReading> frames;  // one per frame, oldest first
+  bool active = true;
+};
+// Channel data of one upload frame (address, function, byte count, four bytes, data, CRC): 16-bit
+// values from byte 7 + 2k, 32-bit ones from 7 + 4k by the byte order. A frame too short for the
+// channels: nullopt.
+std::optional<SDataReading> DecodeUploadFrame(const uint8_t* frame, const SUploadJob& job);
 
 // The first field of a CSV row of the two-column layout: "%d-%02d-%02d,%02d:%02d:%02d".
 QString DateTimeFields(const QDateTime& time);
@@ -68,6 +90,8 @@ class CRegisterAIPage : public CBaseDlgClass {
   void OnBnClickedStart();
   void OnBnClickedSetWatchdogTime();
   void OnBnClickedParamConfig();
+  void OnBnClickedReadAllParams();
+  void OnBnClickedAutoUpload();
   LRESULT OnPageRefresh();
 
   const Model& ModelRow() const { return m_Model; }
@@ -82,6 +106,8 @@ class CRegisterAIPage : public CBaseDlgClass {
   const SAnalogChannelParam& Record(int ch) const { return m_ChannelParam[size_t(ch)]; }
   const QString& ValueText(int ch) const { return m_strValues[size_t(ch)]; }
   uint32_t EnableMask() const { return m_wEnableMask; }
+  bool IsUploading() const { return m_bUploading != 0; }
+  bool UploadReaderRunning() const;
   // The CSV header of the channels' current settings.
   QString CsvHeader() const;
 
@@ -90,10 +116,18 @@ class CRegisterAIPage : public CBaseDlgClass {
   int32_t m_dwSafeTime = 0;
   int m_bParamsRead = 0;
   int m_bAcquiring = 0;
+  int m_bUploading = 0;
+  int m_nUploadLength = 0;
+  int32_t m_hUploadEvent = -1;
+  int m_nUploadSilenceMs = 500;  // silence that ends the upload (tests on a loaded machine lengthen it)
   std::array<uint16_t, kiv::analog_in_2::kMaxRegisterChannels> m_wCodes{};
   std::array<int16_t, kiv::analog_in_2::kMaxRegisterChannels> m_sCodes{};
   std::array<float, kiv::analog_in_2::kMaxRegisterChannels> m_fValues{};
   std::array<QString, kiv::analog_in_2::kMaxRegisterChannels> m_strValues;
+  // History maximum and minimum codes, values and texts of the plain mode.
+  std::array<std::array<uint16_t, kiv::analog_in_2::kMaxRegisterChannels>, 2> m_wHisCodes{};
+  std::array<std::array<float, kiv::analog_in_2::kMaxRegisterChannels>, 2> m_fHisValues{};
+  std::array<std::array<QString, kiv::analog_in_2::kMaxRegisterChannels>, 2> m_strHisValues;
   std::array<uint32_t, kiv::analog_in_2::kMaxRegisterChannels> m_dwRaw32{};
   std::array<int32_t, kiv::analog_in_2::kMaxRegisterChannels> m_lRaw32{};
   std::array<float, kiv::analog_in_2::kMaxRegisterChannels> m_fRaw32{};
@@ -110,6 +144,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   // Value and text of channel k's code by its display format.
   void FormatChannelCodes();
   void FormatChannel(int k);
+  void FormatCode(int k, uint16_t code, float& value, QString& text);
   // The span conversion of display format 0 (QMR-3362H): false for a range without a span.
   static bool CodeToValue(uint16_t range, uint16_t code, float& value);
 
@@ -121,7 +156,19 @@ class CRegisterAIPage : public CBaseDlgClass {
   void StartParamPass();
   void TakeParams(const kiv::analog_in_2::reg::SParamBlock& block);
   void TakeReading(const kiv::analog_in_2::SDataReading& reading);
+  // Records, values and waveform of a reading (polled or uploaded).
+  void ApplyReading(const kiv::analog_in_2::SDataReading& reading);
+  void ApplyHistory(const kiv::analog_in_2::SDataReading& reading);
   void ArmAcquisition();
+  // Record 0's conversion decides for every channel; an unknown byte order reads as the model says.
+  bool Converting() const;
+  uint16_t ByteOrder() const;
+  // Enables the controls by the page's state: acquiring, parameter window, parameter pass, upload.
+  void UpdateControls();
+  void MakeUploadWorker();
+  void TakeUpload(const kiv::analog_in_2::SUploadReading& reading);
+  // The upload over: reader joined, library released, controls back (closing: no controls).
+  void EndUpload(bool closing);
   void SetAcquiring(bool on);
   void OnPageSaveRow();
   QString ChannelTitle(int k) const;
@@ -131,10 +178,13 @@ class CRegisterAIPage : public CBaseDlgClass {
 
   using ParamReader = kiv::PageWorker<kiv::analog_in_2::reg::SParamPlan, kiv::analog_in_2::reg::SParamBlock>;
   using Acquirer = kiv::PageWorker<kiv::analog_in_2::SDataSnapshot, kiv::analog_in_2::SDataReading>;
+  using UploadReader = kiv::PageWorker<kiv::analog_in_2::SUploadJob, kiv::analog_in_2::SUploadReading>;
 
   const Model& m_Model;
   int m_nReadings = 0;
   bool m_bSafeTimeRead = false;
+  bool m_bWindowOpen = false;     // "参数配置" until the window's refresh
+  bool m_bReadingParams = false;  // a pass that holds the controls (first pass of some models, "获取所有参数")
   std::set<std::pair<int, uint16_t>> m_BadModesLogged;  // (channel, range) of "错误的模式"
   std::vector<std::vector<SRangeTableEntry>> m_ChannelFamilies;  // per channel, ended by code 255
   CAIList* m_pAIList = nullptr;          // child of the tab
@@ -142,4 +192,6 @@ class CRegisterAIPage : public CBaseDlgClass {
   std::unique_ptr<CDlgParam> m_pParamWnd;   // after the records: destroyed before them
   std::unique_ptr<ParamReader> m_pParamThread;
   std::unique_ptr<Acquirer> m_pAcquireThread;
+  std::unique_ptr<kiv::Event> m_pUploadWake;
+  std::unique_ptr<UploadReader> m_pUploadThread;
 };

@@ -25,6 +25,10 @@
 #include "pages/analog_in_2/CQMR3362N.h"
 #include "pages/analog_in_2/CQMR3481.h"
 #include "pages/analog_in_2/CQMR3575H.h"
+// Raw-register input pages.
+#include "pages/analog_in_2/CQMR3362P.h"
+#include "pages/analog_in_2/CQMR3449B.h"
+#include "pages/analog_in_2/CQMR3449S2.h"
 
 namespace kiv::analog_in_2 {
 
@@ -43,6 +47,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3104M), KIV_PAGE(CQMR37BB), KIV_PAGE(CQMR3362H), KIV_PAGE(CQMR3457R), KIV_PAGE(CQMR3914),
       // Twenty-four- and thirty-two-channel history pages.
       KIV_PAGE(CQMR3738), KIV_PAGE(CQMR3730),
+      // Raw-register input pages.
+      KIV_PAGE(CQMR3362P), KIV_PAGE(CQMR3449B), KIV_PAGE(CQMR3449S2),
   };
   return table;
 }

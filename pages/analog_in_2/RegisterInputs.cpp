@@ -60,6 +60,10 @@ bool ReadConversion(const SParamPlan& p, SParamBlock& b, const std::function<voi
   if (stopping()) return false;
   b.multiplier = ReadOne(QMR8642K_ReadMultiRegsFloat32, p, kMultiplier, "读取倍率系数失败", fail);
   if (stopping()) return false;
+  if (p.kb) {
+    b.kb = ReadRun(QMR8642K_ReadMultiRegsFloat32, p, kKB, 2 * p.channels, "读取KB值失败", fail);
+    if (stopping()) return false;
+  }
   for (int first = 0; first < p.channels; first += kLimitChannelsPerBlock) {
     const int reg = first == 0 ? kLimits : kLimitsSecond;
     b.limitBlocks.push_back(ReadRun(QMR8642K_ReadMultiRegsFloat32, p, reg, kLimitChannelsPerBlock * kLimitFloats,
@@ -70,13 +74,13 @@ bool ReadConversion(const SParamPlan& p, SParamBlock& b, const std::function<voi
 }
 
 std::optional<std::vector<QString>> ReadUnits(const SParamPlan& p, const std::function<void(const QString&)>& fail) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(p.channels * kUnitBytes));
-  if (!QMR8642K_ReadInputRegs(p.handle, p.address, kUnits, p.channels * kUnitBytes / 2, bytes.data())) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(p.channels * p.unitBytes));
+  if (!QMR8642K_ReadInputRegs(p.handle, p.address, kUnits, p.channels * p.unitBytes / 2, bytes.data())) {
     fail(QStringLiteral("读取自定义单位失败"));
     return std::nullopt;
   }
   std::vector<QString> units;
-  for (int k = 0; k < p.channels; ++k) units.push_back(UnitText(bytes.data() + k * kUnitBytes, kUnitBytes));
+  for (int k = 0; k < p.channels; ++k) units.push_back(UnitText(bytes.data() + k * p.unitBytes, p.unitBytes));
   return units;
 }
 
@@ -95,8 +99,10 @@ SParamBlock ReadParamBlock(const SParamPlan& p, const std::function<void(const Q
     b.lineResistance = ReadRun(QMR8642K_ReadMultiRegsUInt16, p, kLineResistance, p.channels, "获取线阻补偿失败", fail);
   b.ranges = ReadRun(QMR8642K_ReadInputRegsUInt16, p, kRange, p.channels, "读取AI量程失败", fail);
   if (stop()) return b;
-  b.codes = ReadRun(QMR8642K_ReadInputRegsUInt16, p, kData, p.channels, "读取AI数据失败", fail);
-  if (stop()) return b;
+  if (p.codes) {
+    b.codes = ReadRun(QMR8642K_ReadInputRegsUInt16, p, kData, p.channels, "读取AI数据失败", fail);
+    if (stop()) return b;
+  }
   if (p.enableMask) b.enableMask = ReadOne(QMR8642K_ReadInputRegsUInt16, p, kEnable, "读取AI通道使能失败", fail);
   if (p.conversion && !ReadConversion(p, b, fail, stopping)) {
     b.stopped = true;
@@ -118,6 +124,10 @@ void StoreParamBlock(const SParamBlock& b, SAnalogChannelParam* records, int cha
     if (b.dataType) r.wDataType = *b.dataType;
     if (b.byteOrder) r.wByteOrder = *b.byteOrder;
     if (b.multiplier) r.fMultiplier = *b.multiplier;
+    if (b.kb) {
+      r.fK = (*b.kb)[size_t(2 * k)];
+      r.fB = (*b.kb)[size_t(2 * k + 1)];
+    }
     const size_t block = size_t(k / kLimitChannelsPerBlock);
     if (block < b.limitBlocks.size() && b.limitBlocks[block]) {
       const float* l = b.limitBlocks[block]->data() + (k % kLimitChannelsPerBlock) * kLimitFloats;
@@ -131,47 +141,70 @@ void StoreParamBlock(const SParamBlock& b, SAnalogChannelParam* records, int cha
   }
 }
 
-std::optional<SConvertedData> ReadConvertedData(int32_t handle, int32_t address, int channels, uint16_t type,
-                                                uint16_t order, bool& ok) {
+std::optional<SConvertedData> ReadConvertedData(int32_t handle, int32_t address, int first, int channels,
+                                                uint16_t type, uint16_t order, bool& ok) {
   ok = true;
   if (type > kFloat) return std::nullopt;
   const bool wide = Is32Bit(type);
   std::vector<uint8_t> bytes(static_cast<size_t>(channels * (wide ? 4 : 2)));
-  if (!QMR8642K_ReadInputRegs(handle, address, kData, channels * (wide ? 2 : 1), bytes.data())) {
+  if (!QMR8642K_ReadInputRegs(handle, address, first, channels * (wide ? 2 : 1), bytes.data())) {
     ok = false;
     return std::nullopt;
   }
+  return DecodeConvertedData(bytes.data(), channels, type, order);
+}
+
+SConvertedData DecodeConvertedData(const uint8_t* bytes, int channels, uint16_t type, uint16_t order) {
   SConvertedData data;
   for (int k = 0; k < channels; ++k) {
-    if (wide) data.raw32.push_back(AssembleWord32(bytes.data() + 4 * k, order));
-    else data.words.push_back(uint16_t(bytes[size_t(2 * k)] << 8 | bytes[size_t(2 * k + 1)]));
+    if (Is32Bit(type)) data.raw32.push_back(AssembleWord32(bytes + 4 * k, order));
+    else data.words.push_back(uint16_t(bytes[2 * k] << 8 | bytes[2 * k + 1]));
   }
   return data;
 }
 
-void StoreConvertedData(const SConvertedData& data, SAnalogChannelParam* records, int channels) {
+namespace {
+// The record fields of one value set: current, history maximum, history minimum.
+struct SFields {
+  uint16_t SAnalogChannelParam::*w;
+  int16_t SAnalogChannelParam::*s;
+  uint32_t SAnalogChannelParam::*dw;
+  int32_t SAnalogChannelParam::*l;
+  float SAnalogChannelParam::*f;
+};
+constexpr SFields kSets[] = {
+    {&SAnalogChannelParam::wCode, &SAnalogChannelParam::sCode, &SAnalogChannelParam::dwRaw, &SAnalogChannelParam::lRaw,
+     &SAnalogChannelParam::fValue},
+    {&SAnalogChannelParam::wHisMaxCode, &SAnalogChannelParam::sHisMaxCode, &SAnalogChannelParam::dwHisMaxRaw,
+     &SAnalogChannelParam::lHisMaxRaw, &SAnalogChannelParam::fHisMax},
+    {&SAnalogChannelParam::wHisMinCode, &SAnalogChannelParam::sHisMinCode, &SAnalogChannelParam::dwHisMinRaw,
+     &SAnalogChannelParam::lHisMinRaw, &SAnalogChannelParam::fHisMin}};
+}  // namespace
+
+void StoreConvertedData(const SConvertedData& data, SAnalogChannelParam* records, int channels, int set) {
+  const SFields& f = kSets[set];
   for (int k = 0; k < channels; ++k) {
     SAnalogChannelParam& r = records[k];
     if (size_t(k) < data.words.size()) {
-      r.wCode = data.words[size_t(k)];
-      r.sCode = int16_t(r.wCode);
+      r.*f.w = data.words[size_t(k)];
+      r.*f.s = int16_t(r.*f.w);
     }
     if (size_t(k) < data.raw32.size() && data.raw32[size_t(k)]) {
       const uint32_t v = *data.raw32[size_t(k)];
-      r.dwRaw = v;
-      r.lRaw = int32_t(v);
-      r.fValue = std::bit_cast<float>(v);
+      r.*f.dw = v;
+      r.*f.l = int32_t(v);
+      r.*f.f = std::bit_cast<float>(v);
     }
   }
 }
 
-std::optional<QString> ConvertedText(const SAnalogChannelParam& r, uint16_t type) {
+std::optional<QString> ConvertedText(const SAnalogChannelParam& r, uint16_t type, int decimals) {
   switch (type) {
     case kUInt16: return QString::asprintf("%u", unsigned(r.wCode));
     case kInt16: return QString::asprintf("%d", int(r.sCode));
     case kUInt32: return QString::asprintf("%u", unsigned(r.dwRaw));
     case kInt32: return QString::asprintf("%d", int(r.lRaw));
-    case kFloat: return QString::asprintf("%.3f", double(r.fValue));
+    case kFloat: return QString::asprintf("%.*f", decimals, double(r.fValue));
     default: return std::nullopt;
   }
 }

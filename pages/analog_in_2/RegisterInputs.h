@@ -25,12 +25,14 @@ constexpr int kConvertMode = 5100;    // holding: 0 off, 1 up/down limits, 2 K/B
 constexpr int kDataType = 5101;       // holding: DataType
 constexpr int kByteOrder = 5102;      // holding: 0..3
 constexpr int kMultiplier = 5103;     // holding: float, two registers
+constexpr int kHisMax = 225;         // history maximum, laid out as the data
+constexpr int kHisMin = 292;         // history minimum
+constexpr int kKB = 5200;             // holding: K and B floats of channel k at 5200 + 4k
 constexpr int kLimits = 5457;         // holding: 4 floats per channel, channels 0..7
 constexpr int kLimitsSecond = 5521;   // holding: channels 8..15
 constexpr int kUnits = 7000;          // input: 4 bytes of unit text per channel
 constexpr int kLimitChannelsPerBlock = 8;
 constexpr int kLimitFloats = 4;       // code lower, code upper, data lower, data upper
-constexpr int kUnitBytes = 4;
 
 enum DataType : uint16_t { kUInt16 = 0, kInt16 = 1, kUInt32 = 2, kInt32 = 3, kFloat = 4 };
 inline bool Is32Bit(uint16_t type) { return type >= kUInt32 && type <= kFloat; }
@@ -49,6 +51,9 @@ struct SParamPlan {
   bool enableMask = false;     // input 220
   bool conversion = false;     // 5100..5104 and the limit blocks
   bool units = false;          // input 7000
+  int unitBytes = 4;           // bytes of unit text per channel
+  bool codes = true;           // the data codes at input 0
+  bool kb = false;             // K and B at 5200
 };
 
 // What it brought back; a read that failed (or was not made) is empty.
@@ -58,6 +63,7 @@ struct SParamBlock {
   std::optional<std::vector<uint16_t>> lineResistance, ranges, codes;
   std::optional<uint16_t> enableMask, convertMode, dataType, byteOrder;
   std::optional<float> multiplier;
+  std::optional<std::vector<float>> kb;  // K, B per channel
   std::vector<std::optional<std::vector<float>>> limitBlocks;  // one per 8 channels
   std::optional<std::vector<QString>> units;
 };
@@ -81,14 +87,17 @@ struct SConvertedData {
 };
 // Reads the channels' data by data type and byte order (a type above 4 reads nothing: nullopt
 // without a failure); false in ok on a failed read.
-std::optional<SConvertedData> ReadConvertedData(int32_t handle, int32_t address, int channels, uint16_t type,
-                                                uint16_t order, bool& ok);
-// Stores a reading into the records: words into wCode/sCode, 32-bit values into dwRaw/lRaw/fValue;
-// a channel without a value keeps its previous one.
-void StoreConvertedData(const SConvertedData& data, SAnalogChannelParam* records, int channels);
+std::optional<SConvertedData> ReadConvertedData(int32_t handle, int32_t address, int first, int channels,
+                                                uint16_t type, uint16_t order, bool& ok);
+// The channel data of wire bytes (two or four per channel by the type).
+SConvertedData DecodeConvertedData(const uint8_t* bytes, int channels, uint16_t type, uint16_t order);
+// Stores a reading into the records: words into wCode/sCode, 32-bit values into dwRaw/lRaw/fValue
+// (set 0; sets 1 and 2 the history maximum and minimum fields); a channel without a value keeps
+// its previous one.
+void StoreConvertedData(const SConvertedData& data, SAnalogChannelParam* records, int channels, int set = 0);
 
 // The CSV text of a converted channel by data type: "%u" / "%d" of the 16-bit code, "%u" / "%d"
-// of the 32-bit value, "%.3f" of the float; a type above 4: nullopt (the text stays).
-std::optional<QString> ConvertedText(const SAnalogChannelParam& record, uint16_t type);
+// of the 32-bit value, the float with `decimals`; a type above 4: nullopt (the text stays).
+std::optional<QString> ConvertedText(const SAnalogChannelParam& record, uint16_t type, int decimals = 3);
 
 }  // namespace kiv::analog_in_2::reg

@@ -16,9 +16,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <poll.h>
-#include <unistd.h>
-
 using namespace kiv::dio;
 namespace form = kiv::form;
 
@@ -26,15 +23,6 @@ namespace {
 
 constexpr int kNumberWidth = 40;  // dialog units of the safe-time edit
 constexpr int kMaxFramesPerWake = 256;  // the library keeps at most this many
-
-// Waits for a frame (the library's event) or the page's wake, at most ms; consumes the frame signal.
-bool WaitForFrame(int eventFd, const kiv::Event& wake, int ms) {
-  pollfd fds[2] = {{.fd = eventFd, .events = POLLIN, .revents = 0}, {.fd = wake.fd(), .events = POLLIN, .revents = 0}};
-  if (::poll(fds, 2, ms) <= 0 || !(fds[0].revents & POLLIN)) return false;
-  uint64_t count = 0;
-  (void)!::read(eventFd, &count, sizeof count);
-  return true;
-}
 
 }  // namespace
 
@@ -149,7 +137,7 @@ void CQMR3958::StopUpload(bool endedByItself) {
 // Worker thread: waits for a frame, then takes every frame waiting; the last one's input word counts.
 CQMR3958::UploadReading CQMR3958::ReadUpload(const UploadJob& job, kiv::WorkerCycle& cycle) {
   UploadReading r;
-  if (!WaitForFrame(job.eventFd, *job.wake, kUploadWaitMs) || cycle.stopping()) return r;
+  if (!kiv::waitForSignalFd(job.eventFd, *job.wake, kUploadWaitMs) || cycle.stopping()) return r;
   uint8_t frame[QMR8642K_UPLOAD_FRAME_SIZE] = {};
   int32_t pending = 0, active = 1;
   for (int i = 0; i < kMaxFramesPerWake; ++i) {

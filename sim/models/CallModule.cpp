@@ -389,10 +389,10 @@ uint16_t CallModule::convertedWord(const SimModule& m, const MapRun& r, int a) {
   const int32_t half = int32_t(aiFull_ / 2 + 0.5);
   if (mode == 0 || type < 2) {
     if (off >= r.count) return 0;
-    const uint32_t code = value(bAiValue, off);
+    const uint32_t code = value(r.id, off);
     return mode != 0 && type == 1 ? uint16_t(int16_t(int32_t(code) - half)) : uint16_t(code);
   }
-  const uint32_t code = value(bAiValue, off / 2);
+  const uint32_t code = value(r.id, off / 2);
   uint32_t v = code;
   if (type == 3) v = uint32_t(int32_t(code) - half);
   if (type == 4) {

@@ -2,6 +2,8 @@
 
 #include "protocol/CallMap.h"
 
+#include <utility>
+
 namespace sim {
 namespace {
 
@@ -188,8 +190,8 @@ std::vector<MapRun> aiAo344Map() {
 // Register-level AI modules read through their own registers: the data by the conversion settings
 // at 5100.. (plain holding registers, as are the limits from 5457 and the line resistance at 5008),
 // ranges and the enable word reported as inputs and taken as holding registers, the watchdog time,
-// status discretes (1 = reading invalid) and four bytes of unit text per channel.
-std::vector<MapRun> registerLevelAiMap() {
+// status discretes (1 = reading invalid) and unitRegs registers of unit text per channel.
+std::vector<MapRun> registerLevelAiMap(int unitRegs = 2) {
   return {
       {.table = Table::Input, .start = 0, .count = 16, .kind = B, .id = bAiValue, .shape = MapRun::Converted,
        .settings = 5100},
@@ -198,7 +200,8 @@ std::vector<MapRun> registerLevelAiMap() {
        .alsoInput = true},
       {Table::Holding, 514, 1, S, sSafeTime},
       {Table::Discrete, 200, 16, B, bAiBurnout, MapRun::Bits},
-      {.table = Table::Input, .start = 7000, .count = 8, .kind = B, .id = bAiValue, .shape = MapRun::Text, .regs = 2},
+      {.table = Table::Input, .start = 7000, .count = 8, .kind = B, .id = bAiValue, .shape = MapRun::Text,
+       .regs = unitRegs},
   };
 }
 
@@ -409,6 +412,28 @@ std::vector<ModelSpec> makeSpecs() {
     s.aiRanges = {r.range};
     s.aiFull = r.full;
     v.push_back(s);
+  }
+  // Raw-register eight-channel inputs: history maximum and minimum laid out as the data (3362P),
+  // eight bytes of unit text per channel (3449B), twelve-bit codes (3449).
+  {
+    ModelSpec p;
+    p.name = "raw-register AI with history QMR-3362P";
+    p.prefixes = {"QMR-3362P"};
+    p.map = registerLevelAiMap();
+    for (auto [start, id] : {std::pair<uint16_t, int>{225, bAiHistMax}, {292, bAiHistMin}})
+      p.map.push_back({.table = Table::Input, .start = start, .count = 8, .kind = B, .id = id,
+                       .shape = MapRun::Converted, .settings = 5100});
+    p.aiRanges = {14};
+    v.push_back(p);
+    for (const char* model : {"QMR-3449B", "QMR-3449S2"}) {
+      ModelSpec t;
+      t.name = std::string("raw-register twelve-bit AI ") + model;
+      t.prefixes = {model};
+      t.map = registerLevelAiMap(4);
+      t.aiRanges = {13};
+      t.aiFull = 4095;
+      v.push_back(t);
+    }
   }
   // Twenty-four- and thirty-two-channel history inputs: the enables of channels 16 and up are
   // the bits of holding 221 as well as the named call's.

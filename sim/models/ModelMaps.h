@@ -31,7 +31,7 @@ struct ValueRef {
 //  order    32-bit values: LowFirst (the low-order register at the lower address) or HighFirst.
 //  alsoInput  a Holding run that FC 04 reads at the same addresses too: a setting the module
 //           reports as an input register and takes as a holding register (one value, two tables).
-//  Converted  (Input) the channels' data as the module's conversion settings give it: holding
+//  Converted  (Input) the channels' values of block id as the module's conversion settings give it: holding
 //           registers settings, +1, +2 hold mode, data type and byte order. Mode 0 or a 16-bit type:
 //           one register per channel; a 32-bit type: two per channel, the value's bytes laid out so
 //           that the byte order assembles them again (codes, codes less half scale, or floats).

@@ -150,7 +150,8 @@ TEST(SimModels, ModelMapsAreConsistent) {
       const auto& r = spec.map[i];
       const int len = r.length();
       EXPECT_GT(r.count, 0);
-      EXPECT_TRUE(r.regs == 1 || r.regs == 2);
+      // A value takes one or two registers; a unit text up to eight.
+      EXPECT_TRUE(r.regs == 1 || r.regs == 2 || (r.shape == sim::MapRun::Text && r.regs <= 8)) << "run at " << r.start;
       EXPECT_TRUE(!r.alsoInput || r.table == sim::Table::Holding) << "run at " << r.start;
       EXPECT_LT(r.start + len, kSystem) << "run at " << r.start << " reaches the private block";
       if (r.kind == sim::ValueRef::Block) {

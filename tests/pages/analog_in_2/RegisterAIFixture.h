@@ -23,18 +23,25 @@ namespace regtest {
 
 namespace addr {
 constexpr int k3104M = 1, k37BB = 2, k3362H = 3, k3457R = 4, k3914 = 5, kSilent = 6;
+constexpr int k3362P = 7, k3449B = 8, k3449S2 = 9;
 }
 namespace ids = kiv::analog_in_2::regids;
 
 struct Module {
   int address;
   const kiv::analog_in_2::SRegisterAIModel* model;
+  int demoAddress;  // its module on the demo bus
 };
-inline const Module kPages[] = {{addr::k3104M, &kiv::analog_in_2::kModel3104M},
-                                {addr::k37BB, &kiv::analog_in_2::kModel37BB},
-                                {addr::k3362H, &kiv::analog_in_2::kModel3362H},
-                                {addr::k3457R, &kiv::analog_in_2::kModel3457R},
-                                {addr::k3914, &kiv::analog_in_2::kModel3914}};
+inline const Module kPages[] = {{addr::k3104M, &kiv::analog_in_2::kModel3104M, 168},
+                                {addr::k37BB, &kiv::analog_in_2::kModel37BB, 169},
+                                {addr::k3362H, &kiv::analog_in_2::kModel3362H, 170},
+                                {addr::k3457R, &kiv::analog_in_2::kModel3457R, 171},
+                                {addr::k3914, &kiv::analog_in_2::kModel3914, 172},
+                                {addr::k3362P, &kiv::analog_in_2::kModel3362P, 200},
+                                {addr::k3449B, &kiv::analog_in_2::kModel3449B, 201},
+                                {addr::k3449S2, &kiv::analog_in_2::kModel3449S2, 202}};
+// The module that uploads: a frame every 50 ms of module time.
+constexpr const char* kUploadKeys = "UploadControl=4000\nUploadPeriodMs=50\n";
 
 class RegisterAI : public kiv::test::SimulatedPort {
  protected:
@@ -43,7 +50,8 @@ class RegisterAI : public kiv::test::SimulatedPort {
     if (m_demoBus) {
       UseDemoBus();
     } else {
-      for (const Module& m : kPages) m_modules.push_back({.address = m.address, .code = m.model->code, .extra = {}});
+      for (const Module& m : kPages)
+        m_modules.push_back({.address = m.address, .code = m.model->code, .extra = m.model->upload ? kUploadKeys : ""});
       m_modules.push_back({.address = addr::kSilent, .code = kiv::analog_in_2::kModel3104M.code, .extra = {}});
     }
     SimulatedPort::SetUp();

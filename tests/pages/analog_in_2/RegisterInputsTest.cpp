@@ -58,3 +58,32 @@ TEST(RegisterInputs, TwoColumnRowTimeFillsDateAndTime) {
   const QDateTime time(QDate(2024, 3, 5), QTime(7, 8, 9));
   EXPECT_EQ(PadCsvField(kiv::analog_in_2::DateTimeFields(time)), QStringLiteral("2024-03-05,07:08:09,"));
 }
+
+// Upload frames: address, function, byte count, four unread bytes, the channels, CRC.
+TEST(RegisterInputs, UploadFramesDecodeTheirChannelsAndRefuseShortOnes) {
+  using kiv::analog_in_2::DecodeUploadFrame;
+  using kiv::analog_in_2::SUploadJob;
+  std::vector<uint8_t> frame(64, 0);
+  frame[0] = 9;
+  frame[1] = 4;
+  for (int k = 0; k < 16; ++k) {  // 16-bit word k of the data: 0x0k01
+    frame[size_t(7 + 2 * k)] = uint8_t(k);
+    frame[size_t(8 + 2 * k)] = 1;
+  }
+  SUploadJob plain{.channels = 8};
+  frame[2] = 20;
+  auto r = DecodeUploadFrame(frame.data(), plain);
+  ASSERT_TRUE(r && r->codes[0]);
+  EXPECT_EQ((*r->codes[0])[0], 0x0001);
+  EXPECT_EQ((*r->codes[0])[7], 0x0701);
+  SUploadJob wide{.channels = 8, .converting = true, .dataType = reg::kUInt32, .byteOrder = 0};
+  frame[2] = 36;
+  r = DecodeUploadFrame(frame.data(), wide);
+  ASSERT_TRUE(r && r->converted[0]);
+  EXPECT_EQ(r->converted[0]->raw32[1], 0x02010301u);  // bytes 11..14
+  // A frame shorter than its channels is not read past its end.
+  frame[2] = 20;
+  EXPECT_FALSE(DecodeUploadFrame(frame.data(), wide).has_value());
+  frame[2] = 19;
+  EXPECT_FALSE(DecodeUploadFrame(frame.data(), plain).has_value());
+}

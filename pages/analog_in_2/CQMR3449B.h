@@ -1,0 +1,10 @@
+#pragma once
+// QMR-3449B: eight twelve-bit inputs through raw registers, with custom units and date and time columns.
+#include "pages/analog_in_2/CRegisterAIPage.h"
+
+class CQMR3449B : public CRegisterAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3449B(int nComPort, int nAddress);
+};

@@ -1,0 +1,10 @@
+#pragma once
+// QMR-3449S2: eight twelve-bit inputs through raw registers, with the module's active upload.
+#include "pages/analog_in_2/CRegisterAIPage.h"
+
+class CQMR3449S2 : public CRegisterAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3449S2(int nComPort, int nAddress);
+};
