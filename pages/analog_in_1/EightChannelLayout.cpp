@@ -21,7 +21,7 @@ namespace {
 
 // Sizes in dialog units.
 constexpr int kCheckW = 30;
-constexpr int kRangeW = 70;
+constexpr int kRangeW = 96;  // the RTD captions are the longest
 constexpr int kValueW = 56;
 constexpr int kUnitW = 30;
 constexpr int kIntervalW = 40;

@@ -34,6 +34,13 @@ class RtdPages : public EightChannel {
                  {rtd::kN, kCodeN},       {rtd::kMS, kCodeM, "MS"}, {rtd::kNS, kCodeN, "NS"}};
     SimulatedPort::SetUp();
   }
+  // The page with its start-up read shown (the shared bound: machines are busy).
+  CEightChannelAIPage* Open(uint32_t code, int address) {
+    auto* page = MakePage<CEightChannelAIPage>(code, address);
+    EXPECT_NE(page, nullptr);
+    if (page) EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    return page;
+  }
   void SetMode(int address, int mode) { SetScalar(address, qmrmap::sAiTransformMode, uint32_t(mode)); }
   // Acquires back to back until the page has shown `shown` more readings.
   void Acquire(CEightChannelAIPage* page, int shown = 2) {
