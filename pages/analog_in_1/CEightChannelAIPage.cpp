@@ -20,28 +20,40 @@ namespace {
 constexpr int kSafeTimeRegister = 514;
 constexpr int kValueRegister = 0;
 constexpr int kShowThrottleMs = 100;
-constexpr int kLastChannel = kEightChannels - 1;
 constexpr int32_t kWaveRawMax65536 = 65536;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
+SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   const SEightChannelModel& m = *s.model;
+  const int last = m.channels - 1;
+  const bool inputRange = m.channelCalls == ChannelCalls::InputRange;
   SParamResult r;
-  if (m.enableOwner == EnableOwner::Module) cycle.log(QStringLiteral("进行界面参数初始化......"));
+  const auto note = [&r](const char* text) { r.logs << QString::fromUtf8(text); };
+  if (m.enableOwner == EnableOwner::Module) note("进行界面参数初始化......");
   if (m.safeTime == SafeTime::Register)
     r.safeTimeOk = QMR8642K_GetDevSafeTime_Addr(s.handle, s.address, kSafeTimeRegister, &r.safeTime) != 0;
   else if (m.safeTime == SafeTime::Named)
     r.safeTimeOk = QMR8642K_GetDevSafeTime(s.handle, s.address, &r.safeTime) != 0;
-  if (m.safeTime != SafeTime::None && !r.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
+  if (m.safeTime != SafeTime::None && !r.safeTimeOk) note("获取安全通信时间失败");
   if (m.enableOwner == EnableOwner::Module) {
-    r.enablesOk = QMR8642K_GetDeviceADStatus(s.handle, s.address, kEightChannels, r.enables.data()) != 0;
-    if (!r.enablesOk) cycle.log(QStringLiteral("获取AI通道使能状态失败"));
+    r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), m.channels) != 0
+                             : QMR8642K_GetDeviceADStatus(s.handle, s.address, m.channels, r.enables.data()) != 0;
+    if (!r.enablesOk) note("获取AI通道使能状态失败");
   }
-  r.rangesOk = m.rangeRegister >= 0 ? QMR8642K_GetModeAD_Multi_Addr(s.handle, s.address, m.rangeRegister,
-                                                                     r.ranges.data(), 0, kLastChannel) != 0
-                                    : QMR8642K_GetModeAD_Multi(s.handle, s.address, r.ranges.data(), 0, kLastChannel) != 0;
-  if (!r.rangesOk && m.enableOwner == EnableOwner::Module) cycle.log(QStringLiteral("获取AI量程状态失败"));
+  if (m.rangeRegister >= 0)
+    r.rangesOk = QMR8642K_GetModeAD_Multi_Addr(s.handle, s.address, m.rangeRegister, r.ranges.data(), 0, last) != 0;
+  else if (inputRange)
+    r.rangesOk = QMR8642K_GetInputRange_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
+  else
+    r.rangesOk = QMR8642K_GetModeAD_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
+  if (!r.rangesOk && m.enableOwner == EnableOwner::Module) note("获取AI量程状态失败");
+  if (m.convertModeRegister >= 0) {
+    uint8_t bytes[2] = {};
+    r.convertModeOk = QMR8642K_ReadMultiRegs(s.handle, s.address, m.convertModeRegister, 1, bytes) != 0;
+    if (r.convertModeOk) r.convertMode = bytes[0] * 256 + bytes[1];
+    else note("获取数据转换方式失败");
+  }
   if (m.readIdentity) {
     _QMR8642K_DEVICE_INFO info{};
     r.identityOk = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
@@ -52,14 +64,25 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
 
 SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   SAcquireResult r;
+  const int last = s.channels - 1;
   if (s.words) {
     Channels<uint16_t> words{};
-    r.ok = QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, kValueRegister, words.data(), 0, kLastChannel) != 0;
+    r.ok = QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, kValueRegister, words.data(), 0, last) != 0;
     for (int ch = 0; ch < kEightChannels; ++ch) r.codes[size_t(ch)] = words[size_t(ch)];
   } else {
-    r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.codes.data(), 0, kLastChannel) != 0;
+    r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.codes.data(), 0, last) != 0;
   }
-  if (!r.ok) cycle.fail(QStringLiteral("AI数据读取失败!"));
+  if (!r.ok) {
+    cycle.fail(QStringLiteral("AI数据读取失败!"));
+    return r;
+  }
+  if (!s.breakFlags) return r;
+  const bool flagsOk = s.words ? QMR8642K_GetDeviceDI_Addr(s.handle, s.address, kValueRegister, r.open.data(), 0, last) != 0
+                               : QMR8642K_GetDeviceDI(s.handle, s.address, r.open.data(), s.channels) != 0;
+  if (!flagsOk) {
+    r.open.fill(0);
+    cycle.fail(QStringLiteral("获取断偶状态失败!"));
+  }
   return r;
 }
 
@@ -93,13 +116,13 @@ bool CEightChannelAIPage::OnInitDialog() {
   kiv::setItemText(this, eight_ids::kInterval, QString::number(m_Model.defaultInterval));
   if (m_Model.enableOwner == EnableOwner::Page) {
     m_bEnable.fill(1);
-    for (int ch = 0; ch < kEightChannels; ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, kiv::BST_CHECKED);
+    for (int ch = 0; ch < ChannelCount(); ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, kiv::BST_CHECKED);
   }
   if (m_Model.tooltips) {
     m_ToolTip.Create(this);
     m_ToolTip.Activate(true);
     if (m_Model.ids.copyEnable)
-      m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyEnable), QStringLiteral("采样使能向下复制"));
+      m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyEnable), Utf8(m_Model.copyEnableTip));
     m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyRange), QStringLiteral("量程向下复制"));
   }
   m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model});
@@ -107,21 +130,24 @@ bool CEightChannelAIPage::OnInitDialog() {
 }
 
 void CEightChannelAIPage::TakeParams(const SParamResult& r) {
+  // The variant first, so that the log rows, files and panels carry its model text.
+  if (m_Model.readIdentity) ApplyVariant(r.identityOk ? r.suffix : 0);
+  for (const QString& text : r.logs) Log(text);
   if (r.safeTimeOk) m_nSafeTime = r.safeTime;
   if (r.enablesOk)
-    for (int ch = 0; ch < kEightChannels; ++ch) m_bEnable[size_t(ch)] = r.enables[size_t(ch)] ? 1 : 0;
+    for (int ch = 0; ch < ChannelCount(); ++ch) m_bEnable[size_t(ch)] = r.enables[size_t(ch)] ? 1 : 0;
   if (r.rangesOk) {
     m_nRange = r.ranges;
-    for (int ch = 0; ch < kEightChannels; ++ch) SetRangeLimits(ch);
+    for (int ch = 0; ch < ChannelCount(); ++ch) SetRangeLimits(ch);
   }
-  if (m_Model.readIdentity) ApplyVariant(r.identityOk ? r.suffix : 0);
+  if (r.convertModeOk) m_nConvertMode = r.convertMode;
   CreatePanels();
   if (m_Model.enableOwner == EnableOwner::Module) {
     OnPageParamsRead();
     Log(QStringLiteral("结束界面初始化......"));
   } else {
     if (r.safeTimeOk) kiv::setItemText(this, eight_ids::kSafeTime, QString::number(m_nSafeTime));
-    for (int ch = 0; ch < kEightChannels; ++ch) {
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
       ShowRangeBox(ch);
       ShowUnit(ch);
     }
@@ -133,7 +159,7 @@ void CEightChannelAIPage::TakeParams(const SParamResult& r) {
 }
 
 void CEightChannelAIPage::ApplyVariant(uint16_t suffix) {
-  for (const SVariant& v : kVariants3639PL)
+  for (const SVariant& v : m_Model.variants)
     if (v.suffix == suffix) {
       m_strModel = Utf8(v.model);
       kiv::setItemText(this, m_Model.captionId, Utf8(v.caption));
@@ -146,7 +172,7 @@ void CEightChannelAIPage::ApplyVariant(uint16_t suffix) {
 void CEightChannelAIPage::CreatePanels() {
   if (m_pWaveForm) return;
   const int32_t rawMax = m_Model.conversion == Conversion::Divide65536 ? kWaveRawMax65536 : m_fFullScale;
-  m_pWaveForm = new CDialogWaveForm(kEightChannels, 0, 0, rawMax, 1, m_strModel, 0);
+  m_pWaveForm = new CDialogWaveForm(ChannelCount(), 0, 0, rawMax, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
   PlaceInFrame(m_pWaveForm, eight_ids::kWaveFrame);
@@ -169,9 +195,9 @@ void CEightChannelAIPage::SetControlState(int nState) {
   std::vector<int> idleOnly = {eight_ids::kInterval, id.start, id.copyRange};
   for (int other : {id.copyEnable, id.enableAll})
     if (other) idleOnly.push_back(other);
-  for (int ch = 0; ch < kEightChannels; ++ch) {
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
     idleOnly.push_back(eight_ids::kFirstEnable + ch);
-    idleOnly.push_back(eight_ids::kFirstRange + ch);
+    if (!m_Model.rangesLocked) idleOnly.push_back(eight_ids::kFirstRange + ch);
   }
   // The module-owned page locks its settings while acquiring; the others keep them usable.
   std::vector<int> settings = {eight_ids::kExport, eight_ids::kImport};
@@ -181,7 +207,7 @@ void CEightChannelAIPage::SetControlState(int nState) {
   for (int c : {eight_ids::kDataFormat, eight_ids::kRestoreDisplay}) kiv::enableItem(this, c, nState != 0);
   kiv::enableItem(this, id.stop, nState == 2 || (nState == 1 && m_Model.stopEnabledWhenReady));
   if (nState != 0) return;
-  for (int ch = 0; ch < kEightChannels; ++ch) {
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
     kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QString());
     kiv::setItemText(this, m_Model.ids.unitIds[size_t(ch)], QString());
   }
@@ -191,7 +217,7 @@ void CEightChannelAIPage::SetControlState(int nState) {
 
 QString CEightChannelAIPage::CsvHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
-  for (int ch = 0; ch < kEightChannels; ++ch)
+  for (int ch = 0; ch < ChannelCount(); ++ch)
     if (m_bEnable[size_t(ch)]) header += PadCsvField(QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnit[size_t(ch)]));
   return header;
 }
@@ -205,7 +231,8 @@ void CEightChannelAIPage::OnBnClickedStart() {
   if (m_pSaveDlg) m_pSaveDlg->SetHeader(m_strRunHeader, 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nReadInterval);
   m_pAcquireThread->setVisible(m_bVisible);
-  m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .words = m_Model.readWords});
+  m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .words = m_Model.readWords,
+                           .channels = ChannelCount(), .breakFlags = m_Model.conversion == Conversion::Temperature});
 }
 
 void CEightChannelAIPage::OnBnClickedStop() {
@@ -219,10 +246,17 @@ void CEightChannelAIPage::TakeReading(const SAcquireResult& r) {
   ++m_nReadings;
   if (!m_bRunning || !r.ok) return;  // a failed reading keeps the last good one
   m_nCodes = r.codes;
+  m_bBreak = r.open;
   for (int ch = 0; ch < kEightChannels; ++ch) m_wCodes[size_t(ch)] = uint16_t(r.codes[size_t(ch)]);
   ConvertSamples();
   if (m_pWaveForm) {
-    if (m_Model.readWords)
+    if (m_Model.conversion == Conversion::Temperature) {
+      // Direct mode: signed tenths of a degree; linear: the code as it came.
+      Channels<int32_t> samples = m_nCodes;
+      if (m_nConvertMode == kDirectTemperature)
+        for (int32_t& v : samples) v = int16_t(uint16_t(v));
+      m_pWaveForm->AddSamplesI32(m_fValues.data(), samples.data());
+    } else if (m_Model.readWords)
       m_pWaveForm->AddSamplesU16(m_fValues.data(), m_wCodes.data());
     else
       m_pWaveForm->AddSamplesI32(m_fValues.data(), m_nCodes.data());
@@ -231,7 +265,7 @@ void CEightChannelAIPage::TakeReading(const SAcquireResult& r) {
 }
 
 void CEightChannelAIPage::ConvertSamples() {
-  for (int ch = 0; ch < kEightChannels; ++ch) {
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
     const size_t i = size_t(ch);
     ConvertSample(m_Model, m_fFullScale, Show(ch), m_nCodes[i], m_fValues[i], m_strValues[i]);
   }
@@ -239,12 +273,13 @@ void CEightChannelAIPage::ConvertSamples() {
 
 SChannelShow CEightChannelAIPage::Show(int nChannel) const {
   const size_t i = size_t(nChannel);
-  return {.range = m_nRange[i], .showType = m_nShowType[i], .max = m_fMax[i], .min = m_fMin[i]};
+  return {.range = m_nRange[i], .showType = m_nShowType[i], .max = m_fMax[i], .min = m_fMin[i],
+          .convertMode = m_nConvertMode, .open = m_bBreak[i] != 0};
 }
 
 LRESULT CEightChannelAIPage::OnPageSaveRowTexts() {
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (int ch = 0; ch < kEightChannels; ++ch)
+  for (int ch = 0; ch < ChannelCount(); ++ch)
     if (m_bEnable[size_t(ch)]) row += PadCsvField(m_strValues[size_t(ch)]);
   if (m_pSaveDlg) m_pSaveDlg->WriteLine(row, 1, CSaveFile::kSingle);
   return 0;
@@ -252,7 +287,7 @@ LRESULT CEightChannelAIPage::OnPageSaveRowTexts() {
 
 LRESULT CEightChannelAIPage::OnPageShowData() {
   ++m_nShown;
-  for (int ch = 0; ch < kEightChannels; ++ch)
+  for (int ch = 0; ch < ChannelCount(); ++ch)
     kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], m_bEnable[size_t(ch)] ? m_strValues[size_t(ch)] : QString());
   if (m_pWaveForm) m_pWaveForm->RedrawSeries();
   return 0;

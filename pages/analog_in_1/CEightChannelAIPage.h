@@ -10,6 +10,8 @@
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
 
+#include <QStringList>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -31,6 +33,7 @@ struct SParamSnapshot {
   const SEightChannelModel* model = nullptr;
 };
 struct SParamResult {
+  QStringList logs;  // shown once the variant's model text is known
   bool safeTimeOk = false;
   int32_t safeTime = 0;
   bool enablesOk = false;
@@ -39,6 +42,8 @@ struct SParamResult {
   Channels<int32_t> ranges{};
   bool identityOk = false;
   uint16_t suffix = 0;
+  bool convertModeOk = false;
+  int convertMode = 0;
 };
 
 // One reading of the eight raw codes.
@@ -46,10 +51,13 @@ struct SAcquireSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
   bool words = true;
+  int channels = kEightChannels;
+  bool breakFlags = false;
 };
 struct SAcquireResult {
   bool ok = false;
   Channels<int32_t> codes{};
+  Channels<uint8_t> open{};  // break flags; cleared when their read failed
 };
 
 }  // namespace kiv::analog_in_1
@@ -77,6 +85,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void OnBnClickedEnableAll();
   void OnCbnSelchangeRange(int nChannel);
   void OnBnClickedCopyRangeDown();
+  void OnCbnSelchangeConvertMode();
   void OnBnClickedDataFormat8();
   void OnBnClickedRestoreDisplay();
   void OnBnClickedExportConfig();
@@ -121,6 +130,9 @@ class CEightChannelAIPage : public CBaseDlgClass {
   int32_t m_nSafeTime = 0;
   int m_nResolution = 1;   // 1: 16-bit codes, 2: 12-bit codes
   int m_fFullScale = 65535;
+  Channels<uint8_t> m_bBreak{};  // 1: the channel's sensor is open
+  int m_nConvertMode = kiv::analog_in_1::kLinearMapping;
+  int ChannelCount() const { return m_Model.channels; }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -157,6 +169,11 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void ShowRangeBox(int nChannel);
   void ShowChannel(int nChannel);
   void UpdateWaveAxis(bool bApplyEnables);
+  // Direct temperature mode: the axis in tenths of a degree, set on the panel's axis.
+  SWaveRange DirectAxisRecord(bool uniform) const;
+  bool WriteEnables(const uint8_t* enables, int first, int last);
+  bool ImportEnables(const uint8_t* enables);
+  bool ImportRanges(const int32_t* codes);
   bool CheckEnabledChannelsSameType() const;
   void SyncEnableAll();
   // While acquiring, a changed set of enabled channels or units gives the recorder a new header.

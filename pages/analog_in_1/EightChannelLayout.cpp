@@ -21,7 +21,7 @@ namespace {
 
 // Sizes in dialog units.
 constexpr int kCheckW = 30;
-constexpr int kRangeW = 70;
+constexpr int kRangeW = 96;  // the RTD captions are the longest
 constexpr int kValueW = 56;
 constexpr int kUnitW = 30;
 constexpr int kIntervalW = 40;
@@ -73,11 +73,12 @@ void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
         .init = [this](QWidget* w, int) {
           for (const SRangeName& r : m_Model.ranges)
             kiv::addComboItem(static_cast<QComboBox*>(w), Utf8(r.caption), r.code);
+          if (m_Model.rangesLocked) w->setEnabled(false);  // ranges change only by "follow AI0" and import
         }},
        {.heading = "数值", .kind = kiv::form::Kind::Value, .width = kValueW, .ids = m_Model.ids.valueIds},
        {.heading = "单位", .kind = staticUnits ? kiv::form::Kind::Label : kiv::form::Kind::Value,
         .width = kUnitW, .ids = m_Model.ids.unitIds}},
-      kEightChannels);
+      ChannelCount());
   grid->addLayout(channels.layout(), 0, 0, 1, 2);
 
   const SEightChannelIds& id = m_Model.ids;
@@ -103,7 +104,7 @@ void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
 void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, int row) {
   const SEightChannelIds& id = m_Model.ids;
   kiv::form::labelledRow(
-      grid, row++, QStringLiteral("采集间隔"),
+      grid, row++, Utf8(m_Model.intervalLabel),
       {HRow(group, {kiv::form::edit(eight_ids::kInterval, group, kIntervalW), new QLabel(QStringLiteral("ms"), group),
                    kiv::form::button(id.start, QStringLiteral("开始采集"), group),
                    kiv::form::button(id.stop, QStringLiteral("停止采集"), group)})});
@@ -116,6 +117,13 @@ void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, in
         {HRow(group, {kiv::form::edit(eight_ids::kSafeTime, group, kIntervalW), new QLabel(QStringLiteral("*0.1s"), group),
                      kiv::form::button(eight_ids::kSetSafeTime, QStringLiteral("设置"), group), hint})});
   }
+  if (m_Model.convertModeRegister >= 0) {
+    auto* mode = kiv::makeControl<QComboBox>(eight_ids::kConvertMode, group);
+    kiv::addComboItem(mode, QStringLiteral("线性映射"), kLinearMapping);
+    kiv::addComboItem(mode, QStringLiteral("温度直传(*0.1℃）"), kDirectTemperature);
+    kiv::setComboSelection(mode, kLinearMapping);
+    kiv::form::labelledRow(grid, row++, QStringLiteral("码值转换方式"), {HRow(group, {mode})});
+  }
   grid->addWidget(HRow(group, {kiv::form::button(eight_ids::kDataFormat, Utf8(m_Model.dataFormatCaption), group),
                               kiv::form::button(eight_ids::kRestoreDisplay, QStringLiteral("恢复默认显示"), group),
                               kiv::form::button(eight_ids::kExport, QStringLiteral("导出配置"), group),
@@ -125,7 +133,10 @@ void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, in
 }
 
 void CEightChannelAIPage::ConnectControls() {
-  for (int ch = 0; ch < kEightChannels; ++ch) {
+  if (m_Model.convertModeRegister >= 0)
+    connect(kiv::comboItem(this, eight_ids::kConvertMode), &QComboBox::activated, this,
+            [this] { OnCbnSelchangeConvertMode(); });
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
     kiv::onClicked(this, eight_ids::kFirstEnable + ch, [this, ch] { OnBnClickedChannelEnable(ch); });
     connect(kiv::comboItem(this, eight_ids::kFirstRange + ch), &QComboBox::activated, this,
             [this, ch] { OnCbnSelchangeRange(ch); });

@@ -42,6 +42,30 @@ const SVariant kVariantRows3639PL[] = {
     {0x5020, "QMR-3639PL", "QMR-3639PL ", 65535},
 };
 
+// The RTD list of the seven-channel pages; some pages offer the Pt1000 entry after the ten others.
+const SRangeName kRangesRtd[] = {
+    {"Pt100(-200℃～600℃)", 32}, {"Pt100(-100℃～100℃)", 33}, {"Pt100(0℃～100℃)", 34},
+    {"Pt100(0℃～200℃)", 35},    {"Pt100(0℃～600℃)", 36},    {"Cu50(-50℃～150℃)", 64},
+    {"Cu100(-50℃～150℃)", 65},  {"BA1(-200℃～650℃)", 66},   {"BA2(-200℃～650℃)", 67},
+    {"G53(-50℃～150℃)", 68},    {"Pt1000(-200℃～850℃)", 49}};
+constexpr size_t kRtdWithoutPt1000 = 10;
+const std::span<const SRangeName> kRtd10(kRangesRtd, kRtdWithoutPt1000);
+const std::span<const SRangeName> kRtd11 = kRangesRtd;
+
+constexpr int kConvertModeRegister = 135;
+constexpr int kRangeWritePauseMs = 50;
+constexpr uint32_t kCustomDeviceType = 0x3639;  // RawToValue's table entry for custom limits
+
+constexpr SEightChannelIds kIdsRtdCopy{.start = 1215, .stop = 1216, .copyRange = 2288, .copyEnable = 2295,
+                                       .enableAll = 0, .recorderFrame = 1726,
+                                       .valueIds = std::span(kValues3204S2, 7), .unitIds = std::span(kUnits3204S2, 7)};
+constexpr SEightChannelIds kIdsRtdFollow{.start = 1215, .stop = 1216, .copyRange = 2217, .copyEnable = 0,
+                                         .enableAll = 1398, .recorderFrame = 1726,
+                                         .valueIds = std::span(kValues3204S2, 7), .unitIds = std::span(kUnits3204S2, 7)};
+
+const SVariant kVariants3850M[] = {{0x4D53, "QMR-3850MS", "QMR-3850MS (7路热电阻输入)", 65535}};
+const SVariant kVariants3850N[] = {{0x4E53, "QMR-3850NS", "QMR-3850NS（8路模拟量采集）", 65535}};
+
 float Divide65536(int32_t code, int32_t raw) {
   const float r = float(raw) / 65536.0f;
   switch (code) {
@@ -86,7 +110,7 @@ const SEightChannelModel kModel3639PL{
     .customDeviceType = 0x3639, .axisRule = AxisRule::AllTypes, .defaultInterval = 500,
     .stopEnabledWhenReady = false, .tooltips = true, .ids = kIds3639, .copyRangeCaption = "跟随AI0",
     .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
-    .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成"};
+    .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成", .variants = kVariantRows3639PL};
 
 const SEightChannelModel kModel3204S2{
     .code = 0x320402, .caption = "QMR-3204S2(8路模拟量输入)", .captionId = 0, .ranges = kRanges3204S2,
@@ -98,6 +122,52 @@ const SEightChannelModel kModel3204S2{
     .copyRangeCaption = "跟随AI0量程", .dataFormatCaption = "数据格式设置", .setRangeFailure = "设置AI量程失败",
     .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功"};
 
+// The seven-channel RTD pages: the QMR-3850 on the named calls with copy buttons, the H, M and N
+// on the register-0 reads with "follow AI0" and "enable all".
+const SEightChannelModel kModel3850{
+    .code = 0xB937E4FD, .caption = "QMR-3850(7路热电阻输入)", .captionId = eight_ids::kCaption, .ranges = kRtd10,
+    .rangeRegister = -1, .safeTime = SafeTime::Named, .readWords = false, .readIdentity = false,
+    .enableOwner = EnableOwner::Module, .conversion = Conversion::Temperature, .customDeviceType = kCustomDeviceType,
+    .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = true, .tooltips = true,
+    .ids = kIdsRtdCopy, .copyRangeCaption = "", .dataFormatCaption = "数据格式设置",
+    .setRangeFailure = "设置AI量程失败", .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功",
+    .channels = 7, .channelCalls = ChannelCalls::ModeAD, .importCalls = ChannelCalls::InputRange, .convertModeRegister = kConvertModeRegister,
+    .valueFormat = "%0.1f", .waveDeviceType = 0xB937E4FD, .copyEnableTip = "通道采样使能状态向下复制",
+    .intervalLabel = "读数间隔", .dataFormatNamesModel = true, .importLogsRefusal = true};
+
+namespace {
+// What the register-addressed rows share; each sets its code, caption, list, format and variants.
+SEightChannelModel RegisterRtd(uint32_t code, const char* caption, std::span<const SRangeName> ranges,
+                               const char* format) {
+  SEightChannelModel m = kModel3850;
+  m.code = code;
+  m.caption = caption;
+  m.ranges = ranges;
+  m.readWords = true;
+  m.tooltips = false;
+  m.ids = kIdsRtdFollow;
+  m.copyRangeCaption = "跟随AI0量程";
+  m.channelCalls = ChannelCalls::InputRange;
+  m.valueFormat = format;
+  m.rangeWritePauseMs = kRangeWritePauseMs;
+  m.waveDeviceType = code;
+  return m;
+}
+SEightChannelModel WithVariants(SEightChannelModel m, std::span<const SVariant> variants, bool rangesLocked) {
+  m.readIdentity = !variants.empty();
+  m.variants = variants;
+  m.rangesLocked = rangesLocked;
+  return m;
+}
+}  // namespace
+
+const SEightChannelModel kModel3850H =
+    WithVariants(RegisterRtd(0xC79A2DDF, "QMR-3850H(7路热电阻输入)", kRtd11, "%0.2f"), {}, true);
+const SEightChannelModel kModel3850M =
+    WithVariants(RegisterRtd(0xC79A2DE4, "QMR-3850M (7路热电阻输入)", kRtd11, "%0.2f"), kVariants3850M, false);
+const SEightChannelModel kModel3850N =
+    WithVariants(RegisterRtd(0x2850, "QMR-3850N(7路热电阻输入)", kRtd10, "%0.1f"), kVariants3850N, false);
+
 const std::span<const SVariant> kVariants3639PL = kVariantRows3639PL;
 
 int RangeNameIndex(std::span<const SRangeName> table, int32_t code) {
@@ -108,9 +178,19 @@ int RangeNameIndex(std::span<const SRangeName> table, int32_t code) {
 
 bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChannelShow& show, int32_t raw,
                    float& value, QString& text) {
+  if (model.conversion == Conversion::Temperature && show.open) {
+    text = QString::fromUtf8(kOpenSensorText);
+    return true;
+  }
   switch (show.showType) {
     case kShowEngineering:
-      if (model.conversion == Conversion::Divide65536) {
+      if (model.conversion == Conversion::Temperature) {
+        QString unused;
+        value = show.convertMode == kDirectTemperature
+                    ? float(int16_t(uint16_t(raw))) / 10.0f
+                    : FormatRangeValue(uint32_t(show.range), unsigned(uint16_t(raw)), unused);
+        text = QString::asprintf(model.valueFormat, double(value));
+      } else if (model.conversion == Conversion::Divide65536) {
         value = Divide65536(show.range, raw);
         text = RangeNameIndex(model.ranges, show.range) >= 0 ? QString::asprintf("%.3f", value) : QString();
       } else if (model.conversion == Conversion::TableScale) {

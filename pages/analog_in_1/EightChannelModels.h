@@ -1,8 +1,8 @@
 #pragma once
-// The configurable eight-channel input pages as data: one row per model with what differs between
-// them (range table, which calls reach the module, the safe time, who owns the channel enables,
-// the conversion, the waveform axis rule, control ids and texts). The model text and template
-// come from the module's factory row.
+// The configurable multi-channel input pages as data: one row per model with what differs between
+// them (channel count, range table, which calls reach the module, the safe time, who owns the
+// channel enables, the conversion, the waveform axis rule, control ids and texts). The model text
+// and template come from the module's factory row.
 #include <QString>
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace kiv::analog_in_1 {
 
-constexpr int kEightChannels = 8;
+constexpr int kEightChannels = 8;  // the most channels a row has
 
 // One entry of a range box: caption, range code, and the limits of the page's own conversion.
 struct SRangeName {
@@ -24,6 +24,13 @@ enum class Conversion {
   Divide65536,  // the page's three voltage ranges over raw / 65536
   TableScale,   // min + (max - min) * raw / full scale over the page's table
   RangeFormat,  // the shared range formatter, "%0.3f"
+  Temperature,  // RTD codes: the shared range formatter, or signed 0.1 degree in direct mode; break flags
+};
+
+// The named calls that read and write module-owned enables and ranges.
+enum class ChannelCalls {
+  ModeAD,      // GetDeviceADStatus, GetModeAD_Multi, SetDeviceADEanble, SetModeAD(_Multi)
+  InputRange,  // GetChanEnableSts, Get/SetInputRange_Multi, SetChanEnableSts
 };
 
 enum class SafeTime { None, Register, Named };
@@ -42,6 +49,8 @@ struct SEightChannelIds {
   std::span<const int> valueIds;
   std::span<const int> unitIds;
 };
+
+struct SVariant;
 
 struct SEightChannelModel {
   uint32_t code;              // the factory row
@@ -65,6 +74,20 @@ struct SEightChannelModel {
   const char* setRangeFailure;
   const char* copyRangeFailure;
   const char* importDone;
+  // Rows of the seven-channel RTD design set these; the others keep the defaults.
+  int channels = kEightChannels;
+  ChannelCalls channelCalls = ChannelCalls::ModeAD;
+  ChannelCalls importCalls = ChannelCalls::ModeAD;
+  int convertModeRegister = -1;         // holding register of the code conversion mode; -1: none
+  const char* valueFormat = "%0.3f";    // Temperature: the engineering value's text
+  std::span<const SVariant> variants = {};
+  bool rangesLocked = false;            // the range boxes are never enabled
+  int rangeWritePauseMs = 0;            // after a single range write, before the axis follows
+  uint32_t waveDeviceType = 0;          // device type in the waveform's range record
+  const char* copyEnableTip = "采样使能向下复制";
+  const char* intervalLabel = "采集间隔";
+  bool dataFormatNamesModel = false;    // the data-format dialog gets the model text
+  bool importLogsRefusal = false;       // a refused import write logs its text instead of importDone
 };
 
 // A module variant the identity's suffix selects.
@@ -78,6 +101,10 @@ struct SVariant {
 extern const SEightChannelModel kModel3639PA;
 extern const SEightChannelModel kModel3639PL;
 extern const SEightChannelModel kModel3204S2;
+extern const SEightChannelModel kModel3850;
+extern const SEightChannelModel kModel3850H;
+extern const SEightChannelModel kModel3850M;
+extern const SEightChannelModel kModel3850N;
 extern const std::span<const SVariant> kVariants3639PL;
 
 // Control ids the three pages share.
@@ -93,7 +120,13 @@ constexpr int kRestoreDisplay = 1357;
 constexpr int kExport = 1354;
 constexpr int kImport = 1356;
 constexpr int kWaveFrame = 2203;
+constexpr int kConvertMode = 1344;
 }  // namespace eight_ids
+
+// Code conversion modes of the RTD modules.
+constexpr int kLinearMapping = 0, kDirectTemperature = 1;
+// The text of a channel whose sensor is open.
+constexpr const char* kOpenSensorText = "8888.88";
 
 // Display types of a channel.
 constexpr int kShowEngineering = 0, kShowRaw = 1, kShowCustom = 2;
@@ -104,12 +137,15 @@ struct SChannelShow {
   int showType = kShowEngineering;
   float max = 0;
   float min = 0;
+  int convertMode = kLinearMapping;
+  bool open = false;  // the channel's break flag
 };
 
 // The value and text of one raw code by the row's conversion and the channel's display type;
 // false (value and text untouched) for a display type the pages do not know. fullScale: 65535 or
 // 4095 (TableScale). An engineering value of a code outside the table is 0 with an empty text; on
-// TableScale a thermocouple code 16..24 with raw 0 gives 8888.8 and "8888.8 ℃".
+// TableScale a thermocouple code 16..24 with raw 0 gives 8888.8 and "8888.8 ℃". On Temperature an
+// open channel gives "8888.88" with its value untouched.
 bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChannelShow& show, int32_t raw,
                    float& value, QString& text);
 

@@ -14,15 +14,19 @@
 #include "platform/Dialogs.h"
 #include "platform/WindowMessages.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace kiv::analog_in_1;
 
 namespace {
 
 constexpr int kSafeTimeRegister = 514;
-constexpr int kLastChannel = kEightChannels - 1;
-constexpr int kAllChannels = kEightChannels;  // a format notice for every channel
+// The axis of direct temperature mode when the channels differ, in tenths of a degree.
+constexpr float kDirectAxisMax = 6510, kDirectAxisMin = -2010;
 
 kiv::FileDialogOptions ConfigFileOptions(const QString& model) {
   return {.title = QString(), .defaultExt = QStringLiteral("ini"), .fileName = model + QStringLiteral(".ini"),
@@ -36,13 +40,27 @@ kiv::FileDialogOptions ConfigFileOptions(const QString& model) {
 bool CEightChannelAIPage::WriteRange(int nChannel, int32_t code) {
   if (m_Model.rangeRegister >= 0)
     return QMR8642K_SetModeAD_Addr(Handle(), m_nAddress, m_Model.rangeRegister, code, nChannel) != 0;
+  if (m_Model.channelCalls == ChannelCalls::InputRange) {
+    Channels<int32_t> codes{};  // channel-indexed: the code at the channel's place
+    codes[size_t(nChannel)] = code;
+    return QMR8642K_SetInputRange_Multi(Handle(), m_nAddress, codes.data(), nChannel, nChannel) != 0;
+  }
   return QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel) != 0;
 }
 
 bool CEightChannelAIPage::WriteRanges(const int32_t* codes) {
+  const int last = ChannelCount() - 1;
   if (m_Model.rangeRegister >= 0)
-    return QMR8642K_SetModeAD_Multi_Addr(Handle(), m_nAddress, m_Model.rangeRegister, codes, 0, kLastChannel) != 0;
-  return QMR8642K_SetModeAD_Multi(Handle(), m_nAddress, codes, 0, kLastChannel) != 0;
+    return QMR8642K_SetModeAD_Multi_Addr(Handle(), m_nAddress, m_Model.rangeRegister, codes, 0, last) != 0;
+  if (m_Model.channelCalls == ChannelCalls::InputRange)
+    return QMR8642K_SetInputRange_Multi(Handle(), m_nAddress, codes, 0, last) != 0;
+  return QMR8642K_SetModeAD_Multi(Handle(), m_nAddress, codes, 0, last) != 0;
+}
+
+bool CEightChannelAIPage::WriteEnables(const uint8_t* enables, int first, int last) {
+  if (m_Model.channelCalls == ChannelCalls::InputRange)
+    return QMR8642K_SetChanEnableSts(Handle(), m_nAddress, enables, ChannelCount()) != 0;
+  return QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables, first, last) != 0;
 }
 
 void CEightChannelAIPage::SetRangeLimits(int nChannel) {
@@ -72,7 +90,12 @@ void CEightChannelAIPage::OnCbnSelchangeRange(int nChannel) {
     Log(QString::fromUtf8(m_Model.setRangeFailure));
     ShowRangeBox(nChannel);  // refused: the box goes back to the range the module keeps
   }
-  UpdateWaveAxis(false);
+  if (m_Model.rangeWritePauseMs <= 0) {
+    UpdateWaveAxis(false);
+    return;
+  }
+  // The module takes a moment to apply the range; the window stays responsive meanwhile.
+  QTimer::singleShot(m_Model.rangeWritePauseMs, this, [this] { UpdateWaveAxis(false); });
 }
 
 void CEightChannelAIPage::OnBnClickedCopyRangeDown() {
@@ -85,8 +108,8 @@ void CEightChannelAIPage::OnBnClickedCopyRangeDown() {
     return;
   }
   m_nRange = codes;
-  for (int ch = 0; ch < kEightChannels; ++ch) ShowRangeBox(ch);
-  OnFormatChanged(nullptr, kAllChannels);
+  for (int ch = 0; ch < ChannelCount(); ++ch) ShowRangeBox(ch);
+  OnFormatChanged(nullptr, ChannelCount());
 }
 
 // ---- channel enables ----
@@ -97,7 +120,7 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
   if (m_Model.enableOwner == EnableOwner::Module) {
     Channels<uint8_t> enables = m_bEnable;
     enables[i] = tick;
-    if (!QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables.data(), nChannel, nChannel)) {
+    if (!WriteEnables(enables.data(), nChannel, nChannel)) {
       Log(QStringLiteral("改变通道AI使能状态失败"));
       kiv::setCheck(this, eight_ids::kFirstEnable + nChannel, m_bEnable[i]);  // back to the module's state
       return;
@@ -113,7 +136,15 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
 
 void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
   const uint8_t tick = kiv::isChecked(this, eight_ids::kFirstEnable) == kiv::BST_CHECKED ? 1 : 0;
-  for (int ch = 0; ch < kEightChannels; ++ch) {
+  if (m_Model.enableOwner == EnableOwner::Module) {
+    Channels<uint8_t> enables{};
+    std::fill_n(enables.begin(), ChannelCount(), tick);
+    if (!WriteEnables(enables.data(), 0, ChannelCount() - 1)) {
+      Log(QStringLiteral("设置AI使能状态失败"));
+      return;
+    }
+  }
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
     m_bEnable[size_t(ch)] = tick;
     kiv::setCheck(this, eight_ids::kFirstEnable + ch, tick);
     if (!tick) kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
@@ -122,36 +153,37 @@ void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
 }
 
 void CEightChannelAIPage::OnBnClickedEnableAll() {
-  Channels<uint8_t> enables;
-  enables.fill(kiv::isChecked(this, m_Model.ids.enableAll) == kiv::BST_CHECKED ? 1 : 0);
-  if (!QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables.data(), 0, kLastChannel)) {
+  Channels<uint8_t> enables{};
+  std::fill_n(enables.begin(), ChannelCount(), kiv::isChecked(this, m_Model.ids.enableAll) == kiv::BST_CHECKED ? 1 : 0);
+  if (!WriteEnables(enables.data(), 0, ChannelCount() - 1)) {
     Log(QStringLiteral("设置AI使能状态失败"));
-    SyncEnableAll();
+    SyncEnableAll();  // the box shows what the module keeps
     return;
   }
   m_bEnable = enables;
-  for (int ch = 0; ch < kEightChannels; ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
+  for (int ch = 0; ch < ChannelCount(); ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
   UpdateWaveAxis(true);
 }
 
 void CEightChannelAIPage::SyncEnableAll() {
   if (!m_Model.ids.enableAll) return;
-  bool all = true;
-  for (uint8_t e : m_bEnable) all = all && e;
+  int sum = 0;
+  for (int ch = 0; ch < ChannelCount(); ++ch) sum += m_bEnable[size_t(ch)];
+  const bool all = sum == ChannelCount();
   kiv::setCheck(this, m_Model.ids.enableAll, all ? kiv::BST_CHECKED : 0);
 }
 
 // ---- display formats ----
 
 void CEightChannelAIPage::OnBnClickedDataFormat8() {
-  CDialogSelfUnit dlg(this, kEightChannels, QString());
+  CDialogSelfUnit dlg(this, ChannelCount(), m_Model.dataFormatNamesModel ? m_strModel : QString());
   dlg.DoModal();
 }
 
 LRESULT CEightChannelAIPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
   const int target = format ? format->nChannel : nChannel;
-  for (int ch = 0; ch < kEightChannels; ++ch) {
-    if (target != ch && target != kAllChannels) continue;
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    if (target != ch && target != ChannelCount()) continue;
     const size_t i = size_t(ch);
     if (!format) {
       if (m_nShowType[i] != kShowCustom) SetRangeLimits(ch);
@@ -175,7 +207,7 @@ LRESULT CEightChannelAIPage::OnFormatChanged(const SChannelFormat* format, int n
 }
 
 void CEightChannelAIPage::OnBnClickedRestoreDisplay() {
-  for (int ch = 0; ch < kEightChannels; ++ch) {
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
     m_nShowType[size_t(ch)] = kShowEngineering;
     SetRangeLimits(ch);
     ShowUnit(ch);
@@ -196,7 +228,7 @@ void CEightChannelAIPage::RefreshRunHeader() {
 
 bool CEightChannelAIPage::CheckEnabledChannelsSameRange() {
   int first = -1;
-  for (int ch = 0; ch < kEightChannels; ++ch) {
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
     if (!m_bEnable[size_t(ch)]) continue;
     if (first < 0) {
       first = ch;
@@ -211,18 +243,34 @@ bool CEightChannelAIPage::CheckEnabledChannelsSameRange() {
 bool CEightChannelAIPage::CheckEnabledChannelsSameType() const {
   const bool all = m_Model.axisRule == AxisRule::AllTypes;
   const int reference = m_nShowType[size_t(all ? 0 : m_nFirstEnabled)];
-  for (int ch = all ? 0 : 1; ch < kEightChannels; ++ch)
+  for (int ch = all ? 0 : 1; ch < ChannelCount(); ++ch)
     if ((all || m_bEnable[size_t(ch)]) && m_nShowType[size_t(ch)] != reference) return false;
   return true;
 }
 
 SWaveRange CEightChannelAIPage::WaveAxisRecord() {
   SWaveRange r = m_WaveRange;
-  if (CheckEnabledChannelsSameRange() && CheckEnabledChannelsSameType()) {
+  const bool uniform = CheckEnabledChannelsSameRange() && CheckEnabledChannelsSameType();
+  if (m_Model.convertModeRegister >= 0 && m_nConvertMode != kLinearMapping) return DirectAxisRecord(uniform);
+  if (uniform) {
     const size_t f = size_t(m_nFirstEnabled);
-    r = {.nMode = m_nShowType[f], .nReserved1 = m_nRange[f], .nReserved2 = 0, .fMax = m_fMax[f], .fMin = m_fMin[f]};
+    r = {.nMode = m_nShowType[f], .nReserved1 = m_nRange[f], .nReserved2 = int32_t(m_Model.waveDeviceType),
+         .fMax = m_fMax[f], .fMin = m_fMin[f]};
   } else {
     r.nMode = kShowRaw;
+  }
+  return r;
+}
+
+// Raw codes in direct mode are tenths of a degree: the range in tenths with one degree of margin.
+SWaveRange CEightChannelAIPage::DirectAxisRecord(bool uniform) const {
+  if (!uniform) return {.nMode = kShowRaw, .nReserved1 = 0, .nReserved2 = 0, .fMax = kDirectAxisMax, .fMin = kDirectAxisMin};
+  const size_t f = size_t(m_nFirstEnabled);
+  SWaveRange r{.nMode = m_nShowType[f], .nReserved1 = m_nRange[f], .nReserved2 = int32_t(m_Model.waveDeviceType),
+               .fMax = m_fMax[f], .fMin = m_fMin[f]};
+  if (r.nMode == kShowRaw) {
+    r.fMax = r.fMax * 10 + 10;
+    r.fMin = r.fMin * 10 - 10;
   }
   return r;
 }
@@ -230,9 +278,28 @@ SWaveRange CEightChannelAIPage::WaveAxisRecord() {
 void CEightChannelAIPage::UpdateWaveAxis(bool bApplyEnables) {
   if (!m_pWaveForm) return;
   if (bApplyEnables)
-    for (int ch = 0; ch < kEightChannels; ++ch) m_pWaveForm->EnableChannel(ch, m_bEnable[size_t(ch)] != 0);
+    for (int ch = 0; ch < ChannelCount(); ++ch) m_pWaveForm->EnableChannel(ch, m_bEnable[size_t(ch)] != 0);
   m_WaveRange = WaveAxisRecord();
+  if (m_Model.convertModeRegister >= 0 && m_nConvertMode != kLinearMapping) {
+    m_pWaveForm->SetYRange(m_WaveRange.fMax, m_WaveRange.fMin);  // set directly, nothing posted
+    return;
+  }
   kiv::analog::PostRecord(m_pWaveForm, WM_WAVE_SET_RANGE, m_WaveRange, kiv::analog::RecordIn::LParam);
+}
+
+// ---- code conversion mode ----
+
+void CEightChannelAIPage::OnCbnSelchangeConvertMode() {
+  QComboBox* combo = kiv::comboItem(this, eight_ids::kConvertMode);
+  const int index = kiv::comboSelection(combo);
+  const uint8_t bytes[2] = {uint8_t(index / 256), uint8_t(index % 256)};
+  if (index >= 0 && QMR8642K_WriteMultiRegs(Handle(), m_nAddress, m_Model.convertModeRegister, 1, bytes) != 0) {
+    m_nConvertMode = index;
+  } else {
+    Log(QStringLiteral("设置数据转换方式失败"));
+    kiv::setComboSelection(combo, m_nConvertMode ? kDirectTemperature : kLinearMapping);
+  }
+  UpdateWaveAxis(false);
 }
 
 // ---- safe-communication time ----
@@ -254,12 +321,14 @@ void CEightChannelAIPage::OnBnClickedSetSafeTime() {
 
 LRESULT CEightChannelAIPage::OnPageParamsRead() {
   kiv::setItemText(this, eight_ids::kSafeTime, QString::number(m_nSafeTime));
-  for (int ch = 0; ch < kEightChannels; ++ch) {
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
     kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
     ShowRangeBox(ch);
     kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QString());
     ShowUnit(ch);
   }
+  if (m_Model.convertModeRegister >= 0)
+    kiv::setComboSelection(kiv::comboItem(this, eight_ids::kConvertMode), m_nConvertMode ? kDirectTemperature : kLinearMapping);
   SyncEnableAll();
   UpdateWaveAxis(true);
   return 0;
@@ -269,8 +338,8 @@ LRESULT CEightChannelAIPage::OnPageParamsRead() {
 
 void CEightChannelAIPage::FillConfig(SAIModuleConfig& cfg) const {
   cfg.strModel = m_strModel;
-  cfg.nChannelCount = kEightChannels;
-  for (int ch = 0; ch < kEightChannels; ++ch) {
+  cfg.nChannelCount = ChannelCount();
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
     const size_t i = size_t(ch);
     cfg.byEnable[i] = m_bEnable[i];
     cfg.nRange[i] = m_nRange[i];
@@ -291,6 +360,19 @@ void CEightChannelAIPage::OnBnClickedExportConfig() {
   Log(WriteAIModuleConfigIni(path, cfg) ? QStringLiteral("导出配置文件成功") : QStringLiteral("导出配置文件失败"));
 }
 
+// The import's writes: the seven-channel RTD rows always use the enable-status and input-range calls.
+bool CEightChannelAIPage::ImportEnables(const uint8_t* enables) {
+  if (m_Model.importCalls == ChannelCalls::InputRange)
+    return QMR8642K_SetChanEnableSts(Handle(), m_nAddress, enables, ChannelCount()) != 0;
+  return QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables, 0, ChannelCount() - 1) != 0;
+}
+
+bool CEightChannelAIPage::ImportRanges(const int32_t* codes) {
+  if (m_Model.importCalls == ChannelCalls::InputRange)
+    return QMR8642K_SetInputRange_Multi(Handle(), m_nAddress, codes, 0, ChannelCount() - 1) != 0;
+  return WriteRanges(codes);
+}
+
 void CEightChannelAIPage::OnBnClickedImportConfig() {
   const QString path = kiv::openFileName(this, ConfigFileOptions(m_strModel));
   if (path.isEmpty()) return;
@@ -300,31 +382,37 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
     Log(QStringLiteral("导入配置文件失败"));
     return;
   }
-  Channels<uint8_t> enables{};
-  for (int ch = 0; ch < kEightChannels; ++ch) enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
-  const bool enablesOk = QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables.data(), 0, kLastChannel) != 0;
+  // A file of fewer or more channels sets the channels it and the page both have.
+  const int count = std::min(cfg.nChannelCount, ChannelCount());
+  Channels<uint8_t> enables = m_bEnable;
+  Channels<int32_t> ranges = m_nRange;
+  for (int ch = 0; ch < count; ++ch) {
+    enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
+    ranges[size_t(ch)] = cfg.nRange[ch];
+  }
   const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
+  const bool enablesOk = ImportEnables(enables.data());
+  QStringList refused;
   if (enablesOk || !moduleOwned) m_bEnable = enables;
-  else kiv::messageBox(this, QStringLiteral("导入AI使能参数失败"), QStringLiteral("Kiv"));
-  if (WriteRanges(cfg.nRange))
-    std::copy(cfg.nRange, cfg.nRange + kEightChannels, m_nRange.begin());
-  else
-    kiv::messageBox(this, QStringLiteral("导入AI量程参数失败"), QStringLiteral("Kiv"));
-  for (int ch = 0; ch < kEightChannels; ++ch) {
+  else refused << QStringLiteral("导入AI使能参数失败");
+  if (ImportRanges(ranges.data())) m_nRange = ranges;
+  else refused << QStringLiteral("导入AI量程参数失败");
+  for (const QString& text : refused) kiv::messageBox(this, text, QStringLiteral("Kiv"));
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
     const size_t i = size_t(ch);
-    m_nShowType[i] = cfg.nShowType[ch];
-    if (m_nShowType[i] == kShowCustom) {
+    if (ch < count) m_nShowType[i] = cfg.nShowType[ch];
+    if (m_nShowType[i] == kShowCustom && ch < count) {
       m_strUnit[i] = cfg.strUnit[ch];
       m_fMax[i] = cfg.fMax[ch];
       m_fMin[i] = cfg.fMin[ch];
-    } else {
+    } else if (m_nShowType[i] != kShowCustom) {
       SetRangeLimits(ch);
     }
   }
   if (moduleOwned) {
     OnPageParamsRead();
   } else {
-    for (int ch = 0; ch < kEightChannels; ++ch) {
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
       kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
       ShowRangeBox(ch);
       ShowUnit(ch);
@@ -332,5 +420,9 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
     UpdateWaveAxis(true);
   }
   RefreshRunHeader();
+  if (m_Model.importLogsRefusal && !refused.isEmpty()) {
+    for (const QString& text : refused) Log(text);
+    return;
+  }
   Log(QString::fromUtf8(m_Model.importDone));
 }

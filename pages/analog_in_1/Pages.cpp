@@ -9,12 +9,17 @@
 #include "pages/analog_in_1/CQMR3362.h"
 #include "pages/analog_in_1/CQMR3374.h"
 #include "pages/analog_in_1/CQMR3444.h"
+#include "pages/analog_in_1/CQMR3457.h"
 #include "pages/analog_in_1/CQMR3385.h"
 #include "pages/analog_in_1/CQMR3636.h"
 #include "pages/analog_in_1/CQMR3639PA.h"
 #include "pages/analog_in_1/CQMR3639PL.h"
 #include "pages/analog_in_1/CQMR3672.h"
 #include "pages/analog_in_1/CQMR3741.h"
+#include "pages/analog_in_1/CQMR3850.h"
+#include "pages/analog_in_1/CQMR3850H.h"
+#include "pages/analog_in_1/CQMR3850M.h"
+#include "pages/analog_in_1/CQMR3850N.h"
 #include "pages/analog_in_1/CQMR3909.h"
 #include "pages/analog_in_1/CQMR3956.h"
 
@@ -32,6 +37,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3333),
       // thermocouple pages with cold-junction handling
       KIV_PAGE(CQMR3444),
+      // seven-channel RTD pages and the NTC page
+      KIV_PAGE(CQMR3850), KIV_PAGE(CQMR3850H), KIV_PAGE(CQMR3850M), KIV_PAGE(CQMR3850N), KIV_PAGE(CQMR3457),
   };
   return table;
 }

@@ -15,6 +15,20 @@ using std::chrono::microseconds;
 namespace {
 double toMs(SimTime t) { return std::chrono::duration<double, std::milli>(t).count(); }
 constexpr double kFull = 65535.0;
+
+// The temperature span of an RTD range code (degrees), for direct-temperature codes.
+struct RtdSpan {
+  uint32_t code;
+  double min, max;
+};
+constexpr RtdSpan kRtdSpans[] = {{32, -200, 600}, {33, -100, 100}, {34, 0, 100},   {35, 0, 200},
+                                 {36, 0, 600},    {49, -200, 850}, {64, -50, 150}, {65, -50, 150},
+                                 {66, -200, 650}, {67, -200, 650}, {68, -50, 150}};
+RtdSpan rtdSpan(uint32_t code) {
+  for (const RtdSpan& r : kRtdSpans)
+    if (r.code == code) return r;
+  return kRtdSpans[0];
+}
 }  // namespace
 
 void CallModule::onHostFrame(SimModule& m, SimTime now) {
@@ -254,8 +268,14 @@ void CallModule::stepAnalog(SimTime now) {
   for (int ch = 0; ch < count(kCountAI); ++ch) {
     const Waveform& w = waves_[ch];
     const double x = w.at(ms) + (w.noise > 0 ? w.noise * gauss(rng_) : 0);
-    const uint32_t code = aiSigned_ ? uint32_t(uint16_t(int16_t(std::clamp(std::lround(x), -32768L, 32767L))))
-                                    : uint32_t(std::clamp(std::lround(x), 0L, long(full)));
+    uint32_t code = aiSigned_ ? uint32_t(uint16_t(int16_t(std::clamp(std::lround(x), -32768L, 32767L))))
+                              : uint32_t(std::clamp(std::lround(x), 0L, long(full)));
+    if (spec_->directTemperature && scalar(sAiTransformMode) == 1) {
+      // The same point of the range as signed tenths of a degree.
+      const RtdSpan r = rtdSpan(value(bAiRange, ch));
+      const double tenths = (r.min + (r.max - r.min) * double(code) / full) * 10;
+      code = uint32_t(uint16_t(int16_t(std::lround(tenths))));
+    }
     value(bAiValue, ch) = value(bAiEnable, ch) ? code : 0;
     uint32_t& mx = value(bAiHistMax, ch);
     uint32_t& mn = value(bAiHistMin, ch);

@@ -205,6 +205,22 @@ std::vector<MapRun> registerLevelAiMap(int unitRegs = 2) {
   };
 }
 
+// NTC inputs: codes at input 0, status discretes 200.. (1 = invalid), the conversion mode at
+// holding 508; the B value (3020) and the nominal resistance (3021..3022) are plain registers.
+std::vector<MapRun> ntcMap() {
+  return {{Table::Input, 0, 8, B, bAiValue},
+          {Table::Discrete, 200, 8, B, bAiBurnout, MapRun::Bits},
+          {Table::Holding, 508, 1, S, sAiTransformMode}};
+}
+
+// Seven-channel RTD inputs: transform mode at holding 135, codes at input 0 and the break flags
+// as discretes from 0 (the register-addressed reads).
+std::vector<MapRun> rtdInputsMap() {
+  return {{Table::Holding, 135, 1, S, sAiTransformMode},
+          {Table::Input, 0, 8, B, bAiValue},
+          {Table::Discrete, 0, 8, B, bAiBurnout, MapRun::Bits}};
+}
+
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v;
   ModelSpec range200;
@@ -217,6 +233,8 @@ std::vector<ModelSpec> makeSpecs() {
   range136.name = "analog inputs, ranges at holding 136";
   range136.prefixes = {"QMR-3457"};
   range136.map = rangeRegisterMap(136);
+  for (const MapRun& r : ntcMap()) range136.map.push_back(r);
+  range136.aiRanges = {144};  // NTC10K
   v.push_back(range136);
 
   ModelSpec ai8;
@@ -453,6 +471,14 @@ std::vector<ModelSpec> makeSpecs() {
   twelveVolts.prefixes = {"QMR-3333"};
   twelveVolts.aiRanges = {9};
   v.push_back(twelveVolts);
+
+  ModelSpec rtd7;
+  rtd7.name = "seven RTD inputs, direct temperature mode at 135";
+  rtd7.prefixes = {"QMR-3850"};
+  rtd7.map = rtdInputsMap();
+  rtd7.aiRanges = {32};
+  rtd7.directTemperature = true;
+  v.push_back(rtd7);
 
   addOneTemplateInputSpecs(v);
   return v;

@@ -1,0 +1,371 @@
+#include "pages/analog_in_1/CQMR3457.h"
+
+#include "core/PageRows.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CDialogAI.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CDialogWaveForm.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <bit>
+#include <vector>
+
+using namespace kiv::analog_in_1;
+
+namespace {
+
+constexpr int kShowThrottleMs = 100;
+constexpr int kDefaultIntervalMs = 1000;
+constexpr int kCustomFullScale = 65536;  // RawToValue's 16-bit full scale
+constexpr uint32_t kCustomDeviceType = 0x3639;
+constexpr int kEditW = 48;
+constexpr QSize kWaveFrameDlu(420, 150);
+const SRangeEntry kNtcRanges[] = {{QStringLiteral("NTC10K(0～100℃)"), 144}, {QStringLiteral("NTC100K(0～100℃)"), 145}};
+
+float FloatFromLsbFirst(const uint8_t* b) {
+  return std::bit_cast<float>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+void FloatToLsbFirst(float value, uint8_t* b) {
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) b[i] = uint8_t(bits >> (8 * i));
+}
+
+SNtcParams ReadParams(const SNtcSnapshot& s, kiv::WorkerCycle& cycle) {
+  SNtcParams p;
+  QMR8642K_GetDevSafeTime(s.handle, s.address, &p.safeTime);  // shown whatever the result
+  uint8_t b[4] = {};
+  p.bValueOk = QMR8642K_ReadMultiRegs(s.handle, s.address, ntc_regs::kBValue, 1, b) != 0;
+  if (p.bValueOk) p.bValue = uint16_t(b[0] * 256 + b[1]);
+  else cycle.log(QStringLiteral("获取B值失败"));
+  p.rntcOk = QMR8642K_ReadMultiRegs(s.handle, s.address, ntc_regs::kRntc, 2, b) != 0;
+  if (p.rntcOk) p.rntc = FloatFromLsbFirst(b);
+  else cycle.log(QStringLiteral("获取Rntc失败"));
+  p.modeOk = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, ntc_regs::kConvertMode, 1, &p.mode) != 0;
+  if (!p.modeOk) cycle.log(QStringLiteral("获取数据转换方式失败！"));
+  return p;
+}
+
+SNtcReading ReadCodes(const SNtcSnapshot& s, kiv::WorkerCycle& cycle) {
+  SNtcReading r;
+  r.ok = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, ntc_regs::kCodes, kNtcChannels, r.codes.data()) != 0;
+  if (!r.ok) {
+    cycle.fail(QStringLiteral("数据读取失败!"));
+    return r;
+  }
+  if (!QMR8642K_ReadDiscretes(s.handle, s.address, ntc_regs::kStatus, kNtcChannels, r.status.data())) r.status.fill(0);
+  return r;
+}
+
+}  // namespace
+
+namespace kiv::analog_in_1 {
+
+QString NtcChannelText(int showType, int32_t range, float max, float min, bool direct, bool invalid, uint16_t code,
+                       float& value) {
+  if (invalid) return QStringLiteral("8888.88");
+  switch (showType) {
+    case kiv::analog::kShowEngineering: {
+      QString unused;
+      value = direct ? float(int16_t(code)) / 100.0f : FormatRangeValueFine(uint32_t(range), code, unused);
+      return QString::asprintf("%0.2f", double(value));
+    }
+    case kiv::analog::kShowRaw:
+      return QString::number(code);
+    case kiv::analog::kShowCustom:  // the user's limits over the code, as the other AI pages show them
+      value = RawToValue(kCustomDeviceType, uint32_t(range), code, kCustomFullScale, max, min, 0);
+      return QString::asprintf("%0.3f", double(value));
+    default:
+      return {};
+  }
+}
+
+}  // namespace kiv::analog_in_1
+
+CQMR3457::CQMR3457(int nComPort, int nAddress) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(kDeviceType)) m_strModel = QString::fromUtf8(row->model);
+}
+
+CQMR3457::~CQMR3457() = default;
+
+// ---- layout ----
+
+void CQMR3457::CreateControls(unsigned) {
+  QGroupBox* outer = kiv::form::outerGroup(this, QStringLiteral("QMR-3457(8路模拟量采集)"), IDC_GROUP);
+  auto* column = new QVBoxLayout(outer);
+  auto* top = new QHBoxLayout;
+  column->addLayout(top);
+  auto* settings = new QGroupBox(outer);
+  auto* grid = new QGridLayout(settings);
+  top->addWidget(settings);
+  const auto row = [settings](std::initializer_list<QWidget*> controls) {
+    auto* w = new QWidget(settings);
+    auto* layout = new QHBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* c : controls) layout->addWidget(c);
+    layout->addStretch(1);
+    return w;
+  };
+  const auto label = [settings](const QString& text) { return new QLabel(text, settings); };
+  int r = 0;
+  kiv::form::labelledRow(grid, r++, QStringLiteral("读数间隔"),
+                         {row({kiv::form::edit(IDC_INTERVAL, settings, kEditW), label(QStringLiteral("mS")),
+                               label(QStringLiteral("读数间隔需大于理论值")),
+                               kiv::form::button(IDC_START, QStringLiteral("开始采集"), settings),
+                               kiv::form::button(IDC_STOP, QStringLiteral("停止采集"), settings)})});
+  kiv::form::labelledRow(grid, r++, QStringLiteral("安全通信时间"),
+                         {row({kiv::form::edit(IDC_SAFE_TIME, settings, kEditW), label(QStringLiteral("*0.1s")),
+                               kiv::form::button(IDC_SET_SAFE_TIME, QStringLiteral("设置"), settings),
+                               label(QStringLiteral("范围:5~65535\n不使能:0"))})});
+  kiv::form::labelledRow(grid, r++, QString(),
+                         {row({kiv::form::edit(IDC_B, settings, kEditW),
+                               kiv::form::button(IDC_SET_B, QStringLiteral("B值设置"), settings),
+                               kiv::form::edit(IDC_RNTC, settings, kEditW), label(QStringLiteral("kΩ")),
+                               kiv::form::button(IDC_SET_RNTC, QStringLiteral("Rntc标称值设置"), settings)})});
+  auto* mode = kiv::makeControl<QComboBox>(IDC_CONVERSION, settings);
+  kiv::addComboItem(mode, QStringLiteral("线性传输"), 0);
+  kiv::addComboItem(mode, QStringLiteral("数据直传"), 1);
+  kiv::setComboSelection(mode, 0);
+  kiv::form::labelledRow(grid, r++, QStringLiteral("温度传输方式"), {row({mode})});
+  grid->setColumnStretch(1, 1);
+  for (int frame : {IDC_RECORDER_FRAME, IDC_AI_FRAME, IDC_WAVE_FRAME}) {
+    auto* box = kiv::makeControl<QGroupBox>(frame, outer);
+    new QVBoxLayout(box);
+    if (frame == IDC_RECORDER_FRAME) top->addWidget(box, 1);
+    else column->addWidget(box, frame == IDC_WAVE_FRAME ? 1 : 0);
+  }
+  kiv::item(this, IDC_WAVE_FRAME)->setMinimumSize(kiv::dluToPixels(font(), kWaveFrameDlu));
+
+  kiv::onClicked(this, IDC_START, [this] { OnBnClickedStart(); });
+  kiv::onClicked(this, IDC_STOP, [this] { OnBnClickedStop(); });
+  kiv::onClicked(this, IDC_SET_SAFE_TIME, [this] { OnBnClickedSetSafeTime(); });
+  kiv::onClicked(this, IDC_SET_B, [this] { OnBnClickedSetBValue(); });
+  kiv::onClicked(this, IDC_SET_RNTC, [this] { OnBnClickedSetRntc(); });
+  connect(mode, &QComboBox::activated, this, [this] { OnCbnSelchangeConversion(); });
+}
+
+void CQMR3457::PlaceInFrame(QWidget* panel, int frameId) {
+  auto* frame = kiv::itemAs<QGroupBox>(this, frameId);
+  if (!frame || !panel) return;
+  frame->layout()->addWidget(panel);
+  panel->show();
+}
+
+// ---- start-up ----
+
+bool CQMR3457::OnInitDialog() {
+  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
+  const auto log = [this](const QString& text) { Log(text); };
+  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams, clock);
+  m_pParamThread->setLog(log);
+  m_pParamThread->onRow([this](const SNtcParams& p) { TakeParams(p); });
+  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes, clock);
+  m_pAcquireThread->setLog(log);
+  m_pAcquireThread->setDisplayThrottle(kShowThrottleMs);
+  m_pAcquireThread->setVisible(m_bVisible != 0);
+  m_pAcquireThread->onRow([this](const SNtcReading& r) { TakeReading(r); });
+  m_pAcquireThread->onResult([this](const SNtcReading& r) {
+    if (r.ok) OnPageShowData();
+  });
+  if (!FindPort()) {
+    kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
+    return false;
+  }
+  m_pWaveForm = new CDialogWaveForm(kNtcChannels, 0, 0, 65535, 1, m_strModel, 0);
+  m_pWaveForm->SetContext(Context());
+  m_pWaveForm->Create(CDialogWaveForm::IDD, this);
+  PlaceInFrame(m_pWaveForm, IDC_WAVE_FRAME);
+  m_pDialogAI = new CDialogAI(kNtcRanges, m_nAddress, kDeviceType, m_pPort, kNtcChannels, m_strModel, m_pWaveForm, this);
+  m_pDialogAI->SetContext(Context());
+  m_pDialogAI->Create(CDialogAI::IDD, this);
+  PlaceInFrame(m_pDialogAI, IDC_AI_FRAME);
+  m_pSaveDlg = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  m_pSaveDlg->Create(IDD_SAVE_DATA_CSV, this);
+  PlaceInFrame(m_pSaveDlg, IDC_RECORDER_FRAME);
+  kiv::setItemText(this, IDC_INTERVAL, QString::number(kDefaultIntervalMs));
+  kiv::enableItem(this, IDC_STOP, false);
+  m_pParamThread->start({.handle = Handle(), .address = m_nAddress});
+  return true;
+}
+
+void CQMR3457::TakeParams(const SNtcParams& p) {
+  m_nSafeTime = p.safeTime;
+  kiv::setItemText(this, IDC_SAFE_TIME, QString::number(m_nSafeTime));
+  if (p.bValueOk) {
+    m_wBValue = p.bValue;
+    kiv::setItemText(this, IDC_B, QString::number(m_wBValue));
+  }
+  if (p.rntcOk) {
+    m_fRntc = p.rntc;
+    kiv::setItemText(this, IDC_RNTC, QString::asprintf("%f", double(m_fRntc)));
+  }
+  m_nConvertMode = p.modeOk ? p.mode : 0;
+  kiv::setComboSelection(kiv::comboItem(this, IDC_CONVERSION), m_nConvertMode);
+  FollowConversionMode();
+  m_bParamsShown = true;
+}
+
+void CQMR3457::FollowConversionMode() {
+  if (m_pDialogAI) m_pDialogAI->EnableChannelControls(kNtcChannels, m_nConvertMode == 0);
+}
+
+// ---- acquisition ----
+
+QString CQMR3457::CsvHeader() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int ch = 0; ch < kNtcChannels; ++ch) {
+    if (!m_pDialogAI->IsChannelChecked(ch)) continue;
+    const size_t i = size_t(ch);
+    QString unit;
+    if (m_pDialogAI->m_nShowType[i] == kiv::analog::kShowCustom) {
+      unit = m_pDialogAI->m_strUnit[i];
+    } else if (m_pDialogAI->m_nShowType[i] != kiv::analog::kShowRaw) {
+      float mn = 0, mx = 0;
+      GetRangeLimits(uint32_t(m_pDialogAI->m_pRangeCode[i]), mn, mx, unit);
+    }
+    header += PadCsvField(QStringLiteral("AI%1(%2)").arg(ch).arg(unit));
+  }
+  return header;
+}
+
+void CQMR3457::OnBnClickedStart() {
+  if (!m_pDialogAI) return;
+  m_nReadInterval = kiv::crt::atoi(kiv::itemText(this, IDC_INTERVAL));
+  m_pWaveForm->ClearData();
+  m_pDialogAI->EnableChannelControls(kNtcChannels, false);
+  kiv::enableItem(this, IDC_INTERVAL, false);
+  kiv::enableItem(this, IDC_START, false);
+  m_bRunning = true;
+  kiv::enableItem(this, IDC_STOP, true);
+  m_pSaveDlg->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
+  m_pAcquireThread->setInterval(m_nReadInterval);
+  m_pAcquireThread->setVisible(m_bVisible != 0);
+  m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress});
+}
+
+void CQMR3457::OnBnClickedStop() {
+  if (!m_pDialogAI) return;
+  m_pSaveDlg->SetHeader(QString(), 1, CSaveFile::kSingle);
+  m_bRunning = false;
+  m_pAcquireThread->stop();
+  m_pDialogAI->EnableChannelControls(kNtcChannels, true);
+  kiv::enableItem(this, IDC_INTERVAL, true);
+  kiv::enableItem(this, IDC_START, true);
+  kiv::enableItem(this, IDC_STOP, false);
+}
+
+void CQMR3457::TakeReading(const SNtcReading& r) {
+  ++m_nReadings;
+  if (!m_bRunning || !r.ok || !m_pWaveForm) return;
+  m_wCodes = r.codes;
+  m_byStatus = r.status;
+  FormatChannelTexts();
+  m_pWaveForm->AddSamplesU16(m_fValues.data(), m_wCodes.data());
+  if (m_pSaveDlg->IsRecording()) OnPageSaveRow();
+}
+
+void CQMR3457::FormatChannelTexts() {
+  const bool direct = m_nConvertMode == 1;
+  for (int ch = 0; ch < kNtcChannels; ++ch) {
+    const size_t i = size_t(ch);
+    m_strTexts[i] = NtcChannelText(m_pDialogAI->m_nShowType[i], m_pDialogAI->m_pRangeCode[i], m_pDialogAI->m_fMax[i],
+                                   m_pDialogAI->m_fMin[i], direct, m_byStatus[i] == 1, m_wCodes[i], m_fValues[i]);
+  }
+}
+
+void CQMR3457::OnPageShowData() {
+  ++m_nShown;
+  m_pDialogAI->ShowValueTexts(m_strTexts);
+  m_pWaveForm->RedrawSeries();
+}
+
+void CQMR3457::OnPageSaveRow() {
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  for (int ch = 0; ch < kNtcChannels; ++ch)
+    if (m_pDialogAI->IsChannelChecked(ch)) row += PadCsvField(m_strTexts[size_t(ch)]);
+  m_pSaveDlg->WriteLine(row, 1, CSaveFile::kSingle);
+}
+
+// ---- module settings ----
+
+void CQMR3457::OnBnClickedSetSafeTime() {
+  const int32_t value = kiv::crt::atoi(kiv::itemText(this, IDC_SAFE_TIME));
+  if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, value)) Log(QStringLiteral("设置安全通信时间失败"));
+  else m_nSafeTime = value;
+}
+
+void CQMR3457::OnBnClickedSetBValue() {
+  m_wBValue = uint16_t(kiv::crt::strtoul(kiv::itemText(this, IDC_B), 10));
+  const uint8_t bytes[2] = {uint8_t(m_wBValue >> 8), uint8_t(m_wBValue & 0xFF)};
+  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, ntc_regs::kBValue, 1, bytes)) Log(QStringLiteral("设置B值失败"));
+}
+
+void CQMR3457::OnBnClickedSetRntc() {
+  m_fRntc = float(kiv::crt::strtod(kiv::itemText(this, IDC_RNTC)));
+  uint8_t bytes[4];
+  FloatToLsbFirst(m_fRntc, bytes);
+  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, ntc_regs::kRntc, 2, bytes)) Log(QStringLiteral("设置Rntc失败"));
+}
+
+void CQMR3457::OnCbnSelchangeConversion() {
+  QComboBox* combo = kiv::comboItem(this, IDC_CONVERSION);
+  const uint16_t mode = uint16_t(std::max(0, kiv::comboSelection(combo)));
+  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, ntc_regs::kConvertMode, 1, &mode)) {
+    m_nConvertMode = mode;
+  } else {
+    kiv::setComboSelection(combo, m_nConvertMode);
+    SendOperationLog(QStringLiteral("设置数据转换方式失败"));
+  }
+  FollowConversionMode();
+}
+
+// ---- messages and closing ----
+
+LRESULT CQMR3457::OnChannelShow(WPARAM wParam, LPARAM lParam) {
+  if (m_pWaveForm) m_pWaveForm->EnableChannel(int(lParam), wParam != 0);
+  return 1;
+}
+
+LRESULT CQMR3457::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CHANNEL_SHOW) return OnChannelShow(wParam, lParam);
+  return CBaseDlgClass::onMessage(msg, wParam, lParam);
+}
+
+void CQMR3457::OnShowWindow(bool bShow) {
+  OnShowWindowKeepFlag(bShow);
+  if (m_pAcquireThread) m_pAcquireThread->setVisible(bShow);
+}
+
+void CQMR3457::showEvent(QShowEvent* event) {
+  CBaseDlgClass::showEvent(event);
+  OnShowWindow(true);
+}
+
+void CQMR3457::hideEvent(QHideEvent* event) {
+  CBaseDlgClass::hideEvent(event);
+  OnShowWindow(false);
+}
+
+bool CQMR3457::DestroyWindow() {
+  m_bRunning = false;
+  StopWorkers();
+  if (m_pSaveDlg && m_pSaveDlg->IsRecording()) m_pSaveDlg->StopRecording();
+  return CBaseDlgClass::DestroyWindow();
+}

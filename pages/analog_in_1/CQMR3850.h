@@ -1,0 +1,10 @@
+#pragma once
+// Page of the seven-channel RTD input module QMR-3850: the configurable page with its model row (named calls, copy buttons).
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+
+class CQMR3850 : public CEightChannelAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3850(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850, nComPort, nAddress) {}
+};

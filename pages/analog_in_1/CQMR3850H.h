@@ -1,0 +1,10 @@
+#pragma once
+// Page of the seven-channel RTD input module QMR-3850H: register-0 reads, ranges only through "follow AI0" and import.
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+
+class CQMR3850H : public CEightChannelAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3850H(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850H, nComPort, nAddress) {}
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Page of the seven-channel RTD input module QMR-3850M and its MS variant: register-0 reads.
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+
+class CQMR3850M : public CEightChannelAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3850M(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850M, nComPort, nAddress) {}
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Page of the seven-channel RTD input module QMR-3850N and its NS variant: register-0 reads.
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+
+class CQMR3850N : public CEightChannelAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3850N(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850N, nComPort, nAddress) {}
+};

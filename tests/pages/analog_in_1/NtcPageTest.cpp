@@ -1,0 +1,211 @@
+// The NTC thermistor page: start-up reads of the B value, nominal resistance and conversion mode,
+// their writes and byte orders, the channel texts by mode, status and display type, the CSV
+// header, and the page on the demo bus.
+#include "pages/analog_in_1/CQMR3457.h"
+#include "pages/analog_in_1/Pages.h"
+
+#include "core/DataUnit.h"
+#include "dialogs/analog/CDialogAI.h"
+#include "pages/base/CDialogWaveForm.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/DialogBuilder.h"
+#include "platform/WindowMessages.h"
+#include "protocol/CallMap.h"
+#include "tests/support/Drive.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/FailWritesAt.h"
+#include "tests/support/RecorderFile.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace kiv::analog_in_1;
+
+namespace {
+
+constexpr uint32_t kCode = CQMR3457::kDeviceType;
+constexpr int kAddress = 9;
+constexpr int kFirstValue = CAIPanel::IDC_FIRST_VALUE;
+
+class NtcPage : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = PageCreators();
+    if (m_demoBus) UseDemoBus();
+    else m_modules = {{kAddress, kCode}};
+    SimulatedPort::SetUp();
+  }
+  CQMR3457* Open(int address = kAddress) {
+    auto* page = MakePage<CQMR3457>(kCode, address);
+    EXPECT_NE(page, nullptr);
+    if (page) EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    return page;
+  }
+  uint16_t Holding(int reg) {
+    return WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)]; });
+  }
+  void SetHolding(int reg, uint16_t v) {
+    WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)] = v; });
+  }
+  void HoldCodes(double raw) {
+    WithModule(kAddress, [&](sim::SimModule&, sim::CallModule& c) {
+      for (int ch = 0; ch < kNtcChannels; ++ch) c.wave(ch) = sim::Waveform{sim::Waveform::Constant, raw, 0, 1, 0, 0};
+      return 0;
+    });
+    Advance(std::chrono::milliseconds(1));
+  }
+  void Acquire(CQMR3457* page, int shown = 2) {
+    const int from = page->ReadingsShown();
+    page->show();
+    kiv::setItemText(page, CQMR3457::IDC_INTERVAL, QStringLiteral("5"));
+    ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_START));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= from + shown; }));
+    ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_STOP));
+  }
+  static QString Text(QWidget* w, int id) { return kiv::itemText(w, id); }
+
+  bool m_demoBus = false;
+  QTemporaryDir m_dir;
+};
+
+// 10.0f is 0x41200000: its bytes least significant first are 00 00 20 41, two registers on the wire.
+TEST_F(NtcPage, StartUpShowsBValueRntcAndModeInTheirByteOrders) {
+  SetHolding(3020, 3950);  // high byte first: the register value itself
+  SetHolding(3021, 0x0000);
+  SetHolding(3022, 0x2041);
+  SetScalar(kAddress, qmrmap::sAiTransformMode, 1);
+  auto* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Text(page, CQMR3457::IDC_B), QStringLiteral("3950"));
+  EXPECT_EQ(Text(page, CQMR3457::IDC_RNTC), QStringLiteral("10.000000"));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3457::IDC_CONVERSION)), 1);
+  EXPECT_FALSE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK));  // direct mode
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+TEST_F(NtcPage, BValueAndRntcAreWrittenInTheirByteOrders) {
+  auto* page = Open();
+  ASSERT_NE(page, nullptr);
+  kiv::setItemText(page, CQMR3457::IDC_B, QStringLiteral("3435"));
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_B));
+  EXPECT_EQ(Holding(3020), 3435);
+  kiv::setItemText(page, CQMR3457::IDC_B, QString());  // empty writes 0
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_B));
+  EXPECT_EQ(Holding(3020), 0);
+  kiv::setItemText(page, CQMR3457::IDC_RNTC, QStringLiteral("10"));
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_RNTC));
+  EXPECT_EQ(Holding(3021), 0x0000);
+  EXPECT_EQ(Holding(3022), 0x2041);
+  EXPECT_EQ(page->m_fRntc, 10.0f);
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(3020, 3));
+    return 0;
+  });
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_B));
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_RNTC));
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置B值失败"), QStringLiteral("设置Rntc失败")}));
+}
+
+TEST_F(NtcPage, FailedStartUpReadsLeaveLinearModeWithUsableChannels) {
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(508, 1));
+    return 0;
+  });
+  auto* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->m_nConvertMode, 0);
+  EXPECT_TRUE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取数据转换方式失败！")});
+}
+
+TEST_F(NtcPage, ConversionModeWriteOrPutBack) {
+  auto* page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::choose(page, CQMR3457::IDC_CONVERSION, 1));
+  EXPECT_EQ(Scalar(kAddress, qmrmap::sAiTransformMode), 1u);
+  EXPECT_FALSE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE));
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(508, 1));
+    return 0;
+  });
+  ASSERT_TRUE(kiv::test::choose(page, CQMR3457::IDC_CONVERSION, 0));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3457::IDC_CONVERSION)), 1);
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("设置数据转换方式失败"));
+  EXPECT_FALSE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE));
+}
+
+TEST_F(NtcPage, ChannelTextsByModeStatusAndDisplayType) {
+  struct Case {
+    const char* name;
+    int showType;
+    bool direct;
+    bool invalid;
+    uint16_t code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"direct, signed hundredths", 0, true, false, 0xFF38, "-2.00"},
+      {"linear over NTC10K 0..100", 0, false, false, 32768, "50.00"},
+      {"invalid reading", 0, false, true, 32768, "8888.88"},
+      {"raw code, unsigned", 1, true, false, 0xFF38, "65336"},
+      {"custom limits 0..10", 2, false, false, 32768, "5.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float value = -1;
+    EXPECT_EQ(NtcChannelText(c.showType, 144, 10, 0, c.direct, c.invalid, c.code, value), QString::fromUtf8(c.text));
+    if (c.invalid || c.showType == 1) {
+      EXPECT_EQ(value, -1);  // no value: the last one stays
+    }
+  }
+}
+
+TEST_F(NtcPage, AcquisitionShowsRecordsAndPlotsTheCodes) {
+  SetScalar(kAddress, qmrmap::sAiTransformMode, 1);
+  HoldCodes(0xFF38);
+  SetValue(kAddress, qmrmap::bAiBurnout, 3, 1);
+  auto* page = Open();
+  ASSERT_NE(page, nullptr);
+  const QString path = m_dir.filePath(QStringLiteral("ntc.csv"));
+  kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+  SChannelFormat raw{.nFormat = 1, .nChannel = 1, .strUnit = QString(), .dMax = 0, .dMin = 0};
+  page->AIPanel()->onMessage(WM_FORMAT_CHANGED, WPARAM(&raw), 0);
+  EXPECT_TRUE(page->CsvHeader().startsWith(kiv::test::CsvFields({"Time", "AI0(℃)", "AI1()", "AI2(℃)"})))
+      << page->CsvHeader().toStdString();
+  Acquire(page);
+  EXPECT_EQ(Text(page->AIPanel(), kFirstValue), QStringLiteral("-2.00"));
+  EXPECT_EQ(Text(page->AIPanel(), kFirstValue + 1), QStringLiteral("65336"));
+  EXPECT_EQ(Text(page->AIPanel(), kFirstValue + 3), QStringLiteral("8888.88"));
+  EXPECT_GT(page->WaveForm()->SampleCount(0), 0);
+  const QStringList lines = kiv::test::RecordedLines(path);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[0], page->CsvHeader());
+  const QStringList fields = lines[1].split(QLatin1Char(','));
+  ASSERT_GE(fields.size(), 5);
+  EXPECT_EQ(fields[1].trimmed(), QStringLiteral("-2.00"));
+  EXPECT_EQ(fields[4].trimmed(), QStringLiteral("8888.88"));
+  EXPECT_TRUE(kiv::isItemEnabled(page, CQMR3457::IDC_START));
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+class NtcDemoBus : public NtcPage {
+ protected:
+  NtcDemoBus() { m_demoBus = true; }
+};
+
+TEST_F(NtcDemoBus, PageAcquiresAndIsSaved) {
+  auto* page = MakePage<CQMR3457>(kCode, 213);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+  page->resize(page->sizeHint());
+  Acquire(page, 3);
+  kiv::test::processEvents();
+  EXPECT_EQ(Text(page->AIPanel(), kFirstValue + 4), QStringLiteral("8888.88"));
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_QMR-3457.png"))));
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+}  // namespace
