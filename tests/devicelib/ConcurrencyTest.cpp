@@ -29,7 +29,7 @@ TEST_P(Concurrency, EightThreadsShareOneHandle) {
     srv = std::make_unique<sim::PtyServer>(bus);
     ASSERT_TRUE(srv->open(nullptr));
     srv->start();
-    h = kivtest::openTty(71, srv->path(), 7, 500);
+    h = kivtest::openTty(71, srv->path());
   } else {
     qmr::setPortBus(71, bus);
     h = QMR8642K_CreateDevice(71);

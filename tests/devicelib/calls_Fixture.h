@@ -54,7 +54,8 @@ class CallsBus {
       qmr::setPortBus(com, bus);
     }
     h = QMR8642K_CreateDevice(com);
-    if (h >= 0) QMR8642K_InitDevice(h, 7, 8, 0, 0, 100, 0);
+    // A pty reply comes through another thread: a loaded machine may take longer than the bus time-out.
+    if (h >= 0) QMR8642K_InitDevice(h, 7, 8, 0, 0, overPty ? 1000 : 100, 0);
   }
   ~CallsBus() {
     if (h >= 0) QMR8642K_ReleaseDevice(h);

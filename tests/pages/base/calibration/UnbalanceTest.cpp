@@ -56,9 +56,13 @@ TEST_F(Unbalance, ASilentModuleIsLoggedAndMarkedNotShownAsTheOldValue) {
   WithModule(6, [](sim::SimModule& m) { m.input[499] = 157; });
   ASSERT_TRUE(kiv::test::click(m_dlg.get(), CUnbalance::IDC_START));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return Shown()[0] == "1.57%"; }));
-  NewLog();
-  m_dlg->m_Poller.setFailurePause(60000);  // one failed poll before the stop, however slow the machine
+  // Silent from the start of a cycle: going silent inside one would give a part-failed cycle and
+  // then the long pause. One failed cycle before the stop, however slow the machine.
+  ASSERT_TRUE(kiv::test::click(m_dlg.get(), CUnbalance::IDC_STOP));
+  m_dlg->m_Poller.setFailurePause(60000);
   WithModule(6, [](sim::SimModule& m) { m.faults.silent = true; });
+  NewLog();
+  ASSERT_TRUE(kiv::test::click(m_dlg.get(), CUnbalance::IDC_START));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return Shown() == QStringList(4, "读取失败"); }));
   ASSERT_TRUE(kiv::test::click(m_dlg.get(), CUnbalance::IDC_STOP));
   const QStringList log = NewLog();
