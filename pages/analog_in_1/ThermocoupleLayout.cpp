@@ -25,7 +25,7 @@ namespace {
 
 // Sizes in dialog units.
 constexpr int kCheckW = 36;
-constexpr int kRangeW = 78;
+constexpr int kRangeW = 96;  // the longest RTD range text
 constexpr int kValueW = 56;
 constexpr int kEditW = 40;
 constexpr QSize kWaveFrameDlu(300, 200);

@@ -22,11 +22,6 @@ class PacedThermocouple : public Thermocouple {
     if (page) page->show();
     return page;
   }
-  // Waits until at least n more readings have arrived.
-  static bool Readings(CThermocouplePage* page, int n) {
-    const int target = page->ResultsShown() + n;
-    return kiv::test::waitUntil([&] { return page->ResultsShown() >= target; });
-  }
 };
 
 // Channel 0 K type and open, channel 1 millivolts and open, channel 2 K type and closed.

@@ -18,10 +18,6 @@ class SixChannel : public Thermocouple {
     if (page) page->show();  // a hidden paced page shows no readings
     return page;
   }
-  static bool Readings(CThermocouplePage* page, int n) {
-    const int target = page->ResultsShown() + n;
-    return kiv::test::waitUntil([&] { return page->ResultsShown() >= target; });
-  }
   // Records into path and takes at least one reading: paced back to back, or one timer tick.
   void AcquireOnce(CThermocouplePage* page, const QString& path, bool paced) {
     kiv::test::RecordTo(page->Recorder(), m_boxes, path);

@@ -63,7 +63,7 @@ TEST_F(ThermocoupleDemo, ThePacedAndSixChannelPagesAcquireAndAreSaved) {
     const char* name;
   };
   for (const Shown& s : {Shown{205, 0x3721, "QMR-3721"}, Shown{206, 0x3374C, "QMR-3374C"},
-                         Shown{207, 0x3374D, "QMR-3374D"}}) {
+                         Shown{207, 0x3374D, "QMR-3374D"}, Shown{208, 0x3578, "QMR-3578F"}}) {
     SCOPED_TRACE(s.name);
     auto* page = MakePage<CThermocouplePage>(s.code, s.address);
     ASSERT_NE(page, nullptr);

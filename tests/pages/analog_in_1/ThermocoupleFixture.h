@@ -25,6 +25,7 @@ using namespace kiv::analog_in_1;
 constexpr int kFw614 = 193, kW612 = 194, kFw613 = 195;
 constexpr int kPaced621 = 196, kPacedW620 = 197;  // the paced page's modules
 constexpr int kSixC = 198, kSixD = 199;            // the six-channel pages' modules
+constexpr int kOneType = 200;                      // one input type for all channels
 
 class Thermocouple : public kiv::test::SimulatedPort {
  protected:
@@ -36,7 +37,8 @@ class Thermocouple : public kiv::test::SimulatedPort {
                  {kPaced621, 0x3721, nullptr, "Firmware=0x621\nAIRange1=2\nBurnout0=1\nBurnout1=1"},
                  {kPacedW620, 0x3721, "W", "Firmware=0x620\nAmbient=-1.5\nAmbientOffset=40"},
                  {kSixC, 0x3374C, nullptr, "Burnout1=1\nAIRange2=64"},
-                 {kSixD, 0x3374D, nullptr, "Burnout1=1"}};
+                 {kSixD, 0x3374D, nullptr, "Burnout1=1"},
+                 {kOneType, 0x3578, nullptr, "AIRange0=2\nAIRange1=2\nAmbient=21.5"}};
     SimulatedPort::SetUp();
   }
 
@@ -57,6 +59,11 @@ class Thermocouple : public kiv::test::SimulatedPort {
     return kiv::test::waitUntil([&] { return page->ResultsShown() > before; });
   }
   static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
+  // Waits until at least n more readings have arrived.
+  static bool Readings(CThermocouplePage* page, int n) {
+    const int target = page->ResultsShown() + n;
+    return kiv::test::waitUntil([&] { return page->ResultsShown() >= target; });
+  }
 
   // A float over two holding registers, low-order register first (the library's word order).
   float RegisterFloat(int address, int reg) {
