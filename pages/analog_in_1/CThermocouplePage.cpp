@@ -1,5 +1,6 @@
 #include "pages/analog_in_1/CThermocouplePage.h"
 
+#include "pages/analog_in_1/CQMR3444KB.h"
 #include "pages/analog_in_1/CQMR3444_TwoPoint.h"
 
 #include "devicelib/QMR8642K_32.h"
@@ -8,7 +9,9 @@
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/Event.h"
 #include "platform/Form.h"
+#include "platform/Thread.h"
 #include "platform/WindowMessages.h"
 
 #include <QApplication>
@@ -29,12 +32,6 @@ using namespace kiv::analog_in_1;
 
 namespace {
 
-// Sizes in dialog units.
-constexpr int kCheckW = 36;
-constexpr int kRangeW = 78;
-constexpr int kValueW = 56;
-constexpr int kEditW = 40;
-constexpr QSize kWaveFrameDlu(300, 200);
 constexpr int32_t kWaveRawMax = 65535;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
@@ -42,32 +39,57 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 STcInitResult ReadStartUp(const STcInitSnapshot& s, kiv::WorkerCycle& cycle) {
   STcInitResult r;
   if (s.address == 2 && !cycle.pause(tc::kAddress2WaitMs)) return r;
+  if (s.sharedInputType) {
+    r.infoOk = true;  // not asked who it is; channel 0's input type stands for all
+    QMR8642K_GetModeAD(s.handle, s.address, &r.codes[0], 0);
+    r.codes.fill(r.codes[0]);
+    return r;
+  }
+  if (s.adChannelEnable) {
+    r.infoOk = true;  // these modules are not asked who they are
+    r.enablesOk = QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
+    for (int c = 0; c < s.channels; ++c) QMR8642K_GetModeAD(s.handle, s.address, &r.codes[size_t(c)], c);
+    QMR8642K_GetDevSafeTime(s.handle, s.address, &r.safeTime);
+    return r;
+  }
   _QMR8642K_DEVICE_INFO info{};
   r.infoOk = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
   if (r.infoOk) {
     r.suffix = info.nModelSuffix;
     r.firmware = info.nFirmwareVersion;
   }
-  r.kbRead = r.firmware >= s.calibrationFirmware;
-  if (r.kbRead) {
+  const bool calibrates = r.firmware >= s.calibrationFirmware;
+  r.kbRead = s.kbReadAlways || calibrates;
+  if (r.kbRead)
     r.kbOk = QMR8642K_ReadMultiRegsFloat32(s.handle, s.address, tc::kKBRegister, int32_t(r.kb.size()),
                                           r.kb.data()) != 0;
+  r.calRead = s.readSecondaryCal && calibrates;
+  if (r.calRead)
     r.calOk = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, tc::kSecondaryCalRegister, 1, &r.cal) != 0;
-  }
   for (int c = 0; c < kTcChannels; ++c) QMR8642K_GetModeAD(s.handle, s.address, &r.codes[size_t(c)], c);
   return r;
 }
 
-STcTickResult ReadTick(const STcTickSnapshot& s, kiv::WorkerCycle&) {
+QString LocalTimeText(const char* format) {
+  const QDateTime now = QDateTime::currentDateTime();
+  return QString::asprintf(format, now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
+                           now.time().minute(), now.time().second());
+}
+
+STcTickResult ReadTick(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
   STcTickResult r;
   r.run = s.run;
-  r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, kTcChannels - 1) != 0;
-  r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), kTcChannels) != 0;
+  r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, s.channels - 1) != 0;
+  if (!r.ok && s.readFailure && s.paced) cycle.fail(QString::fromUtf8(s.readFailure));
+  if ((!r.ok && s.readFailure) || !s.readState) return r;  // a logged failure ends the reading
+  r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), s.channels) != 0;
+  if (!r.stateOk) r.broken.fill(0);
+  if (!r.stateOk && s.stateFailure) cycle.fail(QString::fromUtf8(s.stateFailure));
   return r;
 }
 
-const char* const kSecondaryOn = "使能二次校准";    // the button's text while calibration is off
-const char* const kSecondaryOff = "关闭二次校准";
+constexpr double kAdjustMax = 12.7, kAdjustMin = -12.8;  // the adjustment's one byte of tenths
+
 
 }  // namespace
 
@@ -83,137 +105,33 @@ kiv::Clock& CThermocouplePage::PageClock() const {
   return Context().clock ? *Context().clock : kiv::SteadyClock::instance();
 }
 
-// ---- template ----
-
-void CThermocouplePage::CreateControls(unsigned) {
-  QGroupBox* outer = kiv::form::outerGroup(this, Utf8(m_Model.title).arg(m_strModel), tc::kTitle);
-  auto* columns = new QHBoxLayout(outer);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  columns->addLayout(left);
-  columns->addLayout(right, 1);
-  auto* group = new QGroupBox(QStringLiteral("AI 模拟量输入"), outer);
-  auto* groupLayout = new QVBoxLayout(group);
-  BuildChannels(group, groupLayout);
-  BuildSettings(group, groupLayout);
-  left->addWidget(group);
-  BuildColdJunction(outer, left);
-  auto* recorderFrame = kiv::makeControl<QGroupBox>(tc::kRecorderFrame, outer);
-  new QVBoxLayout(recorderFrame);
-  left->addWidget(recorderFrame);
-  left->addStretch(1);
-  auto* waveFrame = kiv::makeControl<QGroupBox>(tc::kWaveFrame, outer);
-  waveFrame->setMinimumSize(kiv::dluToPixels(waveFrame->font(), kWaveFrameDlu));
-  new QVBoxLayout(waveFrame);
-  right->addWidget(waveFrame, 1);
-  ConnectControls();
-}
-
-void CThermocouplePage::BuildChannels(QGroupBox* group, QVBoxLayout* column) {
-  kiv::form::Grid grid = kiv::form::channelGrid(
-      group,
-      {{.heading = "通道", .kind = kiv::form::Kind::Check, .width = kCheckW, .ids = tc::kChecks,
-        .textOf = [](int ch) { return QStringLiteral("通道%1").arg(ch); }},
-       {.heading = "量程", .kind = kiv::form::Kind::Combo, .width = kRangeW, .ids = tc::kRanges,
-        .init = [this](QWidget* w, int) {
-          for (const SInputRangeItem& item : m_Model.ranges)
-            kiv::addComboItem(static_cast<QComboBox*>(w), Utf8(item.text), item.code);
-        }},
-       {.heading = "数值", .kind = kiv::form::Kind::Value, .width = kValueW, .ids = tc::kValues}},
-      kChannels);
-  column->addLayout(grid.layout());
-}
-
-void CThermocouplePage::BuildSettings(QGroupBox* group, QVBoxLayout* column) {
-  const QIcon down = QApplication::style()->standardIcon(QStyle::SP_ArrowDown);
-  auto* copies = new QHBoxLayout;
-  for (int id : {tc::kCopyEnable, tc::kCopyRange}) {
-    QPushButton* b = kiv::form::button(id, QString(), group);
-    b->setIcon(down);
-    copies->addWidget(b);
-  }
-  copies->addStretch(1);
-  column->addLayout(copies);
-  auto* grid = new QGridLayout;
-  auto* display = kiv::makeControl<QComboBox>(tc::kDisplayType, group);
-  for (const char* text : {"工程单位", "原码值"}) kiv::addComboItem(display, Utf8(text));
-  kiv::form::labelledRow(grid, 0, QStringLiteral("显示类型"), {display});
-  auto* interval = new QWidget(group);
-  auto* row = new QHBoxLayout(interval);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(kiv::form::edit(tc::kInterval, interval, kEditW));
-  row->addWidget(new QLabel(QStringLiteral("ms"), interval));
-  kiv::form::labelledRow(grid, 1, QStringLiteral("读数间隔"), {interval});
-  kiv::form::labelledRow(grid, 2, QString(),
-                         {kiv::form::button(tc::kStart, QStringLiteral("开始采集"), group),
-                          kiv::form::button(tc::kStop, QStringLiteral("停止采集"), group)});
-  grid->setColumnStretch(3, 1);
-  column->addLayout(grid);
-}
-
-void CThermocouplePage::BuildColdJunction(QGroupBox* outer, QVBoxLayout* column) {
-  auto* temp = new QGroupBox(QStringLiteral("温度"), outer);
-  auto* grid = new QGridLayout(temp);
-  kiv::form::labelledRow(grid, 0, QString(),
-                         {kiv::form::button(tc::kReadColdJunction, QStringLiteral("读取环境温度"), temp),
-                          kiv::form::valueEdit(tc::kColdJunction, temp, kEditW)});
-  kiv::form::labelledRow(grid, 1, QString(),
-                         {kiv::form::button(tc::kAdjustColdJunction, QStringLiteral("校准温度"), temp),
-                          kiv::form::edit(tc::kAdjustValue, temp, kEditW)});
-  grid->setColumnStretch(3, 1);
-  column->addWidget(temp);
-  auto* cal = new QGroupBox(QStringLiteral("校准"), outer);
-  auto* row = new QHBoxLayout(cal);
-  row->addWidget(kiv::form::button(tc::kOffsetCal, QStringLiteral("偏移校准"), cal));
-  row->addWidget(kiv::form::button(tc::kSecondaryCal, Utf8(kSecondaryOn), cal));
-  row->addWidget(kiv::form::button(tc::kTwoPointCal, QStringLiteral("两点式校准"), cal));
-  row->addStretch(1);
-  column->addWidget(cal);
-}
-
-void CThermocouplePage::ConnectControls() {
-  kiv::onClicked(this, tc::kStart, [this] { OnBnClickedStart(); });
-  kiv::onClicked(this, tc::kStop, [this] { OnBnClickedStop(); });
-  connect(kiv::comboItem(this, tc::kDisplayType), &QComboBox::activated, this, [this] { OnCbnSelchangeDisplayType(); });
-  kiv::onClicked(this, tc::kReadColdJunction, [this] { OnBnClickedReadColdJunction(); });
-  kiv::onClicked(this, tc::kAdjustColdJunction, [this] { OnBnClickedAdjustColdJunction(); });
-  connect(kiv::itemAs<QLineEdit>(this, tc::kAdjustValue), &QLineEdit::textChanged, this,
-          [this] { OnEnChangeCalibData(); });
-  for (int c = 0; c < kChannels; ++c) {
-    connect(kiv::comboItem(this, tc::kRanges[c]), &QComboBox::activated, this, [this, c] { OnCbnSelchangeRange(c); });
-    kiv::onClicked(this, tc::kChecks[c], [this] { OnBnClickedChannelEnable(); });
-  }
-  kiv::onClicked(this, tc::kCopyEnable, [this] { OnBnClickedCopyEnable(); });
-  kiv::onClicked(this, tc::kCopyRange, [this] { OnBnClickedCopyRange(); });
-  kiv::onClicked(this, tc::kOffsetCal, [this] { OnBnClickedOffsetCalibration(); });
-  kiv::onClicked(this, tc::kSecondaryCal, [this] { OnBnClickedSecondaryCalibration(); });
-  kiv::onClicked(this, tc::kTwoPointCal, [this] { OnBnClickedTwoPointCalibration(); });
-}
-
-void CThermocouplePage::PlaceInFrame(QWidget* panel, int frameId) {
-  auto* frame = kiv::itemAs<QGroupBox>(this, frameId);
-  if (!frame || !panel) return;
-  frame->layout()->addWidget(panel);
-  panel->show();
-}
-
 // ---- start-up ----
 
 bool CThermocouplePage::OnInitDialog() {
-  for (int id : tc::kChecks) kiv::setCheck(this, id, kiv::BST_CHECKED);
+  for (int c = 0; c < Channels(); ++c) kiv::setCheck(this, tc::kChecks[c], kiv::BST_CHECKED);
   StoreEnables();
   m_pReader = std::make_unique<kiv::PageWorker<STcTickSnapshot, Tick>>(this, kiv::WorkerMode::Armed, ReadTick,
                                                                        PageClock());
-  m_pReader->onRow([this](const Tick& r) { ShowTick(r); });
-  kiv::itemAs<QPushButton>(this, tc::kCopyEnable)->setToolTip(QStringLiteral("采样使能向下复制"));
-  kiv::itemAs<QPushButton>(this, tc::kCopyRange)->setToolTip(QStringLiteral("量程向下复制"));
+  m_pReader->setLog([this](const QString& text) { Log(text); });
+  m_pReader->onRow([this](const Tick& r) { TakeTick(r); });
+  if (Paced()) {
+    m_pReader->setDisplayThrottle(tc::kShowThrottleMs);
+    m_pReader->setVisible(isVisible());
+    m_pReader->onResult([this](const Tick& r) {
+      if (r.run == m_nRun && m_bAcquiring) ShowTexts();
+    });
+  }
+  if (auto* b = kiv::itemAs<QPushButton>(this, tc::kCopyEnable)) b->setToolTip(QStringLiteral("采样使能向下复制"));
+  if (auto* b = kiv::itemAs<QPushButton>(this, tc::kCopyRange)) b->setToolTip(QStringLiteral("量程向下复制"));
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
-  PlaceInFrame(m_pRecorder, tc::kRecorderFrame);
-  m_pWaveForm = new CDialogWaveForm(kChannels, 0, 0, kWaveRawMax, 1, m_strModel, 0);
-  m_pWaveForm->SetContext(Context());
-  m_pWaveForm->Create(CDialogWaveForm::IDD, this);
-  PlaceInFrame(m_pWaveForm, tc::kWaveFrame);
+  PlaceInFrame(m_pRecorder, m_Model.recorderFrame);
+  if (m_Model.waveform) {
+    m_pWaveForm = new CDialogWaveForm(Channels(), 0, 0, kWaveRawMax, 1, m_strModel, 0);
+    m_pWaveForm->SetContext(Context());
+    m_pWaveForm->Create(CDialogWaveForm::IDD, this);
+    PlaceInFrame(m_pWaveForm, m_Model.waveFrame);
+  }
   kiv::setComboSelection(kiv::comboItem(this, tc::kDisplayType), 0);
   kiv::setItemText(this, tc::kInterval, QString::number(m_Model.intervalMs));
   kiv::enableItem(this, tc::kStop, false);
@@ -223,38 +141,40 @@ bool CThermocouplePage::OnInitDialog() {
   m_pInit = std::make_unique<kiv::PageWorker<STcInitSnapshot, Init>>(this, kiv::WorkerMode::Once, ReadStartUp,
                                                                      PageClock());
   m_pInit->onRow([this](const Init& r) { OnInitRead(r); });
-  m_pInit->start({.handle = Handle(), .address = m_nAddress, .calibrationFirmware = m_Model.firmwareCalibration});
+  m_pInit->start({.handle = Handle(), .address = m_nAddress, .calibrationFirmware = m_Model.firmwareCalibration,
+                  .kbReadAlways = m_Model.kbReadAlways, .readSecondaryCal = m_Model.readSecondaryCal,
+                  .adChannelEnable = m_Model.adChannelEnable, .sharedInputType = m_Model.sharedInputType,
+                  .channels = Channels()});
   return true;
 }
 
 void CThermocouplePage::OnInitRead(const Init& r) {
+  if (m_Model.adChannelEnable) TakeAdEnables(r);
   if (!r.infoOk)
     kiv::messageBox(this, QStringLiteral("获取设备信息失败，或将引起不可预计问题。"), QStringLiteral("Kiv"));
   m_bW = r.suffix == kSuffixW ? 1 : 0;
   m_strModel = Utf8(m_Model.model) + (m_bW ? QStringLiteral("W") : QString());
-  kiv::setItemText(this, tc::kTitle, Utf8(m_Model.title).arg(m_strModel));
-  if (r.kbRead) {
-    if (!r.kbOk) {
-      Log(QStringLiteral("读取KB值失败"));
-    } else {
-      for (int c = 0; c < kChannels; ++c) {
-        m_Params[size_t(c)].fK = r.kb[size_t(2 * c)];
-        m_Params[size_t(c)].fB = r.kb[size_t(2 * c + 1)];
-      }
+  kiv::setItemText(this, tc::kTitle, TitleText());
+  if (r.kbRead && !r.kbOk) {
+    Log(QStringLiteral("读取KB值失败"));
+  } else if (r.kbRead) {
+    for (int c = 0; c < kChannels; ++c) {
+      m_Params[size_t(c)].fK = r.kb[size_t(2 * c)];
+      m_Params[size_t(c)].fB = r.kb[size_t(2 * c + 1)];
     }
-    if (!r.calOk)
-      Log(QStringLiteral("读取二次校准使能失败"));
-    else
-      kiv::setItemText(this, tc::kSecondaryCal, Utf8(r.cal == 0 ? kSecondaryOn : kSecondaryOff));
-  } else {
-    for (int id : {tc::kSecondaryCal, tc::kOffsetCal, tc::kTwoPointCal}) kiv::enableItem(this, id, false);
   }
+  if (r.calRead && !r.calOk)
+    Log(QStringLiteral("读取二次校准使能失败"));
+  else if (r.calRead)
+    kiv::setItemText(this, tc::kSecondaryCal, Utf8(r.cal == 0 ? tc::kSecondaryOn : tc::kSecondaryOff));
+  if (!m_Model.adChannelEnable && r.firmware < m_Model.firmwareCalibration)
+    for (int id : {tc::kSecondaryCal, tc::kOffsetCal, tc::kTwoPointCal}) kiv::enableItem(this, id, false);
   m_nFirmware = r.firmware;
-  for (int c = 0; c < kChannels; ++c) {
+  for (int c = 0; c < Channels(); ++c) {
     const int32_t code = r.codes[size_t(c)];
     const int index = RangeIndex(m_Model.ranges, code);
     if (index >= 0) {
-      kiv::setComboSelection(kiv::comboItem(this, tc::kRanges[c]), index);
+      kiv::setComboSelection(kiv::comboItem(this, m_Model.sharedInputType ? tc::kInputType : tc::kRanges[c]), index);
       m_nRange[size_t(c)] = code;
       m_Params[size_t(c)].wRange = uint16_t(code);
     }
@@ -271,7 +191,7 @@ void CThermocouplePage::RefreshLimits(int nChannel, int32_t code) {
 }
 
 void CThermocouplePage::StoreEnables() {
-  for (int c = 0; c < kChannels; ++c)
+  for (int c = 0; c < Channels(); ++c)
     m_bEnable[size_t(c)] = kiv::isChecked(this, tc::kChecks[c]) == kiv::BST_CHECKED ? 1 : 0;
 }
 
@@ -287,15 +207,28 @@ void CThermocouplePage::OnBnClickedStart() {
   m_nInterval = int(interval);
   StoreEnables();
   QString header = PadCsvField(QStringLiteral("Time"));
-  for (int c = 0; c < kChannels; ++c)
-    if (m_bEnable[size_t(c)]) header += PadCsvField(QStringLiteral("AI%1(%2)").arg(c).arg(m_strUnit[size_t(c)]));
+  for (int c = 0; c < Channels(); ++c)
+    if (m_bEnable[size_t(c)])
+      header += PadCsvField(m_Model.headerUnits ? QStringLiteral("AI%1(%2)").arg(c).arg(m_strUnit[size_t(c)])
+                                                : QStringLiteral("AI%1").arg(c));
   m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
-  m_pWaveForm->ClearData();
+  if (m_pWaveForm) m_pWaveForm->ClearData();
   SetAcquiringControls(true);
   m_bAcquiring = true;
   ++m_nRun;
   m_bReady = 1;
-  SetTimer(kAcquireTimer, unsigned(m_nInterval));
+  if (Paced()) {
+    m_pReader->setInterval(m_nInterval);
+    m_pReader->arm(TickSnapshot());
+  } else {
+    SetTimer(kAcquireTimer, unsigned(m_nInterval));
+  }
+}
+
+kiv::analog_in_1::STcTickSnapshot CThermocouplePage::TickSnapshot() const {
+  return {.handle = Handle(), .address = m_nAddress, .run = m_nRun, .readFailure = m_Model.readFailure,
+          .stateFailure = m_Model.stateFailure, .channels = Channels(), .paced = Paced(),
+          .readState = m_Model.breakRule != TcBreak::None};
 }
 
 void CThermocouplePage::OnBnClickedStop() {
@@ -304,15 +237,18 @@ void CThermocouplePage::OnBnClickedStop() {
   m_bReady = 0;
   m_bAcquiring = false;
   ++m_nRun;
+  if (Paced()) m_pReader->disarm();
   KillTimer(kAcquireTimer);
 }
 
+// The boxes of the AD-enable pages stay usable: they switch the module's channels.
 void CThermocouplePage::SetAcquiringControls(bool acquiring) {
-  for (int c = 0; c < kChannels; ++c) {
+  for (int c = 0; c < Channels(); ++c) {
     kiv::enableItem(this, tc::kRanges[c], !acquiring);
-    kiv::enableItem(this, tc::kChecks[c], !acquiring);
+    if (!m_Model.adChannelEnable) kiv::enableItem(this, tc::kChecks[c], !acquiring);
   }
-  for (int id : {tc::kCopyEnable, tc::kCopyRange, tc::kInterval, tc::kStart}) kiv::enableItem(this, id, !acquiring);
+  for (int id : {tc::kCopyEnable, tc::kCopyRange, tc::kFollowChannel0, tc::kInputType, tc::kInterval, tc::kStart})
+    kiv::enableItem(this, id, !acquiring);
   kiv::enableItem(this, tc::kStop, acquiring);
 }
 
@@ -320,45 +256,71 @@ void CThermocouplePage::OnTimer(unsigned id) {
   if (id != kAcquireTimer || !m_bReady || !m_pReader) return;
   m_bReady = 0;
   // A read of the previous run still on its way: this tick is skipped.
-  if (!m_pReader->request({.handle = Handle(), .address = m_nAddress, .run = m_nRun})) m_bReady = 1;
+  if (!m_pReader->request(TickSnapshot())) m_bReady = 1;
 }
 
-void CThermocouplePage::ShowTick(const Tick& r) {
+// Every reading: texts and values kept, a waveform sample and, while recording, a CSV row. A timer
+// page shows each reading; a paced page shows the texts on its throttled results.
+void CThermocouplePage::TakeTick(const Tick& r) {
   if (r.run != m_nRun || !m_bAcquiring) return;  // read before a Stop
   ++m_nResultsShown;
   const bool recording = m_pRecorder->IsRecording();
-  QString row = QStringLiteral(" ");
-  if (recording) {
-    const QDateTime now = QDateTime::currentDateTime();
-    row = PadCsvField(QString::asprintf("%d-%02d-%02d:%02d:%02d:%02d", now.date().year(), now.date().month(),
-                                        now.date().day(), now.time().hour(), now.time().minute(),
-                                        now.time().second()));
-  }
   m_byBreak = r.broken;
   if (r.ok) {
     m_nRaw = r.raw;
-    for (int c = 0; c < kChannels; ++c) {
-      if (kiv::isChecked(this, tc::kChecks[c]) != kiv::BST_CHECKED) {
-        kiv::setItemText(this, tc::kValues[c], QString());
-        continue;
-      }
-      const QString text = ChannelText(c, r);
-      kiv::setItemText(this, tc::kValues[c], text);
-      if (recording) row += PadCsvField(text.section(QLatin1Char(' '), 0, 0));
+    QString row;
+    if (recording) row = PadCsvField(LocalTimeText(m_Model.timeFormat));
+    for (int c = 0; c < Channels(); ++c) {
+      const bool on = kiv::isChecked(this, tc::kChecks[c]) == kiv::BST_CHECKED;
+      m_strText[size_t(c)] = on ? ChannelText(c, r) : QString();
+      const QString& text = m_strText[size_t(c)];
+      if (on && recording) row += PadCsvField(m_Model.csvWholeText ? text : text.section(QLatin1Char(' '), 0, 0));
     }
-    m_pWaveForm->AddSamplesAndDraw(m_fValue.data(), m_nRaw.data());
+    if (Paced()) {
+      if (m_pWaveForm) m_pWaveForm->AddSamplesI32(m_fValue.data(), m_nRaw.data());
+    } else {
+      ShowTexts();
+      if (m_pWaveForm) m_pWaveForm->AddSamplesAndDraw(m_fValue.data(), m_nRaw.data());
+    }
     if (recording) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
+  } else if (!Paced() && m_Model.readFailure) {
+    Log(QString::fromUtf8(m_Model.readFailure));  // one entry per tick
   }
   m_bReady = 1;
 }
 
+void CThermocouplePage::ShowTexts() {
+  for (int c = 0; c < Channels(); ++c) kiv::setItemText(this, tc::kValues[c], m_strText[size_t(c)]);
+  if (Paced() && m_pWaveForm) m_pWaveForm->RedrawSeries();
+}
+
 QString CThermocouplePage::ChannelText(int nChannel, const Tick& r) {
   const size_t i = size_t(nChannel);
+  const bool open = r.stateOk && r.broken[i] == 1;
+  if (open && m_Model.breakRule == TcBreak::EveryChannel) return Utf8(m_Model.breakShown);
   if (m_nDisplayType != 0) return QString::number(m_nRaw[i]);
-  QString text;
-  m_fValue[i] = FormatRangeValueFine(uint32_t(m_nRange[i]), unsigned(m_nRaw[i]), text);
   const bool tc = m_nRange[i] >= kFirstTcCode && m_nRange[i] <= kLastTcCode;
-  if (tc && r.stateOk && r.broken[i] == 1) text = Utf8(m_Model.breakShown);
+  const uint32_t code = uint32_t(m_nRange[i]);
+  QString text;
+  switch (m_Model.valueText) {
+    case TcValueText::FineWithUnit:
+      m_fValue[i] = FormatRangeValueFine(code, unsigned(m_nRaw[i]), text);
+      break;
+    case TcValueText::RangeWithUnit:
+      m_fValue[i] = FormatRangeValue(code, unsigned(m_nRaw[i]), text);
+      break;
+    case TcValueText::Decimals:
+    case TcValueText::TwoDecimals:
+      m_fValue[i] = FormatRangeValue(code, unsigned(m_nRaw[i]), text);
+      text = QString::asprintf(tc || m_Model.valueText == TcValueText::TwoDecimals ? "%.2f" : "%.3f",
+                               double(m_fValue[i]));
+      break;
+  }
+  if (open && m_Model.breakRule == TcBreak::EveryChannelAtMaximum) {
+    m_fValue[i] = m_fMax[i];
+    return Utf8(m_Model.breakShown);
+  }
+  if (open && tc) text = Utf8(m_Model.breakShown);
   return text;
 }
 
@@ -376,6 +338,15 @@ void CThermocouplePage::OnBnClickedChannelEnable() {
 
 bool CThermocouplePage::IsCommonRange() {
   int first = -1;
+  if (m_Model.adChannelEnable) {  // over the module's enables; true with code 0 when none is on
+    for (int c = 0; c < Channels(); ++c) {
+      if (!m_bEnable[size_t(c)]) continue;
+      if (first < 0) first = c;
+      else if (m_nRange[size_t(c)] != m_nRange[size_t(first)]) return false;
+    }
+    m_nFirstCommon = first;
+    return true;
+  }
   for (int c = 0; c < kChannels; ++c) {
     if (kiv::isChecked(this, tc::kChecks[c]) != kiv::BST_CHECKED) continue;
     if (first < 0)
@@ -390,6 +361,10 @@ bool CThermocouplePage::IsCommonRange() {
 
 void CThermocouplePage::UpdateWaveChannels(bool bApplyShow) {
   if (!m_pWaveForm) return;
+  if (m_Model.adChannelEnable) {
+    UpdateAdWaveRange();
+    return;
+  }
   if (bApplyShow)
     for (int c = 0; c < kChannels; ++c) m_pWaveForm->EnableChannel(c, m_bEnable[size_t(c)] != 0);
   m_WaveRange = {};
@@ -424,11 +399,35 @@ void CThermocouplePage::OnCbnSelchangeRange(int nChannel) {
   const int32_t code = m_Model.ranges[size_t(index)].code;
   m_nRange[i] = code;
   m_Params[i].wRange = uint16_t(code);
+  PauseAfterRangeWrite();
   if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel))
     Log(QStringLiteral("修改输入量程失败"));
   else
     RefreshLimits(nChannel, code);
+  m_tLastRangeWrite = PageClock().now();
   UpdateWaveChannels(true);
+}
+
+void CThermocouplePage::PauseAfterRangeWrite() {
+  const auto due = m_tLastRangeWrite + std::chrono::milliseconds(tc::kRangeWritePauseMs);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - PageClock().now()).count();
+  if (m_tLastRangeWrite == kiv::Clock::time_point{} || left <= 0) return;
+  kiv::Event never(true, false);
+  kiv::waitPumping(never, int(left));
+}
+
+// Every channel takes the type; the pages' one code follows even where a write failed.
+void CThermocouplePage::OnCbnSelchangeInputType() {
+  const int index = kiv::comboSelection(kiv::comboItem(this, tc::kInputType));
+  if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
+  const int32_t code = m_Model.ranges[size_t(index)].code;
+  for (int c = 0; c < Channels(); ++c)
+    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) Log(QStringLiteral("修改输入类型失败"));
+  for (int c = 0; c < Channels(); ++c) {
+    m_nRange[size_t(c)] = code;
+    m_Params[size_t(c)].wRange = uint16_t(code);
+    RefreshLimits(c, code);
+  }
 }
 
 void CThermocouplePage::OnBnClickedCopyEnable() {
@@ -463,30 +462,57 @@ void CThermocouplePage::OnBnClickedCopyRange() {
 // ---- cold junction and calibration ----
 
 void CThermocouplePage::OnBnClickedReadColdJunction() {
-  uint16_t word = 0;
-  if (!QMR8642K_ReadInputRegsUInt16(Handle(), m_nAddress, tc::kColdJunctionInput, 1, &word)) {
+  double temp = 0;
+  if (!ReadColdJunction(temp)) {
     Log(QStringLiteral("读取环境温度失败"));
     return;
   }
-  double temp = int16_t(word) / 10.0;
   if (m_bW) temp -= kWColdJunctionOffset;
-  kiv::setItemText(this, tc::kColdJunction, QString::asprintf("%4.1f", temp));
+  kiv::setItemText(this, m_Model.coldJunctionIds.temperature, QString::asprintf("%4.1f", temp));
+}
+
+bool CThermocouplePage::ReadColdJunction(double& temp) const {
+  if (m_Model.coldJunction == TcColdJunction::EnvironmentTemp) {
+    float value = 0;
+    if (!QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &value)) return false;
+    temp = value;
+    return true;
+  }
+  uint16_t word = 0;
+  if (!QMR8642K_ReadInputRegsUInt16(Handle(), m_nAddress, tc::kColdJunctionInput, 1, &word)) return false;
+  temp = int16_t(word) / 10.0;
+  return true;
+}
+
+void CThermocouplePage::OnEnChangeAdjust() {
+  if (!m_Model.adjustRangeBox) {
+    OnEnChangeCalibData();
+    return;
+  }
+  const int id = m_Model.coldJunctionIds.value;
+  const double value = kiv::crt::atof(kiv::itemText(this, id));
+  if (value <= kAdjustMax && value >= kAdjustMin) return;
+  if (m_Model.adjustRangeLogged)
+    Log(Utf8(m_Model.adjustRangeBox));
+  else
+    kiv::messageBox(this, Utf8(m_Model.adjustRangeBox), QString());
+  kiv::setItemText(this, id, value > kAdjustMax ? QStringLiteral("12.7") : QStringLiteral("-12.8"));
 }
 
 void CThermocouplePage::OnBnClickedAdjustColdJunction() {
-  const double value = kiv::crt::atof(kiv::itemText(this, tc::kAdjustValue));
+  const double value = kiv::crt::atof(kiv::itemText(this, m_Model.coldJunctionIds.value));
   const int32_t tenths = int32_t(std::trunc(value * 10));
   if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, tenths & 0xFF)) Log(QStringLiteral("校准温度失败"));
 }
 
 void CThermocouplePage::OnBnClickedSecondaryCalibration() {
-  const bool off = kiv::itemText(this, tc::kSecondaryCal) == Utf8(kSecondaryOn);
+  const bool off = kiv::itemText(this, tc::kSecondaryCal) == Utf8(tc::kSecondaryOn);
   const uint16_t word = off ? tc::kSecondaryCalOn : 0;
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &word)) {
     Log(off ? QStringLiteral("二次校准使能失败") : QStringLiteral("关闭二次校准使能失败"));
     return;
   }
-  kiv::setItemText(this, tc::kSecondaryCal, Utf8(off ? kSecondaryOff : kSecondaryOn));
+  kiv::setItemText(this, tc::kSecondaryCal, Utf8(off ? tc::kSecondaryOff : tc::kSecondaryOn));
 }
 
 bool CThermocouplePage::SecondaryCalibrationOff() {
@@ -495,12 +521,16 @@ bool CThermocouplePage::SecondaryCalibrationOff() {
     Log(QStringLiteral("关闭二次校准使能失败"));
     return false;
   }
-  kiv::setItemText(this, tc::kSecondaryCal, Utf8(kSecondaryOn));
+  kiv::setItemText(this, tc::kSecondaryCal, Utf8(tc::kSecondaryOn));
   return true;
 }
 
-// The K/B dialog is not part of this page yet: the switch-off is all the button does.
-void CThermocouplePage::OnBnClickedOffsetCalibration() { SecondaryCalibrationOff(); }
+// The dialog names the module "QMR-3444" (log and file) whichever thermocouple page opens it.
+void CThermocouplePage::OnBnClickedOffsetCalibration() {
+  if (!SecondaryCalibrationOff()) return;
+  CQMR3444KB dlg(Port(), Utf8(kModel3444.model), m_nAddress, kChannels, m_Params.data(), m_nDisplayType, this);
+  dlg.DoModal();
+}
 
 void CThermocouplePage::OnBnClickedTwoPointCalibration() {
   if (SecondaryCalibrationOff()) RunTwoPointCalibration();
@@ -512,6 +542,16 @@ void CThermocouplePage::RunTwoPointCalibration() {
 }
 
 // ---- closing ----
+
+void CThermocouplePage::showEvent(QShowEvent* event) {
+  CBaseDlgClass::showEvent(event);
+  if (Paced() && m_pReader) m_pReader->setVisible(true);
+}
+
+void CThermocouplePage::hideEvent(QHideEvent* event) {
+  CBaseDlgClass::hideEvent(event);
+  if (Paced() && m_pReader) m_pReader->setVisible(false);
+}
 
 bool CThermocouplePage::DestroyWindow() {
   killAllTimers();

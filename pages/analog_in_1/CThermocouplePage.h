@@ -1,6 +1,7 @@
 #pragma once
 // Base of the thermocouple pages: eight channels with a range combo each, polled on window timer 1
-// (the read runs on the page's worker, the ready flag keeps ticks from overlapping), the module's
+// (the read runs on the page's worker, the ready flag keeps ticks from overlapping) or read by a
+// paced worker (every reading a CSV row, the display throttled and only while shown), the module's
 // cold-junction temperature read and adjusted, the secondary calibration switched, copy buttons
 // for channel 0's enable and range, and the values to the recorder and the waveform panels. The
 // start-up reads (identity, K/B factors, calibration switch, ranges) run once on a worker.
@@ -16,6 +17,7 @@
 #include <memory>
 
 class CSaveDataDlg_csv;
+class QComboBox;
 class QGroupBox;
 class QVBoxLayout;
 
@@ -25,6 +27,11 @@ struct STcInitSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
   int32_t calibrationFirmware = 0;
+  bool kbReadAlways = false;
+  bool readSecondaryCal = true;
+  bool adChannelEnable = false;
+  bool sharedInputType = false;
+  int channels = kTcChannels;
 };
 struct STcInitResult {
   bool infoOk = false;
@@ -33,14 +40,23 @@ struct STcInitResult {
   bool kbRead = false;  // firmware new enough to try
   bool kbOk = false;
   std::array<float, 2 * kTcChannels> kb{};
+  bool calRead = false;
   bool calOk = false;
   uint16_t cal = 0;
   std::array<int32_t, kTcChannels> codes{};
+  bool enablesOk = false;  // the module's AD channel enables
+  std::array<uint8_t, kTcChannels> enables{};
+  int32_t safeTime = 0;
 };
 struct STcTickSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
   unsigned run = 0;
+  const char* readFailure = nullptr;
+  const char* stateFailure = nullptr;
+  int channels = kTcChannels;
+  bool paced = false;      // a failed read is logged by the worker's rule of runs, else by the page
+  bool readState = true;   // the break flags are read
 };
 struct STcTickResult {
   unsigned run = 0;
@@ -70,6 +86,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void OnTimer(unsigned id) override;
   void OnBnClickedReadColdJunction();
   void OnBnClickedAdjustColdJunction();
+  void OnEnChangeAdjust();
   void OnCbnSelchangeRange(int nChannel);
   void OnBnClickedChannelEnable();
   void OnBnClickedCopyEnable();
@@ -77,6 +94,12 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedSecondaryCalibration();
   void OnBnClickedOffsetCalibration();
   void OnBnClickedTwoPointCalibration();
+  // Pages whose boxes are the module's AD channel enables.
+  void OnBnClickedAdEnable(int nChannel);
+  void OnBnClickedFollowChannel0();
+  void OnBnClickedSetSafeTime();
+  // Pages with one input type for every channel.
+  void OnCbnSelchangeInputType();
 
   // State, for tests.
   bool IsInitialised() const { return m_bInitialised; }
@@ -88,11 +111,14 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   const SWaveRange& WaveRange() const { return m_WaveRange; }
   CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
   CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
+  bool IsAcquiring() const { return m_bAcquiring; }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;
   CDialogWaveForm* ChannelWave() const override { return m_pWaveForm; }
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
   // The two-point dialog, modal, on the page's records and reference temperatures.
   void RunTwoPointCalibration();
@@ -109,13 +135,28 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void BuildChannels(QGroupBox* group, QVBoxLayout* column);
   void BuildSettings(QGroupBox* group, QVBoxLayout* column);
   void BuildColdJunction(QGroupBox* outer, QVBoxLayout* column);
+  void BuildSafeTime(QGroupBox* outer, QVBoxLayout* column);
+  void ConnectAdEnableControls();
+  void TakeAdEnables(const Init& r);
+  // The AD-enable pages' waveform: the common range's limits (none enabled: code 0), else raw codes.
+  void UpdateAdWaveRange();
+  int Channels() const { return m_Model.channels; }
+  QString TitleText() const;
+  bool HasCopyButton(int id) const;
+  void FillRanges(QComboBox* combo) const;
   void ConnectControls();
   void OnInitRead(const Init& r);
-  void ShowTick(const Tick& r);
+  bool Paced() const { return m_Model.acquire == kiv::analog_in_1::TcAcquire::Paced; }
+  kiv::analog_in_1::STcTickSnapshot TickSnapshot() const;
+  void TakeTick(const Tick& r);
+  void ShowTexts();
+  bool ReadColdJunction(double& temp) const;
   QString ChannelText(int nChannel, const Tick& r);
   void SetAcquiringControls(bool acquiring);
   void StoreEnables();
   void RefreshLimits(int nChannel, int32_t code);
+  // A range write follows the previous one by at least 50 ms; the wait serves the UI's events.
+  void PauseAfterRangeWrite();
   bool IsCommonRange();
   void UpdateWaveChannels(bool bApplyShow);
   // Switches the secondary calibration off before a calibration dialog; false when refused.
@@ -129,12 +170,14 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   int m_bReady = 0;
   std::array<int32_t, kChannels> m_nRaw{};
   std::array<float, kChannels> m_fValue{};
+  std::array<QString, kChannels> m_strText;  // the last reading's value texts
   std::array<uint8_t, kChannels> m_byBreak{};
   std::array<uint8_t, kChannels> m_bEnable{};
   std::array<int32_t, kChannels> m_nRange{};
   std::array<QString, kChannels> m_strUnit;
   std::array<float, kChannels> m_fMax{}, m_fMin{};
   int m_nFirstCommon = 0;
+  kiv::Clock::time_point m_tLastRangeWrite{};
   SWaveRange m_WaveRange;
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // owned through the widget tree
   CDialogWaveForm* m_pWaveForm = nullptr;   // owned through the widget tree

@@ -8,13 +8,17 @@
 #include "pages/analog_in_1/CQMR3333.h"
 #include "pages/analog_in_1/CQMR3362.h"
 #include "pages/analog_in_1/CQMR3374.h"
+#include "pages/analog_in_1/CQMR3374C.h"
+#include "pages/analog_in_1/CQMR3374D.h"
 #include "pages/analog_in_1/CQMR3444.h"
 #include "pages/analog_in_1/CQMR3457.h"
 #include "pages/analog_in_1/CQMR3385.h"
+#include "pages/analog_in_1/CQMR3578F.h"
 #include "pages/analog_in_1/CQMR3636.h"
 #include "pages/analog_in_1/CQMR3639PA.h"
 #include "pages/analog_in_1/CQMR3639PL.h"
 #include "pages/analog_in_1/CQMR3672.h"
+#include "pages/analog_in_1/CQMR3721.h"
 #include "pages/analog_in_1/CQMR3741.h"
 #include "pages/analog_in_1/CQMR3850.h"
 #include "pages/analog_in_1/CQMR3850H.h"
@@ -39,6 +43,12 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3444),
       // seven-channel RTD pages and the NTC page
       KIV_PAGE(CQMR3850), KIV_PAGE(CQMR3850H), KIV_PAGE(CQMR3850M), KIV_PAGE(CQMR3850N), KIV_PAGE(CQMR3457),
+      // thermocouple page read by a paced worker
+      KIV_PAGE(CQMR3721),
+      // six-channel pages whose boxes switch the module's AD channels
+      KIV_PAGE(CQMR3374C), KIV_PAGE(CQMR3374D),
+      // thermocouple page with one input type for all channels
+      KIV_PAGE(CQMR3578F),
   };
   return table;
 }

@@ -9,18 +9,64 @@
 
 namespace kiv::analog_in_1 {
 
+// How a page acquires: window timer 1 handing each read to the worker, or a paced worker whose
+// every reading gives a CSV row and whose display is throttled and shown only while visible.
+enum class TcAcquire { Timer, Paced };
+// Where the cold-junction temperature comes from.
+enum class TcColdJunction { InputRegister, EnvironmentTemp };
+// How an engineering value becomes its text: the range's text with unit (fine precision), or the
+// bare number ("%.2f" on thermocouple codes, "%.3f" on the others).
+enum class TcValueText { FineWithUnit, RangeWithUnit, Decimals, TwoDecimals };
+// Which channels an open input marks: thermocouple codes in engineering display; every channel in
+// either display; every channel in engineering display, its value then the range's maximum.
+enum class TcBreak { ThermocoupleCodes, EveryChannel, EveryChannelAtMaximum, None };
+
+// The cold-junction controls: read button, temperature edit, adjust button, adjustment edit.
+struct STcColdJunctionIds {
+  int read = 1546, temperature = 1543, adjust = 1545, value = 1544;
+};
+
 struct SThermocoupleModel {
   uint32_t code;                              // the factory row
   const char* model;                          // base model text (log, recorder, K/B file)
   const char* title;                          // group 1610, "%1" = the model text shown
   std::span<const SInputRangeItem> ranges;    // every channel's range combo
-  int32_t firmwareRange15mV;                  // "-15～+15mV" needs this firmware or later
-  int32_t firmwareCalibration;                // K/B read and the calibration buttons
+  int32_t firmwareRange15mV;                  // "-15～+15mV" (entry 0) needs this firmware; 0: no gate
+  int32_t firmwareCalibration;                // the calibration buttons
   const char* breakShown;                     // value text of an open thermocouple
   int intervalMs;                             // the interval edit's start value
+  TcAcquire acquire = TcAcquire::Timer;
+  TcColdJunction coldJunction = TcColdJunction::InputRegister;
+  TcValueText valueText = TcValueText::FineWithUnit;
+  bool kbReadAlways = false;       // the K/B factors read whatever the firmware
+  bool readSecondaryCal = true;    // the calibration switch read at start-up (with the K/B factors)
+  bool copyEnableButton = true;    // button 2289
+  const char* intervalLabel = "读数间隔";
+  const char* intervalUnit = "ms";
+  int recorderFrame = 1726, waveFrame = 2450;
+  const char* adjustRangeBox = nullptr;  // its own box while the adjustment is typed; null: the shared one
+  const char* readFailure = nullptr;     // a failed AD read logged; null: silent
+  const char* timeFormat = "%d-%02d-%02d:%02d-%02d-%02d";  // the CSV row's time field
+  int channels = 8;
+  // The channel boxes switch the module's AD channels (read at start-up, written on a click); the
+  // page has "跟随通道0量程" and the safe time instead of the identity read, the copy buttons, the
+  // cold junction and the calibration.
+  bool adChannelEnable = false;
+  TcBreak breakRule = TcBreak::ThermocoupleCodes;
+  bool csvWholeText = false;            // else a CSV field is the text up to its first blank
+  const char* stateFailure = nullptr;   // a failed break read logged (its flags cleared); null: silent
+  const char* safeTimeNote = nullptr;
+  // One input type for every channel (combo 1206) instead of a range per channel; only channel 0's
+  // is read at start-up, the module is not asked who it is.
+  bool sharedInputType = false;
+  bool waveform = true;
+  bool calibration = true;          // the group "校准"
+  bool headerUnits = true;          // CSV header "AI%d(%s)", else "AI%d"
+  bool adjustRangeLogged = false;   // an adjustment out of range goes to the log, not a box
+  STcColdJunctionIds coldJunctionIds{};
 };
 
-extern const SThermocoupleModel kModel3444;
+extern const SThermocoupleModel kModel3444, kModel3721, kModel3374C, kModel3374D, kModel3578F;
 
 // The W variant: suffix letters "W " and its cold junction reported 40 ℃ high.
 constexpr int32_t kSuffixW = 0x5720;
@@ -38,6 +84,7 @@ constexpr int32_t kColdJunctionInput = 399;      // input register, s16 in 0.1 �
 constexpr uint16_t kSecondaryCalOn = 2;
 constexpr int kAddress2WaitMs = 2400;           // a module at address 2 answers late after power-on
 constexpr int kRangeWritePauseMs = 50;          // after each range write
+constexpr int kShowThrottleMs = 100;            // paced pages: display at most this often
 
 // Control ids of the page.
 constexpr int kTitle = 1610;
@@ -47,11 +94,15 @@ constexpr int kValues[] = {1210, 1211, 1212, 1213, 1214, 1015, 1016, 1017};
 constexpr int kDisplayType = 1209;
 constexpr int kInterval = 1282;
 constexpr int kStart = 1584, kStop = 1585;
-constexpr int kReadColdJunction = 1546, kColdJunction = 1543;
+constexpr int kReadColdJunction = 1546, kColdJunction = 1543;  // the defaults of STcColdJunctionIds
 constexpr int kAdjustColdJunction = 1545, kAdjustValue = 1544;
 constexpr int kCopyEnable = 2289, kCopyRange = 2288;
 constexpr int kOffsetCal = 2196, kSecondaryCal = 2747, kTwoPointCal = 2197;
-constexpr int kRecorderFrame = 1726, kWaveFrame = 2450;
+constexpr int kFollowChannel0 = 1353;
+constexpr int kInputType = 1206;
+inline constexpr const char* kSecondaryOn = "使能二次校准";   // button 2747 while calibration is off
+inline constexpr const char* kSecondaryOff = "关闭二次校准";
+constexpr int kSafeTime = 1283, kSetSafeTime = 1351;
 }  // namespace tc
 
 }  // namespace kiv::analog_in_1

@@ -214,13 +214,24 @@ void PageWorkerBase::post(std::function<void()> delivery) {
   if (postDrain) QMetaObject::invokeMethod(m_receiver.get(), [this] { drain(); }, Qt::QueuedConnection);
 }
 
+// Delivers what was queued when it began; what the worker queues meanwhile follows after the events
+// that wait, so a worker that reads faster than the UI shows never starves it.
 void PageWorkerBase::drain() {
+  size_t budget = 0;
+  {
+    std::lock_guard lock(m_queueMutex);
+    budget = m_queue.size();
+  }
   for (;;) {
     std::function<void()> next;
     {
       std::lock_guard lock(m_queueMutex);
       if (m_queue.empty()) {
         m_drainPosted = false;
+        return;
+      }
+      if (budget-- == 0) {  // queued meanwhile: after the events that wait
+        QMetaObject::invokeMethod(m_receiver.get(), [this] { drain(); }, Qt::QueuedConnection);
         return;
       }
       next = std::move(m_queue.front());

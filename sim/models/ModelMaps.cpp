@@ -481,6 +481,13 @@ std::vector<ModelSpec> makeSpecs() {
   v.push_back(rtd7);
 
   addOneTemplateInputSpecs(v);
+
+  // Six RTD inputs whose only range is Pt100 0..200.
+  ModelSpec pt100Narrow;
+  pt100Narrow.name = "six RTD inputs, Pt100 0..200";
+  pt100Narrow.prefixes = {"QMR-3374D"};
+  pt100Narrow.aiRanges = {35};
+  v.push_back(pt100Narrow);
   return v;
 }
 

@@ -1,6 +1,7 @@
 // The thermocouple page against simulated modules: firmware gates, break markers on screen and in
 // the CSV bytes, the W variant's cold junction, the adjustment's byte and its clamp, the
 // secondary calibration switch.
+#include "pages/analog_in_1/CQMR3444KB.h"
 #include "tests/pages/analog_in_1/ThermocoupleFixture.h"
 
 #include "pages/base/AnalogRange.h"
@@ -122,7 +123,10 @@ TEST_F(Thermocouple, SecondaryCalibrationTogglesAndIsSwitchedOffBeforeACalibrati
   EXPECT_EQ(Text(page, tc::kSecondaryCal), QStringLiteral("使能二次校准"));
   ASSERT_TRUE(kiv::test::click(page, tc::kSecondaryCal));
   EXPECT_EQ(reg(), 2);
+  bool opened = false;
+  WhenModal<CQMR3444KB>([&](CQMR3444KB&) { opened = reg() == 0; });  // switched off before it opens
   ASSERT_TRUE(kiv::test::click(page, tc::kOffsetCal));
+  EXPECT_TRUE(opened);
   EXPECT_EQ(reg(), 0);
   EXPECT_EQ(Text(page, tc::kSecondaryCal), QStringLiteral("使能二次校准"));
   SetSilent(kFw614, true);

@@ -40,23 +40,8 @@ class TwoPoint : public Thermocouple {
     QString text;
     return FormatRangeValue(17, unsigned(raw), text);
   }
-  float RegisterFloat(int reg) {
-    return WithModule(kFw614, [&](sim::SimModule& m, sim::CallModule&) {
-      const uint16_t words[2] = {m.holding[size_t(reg)], m.holding[size_t(reg + 1)]};
-      float f;
-      std::memcpy(&f, words, sizeof f);  // low-order register first
-      return f;
-    });
-  }
-  void SetRegisterFloat(int reg, float f) {
-    WithModule(kFw614, [&](sim::SimModule& m, sim::CallModule&) {
-      uint16_t words[2];
-      std::memcpy(words, &f, sizeof f);
-      m.holding[size_t(reg)] = words[0];
-      m.holding[size_t(reg + 1)] = words[1];
-      return 0;
-    });
-  }
+  float RegisterFloat(int reg) { return Thermocouple::RegisterFloat(kFw614, reg); }
+  void SetRegisterFloat(int reg, float f) { Thermocouple::SetRegisterFloat(kFw614, reg, f); }
 
   std::array<SAnalogChannelParam, 8> m_records{};
   CQMR3444_TwoPoint::Temps m_first{}, m_second{};

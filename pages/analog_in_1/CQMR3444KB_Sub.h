@@ -1,0 +1,11 @@
+#pragma once
+// One channel's row of the thermocouple pages' K/B dialog: the K/B list's row (group "AI%d", K in
+// edit 2680, B in edit 2682, "设置" writes K, then B whatever became of K).
+#include "dialogs/analog/CDlgKB.h"
+
+class CQMR3444KB_Sub : public CDlgKB {
+  Q_OBJECT
+
+ public:
+  CQMR3444KB_Sub(CAIFloatList& list, int nChannel) : CDlgKB(list, nChannel) {}
+};

@@ -1,0 +1,11 @@
+#pragma once
+// Page of the QMR-3721 and its W variant: the thermocouple page read by a paced worker, with its
+// own range list and calibration firmware.
+#include "pages/analog_in_1/CThermocouplePage.h"
+
+class CQMR3721 : public CThermocouplePage {
+  Q_OBJECT
+
+ public:
+  CQMR3721(int nComPort, int nAddress) : CThermocouplePage(kiv::analog_in_1::kModel3721, nComPort, nAddress) {}
+};

@@ -1,0 +1,95 @@
+// The thermocouple base's pages whose channel boxes are the module's AD channel enables: the
+// safe-time group, "跟随通道0量程", the enables written on a click and their waveform range.
+#include "pages/analog_in_1/CThermocouplePage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/AnalogRange.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace kiv::analog_in_1;
+
+namespace {
+constexpr int kEditW = 40;        // dialog units
+constexpr double kRawTop = 65536;  // the waveform's top in raw display
+}  // namespace
+
+void CThermocouplePage::BuildSafeTime(QGroupBox* outer, QVBoxLayout* column) {
+  auto* group = new QGroupBox(QStringLiteral("安全通信时间"), outer);
+  auto* grid = new QGridLayout(group);
+  QWidget* edit = kiv::form::edit(tc::kSafeTime, group, kEditW);
+  QWidget* unit = new QLabel(QStringLiteral("*0.1s"), group);
+  QWidget* set = kiv::form::button(tc::kSetSafeTime, QStringLiteral("设置"), group);
+  kiv::form::labelledRow(grid, 0, QString(), {edit, unit, set});
+  grid->addWidget(new QLabel(QString::fromUtf8(m_Model.safeTimeNote), group), 1, 1, 1, 3);
+  grid->setColumnStretch(4, 1);
+  column->addWidget(group);
+}
+
+void CThermocouplePage::ConnectAdEnableControls() {
+  for (int c = 0; c < Channels(); ++c) kiv::onClicked(this, tc::kChecks[c], [this, c] { OnBnClickedAdEnable(c); });
+  kiv::onClicked(this, tc::kFollowChannel0, [this] { OnBnClickedFollowChannel0(); });
+  kiv::onClicked(this, tc::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
+}
+
+// A failed read of the enables leaves every box ticked, as the page starts.
+void CThermocouplePage::TakeAdEnables(const Init& r) {
+  for (int c = 0; r.enablesOk && c < Channels(); ++c)
+    kiv::setCheck(this, tc::kChecks[c], r.enables[size_t(c)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  StoreEnables();
+  kiv::setItemText(this, tc::kSafeTime, QString::number(r.safeTime));
+}
+
+void CThermocouplePage::UpdateAdWaveRange() {
+  float mn = 0, mx = 0;
+  const bool common = IsCommonRange();
+  if (common) {
+    QString unit;
+    const int32_t code = m_nFirstCommon < 0 ? 0 : m_nRange[size_t(m_nFirstCommon)];
+    if (!GetRangeLimits(uint32_t(code), mn, mx, unit)) mn = mx = 0;
+  }
+  m_WaveRange = {.nMode = m_nDisplayType, .nReserved1 = 0, .nReserved2 = 0, .fMax = mx, .fMin = mn};
+  m_pWaveForm->OnWaveModeChange(0, reinterpret_cast<LPARAM>(&m_WaveRange));
+  if (m_nDisplayType == 0 && common)
+    m_pWaveForm->SetYRange(mx, mn);
+  else
+    m_pWaveForm->SetYRange(kRawTop, 0);
+}
+
+void CThermocouplePage::OnBnClickedAdEnable(int nChannel) {
+  StoreEnables();
+  if (!QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, m_bEnable.data(), 0, Channels() - 1))
+    Log(QStringLiteral("使能AD失败"));
+  if (m_pWaveForm) m_pWaveForm->EnableChannel(nChannel, m_bEnable[size_t(nChannel)] != 0);
+  UpdateWaveChannels(false);
+}
+
+// Every channel takes channel 0's entry; one write per channel, no pause, the waveform unchanged.
+void CThermocouplePage::OnBnClickedFollowChannel0() {
+  const int index = kiv::comboSelection(kiv::comboItem(this, tc::kRanges[0]));
+  if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
+  const int32_t code = m_Model.ranges[size_t(index)].code;
+  for (int c = 0; c < Channels(); ++c) {
+    m_nRange[size_t(c)] = code;
+    m_Params[size_t(c)].wRange = uint16_t(code);
+    kiv::setComboSelection(kiv::comboItem(this, tc::kRanges[c]), index);
+    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c))
+      Log(QStringLiteral("修改输入量程失败"));
+    else
+      RefreshLimits(c, code);
+  }
+}
+
+void CThermocouplePage::OnBnClickedSetSafeTime() {
+  const int32_t value = kiv::crt::atoi(kiv::itemText(this, tc::kSafeTime));
+  if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, value)) Log(QStringLiteral("设置安全通信时间失败"));
+}
