@@ -353,7 +353,9 @@ TEST_F(LinkagePage, AVanishedModuleNeitherFloodsTheLogNorRecordsStaleStates) {
   ASSERT_GE(WaitForRows(p, P::kDIKind, 1).size(), 1);
   SetSilent(addr::k3877, true);
   // From the first cycle that finds the outputs silent on, every cycle fails alike.
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("获取DO输出状态失败!")) >= 1; }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] {  // that cycle's rows end with its input failure
+    return LogCount(QStringLiteral("获取DO输出状态失败!")) >= 1 && LogTexts().last() == QStringLiteral("获取DI输入状态失败!");
+  }));
   const int cycles = p->Cycles();
   const QStringList logged = LogTexts();
   const qsizetype doRows = WaitForRows(p, P::kDOKind, 0).size(), diRows = WaitForRows(p, P::kDIKind, 0).size();

@@ -73,6 +73,11 @@ class OlderDio : public kiv::test::SimulatedPort {
     for (int ch = 0; ch < 32; ++ch) lines += "DIPeriod" + std::to_string(ch) + "=0\n";
     return lines;
   }
+  // A module's input mode as the older mode calls read it (module code, edge).
+  void SetModuleMode(int address, int ch, uint32_t code, uint32_t edge) {
+    SetValue(address, qmrmap::bDiMode, ch, code);
+    SetValue(address, qmrmap::bDiEdge, ch, edge);
+  }
   // A module's input driven to a level at the module's present time.
   void SetModuleInput(int address, int ch, bool level) {
     WithModule(address, [&](sim::SimModule& m, sim::CallModule& c) {

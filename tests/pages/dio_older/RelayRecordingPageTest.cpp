@@ -22,10 +22,7 @@ namespace {
 
 class RelayRecordingPage : public OlderDio {
  protected:
-  void SetModuleMode(int ch, uint32_t code, uint32_t edge) {
-    SetValue(addr::k3749, bDiMode, ch, code);
-    SetValue(addr::k3749, bDiEdge, ch, edge);
-  }
+  void SetModuleMode(int ch, uint32_t code, uint32_t edge) { OlderDio::SetModuleMode(addr::k3749, ch, code, edge); }
   P* Open() {
     P* p = MakePage<P>(0x3749, addr::k3749);
     EXPECT_NE(p, nullptr);
