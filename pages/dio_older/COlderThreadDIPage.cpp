@@ -320,15 +320,29 @@ COlderThreadDIPage::DiReading COlderThreadDIPage::ReadCycle(const ReadJob& job, 
     if (!r.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
     if (job.outputPauseMs > 0) cycle.pause(job.outputPauseMs);
   }
+  r.statusAsked = job.switches->watchdog;
+  if (r.statusAsked && !cycle.stopping()) {
+    r.statusRead = QMR8642K_GetWatchdogStatus(job.hDevice, a, &r.status) != 0;
+    if (!r.statusRead) cycle.fail(QStringLiteral("读取看门狗的状态失败"));
+    if (r.statusRead && r.status == 1 && job.outputsOnTrip > 0) {  // the outputs it switched to
+      r.outputsAsked = true;
+      r.outputsRead = job.dOut->GetDeviceDO(a, r.outputs.data(), job.outputsOnTrip) != 0;
+      if (!r.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
+    }
+  }
   return r;
 }
 
-void COlderThreadDIPage::OnPageRefresh(const DiReading& r) {
+void COlderThreadDIPage::KeepReading(const DiReading& r) {
   // A failed read leaves the last values, as the module's buffers did.
   if (r.inputsRead) m_InputStates = r.inputs;
   if (r.countersRead) m_CounterValues = r.counters;
   if (r.fallingRead) m_FallingLatch = r.falling;
   if (r.risingRead) m_RisingLatch = r.rising;
+}
+
+void COlderThreadDIPage::OnPageRefresh(const DiReading& r) {
+  KeepReading(r);
   if (r.inputsAsked) ShowChannels();
 }
 

@@ -40,6 +40,9 @@ class COlderThreadDIPage : public CBaseDlgClass {
     bool outputsAsked = false;  // the cycle read the outputs (pages that read both)
     bool outputsRead = false;
     std::array<uint8_t, kiv::dio::kMaxOutputs> outputs{};
+    bool statusAsked = false;  // the watchdog status (pages that poll it in the cycle)
+    bool statusRead = false;
+    int32_t status = 0;
   };
 
   COlderThreadDIPage(const kiv::dio::SThreadDIModel& model, int nComPort, int nAddress);
@@ -65,6 +68,7 @@ class COlderThreadDIPage : public CBaseDlgClass {
   struct Switches {
     std::atomic<bool> inputs{true};
     std::atomic<bool> outputs{false};
+    std::atomic<bool> watchdog{false};  // the cycle reads the watchdog status
   };
   struct ReadJob {
     int32_t hDevice;
@@ -77,6 +81,7 @@ class COlderThreadDIPage : public CBaseDlgClass {
     int outputs;  // outputs read while the outputs switch is on
     int outputPauseMs;
     int inputPauseMs;  // pause after the inputs inside the cycle (0: the worker's interval paces)
+    int outputsOnTrip = 0;  // outputs read when the cycle's status read finds the watchdog tripped
   };
 
   void CreateControls(unsigned nIDTemplate) override;
@@ -93,6 +98,8 @@ class COlderThreadDIPage : public CBaseDlgClass {
   ReadJob MakeJob() const;
   // Reading switched by its button (pages that exclude something while reading).
   virtual void OnReadingSwitched(bool) {}
+  // A cycle's successful reads into the page's buffers.
+  void KeepReading(const DiReading& reading);
   // The channels' display from the page's buffers.
   void ShowChannels();
   void ShowChannel(int ch);

@@ -1,5 +1,6 @@
 #include "pages/dio_older/CQMR3758.h"
 
+#include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/dio_older/OlderDiModes.h"
@@ -17,8 +18,10 @@
 using namespace kiv::dio;
 namespace form = kiv::form;
 
-CQMR3758::CQMR3758(int nComPort, int nAddress)
-    : COlderThreadDIPage(kModel, nComPort, nAddress), m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3758::ReadParams) {
+CQMR3758::CQMR3758(const SThreadDIModel& model, int nComPort, int nAddress, Recording recording)
+    : COlderThreadDIPage(model, nComPort, nAddress),
+      m_Recording(recording),
+      m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3758::ReadParams) {
   m_ParamReader.setLog([this](const QString& text) { Log(text); });
   m_ParamReader.onResult([this](const ParamReading& r) { OnParamsRead(r); });
 }
@@ -28,7 +31,8 @@ CQMR3758::~CQMR3758() = default;
 void CQMR3758::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
   auto* frame = kiv::makeControl<QGroupBox>(kRecorderFrameId, QString(), outer);
   auto* frameLayout = new QVBoxLayout(frame);
-  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 1, kDIKind);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, m_Recording.multiFile,
+                                     m_Recording.kinds);
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
   frameLayout->addWidget(m_pRecorder);
   m_pRecorder->show();
@@ -38,7 +42,7 @@ void CQMR3758::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
 bool CQMR3758::OnInitDialog() {
   if (!FindPort()) return false;
   for (int i = 0; i < m_DiModel.inputs; ++i) kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
-  m_ParamReader.start(ParamJob{Handle(), m_nAddress, m_DiModel.inputs});
+  m_ParamReader.start(ParamJob{Handle(), m_nAddress, m_DiModel.inputs, &m_pPort->m_DO, m_Recording});
   return true;
 }
 
@@ -62,11 +66,35 @@ CQMR3758::ParamReading CQMR3758::ReadParams(const ParamJob& job, kiv::WorkerCycl
     } else if (mode == kLibModeLatch) {
       if (!QMR8642K_StartLatch(job.hDevice, job.address, i)) cycle.log(QStringLiteral("启动锁存失败！"));
     } else if (mode != kLibModeInput) {
-      r.badMode[i] = true;  // told on the UI thread
+      if (job.recording.badModeLogged)
+        cycle.log(QStringLiteral("获得错误的输入模式"));
+      else
+        r.badMode[i] = true;  // told on the UI thread
     }
   }
+  if (job.recording.outputs > 0 && !cycle.stopping()) ReadOutputParams(job, cycle, r.outputs);
   cycle.log(QStringLiteral("停止读取界面参数......"));
   return r;
+}
+
+// Worker thread: the watchdog status, the relays' power-on and safe values and states, and the
+// watchdog time-out.
+void CQMR3758::ReadOutputParams(const ParamJob& job, kiv::WorkerCycle& cycle, OutputParams& out) {
+  const int a = job.address;
+  const int n = job.recording.outputs;
+  auto check = [&](bool done, const char* failure) {
+    if (!done) cycle.log(QString::fromUtf8(failure));
+    return done;
+  };
+  out.statusRead = check(QMR8642K_GetWatchdogStatus(job.hDevice, a, &out.status) != 0, "获取看门狗状态失败");
+  if (cycle.stopping()) return;
+  out.powerOnRead = check(job.dOut->GetPowerOnValueDO(a, out.powerOn.data(), n) != 0, "获取上电值失败");
+  if (cycle.stopping()) return;
+  out.safeRead = check(job.dOut->GetSafeValueDO(a, out.safe.data(), n) != 0, "获取安全值失败");
+  if (cycle.stopping()) return;
+  out.statesRead = check(job.dOut->GetDeviceDO(a, out.states.data(), n) != 0, "获取DO状态失败");
+  if (cycle.stopping()) return;
+  out.timeoutRead = check(QMR8642K_GetWatchdogTimeoutVal(job.hDevice, a, &out.timeout) != 0, "取得看门狗设置的时间间隔失败");
 }
 
 void CQMR3758::OnParamsRead(const ParamReading& r) {
@@ -99,7 +127,12 @@ void CQMR3758::OnCbnSelchangeInputMode(int ch) {
   const DiModeRow& row = DiModeTable()[code];
   if (QMR8642K_SetModeDI(h, m_nAddress, row.libMode, row.edge, ch)) {
     SetDescription(ch, code);
-    if (IsLatchMode(code) && !QMR8642K_StartLatch(h, m_nAddress, ch)) Log(QStringLiteral("启动锁存失败！"));
+    if (IsCounterMode(code) && m_DiModel.changeShowsCount)
+      kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
+    if (IsLatchMode(code)) {
+      if (!QMR8642K_StartLatch(h, m_nAddress, ch) && m_DiModel.latchStartChecked) Log(QStringLiteral("启动锁存失败！"));
+      if (m_DiModel.changeGreysLamp) QMR8642K_ClearLatchStatus(h, m_nAddress, ch);
+    }
   } else {
     Log(QString::fromUtf8(row.setFailure) + QStringLiteral("！"));
   }

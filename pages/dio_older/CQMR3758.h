@@ -17,14 +17,21 @@ class CQMR3758 : public COlderThreadDIPage {
   static constexpr int kRecorderFrameId = 1726;
   static constexpr int kDIKind = 4;  // the recorder's data kind
 
+  // What a page with relays reads after the inputs; a block whose read failed keeps nothing.
+  struct OutputParams {
+    bool statusRead = false, powerOnRead = false, safeRead = false, statesRead = false, timeoutRead = false;
+    int32_t status = 0, timeout = 0;
+    std::array<uint8_t, kiv::dio::kMaxOutputs> powerOn{}, safe{}, states{};
+  };
   struct ParamReading {
     std::array<int32_t, kMaxInputs> codes{};
     std::array<int32_t, kMaxInputs> counts{};
     std::array<bool, kMaxInputs> countRead{};
     std::array<bool, kMaxInputs> badMode{};
+    OutputParams outputs;
   };
 
-  CQMR3758(int nComPort, int nAddress);
+  CQMR3758(int nComPort, int nAddress) : CQMR3758(kModel, nComPort, nAddress, {.multiFile = 1, .kinds = kDIKind}) {}
   ~CQMR3758() override;
 
   void OnCbnSelchangeInputMode(int ch) override;
@@ -39,20 +46,34 @@ class CQMR3758 : public COlderThreadDIPage {
   QString CsvValues() const;
 
  protected:
+  // How the recorder keeps its files, and what the parameter pass reads besides the inputs.
+  struct Recording {
+    int multiFile;
+    int kinds;
+    int outputs = 0;             // relays whose states, safe and power-on values are read, with the watchdog
+    bool badModeLogged = false;  // an unknown input mode is logged (otherwise told in a message box)
+  };
+  CQMR3758(const kiv::dio::SThreadDIModel& model, int nComPort, int nAddress, Recording recording);
+
   void AddBelowInputs(QWidget* outer, QVBoxLayout* layout) override;
   bool OnInitDialog() override;
+  virtual void OnParamsRead(const ParamReading& reading);
+  void OnSaveRow();
+
+  CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
+  bool m_bParamsShown = false;
 
  private:
   struct ParamJob {
     int32_t hDevice;
     int address;
     int inputs;
+    CDOFunctions* dOut;
+    Recording recording;
   };
   static ParamReading ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle);
-  void OnParamsRead(const ParamReading& reading);
-  void OnSaveRow();
+  static void ReadOutputParams(const ParamJob& job, kiv::WorkerCycle& cycle, OutputParams& out);
 
-  CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
-  bool m_bParamsShown = false;
+  Recording m_Recording;
   kiv::PageWorker<ParamJob, ParamReading> m_ParamReader;
 };

@@ -18,11 +18,15 @@ constexpr int kNumberWidth = 40;  // dialog units of the mask and number edits
 
 OlderOutputSide::OlderOutputSide(CBaseDlgClass& page, kiv::TimerHost& timers, const OutputRows& rows,
                                  bool tripRereadsOutputs)
+    : OlderOutputSide(page, timers, rows, WatchdogSetup(tripRereadsOutputs)) {}
+
+OlderOutputSide::OlderOutputSide(CBaseDlgClass& page, kiv::TimerHost& timers, const OutputRows& rows,
+                                 OlderWatchdog::Setup setup)
     : m_Page(page),
       m_Rows(rows),
       m_Masks(page, rows.channels, rows.hexDigits),
       m_Outputs(page, rows, m_Masks),
-      m_Watchdog(page, timers, WatchdogSetup(tripRereadsOutputs)) {
+      m_Watchdog(page, timers, std::move(setup)) {
   m_Watchdog.onTripOutputs = [this](const uint8_t* states) { m_Outputs.Refresh(states); };
 }
 

@@ -16,6 +16,8 @@ class OlderOutputSide {
  public:
   // tripRereadsOutputs: a status poll that finds the module tripped reads the outputs again.
   OlderOutputSide(CBaseDlgClass& page, kiv::TimerHost& timers, const OutputRows& rows, bool tripRereadsOutputs = true);
+  // A page with a watchdog of its own timers and rules.
+  OlderOutputSide(CBaseDlgClass& page, kiv::TimerHost& timers, const OutputRows& rows, OlderWatchdog::Setup setup);
   OlderOutputSide(const OlderOutputSide&) = delete;
   OlderOutputSide& operator=(const OlderOutputSide&) = delete;
 
@@ -33,6 +35,9 @@ class OlderOutputSide {
   int ReadOutputs(uint8_t* states);
   const OlderWatchdog& Watchdog() const { return m_Watchdog; }
   const OlderOutputs& Outputs() const { return m_Outputs; }
+  OlderWatchdog& Watchdog() { return m_Watchdog; }
+  OlderOutputs& Outputs() { return m_Outputs; }
+  OutputMasks& Masks() { return m_Masks; }
 
  private:
   OlderWatchdog::Setup WatchdogSetup(bool tripRereadsOutputs);

@@ -14,6 +14,17 @@ constexpr int kOut3403Descriptions[] = {1178, 1180, 1182, 1184, 1186};
 constexpr int kOut3403States[] = {1223, 1224, 1225, 1226, 1227};
 }  // namespace
 
+namespace {
+constexpr int kRelay3749Labels[] = {1151, 1152, 1153};
+constexpr int kRelay3749Descriptions[] = {1147, 1148, 1149};
+constexpr int kRelay3749States[] = {1143, 1144, 1145};
+}  // namespace
+
+const OutputRows kRelays3749 = {.channels = 3, .hexDigits = 2, .labelIds = kRelay3749Labels,
+                                .descriptionIds = kRelay3749Descriptions, .stateIds = kRelay3749States,
+                                .switchIds = std::span(kOut3647Switches).first(3), .labelFormat = "DO[%1]",
+                                .description = "继电器输出", .descriptionWidth = 56};
+
 const SThreadDIDOModel kThread3647 = {
     .di = {.model = "QMR-3647", .caption = "QMR-3647D(8路数字量输入,8路数字量输出)", .inputs = 8,
            .labelIds = Run(1476, 8), .modeComboIds = Run(1090, 8), .descriptionIds = Run(1491, 8, -1),

@@ -29,6 +29,8 @@ struct SThreadDIModel {
   bool startLocksInitEdit = true;  // start disables the initial-value edit, stop enables it again
   bool initReadBack = true;        // "设置" shows the module's initial value after writing it
   bool changeGreysLamp = false;    // a mode change greys the lamp and clears a newly started latch
+  bool changeShowsCount = false;   // a change to a counter mode shows the stored count
+  bool latchStartChecked = true;   // a failed latch start after a mode change is logged
 };
 
 namespace thread_ids {
@@ -77,6 +79,19 @@ inline constexpr SThreadDIModel kThread3758 = {
     .lampIds = thread_ids::Run(2310, 14), .startIds = thread_ids::Starts(14), .clearIds = thread_ids::Clears(14),
     .latchGapMs = 0, .cyclePauseMs = 100, .inputsFailure = "获取DI状态失败！", .countersFailure = "获取DI计数值失败！",
     .latchFailure = "获取DI锁存状态失败！"};
+
+// The DI and relay page: eight inputs without initial-value column, three relays.
+inline constexpr SThreadDIModel kThread3749 = {
+    .model = "QMR-3749D", .caption = "QMR-3749D(8路数字量输入,3路继电器输出)", .inputs = 8,
+    .labelIds = {1189, 1190, 1191, 1192, 1193, 1161, 1163, 1194}, .modeComboIds = thread_ids::Run(1090, 8),
+    .descriptionIds = {1167, 1168, 1169, 1170, 1171, 1162, 1164, 1172},
+    .valueIds = {1174, 1175, 1176, 1177, 1173, 1156, 1157, 1178},
+    .lampIds = {2315, 2324, 2325, 2326, 2327, 2328, 2329, 2330},
+    .startIds = {1179, 1180, 1181, 1182, 1030, 1065, 1183, 1067},
+    .clearIds = {1184, 1185, 1186, 1187, 1098, 1031, 1068, 1188}, .latchGapMs = 0,
+    .inputsFailure = "获取DI状态失败！", .countersFailure = "获取DI计数值失败！", .latchFailure = "获取DI锁存状态失败！",
+    .changeGreysLamp = true, .changeShowsCount = true, .latchStartChecked = false};
+extern const OutputRows kRelays3749;
 
 // A combined page: its thread-read inputs, its outputs.
 struct SThreadDIDOModel {

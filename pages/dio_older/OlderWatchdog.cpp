@@ -46,7 +46,7 @@ QGroupBox* OlderWatchdog::CreateGroup(QWidget* parent, int numberWidth) {
                     {number(ids::kHeartbeatMs, "1000"), unit("mS"),
                      kiv::makeControl<QCheckBox>(ids::kHostIsOk, QStringLiteral("发送Host is OK"), watchdog)});
   form::labelledRow(wg, 1, QStringLiteral("超时时间"),
-                    {number(ids::kTimeoutMs, "5000"), unit("mS"),
+                    {number(ids::kTimeoutMs, "5000"), unit(m_Setup.timeoutUnit),
                      kiv::makeControl<form::Toggle>(ids::kStartWatchdog, QString::fromUtf8(kStartWatchdog),
                                                     QString::fromUtf8(kStopWatchdog), watchdog)});
   wg->addWidget(form::button(ids::kResetWatchdog, QStringLiteral("复位看门狗"), watchdog), 2, 3);
@@ -144,28 +144,48 @@ void OlderWatchdog::OnStatusPolled(const StatusPoll& poll) {
 
 void OlderWatchdog::OnBnClickedStartWatchdog() {
   if (!m_Page.Port()) return;
-  form::Toggle* start = form::toggleItem(&m_Page, ids::kStartWatchdog);
+  if (Running())
+    StopWatchdog();
+  else
+    StartWatchdog();
+}
+
+bool OlderWatchdog::Running() const { return form::toggleItem(&m_Page, ids::kStartWatchdog)->isOn(); }
+
+void OlderWatchdog::StartWatchdog() {
   const int32_t h = m_Page.Handle();
   const int address = m_Page.m_nAddress;
-  if (!start->isOn()) {
-    const int32_t timeout = int32_t(kiv::crt::strtol(kiv::itemText(&m_Page, ids::kTimeoutMs), 10) / 100);  // 100 ms
-    if (!QMR8642K_SetWatchdogTimeoutVal(h, address, timeout)) {
-      m_Page.Log(QStringLiteral("设置看门狗溢出时间失败"));
-      return;
-    }
-    QMR8642K_EnableWatchdog(h, address);
-    kiv::enableItem(&m_Page, ids::kTimeoutMs, false);
-    m_Timers.SetTimer(m_Setup.statusTimer, kStatusPollMs);
-    start->setOn(true);
-  } else {
+  const int32_t typed = kiv::crt::strtol(kiv::itemText(&m_Page, ids::kTimeoutMs), 10);
+  if (!QMR8642K_SetWatchdogTimeoutVal(h, address, typed / m_Setup.timeoutDivisor)) {
+    m_Page.Log(QStringLiteral("设置看门狗溢出时间失败"));
+    return;
+  }
+  if (!QMR8642K_EnableWatchdog(h, address) && m_Setup.startStopChecked) {
+    m_Page.Log(QStringLiteral("启动看门狗失败"));
+    return;
+  }
+  kiv::enableItem(&m_Page, ids::kTimeoutMs, false);
+  if (m_Setup.statusTimerPolls) m_Timers.SetTimer(m_Setup.statusTimer, kStatusPollMs);
+  form::toggleItem(&m_Page, ids::kStartWatchdog)->setOn(true);
+  if (afterStarted) afterStarted();
+}
+
+void OlderWatchdog::StopWatchdog() {
+  const int32_t h = m_Page.Handle();
+  const int address = m_Page.m_nAddress;
+  if (m_Setup.startStopChecked && !QMR8642K_CloseWatchdog(h, address)) {
+    m_Page.Log(QStringLiteral("停止看门狗失败"));  // still running: the status is polled on
+    return;
+  }
+  if (m_Setup.statusTimerPolls) {
     m_Timers.KillTimer(m_Setup.statusTimer);
     m_StatusPoller.stop();  // a poll under way is shown first
-    kiv::enableItem(&m_Page, ids::kTimeoutMs, true);
-    QMR8642K_CloseWatchdog(h, address);
-    if (afterStopped) afterStopped();
-    SetStatusText(QStringLiteral("0"));
-    start->setOn(false);
   }
+  kiv::enableItem(&m_Page, ids::kTimeoutMs, true);
+  if (!m_Setup.startStopChecked) QMR8642K_CloseWatchdog(h, address);
+  if (afterStopped) afterStopped();
+  SetStatusText(QStringLiteral("0"));
+  form::toggleItem(&m_Page, ids::kStartWatchdog)->setOn(false);
 }
 
 bool OlderWatchdog::ResetWatchdog() {
@@ -193,7 +213,7 @@ void OlderWatchdog::OnBnClickedReadWatchdogStatus() {
 
 void OlderWatchdog::SwitchOff() {
   m_Timers.KillTimer(m_Setup.heartbeatTimer);
-  m_Timers.KillTimer(m_Setup.statusTimer);
+  if (m_Setup.statusTimerPolls) m_Timers.KillTimer(m_Setup.statusTimer);
   m_StatusPoller.stop();
   if (m_Page.Port()) QMR8642K_CloseWatchdog(m_Page.Handle(), m_Page.m_nAddress);
 }

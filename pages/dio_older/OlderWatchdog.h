@@ -35,6 +35,10 @@ class OlderWatchdog {
     // The heartbeat call; null: QMR8642K_HostIsOK.
     std::function<void(int32_t handle, int address)> heartbeat = {};
     bool pollShowsEveryStatus = false;  // a poll shows "0" for every status but 1
+    bool statusTimerPolls = true;       // false: no status timer; the page polls the status itself
+    int timeoutDivisor = 100;           // the typed time-out over this is sent (1: as typed)
+    const char* timeoutUnit = "mS";
+    bool startStopChecked = false;      // a failed enable or close is logged and keeps the state
   };
 
   OlderWatchdog(CBaseDlgClass& page, kiv::TimerHost& timers, Setup setup);
@@ -61,6 +65,10 @@ class OlderWatchdog {
   void SwitchOff();
 
   int32_t Status() const { return m_nWatchdogStatus; }
+  // A status the page read itself.
+  void SetStatus(int32_t status) { m_nWatchdogStatus = status; }
+  void SetStatusText(const QString& text);
+  bool Running() const;  // started from this page and not stopped
   bool Tripped() const { return m_nWatchdogStatus == 1; }
   bool StatusPollPending() const { return !m_bStatusGuard; }
   // "0"/"1" of a watchdog status: 0 and 2 are OK, anything else shows as tripped.
@@ -70,6 +78,7 @@ class OlderWatchdog {
 
   std::function<void(const uint8_t* states)> onTripOutputs;  // UI thread: outputs a poll re-read
   std::function<void()> afterStopped;                        // after the module's watchdog was closed
+  std::function<void()> afterStarted;                        // after the module's watchdog was enabled
 
  private:
   struct StatusJob {  // taken on the UI thread at the tick
@@ -86,7 +95,8 @@ class OlderWatchdog {
   static StatusPoll PollStatus(const StatusJob& job, kiv::WorkerCycle& cycle);
   void OnStatusPolled(const StatusPoll& poll);
   void Heartbeat();
-  void SetStatusText(const QString& text);
+  void StartWatchdog();
+  void StopWatchdog();
 
   CBaseDlgClass& m_Page;
   kiv::TimerHost& m_Timers;

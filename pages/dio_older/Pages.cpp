@@ -18,6 +18,10 @@
 #include "pages/dio_older/CQMR3403.h"
 #include "pages/dio_older/CQMR3647.h"
 #include "pages/dio_older/CQMR3758.h"
+// DI and relay page, DI/DO linkage pages.
+#include "pages/dio_older/CQMR3749.h"
+#include "pages/dio_older/CQMR3387D.h"
+#include "pages/dio_older/CQMR3877D.h"
 
 namespace kiv::dio {
 
@@ -30,6 +34,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       // Thread-read and paced pages.
       KIV_PAGE(CQMR3170DA), KIV_PAGE(CQMR3958), KIV_PAGE(CQMR3647), KIV_PAGE(CQMR3403),
       KIV_PAGE(CQMR3758),
+      // DI and relay page, DI/DO linkage pages.
+      KIV_PAGE(CQMR3749), KIV_PAGE(CQMR3877D), KIV_PAGE(CQMR3387D),
   };
   return table;
 }

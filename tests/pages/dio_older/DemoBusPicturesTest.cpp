@@ -2,6 +2,7 @@
 #include "pages/dio_older/CQMR3170DA.h"
 #include "pages/dio_older/CQMR3425.h"
 #include "pages/dio_older/CQMR3758.h"
+#include "pages/dio_older/CQMR3877D.h"
 #include "platform/DialogBuilder.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
 #include "tests/support/Drive.h"
@@ -28,7 +29,9 @@ TEST_F(DemoBus, EveryPageReadsItsModuleAndIsSaved) {
                          // Thread-read and paced pages.
                          {0x3170DA, 155, "QMR-3170DA"}, {0x3958, 156, "QMR-3958D"},
                          {0x3647, 157, "QMR-3647D"}, {0x3403, 158, "QMR-3403D"},
-                         {0x3758, 159, "QMR-3758D"}};
+                         {0x3758, 159, "QMR-3758D"},
+                         // DI and relay page, DI/DO linkage pages.
+                         {0x3749, 195, "QMR-3749D"}, {0xC7BBF3DB, 196, "QMR-3877D"}, {0xC7BBF45E, 197, "QMR-3387D"}};
   for (const Shown& s : pages) {
     SCOPED_TRACE(s.name);
     CBaseDlgClass* page = MakePage(s.code, s.address);
@@ -46,6 +49,9 @@ TEST_F(DemoBus, EveryPageReadsItsModuleAndIsSaved) {
     }
     if (auto* recording = dynamic_cast<CQMR3758*>(page)) {
       EXPECT_TRUE(kiv::test::waitUntil([&] { return recording->ParamsShown(); }));
+    }
+    if (auto* linkage = dynamic_cast<CQMR3877D*>(page)) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return linkage->ParamsRead(); }));
     }
     if (auto* mains = dynamic_cast<CQMR3170DA*>(page)) {
       EXPECT_TRUE(kiv::test::waitUntil([&] { return mains->FirstPassShown(); }));

@@ -28,6 +28,8 @@ constexpr int kDI = 1, k3401 = 2, k3604 = 3, k3186 = 4, k3876 = 5, k3876DY = 6, 
 constexpr int k3857 = 9, k3163 = 10, k3811 = 11, k3116 = 12, k3187 = 13, k3170 = 14;
 // Thread-read and paced pages.
 constexpr int k3170DA = 20, k3958 = 21, k3647 = 22, k3403 = 23, k3758 = 24;
+// DI and relay page, DI/DO linkage pages.
+constexpr int k3877 = 25, k3387 = 26, k3749 = 27;
 }
 
 class OlderDio : public kiv::test::SimulatedPort {
@@ -57,6 +59,10 @@ class OlderDio : public kiv::test::SimulatedPort {
       m_modules.push_back({addr::k3647, 0x3647, nullptr, StillInputs()});
       m_modules.push_back({addr::k3403, 0x3403, nullptr, StillInputs()});
       m_modules.push_back({addr::k3758, 0x3758, nullptr, StillInputs()});
+      // DI and relay page, DI/DO linkage pages.
+      m_modules.push_back({addr::k3749, 0x3749, nullptr, StillInputs()});
+      m_modules.push_back({addr::k3877, 0xC7BBF3DB, nullptr, StillInputs()});
+      m_modules.push_back({addr::k3387, 0xC7BBF45E, nullptr, StillInputs()});
     }
     SimulatedPort::SetUp();
   }
@@ -66,6 +72,11 @@ class OlderDio : public kiv::test::SimulatedPort {
     std::string lines;
     for (int ch = 0; ch < 32; ++ch) lines += "DIPeriod" + std::to_string(ch) + "=0\n";
     return lines;
+  }
+  // A module's input mode as the older mode calls read it (module code, edge).
+  void SetModuleMode(int address, int ch, uint32_t code, uint32_t edge) {
+    SetValue(address, qmrmap::bDiMode, ch, code);
+    SetValue(address, qmrmap::bDiEdge, ch, edge);
   }
   // A module's input driven to a level at the module's present time.
   void SetModuleInput(int address, int ch, bool level) {

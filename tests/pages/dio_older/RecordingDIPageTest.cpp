@@ -19,10 +19,7 @@ namespace {
 
 class RecordingPage : public OlderDio {
  protected:
-  void SetModuleMode(int ch, uint32_t code, uint32_t edge) {
-    SetValue(addr::k3758, bDiMode, ch, code);
-    SetValue(addr::k3758, bDiEdge, ch, edge);
-  }
+  void SetModuleMode(int ch, uint32_t code, uint32_t edge) { OlderDio::SetModuleMode(addr::k3758, ch, code, edge); }
   void SetInput(int ch, bool level) { SetModuleInput(addr::k3758, ch, level); }
   P* Open() {
     P* p = MakePage<P>(0x3758, addr::k3758);

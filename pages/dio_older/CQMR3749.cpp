@@ -1,0 +1,122 @@
+#include "pages/dio_older/CQMR3749.h"
+
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QDateTime>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace kiv::dio;
+namespace form = kiv::form;
+
+CQMR3749::CQMR3749(int nComPort, int nAddress)
+    : CQMR3758(kModel, nComPort, nAddress,
+               {.multiFile = 2, .kinds = kDIKind | kDOKind, .outputs = kRelays3749.channels, .badModeLogged = true}),
+      m_Side(*this, *this, kRelays3749, WatchdogSetup()) {
+  m_Switches.inputs = false;  // until "开始读取"
+  m_Reader.onRow([this](const DiReading& r) { OnCycleRead(r); });
+  OlderWatchdog& watchdog = m_Side.Watchdog();
+  watchdog.afterStarted = [this] {
+    m_Switches.watchdog = true;
+    UpdateReader();
+  };
+  watchdog.afterStopped = [this] {
+    m_Switches.watchdog = false;
+    UpdateReader();
+  };
+}
+
+CQMR3749::~CQMR3749() = default;
+
+OlderWatchdog::Setup CQMR3749::WatchdogSetup() {
+  return {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kHeartbeatTimer, .statusTimerPolls = false,
+          .timeoutDivisor = 1, .timeoutUnit = "*0.1s", .startStopChecked = true};
+}
+
+void CQMR3749::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
+  layout->addLayout(m_Side.CreateControls(outer));
+  CQMR3758::AddBelowInputs(outer, layout);  // the recorder frame
+}
+
+void CQMR3749::OnParamsRead(const ParamReading& r) {
+  CQMR3758::OnParamsRead(r);
+  m_pRecorder->SetHeader(DOCsvHeader(), 1, kDOKind);
+  ShowOutputParams(r.outputs);
+  UpdateReader();
+}
+
+void CQMR3749::ShowOutputParams(const OutputParams& out) {
+  OlderWatchdog& watchdog = m_Side.Watchdog();
+  if (out.statusRead) watchdog.SetStatus(out.status);
+  if (watchdog.Tripped()) Log(watchdog.OverflowText());
+  watchdog.SetStatusText(OlderWatchdog::StatusText(watchdog.Status()));
+  OutputMasks& masks = m_Side.Masks();
+  if (out.powerOnRead) kiv::setItemText(this, ids::kPowerOnShown, masks.MaskText(out.powerOn.data()));
+  if (out.safeRead) kiv::setItemText(this, ids::kSafeShown, masks.MaskText(out.safe.data()));
+  OlderOutputs& relays = m_Side.Outputs();
+  if (out.statesRead) std::copy(out.states.begin(), out.states.begin() + kRelays3749.channels, relays.States());
+  relays.Init(out.statesRead);  // unread relays stay grey
+  kiv::setItemText(this, ids::kTimeoutMs, QString::number(out.timeoutRead ? out.timeout : 0));
+  kiv::setItemText(this, ids::kHeartbeatMs, QStringLiteral("1000"));
+}
+
+void CQMR3749::OnBnClickedRead() {
+  if (!m_pPort) return;
+  form::Toggle* read = form::toggleItem(this, kReadButtonId);
+  read->setOn(!read->isOn());
+  m_Switches.inputs = read->isOn();
+  UpdateReader();
+}
+
+void CQMR3749::UpdateReader() {
+  const bool needed = m_pPort && m_bParamsShown && (m_Switches.inputs || m_Switches.watchdog);
+  if (needed && !m_Reader.isRunning()) {
+    ReadJob job = MakeJob();
+    job.outputsOnTrip = kRelays3749.channels;
+    StartReader(job);
+  } else if (!needed && m_Reader.isRunning()) {
+    StopReader();
+  }
+}
+
+void CQMR3749::OnCycleRead(const DiReading& r) {
+  KeepReading(r);
+  if (r.statusRead) m_Side.Watchdog().SetStatus(r.status);
+  if (!r.inputsAsked || !m_pRecorder->IsRecording()) return;
+  const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  m_pRecorder->WriteLine(time + DOCsvValues(), 1, kDOKind);
+  m_pRecorder->WriteLine(time + CsvValues(), 1, kDIKind);
+}
+
+void CQMR3749::OnPageRefresh(const DiReading& r) {
+  COlderThreadDIPage::OnPageRefresh(r);  // the rows were written when the cycle arrived
+  OlderWatchdog& watchdog = m_Side.Watchdog();
+  if (!watchdog.Running() || !watchdog.Tripped()) return;
+  if (r.outputsAsked && r.outputsRead) m_Side.Outputs().Refresh(r.outputs.data());
+  watchdog.SetStatusText(QStringLiteral("1"));
+  Log(watchdog.HostLostText());
+}
+
+QString CQMR3749::DOCsvHeader() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int j = 0; j < kRelays3749.channels; ++j) header += PadCsvField(QStringLiteral("DO%1").arg(j));
+  return header;
+}
+
+QString CQMR3749::DOCsvValues() const {
+  QString row;
+  for (int j = 0; j < kRelays3749.channels; ++j) row += PadCsvField(QString::number(m_Side.Outputs().State(j)));
+  return row;
+}
+
+bool CQMR3749::DestroyWindow() {
+  m_Switches.inputs = false;
+  m_Switches.watchdog = false;
+  StopReader();
+  killAllTimers();
+  m_Side.SwitchOff();
+  return CQMR3758::DestroyWindow();
+}

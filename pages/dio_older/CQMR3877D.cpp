@@ -1,0 +1,400 @@
+#include "pages/dio_older/CQMR3877D.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/ParamLists.h"
+#include "pages/base/CDlgParam.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/dio_older/OlderDiModes.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <span>
+
+using namespace kiv::dio;
+namespace form = kiv::form;
+namespace lid = kiv::dio::linkage_ids;
+
+namespace {
+const char* const kStartText = "开始采集";
+const char* const kStopText = "停止采集";
+constexpr int kSafeCommCount = 1, kSafeCommWidth = 2;  // WdgGetTime/WdgSetTime: one value, 16 bits
+constexpr int kWidthBits = 4;                           // DIGetLvWidLow/Hi
+constexpr int kModeBits = 2;                            // DOGetMode/DIGetMode
+constexpr int kRowHeight = 16;                          // dialog units of a channel row
+constexpr int kShortestCycleMs = 10;                    // from one acquisition cycle's start to the next
+constexpr int kDisplayMs = 100;                         // the page is redrawn at most this often
+
+kiv::StatePicture* Picture(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
+void ShowPicture(QWidget* page, int id, bool known, int32_t value) {
+  if (known)
+    Picture(page, id)->setOn(value != 0);
+  else
+    Picture(page, id)->setState(kiv::PictureState::Unknown);
+}
+}  // namespace
+
+// One call of the parameter read: the call into the reading's buffers, its failure text.
+struct CQMR3877D::ParamCall {
+  int32_t (*call)(const ParamJob& j, ParamReading& r);
+  const char* failure;
+};
+
+const CQMR3877D::ParamCall* CQMR3877D::ParamCalls() {
+  using J = const ParamJob&;
+  using R = ParamReading&;
+  static const ParamCall calls[13] = {
+      {[](J j, R r) { return QMR8642K_DOGetStat(j.hDevice, j.address, r.doState.data(), 0, j.channels - 1); },
+       "获取DO输出状态失败!"},
+      {[](J j, R r) { return QMR8642K_DOGetMode(j.hDevice, j.address, r.doMode.data(), 0, j.channels - 1, kModeBits); },
+       "获取DO输出模式失败!"},
+      {[](J j, R r) {
+         return QMR8642K_ReadInputRegsUInt32(j.hDevice, j.address, kJogDelayRegister, j.channels,
+                                             reinterpret_cast<uint32_t*>(r.jog.data()));
+       },
+       "读取点动延时时间失败"},
+      {[](J j, R r) {
+         return QMR8642K_ReadInputRegsUInt32(j.hDevice, j.address, kFlashCloseRegister, j.channels,
+                                             reinterpret_cast<uint32_t*>(r.flashClose.data()));
+       },
+       "读取闪闭延时时间失败"},
+      {[](J j, R r) {
+         return QMR8642K_ReadInputRegsUInt32(j.hDevice, j.address, kFlashBreakRegister, j.channels,
+                                             reinterpret_cast<uint32_t*>(r.flashBreak.data()));
+       },
+       "读取闪断延时时间失败"},
+      {[](J j, R r) { return QMR8642K_DOGetPowerOnStat(j.hDevice, j.address, r.powerOn.data(), 0, j.channels - 1); },
+       "获取上电值失败!"},
+      {[](J j, R r) { return QMR8642K_DOGetSafeStat(j.hDevice, j.address, r.safe.data(), 0, j.channels - 1); },
+       "获取安全值失败!"},
+      {[](J j, R r) { return QMR8642K_ReadInputRegsUInt16(j.hDevice, j.address, kDualModeRegister, 1, &r.dualWord); },
+       "读取模块主从模式失败"},
+      {[](J j, R r) { return QMR8642K_DIGetMode(j.hDevice, j.address, r.diMode.data(), 0, j.channels - 1, kModeBits); },
+       "获取DI工作模式失败！"},
+      {[](J j, R r) { return QMR8642K_DIGetStat(j.hDevice, j.address, r.diState.data(), 0, j.channels - 1); },
+       "获取DI输入状态失败!"},
+      {[](J j, R r) { return QMR8642K_DIGetLatchStat(j.hDevice, j.address, r.latch.data(), 0, j.channels - 1); },
+       "获取锁存状态失败!"},
+      {[](J j, R r) {
+         return QMR8642K_DIGetLvWidLow(j.hDevice, j.address, r.lowWidth.data(), 0, j.channels - 1, kWidthBits);
+       },
+       "获取低电平宽度失败!"},
+      {[](J j, R r) {
+         return QMR8642K_DIGetLvWidHi(j.hDevice, j.address, r.highWidth.data(), 0, j.channels - 1, kWidthBits);
+       },
+       "获取高电平宽度失败!"},
+  };
+  return calls;
+}
+
+CQMR3877D::CQMR3877D(const SLinkageModel& model, int nComPort, int nAddress)
+    : m_Model(model),
+      m_nChannels(model.channels),
+      m_nDeviceType(model.deviceType),
+      m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3877D::ReadParams),
+      m_Acquirer(this, kiv::WorkerMode::Paced, &CQMR3877D::Acquire) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QString::fromUtf8(model.model);
+  for (SDIChannelParam& di : m_DI) di.bHasModeFilter = 1;
+  for (SDigitalChannelParam& d : m_DO) {
+    d.bHasMode = 1;
+    d.bHasExtendedModes = d.nReserved14 = d.nReserved15 = d.nReserved16 = 1;
+    d.bHasDualNonLatching = d.bHasDualSelfLatching = d.bHasJogDelay = d.bHasFlashClose = d.bHasFlashBreak = 1;
+    d.bHasSafePowerOn = 1;
+  }
+  m_ParamReader.setLog([this](const QString& text) { Log(text); });
+  m_ParamReader.onResult([this](const ParamReading& r) { OnParamsRead(r); });
+  // Paced by the module's replies: on a line a cycle's calls take longer than the shortest cycle,
+  // which only keeps a module that answers at once from flooding the window. A failed cycle waits
+  // the worker's failure pause.
+  m_Acquirer.setPacing(kiv::Pacing::FromStart);
+  m_Acquirer.setInterval(kShortestCycleMs);
+  m_Acquirer.setDisplayThrottle(kDisplayMs);
+  m_Acquirer.setLog([this](const QString& text) { Log(text); });
+  m_Acquirer.onRow([this](const AcqReading& r) { OnCycle(r); });
+  m_Acquirer.onResult([this](const AcqReading&) { RefreshControls(); });
+}
+
+CQMR3877D::~CQMR3877D() = default;
+
+// ---- layout ----
+
+void CQMR3877D::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), lid::kCaption);
+  auto* layout = new QVBoxLayout(outer);
+  auto* top = new QHBoxLayout;
+  top->addWidget(CreateSafeCommGroup(outer));
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(form::button(lid::kParamConfig, QStringLiteral("参数配置"), outer));
+  buttons->addWidget(kiv::makeControl<form::Toggle>(lid::kStart, QString::fromUtf8(kStartText),
+                                                    QString::fromUtf8(kStopText), outer));
+  buttons->addStretch(1);
+  top->addLayout(buttons);
+  top->addStretch(1);
+  layout->addLayout(top);
+  layout->addLayout(CreateChannelGroups(outer));
+
+  auto* dual = kiv::makeControl<QGroupBox>(lid::kDualGroup, QString(), outer);
+  auto* dualLayout = new QHBoxLayout(dual);
+  dualLayout->addWidget(kiv::makeControl<QLabel>(lid::kDualLabel, QStringLiteral("主从模式"), dual));
+  dualLayout->addWidget(form::valueEdit(lid::kDualText, dual, 60, Qt::AlignCenter));
+  dualLayout->addStretch(1);
+  auto* dualRow = new QHBoxLayout;
+  dualRow->addWidget(dual);
+  dualRow->addStretch(1);
+  layout->addLayout(dualRow);
+  for (int id : {lid::kDualGroup, lid::kDualLabel, lid::kDualText}) kiv::showItem(this, id, false);
+
+  auto* frame = kiv::makeControl<QGroupBox>(lid::kRecorderFrame, QString(), outer);
+  auto* frameLayout = new QVBoxLayout(frame);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 2, kDIKind | kDOKind);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frameLayout->addWidget(m_pRecorder);
+  m_pRecorder->show();
+  layout->addWidget(frame);
+  layout->addStretch(1);
+
+  kiv::onClicked(this, lid::kParamConfig, [this] { OnBnClickedParamConfig(); });
+  kiv::onClicked(this, lid::kStart, [this] { OnBnClickedStartAcquisition(); });
+  kiv::onClicked(this, lid::kSetSafeComm, [this] { OnBnClickedSetSafeComm(); });
+}
+
+QWidget* CQMR3877D::CreateSafeCommGroup(QWidget* parent) {
+  auto* group = new QGroupBox(QStringLiteral("安全通信参数"), parent);
+  auto* grid = new QGridLayout(group);
+  auto* mode = kiv::makeControl<QComboBox>(lid::kSafeMode, group);
+  kiv::addComboItem(mode, QStringLiteral("超时后复位"));
+  kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"));
+  kiv::setComboSelection(mode, -1);
+  form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
+  form::labelledRow(grid, 1, QStringLiteral("安全通信时间"),
+                    {form::edit(lid::kSafeTime, group, 50, Qt::AlignRight | Qt::AlignVCenter),
+                     new QLabel(QStringLiteral("*0.1s"), group),
+                     form::button(lid::kSetSafeComm, QStringLiteral("设置"), group)});
+  grid->addWidget(new QLabel(QStringLiteral("(禁用:0 使能范围:5~65535)"), group), 2, 0, 1, 4);
+  return group;
+}
+
+QLayout* CQMR3877D::CreateChannelGroups(QWidget* parent) {
+  const auto ids = [this](const LinkageIds& all) { return std::span<const int>(all.data(), size_t(m_nChannels)); };
+  kiv::StatePictures& pictures = Pictures();
+  const auto doPictures = [&pictures](QWidget* w, int) {
+    static_cast<kiv::StatePicture*>(w)->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+  };
+  auto* di = new QGroupBox(QStringLiteral("DI"), parent);
+  const form::Column diColumns[] = {
+      {.heading = "工作模式", .kind = form::Kind::Value, .width = 64, .ids = ids(m_Model.diModeIds)},
+      {.heading = "当前状态", .kind = form::Kind::Picture, .ids = ids(m_Model.diStateIds), .init = InputLampPictures(pictures)},
+      {.heading = "锁存状态", .kind = form::Kind::Picture, .ids = ids(m_Model.latchIds), .init = InputLampPictures(pictures)},
+      {.kind = form::Kind::Button, .ids = ids(m_Model.clearIds), .text = "清除"},
+  };
+  di->setLayout(form::channelGrid(di, diColumns, m_nChannels, {.rowLabel = "DI[%1]", .rowHeight = kRowHeight}).layout());
+  auto* dout = new QGroupBox(QStringLiteral("DO"), parent);
+  const form::Column doColumns[] = {
+      {.heading = "工作模式", .kind = form::Kind::Value, .width = 64, .ids = ids(m_Model.doModeIds)},
+      {.heading = "当前状态", .kind = form::Kind::Picture, .width = 30, .height = 14, .ids = ids(m_Model.doPictureIds),
+       .init = doPictures},
+  };
+  dout->setLayout(form::channelGrid(dout, doColumns, m_nChannels, {.rowLabel = "DO[%1]", .rowHeight = kRowHeight}).layout());
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    kiv::onClicked(this, m_Model.clearIds[ch], [this, ch] { OnBnClickedClearLatch(ch); });
+    kiv::onClicked(this, m_Model.doPictureIds[ch], [this, ch] { OnDOStateClicked(ch); });
+  }
+  auto* row = new QHBoxLayout;
+  row->addWidget(di);
+  row->addWidget(dout);
+  row->addStretch(1);
+  return row;
+}
+
+// ---- initialisation and the parameter read ----
+
+bool CQMR3877D::OnInitDialog() {
+  if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no reads, no thread
+  RefreshControls();                                 // grey until the parameters are read
+  StartParamRead(true);
+  return true;
+}
+
+void CQMR3877D::StartParamRead(bool safeComm) {
+  m_ParamReader.start(ParamJob{Handle(), m_nAddress, m_nChannels, safeComm});
+}
+
+// Worker thread: the safe-communication values (first read only), then the thirteen reads; a
+// stop ends it before the next call and nothing of it is taken.
+CQMR3877D::ParamReading CQMR3877D::ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle) {
+  ParamReading r;
+  if (job.safeComm) {
+    r.safeComm = true;
+    r.timeRead = QMR8642K_WdgGetTime(job.hDevice, job.address, &r.safeTime, kSafeCommCount, kSafeCommWidth) != 0;
+    if (!r.timeRead) cycle.log(QStringLiteral("读取安全通信时间失败"));
+    r.modeRead = QMR8642K_WdgGetMode(job.hDevice, job.address, &r.safeMode, kSafeCommCount, kSafeCommWidth) != 0;
+    if (!r.modeRead) cycle.log(QStringLiteral("读取安全通信模式失败"));
+  }
+  cycle.log(QStringLiteral("读取界面参数......"));
+  const ParamCall* calls = ParamCalls();
+  for (size_t i = 0; i < r.read.size(); ++i) {
+    if (i > 0 && cycle.stopping()) return r;
+    r.read[i] = calls[i].call(job, r) != 0;
+    if (!r.read[i]) cycle.log(QString::fromUtf8(calls[i].failure));
+  }
+  if (cycle.stopping()) return r;
+  r.complete = true;
+  cycle.log(QStringLiteral("停止读取界面参数......"));
+  return r;
+}
+
+void CQMR3877D::ShowSafeComm(const ParamReading& r) {
+  if (r.timeRead) m_nSafeTime = r.safeTime;
+  if (r.modeRead) m_nSafeMode = r.safeMode;
+  kiv::setItemText(this, lid::kSafeTime, QString::number(m_nSafeTime));
+  // An unread mode, or one the list has no row for, leaves the list without a selection.
+  auto* list = kiv::comboItem(this, lid::kSafeMode);
+  kiv::setComboSelection(list, r.modeRead && m_nSafeMode >= 0 && m_nSafeMode < list->count() ? m_nSafeMode : -1);
+}
+
+void CQMR3877D::OnParamsRead(const ParamReading& r) {
+  if (r.safeComm) ShowSafeComm(r);
+  if (!r.complete) return;
+  enum { kDoState, kDoMode, kJog, kFlashClose, kFlashBreak, kPowerOn, kSafe, kDual, kDiMode, kDiState, kLatch, kLow, kHigh };
+  for (int ch = 0; ch < m_nChannels; ++ch) {  // a failed read leaves zeros, marked unknown
+    SDigitalChannelParam& d = m_DO[ch];
+    SDIChannelParam& di = m_DI[ch];
+    d.nState = r.doState[ch];
+    d.nMode = r.doMode[ch];
+    d.nJogDelay = r.jog[ch];
+    d.nFlashCloseDelay = r.flashClose[ch];
+    d.nFlashBreakDelay = r.flashBreak[ch];
+    d.nPowerOnValue = r.powerOn[ch];
+    d.nSafeValue = r.safe[ch];
+    d.nDualMode = int32_t((uint32_t(d.nDualMode) & 0xFFFF0000u) | r.dualWord);
+    di.nMode = r.diMode[ch];
+    di.nState = r.diState[ch];
+    di.nLatch = r.latch[ch];
+    di.nLowWidth = r.lowWidth[ch];
+    di.nHighWidth = r.highWidth[ch];
+    m_Known[ch] = {.doState = r.read[kDoState], .doMode = r.read[kDoMode], .diMode = r.read[kDiMode],
+                   .diState = r.read[kDiState], .latch = r.read[kLatch]};
+  }
+  m_bDualKnown = r.read[kDual];
+  m_bParamsRead = true;
+  RefreshControls();
+  if (m_bAcquireWhenRead) StartAcquisition();
+}
+
+// ---- display ----
+
+void CQMR3877D::ShowOutput(int ch) {
+  const int id = m_Model.doPictureIds[ch];
+  ShowPicture(this, id, m_Known[ch].doState, m_DO[ch].nState);
+  kiv::enableItem(this, id, m_Known[ch].doMode && IsSwitchableMode(m_DO[ch].nMode));
+}
+
+void CQMR3877D::RefreshControls() {
+  bool dual = false;
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    const Known& k = m_Known[ch];
+    const SDIChannelParam& di = m_DI[ch];
+    kiv::setItemText(this, m_Model.doModeIds[ch], k.doMode ? LinkageDoModeText(m_DO[ch].nMode) : QString());
+    dual = dual || (k.doMode && IsDualMode(m_DO[ch].nMode));
+    ShowOutput(ch);
+    kiv::setItemText(this, m_Model.diModeIds[ch], k.diMode ? LinkageDiModeText(di.nMode) : QString());
+    const bool latching = k.diMode && IsLatchingInput(di.nMode);
+    ShowPicture(this, m_Model.latchIds[ch], latching && k.latch, di.nLatch);
+    kiv::enableItem(this, m_Model.clearIds[ch], latching);
+    ShowPicture(this, m_Model.diStateIds[ch], k.diState, di.nState);
+  }
+  for (int id : {lid::kDualGroup, lid::kDualLabel, lid::kDualText}) kiv::showItem(this, id, dual);
+  if (!dual) return;
+  const bool master = (m_DO[0].nDualMode & 0xFFFF) != 0;  // every channel holds the module's word
+  kiv::setItemText(this, lid::kDualText,
+                   !m_bDualKnown ? QString() : master ? QStringLiteral("主机模式") : QStringLiteral("从机模式"));
+}
+
+// ---- user commands ----
+
+void CQMR3877D::OnDOStateClicked(int ch) {
+  if (!m_pPort || ch < 0 || ch >= m_nChannels) return;
+  const int32_t requested = Picture(this, m_Model.doPictureIds[ch])->state() == kiv::PictureState::Off ? 1 : 0;
+  if (QMR8642K_DOSetStat(Handle(), m_nAddress, &requested, ch, ch)) {
+    m_DO[ch].nState = requested;
+    m_Known[ch].doState = true;
+  } else {
+    Log(QStringLiteral("设置DO状态失败!"));
+  }
+  ShowOutput(ch);
+}
+
+void CQMR3877D::OnBnClickedClearLatch(int ch) {
+  if (!m_pPort || ch < 0 || ch >= m_nChannels) return;
+  if (!QMR8642K_DIClrLatchStat(Handle(), m_nAddress, ch, ch)) {
+    Log(QStringLiteral("清除锁存状态失败!"));
+    return;
+  }
+  m_DI[ch].nLatch = 0;
+  m_Known[ch].latch = true;
+  Picture(this, m_Model.latchIds[ch])->setOn(false);
+}
+
+void CQMR3877D::OnBnClickedSetSafeComm() {
+  if (!m_pPort) return;
+  const int32_t time = kiv::crt::atoi(kiv::itemText(this, lid::kSafeTime));  // the note only informs
+  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &time, kSafeCommCount, kSafeCommWidth))
+    Log(QStringLiteral("设置安全通信时间失败"));
+  const int32_t mode = kiv::comboSelection(kiv::comboItem(this, lid::kSafeMode));
+  if (mode < 0) return;  // no mode chosen: none is written
+  if (!QMR8642K_WdgSetMode(Handle(), m_nAddress, &mode, kSafeCommCount, kSafeCommWidth))
+    Log(QStringLiteral("设置安全通信模式失败"));
+}
+
+void CQMR3877D::OnBnClickedParamConfig() {
+  if (!m_pPort) return;
+  kiv::enableItem(this, lid::kParamConfig, false);
+  kiv::param::OpenRequest request{
+      .lists = {kiv::dialogs_digital::ParamListMakers()},
+      .widen = 30,
+      .addCategories = [this](CDlgParam& window) {
+        window.AddDICategories(m_DI.data(), m_nChannels, m_nDeviceType, m_pPort, m_strModel, m_nAddress);
+        window.AddDOCategories(m_DO.data(), m_nChannels, m_strModel);
+      }};
+  kiv::param::OpenParamWindow(this, m_pParamWnd, request);
+}
+
+LRESULT CQMR3877D::OnParamWindowClosed() {
+  if (!form::toggleItem(this, lid::kStart)->isOn()) kiv::enableItem(this, lid::kParamConfig, true);
+  RefreshControls();
+  return 0;
+}
+
+LRESULT CQMR3877D::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAGE_REFRESH) return OnParamWindowClosed();
+  if (msg == WM_PAGE_SAVE_ROW) {
+    OnSaveRow(int(wParam));
+    return 0;
+  }
+  if (msg == WM_PAGE_PARAMS_READ || msg == WM_VALUES_READ) {
+    RefreshControls();
+    return 0;
+  }
+  return CBaseDlgClass::onMessage(msg, wParam, lParam);
+}
+
+bool CQMR3877D::DestroyWindow() {
+  m_bAcquireWhenRead = false;
+  m_pParamWnd.reset();  // its lists end while the records are still there
+  return CBaseDlgClass::DestroyWindow();
+}

@@ -1,0 +1,126 @@
+#pragma once
+// Page of the QMR-3877D DI/DO linkage module (and, by its model row, of the four-channel
+// QMR-3387D): a one-off parameter read, then each input's mode, state and latch and each output's
+// mode and state; outputs switched by their pictures, latches cleared, the safe-communication time
+// and mode, the parameter window with the DI and DO lists, and continuous acquisition with DI and
+// DO CSV files. A value whose read failed shows as unknown (grey, no text) rather than as zero.
+
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ChannelParams.h"
+#include "pages/base/PageWorker.h"
+#include "pages/dio_older/LinkageModels.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CDlgParam;
+class CSaveDataDlg_csv;
+class QLayout;
+
+class CQMR3877D : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDIKind = 4;  // the recorder's data kinds
+  static constexpr int kDOKind = 8;
+  static constexpr int kMaxChannels = kiv::dio::kMaxLinkageChannels;
+
+  CQMR3877D(int nComPort, int nAddress) : CQMR3877D(kiv::dio::kLinkage3877, nComPort, nAddress) {}
+  CQMR3877D(const kiv::dio::SLinkageModel& model, int nComPort, int nAddress);
+  ~CQMR3877D() override;
+
+  void OnBnClickedParamConfig();
+  LRESULT OnParamWindowClosed();
+  void OnBnClickedSetSafeComm();
+  void OnBnClickedClearLatch(int ch);
+  void OnDOStateClicked(int ch);
+  void OnBnClickedStartAcquisition();
+  // Modes, states, latches and the master/slave box from the records.
+  void RefreshControls();
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+
+  const kiv::dio::SLinkageModel& Model() const { return m_Model; }
+  bool ParamsRead() const { return m_bParamsRead; }
+  bool IsParamReadRunning() const { return m_ParamReader.isRunning(); }
+  bool IsAcquiring() const { return m_Acquirer.isRunning(); }
+  int Cycles() const { return m_nCycles; }  // acquisition cycles received
+  CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
+  CDlgParam* ParamWindow() const { return m_pParamWnd.get(); }
+  const SDIChannelParam& DIRecord(int ch) const { return m_DI[ch]; }
+  const SDigitalChannelParam& DORecord(int ch) const { return m_DO[ch]; }
+  QString CsvHeader(int kind) const;
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  bool DestroyWindow() override;
+
+ private:
+  using Values = std::array<int32_t, kMaxChannels>;
+  struct ParamJob {
+    int32_t hDevice;
+    int address;
+    int channels;
+    bool safeComm;  // the safe-communication time and mode too (the first read)
+  };
+  struct ParamReading {
+    bool safeComm = false, timeRead = false, modeRead = false;
+    int32_t safeTime = 0, safeMode = 0;
+    Values doState{}, doMode{}, jog{}, flashClose{}, flashBreak{}, powerOn{}, safe{};
+    Values diMode{}, diState{}, latch{}, lowWidth{}, highWidth{};
+    uint16_t dualWord = 0;
+    std::array<bool, 13> read{};  // per call of the table, in its order
+    bool complete = false;        // not ended by a stop
+  };
+  struct AcqJob {
+    int32_t hDevice;
+    int address;
+    int channels;
+    Values diModes;
+    Values doModes;
+  };
+  struct AcqReading {
+    Values doStates{}, diStates{}, latches{};
+    bool doRead = false, diRead = false;
+    std::array<bool, kMaxChannels> latchAsked{}, latchRead{};
+    bool dualAsked = false, dualRead = false;
+    uint16_t dualWord = 0;
+  };
+  // What the screen shows as known; a failed read leaves its value unknown.
+  struct Known {
+    bool doState = false, doMode = false, diMode = false, diState = false, latch = false;
+  };
+  struct ParamCall;
+  static const ParamCall* ParamCalls();
+
+  QWidget* CreateSafeCommGroup(QWidget* parent);
+  QLayout* CreateChannelGroups(QWidget* parent);
+  static ParamReading ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle);
+  static AcqReading Acquire(const AcqJob& job, kiv::WorkerCycle& cycle);
+  void StartParamRead(bool safeComm);
+  void OnParamsRead(const ParamReading& r);
+  void StartAcquisition();
+  void StopAcquisition();
+  void OnCycle(const AcqReading& r);
+  void OnSaveRow(int kind);
+  void ShowSafeComm(const ParamReading& r);
+  void ShowOutput(int ch);
+
+  const kiv::dio::SLinkageModel& m_Model;
+  int m_nChannels;
+  uint32_t m_nDeviceType;
+  int32_t m_nSafeTime = 0;
+  int32_t m_nSafeMode = 0;
+  bool m_bParamsRead = false;
+  bool m_bAcquireWhenRead = false;  // "开始采集" pressed before the parameters were read
+  int m_nCycles = 0;
+  std::array<SDIChannelParam, kMaxChannels> m_DI{};
+  std::array<SDigitalChannelParam, kMaxChannels> m_DO{};
+  std::array<Known, kMaxChannels> m_Known{};
+  bool m_bDualKnown = false;
+  CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
+  std::unique_ptr<CDlgParam> m_pParamWnd;   // after the records: destroyed before them
+  kiv::PageWorker<ParamJob, ParamReading> m_ParamReader;
+  kiv::PageWorker<AcqJob, AcqReading> m_Acquirer;
+};

@@ -1,0 +1,119 @@
+// Continuous acquisition of the linkage pages and their DI and DO CSV rows.
+#include "pages/dio_older/CQMR3877D.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CDlgParam.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QDateTime>
+
+using namespace kiv::dio;
+namespace form = kiv::form;
+namespace lid = kiv::dio::linkage_ids;
+
+QString CQMR3877D::CsvHeader(int kind) const {
+  const QString prefix = kind == kDIKind ? QStringLiteral("DI%1") : QStringLiteral("DO%1");
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int ch = 0; ch < m_nChannels; ++ch) header += PadCsvField(prefix.arg(ch));
+  return header;
+}
+
+void CQMR3877D::OnBnClickedStartAcquisition() {
+  form::Toggle* start = form::toggleItem(this, lid::kStart);
+  if (start->isOn()) {
+    StopAcquisition();
+    return;
+  }
+  if (!m_pPort) return;
+  start->setOn(true);
+  kiv::enableItem(this, lid::kParamConfig, false);
+  m_pRecorder->SetHeader(CsvHeader(kDIKind), 1, kDIKind);
+  m_pRecorder->SetHeader(CsvHeader(kDOKind), 1, kDOKind);
+  if (m_bParamsRead) {
+    StartAcquisition();
+    return;
+  }
+  // Cycles begin when the parameters have been read; a read ended by an earlier stop is made again.
+  m_bAcquireWhenRead = true;
+  if (!m_ParamReader.isRunning()) StartParamRead(false);
+}
+
+void CQMR3877D::StartAcquisition() {
+  m_bAcquireWhenRead = false;
+  AcqJob job{Handle(), m_nAddress, m_nChannels, {}, {}};
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    job.diModes[ch] = m_Known[ch].diMode ? m_DI[ch].nMode : -1;  // unknown: neither latch nor 8087 asked
+    job.doModes[ch] = m_Known[ch].doMode ? m_DO[ch].nMode : -1;
+  }
+  m_Acquirer.start(job);
+}
+
+void CQMR3877D::StopAcquisition() {
+  m_bAcquireWhenRead = false;
+  m_Acquirer.stop();
+  m_ParamReader.stop();  // a read still under way ends too; the next start makes it again
+  form::toggleItem(this, lid::kStart)->setOn(false);
+  if (!m_pParamWnd || !m_pParamWnd->isVisible()) kiv::enableItem(this, lid::kParamConfig, true);
+  m_pRecorder->SetHeader(QString(), 1, kDIKind);
+  m_pRecorder->SetHeader(QString(), 1, kDOKind);
+}
+
+// Worker thread: one cycle of outputs, inputs, latches (latching inputs only) and the
+// master/slave word (dual-unit linkage outputs only). A failed cycle waits the worker's failure
+// pause before the next; a run of equal failures is logged once.
+CQMR3877D::AcqReading CQMR3877D::Acquire(const AcqJob& job, kiv::WorkerCycle& cycle) {
+  AcqReading r;
+  const int32_t h = job.hDevice;
+  const int a = job.address;
+  const int last = job.channels - 1;
+  r.doRead = QMR8642K_DOGetStat(h, a, r.doStates.data(), 0, last) != 0;
+  if (!r.doRead) cycle.fail(QStringLiteral("获取DO输出状态失败!"));
+  if (cycle.stopping()) return r;
+  r.diRead = QMR8642K_DIGetStat(h, a, r.diStates.data(), 0, last) != 0;
+  if (!r.diRead) cycle.fail(QStringLiteral("获取DI输入状态失败!"));
+  if (cycle.stopping()) return r;
+  for (int c = 0; c < job.channels; ++c) {
+    if (IsLatchingInput(job.diModes[c])) {
+      r.latchAsked[c] = true;
+      r.latchRead[c] = QMR8642K_DIGetLatchStat(h, a, &r.latches[c], c, c) != 0;
+      if (!r.latchRead[c]) cycle.fail(QStringLiteral("获取锁存状态失败!"));
+    }
+    if (IsDualMode(job.doModes[c])) {
+      r.dualAsked = true;
+      r.dualRead = QMR8642K_ReadInputRegsUInt16(h, a, kDualModeRegister, 1, &r.dualWord) != 0;
+      if (!r.dualRead) cycle.fail(QStringLiteral("读取模块主从模式失败"));
+    }
+    if (cycle.stopping()) return r;
+  }
+  return r;
+}
+
+// Every cycle, shown or not: the records, then one row per kind whose read succeeded.
+void CQMR3877D::OnCycle(const AcqReading& r) {
+  ++m_nCycles;
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    Known& k = m_Known[ch];
+    k.doState = r.doRead;
+    if (r.doRead) m_DO[ch].nState = r.doStates[ch];
+    k.diState = r.diRead;
+    if (r.diRead) m_DI[ch].nState = r.diStates[ch];
+    if (r.latchAsked[ch]) {
+      k.latch = r.latchRead[ch];
+      if (r.latchRead[ch]) m_DI[ch].nLatch = r.latches[ch];
+    }
+    if (r.dualAsked && r.dualRead) m_DO[ch].nDualMode = int32_t((uint32_t(m_DO[ch].nDualMode) & 0xFFFF0000u) | r.dualWord);
+  }
+  if (r.dualAsked) m_bDualKnown = r.dualRead;
+  if (r.doRead && m_pRecorder->IsRecording(kDOKind)) OnSaveRow(kDOKind);
+  if (r.diRead && m_pRecorder->IsRecording(kDIKind)) OnSaveRow(kDIKind);
+}
+
+void CQMR3877D::OnSaveRow(int kind) {
+  if (kind != kDIKind && kind != kDOKind) return;
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  for (int ch = 0; ch < m_nChannels; ++ch)
+    row += PadCsvField(QString::number(kind == kDIKind ? m_DI[ch].nState : m_DO[ch].nState));
+  m_pRecorder->WriteLine(row, 1, kind);
+}
