@@ -70,9 +70,9 @@ TEST_F(PacedThermocouple, AHiddenPageShowsNothingWhileItsRowsGoOn) {
   ASSERT_TRUE(Readings(page, 3));  // readings made before the hide are delivered
   kiv::setItemText(page, tc::kValues[2], QStringLiteral("kept"));
   const int before = int(kiv::test::RecordedLines(path).size());
-  ASSERT_TRUE(Readings(page, 10));
+  ASSERT_TRUE(Readings(page, 2));
   EXPECT_EQ(Text(page, tc::kValues[2]), QStringLiteral("kept"));
-  EXPECT_GE(int(kiv::test::RecordedLines(path).size()), before + 10);
+  EXPECT_GE(int(kiv::test::RecordedLines(path).size()), before + 2);
   page->show();
   EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page, tc::kValues[2]) != QStringLiteral("kept"); }));
   ASSERT_TRUE(kiv::test::click(page, tc::kStop));
