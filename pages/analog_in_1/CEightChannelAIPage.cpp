@@ -216,6 +216,16 @@ void CEightChannelAIPage::SetControlState(int nState) {
 // ---- acquisition ----
 
 QString CEightChannelAIPage::CsvHeader() const {
+  if (m_Model.rangeTextHeader) {
+    Channels<QString> ranges;
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+      const int i = RangeNameIndex(m_Model.ranges, m_nRange[size_t(ch)]);
+      if (i >= 0) ranges[size_t(ch)] = Utf8(m_Model.ranges[size_t(i)].caption);
+    }
+    QString header;
+    BuildChannelCsvHeader(m_strUnit.data(), header, QStringLiteral("AI"), ChannelCount(), m_bEnable.data(), ranges.data());
+    return header;
+  }
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int ch = 0; ch < ChannelCount(); ++ch)
     if (m_bEnable[size_t(ch)]) header += PadCsvField(QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnit[size_t(ch)]));

@@ -63,6 +63,19 @@ constexpr SEightChannelIds kIdsRtdFollow{.start = 1215, .stop = 1216, .copyRange
                                          .enableAll = 1398, .recorderFrame = 1726,
                                          .valueIds = std::span(kValues3204S2, 7), .unitIds = std::span(kUnits3204S2, 7)};
 
+// The eight-channel RTD pages: the M with copy buttons, the N and NS with Pt1000 after the Pt100 entries.
+const SRangeName kRangesRtdPt1000Fifth[] = {
+    {"Pt100(-200℃～600℃)", 32}, {"Pt100(-100℃～100℃)", 33}, {"Pt100(0℃～100℃)", 34},
+    {"Pt100(0℃～200℃)", 35},    {"Pt100(0℃～600℃)", 36},    {"Pt1000(-200℃～850℃)", 49},
+    {"Cu50(-50℃～150℃)", 64},   {"Cu100(-50℃～150℃)", 65},  {"BA1(-200℃～650℃)", 66},
+    {"BA2(-200℃～650℃)", 67},   {"G53(-50℃～150℃)", 68}};
+constexpr SEightChannelIds kIdsRtd8Copy{.start = 1215, .stop = 1216, .copyRange = 2288, .copyEnable = 2289,
+                                        .enableAll = 0, .recorderFrame = 1726, .valueIds = kValues3204S2,
+                                        .unitIds = kUnits3204S2};
+constexpr SEightChannelIds kIdsRtd8Follow{.start = 1215, .stop = 1216, .copyRange = 2217, .copyEnable = 0,
+                                          .enableAll = 1398, .recorderFrame = 1726, .valueIds = kValues3204S2,
+                                          .unitIds = kUnits3204S2};
+
 const SVariant kVariants3850M[] = {{0x4D53, "QMR-3850MS", "QMR-3850MS (7路热电阻输入)", 65535}};
 const SVariant kVariants3850N[] = {{0x4E53, "QMR-3850NS", "QMR-3850NS（8路模拟量采集）", 65535}};
 
@@ -167,6 +180,29 @@ const SEightChannelModel kModel3850M =
     WithVariants(RegisterRtd(0xC79A2DE4, "QMR-3850M (7路热电阻输入)", kRtd11, "%0.2f"), kVariants3850M, false);
 const SEightChannelModel kModel3850N =
     WithVariants(RegisterRtd(0x2850, "QMR-3850N(7路热电阻输入)", kRtd10, "%0.1f"), kVariants3850N, false);
+
+namespace {
+SEightChannelModel EightRtd(SEightChannelModel m, const SEightChannelIds& ids, DirectAxis axis) {
+  m.channels = kEightChannels;
+  m.ids = ids;
+  m.directAxis = axis;
+  return m;
+}
+SEightChannelModel WithCopyButtons(SEightChannelModel m) {
+  m.tooltips = true;
+  m.copyRangeCaption = "跟随AI0";
+  m.copyEnableTip = "采样使能向下复制";
+  m.rangeTextHeader = true;
+  return m;
+}
+}  // namespace
+
+const SEightChannelModel kModel3909M = WithCopyButtons(EightRtd(
+    RegisterRtd(0xC79A2E67, "QMR-3909M(8路热电阻输入)", kRtd10, "%0.1f"), kIdsRtd8Copy, DirectAxis::ModeChangeWide));
+const SEightChannelModel kModel3909N = EightRtd(RegisterRtd(0xC79A2E68, "QMR-3909N(8路热电阻输入)", kRangesRtdPt1000Fifth, "%0.1f"),
+                                                kIdsRtd8Follow, DirectAxis::ModeChange);
+const SEightChannelModel kModel3909NS = EightRtd(RegisterRtd(0x23E5BFAB, "QMR-3909NS(8路热电阻输入)", kRangesRtdPt1000Fifth, "%0.1f"),
+                                                 kIdsRtd8Follow, DirectAxis::YRange);
 
 const std::span<const SVariant> kVariants3639PL = kVariantRows3639PL;
 

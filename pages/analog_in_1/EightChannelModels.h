@@ -38,6 +38,9 @@ enum class EnableOwner { Page, Module };
 // When the waveform axis takes a channel's range: the enabled channels share one range code, and
 // the enabled channels (EnabledTypes) or all eight (AllTypes) share channel 0's display type.
 enum class AxisRule { EnabledTypes, AllTypes };
+// How the axis follows in direct temperature mode: only the Y range is set, or the record goes to
+// the waveform's mode change (Wide: one tenth more on the raw axis, 11 degrees more on the value axis).
+enum class DirectAxis { YRange, ModeChange, ModeChangeWide };
 
 struct SEightChannelIds {
   int start;
@@ -88,6 +91,8 @@ struct SEightChannelModel {
   const char* intervalLabel = "采集间隔";
   bool dataFormatNamesModel = false;    // the data-format dialog gets the model text
   bool importLogsRefusal = false;       // a refused import write logs its text instead of importDone
+  DirectAxis directAxis = DirectAxis::YRange;
+  bool rangeTextHeader = false;         // CSV header fields "AI<n>(<unit>)(<range caption>)"
 };
 
 // A module variant the identity's suffix selects.
@@ -105,6 +110,9 @@ extern const SEightChannelModel kModel3850;
 extern const SEightChannelModel kModel3850H;
 extern const SEightChannelModel kModel3850M;
 extern const SEightChannelModel kModel3850N;
+extern const SEightChannelModel kModel3909M;
+extern const SEightChannelModel kModel3909N;
+extern const SEightChannelModel kModel3909NS;
 extern const std::span<const SVariant> kVariants3639PL;
 
 // Control ids the three pages share.

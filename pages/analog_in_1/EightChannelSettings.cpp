@@ -268,9 +268,12 @@ SWaveRange CEightChannelAIPage::DirectAxisRecord(bool uniform) const {
   const size_t f = size_t(m_nFirstEnabled);
   SWaveRange r{.nMode = m_nShowType[f], .nReserved1 = m_nRange[f], .nReserved2 = int32_t(m_Model.waveDeviceType),
                .fMax = m_fMax[f], .fMin = m_fMin[f]};
+  const bool wide = m_Model.directAxis == DirectAxis::ModeChangeWide;
   if (r.nMode == kShowRaw) {
-    r.fMax = r.fMax * 10 + 10;
+    r.fMax = r.fMax * 10 + (wide ? 11 : 10);
     r.fMin = r.fMin * 10 - 10;
+  } else if (wide) {
+    r.fMax += 11;
   }
   return r;
 }
@@ -281,7 +284,11 @@ void CEightChannelAIPage::UpdateWaveAxis(bool bApplyEnables) {
     for (int ch = 0; ch < ChannelCount(); ++ch) m_pWaveForm->EnableChannel(ch, m_bEnable[size_t(ch)] != 0);
   m_WaveRange = WaveAxisRecord();
   if (m_Model.convertModeRegister >= 0 && m_nConvertMode != kLinearMapping) {
-    m_pWaveForm->SetYRange(m_WaveRange.fMax, m_WaveRange.fMin);  // set directly, nothing posted
+    // Set directly, nothing posted.
+    if (m_Model.directAxis == DirectAxis::YRange)
+      m_pWaveForm->SetYRange(m_WaveRange.fMax, m_WaveRange.fMin);
+    else
+      m_pWaveForm->OnWaveModeChange(0, reinterpret_cast<LPARAM>(&m_WaveRange));
     return;
   }
   kiv::analog::PostRecord(m_pWaveForm, WM_WAVE_SET_RANGE, m_WaveRange, kiv::analog::RecordIn::LParam);

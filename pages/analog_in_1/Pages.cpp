@@ -21,6 +21,9 @@
 #include "pages/analog_in_1/CQMR3850M.h"
 #include "pages/analog_in_1/CQMR3850N.h"
 #include "pages/analog_in_1/CQMR3909.h"
+#include "pages/analog_in_1/CQMR3909M.h"
+#include "pages/analog_in_1/CQMR3909N.h"
+#include "pages/analog_in_1/CQMR3909NS.h"
 #include "pages/analog_in_1/CQMR3956.h"
 
 namespace kiv::analog_in_1 {
@@ -39,6 +42,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3444),
       // seven-channel RTD pages and the NTC page
       KIV_PAGE(CQMR3850), KIV_PAGE(CQMR3850H), KIV_PAGE(CQMR3850M), KIV_PAGE(CQMR3850N), KIV_PAGE(CQMR3457),
+      // eight-channel RTD pages
+      KIV_PAGE(CQMR3909M), KIV_PAGE(CQMR3909N), KIV_PAGE(CQMR3909NS),
   };
   return table;
 }
