@@ -24,6 +24,8 @@
 #include "pages/analog_in_1/CQMR3909M.h"
 #include "pages/analog_in_1/CQMR3909N.h"
 #include "pages/analog_in_1/CQMR3909NS.h"
+#include "pages/analog_in_1/CQMR3639.h"
+#include "pages/analog_in_1/CQMR3639P.h"
 #include "pages/analog_in_1/CQMR3956.h"
 
 namespace kiv::analog_in_1 {
@@ -44,6 +46,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3850), KIV_PAGE(CQMR3850H), KIV_PAGE(CQMR3850M), KIV_PAGE(CQMR3850N), KIV_PAGE(CQMR3457),
       // eight-channel RTD pages
       KIV_PAGE(CQMR3909M), KIV_PAGE(CQMR3909N), KIV_PAGE(CQMR3909NS),
+      // four- and eight-channel voltage and current pages
+      KIV_PAGE(CQMR3639), KIV_PAGE(CQMR3639P),
   };
   return table;
 }

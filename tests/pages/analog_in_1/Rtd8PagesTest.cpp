@@ -28,23 +28,7 @@ class Rtd8Pages : public EightChannel {
     m_modules = {{rtd8::kM, kCodeM}, {rtd8::kN, kCodeN}, {rtd8::kNS, kCodeNS}};
     SimulatedPort::SetUp();
   }
-  CEightChannelAIPage* Open(uint32_t code, int address) {
-    auto* page = MakePage<CEightChannelAIPage>(code, address);
-    EXPECT_NE(page, nullptr);
-    if (page) {
-      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
-    }
-    return page;
-  }
   void SetMode(int address, int mode) { SetScalar(address, qmrmap::sAiTransformMode, uint32_t(mode)); }
-  void Acquire(CEightChannelAIPage* page, int shown = 2) {
-    const int from = page->ReadingsShown();
-    page->show();
-    kiv::setItemText(page, eight_ids::kInterval, QStringLiteral("5"));
-    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= from + shown; }));
-    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
-  }
   static void Format(CEightChannelAIPage* page, int type, int channel, double max = 0, double min = 0) {
     SChannelFormat f{.nFormat = type, .nChannel = channel, .strUnit = QStringLiteral("kPa"), .dMax = max, .dMin = min};
     page->onMessage(WM_FORMAT_CHANGED, WPARAM(&f), 0);
@@ -180,19 +164,12 @@ class Rtd8DemoBus : public EightChannel {
 };
 
 TEST_F(Rtd8DemoBus, TheNPageAcquiresFromItsModuleAndIsSaved) {
-  auto* page = EightChannel::Open(kCodeN, 214);
+  auto* page = Open(kCodeN, 214);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, eight_ids::kFirstRange + 5)), 5);  // Pt1000
-  page->resize(page->sizeHint());
-  page->show();
-  kiv::setItemText(page, eight_ids::kInterval, QStringLiteral("50"));
-  ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 4; }));
-  ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
-  kiv::test::processEvents();
+  AcquireAndSave(page, QStringLiteral("QMR-3909N"));
   EXPECT_EQ(Text(page, page->ModelRow().ids.valueIds[6]), QStringLiteral("8888.88"));
   EXPECT_FALSE(Text(page, kFirstValue).isEmpty());
-  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_QMR-3909N.png"))));
   EXPECT_EQ(LogCount(QStringLiteral("AI数据读取失败!")), 0) << LogTexts().join('|').toStdString();
   EXPECT_EQ(m_boxes.count(), 0);
 }
