@@ -180,8 +180,7 @@ void CEightChannelAIPage::SyncEnableAll() {
 // ---- display formats ----
 
 void CEightChannelAIPage::OnBnClickedDataFormat8() {
-  CDialogSelfUnit dlg(this, ChannelCount(), m_Model.dataFormatNamesModel ? m_strModel : QString());
-  dlg.DoModal();
+  OnBnClickedDataFormat(this, ChannelCount(), m_Model.dataFormatNamesModel ? m_strModel : QString());
 }
 
 LRESULT CEightChannelAIPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
