@@ -77,7 +77,7 @@ const PageRow kPageRows[] = {
     {.code = 0x3622, .className = "CQMR3622", .model = "QMR-3622", .templateId = 320, .channels = {.ai = 16}},
     {.code = 0x3631, .className = "CQMR3631", .model = "QMR-3631", .templateId = 157},
     {.code = 0x3636, .className = "CQMR3636", .model = "QMR-3636BD", .templateId = 159, .built = true, .channels = {.ai = 1}},
-    {.code = 0x3639, .className = "CQMR3639", .model = "QMR-3639", .templateId = 199, .built = true, .channels = {.ai = 4}},
+    {.code = 0x3639, .className = "CQMR3639", .model = "QMR-3639", .templateId = 199, .built = true, .channels = {.ai = 4}, .variants = "AH,BH"},
     {.code = 0x3647, .className = "CQMR3647", .model = "QMR-3647", .templateId = 187, .built = true, .channels = {.di = 8, .do_ = 8}, .suffix = "D"},
     {.code = 0x3672, .className = "CQMR3672", .model = "QMR-3672", .templateId = 206, .built = true, .channels = {.ai = 8}, .variants = "AH"},
     {.code = 0x3721, .className = "CQMR3721", .model = "QMR-3721", .templateId = 196},
