@@ -334,10 +334,7 @@ void CAIPanel::OnBnClickedRestoreDefault() {
   SettingsChanged(true, true);
 }
 
-void CAIPanel::OnBnClickedDataFormat() {
-  CDialogSelfUnit dlg(this, m_nChannelCount, QString());
-  dlg.DoModal();
-}
+void CAIPanel::OnBnClickedDataFormat() { ::OnBnClickedDataFormat(this, m_nChannelCount); }
 
 // ---- settings for the formatters, and the waveform's axis ----
 

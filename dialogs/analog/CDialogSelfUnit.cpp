@@ -163,3 +163,8 @@ void CDialogSelfUnit::OnBnClickedApply() {
   }
   kiv::analog::PostRecord(m_pParent, WM_FORMAT_CHANGED, format, kiv::analog::RecordIn::WParam);
 }
+
+void OnBnClickedDataFormat(CBaseDlgClass* page, int nChannelCount, const QString& strModel) {
+  CDialogSelfUnit dlg(page, nChannelCount, strModel);
+  dlg.DoModal();
+}

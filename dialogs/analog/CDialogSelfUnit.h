@@ -56,3 +56,6 @@ class CDialogSelfUnit : public QDialog {
   QLineEdit* m_pMax = nullptr;
   QLineEdit* m_pMin = nullptr;
 };
+
+// The data-format button of a page of nChannelCount channels: the dialog, modal, over the page.
+void OnBnClickedDataFormat(CBaseDlgClass* page, int nChannelCount, const QString& strModel = QString());

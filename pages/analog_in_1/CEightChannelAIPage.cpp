@@ -36,10 +36,10 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   else if (m.safeTime == SafeTime::Named)
     r.safeTimeOk = QMR8642K_GetDevSafeTime(s.handle, s.address, &r.safeTime) != 0;
   if (m.safeTime != SafeTime::None && !r.safeTimeOk) note("获取安全通信时间失败");
-  if (m.enableOwner == EnableOwner::Module) {
+  if (m.enableOwner != EnableOwner::Page) {
     r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), m.channels) != 0
                              : QMR8642K_GetDeviceADStatus(s.handle, s.address, m.channels, r.enables.data()) != 0;
-    if (!r.enablesOk) note("获取AI通道使能状态失败");
+    if (!r.enablesOk && m.enableOwner == EnableOwner::Module) note("获取AI通道使能状态失败");
   }
   if (m.rangeRegister >= 0)
     r.rangesOk = QMR8642K_GetModeAD_Multi_Addr(s.handle, s.address, m.rangeRegister, r.ranges.data(), 0, last) != 0;
@@ -114,7 +114,7 @@ bool CEightChannelAIPage::OnInitDialog() {
   if (!FindPort()) return false;
   SetControlState(0);
   kiv::setItemText(this, eight_ids::kInterval, QString::number(m_Model.defaultInterval));
-  if (m_Model.enableOwner == EnableOwner::Page) {
+  if (m_Model.enableOwner != EnableOwner::Module) {
     m_bEnable.fill(1);
     for (int ch = 0; ch < ChannelCount(); ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, kiv::BST_CHECKED);
   }
@@ -147,9 +147,14 @@ void CEightChannelAIPage::TakeParams(const SParamResult& r) {
     Log(QStringLiteral("结束界面初始化......"));
   } else {
     if (r.safeTimeOk) kiv::setItemText(this, eight_ids::kSafeTime, QString::number(m_nSafeTime));
+    // Enables the module does not report: every channel counts as enabled and stays so.
+    m_bEnablesLocked = m_Model.enableOwner == EnableOwner::ReadAtOpen && !r.enablesOk;
     for (int ch = 0; ch < ChannelCount(); ++ch) {
       ShowRangeBox(ch);
       ShowUnit(ch);
+      if (m_Model.enableOwner != EnableOwner::ReadAtOpen || !r.enablesOk) continue;
+      kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
+      kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
     }
     if (!r.rangesOk) kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
     UpdateWaveAxis(true);
@@ -203,6 +208,10 @@ void CEightChannelAIPage::SetControlState(int nState) {
   std::vector<int> settings = {eight_ids::kExport, eight_ids::kImport};
   if (m_Model.safeTime != SafeTime::None) settings.push_back(eight_ids::kSetSafeTime);
   for (int c : idleOnly) kiv::enableItem(this, c, ready);
+  if (m_bEnablesLocked) {
+    if (id.copyEnable) kiv::enableItem(this, id.copyEnable, false);
+    for (int ch = 0; ch < ChannelCount(); ++ch) kiv::enableItem(this, eight_ids::kFirstEnable + ch, false);
+  }
   for (int c : settings) kiv::enableItem(this, c, ready || (nState == 2 && !moduleOwned));
   for (int c : {eight_ids::kDataFormat, eight_ids::kRestoreDisplay}) kiv::enableItem(this, c, nState != 0);
   kiv::enableItem(this, id.stop, nState == 2 || (nState == 1 && m_Model.stopEnabledWhenReady));
@@ -216,6 +225,16 @@ void CEightChannelAIPage::SetControlState(int nState) {
 // ---- acquisition ----
 
 QString CEightChannelAIPage::CsvHeader() const {
+  if (m_Model.rangeTextHeader) {
+    Channels<QString> ranges;
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+      const int i = RangeNameIndex(m_Model.ranges, m_nRange[size_t(ch)]);
+      if (i >= 0) ranges[size_t(ch)] = Utf8(m_Model.ranges[size_t(i)].caption);
+    }
+    QString header;
+    BuildChannelCsvHeader(m_strUnit.data(), header, QStringLiteral("AI"), ChannelCount(), m_bEnable.data(), ranges.data());
+    return header;
+  }
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int ch = 0; ch < ChannelCount(); ++ch)
     if (m_bEnable[size_t(ch)]) header += PadCsvField(QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnit[size_t(ch)]));

@@ -128,6 +128,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   bool m_bVisible = false;
   int m_nReadInterval = 0;
   int32_t m_nSafeTime = 0;
+  bool m_bEnablesLocked = false;  // the module did not report its enables
+  bool m_bImporting = false;      // an import waits between its enable and range writes
   int m_nResolution = 1;   // 1: 16-bit codes, 2: 12-bit codes
   int m_fFullScale = 65535;
   Channels<uint8_t> m_bBreak{};  // 1: the channel's sensor is open
@@ -174,6 +176,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   bool WriteEnables(const uint8_t* enables, int first, int last);
   bool ImportEnables(const uint8_t* enables);
   bool ImportRanges(const int32_t* codes);
+  // The import after its enable write: ranges, display settings, controls and the log.
+  void FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges, QStringList refused);
   bool CheckEnabledChannelsSameType() const;
   void SyncEnableAll();
   // While acquiring, a changed set of enabled channels or units gives the recorder a new header.

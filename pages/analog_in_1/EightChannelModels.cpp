@@ -63,6 +63,19 @@ constexpr SEightChannelIds kIdsRtdFollow{.start = 1215, .stop = 1216, .copyRange
                                          .enableAll = 1398, .recorderFrame = 1726,
                                          .valueIds = std::span(kValues3204S2, 7), .unitIds = std::span(kUnits3204S2, 7)};
 
+// The eight-channel RTD pages: the M with copy buttons, the N and NS with Pt1000 after the Pt100 entries.
+const SRangeName kRangesRtdPt1000Fifth[] = {
+    {"Pt100(-200℃～600℃)", 32}, {"Pt100(-100℃～100℃)", 33}, {"Pt100(0℃～100℃)", 34},
+    {"Pt100(0℃～200℃)", 35},    {"Pt100(0℃～600℃)", 36},    {"Pt1000(-200℃～850℃)", 49},
+    {"Cu50(-50℃～150℃)", 64},   {"Cu100(-50℃～150℃)", 65},  {"BA1(-200℃～650℃)", 66},
+    {"BA2(-200℃～650℃)", 67},   {"G53(-50℃～150℃)", 68}};
+constexpr SEightChannelIds kIdsRtd8Copy{.start = 1215, .stop = 1216, .copyRange = 2288, .copyEnable = 2289,
+                                        .enableAll = 0, .recorderFrame = 1726, .valueIds = kValues3204S2,
+                                        .unitIds = kUnits3204S2};
+constexpr SEightChannelIds kIdsRtd8Follow{.start = 1215, .stop = 1216, .copyRange = 2217, .copyEnable = 0,
+                                          .enableAll = 1398, .recorderFrame = 1726, .valueIds = kValues3204S2,
+                                          .unitIds = kUnits3204S2};
+
 const SVariant kVariants3850M[] = {{0x4D53, "QMR-3850MS", "QMR-3850MS (7路热电阻输入)", 65535}};
 const SVariant kVariants3850N[] = {{0x4E53, "QMR-3850NS", "QMR-3850NS（8路模拟量采集）", 65535}};
 
@@ -76,10 +89,10 @@ float Divide65536(int32_t code, int32_t raw) {
   }
 }
 
-float TableScale(std::span<const SRangeName> table, int fullScale, int32_t code, int32_t raw, QString& text) {
+float TableScale(std::span<const SRangeName> table, int fullScale, bool mark, int32_t code, int32_t raw, QString& text) {
   const int i = RangeNameIndex(table, code);
   if (i < 0) {
-    if (code >= kFirstThermocouple && code <= kLastThermocouple && raw == 0) {
+    if (mark && code >= kFirstThermocouple && code <= kLastThermocouple && raw == 0) {
       text = QStringLiteral("8888.8 ℃");
       return kOpenThermocouple;
     }
@@ -110,7 +123,8 @@ const SEightChannelModel kModel3639PL{
     .customDeviceType = 0x3639, .axisRule = AxisRule::AllTypes, .defaultInterval = 500,
     .stopEnabledWhenReady = false, .tooltips = true, .ids = kIds3639, .copyRangeCaption = "跟随AI0",
     .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
-    .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成", .variants = kVariantRows3639PL};
+    .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成", .variants = kVariantRows3639PL,
+    .thermocoupleMark = true};
 
 const SEightChannelModel kModel3204S2{
     .code = 0x320402, .caption = "QMR-3204S2(8路模拟量输入)", .captionId = 0, .ranges = kRanges3204S2,
@@ -168,6 +182,74 @@ const SEightChannelModel kModel3850M =
 const SEightChannelModel kModel3850N =
     WithVariants(RegisterRtd(0x2850, "QMR-3850N(7路热电阻输入)", kRtd10, "%0.1f"), kVariants3850N, false);
 
+namespace {
+SEightChannelModel EightRtd(SEightChannelModel m, const SEightChannelIds& ids, DirectAxis axis) {
+  m.channels = kEightChannels;
+  m.ids = ids;
+  m.directAxis = axis;
+  return m;
+}
+SEightChannelModel WithCopyButtons(SEightChannelModel m) {
+  m.tooltips = true;
+  m.copyRangeCaption = "跟随AI0";
+  m.copyEnableTip = "采样使能向下复制";
+  m.rangeTextHeader = true;
+  return m;
+}
+}  // namespace
+
+const SEightChannelModel kModel3909M = WithCopyButtons(EightRtd(
+    RegisterRtd(0xC79A2E67, "QMR-3909M(8路热电阻输入)", kRtd10, "%0.1f"), kIdsRtd8Copy, DirectAxis::ModeChangeWide));
+const SEightChannelModel kModel3909N = EightRtd(RegisterRtd(0xC79A2E68, "QMR-3909N(8路热电阻输入)", kRangesRtdPt1000Fifth, "%0.1f"),
+                                                kIdsRtd8Follow, DirectAxis::ModeChange);
+const SEightChannelModel kModel3909NS = EightRtd(RegisterRtd(0x23E5BFAB, "QMR-3909NS(8路热电阻输入)", kRangesRtdPt1000Fifth, "%0.1f"),
+                                                 kIdsRtd8Follow, DirectAxis::YRange);
+
+// The four- and eight-channel voltage and current pages: the 3639 reads and writes the module's
+// enables, the 3639P keeps them on the page.
+namespace {
+const SRangeName kRanges3639[] = {{"-5 ～ 5V", 8, -5, 5},   {"-10 ～ 10V", 9, -10, 10}, {"-20 ～ 20mA", 10, -20, 20},
+                                  {"0 ～ 5V", 13, 0, 5},    {"0 ～ 10V", 14, 0, 10},    {"0 ～ 20mA", 11, 0, 20},
+                                  {"4 ～ 20mA", 12, 4, 20}};
+constexpr int kChannels3639 = 4;
+const SVariant kVariants3639[] = {{0x2020, "QMR-3639", "QMR-3639(4路模拟量输入)", 65535},
+                                  {0x4148, "QMR-3639AH", "QMR-3639AH ", 65535},
+                                  {0x4248, "QMR-3639BH", "QMR-3639BH ", 4095},
+                                  {0x5020, "QMR-3639P", "QMR-3639P ", 65535}};
+const SVariant kVariants3639P[] = {{0x4148, "QMR-3639AH", "QMR-3639AH ", 65535},
+                                   {0x4248, "QMR-3639BH", "QMR-3639BH ", 4095},
+                                   {0x5020, "QMR-3639P", "QMR-3639P ", 65535}};
+
+SEightChannelModel VoltageCurrent(uint32_t code, const char* caption, std::span<const SRangeName> ranges,
+                                  std::span<const SVariant> variants, int channels) {
+  SEightChannelModel m = kModel3639PL;
+  m.code = code;
+  m.caption = caption;
+  m.ranges = ranges;
+  m.readWords = false;
+  m.variants = variants;
+  m.thermocoupleMark = false;
+  m.channels = channels;
+  m.ids.valueIds = m.ids.valueIds.first(size_t(channels));
+  m.ids.unitIds = m.ids.unitIds.first(size_t(channels));
+  m.intervalLabel = "读数间隔";
+  m.waveDeviceType = 0x3386;
+  return m;
+}
+SEightChannelModel ModuleEnables(SEightChannelModel m) {
+  m.enableOwner = EnableOwner::ReadAtOpen;
+  m.copyRangeFailure = "AI0~AI3修改AI量程失败";
+  m.exportDone = "导出配置文件完成";
+  m.importPauseMs = 100;
+  return m;
+}
+}  // namespace
+
+const SEightChannelModel kModel3639 = ModuleEnables(
+    VoltageCurrent(0x3639, "QMR-3639(4路模拟量输入)", kRanges3639, kVariants3639, kChannels3639));
+const SEightChannelModel kModel3639P =
+    VoltageCurrent(0x2639, "QMR-3639P(8路模拟量输入)", kRanges3639PL, kVariants3639P, kEightChannels);
+
 const std::span<const SVariant> kVariants3639PL = kVariantRows3639PL;
 
 int RangeNameIndex(std::span<const SRangeName> table, int32_t code) {
@@ -194,7 +276,7 @@ bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChanne
         value = Divide65536(show.range, raw);
         text = RangeNameIndex(model.ranges, show.range) >= 0 ? QString::asprintf("%.3f", value) : QString();
       } else if (model.conversion == Conversion::TableScale) {
-        value = TableScale(model.ranges, fullScale, show.range, raw, text);
+        value = TableScale(model.ranges, fullScale, model.thermocoupleMark, show.range, raw, text);
       } else {
         value = FormatRangeValue(uint32_t(show.range), unsigned(raw), text);
         text = QString::asprintf("%0.3f", value);

@@ -34,10 +34,15 @@ enum class ChannelCalls {
 };
 
 enum class SafeTime { None, Register, Named };
-enum class EnableOwner { Page, Module };
+// Page: the enables only select what is shown; Module: read by the start-up read and written on
+// change; ReadAtOpen: as Module, but unreadable enables leave every channel enabled and locked.
+enum class EnableOwner { Page, Module, ReadAtOpen };
 // When the waveform axis takes a channel's range: the enabled channels share one range code, and
 // the enabled channels (EnabledTypes) or all eight (AllTypes) share channel 0's display type.
 enum class AxisRule { EnabledTypes, AllTypes };
+// How the axis follows in direct temperature mode: only the Y range is set, or the record goes to
+// the waveform's mode change (Wide: one tenth more on the raw axis, 11 degrees more on the value axis).
+enum class DirectAxis { YRange, ModeChange, ModeChangeWide };
 
 struct SEightChannelIds {
   int start;
@@ -88,6 +93,14 @@ struct SEightChannelModel {
   const char* intervalLabel = "采集间隔";
   bool dataFormatNamesModel = false;    // the data-format dialog gets the model text
   bool importLogsRefusal = false;       // a refused import write logs its text instead of importDone
+  DirectAxis directAxis = DirectAxis::YRange;
+  bool rangeTextHeader = false;         // CSV header fields "AI<n>(<unit>)(<range caption>)"
+  bool thermocoupleMark = false;        // TableScale: a thermocouple code with raw 0 shows 8888.8
+  const char* exportDone = "导出配置文件成功";
+  int importPauseMs = 0;                // between the import's enable and range writes
+  // ReadAtOpen: a refused enable write, "%d" the channel / first and last channel.
+  const char* enableFailure = "AI%d修改使能状态失败";
+  const char* copyEnableFailure = "AI%d~AI%d修改使能状态失败";
 };
 
 // A module variant the identity's suffix selects.
@@ -105,6 +118,11 @@ extern const SEightChannelModel kModel3850;
 extern const SEightChannelModel kModel3850H;
 extern const SEightChannelModel kModel3850M;
 extern const SEightChannelModel kModel3850N;
+extern const SEightChannelModel kModel3909M;
+extern const SEightChannelModel kModel3909N;
+extern const SEightChannelModel kModel3909NS;
+extern const SEightChannelModel kModel3639;
+extern const SEightChannelModel kModel3639P;
 extern const std::span<const SVariant> kVariants3639PL;
 
 // Control ids the three pages share.

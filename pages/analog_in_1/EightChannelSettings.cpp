@@ -117,11 +117,12 @@ void CEightChannelAIPage::OnBnClickedCopyRangeDown() {
 void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
   const size_t i = size_t(nChannel);
   const uint8_t tick = kiv::isChecked(this, eight_ids::kFirstEnable + nChannel) == kiv::BST_CHECKED ? 1 : 0;
-  if (m_Model.enableOwner == EnableOwner::Module) {
+  if (m_Model.enableOwner != EnableOwner::Page) {
     Channels<uint8_t> enables = m_bEnable;
     enables[i] = tick;
     if (!WriteEnables(enables.data(), nChannel, nChannel)) {
-      Log(QStringLiteral("改变通道AI使能状态失败"));
+      Log(m_Model.enableOwner == EnableOwner::Module ? QStringLiteral("改变通道AI使能状态失败")
+                                                     : QString::asprintf(m_Model.enableFailure, nChannel));
       kiv::setCheck(this, eight_ids::kFirstEnable + nChannel, m_bEnable[i]);  // back to the module's state
       return;
     }
@@ -129,18 +130,21 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
     SyncEnableAll();
   } else {
     m_bEnable[i] = tick;
-    if (!tick) kiv::setItemText(this, m_Model.ids.valueIds[i], QStringLiteral(" "));
   }
+  if (!tick && m_Model.enableOwner != EnableOwner::Module)
+    kiv::setItemText(this, m_Model.ids.valueIds[i], QStringLiteral(" "));
   UpdateWaveAxis(true);
 }
 
 void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
   const uint8_t tick = kiv::isChecked(this, eight_ids::kFirstEnable) == kiv::BST_CHECKED ? 1 : 0;
-  if (m_Model.enableOwner == EnableOwner::Module) {
+  if (m_Model.enableOwner != EnableOwner::Page) {
     Channels<uint8_t> enables{};
     std::fill_n(enables.begin(), ChannelCount(), tick);
     if (!WriteEnables(enables.data(), 0, ChannelCount() - 1)) {
-      Log(QStringLiteral("设置AI使能状态失败"));
+      Log(m_Model.enableOwner == EnableOwner::Module
+              ? QStringLiteral("设置AI使能状态失败")
+              : QString::asprintf(m_Model.copyEnableFailure, 0, ChannelCount() - 1));
       return;
     }
   }
@@ -176,8 +180,7 @@ void CEightChannelAIPage::SyncEnableAll() {
 // ---- display formats ----
 
 void CEightChannelAIPage::OnBnClickedDataFormat8() {
-  CDialogSelfUnit dlg(this, ChannelCount(), m_Model.dataFormatNamesModel ? m_strModel : QString());
-  dlg.DoModal();
+  OnBnClickedDataFormat(this, ChannelCount(), m_Model.dataFormatNamesModel ? m_strModel : QString());
 }
 
 LRESULT CEightChannelAIPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
@@ -268,9 +271,12 @@ SWaveRange CEightChannelAIPage::DirectAxisRecord(bool uniform) const {
   const size_t f = size_t(m_nFirstEnabled);
   SWaveRange r{.nMode = m_nShowType[f], .nReserved1 = m_nRange[f], .nReserved2 = int32_t(m_Model.waveDeviceType),
                .fMax = m_fMax[f], .fMin = m_fMin[f]};
+  const bool wide = m_Model.directAxis == DirectAxis::ModeChangeWide;
   if (r.nMode == kShowRaw) {
-    r.fMax = r.fMax * 10 + 10;
+    r.fMax = r.fMax * 10 + (wide ? 11 : 10);
     r.fMin = r.fMin * 10 - 10;
+  } else if (wide) {
+    r.fMax += 11;
   }
   return r;
 }
@@ -281,7 +287,11 @@ void CEightChannelAIPage::UpdateWaveAxis(bool bApplyEnables) {
     for (int ch = 0; ch < ChannelCount(); ++ch) m_pWaveForm->EnableChannel(ch, m_bEnable[size_t(ch)] != 0);
   m_WaveRange = WaveAxisRecord();
   if (m_Model.convertModeRegister >= 0 && m_nConvertMode != kLinearMapping) {
-    m_pWaveForm->SetYRange(m_WaveRange.fMax, m_WaveRange.fMin);  // set directly, nothing posted
+    // Set directly, nothing posted.
+    if (m_Model.directAxis == DirectAxis::YRange)
+      m_pWaveForm->SetYRange(m_WaveRange.fMax, m_WaveRange.fMin);
+    else
+      m_pWaveForm->OnWaveModeChange(0, reinterpret_cast<LPARAM>(&m_WaveRange));
     return;
   }
   kiv::analog::PostRecord(m_pWaveForm, WM_WAVE_SET_RANGE, m_WaveRange, kiv::analog::RecordIn::LParam);
@@ -357,7 +367,7 @@ void CEightChannelAIPage::OnBnClickedExportConfig() {
   QFile::remove(path);
   SAIModuleConfig cfg;
   FillConfig(cfg);
-  Log(WriteAIModuleConfigIni(path, cfg) ? QStringLiteral("导出配置文件成功") : QStringLiteral("导出配置文件失败"));
+  Log(WriteAIModuleConfigIni(path, cfg) ? QString::fromUtf8(m_Model.exportDone) : QStringLiteral("导出配置文件失败"));
 }
 
 // The import's writes: the seven-channel RTD rows always use the enable-status and input-range calls.
@@ -374,6 +384,7 @@ bool CEightChannelAIPage::ImportRanges(const int32_t* codes) {
 }
 
 void CEightChannelAIPage::OnBnClickedImportConfig() {
+  if (m_bImporting) return;  // the previous import is in its pause
   const QString path = kiv::openFileName(this, ConfigFileOptions(m_strModel));
   if (path.isEmpty()) return;
   SAIModuleConfig cfg;
@@ -390,11 +401,25 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
     enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
     ranges[size_t(ch)] = cfg.nRange[ch];
   }
-  const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
   const bool enablesOk = ImportEnables(enables.data());
   QStringList refused;
-  if (enablesOk || !moduleOwned) m_bEnable = enables;
+  if (enablesOk || m_Model.enableOwner == EnableOwner::Page) m_bEnable = enables;
   else refused << QStringLiteral("导入AI使能参数失败");
+  if (m_Model.importPauseMs <= 0) {
+    FinishImport(cfg, count, ranges, refused);
+    return;
+  }
+  // The module takes a moment between the writes; the window stays responsive meanwhile.
+  m_bImporting = true;
+  QTimer::singleShot(m_Model.importPauseMs, this, [this, cfg, count, ranges, refused] {
+    m_bImporting = false;
+    FinishImport(cfg, count, ranges, refused);
+  });
+}
+
+void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges,
+                                       QStringList refused) {
+  const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
   if (ImportRanges(ranges.data())) m_nRange = ranges;
   else refused << QStringLiteral("导入AI量程参数失败");
   for (const QString& text : refused) kiv::messageBox(this, text, QStringLiteral("Kiv"));

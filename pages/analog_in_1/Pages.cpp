@@ -25,6 +25,11 @@
 #include "pages/analog_in_1/CQMR3850M.h"
 #include "pages/analog_in_1/CQMR3850N.h"
 #include "pages/analog_in_1/CQMR3909.h"
+#include "pages/analog_in_1/CQMR3909M.h"
+#include "pages/analog_in_1/CQMR3909N.h"
+#include "pages/analog_in_1/CQMR3909NS.h"
+#include "pages/analog_in_1/CQMR3639.h"
+#include "pages/analog_in_1/CQMR3639P.h"
 #include "pages/analog_in_1/CQMR3956.h"
 
 namespace kiv::analog_in_1 {
@@ -49,6 +54,10 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3374C), KIV_PAGE(CQMR3374D),
       // thermocouple page with one input type for all channels
       KIV_PAGE(CQMR3578F),
+      // eight-channel RTD pages
+      KIV_PAGE(CQMR3909M), KIV_PAGE(CQMR3909N), KIV_PAGE(CQMR3909NS),
+      // four- and eight-channel voltage and current pages
+      KIV_PAGE(CQMR3639), KIV_PAGE(CQMR3639P),
   };
   return table;
 }

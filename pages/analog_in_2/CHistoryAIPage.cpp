@@ -490,10 +490,7 @@ void CHistoryAIPage::OnBnClickedSetSafeTime() {
 
 // ---- display formats ----
 
-void CHistoryAIPage::OnBnClickedDataFormat8() {
-  CDialogSelfUnit dialog(this, Channels(), QString());
-  dialog.DoModal();
-}
+void CHistoryAIPage::OnBnClickedDataFormat8() { OnBnClickedDataFormat(this, Channels()); }
 
 LRESULT CHistoryAIPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
   const int n = Channels();

@@ -480,6 +480,11 @@ std::vector<ModelSpec> makeSpecs() {
   rtd7.directTemperature = true;
   v.push_back(rtd7);
 
+  ModelSpec rtd8 = rtd7;
+  rtd8.name = "eight RTD inputs, direct temperature mode at 135";
+  rtd8.prefixes = {"QMR-3909M", "QMR-3909N"};
+  v.push_back(rtd8);
+
   addOneTemplateInputSpecs(v);
 
   // Six RTD inputs whose only range is Pt100 0..200.

@@ -48,8 +48,30 @@ class EightChannel : public kiv::test::SimulatedPort {
   CEightChannelAIPage* Open(uint32_t code, int address) {
     auto* page = MakePage<CEightChannelAIPage>(code, address);
     EXPECT_NE(page, nullptr);
-    if (page) EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }, m_demoBus ? 15000 : 5000));
+    if (page) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    }
     return page;
+  }
+  // Acquires back to back until the page has shown `shown` more readings.
+  void Acquire(CEightChannelAIPage* page, int shown = 2) {
+    const int from = page->ReadingsShown();
+    page->show();
+    kiv::setItemText(page, kiv::analog_in_1::eight_ids::kInterval, QStringLiteral("5"));
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= from + shown; }));
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
+  }
+  // On the demo bus: shown at its size, four readings at 50 ms, then saved as a picture to look at.
+  void AcquireAndSave(CEightChannelAIPage* page, const QString& name) {
+    page->resize(page->sizeHint());
+    page->show();
+    kiv::setItemText(page, kiv::analog_in_1::eight_ids::kInterval, QStringLiteral("50"));
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 4; }));
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(name))));
   }
 
   // Every input of the module held at one raw code.

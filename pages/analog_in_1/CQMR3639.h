@@ -1,0 +1,10 @@
+#pragma once
+// Page of the four-channel voltage and current input module QMR-3639 and its variants.
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+
+class CQMR3639 : public CEightChannelAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3639(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639, nComPort, nAddress) {}
+};

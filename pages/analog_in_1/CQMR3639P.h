@@ -1,0 +1,10 @@
+#pragma once
+// Page of the eight-channel voltage and current input module QMR-3639P and its variants.
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+
+class CQMR3639P : public CEightChannelAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3639P(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639P, nComPort, nAddress) {}
+};

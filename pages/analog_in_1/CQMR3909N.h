@@ -1,0 +1,10 @@
+#pragma once
+// Page of the eight-channel RTD input module QMR-3909N: register-0 reads.
+#include "pages/analog_in_1/CEightChannelAIPage.h"
+
+class CQMR3909N : public CEightChannelAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3909N(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3909N, nComPort, nAddress) {}
+};
