@@ -113,7 +113,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   CSaveDataDlg_csv* Recorder() const { return m_pSaveDlg; }
   CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
 
-  // The Part's data, per channel 0..7.
+  // The page's data, per channel.
   Channels<int32_t> m_nRange{};
   Channels<uint16_t> m_wCodes{};
   Channels<int32_t> m_nCodes{};
