@@ -1,10 +1,12 @@
 # Every library and test program is made by the two functions below, so each one (and each family added
 # later) gets the same build settings: precompiled headers and unity batches.
-#   KIV_PCH    each target precompiles the standard and Qt headers nearly every source reads; the test
-#              programs share one precompiled header (one for those with Qt, one for those without).
-#   KIV_UNITY  each target's sources compile in batches of KIV_UNITY_BATCH, one translation unit each;
-#              helpers in anonymous namespaces must therefore have names unique within their target.
-#              A source that cannot join a batch sets SKIP_UNITY_BUILD_INCLUSION.
+#   KIV_PCH    each target precompiles the standard and Qt headers nearly every source reads; test
+#              programs share one precompiled header (those without Qt one, those with Qt one per folder).
+#   KIV_UNITY  each library's sources compile in batches of KIV_UNITY_BATCH, one translation unit each;
+#              helpers in anonymous namespaces must therefore have names unique within their library, and
+#              a `using namespace` reaches the sources after it. A source that cannot join a batch sets
+#              SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt. (Test programs: one source each,
+#              their helper namespaces overlap.)
 option(KIV_PCH "Precompile the common standard and Qt headers of each target" ON)
 option(KIV_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(KIV_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
@@ -45,6 +47,8 @@ endfunction()
 function(kiv_unity name)
   if(KIV_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
+    # In a batch GCC takes each source for a header and warns of its anonymous-namespace types.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
@@ -66,15 +70,15 @@ function(kiv_add_test name)
   target_compile_definitions(${name} PRIVATE KIV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              KIV_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                              KIV_TEST_SCREEN_DIR="${CMAKE_BINARY_DIR}/screens")
-  kiv_unity(${name})
   kiv_uses_qt(qt ${libs})
   if(KIV_PCH)
     # The first test program of each kind precompiles the headers; the others reuse its result (they are
-    # compiled with the same options, and no header in it reads the definitions in which they differ).
+    # compiled with the same options). Qt's test library defines the program's folder, so programs with
+    # Qt share one per folder.
     set(kind NOQT)
     set(headers ${KIV_PCH_STD} <gtest/gtest.h>)
     if(qt)
-      set(kind QT)
+      string(MAKE_C_IDENTIFIER "QT_${CMAKE_CURRENT_BINARY_DIR}" kind)
       list(APPEND headers ${KIV_PCH_QT})
     endif()
     get_property(donor GLOBAL PROPERTY KIV_TEST_PCH_${kind})
