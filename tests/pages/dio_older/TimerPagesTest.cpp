@@ -138,7 +138,9 @@ TEST_F(TimerPages, AFailedModeWritePutsTheRowBackAndIsLogged) {
     EXPECT_EQ(Periods(p), periods);
     EXPECT_FALSE(kiv::isItemEnabled(p, m.startIds[0]));
     EXPECT_EQ(LogTexts(), QStringList({"设置上升沿计数模式失败"}));
-    if (m.descriptionIds[0]) EXPECT_EQ(Text(p, m.descriptionIds[0]), "数字量输入");
+    if (m.descriptionIds[0]) {
+      EXPECT_EQ(Text(p, m.descriptionIds[0]), "数字量输入");
+    }
     SetSilent(member.address, false);
   }
 }
