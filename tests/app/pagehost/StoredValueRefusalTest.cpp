@@ -1,6 +1,7 @@
 // Every setter of a typed stored value, one table: a text that is not a number, an empty text, a
 // number past the register and a negative one are refused with the box that names the range; no
-// write reaches the module and no row is logged. A good value is written without a box.
+// write reaches the module and no row is logged. A good value is written without a box. Enter in
+// a page presses no button.
 #include "app/PageFactory.h"
 #include "dialogs/analog/CAIChannelSetDialog.h"
 #include "dialogs/analog/CDialogSafeCommunicationSet.h"
@@ -91,14 +92,16 @@ class StoredValueRefusal : public kiv::test::SimulatedPort {
   void SetUp() override {
     static const std::vector<kiv::pages::PageCreatorEntry> creators = [] {
       std::vector<kiv::pages::PageCreatorEntry> all;
-      for (const kiv::pages::PageCreatorTable& t : kiv::pages::FamilyCreatorTables()) all.insert(all.end(), t.begin(), t.end());
+      for (const kiv::pages::PageCreatorTable& t : kiv::pages::FamilyCreatorTables())
+        all.insert(all.end(), t.begin(), t.end());
       return all;
     }();
     m_creators = creators;
-    m_modules = {{1, 0x3401},      {2, 0xC79962BE}, {3, 0xC799612A}, {4, 0xC799A84B},  {5, 0xC7BBF3DB},
-                 {6, 0x3958},      {7, 0x3170DA},   {8, 0x2639A},    {9, 0x320402},    {10, 0x3374C},
-                 {11, 0xB937E4F6}, {12, 0x24083938}, {13, 0x3449},    {14, 0x22244C65}, {15, 0xB937E4FF},
-                 {16, 0xC79A71F6}};
+    const std::pair<int, uint32_t> modules[] = {
+        {1, 0x3401},       {2, 0xC79962BE},  {3, 0xC799612A}, {4, 0xC799A84B},  {5, 0xC7BBF3DB},  {6, 0x3958},
+        {7, 0x3170DA},     {8, 0x2639A},     {9, 0x320402},   {10, 0x3374C},    {11, 0xB937E4F6}, {12, 0x24083938},
+        {13, 0x3449},      {14, 0x22244C65}, {15, 0xB937E4FF}, {16, 0xC79A71F6}};
+    for (const auto& [address, code] : modules) m_modules.push_back({address, code, nullptr, {}});
     SimulatedPort::SetUp();
   }
   std::vector<QByteArray> Writes() {
@@ -126,9 +129,15 @@ TEST_F(StoredValueRefusal, EverySetterRefusesWhatTheModuleCannotHold) {
     ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::itemText(w, s.edit).isEmpty(); }));
     kiv::test::processEvents();
     w->resize(w->sizeHint());
-    EXPECT_TRUE(kiv::test::grabToPng(w, kiv::test::screenFile(QStringLiteral("stored-value-%1.png").arg(&s - kSetters))));
+    const QString screen = QStringLiteral("stored-value-%1.png").arg(&s - kSetters);
+    EXPECT_TRUE(kiv::test::grabToPng(w, kiv::test::screenFile(screen)));
     Writes();
     ClearLog();
+    if (s.code) {  // Enter in a page is inert: it presses no "设置"
+      ASSERT_TRUE(kiv::setItemText(w, s.edit, QStringLiteral("abc")));
+      ASSERT_TRUE(kiv::test::pressEnter(w, s.edit));
+      EXPECT_EQ(m_boxes.count(), 0);
+    }
     for (const char* text : {"abc", "", "65536", "-1"}) {
       SCOPED_TRACE(text);
       m_boxes.clear();

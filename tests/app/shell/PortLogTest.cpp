@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kNoModule = 200;  // no module of the demo bus answers here
+constexpr int kNoModule = 99;  // no module of the demo bus answers here
 
 TEST(PortLog, ASubDialogsFailureOnASilentModuleReachesTheOperationLog) {
   kiv::test::app();
@@ -30,7 +30,7 @@ TEST(PortLog, ASubDialogsFailureOnASilentModuleReachesTheOperationLog) {
   const int before = log->RowCount();
   {
     CDialogSafeCommunicationSet dlg(kNoModule, 0x3201, port, QStringLiteral("QMR-3201"));
-    dlg.OnBnClickedGet();
+    dlg.OnInitDialog();  // reads the time
   }
   ASSERT_TRUE(kiv::test::waitUntil([&] {
     log->FlushPending();
