@@ -40,7 +40,7 @@ constexpr int kResetW = 26;
 constexpr int kEditW = 36;
 constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
                                       .buttonId = ids::kSetSafeTime, .editWidth = kEditW,
-                                      .hint = "范围:5~65535\n禁用:0"};
+                                      .hint = "范围:5~65535\n禁用:0", .packed = true};
 constexpr QSize kWaveFrameDlu(530, 170);
 constexpr QSize kRecorderFrameDlu(300, 40);
 
