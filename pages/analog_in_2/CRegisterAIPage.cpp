@@ -10,6 +10,7 @@
 #include "pages/base/CFrameParam.h"
 #include "pages/base/CFrameParamView.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -180,16 +181,12 @@ bool CRegisterAIPage::OnInitDialog() {
   MakeWorkers();
   kiv::setItemText(this, ids::kInterval, QString::number(kRegisterIntervalMs));
   if (!m_pPort) return false;
-  const kiv::SafeTimeRow safeTime = SafeTimeRowOf(m_Model);
-  if (m_Model.safeTime != SafeTime::Watchdog514) {
-    if (!kiv::ReadSafeTime(Handle(), m_nAddress, safeTime, &m_dwSafeTime)) Log(QStringLiteral("读取安全通信时间失败"));
-    kiv::ShowSafeTime(this, safeTime, m_dwSafeTime);
-  } else if (m_Model.startupWatchdogRead) {
-    int32_t time = 0;
-    // A failed read leaves the edit empty rather than showing a time the module did not give.
-    if (kiv::ReadSafeTime(Handle(), m_nAddress, safeTime, &time)) kiv::ShowSafeTime(this, safeTime, time);
-    else Log(QStringLiteral("取得看门狗时间失败"));
-  }
+  // The safe time or watchdog word is read first in the first pass, on the page's worker.
+  if (m_Model.safeTime != SafeTime::Watchdog514)
+    m_StartupRead = m_Model.safeTime == SafeTime::NamedCalls ? Startup::NamedSafeTime : Startup::WatchdogSafeTime;
+  else if (m_Model.startupWatchdogRead)
+    m_StartupRead = Startup::WatchdogWord;
+  kiv::BeginReading(this);  // until the first pass is shown
   m_pAIList->m_pWave->ClearData();
   m_bReadingParams = m_Model.lockFirstPass;
   UpdateControls();
