@@ -17,7 +17,6 @@ using namespace kiv::analog_in_1;
 
 namespace {
 
-constexpr int kSafeTimeRegister = 514;
 constexpr int kValueRegister = 0;
 constexpr int kShowThrottleMs = 100;
 constexpr int32_t kWaveRawMax65536 = 65536;
@@ -31,10 +30,8 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   SParamResult r;
   const auto note = [&r](const char* text) { r.logs << QString::fromUtf8(text); };
   if (m.enableOwner == EnableOwner::Module) note("进行界面参数初始化......");
-  if (m.safeTime == SafeTime::Register)
-    r.safeTimeOk = QMR8642K_GetDevSafeTime_Addr(s.handle, s.address, kSafeTimeRegister, &r.safeTime) != 0;
-  else if (m.safeTime == SafeTime::Named)
-    r.safeTimeOk = QMR8642K_GetDevSafeTime(s.handle, s.address, &r.safeTime) != 0;
+  if (m.safeTime != SafeTime::None)
+    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m.safeTime), &r.safeTime);
   if (m.safeTime != SafeTime::None && !r.safeTimeOk) note("获取安全通信时间失败");
   if (m.enableOwner != EnableOwner::Page) {
     r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), m.channels) != 0

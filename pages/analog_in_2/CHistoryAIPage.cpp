@@ -8,7 +8,7 @@
 #include "dialogs/analog/CDialogSelfUnit.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/Messages.h"
@@ -38,6 +38,9 @@ constexpr int kValueW = 52;
 constexpr int kUnitW = 24;
 constexpr int kResetW = 26;
 constexpr int kEditW = 36;
+constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
+                                      .buttonId = ids::kSetSafeTime, .editWidth = kEditW,
+                                      .hint = "范围:5~65535\n禁用:0", .packed = true};
 constexpr QSize kWaveFrameDlu(530, 170);
 constexpr QSize kRecorderFrameDlu(300, 40);
 
@@ -159,10 +162,7 @@ void CHistoryAIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
     return box;
   };
   form::labelledRow(grid, 0, QStringLiteral("读数间隔"), {withLabel(form::edit(ids::kInterval, outer, kEditW), "ms")});
-  form::labelledRow(grid, 1, QStringLiteral("安全通信时间"),
-                    {withLabel(form::edit(ids::kSafeTime, outer, kEditW), "*0.1s"),
-                     form::button(ids::kSetSafeTime, QStringLiteral("设置"), outer)});
-  grid->addWidget(new QLabel(QStringLiteral("范围:5~65535\n禁用:0"), outer), 2, 1);
+  kiv::safeTimeRow(grid, 1, outer, kSafeTime);
   const std::pair<int, const char*> buttons[] = {{ids::kStart, "开始采集"},       {ids::kStop, "停止采集"},
                                                  {ids::kDataFormat, "数据格式配置"}, {ids::kRestore, "恢复默认显示"},
                                                  {ids::kCalibrate, "数据校准"}};
@@ -242,7 +242,7 @@ void CHistoryAIPage::StartParamRead() {
     cycle.log(QStringLiteral("进行界面参数初始化......"));
     r.ranges.assign(size_t(s.channels), 0);
     r.enables.assign(size_t(s.channels), 0);
-    r.safeTimeOk = QMR8642K_WdgGetTime(s.handle, s.address, &r.safeTime, 1, 2) != 0;
+    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, kSafeTime, &r.safeTime);
     if (!r.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
     r.rangesOk = QMR8642K_AIGetRng(s.handle, s.address, r.ranges.data(), 0, s.channels - 1, 2) != 0;
     if (!r.rangesOk) cycle.log(QStringLiteral("获取AI量程状态失败"));
@@ -283,7 +283,7 @@ LRESULT CHistoryAIPage::OnPageParamsRead(const SParamResult& params) {
   if (params.rangesOk) m_nRanges = params.ranges;
   if (params.enablesOk) m_nEnables = params.enables;
   const SHistoryIds& id = *m_Model.ids;
-  kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
+  kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     kiv::setCheck(this, id.enable[i], m_nEnables[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
@@ -484,8 +484,7 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
 }
 
 void CHistoryAIPage::OnBnClickedSetSafeTime() {
-  const int32_t time = kiv::crt::atoi(kiv::itemText(this, ids::kSafeTime));
-  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &time, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
+  kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
 }
 
 // ---- display formats ----

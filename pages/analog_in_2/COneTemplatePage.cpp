@@ -4,7 +4,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowMessages.h"
@@ -21,6 +21,12 @@
 using namespace kiv::analog_in_2;
 
 namespace {
+
+// The named calls; the template places the row's controls itself.
+kiv::SafeTimeRow SafeTimeRowOf(const SOneTemplateModel& m) {
+  return {.editId = m.ids.safeTime, .buttonId = m.ids.setSafeTime,
+          .success = m.logSafeTimeSetSuccess ? "设置安全通信时间成功!" : ""};
+}
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -144,9 +150,9 @@ bool COneTemplatePage::OnInitDialog() {
     if (m_Model.noPortBox) kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
     return false;
   }
-  const bool safeTimeRead = QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &m_nSafeTime) != 0;
+  const bool safeTimeRead = kiv::ReadSafeTime(Handle(), m_nAddress, SafeTimeRowOf(m_Model), &m_nSafeTime);
   if (!safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
-  else kiv::setItemText(this, id.safeTime, QString::number(m_nSafeTime));
+  else kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
 
   ReadIdentity();
   m_pWaveForm = new CDialogWaveForm(m_Model.channels, 0, 0, m_nWaveRawMax, 1, m_strModel, 0);
@@ -305,9 +311,7 @@ void COneTemplatePage::OnPageSaveRow(const Reading& r) {
 // ---- safe time, messages, size ----
 
 void COneTemplatePage::OnBnClickedSetSafeTime() {
-  const int32_t value = kiv::crt::atoi(kiv::itemText(this, m_Model.ids.safeTime));
-  if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, value)) Log(QStringLiteral("设置安全通信时间失败"));
-  else if (m_Model.logSafeTimeSetSuccess) Log(QStringLiteral("设置安全通信时间成功!"));
+  kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
 }
 
 LRESULT COneTemplatePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {

@@ -3,10 +3,10 @@
 #include "core/StatePictures.h"
 #include "dialogs/digital/DOChannelModels.h"
 #include "pages/base/CEnTabCtrl.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_newer/CDIChannelPage.h"
 #include "pages/dio_newer/LampRow.h"
 #include "pages/dio_newer/NewerDICalls.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
@@ -29,6 +29,10 @@ namespace ids = kiv::dio_newer::dipageids;
 namespace {
 
 constexpr int kNumberWidth = 40;  // dialog units
+constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
+                                      .buttonId = ids::kSetSafeTime, .editWidth = kNumberWidth,
+                                      .caption = "安全通信时间*", .hint = "（禁用:0 使能范围:5~65535）",
+                                      .hintAt = kiv::SafeTimeHint::AfterUnit};
 constexpr int kTabWidthPx = 40, kTabHeightPx = 20;
 constexpr int kTabsMinWidth = 300, kTabsMinHeight = 190;
 
@@ -79,11 +83,7 @@ void CNewerDIPage::CreateControls(unsigned) {
 void CNewerDIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
   auto* safeComm = new QGroupBox(QStringLiteral("安全通信参数"), outer);
   auto* safeGrid = new QGridLayout(safeComm);
-  form::labelledRow(safeGrid, 0, QStringLiteral("安全通信时间*"),
-                    {form::edit(ids::kSafeTime, safeComm, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter),
-                     static_cast<QWidget*>(new QLabel(QStringLiteral("*0.1s"), safeComm)),
-                     static_cast<QWidget*>(new QLabel(QStringLiteral("（禁用:0 使能范围:5~65535）"), safeComm)),
-                     form::button(ids::kSetSafeTime, QStringLiteral("设置"), safeComm)});
+  kiv::safeTimeRow(safeGrid, 0, safeComm, kSafeTime);
   auto* autoRead = new QHBoxLayout;
   autoRead->addWidget(kiv::makeControl<QCheckBox>(ids::kAutoRead, QStringLiteral("自动读取"), outer));
   autoRead->addWidget(new QLabel(QStringLiteral("当勾选自动读取后，界面在初始化加载后会一直读取状态及参数，否则停止读取"), outer));
@@ -104,10 +104,10 @@ bool CNewerDIPage::OnInitDialog() {
   // The page base's tooltip set-up is not used. Without a port the page stays empty.
   if (!FindPort()) return false;
   if (m_Model.ownSettings) {
-    if (!QMR8642K_WdgGetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2))
+    if (!kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &m_nSafeTime))
       Log(QStringLiteral("读取安全通信时间失败"));
     else
-      kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
+      kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
     kiv::setCheck(this, ids::kAutoRead, kiv::BST_CHECKED);
   }
   m_pTabs->SetBkgndColor(kNoColor);
@@ -150,8 +150,9 @@ void CNewerDIPage::CreateChannelTabs() {
 
 void CNewerDIPage::OnBnClickedSetSafeTime() {
   if (!m_pPort) return;
-  m_nSafeTime = kiv::crt::strtol(kiv::itemText(this, ids::kSafeTime), 10);
-  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_nSafeTime = w.value;
 }
 
 void CNewerDIPage::OnBnClickedAutoRead() { SetPolling(kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED); }

@@ -4,6 +4,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/CDOChannelPage.h"
 #include "pages/base/CEnTabCtrl.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_newer/LampRow.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -30,6 +31,9 @@ namespace subids = kiv::digital::doids;
 namespace {
 
 constexpr int kNumberWidth = 40;  // dialog units of the time and mask edits
+constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
+                                      .buttonId = ids::kSetSafeComm, .editWidth = kNumberWidth,
+                                      .hint = "(禁用:0 使能范围:5~65535)"};
 // Room for a sub-page with every group shown (pulse mode), whatever mode the page opens with.
 constexpr int kTabsMinWidth = 370, kTabsMinHeight = 160;
 
@@ -98,11 +102,7 @@ QGridLayout* CNewerDOPage::BuildSafeComm(QWidget* parent) {
   for (const char* text : kSafeModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
   form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
   grid->addWidget(mode, 0, 1, 1, 3);
-  form::labelledRow(grid, 1, QStringLiteral("安全通信时间"),
-                    {form::edit(ids::kSafeTime, parent, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter),
-                     new QLabel(QStringLiteral("*0.1s"), parent),
-                     form::button(ids::kSetSafeComm, QStringLiteral("设置"), parent)});
-  grid->addWidget(new QLabel(QStringLiteral("(禁用:0 使能范围:5~65535)"), parent), 2, 1, 1, 3);
+  kiv::safeTimeRow(grid, 1, parent, kSafeTime);
   return grid;
 }
 
@@ -188,8 +188,8 @@ void CNewerDOPage::ReadSettings() {
   };
   readMask(&QMR8642K_DOGetPowerOnStat, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
   readMask(&QMR8642K_DOGetSafeStat, m_SafeValues, ids::kSafeMask, "读取安全值失败");
-  if (!QMR8642K_WdgGetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2)) Log(QStringLiteral("读取安全通信时间失败"));
-  kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
+  if (!kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &m_nSafeTime)) Log(QStringLiteral("读取安全通信时间失败"));
+  kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
   if (!QMR8642K_WdgGetMode(Handle(), m_nAddress, &m_nSafeMode, 1, 2)) Log(QStringLiteral("读取安全通信模式失败"));
   // A mode without a row leaves the combo without a selection.
   const bool known = m_nSafeMode >= 0 && m_nSafeMode < int(std::size(kSafeModeTexts));
@@ -232,8 +232,11 @@ void CNewerDOPage::OnBnClickedSetPowerOnValues() {
 
 void CNewerDOPage::OnBnClickedSetSafeComm() {
   if (!m_pPort) return;
-  m_nSafeTime = kiv::crt::strtol(kiv::itemText(this, ids::kSafeTime), 10);
-  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
+  // A refused time writes neither the time nor the mode.
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
+  if (w.outcome == kiv::SafeTimeWrite::Refused) return;
+  m_nSafeTime = w.value;
   // No selection (the module reported a mode without a row): the mode is not written.
   const int mode = kiv::comboSelection(kiv::itemAs<QComboBox>(this, ids::kSafeMode));
   if (mode < 0) return;

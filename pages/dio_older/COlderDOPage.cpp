@@ -3,7 +3,7 @@
 #include "core/OperationLog.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -11,8 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 using namespace kiv::dio;
@@ -21,6 +19,7 @@ namespace form = kiv::form;
 namespace {
 
 constexpr int kNumberWidth = 40;  // dialog units of the mask and number edits
+constexpr kiv::SafeTimeRow kSafeTime{.buttonId = ids::kSetSafeTime, .editWidth = kNumberWidth};
 
 OutputRows RowsOf(const SOlderDOModel& m) {
   const auto n = size_t(m.channels);
@@ -65,10 +64,7 @@ void COlderDOPage::CreateControls(unsigned) {
 
   QGroupBox* watchdog = m_Watchdog.CreateGroup(outer, kNumberWidth);
   if (m_Model.hasSafeTime) {
-    form::labelledRow(m_Watchdog.Grid(), 4, QStringLiteral("安全通信时间"),
-                      {form::edit(ids::kSafeTime, watchdog, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter),
-                       new QLabel(QStringLiteral("*0.1s"), watchdog),
-                       form::button(ids::kSetSafeTime, QStringLiteral("设置"), watchdog)});
+    kiv::safeTimeRow(m_Watchdog.Grid(), 4, watchdog, kSafeTime);
     kiv::onClicked(this, ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
   }
 
@@ -95,8 +91,8 @@ bool COlderDOPage::OnInitDialog() {
     Log(m_Model.startupTripModel ? QString::fromUtf8(m_Model.startupTripModel) : m_strModel, m_Watchdog.OverflowText());
   m_Watchdog.ShowDefaults();
   if (m_Model.hasSafeTime) {
-    QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &m_nSafeTime);
-    kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
+    kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &m_nSafeTime);
+    kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
   }
   return true;
 }
@@ -118,8 +114,7 @@ void COlderDOPage::RefreshDOStates(const uint8_t* states) { m_Outputs.Refresh(st
 
 void COlderDOPage::OnBnClickedSetSafeTime() {
   if (!m_pPort) return;
-  const int32_t value = kiv::crt::strtol(kiv::itemText(this, ids::kSafeTime), 10);
-  if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, int32_t(value))) Log(QStringLiteral("设置安全通信时间失败"));
+  kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
 }
 
 // ---- software watchdog ----

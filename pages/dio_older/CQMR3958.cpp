@@ -1,8 +1,8 @@
 #include "pages/dio_older/CQMR3958.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_older/OlderDiModes.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ namespace form = kiv::form;
 
 namespace {
 
-constexpr int kNumberWidth = 40;  // dialog units of the safe-time edit
+constexpr kiv::SafeTimeRow kSafeTime{.editId = CQMR3958::kSafeTimeId, .buttonId = CQMR3958::kSetSafeTimeId};
 constexpr int kMaxFramesPerWake = 256;  // the library keeps at most this many
 
 }  // namespace
@@ -47,10 +48,9 @@ void CQMR3958::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
   extras->addWidget(form::button(kFollowId, QStringLiteral("跟随0通道模式"), outer));
   extras->addWidget(kiv::makeControl<QCheckBox>(kUploadId, QStringLiteral("主动上传使能"), outer));
   extras->addSpacing(kiv::dluX(font(), 12));
-  extras->addWidget(new QLabel(QStringLiteral("安全通信时间"), outer));
-  extras->addWidget(form::edit(kSafeTimeId, outer, kNumberWidth, Qt::AlignRight));
-  extras->addWidget(new QLabel(QStringLiteral("*0.1s"), outer));
-  extras->addWidget(form::button(kSetSafeTimeId, QStringLiteral("设置"), outer));
+  auto* safeTime = new QGridLayout;
+  kiv::safeTimeRow(safeTime, 0, outer, kSafeTime);
+  extras->addLayout(safeTime);
   extras->addStretch(1);
   layout->addLayout(extras);
   kiv::onClicked(this, kFollowId, [this] { OnBnClickedFollowChannel0(); });
@@ -62,17 +62,19 @@ void CQMR3958::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
 COlderThreadDIPage::MoreReads CQMR3958::MoreFirstReads() {
   return [this](int32_t h, int address) -> std::function<void()> {
     int32_t safeTime = 0;
-    QMR8642K_GetDevSafeTime(h, address, &safeTime);
+    kiv::ReadSafeTime(h, address, kSafeTime, &safeTime);
     return [this, safeTime] {
       m_nSafeTime = safeTime;
-      kiv::setItemText(this, kSafeTimeId, QString::number(m_nSafeTime));
+      kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
     };
   };
 }
 
 void CQMR3958::OnBnClickedSetSafeTime() {
-  m_nSafeTime = kiv::crt::atoi(kiv::itemText(this, kSafeTimeId));
-  if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, m_nSafeTime)) Log(QStringLiteral("设置安全通信时间失败"));
+  if (const kiv::SafeTimeWrite w =
+          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
+      w.outcome != kiv::SafeTimeWrite::Refused)
+    m_nSafeTime = w.value;
 }
 
 // Every input takes channel 0's mode: one pass on the page's worker under the page's busy state,

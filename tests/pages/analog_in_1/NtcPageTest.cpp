@@ -93,15 +93,25 @@ TEST_F(NtcPage, BValueAndRntcAreWrittenInTheirByteOrders) {
   kiv::setItemText(page, CQMR3457::IDC_B, QStringLiteral("3435"));
   ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_B));
   EXPECT_EQ(Holding(3020), 3435);
-  kiv::setItemText(page, CQMR3457::IDC_B, QString());  // empty writes 0
-  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_B));
-  EXPECT_EQ(Holding(3020), 0);
+  // An empty text or one past the register is refused with the range box, not written as 0 or cut.
+  for (const char* refused : {"", "65536"}) {
+    kiv::setItemText(page, CQMR3457::IDC_B, QString::fromUtf8(refused));
+    ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_B));
+    EXPECT_EQ(Holding(3020), 3435) << refused;
+  }
+  EXPECT_EQ(m_boxes.messages(), QStringList(2, QStringLiteral("请输入0~65535范围内的整数")));
+  kiv::setItemText(page, CQMR3457::IDC_B, QStringLiteral("3435"));
   kiv::setItemText(page, CQMR3457::IDC_RNTC, QStringLiteral("10"));
   ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_RNTC));
   EXPECT_EQ(Holding(3021), 0x0000);
   EXPECT_EQ(Holding(3022), 0x2041);
   EXPECT_EQ(page->m_fRntc, 10.0f);
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  kiv::setItemText(page, CQMR3457::IDC_RNTC, QStringLiteral("abc"));
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_RNTC));  // refused: the module keeps 10
+  EXPECT_EQ(Holding(3022), 0x2041);
+  EXPECT_EQ(m_boxes.messages().value(2), QStringLiteral("请输入一个数值"));
+  kiv::setItemText(page, CQMR3457::IDC_RNTC, QStringLiteral("10"));
   WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
     m.attach(std::make_unique<kiv::test::FailWritesAt>(3020, 3));
     return 0;

@@ -129,19 +129,23 @@ TEST_F(RegisterAI, TwinWritesItsOwnDateHeader) {
   EXPECT_TRUE(page->CsvHeader().startsWith(kiv::test::CsvFields({"Dete", "Time", "AI0(mA)"})));
 }
 
-TEST_F(RegisterAI, WatchdogTimeTakesTheLowSixteenBitsUnchecked) {
+// Register 514 takes what one register holds; 70000 and "abc" are refused with the range box
+// (neither cut to 4464 nor written as 0).
+TEST_F(RegisterAI, WatchdogTimeIsRefusedPastTheRegister) {
   CRegisterAIPage* page = Open(kPages[0]);
   EXPECT_EQ(kiv::itemText(page, ids::kWatchdog), QString::number(Scalar(addr::k3104M, sSafeTime)));
   const struct {
     const char* text;
-    uint32_t written;
-  } cases[] = {{"25", 25}, {"70000", 4464}, {"abc", 0}};
+    uint32_t written;  // 99: refused, the module keeps its time
+  } cases[] = {{"25", 25}, {"70000", 99}, {"abc", 99}, {"65535", 65535}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
+    m_boxes.clear();
     SetScalar(addr::k3104M, sSafeTime, 99);
     kiv::setItemText(page, ids::kWatchdog, QString::fromUtf8(c.text));
     kiv::test::click(page, ids::kSetWatchdog);
     EXPECT_EQ(Scalar(addr::k3104M, sSafeTime), c.written);
+    EXPECT_EQ(m_boxes.count(), c.written == 99 ? 1 : 0);
   }
   // The resistance page's safe time goes through the library's safe-time call.
   CRegisterAIPage* resistance = Open(kPages[3]);
