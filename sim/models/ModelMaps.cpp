@@ -486,6 +486,7 @@ std::vector<ModelSpec> makeSpecs() {
   v.push_back(rtd8);
 
   addOneTemplateInputSpecs(v);
+  addEnergyMeterSpecs(v);
 
   // Six RTD inputs whose only range is Pt100 0..200.
   ModelSpec pt100Narrow;
@@ -504,7 +505,11 @@ const std::vector<ModelSpec>& modelSpecs() {
 }
 
 const ModelSpec& modelSpec(const std::string& model) {
-  static const ModelSpec generic{"generic", {}, {}};
+  static const ModelSpec generic = [] {
+    ModelSpec s;
+    s.name = "generic";
+    return s;
+  }();
   // The longest matching prefix: a suffix variant's own spec wins over its family's.
   const ModelSpec* best = &generic;
   size_t bestLength = 0;
