@@ -2,7 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/EnergySettings.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -159,14 +159,7 @@ void CEnergyMeterPage::MakeRecorder() {
 // ---- settings ----
 
 bool CEnergyMeterPage::TakeRegisterValue(int editId, const QString& what, uint16_t& value) {
-  int used = 0;
-  const int64_t v = kiv::crt::toInteger<int64_t>(kiv::itemText(this, editId), 10, &used);
-  if (used == 0 || v < 0 || v > 0xFFFF) {
-    kiv::appMessageBox(QStringLiteral("%1超出范围(0~65535)").arg(what), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-    return false;
-  }
-  value = uint16_t(v);
-  return true;
+  return kiv::energy::TakeRegisterValue(this, editId, what, value);
 }
 
 bool CEnergyMeterPage::WriteRanges(uint16_t voltage, uint16_t current) {

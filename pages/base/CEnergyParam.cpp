@@ -3,6 +3,7 @@
 #include "core/PortRegistry.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/EnergySettings.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -65,11 +66,16 @@ void CEnergyParam::OnInitDialog() {
   kiv::setComboSelection(kiv::comboItem(this, IDC_RESOLUTION), m_pRange->wResolution);
 }
 
+// Every value is checked before anything is written: one past its register refuses the set.
 void CEnergyParam::OnBnClickedSet() {
   if (!m_pRange) return;
   const int32_t h = m_pPort ? m_pPort->m_hDevice : -1;
-  for (const Field& f : kFields) {
-    const uint16_t v = uint16_t(ParseInteger(kiv::itemText(this, f.edit)) & 0xFFFF);
+  uint16_t values[std::size(kFields)] = {};
+  for (size_t i = 0; i < std::size(kFields); ++i)
+    if (!kiv::energy::TakeRegisterValue(this, kFields[i].edit, QString::fromUtf8(kFields[i].label), values[i])) return;
+  for (size_t i = 0; i < std::size(kFields); ++i) {
+    const Field& f = kFields[i];
+    const uint16_t v = values[i];
     const uint8_t bytes[2] = {uint8_t(v >> 8), uint8_t(v & 0xFF)};
     if (QMR8642K_WriteMultiRegs(h, m_nAddress, f.reg, 1, bytes)) {
       (*m_pRange).*(f.value) = v;

@@ -107,7 +107,7 @@ TEST_F(EnergyCalibration, ParameterWritesFollowTheModuleAndKeepGoingAfterAFailur
   // Only the current ratio is refused.
   WithModule(5, [](sim::SimModule& m) { m.behaviour<sim::CalibrationFrames>()->refusedHolding = {259}; });
   kiv::setItemText(&dlg, CEnergyParam::IDC_VOLTAGE_RANGE, " 380");
-  kiv::setItemText(&dlg, CEnergyParam::IDC_CURRENT_RANGE, "abc");
+  kiv::setItemText(&dlg, CEnergyParam::IDC_CURRENT_RANGE, "0");
   kiv::setItemText(&dlg, CEnergyParam::IDC_CURRENT_RATIO, "200");
   kiv::setItemText(&dlg, CEnergyParam::IDC_VOLTAGE_RATIO, "10kV");
   ASSERT_TRUE(kiv::test::click(&dlg, CEnergyParam::IDC_SET));
@@ -124,6 +124,38 @@ TEST_F(EnergyCalibration, ParameterWritesFollowTheModuleAndKeepGoingAfterAFailur
     EXPECT_EQ(m.holding[260], 10);
   });
   EXPECT_EQ(NewLog(), QStringList{"设置电流变比失败"});
+}
+
+// The four values are 16-bit registers: one that is no number or lies past 0..65535 refuses the
+// whole set with a box naming the range, and nothing is written.
+TEST_F(EnergyCalibration, ParameterValuesPastTheirRegisterAreRefused) {
+  SEnergyRange rec{220, 5, 100, 1, 2};
+  CEnergyParam dlg(0x3453, &m_port, "QMR-3453", 5, &rec);
+  struct Case {
+    int edit;
+    const char* text;
+    const char* box;
+  };
+  const Case cases[] = {
+      {CEnergyParam::IDC_VOLTAGE_RANGE, "70000", "电压量程超出范围(0~65535)"},
+      {CEnergyParam::IDC_CURRENT_RANGE, "abc", "电流量程超出范围(0~65535)"},
+      {CEnergyParam::IDC_CURRENT_RATIO, "-1", "电流变比超出范围(0~65535)"},
+      {CEnergyParam::IDC_VOLTAGE_RATIO, "", "电压变比超出范围(0~65535)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    dlg.OnInitDialog();
+    kiv::setItemText(&dlg, c.edit, c.text);
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::click(&dlg, CEnergyParam::IDC_SET));
+    EXPECT_EQ(m_boxes.messages(), QStringList{c.box});
+    WithModule(5, [](sim::SimModule& m) {
+      for (int reg : {256, 257, 259, 260}) EXPECT_EQ(m.holding[size_t(reg)], 0) << reg;
+    });
+    EXPECT_EQ(rec.wVoltageRange, 220);
+    EXPECT_EQ(rec.wCurrentRatio, 100);
+  }
+  EXPECT_TRUE(NewLog().isEmpty());
 }
 
 TEST_F(EnergyCalibration, IntegerTextsReadAsTheRuntimeReadsThem) {
