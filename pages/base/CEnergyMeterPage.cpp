@@ -2,7 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
-#include "pages/base/EnergySettings.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -57,12 +57,13 @@ const SPhaseRow* FindPhaseRow(std::span<const SPhaseRow> rows, int quantity) {
 
 }  // namespace kiv::energy
 
-CEnergyMeterPage::CEnergyMeterPage(int nComPort, int nAddress, const char* model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model);
+CEnergyMeterPage::CEnergyMeterPage(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_pReader(std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &ReadMeter)) {
   m_Range.wCurrentRatio = 1;
   m_Range.wVoltageRatio = 1;
+  m_pReader->setFailurePause(0);  // timer 1 paces the readings
+  m_pReader->onRow([this](const Reading& r) { OnReading(r); });
 }
 
 CEnergyMeterPage::~CEnergyMeterPage() = default;
@@ -88,11 +89,6 @@ SRules CEnergyMeterPage::Rules() const {
 
 bool CEnergyMeterPage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
-  m_pReader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &ReadMeter,
-                                       Context().clock ? *Context().clock : kiv::SteadyClock::instance());
-  m_pReader->setFailurePause(0);  // timer 1 paces the readings
-  m_pReader->setLog([this](const QString& text) { Log(text); });
-  m_pReader->onRow([this](const Reading& r) { OnReading(r); });
   return FindPort() != nullptr;
 }
 
@@ -158,8 +154,10 @@ void CEnergyMeterPage::MakeRecorder() {
 
 // ---- settings ----
 
-bool CEnergyMeterPage::TakeRegisterValue(int editId, const QString& what, uint16_t& value) {
-  return kiv::energy::TakeRegisterValue(this, editId, what, value);
+bool CEnergyMeterPage::TakeRegisterValue(int editId, uint16_t& value) {
+  const auto v = kiv::CheckStoredItem(this, editId, kiv::kOneRegister);
+  if (v) value = uint16_t(*v);
+  return v.has_value();
 }
 
 bool CEnergyMeterPage::WriteRanges(uint16_t voltage, uint16_t current) {

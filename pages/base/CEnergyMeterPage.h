@@ -156,12 +156,12 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   kiv::energy::SRules Rules() const;
 
  protected:
-  CEnergyMeterPage(int nComPort, int nAddress, const char* model);
+  CEnergyMeterPage(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
   bool DestroyWindow() override;
 
   // ---- page start, in the order the pages call them ----
-  // The page's worker and port; false without a port (the page then builds nothing further).
+  // The page's port; false without one (the page then builds nothing further).
   bool OnInitDialog() override;
   // Ranges from the module into 1350/1349; a failed read shows and keeps 400 and 50.
   void ReadRanges();
@@ -177,8 +177,9 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   void MakeRecorder();
 
   // ---- settings ----
-  // A typed value for a 16-bit register: the number, or the box naming the range and none.
-  bool TakeRegisterValue(int editId, const QString& what, uint16_t& value);
+  // A typed value for a 16-bit register (the one stored-value check): the number, or false after
+  // the box naming the range.
+  bool TakeRegisterValue(int editId, uint16_t& value);
   // SetInputRange; the record takes the ranges only when the module accepted them.
   bool WriteRanges(uint16_t voltage, uint16_t current);
   // One ratio register, high byte first; the record's ratio follows only a success.

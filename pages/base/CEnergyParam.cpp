@@ -3,7 +3,7 @@
 #include "core/PortRegistry.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
-#include "pages/base/EnergySettings.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -71,8 +71,11 @@ void CEnergyParam::OnBnClickedSet() {
   if (!m_pRange) return;
   const int32_t h = m_pPort ? m_pPort->m_hDevice : -1;
   uint16_t values[std::size(kFields)] = {};
-  for (size_t i = 0; i < std::size(kFields); ++i)
-    if (!kiv::energy::TakeRegisterValue(this, kFields[i].edit, QString::fromUtf8(kFields[i].label), values[i])) return;
+  for (size_t i = 0; i < std::size(kFields); ++i) {
+    const auto v = kiv::CheckStoredItem(this, kFields[i].edit, kiv::kOneRegister);
+    if (!v) return;
+    values[i] = uint16_t(*v);
+  }
   for (size_t i = 0; i < std::size(kFields); ++i) {
     const Field& f = kFields[i];
     const uint16_t v = values[i];

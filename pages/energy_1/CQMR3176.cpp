@@ -7,7 +7,8 @@
 using namespace kiv::energy;
 using namespace kiv::energy_1;
 
-CQMR3176::CQMR3176(int nComPort, int nAddress) : CEnergyMeterPage(nComPort, nAddress, "QMR-3176") {
+CQMR3176::CQMR3176(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CEnergyMeterPage(row, nComPort, nAddress) {
   m_bEnvironment = 1;  // page start decides
 }
 
@@ -65,9 +66,9 @@ bool CQMR3176::ShowReading(const Reading& r, CsvRow& row) {
 // Every typed value is checked first: one past its register refuses the whole set.
 void CQMR3176::OnBnClickedSetRange() {
   uint16_t voltage = 0, current = 0, ratio = 0;
-  if (!TakeRegisterValue(ids::kVoltageRange, QStringLiteral("电压量程"), voltage) ||
-      !TakeRegisterValue(ids::kCurrentRange, QStringLiteral("电流量程"), current) ||
-      (m_bRegisterBlock && !TakeRegisterValue(ids::kCtRatio, QStringLiteral("电流变比"), ratio)))
+  if (!TakeRegisterValue(ids::kVoltageRange, voltage) ||
+      !TakeRegisterValue(ids::kCurrentRange, current) ||
+      (m_bRegisterBlock && !TakeRegisterValue(ids::kCtRatio, ratio)))
     return;
   if (!WriteRanges(voltage, current)) kiv::appMessageBox(QStringLiteral("设置失败!"));
   if (m_bRegisterBlock && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::appMessageBox(QStringLiteral("设置失败!"));

@@ -9,7 +9,7 @@ class CQMR3176 : public CEnergyMeterPage {
 
  public:
   enum { IDD = 179 };
-  CQMR3176(int nComPort, int nAddress);
+  CQMR3176(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
   void OnBnClickedSetRange() override;
   QString BuildCsvHeader() const override;

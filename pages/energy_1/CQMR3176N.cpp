@@ -9,7 +9,8 @@
 using namespace kiv::energy;
 using namespace kiv::energy_1;
 
-CQMR3176N::CQMR3176N(int nComPort, int nAddress) : CEnergyMeterPage(nComPort, nAddress, "QMR-3176N") {
+CQMR3176N::CQMR3176N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CEnergyMeterPage(row, nComPort, nAddress) {
   m_bEnvironment = 1;  // page start decides
 }
 
@@ -67,10 +68,10 @@ bool CQMR3176N::ShowReading(const Reading& r, CsvRow& row) {
 void CQMR3176N::OnBnClickedSetRange() {
   const bool ct = !kiv::item(this, ids::kCtRatio)->isHidden(), pt = !kiv::item(this, ids::kPtRatio)->isHidden();
   uint16_t voltage = 0, current = 0, ctRatio = 0, ptRatio = 0;
-  if (!TakeRegisterValue(ids::kVoltageRange, QStringLiteral("电压量程"), voltage) ||
-      !TakeRegisterValue(ids::kCurrentRange, QStringLiteral("电流量程"), current) ||
-      (ct && !TakeRegisterValue(ids::kCtRatio, QStringLiteral("电流变比"), ctRatio)) ||
-      (pt && !TakeRegisterValue(ids::kPtRatio, QStringLiteral("电压变比"), ptRatio)))
+  if (!TakeRegisterValue(ids::kVoltageRange, voltage) ||
+      !TakeRegisterValue(ids::kCurrentRange, current) ||
+      (ct && !TakeRegisterValue(ids::kCtRatio, ctRatio)) ||
+      (pt && !TakeRegisterValue(ids::kPtRatio, ptRatio)))
     return;
   if (!WriteRanges(voltage, current)) kiv::appMessageBox(QStringLiteral("设置量程失败，请重试"));
   if (ct && !WriteRatio(qmrenergy::kCtRatioReg, ctRatio)) kiv::appMessageBox(QStringLiteral("设置电流变比失败!"));

@@ -9,7 +9,7 @@ class CQMR3176N : public CEnergyMeterPage {
 
  public:
   enum { IDD = 307 };
-  CQMR3176N(int nComPort, int nAddress);
+  CQMR3176N(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
   void OnBnClickedSetRange() override;
   QString BuildCsvHeader() const override;

@@ -18,7 +18,8 @@ using namespace kiv::energy;
 using namespace kiv::energy_1;
 namespace form = kiv::form;
 
-CQMR3452::CQMR3452(int nComPort, int nAddress) : CEnergyMeterPage(nComPort, nAddress, "QMR-3452") {}
+CQMR3452::CQMR3452(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CEnergyMeterPage(row, nComPort, nAddress) {}
 
 void CQMR3452::CreateControls(unsigned) {
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3452(4模拟量输入)"));

@@ -8,7 +8,7 @@ class CQMR3452 : public CEnergyMeterPage {
 
  public:
   enum { IDD = 219, IDC_INTERVAL = 1282 };
-  CQMR3452(int nComPort, int nAddress);
+  CQMR3452(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
   QString BuildCsvHeader() const override;
 

@@ -109,14 +109,13 @@ TEST_F(EnergyMeters, TypedRangesScaleOnlyOnceAccepted) {
   struct Bad {
     int edit;
     const char* text;
-    const char* box;
   };
   const Bad bad[] = {
-      {ids::kVoltageRange, "70000", "电压量程超出范围(0~65535)"},
-      {ids::kVoltageRange, "-1", "电压量程超出范围(0~65535)"},
-      {ids::kCurrentRange, "abc", "电流量程超出范围(0~65535)"},
-      {ids::kCurrentRange, "", "电流量程超出范围(0~65535)"},
-      {ids::kCtRatio, "65536", "电流变比超出范围(0~65535)"},
+      {ids::kVoltageRange, "70000"},
+      {ids::kVoltageRange, "-1"},
+      {ids::kCurrentRange, "abc"},
+      {ids::kCurrentRange, ""},
+      {ids::kCtRatio, "65536"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.text);
@@ -127,7 +126,7 @@ TEST_F(EnergyMeters, TypedRangesScaleOnlyOnceAccepted) {
     m_boxes.clear();
     Requests();
     ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
-    EXPECT_EQ(m_boxes.messages(), QStringList{b.box});
+    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~65535范围内的整数"});
     EXPECT_TRUE(Requests().empty()) << "nothing is written";
     EXPECT_EQ(page->m_Range.wVoltageRange, 200);
   }
@@ -301,7 +300,7 @@ TEST_F(EnergyMeters, NPageTotalsFollowPhaseA) {
 }
 
 TEST_F(EnergyMeters, PageWithoutItsPortDoesNothing) {
-  auto* page = new CQMR3176N(SimulatedPort::kCom + 1, addr::k3176N);
+  auto* page = new CQMR3176N(*kiv::pages::FindPageRow(k3176N), SimulatedPort::kCom + 1, addr::k3176N);
   page->SetContext(Context());
   page->Create(CQMR3176N::IDD, nullptr);
   m_pages.push_back(page);

@@ -134,13 +134,12 @@ TEST_F(EnergyCalibration, ParameterValuesPastTheirRegisterAreRefused) {
   struct Case {
     int edit;
     const char* text;
-    const char* box;
   };
   const Case cases[] = {
-      {CEnergyParam::IDC_VOLTAGE_RANGE, "70000", "电压量程超出范围(0~65535)"},
-      {CEnergyParam::IDC_CURRENT_RANGE, "abc", "电流量程超出范围(0~65535)"},
-      {CEnergyParam::IDC_CURRENT_RATIO, "-1", "电流变比超出范围(0~65535)"},
-      {CEnergyParam::IDC_VOLTAGE_RATIO, "", "电压变比超出范围(0~65535)"},
+      {CEnergyParam::IDC_VOLTAGE_RANGE, "70000"},
+      {CEnergyParam::IDC_CURRENT_RANGE, "abc"},
+      {CEnergyParam::IDC_CURRENT_RATIO, "-1"},
+      {CEnergyParam::IDC_VOLTAGE_RATIO, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -148,7 +147,7 @@ TEST_F(EnergyCalibration, ParameterValuesPastTheirRegisterAreRefused) {
     kiv::setItemText(&dlg, c.edit, c.text);
     m_boxes.clear();
     ASSERT_TRUE(kiv::test::click(&dlg, CEnergyParam::IDC_SET));
-    EXPECT_EQ(m_boxes.messages(), QStringList{c.box});
+    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~65535范围内的整数"});
     WithModule(5, [](sim::SimModule& m) {
       for (int reg : {256, 257, 259, 260}) EXPECT_EQ(m.holding[size_t(reg)], 0) << reg;
     });
