@@ -125,12 +125,14 @@ void CEnergyMeterPage::ShowEnvironmentControls(bool show) {
   for (int id : {ids::kTemperatureLabel, ids::kHumidityLabel, ids::kTemperature, ids::kHumidity}) kiv::showItem(this, id, show);
 }
 
-bool CEnergyMeterPage::ReadRatio(uint16_t reg, int editId) {
+bool CEnergyMeterPage::ReadRatio(uint16_t reg, int editId, int labelId) {
   uint8_t bytes[2] = {};
   if (!QMR8642K_ReadMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) return false;
   const uint16_t ratio = uint16_t(bytes[0] << 8 | bytes[1]);
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
   kiv::setItemText(this, editId, QString::number(ratio));
+  kiv::showItem(this, editId, true);
+  kiv::showItem(this, labelId, true);
   return true;
 }
 
@@ -203,7 +205,7 @@ void CEnergyMeterPage::OnCbnSelchangeEnergyPrecision() {
 void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
   if (PrecisionFollowsAcquisition()) kiv::enableItem(this, ids::kPrecision, !acquiring);
   kiv::enableItem(this, ids::kStart, !acquiring);
-  kiv::enableItem(this, ids::kStop, acquiring);
+  kiv::enableItem(this, StopButtonId(), acquiring);
 }
 
 void CEnergyMeterPage::OnBnClickedStart() {
@@ -307,9 +309,9 @@ void CEnergyMeterPage::BuildMeterTemplate(const SMeterTemplate& t) {
 QLayout* CEnergyMeterPage::MakeStartStop(QWidget* parent) {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(form::button(ids::kStart, QStringLiteral("开始采集"), parent));
-  buttons->addWidget(form::button(ids::kStop, QStringLiteral("停止采集"), parent));
+  buttons->addWidget(form::button(StopButtonId(), QStringLiteral("停止采集"), parent));
   OnClick(ids::kStart, &CEnergyMeterPage::OnBnClickedStart);
-  OnClick(ids::kStop, &CEnergyMeterPage::OnBnClickedStop);
+  OnClick(StopButtonId(), &CEnergyMeterPage::OnBnClickedStop);
   return buttons;
 }
 

@@ -169,8 +169,9 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // row sets the model text, the title 1463, the environment flag and the environment controls.
   const kiv::energy::SSuffixRow* ReadSuffix(std::span<const kiv::energy::SSuffixRow> rows);
   void ShowEnvironmentControls(bool show);
-  // A ratio register (259 CT, 260 PT) into the record and its edit; true when read.
-  bool ReadRatio(uint16_t reg, int editId);
+  // A ratio register (259 CT, 260 PT) into the record and its edit, which is shown with its label;
+  // false (nothing changed, the ratio stays) when the read fails.
+  bool ReadRatio(uint16_t reg, int editId, int labelId);
   // Precision step 1: the combo's item and the divisor, or no selection and divisor kept.
   void ReadPrecision();
   // The CSV panel inside frame 1749.
@@ -198,6 +199,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // Controls while acquiring: base disables start and the precision combo, enables stop.
   virtual void SetAcquiringControls(bool acquiring);
   virtual bool PrecisionFollowsAcquisition() const { return true; }
+  // The stop button (1585; 1216 on some templates).
+  virtual int StopButtonId() const { return kiv::energy::ids::kStop; }
   virtual kiv::energy::EnergyForm Form() const { return kiv::energy::EnergyForm::Counted; }
   virtual double ScaleDivisor() const { return kiv::energy::kD65535; }
 

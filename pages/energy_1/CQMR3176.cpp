@@ -20,14 +20,11 @@ void CQMR3176::CreateControls(unsigned) {
 bool CQMR3176::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
   m_Range.wCurrentRatio = 1;
-  kiv::enableItem(this, ids::kStop, false);
+  kiv::enableItem(this, StopButtonId(), false);
   ReadRanges();
   const SSuffixRow* variant = ReadSuffix(k3176Suffixes);
   m_bRegisterBlock = variant && variant->registerBlock ? 1 : 0;
-  if (variant && variant->ctRatio && ReadRatio(qmrenergy::kCtRatioReg, ids::kCtRatio)) {
-    kiv::showItem(this, ids::kCtRatio, true);
-    kiv::showItem(this, ids::kCtLabel, true);
-  }
+  if (variant && variant->ctRatio) ReadRatio(qmrenergy::kCtRatioReg, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
   ReadPrecision();
   MakeRecorder();
   return true;

@@ -22,19 +22,16 @@ void CQMR3176N::CreateControls(unsigned) {
 
 bool CQMR3176N::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
-  kiv::enableItem(this, ids::kStop, false);
+  kiv::enableItem(this, StopButtonId(), false);
   ReadRanges();  // a failed read shows 400 and 50, and the readings are scaled by them
   ReadSuffix(k3176NSuffixes);
   ReadPrecision();
-  if (!ReadRatio(qmrenergy::kCtRatioReg, ids::kCtRatio)) {
+  if (!ReadRatio(qmrenergy::kCtRatioReg, ids::kCtRatio, ids::kCtLabel)) {
     kiv::setItemText(this, ids::kCtRatio, QStringLiteral("1"));
     kiv::showItem(this, ids::kCtRatio, false);
     kiv::showItem(this, ids::kCtLabel, false);
   }
-  if (ReadRatio(qmrenergy::kPtRatioReg, ids::kPtRatio)) {
-    kiv::showItem(this, ids::kPtRatio, true);
-    kiv::showItem(this, ids::kPtLabel, true);
-  }
+  ReadRatio(qmrenergy::kPtRatioReg, ids::kPtRatio, ids::kPtLabel);  // failed: stays hidden
   MakeRecorder();
   return true;
 }

@@ -40,7 +40,7 @@ void CQMR3452::CreateControls(unsigned) {
 bool CQMR3452::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
   MakeRecorder();
-  kiv::enableItem(this, ids::kStop, false);
+  kiv::enableItem(this, StopButtonId(), false);
   kiv::setItemText(this, IDC_INTERVAL, QStringLiteral("500"));
   return true;
 }

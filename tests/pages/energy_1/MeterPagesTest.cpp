@@ -161,6 +161,26 @@ TEST_F(EnergyMeters, RatioWritesOfTheNPageFollowTheModule) {
   EXPECT_EQ(Text(page, 1400), "230.00 V") << "the refused PT ratio does not scale";
 }
 
+TEST_F(EnergyMeters, UnreadRatiosStayOneAndHideTheirControls) {
+  for (int address : {addr::k3176A, addr::k3176N}) FailReads(address, 259, 2);
+  CEnergyMeterPage* a = Page(k3176, addr::k3176A);
+  EXPECT_TRUE(kiv::item(a, ids::kCtRatio)->isHidden());
+  EXPECT_TRUE(kiv::item(a, ids::kCtLabel)->isHidden());
+  CEnergyMeterPage* n = Page(k3176N, addr::k3176N);
+  EXPECT_EQ(Text(n, ids::kCtRatio), "1");
+  for (int id : {ids::kCtRatio, ids::kCtLabel, ids::kPtRatio, ids::kPtLabel}) EXPECT_TRUE(kiv::item(n, id)->isHidden()) << id;
+  for (CEnergyMeterPage* page : {a, n}) {
+    EXPECT_EQ(page->m_Range.wCurrentRatio, 1);
+    EXPECT_EQ(page->m_Range.wVoltageRatio, 1);
+  }
+  // Hidden ratio edits are not written.
+  Requests();
+  ASSERT_TRUE(kiv::test::click(n, ids::kSetRange));
+  const std::vector<Request> sent = Requests();
+  EXPECT_FALSE(sent.empty());
+  for (const Request& r : sent) EXPECT_TRUE(r.first != 259 && r.first != 260) << "only the ranges";
+}
+
 TEST_F(EnergyMeters, NPageScalesByTheShownRangesWhenTheirReadFails) {
   FailReads(addr::k3176N, scalarAddr(qmrmap::sVoltRange), 4);
   CEnergyMeterPage* page = Page(k3176N, addr::k3176N);
