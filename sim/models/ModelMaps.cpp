@@ -357,6 +357,7 @@ std::vector<ModelSpec> makeSpecs() {
        .map = rtdInputsMap(), .aiRanges = {32}, .directTemperature = true},
   };
   addOneTemplateInputSpecs(v);
+  addEnergyMeterSpecs(v);
   v.push_back({.name = "six RTD inputs, Pt100 0..200", .prefixes = {"QMR-3374D"}, .aiRanges = {35}});
   return v;
 }

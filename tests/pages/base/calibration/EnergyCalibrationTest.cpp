@@ -129,6 +129,37 @@ TEST_F(EnergyCalibration, ParameterWritesFollowTheModuleAndKeepGoingAfterAFailur
   EXPECT_EQ(NewLog(), QStringList{"设置电流变比失败"});
 }
 
+// The four values are 16-bit registers: one that is no number or lies past 0..65535 refuses the
+// whole set with a box naming the range, and nothing is written.
+TEST_F(EnergyCalibration, ParameterValuesPastTheirRegisterAreRefused) {
+  SEnergyRange rec{220, 5, 100, 1, 2};
+  CEnergyParam dlg(0x3453, &m_port, "QMR-3453", 5, &rec);
+  struct Case {
+    int edit;
+    const char* text;
+  };
+  const Case cases[] = {
+      {CEnergyParam::IDC_VOLTAGE_RANGE, "70000"},
+      {CEnergyParam::IDC_CURRENT_RANGE, "abc"},
+      {CEnergyParam::IDC_CURRENT_RATIO, "-1"},
+      {CEnergyParam::IDC_VOLTAGE_RATIO, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    dlg.OnInitDialog();
+    kiv::setItemText(&dlg, c.edit, c.text);
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::click(&dlg, CEnergyParam::IDC_SET));
+    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~65535范围内的整数"});
+    WithModule(5, [](sim::SimModule& m) {
+      for (int reg : {256, 257, 259, 260}) EXPECT_EQ(m.holding[size_t(reg)], 0) << reg;
+    });
+    EXPECT_EQ(rec.wVoltageRange, 220);
+    EXPECT_EQ(rec.wCurrentRatio, 100);
+  }
+  EXPECT_TRUE(NewLog().isEmpty());
+}
+
 // The leading number as the run-time reads it, when one register holds it; no number is no value (not 0).
 TEST_F(EnergyCalibration, IntegerTextsReadAsTheRuntimeReadsThem) {
   const std::pair<const char*, std::optional<uint16_t>> cases[] = {
