@@ -192,3 +192,41 @@ TEST(Pty, PacedExchangesTakeTheirLineTime) {
   QMR8642K_ReleaseDevice(h);
   QMR8642K_SetPortPath(56, nullptr);
 }
+
+// At 9600 bps a 125-register reply takes 277 ms to cross the line, longer than the default 200 ms
+// time-out, which waits for its first byte only: on both simulated lines (in this process and
+// qmr-sim's terminal) the reply streams from its first byte, and the next call gets its own reply.
+TEST(PacedLine, ALongReplyStartsWithinTheDefaultTimeOut) {
+  const std::string ini = "[Line]\nBaud=9600\nPacing=1\n[M]\nAddress=1\nModel=QMR-3874\nDeviceType=0x3874\nAI=8\n";
+  constexpr int kDefaultTimeoutMs = 200;
+  auto exchanges = [](int32_t h) {
+    const uint16_t w[2] = {0x1234, 0x5678};
+    ASSERT_TRUE(QMR8642K_WriteMultiRegsUInt16(h, 1, 10, 2, w));
+    std::vector<uint16_t> all(125);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 125, all.data())) << QMR8642K_GetLastError(h);
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+              (8 + 255 + 3.5) * 10 / 9600.0 - 0.001);
+    EXPECT_EQ(all[10], 0x1234);
+    EXPECT_EQ(all[11], 0x5678);
+    uint16_t two[2] = {};
+    ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 11, 1, two)) << QMR8642K_GetLastError(h);
+    EXPECT_EQ(two[0], 0x5678);
+  };
+  {
+    SCOPED_TRACE("in-process line");
+    kivtest::InProcessBus b(ini, 58, kDefaultTimeoutMs);
+    ASSERT_GE(b.h, 0);
+    exchanges(b.h);
+  }
+  {
+    SCOPED_TRACE("qmr-sim");
+    SimProcess simProc(ini);
+    ASSERT_TRUE(simProc.ok());
+    int32_t h = kivtest::openTty(59, simProc.path, 3, kDefaultTimeoutMs);
+    ASSERT_GE(h, 0);
+    exchanges(h);
+    QMR8642K_ReleaseDevice(h);
+    QMR8642K_SetPortPath(59, nullptr);
+  }
+}

@@ -200,16 +200,23 @@ TEST(Engine, FaultSwitchesShapeTheReply) {
   f.exception = 4;
   EXPECT_EQ(send(*bus, {1, 6, 0, 0, 0, 1}).bytes, frame({1, 0x86, 4}));
   EXPECT_EQ(bus->module(1)->holding[0], 0) << "an exception reply changes nothing";
-  // Pacing: the reply comes when request, the silence before the reply and the reply have crossed
-  // the line: 3.5 characters of silence up to 19200 bps, 1.75 ms above.
+  // Pacing: the reply's first byte has arrived once the request, the silence before the reply and
+  // that byte have crossed the line (3.5 characters of silence up to 19200 bps, 1.75 ms above), each
+  // further byte one character later.
   f = {};
   bus->line.pacing = true;
+  const auto seconds = [](sim::SimTime t) { return std::chrono::duration<double>(t).count(); };
   r = send(*bus, {1, 3, 0, 0, 0, 1});
-  EXPECT_NEAR(std::chrono::duration<double>(r.delay).count(), (8 + 7 + 3.5) * 11.0 / 19200, 1e-6);
+  EXPECT_NEAR(seconds(r.delay), (8 + 1 + 3.5) * 11.0 / 19200, 1e-6);
+  EXPECT_NEAR(seconds(r.end()), (8 + 7 + 3.5) * 11.0 / 19200, 1e-6);
   bus->line.baud = 115200;
   bus->line.parity = 'N';
   r = send(*bus, {1, 3, 0, 0, 0, 10});
-  EXPECT_NEAR(std::chrono::duration<double>(r.delay).count(), (8 + 25) * 10.0 / 115200 + 0.00175, 1e-6);
+  EXPECT_NEAR(seconds(r.delay), 9 * 10.0 / 115200 + 0.00175, 1e-6);
+  EXPECT_NEAR(seconds(r.perByte), 10.0 / 115200, 1e-9);
+  EXPECT_NEAR(seconds(r.end()), (8 + 25) * 10.0 / 115200 + 0.00175, 1e-6);
+  f.slowMs = 40;
+  EXPECT_NEAR(seconds(send(*bus, {1, 3, 0, 0, 0, 10}).delay), 0.040 + 9 * 10.0 / 115200 + 0.00175, 1e-6);
 }
 
 TEST(Engine, UploadFramesInSimulatedTime) {
