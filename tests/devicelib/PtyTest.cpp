@@ -79,6 +79,55 @@ TEST(Pty, QmrSimRefusesABrokenBusFile) {
   EXPECT_FALSE(broken.ok());
 }
 
+// A running qmr-sim switches faults per module from lines on its standard input, answering each;
+// a refused line changes nothing.
+TEST(Pty, QmrSimSwitchesFaultsFromItsInput) {
+  SimProcess simProc(kivtest::kTestBus);
+  ASSERT_TRUE(simProc.ok());
+  int32_t h = kivtest::openTty(60, simProc.path, 7, 150);
+  ASSERT_GE(h, 0);
+  uint16_t v[2];
+  // The error of a read of module 1 and of module 2 (Error::None when it succeeds).
+  auto errors = [&] {
+    std::pair<qmr::Error, qmr::Error> e;
+    e.first = QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 2, v) ? qmr::Error::None : qmr::Error(QMR8642K_GetLastError(h));
+    e.second = QMR8642K_ReadMultiRegsUInt16(h, 2, 0, 2, v) ? qmr::Error::None : qmr::Error(QMR8642K_GetLastError(h));
+    return e;
+  };
+  using E = qmr::Error;
+  const struct {
+    const char* line;
+    const char* answer;
+    E module1, module2;
+  } steps[] = {
+      {"2 Silent=1", "ok", E::None, E::Timeout},
+      {"2 silent=0 BadCrc=1", "ok", E::None, E::BadCrc},
+      {"2 BadCrc=0 Exception=2", "ok", E::None, E::Exception},
+      {"1 ForeignAddress=7", "ok", E::WrongAddress, E::Exception},
+      {"1 ForeignAddress=-1 ShortBy=2", "ok", E::ShortReply, E::Exception},
+      {"1 ShortBy=0 Silent=1 Bogus=1", "error: no fault switch Bogus", E::ShortReply, E::Exception},
+      {"2 SlowMs=60001", "error: SlowMs must be 0..60000", E::ShortReply, E::Exception},
+      {"9 Silent=1", "error: no module at address 9", E::ShortReply, E::Exception},
+      {"2 Silent", "error: expected Name=value, got Silent", E::ShortReply, E::Exception},
+      {"2", "error: nothing to switch at address 2", E::ShortReply, E::Exception},
+      {"Silent=1", "error: a line is ADDRESS Name=value ...", E::ShortReply, E::Exception},
+      {"1 ShortBy=0", "ok", E::None, E::Exception},
+      {"2 Exception=0", "ok", E::None, E::None},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.line);
+    ASSERT_EQ(simProc.control(s.line), s.answer);
+    EXPECT_EQ(errors(), std::make_pair(s.module1, s.module2));
+  }
+  // A slow reply comes that much later.
+  ASSERT_EQ(simProc.control("2 SlowMs=100"), "ok");
+  auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 2, 0, 2, v));
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+  QMR8642K_ReleaseDevice(h);
+  QMR8642K_SetPortPath(60, nullptr);
+}
+
 TEST(Pty, PortIsExclusive) {
   auto bus = std::shared_ptr<sim::Bus>(sim::Bus::parse(kivtest::kTestBus, nullptr));
   sim::PtyServer srv(bus);
