@@ -30,9 +30,9 @@ class SensorBus : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::dialogs_analog::PageCreators();
-    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
-      m_busFile = "sim/demo-bus-full.ini";
-      m_timeoutMs = 300;
+    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time,
+      m_busFile = "sim/demo-bus-full.ini";  // the program's default time-out
+      m_timeoutMs = kiv::LineSettings{}.m_nTimeout;
       SimulatedPort::SetUp();
       return;
     }
