@@ -177,11 +177,12 @@ void CTimerAIPage::BuildChannelBlocks(QWidget* group, QVBoxLayout* layout) {
     const size_t block = size_t(first / step);
     QWidget* box = block < m_Model.frameIds.size() ? kiv::makeControl<QGroupBox>(m_Model.frameIds[block], group)
                                                    : new QWidget(group);
-    m_Blocks.push_back({.box = box, .first = first, .di = block == 1 && di});
     auto* boxLayout = new QVBoxLayout(box);
     const int count = std::min(step, m_Model.channels - first);
     const auto columns = BlockColumns(first, first + count <= int(m_Model.rangeIds.size()));
-    boxLayout->addLayout(kiv::form::channelGrid(box, columns, count, {.first = first}).layout());
+    QGridLayout* grid = kiv::form::channelGrid(box, columns, count, {.first = first}).layout();
+    boxLayout->addLayout(grid);
+    m_Blocks.push_back({.box = box, .first = first, .di = block == 1 && di, .grid = grid});
     if (block == 1 && di) BuildDiBlock(box, boxLayout);
     boxLayout->addStretch(1);
     row->addWidget(box, 0, Qt::AlignTop);
@@ -435,10 +436,12 @@ void CTimerAIPage::ShowResult(const Result& result) {
   } else if (m_Model.logReadFailure) {
     SendOperationLog(m_Model.readFailure ? Utf8(m_Model.readFailure) : QStringLiteral("读取AD模拟量输入值失败！"));
   }
-  // The inputs are shown whatever the analog read gave; a failed input read keeps the lamps.
+  // The inputs are shown whatever the analog read gave; after a failed input read they are unknown.
   if (m_bHasDI && result.diOk) {
     std::copy_n(result.di.begin(), m_byDIState.size(), m_byDIState.begin());
     ShowDiLamps();
+  } else if (m_bHasDI) {
+    ShowDiUnknown();
   }
   m_bReady = 1;
 }
