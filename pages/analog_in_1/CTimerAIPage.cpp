@@ -34,7 +34,8 @@ constexpr int kRangeW = 70;
 constexpr int kValueW = 64;
 constexpr int kComboW = 96;
 constexpr int kIntervalW = 40;
-constexpr QSize kWaveFrameDlu(300, 190);
+constexpr QSize kWaveFrameDlu(280, 190);
+constexpr int kPageWidthDlu = 545;  // what the outer box holds side by side in the host at 1280x800
 constexpr int32_t kWaveRawMax = 65535;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
@@ -99,7 +100,7 @@ bool CTimerAIPage::ChannelChecked(int nChannel) const {
 
 void CTimerAIPage::CreateControls(unsigned) {
   QGroupBox* outer = kiv::form::outerGroup(this, Utf8(m_Model.caption), m_Model.captionId);
-  auto* columns = new QHBoxLayout(outer);
+  auto* columns = new QBoxLayout(QBoxLayout::LeftToRight, outer);
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
   columns->addLayout(left);
@@ -112,6 +113,9 @@ void CTimerAIPage::CreateControls(unsigned) {
   left->addStretch(1);
   BuildSideBlocks(outer, right);
   right->addStretch(1);
+  // The side blocks (waveform, DI lamps) under the inputs when beside them they would pass the host.
+  if (left->sizeHint().width() + right->sizeHint().width() > kiv::dluX(font(), kPageWidthDlu))
+    columns->setDirection(QBoxLayout::TopToBottom);
 
   const STimerIds& id = m_Model.ids;
   if (id.inputType)
