@@ -99,7 +99,7 @@ class PageFit : public kiv::test::SimulatedPort {
     int address = 1;
     for (const PageRow& row : PageTable())
       if (CreatorOf(row)) {
-        m_modules.push_back({address, row.code});
+        m_modules.push_back({.address = address, .code = row.code, .variant = nullptr, .extra = {}});
         m_rows.push_back({address++, &row});
       }
     SimulatedPort::SetUp();

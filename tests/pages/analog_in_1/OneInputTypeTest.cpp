@@ -98,7 +98,9 @@ TEST_F(OneInputType, ACodeTheListLacksIsShownByTheModulesCode) {
     if (c.fine) FormatRangeValueFine(uint32_t(c.range), 32768, expected);
     else FormatRangeValue(uint32_t(c.range), 32768, expected);
     EXPECT_EQ(Text(page, tc::kValues[c.channel]), expected);
-    if (!c.fine) EXPECT_TRUE(expected.startsWith(QStringLiteral("12.000"))) << expected.toStdString();
+    if (!c.fine) {
+      EXPECT_TRUE(expected.startsWith(QStringLiteral("12.000"))) << expected.toStdString();
+    }
     ASSERT_TRUE(kiv::test::click(page, tc::kStop));
     ClosePage(page);
   }

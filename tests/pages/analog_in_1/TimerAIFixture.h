@@ -46,7 +46,7 @@ class TimerAI : public kiv::test::SimulatedPort {
                        {{addr::k3362, 0x3362}, {addr::k3362A, 0x3362, "A"}, {addr::k3362AH, 0x3362, "AH", stillInputs},
                         {addr::k3362S, 0x3362, "S"}, {addr::k3362Q, 0x3362, "Q"}, {addr::k3362F, 0x3362, "F"},
                         {addr::k3204, 0x3204}, {addr::k3204S, 0x3204, "S"}, {addr::k3204AH, 0x3204, "AH", stillInputs},
-                        {addr::k3204Q, 0x3204, "Q"},
+                        {addr::k3204Q, 0x3204, "Q", {}},
                         {addr::k3104, 0x3104}, {addr::k3289, 0x3289}, {addr::k3289BH, 0x3289, "BH", "AIFull=65535"}});
     }
     SimulatedPort::SetUp();
