@@ -170,14 +170,14 @@ void CThermocouplePage::OnInitRead(const Init& r) {
   if (!m_Model.adChannelEnable && r.firmware < m_Model.firmwareCalibration)
     for (int id : {tc::kSecondaryCal, tc::kOffsetCal, tc::kTwoPointCal}) kiv::enableItem(this, id, false);
   m_nFirmware = r.firmware;
+  // The channel's code is the module's, listed or not; a code the list lacks selects no entry.
   for (int c = 0; c < Channels(); ++c) {
     const int32_t code = r.codes[size_t(c)];
     const int index = RangeIndex(m_Model.ranges, code);
-    if (index >= 0) {
+    if (!m_Model.sharedInputType || c == 0)
       kiv::setComboSelection(kiv::comboItem(this, m_Model.sharedInputType ? tc::kInputType : tc::kRanges[c]), index);
-      m_nRange[size_t(c)] = code;
-      m_Params[size_t(c)].wRange = uint16_t(code);
-    }
+    m_nRange[size_t(c)] = code;
+    if (index >= 0) m_Params[size_t(c)].wRange = uint16_t(code);
     RefreshLimits(c, code);
   }
   kiv::enableItem(this, tc::kStart, true);

@@ -173,6 +173,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   void ApplyVariant();
   void ShowChannelCount();
   void ShowDiLamps();
+  void ShowDiUnknown();
   void ShowResult(const Result& result);
   void ShowChannels(const Result& result, QString& row);
 
@@ -181,6 +182,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
     QWidget* box;
     int first;
     bool di;
+    QGridLayout* grid;  // its channel rows, headings in row 0
   };
   std::vector<SBlock> m_Blocks;
 

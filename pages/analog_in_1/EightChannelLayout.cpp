@@ -25,7 +25,7 @@ constexpr int kRangeW = 96;  // the RTD captions are the longest
 constexpr int kValueW = 56;
 constexpr int kUnitW = 30;
 constexpr int kIntervalW = 40;
-constexpr QSize kWaveFrameDlu(300, 200);
+constexpr QSize kWaveFrameDlu(280, 200);
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 

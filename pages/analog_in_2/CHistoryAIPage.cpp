@@ -26,6 +26,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 using namespace kiv::analog_in_2;
 namespace form = kiv::form;
 
@@ -41,6 +43,7 @@ constexpr int kEditW = 36;
 constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
                                       .buttonId = ids::kSetSafeTime, .editWidth = kEditW,
                                       .hint = "范围:5~65535\n禁用:0", .packed = true};
+constexpr int kTableWidthDlu = 420;  // the channel table beside the settings within the host at 1280x800
 constexpr QSize kWaveFrameDlu(530, 170);
 constexpr QSize kRecorderFrameDlu(300, 40);
 
@@ -99,6 +102,11 @@ void CHistoryAIPage::CreateControls(unsigned) {
   top->addStretch(1);
   BuildChannelTable(outer, left);
   BuildSettings(outer, right);
+  // The recorder in a row of its own: beside the table with the settings it would pass the host.
+  auto* recorder = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
+  recorder->setMinimumSize(kiv::dluToPixels(recorder->font(), kRecorderFrameDlu));
+  new QVBoxLayout(recorder);
+  column->addWidget(recorder, 0, Qt::AlignLeft);
   auto* wave = kiv::makeControl<QGroupBox>(ids::kWaveFrame, outer);
   wave->setMinimumSize(kiv::dluToPixels(wave->font(), kWaveFrameDlu));
   new QVBoxLayout(wave);
@@ -123,8 +131,12 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
       {.heading = "历史最小值", .kind = Kind::Value, .width = kValueW, .ids = id.histMin},
       {.heading = "", .kind = Kind::Button, .width = kResetW, .ids = id.resetMin, .text = "复位"},
   };
-  // Blocks side by side, each with its headings; the first holds the copy-down row.
-  const int perBlock = m_Model.blockRows > 0 ? m_Model.blockRows : Channels();
+  // Blocks side by side, each with its headings, when they fit beside the settings; else one block.
+  // The first holds the copy-down row.
+  int blockWidth = 4 * int(std::size(columns) - 1);
+  for (const form::Column& c : columns) blockWidth += c.width;
+  const int count = m_Model.blockRows > 0 ? (Channels() + m_Model.blockRows - 1) / m_Model.blockRows : 1;
+  const int perBlock = count * blockWidth <= kTableWidthDlu ? (Channels() + count - 1) / count : Channels();
   auto* blocks = new QHBoxLayout;
   form::Grid first;
   for (int from = 0; from < Channels(); from += perBlock) {
@@ -179,10 +191,6 @@ void CHistoryAIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
   // The eight-channel templates keep both buttons hidden.
   kiv::showItem(this, ids::kSnapshot, m_Model.snapshotShown);
   if (m_Model.calibration) kiv::showItem(this, ids::kCalibrate, false);
-  auto* recorder = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
-  recorder->setMinimumSize(kiv::dluToPixels(recorder->font(), kRecorderFrameDlu));
-  new QVBoxLayout(recorder);
-  column->addWidget(recorder);
   column->addStretch(1);
 }
 

@@ -17,6 +17,6 @@ class CQMR3481 : public CAveragingAIPage {
  protected:
   CQMR3481(const AveragingModel& model, int nComPort, int nAddress);
   void ChooseVariant() override;
-  void CreateExtraControls() override;
+  void CreateExtraControls(QWidget* outer, QHBoxLayout* row) override;
   void LockChannelControls(bool locked) override;
 };

@@ -19,7 +19,7 @@ class CQMR3575H : public CAveragingAIPage {
  protected:
   bool OnInitDialog() override;
   void ReadIdentity() override;
-  void CreateExtraControls() override;
+  void CreateExtraControls(QWidget* outer, QHBoxLayout* row) override;
   void LockChannelControls(bool locked) override;
 
  private:

@@ -96,18 +96,24 @@ int CRegisterAIPage::SafeTimeEdit() const {
 // ---- layout ----
 
 void CRegisterAIPage::CreateControls(unsigned) {
+  // The settings and the recorder above the channel tab: side by side they would not leave the
+  // tab its two rows of channels in the host's width.
   QGroupBox* outer = kiv::form::outerGroup(this, QString::fromUtf8(m_Model.caption));
-  auto* row = new QHBoxLayout(outer);
-  auto* tab = kiv::makeControl<QTabWidget>(ids::kTab, outer);
-  tab->setMinimumWidth(kTabMinWidth);
-  row->addWidget(tab, 1);
+  auto* rows = new QVBoxLayout(outer);
+  auto* top = new QHBoxLayout;
+  rows->addLayout(top);
   auto* column = new QVBoxLayout;
-  row->addLayout(column);
+  top->addLayout(column);
   BuildSettings(column);
+  column->addStretch(1);
   auto* frame = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
   frame->setMinimumHeight(kRecorderHeight);
-  column->addWidget(frame);
-  column->addStretch(1);
+  top->addWidget(frame, 0, Qt::AlignTop);
+  top->addStretch(1);
+  auto* tab = kiv::makeControl<QTabWidget>(ids::kTab, outer);
+  tab->setMinimumWidth(kTabMinWidth);
+  rows->addWidget(tab, 1);
+  if (auto* page = qobject_cast<QVBoxLayout*>(layout())) page->setStretch(0, 1);  // the tab takes the height
   MakePanels(tab, frame);
   ConnectControls();
 }

@@ -18,6 +18,10 @@ CDIDOPage::CDIDOPage(const SDIDOModel& model, int nComPort, int nAddress) : m_Mo
   m_strModel = QString::fromUtf8(model.model);
 }
 
+namespace {
+constexpr int kSidesWidthDlu = 540;  // dialog units the two sides take side by side: the host at 1280x800
+}  // namespace
+
 void CDIDOPage::CreateControls(unsigned) {
   m_pOuter = kiv::form::outerGroup(this, QString::fromUtf8(m_Model.caption));
   new QVBoxLayout(m_pOuter);
@@ -35,15 +39,19 @@ bool CDIDOPage::OnInitDialog() {
   connect(m_pDI, &CNewerDIPage::paramPassEnded, this, [this](bool cut) { OnPassEnded(cut); });
   connect(m_pDO, &CNewerDOPage::paramPassEnded, this, [this](bool cut) { OnPassEnded(cut); });
   SidesMade();
-  auto* sides = new QHBoxLayout;
+  auto* sides = new QBoxLayout(QBoxLayout::LeftToRight);
   column->addLayout(sides, 1);
-  // The sides are parts of this page's template.
+  // The sides are parts of this page's template: side by side, or one above the other when side
+  // by side they would pass the page host's width.
+  int width = 0;
   for (CBaseDlgClass* side : {static_cast<CBaseDlgClass*>(m_pDI), static_cast<CBaseDlgClass*>(m_pDO)}) {
     side->SetContext(Context(), Row());
     side->Create(GetTemplateId(), m_pOuter);
     sides->addWidget(side, 1);
     side->show();
+    width += side->sizeHint().width();
   }
+  if (width > kiv::dluX(font(), kSidesWidthDlu)) sides->setDirection(QBoxLayout::TopToBottom);
   // After the DO side's own handler, which restarts its poller.
   if (auto* autoRead = kiv::itemAs<QCheckBox>(m_pDO, ids::kAutoRead))
     connect(autoRead, &QCheckBox::clicked, this, [this](bool on) { OnAutoRead(on); });

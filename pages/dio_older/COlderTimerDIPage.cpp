@@ -81,8 +81,15 @@ QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
     blocks->addLayout(grid.layout());
   }
 
-  auto* inputs = new QHBoxLayout;
-  inputs->addWidget(channels);
+  auto* inputs = new QVBoxLayout;
+  auto* row = new QHBoxLayout;
+  inputs->addLayout(row);
+  row->addWidget(channels);
+  // The initial values with the read button under them, beside the inputs; without initial values
+  // the button stands under the inputs.
+  auto* side = new QVBoxLayout;
+  row->addLayout(side);
+  row->addStretch(1);
   if (Has(m.initValueIds)) {
     auto* initials = new QGroupBox(QStringLiteral("设置计数初值"), outer);
     const form::Column initColumns[] = {
@@ -93,16 +100,13 @@ QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
     form::Grid init = form::channelGrid(initials, initColumns, n, {.rowHeight = kRowHeight});
     init.layout()->setRowStretch(n + 1, 1);
     initials->setLayout(init.layout());
-    inputs->addWidget(initials);
+    side->addWidget(initials, 1);
     for (int ch = 0; ch < n; ++ch) kiv::onClicked(this, m.setInitIds[ch], [this, ch] { OnBnClickedSetInitValue(ch); });
   }
   auto* read = kiv::makeControl<form::Toggle>(ids::kReadInputs, QStringLiteral("开始读取"), QStringLiteral("停止读取"), outer);
   read->setMinimumWidth(kiv::dluX(font(), 60));
-  auto* buttons = new QVBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(read);
-  inputs->addLayout(buttons);
-  inputs->addStretch(1);
+  if (Has(m.initValueIds)) side->addWidget(read, 0, Qt::AlignRight);
+  else inputs->addWidget(read, 0, Qt::AlignLeft);
 
   for (int ch = 0; ch < n; ++ch) {
     connect(kiv::comboItem(this, m.modeComboIds[ch]), &QComboBox::activated, this, [this, ch] { OnCbnSelchangeInputMode(ch); });

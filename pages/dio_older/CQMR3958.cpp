@@ -150,6 +150,7 @@ void CQMR3958::OnBnClickedAutoUpload() {
   }
   kiv::appMessageBox(QStringLiteral("使能成功"));
   m_bUploading = 1;
+  m_bUploadFresh = false;
   m_UploadWake.reset();
   m_Upload.start(UploadJob{Handle(), m_hUploadEvent, &m_UploadWake});
 }
@@ -183,7 +184,11 @@ CQMR3958::UploadReading CQMR3958::ReadUpload(const UploadJob& job, kiv::WorkerCy
 }
 
 void CQMR3958::OnUploadRow(const UploadReading& r) {
-  if (r.frame) m_nUploadedInputs = r.inputs;
+  ++m_nUploadRows;
+  if (r.frame) {
+    m_nUploadedInputs = r.inputs;
+    m_bUploadFresh = true;
+  }
   if (!r.active && m_bUploading)  // the module went silent: the page leaves the upload too
     QMetaObject::invokeMethod(this, [this] { StopUpload(true); }, Qt::QueuedConnection);
 }
@@ -193,8 +198,10 @@ void CQMR3958::OnPageRefresh(const DiReading& reading) {
   COlderThreadDIPage::OnPageRefresh(reading);
 }
 
+// Only inputs a frame carried are shown: a wait that timed out leaves the screen as it is.
 void CQMR3958::ShowUploadedInputs() {
-  if (!m_bUploading) return;
+  if (!m_bUploading || !m_bUploadFresh) return;
+  m_bUploadFresh = false;
   for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
     const bool on = (m_nUploadedInputs >> ch) & 1;
     m_InputStates[ch] = on ? 1 : 0;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QTemporaryDir>
 
 using namespace kiv::analog_in_1;
@@ -85,6 +86,24 @@ TEST_F(NtcPage, StartUpShowsBValueRntcAndModeInTheirByteOrders) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3457::IDC_CONVERSION)), 1);
   EXPECT_FALSE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK));  // direct mode
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// Each range box shows its longest range name whole.
+TEST_F(NtcPage, RangeBoxesShowTheirNamesWhole) {
+  CQMR3457* page = Open();
+  ASSERT_NE(page, nullptr);
+  page->resize(page->sizeHint());
+  page->show();
+  kiv::test::processEvents();
+  for (int ch = 0; ch < 8; ++ch) {
+    SCOPED_TRACE(ch);
+    QComboBox* box = kiv::comboItem(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE + ch);
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 0);
+    for (int i = 0; i < box->count(); ++i)
+      EXPECT_GT(box->width(), box->fontMetrics().horizontalAdvance(box->itemText(i)) + 16) << box->itemText(i).toStdString();
+  }
+  page->hide();
 }
 
 TEST_F(NtcPage, BValueAndRntcAreWrittenInTheirByteOrders) {

@@ -27,7 +27,7 @@ namespace addr {
 constexpr int k3374 = 1, k3956 = 2, k3909 = 3, k3741 = 4, k3672 = 5, k3209 = 6, k3385 = 7, k3636 = 8;
 // Pages with suffix variants, the sixteen-channel and the grounding-mode page.
 constexpr int k3362 = 11, k3362A = 12, k3362AH = 13, k3362S = 14, k3362Q = 15, k3362F = 16, k3204 = 17,
-              k3204S = 18, k3204AH = 19, k3104 = 20, k3289 = 21, k3289BH = 22;
+              k3204S = 18, k3204AH = 19, k3104 = 20, k3289 = 21, k3289BH = 22, k3204Q = 23;
 }
 
 class TimerAI : public kiv::test::SimulatedPort {
@@ -46,6 +46,7 @@ class TimerAI : public kiv::test::SimulatedPort {
                        {{addr::k3362, 0x3362}, {addr::k3362A, 0x3362, "A"}, {addr::k3362AH, 0x3362, "AH", stillInputs},
                         {addr::k3362S, 0x3362, "S"}, {addr::k3362Q, 0x3362, "Q"}, {addr::k3362F, 0x3362, "F"},
                         {addr::k3204, 0x3204}, {addr::k3204S, 0x3204, "S"}, {addr::k3204AH, 0x3204, "AH", stillInputs},
+                        {addr::k3204Q, 0x3204, "Q", {}},
                         {addr::k3104, 0x3104}, {addr::k3289, 0x3289}, {addr::k3289BH, 0x3289, "BH", "AIFull=65535"}});
     }
     SimulatedPort::SetUp();

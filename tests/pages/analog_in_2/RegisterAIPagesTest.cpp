@@ -1,4 +1,5 @@
 // The register-level input pages against the simulated modules.
+#include "dialogs/analog/CAIDlg.h"
 #include "dialogs/analog/CDlgAICommonList.h"
 #include "dialogs/analog/CDlgCommonSet.h"
 #include "pages/base/CDlgParam.h"
@@ -8,6 +9,7 @@
 #include "tests/pages/analog_in_2/RegisterAIFixture.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 using namespace regtest;
@@ -202,6 +204,22 @@ TEST_F(RegisterAI, RtdHeaderNamesTheRangeCaption) {
   EXPECT_TRUE(header.startsWith(kiv::test::CsvFields({"Time", "AI0(℃)(Pt100(-200℃～600℃))", "AI1(℃)(G53(-50℃～150℃))"})))
       << header.toStdString();
   EXPECT_EQ(Fields(header).size(), 1 + 15);
+}
+
+// Every channel's range field shows its whole caption, from its start.
+TEST_F(RegisterAI, RangeFieldsShowTheirWholeCaption) {
+  CRegisterAIPage* page = Open(kPages[4]);
+  int fields = 0;
+  for (QLineEdit* range : page->findChildren<QLineEdit*>()) {
+    if (kiv::controlId(range) != CAIDlg::IDC_RANGE || !range->isVisible()) continue;
+    SCOPED_TRACE(range->text().toStdString());
+    ++fields;
+    EXPECT_FALSE(range->text().isEmpty());
+    EXPECT_LE(range->fontMetrics().horizontalAdvance(range->text()), range->width() - 6);
+    EXPECT_EQ(range->cursorPosition(), 0);
+  }
+  EXPECT_EQ(fields, kPages[4].model->channels);
+  ClosePage(page);
 }
 
 TEST_F(RegisterAI, ParamWindowLocksStartUntilItCloses) {

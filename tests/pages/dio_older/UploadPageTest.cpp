@@ -77,6 +77,28 @@ TEST_F(UploadPage, TheUploadedWordLightsEachInputWhateverItsMode) {
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 
+// Waits that end without a frame show nothing: the inputs keep what the screen showed before.
+TEST_F(UploadPage, WaitsWithoutAFrameLeaveTheInputsAsTheyWere) {
+  P* p = Open();
+  QStringList texts;
+  for (int ch = 0; ch < 16; ++ch) {
+    texts << Text(p, P::kModel.valueIds[ch]);
+    ASSERT_EQ(Lamp(p, ch), kiv::PictureState::Unknown) << ch;
+  }
+  ASSERT_TRUE(kiv::test::click(p, P::kUploadId));
+  // Module time stands still: the module sends nothing, the reader's waits time out.
+  const int rows = p->UploadRows();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->UploadRows() >= rows + 3; }));
+  for (int ch = 0; ch < 16; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(Text(p, P::kModel.valueIds[ch]), texts[ch]);
+    EXPECT_EQ(Lamp(p, ch), kiv::PictureState::Unknown);
+  }
+  SetInput(4, true);
+  ASSERT_TRUE(UploadUntil([&] { return Text(p, P::kModel.valueIds[4]) == "开"; }));
+  EXPECT_EQ(Lamp(p, 5), kiv::PictureState::Off);
+}
+
 TEST_F(UploadPage, AnUploadThatEndsByItselfRestoresThePage) {
   P* p = Open();
   p->m_nUploadSilenceMs = 300;
