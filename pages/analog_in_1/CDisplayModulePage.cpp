@@ -30,8 +30,8 @@ const QString kLedValueHint = QStringLiteral("请输入显示值");
 
 }  // namespace
 
-CDisplayModulePage::CDisplayModulePage(const Model& model, int nComPort, int nAddress)
-    : CTimerAIPage(model, nComPort, nAddress) {
+CDisplayModulePage::CDisplayModulePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CTimerAIPage(model, row, nComPort, nAddress) {
   m_LimitReread.setSingleShot(true);
   connect(&m_LimitReread, &QTimer::timeout, this, [this] { ReadAlarmSettings(); });
 }

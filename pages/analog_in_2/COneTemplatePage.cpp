@@ -57,12 +57,9 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
 
 }  // namespace
 
-COneTemplatePage::COneTemplatePage(const Model& model, int nComPort, int nAddress)
-    : m_Model(model), m_nDeviceType(model.code), m_nWaveRawMax(model.waveRawMax), m_nFullScale(model.fullScale),
+COneTemplatePage::COneTemplatePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nDeviceType(model.code), m_nWaveRawMax(model.waveRawMax), m_nFullScale(model.fullScale),
       m_ControlChange(this) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = Utf8(model.model);
   for (const SRangeItem& item : model.ranges) m_Ranges.push_back({Utf8(item.name), item.code});
 }
 
@@ -130,11 +127,8 @@ void COneTemplatePage::PlaceInFrame(QWidget* panel, int frameId) {
 
 bool COneTemplatePage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
-  m_pReader = std::make_unique<ReadWorker>(this, kiv::WorkerMode::Paced, ReadStep(),
-                                       Context().clock ? *Context().clock : kiv::SteadyClock::instance());
+  m_pReader = std::make_unique<ReadWorker>(this, kiv::WorkerMode::Paced, ReadStep());
   m_pReader->setDisplayThrottle(kDisplayThrottleMs);
-  m_pReader->setVisible(m_bVisible != 0);
-  m_pReader->setLog([this](const QString& text) { Log(text); });
   m_pReader->onRow([this](const Reading& r) { OnReading(r); });
   m_pReader->onResult([this](const Reading& r) {
     if (r.ok) OnPageShowData(r);
@@ -313,22 +307,6 @@ void COneTemplatePage::OnBnClickedSetSafeTime() {
 LRESULT COneTemplatePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CHANNEL_SHOW && m_Model.curveFollowsChannel) return OnChannelShow(wParam, lParam);
   return CBaseDlgClass::onMessage(msg, wParam, lParam);
-}
-
-// Hidden: readings and rows go on, the display waits; shown while acquiring: the last reading at once.
-void COneTemplatePage::OnShowWindow(bool bShow) {
-  OnShowWindowKeepFlag(bShow);
-  if (m_pReader) m_pReader->setVisible(bShow);
-}
-
-void COneTemplatePage::showEvent(QShowEvent* event) {
-  CBaseDlgClass::showEvent(event);
-  OnShowWindow(true);
-}
-
-void COneTemplatePage::hideEvent(QHideEvent* event) {
-  CBaseDlgClass::hideEvent(event);
-  OnShowWindow(false);
 }
 
 void COneTemplatePage::resizeEvent(QResizeEvent* event) {

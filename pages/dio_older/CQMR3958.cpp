@@ -26,8 +26,8 @@ constexpr int kMaxFramesPerWake = 256;  // the library keeps at most this many
 
 }  // namespace
 
-CQMR3958::CQMR3958(int nComPort, int nAddress)
-    : COlderThreadDIPage(kModel, nComPort, nAddress), m_Upload(this, kiv::WorkerMode::Paced, &CQMR3958::ReadUpload) {
+CQMR3958::CQMR3958(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : COlderThreadDIPage(kModel, row, nComPort, nAddress), m_Upload(this, kiv::WorkerMode::Paced, &CQMR3958::ReadUpload) {
   m_Upload.setPacing(kiv::Pacing::AfterEnd);
   m_Upload.setInterval(1);  // 1 ms between packet calls
   m_Upload.setDisplayThrottle(kUploadRefreshMs);
@@ -67,7 +67,6 @@ void CQMR3958::OnBnClickedSetSafeTime() {
 }
 
 void CQMR3958::OnBnClickedFollowChannel0() {
-  if (!m_pPort) return;
   const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[0]));
   if (code < 0 || code >= kDiModeCount) return;
   for (int ch = 0; ch < m_DiModel.inputs; ++ch) {

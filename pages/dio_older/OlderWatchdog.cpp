@@ -31,7 +31,6 @@ OlderWatchdog::OlderWatchdog(CBaseDlgClass& page, kiv::TimerHost& timers, Setup 
       m_strOverflow(QString::fromUtf8(kWatchdogOverflowText).left(200)),
       m_strHostLost(QString::fromUtf8(kHostLostText).left(200)),
       m_StatusPoller(&page, kiv::WorkerMode::Armed, &OlderWatchdog::PollStatus) {
-  m_StatusPoller.setLog([this](const QString& text) { m_Page.Log(text); });
   m_StatusPoller.onResult([this](const StatusPoll& poll) { OnStatusPolled(poll); });
 }
 
