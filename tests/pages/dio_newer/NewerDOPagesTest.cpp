@@ -251,7 +251,8 @@ TEST_F(DOPages, WithoutAPortThePageStaysEmptyAndSendsNothing) {
   EXPECT_FALSE(p->PollerRunning());
   EXPECT_FALSE(p->ReaderRunning());
   EXPECT_TRUE(Frames().empty());
-  EXPECT_EQ(LogTexts(), (QStringList{"设置安全值失败", "设置上电值失败", "设置安全通信时间失败"}));
+  EXPECT_EQ(LogTexts(),
+            (QStringList{"设置安全值失败", "设置上电值失败", "设置安全通信时间失败", "设置安全通信模式失败"}));
   EXPECT_EQ(m_boxes.count(), 0);
 }
 
