@@ -123,8 +123,7 @@ void CMeterSensorsDlg::InitWorkers() {
     w->onResult([this](const Temps& t) { ShowTemperatures(t); });
   }
   m_pNumberWorker = std::make_unique<kiv::PageWorker<Numbering, NumberingResult>>(
-      this, kiv::WorkerMode::Once, &CMeterSensorsDlg::WriteNumbering, clock);
-  m_pNumberWorker->setLog(log);
+      this, kiv::WorkerMode::Once, &CMeterSensorsDlg::WriteNumbering);
   m_pNumberWorker->onRow([this](const NumberingResult& r) {
     OnPageBusy(1, 0);
     if (!r.closing) OnNumbered(m_bAutomatic, r.ok);
