@@ -85,11 +85,7 @@ SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
 
 }  // namespace
 
-CEightChannelAIPage::CEightChannelAIPage(const Model& model, int nComPort, int nAddress) : m_Model(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(model.code)) m_strModel = Utf8(row->model);
-}
+CEightChannelAIPage::CEightChannelAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
 
 CEightChannelAIPage::~CEightChannelAIPage() = default;
 
@@ -97,15 +93,10 @@ CEightChannelAIPage::~CEightChannelAIPage() = default;
 
 bool CEightChannelAIPage::OnInitDialog() {
   // The plain dialog initialisation: no watchdog tooltip of the page base.
-  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-  const auto log = [this](const QString& text) { Log(text); };
-  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams, clock);
-  m_pParamThread->setLog(log);
+  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams);
   m_pParamThread->onRow([this](const SParamResult& r) { TakeParams(r); });
-  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes, clock);
-  m_pAcquireThread->setLog(log);
+  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes);
   m_pAcquireThread->setDisplayThrottle(kShowThrottleMs);
-  m_pAcquireThread->setVisible(m_bVisible);
   m_pAcquireThread->onRow([this](const SAcquireResult& r) { TakeReading(r); });
   m_pAcquireThread->onResult([this](const SAcquireResult&) { OnPageShowData(); });
   if (!FindPort()) return false;
@@ -246,7 +237,6 @@ void CEightChannelAIPage::OnBnClickedStart() {
   m_strRunHeader = CsvHeader();
   if (m_pSaveDlg) m_pSaveDlg->SetHeader(m_strRunHeader, 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nReadInterval);
-  m_pAcquireThread->setVisible(m_bVisible);
   m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .words = m_Model.readWords,
                            .channels = ChannelCount(), .breakFlags = m_Model.conversion == Conversion::Temperature});
 }
@@ -307,21 +297,6 @@ LRESULT CEightChannelAIPage::OnPageShowData() {
     kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], m_bEnable[size_t(ch)] ? m_strValues[size_t(ch)] : QString());
   if (m_pWaveForm) m_pWaveForm->RedrawSeries();
   return 0;
-}
-
-void CEightChannelAIPage::OnShowWindow(bool bShow) {
-  m_bVisible = bShow;
-  if (m_pAcquireThread) m_pAcquireThread->setVisible(bShow);
-}
-
-void CEightChannelAIPage::showEvent(QShowEvent* event) {
-  CBaseDlgClass::showEvent(event);
-  OnShowWindow(true);
-}
-
-void CEightChannelAIPage::hideEvent(QHideEvent* event) {
-  CBaseDlgClass::hideEvent(event);
-  OnShowWindow(false);
 }
 
 LRESULT CEightChannelAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {

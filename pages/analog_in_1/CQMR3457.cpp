@@ -103,11 +103,7 @@ QString NtcChannelText(int showType, int32_t range, float max, float min, bool d
 
 }  // namespace kiv::analog_in_1
 
-CQMR3457::CQMR3457(int nComPort, int nAddress) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(kDeviceType)) m_strModel = QString::fromUtf8(row->model);
-}
+CQMR3457::CQMR3457(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress) {}
 
 CQMR3457::~CQMR3457() = default;
 
@@ -174,15 +170,10 @@ void CQMR3457::PlaceInFrame(QWidget* panel, int frameId) {
 // ---- start-up ----
 
 bool CQMR3457::OnInitDialog() {
-  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-  const auto log = [this](const QString& text) { Log(text); };
-  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams, clock);
-  m_pParamThread->setLog(log);
+  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams);
   m_pParamThread->onRow([this](const SNtcParams& p) { TakeParams(p); });
-  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes, clock);
-  m_pAcquireThread->setLog(log);
+  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes);
   m_pAcquireThread->setDisplayThrottle(kShowThrottleMs);
-  m_pAcquireThread->setVisible(m_bVisible != 0);
   m_pAcquireThread->onRow([this](const SNtcReading& r) { TakeReading(r); });
   m_pAcquireThread->onResult([this](const SNtcReading& r) {
     if (r.ok) OnPageShowData();
@@ -259,7 +250,6 @@ void CQMR3457::OnBnClickedStart() {
   kiv::enableItem(this, IDC_STOP, true);
   m_pSaveDlg->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nReadInterval);
-  m_pAcquireThread->setVisible(m_bVisible != 0);
   m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress});
 }
 
@@ -357,21 +347,6 @@ LRESULT CQMR3457::OnChannelShow(WPARAM wParam, LPARAM lParam) {
 LRESULT CQMR3457::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CHANNEL_SHOW) return OnChannelShow(wParam, lParam);
   return CBaseDlgClass::onMessage(msg, wParam, lParam);
-}
-
-void CQMR3457::OnShowWindow(bool bShow) {
-  OnShowWindowKeepFlag(bShow);
-  if (m_pAcquireThread) m_pAcquireThread->setVisible(bShow);
-}
-
-void CQMR3457::showEvent(QShowEvent* event) {
-  CBaseDlgClass::showEvent(event);
-  OnShowWindow(true);
-}
-
-void CQMR3457::hideEvent(QHideEvent* event) {
-  CBaseDlgClass::hideEvent(event);
-  OnShowWindow(false);
 }
 
 bool CQMR3457::DestroyWindow() {

@@ -73,12 +73,8 @@ STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle&) {
 
 }  // namespace
 
-CTimerAIPage::CTimerAIPage(const Model& model, int nComPort, int nAddress)
-    : m_Model(model), m_nChannelCount(model.defaultChannels ? model.defaultChannels : model.channels) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(model.code)) m_strModel = Utf8(row->model);
-}
+CTimerAIPage::CTimerAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nChannelCount(model.defaultChannels ? model.defaultChannels : model.channels) {}
 
 CTimerAIPage::~CTimerAIPage() = default;
 
@@ -265,8 +261,7 @@ void CTimerAIPage::PlaceInFrame(QWidget* panel, int frameId) {
 
 bool CTimerAIPage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
-  m_pReader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, ReadChannels,
-                                       Context().clock ? *Context().clock : kiv::SteadyClock::instance());
+  m_pReader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, ReadChannels);
   m_pReader->onRow([this](const Result& r) { ShowResult(r); });
   for (int checkId : m_Model.checkIds) kiv::setCheck(this, checkId, kiv::BST_CHECKED);
   if (!FindPort()) return false;

@@ -54,7 +54,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   using Result = kiv::analog_in_1::STickResult;
   using SInputRangeItem = kiv::analog_in_1::SInputRangeItem;
 
-  CTimerAIPage(const Model& model, int nComPort, int nAddress);
+  CTimerAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CTimerAIPage() override;
 
   // Kills timer 1, drops a read still on its way, then the page base stops the worker.

@@ -65,8 +65,8 @@ SReading ReadAveraging(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::
 
 }  // namespace
 
-CAveragingAIPage::CAveragingAIPage(const AveragingModel& model, int nComPort, int nAddress)
-    : COneTemplatePage(model.page, nComPort, nAddress), m_Avg(model) {}
+CAveragingAIPage::CAveragingAIPage(const AveragingModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : COneTemplatePage(model.page, row, nComPort, nAddress), m_Avg(model) {}
 
 CAIPanel* CAveragingAIPage::MakeAIPanel() {
   if (m_Avg.conversion != Conversion::Meter) return COneTemplatePage::MakeAIPanel();

@@ -15,7 +15,7 @@ class CAveragingAIPage : public COneTemplatePage {
  public:
   using AveragingModel = kiv::analog_in_2::SAveragingAIModel;
 
-  CAveragingAIPage(const AveragingModel& model, int nComPort, int nAddress);
+  CAveragingAIPage(const AveragingModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
   const AveragingModel& AveragingRow() const { return m_Avg; }
   uint32_t DeviceType() const { return m_nDeviceType; }

@@ -76,11 +76,8 @@ QPushButton* CopyButton(int id, QWidget* parent) {
 
 }  // namespace
 
-CHistoryAIPage::CHistoryAIPage(const Model& model, int nComPort, int nAddress) : m_Model(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
+CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {
   m_nDeviceType = model.code;
-  if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(model.code)) m_strModel = Utf8(row->model);
   const size_t n = size_t(model.channels);
   for (auto* v : {&m_nRanges, &m_nCodes, &m_nEnables, &m_nHistMaxCodes, &m_nHistMinCodes}) v->assign(n, 0);
   for (auto* v : {&m_fValues, &m_fMax, &m_fMin, &m_fHistMax, &m_fHistMin}) v->assign(n, 0.0f);
@@ -259,9 +256,7 @@ void CHistoryAIPage::StartParamRead() {
     for (int k = 0; k < failed; ++k) cycle.log(QStringLiteral("获取AI通道使能状态失败"));
     return r;
   };
-  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, step, clock);
-  m_pParamThread->setLog([this](const QString& text) { Log(text); });
+  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, step);
   m_pParamThread->onRow([this](const SParamResult& r) {
     OnPageParamsRead(r);
     Log(QStringLiteral("结束界面初始化......"));

@@ -63,11 +63,9 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
 
 }  // namespace
 
-COneTemplatePage::COneTemplatePage(const Model& model, int nComPort, int nAddress)
-    : m_Model(model), m_nDeviceType(model.code), m_nWaveRawMax(model.waveRawMax), m_nFullScale(model.fullScale) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = Utf8(model.model);
+COneTemplatePage::COneTemplatePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nDeviceType(model.code), m_nWaveRawMax(model.waveRawMax),
+      m_nFullScale(model.fullScale) {
   for (const SRangeItem& item : model.ranges) m_Ranges.push_back({Utf8(item.name), item.code});
 }
 
@@ -158,11 +156,8 @@ void COneTemplatePage::PlaceInFrame(QWidget* panel, int frameId) {
 
 bool COneTemplatePage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
-  m_pReader = std::make_unique<ReadWorker>(this, kiv::WorkerMode::Paced, ReadStep(),
-                                       Context().clock ? *Context().clock : kiv::SteadyClock::instance());
+  m_pReader = std::make_unique<ReadWorker>(this, kiv::WorkerMode::Paced, ReadStep());
   m_pReader->setDisplayThrottle(kDisplayThrottleMs);
-  m_pReader->setVisible(m_bVisible != 0);
-  m_pReader->setLog([this](const QString& text) { Log(text); });
   m_pReader->onRow([this](const Reading& r) { OnReading(r); });
   m_pReader->onResult([this](const Reading& r) {
     if (r.ok) OnPageShowData(r);
@@ -336,20 +331,6 @@ LRESULT COneTemplatePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) 
   return CBaseDlgClass::onMessage(msg, wParam, lParam);
 }
 
-// Hidden: readings and rows go on, the display waits; shown while acquiring: the last reading at once.
-void COneTemplatePage::OnShowWindow(bool bShow) {
-  OnShowWindowKeepFlag(bShow);
-  if (m_pReader) m_pReader->setVisible(bShow);
-}
-
-void COneTemplatePage::showEvent(QShowEvent* event) {
-  CBaseDlgClass::showEvent(event);
-  OnShowWindow(true);
-}
-
-void COneTemplatePage::hideEvent(QHideEvent* event) {
-  CBaseDlgClass::hideEvent(event);
-  OnShowWindow(false);
 }
 
 bool COneTemplatePage::DestroyWindow() {

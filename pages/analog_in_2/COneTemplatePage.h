@@ -53,7 +53,7 @@ class COneTemplatePage : public CBaseDlgClass {
   using Model = kiv::analog_in_2::SOneTemplateModel;
   using Reading = kiv::analog_in_2::SReading;
 
-  COneTemplatePage(const Model& model, int nComPort, int nAddress);
+  COneTemplatePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~COneTemplatePage() override;
 
   // Stops and joins the acquisition and switches the recorder off before the window goes.
@@ -63,7 +63,6 @@ class COneTemplatePage : public CBaseDlgClass {
   void OnBnClickedStart();
   void OnBnClickedStop();
   void OnBnClickedSetSafeTime();
-  void OnShowWindow(bool bShow);
 
   const Model& ModelRow() const { return m_Model; }
   CAIPanel* AIPanel() const { return m_pDialogAI; }
@@ -80,8 +79,6 @@ class COneTemplatePage : public CBaseDlgClass {
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;
   CDialogWaveForm* ChannelWave() const override { return m_pWaveForm; }
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
   using ReadWorker = kiv::PageWorker<kiv::analog_in_2::SReadSnapshot, Reading>;
 

@@ -15,10 +15,10 @@
 
 using namespace kiv::analog_in_2;
 
-CQMR3481::CQMR3481(int nComPort, int nAddress) : CQMR3481(AveragingAIModel(0x3481), nComPort, nAddress) {}
+CQMR3481::CQMR3481(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3481(AveragingAIModel(0x3481), row, nComPort, nAddress) {}
 
-CQMR3481::CQMR3481(const AveragingModel& model, int nComPort, int nAddress)
-    : CAveragingAIPage(model, nComPort, nAddress) {}
+CQMR3481::CQMR3481(const AveragingModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CAveragingAIPage(model, row, nComPort, nAddress) {}
 
 // The waveform keeps the row's model text; the AI panel, the recorder and the log take the variant's.
 void CQMR3481::ChooseVariant() {

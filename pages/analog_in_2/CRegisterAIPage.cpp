@@ -52,10 +52,8 @@ kiv::SafeTimeRow SafeTimeRowOf(const SRegisterAIModel& m) {
 }
 }  // namespace
 
-CRegisterAIPage::CRegisterAIPage(const Model& model, int nComPort, int nAddress)
-    : m_nDeviceType(model.code), m_Model(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
+CRegisterAIPage::CRegisterAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_nDeviceType(model.code), m_Model(model) {
   const SRecordDefaults& d = model.records;
   for (int k = 0; k < model.channels; ++k) {
     SAnalogChannelParam& r = m_ChannelParam[size_t(k)];

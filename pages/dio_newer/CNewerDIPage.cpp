@@ -40,16 +40,12 @@ kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePi
 
 }  // namespace
 
-CNewerDIPage::CNewerDIPage(const SNewerDIModel& model, int nComPort, int nAddress)
-    : m_Model(model),
+CNewerDIPage::CNewerDIPage(const SNewerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_pShared(std::make_shared<SDIChannels>()),
       m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDIPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDIPage::PollStates) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
   for (auto* worker : {static_cast<kiv::PageWorkerBase*>(&m_ParamReader), static_cast<kiv::PageWorkerBase*>(&m_StatePoller)})
-    worker->setLog([this](const QString& text) { Log(text); });
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
   m_StatePoller.setInterval(model.pollPauseMs);
   m_StatePoller.setPacing(kiv::Pacing::AfterEnd);
@@ -115,10 +111,6 @@ bool CNewerDIPage::OnInitDialog() {
   g_TabLookFlags = ETC_ALL;
   for (int ch = 0; ch < m_Model.channels; ++ch) Lamp(this, ch)->setState(kiv::PictureState::Unknown);
   CreateChannelTabs();
-  if (Context().clock) {
-    m_ParamReader.setClock(*Context().clock);
-    m_StatePoller.setClock(*Context().clock);
-  }
   StartParamReader();
   StartPoller();
   return true;
@@ -149,7 +141,6 @@ void CNewerDIPage::CreateChannelTabs() {
 // ---- page controls ----
 
 void CNewerDIPage::OnBnClickedSetSafeTime() {
-  if (!m_pPort) return;
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
   if (w.outcome != kiv::SafeTimeWrite::Refused) m_nSafeTime = w.value;
@@ -158,7 +149,6 @@ void CNewerDIPage::OnBnClickedSetSafeTime() {
 void CNewerDIPage::OnBnClickedAutoRead() { SetPolling(kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED); }
 
 void CNewerDIPage::SetPolling(bool on) {
-  if (!m_pPort) return;
   m_StatePoller.stop();
   if (on) StartPoller();
 }

@@ -41,16 +41,12 @@ kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePi
 
 }  // namespace
 
-CNewerDOPage::CNewerDOPage(const SNewerDOModel& model, int nComPort, int nAddress)
-    : m_Model(model),
+CNewerDOPage::CNewerDOPage(const SNewerDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_pShared(std::make_shared<SDOChannels>()),
       m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDOPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDOPage::PollStates) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
   for (auto* worker : {static_cast<kiv::PageWorkerBase*>(&m_ParamReader), static_cast<kiv::PageWorkerBase*>(&m_StatePoller)})
-    worker->setLog([this](const QString& text) { Log(text); });
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
   m_StatePoller.setInterval(kPollPauseMs);
   m_StatePoller.setPacing(kiv::Pacing::AfterEnd);
@@ -142,10 +138,6 @@ bool CNewerDOPage::OnInitDialog() {
   g_TabLookFlags = ETC_ALL;
   CreateChannelTabs();
   ReadSettings();
-  if (Context().clock) {
-    m_ParamReader.setClock(*Context().clock);
-    m_StatePoller.setClock(*Context().clock);
-  }
   StartParamReader();
   StartPoller();
   return true;
@@ -219,19 +211,16 @@ bool CNewerDOPage::WriteMask(int editId, int32_t (*write)(int32_t, int32_t, cons
 }
 
 void CNewerDOPage::OnBnClickedSetSafeValues() {
-  if (!m_pPort) return;
   Log(WriteMask(ids::kSafeMask, &QMR8642K_DOSetSafeStat) ? QStringLiteral("设置安全值成功")
                                                           : QStringLiteral("设置安全值失败"));
 }
 
 void CNewerDOPage::OnBnClickedSetPowerOnValues() {
-  if (!m_pPort) return;
   Log(WriteMask(ids::kPowerOnMask, &QMR8642K_DOSetPowerOnStat) ? QStringLiteral("设置上电值成功")
                                                                 : QStringLiteral("设置上电值失败"));
 }
 
 void CNewerDOPage::OnBnClickedSetSafeComm() {
-  if (!m_pPort) return;
   // A refused time writes neither the time nor the mode.
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
@@ -251,7 +240,6 @@ void CNewerDOPage::ShowLamp(int ch, int32_t state) {
 }
 
 void CNewerDOPage::OnLampClicked(int ch) {
-  if (!m_pPort) return;
   // A lamp not read yet counts as on: the click switches the output off.
   const int32_t state = Lamp(this, ch)->state() == kiv::PictureState::Off ? 1 : 0;
   {
@@ -286,7 +274,6 @@ void CNewerDOPage::OnTabSelChange(int index) {
 }
 
 void CNewerDOPage::OnBnClickedAutoRead() {
-  if (!m_pPort) return;
   if (kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED) {
     m_StatePoller.stop();
     StartPoller();

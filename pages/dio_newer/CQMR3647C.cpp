@@ -36,16 +36,12 @@ constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editI
 constexpr int kTabsMinWidth = 360, kTabsMinHeight = 230;
 }  // namespace
 
-CQMR3647C::CQMR3647C(int nComPort, int nAddress, const SDIDOTabModel& model)
-    : m_Model(model),
+CQMR3647C::CQMR3647C(const kiv::pages::PageRow& row, int nComPort, int nAddress, const SDIDOTabModel& model)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_pShared(std::make_shared<SDIDOShared>()),
       m_ReadBack(this, kiv::WorkerMode::Once, &CQMR3647C::ReadBack),
       m_Poller(this, kiv::WorkerMode::Paced, &CQMR3647C::PollStates) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
   for (kiv::PageWorkerBase* worker : {static_cast<kiv::PageWorkerBase*>(&m_ReadBack), static_cast<kiv::PageWorkerBase*>(&m_Poller)})
-    worker->setLog([this](const QString& text) { Log(text); });
   m_Poller.setInterval(kPollPeriodMs);
   m_Poller.setPacing(kiv::Pacing::AfterEnd);
   m_Poller.onRow([this](const PollResult& poll) { OnStatesPolled(poll); });
@@ -121,10 +117,6 @@ bool CQMR3647C::OnInitDialog() {
   });
 
   kiv::setCheck(this, pageids::kAutoRead, kiv::BST_CHECKED);
-  if (Context().clock) {
-    m_ReadBack.setClock(*Context().clock);
-    m_Poller.setClock(*Context().clock);
-  }
   StartReadBack(0);
   StartPoller();
   return true;
@@ -234,7 +226,6 @@ void CQMR3647C::StoreWatchdog(std::optional<int32_t> time, std::optional<int32_t
 // ---- auto read ----
 
 void CQMR3647C::OnBnClickedAutoRead() {
-  if (!m_pPort) return;
   // A read-back in progress runs to its end.
   if (m_ReadBack.isRunning()) m_ReadBack.finish();
   m_Poller.stop();

@@ -34,10 +34,7 @@ std::span<const int> Ids(const InputIds& ids, int n) { return std::span(ids).fir
 
 }  // namespace
 
-COlderTimerDIPage::COlderTimerDIPage(const STimerDIModel& model, int nComPort, int nAddress) : m_DiModel(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
+COlderTimerDIPage::COlderTimerDIPage(const STimerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_DiModel(model) {
   for (auto& reader : m_Readers) {
     reader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &COlderTimerDIPage::ReadKind);
     reader->setFailurePause(0);  // the window timer paces the reads
@@ -213,7 +210,6 @@ void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
 }
 
 void COlderTimerDIPage::OnCbnSelchangeInputMode(int ch) {
-  if (!m_pPort) return;
   const int oldCode = m_nModeCode[ch];
   const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]));
   if (code < 0 || code >= kDiModeCount) return;
@@ -258,7 +254,6 @@ void COlderTimerDIPage::SwitchTimers(int code) {
 }
 
 void COlderTimerDIPage::OnBnClickedStartCount(int ch) {
-  if (!m_pPort) return;
   form::Toggle* start = form::toggleItem(this, m_DiModel.startIds[ch]);
   auto* value = kiv::itemAs<QLineEdit>(this, m_DiModel.valueIds[ch]);
   if (start->isOn()) {
@@ -296,7 +291,6 @@ void COlderTimerDIPage::StartCountWithInitial(int ch) {
 }
 
 void COlderTimerDIPage::OnBnClickedClear(int ch) {
-  if (!m_pPort) return;
   const int code = m_nModeCode[ch];
   if (IsCounterMode(code)) {
     if (QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch))
@@ -312,7 +306,6 @@ void COlderTimerDIPage::OnBnClickedClear(int ch) {
 }
 
 void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
-  if (!m_pPort) return;
   const STimerDIModel& m = m_DiModel;
   const int32_t value = kiv::crt::atoi(kiv::itemText(this, m.initValueIds[ch]));
   if (m.refuseNegativeInitial && value < 0) {

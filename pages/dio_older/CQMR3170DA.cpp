@@ -47,16 +47,12 @@ QGroupBox* StateBox(QWidget* parent, const char* rowLabel, std::span<const int> 
 
 }  // namespace
 
-CQMR3170DA::CQMR3170DA(int nComPort, int nAddress)
-    : m_FirstPass(this, kiv::WorkerMode::Once, &CQMR3170DA::ReadPass),
+CQMR3170DA::CQMR3170DA(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_FirstPass(this, kiv::WorkerMode::Once, &CQMR3170DA::ReadPass),
       m_Poller(this, kiv::WorkerMode::Paced, &CQMR3170DA::ReadPass) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QStringLiteral("QMR-3170DA");
   m_Poller.setPacing(kiv::Pacing::FromStart);
   m_Poller.setFailurePause(0);  // a failed read keeps the period
   for (auto* worker : {&m_FirstPass, &m_Poller}) {
-    worker->setLog([this](const QString& text) { Log(text); });
     worker->onResult([this](const Reading& r) { OnStatesRead(r); });
   }
 }
@@ -102,10 +98,6 @@ void CQMR3170DA::CreateControls(unsigned) {
 
 bool CQMR3170DA::OnInitDialog() {
   if (!FindPort()) return false;
-  if (Context().clock) {
-    m_FirstPass.setClock(*Context().clock);
-    m_Poller.setClock(*Context().clock);
-  }
   for (int id : kInputLampIds) Lamp(this, id)->setState(kiv::PictureState::Unknown);
   SetPollButtons(false);
   kiv::enableItem(this, kStartId, false);  // until the first pass is shown

@@ -103,15 +103,12 @@ const CQMR3877D::ParamCall* CQMR3877D::ParamCalls() {
   return calls;
 }
 
-CQMR3877D::CQMR3877D(const SLinkageModel& model, int nComPort, int nAddress)
-    : m_Model(model),
+CQMR3877D::CQMR3877D(const SLinkageModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_nChannels(model.channels),
       m_nDeviceType(model.deviceType),
       m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3877D::ReadParams),
       m_Acquirer(this, kiv::WorkerMode::Paced, &CQMR3877D::Acquire) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
   for (SDIChannelParam& di : m_DI) di.bHasModeFilter = 1;
   for (SDigitalChannelParam& d : m_DO) {
     d.bHasMode = 1;
@@ -119,7 +116,6 @@ CQMR3877D::CQMR3877D(const SLinkageModel& model, int nComPort, int nAddress)
     d.bHasDualNonLatching = d.bHasDualSelfLatching = d.bHasJogDelay = d.bHasFlashClose = d.bHasFlashBreak = 1;
     d.bHasSafePowerOn = 1;
   }
-  m_ParamReader.setLog([this](const QString& text) { Log(text); });
   m_ParamReader.onResult([this](const ParamReading& r) { OnParamsRead(r); });
   // Paced by the module's replies: on a line a cycle's calls take longer than the shortest cycle,
   // which only keeps a module that answers at once from flooding the window. A failed cycle waits
@@ -127,7 +123,6 @@ CQMR3877D::CQMR3877D(const SLinkageModel& model, int nComPort, int nAddress)
   m_Acquirer.setPacing(kiv::Pacing::FromStart);
   m_Acquirer.setInterval(kShortestCycleMs);
   m_Acquirer.setDisplayThrottle(kDisplayMs);
-  m_Acquirer.setLog([this](const QString& text) { Log(text); });
   m_Acquirer.onRow([this](const AcqReading& r) { OnCycle(r); });
   m_Acquirer.onResult([this](const AcqReading&) { RefreshControls(); });
 }
@@ -350,7 +345,6 @@ void CQMR3877D::OnBnClickedClearLatch(int ch) {
 }
 
 void CQMR3877D::OnBnClickedSetSafeComm() {
-  if (!m_pPort) return;
   // A refused time writes neither the time nor the mode; the note only informs.
   const auto log = [this](const QString& text) { Log(text); };
   if (kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, log).outcome == kiv::SafeTimeWrite::Refused) return;

@@ -27,8 +27,8 @@ constexpr int kMaxFramesPerWake = 256;  // the library keeps at most this many
 
 }  // namespace
 
-CQMR3958::CQMR3958(int nComPort, int nAddress)
-    : COlderThreadDIPage(kModel, nComPort, nAddress),
+CQMR3958::CQMR3958(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : COlderThreadDIPage(kModel, row, nComPort, nAddress),
       m_Upload(this, kiv::WorkerMode::Paced, &CQMR3958::ReadUpload),
       m_Follow(this, kiv::WorkerMode::Once, &CQMR3958::Follow) {
   m_Upload.setPacing(kiv::Pacing::AfterEnd);
@@ -37,7 +37,6 @@ CQMR3958::CQMR3958(int nComPort, int nAddress)
   m_Upload.setFailurePause(0);
   m_Upload.onRow([this](const UploadReading& r) { OnUploadRow(r); });
   m_Upload.onResult([this](const UploadReading&) { ShowUploadedInputs(); });
-  m_Follow.setLog([this](const QString& text) { Log(text); });
   m_Follow.onRow([this](bool) { OnPageBusy(1, 0); });
 }
 
@@ -80,7 +79,7 @@ void CQMR3958::OnBnClickedSetSafeTime() {
 // Every input takes channel 0's mode: one pass on the page's worker under the page's busy state,
 // each channel shown as it is done; the pass ends at the first counter that cannot be cleared.
 void CQMR3958::OnBnClickedFollowChannel0() {
-  if (!m_pPort || m_Follow.isRunning()) return;
+  if (m_Follow.isRunning()) return;
   const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[0]));
   if (code < 0 || code >= kDiModeCount) return;
   OnPageBusy(0, 0);

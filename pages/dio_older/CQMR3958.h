@@ -28,7 +28,7 @@ class CQMR3958 : public COlderThreadDIPage {
     bool active = true;
   };
 
-  CQMR3958(int nComPort, int nAddress);
+  CQMR3958(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3958() override;
 
   void OnBnClickedSetSafeTime();

@@ -34,9 +34,8 @@ class TimerAI : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::analog_in_1::PageCreators();
-    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
-      m_busFile = "sim/demo-bus-full.ini";
-      m_timeoutMs = 300;
+    if (m_demoBus) {
+      UseDemoBus();
     } else {
       m_modules = {{addr::k3374, 0x3374}, {addr::k3956, 0x3956}, {addr::k3909, 0x3909},
                    {addr::k3741, 0x3741}, {addr::k3672, 0x3672, "AH"}, {addr::k3209, 0x3209},
@@ -50,15 +49,6 @@ class TimerAI : public kiv::test::SimulatedPort {
                         {addr::k3104, 0x3104}, {addr::k3289, 0x3289}, {addr::k3289BH, 0x3289, "BH", "AIFull=65535"}});
     }
     SimulatedPort::SetUp();
-  }
-
-  // A module input held at one raw code (from the next step of simulated time on).
-  void HoldRaw(int address, int ch, double raw) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
-      c.wave(ch) = sim::Waveform{sim::Waveform::Constant, raw, 0, 1, 0, 0};
-      return 0;
-    });
-    Advance(std::chrono::milliseconds(1));
   }
 
   // Start with an interval that never fires by itself; ticks come from Tick().

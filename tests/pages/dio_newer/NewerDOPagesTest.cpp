@@ -245,11 +245,13 @@ TEST_F(DOPages, TheAutoReadBoxStopsAndRestartsTheStatePollAndClosingEndsBothWork
   EXPECT_FALSE(p->PollerRunning());
 }
 
-TEST_F(DOPages, WithoutAPortThePageStaysEmptyAndDoesNothing) {
+// Without a port the handle is -1: every command fails as a failed call does (its failure row
+// logged), nothing goes on the line and no worker starts.
+TEST_F(DOPages, WithoutAPortThePageStaysEmptyAndSendsNothing) {
   const kiv::pages::PageRow* row = kiv::pages::FindPageRow(k3806C.code);
-  auto* p = new CQMR3806C(kCom + 1, k3806C.address);
+  auto* p = new CQMR3806C(*row, kCom + 1, k3806C.address);
   m_pages.push_back(p);
-  p->SetContext(Context(), row);
+  p->SetContext(Context());
   p->Create(row->templateId, nullptr);
   EXPECT_EQ(p->Tabs()->GetItemCount(), 0);
   Frames();
@@ -258,7 +260,8 @@ TEST_F(DOPages, WithoutAPortThePageStaysEmptyAndDoesNothing) {
   EXPECT_FALSE(p->PollerRunning());
   EXPECT_FALSE(p->ReaderRunning());
   EXPECT_TRUE(Frames().empty());
-  EXPECT_TRUE(LogTexts().isEmpty());
+  EXPECT_EQ(LogTexts(),
+            (QStringList{"设置安全值失败", "设置上电值失败", "设置安全通信时间失败", "设置安全通信模式失败"}));
   EXPECT_EQ(m_boxes.count(), 0);
 }
 

@@ -191,9 +191,9 @@ TEST_F(UploadPage, FollowingChannelZeroRunsOnTheWorkerUnderTheBusyState) {
 TEST_F(UploadPage, OpeningShowsTheReadingStateUntilTheFirstPassIsShown) {
   SetSilent(addr::k3958, true);
   const kiv::pages::PageRow* row = kiv::pages::FindPageRow(0x3958);
-  auto* p = new P(kCom, addr::k3958);  // made as the host makes it, not waiting for its first pass
+  auto* p = new P(*row, kCom, addr::k3958);  // made as the host makes it, not waiting for its first pass
   m_pages.push_back(p);
-  p->SetContext(Context(), row);
+  p->SetContext(Context());
   p->Create(row->templateId, nullptr);
   p->show();
   EXPECT_TRUE(kiv::IsReading(p));
