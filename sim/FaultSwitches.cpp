@@ -30,18 +30,18 @@ const Switch kSwitches[] = {
     {"BabbleBytes", 0, 4096, [](Faults& f, long v) { f.babbleBytes = int(v); }},
 };
 
-std::string lower(std::string s) {
+std::string switchKey(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
 
 const Switch* find(const std::string& name) {
-  const std::string k = lower(name);
-  auto it = std::find_if(std::begin(kSwitches), std::end(kSwitches), [&](const Switch& s) { return k == lower(s.name); });
+  const std::string k = switchKey(name);
+  auto it = std::find_if(std::begin(kSwitches), std::end(kSwitches), [&](const Switch& s) { return k == switchKey(s.name); });
   return it == std::end(kSwitches) ? nullptr : it;
 }
 
-bool number(const std::string& v, long& out) {
+bool switchNumber(const std::string& v, long& out) {
   if (v.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -62,7 +62,7 @@ bool setFaultSwitch(Faults& f, const std::string& name, const std::string& value
   const Switch* s = find(name);
   if (!s) return fail(error, "no fault switch " + name);
   long v = 0;
-  if (!number(value, v) || v < s->lo || v > s->hi)
+  if (!switchNumber(value, v) || v < s->lo || v > s->hi)
     return fail(error, std::string(s->name) + " must be " + std::to_string(s->lo) + ".." + std::to_string(s->hi));
   s->set(f, v);
   return true;
@@ -72,7 +72,7 @@ bool applyControlLine(Bus& bus, const std::string& line, std::string* error) {
   std::istringstream in(line);
   std::string at, word;
   long address = 0;
-  if (!(in >> at) || !number(at, address)) return fail(error, "a line is ADDRESS Name=value ...");
+  if (!(in >> at) || !switchNumber(at, address)) return fail(error, "a line is ADDRESS Name=value ...");
   std::lock_guard lock(bus.mutex());
   SimModule* m = address >= 1 && address <= 255 ? bus.module(int(address)) : nullptr;
   if (!m) return fail(error, "no module at address " + at);

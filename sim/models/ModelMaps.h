@@ -75,7 +75,7 @@ struct ModelSpec {
   bool directTemperature = false;   // transform mode 1: codes are signed 0.1 degree over the RTD range
   int phases = 0;                   // nonzero: the meter's own phase count, over the bus file's
   bool fullScaleEnergy = false;     // energy codes count value x V x I / 3600 / 1000 = kWh
-  std::vector<std::pair<uint16_t, uint16_t>> holdingAtStart;  // plain holding registers' power-on values
+  std::vector<std::pair<uint16_t, uint16_t>> holdingAtStart{};  // plain holding registers' power-on values
 };
 
 // The spec for a model text: the one with the longest matching prefix (the generic spec, without a
