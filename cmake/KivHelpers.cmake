@@ -73,9 +73,9 @@ function(kiv_add_test name)
   kiv_uses_qt(qt ${libs})
   if(KIV_PCH)
     # The first test program of each kind precompiles the headers; the others reuse its result (they are
-    # compiled with the same options). Qt's test library defines the program's folder, so programs with
-    # Qt share one per folder.
-    set(kind NOQT)
+    # compiled with the same options). Options differ between test folders (and Qt's test library defines
+    # the program's folder), so the programs of one folder share one.
+    string(MAKE_C_IDENTIFIER "NOQT_${CMAKE_CURRENT_BINARY_DIR}" kind)
     set(headers ${KIV_PCH_STD} <gtest/gtest.h>)
     if(qt)
       string(MAKE_C_IDENTIFIER "QT_${CMAKE_CURRENT_BINARY_DIR}" kind)

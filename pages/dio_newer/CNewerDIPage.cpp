@@ -45,7 +45,6 @@ CNewerDIPage::CNewerDIPage(const SNewerDIModel& model, const kiv::pages::PageRow
       m_pShared(std::make_shared<SDIChannels>()),
       m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDIPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDIPage::PollStates) {
-  for (auto* worker : {static_cast<kiv::PageWorkerBase*>(&m_ParamReader), static_cast<kiv::PageWorkerBase*>(&m_StatePoller)})
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
   m_StatePoller.setInterval(model.pollPauseMs);
   m_StatePoller.setPacing(kiv::Pacing::AfterEnd);

@@ -46,7 +46,6 @@ CNewerDOPage::CNewerDOPage(const SNewerDOModel& model, const kiv::pages::PageRow
       m_pShared(std::make_shared<SDOChannels>()),
       m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDOPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDOPage::PollStates) {
-  for (auto* worker : {static_cast<kiv::PageWorkerBase*>(&m_ParamReader), static_cast<kiv::PageWorkerBase*>(&m_StatePoller)})
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
   m_StatePoller.setInterval(kPollPauseMs);
   m_StatePoller.setPacing(kiv::Pacing::AfterEnd);

@@ -41,7 +41,6 @@ CQMR3647C::CQMR3647C(const kiv::pages::PageRow& row, int nComPort, int nAddress,
       m_pShared(std::make_shared<SDIDOShared>()),
       m_ReadBack(this, kiv::WorkerMode::Once, &CQMR3647C::ReadBack),
       m_Poller(this, kiv::WorkerMode::Paced, &CQMR3647C::PollStates) {
-  for (kiv::PageWorkerBase* worker : {static_cast<kiv::PageWorkerBase*>(&m_ReadBack), static_cast<kiv::PageWorkerBase*>(&m_Poller)})
   m_Poller.setInterval(kPollPeriodMs);
   m_Poller.setPacing(kiv::Pacing::AfterEnd);
   m_Poller.onRow([this](const PollResult& poll) { OnStatesPolled(poll); });
