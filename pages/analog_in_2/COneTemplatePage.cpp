@@ -331,8 +331,6 @@ LRESULT COneTemplatePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) 
   return CBaseDlgClass::onMessage(msg, wParam, lParam);
 }
 
-}
-
 bool COneTemplatePage::DestroyWindow() {
   m_bRunning = 0;
   StopWorkers();  // joins the reading in progress
