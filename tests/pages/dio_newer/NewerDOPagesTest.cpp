@@ -260,9 +260,9 @@ TEST_F(DOPages, WithoutAPortThePageStaysEmptyAndSendsNothing) {
   EXPECT_FALSE(p->PollerRunning());
   EXPECT_FALSE(p->ReaderRunning());
   EXPECT_TRUE(Frames().empty());
-  EXPECT_EQ(LogTexts(),
-            (QStringList{"设置安全值失败", "设置上电值失败", "设置安全通信时间失败", "设置安全通信模式失败"}));
-  EXPECT_EQ(m_boxes.count(), 0);
+  // The page never read its safe time, so the empty edit is refused with its box and nothing is written.
+  EXPECT_EQ(LogTexts(), (QStringList{"设置安全值失败", "设置上电值失败"}));
+  EXPECT_EQ(m_boxes.count(), 1);
 }
 
 }  // namespace
