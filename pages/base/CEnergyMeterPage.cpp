@@ -277,9 +277,13 @@ void CEnergyMeterPage::BuildMeterTemplate(const SMeterTemplate& t) {
     settings->addWidget(form::edit(ids::kPtRatio, outer, 40), 0, 9);
   }
   settings->addWidget(form::button(ids::kSetRange, QString::fromUtf8(t.setRangeText), outer), 0, 10);
-  AddPrecisionCombo(settings, 0, 11);
-  settings->addLayout(MakeStartStop(outer), 0, 13);
-  settings->setColumnStretch(14, 1);
+  settings->setColumnStretch(11, 1);
+  // precision and start/stop on a line of their own: with both ratios shown one line is past the host's width
+  auto* acquisition = new QHBoxLayout;
+  AddPrecisionCombo(acquisition, outer);
+  acquisition->addLayout(MakeStartStop(outer));
+  acquisition->addStretch(1);
+  settings->addLayout(acquisition, 1, 0, 1, 12);
   layout->addLayout(settings);
   for (int id : {ids::kCtLabel, ids::kCtRatio}) kiv::showItem(this, id, t.ctVisible);
   for (int id : {ids::kPtLabel, ids::kPtRatio}) kiv::showItem(this, id, false);
@@ -353,13 +357,13 @@ QGroupBox* CEnergyMeterPage::MakeValueGroup(QWidget* parent, const QString& capt
   return box;
 }
 
-void CEnergyMeterPage::AddPrecisionCombo(QGridLayout* grid, int row, int column) {
-  auto* combo = kiv::makeControl<QComboBox>(ids::kPrecision, grid->parentWidget());
+void CEnergyMeterPage::AddPrecisionCombo(QBoxLayout* line, QWidget* parent) {
+  auto* combo = kiv::makeControl<QComboBox>(ids::kPrecision, parent);
   for (const char* text : {"0、1/10000 度", "1、1/1000 度", "2、1/100 度", "3、1/10 度", "4、1/1 度"})
     kiv::addComboItem(combo, QString::fromUtf8(text));
   kiv::setComboSelection(combo, -1);  // until the module's precision is read
-  grid->addWidget(new QLabel(QStringLiteral("电度精度"), grid->parentWidget()), row, column);
-  grid->addWidget(combo, row, column + 1);
+  line->addWidget(new QLabel(QStringLiteral("电度精度"), parent));
+  line->addWidget(combo);
   connect(combo, &QComboBox::activated, this, [this] {
     if (m_pPort) OnCbnSelchangeEnergyPrecision();
   });

@@ -21,6 +21,7 @@
 class CSaveDataDlg_csv;
 class QGroupBox;
 class QGridLayout;
+class QBoxLayout;
 
 namespace kiv::energy {
 
@@ -222,7 +223,7 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // Captioned read-only values in one group.
   QGroupBox* MakeValueGroup(QWidget* parent, const QString& caption, std::span<const kiv::energy::SValueRow> rows);
   // The precision combo with its five items, and the frame that hosts the CSV panel.
-  void AddPrecisionCombo(QGridLayout* grid, int row, int column);
+  void AddPrecisionCombo(QBoxLayout* line, QWidget* parent);
   QGroupBox* MakeRecorderFrame(QWidget* parent);
   // Writes a value's text into its edit and the row.
   void Put(int id, const QString& text, kiv::energy::CsvRow& row);
