@@ -6,6 +6,7 @@
 #include "app/CRS485Doc.h"
 #include "app/LineSettingsControls.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
@@ -150,7 +151,9 @@ void CShellFunctions::OnClosePort() {
 
 void CShellFunctions::OnSetChannelCount() {
   if (!m_pPort) return;
-  const uint16_t value = uint16_t(kiv::itemInt(this, IDC_CHANNELS) & 0xFFFF);
+  const std::optional<int64_t> typed = kiv::CheckStoredItem(this, IDC_CHANNELS);  // one register
+  if (!typed) return;
+  const uint16_t value = uint16_t(*typed);
   if (!QMR8642K_WriteMultiRegsUInt16(m_pPort->m_hDevice, m_nAddress, kChannelCountRegister, 1, &value))
     kiv::appMessageBox(QStringLiteral("设置通道失败"));
 }

@@ -1,5 +1,6 @@
 #include "dialogs/digital/CDI_Latch.h"
 
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -43,7 +44,8 @@ void CDI_Latch::Show(const kiv::batch::Values& values) {
 RowValues CDI_Latch::Values() const {
   auto* self = const_cast<CDI_Latch*>(this);
   RowValues v{};
-  v[kLow] = int32_t(kiv::crt::strtoul(kiv::itemText(self, IDC_LOW), 10));
-  v[kHigh] = int32_t(kiv::crt::strtoul(kiv::itemText(self, IDC_HIGH), 10));
+  // A text that is not a number keeps the stored value.
+  for (auto [k, id] : {std::pair{kLow, int(IDC_LOW)}, std::pair{kHigh, int(IDC_HIGH)}})
+    if (const auto typed = kiv::ParseStoredValue(kiv::itemText(self, id), kiv::kRegisterPair)) v[size_t(k)] = int32_t(*typed);
   return v;
 }

@@ -3,6 +3,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/DOChannelModels.h"
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -104,7 +105,10 @@ bool CDODlg::WriteAppendCount(int32_t count) {
 }
 
 void CDODlg::OnBnClickedStartPulse() {
-  const auto count = int32_t(kiv::crt::strtoul(kiv::itemText(this, ids::kPulseCount), 10));
+  // Not a count: the range box and no write (0 would start a continuous output).
+  const std::optional<int64_t> typed = kiv::CheckStoredItem(this, ids::kPulseCount, kiv::kRegisterPair);
+  if (!typed) return;
+  const auto count = int32_t(*typed);
   if (!WritePulseCount(count)) {
     Log(count != 0 ? QStringLiteral("设置DO脉冲输出个数失败!") : QStringLiteral("设置DO脉冲连续输出失败!"));
     return;
@@ -119,7 +123,9 @@ void CDODlg::OnBnClickedStopPulse() {
 }
 
 void CDODlg::OnBnClickedAppendPulses() {
-  const auto count = int32_t(kiv::crt::strtoul(kiv::itemText(this, ids::kAppendCount), 10));
+  const std::optional<int64_t> typed = kiv::CheckStoredItem(this, ids::kAppendCount, kiv::kRegisterPair);
+  if (!typed) return;
+  const auto count = int32_t(*typed);
   if (!WriteAppendCount(count)) {
     Log(QStringLiteral("设置DO脉冲输出增加个数失败!"));
     return;

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/BatchCalls.h"
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -86,7 +87,9 @@ void CDelayRow::Show(const kiv::batch::Values& values) { kiv::setItemText(this, 
 
 RowValues CDelayRow::Values() const {
   RowValues v{};
-  v[0] = int32_t(kiv::crt::strtoul(kiv::itemText(const_cast<CDelayRow*>(this), m_kind.editId), 10));
+  // Not a number: nothing typed, the stored delay is written again.
+  if (const auto typed = kiv::ParseStoredValue(kiv::itemText(const_cast<CDelayRow*>(this), m_kind.editId), kiv::kRegisterPair))
+    v[0] = int32_t(*typed);
   return v;
 }
 

@@ -5,6 +5,7 @@
 #include "dialogs/digital/CDOChannelPage.h"
 #include "pages/base/CEnTabCtrl.h"
 #include "pages/base/SafeTimeSetting.h"
+#include "pages/base/StoredValue.h"
 #include "pages/dio_newer/LampRow.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -195,28 +196,34 @@ QString CNewerDOPage::MaskText(const ChannelValues& values, int channels) {
   return QString::asprintf("%02x", mask).toUpper();
 }
 
-void CNewerDOPage::ExpandMask(const QString& text, ChannelValues& values, int channels) {
-  const uint32_t mask = uint32_t(kiv::crt::strtol(text, 16));
-  for (int ch = 0; ch < channels; ++ch) values[size_t(ch)] = int32_t((mask >> ch) & 1);
+// A mask past the channels or not hexadecimal is refused with the range box: nothing is written.
+bool CNewerDOPage::ExpandMask(QWidget* parent, const QString& text, ChannelValues& values, int channels) {
+  const std::optional<int64_t> mask = kiv::CheckStoredValue(parent, text, {0, (int64_t(1) << channels) - 1}, 16);
+  if (!mask) return false;
+  for (int ch = 0; ch < channels; ++ch) values[size_t(ch)] = int32_t((*mask >> ch) & 1);
+  return true;
 }
 
-bool CNewerDOPage::WriteMask(int editId, int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t)) {
+// Nothing for a refused mask (the box said why), else whether the module took it.
+std::optional<bool> CNewerDOPage::WriteMask(int editId,
+                                            int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t)) {
   const QString typed = kiv::itemText(this, editId);
-  ChannelValues& values = editId == ids::kSafeMask ? m_SafeValues : m_PowerOnValues;
-  ExpandMask(typed, values, m_Model.channels);
+  ChannelValues values{};
+  if (!ExpandMask(this, typed, values, m_Model.channels)) return std::nullopt;
   if (!write(Handle(), m_nAddress, values.data(), 0, m_Model.channels - 1)) return false;
+  (editId == ids::kSafeMask ? m_SafeValues : m_PowerOnValues) = values;
   kiv::setItemText(this, editId, typed.toUpper());
   return true;
 }
 
 void CNewerDOPage::OnBnClickedSetSafeValues() {
-  Log(WriteMask(ids::kSafeMask, &QMR8642K_DOSetSafeStat) ? QStringLiteral("设置安全值成功")
-                                                          : QStringLiteral("设置安全值失败"));
+  if (const std::optional<bool> done = WriteMask(ids::kSafeMask, &QMR8642K_DOSetSafeStat))
+    Log(*done ? QStringLiteral("设置安全值成功") : QStringLiteral("设置安全值失败"));
 }
 
 void CNewerDOPage::OnBnClickedSetPowerOnValues() {
-  Log(WriteMask(ids::kPowerOnMask, &QMR8642K_DOSetPowerOnStat) ? QStringLiteral("设置上电值成功")
-                                                                : QStringLiteral("设置上电值失败"));
+  if (const std::optional<bool> done = WriteMask(ids::kPowerOnMask, &QMR8642K_DOSetPowerOnStat))
+    Log(*done ? QStringLiteral("设置上电值成功") : QStringLiteral("设置上电值失败"));
 }
 
 void CNewerDOPage::OnBnClickedSetSafeComm() {

@@ -89,7 +89,7 @@ class CNewerDOPage : public CBaseDlgClass {
   // A mask: bit i = channel i, "%02x" upper-cased.
   static QString MaskText(const kiv::dio_newer::ChannelValues& values, int channels);
   // A typed mask, read as the C run-time reads base 16; bits above the channel count are ignored.
-  static void ExpandMask(const QString& text, kiv::dio_newer::ChannelValues& values, int channels);
+  static bool ExpandMask(QWidget* parent, const QString& text, kiv::dio_newer::ChannelValues& values, int channels);
 
  signals:
   // The stored output modes were read or set.
@@ -145,7 +145,7 @@ class CNewerDOPage : public CBaseDlgClass {
   QGridLayout* BuildLamps(QWidget* parent);
   void CreateChannelTabs();
   void ReadSettings();
-  bool WriteMask(int editId, int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t));
+  std::optional<bool> WriteMask(int editId, int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t));
   // A per-channel write of one value: scope kThisChannel the current channel, else every channel.
   bool WriteScoped(int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t, int32_t), uint32_t value,
                    int32_t scope, kiv::dio_newer::ChannelValues& stored);

@@ -151,8 +151,9 @@ void CQMR3647C_DO::OnIconClicked(int ch) {
 
 void CQMR3647C_DO::OnBnClickedSetMasks() {
   ChannelValues safe{}, powerOn{};
-  CNewerDOPage::ExpandMask(kiv::itemText(this, tabids::kSafeMask), safe, kTabChannels);
-  CNewerDOPage::ExpandMask(kiv::itemText(this, tabids::kPowerOnMask), powerOn, kTabChannels);
+  if (!CNewerDOPage::ExpandMask(this, kiv::itemText(this, tabids::kSafeMask), safe, kTabChannels) ||
+      !CNewerDOPage::ExpandMask(this, kiv::itemText(this, tabids::kPowerOnMask), powerOn, kTabChannels))
+    return;
   std::array<int32_t, 2 * kTabChannels> values{};
   std::copy_n(safe.begin(), kTabChannels, values.begin());
   std::copy_n(powerOn.begin(), kTabChannels, values.begin() + kTabChannels);

@@ -40,7 +40,7 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
 
   static QString StatusText(int32_t status) { return kiv::dio::OlderWatchdog::StatusText(status); }
   QString MaskText(const uint8_t* bytes) const { return m_Masks.MaskText(bytes); }
-  void ExpandMask(const QString& text, uint8_t* bytes) const { m_Masks.ExpandMask(text, bytes); }
+  bool ExpandMask(const QString& text, uint8_t* bytes) const { return m_Masks.ExpandMask(text, bytes); }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/StatePictures.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -51,16 +52,19 @@ QString OutputMasks::MaskText(const uint8_t* bytes) const {
   return QStringLiteral("%1").arg(word, m_nHexDigits, 16, QLatin1Char('0')).toUpper();
 }
 
-void OutputMasks::ExpandMask(const QString& text, uint8_t* bytes) const {
-  const uint32_t mask = kiv::crt::strtoul(text, 16);
-  for (int ch = 0; ch < m_nChannels; ++ch) bytes[ch] = (mask >> ch) & 1;
+// A mask past the channels or not hexadecimal is refused with the range box: nothing is written.
+bool OutputMasks::ExpandMask(const QString& text, uint8_t* bytes) const {
+  const std::optional<int64_t> mask = kiv::CheckStoredValue(&m_Page, text, {0, (int64_t(1) << m_nChannels) - 1}, 16);
+  if (!mask) return false;
+  for (int ch = 0; ch < m_nChannels; ++ch) bytes[ch] = (*mask >> ch) & 1;
+  return true;
 }
 
 void OutputMasks::WriteTyped(int inputId, int shownId, bool safe) {
   if (!m_Page.Port()) return;
   const QString typed = kiv::itemText(&m_Page, inputId);
   std::array<uint8_t, kMaxOutputs> bytes{};
-  ExpandMask(typed, bytes.data());
+  if (!ExpandMask(typed, bytes.data())) return;
   CDOFunctions& dio = m_Page.Port()->m_DO;
   const int done = safe ? dio.SetSafeValueDO(m_Page.m_nAddress, bytes.data(), m_nChannels)
                         : dio.SetPowerOnValueDO(m_Page.m_nAddress, bytes.data(), m_nChannels);

@@ -51,7 +51,7 @@ class OutputMasks {
   void OnBnClickedSetPowerOnValue();
 
   QString MaskText(const uint8_t* bytes) const;
-  void ExpandMask(const QString& text, uint8_t* bytes) const;
+  bool ExpandMask(const QString& text, uint8_t* bytes) const;
 
  private:
   // Writes the typed entry; done: the typed text in upper case as the module's value.

@@ -66,7 +66,9 @@ class QuietOpen : public kiv::test::SimulatedPort {
     for (const kiv::pages::PageRow& row : kiv::pages::PageTable())
       if (row.built) m_modules.push_back({address++, row.code, nullptr, {}});
     // The one module that watches every frame on the bus.
-    m_modules.push_back({kWatchAddress, kiv::pages::PageTable().front().code, nullptr, "Behaviours=uithreadwatch"});
+    BusModule watch{kWatchAddress, kiv::pages::PageTable().front().code};
+    watch.extra = "Behaviours=uithreadwatch";
+    m_modules.push_back(std::move(watch));
     m_powerOn = false;
     SimulatedPort::SetUp();
     for (const BusModule& m : m_modules) SetSilent(m.address, true);

@@ -174,7 +174,6 @@ TEST_F(WalkthroughTest, PortSearchModulesInfoAndDeleteReadWell) {
 // tree's three node kinds and of both lists.
 TEST_F(WalkthroughTest, RealPageAndContextMenusReadWell) {
   SearchDemoPort([this] { return tree->PortNode(com)->childCount() >= 12; });
-  QTreeWidgetItem* portNode = tree->PortNode(com);
   QTreeWidgetItem* module = tree->ModuleNode(com, 12);
   ASSERT_NE(module, nullptr);
   tree->setCurrentItem(module);

@@ -97,7 +97,7 @@ TEST_F(FactoryTest, LoginChecksLengthThenCodeAndOpensTheDialog) {
   EXPECT_EQ(kiv::itemText(&login, CLogin::IDC_CODE), QString());
 }
 
-TEST_F(FactoryTest, OpensTheChosenPortAndWritesTheLow16BitsOfTheChannelCount) {
+TEST_F(FactoryTest, OpensTheChosenPortAndWritesTheChannelCountOnlyWithinOneRegister) {
   kiv::DialogHook hook;
   auto dlg = OpenFactory();
   EXPECT_EQ(kiv::comboItem(dlg.get(), linebox::IDC_BAUD)->count(), 17);
@@ -107,13 +107,16 @@ TEST_F(FactoryTest, OpensTheChosenPortAndWritesTheLow16BitsOfTheChannelCount) {
   EXPECT_EQ(port->m_nDataBitsIndex, 3);  // the library got 8: the 9600 8N1 module answers below
   EXPECT_FALSE(kiv::isItemEnabled(dlg.get(), CShellFunctions::IDC_OPEN));
   EXPECT_TRUE(kiv::isItemEnabled(dlg.get(), CShellFunctions::IDC_CLOSE));
-  for (auto [typed, stored] : {std::pair{"70000", 4464}, std::pair{"16", 16}}) {
+  // Past the register or not a number: the range box, and the count written before stays.
+  for (auto [typed, refused] : {std::pair{"16", false}, std::pair{"70000", true}, std::pair{"abc", true}}) {
+    hook.clear();
     ASSERT_TRUE(type(dlg.get(), CShellFunctions::IDC_CHANNELS, QString::fromLatin1(typed)));
     ASSERT_TRUE(click(dlg.get(), CShellFunctions::IDC_SET_CHANNELS));
+    EXPECT_EQ(hook.messages(), refused ? QStringList{QStringLiteral("请输入0~65535范围内的整数")} : QStringList{}) << typed;
     std::lock_guard l(m_bus->mutex());
-    EXPECT_EQ(Module().holding[CShellFunctions::kChannelCountRegister], stored) << typed;
+    EXPECT_EQ(Module().holding[CShellFunctions::kChannelCountRegister], 16) << typed;
   }
-  EXPECT_TRUE(hook.messages().isEmpty());
+  hook.clear();
   {
     std::lock_guard l(m_bus->mutex());
     Module().faults.silent = true;

@@ -145,7 +145,6 @@ TEST_F(DOList, PulseButtonsWriteTheCountsOrLogTheirFailure) {
   const Case cases[] = {
       {ids::kStart, "5", bDoPulseCount, 5, "设置DO脉冲输出个数失败!"},
       {ids::kStart, "0", bDoPulseCount, 0, "设置DO脉冲连续输出失败!"},
-      {ids::kStart, "abc", bDoPulseCount, 0, "设置DO脉冲连续输出失败!"},
       {ids::kStop, "7", bDoPulseCount, 1, "停止DO脉冲输出失败!"},
       {ids::kAppend, "9", bDoPulseAdd, 9, "设置DO脉冲输出增加个数失败!"},
       {ids::kStopAppend, "9", bDoPulseAdd, 0, "设置DO脉冲输出增加个数失败!"},
@@ -172,6 +171,21 @@ TEST_F(DOList, PulseButtonsWriteTheCountsOrLogTheirFailure) {
       EXPECT_EQ(r.bAppendCountSet, stores && c.button == ids::kAppend ? 1 : 0);
       delete row->parentWidget()->parentWidget();
     }
+  }
+  // A count that is not a number is refused with the range box: 0 would start a continuous output.
+  for (auto [button, typed] : {std::pair{int(ids::kStart), "abc"}, std::pair{int(ids::kAppend), "-1"}}) {
+    SCOPED_TRACE(typed);
+    ClearLog();
+    m_boxes.clear();
+    const int block = button == ids::kStart ? bDoPulseCount : bDoPulseAdd;
+    SetValue(addr::kSmall, block, 1, 77);
+    CDODlg* row = PulseRow();
+    kiv::setItemText(row, button == ids::kStart ? ids::kPulseCount : ids::kAppendCount, QString::fromUtf8(typed));
+    ASSERT_TRUE(kiv::test::click(row, button));
+    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~4294967295范围内的整数")});
+    EXPECT_EQ(Value(addr::kSmall, block, 1), 77u);
+    EXPECT_EQ(LogTexts(), QStringList{});
+    delete row->parentWidget()->parentWidget();
   }
 }
 

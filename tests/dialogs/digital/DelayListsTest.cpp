@@ -63,6 +63,7 @@ TEST_F(DelayLists, EachKindWritesAndReadsItsOwnRegisters) {
 
     ASSERT_TRUE(kiv::test::type(list->Row(0), Edit(c), ""));
     ASSERT_TRUE(kiv::test::type(list->Row(1), Edit(c), " 12abc"));
+    ASSERT_TRUE(kiv::test::type(list->Row(3), Edit(c), "abc"));  // not a number: the stored 250 again
     ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
     EXPECT_EQ(Requests(), (std::vector<Request>{{16, c.base, 16}}));
     EXPECT_EQ(Value(c.address, c.block, 0), 0u);

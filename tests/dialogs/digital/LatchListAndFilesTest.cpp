@@ -76,8 +76,10 @@ TEST_F(BatchLists, AFailingHighWriteKeepsTheNewLowAndShowsTheOldHigh) {
   EXPECT_EQ(di[0].nHighWidth, 2);
 }
 
+// A text that is not a number keeps the stored width (never 0).
 TEST_F(BatchLists, TypedWidthsAreReadAsUnsignedDecimals) {
-  const std::pair<const char*, uint32_t> cases[] = {{"abc", 0}, {" 12ms", 12}, {"", 0}, {"4000000000", 4000000000u}};
+  const std::pair<const char*, uint32_t> cases[] = {
+      {" 12ms", 12}, {"abc", 12}, {"", 12}, {"4000000000", 4000000000u}, {"4294967296", 4000000000u}};
   auto di = Widths({});
   auto* list = Make<CDlgDI_DILatchList>(di.data(), 1);
   for (auto [text, value] : cases) {

@@ -124,17 +124,22 @@ TEST_F(DOPages, SafeCommunicationIsWrittenAsTypedAndAModeWithoutARowIsNotWritten
   EXPECT_EQ(LogCount(QStringLiteral("设置安全通信模式失败")), 1);  // written whatever the time gave
 }
 
-TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {
+// A mask past the module's outputs or not hexadecimal is refused with the range box and writes nothing.
+TEST_F(DOPages, MasksAreReadAsBase16AndRefusedPastTheModulesOutputs) {
   struct Case {
     const Member& member;
     bool powerOn;
     const char* typed;
     unsigned written;
+    const char* refused = nullptr;  // the box, nothing written
   };
   const Case cases[] = {
-      {k3806C, false, "ab", 0xAB},     {k3806C, false, "1FFFF", 0xFFFF}, {k3806C, true, "0x8001", 0x8001},
-      {k3806C, false, "", 0},          {k3806C, false, "zz", 0},         {k3806C, true, " 3g7", 3},
-      {k3876AA, false, "1FF", 0xFF},   {k3876AA, true, "ab", 0xAB},      {k3876AA, false, "FF", 0xFF},
+      {k3806C, false, "ab", 0xAB},     {k3806C, true, "0x8001", 0x8001}, {k3806C, true, " 3g7", 3},
+      {k3806C, false, "FFFF", 0xFFFF}, {k3876AA, true, "ab", 0xAB},      {k3876AA, false, "FF", 0xFF},
+      {k3806C, false, "1FFFF", 0, "请输入0x0~0xFFFF范围内的整数"},
+      {k3806C, false, "", 0, "请输入0x0~0xFFFF范围内的整数"},
+      {k3806C, true, "zz", 0, "请输入0x0~0xFFFF范围内的整数"},
+      {k3876AA, false, "1FF", 0, "请输入0x0~0xFF范围内的整数"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.member.model.model << " '" << c.typed << "' power-on " << c.powerOn);
@@ -143,8 +148,16 @@ TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {
     const int block = c.powerOn ? bDoPowerOn : bDoSafe;
     SetBlock(c.member.address, block, {{0, 1}, {1, 1}, {2, 1}});  // to see what the write changes
     ClearLog();
+    m_boxes.clear();
     ASSERT_TRUE(kiv::test::type(p, edit, QString::fromUtf8(c.typed)));
     ASSERT_TRUE(kiv::test::click(p, c.powerOn ? ids::kSetPowerOn : ids::kSetSafe));
+    if (c.refused) {
+      EXPECT_EQ(m_boxes.messages(), QStringList{QString::fromUtf8(c.refused)});
+      EXPECT_EQ(Mask(c.member.address, block, 16), 0x7u);  // as set before the click
+      EXPECT_EQ(LogTexts(), QStringList());
+      ClosePage(p);
+      continue;
+    }
     EXPECT_EQ(Mask(c.member.address, block, 16), c.written);
     EXPECT_EQ(LogTexts(), QStringList({c.powerOn ? "设置上电值成功" : "设置安全值成功"}));
     EXPECT_EQ(Text(p, edit), QString::fromUtf8(c.typed).toUpper());
