@@ -487,6 +487,30 @@ std::vector<ModelSpec> makeSpecs() {
 
   addOneTemplateInputSpecs(v);
 
+  // Sixteen thermocouple inputs: one range for all channels at holding 200, the enables at 220,
+  // the transform mode at 135, the ADC rate at 506, the safe time at 576, the cold-junction
+  // calibration at 287 (signed tenths), the ambient as a float at 5000 and at input 399 as tenths
+  // plus 400; codes at input 0, burn-out flags as coils from 0.
+  ModelSpec tc16;
+  tc16.name = "sixteen thermocouple inputs, one range at 200";
+  tc16.prefixes = {"QMR-3622", "QMR-3976"};
+  tc16.map = {{Table::Input, 0, 16, B, bAiValue},
+              {Table::Coil, 0, 16, B, bAiBurnout, MapRun::Bits},
+              {Table::Holding, 135, 1, S, sAiTransformMode},
+              {Table::Holding, 200, 1, B, bAiRange},
+              {Table::Holding, 220, 1, B, bAiEnable, MapRun::Mask, 1, 0},
+              {Table::Holding, 287, 1, S, sAdjustTemp},
+              {Table::Holding, 506, 1, S, sSampleRate},
+              {Table::Holding, 576, 1, S, sSafeTime},
+              {Table::Holding, 5000, 1, S, sEnvTemp, MapRun::Regs, 2},
+              {Table::Input, 399, 1, S, sCJTemp}};
+  tc16.aiRanges = {112};  // K type
+  tc16.aiChannels = 16;
+  tc16.directTemperature = true;
+  tc16.oneRange = true;
+  tc16.coldJunctionOffset = 400;
+  v.push_back(tc16);
+
   // Six RTD inputs whose only range is Pt100 0..200.
   ModelSpec pt100Narrow;
   pt100Narrow.name = "six RTD inputs, Pt100 0..200";
