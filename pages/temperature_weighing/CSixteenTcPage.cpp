@@ -262,8 +262,8 @@ void CSixteenTcPage::OnBnClickedStop() {
 // Every reading: values and texts, a CSV row while recording (before the waveform gets it) and a
 // waveform sample. A failed reading changes nothing and gives no row.
 void CSixteenTcPage::TakeReading(const STc16Reading& r) {
-  ++m_nReadings;
   if (!m_bAcquiring || !r.ok) return;
+  ++m_nReadings;
   m_wCode = r.codes;
   m_byBurnout = r.burnout;
   FormatChannelValues(m_wCode, m_byBurnout, m_nShowType,

@@ -21,12 +21,12 @@ namespace {
 
 // Sizes in dialog units.
 constexpr int kCheckW = 30;
-constexpr int kValueW = 44;
+constexpr int kValueW = 40;
 constexpr int kUnitW = 14;
 constexpr int kEditW = 36;
 constexpr int kComboW = 92;
 constexpr int kTempW = 40;
-constexpr QSize kWaveFrameDlu(260, 200);
+constexpr QSize kWaveFrameDlu(190, 200);
 
 QWidget* HRow(QWidget* parent, std::initializer_list<QWidget*> controls) {
   auto* row = new QWidget(parent);
@@ -105,10 +105,10 @@ QGroupBox* CSixteenTcPage::BuildModuleSettings(QWidget* parent) {
                            {kiv::makeControl<QComboBox>(tc16::kAdcRate, group)});
   if (m_Model.burnoutOption)
     grid->addWidget(kiv::makeControl<QCheckBox>(tc16::kReadBurnout, QStringLiteral("是否读取断藕"), group), row++, 0, 1, 2);
-  auto* hint = new QLabel(QStringLiteral("范围:5~65535\n不使能:0"), group);
   kiv::form::labelledRow(grid, row++, QStringLiteral("安全通信时间"),
                          {HRow(group, {kiv::form::edit(tc16::kSafeTime, group, kEditW), Label("*0.1s", group),
-                                       kiv::form::button(tc16::kSetSafeTime, QStringLiteral("设置"), group), hint})});
+                                       kiv::form::button(tc16::kSetSafeTime, QStringLiteral("设置"), group)})});
+  grid->addWidget(Label("范围:5~65535  不使能:0", group), row++, 1);
   kiv::form::labelledRow(grid, row++, QStringLiteral("读数间隔"),
                          {HRow(group, {kiv::form::edit(tc16::kInterval, group, kEditW), Label("ms", group),
                                        kiv::form::button(tc16::kStart, QStringLiteral("开始采集"), group),

@@ -49,6 +49,8 @@ class CallModule : public ModuleBehaviour {
   void setInput(int ch, bool level, SimTime now);
   // Input frequency of counter n in Hz.
   double& counterHz(int n) { return cntHz_[n]; }
+  // The ambient (cold-junction) temperature in degrees, from the next step on.
+  double& ambient() { return ambientC_; }
   // Per-phase voltage, current and power factor of an energy meter.
   struct Phase { double volts = 230, amps = 5, pf = 0.9, hz = 50, kwh = 0, kvarh = 0, kvah = 0; };
   Phase& phase(int p) { return phases_[p]; }
