@@ -102,7 +102,7 @@ void CModuleGUIView::ShowModulePage(int nAddress, int nComPort, CModuleGUIView* 
       if (QWidget* current = pHost->GetCurrentPage()) current->hide();
       return;
     }
-    page = ConstructPage(*row, nComPort, nAddress, nDeviceTypeCode);
+    page = ConstructPage(*row, nComPort, nAddress);
     page->hide();
     page->Create(row->templateId, pHost->m_pCanvas);
     if (row->box != PageBox::None) kiv::appMessageBox(PageBoxText(row->box), kiv::MB_OK);

@@ -28,11 +28,7 @@ namespace {
 // Page of a model whose page class this version does not have.
 class CPlaceholderPage : public CBaseDlgClass {
  public:
-  CPlaceholderPage(int nComPort, int nAddress, const PageRow& row) {
-    m_nComPort = nComPort;
-    m_nAddress = nAddress;
-    m_strModel = QString::fromUtf8(row.model);
-  }
+  CPlaceholderPage(const PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress) {}
 
  protected:
   void CreateControls(unsigned) override {
@@ -83,9 +79,9 @@ PageCreator CreatorOf(const PageRow& row) {
   return it != Creators().end() ? it->second : nullptr;
 }
 
-CBaseDlgClass* ConstructPage(const PageRow& row, int nComPort, int nAddress, uint32_t nDeviceTypeCode) {
+CBaseDlgClass* ConstructPage(const PageRow& row, int nComPort, int nAddress) {
   const PageCreator create = CreatorOf(row);
-  CBaseDlgClass* page = create ? create(nComPort, nAddress, nDeviceTypeCode) : new CPlaceholderPage(nComPort, nAddress, row);
+  CBaseDlgClass* page = create ? create(row, nComPort, nAddress) : new CPlaceholderPage(row, nComPort, nAddress);
   page->SetContext(theApp.PageContext(), &row);
   return page;
 }

@@ -22,7 +22,7 @@ PageCreator CreatorOf(const PageRow& row);
 
 // Constructs the row's page (placeholder when its class is not built) and hands it its row and the
 // program's page context. No window yet.
-CBaseDlgClass* ConstructPage(const PageRow& row, int nComPort, int nAddress, uint32_t nDeviceTypeCode);
+CBaseDlgClass* ConstructPage(const PageRow& row, int nComPort, int nAddress);
 
 // Whether a page is a placeholder page (the page class of its row is not built yet).
 bool IsPlaceholderPage(const QWidget* page);

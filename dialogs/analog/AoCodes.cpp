@@ -2,8 +2,6 @@
 
 #include "pages/base/AnalogRange.h"
 #include "platform/Clock.h"
-#include "platform/CrtNumbers.h"
-#include "platform/Dialogs.h"
 
 #include <QTimer>
 
@@ -33,24 +31,6 @@ QString Fixed3(double v) { return QString::asprintf("%.3f", v); }
 
 QString ValueText(uint32_t rangeCode, double v) {
   return rangeCode == 13 || rangeCode == 14 ? Fixed3(v) : QString::asprintf("%.2f", v);
-}
-
-std::optional<double> TypedNumber(const QString& text) {
-  int used = 0;
-  const double v = kiv::crt::strtod(text, &used);
-  if (used == 0 || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
-std::optional<int32_t> TypedInteger(const QString& text) {
-  int used = 0;
-  const int32_t v = kiv::crt::strtol(text, 10, &used);
-  if (used == 0) return std::nullopt;
-  return v;
-}
-
-void RefuseNotANumber(QWidget* parent) {
-  kiv::messageBox(parent, QStringLiteral("请输入一个数值"), QString(), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
 }
 
 SliderPacer::SliderPacer(QObject* parent, std::function<void(int)> write, kiv::Clock* clock)

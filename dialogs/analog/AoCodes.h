@@ -1,7 +1,7 @@
 #pragma once
 // What the analog-output panels and windows share: the 12-bit output codes and their engineering
-// values over a range, the value texts of a range code, the numbers users type, and the pacing of
-// slider writes.
+// values over a range, the value texts of a range code, and the pacing of slider writes (typed
+// numbers: pages/base/StoredValue.h).
 #include <QObject>
 #include <QString>
 
@@ -39,13 +39,6 @@ std::optional<int32_t> CodeOfValue(const RangeLimits& r, double v, int fullScale
 QString ValueText(uint32_t rangeCode, double v);
 // "%.3f".
 QString Fixed3(double v);
-
-// A decimal number typed by a user (C rules: the leading number, the rest ignored); nothing when
-// the text does not begin with one.
-std::optional<double> TypedNumber(const QString& text);
-std::optional<int32_t> TypedInteger(const QString& text);
-// The box shown for a text that is not a number; the caller keeps the old value.
-void RefuseNotANumber(QWidget* parent);
 
 // Paces the writes of a dragged slider: a step writes at once when the last write is at least
 // kPeriodMs old, otherwise the newest position is written when the period has passed, so the last

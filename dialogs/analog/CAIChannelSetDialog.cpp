@@ -2,7 +2,7 @@
 
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
-#include "dialogs/analog/AoCodes.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -92,10 +92,10 @@ void CAIChannelSetDialog::OnDisplayFormatSelChange() {
 
 // A text that is no number is refused (the edit shows the confirmed value again), not taken for 0.
 void CAIChannelSetDialog::SetRange(int editId, int reg, int32_t& stored, int which, const char* failure) {
-  const std::optional<int32_t> range = kiv::ao::TypedInteger(kiv::itemText(this, editId));
+  const std::optional<int32_t> range = kiv::TypedInteger(kiv::itemText(this, editId));
   if (!range) {
     kiv::setItemInt(this, editId, stored);
-    kiv::ao::RefuseNotANumber(this);
+    kiv::RefuseNotANumber(this);
     return;
   }
   if (!QMR8642K_AISetRng_Addr(Handle(), m_nAddress, reg, &*range, 1, 2)) {
@@ -116,10 +116,10 @@ void CAIChannelSetDialog::OnBnClickedSetCurrentRange() {
 }
 
 void CAIChannelSetDialog::OnBnClickedSetWdgTime() {
-  const std::optional<int32_t> time = kiv::ao::TypedInteger(kiv::itemText(this, IDC_WDG_TIME));
+  const std::optional<int32_t> time = kiv::TypedInteger(kiv::itemText(this, IDC_WDG_TIME));
   if (!time) {
     kiv::setItemInt(this, IDC_WDG_TIME, m_nWdgTime);
-    kiv::ao::RefuseNotANumber(this);
+    kiv::RefuseNotANumber(this);
     return;
   }
   if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &*time, 1, 2)) {

@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/PortRegistry.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -236,7 +237,7 @@ void CDialogDA::ReadRangeAndValue() {
 
 void CDialogDA::ShowOutputValue(const QString& text) {
   kiv::setItemText(this, IDC_VALUE, text);
-  if (const auto v = TypedNumber(text)) MoveSlider(PositionOf(*v));
+  if (const auto v = kiv::TypedNumber(text)) MoveSlider(PositionOf(*v));
 }
 
 // The output is not rewritten: the module keeps its code in the new range.
@@ -267,9 +268,9 @@ void CDialogDA::OnBnClickedSet() { WriteTyped(); }
 
 // The typed value, clamped to the range, moves the slider and is written.
 void CDialogDA::WriteTyped() {
-  std::optional<double> typed = TypedNumber(kiv::itemText(this, IDC_VALUE));
+  std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, IDC_VALUE));
   if (!typed) {
-    RefuseNotANumber(this);
+    kiv::RefuseNotANumber(this);
     return;
   }
   double v = *typed;

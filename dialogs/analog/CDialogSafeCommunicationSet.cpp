@@ -3,7 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/PortRegistry.h"
 #include "devicelib/QMR8642K_32.h"
-#include "dialogs/analog/AoCodes.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -93,9 +93,9 @@ void CDialogSafeCommunicationSet::OnBnClickedGet() {
 
 // The time is written as typed (0 disables it); an empty text is refused, not taken for 0.
 void CDialogSafeCommunicationSet::OnBnClickedSet() {
-  const std::optional<int32_t> time = kiv::ao::TypedInteger(kiv::itemText(this, IDC_TIME));
+  const std::optional<int32_t> time = kiv::TypedInteger(kiv::itemText(this, IDC_TIME));
   if (!time) {
-    kiv::ao::RefuseNotANumber(this);
+    kiv::RefuseNotANumber(this);
     kiv::setItemInt(this, IDC_TIME, m_nTime);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "dialogs/analog/AoCodes.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
 #include "platform/Clock.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -129,9 +130,9 @@ void CR6352I::ShowParameters(const Parameters& p) {
 // The typed number cut to an integer is written; a text that is no number is refused and the
 // module's value stays in the edit.
 void CR6352I::SetLimit(int editId, int reg, uint16_t& stored, const char* failure) {
-  const std::optional<double> typed = kiv::ao::TypedNumber(kiv::itemText(this, editId));
+  const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, editId));
   if (!typed) {
-    kiv::ao::RefuseNotANumber(this);
+    kiv::RefuseNotANumber(this);
     kiv::setItemInt(this, editId, stored);
     return;
   }

@@ -63,6 +63,13 @@ CBaseDlgClass::CBaseDlgClass() : QWidget(nullptr) {
   kiv::markDialogRoot(this);
 }
 
+CBaseDlgClass::CBaseDlgClass(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass() {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+  m_strModel = QString::fromUtf8(row.model);
+  m_pRow = &row;
+}
+
 CBaseDlgClass::~CBaseDlgClass() {
   // A page deleted while busy must not leave the cursor or the mouse held.
   if (m_bBusy) OnPageBusy(1, 0);
@@ -102,8 +109,9 @@ void CBaseDlgClass::CreateControls(unsigned) {}
 
 void CBaseDlgClass::SetContext(const kiv::PageContext& context, const kiv::pages::PageRow* row) {
   m_Context = context;
+  if (!row) return;
   m_pRow = row;
-  if (row && m_strModel.isEmpty()) m_strModel = QString::fromUtf8(row->model);
+  if (m_strModel.isEmpty()) m_strModel = QString::fromUtf8(row->model);
 }
 
 bool CBaseDlgClass::OnInitDialog() {
@@ -165,6 +173,21 @@ LRESULT CBaseDlgClass::OnPageBusy(WPARAM wParam, LPARAM) {
     releaseMouse();
   }
   return 0;
+}
+
+void CBaseDlgClass::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  ShowWorkers(true);
+}
+
+void CBaseDlgClass::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  ShowWorkers(false);
+}
+
+void CBaseDlgClass::ShowWorkers(bool shown) {
+  for (kiv::PageWorkerBase* worker : QList<kiv::PageWorkerBase*>(m_Workers))
+    if (worker->displayThrottle() > 0) worker->setVisible(shown);
 }
 
 void CBaseDlgClass::keyPressEvent(QKeyEvent* event) {

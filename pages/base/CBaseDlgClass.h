@@ -50,9 +50,12 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   static const QString& WatchdogToolText();
 
   CBaseDlgClass();
+  // A page made with its factory row, COM number and address: m_strModel is the row's model text.
+  CBaseDlgClass(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CBaseDlgClass() override;
 
-  // Given by the page's maker before Create: the ports, log, pictures and clock, and the factory row.
+  // Given by the page's maker before Create: the ports, log, pictures and clock, and the factory row
+  // (null: the row the page was made with stays).
   void SetContext(const kiv::PageContext& context, const kiv::pages::PageRow* row = nullptr);
   const kiv::PageContext& Context() const { return m_Context; }
   const kiv::pages::PageRow* Row() const { return m_pRow; }
@@ -85,7 +88,8 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   LRESULT OnPageBusy(WPARAM wParam, LPARAM lParam);
   bool IsBusy() const { return m_bBusy; }
 
-  // Workers owned by the page register themselves (kiv::PageWorker with the page as owner).
+  // Workers owned by the page register themselves (kiv::PageWorker with the page as owner); the
+  // page's show and hide show and hide the results of its display-throttled workers.
   void RegisterWorker(kiv::PageWorkerBase* worker);
   void UnregisterWorker(kiv::PageWorkerBase* worker);
 
@@ -141,8 +145,12 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   void StopWorkers();
 
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  void ShowWorkers(bool shown);
+
   kiv::PageContext m_Context;
   const kiv::pages::PageRow* m_pRow = nullptr;
   unsigned m_nIDTemplate = 0;

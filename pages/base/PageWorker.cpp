@@ -27,8 +27,11 @@ void WorkerCycle::deliver(std::function<void()> f) { m_worker.post(std::move(f))
 
 // ---- life cycle (UI thread) ----
 
-PageWorkerBase::PageWorkerBase(QObject* owner, WorkerMode mode, Clock& clock)
-    : m_mode(mode), m_clock(&clock), m_receiver(std::make_unique<QObject>()) {
+PageWorkerBase::PageWorkerBase(QObject* owner, WorkerMode mode, Clock* clock)
+    : m_mode(mode),
+      m_clock(clock ? clock : &SteadyClock::instance()),
+      m_clockGiven(clock != nullptr),
+      m_receiver(std::make_unique<QObject>()) {
   m_pPage = qobject_cast<CBaseDlgClass*>(owner);
   if (m_pPage) m_pPage->RegisterWorker(this);
 }
@@ -47,6 +50,7 @@ bool PageWorkerBase::startThread() {
     m_pThread = WaitAndDeleteThread(m_pThread);  // one that is stopping or has ended
     drain();
   }
+  m_clock = &clock();
   m_stop = false;
   m_lastShown.reset();
   ++m_starts;
@@ -70,8 +74,15 @@ void PageWorkerBase::armThread(bool continuous) {
   m_clock->wake();
 }
 
+Clock& PageWorkerBase::clock() const {
+  if (!m_clockGiven && !isRunning() && m_pPage && m_pPage->Context().clock) return *m_pPage->Context().clock;
+  return *m_clock;
+}
+
 void PageWorkerBase::setClock(Clock& clock) {
-  if (!isRunning()) m_clock = &clock;
+  if (isRunning()) return;
+  m_clock = &clock;
+  m_clockGiven = true;
 }
 
 void PageWorkerBase::setInterval(int ms) {
@@ -199,7 +210,11 @@ void PageWorkerBase::closeRun() {
 }
 
 void PageWorkerBase::writeLog(const QString& text) const {
-  if (m_log) m_log(text);
+  if (m_logGiven) {
+    if (m_log) m_log(text);
+  } else if (m_pPage) {
+    m_pPage->Log(text);
+  }
 }
 
 // ---- deliveries ----

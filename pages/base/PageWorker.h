@@ -32,7 +32,10 @@
 //   that is stopping or has ended; a Once worker still running is waited for (while serving
 //   events). The destructor stops.
 // - A worker whose owner is a page (CBaseDlgClass) registers with it; the page's DestroyWindow
-//   stops it. Set-up calls (receivers, log, mode settings) belong on the UI thread.
+//   stops it. The page wires it: its rows go to the page's Log() unless setLog gave another
+//   (setLog(nullptr): none), it paces on the page context's clock unless given one (constructor,
+//   setClock), and a worker with a display throttle (its results only shown) is hidden while the
+//   page is hidden; the results of other workers may carry the page's state and are always shown. Set-up calls (receivers, log, mode settings) belong on the UI thread.
 #include "platform/Clock.h"
 
 #include <QObject>
@@ -82,7 +85,8 @@ class PageWorkerBase {
   using LogFn = std::function<void(const QString&)>;
   static constexpr int kDefaultFailurePauseMs = 1000;
 
-  PageWorkerBase(QObject* owner, WorkerMode mode, Clock& clock);
+  // clock null: the owner page's context clock when it has one, else the steady clock.
+  PageWorkerBase(QObject* owner, WorkerMode mode, Clock* clock);
   virtual ~PageWorkerBase();
   PageWorkerBase(const PageWorkerBase&) = delete;
   PageWorkerBase& operator=(const PageWorkerBase&) = delete;
@@ -91,14 +95,21 @@ class PageWorkerBase {
   int interval() const { return m_interval; }
   void setPacing(Pacing pacing) { m_pacing = pacing; }
   void setDisplayThrottle(int ms) { m_throttle = ms; }
+  int displayThrottle() const { return m_throttle; }
   void setVisible(bool visible);
   bool isVisible() const { return m_visible; }
   void setFailurePause(int ms) { m_failurePause = ms; }
-  void setLog(LogFn log) { m_log = std::move(log); }
+  // The rows' receiver instead of the owner page's Log(); a null one logs nothing.
+  void setLog(LogFn log) {
+    m_log = std::move(log);
+    m_logGiven = true;
+  }
 
   WorkerMode mode() const { return m_mode; }
-  Clock& clock() const { return *m_clock; }
-  // The clock of pacing and pauses (the page context's); only while no thread runs.
+  // The clock of pacing and pauses: the one given, else the owner page's context clock, else the
+  // steady clock.
+  Clock& clock() const;
+  // Only while no thread runs.
   void setClock(Clock& clock);
   // A thread that has not ended (Armed: the living thread).
   bool isRunning() const;
@@ -140,11 +151,13 @@ class PageWorkerBase {
   void drain();
 
   const WorkerMode m_mode;
-  Clock* m_clock;
+  Clock* m_clock;  // the running thread's (resolved at its start)
+  bool m_clockGiven;
   CBaseDlgClass* m_pPage = nullptr;
   std::unique_ptr<QObject> m_receiver;  // UI-thread object the deliveries are queued to
   WorkerThread* m_pThread = nullptr;
   LogFn m_log;
+  bool m_logGiven = false;
   int m_starts = 0;
 
   std::atomic<bool> m_stop{false};
@@ -173,8 +186,10 @@ class PageWorker : public PageWorkerBase {
   using Step = std::function<Result(const Snapshot&, WorkerCycle&)>;
   using Receiver = std::function<void(const Result&)>;
 
-  PageWorker(QObject* owner, WorkerMode mode, Step step, Clock& clock = SteadyClock::instance())
-      : PageWorkerBase(owner, mode, clock), m_step(std::move(step)) {}
+  // Paced on the owner page's context clock (the steady clock without one).
+  PageWorker(QObject* owner, WorkerMode mode, Step step) : PageWorkerBase(owner, mode, nullptr), m_step(std::move(step)) {}
+  PageWorker(QObject* owner, WorkerMode mode, Step step, Clock& clock)
+      : PageWorkerBase(owner, mode, &clock), m_step(std::move(step)) {}
   ~PageWorker() override { stop(); }
 
   void onResult(Receiver f) { m_onResult = std::move(f); }

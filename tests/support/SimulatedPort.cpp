@@ -113,7 +113,7 @@ CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address) {
   });
   EXPECT_NE(entry, m_creators.end()) << row->className << " is not in the family's creator table";
   if (entry == m_creators.end()) return nullptr;
-  CBaseDlgClass* page = entry->create(kCom, address, code);
+  CBaseDlgClass* page = entry->create(*row, kCom, address);
   page->SetContext(Context(), row);
   page->Create(row->templateId, nullptr);
   page->resize(page->sizeHint());

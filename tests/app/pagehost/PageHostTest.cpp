@@ -327,7 +327,8 @@ TEST_F(PageHost, EveryFactoryRowMakesItsPage) {
     ASSERT_NE(module, nullptr) << row.className;
     EXPECT_EQ(module->m_nComPort, port) << row.className;
     EXPECT_EQ(module->m_nAddress, a) << row.className;
-    EXPECT_FALSE(module->m_strModel.isEmpty()) << row.className;
+    EXPECT_EQ(module->m_strModel.toStdString(), std::string(row.model)) << row.className << ": its row's model text";
+    EXPECT_EQ(module->Row(), &row) << row.className;
     EXPECT_EQ(module->GetTemplateId(), row.templateId) << row.className;
     EXPECT_TRUE(page->isVisible()) << row.className;
     if (IsPlaceholderPage(page)) {

@@ -102,7 +102,7 @@ class OneTemplate : public kiv::test::SimulatedPort {
       return row && std::strcmp(e.className, row->className) == 0;
     });
     if (entry == m_creators.end()) return nullptr;
-    auto* page = static_cast<COneTemplatePage*>(entry->create(kCom + 1, address, code));
+    auto* page = static_cast<COneTemplatePage*>(entry->create(*row, kCom + 1, address));
     page->SetContext(Context(), row);
     page->Create(row->templateId, nullptr);
     return page;

@@ -50,7 +50,7 @@ class DIDOTabPages : public kiv::test::SimulatedPort {
     const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
     for (const auto& entry : m_creators) {
       if (std::strcmp(entry.className, row->className) != 0) continue;
-      auto* page = dynamic_cast<CQMR3647C*>(entry.create(com, address, code));
+      auto* page = dynamic_cast<CQMR3647C*>(entry.create(*row, com, address));
       kiv::PageContext context = Context();
       context.clock = &m_pageClock;
       page->SetContext(context, row);

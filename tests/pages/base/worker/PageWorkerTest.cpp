@@ -1,3 +1,5 @@
+#include "core/OperationLog.h"
+#include "core/PageRows.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
 #include "platform/Event.h"
@@ -306,4 +308,74 @@ TEST_F(PageWorkerTest, APageStopsItsWorkersWhenItsWindowGoes) {
   EXPECT_TRUE(page.reader.isRunning());
   page.DestroyWindow();
   EXPECT_FALSE(page.reader.isRunning());
+}
+
+// A page made with its row wires the workers it owns: rows to its log under its model and
+// address, pacing on its context's clock, and a display-throttled worker's results following show
+// and hide (other workers' results may carry the page's state: always delivered).
+TEST_F(PageWorkerTest, APageWiresItsWorkersLogClockAndVisibility) {
+  struct Log : IOperationLog {
+    void Add(const QString& model, int address, const QString& text) override {
+      std::lock_guard lock(mutex);
+      rows << QStringLiteral("%1|%2|%3").arg(model).arg(address).arg(text);
+    }
+    QStringList Rows() {
+      std::lock_guard lock(mutex);
+      return rows;
+    }
+    std::mutex mutex;
+    QStringList rows;
+  } log;
+  const auto failing = [](const Snap&, WorkerCycle& c) {
+    c.fail("读取失败");
+    return Reading{};
+  };
+  struct Page : CBaseDlgClass {
+    using CBaseDlgClass::CBaseDlgClass;
+    std::function<Reading(const Snap&, WorkerCycle&)> step;
+    Worker paced{this, WorkerMode::Paced, [this](const Snap& s, WorkerCycle& c) { return step(s, c); }};
+    Worker once{this, WorkerMode::Once, [this](const Snap& s, WorkerCycle& c) { return step(s, c); }};
+    Worker armed{this, WorkerMode::Armed, [this](const Snap& s, WorkerCycle& c) { return step(s, c); }};
+  };
+  const pages::PageRow row{.code = 0x3425, .className = "CQMR3425", .model = "QMR-3425D"};
+  Page page(row, 7, 12);
+  page.step = failing;
+  EXPECT_EQ(page.m_strModel, QStringLiteral("QMR-3425D"));
+  EXPECT_EQ(page.m_nComPort, 7);
+  EXPECT_EQ(page.m_nAddress, 12);
+  EXPECT_EQ(page.Row(), &row);
+
+  SteadyClock& steady = SteadyClock::instance();
+  EXPECT_EQ(&page.paced.clock(), &steady) << "no context yet: the steady clock";
+  page.SetContext({.log = &log, .clock = &m_clock});
+  EXPECT_EQ(page.Row(), &row) << "a context without a row keeps the page's row";
+  EXPECT_EQ(&page.paced.clock(), &m_clock);
+  Worker given{&page, WorkerMode::Paced, failing, steady};
+  EXPECT_EQ(&given.clock(), &steady) << "a clock given to the worker stays";
+
+  page.Create(0, nullptr);
+  page.paced.setInterval(10);
+  ASSERT_TRUE(page.paced.start({}));
+  ASSERT_TRUE(m_clock.waitForBlockedWaiters(1, 5s)) << "paces on the context's clock";
+  EXPECT_EQ(&page.paced.clock(), &m_clock);
+  page.paced.stop();
+  ASSERT_TRUE(page.once.start({}));
+  page.once.finish();
+  page.once.setLog(nullptr);
+  ASSERT_TRUE(page.once.start({}));
+  page.once.finish();
+  EXPECT_EQ(log.Rows(), (QStringList{"QMR-3425D|12|读取失败", "QMR-3425D|12|读取失败"}))
+      << "one row from each wired worker, none from the silenced one";
+
+  page.paced.setDisplayThrottle(100);
+  EXPECT_TRUE(page.paced.isVisible());
+  page.show();
+  page.hide();
+  EXPECT_FALSE(page.paced.isVisible()) << "a hidden page shows no throttled results";
+  EXPECT_TRUE(page.once.isVisible());
+  EXPECT_TRUE(page.armed.isVisible());
+  EXPECT_TRUE(given.isVisible()) << "not throttled: every result delivered";
+  page.show();
+  EXPECT_TRUE(page.paced.isVisible());
+  page.DestroyWindow();
 }

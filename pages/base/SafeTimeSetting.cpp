@@ -1,0 +1,76 @@
+#include "pages/base/SafeTimeSetting.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kiv {
+
+SafeTimeControls safeTimeRow(QGridLayout* grid, int row, QWidget* parent, const SafeTimeRow& r) {
+  SafeTimeControls c;
+  c.edit = form::edit(r.editId, parent, r.editWidth, Qt::AlignRight | Qt::AlignVCenter);
+  if (*r.unit) c.unit = new QLabel(QString::fromUtf8(r.unit), parent);
+  c.set = form::button(r.buttonId, QStringLiteral("设置"), parent);
+  if (c.unit) form::labelledRow(grid, row, QString::fromUtf8(r.caption), {c.edit, c.unit, c.set});
+  else form::labelledRow(grid, row, QString::fromUtf8(r.caption), {c.edit, c.set});
+  if (*r.hint) {
+    c.hint = new QLabel(QString::fromUtf8(r.hint), parent);
+    grid->addWidget(c.hint, row + 1, 1, 1, 3);
+  }
+  return c;
+}
+
+bool ReadSafeTime(int32_t hDevice, int address, const SafeTimeRow& r, int32_t* time) {
+  switch (r.call) {
+    case SafeTimeCall::Named: return QMR8642K_GetDevSafeTime(hDevice, address, time) != 0;
+    case SafeTimeCall::Register: return QMR8642K_GetDevSafeTime_Addr(hDevice, address, r.reg, time) != 0;
+    case SafeTimeCall::Watchdog: return QMR8642K_WdgGetTime(hDevice, address, time, 1, 2) != 0;
+    case SafeTimeCall::WatchdogAt: return QMR8642K_WdgGetTime_Addr(hDevice, address, r.reg, time, 1, 2) != 0;
+    case SafeTimeCall::Holding: {
+      uint16_t word = 0;
+      if (!QMR8642K_ReadMultiRegsUInt16(hDevice, address, r.reg, 1, &word)) return false;
+      *time = word;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool WriteSafeTime(int32_t hDevice, int address, const SafeTimeRow& r, int32_t time) {
+  switch (r.call) {
+    case SafeTimeCall::Named: return QMR8642K_SetDevSafeTime(hDevice, address, time) != 0;
+    case SafeTimeCall::Register: return QMR8642K_SetDevSafeTime_Addr(hDevice, address, r.reg, time) != 0;
+    case SafeTimeCall::Watchdog: return QMR8642K_WdgSetTime(hDevice, address, &time, 1, 2) != 0;
+    case SafeTimeCall::WatchdogAt: return QMR8642K_WdgSetTime_Addr(hDevice, address, r.reg, &time, 1, 2) != 0;
+    case SafeTimeCall::Holding: {
+      const uint16_t word = uint16_t(time);  // checked against the row's range first
+      return QMR8642K_WriteMultiRegsUInt16(hDevice, address, r.reg, 1, &word) != 0;
+    }
+  }
+  return false;
+}
+
+void ShowSafeTime(QWidget* page, const SafeTimeRow& r, int32_t time) {
+  kiv::setItemText(page, r.editId, QString::number(time));
+}
+
+SafeTimeWrite SetSafeTime(QWidget* page, int32_t hDevice, int address, const SafeTimeRow& r,
+                          const std::function<void(const QString&)>& log) {
+  const std::optional<int64_t> checked = CheckStoredItem(page, r.editId, r.range);
+  if (!checked) return {};
+  SafeTimeWrite w{SafeTimeWrite::Failed, int32_t(*checked)};
+  if (!WriteSafeTime(hDevice, address, r, w.value)) {
+    if (log) log(QString::fromUtf8(r.failure));
+    return w;
+  }
+  w.outcome = SafeTimeWrite::Written;
+  if (log && *r.success) log(QString::fromUtf8(r.success));
+  return w;
+}
+
+}  // namespace kiv
