@@ -4,11 +4,13 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -55,14 +57,10 @@ void CBaseDlgClass::OnBnClickedReadEnvTempFloat() {
 
 // Tenths of a degree, truncated toward zero; a text that is no number writes nothing.
 void CBaseDlgClass::OnBnClickedCalibrateTemp() {
-  const QString text = kiv::itemText(this, kCalibTempEdit);
-  int used = 0;
-  const double value = kiv::crt::strtod(text, &used);
-  if (used == 0 || value > kiv::tc::kCalibrationMax || value < kiv::tc::kCalibrationMin) {
-    kiv::messageBox(this, CalibrationRangeText(), QString());
-    return;
-  }
-  const uint16_t word = uint16_t(int32_t(std::trunc(value * 10)) & 0xFFFF);
+  const std::optional<double> value = kiv::CheckStoredNumber(this, kiv::itemText(this, kCalibTempEdit),
+                                                             kiv::tc::kCalibrationMin, kiv::tc::kCalibrationMax);
+  if (!value) return;
+  const uint16_t word = uint16_t(int32_t(std::trunc(*value * 10)) & 0xFFFF);
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, kiv::tc::kCalibrationReg, 1, &word))
     Log(QStringLiteral("校准温度失败"));
 }

@@ -37,7 +37,10 @@ STc16Params ReadParams(const STc16ParamSnapshot& s, kiv::WorkerCycle& cycle) {
     if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, reg, 1, &value)) take(value);
     else cycle.log(Utf8(failure));
   };
-  read(tc16::kSafeTimeReg, "获取安全通信时间失败！", [&](uint16_t v) { r.safeTime = v; });
+  if (!cycle.stopping() && !kiv::ReadSafeTime(s.handle, s.address, tc16::kSafeTimeRow, &r.safeTime)) {
+    r.safeTime = 0;
+    cycle.log(QStringLiteral("获取安全通信时间失败！"));
+  }
   r.enables.fill(1);
   read(tc16::kEnableReg, "获取AI通道使能状态失败！", [&](uint16_t v) {
     for (int ch = 0; ch < kTc16Channels; ++ch) r.enables[size_t(ch)] = (v >> ch) & 1;
@@ -104,17 +107,10 @@ void FormatChannelValues(const Tc16<uint16_t>& codes, const Tc16<uint8_t>& burno
 
 }  // namespace kiv::temperature_weighing
 
-CSixteenTcPage::CSixteenTcPage(const Model& model, int nComPort, int nAddress) : m_Model(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(model.code)) m_strModel = Utf8(row->model);
-}
+CSixteenTcPage::CSixteenTcPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
 
 CSixteenTcPage::~CSixteenTcPage() = default;
-
-kiv::Clock& CSixteenTcPage::PageClock() const {
-  return Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-}
 
 // ---- start-up ----
 
@@ -126,14 +122,10 @@ bool CSixteenTcPage::OnInitDialog() {
   }
   CreatePanels();
   SetControlState(0);
-  const auto log = [this](const QString& text) { Log(text); };
-  m_pInitThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams, PageClock());
-  m_pInitThread->setLog(log);
+  m_pInitThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams);
   m_pInitThread->onRow([this](const STc16Params& r) { TakeParams(r); });
-  m_pAcqThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadSample, PageClock());
-  m_pAcqThread->setLog(log);
-  m_pAcqThread->setDisplayThrottle(m_Model.showThrottleMs);
-  m_pAcqThread->setVisible(m_bVisible != 0);
+  m_pAcqThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadSample);
+  m_pAcqThread->setDisplayThrottle(m_Model.showThrottleMs);  // shown only while the page is
   m_pAcqThread->onRow([this](const STc16Reading& r) {
     if (!r.handedOver) TakeReading(r);
   });
@@ -329,12 +321,11 @@ void CSixteenTcPage::UpdateWaveRange(bool bWithEnables) {
   kiv::postMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
 }
 
-// Shown again while acquiring: one refresh, by the worker's latest reading when it has one.
+// Shown again while acquiring: one refresh. The page base shows the worker's latest reading; a
+// run without one yet is sent the show message.
 void CSixteenTcPage::OnShowWindowPostRefresh(bool bShow) {
-  const bool workerShows = bShow && m_pAcqThread && !m_pAcqThread->isVisible() && m_pAcqThread->isRunning() &&
-                           m_pAcqThread->latest().has_value();
-  if (m_pAcqThread) m_pAcqThread->setVisible(bShow);
-  kiv::ShowWindowWithData(this, bShow, m_bVisible, m_bAcquiring && !workerShows, 0, 0);
+  const bool shownByWorker = m_pAcqThread && m_pAcqThread->latest().has_value();
+  kiv::ShowWindowWithData(this, bShow, m_bVisible, m_bAcquiring && !shownByWorker, 0, 0);
 }
 
 void CSixteenTcPage::showEvent(QShowEvent* event) {

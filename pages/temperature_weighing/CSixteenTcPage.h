@@ -76,9 +76,6 @@ struct STc16Conversion {
 void FormatChannelValues(const Tc16<uint16_t>& codes, const Tc16<uint8_t>& burnout, const Tc16<int>& showType,
                          const STc16Conversion& conversion, Tc16<float>& values, Tc16<QString>& texts);
 
-// The typed safe communication time: true with the value when the text is a number 0..65535.
-bool ParseSafeTime(const QString& text, uint16_t& value);
-
 }  // namespace kiv::temperature_weighing
 
 class CSixteenTcPage : public CBaseDlgClass {
@@ -90,7 +87,7 @@ class CSixteenTcPage : public CBaseDlgClass {
   using Tc16 = kiv::temperature_weighing::Tc16<T>;
   static constexpr int kChannels = kiv::temperature_weighing::kTc16Channels;
 
-  CSixteenTcPage(const Model& model, int nComPort, int nAddress);
+  CSixteenTcPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CSixteenTcPage() override;
 
   bool DestroyWindow() override;
@@ -185,7 +182,6 @@ class CSixteenTcPage : public CBaseDlgClass {
   void ShowEnables();
   bool WriteRegister(int32_t reg, uint16_t value);
   void FillConfig(SAIModuleConfig& cfg) const;
-  kiv::Clock& PageClock() const;
 
   CSaveDataDlg_csv* m_pSaveCsv = nullptr;   // owned through the widget tree
   CDialogWaveForm* m_pWaveForm = nullptr;   // owned through the widget tree

@@ -26,7 +26,7 @@ constexpr int kUnitW = 14;
 constexpr int kEditW = 36;
 constexpr int kComboW = 92;
 constexpr int kTempW = 40;
-constexpr QSize kWaveFrameDlu(190, 200);
+constexpr QSize kWaveFrameDlu(180, 200);
 
 QWidget* HRow(QWidget* parent, std::initializer_list<QWidget*> controls) {
   auto* row = new QWidget(parent);
@@ -89,31 +89,34 @@ QGroupBox* CSixteenTcPage::BuildChannels(QWidget* parent) {
   return group;
 }
 
+// Caption in column 0; a combo over columns 1..3, where the safe-time and interval rows put their
+// edit, unit and buttons.
 QGroupBox* CSixteenTcPage::BuildModuleSettings(QWidget* parent) {
   auto* group = new QGroupBox(QStringLiteral("模块设置"), parent);
   auto* grid = new QGridLayout(group);
   int row = 0;
-  auto* range = kiv::makeControl<QComboBox>(tc16::kRange, group);
-  range->setMinimumWidth(kiv::dluX(range->font(), kComboW));
-  kiv::form::labelledRow(grid, row++, QStringLiteral("采样量程"), {range});
-  auto* mode = kiv::makeControl<QComboBox>(tc16::kConvertMode, group);
+  const auto comboRow = [&](const char* caption, int id) {
+    auto* combo = kiv::makeControl<QComboBox>(id, group);
+    combo->setMinimumWidth(kiv::dluX(combo->font(), kComboW));
+    grid->addWidget(Label(caption, group), row, 0);
+    grid->addWidget(combo, row++, 1, 1, 3);
+    return combo;
+  };
+  comboRow("采样量程", tc16::kRange);
+  QComboBox* mode = comboRow("码值转换方式", tc16::kConvertMode);
   kiv::addComboItem(mode, QStringLiteral("线性映射"));
   kiv::addComboItem(mode, QStringLiteral("温度直传(*0.1℃）"));
-  kiv::form::labelledRow(grid, row++, QStringLiteral("码值转换方式"), {mode});
-  if (m_Model.adcRate)
-    kiv::form::labelledRow(grid, row++, QStringLiteral("ADC采集频率设置"),
-                           {kiv::makeControl<QComboBox>(tc16::kAdcRate, group)});
+  if (m_Model.adcRate) comboRow("ADC采集频率设置", tc16::kAdcRate);
   if (m_Model.burnoutOption)
-    grid->addWidget(kiv::makeControl<QCheckBox>(tc16::kReadBurnout, QStringLiteral("是否读取断藕"), group), row++, 0, 1, 2);
-  kiv::form::labelledRow(grid, row++, QStringLiteral("安全通信时间"),
-                         {HRow(group, {kiv::form::edit(tc16::kSafeTime, group, kEditW), Label("*0.1s", group),
-                                       kiv::form::button(tc16::kSetSafeTime, QStringLiteral("设置"), group)})});
-  grid->addWidget(Label("范围:5~65535  不使能:0", group), row++, 1);
+    grid->addWidget(kiv::makeControl<QCheckBox>(tc16::kReadBurnout, QStringLiteral("是否读取断藕"), group), row++, 0, 1, 4);
+  kiv::safeTimeRow(grid, row, group, tc16::kSafeTimeRow);
+  row += 2;  // the row and its hint
   kiv::form::labelledRow(grid, row++, QStringLiteral("读数间隔"),
-                         {HRow(group, {kiv::form::edit(tc16::kInterval, group, kEditW), Label("ms", group),
-                                       kiv::form::button(tc16::kStart, QStringLiteral("开始采集"), group),
+                         {kiv::form::edit(tc16::kInterval, group, kEditW), Label("ms", group),
+                          HRow(group, {kiv::form::button(tc16::kStart, QStringLiteral("开始采集"), group),
                                        kiv::form::button(tc16::kStop, QStringLiteral("停止采集"), group)})});
   grid->setRowStretch(row, 1);
+  grid->setColumnStretch(3, 1);
   return group;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The sixteen-channel thermocouple pages as data: per model its range rows, device type code and
 // the differences of its page. The model text and template come from the module's factory row.
+#include "pages/base/SafeTimeSetting.h"
+
 #include <cstdint>
 #include <span>
 
@@ -57,6 +59,10 @@ constexpr int kIntervalStart = 1000;   // the interval edit's text at start-up
 // Control ids.
 constexpr int kStart = 1584, kStop = 1585, kInterval = 1282;
 constexpr int kSafeTime = 1283, kSetSafeTime = 1351;
+// The safe communication time: holding 576, written when it fits the register (the hint is no check).
+inline const kiv::SafeTimeRow kSafeTimeRow{.call = kiv::SafeTimeCall::Holding, .reg = kSafeTimeReg,
+                                           .editId = kSafeTime, .buttonId = kSetSafeTime, .editWidth = 36,
+                                           .hint = "范围:5~65535\n不使能:0"};
 constexpr int kChecks[kTc16Channels] = {1398, 1399, 1400, 1401, 1402, 1403, 1404, 1405,
                                         1414, 1415, 1416, 1417, 1418, 1419, 1420, 1421};
 constexpr int kValues[kTc16Channels] = {1215, 1216, 2289, 2290, 2291, 1073, 1074, 1075,

@@ -9,7 +9,6 @@
 #include "dialogs/analog/CDialogSelfUnit.h"
 #include "pages/base/AIModuleConfig.h"
 #include "pages/base/AnalogRange.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
@@ -30,18 +29,6 @@ kiv::FileDialogOptions ConfigFileOptions(const QString& model) {
 bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }
 
 }  // namespace
-
-namespace kiv::temperature_weighing {
-
-bool ParseSafeTime(const QString& text, uint16_t& value) {
-  int used = 0;
-  const int64_t v = kiv::crt::toInteger<int64_t>(text, 10, &used);
-  if (used == 0 || v < 0 || v > 0xFFFF) return false;
-  value = uint16_t(v);
-  return true;
-}
-
-}  // namespace kiv::temperature_weighing
 
 bool CSixteenTcPage::WriteRegister(int32_t reg, uint16_t value) {
   return QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, reg, 1, &value) != 0;
@@ -159,20 +146,13 @@ void CSixteenTcPage::OnBnClickedReadBurnout() { m_bReadBurnout = Checked(this, t
 
 // ---- safe communication time ----
 
-// A text that is no number, or past the register, is refused with its range and writes nothing.
+// A text that is no number, or past the register, is refused with its range and writes nothing;
+// a refused write shows the time the page keeps again.
 void CSixteenTcPage::OnBnClickedSetSafeTime() {
-  uint16_t value = 0;
-  if (!ParseSafeTime(kiv::itemText(this, tc16::kSafeTime), value)) {
-    kiv::messageBox(this, QStringLiteral("安全通信时间范围:5~65535，0为不使能"), QStringLiteral("Kiv"),
-                    kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-    return;
-  }
-  if (!WriteRegister(tc16::kSafeTimeReg, value)) {
-    Log(QStringLiteral("设置安全通信时间失败"));
-    kiv::setItemText(this, tc16::kSafeTime, QString::asprintf("%d", int(m_nSafeTime)));
-    return;
-  }
-  m_nSafeTime = value;
+  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, tc16::kSafeTimeRow,
+                                                [this](const QString& text) { Log(text); });
+  if (w.outcome == kiv::SafeTimeWrite::Written) m_nSafeTime = w.value;
+  else if (w.outcome == kiv::SafeTimeWrite::Failed) kiv::ShowSafeTime(this, tc16::kSafeTimeRow, m_nSafeTime);
 }
 
 // ---- display formats ----

@@ -2,6 +2,7 @@
 // configuration's INI file, and the cold junction's reads and calibration.
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 
+#include "pages/base/StoredValue.h"
 #include "platform/CodePage.h"
 
 #include <QFile>
@@ -190,7 +191,7 @@ TEST_F(Files, TheCalibrationIsWrittenInTenthsAndKeptWithinItsByte) {
   ASSERT_TRUE(kiv::test::type(page, CBaseDlgClass::kCalibTempEdit, QStringLiteral("abc")));
   ASSERT_TRUE(kiv::test::click(page, tc16::kCalibrate));
   EXPECT_EQ(Scalar(m.address, sAdjustTemp), 5u);
-  EXPECT_EQ(m_boxes.count(), 2);
+  EXPECT_EQ(m_boxes.messages().value(1), kiv::StoredRangeText(-12.8, 12.7));
   SetSilent(m.address, true);
   ASSERT_TRUE(kiv::test::type(page, CBaseDlgClass::kCalibTempEdit, QStringLiteral("1")));
   ASSERT_TRUE(kiv::test::click(page, tc16::kCalibrate));

@@ -75,21 +75,4 @@ TEST(FormatChannelValues, AnUnconvertibleRangeShowsItsMarkOnEveryChannel) {
   for (const QString& t : texts) EXPECT_EQ(t, QStringLiteral("8888.8"));
 }
 
-TEST(ParseSafeTime, TakesNumbersOfTheRegisterAndRefusesTheRest) {
-  struct Case {
-    const char* text;
-    bool ok;
-    uint16_t value;
-  };
-  const Case cases[] = {{"0", true, 0},       {"5", true, 5},          {"3", true, 3},  {"65535", true, 65535},
-                        {"120abc", true, 120}, {" 42", true, 42},      {"abc", false, 0}, {"", false, 0},
-                        {"70000", false, 0},   {"65536", false, 0},    {"-1", false, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    uint16_t value = 7;
-    EXPECT_EQ(ParseSafeTime(QString::fromUtf8(c.text), value), c.ok);
-    EXPECT_EQ(value, c.ok ? c.value : 7);
-  }
-}
-
 }  // namespace

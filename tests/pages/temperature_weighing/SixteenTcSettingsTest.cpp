@@ -3,6 +3,7 @@
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 
 #include "core/DataUnit.h"
+#include "pages/base/StoredValue.h"
 #include "tests/support/FailWritesAt.h"
 
 using namespace twtest;
@@ -129,8 +130,10 @@ TEST_F(Settings, TheSafeTimeIsWrittenWhenItFitsTheRegisterAndRefusedOtherwise) {
     bool written;
     uint32_t value;
   };
-  const Case cases[] = {{"50", true, 50},   {"3", true, 3},        {"0", true, 0},     {"65535", true, 65535},
-                        {"abc", false, 0},  {"70000", false, 0},   {"-1", false, 0},   {"", false, 0}};
+  // The hint's 5~65535 is no check: 3 is written as typed.
+  const Case cases[] = {{"50", true, 50},   {"3", true, 3},       {"0", true, 0},     {"120abc", true, 120},
+                        {"65535", true, 65535}, {"abc", false, 0}, {"70000", false, 0}, {"-1", false, 0},
+                        {"", false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     SetScalar(m.address, sSafeTime, 1234);
@@ -141,7 +144,7 @@ TEST_F(Settings, TheSafeTimeIsWrittenWhenItFitsTheRegisterAndRefusedOtherwise) {
     EXPECT_EQ(Scalar(m.address, sSafeTime), c.written ? c.value : 1234u);
     EXPECT_EQ(m_boxes.count(), c.written ? 0 : 1);
     if (!c.written) {
-      EXPECT_TRUE(m_boxes.messages().value(0).contains(QStringLiteral("5~65535")));
+      EXPECT_EQ(m_boxes.messages().value(0), kiv::StoredRangeText(kiv::kOneRegister));
       EXPECT_TRUE(SentFrames().empty());
     }
   }
