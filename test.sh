@@ -6,7 +6,8 @@ scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-scripts/build.sh build
+# KIV_WERROR=ON (as .ci/run sets it) makes any compiler warning of a fresh main tree an error.
+scripts/build.sh build -DKIV_WERROR="${KIV_WERROR:-OFF}"
 ctest --test-dir build --output-on-failure -j "$jobs" "$@"
 
 # The device library and the simulator once more under AddressSanitizer and UBSan.

@@ -1,3 +1,57 @@
+# Every library and test program is made by the two functions below, so each one (and each family added
+# later) gets the same build settings: precompiled headers and unity batches.
+#   KIV_PCH    each target precompiles the standard and Qt headers nearly every source reads; test
+#              programs share one precompiled header (those without Qt one, those with Qt one per folder).
+#   KIV_UNITY  each library's sources compile in batches of KIV_UNITY_BATCH, one translation unit each;
+#              helpers in anonymous namespaces must therefore have names unique within their library, and
+#              a `using namespace` reaches the sources after it. A source that cannot join a batch sets
+#              SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt. (Test programs: one source each,
+#              their helper namespaces overlap.)
+option(KIV_PCH "Precompile the common standard and Qt headers of each target" ON)
+option(KIV_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(KIV_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+
+set(KIV_PCH_STD <algorithm> <array> <atomic> <cstdint> <functional> <map> <memory> <mutex> <optional> <span>
+    <string> <vector>)
+set(KIV_PCH_QT <QObject> <QPointer> <QString> <QStringList> <QWidget> <QPushButton>)
+
+if(KIV_PCH)
+  # A precompiled header the compiler cannot use is a warning (an error in the CI build), not a silent
+  # fall-back to parsing every header again.
+  add_compile_options(-Winvalid-pch)
+endif()
+
+# kiv_uses_qt(OUT LIBS...): OUT is true when any of LIBS is a Qt module or links one publicly.
+function(kiv_uses_qt out)
+  set(found FALSE)
+  set(queue ${ARGN})
+  set(seen)
+  while(queue AND NOT found)
+    list(POP_FRONT queue lib)
+    if(lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(lib MATCHES "^Qt6::")
+      set(found TRUE)
+    elseif(TARGET ${lib} AND NOT lib MATCHES "::")
+      get_target_property(next ${lib} INTERFACE_LINK_LIBRARIES)
+      if(next)
+        list(APPEND queue ${next})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(kiv_unity name)
+  if(KIV_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KIV_UNITY_BATCH})
+    # In a batch GCC takes each source for a header and warns of its anonymous-namespace types.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # kiv_add_test(NAME SOURCES ... LIBS ...)
 # One GoogleTest executable, registered with CTest; widget tests run offscreen.
 function(kiv_add_test name)
@@ -16,6 +70,25 @@ function(kiv_add_test name)
   target_compile_definitions(${name} PRIVATE KIV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              KIV_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                              KIV_TEST_SCREEN_DIR="${CMAKE_BINARY_DIR}/screens")
+  kiv_uses_qt(qt ${libs})
+  if(KIV_PCH)
+    # The first test program of each kind precompiles the headers; the others reuse its result (they are
+    # compiled with the same options). Qt's test library defines the program's folder, so programs with
+    # Qt share one per folder.
+    set(kind NOQT)
+    set(headers ${KIV_PCH_STD} <gtest/gtest.h>)
+    if(qt)
+      string(MAKE_C_IDENTIFIER "QT_${CMAKE_CURRENT_BINARY_DIR}" kind)
+      list(APPEND headers ${KIV_PCH_QT})
+    endif()
+    get_property(donor GLOBAL PROPERTY KIV_TEST_PCH_${kind})
+    if(donor)
+      target_precompile_headers(${name} REUSE_FROM ${donor})
+    else()
+      target_precompile_headers(${name} PRIVATE ${headers})
+      set_property(GLOBAL PROPERTY KIV_TEST_PCH_${kind} ${name})
+    endif()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
@@ -32,4 +105,13 @@ function(kiv_add_library name)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_LIBS})
+  kiv_unity(${name})
+  if(KIV_PCH)
+    kiv_uses_qt(qt ${L_LIBS})
+    set(headers ${KIV_PCH_STD})
+    if(qt)
+      list(APPEND headers ${KIV_PCH_QT})
+    endif()
+    target_precompile_headers(${name} PRIVATE ${headers})
+  endif()
 endfunction()

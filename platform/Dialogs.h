@@ -48,10 +48,10 @@ int messageBox(QWidget* parent, const QString& text, const QString& caption, int
 int appMessageBox(const QString& text, int flags = MB_OK);
 
 struct FileDialogOptions {
-  QString title;          // empty: the system's "Open"/"Save As"
-  QString defaultExt;     // without dot; appended when the chosen name has no suffix
-  QString fileName;       // proposed name, may hold a folder
-  QString filter;         // "desc(*.ext)|*.ext|...||" or a Qt filter "desc (*.ext);;..."
+  QString title{};        // empty: the system's "Open"/"Save As"
+  QString defaultExt{};   // without dot; appended when the chosen name has no suffix
+  QString fileName{};     // proposed name, may hold a folder
+  QString filter{};       // "desc(*.ext)|*.ext|...||" or a Qt filter "desc (*.ext);;..."
   bool overwritePrompt = true;  // save dialogs only
 };
 

@@ -11,12 +11,12 @@
 namespace kiv {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using WaitClock = std::chrono::steady_clock;
 
 // Time left of a wait that started at `start`, in poll() terms (-1 = forever).
-int remainingMs(int ms, Clock::time_point start) {
+int remainingMs(int ms, WaitClock::time_point start) {
   if (ms < 0) return -1;
-  auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(WaitClock::now() - start).count();
   return spent >= ms ? 0 : static_cast<int>(ms - spent);
 }
 
@@ -64,7 +64,7 @@ int waitForAny(std::initializer_list<Event*> events, int ms) {
   std::vector<pollfd> fds;
   fds.reserve(events.size());
   for (Event* e : events) fds.push_back(pollfd{e->fd(), POLLIN, 0});
-  const auto start = Clock::now();
+  const auto start = WaitClock::now();
   for (;;) {
     for (auto& p : fds) p.revents = 0;
     int n = poll(fds.data(), fds.size(), remainingMs(ms, start));

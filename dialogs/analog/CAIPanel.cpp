@@ -4,6 +4,7 @@
 #include "core/PortRegistry.h"
 #include "dialogs/analog/CDialogSelfUnit.h"
 #include "dialogs/analog/PostRecord.h"
+#include "pages/base/ContinueAfter.h"
 #include "platform/Clock.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -22,7 +23,7 @@ using kiv::analog::EnableCall;
 using kiv::analog::RangeCall;
 
 namespace {
-constexpr auto kChannelPause = std::chrono::milliseconds(100);  // between channels of "range like AI0"
+constexpr int kChannelPauseMs = 100;  // between channels of "range like AI0"
 
 struct Tip {
   int id;
@@ -212,23 +213,35 @@ void CAIPanel::OnRangeSelChange(int n) {
 }
 
 void CAIPanel::OnBnClickedRangeLikeAI0() {
+  if (m_bCopyingRange) return;  // the copy under way goes on
   const int j = kiv::comboSelection(m_pRange[0]);
   if (j < 0 || j >= int(m_RangeTable.size())) return;
+  m_bCopyingRange = true;
+  CopyRangeFrom(0, j);
+}
+
+// Channels n.. take range row j, one write each; where the module needs its pause after a
+// channel, the copy goes on after it without holding the window.
+void CAIPanel::CopyRangeFrom(int n, int j) {
   const int32_t code = m_RangeTable[size_t(j)].nCode;
   const RangeCall call = m_Family.sharedRange ? RangeCall::ModeAD : m_Family.rangeWrite;
-  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-  for (int n = 0; n < m_nChannelCount; ++n) {
+  for (; n < m_nChannelCount; ++n) {
     if (!kiv::analog::WriteRange(call, m_Family.rangeRegister, Handle(), m_nAddress, n, code)) {
       LogFailure(QStringLiteral("AI%1修改输入量程失败").arg(n));
       SelectRange(0, m_pRangeCode[0]);
       SettingsChanged(false);
+      m_bCopyingRange = false;
       return;
     }
     m_pRangeCode[size_t(n)] = code;
     kiv::setComboSelection(m_pRange[n], j);
     if (m_nShowType[n] == kiv::analog::kShowEngineering && m_bCustom[n] == 0) ShowRangeUnit(n);
-    if (m_Family.pauseBetweenChannels) clock.waitFor(kChannelPause, [] { return false; });
+    if (m_Family.pauseBetweenChannels) {
+      kiv::ContinueAfter(this, kChannelPauseMs, [this, n, j] { CopyRangeFrom(n + 1, j); });
+      return;
+    }
   }
+  m_bCopyingRange = false;
   SettingsChanged(true);
 }
 

@@ -66,6 +66,8 @@ class CAIPanel : public CBaseDlgClass {
   void OnRangeSelChange(int n);
   void OnChannelCheck(int n);
   void OnBnClickedRangeLikeAI0();
+  // "Range like AI0" is still writing (it pauses between channels on some modules).
+  bool IsCopyingRange() const { return m_bCopyingRange; }
   void OnBnClickedEnableAll();
   void OnBnClickedRestoreDefault();
   void OnBnClickedDataFormat();
@@ -111,6 +113,7 @@ class CAIPanel : public CBaseDlgClass {
   void ReadChannelRanges();
   void ShowRangeUnit(int n);
   bool SetChannelRange(int n, int32_t code);
+  void CopyRangeFrom(int n, int j);
   bool SetChannelEnable(const uint8_t* states, int n);
   void ApplyChannelFormat(int n, int nShowType, const QString& unit, float fMax, float fMin);
   // Publishes the settings for the formatters, then posts the wave range record (storedLimits:
@@ -134,4 +137,5 @@ class CAIPanel : public CBaseDlgClass {
   std::array<QLineEdit*, kSlots> m_pValue{};
   std::array<QLabel*, kSlots> m_pUnit{};
   CToolTipCtrl m_PanelTips;
+  bool m_bCopyingRange = false;
 };

@@ -126,6 +126,13 @@ void CMeterSensorsDlg::InitWorkers() {
     w->setLog(log);
     w->onResult([this](const Temps& t) { ShowTemperatures(t); });
   }
+  m_pNumberWorker = std::make_unique<kiv::PageWorker<Numbering, NumberingResult>>(
+      this, kiv::WorkerMode::Once, &CMeterSensorsDlg::WriteNumbering, clock);
+  m_pNumberWorker->setLog(log);
+  m_pNumberWorker->onRow([this](const NumberingResult& r) {
+    OnPageBusy(1, 0);
+    if (!r.closing) OnNumbered(m_bAutomatic, r.ok);
+  });
 }
 
 bool CMeterSensorsDlg::DestroyWindow() {
@@ -237,12 +244,39 @@ void CMeterSensorsDlg::OnBnClickedMatch() {
   CHandNumber_ dlg(index, this);
   if (dlg.DoModal() != kiv::IDOK) return;
   m_nNewNumber = dlg.GetChosenNumber();
-  if (QMR8642K_SetSensorSerialNumber(Handle(), m_nAddress, m_byChannel, uint8_t(index), uint8_t(m_nNewNumber),
-                                     uint8_t(index), 0, kNumberingTimeoutMs)) {
-    Log(QStringLiteral("手动修改编号成功"));
-    ReadSensorParams(kManualSettleMs);
+  StartNumbering(false);
+}
+
+// The write waits up to its 2 s time-out on the worker, the window busy with the wait cursor.
+void CMeterSensorsDlg::StartNumbering(bool automatic) {
+  if (!m_pNumberWorker || IsBusy()) return;
+  m_bAutomatic = automatic;
+  OnPageBusy(0, 0);
+  m_pNumberWorker->start({Handle(), m_nAddress, m_byChannel, uint8_t(m_nOldIndex), uint8_t(m_nNewNumber), automatic});
+}
+
+// Worker thread; a write that ends while the window closes is not followed up.
+CMeterSensorsDlg::NumberingResult CMeterSensorsDlg::WriteNumbering(const Numbering& n, kiv::WorkerCycle& cycle) {
+  NumberingResult r;
+  if (n.automatic)
+    r.ok = QMR8642K_SetSensorSerialNumber(n.hDevice, n.address, n.channel, n.from, n.number, 0, 1, kNumberingTimeoutMs);
+  else
+    r.ok = QMR8642K_SetSensorSerialNumber(n.hDevice, n.address, n.channel, n.from, n.number, n.from, 0,
+                                          kNumberingTimeoutMs);
+  r.closing = cycle.stopping();
+  return r;
+}
+
+void CMeterSensorsDlg::OnNumbered(bool automatic, bool ok) {
+  if (!automatic) {
+    Log(ok ? QStringLiteral("手动修改编号成功") : QStringLiteral("手动修改编号失败"));
+    if (ok) ReadSensorParams(kManualSettleMs);
+  } else if (ok) {
+    Log(QStringLiteral("自动编号成功"));
+    SetTimer(kReloadTimer, kTimerMs);
   } else {
-    Log(QStringLiteral("手动修改编号失败"));
+    Log(QStringLiteral("自动编号失败"));
+    EnableNumbering(true);  // a refused numbering must not leave the window unusable
   }
 }
 
@@ -259,14 +293,7 @@ void CMeterSensorsDlg::OnBnClickedAutoNumber() {
 void CMeterSensorsDlg::OnTimer(unsigned id) {
   KillTimer(id);
   if (id == kNumberTimer) {
-    if (QMR8642K_SetSensorSerialNumber(Handle(), m_nAddress, m_byChannel, uint8_t(m_nOldIndex),
-                                       uint8_t(m_nNewNumber), 0, 1, kNumberingTimeoutMs)) {
-      Log(QStringLiteral("自动编号成功"));
-      SetTimer(kReloadTimer, kTimerMs);
-    } else {
-      Log(QStringLiteral("自动编号失败"));
-      EnableNumbering(true);  // a refused numbering must not leave the window unusable
-    }
+    StartNumbering(true);
   } else if (id == kReloadTimer) {
     EnableNumbering(true);
     ReadSensorParams();

@@ -41,6 +41,8 @@ class CMeterSensorsDlg : public CBaseDlgClass, public kiv::TimerHost {
   CListCtrlCl* List() const { return m_pList; }
   bool IsReading() const;
   bool IsLoadingParams() const { return m_pParamWorker && m_pParamWorker->isRunning(); }
+  // A numbering write (up to its 2 s time-out) is under way on the worker.
+  bool IsNumbering() const { return IsBusy(); }
   std::array<SSensorParam, kSensors> m_Sensors{};
   int m_nInterval = kDefaultIntervalMs;
 
@@ -65,7 +67,23 @@ class CMeterSensorsDlg : public CBaseDlgClass, public kiv::TimerHost {
     bool ok = false;
     std::array<uint16_t, kSensors> codes{};
   };
+  // One numbering write: the sensor at index `from` takes `number` (manual), or the module numbers
+  // its sensors by itself (automatic).
+  struct Numbering {
+    int32_t hDevice = -1;
+    int address = 0;
+    uint8_t channel = 0;
+    uint8_t from = 0, number = 0;
+    bool automatic = false;
+  };
   Snapshot Snap(int pauseMs = 0) const { return {Handle(), m_nAddress, pauseMs}; }
+  struct NumberingResult {
+    bool ok = false;
+    bool closing = false;  // the window closed meanwhile
+  };
+  static NumberingResult WriteNumbering(const Numbering& n, kiv::WorkerCycle& cycle);
+  void StartNumbering(bool automatic);
+  void OnNumbered(bool automatic, bool ok);
   Params ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& cycle) const;
   Temps ReadTempsStep(const Snapshot& s, kiv::WorkerCycle& cycle, bool periodic) const;
   void ReadSensorParams(int pauseMs = 0);
@@ -83,4 +101,6 @@ class CMeterSensorsDlg : public CBaseDlgClass, public kiv::TimerHost {
   uint8_t m_byChannel = 0;
   std::unique_ptr<kiv::PageWorker<Snapshot, Params>> m_pParamWorker;
   std::unique_ptr<kiv::PageWorker<Snapshot, Temps>> m_pReadWorker, m_pSingleWorker;
+  std::unique_ptr<kiv::PageWorker<Numbering, NumberingResult>> m_pNumberWorker;
+  bool m_bAutomatic = false;  // of the numbering under way
 };

@@ -55,13 +55,13 @@ using WriteCall = bool (*)(int32_t handle, int address, const int32_t* values, i
 // A parameter without calls of its own is one 16-bit holding register per channel, from the
 // register the list gives it (CBatchList::SetRegister).
 struct Param {
-  const char* key;  // INI key of each channel section
-  int32_t (*stored)(const void* records, int ch);
-  void (*store)(void* records, int ch, int32_t value);
-  ReadCall read;
-  WriteCall write;
-  const char* readFailure;
-  const char* writeFailure;
+  const char* key = nullptr;  // INI key of each channel section
+  int32_t (*stored)(const void* records, int ch) = nullptr;
+  void (*store)(void* records, int ch, int32_t value) = nullptr;
+  ReadCall read = nullptr;
+  WriteCall write = nullptr;
+  const char* readFailure = nullptr;
+  const char* writeFailure = nullptr;
 };
 
 struct ListSpec {

@@ -31,10 +31,7 @@ const QString kLedValueHint = QStringLiteral("请输入显示值");
 }  // namespace
 
 CDisplayModulePage::CDisplayModulePage(const Model& model, int nComPort, int nAddress)
-    : CTimerAIPage(model, nComPort, nAddress) {
-  m_LimitReread.setSingleShot(true);
-  connect(&m_LimitReread, &QTimer::timeout, this, [this] { ReadAlarmSettings(); });
-}
+    : CTimerAIPage(model, nComPort, nAddress) {}
 
 // ---- template ----
 
@@ -159,24 +156,40 @@ float CDisplayModulePage::LimitText(int32_t code, QString& text) const {
                                : FormatRangeValue(range, unsigned(code), text);
 }
 
-void CDisplayModulePage::ReadAlarmSettings() {
-  int32_t low = 0, high = 0;
-  if (!QMR8642K_GetLowLimitVal(Handle(), m_nAddress, &low, 0, 0) ||
-      !QMR8642K_GetHighLimitVal(Handle(), m_nAddress, &high, 0, 0)) {
+void CDisplayModulePage::ReadAlarmSettings() { ShowAlarmSettings(FetchLimits(Handle(), m_nAddress)); }
+
+// Any thread: the limits, then the output level (read only when the limits were).
+CDisplayModulePage::SLimitReading CDisplayModulePage::FetchLimits(int32_t handle, int address) {
+  SLimitReading r;
+  r.limitsOk = QMR8642K_GetLowLimitVal(handle, address, &r.low, 0, 0) &&
+               QMR8642K_GetHighLimitVal(handle, address, &r.high, 0, 0);
+  if (r.limitsOk) r.levelOk = QMR8642K_GetAlarmPulse(handle, address, &r.level, 0);
+  return r;
+}
+
+// Worker thread: the pause the module needs after the change, then the read; nothing when the
+// page closes meanwhile.
+CDisplayModulePage::SLimitReading CDisplayModulePage::ReadLimits(const SLimitJob& job, kiv::WorkerCycle& cycle) {
+  if (!cycle.pause(job.pauseMs)) return {.skipped = true};
+  return FetchLimits(job.handle, job.address);
+}
+
+void CDisplayModulePage::ShowAlarmSettings(const SLimitReading& r) {
+  if (r.skipped) return;
+  if (!r.limitsOk) {
     Log(QStringLiteral("读取报警上下限值失败"));
     return;
   }
-  m_nLowCode = low;
-  m_nHighCode = high;
+  m_nLowCode = r.low;
+  m_nHighCode = r.high;
   QString lowText, highText;
-  m_fLowLimit = LimitText(low, lowText);
-  m_fHighLimit = LimitText(high, highText);
+  m_fLowLimit = LimitText(r.low, lowText);
+  m_fHighLimit = LimitText(r.high, highText);
   kiv::setItemText(this, ids::kLowLimit, lowText);
   kiv::setItemText(this, ids::kHighLimit, highText);
-  int32_t level = 0;
-  if (QMR8642K_GetAlarmPulse(Handle(), m_nAddress, &level, 0)) {
-    m_nAlarmLevel = level;
-    kiv::setItemText(this, ids::kOutputLevel, QString::number(level));
+  if (r.levelOk) {
+    m_nAlarmLevel = r.level;
+    kiv::setItemText(this, ids::kOutputLevel, QString::number(r.level));
   } else {
     Log(QStringLiteral("读取报警输出电平失败"));
   }
@@ -210,7 +223,23 @@ void CDisplayModulePage::ShowAlarmState(bool ok, int32_t state) {
 }
 
 void CDisplayModulePage::AfterInputTypeChanged() {
-  if (Display().rereadLimits) m_LimitReread.start(kLimitRereadMs);
+  if (!Display().rereadLimits) return;
+  if (!m_pLimitReader) {
+    m_pLimitReader = std::make_unique<kiv::PageWorker<SLimitJob, SLimitReading>>(
+        this, kiv::WorkerMode::Armed, &CDisplayModulePage::ReadLimits,
+        Context().clock ? *Context().clock : kiv::SteadyClock::instance());
+    m_pLimitReader->setFailurePause(0);
+    m_pLimitReader->onRow([this](const SLimitReading& r) {
+      ShowAlarmSettings(r);
+      if (m_bRereadAgain)  // once this request is closed
+        QMetaObject::invokeMethod(this, [this] {
+          m_bRereadAgain = false;
+          AfterInputTypeChanged();
+        }, Qt::QueuedConnection);
+    });
+  }
+  // A change while a read is under way: one more read, its own pause after it.
+  if (!m_pLimitReader->request({Handle(), m_nAddress, kLimitRereadMs})) m_bRereadAgain = true;
 }
 
 // ---- ambient temperature and correction ----
@@ -250,6 +279,5 @@ void CDisplayModulePage::OnEnChangeCalibrationOffset() {
 // ---- closing ----
 
 bool CDisplayModulePage::DestroyWindow() {
-  m_LimitReread.stop();
-  return CTimerAIPage::DestroyWindow();
+  return CTimerAIPage::DestroyWindow();  // the page base stops the limit reader
 }

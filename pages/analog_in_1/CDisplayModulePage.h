@@ -4,8 +4,9 @@
 // row says so, the alarm limits, the alarm output level with its lamp, and the ambient temperature
 // with the cold-junction correction.
 #include "pages/analog_in_1/CTimerAIPage.h"
+#include "pages/base/PageWorker.h"
 
-#include <QTimer>
+#include <memory>
 
 class CDisplayModulePage : public CTimerAIPage {
   Q_OBJECT
@@ -37,7 +38,9 @@ class CDisplayModulePage : public CTimerAIPage {
   float LowLimitValue() const { return m_fLowLimit; }
   float HighLimitValue() const { return m_fHighLimit; }
   int32_t AlarmLevel() const { return m_nAlarmLevel; }
-  bool IsLimitRereadPending() const { return m_LimitReread.isActive(); }
+  bool IsLimitRereadPending() const {
+    return m_bRereadAgain || (m_pLimitReader && m_pLimitReader->isRequestPending());
+  }
 
  protected:
   void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
@@ -54,6 +57,23 @@ class CDisplayModulePage : public CTimerAIPage {
   // A limit code as its value and text in the input range.
   float LimitText(int32_t code, QString& text) const;
 
+  // The limits and output level read again after a pause, on the page's worker.
+  struct SLimitJob {
+    int32_t handle = -1;
+    int address = 0;
+    int pauseMs = 0;
+  };
+  struct SLimitReading {
+    bool skipped = false;  // the page closed during the pause
+    bool limitsOk = false;
+    int32_t low = 0, high = 0;
+    bool levelOk = false;
+    int32_t level = 0;
+  };
+  static SLimitReading FetchLimits(int32_t handle, int address);
+  static SLimitReading ReadLimits(const SLimitJob& job, kiv::WorkerCycle& cycle);
+  void ShowAlarmSettings(const SLimitReading& r);
+
   int32_t m_nLedMode = 0;
   int32_t m_nLowCode = 0, m_nHighCode = 0;
   float m_fLowLimit = 0, m_fHighLimit = 0;
@@ -61,5 +81,6 @@ class CDisplayModulePage : public CTimerAIPage {
   int32_t m_nAlarmState = 0;
   float m_fAmbient = 0;
   // The limits are read again a moment after an input-type change, without holding the window.
-  QTimer m_LimitReread;
+  std::unique_ptr<kiv::PageWorker<SLimitJob, SLimitReading>> m_pLimitReader;
+  bool m_bRereadAgain = false;
 };

@@ -9,6 +9,7 @@
 #include "pages/base/AIModuleConfig.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ContinueAfter.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -16,7 +17,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -90,12 +90,8 @@ void CEightChannelAIPage::OnCbnSelchangeRange(int nChannel) {
     Log(QString::fromUtf8(m_Model.setRangeFailure));
     ShowRangeBox(nChannel);  // refused: the box goes back to the range the module keeps
   }
-  if (m_Model.rangeWritePauseMs <= 0) {
-    UpdateWaveAxis(false);
-    return;
-  }
   // The module takes a moment to apply the range; the window stays responsive meanwhile.
-  QTimer::singleShot(m_Model.rangeWritePauseMs, this, [this] { UpdateWaveAxis(false); });
+  kiv::ContinueAfter(this, m_Model.rangeWritePauseMs, [this] { UpdateWaveAxis(false); });
 }
 
 void CEightChannelAIPage::OnBnClickedCopyRangeDown() {
@@ -411,7 +407,7 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
   }
   // The module takes a moment between the writes; the window stays responsive meanwhile.
   m_bImporting = true;
-  QTimer::singleShot(m_Model.importPauseMs, this, [this, cfg, count, ranges, refused] {
+  kiv::ContinueAfter(this, m_Model.importPauseMs, [this, cfg, count, ranges, refused] {
     m_bImporting = false;
     FinishImport(cfg, count, ranges, refused);
   });

@@ -45,7 +45,7 @@ struct SAcquireSnapshot {
   uint32_t deviceType = 0;
   const SHistoryAIModel* model = nullptr;
   bool readValues = false, readHistMax = false, readHistMin = false;
-  std::vector<SChannelScale> scales;
+  std::vector<SChannelScale> scales{};
 };
 struct SAcquireResult {
   bool valuesOk = false, histMaxOk = false, histMinOk = false;

@@ -5,6 +5,8 @@
 #include "dialogs/analog/CAIList.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
+#include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
 
 #include <QDateTime>
@@ -91,11 +93,13 @@ void CRegisterAIPage::StartParamPass() {
                          .units = m_Model.units,
                          .unitBytes = m_Model.records.unitBytes,
                          .codes = m_Model.paramCodes,
-                         .kb = m_Model.kb});
+                         .kb = m_Model.kb,
+                         .startup = m_StartupRead});
 }
 
 void CRegisterAIPage::TakeParams(const reg::SParamBlock& block) {
   if (block.stopped) return;
+  TakeStartupRead(block);
   reg::StoreParamBlock(block, m_ChannelParam.data(), m_Model.channels);
   if (block.enableMask) m_wEnableMask = *block.enableMask;
   if (m_Model.fixedMask)
@@ -118,6 +122,20 @@ void CRegisterAIPage::TakeParams(const reg::SParamBlock& block) {
   m_bReadingParams = false;
   if (m_Model.paramRefresh) OnPageRefresh();
   else if (m_bAcquiring) ArmAcquisition();
+}
+
+// The start-up read: a safe time shows whether or not it was read (what the page holds), a watchdog
+// word only when it was.
+void CRegisterAIPage::TakeStartupRead(const reg::SParamBlock& block) {
+  if (kiv::IsReading(this)) kiv::EndReading(this);
+  if (m_StartupRead == Startup::None) return;  // shown by the first pass
+  m_StartupRead = Startup::None;
+  if (m_Model.safeTime != SafeTime::Watchdog514) {
+    if (block.startupSafeTime) m_dwSafeTime = *block.startupSafeTime;
+    kiv::setItemText(this, regids::kSafeTime, QString::number(m_dwSafeTime));
+  } else if (block.startupWatchdog) {
+    kiv::setItemText(this, regids::kWatchdog, QString::number(*block.startupWatchdog));
+  }
 }
 
 // Acquisition waits for the parameters; it is armed once they are read.

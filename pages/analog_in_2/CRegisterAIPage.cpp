@@ -10,6 +10,7 @@
 #include "pages/base/CFrameParam.h"
 #include "pages/base/CFrameParamView.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -172,19 +173,12 @@ bool CRegisterAIPage::OnInitDialog() {
   MakeWorkers();
   kiv::setItemText(this, ids::kInterval, QString::number(kRegisterIntervalMs));
   if (!m_pPort) return false;
-  if (m_Model.safeTime != SafeTime::Watchdog514) {
-    const bool read = m_Model.safeTime == SafeTime::NamedCalls
-                          ? QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &m_dwSafeTime) != 0
-                          : QMR8642K_WdgGetTime(Handle(), m_nAddress, &m_dwSafeTime, 1, 2) != 0;
-    if (!read) Log(QStringLiteral("读取安全通信时间失败"));
-    kiv::setItemText(this, ids::kSafeTime, QString::number(m_dwSafeTime));
-  } else if (m_Model.startupWatchdogRead) {
-    uint16_t word = 0;
-    // A failed read leaves the edit empty rather than showing a time the module did not give.
-    if (QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, reg::kWatchdog, 1, &word))
-      kiv::setItemText(this, ids::kWatchdog, QString::number(word));
-    else Log(QStringLiteral("取得看门狗时间失败"));
-  }
+  // The safe time or watchdog word is read first in the first pass, on the page's worker.
+  if (m_Model.safeTime != SafeTime::Watchdog514)
+    m_StartupRead = m_Model.safeTime == SafeTime::NamedCalls ? Startup::NamedSafeTime : Startup::WatchdogSafeTime;
+  else if (m_Model.startupWatchdogRead)
+    m_StartupRead = Startup::WatchdogWord;
+  kiv::BeginReading(this);  // until the first pass is shown
   m_pAIList->m_pWave->ClearData();
   m_bReadingParams = m_Model.lockFirstPass;
   UpdateControls();

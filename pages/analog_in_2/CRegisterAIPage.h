@@ -155,6 +155,9 @@ class CRegisterAIPage : public CBaseDlgClass {
   void MakeWorkers();
   void StartParamPass();
   void TakeParams(const kiv::analog_in_2::reg::SParamBlock& block);
+  void TakeStartupRead(const kiv::analog_in_2::reg::SParamBlock& block);
+  using Startup = kiv::analog_in_2::reg::SParamPlan::Startup;
+  Startup m_StartupRead = Startup::None;  // until a pass has shown it
   void TakeReading(const kiv::analog_in_2::SDataReading& reading);
   // Records, values and waveform of a reading (polled or uploaded).
   void ApplyReading(const kiv::analog_in_2::SDataReading& reading);

@@ -86,10 +86,27 @@ std::optional<std::vector<QString>> ReadUnits(const SParamPlan& p, const std::fu
 
 }  // namespace
 
+// The safe time (by its named calls or the watchdog calls) or the watchdog word.
+void ReadStartup(const SParamPlan& p, SParamBlock& b, const std::function<void(const QString&)>& fail) {
+  using Startup = SParamPlan::Startup;
+  if (p.startup == Startup::NamedSafeTime || p.startup == Startup::WatchdogSafeTime) {
+    int32_t time = 0;
+    const bool read = p.startup == Startup::NamedSafeTime ? QMR8642K_GetDevSafeTime(p.handle, p.address, &time) != 0
+                                                          : QMR8642K_WdgGetTime(p.handle, p.address, &time, 1, 2) != 0;
+    if (read) b.startupSafeTime = time;
+    else fail(QStringLiteral("读取安全通信时间失败"));
+  } else if (p.startup == Startup::WatchdogWord) {
+    uint16_t word = 0;
+    if (QMR8642K_ReadMultiRegsUInt16(p.handle, p.address, kWatchdog, 1, &word)) b.startupWatchdog = word;
+    else fail(QStringLiteral("取得看门狗时间失败"));
+  }
+}
+
 SParamBlock ReadParamBlock(const SParamPlan& p, const std::function<void(const QString&)>& fail,
                            const std::function<bool()>& stopping) {
   SParamBlock b;
   auto stop = [&] { return b.stopped = stopping(); };
+  ReadStartup(p, b, fail);
   if (p.watchdogTime) {
     int32_t time = 0;
     if (QMR8642K_WdgGetTime(p.handle, p.address, &time, 1, 2)) b.safeTime = time;

@@ -54,6 +54,9 @@ struct SParamPlan {
   int unitBytes = 4;           // bytes of unit text per channel
   bool codes = true;           // the data codes at input 0
   bool kb = false;             // K and B at 5200
+  // The page's start-up read, before the rest (its first pass only).
+  enum class Startup { None, NamedSafeTime, WatchdogSafeTime, WatchdogWord };
+  Startup startup = Startup::None;
 };
 
 // What it brought back; a read that failed (or was not made) is empty.
@@ -66,6 +69,8 @@ struct SParamBlock {
   std::optional<std::vector<float>> kb;  // K, B per channel
   std::vector<std::optional<std::vector<float>>> limitBlocks;  // one per 8 channels
   std::optional<std::vector<QString>> units;
+  std::optional<int32_t> startupSafeTime;  // the start-up read's value, when it was read
+  std::optional<uint16_t> startupWatchdog;
 };
 
 // The pass in the order of the module's block; each failure goes to fail(text) and the pass goes

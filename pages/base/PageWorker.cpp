@@ -3,11 +3,60 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "platform/Thread.h"
 
+#include <QThread>
+#include <QTimer>
+
 #include <algorithm>
+#include <condition_variable>
+#include <utility>
 
 namespace kiv {
 
 using namespace std::chrono;
+
+namespace {
+
+constexpr int kDrainSliceMs = 10;       // one delivery pass, then the UI's other events
+constexpr int kDeliveryBudgetMs = 400;  // of each second, for every worker's deliveries
+constexpr size_t kMaxQueued = 64;       // deliveries a worker may be ahead of the UI
+constexpr size_t kMinPerSlice = 16;     // deliveries of a pass before the limits apply
+
+// The UI thread's time spent on deliveries in the current second, shared by every worker.
+struct DeliveryBudget {
+  steady_clock::time_point windowStart{};
+  steady_clock::duration spent{};
+  bool all = false;  // stop, restart: everything queued, now
+
+  bool exhausted(steady_clock::time_point now) {
+    if (now - windowStart >= seconds(1)) {
+      windowStart = now;
+      spent = {};
+    }
+    return spent >= milliseconds(kDeliveryBudgetMs);
+  }
+  int msToNextWindow(steady_clock::time_point now) const {
+    return int(std::max<int64_t>(1, duration_cast<milliseconds>(windowStart + seconds(1) - now).count() + 1));
+  }
+};
+
+DeliveryBudget& deliveryBudget() {  // UI thread only
+  static DeliveryBudget budget;
+  return budget;
+}
+
+// Workers wait here for room in their queue (each with its own queue's mutex).
+std::condition_variable_any& queueSpace() {
+  static std::condition_variable_any space;
+  return space;
+}
+
+// Stop and restart deliver everything queued, at once.
+struct AllAtOnce {
+  bool previous = std::exchange(deliveryBudget().all, true);
+  ~AllAtOnce() { deliveryBudget().all = previous; }
+};
+
+}  // namespace
 
 // ---- the cycle's services ----
 
@@ -48,6 +97,7 @@ bool PageWorkerBase::startThread() {
     // A one-off pass still running ends by itself; a new one waits for it.
     if (m_mode == WorkerMode::Once && !m_stop) waitPumping(m_pThread->doneEvent(), -1);
     m_pThread = WaitAndDeleteThread(m_pThread);  // one that is stopping or has ended
+    AllAtOnce all;
     drain();
   }
   m_clock = &clock();
@@ -96,7 +146,11 @@ void PageWorkerBase::disarm() {
 }
 
 void PageWorkerBase::requestStop() {
-  m_stop = true;
+  {
+    std::lock_guard lock(m_queueMutex);
+    m_stop = true;
+  }
+  queueSpace().notify_all();
   m_clock->wake();
 }
 
@@ -105,7 +159,10 @@ void PageWorkerBase::stop() {
   m_pThread = WaitAndDeleteThread(m_pThread);  // serves the UI thread's events meanwhile
   m_armed = false;
   m_requested = false;
-  drain();
+  {
+    AllAtOnce all;
+    drain();
+  }
   m_requestOpen = false;
 }
 
@@ -218,41 +275,63 @@ void PageWorkerBase::writeLog(const QString& text) const {
 }
 
 // ---- deliveries ----
+//
+// UI cost: deliveries run in slices of at most kDrainSliceMs; all workers together spend at most
+// kDeliveryBudgetMs of each second of the UI thread on them, shown or hidden, and the rest waits for
+// the next second. A worker more than kMaxQueued deliveries ahead of the UI waits for it, so a fast
+// line never builds a backlog (nor a long stop).
+
 
 void PageWorkerBase::post(std::function<void()> delivery) {
   bool postDrain = false;
   {
-    std::lock_guard lock(m_queueMutex);
+    std::unique_lock lock(m_queueMutex);
+    // Ahead of the UI by a full queue: wait for it (or for the stop).
+    if (m_receiver->thread() != QThread::currentThread())
+      queueSpace().wait(lock, [this] { return m_queue.size() < kMaxQueued || m_stop; });
     m_queue.push_back(std::move(delivery));
     postDrain = !std::exchange(m_drainPosted, true);
   }
   if (postDrain) QMetaObject::invokeMethod(m_receiver.get(), [this] { drain(); }, Qt::QueuedConnection);
 }
 
-// Delivers what was queued when it began; what the worker queues meanwhile follows after the events
-// that wait, so a worker that reads faster than the UI shows never starves it.
+// Delivers what was queued when it began, for one slice and within the second's budget; what is
+// left (or queued meanwhile) follows after the events that wait, or in the next second, so a worker
+// that reads faster than the UI shows never starves it. At a stop or restart: everything, now.
 void PageWorkerBase::drain() {
-  size_t budget = 0;
+  DeliveryBudget& budget = deliveryBudget();
+  const bool all = budget.all;
+  const steady_clock::time_point begin = steady_clock::now();
+  size_t count = 0, delivered = 0;
   {
     std::lock_guard lock(m_queueMutex);
-    budget = m_queue.size();
+    count = m_queue.size();
   }
-  for (;;) {
+  for (;; ++delivered) {
     std::function<void()> next;
+    const steady_clock::time_point now = steady_clock::now();
     {
       std::lock_guard lock(m_queueMutex);
       if (m_queue.empty()) {
-        m_drainPosted = false;
+        if (!all) m_drainPosted = false;  // a drain still scheduled finds the queue empty
         return;
       }
-      if (budget-- == 0) {  // queued meanwhile: after the events that wait
+      // A few at least, so a short queue goes in one pass however busy the machine.
+      const bool few = all || delivered < kMinPerSlice;
+      if (!few && budget.exhausted(now)) {
+        QTimer::singleShot(budget.msToNextWindow(now), m_receiver.get(), [this] { drain(); });
+        return;
+      }
+      if (!all && (count-- == 0 || (!few && now - begin >= milliseconds(kDrainSliceMs)))) {
         QMetaObject::invokeMethod(m_receiver.get(), [this] { drain(); }, Qt::QueuedConnection);
         return;
       }
       next = std::move(m_queue.front());
       m_queue.pop_front();
     }
+    queueSpace().notify_all();
     next();
+    if (!all) budget.spent += steady_clock::now() - now;
   }
 }
 

@@ -16,6 +16,7 @@ class COlderDIDOPage : public COlderTimerDIPage {
   void ToggleOutput(int ch) { m_Side.ToggleOutput(ch); }
   // A status poll handed to the worker and not yet shown.
   bool StatusPollPending() const { return m_Side.Watchdog().StatusPollPending(); }
+  bool HeartbeatPending() const { return m_Side.Watchdog().HeartbeatPending(); }
 
   const kiv::dio::SDIDOModel& Model() const { return m_Model; }
   int32_t WatchdogStatus() const { return m_Side.Watchdog().Status(); }

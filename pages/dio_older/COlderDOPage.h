@@ -31,6 +31,7 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   void RefreshDOStates(const uint8_t* states);
   // A status poll handed to the worker and not yet shown.
   bool StatusPollPending() const { return m_Watchdog.StatusPollPending(); }
+  bool HeartbeatPending() const { return m_Watchdog.HeartbeatPending(); }
 
   const kiv::dio::SOlderDOModel& Model() const { return m_Model; }
   int Channels() const { return m_Model.channels; }

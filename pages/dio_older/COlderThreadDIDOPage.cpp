@@ -26,15 +26,13 @@ void COlderThreadDIDOPage::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
   layout->addLayout(m_Side.CreateControls(outer, autoRead));
 }
 
-bool COlderThreadDIDOPage::OnInitDialog() {
-  if (!COlderThreadDIPage::OnInitDialog()) return false;
+void COlderThreadDIDOPage::AfterFirstPass() {
   m_Side.InitOutputs();
   if (m_Model.autoRead) {
     kiv::itemAs<QCheckBox>(this, kAutoReadId)->setChecked(true);
     m_Switches.outputs = true;
     StartReader(AutoReadJob());
   }
-  return true;
 }
 
 bool COlderThreadDIDOPage::AutoReadTicked() const {

@@ -29,11 +29,13 @@ class COlderThreadDIDOPage : public COlderThreadDIPage, public kiv::TimerHost {
   bool ReadsOutputs() const { return m_Switches.outputs; }
   int32_t WatchdogStatus() const { return m_Side.Watchdog().Status(); }
   bool StatusPollPending() const { return m_Side.Watchdog().StatusPollPending(); }
+  bool HeartbeatPending() const { return m_Side.Watchdog().HeartbeatPending(); }
   uint8_t OutputState(int ch) const { return m_Side.Outputs().State(ch); }
 
  protected:
   void AddBelowInputs(QWidget* outer, QVBoxLayout* layout) override;
-  bool OnInitDialog() override;
+  // The outputs' side (watchdog status, masks, outputs) once the inputs are read.
+  void AfterFirstPass() override;
   // Ends the read thread, switches the module's watchdog off, then the window goes.
   bool DestroyWindow() override;
 

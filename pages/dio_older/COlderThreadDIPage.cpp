@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadingState.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -34,7 +35,9 @@ kiv::StatePicture* Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePi
 }  // namespace
 
 COlderThreadDIPage::COlderThreadDIPage(const SThreadDIModel& model, int nComPort, int nAddress)
-    : m_DiModel(model), m_Reader(this, kiv::WorkerMode::Paced, &COlderThreadDIPage::ReadCycle) {
+    : m_DiModel(model),
+      m_Reader(this, kiv::WorkerMode::Paced, &COlderThreadDIPage::ReadCycle),
+      m_FirstPass(this, kiv::WorkerMode::Once, &COlderThreadDIPage::ReadFirstPass) {
   m_nComPort = nComPort;
   m_nAddress = nAddress;
   m_strModel = QString::fromUtf8(model.model);
@@ -42,6 +45,8 @@ COlderThreadDIPage::COlderThreadDIPage(const SThreadDIModel& model, int nComPort
   m_Reader.setPacing(kiv::Pacing::AfterEnd);  // the pause follows each display update
   m_Reader.setLog([this](const QString& text) { Log(text); });
   m_Reader.onResult([this](const DiReading& r) { OnPageRefresh(r); });
+  m_FirstPass.setLog([this](const QString& text) { Log(text); });
+  m_FirstPass.onRow([this](const FirstPass& pass) { OnFirstPassRead(pass); });
 }
 
 COlderThreadDIPage::~COlderThreadDIPage() = default;
@@ -110,36 +115,61 @@ QLayout* COlderThreadDIPage::CreateInputControls(QWidget* outer) {
 bool COlderThreadDIPage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
   if (!FindPort()) return false;
-  for (int i = 0; i < m_DiModel.inputs; ++i) InitChannel(i);
+  for (int i = 0; i < m_DiModel.inputs; ++i) kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
+  kiv::BeginReading(this);
+  m_FirstPass.start(FirstPassJob{Handle(), m_nAddress, m_DiModel.inputs, HasInitColumn(), MoreFirstReads()});
   return true;
 }
 
-void COlderThreadDIPage::InitChannel(int i) {
-  const int32_t h = Handle();
-  kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
-  int32_t mode = 0, edge = 0;  // a failed read leaves a plain input
-  QMR8642K_GetModeDI(h, m_nAddress, &mode, &edge, i, i);
-  if (mode != kLibModeInput && mode != kLibModeCounter && mode != kLibModeLatch) {
+// Worker thread: each channel's mode, and its count (with the initial values) or latch start.
+COlderThreadDIPage::FirstPass COlderThreadDIPage::ReadFirstPass(const FirstPassJob& job, kiv::WorkerCycle& cycle) {
+  FirstPass pass;
+  const int32_t h = job.hDevice;
+  for (int i = 0; i < job.inputs; ++i) {
+    if (cycle.stopping()) return pass;
+    ChannelParams& c = pass.channels[size_t(i)];
+    QMR8642K_GetModeDI(h, job.address, &c.mode, &c.edge, i, i);
+    if (c.mode != kLibModeInput && c.mode != kLibModeCounter && c.mode != kLibModeLatch) continue;
+    const int code = DiModeCodeOf(c.mode, c.edge);
+    if (c.mode == kLibModeCounter) {
+      if (code >= 0 && job.initColumn) c.init = ReadInitValues(h, job.address, job.inputs);
+      QMR8642K_GetCNTDI(h, job.address, &c.count, i, i);
+    } else if (code >= 0 && IsLatchMode(code)) {
+      QMR8642K_StartLatch(h, job.address, i);
+    }
+  }
+  if (job.more && !cycle.stopping()) pass.more = job.more(h, job.address);
+  pass.complete = !cycle.stopping();
+  return pass;
+}
+
+void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
+  if (!pass.complete) return;  // closing: nothing more to show
+  for (int i = 0; i < m_DiModel.inputs; ++i) ShowChannelParams(i, pass.channels[size_t(i)]);
+  if (pass.more) pass.more();
+  kiv::EndReading(this);
+  AfterFirstPass();
+}
+
+void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
+  if (c.mode != kLibModeInput && c.mode != kLibModeCounter && c.mode != kLibModeLatch) {
     kiv::appMessageBox(QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     return;
   }
   auto showCount = [&] {
-    QMR8642K_GetCNTDI(h, m_nAddress, reinterpret_cast<uint32_t*>(&m_nStoredCount[i]), i, i);
+    m_nStoredCount[i] = int32_t(c.count);
     kiv::setItemText(this, m_DiModel.valueIds[i], QString::number(m_nStoredCount[i]));
   };
-  const int code = DiModeCodeOf(mode, edge);
+  const int code = DiModeCodeOf(c.mode, c.edge);
   if (code < 0) {  // an edge without a row: the combo stays unselected; a counter still shows its count
-    if (mode == kLibModeCounter) showCount();
+    if (c.mode == kLibModeCounter) showCount();
     return;
   }
   kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[i]), code);
   m_nModeCode[i] = code;
-  ApplyModeControls(code, i);
+  ApplyModeControls(code, i, &c.init);
   SetDescription(i, code);
-  if (IsCounterMode(code))
-    showCount();
-  else if (IsLatchMode(code))
-    QMR8642K_StartLatch(h, m_nAddress, i);
+  if (IsCounterMode(code)) showCount();
   GreyLamp(i);
 }
 
@@ -147,7 +177,13 @@ void COlderThreadDIPage::SetDescription(int ch, int code) { kiv::setItemText(thi
 
 void COlderThreadDIPage::GreyLamp(int ch) { Lamp(this, m_DiModel.lampIds[ch])->setState(kiv::PictureState::Unknown); }
 
-void COlderThreadDIPage::ApplyModeControls(int mode, int ch) {
+COlderThreadDIPage::InitValues COlderThreadDIPage::ReadInitValues(int32_t h, int address, int inputs) {
+  InitValues v;
+  v.ok = QMR8642K_GetCNTDI_InitValue(h, address, v.values.data(), 0, inputs - 1) != 0;
+  return v;
+}
+
+void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* given) {
   QLineEdit* value = Edit(this, m_DiModel.valueIds[ch]);
   auto enable = [&](bool init, bool start, bool clear) {
     if (HasInitColumn()) {
@@ -160,9 +196,10 @@ void COlderThreadDIPage::ApplyModeControls(int mode, int ch) {
   if (IsCounterMode(mode)) {
     enable(true, true, true);
     if (HasInitColumn() && m_pPort) {
-      std::array<int32_t, kMaxInputs> values{};
-      if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m_DiModel.inputs - 1))
-        kiv::setItemText(this, m_DiModel.initValueIds[ch], QString::number(values[ch]));
+      const InitValues read = given ? InitValues{} : ReadInitValues(Handle(), m_nAddress, m_DiModel.inputs);
+      const InitValues& v = given ? *given : read;
+      if (v.ok)
+        kiv::setItemText(this, m_DiModel.initValueIds[ch], QString::number(v.values[ch]));
       else
         Log(QStringLiteral("获取计数初值失败"));
     }
@@ -177,9 +214,9 @@ void COlderThreadDIPage::ApplyModeControls(int mode, int ch) {
   enable(false, false, IsLatchMode(mode));
 }
 
-void COlderThreadDIPage::ShowStoredCount(int ch) {
+void COlderThreadDIPage::ShowStoredCount(int ch, const InitValues* given) {
   kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
-  ApplyModeControls(kModeCountRising, ch);
+  ApplyModeControls(kModeCountRising, ch, given);
 }
 
 void COlderThreadDIPage::OnCbnSelchangeInputMode(int ch) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 class CDIFunctions;
 class CDOFunctions;
@@ -90,8 +91,29 @@ class COlderThreadDIPage : public CBaseDlgClass {
   QLayout* CreateInputControls(QWidget* outer);
   // What a model's template has under the inputs, inside the outer group.
   virtual void AddBelowInputs(QWidget*, QVBoxLayout*) {}
-  // Initialisation of channel i from the module's (mode, edge); the page's OnInitDialog runs it.
-  void InitChannel(int ch);
+  // The counters' initial values (one read for every input); any thread.
+  struct InitValues {
+    bool ok = false;
+    std::array<int32_t, kMaxInputs> values{};
+  };
+  // The first parameter pass: each channel's mode, and its count or latch start, read on the
+  // page's worker while the page shows its reading state; then each channel is shown.
+  struct ChannelParams {
+    int32_t mode = 0, edge = 0;  // a failed read leaves a plain input
+    uint32_t count = 0;
+    InitValues init;
+  };
+  struct FirstPass {
+    bool complete = false;  // false: the page closed during the pass
+    std::array<ChannelParams, kMaxInputs> channels{};
+    std::function<void()> more;  // shows the page's further reads
+  };
+  // Further reads of a page's first pass: run on the worker, they return what shows them.
+  using MoreReads = std::function<std::function<void()>(int32_t h, int address)>;
+  virtual MoreReads MoreFirstReads() { return {}; }
+  // After the first pass is shown (pages with more to initialise).
+  virtual void AfterFirstPass() {}
+  void ShowChannelParams(int ch, const ChannelParams& c);
   // Starts or stops the read thread (the button's state is the caller's).
   bool StartReader(ReadJob job);
   void StopReader() { m_Reader.stop(); }
@@ -103,8 +125,10 @@ class COlderThreadDIPage : public CBaseDlgClass {
   // The channels' display from the page's buffers.
   void ShowChannels();
   void ShowChannel(int ch);
-  void ApplyModeControls(int mode, int ch);
-  void ShowStoredCount(int ch);
+  static InitValues ReadInitValues(int32_t h, int address, int inputs);
+  // A counter mode reads the initial values itself, or shows those given (read on a worker).
+  void ApplyModeControls(int mode, int ch, const InitValues* given = nullptr);
+  void ShowStoredCount(int ch, const InitValues* given = nullptr);
   void SetDescription(int ch, int code);
   void GreyLamp(int ch);
   bool HasInitColumn() const { return m_DiModel.initValueIds[0] != 0; }
@@ -120,4 +144,16 @@ class COlderThreadDIPage : public CBaseDlgClass {
   std::array<uint8_t, kMaxInputs> m_RisingLatch{};
   Switches m_Switches;
   kiv::PageWorker<ReadJob, DiReading> m_Reader;
+
+ private:
+  struct FirstPassJob {
+    int32_t hDevice;
+    int address;
+    int inputs;
+    bool initColumn;
+    MoreReads more;
+  };
+  static FirstPass ReadFirstPass(const FirstPassJob& job, kiv::WorkerCycle& cycle);
+  void OnFirstPassRead(const FirstPass& pass);
+  kiv::PageWorker<FirstPassJob, FirstPass> m_FirstPass;
 };

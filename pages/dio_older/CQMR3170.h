@@ -41,6 +41,7 @@ class CQMR3170 : public CBaseDlgClass, public kiv::TimerHost {
   void OnTimer(unsigned id) override;
   bool InputReadPending() const { return !m_bInputGuard; }
   bool StatusPollPending() const { return m_Watchdog.StatusPollPending(); }
+  bool HeartbeatPending() const { return m_Watchdog.HeartbeatPending(); }
   int32_t WatchdogStatus() const { return m_Watchdog.Status(); }
 
  protected:

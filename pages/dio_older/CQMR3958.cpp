@@ -27,13 +27,17 @@ constexpr int kMaxFramesPerWake = 256;  // the library keeps at most this many
 }  // namespace
 
 CQMR3958::CQMR3958(int nComPort, int nAddress)
-    : COlderThreadDIPage(kModel, nComPort, nAddress), m_Upload(this, kiv::WorkerMode::Paced, &CQMR3958::ReadUpload) {
+    : COlderThreadDIPage(kModel, nComPort, nAddress),
+      m_Upload(this, kiv::WorkerMode::Paced, &CQMR3958::ReadUpload),
+      m_Follow(this, kiv::WorkerMode::Once, &CQMR3958::Follow) {
   m_Upload.setPacing(kiv::Pacing::AfterEnd);
   m_Upload.setInterval(1);  // 1 ms between packet calls
   m_Upload.setDisplayThrottle(kUploadRefreshMs);
   m_Upload.setFailurePause(0);
   m_Upload.onRow([this](const UploadReading& r) { OnUploadRow(r); });
   m_Upload.onResult([this](const UploadReading&) { ShowUploadedInputs(); });
+  m_Follow.setLog([this](const QString& text) { Log(text); });
+  m_Follow.onRow([this](bool) { OnPageBusy(1, 0); });
 }
 
 CQMR3958::~CQMR3958() = default;
@@ -54,11 +58,16 @@ void CQMR3958::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
   kiv::onClicked(this, kSetSafeTimeId, [this] { OnBnClickedSetSafeTime(); });
 }
 
-bool CQMR3958::OnInitDialog() {
-  if (!COlderThreadDIPage::OnInitDialog()) return false;
-  QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &m_nSafeTime);  // not tested, as the module's other reads here
-  kiv::setItemText(this, kSafeTimeId, QString::number(m_nSafeTime));
-  return true;
+// The safe time after the channels, in the first pass; not tested, as the module's other reads there.
+COlderThreadDIPage::MoreReads CQMR3958::MoreFirstReads() {
+  return [this](int32_t h, int address) -> std::function<void()> {
+    int32_t safeTime = 0;
+    QMR8642K_GetDevSafeTime(h, address, &safeTime);
+    return [this, safeTime] {
+      m_nSafeTime = safeTime;
+      kiv::setItemText(this, kSafeTimeId, QString::number(m_nSafeTime));
+    };
+  };
 }
 
 void CQMR3958::OnBnClickedSetSafeTime() {
@@ -66,37 +75,58 @@ void CQMR3958::OnBnClickedSetSafeTime() {
   if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, m_nSafeTime)) Log(QStringLiteral("设置安全通信时间失败"));
 }
 
+// Every input takes channel 0's mode: one pass on the page's worker under the page's busy state,
+// each channel shown as it is done; the pass ends at the first counter that cannot be cleared.
 void CQMR3958::OnBnClickedFollowChannel0() {
-  if (!m_pPort) return;
+  if (!m_pPort || m_Follow.isRunning()) return;
   const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[0]));
   if (code < 0 || code >= kDiModeCount) return;
-  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
-    const int32_t h = Handle();
-    if (IsCounterMode(m_nModeCode[ch])) {
-      QMR8642K_StopDeviceDI(h, m_nAddress, ch);
-      form::toggleItem(this, m_DiModel.startIds[ch])->setOn(false);
-    }
-    m_nModeCode[ch] = code;
-    const DiModeRow& row = DiModeTable()[code];
-    if (!IsLatchMode(code)) QMR8642K_StopLatch(h, m_nAddress, ch);
-    QMR8642K_SetModeDI(h, m_nAddress, row.libMode, row.edge, ch);
+  OnPageBusy(0, 0);
+  m_Follow.start(FollowJob{Handle(), m_nAddress, code, m_DiModel.inputs, HasInitColumn(), m_nModeCode, this});
+}
+
+// Worker thread: the calls of each channel; the page is touched only by the deliveries.
+bool CQMR3958::Follow(const FollowJob& job, kiv::WorkerCycle& cycle) {
+  const int32_t h = job.hDevice;
+  const int code = job.code;
+  const DiModeRow& row = DiModeTable()[code];
+  CQMR3958* page = job.page;
+  for (int ch = 0; ch < job.inputs && !cycle.stopping(); ++ch) {
+    const bool wasCounter = IsCounterMode(job.oldCodes[ch]);
+    if (wasCounter) QMR8642K_StopDeviceDI(h, job.address, ch);
+    if (!IsLatchMode(code)) QMR8642K_StopLatch(h, job.address, ch);
+    QMR8642K_SetModeDI(h, job.address, row.libMode, row.edge, ch);
     if (IsCounterMode(code)) {
-      ShowStoredCount(ch);
-      SetDescription(ch, code);
-      if (!QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
-        Log(QStringLiteral("清除计数值失败"));
-        return;  // the remaining channels keep their modes
+      const InitValues init = job.initColumn ? ReadInitValues(h, job.address, job.inputs) : InitValues{};
+      cycle.deliver([page, ch, code, wasCounter, init] {
+        page->TakeFollowedMode(ch, code, wasCounter);
+        page->ShowStoredCount(ch, &init);
+        page->SetDescription(ch, code);
+      });
+      if (!QMR8642K_ClearCNTVal(h, job.address, ch)) {
+        cycle.deliver([page] { page->Log(QStringLiteral("清除计数值失败")); });
+        return false;  // the remaining channels keep their modes
       }
     } else {
-      ApplyModeControls(code, ch);
-      if (IsLatchMode(code)) QMR8642K_StartLatch(h, m_nAddress, ch);
-      SetDescription(ch, code);
-      if (IsLatchMode(code)) QMR8642K_ClearLatchStatus(h, m_nAddress, ch);
+      if (IsLatchMode(code)) QMR8642K_StartLatch(h, job.address, ch);
+      if (IsLatchMode(code)) QMR8642K_ClearLatchStatus(h, job.address, ch);
+      cycle.deliver([page, ch, code, wasCounter] {
+        page->TakeFollowedMode(ch, code, wasCounter);
+        page->ApplyModeControls(code, ch);
+        page->SetDescription(ch, code);
+      });
     }
-    GreyLamp(ch);
-    repaint();
-    kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
+    cycle.deliver([page, ch, code] {
+      page->GreyLamp(ch);
+      kiv::setComboSelection(kiv::comboItem(page, page->m_DiModel.modeComboIds[ch]), code);
+    });
   }
+  return true;
+}
+
+void CQMR3958::TakeFollowedMode(int ch, int code, bool wasCounter) {
+  if (wasCounter) form::toggleItem(this, m_DiModel.startIds[ch])->setOn(false);
+  m_nModeCode[ch] = code;
 }
 
 void CQMR3958::OnReadingSwitched(bool reading) { kiv::enableItem(this, kUploadId, !reading); }

@@ -37,6 +37,7 @@ class CQMR3958 : public COlderThreadDIPage {
   void OnPageRefresh(const DiReading& reading) override;
 
   bool IsUploading() const { return m_bUploading != 0; }
+  bool IsFollowing() const { return m_Follow.isRunning() || IsBusy(); }
   bool UploadReaderRunning() const { return m_Upload.isRunning(); }
   uint16_t UploadedInputs() const { return m_nUploadedInputs; }
   int32_t SafeTime() const { return m_nSafeTime; }
@@ -44,7 +45,7 @@ class CQMR3958 : public COlderThreadDIPage {
 
  protected:
   void AddBelowInputs(QWidget* outer, QVBoxLayout* layout) override;
-  bool OnInitDialog() override;
+  MoreReads MoreFirstReads() override;
   bool DestroyWindow() override;
   void OnReadingSwitched(bool reading) override;
 
@@ -60,7 +61,17 @@ class CQMR3958 : public COlderThreadDIPage {
   // Upload off: reader stopped, then the library's upload released. endedByItself: the module
   // went silent (logged).
   void StopUpload(bool endedByItself);
-  void FollowChannel(int ch, int code);
+  struct FollowJob {
+    int32_t hDevice;
+    int address;
+    int code;  // channel 0's mode
+    int inputs;
+    bool initColumn;
+    std::array<int32_t, kMaxInputs> oldCodes;
+    CQMR3958* page;  // for the deliveries (UI thread) only
+  };
+  static bool Follow(const FollowJob& job, kiv::WorkerCycle& cycle);
+  void TakeFollowedMode(int ch, int code, bool wasCounter);
 
   int32_t m_nSafeTime = 0;
   int32_t m_bUploading = 0;
@@ -68,4 +79,5 @@ class CQMR3958 : public COlderThreadDIPage {
   uint16_t m_nUploadedInputs = 0;
   kiv::Event m_UploadWake{false, false};
   kiv::PageWorker<UploadJob, UploadReading> m_Upload;
+  kiv::PageWorker<FollowJob, bool> m_Follow;
 };

@@ -30,9 +30,12 @@ OlderWatchdog::OlderWatchdog(CBaseDlgClass& page, kiv::TimerHost& timers, Setup 
       m_Setup(std::move(setup)),
       m_strOverflow(QString::fromUtf8(kWatchdogOverflowText).left(200)),
       m_strHostLost(QString::fromUtf8(kHostLostText).left(200)),
-      m_StatusPoller(&page, kiv::WorkerMode::Armed, &OlderWatchdog::PollStatus) {
+      m_StatusPoller(&page, kiv::WorkerMode::Armed, &OlderWatchdog::PollStatus),
+      m_Heartbeat(&page, kiv::WorkerMode::Armed, &OlderWatchdog::Beat) {
   m_StatusPoller.setLog([this](const QString& text) { m_Page.Log(text); });
   m_StatusPoller.onResult([this](const StatusPoll& poll) { OnStatusPolled(poll); });
+  m_Heartbeat.setFailurePause(0);  // the tick paces the beats
+  m_Heartbeat.onRow([this](bool) { m_bHeartbeatGuard = 1; });
 }
 
 QGroupBox* OlderWatchdog::CreateGroup(QWidget* parent, int numberWidth) {
@@ -93,12 +96,17 @@ void OlderWatchdog::OnBnClickedHostIsOk() {
 
 void OlderWatchdog::Heartbeat() {
   if (!m_bHeartbeatGuard) return;
-  m_bHeartbeatGuard = 0;
-  if (m_Setup.heartbeat)
-    m_Setup.heartbeat(m_Page.Handle(), m_Page.m_nAddress);
+  m_bHeartbeatGuard = 0;  // until the worker has made the call
+  m_Heartbeat.request(HeartbeatJob{m_Page.Handle(), m_Page.m_nAddress, m_Setup.heartbeat});
+}
+
+// Worker thread: one heartbeat; its result is not looked at, the next tick beats again.
+bool OlderWatchdog::Beat(const HeartbeatJob& job, kiv::WorkerCycle&) {
+  if (job.heartbeat)
+    job.heartbeat(job.hDevice, job.address);
   else
-    QMR8642K_HostIsOK(m_Page.Handle());
-  m_bHeartbeatGuard = 1;
+    QMR8642K_HostIsOK(job.hDevice);
+  return true;
 }
 
 bool OlderWatchdog::OnTimer(unsigned id) {
@@ -213,6 +221,8 @@ void OlderWatchdog::OnBnClickedReadWatchdogStatus() {
 
 void OlderWatchdog::SwitchOff() {
   m_Timers.KillTimer(m_Setup.heartbeatTimer);
+  m_Heartbeat.stop();
+  m_bHeartbeatGuard = 1;
   if (m_Setup.statusTimerPolls) m_Timers.KillTimer(m_Setup.statusTimer);
   m_StatusPoller.stop();
   if (m_Page.Port()) QMR8642K_CloseWatchdog(m_Page.Handle(), m_Page.m_nAddress);

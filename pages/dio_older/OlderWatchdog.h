@@ -3,7 +3,8 @@
 // combined DI/DO pages and the eight-input page: the "软件看门狗" group, the heartbeat timer, start
 // and stop with the status poll timer, reset, status read, and the watchdog off when the page goes.
 // A status poll tick hands its reads to an armed page worker and shows the result when it arrives;
-// the next tick polls only after that (the tick guard).
+// the next tick polls only after that (the tick guard). A heartbeat tick hands its call to another
+// armed worker the same way, so a silent module never holds the window.
 
 #include "pages/base/PageWorker.h"
 #include "pages/dio_older/OlderDOModels.h"
@@ -71,6 +72,7 @@ class OlderWatchdog {
   bool Running() const;  // started from this page and not stopped
   bool Tripped() const { return m_nWatchdogStatus == 1; }
   bool StatusPollPending() const { return !m_bStatusGuard; }
+  bool HeartbeatPending() const { return !m_bHeartbeatGuard; }
   // "0"/"1" of a watchdog status: 0 and 2 are OK, anything else shows as tripped.
   static QString StatusText(int32_t status);
   const QString& OverflowText() const { return m_strOverflow; }
@@ -92,7 +94,13 @@ class OlderWatchdog {
     bool outputsRead = false;
     std::array<uint8_t, kMaxOutputs> states{};
   };
+  struct HeartbeatJob {  // taken on the UI thread at the tick
+    int32_t hDevice;
+    int address;
+    std::function<void(int32_t handle, int address)> heartbeat;
+  };
   static StatusPoll PollStatus(const StatusJob& job, kiv::WorkerCycle& cycle);
+  static bool Beat(const HeartbeatJob& job, kiv::WorkerCycle& cycle);
   void OnStatusPolled(const StatusPoll& poll);
   void Heartbeat();
   void StartWatchdog();
@@ -108,6 +116,7 @@ class OlderWatchdog {
   QString m_strOverflow;  // string table 57346
   QString m_strHostLost;  // string table 57347
   kiv::PageWorker<StatusJob, StatusPoll> m_StatusPoller;
+  kiv::PageWorker<HeartbeatJob, bool> m_Heartbeat;
 };
 
 }  // namespace kiv::dio

@@ -221,302 +221,163 @@ std::vector<MapRun> rtdInputsMap() {
           {Table::Discrete, 0, 8, B, bAiBurnout, MapRun::Bits}};
 }
 
+// Sixteen thermocouple inputs: one range for all channels at holding 200, the enables at 220, the
+// transform mode at 135, the ADC rate at 506, the safe time at 576, the cold-junction calibration at
+// 287 (signed tenths), the ambient as a float at 5000 and at input 399 as tenths plus 400; codes at
+// input 0, burn-out flags as coils from 0.
+std::vector<MapRun> sixteenThermocoupleMap() {
+  return {{Table::Input, 0, 16, B, bAiValue},
+          {Table::Coil, 0, 16, B, bAiBurnout, MapRun::Bits},
+          {Table::Holding, 135, 1, S, sAiTransformMode},
+          {Table::Holding, 200, 1, B, bAiRange},
+          {Table::Holding, 220, 1, B, bAiEnable, MapRun::Mask, 1, 0},
+          {Table::Holding, 287, 1, S, sAdjustTemp},
+          {Table::Holding, 506, 1, S, sSampleRate},
+          {Table::Holding, 576, 1, S, sSafeTime},
+          {Table::Holding, 5000, 1, S, sEnvTemp, MapRun::Regs, 2},
+          {Table::Input, 399, 1, S, sCJTemp}};
+}
+
+// Appends the runs of b to a.
+std::vector<MapRun> joined(std::vector<MapRun> a, const std::vector<MapRun>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Raw-register AI with history maximum and minimum laid out as the data.
+std::vector<MapRun> registerLevelHistoryMap() {
+  std::vector<MapRun> v = registerLevelAiMap();
+  for (auto [start, id] : {std::pair<uint16_t, int>{225, bAiHistMax}, {292, bAiHistMin}})
+    v.push_back({.table = Table::Input, .start = start, .count = 8, .kind = B, .id = id, .shape = MapRun::Converted,
+                 .settings = 5100});
+  return v;
+}
+
+// Twenty-four- and thirty-two-channel history inputs: the enables of channels 16 and up are the bits
+// of holding 221 as well as the named call's.
+std::vector<MapRun> highEnablesMap() { return {{Table::Holding, 221, 1, B, bAiEnable, MapRun::Mask, 1, 16}}; }
+
+// One row per model family; fields not named keep the generic model's values.
 std::vector<ModelSpec> makeSpecs() {
-  std::vector<ModelSpec> v;
-  ModelSpec range200;
-  range200.name = "analog inputs, ranges at holding 200";
-  range200.prefixes = {"QMR-3908HB", "QMR-3908HF"};
-  range200.map = rangeRegisterMap(200);
-  v.push_back(range200);
+  std::vector<ModelSpec> v = {
+      {.name = "analog inputs, ranges at holding 200", .prefixes = {"QMR-3908HB", "QMR-3908HF"},
+       .map = rangeRegisterMap(200)},
+      {.name = "analog inputs, ranges at holding 136", .prefixes = {"QMR-3457"},
+       .map = joined(rangeRegisterMap(136), ntcMap()), .aiRanges = {144}},  // NTC10K
+      {.name = "eight-channel averaging AI", .prefixes = {"QMR-3874"}, .map = eightChannelAiMap()},
+      {.name = "register-level AI with alarms, ranges at 136", .prefixes = {"QMR-3518"},
+       .map = joined(aiListMap({.range = 136, .alarmMode = 522, .alarmUpper = 359, .alarmLower = 424,
+                                .clearCoil = 1378, .channels = 32}),
+                     aiAoOutputs(2, false))},
+      {.name = "eight AI and two AO, register level", .prefixes = {"QMR-344E"}, .map = aiAo344Map()},
+      {.name = "register-level AI with alarms, ranges at 200", .prefixes = {"QMR-339D-A", "QMR-339D-K"},
+       .map = aiListMap({.range = 200, .alarmMode = 600, .alarmUpper = 289, .alarmLower = 306, .clearCoil = 400,
+                         .channels = 16})},
+      {.name = "sixteen-output module, register level", .prefixes = {"QMR-3469"}, .map = sixteenOutputMap(),
+       .doModeOrigin = 1, .doTimeUs = 100},
+      // Output modes 1 immediate, 2 low-to-high delay, 3 high-to-low delay.
+      {.name = "thirty-two outputs, delays high-order first", .prefixes = {"QMR-35642"}, .map = thirtyTwoOutputMap(),
+       .doModeOrigin = 1, .doTimeUs = 100},
+      {.name = "linkage DI/DO, extended output modes 0 and 5..12", .prefixes = {"QMR-3877D", "QMR-3387D"},
+       .map = linkageMap()},
+      {.name = "AC current inputs, two alarm-linked outputs", .prefixes = {"QMR-3650N"},
+       .map = alarmLinkedOutputsMap()},
+      {.name = "single input and output, modes from 1", .prefixes = {"QMR-3437"}, .doModeOrigin = 1,
+       .diModeOrigin = 1},
+      {.name = "thermocouple inputs reporting ambient + 40", .prefixes = {"QMR-3481", "QMR-3341"},
+       .ambientOffset = 40, .aiRanges = {112}},  // K type
+      // K/B factors in plain holding registers 5200.., the secondary calibration switch at 5100, the
+      // cold junction at input 399 (signed, 0.1 degree).
+      {.name = "thermocouple inputs, K/B factors, cold junction at input 399", .prefixes = {"QMR-3444", "QMR-3721"},
+       .map = {{Table::Input, 399, 1, S, sCJTemp}}, .aiRanges = {17}},
 
-  ModelSpec range136;
-  range136.name = "analog inputs, ranges at holding 136";
-  range136.prefixes = {"QMR-3457"};
-  range136.map = rangeRegisterMap(136);
-  for (const MapRun& r : ntcMap()) range136.map.push_back(r);
-  range136.aiRanges = {144};  // NTC10K
-  v.push_back(range136);
+      // Timer-polled analog inputs: the range each model starts in.
+      {.name = "RTD inputs, Pt100 -200..600", .prefixes = {"QMR-3374", "QMR-3956", "QMR-3909", "QMR-3209"},
+       .aiRanges = {32}},
+      {.name = "current inputs -50..50 A", .prefixes = {"QMR-3741"}, .aiRanges = {135}},
+      {.name = "current and voltage inputs, even and odd", .prefixes = {"QMR-3672AH"}, .aiRanges = {133, 131}},
+      {.name = "electrical quantity 4..20 mA", .prefixes = {"QMR-3385"}, .aiRanges = {12}},
+      {.name = "thermocouple K", .prefixes = {"QMR-3636"}, .aiRanges = {17}},
+      // One-channel input: the HV variant -20..20 mV, the HC 12-bit 0..20 mA.
+      {.name = "one-channel millivolt input", .prefixes = {"QMR-3575H"}, .aiRanges = {129}},
+      {.name = "one-channel current input, 12-bit codes", .prefixes = {"QMR-3575HC"}, .aiFull = 4095,
+       .aiRanges = {11}},
+      // History-value inputs: the range each channel starts in (even and odd channels differ).
+      {.name = "history inputs, 4..20 mA", .prefixes = {"QMR-3362AC"}, .aiRanges = {12}},
+      {.name = "history inputs, 0..5 V and -10..10 V", .prefixes = {"QMR-3362AV"}, .aiRanges = {13, 9}},
+      {.name = "history inputs, -500..500 mV and 0..5 V", .prefixes = {"QMR-3362L"}, .aiRanges = {5, 13}},
+      {.name = "history inputs, 0..500 mV and -50..50 mV", .prefixes = {"QMR-3362M"}, .aiRanges = {107, 2}},
+      // Timer-polled input pages with suffix variants: the variants' own counts and scales.
+      {.name = "inputs 0..10 V", .prefixes = {"QMR-3362", "QMR-3204", "QMR-3104"}, .aiRanges = {14}},
+      {.name = "four inputs 0..10 V and four digital inputs", .prefixes = {"QMR-3362AH", "QMR-3204AH"},
+       .aiRanges = {14}, .aiChannels = 4, .diChannels = 4},
+      {.name = "eight current and four voltage inputs", .prefixes = {"QMR-3362S", "QMR-3204S"}, .aiRanges = {14},
+       .aiChannels = 12},
+      {.name = "grounding-mode inputs -10..10 V", .prefixes = {"QMR-3289"}, .aiRanges = {9}},
+      {.name = "grounding-mode inputs, 12-bit codes", .prefixes = {"QMR-3289BH"}, .aiFull = 4095, .aiRanges = {9}},
 
-  ModelSpec ai8;
-  ai8.name = "eight-channel averaging AI";
-  ai8.prefixes = {"QMR-3874"};
-  ai8.map = eightChannelAiMap();
-  v.push_back(ai8);
+      {.name = "six analog outputs, registers from 0", .prefixes = {"QMR-3201"},
+       .map = analogOutputMap(
+           {.output = 0, .range = 200, .powerOn = 541, .safe = 547, .safeTime = 576, .safeModeReg = -1}, 6)},
+      {.name = "analog outputs from 791, safe mode 513", .prefixes = {"QMR-3905", "QMR-3981"},
+       .map = analogOutputMap(
+           {.output = 791, .range = 986, .powerOn = 856, .safe = 921, .safeTime = 514, .safeModeReg = 513}, 16)},
+      {.name = "seven-channel power module settings", .prefixes = {"QMR-3672AC", "QMR-3672DC"},
+       .map = powerModuleSettingsMap()},
 
-  ModelSpec aiList;
-  aiList.name = "register-level AI with alarms, ranges at 136";
-  aiList.prefixes = {"QMR-3518"};
-  aiList.map = aiListMap({.range = 136, .alarmMode = 522, .alarmUpper = 359, .alarmLower = 424, .clearCoil = 1378, .channels = 32});
-  for (const MapRun& r : aiAoOutputs(2, false)) aiList.map.push_back(r);
-  v.push_back(aiList);
+      // Configurable eight-channel inputs: the QMR-3639PA reads its safe time, ranges and codes at
+      // registers of its own; the QMR-3639PL and its variants only the codes (the BH is 12-bit).
+      {.name = "eight inputs, safe time 514, ranges 102, codes 0", .prefixes = {"QMR-3639PA"},
+       .map = {{Table::Holding, 514, 1, S, sSafeTime},
+               {Table::Holding, 102, 8, B, bAiRange},
+               {Table::Input, 0, 8, B, bAiValue}},
+       .aiRanges = {143}},
+      {.name = "eight inputs, codes at input 0", .prefixes = {"QMR-3639PL", "QMR-3639AH"},
+       .map = {{Table::Input, 0, 8, B, bAiValue}}, .aiRanges = {9}},
+      {.name = "eight inputs, 12-bit codes at input 0", .prefixes = {"QMR-3639BH"},
+       .map = {{Table::Input, 0, 8, B, bAiValue}}, .aiFull = 4095, .aiRanges = {9}},
+      {.name = "eight inputs -5..5 V", .prefixes = {"QMR-3204S2"}, .aiRanges = {8}},
 
-  ModelSpec aiAo;
-  aiAo.name = "eight AI and two AO, register level";
-  aiAo.prefixes = {"QMR-344E"};
-  aiAo.map = aiAo344Map();
-  v.push_back(aiAo);
+      {.name = "frequency input", .prefixes = {"R6352I"}, .map = frequencyInputMap()},
+      // Eight mains inputs and six digital inputs as discretes 0..13, the safe-communication time at 0x202.
+      {.name = "mains status and inputs", .prefixes = {"QMR-3170DA"},
+       .map = {{Table::Discrete, 0, 14, B, bDiState, MapRun::Bits}, {Table::Holding, 0x202, 1, S, sSafeTime}},
+       .diChannels = 14},
 
-  ModelSpec aiList339;
-  aiList339.name = "register-level AI with alarms, ranges at 200";
-  aiList339.prefixes = {"QMR-339D-A", "QMR-339D-K"};
-  aiList339.map = aiListMap({.range = 200, .alarmMode = 600, .alarmUpper = 289, .alarmLower = 306, .clearCoil = 400, .channels = 16});
-  v.push_back(aiList339);
+      // Register-level AI: the map is the family's; the models differ in the range they start in and in
+      // their full-scale code (the sixteen-channel ones are twelve-bit).
+      {.name = "register-level AI QMR-3104M", .prefixes = {"QMR-3104M"}, .map = registerLevelAiMap(), .aiFull = 4095,
+       .aiRanges = {12}},
+      {.name = "register-level AI QMR-37BB", .prefixes = {"QMR-37BB"}, .map = registerLevelAiMap(), .aiFull = 4095,
+       .aiRanges = {12}},
+      {.name = "register-level AI QMR-3362H", .prefixes = {"QMR-3362H"}, .map = registerLevelAiMap(), .aiRanges = {6}},
+      {.name = "register-level AI QMR-3457R", .prefixes = {"QMR-3457R"}, .map = registerLevelAiMap(),
+       .aiRanges = {153}},
+      {.name = "register-level AI QMR-3914", .prefixes = {"QMR-3914"}, .map = registerLevelAiMap(), .aiRanges = {32}},
+      // Raw-register eight-channel inputs: history laid out as the data (3362P), eight bytes of unit text
+      // per channel and twelve-bit codes (3449B, 3449S2).
+      {.name = "raw-register AI with history QMR-3362P", .prefixes = {"QMR-3362P"}, .map = registerLevelHistoryMap(),
+       .aiRanges = {14}},
+      {.name = "raw-register twelve-bit AI QMR-3449B", .prefixes = {"QMR-3449B"}, .map = registerLevelAiMap(4),
+       .aiFull = 4095, .aiRanges = {13}},
+      {.name = "raw-register twelve-bit AI QMR-3449S2", .prefixes = {"QMR-3449S2"}, .map = registerLevelAiMap(4),
+       .aiFull = 4095, .aiRanges = {13}},
+      {.name = "twenty-four history inputs, high enables at 221", .prefixes = {"QMR-3738"}, .map = highEnablesMap(),
+       .aiRanges = {14}, .aiChannels = 24},
+      {.name = "thirty-two history inputs, high enables at 221", .prefixes = {"QMR-3730"}, .map = highEnablesMap(),
+       .aiRanges = {14}, .aiChannels = 32},
+      {.name = "twelve voltage inputs, one input type -10..10 V", .prefixes = {"QMR-3333"}, .aiRanges = {9}},
 
-  ModelSpec do16;
-  do16.name = "sixteen-output module, register level";
-  do16.prefixes = {"QMR-3469"};
-  do16.map = sixteenOutputMap();
-  do16.doModeOrigin = 1;
-  do16.doTimeUs = 100;
-  v.push_back(do16);
-
-  ModelSpec do32;
-  do32.name = "thirty-two outputs, delays high-order first";
-  do32.prefixes = {"QMR-35642"};
-  do32.map = thirtyTwoOutputMap();
-  do32.doModeOrigin = 1;  // 1 immediate, 2 low-to-high delay, 3 high-to-low delay
-  do32.doTimeUs = 100;
-  v.push_back(do32);
-
-  ModelSpec linkage;
-  linkage.name = "linkage DI/DO, extended output modes 0 and 5..12";
-  linkage.prefixes = {"QMR-3877D", "QMR-3387D"};
-  linkage.map = linkageMap();
-  v.push_back(linkage);
-
-  ModelSpec acAlarm;
-  acAlarm.name = "AC current inputs, two alarm-linked outputs";
-  acAlarm.prefixes = {"QMR-3650N"};
-  acAlarm.map = alarmLinkedOutputsMap();
-  v.push_back(acAlarm);
-
-  ModelSpec dio1;
-  dio1.name = "single input and output, modes from 1";
-  dio1.prefixes = {"QMR-3437"};
-  dio1.doModeOrigin = 1;
-  dio1.diModeOrigin = 1;
-  v.push_back(dio1);
-
-  ModelSpec tc8;
-  tc8.name = "thermocouple inputs reporting ambient + 40";
-  tc8.prefixes = {"QMR-3481", "QMR-3341"};
-  tc8.ambientOffset = 40;
-  tc8.aiRanges = {112};  // K type
-  v.push_back(tc8);
-
-  // Thermocouple inputs with K/B factors (plain holding registers 5200.., the secondary
-  // calibration switch at 5100) and the cold junction at input 399 (signed, 0.1 degree).
-  ModelSpec tcKB;
-  tcKB.name = "thermocouple inputs, K/B factors, cold junction at input 399";
-  tcKB.prefixes = {"QMR-3444", "QMR-3721"};
-  tcKB.map = {{Table::Input, 399, 1, S, sCJTemp}};
-  tcKB.aiRanges = {17};
-  v.push_back(tcKB);
-
-  // Timer-polled analog inputs: the range each model starts in.
-  auto ranged = [&](const char* name, std::vector<std::string> prefixes, std::vector<uint32_t> ranges) {
-    ModelSpec s;
-    s.name = name;
-    s.prefixes = std::move(prefixes);
-    s.aiRanges = std::move(ranges);
-    v.push_back(s);
+      {.name = "seven RTD inputs, direct temperature mode at 135", .prefixes = {"QMR-3850"}, .map = rtdInputsMap(),
+       .aiRanges = {32}, .directTemperature = true},
+      {.name = "eight RTD inputs, direct temperature mode at 135", .prefixes = {"QMR-3909M", "QMR-3909N"},
+       .map = rtdInputsMap(), .aiRanges = {32}, .directTemperature = true},
   };
-  ranged("RTD inputs, Pt100 -200..600", {"QMR-3374", "QMR-3956", "QMR-3909", "QMR-3209"}, {32});
-  ranged("current inputs -50..50 A", {"QMR-3741"}, {135});
-  ranged("current and voltage inputs, even and odd", {"QMR-3672AH"}, {133, 131});
-  ranged("electrical quantity 4..20 mA", {"QMR-3385"}, {12});
-  ranged("thermocouple K", {"QMR-3636"}, {17});
-
-  // One-channel input: the HC variant 12-bit 0..20 mA, the HV -20..20 mV.
-  ranged("one-channel millivolt input", {"QMR-3575H"}, {129});
-  ModelSpec oneHC;
-  oneHC.name = "one-channel current input, 12-bit codes";
-  oneHC.prefixes = {"QMR-3575HC"};
-  oneHC.aiRanges = {11};
-  oneHC.aiFull = 4095;
-  v.push_back(oneHC);
-
-  // History-value inputs: the range each channel starts in (even and odd channels differ).
-  ranged("history inputs, 4..20 mA", {"QMR-3362AC"}, {12});
-  ranged("history inputs, 0..5 V and -10..10 V", {"QMR-3362AV"}, {13, 9});
-  ranged("history inputs, -500..500 mV and 0..5 V", {"QMR-3362L"}, {5, 13});
-  ranged("history inputs, 0..500 mV and -50..50 mV", {"QMR-3362M"}, {107, 2});
-  // Timer-polled input pages with suffix variants: the variants' own counts and scales.
-  auto variant = [&](const char* name, std::vector<std::string> prefixes, uint32_t range, int ai, int di,
-                     double full = 65535) {
-    ModelSpec s;
-    s.name = name;
-    s.prefixes = std::move(prefixes);
-    s.aiRanges = {range};
-    s.aiChannels = ai;
-    s.diChannels = di;
-    s.aiFull = full;
-    v.push_back(s);
-  };
-  variant("inputs 0..10 V", {"QMR-3362", "QMR-3204", "QMR-3104"}, 14, 0, 0);
-  variant("four inputs 0..10 V and four digital inputs", {"QMR-3362AH", "QMR-3204AH"}, 14, 4, 4);
-  variant("eight current and four voltage inputs", {"QMR-3362S", "QMR-3204S"}, 14, 12, 0);
-  variant("grounding-mode inputs -10..10 V", {"QMR-3289"}, 9, 0, 0);
-  variant("grounding-mode inputs, 12-bit codes", {"QMR-3289BH"}, 9, 0, 0, 4095);
-
-  ModelSpec ao6;
-  ao6.name = "six analog outputs, registers from 0";
-  ao6.prefixes = {"QMR-3201"};
-  ao6.map = analogOutputMap({.output = 0, .range = 200, .powerOn = 541, .safe = 547, .safeTime = 576, .safeModeReg = -1}, 6);
-  v.push_back(ao6);
-
-  ModelSpec aoCompact;
-  aoCompact.name = "analog outputs from 791, safe mode 513";
-  aoCompact.prefixes = {"QMR-3905", "QMR-3981"};
-  aoCompact.map = analogOutputMap({.output = 791, .range = 986, .powerOn = 856, .safe = 921, .safeTime = 514, .safeModeReg = 513}, 16);
-  v.push_back(aoCompact);
-
-  ModelSpec power7;
-  power7.name = "seven-channel power module settings";
-  power7.prefixes = {"QMR-3672AC", "QMR-3672DC"};
-  power7.map = powerModuleSettingsMap();
-  v.push_back(power7);
-
-  // Configurable eight-channel inputs: the QMR-3639PA reads its safe time, ranges and codes at
-  // registers of its own; the QMR-3639PL and its variants only the codes (the BH is 12-bit).
-  ModelSpec pa;
-  pa.name = "eight inputs, safe time 514, ranges 102, codes 0";
-  pa.prefixes = {"QMR-3639PA"};
-  pa.map = {{Table::Holding, 514, 1, S, sSafeTime}, {Table::Holding, 102, 8, B, bAiRange},
-            {Table::Input, 0, 8, B, bAiValue}};
-  pa.aiRanges = {143};
-  v.push_back(pa);
-  ModelSpec pl;
-  pl.name = "eight inputs, codes at input 0";
-  pl.prefixes = {"QMR-3639PL", "QMR-3639AH"};
-  pl.map = {{Table::Input, 0, 8, B, bAiValue}};
-  pl.aiRanges = {9};
-  v.push_back(pl);
-  ModelSpec bh = pl;
-  bh.name = "eight inputs, 12-bit codes at input 0";
-  bh.prefixes = {"QMR-3639BH"};
-  bh.aiFull = 4095;
-  v.push_back(bh);
-  ranged("eight inputs -5..5 V", {"QMR-3204S2"}, {8});
-
-  ModelSpec freq;
-  freq.name = "frequency input";
-  freq.prefixes = {"R6352I"};
-  freq.map = frequencyInputMap();
-  v.push_back(freq);
-
-  // Mains-status module: eight mains inputs and six digital inputs as discretes 0..13, the
-  // safe-communication time at 0x202.
-  ModelSpec mains;
-  mains.name = "mains status and inputs";
-  mains.prefixes = {"QMR-3170DA"};
-  mains.map = {{Table::Discrete, 0, 14, B, bDiState, MapRun::Bits}, {Table::Holding, 0x202, 1, S, sSafeTime}};
-  mains.diChannels = 14;
-  v.push_back(mains);
-
-  // Register-level AI: the map is the family's; the models differ in the range they start in and
-  // in their full-scale code (the sixteen-channel ones are twelve-bit).
-  struct RegisterLevel {
-    const char* model;
-    uint32_t range;
-    double full;
-  };
-  for (const RegisterLevel& r : {RegisterLevel{"QMR-3104M", 12, 4095}, {"QMR-37BB", 12, 4095},
-                                 {"QMR-3362H", 6, 65535}, {"QMR-3457R", 153, 65535}, {"QMR-3914", 32, 65535}}) {
-    ModelSpec s;
-    s.name = std::string("register-level AI ") + r.model;
-    s.prefixes = {r.model};
-    s.map = registerLevelAiMap();
-    s.aiRanges = {r.range};
-    s.aiFull = r.full;
-    v.push_back(s);
-  }
-  // Raw-register eight-channel inputs: history maximum and minimum laid out as the data (3362P),
-  // eight bytes of unit text per channel (3449B), twelve-bit codes (3449).
-  {
-    ModelSpec p;
-    p.name = "raw-register AI with history QMR-3362P";
-    p.prefixes = {"QMR-3362P"};
-    p.map = registerLevelAiMap();
-    for (auto [start, id] : {std::pair<uint16_t, int>{225, bAiHistMax}, {292, bAiHistMin}})
-      p.map.push_back({.table = Table::Input, .start = start, .count = 8, .kind = B, .id = id,
-                       .shape = MapRun::Converted, .settings = 5100});
-    p.aiRanges = {14};
-    v.push_back(p);
-    for (const char* model : {"QMR-3449B", "QMR-3449S2"}) {
-      ModelSpec t;
-      t.name = std::string("raw-register twelve-bit AI ") + model;
-      t.prefixes = {model};
-      t.map = registerLevelAiMap(4);
-      t.aiRanges = {13};
-      t.aiFull = 4095;
-      v.push_back(t);
-    }
-  }
-  // Twenty-four- and thirty-two-channel history inputs: the enables of channels 16 and up are
-  // the bits of holding 221 as well as the named call's.
-  auto wideHistory = [&](const char* name, const char* prefix, int channels) {
-    ModelSpec s;
-    s.name = name;
-    s.prefixes = {prefix};
-    s.map = {{Table::Holding, 221, 1, B, bAiEnable, MapRun::Mask, 1, 16}};
-    s.aiRanges = {14};
-    s.aiChannels = channels;
-    v.push_back(s);
-  };
-  wideHistory("twenty-four history inputs, high enables at 221", "QMR-3738", 24);
-  wideHistory("thirty-two history inputs, high enables at 221", "QMR-3730", 32);
-  ModelSpec twelveVolts;
-  twelveVolts.name = "twelve voltage inputs, one input type -10..10 V";
-  twelveVolts.prefixes = {"QMR-3333"};
-  twelveVolts.aiRanges = {9};
-  v.push_back(twelveVolts);
-
-  ModelSpec rtd7;
-  rtd7.name = "seven RTD inputs, direct temperature mode at 135";
-  rtd7.prefixes = {"QMR-3850"};
-  rtd7.map = rtdInputsMap();
-  rtd7.aiRanges = {32};
-  rtd7.directTemperature = true;
-  v.push_back(rtd7);
-
-  ModelSpec rtd8 = rtd7;
-  rtd8.name = "eight RTD inputs, direct temperature mode at 135";
-  rtd8.prefixes = {"QMR-3909M", "QMR-3909N"};
-  v.push_back(rtd8);
-
   addOneTemplateInputSpecs(v);
-
-  // Sixteen thermocouple inputs: one range for all channels at holding 200, the enables at 220,
-  // the transform mode at 135, the ADC rate at 506, the safe time at 576, the cold-junction
-  // calibration at 287 (signed tenths), the ambient as a float at 5000 and at input 399 as tenths
-  // plus 400; codes at input 0, burn-out flags as coils from 0.
-  ModelSpec tc16;
-  tc16.name = "sixteen thermocouple inputs, one range at 200";
-  tc16.prefixes = {"QMR-3622", "QMR-3976"};
-  tc16.map = {{Table::Input, 0, 16, B, bAiValue},
-              {Table::Coil, 0, 16, B, bAiBurnout, MapRun::Bits},
-              {Table::Holding, 135, 1, S, sAiTransformMode},
-              {Table::Holding, 200, 1, B, bAiRange},
-              {Table::Holding, 220, 1, B, bAiEnable, MapRun::Mask, 1, 0},
-              {Table::Holding, 287, 1, S, sAdjustTemp},
-              {Table::Holding, 506, 1, S, sSampleRate},
-              {Table::Holding, 576, 1, S, sSafeTime},
-              {Table::Holding, 5000, 1, S, sEnvTemp, MapRun::Regs, 2},
-              {Table::Input, 399, 1, S, sCJTemp}};
-  tc16.aiRanges = {112};  // K type
-  tc16.aiChannels = 16;
-  tc16.directTemperature = true;
-  tc16.oneRange = true;
-  tc16.coldJunctionOffset = 400;
-  v.push_back(tc16);
-
-  // Six RTD inputs whose only range is Pt100 0..200.
-  ModelSpec pt100Narrow;
-  pt100Narrow.name = "six RTD inputs, Pt100 0..200";
-  pt100Narrow.prefixes = {"QMR-3374D"};
-  pt100Narrow.aiRanges = {35};
-  v.push_back(pt100Narrow);
+  v.push_back({.name = "six RTD inputs, Pt100 0..200", .prefixes = {"QMR-3374D"}, .aiRanges = {35}});
+  v.push_back({.name = "sixteen thermocouple inputs, one range at 200", .prefixes = {"QMR-3622", "QMR-3976"},
+               .map = sixteenThermocoupleMap(), .aiRanges = {112}, .aiChannels = 16, .directTemperature = true,
+               .oneRange = true, .coldJunctionOffset = 400});
   return v;
 }
 

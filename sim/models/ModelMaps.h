@@ -58,16 +58,17 @@ struct MapRun {
   }
 };
 
+// One row of the model table. Every field has a default, so a row names only what differs.
 struct ModelSpec {
-  std::string name;                 // for messages
-  std::vector<std::string> prefixes; // model texts this spec serves (prefix match)
-  std::vector<MapRun> map;
+  std::string name{};                  // for messages
+  std::vector<std::string> prefixes{}; // model texts this spec serves (prefix match)
+  std::vector<MapRun> map{};
   int doModeOrigin = 0;             // 1: output modes numbered 1..4
   int diModeOrigin = 0;             // 1: input modes numbered 1..5
   int doTimeUs = 1000;              // unit of delays and widths (1000 = ms, 100 = 0.1 ms)
   double ambientOffset = 0;         // 40: the module reports ambient temperature + 40
   double aiFull = 65535;            // full-scale raw code of the analog inputs
-  std::vector<uint32_t> aiRanges;   // power-on range codes, channel ch takes [ch % size]; empty: 0
+  std::vector<uint32_t> aiRanges{}; // power-on range codes, channel ch takes [ch % size]; empty: 0
   int aiChannels = 0;               // nonzero: the model's own input counts, over the bus file's
   int diChannels = 0;
   bool directTemperature = false;   // transform mode 1: codes are signed 0.1 degree over the input's range

@@ -7,31 +7,25 @@ namespace sim {
 
 void addOneTemplateInputSpecs(std::vector<ModelSpec>& v) {
   using namespace qmrmap;
-  constexpr uint32_t kCurrentVoltage[] = {11, 12, 13, 130, 15};  // 0~20 mA, 4~20 mA, 0~5 V, 1~5 V, 0~2.5 V
-  auto add = [&](const char* name, std::vector<std::string> prefixes, std::vector<uint32_t> ranges, double full,
-                 std::vector<MapRun> map = {}) {
-    ModelSpec s;
-    s.name = name;
-    s.prefixes = std::move(prefixes);
-    s.aiRanges = std::move(ranges);
-    s.aiFull = full;
-    s.map = std::move(map);
-    v.push_back(std::move(s));
+  const std::vector<uint32_t> currentVoltage = {11, 12, 13, 130, 15};  // 0~20 mA, 4~20 mA, 0~5 V, 1~5 V, 0~2.5 V
+  const ModelSpec rows[] = {
+      {.name = "twelve-bit current and voltage inputs", .prefixes = {"QMR-3449", "QMR-3449A", "QMR-3449C", "QMR-3977"},
+       .aiFull = 4095, .aiRanges = currentVoltage},
+      {.name = "twelve-bit voltage and current inputs", .prefixes = {"QMR-38F5"}, .aiFull = 4095,
+       .aiRanges = {13, 130, 15, 11, 12}},
+      {.name = "twelve-bit inputs 0..12 V", .prefixes = {"QMR-344912"}, .aiFull = 4095, .aiRanges = {140}},
+      {.name = "twelve-bit inputs 0..15 V", .prefixes = {"QMR-344915"}, .aiFull = 4095, .aiRanges = {85}},
+      {.name = "twelve-bit inputs 0..20 V", .prefixes = {"QMR-344920"}, .aiFull = 4095, .aiRanges = {141}},
+      {.name = "twelve-bit inputs 0..30 V", .prefixes = {"QMR-3449-30"}, .aiFull = 4095, .aiRanges = {132}},
+      // Codes at input register 0, ranges at holding 200.
+      {.name = "twelve-bit current and voltage inputs, codes at input 0", .prefixes = {"QMR-3577"},
+       .map = {{Table::Input, 0, 8, ValueRef::Block, bAiValue}, {Table::Holding, 200, 16, ValueRef::Block, bAiRange}},
+       .aiFull = 4095, .aiRanges = currentVoltage},
+      // Named calls only: not the register map of the averaging "QMR-3874" family.
+      {.name = "inputs 0..35 V", .prefixes = {"QMR-3874-3"}, .aiRanges = {114}},
+      {.name = "current inputs 0..500 mA", .prefixes = {"QMR-3874-2"}, .aiRanges = {116}},
   };
-  const std::vector<uint32_t> currentVoltage(std::begin(kCurrentVoltage), std::end(kCurrentVoltage));
-  add("twelve-bit current and voltage inputs", {"QMR-3449", "QMR-3449A", "QMR-3449C", "QMR-3977"}, currentVoltage,
-      4095);
-  add("twelve-bit voltage and current inputs", {"QMR-38F5"}, {13, 130, 15, 11, 12}, 4095);
-  add("twelve-bit inputs 0..12 V", {"QMR-344912"}, {140}, 4095);
-  add("twelve-bit inputs 0..15 V", {"QMR-344915"}, {85}, 4095);
-  add("twelve-bit inputs 0..20 V", {"QMR-344920"}, {141}, 4095);
-  add("twelve-bit inputs 0..30 V", {"QMR-3449-30"}, {132}, 4095);
-  // Codes at input register 0, ranges at holding 200.
-  add("twelve-bit current and voltage inputs, codes at input 0", {"QMR-3577"}, currentVoltage, 4095,
-      {{Table::Input, 0, 8, ValueRef::Block, bAiValue}, {Table::Holding, 200, 16, ValueRef::Block, bAiRange}});
-  // Named calls only: not the register map of the averaging "QMR-3874" family.
-  add("inputs 0..35 V", {"QMR-3874-3"}, {114}, 65535);
-  add("current inputs 0..500 mA", {"QMR-3874-2"}, {116}, 65535);
+  v.insert(v.end(), std::begin(rows), std::end(rows));
 }
 
 }  // namespace sim

@@ -50,7 +50,7 @@ TEST(ModuleRows, EveryRowsIdentityComesBackToItsCode) {
 
 TEST(ModuleRows, TheDemoBusCarriesEachModelsOwnIdentity) {
   std::string err;
-  auto bus = sim::Bus::load(std::string(KIV_TEST_SOURCE_DIR) + "/sim/demo-bus-full.ini", &err);
+  auto bus = sim::Bus::load(KIV_TEST_SOURCE_DIR "/sim/demo-bus-full.ini", &err);
   ASSERT_TRUE(bus) << err;
   for (sim::SimModule* m : bus->modules()) {
     SCOPED_TRACE(m->config().section);

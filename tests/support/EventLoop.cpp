@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -24,20 +25,63 @@ QApplication& app() {
   return *a;
 }
 
+namespace {
+
+// Looks at the deadline before every event of a pass (and at the condition every few ms), so a
+// pass of many events neither hides a deadline that passed inside it nor lets a condition met after
+// the deadline count.
+class DeadlineWatch : public QObject {
+ public:
+  static constexpr int kLookMs = 5;
+  DeadlineWatch(const std::function<bool()>& pred, const QDeadlineTimer& deadline)
+      : m_pred(pred), m_deadline(deadline) {}
+  bool met = false, expired = false;
+  void look() {
+    if (met || expired) return;
+    m_sinceLook.start();
+    if (m_pred()) met = true;
+    else if (m_deadline.hasExpired()) expired = true;
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent*) override {
+    if (m_inside || met || expired) return false;
+    if (m_deadline.hasExpired() || m_sinceLook.hasExpired(kLookMs)) {
+      m_inside = true;  // the condition may itself make events
+      look();
+      m_inside = false;
+    }
+    return false;
+  }
+
+ private:
+  const std::function<bool()>& m_pred;
+  const QDeadlineTimer& m_deadline;
+  QElapsedTimer m_sinceLook;
+  bool m_inside = false;
+};
+
+}  // namespace
+
 bool waitUntil(const std::function<bool()>& pred, int ms) {
   app();
   QDeadlineTimer deadline(ms);
+  DeadlineWatch watch(pred, deadline);
+  watch.look();
+  if (watch.met) return true;
   // Wakes for any event; the tick only bounds how late a condition that another thread set
   // without an event is seen.
   QTimer tick;
   tick.start(5);
+  QCoreApplication::instance()->installEventFilter(&watch);
   QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
-  while (!pred()) {
-    if (deadline.hasExpired()) return pred();
+  while (!watch.met && !watch.expired) {
     dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    watch.look();
   }
-  return true;
+  QCoreApplication::instance()->removeEventFilter(&watch);
+  return watch.met;
 }
 
 void processEvents() {

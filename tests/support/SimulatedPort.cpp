@@ -3,6 +3,7 @@
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadingState.h"
 #include "platform/CodePage.h"
 #include "tests/support/EventLoop.h"
 
@@ -118,6 +119,8 @@ CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address) {
   page->Create(row->templateId, nullptr);
   page->resize(page->sizeHint());
   m_pages.push_back(page);
+  // Tests begin where the user would: the page's first parameter pass has been shown.
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); })) << row->className << " is still reading";
   return page;
 }
 

@@ -56,10 +56,10 @@ class RecordingLog : public kiv::IOperationLog {
 // One module of a test bus: a row's model at an address ("DY": a suffix variant of the row; extra:
 // more "Key=value" lines of its section, e.g. waveforms or fault switches).
 struct BusModule {
-  int address;
-  uint32_t code;
+  int address = 0;
+  uint32_t code = 0;
   const char* variant = nullptr;
-  std::string extra;
+  std::string extra{};
 };
 
 // The bus file text of these modules (model text, device type, suffix and channel counts from the

@@ -4,6 +4,7 @@
 #include "app/CKivApp.h"
 #include "app/CModuleGUIView.h"
 #include "app/CRS485Doc.h"
+#include "pages/base/ReadingState.h"
 #include "pages/dio_older/COlderDOPage.h"
 #include "pages/dio_older/CQMR3425.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
@@ -77,6 +78,7 @@ TEST_F(InPageHost, RowsMakeTheirPagesAndAVanishedPortStopsThem) {
     pages.push_back(page);
   }
   auto* di = qobject_cast<CQMR3425*>(pages[0].data());
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(di); }));  // its first pass, on its worker
   ASSERT_TRUE(kiv::test::click(di, CQMR3425::kReadButtonId));
   ASSERT_TRUE(di->IsReading());
   for (size_t i = 1; i < std::size(rows); ++i) {

@@ -244,8 +244,9 @@ TEST_F(FrameCommandsTest, PrintPreviewPaintsThePage) {
   frame->Action(CRS485Frame::ID_FILE_PRINT_PREVIEW)->trigger();
   EXPECT_TRUE(shown);
   // The toolkit's print dialogs speak the program's language where the toolkit has the texts.
-  if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
+  if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm"))) {
     EXPECT_NE(QCoreApplication::translate("QPrintPreviewDialog", "Page setup"), QStringLiteral("Page setup"));
+  }
 }
 
 }  // namespace

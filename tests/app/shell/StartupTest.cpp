@@ -91,7 +91,9 @@ TEST_F(StartupTest, Version42ShowsNoBoxAndBottomListsGetTheirColumns) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(log->model()->headerData(i, Qt::Horizontal).toString(), logHeads[i]);
     // The time column may be wider so that its text fits the font.
-    if (i == 0) EXPECT_GE(log->columnWidth(i), logWidths[i]);
+    if (i == 0) {
+      EXPECT_GE(log->columnWidth(i), logWidths[i]);
+    }
     else EXPECT_EQ(log->columnWidth(i), logWidths[i]);
   }
   const QStringList packetHeads = {"串号", "S/R", "通信数据"};

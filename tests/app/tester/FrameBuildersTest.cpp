@@ -39,7 +39,9 @@ TEST(FrameText, ParsesDigitPairsDropsBlanksAndRefusesOtherCharacters) {
     bool ok = false;
     const QByteArray bytes = Parse(c.text, &ok);
     EXPECT_EQ(ok, c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(bytes.toHex(), QByteArray(c.hex)) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(bytes.toHex(), QByteArray(c.hex)) << c.text;
+    }
   }
 }
 

@@ -96,7 +96,9 @@ class TreeTest : public ::testing::Test {
     m_ports.insert(com);
     PublishPorts();
     ASSERT_EQ(kiv::SerialPorts::instance().comOf(BusPath(com)), com);
-    if (m_tree) ASSERT_TRUE(kiv::test::waitUntil([&] { return m_tree->PortNode(com) != nullptr; }));
+    if (m_tree) {
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return m_tree->PortNode(com) != nullptr; }));
+    }
   }
 
   // The bus is unplugged; with a tree, waits until the tree has dropped its node.
@@ -104,7 +106,9 @@ class TreeTest : public ::testing::Test {
     m_ports.erase(com);
     PublishPorts();
     QMR8642K_SetPortSimulator(com, nullptr);
-    if (m_tree) ASSERT_TRUE(kiv::test::waitUntil([&] { return m_tree->PortNode(com) == nullptr; }));
+    if (m_tree) {
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return m_tree->PortNode(com) == nullptr; }));
+    }
   }
 
   // Tells the port list which buses exist now (listeners hear of the change by message).

@@ -189,7 +189,9 @@ TEST_F(ConversionListsTest, LimitWorkersGoInGroupsOfEightSizedToTheChannelsLeft)
     EXPECT_FLOAT_EQ(HoldingFloat(5457 + 8 * (c.channels - 1) + 6), 4);
     EXPECT_FLOAT_EQ(m_params[size_t(c.channels - 1)].fDataUpper, 4);
     EXPECT_FLOAT_EQ(m_params[size_t(c.channels)].fDataUpper, 0) << "no record beyond the channels";
-    if (c.channels == 12) EXPECT_FLOAT_EQ(HoldingFloat(5457 + 8 * 12 + 6), 99);
+    if (c.channels == 12) {
+      EXPECT_FLOAT_EQ(HoldingFloat(5457 + 8 * 12 + 6), 99);
+    }
     m_widgets.clear();
   }
 }

@@ -63,8 +63,9 @@ TEST(AIFormat, NumberFormatsFollowTheModelRangeAndDisplayType) {
     SCOPED_TRACE(c.what);
     float value = -7.5f;
     EXPECT_EQ(Format(c, value), QString::fromLatin1(c.text));
-    if (c.settings.channels[0].nShowType == kShowRaw || c.settings.channels[0].nShowType == -1)
+    if (c.settings.channels[0].nShowType == kShowRaw || c.settings.channels[0].nShowType == -1) {
       EXPECT_EQ(value, -7.5f);  // no new value
+    }
   }
 }
 

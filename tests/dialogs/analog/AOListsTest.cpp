@@ -205,7 +205,9 @@ TEST_F(AOListsTest, RowSetWritesRangeReadsOutputThenSafePowerOnAndSlope) {
     EXPECT_EQ(kiv::isItemEnabled(row, CAOParam::IDC_SLOPE), c.address == k344E);
     ASSERT_TRUE(kiv::test::type(row, CAOParam::IDC_SAFE, "5"));
     ASSERT_TRUE(kiv::test::type(row, CAOParam::IDC_POWER, "2.5"));
-    if (c.address == k344E) ASSERT_TRUE(kiv::test::choose(row, CAOParam::IDC_SLOPE, 4));
+    if (c.address == k344E) {
+      ASSERT_TRUE(kiv::test::choose(row, CAOParam::IDC_SLOPE, 4));
+    }
     Sent();
     ASSERT_TRUE(kiv::test::click(row, CAOParam::IDC_SET));
     EXPECT_EQ(Sent(), c.calls);

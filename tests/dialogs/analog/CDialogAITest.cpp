@@ -101,6 +101,7 @@ TEST_F(AIPanel, RangeLikeAI0WritesEveryChannelAndStopsAtTheFirstFailure) {
   P* ai = MakeAI(addr::k3622, 0x3622, 4, QStringLiteral("QMR-3622"));
   kiv::setComboSelection(Combo(ai, 0), 4);  // "0 ～ 2.5V"
   ai->OnBnClickedRangeLikeAI0();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !ai->IsCopyingRange(); }));
   for (int n = 0; n < 4; ++n) {
     EXPECT_EQ(Value(addr::k3622, qmrmap::bAiRange, n), 15u) << n;
     EXPECT_EQ(kiv::comboSelection(Combo(ai, n)), 4) << n;
@@ -108,8 +109,28 @@ TEST_F(AIPanel, RangeLikeAI0WritesEveryChannelAndStopsAtTheFirstFailure) {
   SetSilent(addr::k3622, true);
   kiv::setComboSelection(Combo(ai, 0), 0);
   ai->OnBnClickedRangeLikeAI0();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !ai->IsCopyingRange(); }));
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("AI0修改输入量程失败")});
   EXPECT_EQ(kiv::comboSelection(Combo(ai, 0)), 4);
+}
+
+// A module that needs its pause between the channels' writes: the click returns after channel 0
+// and the copy goes on after each pause, the window serving its events meanwhile; a second click
+// while it runs starts nothing.
+TEST_F(AIPanel, RangeLikeAI0PausesBetweenChannelsWithoutHoldingTheWindow) {
+  SetModuleRanges(addr::k3457R, 13);
+  P* ai = MakeAI(addr::k3457R, 0x22244C65, 4, QStringLiteral("QMR-3457R"));
+  Sent();
+  kiv::setComboSelection(Combo(ai, 0), 0);
+  ai->OnBnClickedRangeLikeAI0();
+  EXPECT_TRUE(ai->IsCopyingRange());
+  EXPECT_EQ(Sent(), std::vector<SentCall>{Write(136)});
+  ai->OnBnClickedRangeLikeAI0();
+  EXPECT_TRUE(Sent().empty());
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !ai->IsCopyingRange(); }));
+  EXPECT_EQ(Sent(), (std::vector<SentCall>{Write(137), Write(138), Write(139)}));
+  for (int n = 0; n < 4; ++n) EXPECT_EQ(kiv::comboSelection(Combo(ai, n)), 0) << n;
+  delete ai;
 }
 
 // A rejected range: the failure is logged, the combo shows the module's range again, and the

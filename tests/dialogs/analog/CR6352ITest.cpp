@@ -79,8 +79,12 @@ TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberIsRefused)
     kiv::test::click(page, c.button);
     EXPECT_EQ(Value(addr::kFrequency, c.block, 0), c.written);
     EXPECT_EQ(m_boxes.count(), c.boxes);
-    if (c.boxes) EXPECT_TRUE(SentFrames().empty());
-    if (c.boxes) EXPECT_NE(kiv::itemText(page, c.edit), QString::fromUtf8(c.typed));  // the old value again
+    if (c.boxes) {
+      EXPECT_TRUE(SentFrames().empty());
+    }
+    if (c.boxes) {
+      EXPECT_NE(kiv::itemText(page, c.edit), QString::fromUtf8(c.typed));  // the old value again
+    }
   }
   SetSilent(addr::kFrequency, true);
   kiv::test::type(page, CR6352I::IDC_LOWER, QStringLiteral("3"));

@@ -9,6 +9,7 @@
 #include "tests/dialogs/analog/SensorFixture.h"
 #include "tests/support/Drive.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 
@@ -108,6 +109,7 @@ TEST_F(MeterSensors, ManualNumberingSendsTheChosenNumberAndOkWithoutChoiceSendsN
   });
   Writes(qmrmap::kSensorNumbering);
   ASSERT_TRUE(kiv::test::click(d, D::kMatchId));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !d->IsNumbering(); }));
   // channel 0, old-number index 2, new number 3, index again as fourth byte, manual, go
   EXPECT_EQ(Writes(qmrmap::kSensorNumbering), (std::vector<std::vector<uint16_t>>{{0, 2, 3, 2, 0, 1}}));
   EXPECT_EQ(ModuleNumber(addr::kMeter3275, 2), 3);
@@ -122,6 +124,30 @@ TEST_F(MeterSensors, ManualNumberingSendsTheChosenNumberAndOkWithoutChoiceSendsN
   ASSERT_TRUE(kiv::test::click(d, D::kMatchId));
   EXPECT_TRUE(Writes(qmrmap::kSensorNumbering).empty());
   EXPECT_EQ(LogTexts(), QStringList());
+}
+
+// The numbering write to a silent module waits its 2 s time-out on the worker: the click returns at
+// once, the window busy with the wait cursor, and the failure is logged when the write has ended.
+TEST_F(MeterSensors, NumberingASilentModuleRunsOnTheWorkerUnderTheBusyState) {
+  D* d = Open();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !d->IsLoadingParams(); }));
+  kiv::test::choose(d, D::kOldNumberId, 2);
+  AnswerNumbering([](QDialog& dlg) {
+    kiv::test::choose(&dlg, kiv::sensors::kNewNumberComboId, 3);
+    kiv::test::click(&dlg, kiv::IDOK);
+    return dlg.result() == QDialog::Accepted ? kiv::IDOK : kiv::IDCANCEL;
+  });
+  ClearLog();
+  SetSilent(addr::kMeter3275, true);
+  ASSERT_TRUE(kiv::test::click(d, D::kMatchId));
+  EXPECT_TRUE(d->IsNumbering());
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  EXPECT_TRUE(LogTexts().isEmpty());
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !d->IsNumbering(); }));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(LogTexts(), QStringList{"手动修改编号失败"});
+  SetSilent(addr::kMeter3275, false);
 }
 
 TEST_F(MeterSensors, RefusedAutomaticNumberingGivesTheControlsBack) {

@@ -219,8 +219,12 @@ TEST_F(DIList, ClearButtonsClearTheModuleAndTheirBoxOrLogAndKeepBoth) {
         EXPECT_EQ(Text(row, ids::kOverflow), refused ? QStringLiteral("-2") : QString::fromUtf8(c.overflowAfter));
       }
       EXPECT_EQ(LogTexts(), refused ? QStringList{QString::fromUtf8(c.failure)} : QStringList{});
-      if (c.button == ids::kClearOverflow) EXPECT_EQ(Value(addr::kSmall, bDiOverflow, 1), refused ? 3u : 0u);
-      if (c.button == ids::kClearLatch) EXPECT_EQ(Value(addr::kSmall, bDiLatch, 1), refused ? 1u : 0u);
+      if (c.button == ids::kClearOverflow) {
+        EXPECT_EQ(Value(addr::kSmall, bDiOverflow, 1), refused ? 3u : 0u);
+      }
+      if (c.button == ids::kClearLatch) {
+        EXPECT_EQ(Value(addr::kSmall, bDiLatch, 1), refused ? 1u : 0u);
+      }
       delete list;
     }
   }

@@ -119,8 +119,9 @@ TEST_F(EightChannel, RecordedHeaderAndRowsFollowTheEnabledChannels) {
     auto* page = Open(kCodePA, addr::kPA);
     ASSERT_NE(page, nullptr);
     for (int ch = 0; ch < kEightChannels; ++ch)
-      if (std::find(c.enabled.begin(), c.enabled.end(), ch) == c.enabled.end())
+      if (std::find(c.enabled.begin(), c.enabled.end(), ch) == c.enabled.end()) {
         ASSERT_TRUE(kiv::test::click(page, eight_ids::kFirstEnable + ch));
+      }
     EXPECT_EQ(Text(page, 1133 + 1), QStringLiteral(" "));  // switched off: one blank
     const QString path = Record(page);
     AcquireLines(page, path, 3);

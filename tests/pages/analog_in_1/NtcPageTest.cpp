@@ -40,7 +40,9 @@ class NtcPage : public kiv::test::SimulatedPort {
   CQMR3457* Open(int address = kAddress) {
     auto* page = MakePage<CQMR3457>(kCode, address);
     EXPECT_NE(page, nullptr);
-    if (page) EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    if (page) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    }
     return page;
   }
   uint16_t Holding(int reg) {

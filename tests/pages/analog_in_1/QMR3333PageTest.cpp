@@ -39,7 +39,9 @@ class QMR3333Page : public kiv::test::SimulatedPort {
   CQMR3333* Open(int address, int ms = 20000) {
     auto* p = MakePage<CQMR3333>(kCode, address);
     EXPECT_NE(p, nullptr);
-    if (p) EXPECT_TRUE(kiv::test::waitUntil([&] { return p->ParamsRead(); }, ms));
+    if (p) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return p->ParamsRead(); }, ms));
+    }
     return p;
   }
   void Start(CQMR3333* p, const char* interval) {

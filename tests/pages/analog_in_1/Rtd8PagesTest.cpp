@@ -151,7 +151,9 @@ TEST_F(Rtd8Pages, DirectAxisRulesOfTheThreePages) {
       EXPECT_EQ(shown.nMode, c.record.nMode);
       EXPECT_EQ(shown.fMax, c.record.fMax);
       EXPECT_EQ(shown.fMin, c.record.fMin);
-      if (c.record.nMode == kShowEngineering) EXPECT_EQ(page->WaveForm()->AxisY()->max(), c.record.fMax + 1);
+      if (c.record.nMode == kShowEngineering) {
+        EXPECT_EQ(page->WaveForm()->AxisY()->max(), c.record.fMax + 1);
+      }
     }
     for (int ch = 0; ch < kEightChannels; ++ch) SetValue(c.address, qmrmap::bAiRange, ch, 32);
     ClosePage(page);

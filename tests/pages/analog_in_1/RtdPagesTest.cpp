@@ -38,7 +38,9 @@ class RtdPages : public EightChannel {
   CEightChannelAIPage* Open(uint32_t code, int address) {
     auto* page = MakePage<CEightChannelAIPage>(code, address);
     EXPECT_NE(page, nullptr);
-    if (page) EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    if (page) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    }
     return page;
   }
   void SetMode(int address, int mode) { SetScalar(address, qmrmap::sAiTransformMode, uint32_t(mode)); }

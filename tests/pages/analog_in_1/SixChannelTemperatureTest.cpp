@@ -43,7 +43,9 @@ TEST_F(SixChannel, TheBoxesAreTheModulesADEnablesAndAllOffWritesSixZeros) {
       EXPECT_EQ(kiv::isChecked(page, tc::kChecks[c]), c == 4 ? kiv::BST_UNCHECKED : kiv::BST_CHECKED) << c;
     EXPECT_EQ(kiv::item(page, tc::kChecks[6]), nullptr);
     for (int c = 0; c < kSix; ++c)
-      if (c != 4) ASSERT_TRUE(kiv::test::click(page, tc::kChecks[c]));
+      if (c != 4) {
+        ASSERT_TRUE(kiv::test::click(page, tc::kChecks[c]));
+      }
     for (int c = 0; c < kSix; ++c) EXPECT_EQ(Value(address, qmrmap::bAiEnable, c), 0u) << c;
     float mn = 0, mx = 0;
     QString unit;

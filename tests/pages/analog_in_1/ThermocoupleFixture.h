@@ -45,7 +45,9 @@ class Thermocouple : public kiv::test::SimulatedPort {
   CThermocouplePage* Open(int address, uint32_t code = 0x3444) {
     auto* page = MakePage<CThermocouplePage>(code, address);
     EXPECT_NE(page, nullptr);
-    if (page) EXPECT_TRUE(kiv::test::waitUntil([&] { return page->IsInitialised(); }));
+    if (page) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->IsInitialised(); }));
+    }
     return page;
   }
   // Start with an interval that never fires by itself, then one tick shown.

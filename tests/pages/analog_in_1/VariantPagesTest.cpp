@@ -79,8 +79,12 @@ TEST_F(Variants, TheSuffixPicksCaptionModelAndChannels) {
     const int shown = c.shown ? c.shown : c.channels;
     EXPECT_FALSE(Hidden(page, 1262 + shown - 1));
     EXPECT_EQ(kiv::isChecked(page, 1262 + shown - 1), kiv::BST_CHECKED);
-    if (shown < page->ModelRow().channels) EXPECT_TRUE(Hidden(page, 1262 + shown));
-    if (c.di) EXPECT_EQ(Lamp(page, 0), kiv::PictureState::Unknown) << "grey before a read";
+    if (shown < page->ModelRow().channels) {
+      EXPECT_TRUE(Hidden(page, 1262 + shown));
+    }
+    if (c.di) {
+      EXPECT_EQ(Lamp(page, 0), kiv::PictureState::Unknown) << "grey before a read";
+    }
     ClosePage(page);
   }
 }
@@ -211,7 +215,9 @@ TEST_F(Variants, StartHeadersNameTheCheckedChannels) {
     SCOPED_TRACE(c.fields.back());
     if (c.moduleType) SetValue(c.address, bAiRange, 0, uint32_t(c.moduleType));
     auto* page = MakePage<CTimerAIPage>(c.code, c.address);
-    if (c.moduleType == 99) EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1325)), -1);
+    if (c.moduleType == 99) {
+      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1325)), -1);
+    }
     kiv::test::TempDir dir;
     const QString path = dir.file("h.csv");
     Record(page, path);

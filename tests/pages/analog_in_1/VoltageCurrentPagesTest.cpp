@@ -67,7 +67,9 @@ TEST_F(VoltageCurrentPages, VariantsScaleTheirCodes) {
     EXPECT_EQ(page->WaveForm()->m_nRawMax, c.rawMax);
     Acquire(page);
     EXPECT_EQ(Text(page, kFirstValue), QString::fromUtf8(c.text));
-    if (!*c.text) EXPECT_EQ(page->m_fValues[0], 0.0f);
+    if (!*c.text) {
+      EXPECT_EQ(page->m_fValues[0], 0.0f);
+    }
     ClosePage(page);
   }
 }

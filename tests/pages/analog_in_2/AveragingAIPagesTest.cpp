@@ -101,9 +101,13 @@ TEST_F(AveragingAI, AFailedCodeReadIsLoggedEveryCycleOnTheSixteenChannelMeterOnl
     ASSERT_NE(page, nullptr);
     SetSilent(address, true);
     ASSERT_TRUE(Start(page, QStringLiteral("0")));
-    if (*text) EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QString::fromUtf8(text)) >= 3; }));
+    if (*text) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QString::fromUtf8(text)) >= 3; }));
+    }
     ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
-    if (!*text) EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+    if (!*text) {
+      EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+    }
     EXPECT_EQ(page->Readings(), 0);
     SetSilent(address, false);
     ClearLog();

@@ -64,7 +64,9 @@ class HistoryAI : public kiv::test::SimulatedPort {
   CHistoryAIPage* Open(const Member& m, int ms = 20000) {
     auto* page = MakePage<CHistoryAIPage>(m.code, m.address);
     EXPECT_NE(page, nullptr);
-    if (page) EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }, ms));
+    if (page) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }, ms));
+    }
     return page;
   }
   // Starts with this interval text and waits for `rows` more results.

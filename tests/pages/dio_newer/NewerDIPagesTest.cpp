@@ -172,7 +172,9 @@ TEST_F(NewerDI, EachFormShowsAKindInItsOwnControl) {
     ASSERT_TRUE(sub.Create(c.row.templateId, nullptr));
     EXPECT_EQ(kiv::item(&sub, di::kFilter) != nullptr, c.row.hasFilter);
     kiv::sendMessage(&sub, WM_CHANNEL_VALUE, WPARAM(1234), LPARAM(c.kind));
-    if (c.text) EXPECT_EQ(kiv::itemText(&sub, c.id), c.text);
+    if (c.text) {
+      EXPECT_EQ(kiv::itemText(&sub, c.id), c.text);
+    }
     sub.DestroyWindow();
   }
 }

@@ -76,8 +76,12 @@ TEST_F(DORequests, ApplyToAllInPulseModeWritesBothWidthsThenTheModeToEveryChanne
       EXPECT_EQ(Value(m->address, bDoMode, ch), 3u) << ch;
       EXPECT_EQ(Value(m->address, bDoPulseCount, ch), 0u) << ch;
       // The poll reads only the shown channel: the others stay pending until they are shown.
-      if (ch > 0) EXPECT_EQ(p->Shared().pulsePending[size_t(ch)], 1) << ch;
-      if (ch > 0) EXPECT_EQ(p->Shared().appendPending[size_t(ch)], 1) << ch;
+      if (ch > 0) {
+        EXPECT_EQ(p->Shared().pulsePending[size_t(ch)], 1) << ch;
+      }
+      if (ch > 0) {
+        EXPECT_EQ(p->Shared().appendPending[size_t(ch)], 1) << ch;
+      }
     }
     // The shown channel was pending again: its counts are read once more and, run out, end it.
     EXPECT_TRUE(kiv::test::waitUntil([&] {

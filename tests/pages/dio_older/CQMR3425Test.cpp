@@ -112,7 +112,9 @@ TEST_F(DiPage, ChosenRowsWriteTheirModeAndEdge) {
     EXPECT_EQ(Value(addr::kDI, bDiEdge, 6), c.edge);
     EXPECT_EQ(p->ModeCode(6), c.row);
     EXPECT_EQ(Text(p, P::kDescriptionIds[6]), QString::fromUtf8(c.description));
-    if (c.row >= 3) EXPECT_EQ(Value(addr::kDI, bDiLatchRun, 6), 1u);
+    if (c.row >= 3) {
+      EXPECT_EQ(Value(addr::kDI, bDiLatchRun, 6), 1u);
+    }
   }
   // Leaving a counter mode stops a running counter, also for the other counter mode.
   ASSERT_TRUE(kiv::test::choose(p, P::kModeComboIds[6], 1));

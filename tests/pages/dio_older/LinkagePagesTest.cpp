@@ -58,7 +58,9 @@ class LinkagePage : public OlderDio {
   P* Open(uint32_t code = kCode3877, int address = addr::k3877) {
     P* p = MakePage<P>(code, address);
     EXPECT_NE(p, nullptr);
-    if (p) EXPECT_TRUE(kiv::test::waitUntil([&] { return p->ParamsRead(); }));
+    if (p) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return p->ParamsRead(); }));
+    }
     return p;
   }
   static PictureState Shown(P* p, int id) { return kiv::itemAs<kiv::StatePicture>(p, id)->state(); }
@@ -143,7 +145,9 @@ TEST_F(LinkagePage, ModesStatesLatchesAndTheMasterSlaveBoxFollowTheModule) {
     EXPECT_EQ(Text(p, p->Model().doModeIds[0]), QString::fromUtf8(c.doText0));
     EXPECT_EQ(kiv::isItemEnabled(p, p->Model().doPictureIds[0]), c.picture0Enabled);
     EXPECT_EQ(kiv::itemAs<QWidget>(p, lid::kDualText)->isVisibleTo(p), c.dualText != nullptr);
-    if (c.dualText) EXPECT_EQ(Text(p, lid::kDualText), QString::fromUtf8(c.dualText));
+    if (c.dualText) {
+      EXPECT_EQ(Text(p, lid::kDualText), QString::fromUtf8(c.dualText));
+    }
     EXPECT_EQ(Text(p, p->Model().diModeIds[1]), QString::fromUtf8(c.diText1));
     EXPECT_EQ(Shown(p, p->Model().latchIds[1]), c.latch1Shown);
     EXPECT_EQ(kiv::isItemEnabled(p, p->Model().clearIds[1]), c.clear1Enabled);

@@ -62,6 +62,11 @@ class DoPages : public OlderDio {
     p->OnTimer(kStatusTimer);
     ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->StatusPollPending(); }));
   }
+  // A heartbeat tick, and its call made (on the page's worker).
+  static void Beat(COlderDOPage* p) {
+    p->OnTimer(kHeartbeatTimer);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->HeartbeatPending(); }));
+  }
   static QString Hex(const Member& m, unsigned v) {
     return QStringLiteral("%1").arg(v, m.channels > 8 ? 4 : 2, 16, QLatin1Char('0')).toUpper();
   }
@@ -256,7 +261,7 @@ TEST_F(DoPages, HeartbeatKeepsTheModuleFromTripping) {
   EXPECT_FALSE(kiv::isItemEnabled(p, ids::kHeartbeatMs));
   for (int i = 0; i < 10; ++i) {  // 2 s of beats every 200 ms
     Advance(std::chrono::milliseconds(200));
-    p->OnTimer(kHeartbeatTimer);
+    Beat(p);
   }
   Poll(p);
   EXPECT_EQ(Text(p, ids::kStatus), "0");

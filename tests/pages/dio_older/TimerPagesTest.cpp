@@ -1,6 +1,7 @@
 // The timer-polled first-series pages: the combined input/output pages, the thirty-two-input page
 // and the eight-input page with its register heartbeat, against the simulator.
 #include "pages/dio_older/COlderDIDOPage.h"
+#include "pages/dio_older/COlderDOPage.h"
 #include "pages/dio_older/CQMR3170.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
@@ -137,7 +138,9 @@ TEST_F(TimerPages, AFailedModeWritePutsTheRowBackAndIsLogged) {
     EXPECT_EQ(Periods(p), periods);
     EXPECT_FALSE(kiv::isItemEnabled(p, m.startIds[0]));
     EXPECT_EQ(LogTexts(), QStringList({"设置上升沿计数模式失败"}));
-    if (m.descriptionIds[0]) EXPECT_EQ(Text(p, m.descriptionIds[0]), "数字量输入");
+    if (m.descriptionIds[0]) {
+      EXPECT_EQ(Text(p, m.descriptionIds[0]), "数字量输入");
+    }
     SetSilent(member.address, false);
   }
 }
@@ -286,6 +289,7 @@ TEST_F(TimerPages, RegisterHeartbeatWritesOnlyTheWordAtItsRegister) {
   auto beat = [&] {  // one second's tick
     Advance(std::chrono::milliseconds(1000));
     p->OnTimer(CQMR3170::kHeartbeatTimer);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !p->HeartbeatPending(); }));
     return SentFrames();
   };
   const QByteArray write = QByteArray::fromHex("0e100203000102 55aa");  // address 14, FC 16, 0x203, one register, two bytes
@@ -305,6 +309,40 @@ TEST_F(TimerPages, RegisterHeartbeatWritesOnlyTheWordAtItsRegister) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// The heartbeat at its shortest typed period to a silent module: the tick hands the call to the
+// page's worker and returns at once, a tick while it times out beats nothing more, and the beats go
+// on once it has ended. The register write of the QMR-3170 and the broadcast of an output page.
+TEST_F(TimerPages, AHeartbeatToASilentModuleNeverHoldsTheWindow) {
+  auto check = [&](auto* p, int address, unsigned timer) {
+    ASSERT_NE(p, nullptr);
+    kiv::setItemText(p, ids::kHeartbeatMs, "10");
+    ASSERT_TRUE(kiv::test::click(p, ids::kHostIsOk));
+    EXPECT_EQ(p->timerInterval(timer), 10);
+    p->KillTimer(timer);  // the test ticks it
+    SetSilent(address, true);
+    SentFrames();
+    for (int beat = 0; beat < 3; ++beat) {
+      Advance(std::chrono::milliseconds(10));
+      p->OnTimer(timer);
+      EXPECT_TRUE(p->HeartbeatPending()) << "the tick returns before the call times out";
+      p->OnTimer(timer);
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->HeartbeatPending(); }));
+    }
+    EXPECT_EQ(SentFrames().size(), 3u);
+    SetSilent(address, false);
+    EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+    ClosePage(p);
+  };
+  {
+    SCOPED_TRACE("QMR-3170");
+    check(MakePage<CQMR3170>(0x3170, addr::k3170), addr::k3170, CQMR3170::kHeartbeatTimer);
+  }
+  {
+    SCOPED_TRACE("QMR-3401");
+    check(MakePage<COlderDOPage>(0x3401, addr::k3401), addr::k3401, kiv::dio::kHeartbeatTimer);
+  }
+}
+
 TEST_F(TimerPages, RegisterHeartbeatPageKeepsItsWatchdogAliveAndPollsEveryStatus) {
   auto* p = MakePage<CQMR3170>(0x3170, addr::k3170);
   kiv::setItemText(p, ids::kTimeoutMs, "500");
@@ -317,6 +355,7 @@ TEST_F(TimerPages, RegisterHeartbeatPageKeepsItsWatchdogAliveAndPollsEveryStatus
   for (int i = 0; i < 6; ++i) {  // beats every 300 ms keep a 500 ms watchdog from tripping
     Advance(std::chrono::milliseconds(300));
     p->OnTimer(CQMR3170::kHeartbeatTimer);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->HeartbeatPending(); }));
   }
   poll();
   EXPECT_EQ(Text(p, ids::kStatus), "0");

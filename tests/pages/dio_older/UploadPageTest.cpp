@@ -1,10 +1,12 @@
 #include "pages/dio_older/CQMR3958.h"
+#include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
 #include "tests/support/Drive.h"
 #include "tests/support/FailWritesAt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 
 using namespace diotest;
@@ -125,6 +127,7 @@ TEST_F(UploadPage, FollowingChannelZeroStopsAtTheFirstCounterThatCannotBeCleared
   ASSERT_TRUE(kiv::test::choose(p, P::kModel.modeComboIds[0], 2));  // falling-edge counter
   ClearLog();
   ASSERT_TRUE(kiv::test::click(p, P::kFollowId));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->IsFollowing(); }));
   for (int ch = 0; ch < 16; ++ch) {
     SCOPED_TRACE(ch);
     const bool followed = ch <= 5;  // channel 5 took the mode, then its clear failed
@@ -137,8 +140,48 @@ TEST_F(UploadPage, FollowingChannelZeroStopsAtTheFirstCounterThatCannotBeCleared
 
   ASSERT_TRUE(kiv::test::choose(p, P::kModel.modeComboIds[0], 3));  // everything follows into a latch
   ASSERT_TRUE(kiv::test::click(p, P::kFollowId));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->IsFollowing(); }));
   for (int ch = 0; ch < 16; ++ch) EXPECT_EQ(p->ModeCode(ch), 3) << ch;
   EXPECT_EQ(Value(addr::k3958, bDiLatchRun, 15), 1u);
+}
+
+// Sixteen channels of calls to a silent module: the click returns at once, the page busy with the
+// wait cursor until the pass has ended; a second click meanwhile starts nothing.
+TEST_F(UploadPage, FollowingChannelZeroRunsOnTheWorkerUnderTheBusyState) {
+  P* p = Open();
+  ClearLog();
+  SetSilent(addr::k3958, true);
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(p, P::kFollowId));
+  EXPECT_TRUE(p->IsBusy());
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  p->OnBnClickedFollowChannel0();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->IsFollowing(); }));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(SentFrames().size(), 32u);  // per channel: latch stop and mode, once
+  for (int ch = 0; ch < 16; ++ch) EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, P::kModel.modeComboIds[ch])), 0);
+  SetSilent(addr::k3958, false);
+}
+
+// The page shows at once in its reading state (controls off) while its first pass runs on the
+// worker against a silent module, and takes its controls back when the pass has been shown.
+TEST_F(UploadPage, OpeningShowsTheReadingStateUntilTheFirstPassIsShown) {
+  SetSilent(addr::k3958, true);
+  const kiv::pages::PageRow* row = kiv::pages::FindPageRow(0x3958);
+  auto* p = new P(kCom, addr::k3958);  // made as the host makes it, not waiting for its first pass
+  m_pages.push_back(p);
+  p->SetContext(Context(), row);
+  p->Create(row->templateId, nullptr);
+  p->show();
+  EXPECT_TRUE(kiv::IsReading(p));
+  EXPECT_FALSE(kiv::item(p, P::kReadButtonId)->isEnabled());
+  EXPECT_EQ(Text(p, P::kModel.labelIds[15]), "DI[15]");
+  EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile("qmr3958_reading.png")));
+  SetSilent(addr::k3958, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(p); }));
+  EXPECT_TRUE(kiv::item(p, P::kReadButtonId)->isEnabled());
+  EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile("qmr3958_read.png")));
 }
 
 TEST_F(UploadPage, SafeTimeIsShownAndWritten) {

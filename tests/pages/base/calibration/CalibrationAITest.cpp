@@ -96,7 +96,9 @@ TEST_F(CalibrationAI, AllChannelsGetTheirRangeFramesPacedApart) {
   for (int ch = 0; ch < 8; ++ch) {
     const auto& f = frames[size_t(ch) + 1];
     EXPECT_EQ(f.bytes, (Bytes{0xA5, 0x03, 0x08, 0x69, uint8_t(ch), 12, 0x00, 0x24}));
-    if (ch > 0) EXPECT_GE(f.at - frames[size_t(ch)].at, std::chrono::milliseconds(195)) << ch;
+    if (ch > 0) {
+      EXPECT_GE(f.at - frames[size_t(ch)].at, std::chrono::milliseconds(195)) << ch;
+    }
   }
   for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Frames(3).range[size_t(ch)], 12);
   QStringList expected{"设置量程中...", "**进入设置量程功能，在完成前请勿进行其它操作**"};

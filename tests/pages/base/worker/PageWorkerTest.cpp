@@ -379,3 +379,43 @@ TEST_F(PageWorkerTest, APageWiresItsWorkersLogClockAndVisibility) {
   EXPECT_TRUE(page.paced.isVisible());
   page.DestroyWindow();
 }
+
+namespace {
+
+// A worker reading back to back from a line faster than its deliveries (a hidden recording page on
+// the in-process line): the UI thread spends at most the budget on them, the worker stays at most a
+// queue ahead, and every row still arrives in order.
+TEST(PageWorkerCost, DeliveriesCostTheUiAtMostTheirBudgetAndNoBacklogBuildsUp) {
+  constexpr size_t kMaxAhead = 64;     // deliveries a worker may queue
+  constexpr double kBudgetShare = 0.4;  // of each second of the UI thread
+  test::app();
+  std::atomic<int> steps{0};
+  Worker w(nullptr, WorkerMode::Paced, [&](const Snap&, WorkerCycle&) { return Reading{steps++, 0}; });
+  std::vector<int> rows;
+  size_t maxLead = 0;
+  std::chrono::steady_clock::duration spent{};
+  w.onRow([&](const Reading& r) {
+    const auto begin = std::chrono::steady_clock::now();
+    rows.push_back(r.n);
+    maxLead = std::max(maxLead, size_t(steps.load() - int(rows.size())));
+    while (std::chrono::steady_clock::now() - begin < 2ms) {
+    }  // the cost of one delivery (a recorded row, a repaint)
+    spent += std::chrono::steady_clock::now() - begin;
+  });
+  w.setVisible(false);
+  w.setInterval(0);
+  const auto begin = std::chrono::steady_clock::now();
+  ASSERT_TRUE(w.start({}));
+  // Some seconds of deliveries, so the share is taken over whole seconds of the budget.
+  ASSERT_TRUE(test::waitUntil([&] { return rows.size() >= 1000; }, 60000));
+  const auto elapsed = std::chrono::steady_clock::now() - begin;
+  const auto spentWaiting = spent;
+  w.stop();
+  EXPECT_LE(maxLead, kMaxAhead + 2);
+  const double share = double(spentWaiting.count()) / double(elapsed.count());
+  EXPECT_LT(share, kBudgetShare + 0.15) << "deliveries took " << share << " of the UI";
+  ASSERT_EQ(int(rows.size()), steps.load());
+  for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i], int(i));
+}
+
+}  // namespace
