@@ -31,6 +31,21 @@
 #include <QTranslator>
 #include <clocale>
 
+namespace {
+
+// Where dialogs handed a port report (PortRegistry::log): the document's operation log while the
+// program has one, nowhere before the frame is made or after it is gone.
+class DocumentLog final : public kiv::IOperationLog {
+ public:
+  void Add(const QString& model, int address, const QString& text) override {
+    CRS485Doc* doc = theApp.m_pDoc;
+    if (doc && doc->m_pErrorList) doc->m_pErrorList->Add(model, address, text);
+  }
+};
+DocumentLog g_DocumentLog;
+
+}  // namespace
+
 CKivApp theApp;
 
 
@@ -48,6 +63,8 @@ CKivApp::CKivApp() : m_pfnGetDllVersion(&QMR8642K_GetDllVersion) {
   // The packet monitors deliver to the document's packet list and stop delivering while it closes.
   m_Ports.packetSink = [this]() -> kiv::MessageTarget* { return m_pDoc ? m_pDoc->m_pPackageList : nullptr; };
   m_Ports.closing = [this] { return m_pDoc && m_pDoc->m_bClosing.load(); };
+  // Sub-dialogs (batch lists, AI/AO and calibration dialogs, harmonic views) log through the port.
+  m_Ports.log = &g_DocumentLog;
 }
 
 CKivApp::~CKivApp() = default;

@@ -15,11 +15,8 @@ set(KIV_PCH_STD <algorithm> <array> <atomic> <cstdint> <functional> <map> <memor
     <string> <vector>)
 set(KIV_PCH_QT <QObject> <QPointer> <QString> <QStringList> <QWidget> <QPushButton>)
 
-if(KIV_PCH)
-  # A precompiled header the compiler cannot use is a warning (an error in the CI build), not a silent
-  # fall-back to parsing every header again.
-  add_compile_options(-Winvalid-pch)
-endif()
+# A precompiled header the compiler cannot use falls back to parsing the headers: slower, never wrong.
+# (-Winvalid-pch shows where; it is not on by default, since a stale cache entry must not fail a build.)
 
 # kiv_uses_qt(OUT LIBS...): OUT is true when any of LIBS is a Qt module or links one publicly.
 function(kiv_uses_qt out)
@@ -73,9 +70,9 @@ function(kiv_add_test name)
   kiv_uses_qt(qt ${libs})
   if(KIV_PCH)
     # The first test program of each kind precompiles the headers; the others reuse its result (they are
-    # compiled with the same options). Qt's test library defines the program's folder, so programs with
-    # Qt share one per folder.
-    set(kind NOQT)
+    # compiled with the same options). Options differ between test folders (and Qt's test library defines
+    # the program's folder), so the programs of one folder share one.
+    string(MAKE_C_IDENTIFIER "NOQT_${CMAKE_CURRENT_BINARY_DIR}" kind)
     set(headers ${KIV_PCH_STD} <gtest/gtest.h>)
     if(qt)
       string(MAKE_C_IDENTIFIER "QT_${CMAKE_CURRENT_BINARY_DIR}" kind)

@@ -1,5 +1,5 @@
 // The line onto a simulated bus in this process: requests go straight to the bus, replies come
-// back after the bus's delay (slow-reply fault, line-speed pacing).
+// back after the bus's delay (slow-reply fault), on a paced bus byte by byte at the line's speed.
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -44,7 +44,8 @@ class SimLine : public Line {
     while (framer_.next(frame) || framer_.takeRest(frame)) {
       sim::Bus::Reply r = bus_->handle(frame.data(), frame.size());
       if (!r.bytes.empty())
-        pending_.push_back({Clock::now() + std::chrono::duration_cast<Clock::duration>(r.delay), std::move(r.bytes)});
+        pending_.push_back({Clock::now() + std::chrono::duration_cast<Clock::duration>(r.delay),
+                            std::chrono::duration_cast<Clock::duration>(r.perByte), std::move(r.bytes)});
     }
     return Error::None;
   }
@@ -53,12 +54,11 @@ class SimLine : public Line {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
       const auto now = Clock::now();
-      while (!pending_.empty() && pending_.front().at <= now) {
-        rx_.insert(rx_.end(), pending_.front().bytes.begin(), pending_.front().bytes.end());
-        pending_.pop_front();
-      }
+      arrive(now);
       bool uploading = false;
-      for (auto& f : bus_->dueUploads()) rx_.insert(rx_.end(), f.begin(), f.end());
+      // An uploading module waits for the reply on the line to end; its frames come whole.
+      if (pending_.empty() || pending_.front().sent == 0)
+        for (auto& f : bus_->dueUploads()) rx_.insert(rx_.end(), f.begin(), f.end());
       for (auto* m : bus_->modules()) uploading |= m->uploadEnabled();
       if (!rx_.empty()) {
         size_t k = std::min(n, rx_.size());
@@ -68,7 +68,7 @@ class SimLine : public Line {
       }
       if (now >= deadline) return 0;
       auto until = deadline;
-      if (!pending_.empty() && pending_.front().at < until) until = pending_.front().at;
+      if (!pending_.empty()) until = std::min(until, pending_.front().nextAt());
       if (uploading) until = std::min(until, now + std::chrono::milliseconds(1));
       std::this_thread::sleep_until(until);
     }
@@ -78,10 +78,28 @@ class SimLine : public Line {
   bool timed() const override { return bus_->line.pacing; }
 
  private:
+  // A reply on its way: its first byte arrives at `at`, each further one `perByte` later.
   struct Pending {
     Clock::time_point at;
+    Clock::duration perByte;
     std::vector<uint8_t> bytes;
+    size_t sent = 0;  // bytes already arrived
+    Clock::time_point nextAt() const { return at + perByte * long(sent); }
   };
+
+  // Moves the bytes that have arrived by now into the input.
+  void arrive(Clock::time_point now) {
+    while (!pending_.empty() && pending_.front().nextAt() <= now) {
+      Pending& r = pending_.front();
+      size_t due = r.bytes.size();
+      if (r.perByte.count() > 0) due = std::min(due, size_t(1 + (now - r.at) / r.perByte));
+      rx_.insert(rx_.end(), r.bytes.begin() + long(r.sent), r.bytes.begin() + long(due));
+      r.sent = due;
+      if (r.sent < r.bytes.size()) break;
+      pending_.pop_front();
+    }
+  }
+
   std::shared_ptr<sim::Bus> bus_;
   LineSettings settings_;
   sim::RequestFramer framer_;

@@ -13,6 +13,7 @@ PACKAGES=(
   libmodbus-dev          # tests only: an independent Modbus peer
   xauth xvfb             # screenshots of real windows
   clang libclang-rt-14-dev  # the fuzz targets (scripts/fuzz.sh): clang's libFuzzer and sanitizer runtimes
+  llvm-14                # llvm-symbolizer: sanitizer reports with file and line (clang only recommends it)
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -278,9 +278,11 @@ Bus::Reply Bus::handle(const uint8_t* f, size_t n) {
   if (faults.babbleBytes > 0) r.assign(size_t(faults.babbleBytes), 0);
   out.bytes = std::move(r);
   out.delay = std::chrono::milliseconds(std::max(0, faults.slowMs));
-  if (line.pacing)
-    out.delay += std::chrono::duration_cast<SimTime>(
-        std::chrono::duration<double>((n + out.bytes.size()) * line.charSeconds() + line.silenceSeconds()));
+  if (line.pacing) {
+    const auto chars = [](double s) { return std::chrono::duration_cast<SimTime>(std::chrono::duration<double>(s)); };
+    out.delay += chars((n + 1) * line.charSeconds() + line.silenceSeconds());
+    out.perByte = chars(line.charSeconds());
+  }
   return out;
 }
 

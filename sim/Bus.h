@@ -45,9 +45,14 @@ class Bus {
 
   struct Reply {
     std::vector<uint8_t> bytes;               // empty = no reply
-    // From the request's first byte to the reply's last: the slow-reply fault, and when pacing,
-    // request and reply at the line's character time with the silence before the reply.
+    // From the request's first byte to the reply's first: the slow-reply fault, and when pacing,
+    // the request and the silence before the reply at the line's character time, and one character.
     SimTime delay{0};
+    // When pacing, each further byte one character later; 0 = the whole reply at once.
+    SimTime perByte{0};
+    // When byte i (from 0) of the reply has arrived, counted like delay.
+    SimTime byteAt(size_t i) const { return delay + perByte * int64_t(i); }
+    SimTime end() const { return bytes.empty() ? delay : byteAt(bytes.size() - 1); }
   };
   // One complete request frame (with CRC). A frame with a bad CRC, for no module, broadcast, or to a
   // silent module gets no reply.

@@ -1,4 +1,5 @@
-// Reads a bus file: [Line] settings, then one section per module (any section with an Address).
+// Reads a bus file: [Line] settings, then one section per module (any section with an Address), whose
+// keys may set its fault switches (sim/FaultSwitches.h).
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "protocol/SystemRegisters.h"
 #include "sim/Bus.h"
+#include "sim/FaultSwitches.h"
 
 namespace sim {
 namespace {
@@ -143,7 +145,11 @@ std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std
     std::string name;
     while (std::getline(names, name, ','))
       if (!trim(name).empty()) c.behaviours.push_back(trim(name));
-    bus->add(std::move(c));
+    Faults faults;
+    std::string why;
+    for (const auto& [key, value] : s.keys)
+      if (isFaultSwitch(key) && !setFaultSwitch(faults, key, value, &why)) return fail(where + why);
+    bus->add(std::move(c)).faults = std::move(faults);
   }
   return bus;
 }

@@ -70,6 +70,30 @@ bool PtyServer::waitUntil(Steady::time_point until) {
   }
 }
 
+void PtyServer::writeAll(const uint8_t* p, size_t n) {
+  size_t off = 0;
+  while (off < n) {
+    ssize_t w = ::write(master_, p + off, n - off);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    off += size_t(w);
+  }
+}
+
+bool PtyServer::stream(const Bus::Reply& reply, Steady::time_point start) {
+  auto at = [&](size_t i) { return start + std::chrono::duration_cast<Steady::duration>(reply.byteAt(i)); };
+  for (size_t sent = 0; sent < reply.bytes.size();) {
+    if (!waitUntil(at(sent))) return false;
+    // Every byte due by now in one write: a late wake-up sends what it missed at once.
+    const auto now = Steady::now();
+    size_t due = sent + 1;
+    while (due < reply.bytes.size() && at(due) <= now) ++due;
+    writeAll(reply.bytes.data() + sent, due - sent);
+    sent = due;
+  }
+  return true;
+}
+
 void PtyServer::run() {
   // Replies are timed to the microsecond; the default timer slack (50 us) would blur that.
   ::prctl(PR_SET_TIMERSLACK, 1000UL);
@@ -77,15 +101,6 @@ void PtyServer::run() {
   std::vector<uint8_t> frame;
   uint8_t buf[512];
   Steady::time_point frameStart;  // when the first byte of the request in the framer came
-  auto writeAll = [&](const std::vector<uint8_t>& b) {
-    size_t off = 0;
-    while (off < b.size()) {
-      ssize_t w = ::write(master_, b.data() + off, b.size() - off);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return;
-      off += size_t(w);
-    }
-  };
   while (!stop_) {
     // A partial request that stays silent for 3.5 characters (at least 5 ms) is dropped; while a
     // module uploads, wake often enough to send its frames on time.
@@ -107,12 +122,11 @@ void PtyServer::run() {
       while (framer.next(frame) || (silence && framer.takeRest(frame))) {
         Bus::Reply reply = bus_->handle(frame.data(), frame.size());
         if (reply.bytes.empty()) continue;
-        if (!waitUntil(frameStart + std::chrono::duration_cast<Steady::duration>(reply.delay))) return;
-        writeAll(reply.bytes);
+        if (!stream(reply, frameStart)) return;
         frameStart = Steady::now();  // a request still in the framer came after this reply
       }
     }
-    for (auto& f : bus_->dueUploads()) writeAll(f);
+    for (auto& f : bus_->dueUploads()) writeAll(f.data(), f.size());
   }
 }
 

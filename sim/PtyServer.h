@@ -1,5 +1,5 @@
 // Serves a simulated bus on a pseudo-terminal: the library reaches it through its real tty code.
-// A paced bus answers when the reply's last byte would have arrived on a real line; frames the client
+// A paced bus sends each reply byte when it would have arrived on a real line; frames the client
 // sends at another speed than the bus's are noise to the modules and get no reply.
 #pragma once
 
@@ -27,6 +27,9 @@ class PtyServer {
  private:
   bool clientAtBusSpeed() const;
   bool waitUntil(std::chrono::steady_clock::time_point until);  // false when stopped meanwhile
+  // Writes the reply's bytes at their times from start; false when stopped meanwhile.
+  bool stream(const Bus::Reply& reply, std::chrono::steady_clock::time_point start);
+  void writeAll(const uint8_t* p, size_t n);
   std::shared_ptr<Bus> bus_;
   int master_ = -1, slave_ = -1, wake_ = -1;
   std::string path_;

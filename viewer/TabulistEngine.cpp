@@ -118,6 +118,12 @@ void TabulistEngine::IndexCsvFileThreadProc(QString path) {
         LoadSegmentPage(m_pCurSegment, 0, m_nPointsPerPage, out);
       }
       flush(out);
+      // Lines or headers were refused: what is shown is not the whole file, so the run is no success.
+      if (!result.issues.empty()) {
+        failed = true;
+        if (m_listener)
+          m_listener->log(text(kTextFormatCheckFailed) + QStringLiteral("：") + QDir::toNativeSeparators(path));
+      }
     }
   }
   m_busy = false;

@@ -90,7 +90,8 @@ class TabulistEngine {
   void flush(Output& out);
   void IndexCsvFileThreadProc(QString path);
   void ClearSegmentIndex();
-  // Idle after a failed run logs no "完成操作..": the failure was logged instead.
+  // Idle after a failed run (the file unreadable, or lines or headers refused by the format check)
+  // logs no "完成操作..": the failure was logged instead, with the file's path.
   void SetAnalysisBusy(bool busy, bool succeeded = true);
   void reportOpenFailure(const QString& path);
   void reportIssues(const std::vector<IndexIssue>& issues);

@@ -2,7 +2,7 @@
 
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
-#include "pages/base/StoredValue.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -14,6 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+
+namespace {
+constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = CAIChannelSetDialog::IDC_WDG_TIME,
+                                      .buttonId = CAIChannelSetDialog::IDC_SET_WDG_TIME, .editWidth = 50};
+}  // namespace
 
 CAIChannelSetDialog::CAIChannelSetDialog(QWidget* pPage, kiv::MessageTarget* pNotify, int nAddress,
                                          CQMR8642K_RS485* pPort)
@@ -32,8 +37,6 @@ CAIChannelSetDialog::CAIChannelSetDialog(QWidget* pPage, kiv::MessageTarget* pNo
   for (int r = 0; r < kPeriodRows; ++r) kiv::addComboItem(period, QStringLiteral("%1ms").arg(40 + 10 * r));
   kiv::setComboSelection(period, 0);
   auto number = [this](int id) { return kiv::form::edit(id, this, 50, Qt::AlignRight | Qt::AlignVCenter); };
-  auto* wdg = number(IDC_WDG_TIME);
-  wdg->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), wdg));
   auto unit = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
   kiv::form::labelledRow(grid, 0, QStringLiteral("码值转换方式"), {transform});
   kiv::form::labelledRow(grid, 1, QStringLiteral("数据显示格式"), {display});
@@ -42,8 +45,8 @@ CAIChannelSetDialog::CAIChannelSetDialog(QWidget* pPage, kiv::MessageTarget* pNo
                          {number(IDC_VOLTAGE), unit("V"), kiv::form::button(IDC_SET_VOLTAGE, QStringLiteral("设置"), this)});
   kiv::form::labelledRow(grid, 4, QStringLiteral("电流量程"),
                          {number(IDC_CURRENT), unit("A"), kiv::form::button(IDC_SET_CURRENT, QStringLiteral("设置"), this)});
-  kiv::form::labelledRow(grid, 5, QStringLiteral("安全通信时间"),
-                         {wdg, unit("*0.1s"), kiv::form::button(IDC_SET_WDG_TIME, QStringLiteral("设置"), this)});
+  QLineEdit* wdg = kiv::safeTimeRow(grid, 5, this, kSafeTime).edit;
+  wdg->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), wdg));
 
   connect(transform, &QComboBox::activated, this, [this] { OnTransformModeSelChange(); });
   connect(display, &QComboBox::activated, this, [this] { OnDisplayFormatSelChange(); });
@@ -90,21 +93,22 @@ void CAIChannelSetDialog::OnDisplayFormatSelChange() {
   Notify(WM_AI_DISPLAY_FORMAT, kiv::comboSelection(kiv::comboItem(this, IDC_DISPLAY)), 0);
 }
 
-// A text that is no number is refused (the edit shows the confirmed value again), not taken for 0.
+// A text that is no number or past the register is refused (the edit shows the confirmed value
+// again), not taken for 0 or cut.
 void CAIChannelSetDialog::SetRange(int editId, int reg, int32_t& stored, int which, const char* failure) {
-  const std::optional<int32_t> range = kiv::TypedInteger(kiv::itemText(this, editId));
-  if (!range) {
+  const std::optional<int64_t> checked = kiv::CheckStoredItem(this, editId, kiv::kOneRegister);
+  if (!checked) {
     kiv::setItemInt(this, editId, stored);
-    kiv::RefuseNotANumber(this);
     return;
   }
-  if (!QMR8642K_AISetRng_Addr(Handle(), m_nAddress, reg, &*range, 1, 2)) {
+  const int32_t range = int32_t(*checked);
+  if (!QMR8642K_AISetRng_Addr(Handle(), m_nAddress, reg, &range, 1, 2)) {
     kiv::setItemInt(this, editId, stored);
     Box(failure);
     return;
   }
-  stored = *range;
-  Notify(WM_AI_RANGES_SET, *range, which);
+  stored = range;
+  Notify(WM_AI_RANGES_SET, range, which);
 }
 
 void CAIChannelSetDialog::OnBnClickedSetVoltageRange() {
@@ -116,19 +120,15 @@ void CAIChannelSetDialog::OnBnClickedSetCurrentRange() {
 }
 
 void CAIChannelSetDialog::OnBnClickedSetWdgTime() {
-  const std::optional<int32_t> time = kiv::TypedInteger(kiv::itemText(this, IDC_WDG_TIME));
-  if (!time) {
+  // A refused time or a failed write: the edit shows the confirmed time again (the failure in a box).
+  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime,
+                                                [this](const QString& text) { Box(text.toUtf8().constData()); });
+  if (!w) {
     kiv::setItemInt(this, IDC_WDG_TIME, m_nWdgTime);
-    kiv::RefuseNotANumber(this);
     return;
   }
-  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &*time, 1, 2)) {
-    kiv::setItemInt(this, IDC_WDG_TIME, m_nWdgTime);
-    Box("设置安全通信时间失败");
-    return;
-  }
-  m_nWdgTime = *time;
-  Notify(WM_WDG_TIME_SET, *time, 0);
+  m_nWdgTime = w.value;
+  Notify(WM_WDG_TIME_SET, w.value, 0);
 }
 
 // Row r is a period of 40 + 10 r ms; the register holds it in 10 ms units, high byte first.

@@ -16,8 +16,10 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 using kiv::analog::IsModel;
@@ -125,6 +127,7 @@ CAIDlg::CAIDlg(CAIList& list, int nChannel, SAnalogChannelParam* pParam, SChanne
       lamp->setState(kiv::PictureState::Unknown);
     }
   m_pLamp = kiv::itemAs<kiv::StatePicture>(this, IDC_LAMP);
+  FitRangeColumn();
   kiv::onClicked(this, IDC_ENABLE, [this] { OnBnClickedEnable(); });
   kiv::onClicked(this, IDC_RESET_MAX, [this] { OnBnClickedResetHistMax(); });
   kiv::onClicked(this, IDC_RESET_MIN, [this] { OnBnClickedResetHistMin(); });
@@ -135,12 +138,25 @@ void CAIDlg::Log(const QString& text) const {
   kiv::LogThroughPort(m_list.m_pPort, m_list.m_strModel, m_list.m_nAddress, text);
 }
 
+// The range field is as wide as the longest caption of the list, at least its column's width.
+void CAIDlg::FitRangeColumn() {
+  auto* range = kiv::itemAs<QLineEdit>(this, IDC_RANGE);
+  if (!range) return;
+  const QFontMetrics metrics = range->fontMetrics();
+  int widest = 0;
+  for (int i = 0; i < m_list.m_nRanges; ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(m_list.m_pRanges[i].strName));
+  constexpr int kFramePx = 10;  // the edit's frame and text margins
+  range->setFixedWidth(std::max(range->minimumWidth(), widest + kFramePx));
+}
+
 void CAIDlg::ShowRangeAndUnit() {
   const SAnalogChannelParam& p = *m_pParam;
   for (int i = 0; i < m_list.m_nRanges; ++i) {
     const SRangeTableEntry& entry = m_list.m_pRanges[i];
     if (entry.nCode != p.wRange) continue;
     kiv::setItemText(this, IDC_RANGE, entry.strName);
+    kiv::itemAs<QLineEdit>(this, IDC_RANGE)->setCursorPosition(0);  // a text too long shows its start
     QString unit;
     QString caption = QStringLiteral("AI%1").arg(m_nChannel);
     if (m_pFormat->nFormat == kiv::analog::kShowEngineering) {

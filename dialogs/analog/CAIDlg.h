@@ -52,6 +52,7 @@ class CAIDlg : public QWidget, public kiv::MessageTarget {
   int Channel() const { return m_nChannel; }
 
  private:
+  void FitRangeColumn();
   void ShowRangeAndUnit();
   void ShowValues();
   void Log(const QString& text) const;

@@ -71,7 +71,7 @@ bool CAIList::OnInitDialog() {
     if (single) {
       rows->addWidget(row, ch, 0);
     } else {
-      row->setFixedWidth(kTwoColumnWidth);
+      row->setMinimumWidth(kTwoColumnWidth);
       rows->addWidget(row, ch / 2, ch % 2, Qt::AlignTop);
     }
     m_pRows[ch] = row;

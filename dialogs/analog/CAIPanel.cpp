@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <chrono>
 
 using kiv::analog::EnableCall;
@@ -152,9 +153,24 @@ void CAIPanel::ReadChannelEnables() {
   for (int n = 0; n < m_nChannelCount; ++n) kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, m_byEnable[n], n);
 }
 
+// A range box is at least as wide as its longest range name.
+void CAIPanel::FitComboToItems(QComboBox* combo) {
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  const int need = combo->sizeHint().width();
+  if (need > combo->minimumWidth()) combo->setFixedWidth(need);
+}
+
+int CAIPanel::GridRows(int gridWidthDlu, int count, int fewestRows) {
+  constexpr int kGridGapDlu = 6;  // between two grids
+  const int fit = std::max(1, kGridsWidthDlu / std::max(1, gridWidthDlu + kGridGapDlu));
+  const int grids = std::clamp((count + fewestRows - 1) / std::max(1, fewestRows), 1, fit);
+  return (count + grids - 1) / grids;
+}
+
 void CAIPanel::ReadChannelRanges() {
   for (int n = 0; n < m_nChannelCount; ++n) {
     for (const SRangeEntry& e : m_RangeTable) kiv::addComboItem(m_pRange[n], e.strName, e.nCode);
+    FitComboToItems(m_pRange[n]);
     int32_t code = 0;
     if (kiv::analog::ReadRange(m_Family, Handle(), m_nAddress, n, code)) {
       m_pRangeCode[size_t(n)] = code;

@@ -105,6 +105,12 @@ class CAIPanel : public CBaseDlgClass {
   virtual bool UnitSetsLimits() const { return true; }
   // Restore default display, after the channels are reset.
   virtual void OnRestoredDefault() {}
+  // Rows of each channel grid, the grids side by side within kGridsWidthDlu dialog units (the page
+  // host's width at 1280x800 less the page's frames): never fewer than fewestRows, more when the
+  // grids of gridWidthDlu each would not fit side by side.
+  static constexpr int kGridsWidthDlu = 500;
+  static int GridRows(int gridWidthDlu, int count, int fewestRows);
+  static void FitComboToItems(QComboBox* combo);
   // Columns of the channel grid share these.
   void ConnectChannel(int n);
   void PlaceButtons(class QBoxLayout* row);

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 // Column sizes in dialog units.
 constexpr int kCheckWidth = 29, kComboWidth = 66, kWideComboWidth = 92, kValueWidth = 34, kUnitWidth = 28;
@@ -39,7 +41,9 @@ void CDialogAI::BuildChannelControls() {
       {.heading = "单位", .kind = Kind::Label, .width = kUnitWidth, .idOf = [](int ch) { return IDC_FIRST_UNIT + ch; },
        .headingId = IDC_HEAD_UNIT},
   };
-  const int rows = m_nChannelCount <= 4 ? 2 : 4;
+  int gridWidth = 2 * 3;  // spacing between the four columns
+  for (const Column& c : columns) gridWidth += c.width;
+  const int rows = GridRows(gridWidth, m_nChannelCount, m_nChannelCount <= 4 ? 2 : 4);
   auto* grids = new QHBoxLayout;
   for (int first = 0; first < m_nChannelCount; first += rows) {
     const kiv::form::Grid g = kiv::form::channelGrid(this, columns, std::min(rows, m_nChannelCount - first),

@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr uint32_t kResettingType = 0x2362;  // the only module whose history the buttons reset
 constexpr int kResetMax = 1, kResetMin = 2;
@@ -65,10 +67,14 @@ void CDialogAIAMM::BuildChannelControls() {
                      .headingId = IDC_HEAD_UNIT});
   const int unitColumn = int(columns.size()) - 1;
 
+  int gridWidth = 2 * int(columns.size() - 1);
+  for (const Column& c : columns) gridWidth += c.width;
+  const int rows = GridRows(gridWidth, kChannels, 4);
   auto* grids = new QHBoxLayout;
-  for (int first = 0; first < kChannels; first += 4) {
-    const kiv::form::Grid g = kiv::form::channelGrid(this, columns, 4, {.first = first, .rowHeight = kRowHeight, .hSpacing = 2});
-    for (int r = 0; r < 4; ++r) {
+  for (int first = 0; first < kChannels; first += rows) {
+    const kiv::form::Grid g = kiv::form::channelGrid(this, columns, std::min(rows, kChannels - first),
+                                                     {.first = first, .rowHeight = kRowHeight, .hSpacing = 2});
+    for (int r = 0; r < g.count(); ++r) {
       const int n = first + r;
       m_pCheck[n] = g.cellAs<QCheckBox>(r, 0);
       m_pRange[n] = g.cellAs<QComboBox>(r, 1);

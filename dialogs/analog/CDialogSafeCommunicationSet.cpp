@@ -3,17 +3,28 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/PortRegistry.h"
 #include "devicelib/QMR8642K_32.h"
-#include "pages/base/StoredValue.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+namespace {
+
+// The time edit in its row; the dialog's own buttons sit below.
+kiv::SafeTimeRow SafeTimeRowOf(int timeRegister) {
+  return {.call = kiv::SafeTimeCall::Register, .reg = timeRegister, .editId = CDialogSafeCommunicationSet::IDC_TIME,
+          .buttonId = 0, .editWidth = 60, .success = "设置安全通信时间成功"};
+}
+
+}  // namespace
 
 CDialogSafeCommunicationSet::Registers CDialogSafeCommunicationSet::RegistersOf(uint32_t deviceType) {
   switch (deviceType) {
@@ -30,9 +41,8 @@ CDialogSafeCommunicationSet::CDialogSafeCommunicationSet(int nAddress, uint32_t 
   setWindowTitle(QStringLiteral("设备安全通信参数设置"));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
-  auto* time = kiv::form::edit(IDC_TIME, this, 60, Qt::AlignRight | Qt::AlignVCenter);
+  QLineEdit* time = kiv::safeTimeRow(grid, 0, this, SafeTimeRowOf(m_Regs.time)).edit;
   time->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), time));
-  kiv::form::labelledRow(grid, 0, QStringLiteral("安全通信时间"), {time, new QLabel(QStringLiteral("*0.1s"), this)});
   auto* mode = kiv::makeControl<QComboBox>(IDC_MODE, this);
   kiv::addComboItem(mode, QStringLiteral("超时后复位"), 0);
   kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"), 1);
@@ -67,6 +77,17 @@ bool CDialogSafeCommunicationSet::OnInitDialog() {
   return true;
 }
 
+void CDialogSafeCommunicationSet::OnOK() { accept(); }
+
+// Enter does what the platform's OK does, from any control; no button of the dialog is pressed.
+void CDialogSafeCommunicationSet::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    OnOK();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 int CDialogSafeCommunicationSet::DoModal() {
   OnInitDialog();
   return exec();
@@ -74,7 +95,7 @@ int CDialogSafeCommunicationSet::DoModal() {
 
 void CDialogSafeCommunicationSet::OnBnClickedGet() {
   int32_t time = 0;
-  if (!QMR8642K_GetDevSafeTime_Addr(Handle(), m_nAddress, m_Regs.time, &time)) {
+  if (!kiv::ReadSafeTime(Handle(), m_nAddress, SafeTimeRowOf(m_Regs.time), &time)) {
     Log(QStringLiteral("获取安全通信时间失败"));
     return;
   }
@@ -91,17 +112,16 @@ void CDialogSafeCommunicationSet::OnBnClickedGet() {
   kiv::setComboSelection(kiv::comboItem(this, IDC_MODE), mode);
 }
 
-// The time is written as typed (0 disables it); an empty text is refused, not taken for 0.
+// The time is written as typed (0 disables it) when the register holds it; a refused text (empty,
+// past 65535) writes neither the time nor the mode, and the edit shows the last time again.
 void CDialogSafeCommunicationSet::OnBnClickedSet() {
-  const std::optional<int32_t> time = kiv::TypedInteger(kiv::itemText(this, IDC_TIME));
-  if (!time) {
-    kiv::RefuseNotANumber(this);
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Regs.time), [this](const QString& t) { Log(t); });
+  if (w.outcome == kiv::SafeTimeWrite::Refused) {
     kiv::setItemInt(this, IDC_TIME, m_nTime);
     return;
   }
-  const bool done = QMR8642K_SetDevSafeTime_Addr(Handle(), m_nAddress, m_Regs.time, *time) != 0;
-  if (done) m_nTime = *time;
-  Log(done ? QStringLiteral("设置安全通信时间成功") : QStringLiteral("设置安全通信时间失败"));
+  if (w) m_nTime = w.value;
   if (!m_Regs.mode) return;
   const int mode = kiv::comboSelection(kiv::comboItem(this, IDC_MODE));
   Log(QMR8642K_SetDevSafeTime_Addr(Handle(), m_nAddress, m_Regs.mode, mode) ? QStringLiteral("设置安全通信模式成功")

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CQMR8642K_RS485;
+class QKeyEvent;
 
 class CDialogSafeCommunicationSet : public QDialog {
   Q_OBJECT
@@ -33,6 +34,10 @@ class CDialogSafeCommunicationSet : public QDialog {
   int DoModal();
   void OnBnClickedGet();
   void OnBnClickedSet();
+  void OnOK();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Log(const QString& text) const;

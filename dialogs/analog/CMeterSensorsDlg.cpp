@@ -109,26 +109,21 @@ bool CMeterSensorsDlg::OnInitDialog() {
 }
 
 void CMeterSensorsDlg::InitWorkers() {
-  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-  auto log = [this](const QString& text) { Log(text); };
   m_pParamWorker = std::make_unique<kiv::PageWorker<Snapshot, Params>>(
       this, kiv::WorkerMode::Once,
-      [this](const Snapshot& s, kiv::WorkerCycle& c) { return ReadParamsStep(s, c); }, clock);
-  m_pParamWorker->setLog(log);
+      [this](const Snapshot& s, kiv::WorkerCycle& c) { return ReadParamsStep(s, c); });
   m_pParamWorker->onResult([this](const Params& p) { OnParamsRead(p); });
   m_pReadWorker = std::make_unique<kiv::PageWorker<Snapshot, Temps>>(
       this, kiv::WorkerMode::Paced,
-      [this](const Snapshot& s, kiv::WorkerCycle& c) { return ReadTempsStep(s, c, true); }, clock);
+      [this](const Snapshot& s, kiv::WorkerCycle& c) { return ReadTempsStep(s, c, true); });
   m_pSingleWorker = std::make_unique<kiv::PageWorker<Snapshot, Temps>>(
       this, kiv::WorkerMode::Once,
-      [this](const Snapshot& s, kiv::WorkerCycle& c) { return ReadTempsStep(s, c, false); }, clock);
+      [this](const Snapshot& s, kiv::WorkerCycle& c) { return ReadTempsStep(s, c, false); });
   for (auto* w : {m_pReadWorker.get(), m_pSingleWorker.get()}) {
-    w->setLog(log);
     w->onResult([this](const Temps& t) { ShowTemperatures(t); });
   }
   m_pNumberWorker = std::make_unique<kiv::PageWorker<Numbering, NumberingResult>>(
-      this, kiv::WorkerMode::Once, &CMeterSensorsDlg::WriteNumbering, clock);
-  m_pNumberWorker->setLog(log);
+      this, kiv::WorkerMode::Once, &CMeterSensorsDlg::WriteNumbering);
   m_pNumberWorker->onRow([this](const NumberingResult& r) {
     OnPageBusy(1, 0);
     if (!r.closing) OnNumbered(m_bAutomatic, r.ok);

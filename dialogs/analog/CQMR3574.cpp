@@ -1,5 +1,6 @@
 #include "dialogs/analog/CQMR3574.h"
 
+#include "core/PageRows.h"
 #include "dialogs/analog/CPropertyPage3574CH0.h"
 #include "dialogs/analog/CPropertyPage3574Main.h"
 #include "pages/base/CSaveDataDlg_csv.h"
@@ -48,10 +49,8 @@ constexpr int kReadingControls[] = {CQMR3574::kSingleReadId, CQMR3574::kManualId
                                     CQMR3574::kResetId, CQMR3574::kSequenceComboId};
 }  // namespace
 
-CQMR3574::CQMR3574(int nComPort, int nAddress, uint32_t nDeviceTypeCode) : m_Module(SensorModuleOf(nDeviceTypeCode)) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QStringLiteral("QMR-%1").arg(nDeviceTypeCode, 0, 16).toUpper();
+CQMR3574::CQMR3574(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Module(SensorModuleOf(row.code)) {
   m_Sensors.fill(EmptyRecord());
 }
 
@@ -136,21 +135,15 @@ void CQMR3574::CreateTabs() {
 }
 
 void CQMR3574::InitWorkers() {
-  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-  auto log = [this](const QString& text) { Log(text); };
   m_pParamWorker = std::make_unique<kiv::PageWorker<Snapshot, Params>>(
-      this, kiv::WorkerMode::Once, [this](const Snapshot& s, kiv::WorkerCycle& c) { return ReadParamsStep(s, c); },
-      clock);
+      this, kiv::WorkerMode::Once, [this](const Snapshot& s, kiv::WorkerCycle& c) { return ReadParamsStep(s, c); });
   m_pParamWorker->onResult([this](const Params& p) { OnParamsRead(p); });
-  m_pReadWorker = std::make_unique<kiv::PageWorker<Snapshot, Temps>>(this, kiv::WorkerMode::Paced, &ReadTempsStep, clock);
+  m_pReadWorker = std::make_unique<kiv::PageWorker<Snapshot, Temps>>(this, kiv::WorkerMode::Paced, &ReadTempsStep);
   m_pReadWorker->onRow([this](const Temps& t) { OnTemps(t, true); });
-  m_pSingleWorker = std::make_unique<kiv::PageWorker<Snapshot, Temps>>(this, kiv::WorkerMode::Once, &ReadTempsStep, clock);
+  m_pSingleWorker = std::make_unique<kiv::PageWorker<Snapshot, Temps>>(this, kiv::WorkerMode::Once, &ReadTempsStep);
   m_pSingleWorker->onRow([this](const Temps& t) { OnTemps(t, false); });
-  m_pLoadWorker = std::make_unique<kiv::PageWorker<LoadJob, Loaded>>(this, kiv::WorkerMode::Once, &LoadStep, clock);
+  m_pLoadWorker = std::make_unique<kiv::PageWorker<LoadJob, Loaded>>(this, kiv::WorkerMode::Once, &LoadStep);
   m_pLoadWorker->onResult([this](const Loaded& l) { OnLoaded(l); });
-  for (kiv::PageWorkerBase* w : std::initializer_list<kiv::PageWorkerBase*>{
-           m_pParamWorker.get(), m_pReadWorker.get(), m_pSingleWorker.get(), m_pLoadWorker.get()})
-    w->setLog(log);
 }
 
 bool CQMR3574::DestroyWindow() {

@@ -42,7 +42,7 @@ class CQMR3574 : public CBaseDlgClass {
   static constexpr int kMinIntervalMs = 100, kDefaultIntervalMs = 1000;
   static constexpr int kManualSettleMs = 100;
 
-  CQMR3574(int nComPort, int nAddress, uint32_t nDeviceTypeCode);
+  CQMR3574(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3574() override;
 
   bool DestroyWindow() override;

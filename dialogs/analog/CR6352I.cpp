@@ -28,15 +28,9 @@ std::optional<uint16_t> ReadRegister(int32_t h, int address, int reg) {
   return v;
 }
 
-kiv::Clock& ClockOf(const kiv::PageContext& c) { return c.clock ? *c.clock : kiv::SteadyClock::instance(); }
-
 }  // namespace
 
-CR6352I::CR6352I(int nComPort, int nAddress) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QStringLiteral("R6352I");
-}
+CR6352I::CR6352I(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress) {}
 
 CR6352I::~CR6352I() = default;
 
@@ -70,8 +64,6 @@ void CR6352I::CreateControls(unsigned) {
 
 bool CR6352I::OnInitDialog() {
   CBaseDlgClass::OnInitDialog();
-  kiv::Clock& clock = ClockOf(Context());
-  auto log = [this](const QString& text) { Log(text); };
   m_pParamReader = std::make_unique<kiv::PageWorker<Snapshot, Parameters>>(
       this, kiv::WorkerMode::Once,
       [](const Snapshot& s, kiv::WorkerCycle& cycle) {
@@ -85,9 +77,7 @@ bool CR6352I::OnInitDialog() {
         p.lower = read(kRegLower, "读取输入量程下限失败");
         p.outputRange = read(kRegOutputRange, "读取AO输出量程失败");
         return p;
-      },
-      clock);
-  m_pParamReader->setLog(log);
+      });
   m_pParamReader->onResult([this](const Parameters& p) { ShowParameters(p); });
 
   m_pAcquisition = std::make_unique<kiv::PageWorker<Snapshot, std::optional<uint16_t>>>(
@@ -96,12 +86,10 @@ bool CR6352I::OnInitDialog() {
         auto v = ReadRegister(s.handle, s.address, kRegFrequency);
         if (!v) cycle.fail(QStringLiteral("读取AI输入频率失败"));
         return v;
-      },
-      clock);
+      });
   m_pAcquisition->setInterval(kReadPeriodMs);
   m_pAcquisition->setPacing(kiv::Pacing::FromStart);
   m_pAcquisition->setFailurePause(kReadPeriodMs);
-  m_pAcquisition->setLog(log);
   m_pAcquisition->onResult([this](const std::optional<uint16_t>& v) {
     if (v) m_nFrequency = *v;
     OnShowData();  // a failed read shows the last value read

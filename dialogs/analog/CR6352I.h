@@ -29,7 +29,7 @@ class CR6352I : public CBaseDlgClass {
   static constexpr int kRegFrequency = 0;       // measured frequency, 0.1 Hz
   static constexpr int kReadPeriodMs = 500;
 
-  CR6352I(int nComPort, int nAddress);
+  CR6352I(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CR6352I() override;
 
   void OnBnClickedSetUpper();

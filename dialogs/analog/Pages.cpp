@@ -9,7 +9,7 @@ namespace kiv::dialogs_analog {
 namespace {
 const kiv::pages::PageCreatorEntry kPages[] = {
     KIV_PAGE(CR6352I),
-    KIV_PAGE_WITH_CODE(CQMR3574),
+    KIV_PAGE(CQMR3574),
 };
 }  // namespace
 

@@ -30,8 +30,8 @@ const QString kLedValueHint = QStringLiteral("请输入显示值");
 
 }  // namespace
 
-CDisplayModulePage::CDisplayModulePage(const Model& model, int nComPort, int nAddress)
-    : CTimerAIPage(model, nComPort, nAddress) {}
+CDisplayModulePage::CDisplayModulePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CTimerAIPage(model, row, nComPort, nAddress) {}
 
 // ---- template ----
 
@@ -226,8 +226,7 @@ void CDisplayModulePage::AfterInputTypeChanged() {
   if (!Display().rereadLimits) return;
   if (!m_pLimitReader) {
     m_pLimitReader = std::make_unique<kiv::PageWorker<SLimitJob, SLimitReading>>(
-        this, kiv::WorkerMode::Armed, &CDisplayModulePage::ReadLimits,
-        Context().clock ? *Context().clock : kiv::SteadyClock::instance());
+        this, kiv::WorkerMode::Armed, &CDisplayModulePage::ReadLimits);
     m_pLimitReader->setFailurePause(0);
     m_pLimitReader->onRow([this](const SLimitReading& r) {
       ShowAlarmSettings(r);

@@ -12,7 +12,7 @@ class CDisplayModulePage : public CTimerAIPage {
   Q_OBJECT
 
  public:
-  CDisplayModulePage(const Model& model, int nComPort, int nAddress);
+  CDisplayModulePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
   bool DestroyWindow() override;
 

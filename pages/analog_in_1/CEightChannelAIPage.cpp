@@ -17,7 +17,6 @@ using namespace kiv::analog_in_1;
 
 namespace {
 
-constexpr int kSafeTimeRegister = 514;
 constexpr int kValueRegister = 0;
 constexpr int kShowThrottleMs = 100;
 constexpr int32_t kWaveRawMax65536 = 65536;
@@ -31,10 +30,8 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   SParamResult r;
   const auto note = [&r](const char* text) { r.logs << QString::fromUtf8(text); };
   if (m.enableOwner == EnableOwner::Module) note("进行界面参数初始化......");
-  if (m.safeTime == SafeTime::Register)
-    r.safeTimeOk = QMR8642K_GetDevSafeTime_Addr(s.handle, s.address, kSafeTimeRegister, &r.safeTime) != 0;
-  else if (m.safeTime == SafeTime::Named)
-    r.safeTimeOk = QMR8642K_GetDevSafeTime(s.handle, s.address, &r.safeTime) != 0;
+  if (m.safeTime != SafeTime::None)
+    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m.safeTime), &r.safeTime);
   if (m.safeTime != SafeTime::None && !r.safeTimeOk) note("获取安全通信时间失败");
   if (m.enableOwner != EnableOwner::Page) {
     r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), m.channels) != 0
@@ -88,11 +85,7 @@ SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
 
 }  // namespace
 
-CEightChannelAIPage::CEightChannelAIPage(const Model& model, int nComPort, int nAddress) : m_Model(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(model.code)) m_strModel = Utf8(row->model);
-}
+CEightChannelAIPage::CEightChannelAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
 
 CEightChannelAIPage::~CEightChannelAIPage() = default;
 
@@ -100,15 +93,10 @@ CEightChannelAIPage::~CEightChannelAIPage() = default;
 
 bool CEightChannelAIPage::OnInitDialog() {
   // The plain dialog initialisation: no watchdog tooltip of the page base.
-  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-  const auto log = [this](const QString& text) { Log(text); };
-  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams, clock);
-  m_pParamThread->setLog(log);
+  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams);
   m_pParamThread->onRow([this](const SParamResult& r) { TakeParams(r); });
-  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes, clock);
-  m_pAcquireThread->setLog(log);
+  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes);
   m_pAcquireThread->setDisplayThrottle(kShowThrottleMs);
-  m_pAcquireThread->setVisible(m_bVisible);
   m_pAcquireThread->onRow([this](const SAcquireResult& r) { TakeReading(r); });
   m_pAcquireThread->onResult([this](const SAcquireResult&) { OnPageShowData(); });
   if (!FindPort()) return false;
@@ -249,7 +237,6 @@ void CEightChannelAIPage::OnBnClickedStart() {
   m_strRunHeader = CsvHeader();
   if (m_pSaveDlg) m_pSaveDlg->SetHeader(m_strRunHeader, 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nReadInterval);
-  m_pAcquireThread->setVisible(m_bVisible);
   m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .words = m_Model.readWords,
                            .channels = ChannelCount(), .breakFlags = m_Model.conversion == Conversion::Temperature});
 }
@@ -310,21 +297,6 @@ LRESULT CEightChannelAIPage::OnPageShowData() {
     kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], m_bEnable[size_t(ch)] ? m_strValues[size_t(ch)] : QString());
   if (m_pWaveForm) m_pWaveForm->RedrawSeries();
   return 0;
-}
-
-void CEightChannelAIPage::OnShowWindow(bool bShow) {
-  m_bVisible = bShow;
-  if (m_pAcquireThread) m_pAcquireThread->setVisible(bShow);
-}
-
-void CEightChannelAIPage::showEvent(QShowEvent* event) {
-  CBaseDlgClass::showEvent(event);
-  OnShowWindow(true);
-}
-
-void CEightChannelAIPage::hideEvent(QHideEvent* event) {
-  CBaseDlgClass::hideEvent(event);
-  OnShowWindow(false);
 }
 
 LRESULT CEightChannelAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {

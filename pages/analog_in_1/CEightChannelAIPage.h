@@ -70,7 +70,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   template <class T>
   using Channels = kiv::analog_in_1::Channels<T>;
 
-  CEightChannelAIPage(const Model& model, int nComPort, int nAddress);
+  CEightChannelAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CEightChannelAIPage() override;
 
   // Stops both workers, then the page base; the page's tooltip goes with it.
@@ -94,7 +94,6 @@ class CEightChannelAIPage : public CBaseDlgClass {
   LRESULT OnPageParamsRead();
   LRESULT OnPageShowData();
   LRESULT OnPageSaveRowTexts();
-  void OnShowWindow(bool bShow);
 
   // The first enabled channel sets m_nFirstEnabled; TRUE when one is enabled and every enabled
   // channel has its range code.
@@ -125,7 +124,6 @@ class CEightChannelAIPage : public CBaseDlgClass {
   Channels<float> m_fMax{}, m_fMin{};
   int m_nFirstEnabled = 0;
   bool m_bRunning = false;
-  bool m_bVisible = false;
   int m_nReadInterval = 0;
   int32_t m_nSafeTime = 0;
   bool m_bEnablesLocked = false;  // the module did not report its enables
@@ -139,8 +137,6 @@ class CEightChannelAIPage : public CBaseDlgClass {
  protected:
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
   const Model& m_Model;
 

@@ -8,7 +8,7 @@ class CQMR3104 : public CTimerAIPage {
   Q_OBJECT
 
  public:
-  CQMR3104(int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3104, nComPort, nAddress) {}
+  CQMR3104(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3104, row, nComPort, nAddress) {}
 
   // Only timer 1 acquires.
   void OnTimer(unsigned id) override;

@@ -6,5 +6,5 @@ class CQMR3204S2 : public CEightChannelAIPage {
   Q_OBJECT
 
  public:
-  CQMR3204S2(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3204S2, nComPort, nAddress) {}
+  CQMR3204S2(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3204S2, row, nComPort, nAddress) {}
 };

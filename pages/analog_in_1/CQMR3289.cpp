@@ -38,7 +38,7 @@ SFollowResult WriteEveryChannel(const SFollowJob& job, kiv::WorkerCycle& cycle) 
 
 }  // namespace
 
-CQMR3289::CQMR3289(int nComPort, int nAddress) : CTimerAIPage(kModel3289, nComPort, nAddress) {}
+CQMR3289::CQMR3289(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CTimerAIPage(kModel3289, row, nComPort, nAddress) {}
 
 CQMR3289::~CQMR3289() = default;
 
@@ -130,8 +130,7 @@ void CQMR3289::OnBnClickedFollowChannel0() {
   StoreSelectedRanges();
   ShowUnits();
   if (!m_pFollower) {
-    m_pFollower = std::make_unique<Follower>(this, kiv::WorkerMode::Once, WriteEveryChannel,
-                                             Context().clock ? *Context().clock : kiv::SteadyClock::instance());
+    m_pFollower = std::make_unique<Follower>(this, kiv::WorkerMode::Once, WriteEveryChannel);
     m_pFollower->onRow([this](const SFollowResult& r) {
       for (int i = 0; i < r.failures; ++i) Log(QString::fromUtf8(m_Model.setRangeFailure));
     });

@@ -24,7 +24,7 @@ class CQMR3289 : public CTimerAIPage {
   Q_OBJECT
 
  public:
-  CQMR3289(int nComPort, int nAddress);
+  CQMR3289(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3289() override;
 
   void OnCbnSelchangeRange(int nChannel) override;

@@ -71,11 +71,7 @@ SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
 
 }  // namespace
 
-CQMR3333::CQMR3333(int nComPort, int nAddress) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QStringLiteral("QMR-3333F");
-}
+CQMR3333::CQMR3333(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress) {}
 
 CQMR3333::~CQMR3333() = default;
 
@@ -143,15 +139,10 @@ void CQMR3333::ConnectControls() {
 bool CQMR3333::OnInitDialog() {
   for (int ch = 0; ch < kChannels; ++ch) kiv::setCheck(this, ids::kFirstEnable + ch, kiv::BST_CHECKED);
   if (!FindPort()) return false;
-  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-  const auto log = [this](const QString& text) { Log(text); };
-  m_pInitThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams, clock);
-  m_pInitThread->setLog(log);
+  m_pInitThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams);
   m_pInitThread->onRow([this](const SParamResult& r) { TakeParams(r); });
-  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes, clock);
-  m_pAcquireThread->setLog(log);
+  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes);
   m_pAcquireThread->setDisplayThrottle(kShowThrottleMs);
-  m_pAcquireThread->setVisible(m_bVisible != 0);
   m_pAcquireThread->onRow([this](const SAcquireResult& r) { TakeReading(r); });
   m_pAcquireThread->onResult([this](const SAcquireResult&) { OnPageShowData(); });
   CreatePanels();
@@ -244,7 +235,6 @@ void CQMR3333::OnBnClickedStart() {
   }
   if (m_pSaveDlg) m_pSaveDlg->SetHeader(header, 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nInterval);
-  m_pAcquireThread->setVisible(m_bVisible != 0);
   m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress});
 }
 
@@ -292,22 +282,6 @@ LRESULT CQMR3333::OnPageSaveRow() {
 }
 
 // ---- show, hide, messages, closing ----
-
-void CQMR3333::OnShowWindow(bool bShow) {
-  m_bVisible = bShow ? 1 : 0;
-  // Shown while acquiring, the worker shows its latest reading at once.
-  if (m_pAcquireThread) m_pAcquireThread->setVisible(bShow);
-}
-
-void CQMR3333::showEvent(QShowEvent* event) {
-  CBaseDlgClass::showEvent(event);
-  OnShowWindow(true);
-}
-
-void CQMR3333::hideEvent(QHideEvent* event) {
-  CBaseDlgClass::hideEvent(event);
-  OnShowWindow(false);
-}
 
 LRESULT CQMR3333::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {

@@ -53,7 +53,7 @@ class CQMR3333 : public CBaseDlgClass {
   template <class T>
   using Channels = kiv::analog_in_1::qmr3333::Channels<T>;
 
-  CQMR3333(int nComPort, int nAddress);
+  CQMR3333(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3333() override;
 
   bool DestroyWindow() override;
@@ -83,14 +83,11 @@ class CQMR3333 : public CBaseDlgClass {
   int m_bRunning = 0;
   int32_t m_nInputType = 0;
   SWaveRange m_WaveRange;
-  int m_bVisible = 0;
   int m_nInterval = 0;
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
  private:
   using ParamReader = kiv::PageWorker<kiv::analog_in_1::qmr3333::SParamSnapshot, kiv::analog_in_1::qmr3333::SParamResult>;
@@ -104,7 +101,6 @@ class CQMR3333 : public CBaseDlgClass {
   void UpdateWaveRange();
   void SelectInputType(int32_t code);
   void SetAcquiring(bool bAcquiring);
-  void OnShowWindow(bool bShow);
 
   CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree
   CSaveDataDlg_csv* m_pSaveDlg = nullptr;  // owned through the widget tree

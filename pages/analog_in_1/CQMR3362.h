@@ -17,7 +17,7 @@ class CQMR3362 : public CTimerAIPage {
   static constexpr int kSubmit = 1126;
   static constexpr int kTraces = 8;
 
-  CQMR3362(int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3362, nComPort, nAddress) {}
+  CQMR3362(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3362, row, nComPort, nAddress) {}
 
   void OnCbnSelchangeRange(int nChannel) override;
   void OnBnClickedSameConfig();

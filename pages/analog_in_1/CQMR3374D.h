@@ -7,5 +7,5 @@ class CQMR3374D : public CThermocouplePage {
   Q_OBJECT
 
  public:
-  CQMR3374D(int nComPort, int nAddress) : CThermocouplePage(kiv::analog_in_1::kModel3374D, nComPort, nAddress) {}
+  CQMR3374D(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CThermocouplePage(kiv::analog_in_1::kModel3374D, row, nComPort, nAddress) {}
 };

@@ -6,5 +6,5 @@ class CQMR3385 : public CDisplayModulePage {
   Q_OBJECT
 
  public:
-  CQMR3385(int nComPort, int nAddress) : CDisplayModulePage(kiv::analog_in_1::kModel3385, nComPort, nAddress) {}
+  CQMR3385(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CDisplayModulePage(kiv::analog_in_1::kModel3385, row, nComPort, nAddress) {}
 };

@@ -6,5 +6,5 @@ class CQMR3444 : public CThermocouplePage {
   Q_OBJECT
 
  public:
-  CQMR3444(int nComPort, int nAddress) : CThermocouplePage(kiv::analog_in_1::kModel3444, nComPort, nAddress) {}
+  CQMR3444(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CThermocouplePage(kiv::analog_in_1::kModel3444, row, nComPort, nAddress) {}
 };

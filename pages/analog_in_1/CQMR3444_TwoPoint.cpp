@@ -12,6 +12,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -66,6 +67,15 @@ void CQMR3444_TwoPoint::CreateControls() {
     kiv::onClicked(this, kSet2[c], [this, c] { OnBnClickedSetPoint(c, 1); });
     kiv::onClicked(this, kCalibrate[c], [this, c] { OnBnClickedCalibrate(c); });
   }
+}
+
+// Enter does what OK does, from any control; no "设置" or "校准" button is pressed by it.
+void CQMR3444_TwoPoint::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    OnOK();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 bool CQMR3444_TwoPoint::IsReading() const { return m_pReader->isRunning(); }

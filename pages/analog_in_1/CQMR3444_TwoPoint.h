@@ -13,6 +13,7 @@
 #include <memory>
 
 class CQMR8642K_RS485;
+class QKeyEvent;
 
 namespace kiv::analog_in_1 {
 struct STwoPointRead {
@@ -49,10 +50,14 @@ class CQMR3444_TwoPoint : public QDialog {
 
   void OnBnClickedSetPoint(int nChannel, int nPoint);
   void OnBnClickedCalibrate(int nChannel);
+  void OnOK() { accept(); }  // the platform's: Enter closes the dialog
 
   // For tests: a set-point read still on its way.
   bool IsReading() const;
   float Measurement(int nChannel, int nPoint) const { return m_fMeasured[size_t(nPoint)][size_t(nChannel)]; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateControls();

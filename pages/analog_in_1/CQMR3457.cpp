@@ -6,6 +6,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -23,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace kiv::analog_in_1;
@@ -34,6 +37,9 @@ constexpr int kDefaultIntervalMs = 1000;
 constexpr int kCustomFullScale = 65536;  // RawToValue's 16-bit full scale
 constexpr uint32_t kCustomDeviceType = 0x3639;
 constexpr int kEditW = 48;
+constexpr kiv::SafeTimeRow kSafeTime{.editId = CQMR3457::IDC_SAFE_TIME, .buttonId = CQMR3457::IDC_SET_SAFE_TIME,
+                                      .editWidth = kEditW, .hint = "范围:5~65535\n不使能:0",
+                                      .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true};
 constexpr QSize kWaveFrameDlu(420, 150);
 const SRangeEntry kNtcRanges[] = {{QStringLiteral("NTC10K(0～100℃)"), 144}, {QStringLiteral("NTC100K(0～100℃)"), 145}};
 
@@ -48,7 +54,7 @@ void FloatToLsbFirst(float value, uint8_t* b) {
 
 SNtcParams ReadParams(const SNtcSnapshot& s, kiv::WorkerCycle& cycle) {
   SNtcParams p;
-  QMR8642K_GetDevSafeTime(s.handle, s.address, &p.safeTime);  // shown whatever the result
+  kiv::ReadSafeTime(s.handle, s.address, kSafeTime, &p.safeTime);  // shown whatever the result
   uint8_t b[4] = {};
   p.bValueOk = QMR8642K_ReadMultiRegs(s.handle, s.address, ntc_regs::kBValue, 1, b) != 0;
   if (p.bValueOk) p.bValue = uint16_t(b[0] * 256 + b[1]);
@@ -97,11 +103,7 @@ QString NtcChannelText(int showType, int32_t range, float max, float min, bool d
 
 }  // namespace kiv::analog_in_1
 
-CQMR3457::CQMR3457(int nComPort, int nAddress) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(kDeviceType)) m_strModel = QString::fromUtf8(row->model);
-}
+CQMR3457::CQMR3457(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress) {}
 
 CQMR3457::~CQMR3457() = default;
 
@@ -130,10 +132,7 @@ void CQMR3457::CreateControls(unsigned) {
                                label(QStringLiteral("读数间隔需大于理论值")),
                                kiv::form::button(IDC_START, QStringLiteral("开始采集"), settings),
                                kiv::form::button(IDC_STOP, QStringLiteral("停止采集"), settings)})});
-  kiv::form::labelledRow(grid, r++, QStringLiteral("安全通信时间"),
-                         {row({kiv::form::edit(IDC_SAFE_TIME, settings, kEditW), label(QStringLiteral("*0.1s")),
-                               kiv::form::button(IDC_SET_SAFE_TIME, QStringLiteral("设置"), settings),
-                               label(QStringLiteral("范围:5~65535\n不使能:0"))})});
+  kiv::safeTimeRow(grid, r, settings, kSafeTime, &r);
   kiv::form::labelledRow(grid, r++, QString(),
                          {row({kiv::form::edit(IDC_B, settings, kEditW),
                                kiv::form::button(IDC_SET_B, QStringLiteral("B值设置"), settings),
@@ -171,15 +170,10 @@ void CQMR3457::PlaceInFrame(QWidget* panel, int frameId) {
 // ---- start-up ----
 
 bool CQMR3457::OnInitDialog() {
-  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-  const auto log = [this](const QString& text) { Log(text); };
-  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams, clock);
-  m_pParamThread->setLog(log);
+  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams);
   m_pParamThread->onRow([this](const SNtcParams& p) { TakeParams(p); });
-  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes, clock);
-  m_pAcquireThread->setLog(log);
+  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes);
   m_pAcquireThread->setDisplayThrottle(kShowThrottleMs);
-  m_pAcquireThread->setVisible(m_bVisible != 0);
   m_pAcquireThread->onRow([this](const SNtcReading& r) { TakeReading(r); });
   m_pAcquireThread->onResult([this](const SNtcReading& r) {
     if (r.ok) OnPageShowData();
@@ -207,7 +201,7 @@ bool CQMR3457::OnInitDialog() {
 
 void CQMR3457::TakeParams(const SNtcParams& p) {
   m_nSafeTime = p.safeTime;
-  kiv::setItemText(this, IDC_SAFE_TIME, QString::number(m_nSafeTime));
+  kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
   if (p.bValueOk) {
     m_wBValue = p.bValue;
     kiv::setItemText(this, IDC_B, QString::number(m_wBValue));
@@ -256,7 +250,6 @@ void CQMR3457::OnBnClickedStart() {
   kiv::enableItem(this, IDC_STOP, true);
   m_pSaveDlg->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nReadInterval);
-  m_pAcquireThread->setVisible(m_bVisible != 0);
   m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress});
 }
 
@@ -306,19 +299,27 @@ void CQMR3457::OnPageSaveRow() {
 // ---- module settings ----
 
 void CQMR3457::OnBnClickedSetSafeTime() {
-  const int32_t value = kiv::crt::atoi(kiv::itemText(this, IDC_SAFE_TIME));
-  if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, value)) Log(QStringLiteral("设置安全通信时间失败"));
-  else m_nSafeTime = value;
+  if (const kiv::SafeTimeWrite w =
+          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }))
+    m_nSafeTime = w.value;
 }
 
 void CQMR3457::OnBnClickedSetBValue() {
-  m_wBValue = uint16_t(kiv::crt::strtoul(kiv::itemText(this, IDC_B), 10));
+  const std::optional<int64_t> b = kiv::CheckStoredItem(this, IDC_B, kiv::kOneRegister);
+  if (!b) return;
+  m_wBValue = uint16_t(*b);
   const uint8_t bytes[2] = {uint8_t(m_wBValue >> 8), uint8_t(m_wBValue & 0xFF)};
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, ntc_regs::kBValue, 1, bytes)) Log(QStringLiteral("设置B值失败"));
 }
 
 void CQMR3457::OnBnClickedSetRntc() {
-  m_fRntc = float(kiv::crt::strtod(kiv::itemText(this, IDC_RNTC)));
+  // Any number a 32-bit float holds; nothing for a text that is not one.
+  const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, IDC_RNTC));
+  if (!typed || std::abs(*typed) > double(std::numeric_limits<float>::max())) {
+    kiv::RefuseNotANumber(this);
+    return;
+  }
+  m_fRntc = float(*typed);
   uint8_t bytes[4];
   FloatToLsbFirst(m_fRntc, bytes);
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, ntc_regs::kRntc, 2, bytes)) Log(QStringLiteral("设置Rntc失败"));
@@ -346,21 +347,6 @@ LRESULT CQMR3457::OnChannelShow(WPARAM wParam, LPARAM lParam) {
 LRESULT CQMR3457::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CHANNEL_SHOW) return OnChannelShow(wParam, lParam);
   return CBaseDlgClass::onMessage(msg, wParam, lParam);
-}
-
-void CQMR3457::OnShowWindow(bool bShow) {
-  OnShowWindowKeepFlag(bShow);
-  if (m_pAcquireThread) m_pAcquireThread->setVisible(bShow);
-}
-
-void CQMR3457::showEvent(QShowEvent* event) {
-  CBaseDlgClass::showEvent(event);
-  OnShowWindow(true);
-}
-
-void CQMR3457::hideEvent(QHideEvent* event) {
-  CBaseDlgClass::hideEvent(event);
-  OnShowWindow(false);
 }
 
 bool CQMR3457::DestroyWindow() {

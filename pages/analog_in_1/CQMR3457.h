@@ -64,7 +64,7 @@ class CQMR3457 : public CBaseDlgClass {
   static constexpr int IDC_SET_SAFE_TIME = 1351, IDC_SET_B = 2570, IDC_B = 2571, IDC_SET_RNTC = 2572;
   static constexpr int IDC_RNTC = 2573, IDC_CONVERSION = 1344;
 
-  CQMR3457(int nComPort, int nAddress);
+  CQMR3457(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3457() override;
 
   bool DestroyWindow() override;
@@ -77,7 +77,6 @@ class CQMR3457 : public CBaseDlgClass {
   void OnBnClickedSetRntc();
   void OnCbnSelchangeConversion();
   LRESULT OnChannelShow(WPARAM wParam, LPARAM lParam);
-  void OnShowWindow(bool bShow);
   // "Time", then "AI<n>(<unit>)" of every channel checked in the panel.
   QString CsvHeader() const;
 
@@ -102,8 +101,6 @@ class CQMR3457 : public CBaseDlgClass {
  protected:
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
  private:
   using ParamReader = kiv::PageWorker<kiv::analog_in_1::SNtcSnapshot, kiv::analog_in_1::SNtcParams>;

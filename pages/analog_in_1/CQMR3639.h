@@ -6,5 +6,5 @@ class CQMR3639 : public CEightChannelAIPage {
   Q_OBJECT
 
  public:
-  CQMR3639(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639, nComPort, nAddress) {}
+  CQMR3639(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639, row, nComPort, nAddress) {}
 };

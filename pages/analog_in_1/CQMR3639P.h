@@ -6,5 +6,5 @@ class CQMR3639P : public CEightChannelAIPage {
   Q_OBJECT
 
  public:
-  CQMR3639P(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639P, nComPort, nAddress) {}
+  CQMR3639P(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639P, row, nComPort, nAddress) {}
 };

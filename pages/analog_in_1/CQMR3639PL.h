@@ -6,5 +6,5 @@ class CQMR3639PL : public CEightChannelAIPage {
   Q_OBJECT
 
  public:
-  CQMR3639PL(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639PL, nComPort, nAddress) {}
+  CQMR3639PL(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639PL, row, nComPort, nAddress) {}
 };

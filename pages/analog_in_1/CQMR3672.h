@@ -13,7 +13,7 @@ class CQMR3672 : public CTimerAIPage {
   Q_OBJECT
 
  public:
-  CQMR3672(int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3672, nComPort, nAddress) {}
+  CQMR3672(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3672, row, nComPort, nAddress) {}
 
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
   // WM_PAGE_SHOW_DATA, sent by the page to itself: the tick's samples to the waveform.

@@ -8,7 +8,7 @@ class CQMR3741 : public CTimerAIPage {
   Q_OBJECT
 
  public:
-  CQMR3741(int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3741, nComPort, nAddress) {}
+  CQMR3741(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3741, row, nComPort, nAddress) {}
 
   void OnBnClickedFollowChannel0();
 

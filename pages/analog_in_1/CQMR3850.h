@@ -6,5 +6,5 @@ class CQMR3850 : public CEightChannelAIPage {
   Q_OBJECT
 
  public:
-  CQMR3850(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850, nComPort, nAddress) {}
+  CQMR3850(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850, row, nComPort, nAddress) {}
 };

@@ -6,5 +6,5 @@ class CQMR3850H : public CEightChannelAIPage {
   Q_OBJECT
 
  public:
-  CQMR3850H(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850H, nComPort, nAddress) {}
+  CQMR3850H(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850H, row, nComPort, nAddress) {}
 };

@@ -6,5 +6,5 @@ class CQMR3850M : public CEightChannelAIPage {
   Q_OBJECT
 
  public:
-  CQMR3850M(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850M, nComPort, nAddress) {}
+  CQMR3850M(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850M, row, nComPort, nAddress) {}
 };

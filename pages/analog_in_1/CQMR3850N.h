@@ -6,5 +6,5 @@ class CQMR3850N : public CEightChannelAIPage {
   Q_OBJECT
 
  public:
-  CQMR3850N(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850N, nComPort, nAddress) {}
+  CQMR3850N(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850N, row, nComPort, nAddress) {}
 };

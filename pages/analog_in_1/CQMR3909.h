@@ -6,5 +6,5 @@ class CQMR3909 : public CTimerAIPage {
   Q_OBJECT
 
  public:
-  CQMR3909(int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3909, nComPort, nAddress) {}
+  CQMR3909(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3909, row, nComPort, nAddress) {}
 };

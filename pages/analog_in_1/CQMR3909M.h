@@ -6,5 +6,5 @@ class CQMR3909M : public CEightChannelAIPage {
   Q_OBJECT
 
  public:
-  CQMR3909M(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3909M, nComPort, nAddress) {}
+  CQMR3909M(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3909M, row, nComPort, nAddress) {}
 };

@@ -6,5 +6,5 @@ class CQMR3909N : public CEightChannelAIPage {
   Q_OBJECT
 
  public:
-  CQMR3909N(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3909N, nComPort, nAddress) {}
+  CQMR3909N(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3909N, row, nComPort, nAddress) {}
 };

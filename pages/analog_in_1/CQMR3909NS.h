@@ -6,5 +6,5 @@ class CQMR3909NS : public CEightChannelAIPage {
   Q_OBJECT
 
  public:
-  CQMR3909NS(int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3909NS, nComPort, nAddress) {}
+  CQMR3909NS(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3909NS, row, nComPort, nAddress) {}
 };

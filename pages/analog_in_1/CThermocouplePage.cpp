@@ -93,11 +93,7 @@ constexpr double kAdjustMax = 12.7, kAdjustMin = -12.8;  // the adjustment's one
 
 }  // namespace
 
-CThermocouplePage::CThermocouplePage(const Model& model, int nComPort, int nAddress) : m_Model(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = Utf8(model.model);
-}
+CThermocouplePage::CThermocouplePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
 
 CThermocouplePage::~CThermocouplePage() = default;
 
@@ -110,13 +106,10 @@ kiv::Clock& CThermocouplePage::PageClock() const {
 bool CThermocouplePage::OnInitDialog() {
   for (int c = 0; c < Channels(); ++c) kiv::setCheck(this, tc::kChecks[c], kiv::BST_CHECKED);
   StoreEnables();
-  m_pReader = std::make_unique<kiv::PageWorker<STcTickSnapshot, Tick>>(this, kiv::WorkerMode::Armed, ReadTick,
-                                                                       PageClock());
-  m_pReader->setLog([this](const QString& text) { Log(text); });
+  m_pReader = std::make_unique<kiv::PageWorker<STcTickSnapshot, Tick>>(this, kiv::WorkerMode::Armed, ReadTick);
   m_pReader->onRow([this](const Tick& r) { TakeTick(r); });
   if (Paced()) {
     m_pReader->setDisplayThrottle(tc::kShowThrottleMs);
-    m_pReader->setVisible(isVisible());
     m_pReader->onResult([this](const Tick& r) {
       if (r.run == m_nRun && m_bAcquiring) ShowTexts();
     });
@@ -138,8 +131,7 @@ bool CThermocouplePage::OnInitDialog() {
   // Nothing the module decides is usable until its start-up read has arrived.
   kiv::enableItem(this, tc::kStart, false);
   if (!FindPort()) return false;
-  m_pInit = std::make_unique<kiv::PageWorker<STcInitSnapshot, Init>>(this, kiv::WorkerMode::Once, ReadStartUp,
-                                                                     PageClock());
+  m_pInit = std::make_unique<kiv::PageWorker<STcInitSnapshot, Init>>(this, kiv::WorkerMode::Once, ReadStartUp);
   m_pInit->onRow([this](const Init& r) { OnInitRead(r); });
   m_pInit->start({.handle = Handle(), .address = m_nAddress, .calibrationFirmware = m_Model.firmwareCalibration,
                   .kbReadAlways = m_Model.kbReadAlways, .readSecondaryCal = m_Model.readSecondaryCal,
@@ -170,14 +162,14 @@ void CThermocouplePage::OnInitRead(const Init& r) {
   if (!m_Model.adChannelEnable && r.firmware < m_Model.firmwareCalibration)
     for (int id : {tc::kSecondaryCal, tc::kOffsetCal, tc::kTwoPointCal}) kiv::enableItem(this, id, false);
   m_nFirmware = r.firmware;
+  // The channel's code is the module's, listed or not; a code the list lacks selects no entry.
   for (int c = 0; c < Channels(); ++c) {
     const int32_t code = r.codes[size_t(c)];
     const int index = RangeIndex(m_Model.ranges, code);
-    if (index >= 0) {
+    if (!m_Model.sharedInputType || c == 0)
       kiv::setComboSelection(kiv::comboItem(this, m_Model.sharedInputType ? tc::kInputType : tc::kRanges[c]), index);
-      m_nRange[size_t(c)] = code;
-      m_Params[size_t(c)].wRange = uint16_t(code);
-    }
+    m_nRange[size_t(c)] = code;
+    if (index >= 0) m_Params[size_t(c)].wRange = uint16_t(code);
     RefreshLimits(c, code);
   }
   kiv::enableItem(this, tc::kStart, true);
@@ -542,16 +534,6 @@ void CThermocouplePage::RunTwoPointCalibration() {
 }
 
 // ---- closing ----
-
-void CThermocouplePage::showEvent(QShowEvent* event) {
-  CBaseDlgClass::showEvent(event);
-  if (Paced() && m_pReader) m_pReader->setVisible(true);
-}
-
-void CThermocouplePage::hideEvent(QHideEvent* event) {
-  CBaseDlgClass::hideEvent(event);
-  if (Paced() && m_pReader) m_pReader->setVisible(false);
-}
 
 bool CThermocouplePage::DestroyWindow() {
   killAllTimers();

@@ -75,7 +75,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   using Model = kiv::analog_in_1::SThermocoupleModel;
   static constexpr int kChannels = kiv::analog_in_1::kTcChannels;
 
-  CThermocouplePage(const Model& model, int nComPort, int nAddress);
+  CThermocouplePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CThermocouplePage() override;
 
   bool DestroyWindow() override;
@@ -117,8 +117,6 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;
   CDialogWaveForm* ChannelWave() const override { return m_pWaveForm; }
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
   // The two-point dialog, modal, on the page's records and reference temperatures.
   void RunTwoPointCalibration();

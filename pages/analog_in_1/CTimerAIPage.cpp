@@ -34,7 +34,8 @@ constexpr int kRangeW = 70;
 constexpr int kValueW = 64;
 constexpr int kComboW = 96;
 constexpr int kIntervalW = 40;
-constexpr QSize kWaveFrameDlu(300, 190);
+constexpr QSize kWaveFrameDlu(280, 190);
+constexpr int kPageWidthDlu = 545;  // what the outer box holds side by side in the host at 1280x800
 constexpr int32_t kWaveRawMax = 65535;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
@@ -72,12 +73,8 @@ STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle&) {
 
 }  // namespace
 
-CTimerAIPage::CTimerAIPage(const Model& model, int nComPort, int nAddress)
-    : m_Model(model), m_nChannelCount(model.defaultChannels ? model.defaultChannels : model.channels) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(model.code)) m_strModel = Utf8(row->model);
-}
+CTimerAIPage::CTimerAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nChannelCount(model.defaultChannels ? model.defaultChannels : model.channels) {}
 
 CTimerAIPage::~CTimerAIPage() = default;
 
@@ -99,7 +96,7 @@ bool CTimerAIPage::ChannelChecked(int nChannel) const {
 
 void CTimerAIPage::CreateControls(unsigned) {
   QGroupBox* outer = kiv::form::outerGroup(this, Utf8(m_Model.caption), m_Model.captionId);
-  auto* columns = new QHBoxLayout(outer);
+  auto* columns = new QBoxLayout(QBoxLayout::LeftToRight, outer);
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
   columns->addLayout(left);
@@ -112,6 +109,9 @@ void CTimerAIPage::CreateControls(unsigned) {
   left->addStretch(1);
   BuildSideBlocks(outer, right);
   right->addStretch(1);
+  // The side blocks (waveform, DI lamps) under the inputs when beside them they would pass the host.
+  if (left->sizeHint().width() + right->sizeHint().width() > kiv::dluX(font(), kPageWidthDlu))
+    columns->setDirection(QBoxLayout::TopToBottom);
 
   const STimerIds& id = m_Model.ids;
   if (id.inputType)
@@ -177,11 +177,12 @@ void CTimerAIPage::BuildChannelBlocks(QWidget* group, QVBoxLayout* layout) {
     const size_t block = size_t(first / step);
     QWidget* box = block < m_Model.frameIds.size() ? kiv::makeControl<QGroupBox>(m_Model.frameIds[block], group)
                                                    : new QWidget(group);
-    m_Blocks.push_back({.box = box, .first = first, .di = block == 1 && di});
     auto* boxLayout = new QVBoxLayout(box);
     const int count = std::min(step, m_Model.channels - first);
     const auto columns = BlockColumns(first, first + count <= int(m_Model.rangeIds.size()));
-    boxLayout->addLayout(kiv::form::channelGrid(box, columns, count, {.first = first}).layout());
+    QGridLayout* grid = kiv::form::channelGrid(box, columns, count, {.first = first}).layout();
+    boxLayout->addLayout(grid);
+    m_Blocks.push_back({.box = box, .first = first, .di = block == 1 && di, .grid = grid});
     if (block == 1 && di) BuildDiBlock(box, boxLayout);
     boxLayout->addStretch(1);
     row->addWidget(box, 0, Qt::AlignTop);
@@ -260,8 +261,7 @@ void CTimerAIPage::PlaceInFrame(QWidget* panel, int frameId) {
 
 bool CTimerAIPage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
-  m_pReader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, ReadChannels,
-                                       Context().clock ? *Context().clock : kiv::SteadyClock::instance());
+  m_pReader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, ReadChannels);
   m_pReader->onRow([this](const Result& r) { ShowResult(r); });
   for (int checkId : m_Model.checkIds) kiv::setCheck(this, checkId, kiv::BST_CHECKED);
   if (!FindPort()) return false;
@@ -435,10 +435,12 @@ void CTimerAIPage::ShowResult(const Result& result) {
   } else if (m_Model.logReadFailure) {
     SendOperationLog(m_Model.readFailure ? Utf8(m_Model.readFailure) : QStringLiteral("读取AD模拟量输入值失败！"));
   }
-  // The inputs are shown whatever the analog read gave; a failed input read keeps the lamps.
+  // The inputs are shown whatever the analog read gave; after a failed input read they are unknown.
   if (m_bHasDI && result.diOk) {
     std::copy_n(result.di.begin(), m_byDIState.size(), m_byDIState.begin());
     ShowDiLamps();
+  } else if (m_bHasDI) {
+    ShowDiUnknown();
   }
   m_bReady = 1;
 }

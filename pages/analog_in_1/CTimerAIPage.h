@@ -54,7 +54,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   using Result = kiv::analog_in_1::STickResult;
   using SInputRangeItem = kiv::analog_in_1::SInputRangeItem;
 
-  CTimerAIPage(const Model& model, int nComPort, int nAddress);
+  CTimerAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CTimerAIPage() override;
 
   // Kills timer 1, drops a read still on its way, then the page base stops the worker.
@@ -173,6 +173,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   void ApplyVariant();
   void ShowChannelCount();
   void ShowDiLamps();
+  void ShowDiUnknown();
   void ShowResult(const Result& result);
   void ShowChannels(const Result& result, QString& row);
 
@@ -181,6 +182,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
     QWidget* box;
     int first;
     bool di;
+    QGridLayout* grid;  // its channel rows, headings in row 0
   };
   std::vector<SBlock> m_Blocks;
 

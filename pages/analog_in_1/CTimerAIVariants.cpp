@@ -7,6 +7,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
@@ -23,7 +24,14 @@ void ShowFrame(QWidget* page, int id, const char* caption) {
   auto* frame = kiv::itemAs<QGroupBox>(page, id);
   if (!frame) return;
   frame->setFlat(caption == nullptr);
+  frame->setStyleSheet(caption ? QString() : QStringLiteral("QGroupBox:flat { border: none; margin: 0px; }"));
   frame->setTitle(caption ? QString::fromUtf8(caption) : QString());
+}
+
+// A block's frame is drawn unless a variant took it away.
+bool FrameDrawn(const QWidget* box) {
+  const auto* frame = qobject_cast<const QGroupBox*>(box);
+  return frame && !frame->isFlat();
 }
 
 }  // namespace
@@ -69,7 +77,15 @@ void CTimerAIPage::ApplyVariant() {
   ShowChannelCount();
   if (!m_bHasDI) return;
   if (QWidget* block = findChild<QWidget*>(QStringLiteral("diBlock"))) block->show();
-  for (int i = 0; i < kDiCount; ++i) Lamp(this, i)->setState(kiv::PictureState::Unknown);
+  ShowDiUnknown();
+}
+
+// Not read (yet, or the last read failed): grey lamps and no state text.
+void CTimerAIPage::ShowDiUnknown() {
+  for (int i = 0; i < kDiCount; ++i) {
+    kiv::setItemText(this, ids::kDiTexts[i], QString());
+    Lamp(this, i)->setState(kiv::PictureState::Unknown);
+  }
 }
 
 // The channels of the count are shown and checked, the others hidden.
@@ -82,7 +98,14 @@ void CTimerAIPage::ShowChannelCount() {
     if (i < m_Model.rangeIds.size()) kiv::showItem(this, m_Model.rangeIds[i], shown);
     if (shown) kiv::setCheck(this, m_Model.checkIds[i], kiv::BST_CHECKED);
   }
-  for (const SBlock& b : m_Blocks) b.box->setHidden(b.first >= m_nChannelCount && !(b.di && m_bHasDI));
+  // A block without a shown channel or lamp goes, unless its frame is drawn; then it stays, empty.
+  for (const SBlock& b : m_Blocks) {
+    const bool filled = b.first < m_nChannelCount || (b.di && m_bHasDI);
+    b.box->setHidden(!filled && !FrameDrawn(b.box));
+    for (int column = 0; column < b.grid->columnCount(); ++column)
+      if (QLayoutItem* heading = b.grid->itemAtPosition(0, column); heading && heading->widget())
+        heading->widget()->setVisible(b.first < m_nChannelCount);
+  }
 }
 
 void CTimerAIPage::ShowDiLamps() {

@@ -25,7 +25,7 @@ constexpr int kRangeW = 96;  // the RTD captions are the longest
 constexpr int kValueW = 56;
 constexpr int kUnitW = 30;
 constexpr int kIntervalW = 40;
-constexpr QSize kWaveFrameDlu(300, 200);
+constexpr QSize kWaveFrameDlu(280, 200);
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -108,15 +108,7 @@ void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, in
       {HRow(group, {kiv::form::edit(eight_ids::kInterval, group, kIntervalW), new QLabel(QStringLiteral("ms"), group),
                    kiv::form::button(id.start, QStringLiteral("开始采集"), group),
                    kiv::form::button(id.stop, QStringLiteral("停止采集"), group)})});
-  if (m_Model.safeTime != SafeTime::None) {
-    auto* hint = new QLabel(m_Model.safeTime == SafeTime::Register ? QStringLiteral("范围:5~65535\n禁用:0")
-                                                                   : QStringLiteral("范围:5~65535\r\n禁用:0"),
-                            group);
-    kiv::form::labelledRow(
-        grid, row++, QStringLiteral("安全通信时间"),
-        {HRow(group, {kiv::form::edit(eight_ids::kSafeTime, group, kIntervalW), new QLabel(QStringLiteral("*0.1s"), group),
-                     kiv::form::button(eight_ids::kSetSafeTime, QStringLiteral("设置"), group), hint})});
-  }
+  if (m_Model.safeTime != SafeTime::None) kiv::safeTimeRow(grid, row, group, SafeTimeRowOf(m_Model.safeTime), &row);
   if (m_Model.convertModeRegister >= 0) {
     auto* mode = kiv::makeControl<QComboBox>(eight_ids::kConvertMode, group);
     kiv::addComboItem(mode, QStringLiteral("线性映射"), kLinearMapping);

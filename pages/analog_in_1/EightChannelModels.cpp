@@ -296,4 +296,16 @@ bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChanne
   }
 }
 
+const kiv::SafeTimeRow& SafeTimeRowOf(SafeTime safeTime) {
+  // Holding register 514, or the named calls; the note differs only in its line end.
+  static constexpr kiv::SafeTimeRow kRegister{.call = kiv::SafeTimeCall::Register, .reg = 514,
+                                              .editId = eight_ids::kSafeTime, .buttonId = eight_ids::kSetSafeTime,
+                                              .hint = "范围:5~65535\n禁用:0", .hintAt = kiv::SafeTimeHint::AfterButton,
+                                              .packed = true};
+  static constexpr kiv::SafeTimeRow kNamed{.call = kiv::SafeTimeCall::Named, .editId = eight_ids::kSafeTime,
+                                           .buttonId = eight_ids::kSetSafeTime, .hint = "范围:5~65535\r\n禁用:0",
+                                           .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true};
+  return safeTime == SafeTime::Register ? kRegister : kNamed;
+}
+
 }  // namespace kiv::analog_in_1

@@ -3,6 +3,8 @@
 // them (channel count, range table, which calls reach the module, the safe time, who owns the
 // channel enables, the conversion, the waveform axis rule, control ids and texts). The model text
 // and template come from the module's factory row.
+#include "pages/base/SafeTimeSetting.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -140,6 +142,9 @@ constexpr int kImport = 1356;
 constexpr int kWaveFrame = 2203;
 constexpr int kConvertMode = 1344;
 }  // namespace eight_ids
+
+// The safe-time row of a model's safe time (not used with SafeTime::None).
+const kiv::SafeTimeRow& SafeTimeRowOf(SafeTime safeTime);
 
 // Code conversion modes of the RTD modules.
 constexpr int kLinearMapping = 0, kDirectTemperature = 1;

@@ -24,7 +24,6 @@ using namespace kiv::analog_in_1;
 
 namespace {
 
-constexpr int kSafeTimeRegister = 514;
 // The axis of direct temperature mode when the channels differ, in tenths of a degree.
 constexpr float kDirectAxisMax = 6510, kDirectAxisMin = -2010;
 
@@ -311,16 +310,10 @@ void CEightChannelAIPage::OnCbnSelchangeConvertMode() {
 // ---- safe-communication time ----
 
 void CEightChannelAIPage::OnBnClickedSetSafeTime() {
-  // Not checked against the hint: the register takes the low 16 bits.
-  const int32_t value = int32_t(kiv::crt::strtol(kiv::itemText(this, eight_ids::kSafeTime), 10));
-  const bool ok = m_Model.safeTime == SafeTime::Register
-                      ? QMR8642K_SetDevSafeTime_Addr(Handle(), m_nAddress, kSafeTimeRegister, value) != 0
-                      : QMR8642K_SetDevSafeTime(Handle(), m_nAddress, value) != 0;
-  if (!ok) {
-    Log(QStringLiteral("设置安全通信时间失败"));
-    return;
-  }
-  m_nSafeTime = value;
+  // The hint is not a check; the register's width is.
+  if (const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model.safeTime),
+                                                    [this](const QString& text) { Log(text); }))
+    m_nSafeTime = w.value;
 }
 
 // ---- module parameters shown ----

@@ -4,7 +4,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -21,16 +21,17 @@ using namespace kiv::analog_in_1;
 namespace {
 constexpr int kEditW = 40;        // dialog units
 constexpr double kRawTop = 65536;  // the waveform's top in raw display
+
+// The named calls; the group box is the caption, the model's note under the edit.
+kiv::SafeTimeRow SafeTimeRowOf(const char* note) {
+  return {.editId = tc::kSafeTime, .buttonId = tc::kSetSafeTime, .editWidth = kEditW, .caption = "", .hint = note};
+}
 }  // namespace
 
 void CThermocouplePage::BuildSafeTime(QGroupBox* outer, QVBoxLayout* column) {
   auto* group = new QGroupBox(QStringLiteral("安全通信时间"), outer);
   auto* grid = new QGridLayout(group);
-  QWidget* edit = kiv::form::edit(tc::kSafeTime, group, kEditW);
-  QWidget* unit = new QLabel(QStringLiteral("*0.1s"), group);
-  QWidget* set = kiv::form::button(tc::kSetSafeTime, QStringLiteral("设置"), group);
-  kiv::form::labelledRow(grid, 0, QString(), {edit, unit, set});
-  grid->addWidget(new QLabel(QString::fromUtf8(m_Model.safeTimeNote), group), 1, 1, 1, 3);
+  kiv::safeTimeRow(grid, 0, group, SafeTimeRowOf(m_Model.safeTimeNote));
   grid->setColumnStretch(4, 1);
   column->addWidget(group);
 }
@@ -90,6 +91,6 @@ void CThermocouplePage::OnBnClickedFollowChannel0() {
 }
 
 void CThermocouplePage::OnBnClickedSetSafeTime() {
-  const int32_t value = kiv::crt::atoi(kiv::itemText(this, tc::kSafeTime));
-  if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, value)) Log(QStringLiteral("设置安全通信时间失败"));
+  kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model.safeTimeNote),
+                   [this](const QString& text) { Log(text); });
 }

@@ -28,7 +28,7 @@ constexpr int kCheckW = 36;
 constexpr int kRangeW = 96;  // the longest RTD range text
 constexpr int kValueW = 56;
 constexpr int kEditW = 40;
-constexpr QSize kWaveFrameDlu(300, 200);
+constexpr QSize kWaveFrameDlu(280, 200);
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 

@@ -36,7 +36,6 @@ constexpr SOneTemplateIds kIds3104N = {.interval = 1282, .start = 1125, .stop = 
 constexpr SOneTemplateIds kIds3575H = {.interval = 1282, .start = 1584, .stop = 1585, .safeTime = 1284,
                                        .setSafeTime = 1352, .aiFrame = 1748, .waveFrame = 1746,
                                        .recorderFrame = 1749, .caption = 1463};
-constexpr int kExtraRow = 22;  // the row of ambient temperature, calibration or mode combos
 
 // Acquisition shared by every row: 32-bit codes, full scale 65536, joined on Stop.
 constexpr SOneTemplateModel Page(SOneTemplateModel m) {
@@ -49,27 +48,26 @@ constexpr SOneTemplateModel Page(SOneTemplateModel m) {
 
 const SAveragingAIModel kModels[] = {
     {.page = Page({.code = 0x2362, .model = "QMR-3362N", .caption = "QMR-3362N(8路模拟量采集)", .ids = kIds1463,
-                   .height = 420, .format = ValueFormat::Three, .ranges = kMeterRanges, .readFailure = "",
+                   .format = ValueFormat::Three, .ranges = kMeterRanges, .readFailure = "",
                    .curveFollowsChannel = true}),
      .conversion = Conversion::Meter, .historyAndAverage = true},
     {.page = Page({.code = 0x2104, .model = "QMR-3104N", .caption = "QMR-3104N(16路模拟量输入)", .ids = kIds3104N,
-                   .channels = 16, .width = 776, .height = 440, .format = ValueFormat::Three, .ranges = k3104NRanges,
+                   .channels = 16, .format = ValueFormat::Three, .ranges = k3104NRanges,
                    .readFailure = "AI读取失败", .noPortBox = false, .curveFollowsChannel = true,
                    .lockEnableAll = true, .intervalHint = false, .headerRangeText = true}),
      .conversion = Conversion::Int, .everyFailure = true},
     {.page = Page({.code = 0x3481, .model = "QMR-3481", .caption = "QMR-3481(8路模拟量采集)", .ids = kIds1463,
-                   .height = 397, .format = ValueFormat::One, .ranges = k3481Ranges, .curveFollowsChannel = true,
-                   .lockEnableAll = true, .intervalHint = false, .extraRow = kExtraRow}),
+                   .format = ValueFormat::One, .ranges = k3481Ranges, .curveFollowsChannel = true,
+                   .lockEnableAll = true, .intervalHint = false}),
      .burnout = BurnoutRead::Quiet, .temperature = {1352, 1349, 1353, 1350}, .deviceTypeFromIdentity = true,
      .shownCaption = "QMR-3481%1 (8路模拟量采集)"},
     {.page = Page({.code = 0x3341, .model = "QMR-3341", .caption = "QMR-3341(4路模拟量采集)", .ids = kIds1463,
-                   .channels = 4, .height = 397, .format = ValueFormat::One, .ranges = k3341Ranges,
-                   .lockEnableAll = true, .intervalHint = false, .extraRow = kExtraRow}),
+                   .channels = 4, .format = ValueFormat::One, .ranges = k3341Ranges,
+                   .lockEnableAll = true, .intervalHint = false}),
      .burnout = BurnoutRead::Logged, .temperature = {2162, 2164, 1353, 2163}, .readsFirstRange = true,
      .shownCaption = "QMR-3341%1 (4路模拟量采集)"},
     {.page = Page({.code = 0x3575, .model = "QMR-3575H", .caption = "QMR-3575H(1路模拟量采集)", .ids = kIds3575H,
-                   .channels = 1, .height = 397, .format = ValueFormat::Three, .intervalHint = false,
-                   .extraRow = kExtraRow})},
+                   .channels = 1, .format = ValueFormat::Three, .intervalHint = false})},
 };
 
 const SThermoVariant k3721 = {"QMR-3721N", "QMR-3721N(8路热电偶模拟量输入)", k3721Ranges};

@@ -2,16 +2,13 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CDialogAIAMM.h"
-#include "platform/DialogBuilder.h"
 
 #include <QGroupBox>
-#include <QLabel>
+#include <QHBoxLayout>
 
 using namespace kiv::analog_in_2;
 
 namespace {
-
-constexpr int kExtraRowTop = 67;  // the extra row lies where the AI frame starts on the plain template
 
 using States = std::array<uint8_t, kMaxOneTemplateChannels>;
 
@@ -68,8 +65,8 @@ SReading ReadAveraging(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::
 
 }  // namespace
 
-CAveragingAIPage::CAveragingAIPage(const AveragingModel& model, int nComPort, int nAddress)
-    : COneTemplatePage(model.page, nComPort, nAddress), m_Avg(model) {}
+CAveragingAIPage::CAveragingAIPage(const AveragingModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : COneTemplatePage(model.page, row, nComPort, nAddress), m_Avg(model) {}
 
 CAIPanel* CAveragingAIPage::MakeAIPanel() {
   if (m_Avg.conversion != Conversion::Meter) return COneTemplatePage::MakeAIPanel();
@@ -121,17 +118,10 @@ void CAveragingAIPage::OnShowHistory(const Reading& r) {
 
 // ---- the extra row ----
 
-QWidget* CAveragingAIPage::PlaceInRow(QWidget* w, int x, int y, int cx, int cy) {
-  const QFont& f = font();
-  w->setParent(this);
-  w->setGeometry(kiv::dluX(f, x), kiv::dluY(f, kExtraRowTop + y), kiv::dluX(f, cx), kiv::dluY(f, cy));
-  return w;
+QHBoxLayout* CAveragingAIPage::ExtraRowBox(QWidget* outer, QHBoxLayout* row) {
+  auto* box = new QGroupBox(outer);
+  auto* layout = new QHBoxLayout(box);
+  row->addWidget(box);
+  row->addStretch(1);
+  return layout;
 }
-
-QLabel* CAveragingAIPage::RowLabel(const char* text, int x, int y, int cx, int cy) {
-  auto* label = new QLabel(QString::fromUtf8(text));
-  PlaceInRow(label, x, y, cx, cy);
-  return label;
-}
-
-void CAveragingAIPage::RowGroup(int x, int cx) { PlaceInRow(new QGroupBox, x, -2, cx, m_Model.extraRow); }

@@ -7,7 +7,7 @@
 #include "pages/analog_in_2/AveragingAIModels.h"
 #include "pages/analog_in_2/COneTemplatePage.h"
 
-class QLabel;
+class QHBoxLayout;
 
 class CAveragingAIPage : public COneTemplatePage {
   Q_OBJECT
@@ -15,7 +15,7 @@ class CAveragingAIPage : public COneTemplatePage {
  public:
   using AveragingModel = kiv::analog_in_2::SAveragingAIModel;
 
-  CAveragingAIPage(const AveragingModel& model, int nComPort, int nAddress);
+  CAveragingAIPage(const AveragingModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
   const AveragingModel& AveragingRow() const { return m_Avg; }
   uint32_t DeviceType() const { return m_nDeviceType; }
@@ -28,10 +28,10 @@ class CAveragingAIPage : public COneTemplatePage {
   QString ChannelText(int n, const Reading& r) const override;
   void OnPageShowData(const Reading& r) override;
 
-  // Builder helpers of the extra row, in dialog units from the row's top (under the safe time).
-  QWidget* PlaceInRow(QWidget* w, int x, int y, int cx, int cy);
-  QLabel* RowLabel(const char* text, int x, int y, int cx, int cy);
-  void RowGroup(int x, int cx);
+  // Sizes of the extra row in dialog units: an edit, the gap between its groups of controls.
+  static constexpr int kExtraEditW = 40, kExtraGapW = 16;
+  // The extra row's box in the row; its controls go into the layout it returns, left to right.
+  static QHBoxLayout* ExtraRowBox(QWidget* outer, QHBoxLayout* row);
 
   const AveragingModel& m_Avg;
   int m_nHistoryShows = 0;

@@ -162,9 +162,7 @@ void CHistoryAIPage::OnBnClickedStart() {
   const QString header = BuildCsvHeader();
   if (m_pSaveData) m_pSaveData->SetHeader(header, 1, CSaveFile::kSingle);
   if (!m_pAcquireThread) {
-    kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-    m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, AcquireCycle, clock);
-    m_pAcquireThread->setLog([this](const QString& text) { Log(text); });
+    m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, AcquireCycle);
     m_pAcquireThread->setDisplayThrottle(kHistoryDisplayThrottleMs);
     m_pAcquireThread->onRow([this](const SAcquireResult& r) { TakeResult(r); });
     m_pAcquireThread->onResult([this](const SAcquireResult& r) { ShowResult(r); });

@@ -8,7 +8,7 @@
 #include "dialogs/analog/CDialogSelfUnit.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/Messages.h"
@@ -26,6 +26,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 using namespace kiv::analog_in_2;
 namespace form = kiv::form;
 
@@ -38,6 +40,10 @@ constexpr int kValueW = 52;
 constexpr int kUnitW = 24;
 constexpr int kResetW = 26;
 constexpr int kEditW = 36;
+constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
+                                      .buttonId = ids::kSetSafeTime, .editWidth = kEditW,
+                                      .hint = "范围:5~65535\n禁用:0", .packed = true};
+constexpr int kTableWidthDlu = 420;  // the channel table beside the settings within the host at 1280x800
 constexpr QSize kWaveFrameDlu(530, 170);
 constexpr QSize kRecorderFrameDlu(300, 40);
 
@@ -70,11 +76,8 @@ QPushButton* CopyButton(int id, QWidget* parent) {
 
 }  // namespace
 
-CHistoryAIPage::CHistoryAIPage(const Model& model, int nComPort, int nAddress) : m_Model(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
+CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {
   m_nDeviceType = model.code;
-  if (const kiv::pages::PageRow* row = kiv::pages::FindPageRow(model.code)) m_strModel = Utf8(row->model);
   const size_t n = size_t(model.channels);
   for (auto* v : {&m_nRanges, &m_nCodes, &m_nEnables, &m_nHistMaxCodes, &m_nHistMinCodes}) v->assign(n, 0);
   for (auto* v : {&m_fValues, &m_fMax, &m_fMin, &m_fHistMax, &m_fHistMin}) v->assign(n, 0.0f);
@@ -96,6 +99,11 @@ void CHistoryAIPage::CreateControls(unsigned) {
   top->addStretch(1);
   BuildChannelTable(outer, left);
   BuildSettings(outer, right);
+  // The recorder in a row of its own: beside the table with the settings it would pass the host.
+  auto* recorder = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
+  recorder->setMinimumSize(kiv::dluToPixels(recorder->font(), kRecorderFrameDlu));
+  new QVBoxLayout(recorder);
+  column->addWidget(recorder, 0, Qt::AlignLeft);
   auto* wave = kiv::makeControl<QGroupBox>(ids::kWaveFrame, outer);
   wave->setMinimumSize(kiv::dluToPixels(wave->font(), kWaveFrameDlu));
   new QVBoxLayout(wave);
@@ -120,8 +128,12 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
       {.heading = "历史最小值", .kind = Kind::Value, .width = kValueW, .ids = id.histMin},
       {.heading = "", .kind = Kind::Button, .width = kResetW, .ids = id.resetMin, .text = "复位"},
   };
-  // Blocks side by side, each with its headings; the first holds the copy-down row.
-  const int perBlock = m_Model.blockRows > 0 ? m_Model.blockRows : Channels();
+  // Blocks side by side, each with its headings, when they fit beside the settings; else one block.
+  // The first holds the copy-down row.
+  int blockWidth = 4 * int(std::size(columns) - 1);
+  for (const form::Column& c : columns) blockWidth += c.width;
+  const int count = m_Model.blockRows > 0 ? (Channels() + m_Model.blockRows - 1) / m_Model.blockRows : 1;
+  const int perBlock = count * blockWidth <= kTableWidthDlu ? (Channels() + count - 1) / count : Channels();
   auto* blocks = new QHBoxLayout;
   form::Grid first;
   for (int from = 0; from < Channels(); from += perBlock) {
@@ -159,10 +171,7 @@ void CHistoryAIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
     return box;
   };
   form::labelledRow(grid, 0, QStringLiteral("读数间隔"), {withLabel(form::edit(ids::kInterval, outer, kEditW), "ms")});
-  form::labelledRow(grid, 1, QStringLiteral("安全通信时间"),
-                    {withLabel(form::edit(ids::kSafeTime, outer, kEditW), "*0.1s"),
-                     form::button(ids::kSetSafeTime, QStringLiteral("设置"), outer)});
-  grid->addWidget(new QLabel(QStringLiteral("范围:5~65535\n禁用:0"), outer), 2, 1);
+  kiv::safeTimeRow(grid, 1, outer, kSafeTime);
   const std::pair<int, const char*> buttons[] = {{ids::kStart, "开始采集"},       {ids::kStop, "停止采集"},
                                                  {ids::kDataFormat, "数据格式配置"}, {ids::kRestore, "恢复默认显示"},
                                                  {ids::kCalibrate, "数据校准"}};
@@ -179,10 +188,6 @@ void CHistoryAIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
   // The eight-channel templates keep both buttons hidden.
   kiv::showItem(this, ids::kSnapshot, m_Model.snapshotShown);
   if (m_Model.calibration) kiv::showItem(this, ids::kCalibrate, false);
-  auto* recorder = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
-  recorder->setMinimumSize(kiv::dluToPixels(recorder->font(), kRecorderFrameDlu));
-  new QVBoxLayout(recorder);
-  column->addWidget(recorder);
   column->addStretch(1);
 }
 
@@ -242,7 +247,7 @@ void CHistoryAIPage::StartParamRead() {
     cycle.log(QStringLiteral("进行界面参数初始化......"));
     r.ranges.assign(size_t(s.channels), 0);
     r.enables.assign(size_t(s.channels), 0);
-    r.safeTimeOk = QMR8642K_WdgGetTime(s.handle, s.address, &r.safeTime, 1, 2) != 0;
+    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, kSafeTime, &r.safeTime);
     if (!r.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
     r.rangesOk = QMR8642K_AIGetRng(s.handle, s.address, r.ranges.data(), 0, s.channels - 1, 2) != 0;
     if (!r.rangesOk) cycle.log(QStringLiteral("获取AI量程状态失败"));
@@ -251,9 +256,7 @@ void CHistoryAIPage::StartParamRead() {
     for (int k = 0; k < failed; ++k) cycle.log(QStringLiteral("获取AI通道使能状态失败"));
     return r;
   };
-  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, step, clock);
-  m_pParamThread->setLog([this](const QString& text) { Log(text); });
+  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, step);
   m_pParamThread->onRow([this](const SParamResult& r) {
     OnPageParamsRead(r);
     Log(QStringLiteral("结束界面初始化......"));
@@ -283,7 +286,7 @@ LRESULT CHistoryAIPage::OnPageParamsRead(const SParamResult& params) {
   if (params.rangesOk) m_nRanges = params.ranges;
   if (params.enablesOk) m_nEnables = params.enables;
   const SHistoryIds& id = *m_Model.ids;
-  kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
+  kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     kiv::setCheck(this, id.enable[i], m_nEnables[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
@@ -484,8 +487,7 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
 }
 
 void CHistoryAIPage::OnBnClickedSetSafeTime() {
-  const int32_t time = kiv::crt::atoi(kiv::itemText(this, ids::kSafeTime));
-  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &time, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
+  kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
 }
 
 // ---- display formats ----

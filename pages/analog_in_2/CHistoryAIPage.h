@@ -62,7 +62,7 @@ class CHistoryAIPage : public CBaseDlgClass {
  public:
   using Model = kiv::analog_in_2::SHistoryAIModel;
 
-  CHistoryAIPage(const Model& model, int nComPort, int nAddress);
+  CHistoryAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CHistoryAIPage() override;
 
   // Ends acquisition, the parameter pass and recording, then the page base stops the workers.

@@ -4,17 +4,20 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/Form.h"
 #include "platform/WindowMessages.h"
 
 #include <QDateTime>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QResizeEvent>
+#include <QVBoxLayout>
 
 #include <limits>
 
@@ -22,10 +25,13 @@ using namespace kiv::analog_in_2;
 
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+// The named calls; the template places the row's controls itself.
+kiv::SafeTimeRow SafeTimeRowOf(const SOneTemplateModel& m) {
+  return {.editId = m.ids.safeTime, .buttonId = m.ids.setSafeTime,
+          .success = m.logSafeTimeSetSuccess ? "设置安全通信时间成功!" : ""};
+}
 
-// Panels sit in their frame boxes with these insets (pixels).
-constexpr int kInsetLeft = 5, kInsetTop = 10, kInsetRight = 5, kInsetBottom = 5;
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
   SReading r;
@@ -57,12 +63,9 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
 
 }  // namespace
 
-COneTemplatePage::COneTemplatePage(const Model& model, int nComPort, int nAddress)
-    : m_Model(model), m_nDeviceType(model.code), m_nWaveRawMax(model.waveRawMax), m_nFullScale(model.fullScale),
-      m_ControlChange(this) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = Utf8(model.model);
+COneTemplatePage::COneTemplatePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nDeviceType(model.code), m_nWaveRawMax(model.waveRawMax),
+      m_nFullScale(model.fullScale) {
   for (const SRangeItem& item : model.ranges) m_Ranges.push_back({Utf8(item.name), item.code});
 }
 
@@ -70,71 +73,91 @@ COneTemplatePage::~COneTemplatePage() = default;
 
 // ---- template ----
 
+namespace {
+
+constexpr int kEditW = 48, kHintW = 54, kWaveH = 170;  // dialog units
+
+QLabel* Label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+
+QGroupBox* Frame(int id, QWidget* parent) {
+  auto* frame = kiv::makeControl<QGroupBox>(id, parent);
+  new QVBoxLayout(frame);
+  return frame;
+}
+
+}  // namespace
+
+// The outer box holds the settings beside the recorder, the extra row of a variant, the AI panel
+// and the waveform, which takes the height left.
 void COneTemplatePage::CreateControls(unsigned) {
   const SOneTemplateIds& id = m_Model.ids;
-  const int W = m_Model.width, H = m_Model.height;
-  const QFont& f = font();
-  auto place = [&f](QWidget* w, int x, int y, int cx, int cy) {
-    w->setGeometry(kiv::dluX(f, x), kiv::dluY(f, y), kiv::dluX(f, cx), kiv::dluY(f, cy));
-    return w;
-  };
-  auto group = [&](int controlId, const QString& text, int x, int y, int cx, int cy) {
-    auto* box = new QGroupBox(text, this);
-    if (controlId) kiv::setControlId(box, controlId);
-    place(box, x, y, cx, cy);
-  };
-  auto label = [&](const char* text, int x, int y, int cx, int cy) {
-    auto* l = new QLabel(Utf8(text), this);
-    l->setWordWrap(true);  // two-line statics of the template
-    place(l, x, y, cx, cy);
-  };
-  auto edit = [&](int controlId, int x, int y) { place(kiv::makeControl<QLineEdit>(controlId, this), x, y, 48, 13); };
-  auto button = [&](int controlId, const char* text, int x, int y, int cx, int cy) {
-    place(kiv::makeControl<QPushButton>(controlId, Utf8(text), this), x, y, cx, cy);
-  };
-  // Frames first, so that the controls and panels inside them lie above.
-  group(id.caption, Utf8(m_Model.caption), 4, 5, W - 16, H - 16);
-  group(0, {}, 7, 13, 160, 28);
-  group(0, {}, 8, 39, 283, 28);
-  group(id.recorderFrame, {}, 293, 16, W - 309, 51);
-  const int x = m_Model.extraRow;
-  group(id.aiFrame, {}, 7, 67 + x, W - 23, 112);
-  group(id.waveFrame, {}, 7, 178 + x, W - 23, H - 193 - x);
-  label("读数间隔", 13, 25, 33, 8);
-  edit(id.interval, 49, 22);
-  label(m_Model.intervalUnit, 99, 24, 12, 8);
-  if (m_Model.intervalHint) label("读数间隔需大于理论值", 111, 21, 54, 17);
-  button(id.start, "开始采集", 170, 16, 58, 21);
-  button(id.stop, "停止采集", 230, 16, 58, 21);
-  label("安全通信时间", 15, 51, 58, 8);
-  edit(id.safeTime, 75, 49);
-  label("*0.1s", 126, 51, 19, 8);
-  button(id.setSafeTime, "设置", 149, 48, 40, 15);
-  label(m_Model.safeTimeRange, 193, 47, 53, 17);
-  m_TemplateSize = kiv::dluToPixels(f, QSize(W, H));
-  resize(m_TemplateSize);
+  QGroupBox* outer = kiv::form::outerGroup(this, Utf8(m_Model.caption), id.caption);
+  auto* column = new QVBoxLayout(outer);
+  auto* top = new QHBoxLayout;
+  column->addLayout(top);
+  auto* settings = new QGridLayout;
+  top->addLayout(settings);
+  BuildSettings(outer, settings);
+  top->addWidget(Frame(id.recorderFrame, outer), 1);
+  auto* extra = new QHBoxLayout;
+  column->addLayout(extra);
+  CreateExtraControls(outer, extra);
+  column->addWidget(Frame(id.aiFrame, outer));
+  QGroupBox* wave = Frame(id.waveFrame, outer);
+  wave->setMinimumHeight(kiv::dluY(wave->font(), kWaveH));
+  column->addWidget(wave, 1);
+  // The outer box takes the page's height: the waveform grows with the host.
+  if (auto* page = qobject_cast<QVBoxLayout*>(layout())) page->setStretch(0, 1);
 
   kiv::onClicked(this, id.setSafeTime, [this] { OnBnClickedSetSafeTime(); });
   kiv::onClicked(this, id.start, [this] { OnBnClickedStart(); });
   kiv::onClicked(this, id.stop, [this] { OnBnClickedStop(); });
-  CreateExtraControls();
+}
+
+// Read interval with start and stop; the safe-communication time with its button and range.
+void COneTemplatePage::BuildSettings(QWidget* parent, QGridLayout* grid) {
+  const SOneTemplateIds& id = m_Model.ids;
+  auto* reading = new QHBoxLayout;
+  if (m_Model.intervalHint) {  // two lines, as the template's static
+    QLabel* hint = Label(QStringLiteral("读数间隔需大于理论值"), parent);
+    hint->setWordWrap(true);
+    hint->setFixedWidth(kiv::dluX(hint->font(), kHintW));
+    reading->addWidget(hint);
+  }
+  reading->addWidget(kiv::form::button(id.start, QStringLiteral("开始采集"), parent));
+  reading->addWidget(kiv::form::button(id.stop, QStringLiteral("停止采集"), parent));
+  reading->addStretch(1);
+  auto* safeTime = new QHBoxLayout;
+  safeTime->addWidget(kiv::form::button(id.setSafeTime, QStringLiteral("设置"), parent));
+  safeTime->addWidget(Label(Utf8(m_Model.safeTimeRange), parent));
+  safeTime->addStretch(1);
+  const struct {
+    const char* caption;
+    int edit;
+    const char* unit;
+    QHBoxLayout* rest;
+  } rows[] = {{"读数间隔", id.interval, m_Model.intervalUnit, reading},
+              {"安全通信时间", id.safeTime, "*0.1s", safeTime}};
+  for (int r = 0; r < 2; ++r) {
+    kiv::form::labelledRow(grid, r, Utf8(rows[r].caption),
+                           {kiv::form::edit(rows[r].edit, parent, kEditW), Label(Utf8(rows[r].unit), parent)});
+    grid->addLayout(rows[r].rest, r, 3);
+  }
+  grid->setRowStretch(2, 1);
 }
 
 void COneTemplatePage::PlaceInFrame(QWidget* panel, int frameId) {
   QWidget* frame = kiv::item(this, frameId);
-  if (!panel || !frame) return;
-  panel->setGeometry(frame->geometry().adjusted(kInsetLeft, kInsetTop, -kInsetRight, -kInsetBottom));
+  if (!panel || !frame || !frame->layout()) return;
+  frame->layout()->addWidget(panel);
 }
 
 // ---- initialisation ----
 
 bool COneTemplatePage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
-  m_pReader = std::make_unique<ReadWorker>(this, kiv::WorkerMode::Paced, ReadStep(),
-                                       Context().clock ? *Context().clock : kiv::SteadyClock::instance());
+  m_pReader = std::make_unique<ReadWorker>(this, kiv::WorkerMode::Paced, ReadStep());
   m_pReader->setDisplayThrottle(kDisplayThrottleMs);
-  m_pReader->setVisible(m_bVisible != 0);
-  m_pReader->setLog([this](const QString& text) { Log(text); });
   m_pReader->onRow([this](const Reading& r) { OnReading(r); });
   m_pReader->onResult([this](const Reading& r) {
     if (r.ok) OnPageShowData(r);
@@ -144,9 +167,9 @@ bool COneTemplatePage::OnInitDialog() {
     if (m_Model.noPortBox) kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
     return false;
   }
-  const bool safeTimeRead = QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &m_nSafeTime) != 0;
+  const bool safeTimeRead = kiv::ReadSafeTime(Handle(), m_nAddress, SafeTimeRowOf(m_Model), &m_nSafeTime);
   if (!safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
-  else kiv::setItemText(this, id.safeTime, QString::number(m_nSafeTime));
+  else kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
 
   ReadIdentity();
   m_pWaveForm = new CDialogWaveForm(m_Model.channels, 0, 0, m_nWaveRawMax, 1, m_strModel, 0);
@@ -169,11 +192,6 @@ bool COneTemplatePage::OnInitDialog() {
   kiv::setItemText(this, id.interval, QString::number(kDefaultReadIntervalMs));
   kiv::enableItem(this, id.start, true);
   kiv::enableItem(this, id.stop, false);
-  m_ControlChange.SetReference();
-  // (2, 3): right and bottom edges follow the page; (0, 0): the right edge follows.
-  m_ControlChange.AddControl(id.caption, 2, 3);
-  m_ControlChange.AddControl(id.aiFrame, 0, 0);
-  m_ControlChange.AddControl(id.waveFrame, 2, 3);
   return true;
 }
 
@@ -302,44 +320,15 @@ void COneTemplatePage::OnPageSaveRow(const Reading& r) {
   m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
 }
 
-// ---- safe time, messages, size ----
+// ---- safe time, messages ----
 
 void COneTemplatePage::OnBnClickedSetSafeTime() {
-  const int32_t value = kiv::crt::atoi(kiv::itemText(this, m_Model.ids.safeTime));
-  if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, value)) Log(QStringLiteral("设置安全通信时间失败"));
-  else if (m_Model.logSafeTimeSetSuccess) Log(QStringLiteral("设置安全通信时间成功!"));
+  kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
 }
 
 LRESULT COneTemplatePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CHANNEL_SHOW && m_Model.curveFollowsChannel) return OnChannelShow(wParam, lParam);
   return CBaseDlgClass::onMessage(msg, wParam, lParam);
-}
-
-// Hidden: readings and rows go on, the display waits; shown while acquiring: the last reading at once.
-void COneTemplatePage::OnShowWindow(bool bShow) {
-  OnShowWindowKeepFlag(bShow);
-  if (m_pReader) m_pReader->setVisible(bShow);
-}
-
-void COneTemplatePage::showEvent(QShowEvent* event) {
-  CBaseDlgClass::showEvent(event);
-  OnShowWindow(true);
-}
-
-void COneTemplatePage::hideEvent(QHideEvent* event) {
-  CBaseDlgClass::hideEvent(event);
-  OnShowWindow(false);
-}
-
-void COneTemplatePage::resizeEvent(QResizeEvent* event) {
-  CBaseDlgClass::resizeEvent(event);
-  OnSize(event->size().width(), event->size().height());
-}
-
-void COneTemplatePage::OnSize(int cx, int cy) {
-  m_ControlChange.Resize(cx, cy);
-  PlaceInFrame(m_pWaveForm, m_Model.ids.waveFrame);
-  PlaceInFrame(m_pDialogAI, m_Model.ids.aiFrame);
 }
 
 bool COneTemplatePage::DestroyWindow() {

@@ -2,12 +2,10 @@
 // Base of the one-template analog input pages: a paced worker reads the module's codes at the
 // user's interval and converts them by the AI channel panel's settings; every good reading feeds
 // the waveform and, while recording, one CSV row; the display follows at most every 100 ms while
-// the page is shown. Layout as in the template, anchored by CControlChange on resize, the panels
-// placed in their frame boxes. The model differences are the fields of SOneTemplateModel.
+// the page is shown. The template's boxes in layouts, the panels in their frame boxes. The model differences are the fields of SOneTemplateModel.
 #include "dialogs/analog/CDialogAI.h"
 #include "pages/analog_in_2/OneTemplateModels.h"
 #include "pages/base/CBaseDlgClass.h"
-#include "pages/base/CControlChange.h"
 #include "pages/base/PageWorker.h"
 
 #include <array>
@@ -17,6 +15,8 @@
 
 class CDialogWaveForm;
 class CSaveDataDlg_csv;
+class QGridLayout;
+class QHBoxLayout;
 
 namespace kiv::analog_in_2 {
 
@@ -53,7 +53,7 @@ class COneTemplatePage : public CBaseDlgClass {
   using Model = kiv::analog_in_2::SOneTemplateModel;
   using Reading = kiv::analog_in_2::SReading;
 
-  COneTemplatePage(const Model& model, int nComPort, int nAddress);
+  COneTemplatePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~COneTemplatePage() override;
 
   // Stops and joins the acquisition and switches the recorder off before the window goes.
@@ -63,7 +63,6 @@ class COneTemplatePage : public CBaseDlgClass {
   void OnBnClickedStart();
   void OnBnClickedStop();
   void OnBnClickedSetSafeTime();
-  void OnShowWindow(bool bShow);
 
   const Model& ModelRow() const { return m_Model; }
   CAIPanel* AIPanel() const { return m_pDialogAI; }
@@ -75,16 +74,11 @@ class COneTemplatePage : public CBaseDlgClass {
   // Good readings taken and display updates made so far (tests wait for the next one).
   int Readings() const { return m_nReadings; }
   int Displays() const { return m_nDisplays; }
-  // The template's size.
-  QSize sizeHint() const override { return m_TemplateSize; }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;
   CDialogWaveForm* ChannelWave() const override { return m_pWaveForm; }
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
   using ReadWorker = kiv::PageWorker<kiv::analog_in_2::SReadSnapshot, Reading>;
 
@@ -96,12 +90,12 @@ class COneTemplatePage : public CBaseDlgClass {
   virtual CAIPanel* MakeAIPanel();
   // The worker's read step (ReadCodes by default).
   virtual ReadWorker::Step ReadStep() const;
-  // Controls of the template beyond the common ones, made after them.
-  virtual void CreateExtraControls() {}
+  // Controls of the template beyond the common ones: a row of the outer box between the settings
+  // and the AI panel, made after the common controls.
+  virtual void CreateExtraControls(QWidget* /*outer*/, QHBoxLayout* /*row*/) {}
 
   // The interval edit into m_nReadInterval; a text that is no integer keeps the previous value.
   void DoDataExchange();
-  void OnSize(int cx, int cy);
   virtual void OnPageShowData(const Reading& r);
   void OnPageSaveRow(const Reading& r);
   virtual QString ChannelText(int n, const Reading& r) const;
@@ -109,6 +103,7 @@ class COneTemplatePage : public CBaseDlgClass {
   QString CsvHeader() const;
   QString RangeText(int32_t code) const;  // the text of a range code in m_Ranges; empty when none
   virtual void LockChannelControls(bool locked);
+  void BuildSettings(QWidget* parent, QGridLayout* grid);
   void PlaceInFrame(QWidget* panel, int frameId);
   void OnReading(const Reading& r);
 
@@ -125,8 +120,6 @@ class COneTemplatePage : public CBaseDlgClass {
   CDialogWaveForm* m_pWaveForm = nullptr;  // children of the page
   CAIPanel* m_pDialogAI = nullptr;
   CSaveDataDlg_csv* m_pSaveData = nullptr;
-  CControlChange m_ControlChange;
-  QSize m_TemplateSize;
 
  private:
   std::unique_ptr<ReadWorker> m_pReader;

@@ -4,5 +4,6 @@
 
 class CQMR3104N : public CAveragingAIPage {
  public:
-  CQMR3104N(int nComPort, int nAddress);
+  CQMR3104N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CAveragingAIPage(kiv::analog_in_2::AveragingAIModel(0x2104), row, nComPort, nAddress) {}
 };

@@ -30,11 +30,7 @@ QString ButtonText(bool reading) { return reading ? QStringLiteral("停止读取
 
 }  // namespace
 
-CQMR3349::CQMR3349(int nComPort, int nAddress) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QStringLiteral("QMR-3349");
-}
+CQMR3349::CQMR3349(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress) {}
 
 CQMR3349::~CQMR3349() = default;
 
@@ -54,8 +50,7 @@ void CQMR3349::CreateControls(unsigned) {
 
 // Without a port the page has no timer; the button still switches its caption.
 bool CQMR3349::OnInitDialog() {
-  m_pReader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, ReadInput,
-                                       Context().clock ? *Context().clock : kiv::SteadyClock::instance());
+  m_pReader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, ReadInput);
   m_pReader->onRow([this](const SInputResult& r) { ShowResult(r); });
   if (!FindPort()) return false;
   SetTimer(kReadTimer, kReadPeriodMs);

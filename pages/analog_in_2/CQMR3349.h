@@ -31,7 +31,7 @@ class CQMR3349 : public CBaseDlgClass, public kiv::TimerHost {
   static constexpr unsigned kReadTimer = 1;
   static constexpr unsigned kReadPeriodMs = 300;
 
-  CQMR3349(int nComPort, int nAddress);
+  CQMR3349(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3349() override;
 
   // Kills timer 1; the page base then stops the worker.

@@ -6,5 +6,6 @@ class CQMR3362AC : public CHistoryAIPage {
   Q_OBJECT
 
  public:
-  CQMR3362AC(int nComPort, int nAddress);
+  CQMR3362AC(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CHistoryAIPage(kiv::analog_in_2::kModel3362AC, row, nComPort, nAddress) {}
 };

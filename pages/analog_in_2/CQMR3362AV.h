@@ -6,5 +6,6 @@ class CQMR3362AV : public CHistoryAIPage {
   Q_OBJECT
 
  public:
-  CQMR3362AV(int nComPort, int nAddress);
+  CQMR3362AV(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CHistoryAIPage(kiv::analog_in_2::kModel3362AV, row, nComPort, nAddress) {}
 };

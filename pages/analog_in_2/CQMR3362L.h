@@ -6,5 +6,6 @@ class CQMR3362L : public CHistoryAIPage {
   Q_OBJECT
 
  public:
-  CQMR3362L(int nComPort, int nAddress);
+  CQMR3362L(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CHistoryAIPage(kiv::analog_in_2::kModel3362L, row, nComPort, nAddress) {}
 };

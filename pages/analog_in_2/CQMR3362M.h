@@ -6,5 +6,6 @@ class CQMR3362M : public CHistoryAIPage {
   Q_OBJECT
 
  public:
-  CQMR3362M(int nComPort, int nAddress);
+  CQMR3362M(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CHistoryAIPage(kiv::analog_in_2::kModel3362M, row, nComPort, nAddress) {}
 };

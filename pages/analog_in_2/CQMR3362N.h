@@ -4,5 +4,6 @@
 
 class CQMR3362N : public CAveragingAIPage {
  public:
-  CQMR3362N(int nComPort, int nAddress);
+  CQMR3362N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CAveragingAIPage(kiv::analog_in_2::AveragingAIModel(0x2362), row, nComPort, nAddress) {}
 };

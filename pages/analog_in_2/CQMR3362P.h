@@ -6,5 +6,6 @@ class CQMR3362P : public CRegisterAIPage {
   Q_OBJECT
 
  public:
-  CQMR3362P(int nComPort, int nAddress);
+  CQMR3362P(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CRegisterAIPage(kiv::analog_in_2::kModel3362P, row, nComPort, nAddress) {}
 };

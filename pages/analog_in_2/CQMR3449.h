@@ -4,7 +4,7 @@
 
 class CQMR3449 : public COneTemplatePage {
  public:
-  CQMR3449(int nComPort, int nAddress);
+  CQMR3449(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
  protected:
   void ChooseVariant() override;

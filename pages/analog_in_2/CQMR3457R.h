@@ -6,5 +6,6 @@ class CQMR3457R : public CRegisterAIPage {
   Q_OBJECT
 
  public:
-  CQMR3457R(int nComPort, int nAddress);
+  CQMR3457R(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CRegisterAIPage(kiv::analog_in_2::kModel3457R, row, nComPort, nAddress) {}
 };

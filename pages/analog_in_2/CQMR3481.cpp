@@ -4,7 +4,10 @@
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/Form.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,10 +15,10 @@
 
 using namespace kiv::analog_in_2;
 
-CQMR3481::CQMR3481(int nComPort, int nAddress) : CQMR3481(AveragingAIModel(0x3481), nComPort, nAddress) {}
+CQMR3481::CQMR3481(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3481(AveragingAIModel(0x3481), row, nComPort, nAddress) {}
 
-CQMR3481::CQMR3481(const AveragingModel& model, int nComPort, int nAddress)
-    : CAveragingAIPage(model, nComPort, nAddress) {}
+CQMR3481::CQMR3481(const AveragingModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CAveragingAIPage(model, row, nComPort, nAddress) {}
 
 // The waveform keeps the row's model text; the AI panel, the recorder and the log take the variant's.
 void CQMR3481::ChooseVariant() {
@@ -38,17 +41,17 @@ void CQMR3481::ChooseVariant() {
     Log(QStringLiteral("量程读取失败!"));
 }
 
-void CQMR3481::CreateExtraControls() {
+void CQMR3481::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
   const STemperatureIds& id = m_Avg.temperature;
-  RowGroup(7, 283);
-  PlaceInRow(kiv::makeControl<QPushButton>(id.readAmbient, QStringLiteral("读环境温度")), 13, 2, 54, 15);
-  auto* ambient = kiv::makeControl<QLineEdit>(id.ambient);
-  ambient->setReadOnly(true);
-  PlaceInRow(ambient, 70, 3, 40, 13);
-  RowLabel("℃", 112, 5, 10, 8);
-  PlaceInRow(kiv::makeControl<QPushButton>(id.calibrate, QStringLiteral("校准温度")), 140, 2, 54, 15);
-  PlaceInRow(kiv::makeControl<QLineEdit>(id.calibration), 197, 3, 40, 13);
-  RowLabel("℃", 239, 5, 10, 8);
+  QHBoxLayout* line = ExtraRowBox(outer, row);
+  QWidget* box = line->parentWidget();
+  line->addWidget(kiv::form::button(id.readAmbient, QStringLiteral("读环境温度"), box));
+  line->addWidget(kiv::form::valueEdit(id.ambient, box, kExtraEditW));
+  line->addWidget(new QLabel(QStringLiteral("℃"), box));
+  line->addSpacing(kiv::dluX(box->font(), kExtraGapW));
+  line->addWidget(kiv::form::button(id.calibrate, QStringLiteral("校准温度"), box));
+  line->addWidget(kiv::form::edit(id.calibration, box, kExtraEditW));
+  line->addWidget(new QLabel(QStringLiteral("℃"), box));
   kiv::onClicked(this, id.readAmbient, [this] { OnBnClickedReadEnvTemp(); });
   kiv::onClicked(this, id.calibrate, [this] { OnBnClickedCalibrateTemp(); });
   connect(kiv::itemAs<QLineEdit>(this, id.calibration), &QLineEdit::textChanged, this, [this] { OnEnChangeCalibTemp(m_Avg.temperature.calibration); });

@@ -8,14 +8,14 @@ class CQMR3481 : public CAveragingAIPage {
   Q_OBJECT
 
  public:
-  CQMR3481(int nComPort, int nAddress);
+  CQMR3481(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
   void OnBnClickedReadEnvTemp();
   void OnBnClickedCalibrateTemp();
 
  protected:
-  CQMR3481(const AveragingModel& model, int nComPort, int nAddress);
+  CQMR3481(const AveragingModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   void ChooseVariant() override;
-  void CreateExtraControls() override;
+  void CreateExtraControls(QWidget* outer, QHBoxLayout* row) override;
   void LockChannelControls(bool locked) override;
 };

@@ -3,8 +3,10 @@
 #include "devicelib/QMR8642K_32.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/Form.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 
 using namespace kiv::analog_in_2;
@@ -16,18 +18,20 @@ constexpr const char* kSampleRates[] = {"500 Hz", "1 KHz", "2 KHz"};
 constexpr int kRS232 = 1;
 }  // namespace
 
-CQMR3575H::CQMR3575H(int nComPort, int nAddress) : CAveragingAIPage(AveragingAIModel(0x3575), nComPort, nAddress) {
+CQMR3575H::CQMR3575H(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CAveragingAIPage(AveragingAIModel(0x3575), row, nComPort, nAddress) {
   m_nDeviceType = 0x2575;  // the AI panel's type
 }
 
-void CQMR3575H::CreateExtraControls() {
-  RowGroup(7, 283);
-  RowLabel("采样率", 13, 5, 30, 8);
-  auto* rate = kiv::makeControl<QComboBox>(IDC_SAMPLE_RATE);
+void CQMR3575H::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
+  QHBoxLayout* line = ExtraRowBox(outer, row);
+  QWidget* box = line->parentWidget();
+  line->addWidget(new QLabel(QStringLiteral("采样率"), box));
+  auto* rate = kiv::makeControl<QComboBox>(IDC_SAMPLE_RATE, box);
   for (const char* text : kSampleRates) rate->addItem(QString::fromUtf8(text));
-  PlaceInRow(rate, 45, 2, 60, 14);
-  kiv::setControlId(RowLabel("通讯模式", 125, 5, 36, 8), IDC_MODE_LABEL);
-  PlaceInRow(kiv::makeControl<QComboBox>(IDC_COMM_MODE), 163, 2, 60, 14);
+  line->addWidget(rate);
+  line->addSpacing(kiv::dluX(box->font(), kExtraGapW));
+  line->addWidget(kiv::makeControl<QLabel>(IDC_MODE_LABEL, QStringLiteral("通讯模式"), box));
+  line->addWidget(kiv::makeControl<QComboBox>(IDC_COMM_MODE, box));
   connect(rate, &QComboBox::activated, this, [this] { OnCbnSelchangeSampleRate(); });
   connect(kiv::comboItem(this, IDC_COMM_MODE), &QComboBox::activated, this, [this] { OnCbnSelchangeCommMode(); });
 }

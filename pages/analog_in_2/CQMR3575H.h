@@ -10,7 +10,7 @@ class CQMR3575H : public CAveragingAIPage {
  public:
   static constexpr int IDC_SAMPLE_RATE = 2021, IDC_MODE_LABEL = 2056, IDC_COMM_MODE = 2022;
 
-  CQMR3575H(int nComPort, int nAddress);
+  CQMR3575H(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
   void OnCbnSelchangeSampleRate();
   void OnCbnSelchangeCommMode();
@@ -19,7 +19,7 @@ class CQMR3575H : public CAveragingAIPage {
  protected:
   bool OnInitDialog() override;
   void ReadIdentity() override;
-  void CreateExtraControls() override;
+  void CreateExtraControls(QWidget* outer, QHBoxLayout* row) override;
   void LockChannelControls(bool locked) override;
 
  private:

@@ -6,5 +6,6 @@ class CQMR37BB : public CRegisterAIPage {
   Q_OBJECT
 
  public:
-  CQMR37BB(int nComPort, int nAddress);
+  CQMR37BB(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CRegisterAIPage(kiv::analog_in_2::kModel37BB, row, nComPort, nAddress) {}
 };

@@ -4,6 +4,6 @@
 
 class CQMR3874_2 : public COneTemplatePage {
  public:
-  CQMR3874_2(int nComPort, int nAddress)
-      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x38742), nComPort, nAddress) {}
+  CQMR3874_2(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x38742), row, nComPort, nAddress) {}
 };

@@ -4,6 +4,6 @@
 
 class CQMR38F5 : public COneTemplatePage {
  public:
-  CQMR38F5(int nComPort, int nAddress)
-      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x38F5), nComPort, nAddress) {}
+  CQMR38F5(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x38F5), row, nComPort, nAddress) {}
 };

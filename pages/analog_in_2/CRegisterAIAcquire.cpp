@@ -65,18 +65,13 @@ constexpr SSpan kSpans[] = {{1, 30}, {2, 100}, {3, 200}, {5, 1000}, {6, 2}, {7, 
 // ---- workers ----
 
 void CRegisterAIPage::MakeWorkers() {
-  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-  auto log = [this](const QString& text) { Log(text); };
   m_pParamThread = std::make_unique<ParamReader>(
       this, kiv::WorkerMode::Once,
       [](const reg::SParamPlan& plan, kiv::WorkerCycle& cycle) {
         return reg::ReadParamBlock(plan, [&](const QString& t) { cycle.fail(t); }, [&] { return cycle.stopping(); });
-      },
-      clock);
-  m_pParamThread->setLog(log);
+      });
   m_pParamThread->onRow([this](const reg::SParamBlock& block) { TakeParams(block); });
-  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Armed, ReadData, clock);
-  m_pAcquireThread->setLog(log);
+  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Armed, ReadData);
   m_pAcquireThread->onRow([this](const SDataReading& reading) { TakeReading(reading); });
   if (m_Model.upload) MakeUploadWorker();
 }

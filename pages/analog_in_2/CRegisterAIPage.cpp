@@ -11,6 +11,7 @@
 #include "pages/base/CFrameParamView.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -33,13 +34,26 @@ constexpr int kEditWidth = 40;      // dialog units
 constexpr int kSettingsWidth = 175;
 constexpr int kTabMinWidth = 780;   // pixels: two AI rows side by side
 constexpr int kRecorderHeight = 70;
-const char* const kHint = "(禁用:0 使能范围:5~65535)";
+
+// Holding register 514 itself (edit 1005, button 1013), or the library's calls (edit 1283, button 1351).
+kiv::SafeTimeRow SafeTimeRowOf(const SRegisterAIModel& m) {
+  kiv::SafeTimeRow r{.editId = ids::kSafeTime, .buttonId = ids::kSetSafeTime, .editWidth = kEditWidth,
+                     .caption = m.safeTimeCaption, .hint = "(禁用:0 使能范围:5~65535)"};
+  if (m.safeTime == SafeTime::Watchdog514) {
+    r.call = kiv::SafeTimeCall::Holding;
+    r.reg = reg::kWatchdog;
+    r.editId = ids::kWatchdog;
+    r.buttonId = ids::kSetWatchdog;
+    r.failure = "设置看门狗时间失败";
+  } else if (m.safeTime == SafeTime::WatchdogCalls) {
+    r.call = kiv::SafeTimeCall::Watchdog;
+  }
+  return r;
+}
 }  // namespace
 
-CRegisterAIPage::CRegisterAIPage(const Model& model, int nComPort, int nAddress)
-    : m_nDeviceType(model.code), m_Model(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
+CRegisterAIPage::CRegisterAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_nDeviceType(model.code), m_Model(model) {
   const SRecordDefaults& d = model.records;
   for (int k = 0; k < model.channels; ++k) {
     SAnalogChannelParam& r = m_ChannelParam[size_t(k)];
@@ -74,24 +88,30 @@ CRegisterAIPage::~CRegisterAIPage() {
 }
 
 int CRegisterAIPage::SafeTimeEdit() const {
-  return m_Model.safeTime == SafeTime::Watchdog514 ? ids::kWatchdog : ids::kSafeTime;
+  return SafeTimeRowOf(m_Model).editId;
 }
 
 // ---- layout ----
 
 void CRegisterAIPage::CreateControls(unsigned) {
+  // The settings and the recorder above the channel tab: side by side they would not leave the
+  // tab its two rows of channels in the host's width.
   QGroupBox* outer = kiv::form::outerGroup(this, QString::fromUtf8(m_Model.caption));
-  auto* row = new QHBoxLayout(outer);
-  auto* tab = kiv::makeControl<QTabWidget>(ids::kTab, outer);
-  tab->setMinimumWidth(kTabMinWidth);
-  row->addWidget(tab, 1);
+  auto* rows = new QVBoxLayout(outer);
+  auto* top = new QHBoxLayout;
+  rows->addLayout(top);
   auto* column = new QVBoxLayout;
-  row->addLayout(column);
+  top->addLayout(column);
   BuildSettings(column);
+  column->addStretch(1);
   auto* frame = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
   frame->setMinimumHeight(kRecorderHeight);
-  column->addWidget(frame);
-  column->addStretch(1);
+  top->addWidget(frame, 0, Qt::AlignTop);
+  top->addStretch(1);
+  auto* tab = kiv::makeControl<QTabWidget>(ids::kTab, outer);
+  tab->setMinimumWidth(kTabMinWidth);
+  rows->addWidget(tab, 1);
+  if (auto* page = qobject_cast<QVBoxLayout*>(layout())) page->setStretch(0, 1);  // the tab takes the height
   MakePanels(tab, frame);
   ConnectControls();
 }
@@ -102,14 +122,7 @@ void CRegisterAIPage::BuildSettings(QVBoxLayout* column) {
   auto* safe = new QGroupBox(QStringLiteral("安全通信参数"), parent);
   safe->setFixedWidth(width);
   auto* grid = new QGridLayout(safe);
-  const bool named = m_Model.safeTime != SafeTime::Watchdog514;
-  const int editWidth = kiv::dluX(font(), kEditWidth);
-  auto* edit = kiv::form::edit(SafeTimeEdit(), safe);
-  edit->setFixedWidth(editWidth);
-  kiv::form::labelledRow(grid, 0, QString::fromUtf8(m_Model.safeTimeCaption),
-                         {edit, new QLabel(QStringLiteral("*0.1s"), safe),
-                          kiv::form::button(named ? ids::kSetSafeTime : ids::kSetWatchdog, QStringLiteral("设置"), safe)});
-  grid->addWidget(new QLabel(QString::fromUtf8(kHint), safe), 1, 0, 1, 4);
+  kiv::safeTimeRow(grid, 0, safe, SafeTimeRowOf(m_Model));
   column->addWidget(safe);
 
   auto* read = new QGroupBox(QStringLiteral("数据读取"), parent);
@@ -118,7 +131,7 @@ void CRegisterAIPage::BuildSettings(QVBoxLayout* column) {
   auto* interval = new QGroupBox(QStringLiteral("读数间隔"), read);
   auto* intervalRow = new QHBoxLayout(interval);
   auto* intervalEdit = kiv::form::edit(ids::kInterval, interval);
-  intervalEdit->setFixedWidth(editWidth);
+  intervalEdit->setFixedWidth(kiv::dluX(font(), kEditWidth));
   intervalRow->addWidget(intervalEdit);
   intervalRow->addWidget(new QLabel(QStringLiteral("ms"), interval));
   intervalRow->addStretch(1);
@@ -154,8 +167,7 @@ void CRegisterAIPage::MakePanels(QTabWidget* tab, QGroupBox* recorderFrame) {
 void CRegisterAIPage::ConnectControls() {
   kiv::onClicked(this, ids::kStart, [this] { OnBnClickedStart(); });
   kiv::onClicked(this, ids::kParamConfig, [this] { OnBnClickedParamConfig(); });
-  kiv::onClicked(this, m_Model.safeTime == SafeTime::Watchdog514 ? ids::kSetWatchdog : ids::kSetSafeTime,
-                 [this] { OnBnClickedSetWatchdogTime(); });
+  kiv::onClicked(this, SafeTimeRowOf(m_Model).buttonId, [this] { OnBnClickedSetWatchdogTime(); });
   if (m_Model.readAllButton) kiv::onClicked(this, ids::kReadAll, [this] { OnBnClickedReadAllParams(); });
   if (m_Model.upload) kiv::onClicked(this, ids::kUpload, [this] { OnBnClickedAutoUpload(); });
   auto* interval = kiv::itemAs<QLineEdit>(this, ids::kInterval);
@@ -206,21 +218,10 @@ void CRegisterAIPage::SetAcquiring(bool on) {
 }
 
 void CRegisterAIPage::OnBnClickedSetWatchdogTime() {
-  const QString text = kiv::itemText(this, SafeTimeEdit());
-  if (m_Model.safeTime == SafeTime::NamedCalls) {
-    if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, int32_t(kiv::crt::atoi(text))))
-      Log(QStringLiteral("设置安全通信时间失败"));
-    return;
-  }
-  if (m_Model.safeTime == SafeTime::WatchdogCalls) {
-    m_dwSafeTime = int32_t(kiv::crt::atoi(text));
-    if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &m_dwSafeTime, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
-    return;
-  }
-  // The low 16 bits of the number, unchecked as the module takes it (70000 -> 4464).
-  const uint16_t value = uint16_t(kiv::crt::atoi(text));
-  if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, reg::kWatchdog, 1, &value))
-    Log(QStringLiteral("设置看门狗时间失败"));
+  // A time past the register (70000) is refused, not cut to its low 16 bits.
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
+  if (m_Model.safeTime == SafeTime::WatchdogCalls && w.outcome != kiv::SafeTimeWrite::Refused) m_dwSafeTime = w.value;
 }
 
 void CRegisterAIPage::OnBnClickedParamConfig() {

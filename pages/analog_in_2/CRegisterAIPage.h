@@ -81,7 +81,7 @@ class CRegisterAIPage : public CBaseDlgClass {
  public:
   using Model = kiv::analog_in_2::SRegisterAIModel;
 
-  CRegisterAIPage(const Model& model, int nComPort, int nAddress);
+  CRegisterAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CRegisterAIPage() override;
 
   bool DestroyWindow() override;

@@ -70,8 +70,7 @@ SUploadReading ReadUpload(const SUploadJob& job, kiv::WorkerCycle& cycle) {
 
 void CRegisterAIPage::MakeUploadWorker() {
   m_pUploadWake = std::make_unique<kiv::Event>(false, false);
-  kiv::Clock& clock = Context().clock ? *Context().clock : kiv::SteadyClock::instance();
-  m_pUploadThread = std::make_unique<UploadReader>(this, kiv::WorkerMode::Paced, ReadUpload, clock);
+  m_pUploadThread = std::make_unique<UploadReader>(this, kiv::WorkerMode::Paced, ReadUpload);
   m_pUploadThread->setPacing(kiv::Pacing::AfterEnd);
   m_pUploadThread->setInterval(0);  // the frame wait paces the reader
   m_pUploadThread->setDisplayThrottle(kRefreshMs);

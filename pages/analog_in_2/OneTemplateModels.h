@@ -45,7 +45,6 @@ struct SOneTemplateModel {
   const char* shownCaption = nullptr;  // set at initialisation; null keeps the template's
   SOneTemplateIds ids = kIds8;
   int channels = 8;
-  int width = 622, height = 375;     // template size in dialog units
   int waveRawMax = 4095;
   int fullScale = 4096;              // full scale given to the conversion
   ReadCall read = ReadCall::Word;
@@ -62,7 +61,6 @@ struct SOneTemplateModel {
   const char* intervalUnit = "mS";
   const char* safeTimeRange = "范围:5~65535\n不使能:0";
   bool intervalHint = true;          // "读数间隔需大于理论值"
-  int extraRow = 0;                  // dialog units between the top rows and the AI frame (more controls)
   bool joinOnStop = false;           // Stop waits for the reading in progress before it unlocks
   bool headerRangeText = false;      // CSV column "AI<n>(<unit>)(<range text>)"
 };

@@ -3,7 +3,7 @@
 #include "core/PortRegistry.h"
 #include "core/CQMR8642K_RS485.h"
 #include "pages/base/CCalibratel_AI.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -108,18 +108,23 @@ void CCalibratel_Energy::OnBnClickedStep(int nButtonId) {
   }
 }
 
-uint16_t CCalibratel_Energy::ShareValue(const QString& text) {
-  const float percent = float(kiv::crt::atof(text));
-  const double scaled = std::trunc(double(percent * 100.0f));
-  // Beyond the 32-bit range (or no number) there are no low 16 bits to take; send 0.
-  if (!(std::fabs(scaled) < 2147483648.0)) return 0;
-  return uint16_t(uint32_t(int32_t(scaled)) & 0xFFFF);
+std::optional<uint16_t> CCalibratel_Energy::ShareValue(const QString& text) {
+  const std::optional<double> typed = kiv::TypedNumber(text);
+  if (!typed || std::fabs(*typed) > 1e9) return std::nullopt;
+  const double scaled = std::trunc(double(float(*typed) * 100.0f));
+  if (scaled < 0 || scaled > 65535) return std::nullopt;
+  return uint16_t(scaled);
 }
 
 void CCalibratel_Energy::OnBnClickedShare(int nButtonId) {
   for (const Share& s : kShares) {
     if (s.button != nButtonId) continue;
-    const uint16_t v = ShareValue(kiv::itemText(this, s.edit));
+    const std::optional<uint16_t> share = ShareValue(kiv::itemText(this, s.edit));
+    if (!share) {
+      kiv::RefuseStoredNumber(this, 0, 655.35);
+      return;
+    }
+    const uint16_t v = *share;
     const std::vector<uint8_t> frame{calibration::kStart, uint8_t(m_nAddress), 0x09, s.cmd, 0x01,
                                      uint8_t(v & 0xFF), uint8_t(v >> 8), 0x00, calibration::kEnd};
     if (!calibration::SendFrame(handle(), frame))

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CQMR8642K_RS485;
@@ -39,8 +40,9 @@ class CCalibratel_Energy : public QDialog {
   // Share buttons 2196..2199.
   void OnBnClickedShare(int nButtonId);
 
-  // The 16-bit share of a percentage text: text x 100, truncated toward zero.
-  static uint16_t ShareValue(const QString& text);
+  // The share of a percentage text: text x 100, truncated toward zero; nothing for a text that is
+  // not a number or a hundredfold outside the register (0..65535, that is 0~655.35 %).
+  static std::optional<uint16_t> ShareValue(const QString& text);
 
   CQMR8642K_RS485* m_pPort;
   int m_nAddress;

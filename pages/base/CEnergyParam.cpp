@@ -3,6 +3,7 @@
 #include "core/PortRegistry.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -13,6 +14,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace {
 
@@ -32,6 +35,12 @@ constexpr Field kFields[] = {
 };
 
 }  // namespace
+
+std::optional<uint16_t> CEnergyParam::ParseValue(const QString& text) {
+  const std::optional<int64_t> v = kiv::ParseStoredValue(text, kiv::kOneRegister);
+  if (!v) return std::nullopt;
+  return uint16_t(*v);
+}
 
 CEnergyParam::CEnergyParam(uint32_t nDeviceType, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
                            SEnergyRange* pRange, QWidget* parent)
@@ -68,8 +77,19 @@ void CEnergyParam::OnInitDialog() {
 void CEnergyParam::OnBnClickedSet() {
   if (!m_pRange) return;
   const int32_t h = m_pPort ? m_pPort->m_hDevice : -1;
-  for (const Field& f : kFields) {
-    const uint16_t v = uint16_t(ParseInteger(kiv::itemText(this, f.edit)) & 0xFFFF);
+  // Every value is checked before any is written: one refused text writes none of them.
+  std::array<uint16_t, std::size(kFields)> values{};
+  for (size_t i = 0; i < values.size(); ++i) {
+    const std::optional<uint16_t> v = ParseValue(kiv::itemText(this, kFields[i].edit));
+    if (!v) {
+      kiv::RefuseStoredValue(this, kiv::kOneRegister);
+      return;
+    }
+    values[i] = *v;
+  }
+  for (size_t i = 0; i < values.size(); ++i) {
+    const Field& f = kFields[i];
+    const uint16_t v = values[i];
     const uint8_t bytes[2] = {uint8_t(v >> 8), uint8_t(v & 0xFF)};
     if (QMR8642K_WriteMultiRegs(h, m_nAddress, f.reg, 1, bytes)) {
       (*m_pRange).*(f.value) = v;

@@ -1,12 +1,12 @@
 #pragma once
 // Energy module parameters: voltage and current range, current and voltage transformer ratio.
 // Each value is written to its holding register; the page's record follows what the module took.
-#include "platform/CrtNumbers.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class CQMR8642K_RS485;
 
@@ -38,8 +38,9 @@ class CEnergyParam : public QDialog {
 
   void OnInitDialog();
   void OnBnClickedSet();
-  // The text as atoi reads it: blanks, a sign, digits up to the first other character (none: 0).
-  static long ParseInteger(const QString& text) { return kiv::crt::atoi(text); }
+  // The text as atoi reads it (blanks, a sign, digits up to the first other character) when it is
+  // a number one register holds; nothing otherwise.
+  static std::optional<uint16_t> ParseValue(const QString& text);
 
   uint32_t m_nDeviceType;
   CQMR8642K_RS485* m_pPort;

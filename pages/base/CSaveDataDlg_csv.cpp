@@ -3,7 +3,6 @@
 #include "platform/CodePage.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
-#include "platform/TextUtil.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -78,7 +77,7 @@ void CSaveDataDlg_csv::BuildControls()
 
 QString CSaveDataDlg_csv::DefaultDataFolder()
 {
-    return CSaveFile::DefaultFolder(kiv::GetAppDirectory());
+    return CSaveFile::DefaultFolder();
 }
 
 bool CSaveDataDlg_csv::OnInitDialog()

@@ -42,7 +42,7 @@ public:
     QString GetPath(int kind) const { return m_file.Path(kind); }
     // The header last handed for a kind (written when that kind records).
     QString StoredHeader(int kind) const { return m_file.StoredHeader(kind); }
-    // Folder of the default files: the program's when writable, else the user's data folder.
+    // Folder of the default files: the user's documents folder, else the home folder.
     static QString DefaultDataFolder();
 
     void OnBnClickedSaveEnable();

@@ -210,16 +210,13 @@ bool CSaveFile::AppendLine(const QString& path, const QString& line)
     return written && f.error() == QFileDevice::NoError;
 }
 
-QString CSaveFile::DefaultFolder(const QString& programFolder)
+QString CSaveFile::DefaultFolder()
 {
-    const QFileInfo fi(programFolder);
-    if (!programFolder.isEmpty() && fi.isDir() && fi.isWritable())
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QFileInfo fi(documents);
+    if (!documents.isEmpty() && fi.isDir() && fi.isWritable())
         return fi.absoluteFilePath();
-    QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share/Kiv");
-    QDir().mkpath(data);
-    return data;
+    return QDir::homePath();
 }
 
 QString CSaveFile::SafeFileNamePart(const QString& text)

@@ -45,8 +45,8 @@ public:
     // Appends one line in CP936 with CR LF (a lone LF inside becomes CR LF too), opening and closing
     // the file. False when the file cannot be opened or written.
     static bool AppendLine(const QString& path, const QString& line);
-    // The program's folder when it is writable, otherwise the user's data folder (created).
-    static QString DefaultFolder(const QString& programFolder);
+    // The user's documents folder when it exists and is writable, otherwise the home folder.
+    static QString DefaultFolder();
     // "COM3_ID1_QMR-3449C": characters that would leave the folder become '_'.
     static QString SafeFileNamePart(const QString& text);
 

@@ -5,23 +5,48 @@
 #include "platform/Form.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <array>
+
 namespace kiv {
 
-SafeTimeControls safeTimeRow(QGridLayout* grid, int row, QWidget* parent, const SafeTimeRow& r) {
+namespace {
+bool Has(const char* text) { return text && *text; }
+}  // namespace
+
+SafeTimeControls safeTimeRow(QGridLayout* grid, int row, QWidget* parent, const SafeTimeRow& r, int* nextRow) {
   SafeTimeControls c;
   c.edit = form::edit(r.editId, parent, r.editWidth, Qt::AlignRight | Qt::AlignVCenter);
-  if (*r.unit) c.unit = new QLabel(QString::fromUtf8(r.unit), parent);
-  c.set = form::button(r.buttonId, QStringLiteral("设置"), parent);
-  if (c.unit) form::labelledRow(grid, row, QString::fromUtf8(r.caption), {c.edit, c.unit, c.set});
-  else form::labelledRow(grid, row, QString::fromUtf8(r.caption), {c.edit, c.set});
-  if (*r.hint) {
-    c.hint = new QLabel(QString::fromUtf8(r.hint), parent);
-    grid->addWidget(c.hint, row + 1, 1, 1, 3);
+  if (Has(r.unit)) c.unit = new QLabel(QString::fromUtf8(r.unit), parent);
+  if (r.buttonId) c.set = form::button(r.buttonId, QStringLiteral("设置"), parent);
+  if (Has(r.hint)) c.hint = new QLabel(QString::fromUtf8(r.hint), parent);
+  const bool below = r.hintAt == SafeTimeHint::Below;
+  const bool afterUnit = r.hintAt == SafeTimeHint::AfterUnit;
+  // Reading order of the row, without the controls it does not have.
+  QWidget* const hint = below ? nullptr : c.hint;
+  QWidget* const set = c.set;
+  const std::array<QWidget*, 4> order{c.edit, c.unit, afterUnit ? hint : set, afterUnit ? set : hint};
+  std::array<QWidget*, 4> cells{};
+  std::copy_if(order.begin(), order.end(), cells.begin(), [](QWidget* w) { return w != nullptr; });
+  const QString caption = QString::fromUtf8(r.caption);
+  if (r.packed) {
+    auto* box = new QWidget(parent);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : cells)
+      if (w) line->addWidget(w);
+    line->addStretch(1);
+    form::labelledRow(grid, row, caption, {box});
+  } else {
+    form::labelledRow(grid, row, caption, {cells[0], cells[1], cells[2], cells[3]});
   }
+  if (c.hint && below) grid->addWidget(c.hint, ++row, 1, 1, 3);
+  if (nextRow) *nextRow = row + 1;
   return c;
 }
 
@@ -65,11 +90,11 @@ SafeTimeWrite SetSafeTime(QWidget* page, int32_t hDevice, int address, const Saf
   if (!checked) return {};
   SafeTimeWrite w{SafeTimeWrite::Failed, int32_t(*checked)};
   if (!WriteSafeTime(hDevice, address, r, w.value)) {
-    if (log) log(QString::fromUtf8(r.failure));
+    if (log && Has(r.failure)) log(QString::fromUtf8(r.failure));
     return w;
   }
   w.outcome = SafeTimeWrite::Written;
-  if (log && *r.success) log(QString::fromUtf8(r.success));
+  if (log && Has(r.success)) log(QString::fromUtf8(r.success));
   return w;
 }
 

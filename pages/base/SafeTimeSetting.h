@@ -25,18 +25,23 @@ enum class SafeTimeCall {
   Holding,     // the holding register `reg` itself (ReadMultiRegsUInt16 / WriteMultiRegsUInt16)
 };
 
+// Where the note goes: under the edit (the row below), or in the row after the unit or the button.
+enum class SafeTimeHint { Below, AfterUnit, AfterButton };
+
 struct SafeTimeRow {
   SafeTimeCall call = SafeTimeCall::Named;
   int reg = 514;                     // Register, WatchdogAt, Holding
   StoredRange range = kOneRegister;  // what is written; a module's note below is not a check
   int editId = 1283;
-  int buttonId = 1351;
-  int editWidth = 40;  // dialog units; 0: the edit's own width
+  int buttonId = 1351;  // 0: the page has its button elsewhere
+  int editWidth = 40;   // dialog units; 0: the edit's own width
   const char* caption = "安全通信时间";
-  const char* unit = "*0.1s";  // "": no unit label
-  const char* hint = "";       // "": none; else a note under the edit, e.g. "范围:5~65535\n禁用:0"
+  const char* unit = "*0.1s";  // "" or null: no unit label
+  const char* hint = "";       // "" or null: none; else a note, e.g. "范围:5~65535\n禁用:0"
+  SafeTimeHint hintAt = SafeTimeHint::Below;
+  bool packed = false;         // edit, unit, button (and a note in the row) in one cell after the caption
   const char* failure = "设置安全通信时间失败";
-  const char* success = "";    // "": no row when the module took the time
+  const char* success = "";    // "" or null: no row when the module took the time
 };
 
 struct SafeTimeControls {
@@ -46,10 +51,11 @@ struct SafeTimeControls {
   QLabel* hint = nullptr;  // null without a note
 };
 
-// Caption, edit, unit and button in `row` of `grid` (form::labelledRow), the note in the row
-// below under the edit (spanning three columns). Controls are children of `parent`; the button
-// is not connected.
-SafeTimeControls safeTimeRow(QGridLayout* grid, int row, QWidget* parent, const SafeTimeRow& r);
+// Caption, edit, unit and button in `row` of `grid` (form::labelledRow), one control a column or,
+// packed, all in the next column; a note Below goes to the row below under the edit (spanning
+// three columns). Controls are children of `parent`; the button is not connected. Returns the
+// row after the last one used.
+SafeTimeControls safeTimeRow(QGridLayout* grid, int row, QWidget* parent, const SafeTimeRow& r, int* nextRow = nullptr);
 
 // Reads the time through the row's call; any thread.
 bool ReadSafeTime(int32_t hDevice, int address, const SafeTimeRow& r, int32_t* time);

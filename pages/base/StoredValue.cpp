@@ -46,7 +46,7 @@ std::optional<double> ParseStoredNumber(const QString& text, double min, double 
 
 std::optional<double> CheckStoredNumber(QWidget* parent, const QString& text, double min, double max) {
   const std::optional<double> v = ParseStoredNumber(text, min, max);
-  if (!v) RangeBox(parent, StoredRangeText(min, max));
+  if (!v) RefuseStoredNumber(parent, min, max);
   return v;
 }
 
@@ -61,6 +61,8 @@ QString StoredRangeText(double min, double max) {
 void RefuseStoredValue(QWidget* parent, StoredRange range, int base) {
   RangeBox(parent, StoredRangeText(range, base));
 }
+
+void RefuseStoredNumber(QWidget* parent, double min, double max) { RangeBox(parent, StoredRangeText(min, max)); }
 
 std::optional<double> TypedNumber(const QString& text) {
   int used = 0;

@@ -39,6 +39,7 @@ std::optional<double> CheckStoredNumber(QWidget* parent, const QString& text, do
 QString StoredRangeText(StoredRange range, int base = 10);
 QString StoredRangeText(double min, double max);
 void RefuseStoredValue(QWidget* parent, StoredRange range, int base = 10);
+void RefuseStoredNumber(QWidget* parent, double min, double max);
 
 // Numbers typed for what a module does not store (an output value, a range code): the leading
 // number of the text, nothing when it does not begin with one.

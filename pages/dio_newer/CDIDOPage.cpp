@@ -1,5 +1,6 @@
 #include "pages/dio_newer/CDIDOPage.h"
 
+#include "core/PageRows.h"
 #include "pages/dio_newer/CNewerDIPage.h"
 #include "pages/dio_newer/CNewerDOPage.h"
 #include "platform/DialogBuilder.h"
@@ -12,11 +13,11 @@
 
 using namespace kiv::dio_newer;
 
-CDIDOPage::CDIDOPage(const SDIDOModel& model, int nComPort, int nAddress) : m_Model(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
-}
+CDIDOPage::CDIDOPage(const SDIDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
+
+namespace {
+constexpr int kSidesWidthDlu = 540;  // dialog units the two sides take side by side: the host at 1280x800
+}  // namespace
 
 void CDIDOPage::CreateControls(unsigned) {
   m_pOuter = kiv::form::outerGroup(this, QString::fromUtf8(m_Model.caption));
@@ -28,22 +29,26 @@ bool CDIDOPage::OnInitDialog() {
   if (!FindPort()) return false;
   auto* column = static_cast<QVBoxLayout*>(m_pOuter->layout());
   AddAboveSides(m_pOuter, column);
-  m_pDO = new CNewerDOPage(*m_Model.doSide, m_nComPort, m_nAddress);
-  m_pDI = new CNewerDIPage(*m_Model.diSide, m_nComPort, m_nAddress);
+  m_pDO = new CNewerDOPage(*m_Model.doSide, *Row(), m_nComPort, m_nAddress);
+  m_pDI = new CNewerDIPage(*m_Model.diSide, *Row(), m_nComPort, m_nAddress);
   connect(m_pDI, &CNewerDIPage::paramPassStarted, this, [this] { OnPassStarted(); });
   connect(m_pDO, &CNewerDOPage::paramPassStarted, this, [this] { OnPassStarted(); });
   connect(m_pDI, &CNewerDIPage::paramPassEnded, this, [this](bool cut) { OnPassEnded(cut); });
   connect(m_pDO, &CNewerDOPage::paramPassEnded, this, [this](bool cut) { OnPassEnded(cut); });
   SidesMade();
-  auto* sides = new QHBoxLayout;
+  auto* sides = new QBoxLayout(QBoxLayout::LeftToRight);
   column->addLayout(sides, 1);
-  // The sides are parts of this page's template.
+  // The sides are parts of this page's template: side by side, or one above the other when side
+  // by side they would pass the page host's width.
+  int width = 0;
   for (CBaseDlgClass* side : {static_cast<CBaseDlgClass*>(m_pDI), static_cast<CBaseDlgClass*>(m_pDO)}) {
     side->SetContext(Context(), Row());
     side->Create(GetTemplateId(), m_pOuter);
     sides->addWidget(side, 1);
     side->show();
+    width += side->sizeHint().width();
   }
+  if (width > kiv::dluX(font(), kSidesWidthDlu)) sides->setDirection(QBoxLayout::TopToBottom);
   // After the DO side's own handler, which restarts its poller.
   if (auto* autoRead = kiv::itemAs<QCheckBox>(m_pDO, ids::kAutoRead))
     connect(autoRead, &QCheckBox::clicked, this, [this](bool on) { OnAutoRead(on); });

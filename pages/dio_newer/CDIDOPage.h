@@ -14,7 +14,7 @@ class CDIDOPage : public CBaseDlgClass {
   Q_OBJECT
 
  public:
-  CDIDOPage(const kiv::dio_newer::SDIDOModel& model, int nComPort, int nAddress);
+  CDIDOPage(const kiv::dio_newer::SDIDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
   bool DestroyWindow() override;
 

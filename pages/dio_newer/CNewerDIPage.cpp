@@ -3,10 +3,10 @@
 #include "core/StatePictures.h"
 #include "dialogs/digital/DOChannelModels.h"
 #include "pages/base/CEnTabCtrl.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_newer/CDIChannelPage.h"
 #include "pages/dio_newer/LampRow.h"
 #include "pages/dio_newer/NewerDICalls.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
@@ -29,6 +29,10 @@ namespace ids = kiv::dio_newer::dipageids;
 namespace {
 
 constexpr int kNumberWidth = 40;  // dialog units
+constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
+                                      .buttonId = ids::kSetSafeTime, .editWidth = kNumberWidth,
+                                      .caption = "安全通信时间*", .hint = "（禁用:0 使能范围:5~65535）",
+                                      .hintAt = kiv::SafeTimeHint::AfterUnit};
 constexpr int kTabWidthPx = 40, kTabHeightPx = 20;
 constexpr int kTabsMinWidth = 300, kTabsMinHeight = 190;
 
@@ -36,16 +40,11 @@ kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePi
 
 }  // namespace
 
-CNewerDIPage::CNewerDIPage(const SNewerDIModel& model, int nComPort, int nAddress)
-    : m_Model(model),
+CNewerDIPage::CNewerDIPage(const SNewerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_pShared(std::make_shared<SDIChannels>()),
       m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDIPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDIPage::PollStates) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
-  for (auto* worker : {static_cast<kiv::PageWorkerBase*>(&m_ParamReader), static_cast<kiv::PageWorkerBase*>(&m_StatePoller)})
-    worker->setLog([this](const QString& text) { Log(text); });
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
   m_StatePoller.setInterval(model.pollPauseMs);
   m_StatePoller.setPacing(kiv::Pacing::AfterEnd);
@@ -79,11 +78,7 @@ void CNewerDIPage::CreateControls(unsigned) {
 void CNewerDIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
   auto* safeComm = new QGroupBox(QStringLiteral("安全通信参数"), outer);
   auto* safeGrid = new QGridLayout(safeComm);
-  form::labelledRow(safeGrid, 0, QStringLiteral("安全通信时间*"),
-                    {form::edit(ids::kSafeTime, safeComm, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter),
-                     static_cast<QWidget*>(new QLabel(QStringLiteral("*0.1s"), safeComm)),
-                     static_cast<QWidget*>(new QLabel(QStringLiteral("（禁用:0 使能范围:5~65535）"), safeComm)),
-                     form::button(ids::kSetSafeTime, QStringLiteral("设置"), safeComm)});
+  kiv::safeTimeRow(safeGrid, 0, safeComm, kSafeTime);
   auto* autoRead = new QHBoxLayout;
   autoRead->addWidget(kiv::makeControl<QCheckBox>(ids::kAutoRead, QStringLiteral("自动读取"), outer));
   autoRead->addWidget(new QLabel(QStringLiteral("当勾选自动读取后，界面在初始化加载后会一直读取状态及参数，否则停止读取"), outer));
@@ -104,10 +99,10 @@ bool CNewerDIPage::OnInitDialog() {
   // The page base's tooltip set-up is not used. Without a port the page stays empty.
   if (!FindPort()) return false;
   if (m_Model.ownSettings) {
-    if (!QMR8642K_WdgGetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2))
+    if (!kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &m_nSafeTime))
       Log(QStringLiteral("读取安全通信时间失败"));
     else
-      kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
+      kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
     kiv::setCheck(this, ids::kAutoRead, kiv::BST_CHECKED);
   }
   m_pTabs->SetBkgndColor(kNoColor);
@@ -115,10 +110,6 @@ bool CNewerDIPage::OnInitDialog() {
   g_TabLookFlags = ETC_ALL;
   for (int ch = 0; ch < m_Model.channels; ++ch) Lamp(this, ch)->setState(kiv::PictureState::Unknown);
   CreateChannelTabs();
-  if (Context().clock) {
-    m_ParamReader.setClock(*Context().clock);
-    m_StatePoller.setClock(*Context().clock);
-  }
   StartParamReader();
   StartPoller();
   return true;
@@ -149,15 +140,14 @@ void CNewerDIPage::CreateChannelTabs() {
 // ---- page controls ----
 
 void CNewerDIPage::OnBnClickedSetSafeTime() {
-  if (!m_pPort) return;
-  m_nSafeTime = kiv::crt::strtol(kiv::itemText(this, ids::kSafeTime), 10);
-  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
+  if (w.outcome != kiv::SafeTimeWrite::Refused) m_nSafeTime = w.value;
 }
 
 void CNewerDIPage::OnBnClickedAutoRead() { SetPolling(kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED); }
 
 void CNewerDIPage::SetPolling(bool on) {
-  if (!m_pPort) return;
   m_StatePoller.stop();
   if (on) StartPoller();
 }

@@ -40,7 +40,7 @@ class CNewerDIPage : public CBaseDlgClass {
   Q_OBJECT
 
  public:
-  CNewerDIPage(const kiv::dio_newer::SNewerDIModel& model, int nComPort, int nAddress);
+  CNewerDIPage(const kiv::dio_newer::SNewerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CNewerDIPage() override;
 
   bool DestroyWindow() override;

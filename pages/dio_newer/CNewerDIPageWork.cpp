@@ -157,7 +157,6 @@ void CNewerDIPage::OnStatesPolled(const PollResult& poll) {
 // ---- requests ----
 
 void CNewerDIPage::OnSetMode(int32_t mode, int ch) {
-  if (!m_pPort) return;
   if (!QMR8642K_DISetMode(Handle(), m_nAddress, &mode, ch, ch, 2)) {
     Log(QStringLiteral("设置DI输入模式失败!"));
     return;
@@ -180,7 +179,6 @@ void CNewerDIPage::OnSetMode(int32_t mode, int ch) {
 }
 
 void CNewerDIPage::OnApplyMode(int32_t mode) {
-  if (!m_pPort) return;
   InputValues copies;
   copies.fill(uint32_t(mode));
   if (!QMR8642K_DISetMode(Handle(), m_nAddress, calls::I(copies.data()), 0, m_Model.channels - 1, 2)) {
@@ -212,14 +210,12 @@ void CNewerDIPage::OnSetScoped(DIValue v, uint32_t value, int32_t scope) {
 }
 
 void CNewerDIPage::OnSetCountEnable(int ch, int32_t flag) {
-  if (!m_pPort) return;
   const bool done = QMR8642K_DISetCntEn(Handle(), m_nAddress, &flag, ch, ch) != 0;
   if (!done) Log(QStringLiteral("设置计数器使能失败!"));
   if (done || m_Model.keepEnableOnFailure) m_pShared->counterEnables[size_t(ch)] = flag;
 }
 
 void CNewerDIPage::OnClearCount(int ch) {
-  if (!m_pPort) return;
   if (!QMR8642K_DIClrCntVal(Handle(), m_nAddress, ch, ch)) {
     Log(QString::fromUtf8(m_Model.clearCountFailure));
     return;
@@ -241,7 +237,6 @@ void CNewerDIPage::OnClearCount(int ch) {
 }
 
 void CNewerDIPage::OnClearOverflow(int ch) {
-  if (!m_pPort) return;
   if (!QMR8642K_DIClrCntOverflow(Handle(), m_nAddress, ch, ch)) {
     Log(QStringLiteral("清除计数器溢出标志失败!"));
     return;

@@ -4,6 +4,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/CDOChannelPage.h"
 #include "pages/base/CEnTabCtrl.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_newer/LampRow.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -30,6 +31,9 @@ namespace subids = kiv::digital::doids;
 namespace {
 
 constexpr int kNumberWidth = 40;  // dialog units of the time and mask edits
+constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
+                                      .buttonId = ids::kSetSafeComm, .editWidth = kNumberWidth,
+                                      .hint = "(禁用:0 使能范围:5~65535)"};
 // Room for a sub-page with every group shown (pulse mode), whatever mode the page opens with.
 constexpr int kTabsMinWidth = 370, kTabsMinHeight = 160;
 
@@ -37,16 +41,11 @@ kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePi
 
 }  // namespace
 
-CNewerDOPage::CNewerDOPage(const SNewerDOModel& model, int nComPort, int nAddress)
-    : m_Model(model),
+CNewerDOPage::CNewerDOPage(const SNewerDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_pShared(std::make_shared<SDOChannels>()),
       m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDOPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDOPage::PollStates) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
-  for (auto* worker : {static_cast<kiv::PageWorkerBase*>(&m_ParamReader), static_cast<kiv::PageWorkerBase*>(&m_StatePoller)})
-    worker->setLog([this](const QString& text) { Log(text); });
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
   m_StatePoller.setInterval(kPollPauseMs);
   m_StatePoller.setPacing(kiv::Pacing::AfterEnd);
@@ -98,11 +97,7 @@ QGridLayout* CNewerDOPage::BuildSafeComm(QWidget* parent) {
   for (const char* text : kSafeModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
   form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
   grid->addWidget(mode, 0, 1, 1, 3);
-  form::labelledRow(grid, 1, QStringLiteral("安全通信时间"),
-                    {form::edit(ids::kSafeTime, parent, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter),
-                     new QLabel(QStringLiteral("*0.1s"), parent),
-                     form::button(ids::kSetSafeComm, QStringLiteral("设置"), parent)});
-  grid->addWidget(new QLabel(QStringLiteral("(禁用:0 使能范围:5~65535)"), parent), 2, 1, 1, 3);
+  kiv::safeTimeRow(grid, 1, parent, kSafeTime);
   return grid;
 }
 
@@ -142,10 +137,6 @@ bool CNewerDOPage::OnInitDialog() {
   g_TabLookFlags = ETC_ALL;
   CreateChannelTabs();
   ReadSettings();
-  if (Context().clock) {
-    m_ParamReader.setClock(*Context().clock);
-    m_StatePoller.setClock(*Context().clock);
-  }
   StartParamReader();
   StartPoller();
   return true;
@@ -188,8 +179,8 @@ void CNewerDOPage::ReadSettings() {
   };
   readMask(&QMR8642K_DOGetPowerOnStat, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
   readMask(&QMR8642K_DOGetSafeStat, m_SafeValues, ids::kSafeMask, "读取安全值失败");
-  if (!QMR8642K_WdgGetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2)) Log(QStringLiteral("读取安全通信时间失败"));
-  kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
+  if (!kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &m_nSafeTime)) Log(QStringLiteral("读取安全通信时间失败"));
+  kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
   if (!QMR8642K_WdgGetMode(Handle(), m_nAddress, &m_nSafeMode, 1, 2)) Log(QStringLiteral("读取安全通信模式失败"));
   // A mode without a row leaves the combo without a selection.
   const bool known = m_nSafeMode >= 0 && m_nSafeMode < int(std::size(kSafeModeTexts));
@@ -219,21 +210,21 @@ bool CNewerDOPage::WriteMask(int editId, int32_t (*write)(int32_t, int32_t, cons
 }
 
 void CNewerDOPage::OnBnClickedSetSafeValues() {
-  if (!m_pPort) return;
   Log(WriteMask(ids::kSafeMask, &QMR8642K_DOSetSafeStat) ? QStringLiteral("设置安全值成功")
                                                           : QStringLiteral("设置安全值失败"));
 }
 
 void CNewerDOPage::OnBnClickedSetPowerOnValues() {
-  if (!m_pPort) return;
   Log(WriteMask(ids::kPowerOnMask, &QMR8642K_DOSetPowerOnStat) ? QStringLiteral("设置上电值成功")
                                                                 : QStringLiteral("设置上电值失败"));
 }
 
 void CNewerDOPage::OnBnClickedSetSafeComm() {
-  if (!m_pPort) return;
-  m_nSafeTime = kiv::crt::strtol(kiv::itemText(this, ids::kSafeTime), 10);
-  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &m_nSafeTime, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
+  // A refused time writes neither the time nor the mode.
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
+  if (w.outcome == kiv::SafeTimeWrite::Refused) return;
+  m_nSafeTime = w.value;
   // No selection (the module reported a mode without a row): the mode is not written.
   const int mode = kiv::comboSelection(kiv::itemAs<QComboBox>(this, ids::kSafeMode));
   if (mode < 0) return;
@@ -248,7 +239,6 @@ void CNewerDOPage::ShowLamp(int ch, int32_t state) {
 }
 
 void CNewerDOPage::OnLampClicked(int ch) {
-  if (!m_pPort) return;
   // A lamp not read yet counts as on: the click switches the output off.
   const int32_t state = Lamp(this, ch)->state() == kiv::PictureState::Off ? 1 : 0;
   {
@@ -283,7 +273,6 @@ void CNewerDOPage::OnTabSelChange(int index) {
 }
 
 void CNewerDOPage::OnBnClickedAutoRead() {
-  if (!m_pPort) return;
   if (kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED) {
     m_StatePoller.stop();
     StartPoller();

@@ -47,7 +47,7 @@ class CNewerDOPage : public CBaseDlgClass {
   Q_OBJECT
 
  public:
-  CNewerDOPage(const kiv::dio_newer::SNewerDOModel& model, int nComPort, int nAddress);
+  CNewerDOPage(const kiv::dio_newer::SNewerDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CNewerDOPage() override;
 
   // Ends both workers, then the sub-pages and the window.

@@ -23,7 +23,6 @@ bool CNewerDOPage::WriteScoped(int32_t (*write)(int32_t, int32_t, const int32_t*
 }
 
 void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
-  if (!m_pPort) return;
   if (!QMR8642K_DOSetMode(Handle(), m_nAddress, &mode, ch, ch, 2)) {
     Log(QStringLiteral("设置DO输出模式失败!"));
     return;
@@ -44,7 +43,6 @@ void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
 }
 
 void CNewerDOPage::OnApplyMode(int32_t mode) {
-  if (!m_pPort) return;
   const int n = m_Model.channels;
   ChannelValues copies;
   copies.fill(mode);
@@ -66,7 +64,6 @@ void CNewerDOPage::OnApplyMode(int32_t mode) {
 }
 
 void CNewerDOPage::OnSetDelays(uint32_t value, int32_t scope) {
-  if (!m_pPort) return;
   SDOChannels& s = *m_pShared;
   // Only the delayed modes have a delay: any other mode makes no call.
   switch (s.modes[size_t(s.current.load())]) {
@@ -113,7 +110,6 @@ void CNewerDOPage::OnSetAppendCount(uint32_t value, int32_t scope) {
 }
 
 void CNewerDOPage::OnStopPulse(int ch) {
-  if (!m_pPort) return;
   SDOChannels& s = *m_pShared;
   int32_t count = 1;  // the train ends after its current pulse
   {
@@ -125,7 +121,6 @@ void CNewerDOPage::OnStopPulse(int ch) {
 }
 
 void CNewerDOPage::OnClearAppendCount(int ch) {
-  if (!m_pPort) return;
   SDOChannels& s = *m_pShared;
   int32_t count = 0;
   {

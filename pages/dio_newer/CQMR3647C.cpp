@@ -2,12 +2,12 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_newer/CDealCommunication.h"
 #include "pages/dio_newer/CQMR3647C_DI.h"
 #include "pages/dio_newer/CQMR3647C_DO.h"
 #include "pages/dio_newer/CQMR3647N.h"
 #include "pages/dio_newer/NewerDOModels.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -31,20 +31,16 @@ namespace pageids = kiv::dio_newer::tabids;
 
 namespace {
 constexpr int kDIKind = 4, kDOKind = 8;
-constexpr int kTimeWidth = 40;  // dialog units
+constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = pageids::kSafeTime,
+                                      .buttonId = 0, .caption = "时间", .hint = "范围:5~65535\n禁用:0"};
 constexpr int kTabsMinWidth = 360, kTabsMinHeight = 230;
 }  // namespace
 
-CQMR3647C::CQMR3647C(int nComPort, int nAddress, const SDIDOTabModel& model)
-    : m_Model(model),
+CQMR3647C::CQMR3647C(const kiv::pages::PageRow& row, int nComPort, int nAddress, const SDIDOTabModel& model)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_pShared(std::make_shared<SDIDOShared>()),
       m_ReadBack(this, kiv::WorkerMode::Once, &CQMR3647C::ReadBack),
       m_Poller(this, kiv::WorkerMode::Paced, &CQMR3647C::PollStates) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
-  for (kiv::PageWorkerBase* worker : {static_cast<kiv::PageWorkerBase*>(&m_ReadBack), static_cast<kiv::PageWorkerBase*>(&m_Poller)})
-    worker->setLog([this](const QString& text) { Log(text); });
   m_Poller.setInterval(kPollPeriodMs);
   m_Poller.setPacing(kiv::Pacing::AfterEnd);
   m_Poller.onRow([this](const PollResult& poll) { OnStatesPolled(poll); });
@@ -60,10 +56,7 @@ void CQMR3647C::CreateControls(unsigned) {
   for (const char* text : kSafeModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
   form::labelledRow(grid, 0, QStringLiteral("模式"), {static_cast<QWidget*>(mode)});
   grid->addWidget(mode, 0, 1, 1, 3);
-  form::labelledRow(grid, 1, QStringLiteral("时间"),
-                    {form::edit(pageids::kSafeTime, safe, kTimeWidth, Qt::AlignRight | Qt::AlignVCenter),
-                     static_cast<QWidget*>(new QLabel(QStringLiteral("*0.1s"), safe))});
-  grid->addWidget(new QLabel(QStringLiteral("范围:5~65535\n禁用:0"), safe), 2, 1, 1, 2);
+  kiv::safeTimeRow(grid, 1, safe, kSafeTime);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(form::button(pageids::kSetSafe, QStringLiteral("设置"), safe));
   buttons->addWidget(form::button(pageids::kGetSafe, QStringLiteral("获取"), safe));
@@ -123,10 +116,6 @@ bool CQMR3647C::OnInitDialog() {
   });
 
   kiv::setCheck(this, pageids::kAutoRead, kiv::BST_CHECKED);
-  if (Context().clock) {
-    m_ReadBack.setClock(*Context().clock);
-    m_Poller.setClock(*Context().clock);
-  }
   StartReadBack(0);
   StartPoller();
   return true;
@@ -195,8 +184,11 @@ LRESULT CQMR3647C::OnBusy(WPARAM wParam) {
 
 void CQMR3647C::OnBnClickedSetSafe() {
   CDealCommunication busy(this);
-  m_nWatchdogTime = kiv::crt::strtol(kiv::itemText(this, pageids::kSafeTime), 10);
-  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &m_nWatchdogTime, 1, 2)) Log(QStringLiteral("设置安全通信时间失败"));
+  // A refused time writes neither the time nor the mode.
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
+  if (w.outcome == kiv::SafeTimeWrite::Refused) return;
+  m_nWatchdogTime = w.value;
   // No selection (the module's mode has no row, or was never read): no mode is written.
   const int mode = kiv::comboSelection(kiv::comboItem(this, pageids::kSafeMode));
   if (mode < 0) return;
@@ -211,7 +203,7 @@ void CQMR3647C::OnBnClickedGetSafe() {
 
 void CQMR3647C::ReadSafeComm() {
   int32_t time = 0, mode = 0;
-  const bool timeRead = QMR8642K_WdgGetTime(Handle(), m_nAddress, &time, 1, 2);
+  const bool timeRead = kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &time);
   if (!timeRead) Log(QStringLiteral("读取安全通信时间失败"));
   const bool modeRead = QMR8642K_WdgGetMode(Handle(), m_nAddress, &mode, 1, 2);
   if (!modeRead) Log(QStringLiteral("读取安全通信模式失败"));
@@ -221,7 +213,7 @@ void CQMR3647C::ReadSafeComm() {
 void CQMR3647C::StoreWatchdog(std::optional<int32_t> time, std::optional<int32_t> mode) {
   if (time) {
     m_nWatchdogTime = *time;
-    kiv::setItemText(this, pageids::kSafeTime, QString::number(*time));
+    kiv::ShowSafeTime(this, kSafeTime, *time);
   }
   if (mode) {
     m_nWatchdogMode = *mode;
@@ -233,7 +225,6 @@ void CQMR3647C::StoreWatchdog(std::optional<int32_t> time, std::optional<int32_t
 // ---- auto read ----
 
 void CQMR3647C::OnBnClickedAutoRead() {
-  if (!m_pPort) return;
   // A read-back in progress runs to its end.
   if (m_ReadBack.isRunning()) m_ReadBack.finish();
   m_Poller.stop();

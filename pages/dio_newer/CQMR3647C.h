@@ -38,7 +38,7 @@ class CQMR3647C : public CBaseDlgClass {
   Q_OBJECT
 
  public:
-  CQMR3647C(int nComPort, int nAddress, const kiv::dio_newer::SDIDOTabModel& model = kiv::dio_newer::kTabModel3647C);
+  CQMR3647C(const kiv::pages::PageRow& row, int nComPort, int nAddress, const kiv::dio_newer::SDIDOTabModel& model = kiv::dio_newer::kTabModel3647C);
 
   bool DestroyWindow() override;
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;

@@ -4,5 +4,5 @@
 
 class CQMR3647MA : public CQMR3647C {
  public:
-  CQMR3647MA(int nComPort, int nAddress) : CQMR3647C(nComPort, nAddress, kiv::dio_newer::kTabModel3647MA) {}
+  CQMR3647MA(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3647C(row, nComPort, nAddress, kiv::dio_newer::kTabModel3647MA) {}
 };

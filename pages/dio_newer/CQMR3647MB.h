@@ -7,5 +7,5 @@ class CQMR3647MB : public CDIDOPage {
   Q_OBJECT
 
  public:
-  CQMR3647MB(int nComPort, int nAddress) : CDIDOPage(kiv::dio_newer::kModel3647MB, nComPort, nAddress) {}
+  CQMR3647MB(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CDIDOPage(kiv::dio_newer::kModel3647MB, row, nComPort, nAddress) {}
 };

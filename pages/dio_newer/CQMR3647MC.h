@@ -4,5 +4,5 @@
 
 class CQMR3647MC : public CQMR3647C {
  public:
-  CQMR3647MC(int nComPort, int nAddress) : CQMR3647C(nComPort, nAddress, kiv::dio_newer::kTabModel3647MC) {}
+  CQMR3647MC(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3647C(row, nComPort, nAddress, kiv::dio_newer::kTabModel3647MC) {}
 };

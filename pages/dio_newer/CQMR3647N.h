@@ -12,7 +12,7 @@ class CQMR3647N : public CDIDOPage {
   Q_OBJECT
 
  public:
-  CQMR3647N(int nComPort, int nAddress) : CDIDOPage(kiv::dio_newer::kModel3647N, nComPort, nAddress) {}
+  CQMR3647N(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CDIDOPage(kiv::dio_newer::kModel3647N, row, nComPort, nAddress) {}
 
   CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
 

@@ -4,5 +4,5 @@
 
 class CQMR3806C : public CNewerDOPage {
  public:
-  CQMR3806C(int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3806C, nComPort, nAddress) {}
+  CQMR3806C(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3806C, row, nComPort, nAddress) {}
 };

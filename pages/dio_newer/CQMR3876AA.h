@@ -4,5 +4,5 @@
 
 class CQMR3876AA : public CNewerDOPage {
  public:
-  CQMR3876AA(int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3876AA, nComPort, nAddress) {}
+  CQMR3876AA(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3876AA, row, nComPort, nAddress) {}
 };

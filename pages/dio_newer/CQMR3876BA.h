@@ -4,5 +4,5 @@
 
 class CQMR3876BA : public CNewerDOPage {
  public:
-  CQMR3876BA(int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3876BA, nComPort, nAddress) {}
+  CQMR3876BA(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3876BA, row, nComPort, nAddress) {}
 };

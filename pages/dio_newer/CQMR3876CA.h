@@ -4,5 +4,5 @@
 
 class CQMR3876CA : public CNewerDOPage {
  public:
-  CQMR3876CA(int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3876CA, nComPort, nAddress) {}
+  CQMR3876CA(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3876CA, row, nComPort, nAddress) {}
 };

@@ -4,5 +4,5 @@
 
 class CQMR3876CG : public CNewerDOPage {
  public:
-  CQMR3876CG(int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3876CG, nComPort, nAddress) {}
+  CQMR3876CG(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CNewerDOPage(kiv::dio_newer::kModel3876CG, row, nComPort, nAddress) {}
 };

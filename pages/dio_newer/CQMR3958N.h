@@ -4,5 +4,5 @@
 
 class CQMR3958N : public CNewerDIPage {
  public:
-  CQMR3958N(int nComPort, int nAddress) : CNewerDIPage(kiv::dio_newer::kModel3958N, nComPort, nAddress) {}
+  CQMR3958N(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CNewerDIPage(kiv::dio_newer::kModel3958N, row, nComPort, nAddress) {}
 };

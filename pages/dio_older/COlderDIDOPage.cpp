@@ -8,8 +8,8 @@
 using namespace kiv::dio;
 namespace form = kiv::form;
 
-COlderDIDOPage::COlderDIDOPage(const SDIDOModel& model, int nComPort, int nAddress)
-    : COlderTimerDIPage(model.di, nComPort, nAddress), m_Model(model), m_Side(*this, *this, model.out) {}
+COlderDIDOPage::COlderDIDOPage(const SDIDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : COlderTimerDIPage(model.di, row, nComPort, nAddress), m_Model(model), m_Side(*this, *this, model.out) {}
 
 COlderDIDOPage::~COlderDIDOPage() = default;
 

@@ -10,7 +10,7 @@ class COlderDIDOPage : public COlderTimerDIPage {
   Q_OBJECT
 
  public:
-  COlderDIDOPage(const kiv::dio::SDIDOModel& model, int nComPort, int nAddress);
+  COlderDIDOPage(const kiv::dio::SDIDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~COlderDIDOPage() override;
 
   void ToggleOutput(int ch) { m_Side.ToggleOutput(ch); }

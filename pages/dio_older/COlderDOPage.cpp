@@ -1,9 +1,10 @@
 #include "pages/dio_older/COlderDOPage.h"
 
 #include "core/OperationLog.h"
+#include "core/PageRows.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -11,8 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 using namespace kiv::dio;
@@ -21,28 +20,28 @@ namespace form = kiv::form;
 namespace {
 
 constexpr int kNumberWidth = 40;  // dialog units of the mask and number edits
+constexpr kiv::SafeTimeRow kSafeTime{.buttonId = ids::kSetSafeTime, .editWidth = kNumberWidth};
 
-OutputRows RowsOf(const SOlderDOModel& m) {
-  const auto n = size_t(m.channels);
-  return {.channels = m.channels, .hexDigits = m.hexDigits, .labelIds = std::span(m.labelIds).first(n),
+OutputRows RowsOf(const SOlderDOModel& m, int channels) {
+  const auto n = size_t(channels);
+  return {.channels = channels, .hexDigits = m.hexDigits, .labelIds = std::span(m.labelIds).first(n),
           .descriptionIds = std::span(m.descriptionIds).first(n), .stateIds = std::span(m.stateIds).first(n),
           .switchIds = std::span(m.switchIds).first(n), .labelFormat = m.labelFormat, .description = m.description,
-          .blockRows = 8, .descriptionWidth = m.channels > 8 ? 56 : 80, .note = m.note};
+          .blockRows = 8, .descriptionWidth = channels > 8 ? 56 : 80, .note = m.note};
 }
 
 }  // namespace
 
-COlderDOPage::COlderDOPage(const SOlderDOModel& model, int nComPort, int nAddress)
-    : m_Model(model),
-      m_Rows(RowsOf(model)),
-      m_Masks(*this, model.channels, model.hexDigits),
+COlderDOPage::COlderDOPage(const SOlderDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_Model(model),
+      m_nChannels(row.channels.do_),
+      m_Rows(RowsOf(model, m_nChannels)),
+      m_Masks(*this, m_nChannels, model.hexDigits),
       m_Outputs(*this, m_Rows, m_Masks),
       m_Watchdog(*this, *this,
                  {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kStatusTimer,
                   .readOutputs = [this](uint8_t* states) { return ReadOutputs(states); }}) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
   m_Watchdog.onTripOutputs = [this](const uint8_t* states) { RefreshDOStates(states); };
   m_Watchdog.afterStopped = [this] { AfterWatchdogStopped(); };
 }
@@ -65,10 +64,7 @@ void COlderDOPage::CreateControls(unsigned) {
 
   QGroupBox* watchdog = m_Watchdog.CreateGroup(outer, kNumberWidth);
   if (m_Model.hasSafeTime) {
-    form::labelledRow(m_Watchdog.Grid(), 4, QStringLiteral("安全通信时间"),
-                      {form::edit(ids::kSafeTime, watchdog, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter),
-                       new QLabel(QStringLiteral("*0.1s"), watchdog),
-                       form::button(ids::kSetSafeTime, QStringLiteral("设置"), watchdog)});
+    kiv::safeTimeRow(m_Watchdog.Grid(), 4, watchdog, kSafeTime);
     kiv::onClicked(this, ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
   }
 
@@ -95,18 +91,18 @@ bool COlderDOPage::OnInitDialog() {
     Log(m_Model.startupTripModel ? QString::fromUtf8(m_Model.startupTripModel) : m_strModel, m_Watchdog.OverflowText());
   m_Watchdog.ShowDefaults();
   if (m_Model.hasSafeTime) {
-    QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &m_nSafeTime);
-    kiv::setItemText(this, ids::kSafeTime, QString::number(m_nSafeTime));
+    kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &m_nSafeTime);
+    kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
   }
   return true;
 }
 
 // ---- outputs ----
 
-int COlderDOPage::ReadOutputs(uint8_t* states) { return m_pPort->m_DO.GetDeviceDO(m_nAddress, states, m_Model.channels); }
+int COlderDOPage::ReadOutputs(uint8_t* states) { return m_pPort->m_DO.GetDeviceDO(m_nAddress, states, m_nChannels); }
 
 int COlderDOPage::WriteOutputs(const uint8_t* states) {
-  return QMR8642K_SetDeviceDO(Handle(), m_nAddress, states, 0, m_Model.channels - 1);
+  return QMR8642K_SetDeviceDO(Handle(), m_nAddress, states, 0, m_nChannels - 1);
 }
 
 void COlderDOPage::ToggleChannel(int ch) {
@@ -117,9 +113,7 @@ void COlderDOPage::ToggleChannel(int ch) {
 void COlderDOPage::RefreshDOStates(const uint8_t* states) { m_Outputs.Refresh(states); }
 
 void COlderDOPage::OnBnClickedSetSafeTime() {
-  if (!m_pPort) return;
-  const int32_t value = kiv::crt::strtol(kiv::itemText(this, ids::kSafeTime), 10);
-  if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, int32_t(value))) Log(QStringLiteral("设置安全通信时间失败"));
+  kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
 }
 
 // ---- software watchdog ----

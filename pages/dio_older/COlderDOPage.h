@@ -17,7 +17,7 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   Q_OBJECT
 
  public:
-  COlderDOPage(const kiv::dio::SOlderDOModel& model, int nComPort, int nAddress);
+  COlderDOPage(const kiv::dio::SOlderDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~COlderDOPage() override;
 
   // Switches the module's watchdog off (whether or not the page switched it on), then the window goes.
@@ -34,7 +34,7 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   bool HeartbeatPending() const { return m_Watchdog.HeartbeatPending(); }
 
   const kiv::dio::SOlderDOModel& Model() const { return m_Model; }
-  int Channels() const { return m_Model.channels; }
+  int Channels() const { return m_nChannels; }
   int32_t WatchdogStatus() const { return m_Watchdog.Status(); }
   uint8_t ChannelState(int ch) const { return m_Outputs.State(ch); }
 
@@ -59,6 +59,7 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   bool ResetWatchdog() { return m_Watchdog.ResetWatchdog(); }
 
   const kiv::dio::SOlderDOModel& m_Model;
+  const int m_nChannels;  // the row's outputs
   int32_t m_nSafeTime = 0;
 
  private:

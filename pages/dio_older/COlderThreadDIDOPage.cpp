@@ -10,8 +10,8 @@
 using namespace kiv::dio;
 namespace form = kiv::form;
 
-COlderThreadDIDOPage::COlderThreadDIDOPage(const SThreadDIDOModel& model, int nComPort, int nAddress)
-    : COlderThreadDIPage(model.di, nComPort, nAddress), m_Model(model), m_Side(*this, *this, model.out, !model.autoRead) {
+COlderThreadDIDOPage::COlderThreadDIDOPage(const SThreadDIDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : COlderThreadDIPage(model.di, row, nComPort, nAddress), m_Model(model), m_Side(*this, *this, model.out, !model.autoRead) {
   m_Switches.inputs = !model.autoRead;  // with the automatic read, inputs wait for "开始读取"
 }
 

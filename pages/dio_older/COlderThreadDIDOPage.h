@@ -15,7 +15,7 @@ class COlderThreadDIDOPage : public COlderThreadDIPage, public kiv::TimerHost {
  public:
   static constexpr int kAutoReadId = 1406;
 
-  COlderThreadDIDOPage(const kiv::dio::SThreadDIDOModel& model, int nComPort, int nAddress);
+  COlderThreadDIDOPage(const kiv::dio::SThreadDIDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~COlderThreadDIDOPage() override;
 
   void OnBnClickedRead() override;

@@ -34,18 +34,15 @@ kiv::StatePicture* Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePi
 
 }  // namespace
 
-COlderThreadDIPage::COlderThreadDIPage(const SThreadDIModel& model, int nComPort, int nAddress)
-    : m_DiModel(model),
+COlderThreadDIPage::COlderThreadDIPage(const SThreadDIModel& model, const kiv::pages::PageRow& row, int nComPort,
+                                       int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_DiModel(model),
       m_Reader(this, kiv::WorkerMode::Paced, &COlderThreadDIPage::ReadCycle),
       m_FirstPass(this, kiv::WorkerMode::Once, &COlderThreadDIPage::ReadFirstPass) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
   m_Timing = {.latchGapMs = model.latchGapMs, .cyclePauseMs = model.cyclePauseMs};
   m_Reader.setPacing(kiv::Pacing::AfterEnd);  // the pause follows each display update
-  m_Reader.setLog([this](const QString& text) { Log(text); });
   m_Reader.onResult([this](const DiReading& r) { OnPageRefresh(r); });
-  m_FirstPass.setLog([this](const QString& text) { Log(text); });
   m_FirstPass.onRow([this](const FirstPass& pass) { OnFirstPassRead(pass); });
 }
 
@@ -220,7 +217,6 @@ void COlderThreadDIPage::ShowStoredCount(int ch, const InitValues* given) {
 }
 
 void COlderThreadDIPage::OnCbnSelchangeInputMode(int ch) {
-  if (!m_pPort) return;
   const int32_t h = Handle();
   const int oldCode = m_nModeCode[ch];
   const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]));
@@ -248,7 +244,6 @@ void COlderThreadDIPage::OnCbnSelchangeInputMode(int ch) {
 }
 
 void COlderThreadDIPage::OnBnClickedStartCount(int ch) {
-  if (!m_pPort) return;
   const int32_t h = Handle();
   form::Toggle* start = form::toggleItem(this, m_DiModel.startIds[ch]);
   const bool lockInit = HasInitColumn() && m_DiModel.startLocksInitEdit;
@@ -270,7 +265,6 @@ void COlderThreadDIPage::OnBnClickedStartCount(int ch) {
 }
 
 void COlderThreadDIPage::OnBnClickedClear(int ch) {
-  if (!m_pPort) return;
   const int32_t h = Handle();
   const int code = m_nModeCode[ch];
   if (IsCounterMode(code)) {
@@ -287,7 +281,6 @@ void COlderThreadDIPage::OnBnClickedClear(int ch) {
 }
 
 void COlderThreadDIPage::OnBnClickedSetInitValue(int ch) {
-  if (!m_pPort) return;
   const int32_t h = Handle();
   const int32_t value = kiv::crt::atoi(kiv::itemText(this, m_DiModel.initValueIds[ch]));
   m_nStoredCount[ch] = value;

@@ -46,7 +46,7 @@ class COlderThreadDIPage : public CBaseDlgClass {
     int32_t status = 0;
   };
 
-  COlderThreadDIPage(const kiv::dio::SThreadDIModel& model, int nComPort, int nAddress);
+  COlderThreadDIPage(const kiv::dio::SThreadDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~COlderThreadDIPage() override;
 
   virtual void OnBnClickedRead();

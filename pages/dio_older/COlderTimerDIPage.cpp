@@ -34,10 +34,7 @@ std::span<const int> Ids(const InputIds& ids, int n) { return std::span(ids).fir
 
 }  // namespace
 
-COlderTimerDIPage::COlderTimerDIPage(const STimerDIModel& model, int nComPort, int nAddress) : m_DiModel(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
+COlderTimerDIPage::COlderTimerDIPage(const STimerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_DiModel(model) {
   for (auto& reader : m_Readers) {
     reader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &COlderTimerDIPage::ReadKind);
     reader->setFailurePause(0);  // the window timer paces the reads
@@ -81,8 +78,15 @@ QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
     blocks->addLayout(grid.layout());
   }
 
-  auto* inputs = new QHBoxLayout;
-  inputs->addWidget(channels);
+  auto* inputs = new QVBoxLayout;
+  auto* row = new QHBoxLayout;
+  inputs->addLayout(row);
+  row->addWidget(channels);
+  // The initial values with the read button under them, beside the inputs; without initial values
+  // the button stands under the inputs.
+  auto* side = new QVBoxLayout;
+  row->addLayout(side);
+  row->addStretch(1);
   if (Has(m.initValueIds)) {
     auto* initials = new QGroupBox(QStringLiteral("设置计数初值"), outer);
     const form::Column initColumns[] = {
@@ -93,16 +97,13 @@ QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
     form::Grid init = form::channelGrid(initials, initColumns, n, {.rowHeight = kRowHeight});
     init.layout()->setRowStretch(n + 1, 1);
     initials->setLayout(init.layout());
-    inputs->addWidget(initials);
+    side->addWidget(initials, 1);
     for (int ch = 0; ch < n; ++ch) kiv::onClicked(this, m.setInitIds[ch], [this, ch] { OnBnClickedSetInitValue(ch); });
   }
   auto* read = kiv::makeControl<form::Toggle>(ids::kReadInputs, QStringLiteral("开始读取"), QStringLiteral("停止读取"), outer);
   read->setMinimumWidth(kiv::dluX(font(), 60));
-  auto* buttons = new QVBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(read);
-  inputs->addLayout(buttons);
-  inputs->addStretch(1);
+  if (Has(m.initValueIds)) side->addWidget(read, 0, Qt::AlignRight);
+  else inputs->addWidget(read, 0, Qt::AlignLeft);
 
   for (int ch = 0; ch < n; ++ch) {
     connect(kiv::comboItem(this, m.modeComboIds[ch]), &QComboBox::activated, this, [this, ch] { OnCbnSelchangeInputMode(ch); });
@@ -209,7 +210,6 @@ void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
 }
 
 void COlderTimerDIPage::OnCbnSelchangeInputMode(int ch) {
-  if (!m_pPort) return;
   const int oldCode = m_nModeCode[ch];
   const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]));
   if (code < 0 || code >= kDiModeCount) return;
@@ -254,7 +254,6 @@ void COlderTimerDIPage::SwitchTimers(int code) {
 }
 
 void COlderTimerDIPage::OnBnClickedStartCount(int ch) {
-  if (!m_pPort) return;
   form::Toggle* start = form::toggleItem(this, m_DiModel.startIds[ch]);
   auto* value = kiv::itemAs<QLineEdit>(this, m_DiModel.valueIds[ch]);
   if (start->isOn()) {
@@ -292,7 +291,6 @@ void COlderTimerDIPage::StartCountWithInitial(int ch) {
 }
 
 void COlderTimerDIPage::OnBnClickedClear(int ch) {
-  if (!m_pPort) return;
   const int code = m_nModeCode[ch];
   if (IsCounterMode(code)) {
     if (QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch))
@@ -308,7 +306,6 @@ void COlderTimerDIPage::OnBnClickedClear(int ch) {
 }
 
 void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
-  if (!m_pPort) return;
   const STimerDIModel& m = m_DiModel;
   const int32_t value = kiv::crt::atoi(kiv::itemText(this, m.initValueIds[ch]));
   if (m.refuseNegativeInitial && value < 0) {

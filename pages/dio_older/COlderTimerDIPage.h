@@ -32,7 +32,7 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost {
     bool firstRead = false, secondRead = false, countersRead = false;
   };
 
-  COlderTimerDIPage(const kiv::dio::STimerDIModel& model, int nComPort, int nAddress);
+  COlderTimerDIPage(const kiv::dio::STimerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~COlderTimerDIPage() override;
 
   void OnTimer(unsigned id) override;

@@ -7,5 +7,5 @@ class CQMR3116 : public COlderDIDOPage {
   Q_OBJECT
 
  public:
-  CQMR3116(int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3116, nComPort, nAddress) {}
+  CQMR3116(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3116, row, nComPort, nAddress) {}
 };

@@ -7,5 +7,5 @@ class CQMR3163 : public COlderDIDOPage {
   Q_OBJECT
 
  public:
-  CQMR3163(int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3163, nComPort, nAddress) {}
+  CQMR3163(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3163, row, nComPort, nAddress) {}
 };

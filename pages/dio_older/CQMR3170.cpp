@@ -22,16 +22,12 @@ void WriteHeartbeat(int32_t h, int address) {
 }
 }  // namespace
 
-CQMR3170::CQMR3170(int nComPort, int nAddress)
-    : m_Watchdog(*this, *this,
+CQMR3170::CQMR3170(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Watchdog(*this, *this,
                  {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kStatusTimer, .heartbeat = WriteHeartbeat,
                   .pollShowsEveryStatus = true}),
       m_Reader(this, kiv::WorkerMode::Armed, &CQMR3170::ReadInputs) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QStringLiteral("QMR-3170");
   m_Reader.setFailurePause(0);  // the window timer paces the reads
-  m_Reader.setLog([this](const QString& text) { Log(text); });
   m_Reader.onResult([this](const InputReading& r) { OnInputsRead(r); });
 }
 

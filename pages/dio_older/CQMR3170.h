@@ -34,7 +34,7 @@ class CQMR3170 : public CBaseDlgClass, public kiv::TimerHost {
     bool read = false;
   };
 
-  CQMR3170(int nComPort, int nAddress);
+  CQMR3170(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3170() override;
 
   void OnBnClickedRead();

@@ -1,6 +1,7 @@
 #include "pages/dio_older/CQMR3170DA.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -23,6 +24,9 @@ namespace {
 
 constexpr int kStateWidth = 40;  // dialog units of a state edit
 constexpr int kNumberWidth = 50;
+constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Register, .reg = CQMR3170DA::kSafeTimeRegister,
+                                      .editId = CQMR3170DA::kSafeTimeId, .buttonId = CQMR3170DA::kSetSafeTimeId,
+                                      .editWidth = kNumberWidth, .hint = "范围:5~65535\n禁用:0"};
 
 kiv::StatePicture* Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
 
@@ -43,16 +47,12 @@ QGroupBox* StateBox(QWidget* parent, const char* rowLabel, std::span<const int> 
 
 }  // namespace
 
-CQMR3170DA::CQMR3170DA(int nComPort, int nAddress)
-    : m_FirstPass(this, kiv::WorkerMode::Once, &CQMR3170DA::ReadPass),
+CQMR3170DA::CQMR3170DA(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_FirstPass(this, kiv::WorkerMode::Once, &CQMR3170DA::ReadPass),
       m_Poller(this, kiv::WorkerMode::Paced, &CQMR3170DA::ReadPass) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QStringLiteral("QMR-3170DA");
   m_Poller.setPacing(kiv::Pacing::FromStart);
   m_Poller.setFailurePause(0);  // a failed read keeps the period
   for (auto* worker : {&m_FirstPass, &m_Poller}) {
-    worker->setLog([this](const QString& text) { Log(text); });
     worker->onResult([this](const Reading& r) { OnStatesRead(r); });
   }
 }
@@ -76,10 +76,7 @@ void CQMR3170DA::CreateControls(unsigned) {
 
   auto* safe = new QGroupBox(outer);
   auto* safeGrid = new QGridLayout(safe);
-  form::labelledRow(safeGrid, 0, QStringLiteral("安全通信时间"),
-                    {form::edit(kSafeTimeId, safe, kNumberWidth, Qt::AlignRight), new QLabel(QStringLiteral("*0.1s"), safe),
-                     form::button(kSetSafeTimeId, QStringLiteral("设置"), safe)});
-  safeGrid->addWidget(new QLabel(QStringLiteral("范围:5~65535\n禁用:0"), safe), 1, 1, 1, 3);
+  kiv::safeTimeRow(safeGrid, 0, safe, kSafeTime);
   safeGrid->setRowStretch(2, 1);
 
   auto* boxes = new QHBoxLayout;
@@ -101,10 +98,6 @@ void CQMR3170DA::CreateControls(unsigned) {
 
 bool CQMR3170DA::OnInitDialog() {
   if (!FindPort()) return false;
-  if (Context().clock) {
-    m_FirstPass.setClock(*Context().clock);
-    m_Poller.setClock(*Context().clock);
-  }
   for (int id : kInputLampIds) Lamp(this, id)->setState(kiv::PictureState::Unknown);
   SetPollButtons(false);
   kiv::enableItem(this, kStartId, false);  // until the first pass is shown
@@ -117,7 +110,7 @@ bool CQMR3170DA::OnInitDialog() {
 CQMR3170DA::Reading CQMR3170DA::ReadPass(const PollJob& job, kiv::WorkerCycle& cycle) {
   Reading r;
   if (job.firstPass) {
-    r.safeTimeRead = QMR8642K_GetDevSafeTime_Addr(job.hDevice, job.address, kSafeTimeRegister, &r.safeTime) != 0;
+    r.safeTimeRead = kiv::ReadSafeTime(job.hDevice, job.address, kSafeTime, &r.safeTime);
     if (!r.safeTimeRead) cycle.fail(QStringLiteral("获取安全通信时间失败"));
   }
   if (cycle.stopping()) return r;
@@ -132,7 +125,7 @@ void CQMR3170DA::OnStatesRead(const Reading& r) {
   if (r.statesRead) m_States = r.states;  // a failed read leaves the previous states
   if (m_bFirstPass) {
     m_bFirstPass = 0;
-    kiv::setItemText(this, kSafeTimeId, QString::number(m_nSafeTime));
+    kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
     kiv::enableItem(this, kStartId, true);
   }
   for (int i = 0; i < kMains; ++i) {
@@ -168,9 +161,7 @@ void CQMR3170DA::OnBnClickedStop() {
 }
 
 void CQMR3170DA::OnBnClickedSetSafeTime() {
-  const int32_t value = kiv::crt::atoi(kiv::itemText(this, kSafeTimeId));
-  if (QMR8642K_SetDevSafeTime_Addr(Handle(), m_nAddress, kSafeTimeRegister, value))
-    m_nSafeTime = value;
-  else
-    Log(QStringLiteral("设置安全通信时间失败"));
+  if (const kiv::SafeTimeWrite w =
+          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }))
+    m_nSafeTime = w.value;
 }

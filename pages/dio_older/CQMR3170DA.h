@@ -39,7 +39,7 @@ class CQMR3170DA : public CBaseDlgClass {
     bool safeTimeRead = false;
   };
 
-  CQMR3170DA(int nComPort, int nAddress);
+  CQMR3170DA(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3170DA() override;
 
   void OnBnClickedStart();

@@ -7,5 +7,5 @@ class CQMR3186 : public COlderDOPage {
   Q_OBJECT
 
  public:
-  CQMR3186(int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3186, nComPort, nAddress) {}
+  CQMR3186(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3186, row, nComPort, nAddress) {}
 };

@@ -7,5 +7,5 @@ class CQMR3187 : public COlderTimerDIPage {
   Q_OBJECT
 
  public:
-  CQMR3187(int nComPort, int nAddress) : COlderTimerDIPage(kiv::dio::kModel3187, nComPort, nAddress) {}
+  CQMR3187(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderTimerDIPage(kiv::dio::kModel3187, row, nComPort, nAddress) {}
 };

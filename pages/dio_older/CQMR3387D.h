@@ -7,5 +7,5 @@ class CQMR3387D : public CQMR3877D {
   Q_OBJECT
 
  public:
-  CQMR3387D(int nComPort, int nAddress) : CQMR3877D(kiv::dio::kLinkage3387, nComPort, nAddress) {}
+  CQMR3387D(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3877D(kiv::dio::kLinkage3387, row, nComPort, nAddress) {}
 };

@@ -10,7 +10,7 @@ class CQMR3401 : public COlderDOPage {
  public:
   static constexpr int32_t kPlainSuffix = 0x2020;  // two blanks
 
-  CQMR3401(int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3401, nComPort, nAddress) {}
+  CQMR3401(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3401, row, nComPort, nAddress) {}
 
  protected:
   void ReadIdentity() override;

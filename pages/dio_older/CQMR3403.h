@@ -8,5 +8,5 @@ class CQMR3403 : public COlderThreadDIDOPage {
   Q_OBJECT
 
  public:
-  CQMR3403(int nComPort, int nAddress) : COlderThreadDIDOPage(kiv::dio::kThread3403, nComPort, nAddress) {}
+  CQMR3403(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderThreadDIDOPage(kiv::dio::kThread3403, row, nComPort, nAddress) {}
 };

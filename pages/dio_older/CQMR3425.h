@@ -23,5 +23,5 @@ class CQMR3425 : public COlderThreadDIPage {
   static constexpr const kiv::dio::InputIds& kSetInitIds = kModel.setInitIds;
   static constexpr int kOuterGroupId = 1293;
 
-  CQMR3425(int nComPort, int nAddress) : COlderThreadDIPage(kModel, nComPort, nAddress) {}
+  CQMR3425(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderThreadDIPage(kModel, row, nComPort, nAddress) {}
 };

@@ -7,5 +7,5 @@ class CQMR3604 : public COlderDOPage {
   Q_OBJECT
 
  public:
-  CQMR3604(int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3604, nComPort, nAddress) {}
+  CQMR3604(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3604, row, nComPort, nAddress) {}
 };

@@ -7,5 +7,5 @@ class CQMR3647 : public COlderThreadDIDOPage {
   Q_OBJECT
 
  public:
-  CQMR3647(int nComPort, int nAddress) : COlderThreadDIDOPage(kiv::dio::kThread3647, nComPort, nAddress) {}
+  CQMR3647(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderThreadDIDOPage(kiv::dio::kThread3647, row, nComPort, nAddress) {}
 };

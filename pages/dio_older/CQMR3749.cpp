@@ -12,8 +12,8 @@
 using namespace kiv::dio;
 namespace form = kiv::form;
 
-CQMR3749::CQMR3749(int nComPort, int nAddress)
-    : CQMR3758(kModel, nComPort, nAddress,
+CQMR3749::CQMR3749(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CQMR3758(kModel, row, nComPort, nAddress,
                {.multiFile = 2, .kinds = kDIKind | kDOKind, .outputs = kRelays3749.channels, .badModeLogged = true}),
       m_Side(*this, *this, kRelays3749, WatchdogSetup()) {
   m_Switches.inputs = false;  // until "开始读取"

@@ -16,7 +16,7 @@ class CQMR3749 : public CQMR3758, public kiv::TimerHost {
   static constexpr int kDOKind = 8;
   static constexpr unsigned kHeartbeatTimer = 0;
 
-  CQMR3749(int nComPort, int nAddress);
+  CQMR3749(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3749() override;
 
   void OnBnClickedRead() override;

@@ -18,11 +18,10 @@
 using namespace kiv::dio;
 namespace form = kiv::form;
 
-CQMR3758::CQMR3758(const SThreadDIModel& model, int nComPort, int nAddress, Recording recording)
-    : COlderThreadDIPage(model, nComPort, nAddress),
+CQMR3758::CQMR3758(const SThreadDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress, Recording recording)
+    : COlderThreadDIPage(model, row, nComPort, nAddress),
       m_Recording(recording),
       m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3758::ReadParams) {
-  m_ParamReader.setLog([this](const QString& text) { Log(text); });
   m_ParamReader.onResult([this](const ParamReading& r) { OnParamsRead(r); });
 }
 
@@ -114,7 +113,6 @@ void CQMR3758::OnParamsRead(const ParamReading& r) {
 }
 
 void CQMR3758::OnCbnSelchangeInputMode(int ch) {
-  if (!m_pPort) return;
   const int32_t h = Handle();
   const int oldCode = m_nModeCode[ch];
   const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]));
@@ -142,7 +140,6 @@ void CQMR3758::OnCbnSelchangeInputMode(int ch) {
 }
 
 void CQMR3758::OnBnClickedStartCount(int ch) {
-  if (!m_pPort) return;
   const int32_t h = Handle();
   form::Toggle* start = form::toggleItem(this, m_DiModel.startIds[ch]);
   auto* value = kiv::itemAs<QLineEdit>(this, m_DiModel.valueIds[ch]);

@@ -31,7 +31,7 @@ class CQMR3758 : public COlderThreadDIPage {
     OutputParams outputs;
   };
 
-  CQMR3758(int nComPort, int nAddress) : CQMR3758(kModel, nComPort, nAddress, {.multiFile = 1, .kinds = kDIKind}) {}
+  CQMR3758(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3758(kModel, row, nComPort, nAddress, {.multiFile = 1, .kinds = kDIKind}) {}
   ~CQMR3758() override;
 
   void OnCbnSelchangeInputMode(int ch) override;
@@ -53,7 +53,7 @@ class CQMR3758 : public COlderThreadDIPage {
     int outputs = 0;             // relays whose states, safe and power-on values are read, with the watchdog
     bool badModeLogged = false;  // an unknown input mode is logged (otherwise told in a message box)
   };
-  CQMR3758(const kiv::dio::SThreadDIModel& model, int nComPort, int nAddress, Recording recording);
+  CQMR3758(const kiv::dio::SThreadDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress, Recording recording);
 
   void AddBelowInputs(QWidget* outer, QVBoxLayout* layout) override;
   bool OnInitDialog() override;

@@ -7,5 +7,5 @@ class CQMR3811 : public COlderDIDOPage {
   Q_OBJECT
 
  public:
-  CQMR3811(int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3811, nComPort, nAddress) {}
+  CQMR3811(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3811, row, nComPort, nAddress) {}
 };

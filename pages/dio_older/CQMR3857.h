@@ -7,5 +7,5 @@ class CQMR3857 : public COlderDIDOPage {
   Q_OBJECT
 
  public:
-  CQMR3857(int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3857, nComPort, nAddress) {}
+  CQMR3857(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3857, row, nComPort, nAddress) {}
 };

@@ -19,7 +19,7 @@ class CQMR3876 : public COlderDOPage {
   };
   static const Variant& VariantOf(int32_t suffix);
 
-  CQMR3876(int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3876, nComPort, nAddress) {}
+  CQMR3876(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3876, row, nComPort, nAddress) {}
 
  protected:
   void ReadIdentity() override;

@@ -5,8 +5,8 @@
 #include "dialogs/digital/ParamLists.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_older/OlderDiModes.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
@@ -32,6 +32,9 @@ namespace {
 const char* const kStartText = "开始采集";
 const char* const kStopText = "停止采集";
 constexpr int kSafeCommCount = 1, kSafeCommWidth = 2;  // WdgGetTime/WdgSetTime: one value, 16 bits
+constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = lid::kSafeTime,
+                                      .buttonId = lid::kSetSafeComm, .editWidth = 50,
+                                      .hint = "(禁用:0 使能范围:5~65535)"};
 constexpr int kWidthBits = 4;                           // DIGetLvWidLow/Hi
 constexpr int kModeBits = 2;                            // DOGetMode/DIGetMode
 constexpr int kRowHeight = 16;                          // dialog units of a channel row
@@ -100,15 +103,12 @@ const CQMR3877D::ParamCall* CQMR3877D::ParamCalls() {
   return calls;
 }
 
-CQMR3877D::CQMR3877D(const SLinkageModel& model, int nComPort, int nAddress)
-    : m_Model(model),
+CQMR3877D::CQMR3877D(const SLinkageModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_nChannels(model.channels),
       m_nDeviceType(model.deviceType),
       m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3877D::ReadParams),
       m_Acquirer(this, kiv::WorkerMode::Paced, &CQMR3877D::Acquire) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
   for (SDIChannelParam& di : m_DI) di.bHasModeFilter = 1;
   for (SDigitalChannelParam& d : m_DO) {
     d.bHasMode = 1;
@@ -116,7 +116,6 @@ CQMR3877D::CQMR3877D(const SLinkageModel& model, int nComPort, int nAddress)
     d.bHasDualNonLatching = d.bHasDualSelfLatching = d.bHasJogDelay = d.bHasFlashClose = d.bHasFlashBreak = 1;
     d.bHasSafePowerOn = 1;
   }
-  m_ParamReader.setLog([this](const QString& text) { Log(text); });
   m_ParamReader.onResult([this](const ParamReading& r) { OnParamsRead(r); });
   // Paced by the module's replies: on a line a cycle's calls take longer than the shortest cycle,
   // which only keeps a module that answers at once from flooding the window. A failed cycle waits
@@ -124,7 +123,6 @@ CQMR3877D::CQMR3877D(const SLinkageModel& model, int nComPort, int nAddress)
   m_Acquirer.setPacing(kiv::Pacing::FromStart);
   m_Acquirer.setInterval(kShortestCycleMs);
   m_Acquirer.setDisplayThrottle(kDisplayMs);
-  m_Acquirer.setLog([this](const QString& text) { Log(text); });
   m_Acquirer.onRow([this](const AcqReading& r) { OnCycle(r); });
   m_Acquirer.onResult([this](const AcqReading&) { RefreshControls(); });
 }
@@ -181,11 +179,7 @@ QWidget* CQMR3877D::CreateSafeCommGroup(QWidget* parent) {
   kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"));
   kiv::setComboSelection(mode, -1);
   form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
-  form::labelledRow(grid, 1, QStringLiteral("安全通信时间"),
-                    {form::edit(lid::kSafeTime, group, 50, Qt::AlignRight | Qt::AlignVCenter),
-                     new QLabel(QStringLiteral("*0.1s"), group),
-                     form::button(lid::kSetSafeComm, QStringLiteral("设置"), group)});
-  grid->addWidget(new QLabel(QStringLiteral("(禁用:0 使能范围:5~65535)"), group), 2, 0, 1, 4);
+  kiv::safeTimeRow(grid, 1, group, kSafeTime);
   return group;
 }
 
@@ -240,7 +234,7 @@ CQMR3877D::ParamReading CQMR3877D::ReadParams(const ParamJob& job, kiv::WorkerCy
   ParamReading r;
   if (job.safeComm) {
     r.safeComm = true;
-    r.timeRead = QMR8642K_WdgGetTime(job.hDevice, job.address, &r.safeTime, kSafeCommCount, kSafeCommWidth) != 0;
+    r.timeRead = kiv::ReadSafeTime(job.hDevice, job.address, kSafeTime, &r.safeTime);
     if (!r.timeRead) cycle.log(QStringLiteral("读取安全通信时间失败"));
     r.modeRead = QMR8642K_WdgGetMode(job.hDevice, job.address, &r.safeMode, kSafeCommCount, kSafeCommWidth) != 0;
     if (!r.modeRead) cycle.log(QStringLiteral("读取安全通信模式失败"));
@@ -351,10 +345,9 @@ void CQMR3877D::OnBnClickedClearLatch(int ch) {
 }
 
 void CQMR3877D::OnBnClickedSetSafeComm() {
-  if (!m_pPort) return;
-  const int32_t time = kiv::crt::atoi(kiv::itemText(this, lid::kSafeTime));  // the note only informs
-  if (!QMR8642K_WdgSetTime(Handle(), m_nAddress, &time, kSafeCommCount, kSafeCommWidth))
-    Log(QStringLiteral("设置安全通信时间失败"));
+  // A refused time writes neither the time nor the mode; the note only informs.
+  const auto log = [this](const QString& text) { Log(text); };
+  if (kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, log).outcome == kiv::SafeTimeWrite::Refused) return;
   const int32_t mode = kiv::comboSelection(kiv::comboItem(this, lid::kSafeMode));
   if (mode < 0) return;  // no mode chosen: none is written
   if (!QMR8642K_WdgSetMode(Handle(), m_nAddress, &mode, kSafeCommCount, kSafeCommWidth))

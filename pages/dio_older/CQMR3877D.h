@@ -26,8 +26,8 @@ class CQMR3877D : public CBaseDlgClass {
   static constexpr int kDOKind = 8;
   static constexpr int kMaxChannels = kiv::dio::kMaxLinkageChannels;
 
-  CQMR3877D(int nComPort, int nAddress) : CQMR3877D(kiv::dio::kLinkage3877, nComPort, nAddress) {}
-  CQMR3877D(const kiv::dio::SLinkageModel& model, int nComPort, int nAddress);
+  CQMR3877D(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3877D(kiv::dio::kLinkage3877, row, nComPort, nAddress) {}
+  CQMR3877D(const kiv::dio::SLinkageModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3877D() override;
 
   void OnBnClickedParamConfig();

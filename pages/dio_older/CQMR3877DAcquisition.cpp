@@ -26,7 +26,6 @@ void CQMR3877D::OnBnClickedStartAcquisition() {
     StopAcquisition();
     return;
   }
-  if (!m_pPort) return;
   start->setOn(true);
   kiv::enableItem(this, lid::kParamConfig, false);
   m_pRecorder->SetHeader(CsvHeader(kDIKind), 1, kDIKind);

@@ -1,8 +1,8 @@
 #include "pages/dio_older/CQMR3958.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_older/OlderDiModes.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,13 +22,13 @@ namespace form = kiv::form;
 
 namespace {
 
-constexpr int kNumberWidth = 40;  // dialog units of the safe-time edit
+constexpr kiv::SafeTimeRow kSafeTime{.editId = CQMR3958::kSafeTimeId, .buttonId = CQMR3958::kSetSafeTimeId};
 constexpr int kMaxFramesPerWake = 256;  // the library keeps at most this many
 
 }  // namespace
 
-CQMR3958::CQMR3958(int nComPort, int nAddress)
-    : COlderThreadDIPage(kModel, nComPort, nAddress),
+CQMR3958::CQMR3958(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : COlderThreadDIPage(kModel, row, nComPort, nAddress),
       m_Upload(this, kiv::WorkerMode::Paced, &CQMR3958::ReadUpload),
       m_Follow(this, kiv::WorkerMode::Once, &CQMR3958::Follow) {
   m_Upload.setPacing(kiv::Pacing::AfterEnd);
@@ -36,7 +37,6 @@ CQMR3958::CQMR3958(int nComPort, int nAddress)
   m_Upload.setFailurePause(0);
   m_Upload.onRow([this](const UploadReading& r) { OnUploadRow(r); });
   m_Upload.onResult([this](const UploadReading&) { ShowUploadedInputs(); });
-  m_Follow.setLog([this](const QString& text) { Log(text); });
   m_Follow.onRow([this](bool) { OnPageBusy(1, 0); });
 }
 
@@ -47,10 +47,9 @@ void CQMR3958::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
   extras->addWidget(form::button(kFollowId, QStringLiteral("跟随0通道模式"), outer));
   extras->addWidget(kiv::makeControl<QCheckBox>(kUploadId, QStringLiteral("主动上传使能"), outer));
   extras->addSpacing(kiv::dluX(font(), 12));
-  extras->addWidget(new QLabel(QStringLiteral("安全通信时间"), outer));
-  extras->addWidget(form::edit(kSafeTimeId, outer, kNumberWidth, Qt::AlignRight));
-  extras->addWidget(new QLabel(QStringLiteral("*0.1s"), outer));
-  extras->addWidget(form::button(kSetSafeTimeId, QStringLiteral("设置"), outer));
+  auto* safeTime = new QGridLayout;
+  kiv::safeTimeRow(safeTime, 0, outer, kSafeTime);
+  extras->addLayout(safeTime);
   extras->addStretch(1);
   layout->addLayout(extras);
   kiv::onClicked(this, kFollowId, [this] { OnBnClickedFollowChannel0(); });
@@ -62,23 +61,25 @@ void CQMR3958::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
 COlderThreadDIPage::MoreReads CQMR3958::MoreFirstReads() {
   return [this](int32_t h, int address) -> std::function<void()> {
     int32_t safeTime = 0;
-    QMR8642K_GetDevSafeTime(h, address, &safeTime);
+    kiv::ReadSafeTime(h, address, kSafeTime, &safeTime);
     return [this, safeTime] {
       m_nSafeTime = safeTime;
-      kiv::setItemText(this, kSafeTimeId, QString::number(m_nSafeTime));
+      kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
     };
   };
 }
 
 void CQMR3958::OnBnClickedSetSafeTime() {
-  m_nSafeTime = kiv::crt::atoi(kiv::itemText(this, kSafeTimeId));
-  if (!QMR8642K_SetDevSafeTime(Handle(), m_nAddress, m_nSafeTime)) Log(QStringLiteral("设置安全通信时间失败"));
+  if (const kiv::SafeTimeWrite w =
+          kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
+      w.outcome != kiv::SafeTimeWrite::Refused)
+    m_nSafeTime = w.value;
 }
 
 // Every input takes channel 0's mode: one pass on the page's worker under the page's busy state,
 // each channel shown as it is done; the pass ends at the first counter that cannot be cleared.
 void CQMR3958::OnBnClickedFollowChannel0() {
-  if (!m_pPort || m_Follow.isRunning()) return;
+  if (m_Follow.isRunning()) return;
   const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[0]));
   if (code < 0 || code >= kDiModeCount) return;
   OnPageBusy(0, 0);
@@ -148,6 +149,7 @@ void CQMR3958::OnBnClickedAutoUpload() {
   }
   kiv::appMessageBox(QStringLiteral("使能成功"));
   m_bUploading = 1;
+  m_bUploadFresh = false;
   m_UploadWake.reset();
   m_Upload.start(UploadJob{Handle(), m_hUploadEvent, &m_UploadWake});
 }
@@ -181,7 +183,11 @@ CQMR3958::UploadReading CQMR3958::ReadUpload(const UploadJob& job, kiv::WorkerCy
 }
 
 void CQMR3958::OnUploadRow(const UploadReading& r) {
-  if (r.frame) m_nUploadedInputs = r.inputs;
+  ++m_nUploadRows;
+  if (r.frame) {
+    m_nUploadedInputs = r.inputs;
+    m_bUploadFresh = true;
+  }
   if (!r.active && m_bUploading)  // the module went silent: the page leaves the upload too
     QMetaObject::invokeMethod(this, [this] { StopUpload(true); }, Qt::QueuedConnection);
 }
@@ -191,8 +197,10 @@ void CQMR3958::OnPageRefresh(const DiReading& reading) {
   COlderThreadDIPage::OnPageRefresh(reading);
 }
 
+// Only inputs a frame carried are shown: a wait that timed out leaves the screen as it is.
 void CQMR3958::ShowUploadedInputs() {
-  if (!m_bUploading) return;
+  if (!m_bUploading || !m_bUploadFresh) return;
+  m_bUploadFresh = false;
   for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
     const bool on = (m_nUploadedInputs >> ch) & 1;
     m_InputStates[ch] = on ? 1 : 0;

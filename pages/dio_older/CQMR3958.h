@@ -28,7 +28,7 @@ class CQMR3958 : public COlderThreadDIPage {
     bool active = true;
   };
 
-  CQMR3958(int nComPort, int nAddress);
+  CQMR3958(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3958() override;
 
   void OnBnClickedSetSafeTime();
@@ -40,6 +40,8 @@ class CQMR3958 : public COlderThreadDIPage {
   bool IsFollowing() const { return m_Follow.isRunning() || IsBusy(); }
   bool UploadReaderRunning() const { return m_Upload.isRunning(); }
   uint16_t UploadedInputs() const { return m_nUploadedInputs; }
+  // Upload reader cycles so far, with or without a frame (tests wait for the next one).
+  int UploadRows() const { return m_nUploadRows; }
   int32_t SafeTime() const { return m_nSafeTime; }
   int m_nUploadSilenceMs = kUploadSilenceMs;  // tests shorten the silence that ends an upload
 
@@ -77,6 +79,8 @@ class CQMR3958 : public COlderThreadDIPage {
   int32_t m_bUploading = 0;
   int32_t m_hUploadEvent = -1;
   uint16_t m_nUploadedInputs = 0;
+  bool m_bUploadFresh = false;  // a frame came since the inputs were last shown
+  int m_nUploadRows = 0;
   kiv::Event m_UploadWake{false, false};
   kiv::PageWorker<UploadJob, UploadReading> m_Upload;
   kiv::PageWorker<FollowJob, bool> m_Follow;

@@ -13,7 +13,6 @@ constexpr int kMaxLinkageChannels = 4;
 using LinkageIds = std::array<int, kMaxLinkageChannels>;
 
 struct SLinkageModel {
-  const char* model;    // module type text of the log rows
   const char* caption;  // group box 1463
   uint32_t deviceType;  // given to the parameter window
   int channels;         // inputs and outputs alike

@@ -20,18 +20,18 @@ const char* const kWatchdogOverflowText =
 const char* const kHostLostText = "主机掉线,模块进入安全模式;所有的输出命令将被忽略.直到看门狗被复位!";
 
 const SOlderDOModel kModel3401 = {
-    .model = "QMR-3401D", .channels = 16, .caption = "QMR-3401D(16路隔离集电极开路输出)", .captionId = ids::kCaption,
+    .caption = "QMR-3401D(16路隔离集电极开路输出)", .captionId = ids::kCaption,
     .labelFormat = "DO%1", .description = "数字量输出", .hexDigits = 4, .labelIds = kLabels16,
     .descriptionIds = kDescriptions16, .stateIds = kStates16, .switchIds = kSwitches16, .hasSafeTime = true,
     .statusReadFailure = "读取看门狗状态失败"};
 
 const SOlderDOModel kModel3604 = {
-    .model = "QMR-3604D", .channels = 16, .caption = "QMR-3604D(16路开关量)", .labelFormat = "OUT%1",
+    .caption = "QMR-3604D(16路开关量)", .labelFormat = "OUT%1",
     .description = "开关量输出", .hexDigits = 4, .labelIds = kLabels16, .descriptionIds = kDescriptions16,
     .stateIds = kStates16, .switchIds = kSwitches16, .statusReadFailure = "读取看门狗状态失败"};
 
 const SOlderDOModel kModel3186 = {
-    .model = "QMR-3186D", .channels = 7, .caption = "QMR-3186D(7路继电器输出)", .labelFormat = "DO[%1]",
+    .caption = "QMR-3186D(7路继电器输出)", .labelFormat = "DO[%1]",
     .description = "继电器输出", .hexDigits = 2,
     .labelIds = {1055, 1056, 1057, 1058, 1059, 1060, 1061},
     .descriptionIds = {1062, 1063, 1064, 1065, 1066, 1067, 1068},
@@ -40,7 +40,7 @@ const SOlderDOModel kModel3186 = {
     .statusReadFailure = "取得看门狗状态失败", .startupTripModel = "QMR-3186"};
 
 const SOlderDOModel kModel3876 = {
-    .model = "QMR-3876D", .channels = 8, .caption = "QMR-3876D(8路继电器输出)", .captionId = ids::kCaption,
+    .caption = "QMR-3876D(8路继电器输出)", .captionId = ids::kCaption,
     .labelFormat = "DO[%1]", .description = "继电器常开触点状态", .hexDigits = 2,
     .labelIds = {1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026},
     .descriptionIds = {1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034},

@@ -10,10 +10,8 @@ namespace kiv::dio {
 constexpr int kMaxOutputs = 16;
 
 struct SOlderDOModel {
-  // The page's own module row (core/PageRows.cpp) has the code and template; the constructor needs
-  // the model text and the channel count before the page is given its row.
-  const char* model;             // module type text of the log rows
-  int channels;
+  // The page's own module row (core/PageRows.cpp) has the code, model text, template and channel
+  // count.
   const char* caption;           // outer group box
   int captionId = -1;            // its control id, or -1 when the page never changes it
   const char* labelFormat;       // channel label, "%1" = channel number

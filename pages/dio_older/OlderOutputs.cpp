@@ -97,10 +97,16 @@ QGroupBox* OlderOutputs::CreateGroup(QWidget* parent, const std::function<void(i
       {.heading = "控制", .kind = form::Kind::Picture, .width = 30, .height = 14, .ids = m_Rows.switchIds,
        .init = switchPictures},
   };
-  for (int first = 0; first < n; first += m_Rows.blockRows) {
+  // Blocks of equal rows (5 outputs: 3 and 2, not 4 and 1), each at the top of the group.
+  const int blockCount = (n + m_Rows.blockRows - 1) / std::max(1, m_Rows.blockRows);
+  const int perBlock = (n + blockCount - 1) / std::max(1, blockCount);
+  for (int first = 0; first < n; first += perBlock) {
     const form::GridOptions rows{.first = first, .rowLabel = "[%1]", .rowHeight = 16, .vSpacing = 2};
-    blocks->addLayout(form::channelGrid(outputs, columns, std::min(m_Rows.blockRows, n - first), rows).layout());
+    const form::Grid grid = form::channelGrid(outputs, columns, std::min(perBlock, n - first), rows);
+    grid.layout()->setRowStretch(grid.gridRow(grid.count()), 1);
+    blocks->addLayout(grid.layout(), 0);
   }
+  blocks->addStretch(1);
   if (m_Rows.note) outputsLayout->addWidget(new QLabel(QString::fromUtf8(m_Rows.note), outputs));
   outputsLayout->addStretch(1);
   for (int ch = 0; ch < n; ++ch) kiv::onClicked(&m_Page, m_Rows.switchIds[ch], [onSwitch, ch] { onSwitch(ch); });

@@ -19,7 +19,6 @@ constexpr int kInputKinds = 3;
 constexpr unsigned TimerOfKind(int kind) { return unsigned(kind) + 1; }  // timers 1, 2, 3
 
 struct STimerDIModel {
-  const char* model;                 // module type text of the log rows
   int inputs;
   const char* caption;               // outer group box
   int captionId = -1;

@@ -32,7 +32,6 @@ OlderWatchdog::OlderWatchdog(CBaseDlgClass& page, kiv::TimerHost& timers, Setup 
       m_strHostLost(QString::fromUtf8(kHostLostText).left(200)),
       m_StatusPoller(&page, kiv::WorkerMode::Armed, &OlderWatchdog::PollStatus),
       m_Heartbeat(&page, kiv::WorkerMode::Armed, &OlderWatchdog::Beat) {
-  m_StatusPoller.setLog([this](const QString& text) { m_Page.Log(text); });
   m_StatusPoller.onResult([this](const StatusPoll& poll) { OnStatusPolled(poll); });
   m_Heartbeat.setFailurePause(0);  // the tick paces the beats
   m_Heartbeat.onRow([this](bool) { m_bHeartbeatGuard = 1; });

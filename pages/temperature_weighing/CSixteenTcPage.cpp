@@ -5,6 +5,7 @@
 #include "pages/base/AcquiringPageBodies.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
 #include "pages/base/TcTemperature.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -130,6 +131,7 @@ bool CSixteenTcPage::OnInitDialog() {
     if (!r.handedOver) TakeReading(r);
   });
   m_pAcqThread->onResult([this](const STc16Reading&) { OnShowData(); });
+  kiv::BeginReading(this);  // until the settings are shown
   m_pInitThread->start({.handle = Handle(), .address = m_nAddress, .adcRate = m_Model.adcRate});
   return true;
 }
@@ -159,6 +161,7 @@ void CSixteenTcPage::TakeParams(const STc16Params& r) {
   m_wAdcRate = r.adcRate;
   OnParamsRead();
   m_bParamsShown = true;
+  kiv::EndReading(this);
   Log(QStringLiteral("结束界面初始化......"));
 }
 

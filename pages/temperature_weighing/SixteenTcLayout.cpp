@@ -26,7 +26,7 @@ constexpr int kUnitW = 14;
 constexpr int kEditW = 36;
 constexpr int kComboW = 92;
 constexpr int kTempW = 40;
-constexpr QSize kWaveFrameDlu(180, 200);
+constexpr QSize kWaveFrameDlu(160, 200);
 
 QWidget* HRow(QWidget* parent, std::initializer_list<QWidget*> controls) {
   auto* row = new QWidget(parent);

@@ -108,7 +108,7 @@ CallModule::CallModule(const ModuleConfig& c)
   counts_[kCountDI] = clampCount(spec_->diChannels ? spec_->diChannels : c.diChannels);
   counts_[kCountDO] = clampCount(c.doChannels);
   counts_[kCountCounter] = clampCount(c.counterChannels);
-  counts_[kCountPhase] = uint16_t(std::clamp<long>(keyLong(c, "phases", 0), 0, 3));
+  counts_[kCountPhase] = uint16_t(std::clamp<long>(spec_->phases ? spec_->phases : keyLong(c, "phases", 0), 0, 3));
   sensorCount_ = int(std::clamp<long>(keyLong(c, "sensors", 0), 0, kMaxSensors));
   sensorBus_ = &sensorBusSpec(c.model);
   counts_[kCountSensor] = uint16_t(sensorCount_ ? kMaxSensors : 0);
@@ -375,7 +375,7 @@ uint8_t CallModule::readRegs(SimModule& m, Table t, uint16_t start, uint16_t cou
         if (value(r->id, r->firstCh + b)) bits |= uint16_t(1u << b);
       out[i] = bits;
     } else {
-      const int item = (start + i - r->start) / r->regs;
+      const int item = r->firstCh + (start + i - r->start) / r->regs;
       out[i] = half(readValue({r->kind, r->id, item}), lowOrHigh(*r, start + i));
     }
   }
@@ -453,7 +453,7 @@ uint8_t CallModule::writeRegs(SimModule& m, uint16_t start, uint16_t count, cons
       ++i;
       continue;
     }
-    const ValueRef ref{r->kind, r->id, (a - r->start) / r->regs};
+    const ValueRef ref{r->kind, r->id, r->firstCh + (a - r->start) / r->regs};
     if (readOnly(ref)) return 2;
     if (r->regs == 1) {
       writeValue(m, ref, v[i++]);

@@ -51,6 +51,8 @@ class CallModule : public ModuleBehaviour {
   double& counterHz(int n) { return cntHz_[n]; }
   // The ambient (cold-junction) temperature in degrees, from the next step on.
   double& ambient() { return ambientC_; }
+  // Channel of the energy blocks (bEnergy + q) that holds a meter's three-phase totals.
+  static constexpr int kTotalPhase = 3;
   // Per-phase voltage, current and power factor of an energy meter.
   struct Phase { double volts = 230, amps = 5, pf = 0.9, hz = 50, kwh = 0, kvarh = 0, kvah = 0; };
   Phase& phase(int p) { return phases_[p]; }
@@ -87,7 +89,7 @@ class CallModule : public ModuleBehaviour {
   void countEdge(int ch, bool rising);
   int doMode(int ch) const;  // 0 immediate, 1 low-to-high delay, 2 high-to-low delay, 3 pulse
   SimTime doTime(int block, int ch) const;
-  uint32_t energyCode(int q, int p) const;
+  uint32_t energyCode(double kwh) const;
   uint32_t measurementCode(int q, int p) const;
   void renumberSensors();
   void numberSensor(const uint16_t* w, SimTime now);

@@ -43,6 +43,7 @@ void CallModule::advance(SimModule& m, SimTime now) {
   if (last_ < SimTime(0)) {
     last_ = now;
     lastHost_ = now;
+    for (const auto& [reg, v] : spec_->holdingAtStart) m.holding[reg] = v;
     powerOn(m);
     stepAnalog(now);
     stepEnergy(now, now);
@@ -330,43 +331,68 @@ void CallModule::updateAlarms() {
 
 // ---- energy ----
 
+// Codes over the module's full scales (the ranges; the ratios are the host's): currents and
+// voltages 0..D, powers and power factors offset (0 = -full scale, D/2 = 0, D = +full scale),
+// frequency over 65 Hz. Phase kTotalPhase holds the three-phase totals (powers over 3 x full scale).
 uint32_t CallModule::measurementCode(int q, int p) const {
-  const Phase& ph = phases_[p];
   const double ur = std::max(1u, scalars_[sVoltRange]), ir = std::max(1u, scalars_[sCurrRange]);
-  const double s = ph.volts * ph.amps, pw = s * ph.pf, qv = s * std::sqrt(std::max(0.0, 1 - ph.pf * ph.pf));
+  const bool total = p == kTotalPhase;
+  const Phase& ph = phases_[total ? 0 : p];
+  double s = 0, pw = 0, qv = 0;
+  for (int k = total ? 0 : p; k < (total ? count(kCountPhase) : p + 1); ++k) {
+    const Phase& t = phases_[k];
+    s += t.volts * t.amps;
+    pw += t.volts * t.amps * t.pf;
+    qv += t.volts * t.amps * std::sqrt(std::max(0.0, 1 - t.pf * t.pf));
+  }
+  const double full = ur * ir * (total ? 3 : 1);
   double x = 0;
+  bool offset = false;
   switch (q) {
     case 0: x = ph.amps / ir; break;
     case 1: x = ph.volts / ur; break;
-    case 12: x = ph.volts * std::sqrt(3.0) / ur; break;
-    case 2: x = pw / (ur * ir); break;
-    case 3: x = qv / (ur * ir); break;
-    case 4: x = s / (ur * ir); break;
-    case 9: x = ph.pf; break;
-    case 10: x = ph.hz / 100; break;
+    case 12: x = ph.volts * std::sqrt(3.0) / (2 * ur); break;  // line voltages over twice the range
+    case 2: x = pw / full; offset = true; break;
+    case 3: x = qv / full; offset = true; break;
+    case 4: x = s / full; offset = true; break;
+    case 9: x = s > 0 ? pw / s : 1; offset = true; break;
+    case 10: x = ph.hz / 65; break;
     default: return 0;
   }
+  if (offset) x = (std::clamp(x, -1.0, 1.0) + 1) / 2;
   return uint32_t(std::lround(std::clamp(x, 0.0, 1.0) * kFull));
 }
 
-uint32_t CallModule::energyCode(int q, int p) const {
-  const double kwh = q == 5 ? phases_[p].kwh : q == 7 ? phases_[p].kvarh : phases_[p].kvah;
-  const int idx = int(std::min(4u, scalars_[sEnergyPerLSB]));
-  const double lsb = std::pow(10.0, 4 - idx);  // counts per kWh
-  return 0x80000000u + uint32_t(int64_t(std::floor(kwh * lsb + 1e-9)) & 0x7FFFFFFF);  // whole counts
+// Counted form: whole counts at the precision (10^(4 - index) per kWh); full-scale form: counts of
+// V x I / 3600 / 1000 kWh.
+uint32_t CallModule::energyCode(double kwh) const {
+  double counts = 0;
+  if (spec_->fullScaleEnergy) {
+    const double ur = std::max(1u, scalars_[sVoltRange]), ir = std::max(1u, scalars_[sCurrRange]);
+    counts = kwh * 3600.0 * 1000.0 / (ur * ir);
+  } else {
+    counts = kwh * std::pow(10.0, 4 - int(std::min(4u, scalars_[sEnergyPerLSB])));
+  }
+  return 0x80000000u + uint32_t(int64_t(std::floor(counts + 1e-9)) & 0x7FFFFFFF);
 }
 
 void CallModule::stepEnergy(SimTime from, SimTime to) {
   const double hours = std::chrono::duration<double>(to - from).count() / 3600.0;
+  std::array<double, 3> totals{};
   for (int p = 0; p < count(kCountPhase); ++p) {
     Phase& ph = phases_[p];
     const double s = ph.volts * ph.amps / 1000;
     ph.kwh += s * ph.pf * hours;
     ph.kvarh += s * std::sqrt(std::max(0.0, 1 - ph.pf * ph.pf)) * hours;
     ph.kvah += s * hours;
+    const double kwh[3] = {ph.kwh, ph.kvarh, ph.kvah};
+    for (int k = 0; k < 3; ++k) totals[size_t(k)] += kwh[k];
     for (int q = 0; q < kEnergyQuantities; ++q)
-      value(bEnergy + q, p) = (q == 5 || q == 7 || q == 11) ? energyCode(q, p) : measurementCode(q, p);
+      value(bEnergy + q, p) = q == 5 ? energyCode(ph.kwh) : q == 7 ? energyCode(ph.kvarh) : q == 11 ? energyCode(ph.kvah) : measurementCode(q, p);
   }
+  if (count(kCountPhase) < 3) return;
+  for (int q = 0; q < kEnergyQuantities; ++q)
+    value(bEnergy + q, kTotalPhase) = q == 5 ? energyCode(totals[0]) : q == 7 ? energyCode(totals[1]) : q == 11 ? energyCode(totals[2]) : measurementCode(q, kTotalPhase);
 }
 
 // ---- temperature-sensor bus ----

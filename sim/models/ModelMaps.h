@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/SimModule.h"
@@ -27,7 +28,7 @@ struct ValueRef {
 //           Mask:  one register holding the bits of channels firstCh..firstCh+15 of a block.
 //           Bits:  one coil/discrete per item (Coil or Discrete tables only).
 //  regs     registers per value of a Regs run; 2 = a 32-bit value.
-//  firstCh  Mask: channel of bit 0.
+//  firstCh  Mask: channel of bit 0. Regs: channel of the first item (e.g. 3, an energy total).
 //  order    32-bit values: LowFirst (the low-order register at the lower address) or HighFirst.
 //  alsoInput  a Holding run that FC 04 reads at the same addresses too: a setting the module
 //           reports as an input register and takes as a holding register (one value, two tables).
@@ -74,6 +75,9 @@ struct ModelSpec {
   bool directTemperature = false;   // transform mode 1: codes are signed 0.1 degree over the input's range
   bool oneRange = false;            // channel 0's range code serves every channel
   int coldJunctionOffset = 0;       // nonzero: the cold junction in tenths of a degree plus this, 0..65535
+  int phases = 0;                   // nonzero: the meter's own phase count, over the bus file's
+  bool fullScaleEnergy = false;     // energy codes count value x V x I / 3600 / 1000 = kWh
+  std::vector<std::pair<uint16_t, uint16_t>> holdingAtStart{};  // plain holding registers' power-on values
 };
 
 // The spec for a model text: the one with the longest matching prefix (the generic spec, without a
@@ -82,5 +86,7 @@ const ModelSpec& modelSpec(const std::string& model);
 const std::vector<ModelSpec>& modelSpecs();
 // The one-template analog input models (OneTemplateInputs.cpp).
 void addOneTemplateInputSpecs(std::vector<ModelSpec>& specs);
+// The energy meters (EnergyMeters.cpp).
+void addEnergyMeterSpecs(std::vector<ModelSpec>& specs);
 
 }  // namespace sim

@@ -79,6 +79,55 @@ TEST(Pty, QmrSimRefusesABrokenBusFile) {
   EXPECT_FALSE(broken.ok());
 }
 
+// A running qmr-sim switches faults per module from lines on its standard input, answering each;
+// a refused line changes nothing.
+TEST(Pty, QmrSimSwitchesFaultsFromItsInput) {
+  SimProcess simProc(kivtest::kTestBus);
+  ASSERT_TRUE(simProc.ok());
+  int32_t h = kivtest::openTty(60, simProc.path, 7, 150);
+  ASSERT_GE(h, 0);
+  uint16_t v[2];
+  // The error of a read of module 1 and of module 2 (Error::None when it succeeds).
+  auto errors = [&] {
+    std::pair<qmr::Error, qmr::Error> e;
+    e.first = QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 2, v) ? qmr::Error::None : qmr::Error(QMR8642K_GetLastError(h));
+    e.second = QMR8642K_ReadMultiRegsUInt16(h, 2, 0, 2, v) ? qmr::Error::None : qmr::Error(QMR8642K_GetLastError(h));
+    return e;
+  };
+  using E = qmr::Error;
+  const struct {
+    const char* line;
+    const char* answer;
+    E module1, module2;
+  } steps[] = {
+      {"2 Silent=1", "ok", E::None, E::Timeout},
+      {"2 silent=0 BadCrc=1", "ok", E::None, E::BadCrc},
+      {"2 BadCrc=0 Exception=2", "ok", E::None, E::Exception},
+      {"1 ForeignAddress=7", "ok", E::WrongAddress, E::Exception},
+      {"1 ForeignAddress=-1 ShortBy=2", "ok", E::ShortReply, E::Exception},
+      {"1 ShortBy=0 Silent=1 Bogus=1", "error: no fault switch Bogus", E::ShortReply, E::Exception},
+      {"2 SlowMs=60001", "error: SlowMs must be 0..60000", E::ShortReply, E::Exception},
+      {"9 Silent=1", "error: no module at address 9", E::ShortReply, E::Exception},
+      {"2 Silent", "error: expected Name=value, got Silent", E::ShortReply, E::Exception},
+      {"2", "error: nothing to switch at address 2", E::ShortReply, E::Exception},
+      {"Silent=1", "error: a line is ADDRESS Name=value ...", E::ShortReply, E::Exception},
+      {"1 ShortBy=0", "ok", E::None, E::Exception},
+      {"2 Exception=0", "ok", E::None, E::None},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.line);
+    ASSERT_EQ(simProc.control(s.line), s.answer);
+    EXPECT_EQ(errors(), std::make_pair(s.module1, s.module2));
+  }
+  // A slow reply comes that much later.
+  ASSERT_EQ(simProc.control("2 SlowMs=100"), "ok");
+  auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 2, 0, 2, v));
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+  QMR8642K_ReleaseDevice(h);
+  QMR8642K_SetPortPath(60, nullptr);
+}
+
 TEST(Pty, PortIsExclusive) {
   auto bus = std::shared_ptr<sim::Bus>(sim::Bus::parse(kivtest::kTestBus, nullptr));
   sim::PtyServer srv(bus);
@@ -191,4 +240,42 @@ TEST(Pty, PacedExchangesTakeTheirLineTime) {
   EXPECT_GE(s, kExchanges * (33 * 10 / 115200.0 + 2 * 0.00175));
   QMR8642K_ReleaseDevice(h);
   QMR8642K_SetPortPath(56, nullptr);
+}
+
+// At 9600 bps a 125-register reply takes 277 ms to cross the line, longer than the default 200 ms
+// time-out, which waits for its first byte only: on both simulated lines (in this process and
+// qmr-sim's terminal) the reply streams from its first byte, and the next call gets its own reply.
+TEST(PacedLine, ALongReplyStartsWithinTheDefaultTimeOut) {
+  const std::string ini = "[Line]\nBaud=9600\nPacing=1\n[M]\nAddress=1\nModel=QMR-3874\nDeviceType=0x3874\nAI=8\n";
+  constexpr int kDefaultTimeoutMs = 200;
+  auto exchanges = [](int32_t h) {
+    const uint16_t w[2] = {0x1234, 0x5678};
+    ASSERT_TRUE(QMR8642K_WriteMultiRegsUInt16(h, 1, 10, 2, w));
+    std::vector<uint16_t> all(125);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 125, all.data())) << QMR8642K_GetLastError(h);
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+              (8 + 255 + 3.5) * 10 / 9600.0 - 0.001);
+    EXPECT_EQ(all[10], 0x1234);
+    EXPECT_EQ(all[11], 0x5678);
+    uint16_t two[2] = {};
+    ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 11, 1, two)) << QMR8642K_GetLastError(h);
+    EXPECT_EQ(two[0], 0x5678);
+  };
+  {
+    SCOPED_TRACE("in-process line");
+    kivtest::InProcessBus b(ini, 58, kDefaultTimeoutMs);
+    ASSERT_GE(b.h, 0);
+    exchanges(b.h);
+  }
+  {
+    SCOPED_TRACE("qmr-sim");
+    SimProcess simProc(ini);
+    ASSERT_TRUE(simProc.ok());
+    int32_t h = kivtest::openTty(59, simProc.path, 3, kDefaultTimeoutMs);
+    ASSERT_GE(h, 0);
+    exchanges(h);
+    QMR8642K_ReleaseDevice(h);
+    QMR8642K_SetPortPath(59, nullptr);
+  }
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -77,16 +78,23 @@ struct InProcessBus {
   }
 };
 
-// qmr-sim as a child process; path is the terminal it serves.
+// qmr-sim as a child process; path is the terminal it serves. Its standard input and output stay
+// with the test, for control lines and their answers.
 class SimProcess {
  public:
   explicit SimProcess(const std::string& iniText, std::vector<std::string> args = {}) {
     ini_ = writeTempFile(iniText);
-    int out[2];
+    int out[2], in[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return;
+    if (::pipe2(in, O_CLOEXEC) != 0) {
+      ::close(out[0]);
+      ::close(out[1]);
+      return;
+    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
     std::string prog = binDir() + "/qmr-sim";
     std::vector<std::string> all{prog, ini_};
     all.insert(all.end(), args.begin(), args.end());
@@ -96,19 +104,15 @@ class SimProcess {
     if (posix_spawn(&pid_, prog.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&fa);
     ::close(out[1]);
+    ::close(in[0]);
+    out_ = out[0];
+    in_ = in[1];
     // The first line of its output is the terminal's path.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    char c;
-    while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out[0], POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      if (::read(out[0], &c, 1) != 1) break;
-      if (c == '\n') break;
-      path += c;
-    }
-    ::close(out[0]);
+    if (pid_ > 0) readLine(path, std::chrono::seconds(5));
   }
   ~SimProcess() {
+    for (int fd : {in_, out_})
+      if (fd >= 0) ::close(fd);
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       int st = 0;
@@ -117,10 +121,34 @@ class SimProcess {
     if (!ini_.empty()) ::unlink(ini_.c_str());
   }
   bool ok() const { return pid_ > 0 && !path.empty(); }
+  // Sends one control line and returns its answer ("ok", "error: ..."; empty when none came).
+  std::string control(const std::string& line) {
+    static const bool noSigpipe = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;  // a dead child fails the write
+    (void)noSigpipe;
+    const std::string text = line + "\n";
+    if (::write(in_, text.data(), text.size()) != ssize_t(text.size())) return {};
+    std::string answer;
+    readLine(answer, std::chrono::seconds(20));
+    return answer;
+  }
   std::string path;
 
  private:
+  bool readLine(std::string& line, std::chrono::seconds bound) {
+    line.clear();
+    auto deadline = std::chrono::steady_clock::now() + bound;
+    char c;
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd p{out_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      if (::read(out_, &c, 1) != 1) return false;
+      if (c == '\n') return true;
+      line += c;
+    }
+    return false;
+  }
   pid_t pid_ = -1;
+  int out_ = -1, in_ = -1;
   std::string ini_;
 };
 

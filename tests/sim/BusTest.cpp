@@ -87,6 +87,9 @@ TEST(BusFile, RefusesBrokenFiles) {
       {"[Line]\nParity=M\n", "parity M"},
       {"[Line]\nBaudIndex=17\n", "baud index 17"},
       {"[A]\nAddress=1\nAI=999\n", "channel count"},
+      {"[A]\nAddress=1\nSilent=2\n", "silent 2"},
+      {"[A]\nAddress=1\nSlowMs=-1\n", "negative slow reply"},
+      {"[A]\nAddress=1\nBadCrc=yes\n", "bad CRC not a number"},
   };
   for (auto& c : cases) {
     std::string err;
@@ -95,6 +98,31 @@ TEST(BusFile, RefusesBrokenFiles) {
   }
   std::string err;
   EXPECT_EQ(sim::Bus::load("/nonexistent/bus.ini", &err), nullptr);
+}
+
+// Fault switches are read per module section, any case, and shape that module's replies only.
+TEST(BusFile, FaultSwitchesPerModuleSection) {
+  std::string err;
+  auto bus = sim::Bus::parse("[Line]\nBaud=115200\n[A]\nAddress=1\nsilent=1\n"
+                             "[B]\nAddress=2\nSlowMs=250\nBADCRC=1\n[C]\nAddress=3\nForeignAddress=9\n"
+                             "[D]\nAddress=4\nException=0x04\n[E]\nAddress=5\n", &err);
+  ASSERT_TRUE(bus) << err;
+  const std::vector<uint8_t> read = {0, 3, 0, 0, 0, 1};
+  auto to = [&](uint8_t address) {
+    auto f = read;
+    f[0] = address;
+    return send(*bus, f);
+  };
+  EXPECT_TRUE(to(1).bytes.empty()) << "silent";
+  auto slow = to(2);
+  EXPECT_EQ(slow.delay, 250ms);
+  ASSERT_EQ(slow.bytes.size(), 7u);
+  EXPECT_FALSE(qmr::crcOk(slow.bytes.data(), slow.bytes.size()));
+  EXPECT_EQ(to(3).bytes, frame({9, 3, 2, 0, 0}));
+  EXPECT_EQ(to(4).bytes, frame({4, 0x83, 4}));
+  auto plain = to(5);
+  EXPECT_EQ(plain.bytes, frame({5, 3, 2, 0, 0}));
+  EXPECT_EQ(plain.delay, 0ms);
 }
 
 TEST(Engine, FunctionCodesAndExceptions) {
@@ -200,16 +228,23 @@ TEST(Engine, FaultSwitchesShapeTheReply) {
   f.exception = 4;
   EXPECT_EQ(send(*bus, {1, 6, 0, 0, 0, 1}).bytes, frame({1, 0x86, 4}));
   EXPECT_EQ(bus->module(1)->holding[0], 0) << "an exception reply changes nothing";
-  // Pacing: the reply comes when request, the silence before the reply and the reply have crossed
-  // the line: 3.5 characters of silence up to 19200 bps, 1.75 ms above.
+  // Pacing: the reply's first byte has arrived once the request, the silence before the reply and
+  // that byte have crossed the line (3.5 characters of silence up to 19200 bps, 1.75 ms above), each
+  // further byte one character later.
   f = {};
   bus->line.pacing = true;
+  const auto seconds = [](sim::SimTime t) { return std::chrono::duration<double>(t).count(); };
   r = send(*bus, {1, 3, 0, 0, 0, 1});
-  EXPECT_NEAR(std::chrono::duration<double>(r.delay).count(), (8 + 7 + 3.5) * 11.0 / 19200, 1e-6);
+  EXPECT_NEAR(seconds(r.delay), (8 + 1 + 3.5) * 11.0 / 19200, 1e-6);
+  EXPECT_NEAR(seconds(r.end()), (8 + 7 + 3.5) * 11.0 / 19200, 1e-6);
   bus->line.baud = 115200;
   bus->line.parity = 'N';
   r = send(*bus, {1, 3, 0, 0, 0, 10});
-  EXPECT_NEAR(std::chrono::duration<double>(r.delay).count(), (8 + 25) * 10.0 / 115200 + 0.00175, 1e-6);
+  EXPECT_NEAR(seconds(r.delay), 9 * 10.0 / 115200 + 0.00175, 1e-6);
+  EXPECT_NEAR(seconds(r.perByte), 10.0 / 115200, 1e-9);
+  EXPECT_NEAR(seconds(r.end()), (8 + 25) * 10.0 / 115200 + 0.00175, 1e-6);
+  f.slowMs = 40;
+  EXPECT_NEAR(seconds(send(*bus, {1, 3, 0, 0, 0, 10}).delay), 0.040 + 9 * 10.0 / 115200 + 0.00175, 1e-6);
 }
 
 TEST(Engine, UploadFramesInSimulatedTime) {

@@ -194,6 +194,34 @@ TEST_F(EngineFixture, OpenFailuresLeaveAnEmptyIndex) {
   EXPECT_TRUE(listener.pages.empty());
 }
 
+// A file that fails its format check (a refused header or line) ends with that failure and the
+// file's path, never with "完成操作..", also when some of it could be shown.
+TEST_F(EngineFixture, FormatCheckFailuresEndTheRunAsFailures) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool shown;  // a page of it is shown all the same
+  };
+  const Case cases[] = {
+      {"energy.csv", fixture::headerLine({QString::fromUtf8("电流A")}) + fixture::rowLine(fixture::timeText(0), {"1"}),
+       false},
+      {"time-only.csv", QByteArray("Time,\r\n"), false},
+      {"bad-line.csv", fixture::headerLine({"AI0(V)"}) + fixture::rowLine(fixture::timeText(0), {"1"}) + "garbage,\r\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = path(QString::fromLatin1(c.name));
+    DataFileWriter(file).raw(c.bytes);
+    listener.reset();
+    indexFile(engine, file);
+    ASSERT_FALSE(listener.logs.isEmpty());
+    EXPECT_EQ(listener.logs.back(), QString::fromUtf8("数据文件格式检查未通过：") + QDir::toNativeSeparators(file));
+    EXPECT_FALSE(listener.logs.contains(QString::fromUtf8("完成操作..")));
+    EXPECT_EQ(listener.pages.size(), c.shown ? 1u : 0u);
+  }
+}
+
 TEST_F(EngineFixture, WideFilesAndEncodings) {
   // 60 channels: 1,222-byte lines, wider than any fixed line buffer would hold.
   DataFileWriter w(path());

@@ -55,6 +55,8 @@ const std::set<std::string> kFirstReadsOnTheUiThread = {
     "CQMR3647MB", "CQMR3647N", "CQMR3672", "CQMR3741", "CQMR3806C", "CQMR3811", "CQMR3857", "CQMR3874_2",
     "CQMR3874_3", "CQMR3876", "CQMR3876AA", "CQMR3876BA", "CQMR3876CA", "CQMR3876CG", "CQMR38F5", "CQMR3909",
     "CQMR3956", "CQMR3958N", "CQMR3977",
+    // Energy meters: ranges, identity, ratios and precision are read at page start.
+    "CQMR3176", "CQMR3176N",
 };
 
 class QuietOpen : public kiv::test::SimulatedPort {

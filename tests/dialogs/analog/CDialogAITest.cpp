@@ -198,13 +198,14 @@ TEST_F(AIPanel, ValueTextsShowOnlyForCheckedChannels) {
   EXPECT_EQ(kiv::itemText(ai, P::IDC_FIRST_VALUE + 2), QString());
 }
 
-// Columns of two rows up to four channels, else of four.
+// Columns of two rows up to four channels, else of four; no more columns side by side than the page
+// host's width holds (two), so sixteen channels stand in two columns of eight.
 TEST_F(AIPanel, ChannelsStandInColumns) {
   struct Case {
     int channels, columns;
   };
   SetModuleRanges(addr::k3622, 13);
-  for (const Case c : {Case{2, 1}, Case{4, 2}, Case{8, 2}, Case{16, 4}}) {
+  for (const Case c : {Case{2, 1}, Case{4, 2}, Case{8, 2}, Case{12, 2}, Case{16, 2}}) {
     SCOPED_TRACE(c.channels);
     P* ai = MakeAI(addr::k3622, 0x3622, c.channels, QStringLiteral("QMR-3622"));
     ai->resize(1300, 200);

@@ -17,10 +17,10 @@ class FrequencyPage : public AnalogBlocks {
     auto* page = MakePage<CR6352I>(kR6352I, addr::kFrequency);
     if (clock) {  // the same page on the test's clock
       ClosePage(page);
-      page = Keep(new CR6352I(kCom, addr::kFrequency));
+      page = Keep(new CR6352I(*kiv::pages::FindPageRow(kR6352I), kCom, addr::kFrequency));
       kiv::PageContext c = Context();
       c.clock = clock;
-      page->SetContext(c, kiv::pages::FindPageRow(kR6352I));
+      page->SetContext(c);
       page->Create(CR6352I::IDD, nullptr);
     }
     EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParametersShown(); }));
@@ -144,8 +144,7 @@ class FrequencyPageOnTheDemoBus : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::dialogs_analog::PageCreators();
-    m_busFile = "sim/demo-bus-full.ini";
-    m_timeoutMs = 300;
+    UseDemoBus();
     SimulatedPort::SetUp();
   }
 };

@@ -1,6 +1,7 @@
 // The two renumbering dialogs.
 #include "dialogs/analog/CHandNumber.h"
 #include "dialogs/analog/CHandNumber_.h"
+#include "core/PageRows.h"
 #include "dialogs/analog/CQMR3574.h"
 #include "dialogs/analog/HandNumberTemplate.h"
 #include "platform/DialogBuilder.h"
@@ -29,7 +30,7 @@ TEST(HandNumber, AcceptsZeroTo127AndKeepsTheDialogOpenOtherwise) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     kiv::DialogHook boxes;
-    CQMR3574 page(1, 1, 0x3574);
+    CQMR3574 page(*kiv::pages::FindPageRow(0x3574), 1, 1);
     page.m_byCurrentNumber = 9;
     page.m_byNewNumber = 0;
     CHandNumber dlg(&page);

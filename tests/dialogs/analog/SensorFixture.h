@@ -30,9 +30,9 @@ class SensorBus : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::dialogs_analog::PageCreators();
-    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
-      m_busFile = "sim/demo-bus-full.ini";
-      m_timeoutMs = 300;
+    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time,
+      UseDemoBus();
+      m_timeoutMs = kiv::LineSettings{}.m_nTimeout;  // the program's default time-out
       SimulatedPort::SetUp();
       return;
     }
@@ -56,10 +56,10 @@ class SensorBus : public kiv::test::SimulatedPort {
   // The sensor page of a model, its waits on `clock` (null: real time), after its table is shown.
   CQMR3574* OpenSensorPage(uint32_t code, int address, kiv::Clock* clock = nullptr, bool waitLoaded = true) {
     const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
-    auto* page = new CQMR3574(kCom, address, code);
+    auto* page = new CQMR3574(*row, kCom, address);
     kiv::PageContext context = Context();
     context.clock = clock;
-    page->SetContext(context, row);
+    page->SetContext(context);
     page->Create(row->templateId, nullptr);
     page->resize(page->sizeHint());
     m_pages.push_back(page);

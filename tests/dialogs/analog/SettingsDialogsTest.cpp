@@ -9,6 +9,7 @@
 #include "tests/dialogs/analog/AnalogOutputFixture.h"
 
 #include <QComboBox>
+#include <QTest>
 
 #include <memory>
 #include <utility>
@@ -144,6 +145,29 @@ TEST_F(SettingsDialogs, AFailedTimeReadSkipsTheModeAndAnEmptyTimeIsRefused) {
   EXPECT_EQ(m_boxes.count(), 1);
   EXPECT_TRUE(SentFrames().empty());
   EXPECT_EQ(Scalar(addr::k3981, sSafeTime), 77u);
+}
+
+// Enter (either key) in the time edit, the mode list or on a focused button does what OK does:
+// the dialog closes accepted; neither "获取" nor "设置" is pressed by it.
+TEST_F(SettingsDialogs, EnterInTheSafeCommunicationDialogDoesOk) {
+  auto d = SafeComm(addr::k3905, 0x3905);
+  SentFrames();
+  ClearLog();
+  const int controls[] = {CDialogSafeCommunicationSet::IDC_TIME, CDialogSafeCommunicationSet::IDC_MODE,
+                          CDialogSafeCommunicationSet::IDC_GET, CDialogSafeCommunicationSet::IDC_SET};
+  for (int id : controls)
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      SCOPED_TRACE(testing::Message() << id << " " << key);
+      d->setResult(QDialog::Rejected);
+      d->show();
+      QWidget* control = kiv::item(d.get(), id);
+      control->setFocus();
+      QTest::keyClick(control, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      EXPECT_FALSE(d->isVisible());
+      EXPECT_EQ(d->result(), QDialog::Accepted);
+      EXPECT_TRUE(SentFrames().empty());
+    }
+  EXPECT_TRUE(LogTexts().isEmpty());
 }
 
 // The page the settings dialog reports to.

@@ -33,9 +33,8 @@ class EightChannel : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::analog_in_1::PageCreators();
-    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
-      m_busFile = "sim/demo-bus-full.ini";
-      m_timeoutMs = 300;
+    if (m_demoBus) {
+      UseDemoBus();
     } else {
       m_modules = {{addr::kPA, kCodePA},           {addr::kPL, kCodePL},
                    {addr::kAH, kCodePL, "AH"},     {addr::kBH, kCodePL, "BH"},

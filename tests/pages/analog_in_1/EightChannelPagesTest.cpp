@@ -205,12 +205,19 @@ TEST_F(EightChannel, WaveAxisTakesTheFirstEnabledChannelWhenTheRuleHolds) {
   EXPECT_EQ(pa->m_nFirstEnabled, 3);
 }
 
-TEST_F(EightChannel, SafeTimeIsWrittenUncheckedToItsRegister) {
+// The hint (5~65535) is no check, the register is: 3 is written, 70000 is refused with the range
+// box instead of being cut to 4464.
+TEST_F(EightChannel, SafeTimeIsWrittenToItsRegisterAndAWiderNumberIsRefused) {
   auto* page = Open(kCodePA, addr::kPA);
   ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::type(page, eight_ids::kSafeTime, QStringLiteral("3")));
+  ASSERT_TRUE(kiv::test::click(page, eight_ids::kSetSafeTime));
+  EXPECT_EQ(Scalar(addr::kPA, qmrmap::sSafeTime), 3u);
   ASSERT_TRUE(kiv::test::type(page, eight_ids::kSafeTime, QStringLiteral("70000")));
   ASSERT_TRUE(kiv::test::click(page, eight_ids::kSetSafeTime));
-  EXPECT_EQ(Scalar(addr::kPA, qmrmap::sSafeTime), 70000u & 0xFFFF);
+  EXPECT_EQ(Scalar(addr::kPA, qmrmap::sSafeTime), 3u);
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
+  ASSERT_TRUE(kiv::test::type(page, eight_ids::kSafeTime, QStringLiteral("65535")));
   Refuse(addr::kPA, true);
   ASSERT_TRUE(kiv::test::click(page, eight_ids::kSetSafeTime));
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置安全通信时间失败")});

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QTemporaryDir>
 
 using namespace kiv::analog_in_1;
@@ -87,21 +88,49 @@ TEST_F(NtcPage, StartUpShowsBValueRntcAndModeInTheirByteOrders) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// Each range box shows its longest range name whole.
+TEST_F(NtcPage, RangeBoxesShowTheirNamesWhole) {
+  CQMR3457* page = Open();
+  ASSERT_NE(page, nullptr);
+  page->resize(page->sizeHint());
+  page->show();
+  kiv::test::processEvents();
+  for (int ch = 0; ch < 8; ++ch) {
+    SCOPED_TRACE(ch);
+    QComboBox* box = kiv::comboItem(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE + ch);
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 0);
+    for (int i = 0; i < box->count(); ++i)
+      EXPECT_GT(box->width(), box->fontMetrics().horizontalAdvance(box->itemText(i)) + 16) << box->itemText(i).toStdString();
+  }
+  page->hide();
+}
+
 TEST_F(NtcPage, BValueAndRntcAreWrittenInTheirByteOrders) {
   auto* page = Open();
   ASSERT_NE(page, nullptr);
   kiv::setItemText(page, CQMR3457::IDC_B, QStringLiteral("3435"));
   ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_B));
   EXPECT_EQ(Holding(3020), 3435);
-  kiv::setItemText(page, CQMR3457::IDC_B, QString());  // empty writes 0
-  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_B));
-  EXPECT_EQ(Holding(3020), 0);
+  // An empty text or one past the register is refused with the range box, not written as 0 or cut.
+  for (const char* refused : {"", "65536"}) {
+    kiv::setItemText(page, CQMR3457::IDC_B, QString::fromUtf8(refused));
+    ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_B));
+    EXPECT_EQ(Holding(3020), 3435) << refused;
+  }
+  EXPECT_EQ(m_boxes.messages(), QStringList(2, QStringLiteral("请输入0~65535范围内的整数")));
+  kiv::setItemText(page, CQMR3457::IDC_B, QStringLiteral("3435"));
   kiv::setItemText(page, CQMR3457::IDC_RNTC, QStringLiteral("10"));
   ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_RNTC));
   EXPECT_EQ(Holding(3021), 0x0000);
   EXPECT_EQ(Holding(3022), 0x2041);
   EXPECT_EQ(page->m_fRntc, 10.0f);
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  kiv::setItemText(page, CQMR3457::IDC_RNTC, QStringLiteral("abc"));
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_SET_RNTC));  // refused: the module keeps 10
+  EXPECT_EQ(Holding(3022), 0x2041);
+  EXPECT_EQ(m_boxes.messages().value(2), QStringLiteral("请输入一个数值"));
+  kiv::setItemText(page, CQMR3457::IDC_RNTC, QStringLiteral("10"));
   WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
     m.attach(std::make_unique<kiv::test::FailWritesAt>(3020, 3));
     return 0;

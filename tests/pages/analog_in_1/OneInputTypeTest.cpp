@@ -67,3 +67,43 @@ TEST_F(OneInputType, FailuresAreLoggedAtEveryTickAndTheAdjustmentRangeGoesToTheL
 }
 
 }  // namespace
+
+namespace {
+
+// A code the page's list lacks selects no entry, and the channel's values follow the module's code,
+// not the list's first entry.
+TEST_F(OneInputType, ACodeTheListLacksIsShownByTheModulesCode) {
+  struct Case {
+    const char* name;
+    int address;
+    uint32_t code;
+    int combo;
+    int channel;
+    int32_t range;
+    bool fine;  // the page's value text carries the fine format
+  };
+  const Case cases[] = {{"one input type, 4~20 mA", kUnlistedOne, 0x3578, tc::kInputType, 0, 12, false},
+                        {"per channel, 0~20 mA", kUnlisted, 0x3444, tc::kRanges[2], 2, 11, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LT(RangeIndex(c.code == 0x3578 ? kModel3578F.ranges : kModel3444.ranges, c.range), 0);
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, c.combo)), -1);
+    EXPECT_EQ(page->RangeCode(c.channel), c.range);
+    HoldRaw(c.address, c.channel, 32768);
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    QString expected;
+    if (c.fine) FormatRangeValueFine(uint32_t(c.range), 32768, expected);
+    else FormatRangeValue(uint32_t(c.range), 32768, expected);
+    EXPECT_EQ(Text(page, tc::kValues[c.channel]), expected);
+    if (!c.fine) {
+      EXPECT_TRUE(expected.startsWith(QStringLiteral("12.000"))) << expected.toStdString();
+    }
+    ASSERT_TRUE(kiv::test::click(page, tc::kStop));
+    ClosePage(page);
+  }
+}
+
+}  // namespace

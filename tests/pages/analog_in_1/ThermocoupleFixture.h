@@ -26,6 +26,7 @@ constexpr int kFw614 = 193, kW612 = 194, kFw613 = 195;
 constexpr int kPaced621 = 196, kPacedW620 = 197;  // the paced page's modules
 constexpr int kSixC = 198, kSixD = 199;            // the six-channel pages' modules
 constexpr int kOneType = 200;                      // one input type for all channels
+constexpr int kUnlistedOne = 201, kUnlisted = 202;  // modules that report a range code their list lacks
 
 class Thermocouple : public kiv::test::SimulatedPort {
  protected:
@@ -38,7 +39,9 @@ class Thermocouple : public kiv::test::SimulatedPort {
                  {kPacedW620, 0x3721, "W", "Firmware=0x620\nAmbient=-1.5\nAmbientOffset=40"},
                  {kSixC, 0x3374C, nullptr, "Burnout1=1\nAIRange2=64"},
                  {kSixD, 0x3374D, nullptr, "Burnout1=1"},
-                 {kOneType, 0x3578, nullptr, "AIRange0=2\nAIRange1=2\nAmbient=21.5"}};
+                 {kOneType, 0x3578, nullptr, "AIRange0=2\nAIRange1=2\nAmbient=21.5"},
+                 {kUnlistedOne, 0x3578, nullptr, "AIRange0=12"},  // 4~20 mA
+                 {kUnlisted, 0x3444, nullptr, "Firmware=0x614\nAIRange2=11"}};  // 0~20 mA
     SimulatedPort::SetUp();
   }
 

@@ -27,16 +27,15 @@ namespace addr {
 constexpr int k3374 = 1, k3956 = 2, k3909 = 3, k3741 = 4, k3672 = 5, k3209 = 6, k3385 = 7, k3636 = 8;
 // Pages with suffix variants, the sixteen-channel and the grounding-mode page.
 constexpr int k3362 = 11, k3362A = 12, k3362AH = 13, k3362S = 14, k3362Q = 15, k3362F = 16, k3204 = 17,
-              k3204S = 18, k3204AH = 19, k3104 = 20, k3289 = 21, k3289BH = 22;
+              k3204S = 18, k3204AH = 19, k3104 = 20, k3289 = 21, k3289BH = 22, k3204Q = 23;
 }
 
 class TimerAI : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::analog_in_1::PageCreators();
-    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
-      m_busFile = "sim/demo-bus-full.ini";
-      m_timeoutMs = 300;
+    if (m_demoBus) {
+      UseDemoBus();
     } else {
       m_modules = {{addr::k3374, 0x3374}, {addr::k3956, 0x3956}, {addr::k3909, 0x3909},
                    {addr::k3741, 0x3741}, {addr::k3672, 0x3672, "AH"}, {addr::k3209, 0x3209},
@@ -46,18 +45,10 @@ class TimerAI : public kiv::test::SimulatedPort {
                        {{addr::k3362, 0x3362}, {addr::k3362A, 0x3362, "A"}, {addr::k3362AH, 0x3362, "AH", stillInputs},
                         {addr::k3362S, 0x3362, "S"}, {addr::k3362Q, 0x3362, "Q"}, {addr::k3362F, 0x3362, "F"},
                         {addr::k3204, 0x3204}, {addr::k3204S, 0x3204, "S"}, {addr::k3204AH, 0x3204, "AH", stillInputs},
+                        {addr::k3204Q, 0x3204, "Q", {}},
                         {addr::k3104, 0x3104}, {addr::k3289, 0x3289}, {addr::k3289BH, 0x3289, "BH", "AIFull=65535"}});
     }
     SimulatedPort::SetUp();
-  }
-
-  // A module input held at one raw code (from the next step of simulated time on).
-  void HoldRaw(int address, int ch, double raw) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
-      c.wave(ch) = sim::Waveform{sim::Waveform::Constant, raw, 0, 1, 0, 0};
-      return 0;
-    });
-    Advance(std::chrono::milliseconds(1));
   }
 
   // Start with an interval that never fires by itself; ticks come from Tick().

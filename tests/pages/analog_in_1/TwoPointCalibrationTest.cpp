@@ -7,6 +7,7 @@
 #include "tests/support/FailWritesAt.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <cstring>
@@ -48,6 +49,29 @@ class TwoPoint : public Thermocouple {
 };
 
 constexpr int kK = tc::kKBRegister + 4 * kCh, kB = kK + 2;
+
+// Enter (either key) in an edit or on a focused button does what OK does: the dialog closes
+// accepted, and no "设置" or "校准" is pressed by it (no read, nothing written, no row).
+TEST_F(TwoPoint, EnterClosesTheDialogAndPressesNoButton) {
+  auto dlg = OpenDialog();
+  SentFrames();
+  const int controls[] = {CQMR3444_TwoPoint::kT1Edit[kCh], CQMR3444_TwoPoint::kSet1[kCh],
+                          CQMR3444_TwoPoint::kCalibrate[kCh]};
+  for (int id : controls)
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      SCOPED_TRACE(testing::Message() << id << " " << key);
+      dlg->setResult(QDialog::Rejected);
+      dlg->show();
+      QWidget* control = kiv::item(dlg.get(), id);
+      control->setFocus();
+      QTest::keyClick(control, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      EXPECT_FALSE(dlg->isVisible());
+      EXPECT_EQ(dlg->result(), QDialog::Accepted);
+      EXPECT_FALSE(dlg->IsReading());
+      EXPECT_TRUE(SentFrames().empty());
+    }
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
 
 TEST_F(TwoPoint, TwoMeasuredPointsGiveKAndBInTheModuleAndTheRecord) {
   auto dlg = OpenDialog();

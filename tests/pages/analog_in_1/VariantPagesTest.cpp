@@ -8,8 +8,11 @@
 #include "pages/base/CWaveWnd.h"
 #include "platform/StatePicture.h"
 #include "tests/pages/analog_in_1/TimerAIFixture.h"
+#include "tests/support/FailWritesAt.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
 
 using namespace aitest;
 using namespace qmrmap;
@@ -85,6 +88,59 @@ TEST_F(Variants, TheSuffixPicksCaptionModelAndChannels) {
     if (c.di) {
       EXPECT_EQ(Lamp(page, 0), kiv::PictureState::Unknown) << "grey before a read";
     }
+    ClosePage(page);
+  }
+}
+
+// The frames around the channel blocks as each variant draws them: a frame taken away leaves its
+// controls without border or caption; a drawn frame stays even with no channel in it.
+TEST_F(Variants, EachVariantDrawsItsFrames) {
+  struct Frame {
+    bool shown;
+    bool drawn;
+    const char* caption;
+  };
+  struct Case {
+    int address;
+    uint32_t code;
+    Frame upper, lower;  // 1520, 1521
+  };
+  const Case cases[] = {
+      {addr::k3204, 0x3204, {true, false, ""}, {false, false, ""}},                         // F
+      {addr::k3204Q, 0x3204, {true, true, "0 ～ 20mA"}, {true, true, "0 ～ 10V"}},          // unlisted suffix
+      {addr::k3204S, 0x3204, {true, true, "0 ～ 20mA"}, {true, true, "0 ～ 10V"}},
+      {addr::k3204AH, 0x3204, {true, false, ""}, {true, true, "DI 数字量输入"}},
+      {addr::k3362, 0x3362, {true, true, ""}, {false, false, ""}},
+      {addr::k3362F, 0x3362, {true, false, ""}, {false, false, ""}},
+  };
+  // Whether the frame itself (not its children) paints anything on the page's background.
+  auto paints = [](QWidget* frame) {
+    QImage image(frame->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    frame->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) != 0) return true;
+    return false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    auto* page = MakePage<CTimerAIPage>(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    page->resize(1000, 700);
+    page->show();
+    kiv::test::processEvents();
+    const std::pair<int, Frame> frames[] = {{1520, c.upper}, {1521, c.lower}};
+    for (const auto& [id, f] : frames) {
+      SCOPED_TRACE(id);
+      auto* frame = kiv::itemAs<QGroupBox>(page, id);
+      ASSERT_NE(frame, nullptr);
+      EXPECT_EQ(frame->isVisible(), f.shown);
+      if (!f.shown) continue;
+      EXPECT_EQ(frame->title(), QString::fromUtf8(f.caption));
+      EXPECT_EQ(paints(frame), f.drawn);
+    }
+    page->hide();
     ClosePage(page);
   }
 }
@@ -193,6 +249,17 @@ TEST_F(Variants, DiLampsAreReadOnEveryTickEvenWhenTheAnalogReadFails) {
     EXPECT_EQ(FileLines(path).size(), 2) << "no row for a failed read";
     EXPECT_EQ(Text(page, 1569), QStringLiteral("开")) << "the inputs were still read";
     EXPECT_EQ(Lamp(page, 1), kiv::PictureState::On);
+
+    // The inputs not read: no state is shown as if it were the module's.
+    WithModule(c.address, [](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bDiState, 0), kBlockStride));
+    });
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(FileLines(path).size(), 3) << "the analog read still succeeds";
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(Text(page, 1568 + i), QString()) << i;
+      EXPECT_EQ(Lamp(page, i), kiv::PictureState::Unknown) << i;
+    }
     ClosePage(page);
   }
 }

@@ -50,9 +50,8 @@ class HistoryAI : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::analog_in_2::PageCreators();
-    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
-      m_busFile = "sim/demo-bus-full.ini";
-      m_timeoutMs = 300;
+    if (m_demoBus) {
+      UseDemoBus();
     } else {
       for (const Member& m : kMembers) m_modules.push_back({m.address, m.code});
       for (const Member& m : kWideMembers) m_modules.push_back({m.address, m.code});

@@ -256,7 +256,7 @@ TEST_F(OneTemplate, SafeTimeIsReadAndSetAsTheModelSays) {
   const SetCase sets[] = {
       {addr::k3874_2, 0x38742, "120", 120, {QStringLiteral("设置安全通信时间成功!")}},
       {addr::k3449, 0x3449, "75s", 75, {}},
-      {addr::k3977, 0x3977, "abc", 0, {}},
+      {addr::k3977, 0x3977, "abc", 999, {}},  // refused with the range box: not written as 0
   };
   for (const SetCase& c : sets) {
     SCOPED_TRACE(c.text);
@@ -264,9 +264,11 @@ TEST_F(OneTemplate, SafeTimeIsReadAndSetAsTheModelSays) {
     ASSERT_NE(page, nullptr);
     SetScalar(c.address, qmrmap::sSafeTime, 999);
     ClearLog();
+    m_boxes.clear();
     kiv::setItemText(page, Ids(page).safeTime, QString::fromUtf8(c.text));
     ASSERT_TRUE(kiv::test::click(page, Ids(page).setSafeTime));
     EXPECT_EQ(Scalar(c.address, qmrmap::sSafeTime), c.sent);
+    EXPECT_EQ(m_boxes.count(), c.sent == 999 ? 1 : 0);
     EXPECT_EQ(LogTexts(), c.log);
     ClosePage(page);
   }

@@ -1,4 +1,5 @@
 // The register-level input pages against the simulated modules.
+#include "dialogs/analog/CAIDlg.h"
 #include "dialogs/analog/CDlgAICommonList.h"
 #include "dialogs/analog/CDlgCommonSet.h"
 #include "pages/base/CDlgParam.h"
@@ -8,6 +9,7 @@
 #include "tests/pages/analog_in_2/RegisterAIFixture.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 using namespace regtest;
@@ -129,19 +131,23 @@ TEST_F(RegisterAI, TwinWritesItsOwnDateHeader) {
   EXPECT_TRUE(page->CsvHeader().startsWith(kiv::test::CsvFields({"Dete", "Time", "AI0(mA)"})));
 }
 
-TEST_F(RegisterAI, WatchdogTimeTakesTheLowSixteenBitsUnchecked) {
+// Register 514 takes what one register holds; 70000 and "abc" are refused with the range box
+// (neither cut to 4464 nor written as 0).
+TEST_F(RegisterAI, WatchdogTimeIsRefusedPastTheRegister) {
   CRegisterAIPage* page = Open(kPages[0]);
   EXPECT_EQ(kiv::itemText(page, ids::kWatchdog), QString::number(Scalar(addr::k3104M, sSafeTime)));
   const struct {
     const char* text;
-    uint32_t written;
-  } cases[] = {{"25", 25}, {"70000", 4464}, {"abc", 0}};
+    uint32_t written;  // 99: refused, the module keeps its time
+  } cases[] = {{"25", 25}, {"70000", 99}, {"abc", 99}, {"65535", 65535}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
+    m_boxes.clear();
     SetScalar(addr::k3104M, sSafeTime, 99);
     kiv::setItemText(page, ids::kWatchdog, QString::fromUtf8(c.text));
     kiv::test::click(page, ids::kSetWatchdog);
     EXPECT_EQ(Scalar(addr::k3104M, sSafeTime), c.written);
+    EXPECT_EQ(m_boxes.count(), c.written == 99 ? 1 : 0);
   }
   // The resistance page's safe time goes through the library's safe-time call.
   CRegisterAIPage* resistance = Open(kPages[3]);
@@ -198,6 +204,22 @@ TEST_F(RegisterAI, RtdHeaderNamesTheRangeCaption) {
   EXPECT_TRUE(header.startsWith(kiv::test::CsvFields({"Time", "AI0(℃)(Pt100(-200℃～600℃))", "AI1(℃)(G53(-50℃～150℃))"})))
       << header.toStdString();
   EXPECT_EQ(Fields(header).size(), 1 + 15);
+}
+
+// Every channel's range field shows its whole caption, from its start.
+TEST_F(RegisterAI, RangeFieldsShowTheirWholeCaption) {
+  CRegisterAIPage* page = Open(kPages[4]);
+  int fields = 0;
+  for (QLineEdit* range : page->findChildren<QLineEdit*>()) {
+    if (kiv::controlId(range) != CAIDlg::IDC_RANGE || !range->isVisible()) continue;
+    SCOPED_TRACE(range->text().toStdString());
+    ++fields;
+    EXPECT_FALSE(range->text().isEmpty());
+    EXPECT_LE(range->fontMetrics().horizontalAdvance(range->text()), range->width() - 6);
+    EXPECT_EQ(range->cursorPosition(), 0);
+  }
+  EXPECT_EQ(fields, kPages[4].model->channels);
+  ClosePage(page);
 }
 
 TEST_F(RegisterAI, ParamWindowLocksStartUntilItCloses) {

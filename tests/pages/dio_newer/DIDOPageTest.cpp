@@ -137,9 +137,9 @@ TEST_F(DIDOPage, TheAutoReadBoxStopsAndRestartsBothPollersAndClosingEndsThem) {
 
 TEST_F(DIDOPage, WithoutAPortThePageStaysEmpty) {
   const kiv::pages::PageRow* row = kiv::pages::FindPageRow(k3647N);
-  auto* p = new CQMR3647N(kCom + 1, kAddress);
+  auto* p = new CQMR3647N(*row, kCom + 1, kAddress);
   m_pages.push_back(p);
-  p->SetContext(Context(), row);
+  p->SetContext(Context());
   p->Create(row->templateId, nullptr);
   EXPECT_EQ(p->DISide(), nullptr);
   EXPECT_EQ(p->DOSide(), nullptr);

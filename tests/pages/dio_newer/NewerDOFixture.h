@@ -47,9 +47,8 @@ class NewerDO : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::dio_newer::PageCreators();
-    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
-      m_busFile = "sim/demo-bus-full.ini";
-      m_timeoutMs = 300;
+    if (m_demoBus) {
+      UseDemoBus();
     } else {
       for (const Member& m : kMembers) m_modules.push_back({m.address, m.code, nullptr, ""});
     }

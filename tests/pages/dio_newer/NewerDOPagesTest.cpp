@@ -92,17 +92,26 @@ TEST_F(DOPages, FailedReadsAtOpeningShowZerosAndLogOnlyTheSettingsAndParameters)
   EXPECT_EQ(LogModel(QStringLiteral("读取安全通信时间失败")), "QMR-3806C");
 }
 
+// A time the register holds is written as typed (the note's 5~65535 is no check); "abc" and
+// 70000 are refused with the range box and write nothing, neither time nor mode.
 TEST_F(DOPages, SafeCommunicationIsWrittenAsTypedAndAModeWithoutARowIsNotWritten) {
   SetScalar(k3806C.address, sSafeMode, 5);
   CNewerDOPage* p = Open(k3806C);
   EXPECT_EQ(Selected(p, ids::kSafeMode), -1);
-  const std::pair<const char*, uint32_t> typed[] = {{"3", 3}, {"abc", 0}, {"70000", 70000}};
-  for (auto [text, time] : typed) {
-    SCOPED_TRACE(text);
-    ASSERT_TRUE(kiv::test::type(p, ids::kSafeTime, QString::fromUtf8(text)));
+  struct Typed {
+    const char* text;
+    uint32_t time;
+    bool refused;
+  };
+  const Typed typed[] = {{"3", 3, false}, {"abc", 3, true}, {"70000", 3, true}, {"65535", 65535, false}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text);
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::type(p, ids::kSafeTime, QString::fromUtf8(t.text)));
     ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeComm));
-    EXPECT_EQ(Scalar(k3806C.address, sSafeTime), time);
+    EXPECT_EQ(Scalar(k3806C.address, sSafeTime), t.time);
     EXPECT_EQ(Scalar(k3806C.address, sSafeMode), 5u);
+    EXPECT_EQ(m_boxes.messages(), t.refused ? QStringList{QStringLiteral("请输入0~65535范围内的整数")} : QStringList{});
   }
   ASSERT_TRUE(kiv::test::choose(p, ids::kSafeMode, 0));
   ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeComm));
@@ -236,11 +245,13 @@ TEST_F(DOPages, TheAutoReadBoxStopsAndRestartsTheStatePollAndClosingEndsBothWork
   EXPECT_FALSE(p->PollerRunning());
 }
 
-TEST_F(DOPages, WithoutAPortThePageStaysEmptyAndDoesNothing) {
+// Without a port the handle is -1: every command fails as a failed call does (its failure row
+// logged), nothing goes on the line and no worker starts.
+TEST_F(DOPages, WithoutAPortThePageStaysEmptyAndSendsNothing) {
   const kiv::pages::PageRow* row = kiv::pages::FindPageRow(k3806C.code);
-  auto* p = new CQMR3806C(kCom + 1, k3806C.address);
+  auto* p = new CQMR3806C(*row, kCom + 1, k3806C.address);
   m_pages.push_back(p);
-  p->SetContext(Context(), row);
+  p->SetContext(Context());
   p->Create(row->templateId, nullptr);
   EXPECT_EQ(p->Tabs()->GetItemCount(), 0);
   Frames();
@@ -249,8 +260,9 @@ TEST_F(DOPages, WithoutAPortThePageStaysEmptyAndDoesNothing) {
   EXPECT_FALSE(p->PollerRunning());
   EXPECT_FALSE(p->ReaderRunning());
   EXPECT_TRUE(Frames().empty());
-  EXPECT_TRUE(LogTexts().isEmpty());
-  EXPECT_EQ(m_boxes.count(), 0);
+  // The page never read its safe time, so the empty edit is refused with its box and nothing is written.
+  EXPECT_EQ(LogTexts(), (QStringList{"设置安全值失败", "设置上电值失败"}));
+  EXPECT_EQ(m_boxes.count(), 1);
 }
 
 }  // namespace

@@ -36,9 +36,8 @@ class OlderDio : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::dio::PageCreators();
-    if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time
-      m_busFile = "sim/demo-bus-full.ini";
-      m_timeoutMs = 300;
+    if (m_demoBus) {
+      UseDemoBus();
     } else {
       m_modules = {{addr::kDI, 0x3425, nullptr, "DIPeriod0=0\nDIPeriod1=0\nDIPeriod2=0\nDIPeriod3=0\n"
                                                  "DIPeriod4=0\nDIPeriod5=0\nDIPeriod6=0\nDIPeriod7=0"},
@@ -89,10 +88,10 @@ class OlderDio : public kiv::test::SimulatedPort {
   template <class Page>
   Page* MakeClockedPage(uint32_t code, int address, kiv::Clock& clock) {
     const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
-    auto* page = new Page(kCom, address);
+    auto* page = new Page(*row, kCom, address);
     kiv::PageContext context = Context();
     context.clock = &clock;
-    page->SetContext(context, row);
+    page->SetContext(context);
     page->Create(row->templateId, nullptr);
     m_pages.push_back(page);
     return page;

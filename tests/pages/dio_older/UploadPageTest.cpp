@@ -77,6 +77,28 @@ TEST_F(UploadPage, TheUploadedWordLightsEachInputWhateverItsMode) {
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 
+// Waits that end without a frame show nothing: the inputs keep what the screen showed before.
+TEST_F(UploadPage, WaitsWithoutAFrameLeaveTheInputsAsTheyWere) {
+  P* p = Open();
+  QStringList texts;
+  for (int ch = 0; ch < 16; ++ch) {
+    texts << Text(p, P::kModel.valueIds[ch]);
+    ASSERT_EQ(Lamp(p, ch), kiv::PictureState::Unknown) << ch;
+  }
+  ASSERT_TRUE(kiv::test::click(p, P::kUploadId));
+  // Module time stands still: the module sends nothing, the reader's waits time out.
+  const int rows = p->UploadRows();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->UploadRows() >= rows + 3; }));
+  for (int ch = 0; ch < 16; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(Text(p, P::kModel.valueIds[ch]), texts[ch]);
+    EXPECT_EQ(Lamp(p, ch), kiv::PictureState::Unknown);
+  }
+  SetInput(4, true);
+  ASSERT_TRUE(UploadUntil([&] { return Text(p, P::kModel.valueIds[4]) == "开"; }));
+  EXPECT_EQ(Lamp(p, 5), kiv::PictureState::Off);
+}
+
 TEST_F(UploadPage, AnUploadThatEndsByItselfRestoresThePage) {
   P* p = Open();
   p->m_nUploadSilenceMs = 300;
@@ -169,9 +191,9 @@ TEST_F(UploadPage, FollowingChannelZeroRunsOnTheWorkerUnderTheBusyState) {
 TEST_F(UploadPage, OpeningShowsTheReadingStateUntilTheFirstPassIsShown) {
   SetSilent(addr::k3958, true);
   const kiv::pages::PageRow* row = kiv::pages::FindPageRow(0x3958);
-  auto* p = new P(kCom, addr::k3958);  // made as the host makes it, not waiting for its first pass
+  auto* p = new P(*row, kCom, addr::k3958);  // made as the host makes it, not waiting for its first pass
   m_pages.push_back(p);
-  p->SetContext(Context(), row);
+  p->SetContext(Context());
   p->Create(row->templateId, nullptr);
   p->show();
   EXPECT_TRUE(kiv::IsReading(p));

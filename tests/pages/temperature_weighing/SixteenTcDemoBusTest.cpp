@@ -19,7 +19,7 @@ TEST_F(DemoBus, EveryPageAcquiresFromItsModuleAndIsSaved) {
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
     page->resize(page->sizeHint());
-    EXPECT_LE(page->sizeHint().width(), 980);  // beside the port tree of a 1280-pixel host
+    EXPECT_LE(page->sizeHint().width(), 960);  // the 1280x800 host with its scroll bar, and a margin
     page->show();
     kiv::setItemText(page, tc16::kInterval, QStringLiteral("50"));
     ASSERT_TRUE(kiv::test::click(page, tc16::kStart));

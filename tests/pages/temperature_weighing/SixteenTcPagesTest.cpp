@@ -23,6 +23,8 @@ TEST_F(Temperature, StartUpShowsTheModulesSettings) {
     CSixteenTcPage* page = Open(m);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Text(page, tc16::kSafeTime), QStringLiteral("75"));
+    EXPECT_FALSE(kiv::IsReading(page));
+    EXPECT_TRUE(page->isEnabled());
     for (int ch = 0; ch < kTc16Channels; ++ch) {
       const bool on = (0x80F1 >> ch) & 1;
       EXPECT_EQ(Checked(page, tc16::kChecks[ch]), on) << ch;
@@ -54,6 +56,8 @@ TEST_F(Temperature, ASilentModuleLeavesTheDefaultsAndOneRowPerRefusedRegister) {
     CSixteenTcPage* page = Open(m);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Text(page, tc16::kSafeTime), QStringLiteral("0"));
+    EXPECT_FALSE(kiv::IsReading(page)) << "a pass of refused reads still gives the page back";
+    EXPECT_TRUE(page->isEnabled());
     for (int id : tc16::kChecks) EXPECT_TRUE(Checked(page, id)) << id;
     EXPECT_EQ(page->m_nRange, kRangeK);
     EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->currentIndex(), 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
 #include "pages/temperature_weighing/CSixteenTcPage.h"
 #include "pages/temperature_weighing/Pages.h"
 #include "platform/DialogBuilder.h"
@@ -48,8 +49,12 @@ class Temperature : public kiv::test::SimulatedPort {
     if (m_demoBus) {
       UseDemoBus();
     } else {
-      for (const Tc16Member& m : kTc16Members)
-        m_modules.push_back({m.address, m.code, nullptr, "Ambient=25\nBurnout3=1"});
+      for (const Tc16Member& m : kTc16Members) {
+        kiv::test::BusModule& module = m_modules.emplace_back();  // filled in place: GCC 12 warns falsely on a moved one
+        module.address = m.address;
+        module.code = m.code;
+        module.extra = "Ambient=25\nBurnout3=1";
+      }
     }
     SimulatedPort::SetUp();
   }

@@ -49,8 +49,8 @@ TEST_F(EnergyCalibration, StepAndShareButtonsSendTheirFrames) {
        {0xA5, 0x05, 0x09, 0xF2, 0x01, 0xE2, 0x04, 0x00, 0x24}},
       {CCalibratel_Energy::IDC_CURRENT_FULL_SHARE, CCalibratel_Energy::IDC_SET_CURRENT_FULL, "0",
        {0xA5, 0x05, 0x09, 0xF3, 0x01, 0x00, 0x00, 0x00, 0x24}},
-      {CCalibratel_Energy::IDC_VOLTAGE_ZERO_SHARE, CCalibratel_Energy::IDC_SET_VOLTAGE_ZERO, "",
-       {0xA5, 0x05, 0x09, 0xF4, 0x01, 0x00, 0x00, 0x00, 0x24}},
+      {CCalibratel_Energy::IDC_VOLTAGE_ZERO_SHARE, CCalibratel_Energy::IDC_SET_VOLTAGE_ZERO, "655",
+       {0xA5, 0x05, 0x09, 0xF4, 0x01, 0xDC, 0xFF, 0x00, 0x24}},
       {CCalibratel_Energy::IDC_CURRENT_ZERO_SHARE, CCalibratel_Energy::IDC_SET_CURRENT_ZERO, "0.29",
        {0xA5, 0x05, 0x09, 0xF5, 0x01, 0x1D, 0x00, 0x00, 0x24}},
   };
@@ -62,14 +62,17 @@ TEST_F(EnergyCalibration, StepAndShareButtonsSendTheirFrames) {
   }
   EXPECT_EQ(FrameBytes(5), expected);
   EXPECT_EQ(Frames(5).energySteps, (std::vector<int>{0x00, 0x01, 0x0A, 0x0D, 0x0E}));
-  EXPECT_EQ(Frames(5).energyShares, (std::array<int, 4>{1250, 0, 0, 29}));
+  EXPECT_EQ(Frames(5).energyShares, (std::array<int, 4>{1250, 0, 65500, 29}));
   EXPECT_TRUE(NewLog().isEmpty()) << "successful steps are not logged";
 }
 
-TEST_F(EnergyCalibration, ShareValuesTakeTheLow16BitsOfTheHundredfold) {
-  const std::pair<const char*, uint16_t> cases[] = {
-      {"12.5", 1250}, {"  7", 700}, {"", 0}, {"x", 0}, {"-1", uint16_t(-100)}, {"700", uint16_t(70000)},
-      {"1e30", 0}, {"nan", 0},
+// A share past the register is refused, not cut to its low 16 bits, and a text that is not a
+// number is not taken for 0.
+TEST_F(EnergyCalibration, ShareValuesAreTheHundredfoldInsideOneRegister) {
+  const std::pair<const char*, std::optional<uint16_t>> cases[] = {
+      {"12.5", 1250},         {"  7", 700},           {"0", 0},              {"655", 65500},
+      {"", std::nullopt},     {"x", std::nullopt},    {"-1", std::nullopt},  {"700", std::nullopt},
+      {"1e30", std::nullopt}, {"nan", std::nullopt},  {"655.36", std::nullopt},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(CCalibratel_Energy::ShareValue(text), value) << text;
 }
@@ -107,7 +110,7 @@ TEST_F(EnergyCalibration, ParameterWritesFollowTheModuleAndKeepGoingAfterAFailur
   // Only the current ratio is refused.
   WithModule(5, [](sim::SimModule& m) { m.behaviour<sim::CalibrationFrames>()->refusedHolding = {259}; });
   kiv::setItemText(&dlg, CEnergyParam::IDC_VOLTAGE_RANGE, " 380");
-  kiv::setItemText(&dlg, CEnergyParam::IDC_CURRENT_RANGE, "abc");
+  kiv::setItemText(&dlg, CEnergyParam::IDC_CURRENT_RANGE, "0");
   kiv::setItemText(&dlg, CEnergyParam::IDC_CURRENT_RATIO, "200");
   kiv::setItemText(&dlg, CEnergyParam::IDC_VOLTAGE_RATIO, "10kV");
   ASSERT_TRUE(kiv::test::click(&dlg, CEnergyParam::IDC_SET));
@@ -126,9 +129,44 @@ TEST_F(EnergyCalibration, ParameterWritesFollowTheModuleAndKeepGoingAfterAFailur
   EXPECT_EQ(NewLog(), QStringList{"设置电流变比失败"});
 }
 
+// The four values are 16-bit registers: one that is no number or lies past 0..65535 refuses the
+// whole set with a box naming the range, and nothing is written.
+TEST_F(EnergyCalibration, ParameterValuesPastTheirRegisterAreRefused) {
+  SEnergyRange rec{220, 5, 100, 1, 2};
+  CEnergyParam dlg(0x3453, &m_port, "QMR-3453", 5, &rec);
+  struct Case {
+    int edit;
+    const char* text;
+  };
+  const Case cases[] = {
+      {CEnergyParam::IDC_VOLTAGE_RANGE, "70000"},
+      {CEnergyParam::IDC_CURRENT_RANGE, "abc"},
+      {CEnergyParam::IDC_CURRENT_RATIO, "-1"},
+      {CEnergyParam::IDC_VOLTAGE_RATIO, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    dlg.OnInitDialog();
+    kiv::setItemText(&dlg, c.edit, c.text);
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::click(&dlg, CEnergyParam::IDC_SET));
+    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~65535范围内的整数"});
+    WithModule(5, [](sim::SimModule& m) {
+      for (int reg : {256, 257, 259, 260}) EXPECT_EQ(m.holding[size_t(reg)], 0) << reg;
+    });
+    EXPECT_EQ(rec.wVoltageRange, 220);
+    EXPECT_EQ(rec.wCurrentRatio, 100);
+  }
+  EXPECT_TRUE(NewLog().isEmpty());
+}
+
+// The leading number as the run-time reads it, when one register holds it; no number is no value (not 0).
 TEST_F(EnergyCalibration, IntegerTextsReadAsTheRuntimeReadsThem) {
-  const std::pair<const char*, long> cases[] = {{"42", 42}, {"  -7x", -7}, {"+3", 3}, {"", 0}, {"x1", 0}};
-  for (const auto& [text, value] : cases) EXPECT_EQ(CEnergyParam::ParseInteger(text), value) << text;
+  const std::pair<const char*, std::optional<uint16_t>> cases[] = {
+      {"42", 42},          {"+3", 3},           {"10kV", 10},            {"65535", 65535},        {"", std::nullopt},
+      {"x1", std::nullopt}, {"  -7x", std::nullopt}, {"65536", std::nullopt}, {"-1", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(CEnergyParam::ParseValue(text), value) << text;
 }
 
 }  // namespace

@@ -220,12 +220,45 @@ TEST_F(RecorderPanel, BrowseNamesAndDefaults)
     browse(*multi, dir_.file("DATA.CSV"));
     EXPECT_EQ(multi->GetPath(kAI), dir_.file("DATA_AI.CSV"));
     EXPECT_EQ(multi->GetPath(kDI), dir_.file("DATA_DI.CSV"));
+}
 
-    // The program's folder when it is writable, else the user's data folder.
-    EXPECT_EQ(CSaveFile::DefaultFolder(dir_.path()), dir_.path());
-    const QString fallback = CSaveFile::DefaultFolder(dir_.file("no/such/folder"));
-    EXPECT_NE(fallback, dir_.file("no/such/folder"));
-    EXPECT_TRUE(QFileInfo(fallback).isDir());
+// One environment variable set for a scope, restored after it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() { had_ ? (void)qputenv(name_, old_) : (void)qunsetenv(name_); }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// Default files go to the user's documents folder, or the home folder when there is none; never
+// the program's folder, which on this system is not the user's.
+TEST_F(RecorderPanel, DefaultsToTheUsersDocumentsFolder)
+{
+    const QString home = dir_.file("home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    const ScopedEnv homeEnv("HOME", QFile::encodeName(home));
+    const ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));  // no folder list of its own
+    for (const bool documents : {false, true}) {
+        SCOPED_TRACE(documents ? "with Documents" : "without Documents");
+        if (documents) {
+            ASSERT_TRUE(QDir(home).mkdir("Documents"));
+        }
+        const QString folder = documents ? home + "/Documents" : home;
+        EXPECT_EQ(CSaveDataDlg_csv::DefaultDataFolder().toStdString(), folder.toStdString());
+        auto panel = makePanel(0, 0);
+        EXPECT_EQ(kiv::itemText(panel.get(), IDC_SAVE_PATH).toStdString(), (folder + "/COM3_ID7_QMR-3449C.csv").toStdString());
+        clickEnable(*panel);
+        EXPECT_TRUE(ticked(*panel));
+        EXPECT_TRUE(QFileInfo::exists(folder + "/COM3_ID7_QMR-3449C.csv"));
+        clickEnable(*panel);
+    }
 }
 
 TEST_F(RecorderPanel, LongLinesLongPathsAndARemovedFile)

@@ -1,0 +1,47 @@
+#pragma once
+// CSV headers and rows of the energy meter pages: "Time", then per phase letter its titles (each
+// formatted with the letter), fields that follow every phase (environment), and fields that follow
+// phase A only (three-phase totals); every field padded to 20 bytes.
+#include <QDateTime>
+#include <QString>
+
+#include <span>
+
+namespace kiv::energy {
+
+using Titles = std::span<const char* const>;
+
+// Per-phase titles of the three-phase meters, in their header order ("%s" = phase letter).
+extern const char* const kThreePhaseTitles[10];
+// Temperature and humidity titles.
+extern const char* const kEnvironmentTitles[2];
+// The three-phase totals of the long block, in their header order.
+extern const char* const kTotalTitles[7];
+
+struct SCsvLayout {
+  Titles phaseTitles{};     // formatted with "A", "B", "C"
+  Titles afterEachPhase{};  // after every phase's titles
+  Titles afterPhaseA{};     // after phase A's (and its afterEachPhase) only
+};
+
+// The padded header of a layout.
+QString BuildCsvHeader(const SCsvLayout& layout);
+// How many fields a row of that header has, the time included.
+int CsvFieldCount(const SCsvLayout& layout);
+// "Time" and the ten titles of each phase: 31 fields.
+QString BuildThreePhaseCsvHeader();
+
+// One CSV row: the time, then one padded field per value added.
+class CsvRow {
+ public:
+  explicit CsvRow(const QDateTime& time);
+  void Add(const QString& text);
+  const QString& Text() const { return m_text; }
+  int Fields() const { return m_fields; }
+
+ private:
+  QString m_text;
+  int m_fields = 0;
+};
+
+}  // namespace kiv::energy

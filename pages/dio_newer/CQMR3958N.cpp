@@ -1,1 +1,0 @@
-#include "pages/dio_newer/CQMR3958N.h"

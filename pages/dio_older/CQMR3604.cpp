@@ -1,2 +1,0 @@
-#include "pages/dio_older/CQMR3604.h"
-

@@ -1,1 +1,0 @@
-#include "pages/dio_older/CQMR3811.h"

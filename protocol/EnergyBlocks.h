@@ -1,0 +1,90 @@
+// The quantities of the energy meters and the two three-phase input-register blocks that carry
+// them: one table each, read by the meter pages and served by the simulator.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace qmrenergy {
+
+// A quantity by its number in the energy calls (GetEnergyVal).
+enum Quantity : int {
+  kCurrent = 0,
+  kPhaseVoltage = 1,
+  kActivePower = 2,
+  kReactivePower = 3,
+  kApparentPower = 4,
+  kForwardActiveEnergy = 5,
+  kForwardReactiveEnergy = 7,
+  kPowerFactor = 9,
+  kFrequency = 10,
+  kThirdEnergy = 11,  // total or apparent energy, as the page labels it
+  kLineVoltage = 12,
+};
+constexpr bool IsEnergy(int q) { return q == kForwardActiveEnergy || q == kForwardReactiveEnergy || q == kThirdEnergy; }
+
+// One item of a block: a quantity per phase (registers first + p * words for phase p) or its
+// three-phase total (one value at first).
+struct BlockItem {
+  int quantity;
+  uint16_t first;
+  bool total = false;
+  constexpr int words() const { return IsEnergy(quantity) ? 2 : 1; }  // energies: a pair, low word first
+  constexpr int reg(int phase) const { return total ? first : first + phase * words(); }
+};
+
+// A block read from input register 0: `count` registers, or `countWithEnv` with the temperature
+// and humidity registers that follow.
+struct BlockLayout {
+  const BlockItem* items;
+  int size;
+  uint16_t count;
+  uint16_t temperature;
+  uint16_t humidity;
+  constexpr uint16_t countWithEnv() const { return uint16_t(humidity + 1); }
+  constexpr const BlockItem* find(int quantity, bool total = false) const {
+    for (int i = 0; i < size; ++i)
+      if (items[i].quantity == quantity && items[i].total == total) return &items[i];
+    return nullptr;
+  }
+};
+
+// Short block: registers 0..38, temperature 39 and humidity 40.
+inline constexpr BlockItem kShortItems[] = {
+    {kCurrent, 0},           {kPhaseVoltage, 3},          {kActivePower, 6},   {kReactivePower, 9},
+    {kApparentPower, 12},    {kForwardActiveEnergy, 15},  {kForwardReactiveEnergy, 21},
+    {kThirdEnergy, 27},      {kPowerFactor, 33},          {kFrequency, 36},
+};
+inline constexpr BlockLayout kShortBlock{kShortItems, int(std::size(kShortItems)), 39, 39, 40};
+
+// Long block: registers 0..51 with the line voltages and the three-phase totals, temperature 52
+// and humidity 53.
+inline constexpr BlockItem kLongItems[] = {
+    {kCurrent, 0},
+    {kPhaseVoltage, 3},
+    {kLineVoltage, 6},
+    {kActivePower, 9},
+    {kReactivePower, 12},
+    {kApparentPower, 15},
+    {kForwardActiveEnergy, 18},
+    {kForwardReactiveEnergy, 24},
+    {kThirdEnergy, 30},
+    {kPowerFactor, 36},
+    {kFrequency, 39},
+    {kActivePower, 42, true},
+    {kReactivePower, 43, true},
+    {kApparentPower, 44, true},
+    {kForwardActiveEnergy, 45, true},
+    {kForwardReactiveEnergy, 47, true},
+    {kThirdEnergy, 49, true},
+    {kPowerFactor, 51, true},
+};
+inline constexpr BlockLayout kLongBlock{kLongItems, int(std::size(kLongItems)), 52, 52, 53};
+
+// Holding registers of the energy settings.
+constexpr uint16_t kVoltageRangeReg = 256;
+constexpr uint16_t kCurrentRangeReg = 257;
+constexpr uint16_t kPrecisionReg = 258;
+constexpr uint16_t kCtRatioReg = 259;
+constexpr uint16_t kPtRatioReg = 260;
+
+}  // namespace qmrenergy

@@ -1,0 +1,173 @@
+// Every built page in the page host at the size it has in a 1280x800 main window, each on its
+// simulated module: the page is no wider than the host (no horizontal scroll bar) and no control
+// lies past the host's right edge. The widest pages are saved as PNGs for looking at.
+#include "app/CErrorList.h"
+#include "app/CKivApp.h"
+#include "app/CModuleGUIView.h"
+#include "app/CRS485Doc.h"
+#include "app/CRS485Frame.h"
+#include "app/PageFactory.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "platform/DialogBuilder.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace kiv::pages;
+
+namespace {
+
+// The controls of a page past the host viewport's right edge: names by class and number.
+QStringList ControlsPastRightEdge(QWidget* page, QWidget* viewport) {
+  QStringList past;
+  const int right = viewport->width();
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(page) || w->isWindow() || w->width() <= 0) continue;
+    // What a scrolled view holds inside its own viewport is clipped by that view.
+    bool scrolled = false;
+    for (QWidget* p = w->parentWidget(); p && p != page && !scrolled; p = p->parentWidget())
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget())) scrolled = area->viewport() == p;
+    if (scrolled) continue;
+    const int edge = w->mapTo(viewport, QPoint(w->width(), 0)).x();
+    if (edge > right)
+      past << QStringLiteral("%1 %2 (%3 > %4)")
+                  .arg(QLatin1String(w->metaObject()->className()))
+                  .arg(kiv::controlId(w))
+                  .arg(edge)
+                  .arg(right);
+  }
+  return past;
+}
+
+// Controls of the page that overlap a sibling: pairs named by class and number. Frames (group
+// boxes) and plain containers hold others and are left out.
+QStringList OverlappingControls(QWidget* page) {
+  auto isControl = [](QWidget* w) {
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w) ||
+           qobject_cast<QLabel*>(w);
+  };
+  auto name = [](QWidget* w) {
+    return QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className())).arg(kiv::controlId(w));
+  };
+  QStringList pairs;
+  QList<QWidget*> parents = page->findChildren<QWidget*>();
+  parents.prepend(page);
+  for (QWidget* parent : parents) {
+    if (!parent->isVisibleTo(page) && parent != page) continue;
+    QList<QWidget*> controls;
+    for (QObject* o : parent->children())
+      if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w->isVisibleTo(page) && isControl(w)) controls << w;
+    for (int i = 0; i < controls.size(); ++i)
+      for (int j = i + 1; j < controls.size(); ++j)
+        if (controls[i]->geometry().intersects(controls[j]->geometry()))
+          pairs << name(controls[i]) + QStringLiteral(" / ") + name(controls[j]);
+  }
+  return pairs;
+}
+
+// The page host's viewport in a main window of 1280x800 (a frame of its own, then dropped).
+QSize HostViewportAt1280x800() {
+  CRS485Doc doc;
+  CRS485Frame frame(&doc);
+  if (!frame.Create()) return {};
+  frame.resize(1280, 800);
+  frame.show();
+  kiv::test::processEvents();
+  auto* host = qobject_cast<QAbstractScrollArea*>(frame.m_pPanes[1]);
+  const QSize size = host ? host->viewport()->size() : QSize();
+  frame.hide();
+  return size;
+}
+
+class PageFit : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    kiv::test::app();
+    m_viewport = HostViewportAt1280x800();
+    ASSERT_GT(m_viewport.width(), 600);
+    int address = 1;
+    for (const PageRow& row : PageTable())
+      if (CreatorOf(row)) {
+        m_modules.push_back({.address = address, .code = row.code, .variant = nullptr, .extra = {}});
+        m_rows.push_back({address++, &row});
+      }
+    SimulatedPort::SetUp();
+    m_ports.m_PortList.removeAll(m_port);
+    theApp.m_Ports.Append(m_port);
+    theApp.m_pDoc = &m_doc;
+    m_errorList = std::make_unique<CErrorList>(&m_doc);
+    m_doc.m_pErrorList = m_errorList.get();
+    m_host = new CModuleGUIView(&m_doc);
+    m_host->OnInitialUpdate();
+    const int frame = 2 * m_host->frameWidth();
+    m_host->resize(m_viewport + QSize(frame, frame));
+    m_host->show();
+    kiv::test::processEvents();
+  }
+  void TearDown() override {
+    if (m_host) m_host->DestroyAllPages();
+    delete m_host;
+    m_doc.m_pErrorList = nullptr;
+    theApp.m_pDoc = nullptr;
+    if (m_port) {
+      theApp.m_PortList.removeAll(m_port);
+      m_ports.Append(m_port);
+    }
+    SimulatedPort::TearDown();
+  }
+  // The page of the row, shown, once its first exchanges are over (the line has gone quiet).
+  QWidget* ShowSettled(int address, uint32_t code) {
+    CModuleGUIView::ShowModulePage(address, kCom, m_host, code);
+    int quiet = 0;
+    kiv::test::waitUntil([&] {
+      quiet = SentFrames().empty() ? quiet + 1 : 0;
+      return quiet >= 3;
+    });
+    kiv::test::processEvents();
+    return m_doc.m_pCurPage;
+  }
+
+  struct Made {
+    int address;
+    const PageRow* row;
+  };
+  std::vector<Made> m_rows;
+  QSize m_viewport;
+  CRS485Doc m_doc;
+  std::unique_ptr<CErrorList> m_errorList;
+  CModuleGUIView* m_host = nullptr;
+};
+
+TEST_F(PageFit, EveryPageFitsTheHostAt1280x800) {
+  ASSERT_GT(m_rows.size(), 80u);
+  std::printf("page host at 1280x800: %dx%d\n", m_viewport.width(), m_viewport.height());
+  const int viewportWidth = m_viewport.width();
+  for (const Made& m : m_rows) {
+    SCOPED_TRACE(m.row->className);
+    QWidget* page = ShowSettled(m.address, m.row->code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(m_host->horizontalScrollBar()->isVisible())
+        << m.row->model << ": page " << page->width() << " wide, its own width " << page->minimumSizeHint().width();
+    EXPECT_LE(page->width(), m_host->viewport()->width()) << m.row->model;
+    EXPECT_GE(m_host->viewport()->width(), viewportWidth - m_host->verticalScrollBar()->sizeHint().width());
+    const QStringList past = ControlsPastRightEdge(page, m_host->viewport());
+    EXPECT_TRUE(past.isEmpty()) << m.row->model << ": " << past.join(QStringLiteral(", ")).toStdString();
+    const QStringList overlaps = OverlappingControls(page);
+    EXPECT_TRUE(overlaps.isEmpty()) << m.row->model << ": " << overlaps.join(QStringLiteral(", ")).toStdString();
+    if (qEnvironmentVariableIsSet("KIV_FIT_SCREENS"))
+      kiv::test::grabToPng(m_host, kiv::test::screenFile(QStringLiteral("fit-%1.png").arg(m.row->className)));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// The three-phase timer meters QMR-3176 (T, AT, A) and QMR-3176N (NT) against the simulator.
+#include "EnergyMeterFixture.h"
+
+#include "pages/energy_1/CQMR3176.h"
+#include "pages/energy_1/CQMR3176N.h"
+#include "pages/energy_1/Models.h"
+#include "platform/CodePage.h"
+
+#include <QComboBox>
+
+namespace energytest {
+namespace {
+
+using namespace kiv::energy;
+using qmrmap::blockAddr;
+using qmrmap::scalarAddr;
+
+TEST_F(EnergyMeters, SuffixPicksTheModelTheReadAndTheHeader) {
+  struct Case {
+    const char* what;
+    uint32_t code;
+    int address;
+    const char* model;
+    int blockCount;  // 0: the ten library calls
+    int fields;
+    bool environment, ct;
+  };
+  const Case cases[] = {
+      {"plain", k3176, addr::k3176, "QMR-3176", 0, 31, false, false},
+      {"T", k3176, addr::k3176T, "QMR-3176T", 0, 37, true, false},
+      {"AT", k3176, addr::k3176AT, "QMR-3176AT", 41, 37, true, true},
+      {"A", k3176, addr::k3176A, "QMR-3176A", 39, 31, false, true},
+      {"N", k3176N, addr::k3176N, "QMR-3176N", 52, 41, false, true},
+      {"NT", k3176N, addr::k3176NT, "QMR-3176NT", 54, 43, true, true},
+  };
+  const std::vector<int> libraryOrder(std::begin(kiv::energy_1::k3176LibraryOrder), std::end(kiv::energy_1::k3176LibraryOrder));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CEnergyMeterPage* page = Page(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_strModel, c.model);
+    EXPECT_EQ(Text(page, ids::kTitle), c.code == k3176 && !std::strcmp(c.model, "QMR-3176") ? "QMR-3176(电量模块)"
+                                                                                              : QString(c.model) + " (电量模块)");
+    EXPECT_EQ(!kiv::item(page, ids::kTemperature)->isHidden(), c.environment);
+    EXPECT_EQ(!kiv::item(page, ids::kCtRatio)->isHidden(), c.ct);
+    StartManual(page);
+    EXPECT_EQ(Fields(page->m_pRecorder->StoredHeader(CSaveFile::kSingle)).size(), c.fields);
+    ASSERT_TRUE(Tick(page));
+    std::vector<Request> sent = Requests();
+    std::erase_if(sent, [](const Request& r) { return r.first >= 9000 && r.first < 9100; });  // the library's own count read
+    if (c.blockCount) {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0].function, 4);
+      EXPECT_EQ(sent[0].first, 0);
+      EXPECT_EQ(sent[0].count, c.blockCount);
+    } else {
+      EXPECT_EQ(EnergyQuantities(sent), libraryOrder);
+      EXPECT_EQ(sent.size(), c.environment ? 16u : 10u) << "two environment calls per phase";
+    }
+    EXPECT_EQ(Text(page, 1400), "230.00 V");
+    EXPECT_EQ(page->ReadingsShown(), 1);
+  }
+}
+
+TEST_F(EnergyMeters, FailedIdentityReadsThePlainModelsTenQuantities) {
+  FailReads(addr::k3176AT, 9000, 20);
+  CEnergyMeterPage* page = Page(k3176, addr::k3176AT);
+  EXPECT_EQ(page->m_strModel, "QMR-3176");
+  EXPECT_EQ(Text(page, ids::kTitle), "QMR-3176(电量模块)");
+  EXPECT_TRUE(kiv::item(page, ids::kTemperature)->isHidden());
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(EnergyQuantities(Requests()), (std::vector<int>{0, 1, 3, 2, 4, 9, 5, 7, 11, 10}));
+}
+
+TEST_F(EnergyMeters, ClearAllMakesThreeCallsInOrderEvenWhenOneFails) {
+  CEnergyMeterPage* page = Page(k3176N, addr::k3176N);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  for (const auto& phase : ids::kPhaseEnergies)
+    for (int id : phase) ASSERT_FALSE(Text(page, id).isEmpty());
+  FailWrites(addr::k3176N, blockAddr(qmrmap::bEnergyClear, 1), 2);
+  Requests();
+  ASSERT_TRUE(kiv::test::click(page, ids::kClearAll));
+  std::vector<int> phases;
+  for (const Request& r : Requests())
+    if (r.function == 16 && r.first >= blockAddr(qmrmap::bEnergyClear, 0) && r.first < blockAddr(qmrmap::bEnergyClear, 3))
+      phases.push_back((r.first - blockAddr(qmrmap::bEnergyClear, 0)) / 2);
+  EXPECT_EQ(phases, (std::vector<int>{0, 1, 2}));
+  for (const auto& phase : ids::kPhaseEnergies)
+    for (int id : phase) EXPECT_TRUE(Text(page, id).isEmpty()) << id;
+  EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+// A typed range rescales nothing until the module took it; values past a register are refused.
+TEST_F(EnergyMeters, TypedRangesScaleOnlyOnceAccepted) {
+  CEnergyMeterPage* page = Page(k3176, addr::k3176A);
+  StartManual(page);
+  kiv::setItemText(page, ids::kVoltageRange, "200");
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1400), "230.00 V") << "typing alone does not rescale";
+  Requests();
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+  EXPECT_EQ(Scalar(addr::k3176A, qmrmap::sVoltRange), 200u);
+  EXPECT_EQ(page->m_Range.wVoltageRange, 200);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1400), "200.00 V") << "the module's codes now run over 200 V";
+
+  struct Bad {
+    int edit;
+    const char* text;
+  };
+  const Bad bad[] = {
+      {ids::kVoltageRange, "70000"},
+      {ids::kVoltageRange, "-1"},
+      {ids::kCurrentRange, "abc"},
+      {ids::kCurrentRange, ""},
+      {ids::kCtRatio, "65536"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.text);
+    kiv::setItemText(page, ids::kVoltageRange, "300");
+    kiv::setItemText(page, ids::kCurrentRange, "20");
+    kiv::setItemText(page, ids::kCtRatio, "2");
+    kiv::setItemText(page, b.edit, b.text);
+    m_boxes.clear();
+    Requests();
+    ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~65535范围内的整数"});
+    EXPECT_TRUE(Requests().empty()) << "nothing is written";
+    EXPECT_EQ(page->m_Range.wVoltageRange, 200);
+  }
+}
+
+TEST_F(EnergyMeters, CtRatioIsWrittenAfterAFailedRangeWrite) {
+  CEnergyMeterPage* page = Page(k3176, addr::k3176A);
+  FailWrites(addr::k3176A, scalarAddr(qmrmap::sVoltRange), 4);
+  kiv::setItemText(page, ids::kVoltageRange, "300");
+  kiv::setItemText(page, ids::kCtRatio, "25");
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"设置失败!"});
+  EXPECT_EQ(page->m_Range.wVoltageRange, 400) << "the ranges stay what the module holds";
+  EXPECT_EQ(Holding(addr::k3176A, 259), 25);
+  EXPECT_EQ(page->m_Range.wCurrentRatio, 25);
+}
+
+TEST_F(EnergyMeters, RatioWritesOfTheNPageFollowTheModule) {
+  CEnergyMeterPage* page = Page(k3176N, addr::k3176N);
+  EXPECT_EQ(Text(page, ids::kCtRatio), "1");
+  EXPECT_TRUE(kiv::item(page, ids::kPtRatio)->isVisibleTo(page)) << "the PT ratio was read";
+  FailWrites(addr::k3176N, 260, 1);
+  kiv::setItemText(page, ids::kCtRatio, "10");
+  kiv::setItemText(page, ids::kPtRatio, "5");
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"设置电压变比失败!"});
+  EXPECT_EQ(page->m_Range.wCurrentRatio, 10);
+  EXPECT_EQ(page->m_Range.wVoltageRatio, 1);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1401), "50.00 A") << "5 A through a CT of 10";
+  EXPECT_EQ(Text(page, 1400), "230.00 V") << "the refused PT ratio does not scale";
+}
+
+TEST_F(EnergyMeters, UnreadRatiosStayOneAndHideTheirControls) {
+  for (int address : {addr::k3176A, addr::k3176N}) FailReads(address, 259, 2);
+  CEnergyMeterPage* a = Page(k3176, addr::k3176A);
+  EXPECT_TRUE(kiv::item(a, ids::kCtRatio)->isHidden());
+  EXPECT_TRUE(kiv::item(a, ids::kCtLabel)->isHidden());
+  CEnergyMeterPage* n = Page(k3176N, addr::k3176N);
+  EXPECT_EQ(Text(n, ids::kCtRatio), "1");
+  for (int id : {ids::kCtRatio, ids::kCtLabel, ids::kPtRatio, ids::kPtLabel}) EXPECT_TRUE(kiv::item(n, id)->isHidden()) << id;
+  for (CEnergyMeterPage* page : {a, n}) {
+    EXPECT_EQ(page->m_Range.wCurrentRatio, 1);
+    EXPECT_EQ(page->m_Range.wVoltageRatio, 1);
+  }
+  // Hidden ratio edits are not written.
+  Requests();
+  ASSERT_TRUE(kiv::test::click(n, ids::kSetRange));
+  const std::vector<Request> sent = Requests();
+  EXPECT_FALSE(sent.empty());
+  for (const Request& r : sent) EXPECT_TRUE(r.first != 259 && r.first != 260) << "only the ranges";
+}
+
+TEST_F(EnergyMeters, NPageScalesByTheShownRangesWhenTheirReadFails) {
+  FailReads(addr::k3176N, scalarAddr(qmrmap::sVoltRange), 4);
+  CEnergyMeterPage* page = Page(k3176N, addr::k3176N);
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
+  EXPECT_EQ(Text(page, ids::kCurrentRange), "50");
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1400), "230.00 V");
+}
+
+TEST_F(EnergyMeters, PrecisionChangeFollowsTheModule) {
+  CEnergyMeterPage* page = Page(k3176, addr::k3176);
+  ASSERT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kPrecision)), 2);
+  EXPECT_EQ(page->m_nDivisor, 100);
+  ASSERT_TRUE(kiv::test::choose(page, ids::kPrecision, 4));
+  EXPECT_EQ(page->m_nDivisor, 1);
+  EXPECT_EQ(Scalar(addr::k3176, qmrmap::sEnergyPerLSB), 4u);
+  FailWrites(addr::k3176, scalarAddr(qmrmap::sEnergyPerLSB), 2);
+  ASSERT_TRUE(kiv::test::choose(page, ids::kPrecision, 0));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"设置失败"});
+  EXPECT_EQ(page->m_nDivisor, 1) << "the divisor keeps the precision the module holds";
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kPrecision)), 0);
+  StartManual(page);
+  EXPECT_FALSE(kiv::isItemEnabled(page, ids::kPrecision));
+  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+  EXPECT_TRUE(kiv::isItemEnabled(page, ids::kPrecision));
+}
+
+TEST_F(EnergyMeters, DivisorIsOneUntilThePrecisionIsKnown) {
+  FailReads(addr::k3176, scalarAddr(qmrmap::sEnergyPerLSB), 2);
+  CEnergyMeterPage* page = Page(k3176, addr::k3176);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kPrecision)), -1);
+  EXPECT_EQ(page->m_nDivisor, 1);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_FALSE(Text(page, 1219).isEmpty());
+}
+
+TEST_F(EnergyMeters, DeadNModuleLogsOnceWritesNoRowAndLeavesTheWindowFree) {
+  kiv::test::TempDir dir;
+  CEnergyMeterPage* page = Page(k3176N, addr::k3176N);
+  Record(page, dir.file("n.csv"));
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  const QString shown = Text(page, 1400);
+  SetSilent(addr::k3176N, true);
+  for (int i = 0; i < 4; ++i) {
+    const int before = page->ReadingsDone();
+    page->OnTimer(kReadTimer);
+    EXPECT_TRUE(page->ReadingPending()) << "the tick only hands the reading over";
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsDone() > before; }));
+  }
+  EXPECT_EQ(LogCount("读取数据失败!"), 1);
+  EXPECT_EQ(LogModel("读取数据失败!"), "QMR-3176N");
+  EXPECT_EQ(Text(page, 1400), shown);
+  EXPECT_EQ(Lines(dir.file("n.csv")).size(), 2) << "the header and the one good reading";
+}
+
+TEST_F(EnergyMeters, FailedReadingOfThePlainModelWritesNoRow) {
+  kiv::test::TempDir dir;
+  CEnergyMeterPage* page = Page(k3176, addr::k3176);
+  Record(page, dir.file("plain.csv"));
+  StartManual(page);
+  FailReads(addr::k3176, blockAddr(qmrmap::bEnergy + int(qmrenergy::kFrequency), 0), qmrmap::kBlockStride);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_TRUE(Text(page, 1400).isEmpty()) << "none of the nine other quantities is shown";
+  EXPECT_EQ(Lines(dir.file("plain.csv")).size(), 1) << "the header only";
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+TEST_F(EnergyMeters, HeaderAndRowsOfTheATModelAreTwentyByteFields) {
+  kiv::test::TempDir dir;
+  CEnergyMeterPage* page = Page(k3176, addr::k3176AT);
+  Record(page, dir.file("at.csv"));
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  const QStringList lines = Lines(dir.file("at.csv"));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], page->m_pRecorder->StoredHeader(CSaveFile::kSingle));
+  for (const QString& line : lines) EXPECT_EQ(kiv::codepage::toCp936(line).size(), 37 * 20);
+  const QStringList header = Fields(lines[0]), row = Fields(lines[1]);
+  EXPECT_EQ(header.mid(0, 4), (QStringList{"Time", "电流A", "电压A", "有功功率A"}));
+  EXPECT_EQ(header.mid(11, 3), (QStringList{"环境温度", "环境湿度", "电流B"}));
+  // Each phase: its ten values in the block's order, then temperature and humidity.
+  QStringList expected{row[0]};
+  const int phaseIds[10][3] = {{1401, 1403, 1405}, {1400, 1402, 1404}, {1451, 1222, 1228}, {1450, 1221, 1227},
+                               {1452, 1223, 1229}, {1219, 1225, 1231}, {1220, 1226, 1232}, {1236, 1237, 1238},
+                               {1453, 1224, 1230}, {1233, 1234, 1235}};
+  for (int p = 0; p < 3; ++p) {
+    for (const auto& ids3 : phaseIds) expected << Text(page, ids3[p]);
+    expected << Text(page, ids::kTemperature) << Text(page, ids::kHumidity);
+  }
+  EXPECT_EQ(row, expected);
+  EXPECT_TRUE(row[12].endsWith(QStringLiteral("%R")));
+}
+
+TEST_F(EnergyMeters, FailedEnvironmentCallKeepsItsFieldFromTheEdit) {
+  kiv::test::TempDir dir;
+  CEnergyMeterPage* page = Page(k3176, addr::k3176T);
+  Record(page, dir.file("t.csv"));
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  const QString temperature = Text(page, ids::kTemperature);
+  ASSERT_TRUE(temperature.endsWith(QStringLiteral("℃")));
+  FailReads(addr::k3176T, scalarAddr(qmrmap::sEvrmTemp), 2);
+  WithModule(addr::k3176T, [](sim::SimModule&, sim::CallModule& c) { return c.phase(0).volts = 220; });
+  Advance(std::chrono::milliseconds(10));
+  ASSERT_TRUE(Tick(page));
+  const QStringList rows = Lines(dir.file("t.csv"));
+  ASSERT_EQ(rows.size(), 3);
+  const QStringList row = Fields(rows[2]);
+  ASSERT_EQ(row.size(), 37);
+  EXPECT_EQ(row[2], "220.00 V") << "the reading itself went on";
+  for (int field : {11, 23, 35}) EXPECT_EQ(row[field], temperature) << field;
+  EXPECT_EQ(Text(page, ids::kTemperature), temperature);
+}
+
+TEST_F(EnergyMeters, NPageTotalsFollowPhaseA) {
+  CEnergyMeterPage* page = Page(k3176N, addr::k3176NT);
+  kiv::test::TempDir dir;
+  Record(page, dir.file("nt.csv"));
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  const QStringList lines = Lines(dir.file("nt.csv"));
+  ASSERT_EQ(lines.size(), 2);
+  const QStringList header = Fields(lines[0]), row = Fields(lines[1]);
+  ASSERT_EQ(header.size(), 43);
+  ASSERT_EQ(row.size(), 43);
+  EXPECT_EQ(header.mid(11, 9), (QStringList{"信号频率A", "三相总有功功率", "三相总无功功率", "三相总视在功率", "三相总正向有功电度",
+                                            "三相总正向无功电度", "三相总视在电度", "总功率因数", "环境温度"}));
+  EXPECT_EQ(row[12], Text(page, 1240));
+  EXPECT_EQ(row[18], Text(page, 1242));
+  EXPECT_EQ(row[19], Text(page, ids::kTemperature));
+  EXPECT_EQ(row[3], Text(page, 1406)) << "line voltage after the phase voltage";
+  EXPECT_TRUE(Text(page, 1240).endsWith(" W"));
+  EXPECT_TRUE(Text(page, 1241).endsWith(" VI"));
+}
+
+TEST_F(EnergyMeters, PageWithoutItsPortDoesNothing) {
+  auto* page = new CQMR3176N(*kiv::pages::FindPageRow(k3176N), SimulatedPort::kCom + 1, addr::k3176N);
+  page->SetContext(Context());
+  page->Create(CQMR3176N::IDD, nullptr);
+  m_pages.push_back(page);
+  Requests();
+  for (int id : {ids::kStart, ids::kSetRange, ids::kClearAll, ids::kClearPhase[0]}) ASSERT_TRUE(kiv::test::click(page, id)) << id;
+  page->OnTimer(kReadTimer);
+  EXPECT_FALSE(page->hasTimer(kReadTimer));
+  EXPECT_FALSE(page->IsAcquiring());
+  EXPECT_EQ(page->m_pRecorder, nullptr);
+  EXPECT_TRUE(m_boxes.messages().isEmpty());
+  EXPECT_TRUE(Requests().empty());
+}
+
+}  // namespace
+}  // namespace energytest
