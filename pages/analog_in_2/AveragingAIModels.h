@@ -25,8 +25,6 @@ struct STemperatureIds {
 };
 
 constexpr int kAmbientOffset = 40;          // the module reports ambient + 40
-constexpr double kCalibrationMax = 12.7;    // tenths of a degree in one signed byte
-constexpr double kCalibrationMin = -12.8;
 
 struct SAveragingAIModel {
   SOneTemplateModel page;

@@ -54,7 +54,7 @@ void CQMR3481::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
   line->addWidget(new QLabel(QStringLiteral("℃"), box));
   kiv::onClicked(this, id.readAmbient, [this] { OnBnClickedReadEnvTemp(); });
   kiv::onClicked(this, id.calibrate, [this] { OnBnClickedCalibrateTemp(); });
-  connect(kiv::itemAs<QLineEdit>(this, id.calibration), &QLineEdit::textChanged, this, [this] { OnEnChangeCalibTemp(); });
+  connect(kiv::itemAs<QLineEdit>(this, id.calibration), &QLineEdit::textChanged, this, [this] { OnEnChangeCalibTemp(m_Avg.temperature.calibration); });
 }
 
 // The QMR-3721N keeps its range combos and "same range as AI0" usable while acquiring; the enables
@@ -84,13 +84,4 @@ void CQMR3481::OnBnClickedCalibrateTemp() {
   const double v = kiv::crt::atof(kiv::itemText(this, m_Avg.temperature.calibration));
   const int32_t b = int32_t(std::trunc(v * 10.0)) & 0xFF;
   if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, b)) Log(QStringLiteral("校准温度失败"));
-}
-
-void CQMR3481::OnEnChangeCalibTemp() {
-  const int id = m_Avg.temperature.calibration;
-  const double v = kiv::crt::atof(kiv::itemText(this, id));
-  const char* limit = v > kCalibrationMax ? "12.7" : v < kCalibrationMin ? "-12.8" : nullptr;
-  if (!limit) return;
-  kiv::appMessageBox(QStringLiteral("范围在12.7~-12.8"), kiv::MB_OK);
-  kiv::setItemText(this, id, QString::fromLatin1(limit));  // in range now: the change it raises does nothing
 }

@@ -12,7 +12,6 @@ class CQMR3481 : public CAveragingAIPage {
 
   void OnBnClickedReadEnvTemp();
   void OnBnClickedCalibrateTemp();
-  void OnEnChangeCalibTemp();
 
  protected:
   CQMR3481(const AveragingModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);

@@ -49,6 +49,8 @@ class CallModule : public ModuleBehaviour {
   void setInput(int ch, bool level, SimTime now);
   // Input frequency of counter n in Hz.
   double& counterHz(int n) { return cntHz_[n]; }
+  // The ambient (cold-junction) temperature in degrees, from the next step on.
+  double& ambient() { return ambientC_; }
   // Channel of the energy blocks (bEnergy + q) that holds a meter's three-phase totals.
   static constexpr int kTotalPhase = 3;
   // Per-phase voltage, current and power factor of an energy meter.

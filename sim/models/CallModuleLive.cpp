@@ -17,13 +17,16 @@ double toMs(SimTime t) { return std::chrono::duration<double, std::milli>(t).cou
 constexpr double kFull = 65535.0;
 
 // The temperature span of an RTD range code (degrees), for direct-temperature codes.
+// The temperature spans of direct temperature mode: RTD and thermocouple range codes.
 struct RtdSpan {
   uint32_t code;
   double min, max;
 };
 constexpr RtdSpan kRtdSpans[] = {{32, -200, 600}, {33, -100, 100}, {34, 0, 100},   {35, 0, 200},
                                  {36, 0, 600},    {49, -200, 850}, {64, -50, 150}, {65, -50, 150},
-                                 {66, -200, 650}, {67, -200, 650}, {68, -50, 150}};
+                                 {66, -200, 650}, {67, -200, 650}, {68, -50, 150}, {16, 0, 1200},
+                                 {18, -200, 400}, {19, 0, 1000},   {20, 0, 1700},  {21, 0, 1768},
+                                 {23, 0, 1300},   {112, -40, 1300}, {113, 250, 1800}};
 RtdSpan rtdSpan(uint32_t code) {
   for (const RtdSpan& r : kRtdSpans)
     if (r.code == code) return r;
@@ -273,7 +276,7 @@ void CallModule::stepAnalog(SimTime now) {
                               : uint32_t(std::clamp(std::lround(x), 0L, long(full)));
     if (spec_->directTemperature && scalar(sAiTransformMode) == 1) {
       // The same point of the range as signed tenths of a degree.
-      const RtdSpan r = rtdSpan(value(bAiRange, ch));
+      const RtdSpan r = rtdSpan(value(bAiRange, spec_->oneRange ? 0 : ch));
       const double tenths = (r.min + (r.max - r.min) * double(code) / full) * 10;
       code = uint32_t(uint16_t(int16_t(std::lround(tenths))));
     }
@@ -299,6 +302,8 @@ void CallModule::stepAnalog(SimTime now) {
   const float reported = float(ambient + ambientOffset_);
   std::memcpy(&scalar(sEnvTemp), &reported, sizeof(float));
   scalar(sCJTemp) = uint32_t(int32_t(std::lround(ambient * 10)));
+  if (spec_->coldJunctionOffset)
+    scalar(sCJTemp) = uint32_t(std::clamp(std::lround(ambient * 10) + spec_->coldJunctionOffset, 0L, 65535L));
   scalar(sEvrmTemp) = uint32_t(std::lround((ambient + 40) * kFull / 160));
   scalar(sEvrmHum) = uint32_t(std::lround(humidity_ * kFull / 100));
   if (numberingUntil_ >= SimTime(0) && now >= numberingUntil_) numberingUntil_ = SimTime(-1);

@@ -221,6 +221,23 @@ std::vector<MapRun> rtdInputsMap() {
           {Table::Discrete, 0, 8, B, bAiBurnout, MapRun::Bits}};
 }
 
+// Sixteen thermocouple inputs: one range for all channels at holding 200, the enables at 220, the
+// transform mode at 135, the ADC rate at 506, the safe time at 576, the cold-junction calibration at
+// 287 (signed tenths), the ambient as a float at 5000 and at input 399 as tenths plus 400; codes at
+// input 0, burn-out flags as coils from 0.
+std::vector<MapRun> sixteenThermocoupleMap() {
+  return {{Table::Input, 0, 16, B, bAiValue},
+          {Table::Coil, 0, 16, B, bAiBurnout, MapRun::Bits},
+          {Table::Holding, 135, 1, S, sAiTransformMode},
+          {Table::Holding, 200, 1, B, bAiRange},
+          {Table::Holding, 220, 1, B, bAiEnable, MapRun::Mask, 1, 0},
+          {Table::Holding, 287, 1, S, sAdjustTemp},
+          {Table::Holding, 506, 1, S, sSampleRate},
+          {Table::Holding, 576, 1, S, sSafeTime},
+          {Table::Holding, 5000, 1, S, sEnvTemp, MapRun::Regs, 2},
+          {Table::Input, 399, 1, S, sCJTemp}};
+}
+
 // Appends the runs of b to a.
 std::vector<MapRun> joined(std::vector<MapRun> a, const std::vector<MapRun>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -359,6 +376,9 @@ std::vector<ModelSpec> makeSpecs() {
   addOneTemplateInputSpecs(v);
   addEnergyMeterSpecs(v);
   v.push_back({.name = "six RTD inputs, Pt100 0..200", .prefixes = {"QMR-3374D"}, .aiRanges = {35}});
+  v.push_back({.name = "sixteen thermocouple inputs, one range at 200", .prefixes = {"QMR-3622", "QMR-3976"},
+               .map = sixteenThermocoupleMap(), .aiRanges = {112}, .aiChannels = 16, .directTemperature = true,
+               .oneRange = true, .coldJunctionOffset = 400});
   return v;
 }
 

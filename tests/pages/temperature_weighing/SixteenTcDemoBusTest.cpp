@@ -1,0 +1,35 @@
+// The sixteen-channel thermocouple pages on the demo bus, acquiring, saved as pictures to look at.
+#include "tests/pages/temperature_weighing/TemperatureFixture.h"
+
+using namespace twtest;
+
+namespace {
+
+class DemoBus : public Temperature {
+ protected:
+  DemoBus() { m_demoBus = true; }
+};
+
+TEST_F(DemoBus, EveryPageAcquiresFromItsModuleAndIsSaved) {
+  const int addresses[] = {230, 231, 232, 233};
+  for (size_t i = 0; i < std::size(kTc16Members); ++i) {
+    const Tc16Member& m = kTc16Members[i];
+    SCOPED_TRACE(m.model);
+    auto* page = MakePage<CSixteenTcPage>(m.code, addresses[i]);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    page->resize(page->sizeHint());
+    EXPECT_LE(page->sizeHint().width(), 960);  // the 1280x800 host with its scroll bar, and a margin
+    page->show();
+    kiv::setItemText(page, tc16::kInterval, QStringLiteral("50"));
+    ASSERT_TRUE(kiv::test::click(page, tc16::kStart));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 3; }));
+    ASSERT_TRUE(kiv::test::click(page, tc16::kStop));
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m.model))));
+  }
+  for (const QString& row : LogTexts()) EXPECT_FALSE(row.contains(QStringLiteral("失败"))) << row.toStdString();
+  EXPECT_EQ(m_boxes.count(), 0);
+}
+
+}  // namespace
