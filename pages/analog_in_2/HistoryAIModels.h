@@ -6,7 +6,11 @@ namespace kiv::analog_in_2 {
 
 using history_ai::ConvertCode;
 using history_ai::kEightChannelIds;
+using history_ai::kEnableLowChannels;
 using history_ai::kFullScale;
+using history_ai::kHighEnableRegister;
+using history_ai::kMaxChannels;
+using history_ai::kDefaultIntervalMs;
 using history_ai::kShowByRange;
 using history_ai::kShowCustom;
 using history_ai::kShowRaw;

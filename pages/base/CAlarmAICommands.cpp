@@ -2,6 +2,7 @@
 // dialog of the alarm input pages.
 #include "pages/base/CAlarmAIPage.h"
 
+#include "core/DataUnit.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AIModuleConfig.h"
 #include "platform/DialogBuilder.h"
@@ -30,6 +31,17 @@ LRESULT CAlarmAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
     case WM_LO_ALARM_ENABLES: return OnAlarmEnables(false, reinterpret_cast<const int32_t*>(lParam));
     case WM_AVG_HI_ALARM_ENABLE: return OnAvgAlarmEnable(true, int32_t(lParam));
     case WM_AVG_LO_ALARM_ENABLE: return OnAvgAlarmEnable(false, int32_t(lParam));
+    case WM_FORMAT_CHANGED: {
+      const auto* format = reinterpret_cast<const SChannelFormat*>(wParam);
+      const LRESULT r = OnFormatChanged(format, int(lParam));
+      // A format for all channels is the average's too.
+      if (format && format->nChannel == Channels())
+        kiv::setItemText(this, aid::kAvgUnit,
+                         format->nFormat == kShowCustom ? format->strUnit
+                         : format->nFormat == kShowRaw  ? QString()
+                                                        : QString::fromUtf8(m_AlarmModel.avgUnit));
+      return r;
+    }
     default: return CHistoryAIPage::onMessage(msg, wParam, lParam);
   }
 }
@@ -293,14 +305,15 @@ void CAlarmAIPage::TakeConfig(const SAIModuleConfig& cfg) {
   }
 }
 
-void CAlarmAIPage::WriteImportedSettings() {
+bool CAlarmAIPage::WriteImportedSettings() {
   const int32_t h = Handle(), a = m_nAddress;
   const int last = Channels() - 1;
   auto box = [this](bool ok, const char* failure) {
     if (!ok) kiv::messageBox(this, QString::fromUtf8(failure), QString(), kiv::MB_OK);
   };
   box(QMR8642K_AISetChanEn(h, a, m_nEnables.data(), 0, last, 2), "导入AI使能参数失败");
-  box(QMR8642K_AISetRng(h, a, m_nRanges.data(), 0, last, 2), "导入AI量程参数失败");
+  const bool rangesTaken = QMR8642K_AISetRng(h, a, m_nRanges.data(), 0, last, 2) != 0;
+  box(rangesTaken, "导入AI量程参数失败");
   box(QMR8642K_AISetAvgEn(h, a, m_bAvgEnable.data(), 0, last), "导入AI平均使能参数失败");
   box(QMR8642K_AISetAlmModeHi(h, a, m_nHiAlarmMode.data(), 0, last, 2), "设置上限报警模式失败");
   box(QMR8642K_AISetAlmModeLow(h, a, m_nLoAlarmMode.data(), 0, last, 2), "设置下限报警模式失败");
@@ -310,6 +323,7 @@ void CAlarmAIPage::WriteImportedSettings() {
   box(QMR8642K_AISetAlmValHi(h, a, m_nHiAlarmValue.data(), 0, last, 2), "设置上限报警值失败！");
   box(QMR8642K_AISetAvgAlmValLow(h, a, &m_nAvgLoAlarmValue, 1, 2), "设置平均值下限报警值失败！");
   box(QMR8642K_AISetAvgAlmValHi(h, a, &m_nAvgHiAlarmValue, 1, 2), "设置平均值上限报警值失败！");
+  return rangesTaken;
 }
 
 // What the page holds, as the parameter pass brings it.
@@ -336,8 +350,14 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     Log(QStringLiteral("导入配置文件失败"));
     return;
   }
+  const std::vector<int32_t> heldRanges = m_nRanges;
   TakeConfig(cfg);
-  WriteImportedSettings();
+  // Readings are scaled by the imported ranges only once the module took them.
+  if (!WriteImportedSettings()) {
+    m_nRanges = heldRanges;
+    for (int ch = 0; ch < Channels(); ++ch)
+      if (m_nShowTypes[size_t(ch)] != kShowCustom) RangeLimits(ch);
+  }
   // The imported display formats stay: the refill takes unit and limits from the range only for
   // the channels not in custom display.
   const std::vector<int> showTypes = m_nShowTypes;

@@ -135,7 +135,8 @@ class CAlarmAIPage : public CHistoryAIPage {
   void ReadAlarmSettingsForExport();
   void FillConfig(SAIModuleConfig& cfg) const;
   void TakeConfig(const SAIModuleConfig& cfg);
-  void WriteImportedSettings();
+  // The imported settings to the module, each failure in a box; false when it refused the ranges.
+  bool WriteImportedSettings();
   kiv::history_ai::SParamResult CurrentParams() const;
 
   const AlarmModel& m_AlarmModel;

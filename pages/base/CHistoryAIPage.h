@@ -19,6 +19,9 @@
 #include <vector>
 
 class CCalibratel_AI;
+namespace kiv {
+struct SafeTimeRow;
+}
 class CSaveDataDlg_csv;
 class QGridLayout;
 class QGroupBox;
@@ -195,6 +198,8 @@ class CHistoryAIPage : public CBaseDlgClass {
   void SelectRangeRow(int nChannel, int32_t code);
 
  private:
+  // The safe-time row of the templates.
+  static const kiv::SafeTimeRow& SafeTimeSetting();
   void BuildChannelTable(QGroupBox* outer, QVBoxLayout* column);
   void BuildSettings(QGroupBox* outer, QVBoxLayout* column);
   void ConnectControls();

@@ -2,6 +2,7 @@
 #include "platform/Messages.h"
 #include "platform/WindowMessages.h"
 #include "tests/pages/eight_channel_in/EightChannelInFixture.h"
+#include "tests/support/FailWritesAt.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -158,6 +159,24 @@ TEST_F(EightChannelIn, ARangeCopyDownResetsDisplayFormatsAndARefusedOneKeepsTheA
   EXPECT_EQ(LogCount(QStringLiteral("AI0~AI7修改AI量程失败")), 1);
 }
 
+TEST_F(EightChannelIn, AFormatForAllChannelsIsTheAveragesToo) {
+  CAlarmAIPage* p = Open(kA1);
+  const auto& id = *p->ModelRow().ids;
+  struct Case {
+    int format;
+    const char* unit;
+    const char* avgUnit;
+  };
+  const Case cases[] = {{2, "kPa", "kPa"}, {1, "", ""}, {0, "mA", "mA"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    SChannelFormat all{.nFormat = c.format, .nChannel = 8, .strUnit = QStringLiteral("kPa"), .dMax = 10, .dMin = 0};
+    kiv::sendMessage(p, WM_FORMAT_CHANGED, reinterpret_cast<WPARAM>(&all), 0);
+    for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Text(p, id.unit[size_t(ch)]), c.unit) << ch;
+    EXPECT_EQ(Text(p, aid::kAvgUnit), c.avgUnit);
+  }
+}
+
 TEST_F(EightChannelIn, ValuesAndHistoryMaximaOfEnabledChannelsMakeTheRowsAndAFailedReadNone) {
   SetBlock(kA1.address, bAiEnable, {1, 0, 1, 0, 0, 0, 0, 0});
   CAlarmAIPage* p = Open(kA1);
@@ -311,6 +330,22 @@ TEST_F(EightChannelIn, AnExportedFileImportedOnAnotherModuleWritesItsSettings) {
   EXPECT_FALSE(Checked(q, q->ModelRow().ids->enable[2]));
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(q, q->ModelRow().ids->range[0])), 2);
   EXPECT_TRUE(m_boxes.messages().isEmpty());
+
+  // Ranges the module refuses do not scale the readings: the page keeps the module's.
+  SetBlock(other.address, bAiRange, {117, 117, 117, 117, 117, 117, 117, 117});
+  SetBlock(other.address, bAiAlmModeHi, {0, 0, 0, 0, 0, 0, 0, 0});
+  ClosePage(q);
+  CAlarmAIPage* r = Open(other);
+  WithModule(other.address, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bAiRange, 0), 2 * kMaxChannels));
+    return 0;
+  });
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(r, aid::kImport));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"导入AI量程参数失败"});
+  EXPECT_EQ(r->m_nRanges[0], 117);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(r, r->ModelRow().ids->range[0])), 0);
+  EXPECT_EQ(Value(other.address, bAiAlmModeHi, 0), 2u);
 }
 
 }  // namespace
