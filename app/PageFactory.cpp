@@ -8,6 +8,7 @@
 #include "pages/analog_in_2/Pages.h"
 #include "pages/dio_newer/Pages.h"
 #include "pages/dio_older/Pages.h"
+#include "pages/eight_channel_in/Pages.h"
 #include "pages/energy_1/Pages.h"
 #include "pages/temperature_weighing/Pages.h"
 
@@ -68,10 +69,14 @@ PortSettingsHooks g_portSettingsHooks;
 
 std::span<const PageCreatorTable> FamilyCreatorTables() {
   static const PageCreatorTable tables[] = {
-      kiv::dialogs_digital::PageCreators(), kiv::dialogs_analog::PageCreators(), kiv::dio::PageCreators(),
-      kiv::analog_in_1::PageCreators(), kiv::analog_in_2::PageCreators(), kiv::dio_newer::PageCreators(),
-      kiv::temperature_weighing::PageCreators(),
+      kiv::dialogs_digital::PageCreators(), kiv::dialogs_analog::PageCreators(),
+      kiv::dio::PageCreators(),
+      kiv::analog_in_1::PageCreators(),
+      kiv::analog_in_2::PageCreators(),
+      kiv::dio_newer::PageCreators(),
       kiv::energy_1::PageCreators(),
+      kiv::temperature_weighing::PageCreators(),
+      kiv::eight_channel_in::PageCreators(),
   };
   return tables;
 }

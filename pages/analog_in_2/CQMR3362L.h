@@ -1,6 +1,7 @@
 #pragma once
 // QMR-3362L: eight millivolt and volt inputs.
-#include "pages/analog_in_2/CHistoryAIPage.h"
+#include "pages/analog_in_2/HistoryAIModels.h"
+#include "pages/base/CHistoryAIPage.h"
 
 class CQMR3362L : public CHistoryAIPage {
   Q_OBJECT

@@ -1,6 +1,7 @@
 #pragma once
 // QMR-3362M: eight millivolt inputs; no calibration command.
-#include "pages/analog_in_2/CHistoryAIPage.h"
+#include "pages/analog_in_2/HistoryAIModels.h"
+#include "pages/base/CHistoryAIPage.h"
 
 class CQMR3362M : public CHistoryAIPage {
   Q_OBJECT

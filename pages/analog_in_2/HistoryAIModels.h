@@ -1,47 +1,25 @@
 #pragma once
-// The history-value input pages as data: one row per model with its range table (each range's
-// linear scale and text precision), which commands it has and the control ids of its channel
-// table. The model text and template come from the module's factory row.
-#include <QString>
-
-#include <cstdint>
-#include <span>
+// The history-value input pages of this family as rows of the history page's model table.
+#include "pages/base/HistoryAIModel.h"
 
 namespace kiv::analog_in_2 {
 
-// One range of a page's table: the combo caption, the module's code, the scale the raw code
-// 0..65535 maps onto, the unit the calibration dialog is told, the decimals of its value text.
-struct SHistoryRange {
-  const char* caption;
-  int32_t code;
-  float min;
-  float max;
-  const char* unit;
-  int decimals;
-};
-
-// Control ids of one channel table; entry ch belongs to channel ch.
-struct SHistoryIds {
-  std::span<const int> enable, range, value, unit, histMax, histMin, resetMax, resetMin;
-};
-
-struct SHistoryAIModel {
-  uint32_t code;  // the factory row (model text, template)
-  int channels;
-  std::span<const SHistoryRange> ranges;
-  bool snapshot;           // waveform snapshot command 2240
-  bool calibration;        // data calibration command 1358
-  bool fourDecimalCodes;   // codes 13 and 130 show "%.4f" even when the table lacks them
-  const SHistoryIds* ids;
-  // By-range value and text of a code through a function of the model's own (null: the table).
-  float (*byRange)(int32_t range, int32_t code, QString& text) = nullptr;
-  bool snapshotShown = false;      // the template shows the snapshot button
-  bool headerWithRange = false;    // value columns "AI%d(unit)(range caption)"
-  bool allFormatResets = false;    // an all-channel format notice without a record resets custom formats
-  bool splitEnableCopy = false;    // enable copy-down writes channels 0..15, then the high register
-  bool startWaitsForParams = false;  // one thread slot: Start waits for the parameter pass
-  int blockRows = 0;               // channel rows per block side by side (0: one block)
-};
+using history_ai::ConvertCode;
+using history_ai::kEightChannelIds;
+using history_ai::kEnableLowChannels;
+using history_ai::kFullScale;
+using history_ai::kHighEnableRegister;
+using history_ai::kMaxChannels;
+using history_ai::kDefaultIntervalMs;
+using history_ai::kShowByRange;
+using history_ai::kShowCustom;
+using history_ai::kShowRaw;
+using history_ai::RangeRow;
+using history_ai::SChannelScale;
+using history_ai::SHistoryAIModel;
+using history_ai::SHistoryIds;
+using history_ai::SHistoryRange;
+namespace ids = history_ai::ids;
 
 extern const SHistoryAIModel kModel3362AC;
 extern const SHistoryAIModel kModel3362AV;
@@ -50,41 +28,7 @@ extern const SHistoryAIModel kModel3362M;
 extern const SHistoryAIModel kModel3738;
 extern const SHistoryAIModel kModel3730;
 
-constexpr int kFullScale = 65535;
-constexpr int kMaxChannels = 32;
-// Channels 0..15 take the named enable call; channels from 16 on the bits of this holding register.
-constexpr int kEnableLowChannels = 16;
-constexpr int kHighEnableRegister = 221;
-
-// Display formats of a channel.
-enum ShowType { kShowByRange = 0, kShowRaw = 1, kShowCustom = 2 };
-
-// What converting a channel's code needs besides the model.
-struct SChannelScale {
-  int32_t range = 0;
-  int showType = kShowByRange;
-  float max = 0;
-  float min = 0;
-};
-
-// The row of the table with this code, or -1.
-int RangeRow(std::span<const SHistoryRange> ranges, int32_t code);
-
-// Value and text of one raw code: by range (the row's scale rounded to single precision, its
-// decimals; a code outside the table gives 0 and no text), raw ("%d") or custom ("%0.2f").
-float ConvertCode(const SHistoryAIModel& model, uint32_t deviceType, const SChannelScale& scale, int32_t code,
-                  QString& text);
-
-// Control ids shared by the templates.
-namespace ids {
-constexpr int kStart = 1125, kStop = 1127, kInterval = 1282, kSafeTime = 1283, kSetSafeTime = 1351;
-constexpr int kEnableCopy = 2289, kRangeCopy = 2288, kResetAllMax = 2572, kResetAllMin = 2573;
-constexpr int kReadValues = 2576, kReadHistMax = 2577, kReadHistMin = 1400, kReadAll = 2575;
-constexpr int kDataFormat = 2196, kRestore = 1357, kSnapshot = 2240, kCalibrate = 1358;
-constexpr int kCaption = 1463, kRecorderFrame = 1749, kWaveFrame = 2203;
-}  // namespace ids
-
-constexpr int kDefaultIntervalMs = 1000;
-constexpr int kHistoryDisplayThrottleMs = 500;
+// The display-format dialog over a page's channels.
+void OpenDataFormat(CBaseDlgClass* page, int channels);
 
 }  // namespace kiv::analog_in_2

@@ -88,5 +88,7 @@ const std::vector<ModelSpec>& modelSpecs();
 void addOneTemplateInputSpecs(std::vector<ModelSpec>& specs);
 // The energy meters (EnergyMeters.cpp).
 void addEnergyMeterSpecs(std::vector<ModelSpec>& specs);
+// The eight-channel current inputs with average and alarms (EightChannelInputs.cpp).
+void addEightChannelInputSpecs(std::vector<ModelSpec>& specs);
 
 }  // namespace sim

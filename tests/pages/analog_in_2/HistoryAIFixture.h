@@ -2,7 +2,8 @@
 // every model, pages made from this family's creator table.
 #pragma once
 
-#include "pages/analog_in_2/CHistoryAIPage.h"
+#include "pages/analog_in_2/HistoryAIModels.h"
+#include "pages/base/CHistoryAIPage.h"
 #include "pages/analog_in_2/Pages.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/CodePage.h"

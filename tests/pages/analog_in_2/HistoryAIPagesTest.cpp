@@ -1,4 +1,4 @@
-#include "pages/analog_in_2/CHistoryAIPage.h"
+#include "pages/base/CHistoryAIPage.h"
 #include "pages/base/AcquiringPageBodies.h"
 #include "pages/base/CCalibratel_AI.h"
 #include "core/DataUnit.h"

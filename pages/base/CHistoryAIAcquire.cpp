@@ -1,6 +1,6 @@
 // Acquisition, history display and resets, CSV rows, snapshot, calibration and closing of the
 // history pages.
-#include "pages/analog_in_2/CHistoryAIPage.h"
+#include "pages/base/CHistoryAIPage.h"
 
 #include "core/DataUnit.h"
 #include "devicelib/QMR8642K_32.h"
@@ -15,27 +15,63 @@
 #include <QHideEvent>
 #include <QShowEvent>
 
-using namespace kiv::analog_in_2;
+using namespace kiv::history_ai;
 
 namespace {
 
 using HistoryCall = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t, int32_t);
 using ResetCall = int32_t (*)(int32_t, int32_t, const int32_t*, int32_t, int32_t);
 
+using AvgCall = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
+
+bool ReadAvg(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, AvgCall call, int32_t& into, const char* failure) {
+  const bool ok = call(s.handle, s.address, &into, 1, 2) != 0;
+  if (!ok) cycle.fail(QString::fromUtf8(failure));
+  return ok;
+}
+
+bool ReadHistory(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, HistoryCall call, std::vector<int32_t>& into,
+                 const char* failure) {
+  into.assign(size_t(s.channels), 0);
+  const bool ok = call(s.handle, s.address, into.data(), 0, s.channels - 1, 2) != 0;
+  if (!ok) cycle.fail(QString::fromUtf8(failure));
+  return ok;
+}
+
+// The alarm states of the channels, then of the average.
+void ReadAlarmStates(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, bool bHi, SAvgAlarmReadings& a) {
+  std::vector<int32_t>& states = bHi ? a.hiStates : a.loStates;
+  states.assign(size_t(s.channels), 0);
+  const auto channels = bHi ? QMR8642K_AIGetAlmStatHi : QMR8642K_AIGetAlmStatLow;
+  const auto average = bHi ? QMR8642K_AIGetAvgAlmStatHi : QMR8642K_AIGetAvgAlmStatLow;
+  bool& ok = bHi ? a.hiOk : a.loOk;
+  ok = channels(s.handle, s.address, states.data(), 0, s.channels - 1) != 0;
+  if (!ok) cycle.fail(bHi ? QStringLiteral("获取AI上限报警状态失败") : QStringLiteral("获取AI下限报警状态失败"));
+  bool& avgOk = bHi ? a.avgHiOk : a.avgLoOk;
+  avgOk = average(s.handle, s.address, bHi ? &a.avgHiState : &a.avgLoState, 1) != 0;
+  if (!avgOk)
+    cycle.fail(bHi ? QStringLiteral("获取AI平均值上限报警状态失败") : QStringLiteral("获取AI平均值下限报警状态失败"));
+}
+
+// One cycle in the module's order: average, histories (each with the average's), alarm states, values.
 SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   SAcquireResult r;
+  SAvgAlarmReadings& a = r.avg;
   const size_t n = size_t(s.channels);
   const int last = s.channels - 1;
+  if (s.readAvg) a.avgOk = ReadAvg(s, cycle, QMR8642K_AIGetAvg, a.avgCode, "获取AI平均采集值失败");
   if (s.readHistMax) {
-    r.histMaxCodes.assign(n, 0);
-    r.histMaxOk = QMR8642K_AIGetHistMax(s.handle, s.address, r.histMaxCodes.data(), 0, last, 2) != 0;
-    if (!r.histMaxOk) cycle.fail(QStringLiteral("获取AI历史最大值失败"));
+    r.histMaxOk = ReadHistory(s, cycle, QMR8642K_AIGetHistMax, r.histMaxCodes, "获取AI历史最大值失败");
+    if (s.readAvg)
+      a.avgHistMaxOk = ReadAvg(s, cycle, QMR8642K_AIGetHistAvgMax, a.avgHistMaxCode, "获取AI平均值历史最大值失败");
   }
   if (s.readHistMin) {
-    r.histMinCodes.assign(n, 0);
-    r.histMinOk = QMR8642K_AIGetHistMin(s.handle, s.address, r.histMinCodes.data(), 0, last, 2) != 0;
-    if (!r.histMinOk) cycle.fail(QStringLiteral("获取AI历史最小值失败"));
+    r.histMinOk = ReadHistory(s, cycle, QMR8642K_AIGetHistMin, r.histMinCodes, "获取AI历史最小值失败");
+    if (s.readAvg)
+      a.avgHistMinOk = ReadAvg(s, cycle, QMR8642K_AIGetHistAvgMin, a.avgHistMinCode, "获取AI平均值历史最小值失败");
   }
+  if (s.readHiAlarm) ReadAlarmStates(s, cycle, true, a);
+  if (s.readLoAlarm) ReadAlarmStates(s, cycle, false, a);
   if (s.readValues) {
     r.codes.assign(n, 0);
     r.valuesOk = QMR8642K_AIGetVal(s.handle, s.address, r.codes.data(), 0, last, 2) != 0;
@@ -163,7 +199,7 @@ void CHistoryAIPage::OnBnClickedStart() {
   if (m_pSaveData) m_pSaveData->SetHeader(header, 1, CSaveFile::kSingle);
   if (!m_pAcquireThread) {
     m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, AcquireCycle);
-    m_pAcquireThread->setDisplayThrottle(kHistoryDisplayThrottleMs);
+    m_pAcquireThread->setDisplayThrottle(m_Model.displayThrottleMs);
     m_pAcquireThread->onRow([this](const SAcquireResult& r) { TakeResult(r); });
     m_pAcquireThread->onResult([this](const SAcquireResult& r) { ShowResult(r); });
   }
@@ -171,6 +207,7 @@ void CHistoryAIPage::OnBnClickedStart() {
                      .model = &m_Model, .readValues = m_bReadValues != 0, .readHistMax = m_bReadHistMax != 0,
                      .readHistMin = m_bReadHistMin != 0};
   for (int ch = 0; ch < Channels(); ++ch) s.scales.push_back(Scale(ch));
+  AddToSnapshot(s);
   m_pAcquireThread->setInterval(m_nReadInterval);
   m_pAcquireThread->start(std::move(s));
 }
@@ -184,7 +221,8 @@ void CHistoryAIPage::OnBnClickedStop() {
   if (m_pSaveData) m_pSaveData->SetHeader(QString(), 1, CSaveFile::kSingle);
   StopAcquisition();
   SetControlState(3);
-  EnableResetButtons(false);
+  // Pages with alarms keep their resets usable after Stop.
+  if (!m_Model.alarms) EnableResetButtons(false);
 }
 
 // ---- results ----

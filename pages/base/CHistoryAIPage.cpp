@@ -1,11 +1,10 @@
 // Layout, initialisation, control states, ranges, enables and display formats of the history
 // pages; acquisition, histories and closing are in CHistoryAIAcquire.cpp.
-#include "pages/analog_in_2/CHistoryAIPage.h"
+#include "pages/base/CHistoryAIPage.h"
 
 #include "core/DataUnit.h"
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
-#include "dialogs/analog/CDialogSelfUnit.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/SafeTimeSetting.h"
@@ -28,7 +27,7 @@
 
 #include <iterator>
 
-using namespace kiv::analog_in_2;
+using namespace kiv::history_ai;
 namespace form = kiv::form;
 
 namespace {
@@ -85,6 +84,8 @@ CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& ro
   m_nShowTypes.assign(n, kShowByRange);
 }
 
+const kiv::SafeTimeRow& CHistoryAIPage::SafeTimeSetting() { return kSafeTime; }
+
 // ---- template ----
 
 void CHistoryAIPage::CreateControls(unsigned) {
@@ -98,12 +99,23 @@ void CHistoryAIPage::CreateControls(unsigned) {
   top->addLayout(right);
   top->addStretch(1);
   BuildChannelTable(outer, left);
-  BuildSettings(outer, right);
   // The recorder in a row of its own: beside the table with the settings it would pass the host.
   auto* recorder = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
   recorder->setMinimumSize(kiv::dluToPixels(recorder->font(), kRecorderFrameDlu));
   new QVBoxLayout(recorder);
-  column->addWidget(recorder, 0, Qt::AlignLeft);
+  if (m_Model.settingsBelow) {
+    // A table too wide for the settings beside it: they go below, beside the recorder.
+    auto* bottom = new QHBoxLayout;
+    column->addLayout(bottom);
+    auto* settings = new QVBoxLayout;
+    bottom->addLayout(settings);
+    bottom->addWidget(recorder, 0, Qt::AlignTop);
+    bottom->addStretch(1);
+    BuildSettings(outer, settings);
+  } else {
+    BuildSettings(outer, right);
+    column->addWidget(recorder, 0, Qt::AlignLeft);
+  }
   auto* wave = kiv::makeControl<QGroupBox>(ids::kWaveFrame, outer);
   wave->setMinimumSize(kiv::dluToPixels(wave->font(), kWaveFrameDlu));
   new QVBoxLayout(wave);
@@ -117,7 +129,7 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
   auto fill = [this](QWidget* w, int) {
     for (const SHistoryRange& r : m_Model.ranges) kiv::addComboItem(static_cast<QComboBox*>(w), Utf8(r.caption), r.code);
   };
-  const form::Column columns[] = {
+  std::vector<form::Column> columns = {
       {.heading = "使能", .kind = Kind::Check, .width = kEnableW, .ids = id.enable,
        .textOf = [](int ch) { return QStringLiteral("AI%1").arg(ch); }},
       {.heading = "量程", .kind = Kind::Combo, .width = kRangeW, .ids = id.range, .init = fill},
@@ -128,9 +140,10 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
       {.heading = "历史最小值", .kind = Kind::Value, .width = kValueW, .ids = id.histMin},
       {.heading = "", .kind = Kind::Button, .width = kResetW, .ids = id.resetMin, .text = "复位"},
   };
+  AddColumns(columns);
   // Blocks side by side, each with its headings, when they fit beside the settings; else one block.
   // The first holds the copy-down row.
-  int blockWidth = 4 * int(std::size(columns) - 1);
+  int blockWidth = 4 * int(columns.size() - 1);
   for (const form::Column& c : columns) blockWidth += c.width;
   const int count = m_Model.blockRows > 0 ? (Channels() + m_Model.blockRows - 1) / m_Model.blockRows : 1;
   const int perBlock = count * blockWidth <= kTableWidthDlu ? (Channels() + count - 1) / count : Channels();
@@ -147,13 +160,18 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
   // Below the first block: the copy-down buttons and the read boxes under their columns.
   QGridLayout* g = first.layout();
   const int row = first.gridRow(first.count());
-  g->addWidget(CopyButton(ids::kEnableCopy, outer), row, 0);
-  g->addWidget(CopyButton(ids::kRangeCopy, outer), row, 1);
-  g->addWidget(kiv::makeControl<QCheckBox>(ids::kReadValues, outer), row, 2, Qt::AlignHCenter);
-  g->addWidget(kiv::makeControl<QCheckBox>(ids::kReadHistMax, outer), row, 4, Qt::AlignHCenter);
-  g->addWidget(CopyButton(ids::kResetAllMax, outer), row, 5);
-  g->addWidget(kiv::makeControl<QCheckBox>(ids::kReadHistMin, outer), row, 6, Qt::AlignHCenter);
-  g->addWidget(CopyButton(ids::kResetAllMin, outer), row, 7);
+  const std::pair<QWidget*, std::span<const int>> below[] = {
+      {CopyButton(ids::kEnableCopy, outer), id.enable},
+      {CopyButton(ids::kRangeCopy, outer), id.range},
+      {kiv::makeControl<QCheckBox>(ids::kReadValues, outer), id.value},
+      {kiv::makeControl<QCheckBox>(ids::kReadHistMax, outer), id.histMax},
+      {CopyButton(ids::kResetAllMax, outer), id.resetMax},
+      {kiv::makeControl<QCheckBox>(ids::kReadHistMin, outer), id.histMin},
+      {CopyButton(ids::kResetAllMin, outer), id.resetMin},
+  };
+  for (const auto& [w, idsOf] : below)
+    g->addWidget(w, row, ColumnOf(columns, idsOf), qobject_cast<QCheckBox*>(w) ? Qt::AlignHCenter : Qt::Alignment());
+  AddBelowTable(outer, g, row, columns);
   column->addLayout(blocks);
   column->addStretch(1);
 }
@@ -172,15 +190,23 @@ void CHistoryAIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
   };
   form::labelledRow(grid, 0, QStringLiteral("读数间隔"), {withLabel(form::edit(ids::kInterval, outer, kEditW), "ms")});
   kiv::safeTimeRow(grid, 1, outer, kSafeTime);
-  const std::pair<int, const char*> buttons[] = {{ids::kStart, "开始采集"},       {ids::kStop, "停止采集"},
-                                                 {ids::kDataFormat, "数据格式配置"}, {ids::kRestore, "恢复默认显示"},
-                                                 {ids::kCalibrate, "数据校准"}};
-  int r = 3;
+  std::vector<std::pair<int, const char*>> buttons = {{ids::kStart, "开始采集"},       {ids::kStop, "停止采集"},
+                                                      {ids::kDataFormat, "数据格式配置"}, {ids::kRestore, "恢复默认显示"}};
+  // Without the command its number may be a channel control's (1358 on the wide templates).
+  if (m_Model.calibration) buttons.push_back({ids::kCalibrate, "数据校准"});
+  AddSettingsButtons(buttons);
+  // Below the table the buttons go three to a row.
+  const int perRow = m_Model.settingsBelow ? 3 : 1;
+  auto* buttonGrid = perRow > 1 ? new QGridLayout : grid;
+  int r = 3, k = 0;
   for (const auto& [bid, text] : buttons) {
-    // Without the command its number may be a channel control's (1358 on the wide templates).
-    if (bid == ids::kCalibrate && !m_Model.calibration) continue;
-    grid->addWidget(form::button(bid, Utf8(text), outer), r++, 0, 1, 2);
+    if (perRow > 1)
+      buttonGrid->addWidget(form::button(bid, Utf8(text), outer), k / perRow, k % perRow);
+    else
+      grid->addWidget(form::button(bid, Utf8(text), outer), r++, 0, 1, 2);
+    ++k;
   }
+  if (perRow > 1) grid->addLayout(buttonGrid, r++, 0, 1, 2);
   grid->addWidget(kiv::makeControl<QCheckBox>(ids::kReadAll, QStringLiteral("全部读取"), outer), r++, 0, 1, 2);
   auto* snap = form::button(ids::kSnapshot, QStringLiteral("波形\n快照"), outer);
   snap->setIcon(WaveSnapshotIcon());
@@ -212,6 +238,16 @@ void CHistoryAIPage::ConnectControls() {
   kiv::onClicked(this, ids::kRestore, [this] { OnBnClickedRestoreDisplay(); });
   if (m_Model.snapshot) kiv::onClicked(this, ids::kSnapshot, [this] { OnBnClickedWaveSnapshot(); });
   if (m_Model.calibration) kiv::onClicked(this, ids::kCalibrate, [this] { OnBnClickedCalibrate(); });
+}
+
+void CHistoryAIPage::AddColumns(std::vector<form::Column>&) {}
+void CHistoryAIPage::AddBelowTable(QWidget*, QGridLayout*, int, std::span<const form::Column>) {}
+void CHistoryAIPage::AddSettingsButtons(std::vector<std::pair<int, const char*>>&) {}
+
+int CHistoryAIPage::ColumnOf(std::span<const form::Column> columns, std::span<const int> idList) {
+  for (size_t c = 0; c < columns.size(); ++c)
+    if (columns[c].ids.data() == idList.data()) return int(c);
+  return -1;
 }
 
 // ---- initialisation ----
@@ -254,6 +290,7 @@ void CHistoryAIPage::StartParamRead() {
     const int failed = ReadChannelEnables(s.handle, s.address, s.channels, r.enables.data());
     r.enablesOk = failed == 0;
     for (int k = 0; k < failed; ++k) cycle.log(QStringLiteral("获取AI通道使能状态失败"));
+    if (s.alarms) ReadAlarmParams(s, r.alarm, cycle);
     return r;
   };
   m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, step);
@@ -261,7 +298,7 @@ void CHistoryAIPage::StartParamRead() {
     OnPageParamsRead(r);
     Log(QStringLiteral("结束界面初始化......"));
   });
-  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels()});
+  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels(), .alarms = m_Model.alarms});
 }
 
 int CHistoryAIPage::ReadChannelEnables(int32_t h, int32_t a, int nChannels, int32_t* flags) {
@@ -300,6 +337,7 @@ LRESULT CHistoryAIPage::OnPageParamsRead(const SParamResult& params) {
     if (row >= 0) kiv::setComboSelection(kiv::comboItem(this, id.range[i]), row);
     for (int edit : {id.value[i], id.histMax[i], id.histMin[i]}) kiv::setItemText(this, edit, QString());
   }
+  ShowMoreParams(params);
   UpdateWaveRange();
   SetControlState(1);
   return 0;
@@ -395,139 +433,6 @@ void CHistoryAIPage::ShowUnit(int nChannel, bool bEnabledOnly) {
 void CHistoryAIPage::SelectRangeRow(int nChannel, int32_t code) {
   const int row = RangeRow(m_Model.ranges, code);
   kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[size_t(nChannel)]), row);
-}
-
-// ---- ranges, enables, safe time ----
-
-void CHistoryAIPage::OnCbnSelchangeRange(int nChannel) {
-  const size_t i = size_t(nChannel);
-  const int oldRow = std::max(0, RangeRow(m_Model.ranges, m_nRanges[i]));
-  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids->range[i]));
-  if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
-  const int32_t code = m_Model.ranges[size_t(sel)].code;
-  if (QMR8642K_AISetRng(Handle(), m_nAddress, &code, nChannel, nChannel, 2)) {
-    m_nRanges[i] = code;
-    kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
-  } else {
-    Log(QStringLiteral("修改量程失败"));
-    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[i]), oldRow);
-  }
-  UpdateWaveRange();
-}
-
-void CHistoryAIPage::OnBnClickedRangeCopyDown() {
-  // Channel 0 showing no range (its code is not in the table): nothing to copy.
-  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids->range[0]));
-  if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
-  const std::vector<int32_t> codes(size_t(Channels()), m_Model.ranges[size_t(sel)].code);
-  if (QMR8642K_AISetRng(Handle(), m_nAddress, codes.data(), 0, Channels() - 1, 2)) {
-    m_nRanges = codes;
-    for (int ch = 0; ch < Channels(); ++ch) SelectRangeRow(ch, codes[0]);
-    kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, Channels());
-  } else {
-    Log(QString::asprintf("AI%d~AI%d修改AI量程失败", 0, Channels() - 1));
-  }
-  UpdateWaveRange();
-}
-
-void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
-  const size_t i = size_t(nChannel);
-  const int32_t state = ChannelChecked(nChannel) ? 1 : 0;
-  std::vector<int32_t> flags = m_nEnables;
-  flags[i] = state;
-  const int written = WriteChannelEnables(Handle(), m_nAddress, Channels(), flags.data());
-  if (written < Channels()) {
-    Log(QStringLiteral("设置通道AI使能状态失败"));
-    // The write that held this channel was refused: flag and box stay with the module.
-    if (nChannel >= written) {
-      kiv::setCheck(this, m_Model.ids->enable[i], m_nEnables[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-      return;
-    }
-  }
-  m_nEnables[i] = state;
-  if (state)
-    kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
-  else
-    kiv::setItemText(this, m_Model.ids->unit[i], QString());
-  if (written == Channels()) UpdateWaveRange();
-}
-
-void CHistoryAIPage::OnBnClickedEnableCopyDown() {
-  const int32_t state = ChannelChecked(0) ? 1 : 0;
-  const int n = Channels();
-  const std::vector<int32_t> flags(size_t(n), state);
-  if (m_Model.splitEnableCopy) {
-    if (WriteChannelEnables(Handle(), m_nAddress, n, flags.data()) < n) {
-      Log(QStringLiteral("设置通道AI使能状态失败"));
-      return;
-    }
-  } else {
-    // One named call over every channel, then the high register above 16 channels.
-    if (!QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, n - 1, 2)) {
-      Log(QString::asprintf("AI%d~AI%d修改使能状态失败", 0, n - 1));
-      UpdateWaveRange();
-      return;
-    }
-    if (n > kEnableLowChannels &&
-        !QMR8642K_AISetChanEn_Addr(Handle(), m_nAddress, kHighEnableRegister, flags.data() + kEnableLowChannels,
-                                   n - kEnableLowChannels, 2)) {
-      Log(QStringLiteral("设置通道AI使能状态失败"));
-      return;
-    }
-  }
-  m_nEnables = flags;
-  for (int ch = 0; ch < n; ++ch) {
-    kiv::setCheck(this, m_Model.ids->enable[size_t(ch)], state ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-    if (state)
-      kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, ch);
-    else
-      kiv::setItemText(this, m_Model.ids->unit[size_t(ch)], QString());
-  }
-  UpdateWaveRange();
-}
-
-void CHistoryAIPage::OnBnClickedSetSafeTime() {
-  kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
-}
-
-// ---- display formats ----
-
-void CHistoryAIPage::OnBnClickedDataFormat8() { OnBnClickedDataFormat(this, Channels()); }
-
-LRESULT CHistoryAIPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
-  const int n = Channels();
-  const int target = format ? format->nChannel : nChannel;
-  if (target < 0 || target > n) return 1;
-  for (int ch = (target == n ? 0 : target); ch < (target == n ? n : target + 1); ++ch) {
-    const size_t i = size_t(ch);
-    if (!format) {
-      if (target == n && m_Model.allFormatResets) m_nShowTypes[i] = kShowByRange;
-      if (m_nShowTypes[i] != kShowCustom) RangeLimits(ch);
-    } else {
-      m_nShowTypes[i] = format->nFormat;
-      if (format->nFormat == kShowCustom) {
-        m_fMax[i] = float(format->dMax);
-        m_fMin[i] = float(format->dMin);
-        m_strUnits[i] = format->strUnit;
-      } else if (format->nFormat == kShowRaw) {
-        m_strUnits[i].clear();
-      } else {
-        RangeLimits(ch);
-      }
-    }
-    ShowUnit(ch, target == n);
-  }
-  UpdateWaveRange();
-  return 1;
-}
-
-void CHistoryAIPage::OnBnClickedRestoreDisplay() {
-  for (int ch = 0; ch < Channels(); ++ch) {
-    m_nShowTypes[size_t(ch)] = kShowByRange;
-    RangeLimits(ch);
-    ShowUnit(ch, false);
-  }
-  UpdateWaveRange();
 }
 
 void CHistoryAIPage::OnBnClickedReadAll() {

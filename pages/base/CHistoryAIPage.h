@@ -5,10 +5,11 @@
 // recorder panels. A parameter pass reads safe time, ranges and enables once; acquisition runs on
 // a paced worker from Start to Stop. Each model is a row of HistoryAIModels; the channel count is
 // the row's.
-#include "pages/analog_in_2/HistoryAIModels.h"
+#include "pages/base/HistoryAIModel.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "platform/Form.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,24 +19,40 @@
 #include <vector>
 
 class CCalibratel_AI;
+namespace kiv {
+struct SafeTimeRow;
+}
 class CSaveDataDlg_csv;
+class QGridLayout;
 class QGroupBox;
 class QVBoxLayout;
 struct SChannelFormat;
 
-namespace kiv::analog_in_2 {
+namespace kiv::history_ai {
 
 // The parameter pass: what it reads with, what it brings back.
 struct SParamSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
   int channels = 8;
+  bool alarms = false;  // also the averaging flags, alarm states and alarm modes
+};
+// Averaging flags, alarm states and modes of the channels and of the average; a failed read
+// leaves its part unset (its flag false).
+struct SAlarmParams {
+  bool avgEnablesOk = false, hiStatesOk = false, loStatesOk = false, avgHiStateOk = false, avgLoStateOk = false;
+  bool hiModesOk = false, loModesOk = false, avgHiModeOk = false, avgLoModeOk = false;
+  std::vector<int32_t> avgEnables, hiStates, loStates, hiModes, loModes;
+  int32_t avgHiState = 0, avgLoState = 0, avgHiMode = 0, avgLoMode = 0;
 };
 struct SParamResult {
   int32_t safeTime = 0;
   bool safeTimeOk = false, rangesOk = false, enablesOk = false;
   std::vector<int32_t> ranges, enables;
+  SAlarmParams alarm;
 };
+// The parameter pass's reads of averaging flags, alarm states and modes, each failure logged.
+void ReadAlarmParams(const SParamSnapshot& s, SAlarmParams& r, kiv::WorkerCycle& cycle);
 
 // One acquisition cycle: the flags and scales of the Start, the codes and texts it read.
 struct SAcquireSnapshot {
@@ -45,22 +62,31 @@ struct SAcquireSnapshot {
   uint32_t deviceType = 0;
   const SHistoryAIModel* model = nullptr;
   bool readValues = false, readHistMax = false, readHistMin = false;
+  bool readAvg = false, readHiAlarm = false, readLoAlarm = false;  // pages with an average and alarms
   std::vector<SChannelScale> scales{};
+};
+// The average's reads (the history ones with their channels' histories) and the alarm states.
+struct SAvgAlarmReadings {
+  bool avgOk = false, avgHistMaxOk = false, avgHistMinOk = false, hiOk = false, avgHiOk = false, loOk = false,
+       avgLoOk = false;
+  int32_t avgCode = 0, avgHistMaxCode = 0, avgHistMinCode = 0, avgHiState = 0, avgLoState = 0;
+  std::vector<int32_t> hiStates, loStates;
 };
 struct SAcquireResult {
   bool valuesOk = false, histMaxOk = false, histMinOk = false;
   std::vector<int32_t> codes, histMaxCodes, histMinCodes;
   std::vector<float> values;
   std::vector<QString> texts;
+  SAvgAlarmReadings avg;
 };
 
-}  // namespace kiv::analog_in_2
+}  // namespace kiv::history_ai
 
 class CHistoryAIPage : public CBaseDlgClass {
   Q_OBJECT
 
  public:
-  using Model = kiv::analog_in_2::SHistoryAIModel;
+  using Model = kiv::history_ai::SHistoryAIModel;
 
   CHistoryAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CHistoryAIPage() override;
@@ -80,15 +106,15 @@ class CHistoryAIPage : public CBaseDlgClass {
   void OnBnClickedRangeCopyDown();
   void OnBnClickedResetHistMax(int nChannel);
   void OnBnClickedResetHistMin(int nChannel);
-  void OnBnClickedResetAllHistMax();
-  void OnBnClickedResetAllHistMin();
-  void OnBnClickedReadAll();
+  virtual void OnBnClickedResetAllHistMax();
+  virtual void OnBnClickedResetAllHistMin();
+  virtual void OnBnClickedReadAll();
   void OnBnClickedRestoreDisplay();
   void OnBnClickedDataFormat8();
   void OnBnClickedWaveSnapshot();
   void OnBnClickedCalibrate();
 
-  LRESULT OnPageParamsRead(const kiv::analog_in_2::SParamResult& params);
+  LRESULT OnPageParamsRead(const kiv::history_ai::SParamResult& params);
   LRESULT OnPageShowData();
   LRESULT OnShowHistMax(const std::vector<int32_t>& codes);
   LRESULT OnShowHistMin(const std::vector<int32_t>& codes);
@@ -140,12 +166,31 @@ class CHistoryAIPage : public CBaseDlgClass {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
-  void SetControlState(int nMode);
+  virtual void SetControlState(int nMode);
+  // Hooks of a page with more than the history columns (no-ops here).
+  // The columns of the channel table; the history columns are found by their id lists.
+  virtual void AddColumns(std::vector<kiv::form::Column>& columns);
+  // Controls below the table: `row` is the grid row after the channels (the copy-down row).
+  virtual void AddBelowTable(QWidget* outer, QGridLayout* grid, int row, std::span<const kiv::form::Column> columns);
+  // More buttons of the settings (id, caption), after the history page's.
+  virtual void AddSettingsButtons(std::vector<std::pair<int, const char*>>& buttons);
+  virtual void ShowMoreParams(const kiv::history_ai::SParamResult&) {}
+  virtual void AfterRangeChange(int /*nChannel*/, bool /*bOk*/) {}
+  virtual void AfterRangeCopy(int /*nRow*/, bool /*bOk*/) {}
+  virtual void AfterEnableChange(bool /*bOk*/) {}
+  // What Start adds to the snapshot; the page's read flags are set from their boxes here.
+  virtual void AddToSnapshot(kiv::history_ai::SAcquireSnapshot&) {}
+  // Results the display throttle lets through, shown while the page is visible.
+  virtual void ShowResult(const kiv::history_ai::SAcquireResult& result);
+  // Finds column `ids` of a table (by its id list), or -1.
+  static int ColumnOf(std::span<const kiv::form::Column> columns, std::span<const int> ids);
+  // Shows a history display (or skips the first after a reset).
+  LRESULT ShowHistory(bool bMax, const std::vector<int32_t>& codes);
   void EnableResetButtons(bool bEnable);
   void UpdateWaveRange();
   bool CheckEnabledChannelsSameRange();
   void ConvertCodes(const int32_t* codes, int n, float* values, QString* texts) const;
-  kiv::analog_in_2::SChannelScale Scale(int nChannel) const;
+  kiv::history_ai::SChannelScale Scale(int nChannel) const;
   // Unit, maximum and minimum of the channel from its range code.
   void RangeLimits(int nChannel);
   void ShowUnit(int nChannel, bool bEnabledOnly);
@@ -153,6 +198,8 @@ class CHistoryAIPage : public CBaseDlgClass {
   void SelectRangeRow(int nChannel, int32_t code);
 
  private:
+  // The safe-time row of the templates.
+  static const kiv::SafeTimeRow& SafeTimeSetting();
   void BuildChannelTable(QGroupBox* outer, QVBoxLayout* column);
   void BuildSettings(QGroupBox* outer, QVBoxLayout* column);
   void ConnectControls();
@@ -161,19 +208,17 @@ class CHistoryAIPage : public CBaseDlgClass {
   void OnShowWindow(bool bShow);
   QString BuildCsvHeader();
   QString ValueColumn(int nChannel) const;
-  void TakeResult(const kiv::analog_in_2::SAcquireResult& result);
-  void ShowResult(const kiv::analog_in_2::SAcquireResult& result);
+  void TakeResult(const kiv::history_ai::SAcquireResult& result);
   void StopAcquisition();
   // Shared by the maximum and minimum histories.
   struct HistorySide;
   const HistorySide& Side(bool bMax) const;
-  LRESULT ShowHistory(bool bMax, const std::vector<int32_t>& codes);
   void ResetHistory(bool bMax, int nChannel);
   void ResetAllHistory(bool bMax);
   QString HistoryText(bool bMax, int nChannel);
 
-  using ParamReader = kiv::PageWorker<kiv::analog_in_2::SParamSnapshot, kiv::analog_in_2::SParamResult>;
-  using Acquirer = kiv::PageWorker<kiv::analog_in_2::SAcquireSnapshot, kiv::analog_in_2::SAcquireResult>;
+  using ParamReader = kiv::PageWorker<kiv::history_ai::SParamSnapshot, kiv::history_ai::SParamResult>;
+  using Acquirer = kiv::PageWorker<kiv::history_ai::SAcquireSnapshot, kiv::history_ai::SAcquireResult>;
 
   const Model& m_Model;
   int m_nControlState = 0;

@@ -1,0 +1,377 @@
+// Results, history resets of the average, alarm clears, the settings file and the alarm-settings
+// dialog of the alarm input pages.
+#include "pages/base/CAlarmAIPage.h"
+
+#include "core/DataUnit.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/AIModuleConfig.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowMessages.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+using namespace kiv::history_ai;
+namespace aid = kiv::history_ai::alarm_ids;
+
+namespace {
+
+kiv::FileDialogOptions SettingsFileOptions(const QString& model) {
+  return {.title = QString(), .defaultExt = QStringLiteral("ini"), .fileName = model + QStringLiteral(".ini"),
+          .filter = QStringLiteral("config(*.ini)|*.ini||")};
+}
+
+}  // namespace
+
+LRESULT CAlarmAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_HI_ALARM_ENABLES: return OnAlarmEnables(true, reinterpret_cast<const int32_t*>(lParam));
+    case WM_LO_ALARM_ENABLES: return OnAlarmEnables(false, reinterpret_cast<const int32_t*>(lParam));
+    case WM_AVG_HI_ALARM_ENABLE: return OnAvgAlarmEnable(true, int32_t(lParam));
+    case WM_AVG_LO_ALARM_ENABLE: return OnAvgAlarmEnable(false, int32_t(lParam));
+    case WM_FORMAT_CHANGED: {
+      const auto* format = reinterpret_cast<const SChannelFormat*>(wParam);
+      const LRESULT r = OnFormatChanged(format, int(lParam));
+      // A format for all channels is the average's too.
+      if (format && format->nChannel == Channels())
+        kiv::setItemText(this, aid::kAvgUnit,
+                         format->nFormat == kShowCustom ? format->strUnit
+                         : format->nFormat == kShowRaw  ? QString()
+                                                        : QString::fromUtf8(m_AlarmModel.avgUnit));
+      return r;
+    }
+    default: return CHistoryAIPage::onMessage(msg, wParam, lParam);
+  }
+}
+
+// ---- acquisition ----
+
+void CAlarmAIPage::AddToSnapshot(SAcquireSnapshot& s) {
+  auto flag = [this](int box) { return kiv::isChecked(this, box) == kiv::BST_CHECKED ? 1 : 0; };
+  m_bReadAvg = flag(aid::kReadAvg);
+  m_bReadHiAlarm = flag(aid::kReadHiAlarm);
+  m_bReadLoAlarm = flag(aid::kReadLoAlarm);
+  if (!m_bReadAvg) {
+    for (int edit : {aid::kAvgValue, aid::kAvgHistMax, aid::kAvgHistMin}) kiv::setItemText(this, edit, QString());
+    SetLamp(aid::kAvgHiLamp, false, 0);
+    SetLamp(aid::kAvgLoLamp, false, 0);
+  }
+  for (auto [read, lamps] : {std::pair{m_bReadHiAlarm, AlarmIds().hiLamp}, {m_bReadLoAlarm, AlarmIds().loLamp}})
+    if (!read)
+      for (int id : lamps) SetLamp(id, false, 0);
+  s.readAvg = m_bReadAvg != 0;
+  s.readHiAlarm = m_bReadHiAlarm != 0;
+  s.readLoAlarm = m_bReadLoAlarm != 0;
+}
+
+void CAlarmAIPage::ShowResult(const SAcquireResult& result) {
+  if (!m_bVisible) return;
+  const SAvgAlarmReadings& a = result.avg;
+  if (result.valuesOk) OnPageShowData();
+  if (a.avgOk) {
+    m_nAvgCode = a.avgCode;
+    m_strAvgValue = AvgText(m_nAvgCode);
+    kiv::setItemText(this, aid::kAvgValue, m_strAvgValue);
+  }
+  // One skip after a reset, whichever history display comes first.
+  for (bool bMax : {true, false}) {
+    if (bMax ? result.histMaxOk : result.histMinOk) ShowHistory(bMax, bMax ? result.histMaxCodes : result.histMinCodes);
+    if (!(bMax ? a.avgHistMaxOk : a.avgHistMinOk)) continue;
+    if (m_bSkipHistShow) {
+      m_bSkipHistShow = 0;
+      continue;
+    }
+    (bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode) = bMax ? a.avgHistMaxCode : a.avgHistMinCode;
+    QString& text = bMax ? m_strAvgHistMax : m_strAvgHistMin;
+    text = AvgText(bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode);
+    kiv::setItemText(this, bMax ? aid::kAvgHistMax : aid::kAvgHistMin, text);
+  }
+  for (bool bHi : {true, false}) {
+    if (bHi ? a.hiOk : a.loOk) {
+      (bHi ? m_nHiAlarmState : m_nLoAlarmState) = bHi ? a.hiStates : a.loStates;
+      ShowChannelLamps(bHi);
+    }
+    if (bHi ? a.avgHiOk : a.avgLoOk) {
+      (bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState) = bHi ? a.avgHiState : a.avgLoState;
+      ShowAvgLamp(bHi);
+    }
+  }
+}
+
+// ---- history resets of the average ----
+
+void CAlarmAIPage::OnBnClickedResetAvgHistMax() { ResetAvgHistory(true, "复位历史最大值平均值失败"); }
+void CAlarmAIPage::OnBnClickedResetAvgHistMin() { ResetAvgHistory(false, "复位历史最小值平均值失败"); }
+
+void CAlarmAIPage::OnBnClickedResetAllHistMax() {
+  CHistoryAIPage::OnBnClickedResetAllHistMax();
+  ResetAvgHistory(true, "复位历史平均最大值失败");
+}
+
+void CAlarmAIPage::OnBnClickedResetAllHistMin() {
+  CHistoryAIPage::OnBnClickedResetAllHistMin();
+  ResetAvgHistory(false, "复位历史平均最小值失败");
+}
+
+void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
+  const int32_t one = 1;
+  const auto reset = bMax ? QMR8642K_AIResetHistAvgMax : QMR8642K_AIResetHistAvgMin;
+  if (!reset(Handle(), m_nAddress, &one, 1)) {
+    Log(QString::fromUtf8(failure));
+    return;
+  }
+  m_bSkipHistShow = 1;
+  const int edit = bMax ? aid::kAvgHistMax : aid::kAvgHistMin;
+  if (!m_bValuesShown) {
+    kiv::setItemText(this, edit, QString());
+    return;
+  }
+  // The read's own result is not tested.
+  int32_t code = 0;
+  (bMax ? QMR8642K_AIGetHistAvgMax : QMR8642K_AIGetHistAvgMin)(Handle(), m_nAddress, &code, 1, 2);
+  kiv::setItemText(this, edit, AvgText(code));
+}
+
+// ---- alarm clears ----
+
+bool CAlarmAIPage::ClearAlarm(bool bHi, int nChannel) {
+  const int32_t zero = 0;
+  const auto clear = bHi ? QMR8642K_AIClrAlmStatHi : QMR8642K_AIClrAlmStatLow;
+  if (!clear(Handle(), m_nAddress, &zero, nChannel, nChannel)) {
+    kiv::messageBox(this, bHi ? QStringLiteral("清除设备AI上限报警状态失败") : QStringLiteral("清除设备AI下限报警状态失败"),
+                    QString(), kiv::MB_OK);
+    return false;
+  }
+  const size_t i = size_t(nChannel);
+  (bHi ? m_nHiAlarmState : m_nLoAlarmState)[i] = 0;
+  SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i], (bHi ? m_nHiAlarmMode : m_nLoAlarmMode)[i] != 0, 0);
+  return true;
+}
+
+bool CAlarmAIPage::ClearAvgAlarm(bool bHi) {
+  const int32_t zero = 0;
+  const auto clear = bHi ? QMR8642K_AIClrAvgAlmStatHi : QMR8642K_AIClrAvgAlmStatLow;
+  if (!clear(Handle(), m_nAddress, &zero, 1)) {
+    kiv::messageBox(this,
+                    bHi ? QStringLiteral("清除设备AI平均值上限报警状态失败") : QStringLiteral("清除设备AI平均值下限报警状态失败"),
+                    QString(), kiv::MB_OK);
+    return false;
+  }
+  (bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState) = 0;
+  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) != 0, 0);
+  return true;
+}
+
+void CAlarmAIPage::OnBnClickedClearHiAlarm(int nChannel) { ClearAlarm(true, nChannel); }
+void CAlarmAIPage::OnBnClickedClearLoAlarm(int nChannel) { ClearAlarm(false, nChannel); }
+void CAlarmAIPage::OnBnClickedClearAvgHiAlarm() { ClearAvgAlarm(true); }
+void CAlarmAIPage::OnBnClickedClearAvgLoAlarm() { ClearAvgAlarm(false); }
+
+void CAlarmAIPage::OnBnClickedCopyClearHiAlarm() {
+  for (int ch = 0; ch < Channels(); ++ch) ClearAlarm(true, ch);
+  if (AnyAveraging()) ClearAvgAlarm(true);
+}
+
+void CAlarmAIPage::OnBnClickedCopyClearLoAlarm() {
+  for (int ch = 0; ch < Channels(); ++ch) ClearAlarm(false, ch);
+  if (AnyAveraging()) ClearAvgAlarm(false);
+}
+
+// ---- read options ----
+
+void CAlarmAIPage::OnBnClickedReadAll() {
+  CHistoryAIPage::OnBnClickedReadAll();
+  const bool all = kiv::isChecked(this, ids::kReadAll) == kiv::BST_CHECKED;
+  for (int box : {aid::kReadHiAlarm, aid::kReadLoAlarm, aid::kReadAvg})
+    kiv::setCheck(this, box, all ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  m_bReadAvg = m_bReadHiAlarm = m_bReadLoAlarm = all ? 1 : 0;
+}
+
+// ---- alarm-settings dialog ----
+
+void CAlarmAIPage::SetAlarmDialog(IAlarmSettingsDialog* dialog) {
+  m_pAlarmDlg = dialog;
+  kiv::enableItem(this, aid::kAlarmSettings, dialog && ControlState() != 0);
+}
+
+void CAlarmAIPage::OnBnClickedAlarmSettings() {
+  if (!m_pAlarmDlg) return;
+  SAlarmDialogInit init;
+  for (size_t i = 0; i < init.ranges.size() && int(i) < Channels(); ++i) {
+    init.showTypes[i] = m_nShowTypes[i];
+    init.ranges[i] = m_nRanges[i];
+    init.max[i] = m_fMax[i];
+    init.min[i] = m_fMin[i];
+  }
+  init.avgRange = m_nAvgRange;
+  m_pAlarmDlg->InitFromPage(init);
+  m_pAlarmDlg->ShowDialog();
+}
+
+LRESULT CAlarmAIPage::OnAlarmEnables(bool bHi, const int32_t* modes) {
+  if (!modes) return 1;
+  auto& mine = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
+  // An alarm switched off turns grey at once; the others take their colours at the next states.
+  for (int ch = 0; ch < Channels(); ++ch) {
+    mine[size_t(ch)] = modes[ch];
+    if (!modes[ch]) SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[size_t(ch)], false, 0);
+  }
+  return 1;
+}
+
+LRESULT CAlarmAIPage::OnAvgAlarmEnable(bool bHi, int32_t mode) {
+  (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) = mode;
+  if (!mode) SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, false, 0);
+  return 1;
+}
+
+// ---- settings file ----
+
+void CAlarmAIPage::ReadAlarmSettingsForExport() {
+  const int32_t h = Handle(), a = m_nAddress;
+  const int last = Channels() - 1;
+  auto box = [this](bool ok, const char* failure) {
+    if (!ok) kiv::messageBox(this, QString::fromUtf8(failure), QString(), kiv::MB_OK);
+  };
+  box(QMR8642K_AIGetAlmModeHi(h, a, m_nHiAlarmMode.data(), 0, last, 2), "获取AI上限报警模式失败");
+  box(QMR8642K_AIGetAlmModeLow(h, a, m_nLoAlarmMode.data(), 0, last, 2), "获取AI下限报警模式失败");
+  box(QMR8642K_AIGetAvgAlmModeHi(h, a, &m_nAvgHiAlarmMode, 1, 2), "获取AI平均值上限报警模式失败");
+  box(QMR8642K_AIGetAvgAlmModeLow(h, a, &m_nAvgLoAlarmMode, 1, 2), "获取AI平均值下限报警模式失败");
+  box(QMR8642K_AIGetAlmValHi(h, a, m_nHiAlarmValue.data(), 0, last, 2), "获取上限报警值失败");
+  box(QMR8642K_AIGetAlmValLow(h, a, m_nLoAlarmValue.data(), 0, last, 2), "获取下限报警值失败");
+  box(QMR8642K_AIGetAvgAlmValHi(h, a, &m_nAvgHiAlarmValue, 1, 2), "获取平均值上限报警值失败");
+  box(QMR8642K_AIGetAvgAlmValLow(h, a, &m_nAvgLoAlarmValue, 1, 2), "获取平均值下限报警值失败");
+}
+
+void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
+  cfg.strModel = m_strModel;
+  cfg.nChannelCount = Channels();
+  cfg.nAvgUpAlarmMode = m_nAvgHiAlarmMode;
+  cfg.nAvgDownAlarmMode = m_nAvgLoAlarmMode;
+  cfg.nAvgUpAlarmVal = m_nAvgHiAlarmValue;
+  cfg.nAvgDownAlarmVal = m_nAvgLoAlarmValue;
+  for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
+    const size_t i = size_t(ch);
+    cfg.byEnable[i] = uint8_t(m_nEnables[i]);
+    cfg.nRange[i] = m_nRanges[i];
+    cfg.nShowType[i] = m_nShowTypes[i];
+    cfg.nAvgEnable[i] = m_bAvgEnable[i];
+    cfg.nUpAlarmMode[i] = m_nHiAlarmMode[i];
+    cfg.nDownAlarmMode[i] = m_nLoAlarmMode[i];
+    cfg.nUpAlarmVal[i] = m_nHiAlarmValue[i];
+    cfg.nDownAlarmVal[i] = m_nLoAlarmValue[i];
+    if (m_nShowTypes[i] != kShowCustom) continue;
+    cfg.strUnit[i] = m_strUnits[i];
+    cfg.fMax[i] = m_fMax[i];
+    cfg.fMin[i] = m_fMin[i];
+  }
+}
+
+void CAlarmAIPage::OnBnClickedExportConfig() {
+  const QString path = kiv::saveFileName(this, SettingsFileOptions(m_strModel));
+  if (path.isEmpty()) return;
+  // No keys of an older file stay.
+  QFile::remove(path);
+  ReadAlarmSettingsForExport();
+  SAIModuleConfig cfg;
+  FillConfig(cfg);
+  Log(WriteAIModuleConfigIni(path, cfg) ? QStringLiteral("导出配置文件成功") : QStringLiteral("导出配置文件失败"));
+}
+
+void CAlarmAIPage::TakeConfig(const SAIModuleConfig& cfg) {
+  m_nAvgHiAlarmValue = cfg.nAvgUpAlarmVal;
+  m_nAvgLoAlarmValue = cfg.nAvgDownAlarmVal;
+  m_nAvgHiAlarmMode = cfg.nAvgUpAlarmMode;
+  m_nAvgLoAlarmMode = cfg.nAvgDownAlarmMode;
+  for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
+    const size_t i = size_t(ch);
+    m_nEnables[i] = cfg.byEnable[i] ? 1 : 0;
+    m_nRanges[i] = cfg.nRange[i];
+    m_nShowTypes[i] = cfg.nShowType[i];
+    m_bAvgEnable[i] = cfg.nAvgEnable[i];
+    m_nHiAlarmMode[i] = cfg.nUpAlarmMode[i];
+    m_nLoAlarmMode[i] = cfg.nDownAlarmMode[i];
+    m_nHiAlarmValue[i] = cfg.nUpAlarmVal[i];
+    m_nLoAlarmValue[i] = cfg.nDownAlarmVal[i];
+    if (m_nShowTypes[i] == kShowCustom) {
+      m_strUnits[i] = cfg.strUnit[i];
+      m_fMax[i] = cfg.fMax[i];
+      m_fMin[i] = cfg.fMin[i];
+    } else {
+      RangeLimits(ch);
+    }
+  }
+}
+
+bool CAlarmAIPage::WriteImportedSettings() {
+  const int32_t h = Handle(), a = m_nAddress;
+  const int last = Channels() - 1;
+  auto box = [this](bool ok, const char* failure) {
+    if (!ok) kiv::messageBox(this, QString::fromUtf8(failure), QString(), kiv::MB_OK);
+  };
+  box(QMR8642K_AISetChanEn(h, a, m_nEnables.data(), 0, last, 2), "导入AI使能参数失败");
+  const bool rangesTaken = QMR8642K_AISetRng(h, a, m_nRanges.data(), 0, last, 2) != 0;
+  box(rangesTaken, "导入AI量程参数失败");
+  box(QMR8642K_AISetAvgEn(h, a, m_bAvgEnable.data(), 0, last), "导入AI平均使能参数失败");
+  box(QMR8642K_AISetAlmModeHi(h, a, m_nHiAlarmMode.data(), 0, last, 2), "设置上限报警模式失败");
+  box(QMR8642K_AISetAlmModeLow(h, a, m_nLoAlarmMode.data(), 0, last, 2), "设置下限报警模式失败");
+  box(QMR8642K_AISetAvgAlmModeHi(h, a, &m_nAvgHiAlarmMode, 1, 2), "设置平均值上限报警模式失败");
+  box(QMR8642K_AISetAvgAlmModeLow(h, a, &m_nAvgLoAlarmMode, 1, 2), "设置平均值下限报警模式失败");
+  box(QMR8642K_AISetAlmValLow(h, a, m_nLoAlarmValue.data(), 0, last, 2), "设置下限报警值失败！");
+  box(QMR8642K_AISetAlmValHi(h, a, m_nHiAlarmValue.data(), 0, last, 2), "设置上限报警值失败！");
+  box(QMR8642K_AISetAvgAlmValLow(h, a, &m_nAvgLoAlarmValue, 1, 2), "设置平均值下限报警值失败！");
+  box(QMR8642K_AISetAvgAlmValHi(h, a, &m_nAvgHiAlarmValue, 1, 2), "设置平均值上限报警值失败！");
+  return rangesTaken;
+}
+
+// What the page holds, as the parameter pass brings it.
+SParamResult CAlarmAIPage::CurrentParams() const {
+  SParamResult r;
+  r.safeTime = m_nSafeTime;
+  r.safeTimeOk = r.rangesOk = r.enablesOk = true;
+  r.ranges = m_nRanges;
+  r.enables = m_nEnables;
+  r.alarm = {.avgEnablesOk = true, .hiStatesOk = true, .loStatesOk = true, .avgHiStateOk = true, .avgLoStateOk = true,
+       .hiModesOk = true, .loModesOk = true, .avgHiModeOk = true, .avgLoModeOk = true,
+       .avgEnables = m_bAvgEnable, .hiStates = m_nHiAlarmState, .loStates = m_nLoAlarmState,
+       .hiModes = m_nHiAlarmMode, .loModes = m_nLoAlarmMode, .avgHiState = m_nAvgHiAlarmState,
+       .avgLoState = m_nAvgLoAlarmState, .avgHiMode = m_nAvgHiAlarmMode, .avgLoMode = m_nAvgLoAlarmMode};
+  return r;
+}
+
+void CAlarmAIPage::OnBnClickedImportConfig() {
+  const QString path = kiv::openFileName(this, SettingsFileOptions(m_strModel));
+  if (path.isEmpty()) return;
+  SAIModuleConfig cfg;
+  cfg.strModel = m_strModel;
+  if (!ReadAIModuleConfigIni(path, cfg)) {
+    Log(QStringLiteral("导入配置文件失败"));
+    return;
+  }
+  const std::vector<int32_t> heldRanges = m_nRanges;
+  TakeConfig(cfg);
+  // Readings are scaled by the imported ranges only once the module took them.
+  if (!WriteImportedSettings()) {
+    m_nRanges = heldRanges;
+    for (int ch = 0; ch < Channels(); ++ch)
+      if (m_nShowTypes[size_t(ch)] != kShowCustom) RangeLimits(ch);
+  }
+  // The imported display formats stay: the refill takes unit and limits from the range only for
+  // the channels not in custom display.
+  const std::vector<int> showTypes = m_nShowTypes;
+  const std::vector<QString> units = m_strUnits;
+  const std::vector<float> max = m_fMax, min = m_fMin;
+  OnPageParamsRead(CurrentParams());
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    if (showTypes[i] != kShowCustom) continue;
+    m_strUnits[i] = units[i];
+    m_fMax[i] = max[i];
+    m_fMin[i] = min[i];
+    ShowUnit(ch, true);
+  }
+  UpdateWaveRange();
+  Log(QStringLiteral("导入配置文件成功"));
+}

@@ -1,0 +1,384 @@
+// Layout, parameters, control states, lamps, averaging and ranges of the alarm input pages; the
+// commands, the results and the settings file are in CAlarmAICommands.cpp.
+#include "pages/base/CAlarmAIPage.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QStyle>
+
+#include <algorithm>
+
+using namespace kiv::history_ai;
+namespace form = kiv::form;
+namespace aid = kiv::history_ai::alarm_ids;
+
+namespace kiv::history_ai {
+
+namespace {
+constexpr int kAvgEnableIds[] = {2483, 2484, 2485, 2486, 2487, 2488, 2489, 2490};
+constexpr int kHiLampIds[] = {1353, 2499, 2500, 1360, 1361, 1362, 1363, 1364};
+constexpr int kLoLampIds[] = {1365, 1366, 1367, 1368, 1369, 1370, 1371, 1372};
+constexpr int kClearHiIds[] = {2547, 2548, 2549, 2550, 2551, 2552, 2245, 2248};
+constexpr int kClearLoIds[] = {2238, 2239, 2241, 2242, 2243, 2244, 2246, 2249};
+}  // namespace
+
+const SAlarmIds kEightChannelAlarmIds = {kAvgEnableIds, kHiLampIds, kLoLampIds, kClearHiIds, kClearLoIds};
+
+void ReadAlarmParams(const SParamSnapshot& s, SAlarmParams& r, kiv::WorkerCycle& cycle) {
+  const int last = s.channels - 1;
+  auto check = [&cycle](bool ok, const char* failure) {
+    if (!ok) cycle.log(QString::fromUtf8(failure));
+    return ok;
+  };
+  for (auto* v : {&r.avgEnables, &r.hiStates, &r.loStates, &r.hiModes, &r.loModes}) v->assign(size_t(s.channels), 0);
+  const int32_t h = s.handle, a = s.address;
+  r.avgEnablesOk = check(QMR8642K_AIGetAvgEn(h, a, r.avgEnables.data(), 0, last), "获取AI通道平均使能状态失败");
+  r.hiStatesOk = check(QMR8642K_AIGetAlmStatHi(h, a, r.hiStates.data(), 0, last), "获取AI上限报警状态失败");
+  r.loStatesOk = check(QMR8642K_AIGetAlmStatLow(h, a, r.loStates.data(), 0, last), "获取AI下限报警状态失败");
+  r.avgHiStateOk = check(QMR8642K_AIGetAvgAlmStatHi(h, a, &r.avgHiState, 1), "获取AI平均上限报警状态失败");
+  r.avgLoStateOk = check(QMR8642K_AIGetAvgAlmStatLow(h, a, &r.avgLoState, 1), "获取AI平均下限报警状态失败");
+  r.hiModesOk = check(QMR8642K_AIGetAlmModeHi(h, a, r.hiModes.data(), 0, last, 2), "获取AI上限报警模式失败");
+  r.loModesOk = check(QMR8642K_AIGetAlmModeLow(h, a, r.loModes.data(), 0, last, 2), "获取AI下限报警模式失败");
+  r.avgHiModeOk = check(QMR8642K_AIGetAvgAlmModeHi(h, a, &r.avgHiMode, 1, 2), "获取AI平均值上限报警模式失败");
+  r.avgLoModeOk = check(QMR8642K_AIGetAvgAlmModeLow(h, a, &r.avgLoMode, 1, 2), "获取AI平均值下限报警模式失败");
+}
+
+}  // namespace kiv::history_ai
+
+namespace {
+
+constexpr int kAvgEnableW = 26;  // dialog units
+constexpr int kLampW = 14;
+constexpr int kClearW = 24;
+constexpr int kRangeW = 64;
+constexpr int kValueW = 40;
+constexpr int kUnitW = 20;
+
+QPushButton* ArrowButton(int id, QWidget* parent) {
+  auto* b = kiv::makeControl<QPushButton>(id, parent);
+  b->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+  b->setFixedWidth(kiv::dluX(b->font(), kClearW));
+  return b;
+}
+
+}  // namespace
+
+CAlarmAIPage::CAlarmAIPage(const AlarmModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CHistoryAIPage(model.history, row, nComPort, nAddress), m_AlarmModel(model) {
+  const size_t n = size_t(model.history.channels);
+  for (auto* v : {&m_bAvgEnable, &m_nHiAlarmState, &m_nLoAlarmState, &m_nHiAlarmMode, &m_nLoAlarmMode,
+                  &m_nHiAlarmValue, &m_nLoAlarmValue})
+    v->assign(n, 0);
+}
+
+float CAlarmAIPage::CodeToCurrent(const AlarmModel& model, int32_t range, int32_t code, QString& text) {
+  return ConvertCode(model.history, model.history.code, {.range = range, .showType = kShowByRange}, code, text);
+}
+
+// ---- template ----
+
+void CAlarmAIPage::AddColumns(std::vector<form::Column>& columns) {
+  const SAlarmIds& a = AlarmIds();
+  using form::Kind;
+  const SHistoryIds& id = *ModelRow().ids;
+  // Narrower than the history page's: the table holds five more columns.
+  for (auto [idList, width] : {std::pair{id.range, kRangeW}, {id.value, kValueW}, {id.unit, kUnitW},
+                               {id.histMax, kValueW}, {id.histMin, kValueW}})
+    columns[size_t(ColumnOf(columns, idList))].width = width;
+  const int unit = ColumnOf(columns, id.unit);
+  columns.insert(columns.begin() + unit + 1,
+                 {.heading = "平均使能", .kind = Kind::Check, .width = kAvgEnableW, .ids = a.avgEnable,
+                  .align = Qt::AlignHCenter});
+  auto lamp = [this](QWidget* w, int) {
+    const kiv::StatePictures& p = Pictures();
+    static_cast<kiv::StatePicture*>(w)->setPictures(p.m_hbmAlarmOn, p.m_hbmAlarmOff, p.m_hbmAlarmUnknown);
+  };
+  const form::Column more[] = {
+      {.heading = "上限报警", .kind = Kind::Picture, .width = kLampW, .ids = a.hiLamp, .align = Qt::AlignHCenter,
+       .init = lamp},
+      {.heading = "", .kind = Kind::Button, .width = kClearW, .ids = a.clearHi, .text = "清除"},
+      {.heading = "下限报警", .kind = Kind::Picture, .width = kLampW, .ids = a.loLamp, .align = Qt::AlignHCenter,
+       .init = lamp},
+      {.heading = "", .kind = Kind::Button, .width = kClearW, .ids = a.clearLo, .text = "清除"},
+  };
+  columns.insert(columns.end(), std::begin(more), std::end(more));
+}
+
+void CAlarmAIPage::AddBelowTable(QWidget* outer, QGridLayout* g, int row, std::span<const form::Column> columns) {
+  const SAlarmIds& a = AlarmIds();
+  const SHistoryIds& id = *ModelRow().ids;
+  auto col = [&](std::span<const int> ids) { return ColumnOf(columns, ids); };
+  g->addWidget(ArrowButton(aid::kAvgEnableCopy, outer), row, col(a.avgEnable));
+  g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadHiAlarm, outer), row, col(a.hiLamp), Qt::AlignHCenter);
+  g->addWidget(ArrowButton(aid::kClearAllHi, outer), row, col(a.clearHi));
+  g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadLoAlarm, outer), row, col(a.loLamp), Qt::AlignHCenter);
+  g->addWidget(ArrowButton(aid::kClearAllLo, outer), row, col(a.clearLo));
+  // The average's row.
+  const int r = row + 1;
+  g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadAvg, QStringLiteral("平均值"), outer), r, col(id.enable));
+  const std::pair<int, std::span<const int>> edits[] = {{aid::kAvgRange, id.range},     {aid::kAvgValue, id.value},
+                                                        {aid::kAvgUnit, id.unit},       {aid::kAvgHistMax, id.histMax},
+                                                        {aid::kAvgHistMin, id.histMin}};
+  for (const auto& [eid, under] : edits)
+    g->addWidget(form::valueEdit(eid, outer, columns[size_t(col(under))].width), r, col(under));
+  const std::pair<int, std::span<const int>> buttons[] = {{aid::kResetAvgMax, id.resetMax},
+                                                          {aid::kResetAvgMin, id.resetMin},
+                                                          {aid::kClearAvgHi, a.clearHi},
+                                                          {aid::kClearAvgLo, a.clearLo}};
+  for (const auto& [bid, under] : buttons) {
+    auto* b = form::button(bid, under.data() == a.clearHi.data() || under.data() == a.clearLo.data()
+                                    ? QStringLiteral("清除") : QStringLiteral("复位"), outer);
+    b->setFixedWidth(kiv::dluX(b->font(), kClearW));
+    g->addWidget(b, r, col(under));
+  }
+  for (auto [lid, under] : {std::pair<int, std::span<const int>>{aid::kAvgHiLamp, a.hiLamp}, {aid::kAvgLoLamp, a.loLamp}}) {
+    auto* lamp = kiv::makeControl<kiv::StatePicture>(lid, outer);
+    const kiv::StatePictures& p = Pictures();
+    lamp->setPictures(p.m_hbmAlarmOn, p.m_hbmAlarmOff, p.m_hbmAlarmUnknown);
+    g->addWidget(lamp, r, col(under), Qt::AlignHCenter);
+  }
+}
+
+void CAlarmAIPage::AddSettingsButtons(std::vector<std::pair<int, const char*>>& buttons) {
+  buttons.insert(buttons.end(), {{aid::kExport, "导出配置"}, {aid::kImport, "导入配置"}, {aid::kAlarmSettings, "报警设置"}});
+}
+
+void CAlarmAIPage::CreateControls(unsigned nIDTemplate) {
+  CHistoryAIPage::CreateControls(nIDTemplate);
+  ConnectAlarmControls();
+}
+
+void CAlarmAIPage::ConnectAlarmControls() {
+  const SAlarmIds& a = AlarmIds();
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    kiv::onClicked(this, a.avgEnable[i], [this, ch] { OnBnClickedAvgEnable(ch); });
+    kiv::onClicked(this, a.clearHi[i], [this, ch] { OnBnClickedClearHiAlarm(ch); });
+    kiv::onClicked(this, a.clearLo[i], [this, ch] { OnBnClickedClearLoAlarm(ch); });
+  }
+  const std::pair<int, void (CAlarmAIPage::*)()> handlers[] = {
+      {aid::kAvgEnableCopy, &CAlarmAIPage::OnBnClickedCopyAvgEnable},
+      {aid::kResetAvgMax, &CAlarmAIPage::OnBnClickedResetAvgHistMax},
+      {aid::kResetAvgMin, &CAlarmAIPage::OnBnClickedResetAvgHistMin},
+      {aid::kClearAllHi, &CAlarmAIPage::OnBnClickedCopyClearHiAlarm},
+      {aid::kClearAllLo, &CAlarmAIPage::OnBnClickedCopyClearLoAlarm},
+      {aid::kClearAvgHi, &CAlarmAIPage::OnBnClickedClearAvgHiAlarm},
+      {aid::kClearAvgLo, &CAlarmAIPage::OnBnClickedClearAvgLoAlarm},
+      {aid::kExport, &CAlarmAIPage::OnBnClickedExportConfig},
+      {aid::kImport, &CAlarmAIPage::OnBnClickedImportConfig},
+      {aid::kAlarmSettings, &CAlarmAIPage::OnBnClickedAlarmSettings},
+  };
+  for (const auto& [bid, handler] : handlers) kiv::onClicked(this, bid, [this, h = handler] { (this->*h)(); });
+}
+
+// ---- control states ----
+
+void CAlarmAIPage::SetControlState(int nMode) {
+  CHistoryAIPage::SetControlState(nMode);
+  const SAlarmIds& a = AlarmIds();
+  const bool idle = nMode == 1 || nMode == 3;
+  auto enable = [this](std::span<const int> ids, bool on) {
+    for (int id : ids) kiv::enableItem(this, id, on);
+  };
+  enable(a.avgEnable, idle);
+  enable({std::initializer_list<int>{aid::kAvgEnableCopy, ids::kEnableCopy, aid::kReadHiAlarm, aid::kReadLoAlarm,
+                                     aid::kReadAvg, aid::kExport, aid::kImport}},
+         idle);
+  enable(a.clearHi, nMode != 0);
+  enable(a.clearLo, nMode != 0);
+  for (int id : {aid::kClearAvgHi, aid::kClearAvgLo}) kiv::enableItem(this, id, nMode != 0);
+  if (nMode == 0 || nMode == 1)
+    for (int id : {aid::kResetAvgMax, aid::kResetAvgMin}) kiv::enableItem(this, id, nMode == 1);
+  // Shown only once the page's alarm-settings dialog is there.
+  kiv::enableItem(this, aid::kAlarmSettings, nMode != 0 && m_pAlarmDlg);
+  if (nMode != 0) return;
+  for (int box : {aid::kReadHiAlarm, aid::kReadLoAlarm, aid::kReadAvg}) kiv::setCheck(this, box, kiv::BST_CHECKED);
+  for (int edit : {aid::kAvgValue, aid::kAvgHistMax, aid::kAvgHistMin, aid::kAvgRange, aid::kAvgUnit})
+    kiv::setItemText(this, edit, QString());
+  GreyLamps();
+}
+
+// ---- lamps ----
+
+void CAlarmAIPage::SetLamp(int id, bool bOn, int32_t state) {
+  auto* lamp = kiv::itemAs<kiv::StatePicture>(this, id);
+  if (!lamp) return;
+  if (!bOn) {
+    lamp->setState(kiv::PictureState::Unknown);
+    return;
+  }
+  lamp->setEnabled(true);
+  lamp->setState(state ? kiv::PictureState::On : kiv::PictureState::Off);
+}
+
+void CAlarmAIPage::GreyLamps() {
+  const SAlarmIds& a = AlarmIds();
+  for (auto span : {a.hiLamp, a.loLamp})
+    for (int id : span) SetLamp(id, false, 0);
+  SetLamp(aid::kAvgHiLamp, false, 0);
+  SetLamp(aid::kAvgLoLamp, false, 0);
+}
+
+void CAlarmAIPage::ShowChannelLamps(bool bHi) {
+  const auto& modes = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
+  const auto& states = bHi ? m_nHiAlarmState : m_nLoAlarmState;
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i], modes[i] != 0 && m_nEnables[i] != 0, states[i]);
+  }
+}
+
+void CAlarmAIPage::ShowAvgLamp(bool bHi) {
+  const int32_t mode = bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode;
+  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, mode != 0 && AnyAveraging(),
+          bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState);
+}
+
+// ---- parameters ----
+
+void CAlarmAIPage::ShowMoreParams(const SParamResult& params) {
+  const SAlarmParams& r = params.alarm;
+  if (r.avgEnablesOk) m_bAvgEnable = r.avgEnables;
+  if (r.hiStatesOk) m_nHiAlarmState = r.hiStates;
+  if (r.loStatesOk) m_nLoAlarmState = r.loStates;
+  if (r.avgHiStateOk) m_nAvgHiAlarmState = r.avgHiState;
+  if (r.avgLoStateOk) m_nAvgLoAlarmState = r.avgLoState;
+  if (r.hiModesOk) m_nHiAlarmMode = r.hiModes;
+  if (r.loModesOk) m_nLoAlarmMode = r.loModes;
+  if (r.avgHiModeOk) m_nAvgHiAlarmMode = r.avgHiMode;
+  if (r.avgLoModeOk) m_nAvgLoAlarmMode = r.avgLoMode;
+  const bool enabledAveraging = std::any_of(m_bAvgEnable.begin(), m_bAvgEnable.end(), [](int32_t f) { return f != 0; }) &&
+                                std::any_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; });
+  kiv::setItemText(this, kiv::history_ai::alarm_ids::kAvgUnit,
+                   enabledAveraging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
+  for (int ch = 0; ch < Channels(); ++ch)
+    kiv::setCheck(this, AlarmIds().avgEnable[size_t(ch)], m_bAvgEnable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  kiv::setItemText(this, aid::kAvgRange, QString());
+  if (AvgChannelsSameRange())
+    ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
+  ShowChannelLamps(true);
+  ShowChannelLamps(false);
+  ShowAvgLamp(true);
+  ShowAvgLamp(false);
+}
+
+// ---- averaging tests ----
+
+bool CAlarmAIPage::AvgBoxChecked(int nChannel) const {
+  return kiv::isChecked(const_cast<CAlarmAIPage*>(this), AlarmIds().avgEnable[size_t(nChannel)]) == kiv::BST_CHECKED;
+}
+
+bool CAlarmAIPage::AnyAveraging() const {
+  return std::any_of(m_bAvgEnable.begin(), m_bAvgEnable.end(), [](int32_t f) { return f != 0; });
+}
+
+bool CAlarmAIPage::AvgChannelsSameRange() {
+  int first = -1;
+  for (int ch = 0; ch < Channels(); ++ch) {
+    if (!AvgBoxChecked(ch)) continue;
+    if (first < 0) {
+      first = ch;
+      m_nAvgRefChannel = ch;
+    } else if (m_nRanges[size_t(ch)] != m_nRanges[size_t(first)]) {
+      return false;
+    }
+  }
+  return first >= 0;
+}
+
+bool CAlarmAIPage::ShowTypesUniform() const {
+  const int ref = m_nShowTypes[size_t(m_nFirstEnabled)];
+  return std::all_of(m_nShowTypes.begin(), m_nShowTypes.end(), [ref](int t) { return t == ref; });
+}
+
+QString CAlarmAIPage::AvgText(int32_t code) {
+  if (!AvgChannelsSameRange() || !ShowTypesUniform()) return QString();
+  QString text;
+  const SChannelScale scale{.range = m_nAvgRange, .showType = m_nShowTypes[0], .max = m_fMax[0], .min = m_fMin[0]};
+  ConvertCode(ModelRow(), m_nDeviceType, scale, code, text);
+  return text;
+}
+
+void CAlarmAIPage::ShowAvgRange(int nRow) {
+  const auto ranges = ModelRow().ranges;
+  if (nRow < 0 || size_t(nRow) >= ranges.size()) return;
+  kiv::setItemText(this, aid::kAvgRange, QString::fromUtf8(ranges[size_t(nRow)].caption));
+  m_nAvgRange = ranges[size_t(nRow)].code;
+}
+
+// ---- averaging, ranges, enables ----
+
+void CAlarmAIPage::RefreshAvgEnables() {
+  // The module may drop channels from averaging after a range or enable change.
+  if (!QMR8642K_AIGetAvgEn(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1))
+    Log(QStringLiteral("读取通道AI平均使能状态失败"));
+  for (int ch = 0; ch < Channels(); ++ch)
+    kiv::setCheck(this, AlarmIds().avgEnable[size_t(ch)], m_bAvgEnable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+}
+
+void CAlarmAIPage::AfterRangeChange(int, bool bOk) {
+  if (bOk && AvgChannelsSameRange())
+    ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
+  RefreshAvgEnables();
+}
+
+void CAlarmAIPage::AfterRangeCopy(int nRow, bool bOk) {
+  // A refused copy-down leaves the average's range as the module has it.
+  if (bOk && std::any_of(AlarmIds().avgEnable.begin(), AlarmIds().avgEnable.end(),
+                         [this](int id) { return kiv::isChecked(this, id) == kiv::BST_CHECKED; }))
+    ShowAvgRange(nRow);
+  RefreshAvgEnables();
+}
+
+void CAlarmAIPage::AfterEnableChange(bool bOk) {
+  if (bOk) RefreshAvgEnables();
+}
+
+void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
+  const size_t i = size_t(nChannel);
+  const bool ok = AvgChannelsSameRange();
+  if (AvgBoxChecked(nChannel)) {
+    const bool enabled = ChannelChecked(nChannel);
+    if (enabled && ok) {
+      m_bAvgEnable[i] = 1;
+      ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
+      if (m_nShowTypes[i] == kShowByRange) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
+    } else {
+      kiv::setCheck(this, AlarmIds().avgEnable[i], kiv::BST_UNCHECKED);
+      m_bAvgEnable[i] = 0;
+      kiv::setItemText(this, aid::kAvgRange, QString());
+      if (!enabled) Log(QStringLiteral("请设置通道AI使能状态"));
+      if (!ok) Log(QStringLiteral("请设置统一量程"));
+    }
+  } else {
+    m_bAvgEnable[i] = 0;
+    kiv::setItemText(this, aid::kAvgUnit, QString());
+  }
+  if (!QMR8642K_AISetAvgEn(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1))
+    Log(QStringLiteral("设置通道AI平均使能状态失败"));
+}
+
+void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
+  const bool ok = CheckEnabledChannelsSameRange();
+  const int32_t s = AvgBoxChecked(0) ? 1 : 0;
+  const std::vector<int32_t> flags(size_t(Channels()), s);
+  if (QMR8642K_AISetAvgEn(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
+    m_bAvgEnable = flags;
+    for (int id : AlarmIds().avgEnable) kiv::setCheck(this, id, s ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  } else {
+    // The module refuses averaging over a disabled channel: any channel, not only the last.
+    if (!std::all_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; }))
+      Log(QStringLiteral("请设置通道AI使能状态"));
+    if (!ok) Log(QStringLiteral("请设置统一量程"));
+  }
+  if (!s) kiv::setItemText(this, aid::kAvgRange, QString());
+}

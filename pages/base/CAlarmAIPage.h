@@ -1,0 +1,144 @@
+#pragma once
+// Base of the history input pages whose module also averages chosen channels and raises upper and
+// lower limit alarms per channel and for the average: the history page with an averaging flag per
+// channel, the average's row (value, range, unit, histories, resets, lamps, clears), the alarm
+// lamps and clears of the channels, three more read options, the settings file and the page side
+// of the alarm-settings dialog. Each model is an SAlarmAIModel row.
+#include "pages/base/CHistoryAIPage.h"
+
+#include <array>
+
+struct SAIModuleConfig;
+
+namespace kiv::history_ai {
+
+// Control ids of the average, the alarms and the averaging flags.
+struct SAlarmIds {
+  std::span<const int> avgEnable, hiLamp, loLamp, clearHi, clearLo;
+};
+extern const SAlarmIds kEightChannelAlarmIds;
+
+namespace alarm_ids {
+constexpr int kAvgEnableCopy = 2290, kClearAllHi = 2574, kClearAllLo = 2578;
+constexpr int kReadHiAlarm = 1401, kReadLoAlarm = 1407, kReadAvg = 1402;
+constexpr int kAvgValue = 1157, kAvgHistMax = 2553, kAvgHistMin = 2554, kAvgRange = 1160, kAvgUnit = 1598;
+constexpr int kResetAvgMax = 2480, kResetAvgMin = 2481, kClearAvgHi = 2251, kClearAvgLo = 2252;
+constexpr int kAvgHiLamp = 1373, kAvgLoLamp = 1374;
+constexpr int kExport = 1354, kImport = 1356, kAlarmSettings = 1358;
+}  // namespace alarm_ids
+
+struct SAlarmAIModel {
+  SHistoryAIModel history;   // ranges, formats, ids; .alarms = true
+  const char* avgUnit;       // the average's unit in engineering display
+  const SAlarmIds* alarmIds;
+};
+
+// What the alarm-settings dialog is given when it is shown: display formats, ranges and limits.
+struct SAlarmDialogInit {
+  std::array<int32_t, 8> showTypes{}, ranges{};
+  int32_t avgRange = 0;
+  std::array<float, 8> max{}, min{};
+};
+
+// The page's side of its alarm-settings dialog (the dialog lives as long as the page, only shown
+// and hidden; it reports the modes it reads or writes back with the four enable messages).
+class IAlarmSettingsDialog {
+ public:
+  virtual ~IAlarmSettingsDialog() = default;
+  virtual void InitFromPage(const SAlarmDialogInit& init) = 0;
+  virtual void ShowDialog() = 0;
+};
+
+}  // namespace kiv::history_ai
+
+class CAlarmAIPage : public CHistoryAIPage {
+  Q_OBJECT
+
+ public:
+  using AlarmModel = kiv::history_ai::SAlarmAIModel;
+
+  CAlarmAIPage(const AlarmModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
+
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+
+  // Value and text of a raw code in engineering display.
+  static float CodeToCurrent(const AlarmModel& model, int32_t range, int32_t code, QString& text);
+
+  // Handlers, by control.
+  void OnBnClickedAvgEnable(int nChannel);
+  void OnBnClickedCopyAvgEnable();
+  void OnBnClickedResetAvgHistMax();
+  void OnBnClickedResetAvgHistMin();
+  void OnBnClickedResetAllHistMax() override;
+  void OnBnClickedResetAllHistMin() override;
+  void OnBnClickedClearHiAlarm(int nChannel);
+  void OnBnClickedClearLoAlarm(int nChannel);
+  void OnBnClickedCopyClearHiAlarm();
+  void OnBnClickedCopyClearLoAlarm();
+  void OnBnClickedClearAvgHiAlarm();
+  void OnBnClickedClearAvgLoAlarm();
+  void OnBnClickedReadAll() override;
+  void OnBnClickedExportConfig();
+  void OnBnClickedImportConfig();
+  void OnBnClickedAlarmSettings();
+  LRESULT OnAlarmEnables(bool bHi, const int32_t* modes);
+  LRESULT OnAvgAlarmEnable(bool bHi, int32_t mode);
+
+  // The dialog "报警设置" shows (not owned; null: the button stays disabled).
+  void SetAlarmDialog(kiv::history_ai::IAlarmSettingsDialog* dialog);
+
+  bool AvgChannelsSameRange();
+  bool ShowTypesUniform() const;
+
+  // ---- data model (besides the history page's) ----
+  std::vector<int32_t> m_bAvgEnable;
+  int m_nAvgRefChannel = 0;
+  int32_t m_nAvgRange = 0;
+  int32_t m_nAvgCode = 0, m_nAvgHistMaxCode = 0, m_nAvgHistMinCode = 0;
+  QString m_strAvgValue, m_strAvgHistMax, m_strAvgHistMin;
+  std::vector<int32_t> m_nHiAlarmState, m_nLoAlarmState, m_nHiAlarmMode, m_nLoAlarmMode;
+  int32_t m_nAvgHiAlarmState = 0, m_nAvgLoAlarmState = 0, m_nAvgHiAlarmMode = 0, m_nAvgLoAlarmMode = 0;
+  std::vector<int32_t> m_nHiAlarmValue, m_nLoAlarmValue;
+  int32_t m_nAvgHiAlarmValue = 0, m_nAvgLoAlarmValue = 0;
+  int m_bReadAvg = 0, m_bReadHiAlarm = 0, m_bReadLoAlarm = 0;
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  void SetControlState(int nMode) override;
+  void AddColumns(std::vector<kiv::form::Column>& columns) override;
+  void AddBelowTable(QWidget* outer, QGridLayout* grid, int row, std::span<const kiv::form::Column> columns) override;
+  void AddSettingsButtons(std::vector<std::pair<int, const char*>>& buttons) override;
+  void ShowMoreParams(const kiv::history_ai::SParamResult& params) override;
+  void AfterRangeChange(int nChannel, bool bOk) override;
+  void AfterRangeCopy(int nRow, bool bOk) override;
+  void AfterEnableChange(bool bOk) override;
+  void AddToSnapshot(kiv::history_ai::SAcquireSnapshot& s) override;
+  void ShowResult(const kiv::history_ai::SAcquireResult& result) override;
+
+ private:
+  const kiv::history_ai::SAlarmIds& AlarmIds() const { return *m_AlarmModel.alarmIds; }
+  bool AnyAveraging() const;
+  bool AvgBoxChecked(int nChannel) const;
+  void ConnectAlarmControls();
+  // A lamp by the page's rule: red or green by the state when the alarm is on, else grey.
+  void SetLamp(int id, bool bOn, int32_t state);
+  void ShowChannelLamps(bool bHi);
+  void ShowAvgLamp(bool bHi);
+  void GreyLamps();
+  // The average's raw code in average mode; empty when the averaging tests fail.
+  QString AvgText(int32_t code);
+  void ShowAvgRange(int nRow);
+  void RefreshAvgEnables();
+  void ResetAvgHistory(bool bMax, const char* failure);
+  bool ClearAlarm(bool bHi, int nChannel);
+  bool ClearAvgAlarm(bool bHi);
+  void ReadAlarmSettingsForExport();
+  void FillConfig(SAIModuleConfig& cfg) const;
+  void TakeConfig(const SAIModuleConfig& cfg);
+  // The imported settings to the module, each failure in a box; false when it refused the ranges.
+  bool WriteImportedSettings();
+  kiv::history_ai::SParamResult CurrentParams() const;
+
+  const AlarmModel& m_AlarmModel;
+  kiv::history_ai::IAlarmSettingsDialog* m_pAlarmDlg = nullptr;
+};

@@ -1,0 +1,159 @@
+// Ranges, enables, the safe time and display formats of the history pages.
+#include "pages/base/CHistoryAIPage.h"
+
+#include "core/DataUnit.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/SafeTimeSetting.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+
+using namespace kiv::history_ai;
+
+// ---- ranges, enables, safe time ----
+
+void CHistoryAIPage::OnCbnSelchangeRange(int nChannel) {
+  const size_t i = size_t(nChannel);
+  const int oldRow = std::max(0, RangeRow(m_Model.ranges, m_nRanges[i]));
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids->range[i]));
+  if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
+  const int32_t code = m_Model.ranges[size_t(sel)].code;
+  if (QMR8642K_AISetRng(Handle(), m_nAddress, &code, nChannel, nChannel, 2)) {
+    m_nRanges[i] = code;
+    kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
+  } else {
+    Log(QStringLiteral("修改量程失败"));
+    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[i]), oldRow);
+    AfterRangeChange(nChannel, false);
+    UpdateWaveRange();
+    return;
+  }
+  AfterRangeChange(nChannel, true);
+  UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedRangeCopyDown() {
+  // Channel 0 showing no range (its code is not in the table): nothing to copy.
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids->range[0]));
+  if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
+  const std::vector<int32_t> codes(size_t(Channels()), m_Model.ranges[size_t(sel)].code);
+  if (QMR8642K_AISetRng(Handle(), m_nAddress, codes.data(), 0, Channels() - 1, 2)) {
+    m_nRanges = codes;
+    for (int ch = 0; ch < Channels(); ++ch) SelectRangeRow(ch, codes[0]);
+    kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, Channels());
+    AfterRangeCopy(sel, true);
+  } else {
+    Log(QString::asprintf("AI%d~AI%d修改AI量程失败", 0, Channels() - 1));
+    AfterRangeCopy(sel, false);
+  }
+  UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
+  const size_t i = size_t(nChannel);
+  const int32_t state = ChannelChecked(nChannel) ? 1 : 0;
+  std::vector<int32_t> flags = m_nEnables;
+  flags[i] = state;
+  const int written = WriteChannelEnables(Handle(), m_nAddress, Channels(), flags.data());
+  if (written < Channels()) {
+    Log(QStringLiteral("设置通道AI使能状态失败"));
+    // The write that held this channel was refused: flag and box stay with the module.
+    if (nChannel >= written) {
+      kiv::setCheck(this, m_Model.ids->enable[i], m_nEnables[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+      AfterEnableChange(false);
+      return;
+    }
+  }
+  m_nEnables[i] = state;
+  if (state)
+    kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
+  else
+    kiv::setItemText(this, m_Model.ids->unit[i], QString());
+  AfterEnableChange(written == Channels());
+  if (written == Channels()) UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedEnableCopyDown() {
+  const int32_t state = ChannelChecked(0) ? 1 : 0;
+  const int n = Channels();
+  const std::vector<int32_t> flags(size_t(n), state);
+  if (m_Model.splitEnableCopy) {
+    if (WriteChannelEnables(Handle(), m_nAddress, n, flags.data()) < n) {
+      Log(QStringLiteral("设置通道AI使能状态失败"));
+      return;
+    }
+  } else {
+    // One named call over every channel, then the high register above 16 channels.
+    if (!QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, n - 1, 2)) {
+      Log(QString::asprintf("AI%d~AI%d修改使能状态失败", 0, n - 1));
+      AfterEnableChange(false);
+      UpdateWaveRange();
+      return;
+    }
+    if (n > kEnableLowChannels &&
+        !QMR8642K_AISetChanEn_Addr(Handle(), m_nAddress, kHighEnableRegister, flags.data() + kEnableLowChannels,
+                                   n - kEnableLowChannels, 2)) {
+      Log(QStringLiteral("设置通道AI使能状态失败"));
+      return;
+    }
+  }
+  m_nEnables = flags;
+  for (int ch = 0; ch < n; ++ch) {
+    kiv::setCheck(this, m_Model.ids->enable[size_t(ch)], state ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    if (state)
+      kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, ch);
+    else
+      kiv::setItemText(this, m_Model.ids->unit[size_t(ch)], QString());
+  }
+  AfterEnableChange(true);
+  UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedSetSafeTime() {
+  kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeSetting(), [this](const QString& text) { Log(text); });
+}
+
+// ---- display formats ----
+
+void CHistoryAIPage::OnBnClickedDataFormat8() {
+  if (m_Model.dataFormat) m_Model.dataFormat(this, Channels());
+}
+
+LRESULT CHistoryAIPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
+  const int n = Channels();
+  const int target = format ? format->nChannel : nChannel;
+  if (target < 0 || target > n) return 1;
+  for (int ch = (target == n ? 0 : target); ch < (target == n ? n : target + 1); ++ch) {
+    const size_t i = size_t(ch);
+    if (!format) {
+      if (target == n && m_Model.allFormatResets) m_nShowTypes[i] = kShowByRange;
+      if (m_nShowTypes[i] != kShowCustom) RangeLimits(ch);
+    } else {
+      m_nShowTypes[i] = format->nFormat;
+      if (format->nFormat == kShowCustom) {
+        m_fMax[i] = float(format->dMax);
+        m_fMin[i] = float(format->dMin);
+        m_strUnits[i] = format->strUnit;
+      } else if (format->nFormat == kShowRaw) {
+        m_strUnits[i].clear();
+      } else {
+        RangeLimits(ch);
+      }
+    }
+    ShowUnit(ch, target == n);
+  }
+  UpdateWaveRange();
+  return 1;
+}
+
+void CHistoryAIPage::OnBnClickedRestoreDisplay() {
+  for (int ch = 0; ch < Channels(); ++ch) {
+    m_nShowTypes[size_t(ch)] = kShowByRange;
+    RangeLimits(ch);
+    ShowUnit(ch, false);
+  }
+  UpdateWaveRange();
+}
+

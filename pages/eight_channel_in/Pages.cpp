@@ -1,0 +1,18 @@
+#include "pages/eight_channel_in/Pages.h"
+
+#include "pages/eight_channel_in/CQMR3874A1.h"
+#include "pages/eight_channel_in/CQMR3874A2.h"
+#include "pages/eight_channel_in/CQMR3874A3.h"
+#include "pages/eight_channel_in/CQMR3874A4.h"
+
+namespace kiv::eight_channel_in {
+
+kiv::pages::PageCreatorTable PageCreators() {
+  static const kiv::pages::PageCreatorEntry table[] = {
+      // Eight-channel current inputs with average and alarms.
+      KIV_PAGE(CQMR3874A1), KIV_PAGE(CQMR3874A2), KIV_PAGE(CQMR3874A3), KIV_PAGE(CQMR3874A4),
+  };
+  return table;
+}
+
+}  // namespace kiv::eight_channel_in

@@ -1,0 +1,86 @@
+// One fixture for the eight-channel current input pages: the simulated-port fixture with one
+// module of every member, pages made from this family's creator table.
+#pragma once
+
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/eight_channel_in/Models.h"
+#include "pages/eight_channel_in/Pages.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+#include "protocol/CallMap.h"
+#include "tests/support/Drive.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/RecorderFile.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+namespace eightin {
+
+namespace ids = kiv::history_ai::ids;
+namespace aid = kiv::history_ai::alarm_ids;
+
+struct Member {
+  uint32_t code;
+  int address;
+  const char* model;
+  const kiv::history_ai::SAlarmAIModel* row;
+  int32_t range0;  // the range the simulated module starts in
+};
+inline const Member kMembers[] = {
+    {0x3874A1, 1, "QMR-3874A1", &kiv::eight_channel_in::kModel3874A1, 117},
+    {0x3874A2, 2, "QMR-3874A2", &kiv::eight_channel_in::kModel3874A2, 116},
+    {0x3874A3, 3, "QMR-3874A3", &kiv::eight_channel_in::kModel3874A3, 115},
+    {0x3874A4, 4, "QMR-3874A4", &kiv::eight_channel_in::kModel3874A4, 134},
+};
+inline const Member& kA1 = kMembers[0];
+
+class EightChannelIn : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::eight_channel_in::PageCreators();
+    if (m_demoBus)
+      UseDemoBus();
+    else
+      for (const Member& m : kMembers) m_modules.push_back({m.address, m.code});
+    SimulatedPort::SetUp();
+  }
+
+  // The page with its parameters read (state 1).
+  CAlarmAIPage* Open(const Member& m) {
+    auto* page = MakePage<CAlarmAIPage>(m.code, m.address);
+    EXPECT_NE(page, nullptr);
+    if (page) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+    }
+    return page;
+  }
+  // Starts with this interval text and waits for `rows` more results.
+  void StartAndTake(CAlarmAIPage* page, int rows, const QString& interval = QStringLiteral("20")) {
+    kiv::setItemText(page, ids::kInterval, interval);
+    const int before = page->RowsTaken();
+    ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->RowsTaken() >= before + rows; }));
+  }
+  void SetBlock(int address, int block, std::initializer_list<uint32_t> values) {
+    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
+      int ch = 0;
+      for (uint32_t v : values) c.value(block, ch++) = v;
+      return 0;
+    });
+  }
+  void Refuse(int address, bool refused) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refused ? 4 : 0; });
+  }
+  static kiv::PictureState Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id)->state(); }
+  static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
+  static bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }
+  void Record(CAlarmAIPage* page, const QString& path) { kiv::test::RecordTo(page->Recorder(), m_boxes, path); }
+
+  bool m_demoBus = false;  // set by a derived fixture's constructor
+};
+
+}  // namespace eightin
