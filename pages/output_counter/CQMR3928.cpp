@@ -29,14 +29,13 @@ namespace ids = kiv::output_counter::ids3928;
 
 namespace {
 
-constexpr int kNumberWidth = 40;  // dialog units
+constexpr int kNumberWidth = 36;  // dialog units
 constexpr int kComboWidth = 56;
 
-int RowOf3928(int32_t code) {
-  const auto ranges = Ranges3928();
-  for (size_t i = 0; i < ranges.size(); ++i)
-    if (int32_t(ranges[i].code) == code) return int(i);
-  return -1;
+QPushButton* SmallButton(int id, const char* text, QWidget* parent) {
+  QPushButton* b = form::button(id, QString::fromUtf8(text), parent);
+  b->setMaximumWidth(kiv::dluX(parent->font(), 30));
+  return b;
 }
 
 }  // namespace
@@ -120,9 +119,7 @@ QWidget* CQMR3928::CreateStoredGroup(QWidget* parent, int ch, bool powerOn) {
   row->addWidget(kiv::makeControl<QLabel>(ids::kUnits[ch][u + 1], QString(), group));
   for (auto [id, text] : {std::pair{powerOn ? ids::kSetPowerOn[ch] : ids::kSetSafe[ch], "设置"},
                           std::pair{powerOn ? ids::kGetPowerOn[ch] : ids::kGetSafe[ch], "获取"}}) {
-    QPushButton* b = form::button(id, QString::fromUtf8(text), group);
-    b->setMaximumWidth(kiv::dluX(font(), 30));
-    row->addWidget(b);
+    row->addWidget(SmallButton(id, text, group));
   }
   return group;
 }
@@ -157,8 +154,8 @@ QWidget* CQMR3928::CreateOtherSettings(QWidget* parent) {
   grid->addWidget(new QLabel(QStringLiteral("*4个模拟量输出通道共用此配置"), group), 1, 0, 1, 4);
   form::labelledRow(grid, 2, QStringLiteral("安全通信时间"),
                     {form::edit(ids::kSafeTime, group, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter),
-                     new QLabel(QStringLiteral("* 0.1s"), group), form::button(ids::kSetSafeTime, QStringLiteral("设置"), group),
-                     form::button(ids::kGetSafeTime, QStringLiteral("获取"), group)});
+                     new QLabel(QStringLiteral("* 0.1s"), group), SmallButton(ids::kSetSafeTime, "设置", group),
+                     SmallButton(ids::kGetSafeTime, "获取", group)});
   grid->addWidget(new QLabel(QStringLiteral("范围:5~65535\n禁用:0"), group), 3, 1, 1, 3);
   connect(slope, &QComboBox::activated, this, [this] { OnCbnSelchangeSlope(); });
   kiv::onClicked(this, ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
@@ -230,16 +227,13 @@ void CQMR3928::OnFirstRead(const FirstRead& read) {
   else
     Log(QStringLiteral("读取紧急输出使能状态失败"));
   kiv::EndReading(this);
-  for (int ch = 0; ch < kChannels; ++ch) {
-    const bool known = Range3928(uint32_t(m_nRangeCode[ch])) != nullptr;
-    for (int id : {ids::kSlider[ch], ids::kValue[ch], ids::kSetPowerOn[ch], ids::kSetSafe[ch]}) kiv::enableItem(this, id, known);
-  }
+  for (int ch = 0; ch < kChannels; ++ch) EnableWrites(ch, Range3928(uint32_t(m_nRangeCode[ch])) != nullptr);
   SetTimer(k3928ReadBackTimer, k3928ReadBackMs);
   SetTimer(k3928InputTimer, k3928InputMs);
 }
 
 void CQMR3928::ShowChannel(int ch) {
-  kiv::setComboSelection(kiv::comboItem(this, ids::kRange[ch]), RowOf3928(m_nRangeCode[ch]));
+  kiv::setComboSelection(kiv::comboItem(this, ids::kRange[ch]), Row3928(m_nRangeCode[ch]));
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
   if (r) {
     ApplyRange(ch);
@@ -274,6 +268,10 @@ void CQMR3928::MoveSlider(int ch, int position) {
   const QSignalBlocker quiet(Slider(ch));
   Slider(ch)->setValue(position);
   m_nSliderPos[ch] = Slider(ch)->value();
+}
+
+void CQMR3928::EnableWrites(int ch, bool known) {
+  for (int id : {ids::kSlider[ch], ids::kValue[ch], ids::kSetPowerOn[ch], ids::kSetSafe[ch]}) kiv::enableItem(this, id, known);
 }
 
 void CQMR3928::SetValueText(int ch, const QString& text) { kiv::setItemText(this, ids::kValue[ch], text); }

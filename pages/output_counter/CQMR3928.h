@@ -91,6 +91,7 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   QSlider* Slider(int ch);
   void ApplyRange(int ch);
   void MoveSlider(int ch, int position);
+  void EnableWrites(int ch, bool known);
   void SetValueText(int ch, const QString& text);
   QString ValueText(int ch, int32_t code) const;
   void WriteCode(int ch, int32_t code);

@@ -23,15 +23,11 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
   const S3928Range& r = Ranges3928()[size_t(row)];
   if (!QMR8642K_SetOutPutRangeDA(Handle(), m_nAddress, int32_t(r.code), ch)) {
     Log(QStringLiteral("设置输出模式失败"));
-    const auto ranges = Ranges3928();
-    int kept = -1;
-    for (size_t i = 0; i < ranges.size(); ++i)
-      if (int32_t(ranges[i].code) == m_nRangeCode[ch]) kept = int(i);
-    kiv::setComboSelection(combo, kept);  // the module kept its range
+    kiv::setComboSelection(combo, Row3928(m_nRangeCode[ch]));  // the module kept its range
     return;
   }
   m_nRangeCode[ch] = int32_t(r.code);
-  for (int id : {ids::kSlider[ch], ids::kValue[ch], ids::kSetPowerOn[ch], ids::kSetSafe[ch]}) kiv::enableItem(this, id, true);
+  EnableWrites(ch, true);
   QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &m_nOutputCode[ch], ch);
   ApplyRange(ch);
   m_fOutputValue[ch] = float(ValueOf3928(r, m_nOutputCode[ch]));

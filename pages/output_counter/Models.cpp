@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cmath>
+#include <iterator>
 
 namespace kiv::output_counter {
 
@@ -110,6 +111,12 @@ const S3928Range* Range3928(uint32_t code) {
   for (const S3928Range& r : k3928Ranges)
     if (r.code == code) return &r;
   return nullptr;
+}
+
+int Row3928(int32_t code) {
+  for (size_t i = 0; i < std::size(k3928Ranges); ++i)
+    if (int32_t(k3928Ranges[i].code) == code) return int(i);
+  return -1;
 }
 
 double ValueOf3928(const S3928Range& r, int64_t code) { return (double(code) - r.zeroCode) * r.span / r.steps + r.minimum; }

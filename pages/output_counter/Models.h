@@ -117,6 +117,8 @@ struct S3928Range {
 };
 std::span<const S3928Range> Ranges3928();
 const S3928Range* Range3928(uint32_t code);
+// The combo row of a range code, or -1.
+int Row3928(int32_t code);
 double ValueOf3928(const S3928Range& r, int64_t code);
 int32_t CodeOf3928(const S3928Range& r, double x);
 extern const std::array<const char*, 12> kSlopeItems3928;

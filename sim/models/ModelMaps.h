@@ -70,7 +70,6 @@ struct ModelSpec {
   double ambientOffset = 0;         // 40: the module reports ambient temperature + 40
   double aiFull = 65535;            // full-scale raw code of the analog inputs
   std::vector<uint32_t> aiRanges{}; // power-on range codes, channel ch takes [ch % size]; empty: 0
-  std::vector<uint32_t> aoRanges{}; // output range codes at power-on, the same way ("AORange<ch>" overrides)
   int aiChannels = 0;               // nonzero: the model's own input counts, over the bus file's
   int diChannels = 0;
   bool directTemperature = false;   // transform mode 1: codes are signed 0.1 degree over the RTD range
@@ -87,7 +86,5 @@ const std::vector<ModelSpec>& modelSpecs();
 void addOneTemplateInputSpecs(std::vector<ModelSpec>& specs);
 // The energy meters (EnergyMeters.cpp).
 void addEnergyMeterSpecs(std::vector<ModelSpec>& specs);
-// The analog output modules polled by their pages (AnalogOutputs.cpp).
-void addAnalogOutputSpecs(std::vector<ModelSpec>& specs);
 
 }  // namespace sim

@@ -18,6 +18,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <iterator>
+
 namespace aotest {
 
 namespace addr {
@@ -29,8 +31,11 @@ class OutputPages : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::output_counter::PageCreators();
-    if (m_modules.empty())
-      m_modules = {{addr::k3631, k3631, nullptr, ""}, {addr::k3357, k3357, nullptr, ""}, {addr::k3928, k3928, nullptr, ""}};
+    static const kiv::test::BusModule kModules[] = {
+        {addr::k3631, k3631, nullptr, "AORange0=11\nAORange1=14\nAORange2=12\nAORange3=13"},
+        {addr::k3357, k3357, nullptr, "AORange0=11"},
+        {addr::k3928, k3928, nullptr, "AORange0=9\nAORange1=11\nAORange2=12\nAORange3=9"}};
+    if (m_modules.empty()) m_modules.assign(std::begin(kModules), std::end(kModules));
     SimulatedPort::SetUp();
   }
 
