@@ -41,7 +41,8 @@ COlderDOPage::COlderDOPage(const SOlderDOModel& model, const kiv::pages::PageRow
       m_Outputs(*this, m_Rows, m_Masks),
       m_Watchdog(*this, *this,
                  {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kStatusTimer,
-                  .readOutputs = [this](uint8_t* states) { return ReadOutputs(states); }}) {
+                  .readOutputs = [this](uint8_t* states) { return ReadOutputs(states); },
+                  .controls = kWatchdogControls}) {
   m_Watchdog.onTripOutputs = [this](const uint8_t* states) { RefreshDOStates(states); };
   m_Watchdog.afterStopped = [this] { AfterWatchdogStopped(); };
 }

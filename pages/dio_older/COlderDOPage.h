@@ -7,7 +7,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/dio_older/OlderDOModels.h"
 #include "pages/dio_older/OlderOutputs.h"
-#include "pages/dio_older/OlderWatchdog.h"
+#include "pages/base/OlderWatchdog.h"
 #include "platform/Timers.h"
 
 #include <cstdint>
@@ -38,7 +38,7 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   int32_t WatchdogStatus() const { return m_Watchdog.Status(); }
   uint8_t ChannelState(int ch) const { return m_Outputs.State(ch); }
 
-  static QString StatusText(int32_t status) { return kiv::dio::OlderWatchdog::StatusText(status); }
+  static QString StatusText(int32_t status) { return kiv::OlderWatchdog::StatusText(status); }
   QString MaskText(const uint8_t* bytes) const { return m_Masks.MaskText(bytes); }
   bool ExpandMask(const QString& text, uint8_t* bytes) const { return m_Masks.ExpandMask(text, bytes); }
 
@@ -66,5 +66,5 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   kiv::dio::OutputRows m_Rows;
   kiv::dio::OutputMasks m_Masks;
   kiv::dio::OlderOutputs m_Outputs;
-  kiv::dio::OlderWatchdog m_Watchdog;
+  kiv::OlderWatchdog m_Watchdog;
 };

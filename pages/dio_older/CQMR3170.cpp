@@ -25,7 +25,7 @@ void WriteHeartbeat(int32_t h, int address) {
 CQMR3170::CQMR3170(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Watchdog(*this, *this,
                  {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kStatusTimer, .heartbeat = WriteHeartbeat,
-                  .pollShowsEveryStatus = true}),
+                  .pollShowsEveryStatus = true, .controls = kiv::dio::kWatchdogControls}),
       m_Reader(this, kiv::WorkerMode::Armed, &CQMR3170::ReadInputs) {
   m_Reader.setFailurePause(0);  // the window timer paces the reads
   m_Reader.onResult([this](const InputReading& r) { OnInputsRead(r); });

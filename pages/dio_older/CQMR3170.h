@@ -5,7 +5,8 @@
 
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
-#include "pages/dio_older/OlderWatchdog.h"
+#include "pages/base/OlderWatchdog.h"
+#include "pages/dio_older/OlderDOModels.h"
 #include "platform/Timers.h"
 
 #include <array>
@@ -62,6 +63,6 @@ class CQMR3170 : public CBaseDlgClass, public kiv::TimerHost {
   std::array<uint8_t, kInputs> m_InputStates{};
   int32_t m_bReading = 0;
   int m_bInputGuard = 1;
-  kiv::dio::OlderWatchdog m_Watchdog;
+  kiv::OlderWatchdog m_Watchdog;
   kiv::PageWorker<ReadJob, InputReading> m_Reader;
 };

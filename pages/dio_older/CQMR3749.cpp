@@ -33,7 +33,8 @@ CQMR3749::~CQMR3749() = default;
 
 OlderWatchdog::Setup CQMR3749::WatchdogSetup() {
   return {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kHeartbeatTimer, .statusTimerPolls = false,
-          .timeoutDivisor = 1, .timeoutUnit = "*0.1s", .startStopChecked = true};
+          .timeoutDivisor = 1, .timeoutUnit = "*0.1s", .startStopChecked = true,
+          .controls = kWatchdogControls};
 }
 
 void CQMR3749::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {

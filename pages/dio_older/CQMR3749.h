@@ -40,7 +40,7 @@ class CQMR3749 : public CQMR3758, public kiv::TimerHost {
   bool DestroyWindow() override;
 
  private:
-  static kiv::dio::OlderWatchdog::Setup WatchdogSetup();
+  static kiv::OlderWatchdog::Setup WatchdogSetup();
   // The read thread runs while reading is on or the watchdog runs, once the parameters are shown.
   void UpdateReader();
   // Every cycle, shown or not: the values kept, the watchdog status, the CSV rows while recording.

@@ -15,10 +15,6 @@ constexpr std::array<int, kMaxOutputs> kSwitches16 = {1367, 1368, 1369, 1371, 13
                                                       1376, 1377, 1378, 1379, 1380, 1381, 1382, 1383};
 }  // namespace
 
-const char* const kWatchdogOverflowText =
-    "看门狗溢出,模块将被设置为安全值.所有的输出命令将被忽略.您必须复位看门狗后才能进行操作!";
-const char* const kHostLostText = "主机掉线,模块进入安全模式;所有的输出命令将被忽略.直到看门狗被复位!";
-
 const SOlderDOModel kModel3401 = {
     .caption = "QMR-3401D(16路隔离集电极开路输出)", .captionId = ids::kCaption,
     .labelFormat = "DO%1", .description = "数字量输出", .hexDigits = 4, .labelIds = kLabels16,

@@ -2,6 +2,8 @@
 // The first-series output pages as data: one row per model, the differences between the pages of
 // the sixteen-output, switch-output and relay modules.
 
+#include "pages/base/OlderWatchdog.h"
+
 #include <array>
 #include <cstdint>
 
@@ -32,9 +34,12 @@ extern const SOlderDOModel kModel3604;
 extern const SOlderDOModel kModel3186;
 extern const SOlderDOModel kModel3876;
 
-// Texts of the application's string table entries 57346 and 57347.
-extern const char* const kWatchdogOverflowText;  // tripped at start-up, or switching refused
-extern const char* const kHostLostText;          // the status poll found the module tripped
+// The watchdog texts and timings of the page base (string table entries 57346, 57347).
+using kiv::kHostLostText;
+using kiv::OlderWatchdog;
+using kiv::kResetStatusReads;
+using kiv::kStatusPollMs;
+using kiv::kWatchdogOverflowText;
 
 // Control ids shared by the output pages.
 namespace ids {
@@ -59,7 +64,11 @@ constexpr int kSetSafeTime = 2165;
 // Window timers of the software watchdog.
 constexpr unsigned kHeartbeatTimer = 1;
 constexpr unsigned kStatusTimer = 2;
-constexpr unsigned kStatusPollMs = 1000;
-constexpr int kResetStatusReads = 10;  // status reads after a reset, up to the first that answers
+// The watchdog group's controls on these pages.
+constexpr kiv::WatchdogControls kWatchdogControls = {
+    .heartbeatMs = ids::kHeartbeatMs, .hostIsOk = ids::kHostIsOk, .timeoutMs = ids::kTimeoutMs,
+    .startStop = ids::kStartWatchdog, .reset = ids::kResetWatchdog, .readStatus = ids::kReadStatus,
+    .status = ids::kStatus};
+static_assert(kMaxOutputs <= kiv::kMaxTripOutputs);
 
 }  // namespace kiv::dio

@@ -31,7 +31,8 @@ OlderOutputSide::OlderOutputSide(CBaseDlgClass& page, kiv::TimerHost& timers, co
 }
 
 OlderWatchdog::Setup OlderOutputSide::WatchdogSetup(bool tripRereadsOutputs) {
-  OlderWatchdog::Setup setup{.heartbeatTimer = kDIDOHeartbeatTimer, .statusTimer = kDIDOStatusTimer};
+  OlderWatchdog::Setup setup{.heartbeatTimer = kDIDOHeartbeatTimer, .statusTimer = kDIDOStatusTimer,
+                              .controls = kWatchdogControls};
   if (tripRereadsOutputs) setup.readOutputs = [this](uint8_t* states) { return ReadOutputs(states); };
   return setup;
 }

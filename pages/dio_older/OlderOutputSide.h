@@ -4,7 +4,7 @@
 // poll). The timer-polled and the thread-read combined pages both put it under their inputs.
 
 #include "pages/dio_older/OlderOutputs.h"
-#include "pages/dio_older/OlderWatchdog.h"
+#include "pages/base/OlderWatchdog.h"
 
 class CBaseDlgClass;
 class QLayout;

@@ -132,6 +132,7 @@ CallModule::CallModule(const ModuleConfig& c)
     value(bAiBurnout, ch) = keyLong(c, "burnout" + std::to_string(ch), 0) ? 1 : 0;
     const long range = spec_->aiRanges.empty() ? 0 : long(spec_->aiRanges[size_t(ch) % spec_->aiRanges.size()]);
     value(bAiRange, ch) = uint32_t(keyLong(c, "airange" + std::to_string(ch), range));
+    value(bAoRange, ch) = uint32_t(keyLong(c, "aorange" + std::to_string(ch), 0));  // output range at power-on
     diPeriodMs_[ch] = keyDouble(c, "diperiod" + std::to_string(ch), 200.0 * (ch + 1));
     value(bDiCountRun, ch) = 1;
     value(bDiEdge, ch) = 1;

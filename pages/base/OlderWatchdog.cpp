@@ -1,7 +1,8 @@
-#include "pages/dio_older/OlderWatchdog.h"
+#include "pages/base/OlderWatchdog.h"
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -15,13 +16,13 @@
 
 #include <algorithm>
 
-namespace kiv::dio {
+namespace kiv {
 
 namespace form = kiv::form;
 
 namespace {
-const char* const kStartWatchdog = "启动看门狗";
-const char* const kStopWatchdog = "停止看门狗";
+const char* const kStartWatchdogText = "启动看门狗";
+const char* const kStopWatchdogText = "停止看门狗";
 }  // namespace
 
 OlderWatchdog::OlderWatchdog(CBaseDlgClass& page, kiv::TimerHost& timers, Setup setup)
@@ -38,29 +39,31 @@ OlderWatchdog::OlderWatchdog(CBaseDlgClass& page, kiv::TimerHost& timers, Setup 
 }
 
 QGroupBox* OlderWatchdog::CreateGroup(QWidget* parent, int numberWidth) {
-  auto* watchdog = new QGroupBox(QStringLiteral("软件看门狗"), parent);
+  const WatchdogControls& c = m_Setup.controls;
+  const WatchdogTexts& t = m_Setup.texts;
+  auto* watchdog = new QGroupBox(QString::fromUtf8(t.group), parent);
   auto* wg = m_pGrid = new QGridLayout(watchdog);
   auto number = [&](int id, const char* text) {
     return form::edit(id, watchdog, numberWidth, Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8(text));
   };
   auto unit = [&](const char* text) { return new QLabel(QString::fromUtf8(text), watchdog); };
-  form::labelledRow(wg, 0, QStringLiteral("间隔时间"),
-                    {number(ids::kHeartbeatMs, "1000"), unit("mS"),
-                     kiv::makeControl<QCheckBox>(ids::kHostIsOk, QStringLiteral("发送Host is OK"), watchdog)});
+  form::labelledRow(wg, 0, QString::fromUtf8(t.heartbeatLabel),
+                    {number(c.heartbeatMs, "1000"), unit("mS"),
+                     kiv::makeControl<QCheckBox>(c.hostIsOk, QString::fromUtf8(t.hostIsOk), watchdog)});
   form::labelledRow(wg, 1, QStringLiteral("超时时间"),
-                    {number(ids::kTimeoutMs, "5000"), unit(m_Setup.timeoutUnit),
-                     kiv::makeControl<form::Toggle>(ids::kStartWatchdog, QString::fromUtf8(kStartWatchdog),
-                                                    QString::fromUtf8(kStopWatchdog), watchdog)});
-  wg->addWidget(form::button(ids::kResetWatchdog, QStringLiteral("复位看门狗"), watchdog), 2, 3);
-  wg->addWidget(form::button(ids::kReadStatus, QStringLiteral("读看门狗状态"), watchdog), 3, 3);
-  wg->addWidget(form::valueEdit(ids::kStatus, watchdog, numberWidth, Qt::AlignCenter), 2, 1, 2, 1, Qt::AlignVCenter);
-  wg->addWidget(new QLabel(QStringLiteral("0:OK, \n1:Host is down"), watchdog), 2, 0, 2, 1);
+                    {number(c.timeoutMs, "5000"), unit(m_Setup.timeoutUnit),
+                     kiv::makeControl<form::Toggle>(c.startStop, QString::fromUtf8(kStartWatchdogText),
+                                                    QString::fromUtf8(kStopWatchdogText), watchdog)});
+  wg->addWidget(form::button(c.reset, QStringLiteral("复位看门狗"), watchdog), 2, 3);
+  if (c.readStatus) wg->addWidget(form::button(c.readStatus, QStringLiteral("读看门狗状态"), watchdog), 3, 3);
+  wg->addWidget(form::valueEdit(c.status, watchdog, numberWidth, Qt::AlignCenter), 2, 1, 2, 1, Qt::AlignVCenter);
+  wg->addWidget(new QLabel(QString::fromUtf8(t.statusNote), watchdog), 2, 0, 2, 1);
 
   QWidget* page = &m_Page;
-  kiv::onClicked(page, ids::kHostIsOk, [this] { OnBnClickedHostIsOk(); });
-  kiv::onClicked(page, ids::kStartWatchdog, [this] { OnBnClickedStartWatchdog(); });
-  kiv::onClicked(page, ids::kResetWatchdog, [this] { OnBnClickedResetWatchdog(); });
-  kiv::onClicked(page, ids::kReadStatus, [this] { OnBnClickedReadWatchdogStatus(); });
+  kiv::onClicked(page, c.hostIsOk, [this] { OnBnClickedHostIsOk(); });
+  kiv::onClicked(page, c.startStop, [this] { OnBnClickedStartWatchdog(); });
+  kiv::onClicked(page, c.reset, [this] { OnBnClickedResetWatchdog(); });
+  if (c.readStatus) kiv::onClicked(page, c.readStatus, [this] { OnBnClickedReadWatchdogStatus(); });
   return watchdog;
 }
 
@@ -69,12 +72,12 @@ bool OlderWatchdog::ReadStatus() {
 }
 
 void OlderWatchdog::ShowDefaults() {
-  kiv::setItemText(&m_Page, ids::kHeartbeatMs, QStringLiteral("1000"));
-  kiv::setItemText(&m_Page, ids::kTimeoutMs, QStringLiteral("5000"));
+  kiv::setItemText(&m_Page, m_Setup.controls.heartbeatMs, QStringLiteral("1000"));
+  kiv::setItemText(&m_Page, m_Setup.controls.timeoutMs, QStringLiteral("5000"));
   SetStatusText(StatusText(m_nWatchdogStatus));
 }
 
-void OlderWatchdog::SetStatusText(const QString& text) { kiv::setItemText(&m_Page, ids::kStatus, text); }
+void OlderWatchdog::SetStatusText(const QString& text) { kiv::setItemText(&m_Page, m_Setup.controls.status, text); }
 
 QString OlderWatchdog::StatusText(int32_t status) {
   return status == 0 || status == 2 ? QStringLiteral("0") : QStringLiteral("1");
@@ -83,12 +86,12 @@ QString OlderWatchdog::StatusText(int32_t status) {
 // ---- heartbeat ----
 
 void OlderWatchdog::OnBnClickedHostIsOk() {
-  if (kiv::isChecked(&m_Page, ids::kHostIsOk) == kiv::BST_CHECKED) {
-    const int32_t period = kiv::crt::strtol(kiv::itemText(&m_Page, ids::kHeartbeatMs), 10);
-    kiv::enableItem(&m_Page, ids::kHeartbeatMs, false);
+  if (kiv::isChecked(&m_Page, m_Setup.controls.hostIsOk) == kiv::BST_CHECKED) {
+    const int32_t period = kiv::crt::strtol(kiv::itemText(&m_Page, m_Setup.controls.heartbeatMs), 10);
+    kiv::enableItem(&m_Page, m_Setup.controls.heartbeatMs, false);
     m_Timers.SetTimer(m_Setup.heartbeatTimer, unsigned(std::max(0, period)));  // 0: the platform's shortest period
   } else {
-    kiv::enableItem(&m_Page, ids::kHeartbeatMs, true);
+    kiv::enableItem(&m_Page, m_Setup.controls.heartbeatMs, true);
     m_Timers.KillTimer(m_Setup.heartbeatTimer);
   }
 }
@@ -157,13 +160,20 @@ void OlderWatchdog::OnBnClickedStartWatchdog() {
     StartWatchdog();
 }
 
-bool OlderWatchdog::Running() const { return form::toggleItem(&m_Page, ids::kStartWatchdog)->isOn(); }
+bool OlderWatchdog::Running() const { return form::toggleItem(&m_Page, m_Setup.controls.startStop)->isOn(); }
 
 void OlderWatchdog::StartWatchdog() {
   const int32_t h = m_Page.Handle();
   const int address = m_Page.m_nAddress;
-  const int32_t typed = kiv::crt::strtol(kiv::itemText(&m_Page, ids::kTimeoutMs), 10);
-  if (!QMR8642K_SetWatchdogTimeoutVal(h, address, typed / m_Setup.timeoutDivisor)) {
+  int32_t typed = 0;
+  if (m_Setup.timeoutRangeChecked) {
+    const std::optional<int64_t> checked = kiv::CheckStoredItem(&m_Page, m_Setup.controls.timeoutMs);
+    if (!checked) return;
+    typed = int32_t(*checked);
+  } else {
+    typed = kiv::crt::strtol(kiv::itemText(&m_Page, m_Setup.controls.timeoutMs), 10);
+  }
+  if (!QMR8642K_SetWatchdogTimeoutVal(h, address, typed / m_Setup.timeoutDivisor) && m_Setup.timeoutWriteChecked) {
     m_Page.Log(QStringLiteral("设置看门狗溢出时间失败"));
     return;
   }
@@ -171,9 +181,9 @@ void OlderWatchdog::StartWatchdog() {
     m_Page.Log(QStringLiteral("启动看门狗失败"));
     return;
   }
-  kiv::enableItem(&m_Page, ids::kTimeoutMs, false);
+  kiv::enableItem(&m_Page, m_Setup.controls.timeoutMs, false);
   if (m_Setup.statusTimerPolls) m_Timers.SetTimer(m_Setup.statusTimer, kStatusPollMs);
-  form::toggleItem(&m_Page, ids::kStartWatchdog)->setOn(true);
+  form::toggleItem(&m_Page, m_Setup.controls.startStop)->setOn(true);
   if (afterStarted) afterStarted();
 }
 
@@ -188,17 +198,23 @@ void OlderWatchdog::StopWatchdog() {
     m_Timers.KillTimer(m_Setup.statusTimer);
     m_StatusPoller.stop();  // a poll under way is shown first
   }
-  kiv::enableItem(&m_Page, ids::kTimeoutMs, true);
+  kiv::enableItem(&m_Page, m_Setup.controls.timeoutMs, true);
   if (!m_Setup.startStopChecked) QMR8642K_CloseWatchdog(h, address);
   if (afterStopped) afterStopped();
   SetStatusText(QStringLiteral("0"));
-  form::toggleItem(&m_Page, ids::kStartWatchdog)->setOn(false);
+  form::toggleItem(&m_Page, m_Setup.controls.startStop)->setOn(false);
 }
 
 bool OlderWatchdog::ResetWatchdog() {
   if (!QMR8642K_ResetWatchdogStatus(m_Page.Handle(), m_Page.m_nAddress)) {
     m_Page.Log(QStringLiteral("复位看门狗失败"));
+    if (!m_Setup.resetReadsStatus) SetStatusText(QStringLiteral("0"));
     return false;
+  }
+  if (!m_Setup.resetReadsStatus) {
+    m_nWatchdogStatus = 0;
+    SetStatusText(QStringLiteral("0"));
+    return true;
   }
   for (int i = 0; i < kResetStatusReads; ++i)
     if (ReadStatus()) break;
@@ -227,4 +243,4 @@ void OlderWatchdog::SwitchOff() {
   if (m_Page.Port()) QMR8642K_CloseWatchdog(m_Page.Handle(), m_Page.m_nAddress);
 }
 
-}  // namespace kiv::dio
+}  // namespace kiv

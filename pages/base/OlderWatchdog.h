@@ -1,13 +1,13 @@
 #pragma once
-// The host side of a first-series module's software watchdog, shared by the output pages, the
-// combined DI/DO pages and the eight-input page: the "软件看门狗" group, the heartbeat timer, start
-// and stop with the status poll timer, reset, status read, and the watchdog off when the page goes.
+// The host side of a first-series module's software watchdog, shared by the DI/DO pages and the
+// analog output pages: the watchdog group, the heartbeat timer, start and stop with the status poll
+// timer, reset, status read, and the watchdog off when the page goes. What differs between pages
+// (control numbers, texts, checks) is the Setup.
 // A status poll tick hands its reads to an armed page worker and shows the result when it arrives;
 // the next tick polls only after that (the tick guard). A heartbeat tick hands its call to another
 // armed worker the same way, so a silent module never holds the window.
 
 #include "pages/base/PageWorker.h"
-#include "pages/dio_older/OlderDOModels.h"
 
 #include <QString>
 
@@ -23,7 +23,28 @@ namespace kiv {
 class TimerHost;
 }
 
-namespace kiv::dio {
+namespace kiv {
+
+// Texts of the application's string table entries 57346 and 57347.
+inline constexpr char kWatchdogOverflowText[] =
+    "看门狗溢出,模块将被设置为安全值.所有的输出命令将被忽略.您必须复位看门狗后才能进行操作!";
+inline constexpr char kHostLostText[] = "主机掉线,模块进入安全模式;所有的输出命令将被忽略.直到看门狗被复位!";
+inline constexpr unsigned kStatusPollMs = 1000;
+inline constexpr int kResetStatusReads = 10;  // status reads after a reset, up to the first that answers
+inline constexpr int kMaxTripOutputs = 16;    // outputs a poll re-reads after a trip
+
+// The numbered controls of a watchdog group; readStatus 0: the group has no read-status button.
+struct WatchdogControls {
+  int heartbeatMs, hostIsOk, timeoutMs, startStop, reset, readStatus, status;
+};
+
+// The group's captions.
+struct WatchdogTexts {
+  const char* group = "软件看门狗";
+  const char* heartbeatLabel = "间隔时间";
+  const char* hostIsOk = "发送Host is OK";
+  const char* statusNote = "0:OK, \n1:Host is down";
+};
 
 class OlderWatchdog {
  public:
@@ -40,6 +61,11 @@ class OlderWatchdog {
     int timeoutDivisor = 100;           // the typed time-out over this is sent (1: as typed)
     const char* timeoutUnit = "mS";
     bool startStopChecked = false;      // a failed enable or close is logged and keeps the state
+    bool timeoutWriteChecked = true;    // a failed time-out write is logged and the start ends there
+    bool timeoutRangeChecked = false;   // a typed time-out that is no number or past 0..65535 is refused
+    bool resetReadsStatus = true;       // false: a reset shows "0" whatever the module says
+    WatchdogTexts texts = {};
+    WatchdogControls controls = {};
   };
 
   OlderWatchdog(CBaseDlgClass& page, kiv::TimerHost& timers, Setup setup);
@@ -92,7 +118,7 @@ class OlderWatchdog {
   struct StatusPoll {
     int32_t status = 0;
     bool outputsRead = false;
-    std::array<uint8_t, kMaxOutputs> states{};
+    std::array<uint8_t, kMaxTripOutputs> states{};
   };
   struct HeartbeatJob {  // taken on the UI thread at the tick
     int32_t hDevice;
@@ -119,4 +145,4 @@ class OlderWatchdog {
   kiv::PageWorker<HeartbeatJob, bool> m_Heartbeat;
 };
 
-}  // namespace kiv::dio
+}  // namespace kiv

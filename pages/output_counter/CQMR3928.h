@@ -1,0 +1,113 @@
+#pragma once
+// Four analog outputs with a range each and one shared slope, four digital inputs with a safe-output
+// enable each, and the device safe-communication time. The first reads (ranges, channels, slope,
+// safe time, enables) run on a one-shot worker; timers 1 (read-back) and 2 (inputs) hand their
+// reads to armed workers. Typed outputs are clamped to the range and written on every change.
+#include "dialogs/analog/AoCodes.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/PageWorker.h"
+#include "pages/output_counter/Models.h"
+#include "platform/Timers.h"
+
+#include <array>
+#include <cstdint>
+
+class CDIFunctions;
+class QSlider;
+
+class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
+  Q_OBJECT
+
+ public:
+  static constexpr int kChannels = 4;
+  using Codes = std::array<int32_t, kChannels>;
+  using Bytes = std::array<uint8_t, kChannels>;
+
+  CQMR3928(const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CQMR3928() override;
+
+  void OnTimer(unsigned id) override;
+  void OnCbnSelchangeRange(int ch);
+  void OnCbnSelchangeSlope();
+  void OnHScroll(int ch, int position);
+  void OnEnChangeOutputValue(int ch);
+  void OnBnClickedSetPowerOn(int ch) { SetStoredValue(ch, true); }
+  void OnBnClickedSetSafe(int ch) { SetStoredValue(ch, false); }
+  void OnBnClickedGetPowerOn(int ch) { GetStoredValue(ch, true); }
+  void OnBnClickedGetSafe(int ch) { GetStoredValue(ch, false); }
+  void OnBnClickedSetSafeTime();
+  void OnBnClickedGetSafeTime();
+  void OnBnClickedSafeOutputEnable(int ch);
+
+  int32_t RangeCode(int ch) const { return m_nRangeCode[ch]; }
+  int32_t OutputCode(int ch) const { return m_nOutputCode[ch]; }
+  bool ReadBackPending() const { return !m_bReadBackGuard; }
+  bool InputsPending() const { return !m_bInputGuard; }
+  const Bytes& InputStates() const { return m_InputStates; }
+  kiv::ao::SliderPacer& Pacer(int ch) { return *m_pPacer[ch]; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  bool DestroyWindow() override;
+
+ private:
+  struct Job {
+    int32_t hDevice;
+    int address;
+    CDIFunctions* di;
+    CQMR8642K_RS485* port;
+  };
+  struct FirstRead {
+    Codes range{}, powerOn{}, safe{}, output{};
+    int32_t slope = 0, safeTime = 0;
+    bool safeTimeRead = false, enablesRead = false, complete = false;
+    Bytes enables{};
+  };
+  struct ReadBackRound {
+    Codes codes{};
+    int read = 0;  // channels read before the first failure
+  };
+  struct InputRound {
+    Bytes states{};
+    bool read = false;
+  };
+  static FirstRead ReadFirst(const Job& job, kiv::WorkerCycle& cycle);
+  static ReadBackRound ReadBack(const Job& job, kiv::WorkerCycle& cycle);
+  static InputRound ReadInputs(const Job& job, kiv::WorkerCycle& cycle);
+  void OnFirstRead(const FirstRead& read);
+  void ShowChannel(int ch);
+  void OnReadBack(const ReadBackRound& round);
+  void ShowInputLamps(const Bytes& states);
+  void ShowSafeOutputEnable(const Bytes& enables);
+  Job Snapshot() const;
+
+  QWidget* CreateOutput(QWidget* parent, int ch);
+  QWidget* CreateStoredGroup(QWidget* parent, int ch, bool powerOn);
+  QWidget* CreateInputs(QWidget* parent);
+  QWidget* CreateOtherSettings(QWidget* parent);
+  void Connect(int ch);
+
+  QSlider* Slider(int ch);
+  void ApplyRange(int ch);
+  void MoveSlider(int ch, int position);
+  void EnableWrites(int ch, bool known);
+  void SetValueText(int ch, const QString& text);
+  QString ValueText(int ch, int32_t code) const;
+  void WriteCode(int ch, int32_t code);
+  void SetStoredValue(int ch, bool powerOn);
+  void GetStoredValue(int ch, bool powerOn);
+
+  Codes m_nRangeCode{}, m_nOutputCode{}, m_nReadBackCode{}, m_nPowerOnCode{}, m_nSafeCode{};
+  std::array<float, kChannels> m_fOutputValue{};
+  std::array<int32_t, kChannels> m_nSliderPos{};
+  std::array<bool, kChannels> m_bWriteSuppressed = {true, true, true, true};
+  bool m_bSliderText = false;  // the slider is setting the value text: its pacer writes
+  int32_t m_nSlopeCode = 0;
+  Bytes m_InputStates{}, m_SafeOutEnables{};
+  int m_bReadBackGuard = 1, m_bInputGuard = 1;
+  std::array<kiv::ao::SliderPacer*, kChannels> m_pPacer{};
+  kiv::PageWorker<Job, FirstRead> m_FirstRead;
+  kiv::PageWorker<Job, ReadBackRound> m_ReadBack;
+  kiv::PageWorker<Job, InputRound> m_Inputs;
+};

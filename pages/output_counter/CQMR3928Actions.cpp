@@ -1,0 +1,205 @@
+// What the user does on the four-output, four-input page, and its two polling timers.
+#include "pages/output_counter/CQMR3928.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+
+#include <QComboBox>
+#include <QSlider>
+
+#include <cmath>
+#include <cstring>
+
+using namespace kiv::output_counter;
+namespace ids = kiv::output_counter::ids3928;
+
+void CQMR3928::OnCbnSelchangeRange(int ch) {
+  QComboBox* combo = kiv::comboItem(this, ids::kRange[ch]);
+  const int row = combo->currentIndex();
+  if (row < 0 || row >= int(Ranges3928().size())) return;
+  const S3928Range& r = Ranges3928()[size_t(row)];
+  if (!QMR8642K_SetOutPutRangeDA(Handle(), m_nAddress, int32_t(r.code), ch)) {
+    Log(QStringLiteral("设置输出模式失败"));
+    kiv::setComboSelection(combo, Row3928(m_nRangeCode[ch]));  // the module kept its range
+    return;
+  }
+  m_nRangeCode[ch] = int32_t(r.code);
+  EnableWrites(ch, true);
+  QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &m_nOutputCode[ch], ch);
+  ApplyRange(ch);
+  m_fOutputValue[ch] = float(ValueOf3928(r, m_nOutputCode[ch]));
+  MoveSlider(ch, int(std::trunc(double(m_fOutputValue[ch]) * kPositionScale + r.positionOffset)));
+  m_pPacer[ch]->cancel();
+  {
+    const QSignalBlocker quiet(kiv::item(this, ids::kValue[ch]));
+    SetValueText(ch, kiv::ao::Fixed3(m_fOutputValue[ch]));
+  }
+  OnEnChangeOutputValue(ch);  // the output written back under the new range
+  if (!QMR8642K_GetPowerOnValueDA(Handle(), m_nAddress, &m_nPowerOnCode[ch], ch)) {
+    Log(QStringLiteral("获取%1通道上电值失败").arg(ch));
+    return;
+  }
+  kiv::setItemText(this, ids::kPowerOnShown[ch], ValueText(ch, m_nPowerOnCode[ch]));
+  kiv::setItemText(this, ids::kPowerOnSet[ch], QString());
+  if (!QMR8642K_GetSafeValueDA(Handle(), m_nAddress, &m_nSafeCode[ch], ch)) {
+    Log(QStringLiteral("获取%1通道安全值失败").arg(ch));
+    return;
+  }
+  kiv::setItemText(this, ids::kSafeShown[ch], ValueText(ch, m_nSafeCode[ch]));
+  kiv::setItemText(this, ids::kSafeSet[ch], QString());
+}
+
+void CQMR3928::OnCbnSelchangeSlope() {
+  m_nSlopeCode = kiv::comboItem(this, ids::kSlope)->currentIndex();
+  if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, m_nSlopeCode, 0)) Log(QStringLiteral("设置输出斜率失败"));
+}
+
+void CQMR3928::OnHScroll(int ch, int position) {
+  m_nSliderPos[ch] = position;
+  const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+  const double value = r ? double(position - r->positionOffset) / kPositionScale : 0;
+  m_bSliderText = true;  // the pacer writes, at most once a period
+  SetValueText(ch, kiv::ao::Fixed3(value));
+  m_bSliderText = false;
+  m_pPacer[ch]->step(position);
+}
+
+// A change of the value text: clamped to the range (the clamped text writes in turn), else written.
+void CQMR3928::OnEnChangeOutputValue(int ch) {
+  if (m_bWriteSuppressed[ch] || m_bSliderText) return;
+  const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+  if (!r) return;  // no known range: nothing is written
+  const float x = float(kiv::TypedNumber(kiv::itemText(this, ids::kValue[ch])).value_or(0));
+  if (x > r->high) {
+    SetValueText(ch, kiv::ao::Fixed3(r->high));
+    return;
+  }
+  if (x < r->low) {
+    if (r->code != 12) SetValueText(ch, kiv::ao::Fixed3(r->low));  // 4~20 mA: below 4 waits for more digits
+    return;
+  }
+  MoveSlider(ch, int(std::trunc(double(x) * kPositionScale + r->positionOffset)));
+  m_pPacer[ch]->cancel();
+  WriteCode(ch, CodeOf3928(*r, x));
+}
+
+void CQMR3928::SetStoredValue(int ch, bool powerOn) {
+  const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+  if (!r) return;
+  const int editId = powerOn ? ids::kPowerOnSet[ch] : ids::kSafeSet[ch];
+  const std::optional<double> x = kiv::ParseStoredNumber(kiv::itemText(this, editId), r->low, r->high);
+  if (!x) {
+    RefuseOutputValue(this, editId, powerOn, QString::fromUtf8(r->limitText));
+    return;
+  }
+  const int32_t code = CodeOf3928(*r, float(*x));
+  const bool done = powerOn ? QMR8642K_SetPowerOnValueDA(Handle(), m_nAddress, code, ch) != 0
+                            : QMR8642K_SetSafeValueDA(Handle(), m_nAddress, code, ch) != 0;
+  const QString what = powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值");
+  Log(QStringLiteral("设置%1通道%2%3").arg(ch).arg(what, done ? QStringLiteral("成功") : QStringLiteral("失败")));
+}
+
+void CQMR3928::GetStoredValue(int ch, bool powerOn) {
+  int32_t& code = powerOn ? m_nPowerOnCode[ch] : m_nSafeCode[ch];
+  const bool done = powerOn ? QMR8642K_GetPowerOnValueDA(Handle(), m_nAddress, &code, ch) != 0
+                            : QMR8642K_GetSafeValueDA(Handle(), m_nAddress, &code, ch) != 0;
+  const QString what = powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值");
+  Log(QStringLiteral("获取%1通道%2%3").arg(ch).arg(what, done ? QStringLiteral("成功") : QStringLiteral("失败")));
+  if (done) kiv::setItemText(this, powerOn ? ids::kPowerOnShown[ch] : ids::kSafeShown[ch], ValueText(ch, code));
+}
+
+void CQMR3928::OnBnClickedSetSafeTime() {
+  const std::optional<int64_t> time = kiv::CheckStoredItem(this, ids::kSafeTime);
+  if (!time) return;
+  Log(QMR8642K_SetDevSafeTime(Handle(), m_nAddress, int32_t(*time)) ? QStringLiteral("设置设备安全时间成功")
+                                                                    : QStringLiteral("设置设备安全时间失败"));
+}
+
+void CQMR3928::OnBnClickedGetSafeTime() {
+  int32_t time = 0;
+  if (!QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &time)) {
+    Log(QStringLiteral("获取设备安全时间失败"));
+    return;
+  }
+  Log(QStringLiteral("获取设备安全时间成功"));
+  kiv::setItemText(this, ids::kSafeTime, QString::number(time));
+}
+
+void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
+  const int state = kiv::isChecked(this, ids::kSafeEnable[ch]) == kiv::BST_CHECKED ? 1 : 0;
+  if (!QMR8642K_SetDeviceSafeOutENDO(Handle(), m_nAddress, state, ch)) {
+    Log(QStringLiteral("设置使能功能失败"));
+    return;
+  }
+  int enables = 0;
+  if (!Port() || !Port()->m_DO.GetDeviceSafeOutENDO(m_nAddress, &enables)) {
+    Log(QStringLiteral("读取紧急输出使能状态失败"));
+    return;
+  }
+  Bytes bytes{};
+  std::memcpy(bytes.data(), &enables, sizeof enables);
+  ShowSafeOutputEnable(bytes);
+}
+
+void CQMR3928::ShowSafeOutputEnable(const Bytes& enables) {
+  m_SafeOutEnables = enables;
+  for (int ch = 0; ch < kChannels; ++ch)
+    kiv::setCheck(this, ids::kSafeEnable[ch], enables[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+}
+
+// ---- timers ----
+
+void CQMR3928::OnTimer(unsigned id) {
+  if (!Port()) return;
+  if (id == k3928ReadBackTimer && m_bReadBackGuard) {
+    m_bReadBackGuard = 0;  // until the round is shown
+    m_ReadBack.request(Snapshot());
+  } else if (id == k3928InputTimer && m_bInputGuard) {
+    m_bInputGuard = 0;
+    m_Inputs.request(Snapshot());
+  }
+}
+
+// Worker thread: the output codes in channel order; a failed read ends the round.
+CQMR3928::ReadBackRound CQMR3928::ReadBack(const Job& job, kiv::WorkerCycle&) {
+  ReadBackRound round;
+  for (; round.read < kChannels; ++round.read)
+    if (!QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &round.codes[size_t(round.read)], round.read)) break;
+  return round;
+}
+
+void CQMR3928::OnReadBack(const ReadBackRound& round) {
+  for (int ch = 0; ch < round.read; ++ch) {
+    m_nReadBackCode[ch] = round.codes[size_t(ch)];
+    kiv::setItemText(this, ids::kReadBack[ch], ValueText(ch, m_nReadBackCode[ch]));
+  }
+  m_bReadBackGuard = 1;
+}
+
+// Worker thread: the four inputs.
+CQMR3928::InputRound CQMR3928::ReadInputs(const Job& job, kiv::WorkerCycle&) {
+  InputRound round;
+  round.read = job.di && job.di->GetDeviceDI(job.address, round.states.data(), kChannels) != 0;
+  return round;
+}
+
+void CQMR3928::ShowInputLamps(const Bytes& states) {
+  m_InputStates = states;
+  for (int ch = 0; ch < kChannels; ++ch)
+    kiv::itemAs<kiv::StatePicture>(this, ids::kLamp[ch])->setOn(states[size_t(ch)] == 1);
+}
+
+bool CQMR3928::DestroyWindow() {
+  KillTimer(k3928ReadBackTimer);
+  KillTimer(k3928InputTimer);
+  for (kiv::ao::SliderPacer* pacer : m_pPacer)
+    if (pacer && Port()) pacer->flush();  // the last slider position still goes out
+  m_FirstRead.stop();
+  m_ReadBack.stop();
+  m_Inputs.stop();
+  if (Port()) QMR8642K_CloseWatchdog(Handle(), m_nAddress);  // the module's watchdog goes off with the page
+  return CBaseDlgClass::DestroyWindow();
+}

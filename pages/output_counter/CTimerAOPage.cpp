@@ -1,0 +1,368 @@
+#include "pages/output_counter/CTimerAOPage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/ReadingState.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace kiv::output_counter;
+namespace form = kiv::form;
+
+namespace {
+
+constexpr int kComboWidth = 62;   // dialog units
+constexpr int kNumberWidth = 44;
+
+kiv::OlderWatchdog::Setup TimerAoWatchdog(const CTimerAOPage::Model& model) {
+  return {.heartbeatTimer = kHeartbeatTimer,
+          .statusTimer = kStatusTimer,
+          .pollShowsEveryStatus = true,
+          .timeoutDivisor = 100,
+          .startStopChecked = true,
+          .timeoutWriteChecked = false,
+          .timeoutRangeChecked = true,
+          .resetReadsStatus = false,
+          .texts = {.group = "看门狗", .heartbeatLabel = "发送周期", .hostIsOk = "自动发送Host is OK",
+                    .statusNote = "看门狗状态\n0:OK, \n1:Host is down"},
+          .controls = model.watchdog};
+}
+
+// The combo row of a range code, or -1.
+int RowOf(std::span<const kiv::ao::RangeEntry> rows, int32_t code) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (int32_t(rows[i].code) == code) return int(i);
+  return -1;
+}
+
+}  // namespace
+
+CTimerAOPage::CTimerAOPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_Model(model),
+      m_Watchdog(*this, *this, TimerAoWatchdog(model)),
+      m_FirstRead(this, kiv::WorkerMode::Once, &CTimerAOPage::ReadFirst),
+      m_ReadBack(this, kiv::WorkerMode::Armed, &CTimerAOPage::ReadBack) {
+  m_FirstRead.onRow([this](const FirstRead& read) { OnFirstRead(read); });
+  m_ReadBack.setFailurePause(0);  // the window timer paces the reads
+  m_ReadBack.onRow([this](const Codes& codes) { OnReadBack(codes); });
+}
+
+CTimerAOPage::~CTimerAOPage() = default;
+
+// ---- template ----
+
+void CTimerAOPage::CreateControls(unsigned) {
+  for (int ch = 0; ch < m_Model.channels; ++ch)  // on the context's clock, given by now
+    m_pPacer[ch] = new kiv::ao::SliderPacer(this, [this, ch](int) { WriteOutput(ch); }, Context().clock);
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), 1291);
+  auto* layout = new QVBoxLayout(outer);
+  auto* channels = new QGridLayout;
+  layout->addLayout(channels);
+  for (int ch = 0; ch < m_Model.channels; ++ch) channels->addWidget(CreateChannel(outer, ch), ch / 2, ch % 2);
+  auto* below = new QHBoxLayout;
+  below->addWidget(m_Watchdog.CreateGroup(outer, kiv::dluX(font(), kNumberWidth)));
+  below->addStretch(1);
+  layout->addLayout(below);
+  layout->addStretch(1);
+}
+
+QWidget* CTimerAOPage::CreateChannel(QWidget* parent, int ch) {
+  const SAoChannelIds& ids = Ids(ch);
+  const bool current = Kind(ch) == AoKind::Current;
+  auto* group = new QGroupBox(QStringLiteral("通道%1 (%2)").arg(ch).arg(current ? QStringLiteral("电流通道") : QStringLiteral("电压通道")), parent);
+  auto* grid = new QGridLayout(group);
+  auto combo = [&](int id) {
+    auto* c = kiv::makeControl<QComboBox>(id, group);
+    c->setMinimumWidth(kiv::dluX(font(), kComboWidth));
+    return c;
+  };
+  QComboBox* range = combo(ids.range);
+  QComboBox* slope = combo(ids.slope);
+  if (current)
+    for (const kiv::ao::RangeEntry& r : kCurrentRanges) range->addItem(QString::fromUtf8(r.name));
+  else if (m_Model.voltageRangeFixed)
+    range->addItem(QString::fromUtf8(kFixedVoltageRange.name));
+  for (const char* item : SlopeItems(Kind(ch))) slope->addItem(QString::fromUtf8(item));
+  form::labelledRow(grid, 0, QStringLiteral("量程选择"), {range, new QLabel(QStringLiteral("输出斜率"), group), slope});
+
+  auto* slider = kiv::makeControl<QSlider>(ids.slider, Qt::Horizontal, group);
+  slider->setTickPosition(QSlider::TicksBelow);
+  grid->addWidget(slider, 1, 0, 1, 4);
+  auto* labels = new QHBoxLayout;
+  const Qt::Alignment where[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+  for (int i = 0; i < 3; ++i) {
+    auto* label = kiv::makeControl<QLabel>(ids.labels[size_t(i)], QString(), group);
+    label->setAlignment(where[i]);
+    labels->addWidget(label, 1);
+  }
+  grid->addLayout(labels, 2, 0, 1, 4);
+  form::labelledRow(grid, 3, QStringLiteral("输出值"),
+                    {form::valueEdit(ids.value, group, kNumberWidth), new QLabel(QStringLiteral("回读值"), group),
+                     form::valueEdit(ids.readBack, group, kNumberWidth)});
+  grid->addWidget(CreateStoredGroup(group, ch, true), 4, 0, 1, 4);
+  grid->addWidget(CreateStoredGroup(group, ch, false), 5, 0, 1, 4);
+
+  if (current) connect(range, &QComboBox::activated, this, [this, ch] { OnCbnSelchangeRange(ch); });
+  connect(slope, &QComboBox::activated, this, [this, ch] { OnCbnSelchangeSlope(ch); });
+  connect(slider, &QSlider::valueChanged, this, [this, ch](int position) { OnHScroll(ch, position); });
+  connect(slider, &QSlider::sliderReleased, this, [this, ch] { m_pPacer[ch]->flush(); });
+  kiv::onClicked(this, ids.setPowerOn, [this, ch] { OnBnClickedSetPowerOn(ch); });
+  kiv::onClicked(this, ids.setSafe, [this, ch] { OnBnClickedSetSafe(ch); });
+  return group;
+}
+
+QWidget* CTimerAOPage::CreateStoredGroup(QWidget* parent, int ch, bool powerOn) {
+  const SAoChannelIds& ids = Ids(ch);
+  auto* group = new QGroupBox(powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值"), parent);
+  auto* row = new QHBoxLayout(group);
+  row->addWidget(new QLabel(QStringLiteral("原始值"), group));
+  row->addWidget(form::valueEdit(powerOn ? ids.powerOnShown : ids.safeShown, group, kNumberWidth));
+  row->addWidget(new QLabel(QStringLiteral("设定值"), group));
+  row->addWidget(form::edit(powerOn ? ids.powerOnSet : ids.safeSet, group, kNumberWidth));
+  row->addWidget(form::button(powerOn ? ids.setPowerOn : ids.setSafe,
+                              powerOn ? QStringLiteral("设置上电值") : QStringLiteral("设置安全值"), group));
+  return group;
+}
+
+// ---- start-up ----
+
+bool CTimerAOPage::OnInitDialog() {
+  if (!FindPort()) return false;
+  FirstReadJob job{Handle(), m_nAddress, m_Model.channels, {}};
+  for (int ch = 0; ch < m_Model.channels; ++ch)
+    job.rangeRead[size_t(ch)] = !(m_Model.voltageRangeFixed && Kind(ch) == AoKind::Voltage);
+  kiv::BeginReading(this);
+  m_FirstRead.start(job);
+  return true;
+}
+
+// Worker thread: the power-on and safe codes of every channel, then ranges and slopes, then the
+// watchdog status. Failed reads keep 0 (the range then has no row).
+CTimerAOPage::FirstRead CTimerAOPage::ReadFirst(const FirstReadJob& job, kiv::WorkerCycle& cycle) {
+  FirstRead read;
+  const int32_t h = job.hDevice;
+  for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
+    QMR8642K_GetPowerOnValueDA(h, job.address, &read.powerOn[ch], ch);
+    QMR8642K_GetSafeValueDA(h, job.address, &read.safe[ch], ch);
+  }
+  for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
+    if (job.rangeRead[size_t(ch)])
+      QMR8642K_GetOutPutRangeDA(h, job.address, &read.range[ch], ch);
+    else
+      read.range[ch] = kFixedVoltageRange.code;
+    QMR8642K_GetSlopeDA(h, job.address, &read.slope[ch], ch);
+  }
+  if (!cycle.stopping()) QMR8642K_GetWatchdogStatus(h, job.address, &read.status);
+  read.complete = !cycle.stopping();
+  return read;
+}
+
+void CTimerAOPage::OnFirstRead(const FirstRead& read) {
+  if (!read.complete) return;  // closing
+  m_nPowerOnCode = read.powerOn;
+  m_nSafeCode = read.safe;
+  m_nRangeCode = read.range;
+  m_nSlopeCode = read.slope;
+  for (int ch = 0; ch < m_Model.channels; ++ch) ShowChannel(ch, read.powerOn[ch], read.safe[ch]);
+  m_Watchdog.SetStatus(read.status);
+  m_Watchdog.ShowDefaults();
+  m_Watchdog.SetStatusText(QString::number(read.status));
+  kiv::EndReading(this);
+  for (int ch = 0; ch < m_Model.channels; ++ch) EnableWrites(ch, Limits(ch).known);
+  SetTimer(kReadBackTimer, kReadBackMs);
+}
+
+void CTimerAOPage::ShowChannel(int ch, int32_t powerOn, int32_t safe) {
+  const SAoChannelIds& ids = Ids(ch);
+  QComboBox* range = kiv::comboItem(this, ids.range);
+  if (Kind(ch) == AoKind::Current) {
+    kiv::setComboSelection(range, RowOf(kCurrentRanges, m_nRangeCode[ch]));
+  } else if (!m_Model.voltageRangeFixed) {
+    range->clear();  // only the module's own range
+    const int row = RowOf(kVoltageRanges, m_nRangeCode[ch]);
+    if (row >= 0) range->addItem(QString::fromUtf8(kVoltageRanges[size_t(row)].name));
+  }
+  if (range->count() > 0 && Kind(ch) == AoKind::Voltage) kiv::setComboSelection(range, 0);
+  const int32_t slope = m_nSlopeCode[ch];
+  kiv::setComboSelection(kiv::comboItem(this, ids.slope), slope >= 0 && slope < 16 ? slope : -1);
+
+  const kiv::ao::RangeLimits limits = Limits(ch);
+  if (!limits.known) {  // a range without a row: nothing to show, nothing to write
+    for (int id : {ids.value, ids.powerOnShown, ids.powerOnSet, ids.safeShown, ids.safeSet})
+      kiv::setItemText(this, id, QString());
+    return;
+  }
+  SetUpSlider(ch);
+  const float value = float(kiv::ao::ValueOfCode(limits, powerOn));
+  m_nSliderPos[ch] = int32_t(std::trunc(double(value) * kPositionScale));
+  {
+    const QSignalBlocker quiet(Slider(ch));
+    Slider(ch)->setValue(m_nSliderPos[ch]);
+  }
+  m_nLastCode[ch] = powerOn;
+  m_fOutputValue[ch] = value;
+  kiv::setItemText(this, ids.value, Format(value));
+  const QString powerOnText = Format(kiv::ao::ValueOfCode(limits, powerOn));
+  const QString safeText = Format(kiv::ao::ValueOfCode(limits, safe));
+  kiv::setItemText(this, ids.powerOnShown, powerOnText);
+  kiv::setItemText(this, ids.powerOnSet, powerOnText);
+  kiv::setItemText(this, ids.safeShown, safeText);
+  kiv::setItemText(this, ids.safeSet, safeText);
+}
+
+// ---- helpers ----
+
+kiv::ao::RangeLimits CTimerAOPage::Limits(int ch) const {
+  const int32_t code = m_nRangeCode[ch];
+  if (Kind(ch) == AoKind::Voltage && m_Model.voltageRangeFixed) return kiv::ao::LimitsOf(kFixedVoltageRange.code);
+  if (RowOf(RangesOf(Kind(ch)), code) < 0) return {};
+  return kiv::ao::LimitsOf(uint32_t(code));
+}
+
+QString CTimerAOPage::Format(double v) const { return QString::asprintf(m_Model.format, v); }
+
+QSlider* CTimerAOPage::Slider(int ch) { return kiv::itemAs<QSlider>(this, Ids(ch).slider); }
+
+void CTimerAOPage::SetUpSlider(int ch) {
+  const SliderSetup* s = Kind(ch) == AoKind::Voltage && m_Model.fixedVoltageSlider
+                             ? m_Model.fixedVoltageSlider
+                             : SliderOf(TimerAoSliders(), uint32_t(m_nRangeCode[ch]));
+  if (!s) return;
+  QSlider* slider = Slider(ch);
+  const QSignalBlocker quiet(slider);
+  slider->setRange(s->min, s->max);
+  slider->setSingleStep(s->lineSize);
+  if (s->pageSize) slider->setPageStep(s->pageSize);
+  slider->setTickInterval(s->tickStep);
+  for (int i = 0; i < 3; ++i) kiv::setItemText(this, Ids(ch).labels[size_t(i)], QString::fromUtf8(s->labels[size_t(i)]));
+}
+
+void CTimerAOPage::EnableWrites(int ch, bool known) {
+  const SAoChannelIds& ids = Ids(ch);
+  for (int id : {ids.slider, ids.setPowerOn, ids.setSafe}) kiv::enableItem(this, id, known);
+}
+
+void CTimerAOPage::ShowValue(int ch, float value) {
+  m_fOutputValue[ch] = value;
+  kiv::setItemText(this, Ids(ch).value, Format(value));
+}
+
+// ---- user actions ----
+
+void CTimerAOPage::OnCbnSelchangeRange(int ch) {
+  QComboBox* combo = kiv::comboItem(this, Ids(ch).range);
+  const int row = combo->currentIndex();
+  if (row < 0 || row >= int(kCurrentRanges.size())) return;
+  const int32_t code = int32_t(kCurrentRanges[size_t(row)].code);
+  if (!QMR8642K_SetOutPutRangeDA(Handle(), m_nAddress, code, ch)) {
+    Log(QStringLiteral("设置输出模式失败"));
+    kiv::setComboSelection(combo, RowOf(kCurrentRanges, m_nRangeCode[ch]));  // the module kept its range
+    return;
+  }
+  m_nRangeCode[ch] = code;
+  SetUpSlider(ch);
+  EnableWrites(ch, true);
+  QSlider* slider = Slider(ch);
+  m_nSliderPos[ch] = slider->minimum();
+  {
+    const QSignalBlocker quiet(slider);
+    slider->setValue(m_nSliderPos[ch]);
+  }
+  m_pPacer[ch]->cancel();
+  ShowValue(ch, float(m_nSliderPos[ch] * 0.01 / 10000));
+  WriteOutput(ch);  // the range's minimum
+}
+
+void CTimerAOPage::OnCbnSelchangeSlope(int ch) {
+  const int index = kiv::comboItem(this, Ids(ch).slope)->currentIndex();
+  m_nSlopeCode[ch] = index;
+  if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, index, ch)) Log(QStringLiteral("设置输出斜率失败"));
+}
+
+void CTimerAOPage::OnHScroll(int ch, int position) {
+  m_nSliderPos[ch] = position;
+  ShowValue(ch, float(position * 0.01 / 10000));
+  m_pPacer[ch]->step(position);  // writes the value text's code
+}
+
+void CTimerAOPage::OnEnChangeOutputValue(int ch) { WriteOutput(ch); }
+
+void CTimerAOPage::WriteOutput(int ch) {
+  const kiv::ao::RangeLimits limits = Limits(ch);
+  const float x = float(kiv::TypedNumber(kiv::itemText(this, Ids(ch).value)).value_or(0));
+  const std::optional<int32_t> code = kiv::ao::CodeOfValue(limits, x);
+  if (!code) return;  // no known range: nothing is written
+  m_nLastCode[ch] = *code;
+  QMR8642K_WriteDeviceDA(Handle(), m_nAddress, *code, ch);
+}
+
+void CTimerAOPage::SetStoredValue(int ch, bool powerOn) {
+  const SAoChannelIds& ids = Ids(ch);
+  const kiv::ao::RangeLimits limits = Limits(ch);
+  if (!limits.known) return;
+  const int editId = powerOn ? ids.powerOnSet : ids.safeSet;
+  const std::optional<double> x = kiv::ParseStoredNumber(kiv::itemText(this, editId), limits.min, limits.max);
+  if (!x) {
+    RefuseOutputValue(this, editId, powerOn, QStringLiteral("%1~%2").arg(limits.min).arg(limits.max));
+    return;
+  }
+  const int32_t code = *kiv::ao::CodeOfValue(limits, float(*x));
+  const bool done = powerOn ? QMR8642K_SetPowerOnValueDA(Handle(), m_nAddress, code, ch) != 0
+                            : QMR8642K_SetSafeValueDA(Handle(), m_nAddress, code, ch) != 0;
+  if (powerOn)
+    Log(done ? QStringLiteral("设置上电值成功") : QStringLiteral("设置上电值失败"));
+  else
+    Log(done ? QStringLiteral("设置安全值成功") : QStringLiteral("设置安全值失败"));
+}
+
+// ---- timers ----
+
+void CTimerAOPage::OnTimer(unsigned id) {
+  if (m_Watchdog.OnTimer(id)) return;
+  if (id != kReadBackTimer || !m_bReadBackGuard) return;
+  m_bReadBackGuard = 0;  // until the round is shown
+  m_ReadBack.request(ReadBackJob{Handle(), m_nAddress, m_Model.channels, m_nReadBackCode});
+}
+
+// Worker thread: every channel's output code; the round ends at its first failed read, and the
+// channels not read keep their last codes.
+CTimerAOPage::Codes CTimerAOPage::ReadBack(const ReadBackJob& job, kiv::WorkerCycle&) {
+  Codes codes = job.last;
+  for (int ch = 0; ch < job.channels; ++ch) {
+    int32_t code = 0;
+    if (!QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &code, ch)) break;
+    codes[ch] = code;
+  }
+  return codes;
+}
+
+void CTimerAOPage::OnReadBack(const Codes& codes) {
+  m_nReadBackCode = codes;
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    const kiv::ao::RangeLimits limits = Limits(ch);
+    kiv::setItemText(this, Ids(ch).readBack, limits.known ? Format(kiv::ao::ValueOfCode(limits, codes[ch])) : QString());
+  }
+  m_bReadBackGuard = 1;
+}
+
+bool CTimerAOPage::DestroyWindow() {
+  KillTimer(kReadBackTimer);
+  for (int ch = 0; ch < m_Model.channels; ++ch)
+    if (Port()) m_pPacer[ch]->flush();  // the last slider position still goes out
+  m_ReadBack.stop();
+  m_Watchdog.SwitchOff();  // the module's watchdog goes off with the page
+  return CBaseDlgClass::DestroyWindow();
+}

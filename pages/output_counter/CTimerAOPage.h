@@ -1,0 +1,97 @@
+#pragma once
+// Base of the output pages polled on window timers: per channel a range, a slope, a slider with
+// its value, the read-back, and the power-on and safe values; the watchdog group with heartbeat.
+// The first reads run on a one-shot worker while the page shows its controls off; the read-back
+// tick hands its reads to an armed worker and shows them when they arrive. Writes are the user's
+// own: opening the page writes nothing. Each module is a row of Models.
+#include "dialogs/analog/AoCodes.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/OlderWatchdog.h"
+#include "pages/base/PageWorker.h"
+#include "pages/output_counter/Models.h"
+#include "platform/Timers.h"
+
+#include <array>
+#include <cstdint>
+
+class QSlider;
+
+class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
+  Q_OBJECT
+
+ public:
+  using Model = kiv::output_counter::STimerAOModel;
+  CTimerAOPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CTimerAOPage() override;
+
+  void OnTimer(unsigned id) override;
+  void OnCbnSelchangeRange(int ch);
+  void OnCbnSelchangeSlope(int ch);
+  void OnHScroll(int ch, int position);
+  // Writes the code of the channel's value text.
+  void OnEnChangeOutputValue(int ch);
+  void OnBnClickedSetPowerOn(int ch) { SetStoredValue(ch, true); }
+  void OnBnClickedSetSafe(int ch) { SetStoredValue(ch, false); }
+
+  const Model& AoModel() const { return m_Model; }
+  kiv::OlderWatchdog& Watchdog() { return m_Watchdog; }
+  int32_t RangeCode(int ch) const { return m_nRangeCode[ch]; }
+  int32_t SlopeCode(int ch) const { return m_nSlopeCode[ch]; }
+  int32_t LastWrittenCode(int ch) const { return m_nLastCode[ch]; }
+  bool ReadBackPending() const { return !m_bReadBackGuard; }
+  kiv::ao::SliderPacer& Pacer(int ch) { return *m_pPacer[ch]; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  bool DestroyWindow() override;
+
+ private:
+  using Codes = std::array<int32_t, kiv::output_counter::kMaxAoChannels>;
+  struct FirstReadJob {
+    int32_t hDevice;
+    int address;
+    int channels;
+    std::array<bool, kiv::output_counter::kMaxAoChannels> rangeRead;
+  };
+  struct FirstRead {
+    Codes powerOn{}, safe{}, range{}, slope{};
+    int32_t status = 0;
+    bool complete = false;
+  };
+  struct ReadBackJob {
+    int32_t hDevice;
+    int address;
+    int channels;
+    Codes last;
+  };
+  static FirstRead ReadFirst(const FirstReadJob& job, kiv::WorkerCycle& cycle);
+  static Codes ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle);
+  void OnFirstRead(const FirstRead& read);
+  void ShowChannel(int ch, int32_t powerOn, int32_t safe);
+  void OnReadBack(const Codes& codes);
+
+  QWidget* CreateChannel(QWidget* parent, int ch);
+  QWidget* CreateStoredGroup(QWidget* parent, int ch, bool powerOn);
+  kiv::output_counter::AoKind Kind(int ch) const { return m_Model.kinds[size_t(ch)]; }
+  const kiv::output_counter::SAoChannelIds& Ids(int ch) const { return m_Model.ids[size_t(ch)]; }
+  // The limits of the channel's range; not known for a code its kind's table does not have.
+  kiv::ao::RangeLimits Limits(int ch) const;
+  QString Format(double v) const;
+  QSlider* Slider(int ch);
+  void SetUpSlider(int ch);
+  void EnableWrites(int ch, bool known);
+  void ShowValue(int ch, float value);
+  void WriteOutput(int ch);
+  void SetStoredValue(int ch, bool powerOn);
+
+  const Model& m_Model;
+  Codes m_nRangeCode{}, m_nSlopeCode{}, m_nPowerOnCode{}, m_nSafeCode{}, m_nReadBackCode{}, m_nLastCode{};
+  std::array<int32_t, kiv::output_counter::kMaxAoChannels> m_nSliderPos{};
+  std::array<float, kiv::output_counter::kMaxAoChannels> m_fOutputValue{};
+  std::array<kiv::ao::SliderPacer*, kiv::output_counter::kMaxAoChannels> m_pPacer{};
+  int m_bReadBackGuard = 1;
+  kiv::OlderWatchdog m_Watchdog;
+  kiv::PageWorker<FirstReadJob, FirstRead> m_FirstRead;
+  kiv::PageWorker<ReadBackJob, Codes> m_ReadBack;
+};

@@ -1,0 +1,144 @@
+#include "pages/output_counter/Models.h"
+
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+
+#include <QLineEdit>
+#include <QString>
+
+#include <cmath>
+#include <iterator>
+
+namespace kiv::output_counter {
+
+namespace {
+
+using kiv::ao::RangeEntry;
+
+const SliderSetup kTimerAoSliders[] = {
+    {.rangeCode = 11, .min = 0, .max = 20000000, .lineSize = 488, .pageSize = 0, .tickStep = 1000000, .tickFrom = 1000000,
+     .labels = {"0mA", "10mA", "20mA"}},
+    {.rangeCode = 12, .min = 4000000, .max = 20000000, .lineSize = 488, .pageSize = 0, .tickStep = 1000000,
+     .tickFrom = 1000000, .labels = {"4mA", "12mA", "20mA"}},
+    {.rangeCode = 14, .min = 0, .max = 10000000, .lineSize = 488, .pageSize = 0, .tickStep = 500000, .tickFrom = 500000,
+     .labels = {"0V", "5V", "10V"}},
+    {.rangeCode = 13, .min = 0, .max = 5000000, .lineSize = 244, .pageSize = 0, .tickStep = 250000, .tickFrom = 250000,
+     .labels = {"0V", "2.5V", "5V"}},
+};
+
+const SliderSetup kFixedVoltageSlider = {.rangeCode = 14, .min = 0, .max = 10000000, .lineSize = 244,
+                                         .pageSize = 2000000, .tickStep = 500000, .tickFrom = 500000,
+                                         .labels = {"0V", "5V", "10V"}};
+
+const char* const kCurrentSlopes[] = {"Immediate",    "0.125 mA/S",   "0.25  mA/S",   "0.5  mA/S",
+                                      "1.0  mA/S",    "2.0  mA/S",    "4.0  mA/S",    "8.0  mA/S",
+                                      "16.0  mA/S",   "32.0  mA/S",   "64.0  mA/S",   "128.0  mA/S",
+                                      "256.0  mA/S",  "512.0  mA/S",  "1024.0  mA/S", "2048.0  mA/S"};
+const char* const kVoltageSlopes[] = {"Immediate", "0.0625 V/S", "0.125 V/S", "0.25 V/S", "0.5 V/S",  "1.0 V/S",
+                                      "2.0 V/S",   "4.0 V/S",    "8.0 V/S",   "16.0 V/S", "32.0 V/S", "64.0 V/S",
+                                      "128.0 V/S", "256.0 V/S",  "512.0 V/S", "1024.0 V/S"};
+
+constexpr AoKind C = AoKind::Current, V = AoKind::Voltage;
+
+const S3928Range k3928Ranges[] = {
+    {.code = 9, .name = "-10~+10V", .minimum = -10.005, .span = 20.01, .steps = 4096, .zeroCode = 0, .rounding = 0.5,
+     .low = -10, .high = 10, .limitText = "-10~10", .unit = "V", .positionOffset = 10000000,
+     .slider = {.rangeCode = 9, .min = 0, .max = 20000000, .lineSize = 488, .pageSize = 0, .tickStep = 1000000,
+                .tickFrom = 1000000, .labels = {"-10V", "0V", "+10V"}}},
+    {.code = 11, .name = "0～20mA", .minimum = 0, .span = 20, .steps = 2047, .zeroCode = 2048, .rounding = 0,
+     .low = 0, .high = 20, .limitText = "0~20", .unit = "mA", .positionOffset = 0,
+     .slider = {.rangeCode = 11, .min = 0, .max = 20000000, .lineSize = 488, .pageSize = 0, .tickStep = 1000000,
+                .tickFrom = 1000000, .labels = {"0mA", "10mA", "20mA"}}},
+    {.code = 12, .name = "4～20mA", .minimum = 4, .span = 20, .steps = 2047, .zeroCode = 2457, .rounding = 0,
+     .low = 4, .high = 20, .limitText = "4~20", .unit = "mA", .positionOffset = 0,
+     .slider = {.rangeCode = 12, .min = 4000000, .max = 20000000, .lineSize = 488, .pageSize = 0, .tickStep = 1000000,
+                .tickFrom = 4000000, .labels = {"4mA", "12mA", "20mA"}}},
+};
+
+}  // namespace
+
+const std::array<RangeEntry, 2> kCurrentRanges = {{{"0 ～ 20mA", 11}, {"4 ～ 20mA", 12}}};
+const std::array<RangeEntry, 2> kVoltageRanges = {{{"0 ～ 10V", 14}, {"0 ～ 5V", 13}}};
+const RangeEntry kFixedVoltageRange = {"0～10V", 14};
+
+const STimerAOModel kModel3631 = {
+    .caption = "QMR-3631(4路模拟量输出模块)",
+    .channels = 4,
+    .kinds = {C, V, C, V},
+    .ids = {{{1233, 1237, 1218, 1219, 1221, 1241, 1245, 1249, 1253, 1223, 1263, {1225, 1226, 1227}},
+             {1234, 1238, 1349, 1362, 1366, 1242, 1246, 1250, 1254, 1126, 1264, {1228, 1384, 1383}},
+             {1235, 1239, 1350, 1220, 1222, 1243, 1247, 1251, 1255, 1127, 1265, {1385, 1387, 1386}},
+             {1236, 1240, 1351, 1390, 1391, 1244, 1248, 1252, 1256, 1224, 1266, {1392, 1394, 1393}}}},
+    .format = "%.3f",
+    .voltageRangeFixed = false,
+    .fixedVoltageSlider = nullptr,
+    .watchdog = {.heartbeatMs = 1257, .hostIsOk = 1258, .timeoutMs = 1259, .startStop = 1260, .reset = 1261,
+                 .readStatus = 0, .status = 1418},
+};
+
+const STimerAOModel kModel3357 = {
+    .caption = "QMR-3357(2路模拟量输出模块)",
+    .channels = 2,
+    .kinds = {C, V, C, V},
+    .ids = {{{1283, 1284, 1348, 1360, 1361, 1396, 1397, 1398, 1399, 1125, 1400, {1379, 1380, 1381}},
+             {1285, 1286, 1362, 1373, 1374, 1401, 1402, 1403, 1404, 1128, 1405, {1382, 1383, 1384}}}},
+    .format = "%.2f",
+    .voltageRangeFixed = true,
+    .fixedVoltageSlider = &kFixedVoltageSlider,
+    .watchdog = {.heartbeatMs = 1417, .hostIsOk = 1416, .timeoutMs = 1005, .startStop = 1028, .reset = 1029,
+                 .readStatus = 0, .status = 1418},
+};
+
+const SliderSetup* SliderOf(std::span<const SliderSetup> table, uint32_t rangeCode) {
+  for (const SliderSetup& s : table)
+    if (s.rangeCode == rangeCode) return &s;
+  return nullptr;
+}
+
+std::span<const RangeEntry> RangesOf(AoKind kind) {
+  return kind == AoKind::Current ? std::span<const RangeEntry>(kCurrentRanges) : std::span<const RangeEntry>(kVoltageRanges);
+}
+
+std::span<const SliderSetup> TimerAoSliders() { return kTimerAoSliders; }
+
+std::span<const char* const> SlopeItems(AoKind kind) {
+  return kind == AoKind::Current ? std::span<const char* const>(kCurrentSlopes) : std::span<const char* const>(kVoltageSlopes);
+}
+
+std::span<const S3928Range> Ranges3928() { return k3928Ranges; }
+
+const S3928Range* Range3928(uint32_t code) {
+  for (const S3928Range& r : k3928Ranges)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+int Row3928(int32_t code) {
+  for (size_t i = 0; i < std::size(k3928Ranges); ++i)
+    if (int32_t(k3928Ranges[i].code) == code) return int(i);
+  return -1;
+}
+
+double ValueOf3928(const S3928Range& r, int64_t code) { return (double(code) - r.zeroCode) * r.span / r.steps + r.minimum; }
+
+int32_t CodeOf3928(const S3928Range& r, double x) {
+  return int32_t(std::trunc((x - r.minimum) * r.steps / r.span + r.zeroCode + r.rounding));
+}
+
+const std::array<const char*, 12> kSlopeItems3928 = {"Immediate",  "0.125 mA/S", "0.25  mA/S", "0.5  mA/S",
+                                                     "1.0  mA/S",  "2.0  mA/S",  "4.0  mA/S",  "8.0  mA/S",
+                                                     "16.0  mA/S", "32.0  mA/S", "64.0  mA/S", "128.0  mA/S"};
+
+QString RefusedValueText(bool powerOn, const QString& limitText) {
+  return QStringLiteral("设置失败！\r\n请重新输入与当前量程匹配的%1，%2")
+      .arg(powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值"), limitText);
+}
+
+void RefuseOutputValue(QWidget* page, int editId, bool powerOn, const QString& limitText) {
+  kiv::messageBox(page, RefusedValueText(powerOn, limitText), QString(), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+  auto* edit = kiv::itemAs<QLineEdit>(page, editId);
+  edit->setFocus();
+  edit->selectAll();
+}
+
+}  // namespace kiv::output_counter

@@ -1,0 +1,134 @@
+#pragma once
+// The output pages as data: the two timer-polled output modules as rows (channel kinds, number
+// format, fixed voltage range, control numbers), the slider set-up of each output range, and the
+// control numbers and range placements of the four-output, four-input module.
+#include "dialogs/analog/CDialogDA.h"
+#include "pages/base/OlderWatchdog.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+class QWidget;
+
+namespace kiv::output_counter {
+
+constexpr int kMaxAoChannels = 4;
+constexpr int kPositionScale = 1000000;  // slider positions per unit (1 = 1 nA or 1 uV)
+
+// Slider of one output range: positions, steps, ticks and the minimum, middle and maximum labels.
+struct SliderSetup {
+  uint32_t rangeCode;
+  int min, max;
+  int lineSize;
+  int pageSize;  // 0: the slider's own
+  int tickStep;
+  int tickFrom;
+  std::array<const char*, 3> labels;
+};
+// The set-up of a range code, or null for a code without one.
+const SliderSetup* SliderOf(std::span<const SliderSetup> table, uint32_t rangeCode);
+
+// ---- the timer-polled output pages ----
+
+enum class AoKind { Current, Voltage };
+
+struct SAoChannelIds {
+  int slider, value, readBack, range, slope;
+  int powerOnShown, powerOnSet, safeShown, safeSet;
+  int setPowerOn, setSafe;
+  std::array<int, 3> labels;
+};
+
+struct STimerAOModel {
+  const char* caption;  // outer group box 1291
+  int channels;
+  std::array<AoKind, kMaxAoChannels> kinds;
+  std::array<SAoChannelIds, kMaxAoChannels> ids;
+  const char* format;            // every value text
+  bool voltageRangeFixed;        // the voltage channel is 0~10 V: never read or written
+  const SliderSetup* fixedVoltageSlider;  // its slider (null: by range)
+  kiv::WatchdogControls watchdog;
+};
+
+extern const STimerAOModel kModel3631;
+extern const STimerAOModel kModel3357;
+
+// Range rows of the combos: current channels, voltage channels, the fixed voltage range.
+extern const std::array<kiv::ao::RangeEntry, 2> kCurrentRanges;
+extern const std::array<kiv::ao::RangeEntry, 2> kVoltageRanges;
+extern const kiv::ao::RangeEntry kFixedVoltageRange;
+std::span<const kiv::ao::RangeEntry> RangesOf(AoKind kind);
+// Sliders by range of these pages.
+std::span<const SliderSetup> TimerAoSliders();
+// Slope combo items by kind (the index is the module's slope code).
+std::span<const char* const> SlopeItems(AoKind kind);
+
+// Window timers: read-back, heartbeat, watchdog status.
+constexpr unsigned kReadBackTimer = 1;
+constexpr unsigned kHeartbeatTimer = 2;
+constexpr unsigned kStatusTimer = 3;
+constexpr unsigned kReadBackMs = 1000;
+
+// ---- the four-output, four-input page ----
+
+namespace ids3928 {
+constexpr int kCaption = 1291;
+constexpr int kSlope = 1668;
+constexpr int kSafeTime = 1354;
+constexpr int kSetSafeTime = 1352;
+constexpr int kGetSafeTime = 1353;
+constexpr std::array<int, 4> kOutputGroups = {1344, 1345, 1346, 1347};
+constexpr std::array<int, 4> kRange = {1611, 1612, 1613, 1614};
+constexpr std::array<int, 4> kSlider = {1635, 1636, 1637, 1638};
+constexpr std::array<int, 4> kValue = {1639, 1640, 1641, 1642};
+constexpr std::array<int, 4> kReadBack = {1643, 1644, 1645, 1646};
+constexpr std::array<int, 4> kPowerOnShown = {1647, 1648, 1649, 1650};
+constexpr std::array<int, 4> kPowerOnSet = {1651, 1652, 1653, 1654};
+constexpr std::array<int, 4> kSafeShown = {1655, 1656, 1657, 1658};
+constexpr std::array<int, 4> kSafeSet = {1659, 1660, 1661, 1662};
+constexpr std::array<int, 4> kSetPowerOn = {1619, 1620, 1621, 1622};
+constexpr std::array<int, 4> kGetPowerOn = {1623, 1624, 1625, 1626};
+constexpr std::array<int, 4> kSetSafe = {1627, 1628, 1629, 1630};
+constexpr std::array<int, 4> kGetSafe = {1631, 1632, 1633, 1634};
+constexpr std::array<std::array<int, 3>, 4> kLabels = {{{1286, 1287, 1288}, {1294, 1296, 1295}, {1308, 1310, 1309}, {1325, 1225, 1226}}};
+constexpr std::array<std::array<int, 6>, 4> kUnits = {{{1667, 1673, 1674, 1675, 1676, 1677},
+                                                       {1678, 1679, 1680, 1681, 1682, 1683},
+                                                       {1684, 1685, 1686, 1687, 1688, 1689},
+                                                       {1690, 1691, 1692, 1693, 1694, 1695}}};
+constexpr std::array<int, 4> kInputGroups = {1348, 1349, 1350, 1351};
+constexpr std::array<int, 4> kLamp = {2310, 2311, 2312, 2313};
+constexpr std::array<int, 4> kSafeEnable = {1398, 1399, 1400, 1401};
+}  // namespace ids3928
+
+// One range of the four-output module: its codes placed as value = (code - zeroCode) * span /
+// steps + minimum; code = trunc((x - minimum) * steps / span + zeroCode + rounding).
+struct S3928Range {
+  uint32_t code;
+  const char* name;  // combo item
+  double minimum, span, steps, zeroCode, rounding;
+  double low, high;        // the values a user may set
+  const char* limitText;   // "4~20" in the refusal box
+  const char* unit;
+  int positionOffset;      // slider position = x * 1e6 + offset
+  SliderSetup slider;
+};
+std::span<const S3928Range> Ranges3928();
+const S3928Range* Range3928(uint32_t code);
+// The combo row of a range code, or -1.
+int Row3928(int32_t code);
+double ValueOf3928(const S3928Range& r, int64_t code);
+int32_t CodeOf3928(const S3928Range& r, double x);
+extern const std::array<const char*, 12> kSlopeItems3928;
+
+constexpr unsigned k3928ReadBackTimer = 1, k3928InputTimer = 2;
+constexpr unsigned k3928ReadBackMs = 2000, k3928InputMs = 1500;
+
+// "设置失败！\r\n请重新输入与当前量程匹配的上电值，0~20" (safe: "安全值").
+QString RefusedValueText(bool powerOn, const QString& limitText);
+// The refusal: the box, then the focus on the edit with its whole text selected.
+void RefuseOutputValue(QWidget* page, int editId, bool powerOn, const QString& limitText);
+
+}  // namespace kiv::output_counter

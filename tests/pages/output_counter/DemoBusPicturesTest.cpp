@@ -1,0 +1,38 @@
+// Each output page on the demo bus after its first reads, saved as a picture to look at.
+#include "OutputPagesFixture.h"
+
+#include <QWidget>
+
+namespace aotest {
+namespace {
+
+class DemoBus : public OutputPages {
+ protected:
+  void SetUp() override {
+    UseDemoBus();  // the bus file's modules, not the fixture's
+    OutputPages::SetUp();
+  }
+};
+
+TEST_F(DemoBus, EveryOutputPageReadsItsModuleAndIsSaved) {
+  struct Shown {
+    uint32_t code;
+    int address;
+    const char* model;
+  };
+  for (const Shown& s : {Shown{k3631, 22, "QMR-3631"}, Shown{k3357, 23, "QMR-3357"}, Shown{k3928, 6, "QMR-3928"}}) {
+    SCOPED_TRACE(s.model);
+    CBaseDlgClass* page = Open<CBaseDlgClass>(s.code, s.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_strModel, s.model);
+    page->show();
+    kiv::test::processEvents();
+    EXPECT_LE(page->sizeHint().width(), 1006 - 30) << "fits the page host";
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(s.model))));
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+}  // namespace
+}  // namespace aotest

@@ -1,0 +1,73 @@
+// One fixture for the analog output pages: the simulated-port fixture with one module of each
+// model, pages made from this family's creator table and opened once their first reads are shown.
+#pragma once
+
+#include "pages/base/ReadingState.h"
+#include "pages/output_counter/CQMR3928.h"
+#include "pages/output_counter/CTimerAOPage.h"
+#include "pages/output_counter/Pages.h"
+#include "platform/DialogBuilder.h"
+#include "protocol/CallMap.h"
+#include "tests/support/Drive.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/FailWritesAt.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <iterator>
+
+namespace aotest {
+
+namespace addr {
+constexpr int k3631 = 1, k3357 = 2, k3928 = 3;
+}
+constexpr uint32_t k3631 = 0x3631, k3357 = 0x3357, k3928 = 0x3928;
+
+class OutputPages : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::output_counter::PageCreators();
+    static const kiv::test::BusModule kModules[] = {
+        {addr::k3631, k3631, nullptr, "AORange0=11\nAORange1=14\nAORange2=12\nAORange3=13"},
+        {addr::k3357, k3357, nullptr, "AORange0=11"},
+        {addr::k3928, k3928, nullptr, "AORange0=9\nAORange1=11\nAORange2=12\nAORange3=9"}};
+    if (m_modules.empty()) m_modules.assign(std::begin(kModules), std::end(kModules));
+    SimulatedPort::SetUp();
+  }
+
+  // The page with its first reads shown.
+  template <class Page>
+  Page* Open(uint32_t code, int address) {
+    Page* page = MakePage<Page>(code, address);
+    if (page) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+    }
+    return page;
+  }
+  CTimerAOPage* OpenTimerAO(uint32_t code) { return Open<CTimerAOPage>(code, code == k3631 ? addr::k3631 : addr::k3357); }
+  CQMR3928* Open3928() { return Open<CQMR3928>(k3928, addr::k3928); }
+
+  // Write requests (single or multiple registers) the host sent since the last call.
+  int Writes() {
+    int n = 0;
+    for (const QByteArray& f : SentFrames())
+      if (f.size() > 1 && (uint8_t(f[1]) == 6 || uint8_t(f[1]) == 16)) ++n;
+    return n;
+  }
+  uint32_t Ao(int address, int block, int ch) { return Value(address, block, ch); }
+  // The register of a per-channel value of the calls' block.
+  static int BlockRegister(int block, int ch) { return qmrmap::kBlockBase + qmrmap::kBlockStride * block + 2 * ch; }
+  void FailWrites(int address, int first, int count) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailWritesAt>(first, count));
+      return 0;
+    });
+  }
+  static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
+};
+
+}  // namespace aotest
