@@ -105,7 +105,7 @@ void SimulatedPort::TearDown() {
   kiv::test::processEvents();
 }
 
-CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address) {
+CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address, FirstPass pass) {
   const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
   EXPECT_NE(row, nullptr) << std::hex << code;
   if (!row) return nullptr;
@@ -120,7 +120,8 @@ CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address) {
   page->resize(page->sizeHint());
   m_pages.push_back(page);
   // Tests begin where the user would: the page's first parameter pass has been shown.
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); })) << row->className << " is still reading";
+  if (pass == FirstPass::Shown)
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); })) << row->className << " is still reading";
   return page;
 }
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "dialogs/digital/CDOChannelPage.h"
-#include "pages/dio_newer/CNewerDOPage.h"
+#include "dialogs/digital/CNewerDOPage.h"
+#include "pages/dio_newer/NewerDOModels.h"
 #include "pages/dio_newer/Pages.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
