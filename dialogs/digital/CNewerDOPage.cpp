@@ -157,8 +157,7 @@ bool CNewerDOPage::OnInitDialog() {
   g_TabLookFlags = ETC_ALL;
   CreateChannelTabs();
   kiv::BeginReading(this);  // until the first pass has been shown
-  StartParamReader();
-  StartPoller();
+  StartParamReader();  // then the state poll, see StartParamReader
   return true;
 }
 

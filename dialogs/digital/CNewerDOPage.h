@@ -124,6 +124,7 @@ class CNewerDOPage : public CBaseDlgClass {
     bool firstPass;  // also reads the safe-communication values and the masks
     bool readModule;  // else the pass re-sends what the page keeps
     std::function<void(const kiv::digital::ChannelValues&)> modesRead;  // UI thread, before the rest
+    std::function<void()> settingsRead;  // UI thread, once the first pass has read the settings
   };
   // The module-wide settings the first pass reads before the channels; empty: the read failed.
   struct Settings {

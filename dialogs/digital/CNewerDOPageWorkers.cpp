@@ -4,6 +4,7 @@
 
 #include "dialogs/digital/CDOChannelPage.h"
 #include "pages/base/ReadingState.h"
+#include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "platform/WindowMessages.h"
 
@@ -53,7 +54,11 @@ void CNewerDOPage::StartParamReader() {
   emit paramPassStarted();
   const bool firstPass = !m_pShared->paramsRead;
   m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_Model.channels, &Calls(), SafeTime(), firstPass, firstPass || m_Model.rereadAfterApply,
-                              [this](const ChannelValues& modes) { OnModesRead(modes); }});
+                              [this](const ChannelValues& modes) { OnModesRead(modes); },
+                              // The state poll starts once the module-wide settings have been read.
+                              [this] {
+                                if (!Closing() && kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED) StartPoller();
+                              }});
 }
 
 // Worker thread. A later pass reads nothing unless the row re-reads: the page re-sends what it keeps.
@@ -66,6 +71,7 @@ CNewerDOPage::ParamPass CNewerDOPage::ReadParams(const ReadJob& job, kiv::Worker
       pass.stopped = true;
       return pass;
     }
+    cycle.deliver(job.settingsRead);
   }
   if (!job.readModule) return pass;
   for (size_t i = 0; i < std::size(kParamReads); ++i) {

@@ -32,6 +32,12 @@ struct SNewerDOModel {
   bool hexNote = false;                 // "Hex" beside the safe and power-on edits
 };
 
+// The sub-page maker of a row: SubPage is a CDOChannelPage made with (COM, address, channel).
+template <class SubPage>
+CDOChannelPage* MakeChannelPage(int nComPort, int nAddress, int nChannel) {
+  return new SubPage(nComPort, nAddress, nChannel);
+}
+
 // The parameters kept per channel that are read and written as one range (delays, widths, counts).
 enum class DOParam { LowToHighDelay, HighToLowDelay, LowWidth, HighWidth, PulseCount, AppendCount };
 

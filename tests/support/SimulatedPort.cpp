@@ -105,7 +105,7 @@ void SimulatedPort::TearDown() {
   kiv::test::processEvents();
 }
 
-CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address, FirstPass pass) {
+CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address) {
   const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
   EXPECT_NE(row, nullptr) << std::hex << code;
   if (!row) return nullptr;
@@ -120,8 +120,7 @@ CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address, FirstPass
   page->resize(page->sizeHint());
   m_pages.push_back(page);
   // Tests begin where the user would: the page's first parameter pass has been shown.
-  if (pass == FirstPass::Shown)
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); })) << row->className << " is still reading";
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); })) << row->className << " is still reading";
   return page;
 }
 

@@ -82,14 +82,12 @@ class SimulatedPort : public ::testing::Test {
   int m_timeoutMs = 60;   // reply time-out of the line
   bool m_powerOn = true;  // every module answers one identity read first (it starts at its first request)
 
-  // The page of a row's code, made as the page host makes it (context, Create, hidden), once its
-  // first parameter pass has been shown; still reading: at once, for tests of what happens then.
-  enum class FirstPass { Shown, Running };
+  // The page of a row's code, made as the page host makes it (context, Create, hidden).
   template <class Page = CBaseDlgClass>
-  Page* MakePage(uint32_t code, int address, FirstPass pass = FirstPass::Shown) {
-    return dynamic_cast<Page*>(MakeBasePage(code, address, pass));
+  Page* MakePage(uint32_t code, int address) {
+    return dynamic_cast<Page*>(MakeBasePage(code, address));
   }
-  CBaseDlgClass* MakeBasePage(uint32_t code, int address, FirstPass pass = FirstPass::Shown);
+  CBaseDlgClass* MakeBasePage(uint32_t code, int address);
   // Closes a page as the host does (DestroyWindow, then delete).
   void ClosePage(CBaseDlgClass* page);
 

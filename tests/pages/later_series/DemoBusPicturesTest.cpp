@@ -3,6 +3,8 @@
 #include "tests/pages/later_series/LaterSeriesFixture.h"
 #include "tests/support/Drive.h"
 
+#include <memory>
+
 using namespace later;
 
 namespace {
@@ -25,8 +27,11 @@ TEST_F(DemoBus, TheDOBoardPagesReadTheirModulesAndAreSaved) {
     page->show();
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
     ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(page, 1)->state() == kiv::PictureState::Off; }));
+    // A poll that read before the switch may still be shown: wait for two after it.
+    auto polls = std::make_shared<int>(0);
+    QObject::connect(page, &CNewerDOPage::statesPolled, page, [polls] { ++*polls; });
     ASSERT_TRUE(kiv::test::click(page, page->Model().firstLamp + 1));
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(page, 1)->state() == kiv::PictureState::On; }));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return *polls >= 2 && Lamp(page, 1)->state() == kiv::PictureState::On; }));
     // The first tab in pulse mode: every group of the sub-page shown.
     ASSERT_TRUE(kiv::test::choose(Sub(page, 0), subids::kMode, 3));
     kiv::test::processEvents();

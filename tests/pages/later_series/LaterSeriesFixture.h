@@ -11,7 +11,7 @@
 #include "platform/StatePicture.h"
 #include "protocol/CallMap.h"
 #include "tests/support/EventLoop.h"
-#include "tests/support/SimulatedPort.h"
+#include "tests/support/ReadingPages.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +44,9 @@ inline const DOBoard& k3469A = kBoards[0];
 inline const DOBoard& k3679A = kBoards[2];
 inline const DOBoard& k3681B = kBoards[5];
 
-// A frame the host sent: function code, first register, and the count (or, for 5 and 6, the value).
-struct Frame {
-  int function;
-  int reg;
-  int count;
-};
+using Frame = kiv::test::SentRequest;
 
-class LaterSeries : public kiv::test::SimulatedPort {
+class LaterSeries : public kiv::test::ReadingPages {
  protected:
   void SetUp() override {
     m_creators = kiv::later_series::PageCreators();
@@ -60,7 +55,7 @@ class LaterSeries : public kiv::test::SimulatedPort {
     } else {
       for (const DOBoard& b : kBoards) m_modules.push_back({b.address, b.code, nullptr, ""});
     }
-    SimulatedPort::SetUp();
+    ReadingPages::SetUp();
   }
 
   // The page, once its first parameter pass has been shown.
@@ -81,17 +76,7 @@ class LaterSeries : public kiv::test::SimulatedPort {
     for (int ch = 0; ch < channels; ++ch) mask |= (Value(address, block, ch) & 1u) << ch;
     return mask;
   }
-  void Refuse(int address, bool refuse) {
-    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refuse ? 4 : 0; });
-  }
-  std::vector<Frame> Frames() {
-    std::vector<Frame> frames;
-    for (const QByteArray& f : SentFrames()) {
-      const auto b = [&](int i) { return int(uint8_t(f[i])); };
-      if (f.size() >= 6) frames.push_back({b(1), b(2) << 8 | b(3), b(4) << 8 | b(5)});
-    }
-    return frames;
-  }
+  std::vector<Frame> Frames() { return SentRequests(); }
   // The first registers of the frames with a write function (5, 6, 15, 16).
   std::set<int> Written() {
     std::set<int> regs;

@@ -144,7 +144,7 @@ TEST_F(ThirtyTwoOutputs, AcquisitionRecordsHeaderAndRowsOfThirtyThreeFields) {
 TEST_F(ThirtyTwoOutputs, StopDuringTheFirstPassThenStartReadsAgain) {
   SetValue(kAddress, bDoState, 9, 1);
   SetSilent(kAddress, true);
-  P* p = MakePage<P>(kCode35642, kAddress, FirstPass::Running);
+  P* p = MakeStillReading<P>(kCode35642, kAddress);
   ASSERT_NE(p, nullptr);
   ASSERT_TRUE(p->IsParamReadRunning());
   p->OnBnClickedStartStop();  // the page is still disabled while it reads: the handler itself
