@@ -10,6 +10,7 @@
 #include "pages/dio_older/Pages.h"
 #include "pages/eight_channel_in/Pages.h"
 #include "pages/energy_1/Pages.h"
+#include "pages/later_series/Pages.h"
 #include "pages/output_counter/Pages.h"
 #include "pages/temperature_weighing/Pages.h"
 
@@ -79,6 +80,7 @@ std::span<const PageCreatorTable> FamilyCreatorTables() {
       kiv::temperature_weighing::PageCreators(),
       kiv::eight_channel_in::PageCreators(),
       kiv::output_counter::PageCreators(),
+      kiv::later_series::PageCreators(),
   };
   return tables;
 }

@@ -2,7 +2,8 @@
 
 #include "core/PageRows.h"
 #include "pages/dio_newer/CNewerDIPage.h"
-#include "pages/dio_newer/CNewerDOPage.h"
+#include "dialogs/digital/CNewerDOPage.h"
+#include "pages/dio_newer/NewerDOModels.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 

@@ -5,7 +5,7 @@
 #include "pages/base/CEnTabCtrl.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_newer/CDIChannelPage.h"
-#include "pages/dio_newer/LampRow.h"
+#include "dialogs/digital/LampRow.h"
 #include "pages/dio_newer/NewerDICalls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 using namespace kiv::dio_newer;
+using kiv::digital::LampRow;
 using kiv::digital::kThisChannel;
 namespace form = kiv::form;
 namespace ids = kiv::dio_newer::dipageids;

@@ -2,7 +2,7 @@
 
 #include "core/StatePictures.h"
 #include "pages/dio_newer/CQMR3647C_DIMode.h"
-#include "pages/dio_newer/LampRow.h"
+#include "dialogs/digital/LampRow.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "platform/WindowMessages.h"
@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 using namespace kiv::dio_newer;
+using kiv::digital::LampRow;
 
 CQMR3647C_DI::CQMR3647C_DI(kiv::MessageTarget* page, const SDIDOTabModel& model, int nComPort, int nAddress)
     : m_pPage(page), m_Model(model) {

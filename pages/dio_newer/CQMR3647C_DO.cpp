@@ -1,9 +1,10 @@
 #include "pages/dio_newer/CQMR3647C_DO.h"
 
 #include "core/StatePictures.h"
-#include "pages/dio_newer/CNewerDOPage.h"
+#include "dialogs/digital/CNewerDOPage.h"
+#include "pages/dio_newer/NewerDOModels.h"
 #include "pages/dio_newer/CQMR3647C_DOMode.h"
-#include "pages/dio_newer/LampRow.h"
+#include "dialogs/digital/LampRow.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -20,6 +21,8 @@
 #include <QVBoxLayout>
 
 using namespace kiv::dio_newer;
+using kiv::digital::ChannelValues;
+using kiv::digital::LampRow;
 namespace form = kiv::form;
 
 namespace {

@@ -2,12 +2,14 @@
 
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/dio_newer/CNewerDIPage.h"
-#include "pages/dio_newer/CNewerDOPage.h"
+#include "dialogs/digital/CNewerDOPage.h"
+#include "pages/dio_newer/NewerDOModels.h"
 
 #include <QDateTime>
 #include <QVBoxLayout>
 
 using namespace kiv::dio_newer;
+using kiv::digital::SDOChannels;
 
 namespace {
 

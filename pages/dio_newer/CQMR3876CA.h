@@ -1,6 +1,7 @@
 #pragma once
 // Page of the 8-output QMR-3876CA module: the per-channel DO page.
-#include "pages/dio_newer/CNewerDOPage.h"
+#include "dialogs/digital/CNewerDOPage.h"
+#include "pages/dio_newer/NewerDOModels.h"
 
 class CQMR3876CA : public CNewerDOPage {
  public:

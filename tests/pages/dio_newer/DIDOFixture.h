@@ -3,7 +3,8 @@
 // their first parameter pass.
 #include "pages/dio_newer/CDIDOPage.h"
 #include "pages/dio_newer/CNewerDIPage.h"
-#include "pages/dio_newer/CNewerDOPage.h"
+#include "dialogs/digital/CNewerDOPage.h"
+#include "pages/dio_newer/NewerDOModels.h"
 #include "pages/dio_newer/Pages.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/SimulatedPort.h"

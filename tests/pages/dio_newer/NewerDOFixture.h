@@ -3,13 +3,14 @@
 #pragma once
 
 #include "dialogs/digital/CDOChannelPage.h"
-#include "pages/dio_newer/CNewerDOPage.h"
+#include "dialogs/digital/CNewerDOPage.h"
+#include "pages/dio_newer/NewerDOModels.h"
 #include "pages/dio_newer/Pages.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "protocol/CallMap.h"
 #include "tests/support/EventLoop.h"
-#include "tests/support/SimulatedPort.h"
+#include "tests/support/ReadingPages.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,10 @@ inline const Member kMembers[] = {
 inline const Member& k3806C = kMembers[0];
 inline const Member& k3876AA = kMembers[1];
 
-// A frame the host sent: function code and first register.
-struct Frame {
-  int function;
-  int reg;
-  int count;  // registers (reads and multiple writes)
-};
+// A frame the host sent: function code, first register, registers (reads and multiple writes).
+using Frame = kiv::test::SentRequest;
 
-class NewerDO : public kiv::test::SimulatedPort {
+class NewerDO : public kiv::test::ReadingPages {
  protected:
   void SetUp() override {
     m_creators = kiv::dio_newer::PageCreators();
@@ -52,7 +49,7 @@ class NewerDO : public kiv::test::SimulatedPort {
     } else {
       for (const Member& m : kMembers) m_modules.push_back({m.address, m.code, nullptr, ""});
     }
-    SimulatedPort::SetUp();
+    ReadingPages::SetUp();
   }
 
   // The page, once its first parameter pass has been shown.
@@ -78,18 +75,7 @@ class NewerDO : public kiv::test::SimulatedPort {
     for (int ch = 0; ch < channels; ++ch) mask |= (Value(address, block, ch) & 1u) << ch;
     return mask;
   }
-  // Every request answered with an exception (the call fails at once), or served again.
-  void Refuse(int address, bool refuse) {
-    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refuse ? 4 : 0; });
-  }
-  std::vector<Frame> Frames() {
-    std::vector<Frame> frames;
-    for (const QByteArray& f : SentFrames()) {
-      const auto b = [&](int i) { return int(uint8_t(f[i])); };
-      if (f.size() >= 6) frames.push_back({b(1), b(2) << 8 | b(3), b(4) << 8 | b(5)});
-    }
-    return frames;
-  }
+  std::vector<Frame> Frames() { return SentRequests(); }
   // Frames until the state poller has read the outputs `polls` times more.
   std::vector<Frame> FramesOverPolls(int polls) {
     std::vector<Frame> frames;

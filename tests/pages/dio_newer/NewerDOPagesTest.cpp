@@ -225,7 +225,7 @@ TEST_F(DOPages, ADoubleClickOnALampSwitchesOnceThenAsksForASingleClick) {
 }
 
 TEST_F(DOPages, TheTabsStayOnTheFirstChannelUntilTheFirstPassIsShown) {
-  CNewerDOPage* p = MakePage<CNewerDOPage>(k3806C.code, k3806C.address);
+  CNewerDOPage* p = MakeStillReading<CNewerDOPage>(k3806C.code, k3806C.address);
   ASSERT_FALSE(p->ParamsRead());  // its result waits for the event loop
   p->Tabs()->setCurrentIndex(3);
   EXPECT_EQ(p->Tabs()->GetCurSel(), 0);

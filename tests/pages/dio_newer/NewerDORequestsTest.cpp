@@ -215,7 +215,7 @@ TEST_F(DORequests, AFailedRequestLogsItsTextAndKeepsTheStoredValue) {
     Refuse(k3806C.address, false);
     EXPECT_EQ(LogCount(QString::fromUtf8(c.log)), 1) << LogTexts().join('|').toStdString();
   }
-  const kiv::dio_newer::SDOChannels& s = p->Shared();
+  const kiv::digital::SDOChannels& s = p->Shared();
   EXPECT_EQ(s.modes[0], 1);  // refused writes change nothing the page keeps
   EXPECT_EQ(s.lowWidths[0], 0);
   EXPECT_EQ(s.appendCounts[0], 0);  // cleared before the write, as the module was asked

@@ -1,4 +1,4 @@
-#include "pages/dio_newer/LampRow.h"
+#include "dialogs/digital/LampRow.h"
 
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
@@ -6,7 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
-namespace kiv::dio_newer {
+namespace kiv::digital {
 
 namespace {
 constexpr int kLampColumnWidth = 22;  // dialog units
@@ -30,4 +30,4 @@ QGridLayout* LampRow(QWidget* parent, const QString& caption, const QString& pre
   return grid;
 }
 
-}  // namespace kiv::dio_newer
+}  // namespace kiv::digital

@@ -1,40 +1,43 @@
 // The page's two workers: the parameter reader and the state poller. Their steps read the module
 // into values; the page stores and shows them on the UI thread.
-#include "pages/dio_newer/CNewerDOPage.h"
+#include "dialogs/digital/CNewerDOPage.h"
 
-#include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/CDOChannelPage.h"
+#include "pages/base/ReadingState.h"
+#include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "platform/WindowMessages.h"
 
-using namespace kiv::dio_newer;
+using namespace kiv::digital;
+namespace ids = kiv::digital::dopageids;
 using kiv::digital::DOValue;
 
 namespace {
 
-using Read = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t, int32_t);
-
-int32_t ReadStates(int32_t h, int32_t a, int32_t* v, int32_t first, int32_t last, int32_t) {
-  return QMR8642K_DOGetStat(h, a, v, first, last);
-}
-
-// The parameter reads in their order, with the array each fills.
+// The parameter reads in their order, with the array each fills: states, modes (no parameter), then
+// the range parameters.
 struct ParamRead {
-  Read read;
-  int width;
+  std::optional<DOParam> param;
   ChannelValues SDOChannels::*array;
   const char* failure;
 };
 const ParamRead kParamReads[] = {
-    {&ReadStates, 0, &SDOChannels::states, "获取DO输出状态失败!"},
-    {&QMR8642K_DOGetMode, 2, &SDOChannels::modes, "获取DO输出模式失败!"},
-    {&QMR8642K_DOGetDelayLowToHi, 4, &SDOChannels::lowToHighDelays, "获取DO低到高延时时间失败!"},
-    {&QMR8642K_DOGetDelayHiToLow, 4, &SDOChannels::highToLowDelays, "获取DO高到低延时时间失败!"},
-    {&QMR8642K_DOGetPulseWidLow, 4, &SDOChannels::lowWidths, "获取DO输出低电平宽度失败!"},
-    {&QMR8642K_DOGetPulseWidHi, 4, &SDOChannels::highWidths, "获取DO输出高电平宽度失败!"},
-    {&QMR8642K_DOGetPulseCount, 4, &SDOChannels::pulseCounts, "获取DO输出脉冲个数失败!"},
-    {&QMR8642K_DOGetPulseAddCount, 4, &SDOChannels::appendCounts, "获取DO输出脉冲增加个数失败!"},
+    {std::nullopt, &SDOChannels::states, "获取DO输出状态失败!"},
+    {std::nullopt, &SDOChannels::modes, "获取DO输出模式失败!"},
+    {DOParam::LowToHighDelay, &SDOChannels::lowToHighDelays, "获取DO低到高延时时间失败!"},
+    {DOParam::HighToLowDelay, &SDOChannels::highToLowDelays, "获取DO高到低延时时间失败!"},
+    {DOParam::LowWidth, &SDOChannels::lowWidths, "获取DO输出低电平宽度失败!"},
+    {DOParam::HighWidth, &SDOChannels::highWidths, "获取DO输出高电平宽度失败!"},
+    {DOParam::PulseCount, &SDOChannels::pulseCounts, "获取DO输出脉冲个数失败!"},
+    {DOParam::AppendCount, &SDOChannels::appendCounts, "获取DO输出脉冲增加个数失败!"},
 };
+constexpr size_t kStatesRead = 0;
+
+int32_t Read(const SDOCalls& calls, size_t i, int32_t h, int32_t a, int32_t* values, int channels) {
+  if (i == kStatesRead) return calls.readStates(h, a, values, channels);
+  const ParamRead& r = kParamReads[i];
+  return r.param ? calls.readParam(*r.param, h, a, values, 0, channels - 1) : calls.readModes(h, a, values, channels);
+}
 constexpr size_t kModesRead = 1;
 static_assert(std::size(kParamReads) == 8);
 
@@ -50,19 +53,31 @@ void SendValue(CDOChannelPage* sub, const int32_t* values, DOValue v) {
 void CNewerDOPage::StartParamReader() {
   emit paramPassStarted();
   const bool firstPass = !m_pShared->paramsRead;
-  m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_Model.channels, firstPass, firstPass || m_Model.rereadAfterApply,
-                              [this](const ChannelValues& modes) { OnModesRead(modes); }});
+  m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_Model.channels, &Calls(), SafeTime(), firstPass, firstPass || m_Model.rereadAfterApply,
+                              [this](const ChannelValues& modes) { OnModesRead(modes); },
+                              // The state poll starts once the module-wide settings have been read.
+                              [this] {
+                                if (!Closing() && kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED) StartPoller();
+                              }});
 }
 
 // Worker thread. A later pass reads nothing unless the row re-reads: the page re-sends what it keeps.
 CNewerDOPage::ParamPass CNewerDOPage::ReadParams(const ReadJob& job, kiv::WorkerCycle& cycle) {
   ParamPass pass;
   pass.firstPass = job.firstPass;
+  if (job.firstPass) {
+    pass.settings = ReadSettings(job, cycle);
+    if (cycle.stopping()) {
+      pass.stopped = true;
+      return pass;
+    }
+    cycle.deliver(job.settingsRead);
+  }
   if (!job.readModule) return pass;
   for (size_t i = 0; i < std::size(kParamReads); ++i) {
     const ParamRead& r = kParamReads[i];
     ChannelValues values{};
-    if (r.read(job.hDevice, job.address, values.data(), 0, job.channels - 1, r.width)) {
+    if (Read(*job.calls, i, job.hDevice, job.address, values.data(), job.channels)) {
       pass.arrays[i] = values;
       if (i == kModesRead) cycle.deliver([f = job.modesRead, values] { f(values); });  // the shown tab first
     } else {
@@ -88,6 +103,8 @@ void CNewerDOPage::OnModesRead(const ChannelValues& modes) {
 
 void CNewerDOPage::OnParamsRead(const ParamPass& pass) {
   if (Closing()) return;
+  if (pass.settings) ShowSettings(*pass.settings);
+  if (pass.firstPass) kiv::EndReading(this);
   if (pass.stopped) {
     emit paramPassEnded(true);
     return;
@@ -118,8 +135,8 @@ void CNewerDOPage::SendChannelValues(int ch, bool firstPass) {
   const size_t c = size_t(ch);
   SendValue(sub, s.modes.data(), DOValue::Mode);
   SendValue(sub, s.states.data(), DOValue::State);
-  if (s.modes[c] == 1) SendValue(sub, s.lowToHighDelays.data(), DOValue::LowToHighDelay);
-  if (s.modes[c] == 2) SendValue(sub, s.highToLowDelays.data(), DOValue::HighToLowDelay);
+  if (s.modes[c] == LowToHighMode()) SendValue(sub, s.lowToHighDelays.data(), DOValue::LowToHighDelay);
+  if (s.modes[c] == HighToLowMode()) SendValue(sub, s.highToLowDelays.data(), DOValue::HighToLowDelay);
   m_PulseRecord = {s.lowWidths[c], s.highWidths[c], s.pulseCounts[c], s.appendCounts[c]};
   SendValue(sub, m_PulseRecord.data(), DOValue::PulseRecord);
 }
@@ -127,14 +144,14 @@ void CNewerDOPage::SendChannelValues(int ch, bool firstPass) {
 // ---- state poller ----
 
 void CNewerDOPage::StartPoller() {
-  if (m_pPort) m_StatePoller.start(PollJob{Handle(), m_nAddress, m_Model.channels, m_pShared});
+  if (m_pPort) m_StatePoller.start(PollJob{Handle(), m_nAddress, m_Model.channels, &Calls(), PulseMode(), m_pShared});
 }
 
 // Worker thread: every output, then the shown channel's counts while it runs pulses.
 CNewerDOPage::PollResult CNewerDOPage::PollStates(const PollJob& job, kiv::WorkerCycle& cycle) {
   PollResult poll;
   ChannelValues states{};
-  if (QMR8642K_DOGetStat(job.hDevice, job.address, states.data(), 0, job.channels - 1))
+  if (job.calls->readStates(job.hDevice, job.address, states.data(), job.channels))
     poll.states = states;
   else
     cycle.fail(QStringLiteral("获取DO输出状态失败!"));
@@ -143,7 +160,7 @@ CNewerDOPage::PollResult CNewerDOPage::PollStates(const PollJob& job, kiv::Worke
   const int ch = poll.channel = s.current;
   {
     std::lock_guard lock(s.lock);
-    if (s.modes[size_t(ch)] != 3) return poll;
+    if (s.modes[size_t(ch)] != job.pulseMode) return poll;
   }
   if (s.pulsePending[size_t(ch)]) {
     poll.pulsePolled = true;
@@ -159,12 +176,13 @@ CNewerDOPage::PollResult CNewerDOPage::PollStates(const PollJob& job, kiv::Worke
 
 // One channel's remaining pulse (or append) count; a count that has run out is not polled again.
 std::optional<int32_t> CNewerDOPage::PollCount(const PollJob& job, int ch, bool pulse, kiv::WorkerCycle& cycle) {
-  int32_t count = 0;
-  const Read read = pulse ? &QMR8642K_DOGetPulseCount : &QMR8642K_DOGetPulseAddCount;
-  if (!read(job.hDevice, job.address, &count, ch, ch, 4)) {
-    cycle.fail(pulse ? QStringLiteral("获取DO脉冲输出个数失败!") : QStringLiteral("获取DO输出脉冲增加个数失败!"));
+  ChannelValues counts{};
+  const DOParam param = pulse ? DOParam::PulseCount : DOParam::AppendCount;
+  if (!job.calls->readParam(param, job.hDevice, job.address, counts.data(), ch, ch)) {
+    cycle.fail(pulse ? QString::fromUtf8(job.calls->pulsePollFailure) : QStringLiteral("获取DO输出脉冲增加个数失败!"));
     return std::nullopt;
   }
+  const int32_t count = counts[size_t(ch)];
   if (count == 0) (pulse ? job.shared->pulsePending : job.shared->appendPending)[size_t(ch)] = 0;
   return count;
 }

@@ -1,12 +1,14 @@
-#include "pages/dio_newer/CNewerDOPage.h"
+#include "dialogs/digital/CNewerDOPage.h"
 
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/CDOChannelPage.h"
+#include "dialogs/digital/DOChannelModels.h"
 #include "pages/base/CEnTabCtrl.h"
+#include "pages/base/ReadingState.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/base/StoredValue.h"
-#include "pages/dio_newer/LampRow.h"
+#include "dialogs/digital/LampRow.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -24,7 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace kiv::dio_newer;
+using namespace kiv::digital;
+namespace ids = kiv::digital::dopageids;
 using kiv::digital::kThisChannel;
 namespace form = kiv::form;
 namespace subids = kiv::digital::doids;
@@ -38,12 +41,25 @@ constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editI
 // Room for a sub-page with every group shown (pulse mode), whatever mode the page opens with.
 constexpr int kTabsMinWidth = 370, kTabsMinHeight = 160;
 
-kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePicture>(page, ids::kFirstLamp + ch); }
-
 }  // namespace
 
+kiv::StatePicture* CNewerDOPage::Lamp(int ch) const {
+  return kiv::itemAs<kiv::StatePicture>(const_cast<CNewerDOPage*>(this), m_Model.firstLamp + ch);
+}
+
+const SDOCalls& CNewerDOPage::Calls() const { return m_Model.calls ? *m_Model.calls : kRangeCalls; }
+
+kiv::SafeTimeRow CNewerDOPage::SafeTime() const {
+  kiv::SafeTimeRow row = kSafeTime;
+  if (Calls().safeTimeAt) {
+    row.call = kiv::SafeTimeCall::WatchdogAt;
+    row.reg = Calls().safeTimeReg;
+  }
+  return row;
+}
+
 CNewerDOPage::CNewerDOPage(const SNewerDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nModeBase(model.channelPage->modeBase),
       m_pShared(std::make_shared<SDOChannels>()),
       m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDOPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDOPage::PollStates) {
@@ -98,7 +114,7 @@ QGridLayout* CNewerDOPage::BuildSafeComm(QWidget* parent) {
   for (const char* text : kSafeModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
   form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
   grid->addWidget(mode, 0, 1, 1, 3);
-  kiv::safeTimeRow(grid, 1, parent, kSafeTime);
+  kiv::safeTimeRow(grid, 1, parent, SafeTime());
   return grid;
 }
 
@@ -107,19 +123,23 @@ QGridLayout* CNewerDOPage::BuildMasks(QWidget* parent) {
   const std::tuple<const char*, int, int> rows[] = {{"安全值", ids::kSafeMask, ids::kSetSafe},
                                                     {"上电值", ids::kPowerOnMask, ids::kSetPowerOn}};
   int row = 0;
-  for (auto [caption, editId, buttonId] : rows)
-    form::labelledRow(grid, row++, QString::fromUtf8(caption),
-                      {form::edit(editId, parent, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter),
-                       form::button(buttonId, QStringLiteral("设置"), parent)});
+  for (auto [caption, editId, buttonId] : rows) {
+    QWidget* edit = form::edit(editId, parent, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter);
+    QWidget* set = form::button(buttonId, QStringLiteral("设置"), parent);
+    if (m_Model.hexNote)
+      form::labelledRow(grid, row++, QString::fromUtf8(caption), {edit, new QLabel(QStringLiteral("Hex"), parent), set});
+    else
+      form::labelledRow(grid, row++, QString::fromUtf8(caption), {edit, set});
+  }
   return grid;
 }
 
 QGridLayout* CNewerDOPage::BuildLamps(QWidget* parent) {
   kiv::StatePictures& pictures = Pictures();
-  QGridLayout* grid = LampRow(parent, QString::fromUtf8(m_Model.lampLabel), QStringLiteral("DO"), ids::kFirstLamp,
+  QGridLayout* grid = LampRow(parent, QString::fromUtf8(m_Model.lampLabel), QStringLiteral("DO"), m_Model.firstLamp,
                               m_Model.channels, {pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown});
   for (int ch = 0; ch < m_Model.channels; ++ch) {
-    kiv::StatePicture* lamp = Lamp(parent, ch);
+    auto* lamp = kiv::itemAs<kiv::StatePicture>(parent, m_Model.firstLamp + ch);
     connect(lamp, &kiv::StatePicture::clicked, this, [this, ch] { OnLampClicked(ch); });
     connect(lamp, &kiv::StatePicture::doubleClicked, this,
             [] { kiv::appMessageBox(QStringLiteral("请单击操作")); });
@@ -137,9 +157,8 @@ bool CNewerDOPage::OnInitDialog() {
   m_pTabs->SetDrawMode(1);
   g_TabLookFlags = ETC_ALL;
   CreateChannelTabs();
-  ReadSettings();
-  StartParamReader();
-  StartPoller();
+  kiv::BeginReading(this);  // until the first pass has been shown
+  StartParamReader();  // then the state poll, see StartParamReader
   return true;
 }
 
@@ -166,23 +185,45 @@ void CNewerDOPage::CreateChannelTabs() {
   m_pTabs->SetCurSel(0);
 }
 
-void CNewerDOPage::ReadSettings() {
-  const int last = m_Model.channels - 1;
-  // Unchecked rows show the zeros the arrays hold after a failed read.
-  const auto readMask = [&](auto call, ChannelValues& values, int editId, const char* failure) {
-    const bool done = call(Handle(), m_nAddress, values.data(), 0, last) != 0;
-    if (!m_Model.maskReadsChecked || done) {
-      kiv::setItemText(this, editId, MaskText(values, m_Model.channels));
+// Worker thread, first pass: the masks (a failed read is logged only where the row checks it),
+// the safe-communication time and mode.
+CNewerDOPage::Settings CNewerDOPage::ReadSettings(const ReadJob& job, kiv::WorkerCycle& cycle) {
+  Settings r;
+  const int last = job.channels - 1;
+  ChannelValues values{};
+  if (QMR8642K_DOGetPowerOnStat(job.hDevice, job.address, values.data(), 0, last)) r.powerOn = values;
+  values = {};
+  if (QMR8642K_DOGetSafeStat(job.hDevice, job.address, values.data(), 0, last)) r.safe = values;
+  int32_t value = 0;
+  if (kiv::ReadSafeTime(job.hDevice, job.address, job.safeTime, &value))
+    r.safeTime = value;
+  else
+    cycle.log(QStringLiteral("读取安全通信时间失败"));
+  value = 0;
+  if (job.calls->readSafeMode(job.hDevice, job.address, &value))
+    r.safeMode = value;
+  else
+    cycle.log(QStringLiteral("读取安全通信模式失败"));
+  return r;
+}
+
+void CNewerDOPage::ShowSettings(const Settings& r) {
+  // Unchecked rows show the zeros a failed read leaves.
+  const auto showMask = [&](const std::optional<ChannelValues>& read, ChannelValues& values, int editId,
+                            const char* failure) {
+    values = read.value_or(ChannelValues{});
+    if (!m_Model.maskReadsChecked || read) {
+      kiv::setItemText(this, editId, MaskText(values, m_Model.channels, m_Model.maskUpperCase));
     } else {
       kiv::setItemText(this, editId, QString());
       Log(QString::fromUtf8(failure));
     }
   };
-  readMask(&QMR8642K_DOGetPowerOnStat, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
-  readMask(&QMR8642K_DOGetSafeStat, m_SafeValues, ids::kSafeMask, "读取安全值失败");
-  if (!kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &m_nSafeTime)) Log(QStringLiteral("读取安全通信时间失败"));
-  kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
-  if (!QMR8642K_WdgGetMode(Handle(), m_nAddress, &m_nSafeMode, 1, 2)) Log(QStringLiteral("读取安全通信模式失败"));
+  showMask(r.powerOn, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
+  showMask(r.safe, m_SafeValues, ids::kSafeMask, "读取安全值失败");
+  m_nSafeTime = r.safeTime.value_or(0);
+  kiv::ShowSafeTime(this, SafeTime(), m_nSafeTime);
+  m_nSafeMode = r.safeMode.value_or(0);
   // A mode without a row leaves the combo without a selection.
   const bool known = m_nSafeMode >= 0 && m_nSafeMode < int(std::size(kSafeModeTexts));
   kiv::setComboSelection(kiv::itemAs<QComboBox>(this, ids::kSafeMode), known ? m_nSafeMode : -1);
@@ -190,10 +231,11 @@ void CNewerDOPage::ReadSettings() {
 
 // ---- masks ----
 
-QString CNewerDOPage::MaskText(const ChannelValues& values, int channels) {
+QString CNewerDOPage::MaskText(const ChannelValues& values, int channels, bool upperCase) {
   unsigned mask = 0;
   for (int ch = 0; ch < channels; ++ch) mask |= unsigned(values[size_t(ch)] & 1) << ch;
-  return QString::asprintf("%02x", mask).toUpper();
+  const QString text = QString::asprintf("%02x", mask);
+  return upperCase ? text.toUpper() : text;
 }
 
 // A mask past the channels or not hexadecimal is refused with the range box: nothing is written.
@@ -212,7 +254,7 @@ std::optional<bool> CNewerDOPage::WriteMask(int editId,
   if (!ExpandMask(this, typed, values, m_Model.channels)) return std::nullopt;
   if (!write(Handle(), m_nAddress, values.data(), 0, m_Model.channels - 1)) return false;
   (editId == ids::kSafeMask ? m_SafeValues : m_PowerOnValues) = values;
-  kiv::setItemText(this, editId, typed.toUpper());
+  if (m_Model.maskUpperCase) kiv::setItemText(this, editId, typed.toUpper());
   return true;
 }
 
@@ -229,25 +271,25 @@ void CNewerDOPage::OnBnClickedSetPowerOnValues() {
 void CNewerDOPage::OnBnClickedSetSafeComm() {
   // A refused time writes neither the time nor the mode.
   const kiv::SafeTimeWrite w =
-      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
+      kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTime(), [this](const QString& text) { Log(text); });
   if (w.outcome == kiv::SafeTimeWrite::Refused) return;
   m_nSafeTime = w.value;
   // No selection (the module reported a mode without a row): the mode is not written.
   const int mode = kiv::comboSelection(kiv::itemAs<QComboBox>(this, ids::kSafeMode));
   if (mode < 0) return;
   m_nSafeMode = mode;
-  if (!QMR8642K_WdgSetMode(Handle(), m_nAddress, &m_nSafeMode, 1, 2)) Log(QStringLiteral("设置安全通信模式失败"));
+  if (!Calls().writeSafeMode(Handle(), m_nAddress, &m_nSafeMode)) Log(QStringLiteral("设置安全通信模式失败"));
 }
 
 // ---- lamps and tabs ----
 
 void CNewerDOPage::ShowLamp(int ch, int32_t state) {
-  if (state == 0 || state == 1) Lamp(this, ch)->setOn(state == 1);
+  if (state == 0 || state == 1) Lamp(ch)->setOn(state == 1);
 }
 
 void CNewerDOPage::OnLampClicked(int ch) {
   // A lamp not read yet counts as on: the click switches the output off.
-  const int32_t state = Lamp(this, ch)->state() == kiv::PictureState::Off ? 1 : 0;
+  const int32_t state = Lamp(ch)->state() == kiv::PictureState::Off ? 1 : 0;
   {
     std::lock_guard lock(m_pShared->lock);
     m_pShared->states[size_t(ch)] = state;
@@ -262,9 +304,9 @@ void CNewerDOPage::OnSetState(int ch) {
 void CNewerDOPage::SwitchOutput(int ch, bool anyNonzero) {
   const int32_t state = m_pShared->states[size_t(ch)];
   // A switch that is not done is silent.
-  const int32_t result = QMR8642K_DOSetStat(Handle(), m_nAddress, &state, ch, ch);
+  const int32_t result = Calls().writeState(Handle(), m_nAddress, ch, &state);
   if (anyNonzero ? result == 0 : result != 1) return;
-  Lamp(this, ch)->setOn(state == 1);
+  Lamp(ch)->setOn(state == 1);
   ChannelPage(ch)->SetOutputIcon(state);
 }
 

@@ -1,29 +1,32 @@
 // The requests of the channel sub-pages: each is written to the module on the UI thread; the page
 // keeps the value when the write is done.
-#include "pages/dio_newer/CNewerDOPage.h"
+#include "dialogs/digital/CNewerDOPage.h"
 
-#include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/CDOChannelPage.h"
 #include "platform/DialogBuilder.h"
 
-using namespace kiv::dio_newer;
+using namespace kiv::digital;
+namespace ids = kiv::digital::dopageids;
 using kiv::digital::kThisChannel;
 namespace subids = kiv::digital::doids;
 
-bool CNewerDOPage::WriteScoped(int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t, int32_t),
-                               uint32_t value, int32_t scope, ChannelValues& stored) {
+bool CNewerDOPage::WriteScoped(DOParam param, uint32_t value, int32_t scope, ChannelValues& stored) {
   const int cur = m_pShared->current;
   const bool one = scope == kThisChannel;
+  const int first = one ? cur : 0, last = one ? cur : m_Model.channels - 1;
+  // The value of the request is written; the page keeps it once the module took it.
   ChannelValues copies;
   copies.fill(int32_t(value));
-  if (!write(Handle(), m_nAddress, copies.data(), one ? cur : 0, one ? cur : m_Model.channels - 1, 4)) return false;
+  if (!Calls().writeParam(param, Handle(), m_nAddress, copies.data(), first, last)) return false;
   std::lock_guard lock(m_pShared->lock);
-  for (int ch = one ? cur : 0; ch <= (one ? cur : m_Model.channels - 1); ++ch) stored[size_t(ch)] = int32_t(value);
+  for (int ch = first; ch <= last; ++ch) stored[size_t(ch)] = int32_t(value);
   return true;
 }
 
 void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
-  if (!QMR8642K_DOSetMode(Handle(), m_nAddress, &mode, ch, ch, 2)) {
+  ChannelValues one{};
+  one[size_t(ch)] = mode;
+  if (!Calls().writeModes(Handle(), m_nAddress, one.data(), ch, ch)) {
     Log(QStringLiteral("设置DO输出模式失败!"));
     return;
   }
@@ -36,9 +39,9 @@ void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
   sub->ShowModeControls(mode);
   kiv::setItemText(sub, subids::kHighWidth, QString::number(s.highWidths[size_t(ch)]));
   kiv::setItemText(sub, subids::kLowWidth, QString::number(s.lowWidths[size_t(ch)]));
-  if (mode == 1) kiv::setItemText(sub, subids::kDelay, QString::number(s.lowToHighDelays[size_t(ch)]));
-  if (mode == 2) kiv::setItemText(sub, subids::kDelay, QString::number(s.highToLowDelays[size_t(ch)]));
-  if (mode == 3) s.pulsePending[size_t(ch)] = s.appendPending[size_t(ch)] = 1;
+  if (mode == LowToHighMode()) kiv::setItemText(sub, subids::kDelay, QString::number(s.lowToHighDelays[size_t(ch)]));
+  if (mode == HighToLowMode()) kiv::setItemText(sub, subids::kDelay, QString::number(s.highToLowDelays[size_t(ch)]));
+  if (mode == PulseMode()) s.pulsePending[size_t(ch)] = s.appendPending[size_t(ch)] = 1;
   emit modesChanged();
 }
 
@@ -46,7 +49,7 @@ void CNewerDOPage::OnApplyMode(int32_t mode) {
   const int n = m_Model.channels;
   ChannelValues copies;
   copies.fill(mode);
-  if (!QMR8642K_DOSetMode(Handle(), m_nAddress, copies.data(), 0, n - 1, 2)) {
+  if (!Calls().writeModes(Handle(), m_nAddress, copies.data(), 0, n - 1)) {
     Log(QStringLiteral("设置DO输出模式失败!"));
     // The modes are kept; the refill shows them again where a tab shows another.
     if (m_Model.refillAfterFailedApply) StartParamReader();
@@ -58,7 +61,7 @@ void CNewerDOPage::OnApplyMode(int32_t mode) {
     std::fill_n(s.modes.begin(), n, mode);
   }
   emit modesChanged();
-  if (mode == 3)
+  if (mode == PulseMode())
     for (int ch = 0; ch < n; ++ch) s.pulsePending[size_t(ch)] = s.appendPending[size_t(ch)] = 1;
   StartParamReader();  // shows the stored values on every sub-page again
 }
@@ -66,34 +69,30 @@ void CNewerDOPage::OnApplyMode(int32_t mode) {
 void CNewerDOPage::OnSetDelays(uint32_t value, int32_t scope) {
   SDOChannels& s = *m_pShared;
   // Only the delayed modes have a delay: any other mode makes no call.
-  switch (s.modes[size_t(s.current.load())]) {
-    case 1:
-      if (!WriteScoped(&QMR8642K_DOSetDelayLowToHi, value, scope, s.lowToHighDelays))
-        Log(QStringLiteral("设置DO低到高延时时间失败!"));
-      break;
-    case 2:
-      if (!WriteScoped(&QMR8642K_DOSetDelayHiToLow, value, scope, s.highToLowDelays))
-        Log(QStringLiteral("设置DO高到低延时时间失败!"));
-      break;
-    default:
-      break;
+  const int32_t mode = s.modes[size_t(s.current.load())];
+  if (mode == LowToHighMode()) {
+    if (!WriteScoped(DOParam::LowToHighDelay, value, scope, s.lowToHighDelays))
+      Log(QStringLiteral("设置DO低到高延时时间失败!"));
+  } else if (mode == HighToLowMode()) {
+    if (!WriteScoped(DOParam::HighToLowDelay, value, scope, s.highToLowDelays))
+      Log(QStringLiteral("设置DO高到低延时时间失败!"));
   }
 }
 
 void CNewerDOPage::OnSetLowWidth(uint32_t value, int32_t scope) {
-  if (m_pPort && !WriteScoped(&QMR8642K_DOSetPulseWidLow, value, scope, m_pShared->lowWidths))
+  if (m_pPort && !WriteScoped(DOParam::LowWidth, value, scope, m_pShared->lowWidths))
     Log(QStringLiteral("设置DO低电平宽度失败!"));
 }
 
 void CNewerDOPage::OnSetHighWidth(uint32_t value, int32_t scope) {
-  if (m_pPort && !WriteScoped(&QMR8642K_DOSetPulseWidHi, value, scope, m_pShared->highWidths))
+  if (m_pPort && !WriteScoped(DOParam::HighWidth, value, scope, m_pShared->highWidths))
     Log(QStringLiteral("设置DO高电平宽度失败!"));
 }
 
 void CNewerDOPage::OnSetPulseCount(uint32_t value, int32_t scope) {
   // A count for every channel (the apply button) is not written.
   if (!m_pPort || scope != kThisChannel) return;
-  if (!WriteScoped(&QMR8642K_DOSetPulseCount, value, scope, m_pShared->pulseCounts)) {
+  if (!WriteScoped(DOParam::PulseCount, value, scope, m_pShared->pulseCounts)) {
     Log(value ? QStringLiteral("设置DO脉冲输出个数失败!") : QStringLiteral("设置DO脉冲连续输出失败!"));
     return;
   }
@@ -102,7 +101,7 @@ void CNewerDOPage::OnSetPulseCount(uint32_t value, int32_t scope) {
 
 void CNewerDOPage::OnSetAppendCount(uint32_t value, int32_t scope) {
   if (!m_pPort || scope != kThisChannel) return;
-  if (!WriteScoped(&QMR8642K_DOSetPulseAddCount, value, scope, m_pShared->appendCounts)) {
+  if (!WriteScoped(DOParam::AppendCount, value, scope, m_pShared->appendCounts)) {
     Log(QStringLiteral("设置DO脉冲输出增加个数失败!"));
     return;
   }
@@ -111,23 +110,22 @@ void CNewerDOPage::OnSetAppendCount(uint32_t value, int32_t scope) {
 
 void CNewerDOPage::OnStopPulse(int ch) {
   SDOChannels& s = *m_pShared;
-  int32_t count = 1;  // the train ends after its current pulse
+  constexpr int32_t kLastPulse = 1;  // the train ends after its current pulse
   {
     std::lock_guard lock(s.lock);
-    s.pulseCounts[size_t(ch)] = count;
+    s.pulseCounts[size_t(ch)] = kLastPulse;
   }
   s.pulsePending[size_t(ch)] = 0;
-  if (!QMR8642K_DOSetPulseCount(Handle(), m_nAddress, &count, ch, ch, 4)) Log(QStringLiteral("停止DO脉冲输出失败!"));
+  if (!Calls().writeParam(DOParam::PulseCount, Handle(), m_nAddress, s.pulseCounts.data(), ch, ch)) Log(QStringLiteral("停止DO脉冲输出失败!"));
 }
 
 void CNewerDOPage::OnClearAppendCount(int ch) {
   SDOChannels& s = *m_pShared;
-  int32_t count = 0;
   {
     std::lock_guard lock(s.lock);
-    s.appendCounts[size_t(ch)] = count;
+    s.appendCounts[size_t(ch)] = 0;
   }
-  if (!QMR8642K_DOSetPulseAddCount(Handle(), m_nAddress, &count, ch, ch, 4)) {
+  if (!Calls().writeParam(DOParam::AppendCount, Handle(), m_nAddress, s.appendCounts.data(), ch, ch)) {
     Log(QStringLiteral("设置DO脉冲输出增加个数失败!"));
     return;
   }

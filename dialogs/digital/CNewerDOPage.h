@@ -5,10 +5,12 @@
 // value and makes every device call; the sub-pages show values and send requests. Two workers:
 // the parameter reader (one pass; later passes only re-send the stored values) and the state
 // poller (outputs, and the shown channel's pending pulse and append counts in pulse mode).
-// Each model page is a row of NewerDOModels.
+// Each model page is a row (NewerDOPageModel.h); its output modes are numbered from the sub-page
+// row's first mode (then immediate, low-to-high delay, high-to-low delay, pulse).
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
-#include "pages/dio_newer/NewerDOModels.h"
+#include "pages/base/SafeTimeSetting.h"
+#include "dialogs/digital/NewerDOPageModel.h"
 
 #include <array>
 #include <atomic>
@@ -21,9 +23,12 @@
 
 class CDOChannelPage;
 class CEnTabCtrl;
+namespace kiv {
+class StatePicture;
+}
 class QGridLayout;
 
-namespace kiv::dio_newer {
+namespace kiv::digital {
 
 using ChannelValues = std::array<int32_t, kMaxOutputs>;
 
@@ -41,13 +46,13 @@ struct SDOChannels {
 // One channel's pulse values as the sub-page takes them: low width, high width, count, append.
 using PulseRecord = std::array<int32_t, 4>;
 
-}  // namespace kiv::dio_newer
+}  // namespace kiv::digital
 
 class CNewerDOPage : public CBaseDlgClass {
   Q_OBJECT
 
  public:
-  CNewerDOPage(const kiv::dio_newer::SNewerDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  CNewerDOPage(const kiv::digital::SNewerDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CNewerDOPage() override;
 
   // Ends both workers, then the sub-pages and the window.
@@ -77,19 +82,24 @@ class CNewerDOPage : public CBaseDlgClass {
   // Waits (serving events) for a parameter pass under way to end by itself.
   void FinishParamReader() { m_ParamReader.finish(); }
 
-  const kiv::dio_newer::SNewerDOModel& Model() const { return m_Model; }
+  const kiv::digital::SNewerDOModel& Model() const { return m_Model; }
   int Channels() const { return m_Model.channels; }
   CDOChannelPage* ChannelPage(int ch) const { return m_SubPages.at(size_t(ch)); }
   CEnTabCtrl* Tabs() const { return m_pTabs; }
-  kiv::dio_newer::SDOChannels& Shared() const { return *m_pShared; }
+  kiv::digital::SDOChannels& Shared() const { return *m_pShared; }
   bool ParamsRead() const { return m_pShared->paramsRead; }
   bool ReaderRunning() const { return m_ParamReader.isRunning(); }
   bool PollerRunning() const { return m_StatePoller.isRunning() && !m_StatePoller.isStopping(); }
+  const kiv::digital::SDOCalls& Calls() const;
+  // The mode numbers of the delayed and pulse outputs.
+  int32_t LowToHighMode() const { return m_nModeBase + 1; }
+  int32_t HighToLowMode() const { return m_nModeBase + 2; }
+  int32_t PulseMode() const { return m_nModeBase + 3; }
 
-  // A mask: bit i = channel i, "%02x" upper-cased.
-  static QString MaskText(const kiv::dio_newer::ChannelValues& values, int channels);
-  // A typed mask, read as the C run-time reads base 16; bits above the channel count are ignored.
-  static bool ExpandMask(QWidget* parent, const QString& text, kiv::dio_newer::ChannelValues& values, int channels);
+  // A mask: bit i = channel i, "%02x", upper-cased unless told otherwise.
+  static QString MaskText(const kiv::digital::ChannelValues& values, int channels, bool upperCase = true);
+  // A typed mask, read as the C run-time reads base 16; one past the channels is refused with the range box.
+  static bool ExpandMask(QWidget* parent, const QString& text, kiv::digital::ChannelValues& values, int channels);
 
  signals:
   // The stored output modes were read or set.
@@ -109,23 +119,34 @@ class CNewerDOPage : public CBaseDlgClass {
     int32_t hDevice;
     int address;
     int channels;
-    bool firstPass;
+    const kiv::digital::SDOCalls* calls;
+    kiv::SafeTimeRow safeTime;
+    bool firstPass;  // also reads the safe-communication values and the masks
     bool readModule;  // else the pass re-sends what the page keeps
-    std::function<void(const kiv::dio_newer::ChannelValues&)> modesRead;  // UI thread, before the rest
+    std::function<void(const kiv::digital::ChannelValues&)> modesRead;  // UI thread, before the rest
+    std::function<void()> settingsRead;  // UI thread, once the first pass has read the settings
+  };
+  // The module-wide settings the first pass reads before the channels; empty: the read failed.
+  struct Settings {
+    std::optional<kiv::digital::ChannelValues> powerOn, safe;
+    std::optional<int32_t> safeTime, safeMode;
   };
   struct ParamPass {
     bool firstPass = false;
     bool stopped = false;
-    std::array<std::optional<kiv::dio_newer::ChannelValues>, 8> arrays;  // in the reading order
+    std::optional<Settings> settings;
+    std::array<std::optional<kiv::digital::ChannelValues>, 8> arrays;  // in the reading order
   };
   struct PollJob {  // state poller
     int32_t hDevice;
     int address;
     int channels;
-    std::shared_ptr<kiv::dio_newer::SDOChannels> shared;
+    const kiv::digital::SDOCalls* calls;
+    int32_t pulseMode;
+    std::shared_ptr<kiv::digital::SDOChannels> shared;
   };
   struct PollResult {
-    std::optional<kiv::dio_newer::ChannelValues> states;
+    std::optional<kiv::digital::ChannelValues> states;
     int channel = 0;                 // the shown channel at the read
     bool pulsePolled = false, appendPolled = false;
     std::optional<int32_t> pulseCount, appendCount;  // set when the read succeeded
@@ -133,7 +154,7 @@ class CNewerDOPage : public CBaseDlgClass {
   static ParamPass ReadParams(const ReadJob& job, kiv::WorkerCycle& cycle);
   static PollResult PollStates(const PollJob& job, kiv::WorkerCycle& cycle);
   static std::optional<int32_t> PollCount(const PollJob& job, int ch, bool pulse, kiv::WorkerCycle& cycle);
-  void OnModesRead(const kiv::dio_newer::ChannelValues& modes);
+  void OnModesRead(const kiv::digital::ChannelValues& modes);
   void OnParamsRead(const ParamPass& pass);
   void SendChannelValues(int ch, bool firstPass);
   void OnStatesPolled(const PollResult& poll);
@@ -144,22 +165,25 @@ class CNewerDOPage : public CBaseDlgClass {
   QGridLayout* BuildMasks(QWidget* parent);
   QGridLayout* BuildLamps(QWidget* parent);
   void CreateChannelTabs();
-  void ReadSettings();
+  static Settings ReadSettings(const ReadJob& job, kiv::WorkerCycle& cycle);
+  void ShowSettings(const Settings& settings);
   std::optional<bool> WriteMask(int editId, int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t));
   // A per-channel write of one value: scope kThisChannel the current channel, else every channel.
-  bool WriteScoped(int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t, int32_t), uint32_t value,
-                   int32_t scope, kiv::dio_newer::ChannelValues& stored);
+  bool WriteScoped(kiv::digital::DOParam param, uint32_t value, int32_t scope, kiv::digital::ChannelValues& stored);
+  kiv::StatePicture* Lamp(int ch) const;
+  kiv::SafeTimeRow SafeTime() const;
   void ShowLamp(int ch, int32_t state);
   // Writes states[ch]; done is a result of 1, or any nonzero one when anyNonzero.
   void SwitchOutput(int ch, bool anyNonzero);
   bool Closing() const { return m_bClosing; }
 
-  const kiv::dio_newer::SNewerDOModel& m_Model;
-  std::shared_ptr<kiv::dio_newer::SDOChannels> m_pShared;
+  const kiv::digital::SNewerDOModel& m_Model;
+  int32_t m_nModeBase = 0;
+  std::shared_ptr<kiv::digital::SDOChannels> m_pShared;
   std::vector<CDOChannelPage*> m_SubPages;
   CEnTabCtrl* m_pTabs = nullptr;
-  kiv::dio_newer::ChannelValues m_PowerOnValues{}, m_SafeValues{};
-  kiv::dio_newer::PulseRecord m_PulseRecord{};
+  kiv::digital::ChannelValues m_PowerOnValues{}, m_SafeValues{};
+  kiv::digital::PulseRecord m_PulseRecord{};
   int32_t m_nSafeTime = 0;
   int32_t m_nSafeMode = 0;
   bool m_bClosing = false;

@@ -6,7 +6,7 @@ class QGridLayout;
 class QPixmap;
 class QWidget;
 
-namespace kiv::dio_newer {
+namespace kiv::digital {
 
 struct LampPictures {
   const QPixmap* on;
@@ -18,4 +18,4 @@ struct LampPictures {
 QGridLayout* LampRow(QWidget* parent, const QString& caption, const QString& prefix, int firstId, int count,
                      const LampPictures& pictures);
 
-}  // namespace kiv::dio_newer
+}  // namespace kiv::digital

@@ -1,0 +1,355 @@
+#include "pages/later_series/CQMR35642.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/ParamLists.h"
+#include "pages/base/CDlgParam.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
+#include "pages/base/SafeTimeSetting.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace form = kiv::form;
+
+namespace {
+
+namespace ids {
+constexpr int kCaption = 1751;
+constexpr int kSafeMode = 2449;
+constexpr int kSafeTime = 1283;
+constexpr int kSetSafeTime = 1351;
+constexpr int kFirstLamp = 57350;  // lamp of channel ch: kFirstLamp + ch
+constexpr int kParamConfig = 2196;
+constexpr int kStartStop = 1584;
+constexpr int kInterval = 1282;
+constexpr int kRecorderFrame = 1726;
+}  // namespace ids
+
+constexpr const char* kStartText = "开始采集";
+constexpr const char* kStopText = "停止采集";
+constexpr kiv::SafeTimeRow kSafeTimeRow{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
+                                         .buttonId = ids::kSetSafeTime, .editWidth = 40,
+                                         .hint = "(禁用:0 使能范围:5~65535)", .hintAt = kiv::SafeTimeHint::AfterButton};
+constexpr int kHalf = 16;            // states, power-on and safe values are read in two halves
+constexpr int kModeWidth = 2;        // DOGetMode
+constexpr int kHighToLowAt = 2891;   // 32 delays (0.1 ms), high-order register first
+constexpr int kLowToHighAt = 2762;
+constexpr int kLampsPerRow = 8;
+constexpr int kDisplayMs = 100;      // the lamps are redrawn at most this often
+const char* const kDefaultInterval = "1000";
+
+kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePicture>(page, ids::kFirstLamp + ch); }
+
+}  // namespace
+
+CQMR35642::CQMR35642(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_ParamReader(this, kiv::WorkerMode::Once, &CQMR35642::ReadParams),
+      m_Acquirer(this, kiv::WorkerMode::Paced, &CQMR35642::Acquire) {
+  // The parameter window offers the mode, the low-to-high delay and the power-on and safe values.
+  for (SDigitalChannelParam& d : m_DO) d.bHasMode = d.bHasAlarm = d.bHasLowToHighDelay = d.bHasSafePowerOn = 1;
+  m_ParamReader.onResult([this](const ParamReading& r) { OnParamsRead(r); });
+  m_Acquirer.setPacing(kiv::Pacing::FromStart);
+  m_Acquirer.setDisplayThrottle(kDisplayMs);
+  m_Acquirer.onRow([this](const AcqReading& r) { OnCycle(r); });
+  m_Acquirer.onResult([this](const AcqReading&) { RefreshLamps(); });
+}
+
+CQMR35642::~CQMR35642() = default;
+
+// ---- layout ----
+
+void CQMR35642::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-35642(32路数字量输出)"), ids::kCaption);
+  auto* column = new QVBoxLayout(outer);
+  auto* top = new QHBoxLayout;
+  auto* safeComm = new QGroupBox(QStringLiteral("安全通信参数"), outer);
+  safeComm->setLayout(CreateSafeComm(safeComm));
+  top->addWidget(safeComm);
+  top->addLayout(CreateAcquisition(outer));
+  top->addStretch(1);
+  column->addLayout(top);
+  auto* lamps = new QGroupBox(QStringLiteral("输出状态"), outer);
+  lamps->setLayout(CreateLamps(lamps));
+  column->addWidget(lamps);
+
+  auto* frame = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, QString(), outer);
+  auto* frameLayout = new QVBoxLayout(frame);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 1, kDOKind);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frameLayout->addWidget(m_pRecorder);
+  m_pRecorder->show();
+  column->addWidget(frame);
+  column->addStretch(1);
+
+  kiv::onClicked(this, ids::kParamConfig, [this] { OnBnClickedParamConfig(); });
+  kiv::onClicked(this, ids::kStartStop, [this] { OnBnClickedStartStop(); });
+  kiv::onClicked(this, ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
+}
+
+QLayout* CQMR35642::CreateSafeComm(QWidget* parent) {
+  auto* grid = new QGridLayout;
+  auto* mode = kiv::makeControl<QComboBox>(ids::kSafeMode, parent);
+  kiv::addComboItem(mode, QStringLiteral("超时后复位"));
+  kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"));
+  kiv::setComboSelection(mode, 0);
+  mode->setEnabled(false);  // the module's mode is neither read nor written by this page
+  form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
+  kiv::safeTimeRow(grid, 1, parent, kSafeTimeRow);
+  return grid;
+}
+
+QLayout* CQMR35642::CreateAcquisition(QWidget* parent) {
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(form::button(ids::kParamConfig, QStringLiteral("参数配置"), parent));
+  buttons->addWidget(kiv::makeControl<form::Toggle>(ids::kStartStop, QString::fromUtf8(kStartText),
+                                                    QString::fromUtf8(kStopText), parent));
+  auto* interval = new QGroupBox(QStringLiteral("读数间隔"), parent);
+  auto* row = new QHBoxLayout(interval);
+  row->addWidget(form::edit(ids::kInterval, interval, 40, Qt::AlignRight | Qt::AlignVCenter));
+  row->addWidget(new QLabel(QStringLiteral("ms"), interval));
+  buttons->addWidget(interval);
+  buttons->addStretch(1);
+  return buttons;
+}
+
+QLayout* CQMR35642::CreateLamps(QWidget* parent) {
+  kiv::StatePictures& pictures = Pictures();
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(kiv::dluX(font(), 4));
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const int row = ch / kLampsPerRow, col = 2 * (ch % kLampsPerRow);
+    grid->addWidget(new QLabel(QStringLiteral("DO%1:").arg(ch), parent), row, col, Qt::AlignRight | Qt::AlignVCenter);
+    auto* lamp = kiv::makeControl<kiv::StatePicture>(ids::kFirstLamp + ch, parent);
+    lamp->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    grid->addWidget(lamp, row, col + 1, Qt::AlignLeft | Qt::AlignVCenter);
+    connect(lamp, &kiv::StatePicture::clicked, this, [this, ch] { OnStnClickedLamp(ch); });
+    connect(lamp, &kiv::StatePicture::doubleClicked, this, [] { kiv::appMessageBox(QStringLiteral("请单击操作")); });
+  }
+  grid->setColumnStretch(2 * kLampsPerRow, 1);
+  return grid;
+}
+
+// ---- initialisation and the parameter read ----
+
+bool CQMR35642::OnInitDialog() {
+  if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no reads, no thread
+  kiv::setItemText(this, ids::kInterval, QString::fromUtf8(kDefaultInterval));
+  kiv::BeginReading(this);
+  m_ParamReader.start(ParamJob{Handle(), m_nAddress});
+  return true;
+}
+
+// Worker thread: the safe-communication time, then states, modes, power-on and safe values and
+// both delays; a stop (the page closing) ends it before the next call and nothing of it is taken.
+CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle) {
+  ParamReading r;
+  const int32_t h = job.hDevice;
+  const int a = job.address;
+  int32_t time = 0;
+  if (kiv::ReadSafeTime(h, a, kSafeTimeRow, &time))
+    r.safeTime = time;
+  else
+    cycle.log(QStringLiteral("读取安全通信时间失败"));
+  cycle.log(QStringLiteral("读取界面参数......"));
+  using Halves = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
+  const auto halves = [&](Halves read, Values& out, const char* failure) {
+    for (int first : {0, kHalf}) {
+      Values half{};
+      if (read(h, a, half.data(), first, first + kHalf - 1))
+        std::copy_n(half.begin(), kHalf, out.begin() + first);
+      else
+        cycle.log(QString::fromUtf8(failure));
+      if (cycle.stopping()) return false;
+    }
+    return true;
+  };
+  const auto delays = [&](int start, Values& out, const char* failure) {
+    std::array<uint32_t, kChannels> v{};
+    if (QMR8642K_ReadMultiRegsUInt32_BigEndian(h, a, start, kChannels, v.data()))
+      std::transform(v.begin(), v.end(), out.begin(), [](uint32_t x) { return int32_t(x); });
+    else
+      cycle.log(QString::fromUtf8(failure));
+    return !cycle.stopping();
+  };
+  if (cycle.stopping() || !halves(&QMR8642K_DOGetStat, r.states, "获取DO输出状态失败!")) return r;
+  Values modes{};
+  if (QMR8642K_DOGetMode(h, a, modes.data(), 0, kChannels - 1, kModeWidth))
+    r.modes = modes;
+  else
+    cycle.log(QStringLiteral("获取DO输出模式失败!"));
+  if (cycle.stopping() || !halves(&QMR8642K_DOGetPowerOnStat, r.powerOn, "获取上电值失败!") ||
+      !halves(&QMR8642K_DOGetSafeStat, r.safe, "获取安全值失败!") ||
+      !delays(kHighToLowAt, r.highToLow, "读取高到低延时时间失败！") ||
+      !delays(kLowToHighAt, r.lowToHigh, "读取低到高延时时间失败！"))
+    return r;
+  r.complete = true;
+  cycle.log(QStringLiteral("停止读取界面参数......"));
+  return r;
+}
+
+void CQMR35642::OnParamsRead(const ParamReading& r) {
+  kiv::EndReading(this);
+  if (r.safeTime) m_nSafeTime = *r.safeTime;
+  kiv::ShowSafeTime(this, kSafeTimeRow, m_nSafeTime);
+  if (!r.complete) return;
+  for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
+    SDigitalChannelParam& d = m_DO[ch];
+    d.nMode = r.modes[ch];
+    d.nState = r.states[ch];
+    d.nSafeValue = r.safe[ch];
+    d.nPowerOnValue = r.powerOn[ch];
+    d.nHighToLowDelay = r.highToLow[ch];
+    d.nLowToHighDelay = r.lowToHigh[ch];
+  }
+  m_bParamsRead = true;
+  RefreshLamps();
+  if (m_bAcquireWhenRead) StartAcquisition();
+}
+
+// ---- lamps and commands ----
+
+void CQMR35642::RefreshLamps() {
+  for (int ch = 0; ch < kChannels; ++ch) Lamp(this, ch)->setOn(m_DO[size_t(ch)].nState != 0);
+}
+
+void CQMR35642::OnStnClickedLamp(int ch) {
+  if (!m_pPort || ch < 0 || ch >= kChannels) return;
+  // A lamp not read yet asks for the output off.
+  const int32_t requested = Lamp(this, ch)->state() == kiv::PictureState::Off ? 1 : 0;
+  if (QMR8642K_DOSetStat(Handle(), m_nAddress, &requested, ch, ch))
+    m_DO[size_t(ch)].nState = requested;
+  else
+    Log(QStringLiteral("设置DO状态失败!"));
+  Lamp(this, ch)->setOn(m_DO[size_t(ch)].nState != 0);
+}
+
+void CQMR35642::OnBnClickedSetSafeTime() {
+  // A refused text writes nothing; success is not logged.
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTimeRow, [this](const QString& text) { Log(text); });
+  if (w) m_nSafeTime = w.value;
+}
+
+void CQMR35642::OnBnClickedParamConfig() {
+  if (!m_pPort) return;
+  kiv::enableItem(this, ids::kParamConfig, false);
+  kiv::param::OpenRequest request{
+      .lists = {kiv::dialogs_digital::ParamListMakers()},
+      .widen = 30,
+      .addCategories = [this](CDlgParam& window) { window.AddDOCategories(m_DO.data(), kChannels, m_strModel); }};
+  kiv::param::OpenParamWindow(this, m_pParamWnd, request);
+}
+
+LRESULT CQMR35642::OnParamWindowClosed() {
+  if (!form::toggleItem(this, ids::kStartStop)->isOn()) kiv::enableItem(this, ids::kParamConfig, true);
+  RefreshLamps();
+  return 0;
+}
+
+LRESULT CQMR35642::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAGE_REFRESH) return OnParamWindowClosed();
+  if (msg == WM_PAGE_SAVE_ROW) {
+    OnPageSaveRow(int(wParam));
+    return 0;
+  }
+  if (msg == WM_PAGE_PARAMS_READ || msg == WM_VALUES_READ) {
+    RefreshLamps();
+    return 0;
+  }
+  return CBaseDlgClass::onMessage(msg, wParam, lParam);
+}
+
+bool CQMR35642::DestroyWindow() {
+  m_bAcquireWhenRead = false;
+  m_pParamWnd.reset();  // its lists end while the records are still there
+  return CBaseDlgClass::DestroyWindow();
+}
+
+// ---- acquisition and CSV rows ----
+
+QString CQMR35642::CsvHeader() {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int ch = 0; ch < kChannels; ++ch) header += PadCsvField(QStringLiteral("DO%1").arg(ch));
+  return header;
+}
+
+void CQMR35642::OnBnClickedStartStop() {
+  form::Toggle* start = form::toggleItem(this, ids::kStartStop);
+  if (start->isOn()) {
+    StopAcquisition();
+    return;
+  }
+  kiv::enableItem(this, ids::kInterval, false);
+  kiv::enableItem(this, ids::kParamConfig, false);
+  start->setOn(true);
+  m_pRecorder->SetHeader(CsvHeader(), 1, kDOKind);
+  // Cycles begin when the parameter pass has been shown: it runs to its end whatever the user does.
+  if (m_bParamsRead)
+    StartAcquisition();
+  else
+    m_bAcquireWhenRead = true;
+}
+
+void CQMR35642::StartAcquisition() {
+  m_bAcquireWhenRead = false;
+  // Not a number, or below 0: as fast as the module answers.
+  m_Acquirer.setInterval(std::max(0, kiv::crt::strtol(kiv::itemText(this, ids::kInterval), 10)));
+  m_Acquirer.start(AcqJob{Handle(), m_nAddress});
+}
+
+void CQMR35642::StopAcquisition() {
+  m_bAcquireWhenRead = false;
+  m_Acquirer.stop();
+  kiv::enableItem(this, ids::kInterval, true);
+  form::toggleItem(this, ids::kStartStop)->setOn(false);
+  if (!m_pParamWnd || !m_pParamWnd->isVisible()) kiv::enableItem(this, ids::kParamConfig, true);
+  m_pRecorder->SetHeader(QString(), 1, kDOKind);
+}
+
+// Worker thread: both halves of the output states.
+CQMR35642::AcqReading CQMR35642::Acquire(const AcqJob& job, kiv::WorkerCycle& cycle) {
+  AcqReading r;
+  for (int half = 0; half < 2; ++half) {
+    const int first = half * kHalf;
+    r.halfRead[size_t(half)] =
+        QMR8642K_DOGetStat(job.hDevice, job.address, r.states.data() + first, first, first + kHalf - 1) != 0;
+    if (!r.halfRead[size_t(half)]) cycle.fail(QStringLiteral("获取DO输出状态失败!"));
+    if (cycle.stopping()) return r;
+  }
+  return r;
+}
+
+// Every cycle, shown or not: the records, then a row when both halves were read (a row of kept
+// states would record old values under a new time).
+void CQMR35642::OnCycle(const AcqReading& r) {
+  ++m_nCycles;
+  for (int half = 0; half < 2; ++half) {
+    if (!r.halfRead[size_t(half)]) continue;
+    for (int ch = half * kHalf; ch < (half + 1) * kHalf; ++ch) m_DO[size_t(ch)].nState = r.states[size_t(ch)];
+  }
+  if (r.halfRead[0] && r.halfRead[1] && m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow(kDOKind);
+}
+
+void CQMR35642::OnPageSaveRow(int kind) {
+  if (kind != kDOKind) return;
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  for (const SDigitalChannelParam& d : m_DO) row += PadCsvField(QString::number(d.nState));
+  m_pRecorder->WriteLine(row, 1, kDOKind);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Page of the 32-output QMR-35642 board: 32 output lamps that switch an output with one click, the
+// safe-communication time, the parameter window with the DO lists, and acquisition of the output
+// states at a chosen interval with DO CSV rows. Two workers: the parameter reader (one pass at
+// page start, which also reads the safe-communication time) and the acquisition; stopping the
+// acquisition never cuts the parameter pass.
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ChannelParams.h"
+#include "pages/base/PageWorker.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class CDlgParam;
+class CSaveDataDlg_csv;
+class QLayout;
+
+class CQMR35642 : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  static constexpr int kChannels = 32;
+  static constexpr int kDOKind = 8;  // the recorder's data kind
+
+  CQMR35642(const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CQMR35642() override;
+
+  void OnStnClickedLamp(int ch);
+  void OnBnClickedParamConfig();
+  LRESULT OnParamWindowClosed();
+  void OnBnClickedStartStop();
+  void OnBnClickedSetSafeTime();
+  void RefreshLamps();
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+
+  bool ParamsRead() const { return m_bParamsRead; }
+  bool IsParamReadRunning() const { return m_ParamReader.isRunning(); }
+  bool IsAcquiring() const { return m_Acquirer.isRunning(); }
+  int Cycles() const { return m_nCycles; }  // acquisition cycles received
+  CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
+  CDlgParam* ParamWindow() const { return m_pParamWnd.get(); }
+  const SDigitalChannelParam& Record(int ch) const { return m_DO[size_t(ch)]; }
+  static QString CsvHeader();
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  bool DestroyWindow() override;
+
+ private:
+  using Values = std::array<int32_t, kChannels>;
+  struct ParamJob {
+    int32_t hDevice;
+    int address;
+  };
+  struct ParamReading {
+    std::optional<int32_t> safeTime;
+    // Per read; a failed read contributes zeros.
+    Values states{}, modes{}, powerOn{}, safe{}, highToLow{}, lowToHigh{};
+    bool complete = false;  // not ended by a stop
+  };
+  struct AcqJob {
+    int32_t hDevice;
+    int address;
+  };
+  struct AcqReading {
+    Values states{};
+    std::array<bool, 2> halfRead{};  // channels 0..15, 16..31
+  };
+
+  QLayout* CreateSafeComm(QWidget* parent);
+  QLayout* CreateLamps(QWidget* parent);
+  QLayout* CreateAcquisition(QWidget* parent);
+  static ParamReading ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle);
+  static AcqReading Acquire(const AcqJob& job, kiv::WorkerCycle& cycle);
+  void OnParamsRead(const ParamReading& r);
+  void StartAcquisition();
+  void StopAcquisition();
+  void OnCycle(const AcqReading& r);
+  void OnPageSaveRow(int kind);
+
+  int32_t m_nSafeTime = 0;
+  bool m_bParamsRead = false;
+  bool m_bAcquireWhenRead = false;  // "开始采集" pressed before the parameters were read
+  int m_nCycles = 0;
+  std::array<SDigitalChannelParam, kChannels> m_DO{};
+  CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
+  std::unique_ptr<CDlgParam> m_pParamWnd;   // after the records: destroyed before them
+  kiv::PageWorker<ParamJob, ParamReading> m_ParamReader;
+  kiv::PageWorker<AcqJob, AcqReading> m_Acquirer;
+};

@@ -1,0 +1,28 @@
+#include "pages/later_series/Models.h"
+
+#include "dialogs/digital/CDialogDO_3469A.h"
+#include "dialogs/digital/CDialogDO_3469B.h"
+#include "dialogs/digital/CQMR3679A_DO.h"
+#include "dialogs/digital/CQMR3679B_DO.h"
+#include "dialogs/digital/CQMR3681A_DO.h"
+#include "dialogs/digital/CQMR3681B_DO.h"
+
+namespace kiv::later_series {
+
+namespace {
+constexpr const char* kStates = "输出状态";
+constexpr const char* kContactNote = "DO输出状态为常开触点输出状态,继电器常闭触点状态与常开触点状态相反。";
+}  // namespace
+
+using namespace kiv::digital;
+
+// clang-format off
+const SNewerDOModel kModel3469A{.model = "QMR-3469A", .channels = 16, .caption = "QMR-3469A(16路数字量输出)", .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3469A, .makeChannelPage = &MakeChannelPage<CDialogDO_3469A>, .calls = &kAddressedCalls, .maskUpperCase = false};
+const SNewerDOModel kModel3469B{.model = "QMR-3469B", .channels = 16, .caption = "QMR-3469B(16路数字量输出)", .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3469B, .makeChannelPage = &MakeChannelPage<CDialogDO_3469B>, .calls = &kAddressedCalls, .maskUpperCase = false};
+const SNewerDOModel kModel3679A{.model = "QMR-3679A", .channels = 2,  .caption = "QMR-3679A(2路数字量输出)",  .lampLabel = kStates, .note = kContactNote, .channelPage = &kDOPage3679A, .makeChannelPage = &MakeChannelPage<CQMR3679A_DO>, .firstLamp = 2555, .maskUpperCase = false, .hexNote = true};
+const SNewerDOModel kModel3679B{.model = "QMR-3679B", .channels = 2,  .caption = "QMR-3679B(2路数字量输出)",  .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3679B, .makeChannelPage = &MakeChannelPage<CQMR3679B_DO>, .firstLamp = 2575, .maskUpperCase = false, .hexNote = true};
+const SNewerDOModel kModel3681A{.model = "QMR-3681A", .channels = 4,  .caption = "QMR-3681A(4路数字量输出)",  .lampLabel = kStates, .note = kContactNote, .channelPage = &kDOPage3681A, .makeChannelPage = &MakeChannelPage<CQMR3681A_DO>, .maskUpperCase = false};
+const SNewerDOModel kModel3681B{.model = "QMR-3681B", .channels = 4,  .caption = "QMR-3681B(4路数字量输出)",  .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3681B, .makeChannelPage = &MakeChannelPage<CQMR3681B_DO>, .maskUpperCase = false};
+// clang-format on
+
+}  // namespace kiv::later_series

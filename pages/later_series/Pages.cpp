@@ -1,0 +1,21 @@
+#include "pages/later_series/Pages.h"
+
+#include "pages/later_series/CQMR35642.h"
+#include "pages/later_series/CQMR3469A.h"
+#include "pages/later_series/CQMR3469B.h"
+#include "pages/later_series/CQMR3679A.h"
+#include "pages/later_series/CQMR3679B.h"
+#include "pages/later_series/CQMR3681A.h"
+#include "pages/later_series/CQMR3681B.h"
+
+namespace kiv::later_series {
+
+kiv::pages::PageCreatorTable PageCreators() {
+  static const kiv::pages::PageCreatorEntry table[] = {
+      KIV_PAGE(CQMR3469A), KIV_PAGE(CQMR3469B), KIV_PAGE(CQMR3679A),
+      KIV_PAGE(CQMR3679B), KIV_PAGE(CQMR3681A), KIV_PAGE(CQMR3681B), KIV_PAGE(CQMR35642),
+  };
+  return table;
+}
+
+}  // namespace kiv::later_series
