@@ -72,6 +72,7 @@ struct ModelSpec {
   std::vector<uint32_t> aiRanges{}; // power-on range codes, channel ch takes [ch % size]; empty: 0
   int aiChannels = 0;               // nonzero: the model's own input counts, over the bus file's
   int diChannels = 0;
+  int doChannels = 0;
   bool directTemperature = false;   // transform mode 1: codes are signed 0.1 degree over the RTD range
   int phases = 0;                   // nonzero: the meter's own phase count, over the bus file's
   bool fullScaleEnergy = false;     // energy codes count value x V x I / 3600 / 1000 = kWh
