@@ -170,7 +170,7 @@ void CEnergyMeterPage::ShowPrecision(int32_t index) {
 void CEnergyMeterPage::MakeRecorder() {
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
-  if (auto* frame = kiv::itemAs<QGroupBox>(this, ids::kRecorderFrame)) frame->layout()->addWidget(m_pRecorder);
+  if (auto* frame = kiv::itemAs<QGroupBox>(this, RecorderFrameId())) frame->layout()->addWidget(m_pRecorder);
   m_pRecorder->show();
 }
 
@@ -393,7 +393,7 @@ void CEnergyMeterPage::AddPrecisionCombo(QBoxLayout* line, QWidget* parent) {
 
 QGroupBox* CEnergyMeterPage::MakeRecorderFrame(QWidget* parent) {
   auto* frame = new QGroupBox(parent);
-  kiv::setControlId(frame, ids::kRecorderFrame);
+  kiv::setControlId(frame, RecorderFrameId());
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(kiv::dluX(font(), 3), kiv::dluY(font(), 5), kiv::dluX(font(), 3), kiv::dluY(font(), 3));
   return frame;

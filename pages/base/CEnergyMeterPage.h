@@ -194,8 +194,10 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   bool ReadRatio(uint16_t reg, int editId, int labelId);
   // Precision step 1: the combo's item and the divisor, or no selection and divisor kept.
   void ReadPrecision();
-  // The CSV panel inside frame 1749.
+  // The CSV panel inside the recorder frame.
   void MakeRecorder();
+  // The recorder frame's id (1749; some templates number it otherwise).
+  virtual int RecorderFrameId() const { return kiv::energy::ids::kRecorderFrame; }
 
   // ---- settings ----
   // A typed value for a 16-bit register (the one stored-value check): the number, or false after

@@ -28,7 +28,7 @@ constexpr int kShortestIntervalMs = 10;      // an interval of 0 or below
 
 // Worker thread: with the environment one read of 0..55; without it 0..51 and 54..55, so that
 // registers 52 and 53 are never asked for.
-void ReadLongWithUnbalance(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle& cycle) {
+void ReadLongWithUnbalance(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle&) {
   r.block.assign(size_t(kLongBlockWithUnbalance) * 2, 0);
   if (s.environment) {
     r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, kLongBlockWithUnbalance, r.block.data()) != 0;
@@ -36,8 +36,7 @@ void ReadLongWithUnbalance(const SMeterSnapshot& s, SMeterReading& r, kiv::Worke
     r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, kLongBlock.count, r.block.data()) != 0 &&
            QMR8642K_ReadInputRegs(s.handle, s.address, q::kUnbalanceReg, 2, r.block.data() + q::kUnbalanceReg * 2) != 0;
   }
-  if (!r.ok && s.failureLog) cycle.fail(QString::fromUtf8(s.failureLog));
-}
+}  // a failure is logged by the meter base from s.failureLog
 
 }  // namespace
 
@@ -83,12 +82,12 @@ QLayout* CMeter3386Page::MakeInputsOutputs(QWidget* parent) {
     grid->addWidget(form::valueEdit(io::kDoState[ch], box, 24), 0, ch * 3 + 2);
     OnClickDo(output, ch);
   }
-  grid->addWidget(form::valueEdit(io::kDiLabel, box, 36), 0, 6);
+  grid->addWidget(form::valueEdit(io::kDiLabel, box, 36), 1, 0);
   auto* lamp = kiv::makeControl<kiv::StatePicture>(io::kDiLamp, box);
   lamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
-  grid->addWidget(lamp, 0, 7);
-  grid->addWidget(form::valueEdit(io::kDiState, box, 24), 0, 8);
-  grid->addWidget(kiv::makeControl<form::Toggle>(io::kReadDi, QStringLiteral("开始读取"), QStringLiteral("停止读取"), box), 0, 9);
+  grid->addWidget(lamp, 1, 1);
+  grid->addWidget(form::valueEdit(io::kDiState, box, 24), 1, 2);
+  grid->addWidget(kiv::makeControl<form::Toggle>(io::kReadDi, QStringLiteral("开始读取"), QStringLiteral("停止读取"), box), 1, 3, 1, 3);
   OnClick(io::kReadDi, &CMeter3386Page::OnBnClickedReadDI);
   line->addWidget(box);
 

@@ -32,15 +32,14 @@ const SSingleValue* ValueOf(int quantity) {
 }
 
 // Worker thread: one block from input 0, or one library call per quantity (phase 0 only) with the
-// environment calls after them. Each quantity keeps its own result; the reduced page logs a failed
-// power read by the run rule.
+// environment calls after them. Each quantity keeps its own result; the reduced page (failureLog
+// set: the reading itself never fails) logs a failed power read by the run rule.
 void ReadSinglePhase(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle& cycle) {
   if (s.block) {
     const int count = s.environment ? s.block->countWithEnv() : s.block->count;
     r.block.assign(size_t(count) * 2, 0);
     r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, count, r.block.data()) != 0;
-    if (!r.ok && s.failureLog) cycle.fail(QString::fromUtf8(s.failureLog));
-    return;
+    return;  // a failure is logged by the meter base from s.failureLog
   }
   r.ok = true;  // every call stands alone
   for (int quantity : s.quantities) {
@@ -82,10 +81,7 @@ void CSinglePhaseMeterPage::CreateControls(unsigned) {
   layout->addLayout(MakeSettings(outer));
   layout->addWidget(MakeValues(outer));
   QGroupBox* frame = MakeRecorderFrame(outer);
-  if (IsRatio()) {
-    frame->setTitle(QStringLiteral("数据保存"));
-    kiv::setControlId(frame, sid::kRatioFrame);
-  }
+  if (IsRatio()) frame->setTitle(QStringLiteral("数据保存"));
   layout->addWidget(frame);
   layout->addStretch(1);
   for (int id : {ids::kCtLabel, ids::kCtRatio}) kiv::showItem(this, id, IsRatio());
@@ -299,6 +295,8 @@ void CSinglePhaseMeterPage::SetAcquiringControls(bool acquiring) {
   CEnergyMeterPage::SetAcquiringControls(acquiring);
   kiv::enableItem(this, sid::kInterval, !acquiring);
 }
+
+int CSinglePhaseMeterPage::RecorderFrameId() const { return IsRatio() ? sid::kRatioFrame : ids::kRecorderFrame; }
 
 EnergyForm CSinglePhaseMeterPage::Form() const { return IsRatio() ? EnergyForm::FullScale : EnergyForm::Counted; }
 

@@ -46,6 +46,7 @@ class CSinglePhaseMeterPage : public CEnergyMeterPage {
   bool PrecisionFollowsAcquisition() const override { return false; }
   kiv::energy::EnergyForm Form() const override;
   double ScaleDivisor() const override { return m_Model.divisor; }
+  int RecorderFrameId() const override;
 
  private:
   bool IsRatio() const { return m_Model.design == kiv::energy_1::SinglePhaseDesign::Ratio; }
