@@ -80,7 +80,7 @@ QLayout* CMeter3386Page::MakeInputsOutputs(QWidget* parent) {
                                               : kiv::StatePicture::DoubleClick::SecondClick);
     grid->addWidget(output, 0, ch * 3 + 1);
     grid->addWidget(form::valueEdit(io::kDoState[ch], box, 24), 0, ch * 3 + 2);
-    OnClickDo(output, ch);
+    ConnectOutput(output, ch);
   }
   grid->addWidget(form::valueEdit(io::kDiLabel, box, 36), 1, 0);
   auto* lamp = kiv::makeControl<kiv::StatePicture>(io::kDiLamp, box);
@@ -110,8 +110,8 @@ QLayout* CMeter3386Page::MakeInputsOutputs(QWidget* parent) {
   return line;
 }
 
-void CMeter3386Page::OnClickDo(QWidget* output, int channel) {
-  connect(static_cast<kiv::StatePicture*>(output), &QAbstractButton::clicked, this, [this, channel] {
+void CMeter3386Page::ConnectOutput(kiv::StatePicture* output, int channel) {
+  connect(output, &QAbstractButton::clicked, this, [this, channel] {
     if (m_pPort) SetDOState(channel);
   });
 }

@@ -7,6 +7,10 @@
 #include "pages/base/EnergyStartPass.h"
 #include "pages/energy_1/Models.h"
 
+namespace kiv {
+class StatePicture;
+}
+
 namespace kiv::energy_1::ids3386 {
 constexpr int kDoLabel[2] = {1548, 1549};
 constexpr int kDoButton[2] = {2196, 2197};
@@ -67,7 +71,7 @@ class CMeter3386Page : public CEnergyMeterPage {
 
   bool IsLong() const { return m_Model.reading == kiv::energy_1::Meter3386Reading::LongBlock; }
   QLayout* MakeInputsOutputs(QWidget* parent);
-  void OnClickDo(QWidget* output, int channel);
+  void ConnectOutput(kiv::StatePicture* output, int channel);
   void OnStartRead(const kiv::energy::SStartRead& pass);
   void ShowOutput(int channel);
   void OnInputRead(const SInputRead& read);

@@ -85,6 +85,19 @@ class EnergyMeters : public kiv::test::SimulatedPort {
     }
     return out;
   }
+  // The requests since the last call without the library's own count reads.
+  std::vector<Request> ReadingRequests() {
+    std::vector<Request> sent = Requests();
+    std::erase_if(sent, [](const Request& r) { return r.first >= 9000 && r.first < 9100; });
+    return sent;
+  }
+  // (first, count) of the input-register reads among the requests, in order.
+  static std::vector<std::pair<int, int>> InputReads(const std::vector<Request>& requests) {
+    std::vector<std::pair<int, int>> reads;
+    for (const Request& r : requests)
+      if (r.function == 4) reads.emplace_back(r.first, r.count);
+    return reads;
+  }
   // Quantities of the energy calls among the requests, in order.
   static std::vector<int> EnergyQuantities(const std::vector<Request>& requests) {
     std::vector<int> q;

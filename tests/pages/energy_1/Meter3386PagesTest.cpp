@@ -46,15 +46,11 @@ TEST_F(EnergyMeters, EachOutputMeterVariantReadsItsBlockAndHeader) {
     const QStringList header = Fields(page->m_pRecorder->StoredHeader(CSaveFile::kSingle));
     EXPECT_EQ(header.size(), c.fields);
     ASSERT_TRUE(Tick(page));
-    std::vector<Request> sent = Requests();
-    std::erase_if(sent, [](const Request& r) { return r.first >= 9000 && r.first < 9100; });
-    if (c.reads.empty()) {
+    const std::vector<Request> sent = ReadingRequests();
+    if (c.reads.empty())
       EXPECT_EQ(EnergyQuantities(sent), (std::vector<int>{0, 1, 3, 2, 4, 9, 5, 7, 11, 10}));
-    } else {
-      std::vector<std::pair<int, int>> reads;
-      for (const Request& r : sent) reads.emplace_back(r.first, r.count);
-      EXPECT_EQ(reads, c.reads);
-    }
+    else
+      EXPECT_EQ(InputReads(sent), c.reads);
     EXPECT_EQ(page->ReadingsShown(), 1);
     EXPECT_TRUE(Text(page, 1400).endsWith(" V"));
   }
