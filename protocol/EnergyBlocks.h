@@ -19,6 +19,7 @@ enum Quantity : int {
   kFrequency = 10,
   kThirdEnergy = 11,  // total or apparent energy, as the page labels it
   kLineVoltage = 12,
+  kUnbalance = 6,  // the simulator's unbalance values: channel 0 current, 1 voltage (percent over 200)
 };
 constexpr bool IsEnergy(int q) { return q == kForwardActiveEnergy || q == kForwardReactiveEnergy || q == kThirdEnergy; }
 
@@ -79,6 +80,23 @@ inline constexpr BlockItem kLongItems[] = {
     {kPowerFactor, 51, true},
 };
 inline constexpr BlockLayout kLongBlock{kLongItems, int(std::size(kLongItems)), 52, 52, 53};
+
+// Single-phase blocks (one phase): the ten registers of the meters with a precision list
+// (temperature 10, humidity 11) and the twelve of the meters with both ratios (12 and 13).
+inline constexpr BlockItem kSinglePhaseItems[] = {
+    {kCurrent, 0},       {kPhaseVoltage, 1},         {kActivePower, 2},  {kReactivePower, 3},
+    {kApparentPower, 4}, {kForwardActiveEnergy, 5},  {kThirdEnergy, 7},  {kPowerFactor, 9},
+};
+inline constexpr BlockLayout kSinglePhaseBlock{kSinglePhaseItems, int(std::size(kSinglePhaseItems)), 10, 10, 11};
+inline constexpr BlockItem kRatioMeterItems[] = {
+    {kCurrent, 0},       {kPhaseVoltage, 1},        {kActivePower, 2},           {kReactivePower, 3},
+    {kApparentPower, 4}, {kForwardActiveEnergy, 5}, {kForwardReactiveEnergy, 7}, {kThirdEnergy, 9},
+    {kPowerFactor, 11},
+};
+inline constexpr BlockLayout kRatioMeterBlock{kRatioMeterItems, int(std::size(kRatioMeterItems)), 12, 12, 13};
+
+// Current and voltage unbalance after the long block's environment registers.
+constexpr uint16_t kUnbalanceReg = 54;
 
 // Holding registers of the energy settings.
 constexpr uint16_t kVoltageRangeReg = 256;

@@ -23,7 +23,9 @@ namespace kiv::energy {
 SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle) {
   SMeterReading r;
   r.run = s.run;
-  if (s.block) {
+  if (s.read) {
+    s.read(s, r, cycle);
+  } else if (s.block) {
     const int count = s.environment ? s.block->countWithEnv() : s.block->count;
     r.block.assign(size_t(count) * 2, 0);
     r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, count, r.block.data()) != 0;
@@ -31,9 +33,11 @@ SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle) {
     r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.inputs.data(), 0, s.inputs - 1) != 0;
   } else {
     int32_t last = 0;  // only the last call's result counts
-    for (int quantity : s.quantities)
+    for (int quantity : s.quantities) {
       last = QMR8642K_GetEnergyVal(s.handle, s.address, reinterpret_cast<int32_t*>(r.codes[size_t(quantity)].data()),
                                    quantity, 0, kPhases - 1);
+      r.codeOk[size_t(quantity)] = last != 0;
+    }
     r.ok = !s.quantities.empty() && last != 0;
     // The environment calls follow each phase's values, so three times per reading.
     for (int p = 0; r.ok && s.environment && p < kPhases; ++p) {
@@ -94,7 +98,12 @@ bool CEnergyMeterPage::OnInitDialog() {
 
 void CEnergyMeterPage::ReadRanges() {
   int32_t voltage = 0, current = 0;
-  if (QMR8642K_GetInputRange(Handle(), m_nAddress, &voltage, &current)) {
+  const bool read = QMR8642K_GetInputRange(Handle(), m_nAddress, &voltage, &current) != 0;
+  ShowRanges(read, voltage, current);
+}
+
+void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
+  if (read) {
     m_Range.wVoltageRange = uint16_t(voltage);
     m_Range.wCurrentRange = uint16_t(current);
   } else {
@@ -108,16 +117,21 @@ void CEnergyMeterPage::ReadRanges() {
 const SSuffixRow* CEnergyMeterPage::ReadSuffix(std::span<const SSuffixRow> rows) {
   _QMR8642K_DEVICE_INFO info{};
   QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info);  // a failed query leaves suffix 0
+  return ApplySuffix(uint16_t(info.nModelSuffix), rows);
+}
+
+const SSuffixRow* CEnergyMeterPage::ApplySuffix(uint16_t suffix, std::span<const SSuffixRow> rows, bool hideWhenNone) {
   for (const SSuffixRow& row : rows) {
-    if (uint16_t(info.nModelSuffix) != row.suffix) continue;
+    if (suffix != row.suffix) continue;
     m_strModel = QString::fromUtf8(row.model);
-    kiv::setItemText(this, ids::kTitle, m_strModel + QStringLiteral(" (电量模块)"));
+    kiv::setItemText(this, ids::kTitle,
+                     row.caption ? QString::fromUtf8(row.caption) : m_strModel + QStringLiteral(" (电量模块)"));
     m_bEnvironment = row.environment ? 1 : 0;
     ShowEnvironmentControls(row.environment);
     return &row;
   }
   m_bEnvironment = 0;
-  ShowEnvironmentControls(false);
+  if (hideWhenNone) ShowEnvironmentControls(false);
   return nullptr;
 }
 
@@ -128,17 +142,23 @@ void CEnergyMeterPage::ShowEnvironmentControls(bool show) {
 bool CEnergyMeterPage::ReadRatio(uint16_t reg, int editId, int labelId) {
   uint8_t bytes[2] = {};
   if (!QMR8642K_ReadMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) return false;
-  const uint16_t ratio = uint16_t(bytes[0] << 8 | bytes[1]);
+  ShowRatio(reg, uint16_t(bytes[0] << 8 | bytes[1]), editId, labelId);
+  return true;
+}
+
+void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId) {
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
   kiv::setItemText(this, editId, QString::number(ratio));
   kiv::showItem(this, editId, true);
   kiv::showItem(this, labelId, true);
-  return true;
 }
 
 void CEnergyMeterPage::ReadPrecision() {
   int32_t index = -1;
-  if (!QMR8642K_GetEnergyPerLSB(Handle(), m_nAddress, &index)) return;
+  if (QMR8642K_GetEnergyPerLSB(Handle(), m_nAddress, &index)) ShowPrecision(index);
+}
+
+void CEnergyMeterPage::ShowPrecision(int32_t index) {
   const auto divisor = PrecisionDivisor(index);
   if (!divisor) return;  // an index past the five items selects nothing and keeps the divisor
   m_nPrecision = index;
@@ -150,7 +170,7 @@ void CEnergyMeterPage::ReadPrecision() {
 void CEnergyMeterPage::MakeRecorder() {
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
-  if (auto* frame = kiv::itemAs<QGroupBox>(this, ids::kRecorderFrame)) frame->layout()->addWidget(m_pRecorder);
+  if (auto* frame = kiv::itemAs<QGroupBox>(this, RecorderFrameId())) frame->layout()->addWidget(m_pRecorder);
   m_pRecorder->show();
 }
 
@@ -194,13 +214,15 @@ void CEnergyMeterPage::OnCbnSelchangeEnergyPrecision() {
   const auto divisor = PrecisionDivisor(index);
   if (!divisor) return;
   if (!QMR8642K_SetEnergyPerLSB(Handle(), m_nAddress, index)) {
-    kiv::appMessageBox(QStringLiteral("设置失败"));  // the combo keeps the new item, the divisor its value
+    OnPrecisionRefused();  // the combo keeps the new item, the divisor its value
     return;
   }
   m_nPrecision = index;
   m_nDivisor = *divisor;
   m_Range.wResolution = uint16_t(index);
 }
+
+void CEnergyMeterPage::OnPrecisionRefused() { kiv::appMessageBox(QStringLiteral("设置失败")); }
 
 void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
   if (PrecisionFollowsAcquisition()) kiv::enableItem(this, ids::kPrecision, !acquiring);
@@ -371,7 +393,7 @@ void CEnergyMeterPage::AddPrecisionCombo(QBoxLayout* line, QWidget* parent) {
 
 QGroupBox* CEnergyMeterPage::MakeRecorderFrame(QWidget* parent) {
   auto* frame = new QGroupBox(parent);
-  kiv::setControlId(frame, ids::kRecorderFrame);
+  kiv::setControlId(frame, RecorderFrameId());
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(kiv::dluX(font(), 3), kiv::dluY(font(), 5), kiv::dluX(font(), 3), kiv::dluY(font(), 3));
   return frame;

@@ -61,7 +61,13 @@ struct SSuffixRow {
   bool environment;   // temperature and humidity are read and shown
   bool registerBlock; // readings come from one input-register block
   bool ctRatio;       // the CT ratio applies (read at start)
+  const char* caption = nullptr;  // the page title when it is not "<model> (电量模块)"
 };
+
+struct SMeterSnapshot;
+struct SMeterReading;
+// A page's own read step (worker thread), in place of the block, library and input paths.
+using MeterReadStep = void (*)(const SMeterSnapshot& s, SMeterReading& r, WorkerCycle& cycle);
 
 // What one reading needs, taken on the UI thread at the tick.
 struct SMeterSnapshot {
@@ -73,6 +79,8 @@ struct SMeterSnapshot {
   std::span<const int> quantities;     // library path: GetEnergyVal quantities in call order
   int inputs = 0;                      // analog-input path: ReadDeviceAD inputs 0..inputs-1
   const char* failureLog = nullptr;    // logged (run rule) when the reading fails; null: silent
+  MeterReadStep read = nullptr;        // the page's own step; null: the paths above
+  uint16_t count = 0;                  // the page's own step: registers to read (0: its default)
 };
 
 // One reading as the module gave it; decoded on the UI thread.
@@ -81,6 +89,7 @@ struct SMeterReading {
   bool ok = false;
   std::vector<uint8_t> block;
   std::array<std::array<uint32_t, kPhases>, q::kLineVoltage + 1> codes{};
+  std::array<bool, q::kLineVoltage + 1> codeOk{};  // library path: the quantity's own call succeeded
   std::array<uint32_t, kPhases> temperature{}, humidity{};  // library path: one pair per phase
   std::array<bool, kPhases> temperatureOk{}, humidityOk{};
   std::array<int32_t, kMaxInputs> inputs{};
@@ -169,14 +178,26 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // The identity record (zeroed first; a failed query leaves suffix 0) and its row, or null; a
   // row sets the model text, the title 1463, the environment flag and the environment controls.
   const kiv::energy::SSuffixRow* ReadSuffix(std::span<const kiv::energy::SSuffixRow> rows);
+  // The same for a suffix word read elsewhere (a start-up pass); no row clears the environment
+  // flag and, unless told to keep them, hides the environment controls.
+  const kiv::energy::SSuffixRow* ApplySuffix(uint16_t suffix, std::span<const kiv::energy::SSuffixRow> rows,
+                                             bool hideWhenNone = true);
+  // Ranges read elsewhere into the record and 1350/1349; not read: 400 and 50 shown and kept.
+  void ShowRanges(bool read, int32_t voltage, int32_t current);
+  // A ratio read elsewhere into the record and its edit, shown with its label.
+  void ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId);
+  // A precision index read elsewhere: the combo's item and the divisor (past 0..4: nothing).
+  void ShowPrecision(int32_t index);
   void ShowEnvironmentControls(bool show);
   // A ratio register (259 CT, 260 PT) into the record and its edit, which is shown with its label;
   // false (nothing changed, the ratio stays) when the read fails.
   bool ReadRatio(uint16_t reg, int editId, int labelId);
   // Precision step 1: the combo's item and the divisor, or no selection and divisor kept.
   void ReadPrecision();
-  // The CSV panel inside frame 1749.
+  // The CSV panel inside the recorder frame.
   void MakeRecorder();
+  // The recorder frame's id (1749; some templates number it otherwise).
+  virtual int RecorderFrameId() const { return kiv::energy::ids::kRecorderFrame; }
 
   // ---- settings ----
   // A typed value for a 16-bit register (the one stored-value check): the number, or false after
@@ -203,6 +224,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // The stop button (1585; 1216 on some templates).
   virtual int StopButtonId() const { return kiv::energy::ids::kStop; }
   virtual kiv::energy::EnergyForm Form() const { return kiv::energy::EnergyForm::Counted; }
+  // The module refused a new precision (base: the box "设置失败").
+  virtual void OnPrecisionRefused();
   virtual double ScaleDivisor() const { return kiv::energy::kD65535; }
 
   // Click of 1351 (pages that write ranges).

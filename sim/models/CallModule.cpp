@@ -106,7 +106,7 @@ CallModule::CallModule(const ModuleConfig& c)
   counts_[kCountAI] = clampCount(spec_->aiChannels ? spec_->aiChannels : c.aiChannels);
   counts_[kCountAO] = clampCount(c.aoChannels);
   counts_[kCountDI] = clampCount(spec_->diChannels ? spec_->diChannels : c.diChannels);
-  counts_[kCountDO] = clampCount(c.doChannels);
+  counts_[kCountDO] = clampCount(spec_->doChannels ? spec_->doChannels : c.doChannels);
   counts_[kCountCounter] = clampCount(c.counterChannels);
   counts_[kCountPhase] = uint16_t(std::clamp<long>(spec_->phases ? spec_->phases : keyLong(c, "phases", 0), 0, 3));
   sensorCount_ = int(std::clamp<long>(keyLong(c, "sensors", 0), 0, kMaxSensors));

@@ -91,6 +91,7 @@ class CallModule : public ModuleBehaviour {
   SimTime doTime(int block, int ch) const;
   uint32_t energyCode(double kwh) const;
   uint32_t measurementCode(int q, int p) const;
+  uint32_t unbalanceCode(int channel) const;
   void renumberSensors();
   void numberSensor(const uint16_t* w, SimTime now);
   bool loadSensor(const uint16_t* w);

@@ -357,10 +357,28 @@ uint32_t CallModule::measurementCode(int q, int p) const {
     case 4: x = s / full; offset = true; break;
     case 9: x = s > 0 ? pw / s : 1; offset = true; break;
     case 10: x = ph.hz / 65; break;
+    case 6: return unbalanceCode(p);
     default: return 0;
   }
   if (offset) x = (std::clamp(x, -1.0, 1.0) + 1) / 2;
   return uint32_t(std::lround(std::clamp(x, 0.0, 1.0) * kFull));
+}
+
+// Unbalance of the phase currents (channel 0) or voltages (channel 1): the largest departure from
+// the mean over the mean, as a code over 200 percent.
+uint32_t CallModule::unbalanceCode(int channel) const {
+  const int n = count(kCountPhase);
+  if (channel > 1 || n < 3) return 0;
+  double sum = 0, low = 1e300, high = -1e300;
+  for (int k = 0; k < n; ++k) {
+    const double x = channel == 0 ? phases_[k].amps : phases_[k].volts;
+    sum += x;
+    low = std::min(low, x);
+    high = std::max(high, x);
+  }
+  const double mean = sum / n;
+  const double percent = mean > 0 ? std::max(high - mean, mean - low) / mean * 100 : 0;
+  return uint32_t(std::lround(std::clamp(percent / 200, 0.0, 1.0) * kFull));
 }
 
 // Counted form: whole counts at the precision (10^(4 - index) per kWh); full-scale form: counts of

@@ -72,6 +72,7 @@ struct ModelSpec {
   std::vector<uint32_t> aiRanges{}; // power-on range codes, channel ch takes [ch % size]; empty: 0
   int aiChannels = 0;               // nonzero: the model's own input counts, over the bus file's
   int diChannels = 0;
+  int doChannels = 0;
   bool directTemperature = false;   // transform mode 1: codes are signed 0.1 degree over the input's range
   bool oneRange = false;            // channel 0's range code serves every channel
   int coldJunctionOffset = 0;       // nonzero: the cold junction in tenths of a degree plus this, 0..65535

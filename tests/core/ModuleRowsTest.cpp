@@ -35,12 +35,19 @@ std::vector<std::string> Variants(const PageRow& row) {
   return out;
 }
 
+// Rows the tree never yields (their modules report a family's identity): made by their code only.
+const std::set<uint32_t> kReachedByCodeOnly = {0x3927A};
+
 TEST(ModuleRows, EveryRowsIdentityComesBackToItsCode) {
   std::set<uint32_t> codes;
   for (const PageRow& row : PageTable()) {
     SCOPED_TRACE(row.model);
     EXPECT_TRUE(codes.insert(row.code).second) << "code twice";
     EXPECT_EQ(FindPageRow(row.code), &row);
+    if (kReachedByCodeOnly.count(row.code)) {
+      EXPECT_NE(DeviceTypeCodeOfNode(NodeTextOf(IdentityOfRow(row))), row.code) << "the tree yields it now";
+      continue;
+    }
     EXPECT_EQ(DeviceTypeCodeOfNode(NodeTextOf(IdentityOfRow(row))), row.code)
         << NodeTextOf(IdentityOfRow(row)).toStdString();
     for (const std::string& v : Variants(row))

@@ -313,7 +313,7 @@ TEST_F(PageHost, BusyHandshakeMarksThePortAndHoldsCursorAndMouse) {
 
 TEST_F(PageHost, EveryFactoryRowMakesItsPage) {
   const auto table = PageTable();
-  EXPECT_EQ(table.size(), 210u);  // with the port settings code: 211
+  EXPECT_EQ(table.size(), 211u);  // with the port settings code: 212 (QMR-3927A is reached by its code only)
   std::set<uint32_t> codes;
   int address = 1;
   for (const PageRow& row : table) {

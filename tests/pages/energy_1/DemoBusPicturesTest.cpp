@@ -20,8 +20,15 @@ TEST_F(DemoBus, EveryMeterPageReadsItsModuleAndIsSaved) {
     int address;
     const char* model;
     int voltageEdit;
+    int stop = kiv::energy::ids::kStop;
+    const char* unit = " V";  // the ratio pages show units beside their edits
   };
-  const Shown pages[] = {{k3176, 216, "QMR-3176AT", 1400}, {k3176N, 217, "QMR-3176NT", 1400}, {k3452, 218, "QMR-3452", 1209}};
+  const Shown pages[] = {{k3176, 216, "QMR-3176AT", 1400},
+                         {k3176N, 217, "QMR-3176NT", 1400},
+                         {k3452, 218, "QMR-3452", 1209},
+                         {k3927, 240, "QMR-3927AT", 1209},
+                         {k3485N, 241, "QMR-3485NT", 1209, kiv::energy::ids::kStop, ""},
+                         {k3386N, 242, "QMR-3386N", 1400, 1216}};
   for (const Shown& s : pages) {
     SCOPED_TRACE(s.model);
     CEnergyMeterPage* page = Page(s.code, s.address);
@@ -30,8 +37,9 @@ TEST_F(DemoBus, EveryMeterPageReadsItsModuleAndIsSaved) {
     page->show();
     ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kStart));
     EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() > 0; }));
-    ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kStop));
-    EXPECT_TRUE(Text(page, s.voltageEdit).endsWith(" V"));
+    ASSERT_TRUE(kiv::test::click(page, s.stop));
+    EXPECT_TRUE(Text(page, s.voltageEdit).endsWith(s.unit));
+    EXPECT_FALSE(Text(page, s.voltageEdit).isEmpty());
     kiv::test::processEvents();
     EXPECT_LE(page->sizeHint().width(), 1280 - 250) << "fits the host beside the port tree";
     EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(s.model))));

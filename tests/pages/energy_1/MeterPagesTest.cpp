@@ -46,13 +46,10 @@ TEST_F(EnergyMeters, SuffixPicksTheModelTheReadAndTheHeader) {
     StartManual(page);
     EXPECT_EQ(Fields(page->m_pRecorder->StoredHeader(CSaveFile::kSingle)).size(), c.fields);
     ASSERT_TRUE(Tick(page));
-    std::vector<Request> sent = Requests();
-    std::erase_if(sent, [](const Request& r) { return r.first >= 9000 && r.first < 9100; });  // the library's own count read
+    const std::vector<Request> sent = ReadingRequests();
     if (c.blockCount) {
-      ASSERT_EQ(sent.size(), 1u);
-      EXPECT_EQ(sent[0].function, 4);
-      EXPECT_EQ(sent[0].first, 0);
-      EXPECT_EQ(sent[0].count, c.blockCount);
+      EXPECT_EQ(sent.size(), 1u);
+      EXPECT_EQ(InputReads(sent), (std::vector<std::pair<int, int>>{{0, c.blockCount}}));
     } else {
       EXPECT_EQ(EnergyQuantities(sent), libraryOrder);
       EXPECT_EQ(sent.size(), c.environment ? 16u : 10u) << "two environment calls per phase";

@@ -1,0 +1,400 @@
+#include "pages/energy_1/CSinglePhaseMeterPage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace kiv::energy;
+using namespace kiv::energy_1;
+namespace form = kiv::form;
+namespace sid = kiv::energy_1::single_ids;
+
+namespace {
+
+constexpr int kShortestPeriodMs = 10;   // an interval of 0 or below
+constexpr int kRatioShortestMs = 100;   // the ratio pages never poll faster
+
+const SSingleValue* ValueOf(int quantity) {
+  for (const SSingleValue& v : kSingleValues)
+    if (v.quantity == quantity) return &v;
+  return nullptr;
+}
+
+// Worker thread: one block from input 0, or one library call per quantity (phase 0 only) with the
+// environment calls after them. Each quantity keeps its own result; the reduced page (failureLog
+// set: the reading itself never fails) logs a failed power read by the run rule.
+void ReadSinglePhase(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle& cycle) {
+  if (s.block) {
+    const int count = s.environment ? s.block->countWithEnv() : s.block->count;
+    r.block.assign(size_t(count) * 2, 0);
+    r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, count, r.block.data()) != 0;
+    return;  // a failure is logged by the meter base from s.failureLog
+  }
+  r.ok = true;  // every call stands alone
+  for (int quantity : s.quantities) {
+    int32_t code = 0;
+    const size_t q = size_t(quantity);
+    r.codeOk[q] = QMR8642K_GetEnergyVal(s.handle, s.address, &code, quantity, 0, 0) != 0;
+    r.codes[q][0] = uint32_t(code);
+    if (r.codeOk[q] || !s.failureLog) continue;
+    if (quantity == q::kReactivePower) cycle.fail(QStringLiteral("读取无功功率失败！"));
+    if (quantity == q::kActivePower) cycle.fail(QStringLiteral("读取有功功率失败！"));
+    if (quantity == q::kApparentPower) cycle.fail(QStringLiteral("读取视在功率失败！"));
+  }
+  if (!s.environment) return;
+  int32_t code = 0;
+  r.temperatureOk[0] = QMR8642K_GetEvrmTemp(s.handle, s.address, &code, 0) != 0;
+  r.temperature[0] = uint32_t(code) & 0xFFFF;
+  code = 0;
+  r.humidityOk[0] = QMR8642K_GetEvrmHum(s.handle, s.address, &code, 0) != 0;
+  r.humidity[0] = uint32_t(code) & 0xFFFF;
+}
+
+}  // namespace
+
+CSinglePhaseMeterPage::CSinglePhaseMeterPage(const SSinglePhaseModel& model, const kiv::pages::PageRow& row,
+                                             int nComPort, int nAddress)
+    : CEnergyMeterPage(row, nComPort, nAddress), m_Model(model), m_StartPass(this, kiv::WorkerMode::Once, &ReadStart) {
+  if (IsRatio()) {
+    m_Range.wVoltageRange = 400;  // until a read or write succeeds
+    m_Range.wCurrentRange = 5;
+  }
+  m_StartPass.onRow([this](const SStartRead& pass) { OnStartRead(pass); });
+}
+
+// ---- controls ----
+
+void CSinglePhaseMeterPage::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.title), ids::kTitle);
+  auto* layout = new QVBoxLayout(outer);
+  layout->addLayout(MakeSettings(outer));
+  layout->addWidget(MakeValues(outer));
+  QGroupBox* frame = MakeRecorderFrame(outer);
+  if (IsRatio()) frame->setTitle(QStringLiteral("数据保存"));
+  layout->addWidget(frame);
+  layout->addStretch(1);
+  for (int id : {ids::kCtLabel, ids::kCtRatio}) kiv::showItem(this, id, IsRatio());
+  OnClick(ids::kSetRange, &CSinglePhaseMeterPage::OnBnClickedSetRange);
+  if (m_Model.design != SinglePhaseDesign::Reduced) OnClick(sid::kClear, &CSinglePhaseMeterPage::OnBnClickedClearEnergy);
+  if (IsRatio()) OnClick(sid::kGetParams, &CSinglePhaseMeterPage::OnBnClickedGetParams);
+}
+
+QLayout* CSinglePhaseMeterPage::MakeSettings(QWidget* parent) {
+  auto* grid = new QGridLayout;
+  auto label = [parent](const char* text) { return new QLabel(QString::fromUtf8(text), parent); };
+  int c = 0;
+  auto add = [&](QWidget* w) { grid->addWidget(w, 0, c++); };
+  add(label("电压量程"));
+  add(form::edit(ids::kVoltageRange, parent, 40));
+  add(label("V"));
+  add(label("电流量程"));
+  add(form::edit(ids::kCurrentRange, parent, 40));
+  add(label(m_Model.milliamps ? "mA" : "A"));
+  if (IsRatio()) {
+    add(kiv::makeControl<QLabel>(sid::kPtLabel, QStringLiteral("电压变比"), parent));
+    add(form::edit(sid::kPtRatio, parent, 40));
+  }
+  add(kiv::makeControl<QLabel>(ids::kCtLabel, QString::fromUtf8(IsRatio() ? "电流变比" : "二次互感器变比"), parent));
+  add(form::edit(ids::kCtRatio, parent, 40));
+  if (IsRatio()) add(form::button(sid::kGetParams, QStringLiteral("获取"), parent));
+  add(form::button(ids::kSetRange, QString::fromUtf8(IsRatio() ? "设置" : "设置量程"), parent));
+  grid->setColumnStretch(c, 1);
+
+  auto* line = new QHBoxLayout;
+  if (IsPrecisionList()) AddPrecisionCombo(line, parent);
+  line->addWidget(label(IsRatio() ? "读数间隔(ms)" : "刷新间隔"));
+  auto* interval = form::edit(sid::kInterval, parent, 40);
+  if (m_Model.tooltip) interval->setToolTip(QString::fromUtf8(m_Model.tooltip));
+  line->addWidget(interval);
+  if (!IsRatio()) line->addWidget(label(m_Model.intervalUnit));
+  line->addLayout(MakeStartStop(parent));
+  line->addStretch(1);
+  grid->addLayout(line, 1, 0, 1, c + 1);
+  return grid;
+}
+
+QWidget* CSinglePhaseMeterPage::MakeValues(QWidget* parent) {
+  auto* box = new QGroupBox(parent);
+  auto* grid = new QGridLayout(box);
+  std::vector<SSingleValue> shown;
+  for (const SSingleValue& v : kSingleValues) {
+    const bool energy = q::IsEnergy(v.quantity);
+    if (m_Model.design == SinglePhaseDesign::Reduced && (energy || v.quantity == q::kPowerFactor)) continue;
+    if (IsPrecisionList() && v.quantity == q::kForwardReactiveEnergy) continue;
+    shown.push_back(v);
+  }
+  if (m_Model.design != SinglePhaseDesign::Reduced) {
+    shown.push_back({-1, "温度", ids::kTemperature, ids::kTemperatureLabel, "℃", sid::kTemperatureUnit});
+    shown.push_back({-1, "湿度", ids::kHumidity, ids::kHumidityLabel, "%R", sid::kHumidityUnit});
+  }
+  constexpr int kColumns = 3;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const SSingleValue& v = shown[i];
+    const int r = int(i) / kColumns, c = int(i) % kColumns * 3;
+    auto* caption = new QLabel(QString::fromUtf8(v.caption), box);
+    if (v.labelId) kiv::setControlId(caption, v.labelId);
+    grid->addWidget(caption, r, c);
+    grid->addWidget(form::valueEdit(v.id, box, 80), r, c + 1);
+    if (IsRatio() && *v.unit) {
+      auto* unit = new QLabel(QString::fromUtf8(v.quantity == q::kCurrent && m_Model.milliamps ? "mA" : v.unit), box);
+      if (v.unitId) kiv::setControlId(unit, v.unitId);
+      grid->addWidget(unit, r, c + 2);
+    }
+  }
+  if (m_Model.design != SinglePhaseDesign::Reduced)
+    grid->addWidget(form::button(sid::kClear, QStringLiteral("清除电度值"), box), int(shown.size() + kColumns - 1) / kColumns, 0, 1, 2);
+  grid->setColumnStretch(kColumns * 3, 1);
+  return box;
+}
+
+// ---- page start ----
+
+bool CSinglePhaseMeterPage::OnInitDialog() {
+  if (!CEnergyMeterPage::OnInitDialog()) return false;
+  m_Range.wCurrentRatio = 1;
+  kiv::enableItem(this, StopButtonId(), false);
+  kiv::setItemText(this, sid::kInterval, QStringLiteral("500"));
+  if (IsRatio()) MakeRecorder();  // with the model text as made; the variant comes later
+  SStartJob job{.handle = Handle(), .address = m_nAddress};
+  job.identity = !m_Model.suffixes.empty();
+  if (IsRatio()) {
+    job.rangePair = job.ratioPair = true;
+  } else {
+    job.ranges = true;
+    job.ctRatio = true;
+    job.ctBySuffix = m_Model.suffixes;  // the reduced page has none: always read
+    job.precision = IsPrecisionList();
+  }
+  kiv::BeginReading(this);
+  m_StartPass.start(job);
+  return true;
+}
+
+void CSinglePhaseMeterPage::OnStartRead(const SStartRead& pass) {
+  const SSuffixRow* variant = m_Model.suffixes.empty() ? nullptr : ApplySuffix(pass.suffix, m_Model.suffixes);
+  if (m_Model.suffixes.empty()) {
+    m_bEnvironment = 0;
+    ShowEnvironmentControls(false);
+  }
+  if (IsRatio()) {
+    for (int id : {sid::kTemperatureUnit, sid::kHumidityUnit}) kiv::showItem(this, id, m_bEnvironment != 0);
+    ShowParams(pass.rangePairOk, pass.rangePair, pass.ratioPairOk, pass.ratioPair);
+  } else {
+    ShowRanges(pass.rangesOk, pass.voltage, pass.current);
+    m_bRegisterBlock = variant && variant->registerBlock;
+    m_bCtRead = pass.ctOk;
+    if (pass.ctOk) ShowRatio(qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
+    MakeRecorder();
+    if (pass.precisionOk) ShowPrecision(pass.precision);
+  }
+  kiv::EndReading(this);
+}
+
+void CSinglePhaseMeterPage::ShowParams(bool rangesRead, std::array<uint16_t, 2> ranges, bool ratiosRead,
+                                       std::array<uint16_t, 2> ratios) {
+  if (rangesRead) {
+    m_Range.wVoltageRange = ranges[0];
+    m_Range.wCurrentRange = ranges[1];
+  } else {
+    kiv::appMessageBox(QStringLiteral("获取量程失败"));
+    ranges = {400, 50};  // shown only: the readings keep the ranges the module last gave or took
+  }
+  kiv::setItemText(this, ids::kVoltageRange, QString::number(ranges[0]));
+  kiv::setItemText(this, ids::kCurrentRange, QString::number(ranges[1]));
+  if (!ratiosRead) {
+    kiv::appMessageBox(QStringLiteral("获取变比失败"));
+    return;
+  }
+  m_Range.wCurrentRatio = ratios[0];
+  m_Range.wVoltageRatio = ratios[1];
+  kiv::setItemText(this, ids::kCtRatio, QString::number(ratios[0]));
+  kiv::setItemText(this, sid::kPtRatio, QString::number(ratios[1]));
+}
+
+// ---- settings ----
+
+void CSinglePhaseMeterPage::OnBnClickedGetParams() {
+  std::array<uint16_t, 2> ranges{}, ratios{};
+  const bool rangesRead = ReadRegisterPair(Handle(), m_nAddress, qmrenergy::kVoltageRangeReg, ranges);
+  const bool ratiosRead = ReadRegisterPair(Handle(), m_nAddress, qmrenergy::kCtRatioReg, ratios);
+  ShowParams(rangesRead, ranges, ratiosRead, ratios);
+}
+
+// The ranges, then the CT ratio when the module gave one (a hidden, never-read edit is not
+// written). Every typed value is checked first; each takes effect once the module took it.
+void CSinglePhaseMeterPage::OnBnClickedSetRange() {
+  if (IsRatio()) return SetParams();
+  uint16_t voltage = 0, current = 0, ratio = 0;
+  if (!TakeRegisterValue(ids::kVoltageRange, voltage) || !TakeRegisterValue(ids::kCurrentRange, current) ||
+      (m_bCtRead && !TakeRegisterValue(ids::kCtRatio, ratio)))
+    return;
+  if (!WriteRanges(voltage, current)) {
+    if (m_Model.design == SinglePhaseDesign::Reduced)
+      Log(QStringLiteral("设置量程失败"));
+    else
+      kiv::appMessageBox(QStringLiteral("设置失败"));
+  }
+  if (m_bCtRead && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::appMessageBox(QStringLiteral("设置失败!"));
+}
+
+// Ranges, then both ratios as one pair, whatever the range write gave.
+void CSinglePhaseMeterPage::SetParams() {
+  uint16_t voltage = 0, current = 0, ct = 0, pt = 0;
+  if (!TakeRegisterValue(ids::kVoltageRange, voltage) || !TakeRegisterValue(ids::kCurrentRange, current) ||
+      !TakeRegisterValue(ids::kCtRatio, ct) || !TakeRegisterValue(sid::kPtRatio, pt))
+    return;
+  if (!WriteRanges(voltage, current)) kiv::appMessageBox(QStringLiteral("设置失败"));
+  const uint8_t bytes[4] = {uint8_t(ct >> 8), uint8_t(ct & 0xFF), uint8_t(pt >> 8), uint8_t(pt & 0xFF)};
+  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, qmrenergy::kCtRatioReg, 2, bytes)) {
+    kiv::appMessageBox(QStringLiteral("设置失败!"));
+    return;
+  }
+  m_Range.wCurrentRatio = ct;
+  m_Range.wVoltageRatio = pt;
+}
+
+// Precision-list pages empty only the apparent energy, whatever the module answered; the ratio
+// pages empty all three once the module cleared them.
+void CSinglePhaseMeterPage::OnBnClickedClearEnergy() {
+  const bool cleared = QMR8642K_ClrEnergyReg(Handle(), m_nAddress, 0) != 0;
+  if (!IsRatio()) {
+    kiv::setItemText(this, 1219, QString());
+    return;
+  }
+  if (!cleared) {
+    kiv::appMessageBox(QStringLiteral("清电度值失败"));
+    return;
+  }
+  for (int id : {2235, 2236, 1219}) kiv::setItemText(this, id, QString());
+}
+
+// ---- acquisition ----
+
+void CSinglePhaseMeterPage::TakePeriod() {
+  const int typed = kiv::crt::atoi(kiv::itemText(this, sid::kInterval));
+  if (IsRatio()) {
+    if (typed < kRatioShortestMs) kiv::setItemText(this, sid::kInterval, QString::number(kRatioShortestMs));
+    m_nPeriod = unsigned(std::max(typed, kRatioShortestMs));
+  } else {
+    m_nPeriod = unsigned(typed > 0 ? typed : kShortestPeriodMs);
+  }
+}
+
+void CSinglePhaseMeterPage::SetAcquiringControls(bool acquiring) {
+  CEnergyMeterPage::SetAcquiringControls(acquiring);
+  kiv::enableItem(this, sid::kInterval, !acquiring);
+}
+
+int CSinglePhaseMeterPage::RecorderFrameId() const { return IsRatio() ? sid::kRatioFrame : ids::kRecorderFrame; }
+
+EnergyForm CSinglePhaseMeterPage::Form() const { return IsRatio() ? EnergyForm::FullScale : EnergyForm::Counted; }
+
+std::span<const int> CSinglePhaseMeterPage::Order() const {
+  static const auto blockOrder = [](const BlockLayout& layout) {
+    std::vector<int> order;
+    for (int i = 0; i < layout.size; ++i) order.push_back(layout.items[i].quantity);
+    return order;
+  };
+  static const std::vector<int> precisionBlock = blockOrder(qmrenergy::kSinglePhaseBlock);
+  static const std::vector<int> ratioBlock = blockOrder(qmrenergy::kRatioMeterBlock);
+  if (IsRatio()) return ratioBlock;
+  if (m_Model.design == SinglePhaseDesign::Reduced) return kReducedLibraryOrder;
+  return m_bRegisterBlock ? std::span<const int>(precisionBlock) : std::span<const int>(kPrecisionLibraryOrder);
+}
+
+QString CSinglePhaseMeterPage::BuildCsvHeader() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  auto title = [&](int quantity) -> QString {
+    const SSingleValue* v = ValueOf(quantity);
+    if (IsRatio()) {
+      const char* unit = quantity == q::kCurrent && m_Model.milliamps ? "mA" : v->unit;
+      return QString::fromUtf8(v->caption) + (*unit ? QStringLiteral("(%1)").arg(QString::fromUtf8(unit)) : QString());
+    }
+    if (quantity == q::kForwardActiveEnergy) return QString::fromUtf8(m_Model.activeEnergyTitle);
+    if (quantity == q::kThirdEnergy) return QString::fromUtf8(m_Model.apparentEnergyTitle);
+    return QString::fromUtf8(v->caption);
+  };
+  for (int quantity : Order()) header += PadCsvField(title(quantity));
+  if (m_bEnvironment) {
+    if (IsRatio())
+      header += PadCsvField(QStringLiteral("温度(℃)")) + PadCsvField(QStringLiteral("湿度(%R)"));
+    else
+      for (const char* t : kEnvironmentTitles) header += PadCsvField(QString::fromUtf8(t));
+  }
+  return header;
+}
+
+CEnergyMeterPage::Snapshot CSinglePhaseMeterPage::TakeSnapshot() const {
+  Snapshot s;
+  s.read = &ReadSinglePhase;
+  s.environment = m_bEnvironment != 0;
+  if (IsRatio() || m_bRegisterBlock) {
+    s.block = IsRatio() ? &qmrenergy::kRatioMeterBlock : &qmrenergy::kSinglePhaseBlock;
+    s.failureLog = m_Model.blockFailureLog;
+  } else {
+    s.quantities = Order();
+    if (m_Model.design == SinglePhaseDesign::Reduced) s.failureLog = "";  // log the failed power reads
+  }
+  return s;
+}
+
+QString CSinglePhaseMeterPage::Text(int quantity, uint32_t code) const {
+  SRules rules = Rules();
+  if (m_Model.design == SinglePhaseDesign::Reduced) return MeasurementText(quantity, double(int32_t(code)));
+  if (IsRatio()) {
+    rules.scale.arithmetic = Arithmetic::Double;
+    const double value = q::IsEnergy(quantity) ? EnergyFullScale(EnergyValue(code), rules.scale)
+                                               : Measurement(quantity, code, rules.scale);
+    return QString::asprintf(q::IsEnergy(quantity) ? "%.3f" : "%.2f", value);
+  }
+  if (q::IsEnergy(quantity)) {
+    // The value is held as a single-precision float, then divided in double precision.
+    const double kwh = double(float(EnergyValue(code))) / double(rules.energyDivisor);
+    const bool unit = m_bRegisterBlock ? m_Model.blockKwh : m_Model.libraryKwh;
+    return QString::asprintf("%.3f", kwh) + (unit ? QStringLiteral(" KWh") : QString());
+  }
+  const double value = Measurement(quantity, code, rules.scale);
+  return quantity == q::kPowerFactor ? QString::asprintf("%.2f", value) : MeasurementText(quantity, value);
+}
+
+bool CSinglePhaseMeterPage::ShowReading(const Reading& r, CsvRow& row) {
+  if (!r.block.empty()) {
+    const BlockLayout& layout = IsRatio() ? qmrenergy::kRatioMeterBlock : qmrenergy::kSinglePhaseBlock;
+    for (int i = 0; i < layout.size; ++i) {
+      const BlockItem& item = layout.items[i];
+      const uint32_t code = item.words() == 2 ? RegisterPair(r.block, item.first) : RegisterWord(r.block, item.first);
+      Put(ValueOf(item.quantity)->id, Text(item.quantity, code), row);
+    }
+  } else {
+    // A failed call keeps its edit, whose text also fills the row's field.
+    for (int quantity : Order()) {
+      const int id = ValueOf(quantity)->id;
+      if (r.codeOk[size_t(quantity)])
+        Put(id, Text(quantity, r.codes[size_t(quantity)][0]), row);
+      else
+        row.Add(kiv::itemText(this, id));
+    }
+  }
+  if (m_bEnvironment) PutEnvironment(r, row);
+  return true;
+}
+
+void CSinglePhaseMeterPage::PutEnvironment(const Reading& r, CsvRow& row) {
+  if (r.block.empty()) return PutLibraryEnvironment(r, 0, row);
+  const BlockLayout& layout = IsRatio() ? qmrenergy::kRatioMeterBlock : qmrenergy::kSinglePhaseBlock;
+  if (!IsRatio()) return PutBlockEnvironment(r, layout, row);
+  const double d = ScaleDivisor();
+  Put(ids::kTemperature, QString::asprintf("%.2f", Temperature(RegisterWord(r.block, layout.temperature), d, Arithmetic::Double)), row);
+  Put(ids::kHumidity, QString::asprintf("%.2f", Humidity(RegisterWord(r.block, layout.humidity), d, Arithmetic::Double)), row);
+}
