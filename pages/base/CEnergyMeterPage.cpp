@@ -94,7 +94,12 @@ bool CEnergyMeterPage::OnInitDialog() {
 
 void CEnergyMeterPage::ReadRanges() {
   int32_t voltage = 0, current = 0;
-  if (QMR8642K_GetInputRange(Handle(), m_nAddress, &voltage, &current)) {
+  const bool ok = QMR8642K_GetInputRange(Handle(), m_nAddress, &voltage, &current) != 0;
+  TakeRanges(ok, voltage, current);
+}
+
+void CEnergyMeterPage::TakeRanges(bool ok, int32_t voltage, int32_t current) {
+  if (ok) {
     m_Range.wVoltageRange = uint16_t(voltage);
     m_Range.wCurrentRange = uint16_t(current);
   } else {
@@ -108,8 +113,13 @@ void CEnergyMeterPage::ReadRanges() {
 const SSuffixRow* CEnergyMeterPage::ReadSuffix(std::span<const SSuffixRow> rows) {
   _QMR8642K_DEVICE_INFO info{};
   QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info);  // a failed query leaves suffix 0
+  return TakeSuffix(rows, uint16_t(info.nModelSuffix), uint16_t(info.nFirmwareVersion));
+}
+
+const SSuffixRow* CEnergyMeterPage::TakeSuffix(std::span<const SSuffixRow> rows, uint16_t suffix, uint16_t firmware) {
+  m_nFirmware = firmware;
   for (const SSuffixRow& row : rows) {
-    if (uint16_t(info.nModelSuffix) != row.suffix) continue;
+    if (suffix != row.suffix) continue;
     m_strModel = QString::fromUtf8(row.model);
     kiv::setItemText(this, ids::kTitle, m_strModel + QStringLiteral(" (电量模块)"));
     m_bEnvironment = row.environment ? 1 : 0;
@@ -128,17 +138,25 @@ void CEnergyMeterPage::ShowEnvironmentControls(bool show) {
 bool CEnergyMeterPage::ReadRatio(uint16_t reg, int editId, int labelId) {
   uint8_t bytes[2] = {};
   if (!QMR8642K_ReadMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) return false;
-  const uint16_t ratio = uint16_t(bytes[0] << 8 | bytes[1]);
+  TakeRatio(reg, uint16_t(bytes[0] << 8 | bytes[1]), editId, labelId);
+  return true;
+}
+
+void CEnergyMeterPage::TakeRatio(uint16_t reg, uint16_t ratio, int editId, int labelId) {
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
   kiv::setItemText(this, editId, QString::number(ratio));
   kiv::showItem(this, editId, true);
   kiv::showItem(this, labelId, true);
-  return true;
 }
 
 void CEnergyMeterPage::ReadPrecision() {
   int32_t index = -1;
-  if (!QMR8642K_GetEnergyPerLSB(Handle(), m_nAddress, &index)) return;
+  const bool ok = QMR8642K_GetEnergyPerLSB(Handle(), m_nAddress, &index) != 0;
+  TakePrecision(ok, index);
+}
+
+void CEnergyMeterPage::TakePrecision(bool ok, int32_t index) {
+  if (!ok) return;
   const auto divisor = PrecisionDivisor(index);
   if (!divisor) return;  // an index past the five items selects nothing and keeps the divisor
   m_nPrecision = index;
@@ -194,7 +212,7 @@ void CEnergyMeterPage::OnCbnSelchangeEnergyPrecision() {
   const auto divisor = PrecisionDivisor(index);
   if (!divisor) return;
   if (!QMR8642K_SetEnergyPerLSB(Handle(), m_nAddress, index)) {
-    kiv::appMessageBox(QStringLiteral("设置失败"));  // the combo keeps the new item, the divisor its value
+    ReportSettingFailure(QStringLiteral("设置失败"));  // the combo keeps the new item, the divisor its value
     return;
   }
   m_nPrecision = index;
@@ -208,13 +226,19 @@ void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
   kiv::enableItem(this, StopButtonId(), acquiring);
 }
 
+void CEnergyMeterPage::ReportSettingFailure(const QString& text) { kiv::appMessageBox(text); }
+
+void CEnergyMeterPage::StartReading() { SetTimer(kReadTimer, m_nPeriod); }
+void CEnergyMeterPage::StopReading() { KillTimer(kReadTimer); }
+
 void CEnergyMeterPage::OnBnClickedStart() {
+  if (!TakeStartSettings()) return;
   TakePeriod();
   SetAcquiringControls(true);
   m_bAcquiring = true;
   ++m_nRun;
   if (m_pRecorder) m_pRecorder->SetHeader(BuildCsvHeader(), 1, CSaveFile::kSingle);
-  SetTimer(kReadTimer, m_nPeriod);
+  StartReading();
 }
 
 void CEnergyMeterPage::OnBnClickedStop() {
@@ -222,7 +246,7 @@ void CEnergyMeterPage::OnBnClickedStop() {
   m_bAcquiring = false;
   ++m_nRun;  // a reading still on its way is not shown
   if (m_pRecorder) m_pRecorder->SetHeader(QString(), 1, CSaveFile::kSingle);
-  KillTimer(kReadTimer);
+  StopReading();
 }
 
 // ---- readings ----
@@ -289,7 +313,15 @@ void CEnergyMeterPage::BuildMeterTemplate(const SMeterTemplate& t) {
   for (int id : {ids::kPtLabel, ids::kPtRatio}) kiv::showItem(this, id, false);
 
   auto* values = new QHBoxLayout;
-  values->addWidget(MakePhaseGrid(outer, t.rows, true));
+  if (t.singlePhase.empty()) {
+    values->addWidget(MakePhaseGrid(outer, t.rows, true));
+  } else {
+    QGroupBox* one = MakeValueGroup(outer, QString(), t.singlePhase);
+    auto* grid = static_cast<QGridLayout*>(one->layout());
+    grid->addWidget(form::button(ids::kClearPhase[0], QStringLiteral("清除电度值"), one), grid->rowCount(), 0, 1, 2);
+    OnClick(ids::kClearPhase[0], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseA);
+    values->addWidget(one);
+  }
   auto* side = new QVBoxLayout;
   if (!t.totals.empty()) {
     QGroupBox* totals = MakeValueGroup(outer, QStringLiteral("三相总和"), t.totals);
@@ -382,21 +414,23 @@ void CEnergyMeterPage::Put(int id, const QString& text, CsvRow& row) {
   row.Add(text);
 }
 
+QString CEnergyMeterPage::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {
+  return ItemText(item, phase, bytes, Rules());
+}
+
 void CEnergyMeterPage::PutBlockPhase(const Reading& r, const BlockLayout& layout, int phase,
                                      std::span<const SPhaseRow> rows, CsvRow& row) {
-  const SRules rules = Rules();
   for (int i = 0; i < layout.size; ++i) {
     const BlockItem& item = layout.items[i];
     const SPhaseRow* ids = item.total ? nullptr : FindPhaseRow(rows, item.quantity);
-    if (ids) Put(ids->ids[size_t(phase)], ItemText(item, phase, r.block, rules), row);
+    if (ids) Put(ids->ids[size_t(phase)], BlockItemText(item, phase, r.block), row);
   }
 }
 
 void CEnergyMeterPage::PutBlockTotals(const Reading& r, const BlockLayout& layout, std::span<const SValueRow> totals,
                                       CsvRow& row) {
-  const SRules rules = Rules();
   for (const SValueRow& total : totals)
-    if (const BlockItem* item = layout.find(total.quantity, true)) Put(total.id, ItemText(*item, 0, r.block, rules), row);
+    if (const BlockItem* item = layout.find(total.quantity, true)) Put(total.id, BlockItemText(*item, 0, r.block), row);
 }
 
 void CEnergyMeterPage::PutLibraryPhase(const Reading& r, std::span<const int> quantities, int phase,

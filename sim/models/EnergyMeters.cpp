@@ -8,15 +8,13 @@
 
 namespace sim {
 
-namespace {
-
 using namespace qmrmap;
 
 std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout) {
   std::vector<MapRun> map;
   for (int i = 0; i < layout.size; ++i) {
     const qmrenergy::BlockItem& item = layout.items[i];
-    map.push_back({.table = Table::Input, .start = item.first, .count = uint16_t(item.total ? 1 : 3),
+    map.push_back({.table = Table::Input, .start = item.first, .count = uint16_t(item.total ? 1 : layout.phases),
                    .kind = ValueRef::Block, .id = bEnergy + item.quantity, .regs = item.words(),
                    .firstCh = item.total ? CallModule::kTotalPhase : 0});
   }
@@ -27,8 +25,6 @@ std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout) {
   map.push_back({Table::Holding, qmrenergy::kPrecisionReg, 1, ValueRef::Scalar, sEnergyPerLSB});
   return map;
 }
-
-}  // namespace
 
 void addEnergyMeterSpecs(std::vector<ModelSpec>& v) {
   auto add = [&](const char* name, std::vector<std::string> prefixes, const qmrenergy::BlockLayout& layout,

@@ -358,6 +358,7 @@ std::vector<ModelSpec> makeSpecs() {
   };
   addOneTemplateInputSpecs(v);
   addEnergyMeterSpecs(v);
+  addClassicMeterSpecs(v);
   v.push_back({.name = "six RTD inputs, Pt100 0..200", .prefixes = {"QMR-3374D"}, .aiRanges = {35}});
   return v;
 }
