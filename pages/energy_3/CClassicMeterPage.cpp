@@ -78,7 +78,12 @@ void CClassicMeterPage::CreateControls(unsigned) {
                       .singlePhase = m_model.single});
   kiv::setItemText(this, ids::kCtLabel, QString::fromUtf8(m_model.ctLabel));
   kiv::enableItem(this, ids::kPrecision, m_model.precisionBeforeStart);
-  ShowEnvironmentControls(false);  // until the identity says so
+  ShowEnvironmentGroup(false);  // until the identity says so
+}
+
+void CClassicMeterPage::ShowEnvironmentGroup(bool show) {
+  ShowEnvironmentControls(show);
+  if (QWidget* edit = kiv::item(this, ids::kTemperature)) edit->parentWidget()->setVisible(show);
 }
 
 // Ranges, identity, precision and the ratios are read on the page's worker; the page stays off
@@ -99,6 +104,7 @@ void CClassicMeterPage::TakeStart(const SStartReads& r) {
     const QString model = m_strModel;
     m_bVariant = TakeSuffix(m_model.suffixes, r.suffix, r.firmware) != nullptr;
     if (m_model.captionOnly) m_strModel = model;  // the CSV file names keep the model text
+    ShowEnvironmentGroup(m_bEnvironment != 0);
   }
   TakePrecision(r.precisionOk, r.precision);
   m_bCt = r.ctOk;

@@ -101,6 +101,7 @@ TEST_F(ClassicMeters, EachVariantReadsItsBlockAndRecordsRowsOfItsHeader) {
     }
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() > 0; }));
     Stop(page);
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("classic_%1.png").arg(c.what))));
     std::vector<int> counts;
     for (const Request& r : InputReads())
       if (counts.size() < c.reads.size()) counts.push_back(r.count);
