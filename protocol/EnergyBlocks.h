@@ -34,13 +34,14 @@ struct BlockItem {
 };
 
 // A block read from input register 0: `count` registers, or `countWithEnv` with the temperature
-// and humidity registers that follow.
+// and humidity registers that follow; `phases` values per non-total item (1: a single-phase meter).
 struct BlockLayout {
   const BlockItem* items;
   int size;
   uint16_t count;
   uint16_t temperature;
   uint16_t humidity;
+  int phases;
   constexpr uint16_t countWithEnv() const { return uint16_t(humidity + 1); }
   constexpr const BlockItem* find(int quantity, bool total = false) const {
     for (int i = 0; i < size; ++i)
@@ -55,7 +56,7 @@ inline constexpr BlockItem kShortItems[] = {
     {kApparentPower, 12},    {kForwardActiveEnergy, 15},  {kForwardReactiveEnergy, 21},
     {kThirdEnergy, 27},      {kPowerFactor, 33},          {kFrequency, 36},
 };
-inline constexpr BlockLayout kShortBlock{kShortItems, int(std::size(kShortItems)), 39, 39, 40};
+inline constexpr BlockLayout kShortBlock{kShortItems, int(std::size(kShortItems)), 39, 39, 40, 3};
 
 // Long block: registers 0..51 with the line voltages and the three-phase totals, temperature 52
 // and humidity 53.
@@ -79,7 +80,21 @@ inline constexpr BlockItem kLongItems[] = {
     {kThirdEnergy, 49, true},
     {kPowerFactor, 51, true},
 };
-inline constexpr BlockLayout kLongBlock{kLongItems, int(std::size(kLongItems)), 52, 52, 53};
+inline constexpr BlockLayout kLongBlock{kLongItems, int(std::size(kLongItems)), 52, 52, 53, 3};
+
+// Short block with the three-phase totals: registers 0..48, no line voltages, no environment.
+inline constexpr BlockItem kTotalsItems[] = {
+    {kCurrent, 0},           {kPhaseVoltage, 3},          {kActivePower, 6},   {kReactivePower, 9},
+    {kApparentPower, 12},    {kForwardActiveEnergy, 15},  {kForwardReactiveEnergy, 21},
+    {kThirdEnergy, 27},      {kPowerFactor, 33},          {kFrequency, 36},
+    {kActivePower, 39, true},           {kReactivePower, 40, true},         {kApparentPower, 41, true},
+    {kForwardActiveEnergy, 42, true},   {kForwardReactiveEnergy, 44, true}, {kThirdEnergy, 46, true},
+    {kPowerFactor, 48, true},
+};
+inline constexpr BlockLayout kTotalsBlock{kTotalsItems, int(std::size(kTotalsItems)), 49, 49, 50, 3};
+
+// Line voltages AB, BC, CA of the short-block meters that have them: a read of their own.
+constexpr uint16_t kShortLineVoltageReg = 41;
 
 // Single-phase blocks (one phase): the ten registers of the meters with a precision list
 // (temperature 10, humidity 11) and the twelve of the meters with both ratios (12 and 13).
@@ -87,13 +102,13 @@ inline constexpr BlockItem kSinglePhaseItems[] = {
     {kCurrent, 0},       {kPhaseVoltage, 1},         {kActivePower, 2},  {kReactivePower, 3},
     {kApparentPower, 4}, {kForwardActiveEnergy, 5},  {kThirdEnergy, 7},  {kPowerFactor, 9},
 };
-inline constexpr BlockLayout kSinglePhaseBlock{kSinglePhaseItems, int(std::size(kSinglePhaseItems)), 10, 10, 11};
+inline constexpr BlockLayout kSinglePhaseBlock{kSinglePhaseItems, int(std::size(kSinglePhaseItems)), 10, 10, 11, 1};
 inline constexpr BlockItem kRatioMeterItems[] = {
     {kCurrent, 0},       {kPhaseVoltage, 1},        {kActivePower, 2},           {kReactivePower, 3},
     {kApparentPower, 4}, {kForwardActiveEnergy, 5}, {kForwardReactiveEnergy, 7}, {kThirdEnergy, 9},
     {kPowerFactor, 11},
 };
-inline constexpr BlockLayout kRatioMeterBlock{kRatioMeterItems, int(std::size(kRatioMeterItems)), 12, 12, 13};
+inline constexpr BlockLayout kRatioMeterBlock{kRatioMeterItems, int(std::size(kRatioMeterItems)), 12, 12, 13, 1};
 
 // Current and voltage unbalance after the long block's environment registers.
 constexpr uint16_t kUnbalanceReg = 54;

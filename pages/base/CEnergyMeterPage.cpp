@@ -117,6 +117,7 @@ void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
 const SSuffixRow* CEnergyMeterPage::ReadSuffix(std::span<const SSuffixRow> rows) {
   _QMR8642K_DEVICE_INFO info{};
   QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info);  // a failed query leaves suffix 0
+  m_nFirmware = uint16_t(info.nFirmwareVersion);
   return ApplySuffix(uint16_t(info.nModelSuffix), rows);
 }
 
@@ -222,7 +223,7 @@ void CEnergyMeterPage::OnCbnSelchangeEnergyPrecision() {
   m_Range.wResolution = uint16_t(index);
 }
 
-void CEnergyMeterPage::OnPrecisionRefused() { kiv::appMessageBox(QStringLiteral("设置失败")); }
+void CEnergyMeterPage::OnPrecisionRefused() { ReportSettingFailure(QStringLiteral("设置失败")); }
 
 void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
   if (PrecisionFollowsAcquisition()) kiv::enableItem(this, ids::kPrecision, !acquiring);
@@ -230,13 +231,19 @@ void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
   kiv::enableItem(this, StopButtonId(), acquiring);
 }
 
+void CEnergyMeterPage::ReportSettingFailure(const QString& text) { kiv::appMessageBox(text); }
+
+void CEnergyMeterPage::StartReading() { SetTimer(kReadTimer, m_nPeriod); }
+void CEnergyMeterPage::StopReading() { KillTimer(kReadTimer); }
+
 void CEnergyMeterPage::OnBnClickedStart() {
+  if (!TakeStartSettings()) return;
   TakePeriod();
   SetAcquiringControls(true);
   m_bAcquiring = true;
   ++m_nRun;
   if (m_pRecorder) m_pRecorder->SetHeader(BuildCsvHeader(), 1, CSaveFile::kSingle);
-  SetTimer(kReadTimer, m_nPeriod);
+  StartReading();
 }
 
 void CEnergyMeterPage::OnBnClickedStop() {
@@ -244,7 +251,7 @@ void CEnergyMeterPage::OnBnClickedStop() {
   m_bAcquiring = false;
   ++m_nRun;  // a reading still on its way is not shown
   if (m_pRecorder) m_pRecorder->SetHeader(QString(), 1, CSaveFile::kSingle);
-  KillTimer(kReadTimer);
+  StopReading();
 }
 
 // ---- readings ----
@@ -311,7 +318,15 @@ void CEnergyMeterPage::BuildMeterTemplate(const SMeterTemplate& t) {
   for (int id : {ids::kPtLabel, ids::kPtRatio}) kiv::showItem(this, id, false);
 
   auto* values = new QHBoxLayout;
-  values->addWidget(MakePhaseGrid(outer, t.rows, true));
+  if (t.singlePhase.empty()) {
+    values->addWidget(MakePhaseGrid(outer, t.rows, true));
+  } else {
+    QGroupBox* one = MakeValueGroup(outer, QString(), t.singlePhase);
+    auto* grid = static_cast<QGridLayout*>(one->layout());
+    grid->addWidget(form::button(ids::kClearPhase[0], QStringLiteral("清除电度值"), one), grid->rowCount(), 0, 1, 2);
+    OnClick(ids::kClearPhase[0], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseA);
+    values->addWidget(one);
+  }
   auto* side = new QVBoxLayout;
   if (!t.totals.empty()) {
     QGroupBox* totals = MakeValueGroup(outer, QStringLiteral("三相总和"), t.totals);
@@ -404,21 +419,23 @@ void CEnergyMeterPage::Put(int id, const QString& text, CsvRow& row) {
   row.Add(text);
 }
 
+QString CEnergyMeterPage::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {
+  return ItemText(item, phase, bytes, Rules());
+}
+
 void CEnergyMeterPage::PutBlockPhase(const Reading& r, const BlockLayout& layout, int phase,
                                      std::span<const SPhaseRow> rows, CsvRow& row) {
-  const SRules rules = Rules();
   for (int i = 0; i < layout.size; ++i) {
     const BlockItem& item = layout.items[i];
     const SPhaseRow* ids = item.total ? nullptr : FindPhaseRow(rows, item.quantity);
-    if (ids) Put(ids->ids[size_t(phase)], ItemText(item, phase, r.block, rules), row);
+    if (ids) Put(ids->ids[size_t(phase)], BlockItemText(item, phase, r.block), row);
   }
 }
 
 void CEnergyMeterPage::PutBlockTotals(const Reading& r, const BlockLayout& layout, std::span<const SValueRow> totals,
                                       CsvRow& row) {
-  const SRules rules = Rules();
   for (const SValueRow& total : totals)
-    if (const BlockItem* item = layout.find(total.quantity, true)) Put(total.id, ItemText(*item, 0, r.block, rules), row);
+    if (const BlockItem* item = layout.find(total.quantity, true)) Put(total.id, BlockItemText(*item, 0, r.block), row);
 }
 
 void CEnergyMeterPage::PutLibraryPhase(const Reading& r, std::span<const int> quantities, int phase,

@@ -123,6 +123,7 @@ struct SMeterTemplate {
   std::span<const SValueRow> totals;    // empty: no totals group
   std::span<const SValueRow> environment;
   bool clearAll;                        // 1357 under the totals
+  std::span<const SValueRow> singlePhase{};  // a single-phase meter: its values with 1354, no phase grid
 };
 
 // Read steps (worker thread): the block, the library quantities (with the environment calls after
@@ -154,6 +155,7 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   int m_nDivisor = 1;         // energy divisor, 1 until the precision is known
   int m_bReady = 1;           // no reading under way
   int m_bEnvironment = 0;     // temperature and humidity are read
+  uint16_t m_nFirmware = 0;   // the identity record's firmware, 0 until read
   unsigned m_nPeriod = kiv::energy::kDefaultPeriodMs;
   CSaveDataDlg_csv* m_pRecorder = nullptr;
 
@@ -218,6 +220,19 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   virtual void ShowFailedReading(const Reading&) {}
   // Start takes its period (base: 500 ms).
   virtual void TakePeriod() {}
+  // Settings taken at start before anything changes; false refuses the start.
+  virtual bool TakeStartSettings() { return true; }
+  // How readings are paced between start and stop (base: timer 1 at the period).
+  virtual void StartReading();
+  virtual void StopReading();
+  // A refused setting (base: a message box).
+  virtual void ReportSettingFailure(const QString& text);
+  // The text of one block item (base: the conversion rules of the current settings).
+  virtual QString BlockItemText(const kiv::energy::BlockItem& item, int phase, std::span<const uint8_t> bytes) const;
+  // A reading of the page's own worker, taken as timer 1's readings are (its snapshot carries
+  // CurrentRun(), so a reading of an earlier run is not shown).
+  void DeliverReading(const Reading& reading) { OnReading(reading); }
+  int CurrentRun() const { return m_nRun; }
   // Controls while acquiring: base disables start and the precision combo, enables stop.
   virtual void SetAcquiringControls(bool acquiring);
   virtual bool PrecisionFollowsAcquisition() const { return true; }

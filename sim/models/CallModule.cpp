@@ -109,6 +109,10 @@ CallModule::CallModule(const ModuleConfig& c)
   counts_[kCountDO] = clampCount(spec_->doChannels ? spec_->doChannels : c.doChannels);
   counts_[kCountCounter] = clampCount(c.counterChannels);
   counts_[kCountPhase] = uint16_t(std::clamp<long>(spec_->phases ? spec_->phases : keyLong(c, "phases", 0), 0, 3));
+  const bool countsOnFirmware = spec_->fullScaleFirmware != 0 && c.identity.firmware == spec_->fullScaleFirmware;
+  energyForm_ = countsOnFirmware || spec_->fullScaleEnergy ? EnergyForm::FullScale
+                : spec_->floatEnergy                      ? EnergyForm::Float
+                                                          : EnergyForm::Counted;
   sensorCount_ = int(std::clamp<long>(keyLong(c, "sensors", 0), 0, kMaxSensors));
   sensorBus_ = &sensorBusSpec(c.model);
   counts_[kCountSensor] = uint16_t(sensorCount_ ? kMaxSensors : 0);

@@ -106,6 +106,7 @@ class CallModule : public ModuleBehaviour {
   uint8_t privateWrite(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v);
 
   const ModelSpec* spec_;
+  enum class EnergyForm { Counted, FullScale, Float } energyForm_ = EnergyForm::Counted;
   std::array<uint16_t, qmrmap::kSystemWords> counts_{};
   std::vector<std::array<uint32_t, N>> blocks_;
   std::array<uint32_t, qmrmap::kScalarCount> scalars_{};

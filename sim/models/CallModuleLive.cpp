@@ -382,10 +382,16 @@ uint32_t CallModule::unbalanceCode(int channel) const {
 }
 
 // Counted form: whole counts at the precision (10^(4 - index) per kWh); full-scale form: counts of
-// V x I / 3600 / 1000 kWh.
+// V x I / 3600 / 1000 kWh; float form: the bits of the kWh as a single-precision number.
 uint32_t CallModule::energyCode(double kwh) const {
+  if (energyForm_ == EnergyForm::Float) {
+    const float f = float(kwh);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+  }
   double counts = 0;
-  if (spec_->fullScaleEnergy) {
+  if (energyForm_ == EnergyForm::FullScale) {
     const double ur = std::max(1u, scalars_[sVoltRange]), ir = std::max(1u, scalars_[sCurrRange]);
     counts = kwh * 3600.0 * 1000.0 / (ur * ir);
   } else {

@@ -9,15 +9,13 @@
 
 namespace sim {
 
-namespace {
-
 using namespace qmrmap;
 
-std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout, int phases = 3) {
+std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout) {
   std::vector<MapRun> map;
   for (int i = 0; i < layout.size; ++i) {
     const qmrenergy::BlockItem& item = layout.items[i];
-    map.push_back({.table = Table::Input, .start = item.first, .count = uint16_t(item.total ? 1 : phases),
+    map.push_back({.table = Table::Input, .start = item.first, .count = uint16_t(item.total ? 1 : layout.phases),
                    .kind = ValueRef::Block, .id = bEnergy + item.quantity, .regs = item.words(),
                    .firstCh = item.total ? CallModule::kTotalPhase : 0});
   }
@@ -29,15 +27,13 @@ std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout, int pha
   return map;
 }
 
-}  // namespace
-
 void addEnergyMeterSpecs(std::vector<ModelSpec>& v) {
   auto add = [&](const char* name, std::vector<std::string> prefixes, const qmrenergy::BlockLayout& layout,
                  bool fullScale, int phases = 3) -> ModelSpec& {
     ModelSpec s;
     s.name = name;
     s.prefixes = std::move(prefixes);
-    s.map = energyBlockMap(layout, phases);
+    s.map = energyBlockMap(layout);
     s.phases = phases;
     s.fullScaleEnergy = fullScale;
     s.holdingAtStart = {{qmrenergy::kCtRatioReg, 1}, {qmrenergy::kPtRatioReg, 1}};

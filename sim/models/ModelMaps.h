@@ -9,6 +9,10 @@
 
 #include "sim/SimModule.h"
 
+namespace qmrenergy {
+struct BlockLayout;
+}
+
 namespace sim {
 
 // A value of the named-call state: a per-channel block (CallMap Block) or a module-wide scalar.
@@ -78,6 +82,8 @@ struct ModelSpec {
   int coldJunctionOffset = 0;       // nonzero: the cold junction in tenths of a degree plus this, 0..65535
   int phases = 0;                   // nonzero: the meter's own phase count, over the bus file's
   bool fullScaleEnergy = false;     // energy codes count value x V x I / 3600 / 1000 = kWh
+  bool floatEnergy = false;         // energy registers hold the kWh as a single-precision float
+  uint16_t fullScaleFirmware = 0;   // a float model on this firmware counts in the full-scale form
   std::vector<std::pair<uint16_t, uint16_t>> holdingAtStart{};  // plain holding registers' power-on values
 };
 
@@ -87,9 +93,13 @@ const ModelSpec& modelSpec(const std::string& model);
 const std::vector<ModelSpec>& modelSpecs();
 // The one-template analog input models (OneTemplateInputs.cpp).
 void addOneTemplateInputSpecs(std::vector<ModelSpec>& specs);
-// The energy meters (EnergyMeters.cpp).
+// The energy meters (EnergyMeters.cpp): the map of an input-register block with the settings at
+// holding 256..258.
 void addEnergyMeterSpecs(std::vector<ModelSpec>& specs);
 // The eight-channel current inputs with average and alarms (EightChannelInputs.cpp).
 void addEightChannelInputSpecs(std::vector<ModelSpec>& specs);
+std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout);
+// The classic three-phase and single-phase meters (ClassicMeters.cpp).
+void addClassicMeterSpecs(std::vector<ModelSpec>& specs);
 
 }  // namespace sim

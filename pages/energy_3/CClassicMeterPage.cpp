@@ -1,0 +1,201 @@
+#include "pages/energy_3/CClassicMeterPage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace kiv::energy;
+using namespace kiv::energy_3;
+
+namespace {
+
+// A transformer ratio: 0 would zero every value it scales, so 1 is the least.
+constexpr kiv::StoredRange kRatioRange{1, 65535};
+
+// The single-precision number of a register pair; a pattern that is no number shows "--".
+QString FloatEnergyText(uint32_t code, int decimals) {
+  float value = 0;
+  std::memcpy(&value, &code, sizeof value);
+  if (!std::isfinite(value)) return QStringLiteral("--");
+  return QString::asprintf("%.*f", decimals, double(value));
+}
+
+// Counts - 2^31 of the full-scale power P (held as a single-precision number) per hour, in kWh.
+QString CountedEnergyText(uint32_t code, const SScale& scale) {
+  const float power = float(scale.PowerFullScale());
+  const double kwh = double(EnergyValue(code)) * double(power) / 3600.0 / 1000.0;
+  return QString::asprintf("%.2f", double(float(kwh)));
+}
+
+bool ReadRatioRegister(const SStartSnapshot& s, uint16_t reg, uint16_t& ratio) {
+  uint8_t bytes[2] = {};
+  if (!QMR8642K_ReadMultiRegs(s.handle, s.address, reg, 1, bytes)) return false;
+  ratio = uint16_t(bytes[0] << 8 | bytes[1]);
+  return true;
+}
+
+}  // namespace
+
+namespace kiv::energy_3 {
+
+SStartReads ReadStart(const SStartSnapshot& s, kiv::WorkerCycle&) {
+  const SClassicModel& m = *s.model;
+  SStartReads r;
+  r.rangesOk = QMR8642K_GetInputRange(s.handle, s.address, &r.voltage, &r.current) != 0;
+  bool matched = false;
+  if (m.readsIdentity) {
+    _QMR8642K_DEVICE_INFO info{};
+    QMR8642K_GetDeviceInfo(s.handle, s.address, &info);  // a failed query leaves suffix 0
+    r.suffix = uint16_t(info.nModelSuffix);
+    r.firmware = uint16_t(info.nFirmwareVersion);
+    for (const SSuffixRow& row : m.suffixes) matched = matched || row.suffix == r.suffix;
+  }
+  r.precisionOk = QMR8642K_GetEnergyPerLSB(s.handle, s.address, &r.precision) != 0;
+  const bool ratios = !m.ratiosWithSuffix || matched;
+  if (m.ctRatio && ratios) r.ctOk = ReadRatioRegister(s, qmrenergy::kCtRatioReg, r.ct);
+  if (m.ptRatio && ratios) r.ptOk = ReadRatioRegister(s, qmrenergy::kPtRatioReg, r.pt);
+  return r;
+}
+
+}  // namespace kiv::energy_3
+
+CClassicMeterPage::CClassicMeterPage(const SClassicModel& model, const kiv::pages::PageRow& row, int nComPort,
+                                     int nAddress)
+    : CEnergyMeterPage(row, nComPort, nAddress), m_model(model) {
+  if (model.modelText) m_strModel = QString::fromUtf8(model.modelText);
+}
+
+void CClassicMeterPage::CreateControls(unsigned) {
+  BuildMeterTemplate({.title = m_model.title, .setRangeText = "设置量程", .ptRatio = m_model.ptRatio,
+                      .ctVisible = m_model.ctRatio && !m_model.ratiosWithSuffix, .rows = m_model.rows,
+                      .totals = m_model.totals, .environment = m_model.environment, .clearAll = !m_model.totals.empty(),
+                      .singlePhase = m_model.single});
+  kiv::setItemText(this, ids::kCtLabel, QString::fromUtf8(m_model.ctLabel));
+  kiv::enableItem(this, ids::kPrecision, m_model.precisionBeforeStart);
+  ShowEnvironmentGroup(false);  // until the identity says so
+}
+
+void CClassicMeterPage::ShowEnvironmentGroup(bool show) {
+  ShowEnvironmentControls(show);
+  if (QWidget* edit = kiv::item(this, ids::kTemperature)) edit->parentWidget()->setVisible(show);
+}
+
+// Ranges, identity, precision and the ratios are read on the page's worker; the page stays off
+// until they are shown.
+bool CClassicMeterPage::OnInitDialog() {
+  if (!CEnergyMeterPage::OnInitDialog()) return false;
+  kiv::enableItem(this, StopButtonId(), false);
+  m_pStart = std::make_unique<kiv::PageWorker<SStartSnapshot, SStartReads>>(this, kiv::WorkerMode::Once, &ReadStart);
+  m_pStart->onRow([this](const SStartReads& r) { TakeStart(r); });
+  kiv::BeginReading(this);
+  m_pStart->start({.handle = Handle(), .address = m_nAddress, .model = &m_model});
+  return true;
+}
+
+void CClassicMeterPage::TakeStart(const SStartReads& r) {
+  ShowRanges(r.rangesOk, r.voltage, r.current);
+  if (m_model.readsIdentity) {
+    const QString model = m_strModel;
+    m_nFirmware = r.firmware;
+    m_bVariant = ApplySuffix(r.suffix, m_model.suffixes) != nullptr;
+    if (m_model.captionOnly) m_strModel = model;  // the CSV file names keep the model text
+    ShowEnvironmentGroup(m_bEnvironment != 0);
+  }
+  if (r.precisionOk) ShowPrecision(r.precision);
+  m_bCt = r.ctOk;
+  if (r.ctOk) ShowRatio(qmrenergy::kCtRatioReg, r.ct, ids::kCtRatio, ids::kCtLabel);
+  if (m_model.ctRatio && !r.ctOk && !m_model.ratiosWithSuffix) {
+    kiv::setItemText(this, ids::kCtRatio, QStringLiteral("1"));  // the ratio stays 1, and can be set
+    m_bCt = true;
+  }
+  m_bPt = r.ptOk;
+  if (r.ptOk) ShowRatio(qmrenergy::kPtRatioReg, r.pt, ids::kPtRatio, ids::kPtLabel);
+  MakeRecorder();
+  kiv::EndReading(this);
+}
+
+QString CClassicMeterPage::BuildCsvHeader() const {
+  if (!m_model.single.empty()) {
+    QString header = PadCsvField(QStringLiteral("Time"));
+    for (const char* title : m_model.phaseTitles) header += PadCsvField(QString::fromUtf8(title));
+    return header;
+  }
+  std::vector<const char*> afterA(m_model.totalTitles.begin(), m_model.totalTitles.end());
+  if (m_model.environmentModel && m_strModel == QLatin1String(m_model.environmentModel))
+    afterA.insert(afterA.end(), m_model.environmentTitles.begin(), m_model.environmentTitles.end());
+  return kiv::energy::BuildCsvHeader({.phaseTitles = m_model.phaseTitles, .afterPhaseA = afterA});
+}
+
+CEnergyMeterPage::Snapshot CClassicMeterPage::TakeSnapshot() const {
+  Snapshot s;
+  s.block = m_model.block;
+  s.environment = m_bEnvironment != 0;
+  return s;  // a failed reading changes nothing and reports nothing
+}
+
+bool CClassicMeterPage::ShowReading(const Reading& r, CsvRow& row) {
+  const BlockLayout& block = *m_model.block;
+  if (!m_model.single.empty()) {
+    for (const SValueRow& value : m_model.single)
+      if (const BlockItem* item = block.find(value.quantity)) Put(value.id, BlockItemText(*item, 0, r.block), row);
+    return true;
+  }
+  for (int p = 0; p < kPhases; ++p) {
+    PutBlockPhase(r, block, p, m_model.rows, row);
+    if (p != 0 || !m_model.recordTotals) continue;
+    PutBlockTotals(r, block, m_model.totals, row);
+    if (m_bEnvironment) PutBlockEnvironment(r, block, row);
+  }
+  if (!m_model.recordTotals && !m_model.totals.empty()) {
+    CsvRow shownOnly{QDateTime()};
+    PutBlockTotals(r, block, m_model.totals, shownOnly);
+  }
+  return true;
+}
+
+bool CClassicMeterPage::TakeStartSettings() {
+  m_nEnergyDecimals = m_nPrecision >= 0 ? 4 - m_nPrecision : 5;
+  return true;
+}
+
+void CClassicMeterPage::ReportSettingFailure(const QString& text) {
+  if (m_model.logsSettings)
+    SendOperationLog(text);
+  else
+    CEnergyMeterPage::ReportSettingFailure(text);
+}
+
+QString CClassicMeterPage::EnergyItemText(uint32_t code) const {
+  const bool counted = m_model.energy == EnergyCoding::FullScale ||
+                       (m_model.energy == EnergyCoding::FullScaleOnFirmware && m_nFirmware == m_model.countsFirmware);
+  return counted ? CountedEnergyText(code, Rules().scale) : FloatEnergyText(code, m_nEnergyDecimals);
+}
+
+QString CClassicMeterPage::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {
+  if (!qmrenergy::IsEnergy(item.quantity)) return CEnergyMeterPage::BlockItemText(item, phase, bytes);
+  return EnergyItemText(RegisterPair(bytes, item.reg(phase)));
+}
+
+// Every typed value is checked first; then the ranges and each ratio are sent on their own, and
+// the page scales with a value only once the module took it.
+void CClassicMeterPage::OnBnClickedSetRange() {
+  const bool writePt = m_bPt && (m_model.energy != EnergyCoding::FullScaleOnFirmware || m_nFirmware == m_model.countsFirmware);
+  uint16_t voltage = 0, current = 0, ct = 0, pt = 0;
+  auto takeRatio = [this](int id, uint16_t& value) {
+    const auto v = kiv::CheckStoredItem(this, id, kRatioRange);
+    if (v) value = uint16_t(*v);
+    return v.has_value();
+  };
+  if (!TakeRegisterValue(ids::kVoltageRange, voltage) || !TakeRegisterValue(ids::kCurrentRange, current) ||
+      (m_bCt && !takeRatio(ids::kCtRatio, ct)) || (writePt && !takeRatio(ids::kPtRatio, pt)))
+    return;
+  if (!WriteRanges(voltage, current)) ReportSettingFailure(QString::fromUtf8(kRangeRefused));
+  if (m_bCt && !WriteRatio(qmrenergy::kCtRatioReg, ct)) ReportSettingFailure(QString::fromUtf8(m_model.ctRefused));
+  if (writePt && !WriteRatio(qmrenergy::kPtRatioReg, pt)) ReportSettingFailure(QString::fromUtf8(m_model.ptRefused));
+}

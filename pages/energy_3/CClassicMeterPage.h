@@ -1,0 +1,74 @@
+#pragma once
+// Base of the classic meter pages: one input-register block per reading on timer 1, scaled by the
+// ranges and ratios the module took, energies decoded by the model's coding in the format fixed
+// at start, one CSV row per reading; ranges and ratios set with every typed value checked first.
+#include "pages/base/CEnergyMeterPage.h"
+#include "pages/energy_3/Models.h"
+
+#include <memory>
+
+namespace kiv::energy_3 {
+// The first pass at page start, on the page's worker: what it reads and what the module answered.
+struct SStartSnapshot {
+  int32_t handle = -1;
+  int address = 0;
+  const SClassicModel* model = nullptr;
+};
+struct SStartReads {
+  bool rangesOk = false;
+  int32_t voltage = 0, current = 0;
+  uint16_t suffix = 0, firmware = 0;  // 0: not read
+  bool precisionOk = false;
+  int32_t precision = -1;
+  bool ctOk = false, ptOk = false;
+  uint16_t ct = 1, pt = 1;
+};
+SStartReads ReadStart(const SStartSnapshot& s, kiv::WorkerCycle& cycle);
+}  // namespace kiv::energy_3
+
+class CClassicMeterPage : public CEnergyMeterPage {
+  Q_OBJECT
+
+ public:
+  QString BuildCsvHeader() const override;
+  void OnBnClickedSetRange() override;
+
+  const kiv::energy_3::SClassicModel& Model() const { return m_model; }
+  // Decimals of the energies of this run (the accepted precision at start; 5 when none).
+  int EnergyDecimals() const { return m_nEnergyDecimals; }
+
+ protected:
+  CClassicMeterPage(const kiv::energy_3::SClassicModel& model, const kiv::pages::PageRow& row, int nComPort,
+                    int nAddress);
+
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  Snapshot TakeSnapshot() const override;
+  bool ShowReading(const Reading& reading, kiv::energy::CsvRow& row) override;
+  bool TakeStartSettings() override;
+  void ReportSettingFailure(const QString& text) override;
+  QString BlockItemText(const kiv::energy::BlockItem& item, int phase, std::span<const uint8_t> bytes) const override;
+  int StopButtonId() const override { return m_model.stopId; }
+  double ScaleDivisor() const override { return m_model.divisor; }
+  kiv::energy::EnergyForm Form() const override { return kiv::energy::EnergyForm::FullScale; }
+
+  // The energy of a register pair as this page decodes it.
+  QString EnergyItemText(uint32_t code) const;
+  // Ratios this page writes (CT: when read, or always where a failed read shows 1; PT: when read).
+  bool HasCt() const { return m_bCt; }
+  bool HasPt() const { return m_bPt; }
+  // The identity's suffix matched one of the model's variants.
+  bool VariantMatched() const { return m_bVariant; }
+
+ private:
+  void ShowEnvironmentGroup(bool show);
+  void TakeStart(const kiv::energy_3::SStartReads& r);
+
+  std::unique_ptr<kiv::PageWorker<kiv::energy_3::SStartSnapshot, kiv::energy_3::SStartReads>> m_pStart;
+
+  const kiv::energy_3::SClassicModel& m_model;
+  int m_nEnergyDecimals = 5;
+  bool m_bCt = false;
+  bool m_bPt = false;
+  bool m_bVariant = false;
+};

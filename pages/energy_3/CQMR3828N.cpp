@@ -1,0 +1,122 @@
+#include "pages/energy_3/CQMR3828N.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+using namespace kiv::energy;
+using namespace kiv::energy_3;
+
+namespace {
+
+constexpr kiv::StoredRange kIntervalRange{0, 86400};  // seconds; a day at most
+constexpr int kLineRegs = qmrenergy::kShortLineVoltageReg + 3;
+
+// The block, then on the N variant the line voltages into the block's bytes at 41..43 (the bytes
+// stop at 39 registers when that read failed).
+SMeterReading ReadWithLineVoltages(const SMeterSnapshot& s, kiv::WorkerCycle& cycle, bool lineVoltages) {
+  SMeterReading r = ReadMeter(s, cycle);
+  if (!r.ok || !lineVoltages) return r;
+  uint8_t bytes[6] = {};
+  if (!QMR8642K_ReadInputRegs(s.handle, s.address, qmrenergy::kShortLineVoltageReg, 3, bytes)) return r;
+  r.block.resize(size_t(kLineRegs) * 2, 0);
+  std::copy(std::begin(bytes), std::end(bytes), r.block.begin() + qmrenergy::kShortLineVoltageReg * 2);
+  return r;
+}
+
+}  // namespace
+
+CQMR3828N::CQMR3828N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CClassicMeterPage(kModel3828N, row, nComPort, nAddress) {}
+
+CQMR3828N::~CQMR3828N() = default;
+
+void CQMR3828N::CreateControls(unsigned nIDTemplate) {
+  CClassicMeterPage::CreateControls(nIDTemplate);
+  QWidget* outer = kiv::item(this, ids::kTitle);
+  auto* line = new QHBoxLayout;
+  line->addWidget(new QLabel(QStringLiteral("读数间隔(s)"), outer));
+  line->addWidget(kiv::form::edit(kInterval, outer, 40));
+  line->addWidget(kiv::form::button(kClearData, QStringLiteral("清空数据"), outer));
+  line->addStretch(1);
+  static_cast<QBoxLayout*>(outer->layout())->insertLayout(1, line);
+  OnClick(kClearData, &CQMR3828N::OnBnClickedClearData);
+}
+
+bool CQMR3828N::OnInitDialog() {
+  if (!CClassicMeterPage::OnInitDialog()) return false;
+  kiv::setItemText(this, kInterval, QStringLiteral("1"));
+  return true;
+}
+
+// Made at the first start, once the first pass told the variant.
+void CQMR3828N::MakeWorker() {
+  const bool lineVoltages = VariantMatched();  // the N variant
+  m_pWorker = std::make_unique<Worker>(this, kiv::WorkerMode::Paced,
+                                       [lineVoltages](const SMeterSnapshot& s, kiv::WorkerCycle& cycle) {
+                                         return ReadWithLineVoltages(s, cycle, lineVoltages);
+                                       });
+  m_pWorker->setFailurePause(0);  // the interval paces failed passes too
+  m_pWorker->onRow([this](const Reading& r) { DeliverReading(r); });
+}
+
+int CQMR3828N::IntervalMs() const { return m_nIntervalMs; }
+
+// The interval is taken once, here; a change during acquisition applies from the next start.
+bool CQMR3828N::TakeStartSettings() {
+  const auto seconds = kiv::CheckStoredItem(this, kInterval, kIntervalRange);
+  if (!seconds) return false;
+  m_nIntervalMs = int(*seconds * 1000);
+  return CClassicMeterPage::TakeStartSettings();
+}
+
+void CQMR3828N::StartReading() {
+  if (!m_pWorker) MakeWorker();
+  m_pWorker->setInterval(m_nIntervalMs);
+  Snapshot s = TakeSnapshot();
+  s.handle = Handle();
+  s.address = m_nAddress;
+  s.run = CurrentRun();
+  m_pWorker->start(s);
+}
+
+void CQMR3828N::StopReading() {
+  if (m_pWorker) m_pWorker->stop();  // joins the pass under way
+}
+
+bool CQMR3828N::ShowReading(const Reading& r, CsvRow& row) {
+  CClassicMeterPage::ShowReading(r, row);
+  if (r.block.size() < size_t(kLineRegs) * 2) return true;  // not read: the edits keep their text
+  const BlockItem line{qmrenergy::kLineVoltage, qmrenergy::kShortLineVoltageReg};
+  for (int p = 0; p < kPhases; ++p) kiv::setItemText(this, kLineVoltageIds[p], BlockItemText(line, p, r.block));
+  return true;
+}
+
+// Powers of ranges whose product reaches 10,000 are shown in kilo units.
+QString CQMR3828N::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {
+  const int q = item.quantity;
+  const bool power = q == qmrenergy::kActivePower || q == qmrenergy::kReactivePower || q == qmrenergy::kApparentPower;
+  if (!power || int64_t(m_Range.wVoltageRange) * m_Range.wCurrentRange < 10000)
+    return CClassicMeterPage::BlockItemText(item, phase, bytes);
+  const SRules rules = Rules();
+  const double kilo = double(float(Measurement(q, RegisterWord(bytes, item.reg(phase)), rules.scale) / 1000.0));
+  const char* unit = q == qmrenergy::kActivePower ? "KW" : q == qmrenergy::kReactivePower ? "KVAR" : "KVI";
+  return QString::asprintf("%.2f %s", kilo, unit);
+}
+
+void CQMR3828N::OnBnClickedClearData() {
+  for (const SPhaseRow& r : Model().rows)
+    if (r.quantity != qmrenergy::kLineVoltage)
+      for (int id : r.ids) kiv::setItemText(this, id, QString());
+  kiv::setItemText(this, ids::kTemperature, QString());
+  kiv::setItemText(this, ids::kHumidity, QString());
+}

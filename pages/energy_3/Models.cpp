@@ -1,0 +1,143 @@
+#include "pages/energy_3/Models.h"
+
+namespace kiv::energy_3 {
+
+namespace {
+
+namespace q = qmrenergy;
+using kiv::energy::kD65535;
+using kiv::energy::kD65536;
+namespace ids = kiv::energy::ids;
+
+const SSuffixRow k3275Suffixes[] = {
+    {.suffix = 0x5420, .model = "QMR-3275T", .environment = true, .registerBlock = true, .ctRatio = true},
+    {.suffix = 0x2020, .model = "QMR-3275", .environment = false, .registerBlock = true, .ctRatio = true},
+};
+const SSuffixRow k3885Suffixes[] = {
+    {.suffix = 0x5420, .model = "QMR-3885T", .environment = true, .registerBlock = true, .ctRatio = true},
+    {.suffix = 0x2020, .model = "QMR-3885", .environment = false, .registerBlock = true, .ctRatio = true},
+};
+const SSuffixRow k3808Suffixes[] = {
+    {.suffix = 0x5420, .model = "QMR-3808T", .environment = true, .registerBlock = true, .ctRatio = true},
+    {.suffix = 0x4120, .model = "QMR-3808A", .environment = false, .registerBlock = true, .ctRatio = true},
+    {.suffix = 0x2020, .model = "QMR-3808", .environment = false, .registerBlock = true, .ctRatio = true},
+};
+const SSuffixRow k3808DSuffixes[] = {
+    {.suffix = 0x4420, .model = "QMR-3808D", .environment = false, .registerBlock = true, .ctRatio = false},
+};
+const SSuffixRow k3828NSuffixes[] = {
+    {.suffix = 0x4E20, .model = "QMR-3828N", .environment = false, .registerBlock = true, .ctRatio = true},
+};
+
+// The long block's phase rows, and the same without line voltages.
+const SPhaseRow kLongRows[] = {
+    {q::kPhaseVoltage, "电压", {1400, 1402, 1404}},
+    {q::kLineVoltage, "线电压 Uab/Ubc/Uca", {1406, 1407, 1408}},
+    {q::kCurrent, "电流", {1401, 1403, 1405}},
+    {q::kActivePower, "有功功率", {1451, 1222, 1228}},
+    {q::kReactivePower, "无功功率", {1450, 1221, 1227}},
+    {q::kApparentPower, "视在功率", {1452, 1223, 1229}},
+    {q::kPowerFactor, "功率因数", {1453, 1224, 1230}},
+    {q::kForwardActiveEnergy, "正向有功电度", {1219, 1225, 1231}},
+    {q::kForwardReactiveEnergy, "正向无功电度", {1220, 1226, 1232}},
+    {q::kThirdEnergy, "总电度", {1236, 1237, 1238}},
+    {q::kFrequency, "频率", {1233, 1234, 1235}},
+};
+const SPhaseRow kTotalsBlockRows[] = {
+    kLongRows[0], kLongRows[2], kLongRows[3], kLongRows[4], kLongRows[5],
+    kLongRows[6], kLongRows[7], kLongRows[8], kLongRows[9], kLongRows[10],
+};
+// The short block's meter: its own phase-voltage edits; the line voltages come from a read of their own.
+const SPhaseRow kShortRows[] = {
+    {q::kPhaseVoltage, "电压", {1557, 1558, 1559}},
+    {q::kLineVoltage, "线电压 Uab/Ubc/Uca", {1406, 1407, 1408}},
+    kLongRows[2], kLongRows[3], kLongRows[4], kLongRows[5], kLongRows[6],
+    kLongRows[7], kLongRows[8], kLongRows[9], kLongRows[10],
+};
+const SValueRow kTotals[] = {
+    {q::kActivePower, "有功功率", 1240},          {q::kReactivePower, "无功功率", 1239},
+    {q::kApparentPower, "视在功率", 1241},        {q::kForwardActiveEnergy, "正向有功电度", 1243},
+    {q::kForwardReactiveEnergy, "正向无功电度", 1244}, {q::kThirdEnergy, "视在电度", 1246},
+    {q::kPowerFactor, "功率因数", 1242},
+};
+const SValueRow kEnvironment[] = {
+    {-1, "温度", ids::kTemperature, ids::kTemperatureLabel},
+    {-1, "湿度", ids::kHumidity, ids::kHumidityLabel},
+};
+const SValueRow kSinglePhase[] = {
+    {q::kCurrent, "电流", 1401},           {q::kPhaseVoltage, "电压", 1400},
+    {q::kActivePower, "有功功率", 1451},    {q::kReactivePower, "无功功率", 1450},
+    {q::kApparentPower, "视在功率", 1452},  {q::kForwardActiveEnergy, "正向有功电度", 1219},
+    {q::kForwardReactiveEnergy, "正向无功电度", 1220}, {q::kThirdEnergy, "视在电度", 1236},
+    {q::kPowerFactor, "功率因数", 1453},
+};
+
+const char* const kLongTitles[] = {
+    "电流%s", "电压%s", "线电压%s", "有功功率%s", "无功功率%s", "视在功率%s", "正向有功电度%s", "正向无功电度%s", "总电度%s", "功率因数%s", "信号频率%s",
+};
+const char* const k3808TotalTitles[] = {
+    "三相总有功功率", "三相总无功功率", "三相总视在功率", "三相总有功电度", "三相总无功电度", "三相总视在电度", "总功率因数",
+};
+const char* const kShortEnvironmentTitles[] = {"温度", "湿度"};
+const char* const kSinglePhaseTitles[] = {
+    "电流", "电压", "有功功率", "无功功率", "视在功率", "正向有功电度", "正向无功电度", "总电度", "功率因数",
+};
+
+}  // namespace
+
+const SClassicModel kModel3275{
+    .title = "QMR-3275(电量模块)", .modelText = nullptr, .suffixes = k3275Suffixes, .readsIdentity = true, .captionOnly = false,
+    .block = &q::kLongBlock, .rows = kLongRows, .single = {}, .totals = kTotals, .recordTotals = true,
+    .environment = kEnvironment, .divisor = kD65535, .energy = EnergyCoding::Float, .countsFirmware = 0,
+    .ctRatio = true, .ptRatio = false, .ratiosWithSuffix = false, .ctLabel = "电流变比", .stopId = 1216,
+    .phaseTitles = kLongTitles, .totalTitles = kiv::energy::kTotalTitles,
+    .environmentTitles = kiv::energy::kEnvironmentTitles, .environmentModel = "QMR-3275T",
+    .precisionBeforeStart = false, .logsSettings = false, .ctRefused = "设置变比失败!", .ptRefused = nullptr};
+
+const SClassicModel kModel3885{
+    .title = "QMR-3885(电量模块)", .modelText = nullptr, .suffixes = k3885Suffixes, .readsIdentity = true, .captionOnly = false,
+    .block = &q::kLongBlock, .rows = kLongRows, .single = {}, .totals = kTotals, .recordTotals = true,
+    .environment = kEnvironment, .divisor = kD65535, .energy = EnergyCoding::FullScaleOnFirmware,
+    .countsFirmware = 0x604, .ctRatio = true, .ptRatio = true, .ratiosWithSuffix = false, .ctLabel = "电流变比",
+    .stopId = 1216, .phaseTitles = kLongTitles, .totalTitles = kiv::energy::kTotalTitles,
+    .environmentTitles = kShortEnvironmentTitles, .environmentModel = "QMR-3885T", .precisionBeforeStart = true,
+    .logsSettings = false, .ctRefused = "设置电流变比失败!", .ptRefused = "设置电压变比失败!"};
+
+const SClassicModel kModel3808{
+    .title = "QMR-3808(电量模块)", .modelText = nullptr, .suffixes = k3808Suffixes, .readsIdentity = true, .captionOnly = false,
+    .block = &q::kLongBlock, .rows = kLongRows, .single = {}, .totals = kTotals, .recordTotals = true,
+    .environment = kEnvironment, .divisor = kD65536, .energy = EnergyCoding::Float, .countsFirmware = 0,
+    .ctRatio = true, .ptRatio = false, .ratiosWithSuffix = false, .ctLabel = "二次互感器变比", .stopId = 1585,
+    .phaseTitles = kLongTitles, .totalTitles = k3808TotalTitles,
+    .environmentTitles = kiv::energy::kEnvironmentTitles, .environmentModel = "QMR-3808T",
+    .precisionBeforeStart = false, .logsSettings = false, .ctRefused = "设置变比失败!", .ptRefused = nullptr};
+
+const SClassicModel kModel3808D{
+    .title = "QMR-3808D(电量模块)", .modelText = "QMR-3808", .suffixes = k3808DSuffixes, .readsIdentity = true, .captionOnly = true,
+    .block = &q::kTotalsBlock, .rows = kTotalsBlockRows, .single = {}, .totals = kTotals, .recordTotals = false,
+    .environment = {}, .divisor = kD65536, .energy = EnergyCoding::Float, .countsFirmware = 0, .ctRatio = false,
+    .ptRatio = false, .ratiosWithSuffix = false, .ctLabel = "电流变比", .stopId = 1216,
+    .phaseTitles = kiv::energy::kThreePhaseTitles, .totalTitles = {}, .environmentTitles = {},
+    .environmentModel = nullptr, .precisionBeforeStart = false, .logsSettings = false, .ctRefused = nullptr,
+    .ptRefused = nullptr};
+
+const SClassicModel kModel3808E{
+    .title = "QMR-3808E(电量模块)", .modelText = nullptr, .suffixes = {}, .readsIdentity = false, .captionOnly = false,
+    .block = &q::kRatioMeterBlock, .rows = {}, .single = kSinglePhase, .totals = {}, .recordTotals = false,
+    .environment = {}, .divisor = kD65536, .energy = EnergyCoding::Float, .countsFirmware = 0, .ctRatio = true,
+    .ptRatio = false, .ratiosWithSuffix = false, .ctLabel = "电流变比", .stopId = 1216,
+    .phaseTitles = kSinglePhaseTitles, .totalTitles = {}, .environmentTitles = {}, .environmentModel = nullptr,
+    .precisionBeforeStart = false, .logsSettings = true, .ctRefused = "设置变比失败!", .ptRefused = nullptr};
+
+const SClassicModel kModel3828N{
+    .title = "QMR-3828N(电量模块)", .modelText = nullptr, .suffixes = k3828NSuffixes, .readsIdentity = true, .captionOnly = false,
+    .block = &q::kShortBlock, .rows = kShortRows, .single = {}, .totals = {}, .recordTotals = false,
+    .environment = {}, .divisor = kD65535, .energy = EnergyCoding::FullScale, .countsFirmware = 0, .ctRatio = true,
+    .ptRatio = true, .ratiosWithSuffix = true, .ctLabel = "电流变比", .stopId = 1585,
+    .phaseTitles = kiv::energy::kThreePhaseTitles, .totalTitles = {}, .environmentTitles = {},
+    .environmentModel = nullptr, .precisionBeforeStart = true, .logsSettings = false, .ctRefused = "设置变比失败!",
+    .ptRefused = "设置变比失败!"};
+
+const int kLineVoltageIds[3] = {1406, 1407, 1408};
+
+}  // namespace kiv::energy_3

@@ -1,0 +1,19 @@
+#include "pages/energy_3/Pages.h"
+
+#include "pages/energy_3/CQMR3275.h"
+#include "pages/energy_3/CQMR3808.h"
+#include "pages/energy_3/CQMR3808D.h"
+#include "pages/energy_3/CQMR3808E.h"
+#include "pages/energy_3/CQMR3828N.h"
+#include "pages/energy_3/CQMR3885.h"
+
+namespace kiv::energy_3 {
+
+kiv::pages::PageCreatorTable PageCreators() {
+  static const kiv::pages::PageCreatorEntry table[] = {
+      KIV_PAGE(CQMR3275), KIV_PAGE(CQMR3885), KIV_PAGE(CQMR3808), KIV_PAGE(CQMR3808D), KIV_PAGE(CQMR3808E), KIV_PAGE(CQMR3828N),
+  };
+  return table;
+}
+
+}  // namespace kiv::energy_3

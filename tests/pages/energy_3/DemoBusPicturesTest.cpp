@@ -1,0 +1,45 @@
+// Each classic meter page on the demo bus after a reading, saved as a picture to look at.
+#include "ClassicMeterFixture.h"
+
+namespace classictest {
+namespace {
+
+class DemoBus : public ClassicMeters {
+ protected:
+  void SetUp() override {
+    UseDemoBus();  // the bus file's modules, not the fixture's
+    ClassicMeters::SetUp();
+  }
+};
+
+TEST_F(DemoBus, EveryClassicMeterPageReadsItsModuleAndIsSaved) {
+  struct Shown {
+    uint32_t code;
+    int address;
+    const char* model;
+    const char* png;
+  };
+  const Shown pages[] = {{k3275, 243, "QMR-3275", "QMR-3275"},
+                         {k3885, 244, "QMR-3885", "QMR-3885"},
+                         {k3808D, 245, "QMR-3808", "QMR-3808D"},
+                         {k3828N, 9, "QMR-3828N", "QMR-3828N"}};
+  for (const Shown& s : pages) {
+    SCOPED_TRACE(s.png);
+    auto* page = static_cast<CClassicMeterPage*>(Page(s.code, s.address));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_strModel, s.model);
+    page->show();
+    ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kStart));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() > 0; }));
+    ASSERT_TRUE(kiv::test::click(page, page->Model().stopId));
+    EXPECT_TRUE(Text(page, 1401).endsWith(" A"));
+    kiv::test::processEvents();
+    EXPECT_LE(page->sizeHint().width(), 1280 - 250) << "fits the host beside the port tree";
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(s.png))));
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+}  // namespace
+}  // namespace classictest
