@@ -9,6 +9,7 @@
 #include "pages/dio_newer/Pages.h"
 #include "pages/dio_older/Pages.h"
 #include "pages/energy_1/Pages.h"
+#include "pages/energy_2/Pages.h"
 
 #include <cstring>
 #include <map>
@@ -69,7 +70,7 @@ std::span<const PageCreatorTable> FamilyCreatorTables() {
   static const PageCreatorTable tables[] = {
       kiv::dialogs_digital::PageCreators(), kiv::dialogs_analog::PageCreators(), kiv::dio::PageCreators(),
       kiv::analog_in_1::PageCreators(), kiv::analog_in_2::PageCreators(), kiv::dio_newer::PageCreators(),
-      kiv::energy_1::PageCreators(),
+      kiv::energy_1::PageCreators(), kiv::energy_2::PageCreators(),
   };
   return tables;
 }

@@ -76,6 +76,8 @@ struct ModelSpec {
   int phases = 0;                   // nonzero: the meter's own phase count, over the bus file's
   bool fullScaleEnergy = false;     // energy codes count value x V x I / 3600 / 1000 = kWh
   std::vector<std::pair<uint16_t, uint16_t>> holdingAtStart{};  // plain holding registers' power-on values
+  std::vector<std::pair<uint16_t, uint16_t>> inputAtStart{};    // plain input registers' values
+  bool linkedOutputAlarms = false;  // the inputs' alarm states (bAiAlmStatHi) judged by the outputs' alarm links
 };
 
 // The spec for a model text: the one with the longest matching prefix (the generic spec, without a
@@ -86,5 +88,7 @@ const std::vector<ModelSpec>& modelSpecs();
 void addOneTemplateInputSpecs(std::vector<ModelSpec>& specs);
 // The energy meters (EnergyMeters.cpp).
 void addEnergyMeterSpecs(std::vector<ModelSpec>& specs);
+// The AC current inputs (ACCurrentInputs.cpp).
+void addACCurrentSpecs(std::vector<ModelSpec>& specs);
 
 }  // namespace sim
