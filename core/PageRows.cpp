@@ -183,7 +183,7 @@ const PageRow kPageRows[] = {
     {.code = 0xB9382885, .className = "CQMR3874", .model = "QMR-3874", .templateId = 469},
     {.code = 0xB9382889, .className = "CQMR3790", .model = "QMR-3790", .templateId = 242},
     {.code = 0xB9382907, .className = "CQMR3981", .model = "QMR-3981", .templateId = 412, .box = PageBox::NotYetSupported, .channels = {.ao = 8}},
-    {.code = 0xB939331D, .className = "CQMR3407", .model = "QMR-3407 16-channel AC current acquisition", .templateId = 366, .box = PageBox::NotYetSupported, .built = true, .channels = {.ai = 16}},
+    {.code = 0xB939331D, .className = "CQMR3407", .model = "QMR-3407", .templateId = 366, .box = PageBox::NotYetSupported, .built = true, .channels = {.ai = 16}},
     {.code = 0xB93A3EF4, .className = "CQMR37BB", .model = "QMR-37BB", .templateId = 503, .built = true, .channels = {.ai = 16}},
     {.code = 0xB93A415E, .className = "CQMR344E", .model = "QMR-344E", .templateId = 435},
     {.code = 0xB93A41D1, .className = "CQMR3518", .model = "QMR-3518", .templateId = 456},

@@ -49,9 +49,7 @@ QGroupBox* Frame(int id, QWidget* parent) {
 }  // namespace
 
 CACCurrentPage::CACCurrentPage(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Model(CurrentModel(row.code)) {
-  m_strModel = Utf8(m_Model.model);
-}
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(CurrentModel(row.code)) {}
 
 CACCurrentPage::~CACCurrentPage() = default;
 

@@ -65,7 +65,6 @@ enum class LinearScale { Over65535, Times65536 };
 
 struct SCurrentModel {
   uint32_t code = 0;     // factory code, also the waveform record's code
-  const char* model = "";
   const char* caption = "";
   int channels = 3;
   CurrentRead read = CurrentRead::WordAt;
