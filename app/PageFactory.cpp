@@ -10,6 +10,7 @@
 #include "pages/dio_older/Pages.h"
 #include "pages/eight_channel_in/Pages.h"
 #include "pages/energy_1/Pages.h"
+#include "pages/energy_2/Pages.h"
 #include "pages/energy_3/Pages.h"
 #include "pages/later_series/Pages.h"
 #include "pages/output_counter/Pages.h"
@@ -83,6 +84,7 @@ std::span<const PageCreatorTable> FamilyCreatorTables() {
       kiv::output_counter::PageCreators(),
       kiv::later_series::PageCreators(),
       kiv::energy_3::PageCreators(),
+      kiv::energy_2::PageCreators(),
   };
   return tables;
 }

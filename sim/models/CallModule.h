@@ -86,6 +86,7 @@ class CallModule : public ModuleBehaviour {
   void stepAnalog(SimTime now);
   void stepEnergy(SimTime from, SimTime to);
   void updateAlarms();
+  void judgeLinkedOutputs();
   void countEdge(int ch, bool rising);
   int doMode(int ch) const;  // 0 immediate, 1 low-to-high delay, 2 high-to-low delay, 3 pulse
   SimTime doTime(int block, int ch) const;

@@ -44,6 +44,7 @@ void CallModule::advance(SimModule& m, SimTime now) {
     last_ = now;
     lastHost_ = now;
     for (const auto& [reg, v] : spec_->holdingAtStart) m.holding[reg] = v;
+    for (const auto& [reg, v] : spec_->inputAtStart) m.input[reg] = v;
     powerOn(m);
     stepAnalog(now);
     stepEnergy(now, now);
@@ -311,6 +312,20 @@ void CallModule::stepAnalog(SimTime now) {
     if (sensors_[i].present && sensors_[i].rec[0] < kMaxSensors) sensorTemps_[sensors_[i].rec[0]] = sensorCode(i, now);
 }
 
+// An input's alarm state is set while an output watching it finds it past its limits: mode 1 above
+// the upper limit, 2 below the lower one, 3 outside either; 0 watches nothing.
+void CallModule::judgeLinkedOutputs() {
+  std::vector<uint32_t> states(size_t(count(kCountAI)), 0);
+  for (int d = 0; d < count(kCountDO); ++d) {
+    const uint32_t mode = value(bDoAlarmMode, d), ch = value(bDoAlarmChannel, d);
+    if (mode == 0 || ch >= states.size()) continue;
+    const uint32_t v = value(bAiValue, int(ch));
+    const bool above = v > value(bDoAlarmUpper, d), below = v < value(bDoAlarmLower, d);
+    if ((mode == 1 && above) || (mode == 2 && below) || (mode == 3 && (above || below))) states[ch] = 1;
+  }
+  for (size_t ch = 0; ch < states.size(); ++ch) value(bAiAlmStatHi, int(ch)) = states[ch];
+}
+
 // Mode 1 latches until cleared, mode 2 follows the value.
 void CallModule::updateAlarms() {
   auto judge = [](uint32_t mode, bool beyond, uint32_t& state) {
@@ -324,6 +339,7 @@ void CallModule::updateAlarms() {
     judge(value(bAiAlmModeHi, ch), v > n(value(bAiAlmValHi, ch)), value(bAiAlmStatHi, ch));
     judge(value(bAiAlmModeLow, ch), v < n(value(bAiAlmValLow, ch)), value(bAiAlmStatLow, ch));
   }
+  if (spec_->linkedOutputAlarms) judgeLinkedOutputs();
   const int64_t avg = n(scalar(sAiAvg));
   judge(scalar(sAiAvgAlmModeHi), avg > n(scalar(sAiAvgAlmValHi)), scalar(sAiAvgAlmStatHi));
   judge(scalar(sAiAvgAlmModeLow), avg < n(scalar(sAiAvgAlmValLow)), scalar(sAiAvgAlmStatLow));

@@ -92,18 +92,6 @@ std::vector<MapRun> linkageMap() {
           delays(7829, bDoFlashCloseDelay), delays(7958, bDoFlashBreakDelay)};
 }
 
-// AC current inputs with two alarm-linked outputs: each output's alarm mode, upper and lower raw
-// limits, watched input channel and scope, one 16-bit holding register per output.
-std::vector<MapRun> alarmLinkedOutputsMap() {
-  return {
-      {Table::Holding, 430, 2, B, bDoAlarmMode},
-      {Table::Holding, 300, 2, B, bDoAlarmUpper},
-      {Table::Holding, 364, 2, B, bDoAlarmLower},
-      {Table::Holding, 580, 2, B, bDoAlarmChannel},
-      {Table::Holding, 600, 2, B, bDoAlarmScope},
-  };
-}
-
 // Analog inputs whose range codes are also holding registers from `start`, one per channel.
 std::vector<MapRun> rangeRegisterMap(uint16_t start) { return {{Table::Holding, start, 16, B, bAiRange}}; }
 
@@ -280,8 +268,6 @@ std::vector<ModelSpec> makeSpecs() {
        .doModeOrigin = 1, .doTimeUs = 100},
       {.name = "linkage DI/DO, extended output modes 0 and 5..12", .prefixes = {"QMR-3877D", "QMR-3387D"},
        .map = linkageMap()},
-      {.name = "AC current inputs, two alarm-linked outputs", .prefixes = {"QMR-3650N"},
-       .map = alarmLinkedOutputsMap()},
       {.name = "single input and output, modes from 1", .prefixes = {"QMR-3437"}, .doModeOrigin = 1,
        .diModeOrigin = 1},
       {.name = "thermocouple inputs reporting ambient + 40", .prefixes = {"QMR-3481", "QMR-3341"},
@@ -377,6 +363,7 @@ std::vector<ModelSpec> makeSpecs() {
   addEnergyMeterSpecs(v);
   addEightChannelInputSpecs(v);
   addClassicMeterSpecs(v);
+  addACCurrentSpecs(v);
   v.push_back({.name = "six RTD inputs, Pt100 0..200", .prefixes = {"QMR-3374D"}, .aiRanges = {35}});
   v.push_back({.name = "sixteen thermocouple inputs, one range at 200", .prefixes = {"QMR-3622", "QMR-3976"},
                .map = sixteenThermocoupleMap(), .aiRanges = {112}, .aiChannels = 16, .directTemperature = true,

@@ -85,6 +85,8 @@ struct ModelSpec {
   bool floatEnergy = false;         // energy registers hold the kWh as a single-precision float
   uint16_t fullScaleFirmware = 0;   // a float model on this firmware counts in the full-scale form
   std::vector<std::pair<uint16_t, uint16_t>> holdingAtStart{};  // plain holding registers' power-on values
+  std::vector<std::pair<uint16_t, uint16_t>> inputAtStart{};    // plain input registers' values
+  bool linkedOutputAlarms = false;  // the inputs' alarm states (bAiAlmStatHi) judged by the outputs' alarm links
 };
 
 // The spec for a model text: the one with the longest matching prefix (the generic spec, without a
@@ -101,5 +103,7 @@ void addEightChannelInputSpecs(std::vector<ModelSpec>& specs);
 std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout);
 // The classic three-phase and single-phase meters (ClassicMeters.cpp).
 void addClassicMeterSpecs(std::vector<ModelSpec>& specs);
+// The AC current inputs (ACCurrentInputs.cpp).
+void addACCurrentSpecs(std::vector<ModelSpec>& specs);
 
 }  // namespace sim

@@ -1,0 +1,77 @@
+// Acquisition of the AC current pages: start and stop, every good cycle into the waveform and
+// the recorder, the throttled display.
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/energy_2/CACCurrentPage.h"
+#include "platform/DialogBuilder.h"
+#include "platform/WindowMessages.h"
+
+#include <QDateTime>
+
+using namespace kiv::energy_2;
+
+// "Time", then "CH<n>(<unit>)" of each channel, then (with frequencies) "CH<n>(Hz)".
+QString CACCurrentPage::CsvHeader() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int i = 0; i < m_Model.channels; ++i)
+    header += PadCsvField(QStringLiteral("CH%1(%2)").arg(i).arg(QString::fromUtf8(m_Model.unit)));
+  if (m_Model.frequencies)
+    for (int i = 0; i < m_Model.channels; ++i) header += PadCsvField(QStringLiteral("CH%1(Hz)").arg(i));
+  return header;
+}
+
+void CACCurrentPage::OnBnClickedStart() {
+  if (!m_pWaveForm) return;  // no port: the page has no panels and does nothing
+  ExchangeInt(ids::kInterval, m_nReadInterval);
+  m_pWaveForm->ClearData();
+  m_bRunning = 1;
+  SetControlState(kAcquiring);
+  OnAcquiring(true);
+  m_pSaveData->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
+  m_pFeed->Set(Conversion());
+  m_pAcquirer->setInterval(m_nReadInterval);
+  m_pAcquirer->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .feed = m_pFeed});
+}
+
+void CACCurrentPage::OnBnClickedStop() {
+  if (!m_pWaveForm) return;
+  m_bRunning = 0;
+  m_pSaveData->SetHeader(QString(), 1, CSaveFile::kSingle);
+  m_pAcquirer->stop();  // serves the UI thread while the cycle in progress ends
+  SetControlState(kStopped);
+  OnAcquiring(false);
+}
+
+void CACCurrentPage::OnReading(const Reading& r) {
+  if (!r.ok || !m_pWaveForm) return;
+  ++m_nReadings;
+  m_Last = r;
+  m_pWaveForm->AddSamplesU16(r.values.data(), r.codes.data());
+  OnExtraReading(r);
+  if (m_pSaveData->IsRecording()) OnPageSaveRow(r);
+}
+
+void CACCurrentPage::OnPageShowData() {
+  ++m_nDisplays;
+  for (int i = 0; i < m_Model.channels; ++i) {
+    kiv::setItemText(this, ids::kFirstCurrent + i, m_Last.texts[size_t(i)]);
+    if (m_Model.frequencies) kiv::setItemText(this, ids::kFrequencies[i], m_Last.ftexts[size_t(i)]);
+  }
+  ShowExtra();
+  m_pWaveForm->RedrawSeries();
+}
+
+// The fields hold what the edits show: values in engineering format, codes in raw format.
+void CACCurrentPage::OnPageSaveRow(const Reading& r) {
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  for (int i = 0; i < m_Model.channels; ++i) row += PadCsvField(r.texts[size_t(i)]);
+  if (m_Model.frequencies)
+    for (int i = 0; i < m_Model.channels; ++i) row += PadCsvField(r.ftexts[size_t(i)]);
+  m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
+}
+
+bool CACCurrentPage::DestroyWindow() {
+  m_bRunning = 0;
+  StopWorkers();  // joins the cycle in progress
+  if (m_pSaveData && m_pSaveData->IsRecording()) m_pSaveData->StopRecording();
+  return CBaseDlgClass::DestroyWindow();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// Base of the AC current input pages. A Once worker reads the module's parameters (safe time,
+// current range, transform mode) between BeginReading and EndReading; Start runs a Paced worker
+// at the read interval that reads the current codes (and the frequencies), converts them by the
+// range and transform mode the module took, feeds the waveform and, while recording, one CSV row
+// per good cycle; the edits follow at most every 100 ms while the page is shown. The model
+// differences are the fields of SCurrentModel; the page with outputs adds its controls by hooks.
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/CDialogWaveForm.h"
+#include "pages/base/PageWorker.h"
+#include "pages/energy_2/ACCurrentReads.h"
+
+#include <memory>
+
+class CSaveDataDlg_csv;
+class QGridLayout;
+class QVBoxLayout;
+
+class CACCurrentPage : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  using Model = kiv::energy_2::SCurrentModel;
+  using Params = kiv::energy_2::SParams;
+  using Reading = kiv::energy_2::SReading;
+  // Control states of SetControlState.
+  enum { kInitial = 0, kParamsRead = 1, kAcquiring = 2, kStopped = 3 };
+
+  CACCurrentPage(const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CACCurrentPage() override;
+
+  bool DestroyWindow() override;
+
+  void OnBnClickedStart();
+  void OnBnClickedStop();
+  void OnBnClickedSetRange();
+  void OnCbnSelchangeTransformMode();
+  void OnCbnSelchangeDisplayFormat();
+  void OnCbnSelchangeAcquisitionOption();
+
+  const Model& ModelRow() const { return m_Model; }
+  CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
+  CSaveDataDlg_csv* Recorder() const { return m_pSaveData; }
+  int CurrentRange() const { return m_nRange; }
+  int TransformMode() const { return m_nTransformMode; }
+  int SafeTime() const { return m_nSafeTime; }
+  bool IsRunning() const { return m_bRunning != 0; }
+  // Good cycles taken and display updates made so far (tests wait for the next one).
+  int Readings() const { return m_nReadings; }
+  int Displays() const { return m_nDisplays; }
+  const kiv::PageWorkerBase* Acquirer() const { return m_pAcquirer.get(); }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  CDialogWaveForm* ChannelWave() const override { return m_pWaveForm; }
+
+  // Hooks of the page with outputs.
+  virtual void CreateExtraControls(QWidget* /*outer*/, QVBoxLayout* /*column*/) {}
+  virtual void OnExtraParams(const Params& /*p*/) {}
+  virtual void OnExtraReading(const Reading& /*r*/) {}
+  virtual void ShowExtra() {}
+  virtual void OnRangeTaken(int /*range*/) {}
+  virtual void OnAcquiring(bool /*on*/) {}
+  virtual int RecorderLeftInset() const { return 5; }
+  virtual void OnBnClickedSetSafeTime();
+
+  void SetControlState(int state);
+  void ConfigureWaveform();
+  kiv::SafeTimeRow SafeTimeRowOf() const;
+  kiv::energy_2::SConversion Conversion() const;
+  int DisplayFormat() const;
+
+  const Model& m_Model;
+  int m_nRange = kiv::energy_2::kDefaultRange;
+  int m_nTransformMode = 0;
+  int32_t m_nSafeTime = 0;
+  int m_nReadInterval = kiv::energy_2::kDefaultReadIntervalMs;
+  int m_bRunning = 0;
+  SWaveRange m_WaveRange;
+  Reading m_Last;  // the last good cycle: codes, values and texts
+  CDialogWaveForm* m_pWaveForm = nullptr;  // children of the page
+  CSaveDataDlg_csv* m_pSaveData = nullptr;
+
+ private:
+  using ParamWorker = kiv::PageWorker<kiv::energy_2::SParamSnapshot, Params>;
+  using ReadWorker = kiv::PageWorker<kiv::energy_2::SReadSnapshot, Reading>;
+
+  void BuildChannels(QWidget* parent, QGridLayout* grid);
+  void BuildSettings(QWidget* parent, QGridLayout* grid);
+  void PlacePanels();
+  void OnPageParamsRead(const Params& p);
+  void OnReading(const Reading& r);
+  void OnPageShowData();
+  void OnPageSaveRow(const Reading& r);
+  QString CsvHeader() const;
+  void ShowUnits(bool engineering);
+
+  std::shared_ptr<kiv::energy_2::ConversionFeed> m_pFeed = std::make_shared<kiv::energy_2::ConversionFeed>();
+  std::unique_ptr<ParamWorker> m_pParamReader;
+  std::unique_ptr<ReadWorker> m_pAcquirer;
+  int m_nReadings = 0;
+  int m_nDisplays = 0;
+};

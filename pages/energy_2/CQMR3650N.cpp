@@ -1,0 +1,168 @@
+#include "pages/energy_2/CQMR3650N.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/ParamLists.h"
+#include "pages/base/CDlgParam.h"
+#include "pages/base/CFrameParam.h"
+#include "pages/base/ContinueAfter.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace kiv::energy_2;
+
+namespace {
+
+constexpr int kSafeModeComboW = 70;  // dialog units
+// Controls a parameter window keeps disabled while it is open.
+constexpr int kLockedByWindow[] = {ids::kStart, ids::kSetRange, ids::kTransform};
+
+kiv::StatePicture* Picture(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
+
+}  // namespace
+
+CQMR3650N::CQMR3650N(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CACCurrentPage(row, nComPort, nAddress) {
+  for (auto& d : m_DO) d.bHasAlarm = 1;
+}
+
+CQMR3650N::~CQMR3650N() = default;
+
+// "报警状态" with a lamp per input; the two outputs, the safe mode and "参数配置" below them.
+void CQMR3650N::CreateExtraControls(QWidget* outer, QVBoxLayout* column) {
+  auto* box = new QGroupBox(QStringLiteral("DO"), outer);
+  auto* rows = new QVBoxLayout(box);
+  auto* lamps = new QHBoxLayout;
+  auto* outputs = new QHBoxLayout;
+  rows->addLayout(lamps);
+  rows->addLayout(outputs);
+  kiv::StatePictures& pictures = Pictures();
+  lamps->addWidget(new QLabel(QStringLiteral("报警状态"), box));
+  for (int i = 0; i < 8; ++i) {
+    lamps->addWidget(new QLabel(QStringLiteral("CH%1").arg(i), box));
+    auto* lamp = kiv::makeControl<kiv::StatePicture>(ids::kLamps[i], box);
+    // Red alarm, green no alarm, grey watched by neither output.
+    lamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
+    lamps->addWidget(lamp);
+  }
+  lamps->addStretch(1);
+  for (int c = 0; c < 2; ++c) {
+    outputs->addWidget(new QLabel(QStringLiteral("DO%1:").arg(c), box));
+    auto* out = kiv::makeControl<kiv::StatePicture>(ids::kOutputs[c], box);
+    out->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    connect(out, &kiv::StatePicture::clicked, this, [this, c] { OnStnClickedDO(c); });
+    outputs->addWidget(out);
+  }
+  outputs->addSpacing(12);
+  outputs->addWidget(new QLabel(QStringLiteral("安全通信模式"), box));
+  auto* mode = kiv::makeControl<QComboBox>(ids::kSafeMode, box);
+  kiv::addComboItem(mode, QStringLiteral("系统复位重启"));
+  kiv::addComboItem(mode, QStringLiteral("进入安全模式"));
+  mode->setMinimumWidth(kiv::dluX(mode->font(), kSafeModeComboW));
+  outputs->addWidget(mode);
+  outputs->addWidget(kiv::form::button(ids::kParamConfig, QStringLiteral("参数配置"), box));
+  outputs->addStretch(1);
+  column->addWidget(box);
+  kiv::onClicked(this, ids::kParamConfig, [this] { OnBnClickedParamConfig(); });
+}
+
+void CQMR3650N::OnExtraParams(const Params& p) {
+  for (size_t c = 0; c < 2; ++c) {
+    SDOAlarmLink& a = m_DO[c].alarm;
+    if (p.rangeOk) a.wFullScale = uint16_t(p.range);
+    a.wChannelCount = uint16_t(outreg::kAlarmSources);
+    if (p.out.powerOnOk) m_DO[c].nPowerOnValue = p.out.powerOn[c];
+    if (p.out.safeOk) m_DO[c].nSafeValue = p.out.safe[c];
+    uint16_t* fields[kOutputSettingCount] = {&a.wAlarmMode, &a.wAlarmUpVal, &a.wAlarmDownVal, &a.wAlarmChannel,
+                                             &a.wAlarmScope};
+    for (size_t k = 0; k < size_t(kOutputSettingCount); ++k)
+      if (p.out.settingOk[k]) *fields[k] = p.out.settings[k][c];
+  }
+  if (p.out.safeModeOk) m_nSafeMode = p.out.safeMode;
+  kiv::setComboSelection(kiv::comboItem(this, ids::kSafeMode), m_nSafeMode == 1 ? 1 : 0);
+  Reading coils;
+  coils.states = p.states;
+  OnExtraReading(coils);
+  ShowLamps();
+}
+
+// A failed coil read keeps the bytes of the last good one.
+void CQMR3650N::OnExtraReading(const Reading& r) {
+  if (r.states.alarmsOk) m_States.alarms = r.states.alarms;
+  if (r.states.outputsOk) m_States.outputs = r.states.outputs;
+}
+
+void CQMR3650N::ShowExtra() { ShowLamps(); }
+
+// Red or green by the alarm coil, grey when neither output watches the channel.
+void CQMR3650N::ShowLamps() {
+  for (int i = 0; i < 8; ++i) {
+    const bool watched = m_DO[0].alarm.wAlarmChannel == i || m_DO[1].alarm.wAlarmChannel == i;
+    Picture(this, ids::kLamps[i])->setState(!watched ? kiv::PictureState::Unknown
+                                                     : m_States.alarms[size_t(i)] ? kiv::PictureState::On
+                                                                                  : kiv::PictureState::Off);
+  }
+  for (int c = 0; c < 2; ++c) Picture(this, ids::kOutputs[c])->setOn(m_States.outputs[size_t(c)] != 0);
+}
+
+void CQMR3650N::OnRangeTaken(int range) {
+  for (auto& d : m_DO) d.alarm.wFullScale = uint16_t(range);
+}
+
+void CQMR3650N::OnAcquiring(bool on) { kiv::enableItem(this, ids::kParamConfig, !on); }
+
+// The opposite of the state the picture keeps; only a result of 1 is a switch.
+void CQMR3650N::OnStnClickedDO(int channel) {
+  kiv::StatePicture* picture = Picture(this, ids::kOutputs[channel]);
+  const int32_t state = picture->state() == kiv::PictureState::Off ? 1 : 0;
+  if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, channel, channel) != 1) return;
+  m_DO[size_t(channel)].nState = state;
+  m_States.outputs[size_t(channel)] = uint8_t(state);
+  picture->setOn(state != 0);
+}
+
+// A refused time writes neither setting; otherwise the mode, and 50 ms later the time.
+void CQMR3650N::OnBnClickedSetSafeTime() {
+  const kiv::SafeTimeRow row = SafeTimeRowOf();
+  const std::optional<int64_t> time = kiv::CheckStoredItem(this, row.editId, row.range);
+  if (!time) return;
+  const int32_t mode = std::max(0, kiv::comboSelection(kiv::comboItem(this, ids::kSafeMode)));
+  m_nSafeMode = mode;
+  if (!QMR8642K_WdgSetMode(Handle(), m_nAddress, &mode, 1, 2)) Log(QStringLiteral("设置安全通信模式失败"));
+  kiv::ContinueAfter(this, kSafeCommPauseMs, [this, row, t = int32_t(*time)] {
+    if (!kiv::WriteSafeTime(Handle(), m_nAddress, row, t)) {
+      Log(QString::fromUtf8(row.failure));
+      return;
+    }
+    m_nSafeTime = t;
+  });
+}
+
+void CQMR3650N::OnBnClickedParamConfig() {
+  if (!m_pPort) return;
+  for (int id : kLockedByWindow) kiv::enableItem(this, id, false);
+  kiv::param::OpenParamWindow(this, m_pParamWnd,
+                              {.lists = {kiv::dialogs_digital::ParamListMakers()}, .widen = 60,
+                               .addCategories = [this](CDlgParam& w) {
+                                 w.Frame()->AddDOAlarmCategories(m_DO.data(), 2, m_pPort, m_strModel, m_nAddress,
+                                                                 m_pSaveData);
+                               }});
+}
+
+LRESULT CQMR3650N::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAGE_REFRESH) {
+    for (int id : kLockedByWindow) kiv::enableItem(this, id, true);
+    return 0;
+  }
+  return CACCurrentPage::onMessage(msg, wParam, lParam);
+}

@@ -1,0 +1,8 @@
+#pragma once
+// QMR-3735: eight AC currents; range by the library's range call, transform mode as two bytes.
+#include "pages/energy_2/CACCurrentPage.h"
+
+class CQMR3735 : public CACCurrentPage {
+ public:
+  CQMR3735(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CACCurrentPage(row, nComPort, nAddress) {}
+};

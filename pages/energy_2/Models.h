@@ -1,0 +1,115 @@
+#pragma once
+// The AC current input pages: one row per model. The page base (CACCurrentPage.h) reads the
+// module's parameters once, polls the current codes paced by the read interval and converts them
+// by the current range and the transform mode; the rows say where each model keeps what.
+#include "pages/base/SafeTimeSetting.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace kiv::energy_2 {
+
+constexpr int kMaxChannels = 16;
+constexpr int kDefaultRange = 10;             // current range until the module is read
+constexpr int kDefaultReadIntervalMs = 1000;  // the interval edit's first text
+constexpr int kDisplayThrottleMs = 100;       // at most one display update per 100 ms
+constexpr int kMinRange = 1, kMaxRange = 65535;
+constexpr int kDirectMode = 2;                // transform mode written for "数据直传"; 0 linear
+constexpr float kDirectWaveMax = 655.36f;     // highest value a direct code can carry
+constexpr double kFrequencyFullScale = 500;   // Hz of frequency code 65535
+constexpr int kSafeCommPauseMs = 50;          // between the safe mode and the safe time
+
+// Numbered controls shared by every template of the family.
+namespace ids {
+constexpr int kFirstCurrent = 1133;  // edits of channels 0..n-1
+constexpr int kCurrentUnits[kMaxChannels] = {1355, 1356, 1357, 1358, 1367, 1368, 1369, 1370,
+                                             1359, 1363, 1364, 1365, 1366, 1372, 1383, 1385};
+constexpr int kFrequencies[kMaxChannels] = {2741, 2742, 1149, 1150, 1151, 1152, 1153, 2743,
+                                            2744, 1154, 1155, 1156, 1157, 1158, 1159, 1160};
+constexpr int kFrequencyUnits[kMaxChannels] = {1360, 1361, 1362, 1371, 1373, 1374, 1375, 1376,
+                                               1377, 1378, 1379, 1380, 1381, 1382, 1384, 1386};
+constexpr int kInterval = 1282;
+constexpr int kStart = 1215;
+constexpr int kStop = 1216;
+constexpr int kSafeTime = 1283;
+constexpr int kSetSafeTime = 1351;
+constexpr int kRange = 1349;
+constexpr int kSetRange = 2196;
+constexpr int kDisplayFormat = 1345;
+constexpr int kTransform = 1344;
+constexpr int kOption = 1346;
+constexpr int kRecorderFrame = 1726;
+constexpr int kWaveFrame = 2203;
+// Outputs and alarms.
+constexpr int kLamps[8] = {2735, 2736, 2274, 2275, 2280, 2281, 2282, 2283};
+constexpr int kOutputs[2] = {57349, 57352};
+constexpr int kSafeMode = 2449;
+constexpr int kParamConfig = 2392;
+}  // namespace ids
+
+// Display formats (combo 1345).
+constexpr int kEngineering = 0, kRaw = 1;
+
+// How the current codes are read: QMR8642K_ReadDeviceAD_WORD_Addr at `currentReg`, or input
+// registers from `currentReg`.
+enum class CurrentRead { WordAt, InputRegs };
+// Where the current range lives: QMR8642K_Get/SetModeAD_Multi (channel 0), the _Addr form at
+// `rangeReg`, or the holding register `rangeReg`.
+enum class RangeCall { Named, NamedAt, Holding };
+// The transform mode: one 16-bit holding register, or its two bytes (high byte first).
+enum class TransformCall { Word, Bytes };
+// Linear mapping: code / 65535.0 x range, or code x range / 65536.
+enum class LinearScale { Over65535, Times65536 };
+
+struct SCurrentModel {
+  uint32_t code = 0;     // factory code, also the waveform record's code
+  const char* caption = "";
+  int channels = 3;
+  CurrentRead read = CurrentRead::WordAt;
+  int currentReg = 0;
+  LinearScale linear = LinearScale::Times65536;
+  RangeCall range = RangeCall::Named;
+  int rangeReg = 0;
+  TransformCall transform = TransformCall::Bytes;
+  int transformReg = 135;
+  kiv::SafeTimeCall safeTime = kiv::SafeTimeCall::Named;
+  int safeTimeReg = 514;
+  const char* unit = "A";
+  bool frequencies = false;  // 16 frequencies at input 600.. (and the acquisition option at 550)
+  const char* safeTimeHint = "范围:5~65535\n禁用:0";
+  bool rangeEditKeepsTyped = false;  // a failed range write leaves the typed text (else the range again)
+  bool outputs = false;              // two alarm-linked outputs with their lamps and the parameter window
+};
+
+constexpr int kFrequencyReg = 600;
+constexpr int kOptionReg = 550;  // 0 "电流和频率", 1 "电流"
+
+const SCurrentModel& CurrentModel(uint32_t code);
+std::span<const SCurrentModel> CurrentModels();
+
+// Registers of the alarm-linked outputs (DO c = 0, 1).
+namespace outreg {
+constexpr int kAlarmMode = 430, kUpper = 300, kLower = 364, kChannel = 580, kScope = 600;
+constexpr int kAlarmCoils = 800;  // alarm states of input channels 0..7
+constexpr int kOutputCoils = 65;  // DO0, DO1
+constexpr int kAlarmSources = 8;  // input channels an output can watch
+}  // namespace outreg
+
+// One conversion of a code by the page's settings.
+struct SConversion {
+  int range = kDefaultRange;
+  int transform = 0;
+  int format = kEngineering;  // -1: none selected
+};
+// The direct-mode scale of a range: 0.001 A per code up to 10, else 0.01.
+float DirectScale(int range);
+// Value and text of a current code ("%0.3f" at scale 0.001, else "%0.2f"; "%d" raw; empty, 0 with
+// no format).
+void ConvertCurrent(const SCurrentModel& m, const SConversion& c, uint16_t code, float& value, QString& text);
+void ConvertFrequency(const SConversion& c, uint16_t code, float& value, QString& text);
+// Top of the waveform's engineering axis.
+float WaveMaximum(const SConversion& c);
+
+}  // namespace kiv::energy_2

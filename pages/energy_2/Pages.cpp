@@ -1,0 +1,20 @@
+#include "pages/energy_2/Pages.h"
+
+#include "pages/energy_2/CQMR3107.h"
+#include "pages/energy_2/CQMR3107C.h"
+#include "pages/energy_2/CQMR3107N.h"
+#include "pages/energy_2/CQMR3407.h"
+#include "pages/energy_2/CQMR3650N.h"
+#include "pages/energy_2/CQMR3735.h"
+
+namespace kiv::energy_2 {
+
+kiv::pages::PageCreatorTable PageCreators() {
+  static const kiv::pages::PageCreatorEntry table[] = {
+      KIV_PAGE(CQMR3407), KIV_PAGE(CQMR3107), KIV_PAGE(CQMR3107C),
+      KIV_PAGE(CQMR3107N), KIV_PAGE(CQMR3735), KIV_PAGE(CQMR3650N),
+  };
+  return table;
+}
+
+}  // namespace kiv::energy_2

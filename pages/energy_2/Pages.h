@@ -1,0 +1,7 @@
+#pragma once
+// The AC current input pages this library makes.
+#include "pages/base/PageCreators.h"
+
+namespace kiv::energy_2 {
+kiv::pages::PageCreatorTable PageCreators();
+}

@@ -1,0 +1,240 @@
+// The AC current pages against the simulator: where each model keeps its settings, how codes
+// become amperes, what typed values are refused, and the sixteen-channel module's option.
+#include "ACCurrentFixture.h"
+
+#include "pages/energy_2/Models.h"
+
+#include <QComboBox>
+
+namespace currenttest {
+namespace {
+
+using namespace kiv::energy_2;
+using kiv::test::FailRequestsAt;
+
+TEST(ACCurrentConversion, RangeTransformAndFormatGiveTheText) {
+  struct Case {
+    const char* what;
+    uint32_t model;
+    SConversion c;
+    uint16_t code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"range 10 direct: three decimals", k3107, {10, 2, kEngineering}, 1234, "1.234"},
+      {"range 11 direct: two decimals", k3107, {11, 2, kEngineering}, 1234, "12.34"},
+      {"range 5 direct", k3407, {5, 2, kEngineering}, 1234, "1.234"},
+      {"range 20 direct", k3407, {20, 2, kEngineering}, 1234, "12.34"},
+      {"range 10 linear: three decimals", k3735, {10, 0, kEngineering}, 65535, "10.000"},
+      {"range 11 linear: two decimals", k3735, {11, 0, kEngineering}, 32768, "5.50"},
+      {"3407 linear over 65535", k3407, {1000, 0, kEngineering}, 65535, "1000.00"},
+      {"3107N linear over 65535", k3107N, {1000, 0, kEngineering}, 65535, "1000.00"},
+      {"3107 linear over 65536", k3107, {1000, 0, kEngineering}, 65535, "999.98"},
+      {"3107C linear over 65536", k3107C, {1000, 0, kEngineering}, 65535, "999.98"},
+      {"3735 linear over 65536", k3735, {1000, 0, kEngineering}, 65535, "999.98"},
+      {"raw: the code", k3735, {1000, 0, kRaw}, 65535, "65535"},
+      {"no format: empty", k3735, {1000, 0, -1}, 65535, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    float value = -1;
+    QString text = "old";
+    ConvertCurrent(CurrentModel(c.model), c.c, c.code, value, text);
+    EXPECT_EQ(text, c.text);
+  }
+  float hz = 0;
+  QString text;
+  ConvertFrequency({}, 6553, hz, text);
+  EXPECT_EQ(text, "50.00");
+  ConvertFrequency({}, 0, hz, text);
+  EXPECT_EQ(text, "0.00");
+  EXPECT_FLOAT_EQ(WaveMaximum({1000, 2, kEngineering}), 655.36f);
+  EXPECT_FLOAT_EQ(WaveMaximum({500, 2, kEngineering}), 500.f);
+  EXPECT_FLOAT_EQ(WaveMaximum({1000, 0, kEngineering}), 1000.f);
+}
+
+// Each model's row against its module: the range written where the module keeps it, the codes
+// read from their registers, scaled by the range the module took.
+TEST_F(ACCurrentPages, EveryModelWritesItsRangeReadsItsCodesAndScalesThem) {
+  struct Case {
+    uint32_t code;
+    const char* model;
+    int rangeHolding;  // 0: the range call's block
+    int first, count;  // the current read (function 4)
+    const char* full;  // code 65535 at range 1000
+    const char* unit;
+  };
+  const Case cases[] = {
+      {k3407, "QMR-3407", 257, 60, 16, "1000.00", "A"},    {k3107, "QMR-3107", 0, 0, 3, "999.98", "A"},
+      {k3107C, "QMR-3107C", 256, 0, 3, "999.98", "mA"},    {k3107N, "QMR-3107N", 257, 60, 3, "1000.00", "A"},
+      {k3735, "QMR-3735", 0, 0, 8, "999.98", "A"},         {k3650N, "QMR-3650N", 257, 0, 8, "999.98", "A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    CACCurrentPage* page = Open(c.code);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_strModel, c.model);
+    EXPECT_EQ(Text(page, ids::kRange), "20") << "the module's range";
+    EXPECT_EQ(Text(page, ids::kCurrentUnits[0]), c.unit);
+    Enter(page, ids::kRange, "1000", ids::kSetRange);
+    const int held = c.rangeHolding ? Holding(c.code, c.rangeHolding)
+                                    : int(Value(AddressOf(c.code), qmrmap::bAiRange, 0));
+    EXPECT_EQ(held, 1000);
+    EXPECT_EQ(page->CurrentRange(), 1000);
+    for (int ch = 0; ch < page->ModelRow().channels; ++ch) HoldRaw(AddressOf(c.code), ch, 65535);
+    SentFrames();
+    ASSERT_TRUE(Acquire(page));
+    ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+    const std::vector<Request> sent = Requests();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].function, 4);
+    EXPECT_EQ(sent[0].first, c.first);
+    EXPECT_EQ(sent[0].count, c.count);
+    EXPECT_EQ(Text(page, ids::kFirstCurrent), c.full);
+    EXPECT_EQ(Text(page, ids::kFirstCurrent + c.count - 1), c.full);
+    EXPECT_FLOAT_EQ(page->WaveForm()->RangeRecord().fMax, 1000.f);
+    EXPECT_EQ(page->WaveForm()->RangeRecord().nReserved2, int32_t(c.code)) << "the record code";
+  }
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+  EXPECT_TRUE(Failures().isEmpty()) << Failures().join('|').toStdString();
+}
+
+TEST_F(ACCurrentPages, BadRangesAndSafeTimesAreRefusedWithNothingWritten) {
+  struct Case {
+    uint32_t code;
+    int edit, button;
+    const char* text;
+    const char* box;
+  };
+  const Case cases[] = {
+      {k3407, ids::kRange, ids::kSetRange, "0", "电流量程数值超范围[1,65535]"},
+      {k3407, ids::kRange, ids::kSetRange, "65536", "电流量程数值超范围[1,65535]"},
+      {k3650N, ids::kRange, ids::kSetRange, "131072", "电流量程数值超范围[1,65535]"},
+      {k3107C, ids::kRange, ids::kSetRange, "abc", "电流量程数值超范围[1,65535]"},
+      {k3107, ids::kRange, ids::kSetRange, "20", nullptr},  // the module's range: nothing to write
+      {k3407, ids::kSafeTime, ids::kSetSafeTime, "abc", "请输入0~65535范围内的整数"},
+      {k3107C, ids::kSafeTime, ids::kSetSafeTime, "70000", "请输入0~65535范围内的整数"},
+      {k3650N, ids::kSafeTime, ids::kSetSafeTime, "abc", "请输入0~65535范围内的整数"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1 %2").arg(c.code, 0, 16).arg(c.text).toStdString());
+    CACCurrentPage* page = Open(c.code);
+    SentFrames();
+    m_boxes.clear();
+    Enter(page, c.edit, c.text, c.button);
+    Advance(std::chrono::milliseconds(100));
+    kiv::test::processEvents();
+    EXPECT_FALSE(Writes(Requests()));
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{c.box} : QStringList{});
+    EXPECT_EQ(page->CurrentRange(), 20);
+  }
+}
+
+TEST_F(ACCurrentPages, SafeTimeAndTransformModeReachTheirPlaces) {
+  struct Case {
+    uint32_t code;
+    int transformReg;
+  };
+  for (const Case& c : {Case{k3407, 200}, Case{k3107, 135}, Case{k3107C, 135}, Case{k3735, 135}}) {
+    SCOPED_TRACE(c.code);
+    CACCurrentPage* page = Open(c.code);
+    Enter(page, ids::kSafeTime, "123", ids::kSetSafeTime);
+    EXPECT_EQ(Scalar(AddressOf(c.code), qmrmap::sSafeTime), 123u);
+    EXPECT_EQ(page->SafeTime(), 123);
+    ASSERT_TRUE(kiv::test::choose(page, ids::kTransform, 1));
+    EXPECT_EQ(Holding(c.code, c.transformReg), 2) << "0x00, 0x02 as two bytes or one word";
+    EXPECT_EQ(page->TransformMode(), 2);
+    EXPECT_FLOAT_EQ(page->WaveForm()->RangeRecord().fMax, 20.f);
+  }
+  // Read back: a new page shows the mode the module holds.
+  CACCurrentPage* again = Open(k3107);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(again, ids::kTransform)), 1);
+  EXPECT_EQ(again->TransformMode(), 2);
+}
+
+TEST_F(ACCurrentPages, FailedWritesAreLoggedAndKeepTheStoredValues) {
+  CACCurrentPage* page = Open(k3407);
+  Fail(k3407, FailRequestsAt::Writes, 0, 1000);
+  Enter(page, ids::kRange, "50", ids::kSetRange);
+  EXPECT_EQ(LogCount("设置电流量程失败"), 1);
+  EXPECT_EQ(Text(page, ids::kRange), "20") << "the range again";
+  ASSERT_TRUE(kiv::test::choose(page, ids::kTransform, 1));
+  EXPECT_EQ(LogCount("设置数据转换方式失败"), 1);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kTransform)), 0);
+  EXPECT_EQ(page->TransformMode(), 0);
+
+  CACCurrentPage* outputs = Open(k3650N);
+  Fail(k3650N, FailRequestsAt::Writes, 257, 1);
+  Enter(outputs, ids::kRange, "50", ids::kSetRange);
+  EXPECT_EQ(Text(outputs, ids::kRange), "50") << "the typed text stays";
+  EXPECT_EQ(outputs->CurrentRange(), 20);
+}
+
+TEST_F(ACCurrentPages, RawFormatShowsCodesAndSwitchingBackShowsValues) {
+  CACCurrentPage* page = Open(k3735);
+  HoldRaw(AddressOf(k3735), 0, 32768);
+  ASSERT_TRUE(Acquire(page));
+  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+  EXPECT_EQ(Text(page, ids::kFirstCurrent), "10.00");
+  ASSERT_TRUE(kiv::test::choose(page, ids::kDisplayFormat, kRaw));
+  EXPECT_EQ(Text(page, ids::kFirstCurrent), "32768");
+  EXPECT_EQ(Text(page, ids::kCurrentUnits[0]), "");
+  EXPECT_EQ(page->WaveForm()->RangeRecord().nMode, 1);
+  ASSERT_TRUE(kiv::test::choose(page, ids::kDisplayFormat, kEngineering));
+  EXPECT_EQ(Text(page, ids::kFirstCurrent), "10.00");
+  EXPECT_EQ(Text(page, ids::kCurrentUnits[0]), "A");
+}
+
+TEST_F(ACCurrentPages, RecordedRowsHoldTheShownTextsAndFrequencies) {
+  kiv::test::TempDir dir;
+  const QString path = dir.file("ac.csv");
+  CACCurrentPage* page = Open(k3407);
+  for (int ch = 0; ch < 16; ++ch) HoldRaw(AddressOf(k3407), ch, 32768);
+  kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+  ASSERT_TRUE(kiv::test::type(page, ids::kInterval, "0"));  // back to back
+  ASSERT_TRUE(Acquire(page, 3));
+  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+  const QStringList lines = kiv::test::RecordedLines(path);
+  ASSERT_GE(lines.size(), 4);
+  QStringList header = lines[0].split(',', Qt::SkipEmptyParts);
+  for (QString& f : header) f = f.trimmed();
+  ASSERT_EQ(header.size(), 33);
+  EXPECT_EQ(header[1], "CH0(A)");
+  EXPECT_EQ(header[17], "CH0(Hz)");
+  const QStringList row = lines[1].split(',', Qt::SkipEmptyParts);
+  ASSERT_EQ(row.size(), 33);
+  EXPECT_EQ(row[1].trimmed(), "10.00");
+  EXPECT_EQ(row[17].trimmed(), "50.00");
+  EXPECT_EQ(Text(page, ids::kFrequencies[15]), "50.00");
+}
+
+TEST_F(ACCurrentPages, AFailedFrequencyReadLogsAndMakesNoRow) {
+  CACCurrentPage* page = Open(k3407);
+  Fail(k3407, FailRequestsAt::Reads, kFrequencyReg, 16);
+  ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount("数据读取失败!") > 0; }));
+  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+  EXPECT_EQ(page->Readings(), 0);
+  EXPECT_EQ(Text(page, ids::kFirstCurrent), "");
+}
+
+TEST_F(ACCurrentPages, TheAcquisitionOptionStopsAndLocksThePage) {
+  CACCurrentPage* page = Open(k3407);
+  ASSERT_TRUE(Acquire(page));
+  ASSERT_TRUE(kiv::test::choose(page, ids::kOption, 1));
+  EXPECT_FALSE(page->Acquirer()->isRunning());
+  EXPECT_EQ(Holding(k3407, kOptionReg), 1);
+  EXPECT_EQ(m_boxes.messages(), QStringList{"修改成功,请重新搜索模块!"});
+  for (int id : {ids::kStart, ids::kStop, ids::kInterval, ids::kSetSafeTime, ids::kTransform})
+    EXPECT_FALSE(kiv::isItemEnabled(page, id)) << id;
+  // A failed write leaves the page stopped and usable.
+  Fail(k3407, FailRequestsAt::Writes, kOptionReg, 1);
+  CACCurrentPage* other = Open(k3407);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(other, ids::kOption)), 1) << "the module's option";
+  ASSERT_TRUE(kiv::test::choose(other, ids::kOption, 0));
+  EXPECT_EQ(LogCount("设置采集功能选项失败"), 1);
+  EXPECT_TRUE(kiv::isItemEnabled(other, ids::kStart));
+}
+
+}  // namespace
+}  // namespace currenttest

@@ -1,0 +1,42 @@
+// Each AC current page on the demo bus after a few readings, saved as a picture to look at.
+#include "ACCurrentFixture.h"
+
+namespace currenttest {
+namespace {
+
+class DemoBus : public ACCurrentPages {
+ protected:
+  void SetUp() override {
+    UseDemoBus();  // the bus file's modules, not the fixture's
+    ACCurrentPages::SetUp();
+  }
+};
+
+TEST_F(DemoBus, EveryCurrentPageReadsItsModuleAndIsSaved) {
+  struct Shown {
+    uint32_t code;
+    int address;
+    const char* model;
+  };
+  const Shown pages[] = {{k3407, 236, "QMR-3407"}, {k3107C, 237, "QMR-3107C"}, {k3650N, 238, "QMR-3650N"}};
+  for (const Shown& s : pages) {
+    SCOPED_TRACE(s.model);
+    auto* page = MakePage<CACCurrentPage>(s.code, s.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+    EXPECT_EQ(page->m_strModel, s.model);
+    page->resize(1006, 760);
+    page->show();
+    ASSERT_TRUE(kiv::test::click(page, kiv::energy_2::ids::kStart));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Displays() > 0 && page->Readings() > 2; }));
+    ASSERT_TRUE(kiv::test::click(page, kiv::energy_2::ids::kStop));
+    EXPECT_FALSE(Text(page, kiv::energy_2::ids::kFirstCurrent).isEmpty());
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(s.model))));
+  }
+  EXPECT_TRUE(Failures().isEmpty()) << Failures().join('|').toStdString();
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+}
+
+}  // namespace
+}  // namespace currenttest

@@ -1,0 +1,114 @@
+// The AC current page with two alarm-linked outputs: lamps by the outputs' watched channels and
+// the module's alarm coils, switching an output, the safe mode with the time, the parameter window.
+#include "ACCurrentFixture.h"
+
+#include "pages/base/CDlgParam.h"
+#include "pages/energy_2/CQMR3650N.h"
+#include "platform/StatePicture.h"
+
+namespace currenttest {
+namespace {
+
+using namespace kiv::energy_2;
+using kiv::PictureState;
+using kiv::test::FailRequestsAt;
+using qmrmap::blockAddr;
+
+class Outputs : public ACCurrentPages {
+ protected:
+  const int a = AddressOf(k3650N);
+  // Output d watches input ch, alarming above `upper`.
+  void Watch(int d, int ch, uint32_t upper) {
+    SetValue(a, qmrmap::bDoAlarmChannel, d, uint32_t(ch));
+    SetValue(a, qmrmap::bDoAlarmMode, d, 1);
+    SetValue(a, qmrmap::bDoAlarmUpper, d, upper);
+  }
+  static PictureState Shown(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id)->state(); }
+};
+
+TEST_F(Outputs, OnlyAWatchedChannelsLampFollowsItsAlarm) {
+  Watch(0, 3, 30000);
+  Watch(1, 3, 30000);
+  HoldRaw(a, 3, 40000);
+  CQMR3650N* page = Open<CQMR3650N>(k3650N);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(Shown(page, ids::kLamps[i]), i == 3 ? PictureState::On : PictureState::Unknown) << i;
+  EXPECT_EQ(page->Output(1).alarm.wAlarmChannel, 3);
+  EXPECT_EQ(page->Output(1).alarm.wAlarmUpVal, 30000);
+  EXPECT_EQ(page->Output(0).alarm.wFullScale, 20) << "the range";
+  EXPECT_EQ(page->Output(0).alarm.wChannelCount, 8);
+
+  HoldRaw(a, 3, 1000);  // back under the limit: green during acquisition
+  ASSERT_TRUE(Acquire(page));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Shown(page, ids::kLamps[3]) == PictureState::Off; }));
+  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+  EXPECT_EQ(Shown(page, ids::kLamps[2]), PictureState::Unknown);
+}
+
+TEST_F(Outputs, AFailedCoilReadKeepsTheLampsAndStillRecords) {
+  Watch(0, 1, 30000);
+  HoldRaw(a, 1, 40000);
+  CQMR3650N* page = Open<CQMR3650N>(k3650N);
+  ASSERT_EQ(Shown(page, ids::kLamps[1]), PictureState::On);
+  kiv::test::TempDir dir;
+  kiv::test::RecordTo(page->Recorder(), m_boxes, dir.file("out.csv"));
+  Fail(k3650N, FailRequestsAt::Reads, outreg::kAlarmCoils, 8);
+  HoldRaw(a, 1, 1000);
+  ASSERT_TRUE(Acquire(page, 2));
+  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+  EXPECT_EQ(Shown(page, ids::kLamps[1]), PictureState::On) << "the last good coils";
+  EXPECT_GE(LogCount("获取报警状态失败"), 1);
+  const QStringList lines = kiv::test::RecordedLines(dir.file("out.csv"));
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_EQ(lines[1].split(',', Qt::SkipEmptyParts).size(), 9) << "the time and eight currents";
+}
+
+TEST_F(Outputs, AClickWritesTheOppositeStateAndOnlyOneIsASwitch) {
+  SetValue(a, qmrmap::bDoState, 0, 1);
+  CQMR3650N* page = Open<CQMR3650N>(k3650N);
+  ASSERT_EQ(Shown(page, ids::kOutputs[0]), PictureState::On);
+  ASSERT_TRUE(kiv::test::click(page, ids::kOutputs[0]));
+  EXPECT_EQ(Value(a, qmrmap::bDoState, 0), 0u);
+  EXPECT_EQ(Shown(page, ids::kOutputs[0]), PictureState::Off);
+  EXPECT_EQ(page->Output(0).nState, 0);
+
+  ASSERT_TRUE(kiv::test::click(page, ids::kOutputs[1]));
+  EXPECT_EQ(Value(a, qmrmap::bDoState, 1), 1u);
+  Fail(k3650N, FailRequestsAt::Writes, blockAddr(qmrmap::bDoState, 0), 4);
+  ASSERT_TRUE(kiv::test::click(page, ids::kOutputs[1]));
+  EXPECT_EQ(Shown(page, ids::kOutputs[1]), PictureState::On) << "a refused switch shows nothing new";
+  EXPECT_TRUE(Failures().isEmpty()) << Failures().join('|').toStdString();
+}
+
+TEST_F(Outputs, TheSafeModeIsWrittenThenTheTimeEvenAfterAFailedMode) {
+  CQMR3650N* page = Open<CQMR3650N>(k3650N);
+  ASSERT_TRUE(kiv::test::choose(page, ids::kSafeMode, 1));
+  Enter(page, ids::kSafeTime, "50", ids::kSetSafeTime);
+  EXPECT_EQ(Scalar(a, qmrmap::sSafeMode), 1u);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Scalar(a, qmrmap::sSafeTime) == 50u; }));
+  EXPECT_EQ(page->SafeMode(), 1);
+
+  Fail(k3650N, FailRequestsAt::Writes, qmrmap::scalarAddr(qmrmap::sSafeMode), 2);
+  Enter(page, ids::kSafeTime, "70", ids::kSetSafeTime);
+  EXPECT_EQ(LogCount("设置安全通信模式失败"), 1);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Scalar(a, qmrmap::sSafeTime) == 70u; }));
+  EXPECT_EQ(page->SafeTime(), 70);
+}
+
+TEST_F(Outputs, TheParameterWindowLocksStartRangeAndTransformUntilItCloses) {
+  CQMR3650N* page = Open<CQMR3650N>(k3650N);
+  ASSERT_TRUE(kiv::test::click(page, ids::kParamConfig));
+  ASSERT_NE(page->ParamWindow(), nullptr);
+  EXPECT_EQ(page->ParamWindow()->width(), page->width() + 60);
+  for (int id : {ids::kStart, ids::kSetRange, ids::kTransform}) EXPECT_FALSE(kiv::isItemEnabled(page, id)) << id;
+  page->ParamWindow()->close();
+  kiv::test::processEvents();
+  for (int id : {ids::kStart, ids::kSetRange, ids::kTransform}) EXPECT_TRUE(kiv::isItemEnabled(page, id)) << id;
+  ASSERT_TRUE(Acquire(page));
+  EXPECT_FALSE(kiv::isItemEnabled(page, ids::kParamConfig)) << "not while acquiring";
+  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+  EXPECT_TRUE(kiv::isItemEnabled(page, ids::kParamConfig));
+}
+
+}  // namespace
+}  // namespace currenttest
