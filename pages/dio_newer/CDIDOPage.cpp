@@ -1,6 +1,7 @@
 #include "pages/dio_newer/CDIDOPage.h"
 
 #include "core/PageRows.h"
+#include "pages/base/ReadingState.h"
 #include "pages/dio_newer/CNewerDIPage.h"
 #include "pages/dio_newer/CNewerDOPage.h"
 #include "platform/DialogBuilder.h"
@@ -49,6 +50,17 @@ bool CDIDOPage::OnInitDialog() {
     width += side->sizeHint().width();
   }
   if (width > kiv::dluX(font(), kSidesWidthDlu)) sides->setDirection(QBoxLayout::TopToBottom);
+  // The DO side's settings read belongs to the opening pass: the page reads until it has been
+  // shown (the side's parameter pass starts then, counted by the handler connected above).
+  if (kiv::IsReading(m_pDO)) {
+    kiv::BeginReading(this);
+    OnPassStarted();
+    connect(m_pDO, &CNewerDOPage::paramPassStarted, this, [this] {
+      if (!kiv::IsReading(this)) return;
+      kiv::EndReading(this);
+      OnPassEnded(false);
+    });
+  }
   // After the DO side's own handler, which restarts its poller.
   if (auto* autoRead = kiv::itemAs<QCheckBox>(m_pDO, ids::kAutoRead))
     connect(autoRead, &QCheckBox::clicked, this, [this](bool on) { OnAutoRead(on); });

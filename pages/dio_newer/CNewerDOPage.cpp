@@ -44,7 +44,7 @@ kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePi
 CNewerDOPage::CNewerDOPage(const SNewerDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_pShared(std::make_shared<SDOChannels>()),
-      m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDOPage::ReadParams),
+      m_FirstReads(this), m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDOPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDOPage::PollStates) {
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
   m_StatePoller.setInterval(kPollPauseMs);
@@ -137,8 +137,6 @@ bool CNewerDOPage::OnInitDialog() {
   g_TabLookFlags = ETC_ALL;
   CreateChannelTabs();
   ReadSettings();
-  StartParamReader();
-  StartPoller();
   return true;
 }
 
@@ -165,11 +163,32 @@ void CNewerDOPage::CreateChannelTabs() {
   m_pTabs->SetCurSel(0);
 }
 
+// The settings at page start, read on the page's worker; the parameter pass and the poller follow.
 void CNewerDOPage::ReadSettings() {
-  const int last = m_Model.channels - 1;
+  const int32_t h = Handle();
+  const int address = m_nAddress, last = m_Model.channels - 1;
+  m_FirstReads.start([this, h, address, last](kiv::WorkerCycle&) {
+    ChannelValues powerOn{}, safe{};
+    int32_t time = 0, mode = 0;
+    const bool powerOnRead = QMR8642K_DOGetPowerOnStat(h, address, powerOn.data(), 0, last) != 0;
+    const bool safeRead = QMR8642K_DOGetSafeStat(h, address, safe.data(), 0, last) != 0;
+    const bool timeRead = kiv::ReadSafeTime(h, address, kSafeTime, &time);
+    const bool modeRead = QMR8642K_WdgGetMode(h, address, &mode, 1, 2) != 0;
+    return [=, this] {
+      m_PowerOnValues = powerOn;
+      m_SafeValues = safe;
+      m_nSafeTime = time;
+      m_nSafeMode = mode;
+      ShowSettings(powerOnRead, safeRead, timeRead, modeRead);
+      StartParamReader();
+      StartPoller();
+    };
+  });
+}
+
+void CNewerDOPage::ShowSettings(bool powerOnRead, bool safeRead, bool timeRead, bool modeRead) {
   // Unchecked rows show the zeros the arrays hold after a failed read.
-  const auto readMask = [&](auto call, ChannelValues& values, int editId, const char* failure) {
-    const bool done = call(Handle(), m_nAddress, values.data(), 0, last) != 0;
+  const auto showMask = [&](bool done, const ChannelValues& values, int editId, const char* failure) {
     if (!m_Model.maskReadsChecked || done) {
       kiv::setItemText(this, editId, MaskText(values, m_Model.channels));
     } else {
@@ -177,11 +196,11 @@ void CNewerDOPage::ReadSettings() {
       Log(QString::fromUtf8(failure));
     }
   };
-  readMask(&QMR8642K_DOGetPowerOnStat, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
-  readMask(&QMR8642K_DOGetSafeStat, m_SafeValues, ids::kSafeMask, "读取安全值失败");
-  if (!kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &m_nSafeTime)) Log(QStringLiteral("读取安全通信时间失败"));
+  showMask(powerOnRead, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
+  showMask(safeRead, m_SafeValues, ids::kSafeMask, "读取安全值失败");
+  if (!timeRead) Log(QStringLiteral("读取安全通信时间失败"));
   kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
-  if (!QMR8642K_WdgGetMode(Handle(), m_nAddress, &m_nSafeMode, 1, 2)) Log(QStringLiteral("读取安全通信模式失败"));
+  if (!modeRead) Log(QStringLiteral("读取安全通信模式失败"));
   // A mode without a row leaves the combo without a selection.
   const bool known = m_nSafeMode >= 0 && m_nSafeMode < int(std::size(kSafeModeTexts));
   kiv::setComboSelection(kiv::itemAs<QComboBox>(this, ids::kSafeMode), known ? m_nSafeMode : -1);

@@ -7,6 +7,7 @@
 // poller (outputs, and the shown channel's pending pulse and append counts in pulse mode).
 // Each model page is a row of NewerDOModels.
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
 #include "pages/dio_newer/NewerDOModels.h"
 
@@ -145,6 +146,7 @@ class CNewerDOPage : public CBaseDlgClass {
   QGridLayout* BuildLamps(QWidget* parent);
   void CreateChannelTabs();
   void ReadSettings();
+  void ShowSettings(bool powerOnRead, bool safeRead, bool timeRead, bool modeRead);
   bool WriteMask(int editId, int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t));
   // A per-channel write of one value: scope kThisChannel the current channel, else every channel.
   bool WriteScoped(int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t, int32_t), uint32_t value,
@@ -163,6 +165,7 @@ class CNewerDOPage : public CBaseDlgClass {
   int32_t m_nSafeTime = 0;
   int32_t m_nSafeMode = 0;
   bool m_bClosing = false;
+  kiv::FirstReads m_FirstReads;
   kiv::PageWorker<ReadJob, ParamPass> m_ParamReader;
   kiv::PageWorker<PollJob, PollResult> m_StatePoller;
 };
