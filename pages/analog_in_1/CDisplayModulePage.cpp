@@ -91,12 +91,19 @@ void CDisplayModulePage::BuildAmbientBlock(QGroupBox* outer, QVBoxLayout* column
 
 // ---- initialisation ----
 
-void CDisplayModulePage::InitSideBlocks() {
-  if (Display().alarms) ReadAlarmSettings();
-  InitLedMode();
+// Worker thread: the limits and output level (models with alarms), then the LED display mode.
+kiv::FirstReadsShow CDisplayModulePage::ReadSideBlocks(int32_t h, int address) {
+  std::optional<SLimitReading> limits;
+  if (Display().alarms) limits = FetchLimits(h, address);
+  int32_t mode = 0;
+  if (Display().readLedMode) QMR8642K_GetDLedMode(h, address, &mode);  // the result is not tested
+  return [this, limits, mode] {
+    if (limits) ShowAlarmSettings(*limits);
+    InitLedMode(mode);
+  };
 }
 
-void CDisplayModulePage::InitLedMode() {
+void CDisplayModulePage::InitLedMode(int32_t mode) {
   auto* combo = kiv::comboItem(this, ids::kLedMode);
   if (Display().ledValue == LedValue::Never) kiv::setItemText(this, ids::kLedValue, kLedValueHint);
   if (!Display().readLedMode) {
@@ -104,8 +111,6 @@ void CDisplayModulePage::InitLedMode() {
     EnableLedValue(false);
     return;
   }
-  int32_t mode = 0;
-  QMR8642K_GetDLedMode(Handle(), m_nAddress, &mode);  // the result is not tested
   m_nLedMode = mode;
   int index = -1;
   for (size_t i = 0; i < Display().ledModes.size(); ++i)
@@ -155,8 +160,6 @@ float CDisplayModulePage::LimitText(int32_t code, QString& text) const {
   return Display().shortLimits ? FormatRangeValueShort(range, unsigned(code), text)
                                : FormatRangeValue(range, unsigned(code), text);
 }
-
-void CDisplayModulePage::ReadAlarmSettings() { ShowAlarmSettings(FetchLimits(Handle(), m_nAddress)); }
 
 // Any thread: the limits, then the output level (read only when the limits were).
 CDisplayModulePage::SLimitReading CDisplayModulePage::FetchLimits(int32_t handle, int address) {

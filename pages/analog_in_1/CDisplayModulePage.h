@@ -7,6 +7,7 @@
 #include "pages/base/PageWorker.h"
 
 #include <memory>
+#include <optional>
 
 class CDisplayModulePage : public CTimerAIPage {
   Q_OBJECT
@@ -18,7 +19,6 @@ class CDisplayModulePage : public CTimerAIPage {
 
   void OnCbnSelchangeLedMode();
   void OnBnClickedSetLedValue();
-  void ReadAlarmSettings();
   void OnBnClickedSetLimits();
   void OnBnClickedSetOutputLevel();
   void OnBnClickedReadAmbientTemp();
@@ -44,7 +44,7 @@ class CDisplayModulePage : public CTimerAIPage {
 
  protected:
   void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
-  void InitSideBlocks() override;
+  kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) override;
   void ShowAlarmState(bool ok, int32_t state) override;
   void AfterInputTypeChanged() override;
 
@@ -52,7 +52,8 @@ class CDisplayModulePage : public CTimerAIPage {
   void BuildLedBlock(QGroupBox* outer, QVBoxLayout* column);
   void BuildAlarmBlock(QGroupBox* outer, QVBoxLayout* column);
   void BuildAmbientBlock(QGroupBox* outer, QVBoxLayout* column);
-  void InitLedMode();
+  // The LED display mode read at page start.
+  void InitLedMode(int32_t mode);
   void EnableLedValue(bool enable);
   // A limit code as its value and text in the input range.
   float LimitText(int32_t code, QString& text) const;

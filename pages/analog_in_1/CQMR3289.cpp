@@ -62,17 +62,22 @@ void CQMR3289::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) { BuildWav
 
 // ---- ranges and grounding ----
 
-void CQMR3289::InitRanges() {
-  QMR8642K_GetGroundingAD(Handle(), m_nAddress, &m_nGroundMode, 0);  // not tested
-  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), m_nGroundMode ? 1 : 0);
-  FillRangeCombos(false);
-  for (int c = 0; c < m_Model.channels; ++c) {
-    int32_t code = 0;
-    QMR8642K_GetModeAD(Handle(), m_nAddress, &code, c);
-    m_nRange[size_t(c)] = code;
-    kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]), RangeIndex(m_Model.table, code));
-  }
-  ShowUnits();
+kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const STimerVariant*, int, kiv::WorkerCycle& cycle) {
+  int32_t ground = 0;
+  QMR8642K_GetGroundingAD(h, address, &ground, 0);  // not tested
+  std::vector<int32_t> codes(size_t(m_Model.channels), 0);
+  for (int c = 0; c < m_Model.channels && !cycle.stopping(); ++c) QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c);
+  return [this, ground, codes] {
+    m_nGroundMode = ground;
+    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), m_nGroundMode ? 1 : 0);
+    FillRangeCombos(false);
+    for (int c = 0; c < m_Model.channels; ++c) {
+      const int32_t code = codes[size_t(c)];
+      m_nRange[size_t(c)] = code;
+      kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]), RangeIndex(m_Model.table, code));
+    }
+    ShowUnits();
+  };
 }
 
 void CQMR3289::FillRangeCombos(bool select0) {

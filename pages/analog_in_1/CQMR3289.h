@@ -44,7 +44,8 @@ class CQMR3289 : public CTimerAIPage {
   void CreateControls(unsigned nIDTemplate) override;
   void AddBlockColumns(int firstChannel, std::vector<kiv::form::Column>& columns) override;
   void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
-  void InitRanges() override;
+  kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::analog_in_1::STimerVariant* variant,
+                                 int channels, kiv::WorkerCycle& cycle) override;
   void InitSideBlocks() override;
   float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
   QString ChannelRowField(int nChannel, const QString& text) const override;

@@ -265,8 +265,38 @@ bool CTimerAIPage::OnInitDialog() {
   m_pReader->onRow([this](const Result& r) { ShowResult(r); });
   for (int checkId : m_Model.checkIds) kiv::setCheck(this, checkId, kiv::BST_CHECKED);
   if (!FindPort()) return false;
-  ApplyVariant();
-  InitRanges();
+  const int32_t h = Handle();
+  const int address = m_nAddress;
+  const int channels = m_nChannelCount;
+  m_FirstReads.start(
+      [this, h, address, channels](kiv::WorkerCycle& cycle) { return ReadStartUp(h, address, channels, cycle); });
+  return true;
+}
+
+// Worker thread: the suffix (pages with variants), the ranges, the identity, the side blocks.
+kiv::FirstReadsShow CTimerAIPage::ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle) {
+  uint16_t suffix = 0;
+  if (!m_Model.variants.empty()) {
+    _QMR8642K_DEVICE_INFO info{};
+    QMR8642K_GetDeviceInfo(h, address, &info);  // not tested: a zero record is no listed suffix
+    suffix = uint16_t(info.nModelSuffix);
+  }
+  const STimerVariant* v = VariantOf(suffix);
+  if (v) channels = v->channels ? v->channels : m_Model.defaultChannels;
+  kiv::FirstReadsShow ranges = ReadRanges(h, address, v, channels, cycle);
+  if (cycle.stopping()) return {};
+  if (m_Model.readIdentity) {
+    _QMR8642K_DEVICE_INFO info{};
+    QMR8642K_GetDeviceInfo(h, address, &info);  // the record is not used
+  }
+  kiv::FirstReadsShow sideBlocks = ReadSideBlocks(h, address);
+  return [this, suffix, ranges, sideBlocks] { ShowStartUp(suffix, ranges, sideBlocks); };
+}
+
+void CTimerAIPage::ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& ranges,
+                               const kiv::FirstReadsShow& sideBlocks) {
+  ApplyVariant(suffix);
+  if (ranges) ranges();
   kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.displayType), 0);
   m_nDisplayType = 0;
   kiv::setItemText(this, m_Model.ids.interval, QString::number(kDefaultIntervalMs));
@@ -274,51 +304,52 @@ bool CTimerAIPage::OnInitDialog() {
     kiv::setItemText(this, m_Model.ids.saveInterval, QString::number(kDefaultSaveIntervalMs));
   kiv::enableItem(this, m_Model.ids.start, true);
   kiv::enableItem(this, m_Model.ids.stop, false);
-  if (m_Model.readIdentity) {
-    _QMR8642K_DEVICE_INFO info{};
-    QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info);  // the record is not used
-  }
   if (m_Model.shownCaption) kiv::setItemText(this, m_Model.captionId, Utf8(m_Model.shownCaption));
+  if (sideBlocks) sideBlocks();
   InitSideBlocks();
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
   PlaceInFrame(m_pRecorder, ids::kRecorderFrame);
-  return true;
 }
 
-// The module's range codes; a code not in the table selects nothing and is still used.
-void CTimerAIPage::InitRanges() {
-  const VariantRanges kind = m_pVariant ? m_pVariant->ranges : VariantRanges::ReadEach;
+// Worker thread: the module's range codes; a code not in the table selects nothing and is still used.
+kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const STimerVariant* variant, int channels,
+                                             kiv::WorkerCycle& cycle) {
+  const VariantRanges kind = variant ? variant->ranges : VariantRanges::ReadEach;
   if (m_Model.rangeKind == RangeKind::Common) {
-    QComboBox* input = kiv::comboItem(this, m_Model.ids.inputType);
-    if (m_pVariant && !m_pVariant->table.empty()) {
-      input->clear();
-      FillRanges(input, m_pVariant->table);
-    }
     int32_t code = 0;
-    QMR8642K_GetModeAD(Handle(), m_nAddress, &code, 0);  // not tested: what it leaves is used
-    m_nInputType = kind == VariantRanges::Fixed ? m_pVariant->currentCode : code;
-    kiv::setComboSelection(input, RangeIndex(InputTypeTable(), code));
-    return;
+    QMR8642K_GetModeAD(h, address, &code, 0);  // not tested: what it leaves is used
+    return [this, kind, code] {
+      QComboBox* input = kiv::comboItem(this, m_Model.ids.inputType);
+      if (m_pVariant && !m_pVariant->table.empty()) {
+        input->clear();
+        FillRanges(input, m_pVariant->table);
+      }
+      m_nInputType = kind == VariantRanges::Fixed ? m_pVariant->currentCode : code;
+      kiv::setComboSelection(input, RangeIndex(InputTypeTable(), code));
+    };
   }
-  const int combos = std::min(m_nChannelCount, int(m_Model.rangeIds.size()));
+  const int combos = std::min(channels, int(m_Model.rangeIds.size()));
   if (kind == VariantRanges::ReadEach) {
-    for (int c = 0; c < combos; ++c) {
-      int32_t code = 0;
-      QMR8642K_GetModeAD(Handle(), m_nAddress, &code, c);
-      m_nRange[size_t(c)] = code;
-      kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]), RangeIndex(RangeTable(c), code));
-    }
-    return;
+    std::vector<int32_t> codes(size_t(std::max(combos, 0)), 0);
+    for (int c = 0; c < combos && !cycle.stopping(); ++c) QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c);
+    return [this, codes] {
+      for (size_t c = 0; c < codes.size(); ++c) {
+        m_nRange[c] = codes[c];
+        kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[c]), RangeIndex(RangeTable(int(c)), codes[c]));
+      }
+    };
   }
   // Variants without per-channel combos: every channel takes one code.
-  for (int rangeId : m_Model.rangeIds) kiv::comboItem(this, rangeId)->clear();
-  int32_t code = m_pVariant->currentCode;
+  int32_t code = variant->currentCode;
   if (kind == VariantRanges::Channel0)
-    QMR8642K_GetModeAD(Handle(), m_nAddress, &code, 0);
-  else if (m_pVariant->writeCurrentCode)
-    QMR8642K_SetModeAD(Handle(), m_nAddress, code, 0);  // not tested
-  for (int c = 0; c < combos; ++c) m_nRange[size_t(c)] = code;
+    QMR8642K_GetModeAD(h, address, &code, 0);
+  else if (variant->writeCurrentCode)
+    QMR8642K_SetModeAD(h, address, code, 0);  // not tested
+  return [this, combos, code] {
+    for (int rangeId : m_Model.rangeIds) kiv::comboItem(this, rangeId)->clear();
+    for (int c = 0; c < combos; ++c) m_nRange[size_t(c)] = code;
+  };
 }
 
 // ---- ranges and display type ----

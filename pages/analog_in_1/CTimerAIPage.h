@@ -7,6 +7,7 @@
 #include "pages/analog_in_1/TimerAIModels.h"
 #include "pages/analog_in_1/TimerInputModels.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
 #include "platform/Form.h"
 #include "platform/Timers.h"
@@ -111,8 +112,18 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   }
   // A common input type was set (display modules read their limits again).
   virtual void AfterInputTypeChanged() {}
-  // The module's range codes at initialisation, after the variant is known.
-  virtual void InitRanges();
+  // Worker thread, at page start once the variant is known: the module's range codes; returns
+  // their showing (UI thread). It touches no widget or page state: only its arguments and the
+  // page's model row.
+  virtual kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::analog_in_1::STimerVariant* variant,
+                                         int channels, kiv::WorkerCycle& cycle);
+  // Worker thread, after the ranges: what the side blocks read at page start; returns its showing,
+  // which runs before InitSideBlocks (null: nothing read).
+  virtual kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) {
+    (void)h;
+    (void)address;
+    return {};
+  }
   // More columns of a block of the channel grid (firstChannel: the block's first channel).
   virtual void AddBlockColumns(int firstChannel, std::vector<kiv::form::Column>& columns) {
     (void)firstChannel;
@@ -170,7 +181,11 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   std::vector<kiv::form::Column> BlockColumns(int first, bool withRanges);
   void BuildDiBlock(QWidget* parent, QVBoxLayout* layout);
   void BuildSettings(QWidget* group, QGridLayout* grid);
-  void ApplyVariant();
+  // Worker thread: every read at page start, in order; returns their showing.
+  kiv::FirstReadsShow ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle);
+  const kiv::analog_in_1::STimerVariant* VariantOf(uint16_t suffix) const;
+  void ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& ranges, const kiv::FirstReadsShow& sideBlocks);
+  void ApplyVariant(uint16_t suffix);
   void ShowChannelCount();
   void ShowDiLamps();
   void ShowDiUnknown();
@@ -188,6 +203,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
 
   using Reader = kiv::PageWorker<kiv::analog_in_1::STickSnapshot, Result>;
   std::unique_ptr<Reader> m_pReader;
+  kiv::FirstReads m_FirstReads{this};
   bool m_bAcquiring = false;
   unsigned m_nRun = 0;  // a new number at every Start and Stop: a late read of an old run is dropped
   int m_nResultsShown = 0;

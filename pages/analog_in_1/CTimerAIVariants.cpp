@@ -55,13 +55,18 @@ void CTimerAIPage::BuildDiBlock(QWidget* parent, QVBoxLayout* layout) {
   layout->addWidget(block);
 }
 
-void CTimerAIPage::ApplyVariant() {
-  if (m_Model.variants.empty()) return;
-  _QMR8642K_DEVICE_INFO info{};
-  QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info);  // not tested: a zero record is no listed suffix
-  m_pVariant = &m_Model.variants.front();
+// The variant of a suffix read at page start: the last listed one of that suffix, else the first.
+const STimerVariant* CTimerAIPage::VariantOf(uint16_t suffix) const {
+  if (m_Model.variants.empty()) return nullptr;
+  const STimerVariant* found = &m_Model.variants.front();
   for (const STimerVariant& v : m_Model.variants)
-    if (v.suffix == uint16_t(info.nModelSuffix)) m_pVariant = &v;
+    if (v.suffix == suffix) found = &v;
+  return found;
+}
+
+void CTimerAIPage::ApplyVariant(uint16_t suffix) {
+  if (m_Model.variants.empty()) return;
+  m_pVariant = VariantOf(suffix);
   const STimerVariant& v = *m_pVariant;
   m_nChannelCount = v.channels ? v.channels : m_Model.defaultChannels;
   if (v.caption) kiv::setItemText(this, m_Model.captionId, QString::fromUtf8(v.caption));

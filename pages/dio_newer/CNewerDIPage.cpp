@@ -44,7 +44,7 @@ kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePi
 CNewerDIPage::CNewerDIPage(const SNewerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_pShared(std::make_shared<SDIChannels>()),
-      m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDIPage::ReadParams),
+      m_FirstReads(this), m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDIPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDIPage::PollStates) {
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
   m_StatePoller.setInterval(model.pollPauseMs);
@@ -99,21 +99,39 @@ void CNewerDIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
 bool CNewerDIPage::OnInitDialog() {
   // The page base's tooltip set-up is not used. Without a port the page stays empty.
   if (!FindPort()) return false;
-  if (m_Model.ownSettings) {
-    if (!kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &m_nSafeTime))
-      Log(QStringLiteral("读取安全通信时间失败"));
-    else
-      kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
-    kiv::setCheck(this, ids::kAutoRead, kiv::BST_CHECKED);
-  }
+  if (m_Model.ownSettings) kiv::setCheck(this, ids::kAutoRead, kiv::BST_CHECKED);
   m_pTabs->SetBkgndColor(kNoColor);
   m_pTabs->SetDrawMode(1);
   g_TabLookFlags = ETC_ALL;
   for (int ch = 0; ch < m_Model.channels; ++ch) Lamp(this, ch)->setState(kiv::PictureState::Unknown);
   CreateChannelTabs();
-  StartParamReader();
-  StartPoller();
+  if (m_Model.ownSettings) {
+    ReadSafeTimeFirst();
+  } else {
+    StartParamReader();
+    StartPoller();
+  }
   return true;
+}
+
+// The safe time on the page's worker; the parameter pass and the poller follow.
+void CNewerDIPage::ReadSafeTimeFirst() {
+  const int32_t h = Handle();
+  const int address = m_nAddress;
+  m_FirstReads.start([this, h, address](kiv::WorkerCycle&) {
+    int32_t time = 0;
+    const bool read = kiv::ReadSafeTime(h, address, kSafeTime, &time);
+    return [=, this] {
+      if (!read) {
+        Log(QStringLiteral("读取安全通信时间失败"));
+      } else {
+        m_nSafeTime = time;
+        kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
+      }
+      StartParamReader();
+      StartPoller();
+    };
+  });
 }
 
 void CNewerDIPage::CreateChannelTabs() {

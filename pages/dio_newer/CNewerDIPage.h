@@ -5,6 +5,7 @@
 // Two workers: the parameter reader (one pass, again after an apply-to-all) and the state poller
 // (every input state, and the shown channel's count, latch or frequency by its mode).
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
 #include "pages/dio_newer/NewerDIModels.h"
 
@@ -102,6 +103,7 @@ class CNewerDIPage : public CBaseDlgClass {
   void OnStatesPolled(const PollResult& poll);
   void StartParamReader();
   void StartPoller();
+  void ReadSafeTimeFirst();
   void BuildSettings(QGroupBox* outer, QVBoxLayout* column);
   void CreateChannelTabs();
   // The sub-page of ch shows the page's stored value.
@@ -115,6 +117,7 @@ class CNewerDIPage : public CBaseDlgClass {
   int32_t m_nSafeTime = 0;
   int m_nParamPasses = 0;
   bool m_bClosing = false;
+  kiv::FirstReads m_FirstReads;
   kiv::PageWorker<Job, ParamPass> m_ParamReader;
   kiv::PageWorker<Job, PollResult> m_StatePoller;
 };
