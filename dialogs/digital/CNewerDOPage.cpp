@@ -238,9 +238,10 @@ QString CNewerDOPage::MaskText(const ChannelValues& values, int channels, bool u
   return upperCase ? text.toUpper() : text;
 }
 
-// A mask past the channels or not hexadecimal is refused with the range box: nothing is written.
+// A text that is no hexadecimal number is refused with the range box: nothing is written. Bits
+// above the channels are dropped.
 bool CNewerDOPage::ExpandMask(QWidget* parent, const QString& text, ChannelValues& values, int channels) {
-  const std::optional<int64_t> mask = kiv::CheckStoredValue(parent, text, {0, (int64_t(1) << channels) - 1}, 16);
+  const std::optional<int64_t> mask = kiv::CheckStoredValue(parent, text, kiv::kRegisterPair, 16);
   if (!mask) return false;
   for (int ch = 0; ch < channels; ++ch) values[size_t(ch)] = int32_t((*mask >> ch) & 1);
   return true;

@@ -98,7 +98,8 @@ class CNewerDOPage : public CBaseDlgClass {
 
   // A mask: bit i = channel i, "%02x", upper-cased unless told otherwise.
   static QString MaskText(const kiv::digital::ChannelValues& values, int channels, bool upperCase = true);
-  // A typed mask, read as the C run-time reads base 16; one past the channels is refused with the range box.
+  // A typed mask, read as the C run-time reads base 16; bits above the channel count are ignored, a
+  // text that is no number is refused with the range box.
   static bool ExpandMask(QWidget* parent, const QString& text, kiv::digital::ChannelValues& values, int channels);
 
  signals:

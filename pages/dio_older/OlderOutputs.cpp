@@ -52,9 +52,10 @@ QString OutputMasks::MaskText(const uint8_t* bytes) const {
   return QStringLiteral("%1").arg(word, m_nHexDigits, 16, QLatin1Char('0')).toUpper();
 }
 
-// A mask past the channels or not hexadecimal is refused with the range box: nothing is written.
+// A text that is no hexadecimal number is refused with the range box: nothing is written. Bits
+// above the outputs are dropped.
 bool OutputMasks::ExpandMask(const QString& text, uint8_t* bytes) const {
-  const std::optional<int64_t> mask = kiv::CheckStoredValue(&m_Page, text, {0, (int64_t(1) << m_nChannels) - 1}, 16);
+  const std::optional<int64_t> mask = kiv::CheckStoredValue(&m_Page, text, kiv::kRegisterPair, 16);
   if (!mask) return false;
   for (int ch = 0; ch < m_nChannels; ++ch) bytes[ch] = (*mask >> ch) & 1;
   return true;

@@ -23,7 +23,7 @@ std::unique_ptr<sim::Bus> bus(const std::string& ini) {
 
 const char* kTwoModels =
     "[Line]\nBaud=9600\n"
-    "[A]\nAddress=1\nModel=QMR-3874A1\nAI=8\n"
+    "[A]\nAddress=1\nModel=QMR-3874\nAI=8\n"
     "[B]\nAddress=2\nModel=QMR-3104\nAI=4\nDO=2\n";
 
 TEST(SimModels, PrivateBlockAndModelMapShareOneState) {

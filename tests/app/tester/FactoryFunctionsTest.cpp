@@ -117,6 +117,7 @@ TEST_F(FactoryTest, OpensTheChosenPortAndWritesTheChannelCountOnlyWithinOneRegis
     EXPECT_EQ(Module().holding[CShellFunctions::kChannelCountRegister], 16) << typed;
   }
   hook.clear();
+  ASSERT_TRUE(type(dlg.get(), CShellFunctions::IDC_CHANNELS, QStringLiteral("16")));
   {
     std::lock_guard l(m_bus->mutex());
     Module().faults.silent = true;

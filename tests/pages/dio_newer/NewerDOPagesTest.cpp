@@ -124,8 +124,9 @@ TEST_F(DOPages, SafeCommunicationIsWrittenAsTypedAndAModeWithoutARowIsNotWritten
   EXPECT_EQ(LogCount(QStringLiteral("设置安全通信模式失败")), 1);  // written whatever the time gave
 }
 
-// A mask past the module's outputs or not hexadecimal is refused with the range box and writes nothing.
-TEST_F(DOPages, MasksAreReadAsBase16AndRefusedPastTheModulesOutputs) {
+// Bits above the module's outputs are dropped; a text that is no hexadecimal number is refused with
+// the range box and writes nothing.
+TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {
   struct Case {
     const Member& member;
     bool powerOn;
@@ -135,11 +136,9 @@ TEST_F(DOPages, MasksAreReadAsBase16AndRefusedPastTheModulesOutputs) {
   };
   const Case cases[] = {
       {k3806C, false, "ab", 0xAB},     {k3806C, true, "0x8001", 0x8001}, {k3806C, true, " 3g7", 3},
-      {k3806C, false, "FFFF", 0xFFFF}, {k3876AA, true, "ab", 0xAB},      {k3876AA, false, "FF", 0xFF},
-      {k3806C, false, "1FFFF", 0, "请输入0x0~0xFFFF范围内的整数"},
-      {k3806C, false, "", 0, "请输入0x0~0xFFFF范围内的整数"},
-      {k3806C, true, "zz", 0, "请输入0x0~0xFFFF范围内的整数"},
-      {k3876AA, false, "1FF", 0, "请输入0x0~0xFF范围内的整数"},
+      {k3806C, false, "1FFFF", 0xFFFF}, {k3876AA, true, "ab", 0xAB},    {k3876AA, false, "1FF", 0xFF},
+      {k3806C, false, "", 0, "请输入0x0~0xFFFFFFFF范围内的整数"},
+      {k3806C, true, "zz", 0, "请输入0x0~0xFFFFFFFF范围内的整数"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.member.model.model << " '" << c.typed << "' power-on " << c.powerOn);
@@ -273,9 +272,10 @@ TEST_F(DOPages, WithoutAPortThePageStaysEmptyAndSendsNothing) {
   EXPECT_FALSE(p->PollerRunning());
   EXPECT_FALSE(p->ReaderRunning());
   EXPECT_TRUE(Frames().empty());
-  // The page never read its safe time, so the empty edit is refused with its box and nothing is written.
-  EXPECT_EQ(LogTexts(), (QStringList{"设置安全值失败", "设置上电值失败"}));
-  EXPECT_EQ(m_boxes.count(), 1);
+  // The page never read its masks nor its safe time: each empty edit is refused with its box and
+  // nothing is written.
+  EXPECT_EQ(LogTexts(), QStringList{});
+  EXPECT_EQ(m_boxes.count(), 3);
 }
 
 }  // namespace

@@ -144,7 +144,6 @@ TEST_F(DoPages, TypedMasksWriteTheModulesOutputBits) {
       {kMembers[0], "ff", 0x00FF, "FF"},
       {kMembers[0], "1ffff", 0xFFFF, "1FFFF"},  // bit 16 dropped, the typed text shown
       {kMembers[0], " 0x8001", 0x8001, " 0X8001"},
-      {kMembers[0], "", 0, ""},
       {kMembers[2], "1ff", 0x7F, "1FF"},        // seven relays
       {kMembers[3], "a5zz", 0xA5, "A5ZZ"},      // conversion stops at the first non-digit
   };

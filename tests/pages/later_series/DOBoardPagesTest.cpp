@@ -144,13 +144,14 @@ TEST_F(DOBoards, ARefusedWidthKeepsTheStoredValue) {
   }
 }
 
-// Typed masks are read as base 16; bits past the board's outputs are ignored.
+// Typed masks are read as base 16; bits past the board's outputs are ignored; a text that is no
+// number is refused with the range box and writes nothing.
 TEST_F(DOBoards, MasksAreReadAsBase16AndKeepOnlyTheBoardsOutputs) {
   const struct {
     const DOBoard& board;
     const char* text;
     unsigned mask;
-  } cases[] = {{k3469A, "ffff", 0xffff}, {k3469A, "1", 0x1}, {k3469A, "zz", 0x0}, {k3679A, "ffff", 0x3}};
+  } cases[] = {{k3469A, "ffff", 0xffff}, {k3679A, "ffff", 0x3}, {k3469A, "1", 0x1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.board.model.model << " " << c.text);
     CNewerDOPage* p = Open(c.board);
@@ -164,6 +165,14 @@ TEST_F(DOBoards, MasksAreReadAsBase16AndKeepOnlyTheBoardsOutputs) {
     EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置安全值成功"), QStringLiteral("设置上电值成功")}));
     ClosePage(p);
   }
+  CNewerDOPage* p = Open(k3469A);
+  ClearLog();
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::type(p, ids::kSafeMask, QStringLiteral("zz")));
+  ASSERT_TRUE(kiv::test::click(p, ids::kSetSafe));
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0x0~0xFFFFFFFF范围内的整数")});
+  EXPECT_EQ(Mask(k3469A.address, bDoSafe, k3469A.model.channels), 0x1u);  // the last case's
+  EXPECT_EQ(LogTexts(), QStringList{});
 }
 
 // The safe-communication time is checked before anything is written: a non-number or a value
