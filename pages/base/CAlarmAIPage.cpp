@@ -343,6 +343,11 @@ void CAlarmAIPage::AfterEnableChange(bool bOk) {
   if (bOk) RefreshAvgEnables();
 }
 
+// Every channel on: the average shows the member's unit.
+void CAlarmAIPage::AfterEnableCopy(int32_t state) {
+  if (state) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
+}
+
 void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
   const size_t i = size_t(nChannel);
   const bool ok = AvgChannelsSameRange();

@@ -107,6 +107,7 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
     else
       kiv::setItemText(this, m_Model.ids->unit[size_t(ch)], QString());
   }
+  AfterEnableCopy(state);
   AfterEnableChange(true);
   UpdateWaveRange();
 }

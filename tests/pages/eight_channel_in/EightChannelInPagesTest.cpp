@@ -127,6 +127,20 @@ TEST_F(EightChannelIn, AveragingTakesOnlyEnabledChannelsOfOneRange) {
   Refuse(kA1.address, true);
   ASSERT_TRUE(kiv::test::click(p, aid::kAvgEnableCopy));
   EXPECT_EQ(LogTexts(), (QStringList{"请设置通道AI使能状态", "请设置统一量程"}));
+  Refuse(kA1.address, false);
+}
+
+// The enable copy-down that turns every channel on shows the member's unit on the average.
+TEST_F(EightChannelIn, AnEnableCopyDownThatTurnsEveryChannelOnShowsTheAveragesUnit) {
+  SetBlock(kA1.address, bAiEnable, {0, 0, 0, 0, 0, 0, 0, 0});
+  CAlarmAIPage* p = Open(kA1);
+  EXPECT_EQ(Text(p, aid::kAvgUnit), "");
+  const int first = kiv::history_ai::kEightChannelIds.enable[0];
+  ASSERT_TRUE(kiv::test::click(p, first));
+  kiv::setItemText(p, aid::kAvgUnit, QString());
+  ASSERT_TRUE(kiv::test::click(p, kiv::history_ai::ids::kEnableCopy));
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(kA1.address, bAiEnable, ch), 1u) << ch;
+  EXPECT_EQ(Text(p, aid::kAvgUnit), "mA");
 }
 
 TEST_F(EightChannelIn, ARangeCopyDownResetsDisplayFormatsAndARefusedOneKeepsTheAverageRange) {
