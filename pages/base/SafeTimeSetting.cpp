@@ -57,7 +57,8 @@ bool ReadSafeTime(int32_t hDevice, int address, const SafeTimeRow& r, int32_t* t
     case SafeTimeCall::Register: return QMR8642K_GetDevSafeTime_Addr(hDevice, address, r.reg, time) != 0;
     case SafeTimeCall::Watchdog: return QMR8642K_WdgGetTime(hDevice, address, time, 1, 2) != 0;
     case SafeTimeCall::WatchdogAt: return QMR8642K_WdgGetTime_Addr(hDevice, address, r.reg, time, 1, 2) != 0;
-    case SafeTimeCall::Holding: {
+    case SafeTimeCall::Holding:
+    case SafeTimeCall::HoldingWatchdog: {
       uint16_t word = 0;
       if (!QMR8642K_ReadMultiRegsUInt16(hDevice, address, r.reg, 1, &word)) return false;
       *time = word;
@@ -73,6 +74,7 @@ bool WriteSafeTime(int32_t hDevice, int address, const SafeTimeRow& r, int32_t t
     case SafeTimeCall::Register: return QMR8642K_SetDevSafeTime_Addr(hDevice, address, r.reg, time) != 0;
     case SafeTimeCall::Watchdog: return QMR8642K_WdgSetTime(hDevice, address, &time, 1, 2) != 0;
     case SafeTimeCall::WatchdogAt: return QMR8642K_WdgSetTime_Addr(hDevice, address, r.reg, &time, 1, 2) != 0;
+    case SafeTimeCall::HoldingWatchdog: return QMR8642K_WdgSetTime(hDevice, address, &time, 1, 2) != 0;
     case SafeTimeCall::Holding: {
       const uint16_t word = uint16_t(time);  // checked against the row's range first
       return QMR8642K_WriteMultiRegsUInt16(hDevice, address, r.reg, 1, &word) != 0;

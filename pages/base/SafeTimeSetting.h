@@ -23,6 +23,7 @@ enum class SafeTimeCall {
   Watchdog,    // WdgGetTime / WdgSetTime (one value, width 2)
   WatchdogAt,  // WdgGetTime_Addr / WdgSetTime_Addr at `reg` (one value, width 2)
   Holding,     // the holding register `reg` itself (ReadMultiRegsUInt16 / WriteMultiRegsUInt16)
+  HoldingWatchdog,  // read from the holding register `reg`, written by WdgSetTime
 };
 
 // Where the note goes: under the edit (the row below), or in the row after the unit or the button.

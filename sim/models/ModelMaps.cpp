@@ -16,6 +16,8 @@ MapRun inputAndHolding(uint16_t start, uint16_t count, ValueRef::Kind kind, int 
   return {.table = Table::Holding, .start = start, .count = count, .kind = kind, .id = id, .alsoInput = true};
 }
 
+}  // namespace
+
 // Eight-channel analog input with averaging, history and alarms.
 std::vector<MapRun> eightChannelAiMap() {
   return {
@@ -51,6 +53,8 @@ std::vector<MapRun> eightChannelAiMap() {
       {Table::Coil, 1246, 1, S, sAiResetHistAvgMin, MapRun::Bits},
   };
 }
+
+namespace {
 
 // Sixteen-output module with per-channel modes 1..4 and times in 0.1 ms (32-bit, low-order first).
 std::vector<MapRun> sixteenOutputMap() {
@@ -252,7 +256,6 @@ std::vector<ModelSpec> makeSpecs() {
        .map = rangeRegisterMap(200)},
       {.name = "analog inputs, ranges at holding 136", .prefixes = {"QMR-3457"},
        .map = joined(rangeRegisterMap(136), ntcMap()), .aiRanges = {144}},  // NTC10K
-      {.name = "eight-channel averaging AI", .prefixes = {"QMR-3874"}, .map = eightChannelAiMap()},
       {.name = "register-level AI with alarms, ranges at 136", .prefixes = {"QMR-3518"},
        .map = joined(aiListMap({.range = 136, .alarmMode = 522, .alarmUpper = 359, .alarmLower = 424,
                                 .clearCoil = 1378, .channels = 32}),
@@ -390,7 +393,7 @@ const ModelSpec& modelSpec(const std::string& model) {
   size_t bestLength = 0;
   for (const auto& s : modelSpecs())
     for (const auto& p : s.prefixes)
-      if (p.size() > bestLength && model.compare(0, p.size(), p) == 0) {
+      if (p.size() > bestLength && model.compare(0, p.size(), p) == 0 && (!s.exact || model.size() == p.size())) {
         best = &s;
         bestLength = p.size();
       }

@@ -67,6 +67,7 @@ struct MapRun {
 struct ModelSpec {
   std::string name{};                  // for messages
   std::vector<std::string> prefixes{}; // model texts this spec serves (prefix match)
+  bool exact = false;                  // the prefixes are whole model texts
   std::vector<MapRun> map{};
   int doModeOrigin = 0;             // 1: output modes numbered 1..4
   int diModeOrigin = 0;             // 1: input modes numbered 1..5
@@ -98,8 +99,10 @@ void addOneTemplateInputSpecs(std::vector<ModelSpec>& specs);
 // The energy meters (EnergyMeters.cpp): the map of an input-register block with the settings at
 // holding 256..258.
 void addEnergyMeterSpecs(std::vector<ModelSpec>& specs);
-// The eight-channel current inputs with average and alarms (EightChannelInputs.cpp).
+// The eight-channel current and voltage inputs (EightChannelInputs.cpp).
 void addEightChannelInputSpecs(std::vector<ModelSpec>& specs);
+// The register map of the eight-channel inputs with registers of their own (histories, alarms, average).
+std::vector<MapRun> eightChannelAiMap();
 std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout);
 // The classic three-phase and single-phase meters (ClassicMeters.cpp).
 void addClassicMeterSpecs(std::vector<ModelSpec>& specs);
