@@ -109,14 +109,14 @@ void CDialogDA::CreateControls(unsigned) {
   auto* slider = kiv::makeControl<QSlider>(IDC_SLIDER, Qt::Horizontal, group);
   slider->setTickPosition(QSlider::TicksBelow);
   slider->setMinimumWidth(kiv::dluX(f, 150));
-  grid->addWidget(slider, 2, 0, 1, 4);
+  grid->addWidget(slider, 2, 0, 1, 5);
   auto* labels = new QHBoxLayout;
   for (int id : {IDC_LABEL_MIN, IDC_LABEL_MID, IDC_LABEL_MAX}) {
     labels->addWidget(kiv::makeControl<QLabel>(id, group));
     if (id != IDC_LABEL_MAX) labels->addStretch(1);
   }
-  grid->addLayout(labels, 3, 0, 1, 4);
-  grid->setColumnStretch(3, 1);
+  grid->addLayout(labels, 3, 0, 1, 5);
+  grid->setColumnStretch(4, 1);  // a wider panel widens the slider, not the button
 
   connect(range, &QComboBox::activated, this, [this] { OnCbnSelchangeRange(); });
   connect(slider, &QSlider::valueChanged, this, [this](int position) { OnHScroll(position); });

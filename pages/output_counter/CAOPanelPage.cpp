@@ -77,7 +77,7 @@ void CAOPanelPage::CreatePanels() {
 
 bool CAOPanelPage::DestroyWindow() {
   const bool done = CBaseDlgClass::DestroyWindow();  // the first reads stop after their channel
-  for (CDialogDA* panel : m_Panels) panel->DestroyWindow();
+  for (CBaseDlgClass* panel : m_Panels) panel->DestroyWindow();  // each flushes its slider
   return done;
 }
 

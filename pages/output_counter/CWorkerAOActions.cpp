@@ -190,7 +190,7 @@ void CWorkerAOPage::OnBnClickedFollowChannel0() {
 // ---- output values ----
 
 void CWorkerAOPage::OnHScroll(int ch, int position) {
-  if (!Acts()) return;
+  if (!Acts() || !m_Limits[size_t(ch)].known) return;  // no range: nothing is written
   m_nSliderCode[ch] = position;
   if (m_Model.writesOnChange) {
     m_bSliderText = true;  // the pacer writes, at most once a period

@@ -91,7 +91,9 @@ TEST_F(PanelAO, RangeFollowWritesChannel0sRangeToTheOthersOnly) {
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(WriteSpan(writes[0]), std::make_pair(986 + 1, c.channels - 1));
     for (int ch = 1; ch < c.channels; ++ch) EXPECT_EQ(Ao(c.address, bAoRange, ch), 11u) << ch;
-    if (c.channels < 16) EXPECT_EQ(Ao(c.address, bAoRange, c.channels), 77u);
+    if (c.channels < 16) {
+      EXPECT_EQ(Ao(c.address, bAoRange, c.channels), 77u);
+    }
     EXPECT_EQ(page->Panel(0)->RangeCode(), 12u) << "channel 0's panel keeps its display";
     EXPECT_EQ(page->Panel(1)->RangeCode(), 11u);
     EXPECT_EQ(kiv::itemText(page->Panel(1), CDialogDA::IDC_VALUE), "20.00") << "its kept code in the new range";

@@ -89,6 +89,7 @@ TEST_F(WorkerAO, EnterWritesTheClampedCodeAndShowsItsReadBack) {
     ASSERT_TRUE(kiv::test::type(page, edit, QString::fromUtf8(c.typed)));
     EXPECT_EQ(Writes(), 0) << "typing alone writes nothing";
     ASSERT_TRUE(kiv::test::pressEnter(page, edit));
+    EXPECT_EQ(Writes(), 1);
     EXPECT_EQ(Ao(addr::k3353C, bAoValue, 1), c.code);
     EXPECT_EQ(Text(page, ids::kReadBack[1]), c.readBack);
     EXPECT_EQ(kiv::itemAs<QSlider>(page, ids::kSlider[1])->value(), int(c.code));
@@ -106,7 +107,7 @@ TEST_F(WorkerAO, TheVoltagePageWritesEveryTypedValueButNotItsOwnTexts) {
   const SWorkerAOModel& m = page->AoModel();
   ASSERT_TRUE(kiv::test::type(page, m.valueIds[0], QStringLiteral("7.5")));  // -10~10 V
   EXPECT_EQ(Ao(addr::k3353V, bAoValue, 0), 3583u);
-  EXPECT_EQ(Text(page, ids::kReadBack[0]), "7.500");
+  EXPECT_EQ(Text(page, ids::kReadBack[0]), "7.499");  // code 3583 read back
   // Every keystroke that gives a number in the range writes: "2" does, "20" is past 10 V.
   ASSERT_TRUE(kiv::test::type(page, m.valueIds[0], QStringLiteral("20")));
   EXPECT_EQ(Ao(addr::k3353V, bAoValue, 0), 2457u);
