@@ -311,6 +311,8 @@ std::vector<ModelSpec> makeSpecs() {
       {.name = "analog outputs from 791, safe mode 513", .prefixes = {"QMR-3905", "QMR-3981"},
        .map = analogOutputMap(
            {.output = 791, .range = 986, .powerOn = 856, .safe = 921, .safeTime = 514, .safeModeReg = 513}, 16)},
+      {.name = "four voltage outputs, their ranges also at 272", .prefixes = {"QMR-3353V"},
+       .map = {{Table::Holding, 272, 4, B, bAoRange}}},
       {.name = "seven-channel power module settings", .prefixes = {"QMR-3672AC", "QMR-3672DC"},
        .map = powerModuleSettingsMap()},
 
