@@ -1,7 +1,7 @@
 # Every library and test program is made by the two functions below, so each one (and each family added
 # later) gets the same build settings: precompiled headers and unity batches.
-#   KIV_PCH    each target precompiles the standard and Qt headers nearly every source reads; test
-#              programs share one precompiled header (those without Qt one, those with Qt one per folder).
+#   KIV_PCH    the standard and Qt headers nearly every source reads are precompiled once per kind of
+#              target (library or test program, with or without Qt) and shared (kiv_pch_donor).
 #   KIV_UNITY  each library's sources compile in batches of KIV_UNITY_BATCH, one translation unit each;
 #              helpers in anonymous namespaces must therefore have names unique within their library, and
 #              a `using namespace` reaches the sources after it. A source that cannot join a batch sets
@@ -16,7 +16,7 @@ set(KIV_PCH_STD <algorithm> <array> <atomic> <cstdint> <functional> <map> <memor
 set(KIV_PCH_QT <QObject> <QPointer> <QString> <QStringList> <QWidget> <QPushButton>)
 
 # A precompiled header the compiler cannot use falls back to parsing the headers: slower, never wrong.
-# (-Winvalid-pch shows where; it is not on by default, since a stale cache entry must not fail a build.)
+# CMake passes -Winvalid-pch, so a build with KIV_WERROR=ON fails on such a target.
 
 # kiv_uses_qt(OUT LIBS...): OUT is true when any of LIBS is a Qt module or links one publicly.
 function(kiv_uses_qt out)
@@ -49,6 +49,48 @@ function(kiv_unity name)
   endif()
 endfunction()
 
+# kiv_pch_donor(OUT GROUP QT): the target whose precompiled header the libraries (GROUP lib) or test
+# programs (GROUP test) with (QT true) or without Qt reuse; made on first use. One precompiled header
+# weighs 100-200 MB, so the tree keeps four instead of one per target. GCC takes one only where every
+# macro defined when it was made is defined alike, and targets define what their Qt modules (and Qt's
+# test library, each program's folder) add: the donor defines the least, what all targets of its
+# group define, and -Winvalid-pch reports a target that cannot use it.
+function(kiv_pch_donor out group qt)
+  set(donor kiv_pch_donor_${group})
+  set(headers ${KIV_PCH_STD})
+  if(group STREQUAL "test")
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  if(qt)
+    string(APPEND donor _qt)
+    list(APPEND headers ${KIV_PCH_QT})
+  endif()
+  if(NOT TARGET ${donor})
+    set(source ${CMAKE_BINARY_DIR}/${donor}.cpp)
+    if(group STREQUAL "test")
+      file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+      add_executable(${donor} ${source})
+      target_link_libraries(${donor} PRIVATE GTest::gtest)
+      kiv_test_definitions(${donor})
+    else()
+      file(CONFIGURE OUTPUT ${source} CONTENT "int ${donor}() { return 0; }\n")
+      add_library(${donor} STATIC ${source})
+    endif()
+    if(qt)
+      target_link_libraries(${donor} PRIVATE Qt6::Widgets)
+    endif()
+    target_precompile_headers(${donor} PRIVATE ${headers})
+  endif()
+  set(${out} ${donor} PARENT_SCOPE)
+endfunction()
+
+# Where the sources and the built programs are (the simulator, the viewer, bus files).
+function(kiv_test_definitions name)
+  target_compile_definitions(${name} PRIVATE KIV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             KIV_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                                             KIV_TEST_SCREEN_DIR="${CMAKE_BINARY_DIR}/screens")
+endfunction()
+
 # kiv_add_test(NAME SOURCES ... LIBS ...)
 # One GoogleTest executable, registered with CTest; widget tests run offscreen.
 function(kiv_add_test name)
@@ -63,28 +105,13 @@ function(kiv_add_test name)
   endforeach()
   target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  # Where the sources and the built programs are (the simulator, the viewer, bus files).
-  target_compile_definitions(${name} PRIVATE KIV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                             KIV_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-                                             KIV_TEST_SCREEN_DIR="${CMAKE_BINARY_DIR}/screens")
+  kiv_test_definitions(${name})
   kiv_uses_qt(qt ${libs})
   if(KIV_PCH)
-    # The first test program of each kind precompiles the headers; the others reuse its result (they are
-    # compiled with the same options). Options differ between test folders (and Qt's test library defines
-    # the program's folder), so the programs of one folder share one.
-    string(MAKE_C_IDENTIFIER "NOQT_${CMAKE_CURRENT_BINARY_DIR}" kind)
-    set(headers ${KIV_PCH_STD} <gtest/gtest.h>)
-    if(qt)
-      string(MAKE_C_IDENTIFIER "QT_${CMAKE_CURRENT_BINARY_DIR}" kind)
-      list(APPEND headers ${KIV_PCH_QT})
-    endif()
-    get_property(donor GLOBAL PROPERTY KIV_TEST_PCH_${kind})
-    if(donor)
-      target_precompile_headers(${name} REUSE_FROM ${donor})
-    else()
-      target_precompile_headers(${name} PRIVATE ${headers})
-      set_property(GLOBAL PROPERTY KIV_TEST_PCH_${kind} ${name})
-    endif()
+    # Test programs link different Qt modules, and Qt's test library defines each program's folder:
+    # the header is made by a donor of its own that has only what every program of its kind has.
+    kiv_pch_donor(donor test ${qt})
+    target_precompile_headers(${name} REUSE_FROM ${donor})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
@@ -109,6 +136,11 @@ function(kiv_add_library name)
     if(qt)
       list(APPEND headers ${KIV_PCH_QT})
     endif()
-    target_precompile_headers(${name} PRIVATE ${headers})
+    if(L_SHARED)  # built with other options (position-independent code): its own
+      target_precompile_headers(${name} PRIVATE ${headers})
+    else()
+      kiv_pch_donor(donor lib ${qt})
+      target_precompile_headers(${name} REUSE_FROM ${donor})
+    endif()
   endif()
 endfunction()

@@ -1,7 +1,7 @@
 #include "dialogs/digital/CDIParamSetDlg.h"
 
 #include "dialogs/digital/LiveRows.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -60,9 +60,14 @@ void CDIParamSetDlg::Show(const Values& v) {
 Values CDIParamSetDlg::Typed() const {
   auto* self = const_cast<CDIParamSetDlg*>(this);
   const int index = kiv::comboSelection(kiv::comboItem(self, IDC_MODE));
-  auto number = [self](int id) { return int32_t(kiv::crt::strtoul(kiv::itemText(self, id), 10)); };
-  return {index >= 0 ? index : m_pData->nMode, kiv::isChecked(self, IDC_INVERT) ? 1 : 0, number(IDC_PRESET),
-          kiv::isChecked(self, IDC_FILTER) ? 1 : 0, number(IDC_WIDTH_LOW), number(IDC_WIDTH_HIGH)};
+  // A text that is no number keeps the channel's stored value (as the delay and latch lists do).
+  const Values stored = m_table.ValuesOf(m_pData);
+  auto number = [self, &stored](int id, size_t k) {
+    const auto typed = kiv::ParseStoredValue(kiv::itemText(self, id), kiv::kRegisterPair);
+    return typed ? int32_t(*typed) : stored[k];
+  };
+  return {index >= 0 ? index : m_pData->nMode, kiv::isChecked(self, IDC_INVERT) ? 1 : 0, number(IDC_PRESET, 2),
+          kiv::isChecked(self, IDC_FILTER) ? 1 : 0, number(IDC_WIDTH_LOW, 4), number(IDC_WIDTH_HIGH, 5)};
 }
 
 void CDIParamSetDlg::ApplyModeRule(int32_t mode) {

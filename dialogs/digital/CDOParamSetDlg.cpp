@@ -6,6 +6,7 @@
 #include "dialogs/digital/DOChannelModels.h"
 #include "dialogs/digital/LiveRows.h"
 #include "dialogs/digital/RowPictures.h"
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -77,10 +78,14 @@ void CDOParamSetDlg::Show(const Values& v) {
 }
 
 Values CDOParamSetDlg::Typed() const {
-  const int index = kiv::comboSelection(kiv::comboItem(const_cast<CDOParamSetDlg*>(this), IDC_MODE));
-  Values v{index >= 0 ? index : m_pData->nMode};
+  auto* self = const_cast<CDOParamSetDlg*>(this);
+  const int index = kiv::comboSelection(kiv::comboItem(self, IDC_MODE));
+  // A text that is no number keeps the channel's stored value (as the delay and latch lists do).
+  Values v = m_table.ValuesOf(m_pData);
+  v[0] = index >= 0 ? index : m_pData->nMode;
   for (int i = 0; i < 4; ++i)
-    v[size_t(i) + 1] = int32_t(kiv::crt::strtoul(kiv::itemText(const_cast<CDOParamSetDlg*>(this), kValueEdits[i]), 10));
+    if (const auto typed = kiv::ParseStoredValue(kiv::itemText(self, kValueEdits[i]), kiv::kRegisterPair))
+      v[size_t(i) + 1] = int32_t(*typed);
   return v;
 }
 

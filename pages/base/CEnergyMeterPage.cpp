@@ -96,12 +96,6 @@ bool CEnergyMeterPage::OnInitDialog() {
   return FindPort() != nullptr;
 }
 
-void CEnergyMeterPage::ReadRanges() {
-  int32_t voltage = 0, current = 0;
-  const bool read = QMR8642K_GetInputRange(Handle(), m_nAddress, &voltage, &current) != 0;
-  ShowRanges(read, voltage, current);
-}
-
 void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
   if (read) {
     m_Range.wVoltageRange = uint16_t(voltage);
@@ -112,13 +106,6 @@ void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
   }
   kiv::setItemText(this, ids::kVoltageRange, QString::number(m_Range.wVoltageRange));
   kiv::setItemText(this, ids::kCurrentRange, QString::number(m_Range.wCurrentRange));
-}
-
-const SSuffixRow* CEnergyMeterPage::ReadSuffix(std::span<const SSuffixRow> rows) {
-  _QMR8642K_DEVICE_INFO info{};
-  QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info);  // a failed query leaves suffix 0
-  m_nFirmware = uint16_t(info.nFirmwareVersion);
-  return ApplySuffix(uint16_t(info.nModelSuffix), rows);
 }
 
 const SSuffixRow* CEnergyMeterPage::ApplySuffix(uint16_t suffix, std::span<const SSuffixRow> rows, bool hideWhenNone) {
@@ -140,23 +127,11 @@ void CEnergyMeterPage::ShowEnvironmentControls(bool show) {
   for (int id : {ids::kTemperatureLabel, ids::kHumidityLabel, ids::kTemperature, ids::kHumidity}) kiv::showItem(this, id, show);
 }
 
-bool CEnergyMeterPage::ReadRatio(uint16_t reg, int editId, int labelId) {
-  uint8_t bytes[2] = {};
-  if (!QMR8642K_ReadMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) return false;
-  ShowRatio(reg, uint16_t(bytes[0] << 8 | bytes[1]), editId, labelId);
-  return true;
-}
-
 void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId) {
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
   kiv::setItemText(this, editId, QString::number(ratio));
   kiv::showItem(this, editId, true);
   kiv::showItem(this, labelId, true);
-}
-
-void CEnergyMeterPage::ReadPrecision() {
-  int32_t index = -1;
-  if (QMR8642K_GetEnergyPerLSB(Handle(), m_nAddress, &index)) ShowPrecision(index);
 }
 
 void CEnergyMeterPage::ShowPrecision(int32_t index) {

@@ -175,13 +175,9 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // ---- page start, in the order the pages call them ----
   // The page's port; false without one (the page then builds nothing further).
   bool OnInitDialog() override;
-  // Ranges from the module into 1350/1349; a failed read shows and keeps 400 and 50.
-  void ReadRanges();
-  // The identity record (zeroed first; a failed query leaves suffix 0) and its row, or null; a
-  // row sets the model text, the title 1463, the environment flag and the environment controls.
-  const kiv::energy::SSuffixRow* ReadSuffix(std::span<const kiv::energy::SSuffixRow> rows);
-  // The same for a suffix word read elsewhere (a start-up pass); no row clears the environment
-  // flag and, unless told to keep them, hides the environment controls.
+  // The row of a suffix word read by the start-up pass (pages/base/EnergyStartPass.h), or null; a
+  // row sets the model text, the title 1463, the environment flag and the environment controls, no
+  // row clears the flag and, unless told to keep them, hides the environment controls.
   const kiv::energy::SSuffixRow* ApplySuffix(uint16_t suffix, std::span<const kiv::energy::SSuffixRow> rows,
                                              bool hideWhenNone = true);
   // Ranges read elsewhere into the record and 1350/1349; not read: 400 and 50 shown and kept.
@@ -191,11 +187,6 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // A precision index read elsewhere: the combo's item and the divisor (past 0..4: nothing).
   void ShowPrecision(int32_t index);
   void ShowEnvironmentControls(bool show);
-  // A ratio register (259 CT, 260 PT) into the record and its edit, which is shown with its label;
-  // false (nothing changed, the ratio stays) when the read fails.
-  bool ReadRatio(uint16_t reg, int editId, int labelId);
-  // Precision step 1: the combo's item and the divisor, or no selection and divisor kept.
-  void ReadPrecision();
   // The CSV panel inside the recorder frame.
   void MakeRecorder();
   // The recorder frame's id (1749; some templates number it otherwise).

@@ -1,5 +1,6 @@
 #include "pages/energy_1/CQMR3176.h"
 
+#include "pages/base/ReadingState.h"
 #include "pages/energy_1/Models.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -8,8 +9,9 @@ using namespace kiv::energy;
 using namespace kiv::energy_1;
 
 CQMR3176::CQMR3176(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CEnergyMeterPage(row, nComPort, nAddress) {
+    : CEnergyMeterPage(row, nComPort, nAddress), m_StartPass(this, kiv::WorkerMode::Once, &ReadStart) {
   m_bEnvironment = 1;  // page start decides
+  m_StartPass.onRow([this](const SStartRead& pass) { OnStartRead(pass); });
 }
 
 void CQMR3176::CreateControls(unsigned) {
@@ -21,13 +23,20 @@ bool CQMR3176::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
   m_Range.wCurrentRatio = 1;
   kiv::enableItem(this, StopButtonId(), false);
-  ReadRanges();
-  const SSuffixRow* variant = ReadSuffix(k3176Suffixes);
-  m_bRegisterBlock = variant && variant->registerBlock ? 1 : 0;
-  if (variant && variant->ctRatio) ReadRatio(qmrenergy::kCtRatioReg, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
-  ReadPrecision();
-  MakeRecorder();
+  kiv::BeginReading(this);
+  m_StartPass.start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = true, .ctRatio = true,
+                     .ctBySuffix = k3176Suffixes, .precision = true});
   return true;
+}
+
+void CQMR3176::OnStartRead(const SStartRead& pass) {
+  ShowRanges(pass.rangesOk, pass.voltage, pass.current);
+  const SSuffixRow* variant = ApplySuffix(pass.suffix, k3176Suffixes);
+  m_bRegisterBlock = variant && variant->registerBlock ? 1 : 0;
+  if (pass.ctOk) ShowRatio(qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
+  if (pass.precisionOk) ShowPrecision(pass.precision);
+  MakeRecorder();
+  kiv::EndReading(this);
 }
 
 QString CQMR3176::BuildCsvHeader() const {

@@ -3,6 +3,7 @@
 // quantities per tick (T: temperature and humidity after each phase), the A and AT models one
 // input-register block with the CT ratio.
 #include "pages/base/CEnergyMeterPage.h"
+#include "pages/base/EnergyStartPass.h"
 
 class CQMR3176 : public CEnergyMeterPage {
   Q_OBJECT
@@ -21,4 +22,10 @@ class CQMR3176 : public CEnergyMeterPage {
   bool OnInitDialog() override;
   Snapshot TakeSnapshot() const override;
   bool ShowReading(const Reading& reading, kiv::energy::CsvRow& row) override;
+
+ private:
+  // Ranges, suffix, the CT ratio of the A models and the precision, read by the start-up pass.
+  void OnStartRead(const kiv::energy::SStartRead& pass);
+
+  kiv::energy::StartPass m_StartPass;
 };

@@ -1,5 +1,6 @@
 #include "pages/energy_1/CQMR3176N.h"
 
+#include "pages/base/ReadingState.h"
 #include "pages/energy_1/Models.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -10,8 +11,9 @@ using namespace kiv::energy;
 using namespace kiv::energy_1;
 
 CQMR3176N::CQMR3176N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CEnergyMeterPage(row, nComPort, nAddress) {
+    : CEnergyMeterPage(row, nComPort, nAddress), m_StartPass(this, kiv::WorkerMode::Once, &ReadStart) {
   m_bEnvironment = 1;  // page start decides
+  m_StartPass.onRow([this](const SStartRead& pass) { OnStartRead(pass); });
 }
 
 void CQMR3176N::CreateControls(unsigned) {
@@ -23,17 +25,26 @@ void CQMR3176N::CreateControls(unsigned) {
 bool CQMR3176N::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
   kiv::enableItem(this, StopButtonId(), false);
-  ReadRanges();  // a failed read shows 400 and 50, and the readings are scaled by them
-  ReadSuffix(k3176NSuffixes);
-  ReadPrecision();
-  if (!ReadRatio(qmrenergy::kCtRatioReg, ids::kCtRatio, ids::kCtLabel)) {
+  kiv::BeginReading(this);
+  m_StartPass.start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = true, .ctRatio = true,
+                     .ptRatio = true, .precision = true});
+  return true;
+}
+
+void CQMR3176N::OnStartRead(const SStartRead& pass) {
+  ShowRanges(pass.rangesOk, pass.voltage, pass.current);  // a failed read shows 400 and 50, and scales by them
+  ApplySuffix(pass.suffix, k3176NSuffixes);
+  if (pass.precisionOk) ShowPrecision(pass.precision);
+  if (pass.ctOk) {
+    ShowRatio(qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
+  } else {
     kiv::setItemText(this, ids::kCtRatio, QStringLiteral("1"));
     kiv::showItem(this, ids::kCtRatio, false);
     kiv::showItem(this, ids::kCtLabel, false);
   }
-  ReadRatio(qmrenergy::kPtRatioReg, ids::kPtRatio, ids::kPtLabel);  // failed: stays hidden
+  if (pass.ptOk) ShowRatio(qmrenergy::kPtRatioReg, pass.pt, ids::kPtRatio, ids::kPtLabel);  // failed: stays hidden
   MakeRecorder();
-  return true;
+  kiv::EndReading(this);
 }
 
 QString CQMR3176N::BuildCsvHeader() const {

@@ -3,6 +3,7 @@
 // voltages and the three-phase totals (NT: temperature and humidity), CT and PT ratios, energies in
 // the full-scale form; the precision is shown, not set.
 #include "pages/base/CEnergyMeterPage.h"
+#include "pages/base/EnergyStartPass.h"
 
 class CQMR3176N : public CEnergyMeterPage {
   Q_OBJECT
@@ -21,4 +22,10 @@ class CQMR3176N : public CEnergyMeterPage {
   bool ShowReading(const Reading& reading, kiv::energy::CsvRow& row) override;
   bool PrecisionFollowsAcquisition() const override { return false; }
   kiv::energy::EnergyForm Form() const override { return kiv::energy::EnergyForm::FullScale; }
+
+ private:
+  // Ranges, suffix, precision and both ratios, read by the start-up pass.
+  void OnStartRead(const kiv::energy::SStartRead& pass);
+
+  kiv::energy::StartPass m_StartPass;
 };

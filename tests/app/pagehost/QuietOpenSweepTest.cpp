@@ -52,8 +52,6 @@ const std::set<std::string> kFirstReadsOnTheUiThread = {
     "CQMR3104N", "CQMR3116", "CQMR3163", "CQMR3170", "CQMR3186", "CQMR3187", "CQMR3341", "CQMR3362N",
     "CQMR3401", "CQMR3449", "CQMR3449_30", "CQMR3457", "CQMR3481", "CQMR3575H", "CQMR3577", "CQMR3604",
     "CQMR3811", "CQMR3857", "CQMR3874_2", "CQMR3874_3", "CQMR3876", "CQMR38F5", "CQMR3977",
-    // Energy meters: ranges, identity, ratios and precision are read at page start.
-    "CQMR3176", "CQMR3176N",
 };
 
 class QuietOpen : public kiv::test::SimulatedPort {

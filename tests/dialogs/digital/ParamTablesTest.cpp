@@ -341,10 +341,23 @@ TEST_F(ParamTables, DIRowEnablesWhatTheModeUses) {
   for (int id : {CDIParamSetDlg::IDC_PRESET, CDIParamSetDlg::IDC_INVERT, CDIParamSetDlg::IDC_FILTER,
                  CDIParamSetDlg::IDC_WIDTH_LOW, CDIParamSetDlg::IDC_WIDTH_HIGH})
     EXPECT_FALSE(kiv::isItemEnabled(row, id)) << id;
-  kiv::setItemText(row, CDIParamSetDlg::IDC_WIDTH_HIGH, "12ab");
-  kiv::setItemText(row, CDIParamSetDlg::IDC_WIDTH_LOW, "ab");
-  EXPECT_EQ(row->Typed()[5], 12);  // leading digits
-  EXPECT_EQ(row->Typed()[4], 0);
+}
+
+// What a row gives for a typed text: its leading number, else (no number, past 32 bits) the
+// channel's stored value, never 0 for a non-number.
+TEST_F(ParamTables, RowsKeepTheStoredValueForATextThatIsNoNumber) {
+  struct Case { const char* text; int32_t expected; } const cases[] = {
+      {"12ab", 12}, {"ab", 7}, {"", 7}, {"-", 7}, {"4294967296", 7}, {"4294967295", -1}};
+  CParamTableRow* di = DITable(1)->Row(0);
+  m_diRecords[0].nLowWidth = 7;
+  CParamTableRow* dout = DOTable(1)->Row(0);
+  m_doRecords[0].nPulseLowWidth = 7;
+  for (const Case& c : cases) {
+    kiv::setItemText(di, CDIParamSetDlg::IDC_WIDTH_LOW, QString::fromUtf8(c.text));
+    EXPECT_EQ(di->Typed()[4], c.expected) << "DI " << c.text;
+    kiv::setItemText(dout, CDOParamSetDlg::IDC_WIDTH_LOW, QString::fromUtf8(c.text));
+    EXPECT_EQ(dout->Typed()[3], c.expected) << "DO " << c.text;
+  }
 }
 
 TEST_F(ParamTables, ClosingTheTableWaitsForARunningWorker) {

@@ -2,16 +2,9 @@
 // every model and variant, pages made from this family's creator table, ticks driven one at a time.
 #pragma once
 
-#include "pages/base/CEnergyMeterPage.h"
-#include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/energy_1/Pages.h"
-#include "platform/DialogBuilder.h"
 #include "protocol/CallMap.h"
-#include "tests/support/Drive.h"
-#include "tests/support/EventLoop.h"
-#include "tests/support/FailWritesAt.h"
-#include "tests/support/RecorderFile.h"
-#include "tests/support/SimulatedPort.h"
+#include "tests/support/MeterFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +26,9 @@ constexpr uint32_t k3176 = 0x3176, k3176N = 0x2176, k3452 = 0x3452;
 constexpr uint32_t k3927 = 0x3927, k3927A = 0x3927A, k3927C = 0xC844A2AB, k3927N = 0x2927, k3485 = 0x3485, k3485N = 0x2485;
 constexpr uint32_t k3386 = 0x3386, k3386A = 0x3386A, k3386N = 0x2386;
 
-// A request the host sent: function, first register, count (or the value of a single write).
-struct Request {
-  int function;
-  int first;
-  int count;
-};
+using kiv::test::Request;
 
-class EnergyMeters : public kiv::test::SimulatedPort {
+class EnergyMeters : public kiv::test::MeterPages {
  protected:
   void SetUp() override {
     m_creators = kiv::energy_1::PageCreators();
@@ -57,34 +45,9 @@ class EnergyMeters : public kiv::test::SimulatedPort {
                    {addr::k3386, k3386, nullptr, ""},   {addr::k3386T, k3386, "T", ""},
                    {addr::k3386A, k3386A, nullptr, ""}, {addr::k3386AT, k3386A, "AT", ""},
                    {addr::k3386N, k3386N, nullptr, ""}, {addr::k3386NT, k3386N, "NT", ""}};
-    SimulatedPort::SetUp();
+    MeterPages::SetUp();
   }
 
-  CEnergyMeterPage* Page(uint32_t code, int address) { return MakePage<CEnergyMeterPage>(code, address); }
-
-  // Starts acquisition and takes timer 1 away, so that every reading comes from Tick().
-  void StartManual(CEnergyMeterPage* page) {
-    ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kStart));
-    page->KillTimer(kiv::energy::kReadTimer);
-    SentFrames();
-  }
-  // One tick, and its reading delivered (shown or failed).
-  bool Tick(CEnergyMeterPage* page) {
-    const int before = page->ReadingsDone();
-    page->OnTimer(kiv::energy::kReadTimer);
-    return kiv::test::waitUntil([&] { return page->ReadingsDone() > before; });
-  }
-
-  // The requests sent since the last call.
-  std::vector<Request> Requests() {
-    std::vector<Request> out;
-    for (const QByteArray& f : SentFrames()) {
-      if (f.size() < 6) continue;
-      const auto b = [&](int i) { return int(uint8_t(f[i])); };
-      out.push_back({b(1), b(2) << 8 | b(3), b(4) << 8 | b(5)});
-    }
-    return out;
-  }
   // The requests since the last call without the library's own count reads.
   std::vector<Request> ReadingRequests() {
     std::vector<Request> sent = Requests();
@@ -109,34 +72,6 @@ class EnergyMeters : public kiv::test::SimulatedPort {
     }
     return q;
   }
-
-  // Requests of one kind that start inside [first, first + count) get an exception reply.
-  void FailReads(int address, int first, int count) {
-    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
-      m.attach(std::make_unique<kiv::test::FailReadsAt>(first, count));
-      return 0;
-    });
-  }
-  void FailWrites(int address, int first, int count) {
-    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
-      m.attach(std::make_unique<kiv::test::FailWritesAt>(first, count));
-      return 0;
-    });
-  }
-  uint16_t Holding(int address, int reg) {
-    return WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)]; });
-  }
-
-  void Record(CEnergyMeterPage* page, const QString& path) { kiv::test::RecordTo(page->m_pRecorder, m_boxes, path); }
-  static QStringList Lines(const QString& path) { return kiv::test::RecordedLines(path); }
-  // The fields of a CSV line (each 20 bytes, "," included), trimmed.
-  static QStringList Fields(const QString& line) {
-    QStringList fields = line.split(QLatin1Char(','));
-    if (!fields.isEmpty() && fields.last().isEmpty()) fields.removeLast();
-    for (QString& f : fields) f = f.trimmed();
-    return fields;
-  }
-  static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
 };
 
 }  // namespace energytest

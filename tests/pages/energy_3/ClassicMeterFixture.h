@@ -2,16 +2,10 @@
 // made from this family's creator table, readings driven one tick at a time.
 #pragma once
 
-#include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/energy_3/CClassicMeterPage.h"
 #include "pages/energy_3/Pages.h"
-#include "platform/DialogBuilder.h"
 #include "protocol/CallMap.h"
-#include "tests/support/Drive.h"
-#include "tests/support/EventLoop.h"
-#include "tests/support/FailWritesAt.h"
-#include "tests/support/RecorderFile.h"
-#include "tests/support/SimulatedPort.h"
+#include "tests/support/MeterFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +20,9 @@ constexpr int k3275 = 1, k3275T = 2, k3885 = 3, k3885T = 4, k3808 = 5, k3808A = 
 }
 constexpr uint32_t k3275 = 0x3275, k3885 = 0x3885, k3808 = 0x3808, k3808D = 0x3808D, k3808E = 0x3808E, k3828N = 0x2828;
 
-struct Request {
-  int function, first, count;
-};
+using kiv::test::Request;
 
-class ClassicMeters : public kiv::test::SimulatedPort {
+class ClassicMeters : public kiv::test::MeterPages {
  protected:
   void SetUp() override {
     m_creators = kiv::energy_3::PageCreators();
@@ -40,34 +32,11 @@ class ClassicMeters : public kiv::test::SimulatedPort {
                    {addr::k3808, k3808, nullptr, ""},         {addr::k3808A, k3808, "A", ""},
                    {addr::k3808T, k3808, "T", ""},            {addr::k3808D, k3808D, nullptr, ""},
                    {addr::k3808E, k3808E, nullptr, ""},       {addr::k3828N, k3828N, nullptr, ""}};
-    SimulatedPort::SetUp();
+    MeterPages::SetUp();
   }
 
-  CEnergyMeterPage* Page(uint32_t code, int address) { return MakePage<CEnergyMeterPage>(code, address); }
-
-  // Starts acquisition and takes timer 1 away, so that every reading comes from Tick().
-  void StartManual(CEnergyMeterPage* page) {
-    ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kStart));
-    page->KillTimer(kiv::energy::kReadTimer);
-    SentFrames();
-  }
   void Stop(CEnergyMeterPage* page) {
     ASSERT_TRUE(kiv::test::click(page, static_cast<CClassicMeterPage*>(page)->Model().stopId));
-  }
-  bool Tick(CEnergyMeterPage* page) {
-    const int before = page->ReadingsDone();
-    page->OnTimer(kiv::energy::kReadTimer);
-    return kiv::test::waitUntil([&] { return page->ReadingsDone() > before; });
-  }
-
-  std::vector<Request> Requests() {
-    std::vector<Request> out;
-    for (const QByteArray& f : SentFrames()) {
-      if (f.size() < 6) continue;
-      const auto b = [&](int i) { return int(uint8_t(f[i])); };
-      out.push_back({b(1), b(2) << 8 | b(3), b(4) << 8 | b(5)});
-    }
-    return out;
   }
   // The input-register reads among them.
   std::vector<Request> InputReads() {
@@ -89,32 +58,6 @@ class ClassicMeters : public kiv::test::SimulatedPort {
     SetScalar(address, qmrmap::sVoltRange, volts);
     SetScalar(address, qmrmap::sCurrRange, amps);
   }
-
-  void FailReads(int address, int first, int count) {
-    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
-      m.attach(std::make_unique<kiv::test::FailReadsAt>(first, count));
-      return 0;
-    });
-  }
-  void FailWrites(int address, int first, int count) {
-    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
-      m.attach(std::make_unique<kiv::test::FailWritesAt>(first, count));
-      return 0;
-    });
-  }
-  uint16_t Holding(int address, int reg) {
-    return WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)]; });
-  }
-
-  void Record(CEnergyMeterPage* page, const QString& path) { kiv::test::RecordTo(page->m_pRecorder, m_boxes, path); }
-  static QStringList Lines(const QString& path) { return kiv::test::RecordedLines(path); }
-  static QStringList Fields(const QString& line) {
-    QStringList fields = line.split(QLatin1Char(','));
-    if (!fields.isEmpty() && fields.last().isEmpty()) fields.removeLast();
-    for (QString& f : fields) f = f.trimmed();
-    return fields;
-  }
-  static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
 };
 
 }  // namespace classictest
