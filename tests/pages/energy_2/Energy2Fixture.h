@@ -3,18 +3,11 @@
 // and waited for until their parameters are read; meter readings driven one tick at a time.
 #pragma once
 
-#include "pages/base/CEnergyMeterPage.h"
-#include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
 #include "pages/energy_2/CACCurrentPage.h"
 #include "pages/energy_2/Pages.h"
-#include "platform/DialogBuilder.h"
 #include "protocol/CallMap.h"
-#include "tests/support/Drive.h"
-#include "tests/support/EventLoop.h"
-#include "tests/support/FailWritesAt.h"
-#include "tests/support/RecorderFile.h"
-#include "tests/support/SimulatedPort.h"
+#include "tests/support/MeterFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +43,9 @@ inline int AddressOf(uint32_t code) {
   return 0;
 }
 
-struct Request {
-  int function;
-  int first;
-  int count;
-};
+using kiv::test::Request;
 
-class Energy2Pages : public kiv::test::SimulatedPort {
+class Energy2Pages : public kiv::test::MeterPages {
  protected:
   void SetUp() override {
     m_creators = kiv::energy_2::PageCreators();
@@ -68,9 +57,9 @@ class Energy2Pages : public kiv::test::SimulatedPort {
   }
 
   // The page of the code's module, its parameter pass ended (MakePage waits for it).
-  template <class Page = CACCurrentPage>
-  Page* Open(uint32_t code) {
-    return MakePage<Page>(code, AddressOf(code));
+  template <class P = CACCurrentPage>
+  P* Open(uint32_t code) {
+    return MakePage<P>(code, AddressOf(code));
   }
   // Starts acquisition and waits for n good cycles.
   bool Acquire(CACCurrentPage* page, int n = 1) {
@@ -79,16 +68,6 @@ class Energy2Pages : public kiv::test::SimulatedPort {
     return kiv::test::waitUntil([&] { return page->Readings() >= before + n; });
   }
 
-  // The requests sent since the last call (function, first register, count or written value).
-  std::vector<Request> Requests() {
-    std::vector<Request> out;
-    for (const QByteArray& f : SentFrames()) {
-      if (f.size() < 6) continue;
-      const auto b = [&](int i) { return int(uint8_t(f[i])); };
-      out.push_back({b(1), b(2) << 8 | b(3), b(4) << 8 | b(5)});
-    }
-    return out;
-  }
   static bool Writes(const std::vector<Request>& r) {
     return std::any_of(r.begin(), r.end(), [](const Request& q) { return q.function == 6 || q.function == 16; });
   }
@@ -99,6 +78,7 @@ class Energy2Pages : public kiv::test::SimulatedPort {
       return 0;
     });
   }
+  using MeterPages::Holding;  // by address; by code:
   uint16_t Holding(uint32_t code, int reg) {
     return WithModule(AddressOf(code), [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)]; });
   }
@@ -114,21 +94,8 @@ class Energy2Pages : public kiv::test::SimulatedPort {
     rows.removeAll(QStringLiteral("结束界面初始化......"));
     return rows;
   }
-  static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
 
   // ---- meters ----
-  CEnergyMeterPage* Meter(uint32_t code, int address) { return MakePage<CEnergyMeterPage>(code, address); }
-  // Starts acquisition and takes timer 1 away, so that every reading comes from Tick().
-  void StartManual(CEnergyMeterPage* page) {
-    ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kStart));
-    page->KillTimer(kiv::energy::kReadTimer);
-  }
-  // One tick, and its reading delivered (shown or failed).
-  bool Tick(CEnergyMeterPage* page) {
-    const int before = page->ReadingsDone();
-    page->OnTimer(kiv::energy::kReadTimer);
-    return kiv::test::waitUntil([&] { return page->ReadingsDone() > before; });
-  }
   // One code of the meter's values (held while the manual clock stands); phase 3: the total.
   void SetCode(int address, int quantity, int phase, uint32_t code) { SetValue(address, qmrmap::bEnergy + quantity, phase, code); }
   void SetRanges(int address, uint32_t volts, uint32_t amps) {
@@ -138,30 +105,12 @@ class Energy2Pages : public kiv::test::SimulatedPort {
   void SetHolding(int address, int reg, uint16_t value) {
     WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)] = value; });
   }
-  void FailAt(int address, kiv::test::FailRequestsAt::Kind kind, int first, int count) {
-    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
-      m.attach(std::make_unique<kiv::test::FailRequestsAt>(kind, first, count));
-      return 0;
-    });
-  }
-  uint16_t HoldingAt(int address, int reg) {
-    return WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)]; });
-  }
   // (first, count) of the input-register reads since the last call.
   std::vector<std::pair<int, int>> InputReads() {
     std::vector<std::pair<int, int>> reads;
     for (const Request& r : Requests())
       if (r.function == 4) reads.emplace_back(r.first, r.count);
     return reads;
-  }
-  void Record(CEnergyMeterPage* page, const QString& path) { kiv::test::RecordTo(page->m_pRecorder, m_boxes, path); }
-  static QStringList Lines(const QString& path) { return kiv::test::RecordedLines(path); }
-  // The trimmed fields of a CSV line.
-  static QStringList Fields(const QString& line) {
-    QStringList fields = line.split(QLatin1Char(','));
-    if (!fields.isEmpty() && fields.last().isEmpty()) fields.removeLast();
-    for (QString& f : fields) f = f.trimmed();
-    return fields;
   }
 };
 

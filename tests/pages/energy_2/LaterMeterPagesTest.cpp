@@ -13,7 +13,6 @@ namespace energy2test {
 namespace {
 
 using namespace kiv::energy;
-using kiv::test::FailRequestsAt;
 using qmrmap::scalarAddr;
 
 constexpr uint32_t kFull = 65535;
@@ -37,9 +36,11 @@ class LaterMeters : public Energy2Pages {
  protected:
   // The page of a module once its start pass has been shown.
   CEnergyMeterPage* Open(uint32_t code, int address) {
-    CEnergyMeterPage* page = Meter(code, address);
+    CEnergyMeterPage* page = Page(code, address);
     EXPECT_NE(page, nullptr);
-    if (page) EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+    if (page) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+    }
     return page;
   }
   static bool Paced(CEnergyMeterPage* page) { return dynamic_cast<CQMR3210N*>(page) != nullptr; }
@@ -208,8 +209,8 @@ TEST_F(LaterMeters, EachVariantReadsItsBlockAndRecordsRowsOfItsHeader) {
   kiv::test::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.fail == 1) FailAt(c.address, FailRequestsAt::Reads, 9000, 20);
-    if (c.fail == 2) FailAt(c.address, FailRequestsAt::Reads, scalarAddr(qmrmap::sEvrmHum), 1);
+    if (c.fail == 1) FailReads(c.address, 9000, 20);
+    if (c.fail == 2) FailReads(c.address, scalarAddr(qmrmap::sEvrmHum), 1);
     m_boxes.clear();
     CEnergyMeterPage* page = Open(c.code, c.address);
     EXPECT_EQ(page->m_strModel, c.model);
@@ -226,13 +227,19 @@ TEST_F(LaterMeters, EachVariantReadsItsBlockAndRecordsRowsOfItsHeader) {
       EXPECT_TRUE(reads.empty());
     else
       ASSERT_FALSE(reads.empty()) << "no block read";
-    if (!reads.empty()) EXPECT_EQ(reads.front(), (std::pair<int, int>{0, c.registers}));
+    if (!reads.empty()) {
+      EXPECT_EQ(reads.front(), (std::pair<int, int>{0, c.registers}));
+    }
     const QStringList lines = Lines(path);
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(Fields(lines[0]).size(), c.fields);
     for (qsizetype i = 1; i < lines.size(); ++i) EXPECT_EQ(Fields(lines[i]).size(), c.fields) << "row " << i;
-    if (c.fields == 37) EXPECT_EQ(Fields(lines[0]).mid(11, 2), (QStringList{"环境温度", "环境湿度"}));
-    if (c.fields == 43) EXPECT_EQ(Fields(lines[0]).mid(19, 2), (QStringList{"环境温度", "环境湿度"}));
+    if (c.fields == 37) {
+      EXPECT_EQ(Fields(lines[0]).mid(11, 2), (QStringList{"环境温度", "环境湿度"}));
+    }
+    if (c.fields == 43) {
+      EXPECT_EQ(Fields(lines[0]).mid(19, 2), (QStringList{"环境温度", "环境湿度"}));
+    }
     if (c.code != k3210N) {
       page->resize(1006, 760);
       EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("later_%1.png").arg(c.what))));
@@ -273,7 +280,7 @@ TEST_F(LaterMeters, RefusedRangesAndRatiosKeepTheScalingTheModuleHolds) {
     Start(page);
     ASSERT_TRUE(Next(page));
     ASSERT_EQ(Text(page, 1451), c.shown);
-    FailAt(c.address, FailRequestsAt::Writes, c.refused, 2);
+    FailWrites(c.address, c.refused, 1);
     if (c.refused == ranges) {
       ASSERT_TRUE(kiv::test::type(page, ids::kVoltageRange, "220"));
       ASSERT_TRUE(kiv::test::type(page, ids::kCurrentRange, "5"));
@@ -308,7 +315,7 @@ TEST_F(LaterMeters, TypedSettingsAreCheckedAndTakeEffectOnceAccepted) {
   ASSERT_TRUE(kiv::test::type(page, 1352, "10"));
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
   EXPECT_EQ(Scalar(addr::k3210AT, qmrmap::sVoltRange), 220u);
-  EXPECT_EQ(HoldingAt(addr::k3210AT, qmrenergy::kCtRatioReg), 10);
+  EXPECT_EQ(Holding(addr::k3210AT, qmrenergy::kCtRatioReg), 10);
   SetCode(addr::k3210AT, q::kActivePower, 0, kFull);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1451), "11000.00 W");
@@ -318,7 +325,7 @@ TEST_F(LaterMeters, TypedSettingsAreCheckedAndTakeEffectOnceAccepted) {
 TEST_F(LaterMeters, UnreadRangesAreTheShownOnes) {
   SetRanges(addr::k3210TS, 220, 5);
   SetCode(addr::k3210TS, q::kActivePower, 0, kFull);
-  FailAt(addr::k3210TS, FailRequestsAt::Reads, scalarAddr(qmrmap::sVoltRange), 2);
+  FailReads(addr::k3210TS, scalarAddr(qmrmap::sVoltRange), 2);
   CEnergyMeterPage* page = Open(k3210TS, addr::k3210TS);
   EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
   EXPECT_EQ(Text(page, ids::kCurrentRange), "50");
