@@ -105,5 +105,7 @@ std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout);
 void addClassicMeterSpecs(std::vector<ModelSpec>& specs);
 // The AC current inputs (ACCurrentInputs.cpp).
 void addACCurrentSpecs(std::vector<ModelSpec>& specs);
+// The register-map meters (RegisterMapMeters.cpp).
+void addRegisterMapMeterSpecs(std::vector<ModelSpec>& specs);
 
 }  // namespace sim
