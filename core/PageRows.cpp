@@ -208,7 +208,7 @@ const PageRow kPageRows[] = {
     {.code = 0xC7BCBCBD, .className = "CQMR3342Plus", .model = "QMR-3342+", .templateId = 447},
     {.code = 0xC844A233, .className = "CQMR3452N", .model = "QMR-3452N", .templateId = 458},
     {.code = 0xC844A2AB, .className = "CQMR3927C", .model = "QMR-3927C", .templateId = 371, .built = true},
-    {.code = 0xC844A5BE, .className = "CQMR3275D", .model = "QMR-3275D", .templateId = 400, .box = PageBox::NotYetSupported},
+    {.code = 0xC844A5BE, .className = "CQMR3275D", .model = "QMR-3275D", .templateId = 400, .box = PageBox::NotYetSupported, .built = true},
     {.code = 0xC844A64B, .className = "CQMR3885N", .model = "QMR-3885N", .templateId = 273},
     {.code = 0xC844A6D4, .className = "CQMR3783T", .model = "QMR-3783T", .templateId = 451},
     {.code = 0xC84529CE, .className = "CQMR3107N", .model = "QMR-3107N", .templateId = 442, .box = PageBox::NotYetSupported, .built = true, .channels = {.ai = 3}},

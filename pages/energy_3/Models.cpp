@@ -134,4 +134,37 @@ const SClassicModel kModel3828N{
 
 const int kLineVoltageIds[3] = {1406, 1407, 1408};
 
+QString FullScaleEnergyText(uint32_t code, const kiv::energy::SScale& scale) {
+  const float power = float(scale.PowerFullScale());
+  const double kwh = double(kiv::energy::EnergyValue(code)) * double(power) / 3600.0 / 1000.0;
+  return QString::asprintf("%.2f", double(float(kwh)));
+}
+
+namespace {
+
+const SMapSettingRow k3275DSettings[] = {
+    {MapSetting::VoltageRange, 256, 1350, "获取电压量程失败！", "设置电压量程失败!", 400},
+    {MapSetting::CurrentRange, 257, 1349, "获取电流量程失败！", "设置电流量程失败!", 50},
+    {MapSetting::Precision, 258, 0, "获取电度精度单位失败！", nullptr, 0},
+    {MapSetting::CtRatio, 259, 1576, "获取电流互感器变比失败！", "设置电流变比失败!", 1},
+    {MapSetting::PtRatio, 260, 2718, "获取电压互感器变比失败！", "设置电压变比失败!", 1},
+    {MapSetting::NeutralRange, 271, 1353, "获取零线电流量程失败！", "设置零线电流量程失败!", 1},
+    {MapSetting::NeutralRatio, 270, 1577, "获取零线电流互感变比失败！", "设置零线电流互感变比失败!", 1},
+};
+const char* const k3275DTail[] = {
+    "总有功功率", "总无功功率", "总视在功率", "总有功电度", "总无功电度", "总视在电度", "总功率因数", "温度", "湿度", "零线电流",
+};
+
+}  // namespace
+
+const SRegisterMapModel kModel3275D{
+    .title = "QMR-3275D (电量模块)", .settings = k3275DSettings, .blockCount = 52, .safeOnPage = true,
+    .environment = true, .neutral = true, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 500,
+    .pauseAfterTemperatureMs = 100, .pauseAfterCycleMs = 500, .headerTail = k3275DTail, .sensors = true};
+
+const SAlarmDlgRow kAlarmDlg3275D{.templateId = 401, .ranges = true, .lowerFirst = false};
+const SAlarmDlgRow kAlarmDlg3275NT{.templateId = 255, .ranges = false, .lowerFirst = true};
+const SRelayDlgRow kRelayDlg3275D{.templateId = 403, .safeComm = false};
+const SRelayDlgRow kRelayDlg3275NT{.templateId = 264, .safeComm = true};
+
 }  // namespace kiv::energy_3

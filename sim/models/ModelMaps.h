@@ -114,5 +114,7 @@ void addACCurrentSpecs(std::vector<ModelSpec>& specs);
 void addWeighingSpecs(std::vector<ModelSpec>& specs);
 // The later three-phase meters (LaterMeters.cpp).
 void addLaterMeterSpecs(std::vector<ModelSpec>& specs);
+// The register-map meters (RegisterMapMeters.cpp).
+void addRegisterMapMeterSpecs(std::vector<ModelSpec>& specs);
 
 }  // namespace sim
