@@ -105,5 +105,7 @@ std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout);
 void addClassicMeterSpecs(std::vector<ModelSpec>& specs);
 // The AC current inputs (ACCurrentInputs.cpp).
 void addACCurrentSpecs(std::vector<ModelSpec>& specs);
+// The DO, relay and mixed modules of the later series (LaterSeries.cpp).
+void addLaterSeriesSpecs(std::vector<ModelSpec>& specs);
 
 }  // namespace sim
