@@ -20,7 +20,7 @@ constexpr int kGroup = 2595, kMode = 2596, kState = 2534, kLatch = 2535, kClearL
 }  // namespace ids
 
 // Sizes in dialog units.
-constexpr int kValueW = 48, kButtonW = 50, kLampW = 34, kLampH = 14;
+constexpr int kValueW = 48, kButtonW = 44, kLampW = 28, kLampH = 14;  // a list of them fits a page in the host
 
 // The controls each working mode enables; the other parts are disabled.
 enum Part { kNone, kLatchPart, kFrequencyPart, kCounterPart };

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <vector>
+
 using namespace kiv::table;
 
 namespace {
@@ -146,12 +148,18 @@ void CParamTableDlg::RefillRows() {
 }
 
 QString CParamTableDlg::Header() const {
+  std::vector<int32_t> modes;
+  for (int ch = 0; ch < m_nChannels; ++ch) modes.push_back(Stored(ch)[0]);
+  return HeaderOf(m_spec, modes);
+}
+
+QString CParamTableDlg::HeaderOf(const kiv::table::TableSpec& spec, std::span<const int32_t> modes) {
   QString header = PadCsvField(QStringLiteral("Time"));
-  for (int ch = 0; ch < m_nChannels; ++ch) {
-    QString column = QStringLiteral("%1%2").arg(QLatin1String(m_spec.headerPrefix)).arg(ch);
-    const int32_t mode = Stored(ch)[0];
-    if (mode >= 0 && mode < int(m_spec.headerModes.size()))
-      column += QStringLiteral("(%1)").arg(QString::fromUtf8(m_spec.headerModes[size_t(mode)]));
+  for (size_t ch = 0; ch < modes.size(); ++ch) {
+    QString column = QStringLiteral("%1%2").arg(QLatin1String(spec.headerPrefix)).arg(ch);
+    const int32_t mode = modes[ch];
+    if (mode >= 0 && mode < int(spec.headerModes.size()))
+      column += QStringLiteral("(%1)").arg(QString::fromUtf8(spec.headerModes[size_t(mode)]));
     header += PadCsvField(column);
   }
   return header;

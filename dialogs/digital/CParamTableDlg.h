@@ -104,6 +104,9 @@ class CParamTableDlg : public QDialog, public kiv::MessageTarget {
   bool IsBusy() const;
   // The header line the records' modes give.
   QString Header() const;
+  // The header line of a table's kind for these modes ("Time", then prefix, channel and the mode's
+  // text in brackets; a mode without a text adds none).
+  static QString HeaderOf(const kiv::table::TableSpec& spec, std::span<const int32_t> modes);
   kiv::table::Values Stored(int ch) const;
   // One record's settings, and the settings stored into one record.
   kiv::table::Values ValuesOf(const void* record) const;

@@ -5,9 +5,9 @@
 // the few overrides its module needs.
 
 #include "pages/base/CBaseDlgClass.h"
-#include "pages/dio_older/OlderDOModels.h"
-#include "pages/dio_older/OlderOutputs.h"
+#include "pages/base/OlderOutputs.h"
 #include "pages/base/OlderWatchdog.h"
+#include "pages/dio_older/OlderDOModels.h"
 #include "platform/Timers.h"
 
 #include <cstdint>

@@ -3,20 +3,16 @@
 // identity). The DY variant reads and writes its relays as coils from register 0x10; stopping the
 // watchdog also resets it.
 
+#include "pages/base/RelayVariants.h"
 #include "pages/dio_older/COlderDOPage.h"
 
 class CQMR3876 : public COlderDOPage {
   Q_OBJECT
 
  public:
-  static constexpr int32_t kRelayRegister = 0x10;  // first relay coil of the DY variant
+  static constexpr int32_t kRelayRegister = kiv::kRelayRegister;  // first relay coil of the DY variant
 
-  struct Variant {
-    int32_t suffix;  // identity record's model suffix, 0 = any other
-    const char* model;
-    const char* caption;
-    bool registerAccess;
-  };
+  using Variant = kiv::RelayVariant;
   static const Variant& VariantOf(int32_t suffix);
 
   CQMR3876(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3876, row, nComPort, nAddress) {}

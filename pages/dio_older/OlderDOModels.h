@@ -2,14 +2,13 @@
 // The first-series output pages as data: one row per model, the differences between the pages of
 // the sixteen-output, switch-output and relay modules.
 
+#include "pages/base/OlderOutputs.h"
 #include "pages/base/OlderWatchdog.h"
 
 #include <array>
 #include <cstdint>
 
 namespace kiv::dio {
-
-constexpr int kMaxOutputs = 16;
 
 struct SOlderDOModel {
   // The page's own module row (core/PageRows.cpp) has the code, model text, template and channel
@@ -44,12 +43,12 @@ using kiv::kWatchdogOverflowText;
 // Control ids shared by the output pages.
 namespace ids {
 constexpr int kCaption = 1463;
-constexpr int kSafeShown = 1352;     // "原安全值"
-constexpr int kSafeInput = 1052;
-constexpr int kSetSafe = 1017;
-constexpr int kPowerOnShown = 1053;  // "原上电值"
-constexpr int kPowerOnInput = 1054;
-constexpr int kSetPowerOn = 1018;
+constexpr int kSafeShown = MaskIds{}.safeShown;  // the mask rows' numbers
+constexpr int kSafeInput = MaskIds{}.safeInput;
+constexpr int kSetSafe = MaskIds{}.setSafe;
+constexpr int kPowerOnShown = MaskIds{}.powerOnShown;
+constexpr int kPowerOnInput = MaskIds{}.powerOnInput;
+constexpr int kSetPowerOn = MaskIds{}.setPowerOn;
 constexpr int kHeartbeatMs = 1417;
 constexpr int kHostIsOk = 1010;
 constexpr int kTimeoutMs = 1005;

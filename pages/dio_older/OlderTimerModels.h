@@ -3,7 +3,8 @@
 // on one page) and the thirty-two-input page. One row per model: channel counts, control ids,
 // texts, timer periods and the few rules in which the models differ.
 
-#include "pages/dio_older/OlderOutputs.h"
+#include "pages/base/OlderOutputs.h"
+#include "pages/dio_older/OlderDOModels.h"
 
 #include <array>
 #include <cstdint>

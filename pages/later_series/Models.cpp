@@ -25,4 +25,25 @@ const SNewerDOModel kModel3681A{.model = "QMR-3681A", .channels = 4,  .caption =
 const SNewerDOModel kModel3681B{.model = "QMR-3681B", .channels = 4,  .caption = "QMR-3681B(4路数字量输出)",  .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3681B, .makeChannelPage = &MakeChannelPage<CQMR3681B_DO>, .maskUpperCase = false};
 // clang-format on
 
+const SListTabModel kModel3549A{.caption = "QMR-3549A(16路DO输出,16路DI输入)", .note = kContactNote};
+const SListTabModel kModel3549B{.caption = "QMR-3549B(16路DO输出,16路DI输入)", .note = nullptr};
+const SListTabModel kModel3549C{.caption = "QMR-3549C(16路DO输出,16路DI输入)", .note = nullptr};
+
+namespace {
+constexpr int kRelayLabels[] = {1177, 1179, 1181, 1183, 1185, 1187, 1189, 1191};
+constexpr int kRelayDescriptions[] = {1178, 1180, 1182, 1184, 1186, 1188, 1190, 1192};
+constexpr int kRelayStates[] = {1223, 1224, 1225, 1226, 1227, 1228, 1229, 1230};
+constexpr int kRelaySwitches[] = {1367, 1368, 1369, 1371, 1372, 1373, 1374, 1375};  // 1370 is not used
+constexpr kiv::RelayVariant kRelayVariants[] = {
+    {kiv::kDYSuffix, "QMR-3312DY", "QMR-3312DY (8路继电器输出)", true},
+    {0, "QMR-3312D", "QMR-3312D (8路继电器输出)", false},
+};
+}  // namespace
+
+const kiv::dio::OutputRows kRelays3312 = {
+    .channels = 8, .hexDigits = 2, .labelIds = kRelayLabels, .descriptionIds = kRelayDescriptions,
+    .stateIds = kRelayStates, .switchIds = kRelaySwitches, .labelFormat = "DO[%1]",
+    .description = "继电器常开触点状态", .note = "注释:继电器常闭触点状态与常开触点状态相反"};
+const std::span<const kiv::RelayVariant> kVariants3312 = kRelayVariants;
+
 }  // namespace kiv::later_series

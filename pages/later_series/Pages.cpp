@@ -1,8 +1,13 @@
 #include "pages/later_series/Pages.h"
 
+#include "pages/later_series/CQMR323BF.h"
+#include "pages/later_series/CQMR3312.h"
 #include "pages/later_series/CQMR35642.h"
 #include "pages/later_series/CQMR3469A.h"
 #include "pages/later_series/CQMR3469B.h"
+#include "pages/later_series/CQMR3549A.h"
+#include "pages/later_series/CQMR3549B.h"
+#include "pages/later_series/CQMR3549C.h"
 #include "pages/later_series/CQMR3679A.h"
 #include "pages/later_series/CQMR3679B.h"
 #include "pages/later_series/CQMR3681A.h"
@@ -13,7 +18,8 @@ namespace kiv::later_series {
 kiv::pages::PageCreatorTable PageCreators() {
   static const kiv::pages::PageCreatorEntry table[] = {
       KIV_PAGE(CQMR3469A), KIV_PAGE(CQMR3469B), KIV_PAGE(CQMR3679A),
-      KIV_PAGE(CQMR3679B), KIV_PAGE(CQMR3681A), KIV_PAGE(CQMR3681B), KIV_PAGE(CQMR35642),
+      KIV_PAGE(CQMR3679B), KIV_PAGE(CQMR3681A), KIV_PAGE(CQMR3681B), KIV_PAGE(CQMR35642), KIV_PAGE(CQMR3312),
+      KIV_PAGE(CQMR323BF), KIV_PAGE(CQMR3549A), KIV_PAGE(CQMR3549B), KIV_PAGE(CQMR3549C),
   };
   return table;
 }

@@ -376,6 +376,7 @@ std::vector<ModelSpec> makeSpecs() {
   addWeighingSpecs(v);
   addLaterMeterSpecs(v);
   addRegisterMapMeterSpecs(v);
+  addLaterSeriesSpecs(v);
   v.push_back({.name = "six RTD inputs, Pt100 0..200", .prefixes = {"QMR-3374D"}, .aiRanges = {35}});
   v.push_back({.name = "sixteen thermocouple inputs, one range at 200", .prefixes = {"QMR-3622", "QMR-3976"},
                .map = sixteenThermocoupleMap(), .aiRanges = {112}, .aiChannels = 16, .directTemperature = true,

@@ -116,5 +116,7 @@ void addWeighingSpecs(std::vector<ModelSpec>& specs);
 void addLaterMeterSpecs(std::vector<ModelSpec>& specs);
 // The register-map meters (RegisterMapMeters.cpp).
 void addRegisterMapMeterSpecs(std::vector<ModelSpec>& specs);
+// The DO, relay and mixed modules of the later series (LaterSeries.cpp).
+void addLaterSeriesSpecs(std::vector<ModelSpec>& specs);
 
 }  // namespace sim

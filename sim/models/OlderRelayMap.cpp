@@ -1,4 +1,4 @@
-// The eight-relay module's DY variant: its relays are also coils 0x10..0x17, bound to the outputs
+// The eight-relay modules' DY variants: their relays are also coils 0x10..0x17, bound to the outputs
 // of the named-call state (a write there switches the outputs as the named calls do).
 #include <memory>
 
@@ -37,5 +37,5 @@ class RelayCoils : public ModuleBehaviour {
 }  // namespace sim
 
 SIM_REGISTER_BEHAVIOUR(dio_older_relay_coils,
-                       [](const sim::ModuleConfig& c) { return c.model == "QMR-3876DY"; },
+                       [](const sim::ModuleConfig& c) { return c.model == "QMR-3876DY" || c.model == "QMR-3312DY"; },
                        [](const sim::ModuleConfig&) { return std::make_unique<sim::RelayCoils>(); });

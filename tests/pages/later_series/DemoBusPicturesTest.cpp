@@ -1,7 +1,12 @@
 // The later-series pages on the demo bus, saved as pictures to look at.
+#include "pages/later_series/CQMR323BF.h"
+#include "pages/later_series/CQMR3312.h"
 #include "pages/later_series/CQMR35642.h"
+#include "pages/later_series/CQMR3549A.h"
 #include "tests/pages/later_series/LaterSeriesFixture.h"
 #include "tests/support/Drive.h"
+
+#include <QTabWidget>
 
 #include <memory>
 
@@ -51,6 +56,41 @@ TEST_F(DemoBus, TheThirtyTwoOutputPageAcquiresAndIsSaved) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Cycles() >= 1; }));
   kiv::test::processEvents();
   EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_QMR-35642.png"))));
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+TEST_F(DemoBus, TheListTabRelayAndCounterPagesReadTheirModulesAndAreSaved) {
+  auto save = [](QWidget* page, const char* name) {
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(name))));
+  };
+  auto* list = MakePage<CQMR3549A>(0xC8CF279F, 122);
+  ASSERT_NE(list, nullptr);
+  list->show();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return list->ParamsRead() && list->Polls() >= 1; }));
+  save(list, "QMR-3549A");
+  kiv::itemAs<QTabWidget>(list, 2540)->setCurrentIndex(1);
+  save(list, "QMR-3549A_DO");
+  for (const auto& [address, name] : {std::pair{123, "QMR-3312D"}, std::pair{124, "QMR-3312DY"}}) {
+    SCOPED_TRACE(name);
+    auto* relays = MakePage<CQMR3312>(0x3312, address);
+    ASSERT_NE(relays, nullptr);
+    relays->show();
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return relays->StartupShown() && relays->Polls() >= 1; }));
+    EXPECT_EQ(relays->m_strModel, QString::fromUtf8(name));
+    // A poll that read before the switch may still be shown: wait for two after it.
+    const int polls = relays->Polls();
+    ASSERT_TRUE(kiv::test::click(relays, 1368));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return relays->Polls() >= polls + 2 && kiv::itemText(relays, 1224) == "1"; }));
+    save(relays, name);
+  }
+  auto* counter = MakePage<CQMR323BF>(0x323BF, 7);
+  ASSERT_NE(counter, nullptr);
+  counter->show();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return counter->StartupShown(); }));
+  ASSERT_TRUE(kiv::test::click(counter, 2118));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return counter->CountReads() >= 1; }));
+  save(counter, "QMR-323BF");
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The output side of the first-series output and combined DI/DO pages: one row of switchable
+// The output side of the relay and DO pages of the first and later series: one row of switchable
 // outputs per channel (label, description, state, switch picture), and the mask editor of the
-// module's safe and power-on values. A mask is bit i = output i in upper-case hexadecimal of the
-// page's width; a typed mask is read as the C run-time reads base 16, keeping the outputs' bits.
+// module's safe and power-on values. A mask is bit i = output i in hexadecimal of the page's width
+// (upper or lower case by the page); a typed mask is read as the C run-time reads base 16, keeping
+// the outputs' bits.
 
 #include <QString>
 
@@ -11,14 +12,37 @@
 #include <functional>
 #include <span>
 
-#include "pages/dio_older/OlderDOModels.h"
-
 class CBaseDlgClass;
+class CDOFunctions;
 class QGridLayout;
 class QGroupBox;
 class QWidget;
 
 namespace kiv::dio {
+
+constexpr int kMaxOutputs = 16;
+
+// Control ids of the mask rows.
+struct MaskIds {
+  int safeShown = 1352;     // "原安全值"
+  int safeInput = 1052;
+  int setSafe = 1017;
+  int powerOnShown = 1053;  // "原上电值"
+  int powerOnInput = 1054;
+  int setPowerOn = 1018;
+};
+
+// How a page writes its masks.
+struct MaskStyle {
+  bool upperCase = true;
+  MaskIds ids = {};
+};
+
+// The power-on and safe values as the module holds them, each read into a buffer of its own.
+struct ModuleMasks {
+  bool powerOnRead = false, safeRead = false;
+  std::array<uint8_t, kMaxOutputs> powerOn{}, safe{};
+};
 
 // Ids and texts of a page's output rows.
 struct OutputRows {
@@ -38,12 +62,16 @@ struct OutputRows {
 // Safe and power-on values: the value the module holds, the value to write, its button.
 class OutputMasks {
  public:
-  OutputMasks(CBaseDlgClass& page, int channels, int hexDigits) : m_Page(page), m_nChannels(channels), m_nHexDigits(hexDigits) {}
+  OutputMasks(CBaseDlgClass& page, int channels, int hexDigits, MaskStyle style = {})
+      : m_Page(page), m_nChannels(channels), m_nHexDigits(hexDigits), m_Style(style) {}
 
   // The two mask rows from grid row `row`, their buttons connected.
   void CreateRows(QGridLayout* grid, int row, int numberWidth);
-  // The module's power-on and safe values into the "原上电值" and "原安全值" edits; each read into a
-  // buffer of its own, so a failed read never shows another value set.
+  // Any thread: the module's power-on and safe values.
+  static ModuleMasks ReadMasks(CDOFunctions& dio, int address, int channels);
+  // Those read into the "原上电值" and "原安全值" edits; a failed read shows nothing.
+  void ShowModuleValues(const ModuleMasks& masks);
+  // Both on the UI thread.
   void ReadModuleValues();
   // Both entries show these outputs.
   void ShowStates(const uint8_t* states);
@@ -60,6 +88,7 @@ class OutputMasks {
   CBaseDlgClass& m_Page;
   int m_nChannels;
   int m_nHexDigits;
+  MaskStyle m_Style;
 };
 
 // The output rows, their states and the switching of one output.

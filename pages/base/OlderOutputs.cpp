@@ -1,4 +1,4 @@
-#include "pages/dio_older/OlderOutputs.h"
+#include "pages/base/OlderOutputs.h"
 
 #include "core/CQMR8642K_RS485.h"
 #include "core/StatePictures.h"
@@ -24,32 +24,39 @@ namespace form = kiv::form;
 // ---- masks ----
 
 void OutputMasks::CreateRows(QGridLayout* grid, int row, int numberWidth) {
-  form::hexMaskRow(grid, row, QStringLiteral("原安全值"), ids::kSafeShown, ids::kSafeInput, ids::kSetSafe,
+  const MaskIds& ids = m_Style.ids;
+  form::hexMaskRow(grid, row, QStringLiteral("原安全值"), ids.safeShown, ids.safeInput, ids.setSafe,
                    QStringLiteral("设置安全值"), numberWidth);
-  form::hexMaskRow(grid, row + 1, QStringLiteral("原上电值"), ids::kPowerOnShown, ids::kPowerOnInput, ids::kSetPowerOn,
+  form::hexMaskRow(grid, row + 1, QStringLiteral("原上电值"), ids.powerOnShown, ids.powerOnInput, ids.setPowerOn,
                    QStringLiteral("设置上电值"), numberWidth);
-  kiv::onClicked(&m_Page, ids::kSetSafe, [this] { OnBnClickedSetSafeValue(); });
-  kiv::onClicked(&m_Page, ids::kSetPowerOn, [this] { OnBnClickedSetPowerOnValue(); });
+  kiv::onClicked(&m_Page, ids.setSafe, [this] { OnBnClickedSetSafeValue(); });
+  kiv::onClicked(&m_Page, ids.setPowerOn, [this] { OnBnClickedSetPowerOnValue(); });
 }
 
-void OutputMasks::ReadModuleValues() {
-  std::array<uint8_t, kMaxOutputs> powerOn{}, safe{};
-  CDOFunctions& dio = m_Page.Port()->m_DO;
-  if (dio.GetPowerOnValueDO(m_Page.m_nAddress, powerOn.data(), m_nChannels))
-    kiv::setItemText(&m_Page, ids::kPowerOnShown, MaskText(powerOn.data()));
-  if (dio.GetSafeValueDO(m_Page.m_nAddress, safe.data(), m_nChannels))
-    kiv::setItemText(&m_Page, ids::kSafeShown, MaskText(safe.data()));
+ModuleMasks OutputMasks::ReadMasks(CDOFunctions& dio, int address, int channels) {
+  ModuleMasks m;
+  m.powerOnRead = dio.GetPowerOnValueDO(address, m.powerOn.data(), channels) != 0;
+  m.safeRead = dio.GetSafeValueDO(address, m.safe.data(), channels) != 0;
+  return m;
 }
+
+void OutputMasks::ShowModuleValues(const ModuleMasks& masks) {
+  if (masks.powerOnRead) kiv::setItemText(&m_Page, m_Style.ids.powerOnShown, MaskText(masks.powerOn.data()));
+  if (masks.safeRead) kiv::setItemText(&m_Page, m_Style.ids.safeShown, MaskText(masks.safe.data()));
+}
+
+void OutputMasks::ReadModuleValues() { ShowModuleValues(ReadMasks(m_Page.Port()->m_DO, m_Page.m_nAddress, m_nChannels)); }
 
 void OutputMasks::ShowStates(const uint8_t* states) {
-  kiv::setItemText(&m_Page, ids::kSafeInput, MaskText(states));
-  kiv::setItemText(&m_Page, ids::kPowerOnInput, MaskText(states));
+  kiv::setItemText(&m_Page, m_Style.ids.safeInput, MaskText(states));
+  kiv::setItemText(&m_Page, m_Style.ids.powerOnInput, MaskText(states));
 }
 
 QString OutputMasks::MaskText(const uint8_t* bytes) const {
   unsigned word = 0;
   for (int ch = 0; ch < m_nChannels; ++ch) word |= unsigned(bytes[ch] & 1) << ch;
-  return QStringLiteral("%1").arg(word, m_nHexDigits, 16, QLatin1Char('0')).toUpper();
+  const QString text = QStringLiteral("%1").arg(word, m_nHexDigits, 16, QLatin1Char('0'));
+  return m_Style.upperCase ? text.toUpper() : text;
 }
 
 // A text that is no hexadecimal number is refused with the range box: nothing is written. Bits
@@ -77,8 +84,10 @@ void OutputMasks::WriteTyped(int inputId, int shownId, bool safe) {
   }
 }
 
-void OutputMasks::OnBnClickedSetSafeValue() { WriteTyped(ids::kSafeInput, ids::kSafeShown, true); }
-void OutputMasks::OnBnClickedSetPowerOnValue() { WriteTyped(ids::kPowerOnInput, ids::kPowerOnShown, false); }
+void OutputMasks::OnBnClickedSetSafeValue() { WriteTyped(m_Style.ids.safeInput, m_Style.ids.safeShown, true); }
+void OutputMasks::OnBnClickedSetPowerOnValue() {
+  WriteTyped(m_Style.ids.powerOnInput, m_Style.ids.powerOnShown, false);
+}
 
 // ---- output rows ----
 

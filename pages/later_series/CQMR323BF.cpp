@@ -1,0 +1,467 @@
+#include "pages/later_series/CQMR323BF.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+namespace form = kiv::form;
+namespace cnt = kiv::later_series::counter;
+namespace cids = kiv::later_series::counter::ids;
+
+namespace {
+
+constexpr int kCounterCaption = 1463;
+constexpr int kCellWidth = 46;  // dialog units of a channel column
+constexpr const char* kWorkModes[] = {"计数器", "频率计"};
+constexpr const char* kDirections[] = {"加计数", "减计数"};
+constexpr const char* kOverflows[] = {"溢出重载", "溢出停止"};
+constexpr const char* kInputModes[] = {"两相", "单相"};
+constexpr const char* kCountingOff = "开始";
+constexpr const char* kCountingOn = "停止";
+
+template <size_t N>
+QComboBox* Combo(int id, QWidget* parent, const char* const (&items)[N]) {
+  auto* combo = kiv::makeControl<QComboBox>(id, parent);
+  for (const char* text : items) kiv::addComboItem(combo, QString::fromUtf8(text));
+  return combo;
+}
+
+}  // namespace
+
+// What the page reads at its start: the steps in order up to the first failure, then the
+// channels' mode words up to the first failure.
+struct CQMR323BF::Startup {
+  static constexpr int kSteps = 12;
+  int failedStep = -1;  // -1: every step read
+  Values counts{}, upper{}, lower{}, max{}, min{}, init{};
+  int32_t display = 0;
+  std::array<Bytes, 3> alarmBytes{};
+  Bytes running{}, inputs{};
+  std::array<CounterMode, kChannels> modes{};
+  int modesRead = 0;
+};
+
+CQMR323BF::CQMR323BF(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_FirstReads(this) {
+  for (unsigned timer : {kInputTimer, kOutputTimer, kCountTimer}) {
+    auto& reader = m_Readers[timer];
+    reader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &CQMR323BF::ReadTick);
+    reader->setFailurePause(0);  // the ticks pace the reads
+    reader->onRow([this](const TickReading& r) { OnTickRead(r); });
+  }
+}
+
+CQMR323BF::~CQMR323BF() = default;
+
+// ---- layout ----
+
+void CQMR323BF::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(
+      this, QStringLiteral("QMR-323BF(8路单相/4路两相隔离输入计数器,4路DO,8路DI,可报警)"), kCounterCaption);
+  auto* column = new QVBoxLayout(outer);
+  column->addLayout(CreateChannelGrid(outer));
+  auto* lower = new QHBoxLayout;
+  lower->addWidget(CreateReadGroup(outer));
+  lower->addWidget(CreateAlarmGroup(outer));
+  lower->addStretch(1);
+  column->addLayout(lower);
+
+  // The recorder is made with the page, so every later check finds it whatever the start-up reads gave.
+  auto* frame = kiv::makeControl<QGroupBox>(cids::kRecorderFrame, QStringLiteral("保存计数值"), outer);
+  auto* frameLayout = new QVBoxLayout(frame);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frameLayout->addWidget(m_pRecorder);
+  m_pRecorder->show();
+  column->addWidget(frame);
+  column->addStretch(1);
+  ConnectChannelControls();
+}
+
+// One column per channel, one row per setting; the input mode spans the pair's two columns.
+QGridLayout* CQMR323BF::CreateChannelGrid(QWidget* parent) {
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(kiv::dluX(font(), 3));
+  const int width = kiv::dluX(font(), kCellWidth);
+  int row = 0;
+  const auto caption = [&](const char* text) {
+    grid->addWidget(new QLabel(QString::fromUtf8(text), parent), row, 0);
+  };
+  const auto cells = [&](const char* text, const std::function<QWidget*(int ch)>& make) {
+    caption(text);
+    for (int ch = 0; ch < kChannels; ++ch) {
+      QWidget* w = make(ch);
+      w->setFixedWidth(width);
+      grid->addWidget(w, row, 1 + ch);
+    }
+    ++row;
+  };
+  const auto edits = [&](const char* text, const std::array<int, kChannels>& ids) {
+    cells(text, [&](int ch) { return form::edit(ids[size_t(ch)], parent, 0, Qt::AlignRight | Qt::AlignVCenter); });
+  };
+  const auto buttons = [&](const char* text, const std::array<int, kChannels>& ids, const char* label) {
+    cells(text, [&](int ch) { return form::button(ids[size_t(ch)], QString::fromUtf8(label), parent); });
+  };
+  cells("", [&](int ch) {
+    auto* heading = new QLabel(QStringLiteral("[%1]").arg(ch), parent);
+    heading->setAlignment(Qt::AlignCenter);
+    return heading;
+  });
+  caption("输入模式");
+  for (int k = 0; k < cnt::kPairs; ++k)
+    grid->addWidget(Combo(cids::kInputMode[size_t(k)], parent, kInputModes), row, 1 + 2 * k, 1, 2);
+  ++row;
+  cells("工作模式", [&](int ch) { return Combo(cids::kWorkMode[size_t(ch)], parent, kWorkModes); });
+  cells("选择方向", [&](int ch) { return Combo(cids::kDirection[size_t(ch)], parent, kDirections); });
+  cells("溢出控制", [&](int ch) { return Combo(cids::kOverflow[size_t(ch)], parent, kOverflows); });
+  edits("计数值最小值", cids::kMinimum);
+  edits("计数值最大值", cids::kMaximum);
+  edits("计数初值", cids::kInitial);
+  buttons("", cids::kSetLimits, "设置");
+  cells("当前值", [&](int ch) {
+    QLineEdit* e = form::valueEdit(cids::kCurrent[size_t(ch)], parent, 0, Qt::AlignRight | Qt::AlignVCenter);
+    e->setEnabled(false);
+    return e;
+  });
+  buttons("", cids::kReset, "重置");
+  buttons("", cids::kStartStop, kCountingOff);
+  kiv::StatePictures& pictures = Pictures();
+  cells("输入控制", [&](int ch) {
+    auto* lamp = kiv::makeControl<kiv::StatePicture>(cids::kInputLamp[size_t(ch)], parent);
+    lamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
+    return lamp;
+  });
+  grid->setColumnStretch(1 + kChannels, 1);
+  return grid;
+}
+
+QWidget* CQMR323BF::CreateReadGroup(QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  auto* outputs = new QGroupBox(QStringLiteral("输出控制"), box);
+  auto* outputRow = new QHBoxLayout(outputs);
+  kiv::StatePictures& pictures = Pictures();
+  for (int j = 0; j < kOutputs; ++j) {
+    outputRow->addWidget(new QLabel(QStringLiteral("DO%1").arg(j), outputs));
+    auto* out = kiv::makeControl<kiv::StatePicture>(cids::kOutput[size_t(j)], outputs);
+    out->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    connect(out, &kiv::StatePicture::clicked, this, [this, j] { OnBnClickedOutput(j); });
+    outputRow->addWidget(out);
+  }
+  grid->addWidget(outputs, 0, 0, 1, 2);
+  const auto startStop = [&](const char* title, int start, int stop, int column) {
+    auto* group = new QGroupBox(QString::fromUtf8(title), box);
+    auto* layout = new QHBoxLayout(group);
+    layout->addWidget(form::button(start, QStringLiteral("开始读取"), group));
+    layout->addWidget(form::button(stop, QStringLiteral("停止读取"), group));
+    grid->addWidget(group, 1, column);
+  };
+  startStop("采集控制", cids::kStartCounterRead, cids::kStopCounterRead, 0);
+  startStop("输入读取", cids::kStartInputRead, cids::kStopInputRead, 1);
+  auto* display = new QHBoxLayout;
+  display->addWidget(new QLabel(QStringLiteral("显示通道"), box));
+  auto* channel = Combo(cids::kDisplayChannel, box, {"0", "1", "2", "3", "4", "5", "6", "7"});
+  display->addWidget(channel);
+  display->addStretch(1);
+  grid->addLayout(display, 2, 0, 1, 2);
+  return box;
+}
+
+QWidget* CQMR323BF::CreateAlarmGroup(QWidget* parent) {
+  auto* alarm = new QGroupBox(QStringLiteral("报警"), parent);
+  auto* outerGrid = new QGridLayout(alarm);
+  outerGrid->addWidget(new QLabel(QStringLiteral("报警通道"), alarm), 0, 0);
+  auto* channel = Combo(cids::kAlarmChannel, alarm, {"0", "2", "4", "6"});
+  kiv::setComboSelection(channel, 0);
+  outerGrid->addWidget(channel, 0, 1);
+  auto* counter = kiv::makeControl<QGroupBox>(cids::kAlarmGroup, QStringLiteral("计数器0"), alarm);
+  auto* grid = new QGridLayout(counter);
+  const int width = kiv::dluX(font(), kCellWidth);
+  const auto value = [&](int id) {
+    QLineEdit* e = form::edit(id, counter, 0, Qt::AlignRight | Qt::AlignVCenter);
+    e->setFixedWidth(width);
+    return e;
+  };
+  form::labelledRow(grid, 0, QStringLiteral("上限报警值"),
+                    {value(cids::kUpperAlarm), Combo(cids::kUpperAlarmEnable, counter, {"禁止报警", "允许报警"})});
+  form::labelledRow(grid, 1, QStringLiteral("下限报警值"),
+                    {value(cids::kLowerAlarm), Combo(cids::kLowerAlarmEnable, counter, {"禁止报警", "允许报警"})});
+  form::labelledRow(grid, 2, QStringLiteral("报警方式"),
+                    {Combo(cids::kAlarmMode, counter, {"通道瞬时报警", "通道锁存报警"}),
+                     form::button(cids::kSetAlarm, QStringLiteral("设置"), counter)});
+  outerGrid->addWidget(counter, 1, 0, 1, 3);
+  return alarm;
+}
+
+void CQMR323BF::ConnectChannelControls() {
+  const auto onCombo = [this](int id, std::function<void()> f) {
+    connect(kiv::comboItem(this, id), &QComboBox::activated, this, [f = std::move(f)](int) { f(); });
+  };
+  for (int k = 0; k < cnt::kPairs; ++k) onCombo(cids::kInputMode[size_t(k)], [this, k] { OnCbnSelchangeInputMode(k); });
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const auto i = size_t(ch);
+    onCombo(cids::kWorkMode[i], [this, ch] { OnCbnSelchangeModeBit(ch, cnt::kWorkBit); });
+    onCombo(cids::kDirection[i], [this, ch] { OnCbnSelchangeModeBit(ch, cnt::kDirectionBit); });
+    onCombo(cids::kOverflow[i], [this, ch] { OnCbnSelchangeModeBit(ch, cnt::kOverflowBit); });
+    kiv::onClicked(this, cids::kSetLimits[i], [this, ch] { OnBnClickedSetLimits(ch); });
+    kiv::onClicked(this, cids::kReset[i], [this, ch] { OnBnClickedResetCount(ch); });
+    kiv::onClicked(this, cids::kStartStop[i], [this, ch] { OnBnClickedStartStopCount(ch); });
+  }
+  kiv::onClicked(this, cids::kStartCounterRead, [this] { OnBnClickedStartCounterRead(); });
+  kiv::onClicked(this, cids::kStopCounterRead, [this] { OnBnClickedStopCounterRead(); });
+  kiv::onClicked(this, cids::kStartInputRead, [this] { OnBnClickedStartInputRead(); });
+  kiv::onClicked(this, cids::kStopInputRead, [this] { OnBnClickedStopInputRead(); });
+  kiv::onClicked(this, cids::kSetAlarm, [this] { OnBnClickedSetAlarmValues(); });
+  onCombo(cids::kAlarmChannel, [this] { OnCbnSelchangeAlarmChannel(); });
+  onCombo(cids::kUpperAlarmEnable, [this] { OnCbnSelchangeAlarmByte(0); });
+  onCombo(cids::kLowerAlarmEnable, [this] { OnCbnSelchangeAlarmByte(1); });
+  onCombo(cids::kAlarmMode, [this] { OnCbnSelchangeAlarmByte(2); });
+  onCombo(cids::kDisplayChannel, [this] { OnCbnSelchangeDisplayChannel(); });
+}
+
+// ---- start ----
+
+bool CQMR323BF::OnInitDialog() {
+  if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no reads, no timers
+  SetTimer(kOutputTimer, kOutputMs);                 // for the page's whole life
+  const TickJob job{0, Handle(), m_nAddress};
+  m_FirstReads.start([this, job](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+    auto s = std::make_shared<Startup>(ReadAtStart(job, cycle));
+    return [this, s] { ShowStartup(*s); };
+  });
+  return true;
+}
+
+namespace {
+constexpr const char* kStartupFailures[] = {
+    "获取计数值失败",       "获取显示通道失败",     "获取上限报警值失败",   "获取下限报警值失败",
+    "获取上限报警使能失败", "获取下限报警使能失败", "获取报警方式失败",     "获取计数器启停状态失败",
+    "获取DI输入状态失败",   "获取计数值最大值失败", "获取计数值最小值失败", "获取计数值初值失败"};
+}  // namespace
+
+// Worker thread: the start-up reads in order, up to the first failure.
+CQMR323BF::Startup CQMR323BF::ReadAtStart(const TickJob& job, kiv::WorkerCycle& cycle) {
+  Startup s;
+  const int32_t h = job.hDevice;
+  const int a = job.address;
+  const auto mask = [&](int32_t (*get)(int32_t, int32_t, int32_t*), Bytes& out) {
+    int32_t m = 0;
+    if (!get(h, a, &m)) return false;
+    for (int ch = 0; ch < kChannels; ++ch) out[size_t(ch)] = (m >> ch) & 1;
+    return true;
+  };
+  const std::function<bool()> steps[Startup::kSteps] = {
+      [&] { return QMR8642K_GetCNTValue(h, a, s.counts.data(), 0, kChannels - 1) != 0; },
+      [&] { return QMR8642K_GetLed(h, a, &s.display) != 0; },
+      [&] { return QMR8642K_GetUpperLimitAlarmVal(h, a, s.upper.data(), 0, kChannels - 1) != 0; },
+      [&] { return QMR8642K_GetLowerLimitAlarmVal(h, a, s.lower.data(), 0, kChannels - 1) != 0; },
+      [&] { return mask(QMR8642K_GetUpperLimitAlarmEnable, s.alarmBytes[0]); },
+      [&] { return mask(QMR8642K_GetLowerLimitAlarmEnable, s.alarmBytes[1]); },
+      [&] { return mask(QMR8642K_GetLimitAlarmMode, s.alarmBytes[2]); },
+      [&] { return mask(QMR8642K_GetEnableCNT, s.running); },
+      [&] { return QMR8642K_GetDeviceDI_Addr(h, a, cnt::kDIRegister, s.inputs.data(), 0, kChannels - 1) != 0; },
+      [&] { return QMR8642K_GetCNTMaxValue(h, a, s.max.data(), 0, kChannels - 1) != 0; },
+      [&] { return QMR8642K_GetCNTMinValue(h, a, s.min.data(), 0, kChannels - 1) != 0; },
+      [&] { return QMR8642K_GetCNTInitValue(h, a, s.init.data(), 0, kChannels - 1) != 0; },
+  };
+  for (int i = 0; i < Startup::kSteps; ++i) {
+    if (cycle.stopping()) return s;
+    if (!steps[i]()) {
+      s.failedStep = i;
+      return s;
+    }
+  }
+  for (; s.modesRead < kChannels && !cycle.stopping(); ++s.modesRead) {
+    int32_t word = 0;
+    if (!QMR8642K_GetModeCNT(h, a, &word, s.modesRead)) break;
+    s.modes[size_t(s.modesRead)] = {uint16_t(word)};
+  }
+  return s;
+}
+
+// The alarm settings show as they were read; the channels only when every step was read, and the
+// channels up to the first mode word that failed.
+void CQMR323BF::ShowStartup(const Startup& s) {
+  const int read = s.failedStep < 0 ? Startup::kSteps : s.failedStep;
+  if (read > 1) kiv::setComboSelection(kiv::comboItem(this, cids::kDisplayChannel), s.display);
+  if (read > 2) m_nUpperAlarm = s.upper;
+  if (read > 3) m_nLowerAlarm = s.lower;
+  for (int b = 0; b < 3 && read > 4 + b; ++b) m_AlarmBytes[size_t(b)] = s.alarmBytes[size_t(b)];
+  if (read > 2) ShowAlarmChannel(0);
+  if (s.failedStep >= 0) {
+    Log(QString::fromUtf8(kStartupFailures[s.failedStep]));
+    m_bStarted = true;
+    return;
+  }
+  m_nCounts = s.counts;
+  m_bRunning = s.running;
+  m_InputStates = s.inputs;
+  m_nMax = s.max;
+  m_nMin = s.min;
+  m_nInit = s.init;
+  for (int ch = 0; ch < s.modesRead; ++ch) {
+    m_Mode[size_t(ch)] = s.modes[size_t(ch)];
+    ShowChannel(ch);
+    ApplyPairLayout(ch / 2);
+  }
+  if (s.modesRead < kChannels) Log(QStringLiteral("获取输入模式失败"));
+  m_bStarted = true;
+}
+
+void CQMR323BF::ShowChannel(int ch) {
+  const auto i = size_t(ch);
+  kiv::itemAs<kiv::StatePicture>(this, cids::kInputLamp[i])->setOn(m_InputStates[i] == 1);
+  kiv::setItemText(this, cids::kStartStop[i], QString::fromUtf8(m_bRunning[i] ? kCountingOn : kCountingOff));
+  kiv::setItemText(this, cids::kMaximum[i], QString::number(m_nMax[i]));
+  kiv::setItemText(this, cids::kMinimum[i], QString::number(m_nMin[i]));
+  kiv::setItemText(this, cids::kInitial[i], QString::number(m_nInit[i]));
+  kiv::setItemText(this, cids::kCurrent[i], CurrentText(ch));
+  const CounterMode m = m_Mode[i];
+  kiv::setComboSelection(kiv::comboItem(this, cids::kWorkMode[i]), m.bit(cnt::kWorkBit));
+  kiv::setComboSelection(kiv::comboItem(this, cids::kDirection[i]), m.bit(cnt::kDirectionBit));
+  kiv::setComboSelection(kiv::comboItem(this, cids::kOverflow[i]), m.bit(cnt::kOverflowBit));
+  if (ch % 2 == 0) kiv::setComboSelection(kiv::comboItem(this, cids::kInputMode[i / 2]), m.bit(cnt::kPhaseBit));
+}
+
+QString CQMR323BF::CurrentText(int ch) const {
+  const int32_t v = m_nCounts[size_t(ch)];
+  return m_Mode[size_t(ch)].frequencyMeter() ? QStringLiteral("%1 HZ").arg(v) : QString::number(v);
+}
+
+// ---- the layout rule ----
+
+void CQMR323BF::ApplyPairLayout(int pair, bool forced) {
+  const int first = 2 * pair, second = first + 1;
+  const auto a = size_t(first), b = size_t(second);
+  const auto show = [this](int id, bool on) { kiv::showItem(this, id, on); };
+  const std::array<int, 10> secondRow = {cids::kWorkMode[b], cids::kDirection[b], cids::kOverflow[b],
+                                         cids::kMinimum[b],  cids::kMaximum[b],   cids::kInitial[b],
+                                         cids::kSetLimits[b], cids::kCurrent[b],  cids::kReset[b],
+                                         cids::kStartStop[b]};
+  if (!m_Mode[a].singlePhase()) {
+    if (forced) {
+      m_Mode[a] = m_Mode[a].with(cnt::kWorkBit, 0);
+      kiv::setComboSelection(kiv::comboItem(this, cids::kWorkMode[a]), 0);
+      for (int id : {cids::kMinimum[a], cids::kMaximum[a], cids::kInitial[a], cids::kSetLimits[a], cids::kReset[a]})
+        kiv::enableItem(this, id, true);
+    }
+    kiv::enableItem(this, cids::kWorkMode[a], false);
+    show(cids::kDirection[a], false);
+    show(cids::kOverflow[a], true);
+    for (int id : secondRow) show(id, false);
+    return;
+  }
+  for (int id : secondRow) show(id, true);
+  kiv::enableItem(this, cids::kWorkMode[a], true);
+  ApplyRowLayout(first);
+  ApplyRowLayout(second);
+}
+
+// Single-phase: a frequency meter has no direction or overflow, and no limits to set or reset.
+void CQMR323BF::ApplyRowLayout(int ch) {
+  const auto i = size_t(ch);
+  const bool counter = !m_Mode[i].frequencyMeter();
+  kiv::showItem(this, cids::kDirection[i], counter);
+  kiv::showItem(this, cids::kOverflow[i], counter);
+  for (int id : {cids::kMinimum[i], cids::kMaximum[i], cids::kInitial[i], cids::kSetLimits[i], cids::kReset[i]})
+    kiv::enableItem(this, id, counter);
+}
+
+// ---- timers ----
+
+void CQMR323BF::OnTimer(unsigned id) {
+  if (!m_pPort || id >= m_Readers.size() || !m_Readers[id]) return;
+  if ((id == kInputTimer && !m_bInputReading) || (id == kCountTimer && !m_bCounterReading)) return;
+  m_Readers[id]->request(TickJob{id, Handle(), m_nAddress});  // refused while the last read is under way
+}
+
+bool CQMR323BF::ReadPending(unsigned timer) const {
+  return timer < m_Readers.size() && m_Readers[timer] && m_Readers[timer]->isRequestPending();
+}
+
+// Worker thread: the read of one tick.
+CQMR323BF::TickReading CQMR323BF::ReadTick(const TickJob& job, kiv::WorkerCycle& cycle) {
+  TickReading r;
+  r.timer = job.timer;
+  switch (job.timer) {
+    case kInputTimer:
+      r.read = QMR8642K_GetDeviceDI_Addr(job.hDevice, job.address, cnt::kDIRegister, r.states.data(), 0,
+                                         kChannels - 1) != 0;
+      if (!r.read) cycle.fail(QStringLiteral("获取输入状态失败"));
+      break;
+    case kOutputTimer:
+      r.read = QMR8642K_DO_GetValue_Addr(job.hDevice, job.address, cnt::kDORegister, r.states.data(), 0,
+                                         kOutputs - 1) != 0;
+      if (!r.read) cycle.fail(QStringLiteral("获取DO状态失败"));
+      break;
+    default:
+      r.read = QMR8642K_GetCNTValue(job.hDevice, job.address, r.counts.data(), 0, kChannels - 1) != 0;
+      if (!r.read) cycle.fail(QStringLiteral("获取计数值失败"));
+      break;
+  }
+  return r;
+}
+
+void CQMR323BF::OnTickRead(const TickReading& r) {
+  if (!r.read) return;
+  if (r.timer == kOutputTimer) {
+    std::copy_n(r.states.begin(), kOutputs, m_Outputs.begin());
+    m_bOutputsKnown = true;
+    ShowOutputs();
+  } else if (r.timer == kInputTimer) {
+    m_InputStates = r.states;
+    ++m_nInputReads;
+    OnPageShowData(false);
+  } else {
+    m_nCounts = r.counts;
+    ++m_nCountReads;
+    OnPageShowData(m_bCounterReading != 0);
+  }
+}
+
+void CQMR323BF::ShowOutputs() {
+  for (int j = 0; j < kOutputs; ++j)
+    kiv::itemAs<kiv::StatePicture>(this, cids::kOutput[size_t(j)])->setOn(m_Outputs[size_t(j)] == 1);
+}
+
+// The current values and input lamps; a count read also records its row (the input reads add
+// none, so every row has a count of its own under the header of the count reading).
+void CQMR323BF::OnPageShowData(bool record) {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    kiv::setItemText(this, cids::kCurrent[size_t(ch)], CurrentText(ch));
+    kiv::itemAs<kiv::StatePicture>(this, cids::kInputLamp[size_t(ch)])->setOn(m_InputStates[size_t(ch)] == 1);
+  }
+  if (!record || !m_pRecorder->IsRecording()) return;
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  for (int ch = 0; ch < kChannels; ++ch) row += PadCsvField(CurrentText(ch));
+  m_pRecorder->WriteLine(row, 1, 0);
+}
+
+QString CQMR323BF::CsvHeader() {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int ch = 0; ch < kChannels; ++ch) header += PadCsvField(QStringLiteral("CNT%1").arg(ch));
+  return header;
+}
+
+bool CQMR323BF::DestroyWindow() {
+  killAllTimers();
+  m_bCounterReading = m_bInputReading = 0;
+  return CBaseDlgClass::DestroyWindow();
+}

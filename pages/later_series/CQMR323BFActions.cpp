@@ -1,0 +1,233 @@
+// The user's commands of the counter page: each a single write (or a few) on the UI thread.
+#include "core/CQMR8642K_RS485.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/StoredValue.h"
+#include "pages/later_series/CQMR323BF.h"
+#include "platform/DialogBuilder.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <limits>
+
+namespace cnt = kiv::later_series::counter;
+namespace cids = kiv::later_series::counter::ids;
+
+namespace {
+
+// Limits, initial values and alarm values are signed 32-bit values of the module.
+constexpr kiv::StoredRange kCounterValue{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+
+int Selection(QWidget* page, int id) { return kiv::comboSelection(kiv::comboItem(page, id)); }
+
+}  // namespace
+
+// ---- mode words ----
+
+bool CQMR323BF::WriteMode(int ch) {
+  return QMR8642K_SetModeCNT(Handle(), m_nAddress, m_Mode[size_t(ch)].word, ch) != 0;
+}
+
+void CQMR323BF::OnCbnSelchangeInputMode(int pair) {
+  if (!m_pPort) return;
+  const int phase = Selection(this, cids::kInputMode[size_t(pair)]);
+  const int first = 2 * pair;
+  for (int ch : {first, first + 1}) m_Mode[size_t(ch)] = m_Mode[size_t(ch)].with(cnt::kPhaseBit, phase);
+  ApplyPairLayout(pair, true);
+  for (int ch : {first, first + 1}) {
+    if (!WriteMode(ch)) {
+      Log(QStringLiteral("设置输入模式失败"));
+      return;
+    }
+  }
+}
+
+void CQMR323BF::OnCbnSelchangeModeBit(int ch, cnt::ModeBit bit) {
+  if (!m_pPort) return;
+  const auto i = size_t(ch);
+  const int id = bit == cnt::kWorkBit ? cids::kWorkMode[i] : bit == cnt::kDirectionBit ? cids::kDirection[i]
+                                                                                        : cids::kOverflow[i];
+  m_Mode[i] = m_Mode[i].with(bit, Selection(this, id));
+  if (bit == cnt::kWorkBit) ApplyRowLayout(ch);
+  if (!WriteMode(ch)) Log(QStringLiteral("设置输入模式失败"));
+}
+
+// ---- limits, counts, counting ----
+
+// Each of the three typed values is checked before anything is written; each write is made
+// whatever the one before gave, and a value is kept once the module took it.
+void CQMR323BF::OnBnClickedSetLimits(int ch) {
+  if (!m_pPort) return;
+  const auto i = size_t(ch);
+  const std::optional<int64_t> min = kiv::CheckStoredItem(this, cids::kMinimum[i], kCounterValue);
+  if (!min) return;
+  const std::optional<int64_t> max = kiv::CheckStoredItem(this, cids::kMaximum[i], kCounterValue);
+  if (!max) return;
+  const std::optional<int64_t> init = kiv::CheckStoredItem(this, cids::kInitial[i], kCounterValue);
+  if (!init) return;
+  const struct {
+    int32_t (*set)(int32_t, int32_t, int32_t, int32_t);
+    int32_t value;
+    int32_t* stored;
+    const char* failure;
+  } writes[] = {{QMR8642K_SetCNTMinValue, int32_t(*min), &m_nMin[i], "设置计数最小值失败"},
+                {QMR8642K_SetCNTMaxValue, int32_t(*max), &m_nMax[i], "设置计数最大值失败"},
+                {QMR8642K_SetCNTInitValue, int32_t(*init), &m_nInit[i], "设置计数初值失败"}};
+  for (const auto& w : writes) {
+    if (w.set(Handle(), m_nAddress, w.value, ch))
+      *w.stored = w.value;
+    else
+      Log(QString::fromUtf8(w.failure));
+  }
+}
+
+void CQMR323BF::OnBnClickedResetCount(int ch) {
+  if (!m_pPort) return;
+  const int32_t init = m_nInit[size_t(ch)];
+  if (QMR8642K_SetCNTValue(Handle(), m_nAddress, init, ch))
+    kiv::setItemText(this, cids::kCurrent[size_t(ch)], QString::number(init));
+  else
+    Log(QStringLiteral("重置计数值失败"));
+  Values counts{};
+  if (QMR8642K_GetCNTValue(Handle(), m_nAddress, counts.data(), 0, kChannels - 1))
+    m_nCounts = counts;
+  else
+    Log(QStringLiteral("获取计数值失败"));
+}
+
+void CQMR323BF::OnBnClickedStartStopCount(int ch) {
+  if (!m_pPort) return;
+  uint8_t& running = m_bRunning[size_t(ch)];
+  running = running ? 0 : 1;
+  if (m_pPort->m_DI.EnableCNT(m_nAddress, m_bRunning.data())) {
+    kiv::setItemText(this, cids::kStartStop[size_t(ch)], running ? QStringLiteral("停止") : QStringLiteral("开始"));
+  } else {
+    Log(QStringLiteral("设置失败"));
+    running = running ? 0 : 1;
+  }
+}
+
+// ---- reading switches ----
+
+void CQMR323BF::OnBnClickedStartCounterRead() {
+  kiv::enableItem(this, cids::kStartCounterRead, false);
+  m_bCounterReading = 1;
+  m_pRecorder->SetHeader(CsvHeader(), 1, 0);
+  SetTimer(kCountTimer, kReadMs);
+}
+
+void CQMR323BF::OnBnClickedStopCounterRead() {
+  m_pRecorder->SetHeader(QString(), 1, 0);
+  kiv::enableItem(this, cids::kStartCounterRead, true);
+  m_bCounterReading = 0;
+  KillTimer(kCountTimer);
+}
+
+void CQMR323BF::OnBnClickedStartInputRead() {
+  kiv::enableItem(this, cids::kStartInputRead, false);
+  m_bInputReading = 1;
+  SetTimer(kInputTimer, kReadMs);
+}
+
+void CQMR323BF::OnBnClickedStopInputRead() {
+  kiv::enableItem(this, cids::kStartInputRead, true);
+  m_bInputReading = 0;
+  KillTimer(kInputTimer);
+}
+
+// ---- alarms ----
+
+int CQMR323BF::AlarmChannel() const { return 2 * std::max(0, Selection(const_cast<CQMR323BF*>(this), cids::kAlarmChannel)); }
+
+void CQMR323BF::ShowAlarmChannel(int c) {
+  const auto i = size_t(c);
+  kiv::setItemText(this, cids::kAlarmGroup, QStringLiteral("计数器%1").arg(c));
+  kiv::setItemText(this, cids::kUpperAlarm, QString::number(m_nUpperAlarm[i]));
+  kiv::setItemText(this, cids::kLowerAlarm, QString::number(m_nLowerAlarm[i]));
+  const int combos[] = {cids::kUpperAlarmEnable, cids::kLowerAlarmEnable, cids::kAlarmMode};
+  for (size_t b = 0; b < 3; ++b) kiv::setComboSelection(kiv::comboItem(this, combos[b]), m_AlarmBytes[b][i] ? 1 : 0);
+}
+
+// Re-reads the alarm settings up to the first failure; what was read shows for the chosen channel.
+void CQMR323BF::OnCbnSelchangeAlarmChannel() {
+  const int c = AlarmChannel();
+  kiv::setItemText(this, cids::kAlarmGroup, QStringLiteral("计数器%1").arg(c));
+  if (!m_pPort) return;
+  const int32_t h = Handle();
+  CDIFunctions& di = m_pPort->m_DI;
+  const std::function<bool()> reads[] = {
+      [&] { return QMR8642K_GetUpperLimitAlarmVal(h, m_nAddress, m_nUpperAlarm.data(), 0, kChannels - 1) != 0; },
+      [&] { return QMR8642K_GetLowerLimitAlarmVal(h, m_nAddress, m_nLowerAlarm.data(), 0, kChannels - 1) != 0; },
+      [&] { return di.GetUpperLimitAlarmEnable(m_nAddress, m_AlarmBytes[0].data()) != 0; },
+      [&] { return di.GetLowerLimitAlarmEnable(m_nAddress, m_AlarmBytes[1].data()) != 0; },
+      [&] { return di.GetLimitAlarmMode(m_nAddress, m_AlarmBytes[2].data()) != 0; },
+  };
+  constexpr const char* kFailures[] = {"获取上限报警值失败", "获取下限报警值失败", "获取上限报警使能失败",
+                                       "获取下限报警使能失败", "获取报警方式使能失败"};
+  for (size_t i = 0; i < std::size(reads); ++i) {
+    if (!reads[i]()) {
+      Log(QString::fromUtf8(kFailures[i]));
+      break;
+    }
+  }
+  ShowAlarmChannel(c);
+}
+
+bool CQMR323BF::WriteFlags(int which) {
+  CDIFunctions& di = m_pPort->m_DI;
+  const uint8_t* bytes = m_AlarmBytes[size_t(which)].data();
+  if (which == 0) return di.UpperLimitAlarmEnable(m_nAddress, bytes) != 0;
+  if (which == 1) return di.LowerLimitAlarmEnable(m_nAddress, bytes) != 0;
+  return di.SetLimitAlarmMode(m_nAddress, bytes) != 0;
+}
+
+// The chosen channel's byte; the mask write sends every other channel's stored byte unchanged.
+void CQMR323BF::OnCbnSelchangeAlarmByte(int which) {
+  if (!m_pPort) return;
+  static constexpr int kCombos[] = {cids::kUpperAlarmEnable, cids::kLowerAlarmEnable, cids::kAlarmMode};
+  static constexpr const char* kFailures[] = {"设置上限值报警失败", "设置下限值报警失败", "设置报警方式失败"};
+  m_AlarmBytes[size_t(which)][size_t(AlarmChannel())] = Selection(this, kCombos[which]) == 1 ? 1 : 0;
+  if (!WriteFlags(which)) Log(QString::fromUtf8(kFailures[which]));
+}
+
+void CQMR323BF::OnBnClickedSetAlarmValues() {
+  if (!m_pPort) return;
+  const int c = AlarmChannel();
+  const std::optional<int64_t> upper = kiv::CheckStoredItem(this, cids::kUpperAlarm, kCounterValue);
+  if (!upper) return;
+  if (!QMR8642K_SetUpperLimitAlarmVal(Handle(), m_nAddress, int32_t(*upper), c)) {
+    Log(QStringLiteral("设置上限报警值失败"));
+    return;
+  }
+  m_nUpperAlarm[size_t(c)] = int32_t(*upper);
+  const std::optional<int64_t> lower = kiv::CheckStoredItem(this, cids::kLowerAlarm, kCounterValue);
+  if (!lower) return;
+  if (QMR8642K_SetLowerLimitAlarmVal(Handle(), m_nAddress, int32_t(*lower), c))
+    m_nLowerAlarm[size_t(c)] = int32_t(*lower);
+  else
+    Log(QStringLiteral("设置下限报警值失败"));
+}
+
+// ---- display channel, outputs ----
+
+void CQMR323BF::OnCbnSelchangeDisplayChannel() {
+  if (!m_pPort) return;
+  if (!QMR8642K_SetLed(Handle(), m_nAddress, Selection(this, cids::kDisplayChannel)))
+    Log(QStringLiteral("设置显示通道失败"));
+}
+
+// Not before the outputs were read once: a write of all four would switch the unread ones off.
+// The picture follows at the next output read.
+void CQMR323BF::OnBnClickedOutput(int j) {
+  if (!m_pPort || !m_bOutputsKnown) return;
+  uint8_t& state = m_Outputs[size_t(j)];
+  const uint8_t before = state;
+  state = before == 1 ? 0 : 1;
+  if (!QMR8642K_DO_SetValue_Addr(Handle(), m_nAddress, cnt::kDORegister, m_Outputs.data(), 0, kOutputs - 1)) {
+    Log(QStringLiteral("设置DO状态失败"));
+    state = before;
+  }
+}

@@ -1,0 +1,294 @@
+#include "pages/later_series/CQMR3312.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/ContinueAfter.h"
+#include "pages/base/OlderWatchdog.h"
+#include "pages/base/SafeTimeSetting.h"
+#include "pages/later_series/Models.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace form = kiv::form;
+using kiv::later_series::kRelays3312;
+
+namespace {
+
+namespace relay_ids {
+constexpr int kCaption = 1463;
+constexpr int kAutoRead = 1398;
+constexpr int kStatus = 1016;
+constexpr int kReset = 1014;
+}  // namespace relay_ids
+
+constexpr int kNumberWidth = 40;  // dialog units of the mask and number edits
+constexpr kiv::SafeTimeRow kRelaySafeTime{.call = kiv::SafeTimeCall::Watchdog, .editWidth = kNumberWidth,
+                                          .hint = "(禁用:0 使能范围:5~65535)", .hintAt = kiv::SafeTimeHint::Below};
+constexpr int kResetStatusReads = 10;  // status reads after a reset, up to the first that answers
+const char* const kTripped = "看门狗置位";
+const char* const kRelayReadFailure = "读取DO数字量输出失败";
+
+}  // namespace
+
+// What the page reads at its start, shown together.
+struct CQMR3312::Startup {
+  int32_t suffix = 0;
+  bool statusRead = false, timeRead = false, relaysRead = false;
+  int32_t status = 0, time = 0;
+  kiv::dio::ModuleMasks masks;
+  std::array<uint8_t, kRelays> relays{};
+};
+
+CQMR3312::CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_pVariant(&kiv::VariantOf(kiv::later_series::kVariants3312, 0)),
+      m_Masks(*this, kRelays, kRelays3312.hexDigits, {.upperCase = false}),
+      m_Outputs(*this, kRelays3312, m_Masks),
+      m_FirstReads(this),
+      m_Poller(this, kiv::WorkerMode::Paced, &CQMR3312::PollRelays),
+      m_StatusReader(this, kiv::WorkerMode::Armed, &CQMR3312::PollStatus) {
+  m_Poller.setPacing(kiv::Pacing::FromStart);
+  m_Poller.setInterval(kPollMs);
+  m_Poller.onRow([this](const RelayPoll& r) {
+    ++m_nPolls;
+    if (r.read) m_Outputs.Refresh(r.states.data(), false);  // the mask entries stay as typed
+  });
+  m_StatusReader.setFailurePause(0);  // the tick paces the reads
+  m_StatusReader.onRow([this](const StatusPoll& s) {
+    ++m_nStatusReads;
+    if (s.read) m_nWatchdogStatus = s.status;  // a failed read keeps the stored status
+    ShowStatus(m_nWatchdogStatus);
+  });
+}
+
+CQMR3312::~CQMR3312() = default;
+
+// ---- layout ----
+
+void CQMR3312::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_pVariant->caption), relay_ids::kCaption);
+  QGroupBox* outputs = m_Outputs.CreateGroup(outer, [this](int ch) { OnBnClickedRelay(ch); });
+
+  auto* values = new QGroupBox(outer);  // safe and power-on values
+  auto* valuesGrid = new QGridLayout(values);
+  m_Masks.CreateRows(valuesGrid, 0, kNumberWidth);
+  valuesGrid->addWidget(kiv::makeControl<QCheckBox>(relay_ids::kAutoRead, QStringLiteral("自动读取"), values), 2, 0, 1, 2);
+
+  auto* right = new QVBoxLayout;
+  right->addWidget(values);
+  right->addWidget(CreateWatchdog(outer));
+  right->addStretch(1);
+  auto* columns = new QHBoxLayout(outer);
+  columns->addWidget(outputs);
+  columns->addLayout(right);
+  columns->addStretch(1);
+
+  kiv::onClicked(this, relay_ids::kAutoRead, [this] { OnBnClickedAutoRead(); });
+  kiv::onClicked(this, kRelaySafeTime.buttonId, [this] { OnBnClickedSetSafeTime(); });
+  kiv::onClicked(this, relay_ids::kReset, [this] { OnBnClickedResetWatchdog(); });
+}
+
+QWidget* CQMR3312::CreateWatchdog(QWidget* parent) {
+  auto* watchdog = new QGroupBox(QStringLiteral("软件看门狗"), parent);
+  auto* grid = new QGridLayout(watchdog);
+  int next = 0;
+  kiv::safeTimeRow(grid, 0, watchdog, kRelaySafeTime, &next);
+  form::labelledRow(grid, next, QStringLiteral("状态"),
+                    {form::valueEdit(relay_ids::kStatus, watchdog, kNumberWidth, Qt::AlignCenter), nullptr,
+                     form::button(relay_ids::kReset, QStringLiteral("复位"), watchdog)});
+  return watchdog;
+}
+
+// ---- start ----
+
+bool CQMR3312::OnInitDialog() {
+  // The dialog framework's own initialisation: no tooltips on this page.
+  if (!FindPort()) return false;
+  const Job job = Snapshot();
+  m_FirstReads.start([this, job](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+    auto s = std::make_shared<Startup>(ReadAtStart(job, cycle));
+    return [this, s] { ShowStartup(*s); };
+  });
+  return true;
+}
+
+CQMR3312::Job CQMR3312::Snapshot() const {
+  return {Handle(), &m_pPort->m_DO, m_nAddress, m_pVariant->registerAccess};
+}
+
+// Worker thread: the identity (which decides how the relays are read), the watchdog status, the
+// safe-communication time, the power-on and safe values and the relays.
+CQMR3312::Startup CQMR3312::ReadAtStart(const Job& job, kiv::WorkerCycle& cycle) {
+  Startup s;
+  _QMR8642K_DEVICE_INFO info{};
+  if (QMR8642K_GetDeviceInfo(job.hDevice, job.address, &info)) s.suffix = info.nModelSuffix;
+  const bool registers = kiv::VariantOf(kiv::later_series::kVariants3312, s.suffix).registerAccess;
+  if (cycle.stopping()) return s;
+  s.statusRead = QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &s.status) != 0;
+  s.timeRead = kiv::ReadSafeTime(job.hDevice, job.address, kRelaySafeTime, &s.time);
+  if (cycle.stopping()) return s;
+  s.masks = kiv::dio::OutputMasks::ReadMasks(*job.dio, job.address, kRelays);
+  s.relaysRead = kiv::ReadRelays(job.hDevice, *job.dio, job.address, registers, s.relays.data(), kRelays) != 0;
+  return s;
+}
+
+void CQMR3312::ShowStartup(const Startup& s) {
+  m_pVariant = &kiv::VariantOf(kiv::later_series::kVariants3312, s.suffix);
+  m_strModel = QString::fromUtf8(m_pVariant->model);
+  kiv::setItemText(this, relay_ids::kCaption, QString::fromUtf8(m_pVariant->caption));
+  if (s.statusRead)
+    m_nWatchdogStatus = s.status;
+  else
+    Log(QStringLiteral("取得看门狗状态失败"));
+  if (s.timeRead)
+    m_nSafeTime = s.time;
+  else
+    Log(QStringLiteral("获取安全通信时间失败"));
+  kiv::ShowSafeTime(this, kRelaySafeTime, m_nSafeTime);
+  if (m_nSafeTime != 0) StartStatusTimer();
+  m_Masks.ShowModuleValues(s.masks);
+  std::copy(s.relays.begin(), s.relays.end(), m_Outputs.States());
+  m_Outputs.Init(s.relaysRead);
+  if (m_nWatchdogStatus == 1) Log(QString::fromUtf8(kTripped));
+  m_bTripLogged = m_nWatchdogStatus == 1;
+  kiv::setItemText(this, relay_ids::kStatus, kiv::OlderWatchdog::StatusText(m_nWatchdogStatus));
+  kiv::setCheck(this, relay_ids::kAutoRead, kiv::BST_CHECKED);
+  StartPoll();
+  m_bStarted = true;
+}
+
+// ---- relays ----
+
+void CQMR3312::OnBnClickedRelay(int ch) {
+  bool written = false;
+  m_Outputs.Toggle(ch, m_nWatchdogStatus == 1, QString::fromUtf8(kTripped), [&](const uint8_t* states) {
+    written = kiv::WriteRelays(Handle(), m_nAddress, m_pVariant->registerAccess, states, kRelays) != 0;
+    return written ? 1 : 0;
+  });
+  if (!written) return;
+  std::array<uint8_t, kRelays> states{};
+  if (kiv::ReadRelays(Handle(), m_pPort->m_DO, m_nAddress, m_pVariant->registerAccess, states.data(), kRelays))
+    m_Outputs.Refresh(states.data());  // the rows and both mask entries
+  else
+    Log(QString::fromUtf8(kRelayReadFailure));
+}
+
+void CQMR3312::OnBnClickedAutoRead() {
+  if (kiv::isChecked(this, relay_ids::kAutoRead) == kiv::BST_CHECKED)
+    StartPoll();
+  else
+    m_Poller.stop();
+}
+
+void CQMR3312::StartPoll() {
+  if (m_pPort && !m_bClosing) m_Poller.start(Snapshot());
+}
+
+// Worker thread: one read of the relays.
+CQMR3312::RelayPoll CQMR3312::PollRelays(const Job& job, kiv::WorkerCycle& cycle) {
+  RelayPoll r;
+  r.read = kiv::ReadRelays(job.hDevice, *job.dio, job.address, job.registerAccess, r.states.data(), kRelays) != 0;
+  if (!r.read) cycle.fail(QString::fromUtf8(kRelayReadFailure));
+  return r;
+}
+
+// ---- watchdog ----
+
+void CQMR3312::OnBnClickedSetSafeTime() {
+  if (!m_pPort) return;
+  const kiv::SafeTimeWrite w =
+      kiv::SetSafeTime(this, Handle(), m_nAddress, kRelaySafeTime, [this](const QString& text) { Log(text); });
+  if (w.outcome == kiv::SafeTimeWrite::Refused) return;  // nothing written, the polling as it was
+  // Written or not, the time typed decides the status polling.
+  m_nSafeTime = w.value;
+  if (w.value != 0) {
+    StartStatusTimer();
+    return;
+  }
+  StopStatusTimer();
+  m_bStatusAfterOff = true;
+  kiv::ContinueAfter(this, kStatusAfterOffMs, [this] {
+    m_bStatusAfterOff = false;
+    if (!m_bClosing) m_StatusReader.request(Snapshot());
+  });
+}
+
+void CQMR3312::StartStatusTimer() {
+  if (m_bWatchdogTimer) return;
+  SetTimer(kStatusTimer, kStatusMs);
+  m_bWatchdogTimer = true;
+}
+
+void CQMR3312::StopStatusTimer() {
+  if (!m_bWatchdogTimer) return;
+  KillTimer(kStatusTimer);
+  m_bWatchdogTimer = false;
+}
+
+// A tick while the time is in force hands the status read to the worker; a read still under way
+// skips the tick.
+void CQMR3312::OnTimer(unsigned) {
+  if (m_bWatchdogTimer && m_pPort && !m_bClosing) m_StatusReader.request(Snapshot());
+}
+
+// Worker thread: one status read.
+CQMR3312::StatusPoll CQMR3312::PollStatus(const Job& job, kiv::WorkerCycle&) {
+  StatusPoll s;
+  s.read = QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &s.status) != 0;
+  return s;
+}
+
+void CQMR3312::ShowStatus(int32_t status) {
+  if (status == 0 || status == 2) {
+    m_bTripLogged = false;
+    kiv::setItemText(this, relay_ids::kStatus, QStringLiteral("0"));
+  } else if (status == 1) {
+    if (!m_bTripLogged) Log(QString::fromUtf8(kTripped));
+    m_bTripLogged = true;
+    kiv::setItemText(this, relay_ids::kStatus, QStringLiteral("1"));
+  }
+}
+
+void CQMR3312::OnBnClickedResetWatchdog() {
+  if (!m_pPort) return;
+  if (!QMR8642K_ResetWatchdogStatus(Handle(), m_nAddress)) {
+    Log(QStringLiteral("复位看门狗失败"));
+    return;
+  }
+  for (int i = 0; i < kResetStatusReads; ++i)
+    if (QMR8642K_GetWatchdogStatus(Handle(), m_nAddress, &m_nWatchdogStatus)) break;
+  if (m_nWatchdogStatus != 1) m_bTripLogged = false;
+  kiv::setItemText(this, relay_ids::kStatus, kiv::OlderWatchdog::StatusText(m_nWatchdogStatus));
+}
+
+// ---- closing ----
+
+void CQMR3312::OnClose() {
+  // Every way out switches the module's watchdog off, whether or not a time was set.
+  if (m_pPort) QMR8642K_CloseWatchdog(Handle(), m_nAddress);
+  m_Poller.stop();
+  StopStatusTimer();
+}
+
+void CQMR3312::closeEvent(QCloseEvent* event) {
+  OnClose();
+  CBaseDlgClass::closeEvent(event);
+}
+
+bool CQMR3312::DestroyWindow() {
+  m_bClosing = true;
+  OnClose();
+  return CBaseDlgClass::DestroyWindow();
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Page of the eight-relay QMR-3312D and QMR-3312DY modules (the variant from the module's identity;
+// the DY variant's relays are coils from register 0x10): the relay rows with their switches, the
+// safe and power-on masks in lower-case hexadecimal, the safe-communication time with the watchdog
+// status polled on timer 2 while the time is nonzero, the reset of a tripped watchdog, and the
+// relay states polled while "自动读取" is on. Reads at page start, the status polls and the relay
+// poll run on page workers; leaving the page switches the module's watchdog off.
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
+#include "pages/base/OlderOutputs.h"
+#include "pages/base/PageWorker.h"
+#include "pages/base/RelayVariants.h"
+#include "platform/Timers.h"
+
+#include <array>
+#include <cstdint>
+
+class CDOFunctions;
+
+class CQMR3312 : public CBaseDlgClass, public kiv::TimerHost {
+  Q_OBJECT
+
+ public:
+  static constexpr int kRelays = 8;
+  static constexpr unsigned kStatusTimer = 2;
+  static constexpr unsigned kStatusMs = 100;
+  static constexpr int kPollMs = 50;          // relay poll, start to start
+  static constexpr int kStatusAfterOffMs = 500;  // a time of 0: the status once after this
+
+  CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CQMR3312() override;
+
+  void OnTimer(unsigned id) override;
+  void OnBnClickedRelay(int ch);
+  void OnBnClickedSetSafeTime();
+  void OnBnClickedResetWatchdog();
+  void OnBnClickedAutoRead();
+  // WM_CLOSE and the window's end: the module's watchdog off, the poll and timer 2 stopped.
+  void OnClose();
+
+  bool StartupShown() const { return m_bStarted; }
+  bool IsRegisterVariant() const { return m_pVariant->registerAccess; }
+  bool IsPolling() const { return m_Poller.isRunning() && !m_Poller.isStopping(); }
+  int Polls() const { return m_nPolls; }
+  bool StatusTimerRuns() const { return m_bWatchdogTimer; }
+  // A status read asked for (tick or after a time of 0) and not yet shown.
+  bool StatusReadPending() const { return m_StatusReader.isRequestPending() || m_bStatusAfterOff; }
+  int StatusReads() const { return m_nStatusReads; }  // status reads shown (ticks, after a time of 0)
+  int32_t WatchdogStatus() const { return m_nWatchdogStatus; }
+  uint8_t RelayState(int ch) const { return m_Outputs.State(ch); }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  bool DestroyWindow() override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  struct Job {  // taken on the UI thread
+    int32_t hDevice;
+    CDOFunctions* dio;
+    int address;
+    bool registerAccess;
+  };
+  struct RelayPoll {
+    bool read = false;
+    std::array<uint8_t, kRelays> states{};
+  };
+  struct StatusPoll {
+    bool read = false;
+    int32_t status = 0;
+  };
+  struct Startup;
+
+  QWidget* CreateWatchdog(QWidget* parent);
+  static Startup ReadAtStart(const Job& job, kiv::WorkerCycle& cycle);
+  void ShowStartup(const Startup& s);
+  Job Snapshot() const;
+  static RelayPoll PollRelays(const Job& job, kiv::WorkerCycle& cycle);
+  static StatusPoll PollStatus(const Job& job, kiv::WorkerCycle& cycle);
+  void StartPoll();
+  void StartStatusTimer();
+  void StopStatusTimer();
+  // A status read: 0 or 2 shows "0"; 1 shows "1" (logged once per trip); any other leaves the edit.
+  void ShowStatus(int32_t status);
+
+  const kiv::RelayVariant* m_pVariant;
+  kiv::dio::OutputMasks m_Masks;
+  kiv::dio::OlderOutputs m_Outputs;
+  int32_t m_nWatchdogStatus = 0;
+  int32_t m_nSafeTime = 0;
+  bool m_bWatchdogTimer = false;
+  bool m_bTripLogged = false;     // "看门狗置位" logged for the trip in force
+  bool m_bStarted = false;
+  bool m_bClosing = false;
+  bool m_bStatusAfterOff = false;  // the read after a time of 0 is still to come
+  int m_nPolls = 0;
+  int m_nStatusReads = 0;
+  kiv::FirstReads m_FirstReads;
+  kiv::PageWorker<Job, RelayPoll> m_Poller;
+  kiv::PageWorker<Job, StatusPoll> m_StatusReader;
+};

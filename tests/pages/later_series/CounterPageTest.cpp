@@ -1,0 +1,240 @@
+// The counter module page: the mode word's bits, the two-phase layout, the alarm channel and its
+// masks, the count file, and a failed start-up read.
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/later_series/CQMR323BF.h"
+#include "platform/CodePage.h"
+#include "platform/StatePicture.h"
+#include "tests/pages/later_series/LaterSeriesFixture.h"
+#include "tests/support/Drive.h"
+#include "tests/support/RecorderFile.h"
+
+#include <QComboBox>
+
+using namespace later;
+using namespace qmrmap;
+using P = CQMR323BF;
+namespace cnt = kiv::later_series::counter;
+namespace cids = kiv::later_series::counter::ids;
+
+namespace {
+
+constexpr uint32_t kCode323BF = 0x323BF;
+constexpr int kAddress = 40;
+
+class CounterPage : public LaterSeries {
+ protected:
+  CounterPage() { m_modules.push_back({kAddress, kCode323BF, nullptr, "Counters=8"}); }
+  P* Open() {
+    P* p = MakePage<P>(kCode323BF, kAddress);
+    EXPECT_TRUE(p && kiv::test::waitUntil([&] { return p->StartupShown(); }));
+    return p;
+  }
+  bool Shown(P* p, int id) { return !kiv::item(p, id)->isHidden(); }
+  bool Enabled(P* p, int id) { return kiv::item(p, id)->isEnabled(); }
+  int Selection(P* p, int id) { return kiv::comboSelection(kiv::comboItem(p, id)); }
+  kiv::test::TempDir m_dir;
+};
+
+// Bit b of the word is the b-th combo's index: counter/frequency, up/down, reload/stop, two/single phase.
+TEST(CounterMode, EachComboIsOneBitOfTheWord) {
+  const struct {
+    uint16_t word;
+    cnt::ModeBit bit;
+    int value;
+    uint16_t after;
+  } cases[] = {{0x0, cnt::kWorkBit, 1, 0x1},      {0xF, cnt::kWorkBit, 0, 0xE},   {0x8, cnt::kDirectionBit, 1, 0xA},
+               {0xA, cnt::kOverflowBit, 1, 0xE},  {0xE, cnt::kPhaseBit, 1, 0xE | 0x8}, {0x9, cnt::kPhaseBit, 0, 0x1},
+               {0x30, cnt::kDirectionBit, 1, 0x32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.word << " bit " << c.bit);
+    const cnt::CounterMode m = cnt::CounterMode{c.word}.with(c.bit, c.value);
+    EXPECT_EQ(m.word, c.after);
+    EXPECT_EQ(m.bit(c.bit), c.value);
+    EXPECT_EQ(m.frequencyMeter(), (c.after & 1) != 0);
+    EXPECT_EQ(m.singlePhase(), (c.after & 8) != 0);
+  }
+}
+
+// The start shows each channel's word in its combos; a combo writes its channel's word with its
+// bit changed and nothing else.
+TEST_F(CounterPage, EachComboWritesItsChannelsWord) {
+  SetValue(kAddress, bCntMode, 4, 0xF);  // single-phase frequency meter, down, stop on overflow
+  SetValue(kAddress, bCntMode, 5, 0x8);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Selection(p, cids::kWorkMode[4]), 1);
+  EXPECT_EQ(Selection(p, cids::kInputMode[2]), 1);
+  EXPECT_EQ(kiv::itemText(p, cids::kCurrent[4]), QStringLiteral("0 HZ"));
+  EXPECT_FALSE(Shown(p, cids::kDirection[4]));  // a frequency meter has no direction
+  EXPECT_FALSE(Enabled(p, cids::kSetLimits[4]));
+  const struct {
+    const std::array<int, 8>& combo;
+    int index;
+    uint32_t word;
+  } cases[] = {{cids::kDirection, 1, 0xA}, {cids::kOverflow, 1, 0xE}, {cids::kWorkMode, 1, 0xF},
+               {cids::kDirection, 0, 0xD}, {cids::kWorkMode, 0, 0xC}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.combo[5]);
+    ASSERT_TRUE(kiv::test::choose(p, c.combo[5], c.index));
+    EXPECT_EQ(Value(kAddress, bCntMode, 5), c.word);
+    EXPECT_EQ(Value(kAddress, bCntMode, 4), 0xFu);
+  }
+  EXPECT_TRUE(Shown(p, cids::kDirection[5]));
+  EXPECT_TRUE(Enabled(p, cids::kSetLimits[5]));
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// Two-phase: one counter in row 2k, row 2k+1 hidden, row 2k forced to a counter (both words
+// written without bit 0 of 2k); back to single-phase, row 2k+1 shows as its own bit 0 says.
+TEST_F(CounterPage, TwoPhaseHidesTheSecondRowAndForcesACounter) {
+  SetValue(kAddress, bCntMode, 2, 0x9);  // single-phase frequency meter
+  SetValue(kAddress, bCntMode, 3, 0x9);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(Shown(p, cids::kCurrent[3]));
+  ASSERT_TRUE(kiv::test::choose(p, cids::kInputMode[1], 0));
+  EXPECT_EQ(Value(kAddress, bCntMode, 2), 0x0u);
+  EXPECT_EQ(Value(kAddress, bCntMode, 3), 0x1u);
+  EXPECT_EQ(Selection(p, cids::kWorkMode[2]), 0);
+  EXPECT_FALSE(Enabled(p, cids::kWorkMode[2]));
+  EXPECT_FALSE(Shown(p, cids::kDirection[2]));
+  EXPECT_TRUE(Shown(p, cids::kOverflow[2]));
+  EXPECT_TRUE(Enabled(p, cids::kSetLimits[2]) && Enabled(p, cids::kReset[2]));
+  for (const auto* column : {&cids::kWorkMode, &cids::kDirection, &cids::kOverflow, &cids::kMinimum, &cids::kMaximum,
+                             &cids::kInitial, &cids::kSetLimits, &cids::kCurrent, &cids::kReset, &cids::kStartStop})
+    EXPECT_FALSE(Shown(p, (*column)[3])) << (*column)[3];
+  ASSERT_TRUE(kiv::test::choose(p, cids::kInputMode[1], 1));
+  EXPECT_EQ(Value(kAddress, bCntMode, 2), 0x8u);
+  EXPECT_EQ(Value(kAddress, bCntMode, 3), 0x9u);
+  EXPECT_TRUE(Shown(p, cids::kCurrent[3]) && Shown(p, cids::kWorkMode[3]));
+  EXPECT_TRUE(Enabled(p, cids::kWorkMode[2]));
+  EXPECT_FALSE(Shown(p, cids::kDirection[3]));  // channel 3 is still a frequency meter
+  EXPECT_TRUE(Shown(p, cids::kDirection[2]));
+}
+
+// Index 3 of the alarm channel edits channel 6; a mask write sends the other channels' bytes as
+// they were read.
+TEST_F(CounterPage, TheAlarmChannelIsTwiceTheIndexAndMasksKeepTheOtherChannels) {
+  SetValue(kAddress, bCntUpperAlarm, 6, 777);
+  SetValue(kAddress, bCntLowerAlarm, 6, 11);
+  SetScalar(kAddress, sUpperAlarmEnMask, 0x82);  // channels 1 and 7
+  SetScalar(kAddress, sLimitAlarmModeMask, 0x01);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(kiv::test::choose(p, cids::kAlarmChannel, 3));
+  EXPECT_EQ(p->AlarmChannel(), 6);
+  EXPECT_EQ(kiv::itemText(p, cids::kAlarmGroup), QStringLiteral("计数器6"));
+  EXPECT_EQ(kiv::itemText(p, cids::kUpperAlarm), "777");
+  EXPECT_EQ(kiv::itemText(p, cids::kLowerAlarm), "11");
+  ASSERT_TRUE(kiv::test::choose(p, cids::kUpperAlarmEnable, 1));
+  EXPECT_EQ(Scalar(kAddress, sUpperAlarmEnMask), 0xC2u);
+  ASSERT_TRUE(kiv::test::choose(p, cids::kAlarmMode, 1));
+  EXPECT_EQ(Scalar(kAddress, sLimitAlarmModeMask), 0x41u);
+  ASSERT_TRUE(kiv::test::type(p, cids::kUpperAlarm, QStringLiteral("900")));
+  ASSERT_TRUE(kiv::test::type(p, cids::kLowerAlarm, QStringLiteral("-5")));
+  ASSERT_TRUE(kiv::test::click(p, cids::kSetAlarm));
+  EXPECT_EQ(Value(kAddress, bCntUpperAlarm, 6), 900u);
+  EXPECT_EQ(int32_t(Value(kAddress, bCntLowerAlarm, 6)), -5);
+  EXPECT_EQ(Value(kAddress, bCntUpperAlarm, 0), 0u);
+  // A typed value past 32 bits is refused: nothing written.
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::type(p, cids::kUpperAlarm, QStringLiteral("5000000000")));
+  ASSERT_TRUE(kiv::test::click(p, cids::kSetAlarm));
+  EXPECT_EQ(m_boxes.count(), 1);
+  EXPECT_EQ(Value(kAddress, bCntUpperAlarm, 6), 900u);
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// "设置" writes the three typed values (each checked first: a refused one writes none of them);
+// "重置" writes the initial value the module took; "开始"/"停止" writes every running flag as one
+// mask, and a refused write keeps the flag and the caption.
+TEST_F(CounterPage, LimitsResetAndTheCountingSwitch) {
+  SetValue(kAddress, bCntRun, 0, 1);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(kiv::itemText(p, cids::kStartStop[0]), QStringLiteral("停止"));
+  EXPECT_EQ(kiv::itemText(p, cids::kStartStop[2]), QStringLiteral("开始"));
+  const struct {
+    const char *min, *max, *init;
+    bool written;
+  } cases[] = {{"-10", "5000", "25", true}, {"1", "abc", "2", false}, {"1", "2", "4294967296", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.max);
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::type(p, cids::kMinimum[2], QString::fromUtf8(c.min)));
+    ASSERT_TRUE(kiv::test::type(p, cids::kMaximum[2], QString::fromUtf8(c.max)));
+    ASSERT_TRUE(kiv::test::type(p, cids::kInitial[2], QString::fromUtf8(c.init)));
+    ASSERT_TRUE(kiv::test::click(p, cids::kSetLimits[2]));
+    EXPECT_EQ(m_boxes.count(), c.written ? 0 : 1);
+    EXPECT_EQ(int32_t(Value(kAddress, bCntMin, 2)), -10);
+    EXPECT_EQ(Value(kAddress, bCntMax, 2), 5000u);
+    EXPECT_EQ(Value(kAddress, bCntInit, 2), 25u);
+  }
+  SetValue(kAddress, bCntValue, 2, 900);
+  ASSERT_TRUE(kiv::test::click(p, cids::kReset[2]));
+  EXPECT_EQ(Value(kAddress, bCntValue, 2), 25u);
+  EXPECT_EQ(kiv::itemText(p, cids::kCurrent[2]), "25");
+  ASSERT_TRUE(kiv::test::click(p, cids::kStartStop[2]));
+  EXPECT_EQ(Mask(kAddress, bCntRun, 8), 0x05u);
+  EXPECT_EQ(kiv::itemText(p, cids::kStartStop[2]), QStringLiteral("停止"));
+  Refuse(kAddress, true);
+  ASSERT_TRUE(kiv::test::click(p, cids::kStartStop[0]));
+  Refuse(kAddress, false);
+  EXPECT_EQ(LogCount(QStringLiteral("设置失败")), 1);
+  EXPECT_EQ(kiv::itemText(p, cids::kStartStop[0]), QStringLiteral("停止"));
+  ASSERT_TRUE(kiv::test::click(p, cids::kStartStop[2]));
+  EXPECT_EQ(Mask(kAddress, bCntRun, 8), 0x01u);  // channel 0 still runs
+}
+
+// With counter and input reading both on, the file gets the CNT0..CNT7 header and one row per
+// count read only, each with the time and the eight current values.
+TEST_F(CounterPage, TheCountFileHasOneRowPerCountRead) {
+  SetValue(kAddress, bCntValue, 3, 42);
+  SetValue(kAddress, bCntMode, 1, 0x9);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  kiv::test::RecordTo(p->Recorder(), m_boxes, m_dir.file(QStringLiteral("counts.csv")));
+  ASSERT_TRUE(kiv::test::click(p, cids::kStartCounterRead));
+  ASSERT_TRUE(kiv::test::click(p, cids::kStartInputRead));
+  EXPECT_FALSE(Enabled(p, cids::kStartCounterRead));
+  EXPECT_EQ(p->timerInterval(P::kCountTimer), int(P::kReadMs));
+  EXPECT_EQ(p->timerInterval(P::kInputTimer), int(P::kReadMs));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->CountReads() >= 4 && p->InputReads() >= 4; }));
+  const QStringList lines = kiv::test::RecordedLines(p->Recorder()->GetPath(0));
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.front(), kiv::test::CsvFields({"Time", "CNT0", "CNT1", "CNT2", "CNT3", "CNT4", "CNT5", "CNT6",
+                                                 "CNT7"}));
+  EXPECT_EQ(lines.size() - 1, p->CountReads());
+  const QStringList fields = lines.back().split(QLatin1Char(','));
+  ASSERT_EQ(fields.size(), 10);
+  EXPECT_EQ(fields[4].trimmed(), "42");
+  EXPECT_EQ(fields[2].trimmed(), "0 HZ");
+  EXPECT_EQ(kiv::codepage::toCp936(lines.back()).size(), 9 * 20);
+  ASSERT_TRUE(kiv::test::click(p, cids::kStopCounterRead));
+  EXPECT_FALSE(p->hasTimer(P::kCountTimer));
+  EXPECT_TRUE(Enabled(p, cids::kStartCounterRead));
+}
+
+// A failed start-up read is logged and ends the reads; the output timer goes on, and the recorder
+// is there for the counter reading.
+TEST_F(CounterPage, AFailedStartupReadLeavesTheOutputTimerRunning) {
+  Refuse(kAddress, true);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(LogCount(QStringLiteral("获取计数值失败")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("获取显示通道失败")), 0);
+  EXPECT_EQ(p->timerInterval(P::kOutputTimer), int(P::kOutputMs));
+  SetValue(kAddress, bDoState, 2, 1);
+  Refuse(kAddress, false);
+  auto* out = kiv::itemAs<kiv::StatePicture>(p, cids::kOutput[2]);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return out->state() == kiv::PictureState::On; }));
+  ASSERT_NE(p->Recorder(), nullptr);
+  ASSERT_TRUE(kiv::test::click(p, cids::kStartCounterRead));
+  EXPECT_EQ(p->Recorder()->StoredHeader(0), P::CsvHeader());
+  // The outputs once read, a click switches one.
+  ASSERT_TRUE(kiv::test::click(p, cids::kOutput[0]));
+  EXPECT_EQ(Value(kAddress, bDoState, 0), 1u);
+  EXPECT_EQ(Value(kAddress, bDoState, 2), 1u);
+}
+
+}  // namespace
