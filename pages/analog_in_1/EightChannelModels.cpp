@@ -1,15 +1,16 @@
 #include "pages/analog_in_1/EightChannelModels.h"
 
-#include "pages/base/AnalogRange.h"
+#include "dialogs/analog/CDialogSelfUnit.h"
 
 namespace kiv::analog_in_1 {
 
 namespace {
 
+void OpenDataFormat(CBaseDlgClass* page, int channels, const QString& model) {
+  OnBnClickedDataFormat(page, channels, model);
+}
+
 constexpr int kRangeRegister3639PA = 102;
-constexpr int kCustomFullScale = 65536;  // RawToValue's 16-bit full scale (divides by 65535)
-constexpr float kOpenThermocouple = 8888.8f;
-constexpr int32_t kFirstThermocouple = 16, kLastThermocouple = 24;
 
 // The three voltage ranges of the QMR-3639PA.
 constexpr int32_t k0To20V = 141, kMinus20To0V = 142, kMinus20To20V = 143;
@@ -79,32 +80,6 @@ constexpr SEightChannelIds kIdsRtd8Follow{.start = 1215, .stop = 1216, .copyRang
 const SVariant kVariants3850M[] = {{0x4D53, "QMR-3850MS", "QMR-3850MS (7路热电阻输入)", 65535}};
 const SVariant kVariants3850N[] = {{0x4E53, "QMR-3850NS", "QMR-3850NS（8路模拟量采集）", 65535}};
 
-float Divide65536(int32_t code, int32_t raw) {
-  const float r = float(raw) / 65536.0f;
-  switch (code) {
-    case k0To20V: return r * 20;
-    case kMinus20To0V: return r * 20 - 20;
-    case kMinus20To20V: return r * 40 - 20;
-    default: return 0;
-  }
-}
-
-float TableScale(std::span<const SRangeName> table, int fullScale, bool mark, int32_t code, int32_t raw, QString& text) {
-  const int i = RangeNameIndex(table, code);
-  if (i < 0) {
-    if (mark && code >= kFirstThermocouple && code <= kLastThermocouple && raw == 0) {
-      text = QStringLiteral("8888.8 ℃");
-      return kOpenThermocouple;
-    }
-    text.clear();
-    return 0;
-  }
-  const SRangeName& r = table[size_t(i)];
-  const float value = r.min + (r.max - r.min) * float(raw) / float(fullScale);
-  text = QString::asprintf("%.3f", value);
-  return value;
-}
-
 }  // namespace
 
 const SEightChannelModel kModel3639PA{
@@ -114,7 +89,7 @@ const SEightChannelModel kModel3639PA{
     .conversion = Conversion::Divide65536, .customDeviceType = 0x3639, .axisRule = AxisRule::EnabledTypes,
     .defaultInterval = 500, .stopEnabledWhenReady = false, .tooltips = true, .ids = kIds3639,
     .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
-    .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成"};
+    .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成", .dataFormat = OpenDataFormat};
 
 const SEightChannelModel kModel3639PL{
     .code = 0x24070221, .caption = "QMR-3639PL(8路模拟量输入)", .captionId = eight_ids::kCaption,
@@ -124,7 +99,7 @@ const SEightChannelModel kModel3639PL{
     .stopEnabledWhenReady = false, .tooltips = true, .ids = kIds3639, .copyRangeCaption = "跟随AI0",
     .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
     .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成", .variants = kVariantRows3639PL,
-    .thermocoupleMark = true};
+    .thermocoupleMark = true, .dataFormat = OpenDataFormat};
 
 const SEightChannelModel kModel3204S2{
     .code = 0x320402, .caption = "QMR-3204S2(8路模拟量输入)", .captionId = 0, .ranges = kRanges3204S2,
@@ -134,7 +109,7 @@ const SEightChannelModel kModel3204S2{
     .ids = {.start = 1215, .stop = 1216, .copyRange = 2217, .copyEnable = 0, .enableAll = 1398,
             .recorderFrame = 1726, .valueIds = kValues3204S2, .unitIds = kUnits3204S2},
     .copyRangeCaption = "跟随AI0量程", .dataFormatCaption = "数据格式设置", .setRangeFailure = "设置AI量程失败",
-    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功"};
+    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功", .dataFormat = OpenDataFormat};
 
 // The seven-channel RTD pages: the QMR-3850 on the named calls with copy buttons, the H, M and N
 // on the register-0 reads with "follow AI0" and "enable all".
@@ -147,7 +122,8 @@ const SEightChannelModel kModel3850{
     .setRangeFailure = "设置AI量程失败", .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功",
     .channels = 7, .channelCalls = ChannelCalls::ModeAD, .importCalls = ChannelCalls::InputRange, .convertModeRegister = kConvertModeRegister,
     .valueFormat = "%0.1f", .waveDeviceType = 0xB937E4FD, .copyEnableTip = "通道采样使能状态向下复制",
-    .intervalLabel = "读数间隔", .dataFormatNamesModel = true, .importLogsRefusal = true};
+    .intervalLabel = "读数间隔", .dataFormatNamesModel = true, .importLogsRefusal = true,
+    .dataFormat = OpenDataFormat};
 
 namespace {
 // What the register-addressed rows share; each sets its code, caption, list, format and variants.
@@ -251,61 +227,5 @@ const SEightChannelModel kModel3639P =
     VoltageCurrent(0x2639, "QMR-3639P(8路模拟量输入)", kRanges3639PL, kVariants3639P, kEightChannels);
 
 const std::span<const SVariant> kVariants3639PL = kVariantRows3639PL;
-
-int RangeNameIndex(std::span<const SRangeName> table, int32_t code) {
-  for (size_t i = 0; i < table.size(); ++i)
-    if (table[i].code == code) return int(i);
-  return -1;
-}
-
-bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChannelShow& show, int32_t raw,
-                   float& value, QString& text) {
-  if (model.conversion == Conversion::Temperature && show.open) {
-    text = QString::fromUtf8(kOpenSensorText);
-    return true;
-  }
-  switch (show.showType) {
-    case kShowEngineering:
-      if (model.conversion == Conversion::Temperature) {
-        QString unused;
-        value = show.convertMode == kDirectTemperature
-                    ? float(int16_t(uint16_t(raw))) / 10.0f
-                    : FormatRangeValue(uint32_t(show.range), unsigned(uint16_t(raw)), unused);
-        text = QString::asprintf(model.valueFormat, double(value));
-      } else if (model.conversion == Conversion::Divide65536) {
-        value = Divide65536(show.range, raw);
-        text = RangeNameIndex(model.ranges, show.range) >= 0 ? QString::asprintf("%.3f", value) : QString();
-      } else if (model.conversion == Conversion::TableScale) {
-        value = TableScale(model.ranges, fullScale, model.thermocoupleMark, show.range, raw, text);
-      } else {
-        value = FormatRangeValue(uint32_t(show.range), unsigned(raw), text);
-        text = QString::asprintf("%0.3f", value);
-      }
-      return true;
-    case kShowRaw:
-      text = QString::number(raw);
-      return true;
-    case kShowCustom: {
-      const int full = model.conversion == Conversion::TableScale ? fullScale : kCustomFullScale;
-      value = RawToValue(model.customDeviceType, uint32_t(show.range), unsigned(raw), full, show.max, show.min, 0);
-      text = QString::asprintf("%0.3f", value);
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
-const kiv::SafeTimeRow& SafeTimeRowOf(SafeTime safeTime) {
-  // Holding register 514, or the named calls; the note differs only in its line end.
-  static constexpr kiv::SafeTimeRow kRegister{.call = kiv::SafeTimeCall::Register, .reg = 514,
-                                              .editId = eight_ids::kSafeTime, .buttonId = eight_ids::kSetSafeTime,
-                                              .hint = "范围:5~65535\n禁用:0", .hintAt = kiv::SafeTimeHint::AfterButton,
-                                              .packed = true};
-  static constexpr kiv::SafeTimeRow kNamed{.call = kiv::SafeTimeCall::Named, .editId = eight_ids::kSafeTime,
-                                           .buttonId = eight_ids::kSetSafeTime, .hint = "范围:5~65535\r\n禁用:0",
-                                           .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true};
-  return safeTime == SafeTime::Register ? kRegister : kNamed;
-}
 
 }  // namespace kiv::analog_in_1

@@ -48,17 +48,13 @@ const SHistoryIds kWideIds = {kEnableIds,  kRangeIds,   kValueIds,    kUnitIds,
 
 }  // namespace
 
-float ScaleCodeToRange(uint16_t code, float min, float max) {
-  return min + (max - min) * float(code) / float(kFullScale);
-}
-
 float FormatCodeValue(int32_t range, int32_t code, QString& text) {
   text.clear();
   const int row = RangeRow(kWideRanges, range);
   if (row < 0) return 0;
   const SHistoryRange& r = kWideRanges[row];
   const float value = range == kBipolar10V ? float(code) / float(kFullScale) * 20.0f - 10.0f
-                                           : ScaleCodeToRange(uint16_t(code), r.min, r.max);
+                                           : kiv::history_ai::ScaleCodeToRange(code, r.min, r.max);
   text = QString::asprintf("%.*f", r.decimals, double(value));
   return value;
 }

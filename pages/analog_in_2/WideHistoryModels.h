@@ -6,9 +6,6 @@
 
 namespace kiv::analog_in_2 {
 
-// minimum + (maximum - minimum) * code / 65535, in single precision.
-float ScaleCodeToRange(uint16_t code, float min, float max);
-
 // Value and text of a raw code by the wide pages' range list; a code not in it gives 0 and an
 // empty text.
 float FormatCodeValue(int32_t range, int32_t code, QString& text);

@@ -4,6 +4,7 @@
 
 #include "core/DataUnit.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/AIModuleAccess.h"
 #include "pages/base/AIModuleConfig.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -61,7 +62,8 @@ void CAlarmAIPage::AddToSnapshot(SAcquireSnapshot& s) {
   for (auto [read, lamps] : {std::pair{m_bReadHiAlarm, AlarmIds().hiLamp}, {m_bReadLoAlarm, AlarmIds().loLamp}})
     if (!read)
       for (int id : lamps) SetLamp(id, false, 0);
-  s.readAvg = m_bReadAvg != 0;
+  s.average = m_AlarmModel.average;
+  s.readAvg = m_AlarmModel.average && m_bReadAvg != 0;
   s.readHiAlarm = m_bReadHiAlarm != 0;
   s.readLoAlarm = m_bReadLoAlarm != 0;
 }
@@ -136,12 +138,18 @@ void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
 
 // ---- alarm clears ----
 
+void CAlarmAIPage::Report(const char* failure) {
+  if (m_AlarmModel.failuresLogged)
+    Log(QString::fromUtf8(failure));
+  else
+    kiv::messageBox(this, QString::fromUtf8(failure), QString(), kiv::MB_OK);
+}
+
 bool CAlarmAIPage::ClearAlarm(bool bHi, int nChannel) {
   const int32_t zero = 0;
-  const auto clear = bHi ? QMR8642K_AIClrAlmStatHi : QMR8642K_AIClrAlmStatLow;
+  const SAIModuleAccess::Write clear = bHi ? Access().clearHi : Access().clearLo;
   if (!clear(Handle(), m_nAddress, &zero, nChannel, nChannel)) {
-    kiv::messageBox(this, bHi ? QStringLiteral("清除设备AI上限报警状态失败") : QStringLiteral("清除设备AI下限报警状态失败"),
-                    QString(), kiv::MB_OK);
+    Report(bHi ? "清除设备AI上限报警状态失败" : "清除设备AI下限报警状态失败");
     return false;
   }
   const size_t i = size_t(nChannel);
@@ -232,17 +240,27 @@ LRESULT CAlarmAIPage::OnAvgAlarmEnable(bool bHi, int32_t mode) {
 void CAlarmAIPage::ReadAlarmSettingsForExport() {
   const int32_t h = Handle(), a = m_nAddress;
   const int last = Channels() - 1;
-  auto box = [this](bool ok, const char* failure) {
-    if (!ok) kiv::messageBox(this, QString::fromUtf8(failure), QString(), kiv::MB_OK);
+  const SAIModuleAccess& m = Access();
+  // A failed read keeps what the page holds.
+  auto read = [&](SAIModuleAccess::Read call, std::vector<int32_t>& into, const char* failure) {
+    std::vector<int32_t> values(into.size(), 0);
+    if (call(h, a, values.data(), 0, last)) into = values;
+    else Report(failure);
   };
-  box(QMR8642K_AIGetAlmModeHi(h, a, m_nHiAlarmMode.data(), 0, last, 2), "获取AI上限报警模式失败");
-  box(QMR8642K_AIGetAlmModeLow(h, a, m_nLoAlarmMode.data(), 0, last, 2), "获取AI下限报警模式失败");
-  box(QMR8642K_AIGetAvgAlmModeHi(h, a, &m_nAvgHiAlarmMode, 1, 2), "获取AI平均值上限报警模式失败");
-  box(QMR8642K_AIGetAvgAlmModeLow(h, a, &m_nAvgLoAlarmMode, 1, 2), "获取AI平均值下限报警模式失败");
-  box(QMR8642K_AIGetAlmValHi(h, a, m_nHiAlarmValue.data(), 0, last, 2), "获取上限报警值失败");
-  box(QMR8642K_AIGetAlmValLow(h, a, m_nLoAlarmValue.data(), 0, last, 2), "获取下限报警值失败");
-  box(QMR8642K_AIGetAvgAlmValHi(h, a, &m_nAvgHiAlarmValue, 1, 2), "获取平均值上限报警值失败");
-  box(QMR8642K_AIGetAvgAlmValLow(h, a, &m_nAvgLoAlarmValue, 1, 2), "获取平均值下限报警值失败");
+  auto check = [this](bool ok, const char* failure) {
+    if (!ok) Report(failure);
+  };
+  read(m.hiModes, m_nHiAlarmMode, "获取AI上限报警模式失败");
+  read(m.loModes, m_nLoAlarmMode, "获取AI下限报警模式失败");
+  if (m_AlarmModel.average) {
+    check(QMR8642K_AIGetAvgAlmModeHi(h, a, &m_nAvgHiAlarmMode, 1, 2), "获取AI平均值上限报警模式失败");
+    check(QMR8642K_AIGetAvgAlmModeLow(h, a, &m_nAvgLoAlarmMode, 1, 2), "获取AI平均值下限报警模式失败");
+  }
+  read(m.hiValues, m_nHiAlarmValue, "获取上限报警值失败");
+  read(m.loValues, m_nLoAlarmValue, "获取下限报警值失败");
+  if (!m_AlarmModel.average) return;
+  check(QMR8642K_AIGetAvgAlmValHi(h, a, &m_nAvgHiAlarmValue, 1, 2), "获取平均值上限报警值失败");
+  check(QMR8642K_AIGetAvgAlmValLow(h, a, &m_nAvgLoAlarmValue, 1, 2), "获取平均值下限报警值失败");
 }
 
 void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
@@ -305,25 +323,34 @@ void CAlarmAIPage::TakeConfig(const SAIModuleConfig& cfg) {
   }
 }
 
-bool CAlarmAIPage::WriteImportedSettings() {
+CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
   const int32_t h = Handle(), a = m_nAddress;
   const int last = Channels() - 1;
-  auto box = [this](bool ok, const char* failure) {
-    if (!ok) kiv::messageBox(this, QString::fromUtf8(failure), QString(), kiv::MB_OK);
+  const SAIModuleAccess& m = Access();
+  auto check = [this](bool ok, const char* failure) {
+    if (!ok) Report(failure);
+    return ok;
   };
-  box(QMR8642K_AISetChanEn(h, a, m_nEnables.data(), 0, last, 2), "导入AI使能参数失败");
-  const bool rangesTaken = QMR8642K_AISetRng(h, a, m_nRanges.data(), 0, last, 2) != 0;
-  box(rangesTaken, "导入AI量程参数失败");
-  box(QMR8642K_AISetAvgEn(h, a, m_bAvgEnable.data(), 0, last), "导入AI平均使能参数失败");
-  box(QMR8642K_AISetAlmModeHi(h, a, m_nHiAlarmMode.data(), 0, last, 2), "设置上限报警模式失败");
-  box(QMR8642K_AISetAlmModeLow(h, a, m_nLoAlarmMode.data(), 0, last, 2), "设置下限报警模式失败");
-  box(QMR8642K_AISetAvgAlmModeHi(h, a, &m_nAvgHiAlarmMode, 1, 2), "设置平均值上限报警模式失败");
-  box(QMR8642K_AISetAvgAlmModeLow(h, a, &m_nAvgLoAlarmMode, 1, 2), "设置平均值下限报警模式失败");
-  box(QMR8642K_AISetAlmValLow(h, a, m_nLoAlarmValue.data(), 0, last, 2), "设置下限报警值失败！");
-  box(QMR8642K_AISetAlmValHi(h, a, m_nHiAlarmValue.data(), 0, last, 2), "设置上限报警值失败！");
-  box(QMR8642K_AISetAvgAlmValLow(h, a, &m_nAvgLoAlarmValue, 1, 2), "设置平均值下限报警值失败！");
-  box(QMR8642K_AISetAvgAlmValHi(h, a, &m_nAvgHiAlarmValue, 1, 2), "设置平均值上限报警值失败！");
-  return rangesTaken;
+  SImportTaken t;
+  // The module's enables are the bits of one write: all or none taken.
+  t.enables = check(m.writeEnables(h, a, Channels(), m_nEnables.data()) == Channels(), m_AlarmModel.importEnablesFailure);
+  if (!t.enables && m_AlarmModel.importStopsAtEnables) return {false, false, false, false, false, false};
+  t.ranges = check(m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
+  const bool average = m_AlarmModel.average;
+  if (average) check(QMR8642K_AISetAvgEn(h, a, m_bAvgEnable.data(), 0, last), "导入AI平均使能参数失败");
+  t.hiModes = check(m.setHiModes(h, a, m_nHiAlarmMode.data(), 0, last), "设置上限报警模式失败");
+  t.loModes = check(m.setLoModes(h, a, m_nLoAlarmMode.data(), 0, last), "设置下限报警模式失败");
+  if (average) {
+    check(QMR8642K_AISetAvgAlmModeHi(h, a, &m_nAvgHiAlarmMode, 1, 2), "设置平均值上限报警模式失败");
+    check(QMR8642K_AISetAvgAlmModeLow(h, a, &m_nAvgLoAlarmMode, 1, 2), "设置平均值下限报警模式失败");
+  }
+  t.loValues = check(m.setLoValues(h, a, m_nLoAlarmValue.data(), 0, last), "设置下限报警值失败！");
+  t.hiValues = check(m.setHiValues(h, a, m_nHiAlarmValue.data(), 0, last), "设置上限报警值失败！");
+  if (average) {
+    check(QMR8642K_AISetAvgAlmValLow(h, a, &m_nAvgLoAlarmValue, 1, 2), "设置平均值下限报警值失败！");
+    check(QMR8642K_AISetAvgAlmValHi(h, a, &m_nAvgHiAlarmValue, 1, 2), "设置平均值上限报警值失败！");
+  }
+  return t;
 }
 
 // What the page holds, as the parameter pass brings it.
@@ -350,10 +377,35 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     Log(QStringLiteral("导入配置文件失败"));
     return;
   }
-  const std::vector<int32_t> heldRanges = m_nRanges;
+  // What the module refuses stays as the page held it: readings are scaled by imported ranges,
+  // lamps follow imported modes, only once the module took them.
+  const std::vector<int32_t> heldRanges = m_nRanges, heldEnables = m_nEnables, heldHiModes = m_nHiAlarmMode,
+                             heldLoModes = m_nLoAlarmMode, heldHiValues = m_nHiAlarmValue,
+                             heldLoValues = m_nLoAlarmValue;
+  const std::vector<int> heldShowTypes = m_nShowTypes;
+  const std::vector<QString> heldUnits = m_strUnits;
+  const std::vector<float> heldMax = m_fMax, heldMin = m_fMin;
   TakeConfig(cfg);
-  // Readings are scaled by the imported ranges only once the module took them.
-  if (!WriteImportedSettings()) {
+  const SImportTaken taken = WriteImportedSettings();
+  if (!taken.enables && m_AlarmModel.importStopsAtEnables) {
+    m_nRanges = heldRanges;
+    m_nEnables = heldEnables;
+    m_nHiAlarmMode = heldHiModes;
+    m_nLoAlarmMode = heldLoModes;
+    m_nHiAlarmValue = heldHiValues;
+    m_nLoAlarmValue = heldLoValues;
+    m_nShowTypes = heldShowTypes;
+    m_strUnits = heldUnits;
+    m_fMax = heldMax;
+    m_fMin = heldMin;
+    return;
+  }
+  if (!taken.hiModes) m_nHiAlarmMode = heldHiModes;
+  if (!taken.loModes) m_nLoAlarmMode = heldLoModes;
+  if (!taken.hiValues) m_nHiAlarmValue = heldHiValues;
+  if (!taken.loValues) m_nLoAlarmValue = heldLoValues;
+  if (!taken.enables) m_nEnables = heldEnables;
+  if (!taken.ranges) {
     m_nRanges = heldRanges;
     for (int ch = 0; ch < Channels(); ++ch)
       if (m_nShowTypes[size_t(ch)] != kShowCustom) RangeLimits(ch);

@@ -4,6 +4,8 @@
 
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/AIModuleAccess.h"
+#include "pages/base/CAlarmSettingsDlg.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "platform/WindowMessages.h"
@@ -41,13 +43,18 @@ void ReadAlarmParams(const SParamSnapshot& s, SAlarmParams& r, kiv::WorkerCycle&
   };
   for (auto* v : {&r.avgEnables, &r.hiStates, &r.loStates, &r.hiModes, &r.loModes}) v->assign(size_t(s.channels), 0);
   const int32_t h = s.handle, a = s.address;
-  r.avgEnablesOk = check(QMR8642K_AIGetAvgEn(h, a, r.avgEnables.data(), 0, last), "获取AI通道平均使能状态失败");
-  r.hiStatesOk = check(QMR8642K_AIGetAlmStatHi(h, a, r.hiStates.data(), 0, last), "获取AI上限报警状态失败");
-  r.loStatesOk = check(QMR8642K_AIGetAlmStatLow(h, a, r.loStates.data(), 0, last), "获取AI下限报警状态失败");
-  r.avgHiStateOk = check(QMR8642K_AIGetAvgAlmStatHi(h, a, &r.avgHiState, 1), "获取AI平均上限报警状态失败");
-  r.avgLoStateOk = check(QMR8642K_AIGetAvgAlmStatLow(h, a, &r.avgLoState, 1), "获取AI平均下限报警状态失败");
-  r.hiModesOk = check(QMR8642K_AIGetAlmModeHi(h, a, r.hiModes.data(), 0, last, 2), "获取AI上限报警模式失败");
-  r.loModesOk = check(QMR8642K_AIGetAlmModeLow(h, a, r.loModes.data(), 0, last, 2), "获取AI下限报警模式失败");
+  const SAIModuleAccess& access = AccessOf(*s.model);
+  if (s.average)
+    r.avgEnablesOk = check(QMR8642K_AIGetAvgEn(h, a, r.avgEnables.data(), 0, last), "获取AI通道平均使能状态失败");
+  r.hiStatesOk = check(access.hiStates(h, a, r.hiStates.data(), 0, last), "获取AI上限报警状态失败");
+  r.loStatesOk = check(access.loStates(h, a, r.loStates.data(), 0, last), "获取AI下限报警状态失败");
+  if (s.average) {
+    r.avgHiStateOk = check(QMR8642K_AIGetAvgAlmStatHi(h, a, &r.avgHiState, 1), "获取AI平均上限报警状态失败");
+    r.avgLoStateOk = check(QMR8642K_AIGetAvgAlmStatLow(h, a, &r.avgLoState, 1), "获取AI平均下限报警状态失败");
+  }
+  r.hiModesOk = check(access.hiModes(h, a, r.hiModes.data(), 0, last), "获取AI上限报警模式失败");
+  r.loModesOk = check(access.loModes(h, a, r.loModes.data(), 0, last), "获取AI下限报警模式失败");
+  if (!s.average) return;
   r.avgHiModeOk = check(QMR8642K_AIGetAvgAlmModeHi(h, a, &r.avgHiMode, 1, 2), "获取AI平均值上限报警模式失败");
   r.avgLoModeOk = check(QMR8642K_AIGetAvgAlmModeLow(h, a, &r.avgLoMode, 1, 2), "获取AI平均值下限报警模式失败");
 }
@@ -80,6 +87,17 @@ CAlarmAIPage::CAlarmAIPage(const AlarmModel& model, const kiv::pages::PageRow& r
     v->assign(n, 0);
 }
 
+CAlarmAIPage::~CAlarmAIPage() = default;
+
+bool CAlarmAIPage::OnInitDialog() {
+  // The row's own dialog: made hidden once, it lives as long as the page.
+  if (m_AlarmModel.alarmDialog && !m_pOwnAlarmDlg) {
+    m_pOwnAlarmDlg = std::make_unique<CAlarmSettingsDlg>(*m_AlarmModel.alarmDialog, ModelRow(), this);
+    SetAlarmDialog(m_pOwnAlarmDlg.get());
+  }
+  return CHistoryAIPage::OnInitDialog();
+}
+
 float CAlarmAIPage::CodeToCurrent(const AlarmModel& model, int32_t range, int32_t code, QString& text) {
   return ConvertCode(model.history, model.history.code, {.range = range, .showType = kShowByRange}, code, text);
 }
@@ -95,9 +113,10 @@ void CAlarmAIPage::AddColumns(std::vector<form::Column>& columns) {
                                {id.histMax, kValueW}, {id.histMin, kValueW}})
     columns[size_t(ColumnOf(columns, idList))].width = width;
   const int unit = ColumnOf(columns, id.unit);
-  columns.insert(columns.begin() + unit + 1,
-                 {.heading = "平均使能", .kind = Kind::Check, .width = kAvgEnableW, .ids = a.avgEnable,
-                  .align = Qt::AlignHCenter});
+  if (m_AlarmModel.average)
+    columns.insert(columns.begin() + unit + 1,
+                   {.heading = "平均使能", .kind = Kind::Check, .width = kAvgEnableW, .ids = a.avgEnable,
+                    .align = Qt::AlignHCenter});
   auto lamp = [this](QWidget* w, int) {
     const kiv::StatePictures& p = Pictures();
     static_cast<kiv::StatePicture*>(w)->setPictures(p.m_hbmAlarmOn, p.m_hbmAlarmOff, p.m_hbmAlarmUnknown);
@@ -117,11 +136,12 @@ void CAlarmAIPage::AddBelowTable(QWidget* outer, QGridLayout* g, int row, std::s
   const SAlarmIds& a = AlarmIds();
   const SHistoryIds& id = *ModelRow().ids;
   auto col = [&](std::span<const int> ids) { return ColumnOf(columns, ids); };
-  g->addWidget(ArrowButton(aid::kAvgEnableCopy, outer), row, col(a.avgEnable));
   g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadHiAlarm, outer), row, col(a.hiLamp), Qt::AlignHCenter);
   g->addWidget(ArrowButton(aid::kClearAllHi, outer), row, col(a.clearHi));
   g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadLoAlarm, outer), row, col(a.loLamp), Qt::AlignHCenter);
   g->addWidget(ArrowButton(aid::kClearAllLo, outer), row, col(a.clearLo));
+  if (!m_AlarmModel.average) return;
+  g->addWidget(ArrowButton(aid::kAvgEnableCopy, outer), row, col(a.avgEnable));
   // The average's row.
   const int r = row + 1;
   g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadAvg, QStringLiteral("平均值"), outer), r, col(id.enable));
@@ -161,7 +181,7 @@ void CAlarmAIPage::ConnectAlarmControls() {
   const SAlarmIds& a = AlarmIds();
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
-    kiv::onClicked(this, a.avgEnable[i], [this, ch] { OnBnClickedAvgEnable(ch); });
+    if (m_AlarmModel.average) kiv::onClicked(this, a.avgEnable[i], [this, ch] { OnBnClickedAvgEnable(ch); });
     kiv::onClicked(this, a.clearHi[i], [this, ch] { OnBnClickedClearHiAlarm(ch); });
     kiv::onClicked(this, a.clearLo[i], [this, ch] { OnBnClickedClearLoAlarm(ch); });
   }
@@ -256,6 +276,9 @@ void CAlarmAIPage::ShowMoreParams(const SParamResult& params) {
   if (r.loModesOk) m_nLoAlarmMode = r.loModes;
   if (r.avgHiModeOk) m_nAvgHiAlarmMode = r.avgHiMode;
   if (r.avgLoModeOk) m_nAvgLoAlarmMode = r.avgLoMode;
+  ShowChannelLamps(true);
+  ShowChannelLamps(false);
+  if (!m_AlarmModel.average) return;
   const bool enabledAveraging = std::any_of(m_bAvgEnable.begin(), m_bAvgEnable.end(), [](int32_t f) { return f != 0; }) &&
                                 std::any_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; });
   kiv::setItemText(this, kiv::history_ai::alarm_ids::kAvgUnit,
@@ -265,8 +288,6 @@ void CAlarmAIPage::ShowMoreParams(const SParamResult& params) {
   kiv::setItemText(this, aid::kAvgRange, QString());
   if (AvgChannelsSameRange())
     ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
-  ShowChannelLamps(true);
-  ShowChannelLamps(false);
   ShowAvgLamp(true);
   ShowAvgLamp(false);
 }
@@ -318,6 +339,7 @@ void CAlarmAIPage::ShowAvgRange(int nRow) {
 // ---- averaging, ranges, enables ----
 
 void CAlarmAIPage::RefreshAvgEnables() {
+  if (!m_AlarmModel.average) return;
   // The module may drop channels from averaging after a range or enable change.
   if (!QMR8642K_AIGetAvgEn(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1))
     Log(QStringLiteral("读取通道AI平均使能状态失败"));
@@ -345,7 +367,7 @@ void CAlarmAIPage::AfterEnableChange(bool bOk) {
 
 // Every channel on: the average shows the member's unit.
 void CAlarmAIPage::AfterEnableCopy(int32_t state) {
-  if (state) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
+  if (state && m_AlarmModel.average) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
 }
 
 void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {

@@ -27,10 +27,21 @@ constexpr int kAvgHiLamp = 1373, kAvgLoLamp = 1374;
 constexpr int kExport = 1354, kImport = 1356, kAlarmSettings = 1358;
 }  // namespace alarm_ids
 
+struct SAlarmDialogModel;
+
 struct SAlarmAIModel {
   SHistoryAIModel history;   // ranges, formats, ids; .alarms = true
   const char* avgUnit;       // the average's unit in engineering display
   const SAlarmIds* alarmIds;
+  bool average = true;       // the module averages chosen channels (the named calls)
+  // Failures of clears, the export's reads and the import's writes go to the log (else a box).
+  bool failuresLogged = false;
+  // The import stops when the module refuses the enables (nothing else written, nothing shown).
+  bool importStopsAtEnables = false;
+  const char* importEnablesFailure = "导入AI使能参数失败";
+  const char* importRangesFailure = "导入AI量程参数失败";
+  // The page's own alarm-settings dialog, made hidden with the page (null: none).
+  const SAlarmDialogModel* alarmDialog = nullptr;
 };
 
 // What the alarm-settings dialog is given when it is shown: display formats, ranges and limits.
@@ -51,6 +62,8 @@ class IAlarmSettingsDialog {
 
 }  // namespace kiv::history_ai
 
+class CAlarmSettingsDlg;
+
 class CAlarmAIPage : public CHistoryAIPage {
   Q_OBJECT
 
@@ -58,6 +71,7 @@ class CAlarmAIPage : public CHistoryAIPage {
   using AlarmModel = kiv::history_ai::SAlarmAIModel;
 
   CAlarmAIPage(const AlarmModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CAlarmAIPage() override;
 
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 
@@ -86,6 +100,9 @@ class CAlarmAIPage : public CHistoryAIPage {
 
   // The dialog "报警设置" shows (not owned; null: the button stays disabled).
   void SetAlarmDialog(kiv::history_ai::IAlarmSettingsDialog* dialog);
+  // The page's own alarm-settings dialog, when its row has one.
+  CAlarmSettingsDlg* AlarmDialog() const { return m_pOwnAlarmDlg.get(); }
+  const AlarmModel& AlarmRow() const { return m_AlarmModel; }
 
   bool AvgChannelsSameRange();
   bool ShowTypesUniform() const;
@@ -104,6 +121,8 @@ class CAlarmAIPage : public CHistoryAIPage {
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  bool AveragingModule() const override { return m_AlarmModel.average; }
   void SetControlState(int nMode) override;
   void AddColumns(std::vector<kiv::form::Column>& columns) override;
   void AddBelowTable(QWidget* outer, QGridLayout* grid, int row, std::span<const kiv::form::Column> columns) override;
@@ -133,13 +152,21 @@ class CAlarmAIPage : public CHistoryAIPage {
   void ResetAvgHistory(bool bMax, const char* failure);
   bool ClearAlarm(bool bHi, int nChannel);
   bool ClearAvgAlarm(bool bHi);
+  // A failure by the row's rule: a log row or a box.
+  void Report(const char* failure);
   void ReadAlarmSettingsForExport();
   void FillConfig(SAIModuleConfig& cfg) const;
   void TakeConfig(const SAIModuleConfig& cfg);
-  // The imported settings to the module, each failure in a box; false when it refused the ranges.
-  bool WriteImportedSettings();
+  // What the module took of an import.
+  struct SImportTaken {
+    bool enables = true, ranges = true, hiModes = true, loModes = true, hiValues = true, loValues = true;
+  };
+  // The imported settings to the module, each failure reported (a stop at refused enables when the
+  // row says so).
+  SImportTaken WriteImportedSettings();
   kiv::history_ai::SParamResult CurrentParams() const;
 
   const AlarmModel& m_AlarmModel;
   kiv::history_ai::IAlarmSettingsDialog* m_pAlarmDlg = nullptr;
+  std::unique_ptr<CAlarmSettingsDlg> m_pOwnAlarmDlg;
 };

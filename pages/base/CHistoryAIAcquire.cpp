@@ -4,6 +4,7 @@
 
 #include "core/DataUnit.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/AIModuleAccess.h"
 #include "pages/base/AcquiringPageBodies.h"
 #include "pages/base/CCalibratel_AI.h"
 #include "pages/base/CSaveDataDlg_csv.h"
@@ -19,8 +20,7 @@ using namespace kiv::history_ai;
 
 namespace {
 
-using HistoryCall = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t, int32_t);
-using ResetCall = int32_t (*)(int32_t, int32_t, const int32_t*, int32_t, int32_t);
+using Read = SAIModuleAccess::Read;
 
 using AvgCall = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
 
@@ -30,10 +30,10 @@ bool ReadAvg(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, AvgCall call, i
   return ok;
 }
 
-bool ReadHistory(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, HistoryCall call, std::vector<int32_t>& into,
+bool ReadHistory(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, Read call, std::vector<int32_t>& into,
                  const char* failure) {
   into.assign(size_t(s.channels), 0);
-  const bool ok = call(s.handle, s.address, into.data(), 0, s.channels - 1, 2) != 0;
+  const bool ok = call(s.handle, s.address, into.data(), 0, s.channels - 1) != 0;
   if (!ok) cycle.fail(QString::fromUtf8(failure));
   return ok;
 }
@@ -42,11 +42,13 @@ bool ReadHistory(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, HistoryCall
 void ReadAlarmStates(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, bool bHi, SAvgAlarmReadings& a) {
   std::vector<int32_t>& states = bHi ? a.hiStates : a.loStates;
   states.assign(size_t(s.channels), 0);
-  const auto channels = bHi ? QMR8642K_AIGetAlmStatHi : QMR8642K_AIGetAlmStatLow;
+  const SAIModuleAccess& access = AccessOf(*s.model);
+  const Read channels = bHi ? access.hiStates : access.loStates;
   const auto average = bHi ? QMR8642K_AIGetAvgAlmStatHi : QMR8642K_AIGetAvgAlmStatLow;
   bool& ok = bHi ? a.hiOk : a.loOk;
   ok = channels(s.handle, s.address, states.data(), 0, s.channels - 1) != 0;
   if (!ok) cycle.fail(bHi ? QStringLiteral("获取AI上限报警状态失败") : QStringLiteral("获取AI下限报警状态失败"));
+  if (!s.average) return;
   bool& avgOk = bHi ? a.avgHiOk : a.avgLoOk;
   avgOk = average(s.handle, s.address, bHi ? &a.avgHiState : &a.avgLoState, 1) != 0;
   if (!avgOk)
@@ -56,17 +58,18 @@ void ReadAlarmStates(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, bool bH
 // One cycle in the module's order: average, histories (each with the average's), alarm states, values.
 SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   SAcquireResult r;
+  const SAIModuleAccess& access = AccessOf(*s.model);
   SAvgAlarmReadings& a = r.avg;
   const size_t n = size_t(s.channels);
   const int last = s.channels - 1;
   if (s.readAvg) a.avgOk = ReadAvg(s, cycle, QMR8642K_AIGetAvg, a.avgCode, "获取AI平均采集值失败");
   if (s.readHistMax) {
-    r.histMaxOk = ReadHistory(s, cycle, QMR8642K_AIGetHistMax, r.histMaxCodes, "获取AI历史最大值失败");
+    r.histMaxOk = ReadHistory(s, cycle, access.histMax, r.histMaxCodes, "获取AI历史最大值失败");
     if (s.readAvg)
       a.avgHistMaxOk = ReadAvg(s, cycle, QMR8642K_AIGetHistAvgMax, a.avgHistMaxCode, "获取AI平均值历史最大值失败");
   }
   if (s.readHistMin) {
-    r.histMinOk = ReadHistory(s, cycle, QMR8642K_AIGetHistMin, r.histMinCodes, "获取AI历史最小值失败");
+    r.histMinOk = ReadHistory(s, cycle, access.histMin, r.histMinCodes, "获取AI历史最小值失败");
     if (s.readAvg)
       a.avgHistMinOk = ReadAvg(s, cycle, QMR8642K_AIGetHistAvgMin, a.avgHistMinCode, "获取AI平均值历史最小值失败");
   }
@@ -74,7 +77,7 @@ SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) 
   if (s.readLoAlarm) ReadAlarmStates(s, cycle, false, a);
   if (s.readValues) {
     r.codes.assign(n, 0);
-    r.valuesOk = QMR8642K_AIGetVal(s.handle, s.address, r.codes.data(), 0, last, 2) != 0;
+    r.valuesOk = access.values(s.handle, s.address, r.codes.data(), 0, last) != 0;
     if (r.valuesOk) {
       r.values.assign(n, 0.0f);
       r.texts.assign(n, QString());
@@ -96,22 +99,22 @@ struct CHistoryAIPage::HistorySide {
   std::vector<QString> CHistoryAIPage::*texts;
   std::span<const int> SHistoryIds::*edits;
   int CHistoryAIPage::*readFlag;
-  HistoryCall read;
-  ResetCall reset;
-  const char* resetOneFailure;
+  Read SAIModuleAccess::*read;
+  SAIModuleAccess::Write SAIModuleAccess::*reset;
+  const char* SHistoryTexts::*resetOneFailure;
   const char* resetAllFailure;
 };
 
 const CHistoryAIPage::HistorySide& CHistoryAIPage::Side(bool bMax) const {
   static const HistorySide kMax = {&CHistoryAIPage::m_nHistMaxCodes, &CHistoryAIPage::m_fHistMax,
                                    &CHistoryAIPage::m_strHistMax,    &SHistoryIds::histMax,
-                                   &CHistoryAIPage::m_bReadHistMax,  QMR8642K_AIGetHistMax,
-                                   QMR8642K_AIResetHistMax,          "复位第%d通道的历史最大值失败",
+                                   &CHistoryAIPage::m_bReadHistMax,  &SAIModuleAccess::histMax,
+                                   &SAIModuleAccess::resetHistMax,   &SHistoryTexts::resetMaxFailure,
                                    "复位历史最大值失败"};
   static const HistorySide kMin = {&CHistoryAIPage::m_nHistMinCodes, &CHistoryAIPage::m_fHistMin,
                                    &CHistoryAIPage::m_strHistMin,    &SHistoryIds::histMin,
-                                   &CHistoryAIPage::m_bReadHistMin,  QMR8642K_AIGetHistMin,
-                                   QMR8642K_AIResetHistMin,          "复位第%d通道的历史最小值失败",
+                                   &CHistoryAIPage::m_bReadHistMin,  &SAIModuleAccess::histMin,
+                                   &SAIModuleAccess::resetHistMin,   &SHistoryTexts::resetMinFailure,
                                    "复位历史最小值失败"};
   return bMax ? kMax : kMin;
 }
@@ -290,7 +293,7 @@ LRESULT CHistoryAIPage::OnPageSaveRow() {
 // The channel's history text read again after a reset (the read's result is not tested).
 QString CHistoryAIPage::HistoryText(bool bMax, int nChannel) {
   std::vector<int32_t> codes(size_t(Channels()), 0);
-  Side(bMax).read(Handle(), m_nAddress, codes.data(), 0, Channels() - 1, 2);
+  (Access().*Side(bMax).read)(Handle(), m_nAddress, codes.data(), 0, Channels() - 1);
   std::vector<float> values(codes.size());
   std::vector<QString> texts(codes.size());
   ConvertCodes(codes.data(), Channels(), values.data(), texts.data());
@@ -305,8 +308,8 @@ void CHistoryAIPage::OnBnClickedResetAllHistMin() { ResetAllHistory(false); }
 void CHistoryAIPage::ResetHistory(bool bMax, int nChannel) {
   const HistorySide& side = Side(bMax);
   const int32_t one = 1;
-  if (!side.reset(Handle(), m_nAddress, &one, nChannel, nChannel)) {
-    Log(QString::asprintf(side.resetOneFailure, nChannel));
+  if (!(Access().*side.reset)(Handle(), m_nAddress, &one, nChannel, nChannel)) {
+    Log(QString::asprintf(m_Model.texts.*side.resetOneFailure, nChannel));
     return;
   }
   m_bSkipHistShow = 1;
@@ -317,7 +320,7 @@ void CHistoryAIPage::ResetHistory(bool bMax, int nChannel) {
 void CHistoryAIPage::ResetAllHistory(bool bMax) {
   const HistorySide& side = Side(bMax);
   const std::vector<int32_t> ones(size_t(Channels()), 1);
-  if (!side.reset(Handle(), m_nAddress, ones.data(), 0, Channels() - 1)) {
+  if (!(Access().*side.reset)(Handle(), m_nAddress, ones.data(), 0, Channels() - 1)) {
     Log(QString::fromUtf8(side.resetAllFailure));
     return;
   }
@@ -330,7 +333,7 @@ void CHistoryAIPage::ResetAllHistory(bool bMax) {
   if (!(this->*side.readFlag)) return;
   // One read of every channel serves all the edits.
   std::vector<int32_t> codes(size_t(Channels()), 0);
-  side.read(Handle(), m_nAddress, codes.data(), 0, Channels() - 1, 2);
+  (Access().*side.read)(Handle(), m_nAddress, codes.data(), 0, Channels() - 1);
   std::vector<float> values(codes.size());
   std::vector<QString> texts(codes.size());
   ConvertCodes(codes.data(), Channels(), values.data(), texts.data());

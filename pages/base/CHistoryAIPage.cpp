@@ -5,6 +5,7 @@
 #include "core/DataUnit.h"
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/AIModuleAccess.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/SafeTimeSetting.h"
@@ -39,9 +40,6 @@ constexpr int kValueW = 52;
 constexpr int kUnitW = 24;
 constexpr int kResetW = 26;
 constexpr int kEditW = 36;
-constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
-                                      .buttonId = ids::kSetSafeTime, .editWidth = kEditW,
-                                      .hint = "范围:5~65535\n禁用:0", .packed = true};
 constexpr int kTableWidthDlu = 420;  // the channel table beside the settings within the host at 1280x800
 constexpr QSize kWaveFrameDlu(530, 170);
 constexpr QSize kRecorderFrameDlu(300, 40);
@@ -82,9 +80,14 @@ CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& ro
   for (auto* v : {&m_fValues, &m_fMax, &m_fMin, &m_fHistMax, &m_fHistMin}) v->assign(n, 0.0f);
   for (auto* v : {&m_strUnits, &m_strValues, &m_strHistMax, &m_strHistMin}) v->assign(n, QString());
   m_nShowTypes.assign(n, kShowByRange);
+  // Without lists of their own every combo offers the whole table.
+  std::vector<int> all(model.ranges.size());
+  for (size_t r = 0; r < all.size(); ++r) all[r] = int(r);
+  m_RangeLists.assign(n, model.rangeLists ? std::vector<int>{} : all);
 }
 
-const kiv::SafeTimeRow& CHistoryAIPage::SafeTimeSetting() { return kSafeTime; }
+const SAIModuleAccess& CHistoryAIPage::Access() const { return AccessOf(m_Model); }
+const kiv::SafeTimeRow& CHistoryAIPage::SafeTimeSetting() const { return *Access().safeTime; }
 
 // ---- template ----
 
@@ -126,7 +129,9 @@ void CHistoryAIPage::CreateControls(unsigned) {
 void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
   const SHistoryIds& id = *m_Model.ids;
   using form::Kind;
+  // Combos offering their code's list are filled once the codes are read.
   auto fill = [this](QWidget* w, int) {
+    if (m_Model.rangeLists) return;
     for (const SHistoryRange& r : m_Model.ranges) kiv::addComboItem(static_cast<QComboBox*>(w), Utf8(r.caption), r.code);
   };
   std::vector<form::Column> columns = {
@@ -189,7 +194,7 @@ void CHistoryAIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
     return box;
   };
   form::labelledRow(grid, 0, QStringLiteral("读数间隔"), {withLabel(form::edit(ids::kInterval, outer, kEditW), "ms")});
-  kiv::safeTimeRow(grid, 1, outer, kSafeTime);
+  kiv::safeTimeRow(grid, 1, outer, SafeTimeSetting());
   std::vector<std::pair<int, const char*>> buttons = {{ids::kStart, "开始采集"},       {ids::kStop, "停止采集"},
                                                       {ids::kDataFormat, "数据格式配置"}, {ids::kRestore, "恢复默认显示"}};
   // Without the command its number may be a channel control's (1358 on the wide templates).
@@ -279,17 +284,23 @@ void CHistoryAIPage::MakePanels() {
 
 void CHistoryAIPage::StartParamRead() {
   auto step = [](const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
+    const SHistoryAIModel& m = *s.model;
+    const SAIModuleAccess& access = AccessOf(m);
     SParamResult r;
     cycle.log(QStringLiteral("进行界面参数初始化......"));
     r.ranges.assign(size_t(s.channels), 0);
     r.enables.assign(size_t(s.channels), 0);
-    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, kSafeTime, &r.safeTime);
+    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, *access.safeTime, &r.safeTime);
     if (!r.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
-    r.rangesOk = QMR8642K_AIGetRng(s.handle, s.address, r.ranges.data(), 0, s.channels - 1, 2) != 0;
+    r.rangesOk = access.ranges(s.handle, s.address, r.ranges.data(), 0, s.channels - 1) != 0;
     if (!r.rangesOk) cycle.log(QStringLiteral("获取AI量程状态失败"));
-    const int failed = ReadChannelEnables(s.handle, s.address, s.channels, r.enables.data());
+    const int failed = access.readEnables(s.handle, s.address, s.channels, r.enables.data());
     r.enablesOk = failed == 0;
-    for (int k = 0; k < failed; ++k) cycle.log(QStringLiteral("获取AI通道使能状态失败"));
+    for (int k = 0; k < failed; ++k) cycle.log(QString::fromUtf8(m.texts.enablesReadFailure));
+    if (failed && m.enablesOnWhenUnread) {
+      r.enables.assign(size_t(s.channels), 1);
+      r.enablesOk = true;
+    }
     if (s.alarms) ReadAlarmParams(s, r.alarm, cycle);
     return r;
   };
@@ -298,23 +309,16 @@ void CHistoryAIPage::StartParamRead() {
     OnPageParamsRead(r);
     Log(QStringLiteral("结束界面初始化......"));
   });
-  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels(), .alarms = m_Model.alarms});
+  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels(), .alarms = m_Model.alarms,
+                         .average = AveragingModule(), .model = &m_Model});
 }
 
 int CHistoryAIPage::ReadChannelEnables(int32_t h, int32_t a, int nChannels, int32_t* flags) {
-  const int low = std::min(nChannels, kEnableLowChannels);
-  int failed = QMR8642K_AIGetChanEn(h, a, flags, 0, low - 1, 2) ? 0 : 1;
-  if (nChannels > low && !QMR8642K_AIGetChanEn_Addr(h, a, kHighEnableRegister, flags + low, nChannels - low, 2))
-    ++failed;
-  return failed;
+  return kNamedAICalls.readEnables(h, a, nChannels, flags);
 }
 
 int CHistoryAIPage::WriteChannelEnables(int32_t h, int32_t a, int nChannels, const int32_t* flags) {
-  const int low = std::min(nChannels, kEnableLowChannels);
-  if (!QMR8642K_AISetChanEn(h, a, flags, 0, low - 1, 2)) return 0;
-  if (nChannels > low && !QMR8642K_AISetChanEn_Addr(h, a, kHighEnableRegister, flags + low, nChannels - low, 2))
-    return low;
-  return nChannels;
+  return kNamedAICalls.writeEnables(h, a, nChannels, flags);
 }
 
 LRESULT CHistoryAIPage::OnPageParamsRead(const SParamResult& params) {
@@ -323,9 +327,11 @@ LRESULT CHistoryAIPage::OnPageParamsRead(const SParamResult& params) {
   if (params.rangesOk) m_nRanges = params.ranges;
   if (params.enablesOk) m_nEnables = params.enables;
   const SHistoryIds& id = *m_Model.ids;
-  kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
+  kiv::ShowSafeTime(this, SafeTimeSetting(), m_nSafeTime);
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
+    // A module without a range on a channel leaves the page unusable (it stays as it opened).
+    if (m_Model.zeroRangeStops && m_nRanges[i] == 0) return 0;
     kiv::setCheck(this, id.enable[i], m_nEnables[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
     if (m_nEnables[i]) {
       RangeLimits(ch);
@@ -333,8 +339,9 @@ LRESULT CHistoryAIPage::OnPageParamsRead(const SParamResult& params) {
     } else {
       kiv::setItemText(this, id.unit[i], QString());
     }
-    const int row = RangeRow(m_Model.ranges, m_nRanges[i]);
-    if (row >= 0) kiv::setComboSelection(kiv::comboItem(this, id.range[i]), row);
+    if (m_Model.rangeLists) FillRangeList(ch);
+    const int pos = RangePosition(ch, m_nRanges[i]);
+    if (pos >= 0) kiv::setComboSelection(kiv::comboItem(this, id.range[i]), pos);
     for (int edit : {id.value[i], id.histMax[i], id.histMin[i]}) kiv::setItemText(this, edit, QString());
   }
   ShowMoreParams(params);
@@ -421,7 +428,36 @@ void CHistoryAIPage::UpdateWaveRange() {
 
 void CHistoryAIPage::RangeLimits(int nChannel) {
   const size_t i = size_t(nChannel);
-  GetRangeLimits(uint32_t(m_nRanges[i]), m_fMin[i], m_fMax[i], m_strUnits[i]);
+  if (!m_Model.tableLimits) {
+    GetRangeLimits(uint32_t(m_nRanges[i]), m_fMin[i], m_fMax[i], m_strUnits[i]);
+    return;
+  }
+  // A code without a row of limits keeps the channel's unit and limits.
+  const int row = RangeRow(m_Model.ranges, m_nRanges[i]);
+  if (row < 0 || !m_Model.ranges[size_t(row)].unit) return;
+  const SHistoryRange& r = m_Model.ranges[size_t(row)];
+  m_fMin[i] = r.min;
+  m_fMax[i] = r.max;
+  m_strUnits[i] = Utf8(r.unit);
+}
+
+int CHistoryAIPage::RangePosition(int nChannel, int32_t code) const {
+  const std::vector<int>& list = RangeList(nChannel);
+  for (size_t p = 0; p < list.size(); ++p)
+    if (m_Model.ranges[size_t(list[p])].code == code) return int(p);
+  return -1;
+}
+
+void CHistoryAIPage::FillRangeList(int nChannel) {
+  std::vector<int>& list = m_RangeLists[size_t(nChannel)];
+  list.clear();
+  const int row = RangeRow(m_Model.ranges, m_nRanges[size_t(nChannel)]);
+  if (row >= 0)
+    for (size_t r = 0; r < m_Model.ranges.size(); ++r)
+      if (m_Model.ranges[r].group == m_Model.ranges[size_t(row)].group) list.push_back(int(r));
+  QComboBox* combo = kiv::comboItem(this, m_Model.ids->range[size_t(nChannel)]);
+  combo->clear();
+  for (int r : list) kiv::addComboItem(combo, Utf8(m_Model.ranges[size_t(r)].caption), m_Model.ranges[size_t(r)].code);
 }
 
 void CHistoryAIPage::ShowUnit(int nChannel, bool bEnabledOnly) {
@@ -431,8 +467,7 @@ void CHistoryAIPage::ShowUnit(int nChannel, bool bEnabledOnly) {
 }
 
 void CHistoryAIPage::SelectRangeRow(int nChannel, int32_t code) {
-  const int row = RangeRow(m_Model.ranges, code);
-  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[size_t(nChannel)]), row);
+  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[size_t(nChannel)]), RangePosition(nChannel, code));
 }
 
 void CHistoryAIPage::OnBnClickedReadAll() {

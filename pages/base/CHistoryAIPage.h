@@ -30,12 +30,16 @@ struct SChannelFormat;
 
 namespace kiv::history_ai {
 
+struct SAIModuleAccess;
+
 // The parameter pass: what it reads with, what it brings back.
 struct SParamSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
   int channels = 8;
-  bool alarms = false;  // also the averaging flags, alarm states and alarm modes
+  bool alarms = false;   // also the alarm states and alarm modes
+  bool average = false;  // also the averaging flags and the average's alarm states and modes
+  const SHistoryAIModel* model = nullptr;
 };
 // Averaging flags, alarm states and modes of the channels and of the average; a failed read
 // leaves its part unset (its flag false).
@@ -63,6 +67,7 @@ struct SAcquireSnapshot {
   const SHistoryAIModel* model = nullptr;
   bool readValues = false, readHistMax = false, readHistMin = false;
   bool readAvg = false, readHiAlarm = false, readLoAlarm = false;  // pages with an average and alarms
+  bool average = false;  // the alarm state reads take the average's too
   std::vector<SChannelScale> scales{};
 };
 // The average's reads (the history ones with their channels' histories) and the alarm states.
@@ -198,10 +203,18 @@ class CHistoryAIPage : public CBaseDlgClass {
   void ShowUnit(int nChannel, bool bEnabledOnly);
   bool ChannelChecked(int nChannel) const;
   void SelectRangeRow(int nChannel, int32_t code);
+  // The rows of the table channel's combo offers (the list of its code, or every row).
+  const std::vector<int>& RangeList(int nChannel) const { return m_RangeLists[size_t(nChannel)]; }
+  // Fills the channel's combo with the list of its code (models whose combos offer lists).
+  void FillRangeList(int nChannel);
+  const kiv::history_ai::SAIModuleAccess& Access() const;
+  // The position of `code` in the channel's combo, or -1.
+  int RangePosition(int nChannel, int32_t code) const;
+  // The module keeps an average of chosen channels (the alarm page's rows say).
+  virtual bool AveragingModule() const { return false; }
+  const kiv::SafeTimeRow& SafeTimeSetting() const;
 
  private:
-  // The safe-time row of the templates.
-  static const kiv::SafeTimeRow& SafeTimeSetting();
   void BuildChannelTable(QGroupBox* outer, QVBoxLayout* column);
   void BuildSettings(QGroupBox* outer, QVBoxLayout* column);
   void ConnectControls();
@@ -223,6 +236,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   using Acquirer = kiv::PageWorker<kiv::history_ai::SAcquireSnapshot, kiv::history_ai::SAcquireResult>;
 
   const Model& m_Model;
+  std::vector<std::vector<int>> m_RangeLists;
   int m_nControlState = 0;
   int m_nRowsTaken = 0;
   CSaveDataDlg_csv* m_pSaveData = nullptr;   // owned through the widget tree

@@ -3,6 +3,7 @@
 
 #include "core/DataUnit.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/AIModuleAccess.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Messages.h"
@@ -16,16 +17,16 @@ using namespace kiv::history_ai;
 
 void CHistoryAIPage::OnCbnSelchangeRange(int nChannel) {
   const size_t i = size_t(nChannel);
-  const int oldRow = std::max(0, RangeRow(m_Model.ranges, m_nRanges[i]));
+  const int oldPos = std::max(0, RangePosition(nChannel, m_nRanges[i]));
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids->range[i]));
-  if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
-  const int32_t code = m_Model.ranges[size_t(sel)].code;
-  if (QMR8642K_AISetRng(Handle(), m_nAddress, &code, nChannel, nChannel, 2)) {
+  if (sel < 0 || size_t(sel) >= RangeList(nChannel).size()) return;
+  const int32_t code = m_Model.ranges[size_t(RangeList(nChannel)[size_t(sel)])].code;
+  if (Access().setRanges(Handle(), m_nAddress, &code, nChannel, nChannel)) {
     m_nRanges[i] = code;
     kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
   } else {
-    Log(QStringLiteral("修改量程失败"));
-    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[i]), oldRow);
+    Log(QString::fromUtf8(m_Model.texts.setRangeFailure));
+    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[i]), oldPos);
     AfterRangeChange(nChannel, false);
     UpdateWaveRange();
     return;
@@ -37,15 +38,18 @@ void CHistoryAIPage::OnCbnSelchangeRange(int nChannel) {
 void CHistoryAIPage::OnBnClickedRangeCopyDown() {
   // Channel 0 showing no range (its code is not in the table): nothing to copy.
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids->range[0]));
-  if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
-  const std::vector<int32_t> codes(size_t(Channels()), m_Model.ranges[size_t(sel)].code);
-  if (QMR8642K_AISetRng(Handle(), m_nAddress, codes.data(), 0, Channels() - 1, 2)) {
+  if (sel < 0 || size_t(sel) >= RangeList(0).size()) return;
+  // Each channel takes the entry at that position of its own list; a shorter list keeps its code.
+  std::vector<int32_t> codes = m_nRanges;
+  for (int ch = 0; ch < Channels(); ++ch)
+    if (size_t(sel) < RangeList(ch).size()) codes[size_t(ch)] = m_Model.ranges[size_t(RangeList(ch)[size_t(sel)])].code;
+  if (Access().setRanges(Handle(), m_nAddress, codes.data(), 0, Channels() - 1)) {
     m_nRanges = codes;
-    for (int ch = 0; ch < Channels(); ++ch) SelectRangeRow(ch, codes[0]);
+    for (int ch = 0; ch < Channels(); ++ch) SelectRangeRow(ch, codes[size_t(ch)]);
     kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, Channels());
     AfterRangeCopy(sel, true);
   } else {
-    Log(QString::asprintf("AI%d~AI%d修改AI量程失败", 0, Channels() - 1));
+    Log(QString::asprintf(m_Model.texts.copyRangeFailure, 0, Channels() - 1));
     AfterRangeCopy(sel, false);
   }
   UpdateWaveRange();
@@ -56,7 +60,7 @@ void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
   const int32_t state = ChannelChecked(nChannel) ? 1 : 0;
   std::vector<int32_t> flags = m_nEnables;
   flags[i] = state;
-  const int written = WriteChannelEnables(Handle(), m_nAddress, Channels(), flags.data());
+  const int written = Access().writeEnables(Handle(), m_nAddress, Channels(), flags.data());
   if (written < Channels()) {
     Log(QStringLiteral("设置通道AI使能状态失败"));
     // The write that held this channel was refused: flag and box stay with the module.
@@ -80,14 +84,21 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
   const int n = Channels();
   const std::vector<int32_t> flags(size_t(n), state);
   if (m_Model.splitEnableCopy) {
-    if (WriteChannelEnables(Handle(), m_nAddress, n, flags.data()) < n) {
+    if (Access().writeEnables(Handle(), m_nAddress, n, flags.data()) < n) {
       Log(QStringLiteral("设置通道AI使能状态失败"));
+      return;
+    }
+  } else if (m_Model.access) {
+    if (Access().writeEnables(Handle(), m_nAddress, n, flags.data()) < n) {
+      Log(QString::asprintf(m_Model.texts.copyEnableFailure, 0, n - 1));
+      AfterEnableChange(false);
+      UpdateWaveRange();
       return;
     }
   } else {
     // One named call over every channel, then the high register above 16 channels.
     if (!QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, n - 1, 2)) {
-      Log(QString::asprintf("AI%d~AI%d修改使能状态失败", 0, n - 1));
+      Log(QString::asprintf(m_Model.texts.copyEnableFailure, 0, n - 1));
       AfterEnableChange(false);
       UpdateWaveRange();
       return;
@@ -113,7 +124,9 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
 }
 
 void CHistoryAIPage::OnBnClickedSetSafeTime() {
-  kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeSetting(), [this](const QString& text) { Log(text); });
+  if (const kiv::SafeTimeWrite w =
+          kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeSetting(), [this](const QString& text) { Log(text); }))
+    m_nSafeTime = w.value;
 }
 
 // ---- display formats ----

@@ -1,5 +1,6 @@
 #include "pages/base/HistoryAIModel.h"
 
+#include "pages/base/AIModuleAccess.h"
 #include "pages/base/AnalogRange.h"
 
 namespace kiv::history_ai {
@@ -28,6 +29,12 @@ int RangeRow(std::span<const SHistoryRange> ranges, int32_t code) {
   return -1;
 }
 
+float ScaleCodeToRange(int32_t code, float min, float max) {
+  return float(double(min) + (double(max) - double(min)) * double(code) / double(kFullScale));
+}
+
+const SAIModuleAccess& AccessOf(const SHistoryAIModel& model) { return model.access ? *model.access : kNamedAICalls; }
+
 float ConvertCode(const SHistoryAIModel& model, uint32_t deviceType, const SChannelScale& scale, int32_t code,
                   QString& text) {
   if (scale.showType == kShowRaw) {
@@ -46,8 +53,7 @@ float ConvertCode(const SHistoryAIModel& model, uint32_t deviceType, const SChan
   text.clear();
   if (row >= 0) {
     const SHistoryRange& r = model.ranges[size_t(row)];
-    const double b = code / double(kFullScale);
-    value = float(r.min + (r.max - r.min) * b);
+    value = ScaleCodeToRange(code, r.min, r.max);
     text = QString::asprintf("%.*f", r.decimals, double(value));
   } else if (model.unknownRangeMark) {
     text = QStringLiteral("8888.8 ℃");

@@ -12,7 +12,10 @@ class CBaseDlgClass;
 namespace kiv::history_ai {
 
 // One range of a page's table: the combo caption, the module's code, the scale the raw code
-// 0..65535 maps onto, the unit the calibration dialog is told, the decimals of its value text.
+// 0..65535 maps onto, the unit the calibration dialog is told (null: the page's limits table has
+// no row for it, a channel keeps its unit and limits), the decimals of its value text; the list it
+// belongs to (models whose combos offer the list of the channel's code), the decimals of its
+// alarm values.
 struct SHistoryRange {
   const char* caption;
   int32_t code;
@@ -20,6 +23,20 @@ struct SHistoryRange {
   float max;
   const char* unit;
   int decimals;
+  int group = 0;
+  int alarmDecimals = 2;
+};
+
+struct SAIModuleAccess;
+
+// Log texts that differ between the models (a %d takes the channel, or the first and last one).
+struct SHistoryTexts {
+  const char* enablesReadFailure = "获取AI通道使能状态失败";
+  const char* setRangeFailure = "修改量程失败";
+  const char* copyRangeFailure = "AI%d~AI%d修改AI量程失败";
+  const char* copyEnableFailure = "AI%d~AI%d修改使能状态失败";
+  const char* resetMaxFailure = "复位第%d通道的历史最大值失败";
+  const char* resetMinFailure = "复位第%d通道的历史最小值失败";
 };
 
 // Control ids of one channel table; entry ch belongs to channel ch.
@@ -50,6 +67,12 @@ struct SHistoryAIModel {
   bool alarms = false;             // the module keeps an average and alarm states (CAlarmAIPage)
   bool settingsBelow = false;      // the settings below the table, beside the recorder
   bool unknownRangeMark = false;   // a code outside the table shows "8888.8 ℃" (else 0 and no text)
+  const SAIModuleAccess* access = nullptr;  // how the page reaches the module (null: the named calls)
+  bool rangeLists = false;         // a channel's combo offers the rows of its code's group, in order
+  bool tableLimits = false;        // units and limits from the table (else the shared range table)
+  bool zeroRangeStops = false;     // the parameters' fill stops at a channel of range 0 (the page stays unusable)
+  bool enablesOnWhenUnread = false;  // enables that cannot be read count as all on
+  SHistoryTexts texts{};
 };
 
 // The control ids of the eight-channel templates.
@@ -75,6 +98,12 @@ struct SChannelScale {
 
 // The row of the table with this code, or -1.
 int RangeRow(std::span<const SHistoryRange> ranges, int32_t code);
+
+// minimum + (maximum - minimum) * code / 65535, in double precision, rounded to single.
+float ScaleCodeToRange(int32_t code, float min, float max);
+
+// How the page reaches its module.
+const SAIModuleAccess& AccessOf(const SHistoryAIModel& model);
 
 // Value and text of one raw code: by range (the row's scale rounded to single precision, its
 // decimals; a code outside the table gives 0 and no text), raw ("%d") or custom (the row's decimals).

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
 #include "platform/Form.h"
 
 #include <QGridLayout>
@@ -56,7 +57,8 @@ bool ReadSafeTime(int32_t hDevice, int address, const SafeTimeRow& r, int32_t* t
     case SafeTimeCall::Register: return QMR8642K_GetDevSafeTime_Addr(hDevice, address, r.reg, time) != 0;
     case SafeTimeCall::Watchdog: return QMR8642K_WdgGetTime(hDevice, address, time, 1, 2) != 0;
     case SafeTimeCall::WatchdogAt: return QMR8642K_WdgGetTime_Addr(hDevice, address, r.reg, time, 1, 2) != 0;
-    case SafeTimeCall::Holding: {
+    case SafeTimeCall::Holding:
+    case SafeTimeCall::HoldingWatchdog: {
       uint16_t word = 0;
       if (!QMR8642K_ReadMultiRegsUInt16(hDevice, address, r.reg, 1, &word)) return false;
       *time = word;
@@ -72,6 +74,7 @@ bool WriteSafeTime(int32_t hDevice, int address, const SafeTimeRow& r, int32_t t
     case SafeTimeCall::Register: return QMR8642K_SetDevSafeTime_Addr(hDevice, address, r.reg, time) != 0;
     case SafeTimeCall::Watchdog: return QMR8642K_WdgSetTime(hDevice, address, &time, 1, 2) != 0;
     case SafeTimeCall::WatchdogAt: return QMR8642K_WdgSetTime_Addr(hDevice, address, r.reg, &time, 1, 2) != 0;
+    case SafeTimeCall::HoldingWatchdog: return QMR8642K_WdgSetTime(hDevice, address, &time, 1, 2) != 0;
     case SafeTimeCall::Holding: {
       const uint16_t word = uint16_t(time);  // checked against the row's range first
       return QMR8642K_WriteMultiRegsUInt16(hDevice, address, r.reg, 1, &word) != 0;
@@ -86,8 +89,13 @@ void ShowSafeTime(QWidget* page, const SafeTimeRow& r, int32_t time) {
 
 SafeTimeWrite SetSafeTime(QWidget* page, int32_t hDevice, int address, const SafeTimeRow& r,
                           const std::function<void(const QString&)>& log) {
-  const std::optional<int64_t> checked = CheckStoredItem(page, r.editId, r.range);
-  if (!checked) return {};
+  const QString text = kiv::itemText(page, r.editId);
+  const std::optional<int64_t> checked =
+      Has(r.refusal) ? ParseStoredValue(text, r.range) : CheckStoredValue(page, text, r.range);
+  if (!checked) {
+    if (Has(r.refusal)) kiv::messageBox(page, QString::fromUtf8(r.refusal), QString(), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+    return {};
+  }
   SafeTimeWrite w{SafeTimeWrite::Failed, int32_t(*checked)};
   if (!WriteSafeTime(hDevice, address, r, w.value)) {
     if (log && Has(r.failure)) log(QString::fromUtf8(r.failure));

@@ -1,8 +1,9 @@
 #pragma once
-// The eight-channel current input pages as rows of the alarm input page's model table: each
-// member's three ranges with their scale and decimals, its custom-unit decimals and the unit of
-// its average. The model text and template come from the module's factory row.
+// The eight-channel current and voltage input pages as rows: the QMR-3874A1..A4 and the QMR-3874
+// (registers, no average) of the alarm input page's table, the QMR-3874-1 and -4 of the eight-
+// channel page's table. The model text and template come from the module's factory row.
 #include "pages/base/CAlarmAIPage.h"
+#include "pages/base/EightChannelModel.h"
 
 namespace kiv::eight_channel_in {
 
@@ -10,5 +11,8 @@ extern const history_ai::SAlarmAIModel kModel3874A1;
 extern const history_ai::SAlarmAIModel kModel3874A2;
 extern const history_ai::SAlarmAIModel kModel3874A3;
 extern const history_ai::SAlarmAIModel kModel3874A4;
+extern const history_ai::SAlarmAIModel kModel3874;
+extern const eight_channel::SEightChannelModel kModel3874_1;
+extern const eight_channel::SEightChannelModel kModel3874_4;
 
 }  // namespace kiv::eight_channel_in

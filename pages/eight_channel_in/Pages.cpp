@@ -4,6 +4,9 @@
 #include "pages/eight_channel_in/CQMR3874A2.h"
 #include "pages/eight_channel_in/CQMR3874A3.h"
 #include "pages/eight_channel_in/CQMR3874A4.h"
+#include "pages/eight_channel_in/CQMR3874.h"
+#include "pages/eight_channel_in/CQMR3874_1.h"
+#include "pages/eight_channel_in/CQMR3874_4.h"
 
 namespace kiv::eight_channel_in {
 
@@ -11,6 +14,8 @@ kiv::pages::PageCreatorTable PageCreators() {
   static const kiv::pages::PageCreatorEntry table[] = {
       // Eight-channel current inputs with average and alarms.
       KIV_PAGE(CQMR3874A1), KIV_PAGE(CQMR3874A2), KIV_PAGE(CQMR3874A3), KIV_PAGE(CQMR3874A4),
+      // Eight inputs on registers with histories and alarms; current inputs on the AD calls.
+      KIV_PAGE(CQMR3874), KIV_PAGE(CQMR3874_1), KIV_PAGE(CQMR3874_4),
   };
   return table;
 }

@@ -72,12 +72,6 @@ const SValueRow kSinglePhase[] = {
     {q::kPowerFactor, "功率因数", 1453},
 };
 
-const char* const kLongTitles[] = {
-    "电流%s", "电压%s", "线电压%s", "有功功率%s", "无功功率%s", "视在功率%s", "正向有功电度%s", "正向无功电度%s", "总电度%s", "功率因数%s", "信号频率%s",
-};
-const char* const k3808TotalTitles[] = {
-    "三相总有功功率", "三相总无功功率", "三相总视在功率", "三相总有功电度", "三相总无功电度", "三相总视在电度", "总功率因数",
-};
 const char* const kShortEnvironmentTitles[] = {"温度", "湿度"};
 const char* const kSinglePhaseTitles[] = {
     "电流", "电压", "有功功率", "无功功率", "视在功率", "正向有功电度", "正向无功电度", "总电度", "功率因数",
@@ -90,7 +84,7 @@ const SClassicModel kModel3275{
     .block = &q::kLongBlock, .rows = kLongRows, .single = {}, .totals = kTotals, .recordTotals = true,
     .environment = kEnvironment, .divisor = kD65535, .energy = EnergyCoding::Float, .countsFirmware = 0,
     .ctRatio = true, .ptRatio = false, .ratiosWithSuffix = false, .ctLabel = "电流变比", .stopId = 1216,
-    .phaseTitles = kLongTitles, .totalTitles = kiv::energy::kTotalTitles,
+    .phaseTitles = kiv::energy::kLongPhaseTitles, .totalTitles = kiv::energy::kTotalTitles,
     .environmentTitles = kiv::energy::kEnvironmentTitles, .environmentModel = "QMR-3275T",
     .precisionBeforeStart = false, .logsSettings = false, .ctRefused = "设置变比失败!", .ptRefused = nullptr};
 
@@ -99,7 +93,7 @@ const SClassicModel kModel3885{
     .block = &q::kLongBlock, .rows = kLongRows, .single = {}, .totals = kTotals, .recordTotals = true,
     .environment = kEnvironment, .divisor = kD65535, .energy = EnergyCoding::FullScaleOnFirmware,
     .countsFirmware = 0x604, .ctRatio = true, .ptRatio = true, .ratiosWithSuffix = false, .ctLabel = "电流变比",
-    .stopId = 1216, .phaseTitles = kLongTitles, .totalTitles = kiv::energy::kTotalTitles,
+    .stopId = 1216, .phaseTitles = kiv::energy::kLongPhaseTitles, .totalTitles = kiv::energy::kTotalTitles,
     .environmentTitles = kShortEnvironmentTitles, .environmentModel = "QMR-3885T", .precisionBeforeStart = true,
     .logsSettings = false, .ctRefused = "设置电流变比失败!", .ptRefused = "设置电压变比失败!"};
 
@@ -108,7 +102,7 @@ const SClassicModel kModel3808{
     .block = &q::kLongBlock, .rows = kLongRows, .single = {}, .totals = kTotals, .recordTotals = true,
     .environment = kEnvironment, .divisor = kD65536, .energy = EnergyCoding::Float, .countsFirmware = 0,
     .ctRatio = true, .ptRatio = false, .ratiosWithSuffix = false, .ctLabel = "二次互感器变比", .stopId = 1585,
-    .phaseTitles = kLongTitles, .totalTitles = k3808TotalTitles,
+    .phaseTitles = kiv::energy::kLongPhaseTitles, .totalTitles = kiv::energy::kLongTotalTitles,
     .environmentTitles = kiv::energy::kEnvironmentTitles, .environmentModel = "QMR-3808T",
     .precisionBeforeStart = false, .logsSettings = false, .ctRefused = "设置变比失败!", .ptRefused = nullptr};
 

@@ -16,6 +16,8 @@ MapRun inputAndHolding(uint16_t start, uint16_t count, ValueRef::Kind kind, int 
   return {.table = Table::Holding, .start = start, .count = count, .kind = kind, .id = id, .alsoInput = true};
 }
 
+}  // namespace
+
 // Eight-channel analog input with averaging, history and alarms.
 std::vector<MapRun> eightChannelAiMap() {
   return {
@@ -51,6 +53,8 @@ std::vector<MapRun> eightChannelAiMap() {
       {Table::Coil, 1246, 1, S, sAiResetHistAvgMin, MapRun::Bits},
   };
 }
+
+namespace {
 
 // Sixteen-output module with per-channel modes 1..4 and times in 0.1 ms (32-bit, low-order first).
 std::vector<MapRun> sixteenOutputMap() {
@@ -252,7 +256,6 @@ std::vector<ModelSpec> makeSpecs() {
        .map = rangeRegisterMap(200)},
       {.name = "analog inputs, ranges at holding 136", .prefixes = {"QMR-3457"},
        .map = joined(rangeRegisterMap(136), ntcMap()), .aiRanges = {144}},  // NTC10K
-      {.name = "eight-channel averaging AI", .prefixes = {"QMR-3874"}, .map = eightChannelAiMap()},
       {.name = "register-level AI with alarms, ranges at 136", .prefixes = {"QMR-3518"},
        .map = joined(aiListMap({.range = 136, .alarmMode = 522, .alarmUpper = 359, .alarmLower = 424,
                                 .clearCoil = 1378, .channels = 32}),
@@ -308,6 +311,8 @@ std::vector<ModelSpec> makeSpecs() {
       {.name = "analog outputs from 791, safe mode 513", .prefixes = {"QMR-3905", "QMR-3981"},
        .map = analogOutputMap(
            {.output = 791, .range = 986, .powerOn = 856, .safe = 921, .safeTime = 514, .safeModeReg = 513}, 16)},
+      {.name = "four voltage outputs, their ranges also at 272", .prefixes = {"QMR-3353V"},
+       .map = {{Table::Holding, 272, 4, B, bAoRange}}},
       {.name = "seven-channel power module settings", .prefixes = {"QMR-3672AC", "QMR-3672DC"},
        .map = powerModuleSettingsMap()},
 
@@ -340,6 +345,10 @@ std::vector<ModelSpec> makeSpecs() {
       {.name = "register-level AI QMR-3457R", .prefixes = {"QMR-3457R"}, .map = registerLevelAiMap(),
        .aiRanges = {153}},
       {.name = "register-level AI QMR-3914", .prefixes = {"QMR-3914"}, .map = registerLevelAiMap(), .aiRanges = {32}},
+      // Eight-channel register-map inputs: two unit characters per channel (one register) on the KS.
+      {.name = "register-level AI QMR-3790", .prefixes = {"QMR-3790"}, .map = registerLevelAiMap(), .aiRanges = {6}},
+      {.name = "register-level AI QMR-3769KS", .prefixes = {"QMR-3769KS"}, .map = registerLevelAiMap(1),
+       .aiRanges = {13}},
       // Raw-register eight-channel inputs: history laid out as the data (3362P), eight bytes of unit text
       // per channel and twelve-bit codes (3449B, 3449S2).
       {.name = "raw-register AI with history QMR-3362P", .prefixes = {"QMR-3362P"}, .map = registerLevelHistoryMap(),
@@ -364,6 +373,8 @@ std::vector<ModelSpec> makeSpecs() {
   addEightChannelInputSpecs(v);
   addClassicMeterSpecs(v);
   addACCurrentSpecs(v);
+  addWeighingSpecs(v);
+  addLaterMeterSpecs(v);
   addRegisterMapMeterSpecs(v);
   v.push_back({.name = "six RTD inputs, Pt100 0..200", .prefixes = {"QMR-3374D"}, .aiRanges = {35}});
   v.push_back({.name = "sixteen thermocouple inputs, one range at 200", .prefixes = {"QMR-3622", "QMR-3976"},
@@ -386,7 +397,7 @@ const ModelSpec& modelSpec(const std::string& model) {
   size_t bestLength = 0;
   for (const auto& s : modelSpecs())
     for (const auto& p : s.prefixes)
-      if (p.size() > bestLength && model.compare(0, p.size(), p) == 0) {
+      if (p.size() > bestLength && model.compare(0, p.size(), p) == 0 && (!s.exact || model.size() == p.size())) {
         best = &s;
         bestLength = p.size();
       }

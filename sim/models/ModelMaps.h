@@ -67,6 +67,7 @@ struct MapRun {
 struct ModelSpec {
   std::string name{};                  // for messages
   std::vector<std::string> prefixes{}; // model texts this spec serves (prefix match)
+  bool exact = false;                  // the prefixes are whole model texts
   std::vector<MapRun> map{};
   int doModeOrigin = 0;             // 1: output modes numbered 1..4
   int diModeOrigin = 0;             // 1: input modes numbered 1..5
@@ -87,6 +88,8 @@ struct ModelSpec {
   std::vector<std::pair<uint16_t, uint16_t>> holdingAtStart{};  // plain holding registers' power-on values
   std::vector<std::pair<uint16_t, uint16_t>> inputAtStart{};    // plain input registers' values
   bool linkedOutputAlarms = false;  // the inputs' alarm states (bAiAlmStatHi) judged by the outputs' alarm links
+  bool lineBlockCodes = false;      // meter codes over 10000 of the full scales (the current range in tenths of
+                                    // an ampere), signed powers and power factors, the frequency in 1/16 Hz
 };
 
 // The spec for a model text: the one with the longest matching prefix (the generic spec, without a
@@ -98,13 +101,19 @@ void addOneTemplateInputSpecs(std::vector<ModelSpec>& specs);
 // The energy meters (EnergyMeters.cpp): the map of an input-register block with the settings at
 // holding 256..258.
 void addEnergyMeterSpecs(std::vector<ModelSpec>& specs);
-// The eight-channel current inputs with average and alarms (EightChannelInputs.cpp).
+// The eight-channel current and voltage inputs (EightChannelInputs.cpp).
 void addEightChannelInputSpecs(std::vector<ModelSpec>& specs);
+// The register map of the eight-channel inputs with registers of their own (histories, alarms, average).
+std::vector<MapRun> eightChannelAiMap();
 std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout);
 // The classic three-phase and single-phase meters (ClassicMeters.cpp).
 void addClassicMeterSpecs(std::vector<ModelSpec>& specs);
 // The AC current inputs (ACCurrentInputs.cpp).
 void addACCurrentSpecs(std::vector<ModelSpec>& specs);
+// The weighing bridges (WeighingBridges.cpp).
+void addWeighingSpecs(std::vector<ModelSpec>& specs);
+// The later three-phase meters (LaterMeters.cpp).
+void addLaterMeterSpecs(std::vector<ModelSpec>& specs);
 // The register-map meters (RegisterMapMeters.cpp).
 void addRegisterMapMeterSpecs(std::vector<ModelSpec>& specs);
 

@@ -3,7 +3,8 @@
 // shown once their start-up read is in.
 #pragma once
 
-#include "pages/analog_in_1/CEightChannelAIPage.h"
+#include "pages/analog_in_1/EightChannelModels.h"
+#include "pages/base/CEightChannelAIPage.h"
 #include "pages/analog_in_1/Pages.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/CodePage.h"

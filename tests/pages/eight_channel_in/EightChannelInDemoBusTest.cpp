@@ -34,4 +34,37 @@ TEST_F(EightChannelInDemoBus, EveryPageReadsItsModuleAndIsSaved) {
   EXPECT_EQ(LogTexts().size(), 8) << LogTexts().join('|').toStdString();
 }
 
+TEST_F(EightChannelInDemoBus, TheRegisterPageWithItsAlarmDialogAndTheAdPagesAreSaved) {
+  const Member demo = {kRegisters.code, 5, kRegisters.model, kRegisters.row, kRegisters.range0};
+  CAlarmAIPage* p = Open(demo);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->ControlState(), 1);
+  p->show();
+  StartAndTake(p, 3, QStringLiteral("100"));
+  const auto& id = *p->ModelRow().ids;
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !Text(p, id.value[7]).isEmpty() && !Text(p, id.histMin[7]).isEmpty(); }));
+  ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+  CAlarmSettingsDlg* d = p->AlarmDialog();
+  ASSERT_NE(d, nullptr);
+  const int reads = d->ReadsShown();
+  ASSERT_TRUE(kiv::test::click(p, aid::kAlarmSettings));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return d->ReadsShown() > reads; }));
+  EXPECT_EQ(Text(d, kiv::history_ai::kEightChannelAlarmDialogIds.range[0]), "0 ～ 1500mA");
+  EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile(QStringLiteral("demo_QMR-3874.png"))));
+  EXPECT_TRUE(kiv::test::grabToPng(d, kiv::test::screenFile(QStringLiteral("demo_QMR-3874_alarm.png"))));
+  const int addresses[] = {89, 90};
+  for (int k = 0; k < 2; ++k) {
+    const AdMember& m = kAdMembers[k];
+    SCOPED_TRACE(m.model);
+    CEightChannelAIPage* q = OpenAd({m.code, addresses[k], m.model, m.range0});
+    ASSERT_NE(q, nullptr);
+    q->show();
+    kiv::setItemText(q, kiv::eight_channel::eight_ids::kInterval, QStringLiteral("100"));
+    ASSERT_TRUE(kiv::test::click(q, q->ModelRow().ids.start));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return q->ReadingsDone() >= 4 && !Text(q, 1140).isEmpty(); }));
+    ASSERT_TRUE(kiv::test::click(q, q->ModelRow().ids.stop));
+    EXPECT_TRUE(kiv::test::grabToPng(q, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m.model))));
+  }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // module of every member, pages made from this family's creator table.
 #pragma once
 
+#include "pages/base/CAlarmSettingsDlg.h"
+#include "pages/base/CEightChannelAIPage.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/eight_channel_in/Models.h"
 #include "pages/eight_channel_in/Pages.h"
@@ -37,15 +39,27 @@ inline const Member kMembers[] = {
     {0x3874A4, 4, "QMR-3874A4", &kiv::eight_channel_in::kModel3874A4, 134},
 };
 inline const Member& kA1 = kMembers[0];
+// The QMR-3874 on its registers (no average), and the current inputs on the AD calls.
+inline const Member kRegisters = {0xB9382885, 11, "QMR-3874", &kiv::eight_channel_in::kModel3874, 0x75};
+struct AdMember {
+  uint32_t code;
+  int address;
+  const char* model;
+  int32_t range0;
+};
+inline const AdMember kAdMembers[] = {{0x38741, 12, "QMR-3874-1", 0x75}, {0x38744, 13, "QMR-3874-4", 0x73}};
 
 class EightChannelIn : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
     m_creators = kiv::eight_channel_in::PageCreators();
-    if (m_demoBus)
+    if (m_demoBus) {
       UseDemoBus();
-    else
+    } else {
       for (const Member& m : kMembers) m_modules.push_back({m.address, m.code});
+      m_modules.push_back({kRegisters.address, kRegisters.code});
+      for (const AdMember& m : kAdMembers) m_modules.push_back({m.address, m.code});
+    }
     SimulatedPort::SetUp();
   }
 
@@ -55,6 +69,15 @@ class EightChannelIn : public kiv::test::SimulatedPort {
     EXPECT_NE(page, nullptr);
     if (page) {
       EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+    }
+    return page;
+  }
+  // An eight-channel page on the AD calls with its start-up read shown.
+  CEightChannelAIPage* OpenAd(const AdMember& m) {
+    auto* page = MakePage<CEightChannelAIPage>(m.code, m.address);
+    EXPECT_NE(page, nullptr);
+    if (page) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
     }
     return page;
   }

@@ -1,6 +1,6 @@
 // The template of the eight-channel pages: the channel grid, the acquisition and safe-time rows,
 // the format and configuration buttons, the recorder frame, and the waveform frame beside them.
-#include "pages/analog_in_1/CEightChannelAIPage.h"
+#include "pages/base/CEightChannelAIPage.h"
 
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -15,7 +15,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-using namespace kiv::analog_in_1;
+using namespace kiv::eight_channel;
 
 namespace {
 

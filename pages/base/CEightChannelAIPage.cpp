@@ -1,4 +1,4 @@
-#include "pages/analog_in_1/CEightChannelAIPage.h"
+#include "pages/base/CEightChannelAIPage.h"
 
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
@@ -13,7 +13,7 @@
 #include <QGroupBox>
 #include <QLayout>
 
-using namespace kiv::analog_in_1;
+using namespace kiv::eight_channel;
 
 namespace {
 
@@ -64,7 +64,8 @@ SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   const int last = s.channels - 1;
   if (s.words) {
     Channels<uint16_t> words{};
-    r.ok = QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, kValueRegister, words.data(), 0, last) != 0;
+    r.ok = (s.namedWords ? QMR8642K_ReadDeviceAD_WORD(s.handle, s.address, words.data(), 0, last)
+                         : QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, kValueRegister, words.data(), 0, last)) != 0;
     for (int ch = 0; ch < kEightChannels; ++ch) r.codes[size_t(ch)] = words[size_t(ch)];
   } else {
     r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.codes.data(), 0, last) != 0;
@@ -164,7 +165,8 @@ void CEightChannelAIPage::ApplyVariant(uint16_t suffix) {
 
 void CEightChannelAIPage::CreatePanels() {
   if (m_pWaveForm) return;
-  const int32_t rawMax = m_Model.conversion == Conversion::Divide65536 ? kWaveRawMax65536 : m_fFullScale;
+  const bool over65536 = m_Model.conversion == Conversion::Divide65536 || m_Model.conversion == Conversion::CurrentCodes;
+  const int32_t rawMax = over65536 ? kWaveRawMax65536 : m_fFullScale;
   m_pWaveForm = new CDialogWaveForm(ChannelCount(), 0, 0, rawMax, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
@@ -238,7 +240,7 @@ void CEightChannelAIPage::OnBnClickedStart() {
   if (m_pSaveDlg) m_pSaveDlg->SetHeader(m_strRunHeader, 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nReadInterval);
   m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .words = m_Model.readWords,
-                           .channels = ChannelCount(), .breakFlags = m_Model.conversion == Conversion::Temperature});
+                           .namedWords = m_Model.namedWordRead, .channels = ChannelCount(), .breakFlags = m_Model.conversion == Conversion::Temperature});
 }
 
 void CEightChannelAIPage::OnBnClickedStop() {

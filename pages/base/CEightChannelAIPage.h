@@ -4,8 +4,8 @@
 // the waveform and recorder panels, and the channel configuration as an INI file. The module's
 // settings are read once by a worker at start-up; Start runs a paced worker that reads the eight
 // raw codes; the page converts them on the UI thread with the settings of the moment. Each model
-// page is a row of EightChannelModels.
-#include "pages/analog_in_1/EightChannelModels.h"
+// page is a row of its family's table.
+#include "pages/base/EightChannelModel.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
@@ -21,7 +21,7 @@ struct SAIModuleConfig;
 struct SChannelFormat;
 class QGridLayout;
 
-namespace kiv::analog_in_1 {
+namespace kiv::eight_channel {
 
 template <class T>
 using Channels = std::array<T, kEightChannels>;
@@ -51,6 +51,7 @@ struct SAcquireSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
   bool words = true;
+  bool namedWords = false;  // words through the named call, not input register 0
   int channels = kEightChannels;
   bool breakFlags = false;
 };
@@ -60,15 +61,15 @@ struct SAcquireResult {
   Channels<uint8_t> open{};  // break flags; cleared when their read failed
 };
 
-}  // namespace kiv::analog_in_1
+}  // namespace kiv::eight_channel
 
 class CEightChannelAIPage : public CBaseDlgClass {
   Q_OBJECT
 
  public:
-  using Model = kiv::analog_in_1::SEightChannelModel;
+  using Model = kiv::eight_channel::SEightChannelModel;
   template <class T>
-  using Channels = kiv::analog_in_1::Channels<T>;
+  using Channels = kiv::eight_channel::Channels<T>;
 
   CEightChannelAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CEightChannelAIPage() override;
@@ -131,7 +132,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   int m_nResolution = 1;   // 1: 16-bit codes, 2: 12-bit codes
   int m_fFullScale = 65535;
   Channels<uint8_t> m_bBreak{};  // 1: the channel's sensor is open
-  int m_nConvertMode = kiv::analog_in_1::kLinearMapping;
+  int m_nConvertMode = kiv::eight_channel::kLinearMapping;
   int ChannelCount() const { return m_Model.channels; }
 
  protected:
@@ -141,8 +142,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   const Model& m_Model;
 
  private:
-  using ParamReader = kiv::PageWorker<kiv::analog_in_1::SParamSnapshot, kiv::analog_in_1::SParamResult>;
-  using Acquirer = kiv::PageWorker<kiv::analog_in_1::SAcquireSnapshot, kiv::analog_in_1::SAcquireResult>;
+  using ParamReader = kiv::PageWorker<kiv::eight_channel::SParamSnapshot, kiv::eight_channel::SParamResult>;
+  using Acquirer = kiv::PageWorker<kiv::eight_channel::SAcquireSnapshot, kiv::eight_channel::SAcquireResult>;
 
   // Layout (EightChannelLayout.cpp).
   void BuildChannelGrid(QWidget* group, QGridLayout* grid);
@@ -150,10 +151,10 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void ConnectControls();
 
   // Start-up and acquisition.
-  void TakeParams(const kiv::analog_in_1::SParamResult& r);
+  void TakeParams(const kiv::eight_channel::SParamResult& r);
   void ApplyVariant(uint16_t suffix);
   void CreatePanels();
-  void TakeReading(const kiv::analog_in_1::SAcquireResult& r);
+  void TakeReading(const kiv::eight_channel::SAcquireResult& r);
   void ConvertSamples();
   // 0 initialising, 1 ready, 2 acquiring, 3 idle after a stop.
   void SetControlState(int nState);
@@ -179,7 +180,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   // While acquiring, a changed set of enabled channels or units gives the recorder a new header.
   void RefreshRunHeader();
   void FillConfig(SAIModuleConfig& cfg) const;
-  kiv::analog_in_1::SChannelShow Show(int nChannel) const;
+  kiv::eight_channel::SChannelShow Show(int nChannel) const;
 
   CSaveDataDlg_csv* m_pSaveDlg = nullptr;   // owned through the widget tree
   CDialogWaveForm* m_pWaveForm = nullptr;   // owned through the widget tree

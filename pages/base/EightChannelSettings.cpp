@@ -1,11 +1,9 @@
 // The eight-channel pages' settings: ranges, channel enables, display formats, the waveform axis,
 // the safe-communication time and the configuration file.
-#include "pages/analog_in_1/CEightChannelAIPage.h"
+#include "pages/base/CEightChannelAIPage.h"
 
 #include "core/DataUnit.h"
 #include "devicelib/QMR8642K_32.h"
-#include "dialogs/analog/CDialogSelfUnit.h"
-#include "dialogs/analog/PostRecord.h"
 #include "pages/base/AIModuleConfig.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
@@ -13,6 +11,7 @@
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/Messages.h"
 #include "platform/WindowMessages.h"
 
 #include <QComboBox>
@@ -20,7 +19,7 @@
 
 #include <algorithm>
 
-using namespace kiv::analog_in_1;
+using namespace kiv::eight_channel;
 
 namespace {
 
@@ -175,7 +174,7 @@ void CEightChannelAIPage::SyncEnableAll() {
 // ---- display formats ----
 
 void CEightChannelAIPage::OnBnClickedDataFormat8() {
-  OnBnClickedDataFormat(this, ChannelCount(), m_Model.dataFormatNamesModel ? m_strModel : QString());
+  if (m_Model.dataFormat) m_Model.dataFormat(this, ChannelCount(), m_Model.dataFormatNamesModel ? m_strModel : QString());
 }
 
 LRESULT CEightChannelAIPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
@@ -289,7 +288,8 @@ void CEightChannelAIPage::UpdateWaveAxis(bool bApplyEnables) {
       m_pWaveForm->OnWaveModeChange(0, reinterpret_cast<LPARAM>(&m_WaveRange));
     return;
   }
-  kiv::analog::PostRecord(m_pWaveForm, WM_WAVE_SET_RANGE, m_WaveRange, kiv::analog::RecordIn::LParam);
+  // Sent, not posted: the panel takes its copy before the record changes again.
+  kiv::sendMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
 }
 
 // ---- code conversion mode ----

@@ -1,0 +1,161 @@
+#include "pages/base/AIModuleAccess.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/HistoryAIModel.h"
+#include "pages/base/SafeTimeSetting.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kiv::history_ai {
+
+namespace {
+
+constexpr int kWidth = 2;  // 16-bit values of the named calls
+constexpr int kSafeTimeEditW = 36;  // dialog units
+
+// ---- named calls ----
+
+int NamedReadEnables(int32_t h, int32_t a, int n, int32_t* flags) {
+  const int low = std::min(n, kEnableLowChannels);
+  int failed = QMR8642K_AIGetChanEn(h, a, flags, 0, low - 1, kWidth) ? 0 : 1;
+  if (n > low && !QMR8642K_AIGetChanEn_Addr(h, a, kHighEnableRegister, flags + low, n - low, kWidth)) ++failed;
+  return failed;
+}
+
+int NamedWriteEnables(int32_t h, int32_t a, int n, const int32_t* flags) {
+  const int low = std::min(n, kEnableLowChannels);
+  if (!QMR8642K_AISetChanEn(h, a, flags, 0, low - 1, kWidth)) return 0;
+  if (n > low && !QMR8642K_AISetChanEn_Addr(h, a, kHighEnableRegister, flags + low, n - low, kWidth)) return low;
+  return n;
+}
+
+template <int32_t (*Call)(int32_t, int32_t, int32_t*, int32_t, int32_t, int32_t)>
+int32_t Sized(int32_t h, int32_t a, int32_t* v, int32_t first, int32_t last) {
+  return Call(h, a, v, first, last, kWidth);
+}
+template <int32_t (*Call)(int32_t, int32_t, const int32_t*, int32_t, int32_t, int32_t)>
+int32_t SizedWrite(int32_t h, int32_t a, const int32_t* v, int32_t first, int32_t last) {
+  return Call(h, a, v, first, last, kWidth);
+}
+
+constexpr SafeTimeRow kWatchdogTime{.call = SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
+                                    .buttonId = ids::kSetSafeTime, .editWidth = kSafeTimeEditW,
+                                    .hint = "范围:5~65535\n禁用:0", .packed = true};
+
+// ---- the eight-channel register map ----
+
+namespace reg {
+constexpr int kValues = 0, kRanges = 136, kEnables = 220, kHistMax = 225, kHistMin = 292;
+constexpr int kHiValues = 359, kLoValues = 424, kSafeTime = 514, kHiModes = 522, kLoModes = 587;
+constexpr int kHiStates = 915, kLoStates = 982, kResetMax = 1114, kResetMin = 1181;
+}  // namespace reg
+
+int32_t Count(int32_t first, int32_t last) { return last - first + 1; }
+
+template <int kStart>
+int32_t InputWords(int32_t h, int32_t a, int32_t* v, int32_t first, int32_t last) {
+  std::vector<uint16_t> words(size_t(Count(first, last)));
+  if (!QMR8642K_ReadInputRegsUInt16(h, a, kStart + first, Count(first, last), words.data())) return 0;
+  std::copy(words.begin(), words.end(), v);
+  return 1;
+}
+template <int kStart>
+int32_t HoldingWords(int32_t h, int32_t a, int32_t* v, int32_t first, int32_t last) {
+  std::vector<uint16_t> words(size_t(Count(first, last)));
+  if (!QMR8642K_ReadMultiRegsUInt16(h, a, kStart + first, Count(first, last), words.data())) return 0;
+  std::copy(words.begin(), words.end(), v);
+  return 1;
+}
+// A value past a register's width (a settings file's, say) is refused as a whole: nothing is cut.
+template <int kStart>
+int32_t WriteWords(int32_t h, int32_t a, const int32_t* v, int32_t first, int32_t last) {
+  if (std::any_of(v, v + Count(first, last), [](int32_t x) { return x < 0 || x > 0xFFFF; })) return 0;
+  std::vector<uint16_t> words(v, v + Count(first, last));
+  return QMR8642K_WriteMultiRegsUInt16(h, a, kStart + first, Count(first, last), words.data());
+}
+template <int kStart>
+int32_t ReadBits(int32_t h, int32_t a, int32_t* v, int32_t first, int32_t last) {
+  std::vector<uint8_t> bits(size_t(Count(first, last)));
+  if (!QMR8642K_ReadCoils(h, a, kStart + first, Count(first, last), bits.data())) return 0;
+  std::copy(bits.begin(), bits.end(), v);
+  return 1;
+}
+template <int kStart>
+int32_t ForceBits(int32_t h, int32_t a, const int32_t* v, int32_t first, int32_t last) {
+  std::vector<uint8_t> bits(size_t(Count(first, last)));
+  std::transform(v, v + Count(first, last), bits.begin(), [](int32_t x) { return uint8_t(x ? 1 : 0); });
+  return QMR8642K_ForceMultiCoils(h, a, kStart + first, Count(first, last), bits.data());
+}
+
+int RegisterReadEnables(int32_t h, int32_t a, int n, int32_t* flags) {
+  uint16_t mask = 0;
+  if (!QMR8642K_ReadMultiRegsUInt16(h, a, reg::kEnables, 1, &mask)) return 1;
+  for (int ch = 0; ch < n; ++ch) flags[ch] = (mask >> ch) & 1;
+  return 0;
+}
+
+int RegisterWriteEnables(int32_t h, int32_t a, int n, const int32_t* flags) {
+  int32_t mask = 0;
+  for (int ch = 0; ch < n; ++ch)
+    if (flags[ch]) mask |= 1 << ch;
+  return QMR8642K_WriteSingleReg(h, a, reg::kEnables, mask) ? n : 0;
+}
+
+constexpr SafeTimeRow kRegisterTime{.call = SafeTimeCall::HoldingWatchdog, .reg = reg::kSafeTime,
+                                    .editId = ids::kSafeTime, .buttonId = ids::kSetSafeTime,
+                                    .editWidth = kSafeTimeEditW, .hint = "范围:5~65535\n禁用:0", .packed = true};
+
+}  // namespace
+
+const SAIModuleAccess kNamedAICalls = {
+    .values = Sized<QMR8642K_AIGetVal>,
+    .ranges = Sized<QMR8642K_AIGetRng>,
+    .setRanges = SizedWrite<QMR8642K_AISetRng>,
+    .readEnables = NamedReadEnables,
+    .writeEnables = NamedWriteEnables,
+    .histMax = Sized<QMR8642K_AIGetHistMax>,
+    .histMin = Sized<QMR8642K_AIGetHistMin>,
+    .resetHistMax = QMR8642K_AIResetHistMax,
+    .resetHistMin = QMR8642K_AIResetHistMin,
+    .hiStates = QMR8642K_AIGetAlmStatHi,
+    .loStates = QMR8642K_AIGetAlmStatLow,
+    .clearHi = QMR8642K_AIClrAlmStatHi,
+    .clearLo = QMR8642K_AIClrAlmStatLow,
+    .hiModes = Sized<QMR8642K_AIGetAlmModeHi>,
+    .loModes = Sized<QMR8642K_AIGetAlmModeLow>,
+    .setHiModes = SizedWrite<QMR8642K_AISetAlmModeHi>,
+    .setLoModes = SizedWrite<QMR8642K_AISetAlmModeLow>,
+    .hiValues = Sized<QMR8642K_AIGetAlmValHi>,
+    .loValues = Sized<QMR8642K_AIGetAlmValLow>,
+    .setHiValues = SizedWrite<QMR8642K_AISetAlmValHi>,
+    .setLoValues = SizedWrite<QMR8642K_AISetAlmValLow>,
+    .safeTime = &kWatchdogTime,
+};
+
+const SAIModuleAccess kEightChannelRegisters = {
+    .values = InputWords<reg::kValues>,
+    .ranges = HoldingWords<reg::kRanges>,
+    .setRanges = WriteWords<reg::kRanges>,
+    .readEnables = RegisterReadEnables,
+    .writeEnables = RegisterWriteEnables,
+    .histMax = InputWords<reg::kHistMax>,
+    .histMin = InputWords<reg::kHistMin>,
+    .resetHistMax = ForceBits<reg::kResetMax>,
+    .resetHistMin = ForceBits<reg::kResetMin>,
+    .hiStates = ReadBits<reg::kHiStates>,
+    .loStates = ReadBits<reg::kLoStates>,
+    .clearHi = ForceBits<reg::kHiStates>,
+    .clearLo = ForceBits<reg::kLoStates>,
+    .hiModes = InputWords<reg::kHiModes>,
+    .loModes = InputWords<reg::kLoModes>,
+    .setHiModes = WriteWords<reg::kHiModes>,
+    .setLoModes = WriteWords<reg::kLoModes>,
+    .hiValues = HoldingWords<reg::kHiValues>,
+    .loValues = HoldingWords<reg::kLoValues>,
+    .setHiValues = WriteWords<reg::kHiValues>,
+    .setLoValues = WriteWords<reg::kLoValues>,
+    .safeTime = &kRegisterTime,
+};
+
+}  // namespace kiv::history_ai

@@ -1,0 +1,296 @@
+#include "pages/base/CAlarmSettingsDlg.h"
+
+#include "pages/base/AIModuleAccess.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace kiv::history_ai;
+
+namespace kiv::history_ai {
+
+namespace {
+constexpr int kRangeIds[] = {1354, 1355, 1356, 1357, 1362, 1364, 1374, 1379};
+constexpr int kCustomIds[] = {1358, 1359, 1360, 1361, 1363, 1367, 1377, 1382};
+constexpr int kHiModeIds[] = {2541, 2542, 2543, 2544, 2545, 2546, 1375, 1380};
+constexpr int kLoModeIds[] = {1368, 1369, 1370, 1371, 1372, 1373, 1378, 1383};
+constexpr int kHiValueIds[] = {1349, 1350, 1351, 1352, 1353, 1366, 1376, 1381};
+constexpr int kLoValueIds[] = {2226, 2227, 2228, 2229, 2230, 2236, 2244, 2247};
+constexpr int kSetIds[] = {2572, 2573, 2574, 2575, 2576, 2577, 2578, 2579};
+}  // namespace
+
+const SAlarmDialogIds kEightChannelAlarmDialogIds = {kRangeIds,   kCustomIds,  kHiModeIds, kLoModeIds,
+                                                     kHiValueIds, kLoValueIds, kSetIds,    2571};
+
+const SAlarmDialogModel kEightChannelAlarmDialog = {
+    .ids = &kEightChannelAlarmDialogIds,
+    .note = "说明：1、AI[x]设置为报警的模式时(锁存报警、实时报警)，输出报警状态，不可手动配置输出。(x=0~7)\r\n"
+            "      2、当模块量程为自定义范围时，此界面中上下限值设置按照自定义量程范围设置。"};
+
+}  // namespace kiv::history_ai
+
+namespace {
+
+// Sizes in dialog units.
+constexpr int kRangeW = 70;
+constexpr int kCustomW = 80;
+constexpr int kModeW = 52;
+constexpr int kValueW = 44;
+constexpr int kSetW = 28;
+
+const char* const kModeNames[] = {"不报警", "锁存报警", "实时报警"};
+
+SAlarmDialogReading ReadAlarmSettings(const SAlarmDialogSnapshot& s, kiv::WorkerCycle&) {
+  SAlarmDialogReading r;
+  const int last = s.channels - 1;
+  const SAIModuleAccess& a = *s.access;
+  for (auto* v : {&r.hiModes, &r.loModes, &r.hiValues, &r.loValues}) v->assign(size_t(s.channels), 0);
+  r.hiModesOk = a.hiModes(s.handle, s.address, r.hiModes.data(), 0, last) != 0;
+  r.loModesOk = a.loModes(s.handle, s.address, r.loModes.data(), 0, last) != 0;
+  r.hiValuesOk = a.hiValues(s.handle, s.address, r.hiValues.data(), 0, last) != 0;
+  r.loValuesOk = a.loValues(s.handle, s.address, r.loValues.data(), 0, last) != 0;
+  return r;
+}
+
+}  // namespace
+
+CAlarmSettingsDlg::CAlarmSettingsDlg(const Model& model, const SHistoryAIModel& pageModel, CAlarmAIPage* page)
+    : QDialog(page), m_Model(model), m_PageModel(pageModel), m_pPage(page) {
+  setWindowFlag(Qt::Window);
+  setWindowTitle(QStringLiteral("报警设置"));
+  const size_t n = size_t(pageModel.channels);
+  for (auto* v : {&m_nRanges, &m_nShowTypes, &m_nHiAlarmMode, &m_nLoAlarmMode, &m_nHiAlarmValue, &m_nLoAlarmValue})
+    v->assign(n, 0);
+  m_fMax.assign(n, 0.0f);
+  m_fMin.assign(n, 0.0f);
+  Build();
+  // The refresh reader: one pass per refresh, joined when the dialog goes.
+  m_pReader = std::make_unique<Reader>(this, kiv::WorkerMode::Once, ReadAlarmSettings);
+  m_pReader->onRow([this](const SAlarmDialogReading& r) { OnParamsRead(r); });
+  hide();
+}
+
+CAlarmSettingsDlg::~CAlarmSettingsDlg() = default;
+
+const SAIModuleAccess& CAlarmSettingsDlg::Access() const { return AccessOf(m_PageModel); }
+
+void CAlarmSettingsDlg::Build() {
+  auto* column = new QVBoxLayout(this);
+  using kiv::form::Kind;
+  const SAlarmDialogIds& id = Ids();
+  auto modes = [](QWidget* w, int) {
+    for (int m = 0; m < 3; ++m) kiv::addComboItem(static_cast<QComboBox*>(w), QString::fromUtf8(kModeNames[m]), m);
+  };
+  const kiv::form::Column columns[] = {
+      {.heading = "AI量程", .kind = Kind::Value, .width = kRangeW, .ids = id.range},
+      {.heading = "自定义范围", .kind = Kind::Value, .width = kCustomW, .ids = id.custom},
+      {.heading = "上限报警模式", .kind = Kind::Combo, .width = kModeW, .ids = id.hiMode, .init = modes},
+      {.heading = "下限报警模式", .kind = Kind::Combo, .width = kModeW, .ids = id.loMode, .init = modes},
+      {.heading = "上限报警值", .kind = Kind::Edit, .width = kValueW, .ids = id.hiValue},
+      {.heading = "下限报警值", .kind = Kind::Edit, .width = kValueW, .ids = id.loValue},
+      {.heading = "", .kind = Kind::Button, .width = kSetW, .ids = id.set, .text = "设置"},
+  };
+  kiv::form::Grid grid = kiv::form::channelGrid(this, columns, Channels(), {.rowLabel = "AI[%1]"});
+  column->addLayout(grid.layout());
+  column->addWidget(kiv::form::button(id.applyAll, QStringLiteral("应用0通道配置到所有通道"), this), 0, Qt::AlignLeft);
+  column->addWidget(new QLabel(QString::fromUtf8(m_Model.note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this));
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    connect(kiv::comboItem(this, id.hiMode[i]), &QComboBox::activated, this, [this, ch] { OnCbnSelchangeHiMode(ch); });
+    connect(kiv::comboItem(this, id.loMode[i]), &QComboBox::activated, this, [this, ch] { OnCbnSelchangeLoMode(ch); });
+    kiv::onClicked(this, id.set[i], [this, ch] { OnBnClickedSet(ch); });
+  }
+  kiv::onClicked(this, id.applyAll, [this] { OnBnClickedApplyToAll(); });
+}
+
+void CAlarmSettingsDlg::Box(const char* text) { kiv::messageBox(this, QString::fromUtf8(text), QString(), kiv::MB_OK); }
+
+// ---- refresh ----
+
+void CAlarmSettingsDlg::InitFromPage(const SAlarmDialogInit& init) {
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    m_nRanges[i] = init.ranges[i];
+    m_nShowTypes[i] = init.showTypes[i];
+    m_fMax[i] = init.max[i];
+    m_fMin[i] = init.min[i];
+    const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, m_nRanges[i]);
+    if (row >= 0) kiv::setItemText(this, Ids().range[i], QString::fromUtf8(m_PageModel.ranges[size_t(row)].caption));
+    if (m_nShowTypes[i] == kShowCustom)
+      kiv::setItemText(this, Ids().custom[i],
+                       QString::asprintf("%0.2f ~ %0.2f", double(m_fMin[i]), double(m_fMax[i])));
+  }
+  // A refresh while the last one still reads waits for it: its answers come first, in order.
+  m_pReader->start({.handle = m_pPage->Handle(), .address = m_pPage->m_nAddress, .channels = Channels(),
+                    .access = &Access()});
+}
+
+void CAlarmSettingsDlg::ShowDialog() {
+  show();
+  raise();
+}
+
+LRESULT CAlarmSettingsDlg::OnParamsRead(const SAlarmDialogReading& r) {
+  // A failed read leaves what the dialog shows.
+  const std::pair<bool, const char*> failures[] = {{r.hiModesOk, "获取AI上限报警模式失败"},
+                                                   {r.loModesOk, "获取AI下限报警模式失败"},
+                                                   {r.hiValuesOk, "获取上限报警值失败"},
+                                                   {r.loValuesOk, "获取下限报警值失败"}};
+  for (const auto& [ok, text] : failures)
+    if (!ok) Box(text);
+  if (r.hiModesOk) m_nHiAlarmMode = r.hiModes;
+  if (r.loModesOk) m_nLoAlarmMode = r.loModes;
+  if (r.hiValuesOk) m_nHiAlarmValue = r.hiValues;
+  if (r.loValuesOk) m_nLoAlarmValue = r.loValues;
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    kiv::setComboSelection(kiv::comboItem(this, Ids().hiMode[i]), m_nHiAlarmMode[i]);
+    kiv::setComboSelection(kiv::comboItem(this, Ids().loMode[i]), m_nLoAlarmMode[i]);
+    QString text;
+    RawToText(ch, m_nHiAlarmValue[i], text);
+    kiv::setItemText(this, Ids().hiValue[i], text);
+    RawToText(ch, m_nLoAlarmValue[i], text);
+    kiv::setItemText(this, Ids().loValue[i], text);
+  }
+  TellPage(true);
+  TellPage(false);
+  ++m_nReadsShown;
+  return 0;
+}
+
+void CAlarmSettingsDlg::TellPage(bool bHi) {
+  const std::vector<int32_t>& modes = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
+  kiv::sendMessage(m_pPage, bHi ? WM_HI_ALARM_ENABLES : WM_LO_ALARM_ENABLES, 0, reinterpret_cast<LPARAM>(modes.data()));
+}
+
+// ---- conversion ----
+
+bool CAlarmSettingsDlg::Scale(int nChannel, double& min, double& max, int& decimals) const {
+  const size_t i = size_t(nChannel);
+  if (m_nShowTypes[i] == kShowCustom) {
+    min = m_fMin[i];
+    max = m_fMax[i];
+    decimals = 2;
+    return true;
+  }
+  const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, m_nRanges[i]);
+  min = max = 0;
+  if (row < 0) return false;
+  const SHistoryRange& r = m_PageModel.ranges[size_t(row)];
+  min = r.min;
+  max = r.max;
+  decimals = r.alarmDecimals;
+  return true;
+}
+
+float CAlarmSettingsDlg::RawToText(int nChannel, int32_t raw, QString& text) const {
+  double min = 0, max = 0;
+  int decimals = 2;
+  text.clear();
+  if (!Scale(nChannel, min, max, decimals)) return 0;
+  const float value = float(min + (max - min) * raw / double(kFullScale));
+  text = QString::asprintf("%0.*f", decimals, double(value));
+  return value;
+}
+
+std::optional<int32_t> CAlarmSettingsDlg::TextToRaw(int nChannel, const QString& text) {
+  double min = 0, max = 0;
+  int decimals = 2;
+  Scale(nChannel, min, max, decimals);
+  const double low = std::min(min, max), high = std::max(min, max);
+  // Only an entry on the scale has a code: nothing outside it wraps into the register.
+  if (high <= low) {
+    kiv::RefuseStoredNumber(this, min, max);
+    return std::nullopt;
+  }
+  const std::optional<double> x = kiv::CheckStoredNumber(this, text, low, high);
+  if (!x) return std::nullopt;
+  return int32_t(std::trunc((*x - min) * kFullScale / (max - min)));
+}
+
+// ---- modes and values ----
+
+void CAlarmSettingsDlg::OnCbnSelchangeHiMode(int nChannel) { WriteMode(true, nChannel); }
+void CAlarmSettingsDlg::OnCbnSelchangeLoMode(int nChannel) { WriteMode(false, nChannel); }
+
+void CAlarmSettingsDlg::WriteMode(bool bHi, int nChannel) {
+  const size_t i = size_t(nChannel);
+  QComboBox* combo = kiv::comboItem(this, (bHi ? Ids().hiMode : Ids().loMode)[i]);
+  const int32_t mode = kiv::comboSelection(combo);
+  if (mode < 0) return;
+  const SAIModuleAccess::Write write = bHi ? Access().setHiModes : Access().setLoModes;
+  std::vector<int32_t>& modes = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
+  if (!write(m_pPage->Handle(), m_pPage->m_nAddress, &mode, nChannel, nChannel)) {
+    Box(bHi ? "设置上限报警模式失败" : "设置下限报警模式失败");
+    kiv::setComboSelection(combo, modes[i]);  // the list shows what the module keeps
+    return;
+  }
+  modes[i] = mode;
+  TellPage(bHi);
+}
+
+bool CAlarmSettingsDlg::WriteValues(bool bHi, const std::vector<int32_t>& codes, int first, int last) {
+  const SAIModuleAccess::Write write = bHi ? Access().setHiValues : Access().setLoValues;
+  if (!write(m_pPage->Handle(), m_pPage->m_nAddress, codes.data(), first, last)) {
+    Box(bHi ? "设置上限报警值失败！" : "设置下限报警值失败！");
+    return false;
+  }
+  std::vector<int32_t>& values = bHi ? m_nHiAlarmValue : m_nLoAlarmValue;
+  for (int ch = first; ch <= last; ++ch) values[size_t(ch)] = codes[size_t(ch - first)];
+  return true;
+}
+
+void CAlarmSettingsDlg::OnBnClickedSet(int nChannel) {
+  const size_t i = size_t(nChannel);
+  // The lower value first, then the upper one; a refused entry writes nothing of its own.
+  for (bool bHi : {false, true})
+    if (const std::optional<int32_t> code =
+            TextToRaw(nChannel, kiv::itemText(this, (bHi ? Ids().hiValue : Ids().loValue)[i])))
+      WriteValues(bHi, {*code}, nChannel, nChannel);
+}
+
+void CAlarmSettingsDlg::OnBnClickedApplyToAll() {
+  const int n = Channels();
+  const int32_t hiMode = kiv::comboSelection(kiv::comboItem(this, Ids().hiMode[0]));
+  const int32_t loMode = kiv::comboSelection(kiv::comboItem(this, Ids().loMode[0]));
+  const QString hiText = kiv::itemText(this, Ids().hiValue[0]), loText = kiv::itemText(this, Ids().loValue[0]);
+  const std::optional<int32_t> hiCode = TextToRaw(0, hiText);
+  const std::optional<int32_t> loCode = TextToRaw(0, loText);
+  const int32_t h = m_pPage->Handle(), a = m_pPage->m_nAddress;
+  // Each step runs whether or not the one before was taken; every channel gets channel 0's codes.
+  for (bool bHi : {true, false}) {
+    const int32_t mode = bHi ? hiMode : loMode;
+    if (mode < 0) continue;
+    const std::vector<int32_t> modes(size_t(n), mode);
+    if (!(bHi ? Access().setHiModes : Access().setLoModes)(h, a, modes.data(), 0, n - 1)) {
+      Box(bHi ? "设置上限报警模式失败" : "设置下限报警模式失败");
+      continue;
+    }
+    (bHi ? m_nHiAlarmMode : m_nLoAlarmMode) = modes;
+    for (int ch = 1; ch < n; ++ch) kiv::setComboSelection(kiv::comboItem(this, (bHi ? Ids().hiMode : Ids().loMode)[size_t(ch)]), mode);
+    TellPage(bHi);
+  }
+  for (bool bHi : {false, true}) {
+    const std::optional<int32_t>& code = bHi ? hiCode : loCode;
+    if (!code || !WriteValues(bHi, std::vector<int32_t>(size_t(n), *code), 0, n - 1)) continue;
+    for (int ch = 1; ch < n; ++ch) kiv::setItemText(this, (bHi ? Ids().hiValue : Ids().loValue)[size_t(ch)], bHi ? hiText : loText);
+  }
+}
+
+void CAlarmSettingsDlg::closeEvent(QCloseEvent* event) {
+  // Only hidden: the dialog lives as long as its page.
+  event->ignore();
+  hide();
+}

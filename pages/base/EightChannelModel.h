@@ -1,0 +1,173 @@
+#pragma once
+// The configurable multi-channel input pages as data: what differs between their models (channel
+// count, range table, which calls reach the module, the safe time, who owns the channel enables,
+// the conversion, the waveform axis rule, control ids and texts). The families hold the rows; the
+// model text and template come from the module's factory row.
+#include "pages/base/SafeTimeSetting.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+class CBaseDlgClass;
+
+namespace kiv::eight_channel {
+
+constexpr int kEightChannels = 8;  // the most channels a row has
+
+// One entry of a range box: caption, range code, and the limits of the page's own conversion.
+struct SRangeName {
+  const char* caption;
+  int32_t code;
+  float min = 0;
+  float max = 0;
+};
+
+enum class Conversion {
+  Divide65536,  // the page's three voltage ranges over raw / 65536
+  TableScale,   // min + (max - min) * raw / full scale over the page's table
+  RangeFormat,  // the shared range formatter, "%0.3f"
+  Temperature,  // RTD codes: the shared range formatter, or signed 0.1 degree in direct mode; break flags
+  CurrentCodes, // the current and 35 V codes 0x72..0x75 over raw / 65536 with each code's format; others 8888.8
+};
+
+// The named calls that read and write module-owned enables and ranges.
+enum class ChannelCalls {
+  ModeAD,      // GetDeviceADStatus, GetModeAD_Multi, SetDeviceADEanble, SetModeAD(_Multi)
+  InputRange,  // GetChanEnableSts, Get/SetInputRange_Multi, SetChanEnableSts
+};
+
+enum class SafeTime { None, Register, Named };
+// Page: the enables only select what is shown; Module: read by the start-up read and written on
+// change; ReadAtOpen: as Module, but unreadable enables leave every channel enabled and locked.
+enum class EnableOwner { Page, Module, ReadAtOpen };
+// When the waveform axis takes a channel's range: the enabled channels share one range code, and
+// the enabled channels (EnabledTypes) or all eight (AllTypes) share channel 0's display type.
+enum class AxisRule { EnabledTypes, AllTypes };
+// How the axis follows in direct temperature mode: only the Y range is set, or the record goes to
+// the waveform's mode change (Wide: one tenth more on the raw axis, 11 degrees more on the value axis).
+enum class DirectAxis { YRange, ModeChange, ModeChangeWide };
+
+struct SEightChannelIds {
+  int start;
+  int stop;
+  int copyRange;
+  int copyEnable;  // 0: none
+  int enableAll;   // 0: none
+  int recorderFrame;
+  std::span<const int> valueIds;
+  std::span<const int> unitIds;
+};
+
+struct SVariant;
+
+struct SEightChannelModel {
+  uint32_t code;              // the factory row
+  const char* caption;        // outer group box
+  int captionId;              // 1463, or 0 when the frame has no number
+  std::span<const SRangeName> ranges;
+  int rangeRegister;          // holding register of the ranges' _Addr calls; -1: the named calls
+  SafeTime safeTime;
+  bool readWords;             // 16-bit codes from input register 0 (else the 32-bit named read)
+  bool readIdentity;          // the suffix selects a variant (SVariant)
+  EnableOwner enableOwner;
+  Conversion conversion;
+  uint32_t customDeviceType;  // device type handed to RawToValue for custom limits
+  AxisRule axisRule;
+  int defaultInterval;        // ms shown at start-up
+  bool stopEnabledWhenReady;  // Stop is usable before the first start
+  bool tooltips;              // the copy buttons carry tooltips and the copy bitmap
+  SEightChannelIds ids;
+  const char* copyRangeCaption;
+  const char* dataFormatCaption;
+  const char* setRangeFailure;
+  const char* copyRangeFailure;
+  const char* importDone;
+  // Rows of the seven-channel RTD design set these; the others keep the defaults.
+  int channels = kEightChannels;
+  ChannelCalls channelCalls = ChannelCalls::ModeAD;
+  ChannelCalls importCalls = ChannelCalls::ModeAD;
+  int convertModeRegister = -1;         // holding register of the code conversion mode; -1: none
+  const char* valueFormat = "%0.3f";    // Temperature: the engineering value's text; CurrentCodes: code 0x73's
+  std::span<const SVariant> variants = {};
+  bool rangesLocked = false;            // the range boxes are never enabled
+  int rangeWritePauseMs = 0;            // after a single range write, before the axis follows
+  uint32_t waveDeviceType = 0;          // device type in the waveform's range record
+  const char* copyEnableTip = "采样使能向下复制";
+  const char* intervalLabel = "采集间隔";
+  bool dataFormatNamesModel = false;    // the data-format dialog gets the model text
+  bool importLogsRefusal = false;       // a refused import write logs its text instead of importDone
+  DirectAxis directAxis = DirectAxis::YRange;
+  bool rangeTextHeader = false;         // CSV header fields "AI<n>(<unit>)(<range caption>)"
+  bool thermocoupleMark = false;        // TableScale: a thermocouple code with raw 0 shows 8888.8
+  const char* exportDone = "导出配置文件成功";
+  int importPauseMs = 0;                // between the import's enable and range writes
+  // ReadAtOpen: a refused enable write, "%d" the channel / first and last channel.
+  const char* enableFailure = "AI%d修改使能状态失败";
+  const char* copyEnableFailure = "AI%d~AI%d修改使能状态失败";
+  // The display-format dialog over the page's channels (the family's own; null: the button does
+  // nothing); the model text when the row names it.
+  void (*dataFormat)(CBaseDlgClass* page, int channels, const QString& model) = nullptr;
+  bool namedWordRead = false;           // readWords through the named word call, not input register 0
+};
+
+// A module variant the identity's suffix selects.
+struct SVariant {
+  uint16_t suffix;
+  const char* model;
+  const char* caption;
+  int fullScale;  // 65535 or 4095
+};
+
+
+// Control ids the three pages share.
+namespace eight_ids {
+constexpr int kCaption = 1463;
+constexpr int kInterval = 1282;
+constexpr int kSafeTime = 1283;
+constexpr int kSetSafeTime = 1351;
+constexpr int kFirstEnable = 1262;
+constexpr int kFirstRange = 1334;
+constexpr int kDataFormat = 2196;
+constexpr int kRestoreDisplay = 1357;
+constexpr int kExport = 1354;
+constexpr int kImport = 1356;
+constexpr int kWaveFrame = 2203;
+constexpr int kConvertMode = 1344;
+}  // namespace eight_ids
+
+// The safe-time row of a model's safe time (not used with SafeTime::None).
+const kiv::SafeTimeRow& SafeTimeRowOf(SafeTime safeTime);
+
+// Code conversion modes of the RTD modules.
+constexpr int kLinearMapping = 0, kDirectTemperature = 1;
+// The text of a channel whose sensor is open.
+constexpr const char* kOpenSensorText = "8888.88";
+
+// Display types of a channel.
+constexpr int kShowEngineering = 0, kShowRaw = 1, kShowCustom = 2;
+
+// One channel's display settings, as the conversion reads them.
+struct SChannelShow {
+  int32_t range = 0;
+  int showType = kShowEngineering;
+  float max = 0;
+  float min = 0;
+  int convertMode = kLinearMapping;
+  bool open = false;  // the channel's break flag
+};
+
+// The value and text of one raw code by the row's conversion and the channel's display type;
+// false (value and text untouched) for a display type the pages do not know. fullScale: 65535 or
+// 4095 (TableScale). An engineering value of a code outside the table is 0 with an empty text; on
+// TableScale a thermocouple code 16..24 with raw 0 gives 8888.8 and "8888.8 ℃". On Temperature an
+// open channel gives "8888.88" with its value untouched. CurrentCodes: 0x72..0x75 over raw / 65536
+// with each code's format (0x73 the row's valueFormat), any other code 8888.8 and "8888.8 ℃".
+bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChannelShow& show, int32_t raw,
+                   float& value, QString& text);
+
+// The index of the entry with this code, or -1.
+int RangeNameIndex(std::span<const SRangeName> table, int32_t code);
+
+}  // namespace kiv::eight_channel
