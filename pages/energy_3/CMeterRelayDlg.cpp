@@ -87,12 +87,7 @@ bool CMeterRelayDlg::OnInitDialog() {
   kiv::setItemText(this, kInterval, QStringLiteral("1000"));
   const Snapshot s{.handle = Handle(), .address = m_nAddress, .safeComm = m_row.safeComm};
   m_ReadBack = std::make_unique<kiv::PageWorker<Snapshot, Outputs>>(this, kiv::WorkerMode::Armed, &CMeterRelayDlg::ReadOutputs);
-  m_ReadBack->onRow([this](const Outputs& o) {
-    ++m_nReadBacks;
-    if (!o.ok) return;  // the worker logged it; the next tick tries again
-    m_outputs = o.states;
-    ShowOutputs();
-  });
+  m_ReadBack->onRow([this](const Outputs& o) { TakeOutputs(o); });
   m_pReader = std::make_unique<kiv::PageWorker<Snapshot, Pass>>(this, kiv::WorkerMode::Once, &CMeterRelayDlg::ReadPass);
   m_pReader->onRow([this](const Pass& pass) { TakePass(pass); });
   m_pReader->start(s);
@@ -132,8 +127,9 @@ CMeterRelayDlg::Pass CMeterRelayDlg::ReadPass(const Snapshot& s, kiv::WorkerCycl
 
 CMeterRelayDlg::Outputs CMeterRelayDlg::ReadOutputs(const Snapshot& s, kiv::WorkerCycle& cycle) {
   Outputs o;
+  o.modesChanged = s.modesChanged;
   o.ok = QMR8642K_ReadCoils(s.handle, s.address, regmap::kOutputCoil, 3, o.states.data()) != 0;
-  if (!o.ok) cycle.fail(QStringLiteral("获取DO状态失败"));
+  if (!o.ok && !s.modesChanged) cycle.fail(QStringLiteral("获取DO状态失败"));
   return o;
 }
 
@@ -196,16 +192,31 @@ void CMeterRelayDlg::OnBnClickedSafeValue(int channel) { Switch(channel, regmap:
 
 void CMeterRelayDlg::OnBnClickedPowerOnValue(int channel) { Switch(channel, regmap::kPowerOnCoil, m_powerOn, kPowerOn); }
 
-// A change of the alarm modes (a user's choice in the alarm pop-up): the outputs are read again.
 void CMeterRelayDlg::OnStatusWords(const AlarmModes& modes) {
   m_wModes = modes;
-  std::array<uint8_t, 3> states{};
-  if (!QMR8642K_ReadCoils(Handle(), m_nAddress, regmap::kOutputCoil, 3, states.data())) {
+  RequestOutputs(true);
+}
+
+void CMeterRelayDlg::RequestOutputs(bool modesChanged) {
+  if (!m_ReadBack) return;
+  const Snapshot s{.handle = Handle(), .address = m_nAddress, .safeComm = m_row.safeComm, .modesChanged = modesChanged};
+  if (!m_ReadBack->request(s) && modesChanged) m_bModesPending = true;  // asked again when the read arrives
+}
+
+// Outputs read on a tick (a failure is logged by the worker; the next tick tries again) or for new
+// alarm modes (a failure is a box; the images stay).
+void CMeterRelayDlg::TakeOutputs(const Outputs& o) {
+  ++m_nReadBacks;
+  if (o.ok) {
+    m_outputs = o.states;
+    ShowOutputs();
+  } else if (o.modesChanged) {
     kiv::appMessageBox(QStringLiteral("获取DO输出状态失败！"));
-    return;
   }
-  m_outputs = states;
-  ShowOutputs();
+  if (m_bModesPending) {
+    m_bModesPending = false;
+    RequestOutputs(true);
+  }
 }
 
 // ---- read-back ----
@@ -230,8 +241,7 @@ void CMeterRelayDlg::OnBnClickedReadBack() {
 }
 
 void CMeterRelayDlg::OnTimer(unsigned id) {
-  if (id != kReadBackTimer || !m_ReadBack) return;
-  m_ReadBack->request({.handle = Handle(), .address = m_nAddress, .safeComm = m_row.safeComm});
+  if (id == kReadBackTimer) RequestOutputs(false);
 }
 
 // ---- safe communication ----

@@ -32,6 +32,7 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedOutput(int channel);
   void OnBnClickedSafeValue(int channel);
   void OnBnClickedPowerOnValue(int channel);
+  // New alarm modes: the outputs are read again (on the worker) and shown with them.
   void OnStatusWords(const kiv::energy_3::AlarmModes& modes);
   void OnBnClickedReadBack();
   void OnTimer(unsigned id) override;
@@ -61,6 +62,7 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
     int32_t handle = -1;
     int address = 0;
     bool safeComm = false;
+    bool modesChanged = false;  // an outputs read for new alarm modes: a failure is a box
   };
   struct Pass {
     std::array<uint8_t, 3> outputs{}, powerOn{}, safe{};
@@ -70,6 +72,7 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
   };
   struct Outputs {
     bool ok = false;
+    bool modesChanged = false;
     std::array<uint8_t, 3> states{};
   };
   static Pass ReadPass(const Snapshot& s, kiv::WorkerCycle& cycle);
@@ -78,11 +81,14 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
   void ShowOutputs();
   void ShowStates(const int* ids, const std::array<uint8_t, 3>& states);
   void Switch(int channel, uint16_t firstCoil, std::array<uint8_t, 3>& states, const int* ids);
+  void RequestOutputs(bool modesChanged);
+  void TakeOutputs(const Outputs& o);
 
   const kiv::energy_3::SRelayDlgRow& m_row;
   std::unique_ptr<kiv::PageWorker<Snapshot, Pass>> m_pReader;
   std::unique_ptr<kiv::PageWorker<Snapshot, Outputs>> m_ReadBack;
   bool m_bShown = false;
+  bool m_bModesPending = false;  // new modes came while a read was on its way
   int m_nReadBacks = 0;
 };
 

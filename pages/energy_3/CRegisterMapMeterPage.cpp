@@ -244,6 +244,7 @@ bool CRegisterMapMeterPage::OnInitDialog() {
 }
 
 void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
+  if (m_bClosing) return kiv::EndReading(this);  // the pass ended while the page goes: no pop-ups
   for (const SMapSettingRow& row : m_model.settings) {
     SetSetting(row.role, p.values[size_t(row.role)]);
     if (row.editId) kiv::setItemText(this, row.editId, QString::number(Setting(row.role)));
@@ -290,6 +291,7 @@ CMeterRelayDlg* CRegisterMapMeterPage::MakeRelayDialog() {
 }
 
 bool CRegisterMapMeterPage::DestroyWindow() {
+  m_bClosing = true;
   if (m_pRelay) m_pRelay->DestroyWindow();
   if (m_pAlarm) m_pAlarm->DestroyWindow();
   if (m_pSensors) m_pSensors->DestroyWindow();

@@ -100,6 +100,7 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   std::unique_ptr<Worker> m_pWorker;
   std::array<uint16_t, size_t(kiv::energy_3::MapSetting::Count)> m_wSettings{};
   bool m_bParamsRead = false;
+  bool m_bClosing = false;
   int m_nSafeTime = 0, m_nSafeMode = 0;
   kiv::energy_3::AlarmModes m_wAlarmModes{};
   std::array<uint8_t, kiv::energy::kPhases> m_alarmStates{};

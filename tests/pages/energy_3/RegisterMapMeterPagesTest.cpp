@@ -349,9 +349,11 @@ TEST_F(RegisterMapMeters, RelaysSwitchUnlessTheirAlarmDrivesThem) {
   EXPECT_EQ(m_boxes.messages(), QStringList{"设置开关量DO失败"});
   EXPECT_EQ(Lamp(dlg, out[0]), kiv::PictureState::On) << "refused: the image stays";
 
-  // phase B back to "不报警": the outputs are read again and B shows in colour
+  // phase B back to "不报警": the outputs are read again, on the worker, and B shows in colour
   SentFrames();
+  const int reads = dlg->ReadBacksDone();
   ASSERT_TRUE(choose(alarm, CMeterAlarmDlg::kMode[1], 0));
+  ASSERT_TRUE(waitUntil([&] { return dlg->ReadBacksDone() > reads; }));
   std::vector<Request> coilReads;
   for (const Request& r : Requests())
     if (r.function == 1) coilReads.push_back(r);
@@ -359,6 +361,12 @@ TEST_F(RegisterMapMeters, RelaysSwitchUnlessTheirAlarmDrivesThem) {
   EXPECT_EQ(coilReads[0].first, 65);
   EXPECT_EQ(coilReads[0].count, 3);
   EXPECT_EQ(Lamp(dlg, out[1]), kiv::PictureState::On);
+
+  FailReads(kMeter, 65, 1);
+  m_boxes.clear();
+  ASSERT_TRUE(choose(alarm, CMeterAlarmDlg::kMode[1], 1));
+  ASSERT_TRUE(waitUntil([&] { return dlg->ReadBacksDone() > reads + 1; }));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"获取DO输出状态失败！"});
 }
 
 TEST_F(RegisterMapMeters, ReadBackKeepsItsIntervalRuleAndReadsOnTheWorker) {
