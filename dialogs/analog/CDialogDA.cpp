@@ -109,14 +109,14 @@ void CDialogDA::CreateControls(unsigned) {
   auto* slider = kiv::makeControl<QSlider>(IDC_SLIDER, Qt::Horizontal, group);
   slider->setTickPosition(QSlider::TicksBelow);
   slider->setMinimumWidth(kiv::dluX(f, 150));
-  grid->addWidget(slider, 2, 0, 1, 4);
+  grid->addWidget(slider, 2, 0, 1, 5);
   auto* labels = new QHBoxLayout;
   for (int id : {IDC_LABEL_MIN, IDC_LABEL_MID, IDC_LABEL_MAX}) {
     labels->addWidget(kiv::makeControl<QLabel>(id, group));
     if (id != IDC_LABEL_MAX) labels->addStretch(1);
   }
-  grid->addLayout(labels, 3, 0, 1, 4);
-  grid->setColumnStretch(3, 1);
+  grid->addLayout(labels, 3, 0, 1, 5);
+  grid->setColumnStretch(4, 1);  // a wider panel widens the slider, not the button
 
   connect(range, &QComboBox::activated, this, [this] { OnCbnSelchangeRange(); });
   connect(slider, &QSlider::valueChanged, this, [this](int position) { OnHScroll(position); });
@@ -223,15 +223,35 @@ bool CDialogDA::ReadCode() {
   return true;
 }
 
-void CDialogDA::ReadRangeAndValue() {
+void CDialogDA::ReadRangeAndValue() { ShowChannelRead(ReadChannel(m_Model, Handle(), m_nAddress, m_nChannel)); }
+
+CDialogDA::ChannelRead CDialogDA::ReadChannel(const DaPanelModel& model, int32_t hDevice, int address, int channel) {
+  ChannelRead read;
   ChannelBuffer buffer{};
-  if (QMR8642K_GetOutPutRangeDA_Addr(Handle(), m_nAddress, m_Model.rangeRegister, buffer.data(), m_nChannel,
-                                     m_nChannel))
-    m_nRangeCode = uint32_t(buffer[m_nChannel]);
+  if (QMR8642K_GetOutPutRangeDA_Addr(hDevice, address, model.rangeRegister, buffer.data(), channel, channel))
+    read.range = uint32_t(buffer[channel]);
+  if (QMR8642K_GetDeviceDAVal_Addr(hDevice, address, model.outputRegister, buffer.data(), channel, channel))
+    read.code = buffer[channel];
+  return read;
+}
+
+void CDialogDA::ShowChannelRead(const ChannelRead& read) {
+  if (read.range)
+    m_nRangeCode = *read.range;
   else
     Log(QString::fromUtf8(m_Model.rangeReadFailure));
   ShowRange();
-  ReadCode();
+  if (read.code)
+    m_nOutputCode = *read.code;
+  else
+    Log(QString::fromUtf8(kValueReadFailure));
+  ShowValueFromCode();
+}
+
+void CDialogDA::ShowRangeAndCode(uint32_t rangeCode, int32_t outputCode) {
+  m_nRangeCode = rangeCode;
+  m_nOutputCode = outputCode;
+  ShowRange();
   ShowValueFromCode();
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QSlider;
@@ -62,6 +63,18 @@ class CDialogDA : public CBaseDlgClass {
   CDialogDA(int nAddress, int nPageValue, CQMR8642K_RS485* pPort, int nChannel, const QString& strModel);
 
   void ReadRangeAndValue();
+  // One channel's range and output code as read off the UI thread (nothing: that read failed).
+  struct ChannelRead {
+    std::optional<uint32_t> range;
+    std::optional<int32_t> code;
+  };
+  // Any thread: the two reads of ReadRangeAndValue for a panel of this kind.
+  static ChannelRead ReadChannel(const kiv::ao::DaPanelModel& model, int32_t hDevice, int address, int channel);
+  // UI thread: logs the reads that failed, then shows what was read as ReadRangeAndValue does.
+  void ShowChannelRead(const ChannelRead& read);
+  // A range and an output code the page has set for this channel, shown as the panel's own.
+  void ShowRangeAndCode(uint32_t rangeCode, int32_t outputCode);
+  const kiv::ao::DaPanelModel& PanelModel() const { return m_Model; }
   // Read-back of the page: the edit shows the text, the slider moves to its value.
   void ShowOutputValue(const QString& text);
 

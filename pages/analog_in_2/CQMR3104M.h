@@ -1,6 +1,7 @@
 #pragma once
 // QMR-3104M: sixteen current and voltage inputs with conversion registers.
-#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR3104M : public CRegisterAIPage {
   Q_OBJECT

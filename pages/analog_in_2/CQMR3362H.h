@@ -1,6 +1,7 @@
 #pragma once
 // QMR-3362H: eight bipolar mV, V and mA inputs with custom units.
-#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR3362H : public CRegisterAIPage {
   Q_OBJECT

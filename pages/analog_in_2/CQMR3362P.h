@@ -1,6 +1,7 @@
 #pragma once
 // QMR-3362P: eight inputs through raw registers only, with history maximum and minimum, K/B and range families.
-#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR3362P : public CRegisterAIPage {
   Q_OBJECT

@@ -1,6 +1,7 @@
 #pragma once
 // QMR-3449B: eight twelve-bit inputs through raw registers, with custom units and date and time columns.
-#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR3449B : public CRegisterAIPage {
   Q_OBJECT

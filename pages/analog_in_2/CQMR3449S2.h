@@ -1,6 +1,7 @@
 #pragma once
 // QMR-3449S2: eight twelve-bit inputs through raw registers, with the module's active upload.
-#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR3449S2 : public CRegisterAIPage {
   Q_OBJECT

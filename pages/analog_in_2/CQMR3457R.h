@@ -1,6 +1,7 @@
 #pragma once
 // QMR-3457R: eight resistance inputs with status inputs and range families.
-#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR3457R : public CRegisterAIPage {
   Q_OBJECT

@@ -1,6 +1,7 @@
 #pragma once
 // QMR-37BB: the QMR-3104M's twin, direct-scale records and its own header.
-#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR37BB : public CRegisterAIPage {
   Q_OBJECT

@@ -1,6 +1,7 @@
 #pragma once
 // QMR-3914: fifteen RTD inputs with line-resistance compensation.
-#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR3914 : public CRegisterAIPage {
   Q_OBJECT

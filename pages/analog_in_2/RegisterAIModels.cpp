@@ -6,6 +6,8 @@
 namespace kiv::analog_in_2 {
 namespace {
 
+using namespace kiv::register_ai;
+
 constexpr SRegisterRange kCurrentVoltage[] = {
     {"0 ～ 5V", 13, 0, 5, "V"}, {"1 ～ 5V", 130, 1, 5, "V"}, {"0 ～ 20mA", 11, 0, 20, "mA"}, {"4 ～ 20mA", 12, 4, 20, "mA"}};
 constexpr SRegisterRange kBipolar[] = {

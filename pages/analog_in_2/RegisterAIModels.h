@@ -1,76 +1,14 @@
 #pragma once
-// The register-level input pages as data: one row per model with its range table, how its codes
-// become values, what its parameter pass reads, its safe-time controls and its CSV layout. The
-// model text, template and caption come from the factory row and the row's caption.
-#include <cstdint>
+// The register-level input pages of this family as rows of the register-level page
+// (dialogs/analog/RegisterAIModel.h).
+#include "dialogs/analog/RegisterAIModel.h"
+
 #include <span>
 
 namespace kiv::analog_in_2 {
 
-struct SRegisterRange {
-  const char* caption;
-  int32_t code;
-  float min;
-  float max;
-  const char* unit;
-};
-
-// How a channel in display format 0 becomes a value and a text.
-enum class RangeFormat {
-  Range12,    // FormatRangeValue12 (value and text)
-  SpanTable,  // (code / 65535) x span - span / 2, "%.3f"; other ranges "错误的模式"
-  RangeFixed, // FormatRangeValue, then the value with the row's rangeDecimals
-  Range,      // FormatRangeValue (value and text)
-};
-
-// The safe-communication time: holding register 514 (edit 1005, button 1013), or the library's
-// safe-time calls (edit 1283, button 1351): the device safe time or the watchdog time.
-enum class SafeTime { Watchdog514, NamedCalls, WatchdogCalls };
-
-// Initial values of every channel record (a field not named is 0).
-struct SRecordDefaults {
-  bool convert = false, upDownLimit = false, enableToDevice = false, directScale = false;
-  bool unit = false, lineResistance = false, enabled = false, status = false;
-  float fullScale = 65535;
-  uint16_t convertMode = 0, dataType = 0;
-  int unitBytes = 0;
-};
-
-struct SRegisterAIModel {
-  uint32_t code;                 // factory row
-  const char* caption;           // outer group box
-  int channels;
-  std::span<const SRegisterRange> ranges;
-  int listRanges;                // rows the AI list gets (the window and the header get all)
-  SRecordDefaults records;
-  RangeFormat format;
-  int customFullScale;           // full scale of display format 2
-  const char* dateHeader;        // first of two time columns ("Date"), or null: one "Time" column
-  bool checkBox;                 // acquisition by check box 2576 "AI" (else the start button)
-  bool conversion;               // conversion registers 5100.. and limits
-  bool units;                    // custom units at input 7000
-  bool statusInputs;             // discrete 200 + k; 1 shows and records 8888.8
-  std::span<const std::span<const SRegisterRange>> families;  // non-empty: the window offers a channel's family only
-  bool rangeCaptionInHeader;     // CSV titles name the range's caption
-  uint16_t fixedMask;            // nonzero: the enable word, never read
-  SafeTime safeTime;
-  bool startupWatchdogRead;      // 514 into edit 1005 at initialisation
-  bool paramWatchdogTime;        // the parameter pass reads QMR8642K_WdgGetTime
-  bool refreshShowsSafeTime;     // WM_PAGE_REFRESH puts that time into edit 1005
-  bool paramRefresh;             // the parameter pass ends with WM_PAGE_REFRESH
-  bool keepParamCodes;           // the parameter pass's codes become the first values
-  const char* safeTimeCaption;   // "安全通信时间" or "超时时间"
-  bool history = false;          // history maximum and minimum at input 225 and 292
-  bool kb = false;               // K and B at holding 5200
-  bool paramCodes = true;        // the parameter pass reads the data codes too
-  bool readAllButton = false;    // 1761 "获取所有参数"
-  bool lockFirstPass = false;    // start, window and 1761 wait for the first parameter pass
-  bool unitInConvertedHeader = false;  // with the module converting, CSV titles carry the custom unit
-  bool unknownOrderAsLittle = false;   // a byte order above 3 reads as 1 (else the values stay)
-  int floatDecimals = 3;         // CSV text of float data
-  int rangeDecimals = 3;         // RangeFixed text
-  bool upload = false;           // check box 1398: the module's active upload
-};
+using kiv::register_ai::SRegisterAIModel;
+using kiv::register_ai::SRegisterRange;
 
 extern const SRegisterAIModel kModel3104M;
 extern const SRegisterAIModel kModel37BB;
@@ -82,18 +20,8 @@ extern const SRegisterAIModel kModel3449B;
 extern const SRegisterAIModel kModel3449S2;
 std::span<const SRegisterAIModel* const> RegisterAIModels();
 
-constexpr int kMaxRegisterChannels = 16;
-
 // The ranges a channel may switch between, each list ended by code 255.
 std::span<const std::span<const SRegisterRange>> ResistanceFamilies();
 std::span<const std::span<const SRegisterRange>> WideRangeFamilies();
-
-namespace regids {
-constexpr int kTab = 2540, kRecorderFrame = 1726, kInterval = 1282, kWatchdog = 1005, kSetWatchdog = 1013;
-constexpr int kSafeTime = 1283, kSetSafeTime = 1351, kParamConfig = 2196, kStart = 2576;
-constexpr int kReadAll = 1761, kUpload = 1398;
-}  // namespace regids
-
-constexpr int kRegisterIntervalMs = 1000;  // the interval edit's first text
 
 }  // namespace kiv::analog_in_2

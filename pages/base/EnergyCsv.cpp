@@ -11,6 +11,15 @@ const char* const kEnvironmentTitles[2] = {"环境温度", "环境湿度"};
 const char* const kTotalTitles[7] = {
     "三相总有功功率", "三相总无功功率", "三相总视在功率", "三相总正向有功电度", "三相总正向无功电度", "三相总视在电度", "总功率因数",
 };
+const char* const kLibraryTitles[10] = {
+    "电流%s", "电压%s", "无功功率%s", "有功功率%s", "视在功率%s", "功率因数%s", "正向有功电度%s", "正向无功电度%s", "总电度%s", "信号频率%s",
+};
+const char* const kLongPhaseTitles[11] = {
+    "电流%s", "电压%s", "线电压%s", "有功功率%s", "无功功率%s", "视在功率%s", "正向有功电度%s", "正向无功电度%s", "总电度%s", "功率因数%s", "信号频率%s",
+};
+const char* const kLongTotalTitles[7] = {
+    "三相总有功功率", "三相总无功功率", "三相总视在功率", "三相总有功电度", "三相总无功电度", "三相总视在电度", "总功率因数",
+};
 
 namespace {
 

@@ -17,6 +17,11 @@ extern const char* const kThreePhaseTitles[10];
 extern const char* const kEnvironmentTitles[2];
 // The three-phase totals of the long block, in their header order.
 extern const char* const kTotalTitles[7];
+// Per-phase titles of the library meters, in the order of their calls (kLibraryOrder).
+extern const char* const kLibraryTitles[10];
+// Per-phase titles of the long block (with the line voltage), and its totals named without "正向".
+extern const char* const kLongPhaseTitles[11];
+extern const char* const kLongTotalTitles[7];
 
 struct SCsvLayout {
   Titles phaseTitles{};     // formatted with "A", "B", "C"

@@ -18,6 +18,13 @@ using qmrenergy::kLongBlock;
 using qmrenergy::kShortBlock;
 namespace q = qmrenergy;
 
+// The GetEnergyVal quantities of the library meters in their call order, which is also the order
+// they are shown and recorded in.
+inline constexpr int kLibraryOrder[10] = {
+    q::kCurrent,     q::kPhaseVoltage,        q::kReactivePower,          q::kActivePower, q::kApparentPower,
+    q::kPowerFactor, q::kForwardActiveEnergy, q::kForwardReactiveEnergy, q::kThirdEnergy, q::kFrequency,
+};
+
 // Scale divisors D of the measurement codes.
 constexpr double kD65535 = 65535.0;
 constexpr double kD65536 = 65536.0;

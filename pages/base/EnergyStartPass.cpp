@@ -21,6 +21,10 @@ bool StartCtForSuffix(const SStartJob& job, uint16_t suffix) {
   return false;
 }
 
+bool GateOpen(const SRatioGate& gate, const SStartRead& r) {
+  return (gate.firmware == 0 || gate.firmware == r.firmware) && (gate.suffix == 0 || gate.suffix == r.suffix);
+}
+
 }  // namespace
 
 bool ReadRegisterPair(int32_t handle, int address, uint16_t first, std::array<uint16_t, 2>& into) {
@@ -35,11 +39,13 @@ SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle) {
   if (job.ranges) r.rangesOk = QMR8642K_GetInputRange(job.handle, job.address, &r.voltage, &r.current) != 0;
   if (job.identity && !cycle.stopping()) {
     _QMR8642K_DEVICE_INFO info{};
-    QMR8642K_GetDeviceInfo(job.handle, job.address, &info);  // a failed query leaves suffix 0
+    r.identityOk = QMR8642K_GetDeviceInfo(job.handle, job.address, &info) != 0;  // failed: suffix 0
     r.suffix = uint16_t(info.nModelSuffix);
+    r.firmware = uint16_t(info.nFirmwareVersion);
   }
-  if (job.ctRatio && StartCtForSuffix(job, r.suffix) && !cycle.stopping()) r.ctOk = StartReadOne(job, qmrenergy::kCtRatioReg, r.ct);
-  if (job.ptRatio && !cycle.stopping()) r.ptOk = StartReadOne(job, qmrenergy::kPtRatioReg, r.pt);
+  if (job.ctRatio && StartCtForSuffix(job, r.suffix) && GateOpen(job.ctGate, r) && !cycle.stopping())
+    r.ctOk = StartReadOne(job, qmrenergy::kCtRatioReg, r.ct);
+  if (job.ptRatio && GateOpen(job.ptGate, r) && !cycle.stopping()) r.ptOk = StartReadOne(job, qmrenergy::kPtRatioReg, r.pt);
   if (job.rangePair && !cycle.stopping()) r.rangePairOk = ReadRegisterPair(job.handle, job.address, qmrenergy::kVoltageRangeReg, r.rangePair);
   if (job.ratioPair && !cycle.stopping()) r.ratioPairOk = ReadRegisterPair(job.handle, job.address, qmrenergy::kCtRatioReg, r.ratioPair);
   if (job.precision && !cycle.stopping())

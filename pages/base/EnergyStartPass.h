@@ -13,6 +13,12 @@ class CDOFunctions;
 
 namespace kiv::energy {
 
+// A ratio read only on one firmware version or one suffix word (0: no such condition).
+struct SRatioGate {
+  uint16_t firmware = 0;
+  uint16_t suffix = 0;
+};
+
 struct SStartJob {
   int32_t handle = -1;
   int address = 0;
@@ -23,6 +29,7 @@ struct SStartJob {
   bool ctRatio = false;
   bool ptRatio = false;
   std::span<const SSuffixRow> ctBySuffix{};
+  SRatioGate ctGate{}, ptGate{};
   bool rangePair = false;   // holding 256..257 in one read
   bool ratioPair = false;   // holding 259..260 in one read
   bool precision = false;   // GetEnergyPerLSB
@@ -32,7 +39,9 @@ struct SStartJob {
 struct SStartRead {
   bool rangesOk = false;
   int32_t voltage = 0, current = 0;
-  uint16_t suffix = 0;  // 0 when the query failed
+  bool identityOk = false;
+  uint16_t suffix = 0;    // 0 when the query failed
+  uint16_t firmware = 0;  // 0 when the query failed
   bool ctOk = false, ptOk = false;
   uint16_t ct = 1, pt = 1;
   bool rangePairOk = false, ratioPairOk = false;

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
 #include "platform/Form.h"
 
 #include <QGridLayout>
@@ -88,8 +89,13 @@ void ShowSafeTime(QWidget* page, const SafeTimeRow& r, int32_t time) {
 
 SafeTimeWrite SetSafeTime(QWidget* page, int32_t hDevice, int address, const SafeTimeRow& r,
                           const std::function<void(const QString&)>& log) {
-  const std::optional<int64_t> checked = CheckStoredItem(page, r.editId, r.range);
-  if (!checked) return {};
+  const QString text = kiv::itemText(page, r.editId);
+  const std::optional<int64_t> checked =
+      Has(r.refusal) ? ParseStoredValue(text, r.range) : CheckStoredValue(page, text, r.range);
+  if (!checked) {
+    if (Has(r.refusal)) kiv::messageBox(page, QString::fromUtf8(r.refusal), QString(), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+    return {};
+  }
   SafeTimeWrite w{SafeTimeWrite::Failed, int32_t(*checked)};
   if (!WriteSafeTime(hDevice, address, r, w.value)) {
     if (log && Has(r.failure)) log(QString::fromUtf8(r.failure));

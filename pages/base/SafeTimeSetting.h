@@ -41,6 +41,7 @@ struct SafeTimeRow {
   const char* hint = "";       // "" or null: none; else a note, e.g. "范围:5~65535\n禁用:0"
   SafeTimeHint hintAt = SafeTimeHint::Below;
   bool packed = false;         // edit, unit, button (and a note in the row) in one cell after the caption
+  const char* refusal = "";    // "" or null: the range box; else the refusal box's own text
   const char* failure = "设置安全通信时间失败";
   const char* success = "";    // "" or null: no row when the module took the time
 };

@@ -236,12 +236,12 @@ EnergyForm CMeter3386Page::Form() const { return IsLong() ? EnergyForm::FullScal
 QString CMeter3386Page::BuildCsvHeader() const {
   const Titles environment = m_bEnvironment ? Titles(kEnvironmentTitles) : Titles();
   if (m_Model.reading == Meter3386Reading::Library)
-    return kiv::energy::BuildCsvHeader({.phaseTitles = k3176LibraryTitles, .afterEachPhase = environment});
+    return kiv::energy::BuildCsvHeader({.phaseTitles = kLibraryTitles, .afterEachPhase = environment});
   if (m_Model.reading == Meter3386Reading::ShortBlock)
     return kiv::energy::BuildCsvHeader({.phaseTitles = kThreePhaseTitles, .afterEachPhase = environment});
-  std::vector<const char*> each(std::begin(k3386NTotalTitles), std::end(k3386NTotalTitles));
+  std::vector<const char*> each(std::begin(kLongTotalTitles), std::end(kLongTotalTitles));
   each.insert(each.end(), environment.begin(), environment.end());
-  return kiv::energy::BuildCsvHeader({.phaseTitles = k3176NPhaseTitles, .afterEachPhase = each}) +
+  return kiv::energy::BuildCsvHeader({.phaseTitles = kLongPhaseTitles, .afterEachPhase = each}) +
          PadCsvField(QStringLiteral("不平衡度电流")) + PadCsvField(QStringLiteral("不平衡度电压"));
 }
 
@@ -249,7 +249,7 @@ CEnergyMeterPage::Snapshot CMeter3386Page::TakeSnapshot() const {
   Snapshot s;
   s.environment = m_bEnvironment != 0;
   switch (m_Model.reading) {
-    case Meter3386Reading::Library: s.quantities = k3176LibraryOrder; break;
+    case Meter3386Reading::Library: s.quantities = kLibraryOrder; break;
     case Meter3386Reading::ShortBlock: s.block = &kShortBlock; break;
     case Meter3386Reading::LongBlock:
       s.read = &ReadLongWithUnbalance;
@@ -262,12 +262,12 @@ CEnergyMeterPage::Snapshot CMeter3386Page::TakeSnapshot() const {
 bool CMeter3386Page::ShowReading(const Reading& r, CsvRow& row) {
   if (m_Model.reading == Meter3386Reading::Library) {
     // A quantity whose own call failed shows its last codes again.
-    for (int quantity : k3176LibraryOrder)
+    for (int quantity : kLibraryOrder)
       if (r.codeOk[size_t(quantity)]) m_Codes[size_t(quantity)] = r.codes[size_t(quantity)];
     Reading shown = r;
     shown.codes = m_Codes;
     for (int p = 0; p < kPhases; ++p) {
-      PutLibraryPhase(shown, k3176LibraryOrder, p, k3176Rows, row);
+      PutLibraryPhase(shown, kLibraryOrder, p, k3176Rows, row);
       if (m_bEnvironment) PutLibraryEnvironment(shown, p, row);
     }
     return true;

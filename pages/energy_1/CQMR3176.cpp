@@ -41,7 +41,7 @@ void CQMR3176::OnStartRead(const SStartRead& pass) {
 
 QString CQMR3176::BuildCsvHeader() const {
   const bool environment = m_strModel == QLatin1String("QMR-3176T") || m_strModel == QLatin1String("QMR-3176AT");
-  return kiv::energy::BuildCsvHeader({.phaseTitles = m_bRegisterBlock ? Titles(kThreePhaseTitles) : Titles(k3176LibraryTitles),
+  return kiv::energy::BuildCsvHeader({.phaseTitles = m_bRegisterBlock ? Titles(kThreePhaseTitles) : Titles(kLibraryTitles),
                                       .afterEachPhase = environment ? Titles(kEnvironmentTitles) : Titles()});
 }
 
@@ -51,7 +51,7 @@ CEnergyMeterPage::Snapshot CQMR3176::TakeSnapshot() const {
   if (m_bRegisterBlock)
     s.block = &kShortBlock;
   else
-    s.quantities = k3176LibraryOrder;
+    s.quantities = kLibraryOrder;
   return s;
 }
 
@@ -61,7 +61,7 @@ bool CQMR3176::ShowReading(const Reading& r, CsvRow& row) {
       PutBlockPhase(r, kShortBlock, p, k3176Rows, row);
       if (m_bEnvironment) PutBlockEnvironment(r, kShortBlock, row);
     } else {
-      PutLibraryPhase(r, k3176LibraryOrder, p, k3176Rows, row);
+      PutLibraryPhase(r, kLibraryOrder, p, k3176Rows, row);
       if (m_bEnvironment) PutLibraryEnvironment(r, p, row);
     }
   }

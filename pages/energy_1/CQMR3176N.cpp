@@ -50,7 +50,7 @@ void CQMR3176N::OnStartRead(const SStartRead& pass) {
 QString CQMR3176N::BuildCsvHeader() const {
   std::vector<const char*> titles(std::begin(kTotalTitles), std::end(kTotalTitles));
   if (m_strModel == QLatin1String("QMR-3176NT")) titles.insert(titles.end(), std::begin(kEnvironmentTitles), std::end(kEnvironmentTitles));
-  return kiv::energy::BuildCsvHeader({.phaseTitles = k3176NPhaseTitles, .afterPhaseA = titles});
+  return kiv::energy::BuildCsvHeader({.phaseTitles = kLongPhaseTitles, .afterPhaseA = titles});
 }
 
 CEnergyMeterPage::Snapshot CQMR3176N::TakeSnapshot() const {

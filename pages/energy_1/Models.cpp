@@ -14,17 +14,6 @@ const SSuffixRow k3176NSuffixes[2] = {
     {.suffix = 0x4E20, .model = "QMR-3176N", .environment = false, .registerBlock = true, .ctRatio = true},
 };
 
-const int k3176LibraryOrder[10] = {
-    q::kCurrent,      q::kPhaseVoltage,        q::kReactivePower,          q::kActivePower, q::kApparentPower,
-    q::kPowerFactor,  q::kForwardActiveEnergy, q::kForwardReactiveEnergy, q::kThirdEnergy, q::kFrequency,
-};
-const char* const k3176LibraryTitles[10] = {
-    "电流%s", "电压%s", "无功功率%s", "有功功率%s", "视在功率%s", "功率因数%s", "正向有功电度%s", "正向无功电度%s", "总电度%s", "信号频率%s",
-};
-const char* const k3176NPhaseTitles[11] = {
-    "电流%s", "电压%s", "线电压%s", "有功功率%s", "无功功率%s", "视在功率%s", "正向有功电度%s", "正向无功电度%s", "总电度%s", "功率因数%s", "信号频率%s",
-};
-
 const SPhaseRow k3176Rows[10] = {
     {q::kPhaseVoltage, "电压", {1400, 1402, 1404}},
     {q::kCurrent, "电流", {1401, 1403, 1405}},
@@ -145,8 +134,5 @@ const S3386Model k3386AModel{"QMR-3386A(电量模块)", R::ShortBlock, kiv::ener
                              true, false, k3386ASuffixes};
 const S3386Model k3386NModel{"QMR-3386N(电量模块)", R::LongBlock, 1216, true, "清除所有电度值", true, true,
                              k3386NSuffixes};
-const char* const k3386NTotalTitles[7] = {
-    "三相总有功功率", "三相总无功功率", "三相总视在功率", "三相总有功电度", "三相总无功电度", "三相总视在电度", "总功率因数",
-};
 
 }  // namespace kiv::energy_1

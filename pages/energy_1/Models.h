@@ -15,13 +15,6 @@ using kiv::energy::SValueRow;
 extern const SSuffixRow k3176Suffixes[3];
 extern const SSuffixRow k3176NSuffixes[2];
 
-// The QMR-3176's library path: the GetEnergyVal calls in order, which is also the order shown.
-extern const int k3176LibraryOrder[10];
-// Its CSV titles per phase in that order; the register path uses kThreePhaseTitles.
-extern const char* const k3176LibraryTitles[10];
-// QMR-3176N's titles per phase (the long block's order).
-extern const char* const k3176NPhaseTitles[11];
-
 // Edits of the per-phase quantities: template 179, and template 307 with the line voltages.
 extern const SPhaseRow k3176Rows[10];
 extern const SPhaseRow k3176NRows[11];
@@ -88,7 +81,5 @@ struct S3386Model {
   std::span<const SSuffixRow> suffixes;
 };
 extern const S3386Model k3386Model, k3386AModel, k3386NModel;
-// The long-block page's three-phase total titles, in the block's order.
-extern const char* const k3386NTotalTitles[7];
 
 }  // namespace kiv::energy_1

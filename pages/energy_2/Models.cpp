@@ -1,6 +1,7 @@
 #include "pages/energy_2/Models.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kiv::energy_2 {
 
@@ -71,6 +72,151 @@ void ConvertFrequency(const SConversion& c, uint16_t code, float& value, QString
 float WaveMaximum(const SConversion& c) {
   const float range = float(c.range);
   return c.transform != 0 ? std::min(range, kDirectWaveMax) : range;
+}
+
+// ---- later three-phase meters ----
+
+namespace {
+
+namespace q = qmrenergy;
+namespace mids = kiv::energy::ids;
+
+// Edits of the per-phase quantities, in the order the phase grids show them: the long-block
+// templates have all, the line-block template the first seven, the others all but the first.
+const SPhaseRow kPhaseRows[] = {
+    {q::kLineVoltage, "线电压 Uab/Ubc/Uca", {1406, 1407, 1408}},
+    {q::kPhaseVoltage, "电压", {1400, 1402, 1404}},
+    {q::kCurrent, "电流", {1401, 1403, 1405}},
+    {q::kActivePower, "有功功率", {1451, 1222, 1228}},
+    {q::kReactivePower, "无功功率", {1450, 1221, 1227}},
+    {q::kApparentPower, "视在功率", {1452, 1223, 1229}},
+    {q::kPowerFactor, "功率因数", {1453, 1224, 1230}},
+    {q::kForwardActiveEnergy, "正向有功电度", {1219, 1225, 1231}},
+    {q::kForwardReactiveEnergy, "正向无功电度", {1220, 1226, 1232}},
+    {q::kThirdEnergy, "总电度", {1236, 1237, 1238}},
+    {q::kFrequency, "输入频率", {1233, 1234, 1235}},
+};
+constexpr size_t kLineTemplateRows = 7;
+const std::span<const SPhaseRow> kMeterRows = std::span(kPhaseRows).subspan(1);
+const std::span<const SPhaseRow> kLineRows = std::span(kPhaseRows).first(kLineTemplateRows);
+// The reader meter's template names its energies without "正向", the third one apparent energy.
+const std::array<SPhaseRow, std::size(kPhaseRows)> kReaderRows = [] {
+  std::array<SPhaseRow, std::size(kPhaseRows)> rows{};
+  std::copy(std::begin(kPhaseRows), std::end(kPhaseRows), rows.begin());
+  for (SPhaseRow& row : rows) {
+    if (row.quantity == q::kForwardActiveEnergy) row.caption = "有功电度";
+    if (row.quantity == q::kForwardReactiveEnergy) row.caption = "无功电度";
+    if (row.quantity == q::kThirdEnergy) row.caption = "视在电度";
+  }
+  return rows;
+}();
+// Three-phase totals in the long block's order.
+const SValueRow kLongTotals[] = {
+    {q::kActivePower, "总有功功率", 1240},       {q::kReactivePower, "总无功功率", 1239},
+    {q::kApparentPower, "总视在功率", 1241},     {q::kForwardActiveEnergy, "总有功电度", 1243},
+    {q::kForwardReactiveEnergy, "总无功电度", 1244}, {q::kThirdEnergy, "总视在电度", 1246},
+    {q::kPowerFactor, "总功率因数", 1242},
+};
+const SValueRow kLineTotals[] = {
+    {q::kActivePower, "总有功功率", 1240},   {q::kReactivePower, "总无功功率", 1239},
+    {q::kApparentPower, "总视在功率", 1241}, {q::kPowerFactor, "总功率因数", 1242},
+    {q::kFrequency, "输入频率", lineblock::kFrequencyId},
+};
+const SValueRow kEnvironmentRows[] = {
+    {-1, "温度", mids::kTemperature, mids::kTemperatureLabel},
+    {-1, "湿度", mids::kHumidity, mids::kHumidityLabel},
+};
+
+// The readings' source comes from the model row; the rows' register-block and CT fields are not used.
+const SSuffixRow k3210Variants[] = {
+    {.suffix = 0x5420, .model = "QMR-3210T", .environment = true, .registerBlock = false, .ctRatio = false}};
+const SSuffixRow k3210AVariants[] = {
+    {.suffix = 0x4120, .model = "QMR-3210A", .environment = false, .registerBlock = true, .ctRatio = true}};
+const SSuffixRow k3210AOther{.suffix = 0, .model = "QMR-3210AT", .environment = true, .registerBlock = true, .ctRatio = true};
+const SSuffixRow k3210CTVariants[] = {
+    {.suffix = 0x4354, .model = "QMR-3210CT", .environment = true, .registerBlock = true, .ctRatio = true}};
+const SSuffixRow k3210LCOther{.suffix = 0, .model = "QMR-3210LC", .environment = false, .registerBlock = true, .ctRatio = true};
+const SSuffixRow k3210TSVariants[] = {
+    {.suffix = 0x5453, .model = "QMR-3210TS", .environment = false, .registerBlock = true, .ctRatio = true}};
+const SSuffixRow k3210NVariants[] = {
+    {.suffix = 0x4E54, .model = "QMR-3210NT", .environment = true, .registerBlock = true, .ctRatio = true},
+    {.suffix = 0x4E20, .model = "QMR-3210N", .environment = false, .registerBlock = true, .ctRatio = true},
+};
+
+constexpr SRatioControls kHiddenCt{1352, 2206}, kCt{mids::kCtRatio, mids::kCtLabel};
+constexpr SRatioControls kBlockPt{1577, 1575}, kLinePt{2182, 2183}, kLongPt{2113, 2112};
+constexpr char kCtRefused[] = "设置电流变比失败", kPtRefused[] = "设置电压变比失败", kRatioRefused[] = "设置变比失败!";
+
+}  // namespace
+
+using E = EnergyForm;
+using R = RatioRead;
+
+const SMeterModel kModel3210{
+    .title = "QMR-3210(电量模块)", .variants = k3210Variants, .otherVariant = nullptr,
+    .environmentWithoutVariant = false, .identityFailedBox = nullptr, .mismatchBox = nullptr,
+    .read = MeterRead::Library, .stopId = mids::kStop, .ctRead = R::OnFirmware, .ptRead = R::OnFirmware,
+    .firmware = 0x643, .ct = kHiddenCt, .pt = kBlockPt, .ctShown = false, .energy = E::Counted, .kwhUnit = true,
+    .power = PowerText::KiloTwice, .recorder = true, .precisionAtStart = true,
+    .rangeRefused = "设置电流电压量程失败，请重试", .ctRefused = kCtRefused, .ptRefused = kPtRefused,
+    .rows = kMeterRows, .totals = {}, .environment = kEnvironmentRows, .clearAll = false,
+    .phaseTitles = kiv::energy::kLibraryTitles, .totalTitles = {}};
+const SMeterModel kModel3210A{
+    .title = "QMR-3210A(电量模块)", .variants = k3210AVariants, .otherVariant = &k3210AOther,
+    .environmentWithoutVariant = true, .identityFailedBox = "获取设备信息失败，可能会导致部分功能异常。请注意！",
+    .mismatchBox = nullptr, .read = MeterRead::ShortBlock, .stopId = 1216, .ctRead = R::Always,
+    .ptRead = R::OnFirmware, .firmware = 0x603, .ct = kHiddenCt, .pt = kBlockPt, .ctShown = false,
+    .energy = E::Counted, .kwhUnit = true, .power = PowerText::Kilo, .recorder = true, .precisionAtStart = true,
+    .rangeRefused = "设置电压电流量程失败，请重试", .ctRefused = kCtRefused, .ptRefused = kPtRefused,
+    .rows = kMeterRows, .totals = {}, .environment = kEnvironmentRows, .clearAll = false,
+    .phaseTitles = kiv::energy::kThreePhaseTitles, .totalTitles = {}};
+const SMeterModel kModel3210CT{
+    .title = "QMR-3210CT(电量模块)", .variants = k3210CTVariants, .otherVariant = nullptr,
+    .environmentWithoutVariant = true, .identityFailedBox = nullptr, .mismatchBox = "设备型号不匹配",
+    .read = MeterRead::ShortBlock, .stopId = mids::kStop, .ctRead = R::OnVariant, .ptRead = R::OnVariant,
+    .firmware = 0, .ct = kCt, .pt = kBlockPt, .ctShown = false, .energy = E::FullScale, .kwhUnit = true,
+    .power = PowerText::Kilo, .recorder = true, .precisionAtStart = true, .rangeRefused = "设置量程失败，请重试",
+    .ctRefused = kCtRefused, .ptRefused = kPtRefused, .rows = kMeterRows, .totals = {},
+    .environment = kEnvironmentRows, .clearAll = false, .phaseTitles = kiv::energy::kThreePhaseTitles,
+    .totalTitles = {}};
+const SMeterModel kModel3210LC{
+    .title = "QMR-3210LC(电量模块)", .variants = {}, .otherVariant = &k3210LCOther,
+    .environmentWithoutVariant = false, .identityFailedBox = nullptr, .mismatchBox = nullptr,
+    .read = MeterRead::LineBlock, .stopId = 1216, .ctRead = R::Always, .ptRead = R::Always, .firmware = 0,
+    .ct = kCt, .pt = kLinePt, .ctShown = true, .energy = E::FullScale, .kwhUnit = false,
+    .power = PowerText::Plain, .recorder = false, .precisionAtStart = false, .rangeRefused = nullptr,
+    .ctRefused = kRatioRefused, .ptRefused = kRatioRefused, .rows = kLineRows, .totals = kLineTotals,
+    .environment = {}, .clearAll = false, .phaseTitles = {}, .totalTitles = {}};
+const SMeterModel kModel3210TS{
+    .title = "QMR-3210TS(电量模块)", .variants = k3210TSVariants, .otherVariant = nullptr,
+    .environmentWithoutVariant = false, .identityFailedBox = nullptr, .mismatchBox = nullptr,
+    .read = MeterRead::LongBlock, .stopId = mids::kStop, .ctRead = R::Always, .ptRead = R::Always, .firmware = 0,
+    .ct = kCt, .pt = kLongPt, .ctShown = true, .energy = E::FullScale, .kwhUnit = false,
+    .power = PowerText::Plain, .recorder = true, .precisionAtStart = false, .rangeRefused = "设置量程失败，请重试",
+    .ctRefused = kRatioRefused, .ptRefused = kRatioRefused, .rows = kPhaseRows, .totals = kLongTotals,
+    .environment = {}, .clearAll = true, .phaseTitles = kiv::energy::kLongPhaseTitles,
+    .totalTitles = kiv::energy::kLongTotalTitles};
+const SMeterModel kModel3210N{
+    .title = "QMR-3210NT(电量模块)", .variants = k3210NVariants, .otherVariant = nullptr,
+    .environmentWithoutVariant = true, .identityFailedBox = nullptr, .mismatchBox = nullptr,
+    .read = MeterRead::LongBlock, .stopId = mids::kStop, .ctRead = R::Always, .ptRead = R::Always, .firmware = 0,
+    .ct = kCt, .pt = kLongPt, .ctShown = true, .energy = E::FullScale, .kwhUnit = false,
+    .power = PowerText::Plain, .recorder = true, .precisionAtStart = false, .rangeRefused = "设置量程失败!",
+    .ctRefused = kRatioRefused, .ptRefused = kRatioRefused, .rows = kReaderRows, .totals = kLongTotals,
+    .environment = kEnvironmentRows, .clearAll = true, .phaseTitles = kiv::energy::kLongPhaseTitles,
+    .totalTitles = kiv::energy::kLongTotalTitles};
+
+QString KiloPowerText(int quantity, double value, int64_t ranges, bool secondStep) {
+  const char* unit = quantity == q::kActivePower ? "W" : quantity == q::kReactivePower ? "VAR" : "VI";
+  const bool kilo = ranges >= kKiloRanges;
+  float v = float(value);
+  if (kilo) v /= 1000.0f;
+  const char* second = "";
+  if (secondStep && v >= 1000.0f) {
+    v /= 1000.0f;
+    second = "K";
+  }
+  return QString::asprintf(kilo ? "%.2f K%s%s" : "%.2f %s%s", double(v), second, unit);
 }
 
 }  // namespace kiv::energy_2

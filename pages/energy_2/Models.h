@@ -1,7 +1,10 @@
 #pragma once
-// The AC current input pages: one row per model. The page base (CACCurrentPage.h) reads the
-// module's parameters once, polls the current codes paced by the read interval and converts them
-// by the current range and the transform mode; the rows say where each model keeps what.
+// The AC current input pages and the later three-phase meters: one row per model.
+// The current page base (CACCurrentPage.h) reads the module's parameters once, polls the current
+// codes paced by the read interval and converts them by the current range and the transform mode;
+// the meter base (CLaterMeterPage.h) reads the meter's variant, ranges and ratios at start and its
+// values on timer 1 or a reader; the rows say where each model keeps what.
+#include "pages/base/CEnergyMeterPage.h"
 #include "pages/base/SafeTimeSetting.h"
 
 #include <QString>
@@ -111,5 +114,81 @@ void ConvertCurrent(const SCurrentModel& m, const SConversion& c, uint16_t code,
 void ConvertFrequency(const SConversion& c, uint16_t code, float& value, QString& text);
 // Top of the waveform's engineering axis.
 float WaveMaximum(const SConversion& c);
+
+// ---- later three-phase meters ----
+
+using kiv::energy::EnergyForm;
+using kiv::energy::SPhaseRow;
+using kiv::energy::SSuffixRow;
+using kiv::energy::SValueRow;
+using kiv::energy::Titles;
+
+// How a meter's readings come.
+enum class MeterRead {
+  Library,     // the ten GetEnergyVal calls, the environment calls after each phase
+  ShortBlock,  // input registers 0..38, 0..40 with the environment
+  LongBlock,   // input registers 0..51, 0..53 with the environment
+  LineBlock,   // input registers 61..86: line voltages first, signed powers over 10000
+};
+// Texts of the three powers: "%.2f W" and so on, or the kilo rule (once, or with its second step).
+enum class PowerText { Plain, Kilo, KiloTwice };
+// When a transformer ratio is read at start: always, on the row's firmware, on its first variant.
+enum class RatioRead { Always, OnFirmware, OnVariant };
+
+struct SRatioControls {
+  int edit;
+  int label;
+};
+
+struct SMeterModel {
+  const char* title;                    // template caption of 1463
+  std::span<const SSuffixRow> variants; // suffixes that name a variant
+  const SSuffixRow* otherVariant;       // any other suffix (null: names stay as the template's)
+  bool environmentWithoutVariant;       // the environment flag when no variant matched
+  const char* identityFailedBox;        // shown when the identity read fails (null: silent)
+  const char* mismatchBox;              // shown when no variant matched (null: none)
+  MeterRead read;
+  int stopId;
+  RatioRead ctRead, ptRead;
+  uint16_t firmware;                    // OnFirmware ratios and full-scale energies (0: none)
+  SRatioControls ct, pt;
+  bool ctShown;                         // the CT edit is always shown (a failed read shows 1)
+  EnergyForm energy;                    // the form on other firmware than `firmware`
+  bool kwhUnit;                         // full-scale energies as "%.2fKwh"
+  PowerText power;
+  bool recorder;                        // the CSV panel and its rows
+  bool precisionAtStart;                // combo 1344 enabled before the first start
+  const char* rangeRefused;             // null: the page writes no ranges
+  const char* ctRefused;
+  const char* ptRefused;
+  std::span<const SPhaseRow> rows;
+  std::span<const SValueRow> totals;
+  std::span<const SValueRow> environment;
+  bool clearAll;                        // 1357
+  Titles phaseTitles;
+  Titles totalTitles;                   // after phase A's fields
+};
+
+extern const SMeterModel kModel3210, kModel3210A, kModel3210CT, kModel3210LC, kModel3210TS, kModel3210N;
+
+// The line block of the QMR-3210LC: its first register, its length and what it holds.
+namespace lineblock {
+constexpr uint16_t kFirst = 61, kCount = 26;
+constexpr int kLineVoltage = 61, kPhaseVoltage = 64, kCurrent = 67;
+constexpr int kTotalActive = 70, kTotalReactive = 71, kTotalApparent = 72, kTotalPowerFactor = 73, kFrequency = 74;
+constexpr int kPowerFactor = 75, kActive = 78, kReactive = 81, kApparent = 84;
+constexpr double kDivisor = 10000.0;
+constexpr double kHzPerCode = 0.0625;
+constexpr int kFrequencyId = 2184;
+}  // namespace lineblock
+
+// From a product of the ranges (ratios not included) of 10000 on, powers are shown in kilo units.
+constexpr int64_t kKiloRanges = 10000;
+
+// The text of a power by the kilo rule. ranges = voltage range x current range. From kKiloRanges
+// on the value is divided by 1000 and its unit takes a "K"; the second step divides a value of
+// 1000 or more once again and gives its unit a "K" of its own, so a large value can read
+// "2.00 KKW". Negative values never take the second step's "K".
+QString KiloPowerText(int quantity, double value, int64_t ranges, bool secondStep);
 
 }  // namespace kiv::energy_2

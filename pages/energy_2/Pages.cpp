@@ -3,6 +3,12 @@
 #include "pages/energy_2/CQMR3107.h"
 #include "pages/energy_2/CQMR3107C.h"
 #include "pages/energy_2/CQMR3107N.h"
+#include "pages/energy_2/CQMR3210.h"
+#include "pages/energy_2/CQMR3210A.h"
+#include "pages/energy_2/CQMR3210CT.h"
+#include "pages/energy_2/CQMR3210LC.h"
+#include "pages/energy_2/CQMR3210N.h"
+#include "pages/energy_2/CQMR3210TS.h"
 #include "pages/energy_2/CQMR3407.h"
 #include "pages/energy_2/CQMR3650N.h"
 #include "pages/energy_2/CQMR3735.h"
@@ -11,8 +17,9 @@ namespace kiv::energy_2 {
 
 kiv::pages::PageCreatorTable PageCreators() {
   static const kiv::pages::PageCreatorEntry table[] = {
-      KIV_PAGE(CQMR3407), KIV_PAGE(CQMR3107), KIV_PAGE(CQMR3107C),
-      KIV_PAGE(CQMR3107N), KIV_PAGE(CQMR3735), KIV_PAGE(CQMR3650N),
+      KIV_PAGE(CQMR3407),   KIV_PAGE(CQMR3107),   KIV_PAGE(CQMR3107C),  KIV_PAGE(CQMR3107N),
+      KIV_PAGE(CQMR3735),   KIV_PAGE(CQMR3650N),  KIV_PAGE(CQMR3210),   KIV_PAGE(CQMR3210A),
+      KIV_PAGE(CQMR3210CT), KIV_PAGE(CQMR3210LC), KIV_PAGE(CQMR3210TS), KIV_PAGE(CQMR3210N),
   };
   return table;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The AC current input pages this library makes.
+// The AC current input and later three-phase meter pages this library makes.
 #include "pages/base/PageCreators.h"
 
 namespace kiv::energy_2 {

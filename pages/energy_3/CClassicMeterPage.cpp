@@ -26,13 +26,6 @@ QString FloatEnergyText(uint32_t code, int decimals) {
   return QString::asprintf("%.*f", decimals, double(value));
 }
 
-// Counts - 2^31 of the full-scale power P (held as a single-precision number) per hour, in kWh.
-QString CountedEnergyText(uint32_t code, const SScale& scale) {
-  const float power = float(scale.PowerFullScale());
-  const double kwh = double(EnergyValue(code)) * double(power) / 3600.0 / 1000.0;
-  return QString::asprintf("%.2f", double(float(kwh)));
-}
-
 bool ReadRatioRegister(const SStartSnapshot& s, uint16_t reg, uint16_t& ratio) {
   uint8_t bytes[2] = {};
   if (!QMR8642K_ReadMultiRegs(s.handle, s.address, reg, 1, bytes)) return false;
@@ -174,7 +167,7 @@ void CClassicMeterPage::ReportSettingFailure(const QString& text) {
 QString CClassicMeterPage::EnergyItemText(uint32_t code) const {
   const bool counted = m_model.energy == EnergyCoding::FullScale ||
                        (m_model.energy == EnergyCoding::FullScaleOnFirmware && m_nFirmware == m_model.countsFirmware);
-  return counted ? CountedEnergyText(code, Rules().scale) : FloatEnergyText(code, m_nEnergyDecimals);
+  return counted ? FullScaleEnergyText(code, Rules().scale) : FloatEnergyText(code, m_nEnergyDecimals);
 }
 
 QString CClassicMeterPage::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {

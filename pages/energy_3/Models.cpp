@@ -72,12 +72,6 @@ const SValueRow kSinglePhase[] = {
     {q::kPowerFactor, "功率因数", 1453},
 };
 
-const char* const kLongTitles[] = {
-    "电流%s", "电压%s", "线电压%s", "有功功率%s", "无功功率%s", "视在功率%s", "正向有功电度%s", "正向无功电度%s", "总电度%s", "功率因数%s", "信号频率%s",
-};
-const char* const k3808TotalTitles[] = {
-    "三相总有功功率", "三相总无功功率", "三相总视在功率", "三相总有功电度", "三相总无功电度", "三相总视在电度", "总功率因数",
-};
 const char* const kShortEnvironmentTitles[] = {"温度", "湿度"};
 const char* const kSinglePhaseTitles[] = {
     "电流", "电压", "有功功率", "无功功率", "视在功率", "正向有功电度", "正向无功电度", "总电度", "功率因数",
@@ -90,7 +84,7 @@ const SClassicModel kModel3275{
     .block = &q::kLongBlock, .rows = kLongRows, .single = {}, .totals = kTotals, .recordTotals = true,
     .environment = kEnvironment, .divisor = kD65535, .energy = EnergyCoding::Float, .countsFirmware = 0,
     .ctRatio = true, .ptRatio = false, .ratiosWithSuffix = false, .ctLabel = "电流变比", .stopId = 1216,
-    .phaseTitles = kLongTitles, .totalTitles = kiv::energy::kTotalTitles,
+    .phaseTitles = kiv::energy::kLongPhaseTitles, .totalTitles = kiv::energy::kTotalTitles,
     .environmentTitles = kiv::energy::kEnvironmentTitles, .environmentModel = "QMR-3275T",
     .precisionBeforeStart = false, .logsSettings = false, .ctRefused = "设置变比失败!", .ptRefused = nullptr};
 
@@ -99,7 +93,7 @@ const SClassicModel kModel3885{
     .block = &q::kLongBlock, .rows = kLongRows, .single = {}, .totals = kTotals, .recordTotals = true,
     .environment = kEnvironment, .divisor = kD65535, .energy = EnergyCoding::FullScaleOnFirmware,
     .countsFirmware = 0x604, .ctRatio = true, .ptRatio = true, .ratiosWithSuffix = false, .ctLabel = "电流变比",
-    .stopId = 1216, .phaseTitles = kLongTitles, .totalTitles = kiv::energy::kTotalTitles,
+    .stopId = 1216, .phaseTitles = kiv::energy::kLongPhaseTitles, .totalTitles = kiv::energy::kTotalTitles,
     .environmentTitles = kShortEnvironmentTitles, .environmentModel = "QMR-3885T", .precisionBeforeStart = true,
     .logsSettings = false, .ctRefused = "设置电流变比失败!", .ptRefused = "设置电压变比失败!"};
 
@@ -108,7 +102,7 @@ const SClassicModel kModel3808{
     .block = &q::kLongBlock, .rows = kLongRows, .single = {}, .totals = kTotals, .recordTotals = true,
     .environment = kEnvironment, .divisor = kD65536, .energy = EnergyCoding::Float, .countsFirmware = 0,
     .ctRatio = true, .ptRatio = false, .ratiosWithSuffix = false, .ctLabel = "二次互感器变比", .stopId = 1585,
-    .phaseTitles = kLongTitles, .totalTitles = k3808TotalTitles,
+    .phaseTitles = kiv::energy::kLongPhaseTitles, .totalTitles = kiv::energy::kLongTotalTitles,
     .environmentTitles = kiv::energy::kEnvironmentTitles, .environmentModel = "QMR-3808T",
     .precisionBeforeStart = false, .logsSettings = false, .ctRefused = "设置变比失败!", .ptRefused = nullptr};
 
@@ -139,5 +133,38 @@ const SClassicModel kModel3828N{
     .ptRefused = "设置变比失败!"};
 
 const int kLineVoltageIds[3] = {1406, 1407, 1408};
+
+QString FullScaleEnergyText(uint32_t code, const kiv::energy::SScale& scale) {
+  const float power = float(scale.PowerFullScale());
+  const double kwh = double(kiv::energy::EnergyValue(code)) * double(power) / 3600.0 / 1000.0;
+  return QString::asprintf("%.2f", double(float(kwh)));
+}
+
+namespace {
+
+const SMapSettingRow k3275DSettings[] = {
+    {MapSetting::VoltageRange, 256, 1350, "获取电压量程失败！", "设置电压量程失败!", 400},
+    {MapSetting::CurrentRange, 257, 1349, "获取电流量程失败！", "设置电流量程失败!", 50},
+    {MapSetting::Precision, 258, 0, "获取电度精度单位失败！", nullptr, 0},
+    {MapSetting::CtRatio, 259, 1576, "获取电流互感器变比失败！", "设置电流变比失败!", 1},
+    {MapSetting::PtRatio, 260, 2718, "获取电压互感器变比失败！", "设置电压变比失败!", 1},
+    {MapSetting::NeutralRange, 271, 1353, "获取零线电流量程失败！", "设置零线电流量程失败!", 1},
+    {MapSetting::NeutralRatio, 270, 1577, "获取零线电流互感变比失败！", "设置零线电流互感变比失败!", 1},
+};
+const char* const k3275DTail[] = {
+    "总有功功率", "总无功功率", "总视在功率", "总有功电度", "总无功电度", "总视在电度", "总功率因数", "温度", "湿度", "零线电流",
+};
+
+}  // namespace
+
+const SRegisterMapModel kModel3275D{
+    .title = "QMR-3275D (电量模块)", .settings = k3275DSettings, .blockCount = 52, .safeOnPage = true,
+    .environment = true, .neutral = true, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 500,
+    .pauseAfterTemperatureMs = 100, .pauseAfterCycleMs = 500, .headerTail = k3275DTail, .sensors = true};
+
+const SAlarmDlgRow kAlarmDlg3275D{.templateId = 401, .ranges = true, .lowerFirst = false};
+const SAlarmDlgRow kAlarmDlg3275NT{.templateId = 255, .ranges = false, .lowerFirst = true};
+const SRelayDlgRow kRelayDlg3275D{.templateId = 403, .safeComm = false};
+const SRelayDlgRow kRelayDlg3275NT{.templateId = 264, .safeComm = true};
 
 }  // namespace kiv::energy_3

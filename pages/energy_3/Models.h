@@ -3,6 +3,8 @@
 // scale, energy decoding, ratios, stop button, CSV titles, how refused settings are reported).
 #include "pages/base/CEnergyMeterPage.h"
 
+#include <array>
+
 namespace kiv::energy_3 {
 
 using kiv::energy::SPhaseRow;
@@ -58,5 +60,80 @@ constexpr const char* kRangeRefused = "设置电流电压量程失败!";
 
 // Edits of the line voltages of the short-block meter (a read of their own, never recorded).
 extern const int kLineVoltageIds[3];
+
+}  // namespace kiv::energy_3
+
+namespace kiv::energy_3 {
+
+// The energy of a register pair counted over the full-scale power (held as a single-precision
+// number): (code - 2^31) x P / 3600 / 1000 kWh, "%.2f".
+QString FullScaleEnergyText(uint32_t code, const kiv::energy::SScale& scale);
+
+// ---- register-map meters: every setting a holding register, the measurements one input block ----
+
+// What a setting does on the page.
+enum class MapSetting { VoltageRange, CurrentRange, Precision, CtRatio, PtRatio, NeutralRange, NeutralRatio, Count };
+
+// One holding register read at page start (in table order) and, with an edit, written by "设置量程"
+// (in table order too).
+struct SMapSettingRow {
+  MapSetting role;
+  uint16_t reg;
+  int editId;             // 0: not written by "设置量程"
+  const char* readFailed;
+  const char* writeFailed;
+  uint16_t fallback;      // taken when the read fails
+};
+
+// Temperature of the environment register: code x span / 65535 + offset.
+struct STemperatureScale {
+  double span;
+  double offset;
+};
+
+struct SRegisterMapModel {
+  const char* title;                        // caption of 1463
+  std::span<const SMapSettingRow> settings;
+  uint16_t blockCount;                      // input registers from 0 per cycle
+  bool safeOnPage;                          // safe-communication time and mode on the page
+  bool environment;                         // temperature 90 and humidity 91 after the block
+  bool neutral;                             // neutral current 55 and its range and ratio
+  STemperatureScale temperature;
+  int pauseAfterBlockMs, pauseAfterTemperatureMs, pauseAfterCycleMs;
+  Titles headerTail;                        // fields after the three phases (totals and extras)
+  bool sensors;                             // "传感器配置"
+};
+
+extern const SRegisterMapModel kModel3275D;
+
+// Alarm modes of phase A, B, C: 0 "不报警", 1 "锁存报警", 2 "实时报警".
+using AlarmModes = std::array<uint16_t, kiv::energy::kPhases>;
+
+// The limit-alarm pop-up of a meter: its template, whether it has the alarm range lists, whether
+// the lower limit is written first.
+struct SAlarmDlgRow {
+  unsigned templateId;
+  bool ranges;
+  bool lowerFirst;
+};
+extern const SAlarmDlgRow kAlarmDlg3275D, kAlarmDlg3275NT;
+
+// The relay-output pop-up: its template, and whether it carries the safe-communication settings
+// and the shown flag in 272.
+struct SRelayDlgRow {
+  unsigned templateId;
+  bool safeComm;
+};
+extern const SRelayDlgRow kRelayDlg3275D, kRelayDlg3275NT;
+
+// Holding registers and coils of the register-map meters.
+namespace regmap {
+constexpr uint16_t kClearEnergy[4] = {264, 265, 266, 267};  // phase A, B, C, all: write 1
+constexpr uint16_t kTemperature = 90, kHumidity = 91, kNeutral = 55;
+constexpr uint16_t kSafeMode = 513, kSafeTime = 514;
+constexpr uint16_t kRelayShown = 272;
+constexpr uint16_t kUpperLimit = 300, kLowerLimit = 364, kAlarmMode = 430, kAlarmSignal = 560, kAlarmRange = 600;
+constexpr uint16_t kOutputCoil = 65, kPowerOnCoil = 655, kSafeCoil = 720, kAlarmCoil = 800;
+}  // namespace regmap
 
 }  // namespace kiv::energy_3

@@ -1,6 +1,7 @@
 #include "pages/energy_3/Pages.h"
 
 #include "pages/energy_3/CQMR3275.h"
+#include "pages/energy_3/CQMR3275D.h"
 #include "pages/energy_3/CQMR3808.h"
 #include "pages/energy_3/CQMR3808D.h"
 #include "pages/energy_3/CQMR3808E.h"
@@ -12,6 +13,7 @@ namespace kiv::energy_3 {
 kiv::pages::PageCreatorTable PageCreators() {
   static const kiv::pages::PageCreatorEntry table[] = {
       KIV_PAGE(CQMR3275), KIV_PAGE(CQMR3885), KIV_PAGE(CQMR3808), KIV_PAGE(CQMR3808D), KIV_PAGE(CQMR3808E), KIV_PAGE(CQMR3828N),
+      KIV_PAGE(CQMR3275D),
   };
   return table;
 }

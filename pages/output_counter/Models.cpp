@@ -89,6 +89,84 @@ const STimerAOModel kModel3357 = {
                  .readStatus = 0, .status = 1418},
 };
 
+// ---- the four-output pages with worker threads ----
+
+namespace {
+
+const RangeEntry k3353CRanges[] = {{"0～20mA", 11}, {"4～20mA", 12}, {"0 ～ 22mA", 128}};
+const RangeEntry k3353VRanges[] = {{"-10V ～ 10V", 9}, {"- 5V ～ 5V", 8}, {"0V ～ 10V", 14}, {"0V ～ 5V", 13}};
+
+struct RangeLabels {
+  uint32_t code;
+  std::array<const char*, 3> labels;
+};
+const RangeLabels kWorkerAOLabels[] = {
+    {11, {"0mA", "10mA", "20mA"}}, {12, {"4mA", "12mA", "20mA"}}, {128, {"0mA", "11mA", "22mA"}},
+    {9, {"-10V", "0V", "10V"}},    {8, {"-5V", "0V", "5V"}},      {14, {"0V", "5V", "10V"}},
+    {13, {"0V", "2.5V", "5V"}},
+};
+
+}  // namespace
+
+const SWorkerAOModel kModel3353C = {
+    .caption = "QMR-3353C(4路模拟量输出模块)",
+    .channelCaptions = {"通道0 (电流通道)", "通道1 (电流通道)", "通道2 (电流通道)", "通道3 (电流通道)"},
+    .csvUnit = "mA",
+    .ranges = k3353CRanges,
+    .slopes = kCurrentSlopes,
+    .valueIds = {2578, 2579, 1348, 1349},
+    .labelIds = {{{1286, 1287, 1288}, {1294, 1296, 1295}, {1308, 1310, 1309}, {1325, 1225, 1226}}},
+    .rangeIds = {1274, 0, 0, 0},
+    .slopeIds = {1275, 0, 0, 0},
+    .watchdog = {.heartbeatMs = 1338, .hostIsOk = 1340, .timeoutMs = 1339, .startStop = 1341, .reset = 1342,
+                 .readStatus = 0, .status = 1343},
+    .rangePerChannel = false,
+    .writesOnChange = false,
+    .actsWhileShownOnly = true,
+    .autoReadSwitchesHeartbeat = false,
+    .followButton = false,
+    .channelInStoredLogs = true,
+    .readBackFailure = "获取模拟量输出值失败",
+    .writeFailure = "设置模拟量输出值失败",
+};
+
+const SWorkerAOModel kModel3353V = {
+    .caption = "QMR-3353V(4路模拟量输出模块)",
+    .channelCaptions = {"通道0", "通道1 ", "通道2", "通道3"},
+    .csvUnit = "V",
+    .ranges = k3353VRanges,
+    .slopes = kVoltageSlopes,
+    .valueIds = {1277, 1290, 1305, 1322},
+    .labelIds = {{{1225, 1226, 1227}, {1228, 1384, 1383}, {1385, 1387, 1386}, {1392, 1394, 1393}}},
+    .rangeIds = {1274, 1455, 1457, 1459},
+    .slopeIds = {1275, 1456, 1458, 1460},
+    .watchdog = {.heartbeatMs = 1338, .hostIsOk = 1340, .timeoutMs = 1339, .startStop = 1341, .reset = 1342,
+                 .readStatus = 0, .status = 1418},
+    .rangePerChannel = true,
+    .writesOnChange = true,
+    .actsWhileShownOnly = false,
+    .autoReadSwitchesHeartbeat = true,
+    .followButton = true,
+    .channelInStoredLogs = false,
+    .readBackFailure = "获取模拟量输出失败",
+    .writeFailure = "设置AO输出值失败",
+};
+
+const std::array<const char*, 3>* WorkerAOLabels(uint32_t rangeCode) {
+  for (const RangeLabels& r : kWorkerAOLabels)
+    if (r.code == rangeCode) return &r.labels;
+  return nullptr;
+}
+
+// ---- the output pages made of one output panel per channel ----
+
+const SPanelAOModel kModel3201 = {.caption = "QMR-3201(6路模拟量输出)", .groupId = 2019, .channels = 6,
+                                  .compact = false, .deviceType = 0x3201};
+const SPanelAOModel kModel3905 = {.caption = "QMR-3905(16路模拟量输出)", .groupId = 2461, .channels = 16,
+                                  .compact = true, .deviceType = 0x3905};
+const SPanelAOModel kModel3981 = {.caption = "QMR-3981(8路模拟量输出)", .groupId = 2461, .channels = 8,
+                                  .compact = true, .deviceType = 0x3981};
+
 const SliderSetup* SliderOf(std::span<const SliderSetup> table, uint32_t rangeCode) {
   for (const SliderSetup& s : table)
     if (s.rangeCode == rangeCode) return &s;

@@ -126,6 +126,78 @@ extern const std::array<const char*, 12> kSlopeItems3928;
 constexpr unsigned k3928ReadBackTimer = 1, k3928InputTimer = 2;
 constexpr unsigned k3928ReadBackMs = 2000, k3928InputMs = 1500;
 
+// ---- the four-output pages with worker threads ----
+
+namespace idsWorkerAO {
+constexpr int kCaption = 1291;
+constexpr int kRecorderFrame = 1749;
+constexpr int kAutoRead = 1398;
+constexpr int kFollowChannel0 = 2365;
+constexpr std::array<int, 4> kSlider = {1276, 1285, 1304, 1321};
+constexpr std::array<int, 4> kReadBack = {1278, 1292, 1306, 1323};
+constexpr std::array<int, 4> kPowerOnShown = {1279, 1297, 1311, 1328};
+constexpr std::array<int, 4> kPowerOnSet = {1280, 1298, 1312, 1329};
+constexpr std::array<int, 4> kSafeShown = {1282, 1299, 1313, 1330};
+constexpr std::array<int, 4> kSafeSet = {1283, 1300, 1314, 1331};
+constexpr std::array<int, 4> kSetPowerOn = {1281, 1301, 1315, 1332};
+constexpr std::array<int, 4> kSetSafe = {1284, 1302, 1316, 1333};
+}  // namespace idsWorkerAO
+
+// What differs between the current and the voltage module of the worker-thread output pages.
+struct SWorkerAOModel {
+  const char* caption;  // outer group box 1291
+  std::array<const char*, 4> channelCaptions;
+  const char* csvUnit;  // "AI%d(<unit>)" in the CSV header
+  std::span<const kiv::ao::RangeEntry> ranges;  // combo rows: the index is the row
+  std::span<const char* const> slopes;          // the index is the slope code
+  std::array<int, 4> valueIds;
+  std::array<std::array<int, 3>, 4> labelIds;   // slider minimum, middle, maximum
+  std::array<int, 4> rangeIds, slopeIds;        // one module-wide pair: only [0]
+  kiv::WatchdogControls watchdog;
+  bool rangePerChannel;      // else one range and slope for the module, written with channel 0; a
+                             // range change rewrites each output under the new range
+  bool writesOnChange;       // the value edit writes at every change (else on Enter, clamped)
+  bool actsWhileShownOnly;   // the handlers act only while the page is shown
+  bool autoReadSwitchesHeartbeat;  // the auto-read box also starts and stops the heartbeat timer
+  bool followButton;         // "跟随0通道量程"
+  bool channelInStoredLogs;  // "设置%d通道上电值成功" (else "设置上电值成功")
+  const char* readBackFailure;
+  const char* writeFailure;
+};
+extern const SWorkerAOModel kModel3353C;
+extern const SWorkerAOModel kModel3353V;
+// Slider labels of a range code of these pages; null for a code without them.
+const std::array<const char*, 3>* WorkerAOLabels(uint32_t rangeCode);
+
+constexpr unsigned kHeartbeatTimer0 = 0;  // the heartbeat of the worker-thread output pages
+constexpr unsigned kUnusedStatusTimer = 9;  // their read-back worker polls the status
+constexpr int kWorkerReadBackMs = 1000;
+constexpr int kFollowRangeRegister = 272;   // ranges of the four voltage outputs
+
+// ---- the output pages made of one output panel per channel ----
+
+namespace idsPanelAO {
+constexpr int kPowerOnSafe = 1351;
+constexpr int kSafeComm = 1352;
+constexpr int kAutoRead = 1398;
+constexpr int kPeriod = 1282;
+constexpr int kRangeFollow = 2365;
+constexpr int kValueFollow = 2366;
+}  // namespace idsPanelAO
+
+struct SPanelAOModel {
+  const char* caption;
+  int groupId;
+  int channels;
+  bool compact;          // compact panels in two columns, with the two follow buttons
+  uint32_t deviceType;   // the page's own code: the settings windows pick their registers by it
+};
+extern const SPanelAOModel kModel3201;
+extern const SPanelAOModel kModel3905;
+extern const SPanelAOModel kModel3981;
+constexpr int kPanelReadBackMs = 1000;
+constexpr int kPanelShowThrottleMs = 100;
+
 // "设置失败！\r\n请重新输入与当前量程匹配的上电值，0~20" (safe: "安全值").
 QString RefusedValueText(bool powerOn, const QString& limitText);
 // The refusal: the box, then the focus on the edit with its whole text selected.

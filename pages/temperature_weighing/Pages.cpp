@@ -4,6 +4,13 @@
 #include "pages/temperature_weighing/CQMR3622D.h"
 #include "pages/temperature_weighing/CQMR3622F.h"
 #include "pages/temperature_weighing/CQMR3976.h"
+// Weighing-bridge pages.
+#include "pages/temperature_weighing/CQMR3184.h"
+#include "pages/temperature_weighing/CQMR3635.h"
+#include "pages/temperature_weighing/CQMR3635KS.h"
+// Eight-channel register-map input pages.
+#include "pages/temperature_weighing/CQMR3769KS.h"
+#include "pages/temperature_weighing/CQMR3790.h"
 
 namespace kiv::temperature_weighing {
 
@@ -11,6 +18,10 @@ kiv::pages::PageCreatorTable PageCreators() {
   static const kiv::pages::PageCreatorEntry table[] = {
       // sixteen-channel thermocouple pages
       KIV_PAGE(CQMR3622), KIV_PAGE(CQMR3622D), KIV_PAGE(CQMR3622F), KIV_PAGE(CQMR3976),
+      // weighing-bridge pages
+      KIV_PAGE(CQMR3184), KIV_PAGE(CQMR3635), KIV_PAGE(CQMR3635KS),
+      // eight-channel register-map input pages
+      KIV_PAGE(CQMR3790), KIV_PAGE(CQMR3769KS),
   };
   return table;
 }

@@ -32,6 +32,16 @@ RtdSpan rtdSpan(uint32_t code) {
     if (r.code == code) return r;
   return kRtdSpans[0];
 }
+// A code of the line-block meters: the value over its full scale x 10000, the powers and power
+// factors as signed 16-bit codes, the frequency in 1/16 Hz.
+uint32_t lineBlockCode(int q, double x, double hz) {
+  if (q == 10) return uint32_t(std::lround(hz / 0.0625)) & 0xFFFF;
+  if (q == 12) x *= 2;  // a line voltage over the phase range, not over twice it
+  const bool isSigned = q == 2 || q == 3 || q == 9;
+  const double code = std::clamp(double(std::lround(x * 10000)), isSigned ? -32768.0 : 0.0, isSigned ? 32767.0 : 65535.0);
+  return uint32_t(int32_t(code)) & 0xFFFF;
+}
+
 }  // namespace
 
 void CallModule::onHostFrame(SimModule& m, SimTime now) {
@@ -351,7 +361,8 @@ void CallModule::updateAlarms() {
 // voltages 0..D, powers and power factors offset (0 = -full scale, D/2 = 0, D = +full scale),
 // frequency over 65 Hz. Phase kTotalPhase holds the three-phase totals (powers over 3 x full scale).
 uint32_t CallModule::measurementCode(int q, int p) const {
-  const double ur = std::max(1u, scalars_[sVoltRange]), ir = std::max(1u, scalars_[sCurrRange]);
+  const double ur = std::max(1u, scalars_[sVoltRange]);
+  const double ir = std::max(1u, scalars_[sCurrRange]) / (spec_->lineBlockCodes ? 10.0 : 1.0);
   const bool total = p == kTotalPhase;
   const Phase& ph = phases_[total ? 0 : p];
   double s = 0, pw = 0, qv = 0;
@@ -376,6 +387,7 @@ uint32_t CallModule::measurementCode(int q, int p) const {
     case 6: return unbalanceCode(p);
     default: return 0;
   }
+  if (spec_->lineBlockCodes) return lineBlockCode(q, x, ph.hz);
   if (offset) x = (std::clamp(x, -1.0, 1.0) + 1) / 2;
   return uint32_t(std::lround(std::clamp(x, 0.0, 1.0) * kFull));
 }

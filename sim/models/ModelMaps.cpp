@@ -311,6 +311,8 @@ std::vector<ModelSpec> makeSpecs() {
       {.name = "analog outputs from 791, safe mode 513", .prefixes = {"QMR-3905", "QMR-3981"},
        .map = analogOutputMap(
            {.output = 791, .range = 986, .powerOn = 856, .safe = 921, .safeTime = 514, .safeModeReg = 513}, 16)},
+      {.name = "four voltage outputs, their ranges also at 272", .prefixes = {"QMR-3353V"},
+       .map = {{Table::Holding, 272, 4, B, bAoRange}}},
       {.name = "seven-channel power module settings", .prefixes = {"QMR-3672AC", "QMR-3672DC"},
        .map = powerModuleSettingsMap()},
 
@@ -343,6 +345,10 @@ std::vector<ModelSpec> makeSpecs() {
       {.name = "register-level AI QMR-3457R", .prefixes = {"QMR-3457R"}, .map = registerLevelAiMap(),
        .aiRanges = {153}},
       {.name = "register-level AI QMR-3914", .prefixes = {"QMR-3914"}, .map = registerLevelAiMap(), .aiRanges = {32}},
+      // Eight-channel register-map inputs: two unit characters per channel (one register) on the KS.
+      {.name = "register-level AI QMR-3790", .prefixes = {"QMR-3790"}, .map = registerLevelAiMap(), .aiRanges = {6}},
+      {.name = "register-level AI QMR-3769KS", .prefixes = {"QMR-3769KS"}, .map = registerLevelAiMap(1),
+       .aiRanges = {13}},
       // Raw-register eight-channel inputs: history laid out as the data (3362P), eight bytes of unit text
       // per channel and twelve-bit codes (3449B, 3449S2).
       {.name = "raw-register AI with history QMR-3362P", .prefixes = {"QMR-3362P"}, .map = registerLevelHistoryMap(),
@@ -367,6 +373,9 @@ std::vector<ModelSpec> makeSpecs() {
   addEightChannelInputSpecs(v);
   addClassicMeterSpecs(v);
   addACCurrentSpecs(v);
+  addWeighingSpecs(v);
+  addLaterMeterSpecs(v);
+  addRegisterMapMeterSpecs(v);
   v.push_back({.name = "six RTD inputs, Pt100 0..200", .prefixes = {"QMR-3374D"}, .aiRanges = {35}});
   v.push_back({.name = "sixteen thermocouple inputs, one range at 200", .prefixes = {"QMR-3622", "QMR-3976"},
                .map = sixteenThermocoupleMap(), .aiRanges = {112}, .aiChannels = 16, .directTemperature = true,

@@ -88,6 +88,8 @@ struct ModelSpec {
   std::vector<std::pair<uint16_t, uint16_t>> holdingAtStart{};  // plain holding registers' power-on values
   std::vector<std::pair<uint16_t, uint16_t>> inputAtStart{};    // plain input registers' values
   bool linkedOutputAlarms = false;  // the inputs' alarm states (bAiAlmStatHi) judged by the outputs' alarm links
+  bool lineBlockCodes = false;      // meter codes over 10000 of the full scales (the current range in tenths of
+                                    // an ampere), signed powers and power factors, the frequency in 1/16 Hz
 };
 
 // The spec for a model text: the one with the longest matching prefix (the generic spec, without a
@@ -108,5 +110,11 @@ std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout);
 void addClassicMeterSpecs(std::vector<ModelSpec>& specs);
 // The AC current inputs (ACCurrentInputs.cpp).
 void addACCurrentSpecs(std::vector<ModelSpec>& specs);
+// The weighing bridges (WeighingBridges.cpp).
+void addWeighingSpecs(std::vector<ModelSpec>& specs);
+// The later three-phase meters (LaterMeters.cpp).
+void addLaterMeterSpecs(std::vector<ModelSpec>& specs);
+// The register-map meters (RegisterMapMeters.cpp).
+void addRegisterMapMeterSpecs(std::vector<ModelSpec>& specs);
 
 }  // namespace sim

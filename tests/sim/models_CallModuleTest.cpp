@@ -142,6 +142,25 @@ TEST(SimModels, OwnUploadSendsAnalogCodesAndRebootClearsTrip) {
 }
 
 // Each model table: runs served by one table never overlap, refer to existing values and fit 32 channels.
+// The line-block meter codes its values over 10000 of the full scales (the current range in tenths
+// of an ampere), its powers and power factors signed, its frequency in 1/16 Hz.
+TEST(SimModels, LineBlockMeterCodesOverTenThousand) {
+  auto b = bus("[Line]\nBaud=9600\n[M]\nAddress=1\nModel=QMR-3210LC\nVoltage0=230\nCurrent0=4\nPF=-0.9\n");
+  sim::SimModule& m = *b->module(1);
+  m.behaviour<sim::CallModule>()->advance(m, sim::SimTime(0));  // power-on
+  uint16_t v[26] = {};
+  ASSERT_EQ(m.readRegs(sim::Table::Input, 61, 26, v), 0);
+  const std::pair<int, int> expected[] = {
+      {61, 9959},  // Uab: 230 V x sqrt(3) over the 400 V range
+      {64, 5750},  // 230 V over 400 V
+      {67, 8000},  // 4 A over 50 / 10 A
+      {74, 800},   // 50 Hz
+      {75, 0xDCD8},  // power factor -0.9, signed
+      {78, 0xEFD4},  // -828 W over 2000 W, signed
+  };
+  for (const auto& [reg, code] : expected) EXPECT_EQ(v[reg - 61], code) << reg;
+}
+
 TEST(SimModels, ModelMapsAreConsistent) {
   for (const auto& spec : sim::modelSpecs()) {
     SCOPED_TRACE(spec.name);

@@ -4,7 +4,8 @@
 
 #include "dialogs/analog/CAIDlg.h"
 #include "dialogs/analog/CAIList.h"
-#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/analog_in_2/RegisterAIModels.h"
 #include "pages/analog_in_2/Pages.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/DialogBuilder.h"
@@ -25,7 +26,7 @@ namespace addr {
 constexpr int k3104M = 1, k37BB = 2, k3362H = 3, k3457R = 4, k3914 = 5, kSilent = 6;
 constexpr int k3362P = 7, k3449B = 8, k3449S2 = 9;
 }
-namespace ids = kiv::analog_in_2::regids;
+namespace ids = kiv::register_ai::regids;
 
 struct Module {
   int address;

@@ -33,7 +33,7 @@ TEST_F(EnergyMeters, SuffixPicksTheModelTheReadAndTheHeader) {
       {"N", k3176N, addr::k3176N, "QMR-3176N", 52, 41, false, true},
       {"NT", k3176N, addr::k3176NT, "QMR-3176NT", 54, 43, true, true},
   };
-  const std::vector<int> libraryOrder(std::begin(kiv::energy_1::k3176LibraryOrder), std::end(kiv::energy_1::k3176LibraryOrder));
+  const std::vector<int> libraryOrder(std::begin(kiv::energy::kLibraryOrder), std::end(kiv::energy::kLibraryOrder));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CEnergyMeterPage* page = Page(c.code, c.address);

@@ -1,12 +1,12 @@
 // The AC current pages against the simulator: where each model keeps its settings, how codes
 // become amperes, what typed values are refused, and the sixteen-channel module's option.
-#include "ACCurrentFixture.h"
+#include "Energy2Fixture.h"
 
 #include "pages/energy_2/Models.h"
 
 #include <QComboBox>
 
-namespace currenttest {
+namespace energy2test {
 namespace {
 
 using namespace kiv::energy_2;
@@ -55,7 +55,7 @@ TEST(ACCurrentConversion, RangeTransformAndFormatGiveTheText) {
 
 // Each model's row against its module: the range written where the module keeps it, the codes
 // read from their registers, scaled by the range the module took.
-TEST_F(ACCurrentPages, EveryModelWritesItsRangeReadsItsCodesAndScalesThem) {
+TEST_F(Energy2Pages, EveryModelWritesItsRangeReadsItsCodesAndScalesThem) {
   struct Case {
     uint32_t code;
     const char* model;
@@ -99,7 +99,7 @@ TEST_F(ACCurrentPages, EveryModelWritesItsRangeReadsItsCodesAndScalesThem) {
   EXPECT_TRUE(Failures().isEmpty()) << Failures().join('|').toStdString();
 }
 
-TEST_F(ACCurrentPages, BadRangesAndSafeTimesAreRefusedWithNothingWritten) {
+TEST_F(Energy2Pages, BadRangesAndSafeTimesAreRefusedWithNothingWritten) {
   struct Case {
     uint32_t code;
     int edit, button;
@@ -130,7 +130,7 @@ TEST_F(ACCurrentPages, BadRangesAndSafeTimesAreRefusedWithNothingWritten) {
   }
 }
 
-TEST_F(ACCurrentPages, SafeTimeAndTransformModeReachTheirPlaces) {
+TEST_F(Energy2Pages, SafeTimeAndTransformModeReachTheirPlaces) {
   struct Case {
     uint32_t code;
     int transformReg;
@@ -152,7 +152,7 @@ TEST_F(ACCurrentPages, SafeTimeAndTransformModeReachTheirPlaces) {
   EXPECT_EQ(again->TransformMode(), 2);
 }
 
-TEST_F(ACCurrentPages, FailedWritesAreLoggedAndKeepTheStoredValues) {
+TEST_F(Energy2Pages, FailedWritesAreLoggedAndKeepTheStoredValues) {
   CACCurrentPage* page = Open(k3407);
   Fail(k3407, FailRequestsAt::Writes, 0, 1000);
   Enter(page, ids::kRange, "50", ids::kSetRange);
@@ -170,7 +170,7 @@ TEST_F(ACCurrentPages, FailedWritesAreLoggedAndKeepTheStoredValues) {
   EXPECT_EQ(outputs->CurrentRange(), 20);
 }
 
-TEST_F(ACCurrentPages, RawFormatShowsCodesAndSwitchingBackShowsValues) {
+TEST_F(Energy2Pages, RawFormatShowsCodesAndSwitchingBackShowsValues) {
   CACCurrentPage* page = Open(k3735);
   HoldRaw(AddressOf(k3735), 0, 32768);
   ASSERT_TRUE(Acquire(page));
@@ -185,7 +185,7 @@ TEST_F(ACCurrentPages, RawFormatShowsCodesAndSwitchingBackShowsValues) {
   EXPECT_EQ(Text(page, ids::kCurrentUnits[0]), "A");
 }
 
-TEST_F(ACCurrentPages, RecordedRowsHoldTheShownTextsAndFrequencies) {
+TEST_F(Energy2Pages, RecordedRowsHoldTheShownTextsAndFrequencies) {
   kiv::test::TempDir dir;
   const QString path = dir.file("ac.csv");
   CACCurrentPage* page = Open(k3407);
@@ -208,7 +208,7 @@ TEST_F(ACCurrentPages, RecordedRowsHoldTheShownTextsAndFrequencies) {
   EXPECT_EQ(Text(page, ids::kFrequencies[15]), "50.00");
 }
 
-TEST_F(ACCurrentPages, AFailedFrequencyReadLogsAndMakesNoRow) {
+TEST_F(Energy2Pages, AFailedFrequencyReadLogsAndMakesNoRow) {
   CACCurrentPage* page = Open(k3407);
   Fail(k3407, FailRequestsAt::Reads, kFrequencyReg, 16);
   ASSERT_TRUE(kiv::test::click(page, ids::kStart));
@@ -218,7 +218,7 @@ TEST_F(ACCurrentPages, AFailedFrequencyReadLogsAndMakesNoRow) {
   EXPECT_EQ(Text(page, ids::kFirstCurrent), "");
 }
 
-TEST_F(ACCurrentPages, TheAcquisitionOptionStopsAndLocksThePage) {
+TEST_F(Energy2Pages, TheAcquisitionOptionStopsAndLocksThePage) {
   CACCurrentPage* page = Open(k3407);
   ASSERT_TRUE(Acquire(page));
   ASSERT_TRUE(kiv::test::choose(page, ids::kOption, 1));
@@ -237,4 +237,4 @@ TEST_F(ACCurrentPages, TheAcquisitionOptionStopsAndLocksThePage) {
 }
 
 }  // namespace
-}  // namespace currenttest
+}  // namespace energy2test

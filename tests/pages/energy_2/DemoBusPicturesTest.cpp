@@ -1,14 +1,14 @@
 // Each AC current page on the demo bus after a few readings, saved as a picture to look at.
-#include "ACCurrentFixture.h"
+#include "Energy2Fixture.h"
 
-namespace currenttest {
+namespace energy2test {
 namespace {
 
-class DemoBus : public ACCurrentPages {
+class DemoBus : public Energy2Pages {
  protected:
   void SetUp() override {
     UseDemoBus();  // the bus file's modules, not the fixture's
-    ACCurrentPages::SetUp();
+    Energy2Pages::SetUp();
   }
 };
 
@@ -38,5 +38,31 @@ TEST_F(DemoBus, EveryCurrentPageReadsItsModuleAndIsSaved) {
   EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
 }
 
+TEST_F(DemoBus, EveryLaterMeterPageReadsItsModuleAndIsSaved) {
+  struct Shown {
+    uint32_t code;
+    int address;
+    const char* model;
+  };
+  const Shown pages[] = {{k3210, 111, "QMR-3210"}, {k3210A, 112, "QMR-3210AT"}, {k3210N, 113, "QMR-3210NT"}};
+  for (const Shown& s : pages) {
+    SCOPED_TRACE(s.model);
+    auto* page = MakePage<CEnergyMeterPage>(s.code, s.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+    EXPECT_EQ(page->m_strModel, s.model);
+    page->resize(1006, 760);
+    page->show();
+    ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kStart));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() > 1; }));
+    ASSERT_TRUE(kiv::test::click(page, s.code == k3210A ? 1216 : kiv::energy::ids::kStop));
+    EXPECT_FALSE(Text(page, 1451).isEmpty());
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(s.model))));
+  }
+  EXPECT_TRUE(Failures().isEmpty()) << Failures().join('|').toStdString();
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+}
+
 }  // namespace
-}  // namespace currenttest
+}  // namespace energy2test

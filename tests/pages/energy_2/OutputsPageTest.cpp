@@ -1,12 +1,12 @@
 // The AC current page with two alarm-linked outputs: lamps by the outputs' watched channels and
 // the module's alarm coils, switching an output, the safe mode with the time, the parameter window.
-#include "ACCurrentFixture.h"
+#include "Energy2Fixture.h"
 
 #include "pages/base/CDlgParam.h"
 #include "pages/energy_2/CQMR3650N.h"
 #include "platform/StatePicture.h"
 
-namespace currenttest {
+namespace energy2test {
 namespace {
 
 using namespace kiv::energy_2;
@@ -14,7 +14,7 @@ using kiv::PictureState;
 using kiv::test::FailRequestsAt;
 using qmrmap::blockAddr;
 
-class Outputs : public ACCurrentPages {
+class Outputs : public Energy2Pages {
  protected:
   const int a = AddressOf(k3650N);
   // Output d watches input ch, alarming above `upper`.
@@ -111,4 +111,4 @@ TEST_F(Outputs, TheParameterWindowLocksStartRangeAndTransformUntilItCloses) {
 }
 
 }  // namespace
-}  // namespace currenttest
+}  // namespace energy2test

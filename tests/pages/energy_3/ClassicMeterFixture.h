@@ -61,3 +61,69 @@ class ClassicMeters : public kiv::test::MeterPages {
 };
 
 }  // namespace classictest
+
+#include "pages/energy_3/CMeterAlarmDlg.h"
+#include "pages/energy_3/CMeterRelayDlg.h"
+#include "pages/energy_3/CRegisterMapMeterPage.h"
+
+namespace maptest {
+
+using kiv::test::Request;
+constexpr uint32_t k3275D = 0xC844A5BE;
+constexpr int kMeter = 1;
+
+// The register-map meters on the simulated port: plain registers and coils of one module.
+class RegisterMapMeters : public kiv::test::MeterPages {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::energy_3::PageCreators();
+    if (m_modules.empty()) m_modules = {{kMeter, k3275D, nullptr, ""}};
+    MeterPages::SetUp();
+  }
+  // The page with its settings read (and its pop-ups made).
+  CRegisterMapMeterPage* Open(uint32_t code = k3275D, int address = kMeter) {
+    auto* page = MakePage<CRegisterMapMeterPage>(code, address);
+    EXPECT_NE(page, nullptr);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+    return page;
+  }
+  CMeterAlarmDlg* Alarm(CRegisterMapMeterPage* page) {
+    CMeterAlarmDlg* dlg = page->AlarmDialog();
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return dlg->Shown(); }));
+    return dlg;
+  }
+  CMeterRelayDlg* Relay(CRegisterMapMeterPage* page) {
+    CMeterRelayDlg* dlg = page->RelayDialog();
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return dlg->Shown(); }));
+    return dlg;
+  }
+  // Starts acquisition and waits for `cycles` more refreshes.
+  bool Cycles(CRegisterMapMeterPage* page, int cycles) {
+    const int target = page->ReadingsShown() + cycles;
+    if (!page->IsAcquiring() && !kiv::test::click(page, kiv::energy::ids::kStart)) return false;
+    return kiv::test::waitUntil([&] { return page->ReadingsShown() >= target; });
+  }
+  void Stop(CRegisterMapMeterPage* page) { ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kStop)); }
+
+  void SetInput(int reg, uint16_t v, int address = kMeter) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.input[size_t(reg)] = v; });
+  }
+  void SetHolding(int reg, uint16_t v, int address = kMeter) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)] = v; });
+  }
+  void SetCoil(int coil, uint8_t v, int address = kMeter) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.coils[size_t(coil)] = v; });
+  }
+  uint8_t Coil(int coil, int address = kMeter) {
+    return WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.coils[size_t(coil)]; });
+  }
+  // The requests of one function since the last call.
+  std::vector<int> Firsts(int function) {
+    std::vector<int> out;
+    for (const Request& r : Requests())
+      if (r.function == function) out.push_back(r.first);
+    return out;
+  }
+};
+
+}  // namespace maptest

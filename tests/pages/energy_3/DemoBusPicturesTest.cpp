@@ -43,3 +43,41 @@ TEST_F(DemoBus, EveryClassicMeterPageReadsItsModuleAndIsSaved) {
 
 }  // namespace
 }  // namespace classictest
+
+namespace maptest {
+namespace {
+
+class DemoBusMap : public RegisterMapMeters {
+ protected:
+  void SetUp() override {
+    UseDemoBus();
+    RegisterMapMeters::SetUp();
+  }
+};
+
+TEST_F(DemoBusMap, TheRegisterMapMeterAndItsPopUpsAreSaved) {
+  CRegisterMapMeterPage* page = Open(k3275D, 133);
+  ASSERT_NE(page, nullptr);
+  page->show();
+  ASSERT_TRUE(Cycles(page, 1));
+  Stop(page);
+  EXPECT_EQ(Text(page, 1400), "230.00 V");
+  kiv::test::processEvents();
+  EXPECT_LE(page->sizeHint().width(), 960);
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_QMR-3275D.png"))));
+  CMeterAlarmDlg* alarm = Alarm(page);
+  ASSERT_TRUE(kiv::test::click(page, CRegisterMapMeterPage::kAlarmSettings));
+  kiv::test::processEvents();
+  EXPECT_TRUE(alarm->isVisible());
+  EXPECT_TRUE(kiv::test::grabToPng(alarm, kiv::test::screenFile(QStringLiteral("demo_QMR-3275D_alarm.png"))));
+  CMeterRelayDlg* relay = Relay(page);
+  ASSERT_TRUE(kiv::test::click(page, CRegisterMapMeterPage::kShowDo));
+  kiv::test::processEvents();
+  EXPECT_TRUE(relay->isVisible());
+  EXPECT_TRUE(kiv::test::grabToPng(relay, kiv::test::screenFile(QStringLiteral("demo_QMR-3275D_relays.png"))));
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+}  // namespace
+}  // namespace maptest

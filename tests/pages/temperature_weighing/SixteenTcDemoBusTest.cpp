@@ -1,4 +1,5 @@
-// The sixteen-channel thermocouple pages on the demo bus, acquiring, saved as pictures to look at.
+// The family's pages on the demo bus, acquiring, saved as pictures to look at.
+#include "pages/base/CWaveFormPopupDlg.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 
 using namespace twtest;
@@ -27,6 +28,48 @@ TEST_F(DemoBus, EveryPageAcquiresFromItsModuleAndIsSaved) {
     ASSERT_TRUE(kiv::test::click(page, tc16::kStop));
     kiv::test::processEvents();
     EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m.model))));
+  }
+  for (const QString& row : LogTexts()) EXPECT_FALSE(row.contains(QStringLiteral("失败"))) << row.toStdString();
+  EXPECT_EQ(m_boxes.count(), 0);
+}
+
+// The weighing pages with their popup shown (the popup saved as well), the register-map pages.
+TEST_F(DemoBus, WeighingAndRegisterMapPagesAcquireAndAreSaved) {
+  const int weighing[] = {24, 25, 26};
+  for (size_t i = 0; i < std::size(kWeighMembers); ++i) {
+    const WeighMember& m = kWeighMembers[i];
+    SCOPED_TRACE(m.model);
+    CWeighingPage* page = OpenWeighing(*m.row, weighing[i]);
+    ASSERT_NE(page, nullptr);
+    page->resize(page->sizeHint());
+    EXPECT_LE(page->sizeHint().width(), 960);
+    ASSERT_TRUE(kiv::test::click(page, m.row->showWaveId));
+    page->show();
+    kiv::setItemText(page, weigh::kInterval, QStringLiteral("50"));
+    ASSERT_TRUE(kiv::test::click(page, m.row->startId));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 3; }));
+    ASSERT_TRUE(kiv::test::click(page, m.row->stopId));
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m.model))));
+    EXPECT_TRUE(kiv::test::grabToPng(page->WavePopup(),
+                                     kiv::test::screenFile(QStringLiteral("demo_%1_popup.png").arg(m.model))));
+    ClosePage(page);
+  }
+  const int registers[] = {27, 28};
+  for (size_t i = 0; i < std::size(kRegisterMembers); ++i) {
+    const RegisterMember& m = kRegisterMembers[i];
+    SCOPED_TRACE(m.model);
+    CRegisterAIPage* page = OpenRegister(*m.row, registers[i]);
+    ASSERT_NE(page, nullptr);
+    page->resize(page->sizeHint().expandedTo(QSize(960, 700)));
+    EXPECT_LE(page->sizeHint().width(), 960);
+    kiv::setItemText(page, kiv::register_ai::regids::kInterval, QStringLiteral("100"));
+    ASSERT_TRUE(kiv::test::click(page, kiv::register_ai::regids::kStart));
+    const int target = page->Readings() + 2;
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Readings() >= target; }));
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m.model))));
+    ClosePage(page);
   }
   for (const QString& row : LogTexts()) EXPECT_FALSE(row.contains(QStringLiteral("失败"))) << row.toStdString();
   EXPECT_EQ(m_boxes.count(), 0);

@@ -1,11 +1,15 @@
 // One fixture for the temperature and weighing pages: the simulated-port fixture with one module
-// of each sixteen-channel thermocouple model, pages made from this family's creator table.
+// of each sixteen-channel thermocouple, weighing-bridge and register-map model (and silent ones of
+// the last two), pages made from this family's creator table.
 #pragma once
 
+#include "dialogs/analog/CRegisterAIPage.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
 #include "pages/temperature_weighing/CSixteenTcPage.h"
+#include "pages/temperature_weighing/CWeighingPage.h"
 #include "pages/temperature_weighing/Pages.h"
+#include "pages/temperature_weighing/RegisterMapModels.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
 #include "protocol/CallMap.h"
@@ -42,6 +46,26 @@ inline const Tc16Member& Member(const char* model) {
   return kTc16Members[0];
 }
 
+// The weighing-bridge modules, each with a silent twin.
+struct WeighMember {
+  const char* model;
+  const SWeighingModel* row;
+  int address;
+  int silentAddress;
+};
+inline constexpr WeighMember kWeighMembers[] = {{"QMR-3184", &kModel3184, 11, 21},
+                                                {"QMR-3635", &kModel3635, 12, 22},
+                                                {"QMR-3635KS", &kModel3635KS, 13, 23}};
+// The register-map modules, each with a silent twin.
+struct RegisterMember {
+  const char* model;
+  const kiv::register_ai::SRegisterAIModel* row;
+  int address;
+  int silentAddress;
+};
+inline constexpr RegisterMember kRegisterMembers[] = {{"QMR-3790", &kModel3790, 14, 24},
+                                                      {"QMR-3769KS", &kModel3769KS, 15, 25}};
+
 class Temperature : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
@@ -55,8 +79,68 @@ class Temperature : public kiv::test::SimulatedPort {
         module.code = m.code;
         module.extra = "Ambient=25\nBurnout3=1";
       }
+      for (const WeighMember& m : kWeighMembers)
+        for (int address : {m.address, m.silentAddress}) AddModule(address, m.row->code);
+      for (const RegisterMember& m : kRegisterMembers)
+        for (int address : {m.address, m.silentAddress}) AddModule(address, m.row->code);
     }
     SimulatedPort::SetUp();
+    if (!m_demoBus) {
+      for (const WeighMember& m : kWeighMembers) SetSilent(m.silentAddress, true);
+      for (const RegisterMember& m : kRegisterMembers) SetSilent(m.silentAddress, true);
+    }
+  }
+
+  void AddModule(int address, uint32_t code) {
+    kiv::test::BusModule& module = m_modules.emplace_back();
+    module.address = address;
+    module.code = code;
+  }
+
+  // A weighing page with its start-up read shown.
+  CWeighingPage* OpenWeighing(const SWeighingModel& row, int address) {
+    auto* page = MakePage<CWeighingPage>(row.code, address);
+    EXPECT_NE(page, nullptr);
+    if (page) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    }
+    return page;
+  }
+  CWeighingPage* OpenWeighing(const WeighMember& m) { return OpenWeighing(*m.row, m.address); }
+  // Starts at a short interval, waits for `shown` more displays, stops.
+  void Weigh(CWeighingPage* page, int shown = 1) {
+    page->show();
+    const int from = page->ReadingsShown();
+    kiv::setItemText(page, weigh::kInterval, QStringLiteral("5"));
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().startId));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= from + shown; }));
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().stopId));
+  }
+  // A register-map page with its parameter pass done.
+  CRegisterAIPage* OpenRegister(const kiv::register_ai::SRegisterAIModel& row, int address) {
+    auto* page = MakePage<CRegisterAIPage>(row.code, address);
+    EXPECT_NE(page, nullptr);
+    if (page) {
+      page->show();
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+    }
+    return page;
+  }
+  // Acquisition on at a short interval; true once `more` readings were applied.
+  bool AcquireRegister(CRegisterAIPage* page, int more = 1) {
+    if (!page->IsAcquiring()) {
+      kiv::setItemText(page, kiv::register_ai::regids::kInterval, QStringLiteral("10"));
+      kiv::test::click(page, kiv::register_ai::regids::kStart);
+    }
+    const int target = page->Readings() + more;
+    return kiv::test::waitUntil([&] { return page->Readings() >= target; });
+  }
+  // Plain holding registers of the module.
+  void SetHolding(int address, int reg, uint16_t value) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)] = value; });
+  }
+  uint16_t Holding(int address, int reg) {
+    return WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)]; });
   }
 
   // The page with its start-up read shown.
@@ -101,11 +185,22 @@ class Temperature : public kiv::test::SimulatedPort {
     kiv::test::RecordTo(page->Recorder(), m_boxes, path);
     return path;
   }
+  QString Record(CWeighingPage* page) {
+    const QString path = m_dir.filePath(QStringLiteral("weights.csv"));
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+    return path;
+  }
+  // One file per kind: the recorder's AI file.
+  QString Record(CRegisterAIPage* page) {
+    kiv::test::RecordTo(page->Recorder(), m_boxes, m_dir.filePath(QStringLiteral("inputs%1.csv").arg(m_nFiles++)));
+    return page->Recorder()->GetPath(CSaveFile::kAI);
+  }
   static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
   static bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }
 
   bool m_demoBus = false;  // set by a derived fixture's constructor
   QTemporaryDir m_dir;
+  int m_nFiles = 0;
 };
 
 }  // namespace twtest

@@ -7,8 +7,8 @@
 // through the worker's own interval and arming, never as widget reads). Each model is a row of
 // RegisterAIModels.
 #include "dialogs/analog/AIListTypes.h"
-#include "pages/analog_in_2/RegisterAIModels.h"
-#include "pages/analog_in_2/RegisterInputs.h"
+#include "dialogs/analog/RegisterAIModel.h"
+#include "dialogs/analog/RegisterInputs.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
@@ -30,7 +30,7 @@ class CDlgParam;
 class CSaveDataDlg_csv;
 class QDateTime;
 
-namespace kiv::analog_in_2 {
+namespace kiv::register_ai {
 
 // One data reading: what it reads with (taken when acquisition is armed) and what it read.
 struct SDataSnapshot {
@@ -73,13 +73,13 @@ std::optional<SDataReading> DecodeUploadFrame(const uint8_t* frame, const SUploa
 // The first field of a CSV row of the two-column layout: "%d-%02d-%02d,%02d:%02d:%02d".
 QString DateTimeFields(const QDateTime& time);
 
-}  // namespace kiv::analog_in_2
+}  // namespace kiv::register_ai
 
 class CRegisterAIPage : public CBaseDlgClass {
   Q_OBJECT
 
  public:
-  using Model = kiv::analog_in_2::SRegisterAIModel;
+  using Model = kiv::register_ai::SRegisterAIModel;
 
   CRegisterAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CRegisterAIPage() override;
@@ -120,21 +120,21 @@ class CRegisterAIPage : public CBaseDlgClass {
   int m_nUploadLength = 0;
   int32_t m_hUploadEvent = -1;
   int m_nUploadSilenceMs = 500;  // silence that ends the upload (tests on a loaded machine lengthen it)
-  std::array<uint16_t, kiv::analog_in_2::kMaxRegisterChannels> m_wCodes{};
-  std::array<int16_t, kiv::analog_in_2::kMaxRegisterChannels> m_sCodes{};
-  std::array<float, kiv::analog_in_2::kMaxRegisterChannels> m_fValues{};
-  std::array<QString, kiv::analog_in_2::kMaxRegisterChannels> m_strValues;
+  std::array<uint16_t, kiv::register_ai::kMaxRegisterChannels> m_wCodes{};
+  std::array<int16_t, kiv::register_ai::kMaxRegisterChannels> m_sCodes{};
+  std::array<float, kiv::register_ai::kMaxRegisterChannels> m_fValues{};
+  std::array<QString, kiv::register_ai::kMaxRegisterChannels> m_strValues;
   // History maximum and minimum codes, values and texts of the plain mode.
-  std::array<std::array<uint16_t, kiv::analog_in_2::kMaxRegisterChannels>, 2> m_wHisCodes{};
-  std::array<std::array<float, kiv::analog_in_2::kMaxRegisterChannels>, 2> m_fHisValues{};
-  std::array<std::array<QString, kiv::analog_in_2::kMaxRegisterChannels>, 2> m_strHisValues;
-  std::array<uint32_t, kiv::analog_in_2::kMaxRegisterChannels> m_dwRaw32{};
-  std::array<int32_t, kiv::analog_in_2::kMaxRegisterChannels> m_lRaw32{};
-  std::array<float, kiv::analog_in_2::kMaxRegisterChannels> m_fRaw32{};
-  std::array<uint8_t, kiv::analog_in_2::kMaxRegisterChannels> m_byStatus{};
+  std::array<std::array<uint16_t, kiv::register_ai::kMaxRegisterChannels>, 2> m_wHisCodes{};
+  std::array<std::array<float, kiv::register_ai::kMaxRegisterChannels>, 2> m_fHisValues{};
+  std::array<std::array<QString, kiv::register_ai::kMaxRegisterChannels>, 2> m_strHisValues;
+  std::array<uint32_t, kiv::register_ai::kMaxRegisterChannels> m_dwRaw32{};
+  std::array<int32_t, kiv::register_ai::kMaxRegisterChannels> m_lRaw32{};
+  std::array<float, kiv::register_ai::kMaxRegisterChannels> m_fRaw32{};
+  std::array<uint8_t, kiv::register_ai::kMaxRegisterChannels> m_byStatus{};
   uint32_t m_wEnableMask = 0;
-  std::array<SAnalogChannelParam, kiv::analog_in_2::kMaxRegisterChannels> m_ChannelParam{};
-  std::array<SChannelFormat, kiv::analog_in_2::kMaxRegisterChannels> m_ChannelFormat{};
+  std::array<SAnalogChannelParam, kiv::register_ai::kMaxRegisterChannels> m_ChannelParam{};
+  std::array<SChannelFormat, kiv::register_ai::kMaxRegisterChannels> m_ChannelFormat{};
   std::vector<SRangeTableEntry> m_Ranges;  // the model's table, given to the list and the window
 
  protected:
@@ -154,14 +154,14 @@ class CRegisterAIPage : public CBaseDlgClass {
   void MakePanels(class QTabWidget* tab, class QGroupBox* recorderFrame);
   void MakeWorkers();
   void StartParamPass();
-  void TakeParams(const kiv::analog_in_2::reg::SParamBlock& block);
-  void TakeStartupRead(const kiv::analog_in_2::reg::SParamBlock& block);
-  using Startup = kiv::analog_in_2::reg::SParamPlan::Startup;
+  void TakeParams(const kiv::register_ai::reg::SParamBlock& block);
+  void TakeStartupRead(const kiv::register_ai::reg::SParamBlock& block);
+  using Startup = kiv::register_ai::reg::SParamPlan::Startup;
   Startup m_StartupRead = Startup::None;  // until a pass has shown it
-  void TakeReading(const kiv::analog_in_2::SDataReading& reading);
+  void TakeReading(const kiv::register_ai::SDataReading& reading);
   // Records, values and waveform of a reading (polled or uploaded).
-  void ApplyReading(const kiv::analog_in_2::SDataReading& reading);
-  void ApplyHistory(const kiv::analog_in_2::SDataReading& reading);
+  void ApplyReading(const kiv::register_ai::SDataReading& reading);
+  void ApplyHistory(const kiv::register_ai::SDataReading& reading);
   void ArmAcquisition();
   // Record 0's conversion decides for every channel; an unknown byte order reads as the model says.
   bool Converting() const;
@@ -169,7 +169,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   // Enables the controls by the page's state: acquiring, parameter window, parameter pass, upload.
   void UpdateControls();
   void MakeUploadWorker();
-  void TakeUpload(const kiv::analog_in_2::SUploadReading& reading);
+  void TakeUpload(const kiv::register_ai::SUploadReading& reading);
   // The upload over: reader joined, library released, controls back (closing: no controls).
   void EndUpload(bool closing);
   void SetAcquiring(bool on);
@@ -179,9 +179,9 @@ class CRegisterAIPage : public CBaseDlgClass {
   void RestrictRangesToFamilies();
   int SafeTimeEdit() const;
 
-  using ParamReader = kiv::PageWorker<kiv::analog_in_2::reg::SParamPlan, kiv::analog_in_2::reg::SParamBlock>;
-  using Acquirer = kiv::PageWorker<kiv::analog_in_2::SDataSnapshot, kiv::analog_in_2::SDataReading>;
-  using UploadReader = kiv::PageWorker<kiv::analog_in_2::SUploadJob, kiv::analog_in_2::SUploadReading>;
+  using ParamReader = kiv::PageWorker<kiv::register_ai::reg::SParamPlan, kiv::register_ai::reg::SParamBlock>;
+  using Acquirer = kiv::PageWorker<kiv::register_ai::SDataSnapshot, kiv::register_ai::SDataReading>;
+  using UploadReader = kiv::PageWorker<kiv::register_ai::SUploadJob, kiv::register_ai::SUploadReading>;
 
   const Model& m_Model;
   int m_nReadings = 0;

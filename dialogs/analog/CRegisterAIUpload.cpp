@@ -1,7 +1,7 @@
 // The register-level pages' active upload: the module sends its readings unasked at the 750K
 // setting; a reader takes the library's frames, the page applies them as polled readings would,
 // and writes no CSV rows.
-#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "dialogs/analog/CRegisterAIPage.h"
 
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
@@ -13,8 +13,8 @@
 
 #include <QCheckBox>
 
-using namespace kiv::analog_in_2;
-namespace ids = kiv::analog_in_2::regids;
+using namespace kiv::register_ai;
+namespace ids = kiv::register_ai::regids;
 
 namespace {
 constexpr int kBaud750K = 16;            // the port's baud setting the upload needs
@@ -27,7 +27,7 @@ constexpr int kRefreshMs = 100;          // at most ten list redraws a second
 constexpr int kMaxFramesPerWake = 256;   // the library keeps at most this many
 }  // namespace
 
-namespace kiv::analog_in_2 {
+namespace kiv::register_ai {
 
 std::optional<SDataReading> DecodeUploadFrame(const uint8_t* frame, const SUploadJob& job) {
   const bool wide = job.converting && reg::Is32Bit(job.dataType);
@@ -66,7 +66,7 @@ SUploadReading ReadUpload(const SUploadJob& job, kiv::WorkerCycle& cycle) {
 }
 
 }  // namespace
-}  // namespace kiv::analog_in_2
+}  // namespace kiv::register_ai
 
 void CRegisterAIPage::MakeUploadWorker() {
   m_pUploadWake = std::make_unique<kiv::Event>(false, false);

@@ -1,4 +1,4 @@
-#include "pages/analog_in_2/RegisterInputs.h"
+#include "dialogs/analog/RegisterInputs.h"
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/ChannelParams.h"
@@ -9,7 +9,7 @@
 #include <bit>
 #include <cstring>
 
-namespace kiv::analog_in_2::reg {
+namespace kiv::register_ai::reg {
 
 std::optional<uint32_t> AssembleWord32(const uint8_t* b, int order) {
   auto be = [](uint8_t x3, uint8_t x2, uint8_t x1, uint8_t x0) {
@@ -226,4 +226,4 @@ std::optional<QString> ConvertedText(const SAnalogChannelParam& r, uint16_t type
   }
 }
 
-}  // namespace kiv::analog_in_2::reg
+}  // namespace kiv::register_ai::reg

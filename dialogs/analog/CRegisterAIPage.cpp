@@ -1,4 +1,4 @@
-#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "dialogs/analog/CRegisterAIPage.h"
 
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/AIParamLists.h"
@@ -26,8 +26,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using namespace kiv::analog_in_2;
-namespace ids = kiv::analog_in_2::regids;
+using namespace kiv::register_ai;
+namespace ids = kiv::register_ai::regids;
 
 namespace {
 constexpr int kEditWidth = 40;      // dialog units
@@ -38,7 +38,8 @@ constexpr int kRecorderHeight = 70;
 // Holding register 514 itself (edit 1005, button 1013), or the library's calls (edit 1283, button 1351).
 kiv::SafeTimeRow SafeTimeRowOf(const SRegisterAIModel& m) {
   kiv::SafeTimeRow r{.editId = ids::kSafeTime, .buttonId = ids::kSetSafeTime, .editWidth = kEditWidth,
-                     .caption = m.safeTimeCaption, .hint = "(禁用:0 使能范围:5~65535)"};
+                     .caption = m.safeTimeCaption, .hint = "(禁用:0 使能范围:5~65535)",
+                     .refusal = "请输入5~65535范围内的整数(0为禁用)"};
   if (m.safeTime == SafeTime::Watchdog514) {
     r.call = kiv::SafeTimeCall::Holding;
     r.reg = reg::kWatchdog;
@@ -186,7 +187,8 @@ bool CRegisterAIPage::OnInitDialog() {
   kiv::setItemText(this, ids::kInterval, QString::number(kRegisterIntervalMs));
   if (!m_pPort) return false;
   // The safe time or watchdog word is read first in the first pass, on the page's worker.
-  if (m_Model.safeTime != SafeTime::Watchdog514)
+  // A model whose every pass reads the time first needs no start-up read of it.
+  if (m_Model.safeTime != SafeTime::Watchdog514 && !m_Model.paramWatchdogTime)
     m_StartupRead = m_Model.safeTime == SafeTime::NamedCalls ? Startup::NamedSafeTime : Startup::WatchdogSafeTime;
   else if (m_Model.startupWatchdogRead)
     m_StartupRead = Startup::WatchdogWord;
@@ -280,7 +282,7 @@ LRESULT CRegisterAIPage::OnPageRefresh() {
   UpdateControls();
   // Only a time the module gave replaces the edit's text.
   if (m_Model.refreshShowsSafeTime && m_bSafeTimeRead)
-    kiv::setItemText(this, ids::kWatchdog, QString::number(m_dwSafeTime));
+    kiv::setItemText(this, SafeTimeEdit(), QString::number(m_dwSafeTime));
   if (m_bAcquiring) ArmAcquisition();  // the window may have changed the conversion settings
   return 0;
 }

@@ -1,6 +1,6 @@
 // The register-level core without a module: byte orders, unit texts, stored readings, row time.
-#include "pages/analog_in_2/CRegisterAIPage.h"
-#include "pages/analog_in_2/RegisterInputs.h"
+#include "dialogs/analog/CRegisterAIPage.h"
+#include "dialogs/analog/RegisterInputs.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ChannelParams.h"
 
@@ -8,7 +8,7 @@
 
 #include <QDateTime>
 
-namespace reg = kiv::analog_in_2::reg;
+namespace reg = kiv::register_ai::reg;
 
 TEST(RegisterInputs, ByteOrdersAssembleTheWireBytes) {
   const uint8_t bytes[] = {0x12, 0x34, 0x56, 0x78};
@@ -56,13 +56,13 @@ TEST(RegisterInputs, UnitTextEndsAtZeroAndIsTrimmed) {
 
 TEST(RegisterInputs, TwoColumnRowTimeFillsDateAndTime) {
   const QDateTime time(QDate(2024, 3, 5), QTime(7, 8, 9));
-  EXPECT_EQ(PadCsvField(kiv::analog_in_2::DateTimeFields(time)), QStringLiteral("2024-03-05,07:08:09,"));
+  EXPECT_EQ(PadCsvField(kiv::register_ai::DateTimeFields(time)), QStringLiteral("2024-03-05,07:08:09,"));
 }
 
 // Upload frames: address, function, byte count, four unread bytes, the channels, CRC.
 TEST(RegisterInputs, UploadFramesDecodeTheirChannelsAndRefuseShortOnes) {
-  using kiv::analog_in_2::DecodeUploadFrame;
-  using kiv::analog_in_2::SUploadJob;
+  using kiv::register_ai::DecodeUploadFrame;
+  using kiv::register_ai::SUploadJob;
   std::vector<uint8_t> frame(64, 0);
   frame[0] = 9;
   frame[1] = 4;

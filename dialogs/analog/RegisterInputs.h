@@ -12,7 +12,7 @@
 
 struct SAnalogChannelParam;
 
-namespace kiv::analog_in_2::reg {
+namespace kiv::register_ai::reg {
 
 // Registers (input unless noted).
 constexpr int kData = 0;              // one word per channel, two for 32-bit data types
@@ -105,4 +105,4 @@ void StoreConvertedData(const SConvertedData& data, SAnalogChannelParam* records
 // of the 32-bit value, the float with `decimals`; a type above 4: nullopt (the text stays).
 std::optional<QString> ConvertedText(const SAnalogChannelParam& record, uint16_t type, int decimals = 3);
 
-}  // namespace kiv::analog_in_2::reg
+}  // namespace kiv::register_ai::reg

@@ -1,5 +1,5 @@
 // The register-level pages' workers, code formatting and CSV rows.
-#include "pages/analog_in_2/CRegisterAIPage.h"
+#include "dialogs/analog/CRegisterAIPage.h"
 
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CAIList.h"
@@ -11,9 +11,9 @@
 
 #include <QDateTime>
 
-using namespace kiv::analog_in_2;
+using namespace kiv::register_ai;
 
-namespace kiv::analog_in_2 {
+namespace kiv::register_ai {
 
 QString DateTimeFields(const QDateTime& time) {
   const QDate d = time.date();
@@ -60,7 +60,7 @@ struct SSpan {
 constexpr SSpan kSpans[] = {{1, 30}, {2, 100}, {3, 200}, {5, 1000}, {6, 2}, {7, 5}, {10, 40}};
 
 }  // namespace
-}  // namespace kiv::analog_in_2
+}  // namespace kiv::register_ai
 
 // ---- workers ----
 
@@ -189,8 +189,8 @@ void CRegisterAIPage::ApplyReading(const SDataReading& r) {
     m_lRaw32[size_t(k)] = rec.lRaw;
     m_fRaw32[size_t(k)] = rec.fValue;
   }
-  // A data type the module does not have gives no sample.
-  if (r.dataType <= reg::kFloat)
+  // A data type the module does not have read nothing: a sample only where the model draws one.
+  if (r.dataType <= reg::kFloat || m_Model.unknownTypeSamples)
     m_pAIList->m_pWave->AddConvertedSamples(r.dataType, m_nDeviceType, m_wCodes.data(), m_sCodes.data(),
                                             m_dwRaw32.data(), m_lRaw32.data(), m_fRaw32.data(), m_ChannelParam.data());
 }
@@ -239,7 +239,7 @@ void CRegisterAIPage::FormatCode(int k, uint16_t code, float& value, QString& te
     case 2:
       value = RawToValue(m_nDeviceType, rec.wRange, code, m_Model.customFullScale, float(format.dMax),
                          float(format.dMin), rec.bDirectScale);
-      text = QString::asprintf("%.3f", double(value));
+      text = QString::asprintf("%.*f", m_Model.customDecimals, double(value));
       return;
     default: return;
   }

@@ -1,0 +1,226 @@
+#include "pages/energy_2/CLaterMeterPage.h"
+
+#include "pages/base/ReadingState.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+
+#include <QWidget>
+
+#include <vector>
+
+// Names of the meter services (no using-directive: the folder's sources compile in batches).
+namespace q = qmrenergy;
+using kiv::energy::BlockItem;
+using kiv::energy::BlockLayout;
+using kiv::energy::CsvRow;
+using kiv::energy::EnergyForm;
+using kiv::energy::kEnvironmentTitles;
+using kiv::energy::kLibraryOrder;
+using kiv::energy::kLongBlock;
+using kiv::energy::kPhases;
+using kiv::energy::kShortBlock;
+using kiv::energy::SPhaseRow;
+using kiv::energy::SRatioGate;
+using kiv::energy::SRules;
+using kiv::energy::SStartRead;
+using kiv::energy::SSuffixRow;
+using kiv::energy::Titles;
+using kiv::energy_2::MeterRead;
+using kiv::energy_2::PowerText;
+using kiv::energy_2::RatioRead;
+using kiv::energy_2::SMeterModel;
+using kiv::energy_2::SRatioControls;
+namespace mids = kiv::energy::ids;
+
+namespace {
+
+// Gives a control of the usual template the number this model's template uses.
+void Renumber(QWidget* page, int from, int to) {
+  if (from != to) kiv::setControlId(kiv::item(page, from), to);
+}
+
+bool IsPower(int quantity) {
+  return quantity == q::kActivePower || quantity == q::kReactivePower || quantity == q::kApparentPower;
+}
+
+}  // namespace
+
+CLaterMeterPage::CLaterMeterPage(const SMeterModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CEnergyMeterPage(row, nComPort, nAddress), m_Model(model), m_StartPass(this, kiv::WorkerMode::Once, &kiv::energy::ReadStart) {
+  m_bEnvironment = !model.environment.empty() ? 1 : 0;  // page start decides
+  m_StartPass.onRow([this](const SStartRead& pass) {
+    if (!m_StartPass.isStopping()) TakeStart(pass);  // a page closed meanwhile shows nothing
+  });
+}
+
+// ---- controls ----
+
+void CLaterMeterPage::CreateControls(unsigned) {
+  BuildMeterTemplate({.title = m_Model.title, .setRangeText = "设置量程", .ptRatio = true, .ctVisible = m_Model.ctShown,
+                      .rows = m_Model.rows, .totals = m_Model.totals, .environment = m_Model.environment,
+                      .clearAll = m_Model.clearAll});
+  Renumber(this, mids::kCtRatio, m_Model.ct.edit);
+  Renumber(this, mids::kCtLabel, m_Model.ct.label);
+  Renumber(this, mids::kPtRatio, m_Model.pt.edit);
+  Renumber(this, mids::kPtLabel, m_Model.pt.label);
+  kiv::enableItem(this, mids::kPrecision, m_Model.precisionAtStart);
+  ShowEnvironmentGroup(false);  // until the variant is known
+}
+
+void CLaterMeterPage::ShowEnvironmentGroup(bool show) {
+  ShowEnvironmentControls(show);
+  if (QWidget* edit = kiv::item(this, mids::kTemperature)) edit->parentWidget()->setVisible(show);
+}
+
+// ---- page start ----
+
+SRatioGate CLaterMeterPage::Gate(RatioRead read) const {
+  switch (read) {
+    case RatioRead::OnFirmware: return {.firmware = m_Model.firmware};
+    case RatioRead::OnVariant: return {.suffix = m_Model.variants.front().suffix};
+    case RatioRead::Always: break;
+  }
+  return {};
+}
+
+// Identity, ranges, ratios and precision are read on the page's worker; the page stays off until
+// they are shown.
+bool CLaterMeterPage::OnInitDialog() {
+  if (!CEnergyMeterPage::OnInitDialog()) return false;
+  kiv::enableItem(this, StopButtonId(), false);
+  kiv::BeginReading(this);
+  m_StartPass.start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = true, .ctRatio = true,
+                     .ptRatio = true, .ctGate = Gate(m_Model.ctRead), .ptGate = Gate(m_Model.ptRead),
+                     .precision = true});
+  return true;
+}
+
+void CLaterMeterPage::TakeStart(const SStartRead& pass) {
+  ShowRanges(pass.rangesOk, pass.voltage, CurrentRange(pass.current));  // failed: 400 and 50, shown and kept
+  m_nFirmware = pass.firmware;
+  ApplyVariant(pass);
+  ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, m_Model.ct);
+  ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, m_Model.pt);
+  if (pass.precisionOk) ShowPrecision(pass.precision);
+  if (m_Model.recorder) MakeRecorder();
+  kiv::EndReading(this);
+}
+
+void CLaterMeterPage::ApplyVariant(const SStartRead& pass) {
+  if (!pass.identityOk && m_Model.identityFailedBox) kiv::appMessageBox(QString::fromUtf8(m_Model.identityFailedBox));
+  const bool keepsEnvironment = m_Model.environmentWithoutVariant;
+  if (!ApplySuffix(pass.suffix, m_Model.variants, !keepsEnvironment)) {
+    if (m_Model.otherVariant) {
+      SSuffixRow other = *m_Model.otherVariant;
+      other.suffix = pass.suffix;
+      ApplySuffix(pass.suffix, {&other, 1});
+    } else {
+      m_bEnvironment = keepsEnvironment ? 1 : 0;
+      if (m_Model.mismatchBox) kiv::appMessageBox(QString::fromUtf8(m_Model.mismatchBox));
+    }
+  }
+  ShowEnvironmentGroup(m_bEnvironment != 0);
+}
+
+// A ratio not read stays 1; its controls keep what the template shows.
+void CLaterMeterPage::ShowRatioRead(bool ok, uint16_t reg, uint16_t ratio, const SRatioControls& controls) {
+  if (ok)
+    ShowRatio(reg, ratio, controls.edit, controls.label);
+  else
+    kiv::setItemText(this, controls.edit, QStringLiteral("1"));
+}
+
+// ---- readings ----
+
+EnergyForm CLaterMeterPage::Form() const {
+  if (m_Model.firmware != 0 && m_nFirmware == m_Model.firmware) return EnergyForm::FullScale;
+  return m_Model.energy;
+}
+
+QString CLaterMeterPage::BuildCsvHeader() const {
+  const bool environment = m_bEnvironment != 0;
+  if (m_Model.read == MeterRead::LongBlock) {
+    std::vector<const char*> afterA(m_Model.totalTitles.begin(), m_Model.totalTitles.end());
+    if (environment) afterA.insert(afterA.end(), std::begin(kEnvironmentTitles), std::end(kEnvironmentTitles));
+    return kiv::energy::BuildCsvHeader({.phaseTitles = m_Model.phaseTitles, .afterPhaseA = afterA});
+  }
+  // The fields follow the environment flag, so a row always has its header's fields.
+  return kiv::energy::BuildCsvHeader(
+      {.phaseTitles = m_Model.phaseTitles, .afterEachPhase = environment ? Titles(kEnvironmentTitles) : Titles()});
+}
+
+CEnergyMeterPage::Snapshot CLaterMeterPage::TakeSnapshot() const {
+  Snapshot s;
+  s.environment = m_bEnvironment != 0;
+  if (m_Model.read == MeterRead::Library)
+    s.quantities = kLibraryOrder;
+  else
+    s.block = m_Model.read == MeterRead::LongBlock ? &kLongBlock : &kShortBlock;
+  return s;  // a failed reading changes nothing and reports nothing
+}
+
+QString CLaterMeterPage::CodeText(int quantity, uint32_t code, bool total) const {
+  const SRules rules = Rules();
+  if (IsPower(quantity) && m_Model.power != PowerText::Plain) {
+    const int64_t ranges = int64_t(m_Range.wVoltageRange) * m_Range.wCurrentRange;  // ratios not included
+    return kiv::energy_2::KiloPowerText(quantity, kiv::energy::Measurement(quantity, code, rules.scale, total), ranges,
+                                        m_Model.power == PowerText::KiloTwice);
+  }
+  QString text = kiv::energy::QuantityText(quantity, code, rules, total);
+  if (q::IsEnergy(quantity) && rules.form == EnergyForm::FullScale && m_Model.kwhUnit) text += QStringLiteral("Kwh");
+  return text;
+}
+
+QString CLaterMeterPage::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {
+  const int reg = item.reg(phase);
+  return CodeText(item.quantity, item.words() == 2 ? kiv::energy::RegisterPair(bytes, reg) : kiv::energy::RegisterWord(bytes, reg), item.total);
+}
+
+// Per phase its values; the long block's totals (and environment) after phase A, the others'
+// environment after every phase.
+bool CLaterMeterPage::ShowReading(const Reading& r, CsvRow& row) {
+  const bool library = m_Model.read == MeterRead::Library;
+  if (library)
+    for (int quantity : kLibraryOrder)
+      if (r.codeOk[size_t(quantity)]) m_Codes[size_t(quantity)] = r.codes[size_t(quantity)];  // a failed call keeps its codes
+  const BlockLayout* block = m_Model.read == MeterRead::LongBlock ? &kLongBlock : &kShortBlock;
+  const bool environmentEachPhase = m_Model.read != MeterRead::LongBlock;
+  for (int p = 0; p < kPhases; ++p) {
+    if (library) {
+      for (int quantity : kLibraryOrder)
+        if (const SPhaseRow* ids = kiv::energy::FindPhaseRow(m_Model.rows, quantity))
+          Put(ids->ids[size_t(p)], CodeText(quantity, m_Codes[size_t(quantity)][size_t(p)], false), row);
+    } else {
+      PutBlockPhase(r, *block, p, m_Model.rows, row);
+    }
+    if (p == 0 && !library && !m_Model.totals.empty()) PutBlockTotals(r, *block, m_Model.totals, row);
+    if (!m_bEnvironment || (!environmentEachPhase && p != 0)) continue;
+    if (library)
+      PutLibraryEnvironment(r, p, row);  // a failed call keeps its edit, whose text fills the field
+    else
+      PutBlockEnvironment(r, *block, row);
+  }
+  return m_Model.recorder;
+}
+
+// ---- settings ----
+
+bool CLaterMeterPage::RatioShown(const SRatioControls& controls) {
+  const QWidget* edit = kiv::item(this, controls.edit);
+  return edit && !edit->isHidden();
+}
+
+// The ranges (where the page writes them), then each ratio whose edit is shown. Every typed value
+// is checked first: one past its register refuses the whole set. A value scales the readings
+// only once the module took it.
+void CLaterMeterPage::OnBnClickedSetRange() {
+  const bool ranges = m_Model.rangeRefused != nullptr;
+  const bool ct = RatioShown(m_Model.ct), pt = RatioShown(m_Model.pt);
+  uint16_t voltage = 0, current = 0, ctRatio = 0, ptRatio = 0;
+  if ((ranges && (!TakeRegisterValue(mids::kVoltageRange, voltage) || !TakeRegisterValue(mids::kCurrentRange, current))) ||
+      (ct && !TakeRegisterValue(m_Model.ct.edit, ctRatio)) || (pt && !TakeRegisterValue(m_Model.pt.edit, ptRatio)))
+    return;
+  if (ranges && !WriteRanges(voltage, current)) ReportSettingFailure(QString::fromUtf8(m_Model.rangeRefused));
+  if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) ReportSettingFailure(QString::fromUtf8(m_Model.ctRefused));
+  if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) ReportSettingFailure(QString::fromUtf8(m_Model.ptRefused));
+}

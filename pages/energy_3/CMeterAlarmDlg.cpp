@@ -1,0 +1,234 @@
+#include "pages/energy_3/CMeterAlarmDlg.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
+
+using namespace kiv::energy_3;
+
+namespace {
+
+enum Kind { kSignalKind, kModeKind, kRangeKind, kUpperKind, kLowerKind };
+constexpr uint16_t kFirstReg[5] = {regmap::kAlarmSignal, regmap::kAlarmMode, regmap::kAlarmRange, regmap::kUpperLimit,
+                                   regmap::kLowerLimit};
+const char* const kReadFailed[5] = {"获取报警信号失败！", "获取报警模式失败！", "获取报警范围失败！", "获取上限报警值失败！",
+                                    "获取下限报警值失败！"};
+
+QString LimitText(float fullScale, uint16_t code) {
+  return QString::asprintf("%.2f", double(float(double(fullScale) * code / 65535.0)));
+}
+
+}  // namespace
+
+CMeterAlarmDlg::CMeterAlarmDlg(const SAlarmDlgRow& row, int nComPort, int nAddress, const SEnergyRange& settings)
+    : m_row(row), m_settings(settings) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+}
+
+CMeterAlarmDlg::~CMeterAlarmDlg() = default;
+
+void CMeterAlarmDlg::CreateForPage(CBaseDlgClass* page) {
+  SetContext(page->Context());
+  Create(m_row.templateId, page);
+}
+
+void CMeterAlarmDlg::CreateControls(unsigned) {
+  setWindowFlags(Qt::Dialog);
+  setWindowTitle(QStringLiteral("报警设置"));
+  auto* grid = new QGridLayout(this);
+  const char* headings[] = {"", "报警信号", "报警模式", "上限报警值", "下限报警值", "", "报警范围"};
+  for (int c = 0; c < (m_row.ranges ? 7 : 6); ++c) grid->addWidget(new QLabel(QString::fromUtf8(headings[c]), this), 0, c);
+  const char* phases[] = {"A相", "B相", "C相"};
+  for (int p = 0; p < 3; ++p) {
+    const int r = p + 1;
+    grid->addWidget(new QLabel(QString::fromUtf8(phases[p]), this), r, 0);
+    auto* signal = kiv::makeControl<QComboBox>(kSignal[p], this);
+    auto* mode = kiv::makeControl<QComboBox>(kMode[p], this);
+    grid->addWidget(signal, r, 1);
+    grid->addWidget(mode, r, 2);
+    grid->addWidget(kiv::form::edit(kUpper[p], this, 50), r, 3);
+    grid->addWidget(kiv::form::edit(kLower[p], this, 50), r, 4);
+    grid->addWidget(kiv::form::button(kSet[p], QStringLiteral("设置"), this), r, 5);
+    connect(signal, &QComboBox::activated, this, [this, p] { OnCbnSelchangeSignal(p); });
+    connect(mode, &QComboBox::activated, this, [this, p] { OnCbnSelchangeMode(p); });
+    kiv::onClicked(this, kSet[p], [this, p] { OnBnClickedSetLimits(p); });
+    if (!m_row.ranges) continue;
+    auto* range = kiv::makeControl<QComboBox>(kRange[p], this);
+    for (const char* text : {"上下限报警", "中间报警"}) kiv::addComboItem(range, QString::fromUtf8(text));
+    kiv::setComboSelection(range, -1);
+    grid->addWidget(range, r, 6);
+    connect(range, &QComboBox::activated, this, [this, p] { OnCbnSelchangeRange(p); });
+  }
+}
+
+bool CMeterAlarmDlg::OnInitDialog() {
+  if (!FindPort()) {
+    kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"));
+    return false;
+  }
+  for (int p = 0; p < 3; ++p) {
+    QComboBox* signal = kiv::comboItem(this, kSignal[p]);
+    QComboBox* mode = kiv::comboItem(this, kMode[p]);
+    signal->clear();
+    mode->clear();
+    for (const char* text : {"电压报警", "电流报警"}) kiv::addComboItem(signal, QString::fromUtf8(text));
+    for (const char* text : {"不报警", "锁存报警", "实时报警"}) kiv::addComboItem(mode, QString::fromUtf8(text));
+    kiv::setComboSelection(signal, -1);
+    kiv::setComboSelection(mode, -1);
+  }
+  m_pReader = std::make_unique<kiv::PageWorker<Snapshot, Pass>>(this, kiv::WorkerMode::Once, &CMeterAlarmDlg::ReadPass);
+  m_pReader->onRow([this](const Pass& pass) { TakePass(pass); });
+  m_pReader->start({.handle = Handle(), .address = m_nAddress, .ranges = m_row.ranges});
+  return true;
+}
+
+void CMeterAlarmDlg::closeEvent(QCloseEvent* event) {
+  event->ignore();  // closing only hides the window
+  hide();
+}
+
+// Worker thread: per phase signal, mode, (range,) upper and lower limit; a stop ends the pass.
+CMeterAlarmDlg::Pass CMeterAlarmDlg::ReadPass(const Snapshot& s, kiv::WorkerCycle& cycle) {
+  Pass pass;
+  for (int p = 0; p < 3; ++p) {
+    for (int k = kSignalKind; k <= kLowerKind; ++k) {
+      if (k == kRangeKind && !s.ranges) continue;
+      uint16_t& value = pass.values[size_t(k)][size_t(p)];
+      pass.read[size_t(k)][size_t(p)] = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, kFirstReg[k] + p, 1, &value) != 0;
+      if (cycle.stopping()) return pass;
+    }
+  }
+  return pass;
+}
+
+// One box per kind of value that could not be read; what was read is shown, the modes reported.
+void CMeterAlarmDlg::TakePass(const Pass& pass) {
+  kiv::energy_3::AlarmModes* into[5] = {&m_wSignal, &m_wMode, &m_wRange, &m_wUpper, &m_wLower};
+  for (int k = kSignalKind; k <= kLowerKind; ++k) {
+    if (k == kRangeKind && !m_row.ranges) continue;
+    bool failed = false;
+    for (int p = 0; p < 3; ++p) {
+      if (pass.read[size_t(k)][size_t(p)]) (*into[k])[size_t(p)] = pass.values[size_t(k)][size_t(p)];
+      else failed = true;
+    }
+    if (failed) kiv::appMessageBox(QString::fromUtf8(kReadFailed[k]));
+  }
+  for (int p = 0; p < 3; ++p) {
+    kiv::setComboSelection(kiv::comboItem(this, kSignal[p]), int(m_wSignal[size_t(p)]) - 1);
+    kiv::setComboSelection(kiv::comboItem(this, kMode[p]), m_wMode[size_t(p)]);
+    if (m_row.ranges) kiv::setComboSelection(kiv::comboItem(this, kRange[p]), m_wRange[size_t(p)]);
+    EnableLimits(p);
+    ShowLimit(p, true);
+    ShowLimit(p, false);
+  }
+  m_bShown = true;
+  emit AlarmModesChanged(m_wMode);
+}
+
+float CMeterAlarmDlg::FullScale(int phase) const {
+  switch (m_wSignal[size_t(phase)]) {
+    case 1: return float(double(m_settings.wVoltageRange) * double(m_settings.wVoltageRatio));
+    case 2: return float(double(m_settings.wCurrentRange) * double(m_settings.wCurrentRatio));
+    default: return 0.0f;
+  }
+}
+
+void CMeterAlarmDlg::ShowLimit(int phase, bool upper) {
+  const uint16_t code = (upper ? m_wUpper : m_wLower)[size_t(phase)];
+  kiv::setItemText(this, (upper ? kUpper : kLower)[phase], LimitText(FullScale(phase), code));
+}
+
+void CMeterAlarmDlg::EnableLimits(int phase) {
+  const bool on = m_wMode[size_t(phase)] != 0;
+  for (int id : {kUpper[phase], kLower[phase], kSet[phase]}) kiv::enableItem(this, id, on);
+}
+
+bool CMeterAlarmDlg::ReadLimit(int phase, bool upper) {
+  uint16_t code = 0;
+  const uint16_t reg = uint16_t((upper ? regmap::kUpperLimit : regmap::kLowerLimit) + phase);
+  if (!QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, reg, 1, &code)) {
+    kiv::appMessageBox(QString::fromUtf8(kReadFailed[upper ? kUpperKind : kLowerKind]));
+    return false;
+  }
+  (upper ? m_wUpper : m_wLower)[size_t(phase)] = code;
+  ShowLimit(phase, upper);
+  return true;
+}
+
+// The limits are codes of the new full scale: read them again and show them in its unit.
+void CMeterAlarmDlg::OnCbnSelchangeSignal(int phase) {
+  QComboBox* combo = kiv::comboItem(this, kSignal[phase]);
+  const uint16_t signal = uint16_t(kiv::comboSelection(combo) + 1);
+  if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kAlarmSignal + phase, 1, &signal)) {
+    kiv::appMessageBox(QStringLiteral("设置报警信号失败！"));
+    kiv::setComboSelection(combo, int(m_wSignal[size_t(phase)]) - 1);
+    return;
+  }
+  m_wSignal[size_t(phase)] = signal;
+  ReadLimit(phase, true);
+  ReadLimit(phase, false);
+}
+
+void CMeterAlarmDlg::OnCbnSelchangeMode(int phase) {
+  QComboBox* combo = kiv::comboItem(this, kMode[phase]);
+  const uint16_t mode = uint16_t(std::max(0, kiv::comboSelection(combo)));
+  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kAlarmMode + phase, 1, &mode)) {
+    m_wMode[size_t(phase)] = mode;
+    emit AlarmModesChanged(m_wMode);
+  } else {
+    kiv::appMessageBox(QStringLiteral("设置报警模式失败！"));
+    kiv::setComboSelection(combo, m_wMode[size_t(phase)]);
+  }
+  EnableLimits(phase);
+}
+
+void CMeterAlarmDlg::OnCbnSelchangeRange(int phase) {
+  QComboBox* combo = kiv::comboItem(this, kRange[phase]);
+  const uint16_t range = uint16_t(std::max(0, kiv::comboSelection(combo)));
+  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kAlarmRange + phase, 1, &range)) {
+    m_wRange[size_t(phase)] = range;
+    return;
+  }
+  kiv::appMessageBox(QStringLiteral("设置报警范围失败！"));
+  kiv::setComboSelection(combo, m_wRange[size_t(phase)]);
+}
+
+// Both limits are checked against 0 .. full scale before anything is written; "0" and "0" write
+// nothing.
+void CMeterAlarmDlg::OnBnClickedSetLimits(int phase) {
+  const QString lowerText = kiv::itemText(this, kLower[phase]);
+  const QString upperText = kiv::itemText(this, kUpper[phase]);
+  if (lowerText == QLatin1String("0") && upperText == QLatin1String("0")) return;
+  const float fullScale = FullScale(phase);
+  const auto lower = kiv::CheckStoredNumber(this, lowerText, 0.0, double(fullScale));
+  if (!lower) return ShowLimit(phase, false);
+  const auto upper = kiv::CheckStoredNumber(this, upperText, 0.0, double(fullScale));
+  if (!upper) return ShowLimit(phase, true);
+  auto code = [fullScale](double value) {
+    return fullScale > 0 ? uint16_t(std::trunc(value * 65535.0 / double(fullScale))) : uint16_t(0);
+  };
+  const bool order[2] = {!m_row.lowerFirst, m_row.lowerFirst};  // true: the upper limit
+  for (bool isUpper : order) WriteLimit(phase, isUpper, code(isUpper ? *upper : *lower));
+}
+
+bool CMeterAlarmDlg::WriteLimit(int phase, bool upper, uint16_t code) {
+  const uint16_t reg = uint16_t((upper ? regmap::kUpperLimit : regmap::kLowerLimit) + phase);
+  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, reg, 1, &code)) {
+    (upper ? m_wUpper : m_wLower)[size_t(phase)] = code;
+    return true;
+  }
+  kiv::appMessageBox(QString::fromUtf8(upper ? "设置上限报警值失败！" : "设置下限报警值失败！"));
+  ShowLimit(phase, upper);
+  return false;
+}

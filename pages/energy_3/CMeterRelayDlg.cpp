@@ -1,0 +1,268 @@
+#include "pages/energy_3/CMeterRelayDlg.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace kiv::energy_3;
+
+CMeterRelayDlg::CMeterRelayDlg(const SRelayDlgRow& row, int nComPort, int nAddress) : m_row(row) {
+  m_nComPort = nComPort;
+  m_nAddress = nAddress;
+}
+
+CMeterRelayDlg::~CMeterRelayDlg() = default;
+
+void CMeterRelayDlg::CreateForPage(CBaseDlgClass* page) {
+  SetContext(page->Context());
+  Create(m_row.templateId, page);
+}
+
+void CMeterRelayDlg::CreateControls(unsigned) {
+  setWindowFlags(Qt::Dialog);
+  setWindowTitle(QStringLiteral("DO设置"));
+  auto* grid = new QGridLayout(this);
+  const char* phases[] = {"A相", "B相", "C相"};
+  for (int i = 0; i < 3; ++i) grid->addWidget(new QLabel(QString::fromUtf8(phases[i]), this), 0, i + 1, Qt::AlignCenter);
+  struct Row {
+    const char* caption;
+    const int* ids;
+    void (CMeterRelayDlg::*click)(int);
+  };
+  const Row rows[] = {{"DO输出", kOutput, &CMeterRelayDlg::OnBnClickedOutput},
+                      {"DO安全值", kSafe, &CMeterRelayDlg::OnBnClickedSafeValue},
+                      {"DO上电值", kPowerOn, &CMeterRelayDlg::OnBnClickedPowerOnValue}};
+  int r = 1;
+  for (const Row& row : rows) {
+    grid->addWidget(new QLabel(QString::fromUtf8(row.caption), this), r, 0);
+    for (int i = 0; i < 3; ++i) {
+      grid->addWidget(kiv::makeControl<kiv::StatePicture>(row.ids[i], this), r, i + 1, Qt::AlignCenter);
+      kiv::onClicked(this, row.ids[i], [this, click = row.click, i] { (this->*click)(i); });
+    }
+    ++r;
+  }
+  auto* readBack = new QHBoxLayout;
+  readBack->addWidget(kiv::makeControl<kiv::form::Toggle>(kReadBack, QStringLiteral("定时回读"), QStringLiteral("停止回读"), this));
+  readBack->addWidget(kiv::form::edit(kInterval, this, 40));
+  readBack->addWidget(new QLabel(QStringLiteral("ms"), this));
+  readBack->addStretch(1);
+  grid->addLayout(readBack, r++, 0, 1, 4);
+  kiv::onClicked(this, kReadBack, [this] { OnBnClickedReadBack(); });
+  if (!m_row.safeComm) return;
+  auto* safe = new QHBoxLayout;
+  safe->addWidget(new QLabel(QStringLiteral("安全通信时间"), this));
+  safe->addWidget(kiv::form::edit(kSafeTime, this, 36));
+  safe->addWidget(new QLabel(QStringLiteral("*0.1s"), this));
+  safe->addWidget(kiv::form::button(kSetSafeTime, QStringLiteral("设置"), this));
+  grid->addLayout(safe, r++, 0, 1, 4);
+  auto* mode = new QHBoxLayout;
+  mode->addWidget(new QLabel(QStringLiteral("安全通信模式"), this));
+  auto* combo = kiv::makeControl<QComboBox>(kSafeMode, this);
+  for (const char* text : {"超时后复位", "超时后输出安全状态"}) kiv::addComboItem(combo, QString::fromUtf8(text));
+  mode->addWidget(combo);
+  mode->addStretch(1);
+  grid->addLayout(mode, r, 0, 1, 4);
+  kiv::onClicked(this, kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
+  connect(combo, &QComboBox::activated, this, [this] { OnCbnSelchangeSafeMode(); });
+}
+
+bool CMeterRelayDlg::OnInitDialog() {
+  if (!FindPort()) {
+    kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"));
+    return false;
+  }
+  const kiv::StatePictures& p = Pictures();
+  for (const int* ids : {kOutput, kSafe, kPowerOn})
+    for (int i = 0; i < 3; ++i) kiv::itemAs<kiv::StatePicture>(this, ids[i])->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDOUnknown);
+  kiv::setItemText(this, kInterval, QStringLiteral("1000"));
+  const Snapshot s{.handle = Handle(), .address = m_nAddress, .safeComm = m_row.safeComm};
+  m_ReadBack = std::make_unique<kiv::PageWorker<Snapshot, Outputs>>(this, kiv::WorkerMode::Armed, &CMeterRelayDlg::ReadOutputs);
+  m_ReadBack->onRow([this](const Outputs& o) {
+    ++m_nReadBacks;
+    if (!o.ok) return;  // the worker logged it; the next tick tries again
+    m_outputs = o.states;
+    ShowOutputs();
+  });
+  m_pReader = std::make_unique<kiv::PageWorker<Snapshot, Pass>>(this, kiv::WorkerMode::Once, &CMeterRelayDlg::ReadPass);
+  m_pReader->onRow([this](const Pass& pass) { TakePass(pass); });
+  m_pReader->start(s);
+  return true;
+}
+
+bool CMeterRelayDlg::DestroyWindow() {
+  KillTimer(kReadBackTimer);
+  return CBaseDlgClass::DestroyWindow();
+}
+
+void CMeterRelayDlg::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  OnClose();
+}
+
+// ---- reads ----
+
+// Worker thread: per channel output, power-on and safe value; then the safe-communication settings.
+CMeterRelayDlg::Pass CMeterRelayDlg::ReadPass(const Snapshot& s, kiv::WorkerCycle& cycle) {
+  Pass pass;
+  for (int i = 0; i < 3; ++i) {
+    const std::pair<uint16_t, uint8_t*> coils[3] = {{regmap::kOutputCoil, &pass.outputs[size_t(i)]},
+                                                    {regmap::kPowerOnCoil, &pass.powerOn[size_t(i)]},
+                                                    {regmap::kSafeCoil, &pass.safe[size_t(i)]}};
+    for (int k = 0; k < 3; ++k) {
+      pass.read[size_t(k)][size_t(i)] = QMR8642K_ReadCoils(s.handle, s.address, coils[k].first + i, 1, coils[k].second) != 0;
+      if (cycle.stopping()) return pass;
+    }
+  }
+  if (!s.safeComm) return pass;
+  pass.safeModeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeMode, 1, &pass.safeMode) != 0;
+  if (cycle.stopping()) return pass;
+  pass.safeTimeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeTime, 1, &pass.safeTime) != 0;
+  return pass;
+}
+
+CMeterRelayDlg::Outputs CMeterRelayDlg::ReadOutputs(const Snapshot& s, kiv::WorkerCycle& cycle) {
+  Outputs o;
+  o.ok = QMR8642K_ReadCoils(s.handle, s.address, regmap::kOutputCoil, 3, o.states.data()) != 0;
+  if (!o.ok) cycle.fail(QStringLiteral("获取DO状态失败"));
+  return o;
+}
+
+// One box per kind of value that could not be read; the rest is shown.
+void CMeterRelayDlg::TakePass(const Pass& pass) {
+  const char* failed[3] = {"获取DO输出状态失败！", "获取DO上电值失败！", "获取DO安全值失败！"};
+  std::array<uint8_t, 3>* into[3] = {&m_outputs, &m_powerOn, &m_safe};
+  const std::array<uint8_t, 3>* from[3] = {&pass.outputs, &pass.powerOn, &pass.safe};
+  for (int k = 0; k < 3; ++k) {
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+      if (pass.read[size_t(k)][size_t(i)]) (*into[k])[size_t(i)] = (*from[k])[size_t(i)] ? 1 : 0;
+      else any = true;
+    }
+    if (any) kiv::appMessageBox(QString::fromUtf8(failed[k]));
+  }
+  if (m_row.safeComm) {
+    if (pass.safeModeRead) m_nSafeMode = pass.safeMode;
+    else kiv::appMessageBox(QStringLiteral("获取安全通信模式失败！"));
+    if (pass.safeTimeRead) m_nSafeTime = pass.safeTime;
+    else kiv::appMessageBox(QStringLiteral("获取安全通信时间失败！"));
+    kiv::setItemText(this, kSafeTime, QString::number(m_nSafeTime));
+    kiv::setComboSelection(kiv::comboItem(this, kSafeMode), m_nSafeMode);
+  }
+  ShowOutputs();
+  ShowStates(kSafe, m_safe);
+  ShowStates(kPowerOn, m_powerOn);
+  m_bShown = true;
+}
+
+void CMeterRelayDlg::ShowStates(const int* ids, const std::array<uint8_t, 3>& states) {
+  for (int i = 0; i < 3; ++i) kiv::itemAs<kiv::StatePicture>(this, ids[i])->setOn(states[size_t(i)] != 0);
+}
+
+// An output its phase's alarm drives shows grey.
+void CMeterRelayDlg::ShowOutputs() {
+  ShowStates(kOutput, m_outputs);
+  for (int i = 0; i < 3; ++i)
+    if (m_wModes[size_t(i)] != 0) kiv::itemAs<kiv::StatePicture>(this, kOutput[i])->setState(kiv::PictureState::Unknown);
+}
+
+// ---- switches ----
+
+void CMeterRelayDlg::Switch(int channel, uint16_t firstCoil, std::array<uint8_t, 3>& states, const int* ids) {
+  const uint8_t next = states[size_t(channel)] ? 0 : 1;
+  if (!QMR8642K_ForceMultiCoils(Handle(), m_nAddress, firstCoil + channel, 1, &next)) {
+    kiv::appMessageBox(QStringLiteral("设置开关量DO失败"));
+    return;
+  }
+  states[size_t(channel)] = next;
+  kiv::itemAs<kiv::StatePicture>(this, ids[channel])->setOn(next != 0);
+}
+
+void CMeterRelayDlg::OnBnClickedOutput(int channel) {
+  if (m_wModes[size_t(channel)] != 0) return;  // the limit alarm drives it
+  Switch(channel, regmap::kOutputCoil, m_outputs, kOutput);
+}
+
+void CMeterRelayDlg::OnBnClickedSafeValue(int channel) { Switch(channel, regmap::kSafeCoil, m_safe, kSafe); }
+
+void CMeterRelayDlg::OnBnClickedPowerOnValue(int channel) { Switch(channel, regmap::kPowerOnCoil, m_powerOn, kPowerOn); }
+
+// A change of the alarm modes (a user's choice in the alarm pop-up): the outputs are read again.
+void CMeterRelayDlg::OnStatusWords(const AlarmModes& modes) {
+  m_wModes = modes;
+  std::array<uint8_t, 3> states{};
+  if (!QMR8642K_ReadCoils(Handle(), m_nAddress, regmap::kOutputCoil, 3, states.data())) {
+    kiv::appMessageBox(QStringLiteral("获取DO输出状态失败！"));
+    return;
+  }
+  m_outputs = states;
+  ShowOutputs();
+}
+
+// ---- read-back ----
+
+void CMeterRelayDlg::OnBnClickedReadBack() {
+  kiv::form::Toggle* toggle = kiv::form::toggleItem(this, kReadBack);
+  if (toggle->isOn()) {
+    toggle->setOn(false);
+    kiv::enableItem(this, kInterval, true);
+    KillTimer(kReadBackTimer);
+    return;
+  }
+  int interval = kiv::TypedInteger(kiv::itemText(this, kInterval)).value_or(0);
+  if (interval < kMinIntervalMs) {
+    kiv::appMessageBox(QStringLiteral("DO回读时间间隔不建议小于20ms，此处强制将时间间隔设置为默认值500ms。"));
+    kiv::setItemText(this, kInterval, QString::number(kFallbackIntervalMs));
+    interval = kFallbackIntervalMs;
+  }
+  toggle->setOn(true);
+  kiv::enableItem(this, kInterval, false);
+  SetTimer(kReadBackTimer, unsigned(interval));
+}
+
+void CMeterRelayDlg::OnTimer(unsigned id) {
+  if (id != kReadBackTimer || !m_ReadBack) return;
+  m_ReadBack->request({.handle = Handle(), .address = m_nAddress, .safeComm = m_row.safeComm});
+}
+
+// ---- safe communication ----
+
+void CMeterRelayDlg::OnBnClickedSetSafeTime() {
+  const auto value = kiv::CheckStoredItem(this, kSafeTime);
+  const uint16_t time = uint16_t(value.value_or(0));
+  if (value && QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kSafeTime, 1, &time)) {
+    m_nSafeTime = time;
+    return;
+  }
+  if (value) kiv::appMessageBox(QStringLiteral("设置安全通信时间失败!"));
+  kiv::setItemText(this, kSafeTime, QString::number(m_nSafeTime));
+}
+
+void CMeterRelayDlg::OnCbnSelchangeSafeMode() {
+  QComboBox* combo = kiv::comboItem(this, kSafeMode);
+  const uint16_t index = uint16_t(std::max(0, kiv::comboSelection(combo)));
+  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kSafeMode, 1, &index)) {
+    m_nSafeMode = index;
+    return;
+  }
+  kiv::appMessageBox(QStringLiteral("设置安全通信模式失败!"));
+  kiv::setComboSelection(combo, m_nSafeMode);
+}
+
+void CMeterRelayDlg::OnClose() {
+  if (m_row.safeComm && m_pPort) {
+    const uint16_t zero = 0;
+    if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kRelayShown, 1, &zero))
+      kiv::appMessageBox(QStringLiteral("DO界面退出失败!"));
+  }
+  hide();
+}

@@ -1,0 +1,110 @@
+#pragma once
+// Base of the register-map meter pages: every setting a holding register read once at page start,
+// the measurements one input-register block per cycle on a paced worker (then the model's extra
+// reads), one refresh and one CSV row per cycle, alarm lamps from the limit-alarm coils, energies
+// and alarms cleared through registers and coils, and the limit-alarm and relay-output pop-ups.
+#include "pages/base/CEnergyMeterPage.h"
+#include "pages/energy_3/Models.h"
+
+#include <array>
+#include <memory>
+
+class CMeterAlarmDlg;
+class CMeterRelayDlg;
+class CQMR3275NT_Sensors;
+
+namespace kiv::energy_3 {
+
+// The start-up pass: what it reads and what the module answered.
+struct SMapParamsSnapshot {
+  int32_t handle = -1;
+  int address = 0;
+  const SRegisterMapModel* model = nullptr;
+};
+struct SMapParams {
+  std::array<uint16_t, size_t(MapSetting::Count)> values{};
+  std::array<bool, size_t(MapSetting::Count)> read{};
+  bool safeTimeRead = false, safeModeRead = false;
+  uint16_t safeTime = 0, safeMode = 0;
+};
+SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle);
+}  // namespace kiv::energy_3
+
+class CRegisterMapMeterPage : public CEnergyMeterPage {
+  Q_OBJECT
+
+ public:
+  static constexpr int kPtRatio = 2718, kNeutralRange = 1353, kNeutralRatio = 1577, kNeutral = 1215;
+  static constexpr int kLamps[3] = {2721, 2722, 2723};
+  static constexpr int kClearAlarm[3] = {1365, 1366, 1367};
+  static constexpr int kAlarmSettings = 2196, kShowDo = 2631, kSensors = 2197;
+  static constexpr int kSafeTime = 2044, kSetSafeTime = 2043, kSafeMode = 2449;
+  static constexpr int kRecorderFrame = 1726;
+
+  ~CRegisterMapMeterPage() override;
+
+  QString BuildCsvHeader() const override;
+  void OnBnClickedSetRange() override;
+  void OnBnClickedClearEnergyRegA() { ClearEnergyRegister(0); }
+  void OnBnClickedClearEnergyRegB() { ClearEnergyRegister(1); }
+  void OnBnClickedClearEnergyRegC() { ClearEnergyRegister(2); }
+  void OnBnClickedClearAllEnergy() { ClearEnergyRegister(3); }
+  void OnBnClickedClearAlarm(int phase);
+  void OnBnClickedAlarmSettings();
+  void OnBnClickedShowDo();
+  void OnBnClickedSensors();
+  void OnBnClickedSetSafeTime();
+  void OnCbnSelchangeSafeMode();
+  // The alarm modes the limit-alarm dialog reported; passed on to the relay-output dialog.
+  void OnStatusWords(const kiv::energy_3::AlarmModes& modes);
+
+  const kiv::energy_3::SRegisterMapModel& Model() const { return m_model; }
+  uint16_t Setting(kiv::energy_3::MapSetting role) const { return m_wSettings[size_t(role)]; }
+  bool ParamsRead() const { return m_bParamsRead; }
+  const kiv::energy_3::AlarmModes& Modes() const { return m_wAlarmModes; }
+  CMeterAlarmDlg* AlarmDialog() const { return m_pAlarm; }
+  CMeterRelayDlg* RelayDialog() const { return m_pRelay; }
+  bool ReaderRunning() const { return m_pWorker && m_pWorker->isRunning(); }
+
+ protected:
+  CRegisterMapMeterPage(const kiv::energy_3::SRegisterMapModel& model, const kiv::pages::PageRow& row, int nComPort,
+                        int nAddress);
+
+  // The model's pop-ups, made hidden once the settings are known.
+  virtual CMeterAlarmDlg* MakeAlarmDialog();
+  virtual CMeterRelayDlg* MakeRelayDialog();
+
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  bool DestroyWindow() override;
+  Snapshot TakeSnapshot() const override { return {}; }
+  bool ShowReading(const Reading& reading, kiv::energy::CsvRow& row) override;
+  void StartReading() override;
+  void StopReading() override;
+  void ReportSettingFailure(const QString& text) override { SendOperationLog(text); }
+  QString BlockItemText(const kiv::energy::BlockItem& item, int phase, std::span<const uint8_t> bytes) const override;
+  int RecorderFrameId() const override { return kRecorderFrame; }
+
+ private:
+  QWidget* MakeSettingsLine(QWidget* outer);
+  QWidget* MakeAlarmLine(QWidget* outer);
+  void TakeParams(const kiv::energy_3::SMapParams& p);
+  void SetSetting(kiv::energy_3::MapSetting role, uint16_t value);
+  void ClearEnergyRegister(int which);
+  void ShowLamp(int phase);
+  void TakeCycleCodes(const Reading& r);
+
+  using Worker = kiv::PageWorker<Snapshot, Reading>;
+  const kiv::energy_3::SRegisterMapModel& m_model;
+  std::unique_ptr<kiv::PageWorker<kiv::energy_3::SMapParamsSnapshot, kiv::energy_3::SMapParams>> m_pParams;
+  std::unique_ptr<Worker> m_pWorker;
+  std::array<uint16_t, size_t(kiv::energy_3::MapSetting::Count)> m_wSettings{};
+  bool m_bParamsRead = false;
+  int m_nSafeTime = 0, m_nSafeMode = 0;
+  kiv::energy_3::AlarmModes m_wAlarmModes{};
+  std::array<uint8_t, kiv::energy::kPhases> m_alarmStates{};
+  uint16_t m_wTemperature = 0, m_wHumidity = 0, m_wNeutral = 0;
+  CMeterAlarmDlg* m_pAlarm = nullptr;
+  CMeterRelayDlg* m_pRelay = nullptr;
+  CQMR3275NT_Sensors* m_pSensors = nullptr;
+};

@@ -1,0 +1,270 @@
+// What the user does on the four-output pages read on worker threads.
+#include "pages/output_counter/CWorkerAOPage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <utility>
+
+using namespace kiv::output_counter;
+namespace wids = kiv::output_counter::idsWorkerAO;
+
+namespace {
+
+// The combo row of a range code, or -1.
+int RowOf(std::span<const kiv::ao::RangeEntry> rows, int32_t code) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (int32_t(rows[i].code) == code) return int(i);
+  return -1;
+}
+
+}  // namespace
+
+// ---- helpers ----
+
+QSlider* CWorkerAOPage::Slider(int ch) { return kiv::itemAs<QSlider>(this, wids::kSlider[ch]); }
+
+void CWorkerAOPage::MoveSlider(int ch, int32_t code) {
+  const QSignalBlocker quiet(Slider(ch));
+  Slider(ch)->setValue(code);
+}
+
+QString CWorkerAOPage::CodeToValueText(int ch, int32_t code) const {
+  const kiv::ao::RangeLimits& limits = m_Limits[size_t(ch)];
+  return limits.known ? kiv::ao::Fixed3(float(kiv::ao::ValueOfCode(limits, code))) : QString();
+}
+
+// The channel's range code and its limits; a code none of the page's rows has gets no limits,
+// and then nothing is converted or written.
+void CWorkerAOPage::TakeRange(int ch, int32_t code) {
+  m_nRangeCode[ch] = code;
+  m_Limits[size_t(ch)] = RowOf(m_Model.ranges, code) >= 0 ? kiv::ao::LimitsOf(uint32_t(code)) : kiv::ao::RangeLimits{};
+}
+
+void CWorkerAOPage::ShowLabels(int ch) {
+  if (!m_Limits[size_t(ch)].known) return;  // the labels stay as they are
+  const std::array<const char*, 3>* labels = WorkerAOLabels(uint32_t(m_nRangeCode[ch]));
+  if (!labels) return;
+  for (size_t i = 0; i < 3; ++i)
+    kiv::setItemText(this, m_Model.labelIds[size_t(ch)][i], QString::fromUtf8((*labels)[i]));
+}
+
+void CWorkerAOPage::SelectRange(int ch) {
+  kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[ch]), RowOf(m_Model.ranges, m_nRangeCode[ch]));
+}
+
+void CWorkerAOPage::EnableWrites(int ch) {
+  const bool known = m_Limits[size_t(ch)].known;
+  for (int id : {wids::kSlider[ch], m_Model.valueIds[ch], wids::kSetPowerOn[ch], wids::kSetSafe[ch]})
+    kiv::enableItem(this, id, known);
+}
+
+void CWorkerAOPage::SetValueText(int ch, const QString& text) {
+  const bool guard = std::exchange(m_bTextGuard, true);
+  kiv::setItemText(this, m_Model.valueIds[ch], text);
+  m_bTextGuard = guard;
+}
+
+bool CWorkerAOPage::WriteCode(int ch, int32_t code) {
+  if (!QMR8642K_WriteDeviceDA(Handle(), m_nAddress, code, ch)) {
+    Log(QString::fromUtf8(m_Model.writeFailure));
+    return false;
+  }
+  m_nSliderCode[ch] = code;
+  return true;
+}
+
+void CWorkerAOPage::ReadBackAfterWrite(int ch) {
+  int32_t code = 0;
+  if (!QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &code, ch)) {
+    Log(QStringLiteral("获取模拟量输出失败"));
+    return;
+  }
+  m_nReadCode[ch] = code;
+  MoveSlider(ch, code);
+  m_strReadBack[ch] = CodeToValueText(ch, code);
+  kiv::setItemText(this, wids::kReadBack[ch], m_strReadBack[ch]);
+}
+
+// ---- ranges and slopes ----
+
+void CWorkerAOPage::OnCbnSelchangeRange(int ch) {
+  if (!Acts()) return;
+  QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[ch]);
+  const int row = combo->currentIndex();
+  if (row < 0 || row >= int(m_Model.ranges.size())) return;
+  const int32_t code = int32_t(m_Model.ranges[size_t(row)].code);
+  if (!QMR8642K_SetOutPutRangeDA(Handle(), m_nAddress, code, ch)) {
+    Log(QStringLiteral("设置输出模式失败"));
+    if (m_Model.rangePerChannel) SelectRange(ch);  // the module kept its range
+    return;
+  }
+  if (m_Model.rangePerChannel) {
+    TakeRange(ch, code);
+    EnableWrites(ch);
+    ReadStoredUnderNewRange(ch);
+    return;
+  }
+  for (int c = 0; c < kChannels; ++c) {
+    TakeRange(c, code);
+    EnableWrites(c);
+  }
+  for (int c = 0; c < kChannels; ++c)
+    if (!RewriteUnderNewRange(c)) return;
+}
+
+// One channel after the module-wide range changed: its power-on and safe values shown in the new
+// range, and its present code written again so that the output keeps its code. False: a failed
+// read ends the change here.
+bool CWorkerAOPage::RewriteUnderNewRange(int ch) {
+  const int32_t h = Handle();
+  if (!QMR8642K_GetPowerOnValueDA(h, m_nAddress, &m_nPowerOnCode[ch], ch)) {
+    Log(QStringLiteral("获取上电值失败"));
+    return false;
+  }
+  for (int id : {wids::kPowerOnShown[ch], wids::kPowerOnSet[ch]}) kiv::setItemText(this, id, CodeToValueText(ch, m_nPowerOnCode[ch]));
+  if (!QMR8642K_GetSafeValueDA(h, m_nAddress, &m_nSafeCode[ch], ch)) {
+    Log(QStringLiteral("获取安全值失败"));
+    return false;
+  }
+  for (int id : {wids::kSafeShown[ch], wids::kSafeSet[ch]}) kiv::setItemText(this, id, CodeToValueText(ch, m_nSafeCode[ch]));
+  if (!QMR8642K_GetDeviceDAVal(h, m_nAddress, &m_nReadCode[ch], ch)) Log(QStringLiteral("获取模拟量输出失败"));
+  ShowLabels(ch);
+  MoveSlider(ch, m_nReadCode[ch]);
+  m_pPacer[ch]->cancel();
+  if (WriteCode(ch, m_nReadCode[ch])) SetValueText(ch, CodeToValueText(ch, m_nReadCode[ch]));
+  return true;
+}
+
+// One channel after its own range changed: its values read and shown in the new range; nothing is
+// written and the slider stays.
+void CWorkerAOPage::ReadStoredUnderNewRange(int ch) {
+  const int32_t h = Handle();
+  if (!QMR8642K_GetPowerOnValueDA(h, m_nAddress, &m_nPowerOnCode[ch], ch)) Log(QStringLiteral("获取上电值失败"));
+  if (!QMR8642K_GetSafeValueDA(h, m_nAddress, &m_nSafeCode[ch], ch)) Log(QStringLiteral("获取安全值失败"));
+  if (!QMR8642K_GetDeviceDAVal(h, m_nAddress, &m_nReadCode[ch], ch)) Log(QStringLiteral("获取模拟量输出失败"));
+  ShowLabels(ch);
+  const bool guard = std::exchange(m_bTextGuard, true);
+  SetValueText(ch, CodeToValueText(ch, m_nReadCode[ch]));
+  for (int id : {wids::kPowerOnShown[ch], wids::kPowerOnSet[ch]}) kiv::setItemText(this, id, CodeToValueText(ch, m_nPowerOnCode[ch]));
+  for (int id : {wids::kSafeShown[ch], wids::kSafeSet[ch]}) kiv::setItemText(this, id, CodeToValueText(ch, m_nSafeCode[ch]));
+  m_bTextGuard = guard;
+}
+
+void CWorkerAOPage::OnCbnSelchangeSlope(int ch) {
+  if (!Acts()) return;
+  QComboBox* combo = kiv::comboItem(this, m_Model.slopeIds[ch]);
+  const int index = combo->currentIndex();
+  if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, index, ch)) {
+    Log(QStringLiteral("设置输出斜率失败"));
+    if (m_Model.rangePerChannel) kiv::setComboSelection(combo, m_nSlopeCode[ch]);
+    return;
+  }
+  if (m_Model.rangePerChannel)
+    m_nSlopeCode[ch] = index;
+  else
+    m_nSlopeCode.fill(index);
+}
+
+void CWorkerAOPage::OnBnClickedFollowChannel0() {
+  std::array<int32_t, kChannels> codes;
+  codes.fill(m_nRangeCode[0]);
+  if (!QMR8642K_SetOutPutRangeDA_Addr(Handle(), m_nAddress, kFollowRangeRegister, codes.data(), 0, kChannels - 1)) {
+    Log(QStringLiteral("设置输出模式失败"));
+    return;
+  }
+  for (int ch = 0; ch < kChannels; ++ch) {
+    TakeRange(ch, codes[size_t(ch)]);
+    SelectRange(ch);
+    ShowLabels(ch);
+    EnableWrites(ch);
+  }
+}
+
+// ---- output values ----
+
+void CWorkerAOPage::OnHScroll(int ch, int position) {
+  if (!Acts() || !m_Limits[size_t(ch)].known) return;  // no range: nothing is written
+  m_nSliderCode[ch] = position;
+  if (m_Model.writesOnChange) {
+    m_bSliderText = true;  // the pacer writes, at most once a period
+    kiv::setItemText(this, m_Model.valueIds[ch], CodeToValueText(ch, position));
+    m_bSliderText = false;
+  }
+  m_pPacer[ch]->step(position);
+}
+
+// Enter: the typed value clamped to the range; the code read back is shown.
+void CWorkerAOPage::OnEnterOutputValue(int ch) {
+  if (!Acts() || m_Model.writesOnChange) return;
+  const kiv::ao::RangeLimits& limits = m_Limits[size_t(ch)];
+  if (!limits.known) return;  // no span to convert with: nothing is written
+  const double x = kiv::TypedNumber(kiv::itemText(this, m_Model.valueIds[ch])).value_or(0);
+  const int32_t code = x > limits.max ? kiv::ao::kFullScale : x < limits.min ? 0 : *kiv::ao::CodeOfValue(limits, x);
+  m_pPacer[ch]->cancel();
+  if (WriteCode(ch, code)) ReadBackAfterWrite(ch);
+}
+
+void CWorkerAOPage::OnEnChangeOutputValue(int ch) {
+  if (!m_Model.writesOnChange || m_bTextGuard || m_bSliderText) return;
+  m_pPacer[ch]->cancel();
+  WriteTypedValue(ch);
+}
+
+// The code of the value text; a code past 0..4095 writes nothing.
+void CWorkerAOPage::WriteTypedValue(int ch) {
+  const std::optional<int32_t> code = kiv::ao::CodeOfValue(
+      m_Limits[size_t(ch)], kiv::TypedNumber(kiv::itemText(this, m_Model.valueIds[ch])).value_or(0));
+  if (!code || *code < 0 || *code > kiv::ao::kFullScale) return;
+  if (WriteCode(ch, *code)) ReadBackAfterWrite(ch);
+}
+
+// ---- power-on and safe values ----
+
+void CWorkerAOPage::SetStoredValue(int ch, bool powerOn) {
+  if (!Acts()) return;
+  const kiv::ao::RangeLimits& limits = m_Limits[size_t(ch)];
+  if (!limits.known) return;
+  const int editId = powerOn ? wids::kPowerOnSet[ch] : wids::kSafeSet[ch];
+  const std::optional<double> x = kiv::CheckStoredNumber(this, kiv::itemText(this, editId), limits.min, limits.max);
+  if (!x) return;  // refused with the range box
+  const int32_t code = std::clamp(*kiv::ao::CodeOfValue(limits, *x), 0, kiv::ao::kFullScale);
+  const int32_t h = Handle();
+  const bool done = powerOn ? QMR8642K_SetPowerOnValueDA(h, m_nAddress, code, ch) != 0
+                            : QMR8642K_SetSafeValueDA(h, m_nAddress, code, ch) != 0;
+  const QString what = powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值");
+  const QString prefix = m_Model.channelInStoredLogs ? QStringLiteral("设置%1通道").arg(ch) : QStringLiteral("设置");
+  Log(prefix + what + (done ? QStringLiteral("成功") : QStringLiteral("失败")));
+  if (!done) return;
+  int32_t& stored = powerOn ? m_nPowerOnCode[ch] : m_nSafeCode[ch];
+  const bool read = powerOn ? QMR8642K_GetPowerOnValueDA(h, m_nAddress, &stored, ch) != 0
+                            : QMR8642K_GetSafeValueDA(h, m_nAddress, &stored, ch) != 0;
+  if (!read) {
+    Log(QStringLiteral("获取") + what + QStringLiteral("失败"));
+    return;
+  }
+  kiv::setItemText(this, powerOn ? wids::kPowerOnShown[ch] : wids::kSafeShown[ch], CodeToValueText(ch, stored));
+}
+
+// ---- auto read and heartbeat ----
+
+void CWorkerAOPage::OnBnClickedAutoRead() {
+  const bool on = kiv::isChecked(this, wids::kAutoRead) == kiv::BST_CHECKED;
+  StopReadBack();  // waits for a round under way, the window still served
+  if (on) StartReadBack();
+  if (m_Model.autoReadSwitchesHeartbeat) RestartHeartbeat(on);
+}
+
+// The voltage page's auto-read box also switches the heartbeat, whatever the heartbeat box shows.
+void CWorkerAOPage::RestartHeartbeat(bool on) {
+  KillTimer(kHeartbeatTimer0);
+  if (on) SetTimer(kHeartbeatTimer0, unsigned(std::max(0, m_nHeartbeatPeriod)));
+}
+
+void CWorkerAOPage::OnTimer(unsigned id) { m_Watchdog.OnTimer(id); }

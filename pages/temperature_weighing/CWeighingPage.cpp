@@ -1,0 +1,383 @@
+#include "pages/temperature_weighing/CWeighingPage.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CDialogWaveForm.h"
+#include "pages/base/CEditTrans.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/CWaveFormPopupDlg.h"
+#include "pages/base/ReadingState.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace kiv::temperature_weighing;
+namespace form = kiv::form;
+
+namespace {
+
+constexpr int kUpperEditWidth = 36;  // dialog units
+constexpr int kIntervalWidth = 36;
+constexpr int kGainWidth = 36;
+constexpr int kChannelComboWidth = 30;
+constexpr const char* kUnits[] = {"g", "Kg", "t"};
+constexpr const char* kDigitsFont = "宋体";
+constexpr const char* kWidestWeight = "-65535.00Kg";  // what a value display shows whole
+constexpr int kChannelsPerRow = 2;  // the large digits of three channels would not fit the host's width
+
+SWeighParams ReadWeighParams(const SWeighParamSnapshot& s, kiv::WorkerCycle& cycle) {
+  SWeighParams r;
+  uint16_t safeTime = 0;
+  if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kSafeTimeReg, 1, &safeTime)) r.safeTime = safeTime;
+  if (cycle.stopping()) return r;
+  Bridges<uint16_t> upper{};
+  if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kUpperReg, s.channels, upper.data())) r.upper = upper;
+  if (cycle.stopping()) return r;
+  uint16_t filter = 0;
+  if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, weigh::kFilterReg, 1, &filter)) r.filter = filter;
+  else cycle.fail(QStringLiteral("获取滤波次数失败!"));
+  if (s.relays == 0 || cycle.stopping()) return r;
+  std::array<uint8_t, kRelays> states{};
+  if (QMR8642K_ReadDiscretes(s.handle, s.address, weigh::kRelayBit, kRelays, states.data())) r.relays = states;
+  else cycle.fail(QStringLiteral("获取DO输出状态失败!"));
+  return r;
+}
+
+SWeighReading ReadBridges(const SWeighSnapshot& s, kiv::WorkerCycle& cycle) {
+  SWeighReading r;
+  if (s.read == BridgeRead::InputRegisters) {
+    Bridges<uint16_t> words{};
+    r.ok = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, weigh::kCodesInput, s.channels, words.data()) != 0;
+    std::copy(words.begin(), words.end(), r.codes.begin());
+  } else {
+    Bridges<int32_t> words{};
+    r.ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, words.data(), 0, s.channels - 1) != 0;
+    for (size_t i = 0; i < words.size(); ++i) r.codes[i] = uint32_t(words[i]);
+  }
+  if (!r.ok && s.logFailure) cycle.fail(QStringLiteral("读取数据失败！"));
+  return r;
+}
+
+QLabel* WeighLabel(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
+
+}  // namespace
+
+namespace kiv::temperature_weighing {
+
+SafeTimeRow WeighSafeTimeRow(const SWeighingModel& model) {
+  return {.call = SafeTimeCall::Holding, .reg = weigh::kSafeTimeReg, .editId = weigh::kSafeTime,
+          .buttonId = model.setSafeTimeId, .editWidth = kUpperEditWidth, .hint = "范围:5~65535\n不使能:0",
+          .refusal = "请输入5~65535范围内的整数(0为不使能)"};
+}
+
+}  // namespace kiv::temperature_weighing
+
+CWeighingPage::CWeighingPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
+
+CWeighingPage::~CWeighingPage() = default;
+
+// ---- layout ----
+
+void CWeighingPage::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption));
+  auto* rows = new QVBoxLayout(outer);
+  QFont digits(QString::fromUtf8(kDigitsFont));
+  digits.setPointSize(m_Model.valuePoints);
+  auto* channels = new QGridLayout;
+  for (int ch = 0; ch < m_Model.channels; ++ch)
+    channels->addWidget(BuildChannel(outer, ch, digits), ch / kChannelsPerRow, ch % kChannelsPerRow);
+  channels->setColumnStretch(kChannelsPerRow, 1);
+  rows->addLayout(channels);
+  rows->addWidget(BuildSettings(outer));
+  auto* frame = kiv::makeControl<QGroupBox>(m_Model.recorderFrameId, outer);
+  new QVBoxLayout(frame);
+  rows->addWidget(frame);
+  ConnectControls();
+}
+
+QGroupBox* CWeighingPage::BuildChannel(QWidget* parent, int ch, const QFont& digits) {
+  const size_t i = size_t(ch);
+  auto* box = new QGroupBox(QStringLiteral("AI%1").arg(ch), parent);
+  auto* grid = new QGridLayout(box);
+  auto* value = kiv::makeControl<CEditTrans>(weigh::kValue[i], box);
+  value->m_TextColor = RGB(255, 0, 0);
+  value->m_BackColor = RGB(0, 0, 0);
+  value->setReadOnly(true);
+  value->setFocusPolicy(Qt::NoFocus);
+  value->setFont(digits);
+  // Its own width, not an edit's usual seventeen characters of this font.
+  value->setFixedWidth(QFontMetrics(digits).horizontalAdvance(QString::fromUtf8(kWidestWeight)) + 12);
+  m_editValue[i] = value;
+  grid->addWidget(value, 0, 0, 1, 4);
+  grid->addWidget(WeighLabel("源码值:", box), 1, 0);
+  grid->addWidget(kiv::makeControl<QLabel>(weigh::kRaw[i], QStringLiteral("0"), box), 1, 1, 1, 3);
+  grid->addWidget(WeighLabel("上限值", box), 2, 0);
+  grid->addWidget(form::edit(weigh::kUpper[i], box, kUpperEditWidth), 2, 1);
+  grid->addWidget(WeighLabel("(1~65535)", box), 2, 2);
+  grid->addWidget(form::button(weigh::kSetUpper[i], QStringLiteral("设置"), box), 2, 3);
+  grid->addWidget(WeighLabel("单位", box), 3, 0);
+  auto* unit = kiv::makeControl<QComboBox>(weigh::kUnit[i], box);
+  unit->setEditable(true);
+  unit->setInsertPolicy(QComboBox::NoInsert);
+  for (const char* u : kUnits) kiv::addComboItem(unit, QString::fromUtf8(u));
+  grid->addWidget(unit, 3, 1);
+  grid->addWidget(form::button(weigh::kTare[i], QStringLiteral("去皮"), box), 3, 3);
+  grid->setColumnStretch(2, 1);
+  return box;
+}
+
+QWidget* CWeighingPage::BuildSettings(QWidget* parent) {
+  auto* strip = new QWidget(parent);
+  auto* line = new QHBoxLayout(strip);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->addWidget(BuildAcquisition(strip), 0, Qt::AlignTop);
+  line->addWidget(BuildCalibration(strip), 0, Qt::AlignTop);
+
+  auto* custom = new QGroupBox(QStringLiteral("自定义设置"), strip);
+  auto* column = new QVBoxLayout(custom);
+  column->addWidget(form::button(weigh::kFollow0, QStringLiteral("上限值跟随0通道设置"), custom));
+  auto* files = new QHBoxLayout;
+  files->addWidget(form::button(m_Model.exportId, QStringLiteral("导出配置"), custom));
+  files->addWidget(form::button(m_Model.importId, QStringLiteral("导入配置"), custom));
+  column->addLayout(files);
+  auto* wave = new QHBoxLayout;
+  wave->addWidget(form::button(m_Model.showWaveId, QStringLiteral("波形显示"), custom));
+  wave->addWidget(kiv::makeControl<QCheckBox>(weigh::kOverlay, QStringLiteral("波形叠加"), custom));
+  column->addLayout(wave);
+  line->addWidget(custom, 0, Qt::AlignTop);
+  if (m_Model.relays > 0) line->addWidget(BuildRelays(strip), 0, Qt::AlignTop);
+  line->addStretch(1);
+  return strip;
+}
+
+QGroupBox* CWeighingPage::BuildAcquisition(QWidget* parent) {
+  auto* box = new QGroupBox(QStringLiteral("数据采集"), parent);
+  auto* grid = new QGridLayout(box);
+  form::labelledRow(grid, 0, QStringLiteral("读数间隔"),
+                    {form::edit(weigh::kInterval, box, kIntervalWidth), WeighLabel("mS", box)});
+  grid->addWidget(WeighLabel("读数间隔需大于理论值", box), 1, 1, 1, 3);
+  grid->addWidget(form::button(m_Model.startId, QStringLiteral("开始采集"), box), 2, 1);
+  grid->addWidget(form::button(m_Model.stopId, QStringLiteral("停止采集"), box), 2, 2, 1, 2);
+  kiv::safeTimeRow(grid, 3, box, WeighSafeTimeRow(m_Model));
+  return box;
+}
+
+QGroupBox* CWeighingPage::BuildCalibration(QWidget* parent) {
+  auto* box = new QGroupBox(QStringLiteral("标定"), parent);
+  auto* grid = new QGridLayout(box);
+  auto* channel = kiv::makeControl<QComboBox>(weigh::kChannel, box);
+  channel->setFixedWidth(kiv::dluX(font(), kChannelComboWidth) + 20);
+  for (int ch = 0; ch < m_Model.channels; ++ch) kiv::addComboItem(channel, QString::number(ch));
+  form::labelledRow(grid, 0, QStringLiteral("通道"), {channel});
+  form::labelledRow(grid, 1, QStringLiteral("增益"),
+                    {form::edit(weigh::kGain, box, kGainWidth), WeighLabel("1~65535", box),
+                     form::button(weigh::kSetGain, QStringLiteral("设置"), box)});
+  grid->addWidget(form::button(weigh::kZero, QStringLiteral("零点标定"), box), 2, 1, 1, 2);
+  auto* filter = kiv::makeControl<QComboBox>(weigh::kFilter, box);
+  for (int n = 0; n < weigh::kFilterCounts; ++n) kiv::addComboItem(filter, QString::number(n));
+  kiv::setComboSelection(filter, -1);
+  form::labelledRow(grid, 3, QStringLiteral("滤波次数"), {filter});
+  return box;
+}
+
+QGroupBox* CWeighingPage::BuildRelays(QWidget* parent) {
+  auto* box = new QGroupBox(QStringLiteral("DO"), parent);
+  auto* grid = new QGridLayout(box);
+  const kiv::StatePictures& pictures = Pictures();
+  for (int n = 0; n < m_Model.relays; ++n) {
+    auto* relay = kiv::makeControl<kiv::StatePicture>(weigh::kRelay[size_t(n)], box);
+    relay->setPictures(pictures.m_hbmSwitchOn, pictures.m_hbmSwitchOff, nullptr);  // no picture until read
+    grid->addWidget(new QLabel(QStringLiteral("[%1]").arg(n), box), n, 0);
+    grid->addWidget(relay, n, 1);
+  }
+  return box;
+}
+
+void CWeighingPage::ConnectControls() {
+  kiv::onClicked(this, m_Model.startId, [this] { OnBnClickedStart(); });
+  kiv::onClicked(this, m_Model.stopId, [this] { OnBnClickedStop(); });
+  kiv::onClicked(this, m_Model.showWaveId, [this] { OnBnClickedShowWave(); });
+  kiv::onClicked(this, weigh::kOverlay, [this] { OnBnClickedOverlayWave(); });
+  kiv::onClicked(this, weigh::kFollow0, [this] { OnBnClickedFollowChannel0(); });
+  kiv::onClicked(this, weigh::kZero, [this] { OnBnClickedZeroCalibrate(); });
+  kiv::onClicked(this, weigh::kSetGain, [this] { OnBnClickedSetGain(); });
+  kiv::onClicked(this, m_Model.setSafeTimeId, [this] { OnBnClickedSetSafeTime(); });
+  kiv::onClicked(this, m_Model.exportId, [this] { OnBnClickedExportConfig(); });
+  kiv::onClicked(this, m_Model.importId, [this] { OnBnClickedImportConfig(); });
+  connect(kiv::comboItem(this, weigh::kFilter), &QComboBox::activated, this, [this] { OnCbnSelchangeFilterCount(); });
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    const size_t i = size_t(ch);
+    kiv::onClicked(this, weigh::kSetUpper[i], [this, ch] { OnBnClickedSetUpperValue(ch); });
+    kiv::onClicked(this, weigh::kTare[i], [this, ch] { OnBnClickedTare(ch); });
+    connect(kiv::comboItem(this, weigh::kUnit[i]), &QComboBox::activated, this, [this, ch] { OnCbnSelchangeUnit(ch); });
+  }
+  for (int n = 0; n < m_Model.relays; ++n) kiv::onClicked(this, weigh::kRelay[size_t(n)], [this, n] { OnBnClickedRelay(n); });
+}
+
+// ---- start-up ----
+
+// The plain dialog initialisation: the weighing pages put no tooltips on their controls.
+bool CWeighingPage::OnInitDialog() {
+  if (!FindPort()) return false;
+  kiv::setComboSelection(kiv::comboItem(this, weigh::kChannel), 0);
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    m_strUnit[size_t(ch)] = QString::fromUtf8(kUnits[0]);
+    kiv::setComboSelection(kiv::comboItem(this, weigh::kUnit[size_t(ch)]), 0);
+    m_editValue[size_t(ch)]->setText(QStringLiteral("0.00g"));
+  }
+  kiv::setItemText(this, weigh::kInterval, QString::number(weigh::kIntervalStart));
+  kiv::enableItem(this, m_Model.stopId, false);
+
+  m_pSaveCsv = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  auto* frame = kiv::itemAs<QGroupBox>(this, m_Model.recorderFrameId);
+  m_pSaveCsv->Create(IDD_SAVE_DATA_CSV, frame);
+  frame->layout()->addWidget(m_pSaveCsv);
+  m_pSaveCsv->show();
+  m_pWavePopup = std::make_unique<CWaveFormPopupDlg>(m_Model.channels, m_strModel, this);
+  m_pWavePopup->setWindowTitle(m_strModel);
+  m_pWavePopup->OnInitDialog();
+  m_pWavePopup->SetChannelExtents(m_nExtent.data());
+
+  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadWeighParams);
+  m_pParamThread->onRow([this](const SWeighParams& r) { TakeParams(r); });
+  m_pAcqThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadBridges);
+  m_pAcqThread->setDisplayThrottle(weigh::kShowThrottleMs);  // shown only while the page is
+  m_pAcqThread->onRow([this](const SWeighReading& r) { TakeReading(r); });
+  m_pAcqThread->onResult([this](const SWeighReading& r) {
+    if (r.ok) OnShowData();
+  });
+  kiv::BeginReading(this);  // until the settings are shown
+  m_pParamThread->start(
+      {.handle = Handle(), .address = m_nAddress, .channels = m_Model.channels, .relays = m_Model.relays});
+  return true;
+}
+
+// A setting the module did not give shows what the page holds (0 after construction).
+void CWeighingPage::TakeParams(const SWeighParams& r) {
+  if (r.safeTime) m_wSafeTime = *r.safeTime;
+  kiv::setItemText(this, weigh::kSafeTime, QString::asprintf("%d", int(m_wSafeTime)));
+  if (r.upper)
+    for (int ch = 0; ch < m_Model.channels; ++ch) {
+      m_wUpperValue[size_t(ch)] = (*r.upper)[size_t(ch)];
+      m_nExtent[size_t(ch)] = m_wUpperValue[size_t(ch)];
+    }
+  ShowUpperValues();
+  if (r.filter && *r.filter < weigh::kFilterCounts) {
+    m_nFilterCount = *r.filter;
+    kiv::setComboSelection(kiv::comboItem(this, weigh::kFilter), m_nFilterCount);
+  }
+  if (r.relays) {
+    m_byRelayState = *r.relays;
+    for (int n = 0; n < m_Model.relays; ++n) ShowRelay(n);
+  }
+  m_pWavePopup->SetChannelExtents(m_nExtent.data());
+  m_bParamsShown = true;
+  kiv::EndReading(this);
+}
+
+void CWeighingPage::ShowUpperValues() {
+  for (int ch = 0; ch < m_Model.channels; ++ch)
+    kiv::setItemText(this, weigh::kUpper[size_t(ch)], QString::asprintf("%d", int(m_wUpperValue[size_t(ch)])));
+}
+
+void CWeighingPage::ShowRelay(int nRelay) {
+  if (auto* relay = kiv::itemAs<kiv::StatePicture>(this, weigh::kRelay[size_t(nRelay)]))
+    relay->setOn(m_byRelayState[size_t(nRelay)] != 0);
+}
+
+// ---- acquisition ----
+
+void CWeighingPage::OnBnClickedStart() {
+  if (m_bRunning) return;
+  kiv::enableItem(this, weigh::kInterval, false);
+  m_bRunning = 1;
+  kiv::enableItem(this, m_Model.startId, false);
+  kiv::enableItem(this, m_Model.stopId, true);
+  m_pSaveCsv->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
+  if (CDialogWaveForm* combined = m_pWavePopup->CombinedPanel()) combined->ClearData();
+  for (int ch = 0; ch < m_Model.channels; ++ch)
+    if (CDialogWaveForm* panel = m_pWavePopup->SeparatePanel(ch)) panel->ClearData();
+  // An interval that is no number reads back to back.
+  m_nReadInterval = int(kiv::crt::atoi(kiv::itemText(this, weigh::kInterval)));
+  m_pAcqThread->setInterval(m_nReadInterval);
+  m_pAcqThread->start({.handle = Handle(), .address = m_nAddress, .channels = m_Model.channels,
+                       .read = m_Model.read, .logFailure = m_Model.logReadFailure});
+}
+
+void CWeighingPage::OnBnClickedStop() {
+  m_pSaveCsv->SetHeader(QString(), 1, CSaveFile::kSingle);
+  kiv::enableItem(this, weigh::kInterval, true);
+  kiv::enableItem(this, m_Model.startId, true);
+  kiv::enableItem(this, m_Model.stopId, false);
+  m_bRunning = 0;
+  if (m_pAcqThread) m_pAcqThread->stop();
+}
+
+QString CWeighingPage::CsvHeader() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int ch = 0; ch < m_Model.channels; ++ch) header += PadCsvField(QStringLiteral("AI%1").arg(ch));
+  return header;
+}
+
+// Every good reading becomes weights, converted as the display does; the rows take them whether or
+// not the page is shown.
+void CWeighingPage::TakeReading(const SWeighReading& r) {
+  ++m_nReadings;
+  if (!r.ok) return;
+  m_RawCode = r.codes;
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    const size_t i = size_t(ch);
+    m_dValue[i] = BridgeWeight(m_RawCode[i], m_wUpperValue[i]);
+    m_strValueText[i] = QString::asprintf("%0.2f", m_dValue[i]);
+  }
+  if (m_pSaveCsv->IsRecording()) OnSaveRow();
+}
+
+void CWeighingPage::OnShowData() {
+  ++m_nShown;
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    const size_t i = size_t(ch);
+    m_editValue[i]->setText(m_strValueText[i] + m_strUnit[i]);
+    kiv::setItemText(this, weigh::kRaw[i], QString::asprintf("%d", int(m_RawCode[i])));
+  }
+  m_pWavePopup->PushSamples(m_dValue.data());
+  m_pWavePopup->RedrawSeries();
+}
+
+void CWeighingPage::OnSaveRow() {
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  for (int ch = 0; ch < m_Model.channels; ++ch) row += PadCsvField(m_strValueText[size_t(ch)]);
+  m_pSaveCsv->WriteLine(row, 1, CSaveFile::kSingle);
+}
+
+void CWeighingPage::OnBnClickedShowWave() {
+  m_pWavePopup->show();
+  m_pWavePopup->raise();
+}
+
+// The rebuilt panels start empty, drawn over the channels' extents.
+void CWeighingPage::OnBnClickedOverlayWave() {
+  m_bOverlay = kiv::isChecked(this, weigh::kOverlay) == kiv::BST_CHECKED ? 1 : 0;
+  m_pWavePopup->DestroyWaveForms();
+  m_pWavePopup->CreateWaveForms(m_bOverlay);
+  m_pWavePopup->SetChannelExtents(m_nExtent.data());
+}
+
+bool CWeighingPage::DestroyWindow() {
+  if (m_pSaveCsv && m_pSaveCsv->IsRecording()) m_pSaveCsv->StopRecording();
+  m_bRunning = 0;
+  if (m_pWavePopup) m_pWavePopup->hide();
+  return CBaseDlgClass::DestroyWindow();
+}

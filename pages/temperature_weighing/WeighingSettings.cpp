@@ -1,0 +1,178 @@
+// The weighing pages' settings commands: upper values, gain, zero, tare, filter count, safe time,
+// units, relays and the INI file of units and upper values. Each is one or a few writes on the UI
+// thread; a value the module refused is not kept, so the page scales only with what it holds.
+#include "pages/temperature_weighing/CWeighingPage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CWaveFormPopupDlg.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Profile.h"
+
+#include <QComboBox>
+#include <QFile>
+
+#include <cmath>
+#include <iterator>
+
+using namespace kiv::temperature_weighing;
+
+namespace {
+
+constexpr kiv::StoredRange kUpperRange{1, 65535};  // an upper value or a gain
+constexpr const char* kUnitTable[] = {"g", "Kg", "t"};
+constexpr int kIniTextMax = 260;  // characters of an INI value taken
+
+QString ChannelSection(int ch) { return QStringLiteral("Channel%1").arg(ch); }
+
+}  // namespace
+
+bool CWeighingPage::WriteUpperValues(int first, int count) {
+  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, weigh::kUpperReg + first, count,
+                                    m_wUpperValue.data() + first))
+    return true;
+  Log(QStringLiteral("设置量程失败!"));
+  return false;
+}
+
+// A refused write puts the page's value and the edit back.
+void CWeighingPage::OnBnClickedSetUpperValue(int nChannel) {
+  const size_t i = size_t(nChannel);
+  const std::optional<int64_t> value = kiv::CheckStoredItem(this, weigh::kUpper[i], kUpperRange);
+  if (!value) return;
+  const uint16_t before = m_wUpperValue[i];
+  m_wUpperValue[i] = uint16_t(*value);
+  m_nExtent[i] = m_wUpperValue[i];
+  if (!WriteUpperValues(nChannel, 1)) {
+    m_wUpperValue[i] = before;
+    m_nExtent[i] = before;
+    kiv::setItemText(this, weigh::kUpper[i], QString::asprintf("%d", int(before)));
+  }
+  m_pWavePopup->SetChannelExtents(m_nExtent.data());
+}
+
+void CWeighingPage::OnBnClickedFollowChannel0() {
+  const std::optional<int64_t> value = kiv::CheckStoredItem(this, weigh::kUpper[0], kUpperRange);
+  if (!value) return;
+  const QString text = kiv::itemText(this, weigh::kUpper[0]);
+  const Bridges<uint16_t> before = m_wUpperValue;
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    kiv::setItemText(this, weigh::kUpper[size_t(ch)], text);
+    m_wUpperValue[size_t(ch)] = uint16_t(*value);
+  }
+  if (!WriteUpperValues(0, m_Model.channels)) {
+    m_wUpperValue = before;
+    ShowUpperValues();
+    return;
+  }
+  for (int ch = 0; ch < m_Model.channels; ++ch) m_nExtent[size_t(ch)] = m_wUpperValue[size_t(ch)];
+  m_pWavePopup->SetChannelExtents(m_nExtent.data());
+}
+
+// Tare and zero: the next readings show the effect; the results are not reported.
+void CWeighingPage::OnBnClickedTare(int nChannel) {
+  QMR8642K_ForceMultiCoils(Handle(), m_nAddress, weigh::kTareCoil + nChannel, 1, &m_byCoilOn);
+}
+
+void CWeighingPage::OnBnClickedZeroCalibrate() {
+  const int ch = kiv::comboSelection(kiv::comboItem(this, weigh::kChannel));
+  if (ch < 0) return;
+  const uint8_t on = 1;
+  QMR8642K_ForceMultiCoils(Handle(), m_nAddress, weigh::kZeroCoil + ch, 1, &on);
+}
+
+void CWeighingPage::OnBnClickedSetGain() {
+  const int ch = kiv::comboSelection(kiv::comboItem(this, weigh::kChannel));
+  if (ch < 0) return;
+  const std::optional<int64_t> gain = kiv::CheckStoredItem(this, weigh::kGain, kUpperRange);
+  if (!gain) return;
+  const uint8_t bytes[2] = {uint8_t(*gain >> 8), uint8_t(*gain)};  // high byte first
+  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, weigh::kGainReg + ch, 1, bytes))
+    Log(QStringLiteral("设置增益失败!"));
+}
+
+// A refused count puts the combo back to what the module holds.
+void CWeighingPage::OnCbnSelchangeFilterCount() {
+  QComboBox* combo = kiv::comboItem(this, weigh::kFilter);
+  const int index = kiv::comboSelection(combo);
+  if (index < 0) return;
+  const uint16_t count = uint16_t(index);
+  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, weigh::kFilterReg, 1, &count)) {
+    m_nFilterCount = index;
+    return;
+  }
+  Log(QStringLiteral("设置滤波次数失败!"));
+  kiv::setComboSelection(combo, m_nFilterCount);
+}
+
+void CWeighingPage::OnCbnSelchangeUnit(int nChannel) {
+  const int index = kiv::comboSelection(kiv::comboItem(this, weigh::kUnit[size_t(nChannel)]));
+  if (index >= 0 && index < int(std::size(kUnitTable))) m_strUnit[size_t(nChannel)] = QString::fromUtf8(kUnitTable[index]);
+}
+
+void CWeighingPage::OnBnClickedSetSafeTime() {
+  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, WeighSafeTimeRow(m_Model),
+                                                [this](const QString& text) { Log(text); });
+  if (w) m_wSafeTime = uint16_t(w.value);
+}
+
+void CWeighingPage::OnBnClickedRelay(int nRelay) {
+  uint8_t& state = m_byRelayState[size_t(nRelay)];
+  state = state ? 0 : 1;
+  if (QMR8642K_ForceMultiCoils(Handle(), m_nAddress, weigh::kRelayBit + nRelay, 1, &state)) {
+    ShowRelay(nRelay);
+    return;
+  }
+  Log(QStringLiteral("设置开关量DO失败"));
+  state = state ? 0 : 1;
+}
+
+void CWeighingPage::OnBnClickedExportConfig() {
+  const QString path = kiv::saveFileName(
+      nullptr, {.defaultExt = QStringLiteral("ini"), .fileName = QString::fromUtf8(m_Model.iniName),
+                .filter = QStringLiteral("abc(*.ini)|*.ini"), .overwritePrompt = true});
+  if (path.isEmpty()) return;
+  QFile::remove(path);  // the file holds only what follows
+  kiv::Profile ini(path);
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    ini.writeString(ChannelSection(ch), QStringLiteral("Unit"), m_strUnit[size_t(ch)]);
+    ini.writeString(ChannelSection(ch), QStringLiteral("MaxValue"),
+                    QString::asprintf("%d", int(m_wUpperValue[size_t(ch)])));
+  }
+}
+
+// A channel the file does not list keeps its settings; an upper value is taken toward zero
+// (1234.9 gives 1234) and written when it fits 1..65535, the edit showing the file's text.
+void CWeighingPage::OnBnClickedImportConfig() {
+  const QString path = kiv::openFileName(
+      nullptr, {.defaultExt = QStringLiteral("ini"), .fileName = QString::fromUtf8(m_Model.iniName),
+                .filter = QStringLiteral("配置文件(*.ini)|*.ini")});
+  if (path.isEmpty()) return;
+  const kiv::Profile ini(path);
+  for (int ch = 0; ch < m_Model.channels; ++ch) {
+    const size_t i = size_t(ch);
+    const QString section = ChannelSection(ch);
+    if (!ini.hasSection(section)) continue;
+    const QString unit = ini.getString(section, QStringLiteral("Unit")).left(kIniTextMax - 1);
+    if (!unit.isEmpty()) m_strUnit[i] = unit;
+    const QString text = ini.getString(section, QStringLiteral("MaxValue")).left(kIniTextMax - 1);
+    if (text.isEmpty()) continue;
+    const std::optional<double> number = kiv::TypedNumber(text);
+    const double whole = number ? std::trunc(*number) : 0;
+    if (!number || whole < double(kUpperRange.min) || whole > double(kUpperRange.max)) {
+      kiv::RefuseStoredValue(this, kUpperRange);
+      continue;
+    }
+    const uint16_t before = m_wUpperValue[i];
+    m_wUpperValue[i] = uint16_t(whole);
+    kiv::setItemText(this, weigh::kUpper[i], text);
+    if (WriteUpperValues(ch, 1)) {
+      m_nExtent[i] = m_wUpperValue[i];
+    } else {
+      m_wUpperValue[i] = before;
+      kiv::setItemText(this, weigh::kUpper[i], QString::asprintf("%d", int(before)));
+    }
+  }
+  m_pWavePopup->SetChannelExtents(m_nExtent.data());
+}

@@ -1,0 +1,67 @@
+// The later three-phase meters: the short block (counted energies, full-scale ones on one firmware
+// or always), the long block with full-scale energies, and the line block at input 61..86 whose
+// codes are over 10000 (signed powers and power factors, the current range in tenths of an ampere).
+#include "protocol/CallMap.h"
+#include "protocol/EnergyBlocks.h"
+#include "sim/models/CallModule.h"
+#include "sim/models/ModelMaps.h"
+
+namespace sim {
+
+namespace {
+
+using namespace qmrmap;
+namespace q = qmrenergy;
+
+MapRun LineRun(uint16_t start, uint16_t count, int quantity, int firstCh = 0) {
+  return {.table = Table::Input, .start = start, .count = count, .kind = ValueRef::Block, .id = bEnergy + quantity,
+          .firstCh = firstCh};
+}
+
+std::vector<MapRun> lineBlockMap() {
+  constexpr int total = CallModule::kTotalPhase;
+  return {
+      LineRun(61, 3, q::kLineVoltage),         LineRun(64, 3, q::kPhaseVoltage),       LineRun(67, 3, q::kCurrent),
+      LineRun(70, 1, q::kActivePower, total),  LineRun(71, 1, q::kReactivePower, total),
+      LineRun(72, 1, q::kApparentPower, total), LineRun(73, 1, q::kPowerFactor, total), LineRun(74, 1, q::kFrequency),
+      LineRun(75, 3, q::kPowerFactor),         LineRun(78, 3, q::kActivePower),        LineRun(81, 3, q::kReactivePower),
+      LineRun(84, 3, q::kApparentPower),
+      {Table::Holding, q::kVoltageRangeReg, 1, ValueRef::Scalar, sVoltRange},
+      {Table::Holding, q::kCurrentRangeReg, 1, ValueRef::Scalar, sCurrRange},
+      {Table::Holding, q::kPrecisionReg, 1, ValueRef::Scalar, sEnergyPerLSB},
+  };
+}
+
+}  // namespace
+
+void addLaterMeterSpecs(std::vector<ModelSpec>& v) {
+  struct Row {
+    const char* name;
+    const char* prefix;
+    const q::BlockLayout* layout;  // null: the line block
+    bool fullScale;
+    uint16_t fullScaleFirmware;
+  };
+  const Row rows[] = {
+      {"later meter, library quantities, full-scale energies on firmware 0x643", "QMR-3210", &q::kShortBlock, false, 0x643},
+      {"later meter, short block, full-scale energies on firmware 0x603", "QMR-3210A", &q::kShortBlock, false, 0x603},
+      {"later meter, short block, full-scale energies", "QMR-3210CT", &q::kShortBlock, true, 0},
+      {"later meter, long block, full-scale energies", "QMR-3210TS", &q::kLongBlock, true, 0},
+      {"later meter read back to back, long block, full-scale energies", "QMR-3210N", &q::kLongBlock, true, 0},
+      {"later meter, line block over 10000", "QMR-3210LC", nullptr, false, 0},
+  };
+  for (const Row& r : rows) {
+    ModelSpec s;
+    s.name = r.name;
+    s.prefixes = {r.prefix};
+    s.map = r.layout ? energyBlockMap(*r.layout) : lineBlockMap();
+    s.phases = 3;
+    s.fullScaleEnergy = r.fullScale;
+    s.fullScaleFirmware = r.fullScaleFirmware;
+    s.lineBlockCodes = r.layout == nullptr;
+    s.holdingAtStart = {{q::kCtRatioReg, 1}, {q::kPtRatioReg, 1}};
+    v.push_back(std::move(s));
+  }
+}
+
+}  // namespace sim

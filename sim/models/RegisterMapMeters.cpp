@@ -1,0 +1,59 @@
+// The register-map meters: every setting a plain holding register, the measurements plain input
+// registers 0..55 (temperature 90, humidity 91), the relays and alarm states plain coils. The
+// power-on values are those of a loaded three-phase line: 230 V, 15 A, 3 kW per phase.
+#include "sim/models/ModelMaps.h"
+
+namespace sim {
+
+namespace {
+
+std::vector<std::pair<uint16_t, uint16_t>> settingsAtStart() {
+  std::vector<std::pair<uint16_t, uint16_t>> h = {
+      {256, 400}, {257, 50}, {258, 0}, {259, 1}, {260, 1}, {270, 1}, {271, 5}, {513, 0}, {514, 100},
+  };
+  for (uint16_t p = 0; p < 3; ++p) {
+    h.push_back({uint16_t(560 + p), 1});      // watching voltage
+    h.push_back({uint16_t(300 + p), 42598});  // 260 V
+    h.push_back({uint16_t(364 + p), 32768});  // 200 V
+  }
+  return h;
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> valuesAtStart() {
+  std::vector<std::pair<uint16_t, uint16_t>> in;
+  auto three = [&](uint16_t first, uint16_t code) {
+    for (uint16_t p = 0; p < 3; ++p) in.push_back({uint16_t(first + p), code});
+  };
+  three(0, 19661);   // 15 A of 50
+  three(3, 37683);   // 230 V of 400
+  three(6, 32604);   // 398 V line voltage
+  three(9, 37683);   // 3 kW active power
+  three(12, 34406);  // 1 kvar reactive power
+  three(15, 38011);  // 3.16 kVA apparent power
+  for (uint16_t reg = 18; reg < 36; reg += 2) in.push_back({uint16_t(reg + 1), 0x8000});  // energies 0
+  three(36, 63896);  // power factor 0.95
+  three(39, 50412);  // 50 Hz
+  in.push_back({42, 37683});
+  in.push_back({43, 34406});
+  in.push_back({44, 38011});
+  for (uint16_t reg : {45, 47, 49}) in.push_back({uint16_t(reg + 1), 0x8000});
+  in.push_back({51, 63896});
+  in.push_back({55, 3932});   // 0.3 A neutral current of 5
+  in.push_back({90, 35498});  // 25 degrees
+  in.push_back({91, 29491});  // 45 %RH
+  return in;
+}
+
+}  // namespace
+
+void addRegisterMapMeterSpecs(std::vector<ModelSpec>& v) {
+  ModelSpec s;
+  s.name = "register-map meter, plain registers and coils";
+  s.prefixes = {"QMR-3275D"};
+  s.phases = 3;
+  s.holdingAtStart = settingsAtStart();
+  s.inputAtStart = valuesAtStart();
+  v.push_back(std::move(s));
+}
+
+}  // namespace sim

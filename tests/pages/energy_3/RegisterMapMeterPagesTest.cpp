@@ -1,0 +1,437 @@
+// The register-map meter page and its limit-alarm and relay-output pop-ups against the simulator:
+// settings read at start, scaling and rows of a cycle, lamps, settings written, limits, relays.
+#include "ClassicMeterFixture.h"
+
+#include "platform/CodePage.h"
+#include "platform/StatePicture.h"
+#include "sim/ModuleBehaviour.h"
+#include "tests/support/Drive.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace maptest {
+namespace {
+
+using namespace kiv::energy;
+using kiv::energy_3::MapSetting;
+using kiv::test::click;
+using kiv::test::choose;
+using kiv::test::type;
+using kiv::test::waitUntil;
+
+// Coil writes (functions 5 and 15) that start inside [first, first + count) get an exception reply.
+class FailCoilWritesAt : public sim::ModuleBehaviour {
+ public:
+  FailCoilWritesAt(int first, int count) : m_first(first), m_count(count) {}
+  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
+    if (n < 4 || f[0] != m.identity.address) return;
+    const int start = (f[2] << 8) | f[3];
+    m.faults.exception = (f[1] == 5 || f[1] == 15) && start >= m_first && start < m_first + m_count ? 4 : 0;
+  }
+
+ private:
+  int m_first, m_count;
+};
+
+kiv::PictureState Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id)->state(); }
+
+TEST_F(RegisterMapMeters, SettingsAreReadInOrderAndStartWaitsForThem) {
+  // made as the host makes it, looked at before the settings have come
+  const kiv::pages::PageRow* row = kiv::pages::FindPageRow(k3275D);
+  const auto entry = std::find_if(m_creators.begin(), m_creators.end(),
+                                  [](const auto& e) { return std::strcmp(e.className, "CQMR3275D") == 0; });
+  ASSERT_NE(entry, m_creators.end());
+  auto* page = static_cast<CRegisterMapMeterPage*>(entry->create(*row, kCom, kMeter));
+  page->SetContext(Context(), row);
+  page->Create(row->templateId, nullptr);
+  m_pages.push_back(page);
+  EXPECT_FALSE(kiv::item(page, ids::kStart)->isEnabled()) << "no cycle before the settings are known";
+  ASSERT_TRUE(waitUntil([&] { return page->ParamsRead(); }));
+  EXPECT_TRUE(kiv::item(page, ids::kStart)->isEnabled());
+  EXPECT_FALSE(kiv::item(page, ids::kPrecision)->isEnabled());
+  Alarm(page);
+  EXPECT_EQ(Firsts(3), (std::vector<int>{256, 257, 258, 259, 260, 271, 270, 514, 513, 560, 430, 600, 300, 364, 561, 431,
+                                          601, 301, 365, 562, 432, 602, 302, 366}))
+      << "the page's pass, then the alarm pop-up's";
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
+  EXPECT_EQ(Text(page, CRegisterMapMeterPage::kNeutralRange), "5");
+  EXPECT_EQ(Text(page, CRegisterMapMeterPage::kSafeTime), "100");
+  EXPECT_EQ(LogTexts(), (QStringList{"读取界面参数......", "停止读取界面参数......"}));
+}
+
+TEST_F(RegisterMapMeters, AFailedSettingReadIsLoggedAndTakesItsDefault) {
+  struct Case {
+    int reg;
+    int edit;  // 0: a box instead of a log row
+    const char* text;
+    const char* shown;  // the edit's text, or the safe time
+    int mode = 1;       // the safe-mode list's row
+  };
+  const Case cases[] = {
+      {256, ids::kVoltageRange, "获取电压量程失败！", "400"},
+      {257, ids::kCurrentRange, "获取电流量程失败！", "50"},
+      {259, ids::kCtRatio, "获取电流互感器变比失败！", "1"},
+      {260, CRegisterMapMeterPage::kPtRatio, "获取电压互感器变比失败！", "1"},
+      {271, CRegisterMapMeterPage::kNeutralRange, "获取零线电流量程失败！", "1"},
+      {270, CRegisterMapMeterPage::kNeutralRatio, "获取零线电流互感变比失败！", "1"},
+      {514, 0, "获取安全通信时间失败！", "0", 1},
+      {513, 0, "获取安全通信模式失败！", "100", 0},
+  };
+  SetHolding(256, 230);
+  SetHolding(257, 20);
+  SetHolding(259, 7);
+  SetHolding(260, 3);
+  SetHolding(270, 2);
+  SetHolding(513, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ClearLog();
+    m_boxes.clear();
+    FailReads(kMeter, c.reg, 1);
+    CRegisterMapMeterPage* page = Open();
+    if (c.edit) {
+      EXPECT_EQ(LogCount(c.text), 1);
+      EXPECT_EQ(Text(page, c.edit), c.shown);
+      EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+    } else {
+      EXPECT_EQ(m_boxes.messages(), QStringList{c.text}) << "shown by the page, not its worker";
+      EXPECT_EQ(Text(page, CRegisterMapMeterPage::kSafeTime), c.shown);
+      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CRegisterMapMeterPage::kSafeMode)), c.mode);
+    }
+    ClosePage(page);
+    FailReads(kMeter, 0, 0);
+  }
+}
+
+// With 400 V, 50 A and ratios 1 (F = 20000), one cycle's values as shown.
+TEST_F(RegisterMapMeters, ACycleScalesItsBlockOverTheSettings) {
+  struct Value {
+    int reg;
+    uint16_t code;
+    int edit;
+    const char* text;
+  };
+  const Value values[] = {
+      {9, 0, 1451, "-20000.00 W"},     {12, 65535, 1450, "20000.00 VAR"}, {15, 32768, 1452, "0.31 VI"},
+      {42, 0, 1240, "-60000.00 W"},    {36, 0, 1453, "-1.000"},           {41, 65535, 1235, "65.00"},
+      {1, 65535, 1403, "50.00 A"},     {8, 65535, 1408, "800.00 V"},      {90, 65535, ids::kTemperature, "80.00 ℃"},
+      {91, 65535, ids::kHumidity, "100.00 %R"}, {55, 65535, CRegisterMapMeterPage::kNeutral, "5.00 A"},
+  };
+  for (const Value& v : values) SetInput(v.reg, v.code);
+  // energies: A 0x80000001, B 0x7FFFFFFF, C 0x80000000
+  SetInput(18, 0x0001), SetInput(19, 0x8000);
+  SetInput(20, 0xFFFF), SetInput(21, 0x7FFF);
+  SetInput(22, 0x0000), SetInput(23, 0x8000);
+  CRegisterMapMeterPage* page = Open();
+  ASSERT_TRUE(Cycles(page, 1));
+  Stop(page);
+  for (const Value& v : values) EXPECT_EQ(Text(page, v.edit), v.text) << v.reg;
+  EXPECT_EQ(Text(page, 1219), "0.01");
+  EXPECT_EQ(Text(page, 1225), "-0.01");
+  EXPECT_EQ(Text(page, 1231), "0.00");
+  EXPECT_FALSE(page->ReaderRunning()) << "stop joins the cycle under way";
+}
+
+TEST_F(RegisterMapMeters, EveryCycleRecordsOneRowOfTheHeadersFields) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("meter.csv");
+  SetCoil(801, 1);
+  CRegisterMapMeterPage* page = Open();
+  Record(page, path);
+  ASSERT_TRUE(Cycles(page, 2));
+  Stop(page);
+  const QStringList lines = Lines(path);
+  ASSERT_GE(lines.size(), 3);
+  const QStringList header = Fields(lines[0]);
+  ASSERT_EQ(header.size(), 47);
+  EXPECT_EQ(header.mid(0, 3), (QStringList{"Time", "报警状态A", "电流A"}));
+  EXPECT_EQ(header[13], "报警状态B");
+  EXPECT_EQ(header.mid(37), (QStringList{"总有功功率", "总无功功率", "总视在功率", "总有功电度", "总无功电度", "总视在电度",
+                                         "总功率因数", "温度", "湿度", "零线电流"}));
+  const QStringList row = Fields(lines[1]);
+  ASSERT_EQ(row.size(), 47);
+  EXPECT_EQ(row[1], "0");
+  EXPECT_EQ(row[13], "1") << "phase B's alarm coil";
+  EXPECT_EQ(row[2], "15.00 A");
+  EXPECT_EQ(row[44], "25.00 ℃");
+  EXPECT_EQ(row[46], "0.30 A");
+  for (const QString& line : lines.mid(0, 2)) EXPECT_EQ(kiv::codepage::toCp936(line).size(), 47 * 20);
+}
+
+// A cycle whose block failed is no row: the display keeps the last values.
+TEST_F(RegisterMapMeters, AFailedBlockWritesNoRowAndKeepsTheDisplay) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("meter.csv");
+  CRegisterMapMeterPage* page = Open();
+  Record(page, path);
+  ASSERT_TRUE(Cycles(page, 1));
+  FailReads(kMeter, 0, 1);
+  SetInput(0, 0);
+  const int done = page->ReadingsDone();
+  ASSERT_TRUE(waitUntil([&] { return page->ReadingsDone() >= done + 2; }));
+  Stop(page);
+  EXPECT_EQ(Text(page, 1401), "15.00 A");
+  EXPECT_GE(LogCount("读取数据失败！"), 1);
+  EXPECT_EQ(Lines(path).size(), 1 + page->ReadingsShown()) << "the header and one row per good cycle";
+}
+
+TEST_F(RegisterMapMeters, LampsFollowTheAlarmModesAndTheirCoils) {
+  SetCoil(800, 1);
+  SetCoil(801, 1);
+  SetHolding(431, 1);  // phase B latches
+  CRegisterMapMeterPage* page = Open();
+  ASSERT_TRUE(waitUntil([&] { return page->Modes()[1] == 1; })) << "the alarm pop-up reports its modes";
+  ASSERT_TRUE(Cycles(page, 1));
+  Stop(page);
+  const int* lamps = CRegisterMapMeterPage::kLamps;
+  EXPECT_EQ(Lamp(page, lamps[0]), kiv::PictureState::Unknown) << "mode 0: grey whatever its coil";
+  EXPECT_EQ(Lamp(page, lamps[1]), kiv::PictureState::On) << "red";
+  EXPECT_EQ(Lamp(page, lamps[2]), kiv::PictureState::Unknown);
+  for (int p : {0, 1}) {
+    ASSERT_TRUE(click(page, CRegisterMapMeterPage::kClearAlarm[p]));
+    EXPECT_EQ(Coil(800 + p), 0);
+    EXPECT_EQ(Lamp(page, lamps[p]), kiv::PictureState::Off) << "green until the next refresh";
+  }
+  ASSERT_TRUE(Cycles(page, 1));
+  Stop(page);
+  EXPECT_EQ(Lamp(page, lamps[0]), kiv::PictureState::Unknown);
+  EXPECT_EQ(Lamp(page, lamps[1]), kiv::PictureState::Off);
+}
+
+TEST_F(RegisterMapMeters, SetRangeWritesEachSettingAndScalesOnlyWithAcceptedOnes) {
+  CRegisterMapMeterPage* page = Open();
+  const std::pair<int, const char*> typed[] = {{ids::kVoltageRange, "200"}, {ids::kCurrentRange, "10"},
+                                               {ids::kCtRatio, "2"},        {CRegisterMapMeterPage::kPtRatio, "3"},
+                                               {CRegisterMapMeterPage::kNeutralRange, "6"},
+                                               {CRegisterMapMeterPage::kNeutralRatio, "7"}};
+  for (const auto& [id, text] : typed) kiv::setItemText(page, id, text);
+  FailWrites(kMeter, 256, 1);
+  SentFrames();
+  ASSERT_TRUE(click(page, ids::kSetRange));
+  EXPECT_EQ(Firsts(16), (std::vector<int>{256, 257, 259, 260, 271, 270})) << "every setting is tried";
+  EXPECT_EQ(LogCount("设置电压量程失败!"), 1);
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
+  EXPECT_EQ(page->Setting(MapSetting::VoltageRange), 400);
+  EXPECT_EQ(page->Setting(MapSetting::CurrentRange), 10);
+  EXPECT_EQ(Holding(kMeter, 270), 7);
+  ASSERT_TRUE(Cycles(page, 1));
+  Stop(page);
+  EXPECT_EQ(Text(page, 1401), QString::asprintf("%.2f A", double(float(19661.0 * 10 * 2 / 65535.0)))) << "10 A x CT 2";
+
+  for (const char* bad : {"70000", "abc"}) {
+    SCOPED_TRACE(bad);
+    m_boxes.clear();
+    kiv::setItemText(page, ids::kCurrentRange, bad);
+    ASSERT_TRUE(click(page, ids::kSetRange));
+    EXPECT_TRUE(Firsts(16).empty()) << "nothing is written";
+    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~65535范围内的整数"});
+    EXPECT_EQ(Text(page, ids::kCurrentRange), "10");
+    type(page, CRegisterMapMeterPage::kSafeTime, bad);
+    m_boxes.clear();
+    ASSERT_TRUE(click(page, CRegisterMapMeterPage::kSetSafeTime));
+    EXPECT_TRUE(Firsts(16).empty());
+    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~65535范围内的整数"});
+    EXPECT_EQ(Text(page, CRegisterMapMeterPage::kSafeTime), "100");
+  }
+}
+
+TEST_F(RegisterMapMeters, EnergiesClearThroughTheirRegisters) {
+  CRegisterMapMeterPage* page = Open();
+  ASSERT_TRUE(Cycles(page, 1));
+  Stop(page);
+  FailWrites(kMeter, 265, 1);
+  SentFrames();
+  for (int id : {ids::kClearPhase[0], ids::kClearPhase[1]}) ASSERT_TRUE(click(page, id));
+  EXPECT_EQ(Firsts(6), (std::vector<int>{264, 265}));
+  EXPECT_TRUE(Text(page, 1219).isEmpty());
+  EXPECT_EQ(Text(page, 1225), "0.00") << "refused: phase B keeps its values";
+  EXPECT_EQ(LogCount("清除B相电度值失败"), 1);
+  ASSERT_TRUE(click(page, ids::kClearAll));
+  EXPECT_EQ(Firsts(6), std::vector<int>{267});
+  for (int id : {1225, 1226, 1237, 1231, 1232, 1238}) EXPECT_TRUE(Text(page, id).isEmpty()) << id;
+  EXPECT_EQ(Text(page, 1243), "0.00") << "the totals wait for the next refresh";
+}
+
+// 400 V and PT 1: the limits of a phase watching voltage.
+TEST_F(RegisterMapMeters, LimitsAreCodesOfTheWatchedFullScale) {
+  SetHolding(300, 32768);
+  SetHolding(364, 0);
+  SetHolding(431, 1);
+  SetHolding(301, 65535);
+  SetHolding(561, 2);  // phase B watches current
+  CRegisterMapMeterPage* page = Open();
+  CMeterAlarmDlg* dlg = Alarm(page);
+  EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[0]), "200.00");
+  EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[1]), "50.00");
+  EXPECT_FALSE(kiv::item(dlg, CMeterAlarmDlg::kSet[0])->isEnabled()) << "mode 0";
+  ASSERT_TRUE(choose(dlg, CMeterAlarmDlg::kMode[0], 2));
+  EXPECT_EQ(Holding(kMeter, 430), 2);
+  EXPECT_EQ(page->Modes()[0], 2) << "reported to the page";
+  SentFrames();
+  type(dlg, CMeterAlarmDlg::kUpper[0], "100");
+  type(dlg, CMeterAlarmDlg::kLower[0], "50.5");
+  ASSERT_TRUE(click(dlg, CMeterAlarmDlg::kSet[0]));
+  EXPECT_EQ(Firsts(16), (std::vector<int>{300, 364})) << "upper first";
+  EXPECT_EQ(Holding(kMeter, 300), 16383);
+  EXPECT_EQ(Holding(kMeter, 364), 8273);
+
+  struct Refused {
+    const char* upper;
+    const char* lower;
+  };
+  for (const Refused& r : {Refused{"500", "0"}, Refused{"100", "-1"}, Refused{"abc", "1"}}) {
+    SCOPED_TRACE(r.upper);
+    m_boxes.clear();
+    type(dlg, CMeterAlarmDlg::kUpper[0], r.upper);
+    type(dlg, CMeterAlarmDlg::kLower[0], r.lower);
+    ASSERT_TRUE(click(dlg, CMeterAlarmDlg::kSet[0]));
+    EXPECT_TRUE(Firsts(16).empty());
+    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~400范围内的数值"});
+  }
+  type(dlg, CMeterAlarmDlg::kUpper[0], "0");
+  type(dlg, CMeterAlarmDlg::kLower[0], "0");
+  ASSERT_TRUE(click(dlg, CMeterAlarmDlg::kSet[0]));
+  EXPECT_TRUE(Firsts(16).empty()) << "\"0\" and \"0\" write nothing";
+
+  // from voltage to current: the limits are read again and shown in amperes
+  SetHolding(300, 65535);
+  ASSERT_TRUE(choose(dlg, CMeterAlarmDlg::kSignal[0], 1));
+  EXPECT_EQ(Holding(kMeter, 560), 2);
+  EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[0]), "50.00");
+}
+
+TEST_F(RegisterMapMeters, TheOtherAlarmPopUpWritesTheLowerLimitFirst) {
+  SetHolding(430, 1);
+  CRegisterMapMeterPage* page = Open();
+  auto* dlg = new CQMR3275NT_ALARM(kCom, kMeter, page->m_Range);
+  dlg->CreateForPage(page);
+  ASSERT_TRUE(waitUntil([&] { return dlg->Shown(); }));
+  EXPECT_EQ(kiv::item(dlg, CMeterAlarmDlg::kRange[0]), nullptr) << "no alarm range";
+  SentFrames();
+  type(dlg, CMeterAlarmDlg::kUpper[0], "300");
+  type(dlg, CMeterAlarmDlg::kLower[0], "100");
+  ASSERT_TRUE(click(dlg, CMeterAlarmDlg::kSet[0]));
+  EXPECT_EQ(Firsts(16), (std::vector<int>{364, 300}));
+  SetHolding(364, 65535);
+  ASSERT_TRUE(choose(dlg, CMeterAlarmDlg::kSignal[0], 1));
+  EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kLower[0]), "50.00") << "a new signal shows its limits in its own unit";
+  dlg->DestroyWindow();
+}
+
+TEST_F(RegisterMapMeters, RelaysSwitchUnlessTheirAlarmDrivesThem) {
+  SetCoil(66, 1);
+  SetCoil(721, 1);
+  SetHolding(431, 1);  // phase B's alarm drives its relay
+  CRegisterMapMeterPage* page = Open();
+  CMeterAlarmDlg* alarm = Alarm(page);
+  CMeterRelayDlg* dlg = Relay(page);
+  ASSERT_TRUE(waitUntil([&] { return dlg->m_wModes[1] == 1; }));
+  const int* out = CMeterRelayDlg::kOutput;
+  EXPECT_EQ(Lamp(dlg, out[0]), kiv::PictureState::Off);
+  EXPECT_EQ(Lamp(dlg, out[1]), kiv::PictureState::Unknown) << "grey";
+  EXPECT_EQ(Lamp(dlg, CMeterRelayDlg::kSafe[1]), kiv::PictureState::On);
+  SentFrames();
+  ASSERT_TRUE(click(dlg, out[1]));
+  EXPECT_TRUE(Requests().empty()) << "a click on an alarmed output does nothing";
+  ASSERT_TRUE(click(dlg, CMeterRelayDlg::kSafe[1]));
+  EXPECT_EQ(Coil(721), 0);
+  ASSERT_TRUE(click(dlg, out[0]));
+  EXPECT_EQ(Coil(65), 1);
+  EXPECT_EQ(Lamp(dlg, out[0]), kiv::PictureState::On);
+
+  WithModule(kMeter, [&](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<FailCoilWritesAt>(65, 3));
+    return 0;
+  });
+  m_boxes.clear();
+  ASSERT_TRUE(click(dlg, out[0]));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"设置开关量DO失败"});
+  EXPECT_EQ(Lamp(dlg, out[0]), kiv::PictureState::On) << "refused: the image stays";
+
+  // phase B back to "不报警": the outputs are read again and B shows in colour
+  SentFrames();
+  ASSERT_TRUE(choose(alarm, CMeterAlarmDlg::kMode[1], 0));
+  std::vector<Request> coilReads;
+  for (const Request& r : Requests())
+    if (r.function == 1) coilReads.push_back(r);
+  ASSERT_EQ(coilReads.size(), 1u);
+  EXPECT_EQ(coilReads[0].first, 65);
+  EXPECT_EQ(coilReads[0].count, 3);
+  EXPECT_EQ(Lamp(dlg, out[1]), kiv::PictureState::On);
+}
+
+TEST_F(RegisterMapMeters, ReadBackKeepsItsIntervalRuleAndReadsOnTheWorker) {
+  CRegisterMapMeterPage* page = Open();
+  CMeterRelayDlg* dlg = Relay(page);
+  struct Case {
+    const char* typed;
+    int interval;
+    bool warned;
+  };
+  const Case cases[] = {{"19", 500, true}, {"20", 20, false}, {"x", 500, true}, {"1000", 1000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    m_boxes.clear();
+    kiv::setItemText(dlg, CMeterRelayDlg::kInterval, c.typed);
+    ASSERT_TRUE(click(dlg, CMeterRelayDlg::kReadBack));
+    EXPECT_EQ(dlg->timerInterval(CMeterRelayDlg::kReadBackTimer), c.interval);
+    EXPECT_EQ(m_boxes.messages().size(), c.warned ? 1 : 0);
+    EXPECT_FALSE(kiv::item(dlg, CMeterRelayDlg::kInterval)->isEnabled());
+    ASSERT_TRUE(click(dlg, CMeterRelayDlg::kReadBack));
+    EXPECT_EQ(dlg->timerInterval(CMeterRelayDlg::kReadBackTimer), -1);
+  }
+  SetCoil(67, 1);
+  SentFrames();
+  dlg->OnTimer(CMeterRelayDlg::kReadBackTimer);
+  EXPECT_TRUE(SentFrames().empty()) << "the tick only asks the worker";
+  ASSERT_TRUE(waitUntil([&] { return dlg->ReadBacksDone() == 1; }));
+  EXPECT_EQ(Lamp(dlg, CMeterRelayDlg::kOutput[2]), kiv::PictureState::On);
+  FailReads(kMeter, 65, 1);
+  dlg->OnTimer(CMeterRelayDlg::kReadBackTimer);
+  ASSERT_TRUE(waitUntil([&] { return dlg->ReadBacksDone() == 2; }));
+  EXPECT_EQ(LogCount("获取DO状态失败"), 1);
+  EXPECT_EQ(Lamp(dlg, CMeterRelayDlg::kOutput[2]), kiv::PictureState::On);
+}
+
+TEST_F(RegisterMapMeters, TheOtherRelayPopUpClearsItsFlagWhenClosed) {
+  CRegisterMapMeterPage* page = Open();
+  auto* dlg = new CQMR3275NT_DO(kCom, kMeter);
+  dlg->CreateForPage(page);
+  ASSERT_TRUE(waitUntil([&] { return dlg->Shown(); }));
+  EXPECT_EQ(Text(dlg, CMeterRelayDlg::kSafeTime), "100");
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused);
+    SetHolding(272, 1);
+    m_boxes.clear();
+    FailWrites(kMeter, 272, refused ? 1 : 0);
+    dlg->show();
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(Holding(kMeter, 272), refused ? 1 : 0);
+    EXPECT_EQ(m_boxes.messages(), refused ? QStringList{"DO界面退出失败!"} : QStringList{});
+  }
+  FailWrites(kMeter, 0, 0);
+  type(dlg, CMeterRelayDlg::kSafeTime, "70000");
+  ASSERT_TRUE(click(dlg, CMeterRelayDlg::kSetSafeTime));
+  EXPECT_EQ(Holding(kMeter, 514), 100);
+  EXPECT_EQ(Text(dlg, CMeterRelayDlg::kSafeTime), "100");
+  dlg->DestroyWindow();
+}
+
+TEST_F(RegisterMapMeters, DestroyingThePageMidReadIsClean) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto* page = MakePage<CRegisterMapMeterPage>(k3275D, kMeter);
+    ASSERT_NE(page, nullptr);
+    if (round == 1) {
+      ASSERT_TRUE(waitUntil([&] { return page->ParamsRead(); }));
+      ASSERT_TRUE(click(page, ids::kStart));
+    }
+    ClosePage(page);  // while the settings, the pop-ups' passes or a cycle are under way
+  }
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace maptest
