@@ -95,7 +95,18 @@ bool CAlarmAIPage::OnInitDialog() {
     m_pOwnAlarmDlg = std::make_unique<CAlarmSettingsDlg>(*m_AlarmModel.alarmDialog, ModelRow(), this);
     SetAlarmDialog(m_pOwnAlarmDlg.get());
   }
-  return CHistoryAIPage::OnInitDialog();
+  if (!CHistoryAIPage::OnInitDialog()) return false;
+  // The alarm columns' tips beside the history page's.
+  const std::pair<int, const char*> tips[] = {{aid::kClearAllHi, "清除上限报警状态向下复制"},
+                                              {aid::kClearAllLo, "清除下限报警状态向下复制"},
+                                              {aid::kReadHiAlarm, "读取上限报警状态"},
+                                              {aid::kReadLoAlarm, "读取下限报警状态"}};
+  for (const auto& [id, text] : tips) m_ToolTip.AddTool(kiv::item(this, id), QString::fromUtf8(text));
+  if (m_AlarmModel.average) {
+    m_ToolTip.AddTool(kiv::item(this, aid::kAvgEnableCopy), QStringLiteral("平均值采样使能向下复制"));
+    m_ToolTip.AddTool(kiv::item(this, aid::kReadAvg), QStringLiteral("读取平均值的有关数值及状态"));
+  }
+  return true;
 }
 
 float CAlarmAIPage::CodeToCurrent(const AlarmModel& model, int32_t range, int32_t code, QString& text) {
@@ -215,7 +226,7 @@ void CAlarmAIPage::SetControlState(int nMode) {
          idle);
   enable(a.clearHi, nMode != 0);
   enable(a.clearLo, nMode != 0);
-  for (int id : {aid::kClearAvgHi, aid::kClearAvgLo}) kiv::enableItem(this, id, nMode != 0);
+  for (int id : {aid::kClearAvgHi, aid::kClearAvgLo, aid::kClearAllHi, aid::kClearAllLo}) kiv::enableItem(this, id, nMode != 0);
   if (nMode == 0 || nMode == 1)
     for (int id : {aid::kResetAvgMax, aid::kResetAvgMin}) kiv::enableItem(this, id, nMode == 1);
   // Shown only once the page's alarm-settings dialog is there.

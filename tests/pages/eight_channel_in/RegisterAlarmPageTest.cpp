@@ -58,7 +58,7 @@ TEST_F(EightChannelIn, RegisterPageOfASilentModuleLogsEachReadAndStaysUnusable) 
   // Unread enables count as all on; range 0 leaves the page as it opened.
   EXPECT_EQ(p->m_nEnables, std::vector<int32_t>(8, 1));
   EXPECT_EQ(p->ControlState(), 0);
-  for (int off : {ids::kStart, ids::kRangeCopy, aid::kAlarmSettings, aid::kImport, Ids().range[0]})
+  for (int off : {ids::kStart, ids::kRangeCopy, aid::kAlarmSettings, aid::kImport, aid::kClearAllHi, Ids().range[0]})
     EXPECT_FALSE(kiv::isItemEnabled(p, off)) << off;
 }
 
