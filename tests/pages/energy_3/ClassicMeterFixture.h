@@ -92,9 +92,14 @@ class RegisterMapMeters : public kiv::test::MeterPages {
     EXPECT_TRUE(kiv::test::waitUntil([&] { return dlg->Shown(); }));
     return dlg;
   }
+  // The relay pop-up once shown and settled: the read-back the alarm pop-up's first modes asked for
+  // has arrived (a tick before it would be skipped as pending).
   CMeterRelayDlg* Relay(CRegisterMapMeterPage* page) {
     CMeterRelayDlg* dlg = page->RelayDialog();
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return dlg->Shown(); }));
+    CMeterAlarmDlg* alarm = page->AlarmDialog();
+    EXPECT_TRUE(kiv::test::waitUntil([&] {
+      return dlg->Shown() && alarm->Shown() && !dlg->ReadBackPending();
+    }));
     return dlg;
   }
   // Starts acquisition and waits for `cycles` more refreshes.

@@ -391,13 +391,14 @@ TEST_F(RegisterMapMeters, ReadBackKeepsItsIntervalRuleAndReadsOnTheWorker) {
   }
   SetCoil(67, 1);
   SentFrames();
+  const int before = dlg->ReadBacksDone();
   dlg->OnTimer(CMeterRelayDlg::kReadBackTimer);
   EXPECT_TRUE(SentFrames().empty()) << "the tick only asks the worker";
-  ASSERT_TRUE(waitUntil([&] { return dlg->ReadBacksDone() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return dlg->ReadBacksDone() == before + 1; }));
   EXPECT_EQ(Lamp(dlg, CMeterRelayDlg::kOutput[2]), kiv::PictureState::On);
   FailReads(kMeter, 65, 1);
   dlg->OnTimer(CMeterRelayDlg::kReadBackTimer);
-  ASSERT_TRUE(waitUntil([&] { return dlg->ReadBacksDone() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return dlg->ReadBacksDone() == before + 2; }));
   EXPECT_EQ(LogCount("获取DO状态失败"), 1);
   EXPECT_EQ(Lamp(dlg, CMeterRelayDlg::kOutput[2]), kiv::PictureState::On);
 }

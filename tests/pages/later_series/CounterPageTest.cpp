@@ -149,7 +149,7 @@ TEST_F(CounterPage, TheAlarmChannelIsTwiceTheIndexAndMasksKeepTheOtherChannels) 
 // "重置" writes the initial value the module took; "开始"/"停止" writes every running flag as one
 // mask, and a refused write keeps the flag and the caption.
 TEST_F(CounterPage, LimitsResetAndTheCountingSwitch) {
-  SetValue(kAddress, bCntRun, 0, 1);
+  for (int ch = 0; ch < 8; ++ch) SetValue(kAddress, bCntRun, ch, ch == 0 ? 1 : 0);  // counter 0 alone runs
   P* p = Open();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(kiv::itemText(p, cids::kStartStop[0]), QStringLiteral("停止"));
