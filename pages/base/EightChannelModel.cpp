@@ -108,14 +108,17 @@ bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChanne
 }
 
 const kiv::SafeTimeRow& SafeTimeRowOf(SafeTime safeTime) {
-  // Holding register 514, or the named calls; the note differs only in its line end.
+  // Holding register 514, or the named calls; the note differs only in its line end. A refused time's
+  // box names the note's range.
+  static constexpr const char* kRefusal = "请输入5~65535范围内的整数(0为禁用)";
   static constexpr kiv::SafeTimeRow kRegister{.call = kiv::SafeTimeCall::Register, .reg = 514,
                                               .editId = eight_ids::kSafeTime, .buttonId = eight_ids::kSetSafeTime,
                                               .hint = "范围:5~65535\n禁用:0", .hintAt = kiv::SafeTimeHint::AfterButton,
-                                              .packed = true};
+                                              .packed = true, .refusal = kRefusal};
   static constexpr kiv::SafeTimeRow kNamed{.call = kiv::SafeTimeCall::Named, .editId = eight_ids::kSafeTime,
                                            .buttonId = eight_ids::kSetSafeTime, .hint = "范围:5~65535\r\n禁用:0",
-                                           .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true};
+                                           .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true,
+                                           .refusal = kRefusal};
   return safeTime == SafeTime::Register ? kRegister : kNamed;
 }
 
