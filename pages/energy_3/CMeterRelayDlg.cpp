@@ -2,7 +2,7 @@
 
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
-#include "pages/base/StoredValue.h"
+#include "pages/energy_3/MeterSafeComm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -247,25 +247,11 @@ void CMeterRelayDlg::OnTimer(unsigned id) {
 // ---- safe communication ----
 
 void CMeterRelayDlg::OnBnClickedSetSafeTime() {
-  const auto value = kiv::CheckStoredItem(this, kSafeTime);
-  const uint16_t time = uint16_t(value.value_or(0));
-  if (value && QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kSafeTime, 1, &time)) {
-    m_nSafeTime = time;
-    return;
-  }
-  if (value) kiv::appMessageBox(QStringLiteral("设置安全通信时间失败!"));
-  kiv::setItemText(this, kSafeTime, QString::number(m_nSafeTime));
+  kiv::energy_3::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, m_nSafeTime);
 }
 
 void CMeterRelayDlg::OnCbnSelchangeSafeMode() {
-  QComboBox* combo = kiv::comboItem(this, kSafeMode);
-  const uint16_t index = uint16_t(std::max(0, kiv::comboSelection(combo)));
-  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kSafeMode, 1, &index)) {
-    m_nSafeMode = index;
-    return;
-  }
-  kiv::appMessageBox(QStringLiteral("设置安全通信模式失败!"));
-  kiv::setComboSelection(combo, m_nSafeMode);
+  kiv::energy_3::SetSafeMode(this, Handle(), m_nAddress, kSafeMode, m_nSafeMode);
 }
 
 void CMeterRelayDlg::OnClose() {

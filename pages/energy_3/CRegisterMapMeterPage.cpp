@@ -7,6 +7,7 @@
 #include "pages/base/StoredValue.h"
 #include "pages/energy_3/CMeterAlarmDlg.h"
 #include "pages/energy_3/CMeterRelayDlg.h"
+#include "pages/energy_3/MeterSafeComm.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -433,26 +434,9 @@ void CRegisterMapMeterPage::OnBnClickedSensors() {
 }
 
 void CRegisterMapMeterPage::OnBnClickedSetSafeTime() {
-  uint16_t value = 0;
-  if (!TakeRegisterValue(kSafeTime, value)) {
-    kiv::setItemText(this, kSafeTime, QString::number(m_nSafeTime));
-    return;
-  }
-  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kSafeTime, 1, &value)) {
-    m_nSafeTime = value;
-    return;
-  }
-  kiv::appMessageBox(QStringLiteral("设置安全通信时间失败!"));
-  kiv::setItemText(this, kSafeTime, QString::number(m_nSafeTime));
+  kiv::energy_3::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, m_nSafeTime);
 }
 
 void CRegisterMapMeterPage::OnCbnSelchangeSafeMode() {
-  QComboBox* combo = kiv::comboItem(this, kSafeMode);
-  const uint16_t index = uint16_t(std::max(0, kiv::comboSelection(combo)));
-  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kSafeMode, 1, &index)) {
-    m_nSafeMode = index;
-    return;
-  }
-  kiv::appMessageBox(QStringLiteral("设置安全通信模式失败!"));
-  kiv::setComboSelection(combo, m_nSafeMode);
+  kiv::energy_3::SetSafeMode(this, Handle(), m_nAddress, kSafeMode, m_nSafeMode);
 }
