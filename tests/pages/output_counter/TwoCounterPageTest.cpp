@@ -211,6 +211,7 @@ TEST_F(TwoCounter, TheTextLogTakesOneLinePerValueTickUntilTheCounterStops) {
   EXPECT_TRUE(page->IsLogging(0));
   EXPECT_FALSE(kiv::isItemEnabled(page, ids26::kSaveLog[0]));
   ASSERT_TRUE(Start(page, 0));
+  page->KillTimer(k3926ValueTimer[0]);  // the test ticks
   SetValue(addr::k3926, bCntValue, 0, 123);
   Tick(page, k3926ValueTimer[0]);
   SetValue(addr::k3926, bCntValue, 0, 4294967295u);
