@@ -92,7 +92,7 @@ const PageRow kPageRows[] = {
     {.code = 0x3811, .className = "CQMR3811", .model = "QMR-3811D", .templateId = 165, .built = true, .channels = {.di = 4, .do_ = 5}, .suffix = ""},
     {.code = 0x3828, .className = "CQMR3828", .model = "QMR-3828", .templateId = 197},
     {.code = 0x3857, .className = "CQMR3857", .model = "QMR-3857", .templateId = 190, .built = true, .channels = {.di = 4, .do_ = 8}},
-    {.code = 0x3870, .className = "CQMR3870", .model = "QMR-3870", .templateId = 204},
+    {.code = 0x3870, .className = "CQMR3870", .model = "QMR-3870", .templateId = 204, .built = true},
     {.code = 0x3876, .className = "CQMR3876", .model = "QMR-3876D", .templateId = 140, .built = true, .channels = {.do_ = 8}, .suffix = "", .variants = "DY,A"},
     {.code = 0x3885, .className = "CQMR3885", .model = "QMR-3885", .templateId = 214, .built = true},
     {.code = 0x38F5, .className = "CQMR38F5", .model = "QMR-38F5", .templateId = 269, .built = true, .channels = {.ai = 12}},

@@ -324,4 +324,7 @@ std::optional<uint32_t> CheckUnsignedItem(QWidget* dlg, int id) {
   return uint32_t(value);
 }
 
+const std::array<const char*, 5> kDecimalPointItems = {"小数点在个位", "小数点在十位", "小数点在百位", "小数点在千位",
+                                                       "无小数点"};
+
 }  // namespace kiv::output_counter

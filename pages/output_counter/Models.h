@@ -316,4 +316,16 @@ uint32_t CountOf(const std::array<uint8_t, 2 * k3765CountRegisters>& bytes, int 
 // an unsigned integer, the range box for one past 32 bits; nothing after a refusal.
 std::optional<uint32_t> CheckUnsignedItem(QWidget* dlg, int id);
 
+// ---- the seven-segment display page ----
+
+namespace ids3870 {
+constexpr int kCaption = 1463;
+constexpr int kDecimalPoint = 1089;
+constexpr int kData = 1349, kReadData = 1351, kDisplayData = 1352;
+constexpr int kSymbols = 1350, kReadSymbols = 1353, kDisplaySymbols = 1354;
+constexpr int kMixedData = 1355, kMixedSymbols = 1358, kReadMixed = 1356, kDisplayMixed = 1357;
+}  // namespace ids3870
+// The decimal-point combo: the index is the position.
+extern const std::array<const char*, 5> kDecimalPointItems;
+
 }  // namespace kiv::output_counter

@@ -6,6 +6,7 @@
 #include "pages/output_counter/CQMR3357.h"
 #include "pages/output_counter/CQMR3631.h"
 #include "pages/output_counter/CQMR3765.h"
+#include "pages/output_counter/CQMR3870.h"
 #include "pages/output_counter/CQMR3905.h"
 #include "pages/output_counter/CQMR3926.h"
 #include "pages/output_counter/CQMR3928.h"
@@ -21,6 +22,7 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3357),
       KIV_PAGE(CQMR3631),
       KIV_PAGE(CQMR3765),
+      KIV_PAGE(CQMR3870),
       KIV_PAGE(CQMR3905),
       KIV_PAGE(CQMR3926),
       KIV_PAGE(CQMR3928),
