@@ -236,10 +236,12 @@ void CQMR3142_AI_Set::OnBnClickedSetAlarmModes() {
 }
 
 // Every code of the row is checked before anything is written: a limit past its channel's scale
-// would wrap into the register.
-std::optional<Codes> CQMR3142_AI_Set::TypedLimits(const std::array<int, 4>& ids) {
-  Codes codes{};
+// would wrap into the register. A channel without an alarm mode (its edit off and empty) keeps the
+// module's code.
+std::optional<Codes> CQMR3142_AI_Set::TypedLimits(const std::array<int, 4>& ids, const Codes& stored) {
+  Codes codes = stored;
   for (int ch = 0; ch < kChannels; ++ch) {
+    if (!kiv::item(this, ids[size_t(ch)])->isEnabledTo(this)) continue;
     const LimitScale scale = ScaleOf(ch);
     const std::optional<int32_t> code = LimitCode(scale, kiv::itemText(this, ids[size_t(ch)]));
     if (!code) {
@@ -259,14 +261,14 @@ bool CQMR3142_AI_Set::WriteLimits(int reg, const Codes& codes, const char* failu
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetLowLimits() {
-  if (const std::optional<Codes> lower = TypedLimits(kLower))
+  if (const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower))
     WriteLimits(regs::kLowerLimit, *lower, "设置下限报警值失败");
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetLimits() {
-  const std::optional<Codes> lower = TypedLimits(kLower);
+  const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower);
   if (!lower) return;
-  const std::optional<Codes> upper = TypedLimits(kUpper);
+  const std::optional<Codes> upper = TypedLimits(kUpper, m_Set.upper);
   if (!upper) return;
   WriteLimits(regs::kLowerLimit, *lower, "设置下限报警值失败");
   WriteLimits(regs::kUpperLimit, *upper, "设置上限报警值失败");

@@ -106,8 +106,10 @@ class CQMR3142_AI_Set : public CBaseDlgClass {
   void FollowFormatEdits(int ch);
   void TakeRangeLimits(int ch);
   kiv::later_series::mixed::LimitScale ScaleOf(int ch) const;
-  // The typed codes of a limit row; nothing (after the box naming the scale) when one is refused.
-  std::optional<kiv::later_series::mixed::Codes> TypedLimits(const std::array<int, 4>& ids);
+  // The codes of a limit row: typed, or stored for a channel without an alarm mode; nothing
+  // (after the box naming the scale) when a typed one is refused.
+  std::optional<kiv::later_series::mixed::Codes> TypedLimits(const std::array<int, 4>& ids,
+                                                             const kiv::later_series::mixed::Codes& stored);
   bool WriteLimits(int reg, const kiv::later_series::mixed::Codes& codes, const char* failure);
   bool WriteEnables();
   bool WriteRanges();

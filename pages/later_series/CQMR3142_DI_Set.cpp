@@ -1,5 +1,6 @@
 #include "pages/later_series/CQMR3142_DI_Set.h"
 
+#include "core/StatePictures.h"
 #include "pages/later_series/CQMR3142_DO_Set.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -39,4 +40,11 @@ void CQMR3142_DI_Set::CreateControls(unsigned) {
   grid->setColumnStretch(4, 1);
   grid->setRowStretch(r, 1);
   kiv::later_series::mixed::DisableControls(this);
+}
+
+// The latch and overflow pictures show no state: the module has neither.
+bool CQMR3142_DI_Set::OnInitDialog() {
+  kiv::StatePictures& p = Pictures();
+  for (int id : {1352, 1353}) kiv::itemAs<kiv::StatePicture>(this, id)->setPictures(p.m_hbmDIOn, p.m_hbmDIOff, p.m_hbmDIUnknown);
+  return false;
 }

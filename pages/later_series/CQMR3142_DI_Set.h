@@ -11,5 +11,5 @@ class CQMR3142_DI_Set : public CBaseDlgClass {
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
-  bool OnInitDialog() override { return false; }
+  bool OnInitDialog() override;
 };

@@ -193,6 +193,46 @@ TEST_F(MixedPage, LimitsAreWrittenOncePerBlockAndRefusedPastTheScale) {
   }
 }
 
+// "设置配置参数*" writes the enables, the ranges and the lower limits, and nothing else.
+TEST_F(MixedPage, ApplyingAllWritesEnablesRangesAndLowerLimitsOnly) {
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AI_Set* set = Set(p);
+  ASSERT_TRUE(kiv::test::click(set, setids::kEnable[3]));
+  ASSERT_TRUE(kiv::test::choose(set, setids::kRange[1], 4));  // 4 ~ 20mA
+  Frames();
+  ASSERT_TRUE(kiv::test::click(set, setids::kApplyAll));
+  const std::vector<int> writes = Writes();
+  EXPECT_EQ(writes.size(), 3u);
+  for (int reg : {mixed::regs::kAIRange, mixed::regs::kLowerLimit}) EXPECT_EQ(std::count(writes.begin(), writes.end(), reg), 1) << reg;
+  for (int reg : {mixed::regs::kUpperLimit, mixed::regs::kAlarmMode}) EXPECT_EQ(std::count(writes.begin(), writes.end(), reg), 0) << reg;
+  EXPECT_EQ(Value(kAddress, bAiEnable, 3), 0u);
+  EXPECT_EQ(Value(kAddress, bAiRange, 1), 12u);
+  EXPECT_EQ(m_boxes.count(), 2);  // the wait note and the end note
+  EXPECT_EQ(kiv::itemText(p->AITab(), CQMR3142_AI::IDC_RANGE[1]), QStringLiteral("4 ~ 20mA"));
+}
+
+// Clearing one channel's alarm state turns only that channel's lamp green.
+TEST_F(MixedPage, ClearingOneAlarmTurnsOnlyItsLampGreen) {
+  for (int ch = 0; ch < 4; ++ch) SetValue(kAddress, bAiAlmModeHi, ch, mixed::kLatched);
+  for (int ch : {1, 2}) SetValue(kAddress, bAiAlmStatHi, ch, 1);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  p->show();
+  CQMR3142_AI* ai = p->AITab();
+  const auto lamp = [&](int ch) { return kiv::itemAs<kiv::StatePicture>(ai, CQMR3142_AI::IDC_LAMP[size_t(ch)])->state(); };
+  EXPECT_EQ(lamp(0), kiv::PictureState::Off);
+  ASSERT_TRUE(kiv::test::type(ai, CQMR3142_AI::IDC_INTERVAL, QStringLiteral("10")));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_START));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return lamp(1) == kiv::PictureState::On && lamp(2) == kiv::PictureState::On; }));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_STOP));
+  ASSERT_TRUE(kiv::test::click(Set(p), setids::kClear[2]));
+  EXPECT_EQ(Value(kAddress, bAiAlmStatHi, 2), 0u);
+  EXPECT_EQ(Value(kAddress, bAiAlmStatHi, 1), 1u);
+  EXPECT_EQ(lamp(2), kiv::PictureState::Off);
+  EXPECT_EQ(lamp(1), kiv::PictureState::On);
+}
+
 // The custom display scale must rise: a channel whose lower limit is not below its upper one is
 // named and nothing is taken.
 TEST_F(MixedPage, ACustomScaleThatDoesNotRiseIsRefusedNamingTheChannel) {
