@@ -109,23 +109,27 @@ void CRegisterMapMeterPage::ConnectButtons() {
 // Ranges and ratios of every kind, precision, start and stop; the safe-communication settings under them.
 QWidget* CRegisterMapMeterPage::MakeSettingsLine(QWidget* outer) {
   auto* box = new QWidget(outer);
-  auto* grid = new QGridLayout(box);
-  grid->setContentsMargins(0, 0, 0, 0);
-  int main = 0, residual = 0;
+  auto* lines = new QVBoxLayout(box);
+  lines->setContentsMargins(0, 0, 0, 0);
+  auto* main = new QHBoxLayout;
+  auto* residual = new QHBoxLayout;
   for (const SMapSettingRow& row : m_model.settings) {
     if (!row.editId) continue;
-    int& col = row.residual == Residual::None ? main : residual;
-    const int line = row.residual == Residual::None ? 0 : 1;
-    grid->addWidget(new QLabel(QString::fromUtf8(row.caption), box), line, col);
-    grid->addWidget(form::edit(row.editId, box, 36), line, col + 1);
-    col += 2;
+    QHBoxLayout* line = row.residual == Residual::None ? main : residual;
+    line->addWidget(new QLabel(QString::fromUtf8(row.caption), box));
+    line->addWidget(form::edit(row.editId, box, 36));
+    line->addSpacing(kiv::dluX(font(), 4));
   }
-  grid->addWidget(form::button(ids::kSetRange, QStringLiteral("设置量程"), box), 0, main);
+  main->addWidget(form::button(ids::kSetRange, QStringLiteral("设置量程"), box));
+  for (QHBoxLayout* line : {main, residual}) {
+    line->addStretch(1);
+    lines->addLayout(line);
+  }
   auto* line = new QHBoxLayout;
   AddPrecisionCombo(line, box);
   line->addLayout(MakeStartStop(box));
   line->addStretch(1);
-  grid->addLayout(line, 2, 0, 1, 10);
+  lines->addLayout(line);
   if (m_model.safeOnPage) {
     auto* safe = new QHBoxLayout;
     safe->addWidget(new QLabel(QStringLiteral("安全通信时间"), box));
@@ -137,9 +141,8 @@ QWidget* CRegisterMapMeterPage::MakeSettingsLine(QWidget* outer) {
     for (const char* text : {"超时后复位", "超时后输出安全状态"}) kiv::addComboItem(mode, QString::fromUtf8(text));
     safe->addWidget(mode);
     safe->addStretch(1);
-    grid->addLayout(safe, 3, 0, 1, 10);
+    lines->addLayout(safe);
   }
-  grid->setColumnStretch(10, 1);
   return box;
 }
 

@@ -290,6 +290,9 @@ TEST_F(MeterVariants, ResidualValuesOverTheirSettings) {
     ASSERT_TRUE(Cycles(page, 1));
     Stop(page);
     EXPECT_EQ(Text(page, c.valueId), c.shown);
+    if (c.code == k3783T && c.failRead) {
+      EXPECT_EQ(Text(page, 1353), "5") << "the default is shown";
+    }
     ClosePage(page);
   }
 }
