@@ -283,6 +283,19 @@ const SReaderMeterModel kModel3828CX{
     .phaseTitles = kiv::energy::kThreePhaseTitles, .environment = {}, .extraEdits = demand::kEdits,
     .extra = &ReadDemandAndUnbalance};
 
+const SUploadMeterModel kModel3210H{.title = "QMR-3210H(电量模块)", .variantCheck = true, .environmentAlways = false,
+                                    .humidityFormat = "%.2f %%R", .environmentTitles = nullptr,
+                                    .dashedTime = false, .precisionShown = true,
+    .rows = kReaderRows, .totals = kLongTotals, .environment = kEnvironmentRows};
+const SUploadMeterModel kModel3210HR{.title = "QMR-3210HR(电量模块)", .variantCheck = false, .environmentAlways = true,
+                                     .humidityFormat = "%.2f %%R", .environmentTitles = "温度(摄氏度),湿度(%R),",
+                                     .dashedTime = false, .precisionShown = true,
+    .rows = kReaderRows, .totals = kLongTotals, .environment = kEnvironmentRows};
+const SUploadMeterModel kModel3210HT{.title = "QMR-3210HT(电量模块)", .variantCheck = false, .environmentAlways = true,
+                                     .humidityFormat = "%.2f%%RH", .environmentTitles = "温度(℃),湿度(%RH),",
+                                     .dashedTime = true, .precisionShown = false,
+    .rows = kReaderRows, .totals = kLongTotals, .environment = kEnvironmentRows};
+
 QString KiloPowerText(int quantity, double value, int64_t ranges, bool secondStep) {
   const char* unit = quantity == q::kActivePower ? "W" : quantity == q::kReactivePower ? "VAR" : "VI";
   const bool kilo = KiloRanges(ranges);

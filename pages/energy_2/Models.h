@@ -253,6 +253,45 @@ constexpr int kSetPeriod = 1352;
 void ReadDemandAndUnbalance(const SReaderJob& job, const kiv::energy::SRules& rules, SReaderCycle& c,
                             kiv::WorkerCycle& cycle);
 
+// ---- three-phase meters with active upload ----
+
+// Controls of the upload meter templates besides the meter base's.
+namespace uploadids {
+constexpr int kInterval = 1573;      // manual acquisition's read interval, ms
+constexpr int kUpload = 1398;        // "主动上传使能"
+constexpr int kSamplePeriod = 2021;  // "采样周期"
+constexpr int kRecorderFrame = 1726;
+constexpr SRatioControls kPt{2113, 2112};
+}  // namespace uploadids
+
+namespace upload {
+constexpr uint16_t kSamplePeriodReg = 262;  // item index + 4
+constexpr int kSamplePeriodOffset = 4;
+constexpr int kSamplePeriodItems = 97;      // 40 ms .. 1000 ms in steps of 10
+constexpr int kSilenceMs = 10000;           // the upload's arguments: silence, frame bytes, control register
+constexpr int kFrameBytes = 0;
+constexpr int kControlReg = 577;
+constexpr int kFrameWaitMs = 100;           // the reader wakes at least this often
+constexpr int kDisplayMs = 100;             // at most one display per 100 ms
+constexpr int kDefaultIntervalMs = 1000;
+constexpr int kDefaultCurrentRange = 10;
+}  // namespace upload
+
+struct SUploadMeterModel {
+  const char* title;
+  bool variantCheck;             // the identity tells the H and HT variants apart
+  bool environmentAlways;        // temperature and humidity always (else only on the HT variant)
+  const char* humidityFormat;    // "%.2f %%R" or "%.2f%%RH"
+  const char* environmentTitles; // manual header's environment columns (null: only on the HT variant, the H's)
+  bool dashedTime;               // manual rows' time "%d-%02d-%02d:%02d-%02d-%02d" (else 14 digits)
+  bool precisionShown;           // list 1344 and its label
+  std::span<const SPhaseRow> rows;  // the long block's phase quantities
+  std::span<const SValueRow> totals;
+  std::span<const SValueRow> environment;
+};
+
+extern const SUploadMeterModel kModel3210H, kModel3210HR, kModel3210HT;
+
 // From a product of the ranges (ratios not included) of 10000 on, powers are shown in kilo units.
 constexpr int64_t kKiloRanges = 10000;
 

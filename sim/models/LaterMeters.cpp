@@ -55,6 +55,7 @@ void addLaterMeterSpecs(std::vector<ModelSpec>& v) {
     bool fullScale;
     uint16_t fullScaleFirmware;
     bool demand = false;  // demand and unbalance registers after the block
+    bool samplePeriod = false;  // holding 262: the sample period (item + 4)
   };
   const Row rows[] = {
       {"later meter, library quantities, full-scale energies on firmware 0x643", "QMR-3210", &q::kShortBlock, false, 0x643},
@@ -63,6 +64,7 @@ void addLaterMeterSpecs(std::vector<ModelSpec>& v) {
       {"later meter, long block, full-scale energies", "QMR-3210TS", &q::kLongBlock, true, 0},
       {"later meter read back to back, long block, full-scale energies", "QMR-3210N", &q::kLongBlock, true, 0},
       {"later meter, line block over 10000", "QMR-3210LC", nullptr, false, 0},
+      {"meter with active upload, long block, full-scale energies", "QMR-3210H", &q::kLongBlock, true, 0, false, true},
       {"reader meter, library quantities, full-scale energies on firmware 0x642", "QMR-3828", &q::kShortBlock, false, 0x642},
       {"reader meter, short block, full-scale energies on firmware 0x605", "QMR-3828A", &q::kShortBlock, false, 0x605},
       {"reader meter, short block with demand and unbalance", "QMR-3828CX", &q::kShortBlock, false, 0, true},
@@ -78,6 +80,7 @@ void addLaterMeterSpecs(std::vector<ModelSpec>& v) {
     s.lineBlockCodes = r.layout == nullptr;
     s.holdingAtStart = {{q::kCtRatioReg, 1}, {q::kPtRatioReg, 1}};
     if (r.demand) addDemandAndUnbalance(s);
+    if (r.samplePeriod) s.holdingAtStart.push_back({262, 14});  // 140 ms
     v.push_back(std::move(s));
   }
 }
