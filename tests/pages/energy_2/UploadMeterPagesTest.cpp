@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace energy2test {
 namespace {
@@ -283,6 +284,25 @@ TEST_F(UploadMeters, RatiosAreCheckedAndAHiddenOneIsNotWritten) {
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
   EXPECT_EQ(page->m_Range.wCurrentRatio, 5);
   for (const Request& r : Requests()) EXPECT_FALSE(r.function == 16 && r.first == qmrenergy::kPtRatioReg);
+}
+
+// A module that does not answer: the failed reads are logged by the run rule (one row, then one for
+// the run), nothing is recorded, the window keeps serving its events and Stop returns.
+TEST_F(UploadMeters, SilentModuleDuringManualAcquisition) {
+  kiv::test::TempDir dir;
+  const QString path = dir.file("silent.csv");
+  CUploadMeterPage* page = Open(k3210HR, addr::k3210HR);
+  Record(page, path);
+  SetSilent(addr::k3210HR, true);
+  ASSERT_TRUE(kiv::test::type(page, uids::kInterval, "0"));
+  ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+  bool served = false;
+  QTimer::singleShot(0, page, [&] { served = true; });
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return served && LogCount(QStringLiteral("数据读取失败!")) == 1; }));
+  ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+  EXPECT_FALSE(page->PollRunning());
+  EXPECT_EQ(page->Readings(), 0);
+  EXPECT_EQ(Lines(path).size(), 1) << "the header only";
 }
 
 }  // namespace
