@@ -52,6 +52,19 @@ class CAIPanel : public CBaseDlgClass {
 
   ~CAIPanel() override;
 
+  // The module's enables and ranges as first read; made on any thread (no widget is touched).
+  struct SFirstReads {
+    bool enablesRead = false;
+    std::array<uint8_t, kMaxChannels> enables{};
+    std::array<bool, kMaxChannels> rangeRead{};
+    std::array<int32_t, kMaxChannels> ranges{};
+  };
+  static SFirstReads ReadFirst(const kiv::analog::AIFamily& family, int32_t h, int32_t a, int channels);
+  // Before Create: the first reads are left to the page's worker (ReadFirst there, ShowFirstReads
+  // on the UI thread with its result); until then no range is shown as the module's.
+  void ReadFirstLater() { m_bReadLater = true; }
+  void ShowFirstReads(const SFirstReads& reads);
+
   // The settings the formatters read; the page's worker takes Feed()->Current() each cycle.
   std::shared_ptr<kiv::analog::AISettingsFeed> Feed() const { return m_pFeed; }
   kiv::analog::SAIFormatSettings Settings() const;
@@ -115,8 +128,8 @@ class CAIPanel : public CBaseDlgClass {
   void ConnectChannel(int n);
   void PlaceButtons(class QBoxLayout* row);
 
-  void ReadChannelEnables();
-  void ReadChannelRanges();
+  void ShowChannelEnables(const SFirstReads& reads);
+  void ShowChannelRanges(const SFirstReads& reads);
   void ShowRangeUnit(int n);
   bool SetChannelRange(int n, int32_t code);
   void CopyRangeFrom(int n, int j);
@@ -144,4 +157,5 @@ class CAIPanel : public CBaseDlgClass {
   std::array<QLabel*, kSlots> m_pUnit{};
   CToolTipCtrl m_PanelTips;
   bool m_bCopyingRange = false;
+  bool m_bReadLater = false;
 };

@@ -7,6 +7,7 @@
 #include "pages/output_counter/CQMR3631.h"
 #include "pages/output_counter/CQMR3905.h"
 #include "pages/output_counter/CQMR3928.h"
+#include "pages/output_counter/CQMR3437.h"
 #include "pages/output_counter/CQMR3981.h"
 
 namespace kiv::output_counter {
@@ -21,6 +22,7 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3905),
       KIV_PAGE(CQMR3928),
       KIV_PAGE(CQMR3981),
+      KIV_PAGE(CQMR3437),
   };
   return table;
 }

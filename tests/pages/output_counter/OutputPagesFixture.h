@@ -24,9 +24,11 @@ namespace aotest {
 
 namespace addr {
 constexpr int k3631 = 1, k3357 = 2, k3928 = 3, k3353C = 4, k3353V = 5, k3201 = 6, k3905 = 7, k3981 = 8;
+constexpr int k3437 = 29;
 }
 constexpr uint32_t k3631 = 0x3631, k3357 = 0x3357, k3928 = 0x3928, k3353C = 0x3353, k3353V = 0x2353, k3201 = 0x3201,
                    k3905 = 0x3905, k3981 = 0xB9382907;
+constexpr uint32_t k3437 = 0x3437;
 
 class OutputPages : public kiv::test::SimulatedPort {
  protected:
@@ -40,7 +42,8 @@ class OutputPages : public kiv::test::SimulatedPort {
         {addr::k3353V, k3353V, nullptr, "AORange0=9\nAORange1=8\nAORange2=14\nAORange3=13"},
         {addr::k3201, k3201, nullptr, "AORange0=13\nAORange1=11\nAORange2=12\nAORange3=13\nAORange4=11\nAORange5=12"},
         {addr::k3905, k3905, nullptr, "AORange0=14"},
-        {addr::k3981, k3981, nullptr, "AORange0=11\nAORange1=13"}};
+        {addr::k3981, k3981, nullptr, "AORange0=11\nAORange1=13"},
+        {addr::k3437, k3437, nullptr, "AIRange1=15\nAIRange3=15\nDIPeriod0=0"}};
     if (m_modules.empty()) m_modules.assign(std::begin(kModules), std::end(kModules));
     SimulatedPort::SetUp();
   }
