@@ -54,7 +54,7 @@ constexpr SNumberRow kOutputNumbers[] = {
     {"脉冲个数", io::kPulseCount, "", io::kStartPulses, "开始", io::kStopPulses, "停止", "(0:连续输出; >0有限输出)"},
     {"追加个数", io::kPulseAdd, "", io::kAddPulses, "追加", 0, "", "(0:清空追加)"},
 };
-// The edits the output poller refreshes, and what applies each.
+// The edits the pollers refresh; typing in one is kept until it is applied.
 constexpr int kRefreshedEdits[] = {io::kDelay, io::kDOHighWidth, io::kDOLowWidth, io::kPulseCount, io::kPulseAdd,
                                    io::kCount};
 
@@ -260,14 +260,14 @@ kiv::FirstReadsStep CQMR3437DIO::FirstReadsStep() {
 
 // ---- display ----
 
-kiv::StatePicture* CQMR3437DIO::Lamp(int id) const { return kiv::itemAs<kiv::StatePicture>(const_cast<CQMR3437DIO*>(this), id); }
+kiv::StatePicture* CQMR3437DIO::Lamp(int id) { return kiv::itemAs<kiv::StatePicture>(this, id); }
 
 void CQMR3437DIO::ShowState(kiv::StatePicture* lamp, int state) {
   if (state == 0 || state == 1) lamp->setOn(state == 1);
 }
 
-bool CQMR3437DIO::IsBeingEdited(int id) const {
-  QWidget* edit = kiv::item(const_cast<CQMR3437DIO*>(this), id);
+bool CQMR3437DIO::IsBeingEdited(int id) {
+  QWidget* edit = kiv::item(this, id);
   return m_Edited.count(id) != 0 || (edit && edit->hasFocus());
 }
 

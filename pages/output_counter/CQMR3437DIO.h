@@ -71,7 +71,7 @@ class CQMR3437DIO : public CBaseDlgClass {
   void BuildInputSide(class QGridLayout* grid);
   void BuildOutputSide(class QGridLayout* grid);
   void Connect();
-  kiv::StatePicture* Lamp(int id) const;
+  kiv::StatePicture* Lamp(int id);
   static void ShowState(kiv::StatePicture* lamp, int state);  // 1 red, 0 green, other: as it was
 
   // Input side: controls of the mode (initial: as at initialisation, else as after a change).
@@ -91,7 +91,7 @@ class CQMR3437DIO : public CBaseDlgClass {
 
   // An edit the program fills unless the user is at it (focus or typing not yet applied).
   void ShowNumber(int id, long long value);
-  bool IsBeingEdited(int id) const;
+  bool IsBeingEdited(int id);
   // The typed value of a stored number (refused: the range box, nothing).
   std::optional<int64_t> Typed(int id, kiv::StoredRange range = kiv::kRegisterPair);
   void Applied(int id) { m_Edited.erase(id); }
