@@ -64,9 +64,9 @@ bool CAIPanel::OnInitDialog() {
   for (int n = 0; n < m_nChannelCount; ++n) {
     for (const SRangeEntry& e : m_RangeTable) kiv::addComboItem(m_pRange[n], e.strName, e.nCode);
     FitComboToItems(m_pRange[n]);
-    kiv::setComboSelection(m_pRange[n], -1);
+    kiv::setComboSelection(m_pRange[n], -1);  // no range shown before the module's is read
   }
-  if (!m_bReadLater) ShowFirstReads(ReadFirst(m_Family, Handle(), m_nAddress, m_nChannelCount));
+  if (!m_bReadsLater) ShowFirstRead(ReadFirst(m_Family, Handle(), m_nAddress, m_nChannelCount));
   m_PanelTips.Create(this);
   m_PanelTips.Activate(true);
   for (const Tip& tip : kTips)
@@ -130,21 +130,27 @@ void CAIPanel::ShowValueTexts(std::span<const QString> texts) {
 
 // ---- reading the module ----
 
-CAIPanel::SFirstReads CAIPanel::ReadFirst(const kiv::analog::AIFamily& family, int32_t h, int32_t a, int channels) {
-  SFirstReads r;
-  channels = std::clamp(channels, 1, kMaxChannels);
+CAIPanel::SFirstRead CAIPanel::ReadFirst(const kiv::analog::AIFamily& family, int32_t h, int address, int count) {
+  SFirstRead r;
   if (!family.fixedOn && family.enableRead != EnableCall::SoftwareOnly)
-    r.enablesRead = kiv::analog::ReadEnables(family.enableRead, h, a, channels, r.enables.data()) != 0;
-  for (int n = 0; n < channels; ++n) r.rangeRead[size_t(n)] = kiv::analog::ReadRange(family, h, a, n, r.ranges[size_t(n)]) != 0;
+    r.enablesRead = kiv::analog::ReadEnables(family.enableRead, h, address, count, r.enables.data()) != 0;
+  for (int n = 0; n < count; ++n)
+    r.rangeRead[size_t(n)] = kiv::analog::ReadRange(family, h, address, n, r.ranges[size_t(n)]) != 0;
   return r;
 }
 
-void CAIPanel::ShowFirstReads(const SFirstReads& reads) {
-  ShowChannelEnables(reads);
-  ShowChannelRanges(reads);
+std::function<CAIPanel::SFirstRead()> CAIPanel::FirstReadStep() const {
+  return [family = m_Family, h = Handle(), address = m_nAddress, count = m_nChannelCount] {
+    return ReadFirst(family, h, address, count);
+  };
 }
 
-void CAIPanel::ShowChannelEnables(const SFirstReads& reads) {
+void CAIPanel::ShowFirstRead(const SFirstRead& read) {
+  ShowChannelEnables(read);
+  ShowChannelRanges(read);
+}
+
+void CAIPanel::ShowChannelEnables(const SFirstRead& read) {
   if (m_Family.fixedOn) {
     for (int n = 0; n < m_nChannelCount; ++n) {
       m_byEnable[n] = 1;
@@ -160,9 +166,9 @@ void CAIPanel::ShowChannelEnables(const SFirstReads& reads) {
     SyncEnableAll();
     return;
   }
-  if (!reads.enablesRead) return;
+  if (!read.enablesRead) return;
   for (int n = 0; n < m_nChannelCount; ++n) {
-    m_byEnable[n] = reads.enables[size_t(n)];
+    m_byEnable[n] = read.enables[size_t(n)];
     m_pCheck[n]->setEnabled(true);
     m_pCheck[n]->setChecked(m_byEnable[n] != 0);
   }
@@ -184,11 +190,11 @@ int CAIPanel::GridRows(int gridWidthDlu, int count, int fewestRows) {
   return (count + grids - 1) / grids;
 }
 
-void CAIPanel::ShowChannelRanges(const SFirstReads& reads) {
+void CAIPanel::ShowChannelRanges(const SFirstRead& read) {
   for (int n = 0; n < m_nChannelCount; ++n) {
-    if (reads.rangeRead[size_t(n)]) {
-      m_pRangeCode[size_t(n)] = reads.ranges[size_t(n)];
-      SelectRange(n, m_pRangeCode[size_t(n)]);
+    if (read.rangeRead[size_t(n)]) {
+      m_pRangeCode[size_t(n)] = read.ranges[size_t(n)];
+      SelectRange(n, read.ranges[size_t(n)]);
       ShowRangeUnit(n);
       m_strUnit[n] = m_pUnit[n]->text();
     } else {

@@ -222,7 +222,7 @@ CAIPanel* COneTemplatePage::MakeAIPanel() {
   auto* panel = new CDialogAI(m_Ranges, m_nAddress, m_nDeviceType, m_pPort, m_Model.channels, m_strModel,
                               m_pWaveForm, this);
   panel->SetContext(Context());
-  if (m_Model.panelReadsLater) panel->ReadFirstLater();
+  if (m_Model.panelReadsLater) panel->ReadsLater();
   panel->Create(CDialogAI::IDD, this);
   return panel;
 }
@@ -230,14 +230,10 @@ CAIPanel* COneTemplatePage::MakeAIPanel() {
 kiv::FirstReadsStep COneTemplatePage::PanelFirstReads() const {
   QPointer<CAIPanel> panel = m_pDialogAI;
   if (!panel) return [](kiv::WorkerCycle&) { return kiv::FirstReadsShow(); };
-  const kiv::analog::AIFamily family = panel->Family();
-  const int32_t h = Handle();
-  const int32_t a = m_nAddress;
-  const int channels = m_Model.channels;
-  return [panel, family, h, a, channels](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
-    const CAIPanel::SFirstReads reads = CAIPanel::ReadFirst(family, h, a, channels);
-    return [panel, reads] {
-      if (panel) panel->ShowFirstReads(reads);
+  return [panel, read = panel->FirstReadStep()](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
+    const CAIPanel::SFirstRead first = read();
+    return [panel, first] {
+      if (panel) panel->ShowFirstRead(first);
     };
   };
 }
