@@ -74,8 +74,7 @@ void CAlarmAIPage::ShowResult(const SAcquireResult& result) {
   if (result.valuesOk) OnPageShowData();
   if (a.avgOk) {
     m_nAvgCode = a.avgCode;
-    m_strAvgValue = AvgText(m_nAvgCode);
-    kiv::setItemText(this, aid::kAvgValue, m_strAvgValue);
+    ShowAvgReading(m_nAvgCode, m_strAvgValue, aid::kAvgValue);
   }
   // One skip after a reset, whichever history display comes first.
   for (bool bMax : {true, false}) {
@@ -86,9 +85,8 @@ void CAlarmAIPage::ShowResult(const SAcquireResult& result) {
       continue;
     }
     (bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode) = bMax ? a.avgHistMaxCode : a.avgHistMinCode;
-    QString& text = bMax ? m_strAvgHistMax : m_strAvgHistMin;
-    text = AvgText(bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode);
-    kiv::setItemText(this, bMax ? aid::kAvgHistMax : aid::kAvgHistMin, text);
+    ShowAvgReading(bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode, bMax ? m_strAvgHistMax : m_strAvgHistMin,
+                   bMax ? aid::kAvgHistMax : aid::kAvgHistMin);
   }
   for (bool bHi : {true, false}) {
     if (bHi ? a.hiOk : a.loOk) {
@@ -162,9 +160,7 @@ bool CAlarmAIPage::ClearAvgAlarm(bool bHi) {
   const int32_t zero = 0;
   const auto clear = bHi ? QMR8642K_AIClrAvgAlmStatHi : QMR8642K_AIClrAvgAlmStatLow;
   if (!clear(Handle(), m_nAddress, &zero, 1)) {
-    kiv::messageBox(this,
-                    bHi ? QStringLiteral("清除设备AI平均值上限报警状态失败") : QStringLiteral("清除设备AI平均值下限报警状态失败"),
-                    QString(), kiv::MB_OK);
+    Report(bHi ? "清除设备AI平均值上限报警状态失败" : "清除设备AI平均值下限报警状态失败");
     return false;
   }
   (bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState) = 0;

@@ -42,6 +42,8 @@ struct SAlarmAIModel {
   const char* importRangesFailure = "导入AI量程参数失败";
   // The page's own alarm-settings dialog, made hidden with the page (null: none).
   const SAlarmDialogModel* alarmDialog = nullptr;
+  bool watchdogTips = false;           // the page base's watchdog tip on the safe time and the export
+  bool copyDownsWhileReading = false;  // the reset and clear copy-downs stay usable before the parameters
 };
 
 // What the alarm-settings dialog is given when it is shown: display formats, ranges and limits.
@@ -147,6 +149,9 @@ class CAlarmAIPage : public CHistoryAIPage {
   void GreyLamps();
   // The average's raw code in average mode; empty when the averaging tests fail.
   QString AvgText(int32_t code);
+  // An average reading into its text and edit: converted only while the averaging tests hold (else
+  // the text stays and the edit is emptied).
+  void ShowAvgReading(int32_t code, QString& text, int edit);
   void ShowAvgRange(int nRow);
   void RefreshAvgEnables();
   void ResetAvgHistory(bool bMax, const char* failure);

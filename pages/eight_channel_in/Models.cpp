@@ -37,12 +37,37 @@ const SHistoryRange kRangesA4[] = {
     {"-10 ～ 10A", 133, -10, 10, "A", 3},
 };
 
+const SHistoryRange kRangesA5[] = {
+    {"0 ～ 1000mA", 108, 0, 1000, "mA", 1},
+    {"-1000 ～ 0mA", 109, -1000, 0, "mA", 1},
+    {"-1000 ～ 1000mA", 110, -1000, 1000, "mA", 1},
+};
+const SHistoryRange kRangesA6[] = {
+    {"0～5A", 89, 0, 5, "A", 3},
+    {"-5～0A", 90, -5, 0, "A", 3},
+    {"-5～5A", 91, -5, 5, "A", 3},
+};
+const SHistoryRange kRangesV1[] = {
+    {"0 ～ 35V", 114, 0, 35, "V", 3},
+    {"-35 ～ 0V", 126, -35, 0, "V", 3},
+    {"-35 ～ 35V", 127, -35, 35, "V", 3},
+};
+
 constexpr history_ai::SHistoryAIModel Row(uint32_t code, std::span<const SHistoryRange> ranges, int customDecimals) {
   return {.code = code, .channels = 8, .ranges = ranges, .snapshot = true, .calibration = false,
           .fourDecimalCodes = false, .ids = &history_ai::kEightChannelIds,
           .allFormatResets = true, .dataFormat = OpenDataFormat, .displayThrottleMs = 100,
           .customDecimals = customDecimals, .alarms = true, .settingsBelow = true,
           .unknownRangeMark = true};
+}
+
+// The later members: the interval is exchanged at Start (its box for a text that is not an integer).
+constexpr history_ai::SHistoryAIModel LaterRow(uint32_t code, std::span<const SHistoryRange> ranges, int customDecimals,
+                                                const char* rangesReadFailure = "获取AI量程状态失败") {
+  history_ai::SHistoryAIModel row = Row(code, ranges, customDecimals);
+  row.texts.rangesReadFailure = rangesReadFailure;
+  row.intervalBox = true;
+  return row;
 }
 
 // The QMR-3874's ranges, list by list (a channel's combo offers the list of its code): scale,
@@ -157,9 +182,21 @@ eight_channel::SEightChannelModel OnAdCalls(uint32_t code, const char* caption, 
 }  // namespace
 
 const history_ai::SAlarmAIModel kModel3874A1 = {Row(0x3874A1, kRangesA1, 1), "mA", &history_ai::kEightChannelAlarmIds};
-const history_ai::SAlarmAIModel kModel3874A2 = {Row(0x3874A2, kRangesA2, 2), "mA", &history_ai::kEightChannelAlarmIds};
+// The QMR-3874A2 and A4 run the page base's start-up: its watchdog tip.
+const history_ai::SAlarmAIModel kModel3874A2 = {.history = Row(0x3874A2, kRangesA2, 2), .avgUnit = "mA",
+                                                .alarmIds = &history_ai::kEightChannelAlarmIds, .watchdogTips = true};
 const history_ai::SAlarmAIModel kModel3874A3 = {Row(0x3874A3, kRangesA3, 2), "mA", &history_ai::kEightChannelAlarmIds};
-const history_ai::SAlarmAIModel kModel3874A4 = {Row(0x3874A4, kRangesA4, 2), "A", &history_ai::kEightChannelAlarmIds};
+const history_ai::SAlarmAIModel kModel3874A4 = {.history = Row(0x3874A4, kRangesA4, 2), .avgUnit = "A",
+                                                .alarmIds = &history_ai::kEightChannelAlarmIds, .watchdogTips = true};
+// The QMR-3874A6 reports every failure to the log, keeps no base tooltip and leaves the reset and
+// clear copy-downs usable while its parameters are read.
+const history_ai::SAlarmAIModel kModel3874A5 = {.history = LaterRow(0x3874A5, kRangesA5, 2), .avgUnit = "mA",
+                                                .alarmIds = &history_ai::kEightChannelAlarmIds, .watchdogTips = true};
+const history_ai::SAlarmAIModel kModel3874A6 = {
+    .history = LaterRow(0x8A43CBD9, kRangesA6, 1, "获取AI量程失败"), .avgUnit = "A",
+    .alarmIds = &history_ai::kEightChannelAlarmIds, .failuresLogged = true, .copyDownsWhileReading = true};
+const history_ai::SAlarmAIModel kModel3874V1 = {.history = LaterRow(0x28741, kRangesV1, 2), .avgUnit = "V",
+                                                .alarmIds = &history_ai::kEightChannelAlarmIds, .watchdogTips = true};
 
 const history_ai::SAlarmAIModel kModel3874 = {
     .history = {.code = 0xB9382885, .channels = 8, .ranges = kRanges3874, .snapshot = false, .calibration = false,

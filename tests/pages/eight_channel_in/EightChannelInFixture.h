@@ -37,8 +37,15 @@ inline const Member kMembers[] = {
     {0x3874A2, 2, "QMR-3874A2", &kiv::eight_channel_in::kModel3874A2, 116},
     {0x3874A3, 3, "QMR-3874A3", &kiv::eight_channel_in::kModel3874A3, 115},
     {0x3874A4, 4, "QMR-3874A4", &kiv::eight_channel_in::kModel3874A4, 134},
+    {0x3874A5, 5, "QMR-3874A5", &kiv::eight_channel_in::kModel3874A5, 108},
+    {0x8A43CBD9, 6, "QMR-3874A6", &kiv::eight_channel_in::kModel3874A6, 89},
+    {0x28741, 7, "QMR-3874V1", &kiv::eight_channel_in::kModel3874V1, 114},
 };
 inline const Member& kA1 = kMembers[0];
+inline const Member& kA5 = kMembers[4];
+inline const Member& kA6 = kMembers[5];
+inline const Member& kV1 = kMembers[6];
+inline const Member* const kLaterMembers[] = {&kA5, &kA6, &kV1};
 // The QMR-3874 on its registers (no average), and the current inputs on the AD calls.
 inline const Member kRegisters = {0xB9382885, 11, "QMR-3874", &kiv::eight_channel_in::kModel3874, 0x75};
 struct AdMember {
