@@ -28,8 +28,12 @@ kiv::FileDialogOptions SettingsFileOptions(const QString& model) {
 
 LRESULT CAlarmAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_HI_ALARM_ENABLES: return OnAlarmEnables(true, reinterpret_cast<const int32_t*>(lParam));
-    case WM_LO_ALARM_ENABLES: return OnAlarmEnables(false, reinterpret_cast<const int32_t*>(lParam));
+    case WM_HI_ALARM_ENABLES:
+    case WM_LO_ALARM_ENABLES: {
+      const auto* modes = reinterpret_cast<const int32_t*>(lParam);
+      if (!modes) return 1;
+      return OnAlarmEnables(msg == WM_HI_ALARM_ENABLES, std::span<const int32_t>(modes, size_t(Channels())));
+    }
     case WM_AVG_HI_ALARM_ENABLE: return OnAvgAlarmEnable(true, int32_t(lParam));
     case WM_AVG_LO_ALARM_ENABLE: return OnAvgAlarmEnable(false, int32_t(lParam));
     case WM_FORMAT_CHANGED: {
@@ -214,11 +218,10 @@ void CAlarmAIPage::OnBnClickedAlarmSettings() {
   m_pAlarmDlg->ShowDialog();
 }
 
-LRESULT CAlarmAIPage::OnAlarmEnables(bool bHi, const int32_t* modes) {
-  if (!modes) return 1;
+LRESULT CAlarmAIPage::OnAlarmEnables(bool bHi, std::span<const int32_t> modes) {
   auto& mine = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
   // An alarm switched off turns grey at once; the others take their colours at the next states.
-  for (int ch = 0; ch < Channels(); ++ch) {
+  for (int ch = 0; ch < Channels() && size_t(ch) < modes.size(); ++ch) {
     mine[size_t(ch)] = modes[ch];
     if (!modes[ch]) SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[size_t(ch)], false, 0);
   }

@@ -393,6 +393,7 @@ void CAlarmAIPage::AfterEnableCopy(int32_t state) {
 
 void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
   const size_t i = size_t(nChannel);
+  const int32_t held = m_bAvgEnable[i];
   const bool ok = AvgChannelsSameRange();
   if (AvgBoxChecked(nChannel)) {
     const bool enabled = ChannelChecked(nChannel);
@@ -411,8 +412,12 @@ void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
     m_bAvgEnable[i] = 0;
     kiv::setItemText(this, aid::kAvgUnit, QString());
   }
-  if (!QMR8642K_AISetAvgEn(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1))
+  if (!QMR8642K_AISetAvgEn(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1)) {
     Log(QStringLiteral("设置通道AI平均使能状态失败"));
+    // Refused: flag and box stay with the module.
+    m_bAvgEnable[i] = held;
+    kiv::setCheck(this, AlarmIds().avgEnable[i], held ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  }
 }
 
 void CAlarmAIPage::OnBnClickedCopyAvgEnable() {

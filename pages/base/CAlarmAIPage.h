@@ -97,7 +97,8 @@ class CAlarmAIPage : public CHistoryAIPage {
   void OnBnClickedExportConfig();
   void OnBnClickedImportConfig();
   void OnBnClickedAlarmSettings();
-  LRESULT OnAlarmEnables(bool bHi, const int32_t* modes);
+  // The alarm-settings dialog's modes of every channel (hi or lo), or of the average.
+  LRESULT OnAlarmEnables(bool bHi, std::span<const int32_t> modes);
   LRESULT OnAvgAlarmEnable(bool bHi, int32_t mode);
 
   // The dialog "报警设置" shows (not owned; null: the button stays disabled).

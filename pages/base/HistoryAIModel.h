@@ -9,6 +9,10 @@
 
 class CBaseDlgClass;
 
+namespace kiv {
+struct SafeTimeRow;
+}
+
 namespace kiv::history_ai {
 
 // One range of a page's table: the combo caption, the module's code, the scale the raw code
@@ -75,6 +79,7 @@ struct SHistoryAIModel {
   bool enablesOnWhenUnread = false;  // enables that cannot be read count as all on
   SHistoryTexts texts{};
   bool intervalBox = false;  // Start shows the platform's box for an interval that is not an integer (then 0)
+  const kiv::SafeTimeRow* safeTime = nullptr;  // the row's own safe-time setting (null: its access's)
 };
 
 // The control ids of the eight-channel templates.

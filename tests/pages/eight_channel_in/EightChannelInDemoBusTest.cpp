@@ -30,6 +30,15 @@ TEST_F(EightChannelInDemoBus, EveryPageReadsItsModuleAndIsSaved) {
     ASSERT_TRUE(kiv::test::click(p, ids::kStop));
     EXPECT_EQ(Text(p, aid::kAvgUnit), m.row->avgUnit);
     EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m.model))));
+    // Its alarm-settings dialog with the module's modes and limits.
+    CAlarmSettingsDlg* d = p->AlarmDialog();
+    ASSERT_NE(d, nullptr);
+    const int reads = d->ReadsShown();
+    ASSERT_TRUE(kiv::test::click(p, aid::kAlarmSettings));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return d->ReadsShown() > reads; }));
+    EXPECT_EQ(Text(d, kiv::history_ai::kAlarmDialogAvgIds.range), Text(p, aid::kAvgRange));
+    EXPECT_TRUE(kiv::test::grabToPng(d, kiv::test::screenFile(QStringLiteral("demo_%1_alarm.png").arg(m.model))));
+    d->close();
   }
   EXPECT_EQ(LogCount(QStringLiteral("结束界面初始化......")), int(std::size(addresses)));
   EXPECT_EQ(int(LogTexts().size()), int(2 * std::size(addresses))) << LogTexts().join('|').toStdString();

@@ -56,6 +56,28 @@ struct AdMember {
 };
 inline const AdMember kAdMembers[] = {{0x38741, 12, "QMR-3874-1", 0x75}, {0x38744, 13, "QMR-3874-4", 0x73}};
 
+// A named call, as its request's register shows it: a per-channel block ('b') or a module-wide
+// value ('s') of the call map, and its index.
+using CallName = std::pair<char, int>;
+// The calls of these requests, one per run of requests to the same value (the library's own
+// look-ups, such as the channel counts, are left out); with `writes`, only the writes.
+inline std::vector<CallName> Requested(const std::vector<QByteArray>& frames, bool writes = false) {
+  using namespace qmrmap;
+  std::vector<CallName> named;
+  for (const QByteArray& f : frames) {
+    if (f.size() < 4) continue;
+    const int function = int(uint8_t(f[1]));
+    if (writes && function != 6 && function != 16) continue;
+    const int reg = int(uint8_t(f[2])) << 8 | int(uint8_t(f[3]));
+    CallName name;
+    if (reg >= kBlockBase && reg < blockAddr(kBlockCount, 0)) name = {'b', (reg - kBlockBase) / kBlockStride};
+    else if (reg >= kScalarBase && reg < kBlockBase) name = {'s', (reg - kScalarBase) / 2};
+    else continue;
+    if (named.empty() || named.back() != name) named.push_back(name);
+  }
+  return named;
+}
+
 class EightChannelIn : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {

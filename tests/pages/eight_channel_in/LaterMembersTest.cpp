@@ -46,22 +46,6 @@ TEST(EightChannelConversion, LaterMembersScaleTheirRangesAndFormatEachDisplayTyp
   }
 }
 
-// The calls of the requests: the block or module-wide value each request's register belongs to (the
-// library's own look-ups, such as the channel counts, are left out).
-std::vector<std::pair<char, int>> Requested(const std::vector<QByteArray>& frames) {
-  std::vector<std::pair<char, int>> named;
-  for (const QByteArray& f : frames) {
-    if (f.size() < 4) continue;
-    const int reg = int(uint8_t(f[2])) << 8 | int(uint8_t(f[3]));
-    std::pair<char, int> name;
-    if (reg >= kBlockBase && reg < blockAddr(kBlockCount, 0)) name = {'b', (reg - kBlockBase) / kBlockStride};
-    else if (reg >= kScalarBase && reg < kBlockBase) name = {'s', (reg - kScalarBase) / 2};
-    else continue;
-    if (named.empty() || named.back() != name) named.push_back(name);
-  }
-  return named;
-}
-
 TEST_F(EightChannelIn, LaterMembersReadTheirParametersInTheModulesOrderAndGoOnPastFailures) {
   SentFrames();
   Open(kA5);
