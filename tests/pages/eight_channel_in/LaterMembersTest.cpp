@@ -216,7 +216,8 @@ TEST_F(EightChannelIn, TheA6LogsWhatTheOthersBoxAndKeepsItsCopyDownsWhileItReads
   const Case cases[] = {{&kA5, false, true}, {&kA6, true, false}, {&kV1, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member->model);
-    // Still reading its parameters (nothing has run the event loop yet).
+    // Still reading its parameters: the module does not answer.
+    SetSilent(c.member->address, true);
     CAlarmAIPage* p = MakePage<CAlarmAIPage>(c.member->code, c.member->address);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->ControlState(), 0);
@@ -226,6 +227,7 @@ TEST_F(EightChannelIn, TheA6LogsWhatTheOthersBoxAndKeepsItsCopyDownsWhileItReads
       EXPECT_FALSE(kiv::isItemEnabled(p, id)) << id;
     for (int id : {ids::kSafeTime, aid::kExport})
       EXPECT_EQ(kiv::item(p, id)->toolTip(), c.watchdog ? CBaseDlgClass::WatchdogToolText() : QString()) << id;
+    SetSilent(c.member->address, false);
     ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ParamsRead(); }));
     m_boxes.clear();
     ClearLog();
