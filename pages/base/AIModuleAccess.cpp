@@ -43,6 +43,11 @@ constexpr SafeTimeRow kWatchdogTime{.call = SafeTimeCall::Watchdog, .editId = id
                                     .buttonId = ids::kSetSafeTime, .editWidth = kSafeTimeEditW,
                                     .hint = "范围:5~65535\n禁用:0", .packed = true};
 
+constexpr SafeTimeRow WithRefusal(SafeTimeRow r, const char* refusal) {
+  r.refusal = refusal;
+  return r;
+}
+
 // ---- the eight-channel register map ----
 
 namespace reg {
@@ -107,6 +112,8 @@ constexpr SafeTimeRow kRegisterTime{.call = SafeTimeCall::HoldingWatchdog, .reg 
                                     .editWidth = kSafeTimeEditW, .hint = "范围:5~65535\n禁用:0", .packed = true};
 
 }  // namespace
+
+const SafeTimeRow kWatchdogTimeOffAtZero = WithRefusal(kWatchdogTime, "请输入5~65535范围内的整数(0为禁用)");
 
 const SAIModuleAccess kNamedAICalls = {
     .values = Sized<QMR8642K_AIGetVal>,

@@ -28,8 +28,12 @@ kiv::FileDialogOptions SettingsFileOptions(const QString& model) {
 
 LRESULT CAlarmAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_HI_ALARM_ENABLES: return OnAlarmEnables(true, reinterpret_cast<const int32_t*>(lParam));
-    case WM_LO_ALARM_ENABLES: return OnAlarmEnables(false, reinterpret_cast<const int32_t*>(lParam));
+    case WM_HI_ALARM_ENABLES:
+    case WM_LO_ALARM_ENABLES: {
+      const auto* modes = reinterpret_cast<const int32_t*>(lParam);
+      if (!modes) return 1;
+      return OnAlarmEnables(msg == WM_HI_ALARM_ENABLES, std::span<const int32_t>(modes, size_t(Channels())));
+    }
     case WM_AVG_HI_ALARM_ENABLE: return OnAvgAlarmEnable(true, int32_t(lParam));
     case WM_AVG_LO_ALARM_ENABLE: return OnAvgAlarmEnable(false, int32_t(lParam));
     case WM_FORMAT_CHANGED: {
@@ -74,8 +78,7 @@ void CAlarmAIPage::ShowResult(const SAcquireResult& result) {
   if (result.valuesOk) OnPageShowData();
   if (a.avgOk) {
     m_nAvgCode = a.avgCode;
-    m_strAvgValue = AvgText(m_nAvgCode);
-    kiv::setItemText(this, aid::kAvgValue, m_strAvgValue);
+    ShowAvgReading(m_nAvgCode, m_strAvgValue, aid::kAvgValue);
   }
   // One skip after a reset, whichever history display comes first.
   for (bool bMax : {true, false}) {
@@ -86,9 +89,8 @@ void CAlarmAIPage::ShowResult(const SAcquireResult& result) {
       continue;
     }
     (bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode) = bMax ? a.avgHistMaxCode : a.avgHistMinCode;
-    QString& text = bMax ? m_strAvgHistMax : m_strAvgHistMin;
-    text = AvgText(bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode);
-    kiv::setItemText(this, bMax ? aid::kAvgHistMax : aid::kAvgHistMin, text);
+    ShowAvgReading(bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode, bMax ? m_strAvgHistMax : m_strAvgHistMin,
+                   bMax ? aid::kAvgHistMax : aid::kAvgHistMin);
   }
   for (bool bHi : {true, false}) {
     if (bHi ? a.hiOk : a.loOk) {
@@ -162,9 +164,7 @@ bool CAlarmAIPage::ClearAvgAlarm(bool bHi) {
   const int32_t zero = 0;
   const auto clear = bHi ? QMR8642K_AIClrAvgAlmStatHi : QMR8642K_AIClrAvgAlmStatLow;
   if (!clear(Handle(), m_nAddress, &zero, 1)) {
-    kiv::messageBox(this,
-                    bHi ? QStringLiteral("清除设备AI平均值上限报警状态失败") : QStringLiteral("清除设备AI平均值下限报警状态失败"),
-                    QString(), kiv::MB_OK);
+    Report(bHi ? "清除设备AI平均值上限报警状态失败" : "清除设备AI平均值下限报警状态失败");
     return false;
   }
   (bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState) = 0;
@@ -218,11 +218,10 @@ void CAlarmAIPage::OnBnClickedAlarmSettings() {
   m_pAlarmDlg->ShowDialog();
 }
 
-LRESULT CAlarmAIPage::OnAlarmEnables(bool bHi, const int32_t* modes) {
-  if (!modes) return 1;
+LRESULT CAlarmAIPage::OnAlarmEnables(bool bHi, std::span<const int32_t> modes) {
   auto& mine = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
   // An alarm switched off turns grey at once; the others take their colours at the next states.
-  for (int ch = 0; ch < Channels(); ++ch) {
+  for (int ch = 0; ch < Channels() && size_t(ch) < modes.size(); ++ch) {
     mine[size_t(ch)] = modes[ch];
     if (!modes[ch]) SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[size_t(ch)], false, 0);
   }

@@ -102,6 +102,8 @@ bool CAlarmAIPage::OnInitDialog() {
                                               {aid::kReadHiAlarm, "读取上限报警状态"},
                                               {aid::kReadLoAlarm, "读取下限报警状态"}};
   for (const auto& [id, text] : tips) m_ToolTip.AddTool(kiv::item(this, id), QString::fromUtf8(text));
+  if (m_AlarmModel.watchdogTips)
+    for (int id : {ids::kSafeTime, aid::kExport}) m_ToolTip.AddTool(kiv::item(this, id), WatchdogToolText());
   if (m_AlarmModel.average) {
     m_ToolTip.AddTool(kiv::item(this, aid::kAvgEnableCopy), QStringLiteral("平均值采样使能向下复制"));
     m_ToolTip.AddTool(kiv::item(this, aid::kReadAvg), QStringLiteral("读取平均值的有关数值及状态"));
@@ -232,6 +234,8 @@ void CAlarmAIPage::SetControlState(int nMode) {
   // Shown only once the page's alarm-settings dialog is there.
   kiv::enableItem(this, aid::kAlarmSettings, nMode != 0 && m_pAlarmDlg);
   if (nMode != 0) return;
+  if (m_AlarmModel.copyDownsWhileReading)
+    for (int id : {ids::kResetAllMax, ids::kResetAllMin, aid::kClearAllHi, aid::kClearAllLo}) kiv::enableItem(this, id, true);
   for (int box : {aid::kReadHiAlarm, aid::kReadLoAlarm, aid::kReadAvg}) kiv::setCheck(this, box, kiv::BST_CHECKED);
   for (int edit : {aid::kAvgValue, aid::kAvgHistMax, aid::kAvgHistMin, aid::kAvgRange, aid::kAvgUnit})
     kiv::setItemText(this, edit, QString());
@@ -340,6 +344,12 @@ QString CAlarmAIPage::AvgText(int32_t code) {
   return text;
 }
 
+void CAlarmAIPage::ShowAvgReading(int32_t code, QString& text, int edit) {
+  const bool converts = AvgChannelsSameRange() && ShowTypesUniform();
+  if (converts) text = AvgText(code);
+  kiv::setItemText(this, edit, converts ? text : QString());
+}
+
 void CAlarmAIPage::ShowAvgRange(int nRow) {
   const auto ranges = ModelRow().ranges;
   if (nRow < 0 || size_t(nRow) >= ranges.size()) return;
@@ -383,6 +393,7 @@ void CAlarmAIPage::AfterEnableCopy(int32_t state) {
 
 void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
   const size_t i = size_t(nChannel);
+  const int32_t held = m_bAvgEnable[i];
   const bool ok = AvgChannelsSameRange();
   if (AvgBoxChecked(nChannel)) {
     const bool enabled = ChannelChecked(nChannel);
@@ -401,8 +412,12 @@ void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
     m_bAvgEnable[i] = 0;
     kiv::setItemText(this, aid::kAvgUnit, QString());
   }
-  if (!QMR8642K_AISetAvgEn(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1))
+  if (!QMR8642K_AISetAvgEn(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1)) {
     Log(QStringLiteral("设置通道AI平均使能状态失败"));
+    // Refused: flag and box stay with the module.
+    m_bAvgEnable[i] = held;
+    kiv::setCheck(this, AlarmIds().avgEnable[i], held ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  }
 }
 
 void CAlarmAIPage::OnBnClickedCopyAvgEnable() {

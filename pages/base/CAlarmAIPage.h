@@ -42,6 +42,8 @@ struct SAlarmAIModel {
   const char* importRangesFailure = "导入AI量程参数失败";
   // The page's own alarm-settings dialog, made hidden with the page (null: none).
   const SAlarmDialogModel* alarmDialog = nullptr;
+  bool watchdogTips = false;           // the page base's watchdog tip on the safe time and the export
+  bool copyDownsWhileReading = false;  // the reset and clear copy-downs stay usable before the parameters
 };
 
 // What the alarm-settings dialog is given when it is shown: display formats, ranges and limits.
@@ -95,7 +97,8 @@ class CAlarmAIPage : public CHistoryAIPage {
   void OnBnClickedExportConfig();
   void OnBnClickedImportConfig();
   void OnBnClickedAlarmSettings();
-  LRESULT OnAlarmEnables(bool bHi, const int32_t* modes);
+  // The alarm-settings dialog's modes of every channel (hi or lo), or of the average.
+  LRESULT OnAlarmEnables(bool bHi, std::span<const int32_t> modes);
   LRESULT OnAvgAlarmEnable(bool bHi, int32_t mode);
 
   // The dialog "报警设置" shows (not owned; null: the button stays disabled).
@@ -147,6 +150,9 @@ class CAlarmAIPage : public CHistoryAIPage {
   void GreyLamps();
   // The average's raw code in average mode; empty when the averaging tests fail.
   QString AvgText(int32_t code);
+  // An average reading into its text and edit: converted only while the averaging tests hold (else
+  // the text stays and the edit is emptied).
+  void ShowAvgReading(int32_t code, QString& text, int edit);
   void ShowAvgRange(int nRow);
   void RefreshAvgEnables();
   void ResetAvgHistory(bool bMax, const char* failure);

@@ -1,5 +1,6 @@
 #include "pages/base/CAlarmSettingsDlg.h"
 
+#include "devicelib/QMR8642K_32.h"
 #include "pages/base/AIModuleAccess.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
@@ -33,6 +34,8 @@ constexpr int kSetIds[] = {2572, 2573, 2574, 2575, 2576, 2577, 2578, 2579};
 
 const SAlarmDialogIds kEightChannelAlarmDialogIds = {kRangeIds,   kCustomIds,  kHiModeIds, kLoModeIds,
                                                      kHiValueIds, kLoValueIds, kSetIds,    2571};
+const SAlarmAvgDialogIds kAlarmDialogAvgIds = {.range = 1387, .hiMode = 1384, .loMode = 1385, .hiValue = 1386,
+                                               .loValue = 2250, .set = 2580};
 
 const SAlarmDialogModel kEightChannelAlarmDialog = {
     .ids = &kEightChannelAlarmDialogIds,
@@ -52,15 +55,29 @@ constexpr int kSetW = 28;
 
 const char* const kModeNames[] = {"不报警", "锁存报警", "实时报警"};
 
+void ModeList(QComboBox* combo) {
+  for (int m = 0; m < 3; ++m) kiv::addComboItem(combo, QString::fromUtf8(kModeNames[m]), m);
+}
+
+// The module's order: the modes (the channels', then the average's), then the values likewise.
 SAlarmDialogReading ReadAlarmSettings(const SAlarmDialogSnapshot& s, kiv::WorkerCycle&) {
   SAlarmDialogReading r;
   const int last = s.channels - 1;
   const SAIModuleAccess& a = *s.access;
+  const int32_t h = s.handle, m = s.address;
   for (auto* v : {&r.hiModes, &r.loModes, &r.hiValues, &r.loValues}) v->assign(size_t(s.channels), 0);
-  r.hiModesOk = a.hiModes(s.handle, s.address, r.hiModes.data(), 0, last) != 0;
-  r.loModesOk = a.loModes(s.handle, s.address, r.loModes.data(), 0, last) != 0;
-  r.hiValuesOk = a.hiValues(s.handle, s.address, r.hiValues.data(), 0, last) != 0;
-  r.loValuesOk = a.loValues(s.handle, s.address, r.loValues.data(), 0, last) != 0;
+  r.hiModesOk = a.hiModes(h, m, r.hiModes.data(), 0, last) != 0;
+  r.loModesOk = a.loModes(h, m, r.loModes.data(), 0, last) != 0;
+  if (s.average) {
+    r.avgHiModeOk = QMR8642K_AIGetAvgAlmModeHi(h, m, &r.avgHiMode, 1, 2) != 0;
+    r.avgLoModeOk = QMR8642K_AIGetAvgAlmModeLow(h, m, &r.avgLoMode, 1, 2) != 0;
+  }
+  r.hiValuesOk = a.hiValues(h, m, r.hiValues.data(), 0, last) != 0;
+  r.loValuesOk = a.loValues(h, m, r.loValues.data(), 0, last) != 0;
+  if (s.average) {
+    r.avgHiValueOk = QMR8642K_AIGetAvgAlmValHi(h, m, &r.avgHiValue, 1, 2) != 0;
+    r.avgLoValueOk = QMR8642K_AIGetAvgAlmValLow(h, m, &r.avgLoValue, 1, 2) != 0;
+  }
   return r;
 }
 
@@ -90,9 +107,7 @@ void CAlarmSettingsDlg::Build() {
   auto* column = new QVBoxLayout(this);
   using kiv::form::Kind;
   const SAlarmDialogIds& id = Ids();
-  auto modes = [](QWidget* w, int) {
-    for (int m = 0; m < 3; ++m) kiv::addComboItem(static_cast<QComboBox*>(w), QString::fromUtf8(kModeNames[m]), m);
-  };
+  auto modes = [](QWidget* w, int) { ModeList(static_cast<QComboBox*>(w)); };
   const kiv::form::Column columns[] = {
       {.heading = "AI量程", .kind = Kind::Value, .width = kRangeW, .ids = id.range},
       {.heading = "自定义范围", .kind = Kind::Value, .width = kCustomW, .ids = id.custom},
@@ -103,6 +118,7 @@ void CAlarmSettingsDlg::Build() {
       {.heading = "", .kind = Kind::Button, .width = kSetW, .ids = id.set, .text = "设置"},
   };
   kiv::form::Grid grid = kiv::form::channelGrid(this, columns, Channels(), {.rowLabel = "AI[%1]"});
+  if (AvgIds()) BuildAverageRow(grid.layout(), grid.gridRow(grid.count()), columns);
   column->addLayout(grid.layout());
   column->addWidget(kiv::form::button(id.applyAll, QStringLiteral("应用0通道配置到所有通道"), this), 0, Qt::AlignLeft);
   column->addWidget(new QLabel(QString::fromUtf8(m_Model.note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this));
@@ -113,6 +129,28 @@ void CAlarmSettingsDlg::Build() {
     kiv::onClicked(this, id.set[i], [this, ch] { OnBnClickedSet(ch); });
   }
   kiv::onClicked(this, id.applyAll, [this] { OnBnClickedApplyToAll(); });
+}
+
+// The average's row under the channels' columns (no custom scale); column c is grid column c + 1.
+void CAlarmSettingsDlg::BuildAverageRow(QGridLayout* g, int row, std::span<const kiv::form::Column> columns) {
+  const SAlarmAvgDialogIds& a = *AvgIds();
+  auto width = [&](int c) { return kiv::dluX(font(), columns[size_t(c)].width); };
+  g->addWidget(new QLabel(QStringLiteral("平均值"), this), row, 0);
+  g->addWidget(kiv::form::valueEdit(a.range, this, columns[0].width), row, 1);
+  for (auto [id, c] : {std::pair{a.hiMode, 2}, {a.loMode, 3}}) {
+    auto* combo = kiv::makeControl<QComboBox>(id, this);
+    ModeList(combo);
+    combo->setFixedWidth(width(c));
+    g->addWidget(combo, row, c + 1);
+  }
+  g->addWidget(kiv::form::edit(a.hiValue, this, columns[4].width), row, 5);
+  g->addWidget(kiv::form::edit(a.loValue, this, columns[5].width), row, 6);
+  auto* set = kiv::form::button(a.set, QStringLiteral("设置"), this);
+  set->setFixedWidth(width(6));
+  g->addWidget(set, row, 7);
+  connect(kiv::comboItem(this, a.hiMode), &QComboBox::activated, this, [this] { OnCbnSelchangeAvgHiMode(); });
+  connect(kiv::comboItem(this, a.loMode), &QComboBox::activated, this, [this] { OnCbnSelchangeAvgLoMode(); });
+  kiv::onClicked(this, a.set, [this] { OnBnClickedSetAverage(); });
 }
 
 void CAlarmSettingsDlg::Box(const char* text) { kiv::messageBox(this, QString::fromUtf8(text), QString(), kiv::MB_OK); }
@@ -128,13 +166,25 @@ void CAlarmSettingsDlg::InitFromPage(const SAlarmDialogInit& init) {
     m_fMin[i] = init.min[i];
     const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, m_nRanges[i]);
     if (row >= 0) kiv::setItemText(this, Ids().range[i], QString::fromUtf8(m_PageModel.ranges[size_t(row)].caption));
-    if (m_nShowTypes[i] == kShowCustom)
-      kiv::setItemText(this, Ids().custom[i],
-                       QString::asprintf("%0.2f ~ %0.2f", double(m_fMin[i]), double(m_fMax[i])));
+    // A channel back on its range shows no stale custom scale.
+    const int d = m_Model.customRangeDecimals;
+    kiv::setItemText(this, Ids().custom[i],
+                     m_nShowTypes[i] == kShowCustom
+                         ? QString::asprintf("%0.*f ~ %0.*f", d, double(m_fMin[i]), d, double(m_fMax[i]))
+                         : QString());
+  }
+  if (AvgIds()) {
+    // No row of the table (or no averaged channel): the box stays empty and the average's values
+    // cannot be set.
+    m_nAvgRange = init.avgRange;
+    const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, m_nAvgRange);
+    kiv::setItemText(this, AvgIds()->range,
+                     m_nAvgRange != 0 && row >= 0 ? QString::fromUtf8(m_PageModel.ranges[size_t(row)].caption)
+                                                  : QString());
   }
   // A refresh while the last one still reads waits for it: its answers come first, in order.
   m_pReader->start({.handle = m_pPage->Handle(), .address = m_pPage->m_nAddress, .channels = Channels(),
-                    .access = &Access()});
+                    .access = &Access(), .average = AvgIds() != nullptr});
 }
 
 void CAlarmSettingsDlg::ShowDialog() {
@@ -143,17 +193,29 @@ void CAlarmSettingsDlg::ShowDialog() {
 }
 
 LRESULT CAlarmSettingsDlg::OnParamsRead(const SAlarmDialogReading& r) {
-  // A failed read leaves what the dialog shows.
+  // A failed read leaves what the dialog shows. The failures of one pass come in one box, in the
+  // order of the reads (a silent module would otherwise ask for eight answers).
+  const bool avg = AvgIds() != nullptr;
   const std::pair<bool, const char*> failures[] = {{r.hiModesOk, "获取AI上限报警模式失败"},
                                                    {r.loModesOk, "获取AI下限报警模式失败"},
+                                                   {!avg || r.avgHiModeOk, "获取AI平均值上限报警模式失败"},
+                                                   {!avg || r.avgLoModeOk, "获取AI平均值下限报警模式失败"},
                                                    {r.hiValuesOk, "获取上限报警值失败"},
-                                                   {r.loValuesOk, "获取下限报警值失败"}};
+                                                   {r.loValuesOk, "获取下限报警值失败"},
+                                                   {!avg || r.avgHiValueOk, "获取平均值上限报警值失败"},
+                                                   {!avg || r.avgLoValueOk, "获取平均值下限报警值失败"}};
+  QStringList failed;
   for (const auto& [ok, text] : failures)
-    if (!ok) Box(text);
+    if (!ok) failed << QString::fromUtf8(text);
+  if (!failed.isEmpty()) kiv::messageBox(this, failed.join(QLatin1Char('\n')), QString(), kiv::MB_OK);
   if (r.hiModesOk) m_nHiAlarmMode = r.hiModes;
   if (r.loModesOk) m_nLoAlarmMode = r.loModes;
   if (r.hiValuesOk) m_nHiAlarmValue = r.hiValues;
   if (r.loValuesOk) m_nLoAlarmValue = r.loValues;
+  if (r.avgHiModeOk) m_nAvgHiAlarmMode = r.avgHiMode;
+  if (r.avgLoModeOk) m_nAvgLoAlarmMode = r.avgLoMode;
+  if (r.avgHiValueOk) m_nAvgHiAlarmValue = r.avgHiValue;
+  if (r.avgLoValueOk) m_nAvgLoAlarmValue = r.avgLoValue;
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     kiv::setComboSelection(kiv::comboItem(this, Ids().hiMode[i]), m_nHiAlarmMode[i]);
@@ -166,49 +228,60 @@ LRESULT CAlarmSettingsDlg::OnParamsRead(const SAlarmDialogReading& r) {
   }
   TellPage(true);
   TellPage(false);
+  if (avg) {
+    ShowAverage();
+    TellPageAvg(true);
+    TellPageAvg(false);
+  }
   ++m_nReadsShown;
   return 0;
 }
 
-void CAlarmSettingsDlg::TellPage(bool bHi) {
-  const std::vector<int32_t>& modes = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
-  kiv::sendMessage(m_pPage, bHi ? WM_HI_ALARM_ENABLES : WM_LO_ALARM_ENABLES, 0, reinterpret_cast<LPARAM>(modes.data()));
+void CAlarmSettingsDlg::ShowAverage() {
+  const SAlarmAvgDialogIds& a = *AvgIds();
+  kiv::setComboSelection(kiv::comboItem(this, a.hiMode), m_nAvgHiAlarmMode);
+  kiv::setComboSelection(kiv::comboItem(this, a.loMode), m_nAvgLoAlarmMode);
+  QString text;
+  AvgRawToText(m_nAvgHiAlarmValue, text);
+  kiv::setItemText(this, a.hiValue, text);
+  AvgRawToText(m_nAvgLoAlarmValue, text);
+  kiv::setItemText(this, a.loValue, text);
+}
+
+void CAlarmSettingsDlg::TellPage(bool bHi) { m_pPage->OnAlarmEnables(bHi, bHi ? m_nHiAlarmMode : m_nLoAlarmMode); }
+void CAlarmSettingsDlg::TellPageAvg(bool bHi) {
+  m_pPage->OnAvgAlarmEnable(bHi, bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode);
 }
 
 // ---- conversion ----
 
-bool CAlarmSettingsDlg::Scale(int nChannel, double& min, double& max, int& decimals) const {
-  const size_t i = size_t(nChannel);
-  if (m_nShowTypes[i] == kShowCustom) {
-    min = m_fMin[i];
-    max = m_fMax[i];
-    decimals = 2;
-    return true;
-  }
-  const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, m_nRanges[i]);
-  min = max = 0;
-  if (row < 0) return false;
+CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::TableScale(int32_t range, int decimals) const {
+  const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, range);
+  if (row < 0) return {};
   const SHistoryRange& r = m_PageModel.ranges[size_t(row)];
-  min = r.min;
-  max = r.max;
-  decimals = r.alarmDecimals;
-  return true;
+  return {.min = r.min, .max = r.max, .decimals = decimals >= 0 ? decimals : r.alarmDecimals, .known = true};
 }
 
-float CAlarmSettingsDlg::RawToText(int nChannel, int32_t raw, QString& text) const {
-  double min = 0, max = 0;
-  int decimals = 2;
+CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::ChannelScale(int nChannel) const {
+  const size_t i = size_t(nChannel);
+  if (m_nShowTypes[i] == kShowCustom)
+    return {.min = m_fMin[i], .max = m_fMax[i], .decimals = m_Model.customDecimals, .known = true};
+  return TableScale(m_nRanges[i], m_Model.valueDecimals);
+}
+
+// The average never takes a custom scale.
+CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::AvgScale() const { return TableScale(m_nAvgRange, m_Model.avgDecimals); }
+
+float CAlarmSettingsDlg::CodeToText(const SValueScale& scale, int32_t raw, QString& text) {
   text.clear();
-  if (!Scale(nChannel, min, max, decimals)) return 0;
-  const float value = float(min + (max - min) * raw / double(kFullScale));
-  text = QString::asprintf("%0.*f", decimals, double(value));
+  if (!scale.known) return 0;
+  const float value = float(scale.min + (scale.max - scale.min) * raw / double(kFullScale));
+  text = QString::asprintf("%0.*f", scale.decimals, double(value));
   return value;
 }
 
-std::optional<int32_t> CAlarmSettingsDlg::TextToRaw(int nChannel, const QString& text) {
-  double min = 0, max = 0;
-  int decimals = 2;
-  Scale(nChannel, min, max, decimals);
+std::optional<int32_t> CAlarmSettingsDlg::EntryToCode(const SValueScale& scale, const QString& text) {
+  const double min = scale.min, max = scale.max;
   const double low = std::min(min, max), high = std::max(min, max);
   // Only an entry on the scale has a code: nothing outside it wraps into the register.
   if (high <= low) {
@@ -219,6 +292,15 @@ std::optional<int32_t> CAlarmSettingsDlg::TextToRaw(int nChannel, const QString&
   if (!x) return std::nullopt;
   return int32_t(std::trunc((*x - min) * kFullScale / (max - min)));
 }
+
+float CAlarmSettingsDlg::RawToText(int nChannel, int32_t raw, QString& text) const {
+  return CodeToText(ChannelScale(nChannel), raw, text);
+}
+std::optional<int32_t> CAlarmSettingsDlg::TextToRaw(int nChannel, const QString& text) {
+  return EntryToCode(ChannelScale(nChannel), text);
+}
+float CAlarmSettingsDlg::AvgRawToText(int32_t raw, QString& text) const { return CodeToText(AvgScale(), raw, text); }
+std::optional<int32_t> CAlarmSettingsDlg::AvgTextToRaw(const QString& text) { return EntryToCode(AvgScale(), text); }
 
 // ---- modes and values ----
 
@@ -261,6 +343,70 @@ void CAlarmSettingsDlg::OnBnClickedSet(int nChannel) {
       WriteValues(bHi, {*code}, nChannel, nChannel);
 }
 
+// ---- the average ----
+
+void CAlarmSettingsDlg::OnCbnSelchangeAvgHiMode() { WriteAvgMode(true); }
+void CAlarmSettingsDlg::OnCbnSelchangeAvgLoMode() { WriteAvgMode(false); }
+
+// Stored and told to the page only once the module took it; else the list goes back.
+void CAlarmSettingsDlg::WriteAvgMode(bool bHi) {
+  QComboBox* combo = kiv::comboItem(this, bHi ? AvgIds()->hiMode : AvgIds()->loMode);
+  const int32_t mode = kiv::comboSelection(combo);
+  if (mode < 0) return;
+  int32_t& stored = bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode;
+  const auto write = bHi ? QMR8642K_AISetAvgAlmModeHi : QMR8642K_AISetAvgAlmModeLow;
+  if (!write(m_pPage->Handle(), m_pPage->m_nAddress, &mode, 1, 2)) {
+    Box(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
+    kiv::setComboSelection(combo, stored);
+    return;
+  }
+  stored = mode;
+  TellPageAvg(bHi);
+}
+
+bool CAlarmSettingsDlg::WriteAvgValue(bool bHi, int32_t code) {
+  const auto write = bHi ? QMR8642K_AISetAvgAlmValHi : QMR8642K_AISetAvgAlmValLow;
+  if (!write(m_pPage->Handle(), m_pPage->m_nAddress, &code, 1, 2)) {
+    Box(bHi ? "设置平均值上限报警值失败！" : "设置平均值下限报警值失败！");
+    return false;
+  }
+  (bHi ? m_nAvgHiAlarmValue : m_nAvgLoAlarmValue) = code;
+  return true;
+}
+
+void CAlarmSettingsDlg::OnBnClickedSetAverage() {
+  if (kiv::itemText(this, AvgIds()->range).isEmpty()) {
+    Box("无平均值量程！");
+    return;
+  }
+  for (bool bHi : {false, true})
+    if (const std::optional<int32_t> code = AvgTextToRaw(kiv::itemText(this, bHi ? AvgIds()->hiValue : AvgIds()->loValue)))
+      WriteAvgValue(bHi, *code);
+}
+
+// Channel 0's modes and codes to the average too, whatever its own range.
+void CAlarmSettingsDlg::ApplyToAverage(int32_t hiMode, int32_t loMode, const std::optional<int32_t>& hiCode,
+                                       const std::optional<int32_t>& loCode, const QString& hiText,
+                                       const QString& loText) {
+  const SAlarmAvgDialogIds& a = *AvgIds();
+  for (bool bHi : {true, false}) {
+    int32_t mode = bHi ? hiMode : loMode;
+    if (mode < 0) continue;
+    if (!(bHi ? QMR8642K_AISetAvgAlmModeHi : QMR8642K_AISetAvgAlmModeLow)(m_pPage->Handle(), m_pPage->m_nAddress,
+                                                                          &mode, 1, 2)) {
+      Box(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
+      continue;
+    }
+    (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) = mode;
+    kiv::setComboSelection(kiv::comboItem(this, bHi ? a.hiMode : a.loMode), mode);
+    TellPageAvg(bHi);
+  }
+  for (bool bHi : {false, true}) {
+    const std::optional<int32_t>& code = bHi ? hiCode : loCode;
+    if (code && WriteAvgValue(bHi, *code)) kiv::setItemText(this, bHi ? a.hiValue : a.loValue, bHi ? hiText : loText);
+  }
+}
+
 void CAlarmSettingsDlg::OnBnClickedApplyToAll() {
   const int n = Channels();
   const int32_t hiMode = kiv::comboSelection(kiv::comboItem(this, Ids().hiMode[0]));
@@ -287,6 +433,7 @@ void CAlarmSettingsDlg::OnBnClickedApplyToAll() {
     if (!code || !WriteValues(bHi, std::vector<int32_t>(size_t(n), *code), 0, n - 1)) continue;
     for (int ch = 1; ch < n; ++ch) kiv::setItemText(this, (bHi ? Ids().hiValue : Ids().loValue)[size_t(ch)], bHi ? hiText : loText);
   }
+  if (AvgIds()) ApplyToAverage(hiMode, loMode, hiCode, loCode, hiText, loText);
 }
 
 void CAlarmSettingsDlg::closeEvent(QCloseEvent* event) {

@@ -21,9 +21,20 @@ struct SAlarmDialogIds {
 };
 extern const SAlarmDialogIds kEightChannelAlarmDialogIds;
 
+// Control ids of the average's row.
+struct SAlarmAvgDialogIds {
+  int range, hiMode, loMode, hiValue, loValue, set;
+};
+extern const SAlarmAvgDialogIds kAlarmDialogAvgIds;
+
 struct SAlarmDialogModel {
   const SAlarmDialogIds* ids;
   const char* note;  // under the rows
+  int valueDecimals = -1;        // values over a range of the page's table (-1: the range row's own)
+  int customDecimals = 2;        // values over a channel's custom scale
+  int customRangeDecimals = 2;   // the custom scale's box ("min ~ max")
+  const SAlarmAvgDialogIds* average = nullptr;  // the average's row, on the named calls (null: none)
+  int avgDecimals = 2;           // the average's values
 };
 extern const SAlarmDialogModel kEightChannelAlarmDialog;
 
@@ -33,10 +44,13 @@ struct SAlarmDialogSnapshot {
   int32_t address = 0;
   int channels = 8;
   const SAIModuleAccess* access = nullptr;
+  bool average = false;  // also the average's modes and values
 };
 struct SAlarmDialogReading {
   bool hiModesOk = false, loModesOk = false, hiValuesOk = false, loValuesOk = false;
   std::vector<int32_t> hiModes, loModes, hiValues, loValues;
+  bool avgHiModeOk = false, avgLoModeOk = false, avgHiValueOk = false, avgLoValueOk = false;
+  int32_t avgHiMode = 0, avgLoMode = 0, avgHiValue = 0, avgLoValue = 0;
 };
 
 // Alarm modes in list order.
@@ -63,9 +77,16 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
   // scale, is refused with a box naming the scale.
   std::optional<int32_t> TextToRaw(int nChannel, const QString& text);
 
+  // The same over the average's range (the table's limits of the page's average range).
+  float AvgRawToText(int32_t raw, QString& text) const;
+  std::optional<int32_t> AvgTextToRaw(const QString& text);
+
   void OnCbnSelchangeHiMode(int nChannel);
   void OnCbnSelchangeLoMode(int nChannel);
+  void OnCbnSelchangeAvgHiMode();
+  void OnCbnSelchangeAvgLoMode();
   void OnBnClickedSet(int nChannel);
+  void OnBnClickedSetAverage();
   void OnBnClickedApplyToAll();
   LRESULT OnParamsRead(const kiv::history_ai::SAlarmDialogReading& reading);
 
@@ -75,6 +96,8 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
   std::vector<int32_t> m_nRanges, m_nShowTypes;
   std::vector<float> m_fMax, m_fMin;
   std::vector<int32_t> m_nHiAlarmMode, m_nLoAlarmMode, m_nHiAlarmValue, m_nLoAlarmValue;
+  int32_t m_nAvgRange = 0;
+  int32_t m_nAvgHiAlarmMode = 0, m_nAvgLoAlarmMode = 0, m_nAvgHiAlarmValue = 0, m_nAvgLoAlarmValue = 0;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -82,18 +105,38 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
  private:
   using Reader = kiv::PageWorker<kiv::history_ai::SAlarmDialogSnapshot, kiv::history_ai::SAlarmDialogReading>;
 
+  // The scale alarm values are shown and typed over; `known` false without one.
+  struct SValueScale {
+    double min = 0, max = 0;
+    int decimals = 2;
+    bool known = false;
+  };
+
   int Channels() const { return m_PageModel.channels; }
   const kiv::history_ai::SAlarmDialogIds& Ids() const { return *m_Model.ids; }
+  const kiv::history_ai::SAlarmAvgDialogIds* AvgIds() const { return m_Model.average; }
   const kiv::history_ai::SAIModuleAccess& Access() const;
   void Build();
+  void BuildAverageRow(QGridLayout* grid, int row, std::span<const kiv::form::Column> columns);
   void Box(const char* text);
-  // Scale and decimals of a channel's alarm values; false without a scale.
-  bool Scale(int nChannel, double& min, double& max, int& decimals) const;
+  SValueScale TableScale(int32_t range, int decimals) const;
+  SValueScale ChannelScale(int nChannel) const;
+  SValueScale AvgScale() const;
+  static float CodeToText(const SValueScale& scale, int32_t raw, QString& text);
+  // The code of an entry over the scale; an entry outside it, or any entry on an empty scale, is
+  // refused with a box naming the scale.
+  std::optional<int32_t> EntryToCode(const SValueScale& scale, const QString& text);
+  void ShowAverage();
   // Writes channel's mode (hi or lo) and tells the page.
   void WriteMode(bool bHi, int nChannel);
+  void WriteAvgMode(bool bHi);
   void TellPage(bool bHi);
+  void TellPageAvg(bool bHi);
   // Writes the codes of channels first..last of one side; false (and a box) when refused.
   bool WriteValues(bool bHi, const std::vector<int32_t>& codes, int first, int last);
+  bool WriteAvgValue(bool bHi, int32_t code);
+  void ApplyToAverage(int32_t hiMode, int32_t loMode, const std::optional<int32_t>& hiCode,
+                      const std::optional<int32_t>& loCode, const QString& hiText, const QString& loText);
 
   const Model& m_Model;
   const kiv::history_ai::SHistoryAIModel& m_PageModel;

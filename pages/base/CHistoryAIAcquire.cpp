@@ -197,6 +197,8 @@ void CHistoryAIPage::OnBnClickedStart() {
   SetControlState(2);
   EnableResetButtons(true);
   m_bRunning = 1;
+  // The box, when the row has it, does not stop the start: the text reads as the C run-time reads it.
+  if (int exchanged = 0; m_Model.intervalBox) ExchangeInt(ids::kInterval, exchanged);
   m_nReadInterval = kiv::crt::atoi(kiv::itemText(this, ids::kInterval));
   const QString header = BuildCsvHeader();
   if (m_pSaveData) m_pSaveData->SetHeader(header, 1, CSaveFile::kSingle);

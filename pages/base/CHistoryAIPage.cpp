@@ -87,7 +87,7 @@ CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& ro
 }
 
 const SAIModuleAccess& CHistoryAIPage::Access() const { return AccessOf(m_Model); }
-const kiv::SafeTimeRow& CHistoryAIPage::SafeTimeSetting() const { return *Access().safeTime; }
+const kiv::SafeTimeRow& CHistoryAIPage::SafeTimeSetting() const { return m_Model.safeTime ? *m_Model.safeTime : *Access().safeTime; }
 
 // ---- template ----
 
@@ -261,7 +261,6 @@ bool CHistoryAIPage::OnInitDialog() {
   // The page base's tooltip is not made here: the page has its own.
   if (!FindPort()) return false;
   SetControlState(0);
-  EnableResetButtons(false);
   m_ToolTip.Create(this);
   m_ToolTip.Activate(true);
   for (const Tool& t : kTools) m_ToolTip.AddTool(kiv::item(this, t.id), Utf8(t.text));
@@ -290,10 +289,10 @@ void CHistoryAIPage::StartParamRead() {
     cycle.log(QStringLiteral("进行界面参数初始化......"));
     r.ranges.assign(size_t(s.channels), 0);
     r.enables.assign(size_t(s.channels), 0);
-    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, *access.safeTime, &r.safeTime);
+    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, m.safeTime ? *m.safeTime : *access.safeTime, &r.safeTime);
     if (!r.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
     r.rangesOk = access.ranges(s.handle, s.address, r.ranges.data(), 0, s.channels - 1) != 0;
-    if (!r.rangesOk) cycle.log(QStringLiteral("获取AI量程状态失败"));
+    if (!r.rangesOk) cycle.log(QString::fromUtf8(m.texts.rangesReadFailure));
     const int failed = access.readEnables(s.handle, s.address, s.channels, r.enables.data());
     r.enablesOk = failed == 0;
     for (int k = 0; k < failed; ++k) cycle.log(QString::fromUtf8(m.texts.enablesReadFailure));

@@ -9,6 +9,10 @@
 
 class CBaseDlgClass;
 
+namespace kiv {
+struct SafeTimeRow;
+}
+
 namespace kiv::history_ai {
 
 // One range of a page's table: the combo caption, the module's code, the scale the raw code
@@ -37,6 +41,7 @@ struct SHistoryTexts {
   const char* copyEnableFailure = "AI%d~AI%d修改使能状态失败";
   const char* resetMaxFailure = "复位第%d通道的历史最大值失败";
   const char* resetMinFailure = "复位第%d通道的历史最小值失败";
+  const char* rangesReadFailure = "获取AI量程状态失败";
 };
 
 // Control ids of one channel table; entry ch belongs to channel ch.
@@ -73,6 +78,8 @@ struct SHistoryAIModel {
   bool zeroRangeStops = false;     // the parameters' fill stops at a channel of range 0 (the page stays unusable)
   bool enablesOnWhenUnread = false;  // enables that cannot be read count as all on
   SHistoryTexts texts{};
+  bool intervalBox = false;  // Start shows the platform's box for an interval that is not an integer (then 0)
+  const kiv::SafeTimeRow* safeTime = nullptr;  // the row's own safe-time setting (null: its access's)
 };
 
 // The control ids of the eight-channel templates.

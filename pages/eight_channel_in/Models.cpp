@@ -37,12 +37,37 @@ const SHistoryRange kRangesA4[] = {
     {"-10 ～ 10A", 133, -10, 10, "A", 3},
 };
 
+const SHistoryRange kRangesA5[] = {
+    {"0 ～ 1000mA", 108, 0, 1000, "mA", 1},
+    {"-1000 ～ 0mA", 109, -1000, 0, "mA", 1},
+    {"-1000 ～ 1000mA", 110, -1000, 1000, "mA", 1},
+};
+const SHistoryRange kRangesA6[] = {
+    {"0～5A", 89, 0, 5, "A", 3},
+    {"-5～0A", 90, -5, 0, "A", 3},
+    {"-5～5A", 91, -5, 5, "A", 3},
+};
+const SHistoryRange kRangesV1[] = {
+    {"0 ～ 35V", 114, 0, 35, "V", 3},
+    {"-35 ～ 0V", 126, -35, 0, "V", 3},
+    {"-35 ～ 35V", 127, -35, 35, "V", 3},
+};
+
 constexpr history_ai::SHistoryAIModel Row(uint32_t code, std::span<const SHistoryRange> ranges, int customDecimals) {
   return {.code = code, .channels = 8, .ranges = ranges, .snapshot = true, .calibration = false,
           .fourDecimalCodes = false, .ids = &history_ai::kEightChannelIds,
           .allFormatResets = true, .dataFormat = OpenDataFormat, .displayThrottleMs = 100,
           .customDecimals = customDecimals, .alarms = true, .settingsBelow = true,
-          .unknownRangeMark = true};
+          .unknownRangeMark = true, .safeTime = &history_ai::kWatchdogTimeOffAtZero};
+}
+
+// The later members: the interval is exchanged at Start (its box for a text that is not an integer).
+constexpr history_ai::SHistoryAIModel LaterRow(uint32_t code, std::span<const SHistoryRange> ranges, int customDecimals,
+                                                const char* rangesReadFailure = "获取AI量程状态失败") {
+  history_ai::SHistoryAIModel row = Row(code, ranges, customDecimals);
+  row.texts.rangesReadFailure = rangesReadFailure;
+  row.intervalBox = true;
+  return row;
 }
 
 // The QMR-3874's ranges, list by list (a channel's combo offers the list of its code): scale,
@@ -154,12 +179,54 @@ eight_channel::SEightChannelModel OnAdCalls(uint32_t code, const char* caption, 
           .intervalLabel = "读数间隔", .dataFormat = OpenDataFormatOf, .namedWordRead = true};
 }
 
+// The alarm-settings dialogs of the members: decimals of the values over a range of the table, over
+// a custom scale and of the average; the custom scale's box with three.
+using history_ai::SAlarmDialogModel;
+constexpr const char* kDialogNote =
+    "说明：1、AI[x]设置为报警的模式(锁存报警、实时报警)，输出报警状态，不可手动配置输出。(x=0~7)\r\n"
+    "      2、当模块量程为自定义范围时，此界面中上下限值设置按照自定义量程范围设置。";
+constexpr SAlarmDialogModel Dialog(int valueDecimals, int customDecimals, int avgDecimals,
+                                   const char* note = kDialogNote) {
+  return {.ids = &history_ai::kEightChannelAlarmDialogIds, .note = note, .valueDecimals = valueDecimals,
+          .customDecimals = customDecimals, .customRangeDecimals = 3, .average = &history_ai::kAlarmDialogAvgIds,
+          .avgDecimals = avgDecimals};
+}
+const SAlarmDialogModel kDialogA1 = Dialog(1, 2, 1);
+const SAlarmDialogModel kDialogA2 = Dialog(2, 2, 2);
+const SAlarmDialogModel kDialogA3 = Dialog(2, 2, 2);
+const SAlarmDialogModel kDialogA4 = Dialog(3, 3, 3);
+const SAlarmDialogModel kDialogA5 = Dialog(1, 1, 1);
+const SAlarmDialogModel kDialogA6 = Dialog(1, 2, 1);
+constexpr const char* kDialogNoteV1 =
+    "说明：1、AI[x]设置为报警的模式时(锁存报警、实时报警)，输出报警状态，不可手动配置输出。(x=0~7)\r\n"
+    "      2、当模块量程为自定义范围时，此界面中上下限值设置按照自定义量程范围设置。";
+const SAlarmDialogModel kDialogV1 = Dialog(2, 2, 2, kDialogNoteV1);
+
 }  // namespace
 
-const history_ai::SAlarmAIModel kModel3874A1 = {Row(0x3874A1, kRangesA1, 1), "mA", &history_ai::kEightChannelAlarmIds};
-const history_ai::SAlarmAIModel kModel3874A2 = {Row(0x3874A2, kRangesA2, 2), "mA", &history_ai::kEightChannelAlarmIds};
-const history_ai::SAlarmAIModel kModel3874A3 = {Row(0x3874A3, kRangesA3, 2), "mA", &history_ai::kEightChannelAlarmIds};
-const history_ai::SAlarmAIModel kModel3874A4 = {Row(0x3874A4, kRangesA4, 2), "A", &history_ai::kEightChannelAlarmIds};
+const history_ai::SAlarmAIModel kModel3874A1 = {.history = Row(0x3874A1, kRangesA1, 1), .avgUnit = "mA",
+                                                .alarmIds = &history_ai::kEightChannelAlarmIds, .alarmDialog = &kDialogA1};
+// The QMR-3874A2 and A4 run the page base's start-up: its watchdog tip.
+const history_ai::SAlarmAIModel kModel3874A2 = {.history = Row(0x3874A2, kRangesA2, 2), .avgUnit = "mA",
+                                                .alarmIds = &history_ai::kEightChannelAlarmIds,
+                                                .alarmDialog = &kDialogA2, .watchdogTips = true};
+const history_ai::SAlarmAIModel kModel3874A3 = {.history = Row(0x3874A3, kRangesA3, 2), .avgUnit = "mA",
+                                                .alarmIds = &history_ai::kEightChannelAlarmIds, .alarmDialog = &kDialogA3};
+const history_ai::SAlarmAIModel kModel3874A4 = {.history = Row(0x3874A4, kRangesA4, 2), .avgUnit = "A",
+                                                .alarmIds = &history_ai::kEightChannelAlarmIds,
+                                                .alarmDialog = &kDialogA4, .watchdogTips = true};
+// The later members; the QMR-3874A6 reports every failure to the log, keeps no base tooltip and
+// leaves the reset and clear copy-downs usable while its parameters are read.
+const history_ai::SAlarmAIModel kModel3874A5 = {.history = LaterRow(0x3874A5, kRangesA5, 2), .avgUnit = "mA",
+                                                .alarmIds = &history_ai::kEightChannelAlarmIds,
+                                                .alarmDialog = &kDialogA5, .watchdogTips = true};
+const history_ai::SAlarmAIModel kModel3874A6 = {
+    .history = LaterRow(0x8A43CBD9, kRangesA6, 1, "获取AI量程失败"), .avgUnit = "A",
+    .alarmIds = &history_ai::kEightChannelAlarmIds, .failuresLogged = true, .alarmDialog = &kDialogA6,
+    .copyDownsWhileReading = true};
+const history_ai::SAlarmAIModel kModel3874V1 = {.history = LaterRow(0x28741, kRangesV1, 2), .avgUnit = "V",
+                                                .alarmIds = &history_ai::kEightChannelAlarmIds,
+                                                .alarmDialog = &kDialogV1, .watchdogTips = true};
 
 const history_ai::SAlarmAIModel kModel3874 = {
     .history = {.code = 0xB9382885, .channels = 8, .ranges = kRanges3874, .snapshot = false, .calibration = false,

@@ -1,4 +1,4 @@
-// Each eight-channel current input page on the demo bus, saved as a picture to look at.
+// Each eight-channel current and voltage input page on the demo bus, saved as a picture to look at.
 #include "tests/pages/eight_channel_in/EightChannelInFixture.h"
 
 using namespace eightin;
@@ -11,8 +11,9 @@ class EightChannelInDemoBus : public EightChannelIn {
 };
 
 TEST_F(EightChannelInDemoBus, EveryPageReadsItsModuleAndIsSaved) {
-  const int addresses[] = {85, 86, 87, 88};
-  for (int k = 0; k < 4; ++k) {
+  const int addresses[] = {85, 86, 87, 88, 102, 103, 104};
+  static_assert(std::size(addresses) == std::size(kMembers));
+  for (size_t k = 0; k < std::size(addresses); ++k) {
     const Member& m = kMembers[k];
     SCOPED_TRACE(m.model);
     CAlarmAIPage* p = Open({m.code, addresses[k], m.model, m.row, m.range0});
@@ -29,9 +30,18 @@ TEST_F(EightChannelInDemoBus, EveryPageReadsItsModuleAndIsSaved) {
     ASSERT_TRUE(kiv::test::click(p, ids::kStop));
     EXPECT_EQ(Text(p, aid::kAvgUnit), m.row->avgUnit);
     EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m.model))));
+    // Its alarm-settings dialog with the module's modes and limits.
+    CAlarmSettingsDlg* d = p->AlarmDialog();
+    ASSERT_NE(d, nullptr);
+    const int reads = d->ReadsShown();
+    ASSERT_TRUE(kiv::test::click(p, aid::kAlarmSettings));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return d->ReadsShown() > reads; }));
+    EXPECT_EQ(Text(d, kiv::history_ai::kAlarmDialogAvgIds.range), Text(p, aid::kAvgRange));
+    EXPECT_TRUE(kiv::test::grabToPng(d, kiv::test::screenFile(QStringLiteral("demo_%1_alarm.png").arg(m.model))));
+    d->close();
   }
-  EXPECT_EQ(LogCount(QStringLiteral("结束界面初始化......")), 4);
-  EXPECT_EQ(LogTexts().size(), 8) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(LogCount(QStringLiteral("结束界面初始化......")), int(std::size(addresses)));
+  EXPECT_EQ(int(LogTexts().size()), int(2 * std::size(addresses))) << LogTexts().join('|').toStdString();
 }
 
 TEST_F(EightChannelInDemoBus, TheRegisterPageWithItsAlarmDialogAndTheAdPagesAreSaved) {

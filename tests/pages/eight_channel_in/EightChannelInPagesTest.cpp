@@ -59,7 +59,7 @@ TEST_F(EightChannelIn, ASilentModuleLogsTwelveFailuresAndLeavesChannelsOffWithGr
   EXPECT_EQ(Text(p, aid::kAvgUnit), "");
 }
 
-TEST_F(EightChannelIn, EachMemberOpensWithItsRangesAndTheAlarmButtonWaitsForItsDialog) {
+TEST_F(EightChannelIn, EachMemberOpensWithItsRangesAndItsAlarmSettingsDialog) {
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.model);
     CAlarmAIPage* p = Open(m);
@@ -70,7 +70,9 @@ TEST_F(EightChannelIn, EachMemberOpensWithItsRangesAndTheAlarmButtonWaitsForItsD
     EXPECT_EQ(combo->currentData().toInt(), m.range0);
     EXPECT_EQ(Text(p, p->ModelRow().ids->unit[7]), m.row->avgUnit);
     EXPECT_TRUE(kiv::isItemEnabled(p, ids::kStart));
-    EXPECT_FALSE(kiv::isItemEnabled(p, aid::kAlarmSettings));
+    EXPECT_TRUE(kiv::isItemEnabled(p, aid::kAlarmSettings));
+    ASSERT_NE(p->AlarmDialog(), nullptr);
+    EXPECT_FALSE(p->AlarmDialog()->isVisible());
   }
 }
 
@@ -93,7 +95,7 @@ TEST_F(EightChannelIn, AlarmLampsFollowModeEnableAndStateAndAClearShowsGreenOrGr
   }
   // A refused clear says so in a box and leaves the lamp.
   SetValue(kA1.address, bAiAlmStatHi, 0, 1);
-  p->OnAlarmEnables(true, std::vector<int32_t>{1, 1, 0, 1, 0, 0, 0, 0}.data());
+  p->OnAlarmEnables(true, std::vector<int32_t>{1, 1, 0, 1, 0, 0, 0, 0});
   Refuse(kA1.address, true);
   ASSERT_TRUE(kiv::test::click(p, clear[0]));
   EXPECT_EQ(m_boxes.messages(), QStringList{"清除设备AI上限报警状态失败"});
@@ -267,7 +269,7 @@ TEST_F(EightChannelIn, ASafeTimeOutsideTheRegisterIsRefusedWithItsRangeAndNothin
     m_boxes.clear();
     kiv::setItemText(p, ids::kSafeTime, QString::fromUtf8(c.text));
     ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeTime));
-    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{"请输入0~65535范围内的整数"} : QStringList{});
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{"请输入5~65535范围内的整数(0为禁用)"} : QStringList{});
     EXPECT_EQ(Scalar(kA1.address, sSafeTime), c.stored);
   }
 }

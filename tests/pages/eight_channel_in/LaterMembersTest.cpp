@@ -1,0 +1,243 @@
+// The QMR-3874A5, A6 and V1 pages: their scales and formats, the parameter pass, the average's
+// lamps and texts, recording, the waveform axis, showing and closing, and what the A6 does its own way.
+#include "core/DataUnit.h"
+#include "platform/WindowMessages.h"
+#include "tests/pages/eight_channel_in/EightChannelInFixture.h"
+
+#include <QTemporaryDir>
+
+using namespace eightin;
+using namespace qmrmap;
+using kiv::PictureState;
+
+namespace {
+
+const kiv::history_ai::SHistoryIds& Ids() { return kiv::history_ai::kEightChannelIds; }
+
+TEST(EightChannelConversion, LaterMembersScaleTheirRangesAndFormatEachDisplayType) {
+  using namespace kiv::history_ai;
+  using namespace kiv::eight_channel_in;
+  struct Case {
+    const SAlarmAIModel* model;
+    SChannelScale scale;
+    int32_t code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {&kModel3874A5, {.range = 110}, 65535, "1000.0"},
+      {&kModel3874A5, {.range = 109}, 0, "-1000.0"},
+      {&kModel3874A5, {.range = 108}, 32768, "500.0"},
+      {&kModel3874A5, {.range = 89}, 1000, "8888.8 ℃"},  // another member's range
+      {&kModel3874A6, {.range = 89}, 65535, "5.000"},
+      {&kModel3874A6, {.range = 91}, 0, "-5.000"},
+      {&kModel3874V1, {.range = 127}, 65535, "35.000"},
+      {&kModel3874V1, {.range = 126}, 32768, "-17.500"},
+      {&kModel3874A5, {.range = 108, .showType = kShowRaw}, 4321, "4321"},
+      {&kModel3874A5, {.range = 108, .showType = kShowCustom, .max = 10, .min = 0}, 65535, "10.00"},
+      {&kModel3874A6, {.range = 89, .showType = kShowCustom, .max = 10, .min = 0}, 65535, "10.0"},
+      {&kModel3874V1, {.range = 114, .showType = kShowCustom, .max = 10, .min = 0}, 0, "0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.model->history.code << std::dec << " range " << c.scale.range
+                                    << " type " << c.scale.showType << " code " << c.code);
+    QString text;
+    ConvertCode(c.model->history, c.model->history.code, c.scale, c.code, text);
+    EXPECT_EQ(text, QString::fromUtf8(c.text));
+  }
+}
+
+TEST_F(EightChannelIn, LaterMembersReadTheirParametersInTheModulesOrderAndGoOnPastFailures) {
+  SentFrames();
+  Open(kA5);
+  const std::vector<std::pair<char, int>> order = {
+      {'s', sSafeTime},       {'b', bAiRange},        {'b', bAiEnable},         {'b', bAiAvgEnable},
+      {'b', bAiAlmStatHi},    {'b', bAiAlmStatLow},   {'s', sAiAvgAlmStatHi},   {'s', sAiAvgAlmStatLow},
+      {'b', bAiAlmModeHi},    {'b', bAiAlmModeLow},   {'s', sAiAvgAlmModeHi},   {'s', sAiAvgAlmModeLow}};
+  EXPECT_EQ(Requested(SentFrames()), order);
+  // A silent module: every read logged in order, the member's own range text, and the page ready.
+  const char* rangeFailure[] = {"获取AI量程状态失败", "获取AI量程失败", "获取AI量程状态失败"};
+  for (int k = 0; k < 3; ++k) {
+    const Member& m = *kLaterMembers[k];
+    SCOPED_TRACE(m.model);
+    SetSilent(m.address, true);
+    ClearLog();
+    CAlarmAIPage* p = Open(m);
+    const QStringList logged = LogTexts();
+    ASSERT_EQ(logged.size(), 14) << logged.join('|').toStdString();
+    EXPECT_EQ(logged[1], "获取安全通信时间失败");
+    EXPECT_EQ(logged[2], QString::fromUtf8(rangeFailure[k]));
+    EXPECT_EQ(logged[4], "获取AI通道平均使能状态失败");
+    EXPECT_EQ(logged.last(), "结束界面初始化......");
+    EXPECT_EQ(p->ControlState(), 1);
+    EXPECT_TRUE(kiv::isItemEnabled(p, ids::kStart));
+  }
+}
+
+TEST_F(EightChannelIn, TheAverageLampsNeedTheirModeAndAnAveragedChannel) {
+  struct Case {
+    uint32_t mode;
+    bool averaged;
+    uint32_t state;
+    PictureState lamp;
+  };
+  const Case cases[] = {{1, true, 1, PictureState::On},
+                        {1, true, 0, PictureState::Off},
+                        {0, true, 1, PictureState::Unknown},
+                        {1, false, 1, PictureState::Unknown}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " averaged " << c.averaged << " state " << c.state);
+    SetBlock(kV1.address, bAiAvgEnable, {c.averaged ? 1u : 0u, 0, 0, 0, 0, 0, 0, 0});
+    for (int s : {sAiAvgAlmModeHi, sAiAvgAlmModeLow}) SetScalar(kV1.address, s, c.mode);
+    for (int s : {sAiAvgAlmStatHi, sAiAvgAlmStatLow}) SetScalar(kV1.address, s, c.state);
+    CAlarmAIPage* p = Open(kV1);
+    EXPECT_EQ(Lamp(p, aid::kAvgHiLamp), c.lamp);
+    EXPECT_EQ(Lamp(p, aid::kAvgLoLamp), c.lamp);
+    EXPECT_EQ(Text(p, aid::kAvgUnit), c.averaged ? "V" : "");
+    ClosePage(p);
+  }
+}
+
+TEST_F(EightChannelIn, TheAveragesTextsStayWhileChannelsDisagreeAndItsEditsEmpty) {
+  SetBlock(kA5.address, bAiAvgEnable, {1, 1, 0, 0, 0, 0, 0, 0});
+  CAlarmAIPage* p = Open(kA5);
+  p->show();
+  ASSERT_TRUE(kiv::test::click(p, ids::kReadAll));  // all off
+  ASSERT_TRUE(kiv::test::click(p, aid::kReadAvg));
+  ASSERT_TRUE(kiv::test::click(p, ids::kReadValues));
+  StartAndTake(p, 1);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !Text(p, aid::kAvgValue).isEmpty(); }));
+  const QString shown = Text(p, aid::kAvgValue);
+  EXPECT_EQ(shown, p->m_strAvgValue);
+  // Channel 3 in its own display format: the average is no longer converted.
+  SChannelFormat custom{.nFormat = 2, .nChannel = 3, .strUnit = QStringLiteral("kPa"), .dMax = 100, .dMin = 0};
+  p->OnFormatChanged(&custom, 0);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(p, aid::kAvgValue).isEmpty(); }));
+  EXPECT_EQ(p->m_strAvgValue, shown);
+  ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+}
+
+TEST_F(EightChannelIn, EveryReadOptionRecordsTenFieldsForThreeChannelsAndNoneOnlyTheTime) {
+  SetBlock(kA5.address, bAiEnable, {1, 1, 1, 0, 0, 0, 0, 0});
+  CAlarmAIPage* p = Open(kA5);
+  QTemporaryDir dir;
+  const QString all = dir.filePath(QStringLiteral("all.csv"));
+  Record(p, all);
+  StartAndTake(p, 3);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(all).size() >= 3; }));
+  QStringList lines = kiv::test::RecordedLines(all);
+  EXPECT_EQ(lines[0], kiv::test::CsvFields({"Time", "AI0(mA)", "AI1(mA)", "AI2(mA)", "HisMax0", "HisMax1", "HisMax2",
+                                            "HisMin0", "HisMin1", "HisMin2"}));
+  for (const QString& line : lines) EXPECT_EQ(line.size(), 10 * 20) << line.toStdString();
+  // A value read that fails: the cycles go on, but no row and no waveform sample.
+  Refuse(kA5.address, true);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("获取AI采集值失败")) > 0; }));
+  const int written = int(kiv::test::RecordedLines(all).size());
+  const int samples = p->WaveForm()->SampleCount(0);
+  const int before = p->RowsTaken();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->RowsTaken() >= before + 3; }));
+  EXPECT_EQ(int(kiv::test::RecordedLines(all).size()), written);
+  EXPECT_EQ(p->WaveForm()->SampleCount(0), samples);
+  ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+  Refuse(kA5.address, false);
+  // Nothing to read: the header is the time alone.
+  kiv::itemAs<QCheckBox>(p->Recorder(), IDC_SAVE_ENABLE)->click();
+  ASSERT_TRUE(kiv::test::click(p, ids::kReadAll));
+  const QString none = dir.filePath(QStringLiteral("none.csv"));
+  Record(p, none);
+  StartAndTake(p, 2);
+  ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+  EXPECT_EQ(kiv::test::RecordedLines(none), QStringList{kiv::test::CsvFields({"Time"})});
+}
+
+TEST_F(EightChannelIn, TheWaveAxisTakesTheCommonRangeAndKeepsItsFieldsWhenOnlyItsTypeTurnsRaw) {
+  for (const Member* m : kLaterMembers) {
+    SCOPED_TRACE(m->model);
+    CAlarmAIPage* p = Open(*m);
+    const SWaveRange& axis = p->WaveRange();
+    const auto& r = m->row->history.ranges[0];
+    EXPECT_EQ(axis.nMode, 0);
+    EXPECT_EQ(axis.nReserved1, m->range0);
+    EXPECT_EQ(uint32_t(axis.nReserved2), m->code);
+    EXPECT_FLOAT_EQ(axis.fMax, r.max);
+    EXPECT_FLOAT_EQ(axis.fMin, r.min);
+  }
+  // No channel enabled: raw codes, the rest of the record as it was.
+  CAlarmAIPage* p = Open(kA6);
+  for (int ch = 0; ch < 8; ++ch) ASSERT_TRUE(kiv::test::click(p, Ids().enable[size_t(ch)]));
+  EXPECT_EQ(Value(kA6.address, bAiEnable, 0), 0u);
+  EXPECT_EQ(p->WaveRange().nMode, 1);
+  EXPECT_EQ(p->WaveRange().nReserved1, 89);
+  EXPECT_FLOAT_EQ(p->WaveRange().fMax, 5.0f);
+}
+
+TEST_F(EightChannelIn, AHiddenPageRecordsWithoutShowingAndClosingDuringARunEndsItsWorker) {
+  CAlarmAIPage* p = Open(kA6);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("hidden.csv"));
+  Record(p, path);
+  StartAndTake(p, 3);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 3; }));
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Text(p, Ids().value[size_t(ch)]), "") << ch;
+  EXPECT_EQ(Text(p, Ids().histMax[0]), "");
+  // Shown again: the last reading at once.
+  p->show();
+  EXPECT_FALSE(Text(p, Ids().value[0]).isEmpty());
+  p->DestroyWindow();
+  EXPECT_FALSE(p->AcquisitionRunning());
+  EXPECT_FALSE(p->Recorder()->IsRecording());
+  SentFrames();
+  kiv::test::processEvents();
+  EXPECT_TRUE(SentFrames().empty());
+}
+
+TEST_F(EightChannelIn, AnIntervalThatIsNotANumberShowsTheBoxAndRunsWithoutPause) {
+  struct Case {
+    const Member* member;
+    bool box;
+  };
+  for (const Case& c : {Case{&kA5, true}, Case{&kV1, true}, Case{&kA1, false}}) {
+    SCOPED_TRACE(c.member->model);
+    CAlarmAIPage* p = Open(*c.member);
+    m_boxes.clear();
+    StartAndTake(p, 2, QStringLiteral("abc"));
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{"请输入一个整数。"} : QStringList{});
+    EXPECT_EQ(p->m_nReadInterval, 0);
+    EXPECT_TRUE(p->IsAcquiring());
+    ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+  }
+}
+
+TEST_F(EightChannelIn, TheA6LogsWhatTheOthersBoxAndKeepsItsCopyDownsWhileItReads) {
+  struct Case {
+    const Member* member;
+    bool logged;     // a refused average clear: a log row (else a box)
+    bool watchdog;   // the page base's tip on the safe time and the export
+  };
+  const Case cases[] = {{&kA5, false, true}, {&kA6, true, false}, {&kV1, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member->model);
+    // Still reading its parameters: the module does not answer.
+    SetSilent(c.member->address, true);
+    CAlarmAIPage* p = MakePage<CAlarmAIPage>(c.member->code, c.member->address);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->ControlState(), 0);
+    for (int id : {ids::kResetAllMax, ids::kResetAllMin, aid::kClearAllHi, aid::kClearAllLo})
+      EXPECT_EQ(kiv::isItemEnabled(p, id), c.logged) << id;
+    for (int id : {ids::kRangeCopy, ids::kEnableCopy, aid::kAvgEnableCopy, ids::kStart})
+      EXPECT_FALSE(kiv::isItemEnabled(p, id)) << id;
+    for (int id : {ids::kSafeTime, aid::kExport})
+      EXPECT_EQ(kiv::item(p, id)->toolTip(), c.watchdog ? CBaseDlgClass::WatchdogToolText() : QString()) << id;
+    SetSilent(c.member->address, false);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ParamsRead(); }));
+    m_boxes.clear();
+    ClearLog();
+    Refuse(c.member->address, true);
+    ASSERT_TRUE(kiv::test::click(p, aid::kClearAvgLo));
+    Refuse(c.member->address, false);
+    const QStringList failure{"清除设备AI平均值下限报警状态失败"};
+    EXPECT_EQ(m_boxes.messages(), c.logged ? QStringList{} : failure);
+    EXPECT_EQ(LogTexts(), c.logged ? failure : QStringList{});
+  }
+}
+
+}  // namespace
