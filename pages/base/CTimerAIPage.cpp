@@ -1,4 +1,4 @@
-#include "pages/analog_in_1/CTimerAIPage.h"
+#include "pages/base/CTimerAIPage.h"
 
 #include "core/PageContext.h"
 #include "core/PageRows.h"
@@ -24,7 +24,7 @@
 #include <algorithm>
 #include <limits>
 
-using namespace kiv::analog_in_1;
+using namespace kiv::timer_ai;
 
 namespace {
 
@@ -66,7 +66,18 @@ STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle&) {
   STickResult r;
   r.run = s.run;
   if (s.readAlarm) r.alarmOk = QMR8642K_GetAlarmPulse(s.handle, s.address, &r.alarmState, 0) != 0;
-  r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, s.channels - 1) != 0;
+  const int last = s.channels - 1;
+  if (s.read == TickRead::ValuesBurnouts) {
+    r.ok = QMR8642K_AIGetVal(s.handle, s.address, r.raw.data(), 0, last, 2) != 0;
+    std::array<int32_t, kMaxChannels> flags{};
+    r.breaksOk = QMR8642K_DIGetBurnoutStat(s.handle, s.address, flags.data(), 0, last) != 0;
+    for (size_t i = 0; i < flags.size(); ++i) r.breaks[i] = flags[i] ? 1 : 0;
+  } else if (s.read == TickRead::WordsBreaks) {
+    r.ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.raw.data(), 0, last) != 0;
+    if (r.ok && s.breaks) r.breaksOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.breaks.data(), s.channels) != 0;
+  } else {
+    r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, last) != 0;
+  }
   if (s.readDI) r.diOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.di.data(), int(r.di.size())) != 0;
   return r;
 }
@@ -103,7 +114,7 @@ void CTimerAIPage::CreateControls(unsigned) {
   columns->addLayout(right);
   columns->addStretch(1);
   BuildInputGroup(outer, left);
-  auto* recorderFrame = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
+  auto* recorderFrame = kiv::makeControl<QGroupBox>(RecorderFrame(), outer);
   new QVBoxLayout(recorderFrame);
   left->addWidget(recorderFrame);
   left->addStretch(1);
@@ -229,7 +240,9 @@ void CTimerAIPage::BuildSettings(QWidget* group, QGridLayout* grid) {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(kiv::form::button(id.start, QStringLiteral("开始采集"), group));
   buttons->addWidget(kiv::form::button(id.stop, QStringLiteral("停止采集"), group));
-  if (id.follow) buttons->addWidget(kiv::form::button(id.follow, QStringLiteral("跟随通道0量程"), group));
+  if (id.follow)
+    buttons->addWidget(kiv::form::button(
+        id.follow, m_Model.followCaption ? Utf8(m_Model.followCaption) : QStringLiteral("跟随通道0量程"), group));
   buttons->addStretch(1);
   grid->addLayout(buttons, r, 0, 1, 4);
   grid->setColumnStretch(3, 1);
@@ -299,7 +312,8 @@ void CTimerAIPage::ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& range
   if (ranges) ranges();
   kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.displayType), 0);
   m_nDisplayType = 0;
-  kiv::setItemText(this, m_Model.ids.interval, QString::number(kDefaultIntervalMs));
+  kiv::setItemText(this, m_Model.ids.interval,
+                   QString::number(m_Model.defaultInterval ? m_Model.defaultInterval : kDefaultIntervalMs));
   if (m_Model.ids.saveInterval)
     kiv::setItemText(this, m_Model.ids.saveInterval, QString::number(kDefaultSaveIntervalMs));
   kiv::enableItem(this, m_Model.ids.start, true);
@@ -309,8 +323,10 @@ void CTimerAIPage::ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& range
   InitSideBlocks();
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
-  PlaceInFrame(m_pRecorder, ids::kRecorderFrame);
+  PlaceInFrame(m_pRecorder, RecorderFrame());
 }
+
+int CTimerAIPage::RecorderFrame() const { return m_Model.recorderFrame ? m_Model.recorderFrame : ids::kRecorderFrame; }
 
 // Worker thread: the module's range codes; a code not in the table selects nothing and is still used.
 kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const STimerVariant* variant, int channels,
@@ -449,7 +465,7 @@ void CTimerAIPage::OnTimer(unsigned) {
   m_bReady = 0;
   STickSnapshot snapshot{.handle = Handle(), .address = m_nAddress, .channels = m_nChannelCount,
                          .readAlarm = m_Model.display && m_Model.display->alarms, .readDI = m_bHasDI,
-                         .run = m_nRun};
+                         .run = m_nRun, .read = m_Model.tickRead, .breaks = TickReadsBreaks()};
   // A read of the previous run still on its way: this tick is skipped.
   if (!m_pReader->request(snapshot)) m_bReady = 1;
 }
@@ -459,6 +475,8 @@ void CTimerAIPage::ShowResult(const Result& result) {
   ++m_nResultsShown;
   if (m_Model.display && m_Model.display->alarms) ShowAlarmState(result.alarmOk, result.alarmState);
   if (result.ok) {
+    m_bBreaksOk = result.breaksOk;
+    m_byBreak = result.breaks;
     QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
     ShowChannels(result, row);
     AfterValuesShown();
