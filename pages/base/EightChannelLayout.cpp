@@ -125,17 +125,18 @@ void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, in
   grid->setColumnStretch(1, 1);
 }
 
-// "读环境温度" with its reading, and the cold-junction calibration value with "校准温度".
+// "读环境温度" with its reading; the cold-junction calibration value with "校准温度".
 int CEightChannelAIPage::BuildAmbientRow(QWidget* group, QGridLayout* grid, int row) {
   const SAmbientRow& a = *m_Model.ambient;
-  auto* reading = kiv::form::edit(a.display, group, kValueW);
+  auto* reading = kiv::form::edit(a.display, group, kIntervalW);
   reading->setReadOnly(true);
-  kiv::form::labelledRow(
-      grid, row, QStringLiteral("环境温度"),
-      {HRow(group, {kiv::form::button(a.readButton, QStringLiteral("读环境温度"), group), reading,
-                    new QLabel(QStringLiteral("℃"), group), kiv::form::edit(a.calibEdit, group, kValueW),
-                    kiv::form::button(a.calibButton, QStringLiteral("校准温度"), group)})});
-  return row + 1;
+  kiv::form::labelledRow(grid, row++, QStringLiteral("环境温度"),
+                         {HRow(group, {kiv::form::button(a.readButton, QStringLiteral("读环境温度"), group), reading,
+                                       new QLabel(QStringLiteral("℃"), group)})});
+  kiv::form::labelledRow(grid, row++, QStringLiteral("校准值"),
+                         {HRow(group, {kiv::form::edit(a.calibEdit, group, kIntervalW), new QLabel(QStringLiteral("℃"), group),
+                                       kiv::form::button(a.calibButton, QStringLiteral("校准温度"), group)})});
+  return row;
 }
 
 void CEightChannelAIPage::ConnectControls() {

@@ -68,14 +68,19 @@ void CQMR3766::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
   kiv::form::labelledRow(grid, r++, QStringLiteral("冷端补尝修正值"),
                          {kiv::form::edit(q3766::kCorrection, group, kParamEditW)});
   kiv::form::labelledRow(grid, r++, QStringLiteral("测量模式"), {combo(q3766::kMeasureMode, {"0:普通模式", "1:慢速模式"})});
-  grid->addWidget(kiv::form::button(q3766::kApply, QStringLiteral("应用"), group), r++, 1);
+  grid->addWidget(kiv::form::button(q3766::kApply, QStringLiteral("应用"), group), r++, 1, Qt::AlignLeft);
   auto* reading = kiv::form::edit(q3766::kEnvTemp, group, kParamEditW);
   reading->setReadOnly(true);
-  kiv::form::labelledRow(grid, r++, QStringLiteral("环境温度"),
-                         {kiv::form::button(q3766::kReadEnvTemp, QStringLiteral("读取"), group), reading,
-                          new QLabel(QStringLiteral("℃"), group)});
+  auto* ambient = new QWidget(group);
+  auto* line = new QHBoxLayout(ambient);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->addWidget(kiv::form::button(q3766::kReadEnvTemp, QStringLiteral("读取"), ambient));
+  line->addWidget(reading);
+  line->addWidget(new QLabel(QStringLiteral("℃"), ambient));
+  line->addStretch(1);
+  kiv::form::labelledRow(grid, r++, QStringLiteral("环境温度"), {ambient});
   kiv::safeTimeRow(grid, r, group, kiv::temperature_weighing::SafeTime3766());
-  grid->setColumnStretch(4, 1);
+  grid->setColumnStretch(2, 1);
   column->addWidget(group);
 }
 

@@ -56,7 +56,7 @@ const STimerAIModel kModel3766{
 const kiv::SafeTimeRow& SafeTime3766() {
   static constexpr kiv::SafeTimeRow kRow{.call = kiv::SafeTimeCall::Named, .editId = q3766::kSafeTime,
                                          .buttonId = q3766::kSetSafeTime, .hint = "范围:5~65535\n禁用:0",
-                                         .hintAt = kiv::SafeTimeHint::AfterButton,
+                                         .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true,
                                          .refusal = "请输入5~65535范围内的整数(0为禁用)"};
   return kRow;
 }
