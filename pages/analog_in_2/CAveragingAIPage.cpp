@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 
 using namespace kiv::analog_in_2;
+using kiv::one_template::SReading;
+using kiv::one_template::SReadSnapshot;
 
 namespace {
 

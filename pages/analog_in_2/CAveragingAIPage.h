@@ -5,7 +5,7 @@
 // average, or burnout states that show as "8888.8". The model differences are the fields of
 // SAveragingAIModel.
 #include "pages/analog_in_2/AveragingAIModels.h"
-#include "pages/analog_in_2/COneTemplatePage.h"
+#include "dialogs/analog/COneTemplatePage.h"
 
 class QHBoxLayout;
 

@@ -1,6 +1,6 @@
 #pragma once
 // QMR-3449 and its variants: the model text, caption and ranges follow the identity's suffix.
-#include "pages/analog_in_2/COneTemplatePage.h"
+#include "dialogs/analog/COneTemplatePage.h"
 
 class CQMR3449 : public COneTemplatePage {
  public:

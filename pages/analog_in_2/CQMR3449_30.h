@@ -1,6 +1,6 @@
 #pragma once
 // QMR-3449-30: eight inputs 0 ～ 30 V; the caption takes full-width parentheses when shown.
-#include "pages/analog_in_2/COneTemplatePage.h"
+#include "dialogs/analog/COneTemplatePage.h"
 
 class CQMR3449_30 : public COneTemplatePage {
  public:

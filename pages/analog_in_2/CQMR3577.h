@@ -1,6 +1,6 @@
 #pragma once
 // QMR-3577: eight current or voltage inputs read from input register 0.
-#include "pages/analog_in_2/COneTemplatePage.h"
+#include "dialogs/analog/COneTemplatePage.h"
 
 class CQMR3577 : public COneTemplatePage {
  public:

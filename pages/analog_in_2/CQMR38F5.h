@@ -1,6 +1,6 @@
 #pragma once
 // QMR-38F5: twelve inputs read as 32-bit elements; a channel switched off hides its curve.
-#include "pages/analog_in_2/COneTemplatePage.h"
+#include "dialogs/analog/COneTemplatePage.h"
 
 class CQMR38F5 : public COneTemplatePage {
  public:

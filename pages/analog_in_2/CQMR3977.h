@@ -1,6 +1,6 @@
 #pragma once
 // QMR-3977: two current or voltage inputs read as 32-bit elements.
-#include "pages/analog_in_2/COneTemplatePage.h"
+#include "dialogs/analog/COneTemplatePage.h"
 
 class CQMR3977 : public COneTemplatePage {
  public:

@@ -2,7 +2,7 @@
 // model (and two QMR-3449 variants), pages made from this family's creator table.
 #pragma once
 
-#include "pages/analog_in_2/COneTemplatePage.h"
+#include "dialogs/analog/COneTemplatePage.h"
 #include "pages/analog_in_2/Pages.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
@@ -70,7 +70,7 @@ class OneTemplate : public kiv::test::SimulatedPort {
     if (page) page->show();  // the display follows only while the page is shown
     return page;
   }
-  const kiv::analog_in_2::SOneTemplateIds& Ids(COneTemplatePage* page) { return page->ModelRow().ids; }
+  const kiv::one_template::SOneTemplateIds& Ids(COneTemplatePage* page) { return page->ModelRow().ids; }
   bool Start(COneTemplatePage* page, const QString& interval = QStringLiteral("20")) {
     kiv::setItemText(page, Ids(page).interval, interval);
     return kiv::test::click(page, Ids(page).start);

@@ -1,4 +1,4 @@
-#include "pages/analog_in_2/COneTemplatePage.h"
+#include "dialogs/analog/COneTemplatePage.h"
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
@@ -21,7 +21,7 @@
 
 #include <limits>
 
-using namespace kiv::analog_in_2;
+using namespace kiv::one_template;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the waveform and, while recording, one CSV row; the display follows at most every 100 ms while
 // the page is shown. The template's boxes in layouts, the panels in their frame boxes. The model differences are the fields of SOneTemplateModel.
 #include "dialogs/analog/CDialogAI.h"
-#include "pages/analog_in_2/OneTemplateModels.h"
+#include "dialogs/analog/OneTemplateModel.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
 
@@ -18,7 +18,7 @@ class CSaveDataDlg_csv;
 class QGridLayout;
 class QHBoxLayout;
 
-namespace kiv::analog_in_2 {
+namespace kiv::one_template {
 
 // What one reading needs, taken at Start.
 struct SReadSnapshot {
@@ -44,14 +44,14 @@ struct SReading {
   int32_t average = 0;
 };
 
-}  // namespace kiv::analog_in_2
+}  // namespace kiv::one_template
 
 class COneTemplatePage : public CBaseDlgClass {
   Q_OBJECT
 
  public:
-  using Model = kiv::analog_in_2::SOneTemplateModel;
-  using Reading = kiv::analog_in_2::SReading;
+  using Model = kiv::one_template::SOneTemplateModel;
+  using Reading = kiv::one_template::SReading;
 
   COneTemplatePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~COneTemplatePage() override;
@@ -80,7 +80,7 @@ class COneTemplatePage : public CBaseDlgClass {
   bool OnInitDialog() override;
   CDialogWaveForm* ChannelWave() const override { return m_pWaveForm; }
 
-  using ReadWorker = kiv::PageWorker<kiv::analog_in_2::SReadSnapshot, Reading>;
+  using ReadWorker = kiv::PageWorker<kiv::one_template::SReadSnapshot, Reading>;
 
   // Before the AI panel is made: QMR-3449 picks its variant here.
   virtual void ChooseVariant() {}
@@ -111,8 +111,8 @@ class COneTemplatePage : public CBaseDlgClass {
   uint32_t m_nDeviceType;
   std::vector<SRangeEntry> m_Ranges;  // given to the AI panel
   int m_bRunning = 0;
-  std::array<int32_t, kiv::analog_in_2::kMaxOneTemplateChannels> m_nCodes{};
-  std::array<float, kiv::analog_in_2::kMaxOneTemplateChannels> m_fValues{};
+  std::array<int32_t, kiv::one_template::kMaxOneTemplateChannels> m_nCodes{};
+  std::array<float, kiv::one_template::kMaxOneTemplateChannels> m_fValues{};
   int32_t m_nSafeTime = 0;
   int m_nReadInterval = 0;
   int m_nWaveRawMax;  // from the model row; a variant may change them in ReadIdentity

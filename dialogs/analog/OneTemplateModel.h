@@ -1,0 +1,68 @@
+#pragma once
+// The small analog input pages built on one template: a read-interval edit with start and stop,
+// the safe-communication time, and three panels in frame boxes (AI channels, waveform, recorder).
+// One row per model (the families' Models tables); the page base is COneTemplatePage.h.
+#include <cstdint>
+#include <span>
+
+namespace kiv::one_template {
+
+constexpr int kMaxOneTemplateChannels = 16;
+constexpr int kDefaultReadIntervalMs = 1000;  // the interval edit's first text
+constexpr int kDisplayThrottleMs = 100;       // at most one display update per 100 ms
+
+// Numbered controls of a template.
+struct SOneTemplateIds {
+  int interval;     // read interval in ms
+  int start;
+  int stop;
+  int safeTime;     // safe-communication time in 0.1 s
+  int setSafeTime;
+  int aiFrame;      // frame of the AI channel panel
+  int waveFrame;    // frame of the waveform panel
+  int recorderFrame;
+  int caption;      // outer box with the caption
+};
+constexpr SOneTemplateIds kIds8 = {1282, 1584, 1585, 1283, 1351, 1748, 1746, 1749, 1751};
+
+// How the module's codes are read: QMR8642K_ReadDeviceAD_WORD; ReadDeviceAD_WORD_Addr at input
+// register 0; QMR8642K_AMM_AD_ReadWORD into 32-bit elements.
+enum class ReadCall { Word, WordAtRegister0, AveragingInt };
+
+// Text of an engineering or user-scaled value: "%0.2f" for the current ranges (codes 11 and 12)
+// else "%0.3f"; or one precision for every range.
+enum class ValueFormat { TwoForCurrent, Three, Two, One };
+
+struct SRangeItem {
+  const char* name;
+  int32_t code;
+};
+
+struct SOneTemplateModel {
+  uint32_t code = 0;                 // factory code and the device type given to the AI panel
+  const char* model = "";
+  const char* caption = "";          // template text of the outer box
+  const char* shownCaption = nullptr;  // set at initialisation; null keeps the template's
+  SOneTemplateIds ids = kIds8;
+  int channels = 8;
+  int waveRawMax = 4095;
+  int fullScale = 4096;              // full scale given to the conversion
+  ReadCall read = ReadCall::Word;
+  ValueFormat format = ValueFormat::TwoForCurrent;
+  std::span<const SRangeItem> ranges = {};
+  const char* readFailure = "数据读取失败!";
+  bool noPortBox = true;             // no port: "未找到设备信息，操作无效。"
+  bool logSafeTimeReadFailure = false;
+  bool logSafeTimeSetSuccess = false;
+  bool curveFollowsChannel = false;  // WM_CHANNEL_SHOW switches the channel's curve
+  bool columnsByChannelShown = false;  // CSV columns: channels the AI panel reported switched on
+  bool showOnShow = false;           // shown while acquiring: the last reading at once
+  bool lockEnableAll = false;        // acquiring also locks the panel's "enable all" box
+  const char* intervalUnit = "mS";
+  const char* safeTimeRange = "范围:5~65535\n不使能:0";
+  bool intervalHint = true;          // "读数间隔需大于理论值"
+  bool joinOnStop = false;           // Stop waits for the reading in progress before it unlocks
+  bool headerRangeText = false;      // CSV column "AI<n>(<unit>)(<range text>)"
+};
+
+}  // namespace kiv::one_template
