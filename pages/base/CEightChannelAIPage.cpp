@@ -74,8 +74,11 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
     else note("读取环境温度失败");
   }
   if (m.enableOwner != EnableOwner::Page) {
-    r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), m.channels) != 0
-                             : QMR8642K_GetDeviceADStatus(s.handle, s.address, m.channels, r.enables.data()) != 0;
+    if (m.averagingRead)
+      r.enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(s.handle, s.address, r.enables.data(), 0, last) != 0;
+    else
+      r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), m.channels) != 0
+                               : QMR8642K_GetDeviceADStatus(s.handle, s.address, m.channels, r.enables.data()) != 0;
     if (!r.enablesOk && m.enableOwner == EnableOwner::Module) note("获取AI通道使能状态失败");
   }
   const int rangesAt = m.rangeReadRegister >= 0 ? m.rangeReadRegister : m.rangeRegister;

@@ -204,3 +204,26 @@ TEST_F(Temperature, ThermocouplePagesRefuseSafeTimesPastTheRegister) {
     ClosePage(page);
   }
 }
+
+// The 3627's import sets the page only: the module keeps its enables and ranges.
+TEST_F(Temperature, ThermocouplePage3627ImportSetsThePageOnly) {
+  auto* page = MakePage<CEightChannelAIPage>(0xF2950E60, kAddr3627);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+  const QString path = m_dir.filePath(QStringLiteral("QMR-3627.ini"));
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, 2627));  // every channel on K
+  SetValue(kAddr3627, bAiRange, 0, 20);
+  SetValue(kAddr3627, bAiEnable, 3, 0);
+  SentFrames();  // from here on
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, 2628));
+  EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 1);
+  EXPECT_EQ(page->m_nRange[0], 17);
+  EXPECT_EQ(kiv::comboItem(page, 1334)->currentText(), QStringLiteral("K型(0～1300℃)"));
+  EXPECT_TRUE(Checked(page, 1265));
+  EXPECT_EQ(Value(kAddr3627, bAiRange, 0), 20u) << "the module keeps its range";
+  EXPECT_EQ(Value(kAddr3627, bAiEnable, 3), 0u) << "and its enable";
+  EXPECT_TRUE(SentFrames().empty()) << "nothing is sent";
+  ClosePage(page);
+}
