@@ -18,6 +18,7 @@
 
 class CDialogWaveForm;
 class CSaveDataDlg_csv;
+class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -146,6 +147,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   // The recorder panel's frame.
   int RecorderFrame() const;
 
+  // Fills a range combo with a table's texts, each with its code.
+  static void FillRanges(QComboBox* combo, std::span<const SInputRangeItem> table);
   // The header of the checked channels: "Time", then each channel's field.
   QString ChannelsHeader() const;
   // The input-type list in use (a variant's own, else the row's).

@@ -7,7 +7,6 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/ContinueAfter.h"
 #include "pages/base/StoredValue.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
@@ -15,6 +14,7 @@
 
 #include <QComboBox>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -161,7 +161,11 @@ void CQMR3338::OnBnClickedSetBValue() {
 }
 
 void CQMR3338::OnBnClickedSetRntc() {
-  const float rntc = float(kiv::crt::atof(kiv::itemText(this, q3338::kRntc)));
+  // The registers hold a float: a text that is no number (or past a float) is refused, not sent as 0.
+  const std::optional<double> v =
+      kiv::CheckStoredNumber(this, kiv::itemText(this, q3338::kRntc), -double(FLT_MAX), double(FLT_MAX));
+  if (!v) return;
+  const float rntc = float(*v);
   uint8_t bytes[4];
   std::memcpy(bytes, &rntc, sizeof bytes);
   if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, kRntcReg, 2, bytes) != 0)

@@ -101,6 +101,19 @@ TEST_F(TimerTc, TwelveChannelPageWritesRangesEnablesAndNtcParameters) {
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
   EXPECT_EQ(Holding(kAddr3338, 224), 0x0D6B);
   EXPECT_EQ(page->BValue(), 3435);
+  // The nominal resistance goes as the float's bytes; a text that is no number is refused.
+  kiv::setItemText(page, q3338::kRntc, QStringLiteral("4.7"));
+  ASSERT_TRUE(kiv::test::click(page, q3338::kSetRntc));
+  const float sent = 4.7f;
+  uint8_t bytes[4];
+  std::memcpy(bytes, &sent, sizeof bytes);
+  EXPECT_EQ(Holding(kAddr3338, 225), uint16_t(bytes[0] << 8 | bytes[1]));
+  EXPECT_EQ(Holding(kAddr3338, 226), uint16_t(bytes[2] << 8 | bytes[3]));
+  m_boxes.clear();
+  kiv::setItemText(page, q3338::kRntc, QStringLiteral("abc"));
+  ASSERT_TRUE(kiv::test::click(page, q3338::kSetRntc));
+  EXPECT_EQ(m_boxes.count(), 1);
+  EXPECT_FLOAT_EQ(page->Rntc(), 4.7f);
   // Calibration in tenths, truncated toward zero.
   for (const auto& [text, tenths] : {std::pair{"0.05", 0}, std::pair{"-0.15", -1}, std::pair{"2.57", 25}}) {
     kiv::setItemText(page, q3338::kCalibValue, QString::fromUtf8(text));
