@@ -3,7 +3,8 @@
 // module's own display needs (LED display mode and host-controlled value) and, on the models whose
 // row says so, the alarm limits, the alarm output level with its lamp, and the ambient temperature
 // with the cold-junction correction.
-#include "pages/analog_in_1/CTimerAIPage.h"
+#include "pages/analog_in_1/TimerInputModels.h"
+#include "pages/base/CTimerAIPage.h"
 #include "pages/base/PageWorker.h"
 
 #include <memory>

@@ -2,7 +2,8 @@
 // Page of the QMR-3204 family: the timer page with one input type for the module. Its variants by
 // suffix (F, R, RZ, RI, S with twelve channels, AH with four DI lamps) are rows of the model's
 // variant table; the channel boxes are locked while acquiring, as on the other timer pages.
-#include "pages/analog_in_1/CTimerAIPage.h"
+#include "pages/analog_in_1/TimerInputModels.h"
+#include "pages/base/CTimerAIPage.h"
 
 class CQMR3204 : public CTimerAIPage {
   Q_OBJECT

@@ -3,7 +3,8 @@
 // a grounding mode (differential: four channels and two ranges; single-ended: eight and six), range
 // combos that write at once, "跟随通道0量程", unit labels, its own conversion (the BH variant over
 // 4096 steps) and channel boxes that switch waveform channels and give the recorder a new header.
-#include "pages/analog_in_1/CTimerAIPage.h"
+#include "pages/analog_in_1/TimerInputModels.h"
+#include "pages/base/CTimerAIPage.h"
 #include "pages/base/CDialogWaveForm.h"
 
 #include <array>

@@ -3,7 +3,8 @@
 // written by "提交通道配置", "各通道配置相同" to give every channel channel 0's range, and a trace
 // window per channel 0..7 that takes one point per tick. The variants by suffix are rows of the
 // model's variant table (the AH variant with four DI lamps, the S variant with twelve channels).
-#include "pages/analog_in_1/CTimerAIPage.h"
+#include "pages/analog_in_1/TimerInputModels.h"
+#include "pages/base/CTimerAIPage.h"
 
 #include <array>
 

@@ -3,7 +3,8 @@
 // page, each with its kind's range table, its own conversion over 65536 steps, the unit in the CSV
 // header, and a waveform panel that plots the raw codes of every channel after each good read.
 // A failed read is silent.
-#include "pages/analog_in_1/CTimerAIPage.h"
+#include "pages/analog_in_1/TimerInputModels.h"
+#include "pages/base/CTimerAIPage.h"
 
 #include <array>
 

@@ -2,7 +2,8 @@
 // Page of the four-channel current input module QMR-3741: one range per channel, its own
 // conversion over 65536 steps, and "跟随通道0量程", which copies channel 0's range to every channel
 // on the page only.
-#include "pages/analog_in_1/CTimerAIPage.h"
+#include "pages/analog_in_1/TimerInputModels.h"
+#include "pages/base/CTimerAIPage.h"
 
 class CQMR3741 : public CTimerAIPage {
   Q_OBJECT

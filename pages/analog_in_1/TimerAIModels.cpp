@@ -55,9 +55,6 @@ constexpr SScaleRow kScaleRows3672[] = {
     {13, 0, 5, ""},    {14, 0, 10, ""},   {134, 0, 10, ""},   {131, -30, 30, ""}, {132, 0, 30, ""},
 };
 
-constexpr float kOpenThermocouple = 8888.8f;  // a thermocouple code with raw 0
-constexpr int32_t kFirstThermocouple = 16, kLastThermocouple = 24;
-
 // ---- control ids ----
 
 constexpr int kChecks[] = {1262, 1263, 1264, 1265, 1266, 1267, 1268, 1269,
@@ -154,28 +151,5 @@ const STimerAIModel kModel3636 = DisplayModel(0x3636, "QMR-3636BD(1路热电偶�
 const std::span<const SInputRangeItem> kElectricalRanges = kElectrical;
 const std::span<const SScaleRow> kScale3741 = kScaleRows3741;
 const std::span<const SScaleRow> kScale3672 = kScaleRows3672;
-
-float ScaleRawCode(std::span<const SScaleRow> rows, int32_t code, int32_t raw, bool withUnit, QString& text,
-                   double fullScale) {
-  for (const SScaleRow& r : rows) {
-    if (r.code != code) continue;
-    const float value = float(double(r.min) + (double(r.max) - double(r.min)) * double(raw) / fullScale);
-    text = QString::asprintf("%.3f", double(value));
-    if (withUnit) text += QLatin1Char(' ') + QString::fromUtf8(r.unit);
-    return value;
-  }
-  if (code >= kFirstThermocouple && code <= kLastThermocouple && raw == 0) {
-    text = QStringLiteral("8888.8 ℃");
-    return kOpenThermocouple;
-  }
-  text.clear();
-  return 0.0f;
-}
-
-int RangeIndex(std::span<const SInputRangeItem> table, int32_t code) {
-  for (size_t i = 0; i < table.size(); ++i)
-    if (table[i].code == code) return int(i);
-  return -1;
-}
 
 }  // namespace kiv::analog_in_1

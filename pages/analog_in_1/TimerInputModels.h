@@ -16,17 +16,4 @@ extern const std::span<const SScaleRow> kScale3289;
 extern const std::span<const SInputRangeItem> kRanges3289;
 constexpr int kDifferentialRanges = 2;
 
-// The DI lamp block of the variants with digital inputs.
-constexpr int kDiCount = 4;
-namespace ids {
-constexpr int kUpperFrame = 1520;
-constexpr int kLowerFrame = 1521;
-constexpr int kInputTypeLabel = 1519;
-constexpr int kDiLabels[kDiCount] = {1572, 1573, 1574, 1575};
-constexpr int kDiTexts[kDiCount] = {1568, 1569, 1570, 1571};
-constexpr int kDiLamps[kDiCount] = {2315, 2324, 2325, 2326};
-}  // namespace ids
-
-constexpr int kFirstVoltageChannel = 8;  // channels 8 and up take a variant's voltage code
-
 }  // namespace kiv::analog_in_1

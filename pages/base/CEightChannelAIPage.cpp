@@ -23,8 +23,42 @@ constexpr int32_t kWaveRawMax65536 = 65536;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
+// The channel settings of a register-map model; an unread setting takes the row's default.
+void ReadChannelRegisters(const SParamSnapshot& s, SParamResult& r) {
+  const SEightChannelModel& m = *s.model;
+  const SChannelRegisters& g = *m.registers;
+  r.safeTimeOk = r.enablesOk = r.rangesOk = true;  // read or defaulted: the page takes them
+  if (!kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m.safeTime), &r.safeTime)) {
+    r.safeTime = 0;
+    r.logs << QString::fromUtf8(g.safeTimeFailure);
+  }
+  uint16_t mask = 0;
+  if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, g.enableMask, 1, &mask) != 0) {
+    for (int ch = 0; ch < m.channels; ++ch) r.enables[size_t(ch)] = (mask >> ch) & 1;
+  } else {
+    r.enables.fill(1);
+    r.logs << QString::fromUtf8(g.enablesFailure);
+  }
+  Channels<uint16_t> codes{};
+  if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, g.firstRange, m.channels, codes.data()) != 0) {
+    for (int ch = 0; ch < m.channels; ++ch) r.ranges[size_t(ch)] = codes[size_t(ch)];
+  } else {
+    r.ranges.fill(g.defaultRange);
+    r.logs << QString::fromUtf8(g.rangesFailure);
+  }
+}
+
+// The environment temperature of the named-call modules, which report it 40 degrees high.
+constexpr float kAmbientOffset = 40;
+
 SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   const SEightChannelModel& m = *s.model;
+  if (m.registers) {
+    SParamResult r;
+    if (m.enableOwner == EnableOwner::Module) r.logs << QStringLiteral("进行界面参数初始化......");
+    ReadChannelRegisters(s, r);
+    return r;
+  }
   const int last = m.channels - 1;
   const bool inputRange = m.channelCalls == ChannelCalls::InputRange;
   SParamResult r;
@@ -33,13 +67,23 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   if (m.safeTime != SafeTime::None)
     r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m.safeTime), &r.safeTime);
   if (m.safeTime != SafeTime::None && !r.safeTimeOk) note("获取安全通信时间失败");
+  if (m.ambient && m.ambient->atStart) {
+    float reading = 0;
+    r.ambientOk = QMR8642K_GetEnvironmentTemp(s.handle, s.address, &reading) != 0;
+    if (r.ambientOk) r.ambient = reading - kAmbientOffset;
+    else note("读取环境温度失败");
+  }
   if (m.enableOwner != EnableOwner::Page) {
-    r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), m.channels) != 0
-                             : QMR8642K_GetDeviceADStatus(s.handle, s.address, m.channels, r.enables.data()) != 0;
+    if (m.averagingRead)
+      r.enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(s.handle, s.address, r.enables.data(), 0, last) != 0;
+    else
+      r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), m.channels) != 0
+                               : QMR8642K_GetDeviceADStatus(s.handle, s.address, m.channels, r.enables.data()) != 0;
     if (!r.enablesOk && m.enableOwner == EnableOwner::Module) note("获取AI通道使能状态失败");
   }
-  if (m.rangeRegister >= 0)
-    r.rangesOk = QMR8642K_GetModeAD_Multi_Addr(s.handle, s.address, m.rangeRegister, r.ranges.data(), 0, last) != 0;
+  const int rangesAt = m.rangeReadRegister >= 0 ? m.rangeReadRegister : m.rangeRegister;
+  if (rangesAt >= 0)
+    r.rangesOk = QMR8642K_GetModeAD_Multi_Addr(s.handle, s.address, rangesAt, r.ranges.data(), 0, last) != 0;
   else if (inputRange)
     r.rangesOk = QMR8642K_GetInputRange_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
   else
@@ -62,7 +106,9 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
 SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   SAcquireResult r;
   const int last = s.channels - 1;
-  if (s.words) {
+  if (s.averaging) {
+    r.ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, last) != 0;
+  } else if (s.words) {
     Channels<uint16_t> words{};
     r.ok = (s.namedWords ? QMR8642K_ReadDeviceAD_WORD(s.handle, s.address, words.data(), 0, last)
                          : QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, kValueRegister, words.data(), 0, last)) != 0;
@@ -75,9 +121,14 @@ SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
     return r;
   }
   if (!s.breakFlags) return r;
+  if (s.breakCoils >= 0) {
+    // The coils' result is not examined: a failed read leaves the flags as it found them.
+    QMR8642K_ReadCoils(s.handle, s.address, s.breakCoils, s.channels, r.open.data());
+    return r;
+  }
   const bool flagsOk = s.words ? QMR8642K_GetDeviceDI_Addr(s.handle, s.address, kValueRegister, r.open.data(), 0, last) != 0
                                : QMR8642K_GetDeviceDI(s.handle, s.address, r.open.data(), s.channels) != 0;
-  if (!flagsOk) {
+  if (!flagsOk && !s.quietBreaks) {
     r.open.fill(0);
     cycle.fail(QStringLiteral("获取断偶状态失败!"));
   }
@@ -130,6 +181,7 @@ void CEightChannelAIPage::TakeParams(const SParamResult& r) {
     for (int ch = 0; ch < ChannelCount(); ++ch) SetRangeLimits(ch);
   }
   if (r.convertModeOk) m_nConvertMode = r.convertMode;
+  if (r.ambientOk) m_fAmbient = r.ambient;
   CreatePanels();
   if (m_Model.enableOwner == EnableOwner::Module) {
     OnPageParamsRead();
@@ -195,7 +247,7 @@ void CEightChannelAIPage::SetControlState(int nState) {
     if (!m_Model.rangesLocked) idleOnly.push_back(eight_ids::kFirstRange + ch);
   }
   // The module-owned page locks its settings while acquiring; the others keep them usable.
-  std::vector<int> settings = {eight_ids::kExport, eight_ids::kImport};
+  std::vector<int> settings = {ExportId(id), ImportId(id)};
   if (m_Model.safeTime != SafeTime::None) settings.push_back(eight_ids::kSetSafeTime);
   for (int c : idleOnly) kiv::enableItem(this, c, ready);
   if (m_bEnablesLocked) {
@@ -203,7 +255,7 @@ void CEightChannelAIPage::SetControlState(int nState) {
     for (int ch = 0; ch < ChannelCount(); ++ch) kiv::enableItem(this, eight_ids::kFirstEnable + ch, false);
   }
   for (int c : settings) kiv::enableItem(this, c, ready || (nState == 2 && !moduleOwned));
-  for (int c : {eight_ids::kDataFormat, eight_ids::kRestoreDisplay}) kiv::enableItem(this, c, nState != 0);
+  for (int c : {eight_ids::kDataFormat, RestoreDisplayId(id)}) kiv::enableItem(this, c, nState != 0);
   kiv::enableItem(this, id.stop, nState == 2 || (nState == 1 && m_Model.stopEnabledWhenReady));
   if (nState != 0) return;
   for (int ch = 0; ch < ChannelCount(); ++ch) {
@@ -240,7 +292,10 @@ void CEightChannelAIPage::OnBnClickedStart() {
   if (m_pSaveDlg) m_pSaveDlg->SetHeader(m_strRunHeader, 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nReadInterval);
   m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .words = m_Model.readWords,
-                           .namedWords = m_Model.namedWordRead, .channels = ChannelCount(), .breakFlags = m_Model.conversion == Conversion::Temperature});
+                           .namedWords = m_Model.namedWordRead, .channels = ChannelCount(),
+                           .breakFlags = m_Model.conversion == Conversion::Temperature,
+                           .averaging = m_Model.averagingRead, .quietBreaks = m_Model.quietBreakRead,
+                           .breakCoils = m_Model.registers ? m_Model.registers->breakCoils : -1});
 }
 
 void CEightChannelAIPage::OnBnClickedStop() {

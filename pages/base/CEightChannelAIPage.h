@@ -44,6 +44,8 @@ struct SParamResult {
   uint16_t suffix = 0;
   bool convertModeOk = false;
   int convertMode = 0;
+  bool ambientOk = false;
+  float ambient = 0;  // degrees
 };
 
 // One reading of the eight raw codes.
@@ -54,6 +56,9 @@ struct SAcquireSnapshot {
   bool namedWords = false;  // words through the named call, not input register 0
   int channels = kEightChannels;
   bool breakFlags = false;
+  bool averaging = false;    // 32-bit codes through the averaging-meter read
+  bool quietBreaks = false;  // a failed break-flag read is not reported
+  int breakCoils = -1;       // the break flags as coils from here (-1: the named calls)
 };
 struct SAcquireResult {
   bool ok = false;
@@ -91,6 +96,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void OnBnClickedRestoreDisplay();
   void OnBnClickedExportConfig();
   void OnBnClickedImportConfig();
+  void OnBnClickedReadEnvTemp();
+  void OnBnClickedCalibrateTemp();
   LRESULT OnFormatChanged(const SChannelFormat* format, int nChannel);
   LRESULT OnPageParamsRead();
   LRESULT OnPageShowData();
@@ -133,6 +140,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   int m_fFullScale = 65535;
   Channels<uint8_t> m_bBreak{};  // 1: the channel's sensor is open
   int m_nConvertMode = kiv::eight_channel::kLinearMapping;
+  float m_fAmbient = 0;  // the environment temperature of the start-up read, degrees
   int ChannelCount() const { return m_Model.channels; }
 
  protected:
@@ -148,6 +156,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   // Layout (EightChannelLayout.cpp).
   void BuildChannelGrid(QWidget* group, QGridLayout* grid);
   void BuildSettingsRow(QWidget* group, QGridLayout* grid, int row);
+  int BuildAmbientRow(QWidget* group, QGridLayout* grid, int row);
   void ConnectControls();
 
   // Start-up and acquisition.

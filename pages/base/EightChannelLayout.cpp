@@ -112,16 +112,31 @@ void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, in
   if (m_Model.convertModeRegister >= 0) {
     auto* mode = kiv::makeControl<QComboBox>(eight_ids::kConvertMode, group);
     kiv::addComboItem(mode, QStringLiteral("线性映射"), kLinearMapping);
-    kiv::addComboItem(mode, QStringLiteral("温度直传(*0.1℃）"), kDirectTemperature);
+    kiv::addComboItem(mode, Utf8(m_Model.directModeCaption), kDirectTemperature);
     kiv::setComboSelection(mode, kLinearMapping);
     kiv::form::labelledRow(grid, row++, QStringLiteral("码值转换方式"), {HRow(group, {mode})});
   }
+  if (m_Model.ambient) row = BuildAmbientRow(group, grid, row);
   grid->addWidget(HRow(group, {kiv::form::button(eight_ids::kDataFormat, Utf8(m_Model.dataFormatCaption), group),
-                              kiv::form::button(eight_ids::kRestoreDisplay, QStringLiteral("恢复默认显示"), group),
-                              kiv::form::button(eight_ids::kExport, QStringLiteral("导出配置"), group),
-                              kiv::form::button(eight_ids::kImport, QStringLiteral("导入配置"), group)}),
+                              kiv::form::button(RestoreDisplayId(id), QStringLiteral("恢复默认显示"), group),
+                              kiv::form::button(ExportId(id), QStringLiteral("导出配置"), group),
+                              kiv::form::button(ImportId(id), QStringLiteral("导入配置"), group)}),
                   row, 0, 1, 2);
   grid->setColumnStretch(1, 1);
+}
+
+// "读环境温度" with its reading; the cold-junction calibration value with "校准温度".
+int CEightChannelAIPage::BuildAmbientRow(QWidget* group, QGridLayout* grid, int row) {
+  const SAmbientRow& a = *m_Model.ambient;
+  auto* reading = kiv::form::edit(a.display, group, kIntervalW);
+  reading->setReadOnly(true);
+  kiv::form::labelledRow(grid, row++, QStringLiteral("环境温度"),
+                         {HRow(group, {kiv::form::button(a.readButton, QStringLiteral("读环境温度"), group), reading,
+                                       new QLabel(QStringLiteral("℃"), group)})});
+  kiv::form::labelledRow(grid, row++, QStringLiteral("校准值"),
+                         {HRow(group, {kiv::form::edit(a.calibEdit, group, kIntervalW), new QLabel(QStringLiteral("℃"), group),
+                                       kiv::form::button(a.calibButton, QStringLiteral("校准温度"), group)})});
+  return row;
 }
 
 void CEightChannelAIPage::ConnectControls() {
@@ -142,7 +157,11 @@ void CEightChannelAIPage::ConnectControls() {
   if (m_Model.safeTime != SafeTime::None)
     kiv::onClicked(this, eight_ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
   kiv::onClicked(this, eight_ids::kDataFormat, [this] { OnBnClickedDataFormat8(); });
-  kiv::onClicked(this, eight_ids::kRestoreDisplay, [this] { OnBnClickedRestoreDisplay(); });
-  kiv::onClicked(this, eight_ids::kExport, [this] { OnBnClickedExportConfig(); });
-  kiv::onClicked(this, eight_ids::kImport, [this] { OnBnClickedImportConfig(); });
+  kiv::onClicked(this, RestoreDisplayId(id), [this] { OnBnClickedRestoreDisplay(); });
+  kiv::onClicked(this, ExportId(id), [this] { OnBnClickedExportConfig(); });
+  kiv::onClicked(this, ImportId(id), [this] { OnBnClickedImportConfig(); });
+  if (m_Model.ambient) {
+    kiv::onClicked(this, m_Model.ambient->readButton, [this] { OnBnClickedReadEnvTemp(); });
+    kiv::onClicked(this, m_Model.ambient->calibButton, [this] { OnBnClickedCalibrateTemp(); });
+  }
 }

@@ -70,12 +70,14 @@ int RangeNameIndex(std::span<const SRangeName> table, int32_t code) {
 bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChannelShow& show, int32_t raw,
                    float& value, QString& text) {
   if (model.conversion == Conversion::Temperature && show.open) {
-    text = QString::fromUtf8(kOpenSensorText);
+    text = QString::fromUtf8(model.openText);
     return true;
   }
   switch (show.showType) {
     case kShowEngineering:
-      if (model.conversion == Conversion::Temperature) {
+      if (model.conversion == Conversion::Temperature && model.engineering) {
+        value = model.engineering(show.range, raw, text);
+      } else if (model.conversion == Conversion::Temperature) {
         QString unused;
         value = show.convertMode == kDirectTemperature
                     ? float(int16_t(uint16_t(raw))) / 10.0f
@@ -99,7 +101,7 @@ bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChanne
     case kShowCustom: {
       const int full = model.conversion == Conversion::TableScale ? fullScale : kCustomFullScale;
       value = RawToValue(model.customDeviceType, uint32_t(show.range), unsigned(raw), full, show.max, show.min, 0);
-      text = QString::asprintf("%0.3f", value);
+      text = QString::asprintf(model.customFormat, double(value));
       return true;
     }
     default:
@@ -119,6 +121,12 @@ const kiv::SafeTimeRow& SafeTimeRowOf(SafeTime safeTime) {
                                            .buttonId = eight_ids::kSetSafeTime, .hint = "范围:5~65535\r\n禁用:0",
                                            .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true,
                                            .refusal = kRefusal};
+  // The plain holding register, read and written as it stands.
+  static constexpr kiv::SafeTimeRow kHolding{.call = kiv::SafeTimeCall::Holding, .reg = 514,
+                                             .editId = eight_ids::kSafeTime, .buttonId = eight_ids::kSetSafeTime,
+                                             .hint = "范围:5~65535\n不使能:0", .hintAt = kiv::SafeTimeHint::AfterButton,
+                                             .packed = true, .refusal = kRefusal};
+  if (safeTime == SafeTime::Holding) return kHolding;
   return safeTime == SafeTime::Register ? kRegister : kNamed;
 }
 

@@ -38,7 +38,7 @@ enum class ChannelCalls {
   InputRange,  // GetChanEnableSts, Get/SetInputRange_Multi, SetChanEnableSts
 };
 
-enum class SafeTime { None, Register, Named };
+enum class SafeTime { None, Register, Named, Holding };
 // Page: the enables only select what is shown; Module: read by the start-up read and written on
 // change; ReadAtOpen: as Module, but unreadable enables leave every channel enabled and locked.
 enum class EnableOwner { Page, Module, ReadAtOpen };
@@ -58,9 +58,41 @@ struct SEightChannelIds {
   int recorderFrame;
   std::span<const int> valueIds;
   std::span<const int> unitIds;
+  // The configuration buttons (0: the shared ids 1357, 1354, 1356).
+  int restoreDisplay = 0;
+  int exportConfig = 0;
+  int importConfig = 0;
 };
 
 struct SVariant;
+
+// A model whose own registers hold the channel settings: the enables as one word of bits, one
+// range code a register, the break flags as coils. A failed start-up read gives every channel
+// the defaults.
+struct SChannelRegisters {
+  int enableMask;         // holding register, bit i = channel i
+  int firstRange;         // holding registers, one per channel
+  int breakCoils;         // coils, one per channel, 1 = open sensor
+  int32_t defaultRange;   // every channel's code when the ranges are not read
+  const char* safeTimeFailure;
+  const char* enablesFailure;
+  const char* rangesFailure;
+};
+
+// The environment temperature and the cold-junction calibration of the thermocouple modules:
+// through the named calls (the module reports the temperature + 40; the calibration goes as 8
+// bits of tenths, -12.8..12.7) or through an input and a holding register (signed tenths).
+enum class AmbientCalls { Named, Registers };
+struct SAmbientRow {
+  AmbientCalls calls;
+  int readButton;
+  int display;
+  int calibEdit;
+  int calibButton;
+  int inputRegister = 0;  // Registers
+  int calibRegister = 0;  // Registers
+  bool atStart = false;   // read with the start-up read
+};
 
 struct SEightChannelModel {
   uint32_t code;              // the factory row
@@ -110,6 +142,18 @@ struct SEightChannelModel {
   // nothing); the model text when the row names it.
   void (*dataFormat)(CBaseDlgClass* page, int channels, const QString& model) = nullptr;
   bool namedWordRead = false;           // readWords through the named word call, not input register 0
+  // Thermocouple rows.
+  const SChannelRegisters* registers = nullptr;  // the channel settings through these registers
+  int rangeReadRegister = -1;           // the start-up read takes the ranges at this register (-1: as written)
+  bool averagingRead = false;           // 32-bit codes and the enables through the averaging-meter reads
+  bool quietBreakRead = false;          // a failed break-flag read is not reported; the flags stay as it left them
+  const char* directModeCaption = "温度直传(*0.1℃）";
+  const char* openText = "8888.88";     // Temperature: the text of an open sensor
+  const char* customFormat = "%0.3f";   // the text of a custom-limits value
+  // Temperature: the engineering value and text of a code (null: the shared range formatter).
+  float (*engineering)(int32_t range, int32_t raw, QString& text) = nullptr;
+  const SAmbientRow* ambient = nullptr;
+  bool importWrites = true;             // false: an import sets the page's enables and ranges only
 };
 
 // A module variant the identity's suffix selects.
@@ -136,6 +180,13 @@ constexpr int kImport = 1356;
 constexpr int kWaveFrame = 2203;
 constexpr int kConvertMode = 1344;
 }  // namespace eight_ids
+
+// The configuration buttons of a row: its own ids, else the shared ones.
+inline int RestoreDisplayId(const SEightChannelIds& id) {
+  return id.restoreDisplay ? id.restoreDisplay : eight_ids::kRestoreDisplay;
+}
+inline int ExportId(const SEightChannelIds& id) { return id.exportConfig ? id.exportConfig : eight_ids::kExport; }
+inline int ImportId(const SEightChannelIds& id) { return id.importConfig ? id.importConfig : eight_ids::kImport; }
 
 // The safe-time row of a model's safe time (not used with SafeTime::None).
 const kiv::SafeTimeRow& SafeTimeRowOf(SafeTime safeTime);

@@ -36,6 +36,10 @@ kiv::FileDialogOptions ConfigFileOptions(const QString& model) {
 // ---- ranges ----
 
 bool CEightChannelAIPage::WriteRange(int nChannel, int32_t code) {
+  if (const SChannelRegisters* g = m_Model.registers) {
+    const uint16_t word = uint16_t(code);
+    return QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, g->firstRange + nChannel, 1, &word) != 0;
+  }
   if (m_Model.rangeRegister >= 0)
     return QMR8642K_SetModeAD_Addr(Handle(), m_nAddress, m_Model.rangeRegister, code, nChannel) != 0;
   if (m_Model.channelCalls == ChannelCalls::InputRange) {
@@ -48,6 +52,11 @@ bool CEightChannelAIPage::WriteRange(int nChannel, int32_t code) {
 
 bool CEightChannelAIPage::WriteRanges(const int32_t* codes) {
   const int last = ChannelCount() - 1;
+  if (const SChannelRegisters* g = m_Model.registers) {
+    Channels<uint16_t> words{};
+    for (int ch = 0; ch < ChannelCount(); ++ch) words[size_t(ch)] = uint16_t(codes[ch]);
+    return QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, g->firstRange, ChannelCount(), words.data()) != 0;
+  }
   if (m_Model.rangeRegister >= 0)
     return QMR8642K_SetModeAD_Multi_Addr(Handle(), m_nAddress, m_Model.rangeRegister, codes, 0, last) != 0;
   if (m_Model.channelCalls == ChannelCalls::InputRange)
@@ -56,6 +65,11 @@ bool CEightChannelAIPage::WriteRanges(const int32_t* codes) {
 }
 
 bool CEightChannelAIPage::WriteEnables(const uint8_t* enables, int first, int last) {
+  if (const SChannelRegisters* g = m_Model.registers) {
+    int mask = 0;
+    for (int ch = 0; ch < ChannelCount(); ++ch) mask |= (enables[ch] ? 1 : 0) << ch;
+    return QMR8642K_WriteSingleReg(Handle(), m_nAddress, g->enableMask, mask) != 0;
+  }
   if (m_Model.channelCalls == ChannelCalls::InputRange)
     return QMR8642K_SetChanEnableSts(Handle(), m_nAddress, enables, ChannelCount()) != 0;
   return QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables, first, last) != 0;
@@ -115,7 +129,7 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
     Channels<uint8_t> enables = m_bEnable;
     enables[i] = tick;
     if (!WriteEnables(enables.data(), nChannel, nChannel)) {
-      Log(m_Model.enableOwner == EnableOwner::Module ? QStringLiteral("改变通道AI使能状态失败")
+      Log(m_Model.enableOwner == EnableOwner::Module && !m_Model.registers ? QStringLiteral("改变通道AI使能状态失败")
                                                      : QString::asprintf(m_Model.enableFailure, nChannel));
       kiv::setCheck(this, eight_ids::kFirstEnable + nChannel, m_bEnable[i]);  // back to the module's state
       return;
@@ -136,7 +150,7 @@ void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
     Channels<uint8_t> enables{};
     std::fill_n(enables.begin(), ChannelCount(), tick);
     if (!WriteEnables(enables.data(), 0, ChannelCount() - 1)) {
-      Log(m_Model.enableOwner == EnableOwner::Module
+      Log(m_Model.enableOwner == EnableOwner::Module && !m_Model.registers
               ? QStringLiteral("设置AI使能状态失败")
               : QString::asprintf(m_Model.copyEnableFailure, 0, ChannelCount() - 1));
       return;
@@ -328,6 +342,8 @@ LRESULT CEightChannelAIPage::OnPageParamsRead() {
   }
   if (m_Model.convertModeRegister >= 0)
     kiv::setComboSelection(kiv::comboItem(this, eight_ids::kConvertMode), m_nConvertMode ? kDirectTemperature : kLinearMapping);
+  if (m_Model.ambient && m_Model.ambient->atStart)
+    kiv::setItemText(this, m_Model.ambient->display, QString::asprintf("%4.1f", double(m_fAmbient)));
   SyncEnableAll();
   UpdateWaveAxis(true);
   return 0;
@@ -390,7 +406,8 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
     enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
     ranges[size_t(ch)] = cfg.nRange[ch];
   }
-  const bool enablesOk = ImportEnables(enables.data());
+  // A model whose import sets the page only: the module keeps its settings.
+  const bool enablesOk = !m_Model.importWrites || ImportEnables(enables.data());
   QStringList refused;
   if (enablesOk || m_Model.enableOwner == EnableOwner::Page) m_bEnable = enables;
   else refused << QStringLiteral("导入AI使能参数失败");
@@ -409,7 +426,7 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
 void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges,
                                        QStringList refused) {
   const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
-  if (ImportRanges(ranges.data())) m_nRange = ranges;
+  if (!m_Model.importWrites || ImportRanges(ranges.data())) m_nRange = ranges;
   else refused << QStringLiteral("导入AI量程参数失败");
   for (const QString& text : refused) kiv::messageBox(this, text, QStringLiteral("Kiv"));
   for (int ch = 0; ch < ChannelCount(); ++ch) {

@@ -11,6 +11,12 @@
 // Eight-channel register-map input pages.
 #include "pages/temperature_weighing/CQMR3769KS.h"
 #include "pages/temperature_weighing/CQMR3790.h"
+// Eight-channel thermocouple pages.
+#include "pages/temperature_weighing/CQMR3481H.h"
+#include "pages/temperature_weighing/CQMR3627.h"
+// Timer-polled thermocouple and mixed-input pages.
+#include "pages/temperature_weighing/CQMR3338.h"
+#include "pages/temperature_weighing/CQMR3766.h"
 
 namespace kiv::temperature_weighing {
 
@@ -22,6 +28,10 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3184), KIV_PAGE(CQMR3635), KIV_PAGE(CQMR3635KS),
       // eight-channel register-map input pages
       KIV_PAGE(CQMR3790), KIV_PAGE(CQMR3769KS),
+      // eight-channel thermocouple pages
+      KIV_PAGE(CQMR3481H), KIV_PAGE(CQMR3627),
+      // timer-polled thermocouple and mixed-input pages
+      KIV_PAGE(CQMR3338), KIV_PAGE(CQMR3766),
   };
   return table;
 }

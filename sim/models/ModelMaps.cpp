@@ -376,6 +376,7 @@ std::vector<ModelSpec> makeSpecs() {
   addClassicMeterSpecs(v);
   addACCurrentSpecs(v);
   addWeighingSpecs(v);
+  addTemperatureInputSpecs(v);
   addLaterMeterSpecs(v);
   addRegisterMapMeterSpecs(v);
   addLaterSeriesSpecs(v);

@@ -115,6 +115,8 @@ void addClassicMeterSpecs(std::vector<ModelSpec>& specs);
 void addACCurrentSpecs(std::vector<ModelSpec>& specs);
 // The weighing bridges (WeighingBridges.cpp).
 void addWeighingSpecs(std::vector<ModelSpec>& specs);
+// The multi-channel thermocouple modules (TemperatureInputs.cpp).
+void addTemperatureInputSpecs(std::vector<ModelSpec>& specs);
 // The later three-phase meters (LaterMeters.cpp).
 void addLaterMeterSpecs(std::vector<ModelSpec>& specs);
 // The register-map meters (RegisterMapMeters.cpp).

@@ -2,7 +2,8 @@
 // every model, pages made from this family's creator table, ticks driven one at a time.
 #pragma once
 
-#include "pages/analog_in_1/CTimerAIPage.h"
+#include "pages/analog_in_1/TimerInputModels.h"
+#include "pages/base/CTimerAIPage.h"
 #include "pages/analog_in_1/Pages.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/CodePage.h"

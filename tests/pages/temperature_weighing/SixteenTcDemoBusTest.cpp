@@ -1,4 +1,6 @@
 // The family's pages on the demo bus, acquiring, saved as pictures to look at.
+#include "pages/base/CEightChannelAIPage.h"
+#include "pages/base/CTimerAIPage.h"
 #include "pages/base/CWaveFormPopupDlg.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 
@@ -67,6 +69,46 @@ TEST_F(DemoBus, WeighingAndRegisterMapPagesAcquireAndAreSaved) {
     ASSERT_TRUE(kiv::test::click(page, kiv::register_ai::regids::kStart));
     const int target = page->Readings() + 2;
     EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Readings() >= target; }));
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m.model))));
+    ClosePage(page);
+  }
+  for (const QString& row : LogTexts()) EXPECT_FALSE(row.contains(QStringLiteral("失败"))) << row.toStdString();
+  EXPECT_EQ(m_boxes.count(), 0);
+}
+
+// The eight-channel thermocouple pages and the timer-polled pages on their demo modules.
+TEST_F(DemoBus, ThermocoupleAndTimerPagesAcquireAndAreSaved) {
+  const std::pair<const TcMember&, int> eight[] = {{kTcMembers[0], 91}, {kTcMembers[1], 92}};
+  for (const auto& [m, address] : eight) {
+    SCOPED_TRACE(m.model);
+    auto* page = MakePage<CEightChannelAIPage>(m.code, address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    page->resize(page->sizeHint());
+    EXPECT_LE(page->sizeHint().width(), 960);
+    page->show();
+    kiv::setItemText(page, 1282, QStringLiteral("50"));
+    ASSERT_TRUE(kiv::test::click(page, 1584));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 3; }));
+    ASSERT_TRUE(kiv::test::click(page, 1585));
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m.model))));
+    ClosePage(page);
+  }
+  const std::pair<const TcMember&, int> timed[] = {{kTcMembers[2], 4}, {kTcMembers[3], 93}};
+  for (const auto& [m, address] : timed) {
+    SCOPED_TRACE(m.model);
+    auto* page = MakePage<CTimerAIPage>(m.code, address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Recorder() != nullptr; }));
+    page->resize(page->sizeHint());
+    EXPECT_LE(page->sizeHint().width(), 960);
+    page->show();
+    kiv::setItemText(page, 1282, QStringLiteral("50"));
+    ASSERT_TRUE(kiv::test::click(page, 1584));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ResultsShown() >= 3; }));
+    ASSERT_TRUE(kiv::test::click(page, 1585));
     kiv::test::processEvents();
     EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m.model))));
     ClosePage(page);

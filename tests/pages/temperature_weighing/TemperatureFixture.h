@@ -1,6 +1,6 @@
 // One fixture for the temperature and weighing pages: the simulated-port fixture with one module
-// of each sixteen-channel thermocouple, weighing-bridge and register-map model (and silent ones of
-// the last two), pages made from this family's creator table.
+// of each sixteen- and eight-channel thermocouple, timer-polled, weighing-bridge and register-map
+// model (and silent ones of all but the first), pages made from this family's creator table.
 #pragma once
 
 #include "dialogs/analog/CRegisterAIPage.h"
@@ -66,6 +66,16 @@ struct RegisterMember {
 inline constexpr RegisterMember kRegisterMembers[] = {{"QMR-3790", &kModel3790, 14, 24},
                                                       {"QMR-3769KS", &kModel3769KS, 15, 25}};
 
+// The eight-channel thermocouple and the timer-polled modules, each with a silent twin 10 above.
+struct TcMember {
+  const char* model;
+  uint32_t code;
+  int address;
+};
+inline constexpr TcMember kTcMembers[] = {
+    {"QMR-3481H", 0x2481, 31}, {"QMR-3627", 0xF2950E60, 32}, {"QMR-3338", 0x3338, 33}, {"QMR-3766", 0x3766, 34}};
+inline constexpr int kSilentTwin = 10;
+
 class Temperature : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
@@ -83,11 +93,14 @@ class Temperature : public kiv::test::SimulatedPort {
         for (int address : {m.address, m.silentAddress}) AddModule(address, m.row->code);
       for (const RegisterMember& m : kRegisterMembers)
         for (int address : {m.address, m.silentAddress}) AddModule(address, m.row->code);
+      for (const TcMember& m : kTcMembers)
+        for (int address : {m.address, m.address + kSilentTwin}) AddModule(address, m.code);
     }
     SimulatedPort::SetUp();
     if (!m_demoBus) {
       for (const WeighMember& m : kWeighMembers) SetSilent(m.silentAddress, true);
       for (const RegisterMember& m : kRegisterMembers) SetSilent(m.silentAddress, true);
+      for (const TcMember& m : kTcMembers) SetSilent(m.address + kSilentTwin, true);
     }
   }
 

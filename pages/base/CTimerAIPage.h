@@ -2,10 +2,9 @@
 // Base of the timer-polled analog input pages: window timer 1 reads every channel once per tick
 // (the read runs on the page's worker, the tick's ready flag keeps ticks from overlapping), each
 // checked channel shows its value as engineering text or raw code, and one CSV row per tick goes
-// to the recorder panel. Each model page is a row of TimerAIModels plus the few hooks its Part
+// to the recorder panel. Each model page is a row of its family's table plus the few hooks its Part
 // changes: the conversion, the CSV field of a channel, what follows the shown values.
-#include "pages/analog_in_1/TimerAIModels.h"
-#include "pages/analog_in_1/TimerInputModels.h"
+#include "pages/base/TimerAIModel.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
@@ -19,12 +18,13 @@
 
 class CDialogWaveForm;
 class CSaveDataDlg_csv;
+class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QVBoxLayout;
 
-namespace kiv::analog_in_1 {
+namespace kiv::timer_ai {
 
 // What one read needs and what it brings back.
 struct STickSnapshot {
@@ -34,6 +34,8 @@ struct STickSnapshot {
   bool readAlarm = false;  // the alarm output state before the values
   bool readDI = false;     // the four digital inputs after the values
   unsigned run = 0;        // the acquisition run that asked
+  TickRead read = TickRead::DeviceAD;
+  bool breaks = false;     // WordsBreaks: the break states after the codes
 };
 struct STickResult {
   unsigned run = 0;
@@ -43,17 +45,19 @@ struct STickResult {
   int32_t alarmState = 0;
   bool diOk = false;
   std::array<uint8_t, 32> di{};
+  bool breaksOk = false;
+  std::array<uint8_t, kMaxChannels> breaks{};  // 1: the channel's sensor is open
 };
 
-}  // namespace kiv::analog_in_1
+}  // namespace kiv::timer_ai
 
 class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   Q_OBJECT
 
  public:
-  using Model = kiv::analog_in_1::STimerAIModel;
-  using Result = kiv::analog_in_1::STickResult;
-  using SInputRangeItem = kiv::analog_in_1::SInputRangeItem;
+  using Model = kiv::timer_ai::STimerAIModel;
+  using Result = kiv::timer_ai::STickResult;
+  using SInputRangeItem = kiv::timer_ai::SInputRangeItem;
 
   CTimerAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CTimerAIPage() override;
@@ -72,7 +76,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   const Model& ModelRow() const { return m_Model; }
   int Channels() const { return m_nChannelCount; }
   // The suffix variant in use (pages without variants: null).
-  const kiv::analog_in_1::STimerVariant* Variant() const { return m_pVariant; }
+  const kiv::timer_ai::STimerVariant* Variant() const { return m_pVariant; }
   bool HasDI() const { return m_bHasDI; }
   int SaveInterval() const { return m_nSaveInterval; }
   bool IsAcquiring() const { return m_bAcquiring; }
@@ -97,7 +101,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   // After every channel of a good read is shown, before its CSV row is written.
   virtual void AfterValuesShown() {}
   // A range combo's table (per-channel pages).
-  std::span<const kiv::analog_in_1::SInputRangeItem> RangeTable(int nChannel) const;
+  std::span<const kiv::timer_ai::SInputRangeItem> RangeTable(int nChannel) const;
   // Blocks beside the input group (display modules, waveform); column is the page's right column.
   virtual void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
     (void)outer;
@@ -115,7 +119,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   // Worker thread, at page start once the variant is known: the module's range codes; returns
   // their showing (UI thread). It touches no widget or page state: only its arguments and the
   // page's model row.
-  virtual kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::analog_in_1::STimerVariant* variant,
+  virtual kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant,
                                          int channels, kiv::WorkerCycle& cycle);
   // Worker thread, after the ranges: what the side blocks read at page start; returns its showing,
   // which runs before InitSideBlocks (null: nothing read).
@@ -138,7 +142,13 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   virtual void GiveStartHeader(const QString& header);
   // Start, just before timer 1 is set.
   virtual void BeforeTimerStarts() {}
+  // WordsBreaks: whether this tick reads the break states.
+  virtual bool TickReadsBreaks() const { return false; }
+  // The recorder panel's frame.
+  int RecorderFrame() const;
 
+  // Fills a range combo with a table's texts, each with its code.
+  static void FillRanges(QComboBox* combo, std::span<const SInputRangeItem> table);
   // The header of the checked channels: "Time", then each channel's field.
   QString ChannelsHeader() const;
   // The input-type list in use (a variant's own, else the row's).
@@ -160,19 +170,21 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
 
   const Model& m_Model;
   int32_t m_nInputType = 0;  // common pages: the range code of every channel
-  std::array<int32_t, kiv::analog_in_1::kMaxChannels> m_nRange{};  // per-channel pages
-  std::array<int32_t, kiv::analog_in_1::kMaxChannels> m_nRaw{};
-  std::array<float, kiv::analog_in_1::kMaxChannels> m_fValue{};
+  std::array<int32_t, kiv::timer_ai::kMaxChannels> m_nRange{};  // per-channel pages
+  std::array<int32_t, kiv::timer_ai::kMaxChannels> m_nRaw{};
+  std::array<float, kiv::timer_ai::kMaxChannels> m_fValue{};
   int m_nDisplayType = 0;
   int m_nInterval = 0;
   int m_bReady = 0;
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // owned through the widget tree
   int m_nChannelCount = 0;
   int32_t m_nVoltageCode = 0;  // channels 8 and up (0: their own code)
-  const kiv::analog_in_1::STimerVariant* m_pVariant = nullptr;
+  const kiv::timer_ai::STimerVariant* m_pVariant = nullptr;
   bool m_bHasDI = false;
-  std::array<uint8_t, kiv::analog_in_1::kDiCount> m_byDIState{};
+  std::array<uint8_t, kiv::timer_ai::kDiCount> m_byDIState{};
   int m_nSaveInterval = 0;
+  bool m_bBreaksOk = false;  // the tick's break states were read
+  std::array<uint8_t, kiv::timer_ai::kMaxChannels> m_byBreak{};
 
  private:
   void BuildInputGroup(QGroupBox* outer, QVBoxLayout* column);
@@ -183,7 +195,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   void BuildSettings(QWidget* group, QGridLayout* grid);
   // Worker thread: every read at page start, in order; returns their showing.
   kiv::FirstReadsShow ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle);
-  const kiv::analog_in_1::STimerVariant* VariantOf(uint16_t suffix) const;
+  const kiv::timer_ai::STimerVariant* VariantOf(uint16_t suffix) const;
   void ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& ranges, const kiv::FirstReadsShow& sideBlocks);
   void ApplyVariant(uint16_t suffix);
   void ShowChannelCount();
@@ -201,7 +213,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   };
   std::vector<SBlock> m_Blocks;
 
-  using Reader = kiv::PageWorker<kiv::analog_in_1::STickSnapshot, Result>;
+  using Reader = kiv::PageWorker<kiv::timer_ai::STickSnapshot, Result>;
   std::unique_ptr<Reader> m_pReader;
   kiv::FirstReads m_FirstReads{this};
   bool m_bAcquiring = false;

@@ -1,6 +1,6 @@
 // The timer page's suffix variants: the identity read at initialisation picks a row of the page's
 // variant table (caption, model text, channel count, DI lamps, frames), and the DI lamp block.
-#include "pages/analog_in_1/CTimerAIPage.h"
+#include "pages/base/CTimerAIPage.h"
 
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
@@ -11,7 +11,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-using namespace kiv::analog_in_1;
+using namespace kiv::timer_ai;
 
 namespace {
 

@@ -1,0 +1,151 @@
+#include "pages/temperature_weighing/CQMR3338.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/AnalogRange.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+using namespace kiv::timer_ai;
+namespace q = kiv::temperature_weighing::q3338;
+
+namespace {
+
+constexpr int kBValueRegister = 224;   // 16 bits, high byte first
+constexpr int kRntcRegister = 225;     // a float's four bytes in memory order
+constexpr int32_t kFirstTc = 16, kLastTc = 22;  // thermocouple codes
+constexpr int kNtcEditW = 50;          // dialog units
+
+}  // namespace
+
+// ---- template ----
+
+void CQMR3338::CreateControls(unsigned nIDTemplate) {
+  CTimerAIPage::CreateControls(nIDTemplate);
+  kiv::onClicked(this, q::kCopyRange, [this] { OnBnClickedCopyRange(); });
+  for (int ch = 0; ch < kChannels; ++ch) kiv::onClicked(this, q::kFirstCheck + ch, [this, ch] { OnBnClickedChannel(ch); });
+  kiv::onClicked(this, q::kReadEnvTemp, [this] { OnBnClickedReadEnvTemp(); });
+  kiv::onClicked(this, q::kCalibrate, [this] { OnBnClickedCalibrateTemp(); });
+  kiv::onClicked(this, q::kSetBValue, [this] { OnBnClickedSetBValue(); });
+  kiv::onClicked(this, q::kSetRntc, [this] { OnBnClickedSetRntc(); });
+}
+
+// The waveform, then the cold junction and the NTC parameters under it.
+void CQMR3338::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
+  BuildWaveFrame(outer, column);
+  auto* group = new QGroupBox(QStringLiteral("冷端与NTC参数"), outer);
+  auto* grid = new QGridLayout(group);
+  const auto row = [&](int r, int buttonId, const char* caption, int editId, const char* unit) {
+    grid->addWidget(kiv::form::button(buttonId, QString::fromUtf8(caption), group), r, 0);
+    grid->addWidget(kiv::form::edit(editId, group, kNtcEditW), r, 1);
+    if (unit) grid->addWidget(new QLabel(QString::fromUtf8(unit), group), r, 2);
+  };
+  row(0, q::kReadEnvTemp, "读取环境温度", q::kEnvTemp, "℃");
+  row(1, q::kCalibrate, "校准温度", q::kCalibValue, "℃");
+  row(2, q::kSetBValue, "B值设置", q::kBValue, nullptr);
+  row(3, q::kSetRntc, "Rntc标称值设置", q::kRntc, "kΩ");
+  grid->setColumnStretch(3, 1);
+  column->addWidget(group);
+}
+
+// ---- start-up ----
+
+// Worker thread: the twelve ranges (not tested: a failed read leaves them 0) and the enables.
+kiv::FirstReadsShow CQMR3338::ReadRanges(int32_t h, int address, const STimerVariant*, int channels,
+                                         kiv::WorkerCycle&) {
+  std::array<int32_t, kChannels> codes{};
+  QMR8642K_AIGetRng(h, address, codes.data(), 0, channels - 1, 2);
+  std::array<uint8_t, kChannels> enables{};
+  const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, channels - 1) != 0;
+  return [this, codes, enables, enablesOk] {
+    for (int ch = 0; ch < kChannels; ++ch) {
+      m_nRange[size_t(ch)] = codes[size_t(ch)];
+      kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(ch)]), RangeIndex(m_Model.table, codes[size_t(ch)]));
+      TakeRangeLimits(ch);
+    }
+    // Unread enables: every box stays ticked, and the page counts every channel as enabled.
+    if (enablesOk) {
+      for (int ch = 0; ch < kChannels; ++ch) m_byEnable[size_t(ch)] = enables[size_t(ch)] ? 1 : 0;
+    } else {
+      m_byEnable.fill(1);
+    }
+    ShowEnables();
+  };
+}
+
+// Worker thread: the B value and the nominal resistance.
+kiv::FirstReadsShow CQMR3338::ReadSideBlocks(int32_t h, int address) {
+  uint8_t b[2] = {};
+  const bool bOk = QMR8642K_ReadMultiRegs(h, address, kBValueRegister, 1, b) != 0;
+  uint8_t r[4] = {};
+  const bool rOk = QMR8642K_ReadMultiRegs(h, address, kRntcRegister, 2, r) != 0;
+  return [this, bOk, b0 = b[0], b1 = b[1], rOk, rntc = std::to_array(r)] {
+    if (bOk) {
+      m_nBValue = b0 * 256 + b1;
+      kiv::setItemText(this, q::kBValue, QString::number(m_nBValue));
+    } else {
+      Log(QStringLiteral("获取B值失败"));
+    }
+    if (rOk) {
+      std::memcpy(&m_fRntc, rntc.data(), sizeof m_fRntc);
+      kiv::setItemText(this, q::kRntc, QString::asprintf("%f", double(m_fRntc)));
+    } else {
+      Log(QStringLiteral("获取Rntc失败"));
+    }
+  };
+}
+
+void CQMR3338::InitSideBlocks() {
+  m_pWaveForm = MakeWaveForm();
+  UpdateWaveRange();
+}
+
+void CQMR3338::ShowEnables() {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const bool on = m_byEnable[size_t(ch)] != 0;
+    kiv::setCheck(this, q::kFirstCheck + ch, on ? kiv::BST_CHECKED : 0);
+    kiv::enableItem(this, m_Model.valueIds[size_t(ch)], on);
+    if (!on) kiv::setItemText(this, m_Model.valueIds[size_t(ch)], QStringLiteral(" "));
+  }
+}
+
+void CQMR3338::TakeRangeLimits(int nChannel) {
+  const size_t i = size_t(nChannel);
+  GetRangeLimits(uint32_t(m_nRange[i]), m_fRangeMin[i], m_fRangeMax[i], m_strUnit[i]);
+}
+
+// ---- acquisition ----
+
+void CQMR3338::BeforeTimerStarts() {
+  if (m_pWaveForm) m_pWaveForm->ClearData();
+}
+
+float CQMR3338::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
+  const int32_t code = RangeCode(nChannel);
+  const float value = FormatRangeValueFine(uint32_t(code), unsigned(nRaw), text);
+  if (code >= kFirstTc && code <= kLastTc && m_bBreaksOk && m_byBreak[size_t(nChannel)])
+    text = QStringLiteral("8888.8 ");  // burnt out
+  return value;
+}
+
+QString CQMR3338::ChannelHeaderField(int nChannel) const {
+  return QStringLiteral("AI%1(%2)").arg(nChannel).arg(m_strUnit[size_t(nChannel)]);
+}
+
+// The value without its unit: the text up to its first blank.
+QString CQMR3338::ChannelRowField(int, const QString& text) const {
+  const qsizetype blank = text.indexOf(QLatin1Char(' '));
+  return blank < 0 ? text : text.left(blank);
+}
+
+void CQMR3338::AfterValuesShown() {
+  if (m_pWaveForm) m_pWaveForm->AddSamplesAndDraw(m_fValue.data(), m_nRaw.data());
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Page of the QMR-3338: twelve thermocouple, RTD and millivolt inputs on the timer page, each
+// with its own range written at once, module-owned channel enables, burn-out flags, a waveform of
+// the ticked channels, the cold junction with its calibration and the NTC parameters (B value and
+// nominal resistance).
+#include "pages/base/CDialogWaveForm.h"
+#include "pages/base/CTimerAIPage.h"
+#include "pages/temperature_weighing/TimerPageModels.h"
+
+#include <array>
+
+class CQMR3338 : public CTimerAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3338(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CTimerAIPage(kiv::temperature_weighing::kModel3338, row, nComPort, nAddress) {}
+
+  void OnCbnSelchangeRange(int nChannel) override;
+  void OnCbnSelchangeDisplayType() override;
+  void OnBnClickedCopyRange();
+  void OnBnClickedChannel(int nChannel);
+  void OnBnClickedReadEnvTemp();
+  void OnBnClickedCalibrateTemp();
+  void OnBnClickedSetBValue();
+  void OnBnClickedSetRntc();
+
+  void UpdateWaveRange();
+  // The first ticked channel sets m_nFirstTicked; true when one is ticked and all ticked share its range.
+  bool AllTickedSameRange();
+
+  int BValue() const { return m_nBValue; }
+  float Rntc() const { return m_fRntc; }
+  uint8_t Enable(int nChannel) const { return m_byEnable[size_t(nChannel)]; }
+  const QString& Unit(int nChannel) const { return m_strUnit[size_t(nChannel)]; }
+  const SWaveRange& WaveRange() const { return m_WaveRange; }
+  CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
+  QString ChannelHeaderField(int nChannel) const override;
+  QString ChannelRowField(int nChannel, const QString& text) const override;
+  void AfterValuesShown() override;
+  void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
+  void InitSideBlocks() override;
+  void BeforeTimerStarts() override;
+  kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant, int channels,
+                                 kiv::WorkerCycle& cycle) override;
+  kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) override;
+
+ private:
+  static constexpr int kChannels = kiv::temperature_weighing::q3338::kChannels;
+  void TakeRangeLimits(int nChannel);
+  void ShowEnables();
+
+  std::array<uint8_t, kChannels> m_byEnable{};
+  std::array<QString, kChannels> m_strUnit;
+  std::array<float, kChannels> m_fRangeMax{}, m_fRangeMin{};
+  int m_nBValue = 0;
+  float m_fRntc = 0;  // kΩ
+  int m_nFirstTicked = 0;
+  SWaveRange m_WaveRange;
+  CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree
+};

@@ -1,0 +1,165 @@
+#include "pages/temperature_weighing/CQMR3766.h"
+
+#include "pages/base/AnalogRange.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+using namespace kiv::timer_ai;
+namespace q3766 = kiv::temperature_weighing::q3766;
+
+namespace {
+
+constexpr int32_t kFirstTemperatureCode = 16, kLastTemperatureCode = 113;
+constexpr int kParamEditW = 40, kParamComboW = 96;  // dialog units
+
+uint16_t Word(const STestParams& p, size_t at) {
+  uint16_t w;
+  std::memcpy(&w, p.b + at, sizeof w);
+  return w;
+}
+
+bool TemperatureCode(int32_t code) { return code >= kFirstTemperatureCode && code <= kLastTemperatureCode; }
+
+}  // namespace
+
+// ---- template ----
+
+void CQMR3766::CreateControls(unsigned nIDTemplate) {
+  CTimerAIPage::CreateControls(nIDTemplate);
+  kiv::onClicked(this, q3766::kFollow, [this] { OnBnClickedFollowAI0Range(); });
+  for (int ch = 0; ch < kChannels; ++ch)
+    kiv::onClicked(this, q3766::kFirstCheck + ch, [this, ch] { OnBnClickedChannelEnable(ch); });
+  kiv::onClicked(this, q3766::kReadEnvTemp, [this] { OnBnClickedReadEnvTemp(); });
+  kiv::onClicked(this, q3766::kApply, [this] { OnBnClickedApplyTestParams(); });
+  kiv::onClicked(this, q3766::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
+  connect(kiv::itemAs<QLineEdit>(this, q3766::kColdFixed), &QLineEdit::editingFinished, this,
+          [this] { OnEnKillfocusColdFixedValue(); });
+  connect(kiv::itemAs<QLineEdit>(this, q3766::kFilter), &QLineEdit::editingFinished, this,
+          [this] { OnEnKillfocusFilterConstant(); });
+}
+
+void CQMR3766::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
+  auto* group = new QGroupBox(QStringLiteral("测试参数"), outer);
+  auto* grid = new QGridLayout(group);
+  const auto combo = [group](int id, std::initializer_list<const char*> items) {
+    auto* c = kiv::makeControl<QComboBox>(id, group);
+    c->setFixedWidth(kiv::dluX(c->font(), kParamComboW));
+    for (const char* text : items) kiv::addComboItem(c, QString::fromUtf8(text));
+    return c;
+  };
+  int r = 0;
+  kiv::form::labelledRow(grid, r++, QStringLiteral("电源频率"), {combo(q3766::kFrequency, {"50Hz", "60Hz"})});
+  kiv::form::labelledRow(grid, r++, QStringLiteral("数字滤波时间常数"), {kiv::form::edit(q3766::kFilter, group, kParamEditW)});
+  kiv::form::labelledRow(grid, r++, QStringLiteral("冷端选择"),
+                         {combo(q3766::kColdSelect, {"0:固定值", "1:内部冷端传感器", "2:外部通道"})});
+  kiv::form::labelledRow(grid, r++, QStringLiteral("冷端固定值"), {kiv::form::edit(q3766::kColdFixed, group, kParamEditW)});
+  kiv::form::labelledRow(grid, r++, QStringLiteral("冷端通道"), {combo(q3766::kColdChannel, {"0", "1", "2", "3", "4", "5"})});
+  kiv::form::labelledRow(grid, r++, QStringLiteral("冷端补尝修正值"),
+                         {kiv::form::edit(q3766::kCorrection, group, kParamEditW)});
+  kiv::form::labelledRow(grid, r++, QStringLiteral("测量模式"), {combo(q3766::kMeasureMode, {"0:普通模式", "1:慢速模式"})});
+  grid->addWidget(kiv::form::button(q3766::kApply, QStringLiteral("应用"), group), r++, 1, Qt::AlignLeft);
+  auto* reading = kiv::form::edit(q3766::kEnvTemp, group, kParamEditW);
+  reading->setReadOnly(true);
+  auto* ambient = new QWidget(group);
+  auto* line = new QHBoxLayout(ambient);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->addWidget(kiv::form::button(q3766::kReadEnvTemp, QStringLiteral("读取"), ambient));
+  line->addWidget(reading);
+  line->addWidget(new QLabel(QStringLiteral("℃"), ambient));
+  line->addStretch(1);
+  kiv::form::labelledRow(grid, r++, QStringLiteral("环境温度"), {ambient});
+  kiv::safeTimeRow(grid, r, group, kiv::temperature_weighing::SafeTime3766());
+  grid->setColumnStretch(2, 1);
+  column->addWidget(group);
+}
+
+// ---- start-up ----
+
+// Worker thread: each channel's range (not tested: what the read leaves is used) and the enables.
+kiv::FirstReadsShow CQMR3766::ReadRanges(int32_t h, int address, const STimerVariant*, int, kiv::WorkerCycle&) {
+  std::array<int32_t, kChannels> codes{};
+  for (int ch = 0; ch < kChannels; ++ch) QMR8642K_AMM_AD_GetInputRange(h, address, &codes[size_t(ch)], ch);
+  std::array<uint8_t, kChannels> enables{};
+  const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, kChannels - 1) != 0;
+  return [this, codes, enables, enablesOk] {
+    for (int ch = 0; ch < kChannels; ++ch) {
+      m_nRange[size_t(ch)] = codes[size_t(ch)];
+      kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(ch)]), RangeIndex(m_Model.table, codes[size_t(ch)]));
+      // Unread enables: every box stays ticked, and the page counts every channel as enabled.
+      m_byEnable[size_t(ch)] = !enablesOk || enables[size_t(ch)] ? 1 : 0;
+      kiv::setCheck(this, q3766::kFirstCheck + ch, m_byEnable[size_t(ch)] ? kiv::BST_CHECKED : 0);
+      ShowEnable(ch);
+    }
+  };
+}
+
+// Worker thread: the identity (only its failure is noted), the test parameters, the safe time.
+kiv::FirstReadsShow CQMR3766::ReadSideBlocks(int32_t h, int address) {
+  _QMR8642K_DEVICE_INFO info{};
+  const bool infoOk = QMR8642K_GetDeviceInfo(h, address, &info) != 0;
+  STestParams params{};
+  const bool paramsOk = QMR8642K_GetTestPara(h, address, &params) != 0;
+  int32_t time = 0;
+  QMR8642K_GetDevSafeTime(h, address, &time);  // not tested: what it leaves is shown
+  return [this, infoOk, params, paramsOk, time] {
+    if (!infoOk) Log(QStringLiteral("获取设备信息失败，或将引起不可预计问题"));
+    if (paramsOk) {
+      m_TestParams = params;
+      ShowTestParams();
+    } else {
+      Log(QStringLiteral("获取设备测试参数失败"));
+    }
+    m_nSafeTime = time;
+    kiv::ShowSafeTime(this, kiv::temperature_weighing::SafeTime3766(), time);
+  };
+}
+
+void CQMR3766::ShowTestParams() {
+  const STestParams& p = m_TestParams;
+  kiv::setComboSelection(kiv::comboItem(this, q3766::kFrequency), p.b[q3766::kFrequencyByte]);
+  kiv::setComboSelection(kiv::comboItem(this, q3766::kColdSelect), p.b[q3766::kColdSelectByte]);
+  kiv::setComboSelection(kiv::comboItem(this, q3766::kColdChannel), p.b[q3766::kColdChannelByte]);
+  kiv::setComboSelection(kiv::comboItem(this, q3766::kMeasureMode), p.b[q3766::kModeByte]);
+  kiv::setItemText(this, q3766::kColdFixed, QString::number(Word(p, q3766::kColdFixedWord)));
+  kiv::setItemText(this, q3766::kFilter, QString::number(p.b[q3766::kFilterByte]));
+  kiv::setItemText(this, q3766::kCorrection, QString::number(Word(p, q3766::kCorrectionWord)));
+}
+
+void CQMR3766::ShowEnable(int nChannel) {
+  const int valueId = m_Model.valueIds[size_t(nChannel)];
+  const bool on = m_byEnable[size_t(nChannel)] != 0;
+  kiv::enableItem(this, valueId, on);
+  if (!on) kiv::setItemText(this, valueId, QStringLiteral(" "));
+}
+
+// ---- acquisition ----
+
+// The break states are read once a tick, when a shown channel is on a temperature range.
+bool CQMR3766::TickReadsBreaks() const {
+  if (m_nDisplayType != 0) return false;
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (ChannelChecked(ch) && TemperatureCode(m_nRange[size_t(ch)])) return true;
+  return false;
+}
+
+float CQMR3766::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
+  const int32_t code = m_nRange[size_t(nChannel)];
+  const float value = FormatRangeValueFine(uint32_t(code), unsigned(nRaw), text);
+  if (code == 13 || code == 130)
+    text = QString::asprintf("%.4fV", double(value));
+  else if (code == 129 || code == 2 || code == 3)
+    text = QString::asprintf("%.4fmV", double(value));
+  if (TemperatureCode(code) && m_bBreaksOk && m_byBreak[size_t(nChannel)] == 1) text = QStringLiteral("8888.8");
+  return value;
+}

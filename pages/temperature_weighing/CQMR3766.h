@@ -1,0 +1,50 @@
+#pragma once
+// Page of the QMR-3766: six inputs for voltage, current, RTD or thermocouple on the timer page,
+// each with its own range written at once, module-owned channel enables, break states on the
+// temperature ranges, the module's test parameters (supply frequency, filter, cold junction,
+// measuring mode) and the safe-communication time. It has a recorder and no waveform.
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CTimerAIPage.h"
+#include "pages/temperature_weighing/TimerPageModels.h"
+
+#include <array>
+
+class CQMR3766 : public CTimerAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3766(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CTimerAIPage(kiv::temperature_weighing::kModel3766, row, nComPort, nAddress) {}
+
+  void OnCbnSelchangeRange(int nChannel) override;
+  void OnBnClickedFollowAI0Range();
+  void OnBnClickedChannelEnable(int nChannel);
+  void OnBnClickedReadEnvTemp();
+  void OnEnKillfocusColdFixedValue();
+  void OnEnKillfocusFilterConstant();
+  void OnBnClickedApplyTestParams();
+  void OnBnClickedSetSafeTime();
+
+  const STestParams& TestParams() const { return m_TestParams; }
+  uint8_t Enable(int nChannel) const { return m_byEnable[size_t(nChannel)]; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
+  float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
+  bool TickReadsBreaks() const override;
+  kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant, int channels,
+                                 kiv::WorkerCycle& cycle) override;
+  kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) override;
+
+ private:
+  static constexpr int kChannels = kiv::temperature_weighing::q3766::kChannels;
+  // One edit of the test parameters against its limits: out of range, the limit's text and a log row.
+  void CheckTestParam(int id, int min, int max, const char* logText);
+  void ShowTestParams();
+  void ShowEnable(int nChannel);
+
+  std::array<uint8_t, kChannels> m_byEnable{};
+  STestParams m_TestParams{};
+  int32_t m_nSafeTime = 0;
+};

@@ -1,0 +1,64 @@
+#include "pages/temperature_weighing/TimerPageModels.h"
+
+namespace kiv::temperature_weighing {
+
+using namespace kiv::timer_ai;
+
+namespace {
+
+constexpr int kTimerChecks[] = {1262, 1263, 1264, 1265, 1266, 1267, 1268, 1269, 1270, 1271, 1272, 1273};
+constexpr int kTimerValues[] = {1210, 1211, 1212, 1213, 1214, 1015, 1016, 1017, 1018, 1019, 1020, 1021};
+constexpr int kTimerRanges[] = {1334, 1335, 1336, 1337, 1338, 1339, 1340, 1341, 1342, 1343, 1344, 1345};
+constexpr int kTimerCaption = 1610;
+
+constexpr SInputRangeItem kRanges3338[] = {
+    {"-50～+50mV", 2},      {"-100 ～ +100mV", 3},    {"-500 ～ +500mV", 5},  {"Pt100(385)(-200～600℃)", 32},
+    {"Cu50(-50～150℃)", 64}, {"Cu100(-50～150℃)", 65}, {"BA1(-200～650℃)", 66}, {"BA2(-200～650℃)", 67},
+    {"G53(-50～150℃)", 68},  {"S型(0～1768℃)", 21},    {"J型(0～1200℃)", 16},  {"K型(0～1300℃)", 17},
+    {"T型(-200～400℃)", 18}, {"E型(0～1000℃)", 19},    {"R型(0～1700℃)", 20}};
+
+constexpr SInputRangeItem kRanges3766[] = {
+    {"-20 ～ +20mV", 129},      {"-50 ～ +50mV", 2},         {"-100 ～ +100mV", 3},      {"0 ～ +5.0V", 13},
+    {"1 ～ +5.0V", 130},        {"0～+10mA", 0},             {"0～+20mA", 11},           {"4～+20mA", 12},
+    {"Pt100(-200℃～600℃)", 32}, {"Cu50(-50℃～150℃)", 64},   {"Cu100(-50℃～150℃)", 65}, {"BA1(-200℃～650℃)", 66},
+    {"BA2(-200℃～650℃)", 67},   {"G53(-50℃～150℃)", 68},    {"J型(0～1200℃)", 16},      {"K型(0～1300℃)", 17},
+    {"T型(-200～400℃)", 18},    {"E型(0～1000℃)", 19},      {"R型(0～1700℃)", 20},      {"S型(0～1768℃)", 21},
+    {"B型(250～1800℃)", 113}};
+
+constexpr int kTimerInterval = 1000;
+
+}  // namespace
+
+const STimerAIModel kModel3338{
+    .code = 0x3338, .caption = "QMR-3338(12路热电偶模拟量输入)", .captionId = kTimerCaption, .shownCaption = nullptr,
+    .inputGroup = "通道设置", .channels = q3338::kChannels,
+    .ids = {.displayType = 1209, .interval = 1282, .start = 1584, .stop = 1585, .follow = q3338::kCopyRange,
+            .waveFrame = 2569},
+    .checkIds = kTimerChecks, .checkText = "通道%1", .valueIds = kTimerValues, .rangeIds = kTimerRanges,
+    .rangeKind = RangeKind::PerChannel, .table = kRanges3338, .oddTable = {}, .inputTypeLabel = "",
+    .displayTypeLabel = "显示类型", .intervalLabel = "读数间隔", .intervalRule = IntervalRule::Exchange,
+    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败",
+    .logReadFailure = false, .readIdentity = false, .display = nullptr, .tickRead = TickRead::ValuesBurnouts,
+    .defaultInterval = kTimerInterval, .followCaption = "量程向下复制", .recorderFrame = 1726};
+
+const STimerAIModel kModel3766{
+    .code = 0x3766, .caption = "QMR-3766(6路电压/电流/热电阻/热电偶模拟量输入)", .captionId = kTimerCaption,
+    .shownCaption = nullptr, .inputGroup = "通道设置", .channels = q3766::kChannels,
+    .ids = {.displayType = 1209, .interval = 1282, .start = 1584, .stop = 1585, .follow = q3766::kFollow},
+    .checkIds = std::span(kTimerChecks, q3766::kChannels), .checkText = "AI%1",
+    .valueIds = std::span(kTimerValues, q3766::kChannels), .rangeIds = std::span(kTimerRanges, q3766::kChannels),
+    .rangeKind = RangeKind::PerChannel, .table = kRanges3766, .oddTable = {}, .inputTypeLabel = "",
+    .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange,
+    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败",
+    .logReadFailure = true, .readIdentity = false, .display = nullptr, .tickRead = TickRead::WordsBreaks,
+    .defaultInterval = kTimerInterval, .followCaption = "量程跟随AI0"};
+
+const kiv::SafeTimeRow& SafeTime3766() {
+  static constexpr kiv::SafeTimeRow kRow{.call = kiv::SafeTimeCall::Named, .editId = q3766::kSafeTime,
+                                         .buttonId = q3766::kSetSafeTime, .hint = "范围:5~65535\n禁用:0",
+                                         .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true,
+                                         .refusal = "请输入5~65535范围内的整数(0为禁用)"};
+  return kRow;
+}
+
+}  // namespace kiv::temperature_weighing

@@ -1,0 +1,229 @@
+// The eight-channel thermocouple pages (QMR-3481H on the named calls, QMR-3627 on its own
+// registers) against the simulated modules: the conversions, the start-up read of a silent module,
+// acquisition with break flags, the calibration limits and refused writes.
+#include "pages/base/CEightChannelAIPage.h"
+#include "pages/temperature_weighing/EightTcModels.h"
+#include "tests/pages/temperature_weighing/TemperatureFixture.h"
+
+using namespace twtest;
+using namespace qmrmap;
+namespace ec = kiv::eight_channel;
+
+namespace {
+
+constexpr int kAddr3481H = 31, kAddr3627 = 32;
+constexpr int kCalibrate = 1353;
+constexpr int kStart = 1584, kStop = 1585;
+
+QString Convert(const ec::SEightChannelModel& row, const ec::SChannelShow& show, int32_t raw) {
+  float value = 0;
+  QString text;
+  ec::ConvertSample(row, 65535, show, raw, value, text);
+  return text;
+}
+
+}  // namespace
+
+TEST(EightTcConversion, CodeToTemperature3627OverEachThermocoupleSpan) {
+  const struct {
+    int32_t range, raw;
+    const char* text;
+  } cases[] = {{17, 65535, "1300.00"}, {17, 0, "0.00"},     {18, 32768, "100.00"}, {22, 0, "250.00"},
+               {16, 65535, "1200.00"}, {23, 1000, "8888.8"}, {3, 0, "8888.8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    SCOPED_TRACE(c.raw);
+    QString text;
+    const float value = CodeToTemperature3627(c.range, c.raw, text);
+    EXPECT_EQ(text, QString::fromUtf8(c.text));
+    if (text == QStringLiteral("8888.8")) {
+      EXPECT_FLOAT_EQ(value, 8888.8f);
+    }
+  }
+}
+
+// Each row's texts: direct mode tenths, open sensors, custom limits with one decimal.
+TEST(EightTcConversion, RowsFormatDirectOpenAndCustomValues) {
+  const struct {
+    const ec::SEightChannelModel* row;
+    ec::SChannelShow show;
+    int32_t raw;
+    const char* text;
+  } cases[] = {
+      {&kModel3481H, {.range = 112, .convertMode = ec::kDirectTemperature}, 2534, "253.4"},
+      {&kModel3481H, {.range = 112, .convertMode = ec::kDirectTemperature}, 65436, "-10.0"},  // signed tenths
+      {&kModel3481H, {.range = 112, .open = true}, 2534, "8888.88"},
+      {&kModel3481H, {.range = 112, .showType = ec::kShowRaw}, 2534, "2534"},
+      {&kModel3627, {.range = 17}, 65535, "1300.00"},
+      {&kModel3627, {.range = 17, .open = true}, 65535, "8888.8"},
+      {&kModel3627, {.range = 17, .showType = ec::kShowCustom, .max = 100, .min = 0}, 65535, "100.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Convert(*c.row, c.show, c.raw), QString::fromUtf8(c.text));
+  }
+}
+
+TEST_F(Temperature, SilentThermocoupleModulesStartWithTheirDefaults) {
+  auto* h = MakePage<CEightChannelAIPage>(0x2481, kAddr3481H + kSilentTwin);
+  ASSERT_NE(h, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return h->ParamsShown(); }));
+  for (const char* text : {"获取安全通信时间失败", "读取环境温度失败", "获取AI通道使能状态失败", "获取AI量程状态失败",
+                           "获取数据转换方式失败"})
+    EXPECT_EQ(LogCount(QString::fromUtf8(text)), 1) << text;
+  ClearLog();
+  auto* r = MakePage<CEightChannelAIPage>(0xF2950E60, kAddr3627 + kSilentTwin);
+  ASSERT_NE(r, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return r->ParamsShown(); }));
+  for (const char* text : {"获取安全通信时间失败！", "获取AI通道使能状态失败！", "获取AI量程状态失败"})
+    EXPECT_EQ(LogCount(QString::fromUtf8(text)), 1) << text;
+  for (int ch = 0; ch < 8; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_FALSE(Checked(h, 1262 + ch)) << "the 3481H keeps its enables off";
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(h, 1334 + ch)), -1);
+    EXPECT_TRUE(Checked(r, 1262 + ch)) << "the 3627 enables every channel";
+    EXPECT_EQ(kiv::comboItem(r, 1334 + ch)->currentText(), QStringLiteral("K型(0～1300℃)"));
+  }
+  EXPECT_EQ(Text(h, 1283), QStringLiteral("0"));
+  EXPECT_EQ(Text(r, 1283), QStringLiteral("0"));
+  ClosePage(h);
+  ClosePage(r);
+}
+
+// The module's settings come up on the page; a reading shows the code's temperature and an open
+// thermocouple's mark, and the CSV row carries the same texts.
+TEST_F(Temperature, ThermocouplePage3627ReadsItsRegistersAndRecordsBreakMarks) {
+  for (int ch = 0; ch < 8; ++ch) SetValue(kAddr3627, bAiEnable, ch, ch < 3 ? 1 : 0);  // word 220 = 0x0007
+  SetValue(kAddr3627, bAiRange, 1, 18);
+  SetValue(kAddr3627, bAiBurnout, 2, 1);
+  for (int ch = 0; ch < 3; ++ch) HoldRaw(kAddr3627, ch, 65535);
+  auto* page = MakePage<CEightChannelAIPage>(0xF2950E60, kAddr3627);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+  EXPECT_TRUE(Checked(page, 1262));
+  EXPECT_FALSE(Checked(page, 1265));
+  EXPECT_EQ(kiv::comboItem(page, 1335)->currentText(), QStringLiteral("T型(-200～400℃)"));
+  const QString path = m_dir.filePath(QStringLiteral("tc8.csv"));
+  kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+  page->show();
+  kiv::setItemText(page, 1282, QStringLiteral("5"));
+  ASSERT_TRUE(kiv::test::click(page, kStart));
+  EXPECT_FALSE(kiv::isItemEnabled(page, 1262)) << "the channel boxes lock while acquiring";
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 2; }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 2; }));
+  ASSERT_TRUE(kiv::test::click(page, kStop));
+  EXPECT_EQ(Text(page, 1374), QStringLiteral("1300.00"));
+  EXPECT_EQ(Text(page, 2453), QStringLiteral("400.00"));
+  EXPECT_EQ(Text(page, 1352), QStringLiteral("8888.8"));
+  EXPECT_EQ(Text(page, 2454), QString()) << "a disabled channel shows nothing";
+  const QStringList lines = kiv::test::RecordedLines(path);
+  EXPECT_EQ(lines[0], kiv::test::CsvFields({"Time", "AI0(℃)", "AI1(℃)", "AI2(℃)"}));
+  EXPECT_TRUE(lines[1].endsWith(kiv::test::CsvFields({"1300.00", "400.00", "8888.8"}))) << lines[1].toStdString();
+  ClosePage(page);
+}
+
+TEST_F(Temperature, ThermocouplePage3481HCalibrationKeepsToItsEightBits) {
+  auto* page = MakePage<CEightChannelAIPage>(0x2481, kAddr3481H);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+  EXPECT_EQ(Text(page, 2429), QStringLiteral("25.0")) << "the ambient without its 40";
+  SetScalar(kAddr3481H, sAdjustTemp, 0x55);
+  for (const char* refused : {"12.8", "-12.9", "abc"}) {
+    SCOPED_TRACE(refused);
+    m_boxes.clear();
+    kiv::setItemText(page, 2428, QString::fromUtf8(refused));
+    ASSERT_TRUE(kiv::test::click(page, kCalibrate));
+    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("范围在12.7~-12.8")});
+    EXPECT_EQ(Text(page, 2428), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(kAddr3481H, sAdjustTemp), 0x55u) << "nothing written";
+  }
+  const std::pair<const char*, uint32_t> written[] = {{"-12.8", 0x80}, {"12.7", 127}, {"-0.15", 0xFF}};
+  for (const auto& [text, sent] : written) {
+    SCOPED_TRACE(text);
+    kiv::setItemText(page, 2428, QString::fromUtf8(text));
+    ASSERT_TRUE(kiv::test::click(page, kCalibrate));
+    EXPECT_EQ(Scalar(kAddr3481H, sAdjustTemp), sent);
+  }
+  EXPECT_EQ(LogCount(QStringLiteral("校准温度成功")), 3);
+  ClosePage(page);
+}
+
+TEST_F(Temperature, ThermocouplePage3627CalibrationAndAmbientThroughItsRegisters) {
+  auto* page = MakePage<CEightChannelAIPage>(0xF2950E60, kAddr3627);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+  ASSERT_TRUE(kiv::test::click(page, 2624));
+  EXPECT_EQ(Text(page, 2625), QStringLiteral("25.0"));
+  kiv::setItemText(page, 2626, QStringLiteral("-0.15"));
+  ASSERT_TRUE(kiv::test::click(page, kCalibrate));
+  EXPECT_EQ(int16_t(Scalar(kAddr3627, sCJC)), -1);
+  kiv::setItemText(page, 2626, QStringLiteral("3276.8"));  // past 16 signed bits of tenths
+  ASSERT_TRUE(kiv::test::click(page, kCalibrate));
+  EXPECT_EQ(m_boxes.count(), 1);
+  EXPECT_EQ(int16_t(Scalar(kAddr3627, sCJC)), -1) << "nothing written";
+  ClosePage(page);
+}
+
+// A write the module refuses leaves the control and the page's value as the module keeps them.
+TEST_F(Temperature, ThermocouplePagesPutRefusedWritesBack) {
+  for (const TcMember& m : {kTcMembers[0], kTcMembers[1]}) {
+    SCOPED_TRACE(m.model);
+    auto* page = MakePage<CEightChannelAIPage>(m.code, m.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    const bool wasOn = Checked(page, 1263);
+    const int row = kiv::comboSelection(kiv::comboItem(page, 1334));
+    Refuse(m.address, true);
+    ASSERT_TRUE(kiv::test::click(page, 1263));
+    EXPECT_EQ(Checked(page, 1263), wasOn);
+    EXPECT_EQ(page->m_bEnable[1], wasOn ? 1 : 0);
+    ASSERT_TRUE(kiv::test::choose(page, 1334, row == 2 ? 3 : 2));
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334)), row);
+    Refuse(m.address, false);
+    ClosePage(page);
+  }
+}
+
+TEST_F(Temperature, ThermocouplePagesRefuseSafeTimesPastTheRegister) {
+  for (const TcMember& m : {kTcMembers[0], kTcMembers[1]}) {
+    SCOPED_TRACE(m.model);
+    m_boxes.clear();
+    auto* page = MakePage<CEightChannelAIPage>(m.code, m.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    SetScalar(m.address, sSafeTime, 30);
+    for (const char* text : {"70000", "abc"}) {
+      kiv::setItemText(page, 1283, QString::fromUtf8(text));
+      ASSERT_TRUE(kiv::test::click(page, 1351));
+    }
+    EXPECT_EQ(m_boxes.messages(), QStringList(2, QStringLiteral("请输入5~65535范围内的整数(0为禁用)")));
+    EXPECT_EQ(Scalar(m.address, sSafeTime), 30u);
+    kiv::setItemText(page, 1283, QStringLiteral("600"));
+    ASSERT_TRUE(kiv::test::click(page, 1351));
+    EXPECT_EQ(Scalar(m.address, sSafeTime), 600u);
+    ClosePage(page);
+  }
+}
+
+// The 3627's import sets the page only: the module keeps its enables and ranges.
+TEST_F(Temperature, ThermocouplePage3627ImportSetsThePageOnly) {
+  auto* page = MakePage<CEightChannelAIPage>(0xF2950E60, kAddr3627);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+  const QString path = m_dir.filePath(QStringLiteral("QMR-3627.ini"));
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, 2627));  // every channel on K
+  SetValue(kAddr3627, bAiRange, 0, 20);
+  SetValue(kAddr3627, bAiEnable, 3, 0);
+  SentFrames();  // from here on
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, 2628));
+  EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 1);
+  EXPECT_EQ(page->m_nRange[0], 17);
+  EXPECT_EQ(kiv::comboItem(page, 1334)->currentText(), QStringLiteral("K型(0～1300℃)"));
+  EXPECT_TRUE(Checked(page, 1265));
+  EXPECT_EQ(Value(kAddr3627, bAiRange, 0), 20u) << "the module keeps its range";
+  EXPECT_EQ(Value(kAddr3627, bAiEnable, 3), 0u) << "and its enable";
+  EXPECT_TRUE(SentFrames().empty()) << "nothing is sent";
+  ClosePage(page);
+}

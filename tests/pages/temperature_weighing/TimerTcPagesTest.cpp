@@ -1,0 +1,213 @@
+// The timer-polled pages of this family (QMR-3338 twelve thermocouple and NTC inputs, QMR-3766
+// six mixed inputs) against the simulated modules: readings with burn-out and break marks, the
+// settings they write at once, the limits of their typed values and refused writes.
+#include "pages/base/AnalogRange.h"
+#include "pages/temperature_weighing/CQMR3338.h"
+#include "pages/temperature_weighing/CQMR3766.h"
+#include "tests/pages/temperature_weighing/TemperatureFixture.h"
+
+#include <QRegularExpression>
+
+#include <cstring>
+
+using namespace twtest;
+using namespace qmrmap;
+namespace q3338 = kiv::temperature_weighing::q3338;
+namespace q3766 = kiv::temperature_weighing::q3766;
+
+namespace {
+
+constexpr int kAddr3338 = 33, kAddr3766 = 34;
+
+class TimerTc : public Temperature {
+ protected:
+  template <class Page>
+  Page* Open(uint32_t code, int address) {
+    auto* page = MakePage<Page>(code, address);
+    EXPECT_NE(page, nullptr);
+    if (page) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Recorder() != nullptr; }));
+    }
+    return page;
+  }
+  // Start with an interval that never fires by itself; ticks come from Tick().
+  static void StartManual(CTimerAIPage* page) {
+    kiv::setItemText(page, page->ModelRow().ids.interval, QStringLiteral("600000"));
+    ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.start));
+  }
+  static bool Tick(CTimerAIPage* page) {
+    const int before = page->ResultsShown();
+    page->OnTimer(kiv::timer_ai::kAcquireTimer);
+    return kiv::test::waitUntil([&] { return page->ResultsShown() > before; });
+  }
+  // The module's filter constant, cold-junction fixed value and correction, read back.
+  static QStringList TestParamWords(CQMR3766* page) {
+    STestParams p{};
+    if (QMR8642K_GetTestPara(page->Handle(), page->m_nAddress, &p) == 0) return {};
+    uint16_t fixed, correction;
+    std::memcpy(&fixed, p.b + q3766::kColdFixedWord, 2);
+    std::memcpy(&correction, p.b + q3766::kCorrectionWord, 2);
+    return {QString::number(p.b[q3766::kFilterByte]), QString::number(fixed), QString::number(correction)};
+  }
+};
+
+}  // namespace
+
+// An S thermocouple with its burn-out flag shows the mark with its blank and records the number;
+// raw-code display records the codes.
+TEST_F(TimerTc, TwelveChannelPageMarksBurntOutThermocouples) {
+  SetValue(kAddr3338, bAiRange, 0, 21);
+  SetValue(kAddr3338, bAiBurnout, 0, 1);
+  HoldRaw(kAddr3338, 1, 32768);
+  auto* page = Open<CQMR3338>(0x3338, kAddr3338);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(kiv::comboItem(page, 1334)->currentText(), QStringLiteral("S型(0～1768℃)"));
+  for (int ch = 2; ch < 12; ++ch) ASSERT_TRUE(kiv::test::click(page, q3338::kFirstCheck + ch));  // AI0, AI1 only
+  const QString path = m_dir.filePath(QStringLiteral("tc12.csv"));
+  kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1210), QStringLiteral("8888.8 "));
+  ASSERT_TRUE(kiv::test::choose(page, 1209, 1));
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1211), QString::number(page->RawCode(1)));
+  const QStringList lines = kiv::test::RecordedLines(path);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], kiv::test::CsvFields({"Time", "AI0(℃)", "AI1(℃)"}));
+  EXPECT_TRUE(lines[1].contains(kiv::test::CsvFields({"8888.8"}))) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].endsWith(PadCsvField(QString::number(page->RawCode(1))))) << lines[2].toStdString();
+  ClosePage(page);
+}
+
+TEST_F(TimerTc, TwelveChannelPageWritesRangesEnablesAndNtcParameters) {
+  auto* page = Open<CQMR3338>(0x3338, kAddr3338);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(Text(page, q3338::kBValue), QStringLiteral("3435"));
+  EXPECT_FLOAT_EQ(page->Rntc(), 10.0f);
+  // Copy row 11 (K) down: code 17 on every channel, each with its unit.
+  SetValue(kAddr3338, bAiRange, 5, 2);
+  ASSERT_TRUE(kiv::test::choose(page, 1334, 11));
+  ASSERT_TRUE(kiv::test::click(page, q3338::kCopyRange));
+  for (int ch = 0; ch < 12; ++ch) {
+    EXPECT_EQ(Value(kAddr3338, bAiRange, ch), 17u) << ch;
+    EXPECT_EQ(page->Unit(ch), QStringLiteral("℃")) << ch;
+  }
+  // B value 3435 goes high byte first; one past the register is refused.
+  kiv::setItemText(page, q3338::kBValue, QStringLiteral("3435"));
+  ASSERT_TRUE(kiv::test::click(page, q3338::kSetBValue));
+  EXPECT_EQ(Holding(kAddr3338, 224), 0x0D6B);
+  kiv::setItemText(page, q3338::kBValue, QStringLiteral("70000"));
+  ASSERT_TRUE(kiv::test::click(page, q3338::kSetBValue));
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
+  EXPECT_EQ(Holding(kAddr3338, 224), 0x0D6B);
+  EXPECT_EQ(page->BValue(), 3435);
+  // The nominal resistance goes as the float's bytes; a text that is no number is refused.
+  kiv::setItemText(page, q3338::kRntc, QStringLiteral("4.7"));
+  ASSERT_TRUE(kiv::test::click(page, q3338::kSetRntc));
+  const float sent = 4.7f;
+  uint8_t bytes[4];
+  std::memcpy(bytes, &sent, sizeof bytes);
+  EXPECT_EQ(Holding(kAddr3338, 225), uint16_t(bytes[0] << 8 | bytes[1]));
+  EXPECT_EQ(Holding(kAddr3338, 226), uint16_t(bytes[2] << 8 | bytes[3]));
+  m_boxes.clear();
+  kiv::setItemText(page, q3338::kRntc, QStringLiteral("abc"));
+  ASSERT_TRUE(kiv::test::click(page, q3338::kSetRntc));
+  EXPECT_EQ(m_boxes.count(), 1);
+  EXPECT_FLOAT_EQ(page->Rntc(), 4.7f);
+  // Calibration in tenths, truncated toward zero.
+  for (const auto& [text, tenths] : {std::pair{"0.05", 0}, std::pair{"-0.15", -1}, std::pair{"2.57", 25}}) {
+    kiv::setItemText(page, q3338::kCalibValue, QString::fromUtf8(text));
+    ASSERT_TRUE(kiv::test::click(page, q3338::kCalibrate));
+    EXPECT_EQ(int32_t(Scalar(kAddr3338, sCJC)), tenths) << text;
+  }
+  // A channel switched off goes to the module; the waveform follows the ticked channels.
+  ASSERT_TRUE(kiv::test::click(page, q3338::kFirstCheck + 4));
+  EXPECT_EQ(Value(kAddr3338, bAiEnable, 4), 0u);
+  EXPECT_EQ(page->WaveRange().nMode, 0) << "the ticked channels share K";
+  ClosePage(page);
+}
+
+// A range or enable the module refuses puts the control and the page's value back.
+TEST_F(TimerTc, TimerPagesPutRefusedWritesBack) {
+  const std::pair<uint32_t, int> pages[] = {{0x3338, kAddr3338}, {0x3766, kAddr3766}};
+  for (const auto& [code, address] : pages) {
+    SCOPED_TRACE(address);
+    auto* page = Open<CTimerAIPage>(code, address);
+    ASSERT_NE(page, nullptr);
+    const int row = kiv::comboSelection(kiv::comboItem(page, 1334));
+    const int32_t kept = page->RangeCode(0);
+    Refuse(address, true);
+    ASSERT_TRUE(kiv::test::choose(page, 1334, row == 1 ? 2 : 1));
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334)), row);
+    EXPECT_EQ(page->RangeCode(0), kept);
+    ASSERT_TRUE(kiv::test::click(page, 1263));
+    EXPECT_TRUE(Checked(page, 1263)) << "the module keeps the channel on";
+    Refuse(address, false);
+    EXPECT_EQ(LogCount(QStringLiteral("修改输入量程失败")), 1);
+    ClearLog();
+    ClosePage(page);
+  }
+}
+
+TEST_F(TimerTc, MixedInputPageFormatsVoltagesAndMarksBrokenSensors) {
+  SetValue(kAddr3766, bAiRange, 0, 13);
+  SetValue(kAddr3766, bAiRange, 1, 17);
+  SetValue(kAddr3766, bAiRange, 2, 11);
+  SetValue(kAddr3766, bAiBurnout, 1, 1);
+  for (int ch = 0; ch < 3; ++ch) HoldRaw(kAddr3766, ch, 32768);
+  auto* page = Open<CQMR3766>(0x3766, kAddr3766);
+  ASSERT_NE(page, nullptr);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d{4}V$")).match(Text(page, 1210)).hasMatch())
+      << Text(page, 1210).toStdString();
+  EXPECT_EQ(Text(page, 1211), QStringLiteral("8888.8"));
+  QString fine;
+  FormatRangeValueFine(11, unsigned(page->RawCode(2)), fine);
+  EXPECT_EQ(Text(page, 1212), fine) << "a current range keeps the shared text";
+  ASSERT_TRUE(kiv::test::click(page, 1585));
+  ClosePage(page);
+}
+
+TEST_F(TimerTc, MixedInputPageClampsItsTestParametersAndFollowsAI0) {
+  auto* page = Open<CQMR3766>(0x3766, kAddr3766);
+  ASSERT_NE(page, nullptr);
+  kiv::setItemText(page, q3766::kColdFixed, QStringLiteral("61"));
+  page->OnEnKillfocusColdFixedValue();
+  EXPECT_EQ(Text(page, q3766::kColdFixed), QStringLiteral("60"));
+  EXPECT_EQ(LogCount(QStringLiteral("冷端固定值0~60")), 1);
+  kiv::setItemText(page, q3766::kFilter, QStringLiteral("7"));
+  kiv::setItemText(page, q3766::kCorrection, QStringLiteral("4000"));
+  ASSERT_TRUE(kiv::test::click(page, q3766::kApply));
+  EXPECT_EQ(Text(page, q3766::kCorrection), QStringLiteral("5000"));
+  EXPECT_EQ(TestParamWords(page), (QStringList{"7", "60", "5000"}));
+  // Channels 1..5 take AI0's row; AI0 keeps its range.
+  const uint32_t ai0 = Value(kAddr3766, bAiRange, 0);
+  kiv::setComboSelection(kiv::comboItem(page, 1334), 14);  // J, not written
+  ASSERT_TRUE(kiv::test::click(page, q3766::kFollow));
+  EXPECT_EQ(Value(kAddr3766, bAiRange, 0), ai0);
+  for (int ch = 1; ch < 6; ++ch) EXPECT_EQ(Value(kAddr3766, bAiRange, ch), 16u) << ch;
+  // The safe time keeps to the register.
+  SetScalar(kAddr3766, sSafeTime, 30);
+  kiv::setItemText(page, q3766::kSafeTime, QStringLiteral("70000"));
+  ASSERT_TRUE(kiv::test::click(page, q3766::kSetSafeTime));
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入5~65535范围内的整数(0为禁用)")});
+  EXPECT_EQ(Scalar(kAddr3766, sSafeTime), 30u);
+  ClosePage(page);
+}
+
+TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
+  auto* ntc = Open<CQMR3338>(0x3338, kAddr3338 + kSilentTwin);
+  ASSERT_NE(ntc, nullptr);
+  EXPECT_EQ(LogTexts(), (QStringList{"获取B值失败", "获取Rntc失败"}));
+  for (int ch = 0; ch < 12; ++ch) EXPECT_TRUE(Checked(ntc, q3338::kFirstCheck + ch)) << ch;
+  ClearLog();
+  auto* mixed = Open<CQMR3766>(0x3766, kAddr3766 + kSilentTwin);
+  ASSERT_NE(mixed, nullptr);
+  EXPECT_EQ(LogTexts(), (QStringList{"获取设备信息失败，或将引起不可预计问题", "获取设备测试参数失败"}));
+  StartManual(mixed);
+  ASSERT_TRUE(Tick(mixed));
+  EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！")), 1);
+  ClosePage(ntc);
+  ClosePage(mixed);
+}
