@@ -178,7 +178,7 @@ const PageRow kPageRows[] = {
     {.code = 0xB937E4F6, .className = "CQMR3457", .model = "QMR-3457", .templateId = 413, .built = true, .channels = {.ai = 8}},
     {.code = 0xB937E4FD, .className = "CQMR3850", .model = "QMR-3850", .templateId = 220, .built = true, .channels = {.ai = 7}},
     {.code = 0xB937E4FF, .className = "CQMR3914", .model = "QMR-3914", .templateId = 522, .box = PageBox::NotYetSupported, .built = true, .channels = {.ai = 16}},
-    {.code = 0xB937E680, .className = "CQMR3394", .model = "QMR-3394", .templateId = 367, .box = PageBox::NotYetSupported},
+    {.code = 0xB937E680, .className = "CQMR3394", .model = "QMR-3394", .templateId = 367, .box = PageBox::NotYetSupported, .built = true, .channels = {.do_ = 16}},
     {.code = 0xB937E788, .className = "CQMR3635", .model = "QMR-3635", .templateId = 467, .built = true, .channels = {.ai = 6}},
     {.code = 0xB9382882, .className = "CQMR3738", .model = "QMR-3738", .templateId = 378, .built = true, .channels = {.ai = 24}},
     {.code = 0xB9382883, .className = "CQMR3730", .model = "QMR-3730", .templateId = 379, .built = true, .channels = {.ai = 32}},

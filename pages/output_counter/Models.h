@@ -376,4 +376,27 @@ struct SDOModeRow {
 const SDIModeRow* DIModeRow(int mode);
 const SDOModeRow* DOModeRow(int mode);
 
+// ---- the PWM output module: raw holding registers, outputs in groups of four ----
+
+namespace ids3394 {
+constexpr int kCaption = 1463, kList = 2783;
+constexpr int kChannel = 1015, kStartStop = 1584, kCopyStart = 2290;
+constexpr int kDuty = 2785, kSetDuty = 2786, kCopyDuty = 2291;
+constexpr int kGroup = 1345, kFrequency = 1363, kSetFrequency = 2640, kCopyFrequency = 2289;
+constexpr int kLevel = 2787, kSetLevel = 2198, kCopyLevel = 2782;
+constexpr int kExport = 1404, kImport = 1405;
+}  // namespace ids3394
+
+namespace pwm {
+constexpr int kMaxChannels = 64;  // 16 groups; a module reporting more is served as this many
+constexpr int kCountRegister = 8331;
+// Group g's block of 13 registers: duties 0..3, power-on level 4, frequency 5/6 (32 bits, low-order
+// register first), start states 8..11.
+constexpr int GroupRegister(int g) { return 8089 + 13 * g; }
+constexpr int DutyRegister(int c) { return GroupRegister(c / 4) + c % 4; }
+constexpr int StartRegister(int c) { return GroupRegister(c / 4) + 8 + c % 4; }
+constexpr int LevelRegister(int g) { return GroupRegister(g) + 4; }
+constexpr int FrequencyRegister(int g) { return GroupRegister(g) + 5; }
+}  // namespace pwm
+
 }  // namespace kiv::output_counter

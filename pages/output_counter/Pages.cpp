@@ -4,6 +4,7 @@
 #include "pages/output_counter/CQMR3353C.h"
 #include "pages/output_counter/CQMR3353V.h"
 #include "pages/output_counter/CQMR3357.h"
+#include "pages/output_counter/CQMR3394.h"
 #include "pages/output_counter/CQMR3631.h"
 #include "pages/output_counter/CQMR3765.h"
 #include "pages/output_counter/CQMR3870.h"
@@ -21,6 +22,7 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3353C),
       KIV_PAGE(CQMR3353V),
       KIV_PAGE(CQMR3357),
+      KIV_PAGE(CQMR3394),
       KIV_PAGE(CQMR3631),
       KIV_PAGE(CQMR3765),
       KIV_PAGE(CQMR3870),

@@ -108,6 +108,7 @@ CallModule::CallModule(const ModuleConfig& c)
   counts_[kCountDI] = clampCount(spec_->diChannels ? spec_->diChannels : c.diChannels);
   counts_[kCountDO] = clampCount(spec_->doChannels ? spec_->doChannels : c.doChannels);
   counts_[kCountCounter] = clampCount(c.counterChannels);
+  doCountAtStart_ = c.doChannels;
   counts_[kCountPhase] = uint16_t(std::clamp<long>(spec_->phases ? spec_->phases : keyLong(c, "phases", 0), 0, 3));
   const bool countsOnFirmware = spec_->fullScaleFirmware != 0 && c.identity.firmware == spec_->fullScaleFirmware;
   energyForm_ = countsOnFirmware || spec_->fullScaleEnergy ? EnergyForm::FullScale

@@ -126,6 +126,7 @@ class CallModule : public ModuleBehaviour {
   std::array<Sensor, qmrmap::kMaxSensors> sensors_;
   std::array<uint16_t, qmrmap::kMaxSensors> sensorTemps_{};
   int sensorCount_ = 0;
+  int doCountAtStart_ = 0;  // the bus file's DO count, not capped: the spec's count register
   const SensorBusSpec* sensorBus_ = nullptr;
   SimTime numberingUntil_{-1};  // automatic numbering still at work: the table reads empty
   double ambientC_ = 25, ambientOffset_ = 0, humidity_ = 45;

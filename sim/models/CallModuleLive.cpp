@@ -55,6 +55,7 @@ void CallModule::advance(SimModule& m, SimTime now) {
     lastHost_ = now;
     for (const auto& [reg, v] : spec_->holdingAtStart) m.holding[reg] = v;
     for (const auto& [reg, v] : spec_->inputAtStart) m.input[reg] = v;
+    if (spec_->countRegister >= 0) m.holding[size_t(spec_->countRegister)] = uint16_t(doCountAtStart_);
     powerOn(m);
     stepAnalog(now);
     stepEnergy(now, now);

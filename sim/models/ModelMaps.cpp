@@ -395,6 +395,7 @@ std::vector<ModelSpec> makeSpecs() {
   v.push_back({.name = "sixteen thermocouple inputs, one range at 200", .prefixes = {"QMR-3622", "QMR-3976"},
                .map = sixteenThermocoupleMap(), .aiRanges = {112}, .aiChannels = 16, .directTemperature = true,
                .oneRange = true, .coldJunctionOffset = 400});
+  addPwmOutputSpecs(v);
   return v;
 }
 

@@ -90,6 +90,7 @@ struct ModelSpec {
   uint16_t fullScaleFirmware = 0;   // a float model on this firmware counts in the full-scale form
   std::vector<std::pair<uint16_t, uint16_t>> holdingAtStart{};  // plain holding registers' power-on values
   std::vector<std::pair<uint16_t, uint16_t>> inputAtStart{};    // plain input registers' values
+  int countRegister = -1;           // >= 0: a plain holding register reporting the module's DO count (bus key DO)
   bool linkedOutputAlarms = false;  // the inputs' alarm states (bAiAlmStatHi) judged by the outputs' alarm links
   bool lineBlockCodes = false;      // meter codes over 10000 of the full scales (the current range in tenths of
                                     // an ampere), signed powers and power factors, the frequency in 1/16 Hz
@@ -121,6 +122,8 @@ void addTemperatureInputSpecs(std::vector<ModelSpec>& specs);
 void addLaterMeterSpecs(std::vector<ModelSpec>& specs);
 // The register-map meters (RegisterMapMeters.cpp).
 void addRegisterMapMeterSpecs(std::vector<ModelSpec>& specs);
+// The PWM output module on plain registers (PwmOutputs.cpp).
+void addPwmOutputSpecs(std::vector<ModelSpec>& specs);
 // The DO, relay and mixed modules of the later series (LaterSeries.cpp).
 void addLaterSeriesSpecs(std::vector<ModelSpec>& specs);
 

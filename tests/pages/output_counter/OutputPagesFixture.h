@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pages/base/ReadingState.h"
+#include "pages/output_counter/CQMR3394.h"
 #include "pages/output_counter/CQMR3765.h"
 #include "pages/output_counter/CQMR3870.h"
 #include "pages/output_counter/CQMR3926.h"
@@ -29,11 +30,13 @@ namespace addr {
 constexpr int k3631 = 1, k3357 = 2, k3928 = 3, k3353C = 4, k3353V = 5, k3201 = 6, k3905 = 7, k3981 = 8, k3926 = 9,
               k3765 = 10, k3870 = 11;
 constexpr int k3437 = 29;
+constexpr int k3394 = 30, k3394Six = 31;
 }
 constexpr uint32_t k3631 = 0x3631, k3357 = 0x3357, k3928 = 0x3928, k3353C = 0x3353, k3353V = 0x2353, k3201 = 0x3201,
                    k3905 = 0x3905, k3981 = 0xB9382907, k3926 = 0x3926, k3765 = 0x3765,
                    k3870 = 0x3870;
 constexpr uint32_t k3437 = 0x3437;
+constexpr uint32_t k3394 = 0xB937E680;
 
 class OutputPages : public kiv::test::SimulatedPort {
  protected:
@@ -51,7 +54,9 @@ class OutputPages : public kiv::test::SimulatedPort {
         {addr::k3926, k3926, nullptr, "Counters=2\nCntHz0=7\nCntHz1=3"},
         {addr::k3765, k3765, nullptr, "Counters=4"},
         {addr::k3870, k3870},
-        {addr::k3437, k3437, nullptr, "AIRange1=15\nAIRange3=15\nDIPeriod0=0"}};
+        {addr::k3437, k3437, nullptr, "AIRange1=15\nAIRange3=15\nDIPeriod0=0"},
+        {addr::k3394, k3394},
+        {addr::k3394Six, k3394, nullptr, "DO=6"}};
     if (m_modules.empty()) m_modules.assign(std::begin(kModules), std::end(kModules));
     SimulatedPort::SetUp();
   }
@@ -70,6 +75,7 @@ class OutputPages : public kiv::test::SimulatedPort {
   CQMR3926* Open3926() { return Open<CQMR3926>(k3926, addr::k3926); }
   CQMR3765* Open3765() { return Open<CQMR3765>(k3765, addr::k3765); }
   CQMR3870* Open3870() { return Open<CQMR3870>(k3870, addr::k3870); }
+  CQMR3394* Open3394(int address = addr::k3394) { return Open<CQMR3394>(k3394, address); }
 
   // Write requests (single or multiple registers) the host sent since the last call.
   int Writes() {
@@ -84,6 +90,18 @@ class OutputPages : public kiv::test::SimulatedPort {
   void FailWrites(int address, int first, int count) {
     WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
       m.attach(std::make_unique<kiv::test::FailWritesAt>(first, count));
+      return 0;
+    });
+  }
+  uint16_t Holding(int address, int reg) {
+    return WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)]; });
+  }
+  void SetHolding(int address, int reg, uint16_t v) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.holding[size_t(reg)] = v; });
+  }
+  void FailReads(int address, int first, int count) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsAt>(first, count));
       return 0;
     });
   }

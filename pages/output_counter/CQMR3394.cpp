@@ -1,0 +1,292 @@
+#include "pages/output_counter/CQMR3394.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CListCtrlCl.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ids94 = kiv::output_counter::ids3394;
+namespace pwm = kiv::output_counter::pwm;
+namespace form = kiv::form;
+
+namespace {
+
+constexpr int kPwmColumnWidth = 120;
+constexpr int kPwmEditWidth = 60;  // dialog units
+constexpr int kPwmListHeight = 330;
+
+// What the pass read: the count, and per group which of its four reads the module answered.
+struct SPwmRead {
+  bool countRead = false;
+  int count = 0;
+  SPwmParams values;
+  std::array<bool, pwm::kMaxChannels / 4> dutyOk{}, startOk{}, levelOk{}, frequencyOk{};
+};
+
+SPwmRead ReadPwmModule(int32_t h, int a, kiv::WorkerCycle& cycle) {
+  SPwmRead r;
+  uint16_t count = 0;
+  r.countRead = QMR8642K_ReadMultiRegsUInt16(h, a, pwm::kCountRegister, 1, &count) != 0;
+  if (!r.countRead) cycle.log(QStringLiteral("获取通道数失败"));
+  r.count = std::min<int>(count, pwm::kMaxChannels);
+  cycle.log(QStringLiteral("读取界面参数......"));
+  for (int g = 0; g < (r.count + 3) / 4 && !cycle.stopping(); ++g) {
+    const int first = 4 * g;
+    r.dutyOk[g] = QMR8642K_ReadMultiRegsUInt16(h, a, pwm::DutyRegister(first), 4, &r.values.duty[first]) != 0;
+    if (!r.dutyOk[g]) cycle.log(QStringLiteral("获取占空比失败"));
+    r.startOk[g] = QMR8642K_ReadMultiRegsUInt16(h, a, pwm::StartRegister(first), 4, &r.values.start[first]) != 0;
+    if (!r.startOk[g]) cycle.log(QStringLiteral("获取启动状态失败"));
+    if (g >= r.count / 4) continue;  // an incomplete group has no frequency and level of its own
+    r.levelOk[g] = QMR8642K_ReadMultiRegsUInt16(h, a, pwm::LevelRegister(g), 1, &r.values.level[first]) != 0;
+    if (!r.levelOk[g]) cycle.log(QStringLiteral("获取上电电平失败"));
+    r.frequencyOk[g] = QMR8642K_ReadMultiRegsUInt32(h, a, pwm::FrequencyRegister(g), 1, &r.values.frequency[first]) != 0;
+    if (!r.frequencyOk[g]) cycle.log(QStringLiteral("获取频率失败"));
+  }
+  cycle.log(QStringLiteral("读取界面参数结束......"));
+  return r;
+}
+
+// The copy buttons' picture: a green arrow bending downwards.
+QIcon PwmArrowIcon() {
+  QPixmap picture(11, 11);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor green(0, 160, 0);
+  QPainterPath bend;
+  bend.moveTo(1, 2);
+  bend.lineTo(6, 2);
+  bend.quadTo(8, 2, 8, 5);
+  p.setPen(QPen(green, 2));
+  p.drawPath(bend);
+  p.setPen(Qt::NoPen);
+  p.setBrush(green);
+  p.drawPolygon(QPolygonF({QPointF(5, 5.5), QPointF(11, 5.5), QPointF(8, 10.5)}));
+  return QIcon(picture);
+}
+
+QPushButton* PwmCopyButton(int id, QWidget* parent) {
+  auto* b = form::button(id, QString(), parent);
+  b->setIcon(PwmArrowIcon());
+  b->setFixedWidth(b->sizeHint().height() + 4);
+  return b;
+}
+
+QString StartText(uint16_t state) { return state == 1 ? QStringLiteral("Start") : QStringLiteral("Stop"); }
+
+}  // namespace
+
+CQMR3394::CQMR3394(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_FirstReads(this) {}
+
+void CQMR3394::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3394(16路PWM输出)"), ids94::kCaption);
+  auto* layout = new QHBoxLayout(outer);
+  auto* list = kiv::makeControl<CListCtrlCl>(ids94::kList, outer);
+  list->setGridLines(true);
+  const char* const headings[] = {"通道内顺序号", "占空比", "起始状态", "上电电平", "频率"};
+  for (int col = 0; col < 5; ++col) list->InsertColumn(col, QString::fromUtf8(headings[col]), kPwmColumnWidth);
+  list->setMinimumHeight(kPwmListHeight);
+  layout->addWidget(list, 1);
+
+  auto* side = new QVBoxLayout;
+  auto* channel = new QGroupBox(QStringLiteral("通道"), outer);
+  auto* cgrid = new QGridLayout(channel);
+  form::labelledRow(cgrid, 0, QStringLiteral("目标通道"),
+                    {kiv::makeControl<QComboBox>(ids94::kChannel, channel), form::button(ids94::kStartStop, QStringLiteral("Start"), channel),
+                     PwmCopyButton(ids94::kCopyStart, channel)});
+  form::labelledRow(cgrid, 1, QStringLiteral("占空比"),
+                    {form::edit(ids94::kDuty, channel, kPwmEditWidth), form::button(ids94::kSetDuty, QStringLiteral("设置"), channel),
+                     PwmCopyButton(ids94::kCopyDuty, channel)});
+  side->addWidget(channel);
+  auto* group = new QGroupBox(QStringLiteral("通道组"), outer);
+  auto* ggrid = new QGridLayout(group);
+  form::labelledRow(ggrid, 0, QStringLiteral("通道范围"), {kiv::makeControl<QComboBox>(ids94::kGroup, group)});
+  form::labelledRow(ggrid, 1, QStringLiteral("频率"),
+                    {form::edit(ids94::kFrequency, group, kPwmEditWidth), form::button(ids94::kSetFrequency, QStringLiteral("设置"), group),
+                     PwmCopyButton(ids94::kCopyFrequency, group)});
+  form::labelledRow(ggrid, 2, QStringLiteral("上电电平"),
+                    {form::edit(ids94::kLevel, group, kPwmEditWidth), form::button(ids94::kSetLevel, QStringLiteral("设置"), group),
+                     PwmCopyButton(ids94::kCopyLevel, group)});
+  side->addWidget(group);
+  auto* files = new QHBoxLayout;
+  files->addWidget(form::button(ids94::kExport, QStringLiteral("导出配置"), outer));
+  files->addWidget(form::button(ids94::kImport, QStringLiteral("导入配置"), outer));
+  side->addLayout(files);
+  side->addStretch(1);
+  layout->addLayout(side);
+
+  connect(kiv::comboItem(this, ids94::kChannel), &QComboBox::activated, this, [this] { OnCbnSelchangeTargetChannel(); });
+  const std::pair<int, void (CQMR3394::*)()> clicks[] = {
+      {ids94::kStartStop, &CQMR3394::OnBnClickedStartStop},       {ids94::kSetDuty, &CQMR3394::OnBnClickedSetDuty},
+      {ids94::kSetFrequency, &CQMR3394::OnBnClickedSetFrequency}, {ids94::kSetLevel, &CQMR3394::OnBnClickedSetLevel},
+      {ids94::kCopyStart, &CQMR3394::OnBnClickedCopyStart},       {ids94::kCopyDuty, &CQMR3394::OnBnClickedCopyDuty},
+      {ids94::kCopyFrequency, &CQMR3394::OnBnClickedCopyFrequency}, {ids94::kCopyLevel, &CQMR3394::OnBnClickedCopyLevel},
+      {ids94::kExport, &CQMR3394::OnBnClickedExport},             {ids94::kImport, &CQMR3394::OnBnClickedImport}};
+  for (const auto& [id, handler] : clicks) kiv::onClicked(this, id, [this, h = handler] { (this->*h)(); });
+}
+
+bool CQMR3394::OnInitDialog() {
+  CBaseDlgClass::OnInitDialog();
+  if (!m_pPort) return false;
+  for (int id : {ids94::kCopyLevel, ids94::kCopyFrequency}) m_ToolTip.AddTool(kiv::item(this, id), QStringLiteral("跟随0-3通道"));
+  for (int id : {ids94::kCopyStart, ids94::kCopyDuty}) m_ToolTip.AddTool(kiv::item(this, id), QStringLiteral("跟随0通道"));
+  const int32_t h = Handle();
+  const int a = m_nAddress;
+  m_FirstReads.start([this, h, a](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+    const SPwmRead r = ReadPwmModule(h, a, cycle);
+    return [this, r] {
+      if (!r.countRead) return ShowParams();
+      m_nCount = r.count;
+      for (int g = 0; g < (m_nCount + 3) / 4; ++g) {
+        for (int c = 4 * g; c < 4 * g + 4; ++c) {
+          if (r.dutyOk[g]) m_Params.duty[c] = r.values.duty[c];
+          if (r.startOk[g]) m_Params.start[c] = r.values.start[c];
+          if (r.levelOk[g]) m_Params.level[c] = r.values.level[4 * g];
+          if (r.frequencyOk[g]) m_Params.frequency[c] = r.values.frequency[4 * g];
+        }
+      }
+      QComboBox* channels = kiv::comboItem(this, ids94::kChannel);
+      for (int c = 0; c < m_nCount; ++c) channels->addItem(QString::number(c));
+      QComboBox* groups = kiv::comboItem(this, ids94::kGroup);
+      for (int g = 0; g < Groups(); ++g) groups->addItem(QStringLiteral("%1-%2").arg(4 * g).arg(4 * g + 3));
+      kiv::setComboSelection(channels, 0);
+      kiv::setComboSelection(groups, 0);
+      kiv::setItemText(this, ids94::kCaption, QStringLiteral("QMR-3394(%1路PWM输出)").arg(m_nCount));
+      ShowParams();
+    };
+  });
+  return true;
+}
+
+// ---- the list ----
+
+void CQMR3394::ShowParams() {
+  auto* list = kiv::itemAs<CListCtrlCl>(this, ids94::kList);
+  list->deleteAllItems();
+  for (int c = 0; c < m_nCount; ++c) {
+    list->appendRow({QStringLiteral("PWM%1").arg(c)});
+    ShowChannel(c);
+  }
+}
+
+void CQMR3394::ShowChannel(int c) {
+  auto* list = kiv::itemAs<CListCtrlCl>(this, ids94::kList);
+  list->setItemText(c, 1, QString::number(m_Params.duty[c]));
+  list->setItemText(c, 2, StartText(m_Params.start[c]));
+  list->setItemText(c, 3, QString::number(m_Params.level[c]));
+  list->setItemText(c, 4, QString::number(m_Params.frequency[c]));
+}
+
+// ---- writes ----
+
+bool CQMR3394::WriteWord(int reg, int64_t value) {
+  if (value < kiv::kOneRegister.min || value > kiv::kOneRegister.max) return false;  // never cut to 16 bits
+  const uint16_t word = uint16_t(value);
+  return QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, reg, 1, &word) != 0;
+}
+
+bool CQMR3394::WriteLong(int reg, int64_t value) {
+  if (value < kiv::kRegisterPair.min || value > kiv::kRegisterPair.max) return false;
+  const uint32_t pair = uint32_t(value);
+  return QMR8642K_WriteMultiRegsUInt32(Handle(), m_nAddress, reg, 1, &pair) != 0;
+}
+
+void CQMR3394::PutDuty(int c, int64_t value, const QString& failure) {
+  if (!WriteWord(pwm::DutyRegister(c), value)) return Log(failure);
+  m_Params.duty[c] = uint16_t(value);
+  ShowChannel(c);
+}
+
+void CQMR3394::PutStart(int c, int64_t value, const QString& failure) {
+  if (!WriteWord(pwm::StartRegister(c), value)) return Log(failure);
+  m_Params.start[c] = uint16_t(value);
+  ShowChannel(c);
+}
+
+void CQMR3394::PutFrequency(int g, int64_t value, const QString& failure) {
+  if (!WriteLong(pwm::FrequencyRegister(g), value)) return Log(failure);
+  for (int c = 4 * g; c < 4 * g + 4; ++c) {
+    m_Params.frequency[c] = uint32_t(value);
+    ShowChannel(c);
+  }
+}
+
+void CQMR3394::PutLevel(int g, int64_t value, const QString& failure) {
+  if (!WriteWord(pwm::LevelRegister(g), value)) return Log(failure);
+  for (int c = 4 * g; c < 4 * g + 4; ++c) {
+    m_Params.level[c] = uint16_t(value);
+    ShowChannel(c);
+  }
+}
+
+// ---- the user's calls ----
+
+void CQMR3394::OnCbnSelchangeTargetChannel() {
+  const int c = kiv::comboSelection(kiv::comboItem(this, ids94::kChannel));
+  if (c < 0) return;
+  kiv::setItemText(this, ids94::kStartStop, m_Params.start[c] == 1 ? QStringLiteral("Stop") : QStringLiteral("Start"));
+}
+
+void CQMR3394::OnBnClickedStartStop() {
+  const int c = kiv::comboSelection(kiv::comboItem(this, ids94::kChannel));
+  if (c < 0) return;
+  const QString before = kiv::itemText(this, ids94::kStartStop);
+  const bool start = before == QStringLiteral("Start");
+  if (!WriteWord(pwm::StartRegister(c), start ? 1 : 0)) {
+    Log(start ? QStringLiteral("启动输出失败") : QStringLiteral("停止输出失败"));
+    return;  // the caption still says what the button would do
+  }
+  m_Params.start[c] = start ? 1 : 0;
+  kiv::setItemText(this, ids94::kStartStop, start ? QStringLiteral("Stop") : QStringLiteral("Start"));
+  ShowChannel(c);
+}
+
+void CQMR3394::OnBnClickedSetDuty() {
+  const int c = kiv::comboSelection(kiv::comboItem(this, ids94::kChannel));
+  if (c < 0) return;
+  if (const auto value = kiv::CheckStoredItem(this, ids94::kDuty)) PutDuty(c, *value, QStringLiteral("设置占空比失败"));
+}
+
+void CQMR3394::OnBnClickedSetFrequency() {
+  const int g = kiv::comboSelection(kiv::comboItem(this, ids94::kGroup));
+  if (g < 0) return;
+  if (const auto value = kiv::CheckStoredItem(this, ids94::kFrequency, kiv::kRegisterPair))
+    PutFrequency(g, *value, QStringLiteral("设置频率失败"));
+}
+
+void CQMR3394::OnBnClickedSetLevel() {
+  const int g = kiv::comboSelection(kiv::comboItem(this, ids94::kGroup));
+  if (g < 0) return;
+  if (const auto value = kiv::CheckStoredItem(this, ids94::kLevel)) PutLevel(g, *value, QStringLiteral("设置电平失败"));
+}
+
+void CQMR3394::OnBnClickedCopyStart() {
+  for (int c = 1; c < m_nCount; ++c) PutStart(c, m_Params.start[0], QStringLiteral("启动输出失败"));
+}
+
+void CQMR3394::OnBnClickedCopyDuty() {
+  for (int c = 1; c < m_nCount; ++c) PutDuty(c, m_Params.duty[0], QStringLiteral("设置占空比失败"));
+}
+
+void CQMR3394::OnBnClickedCopyFrequency() {
+  for (int g = 1; g < Groups(); ++g) PutFrequency(g, m_Params.frequency[0], QStringLiteral("设置频率失败"));
+}
+
+void CQMR3394::OnBnClickedCopyLevel() {
+  for (int g = 1; g < Groups(); ++g) PutLevel(g, m_Params.level[0], QStringLiteral("设置电平失败"));
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The PWM output module on raw holding registers: outputs in groups of four, each output with a
+// duty and a start state, each group with a frequency and a power-on level. The channel count and
+// every parameter are read once on the page's worker as it opens; the list shows them and is kept
+// up to date by the page's own writes. Values go one by one, or channel 0's / group 0's to all
+// others; an INI file takes all of them out and back in.
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
+#include "pages/output_counter/Models.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace kiv {
+class Profile;
+}
+
+// What the page keeps of the module: per channel, the group values once for each of its four.
+struct SPwmParams {
+  std::array<uint16_t, kiv::output_counter::pwm::kMaxChannels> duty{}, start{}, level{};
+  std::array<uint32_t, kiv::output_counter::pwm::kMaxChannels> frequency{};
+};
+
+class CQMR3394 : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  CQMR3394(const kiv::pages::PageRow& row, int nComPort, int nAddress);
+
+  void OnCbnSelchangeTargetChannel();
+  void OnBnClickedStartStop();
+  void OnBnClickedSetDuty();
+  void OnBnClickedSetFrequency();
+  void OnBnClickedSetLevel();
+  void OnBnClickedCopyStart();
+  void OnBnClickedCopyDuty();
+  void OnBnClickedCopyFrequency();
+  void OnBnClickedCopyLevel();
+  void OnBnClickedExport();
+  void OnBnClickedImport();
+
+  int ChannelCount() const { return m_nCount; }
+  const SPwmParams& Params() const { return m_Params; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+ private:
+  void ShowParams();
+  void ShowChannel(int c);
+  int Groups() const { return m_nCount / 4; }
+
+  // One register write; false when the module refused it.
+  bool WriteWord(int reg, int64_t value);
+  bool WriteLong(int reg, int64_t value);
+  // The writes of one value, stored and shown when the module took them, else `failure` logged.
+  void PutDuty(int c, int64_t value, const QString& failure);
+  void PutStart(int c, int64_t value, const QString& failure);
+  void PutFrequency(int g, int64_t value, const QString& failure);
+  void PutLevel(int g, int64_t value, const QString& failure);
+  void ImportChannel(const kiv::Profile& ini, int c);
+
+  SPwmParams m_Params;
+  int m_nCount = 0;  // 0: not read
+  kiv::FirstReads m_FirstReads;
+};

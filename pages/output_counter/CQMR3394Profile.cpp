@@ -1,0 +1,72 @@
+// The PWM page's INI file: one section per channel ("0".."N-1") with its duty, start state and its
+// group's power-on level and frequency; the import takes the group values from the group's first
+// channel.
+#include "pages/output_counter/CQMR3394.h"
+
+#include "platform/CrtNumbers.h"
+#include "platform/Dialogs.h"
+#include "platform/Profile.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kDutyKey = QStringLiteral("占空比");
+const QString kStartKey = QStringLiteral("启动状态");
+const QString kLevelKey = QStringLiteral("上电电平");
+const QString kFrequencyKey = QStringLiteral("频率");
+
+kiv::FileDialogOptions PwmFileOptions(const QString& model) {
+  kiv::FileDialogOptions options;
+  options.defaultExt = QStringLiteral("ini");
+  options.fileName = model + QStringLiteral(".ini");
+  options.filter = QStringLiteral("config(*.ini)|*.ini||");
+  options.overwritePrompt = true;
+  return options;
+}
+
+// The key's leading decimal number; 0 when it is missing. Not cut: the writes refuse what the
+// register cannot hold.
+int64_t PwmValue(const kiv::Profile& ini, const QString& section, const QString& key) {
+  return kiv::crt::toInteger<int64_t>(ini.getString(section, key), 10);
+}
+
+}  // namespace
+
+void CQMR3394::OnBnClickedExport() {
+  const QString path = kiv::saveFileName(this, PwmFileOptions(m_strModel));
+  if (path.isEmpty()) return;
+  bool written = !QFile::exists(path) || QFile::remove(path);
+  kiv::Profile ini(path);
+  for (int c = 0; c < m_nCount && written; ++c) {
+    const QString section = QString::number(c);
+    written = ini.writeString(section, kDutyKey, QString::number(m_Params.duty[c])) &&
+              ini.writeString(section, kStartKey, QString::number(m_Params.start[c])) &&
+              ini.writeString(section, kLevelKey, QString::number(m_Params.level[c])) &&
+              ini.writeString(section, kFrequencyKey, QString::number(m_Params.frequency[c]));
+  }
+  kiv::messageBox(this, written ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"), QString(), kiv::MB_OK);
+}
+
+void CQMR3394::OnBnClickedImport() {
+  const QString path = kiv::openFileName(this, PwmFileOptions(m_strModel));
+  if (path.isEmpty()) return;
+  const kiv::Profile ini(path);
+  for (int c = 0; c < m_nCount; ++c) ImportChannel(ini, c);
+  kiv::messageBox(this, QStringLiteral("导入配置文件完成"), QString(), kiv::MB_OK);
+}
+
+// A channel (and, for c below the group count, group c) whose section the file lacks is left as
+// it is: a file of a smaller module stops no output of this one.
+void CQMR3394::ImportChannel(const kiv::Profile& ini, int c) {
+  const QString section = QString::number(c);
+  if (ini.hasSection(section)) {
+    PutDuty(c, PwmValue(ini, section, kDutyKey), QStringLiteral("导入占空比失败"));
+    PutStart(c, PwmValue(ini, section, kStartKey), QStringLiteral("导入启动状态失败"));
+  }
+  const int g = c;
+  const QString first = QString::number(4 * g);
+  if (g >= Groups() || !ini.hasSection(first)) return;
+  PutFrequency(g, PwmValue(ini, first, kFrequencyKey), QStringLiteral("导入频率失败"));
+  PutLevel(g, PwmValue(ini, first, kLevelKey), QStringLiteral("导入电平失败"));
+}
