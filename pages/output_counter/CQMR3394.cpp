@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace form = kiv::form;
 namespace {
 
 constexpr int kPwmColumnWidth = 120;
-constexpr int kPwmEditWidth = 60;  // dialog units
+constexpr int kPwmEditWidth = 45;  // dialog units
 constexpr int kPwmListHeight = 330;
 
 // What the pass read: the count, and per group which of its four reads the module answered.
@@ -101,6 +102,8 @@ void CQMR3394::CreateControls(unsigned) {
   const char* const headings[] = {"通道内顺序号", "占空比", "起始状态", "上电电平", "频率"};
   for (int col = 0; col < 5; ++col) list->InsertColumn(col, QString::fromUtf8(headings[col]), kPwmColumnWidth);
   list->setMinimumHeight(kPwmListHeight);
+  // Every column in view, with room for the vertical scroll bar of a module with many channels.
+  list->setMinimumWidth(5 * kPwmColumnWidth + 2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
   layout->addWidget(list, 1);
 
   auto* side = new QVBoxLayout;

@@ -24,7 +24,7 @@ TEST_F(DemoBus, EveryOutputPageReadsItsModuleAndIsSaved) {
   const Shown pages[] = {{k3631, 22, "QMR-3631"}, {k3357, 23, "QMR-3357"}, {k3928, 6, "QMR-3928"},
                          {k3353C, 100, "QMR-3353C"}, {k3353V, 101, "QMR-3353V"}, {k3201, 17, "QMR-3201"},
                          {k3905, 18, "QMR-3905"}, {k3981, 19, "QMR-3981"}, {k3926, 8, "QMR-3926"},
-                         {k3765, 114, "QMR-3765"}, {k3870, 11, "QMR-3870"}};
+                         {k3765, 114, "QMR-3765"}, {k3870, 11, "QMR-3870"}, {k3394, 115, "QMR-3394"}};
   for (const Shown& s : pages) {
     SCOPED_TRACE(s.model);
     CBaseDlgClass* page = Open<CBaseDlgClass>(s.code, s.address);
