@@ -36,7 +36,7 @@ constexpr uint32_t k3631 = 0x3631, k3357 = 0x3357, k3928 = 0x3928, k3353C = 0x33
                    k3905 = 0x3905, k3981 = 0xB9382907, k3926 = 0x3926, k3765 = 0x3765,
                    k3870 = 0x3870;
 constexpr uint32_t k3437 = 0x3437;
-constexpr uint32_t k3394 = 0xB937E680;
+constexpr uint32_t k3394 = 0xB937E680;  // the row's code; the module reports 0x3394
 
 class OutputPages : public kiv::test::SimulatedPort {
  protected:
