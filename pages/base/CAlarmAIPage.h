@@ -42,6 +42,9 @@ struct SAlarmAIModel {
   const char* importRangesFailure = "导入AI量程参数失败";
   // The page's own alarm-settings dialog, made hidden with the page (null: none).
   const SAlarmDialogModel* alarmDialog = nullptr;
+  // The parameters leave the average's range text as it was when the averaged channels' ranges
+  // differ or none averages (else it is emptied).
+  bool avgRangeStays = false;
 };
 
 // What the alarm-settings dialog is given when it is shown: display formats, ranges and limits.

@@ -340,8 +340,8 @@ LRESULT CHistoryAIPage::OnPageParamsRead(const SParamResult& params) {
       kiv::setItemText(this, id.unit[i], QString());
     }
     if (m_Model.rangeLists) FillRangeList(ch);
-    const int pos = RangePosition(ch, m_nRanges[i]);
-    if (pos >= 0) kiv::setComboSelection(kiv::comboItem(this, id.range[i]), pos);
+    // A code the combo does not offer leaves it without a selection (not the one shown before).
+    SelectRangeRow(ch, m_nRanges[i]);
     for (int edit : {id.value[i], id.histMax[i], id.histMin[i]}) kiv::setItemText(this, edit, QString());
   }
   ShowMoreParams(params);
