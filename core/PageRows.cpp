@@ -33,7 +33,7 @@ const PageRow kPageRows[] = {
     {.code = 0x3104, .className = "CQMR3104", .model = "QMR-3104", .templateId = 205, .built = true, .channels = {.ai = 16}},
     {.code = 0x3107, .className = "CQMR3107", .model = "QMR-3107", .templateId = 317, .built = true, .channels = {.ai = 3}},
     {.code = 0x3116, .className = "CQMR3116", .model = "QMR-3116D", .templateId = 180, .built = true, .channels = {.di = 8, .do_ = 8}, .suffix = ""},
-    {.code = 0x3142, .className = "CQMR3142", .model = "QMR-3142", .templateId = 327},
+    {.code = 0x3142, .className = "CQMR3142", .model = "QMR-3142", .templateId = 327, .built = true, .channels = {.di = 4, .do_ = 4, .ai = 4, .ao = 4}},
     {.code = 0x3163, .className = "CQMR3163", .model = "QMR-3163D", .templateId = 143, .built = true, .channels = {.di = 4, .do_ = 4}, .suffix = ""},
     {.code = 0x3170, .className = "CQMR3170", .model = "QMR-3170", .templateId = 225, .built = true, .channels = {.di = 8}},
     {.code = 0x3176, .className = "CQMR3176", .model = "QMR-3176", .templateId = 179, .built = true, .variants = "T,AT,A"},

@@ -61,8 +61,12 @@ bool CAIPanel::OnInitDialog() {
   CBaseDlgClass::OnInitDialog();
   m_pPort = port;
   BuildChannelControls();
-  ReadChannelEnables();
-  ReadChannelRanges();
+  for (int n = 0; n < m_nChannelCount; ++n) {
+    for (const SRangeEntry& e : m_RangeTable) kiv::addComboItem(m_pRange[n], e.strName, e.nCode);
+    FitComboToItems(m_pRange[n]);
+    kiv::setComboSelection(m_pRange[n], -1);  // no range shown before the module's is read
+  }
+  if (!m_bReadsLater) ShowFirstRead(ReadFirst(m_Family, Handle(), m_nAddress, m_nChannelCount));
   m_PanelTips.Create(this);
   m_PanelTips.Activate(true);
   for (const Tip& tip : kTips)
@@ -126,7 +130,27 @@ void CAIPanel::ShowValueTexts(std::span<const QString> texts) {
 
 // ---- reading the module ----
 
-void CAIPanel::ReadChannelEnables() {
+CAIPanel::SFirstRead CAIPanel::ReadFirst(const kiv::analog::AIFamily& family, int32_t h, int address, int count) {
+  SFirstRead r;
+  if (!family.fixedOn && family.enableRead != EnableCall::SoftwareOnly)
+    r.enablesRead = kiv::analog::ReadEnables(family.enableRead, h, address, count, r.enables.data()) != 0;
+  for (int n = 0; n < count; ++n)
+    r.rangeRead[size_t(n)] = kiv::analog::ReadRange(family, h, address, n, r.ranges[size_t(n)]) != 0;
+  return r;
+}
+
+std::function<CAIPanel::SFirstRead()> CAIPanel::FirstReadStep() const {
+  return [family = m_Family, h = Handle(), address = m_nAddress, count = m_nChannelCount] {
+    return ReadFirst(family, h, address, count);
+  };
+}
+
+void CAIPanel::ShowFirstRead(const SFirstRead& read) {
+  ShowChannelEnables(read);
+  ShowChannelRanges(read);
+}
+
+void CAIPanel::ShowChannelEnables(const SFirstRead& read) {
   if (m_Family.fixedOn) {
     for (int n = 0; n < m_nChannelCount; ++n) {
       m_byEnable[n] = 1;
@@ -142,12 +166,11 @@ void CAIPanel::ReadChannelEnables() {
     SyncEnableAll();
     return;
   }
-  uint8_t flags[kMaxChannels] = {};
-  if (!kiv::analog::ReadEnables(m_Family.enableRead, Handle(), m_nAddress, m_nChannelCount, flags)) return;
+  if (!read.enablesRead) return;
   for (int n = 0; n < m_nChannelCount; ++n) {
-    m_byEnable[n] = flags[n];
+    m_byEnable[n] = read.enables[size_t(n)];
     m_pCheck[n]->setEnabled(true);
-    m_pCheck[n]->setChecked(flags[n] != 0);
+    m_pCheck[n]->setChecked(m_byEnable[n] != 0);
   }
   SyncEnableAll();
   for (int n = 0; n < m_nChannelCount; ++n) kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, m_byEnable[n], n);
@@ -167,14 +190,11 @@ int CAIPanel::GridRows(int gridWidthDlu, int count, int fewestRows) {
   return (count + grids - 1) / grids;
 }
 
-void CAIPanel::ReadChannelRanges() {
+void CAIPanel::ShowChannelRanges(const SFirstRead& read) {
   for (int n = 0; n < m_nChannelCount; ++n) {
-    for (const SRangeEntry& e : m_RangeTable) kiv::addComboItem(m_pRange[n], e.strName, e.nCode);
-    FitComboToItems(m_pRange[n]);
-    int32_t code = 0;
-    if (kiv::analog::ReadRange(m_Family, Handle(), m_nAddress, n, code)) {
-      m_pRangeCode[size_t(n)] = code;
-      SelectRange(n, code);
+    if (read.rangeRead[size_t(n)]) {
+      m_pRangeCode[size_t(n)] = read.ranges[size_t(n)];
+      SelectRange(n, read.ranges[size_t(n)]);
       ShowRangeUnit(n);
       m_strUnit[n] = m_pUnit[n]->text();
     } else {

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -93,6 +94,19 @@ class CAIPanel : public CBaseDlgClass {
   uint32_t DeviceType() const { return m_nDeviceType; }
   const SWaveRange& WaveRangeRecord() const { return m_WaveRange; }
 
+  // The panel's first reads: the channel enables, then each channel's range. A panel told
+  // ReadsLater() before Create leaves them to its page's first pass: the page runs
+  // FirstReadStep() on its worker and hands the result to ShowFirstRead on the UI thread.
+  struct SFirstRead {
+    bool enablesRead = false;
+    std::array<uint8_t, kMaxChannels> enables{};
+    std::array<bool, kMaxChannels> rangeRead{};
+    std::array<int32_t, kMaxChannels> ranges{};
+  };
+  void ReadsLater() { m_bReadsLater = true; }
+  std::function<SFirstRead()> FirstReadStep() const;
+  void ShowFirstRead(const SFirstRead& read);
+
  protected:
   CAIPanel(std::span<const SRangeEntry> ranges, int nAddress, uint32_t nDeviceType, CQMR8642K_RS485* pPort,
            int nChannelCount, const QString& strModel, CDialogWaveForm* pWave, CBaseDlgClass* pParent,
@@ -115,8 +129,9 @@ class CAIPanel : public CBaseDlgClass {
   void ConnectChannel(int n);
   void PlaceButtons(class QBoxLayout* row);
 
-  void ReadChannelEnables();
-  void ReadChannelRanges();
+  static SFirstRead ReadFirst(const kiv::analog::AIFamily& family, int32_t h, int address, int count);
+  void ShowChannelEnables(const SFirstRead& read);
+  void ShowChannelRanges(const SFirstRead& read);
   void ShowRangeUnit(int n);
   bool SetChannelRange(int n, int32_t code);
   void CopyRangeFrom(int n, int j);
@@ -144,4 +159,5 @@ class CAIPanel : public CBaseDlgClass {
   std::array<QLabel*, kSlots> m_pUnit{};
   CToolTipCtrl m_PanelTips;
   bool m_bCopyingRange = false;
+  bool m_bReadsLater = false;
 };

@@ -54,6 +54,7 @@ void FloatToLsbFirst(float value, uint8_t* b) {
 
 SNtcParams ReadParams(const SNtcSnapshot& s, kiv::WorkerCycle& cycle) {
   SNtcParams p;
+  if (s.panelReads) p.panel = s.panelReads();
   kiv::ReadSafeTime(s.handle, s.address, kSafeTime, &p.safeTime);  // shown whatever the result
   uint8_t b[4] = {};
   p.bValueOk = QMR8642K_ReadMultiRegs(s.handle, s.address, ntc_regs::kBValue, 1, b) != 0;
@@ -188,6 +189,7 @@ bool CQMR3457::OnInitDialog() {
   PlaceInFrame(m_pWaveForm, IDC_WAVE_FRAME);
   m_pDialogAI = new CDialogAI(kNtcRanges, m_nAddress, kDeviceType, m_pPort, kNtcChannels, m_strModel, m_pWaveForm, this);
   m_pDialogAI->SetContext(Context());
+  m_pDialogAI->ReadsLater();
   m_pDialogAI->Create(CDialogAI::IDD, this);
   PlaceInFrame(m_pDialogAI, IDC_AI_FRAME);
   m_pSaveDlg = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
@@ -195,11 +197,12 @@ bool CQMR3457::OnInitDialog() {
   PlaceInFrame(m_pSaveDlg, IDC_RECORDER_FRAME);
   kiv::setItemText(this, IDC_INTERVAL, QString::number(kDefaultIntervalMs));
   kiv::enableItem(this, IDC_STOP, false);
-  m_pParamThread->start({.handle = Handle(), .address = m_nAddress});
+  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .panelReads = m_pDialogAI->FirstReadStep()});
   return true;
 }
 
 void CQMR3457::TakeParams(const SNtcParams& p) {
+  m_pDialogAI->ShowFirstRead(p.panel);
   m_nSafeTime = p.safeTime;
   kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
   if (p.bValueOk) {
@@ -250,7 +253,7 @@ void CQMR3457::OnBnClickedStart() {
   kiv::enableItem(this, IDC_STOP, true);
   m_pSaveDlg->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nReadInterval);
-  m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress});
+  m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .panelReads = {}});
 }
 
 void CQMR3457::OnBnClickedStop() {

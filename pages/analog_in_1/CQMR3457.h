@@ -3,11 +3,13 @@
 // registers and status discretes; the AI channel panel owns enables, ranges and display types; the
 // page sets the safe-communication time, the thermistor's B value, its nominal resistance and the
 // temperature conversion mode (linear or direct in 0.01 degree).
+#include "dialogs/analog/CAIPanel.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CDialogAI;
@@ -21,9 +23,11 @@ constexpr int kNtcChannels = 8;
 struct SNtcSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
+  std::function<CAIPanel::SFirstRead()> panelReads;  // the start-up pass only
 };
-// The start-up reads: safe time, B value, nominal resistance, conversion mode.
+// The start-up reads: the AI panel's, safe time, B value, nominal resistance, conversion mode.
 struct SNtcParams {
+  CAIPanel::SFirstRead panel;
   int32_t safeTime = 0;
   bool bValueOk = false;
   uint16_t bValue = 0;

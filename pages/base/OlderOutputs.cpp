@@ -2,6 +2,7 @@
 
 #include "core/CQMR8642K_RS485.h"
 #include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
@@ -40,12 +41,20 @@ ModuleMasks OutputMasks::ReadMasks(CDOFunctions& dio, int address, int channels)
   return m;
 }
 
+OutputStart ReadOutputStart(int32_t hDevice, CDOFunctions& dio, int address, int channels,
+                            const std::function<int(uint8_t* states)>& readOutputs) {
+  OutputStart s;
+  s.statusOk = QMR8642K_GetWatchdogStatus(hDevice, address, &s.status) != 0;
+  s.masks = OutputMasks::ReadMasks(dio, address, channels);
+  s.outputsOk = readOutputs(s.states.data()) != 0;
+  return s;
+}
+
 void OutputMasks::ShowModuleValues(const ModuleMasks& masks) {
   if (masks.powerOnRead) kiv::setItemText(&m_Page, m_Style.ids.powerOnShown, MaskText(masks.powerOn.data()));
   if (masks.safeRead) kiv::setItemText(&m_Page, m_Style.ids.safeShown, MaskText(masks.safe.data()));
 }
 
-void OutputMasks::ReadModuleValues() { ShowModuleValues(ReadMasks(m_Page.Port()->m_DO, m_Page.m_nAddress, m_nChannels)); }
 
 void OutputMasks::ShowStates(const uint8_t* states) {
   kiv::setItemText(&m_Page, m_Style.ids.safeInput, MaskText(states));
@@ -125,6 +134,11 @@ QGroupBox* OlderOutputs::CreateGroup(QWidget* parent, const std::function<void(i
   outputsLayout->addStretch(1);
   for (int ch = 0; ch < n; ++ch) kiv::onClicked(&m_Page, m_Rows.switchIds[ch], [onSwitch, ch] { onSwitch(ch); });
   return outputs;
+}
+
+void OlderOutputs::Init(bool read, const uint8_t* states) {
+  if (read) std::copy(states, states + m_Rows.channels, m_States.begin());
+  Init(read);
 }
 
 void OlderOutputs::Init(bool read) {

@@ -44,6 +44,18 @@ struct ModuleMasks {
   std::array<uint8_t, kMaxOutputs> powerOn{}, safe{};
 };
 
+// What an output page reads at page start, in this order (any thread): the watchdog status, the
+// power-on and safe values, the outputs.
+struct OutputStart {
+  bool statusOk = false;
+  int32_t status = 0;
+  ModuleMasks masks;
+  bool outputsOk = false;
+  std::array<uint8_t, kMaxOutputs> states{};
+};
+OutputStart ReadOutputStart(int32_t hDevice, CDOFunctions& dio, int address, int channels,
+                            const std::function<int(uint8_t* states)>& readOutputs);
+
 // Ids and texts of a page's output rows.
 struct OutputRows {
   int channels;
@@ -71,8 +83,6 @@ class OutputMasks {
   static ModuleMasks ReadMasks(CDOFunctions& dio, int address, int channels);
   // Those read into the "原上电值" and "原安全值" edits; a failed read shows nothing.
   void ShowModuleValues(const ModuleMasks& masks);
-  // Both on the UI thread.
-  void ReadModuleValues();
   // Both entries show these outputs.
   void ShowStates(const uint8_t* states);
   void OnBnClickedSetSafeValue();
@@ -103,6 +113,7 @@ class OlderOutputs {
   QGroupBox* CreateGroup(QWidget* parent, const std::function<void(int ch)>& onSwitch);
   // Initialisation: the outputs read (or not), the rows' texts and states.
   void Init(bool read);
+  void Init(bool read, const uint8_t* states);
   // One click: refused with the overflow text while the watchdog is tripped, else output ch flips
   // and all outputs are written; a failed write puts it back.
   void Toggle(int ch, bool tripped, const QString& overflowText, const WriteFn& write);

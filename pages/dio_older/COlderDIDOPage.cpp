@@ -21,11 +21,7 @@ void COlderDIDOPage::CreateControls(unsigned) {
   layout->addStretch(1);
 }
 
-bool COlderDIDOPage::OnInitDialog() {
-  if (!COlderTimerDIPage::OnInitDialog()) return false;
-  m_Side.InitOutputs();
-  return true;
-}
+COlderTimerDIPage::MoreReads COlderDIDOPage::MoreFirstReads() { return m_Side.FirstReads(); }
 
 bool COlderDIDOPage::DestroyWindow() {
   killAllTimers();

@@ -24,7 +24,7 @@ class COlderDIDOPage : public COlderTimerDIPage {
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
-  bool OnInitDialog() override;
+  MoreReads MoreFirstReads() override;
   // Switches the module's watchdog off, then the window goes.
   bool DestroyWindow() override;
   void OnOtherTimer(unsigned id) override { m_Side.OnTimer(id); }

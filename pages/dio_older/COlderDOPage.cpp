@@ -42,7 +42,8 @@ COlderDOPage::COlderDOPage(const SOlderDOModel& model, const kiv::pages::PageRow
       m_Watchdog(*this, *this,
                  {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kStatusTimer,
                   .readOutputs = [this](uint8_t* states) { return ReadOutputs(states); },
-                  .controls = kWatchdogControls}) {
+                  .controls = kWatchdogControls}),
+      m_FirstReads(this) {
   m_Watchdog.onTripOutputs = [this](const uint8_t* states) { RefreshDOStates(states); };
   m_Watchdog.afterStopped = [this] { AfterWatchdogStopped(); };
 }
@@ -84,18 +85,41 @@ void COlderDOPage::CreateControls(unsigned) {
 bool COlderDOPage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
   if (!FindPort()) return false;
-  ReadIdentity();
-  if (!m_Watchdog.ReadStatus()) Log(QString::fromUtf8(m_Model.statusReadFailure));
-  m_Masks.ReadModuleValues();
-  m_Outputs.Init(ReadOutputs(m_Outputs.States()) != 0);
+  const int32_t h = Handle();
+  const int address = m_nAddress;
+  const int channels = m_nChannels;
+  CDOFunctions* dio = &m_pPort->m_DO;
+  const bool identity = ReadsIdentity();
+  const bool safeTime = m_Model.hasSafeTime;
+  m_FirstReads.start([=, this](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
+    if (identity) {
+      _QMR8642K_DEVICE_INFO info{};
+      const bool read = QMR8642K_GetDeviceInfo(h, address, &info) != 0;
+      ChooseVariant(read, read ? info.nModelSuffix : 0);
+    }
+    const kiv::dio::OutputStart start =
+        kiv::dio::ReadOutputStart(h, *dio, address, channels, [this](uint8_t* states) { return ReadOutputs(states); });
+    int32_t time = 0;
+    const bool timeRead = safeTime && kiv::ReadSafeTime(h, address, kSafeTime, &time);
+    return [=, this] {
+      ShowVariant();
+      ShowStart(start);
+      if (!safeTime) return;
+      if (timeRead) m_nSafeTime = time;
+      kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
+    };
+  });
+  return true;
+}
+
+void COlderDOPage::ShowStart(const kiv::dio::OutputStart& start) {
+  if (start.statusOk) m_Watchdog.SetStatus(start.status);
+  else Log(QString::fromUtf8(m_Model.statusReadFailure));
+  m_Masks.ShowModuleValues(start.masks);
+  m_Outputs.Init(start.outputsOk, start.states.data());
   if (m_Watchdog.Tripped())
     Log(m_Model.startupTripModel ? QString::fromUtf8(m_Model.startupTripModel) : m_strModel, m_Watchdog.OverflowText());
   m_Watchdog.ShowDefaults();
-  if (m_Model.hasSafeTime) {
-    kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &m_nSafeTime);
-    kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
-  }
-  return true;
 }
 
 // ---- outputs ----

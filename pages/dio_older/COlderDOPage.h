@@ -5,6 +5,7 @@
 // the few overrides its module needs.
 
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
 #include "pages/base/OlderOutputs.h"
 #include "pages/base/OlderWatchdog.h"
 #include "pages/dio_older/OlderDOModels.h"
@@ -48,7 +49,12 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   void closeEvent(QCloseEvent* event) override;
 
   // Model differences.
-  virtual void ReadIdentity() {}                       // after the port is found
+  // Variants by the module's identity: with ReadsIdentity the first reads begin with it;
+  // ChooseVariant runs on the worker before the outputs are read (it may set only what those
+  // reads use), ShowVariant on the UI thread after the reads.
+  virtual bool ReadsIdentity() const { return false; }
+  virtual void ChooseVariant(bool read, int32_t suffix) {}
+  virtual void ShowVariant() {}
   // Nonzero = done. Also called by the status poll's worker: reads only what OnInitDialog fixed.
   virtual int ReadOutputs(uint8_t* states);
   virtual int WriteOutputs(const uint8_t* states);     // all outputs at once
@@ -67,4 +73,7 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   kiv::dio::OutputMasks m_Masks;
   kiv::dio::OlderOutputs m_Outputs;
   kiv::OlderWatchdog m_Watchdog;
+  kiv::FirstReads m_FirstReads;
+
+  void ShowStart(const kiv::dio::OutputStart& start);
 };

@@ -26,8 +26,9 @@ void COlderThreadDIDOPage::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
   layout->addLayout(m_Side.CreateControls(outer, autoRead));
 }
 
+COlderThreadDIPage::MoreReads COlderThreadDIDOPage::MoreFirstReads() { return m_Side.FirstReads(); }
+
 void COlderThreadDIDOPage::AfterFirstPass() {
-  m_Side.InitOutputs();
   if (m_Model.autoRead) {
     kiv::itemAs<QCheckBox>(this, kAutoReadId)->setChecked(true);
     m_Switches.outputs = true;

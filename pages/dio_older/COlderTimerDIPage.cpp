@@ -34,7 +34,7 @@ std::span<const int> Ids(const InputIds& ids, int n) { return std::span(ids).fir
 
 }  // namespace
 
-COlderTimerDIPage::COlderTimerDIPage(const STimerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_DiModel(model) {
+COlderTimerDIPage::COlderTimerDIPage(const STimerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_DiModel(model), m_FirstReads(this) {
   for (auto& reader : m_Readers) {
     reader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &COlderTimerDIPage::ReadKind);
     reader->setFailurePause(0);  // the window timer paces the reads
@@ -119,21 +119,41 @@ QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
 bool COlderTimerDIPage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
   if (!FindPort()) return false;
-  const int n = m_DiModel.inputs;
-  std::array<int32_t, kMaxTimerInputs> modes{}, edges{};  // a failed read leaves plain inputs
-  for (int first = 0; first < n; first += m_DiModel.modeReadSpan) {
-    const int last = std::min(n, first + m_DiModel.modeReadSpan) - 1;
-    QMR8642K_GetModeDI(Handle(), m_nAddress, &modes[first], &edges[first], first, last);
-  }
-  for (int ch = 0; ch < n; ++ch) {
-    GreyLamp(ch);
-    if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
-    InitChannel(ch, modes[ch], edges[ch]);
-  }
+  const StartJob job{Handle(), m_nAddress, m_DiModel.inputs, m_DiModel.modeReadSpan};
+  MoreReads more = MoreFirstReads();
+  m_FirstReads.start([this, job, more](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+    const ChannelStarts starts = ReadChannelStarts(job);
+    std::function<void()> showMore = more && !cycle.stopping() ? more(job.hDevice, job.address) : nullptr;
+    return [this, starts, showMore] {
+      for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+        GreyLamp(ch);
+        if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
+        InitChannel(ch, starts.modes[ch], starts.edges[ch], starts.counts[ch]);
+      }
+      if (showMore) showMore();
+    };
+  });
   return true;
 }
 
-void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge) {
+// Worker thread: the channels' modes (a failed read leaves plain inputs), each counter's count,
+// and each latch started.
+COlderTimerDIPage::ChannelStarts COlderTimerDIPage::ReadChannelStarts(const StartJob& job) {
+  ChannelStarts s;
+  for (int first = 0; first < job.inputs; first += job.modeReadSpan) {
+    const int last = std::min(job.inputs, first + job.modeReadSpan) - 1;
+    QMR8642K_GetModeDI(job.hDevice, job.address, &s.modes[first], &s.edges[first], first, last);
+  }
+  for (int ch = 0; ch < job.inputs; ++ch) {
+    if (s.modes[ch] == kLibModeCounter)
+      QMR8642K_GetCNTDI(job.hDevice, job.address, &s.counts[ch], ch, ch);
+    else if (s.modes[ch] == kLibModeLatch && DiModeCodeOf(s.modes[ch], s.edges[ch]) >= 0)
+      QMR8642K_StartLatch(job.hDevice, job.address, ch);
+  }
+  return s;
+}
+
+void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t count) {
   if (mode != kLibModeInput && mode != kLibModeCounter && mode != kLibModeLatch) {
     m_nModeCode[ch] = -1;
     if (m_DiModel.badModeLogged)
@@ -150,11 +170,10 @@ void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge) {
     SetDescription(ch, code);
   }
   if (mode == kLibModeCounter) {
-    QMR8642K_GetCNTDI(Handle(), m_nAddress, reinterpret_cast<uint32_t*>(&m_nStoredCount[ch]), ch, ch);
+    m_nStoredCount[ch] = int32_t(count);
     kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
     SetTimer(TimerOfKind(kKindCounters), m_DiModel.initPeriodMs[kKindCounters]);
   } else if (mode == kLibModeLatch) {
-    if (code >= 0) QMR8642K_StartLatch(Handle(), m_nAddress, ch);
     SetTimer(TimerOfKind(kKindLatches), m_DiModel.initPeriodMs[kKindLatches]);
   } else {
     SetTimer(TimerOfKind(kKindInputs), m_DiModel.initPeriodMs[kKindInputs]);

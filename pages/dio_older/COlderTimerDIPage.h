@@ -7,6 +7,7 @@
 // Each model page is a row of OlderTimerModels plus what its module adds.
 
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
 #include "pages/dio_older/OlderTimerModels.h"
 #include "platform/Timers.h"
@@ -58,6 +59,10 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost {
   QLayout* CreateInputControls(QWidget* outer);
   // Timers other than the three input kinds.
   virtual void OnOtherTimer(unsigned) {}
+  // Further first reads of the page, made on its worker after the inputs' (handle, address); the
+  // closure they return shows them on the UI thread.
+  using MoreReads = std::function<std::function<void()>(int32_t hDevice, int address)>;
+  virtual MoreReads MoreFirstReads() { return {}; }
 
  private:
   struct ReadJob {  // taken on the UI thread at the tick
@@ -69,7 +74,18 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost {
   };
   using Reader = kiv::PageWorker<ReadJob, KindReading>;
 
-  void InitChannel(int ch, int32_t mode, int32_t edge);
+  struct StartJob {
+    int32_t hDevice;
+    int address;
+    int inputs;
+    int modeReadSpan;
+  };
+  struct ChannelStarts {  // a failed mode read leaves plain inputs
+    std::array<int32_t, kiv::dio::kMaxTimerInputs> modes{}, edges{};
+    std::array<uint32_t, kiv::dio::kMaxTimerInputs> counts{};
+  };
+  static ChannelStarts ReadChannelStarts(const StartJob& job);
+  void InitChannel(int ch, int32_t mode, int32_t edge, uint32_t count);
   void ApplyModeControls(int code, int ch);
   void SetDescription(int ch, int code);
   void GreyLamp(int ch);
@@ -93,4 +109,5 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost {
   int32_t m_bReading = 0;
   std::array<int, kiv::dio::kInputKinds> m_bGuard = {1, 1, 1};
   std::array<std::unique_ptr<Reader>, kiv::dio::kInputKinds> m_Readers;
+  kiv::FirstReads m_FirstReads;
 };

@@ -26,7 +26,8 @@ CQMR3170::CQMR3170(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Watchdog(*this, *this,
                  {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kStatusTimer, .heartbeat = WriteHeartbeat,
                   .pollShowsEveryStatus = true, .controls = kiv::dio::kWatchdogControls}),
-      m_Reader(this, kiv::WorkerMode::Armed, &CQMR3170::ReadInputs) {
+      m_Reader(this, kiv::WorkerMode::Armed, &CQMR3170::ReadInputs),
+      m_FirstReads(this) {
   m_Reader.setFailurePause(0);  // the window timer paces the reads
   m_Reader.onResult([this](const InputReading& r) { OnInputsRead(r); });
 }
@@ -64,11 +65,26 @@ bool CQMR3170::OnInitDialog() {
     kiv::setItemText(this, kLabelIds[ch], QStringLiteral("DI[%1]").arg(ch));
     kiv::itemAs<kiv::StatePicture>(this, kLampIds[ch])->setState(kiv::PictureState::Unknown);
   }
-  // Not yet read: the lamps stay grey and the states empty.
-  if (m_pPort->m_DI.GetDeviceDI(m_nAddress, m_InputStates.data(), kInputs)) ShowInputs();
-  if (!m_Watchdog.ReadStatus()) Log(QStringLiteral("取得看门狗状态失败"));
-  if (m_Watchdog.Tripped()) Log(m_Watchdog.OverflowText());
-  m_Watchdog.ShowDefaults();
+  const int32_t h = Handle();
+  const int address = m_nAddress;
+  CDIFunctions* di = &m_pPort->m_DI;
+  m_FirstReads.start([=, this](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
+    InputReading inputs;
+    inputs.read = di->GetDeviceDI(address, inputs.states.data(), kInputs) != 0;
+    int32_t status = 0;
+    const bool statusRead = QMR8642K_GetWatchdogStatus(h, address, &status) != 0;
+    return [=, this] {
+      // Not read: the lamps stay grey and the states empty.
+      if (inputs.read) {
+        m_InputStates = inputs.states;
+        ShowInputs();
+      }
+      if (statusRead) m_Watchdog.SetStatus(status);
+      else Log(QStringLiteral("取得看门狗状态失败"));
+      if (m_Watchdog.Tripped()) Log(m_Watchdog.OverflowText());
+      m_Watchdog.ShowDefaults();
+    };
+  });
   return true;
 }
 

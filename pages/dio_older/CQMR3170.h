@@ -4,6 +4,7 @@
 // to the module's register 0x203; the status poll is timer 3 and shows "0" for every status but 1.
 
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
 #include "pages/base/OlderWatchdog.h"
 #include "pages/dio_older/OlderDOModels.h"
@@ -65,4 +66,5 @@ class CQMR3170 : public CBaseDlgClass, public kiv::TimerHost {
   int m_bInputGuard = 1;
   kiv::OlderWatchdog m_Watchdog;
   kiv::PageWorker<ReadJob, InputReading> m_Reader;
+  kiv::FirstReads m_FirstReads;
 };

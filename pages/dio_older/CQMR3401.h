@@ -13,5 +13,10 @@ class CQMR3401 : public COlderDOPage {
   CQMR3401(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3401, row, nComPort, nAddress) {}
 
  protected:
-  void ReadIdentity() override;
+  bool ReadsIdentity() const override { return true; }
+  void ChooseVariant(bool read, int32_t suffix) override { m_bD0 = read && suffix != kPlainSuffix; }
+  void ShowVariant() override;
+
+ private:
+  bool m_bD0 = false;  // set on the worker before the reads are shown
 };

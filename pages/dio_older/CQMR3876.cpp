@@ -13,12 +13,9 @@ const CQMR3876::Variant& CQMR3876::VariantOf(int32_t suffix) {
   return kiv::VariantOf(variants, suffix);
 }
 
-void CQMR3876::ReadIdentity() {
-  _QMR8642K_DEVICE_INFO info{};
-  // Without an identity the page serves the plain D variant.
-  const Variant& v = VariantOf(QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info) ? info.nModelSuffix : 0);
-  m_strModel = QString::fromUtf8(v.model);
-  kiv::setItemText(this, kiv::dio::ids::kCaption, QString::fromUtf8(v.caption));
+void CQMR3876::ShowVariant() {
+  m_strModel = QString::fromUtf8(m_pVariant->model);
+  kiv::setItemText(this, kiv::dio::ids::kCaption, QString::fromUtf8(m_pVariant->caption));
 }
 
 int CQMR3876::ReadOutputs(uint8_t* states) {

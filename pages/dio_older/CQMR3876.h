@@ -18,11 +18,16 @@ class CQMR3876 : public COlderDOPage {
   CQMR3876(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDOPage(kiv::dio::kModel3876, row, nComPort, nAddress) {}
 
  protected:
-  void ReadIdentity() override;
+  bool ReadsIdentity() const override { return true; }
+  // Without an identity the page serves the plain D variant.
+  void ChooseVariant(bool read, int32_t suffix) override { m_pVariant = &VariantOf(read ? suffix : 0); }
+  void ShowVariant() override;
   int ReadOutputs(uint8_t* states) override;
   int WriteOutputs(const uint8_t* states) override;
   void AfterWatchdogStopped() override;
 
  private:
-  bool IsRegisterVariant() const { return m_strModel == QStringLiteral("QMR-3876DY"); }
+  bool IsRegisterVariant() const { return m_pVariant->registerAccess; }
+
+  const Variant* m_pVariant = &VariantOf(0);  // chosen on the worker before the outputs are read
 };

@@ -56,10 +56,21 @@ QLayout* OlderOutputSide::CreateControls(QWidget* outer, QWidget* aboveOutputs) 
   return lower;
 }
 
-void OlderOutputSide::InitOutputs() {
-  if (!m_Watchdog.ReadStatus()) m_Page.Log(QStringLiteral("取得看门狗状态失败"));
-  m_Masks.ReadModuleValues();
-  m_Outputs.Init(ReadOutputs(m_Outputs.States()) != 0);
+OlderOutputSide::Reads OlderOutputSide::FirstReads() {
+  CDOFunctions* dio = &m_Page.Port()->m_DO;
+  const int channels = m_Rows.channels;
+  return [this, dio, channels](int32_t h, int address) -> std::function<void()> {
+    const OutputStart start = ReadOutputStart(
+        h, *dio, address, channels, [&](uint8_t* states) { return dio->GetDeviceDO(address, states, channels); });
+    return [this, start] { ShowStart(start); };
+  };
+}
+
+void OlderOutputSide::ShowStart(const OutputStart& start) {
+  if (start.statusOk) m_Watchdog.SetStatus(start.status);
+  else m_Page.Log(QStringLiteral("取得看门狗状态失败"));
+  m_Masks.ShowModuleValues(start.masks);
+  m_Outputs.Init(start.outputsOk, start.states.data());
   if (m_Watchdog.Tripped()) m_Page.Log(m_Watchdog.OverflowText());
   m_Watchdog.ShowDefaults();
 }

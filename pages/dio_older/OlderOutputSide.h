@@ -7,6 +7,9 @@
 #include "pages/base/OlderWatchdog.h"
 #include "pages/dio_older/OlderDOModels.h"
 
+#include <cstdint>
+#include <functional>
+
 class CBaseDlgClass;
 class QLayout;
 class QWidget;
@@ -24,8 +27,11 @@ class OlderOutputSide {
 
   // The outputs, their masks and the watchdog side by side; `aboveOutputs` (or null) on top of the outputs.
   QLayout* CreateControls(QWidget* outer, QWidget* aboveOutputs = nullptr);
-  // Watchdog status, masks and outputs read from the module; the tripped text; the watchdog defaults.
-  void InitOutputs();
+  // The page's first reads of this side, made on the page's worker: watchdog status, masks and
+  // outputs; the closure they return shows them (UI thread) with the tripped text and the watchdog
+  // defaults.
+  using Reads = std::function<std::function<void()>(int32_t hDevice, int address)>;
+  Reads FirstReads();
   void ToggleOutput(int ch);
   bool OnTimer(unsigned id) { return m_Watchdog.OnTimer(id); }
   // Before the window goes: the module's watchdog is switched off.
@@ -42,6 +48,7 @@ class OlderOutputSide {
 
  private:
   OlderWatchdog::Setup WatchdogSetup(bool tripRereadsOutputs);
+  void ShowStart(const OutputStart& start);
 
   CBaseDlgClass& m_Page;
   const OutputRows& m_Rows;

@@ -1,5 +1,6 @@
 #include "pages/later_series/Pages.h"
 
+#include "pages/later_series/CQMR3142.h"
 #include "pages/later_series/CQMR323BF.h"
 #include "pages/later_series/CQMR3312.h"
 #include "pages/later_series/CQMR35642.h"
@@ -20,6 +21,7 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3469A), KIV_PAGE(CQMR3469B), KIV_PAGE(CQMR3679A),
       KIV_PAGE(CQMR3679B), KIV_PAGE(CQMR3681A), KIV_PAGE(CQMR3681B), KIV_PAGE(CQMR35642), KIV_PAGE(CQMR3312),
       KIV_PAGE(CQMR323BF), KIV_PAGE(CQMR3549A), KIV_PAGE(CQMR3549B), KIV_PAGE(CQMR3549C),
+      KIV_PAGE(CQMR3142),
   };
   return table;
 }

@@ -82,6 +82,7 @@ TEST_F(InPageHost, RowsMakeTheirPagesAndAVanishedPortStopsThem) {
   ASSERT_TRUE(kiv::test::click(di, CQMR3425::kReadButtonId));
   ASSERT_TRUE(di->IsReading());
   for (size_t i = 1; i < std::size(rows); ++i) {
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(pages[i]); })) << rows[i].className;
     ASSERT_TRUE(kiv::test::click(pages[i], kiv::dio::ids::kStartWatchdog));
     EXPECT_EQ(Scalar(rows[i].address, sWdgEnable), 1u);
   }

@@ -49,9 +49,9 @@ constexpr int kWatchAddress = 250;
 // Pages whose first reads still run on the UI thread while they are made: their first pass is not
 // yet on their worker. Each is checked to still send, so a page that is mended leaves the list.
 const std::set<std::string> kFirstReadsOnTheUiThread = {
-    "CQMR3104N", "CQMR3116", "CQMR3163", "CQMR3170", "CQMR3186", "CQMR3187", "CQMR3341", "CQMR3362N",
-    "CQMR3401", "CQMR3449", "CQMR3449_30", "CQMR3457", "CQMR3481", "CQMR3575H", "CQMR3577", "CQMR3604",
-    "CQMR3811", "CQMR3857", "CQMR3874_2", "CQMR3874_3", "CQMR3876", "CQMR38F5", "CQMR3977",
+    "CQMR3104N", "CQMR3341", "CQMR3362N",
+    "CQMR3449", "CQMR3449_30", "CQMR3481", "CQMR3575H", "CQMR3577",
+    "CQMR3874_2", "CQMR3874_3", "CQMR38F5", "CQMR3977",
 };
 
 class QuietOpen : public kiv::test::SimulatedPort {

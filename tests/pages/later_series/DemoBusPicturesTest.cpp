@@ -1,4 +1,10 @@
 // The later-series pages on the demo bus, saved as pictures to look at.
+#include "pages/later_series/CQMR3142.h"
+#include "pages/later_series/CQMR3142_AI.h"
+#include "pages/later_series/CQMR3142_AI_Set.h"
+#include "pages/later_series/CQMR3142_AO.h"
+#include "pages/later_series/CQMR3142_DI.h"
+#include "pages/later_series/CQMR3142_DO.h"
 #include "pages/later_series/CQMR323BF.h"
 #include "pages/later_series/CQMR3312.h"
 #include "pages/later_series/CQMR35642.h"
@@ -91,6 +97,39 @@ TEST_F(DemoBus, TheListTabRelayAndCounterPagesReadTheirModulesAndAreSaved) {
   ASSERT_TRUE(kiv::test::click(counter, 2118));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return counter->CountReads() >= 1; }));
   save(counter, "QMR-323BF");
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// The combination module: each tab in view, acquiring, and the settings window.
+TEST_F(DemoBus, TheCombinationPageAndItsTabsAreSaved) {
+  auto* page = MakePage<CQMR3142>(0x3142, 221);
+  ASSERT_NE(page, nullptr);
+  page->show();
+  ASSERT_TRUE(kiv::test::waitUntil([&] {
+    return page->AITab()->SettingsArrived() && page->AOTab()->ReadsShown() > 0 && page->DITab()->FirstPassShown();
+  }));
+  CQMR3142_AI* ai = page->AITab();
+  ASSERT_TRUE(kiv::test::type(ai, CQMR3142_AI::IDC_INTERVAL, QStringLiteral("100")));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_START));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return ai->Displays() >= 3; }));
+  const auto save = [&](const char* name) {
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_QMR-3142_%1.png").arg(name))));
+  };
+  save("AI");
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_STOP));
+  page->Tabs()->setCurrentIndex(CQMR3142::kAOTab);
+  save("AO");
+  page->Tabs()->setCurrentIndex(CQMR3142::kDITab);
+  save("DI");
+  page->Tabs()->setCurrentIndex(CQMR3142::kDOTab);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->DOTab()->FirstPassShown(); }));
+  save("DO");
+  CQMR3142_AI_Set* set = ai->SettingsDialog();
+  set->show();
+  kiv::test::processEvents();
+  EXPECT_TRUE(kiv::test::grabToPng(set, kiv::test::screenFile(QStringLiteral("demo_QMR-3142_AI_Set.png"))));
+  set->hide();
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
 }
 

@@ -1,0 +1,115 @@
+#include "pages/later_series/CQMR3142.h"
+
+#include "pages/base/SafeTimeSetting.h"
+#include "pages/later_series/CQMR3142_AI.h"
+#include "pages/later_series/CQMR3142_AO.h"
+#include "pages/later_series/CQMR3142_DI.h"
+#include "pages/later_series/CQMR3142_DO.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace kiv::later_series::mixed;
+
+namespace {
+constexpr kiv::SafeTimeRow k3142SafeTime{.call = kiv::SafeTimeCall::Register, .reg = regs::kSafeTime,
+                                      .editId = CQMR3142::IDC_SAFE_TIME, .buttonId = CQMR3142::IDC_SET_SAFE_TIME,
+                                      .hint = "范围:5~65535\n禁用:0", .hintAt = kiv::SafeTimeHint::AfterButton};
+constexpr int k3142TemplateAI = 328, k3142TemplateAO = 331, k3142TemplateDO = 330, k3142TemplateDI = 329;
+}  // namespace
+
+CQMR3142::CQMR3142(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress) {}
+
+CQMR3142::~CQMR3142() = default;
+
+void CQMR3142::CreateControls(unsigned) {
+  QGroupBox* outer = kiv::form::outerGroup(
+      this, QStringLiteral("QMR-3142(4路模拟量输入,4路模拟量输出,4路数字量输入,4路继电器输出)"), IDC_GROUP);
+  auto* column = new QVBoxLayout(outer);
+  m_pTabs = kiv::makeControl<QTabWidget>(IDC_TABS, outer);
+  column->addWidget(m_pTabs, 1);
+
+  auto* safe = new QWidget(outer);
+  auto* grid = new QGridLayout(safe);
+  grid->setContentsMargins(0, 0, 0, 0);
+  kiv::safeTimeRow(grid, 0, safe, k3142SafeTime);
+  auto* mode = kiv::makeControl<QComboBox>(IDC_SAFE_MODE, safe);
+  kiv::addComboItem(mode, QStringLiteral("系统复位重启(默认模式)"));
+  kiv::addComboItem(mode, QStringLiteral("进入安全模式，进行安全输出"));
+  kiv::setComboSelection(mode, 0);
+  mode->setEnabled(false);
+  grid->addWidget(new QLabel(QStringLiteral("安全通信模式"), safe), 0, 6);
+  grid->addWidget(mode, 0, 7);
+  grid->setColumnStretch(8, 1);
+  column->addWidget(safe);
+
+  kiv::onClicked(this, IDC_SET_SAFE_TIME, [this] { OnBnClickedSetSafeTime(); });
+}
+
+bool CQMR3142::OnInitDialog() {
+  // No port: the tab control stays without tabs and nothing is read.
+  if (!FindPort()) return false;
+  CreateTabs();
+  m_pFirstReads = std::make_unique<kiv::FirstReads>(this);
+  const int32_t h = Handle();
+  const int a = m_nAddress;
+  m_pFirstReads->start([this, h, a](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
+    int32_t time = 0;
+    const bool read = kiv::ReadSafeTime(h, a, k3142SafeTime, &time);
+    return [this, read, time] {
+      if (!read) {
+        m_nSafeTime = 0;
+        Log(QStringLiteral("获取安全通信时间失败"));
+        return;
+      }
+      m_nSafeTime = time;
+      kiv::ShowSafeTime(this, k3142SafeTime, time);
+    };
+  });
+  return true;
+}
+
+void CQMR3142::CreateTabs() {
+  m_pAI = new CQMR3142_AI(*Row(), m_nComPort, m_nAddress);
+  m_pAO = new CQMR3142_AO(*Row(), m_nComPort, m_nAddress);
+  m_pDO = new CQMR3142_DO(*Row(), m_nComPort, m_nAddress);
+  m_pDI = new CQMR3142_DI(*Row(), m_nComPort, m_nAddress);
+  const struct {
+    CBaseDlgClass* tab;
+    unsigned templateId;
+  } made[] = {{m_pAI, k3142TemplateAI}, {m_pAO, k3142TemplateAO}, {m_pDO, k3142TemplateDO}, {m_pDI, k3142TemplateDI}};
+  for (const auto& m : made) {
+    m.tab->SetContext(Context());
+    m.tab->Create(m.templateId, m_pTabs);
+  }
+  m_pTabs->addTab(m_pAI, QStringLiteral("AI"));
+  m_pTabs->addTab(m_pAO, QStringLiteral("AO"));
+  m_pTabs->addTab(m_pDI, QStringLiteral("DI"));
+  m_pTabs->addTab(m_pDO, QStringLiteral("DO"));
+  m_pTabs->setCurrentIndex(kAITab);
+  connect(m_pAI, &CQMR3142_AI::alarmModesChanged, this, [this](const kiv::later_series::mixed::AlarmModes& modes) { OnDioStates(modes); });
+}
+
+void CQMR3142::OnBnClickedSetSafeTime() {
+  // The stored time and the edit stay as they are either way.
+  kiv::SetSafeTime(this, Handle(), m_nAddress, k3142SafeTime, [this](const QString& text) { Log(text); });
+}
+
+void CQMR3142::OnDioStates(const kiv::later_series::mixed::AlarmModes& modes) {
+  m_nAlarmModes = modes;
+  if (m_pDO) m_pDO->OnDioStates(m_nAlarmModes);
+}
+
+bool CQMR3142::DestroyWindow() {
+  for (CBaseDlgClass* tab : {static_cast<CBaseDlgClass*>(m_pAI), static_cast<CBaseDlgClass*>(m_pAO),
+                             static_cast<CBaseDlgClass*>(m_pDI), static_cast<CBaseDlgClass*>(m_pDO)})
+    if (tab) tab->DestroyWindow();
+  return CBaseDlgClass::DestroyWindow();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Page of the QMR-3142 combination module (four AI, four AO, four DI, four relays): a tab control
+// with the AI, AO, DI and DO tabs, the safe-communication time, and the one link between the tabs:
+// the AI tab's alarm modes decide which relays the DO tab lets the user switch (the module drives
+// DO[x] itself while AI[x] has an alarm mode). The safe time is read by a worker pass at page start.
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
+#include "pages/later_series/CQMR3142Model.h"
+
+#include <memory>
+
+class CQMR3142_AI;
+class CQMR3142_AO;
+class CQMR3142_DI;
+class CQMR3142_DO;
+class QTabWidget;
+
+class CQMR3142 : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  static constexpr int IDC_GROUP = 1463, IDC_TABS = 2195, IDC_SAFE_TIME = 1283, IDC_SET_SAFE_TIME = 1351;
+  static constexpr int IDC_SAFE_MODE = 1344;  // shown disabled; never read or written
+  enum Tab { kAITab = 0, kAOTab, kDITab, kDOTab };
+
+  CQMR3142(const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CQMR3142() override;
+
+  bool DestroyWindow() override;
+
+  void OnBnClickedSetSafeTime();
+  // The AI tab's alarm modes (re)read or written: the DO tab locks the outputs the module drives.
+  void OnDioStates(const kiv::later_series::mixed::AlarmModes& modes);
+
+  // Null until the page is initialised with a port.
+  CQMR3142_AI* AITab() const { return m_pAI; }
+  CQMR3142_AO* AOTab() const { return m_pAO; }
+  CQMR3142_DI* DITab() const { return m_pDI; }
+  CQMR3142_DO* DOTab() const { return m_pDO; }
+  QTabWidget* Tabs() const { return m_pTabs; }
+  int32_t SafeTime() const { return m_nSafeTime; }
+  const kiv::later_series::mixed::AlarmModes& AlarmModes() const { return m_nAlarmModes; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+ private:
+  void CreateTabs();
+
+  QTabWidget* m_pTabs = nullptr;
+  CQMR3142_AI* m_pAI = nullptr;  // children of the tab control
+  CQMR3142_AO* m_pAO = nullptr;
+  CQMR3142_DI* m_pDI = nullptr;
+  CQMR3142_DO* m_pDO = nullptr;
+  int32_t m_nSafeTime = 0;  // last read from the module (0 when the read failed)
+  kiv::later_series::mixed::AlarmModes m_nAlarmModes{};
+  std::unique_ptr<kiv::FirstReads> m_pFirstReads;
+};

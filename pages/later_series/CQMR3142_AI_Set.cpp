@@ -1,0 +1,352 @@
+#include "pages/later_series/CQMR3142_AI_Set.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/StoredValue.h"
+#include "pages/later_series/CQMR3142_AI.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+
+using namespace kiv::later_series::mixed;
+using namespace kiv::later_series::mixed::setids;
+
+namespace {
+constexpr int kSetLast = kChannels - 1;
+constexpr int kSetCount = 4;  // the enable write takes a count
+
+QString CustomShownText(float min, float max, const QString& unit) {
+  return QString::asprintf("%0.3f%s ~ %0.3f%s", double(min), qUtf8Printable(unit), double(max), qUtf8Printable(unit));
+}
+}  // namespace
+
+CQMR3142_AI_Set::CQMR3142_AI_Set(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Reader(this, kiv::WorkerMode::Once, &CQMR3142_AI_Set::ReadParams) {
+  m_Reader.onRow([this](const Reading& r) { OnParamsRead(r); });
+}
+
+CQMR3142_AI_Set::~CQMR3142_AI_Set() = default;
+
+bool CQMR3142_AI_Set::OnInitDialog() {
+  setWindowFlags(Qt::Dialog);  // a window of its own over the page, hidden until "配置"
+  FindPort();
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const size_t i = size_t(ch);
+    QComboBox* range = kiv::comboItem(this, kRange[i]);
+    range->clear();
+    for (const RangeEntry& e : kAIRanges) kiv::addComboItem(range, QString::fromUtf8(e.text), e.code);
+    for (const char* t : kAlarmModeTexts) kiv::addComboItem(kiv::comboItem(this, kAlarmMode[i]), QString::fromUtf8(t));
+    QComboBox* format = kiv::comboItem(this, kFormat[i]);
+    for (const char* t : kFormatTexts) kiv::addComboItem(format, QString::fromUtf8(t));
+    kiv::setComboSelection(format, 0);
+  }
+  StartRead();
+  return true;
+}
+
+// ---- the parameter read ----
+
+void CQMR3142_AI_Set::StartRead() { m_Reader.start({Handle(), m_nAddress}); }
+
+// Worker thread: each step only while not stopped; a failed step keeps its settings.
+CQMR3142_AI_Set::Reading CQMR3142_AI_Set::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
+  Reading r;
+  const int32_t h = job.handle;
+  const int a = job.address;
+  Codes codes{};
+  if (QMR8642K_GetModeAD_Multi_Addr(h, a, regs::kAIRange, codes.data(), 0, kSetLast)) r.range = codes;
+  else cycle.log(QStringLiteral("获取AD量程失败"));
+  if (cycle.stopping()) return r;
+  Bytes bytes{};
+  if (QMR8642K_AMM_AD_GetChanEnableSts(h, a, bytes.data(), 0, kSetLast)) r.enable = bytes;
+  else cycle.log(QStringLiteral("获取AI通道使能状态失败"));
+  if (cycle.stopping()) return r;
+  Codes lower{}, upper{};
+  if (QMR8642K_GetADLowLimitVal_Addr(h, a, regs::kLowerLimit, lower.data(), 0, kSetLast) &&
+      QMR8642K_GetADHighLimitVal_Addr(h, a, regs::kUpperLimit, upper.data(), 0, kSetLast)) {
+    r.lower = lower;
+    r.upper = upper;
+  } else {
+    cycle.log(QStringLiteral("获取AI报警值失败"));
+  }
+  if (cycle.stopping()) return r;
+  if (QMR8642K_GetADAlarmMode_Addr(h, a, regs::kAlarmMode, codes.data(), 0, kSetLast)) r.modes = codes;
+  else cycle.log(QStringLiteral("获取AI报警模式失败"));
+  r.complete = !cycle.stopping();
+  return r;
+}
+
+void CQMR3142_AI_Set::OnParamsRead(const Reading& r) {
+  if (!r.complete) return;  // stopped: nothing reported
+  if (r.range) m_Set.range = *r.range;
+  if (r.enable) m_Set.enable = *r.enable;
+  if (r.lower) m_Set.lower = *r.lower;
+  if (r.upper) m_Set.upper = *r.upper;
+  if (r.modes) m_Set.alarmModes = *r.modes;
+  for (int ch = 0; ch < kChannels; ++ch) FillChannel(ch);
+  ++m_nReadsShown;
+  emit settingsChanged(CQMR3142_AI::kAll, 0);
+  const bool all = std::ranges::all_of(m_Set.enable, [](uint8_t e) { return e != 0; });
+  kiv::setCheck(this, kAllChannels, all ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  kiv::enableItem(this, kGetParams, true);
+  kiv::enableItem(this, kApplyAll, true);
+}
+
+void CQMR3142_AI_Set::FillChannel(int ch) {
+  const size_t i = size_t(ch);
+  kiv::setCheck(this, kEnable[i], m_Set.enable[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  QComboBox* range = kiv::comboItem(this, kRange[i]);
+  kiv::setComboSelection(range, RangeIndex(kAIRanges, uint32_t(m_Set.range[i])));
+  kiv::setItemText(this, kCustomShown[i], QString());
+  if (m_Set.format[i] == kCustom) {
+    kiv::setItemText(this, kCustomShown[i], CustomShownText(m_Set.customMin[i], m_Set.customMax[i], m_Set.unit[i]));
+  } else {
+    for (int id : {kUnit[i], kCustomUpper[i], kCustomLower[i]}) kiv::enableItem(this, id, false);
+    TakeRangeLimits(ch);
+  }
+  kiv::setComboSelection(kiv::comboItem(this, kAlarmMode[i]), m_Set.alarmModes[i]);
+  FollowModeEdits(ch);
+  if (m_Set.alarmModes[i]) ShowLimits(ch);
+}
+
+// Unit and scale of a channel not shown in a custom format: its range's, or the raw codes'.
+void CQMR3142_AI_Set::TakeRangeLimits(int ch) {
+  const size_t i = size_t(ch);
+  if (m_Set.format[i] == kRawCode) {
+    m_Set.unit[i].clear();
+    m_Set.customMin[i] = 0;
+    m_Set.customMax[i] = kFullScale;
+    return;
+  }
+  GetRangeLimits(uint32_t(m_Set.range[i]), m_Set.customMin[i], m_Set.customMax[i], m_Set.unit[i]);
+}
+
+LimitScale CQMR3142_AI_Set::ScaleOf(int ch) const {
+  const size_t i = size_t(ch);
+  return LimitScaleOf(m_Set.format[i], uint32_t(m_Set.range[i]), m_Set.customMin[i], m_Set.customMax[i]);
+}
+
+void CQMR3142_AI_Set::ShowLimits(int ch) {
+  const size_t i = size_t(ch);
+  kiv::setItemText(this, kUpper[i], LimitText(ScaleOf(ch), m_Set.upper[i]));
+  kiv::setItemText(this, kLower[i], LimitText(ScaleOf(ch), m_Set.lower[i]));
+}
+
+void CQMR3142_AI_Set::FollowModeEdits(int ch) {
+  const size_t i = size_t(ch);
+  const bool alarm = kiv::comboSelection(kiv::comboItem(this, kAlarmMode[i])) > 0;
+  kiv::enableItem(this, kUpper[i], alarm);
+  kiv::enableItem(this, kLower[i], alarm);
+}
+
+void CQMR3142_AI_Set::FollowFormatEdits(int ch) {
+  const size_t i = size_t(ch);
+  const bool custom = kiv::comboSelection(kiv::comboItem(this, kFormat[i])) == kCustom;
+  for (int id : {kUnit[i], kCustomUpper[i], kCustomLower[i]}) kiv::enableItem(this, id, custom);
+}
+
+void CQMR3142_AI_Set::OnCbnSelchangeAlarmMode(int ch) { FollowModeEdits(ch); }
+void CQMR3142_AI_Set::OnCbnSelchangeFormat(int ch) { FollowFormatEdits(ch); }
+
+// A read still running is asked to stop; the user tries again once it has.
+bool CQMR3142_AI_Set::ReadBusy() {
+  if (!m_Reader.isRunning()) return false;
+  m_Reader.requestStop();
+  kiv::appMessageBox(QStringLiteral("正在停止获取设备参数线程，请稍后重试！"));
+  return true;
+}
+
+void CQMR3142_AI_Set::OnBnClickedGetParams() {
+  if (ReadBusy()) return;
+  kiv::enableItem(this, kGetParams, false);
+  kiv::enableItem(this, kApplyAll, false);
+  StartRead();
+}
+
+// The read goes on and fills the window when it ends; nothing waits for it here.
+void CQMR3142_AI_Set::OnBnClickedExit() { hide(); }
+
+// ---- writes ----
+
+void CQMR3142_AI_Set::OnBnClickedApplyAll() {
+  if (ReadBusy()) return;
+  kiv::appMessageBox(QStringLiteral("正在进行设备参数配置，需要一定时间，请等待！"));
+  WriteEnables();
+  WriteRanges();
+  OnBnClickedSetLowLimits();
+  kiv::appMessageBox(QStringLiteral("设备参数配置完成！"));
+}
+
+void CQMR3142_AI_Set::OnBnClickedSetEnables() { WriteEnables(); }
+
+bool CQMR3142_AI_Set::WriteEnables() {
+  Bytes bytes{};
+  for (int ch = 0; ch < kChannels; ++ch)
+    bytes[size_t(ch)] = kiv::isChecked(this, kEnable[size_t(ch)]) == kiv::BST_CHECKED ? 1 : 0;
+  if (!QMR8642K_AMM_AD_SetChanEnableSts(Handle(), m_nAddress, bytes.data(), kSetCount)) {
+    Log(QStringLiteral("设置AI使能状态失败"));
+    for (int ch = 0; ch < kChannels; ++ch)
+      kiv::setCheck(this, kEnable[size_t(ch)], m_Set.enable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    return false;
+  }
+  m_Set.enable = bytes;
+  emit settingsChanged(CQMR3142_AI::kEnables, 0);
+  return true;
+}
+
+void CQMR3142_AI_Set::OnBnClickedSetRanges() { WriteRanges(); }
+
+bool CQMR3142_AI_Set::WriteRanges() {
+  Codes codes = m_Set.range;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const int sel = kiv::comboSelection(kiv::comboItem(this, kRange[size_t(ch)]));
+    if (sel >= 0) codes[size_t(ch)] = int32_t(kAIRanges[size_t(sel)].code);
+  }
+  if (!QMR8642K_SetModeAD_Multi_Addr(Handle(), m_nAddress, regs::kAIRange, codes.data(), 0, kSetLast)) {
+    Log(QStringLiteral("设置AI量程失败"));
+    for (int ch = 0; ch < kChannels; ++ch)
+      kiv::setComboSelection(kiv::comboItem(this, kRange[size_t(ch)]), RangeIndex(kAIRanges, uint32_t(m_Set.range[size_t(ch)])));
+    return false;
+  }
+  m_Set.range = codes;
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (m_Set.format[size_t(ch)] == kEngineering) TakeRangeLimits(ch);
+  emit settingsChanged(CQMR3142_AI::kRanges, 0);
+  return true;
+}
+
+void CQMR3142_AI_Set::OnBnClickedSetAlarmModes() {
+  AlarmModes modes{};
+  for (int ch = 0; ch < kChannels; ++ch)
+    modes[size_t(ch)] = std::max(0, kiv::comboSelection(kiv::comboItem(this, kAlarmMode[size_t(ch)])));
+  if (!QMR8642K_SetADAlarmMode_Addr(Handle(), m_nAddress, regs::kAlarmMode, modes.data(), 0, kSetLast)) {
+    kiv::appMessageBox(QStringLiteral("设置报警模式失败"));
+    for (int ch = 0; ch < kChannels; ++ch) {
+      kiv::setComboSelection(kiv::comboItem(this, kAlarmMode[size_t(ch)]), m_Set.alarmModes[size_t(ch)]);
+      FollowModeEdits(ch);
+    }
+    return;
+  }
+  m_Set.alarmModes = modes;
+  emit settingsChanged(CQMR3142_AI::kAlarmModes, 0);
+}
+
+// Every code of the row is checked before anything is written: a limit past its channel's scale
+// would wrap into the register. A channel without an alarm mode (its edit off and empty) keeps the
+// module's code.
+std::optional<Codes> CQMR3142_AI_Set::TypedLimits(const std::array<int, 4>& ids, const Codes& stored) {
+  Codes codes = stored;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    if (!kiv::item(this, ids[size_t(ch)])->isEnabledTo(this)) continue;
+    const LimitScale scale = ScaleOf(ch);
+    const std::optional<int32_t> code = LimitCode(scale, kiv::itemText(this, ids[size_t(ch)]));
+    if (!code) {
+      kiv::RefuseStoredNumber(this, scale.min, scale.max);
+      return std::nullopt;
+    }
+    codes[size_t(ch)] = *code;
+  }
+  return codes;
+}
+
+// One write of the row's codes: a failed write leaves the module's limits as they were.
+bool CQMR3142_AI_Set::WriteLimits(int reg, const Codes& codes, const char* failure) {
+  if (QMR8642K_SetADLowLimitVal_Addr(Handle(), m_nAddress, reg, codes.data(), 0, kSetLast)) return true;
+  kiv::appMessageBox(QString::fromUtf8(failure));
+  return false;
+}
+
+void CQMR3142_AI_Set::OnBnClickedSetLowLimits() {
+  if (const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower))
+    WriteLimits(regs::kLowerLimit, *lower, "设置下限报警值失败");
+}
+
+void CQMR3142_AI_Set::OnBnClickedSetLimits() {
+  const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower);
+  if (!lower) return;
+  const std::optional<Codes> upper = TypedLimits(kUpper, m_Set.upper);
+  if (!upper) return;
+  WriteLimits(regs::kLowerLimit, *lower, "设置下限报警值失败");
+  WriteLimits(regs::kUpperLimit, *upper, "设置上限报警值失败");
+}
+
+void CQMR3142_AI_Set::OnBnClickedClearAllAlarms() {
+  const Codes zeros{};
+  if (!QMR8642K_SetAlarmSts_Addr(Handle(), m_nAddress, regs::kAlarmState, zeros.data(), 0, kSetLast)) {
+    kiv::appMessageBox(QStringLiteral("清AI报警状态失败"));
+    return;
+  }
+  emit settingsChanged(CQMR3142_AI::kAlarmsCleared, 0);
+}
+
+void CQMR3142_AI_Set::OnBnClickedClearAlarm(int ch) {
+  const Codes zeros{};
+  if (!QMR8642K_SetAlarmSts_Addr(Handle(), m_nAddress, regs::kAlarmState, zeros.data(), ch, ch)) {
+    kiv::appMessageBox(QStringLiteral("清AI报警状态失败"));
+    return;
+  }
+  emit settingsChanged(CQMR3142_AI::kAlarmsCleared, ch + 1);
+}
+
+// ---- program-only settings ----
+
+void CQMR3142_AI_Set::OnBnClickedAllChannels() {
+  const int state = kiv::isChecked(this, kAllChannels);
+  for (int id : kEnable) kiv::setCheck(this, id, state);
+}
+
+void CQMR3142_AI_Set::OnBnClickedSetDisplay() {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const size_t i = size_t(ch);
+    if (kiv::comboSelection(kiv::comboItem(this, kFormat[i])) != kCustom) continue;
+    const double upper = kiv::crt::atof(kiv::itemText(this, kCustomUpper[i]));
+    const double lower = kiv::crt::atof(kiv::itemText(this, kCustomLower[i]));
+    if (lower >= upper) {
+      kiv::appMessageBox(QStringLiteral("通道%1参数，自定义的量程上下限不合规范，请修改后重新配置。\r\n上限应大于下限").arg(ch));
+      return;
+    }
+  }
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const size_t i = size_t(ch);
+    m_Set.format[i] = std::max(0, kiv::comboSelection(kiv::comboItem(this, kFormat[i])));
+    kiv::setItemText(this, kCustomShown[i], QString());
+    if (m_Set.format[i] == kCustom) {
+      m_Set.unit[i] = kiv::itemText(this, kUnit[i]);
+      m_Set.customMin[i] = float(kiv::crt::atof(kiv::itemText(this, kCustomLower[i])));
+      m_Set.customMax[i] = float(kiv::crt::atof(kiv::itemText(this, kCustomUpper[i])));
+      kiv::setItemText(this, kCustomShown[i], CustomShownText(m_Set.customMin[i], m_Set.customMax[i], m_Set.unit[i]));
+    } else {
+      TakeRangeLimits(ch);
+    }
+  }
+  emit formatChanged();
+}
+
+void CQMR3142_AI_Set::OnBnClickedClearDisplay() {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const size_t i = size_t(ch);
+    for (int id : {kUnit[i], kCustomUpper[i], kCustomLower[i]}) {
+      kiv::setItemText(this, id, QString());
+      kiv::enableItem(this, id, false);
+    }
+    kiv::setItemText(this, kCustomShown[i], QString());
+    kiv::setComboSelection(kiv::comboItem(this, kFormat[i]), kEngineering);
+    m_Set.format[i] = kEngineering;
+    TakeRangeLimits(ch);
+  }
+  emit formatChanged();
+}
+
+void CQMR3142_AI_Set::CopyFromFirst(const std::array<int, 4>& ids) {
+  const QString text = kiv::itemText(this, ids[0]);
+  for (size_t i = 1; i < ids.size(); ++i) kiv::setItemText(this, ids[i], text);
+}
+
+void CQMR3142_AI_Set::CopyComboFromFirst(const std::array<int, 4>& ids) {
+  const int sel = kiv::comboSelection(kiv::comboItem(this, ids[0]));
+  for (size_t i = 1; i < ids.size(); ++i) kiv::setComboSelection(kiv::comboItem(this, ids[i]), sel);
+}

@@ -1,0 +1,316 @@
+#include "pages/later_series/CQMR3142_AO.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+using namespace kiv::later_series::mixed;
+namespace form = kiv::form;
+
+namespace {
+constexpr int kAOLast = kChannels - 1;
+constexpr int kAOEditW = 36, kAOSliderW = 84, kAORangeW = 48, kAORateW = 32, kAOButtonW = 26;  // dialog units
+constexpr int kAOHalfScaleRange = 15;
+constexpr int kTicksFull = 409, kTicksHalf = 204;
+}  // namespace
+
+const CQMR3142_AO::Stored CQMR3142_AO::kSafeValues{
+    regs::kAOSafe, QMR8642K_SetSafeValueDA_Addr, QMR8642K_GetSafeValueDA_Addr, IDC_SAFE, &CQMR3142_AO::m_nSafe,
+    "安全值超出量程范围", "设置AO%1安全值失败", "设置AO0~AO3安全值失败"};
+const CQMR3142_AO::Stored CQMR3142_AO::kPowerOnValues{
+    regs::kAOPowerOn, QMR8642K_SetPowerOnValueDA_Addr, QMR8642K_GetPowerOnValueDA_Addr, IDC_POWER_ON,
+    &CQMR3142_AO::m_nPowerOn, "上电值超出量程范围", "设置AO%1上电值失败", "设置AO0~AO3上电值失败"};
+
+CQMR3142_AO::CQMR3142_AO(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Reader(this, kiv::WorkerMode::Once, &CQMR3142_AO::ReadParams) {
+  m_Reader.onRow([this](const Reading& r) { OnParamsRead(r); });
+}
+
+CQMR3142_AO::~CQMR3142_AO() = default;
+
+QSlider* CQMR3142_AO::Slider(int ch) const {
+  return kiv::itemAs<QSlider>(const_cast<CQMR3142_AO*>(this), IDC_SLIDER[size_t(ch)]);
+}
+
+// ---- layout ----
+
+void CQMR3142_AO::CreateControls(unsigned) {
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(CreateChannelRows(this));
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  bottom->addWidget(form::button(IDC_GET_ALL, QStringLiteral("获取所有设置"), this));
+  column->addLayout(bottom);
+  column->addStretch(1);
+
+  kiv::onClicked(this, IDC_GET_ALL, [this] { OnBnClickedGetAll(); });
+  kiv::onClicked(this, IDC_SET_RANGES, [this] { OnBnClickedSetRanges(); });
+  kiv::onClicked(this, IDC_SET_ALL_SAFE, [this] { OnBnClickedSetAllSafe(); });
+  kiv::onClicked(this, IDC_SET_ALL_POWER_ON, [this] { OnBnClickedSetAllPowerOn(); });
+  kiv::onClicked(this, IDC_FOLLOW_RANGE, [this] {
+    const int sel = kiv::comboSelection(kiv::comboItem(this, IDC_RANGE[0]));
+    for (int ch = 1; ch < kChannels; ++ch) kiv::setComboSelection(kiv::comboItem(this, IDC_RANGE[size_t(ch)]), sel);
+  });
+  for (const std::array<int, 4>* edits : {&IDC_SAFE, &IDC_POWER_ON}) {
+    kiv::onClicked(this, edits == &IDC_SAFE ? IDC_FOLLOW_SAFE : IDC_FOLLOW_POWER_ON, [this, edits] {
+      for (int ch = 1; ch < kChannels; ++ch) kiv::setItemText(this, (*edits)[size_t(ch)], kiv::itemText(this, (*edits)[0]));
+    });
+  }
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const size_t i = size_t(ch);
+    kiv::onClicked(this, IDC_SET_OUTPUT[i], [this, ch] { OnBnClickedSetOutput(ch); });
+    kiv::onClicked(this, IDC_DO_READ_BACK[i], [this, ch] { OnBnClickedReadBack(ch); });
+    kiv::onClicked(this, IDC_SET_SAFE[i], [this, ch] { OnBnClickedSetSafe(ch); });
+    kiv::onClicked(this, IDC_SET_POWER_ON[i], [this, ch] { OnBnClickedSetPowerOn(ch); });
+    connect(Slider(ch), &QSlider::valueChanged, this, [this, ch](int position) { OnHScroll(ch, position); });
+  }
+}
+
+// One row per output; the column buttons under the range, safe and power-on columns.
+QWidget* CQMR3142_AO::CreateChannelRows(QWidget* parent) {
+  auto* w = new QWidget(parent);
+  auto* grid = new QGridLayout(w);
+  grid->setContentsMargins(0, 0, 0, 0);
+  const QFont& f = parent->font();
+  const char* headings[] = {"", "板载量程", "", "输出值", "", "回读值", "", "安全值", "", "上电值", "", "输出速率"};
+  const auto small = [&](int id, const char* text) {
+    QPushButton* b = form::button(id, QString::fromUtf8(text), w);
+    b->setMaximumWidth(kiv::dluX(f, kAOButtonW));
+    return b;
+  };
+  for (int c = 0; c < int(std::size(headings)); ++c) grid->addWidget(new QLabel(QString::fromUtf8(headings[c]), w), 0, c);
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const size_t i = size_t(ch);
+    const int row = ch + 1;
+    grid->addWidget(new QLabel(QStringLiteral("AO%1").arg(ch), w), row, 0);
+    auto* range = kiv::makeControl<QComboBox>(IDC_RANGE[i], w);
+    range->setMinimumWidth(kiv::dluX(f, kAORangeW));
+    grid->addWidget(range, row, 1);
+    auto* sliderBox = new QWidget(w);
+    auto* sliderColumn = new QVBoxLayout(sliderBox);
+    sliderColumn->setContentsMargins(0, 0, 0, 0);
+    sliderColumn->setSpacing(0);
+    auto* slider = kiv::makeControl<QSlider>(IDC_SLIDER[i], Qt::Horizontal, sliderBox);
+    slider->setMinimumWidth(kiv::dluX(f, kAOSliderW));
+    slider->setTickPosition(QSlider::TicksBelow);
+    sliderColumn->addWidget(slider);
+    auto* scale = new QHBoxLayout;
+    for (int id : {IDC_SCALE_MIN[i], IDC_SCALE_MID[i], IDC_SCALE_MAX[i]}) {
+      scale->addWidget(kiv::makeControl<QLabel>(id, QString(), sliderBox), 0, Qt::AlignCenter);
+      if (id != IDC_SCALE_MAX[i]) scale->addStretch(1);
+    }
+    sliderColumn->addLayout(scale);
+    grid->addWidget(sliderBox, row, 2);
+    grid->addWidget(form::edit(IDC_OUTPUT[i], w, kAOEditW), row, 3);
+    grid->addWidget(small(IDC_SET_OUTPUT[i], "设置"), row, 4);
+    grid->addWidget(form::valueEdit(IDC_READ_BACK[i], w, kAOEditW), row, 5);
+    grid->addWidget(small(IDC_DO_READ_BACK[i], "回读"), row, 6);
+    grid->addWidget(form::edit(IDC_SAFE[i], w, kAOEditW), row, 7);
+    grid->addWidget(small(IDC_SET_SAFE[i], "设置"), row, 8);
+    grid->addWidget(form::edit(IDC_POWER_ON[i], w, kAOEditW), row, 9);
+    grid->addWidget(small(IDC_SET_POWER_ON[i], "设置"), row, 10);
+    auto* rate = kiv::makeControl<QComboBox>(IDC_RATE[i], w);
+    rate->setMinimumWidth(kiv::dluX(f, kAORateW));
+    rate->setEnabled(false);  // no function on this module
+    grid->addWidget(rate, row, 11);
+  }
+  const int last = kChannels + 1;
+  const struct {
+    int column, follow, set;
+  } columnButtons[] = {{1, IDC_FOLLOW_RANGE, IDC_SET_RANGES}, {7, IDC_FOLLOW_SAFE, IDC_SET_ALL_SAFE},
+                       {9, IDC_FOLLOW_POWER_ON, IDC_SET_ALL_POWER_ON}, {11, IDC_FOLLOW_RATE, IDC_SET_RATES}};
+  for (const auto& b : columnButtons) {
+    grid->addWidget(form::button(b.follow, QStringLiteral("跟随AO0"), w), last, b.column);
+    grid->addWidget(form::button(b.set, QStringLiteral("设置"), w), last + 1, b.column);
+  }
+  for (int id : {IDC_FOLLOW_RATE, IDC_SET_RATES}) kiv::enableItem(w, id, false);
+  grid->setColumnStretch(2, 1);
+  return w;
+}
+
+bool CQMR3142_AO::OnInitDialog() {
+  if (!FindPort()) return false;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    QSlider* slider = Slider(ch);
+    const QSignalBlocker quiet(slider);
+    slider->setRange(0, kFullScale);
+    slider->setTickInterval(kTicksFull);
+    slider->setPageStep(kTicksFull);
+    QComboBox* range = kiv::comboItem(this, IDC_RANGE[size_t(ch)]);
+    for (const RangeEntry& e : kAORanges) kiv::addComboItem(range, QString::fromUtf8(e.text), e.code);
+  }
+  kiv::enableItem(this, IDC_GET_ALL, false);
+  m_Reader.start({Handle(), m_nAddress});
+  return true;
+}
+
+// ---- the parameter read ----
+
+CQMR3142_AO::Reading CQMR3142_AO::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
+  Reading r;
+  const struct {
+    std::optional<Codes>* into;
+    int32_t (*get)(int32_t, int32_t, int32_t, int32_t*, int32_t, int32_t);
+    int reg;
+    const char* failure;
+  } steps[] = {
+      {&r.range, QMR8642K_GetOutPutRangeDA_Addr, regs::kAORange, "获取AO量程失败"},
+      {&r.output, QMR8642K_GetDeviceDAVal_Addr, regs::kAOOutput, "获取AO输出值失败"},
+      {&r.powerOn, QMR8642K_GetPowerOnValueDA_Addr, regs::kAOPowerOn, "获取AO上电值失败"},
+      {&r.safe, QMR8642K_GetSafeValueDA_Addr, regs::kAOSafe, "获取AO安全值失败"},
+  };
+  for (const auto& s : steps) {
+    if (cycle.stopping()) return r;
+    Codes codes{};
+    if (s.get(job.handle, job.address, s.reg, codes.data(), 0, kAOLast)) *s.into = codes;
+    else cycle.log(QString::fromUtf8(s.failure));
+  }
+  r.complete = !cycle.stopping();
+  return r;
+}
+
+void CQMR3142_AO::OnParamsRead(const Reading& r) {
+  kiv::enableItem(this, IDC_GET_ALL, true);
+  if (!r.complete) return;  // stopped: nothing shown
+  if (r.range) m_nRange = *r.range;
+  if (r.output) m_nOutput = *r.output;
+  if (r.powerOn) m_nPowerOn = *r.powerOn;
+  if (r.safe) m_nSafe = *r.safe;
+  for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch);
+  ++m_nReadsShown;
+}
+
+void CQMR3142_AO::ShowChannel(int ch) {
+  const size_t i = size_t(ch);
+  const uint32_t range = uint32_t(m_nRange[i]);
+  kiv::setComboSelection(kiv::comboItem(this, IDC_RANGE[i]), RangeIndex(kAORanges, range));
+  float min = 0, max = 0;
+  QString unit;
+  GetRangeLimits(range, min, max, unit);
+  const float values[] = {min, (min + max) / 2, max};
+  const int ids[] = {IDC_SCALE_MIN[i], IDC_SCALE_MID[i], IDC_SCALE_MAX[i]};
+  for (int k = 0; k < 3; ++k) kiv::setItemText(this, ids[k], QString::asprintf("%0.1f%s", double(values[k]), qUtf8Printable(unit)));
+  QSlider* slider = Slider(ch);
+  const QSignalBlocker quiet(slider);
+  const bool half = range == kAOHalfScaleRange;
+  slider->setRange(0, AOSliderMax(range));
+  slider->setTickInterval(half ? kTicksHalf : kTicksFull);
+  slider->setPageStep(half ? kTicksHalf : kTicksFull);
+  slider->setValue(m_nOutput[i]);
+  kiv::setItemText(this, IDC_OUTPUT[i], Text(ch, m_nOutput[i]));
+  kiv::setItemText(this, IDC_READ_BACK[i], Text(ch, m_nOutput[i]));
+  kiv::setItemText(this, IDC_SAFE[i], Text(ch, m_nSafe[i]));
+  kiv::setItemText(this, IDC_POWER_ON[i], Text(ch, m_nPowerOn[i]));
+}
+
+QString CQMR3142_AO::Text(int ch, int32_t code) const { return AOCodeText(uint32_t(m_nRange[size_t(ch)]), code); }
+
+void CQMR3142_AO::OnBnClickedGetAll() {
+  if (m_Reader.isRunning()) {
+    m_Reader.requestStop();
+    kiv::appMessageBox(QStringLiteral("正在停止获取设备参数线程，请稍后重试！"));
+    return;
+  }
+  kiv::enableItem(this, IDC_GET_ALL, false);
+  m_Reader.start({Handle(), m_nAddress});
+}
+
+// ---- writes ----
+
+std::optional<int32_t> CQMR3142_AO::TypedCode(int ch, int editId, const char* refusal) {
+  const std::optional<double> v = kiv::TypedNumber(kiv::itemText(this, editId));
+  const std::optional<int32_t> code = v ? AOValueCode(uint32_t(m_nRange[size_t(ch)]), *v) : std::nullopt;
+  if (!code) kiv::appMessageBox(QString::fromUtf8(refusal));
+  return code;
+}
+
+void CQMR3142_AO::OnBnClickedSetOutput(int ch) {
+  const size_t i = size_t(ch);
+  const std::optional<int32_t> code = TypedCode(ch, IDC_OUTPUT[i], "超出量程范围");
+  if (!code) {
+    kiv::setItemText(this, IDC_OUTPUT[i], Text(ch, m_nOutput[i]));
+    return;
+  }
+  Codes codes{};
+  codes[i] = *code;
+  if (!QMR8642K_WriteDeviceDA_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch)) {
+    Log(QStringLiteral("设置AO输出值失败"));
+    return;
+  }
+  m_nOutput[i] = *code;
+  if (QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch))
+    kiv::setItemText(this, IDC_READ_BACK[i], Text(ch, codes[i]));
+}
+
+void CQMR3142_AO::OnBnClickedReadBack(int ch) {
+  Codes codes{};
+  if (!QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch)) {
+    Log(QStringLiteral("回读AO输出值失败"));
+    return;
+  }
+  kiv::setItemText(this, IDC_READ_BACK[size_t(ch)], Text(ch, codes[size_t(ch)]));
+}
+
+void CQMR3142_AO::OnHScroll(int ch, int position) { kiv::setItemText(this, IDC_OUTPUT[size_t(ch)], Text(ch, position)); }
+
+void CQMR3142_AO::OnBnClickedSetRanges() {
+  Codes codes = m_nRange;
+  int currents = 0, chosen = 0;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const int sel = kiv::comboSelection(kiv::comboItem(this, IDC_RANGE[size_t(ch)]));
+    if (sel < 0) continue;
+    ++chosen;
+    if (sel >= kFirstCurrentAORange) ++currents;
+    codes[size_t(ch)] = int32_t(kAORanges[size_t(sel)].code);
+  }
+  if (currents != 0 && currents != chosen) {
+    kiv::appMessageBox(QStringLiteral("配置量程不合规范，退出配置。\r\n注意：所有通道，需要同为电压量程或者同为电流量程。"));
+    return;
+  }
+  if (!QMR8642K_SetOutPutRangeDA_Addr(Handle(), m_nAddress, regs::kAORange, codes.data(), 0, kAOLast)) {
+    Log(QStringLiteral("设置AO量程失败"));
+    return;
+  }
+  OnBnClickedGetAll();
+}
+
+void CQMR3142_AO::OnBnClickedSetSafe(int ch) { SetStored(kSafeValues, ch, ch); }
+void CQMR3142_AO::OnBnClickedSetAllSafe() { SetStored(kSafeValues, 0, kAOLast); }
+void CQMR3142_AO::OnBnClickedSetPowerOn(int ch) { SetStored(kPowerOnValues, ch, ch); }
+void CQMR3142_AO::OnBnClickedSetAllPowerOn() { SetStored(kPowerOnValues, 0, kAOLast); }
+
+// The typed values of channels first..last (each checked first: one refused writes none), one
+// write, and the read-back shown.
+void CQMR3142_AO::SetStored(const Stored& s, int first, int last) {
+  Codes& stored = this->*s.codes;
+  Codes codes = stored;
+  for (int ch = first; ch <= last; ++ch) {
+    const std::optional<int32_t> code = TypedCode(ch, s.edits[size_t(ch)], s.refusal);
+    if (!code) {
+      for (int c = first; c <= last; ++c) kiv::setItemText(this, s.edits[size_t(c)], Text(c, stored[size_t(c)]));
+      return;
+    }
+    codes[size_t(ch)] = *code;
+  }
+  if (!s.set(Handle(), m_nAddress, s.reg, codes.data(), first, last)) {
+    Log(first == last ? QString::fromUtf8(s.failure).arg(first) : QString::fromUtf8(s.allFailure));
+    return;
+  }
+  stored = codes;
+  Codes back{};
+  if (!s.get(Handle(), m_nAddress, s.reg, back.data(), first, last)) return;
+  for (int ch = first; ch <= last; ++ch) kiv::setItemText(this, s.edits[size_t(ch)], Text(ch, back[size_t(ch)]));
+}

@@ -1,0 +1,95 @@
+#include "pages/later_series/CQMR3142_DO.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/later_series/CQMR3142_DO_Set.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace kiv::later_series::mixed;
+namespace form = kiv::form;
+
+namespace {
+constexpr int kDOPanelTemplate = 333;
+constexpr int kDOTabValueW = 60;
+}  // namespace
+
+CQMR3142_DO::CQMR3142_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CQMR3142_DIOTab(row, nComPort, nAddress, {.di = false, .startId = IDC_START, .stopId = IDC_STOP, .tabText = "DO%1"}) {}
+
+void CQMR3142_DO::CreateControls(unsigned) {
+  auto* column = new QVBoxLayout(this);
+  const form::Column columns[] = {
+      {.heading = "描述", .kind = form::Kind::Value, .width = kDOTabValueW, .ids = IDC_DESCRIPTION},
+      {.heading = "状态值", .kind = form::Kind::Value, .width = kDOTabValueW / 2, .ids = IDC_STATE},
+      {.heading = "输出", .kind = form::Kind::Picture, .ids = IDC_OUTPUT, .align = Qt::AlignCenter},
+  };
+  const form::Grid grid = form::channelGrid(this, columns, kChannels, {.rowLabel = "DO%1"});
+  auto* row = new QHBoxLayout;
+  row->addLayout(grid.layout());
+  row->addStretch(1);
+  column->addLayout(row);
+  AddCommonControls(column);
+  for (int ch = 0; ch < kChannels; ++ch) kiv::onClicked(this, IDC_OUTPUT[size_t(ch)], [this, ch] { OnBnClickedOutput(ch); });
+}
+
+bool CQMR3142_DO::OnInitDialog() {
+  if (!CQMR3142_DIOTab::OnInitDialog()) return false;
+  kiv::StatePictures& p = Pictures();
+  for (int ch = 0; ch < kChannels; ++ch) {
+    kiv::setItemText(this, IDC_DESCRIPTION[size_t(ch)], QStringLiteral("数字量输出"));
+    kiv::itemAs<kiv::StatePicture>(this, IDC_OUTPUT[size_t(ch)])->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDOUnknown);
+  }
+  return true;  // nothing is read before the tab is first shown
+}
+
+CBaseDlgClass* CQMR3142_DO::MakePanel(int ch, QWidget* parent) {
+  auto* panel = new CQMR3142_DO_Set(*Row(), m_nComPort, m_nAddress, ch);
+  panel->SetContext(Context());
+  panel->Create(kDOPanelTemplate, parent);
+  m_pPanels[size_t(ch)] = panel;
+  return panel;
+}
+
+void CQMR3142_DO::showEvent(QShowEvent* event) {
+  CQMR3142_DIOTab::showEvent(event);
+  if (m_bShownOnce || !Port()) return;
+  m_bShownOnce = true;
+  StartFirstPass();
+}
+
+void CQMR3142_DO::OnStatesRefresh() {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const size_t i = size_t(ch);
+    kiv::setItemText(this, IDC_STATE[i], QString::number(m_States[i]));
+    kiv::itemAs<kiv::StatePicture>(this, IDC_OUTPUT[i])->setOn(m_States[i] == 1);
+  }
+}
+
+void CQMR3142_DO::OnFirstPassStates(const Poll& p) {
+  if (!p.powerOn && !p.safe) return;  // both reads failed: the panels keep what they show
+  if (p.powerOn) m_PowerOn = *p.powerOn;
+  if (p.safe) m_Safe = *p.safe;
+  for (int ch = 0; ch < kChannels; ++ch) m_pPanels[size_t(ch)]->SetStates(m_PowerOn[size_t(ch)], m_Safe[size_t(ch)]);
+}
+
+void CQMR3142_DO::OnBnClickedOutput(int ch) {
+  const size_t i = size_t(ch);
+  Bytes b{};
+  b[i] = m_States[i] ? 0 : 1;
+  if (!QMR8642K_DO_SetValue_Addr(Handle(), m_nAddress, regs::kDOStates, b.data(), ch, ch)) {
+    Log(QStringLiteral("DO%1写失败").arg(ch));
+    return;
+  }
+  m_States[i] = b[i];
+  OnStatesRefresh();
+}
+
+void CQMR3142_DO::OnDioStates(const AlarmModes& modes) {
+  for (int ch = 0; ch < kChannels; ++ch) kiv::enableItem(this, IDC_OUTPUT[size_t(ch)], modes[size_t(ch)] == 0);
+}

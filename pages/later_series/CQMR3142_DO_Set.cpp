@@ -1,0 +1,101 @@
+#include "pages/later_series/CQMR3142_DO_Set.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/later_series/CQMR3142Model.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace kiv::later_series::mixed;
+namespace form = kiv::form;
+
+namespace {
+constexpr int kDOPanelEditW = 48;
+}  // namespace
+
+namespace kiv::later_series::mixed {
+void DisableControls(QWidget* panel, int except1, int except2, int except3, int except4) {
+  for (QWidget* w : panel->findChildren<QWidget*>()) {
+    const int id = kiv::controlId(w);
+    if (id != 0 && id != except1 && id != except2 && id != except3 && id != except4) w->setEnabled(false);
+  }
+}
+}  // namespace kiv::later_series::mixed
+
+CQMR3142_DO_Set::CQMR3142_DO_Set(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+    : CBaseDlgClass(row, nComPort, nAddress), m_nChannel(nChannel) {}
+
+void CQMR3142_DO_Set::CreateControls(unsigned) {
+  auto* grid = new QGridLayout(this);
+  const auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
+  int r = 0;
+  form::labelledRow(grid, r++, QStringLiteral("DO上电输出状态"),
+                    {form::valueEdit(IDC_POWER_ON_EDIT, this, kDOPanelEditW), kiv::makeControl<kiv::StatePicture>(IDC_POWER_ON, this)});
+  form::labelledRow(grid, r++, QStringLiteral("DO安全输出状态"),
+                    {form::valueEdit(IDC_SAFE_EDIT, this, kDOPanelEditW), kiv::makeControl<kiv::StatePicture>(IDC_SAFE, this)});
+  auto* mode = kiv::makeControl<QComboBox>(IDC_MODE, this);
+  form::labelledRow(grid, r++, QStringLiteral("输出方式"), {mode});
+  form::labelledRow(grid, r++, QStringLiteral("延迟时间"), {form::edit(1350, this, kDOPanelEditW), form::button(1362, QStringLiteral("设置"), this)});
+  form::labelledRow(grid, r++, QStringLiteral("高电平宽度"), {form::edit(1354, this, kDOPanelEditW), form::button(1366, QStringLiteral("设置"), this)});
+  form::labelledRow(grid, r++, QStringLiteral("低电平宽度"), {form::edit(1355, this, kDOPanelEditW), form::button(1367, QStringLiteral("设置"), this)});
+  form::labelledRow(grid, r++, QStringLiteral("脉冲个数"),
+                    {form::edit(1356, this, kDOPanelEditW), form::button(1363, QStringLiteral("开始"), this),
+                     form::button(1371, QStringLiteral("停止"), this), label("(0:连续输出; >0有限输出)")});
+  form::labelledRow(grid, r++, QStringLiteral("追加个数"),
+                    {form::edit(1357, this, kDOPanelEditW), form::button(1374, QStringLiteral("追加"), this),
+                     nullptr, label("(0:无追加/停止)")});
+  grid->setColumnStretch(5, 1);
+  grid->setRowStretch(r, 1);
+  DisableControls(this, IDC_POWER_ON_EDIT, IDC_POWER_ON, IDC_SAFE_EDIT, IDC_SAFE);
+  kiv::onClicked(this, IDC_POWER_ON, [this] { OnBnClickedPowerOn(); });
+  kiv::onClicked(this, IDC_SAFE, [this] { OnBnClickedSafe(); });
+}
+
+bool CQMR3142_DO_Set::OnInitDialog() {
+  kiv::comboItem(this, IDC_MODE)->setCurrentIndex(0);
+  kiv::StatePictures& p = Pictures();
+  for (int id : {IDC_POWER_ON, IDC_SAFE}) kiv::itemAs<kiv::StatePicture>(this, id)->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDOUnknown);
+  FindPort();
+  return false;
+}
+
+void CQMR3142_DO_Set::SetStates(uint8_t powerOn, uint8_t safe) {
+  m_byPowerOn = powerOn;
+  m_bySafe = safe;
+  OnStatesRefresh();
+}
+
+void CQMR3142_DO_Set::OnStatesRefresh() {
+  kiv::itemAs<kiv::StatePicture>(this, IDC_POWER_ON)->setOn(m_byPowerOn == 1);
+  kiv::setItemText(this, IDC_POWER_ON_EDIT, QString::number(m_byPowerOn));
+  kiv::itemAs<kiv::StatePicture>(this, IDC_SAFE)->setOn(m_bySafe == 1);
+  kiv::setItemText(this, IDC_SAFE_EDIT, QString::number(m_bySafe));
+}
+
+bool CQMR3142_DO_Set::WriteState(int reg, uint8_t state, const char* failure) {
+  Bytes b{};
+  b[size_t(m_nChannel)] = state;
+  if (QMR8642K_DO_SetValue_Addr(Handle(), m_nAddress, reg, b.data(), m_nChannel, m_nChannel)) return true;
+  Log(QString::fromUtf8(failure).arg(m_nChannel));
+  return false;
+}
+
+void CQMR3142_DO_Set::OnBnClickedPowerOn() {
+  const uint8_t state = m_byPowerOn ? 0 : 1;
+  if (!WriteState(regs::kDOPowerOn, state, "设置DO%1上电值状态失败")) return;
+  m_byPowerOn = state;
+  OnStatesRefresh();
+}
+
+void CQMR3142_DO_Set::OnBnClickedSafe() {
+  const uint8_t state = m_bySafe ? 0 : 1;
+  if (!WriteState(regs::kDOSafe, state, "设置DO%1安全值状态失败")) return;
+  m_bySafe = state;
+  OnStatesRefresh();
+}

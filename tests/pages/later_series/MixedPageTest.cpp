@@ -1,0 +1,412 @@
+// The QMR-3142 page and its tabs: the codes' texts and limits, the AI tab's CSV file and its
+// worker, the settings window's writes, the AO tab's values, the DI and DO tabs' reads and the
+// lock of an output whose input has an alarm mode.
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
+#include "pages/later_series/CQMR3142.h"
+#include "pages/later_series/CQMR3142_AI.h"
+#include "pages/later_series/CQMR3142_AI_Set.h"
+#include "pages/later_series/CQMR3142_AO.h"
+#include "pages/later_series/CQMR3142_DI.h"
+#include "pages/later_series/CQMR3142_DO.h"
+#include "pages/later_series/CQMR3142_DO_Set.h"
+#include "tests/pages/later_series/LaterSeriesFixture.h"
+#include "tests/support/Drive.h"
+#include "tests/support/RecorderFile.h"
+
+#include <QSlider>
+#include <QTabWidget>
+
+#include <algorithm>
+
+using namespace later;
+using namespace qmrmap;
+namespace mixed = kiv::later_series::mixed;
+namespace setids = kiv::later_series::mixed::setids;
+
+namespace {
+
+constexpr uint32_t kCode3142 = 0x3142;
+constexpr int kAddress = 60;
+
+// The text of a code as the AI tab shows it, by display format and range.
+TEST(MixedCodes, InputTextsFollowTheDisplayFormat) {
+  const struct {
+    int32_t format;
+    uint32_t range;
+    float max, min;
+    uint16_t raw;
+    const char* text;
+  } cases[] = {
+      {mixed::kCustom, 13, 10, -10, 2048, "0.00"},     {mixed::kRawCode, 13, 0, 0, 1234, "1234"},
+      {mixed::kEngineering, 12, 0, 0, 4095, "20.00"},  // 4~20 mA scaled over 0..20, two decimals
+      {mixed::kEngineering, 11, 0, 0, 2048, "10.00"},  {mixed::kEngineering, 13, 0, 0, 4095, "5.000"},
+      {mixed::kEngineering, 15, 0, 0, 4095, "5.000"},  // 0~2.5 V coded over 0..5 V
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    float value = -1;
+    EXPECT_EQ(mixed::AIValueText({c.format, c.range, c.max, c.min}, c.raw, value), QString::fromUtf8(c.text));
+  }
+}
+
+// Limit codes over the channel's scale: mA ranges 0..20, V ranges 0..5, custom its own; nothing
+// for a text that is no number or whose code is past 0..4095.
+TEST(MixedCodes, LimitCodesStayInsideTwelveBits) {
+  const struct {
+    int32_t format;
+    uint32_t range;
+    const char* text;
+    std::optional<int32_t> code;
+  } cases[] = {
+      {mixed::kEngineering, 12, "20", 4095}, {mixed::kEngineering, 12, "10", 2048},
+      {mixed::kEngineering, 13, "2.5", 2048}, {mixed::kEngineering, 13, "未定义", 0},
+      {mixed::kEngineering, 12, "25", std::nullopt}, {mixed::kEngineering, 12, "-1", std::nullopt},
+      {mixed::kEngineering, 12, "abc", std::nullopt}, {mixed::kEngineering, 99, "1", std::nullopt},
+      {mixed::kCustom, 12, "0", 2048},  // custom -10..10
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const mixed::LimitScale s = mixed::LimitScaleOf(c.format, c.range, -10, 10);
+    EXPECT_EQ(mixed::LimitCode(s, QString::fromUtf8(c.text)), c.code);
+  }
+  EXPECT_EQ(mixed::LimitText(mixed::LimitScaleOf(mixed::kEngineering, 12, 0, 0), 0), QStringLiteral("未定义"));
+  EXPECT_EQ(mixed::LimitText(mixed::LimitScaleOf(mixed::kEngineering, 13, 0, 0), 4095), QStringLiteral("5.000"));
+}
+
+// Output codes over the range's limits; 0~2.5 V on a 0..5 V code scale; nothing outside the range.
+TEST(MixedCodes, OutputCodesRefuseValuesOutsideTheRange) {
+  const struct {
+    uint32_t range;
+    double value;
+    std::optional<int32_t> code;
+  } cases[] = {{12, 12, 2047}, {12, 20, 4095}, {12, 4, 0},  {15, 2.5, 2047},
+               {11, 25, std::nullopt}, {12, 3.9, std::nullopt}, {99, 1, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(mixed::AOValueCode(c.range, c.value), c.code);
+  }
+  EXPECT_EQ(mixed::AOSliderMax(15), 2048);
+  EXPECT_EQ(mixed::AOSliderMax(12), 4095);
+}
+
+class MixedPage : public LaterSeries {
+ protected:
+  MixedPage() { m_modules.push_back({kAddress, kCode3142, nullptr, ""}); }
+
+  // The page once every tab's first reads are shown (the DO tab's come at its first show).
+  CQMR3142* Open() {
+    auto* p = MakePage<CQMR3142>(kCode3142, kAddress);
+    EXPECT_TRUE(p && kiv::test::waitUntil([&] {
+      return !kiv::IsReading(p) && p->AITab()->SettingsArrived() && p->AOTab()->ReadsShown() > 0 &&
+             p->DITab()->FirstPassShown();
+    }));
+    return p;
+  }
+  static CQMR3142_AI_Set* Set(CQMR3142* p) { return p->AITab()->SettingsDialog(); }
+  // The writes (functions 5, 6, 15, 16) among the frames since the last call, by first register.
+  std::vector<int> Writes() {
+    std::vector<int> regs;
+    for (const Frame& f : Frames())
+      if (f.function == 5 || f.function == 6 || f.function == 15 || f.function == 16) regs.push_back(f.reg);
+    return regs;
+  }
+  int Reads(int function, int reg) {
+    const std::vector<Frame> frames = Frames();
+    return int(std::count_if(frames.begin(), frames.end(), [&](const Frame& f) { return f.function == function && f.reg == reg; }));
+  }
+  kiv::test::TempDir m_dir;
+};
+
+// The header names the enabled channels with their units; a row holds each one's text and alarm
+// state; every cycle of a run writes one row.
+TEST_F(MixedPage, TheCsvFileHoldsTheEnabledChannelsOneRowPerCycle) {
+  for (int ch : {1, 3}) SetValue(kAddress, bAiEnable, ch, 0);
+  HoldRaw(kAddress, 0, 2048);
+  HoldRaw(kAddress, 2, 4095);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AI* ai = p->AITab();
+  p->show();  // the values are shown while the tab is in view
+  EXPECT_EQ(ai->CsvHeader(), kiv::test::CsvFields({"Time", "AI0(V)", "AlarmSts0", "AI2(V)", "AlarmSts2"}));
+  const QString path = m_dir.file(QStringLiteral("ai.csv"));
+  kiv::test::RecordTo(ai->Recorder(), m_boxes, path);
+  ASSERT_TRUE(kiv::test::type(ai, CQMR3142_AI::IDC_INTERVAL, QStringLiteral("0")));
+  int cycles = 0;
+  for (int run = 0; run < 2; ++run) {  // a stop followed at once by a start
+    ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_START));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return ai->Cycles() >= 3; }));
+    ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_STOP));
+    cycles += ai->Cycles();
+  }
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_START));  // joins the stopped run
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_STOP));
+  cycles += ai->Cycles();
+  kiv::test::processEvents();
+  EXPECT_EQ(ai->WorkerStarts(), 3);
+  const QStringList lines = kiv::test::RecordedLines(path);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[0], ai->CsvHeader());
+  EXPECT_EQ(lines.count(ai->CsvHeader()), 3);  // each start heads its rows
+  EXPECT_EQ(lines.size() - 3, cycles);
+  EXPECT_TRUE(lines[1].endsWith(kiv::test::CsvFields({"2.501", "0", "5.000", "0"}))) << lines[1].toStdString();
+  EXPECT_EQ(kiv::itemText(ai, CQMR3142_AI::IDC_VALUE[0]), QStringLiteral("2.501"));
+  EXPECT_EQ(kiv::itemText(ai, CQMR3142_AI::IDC_VALUE[1]), QString());
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// Limits are checked on the channel's scale first and written once per block; a refused one
+// writes nothing and the box names the scale.
+TEST_F(MixedPage, LimitsAreWrittenOncePerBlockAndRefusedPastTheScale) {
+  SetValue(kAddress, bAiRange, 0, 12);
+  for (int ch = 0; ch < 4; ++ch) SetValue(kAddress, bAiAlmModeHi, ch, 1);
+  SetValue(kAddress, bAiAlmValHi, 1, 0);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AI_Set* set = Set(p);
+  EXPECT_EQ(kiv::itemText(set, setids::kUpper[1]), QStringLiteral("未定义"));
+  EXPECT_EQ(kiv::itemText(set, setids::kUpper[2]), QStringLiteral("5.000"));
+  ASSERT_TRUE(kiv::test::type(set, setids::kUpper[0], QStringLiteral("20")));
+  ASSERT_TRUE(kiv::test::type(set, setids::kLower[0], QStringLiteral("10")));
+  ASSERT_TRUE(kiv::test::type(set, setids::kUpper[2], QStringLiteral("2.5")));
+  ASSERT_TRUE(kiv::test::type(set, setids::kLower[2], QStringLiteral("未定义")));
+  Frames();
+  ASSERT_TRUE(kiv::test::click(set, setids::kSetLimits));
+  EXPECT_EQ(Writes(), (std::vector<int>{mixed::regs::kLowerLimit, mixed::regs::kUpperLimit}));
+  EXPECT_EQ(Value(kAddress, bAiAlmValHi, 0), 4095u);
+  EXPECT_EQ(Value(kAddress, bAiAlmValLow, 0), 2048u);
+  EXPECT_EQ(Value(kAddress, bAiAlmValHi, 2), 2048u);
+  EXPECT_EQ(Value(kAddress, bAiAlmValLow, 2), 0u);
+  EXPECT_EQ(m_boxes.count(), 0);
+  const struct {
+    const char* upper;
+    const char* box;
+  } refused[] = {{"25", "请输入0~20范围内的数值"}, {"abc", "请输入0~20范围内的数值"}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.upper);
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::type(set, setids::kUpper[0], QString::fromUtf8(r.upper)));
+    ASSERT_TRUE(kiv::test::click(set, setids::kSetLimits));
+    EXPECT_EQ(m_boxes.messages(), QStringList{QString::fromUtf8(r.box)});
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(Value(kAddress, bAiAlmValHi, 0), 4095u);
+  }
+}
+
+// "设置配置参数*" writes the enables, the ranges and the lower limits, and nothing else.
+TEST_F(MixedPage, ApplyingAllWritesEnablesRangesAndLowerLimitsOnly) {
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AI_Set* set = Set(p);
+  ASSERT_TRUE(kiv::test::click(set, setids::kEnable[3]));
+  ASSERT_TRUE(kiv::test::choose(set, setids::kRange[1], 4));  // 4 ~ 20mA
+  Frames();
+  ASSERT_TRUE(kiv::test::click(set, setids::kApplyAll));
+  const std::vector<int> writes = Writes();
+  EXPECT_EQ(writes.size(), 3u);
+  for (int reg : {mixed::regs::kAIRange, mixed::regs::kLowerLimit}) EXPECT_EQ(std::count(writes.begin(), writes.end(), reg), 1) << reg;
+  for (int reg : {mixed::regs::kUpperLimit, mixed::regs::kAlarmMode}) EXPECT_EQ(std::count(writes.begin(), writes.end(), reg), 0) << reg;
+  EXPECT_EQ(Value(kAddress, bAiEnable, 3), 0u);
+  EXPECT_EQ(Value(kAddress, bAiRange, 1), 12u);
+  EXPECT_EQ(m_boxes.count(), 2);  // the wait note and the end note
+  EXPECT_EQ(kiv::itemText(p->AITab(), CQMR3142_AI::IDC_RANGE[1]), QStringLiteral("4 ~ 20mA"));
+}
+
+// Clearing one channel's alarm state turns only that channel's lamp green.
+TEST_F(MixedPage, ClearingOneAlarmTurnsOnlyItsLampGreen) {
+  for (int ch = 0; ch < 4; ++ch) SetValue(kAddress, bAiAlmModeHi, ch, mixed::kLatched);
+  for (int ch : {1, 2}) SetValue(kAddress, bAiAlmStatHi, ch, 1);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  p->show();
+  CQMR3142_AI* ai = p->AITab();
+  const auto lamp = [&](int ch) { return kiv::itemAs<kiv::StatePicture>(ai, CQMR3142_AI::IDC_LAMP[size_t(ch)])->state(); };
+  EXPECT_EQ(lamp(0), kiv::PictureState::Off);
+  ASSERT_TRUE(kiv::test::type(ai, CQMR3142_AI::IDC_INTERVAL, QStringLiteral("10")));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_START));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return lamp(1) == kiv::PictureState::On && lamp(2) == kiv::PictureState::On; }));
+  ASSERT_TRUE(kiv::test::click(ai, CQMR3142_AI::IDC_STOP));
+  ASSERT_TRUE(kiv::test::click(Set(p), setids::kClear[2]));
+  EXPECT_EQ(Value(kAddress, bAiAlmStatHi, 2), 0u);
+  EXPECT_EQ(Value(kAddress, bAiAlmStatHi, 1), 1u);
+  EXPECT_EQ(lamp(2), kiv::PictureState::Off);
+  EXPECT_EQ(lamp(1), kiv::PictureState::On);
+}
+
+// The custom display scale must rise: a channel whose lower limit is not below its upper one is
+// named and nothing is taken.
+TEST_F(MixedPage, ACustomScaleThatDoesNotRiseIsRefusedNamingTheChannel) {
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AI_Set* set = Set(p);
+  ASSERT_TRUE(kiv::test::choose(set, setids::kFormat[2], mixed::kCustom));
+  ASSERT_TRUE(kiv::test::type(set, setids::kCustomUpper[2], QStringLiteral("5")));
+  ASSERT_TRUE(kiv::test::type(set, setids::kCustomLower[2], QStringLiteral("5")));
+  ASSERT_TRUE(kiv::test::click(set, setids::kSetDisplay));
+  ASSERT_EQ(m_boxes.count(), 1);
+  EXPECT_TRUE(m_boxes.messages()[0].startsWith(QStringLiteral("通道2参数，自定义的量程上下限不合规范"))) << m_boxes.messages()[0].toStdString();
+  EXPECT_EQ(set->CurrentSettings().format[2], mixed::kEngineering);
+  ASSERT_TRUE(kiv::test::type(set, setids::kCustomLower[2], QStringLiteral("-5")));
+  ASSERT_TRUE(kiv::test::type(set, setids::kUnit[2], QStringLiteral("kPa")));
+  ASSERT_TRUE(kiv::test::click(set, setids::kSetDisplay));
+  kiv::test::processEvents();
+  EXPECT_EQ(kiv::itemText(p->AITab(), CQMR3142_AI::IDC_CUSTOM[2]), QStringLiteral("-5.000kPa ~ 5.000kPa"));
+  EXPECT_EQ(kiv::itemText(p->AITab(), CQMR3142_AI::IDC_UNIT[2]), QStringLiteral("kPa"));
+}
+
+// An alarm mode on AI2 locks DO2 (the module drives it); "不报警" unlocks it.
+TEST_F(MixedPage, AnInputsAlarmModeLocksItsOutput) {
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AI_Set* set = Set(p);
+  CQMR3142_DO* dos = p->DOTab();
+  const auto unlocked = [&] {
+    std::vector<bool> v;
+    for (int id : CQMR3142_DO::IDC_OUTPUT) v.push_back(kiv::item(dos, id)->isEnabled());
+    return v;
+  };
+  EXPECT_EQ(unlocked(), (std::vector<bool>{true, true, true, true}));
+  for (int mode : {mixed::kLatched, mixed::kNoAlarm}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(kiv::test::choose(set, setids::kAlarmMode[2], mode));
+    EXPECT_EQ(kiv::isItemEnabled(set, setids::kUpper[2]), mode != 0);
+    ASSERT_TRUE(kiv::test::click(set, setids::kSetAlarmModes));
+    EXPECT_EQ(Value(kAddress, bAiAlmModeHi, 2), uint32_t(mode));
+    EXPECT_EQ(unlocked(), (std::vector<bool>{true, true, mode == 0, true}));
+    EXPECT_EQ(p->AlarmModes()[2], mode);
+  }
+}
+
+// Mixed voltage and current ranges are refused; values are written as codes over the range and
+// read back; a value outside the range is refused and the edit shows the output again.
+TEST_F(MixedPage, OutputValuesAreCodesOverTheirRange) {
+  SetValue(kAddress, bAoRange, 0, 12);
+  SetValue(kAddress, bAoRange, 1, 15);
+  SetValue(kAddress, bAoRange, 2, 11);
+  SetValue(kAddress, bAoRange, 3, 13);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AO* ao = p->AOTab();
+  EXPECT_EQ(ao->Slider(1)->maximum(), 2048);
+  EXPECT_EQ(ao->Slider(0)->maximum(), 4095);
+  Frames();
+  ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_SET_RANGES));
+  EXPECT_EQ(m_boxes.count(), 1);
+  EXPECT_TRUE(Writes().empty());
+  const struct {
+    int ch;
+    const char* typed;
+    uint32_t code;
+    const char* box;
+  } cases[] = {{0, "12", 2047, ""}, {1, "2.5", 2047, ""}, {2, "25", 0, "超出量程范围"}, {3, "abc", 0, "超出量程范围"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    m_boxes.clear();
+    SetValue(kAddress, bAoValue, c.ch, 0);
+    ASSERT_TRUE(kiv::test::type(ao, CQMR3142_AO::IDC_OUTPUT[size_t(c.ch)], QString::fromUtf8(c.typed)));
+    ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_SET_OUTPUT[size_t(c.ch)]));
+    EXPECT_EQ(Value(kAddress, bAoValue, c.ch), c.code);
+    EXPECT_EQ(m_boxes.messages(), *c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList{});
+    if (*c.box) {
+      EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_OUTPUT[size_t(c.ch)]), mixed::AOCodeText(c.ch == 2 ? 11 : 13, 0));
+    }
+  }
+  EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_READ_BACK[0]), mixed::AOCodeText(12, 2047));
+  // Every safe value is checked before the one write of all four.
+  ASSERT_TRUE(kiv::test::type(ao, CQMR3142_AO::IDC_SAFE[0], QStringLiteral("20")));
+  ASSERT_TRUE(kiv::test::type(ao, CQMR3142_AO::IDC_SAFE[2], QStringLiteral("21")));
+  m_boxes.clear();
+  Frames();
+  ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_SET_ALL_SAFE));
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("安全值超出量程范围")});
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// A safe time is checked against the register before it is written.
+TEST_F(MixedPage, ASafeTimeIsCheckedBeforeItIsWritten) {
+  SetScalar(kAddress, sSafeTime, 77);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(kiv::itemText(p, CQMR3142::IDC_SAFE_TIME), QStringLiteral("77"));
+  EXPECT_FALSE(kiv::isItemEnabled(p, CQMR3142::IDC_SAFE_MODE));
+  for (const char* text : {"abc", "70000", ""}) {
+    SCOPED_TRACE(text);
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::type(p, CQMR3142::IDC_SAFE_TIME, QString::fromUtf8(text)));
+    ASSERT_TRUE(kiv::test::click(p, CQMR3142::IDC_SET_SAFE_TIME));
+    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
+    EXPECT_EQ(Scalar(kAddress, sSafeTime), 77u);
+  }
+  ASSERT_TRUE(kiv::test::type(p, CQMR3142::IDC_SAFE_TIME, QStringLiteral("50")));
+  ASSERT_TRUE(kiv::test::click(p, CQMR3142::IDC_SET_SAFE_TIME));
+  EXPECT_EQ(Scalar(kAddress, sSafeTime), 50u);
+}
+
+// The DI tab reads once as it is made, the DO tab once at its first show (with the power-on and
+// safe states); "开始读取" then polls the states only, and "停止读取" ends the wait at once.
+TEST_F(MixedPage, TheDigitalTabsReadOnceThenPollOnlyTheStates) {
+  SetValue(kAddress, bDiState, 1, 1);
+  SetValue(kAddress, bDoState, 2, 1);
+  SetValue(kAddress, bDoPowerOn, 3, 1);
+  SetValue(kAddress, bDoSafe, 0, 1);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Reads(2, mixed::regs::kDIStates), 1);  // the frames since the start: the DI tab's one pass
+  EXPECT_EQ(p->DITab()->FirstPasses(), 1);
+  EXPECT_EQ(kiv::itemText(p->DITab(), CQMR3142_DI::IDC_STATE[1]), QStringLiteral("1"));
+  CQMR3142_DO* dos = p->DOTab();
+  EXPECT_EQ(dos->FirstPasses(), 0);
+  p->show();
+  p->Tabs()->setCurrentIndex(CQMR3142::kDOTab);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return dos->FirstPassShown(); }));
+  p->Tabs()->setCurrentIndex(CQMR3142::kAITab);
+  p->Tabs()->setCurrentIndex(CQMR3142::kDOTab);
+  kiv::test::processEvents();
+  EXPECT_EQ(dos->FirstPasses(), 1);
+  EXPECT_EQ(kiv::itemText(dos, CQMR3142_DO::IDC_STATE[2]), QStringLiteral("1"));
+  EXPECT_EQ(dos->Panel(3)->PowerOnState(), 1);
+  EXPECT_EQ(dos->Panel(0)->SafeState(), 1);
+  const std::vector<Frame> first = Frames();
+  for (int reg : {mixed::regs::kDOStates, mixed::regs::kDOPowerOn, mixed::regs::kDOSafe})
+    EXPECT_EQ(std::count_if(first.begin(), first.end(), [&](const Frame& f) { return f.function == 1 && f.reg == reg; }), 1) << reg;
+
+  ASSERT_TRUE(kiv::test::type(dos, CQMR3142_DIOTab::IDC_INTERVAL, QStringLiteral("60000")));
+  ASSERT_TRUE(kiv::test::click(dos, CQMR3142_DO::IDC_START));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return dos->Polls() >= 1; }));
+  ASSERT_TRUE(kiv::test::click(dos, CQMR3142_DO::IDC_STOP));
+  EXPECT_FALSE(dos->PollerRunning());  // the minute's wait ended at once
+  EXPECT_TRUE(kiv::isItemEnabled(dos, CQMR3142_DO::IDC_START));
+  EXPECT_GE(Reads(1, mixed::regs::kDOStates), 1);
+  EXPECT_EQ(Reads(1, mixed::regs::kDOPowerOn), 0);
+  // An output switches twice back to its first state; the power-on state flips on its panel.
+  for (uint32_t expected : {0u, 1u}) {
+    ASSERT_TRUE(kiv::test::click(dos, CQMR3142_DO::IDC_OUTPUT[2]));
+    EXPECT_EQ(Value(kAddress, bDoState, 2), expected);
+  }
+  ASSERT_TRUE(kiv::test::click(dos->Panel(3), CQMR3142_DO_Set::IDC_POWER_ON));
+  EXPECT_EQ(Value(kAddress, bDoPowerOn, 3), 0u);
+  EXPECT_EQ(kiv::itemText(dos->Panel(3), CQMR3142_DO_Set::IDC_POWER_ON_EDIT), QStringLiteral("0"));
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// "退出" while the settings are still being read returns at once; the read fills the window when
+// it ends.
+TEST_F(MixedPage, ExitDuringTheSettingsReadReturnsAtOnce) {
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AI_Set* set = Set(p);
+  set->show();
+  const int reads = set->ReadsShown();
+  SetSilent(kAddress, true);  // every call waits for its time-out
+  ASSERT_TRUE(kiv::test::click(set, setids::kGetParams));
+  EXPECT_FALSE(kiv::isItemEnabled(set, setids::kGetParams));
+  ASSERT_TRUE(set->IsReading());
+  ASSERT_TRUE(kiv::test::click(set, setids::kExit));
+  EXPECT_FALSE(set->isVisible());
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return set->ReadsShown() > reads; }));
+  EXPECT_TRUE(kiv::isItemEnabled(set, setids::kGetParams));
+  EXPECT_EQ(LogCount(QStringLiteral("获取AD量程失败")), 1);
+}
+
+}  // namespace
