@@ -2,6 +2,7 @@
 
 #include "dialogs/analog/CDialogSelfUnit.h"
 #include "pages/base/AIModuleAccess.h"
+#include "pages/base/CAlarmSettingsDlg.h"
 
 namespace kiv::alarm_voltage {
 
@@ -29,7 +30,12 @@ const SHistoryRange kRangesV4[] = {
     {"-60 ～ 60V", 94, -60, 60, "V", 3},
 };
 
-constexpr history_ai::SHistoryTexts kTexts{.enablesReadFailure = "获取AI通道使能状态失败！"};
+constexpr history_ai::SHistoryTexts kTexts{.enablesReadFailure = "获取AI通道使能状态失败！",
+                                           .setRangeFailure = "设置AI量程失败！",
+                                           .copyRangeFailure = "修改AI量程失败！",
+                                           .copyEnableFailure = "修改使能状态失败！",
+                                           .resetMaxFailure = "复位历史最大值失败",
+                                           .resetMinFailure = "复位历史最小值失败！"};
 
 constexpr history_ai::SAlarmAIModel Member(uint32_t code, std::span<const SHistoryRange> ranges) {
   return {.history = {.code = code, .channels = 8, .ranges = ranges, .snapshot = false, .calibration = false,
@@ -41,6 +47,12 @@ constexpr history_ai::SAlarmAIModel Member(uint32_t code, std::span<const SHisto
           .alarmIds = &history_ai::kEightChannelAlarmIds,
           .average = true,
           .failuresLogged = true,
+          .importStopsAtEnables = true,
+          .importEnablesFailure = "设置通道AI使能状态失败",
+          .importRangesFailure = "设置AI量程失败！",
+          .importAvgEnablesFailure = "设置通道AI平均使能状态失败",
+          .resetAllAvgMaxFailure = "复位历史最大值平均值失败",
+          .alarmDialog = &history_ai::kEightChannelAlarmDialog,
           .avgRangeStays = true};
 }
 

@@ -109,7 +109,7 @@ void CAlarmAIPage::OnBnClickedResetAvgHistMin() { ResetAvgHistory(false, "复位
 
 void CAlarmAIPage::OnBnClickedResetAllHistMax() {
   CHistoryAIPage::OnBnClickedResetAllHistMax();
-  ResetAvgHistory(true, "复位历史平均最大值失败");
+  ResetAvgHistory(true, m_AlarmModel.resetAllAvgMaxFailure);
 }
 
 void CAlarmAIPage::OnBnClickedResetAllHistMin() {
@@ -333,7 +333,7 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
   if (!t.enables && m_AlarmModel.importStopsAtEnables) return {false, false, false, false, false, false};
   t.ranges = check(m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
   const bool average = m_AlarmModel.average;
-  if (average) check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), "导入AI平均使能参数失败");
+  if (average) check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
   t.hiModes = check(m.setHiModes(h, a, m_nHiAlarmMode.data(), 0, last), "设置上限报警模式失败");
   t.loModes = check(m.setLoModes(h, a, m_nLoAlarmMode.data(), 0, last), "设置下限报警模式失败");
   if (average) {

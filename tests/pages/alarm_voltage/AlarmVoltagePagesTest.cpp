@@ -1,5 +1,6 @@
 // The register-level voltage input pages: parameters, conversion, acquisition and recording.
 #include "core/DataUnit.h"
+#include "pages/base/CAlarmSettingsDlg.h"
 #include "tests/pages/alarm_voltage/AlarmVoltageFixture.h"
 #include "tests/support/FailWritesAt.h"
 
@@ -278,6 +279,15 @@ TEST_F(AlarmVoltageDemoBus, EveryPageReadsItsModuleAndIsSaved) {
     ASSERT_TRUE(kiv::test::click(p, ids::kStop));
     EXPECT_EQ(Text(p, aid::kAvgUnit), "V");
     EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(m.model))));
+    // The alarm-settings dialog over the page's ranges.
+    CAlarmSettingsDlg* d = p->AlarmDialog();
+    ASSERT_NE(d, nullptr);
+    const int reads = d->ReadsShown();
+    ASSERT_TRUE(kiv::test::click(p, aid::kAlarmSettings));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return d->ReadsShown() > reads; }));
+    EXPECT_EQ(Text(d, hai::kEightChannelAlarmDialogIds.range[0]), kiv::comboItem(p, Ids().range[0])->currentText());
+    EXPECT_TRUE(kiv::test::grabToPng(d, kiv::test::screenFile(QStringLiteral("demo_%1_alarm.png").arg(m.model))));
+    d->close();
   }
   EXPECT_EQ(LogCount(QStringLiteral("结束界面初始化......")), 3);
   EXPECT_EQ(LogTexts().size(), 6) << LogTexts().join('|').toStdString();
