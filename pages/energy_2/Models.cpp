@@ -206,9 +206,99 @@ const SMeterModel kModel3210N{
     .environment = kEnvironmentRows, .clearAll = true, .phaseTitles = kiv::energy::kLongPhaseTitles,
     .totalTitles = kiv::energy::kLongTotalTitles};
 
+// ---- three-phase meters polled by a reader ----
+
+namespace {
+
+// Edits of the reader meters' templates; the block templates have all but the line voltages.
+const SPhaseRow kReaderPhaseRows[] = {
+    {q::kLineVoltage, "线电压 Uab/Ubc/Uca", {1406, 1407, 1408}},
+    {q::kPhaseVoltage, "电压", {1557, 1558, 1559}},
+    {q::kCurrent, "电流", {1401, 1403, 1405}},
+    {q::kActivePower, "有功功率", {1451, 1222, 1228}},
+    {q::kReactivePower, "无功功率", {1450, 1221, 1227}},
+    {q::kApparentPower, "视在功率", {1452, 1223, 1229}},
+    {q::kPowerFactor, "功率因数", {1453, 1224, 1230}},
+    {q::kForwardActiveEnergy, "正向有功电度", {1219, 1225, 1231}},
+    {q::kForwardReactiveEnergy, "正向无功电度", {1220, 1226, 1232}},
+    {q::kThirdEnergy, "总电度", {1236, 1237, 1238}},
+    {q::kFrequency, "输入频率", {1233, 1234, 1235}},
+};
+const std::span<const SPhaseRow> kReaderBlockRows = std::span(kReaderPhaseRows).subspan(1);
+
+// The library meter's calls (energies through the unsigned call), and the short block's order.
+constexpr int kLibraryReaderOrder[] = {
+    q::kLineVoltage,        q::kPhaseVoltage,          q::kCurrent,     q::kReactivePower,
+    q::kActivePower,        q::kApparentPower,         q::kPowerFactor, q::kForwardActiveEnergy,
+    q::kForwardReactiveEnergy, q::kThirdEnergy,        q::kFrequency,
+};
+constexpr int kBlockReaderOrder[] = {
+    q::kCurrent,     q::kPhaseVoltage,          q::kActivePower, q::kReactivePower, q::kApparentPower,
+    q::kForwardActiveEnergy, q::kForwardReactiveEnergy, q::kThirdEnergy, q::kPowerFactor, q::kFrequency,
+};
+const char* const kLibraryReaderTitles[] = {
+    "线电压%s", "电压%s", "电流%s", "无功功率%s", "有功功率%s", "视在功率%s",
+    "功率因数%s", "正向有功电度%s", "正向无功电度%s", "总电度%s", "信号频率%s",
+};
+const char* const kBlockReaderTitles[] = {
+    "电流%s", "电压%s", "有功功率%s", "无功功率%s", "视在功率%s",
+    "正向有功电度%s", "正向无功电度%s", "总电度%s", "功率因数%s", "输入频率%s",
+};
+
+// Template 197 has humidity in 1211 and temperature in 1212; template 301 the other way round.
+const SValueRow kLibraryEnvironment[] = {{-1, "温度", 1212, 1449}, {-1, "湿度", 1211, 1448}};
+const SValueRow kBlockEnvironment[] = {
+    {-1, "温度", mids::kTemperature, mids::kTemperatureLabel},
+    {-1, "湿度", mids::kHumidity, mids::kHumidityLabel},
+};
+
+const SSuffixRow k3828Variants[] = {
+    {.suffix = 0x5420, .model = "QMR-3828T", .environment = true, .registerBlock = false, .ctRatio = false}};
+const SSuffixRow k3828AVariants[] = {
+    {.suffix = 0x4154, .model = "QMR-3828AT", .environment = true, .registerBlock = true, .ctRatio = true},
+    {.suffix = 0x4120, .model = "QMR-3828A", .environment = false, .registerBlock = true, .ctRatio = true},
+};
+const SSuffixRow k3828CXVariants[] = {
+    {.suffix = demand::kSuffix, .model = "QMR-3828CX", .environment = false, .registerBlock = true, .ctRatio = false}};
+
+}  // namespace
+
+const SReaderMeterModel kModel3828{
+    .title = "QMR-3828(电量模块)", .variants = k3828Variants, .source = ReaderSource::Library,
+    .fullScaleFirmware = 0x642, .ctRead = RatioAt::OnFirmware, .ptRead = RatioAt::OnFirmware,
+    .ctRefused = kRatioRefused, .ptRefused = kRatioRefused, .rows = kReaderPhaseRows,
+    .order = kLibraryReaderOrder, .phaseTitles = kLibraryReaderTitles, .environment = kLibraryEnvironment,
+    .extraEdits = {}, .extra = nullptr};
+const SReaderMeterModel kModel3828A{
+    .title = "QMR-3828A(电量模块)", .variants = k3828AVariants, .source = ReaderSource::ShortBlock,
+    .fullScaleFirmware = 0x605, .ctRead = RatioAt::Always, .ptRead = RatioAt::OnFirmware,
+    .ctRefused = "设置电流变比失败!", .ptRefused = "设置电压变比失败!", .rows = kReaderBlockRows,
+    .order = kBlockReaderOrder, .phaseTitles = kBlockReaderTitles, .environment = kBlockEnvironment,
+    .extraEdits = {}, .extra = nullptr};
+// The 3828A row with the demand and unbalance reads; its template is captioned for another model.
+const SReaderMeterModel kModel3828CX{
+    .title = "QMR-3828N(电量模块)", .variants = k3828CXVariants, .source = ReaderSource::ShortBlock,
+    .fullScaleFirmware = 0, .ctRead = RatioAt::Never, .ptRead = RatioAt::Never, .ctRefused = nullptr,
+    .ptRefused = nullptr, .rows = kReaderBlockRows, .order = kBlockReaderOrder,
+    .phaseTitles = kiv::energy::kThreePhaseTitles, .environment = {}, .extraEdits = demand::kEdits,
+    .extra = &ReadDemandAndUnbalance};
+
+const SUploadMeterModel kModel3210H{.title = "QMR-3210H(电量模块)", .variantCheck = true, .environmentAlways = false,
+                                    .humidityFormat = "%.2f %%R", .environmentTitles = nullptr,
+                                    .dashedTime = false, .precisionShown = true,
+    .rows = kReaderRows, .totals = kLongTotals, .environment = kEnvironmentRows};
+const SUploadMeterModel kModel3210HR{.title = "QMR-3210HR(电量模块)", .variantCheck = false, .environmentAlways = true,
+                                     .humidityFormat = "%.2f %%R", .environmentTitles = "温度(摄氏度),湿度(%R),",
+                                     .dashedTime = false, .precisionShown = true,
+    .rows = kReaderRows, .totals = kLongTotals, .environment = kEnvironmentRows};
+const SUploadMeterModel kModel3210HT{.title = "QMR-3210HT(电量模块)", .variantCheck = false, .environmentAlways = true,
+                                     .humidityFormat = "%.2f%%RH", .environmentTitles = "温度(℃),湿度(%RH),",
+                                     .dashedTime = true, .precisionShown = false,
+    .rows = kReaderRows, .totals = kLongTotals, .environment = kEnvironmentRows};
+
 QString KiloPowerText(int quantity, double value, int64_t ranges, bool secondStep) {
   const char* unit = quantity == q::kActivePower ? "W" : quantity == q::kReactivePower ? "VAR" : "VI";
-  const bool kilo = ranges >= kKiloRanges;
+  const bool kilo = KiloRanges(ranges);
   float v = float(value);
   if (kilo) v /= 1000.0f;
   const char* second = "";

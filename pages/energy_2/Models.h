@@ -5,6 +5,7 @@
 // the meter base (CLaterMeterPage.h) reads the meter's variant, ranges and ratios at start and its
 // values on timer 1 or a reader; the rows say where each model keeps what.
 #include "pages/base/CEnergyMeterPage.h"
+#include "pages/base/PageWorker.h"
 #include "pages/base/SafeTimeSetting.h"
 
 #include <QString>
@@ -182,6 +183,115 @@ constexpr double kHzPerCode = 0.0625;
 constexpr int kFrequencyId = 2184;
 }  // namespace lineblock
 
+// ---- three-phase meters polled by a reader ----
+
+// Where a reader meter's codes come from: the library quantities, or the short block from input 0.
+enum class ReaderSource { Library, ShortBlock };
+// When a transformer ratio is read at page start.
+enum class RatioAt { Never, Always, OnFirmware };
+
+constexpr int kMaxDisplayEntries = 40;  // a cycle needs at most 35
+constexpr int kReaderYieldMs = 1;       // read interval 0: the pause between two cycles
+
+// Controls of the reader meter templates besides the meter base's.
+namespace readerids {
+constexpr int kInterval = 1357;   // read interval, whole seconds
+constexpr int kClearData = 1353;  // empties the value edits
+constexpr SRatioControls kCt{1576, 1574}, kPt{1583, 1582};
+}  // namespace readerids
+
+// One entry of a cycle's display list: an edit and its new text.
+struct SDisplayEntry {
+  int id = 0;
+  QString text;
+};
+// One field of a cycle's CSV row: its edit's text of this cycle, or, not read, the edit's last text.
+struct SRowField {
+  int id = 0;
+  QString text;
+  bool read = false;
+};
+
+struct SReaderJob;
+struct SReaderCycle;
+// A row's reads after the phases (worker thread): display entries only, never recorded.
+using ReaderExtraStep = void (*)(const SReaderJob& job, const kiv::energy::SRules& rules, SReaderCycle& c,
+                                 kiv::WorkerCycle& cycle);
+
+struct SReaderMeterModel {
+  const char* title;                     // template caption of 1463
+  std::span<const SSuffixRow> variants;  // suffixes that name a variant; any other keeps the template's names
+  ReaderSource source;
+  uint16_t fullScaleFirmware;            // energies in the full-scale form on this firmware only
+  RatioAt ctRead, ptRead;
+  const char* ctRefused;
+  const char* ptRefused;
+  std::span<const SPhaseRow> rows;       // the phase grid, top to bottom
+  std::span<const int> order;            // quantities in the order they are read, shown and recorded
+  Titles phaseTitles;                    // header titles in the same order ("%s" = phase letter)
+  std::span<const SValueRow> environment;  // temperature first, then humidity (edits per template)
+  std::span<const int> extraEdits;       // emptied by "清空数据" besides the phase values
+  ReaderExtraStep extra;                 // null: none
+};
+
+extern const SReaderMeterModel kModel3828, kModel3828A, kModel3828CX;
+
+// The demand and unbalance meter: input registers 41..43 (active, reactive, apparent demand) and 44..45
+// (current, voltage unbalance), holding 260 the demand period in minutes.
+namespace demand {
+constexpr uint16_t kSuffix = 0x4358;  // letters C, X: the demand and unbalance values exist
+constexpr uint16_t kDemandReg = 41, kDemandCount = 3, kUnbalanceReg = 44, kUnbalanceCount = 2;
+constexpr uint16_t kPeriodReg = 260;
+constexpr int kPeriodMin = 1, kPeriodMax = 30;
+constexpr int kDemands[3] = {1575, 1577, 1578};
+constexpr int kUnbalances[2] = {1579, 1580};
+constexpr int kEdits[5] = {1575, 1577, 1578, 1579, 1580};
+constexpr int kPeriod = 1581;
+constexpr int kSetPeriod = 1352;
+}  // namespace demand
+// Worker thread: the demand and unbalance values of a cycle.
+void ReadDemandAndUnbalance(const SReaderJob& job, const kiv::energy::SRules& rules, SReaderCycle& c,
+                            kiv::WorkerCycle& cycle);
+
+// ---- three-phase meters with active upload ----
+
+// Controls of the upload meter templates besides the meter base's.
+namespace uploadids {
+constexpr int kInterval = 1573;      // manual acquisition's read interval, ms
+constexpr int kUpload = 1398;        // "主动上传使能"
+constexpr int kSamplePeriod = 2021;  // "采样周期"
+constexpr int kRecorderFrame = 1726;
+constexpr SRatioControls kPt{2113, 2112};
+}  // namespace uploadids
+
+namespace upload {
+constexpr uint16_t kSamplePeriodReg = 262;  // item index + 4
+constexpr int kSamplePeriodOffset = 4;
+constexpr int kSamplePeriodItems = 97;      // 40 ms .. 1000 ms in steps of 10
+constexpr int kSilenceMs = 10000;           // the upload's arguments: silence, frame bytes, control register
+constexpr int kFrameBytes = 0;
+constexpr int kControlReg = 577;
+constexpr int kFrameWaitMs = 100;           // the reader wakes at least this often
+constexpr int kDisplayMs = 100;             // at most one display per 100 ms
+constexpr int kDefaultIntervalMs = 1000;
+constexpr int kDefaultCurrentRange = 10;
+}  // namespace upload
+
+struct SUploadMeterModel {
+  const char* title;
+  bool variantCheck;             // the identity tells the H and HT variants apart
+  bool environmentAlways;        // temperature and humidity always (else only on the HT variant)
+  const char* humidityFormat;    // "%.2f %%R" or "%.2f%%RH"
+  const char* environmentTitles; // manual header's environment columns (null: only on the HT variant, the H's)
+  bool dashedTime;               // manual rows' time "%d-%02d-%02d:%02d-%02d-%02d" (else 14 digits)
+  bool precisionShown;           // list 1344 and its label
+  std::span<const SPhaseRow> rows;  // the long block's phase quantities
+  std::span<const SValueRow> totals;
+  std::span<const SValueRow> environment;
+};
+
+extern const SUploadMeterModel kModel3210H, kModel3210HR, kModel3210HT;
+
 // From a product of the ranges (ratios not included) of 10000 on, powers are shown in kilo units.
 constexpr int64_t kKiloRanges = 10000;
 
@@ -190,5 +300,6 @@ constexpr int64_t kKiloRanges = 10000;
 // 1000 or more once again and gives its unit a "K" of its own, so a large value can read
 // "2.00 KKW". Negative values never take the second step's "K".
 QString KiloPowerText(int quantity, double value, int64_t ranges, bool secondStep);
+constexpr bool KiloRanges(int64_t ranges) { return ranges >= kKiloRanges; }
 
 }  // namespace kiv::energy_2

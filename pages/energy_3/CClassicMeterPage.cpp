@@ -49,7 +49,7 @@ SStartReads ReadStart(const SStartSnapshot& s, kiv::WorkerCycle&) {
     r.firmware = uint16_t(info.nFirmwareVersion);
     for (const SSuffixRow& row : m.suffixes) matched = matched || row.suffix == r.suffix;
   }
-  r.precisionOk = QMR8642K_GetEnergyPerLSB(s.handle, s.address, &r.precision) != 0;
+  if (m.readsPrecision) r.precisionOk = QMR8642K_GetEnergyPerLSB(s.handle, s.address, &r.precision) != 0;
   const bool ratios = !m.ratiosWithSuffix || matched;
   if (m.ctRatio && ratios) r.ctOk = ReadRatioRegister(s, qmrenergy::kCtRatioReg, r.ct);
   if (m.ptRatio && ratios) r.ptOk = ReadRatioRegister(s, qmrenergy::kPtRatioReg, r.pt);
@@ -188,7 +188,7 @@ void CClassicMeterPage::OnBnClickedSetRange() {
   if (!TakeRegisterValue(ids::kVoltageRange, voltage) || !TakeRegisterValue(ids::kCurrentRange, current) ||
       (m_bCt && !takeRatio(ids::kCtRatio, ct)) || (writePt && !takeRatio(ids::kPtRatio, pt)))
     return;
-  if (!WriteRanges(voltage, current)) ReportSettingFailure(QString::fromUtf8(kRangeRefused));
+  if (!WriteRanges(voltage, current)) ReportSettingFailure(QString::fromUtf8(m_model.rangeRefused));
   if (m_bCt && !WriteRatio(qmrenergy::kCtRatioReg, ct)) ReportSettingFailure(QString::fromUtf8(m_model.ctRefused));
   if (writePt && !WriteRatio(qmrenergy::kPtRatioReg, pt)) ReportSettingFailure(QString::fromUtf8(m_model.ptRefused));
 }

@@ -96,6 +96,11 @@ bool CMeterRelayDlg::OnInitDialog() {
 
 bool CMeterRelayDlg::DestroyWindow() {
   KillTimer(kReadBackTimer);
+  if (m_row.safeComm && m_pPort && isVisible()) {  // going with the page: the module is told, as on a close
+    const uint16_t zero = 0;
+    if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kRelayShown, 1, &zero))
+      SendOperationLog(QStringLiteral("DO界面退出失败!"));
+  }
   return CBaseDlgClass::DestroyWindow();
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class CCalibratel_Energy;
 class CMeterAlarmDlg;
 class CMeterRelayDlg;
 class CQMR3275NT_Sensors;
@@ -26,8 +27,23 @@ struct SMapParams {
   std::array<bool, size_t(MapSetting::Count)> read{};
   bool safeTimeRead = false, safeModeRead = false;
   uint16_t safeTime = 0, safeMode = 0;
+  Residual residual = Residual::None;  // the kind the page measures
 };
 SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle);
+
+// One acquisition cycle: the block, then the model's extra reads.
+struct SMapCycle {
+  int32_t handle = -1;
+  int address = 0;
+  int run = 0;
+  const SRegisterMapModel* model = nullptr;
+  const SResidualRow* residual = nullptr;  // null: none measured
+};
+kiv::energy::SMeterReading ReadMapCycle(const SMapCycle& s, kiv::WorkerCycle& cycle);
+
+// The phase rows and totals of every register-map meter, in display and CSV order.
+extern const kiv::energy::SPhaseRow kMapRows[11];
+extern const kiv::energy::SValueRow kMapTotals[7];
 }  // namespace kiv::energy_3
 
 class CRegisterMapMeterPage : public CEnergyMeterPage {
@@ -38,6 +54,7 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   static constexpr int kLamps[3] = {2721, 2722, 2723};
   static constexpr int kClearAlarm[3] = {1365, 1366, 1367};
   static constexpr int kAlarmSettings = 2196, kShowDo = 2631, kSensors = 2197;
+  static constexpr int kHarmonics = 2196, kUnbalance = 1360, kCalibrate = 1358;
   static constexpr int kSafeTime = 2044, kSetSafeTime = 2043, kSafeMode = 2449;
   static constexpr int kRecorderFrame = 1726;
 
@@ -53,6 +70,11 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   void OnBnClickedAlarmSettings();
   void OnBnClickedShowDo();
   void OnBnClickedSensors();
+  // Stop a running acquisition, then the module's calibration window (modeless, made anew each time),
+  // or the harmonic or unbalance request and its window (modal; acquisition is not resumed).
+  void OnBnClickedCalibrate();
+  void OnBnClickedHarmonic();
+  void OnBnClickedUnbalance();
   void OnBnClickedSetSafeTime();
   void OnCbnSelchangeSafeMode();
   // The alarm modes the limit-alarm dialog reported; passed on to the relay-output dialog.
@@ -61,6 +83,9 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   const kiv::energy_3::SRegisterMapModel& Model() const { return m_model; }
   uint16_t Setting(kiv::energy_3::MapSetting role) const { return m_wSettings[size_t(role)]; }
   bool ParamsRead() const { return m_bParamsRead; }
+  // The residual current the page measures, once the settings are read (null: none).
+  const kiv::energy_3::SResidualRow* ResidualRow() const { return m_pResidual; }
+  CCalibratel_Energy* CalibrationDialog() const { return m_pCalibrate; }
   const kiv::energy_3::AlarmModes& Modes() const { return m_wAlarmModes; }
   CMeterAlarmDlg* AlarmDialog() const { return m_pAlarm; }
   CMeterRelayDlg* RelayDialog() const { return m_pRelay; }
@@ -79,6 +104,7 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   bool DestroyWindow() override;
   Snapshot TakeSnapshot() const override { return {}; }
   bool ShowReading(const Reading& reading, kiv::energy::CsvRow& row) override;
+  void ShowFailedReading(const Reading& reading) override;
   void StartReading() override;
   void StopReading() override;
   void ReportSettingFailure(const QString& text) override { SendOperationLog(text); }
@@ -88,24 +114,32 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
  private:
   QWidget* MakeSettingsLine(QWidget* outer);
   QWidget* MakeAlarmLine(QWidget* outer);
+  QWidget* MakeButtonLine(QWidget* outer);
+  void ConnectButtons();
+  void StopForWindow();
+  QString ResidualText() const;
+  void ShowExtra(kiv::energy_3::MapExtra extra, kiv::energy::CsvRow& row);
   void TakeParams(const kiv::energy_3::SMapParams& p);
   void SetSetting(kiv::energy_3::MapSetting role, uint16_t value);
   void ClearEnergyRegister(int which);
   void ShowLamp(int phase);
   void TakeCycleCodes(const Reading& r);
 
-  using Worker = kiv::PageWorker<Snapshot, Reading>;
+  using Worker = kiv::PageWorker<kiv::energy_3::SMapCycle, Reading>;
   const kiv::energy_3::SRegisterMapModel& m_model;
   std::unique_ptr<kiv::PageWorker<kiv::energy_3::SMapParamsSnapshot, kiv::energy_3::SMapParams>> m_pParams;
   std::unique_ptr<Worker> m_pWorker;
   std::array<uint16_t, size_t(kiv::energy_3::MapSetting::Count)> m_wSettings{};
+  std::array<bool, size_t(kiv::energy_3::MapSetting::Count)> m_bKnown{};  // read, defaulted or written
+  const kiv::energy_3::SResidualRow* m_pResidual = nullptr;
   bool m_bParamsRead = false;
   bool m_bClosing = false;
   int m_nSafeTime = 0, m_nSafeMode = 0;
   kiv::energy_3::AlarmModes m_wAlarmModes{};
   std::array<uint8_t, kiv::energy::kPhases> m_alarmStates{};
-  uint16_t m_wTemperature = 0, m_wHumidity = 0, m_wNeutral = 0;
+  uint16_t m_wTemperature = 0, m_wHumidity = 0, m_wResidual = 0;
   CMeterAlarmDlg* m_pAlarm = nullptr;
   CMeterRelayDlg* m_pRelay = nullptr;
   CQMR3275NT_Sensors* m_pSensors = nullptr;
+  CCalibratel_Energy* m_pCalibrate = nullptr;
 };

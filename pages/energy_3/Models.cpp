@@ -132,6 +132,27 @@ const SClassicModel kModel3828N{
     .environmentModel = nullptr, .precisionBeforeStart = true, .logsSettings = false, .ctRefused = "设置变比失败!",
     .ptRefused = "设置变比失败!"};
 
+namespace {
+
+// The meter with four temperature sensors: its own captions, counts over the full-scale power in kWh.
+const SPhaseRow k3222NRows[] = {
+    {q::kCurrent, "电流", {1401, 1403, 1405}},
+    {q::kPhaseVoltage, "电压", {1400, 1402, 1404}},
+    {q::kLineVoltage, "线电压", {1406, 1407, 1408}},
+    kLongRows[3], kLongRows[4], kLongRows[5], kLongRows[7], kLongRows[8], kLongRows[9], kLongRows[6], kLongRows[10],
+};
+
+}  // namespace
+
+const SClassicModel kModel3222N{
+    .title = "QMR-3222N (电量模块)", .modelText = "QMR-3222N", .suffixes = {}, .readsIdentity = false, .captionOnly = false,
+    .block = &q::kLongBlock, .rows = k3222NRows, .single = {}, .totals = kTotals, .recordTotals = true,
+    .environment = {}, .divisor = kD65535, .energy = EnergyCoding::FullScale, .countsFirmware = 0, .ctRatio = true,
+    .ptRatio = true, .ratiosWithSuffix = false, .ctLabel = "电流变比", .stopId = 1585, .phaseTitles = {},
+    .totalTitles = {}, .environmentTitles = {}, .environmentModel = nullptr, .precisionBeforeStart = false,
+    .logsSettings = false, .ctRefused = "配置电流变比失败，请重试", .ptRefused = "配置电压变比失败，请重试",
+    .rangeRefused = "配置电压电流量程失败，请重试", .readsPrecision = false};
+
 const int kLineVoltageIds[3] = {1406, 1407, 1408};
 
 QString FullScaleEnergyText(uint32_t code, const kiv::energy::SScale& scale) {
@@ -142,25 +163,114 @@ QString FullScaleEnergyText(uint32_t code, const kiv::energy::SScale& scale) {
 
 namespace {
 
+
+// The settings every register-map meter has.
+const SMapSettingRow kVoltageRow{MapSetting::VoltageRange, 256, 1350, "获取电压量程失败！", "设置电压量程失败!", 400, "电压量程"};
+const SMapSettingRow kCurrentRow{MapSetting::CurrentRange, 257, 1349, "获取电流量程失败！", "设置电流量程失败!", 50, "电流量程"};
+const SMapSettingRow kPrecisionRow{MapSetting::Precision, 258, 0, "获取电度精度单位失败！", nullptr, 0};
+const SMapSettingRow kCtRow{MapSetting::CtRatio, 259, 1576, "获取电流互感器变比失败！", "设置电流变比失败!", 1, "电流二次变比"};
+const SMapSettingRow kPtRow2718{MapSetting::PtRatio, 260, 2718, "获取电压互感器变比失败！", "设置电压变比失败!", 1, "电压二次变比"};
+const SMapSettingRow kPtRow2628{MapSetting::PtRatio, 260, 2628, "获取电压互感器变比失败！", "设置电压变比失败!", 1, "电压二次变比"};
+
 const SMapSettingRow k3275DSettings[] = {
-    {MapSetting::VoltageRange, 256, 1350, "获取电压量程失败！", "设置电压量程失败!", 400},
-    {MapSetting::CurrentRange, 257, 1349, "获取电流量程失败！", "设置电流量程失败!", 50},
-    {MapSetting::Precision, 258, 0, "获取电度精度单位失败！", nullptr, 0},
-    {MapSetting::CtRatio, 259, 1576, "获取电流互感器变比失败！", "设置电流变比失败!", 1},
-    {MapSetting::PtRatio, 260, 2718, "获取电压互感器变比失败！", "设置电压变比失败!", 1},
-    {MapSetting::NeutralRange, 271, 1353, "获取零线电流量程失败！", "设置零线电流量程失败!", 1},
-    {MapSetting::NeutralRatio, 270, 1577, "获取零线电流互感变比失败！", "设置零线电流互感变比失败!", 1},
+    kVoltageRow, kCurrentRow, kPrecisionRow, kCtRow, kPtRow2718,
+    {MapSetting::NeutralRange, 271, 1353, "获取零线电流量程失败！", "设置零线电流量程失败!", 1, "零线电流量程", Residual::Neutral},
+    {MapSetting::NeutralRatio, 270, 1577, "获取零线电流互感变比失败！", "设置零线电流互感变比失败!", 1, "零线电流二次互感变比", Residual::Neutral},
 };
-const char* const k3275DTail[] = {
-    "总有功功率", "总无功功率", "总视在功率", "总有功电度", "总无功电度", "总视在电度", "总功率因数", "温度", "湿度", "零线电流",
+const SMapSettingRow k3275NTSettings[] = {kVoltageRow, kCurrentRow, kPrecisionRow, kCtRow, kPtRow2718};
+// The residual settings of the meter whose kind is read from 280 have no default: unread, they are unknown.
+const SMapSettingRow k3885NSettings[] = {
+    kVoltageRow, kCurrentRow, kPrecisionRow, kCtRow, kPtRow2628,
+    {MapSetting::LeakageRange, 262, 1353, "获取漏电流量程失败！", "设置漏电流量程失败!", 0, "漏电流量程(mA)", Residual::Leakage, false},
+    {MapSetting::LeakageRatio, 261, 1578, "获取漏电流互感变比失败！", "设置漏电流互感变比失败!", 0, "漏电流二次互感变比", Residual::Leakage, false},
+    {MapSetting::NeutralRange, 271, 1352, "获取零线电流量程失败！", "设置零线电流量程失败!", 0, "零线电流量程(A)", Residual::Neutral, false},
+    {MapSetting::NeutralRatio, 270, 1577, "获取零线电流互感变比失败！", "设置零线电流互感变比失败!", 0, "零线电流二次互感变比", Residual::Neutral, false},
 };
+const SMapSettingRow k3885NTSettings[] = {
+    kVoltageRow, kCurrentRow, kPrecisionRow, kCtRow, kPtRow2628,
+    {MapSetting::NeutralRange, 271, 1352, "获取零线电流量程失败！", "设置零线电流量程失败!", 1, "零线电流量程(A)", Residual::Neutral},
+    {MapSetting::NeutralRatio, 270, 1577, "获取零线电流互感变比失败！", "设置零线电流互感变比失败!", 1, "零线电流二次互感变比", Residual::Neutral},
+};
+
+// The leakage meters read the leakage range third and its ratio last.
+const SMapSettingRow k3783Settings[] = {
+    kVoltageRow, kCurrentRow,
+    {MapSetting::LeakageRange, 262, 1353, "获取漏电流量程失败！", "设置漏电流量程失败!", 5, "漏电流量程(mA)", Residual::Leakage},
+    kPrecisionRow,
+    {MapSetting::CtRatio, 259, 1576, "获取电流互感器变比失败！", "设置电流变比失败!", 1, "电流变比"},
+    {MapSetting::PtRatio, 260, 2604, "获取电压互感器变比失败！", "设置电压变比失败!", 1, "电压变比"},
+    {MapSetting::LeakageRatio, 261, 1577, "获取漏电流互感器变比失败！", "设置漏电流互感变比失败!", 1, "漏电流变比", Residual::Leakage},
+};
+const SMapSettingRow k3783TSettings[] = {
+    k3783Settings[0], k3783Settings[1], k3783Settings[2], k3783Settings[3], k3783Settings[4],
+    {MapSetting::PtRatio, 260, 2671, "获取电压互感器变比失败！", "设置电压变比失败!", 1, "电压变比"},
+    k3783Settings[6],
+};
+
+const SResidualRow kNeutral55{Residual::Neutral, regmap::kNeutral, 1215, "零线电流", "%.2f A", "零线电流",
+                              "读取零线电流失败！", MapSetting::NeutralRange, MapSetting::NeutralRatio};
+const SResidualRow kLeakage54{Residual::Leakage, regmap::kLeakage, 1216, "漏电流", "%.1f mA", "漏电流",
+                              "读取漏电流失败！", MapSetting::LeakageRange, MapSetting::LeakageRatio};
+const SResidualRow kNeutralOnly[] = {kNeutral55};
+const SResidualRow kByMode[] = {kNeutral55, kLeakage54};
+// The leakage meters: "%.1f" without a unit, in 1352.
+const SResidualRow kLeakageOnly[] = {{Residual::Leakage, regmap::kLeakage, 1352, "漏电流(mA)", "%.1f", "漏电流",
+                                      "获取漏电流失败！", MapSetting::LeakageRange, MapSetting::LeakageRatio}};
+
+const MapExtra kEnvironmentThenResidual[] = {MapExtra::Temperature, MapExtra::Humidity, MapExtra::Residual};
+const MapExtra kEnvironmentOnly[] = {MapExtra::Temperature, MapExtra::Humidity};
+const MapExtra kResidualOnly[] = {MapExtra::Residual};
+const MapExtra kResidualThenEnvironment[] = {MapExtra::Residual, MapExtra::Temperature, MapExtra::Humidity};
 
 }  // namespace
 
 const SRegisterMapModel kModel3275D{
     .title = "QMR-3275D (电量模块)", .settings = k3275DSettings, .blockCount = 52, .safeOnPage = true,
-    .environment = true, .neutral = true, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 500,
-    .pauseAfterTemperatureMs = 100, .pauseAfterCycleMs = 500, .headerTail = k3275DTail, .sensors = true};
+    .environment = MapEnvironment::Registers, .residuals = kNeutralOnly, .modeRegister = 0,
+    .residualAfterFailedBlock = true, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 500,
+    .pauseAfterTemperatureMs = 100, .pauseAfterCycleMs = 500, .extras = kEnvironmentThenResidual,
+    .alarms = &kAlarmDlg3275D, .relays = &kRelayDlg3275D, .sensors = true};
+
+const SRegisterMapModel kModel3275NT{
+    .title = "QMR-3275NT (电量模块)", .settings = k3275NTSettings, .blockCount = 54, .safeOnPage = false,
+    .environment = MapEnvironment::InBlock, .residuals = {}, .modeRegister = 0, .residualAfterFailedBlock = false,
+    .temperature = {175.0, -45.0}, .pauseAfterBlockMs = 500, .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 500,
+    .extras = kEnvironmentOnly, .alarms = &kAlarmDlg3275NT, .relays = &kRelayDlg3275NT, .sensors = true,
+    .calibrate = true};
+
+const SRegisterMapModel kModel3885N{
+    .title = "QMR-3885N (电量模块)", .settings = k3885NSettings, .blockCount = 52, .safeOnPage = false,
+    .environment = MapEnvironment::None, .residuals = kByMode, .modeRegister = regmap::kResidualMode,
+    .residualAfterFailedBlock = false, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 0,
+    .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualOnly, .alarms = nullptr,
+    .sensors = true, .harmonics = true, .unbalance = true};
+
+const SRegisterMapModel kModel3885NT{
+    .title = "QMR-3885NT (电量模块)", .settings = k3885NTSettings, .blockCount = 54, .safeOnPage = false,
+    .environment = MapEnvironment::InBlock, .residuals = kNeutralOnly, .modeRegister = 0,
+    .residualAfterFailedBlock = false, .temperature = {175.0, -45.0}, .pauseAfterBlockMs = 0,
+    .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kEnvironmentThenResidual, .alarms = nullptr,
+    .sensors = true, .harmonics = true, .unbalance = true};
+
+const SRegisterMapModel kModel3783{
+    .title = "QMR-3783(电量模块)", .settings = k3783Settings, .blockCount = 52, .safeOnPage = false,
+    .environment = MapEnvironment::None, .residuals = kLeakageOnly, .modeRegister = 0,
+    .residualAfterFailedBlock = true, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 0,
+    .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualOnly, .alarms = nullptr,
+    .sensors = false};
+
+const SRegisterMapModel kModel3783A = [] {
+  SRegisterMapModel m = kModel3783;
+  m.title = "QMR-3783A(电量模块)";
+  return m;
+}();
+
+const SRegisterMapModel kModel3783T{
+    .title = "QMR-3783T(电量模块)", .settings = k3783TSettings, .blockCount = 54, .safeOnPage = false,
+    .environment = MapEnvironment::InBlock, .residuals = kLeakageOnly, .modeRegister = 0,
+    .residualAfterFailedBlock = true, .temperature = {160.0, -40.0}, .pauseAfterBlockMs = 0,
+    .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualThenEnvironment, .alarms = nullptr,
+    .sensors = false};
 
 const SAlarmDlgRow kAlarmDlg3275D{.templateId = 401, .ranges = true, .lowerFirst = false};
 const SAlarmDlgRow kAlarmDlg3275NT{.templateId = 255, .ranges = false, .lowerFirst = true};

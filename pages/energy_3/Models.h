@@ -19,6 +19,9 @@ enum class EnergyCoding {
   FullScale,          // always counts - 2^31 of the full-scale power, "%.2f"
 };
 
+// A refused range command, on the classic pages that give no text of their own.
+constexpr const char* kRangeRefused = "设置电流电压量程失败!";
+
 struct SClassicModel {
   const char* title;                 // template caption of 1463
   const char* modelText;             // model text at construction (null: the module row's)
@@ -46,6 +49,8 @@ struct SClassicModel {
   bool logsSettings;                 // refused settings go to the operation log, not a box
   const char* ctRefused;
   const char* ptRefused;
+  const char* rangeRefused = kRangeRefused;
+  bool readsPrecision = true;        // false: no precision list on the page
 };
 
 extern const SClassicModel kModel3275;
@@ -54,9 +59,7 @@ extern const SClassicModel kModel3808;
 extern const SClassicModel kModel3808D;
 extern const SClassicModel kModel3808E;
 extern const SClassicModel kModel3828N;
-
-// A refused range command, on every classic page.
-constexpr const char* kRangeRefused = "设置电流电压量程失败!";
+extern const SClassicModel kModel3222N;
 
 // Edits of the line voltages of the short-block meter (a read of their own, never recorded).
 extern const int kLineVoltageIds[3];
@@ -72,7 +75,12 @@ QString FullScaleEnergyText(uint32_t code, const kiv::energy::SScale& scale);
 // ---- register-map meters: every setting a holding register, the measurements one input block ----
 
 // What a setting does on the page.
-enum class MapSetting { VoltageRange, CurrentRange, Precision, CtRatio, PtRatio, NeutralRange, NeutralRatio, Count };
+enum class MapSetting {
+  VoltageRange, CurrentRange, Precision, CtRatio, PtRatio, NeutralRange, NeutralRatio, LeakageRange, LeakageRatio, Count
+};
+
+// The residual-current channel a meter measures (none, the neutral current or the leakage current).
+enum class Residual { None, Neutral, Leakage };
 
 // One holding register read at page start (in table order) and, with an edit, written by "设置量程"
 // (in table order too).
@@ -83,6 +91,21 @@ struct SMapSettingRow {
   const char* readFailed;
   const char* writeFailed;
   uint16_t fallback;      // taken when the read fails
+  const char* caption = nullptr;       // the edit's label
+  Residual residual = Residual::None;  // read, written and enabled only on a page measuring it
+  bool fallbackKnown = true;           // false: an unread value is not known (its residual shows empty)
+};
+
+// The residual current: its input register (read after the block), edit, texts and settings.
+struct SResidualRow {
+  Residual kind;
+  uint16_t reg;
+  int valueId;
+  const char* caption;
+  const char* format;     // of ratio x range / 65535 x code
+  const char* title;      // CSV title
+  const char* readFailed;
+  MapSetting range, ratio;
 };
 
 // Temperature of the environment register: code x span / 65535 + offset.
@@ -91,23 +114,12 @@ struct STemperatureScale {
   double offset;
 };
 
-struct SRegisterMapModel {
-  const char* title;                        // caption of 1463
-  std::span<const SMapSettingRow> settings;
-  uint16_t blockCount;                      // input registers from 0 per cycle
-  bool safeOnPage;                          // safe-communication time and mode on the page
-  bool environment;                         // temperature 90 and humidity 91 after the block
-  bool neutral;                             // neutral current 55 and its range and ratio
-  STemperatureScale temperature;
-  int pauseAfterBlockMs, pauseAfterTemperatureMs, pauseAfterCycleMs;
-  Titles headerTail;                        // fields after the three phases (totals and extras)
-  bool sensors;                             // "传感器配置"
-};
+// Where temperature and humidity come from: nowhere, registers 90 and 91 read after the block, or
+// registers 52 and 53 of the block itself.
+enum class MapEnvironment { None, Registers, InBlock };
 
-extern const SRegisterMapModel kModel3275D;
-
-// Alarm modes of phase A, B, C: 0 "不报警", 1 "锁存报警", 2 "实时报警".
-using AlarmModes = std::array<uint16_t, kiv::energy::kPhases>;
+// The values after the three-phase totals, in display and CSV order.
+enum class MapExtra { Temperature, Humidity, Residual };
 
 // The limit-alarm pop-up of a meter: its template, whether it has the alarm range lists, whether
 // the lower limit is written first.
@@ -126,12 +138,41 @@ struct SRelayDlgRow {
 };
 extern const SRelayDlgRow kRelayDlg3275D, kRelayDlg3275NT;
 
+struct SRegisterMapModel {
+  const char* title;                        // caption of 1463
+  std::span<const SMapSettingRow> settings;
+  uint16_t blockCount;                      // input registers from 0 per cycle
+  bool safeOnPage;                          // safe-communication time and mode on the page
+  MapEnvironment environment;
+  std::span<const SResidualRow> residuals;  // one per kind the meter can measure
+  uint16_t modeRegister;                    // nonzero: the kind is read there (0 neutral, else leakage)
+  bool residualAfterFailedBlock;            // the residual register is read after a failed block too
+  STemperatureScale temperature;
+  int pauseAfterBlockMs, pauseAfterTemperatureMs, pauseAfterCycleMs;
+  std::span<const MapExtra> extras;
+  const SAlarmDlgRow* alarms;               // lamps, alarm coils and the two pop-ups; null: none
+  const SRelayDlgRow* relays = nullptr;     // the relay-output pop-up (with alarms)
+  bool sensors;                             // "传感器配置"
+  bool calibrate = false;                   // "数据校准"
+  bool harmonics = false;                   // "谐波含量显示"
+  bool unbalance = false;                   // "不平衡度显示"
+};
+
+extern const SRegisterMapModel kModel3275D, kModel3275NT, kModel3885N, kModel3885NT, kModel3783, kModel3783A,
+    kModel3783T;
+
+// Alarm modes of phase A, B, C: 0 "不报警", 1 "锁存报警", 2 "实时报警".
+using AlarmModes = std::array<uint16_t, kiv::energy::kPhases>;
+
 // Holding registers and coils of the register-map meters.
 namespace regmap {
 constexpr uint16_t kClearEnergy[4] = {264, 265, 266, 267};  // phase A, B, C, all: write 1
-constexpr uint16_t kTemperature = 90, kHumidity = 91, kNeutral = 55;
+constexpr uint16_t kTemperature = 90, kHumidity = 91, kNeutral = 55, kLeakage = 54;
+constexpr uint16_t kBlockTemperature = 52, kBlockHumidity = 53;
+constexpr uint16_t kResidualMode = 280;  // 0 neutral current, otherwise leakage current
 constexpr uint16_t kSafeMode = 513, kSafeTime = 514;
 constexpr uint16_t kRelayShown = 272;
+constexpr uint16_t kHarmonicRequest = 268, kUnbalanceRequest = 269;
 constexpr uint16_t kUpperLimit = 300, kLowerLimit = 364, kAlarmMode = 430, kAlarmSignal = 560, kAlarmRange = 600;
 constexpr uint16_t kOutputCoil = 65, kPowerOnCoil = 655, kSafeCoil = 720, kAlarmCoil = 800;
 }  // namespace regmap

@@ -1,11 +1,16 @@
 #include "pages/output_counter/Models.h"
 
 #include "platform/DialogBuilder.h"
+#include "pages/base/CSaveFile.h"
+#include "pages/base/StoredValue.h"
 #include "platform/Dialogs.h"
 
+#include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -218,5 +223,108 @@ void RefuseOutputValue(QWidget* page, int editId, bool powerOn, const QString& l
   edit->setFocus();
   edit->selectAll();
 }
+
+
+// ---- the counter pages ----
+
+QComboBox* CounterCombo(int id, QWidget* parent, const QStringList& items) {
+  auto* combo = kiv::makeControl<QComboBox>(id, parent);
+  combo->addItems(items);
+  return combo;
+}
+
+namespace {
+const char* const kAlarmEnables0[] = {"禁止报警", "允许报警"};
+const char* const kAlarmEnables1[] = {"禁止报警", "瞬间报警", "闭锁报警"};
+}  // namespace
+
+std::span<const char* const> AlarmEnableItems(int alarmMode) {
+  if (alarmMode == 1) return kAlarmEnables1;
+  return kAlarmEnables0;
+}
+
+std::array<bool, 2> ManualDoAllowed(int alarmMode, int enable0, int enable1) {
+  if (alarmMode == 1) return {enable0 == 0, enable0 == 0};
+  return {enable0 == 0, enable1 == 0};
+}
+
+QString CounterLogName(const QString& model, int address, const QDate& date, int counter) {
+  return CSaveFile::SafeFileNamePart(model) +
+         QString::asprintf("-%02d-%02d%02d%02dCNT%d.Txt", address, date.year(), date.month(), date.day(), counter);
+}
+
+QString CounterLogLine(const QDateTime& time, uint32_t value) {
+  const QDate d = time.date();
+  const QTime t = time.time();
+  return QString::asprintf("%d-%02d-%02d:%02d-%02d-%02d%u", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                           t.second(), value);
+}
+
+std::array<SCounterChannelWords::Group, 4> SCounterChannelWords::Groups(int counter) {
+  const int c = CounterIndex(counter);
+  return {{{c, 1}, {c + 8, 1}, {16 + 2 * c, 2}, {32 + 2 * c, 2}}};
+}
+
+namespace {
+void PutWord(uint8_t* at, uint32_t word) {
+  at[0] = uint8_t(word >> 8);
+  at[1] = uint8_t(word);
+}
+uint32_t WordAt(const uint8_t* at) { return uint32_t(at[0]) << 8 | at[1]; }
+void PutPair(uint8_t* at, uint32_t value) {  // low word first
+  PutWord(at, value & 0xFFFF);
+  PutWord(at + 2, value >> 16);
+}
+uint32_t PairAt(const uint8_t* at) { return WordAt(at + 2) << 16 | WordAt(at); }
+}  // namespace
+
+SCounterChannelWords PackCounterChannel(const SCounterChannelParam& p) {
+  SCounterChannelWords w;
+  uint8_t* b = w.bytes.data();
+  const auto& at = SCounterChannelWords::kOffsets;
+  PutWord(b + at[0], (p.nWorkMode & 1) | (p.nGateTime & 7) << 3 | (p.nThresholdUse & 1) << 7);
+  PutWord(b + at[1], (p.nOverflow & 1) << 11 | (p.nInputFilter & 0xF));
+  PutPair(b + at[2], p.nInitValue);
+  PutPair(b + at[3], p.nMaxValue);
+  return w;
+}
+
+SCounterChannelParam UnpackCounterChannel(const SCounterChannelWords& w) {
+  const uint8_t* b = w.bytes.data();
+  const auto& at = SCounterChannelWords::kOffsets;
+  const uint32_t config = WordAt(b + at[0]), filter = WordAt(b + at[1]);
+  SCounterChannelParam p;
+  p.nWorkMode = config & 1;
+  p.nGateTime = (config >> 3) & 7;
+  p.nThresholdUse = (config >> 7) & 1;
+  p.nInputFilter = filter & 0xF;
+  p.nOverflow = (filter >> 11) & 1;
+  p.nInitValue = PairAt(b + at[2]);
+  p.nMaxValue = PairAt(b + at[3]);
+  return p;
+}
+
+uint32_t CountOf(const std::array<uint8_t, 2 * k3765CountRegisters>& bytes, int counter) {
+  return PairAt(bytes.data() + 4 * CounterIndex(counter));
+}
+
+std::optional<uint32_t> CheckUnsignedItem(QWidget* dlg, int id) {
+  const QString text = kiv::itemText(dlg, id).trimmed();
+  const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  if (!digits) {
+    kiv::messageBox(dlg, QStringLiteral("请输入一个正整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+    return std::nullopt;
+  }
+  bool ok = false;
+  const qulonglong value = text.toULongLong(&ok);
+  if (!ok || value > 0xFFFFFFFFull) {
+    kiv::RefuseStoredValue(dlg, kiv::kRegisterPair);
+    return std::nullopt;
+  }
+  return uint32_t(value);
+}
+
+const std::array<const char*, 5> kDecimalPointItems = {"小数点在个位", "小数点在十位", "小数点在百位", "小数点在千位",
+                                                       "无小数点"};
 
 }  // namespace kiv::output_counter

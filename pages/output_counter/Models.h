@@ -1,16 +1,22 @@
 #pragma once
 // The output pages as data: the two timer-polled output modules as rows (channel kinds, number
 // format, fixed voltage range, control numbers), the slider set-up of each output range, and the
-// control numbers and range placements of the four-output, four-input module.
+// control numbers and range placements of the four-output, four-input module; the counter pages'
+// control numbers, timers and register packing.
 #include "dialogs/analog/CDialogDA.h"
 #include "pages/base/OlderWatchdog.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
+class QComboBox;
+class QDate;
+class QDateTime;
 class QWidget;
 
 namespace kiv::output_counter {
@@ -202,5 +208,124 @@ constexpr int kPanelShowThrottleMs = 100;
 QString RefusedValueText(bool powerOn, const QString& limitText);
 // The refusal: the box, then the focus on the edit with its whole text selected.
 void RefuseOutputValue(QWidget* page, int editId, bool powerOn, const QString& limitText);
+
+
+// ---- the two-counter page ----
+
+// A numbered drop-down list with its rows (the counter pages' combos).
+QComboBox* CounterCombo(int id, QWidget* parent, const QStringList& items);
+
+namespace ids3926 {
+constexpr int kCaption = 1291;
+constexpr int kTab = 2195;
+constexpr std::array<int, 2> kValue = {1369, 1376};
+constexpr std::array<int, 2> kStart = {1351, 1370};
+constexpr std::array<int, 2> kClear = {1352, 1372};
+constexpr std::array<int, 2> kSaveLog = {1354, 1371};
+constexpr int kLedChannel = 1395;
+constexpr int kOutputValue = 1359, kOutput = 1360;  // hidden, no function
+constexpr int kAlarmMode = 1361;
+constexpr int kEnable0 = 1367, kValue0Label = 1454, kValue0 = 1362, kUpperUpperLabel = 1386, kUpperUpper = 1366;
+constexpr int kCounter1Group = 1382, kEnable1Label = 1385, kEnable1 = 1368, kValue1Label = 1383, kValue1 = 1364;
+constexpr int kApplyAlarm = 1353;
+constexpr std::array<int, 2> kDo = {1378, 1384};
+constexpr std::array<int, 2> kLamp = {1011, 1012};
+// The counter pages on the tabs.
+constexpr int kWorkMode = 1350, kGateLevel = 1371, kBuildTime = 1379, kSignalMode = 1394;
+constexpr int kInitValue = 1395, kMaxValue = 1396, kHighTrigger = 1356, kLowTrigger = 1377;
+constexpr int kHighWidth = 1355, kLowWidth = 1373, kFilter = 1397;
+constexpr std::array<int, 2> kApplyCounter = {1351, 1402};
+}  // namespace ids3926
+
+// Window timers of the two-counter page: value (counting), frequency, alarm poll per counter; lamps.
+constexpr std::array<unsigned, 2> k3926ValueTimer = {0, 1}, k3926FreqTimer = {2, 3}, k3926AlarmTimer = {4, 5};
+constexpr unsigned k3926LampTimer = 6;
+constexpr unsigned k3926PollMs = 500, k3926LampMs = 4000;
+constexpr int k3926PolledTimers = 6;  // timers 0..5 read the module
+
+// Fields of the counter status record.
+namespace cnt {
+constexpr int kWorkMode = 0, kBuildTime = 1, kSignalMode = 2, kFilterEnable = 4, kHighWidth = 5, kLowWidth = 6;
+constexpr int kHighTrigger = 7, kLowTrigger = 8, kGateLevel = 9, kMaxValue = 10, kInitValue = 11;
+constexpr int kAlarmMode = 13, kEnable0 = 14, kEnable1 = 15, kValue0 = 16, kValue1 = 17, kUpperUpper = 18;
+}  // namespace cnt
+
+// The enable items of the alarm mode (the index is the code).
+std::span<const char* const> AlarmEnableItems(int alarmMode);
+// Which DO buttons the user may switch: in mode 0 each output while its counter's alarm is off,
+// in mode 1 both while counter 0's alarm is off.
+std::array<bool, 2> ManualDoAllowed(int alarmMode, int enable0, int enable1);
+// "QMR-3926-01-20240506CNT0.Txt" (the model text made safe for a file name).
+QString CounterLogName(const QString& model, int address, const QDate& date, int counter);
+// "2024-05-06:13-04-05" directly followed by the value.
+QString CounterLogLine(const QDateTime& time, uint32_t value);
+
+// ---- the four-counter page on raw registers ----
+
+namespace ids3765 {
+constexpr int kCaption = 1291;
+constexpr int kSheetFrame = 1569;
+constexpr std::array<int, 4> kDo = {2316, 2317, 2318, 2319};
+constexpr int kLedChannel = 1395;
+constexpr std::array<int, 4> kCount = {1369, 1376, 1370, 1371};  // counters 0..3
+constexpr int kInterval = 1573, kStartRead = 1572, kClearCounts = 2194, kSaveFlash = 1574, kRestart = 1575;
+// The channel pages.
+constexpr int kWorkMode = 1350, kGateTime = 1379, kThreshold = 1352, kFilter = 1353, kOverflow = 1354;
+constexpr int kInitValue = 1571, kMaxValue = 1396, kApply = 1570;
+}  // namespace ids3765
+
+constexpr int k3765Counters = 4;
+constexpr unsigned k3765PollTimer = 1;
+constexpr unsigned k3765DefaultIntervalMs = 1000;
+// Holding registers of the module's commands and of its LED channel; input registers of the counts.
+constexpr int k3765LedRegister = 59, k3765SaveFlash = 499, k3765Restart = 513, k3765ClearCounts = 514;
+constexpr uint16_t k3765ClearAll = 0x000F;  // one bit per counter
+constexpr int k3765CountRegisters = 8;
+
+struct SCounterChannelParam {
+  uint32_t nWorkMode = 0;      // 0 counting, 1 frequency
+  uint32_t nGateTime = 0;      // 1..6 = 0.5 s .. 3.0 s
+  uint32_t nThresholdUse = 0;  // 0 used, 1 not used
+  uint32_t nInputFilter = 0;   // 0..15
+  uint32_t nOverflow = 0;      // 0 stop, 1 reset
+  uint32_t nInitValue = 0;
+  uint32_t nMaxValue = 0;
+};
+
+// One counter's settings as the module holds them: four register groups, each register high byte
+// first, written and read in this order.
+struct SCounterChannelWords {
+  struct Group {
+    int first;  // holding register
+    int count;  // registers
+  };
+  std::array<uint8_t, 12> bytes{};  // the groups' bytes one after the other
+  static std::array<Group, 4> Groups(int counter);
+  static constexpr std::array<int, 4> kOffsets = {0, 2, 4, 8};  // of each group in bytes
+};
+// The one pair of functions that packs and unpacks the registers (only each field's low bits
+// are used: 1, 3, 1, 4 and 1 bits; 32-bit values low word first).
+SCounterChannelWords PackCounterChannel(const SCounterChannelParam& p);
+SCounterChannelParam UnpackCounterChannel(const SCounterChannelWords& w);
+// A counter index outside 0..3 is taken as 0.
+inline int CounterIndex(int counter) { return counter >= 0 && counter < k3765Counters ? counter : 0; }
+// The count of counter c from input registers 0..7 (bytes high first).
+uint32_t CountOf(const std::array<uint8_t, 2 * k3765CountRegisters>& bytes, int counter);
+
+// An unsigned 32-bit value typed by the user: the box "请输入一个正整数。" for a text that is not
+// an unsigned integer, the range box for one past 32 bits; nothing after a refusal.
+std::optional<uint32_t> CheckUnsignedItem(QWidget* dlg, int id);
+
+// ---- the seven-segment display page ----
+
+namespace ids3870 {
+constexpr int kCaption = 1463;
+constexpr int kDecimalPoint = 1089;
+constexpr int kData = 1349, kReadData = 1351, kDisplayData = 1352;
+constexpr int kSymbols = 1350, kReadSymbols = 1353, kDisplaySymbols = 1354;
+constexpr int kMixedData = 1355, kMixedSymbols = 1358, kReadMixed = 1356, kDisplayMixed = 1357;
+}  // namespace ids3870
+// The decimal-point combo: the index is the position.
+extern const std::array<const char*, 5> kDecimalPointItems;
 
 }  // namespace kiv::output_counter

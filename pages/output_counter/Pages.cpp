@@ -5,7 +5,10 @@
 #include "pages/output_counter/CQMR3353V.h"
 #include "pages/output_counter/CQMR3357.h"
 #include "pages/output_counter/CQMR3631.h"
+#include "pages/output_counter/CQMR3765.h"
+#include "pages/output_counter/CQMR3870.h"
 #include "pages/output_counter/CQMR3905.h"
+#include "pages/output_counter/CQMR3926.h"
 #include "pages/output_counter/CQMR3928.h"
 #include "pages/output_counter/CQMR3981.h"
 
@@ -18,7 +21,10 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3353V),
       KIV_PAGE(CQMR3357),
       KIV_PAGE(CQMR3631),
+      KIV_PAGE(CQMR3765),
+      KIV_PAGE(CQMR3870),
       KIV_PAGE(CQMR3905),
+      KIV_PAGE(CQMR3926),
       KIV_PAGE(CQMR3928),
       KIV_PAGE(CQMR3981),
   };

@@ -177,8 +177,13 @@ void CallModule::onReboot(SimModule& m) {
   powerOn(m);
 }
 
-// The module's own upload (switched by AD_AutoUpload) sends its analog codes.
+// The module's own upload: a meter sends the mapped input registers the bus file names (its total
+// active power); the upload switched by AD_AutoUpload sends the analog codes.
 bool CallModule::uploadData(SimModule& m, std::vector<uint16_t>& regs) {
+  const int first = m.upload.firstFromReg >= 0 ? m.holding[size_t(m.upload.firstFromReg)] : m.upload.firstReg;
+  if (count(kCountPhase) > 0 && m.upload.function == 4 && first >= 0 &&
+      claims(Table::Input, uint16_t(first), uint16_t(regs.size())))
+    return readRegs(m, Table::Input, uint16_t(first), uint16_t(regs.size()), regs.data()) == 0;
   if (m.upload.controlReg != scalarAddr(sAutoUpload) || count(kCountAI) == 0) return false;
   regs.clear();
   for (int ch = 0; ch < count(kCountAI); ++ch) regs.push_back(uint16_t(value(bAiValue, ch)));

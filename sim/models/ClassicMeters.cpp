@@ -23,6 +23,8 @@ void addClassicMeterSpecs(std::vector<ModelSpec>& v) {
       {"classic meter, totals block", "QMR-3808D", &qmrenergy::kTotalsBlock, 3, true, 0},
       {"single-phase meter", "QMR-3808E", &qmrenergy::kRatioMeterBlock, 1, true, 0},
       {"three-phase meter, short block with line voltages", "QMR-3828N", &qmrenergy::kShortBlock, 3, false, 0},
+      {"three-phase meter with temperature sensors, counts over the full scale", "QMR-3222", &qmrenergy::kLongBlock, 3,
+       false, 0},
   };
   for (const Row& r : rows) {
     ModelSpec s;

@@ -1,6 +1,7 @@
 // The later three-phase meters: the short block (counted energies, full-scale ones on one firmware
 // or always), the long block with full-scale energies, and the line block at input 61..86 whose
-// codes are over 10000 (signed powers and power factors, the current range in tenths of an ampere).
+// codes are over 10000 (signed powers and power factors, the current range in tenths of an ampere);
+// the meters polled by a reader, one of them with demand and unbalance registers.
 #include "protocol/CallMap.h"
 #include "protocol/EnergyBlocks.h"
 #include "sim/models/CallModule.h"
@@ -32,6 +33,18 @@ std::vector<MapRun> lineBlockMap() {
   };
 }
 
+// The demand meter: the three-phase total powers as the active, reactive and apparent demand at
+// input 41..43, the current and voltage unbalance at 44..45, and holding 260 its demand period in
+// minutes (not a transformer ratio on this model).
+void addDemandAndUnbalance(ModelSpec& s) {
+  constexpr int total = CallModule::kTotalPhase;
+  s.map.push_back(LineRun(41, 1, q::kActivePower, total));
+  s.map.push_back(LineRun(42, 1, q::kReactivePower, total));
+  s.map.push_back(LineRun(43, 1, q::kApparentPower, total));
+  s.map.push_back(LineRun(44, 2, q::kUnbalance));
+  s.holdingAtStart = {{q::kCtRatioReg, 1}, {q::kPtRatioReg, 15}};
+}
+
 }  // namespace
 
 void addLaterMeterSpecs(std::vector<ModelSpec>& v) {
@@ -41,6 +54,8 @@ void addLaterMeterSpecs(std::vector<ModelSpec>& v) {
     const q::BlockLayout* layout;  // null: the line block
     bool fullScale;
     uint16_t fullScaleFirmware;
+    bool demand = false;  // demand and unbalance registers after the block
+    bool samplePeriod = false;  // holding 262: the sample period (item + 4)
   };
   const Row rows[] = {
       {"later meter, library quantities, full-scale energies on firmware 0x643", "QMR-3210", &q::kShortBlock, false, 0x643},
@@ -49,6 +64,10 @@ void addLaterMeterSpecs(std::vector<ModelSpec>& v) {
       {"later meter, long block, full-scale energies", "QMR-3210TS", &q::kLongBlock, true, 0},
       {"later meter read back to back, long block, full-scale energies", "QMR-3210N", &q::kLongBlock, true, 0},
       {"later meter, line block over 10000", "QMR-3210LC", nullptr, false, 0},
+      {"meter with active upload, long block, full-scale energies", "QMR-3210H", &q::kLongBlock, true, 0, false, true},
+      {"reader meter, library quantities, full-scale energies on firmware 0x642", "QMR-3828", &q::kShortBlock, false, 0x642},
+      {"reader meter, short block, full-scale energies on firmware 0x605", "QMR-3828A", &q::kShortBlock, false, 0x605},
+      {"reader meter, short block with demand and unbalance", "QMR-3828CX", &q::kShortBlock, false, 0, true},
   };
   for (const Row& r : rows) {
     ModelSpec s;
@@ -60,6 +79,8 @@ void addLaterMeterSpecs(std::vector<ModelSpec>& v) {
     s.fullScaleFirmware = r.fullScaleFirmware;
     s.lineBlockCodes = r.layout == nullptr;
     s.holdingAtStart = {{q::kCtRatioReg, 1}, {q::kPtRatioReg, 1}};
+    if (r.demand) addDemandAndUnbalance(s);
+    if (r.samplePeriod) s.holdingAtStart.push_back({262, 14});  // 140 ms
     v.push_back(std::move(s));
   }
 }

@@ -378,6 +378,17 @@ std::vector<ModelSpec> makeSpecs() {
   addRegisterMapMeterSpecs(v);
   addLaterSeriesSpecs(v);
   v.push_back({.name = "six RTD inputs, Pt100 0..200", .prefixes = {"QMR-3374D"}, .aiRanges = {35}});
+  // Four counters on raw registers: configuration words (bit 0 frequency), initial and maximum values
+  // and counts low word first, the LED channel; 514 clears the counts of its bits. The filter words
+  // (8..11) and the flash and restart commands (499, 513) are plain registers.
+  v.push_back({.name = "four counters, raw registers", .prefixes = {"QMR-3765"},
+               .map = {{Table::Holding, 0, 4, B, bCntMode},
+                       {.table = Table::Holding, .start = 16, .count = 4, .kind = B, .id = bCntInit, .regs = 2},
+                       {.table = Table::Holding, .start = 32, .count = 4, .kind = B, .id = bCntMax, .regs = 2},
+                       {Table::Holding, 59, 1, S, sLedChannel},
+                       {Table::Holding, 514, 1, B, bCntReset, MapRun::Mask},
+                       {.table = Table::Input, .start = 0, .count = 4, .kind = B, .id = bCntValue, .regs = 2}},
+               .doChannels = 4});
   v.push_back({.name = "sixteen thermocouple inputs, one range at 200", .prefixes = {"QMR-3622", "QMR-3976"},
                .map = sixteenThermocoupleMap(), .aiRanges = {112}, .aiChannels = 16, .directTemperature = true,
                .oneRange = true, .coldJunctionOffset = 400});

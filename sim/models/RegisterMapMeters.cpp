@@ -1,5 +1,5 @@
 // The register-map meters: every setting a plain holding register, the measurements plain input
-// registers 0..55 (temperature 90, humidity 91), the relays and alarm states plain coils. The
+// registers 0..55 (temperature 90, humidity 91, or 52 and 53 in the block; leakage 54, neutral 55), the relays and alarm states plain coils. The
 // power-on values are those of a loaded three-phase line: 230 V, 15 A, 3 kW per phase.
 #include "sim/models/ModelMaps.h"
 
@@ -44,16 +44,45 @@ std::vector<std::pair<uint16_t, uint16_t>> valuesAtStart() {
   return in;
 }
 
+using RegisterValues = std::vector<std::pair<uint16_t, uint16_t>>;
+
+RegisterValues withValues(RegisterValues a, const RegisterValues& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 }  // namespace
 
+// One row per model family: its extra holding registers (residual kind 280, leakage settings 261/262,
+// the relay flag 272) and input registers (temperature and humidity 52/53 in the block, leakage 54).
 void addRegisterMapMeterSpecs(std::vector<ModelSpec>& v) {
-  ModelSpec s;
-  s.name = "register-map meter, plain registers and coils";
-  s.prefixes = {"QMR-3275D"};
-  s.phases = 3;
-  s.holdingAtStart = settingsAtStart();
-  s.inputAtStart = valuesAtStart();
-  v.push_back(std::move(s));
+  const RegisterValues inBlock175 = {{52, 26214}, {53, 29491}};  // 25 degrees over -45..130, 45 %RH
+  const RegisterValues inBlock160 = {{52, 26623}, {53, 29491}};  // 25 degrees over -40..120
+  const RegisterValues leakage = {{262, 100}, {261, 1}};         // 100 mA
+  const RegisterValues leakageCode = {{54, 19661}};              // 30 mA of 100
+  struct Row {
+    const char* name;
+    const char* prefix;
+    RegisterValues holding, input;
+  };
+  const Row rows[] = {
+      {"register-map meter, plain registers and coils", "QMR-3275D", {}, {}},
+      {"register-map meter, environment in the block, relay flag 272", "QMR-3275NT", {{272, 0}}, inBlock175},
+      {"register-map meter, neutral or leakage current by 280", "QMR-3885N", withValues({{280, 1}}, leakage), leakageCode},
+      {"register-map meter, neutral current, environment in the block", "QMR-3885NT", {}, inBlock175},
+      {"register-map meter, leakage current", "QMR-3783", leakage, leakageCode},
+      {"register-map meter, leakage current, environment in the block", "QMR-3783T", leakage,
+       withValues(leakageCode, inBlock160)},
+  };
+  for (const Row& r : rows) {
+    ModelSpec s;
+    s.name = r.name;
+    s.prefixes = {r.prefix};
+    s.phases = 3;
+    s.holdingAtStart = withValues(settingsAtStart(), r.holding);
+    s.inputAtStart = withValues(valuesAtStart(), r.input);
+    v.push_back(std::move(s));
+  }
 }
 
 }  // namespace sim

@@ -1,6 +1,9 @@
 // Each AC current page on the demo bus after a few readings, saved as a picture to look at.
 #include "Energy2Fixture.h"
 
+#include "pages/energy_2/CReaderMeterPage.h"
+#include "pages/energy_2/CUploadMeterPage.h"
+
 namespace energy2test {
 namespace {
 
@@ -59,6 +62,62 @@ TEST_F(DemoBus, EveryLaterMeterPageReadsItsModuleAndIsSaved) {
     EXPECT_FALSE(Text(page, 1451).isEmpty());
     kiv::test::processEvents();
     EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(s.model))));
+  }
+  EXPECT_TRUE(Failures().isEmpty()) << Failures().join('|').toStdString();
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+}
+
+TEST_F(DemoBus, EveryReaderMeterPageReadsItsModuleAndIsSaved) {
+  struct Shown {
+    uint32_t code;
+    int address;
+    const char* model;
+  };
+  const Shown pages[] = {{k3828, 125, "QMR-3828T"}, {k3828A, 126, "QMR-3828AT"}, {k3828CX, 127, "QMR-3828CX"}};
+  for (const Shown& s : pages) {
+    SCOPED_TRACE(s.model);
+    auto* page = MakePage<CReaderMeterPage>(s.code, s.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_strModel, s.model);
+    page->resize(1006, 760);
+    page->show();
+    ASSERT_TRUE(kiv::test::type(page, kiv::energy_2::readerids::kInterval, "0"));
+    ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kStart));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->CyclesShown() > 1; }));
+    ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kStop));
+    EXPECT_FALSE(Text(page, 1451).isEmpty());
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(s.model))));
+  }
+  EXPECT_TRUE(Failures().isEmpty()) << Failures().join('|').toStdString();
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+}
+
+// The upload meters: a manual reading, then the module's own upload switched on and off.
+TEST_F(DemoBus, EveryUploadMeterPageReadsItsModuleAndIsSaved) {
+  struct Shown {
+    uint32_t code;
+    int address;
+    const char* model;
+  };
+  const Shown pages[] = {{k3210H, 128, "QMR-3210H"}, {k3210HT, 129, "QMR-3210HT"}};
+  for (const Shown& s : pages) {
+    SCOPED_TRACE(s.model);
+    auto* page = MakePage<CUploadMeterPage>(s.code, s.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_strModel, s.model);
+    page->resize(1006, 760);
+    page->show();
+    ASSERT_TRUE(kiv::test::type(page, kiv::energy_2::uploadids::kInterval, "0"));
+    ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kStart));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > 1 && !Text(page, 1451).isEmpty(); }));
+    ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kStop));
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(s.model))));
+    ASSERT_TRUE(kiv::test::click(page, kiv::energy_2::uploadids::kUpload));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->Frames() > 0; }));
+    ASSERT_TRUE(kiv::test::click(page, kiv::energy_2::uploadids::kUpload));
+    EXPECT_FALSE(page->IsUploading());
   }
   EXPECT_TRUE(Failures().isEmpty()) << Failures().join('|').toStdString();
   EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();

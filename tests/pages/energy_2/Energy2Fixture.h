@@ -35,6 +35,37 @@ inline std::vector<kiv::test::BusModule> MeterModules() {
           {addr::k3210NOther, k3210N, "NX", ""}};
 }
 
+// The meters polled by a reader and their variants.
+constexpr uint32_t k3828 = 0x3828, k3828A = 0x3828A, k3828CX = 0x3828C;
+namespace addr {
+constexpr int k3828 = 31, k3828T = 32, k3828Fw642 = 33, k3828A = 34, k3828AT = 35, k3828AFw605 = 36, k3828AOther = 37,
+              k3828CX = 38, k3828CXOther = 39;
+}
+inline std::vector<kiv::test::BusModule> ReaderModules() {
+  return {{addr::k3828, k3828, nullptr, ""},        {addr::k3828T, k3828, "T", ""},
+          {addr::k3828Fw642, k3828, nullptr, "Firmware=0x642"},
+          {addr::k3828A, k3828A, nullptr, ""},      {addr::k3828AT, k3828A, "AT", ""},
+          {addr::k3828AFw605, k3828A, nullptr, "Firmware=0x605"},
+          {addr::k3828AOther, k3828A, "AX", ""},    {addr::k3828CX, k3828CX, nullptr, ""},
+          {addr::k3828CXOther, k3828CX, "CY", ""}};
+}
+
+// The meters with active upload: the H page's row also serves a module reporting HT. Each sends
+// its total active power (input 42) every 50 ms of module time once switched on; its phases are
+// past the ranges 400 V and 10 A, so the code is full scale.
+constexpr uint32_t k3210H = 0x4210, k3210HR = 0x7B204CA6, k3210HT = 0x7B204CA8;
+namespace addr {
+constexpr int k3210H = 41, k3210HasHT = 42, k3210HR = 43, k3210HT = 44, k3210HOther = 45;
+}
+inline std::vector<kiv::test::BusModule> UploadModules() {
+  const std::string upload =
+      "UploadControl=577\nUploadFirst=42\nUploadCount=1\nUploadPeriodMs=50\nVoltage0=450\nVoltage1=450\n"
+      "Voltage2=450\nCurrent0=12\nCurrent1=12\nCurrent2=12\nPF=1";
+  return {{addr::k3210H, k3210H, nullptr, upload}, {addr::k3210HasHT, k3210H, "HT", upload},
+          {addr::k3210HR, k3210HR, nullptr, upload}, {addr::k3210HT, k3210HT, nullptr, upload},
+          {addr::k3210HOther, k3210H, "HX", upload}};
+}
+
 // The module of each code sits at an address of its own.
 inline int AddressOf(uint32_t code) {
   const uint32_t codes[] = {k3407, k3107, k3107C, k3107N, k3735, k3650N};
@@ -52,6 +83,8 @@ class Energy2Pages : public kiv::test::MeterPages {
     if (m_modules.empty()) {
       for (uint32_t code : {k3407, k3107, k3107C, k3107N, k3735, k3650N}) m_modules.push_back({AddressOf(code), code});
       for (const kiv::test::BusModule& m : MeterModules()) m_modules.push_back(m);
+      for (const kiv::test::BusModule& m : ReaderModules()) m_modules.push_back(m);
+      for (const kiv::test::BusModule& m : UploadModules()) m_modules.push_back(m);
     }
     SimulatedPort::SetUp();
   }

@@ -16,9 +16,10 @@ namespace classictest {
 
 namespace addr {
 constexpr int k3275 = 1, k3275T = 2, k3885 = 3, k3885T = 4, k3808 = 5, k3808A = 6, k3808T = 7, k3808D = 8,
-              k3808E = 9, k3828N = 10;
+              k3808E = 9, k3828N = 10, k3222N = 11;
 }
-constexpr uint32_t k3275 = 0x3275, k3885 = 0x3885, k3808 = 0x3808, k3808D = 0x3808D, k3808E = 0x3808E, k3828N = 0x2828;
+constexpr uint32_t k3275 = 0x3275, k3885 = 0x3885, k3808 = 0x3808, k3808D = 0x3808D, k3808E = 0x3808E, k3828N = 0x2828,
+                   k3222N = 0x3222;
 
 using kiv::test::Request;
 
@@ -31,7 +32,8 @@ class ClassicMeters : public kiv::test::MeterPages {
                    {addr::k3885, k3885, nullptr, "Firmware=0x604"}, {addr::k3885T, k3885, "T", ""},
                    {addr::k3808, k3808, nullptr, ""},         {addr::k3808A, k3808, "A", ""},
                    {addr::k3808T, k3808, "T", ""},            {addr::k3808D, k3808D, nullptr, ""},
-                   {addr::k3808E, k3808E, nullptr, ""},       {addr::k3828N, k3828N, nullptr, ""}};
+                   {addr::k3808E, k3808E, nullptr, ""},       {addr::k3828N, k3828N, nullptr, ""},
+                   {addr::k3222N, k3222N, nullptr, "Sensors=4"}};
     MeterPages::SetUp();
   }
 

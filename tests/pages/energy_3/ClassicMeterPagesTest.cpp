@@ -234,6 +234,8 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
       {k3808E, addr::k3808E, scalarAddr(qmrmap::sVoltRange), 4, kiv::energy_3::kRangeRefused, true},
       {k3885, addr::k3885, 259, 1, "设置电流变比失败!", false},
       {k3808, addr::k3808A, 259, 1, "设置变比失败!", false},
+      {k3222N, addr::k3222N, scalarAddr(qmrmap::sVoltRange), 4, "配置电压电流量程失败，请重试", false},
+      {k3222N, addr::k3222N, 259, 1, "配置电流变比失败，请重试", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

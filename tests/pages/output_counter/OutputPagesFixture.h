@@ -3,6 +3,9 @@
 #pragma once
 
 #include "pages/base/ReadingState.h"
+#include "pages/output_counter/CQMR3765.h"
+#include "pages/output_counter/CQMR3870.h"
+#include "pages/output_counter/CQMR3926.h"
 #include "pages/output_counter/CQMR3928.h"
 #include "pages/output_counter/CTimerAOPage.h"
 #include "pages/output_counter/Pages.h"
@@ -23,10 +26,12 @@
 namespace aotest {
 
 namespace addr {
-constexpr int k3631 = 1, k3357 = 2, k3928 = 3, k3353C = 4, k3353V = 5, k3201 = 6, k3905 = 7, k3981 = 8;
+constexpr int k3631 = 1, k3357 = 2, k3928 = 3, k3353C = 4, k3353V = 5, k3201 = 6, k3905 = 7, k3981 = 8, k3926 = 9,
+              k3765 = 10, k3870 = 11;
 }
 constexpr uint32_t k3631 = 0x3631, k3357 = 0x3357, k3928 = 0x3928, k3353C = 0x3353, k3353V = 0x2353, k3201 = 0x3201,
-                   k3905 = 0x3905, k3981 = 0xB9382907;
+                   k3905 = 0x3905, k3981 = 0xB9382907, k3926 = 0x3926, k3765 = 0x3765,
+                   k3870 = 0x3870;
 
 class OutputPages : public kiv::test::SimulatedPort {
  protected:
@@ -40,7 +45,10 @@ class OutputPages : public kiv::test::SimulatedPort {
         {addr::k3353V, k3353V, nullptr, "AORange0=9\nAORange1=8\nAORange2=14\nAORange3=13"},
         {addr::k3201, k3201, nullptr, "AORange0=13\nAORange1=11\nAORange2=12\nAORange3=13\nAORange4=11\nAORange5=12"},
         {addr::k3905, k3905, nullptr, "AORange0=14"},
-        {addr::k3981, k3981, nullptr, "AORange0=11\nAORange1=13"}};
+        {addr::k3981, k3981, nullptr, "AORange0=11\nAORange1=13"},
+        {addr::k3926, k3926, nullptr, "Counters=2\nCntHz0=7\nCntHz1=3"},
+        {addr::k3765, k3765, nullptr, "Counters=4"},
+        {addr::k3870, k3870}};
     if (m_modules.empty()) m_modules.assign(std::begin(kModules), std::end(kModules));
     SimulatedPort::SetUp();
   }
@@ -56,6 +64,9 @@ class OutputPages : public kiv::test::SimulatedPort {
   }
   CTimerAOPage* OpenTimerAO(uint32_t code) { return Open<CTimerAOPage>(code, code == k3631 ? addr::k3631 : addr::k3357); }
   CQMR3928* Open3928() { return Open<CQMR3928>(k3928, addr::k3928); }
+  CQMR3926* Open3926() { return Open<CQMR3926>(k3926, addr::k3926); }
+  CQMR3765* Open3765() { return Open<CQMR3765>(k3765, addr::k3765); }
+  CQMR3870* Open3870() { return Open<CQMR3870>(k3870, addr::k3870); }
 
   // Write requests (single or multiple registers) the host sent since the last call.
   int Writes() {

@@ -1,0 +1,31 @@
+#pragma once
+// QMR-3828CX three-phase meter: the 3828A's short block (never with the environment, energies
+// always counted) and, on a module reporting the suffix CX, the active, reactive and apparent
+// demand, the current and voltage unbalance (shown, not recorded) and the demand period.
+#include "pages/energy_2/CReaderMeterPage.h"
+
+class QGroupBox;
+
+class CQMR3828CX : public CReaderMeterPage {
+  Q_OBJECT
+
+ public:
+  CQMR3828CX(const kiv::pages::PageRow& row, int nComPort, int nAddress);
+
+  void OnBnClickedSetDemandPeriod();
+  // The demand period the module holds (minutes; 0 until read or written).
+  int m_nDemandPeriod = 0;
+  bool DemandShown() const { return m_bDemand; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  void ExtendStartJob(kiv::energy::SStartJob& job) const override;
+  void TakeStartExtras(const kiv::energy::SStartRead& pass) override;
+  bool ReadsExtras() const override { return m_bDemand; }
+
+ private:
+  void ShowGroups(bool show);
+  QGroupBox* m_pDemand = nullptr;
+  QGroupBox* m_pUnbalance = nullptr;
+  bool m_bDemand = false;  // demand and unbalance are read: decided once at page start
+};

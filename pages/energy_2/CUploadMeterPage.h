@@ -1,0 +1,103 @@
+#pragma once
+// Base of the three-phase meter pages with active upload (QMR-3210H, HR, HT): manual acquisition
+// reads the long block on a paced reader (three CSV rows per reading, the display at most every
+// 100 ms and only while the page is visible); active upload lets the module send its total active
+// power, taken frame by frame by an upload reader, and a release pass ends it. Ranges, ratios,
+// precision and the sample period are read in one pass at page start.
+#include "pages/base/CEnergyMeterPage.h"
+#include "pages/base/EnergyStartPass.h"
+#include "pages/energy_2/Models.h"
+#include "platform/Event.h"
+
+#include <memory>
+
+namespace kiv::energy_2 {
+
+// The start pass and the sample period (holding 262).
+struct SUploadStart {
+  kiv::energy::SStartRead meter;
+  bool periodOk = false;
+  int period = 0;  // the register's value
+};
+
+struct SUploadJob {
+  int32_t handle = -1;
+  int eventFd = -1;
+  kiv::Event* wake = nullptr;  // set by the page to end the wait at once
+};
+// The frames of one wake: their total active power codes, and whether reception goes on.
+struct SUploadFrames {
+  std::vector<uint16_t> codes;
+  bool active = true;
+};
+
+// The sample period item of a register value (index + 4), or -1 outside the list.
+int SamplePeriodItem(int value);
+// Manual acquisition's CSV header (plain titles, not widened) and the upload's (padded).
+QString BuildManualCsvHeader(const SUploadMeterModel& m, bool environment);
+QString BuildUploadCsvHeader();
+
+}  // namespace kiv::energy_2
+
+class CUploadMeterPage : public CEnergyMeterPage {
+  Q_OBJECT
+
+ public:
+  ~CUploadMeterPage() override;
+
+  const kiv::energy_2::SUploadMeterModel& Model() const { return m_Model; }
+  QString BuildCsvHeader() const override;
+  void OnBnClickedSetRange() override;
+  void OnBnClickedActiveUpload();
+  void OnCbnSelchangeSamplePeriod();
+
+  bool IsUploading() const { return m_bUploading; }
+  int m_nSamplePeriod = 0;  // item of the list; the module holds item + 4
+  int m_nReadInterval = kiv::energy_2::upload::kDefaultIntervalMs;
+  // Readings delivered by manual acquisition and frames taken by the upload reader (tests).
+  int Readings() const { return m_nReadings; }
+  int Frames() const { return m_nFrames; }
+  bool PollRunning() const { return m_Poll.isRunning(); }
+  bool UploadRunning() const { return m_Upload.isRunning(); }
+
+ protected:
+  CUploadMeterPage(const kiv::energy_2::SUploadMeterModel& model, const kiv::pages::PageRow& row, int nComPort,
+                   int nAddress);
+
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  bool DestroyWindow() override;
+  int RecorderFrameId() const override { return kiv::energy_2::uploadids::kRecorderFrame; }
+  Snapshot TakeSnapshot() const override;
+  bool ShowReading(const Reading&, kiv::energy::CsvRow&) override { return false; }
+  kiv::energy::EnergyForm Form() const override { return kiv::energy::EnergyForm::FullScale; }
+  void TakePeriod() override;
+  void StartReading() override;
+  void StopReading() override;
+
+ private:
+  QWidget* MakeAcquisitionLine(QWidget* parent);
+  void TakeStart(const kiv::energy_2::SUploadStart& pass);
+  void ApplyVariant(const kiv::energy::SStartRead& pass);
+  bool Environment() const { return m_Model.environmentAlways || m_bEnvironment != 0; }
+  // Manual readings: every one recorded, the throttled ones shown.
+  void RecordReading(const Reading& r);
+  void ShowManual(const Reading& r);
+  int EditOf(const kiv::energy::BlockItem& item, int phase) const;
+  void TakeFrames(const kiv::energy_2::SUploadFrames& f);
+  void EndUpload(bool closing);
+  void SetUploadControls(bool uploading);
+  void ClearValueFields();
+
+  const kiv::energy_2::SUploadMeterModel& m_Model;
+  kiv::PageWorker<kiv::energy::SStartJob, kiv::energy_2::SUploadStart> m_StartPass;
+  kiv::PageWorker<Snapshot, Reading> m_Poll;
+  kiv::PageWorker<kiv::energy_2::SUploadJob, kiv::energy_2::SUploadFrames> m_Upload;
+  kiv::PageWorker<int32_t, int> m_Release;
+  kiv::Event m_UploadWake{false, false};
+  bool m_bUploading = false;
+  int m_hUploadEvent = -1;
+  qint64 m_nLastFrameShown = 0;
+  int m_nReadings = 0;
+  int m_nFrames = 0;
+};

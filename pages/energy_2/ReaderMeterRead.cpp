@@ -1,0 +1,130 @@
+// The reader meters' cycle on the worker thread: the library quantities or the short block,
+// decoded into the display list and the CSV row by the settings of this cycle.
+#include "devicelib/QMR8642K_32.h"
+#include "pages/energy_2/CReaderMeterPage.h"
+
+namespace kiv::energy_2 {
+
+namespace {
+
+namespace q = qmrenergy;
+using kiv::energy::kPhases;
+using kiv::energy::SRules;
+
+constexpr int kQuantities = q::kLineVoltage + 1;
+using LibraryCodes = std::array<std::array<uint32_t, kPhases>, kQuantities>;
+
+bool IsPowerQuantity(int quantity) {
+  return quantity == q::kActivePower || quantity == q::kReactivePower || quantity == q::kApparentPower;
+}
+
+// A quantity that was read: its entry and its field; not read: a field that keeps the edit's text.
+void Add(SReaderCycle& c, int id, const QString* text) {
+  if (text) c.Show(id, *text);
+  c.row.push_back({id, text ? *text : QString(), text != nullptr});
+}
+
+// The three phases' values in the row's order, then the environment entries.
+void DecodePhases(const SReaderJob& job, const SRules& rules, SReaderCycle& c, const LibraryCodes& codes,
+                  const std::array<bool, kQuantities>& read) {
+  for (int p = 0; p < kPhases; ++p) {
+    for (int quantity : job.model->order) {
+      const SPhaseRow* row = kiv::energy::FindPhaseRow(job.model->rows, quantity);
+      if (!row) continue;
+      const int id = row->ids[size_t(p)];
+      if (!read[size_t(quantity)]) {
+        Add(c, id, nullptr);
+        continue;
+      }
+      const QString text = ReaderText(quantity, codes[size_t(quantity)][size_t(p)], rules);
+      Add(c, id, &text);
+    }
+  }
+}
+
+void ShowEnvironment(const SReaderJob& job, SReaderCycle& c, bool temperatureRead, uint32_t temperature,
+                     bool humidityRead, uint32_t humidity) {
+  const auto& env = job.model->environment;
+  if (env.size() < 2) return;
+  const double d = kiv::energy::kD65535;
+  if (temperatureRead) c.Show(env[0].id, kiv::energy::TemperatureText(kiv::energy::Temperature(temperature, d)));
+  if (humidityRead) c.Show(env[1].id, kiv::energy::HumidityText(kiv::energy::Humidity(humidity, d)));
+}
+
+// The calls in the row's order; one that fails skips its quantity for this cycle. A stop ends the
+// cycle after the call under way.
+bool ReadLibrary(const SReaderJob& job, const SRules& rules, SReaderCycle& c, WorkerCycle& cycle) {
+  LibraryCodes codes{};
+  std::array<bool, kQuantities> read{};
+  bool any = false;
+  for (int quantity : job.model->order) {
+    if (cycle.stopping()) return false;
+    auto& phases = codes[size_t(quantity)];
+    const int32_t ok = q::IsEnergy(quantity)
+                           ? QMR8642K_GetEnergyVal_GetULONG(job.handle, job.address, phases.data(), quantity, 0, kPhases - 1)
+                           : QMR8642K_GetEnergyVal(job.handle, job.address, reinterpret_cast<int32_t*>(phases.data()),
+                                                   quantity, 0, kPhases - 1);
+    read[size_t(quantity)] = ok != 0;
+    any |= ok != 0;
+  }
+  if (!any) return false;  // nothing answered: no row of old texts
+  DecodePhases(job, rules, c, codes, read);
+  if (!job.environment || cycle.stopping()) return true;
+  int32_t temperature = 0, humidity = 0;
+  const bool temperatureRead = QMR8642K_GetEvrmTemp(job.handle, job.address, &temperature, 0) != 0;
+  const bool humidityRead = !cycle.stopping() && QMR8642K_GetEvrmHum(job.handle, job.address, &humidity, 0) != 0;
+  ShowEnvironment(job, c, temperatureRead, uint32_t(temperature) & 0xFFFF, humidityRead, uint32_t(humidity) & 0xFFFF);
+  return true;
+}
+
+bool ReadBlock(const SReaderJob& job, const SRules& rules, SReaderCycle& c) {
+  const kiv::energy::BlockLayout& block = kiv::energy::kShortBlock;
+  const int count = job.environment ? block.countWithEnv() : block.count;
+  std::vector<uint8_t> bytes(size_t(count) * 2, 0);
+  if (!QMR8642K_ReadInputRegs(job.handle, job.address, 0, count, bytes.data())) return false;
+  LibraryCodes codes{};
+  std::array<bool, kQuantities> read{};
+  for (int i = 0; i < block.size; ++i) {
+    const kiv::energy::BlockItem& item = block.items[i];
+    read[size_t(item.quantity)] = true;
+    for (int p = 0; p < kPhases; ++p)
+      codes[size_t(item.quantity)][size_t(p)] = item.words() == 2 ? kiv::energy::RegisterPair(bytes, item.reg(p))
+                                                                  : kiv::energy::RegisterWord(bytes, item.reg(p));
+  }
+  DecodePhases(job, rules, c, codes, read);
+  if (job.environment)
+    ShowEnvironment(job, c, true, kiv::energy::RegisterWord(bytes, block.temperature), true,
+                    kiv::energy::RegisterWord(bytes, block.humidity));
+  return true;
+}
+
+}  // namespace
+
+QString ReaderText(int quantity, uint32_t code, const SRules& rules) {
+  if (IsPowerQuantity(quantity)) {
+    const int64_t ranges = rules.scale.voltageRange * rules.scale.currentRange;  // ratios not included
+    return KiloPowerText(quantity, kiv::energy::Measurement(quantity, code, rules.scale), ranges, false);
+  }
+  if (q::IsEnergy(quantity) && rules.form == kiv::energy::EnergyForm::Counted)  // the difference taken unsigned
+    return kiv::energy::EnergyText(
+        kiv::energy::EnergyCounted(int64_t(kiv::energy::EnergyValueUnsigned(code)), rules.energyDivisor));
+  return kiv::energy::QuantityText(quantity, code, rules);
+}
+
+SReaderCycle ReadReaderMeter(const SReaderJob& job, WorkerCycle& cycle) {
+  SReaderCycle c;
+  c.run = job.run;
+  c.time = QDateTime::currentDateTime();
+  const SRules rules = job.rules->Get();  // what the window holds now
+  c.ok = job.model->source == ReaderSource::Library ? ReadLibrary(job, rules, c, cycle) : ReadBlock(job, rules, c);
+  if (!c.ok) {
+    c.list.clear();
+    c.row.clear();
+    cycle.fail(QStringLiteral("读取数据失败"));  // not logged: it only paces the next attempt
+    return c;
+  }
+  if (job.extra && job.model->extra && !cycle.stopping()) job.model->extra(job, rules, c, cycle);
+  return c;
+}
+
+}  // namespace kiv::energy_2

@@ -1,0 +1,42 @@
+#pragma once
+// QMR-3222N: classic three-phase meter with line voltages and totals, CT and PT ratios, energies
+// counted over the full-scale power in kWh, four temperature sensors read after each block, a
+// sampling interval taken at start, and three CSV rows per reading (one per phase).
+#include "pages/energy_3/CClassicMeterPage.h"
+
+#include <array>
+
+class CSensorsDig;
+
+class CQMR3222N : public CClassicMeterPage {
+  Q_OBJECT
+
+ public:
+  static constexpr int kInterval = 1573, kSensors = 2196;
+  static constexpr int kSensorIds[4] = {1575, 1577, 1578, 1579};
+  static constexpr uint16_t kSensorRegister = 54;
+  static constexpr int64_t kMinIntervalMs = 10, kMaxIntervalMs = 2147483647;
+
+  CQMR3222N(const kiv::pages::PageRow& row, int nComPort, int nAddress);
+
+  void OnBnClickedSensors();
+  CSensorsDig* SensorDialog() const { return m_pSensors; }
+  // A sensor code as shown: code x 180 / 65536 - 55, "%.2f".
+  static QString SensorText(uint16_t code);
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool DestroyWindow() override;
+  QString BuildCsvHeader() const override;
+  Snapshot TakeSnapshot() const override;
+  void TakePeriod() override;
+  bool ShowReading(const Reading& reading, kiv::energy::CsvRow& row) override;
+  QString BlockItemText(const kiv::energy::BlockItem& item, int phase, std::span<const uint8_t> bytes) const override;
+
+ private:
+  // The phase's eleven quantities into their edits and the line.
+  void ShowPhase(const Reading& r, int phase, QString& line);
+
+  int m_nInterval = 500;
+  CSensorsDig* m_pSensors = nullptr;
+};

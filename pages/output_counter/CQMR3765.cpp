@@ -1,0 +1,275 @@
+#include "pages/output_counter/CQMR3765.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/output_counter/CPropertyPage3765CH.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ids65 = kiv::output_counter::ids3765;
+namespace oc = kiv::output_counter;
+namespace form = kiv::form;
+
+namespace {
+
+constexpr int k3765CountWidth = 60;  // dialog units
+constexpr int k3765IntervalWidth = 36;
+constexpr int k3765ParamPauseMs = 10;  // between the counters' first reads
+
+}  // namespace
+
+CQMR3765::CQMR3765(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_FirstReads(this),
+      m_Poller(this, kiv::WorkerMode::Armed, &CQMR3765::ReadCounts) {
+  m_Poller.setFailurePause(0);  // the window timer paces the reads
+  m_Poller.onRow([this](const Counts& counts) { OnCounts(counts); });
+}
+
+CQMR3765::~CQMR3765() = default;
+
+// ---- template ----
+
+void CQMR3765::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3765(4路定时/计数器)"), ids65::kCaption);
+  auto* layout = new QHBoxLayout(outer);
+  layout->addWidget(CreateSheet(outer), 0, Qt::AlignTop);
+  auto* right = new QVBoxLayout;
+  right->addWidget(CreateOutputs(outer));
+  auto* led = new QGroupBox(QStringLiteral("LED"), outer);
+  auto* ledRow = new QHBoxLayout(led);
+  ledRow->addWidget(new QLabel(QStringLiteral("显示控制"), led));
+  QComboBox* ledCombo = oc::CounterCombo(ids65::kLedChannel, led, {"计数器0", "计数器1", "计数器2", "计数器3"});
+  ledRow->addWidget(ledCombo);
+  ledRow->addStretch(1);
+  right->addWidget(led);
+  right->addWidget(CreateCounts(outer));
+  right->addStretch(1);
+  layout->addLayout(right);
+  layout->addStretch(1);
+  connect(ledCombo, &QComboBox::activated, this, [this] { OnCbnSelchangeLedChannel(); });
+  kiv::onClicked(this, ids65::kStartRead, [this] { OnBnClickedStartRead(); });
+  kiv::onClicked(this, ids65::kClearCounts, [this] { OnBnClickedClearCounts(); });
+  kiv::onClicked(this, ids65::kSaveFlash, [this] { OnBnClickedSaveFlash(); });
+  kiv::onClicked(this, ids65::kRestart, [this] { OnBnClickedRestart(); });
+}
+
+// The channel pages on tabs in the template's frame; a page is filled when it is first shown.
+QWidget* CQMR3765::CreateSheet(QWidget* parent) {
+  auto* frame = kiv::makeControl<QFrame>(ids65::kSheetFrame, parent);
+  auto* inFrame = new QVBoxLayout(frame);
+  inFrame->setContentsMargins(0, 0, 0, 0);
+  m_pSheet = new QTabWidget(frame);
+  m_pSheet->setUsesScrollButtons(false);  // every tab in sight
+  for (int c = 0; c < kCounters; ++c) {
+    auto* page = new CPropertyPage3765CH;
+    page->m_nCounter = c;
+    page->m_pOwner = this;
+    m_pPages[c] = page;
+    m_pSheet->addTab(page, QStringLiteral("计数器%1").arg(c));
+  }
+  inFrame->addWidget(m_pSheet);
+  connect(m_pSheet, &QTabWidget::currentChanged, this, [this](int c) {
+    if (c >= 0 && c < kCounters && !kiv::IsReading(this) && !m_pPages[c]->IsInitialized()) m_pPages[c]->OnInitDialog();
+  });
+  return frame;
+}
+
+QWidget* CQMR3765::CreateOutputs(QWidget* parent) {
+  auto* box = new QGroupBox(QStringLiteral("开关量输出"), parent);
+  auto* grid = new QGridLayout(box);
+  kiv::StatePictures& pictures = Pictures();
+  for (int k = 0; k < kCounters; ++k) {
+    auto* bar = kiv::makeControl<kiv::StatePicture>(ids65::kDo[k], box);
+    bar->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);  // red bar on, green off
+    bar->setDoubleClick(kiv::StatePicture::DoubleClick::SecondClick);
+    bar->setState(kiv::PictureState::Unknown);
+    grid->addWidget(new QLabel(QStringLiteral("DO%1").arg(k), box), 0, k, Qt::AlignHCenter);
+    grid->addWidget(bar, 1, k, Qt::AlignHCenter);
+    connect(bar, &QAbstractButton::clicked, this, [this, k] { ToggleDO(k); });
+  }
+  return box;
+}
+
+QWidget* CQMR3765::CreateCounts(QWidget* parent) {
+  auto* box = new QGroupBox(QStringLiteral("计数值"), parent);
+  auto* grid = new QGridLayout(box);
+  for (int c = 0; c < kCounters; ++c)
+    form::labelledRow(grid, c, QStringLiteral("计数器%1").arg(c), {form::valueEdit(ids65::kCount[c], box, k3765CountWidth)});
+  form::labelledRow(grid, kCounters, QStringLiteral("刷新间隔"),
+                    {form::edit(ids65::kInterval, box, k3765IntervalWidth), new QLabel(QStringLiteral("mS"), box)});
+  auto* buttons = new QGridLayout;
+  buttons->addWidget(kiv::makeControl<form::Toggle>(ids65::kStartRead, QStringLiteral("开始读取"), QStringLiteral("停止读取"), box), 0, 0);
+  buttons->addWidget(form::button(ids65::kClearCounts, QStringLiteral("清计数值"), box), 0, 1);
+  buttons->addWidget(form::button(ids65::kSaveFlash, QStringLiteral("保存参数至Flash"), box), 1, 0);
+  buttons->addWidget(form::button(ids65::kRestart, QStringLiteral("设备重启"), box), 1, 1);
+  grid->addLayout(buttons, kCounters + 1, 0, 1, 3);
+  return box;
+}
+
+// ---- start-up ----
+
+bool CQMR3765::OnInitDialog() {
+  CBaseDlgClass::OnInitDialog();
+  if (!m_pPort) return false;
+  const int32_t h = Handle();
+  const int a = m_nAddress;
+  CDOFunctions* dos = &m_pPort->m_DO;
+  const std::array<Param, kCounters> start = m_Params;
+  m_FirstReads.start([this, h, a, dos, start](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+    std::array<Param, kCounters> params = start;
+    for (int c = 0; c < kCounters && !cycle.stopping(); ++c) {
+      ReadChannelParams(h, a, c, params[c]);  // not checked: what was read is shown
+      cycle.pause(k3765ParamPauseMs);
+    }
+    uint8_t led[2] = {};
+    const bool ledRead = !cycle.stopping() && QMR8642K_ReadMultiRegs(h, a, oc::k3765LedRegister, 1, led) != 0;
+    std::array<uint8_t, kCounters> outputs{};
+    if (!cycle.stopping()) dos->GetDeviceDO(a, outputs.data(), kCounters);
+    return [this, params, ledRead, low = led[1], outputs] { ShowFirstReads(params, ledRead, low & 3, outputs); };
+  });
+  return true;
+}
+
+void CQMR3765::ShowFirstReads(const std::array<Param, kCounters>& params, bool ledRead, int led,
+                              const std::array<uint8_t, kCounters>& outputs) {
+  m_Params = params;
+  m_pSheet->setCurrentIndex(0);
+  m_pPages[0]->OnInitDialog();
+  kiv::setComboSelection(kiv::comboItem(this, ids65::kLedChannel), ledRead ? led : -1);
+  m_nRefreshInterval = oc::k3765DefaultIntervalMs;
+  kiv::setItemText(this, ids65::kInterval, QString::number(m_nRefreshInterval));
+  m_DoStates = outputs;
+  for (int k = 0; k < kCounters; ++k) ShowDo(k);
+}
+
+void CQMR3765::ShowDo(int output) {
+  kiv::itemAs<kiv::StatePicture>(this, ids65::kDo[output])->setOn(m_DoStates[output] != 0);
+}
+
+// ---- the counters' settings ----
+
+int CQMR3765::ReadChannelParams(int32_t hDevice, int address, int counter, Param& param) {
+  oc::SCounterChannelWords words = oc::PackCounterChannel(param);
+  int result = 1;
+  const auto groups = oc::SCounterChannelWords::Groups(counter);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    uint8_t* at = words.bytes.data() + oc::SCounterChannelWords::kOffsets[g];
+    if (!QMR8642K_ReadMultiRegs(hDevice, address, groups[g].first, groups[g].count, at)) {
+      result = 0;
+      break;
+    }
+  }
+  param = oc::UnpackCounterChannel(words);
+  return result;
+}
+
+int CQMR3765::WriteChannelParams(int counter) {
+  const oc::SCounterChannelWords words = oc::PackCounterChannel(ChannelParam(counter));
+  const auto groups = oc::SCounterChannelWords::Groups(counter);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const uint8_t* at = words.bytes.data() + oc::SCounterChannelWords::kOffsets[g];
+    if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, groups[g].first, groups[g].count, at)) return 0;
+  }
+  return 1;
+}
+
+void CQMR3765::ApplyChannel(int counter) {
+  Log(WriteChannelParams(counter) ? QStringLiteral("参数设置成功") : QStringLiteral("参数设置失败"));
+}
+
+// ---- polling ----
+
+void CQMR3765::OnBnClickedStartRead() {
+  if (const std::optional<uint32_t> interval = oc::CheckUnsignedItem(this, ids65::kInterval))
+    m_nRefreshInterval = *interval;
+  kiv::form::Toggle* read = kiv::form::toggleItem(this, ids65::kStartRead);
+  if (!read->isOn()) {
+    m_bPollReady = true;
+    SetTimer(oc::k3765PollTimer, m_nRefreshInterval);
+    read->setOn(true);
+  } else {
+    KillTimer(oc::k3765PollTimer);
+    read->setOn(false);
+  }
+}
+
+void CQMR3765::OnTimer(unsigned) {
+  if (!m_bPollReady) return;  // the read before is still under way
+  m_bPollReady = false;
+  m_Poller.request(CountJob{Handle(), m_nAddress});
+}
+
+CQMR3765::Counts CQMR3765::ReadCounts(const CountJob& job, kiv::WorkerCycle& cycle) {
+  Counts counts;
+  counts.read = QMR8642K_ReadInputRegs(job.hDevice, job.address, 0, oc::k3765CountRegisters, counts.bytes.data()) != 0;
+  if (!counts.read) cycle.fail(QStringLiteral("读取计数当前值失败!"));
+  return counts;
+}
+
+void CQMR3765::OnCounts(const Counts& counts) {
+  if (counts.read)  // a failed read keeps the counts shown
+    for (int c = 0; c < kCounters; ++c)
+      kiv::setItemText(this, ids65::kCount[c], QString::number(oc::CountOf(counts.bytes, c)));
+  m_bPollReady = true;
+}
+
+// ---- commands ----
+
+bool CQMR3765::WriteCommand(int reg, uint16_t value) {
+  const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value)};
+  return QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes) != 0;
+}
+
+void CQMR3765::OnBnClickedClearCounts() {
+  if (!WriteCommand(oc::k3765ClearCounts, oc::k3765ClearAll)) {
+    kiv::messageBox(this, QStringLiteral("清计数值失败。"), QStringLiteral("Kiv"), kiv::MB_OK);
+    return;
+  }
+  for (int c = 0; c < kCounters; ++c) kiv::setItemText(this, ids65::kCount[c], QString());
+}
+
+void CQMR3765::OnBnClickedSaveFlash() {
+  if (!WriteCommand(oc::k3765SaveFlash, 1)) Log(QStringLiteral("保存设置参数至Flash失败!"));
+}
+
+void CQMR3765::OnBnClickedRestart() {
+  if (!WriteCommand(oc::k3765Restart, 1)) Log(QStringLiteral("设备重启失败!"));
+}
+
+void CQMR3765::OnCbnSelchangeLedChannel() {
+  const int counter = oc::CounterIndex(kiv::comboItem(this, ids65::kLedChannel)->currentIndex());
+  if (!WriteCommand(oc::k3765LedRegister, uint16_t(counter))) Log(QStringLiteral("设置LED显示通道失败"));
+}
+
+void CQMR3765::ToggleDO(int output) {
+  const uint8_t before = m_DoStates[output];
+  m_DoStates[output] = before ? 0 : 1;
+  if (!QMR8642K_SetDeviceDO(Handle(), m_nAddress, m_DoStates.data(), 0, kCounters - 1)) {
+    Log(QStringLiteral("设置开关量DO失败"));
+    m_DoStates[output] = before;
+    return;
+  }
+  ShowDo(output);
+}
+
+// ---- closing ----
+
+bool CQMR3765::DestroyWindow() {
+  killAllTimers();
+  StopWorkers();
+  return CBaseDlgClass::DestroyWindow();
+}

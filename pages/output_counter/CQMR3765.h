@@ -1,0 +1,86 @@
+#pragma once
+// Four counters addressed by raw registers: each counter's settings on a tab of its own, the
+// counts polled on window timer 1 at a user-set interval, the LED channel, four outputs, and the
+// save-to-flash, restart and clear commands. The first reads (settings, LED channel, outputs) run
+// on a one-shot worker; each tick hands the count read to an armed worker and is skipped while
+// the read before is still under way.
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
+#include "pages/base/PageWorker.h"
+#include "pages/output_counter/Models.h"
+#include "platform/Timers.h"
+
+#include <array>
+#include <cstdint>
+
+class CPropertyPage3765CH;
+class QTabWidget;
+
+class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
+  Q_OBJECT
+
+ public:
+  static constexpr int kCounters = kiv::output_counter::k3765Counters;
+  using Param = kiv::output_counter::SCounterChannelParam;
+  using CountBytes = std::array<uint8_t, 2 * kiv::output_counter::k3765CountRegisters>;
+
+  CQMR3765(const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CQMR3765() override;
+
+  // One counter's settings from the module into `param` (the groups read before a failure are
+  // kept); 1 when all four reads went through. Any thread.
+  static int ReadChannelParams(int32_t hDevice, int address, int counter, Param& param);
+  // The counter's record to the module, stopping at the first refusal; 1 when all four went through.
+  int WriteChannelParams(int counter);
+  void ApplyChannel(int counter);
+  void OnTimer(unsigned id) override;
+  void OnBnClickedStartRead();
+  void OnCbnSelchangeLedChannel();
+  void OnBnClickedSaveFlash();
+  void OnBnClickedRestart();
+  void OnBnClickedClearCounts();
+  void ToggleDO(int output);
+
+  Param& ChannelParam(int counter) { return m_Params[kiv::output_counter::CounterIndex(counter)]; }
+  CPropertyPage3765CH* ChannelPage(int counter) const { return m_pPages[counter]; }
+  QTabWidget* Sheet() const { return m_pSheet; }
+  uint8_t DoState(int output) const { return m_DoStates[output]; }
+  unsigned RefreshInterval() const { return m_nRefreshInterval; }
+  // A count read handed to the worker and not yet shown.
+  bool ReadPending() const { return m_Poller.isRequestPending(); }
+  bool IsPollReady() const { return m_bPollReady; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+  bool DestroyWindow() override;
+
+ private:
+  struct CountJob {
+    int32_t hDevice;
+    int address;
+  };
+  struct Counts {
+    bool read = false;
+    CountBytes bytes{};
+  };
+  static Counts ReadCounts(const CountJob& job, kiv::WorkerCycle& cycle);
+  void OnCounts(const Counts& counts);
+  void ShowFirstReads(const std::array<Param, kCounters>& params, bool ledRead, int led,
+                      const std::array<uint8_t, kCounters>& outputs);
+  QWidget* CreateSheet(QWidget* parent);
+  QWidget* CreateOutputs(QWidget* parent);
+  QWidget* CreateCounts(QWidget* parent);
+  void ShowDo(int output);
+  // One command register: 1 when the module took the value.
+  bool WriteCommand(int reg, uint16_t value);
+
+  std::array<Param, kCounters> m_Params{};
+  std::array<uint8_t, kCounters> m_DoStates{};
+  std::array<CPropertyPage3765CH*, kCounters> m_pPages{};
+  QTabWidget* m_pSheet = nullptr;
+  unsigned m_nRefreshInterval = kiv::output_counter::k3765DefaultIntervalMs;
+  bool m_bPollReady = false;
+  kiv::FirstReads m_FirstReads;
+  kiv::PageWorker<CountJob, Counts> m_Poller;
+};

@@ -1,0 +1,108 @@
+// The seven-segment display page: the decimal point, typed words sent or refused, reads showing
+// their low 16 bits, the mixed read as one call, and each failure's log text.
+#include "OutputPagesFixture.h"
+
+#include <QComboBox>
+
+namespace aotest {
+namespace {
+
+using namespace kiv::output_counter;
+using namespace qmrmap;
+namespace ids70 = kiv::output_counter::ids3870;
+
+TEST_F(OutputPages, TheDisplayShowsItsDecimalPointAndWritesTheChosenOne) {
+  SetScalar(addr::k3870, sDecimalPoint, 2);
+  CQMR3870* page = Open3870();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(kiv::comboItem(page, ids70::kDecimalPoint)->currentText(), "小数点在百位");
+  ASSERT_TRUE(kiv::test::choose(page, ids70::kDecimalPoint, 4));
+  EXPECT_EQ(Scalar(addr::k3870, sDecimalPoint), 4u) << "无小数点";
+  FailWrites(addr::k3870, scalarAddr(sDecimalPoint), 1);
+  ASSERT_TRUE(kiv::test::choose(page, ids70::kDecimalPoint, 1));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改小数点位置失败")});
+  EXPECT_EQ(kiv::comboItem(page, ids70::kDecimalPoint)->currentIndex(), 1) << "the new entry stays";
+  EXPECT_EQ(page->DecimalPoint(), 1);
+}
+
+TEST_F(OutputPages, TypedDisplayWordsAreSentAsTheyReadOrRefusedPast16Bits) {
+  CQMR3870* page = Open3870();
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    const char* typed;
+    int32_t sent;     // -1: refused
+    const char* shown;
+  };
+  const Case cases[] = {{"12345", 12345, "12345"}, {"", 0, "0"},          {"12ab", 12, "12"},
+                        {"65535", 65535, "65535"}, {"70000", -1, "70000"}, {"-1", -1, "-1"}};
+  struct Part {
+    int edit, button, scalar;
+  };
+  for (const Part& p : {Part{ids70::kData, ids70::kDisplayData, sDispData},
+                        Part{ids70::kSymbols, ids70::kDisplaySymbols, sDispSymbols}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << p.edit << " " << c.typed);
+      SetScalar(addr::k3870, p.scalar, 777);
+      m_boxes.clear();
+      SentFrames();
+      ASSERT_TRUE(kiv::test::type(page, p.edit, QString::fromUtf8(c.typed)));
+      ASSERT_TRUE(kiv::test::click(page, p.button));
+      EXPECT_EQ(Text(page, p.edit), c.shown);
+      if (c.sent < 0) {
+        EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
+        EXPECT_EQ(Writes(), 0);
+      } else {
+        EXPECT_EQ(Scalar(addr::k3870, p.scalar), uint32_t(c.sent));
+        EXPECT_TRUE(m_boxes.messages().isEmpty());
+      }
+    }
+  }
+  // The mixed part checks both words before it sends.
+  ASSERT_TRUE(kiv::test::type(page, ids70::kMixedData, QStringLiteral("42")));
+  ASSERT_TRUE(kiv::test::type(page, ids70::kMixedSymbols, QStringLiteral("65536")));
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(page, ids70::kDisplayMixed));
+  EXPECT_EQ(Writes(), 0);
+  ASSERT_TRUE(kiv::test::type(page, ids70::kMixedSymbols, QStringLiteral("9")));
+  ASSERT_TRUE(kiv::test::click(page, ids70::kDisplayMixed));
+  EXPECT_EQ(Scalar(addr::k3870, sDispData), 42u);
+  EXPECT_EQ(Scalar(addr::k3870, sDispSymbols), 9u);
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+TEST_F(OutputPages, DisplayReadsShowTheLow16BitsAndAFailedReadChangesNothing) {
+  CQMR3870* page = Open3870();
+  ASSERT_NE(page, nullptr);
+  SetScalar(addr::k3870, sDispData, 0x12345);
+  SetScalar(addr::k3870, sDispSymbols, 0xFFFF);
+  ASSERT_TRUE(kiv::test::click(page, ids70::kReadData));
+  ASSERT_TRUE(kiv::test::click(page, ids70::kReadSymbols));
+  ASSERT_TRUE(kiv::test::click(page, ids70::kReadMixed));
+  EXPECT_EQ(Text(page, ids70::kData), "9029");
+  EXPECT_EQ(Text(page, ids70::kSymbols), "65535");
+  EXPECT_EQ(Text(page, ids70::kMixedData), "9029");
+  EXPECT_EQ(Text(page, ids70::kMixedSymbols), "65535");
+
+  SetScalar(addr::k3870, sDispData, 1);
+  SetSilent(addr::k3870, true);
+  struct Failed {
+    int button;
+    const char* text;
+  };
+  for (const Failed& f : {Failed{ids70::kReadData, "单显部分 读取数据失败"}, Failed{ids70::kReadSymbols, "单显部分 读特殊符号失败"},
+                          Failed{ids70::kReadMixed, "混显部分 读数据及特殊符号失败"},
+                          Failed{ids70::kDisplayData, "单显部分 显示数据失败"},
+                          Failed{ids70::kDisplaySymbols, "单显部分 显示特殊符号失败"},
+                          Failed{ids70::kDisplayMixed, "混显部分 显示数据及特殊符号失败"}}) {
+    SCOPED_TRACE(f.text);
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(page, f.button));
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(f.text)});
+  }
+  EXPECT_EQ(Text(page, ids70::kMixedData), "9029") << "a failed read changes neither edit";
+  EXPECT_EQ(Text(page, ids70::kMixedSymbols), "65535");
+  EXPECT_FALSE(page->IsBusy());
+}
+
+}  // namespace
+}  // namespace aotest
