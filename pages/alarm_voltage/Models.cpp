@@ -3,6 +3,7 @@
 #include "dialogs/analog/CDialogSelfUnit.h"
 #include "pages/base/AIModuleAccess.h"
 #include "pages/base/CAlarmSettingsDlg.h"
+#include "pages/base/SafeTimeSetting.h"
 
 namespace kiv::alarm_voltage {
 
@@ -37,12 +38,19 @@ constexpr history_ai::SHistoryTexts kTexts{.enablesReadFailure = "获取AI通道
                                            .resetMaxFailure = "复位历史最大值失败",
                                            .resetMinFailure = "复位历史最小值失败！"};
 
+// Read from holding 514, written by the watchdog call; a text that is no number or past the
+// register is refused with a box naming the label's range.
+constexpr SafeTimeRow kSafeTime{.call = SafeTimeCall::HoldingWatchdog, .reg = 514, .editId = history_ai::ids::kSafeTime,
+                                .buttonId = history_ai::ids::kSetSafeTime, .editWidth = 36,
+                                .hint = "范围:5~65535\n禁用:0", .packed = true,
+                                .refusal = "请输入5~65535范围内的整数(0为禁用)"};
+
 constexpr history_ai::SAlarmAIModel Member(uint32_t code, std::span<const SHistoryRange> ranges) {
   return {.history = {.code = code, .channels = 8, .ranges = ranges, .snapshot = false, .calibration = false,
                       .fourDecimalCodes = false, .ids = &history_ai::kEightChannelIds, .allFormatResets = true,
                       .dataFormat = OpenDataFormat, .displayThrottleMs = 100, .customDecimals = 2, .alarms = true,
                       .settingsBelow = true, .unknownRangeMark = true, .access = &history_ai::kEightChannelRegisters,
-                      .enablesOnWhenUnread = true, .texts = kTexts},
+                      .safeTime = &kSafeTime, .enablesOnWhenUnread = true, .texts = kTexts},
           .avgUnit = "V",
           .alarmIds = &history_ai::kEightChannelAlarmIds,
           .average = true,

@@ -87,7 +87,7 @@ CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& ro
 }
 
 const SAIModuleAccess& CHistoryAIPage::Access() const { return AccessOf(m_Model); }
-const kiv::SafeTimeRow& CHistoryAIPage::SafeTimeSetting() const { return *Access().safeTime; }
+const kiv::SafeTimeRow& CHistoryAIPage::SafeTimeSetting() const { return SafeTimeOf(m_Model); }
 
 // ---- template ----
 
@@ -290,7 +290,7 @@ void CHistoryAIPage::StartParamRead() {
     cycle.log(QStringLiteral("进行界面参数初始化......"));
     r.ranges.assign(size_t(s.channels), 0);
     r.enables.assign(size_t(s.channels), 0);
-    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, *access.safeTime, &r.safeTime);
+    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeOf(m), &r.safeTime);
     if (!r.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
     r.rangesOk = access.ranges(s.handle, s.address, r.ranges.data(), 0, s.channels - 1) != 0;
     if (!r.rangesOk) cycle.log(QStringLiteral("获取AI量程状态失败"));

@@ -9,6 +9,10 @@
 
 class CBaseDlgClass;
 
+namespace kiv {
+struct SafeTimeRow;
+}
+
 namespace kiv::history_ai {
 
 // One range of a page's table: the combo caption, the module's code, the scale the raw code
@@ -68,6 +72,7 @@ struct SHistoryAIModel {
   bool settingsBelow = false;      // the settings below the table, beside the recorder
   bool unknownRangeMark = false;   // a code outside the table shows "8888.8 ℃" (else 0 and no text)
   const SAIModuleAccess* access = nullptr;  // how the page reaches the module (null: the named calls)
+  const SafeTimeRow* safeTime = nullptr;    // the safe-time setting (null: the access's)
   bool rangeLists = false;         // a channel's combo offers the rows of its code's group, in order
   bool tableLimits = false;        // units and limits from the table (else the shared range table)
   bool zeroRangeStops = false;     // the parameters' fill stops at a channel of range 0 (the page stays unusable)
@@ -104,6 +109,8 @@ float ScaleCodeToRange(int32_t code, float min, float max);
 
 // How the page reaches its module.
 const SAIModuleAccess& AccessOf(const SHistoryAIModel& model);
+// The page's safe-time setting: its own row, else its access's.
+const SafeTimeRow& SafeTimeOf(const SHistoryAIModel& model);
 
 // Value and text of one raw code: by range (the row's scale rounded to single precision, its
 // decimals; a code outside the table gives 0 and no text), raw ("%d") or custom (the row's decimals).

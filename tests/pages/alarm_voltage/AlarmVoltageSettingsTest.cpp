@@ -65,6 +65,27 @@ TEST_F(AlarmVoltage, TheDialogConvertsLimitsOverTheChannelsRangeAndWritesLowerTh
   }
 }
 
+TEST_F(AlarmVoltage, ASafeTimeIsWrittenAsTypedUnlessItIsNoNumberOrPastTheRegister) {
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  SetScalar(kV2.address, sSafeTime, 99);
+  struct Case {
+    const char* text;
+    uint32_t stored;
+    bool box;
+  };
+  // The label's 5~65535 is a note: 3 is written; 0 switches the watchdog off.
+  const Case cases[] = {{"70000", 99, true}, {"abc", 99, true}, {"", 99, true}, {"3", 3, false}, {"0", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    m_boxes.clear();
+    kiv::setItemText(p, ids::kSafeTime, QString::fromUtf8(c.text));
+    ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeTime));
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{"请输入5~65535范围内的整数(0为禁用)"} : QStringList{});
+    EXPECT_EQ(Scalar(kV2.address, sSafeTime), c.stored);
+  }
+}
+
 class VoltageImport : public AlarmVoltage {
  protected:
   // A settings file of the QMR-3874V2: channels 0..5 enabled on -50..50 V, averaging on 0 and 1,
