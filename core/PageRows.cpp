@@ -63,7 +63,7 @@ const PageRow kPageRows[] = {
     {.code = 0x3401, .className = "CQMR3401", .model = "QMR-3401D", .templateId = 169, .built = true, .channels = {.do_ = 16}, .suffix = "", .variants = "D0"},
     {.code = 0x3403, .className = "CQMR3403", .model = "QMR-3403", .templateId = 184, .built = true, .channels = {.di = 4, .do_ = 5}, .suffix = "D"},
     {.code = 0x3425, .className = "CQMR3425", .model = "QMR-3425D", .templateId = 164, .built = true, .channels = {.di = 8}, .suffix = ""},
-    {.code = 0x3437, .className = "CQMR3437", .model = "QMR-3437", .templateId = 258},
+    {.code = 0x3437, .className = "CQMR3437", .model = "QMR-3437", .templateId = 258, .built = true, .channels = {.di = 1, .do_ = 1, .ai = 4}},
     {.code = 0x3444, .className = "CQMR3444", .model = "QMR-3444", .templateId = 224, .built = true, .channels = {.ai = 8}, .variants = "W"},
     {.code = 0x3449, .className = "CQMR3449", .model = "QMR-3449", .templateId = 230, .built = true, .channels = {.ai = 8}, .variants = "A,12,15,20,C"},
     {.code = 0x3452, .className = "CQMR3452", .model = "QMR-3452", .templateId = 219, .built = true, .channels = {.ai = 4}},

@@ -33,6 +33,15 @@ kiv::SafeTimeRow SafeTimeRowOf(const SOneTemplateModel& m) {
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
+// Codes above the cap of a capped range become the cap (channel-indexed codes).
+template <class Code>
+void CapCodes(const SReadSnapshot& s, const kiv::analog::SAIFormatSettings& settings, Code* codes) {
+  if (s.cappedRange < 0) return;
+  for (int n = 0; n < s.channels && size_t(n) < settings.channels.size(); ++n)
+    if (settings.channels[size_t(n)].nRange == s.cappedRange && int32_t(codes[n]) > s.cappedCode)
+      codes[n] = Code(s.cappedCode);
+}
+
 SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
   SReading r;
   const int last = s.channels - 1;
@@ -46,15 +55,17 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
     case ReadCall::AveragingInt: ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, last); break;
   }
   if (!ok) {
-    cycle.fail(s.failure);
+    if (!s.failure.isEmpty()) cycle.fail(s.failure);
     return r;
   }
   r.ok = true;
   const auto settings = s.feed->Current();
   std::array<QString, kMaxOneTemplateChannels> texts;  // the page formats its own texts
   if (s.read == ReadCall::AveragingInt) {
+    CapCodes(s, *settings, r.codes.data());
     kiv::analog::FormatIntCodes(*settings, s.channels, s.fullScale, r.codes.data(), r.values.data(), texts.data());
   } else {
+    CapCodes(s, *settings, words.data());
     for (int n = 0; n < s.channels; ++n) r.codes[size_t(n)] = words[size_t(n)];
     kiv::analog::FormatWordCodes(*settings, s.channels, s.fullScale, words.data(), r.values.data(), texts.data());
   }
@@ -96,8 +107,15 @@ void COneTemplatePage::CreateControls(unsigned) {
   auto* top = new QHBoxLayout;
   column->addLayout(top);
   auto* settings = new QGridLayout;
-  top->addLayout(settings);
-  BuildSettings(outer, settings);
+  if (m_Model.settingsFrame) {
+    QGroupBox* frame = kiv::makeControl<QGroupBox>(m_Model.settingsFrame, outer);
+    frame->setLayout(settings);
+    top->addWidget(frame);
+    BuildSettings(frame, settings);
+  } else {
+    top->addLayout(settings);
+    BuildSettings(outer, settings);
+  }
   top->addWidget(Frame(id.recorderFrame, outer), 1);
   auto* extra = new QHBoxLayout;
   column->addLayout(extra);
@@ -109,7 +127,7 @@ void COneTemplatePage::CreateControls(unsigned) {
   // The outer box takes the page's height: the waveform grows with the host.
   if (auto* page = qobject_cast<QVBoxLayout*>(layout())) page->setStretch(0, 1);
 
-  kiv::onClicked(this, id.setSafeTime, [this] { OnBnClickedSetSafeTime(); });
+  if (m_Model.safeTime) kiv::onClicked(this, id.setSafeTime, [this] { OnBnClickedSetSafeTime(); });
   kiv::onClicked(this, id.start, [this] { OnBnClickedStart(); });
   kiv::onClicked(this, id.stop, [this] { OnBnClickedStop(); });
 }
@@ -127,10 +145,13 @@ void COneTemplatePage::BuildSettings(QWidget* parent, QGridLayout* grid) {
   reading->addWidget(kiv::form::button(id.start, QStringLiteral("开始采集"), parent));
   reading->addWidget(kiv::form::button(id.stop, QStringLiteral("停止采集"), parent));
   reading->addStretch(1);
-  auto* safeTime = new QHBoxLayout;
-  safeTime->addWidget(kiv::form::button(id.setSafeTime, QStringLiteral("设置"), parent));
-  safeTime->addWidget(Label(Utf8(m_Model.safeTimeRange), parent));
-  safeTime->addStretch(1);
+  QHBoxLayout* safeTime = nullptr;  // a template without the safe time has one row
+  if (m_Model.safeTime) {
+    safeTime = new QHBoxLayout;
+    safeTime->addWidget(kiv::form::button(id.setSafeTime, QStringLiteral("设置"), parent));
+    safeTime->addWidget(Label(Utf8(m_Model.safeTimeRange), parent));
+    safeTime->addStretch(1);
+  }
   const struct {
     const char* caption;
     int edit;
@@ -138,7 +159,7 @@ void COneTemplatePage::BuildSettings(QWidget* parent, QGridLayout* grid) {
     QHBoxLayout* rest;
   } rows[] = {{"读数间隔", id.interval, m_Model.intervalUnit, reading},
               {"安全通信时间", id.safeTime, "*0.1s", safeTime}};
-  for (int r = 0; r < 2; ++r) {
+  for (int r = 0; r < (safeTime ? 2 : 1); ++r) {
     kiv::form::labelledRow(grid, r, Utf8(rows[r].caption),
                            {kiv::form::edit(rows[r].edit, parent, kEditW), Label(Utf8(rows[r].unit), parent)});
     grid->addLayout(rows[r].rest, r, 3);
@@ -167,9 +188,11 @@ bool COneTemplatePage::OnInitDialog() {
     if (m_Model.noPortBox) kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
     return false;
   }
-  const bool safeTimeRead = kiv::ReadSafeTime(Handle(), m_nAddress, SafeTimeRowOf(m_Model), &m_nSafeTime);
-  if (!safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
-  else kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
+  if (m_Model.safeTime) {
+    const bool safeTimeRead = kiv::ReadSafeTime(Handle(), m_nAddress, SafeTimeRowOf(m_Model), &m_nSafeTime);
+    if (!safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
+    else kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
+  }
 
   ReadIdentity();
   m_pWaveForm = new CDialogWaveForm(m_Model.channels, 0, 0, m_nWaveRawMax, 1, m_strModel, 0);
@@ -199,8 +222,20 @@ CAIPanel* COneTemplatePage::MakeAIPanel() {
   auto* panel = new CDialogAI(m_Ranges, m_nAddress, m_nDeviceType, m_pPort, m_Model.channels, m_strModel,
                               m_pWaveForm, this);
   panel->SetContext(Context());
+  if (m_Model.panelReadsLater) panel->ReadsLater();
   panel->Create(CDialogAI::IDD, this);
   return panel;
+}
+
+kiv::FirstReadsStep COneTemplatePage::PanelFirstReads() const {
+  QPointer<CAIPanel> panel = m_pDialogAI;
+  if (!panel) return [](kiv::WorkerCycle&) { return kiv::FirstReadsShow(); };
+  return [panel, read = panel->FirstReadStep()](kiv::WorkerCycle&) -> kiv::FirstReadsShow {
+    const CAIPanel::SFirstRead first = read();
+    return [panel, first] {
+      if (panel) panel->ShowFirstRead(first);
+    };
+  };
 }
 
 COneTemplatePage::ReadWorker::Step COneTemplatePage::ReadStep() const { return ReadCodes; }
@@ -258,7 +293,8 @@ void COneTemplatePage::OnBnClickedStart() {
   m_pReader->setInterval(m_nReadInterval);
   // A worker still ending after a Stop is joined first: two never run.
   m_pReader->start({.handle = Handle(), .address = m_nAddress, .channels = m_Model.channels, .read = m_Model.read,
-                    .fullScale = m_nFullScale, .failure = Utf8(m_Model.readFailure), .feed = m_pDialogAI->Feed()});
+                    .fullScale = m_nFullScale, .failure = Utf8(m_Model.readFailure),
+                    .cappedRange = m_Model.cappedRange, .cappedCode = m_Model.cappedCode, .feed = m_pDialogAI->Feed()});
 }
 
 void COneTemplatePage::OnBnClickedStop() {

@@ -6,6 +6,7 @@
 #include "dialogs/analog/CDialogAI.h"
 #include "dialogs/analog/OneTemplateModel.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
 
 #include <array>
@@ -27,7 +28,9 @@ struct SReadSnapshot {
   int channels = 8;
   ReadCall read = ReadCall::Word;
   int fullScale = 4096;
-  QString failure;
+  QString failure;  // empty: silent
+  int32_t cappedRange = -1;
+  int32_t cappedCode = 0;
   std::shared_ptr<kiv::analog::AISettingsFeed> feed;
 };
 // One reading, carried by value to the UI thread.
@@ -63,6 +66,8 @@ class COneTemplatePage : public CBaseDlgClass {
   void OnBnClickedStart();
   void OnBnClickedStop();
   void OnBnClickedSetSafeTime();
+  // The AI panel's first reads as a step for the maker's worker (rows with panelReadsLater).
+  kiv::FirstReadsStep PanelFirstReads() const;
 
   const Model& ModelRow() const { return m_Model; }
   CAIPanel* AIPanel() const { return m_pDialogAI; }

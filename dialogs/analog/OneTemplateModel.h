@@ -50,7 +50,7 @@ struct SOneTemplateModel {
   ReadCall read = ReadCall::Word;
   ValueFormat format = ValueFormat::TwoForCurrent;
   std::span<const SRangeItem> ranges = {};
-  const char* readFailure = "数据读取失败!";
+  const char* readFailure = "数据读取失败!";  // null: a failed reading is skipped silently
   bool noPortBox = true;             // no port: "未找到设备信息，操作无效。"
   bool logSafeTimeReadFailure = false;
   bool logSafeTimeSetSuccess = false;
@@ -63,6 +63,13 @@ struct SOneTemplateModel {
   bool intervalHint = true;          // "读数间隔需大于理论值"
   bool joinOnStop = false;           // Stop waits for the reading in progress before it unlocks
   bool headerRangeText = false;      // CSV column "AI<n>(<unit>)(<range text>)"
+  bool safeTime = true;              // the safe-communication time row (read at initialisation)
+  int settingsFrame = 0;             // a numbered frame around the interval row (0: none)
+  // In this range a code above cappedCode is taken as cappedCode before anything sees it (-1: none).
+  int32_t cappedRange = -1;
+  int32_t cappedCode = 0;
+  // The AI panel's first reads are left to the page's maker (PanelFirstReads, on its worker).
+  bool panelReadsLater = false;
 };
 
 }  // namespace kiv::one_template

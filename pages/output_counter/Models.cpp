@@ -327,4 +327,47 @@ std::optional<uint32_t> CheckUnsignedItem(QWidget* dlg, int id) {
 const std::array<const char*, 5> kDecimalPointItems = {"小数点在个位", "小数点在十位", "小数点在百位", "小数点在千位",
                                                        "无小数点"};
 
+// ---- the four-input, one-DI, one-DO page ----
+
+namespace {
+using kiv::one_template::ReadCall;
+using kiv::one_template::SRangeItem;
+using kiv::one_template::ValueFormat;
+
+constexpr SRangeItem k3437Ranges[] = {
+    {"0 ～ 5V", 13}, {"0 ～ 2.5V", 15}, {"1 ～ 5V", 130}, {"0 ～ 20mA", 11}, {"4 ～ 20mA", 12}};
+
+constexpr SDIModeRow kDIModes[] = {
+    {1, false, true, SDIModeRow::ByFilter, false, nullptr, kReadFilter | kReadWidths, 0},
+    {2, true, false, SDIModeRow::Off, false, "清除锁存", kReadLatch, kReadLatch},
+    {3, true, false, SDIModeRow::Off, false, "清除锁存", kReadLatch, kReadLatch},
+    {4, false, true, SDIModeRow::On, true, "清除计数值", kReadFilter | kReadWidths | kReadCounter,
+     kReadCounter | kReadOverflow},
+    {5, false, false, SDIModeRow::Off, true, nullptr, kReadFrequency, kReadFrequency},
+};
+constexpr SDOModeRow kDOModes[] = {
+    {1, false, false, 0}, {2, true, false, kReadDelayLH}, {3, true, false, kReadDelayHL}, {4, false, true, kReadPulses}};
+}  // namespace
+
+// Template 240: no safe time, readings fail silently, 12-bit codes, range 15 capped at 2047.
+const kiv::one_template::SOneTemplateModel kModel3437AI = {
+    .code = 0x3437, .model = "QMR-3437", .caption = "",
+    .ids = {.interval = 1349, .start = 1352, .stop = 1353, .safeTime = 0, .setSafeTime = 0, .aiFrame = 1745,
+            .waveFrame = 1746, .recorderFrame = 1765, .caption = 1763},
+    .channels = 4, .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = k3437Ranges,
+    .readFailure = nullptr, .noPortBox = false, .showOnShow = true, .intervalHint = false, .joinOnStop = true,
+    .safeTime = false, .settingsFrame = 1764, .cappedRange = 15, .cappedCode = 2047, .panelReadsLater = true};
+
+const SDIModeRow* DIModeRow(int mode) {
+  for (const SDIModeRow& r : kDIModes)
+    if (r.mode == mode) return &r;
+  return nullptr;
+}
+
+const SDOModeRow* DOModeRow(int mode) {
+  for (const SDOModeRow& r : kDOModes)
+    if (r.mode == mode) return &r;
+  return nullptr;
+}
+
 }  // namespace kiv::output_counter

@@ -4,6 +4,7 @@
 // control numbers and range placements of the four-output, four-input module; the counter pages'
 // control numbers, timers and register packing.
 #include "dialogs/analog/CDialogDA.h"
+#include "dialogs/analog/OneTemplateModel.h"
 #include "pages/base/OlderWatchdog.h"
 
 #include <QString>
@@ -327,5 +328,52 @@ constexpr int kMixedData = 1355, kMixedSymbols = 1358, kReadMixed = 1356, kDispl
 }  // namespace ids3870
 // The decimal-point combo: the index is the position.
 extern const std::array<const char*, 5> kDecimalPointItems;
+// ---- the four-input, one-DI, one-DO page: its tab host, the AI tab and the DIO tab ----
+
+namespace ids3437 {
+constexpr int kFrame = 1762, kTabs = 1758;  // the host
+// The DIO tab: input side, then output side.
+constexpr int kDIMode = 1344, kDIState = 1351, kLatch = 1352, kClear = 1368, kReverse = 1398, kFilter = 1399;
+constexpr int kDILowWidth = 1349, kSetDILowWidth = 1360, kDIHighWidth = 1761, kSetDIHighWidth = 1365;
+constexpr int kCount = 1762, kSetCount = 2120, kOverflow = 1353, kStartRead = 1361, kStopRead = 1370;
+constexpr int kLegendRed = 1372, kLegendGreen = 1373;
+constexpr int kDOMode = 1345, kDOState = 1358, kToggleOutput = 1369, kPowerOn = 1359, kTogglePowerOn = 1375;
+constexpr int kSafe = 1364, kDelay = 1350, kSetDelay = 1362;
+constexpr int kDOHighWidth = 1354, kSetDOHighWidth = 1366, kDOLowWidth = 1355, kSetDOLowWidth = 1367;
+constexpr int kPulseCount = 1356, kStartPulses = 1363, kStopPulses = 1371, kPulseAdd = 1357, kAddPulses = 1374;
+}  // namespace ids3437
+
+extern const kiv::one_template::SOneTemplateModel kModel3437AI;
+constexpr int k3437AITemplate = 240, k3437DIOTemplate = 259;
+constexpr int k3437DOPollMs = 200;  // the output side, for the tab's life
+constexpr int k3437DIPollMs = 20;   // the input side, between "开始读取" and "停止读取"
+
+// What one read of a side of the DIO tab takes besides the states.
+enum DIORead : unsigned {
+  kReadFilter = 1, kReadWidths = 2, kReadLatch = 4, kReadCounter = 8, kReadOverflow = 16, kReadFrequency = 32,
+  kReadDelayLH = 64, kReadDelayHL = 128, kReadPulses = 256,
+};
+
+// An input mode: its lamps, the controls it switches on and what is read in it.
+struct SDIModeRow {
+  int mode;                 // 1..5, the combo row + 1
+  bool latchLamp;           // the latch lamp shows the latch flag (else grey)
+  bool filterBox;           // "过滤使能" on
+  enum Widths { Off, ByFilter, On } widths;  // the width edits (and their buttons at initialisation)
+  bool countEdit;           // "计数/频率值" on
+  const char* clearText;    // "清除锁存" / "清除计数值" (null: the button is hidden)
+  unsigned reads;           // at initialisation and after a mode change
+  unsigned polls;           // by the input poller, after the state
+};
+// An output mode: the delay or the pulse controls, and what is read in it.
+struct SDOModeRow {
+  int mode;  // 1..4
+  bool delay;
+  bool pulses;
+  unsigned reads;  // at initialisation, by the output reader and the output poller
+};
+// The row of a mode, or null for a mode the module does not have.
+const SDIModeRow* DIModeRow(int mode);
+const SDOModeRow* DOModeRow(int mode);
 
 }  // namespace kiv::output_counter

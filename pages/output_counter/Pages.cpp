@@ -10,6 +10,7 @@
 #include "pages/output_counter/CQMR3905.h"
 #include "pages/output_counter/CQMR3926.h"
 #include "pages/output_counter/CQMR3928.h"
+#include "pages/output_counter/CQMR3437.h"
 #include "pages/output_counter/CQMR3981.h"
 
 namespace kiv::output_counter {
@@ -27,6 +28,7 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3926),
       KIV_PAGE(CQMR3928),
       KIV_PAGE(CQMR3981),
+      KIV_PAGE(CQMR3437),
   };
   return table;
 }

@@ -89,6 +89,7 @@ class CallModule : public ModuleBehaviour {
   void judgeLinkedOutputs();
   void countEdge(int ch, bool rising);
   int doMode(int ch) const;  // 0 immediate, 1 low-to-high delay, 2 high-to-low delay, 3 pulse
+  int diMode(int ch) const;  // 0 input, 1 counter, 2 low-to-high latch, 3 high-to-low latch, 4 frequency
   SimTime doTime(int block, int ch) const;
   uint32_t energyCode(double kwh) const;
   uint32_t measurementCode(int q, int p) const;

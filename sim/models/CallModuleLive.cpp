@@ -194,6 +194,13 @@ void CallModule::stepOutputs(SimTime now) {
 
 // ---- digital inputs ----
 
+int CallModule::diMode(int ch) const {
+  const int mode = int(blocks_[bDiMode][ch]) - spec_->diModeOrigin;
+  const std::vector<int>& order = spec_->diModeOrder;
+  if (order.empty()) return mode;
+  return mode >= 0 && size_t(mode) < order.size() ? order[size_t(mode)] : 0;
+}
+
 void CallModule::setInput(int ch, bool level, SimTime now) {
   if (ch < 0 || ch >= N || diLevel_[ch] == level) return;
   diLevel_[ch] = level;
@@ -202,7 +209,7 @@ void CallModule::setInput(int ch, bool level, SimTime now) {
 }
 
 void CallModule::countEdge(int ch, bool rising) {
-  const int mode = int(value(bDiMode, ch)) - spec_->diModeOrigin;
+  const int mode = diMode(ch);
   if (mode == 1 && value(bDiCountRun, ch)) {
     if (rising == (value(bDiEdge, ch) != 0)) {  // edge 1 counts rising edges, 0 falling ones
       uint32_t& c = value(bDiCount, ch);
@@ -218,7 +225,7 @@ void CallModule::stepInputs(SimTime from, SimTime to) {
   const double t0 = toMs(from), t1 = toMs(to);
   for (int ch = 0; ch < count(kCountDI); ++ch) {
     const double p = diPeriodMs_[ch];
-    const int mode = int(value(bDiMode, ch)) - spec_->diModeOrigin;
+    const int mode = diMode(ch);
     // With the filter on, levels shorter than the minimum widths never reach the module.
     const bool filtered = value(bDiFilter, ch) &&
                           (p / 2 < double(value(bDiWidthLow, ch)) || p / 2 < double(value(bDiWidthHigh, ch)));

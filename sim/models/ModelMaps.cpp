@@ -271,8 +271,10 @@ std::vector<ModelSpec> makeSpecs() {
        .doModeOrigin = 1, .doTimeUs = 100},
       {.name = "linkage DI/DO, extended output modes 0 and 5..12", .prefixes = {"QMR-3877D", "QMR-3387D"},
        .map = linkageMap()},
+      // Four 12-bit inputs, one DI (1 input, 2/3 latches, 4 counter, 5 frequency), one DO; times in 0.1 ms.
       {.name = "single input and output, modes from 1", .prefixes = {"QMR-3437"}, .doModeOrigin = 1,
-       .diModeOrigin = 1},
+       .diModeOrigin = 1, .diModeOrder = {0, 2, 3, 1, 4}, .doTimeUs = 100, .aiFull = 4095, .aiRanges = {13},
+       .aiChannels = 4, .diChannels = 1, .doChannels = 1},
       {.name = "thermocouple inputs reporting ambient + 40", .prefixes = {"QMR-3481", "QMR-3341"},
        .ambientOffset = 40, .aiRanges = {112}},  // K type
       // K/B factors in plain holding registers 5200.., the secondary calibration switch at 5100, the

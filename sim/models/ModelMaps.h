@@ -71,6 +71,9 @@ struct ModelSpec {
   std::vector<MapRun> map{};
   int doModeOrigin = 0;             // 1: output modes numbered 1..4
   int diModeOrigin = 0;             // 1: input modes numbered 1..5
+  // The engine's input mode (0 input, 1 counter, 2 low-to-high latch, 3 high-to-low latch,
+  // 4 frequency) of each module mode from diModeOrigin on; empty: the same numbers.
+  std::vector<int> diModeOrder{};
   int doTimeUs = 1000;              // unit of delays and widths (1000 = ms, 100 = 0.1 ms)
   double ambientOffset = 0;         // 40: the module reports ambient temperature + 40
   double aiFull = 65535;            // full-scale raw code of the analog inputs

@@ -28,10 +28,12 @@ namespace aotest {
 namespace addr {
 constexpr int k3631 = 1, k3357 = 2, k3928 = 3, k3353C = 4, k3353V = 5, k3201 = 6, k3905 = 7, k3981 = 8, k3926 = 9,
               k3765 = 10, k3870 = 11;
+constexpr int k3437 = 29;
 }
 constexpr uint32_t k3631 = 0x3631, k3357 = 0x3357, k3928 = 0x3928, k3353C = 0x3353, k3353V = 0x2353, k3201 = 0x3201,
                    k3905 = 0x3905, k3981 = 0xB9382907, k3926 = 0x3926, k3765 = 0x3765,
                    k3870 = 0x3870;
+constexpr uint32_t k3437 = 0x3437;
 
 class OutputPages : public kiv::test::SimulatedPort {
  protected:
@@ -48,7 +50,8 @@ class OutputPages : public kiv::test::SimulatedPort {
         {addr::k3981, k3981, nullptr, "AORange0=11\nAORange1=13"},
         {addr::k3926, k3926, nullptr, "Counters=2\nCntHz0=7\nCntHz1=3"},
         {addr::k3765, k3765, nullptr, "Counters=4"},
-        {addr::k3870, k3870}};
+        {addr::k3870, k3870},
+        {addr::k3437, k3437, nullptr, "AIRange1=15\nAIRange3=15\nDIPeriod0=0"}};
     if (m_modules.empty()) m_modules.assign(std::begin(kModules), std::end(kModules));
     SimulatedPort::SetUp();
   }

@@ -1,0 +1,429 @@
+#include "pages/output_counter/CQMR3437DIO.h"
+
+#include "core/StatePictures.h"
+#include "pages/output_counter/Models.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <span>
+#include <utility>
+
+using namespace kiv::output_counter;
+using namespace kiv::output_counter::dio3437;
+namespace io = kiv::output_counter::ids3437;
+namespace form = kiv::form;
+
+namespace {
+
+constexpr int kNumberW = 44;  // dialog units
+constexpr const char* kWidthTip = "以0.1ms为单位，实际值为设置值*0.1ms。";
+constexpr const char* kDIModeItems[] = {"普通DI输入", "低到高锁存", "高到低锁存", "计数", "频率"};
+constexpr const char* kDOModeItems[] = {"立即输出", "低到高延时", "高到低延时", "脉冲输出"};
+
+// A numbered row of a side: caption, edit, unit or note, and up to two buttons.
+struct SNumberRow {
+  const char* caption;
+  int edit;
+  const char* unit;
+  int button;
+  const char* buttonText;
+  int button2 = 0;
+  const char* button2Text = "";
+  const char* note = "";
+};
+constexpr SNumberRow kInputNumbers[] = {
+    {"低电平最小宽度", io::kDILowWidth, "0.1ms", io::kSetDILowWidth, "设置"},
+    {"高电平最小宽度", io::kDIHighWidth, "0.1ms", io::kSetDIHighWidth, "设置"},
+    {"计数/频率值", io::kCount, "", io::kSetCount, "设置计数值"},
+};
+constexpr SNumberRow kOutputNumbers[] = {
+    {"延迟时间", io::kDelay, "0.1ms", io::kSetDelay, "设置"},
+    {"高电平宽度", io::kDOHighWidth, "0.1ms", io::kSetDOHighWidth, "设置"},
+    {"低电平宽度", io::kDOLowWidth, "0.1ms", io::kSetDOLowWidth, "设置"},
+    {"脉冲个数", io::kPulseCount, "", io::kStartPulses, "开始", io::kStopPulses, "停止", "(0:连续输出; >0有限输出)"},
+    {"追加个数", io::kPulseAdd, "", io::kAddPulses, "追加", 0, "", "(0:清空追加)"},
+};
+// The edits the pollers refresh; typing in one is kept until it is applied.
+constexpr int kRefreshedEdits[] = {io::kDelay, io::kDOHighWidth, io::kDOLowWidth, io::kPulseCount, io::kPulseAdd,
+                                   io::kCount};
+
+QLabel* Label(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
+
+QComboBox* ModeCombo(int id, std::span<const char* const> items, QWidget* parent) {
+  auto* combo = kiv::makeControl<QComboBox>(id, parent);
+  for (const char* item : items) kiv::addComboItem(combo, QString::fromUtf8(item));
+  kiv::setComboSelection(combo, -1);
+  return combo;
+}
+
+kiv::StatePicture* MakeLamp(int id, QWidget* parent) { return kiv::makeControl<kiv::StatePicture>(id, parent); }
+
+// Rows of numbers from `row` on: caption, edit, unit, buttons, a note on the line below. Returns
+// the next row.
+int NumberRows(QGridLayout* grid, int row, std::span<const SNumberRow> rows, QWidget* parent) {
+  for (const SNumberRow& r : rows) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(form::button(r.button, QString::fromUtf8(r.buttonText), parent));
+    if (r.button2) buttons->addWidget(form::button(r.button2, QString::fromUtf8(r.button2Text), parent));
+    buttons->addStretch(1);
+    form::labelledRow(grid, row, QString::fromUtf8(r.caption), {form::edit(r.edit, parent, kNumberW), Label(r.unit, parent)});
+    grid->addLayout(buttons, row++, 3);
+    if (*r.note) grid->addWidget(Label(r.note, parent), row++, 1, 1, 3);
+  }
+  return row;
+}
+
+}  // namespace
+
+CQMR3437DIO::CQMR3437DIO(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_DOPoller(this, kiv::WorkerMode::Armed,
+                 [](const SSideRead& s, kiv::WorkerCycle& cycle) {
+                   return SSides{{}, ReadOutputSide(s.handle, s.address, s.doMode, [&](const QString& t) { cycle.fail(t); })};
+                 }),
+      m_DIPoller(this, kiv::WorkerMode::Armed,
+                 [](const SSideRead& s, kiv::WorkerCycle& cycle) {
+                   return SSides{ReadInputSide(s.handle, s.address, s.diMode, s.diReads, false,
+                                               [&](const QString& t) { cycle.fail(t); }),
+                                 {}};
+                 }),
+      m_Reader(this, kiv::WorkerMode::Once, [](const SSideRead& s, kiv::WorkerCycle& cycle) {
+        return ReadSides(s, [&](const QString& t) { cycle.log(t); });
+      }) {
+  m_DOPoller.setInterval(k3437DOPollMs);
+  m_DOPoller.setPacing(kiv::Pacing::AfterEnd);
+  m_DOPoller.onResult([this](const SSides& r) {
+    if (r.out) OnRefresh(*r.out);
+  });
+  m_DIPoller.setInterval(k3437DIPollMs);
+  m_DIPoller.setPacing(kiv::Pacing::AfterEnd);
+  m_DIPoller.onResult([this](const SSides& r) {
+    if (r.in && m_DIPoller.isArmed()) OnShowData(*r.in);
+  });
+  m_Reader.onRow([this](const SSides& r) {
+    if (r.in) ShowInputSide(*r.in);
+    if (r.out) OnDIOStates(*r.out);
+  });
+}
+
+CQMR3437DIO::~CQMR3437DIO() = default;
+
+// ---- template ----
+
+// "DI" on the left, "DO" on the right, a vertical line between them.
+void CQMR3437DIO::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QString());
+  auto* sides = new QHBoxLayout(outer);
+  auto* input = new QGroupBox(QStringLiteral("DI"), outer);
+  auto* inputGrid = new QGridLayout(input);
+  BuildInputSide(inputGrid);
+  auto* line = new QFrame(outer);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  auto* output = new QGroupBox(QStringLiteral("DO"), outer);
+  auto* outputGrid = new QGridLayout(output);
+  BuildOutputSide(outputGrid);
+  sides->addWidget(input, 1);
+  sides->addWidget(line);
+  sides->addWidget(output, 1);
+  Connect();
+}
+
+void CQMR3437DIO::BuildInputSide(QGridLayout* grid) {
+  QWidget* p = grid->parentWidget();
+  form::labelledRow(grid, 0, QStringLiteral("输入方式"), {ModeCombo(io::kDIMode, kDIModeItems, p)});
+  grid->addWidget(form::button(io::kClear, QStringLiteral("清除锁存"), p), 0, 3);
+  form::labelledRow(grid, 1, QStringLiteral("DI状态"), {MakeLamp(io::kDIState, p)});
+  form::labelledRow(grid, 2, QStringLiteral("锁存状态"), {MakeLamp(io::kLatch, p)});
+  auto* settings = new QHBoxLayout;
+  settings->addWidget(kiv::makeControl<QCheckBox>(io::kReverse, QStringLiteral("反向信号"), p));
+  settings->addWidget(kiv::makeControl<QCheckBox>(io::kFilter, QStringLiteral("过滤使能"), p));
+  settings->addStretch(1);
+  grid->addWidget(Label("设置", p), 3, 0);
+  grid->addLayout(settings, 3, 1, 1, 3);
+  NumberRows(grid, 4, kInputNumbers, p);
+  form::labelledRow(grid, 7, QStringLiteral("溢出"), {MakeLamp(io::kOverflow, p)});
+  auto* reading = new QHBoxLayout;
+  reading->addWidget(form::button(io::kStartRead, QStringLiteral("开始读取"), p));
+  reading->addWidget(form::button(io::kStopRead, QStringLiteral("停止读取"), p));
+  reading->addStretch(1);
+  grid->addLayout(reading, 8, 0, 1, 4);
+  auto* legend = new QHBoxLayout;
+  legend->addWidget(Label("说明:", p));
+  legend->addWidget(MakeLamp(io::kLegendRed, p));
+  legend->addWidget(Label("--高或溢出", p));
+  legend->addWidget(MakeLamp(io::kLegendGreen, p));
+  legend->addWidget(Label("--低或不溢出", p));
+  legend->addStretch(1);
+  grid->addLayout(legend, 9, 0, 1, 4);
+  grid->setColumnStretch(3, 1);
+  grid->setRowStretch(10, 1);
+}
+
+void CQMR3437DIO::BuildOutputSide(QGridLayout* grid) {
+  QWidget* p = grid->parentWidget();
+  form::labelledRow(grid, 0, QStringLiteral("输出方式"), {ModeCombo(io::kDOMode, kDOModeItems, p)});
+  form::labelledRow(grid, 1, QStringLiteral("DO输出状态"), {MakeLamp(io::kDOState, p), MakeLamp(io::kToggleOutput, p)});
+  form::labelledRow(grid, 2, QStringLiteral("DO上电输出状态"), {MakeLamp(io::kPowerOn, p), MakeLamp(io::kTogglePowerOn, p)});
+  form::labelledRow(grid, 3, QStringLiteral("DO安全输出状态"), {MakeLamp(io::kSafe, p)});
+  const int next = NumberRows(grid, 4, kOutputNumbers, p);
+  grid->setColumnStretch(3, 1);
+  grid->setRowStretch(next, 1);
+}
+
+void CQMR3437DIO::Connect() {
+  connect(kiv::comboItem(this, io::kDIMode), &QComboBox::activated, this, [this] { OnCbnSelchangeDIMode(); });
+  connect(kiv::comboItem(this, io::kDOMode), &QComboBox::activated, this, [this] { OnCbnSelchangeDOMode(); });
+  const std::pair<int, void (CQMR3437DIO::*)()> clicks[] = {
+      {io::kReverse, &CQMR3437DIO::OnBnClickedReverse},
+      {io::kFilter, &CQMR3437DIO::OnBnClickedFilter},
+      {io::kSetDILowWidth, &CQMR3437DIO::OnBnClickedSetDILowWidth},
+      {io::kSetDIHighWidth, &CQMR3437DIO::OnBnClickedSetDIHighWidth},
+      {io::kStartRead, &CQMR3437DIO::OnBnClickedStartRead},
+      {io::kStopRead, &CQMR3437DIO::OnBnClickedStopRead},
+      {io::kClear, &CQMR3437DIO::OnBnClickedClear},
+      {io::kSetCount, &CQMR3437DIO::OnBnClickedSetCount},
+      {io::kOverflow, &CQMR3437DIO::OnBnClickedClearOverflow},
+      {io::kSetDelay, &CQMR3437DIO::OnBnClickedSetDelay},
+      {io::kSetDOHighWidth, &CQMR3437DIO::OnBnClickedSetDOHighWidth},
+      {io::kSetDOLowWidth, &CQMR3437DIO::OnBnClickedSetDOLowWidth},
+      {io::kStartPulses, &CQMR3437DIO::OnBnClickedStartPulses},
+      {io::kStopPulses, &CQMR3437DIO::OnBnClickedStopPulses},
+      {io::kAddPulses, &CQMR3437DIO::OnBnClickedAddPulses},
+      {io::kToggleOutput, &CQMR3437DIO::OnBnClickedToggleOutput},
+      {io::kTogglePowerOn, &CQMR3437DIO::OnBnClickedTogglePowerOn},
+  };
+  for (const auto& [id, handler] : clicks) kiv::onClicked(this, id, [this, h = handler] { (this->*h)(); });
+  for (int id : kRefreshedEdits)
+    connect(kiv::itemAs<QLineEdit>(this, id), &QLineEdit::textEdited, this, [this, id] { m_Edited.insert(id); });
+}
+
+// ---- initialisation ----
+
+bool CQMR3437DIO::OnInitDialog() {
+  // The tab keeps its own tooltip; the page base's watchdog tips do not belong here.
+  FindPort();
+  kiv::StatePictures& pictures = Pictures();
+  for (int id : {io::kDIState, io::kLatch, io::kOverflow, io::kLegendRed, io::kLegendGreen, io::kDOState,
+                 io::kPowerOn, io::kSafe})
+    Lamp(id)->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
+  for (int id : {io::kToggleOutput, io::kTogglePowerOn}) {
+    Lamp(id)->setPictures(pictures.m_hbmSwitchOn, pictures.m_hbmSwitchOff, pictures.m_hbmSwitchOff);
+    Lamp(id)->setDoubleClick(kiv::StatePicture::DoubleClick::SecondClick);  // a bitmap push button
+  }
+  Lamp(io::kLegendRed)->setState(kiv::PictureState::On);
+  Lamp(io::kLegendGreen)->setState(kiv::PictureState::Off);
+  m_ToolTip.Create(this);
+  m_ToolTip.Activate(true);
+  for (int id : {io::kDILowWidth, io::kDIHighWidth}) m_ToolTip.AddTool(kiv::item(this, id), QString::fromUtf8(kWidthTip));
+  kiv::showItem(this, io::kClear, false);
+  return true;
+}
+
+kiv::FirstReadsStep CQMR3437DIO::FirstReadsStep() {
+  const int32_t h = Handle();
+  const int32_t a = m_nAddress;
+  return [this, h, a](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+    const Fail log = [&](const QString& t) { cycle.log(t); };
+    const int diMode = ReadDIMode(h, a, log);
+    const SDIModeRow* diRow = DIModeRow(diMode);
+    const SInputSide in = ReadInputSide(h, a, diMode, diRow ? diRow->reads : 0, true, log);
+    const int doMode = ReadDOMode(h, a, log);
+    const SOutputSide out = ReadOutputSide(h, a, doMode, log);
+    return [this, diMode, in, doMode, out] {
+      m_nDIMode = diMode;
+      m_nDIModeIndex = diMode - 1;
+      kiv::setComboSelection(kiv::comboItem(this, io::kDIMode), DIModeRow(diMode) ? diMode - 1 : -1);
+      TakeInputSide(in);
+      ApplyDIMode(true);
+      ShowInputSide(in);
+      m_nDOMode = doMode;
+      m_nDOModeIndex = doMode - 1;
+      kiv::setComboSelection(kiv::comboItem(this, io::kDOMode), DOModeRow(doMode) ? doMode - 1 : -1);
+      ApplyDOMode();
+      OnDIOStates(out);
+      ArmDOPoller();
+    };
+  };
+}
+
+// ---- display ----
+
+kiv::StatePicture* CQMR3437DIO::Lamp(int id) { return kiv::itemAs<kiv::StatePicture>(this, id); }
+
+void CQMR3437DIO::ShowState(kiv::StatePicture* lamp, int state) {
+  if (state == 0 || state == 1) lamp->setOn(state == 1);
+}
+
+bool CQMR3437DIO::IsBeingEdited(int id) {
+  QWidget* edit = kiv::item(this, id);
+  return m_Edited.count(id) != 0 || (edit && edit->hasFocus());
+}
+
+void CQMR3437DIO::ShowNumber(int id, long long value) {
+  if (!IsBeingEdited(id)) kiv::setItemText(this, id, QString::number(value));
+}
+
+// The controls of the input mode: a mode the module does not have changes nothing.
+void CQMR3437DIO::ApplyDIMode(bool initial) {
+  const SDIModeRow* row = DIModeRow(m_nDIMode);
+  if (!row) return;
+  if (!row->latchLamp) Lamp(io::kLatch)->setState(kiv::PictureState::Unknown);
+  Lamp(io::kOverflow)->setState(kiv::PictureState::Unknown);
+  kiv::enableItem(this, io::kReverse, true);
+  kiv::enableItem(this, io::kFilter, row->filterBox);
+  bool edits = row->widths == SDIModeRow::On || (row->widths == SDIModeRow::ByFilter && (!initial || m_byFilter == 1));
+  for (int id : {io::kDILowWidth, io::kDIHighWidth}) kiv::enableItem(this, id, edits);
+  if (initial) {  // after a change the buttons keep their state
+    const bool buttons = row->widths == SDIModeRow::On || (row->widths == SDIModeRow::ByFilter && m_byFilter == 1);
+    for (int id : {io::kSetDILowWidth, io::kSetDIHighWidth}) kiv::enableItem(this, id, buttons);
+  }
+  kiv::enableItem(this, io::kCount, row->countEdit);
+  kiv::showItem(this, io::kClear, row->clearText != nullptr);
+  if (row->clearText) kiv::setItemText(this, io::kClear, QString::fromUtf8(row->clearText));
+}
+
+void CQMR3437DIO::TakeInputSide(const InputSide& in) {
+  if (in.state) m_byDIState = *in.state;
+  if (in.reverse) m_byReverse = *in.reverse;
+  if (in.filter) m_byFilter = *in.filter;
+  if (in.lowWidth) m_nDILowWidth = *in.lowWidth;
+  if (in.highWidth) m_nDIHighWidth = *in.highWidth;
+  if (in.latch) m_byLatch = *in.latch;
+  if (in.overflow) m_byOverflow = *in.overflow;
+  if (in.value) m_nDIValue = *in.value;
+}
+
+void CQMR3437DIO::ShowInputSide(const InputSide& in) {
+  if (in.mode != m_nDIMode) return;  // read for a mode since left
+  TakeInputSide(in);
+  ShowState(Lamp(io::kDIState), m_byDIState);
+  auto showFlag = [this](int id, uint8_t flag) {
+    if (flag <= 1) kiv::setCheck(this, id, flag ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  };
+  showFlag(io::kReverse, m_byReverse);
+  const SDIModeRow* row = DIModeRow(m_nDIMode);
+  if (!row) return;
+  if (row->reads & kReadFilter) showFlag(io::kFilter, m_byFilter);
+  if (row->reads & kReadWidths) {
+    kiv::setItemText(this, io::kDILowWidth, QString::number(m_nDILowWidth));
+    kiv::setItemText(this, io::kDIHighWidth, QString::number(m_nDIHighWidth));
+  }
+  if (row->latchLamp) ShowState(Lamp(io::kLatch), m_byLatch);
+  if (row->reads & kReadCounter) ShowNumber(io::kCount, m_nDIValue);
+  if (row->reads & kReadFrequency) kiv::setItemText(this, io::kCount, QString::asprintf("%.1f", m_nDIValue / 10.0));
+}
+
+// The input poller: the state, the overflow lamp in every mode, then by the mode.
+void CQMR3437DIO::OnShowData(const InputSide& in) {
+  ++m_nInputShows;
+  if (in.mode != m_nDIMode) return;
+  TakeInputSide(in);
+  ShowState(Lamp(io::kDIState), m_byDIState);
+  Lamp(io::kOverflow)->setOn(m_byOverflow == 1);
+  switch (m_nDIModeIndex) {
+    case 0: case 1: case 2: Lamp(io::kLatch)->setOn(m_byLatch == 1); break;
+    case 3: ShowNumber(io::kCount, m_nDIValue); break;
+    case 4:
+      if (!IsBeingEdited(io::kCount)) kiv::setItemText(this, io::kCount, QString::asprintf("%.1f", m_nDIValue / 10.0));
+      break;
+    default: break;
+  }
+}
+
+void CQMR3437DIO::ApplyDOMode() {
+  const SDOModeRow* row = DOModeRow(m_nDOMode);
+  if (!row) return;
+  for (int id : {io::kDelay, io::kSetDelay}) kiv::enableItem(this, id, row->delay);
+  for (int id : {io::kDOHighWidth, io::kSetDOHighWidth, io::kDOLowWidth, io::kSetDOLowWidth, io::kPulseCount,
+                 io::kPulseAdd, io::kStartPulses, io::kStopPulses, io::kAddPulses})
+    kiv::enableItem(this, id, row->pulses);
+}
+
+void CQMR3437DIO::TakeOutputSide(const OutputSide& out) {
+  if (out.state) m_nDOState = *out.state;
+  if (out.powerOn) m_nPowerOn = *out.powerOn;
+  if (out.safe) m_nSafe = *out.safe;
+  if (out.mode == m_nDOMode) {
+    if (out.delay) m_nDelay = *out.delay;
+    if (out.highWidth) m_nDOHighWidth = *out.highWidth;
+    if (out.lowWidth) m_nDOLowWidth = *out.lowWidth;
+    if (out.pulseCount) m_nPulseCount = *out.pulseCount;
+    if (out.pulseAdd) m_nPulseAdd = *out.pulseAdd;
+  }
+  ShowState(Lamp(io::kDOState), m_nDOState);
+  ShowState(Lamp(io::kPowerOn), m_nPowerOn);
+  ShowState(Lamp(io::kSafe), m_nSafe);
+}
+
+void CQMR3437DIO::ShowPulseValues() {
+  ShowNumber(io::kDOHighWidth, m_nDOHighWidth);
+  ShowNumber(io::kDOLowWidth, m_nDOLowWidth);
+  ShowNumber(io::kPulseCount, m_nPulseCount);
+  ShowNumber(io::kPulseAdd, m_nPulseAdd);
+}
+
+// The output poller: no faces; in pulse mode with nothing pending the counts show "0" once and are
+// then the user's until pulses are pending again.
+void CQMR3437DIO::OnRefresh(const OutputSide& out) {
+  ++m_nRefreshes;
+  TakeOutputSide(out);
+  if (out.mode != m_nDOMode) return;
+  switch (m_nDOModeIndex) {
+    case 1: case 2: ShowNumber(io::kDelay, m_nDelay); break;
+    case 3:
+      if (m_nPulseCount == 0 && m_nPulseAdd == 0) {
+        if (!m_bZerosShown) {
+          m_bZerosShown = true;
+          ShowNumber(io::kPulseCount, 0);
+          ShowNumber(io::kPulseAdd, 0);
+        }
+      } else {
+        ShowPulseValues();
+        m_bZerosShown = false;
+      }
+      break;
+    default: break;
+  }
+}
+
+// Initialisation and the reader: the states with the faces, then the mode's values.
+void CQMR3437DIO::OnDIOStates(const OutputSide& out) {
+  TakeOutputSide(out);
+  ShowState(Lamp(io::kToggleOutput), m_nDOState);
+  ShowState(Lamp(io::kTogglePowerOn), m_nPowerOn);
+  if (out.mode != m_nDOMode) return;
+  switch (m_nDOModeIndex) {
+    case 1: case 2: ShowNumber(io::kDelay, m_nDelay); break;
+    case 3: ShowPulseValues(); break;
+    default: break;
+  }
+}
+
+// ---- workers ----
+
+void CQMR3437DIO::ArmDOPoller() {
+  m_DOPoller.arm({.handle = Handle(), .address = m_nAddress, .doMode = m_nDOMode});
+}
+
+void CQMR3437DIO::ArmDIPoller() {
+  const SDIModeRow* row = DIModeRow(m_nDIMode);
+  m_DIPoller.arm({.handle = Handle(), .address = m_nAddress, .diMode = m_nDIMode, .diReads = row ? row->polls : 0u});
+}
+
+void CQMR3437DIO::StartReader(int diMode, int doMode) {
+  const SDIModeRow* row = DIModeRow(diMode);
+  m_Reader.start({.handle = Handle(), .address = m_nAddress, .diMode = diMode, .diReads = row ? row->reads : 0u,
+                  .reverse = true, .doMode = doMode});
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The "DIO" tab of the four-input, one-DI, one-DO page: the input's mode, inversion, filter widths,
+// latch, counter and frequency, and the output's mode, delays, pulse train and its output,
+// power-on and safe states. The modes' controls and reads are the tables of Models.h. Workers: the
+// output poller (every 200 ms for the tab's life), the input poller (every 20 ms between
+// "开始读取" and "停止读取") and the one-shot reader after a mode change, each given the mode as
+// a snapshot. A user's write stays on the UI thread; every failed call goes to the operation log.
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
+#include "pages/base/PageWorker.h"
+#include "pages/base/StoredValue.h"
+#include "pages/output_counter/DIO3437Reads.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+
+namespace kiv {
+class StatePicture;
+}
+
+class CQMR3437DIO : public CBaseDlgClass {
+  Q_OBJECT
+
+ public:
+  using InputSide = kiv::output_counter::dio3437::SInputSide;
+  using OutputSide = kiv::output_counter::dio3437::SOutputSide;
+  using SideWorker = kiv::PageWorker<kiv::output_counter::dio3437::SSideRead, kiv::output_counter::dio3437::SSides>;
+
+  CQMR3437DIO(const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CQMR3437DIO() override;
+
+  // The first reads of both sides as a step for the host's pass; shown, they start the output poller.
+  kiv::FirstReadsStep FirstReadsStep();
+
+  // The handlers, by control.
+  void OnCbnSelchangeDIMode();
+  void OnBnClickedReverse();
+  void OnBnClickedFilter();
+  void OnBnClickedSetDILowWidth();
+  void OnBnClickedSetDIHighWidth();
+  void OnBnClickedStartRead();
+  void OnBnClickedStopRead();
+  void OnBnClickedClear();
+  void OnBnClickedSetCount();
+  void OnBnClickedClearOverflow();
+  void OnCbnSelchangeDOMode();
+  void OnBnClickedSetDelay();
+  void OnBnClickedSetDOHighWidth();
+  void OnBnClickedSetDOLowWidth();
+  void OnBnClickedStartPulses();
+  void OnBnClickedStopPulses();
+  void OnBnClickedAddPulses();
+  void OnBnClickedToggleOutput();
+  void OnBnClickedTogglePowerOn();
+
+  const SideWorker& DOPoller() const { return m_DOPoller; }
+  const SideWorker& DIPoller() const { return m_DIPoller; }
+  const SideWorker& Reader() const { return m_Reader; }
+  int DIMode() const { return m_nDIMode; }
+  int DOMode() const { return m_nDOMode; }
+  // Output poller refreshes and input displays shown so far (tests wait for the next one).
+  int Refreshes() const { return m_nRefreshes; }
+  int InputShows() const { return m_nInputShows; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+ private:
+  void BuildInputSide(class QGridLayout* grid);
+  void BuildOutputSide(class QGridLayout* grid);
+  void Connect();
+  kiv::StatePicture* Lamp(int id);
+  static void ShowState(kiv::StatePicture* lamp, int state);  // 1 red, 0 green, other: as it was
+
+  // Input side: controls of the mode (initial: as at initialisation, else as after a change).
+  void ApplyDIMode(bool initial);
+  void TakeInputSide(const InputSide& in);
+  void ShowInputSide(const InputSide& in);  // after initialisation or a mode change
+  void OnShowData(const InputSide& in);     // the input poller
+  // Output side.
+  void ApplyDOMode();
+  void TakeOutputSide(const OutputSide& out);
+  void OnRefresh(const OutputSide& out);    // the output poller: no faces
+  void OnDIOStates(const OutputSide& out);  // the reader and initialisation: with the faces
+  void ShowPulseValues();
+  void ArmDOPoller();
+  void ArmDIPoller();
+  void StartReader(int diMode, int doMode);
+
+  // An edit the program fills unless the user is at it (focus or typing not yet applied).
+  void ShowNumber(int id, long long value);
+  bool IsBeingEdited(int id);
+  // The typed value of a stored number (refused: the range box, nothing).
+  std::optional<int64_t> Typed(int id, kiv::StoredRange range = kiv::kRegisterPair);
+  void Applied(int id) { m_Edited.erase(id); }
+  void LogIf(bool failed, const char* text) const;
+
+  // Input side, as read from or written to the module.
+  int m_nDIMode = 0;  // 1..5; 0 until read
+  int m_nDIModeIndex = -1;
+  uint8_t m_byReverse = 0, m_byFilter = 0, m_byDIState = 0, m_byLatch = 0, m_byOverflow = 0;
+  int32_t m_nDILowWidth = 0, m_nDIHighWidth = 0;
+  uint32_t m_nDIValue = 0;  // counter value; ten times the frequency
+  // Output side; the states are -1 until read.
+  int m_nDOMode = 0;  // 1..4; 0 until read
+  int m_nDOModeIndex = -1;
+  int m_nDOState = -1, m_nPowerOn = -1, m_nSafe = -1;
+  int32_t m_nDelay = 0, m_nDOHighWidth = 0, m_nDOLowWidth = 0, m_nPulseCount = 0, m_nPulseAdd = 0;
+  bool m_bZerosShown = false;
+  std::set<int> m_Edited;  // edits with typing not yet applied
+  int m_nRefreshes = 0;
+  int m_nInputShows = 0;
+
+  SideWorker m_DOPoller;
+  SideWorker m_DIPoller;
+  SideWorker m_Reader;
+};

@@ -1,0 +1,205 @@
+// The DIO tab's handlers: each write on the UI thread, its failure to the operation log; reads
+// that follow a write go to the tab's reader.
+#include "pages/output_counter/CQMR3437DIO.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/output_counter/Models.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/StatePicture.h"
+
+#include <QComboBox>
+
+using namespace kiv::output_counter;
+namespace io = kiv::output_counter::ids3437;
+
+namespace {
+// The counter takes any 32-bit pattern; a leading minus sign wraps around 2^32 ("-1" is 4294967295).
+constexpr kiv::StoredRange kCounterRange{-4294967295LL, 4294967295LL};
+}  // namespace
+
+void CQMR3437DIO::LogIf(bool failed, const char* text) const {
+  if (failed) Log(QString::fromUtf8(text));
+}
+
+std::optional<int64_t> CQMR3437DIO::Typed(int id, kiv::StoredRange range) {
+  return kiv::CheckStoredItem(this, id, range);
+}
+
+// ---- input side ----
+
+// A mode the module refuses puts the combo back on the module's mode.
+void CQMR3437DIO::OnCbnSelchangeDIMode() {
+  QComboBox* combo = kiv::comboItem(this, io::kDIMode);
+  const int index = kiv::comboSelection(combo);
+  if (index < 0) return;
+  if (!QMR8642K_DI_SetMode(Handle(), m_nAddress, index + 1, 0)) {
+    Log(QStringLiteral("设置DI输入模式失败!"));
+    kiv::setComboSelection(combo, DIModeRow(m_nDIMode) ? m_nDIMode - 1 : -1);
+    return;
+  }
+  m_nDIMode = index + 1;
+  m_nDIModeIndex = index;
+  m_Edited.erase(io::kCount);
+  ApplyDIMode(false);
+  if (m_DIPoller.isArmed()) ArmDIPoller();  // the poller reads by the new mode
+  StartReader(m_nDIMode, 0);
+}
+
+void CQMR3437DIO::OnBnClickedReverse() {
+  m_byReverse = kiv::isChecked(this, io::kReverse) == kiv::BST_CHECKED ? 1 : 0;
+  LogIf(!QMR8642K_DI_SetReverseValue(Handle(), m_nAddress, &m_byReverse), "设置DI反向信号失败!");
+}
+
+void CQMR3437DIO::OnBnClickedFilter() {
+  const bool on = kiv::isChecked(this, io::kFilter) == kiv::BST_CHECKED;
+  for (int id : {io::kDILowWidth, io::kDIHighWidth, io::kSetDILowWidth, io::kSetDIHighWidth})
+    kiv::enableItem(this, id, on);
+  m_byFilter = on ? 1 : 0;
+  LogIf(!QMR8642K_DI_SetFilterEnable(Handle(), m_nAddress, &m_byFilter), "设置DI过滤使能状态失败!");
+}
+
+void CQMR3437DIO::OnBnClickedSetDILowWidth() {
+  const std::optional<int64_t> v = Typed(io::kDILowWidth);
+  if (!v) return;
+  m_nDILowWidth = int32_t(uint32_t(*v));
+  LogIf(!QMR8642K_DI_SetLowLevelTime(Handle(), m_nAddress, &m_nDILowWidth, 0, 0), "设置DI低电平最小宽度失败!");
+}
+
+void CQMR3437DIO::OnBnClickedSetDIHighWidth() {
+  const std::optional<int64_t> v = Typed(io::kDIHighWidth);
+  if (!v) return;
+  m_nDIHighWidth = int32_t(uint32_t(*v));
+  LogIf(!QMR8642K_DI_SetHighLevelTime(Handle(), m_nAddress, &m_nDIHighWidth, 0, 0), "设置DI高电平最小宽度失败!");
+}
+
+void CQMR3437DIO::OnBnClickedStartRead() {
+  kiv::enableItem(this, io::kStartRead, false);
+  ArmDIPoller();
+}
+
+void CQMR3437DIO::OnBnClickedStopRead() {
+  kiv::enableItem(this, io::kStartRead, true);
+  m_DIPoller.disarm();
+}
+
+// Nothing is read back: the input poller shows the result.
+void CQMR3437DIO::OnBnClickedClear() {
+  if (m_nDIMode == 2 || m_nDIMode == 3) {
+    LogIf(!QMR8642K_DI_SetLatchStatus(Handle(), m_nAddress, 0), "清除锁存失败!");
+  } else if (m_nDIMode == 4) {
+    m_nDIValue = 0;
+    const int32_t zero = 0;
+    LogIf(!QMR8642K_DI_SetValue(Handle(), m_nAddress, &zero, 0, 0), "清除计数值失败!");
+  }
+}
+
+void CQMR3437DIO::OnBnClickedSetCount() {
+  const std::optional<int64_t> v = Typed(io::kCount, kCounterRange);
+  if (!v) return;
+  Applied(io::kCount);
+  m_nDIValue = uint32_t(*v);
+  const int32_t value = int32_t(m_nDIValue);
+  LogIf(!QMR8642K_DI_SetValue(Handle(), m_nAddress, &value, 0, 0), "清除计数值失败!");
+}
+
+void CQMR3437DIO::OnBnClickedClearOverflow() {
+  if (kiv::messageBox(this, QStringLiteral("确定要清除溢出状态吗？"), QString(), kiv::MB_OKCANCEL) != kiv::IDOK) return;
+  if (!QMR8642K_DI_SetOverflowStatus(Handle(), m_nAddress, 0))
+    kiv::messageBox(this, QStringLiteral("DI计数溢出标志清除失败"), QString(), kiv::MB_OK);
+}
+
+// ---- output side ----
+
+void CQMR3437DIO::OnCbnSelchangeDOMode() {
+  QComboBox* combo = kiv::comboItem(this, io::kDOMode);
+  const int index = kiv::comboSelection(combo);
+  if (index < 0) return;
+  if (!QMR8642K_DO_SetMode(Handle(), m_nAddress, index + 1, 0)) {
+    Log(QStringLiteral("设置DO输出模式失败!"));
+    kiv::setComboSelection(combo, DOModeRow(m_nDOMode) ? m_nDOMode - 1 : -1);
+    return;
+  }
+  m_nDOMode = index + 1;
+  m_nDOModeIndex = index;
+  for (int id : {io::kDelay, io::kDOHighWidth, io::kDOLowWidth, io::kPulseCount, io::kPulseAdd}) Applied(id);
+  m_bZerosShown = false;
+  ApplyDOMode();
+  ArmDOPoller();  // the poller reads by the new mode
+  StartReader(0, m_nDOMode);
+}
+
+void CQMR3437DIO::OnBnClickedSetDelay() {
+  if (m_nDOModeIndex != 1 && m_nDOModeIndex != 2) return;
+  const std::optional<int64_t> v = Typed(io::kDelay);
+  if (!v) return;
+  Applied(io::kDelay);
+  m_nDelay = int32_t(uint32_t(*v));
+  if (m_nDOModeIndex == 1)
+    LogIf(!QMR8642K_DO_SetLToHDelayTime(Handle(), m_nAddress, &m_nDelay, 0, 0), "设置DO低到高延时时间失败!");
+  else
+    LogIf(!QMR8642K_DO_SetHToLDelayTime(Handle(), m_nAddress, &m_nDelay, 0, 0), "设置DO高到低延时时间失败!");
+}
+
+void CQMR3437DIO::OnBnClickedSetDOHighWidth() {
+  const std::optional<int64_t> v = Typed(io::kDOHighWidth);
+  if (!v) return;
+  Applied(io::kDOHighWidth);
+  m_nDOHighWidth = int32_t(uint32_t(*v));
+  LogIf(!QMR8642K_DO_SetHighLevelTime(Handle(), m_nAddress, &m_nDOHighWidth, 0, 0), "设置DO高电平宽度失败!");
+}
+
+void CQMR3437DIO::OnBnClickedSetDOLowWidth() {
+  const std::optional<int64_t> v = Typed(io::kDOLowWidth);
+  if (!v) return;
+  Applied(io::kDOLowWidth);
+  m_nDOLowWidth = int32_t(uint32_t(*v));
+  LogIf(!QMR8642K_DO_SetLowLevelTime(Handle(), m_nAddress, &m_nDOLowWidth, 0, 0), "设置DO低电平宽度失败!");
+}
+
+// 0 runs the train continuously, more than 0 gives that many pulses.
+void CQMR3437DIO::OnBnClickedStartPulses() {
+  const std::optional<int64_t> v = Typed(io::kPulseCount);
+  if (!v) return;
+  kiv::enableItem(this, io::kStartPulses, false);
+  Applied(io::kPulseCount);
+  m_nPulseCount = int32_t(uint32_t(*v));
+  if (!QMR8642K_DO_SetPulseCount(Handle(), m_nAddress, &m_nPulseCount, 0, 0))
+    Log(*v > 0 ? QStringLiteral("设置DO脉冲输出个数失败!") : QStringLiteral("设置DO脉冲连续输出失败!"));
+  kiv::enableItem(this, io::kStartPulses, true);
+  kiv::enableItem(this, io::kStopPulses, true);
+}
+
+// A finite train of one pulse ends the train; 0 would restart continuous output.
+void CQMR3437DIO::OnBnClickedStopPulses() {
+  kiv::enableItem(this, io::kStartPulses, true);
+  m_nPulseCount = 1;
+  LogIf(!QMR8642K_DO_SetPulseCount(Handle(), m_nAddress, &m_nPulseCount, 0, 0), "停止DO脉冲输出失败!");
+}
+
+void CQMR3437DIO::OnBnClickedAddPulses() {
+  const std::optional<int64_t> v = Typed(io::kPulseAdd);
+  if (!v) return;
+  Applied(io::kPulseAdd);
+  m_nPulseAdd = int32_t(uint32_t(*v));
+  LogIf(!QMR8642K_DO_SetPulseAddCount(Handle(), m_nAddress, &m_nPulseAdd, 0, 0), "设置DO脉冲输出增加个数失败!");
+}
+
+// The stored state decides: on switches off, off switches on, unknown does nothing. The lamp
+// follows at the next refresh; failures are not reported.
+void CQMR3437DIO::OnBnClickedToggleOutput() {
+  if (m_nDOState != 0 && m_nDOState != 1) return;
+  const uint8_t state = m_nDOState == 0 ? 1 : 0;
+  const int32_t result = QMR8642K_SetDeviceDO(Handle(), m_nAddress, &state, 0, 0);
+  if (state == 1 && result == 1) Lamp(io::kToggleOutput)->setOn(true);
+  if (state == 0 && result != 0) Lamp(io::kToggleOutput)->setOn(false);
+}
+
+void CQMR3437DIO::OnBnClickedTogglePowerOn() {
+  if (m_nPowerOn != 0 && m_nPowerOn != 1) return;
+  const int state = m_nPowerOn == 0 ? 1 : 0;
+  if (QMR8642K_DO_SetPowerOnStatus(Handle(), m_nAddress, state) != 1) return;
+  m_nPowerOn = state;
+  Lamp(io::kPowerOn)->setOn(state == 1);
+  Lamp(io::kTogglePowerOn)->setOn(state == 1);
+}
