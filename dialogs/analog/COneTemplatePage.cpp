@@ -28,7 +28,7 @@ namespace {
 // The named calls; the template places the row's controls itself.
 kiv::SafeTimeRow SafeTimeRowOf(const SOneTemplateModel& m) {
   return {.editId = m.ids.safeTime, .buttonId = m.ids.setSafeTime,
-          .success = m.logSafeTimeSetSuccess ? "设置安全通信时间成功!" : ""};
+          .refusal = m.safeTimeRefusal, .success = m.logSafeTimeSetSuccess ? "设置安全通信时间成功!" : ""};
 }
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
@@ -76,7 +76,7 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
 
 COneTemplatePage::COneTemplatePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nDeviceType(model.code), m_nWaveRawMax(model.waveRawMax),
-      m_nFullScale(model.fullScale) {
+      m_nFullScale(model.fullScale), m_Read(model.read) {
   for (const SRangeItem& item : model.ranges) m_Ranges.push_back({Utf8(item.name), item.code});
 }
 
@@ -183,18 +183,59 @@ bool COneTemplatePage::OnInitDialog() {
   m_pReader->onResult([this](const Reading& r) {
     if (r.ok) OnPageShowData(r);
   });
-  const SOneTemplateIds& id = m_Model.ids;
   if (!FindPort()) {
     if (m_Model.noPortBox) kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
     return false;
+  }
+  if (m_Model.startPassOnWorker) {
+    StartPass();
+    return true;
   }
   if (m_Model.safeTime) {
     const bool safeTimeRead = kiv::ReadSafeTime(Handle(), m_nAddress, SafeTimeRowOf(m_Model), &m_nSafeTime);
     if (!safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
     else kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
   }
-
   ReadIdentity();
+  BuildPanels();
+  return true;
+}
+
+// The safe time and the identity on the worker; the panels when they are in, then the AI panel's
+// own first reads. The page is in its reading state until those are shown.
+void COneTemplatePage::StartPass() {
+  kiv::BeginReading(this);
+  m_pStartPass = std::make_unique<kiv::PageWorker<SStartSnapshot, SStartRead>>(
+      this, kiv::WorkerMode::Once, [row = SafeTimeRowOf(m_Model)](const SStartSnapshot& s, kiv::WorkerCycle& cycle) {
+        SStartRead r;
+        if (s.safeTime) r.safeTimeRead = kiv::ReadSafeTime(s.handle, s.address, row, &r.safeTime);
+        if (s.suffix && !cycle.stopping()) {
+          _QMR8642K_DEVICE_INFO info{};
+          if (QMR8642K_GetDeviceInfo(s.handle, s.address, &info)) r.modelSuffix = info.nModelSuffix;
+        }
+        return r;
+      });
+  m_pStartPass->onRow([this](const SStartRead& r) {
+    if (!m_pStartPass->isStopping()) ShowStartPass(r);
+  });
+  m_pStartPass->start({.handle = Handle(), .address = m_nAddress, .safeTime = m_Model.safeTime, .suffix = ReadsSuffix()});
+}
+
+void COneTemplatePage::ShowStartPass(const SStartRead& r) {
+  if (m_Model.safeTime) {
+    m_nSafeTime = r.safeTime;
+    if (!r.safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
+    else kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
+  }
+  if (ReadsSuffix()) TakeSuffix(r.modelSuffix);
+  BuildPanels();
+  m_pPanelReads = std::make_unique<kiv::FirstReads>(this);
+  m_pPanelReads->start(PanelFirstReads());
+}
+
+// Waveform, AI panel and recorder in their frames; the interval and the buttons.
+void COneTemplatePage::BuildPanels() {
+  const SOneTemplateIds& id = m_Model.ids;
   m_pWaveForm = new CDialogWaveForm(m_Model.channels, 0, 0, m_nWaveRawMax, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
@@ -215,14 +256,13 @@ bool COneTemplatePage::OnInitDialog() {
   kiv::setItemText(this, id.interval, QString::number(kDefaultReadIntervalMs));
   kiv::enableItem(this, id.start, true);
   kiv::enableItem(this, id.stop, false);
-  return true;
 }
 
 CAIPanel* COneTemplatePage::MakeAIPanel() {
   auto* panel = new CDialogAI(m_Ranges, m_nAddress, m_nDeviceType, m_pPort, m_Model.channels, m_strModel,
                               m_pWaveForm, this);
   panel->SetContext(Context());
-  if (m_Model.panelReadsLater) panel->ReadsLater();
+  if (m_Model.panelReadsLater || m_Model.startPassOnWorker) panel->ReadsLater();
   panel->Create(CDialogAI::IDD, this);
   return panel;
 }
@@ -257,6 +297,13 @@ bool COneTemplatePage::InColumns(int n) const {
   return m_Model.columnsByChannelShown ? m_bChannelShown[size_t(n)] != 0 : m_pDialogAI->IsChannelChecked(n);
 }
 
+QString COneTemplatePage::RangeUnit(int32_t code) const {
+  float mn = 0, mx = 0;
+  QString unit;
+  GetRangeLimits(uint32_t(code), mn, mx, unit);
+  return unit;
+}
+
 QString COneTemplatePage::RangeText(int32_t code) const {
   for (const SRangeEntry& r : m_Ranges)
     if (r.nCode == code) return r.strName;
@@ -273,8 +320,7 @@ QString COneTemplatePage::CsvHeader() const {
     if (m_pDialogAI->m_bCustom[size_t(n)]) {
       unit = m_pDialogAI->m_strUnit[size_t(n)];
     } else {
-      float mn = 0, mx = 0;
-      GetRangeLimits(uint32_t(m_pDialogAI->m_pRangeCode[size_t(n)]), mn, mx, unit);
+      unit = RangeUnit(m_pDialogAI->m_pRangeCode[size_t(n)]);
     }
     QString field = QStringLiteral("AI%1(%2)").arg(n).arg(unit);
     if (m_Model.headerRangeText) field += QStringLiteral("(%1)").arg(RangeText(m_pDialogAI->m_pRangeCode[size_t(n)]));
@@ -292,7 +338,7 @@ void COneTemplatePage::OnBnClickedStart() {
   m_pSaveData->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   m_pReader->setInterval(m_nReadInterval);
   // A worker still ending after a Stop is joined first: two never run.
-  m_pReader->start({.handle = Handle(), .address = m_nAddress, .channels = m_Model.channels, .read = m_Model.read,
+  m_pReader->start({.handle = Handle(), .address = m_nAddress, .channels = m_Model.channels, .read = m_Read,
                     .fullScale = m_nFullScale, .failure = Utf8(m_Model.readFailure),
                     .cappedRange = m_Model.cappedRange, .cappedCode = m_Model.cappedCode, .feed = m_pDialogAI->Feed()});
 }
@@ -311,7 +357,7 @@ void COneTemplatePage::OnReading(const Reading& r) {
   ++m_nReadings;
   m_nCodes = r.codes;
   m_fValues = r.values;
-  if (m_Model.read == ReadCall::AveragingInt) {
+  if (m_Read == ReadCall::AveragingInt) {
     m_pWaveForm->AddSamplesI32(r.values.data(), r.codes.data());
   } else {
     std::array<uint16_t, kMaxOneTemplateChannels> words{};

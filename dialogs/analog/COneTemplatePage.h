@@ -33,6 +33,13 @@ struct SReadSnapshot {
   int32_t cappedCode = 0;
   std::shared_ptr<kiv::analog::AISettingsFeed> feed;
 };
+// The start-up reads on the worker (rows with startPassOnWorker).
+struct SStartRead {
+  bool safeTimeRead = false;
+  int32_t safeTime = 0;
+  int32_t modelSuffix = 0;  // 0 when the identity was not read or the read failed
+};
+
 // One reading, carried by value to the UI thread.
 struct SReading {
   bool ok = false;
@@ -91,6 +98,10 @@ class COneTemplatePage : public CBaseDlgClass {
   virtual void ChooseVariant() {}
   // With the port found, before any panel is made (a variant that sets the waveform's scale).
   virtual void ReadIdentity() {}
+  // Rows with startPassOnWorker: whether the start-up pass reads the identity, and its model
+  // suffix on the UI thread before any panel is made.
+  virtual bool ReadsSuffix() const { return false; }
+  virtual void TakeSuffix(int32_t /*modelSuffix*/) {}
   // The channel panel (CDialogAI by default).
   virtual CAIPanel* MakeAIPanel();
   // The worker's read step (ReadCodes by default).
@@ -107,9 +118,14 @@ class COneTemplatePage : public CBaseDlgClass {
   bool InColumns(int n) const;
   QString CsvHeader() const;
   QString RangeText(int32_t code) const;  // the text of a range code in m_Ranges; empty when none
+  // The unit of a range code in the CSV header (the main range table by default).
+  virtual QString RangeUnit(int32_t code) const;
   virtual void LockChannelControls(bool locked);
   void BuildSettings(QWidget* parent, QGridLayout* grid);
   void PlaceInFrame(QWidget* panel, int frameId);
+  void BuildPanels();
+  void StartPass();
+  void ShowStartPass(const kiv::one_template::SStartRead& r);
   void OnReading(const Reading& r);
 
   const Model& m_Model;
@@ -122,12 +138,21 @@ class COneTemplatePage : public CBaseDlgClass {
   int m_nReadInterval = 0;
   int m_nWaveRawMax;  // from the model row; a variant may change them in ReadIdentity
   int m_nFullScale;
+  kiv::one_template::ReadCall m_Read;
   CDialogWaveForm* m_pWaveForm = nullptr;  // children of the page
   CAIPanel* m_pDialogAI = nullptr;
   CSaveDataDlg_csv* m_pSaveData = nullptr;
 
  private:
   std::unique_ptr<ReadWorker> m_pReader;
+  struct SStartSnapshot {
+    int32_t handle = -1;
+    int32_t address = 0;
+    bool safeTime = false;
+    bool suffix = false;
+  };
+  std::unique_ptr<kiv::PageWorker<SStartSnapshot, kiv::one_template::SStartRead>> m_pStartPass;
+  std::unique_ptr<kiv::FirstReads> m_pPanelReads;
   int m_nReadings = 0;
   int m_nDisplays = 0;
 };

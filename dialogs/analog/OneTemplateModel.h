@@ -60,6 +60,7 @@ struct SOneTemplateModel {
   bool lockEnableAll = false;        // acquiring also locks the panel's "enable all" box
   const char* intervalUnit = "mS";
   const char* safeTimeRange = "范围:5~65535\n不使能:0";
+  const char* safeTimeRefusal = "";  // the refusal box's own text ("": the range box)
   bool intervalHint = true;          // "读数间隔需大于理论值"
   bool joinOnStop = false;           // Stop waits for the reading in progress before it unlocks
   bool headerRangeText = false;      // CSV column "AI<n>(<unit>)(<range text>)"
@@ -70,6 +71,9 @@ struct SOneTemplateModel {
   int32_t cappedCode = 0;
   // The AI panel's first reads are left to the page's maker (PanelFirstReads, on its worker).
   bool panelReadsLater = false;
+  // The start-up reads (safe time, identity, then the AI panel's) run on the page's worker; the
+  // panels are made when the first two are in (implies panelReadsLater).
+  bool startPassOnWorker = false;
 };
 
 }  // namespace kiv::one_template

@@ -17,6 +17,9 @@
 // Timer-polled thermocouple and mixed-input pages.
 #include "pages/temperature_weighing/CQMR3338.h"
 #include "pages/temperature_weighing/CQMR3766.h"
+// Eight-channel one-template input pages.
+#include "pages/temperature_weighing/CQMR3769.h"
+#include "pages/temperature_weighing/CQMR3769_1.h"
 
 namespace kiv::temperature_weighing {
 
@@ -32,6 +35,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3481H), KIV_PAGE(CQMR3627),
       // timer-polled thermocouple and mixed-input pages
       KIV_PAGE(CQMR3338), KIV_PAGE(CQMR3766),
+      // eight-channel one-template input pages
+      KIV_PAGE(CQMR3769), KIV_PAGE(CQMR3769_1),
   };
   return table;
 }

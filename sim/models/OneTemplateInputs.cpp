@@ -24,6 +24,12 @@ void addOneTemplateInputSpecs(std::vector<ModelSpec>& v) {
       // Named calls only: not the register map of the averaging "QMR-3874" family.
       {.name = "inputs 0..35 V", .prefixes = {"QMR-3874-3"}, .aiRanges = {114}},
       {.name = "current inputs 0..500 mA", .prefixes = {"QMR-3874-2"}, .aiRanges = {116}},
+      // Sixteen-bit codes; the Y variant's through the averaging-meter calls, by the second range table.
+      {.name = "voltage and current inputs", .prefixes = {"QMR-3769"}, .exact = true, .aiRanges = {13, 130, 11, 12}},
+      {.name = "voltage and current inputs, variant A", .prefixes = {"QMR-3769A"}, .aiRanges = {13, 8, 11, 12}},
+      {.name = "high voltage and current inputs", .prefixes = {"QMR-3769H"}, .aiRanges = {138, 131, 135}},
+      {.name = "averaging voltage and current inputs", .prefixes = {"QMR-3769Y"}, .aiRanges = {8, 73, 77, 7}},
+      {.name = "current inputs 0..200 mA", .prefixes = {"QMR-3769-1"}, .aiRanges = {115}},
   };
   v.insert(v.end(), std::begin(rows), std::end(rows));
 }

@@ -3,6 +3,7 @@
 // model (and silent ones of all but the first), pages made from this family's creator table.
 #pragma once
 
+#include "dialogs/analog/COneTemplatePage.h"
 #include "dialogs/analog/CRegisterAIPage.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
@@ -76,6 +77,19 @@ inline constexpr TcMember kTcMembers[] = {
     {"QMR-3481H", 0x2481, 31}, {"QMR-3627", 0xF2950E60, 32}, {"QMR-3338", 0x3338, 33}, {"QMR-3766", 0x3766, 34}};
 inline constexpr int kSilentTwin = 10;
 
+// The eight-channel one-template modules: the QMR-3769 plain, with the Y suffix and with a suffix
+// of no variant, and the QMR-3769-1.
+struct VariantMember {
+  const char* model;
+  uint32_t code;
+  const char* suffix;
+  int address;
+};
+inline constexpr VariantMember kVariantMembers[] = {{"QMR-3769", 0x3769, nullptr, 51},
+                                                    {"QMR-3769Y", 0x3769, "Y", 52},
+                                                    {"QMR-3769N", 0x3769, "N", 53},
+                                                    {"QMR-3769-1", 0x37691, nullptr, 54}};
+
 class Temperature : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
@@ -95,6 +109,8 @@ class Temperature : public kiv::test::SimulatedPort {
         for (int address : {m.address, m.silentAddress}) AddModule(address, m.row->code);
       for (const TcMember& m : kTcMembers)
         for (int address : {m.address, m.address + kSilentTwin}) AddModule(address, m.code);
+      for (const VariantMember& m : kVariantMembers)
+        m_modules.push_back({.address = m.address, .code = m.code, .variant = m.suffix, .extra = {}});
     }
     SimulatedPort::SetUp();
     if (!m_demoBus) {
@@ -207,6 +223,25 @@ class Temperature : public kiv::test::SimulatedPort {
   QString Record(CRegisterAIPage* page) {
     kiv::test::RecordTo(page->Recorder(), m_boxes, m_dir.filePath(QStringLiteral("inputs%1.csv").arg(m_nFiles++)));
     return page->Recorder()->GetPath(CSaveFile::kAI);
+  }
+  // A one-template page, shown (its display follows only while shown).
+  COneTemplatePage* OpenOneTemplate(const VariantMember& m) {
+    auto* page = MakePage<COneTemplatePage>(m.code, m.address);
+    EXPECT_NE(page, nullptr);
+    if (page) {
+      page->show();
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+    }
+    return page;
+  }
+  bool StartOneTemplate(COneTemplatePage* page) {
+    kiv::setItemText(page, page->ModelRow().ids.interval, QStringLiteral("10"));
+    return kiv::test::click(page, page->ModelRow().ids.start);
+  }
+  QString Record(COneTemplatePage* page) {
+    const QString path = m_dir.filePath(QStringLiteral("inputs%1.csv").arg(m_nFiles++));
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+    return path;
   }
   static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
   static bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }
