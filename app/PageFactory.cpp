@@ -4,6 +4,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "dialogs/analog/Pages.h"
 #include "dialogs/digital/Pages.h"
+#include "pages/alarm_voltage/Pages.h"
 #include "pages/analog_in_1/Pages.h"
 #include "pages/analog_in_2/Pages.h"
 #include "pages/dio_newer/Pages.h"
@@ -81,6 +82,7 @@ std::span<const PageCreatorTable> FamilyCreatorTables() {
       kiv::energy_1::PageCreators(),
       kiv::temperature_weighing::PageCreators(),
       kiv::eight_channel_in::PageCreators(),
+      kiv::alarm_voltage::PageCreators(),
       kiv::output_counter::PageCreators(),
       kiv::later_series::PageCreators(),
       kiv::energy_3::PageCreators(),

@@ -39,6 +39,24 @@ int32_t SizedWrite(int32_t h, int32_t a, const int32_t* v, int32_t first, int32_
   return Call(h, a, v, first, last, kWidth);
 }
 
+// The average's one value through the named calls (16-bit, one element).
+template <int32_t (*Call)(int32_t, int32_t, int32_t*, int32_t, int32_t)>
+int32_t AvgGet(int32_t h, int32_t a, int32_t* v) {
+  return Call(h, a, v, 1, kWidth);
+}
+template <int32_t (*Call)(int32_t, int32_t, const int32_t*, int32_t, int32_t)>
+int32_t AvgSet(int32_t h, int32_t a, int32_t v) {
+  return Call(h, a, &v, 1, kWidth);
+}
+template <int32_t (*Call)(int32_t, int32_t, int32_t*, int32_t)>
+int32_t AvgGetState(int32_t h, int32_t a, int32_t* v) {
+  return Call(h, a, v, 1);
+}
+template <int32_t (*Call)(int32_t, int32_t, const int32_t*, int32_t)>
+int32_t AvgSetState(int32_t h, int32_t a, int32_t v) {
+  return Call(h, a, &v, 1);
+}
+
 constexpr SafeTimeRow kWatchdogTime{.call = SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
                                     .buttonId = ids::kSetSafeTime, .editWidth = kSafeTimeEditW,
                                     .hint = "范围:5~65535\n禁用:0", .packed = true};
@@ -54,6 +72,9 @@ namespace reg {
 constexpr int kValues = 0, kRanges = 136, kEnables = 220, kHistMax = 225, kHistMin = 292;
 constexpr int kHiValues = 359, kLoValues = 424, kSafeTime = 514, kHiModes = 522, kLoModes = 587;
 constexpr int kHiStates = 915, kLoStates = 982, kResetMax = 1114, kResetMin = 1181;
+// The average: 65 above each block's first channel; its alarm values and modes; the averaging flags.
+constexpr int kAvgOffset = 65;
+constexpr int kAvgHiValue = 652, kAvgLoValue = 653, kAvgHiMode = 655, kAvgLoMode = 656, kAvgEnables = 1049;
 }  // namespace reg
 
 int32_t Count(int32_t first, int32_t last) { return last - first + 1; }
@@ -91,6 +112,24 @@ int32_t ForceBits(int32_t h, int32_t a, const int32_t* v, int32_t first, int32_t
   std::vector<uint8_t> bits(size_t(Count(first, last)));
   std::transform(v, v + Count(first, last), bits.begin(), [](int32_t x) { return uint8_t(x ? 1 : 0); });
   return QMR8642K_ForceMultiCoils(h, a, kStart + first, Count(first, last), bits.data());
+}
+
+// The average's one register or coil.
+template <int kAt>
+int32_t InputWord(int32_t h, int32_t a, int32_t* v) {
+  return InputWords<kAt>(h, a, v, 0, 0);
+}
+template <int kAt>
+int32_t WriteWord(int32_t h, int32_t a, int32_t v) {
+  return WriteWords<kAt>(h, a, &v, 0, 0);
+}
+template <int kAt>
+int32_t ReadBit(int32_t h, int32_t a, int32_t* v) {
+  return ReadBits<kAt>(h, a, v, 0, 0);
+}
+template <int kAt>
+int32_t ForceBit(int32_t h, int32_t a, int32_t v) {
+  return ForceBits<kAt>(h, a, &v, 0, 0);
 }
 
 int RegisterReadEnables(int32_t h, int32_t a, int n, int32_t* flags) {
@@ -138,6 +177,25 @@ const SAIModuleAccess kNamedAICalls = {
     .setHiValues = SizedWrite<QMR8642K_AISetAlmValHi>,
     .setLoValues = SizedWrite<QMR8642K_AISetAlmValLow>,
     .safeTime = &kWatchdogTime,
+    .average = {.enables = QMR8642K_AIGetAvgEn,
+                .setEnables = QMR8642K_AISetAvgEn,
+                .value = AvgGet<QMR8642K_AIGetAvg>,
+                .histMax = AvgGet<QMR8642K_AIGetHistAvgMax>,
+                .histMin = AvgGet<QMR8642K_AIGetHistAvgMin>,
+                .resetHistMax = AvgSetState<QMR8642K_AIResetHistAvgMax>,
+                .resetHistMin = AvgSetState<QMR8642K_AIResetHistAvgMin>,
+                .hiState = AvgGetState<QMR8642K_AIGetAvgAlmStatHi>,
+                .loState = AvgGetState<QMR8642K_AIGetAvgAlmStatLow>,
+                .clearHi = AvgSetState<QMR8642K_AIClrAvgAlmStatHi>,
+                .clearLo = AvgSetState<QMR8642K_AIClrAvgAlmStatLow>,
+                .hiMode = AvgGet<QMR8642K_AIGetAvgAlmModeHi>,
+                .loMode = AvgGet<QMR8642K_AIGetAvgAlmModeLow>,
+                .setHiMode = AvgSet<QMR8642K_AISetAvgAlmModeHi>,
+                .setLoMode = AvgSet<QMR8642K_AISetAvgAlmModeLow>,
+                .hiValue = AvgGet<QMR8642K_AIGetAvgAlmValHi>,
+                .loValue = AvgGet<QMR8642K_AIGetAvgAlmValLow>,
+                .setHiValue = AvgSet<QMR8642K_AISetAvgAlmValHi>,
+                .setLoValue = AvgSet<QMR8642K_AISetAvgAlmValLow>},
 };
 
 const SAIModuleAccess kEightChannelRegisters = {
@@ -163,6 +221,25 @@ const SAIModuleAccess kEightChannelRegisters = {
     .setHiValues = WriteWords<reg::kHiValues>,
     .setLoValues = WriteWords<reg::kLoValues>,
     .safeTime = &kRegisterTime,
+    .average = {.enables = ReadBits<reg::kAvgEnables>,
+                .setEnables = ForceBits<reg::kAvgEnables>,
+                .value = InputWord<reg::kValues + reg::kAvgOffset>,
+                .histMax = InputWord<reg::kHistMax + reg::kAvgOffset>,
+                .histMin = InputWord<reg::kHistMin + reg::kAvgOffset>,
+                .resetHistMax = ForceBit<reg::kResetMax + reg::kAvgOffset>,
+                .resetHistMin = ForceBit<reg::kResetMin + reg::kAvgOffset>,
+                .hiState = ReadBit<reg::kHiStates + reg::kAvgOffset>,
+                .loState = ReadBit<reg::kLoStates + reg::kAvgOffset>,
+                .clearHi = ForceBit<reg::kHiStates + reg::kAvgOffset>,
+                .clearLo = ForceBit<reg::kLoStates + reg::kAvgOffset>,
+                .hiMode = InputWord<reg::kAvgHiMode>,
+                .loMode = InputWord<reg::kAvgLoMode>,
+                .setHiMode = WriteWord<reg::kAvgHiMode>,
+                .setLoMode = WriteWord<reg::kAvgLoMode>,
+                .hiValue = InputWord<reg::kAvgHiValue>,
+                .loValue = InputWord<reg::kAvgLoValue>,
+                .setHiValue = WriteWord<reg::kAvgHiValue>,
+                .setLoValue = WriteWord<reg::kAvgLoValue>},
 };
 
 }  // namespace kiv::history_ai

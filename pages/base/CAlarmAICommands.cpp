@@ -111,7 +111,7 @@ void CAlarmAIPage::OnBnClickedResetAvgHistMin() { ResetAvgHistory(false, "复位
 
 void CAlarmAIPage::OnBnClickedResetAllHistMax() {
   CHistoryAIPage::OnBnClickedResetAllHistMax();
-  ResetAvgHistory(true, "复位历史平均最大值失败");
+  ResetAvgHistory(true, m_AlarmModel.resetAllAvgMaxFailure);
 }
 
 void CAlarmAIPage::OnBnClickedResetAllHistMin() {
@@ -120,9 +120,8 @@ void CAlarmAIPage::OnBnClickedResetAllHistMin() {
 }
 
 void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
-  const int32_t one = 1;
-  const auto reset = bMax ? QMR8642K_AIResetHistAvgMax : QMR8642K_AIResetHistAvgMin;
-  if (!reset(Handle(), m_nAddress, &one, 1)) {
+  const SAvgAccess& avg = Access().average;
+  if (!(bMax ? avg.resetHistMax : avg.resetHistMin)(Handle(), m_nAddress, 1)) {
     Log(QString::fromUtf8(failure));
     return;
   }
@@ -134,7 +133,7 @@ void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
   }
   // The read's own result is not tested.
   int32_t code = 0;
-  (bMax ? QMR8642K_AIGetHistAvgMax : QMR8642K_AIGetHistAvgMin)(Handle(), m_nAddress, &code, 1, 2);
+  (bMax ? avg.histMax : avg.histMin)(Handle(), m_nAddress, &code);
   kiv::setItemText(this, edit, AvgText(code));
 }
 
@@ -161,9 +160,8 @@ bool CAlarmAIPage::ClearAlarm(bool bHi, int nChannel) {
 }
 
 bool CAlarmAIPage::ClearAvgAlarm(bool bHi) {
-  const int32_t zero = 0;
-  const auto clear = bHi ? QMR8642K_AIClrAvgAlmStatHi : QMR8642K_AIClrAvgAlmStatLow;
-  if (!clear(Handle(), m_nAddress, &zero, 1)) {
+  const SAvgAccess& avg = Access().average;
+  if (!(bHi ? avg.clearHi : avg.clearLo)(Handle(), m_nAddress, 0)) {
     Report(bHi ? "清除设备AI平均值上限报警状态失败" : "清除设备AI平均值下限报警状态失败");
     return false;
   }
@@ -252,14 +250,14 @@ void CAlarmAIPage::ReadAlarmSettingsForExport() {
   read(m.hiModes, m_nHiAlarmMode, "获取AI上限报警模式失败");
   read(m.loModes, m_nLoAlarmMode, "获取AI下限报警模式失败");
   if (m_AlarmModel.average) {
-    check(QMR8642K_AIGetAvgAlmModeHi(h, a, &m_nAvgHiAlarmMode, 1, 2), "获取AI平均值上限报警模式失败");
-    check(QMR8642K_AIGetAvgAlmModeLow(h, a, &m_nAvgLoAlarmMode, 1, 2), "获取AI平均值下限报警模式失败");
+    check(m.average.hiMode(h, a, &m_nAvgHiAlarmMode), "获取AI平均值上限报警模式失败");
+    check(m.average.loMode(h, a, &m_nAvgLoAlarmMode), "获取AI平均值下限报警模式失败");
   }
   read(m.hiValues, m_nHiAlarmValue, "获取上限报警值失败");
   read(m.loValues, m_nLoAlarmValue, "获取下限报警值失败");
   if (!m_AlarmModel.average) return;
-  check(QMR8642K_AIGetAvgAlmValHi(h, a, &m_nAvgHiAlarmValue, 1, 2), "获取平均值上限报警值失败");
-  check(QMR8642K_AIGetAvgAlmValLow(h, a, &m_nAvgLoAlarmValue, 1, 2), "获取平均值下限报警值失败");
+  check(m.average.hiValue(h, a, &m_nAvgHiAlarmValue), "获取平均值上限报警值失败");
+  check(m.average.loValue(h, a, &m_nAvgLoAlarmValue), "获取平均值下限报警值失败");
 }
 
 void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
@@ -336,18 +334,18 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
   if (!t.enables && m_AlarmModel.importStopsAtEnables) return {false, false, false, false, false, false};
   t.ranges = check(m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
   const bool average = m_AlarmModel.average;
-  if (average) check(QMR8642K_AISetAvgEn(h, a, m_bAvgEnable.data(), 0, last), "导入AI平均使能参数失败");
+  if (average) check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
   t.hiModes = check(m.setHiModes(h, a, m_nHiAlarmMode.data(), 0, last), "设置上限报警模式失败");
   t.loModes = check(m.setLoModes(h, a, m_nLoAlarmMode.data(), 0, last), "设置下限报警模式失败");
   if (average) {
-    check(QMR8642K_AISetAvgAlmModeHi(h, a, &m_nAvgHiAlarmMode, 1, 2), "设置平均值上限报警模式失败");
-    check(QMR8642K_AISetAvgAlmModeLow(h, a, &m_nAvgLoAlarmMode, 1, 2), "设置平均值下限报警模式失败");
+    check(m.average.setHiMode(h, a, m_nAvgHiAlarmMode), "设置平均值上限报警模式失败");
+    check(m.average.setLoMode(h, a, m_nAvgLoAlarmMode), "设置平均值下限报警模式失败");
   }
   t.loValues = check(m.setLoValues(h, a, m_nLoAlarmValue.data(), 0, last), "设置下限报警值失败！");
   t.hiValues = check(m.setHiValues(h, a, m_nHiAlarmValue.data(), 0, last), "设置上限报警值失败！");
   if (average) {
-    check(QMR8642K_AISetAvgAlmValLow(h, a, &m_nAvgLoAlarmValue, 1, 2), "设置平均值下限报警值失败！");
-    check(QMR8642K_AISetAvgAlmValHi(h, a, &m_nAvgHiAlarmValue, 1, 2), "设置平均值上限报警值失败！");
+    check(m.average.setLoValue(h, a, m_nAvgLoAlarmValue), "设置平均值下限报警值失败！");
+    check(m.average.setHiValue(h, a, m_nAvgHiAlarmValue), "设置平均值上限报警值失败！");
   }
   return t;
 }

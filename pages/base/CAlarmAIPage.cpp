@@ -44,19 +44,19 @@ void ReadAlarmParams(const SParamSnapshot& s, SAlarmParams& r, kiv::WorkerCycle&
   for (auto* v : {&r.avgEnables, &r.hiStates, &r.loStates, &r.hiModes, &r.loModes}) v->assign(size_t(s.channels), 0);
   const int32_t h = s.handle, a = s.address;
   const SAIModuleAccess& access = AccessOf(*s.model);
-  if (s.average)
-    r.avgEnablesOk = check(QMR8642K_AIGetAvgEn(h, a, r.avgEnables.data(), 0, last), "获取AI通道平均使能状态失败");
+  const SAvgAccess& avg = access.average;
+  if (s.average) r.avgEnablesOk = check(avg.enables(h, a, r.avgEnables.data(), 0, last), "获取AI通道平均使能状态失败");
   r.hiStatesOk = check(access.hiStates(h, a, r.hiStates.data(), 0, last), "获取AI上限报警状态失败");
   r.loStatesOk = check(access.loStates(h, a, r.loStates.data(), 0, last), "获取AI下限报警状态失败");
   if (s.average) {
-    r.avgHiStateOk = check(QMR8642K_AIGetAvgAlmStatHi(h, a, &r.avgHiState, 1), "获取AI平均上限报警状态失败");
-    r.avgLoStateOk = check(QMR8642K_AIGetAvgAlmStatLow(h, a, &r.avgLoState, 1), "获取AI平均下限报警状态失败");
+    r.avgHiStateOk = check(avg.hiState(h, a, &r.avgHiState), "获取AI平均上限报警状态失败");
+    r.avgLoStateOk = check(avg.loState(h, a, &r.avgLoState), "获取AI平均下限报警状态失败");
   }
   r.hiModesOk = check(access.hiModes(h, a, r.hiModes.data(), 0, last), "获取AI上限报警模式失败");
   r.loModesOk = check(access.loModes(h, a, r.loModes.data(), 0, last), "获取AI下限报警模式失败");
   if (!s.average) return;
-  r.avgHiModeOk = check(QMR8642K_AIGetAvgAlmModeHi(h, a, &r.avgHiMode, 1, 2), "获取AI平均值上限报警模式失败");
-  r.avgLoModeOk = check(QMR8642K_AIGetAvgAlmModeLow(h, a, &r.avgLoMode, 1, 2), "获取AI平均值下限报警模式失败");
+  r.avgHiModeOk = check(avg.hiMode(h, a, &r.avgHiMode), "获取AI平均值上限报警模式失败");
+  r.avgLoModeOk = check(avg.loMode(h, a, &r.avgLoMode), "获取AI平均值下限报警模式失败");
 }
 
 }  // namespace kiv::history_ai
@@ -300,7 +300,7 @@ void CAlarmAIPage::ShowMoreParams(const SParamResult& params) {
                    enabledAveraging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
   for (int ch = 0; ch < Channels(); ++ch)
     kiv::setCheck(this, AlarmIds().avgEnable[size_t(ch)], m_bAvgEnable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-  kiv::setItemText(this, aid::kAvgRange, QString());
+  if (!m_AlarmModel.avgRangeStays) kiv::setItemText(this, aid::kAvgRange, QString());
   if (AvgChannelsSameRange())
     ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
   ShowAvgLamp(true);
@@ -362,7 +362,7 @@ void CAlarmAIPage::ShowAvgRange(int nRow) {
 void CAlarmAIPage::RefreshAvgEnables() {
   if (!m_AlarmModel.average) return;
   // The module may drop channels from averaging after a range or enable change.
-  if (!QMR8642K_AIGetAvgEn(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1))
+  if (!Access().average.enables(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1))
     Log(QStringLiteral("读取通道AI平均使能状态失败"));
   for (int ch = 0; ch < Channels(); ++ch)
     kiv::setCheck(this, AlarmIds().avgEnable[size_t(ch)], m_bAvgEnable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
@@ -412,7 +412,7 @@ void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
     m_bAvgEnable[i] = 0;
     kiv::setItemText(this, aid::kAvgUnit, QString());
   }
-  if (!QMR8642K_AISetAvgEn(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1)) {
+  if (!Access().average.setEnables(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1)) {
     Log(QStringLiteral("设置通道AI平均使能状态失败"));
     // Refused: flag and box stay with the module.
     m_bAvgEnable[i] = held;
@@ -424,7 +424,7 @@ void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
   const bool ok = CheckEnabledChannelsSameRange();
   const int32_t s = AvgBoxChecked(0) ? 1 : 0;
   const std::vector<int32_t> flags(size_t(Channels()), s);
-  if (QMR8642K_AISetAvgEn(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
+  if (Access().average.setEnables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
     m_bAvgEnable = flags;
     for (int id : AlarmIds().avgEnable) kiv::setCheck(this, id, s ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
   } else {

@@ -40,10 +40,16 @@ struct SAlarmAIModel {
   bool importStopsAtEnables = false;
   const char* importEnablesFailure = "导入AI使能参数失败";
   const char* importRangesFailure = "导入AI量程参数失败";
+  const char* importAvgEnablesFailure = "导入AI平均使能参数失败";
+  // The average's part of the history-maximum copy-down.
+  const char* resetAllAvgMaxFailure = "复位历史平均最大值失败";
   // The page's own alarm-settings dialog, made hidden with the page (null: none).
   const SAlarmDialogModel* alarmDialog = nullptr;
   bool watchdogTips = false;           // the page base's watchdog tip on the safe time and the export
   bool copyDownsWhileReading = false;  // the reset and clear copy-downs stay usable before the parameters
+  // The parameters leave the average's range text as it was when the averaged channels' ranges
+  // differ or none averages (else it is emptied).
+  bool avgRangeStays = false;
 };
 
 // What the alarm-settings dialog is given when it is shown: display formats, ranges and limits.

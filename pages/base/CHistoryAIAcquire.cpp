@@ -16,16 +16,23 @@
 #include <QHideEvent>
 #include <QShowEvent>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 using namespace kiv::history_ai;
 
 namespace {
 
 using Read = SAIModuleAccess::Read;
 
-using AvgCall = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
+// Cycle starts are at least this far apart: an interval of 0 (or no number) reads back to back,
+// and a cycle with nothing to read does not spin a core.
+constexpr int kMinCycleMs = 1;
 
-bool ReadAvg(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, AvgCall call, int32_t& into, const char* failure) {
-  const bool ok = call(s.handle, s.address, &into, 1, 2) != 0;
+bool ReadAvg(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, SAvgAccess::Get call, int32_t& into,
+             const char* failure) {
+  const bool ok = call(s.handle, s.address, &into) != 0;
   if (!ok) cycle.fail(QString::fromUtf8(failure));
   return ok;
 }
@@ -44,48 +51,60 @@ void ReadAlarmStates(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, bool bH
   states.assign(size_t(s.channels), 0);
   const SAIModuleAccess& access = AccessOf(*s.model);
   const Read channels = bHi ? access.hiStates : access.loStates;
-  const auto average = bHi ? QMR8642K_AIGetAvgAlmStatHi : QMR8642K_AIGetAvgAlmStatLow;
+  const SAvgAccess::Get average = bHi ? access.average.hiState : access.average.loState;
   bool& ok = bHi ? a.hiOk : a.loOk;
   ok = channels(s.handle, s.address, states.data(), 0, s.channels - 1) != 0;
   if (!ok) cycle.fail(bHi ? QStringLiteral("获取AI上限报警状态失败") : QStringLiteral("获取AI下限报警状态失败"));
   if (!s.average) return;
   bool& avgOk = bHi ? a.avgHiOk : a.avgLoOk;
-  avgOk = average(s.handle, s.address, bHi ? &a.avgHiState : &a.avgLoState, 1) != 0;
+  avgOk = average(s.handle, s.address, bHi ? &a.avgHiState : &a.avgLoState) != 0;
   if (!avgOk)
     cycle.fail(bHi ? QStringLiteral("获取AI平均值上限报警状态失败") : QStringLiteral("获取AI平均值下限报警状态失败"));
 }
 
-// One cycle in the module's order: average, histories (each with the average's), alarm states, values.
+// One cycle in the module's order: average, histories (each with the average's), alarm states,
+// values. A stop ends the cycle after the group in progress.
 SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   SAcquireResult r;
   const SAIModuleAccess& access = AccessOf(*s.model);
   SAvgAlarmReadings& a = r.avg;
   const size_t n = size_t(s.channels);
   const int last = s.channels - 1;
-  if (s.readAvg) a.avgOk = ReadAvg(s, cycle, QMR8642K_AIGetAvg, a.avgCode, "获取AI平均采集值失败");
-  if (s.readHistMax) {
-    r.histMaxOk = ReadHistory(s, cycle, access.histMax, r.histMaxCodes, "获取AI历史最大值失败");
-    if (s.readAvg)
-      a.avgHistMaxOk = ReadAvg(s, cycle, QMR8642K_AIGetHistAvgMax, a.avgHistMaxCode, "获取AI平均值历史最大值失败");
-  }
-  if (s.readHistMin) {
-    r.histMinOk = ReadHistory(s, cycle, access.histMin, r.histMinCodes, "获取AI历史最小值失败");
-    if (s.readAvg)
-      a.avgHistMinOk = ReadAvg(s, cycle, QMR8642K_AIGetHistAvgMin, a.avgHistMinCode, "获取AI平均值历史最小值失败");
-  }
-  if (s.readHiAlarm) ReadAlarmStates(s, cycle, true, a);
-  if (s.readLoAlarm) ReadAlarmStates(s, cycle, false, a);
-  if (s.readValues) {
+  const SAvgAccess& avg = access.average;
+  auto values = [&] {
     r.codes.assign(n, 0);
     r.valuesOk = access.values(s.handle, s.address, r.codes.data(), 0, last) != 0;
-    if (r.valuesOk) {
-      r.values.assign(n, 0.0f);
-      r.texts.assign(n, QString());
-      for (size_t ch = 0; ch < n; ++ch)
-        r.values[ch] = ConvertCode(*s.model, s.deviceType, s.scales[ch], r.codes[ch], r.texts[ch]);
-    } else {
+    if (!r.valuesOk) {
       cycle.fail(QStringLiteral("获取AI采集值失败"));
+      return;
     }
+    r.values.assign(n, 0.0f);
+    r.texts.assign(n, QString());
+    for (size_t ch = 0; ch < n; ++ch)
+      r.values[ch] = ConvertCode(*s.model, s.deviceType, s.scales[ch], r.codes[ch], r.texts[ch]);
+  };
+  const std::pair<bool, std::function<void()>> groups[] = {
+      {s.readAvg, [&] { a.avgOk = ReadAvg(s, cycle, avg.value, a.avgCode, "获取AI平均采集值失败"); }},
+      {s.readHistMax,
+       [&] {
+         r.histMaxOk = ReadHistory(s, cycle, access.histMax, r.histMaxCodes, "获取AI历史最大值失败");
+         if (s.readAvg)
+           a.avgHistMaxOk = ReadAvg(s, cycle, avg.histMax, a.avgHistMaxCode, "获取AI平均值历史最大值失败");
+       }},
+      {s.readHistMin,
+       [&] {
+         r.histMinOk = ReadHistory(s, cycle, access.histMin, r.histMinCodes, "获取AI历史最小值失败");
+         if (s.readAvg)
+           a.avgHistMinOk = ReadAvg(s, cycle, avg.histMin, a.avgHistMinCode, "获取AI平均值历史最小值失败");
+       }},
+      {s.readHiAlarm, [&] { ReadAlarmStates(s, cycle, true, a); }},
+      {s.readLoAlarm, [&] { ReadAlarmStates(s, cycle, false, a); }},
+      {s.readValues, values},
+  };
+  for (const auto& [on, group] : groups) {
+    if (!on) continue;
+    group();
+    if (cycle.stopping()) break;
   }
   return r;
 }
@@ -213,7 +232,7 @@ void CHistoryAIPage::OnBnClickedStart() {
                      .readHistMin = m_bReadHistMin != 0};
   for (int ch = 0; ch < Channels(); ++ch) s.scales.push_back(Scale(ch));
   AddToSnapshot(s);
-  m_pAcquireThread->setInterval(m_nReadInterval);
+  m_pAcquireThread->setInterval(std::max(m_nReadInterval, kMinCycleMs));
   m_pAcquireThread->start(std::move(s));
 }
 

@@ -87,7 +87,7 @@ CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& ro
 }
 
 const SAIModuleAccess& CHistoryAIPage::Access() const { return AccessOf(m_Model); }
-const kiv::SafeTimeRow& CHistoryAIPage::SafeTimeSetting() const { return m_Model.safeTime ? *m_Model.safeTime : *Access().safeTime; }
+const kiv::SafeTimeRow& CHistoryAIPage::SafeTimeSetting() const { return SafeTimeOf(m_Model); }
 
 // ---- template ----
 
@@ -289,7 +289,7 @@ void CHistoryAIPage::StartParamRead() {
     cycle.log(QStringLiteral("进行界面参数初始化......"));
     r.ranges.assign(size_t(s.channels), 0);
     r.enables.assign(size_t(s.channels), 0);
-    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, m.safeTime ? *m.safeTime : *access.safeTime, &r.safeTime);
+    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeOf(m), &r.safeTime);
     if (!r.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
     r.rangesOk = access.ranges(s.handle, s.address, r.ranges.data(), 0, s.channels - 1) != 0;
     if (!r.rangesOk) cycle.log(QString::fromUtf8(m.texts.rangesReadFailure));
@@ -339,8 +339,8 @@ LRESULT CHistoryAIPage::OnPageParamsRead(const SParamResult& params) {
       kiv::setItemText(this, id.unit[i], QString());
     }
     if (m_Model.rangeLists) FillRangeList(ch);
-    const int pos = RangePosition(ch, m_nRanges[i]);
-    if (pos >= 0) kiv::setComboSelection(kiv::comboItem(this, id.range[i]), pos);
+    // A code the combo does not offer leaves it without a selection (not the one shown before).
+    SelectRangeRow(ch, m_nRanges[i]);
     for (int edit : {id.value[i], id.histMax[i], id.histMin[i]}) kiv::setItemText(this, edit, QString());
   }
   ShowMoreParams(params);

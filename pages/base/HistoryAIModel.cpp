@@ -34,6 +34,9 @@ float ScaleCodeToRange(int32_t code, float min, float max) {
 }
 
 const SAIModuleAccess& AccessOf(const SHistoryAIModel& model) { return model.access ? *model.access : kNamedAICalls; }
+const SafeTimeRow& SafeTimeOf(const SHistoryAIModel& model) {
+  return model.safeTime ? *model.safeTime : *AccessOf(model).safeTime;
+}
 
 float ConvertCode(const SHistoryAIModel& model, uint32_t deviceType, const SChannelScale& scale, int32_t code,
                   QString& text) {

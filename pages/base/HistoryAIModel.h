@@ -73,13 +73,13 @@ struct SHistoryAIModel {
   bool settingsBelow = false;      // the settings below the table, beside the recorder
   bool unknownRangeMark = false;   // a code outside the table shows "8888.8 ℃" (else 0 and no text)
   const SAIModuleAccess* access = nullptr;  // how the page reaches the module (null: the named calls)
+  const SafeTimeRow* safeTime = nullptr;    // the safe-time setting (null: the access's)
   bool rangeLists = false;         // a channel's combo offers the rows of its code's group, in order
   bool tableLimits = false;        // units and limits from the table (else the shared range table)
   bool zeroRangeStops = false;     // the parameters' fill stops at a channel of range 0 (the page stays unusable)
   bool enablesOnWhenUnread = false;  // enables that cannot be read count as all on
   SHistoryTexts texts{};
   bool intervalBox = false;  // Start shows the platform's box for an interval that is not an integer (then 0)
-  const kiv::SafeTimeRow* safeTime = nullptr;  // the row's own safe-time setting (null: its access's)
 };
 
 // The control ids of the eight-channel templates.
@@ -111,6 +111,8 @@ float ScaleCodeToRange(int32_t code, float min, float max);
 
 // How the page reaches its module.
 const SAIModuleAccess& AccessOf(const SHistoryAIModel& model);
+// The page's safe-time setting: its own row, else its access's.
+const SafeTimeRow& SafeTimeOf(const SHistoryAIModel& model);
 
 // Value and text of one raw code: by range (the row's scale rounded to single precision, its
 // decimals; a code outside the table gives 0 and no text), raw ("%d") or custom (the row's decimals).

@@ -1,0 +1,11 @@
+#pragma once
+// QMR-3874V4: eight voltage inputs (0..60 V) on the module's registers, with average and alarms.
+#include "pages/alarm_voltage/Models.h"
+
+class CQMR3874V4 : public CAlarmAIPage {
+  Q_OBJECT
+
+ public:
+  CQMR3874V4(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CAlarmAIPage(kiv::alarm_voltage::kModel3874V4, row, nComPort, nAddress) {}
+};

@@ -1,0 +1,77 @@
+#include "pages/alarm_voltage/Models.h"
+
+#include "dialogs/analog/CDialogSelfUnit.h"
+#include "pages/base/AIModuleAccess.h"
+#include "pages/base/CAlarmSettingsDlg.h"
+#include "pages/base/SafeTimeSetting.h"
+
+namespace kiv::alarm_voltage {
+
+namespace {
+
+using history_ai::SHistoryRange;
+
+void OpenDataFormat(CBaseDlgClass* page, int channels) { OnBnClickedDataFormat(page, channels); }
+
+// Each member's ranges in its list order: 0..F, -F..0, -F..F volts (full-width tilde as the
+// modules' tables hold them).
+const SHistoryRange kRangesV2[] = {
+    {"0 ～ 50V", 101, 0, 50, "V", 3},
+    {"-50 ～ 0V", 102, -50, 0, "V", 3},
+    {"-50 ～ 50V", 103, -50, 50, "V", 3},
+};
+const SHistoryRange kRangesV3[] = {
+    {"0 ～ 300V", 98, 0, 300, "V", 3},
+    {"-300 ～ 0V", 99, -300, 0, "V", 3},
+    {"-300 ～ 300V", 100, -300, 300, "V", 3},
+};
+const SHistoryRange kRangesV4[] = {
+    {"0 ～ 60V", 92, 0, 60, "V", 3},
+    {"-60 ～ 0V", 93, -60, 0, "V", 3},
+    {"-60 ～ 60V", 94, -60, 60, "V", 3},
+};
+
+constexpr history_ai::SHistoryTexts kTexts{.enablesReadFailure = "获取AI通道使能状态失败！",
+                                           .setRangeFailure = "设置AI量程失败！",
+                                           .copyRangeFailure = "修改AI量程失败！",
+                                           .copyEnableFailure = "修改使能状态失败！",
+                                           .resetMaxFailure = "复位历史最大值失败",
+                                           .resetMinFailure = "复位历史最小值失败！"};
+
+// Read from holding 514, written by the watchdog call; a text that is no number or past the
+// register is refused with a box naming the label's range.
+constexpr SafeTimeRow kSafeTime{.call = SafeTimeCall::HoldingWatchdog, .reg = 514, .editId = history_ai::ids::kSafeTime,
+                                .buttonId = history_ai::ids::kSetSafeTime, .editWidth = 36,
+                                .hint = "范围:5~65535\n禁用:0", .packed = true,
+                                .refusal = "请输入5~65535范围内的整数(0为禁用)"};
+
+constexpr history_ai::SAlarmAIModel Member(uint32_t code, std::span<const SHistoryRange> ranges) {
+  return {.history = {.code = code, .channels = 8, .ranges = ranges, .snapshot = false, .calibration = false,
+                      .fourDecimalCodes = false, .ids = &history_ai::kEightChannelIds, .allFormatResets = true,
+                      .dataFormat = OpenDataFormat, .displayThrottleMs = 100, .customDecimals = 2, .alarms = true,
+                      .settingsBelow = true, .unknownRangeMark = true, .access = &history_ai::kEightChannelRegisters,
+                      .safeTime = &kSafeTime, .enablesOnWhenUnread = true, .texts = kTexts},
+          .avgUnit = "V",
+          .alarmIds = &history_ai::kEightChannelAlarmIds,
+          .average = true,
+          .failuresLogged = true,
+          .importStopsAtEnables = true,
+          .importEnablesFailure = "设置通道AI使能状态失败",
+          .importRangesFailure = "设置AI量程失败！",
+          .importAvgEnablesFailure = "设置通道AI平均使能状态失败",
+          .resetAllAvgMaxFailure = "复位历史最大值平均值失败",
+          .alarmDialog = &history_ai::kEightChannelAlarmDialog,
+          .avgRangeStays = true};
+}
+
+}  // namespace
+
+const history_ai::SAlarmAIModel kModel3874V2 = Member(0x8A43E6F4, kRangesV2);
+const history_ai::SAlarmAIModel kModel3874V3 = Member(0x35947842, kRangesV3);
+const history_ai::SAlarmAIModel kModel3874V4 = Member(0x35947843, kRangesV4);
+
+float CodeToVolts(const history_ai::SAlarmAIModel& member, int32_t range, int32_t raw, QString& text) {
+  return CAlarmAIPage::CodeToCurrent(member, range, raw, text);
+}
+
+}  // namespace kiv::alarm_voltage

@@ -1,0 +1,109 @@
+// One fixture for the register-level voltage input pages: the simulated-port fixture with one
+// module of every member, pages made from this family's creator table.
+#pragma once
+
+#include "pages/alarm_voltage/Models.h"
+#include "pages/alarm_voltage/Pages.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+#include "protocol/CallMap.h"
+#include "tests/support/Drive.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/RecorderFile.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+#include <vector>
+
+namespace alarmv {
+
+namespace ids = kiv::history_ai::ids;
+namespace aid = kiv::history_ai::alarm_ids;
+
+struct Member {
+  uint32_t code;
+  int address;
+  const char* model;
+  const kiv::history_ai::SAlarmAIModel* row;
+  int32_t range0;  // the range the simulated module starts in (the member's first)
+  float fullScale;
+};
+inline const Member kMembers[] = {
+    {0x8A43E6F4, 1, "QMR-3874V2", &kiv::alarm_voltage::kModel3874V2, 101, 50},
+    {0x35947842, 2, "QMR-3874V3", &kiv::alarm_voltage::kModel3874V3, 98, 300},
+    {0x35947843, 3, "QMR-3874V4", &kiv::alarm_voltage::kModel3874V4, 92, 60},
+};
+inline const Member& kV2 = kMembers[0];
+
+// One request of the host: function, first address, count.
+struct Request {
+  int function;
+  int start;
+  int count;
+  bool operator==(const Request&) const = default;
+};
+inline void PrintTo(const Request& r, std::ostream* os) {
+  *os << "{fc " << r.function << ", " << r.start << ", " << r.count << "}";
+}
+inline Request RequestOf(const QByteArray& f) {
+  auto word = [&](int at) { return (uint8_t(f[at]) << 8) | uint8_t(f[at + 1]); };
+  return {uint8_t(f[1]), word(2), f.size() >= 6 ? word(4) : 0};
+}
+
+class AlarmVoltage : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::alarm_voltage::PageCreators();
+    if (m_demoBus) {
+      UseDemoBus();
+    } else {
+      for (const Member& m : kMembers) m_modules.push_back({m.address, m.code});
+    }
+    SimulatedPort::SetUp();
+  }
+
+  // The page with its parameters read (state 1).
+  CAlarmAIPage* Open(const Member& m) {
+    auto* page = MakePage<CAlarmAIPage>(m.code, m.address);
+    EXPECT_NE(page, nullptr);
+    if (page) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+    }
+    return page;
+  }
+  // Starts with this interval text and waits for `rows` more results.
+  void StartAndTake(CAlarmAIPage* page, int rows, const QString& interval = QStringLiteral("20")) {
+    kiv::setItemText(page, ids::kInterval, interval);
+    const int before = page->RowsTaken();
+    ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->RowsTaken() >= before + rows; }));
+  }
+  // The requests sent since the last call.
+  std::vector<Request> Requests() {
+    std::vector<Request> out;
+    for (const QByteArray& f : SentFrames()) out.push_back(RequestOf(f));
+    return out;
+  }
+  void SetBlock(int address, int block, std::initializer_list<uint32_t> values) {
+    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
+      int ch = 0;
+      for (uint32_t v : values) c.value(block, ch++) = v;
+      return 0;
+    });
+  }
+  static kiv::PictureState Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id)->state(); }
+  static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
+  static bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }
+  void Record(CAlarmAIPage* page, const QString& path) { kiv::test::RecordTo(page->Recorder(), m_boxes, path); }
+
+  bool m_demoBus = false;  // set by a derived fixture's constructor
+};
+
+}  // namespace alarmv

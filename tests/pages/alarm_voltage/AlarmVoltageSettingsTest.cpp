@@ -1,0 +1,165 @@
+// The register-level voltage input pages' settings: enables, the alarm-settings dialog and the
+// configuration file, on the module's registers.
+#include "pages/base/AIModuleConfig.h"
+#include "pages/base/CAlarmSettingsDlg.h"
+#include "tests/pages/alarm_voltage/AlarmVoltageFixture.h"
+
+using namespace alarmv;
+using namespace qmrmap;
+namespace hai = kiv::history_ai;
+
+namespace {
+
+const hai::SHistoryIds& Ids() { return hai::kEightChannelIds; }
+const hai::SAlarmDialogIds& DlgIds() { return hai::kEightChannelAlarmDialogIds; }
+
+constexpr int kWriteSingle = 6, kForceCoils = 15, kWriteRegs = 16;
+
+TEST_F(AlarmVoltage, AnEnableWritesItsMaskWithOneSingleRegisterThenReadsTheAveragingFlags) {
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  Requests();
+  ASSERT_TRUE(kiv::test::click(p, Ids().enable[3]));
+  EXPECT_EQ(Requests(), (std::vector<Request>{{kWriteSingle, 220, 0xF7}, {1, 1049, 8}}));
+  EXPECT_EQ(Value(kV2.address, bAiEnable, 3), 0u);
+  EXPECT_EQ(Text(p, Ids().unit[3]), "");
+}
+
+TEST_F(AlarmVoltage, TheDialogConvertsLimitsOverTheChannelsRangeAndWritesLowerThenUpper) {
+  SetBlock(kV2.address, bAiRange, {101, 101, 103, 101, 101, 101, 101, 101});
+  SetBlock(kV2.address, bAiAlmValHi, {32768, 0, 0, 0, 0, 0, 0, 0});
+  SetBlock(kV2.address, bAiAlmValLow, {0, 0, 0, 0, 0, 0, 0, 0});
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  CAlarmSettingsDlg* d = p->AlarmDialog();
+  ASSERT_NE(d, nullptr);
+  const int before = d->ReadsShown();
+  ASSERT_TRUE(kiv::test::click(p, aid::kAlarmSettings));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return d->ReadsShown() > before; }));
+  EXPECT_EQ(Text(d, DlgIds().range[0]), "0 ～ 50V");
+  EXPECT_EQ(Text(d, DlgIds().hiValue[0]), "25.00");
+  EXPECT_EQ(Text(d, DlgIds().loValue[2]), "-50.00");
+  struct Case {
+    int ch;
+    const char* text;
+    int32_t code;  // written to both limits; -1: refused, nothing sent
+  };
+  const Case cases[] = {{0, "25.00", 32767}, {0, "50", 65535}, {0, "0", 0},
+                        {2, "0", 32767},     {0, "-1", -1},    {2, "60", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ch << " " << c.text);
+    m_boxes.clear();
+    Requests();
+    kiv::setItemText(d, DlgIds().loValue[size_t(c.ch)], QString::fromUtf8(c.text));
+    kiv::setItemText(d, DlgIds().hiValue[size_t(c.ch)], QString::fromUtf8(c.text));
+    ASSERT_TRUE(kiv::test::click(d, DlgIds().set[size_t(c.ch)]));
+    if (c.code < 0) {
+      EXPECT_TRUE(Requests().empty());
+      EXPECT_EQ(m_boxes.messages().size(), 2);
+      continue;
+    }
+    EXPECT_EQ(Requests(), (std::vector<Request>{{kWriteRegs, 424 + c.ch, 1}, {kWriteRegs, 359 + c.ch, 1}}));
+    EXPECT_EQ(Value(kV2.address, bAiAlmValLow, c.ch), uint32_t(c.code));
+    EXPECT_EQ(Value(kV2.address, bAiAlmValHi, c.ch), uint32_t(c.code));
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+  }
+}
+
+TEST_F(AlarmVoltage, ASafeTimeIsWrittenAsTypedUnlessItIsNoNumberOrPastTheRegister) {
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  SetScalar(kV2.address, sSafeTime, 99);
+  struct Case {
+    const char* text;
+    uint32_t stored;
+    bool box;
+  };
+  // The label's 5~65535 is a note: 3 is written; 0 switches the watchdog off.
+  const Case cases[] = {{"70000", 99, true}, {"abc", 99, true}, {"", 99, true}, {"3", 3, false}, {"0", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    m_boxes.clear();
+    kiv::setItemText(p, ids::kSafeTime, QString::fromUtf8(c.text));
+    ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeTime));
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{"请输入5~65535范围内的整数(0为禁用)"} : QStringList{});
+    EXPECT_EQ(Scalar(kV2.address, sSafeTime), c.stored);
+  }
+}
+
+class VoltageImport : public AlarmVoltage {
+ protected:
+  // A settings file of the QMR-3874V2: channels 0..5 enabled on -50..50 V, averaging on 0 and 1,
+  // channel 1 in a user scale.
+  QString File() {
+    SAIModuleConfig cfg;
+    cfg.strModel = QStringLiteral("QMR-3874V2");
+    cfg.nChannelCount = 8;
+    for (int ch = 0; ch < 8; ++ch) {
+      cfg.byEnable[ch] = ch < 6;
+      cfg.nRange[ch] = 103;
+      cfg.nAvgEnable[ch] = ch < 2;
+      cfg.nUpAlarmMode[ch] = 1;
+      cfg.nUpAlarmVal[ch] = 60000;
+      cfg.nDownAlarmVal[ch] = 1000;
+    }
+    cfg.nShowType[1] = 2;
+    cfg.strUnit[1] = QStringLiteral("kPa");
+    cfg.fMax[1] = 10;
+    cfg.fMin[1] = -10;
+    cfg.nAvgUpAlarmMode = 2;
+    cfg.nAvgUpAlarmVal = 50000;
+    const QString path = m_dir.file(QStringLiteral("QMR-3874V2.ini"));
+    EXPECT_TRUE(WriteAIModuleConfigIni(path, cfg));
+    return path;
+  }
+  kiv::test::TempDir m_dir;
+};
+
+TEST_F(VoltageImport, TheFileIsWrittenInTheModulesOrderAndTheUserScaleStays) {
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  m_boxes.answerPath(File());
+  ClearLog();
+  Requests();
+  ASSERT_TRUE(kiv::test::click(p, aid::kImport));
+  EXPECT_EQ(Requests(), (std::vector<Request>{{kWriteSingle, 220, 0x3F},
+                                              {kWriteRegs, 136, 8},
+                                              {kForceCoils, 1049, 8},
+                                              {kWriteRegs, 522, 8},
+                                              {kWriteRegs, 587, 8},
+                                              {kWriteRegs, 655, 1},
+                                              {kWriteRegs, 656, 1},
+                                              {kWriteRegs, 424, 8},
+                                              {kWriteRegs, 359, 8},
+                                              {kWriteRegs, 653, 1},
+                                              {kWriteRegs, 652, 1}}));
+  EXPECT_EQ(LogTexts(), QStringList{"导入配置文件成功"});
+  EXPECT_EQ(Value(kV2.address, bAiRange, 7), 103u);
+  EXPECT_EQ(Value(kV2.address, bAiAvgEnable, 1), 1u);
+  EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmValHi), 50000u);
+  EXPECT_EQ(p->ControlState(), 1);
+  EXPECT_FALSE(Checked(p, Ids().enable[6]));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, Ids().range[0])), 2);
+  EXPECT_EQ(Text(p, Ids().unit[1]), "kPa");
+  EXPECT_EQ(Text(p, Ids().unit[0]), "V");
+  EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+TEST_F(VoltageImport, ASilentModuleGetsOnlyTheMaskAndThePageKeepsWhatItShowed) {
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  SetSilent(kV2.address, true);
+  m_boxes.answerPath(File());
+  ClearLog();
+  Requests();
+  ASSERT_TRUE(kiv::test::click(p, aid::kImport));
+  EXPECT_EQ(LogTexts(), QStringList{"设置通道AI使能状态失败"});
+  for (const Request& r : Requests()) EXPECT_EQ(r, (Request{kWriteSingle, 220, 0x3F}));
+  EXPECT_EQ(p->m_nRanges, std::vector<int32_t>(8, 101));
+  EXPECT_EQ(p->m_nEnables, std::vector<int32_t>(8, 1));
+  EXPECT_EQ(p->m_nShowTypes[1], 0);
+  EXPECT_TRUE(Checked(p, Ids().enable[7]));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, Ids().range[0])), 0);
+}
+
+}  // namespace
