@@ -48,6 +48,10 @@ uint8_t SimModule::readRegs(Table t, uint16_t start, uint16_t count, uint16_t* o
   if (auto* b = claimer(t, start, count)) return b->readRegs(*this, t, start, count, out);
   const auto& src = t == Table::Holding ? holding : input;
   std::copy_n(src.begin() + start, count, out);
+  // The upload's first-register and count settings read back as input registers too.
+  if (t == Table::Input)
+    for (int reg : {upload.firstFromReg, upload.countFromReg})
+      if (reg >= start && reg < start + count) out[reg - start] = holding[size_t(reg)];
   return 0;
 }
 

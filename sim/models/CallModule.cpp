@@ -187,7 +187,7 @@ void CallModule::onReboot(SimModule& m) {
 // active power); the upload switched by AD_AutoUpload sends the analog codes.
 bool CallModule::uploadData(SimModule& m, std::vector<uint16_t>& regs) {
   const int first = m.upload.firstFromReg >= 0 ? m.holding[size_t(m.upload.firstFromReg)] : m.upload.firstReg;
-  if (count(kCountPhase) > 0 && m.upload.function == 4 && first >= 0 &&
+  if ((count(kCountPhase) > 0 || m.upload.firstFromReg >= 0) && m.upload.function == 4 && first >= 0 &&
       claims(Table::Input, uint16_t(first), uint16_t(regs.size())))
     return readRegs(m, Table::Input, uint16_t(first), uint16_t(regs.size()), regs.data()) == 0;
   if (m.upload.controlReg != scalarAddr(sAutoUpload) || count(kCountAI) == 0) return false;

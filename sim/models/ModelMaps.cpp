@@ -127,6 +127,9 @@ std::vector<MapRun> powerModuleSettingsMap() {
       {Table::Holding, 262, 1, S, sSampleRate},
       {Table::Holding, 513, 1, S, sSafeMode},
       {Table::Holding, 514, 1, S, sSafeTime},
+      // codes of the voltages, currents and powers; forward then reverse energies, low word first
+      {Table::Input, 0, 21, B, bAiValue},
+      {Table::Input, 21, 14, B, bEnergy, MapRun::Regs, 2},
   };
 }
 
@@ -316,7 +319,7 @@ std::vector<ModelSpec> makeSpecs() {
       {.name = "four voltage outputs, their ranges also at 272", .prefixes = {"QMR-3353V"},
        .map = {{Table::Holding, 272, 4, B, bAoRange}}},
       {.name = "seven-channel power module settings", .prefixes = {"QMR-3672AC", "QMR-3672DC"},
-       .map = powerModuleSettingsMap()},
+       .map = powerModuleSettingsMap(), .aiChannels = 21},
 
       // Configurable eight-channel inputs: the QMR-3639PA reads its safe time, ranges and codes at
       // registers of its own; the QMR-3639PL and its variants only the codes (the BH is 12-bit).

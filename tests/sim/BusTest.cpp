@@ -251,9 +251,9 @@ TEST(Engine, UploadFramesInSimulatedTime) {
   auto clock = std::make_shared<sim::ManualClock>();
   auto bus = sim::Bus::parse(kBus, nullptr, clock);
   auto* m = bus->module(3);
-  m->input[21] = 0xABCD;
-  m->input[22] = 0x0102;
-  send(*bus, {3, 16, 0x02, 0x3F, 0, 2, 4, 0, 21, 0, 2});  // 575/576: first 21, two registers
+  m->input[100] = 0xABCD;  // registers no model map serves
+  m->input[101] = 0x0102;
+  send(*bus, {3, 16, 0x02, 0x3F, 0, 2, 4, 0, 100, 0, 2});  // 575/576: first 100, two registers
   EXPECT_TRUE(bus->dueUploads().empty()) << "off until the control register is set";
   send(*bus, {3, 6, 0x02, 0x41, 0, 1});                   // 577 := 1
   EXPECT_TRUE(bus->dueUploads().empty());

@@ -1,0 +1,371 @@
+#include "pages/energy_1/CPowerModulePage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CAIChannelSetDialog.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Event.h"
+#include "platform/Form.h"
+#include "platform/WindowMessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace kiv::power;
+
+namespace form = kiv::form;
+
+namespace {
+
+constexpr int kPowerValueW = 44, kPowerEditW = 30, kPowerWaveH = 130;  // dialog units
+constexpr int kPowerDefaultIntervalMs = 1000;
+constexpr int kPowerThrottleMs = 200;
+
+QGroupBox* PowerFrame(int id, QWidget* parent) {
+  auto* frame = kiv::makeControl<QGroupBox>(id, parent);
+  new QVBoxLayout(frame);
+  return frame;
+}
+
+// Worker thread: the parameters in the module's order; each failure is logged and the default kept.
+SPowerParams ReadPowerParams(const SPowerJob& j, kiv::WorkerCycle& cycle) {
+  SPowerParams p;
+  cycle.log(QStringLiteral("进行界面参数初始化......"));
+  const auto check = [&cycle](bool ok, const char* failure) {
+    if (!ok) cycle.log(QString::fromUtf8(failure));
+    return ok;
+  };
+  p.enablesOk = check(QMR8642K_AIGetChanEn(j.handle, j.address, p.enables.data(), 0, kChannels - 1, 2) != 0,
+                      "获取AI通道使能状态失败！");
+  p.transformOk = check(QMR8642K_AIGetTransformMode(j.handle, j.address, &p.transform, 1, 2) != 0, "获取数据转换方式失败");
+  p.voltageOk = check(QMR8642K_AIGetRng_Addr(j.handle, j.address, 136, &p.voltageRange, 1, 2) != 0, "获取电压量程失败");
+  p.currentOk = check(QMR8642K_AIGetRng_Addr(j.handle, j.address, 137, &p.currentRange, 1, 2) != 0, "获取电流量程失败");
+  p.safeTimeOk = check(QMR8642K_WdgGetTime(j.handle, j.address, &p.safeTime, 1, 2) != 0, "读取安全通信时间失败");
+  uint8_t b[2] = {};
+  p.periodOk = check(QMR8642K_ReadMultiRegs(j.handle, j.address, kSamplePeriodReg, 1, b) != 0, "获取采样周期失败");
+  if (p.periodOk) p.periodIndex = (b[0] << 8 | b[1]) - 4;
+  p.firstOk = check(QMR8642K_ReadInputRegs(j.handle, j.address, kUploadFirstReg, 1, b) != 0, "读取自动上传起始地址失败");
+  if (p.firstOk) p.first = b[0] << 8 | b[1];
+  p.countOk = check(QMR8642K_ReadInputRegs(j.handle, j.address, kUploadCountReg, 1, b) != 0, "读取自动上传寄存器个数失败");
+  if (p.countOk) p.count = b[0] << 8 | b[1];
+  return p;
+}
+
+// Worker thread: the 21 codes (their result is not told), then the 14 energies.
+SPowerReading ReadPowerValues(const SPowerJob& j, kiv::WorkerCycle&) {
+  SPowerReading r;
+  QMR8642K_AIGetVal(j.handle, j.address, r.codes.data(), 0, kMeasurements - 1, 2);
+  r.ok = QMR8642K_AIGetVal_Addr(j.handle, j.address, kFirstEnergyReg, r.energies.data(), kEnergies, 4) != 0;
+  return r;
+}
+
+}  // namespace
+
+CPowerModulePage::CPowerModulePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
+
+CPowerModulePage::~CPowerModulePage() = default;
+
+// ---- template ----
+
+// The channels' values over the controls and the recorder; the waveform below takes the height left.
+void CPowerModulePage::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption));
+  auto* column = new QVBoxLayout(outer);
+  auto* values = new QGridLayout;
+  BuildChannels(outer, values);
+  column->addLayout(values);
+  auto* row = new QHBoxLayout;
+  auto* controls = new QGridLayout;
+  BuildControls(outer, controls);
+  row->addLayout(controls);
+  row->addWidget(PowerFrame(powerids::kRecorderFrame, outer), 1);
+  column->addLayout(row);
+  QGroupBox* wave = PowerFrame(powerids::kWaveFrame, outer);
+  wave->setMinimumHeight(kiv::dluY(wave->font(), kPowerWaveH));
+  column->addWidget(wave, 1);
+  if (auto* page = qobject_cast<QVBoxLayout*>(layout())) page->setStretch(0, 1);
+  ConnectControls();
+}
+
+void CPowerModulePage::BuildChannels(QWidget* parent, QGridLayout* grid) {
+  const auto value = [](const char* heading, const int* idList) {
+    return form::Column{.heading = heading, .kind = form::Kind::Value, .width = kPowerValueW,
+                        .ids = std::span<const int>(idList, kChannels)};
+  };
+  const auto unit = [](const int* idList, const char* text) {
+    return form::Column{.ids = std::span<const int>(idList, kChannels), .text = text};
+  };
+  const form::Column columns[] = {
+      {.kind = form::Kind::Check, .ids = powerids::kEnable, .textOf = [](int ch) { return QStringLiteral("AI%1").arg(ch); }},
+      value("电压", powerids::kVoltage),  unit(powerids::kVoltageUnit, "V"),
+      value("电流", powerids::kCurrent),  unit(powerids::kCurrentUnit, "A"),
+      value("有功功率", powerids::kPower), unit(powerids::kPowerUnit, "W"),
+      value("正向电度", powerids::kForward), unit(powerids::kForwardUnit, "kWh"),
+      value("反向电度", powerids::kReverse), unit(powerids::kReverseUnit, "kWh"),
+  };
+  form::Grid g = form::channelGrid(parent, columns, kChannels);
+  grid->addLayout(g.layout(), 0, 0, Qt::AlignLeft);
+}
+
+void CPowerModulePage::BuildControls(QWidget* parent, QGridLayout* grid) {
+  auto* waveSource = kiv::makeControl<QComboBox>(powerids::kWaveSource, parent);
+  auto* copy = form::button(powerids::kCopyEnable, QStringLiteral("↓"), parent);
+  copy->setToolTip(QStringLiteral("采样使能向下复制"));
+  auto* interval = new QWidget(parent);
+  auto* intervalLine = new QHBoxLayout(interval);
+  intervalLine->setContentsMargins(0, 0, 0, 0);
+  intervalLine->addWidget(form::edit(powerids::kInterval, interval, kPowerEditW));
+  intervalLine->addWidget(new QLabel(QStringLiteral("ms"), interval));
+  form::labelledRow(grid, 0, QStringLiteral("读数间隔"),
+                    {interval, form::button(powerids::kStart, QStringLiteral("开始采集"), parent),
+                     form::button(powerids::kStop, QStringLiteral("停止采集"), parent)});
+  form::labelledRow(grid, 1, QStringLiteral("波形数据源"),
+                    {waveSource, copy, form::button(powerids::kChannelParams, QStringLiteral("通道参数设置"), parent)});
+  form::labelledRow(grid, 2, QString(),
+                    {form::button(powerids::kClearAll, QStringLiteral("所有电量全部清零"), parent),
+                     form::button(powerids::kClearForward, QStringLiteral("正向电度全部清零"), parent),
+                     form::button(powerids::kClearReverse, QStringLiteral("反向电度全部清零"), parent)});
+  auto* upload = new QGroupBox(QStringLiteral("主动上传"), parent);
+  auto* line = new QHBoxLayout(upload);
+  line->addWidget(kiv::makeControl<QCheckBox>(powerids::kUpload, QStringLiteral("主动上传使能"), upload));
+  line->addWidget(new QLabel(QStringLiteral("起始地址"), upload));
+  line->addWidget(form::edit(powerids::kUploadFirst, upload, kPowerEditW));
+  line->addWidget(new QLabel(QStringLiteral("寄存器个数"), upload));
+  line->addWidget(form::edit(powerids::kUploadCount, upload, kPowerEditW));
+  grid->addWidget(upload, 3, 0, 1, 4);
+}
+
+void CPowerModulePage::ConnectControls() {
+  kiv::onClicked(this, powerids::kStart, [this] { OnBnClickedStart(); });
+  kiv::onClicked(this, powerids::kStop, [this] { OnBnClickedStop(); });
+  for (int ch = 0; ch < kChannels; ++ch) kiv::onClicked(this, powerids::kEnable[ch], [this, ch] { OnBnClickedChannelEnable(ch); });
+  kiv::onClicked(this, powerids::kCopyEnable, [this] { OnBnClickedCopyEnableDown(); });
+  kiv::onClicked(this, powerids::kChannelParams, [this] { OnBnClickedChannelParams(); });
+  kiv::onClicked(this, powerids::kClearAll, [this] { OnBnClickedClear(kClearAllReg); });
+  kiv::onClicked(this, powerids::kClearForward, [this] { OnBnClickedClear(kClearForwardReg); });
+  kiv::onClicked(this, powerids::kClearReverse, [this] { OnBnClickedClear(kClearReverseReg); });
+  kiv::onClicked(this, powerids::kUpload, [this] { OnBnClickedUploadEnable(); });
+  connect(kiv::comboItem(this, powerids::kWaveSource), &QComboBox::activated, this, [this] { OnCbnSelchangeWaveSource(); });
+  // The poller's interval follows the edit: a text that is no number counts as 0 (back to back).
+  connect(kiv::itemAs<QLineEdit>(this, powerids::kInterval), &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (m_pPoller) m_pPoller->setInterval(int(kiv::crt::atoi(text)));
+  });
+}
+
+void CPowerModulePage::PlacePanels() {
+  m_pWaveForm = new CDialogWaveForm(kChannels, 0, -65536, 65535, 1, m_strModel, 0);
+  m_pWaveForm->SetContext(Context());
+  m_pWaveForm->Create(CDialogWaveForm::IDD, this);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
+  const std::pair<QWidget*, int> panels[] = {{m_pRecorder, powerids::kRecorderFrame}, {m_pWaveForm, powerids::kWaveFrame}};
+  for (const auto& [panel, frameId] : panels) {
+    kiv::item(this, frameId)->layout()->addWidget(panel);
+    panel->show();
+  }
+  m_pParamDlg = new CAIChannelSetDialog(this, this, m_nAddress, m_pPort);
+  m_pParamDlg->hide();
+}
+
+// ---- initialisation ----
+
+void CPowerModulePage::MakeWorkers() {
+  m_pParamReader = std::make_unique<ParamWorker>(this, kiv::WorkerMode::Once, ReadPowerParams);
+  m_pParamReader->onRow([this](const SPowerParams& p) { OnPageParamsRead(p); });
+  m_pPoller = std::make_unique<PollWorker>(this, kiv::WorkerMode::Paced, ReadPowerValues);
+  m_pPoller->setDisplayThrottle(kPowerThrottleMs);
+  m_pPoller->setFailurePause(0);
+  m_pPoller->onRow([this](const SPowerReading& r) { OnReading(r); });
+  m_pPoller->onResult([this](const SPowerReading& r) {
+    if (r.ok) ShowPolled();
+  });
+  m_pUploadWake = std::make_unique<kiv::Event>(false, false);
+  m_pUploader = std::make_unique<UploadWorker>(this, kiv::WorkerMode::Paced, ReadUploadFrames);
+  m_pUploader->setPacing(kiv::Pacing::AfterEnd);
+  m_pUploader->setInterval(0);  // the frame wait paces the reader
+  m_pUploader->setFailurePause(0);
+  m_pUploader->onRow([this](const SUploadFrames& r) { TakeUpload(r); });
+}
+
+bool CPowerModulePage::OnInitDialog() {
+  MakeWorkers();
+  if (!FindPort()) {
+    kiv::messageBox(this, QStringLiteral("未找到设备信息，操作无效。"), QString(), kiv::MB_OK);
+    return false;
+  }
+  SetControlState(kInitial);
+  PlacePanels();
+  kiv::BeginReading(this);
+  m_pParamReader->start({.handle = Handle(), .address = m_nAddress});
+  return true;
+}
+
+void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
+  if (p.enablesOk) m_Enables = p.enables;
+  if (p.transformOk) m_Conv.transform = p.transform;
+  if (p.voltageOk) m_Conv.voltageRange = p.voltageRange;
+  if (p.currentOk) m_Conv.currentRange = p.currentRange;
+  if (p.safeTimeOk) m_nSafeTime = p.safeTime;
+  if (p.periodOk) m_nPeriodIndex = p.periodIndex;
+  if (p.firstOk) m_Window.first = p.first;
+  if (p.countOk) m_Window.count = p.count;
+  ShowChecks();
+  kiv::setItemInt(this, powerids::kUploadFirst, m_Window.first);
+  kiv::setItemInt(this, powerids::kUploadCount, m_Window.count);
+  m_bParamsRead = true;
+  SetControlState(kParamsRead);
+  Log(QStringLiteral("结束界面初始化......"));
+  kiv::EndReading(this);
+}
+
+void CPowerModulePage::ShowChecks() {
+  for (int ch = 0; ch < kChannels; ++ch) kiv::setCheck(this, powerids::kEnable[ch], m_Enables[size_t(ch)] ? 1 : 0);
+}
+
+void CPowerModulePage::SetControlState(int state) {
+  const bool on = state != kInitial && state != kPolling;
+  if (state == kInitial) {
+    kiv::setItemInt(this, powerids::kInterval, kPowerDefaultIntervalMs);
+    QComboBox* source = kiv::comboItem(this, powerids::kWaveSource);
+    source->clear();
+    for (const char* item : {"电压", "电流", "有功功率"}) kiv::addComboItem(source, QString::fromUtf8(item));
+    kiv::setComboSelection(source, 0);
+    for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, false);
+  }
+  for (int id : {powerids::kInterval, powerids::kStart, powerids::kWaveSource, powerids::kCopyEnable, powerids::kChannelParams})
+    kiv::enableItem(this, id, on);
+  for (int id : powerids::kEnable) kiv::enableItem(this, id, on);
+  kiv::enableItem(this, powerids::kStop, state == kParamsRead || state == kPolling);
+  if (state == kParamsRead) ConfigureWaveform();
+}
+
+// ---- polling ----
+
+bool CPowerModulePage::IsPolling() const { return m_pPoller && m_pPoller->isRunning() && !m_pPoller->isStopping(); }
+
+void CPowerModulePage::OnBnClickedStart() {
+  if (!m_pPort || IsPolling()) return;
+  m_pWaveForm->ClearData();
+  SetControlState(kPolling);
+  m_pPoller->setInterval(int(kiv::crt::atoi(kiv::itemText(this, powerids::kInterval))));
+  m_pRecorder->SetHeader(CsvHeader(), 1, 0);
+  m_bReadFailed = false;
+  m_pPoller->start({.handle = Handle(), .address = m_nAddress});
+}
+
+void CPowerModulePage::OnBnClickedStop() {
+  m_pPoller->stop();
+  m_pRecorder->SetHeader(QString(), 1, 0);
+  SetControlState(kStopped);
+}
+
+// A failed energy read ends the reading until polling is started again (no retries that flood
+// the bus); the controls stay as polling left them.
+void CPowerModulePage::OnReading(const SPowerReading& r) {
+  if (m_bReadFailed) return;
+  if (!r.ok) {
+    m_bReadFailed = true;
+    Log(QStringLiteral("数据读取失败"));
+    m_pPoller->requestStop();
+    return;
+  }
+  m_Values.codes = r.codes;
+  for (int k = 0; k < kEnergies; ++k) m_Values.energies[size_t(k)] = uint32_t(r.energies[size_t(k)]);
+  ConvertAll();
+  FeedWaveform();
+  ++m_nReadings;
+  if (m_pRecorder->IsRecording()) SaveRow();
+}
+
+void CPowerModulePage::ConvertAll() {
+  Convert(m_Model, m_Conv, m_Values);
+  if (!m_Model.milliampUnit || m_Conv.format != 0) return;
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (m_Values.values[size_t(kChannels + ch)] >= 100.0f && !m_Milliamps[size_t(ch)]) {
+      m_Milliamps[size_t(ch)] = true;
+      kiv::setItemText(this, powerids::kCurrentUnit[ch], QStringLiteral("mA"));
+    }
+}
+
+// One sample per channel of the chosen quantity; direct codes as signed 16-bit.
+void CPowerModulePage::FeedWaveform() {
+  const size_t first = size_t(m_nWaveSource * kChannels);
+  std::array<float, kChannels> values{};
+  std::array<uint16_t, kChannels> raw{};
+  std::array<int16_t, kChannels> signedRaw{};
+  for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
+    values[ch] = m_Values.values[first + ch];
+    raw[ch] = uint16_t(m_Values.codes[first + ch]);
+    signedRaw[ch] = int16_t(raw[ch]);
+  }
+  if (m_Conv.transform == 1) m_pWaveForm->AddSamplesI16(values.data(), signedRaw.data());
+  else m_pWaveForm->AddSamplesU16(values.data(), raw.data());
+}
+
+void CPowerModulePage::ShowChannel(int ch, bool shown) {
+  const size_t c = size_t(ch);
+  const std::pair<int, QString> edits[] = {
+      {powerids::kVoltage[ch], m_Values.texts[c]},           {powerids::kCurrent[ch], m_Values.texts[c + kChannels]},
+      {powerids::kPower[ch], m_Values.texts[c + 2 * kChannels]}, {powerids::kForward[ch], m_Values.energyTexts[c]},
+      {powerids::kReverse[ch], m_Values.energyTexts[c + kChannels]}};
+  for (const auto& [id, text] : edits) kiv::setItemText(this, id, shown ? text : QString());
+}
+
+void CPowerModulePage::ShowPolled() {
+  for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, m_Enables[size_t(ch)] == 1);
+  m_pWaveForm->RedrawSeries();
+}
+
+// A quantity is shown when all its registers lie in the upload window; every other edit is emptied.
+void CPowerModulePage::ShowUploaded() {
+  const auto inWindow = [this](int reg, int regs) { return m_Window.has(reg) && m_Window.has(reg + regs - 1); };
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const size_t c = size_t(ch);
+    const int forward = kFirstEnergyReg + 2 * ch, reverse = forward + 2 * kChannels;
+    const struct {
+      int id;
+      bool shown;
+      const QString& text;
+    } edits[] = {{powerids::kVoltage[ch], inWindow(ch, 1), m_Values.texts[c]},
+                 {powerids::kCurrent[ch], inWindow(kChannels + ch, 1), m_Values.texts[c + kChannels]},
+                 {powerids::kPower[ch], inWindow(2 * kChannels + ch, 1), m_Values.texts[c + 2 * kChannels]},
+                 {powerids::kForward[ch], inWindow(forward, 2), m_Values.energyTexts[c]},
+                 {powerids::kReverse[ch], inWindow(reverse, 2), m_Values.energyTexts[c + kChannels]}};
+    for (const auto& e : edits) kiv::setItemText(this, e.id, e.shown ? e.text : QString());
+  }
+}
+
+// ---- CSV ----
+
+QString CPowerModulePage::CsvHeader() const {
+  auto* self = const_cast<CPowerModulePage*>(this);
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (const char* title : {"电压%1(V)", "电流%1(A)", "有功功率%1(W)", "正向电度%1(kwh)", "反向电度%1(kwh)"})
+    for (int ch = 0; ch < kChannels; ++ch)
+      if (kiv::isChecked(self, powerids::kEnable[ch])) header += PadCsvField(QString::fromUtf8(title).arg(ch));
+  return header;
+}
+
+void CPowerModulePage::SaveRow() {
+  const QDateTime now = QDateTime::currentDateTime();
+  QString row = PadCsvField(now.toString(QStringLiteral("yyyy-MM-dd:hh-mm-ss")));
+  for (int group = 0; group < 5; ++group)
+    for (int ch = 0; ch < kChannels; ++ch) {
+      if (!kiv::isChecked(this, powerids::kEnable[ch])) continue;
+      const size_t c = size_t(ch);
+      row += PadCsvField(group < 3 ? m_Values.texts[size_t(group * kChannels) + c]
+                                   : m_Values.energyTexts[size_t((group - 3) * kChannels) + c]);
+    }
+  m_pRecorder->WriteLine(row, 1, 0);
+}

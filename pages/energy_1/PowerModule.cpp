@@ -1,0 +1,86 @@
+#include "pages/energy_1/PowerModule.h"
+
+#include <algorithm>
+
+namespace kiv::power {
+
+const SPowerModel k3672ACModel{.caption = "QMR-3672AC", .waveCode = 0x3672AC, .signedDirect = false,
+                               .milliampUnit = false, .uploadRows = false};
+const SPowerModel k3672DCModel{.caption = "QMR-3672DC", .waveCode = 0x3672DC, .signedDirect = true,
+                               .milliampUnit = true, .uploadRows = true};
+
+namespace {
+
+constexpr double kDirectScale = 0.0001;
+
+QString FourPlaces(double value) { return QString::asprintf("%0.4f", value); }
+
+// The code a direct-mode conversion and its raw text use.
+int32_t DirectCode(const SPowerModel& model, int32_t code) {
+  return model.signedDirect ? int32_t(int16_t(uint16_t(code & 0xFFFF))) : code;
+}
+
+}  // namespace
+
+int64_t RangeOf(const SConversion& c, int m) {
+  if (m < kChannels) return c.voltageRange;
+  if (m < 2 * kChannels) return c.currentRange;
+  return int64_t(c.voltageRange) * c.currentRange;
+}
+
+void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v) {
+  for (int m = 0; m < kMeasurements; ++m) {
+    const int32_t code = v.codes[size_t(m)];
+    const bool direct = c.transform == 1;
+    if (c.format == 1) {
+      v.texts[size_t(m)] = QString::number(direct ? DirectCode(model, code) : code);
+      continue;
+    }
+    const double range = double(RangeOf(c, m));
+    double value = 0;
+    if (direct) {
+      value = double(DirectCode(model, code)) * range * kDirectScale;
+    } else {
+      // The low 16 bits as two's complement, moved to offset binary: -32768 .. 32767 -> -range .. +range.
+      const uint32_t k = uint32_t(code - 0x8000) & 0xFFFFu;
+      value = double(k) * range * 2.0 / 65535.0 - range;
+    }
+    v.values[size_t(m)] = float(value);
+    v.texts[size_t(m)] = FourPlaces(value);  // from the double: no float rounding in the text
+  }
+  // kWh of an unsigned code: code x V x A / 3600 / 1000, never wrapping.
+  const double scale = double(c.voltageRange) * double(c.currentRange) / 3600.0 / 1000.0;
+  for (int k = 0; k < kEnergies; ++k) {
+    const uint32_t code = v.energies[size_t(k)];
+    if (c.format == 1) {
+      v.energyTexts[size_t(k)] = QString::number(code);
+      continue;
+    }
+    v.kwh[size_t(k)] = double(code) * scale;
+    v.energyTexts[size_t(k)] = FourPlaces(v.kwh[size_t(k)]);
+  }
+}
+
+bool DecodeUploadFrame(const std::vector<uint8_t>& frame, const SUploadWindow& w, SPowerValues& v) {
+  if (frame.size() < 3 || frame[0] != uint8_t(w.address)) return false;
+  // Registers the frame says it holds, inside the bytes that are decoded.
+  const size_t bytes = std::min({frame.size(), size_t(kFrameBytes), size_t(3) + frame[2]});
+  const int present = int((bytes - 3) / 2);
+  std::array<int32_t, 49> regs{};
+  std::array<bool, 49> got{};
+  for (int j = 0; j < w.count && j < present; ++j) {
+    const int reg = w.first + j;
+    if (reg < 0 || reg >= int(regs.size())) continue;
+    regs[size_t(reg)] = int32_t(frame[size_t(3 + 2 * j)] << 8 | frame[size_t(4 + 2 * j)]);
+    got[size_t(reg)] = true;
+  }
+  for (int r = 0; r < kMeasurements; ++r)
+    if (got[size_t(r)]) v.codes[size_t(r)] = regs[size_t(r)];
+  for (int k = 0; k < kEnergies; ++k) {
+    const size_t low = size_t(kFirstEnergyReg + 2 * k);
+    if (got[low] && got[low + 1]) v.energies[size_t(k)] = uint32_t(regs[low + 1]) << 16 | uint32_t(regs[low]);
+  }
+  return true;
+}
+
+}  // namespace kiv::power

@@ -1,0 +1,84 @@
+#pragma once
+// The seven-channel power modules: per channel a voltage, a current and the active power as
+// 16-bit codes (input registers 0..20) and a forward and a reverse energy as 32-bit codes (21..48,
+// low word first). What the AC and the DC module differ in is one row; codes become values and
+// texts here, away from any widget.
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kiv::power {
+
+constexpr int kChannels = 7;
+constexpr int kMeasurements = 21;  // voltages 0..6, currents 7..13, powers 14..20
+constexpr int kEnergies = 14;      // forward 0..6, reverse 7..13
+constexpr int kFirstEnergyReg = 21;
+constexpr int kUploadFirstReg = 575, kUploadCountReg = 576, kUploadControlReg = 577;
+constexpr int kSamplePeriodReg = 262;
+constexpr int kClearAllReg = 264, kClearForwardReg = 265, kClearReverseReg = 266;
+constexpr int kDefaultVoltageRange = 400, kDefaultCurrentRange = 50;
+constexpr int kFrameBytes = 260;  // bytes of an upload frame that are decoded
+
+struct SPowerModel {
+  const char* caption;     // outer group box
+  uint32_t waveCode;       // range record of the waveform
+  bool signedDirect;       // direct mode takes the code's low 16 bits as signed
+  bool milliampUnit;       // a current of 100 or more shows "mA"
+  bool uploadRows;         // one CSV row per upload frame while recording
+};
+extern const SPowerModel k3672ACModel, k3672DCModel;
+
+struct SConversion {
+  int voltageRange = kDefaultVoltageRange;
+  int currentRange = kDefaultCurrentRange;
+  int transform = 0;  // 0 linear mapping, 1 direct
+  int format = 0;     // 0 engineering values, 1 raw codes
+};
+
+// Codes, values and texts of the 35 quantities.
+struct SPowerValues {
+  std::array<int32_t, kMeasurements> codes{};
+  std::array<uint32_t, kEnergies> energies{};
+  std::array<float, kMeasurements> values{};
+  std::array<double, kEnergies> kwh{};
+  std::array<QString, kMeasurements> texts;
+  std::array<QString, kEnergies> energyTexts;
+};
+
+// The full scale of measurement m (the power's is the product of both ranges).
+int64_t RangeOf(const SConversion& c, int m);
+// Converts every code into its value and text (raw format: values kept, texts the codes).
+void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v);
+
+// The registers of an upload frame: register first + j from byte 3 + 2j, as far as the frame's
+// own byte count and the decoded bytes go. A frame from another address gives nothing.
+struct SUploadWindow {
+  int address = 0;
+  int first = 0;
+  int count = 0;
+  bool has(int reg) const { return reg >= first && reg < first + count; }
+};
+// Codes of the frame's registers into v; false when the frame is not the module's.
+bool DecodeUploadFrame(const std::vector<uint8_t>& frame, const SUploadWindow& w, SPowerValues& v);
+
+// Parameter pass: what the module reported (each with its own success).
+struct SPowerParams {
+  std::array<int32_t, kChannels> enables{};
+  bool enablesOk = false, transformOk = false, voltageOk = false, currentOk = false;
+  bool safeTimeOk = false, periodOk = false, firstOk = false, countOk = false;
+  int32_t transform = 0, voltageRange = 0, currentRange = 0, safeTime = 0, periodIndex = 0;
+  int first = 0, count = 0;
+};
+struct SPowerJob {
+  int32_t handle = -1;
+  int address = 0;
+};
+struct SPowerReading {
+  bool ok = false;  // the energies' read (the codes' result is not told)
+  std::array<int32_t, kMeasurements> codes{};
+  std::array<int32_t, kEnergies> energies{};
+};
+
+}  // namespace kiv::power

@@ -1,0 +1,230 @@
+// The power module pages' settings and the active upload: channel enables, energy clearing, the
+// settings dialog's confirmed values, the waveform's set-up and the module's own frames.
+#include "pages/energy_1/CPowerModulePage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CAIChannelSetDialog.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Event.h"
+#include "platform/WindowMessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <algorithm>
+
+using namespace kiv::power;
+
+
+namespace {
+constexpr int kUploadSilenceMs = 10000;
+constexpr int kUploadWaitMs = 100;
+constexpr int kMaxFramesPerTurn = 256;
+}  // namespace
+
+bool CPowerModulePage::DestroyWindow() {
+  if (m_pPoller) m_pPoller->stop();
+  EndUpload(true);
+  if (m_pRecorder && m_pRecorder->IsRecording()) m_pRecorder->StopRecording();
+  return CBaseDlgClass::DestroyWindow();
+}
+
+LRESULT CPowerModulePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_AI_DISPLAY_FORMAT:
+      OnDisplayFormat(int(wParam));
+      return 0;
+    case WM_AI_TRANSFORM_MODE:
+      m_Conv.transform = int(wParam);
+      ConfigureWaveform();
+      return 0;
+    case WM_AI_RANGES_SET:
+      if (lParam == 0) m_Conv.voltageRange = int(wParam);
+      else if (lParam == 1) m_Conv.currentRange = int(wParam);
+      ConfigureWaveform();
+      return 0;
+    case WM_WDG_TIME_SET:
+      m_nSafeTime = int32_t(wParam);
+      return 0;
+    case WM_SAMPLE_PERIOD_SET:
+      m_nPeriodIndex = int32_t(wParam);
+      return 0;
+    default:
+      return CBaseDlgClass::onMessage(msg, wParam, lParam);
+  }
+}
+
+// ---- settings ----
+
+void CPowerModulePage::OnBnClickedChannelEnable(int channel) {
+  for (int ch = 0; ch < kChannels; ++ch) m_Enables[size_t(ch)] = kiv::isChecked(this, powerids::kEnable[ch]) ? 1 : 0;
+  if (!QMR8642K_AISetChanEn(Handle(), m_nAddress, m_Enables.data(), 0, kChannels - 1, 2)) Log(QStringLiteral("使能AD失败"));
+  ShowChecks();
+  m_pWaveForm->EnableChannel(channel, m_Enables[size_t(channel)] != 0);
+}
+
+void CPowerModulePage::OnBnClickedCopyEnableDown() {
+  std::array<int32_t, kChannels> flags{};
+  flags.fill(kiv::isChecked(this, powerids::kEnable[0]) ? 1 : 0);
+  if (!QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, kChannels - 1, 2)) {
+    Log(QStringLiteral("修改使能状态失败"));
+  } else {
+    m_Enables = flags;
+    ShowChecks();
+  }
+  ConfigureWaveform();
+}
+
+void CPowerModulePage::OnBnClickedClear(int reg) {
+  if (!QMR8642K_WriteSingleReg(Handle(), m_nAddress, reg, 1)) {
+    Log(QStringLiteral("清除电度值失败"));
+    return;
+  }
+  const bool forward = reg != kClearReverseReg, reverse = reg != kClearForwardReg;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    if (forward) kiv::setItemText(this, powerids::kForward[ch], QString());
+    if (reverse) kiv::setItemText(this, powerids::kReverse[ch], QString());
+  }
+  Log(QString::fromUtf8(reg == kClearAllReg     ? "所有电量已全部清零！"
+                        : reg == kClearForwardReg ? "所有正向电度已全部清零！"
+                                                  : "所有反向电度已全部清零！"));
+}
+
+void CPowerModulePage::OnBnClickedChannelParams() {
+  if (!m_pParamDlg) return;
+  m_pParamDlg->SetValues(m_Conv.transform, m_Conv.voltageRange, m_Conv.currentRange, m_nSafeTime, m_nPeriodIndex);
+  m_pParamDlg->show();
+  m_pParamDlg->raise();
+}
+
+void CPowerModulePage::OnCbnSelchangeWaveSource() {
+  m_nWaveSource = std::max(0, kiv::comboSelection(kiv::comboItem(this, powerids::kWaveSource)));
+  ConfigureWaveform();
+}
+
+// The units follow the format ("mA" of a large DC current goes back to "A"); the shown channels
+// are shown again in it.
+void CPowerModulePage::OnDisplayFormat(int format) {
+  m_Conv.format = format;
+  m_Milliamps.fill(false);
+  ShowUnits();
+  Convert(m_Model, m_Conv, m_Values);
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const bool shown = !kiv::itemText(this, powerids::kVoltage[ch]).isEmpty() &&
+                       !kiv::itemText(this, powerids::kCurrent[ch]).isEmpty() && !kiv::itemText(this, powerids::kPower[ch]).isEmpty();
+    if (shown) ShowChannel(ch, true);
+  }
+  ConfigureWaveform();
+}
+
+void CPowerModulePage::ShowUnits() {
+  const bool engineering = m_Conv.format == 0;
+  const auto unit = [engineering](const char* text) { return engineering ? QString::fromUtf8(text) : QStringLiteral(" "); };
+  for (int ch = 0; ch < kChannels; ++ch) {
+    kiv::setItemText(this, powerids::kVoltageUnit[ch], unit("V"));
+    kiv::setItemText(this, powerids::kCurrentUnit[ch], unit("A"));
+    kiv::setItemText(this, powerids::kPowerUnit[ch], unit("W"));
+    kiv::setItemText(this, powerids::kForwardUnit[ch], unit("kWh"));
+    kiv::setItemText(this, powerids::kReverseUnit[ch], unit("kWh"));
+  }
+}
+
+void CPowerModulePage::ConfigureWaveform() {
+  if (!m_pWaveForm) return;
+  for (int ch = 0; ch < kChannels; ++ch) m_pWaveForm->EnableChannel(ch, m_Enables[size_t(ch)] != 0);
+  const float power = float(RangeOf(m_Conv, 2 * kChannels));
+  float max = float(m_Conv.voltageRange), min = 0;
+  if (m_nWaveSource == 1) max = float(m_Conv.currentRange);
+  if (m_nWaveSource == 2) {
+    max = power;
+    min = -power;
+  }
+  m_WaveRange = {.nMode = m_Conv.format == 0 ? 2 : 1, .nReserved1 = 0, .nReserved2 = int32_t(m_Model.waveCode),
+                 .fMax = max, .fMin = min};
+  kiv::sendMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
+}
+
+// ---- active upload ----
+
+CPowerModulePage::SUploadFrames CPowerModulePage::ReadUploadFrames(const SUploadJob& job, kiv::WorkerCycle& cycle) {
+  SUploadFrames r;
+  kiv::waitForSignalFd(job.eventFd, *job.wake, kUploadWaitMs);
+  if (cycle.stopping()) return r;
+  std::vector<uint8_t> frame(QMR8642K_UPLOAD_FRAME_SIZE);
+  int32_t pending = 0, active = 1;
+  for (int i = 0; i < kMaxFramesPerTurn; ++i) {
+    std::fill(frame.begin(), frame.end(), 0);
+    if (!QMR8642K_GetAutoUploadPacket(job.handle, frame.data(), &pending, &active)) break;
+    r.frames.push_back(frame);
+    if (pending <= 0 || !active) break;
+  }
+  r.active = active != 0;
+  return r;
+}
+
+void CPowerModulePage::OnBnClickedUploadEnable() {
+  auto* box = kiv::itemAs<QCheckBox>(this, powerids::kUpload);
+  if (!box->isChecked()) {
+    EndUpload(false);
+    return;
+  }
+  if (m_bUploading || !m_pPort) return;
+  if (IsPolling()) {
+    m_pPoller->requestStop();
+    kiv::messageBox(this, QStringLiteral("监测到上位机程序正在进行数据采集，自动上传功能需要等待上位机采集结束后方可使能。"),
+                    QString(), kiv::MB_OK);
+    m_pPoller->stop();
+  }
+  m_Window = {.address = m_nAddress, .first = uint16_t(kiv::crt::atoi(kiv::itemText(this, powerids::kUploadFirst))),
+              .count = uint16_t(kiv::crt::atoi(kiv::itemText(this, powerids::kUploadCount)))};
+  const std::pair<int, int> writes[] = {{kUploadFirstReg, m_Window.first}, {kUploadCountReg, m_Window.count}};
+  for (const auto& [reg, value] : writes) {
+    const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
+    if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes))
+      Log(QString::fromUtf8(reg == kUploadFirstReg ? "设置自动上传起始地址失败" : "设置自动上传寄存器个数失败"));
+  }
+  if (!QMR8642K_InitAutoUpload(Handle(), m_nAddress, kUploadSilenceMs, &m_hUploadEvent, m_Window.count * 2,
+                               kUploadControlReg)) {
+    kiv::messageBox(this, QStringLiteral("使能失败，请稍后重试"), QString(), kiv::MB_OK);
+    box->setChecked(false);
+    return;
+  }
+  m_pRecorder->SetHeader(CsvHeader(), 1, 0);
+  m_Values.codes.fill(0);
+  m_Values.energies.fill(0);
+  m_bUploading = true;
+  m_pUploadWake->reset();
+  m_pUploader->start({.handle = Handle(), .eventFd = m_hUploadEvent, .wake = m_pUploadWake.get()});
+  kiv::enableItem(this, powerids::kStart, false);
+  kiv::enableItem(this, powerids::kStop, false);
+}
+
+void CPowerModulePage::TakeUpload(const SUploadFrames& r) {
+  if (!m_bUploading) return;
+  for (const std::vector<uint8_t>& frame : r.frames) {
+    if (!DecodeUploadFrame(frame, m_Window, m_Values)) continue;
+    ConvertAll();
+    ++m_nFrames;
+    ShowUploaded();
+    if (m_Model.uploadRows && m_pRecorder->IsRecording()) SaveRow();
+  }
+  // The library says the upload is over; the reader is stopped outside its own delivery.
+  if (!r.active) QMetaObject::invokeMethod(this, [this] { EndUpload(false); }, Qt::QueuedConnection);
+}
+
+void CPowerModulePage::EndUpload(bool closing) {
+  if (!m_bUploading) return;
+  m_bUploading = false;
+  m_pUploadWake->set();
+  m_pUploader->stop();  // the reader is out of the library before the release
+  QMR8642K_ReleaseAutoUpload(Handle());
+  m_hUploadEvent = -1;
+  if (closing) return;
+  m_pRecorder->SetHeader(QString(), 1, 0);
+  kiv::setCheck(this, powerids::kUpload, 0);
+  kiv::enableItem(this, powerids::kStart, true);
+  kiv::enableItem(this, powerids::kStop, true);
+}

@@ -1,0 +1,264 @@
+// The seven-channel AC and DC power module pages: code conversion, the upload frames' windows,
+// and the pages on the simulated bus (parameters, polling, a failed read, upload, units).
+#include "pages/energy_1/PowerModulePages.h"
+#include "pages/energy_1/Pages.h"
+#include "protocol/CallMap.h"
+#include "tests/support/MeterFixture.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/WindowMessages.h"
+
+#include <QCheckBox>
+
+using namespace kiv::power;
+namespace pids = kiv::power::powerids;
+
+namespace {
+
+constexpr uint32_t kAC = 0x2406A702, kDC = 0x2406B8EB;
+constexpr int kAcAddr = 1, kDcAddr = 2;
+
+struct SConvertCase {
+  const SPowerModel* model;
+  SConversion c;
+  int32_t code;
+  const char* text;
+};
+
+// Measurement m = 0 (a voltage, range 400) of each case.
+TEST(PowerModuleConversion, CodesBecomeTheTextsOfEachModeAndFormat) {
+  const SConvertCase cases[] = {
+      {&k3672ACModel, {}, 0x8000, "-400.0000"},
+      {&k3672ACModel, {}, 0x7FFF, "400.0000"},
+      {&k3672ACModel, {}, 0, "0.0061"},
+      {&k3672ACModel, {}, 0x18000, "-400.0000"},  // only the low 16 bits count
+      {&k3672ACModel, {.transform = 1}, 10000, "400.0000"},
+      {&k3672ACModel, {.transform = 1}, 0xFFFF, "2621.4000"},
+      {&k3672DCModel, {.transform = 1}, 0xFFFF, "-0.0400"},
+      {&k3672ACModel, {.format = 1}, 0x12345, "74565"},
+      {&k3672ACModel, {.transform = 1, .format = 1}, 0xFFFF, "65535"},
+      {&k3672DCModel, {.transform = 1, .format = 1}, 0xFFFF, "-1"},
+      {&k3672DCModel, {.format = 1}, 0xFFFF, "65535"},
+  };
+  for (const SConvertCase& t : cases) {
+    SPowerValues v;
+    v.values[0] = 7.5f;
+    v.codes[0] = t.code;
+    Convert(*t.model, t.c, v);
+    EXPECT_EQ(v.texts[0], QString::fromUtf8(t.text)) << t.code << " mode " << t.c.transform << " format " << t.c.format;
+    if (t.c.format == 1) {
+      EXPECT_EQ(v.values[0], 7.5f) << "a raw text keeps the last value";
+    }
+  }
+}
+
+TEST(PowerModuleConversion, PowerUsesBothRangesAndEnergiesNeverWrap) {
+  SPowerValues v;
+  v.codes[14] = 0x7FFF;
+  v.energies[0] = 180;
+  v.energies[13] = 0xFFFFFFFFu;
+  v.energies[1] = 214749;
+  Convert(k3672ACModel, {}, v);
+  EXPECT_EQ(v.texts[14], "20000.0000");
+  EXPECT_EQ(v.energyTexts[0], "1.0000");
+  EXPECT_EQ(v.energyTexts[1], "1193.0500");
+  EXPECT_EQ(v.energyTexts[13], "23860929.4167");
+  Convert(k3672ACModel, {.format = 1}, v);
+  EXPECT_EQ(v.energyTexts[13], "4294967295");
+}
+
+std::vector<uint8_t> Frame(int address, int registers, int byteCount = -1) {
+  std::vector<uint8_t> f(1024, 0);
+  f[0] = uint8_t(address);
+  f[1] = 4;
+  f[2] = uint8_t(byteCount < 0 ? registers * 2 : byteCount);
+  for (int j = 0; j < registers && 4 + 2 * j < 1024; ++j) {
+    f[size_t(3 + 2 * j)] = uint8_t(j >> 8);
+    f[size_t(4 + 2 * j)] = uint8_t(j + 1);  // register first + j holds j + 1
+  }
+  return f;
+}
+
+TEST(PowerModuleUpload, OnlyRegistersInsideTheWindowAndTheFrameAreTaken) {
+  const struct {
+    int first, count, byteCount;
+    int32_t code0, code20;
+    uint32_t forward0, forward1;
+    const char* why;
+  } cases[] = {
+      {21, 2, -1, -7, -7, 0x00020001u, 7, "first 21, count 2: forward energy 0 only"},
+      {22, 2, -1, -7, -7, 7, 7, "first 22, count 2: neither pair lies in the window"},
+      {0, 21, -1, 1, 21, 7, 7, "the codes only"},
+      {0, 25, 4, 1, -7, 7, 7, "the frame's byte count holds two registers"},
+  };
+  for (const auto& t : cases) {
+    SPowerValues v;
+    v.codes.fill(-7);
+    v.energies.fill(7);
+    ASSERT_TRUE(DecodeUploadFrame(Frame(5, t.count, t.byteCount), {.address = 5, .first = t.first, .count = t.count}, v));
+    EXPECT_EQ(v.codes[0], t.code0) << t.why;
+    EXPECT_EQ(v.codes[20], t.code20) << t.why;
+    EXPECT_EQ(v.energies[0], t.forward0) << t.why;
+    EXPECT_EQ(v.energies[1], t.forward1) << t.why;
+  }
+  SPowerValues v;
+  EXPECT_FALSE(DecodeUploadFrame(Frame(6, 2), {.address = 5, .first = 0, .count = 2}, v)) << "another module's frame";
+  EXPECT_EQ(v.codes[0], 0);
+}
+
+class PowerModules : public kiv::test::MeterPages {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::energy_1::PageCreators();
+    const std::string upload = "UploadControl=577\nUploadFirstFrom=575\nUploadCountFrom=576\nUploadPeriodMs=50\n";
+    m_modules = {{kAcAddr, kAC, nullptr, upload}, {kDcAddr, kDC, nullptr, upload}};
+    MeterPages::SetUp();
+    for (int a : {kAcAddr, kDcAddr}) {
+      SetScalar(a, qmrmap::sVoltRange, 400);
+      SetScalar(a, qmrmap::sCurrRange, 50);
+    }
+  }
+  CPowerModulePage* Open(uint32_t code, int address) {
+    auto* page = MakePage<CPowerModulePage>(code, address);
+    EXPECT_NE(page, nullptr);
+    if (!page) return nullptr;
+    page->show();
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+    return page;
+  }
+};
+
+// Channel 0 enabled: its five texts in the edits and in each CSV row; the other channels empty.
+TEST_F(PowerModules, PollingShowsTheEnabledChannelsAndRecordsTheirTexts) {
+  HoldRaw(kAcAddr, 0, 0x8000);
+  HoldRaw(kAcAddr, 7, 0x7FFF);
+  SetValue(kAcAddr, qmrmap::bEnergy, 0, 180);
+  CPowerModulePage* page = Open(kAC, kAcAddr);
+  ASSERT_TRUE(page);
+  for (int ch = 0; ch < kChannels; ++ch) kiv::setCheck(page, pids::kEnable[ch], ch == 0);
+  page->OnBnClickedChannelEnable(0);
+  ASSERT_EQ(page->Enable(0), 1);
+  ASSERT_EQ(page->Enable(1), 0);
+  EXPECT_EQ(page->CsvHeader(), PadCsvField("Time") + PadCsvField("电压0(V)") + PadCsvField("电流0(A)") +
+                                   PadCsvField("有功功率0(W)") + PadCsvField("正向电度0(kwh)") + PadCsvField("反向电度0(kwh)"));
+  kiv::test::TempDir dir;
+  const QString path = dir.file("power.csv");
+  kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+  ASSERT_TRUE(kiv::test::type(page, pids::kInterval, "50"));
+  ASSERT_TRUE(kiv::test::click(page, pids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, pids::kForward[0]) == "1.0000" && page->Readings() >= 2; }));
+  EXPECT_EQ(Text(page, pids::kVoltage[0]), "-400.0000");
+  EXPECT_EQ(Text(page, pids::kCurrent[0]), "50.0000");
+  EXPECT_EQ(Text(page, pids::kVoltage[1]), "");
+  ASSERT_TRUE(kiv::test::click(page, pids::kStop));
+  const QStringList lines = Lines(path);
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_EQ(lines[0], page->CsvHeader());
+  const QStringList fields = Fields(lines[1]);
+  ASSERT_EQ(fields.size(), 6);
+  EXPECT_EQ(fields.mid(1), (QStringList{"-400.0000", "50.0000", fields[3], "1.0000", "0.0000"}));
+  // Raw codes from the display format message on: edits show the codes.
+  kiv::sendMessage(page, WM_AI_DISPLAY_FORMAT, 1, 0);
+  EXPECT_EQ(Text(page, pids::kVoltage[0]), "32768");
+  EXPECT_EQ(Text(page, pids::kForward[0]), "180");
+  EXPECT_EQ(Text(page, pids::kVoltageUnit[0]), " ");
+  ClosePage(page);
+}
+
+// A failed energy read is logged once and ends the reading until polling is started again.
+TEST_F(PowerModules, AFailedReadEndsPollingWithoutRetries) {
+  CPowerModulePage* page = Open(kAC, kAcAddr);
+  ASSERT_TRUE(page);
+  FailReads(kAcAddr, kFirstEnergyReg, 28);
+  ASSERT_TRUE(kiv::test::type(page, pids::kInterval, "0"));
+  ASSERT_TRUE(kiv::test::click(page, pids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->PollerRunning(); }));
+  Requests();
+  EXPECT_EQ(LogCount(QStringLiteral("数据读取失败")), 1);
+  EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStop)) << "the controls stay as polling left them";
+  EXPECT_TRUE(Requests().empty());
+  ClosePage(page);
+}
+
+// Upload of registers 21 and 22: forward energy 0 shown, every other edit empty; unchecking ends it.
+TEST_F(PowerModules, UploadShowsOnlyTheQuantitiesOfItsWindow) {
+  SetValue(kAcAddr, qmrmap::bEnergy, 0, 360);
+  CPowerModulePage* page = Open(kAC, kAcAddr);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(kiv::test::type(page, pids::kUploadFirst, "21"));
+  ASSERT_TRUE(kiv::test::type(page, pids::kUploadCount, "2"));
+  ASSERT_TRUE(kiv::test::click(page, pids::kUpload));
+  ASSERT_TRUE(page->IsUploading());
+  EXPECT_EQ(Holding(kAcAddr, kUploadFirstReg), 21);
+  EXPECT_EQ(Holding(kAcAddr, kUploadCountReg), 2);
+  EXPECT_FALSE(kiv::isItemEnabled(page, pids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] {
+    Advance(std::chrono::milliseconds(60));
+    return page->Frames() > 0;
+  }));
+  EXPECT_EQ(Text(page, pids::kForward[0]), "2.0000");
+  EXPECT_EQ(Text(page, pids::kReverse[0]), "");
+  EXPECT_EQ(Text(page, pids::kVoltage[0]), "");
+  EXPECT_EQ(Text(page, pids::kForward[1]), "");
+  ASSERT_TRUE(kiv::test::click(page, pids::kUpload));
+  EXPECT_FALSE(page->IsUploading());
+  EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStart));
+  ClosePage(page);
+}
+
+// DC: a current of 100 or more turns its unit to "mA" until the display format is set again.
+TEST_F(PowerModules, LargeDirectCurrentShowsMilliamps) {
+  SetScalar(kDcAddr, qmrmap::sCurrRange, 5000);
+  SetScalar(kDcAddr, qmrmap::sAiTransformMode, 1);
+  HoldRaw(kDcAddr, 7, 300);  // 300 x 5000 x 0.0001 = 150
+  HoldRaw(kDcAddr, 8, 100);  // 50
+  CPowerModulePage* page = Open(kDC, kDcAddr);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->Conversion().transform, 1);
+  ASSERT_TRUE(kiv::test::click(page, pids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() > 0; }));
+  ASSERT_TRUE(kiv::test::click(page, pids::kStop));
+  EXPECT_EQ(Text(page, pids::kCurrentUnit[0]), "mA");
+  EXPECT_EQ(Text(page, pids::kCurrentUnit[1]), "A");
+  kiv::sendMessage(page, WM_AI_DISPLAY_FORMAT, 0, 0);
+  EXPECT_EQ(Text(page, pids::kCurrentUnit[0]), "A");
+  ClosePage(page);
+}
+
+}  // namespace
+
+namespace {
+
+class PowerDemoBus : public kiv::test::MeterPages {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::energy_1::PageCreators();
+    UseDemoBus();
+    MeterPages::SetUp();
+  }
+};
+
+// Both pages on the demo bus: parameters read, one polled reading shown, saved as a picture.
+TEST_F(PowerDemoBus, BothPagesReadTheirModulesAndAreSaved) {
+  const std::pair<uint32_t, int> pages[] = {{kAC, 20}, {kDC, 51}};
+  for (const auto& [code, address] : pages) {
+    auto* page = MakePage<CPowerModulePage>(code, address);
+    ASSERT_NE(page, nullptr);
+    page->show();
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+    kiv::setCheck(page, pids::kEnable[0], 1);
+    page->OnBnClickedChannelEnable(0);
+    ASSERT_TRUE(kiv::test::click(page, pids::kStart));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !Text(page, pids::kVoltage[0]).isEmpty(); }));
+    ASSERT_TRUE(kiv::test::click(page, pids::kStop));
+    kiv::test::processEvents();
+    EXPECT_LE(page->sizeHint().width(), 960);
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1.png").arg(page->ModelRow().caption))));
+    ClosePage(page);
+  }
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+  EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+}  // namespace
