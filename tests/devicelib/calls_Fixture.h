@@ -28,7 +28,8 @@ inline const char* kBus =
     "[EM]\nAddress=5\nModel=QMR-3828\nDeviceType=0x3828\nPhases=3\nVoltage0=230\nCurrent0=5\nPF=0.9\n"
     "[TS]\nAddress=6\nModel=QMR-3222N\nDeviceType=0x3222\nSensors=4\n"
     "[DISP]\nAddress=7\nModel=QMR-3870\nDeviceType=0x3870\n"
-    "[RAW]\nAddress=8\nModel=QMR-3142\nDeviceType=0x3142\nAI=4\nAO=4\nDI=4\nDO=16\n"
+    // A model with no register map of its own: every register is plain.
+    "[RAW]\nAddress=8\nModel=QMR-9142\nDeviceType=0x9142\nAI=4\nAO=4\nDI=4\nDO=16\n"
     "[CNT2]\nAddress=9\nModel=QMR-3926\nDeviceType=0x3926\nCounters=2\n";
 
 // Names of the calls that went to the line through CALL (for the coverage check).
