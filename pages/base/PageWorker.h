@@ -227,7 +227,8 @@ class PageWorker : public PageWorkerBase {
     return [this, result](bool shown) {
       m_latest = *result;
       if (m_onRow) m_onRow(*result);
-      if (shown && m_onResult) m_onResult(*result);
+      // Decided on the worker; a page hidden since shows nothing (its latest result shows on show).
+      if (shown && isVisible() && m_onResult) m_onResult(*result);
     };
   }
   void showLatest() override {
