@@ -131,7 +131,9 @@ TEST_F(AlarmVoltage, TheAveragesRowWritesItsRegistersAndARefusedModeStaysAsTheMo
     EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmValHi), c.hiCode);
     EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmValLow), c.loCode);
     EXPECT_EQ(m_boxes.messages().size(), c.boxes);
-    if (c.boxes) EXPECT_EQ(m_boxes.messages()[0], "请输入0~50范围内的数值");
+    if (c.boxes) {
+      EXPECT_EQ(m_boxes.messages()[0], "请输入0~50范围内的数值");
+    }
   }
   // A mode goes to its holding register and to the page.
   Requests();
