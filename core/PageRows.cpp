@@ -222,7 +222,7 @@ const PageRow kPageRows[] = {
     {.code = 0xF2950E58, .className = "CQMR3976", .model = "QMR-3976", .templateId = 177, .built = true, .channels = {.ai = 16}},
     {.code = 0xF2950E60, .className = "CQMR3627", .model = "QMR-3627", .templateId = 158, .built = true, .channels = {.ai = 8}},
     {.code = 0xF29618FB, .className = "CQMR3783", .model = "QMR-3783", .templateId = 156, .built = true},
-    {.code = 0xF9FC9424, .className = "CQMRE3721N", .model = "QMR-E3721N", .templateId = 504, .box = PageBox::NotSupportedForNow},
+    {.code = 0xF9FC9424, .className = "CQMRE3721N", .model = "QMR-E3721N", .templateId = 504, .box = PageBox::NotSupportedForNow, .built = true, .channels = {.ai = 8}},
 };
 
 const std::vector<const PageRow*>& SortedRows() {

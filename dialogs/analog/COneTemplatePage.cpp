@@ -230,7 +230,19 @@ void COneTemplatePage::ShowStartPass(const SStartRead& r) {
   if (ReadsSuffix()) TakeSuffix(r.modelSuffix);
   BuildPanels();
   m_pPanelReads = std::make_unique<kiv::FirstReads>(this);
-  m_pPanelReads->start(PanelFirstReads());
+  kiv::FirstReadsStep more = MoreFirstReads();
+  if (!more) {
+    m_pPanelReads->start(PanelFirstReads());
+    return;
+  }
+  m_pPanelReads->start([panel = PanelFirstReads(), more](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+    kiv::FirstReadsShow first = panel(cycle);
+    kiv::FirstReadsShow then = cycle.stopping() ? kiv::FirstReadsShow() : more(cycle);
+    return [first, then] {
+      if (first) first();
+      if (then) then();
+    };
+  });
 }
 
 // Waveform, AI panel and recorder in their frames; the interval and the buttons.

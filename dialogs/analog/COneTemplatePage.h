@@ -102,6 +102,9 @@ class COneTemplatePage : public CBaseDlgClass {
   // suffix on the UI thread before any panel is made.
   virtual bool ReadsSuffix() const { return false; }
   virtual void TakeSuffix(int32_t /*modelSuffix*/) {}
+  // Rows with startPassOnWorker: the page's own first reads, run after the AI panel's on the same
+  // worker pass (none by default).
+  virtual kiv::FirstReadsStep MoreFirstReads() const { return {}; }
   // The channel panel (CDialogAI by default).
   virtual CAIPanel* MakeAIPanel();
   // The worker's read step (ReadCodes by default).

@@ -7,7 +7,8 @@
 #include "dialogs/analog/CRegisterAIPage.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
-#include "pages/temperature_weighing/CSixteenTcPage.h"
+#include "dialogs/analog/CTcInputPage.h"
+#include "pages/temperature_weighing/SixteenTcModels.h"
 #include "pages/temperature_weighing/CWeighingPage.h"
 #include "pages/temperature_weighing/Pages.h"
 #include "pages/temperature_weighing/RegisterMapModels.h"
@@ -173,8 +174,8 @@ class Temperature : public kiv::test::SimulatedPort {
   }
 
   // The page with its start-up read shown.
-  CSixteenTcPage* Open(const Tc16Member& m) {
-    auto* page = MakePage<CSixteenTcPage>(m.code, m.address);
+  CTcInputPage* Open(const Tc16Member& m) {
+    auto* page = MakePage<CTcInputPage>(m.code, m.address);
     EXPECT_NE(page, nullptr);
     if (page) {
       EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
@@ -182,7 +183,7 @@ class Temperature : public kiv::test::SimulatedPort {
     return page;
   }
   // Starts with back-to-back reads and waits until `shown` more readings were shown.
-  void Acquire(CSixteenTcPage* page, int shown = 1) {
+  void Acquire(CTcInputPage* page, int shown = 1) {
     page->show();
     const int from = page->ReadingsShown();
     kiv::setItemText(page, tc16::kInterval, QStringLiteral("5"));
@@ -209,7 +210,7 @@ class Temperature : public kiv::test::SimulatedPort {
     Advance(std::chrono::milliseconds(1));
   }
 
-  QString Record(CSixteenTcPage* page) {
+  QString Record(CTcInputPage* page) {
     const QString path = m_dir.filePath(QStringLiteral("rows.csv"));
     kiv::test::RecordTo(page->Recorder(), m_boxes, path);
     return path;
