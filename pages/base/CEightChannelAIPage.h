@@ -96,6 +96,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void OnBnClickedRestoreDisplay();
   void OnBnClickedExportConfig();
   void OnBnClickedImportConfig();
+  void OnBnClickedWaveSnapshot();
   void OnBnClickedReadEnvTemp();
   void OnBnClickedCalibrateTemp();
   LRESULT OnFormatChanged(const SChannelFormat* format, int nChannel);

@@ -92,7 +92,7 @@ bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChanne
         value = TableScale(model.ranges, fullScale, model.thermocoupleMark, show.range, raw, text);
       } else {
         value = FormatRangeValue(uint32_t(show.range), unsigned(raw), text);
-        text = QString::asprintf("%0.3f", value);
+        text = QString::asprintf(model.valueFormat, double(value));
       }
       return true;
     case kShowRaw:

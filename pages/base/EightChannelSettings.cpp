@@ -5,6 +5,7 @@
 #include "core/DataUnit.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AIModuleConfig.h"
+#include "pages/base/AcquiringPageBodies.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ContinueAfter.h"
@@ -142,6 +143,7 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
   if (!tick && m_Model.enableOwner != EnableOwner::Module)
     kiv::setItemText(this, m_Model.ids.valueIds[i], QStringLiteral(" "));
   UpdateWaveAxis(true);
+  RefreshRunHeader();
 }
 
 void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
@@ -165,8 +167,10 @@ void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
 }
 
 void CEightChannelAIPage::OnBnClickedEnableAll() {
+  const bool checked = kiv::isChecked(this, m_Model.ids.enableAll) == kiv::BST_CHECKED;
+  if (!checked && m_Model.enableAllOnlySets) return;
   Channels<uint8_t> enables{};
-  std::fill_n(enables.begin(), ChannelCount(), kiv::isChecked(this, m_Model.ids.enableAll) == kiv::BST_CHECKED ? 1 : 0);
+  std::fill_n(enables.begin(), ChannelCount(), checked ? 1 : 0);
   if (!WriteEnables(enables.data(), 0, ChannelCount() - 1)) {
     Log(QStringLiteral("设置AI使能状态失败"));
     SyncEnableAll();  // the box shows what the module keeps
@@ -175,6 +179,7 @@ void CEightChannelAIPage::OnBnClickedEnableAll() {
   m_bEnable = enables;
   for (int ch = 0; ch < ChannelCount(); ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
   UpdateWaveAxis(true);
+  RefreshRunHeader();
 }
 
 void CEightChannelAIPage::SyncEnableAll() {
@@ -321,11 +326,17 @@ void CEightChannelAIPage::OnCbnSelchangeConvertMode() {
   UpdateWaveAxis(false);
 }
 
+// ---- waveform snapshot ----
+
+void CEightChannelAIPage::OnBnClickedWaveSnapshot() {
+  if (m_pWaveForm) kiv::SaveWaveSnapshot(m_pWaveForm, m_nComPort, m_nAddress, m_strModel);
+}
+
 // ---- safe-communication time ----
 
 void CEightChannelAIPage::OnBnClickedSetSafeTime() {
   // The hint is not a check; the register's width is.
-  if (const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model.safeTime),
+  if (const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model),
                                                     [this](const QString& text) { Log(text); }))
     m_nSafeTime = w.value;
 }

@@ -20,6 +20,11 @@
 // Eight-channel one-template input pages.
 #include "pages/temperature_weighing/CQMR3769.h"
 #include "pages/temperature_weighing/CQMR3769_1.h"
+// Eight-channel fixed-range input pages.
+#include "pages/temperature_weighing/CQMR3769C4.h"
+#include "pages/temperature_weighing/CQMR3769V4.h"
+// Four-channel voltage and current input page.
+#include "pages/temperature_weighing/CQMR3769G_4.h"
 
 namespace kiv::temperature_weighing {
 
@@ -37,6 +42,10 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3338), KIV_PAGE(CQMR3766),
       // eight-channel one-template input pages
       KIV_PAGE(CQMR3769), KIV_PAGE(CQMR3769_1),
+      // eight-channel fixed-range input pages
+      KIV_PAGE(CQMR3769C4), KIV_PAGE(CQMR3769V4),
+      // four-channel voltage and current input page
+      KIV_PAGE(CQMR3769G_4),
   };
   return table;
 }
