@@ -172,8 +172,8 @@ SChannelPoll PollChannels(const SChannelReads& reads, bool outputSide, bool inpu
   return r;
 }
 
-bool TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outputs,
-                     std::span<SDIChannelData> inputs) {
+void TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outputs,
+                     std::span<SDIChannelData> inputs, const std::function<void()>& redrawOutputs) {
   using namespace creads;
   bool ended = false;
   for (size_t ch = 0; ch < outputs.size(); ++ch) {
@@ -181,14 +181,8 @@ bool TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outp
     Copy(r.doStates, ch, d.nState);
     Copy(r.pulseCounts, ch, d.nPulseCount);
     Copy(r.appendCounts, ch, d.nPulseAppendCount);
-    if (r.pulseCounts && d.nPulseCount == 0 && d.bPulseCountSet) {
-      d.bPulseCountSet = 0;
-      ended = true;
-    }
-    if (r.appendCounts && d.nPulseAppendCount == 0 && d.bAppendCountSet) {
-      d.bAppendCountSet = 0;
-      ended = true;
-    }
+    ended |= (r.pulseCounts && d.nPulseCount == 0 && d.bPulseCountSet) ||
+             (r.appendCounts && d.nPulseAppendCount == 0 && d.bAppendCountSet);
   }
   for (size_t ch = 0; ch < inputs.size(); ++ch) {
     SDIChannelData& i = inputs[ch];
@@ -198,7 +192,12 @@ bool TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outp
     Copy(r.latches, ch, i.nLatch);
     Copy(r.frequencies, ch, i.dwFrequency);
   }
-  return ended;
+  if (!ended) return;
+  redrawOutputs();
+  for (SDigitalChannelParam& d : outputs) {
+    if (r.pulseCounts && d.nPulseCount == 0) d.bPulseCountSet = 0;
+    if (r.appendCounts && d.nPulseAppendCount == 0) d.bAppendCountSet = 0;
+  }
 }
 
 QString DIRowField(const SDIChannelData& input) {

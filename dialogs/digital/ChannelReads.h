@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -58,10 +59,11 @@ unsigned ChannelNeeds(std::span<const SDigitalChannelParam> outputs, std::span<c
 // any call.
 SChannelPoll PollChannels(const SChannelReads& reads, bool outputSide, bool inputSide, unsigned needs,
                           kiv::WorkerCycle& cycle);
-// The values polled into the records. True when a pulse train has ended (a count read 0 while
-// its running flag was set): the flag is cleared and the DO list needs one more redraw.
-bool TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outputs,
-                     std::span<SDIChannelData> inputs);
+// The values polled into the records. When a pulse train has ended (a count read 0 while its
+// running flag was set) the DO list is redrawn once more (the rows show a count while it runs),
+// then the flag is cleared.
+void TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outputs,
+                     std::span<SDIChannelData> inputs, const std::function<void()>& redrawOutputs);
 
 // The CSV field of a DI channel: the count in counter mode, the frequency in frequency mode, the
 // input state in the other modes; empty for a mode without a column value.

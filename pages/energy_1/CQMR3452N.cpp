@@ -274,7 +274,7 @@ CQMR3452N::DataReading CQMR3452N::ReadData(const Job& job, kiv::WorkerCycle& cyc
 // and, while its file records, gets one row.
 void CQMR3452N::OnDataRead(const DataReading& r) {
   ++m_nPasses;
-  if (kiv::digital::TakeChannelPoll(r.channels, m_DO, m_DI)) m_pDOList->RefreshValues();
+  kiv::digital::TakeChannelPoll(r.channels, m_DO, m_DI, [this] { m_pDOList->RefreshValues(); });
   const unsigned boxes = r.boxes & m_pShared->boxes;
   if (boxes & unsigned(kDOKind)) {
     m_pDOList->RefreshValues();

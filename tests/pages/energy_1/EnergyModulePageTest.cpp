@@ -229,7 +229,8 @@ TEST_F(EnergyModule, TheBoxesLockTheirControlsAndHandTheirHeaders) {
   EXPECT_FALSE(p->IsReading());
 }
 
-// A pulse train whose count reaches 0 clears its running flag; the DO file gets its row.
+// A pulse train whose count reaches 0 is shown once more and clears its running flag; the DO file
+// gets its row.
 TEST_F(EnergyModule, APulseTrainThatEndsClearsItsFlag) {
   SetValue(kN, bDoMode, 0, 3);
   SetValue(kN, bDoPulseCount, 0, 5);
@@ -243,6 +244,7 @@ TEST_F(EnergyModule, APulseTrainThatEndsClearsItsFlag) {
   ASSERT_TRUE(OnePass(p, P::IDC_READ_DO));
   EXPECT_EQ(p->DORecord(0).bPulseCountSet, 0);
   EXPECT_EQ(p->DORecord(0).nPulseCount, 0);
+  EXPECT_EQ(kiv::itemText(p->DOList()->Row(0), 1354), "0") << "the ended train's count is shown once more";
   QStringList lines;
   ASSERT_TRUE(kiv::test::waitUntil([&] {
     lines = Lines(p->Recorder()->GetPath(P::kDOKind));
