@@ -206,7 +206,7 @@ const PageRow kPageRows[] = {
     {.code = 0xC7BBF5E5, .className = "CQMR3449B", .model = "QMR-3449B", .templateId = 505, .built = true, .channels = {.ai = 8}},
     {.code = 0xC7BC34DA, .className = "CQMR3622F", .model = "QMR-3622F", .templateId = 278, .built = true, .channels = {.ai = 16}},
     {.code = 0xC7BCBCBD, .className = "CQMR3342Plus", .model = "QMR-3342+", .templateId = 447},
-    {.code = 0xC844A233, .className = "CQMR3452N", .model = "QMR-3452N", .templateId = 458},
+    {.code = 0xC844A233, .className = "CQMR3452N", .model = "QMR-3452N", .templateId = 458, .built = true, .channels = {.di = 4, .do_ = 4}, .variants = "NT"},
     {.code = 0xC844A2AB, .className = "CQMR3927C", .model = "QMR-3927C", .templateId = 371, .built = true},
     {.code = 0xC844A5BE, .className = "CQMR3275D", .model = "QMR-3275D", .templateId = 400, .box = PageBox::NotYetSupported, .built = true},
     {.code = 0xC844A64B, .className = "CQMR3885N", .model = "QMR-3885N", .templateId = 273, .built = true},
