@@ -96,8 +96,11 @@ TEST_F(Sampling, TheIdentityChoosesCaptionAndRangeTable) {
     EXPECT_EQ(Text(page, page->ModelRow().ids.caption), QString::fromUtf8(c.caption));
     EXPECT_EQ(RangeCombo(page)->count(), c.ranges);
     EXPECT_EQ(dynamic_cast<CDialogAIAMM*>(page->AIPanel()) != nullptr, m.code != kHA);
-    if (c.box) EXPECT_TRUE(m_boxes.messages().contains(QString::fromUtf8(c.box))) << m_boxes.messages().join('|').toStdString();
-    else EXPECT_EQ(m_boxes.count(), 0) << m_boxes.messages().join('|').toStdString();
+    if (c.box) {
+      EXPECT_TRUE(m_boxes.messages().contains(QString::fromUtf8(c.box))) << m_boxes.messages().join('|').toStdString();
+    } else {
+      EXPECT_EQ(m_boxes.count(), 0) << m_boxes.messages().join('|').toStdString();
+    }
     SetSilent(m.address, false);
     ClosePage(page);
   }
