@@ -25,6 +25,14 @@
 #include "pages/temperature_weighing/CQMR3769V4.h"
 // Four-channel voltage and current input page.
 #include "pages/temperature_weighing/CQMR3769G_4.h"
+// Eight-channel sampling pages with a channel panel.
+#include "pages/temperature_weighing/CQMR3908C1.h"
+#include "pages/temperature_weighing/CQMR3908HA.h"
+#include "pages/temperature_weighing/CQMR3908HB.h"
+#include "pages/temperature_weighing/CQMR3908HF.h"
+// Polling input pages with a channel panel.
+#include "pages/temperature_weighing/CQMR3342.h"
+#include "pages/temperature_weighing/CQMR3342Plus.h"
 
 namespace kiv::temperature_weighing {
 
@@ -46,6 +54,10 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3769C4), KIV_PAGE(CQMR3769V4),
       // four-channel voltage and current input page
       KIV_PAGE(CQMR3769G_4),
+      // eight-channel sampling pages with a channel panel
+      KIV_PAGE(CQMR3908C1), KIV_PAGE(CQMR3908HA), KIV_PAGE(CQMR3908HB), KIV_PAGE(CQMR3908HF),
+      // polling input pages with a channel panel
+      KIV_PAGE(CQMR3342), KIV_PAGE(CQMR3342Plus),
   };
   return table;
 }
