@@ -20,6 +20,9 @@
 // Eight-channel one-template input pages.
 #include "pages/temperature_weighing/CQMR3769.h"
 #include "pages/temperature_weighing/CQMR3769_1.h"
+// Eight-channel sampling pages with a row of controls per channel.
+#include "pages/temperature_weighing/CQMR3908HD.h"
+#include "pages/temperature_weighing/CQMR3908HE.h"
 
 namespace kiv::temperature_weighing {
 
@@ -37,6 +40,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3338), KIV_PAGE(CQMR3766),
       // eight-channel one-template input pages
       KIV_PAGE(CQMR3769), KIV_PAGE(CQMR3769_1),
+      // eight-channel sampling pages with a row of controls per channel
+      KIV_PAGE(CQMR3908HD), KIV_PAGE(CQMR3908HE),
   };
   return table;
 }
