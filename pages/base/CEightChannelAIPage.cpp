@@ -60,6 +60,11 @@ constexpr float kAmbientOffset = 40;
 
 SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   const SEightChannelModel& m = *s.model;
+  if (m.sampling) {
+    SParamResult r;
+    ReadSamplingParams(s, r);
+    return r;
+  }
   if (m.registers) {
     SParamResult r;
     if (m.enableOwner == EnableOwner::Module) r.logs << QStringLiteral("进行界面参数初始化......");
@@ -115,6 +120,11 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
 SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   SAcquireResult r;
   const int last = s.channels - 1;
+  if (s.sampling) {
+    r.ok = ReadSamplingValues(s.handle, s.address, *s.sampling, r.codes.data());
+    if (!r.ok) cycle.fail(QStringLiteral("数据读取失败!"));
+    return r;
+  }
   if (s.averaging) {
     r.ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, last) != 0;
   } else if (s.words) {
@@ -186,8 +196,12 @@ void CEightChannelAIPage::TakeParams(const SParamResult& r) {
   if (r.enablesOk)
     for (int ch = 0; ch < ChannelCount(); ++ch) m_bEnable[size_t(ch)] = r.enables[size_t(ch)] ? 1 : 0;
   if (r.rangesOk) {
-    m_nRange = r.ranges;
-    for (int ch = 0; ch < ChannelCount(); ++ch) SetRangeLimits(ch);
+    // A sampling row takes the channels whose code was read.
+    const auto taken = [&](int ch) { return !m_Model.sampling || r.sampling.rangeRead[size_t(ch)]; };
+    for (int ch = 0; ch < kEightChannels; ++ch)
+      if (taken(ch)) m_nRange[size_t(ch)] = r.ranges[size_t(ch)];
+    for (int ch = 0; ch < ChannelCount(); ++ch)
+      if (taken(ch)) SetRangeLimits(ch);
   }
   if (r.convertModeOk) m_nConvertMode = r.convertMode;
   if (r.ambientOk) m_fAmbient = r.ambient;
@@ -206,10 +220,11 @@ void CEightChannelAIPage::TakeParams(const SParamResult& r) {
       kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
       kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
     }
-    if (!r.rangesOk) kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
+    if (!r.rangesOk && !m_Model.sampling) kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
     SyncEnableAll();
     UpdateWaveAxis(true);
   }
+  if (m_Model.sampling) TakeSampling(r.sampling);
   SetControlState(1);
   m_bParamsShown = true;
 }
@@ -228,8 +243,9 @@ void CEightChannelAIPage::ApplyVariant(uint16_t suffix) {
 void CEightChannelAIPage::CreatePanels() {
   if (m_pWaveForm) return;
   const bool over65536 = m_Model.conversion == Conversion::Divide65536 || m_Model.conversion == Conversion::CurrentCodes;
-  const int32_t rawMax = over65536 ? kWaveRawMax65536 : m_fFullScale;
-  m_pWaveForm = new CDialogWaveForm(ChannelCount(), 0, 0, rawMax, 1, m_strModel, 0);
+  const int32_t rawMin = m_Model.sampling ? m_Model.sampling->waveRawMin : 0;
+  const int32_t rawMax = m_Model.sampling ? m_Model.sampling->waveRawMax : over65536 ? kWaveRawMax65536 : m_fFullScale;
+  m_pWaveForm = new CDialogWaveForm(ChannelCount(), 0, rawMin, rawMax, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
   PlaceInFrame(m_pWaveForm, eight_ids::kWaveFrame);
@@ -310,7 +326,8 @@ void CEightChannelAIPage::OnBnClickedStart() {
                            .namedWords = m_Model.namedWordRead, .channels = ChannelCount(),
                            .breakFlags = m_Model.conversion == Conversion::Temperature,
                            .averaging = m_Model.averagingRead, .quietBreaks = m_Model.quietBreakRead,
-                           .breakCoils = m_Model.registers ? m_Model.registers->breakCoils : -1});
+                           .breakCoils = m_Model.registers ? m_Model.registers->breakCoils : -1,
+                           .sampling = m_Model.sampling});
 }
 
 void CEightChannelAIPage::OnBnClickedStop() {

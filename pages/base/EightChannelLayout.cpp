@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -112,6 +113,7 @@ void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, in
                    kiv::form::button(id.start, QStringLiteral("开始采集"), group),
                    kiv::form::button(id.stop, QStringLiteral("停止采集"), group)})});
   if (m_Model.safeTime != SafeTime::None) kiv::safeTimeRow(grid, row, group, SafeTimeRowOf(m_Model), &row);
+  if (m_Model.sampling) row = BuildSamplingRows(group, grid, row);
   if (m_Model.convertModeRegister >= 0) {
     auto* mode = kiv::makeControl<QComboBox>(eight_ids::kConvertMode, group);
     kiv::addComboItem(mode, QStringLiteral("线性映射"), kLinearMapping);
@@ -164,6 +166,7 @@ void CEightChannelAIPage::ConnectControls() {
   kiv::onClicked(this, RestoreDisplayId(id), [this] { OnBnClickedRestoreDisplay(); });
   kiv::onClicked(this, ExportId(id), [this] { OnBnClickedExportConfig(); });
   kiv::onClicked(this, ImportId(id), [this] { OnBnClickedImportConfig(); });
+  if (m_Model.sampling) ConnectSampling();
   if (m_Model.ambient) {
     kiv::onClicked(this, m_Model.ambient->readButton, [this] { OnBnClickedReadEnvTemp(); });
     kiv::onClicked(this, m_Model.ambient->calibButton, [this] { OnBnClickedCalibrateTemp(); });

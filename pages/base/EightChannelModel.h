@@ -36,6 +36,8 @@ enum class Conversion {
 enum class ChannelCalls {
   ModeAD,      // GetDeviceADStatus, GetModeAD_Multi, SetDeviceADEanble, SetModeAD(_Multi)
   InputRange,  // GetChanEnableSts, Get/SetInputRange_Multi, SetChanEnableSts
+  AIRanges,    // AIGetChanEn / AISetChanEn, AIGetRng / AISetRng over channels first..last
+  AMMRanges,   // AIGetChanEn / AISetChanEn, AMM_AD_Get/SetInputRange one channel at a time
 };
 
 enum class SafeTime { None, Register, Named, Holding };
@@ -65,6 +67,7 @@ struct SEightChannelIds {
 };
 
 struct SVariant;
+struct SSamplingRow;
 
 // A model whose own registers hold the channel settings: the enables as one word of bits, one
 // range code a register, the break flags as coils. A failed start-up read gives every channel
@@ -161,6 +164,7 @@ struct SEightChannelModel {
   bool enablesWhileAcquiring = false;   // the channel boxes stay usable while acquiring
   bool rawColumnBare = false;           // CSV header field of a raw-code channel "AI<n>"
   int snapshot = 0;                     // the waveform snapshot button (0: none)
+  const SSamplingRow* sampling = nullptr;  // the sampling modules' reads, conversion and settings
 };
 
 // A module variant the identity's suffix selects.
@@ -197,10 +201,8 @@ inline int ImportId(const SEightChannelIds& id) { return id.importConfig ? id.im
 
 // The safe-time row of a model's safe time (not used with SafeTime::None).
 const kiv::SafeTimeRow& SafeTimeRowOf(SafeTime safeTime);
-// The row's own safe-time row, else the one of its safe time.
-inline const kiv::SafeTimeRow& SafeTimeRowOf(const SEightChannelModel& model) {
-  return model.safeTimeRow ? *model.safeTimeRow : SafeTimeRowOf(model.safeTime);
-}
+// The row's own safe-time row when it has one, else that of its SafeTime.
+const kiv::SafeTimeRow& SafeTimeRowOf(const SEightChannelModel& model);
 
 // Code conversion modes of the RTD modules.
 constexpr int kLinearMapping = 0, kDirectTemperature = 1;

@@ -33,6 +33,9 @@
 // Polling input pages with a channel panel.
 #include "pages/temperature_weighing/CQMR3342.h"
 #include "pages/temperature_weighing/CQMR3342Plus.h"
+// Eight-channel sampling pages with a row of controls per channel.
+#include "pages/temperature_weighing/CQMR3908HD.h"
+#include "pages/temperature_weighing/CQMR3908HE.h"
 
 namespace kiv::temperature_weighing {
 
@@ -58,6 +61,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3908C1), KIV_PAGE(CQMR3908HA), KIV_PAGE(CQMR3908HB), KIV_PAGE(CQMR3908HF),
       // polling input pages with a channel panel
       KIV_PAGE(CQMR3342), KIV_PAGE(CQMR3342Plus),
+      // eight-channel sampling pages with a row of controls per channel
+      KIV_PAGE(CQMR3908HD), KIV_PAGE(CQMR3908HE),
   };
   return table;
 }

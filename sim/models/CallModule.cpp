@@ -125,7 +125,7 @@ CallModule::CallModule(const ModuleConfig& c)
   if (const long reg = keyLong(c, "refuseregister", -1); reg >= 0 && reg <= 0xFFFF) refused_.push_back(uint16_t(reg));
   const double full = aiFull_;
   for (int ch = 0; ch < N; ++ch) {
-    Waveform w{Waveform::Sine, aiSigned_ ? 0 : full / 2, full / 4, 8000.0 + 1500.0 * ch, ch / 8.0, full / 2000};
+    Waveform w{Waveform::Sine, aiSigned_ || spec_->aiSignedWide ? 0 : full / 2, full / 4, 8000.0 + 1500.0 * ch, ch / 8.0, full / 2000};
     if (aiSigned_) {  // 0.1-degree codes: 25.0 +- 25.0
       w.a = 250;
       w.b = 250;

@@ -380,6 +380,7 @@ std::vector<ModelSpec> makeSpecs() {
   addACCurrentSpecs(v);
   addWeighingSpecs(v);
   addTemperatureInputSpecs(v);
+  addSamplingChannelSpecs(v);
   addLaterMeterSpecs(v);
   addRegisterMapMeterSpecs(v);
   addLaterSeriesSpecs(v);
