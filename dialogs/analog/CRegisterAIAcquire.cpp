@@ -2,6 +2,7 @@
 #include "dialogs/analog/CRegisterAIPage.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/AOChannelData.h"
 #include "dialogs/analog/CAIList.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
@@ -27,11 +28,45 @@ namespace {
 constexpr int kSetRegisters[kValueSets] = {reg::kData, reg::kHisMax, reg::kHisMin};
 const char* const kSetFailures[kValueSets] = {"读取AI数据失败", "读取AI历史最大值失败", "读取AI历史最小值失败"};
 
+constexpr int kRelayRegister = 16;  // relay coils, channel-indexed
+constexpr int kInputRegister = 0;   // digital inputs
+
+// The digital input and relay states a reading brings first.
+void ReadSwitches(const SDataSnapshot& s, SDataReading& r, kiv::WorkerCycle& cycle) {
+  if (s.diChannels > 0) {
+    std::vector<uint8_t> states(static_cast<size_t>(s.diChannels));
+    if (QMR8642K_GetDeviceDI_Addr(s.handle, s.address, kInputRegister, states.data(), 0, s.diChannels - 1))
+      r.diStates = states;
+    else cycle.fail(QStringLiteral("获取DI状态失败"));
+  }
+  if (s.doChannels > 0) {
+    std::vector<uint8_t> states(static_cast<size_t>(s.doChannels));
+    if (QMR8642K_DO_GetValue_Addr(s.handle, s.address, kRelayRegister, states.data(), 0, s.doChannels - 1))
+      r.doStates = states;
+    else cycle.fail(QStringLiteral("获取DO状态失败"));
+  }
+}
+
 SDataReading ReadData(const SDataSnapshot& s, kiv::WorkerCycle& cycle) {
   SDataReading r;
   r.converting = s.converting;
   r.dataType = s.dataType;
+  r.inputs = s.inputs;
+  ReadSwitches(s, r, cycle);
+  if (s.outputs > 0) {
+    r.outputs = true;
+    std::vector<uint16_t> codes(static_cast<size_t>(s.outputs));
+    if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, kiv::ao::kOutputReg, s.outputs, codes.data()))
+      r.outputCodes = codes;
+    else cycle.fail(QStringLiteral("读取AO输出值失败"));
+    if (!s.inputs || cycle.stopping()) return r;
+  }
   const int n = s.channels;
+  if (s.alarmStates) {
+    std::vector<uint8_t> states(static_cast<size_t>(n));
+    if (QMR8642K_ReadDiscretes(s.handle, s.address, s.alarmStates, n, states.data())) r.alarmStates = states;
+    else cycle.fail(QStringLiteral("读取AI报警状态失败"));
+  }
   if (s.status) {
     std::vector<uint8_t> status(static_cast<size_t>(n));
     if (QMR8642K_ReadDiscretes(s.handle, s.address, reg::kStatus, n, status.data())) r.status = status;
@@ -48,6 +83,7 @@ SDataReading ReadData(const SDataSnapshot& s, kiv::WorkerCycle& cycle) {
           reg::ReadConvertedData(s.handle, s.address, kSetRegisters[set], n, s.dataType, s.byteOrder, ok);
     }
     if (!ok) cycle.fail(QString::fromUtf8(kSetFailures[set]));
+    if (!ok && set == kCurrent) r.failed = true;
   }
   return r;
 }
@@ -89,6 +125,12 @@ void CRegisterAIPage::StartParamPass() {
                          .unitBytes = m_Model.records.unitBytes,
                          .codes = m_Model.paramCodes,
                          .kb = m_Model.kb,
+                         .outputs = m_Model.aoChannels,
+                         .rangeRegister = m_Model.rangeRegister,
+                         .watchdogRegister = m_Model.safeTimeRegister,
+                         .firmwareGate = m_Model.firmwareGate,
+                         .exactLimits = m_Model.exactLimits,
+                         .alarms = m_Model.alarms,
                          .startup = m_StartupRead});
 }
 
@@ -103,6 +145,7 @@ void CRegisterAIPage::TakeParams(const reg::SParamBlock& block) {
     m_dwSafeTime = *block.safeTime;
     m_bSafeTimeRead = true;
   }
+  TakeMoreParams(block);
   if (m_Model.keepParamCodes && block.codes) {
     std::copy(block.codes->begin(), block.codes->end(), m_wCodes.begin());
     FormatChannelCodes();
@@ -116,7 +159,7 @@ void CRegisterAIPage::TakeParams(const reg::SParamBlock& block) {
   m_bParamsRead = 1;
   m_bReadingParams = false;
   if (m_Model.paramRefresh) OnPageRefresh();
-  else if (m_bAcquiring) ArmAcquisition();
+  else if (m_bAcquiring || ReadsOutputs()) ArmAcquisition();
 }
 
 // The start-up read: a safe time shows whether or not it was read (what the page holds), a watchdog
@@ -136,14 +179,23 @@ void CRegisterAIPage::TakeStartupRead(const reg::SParamBlock& block) {
 // Acquisition waits for the parameters; it is armed once they are read.
 void CRegisterAIPage::ArmAcquisition() {
   if (!m_bParamsRead || !m_pAcquireThread) return;
-  m_pAcquireThread->arm({.handle = Handle(),
+  if (!m_bAcquiring && !ReadsOutputs()) {
+    m_pAcquireThread->disarm();
+    return;
+  }
+  SDataSnapshot snapshot{.handle = Handle(),
                          .address = m_nAddress,
                          .channels = m_Model.channels,
                          .status = m_Model.statusInputs,
                          .history = m_Model.history,
                          .converting = Converting(),
                          .dataType = m_ChannelParam[0].wDataType,
-                         .byteOrder = ByteOrder()});
+                         .byteOrder = ByteOrder(),
+                         .inputs = m_bAcquiring != 0,
+                         .outputs = ReadsOutputs() ? m_Model.aoChannels : 0,
+                         .alarmStates = m_Model.alarms.states};
+  FillSnapshot(snapshot);
+  m_pAcquireThread->arm(snapshot);
 }
 
 bool CRegisterAIPage::Converting() const { return m_Model.conversion && m_ChannelParam[0].wConvertMode != 0; }
@@ -154,6 +206,10 @@ uint16_t CRegisterAIPage::ByteOrder() const {
 }
 
 void CRegisterAIPage::TakeReading(const SDataReading& r) {
+  TakeOutputs(r);
+  if (!r.inputs) return;
+  // The model may keep the previous values out of the waveform and the file.
+  if (r.failed && m_Model.skipFailedReading) return;
   ++m_nReadings;
   ApplyReading(r);
   kiv::sendMessage(m_pAIList, WM_VALUES_READ, 0, 0);
@@ -163,6 +219,8 @@ void CRegisterAIPage::TakeReading(const SDataReading& r) {
 void CRegisterAIPage::ApplyReading(const SDataReading& r) {
   const int n = m_Model.channels;
   if (r.status) std::copy(r.status->begin(), r.status->end(), m_byStatus.begin());
+  if (r.alarmStates)
+    for (int k = 0; k < n; ++k) m_ChannelParam[size_t(k)].byAlarmState = (*r.alarmStates)[size_t(k)];
   if (!r.converting) {
     if (r.codes[kCurrent]) std::copy(r.codes[kCurrent]->begin(), r.codes[kCurrent]->end(), m_wCodes.begin());
     FormatChannelCodes();

@@ -42,7 +42,7 @@ kiv::SafeTimeRow SafeTimeRowOf(const SRegisterAIModel& m) {
                      .refusal = "请输入5~65535范围内的整数(0为禁用)"};
   if (m.safeTime == SafeTime::Watchdog514) {
     r.call = kiv::SafeTimeCall::Holding;
-    r.reg = reg::kWatchdog;
+    r.reg = m.safeTimeRegister;
     r.editId = ids::kWatchdog;
     r.buttonId = ids::kSetWatchdog;
     r.failure = "设置看门狗时间失败";
@@ -142,6 +142,7 @@ void CRegisterAIPage::BuildSettings(QVBoxLayout* column) {
   if (m_Model.checkBox) buttons->addWidget(kiv::makeControl<QCheckBox>(ids::kStart, QStringLiteral("AI"), read));
   else buttons->addWidget(new kiv::form::Toggle(QStringLiteral("开始采集"), QStringLiteral("停止采集"), read));
   if (!m_Model.checkBox) kiv::setControlId(buttons->itemAt(1)->widget(), ids::kStart);
+  AddReadControls(buttons, read);
   readColumn->addLayout(buttons);
   if (m_Model.readAllButton || m_Model.upload) {
     auto* more = new QHBoxLayout;
@@ -155,7 +156,7 @@ void CRegisterAIPage::BuildSettings(QVBoxLayout* column) {
 
 void CRegisterAIPage::MakePanels(QTabWidget* tab, QGroupBox* recorderFrame) {
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, m_Model.dateHeader ? 2 : 1,
-                                     CSaveFile::kAI);
+                                     m_Model.recorderKinds);
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, recorderFrame);
   (new QVBoxLayout(recorderFrame))->addWidget(m_pRecorder);
   tab->clear();
@@ -163,6 +164,7 @@ void CRegisterAIPage::MakePanels(QTabWidget* tab, QGroupBox* recorderFrame) {
                           m_Ranges.data(), m_Model.listRanges, &m_wEnableMask, m_ChannelFormat.data(), this);
   m_pAIList->Create(CAIList::IDD, tab);
   tab->addTab(m_pAIList, QStringLiteral("AI"));
+  AddTabs(tab);
 }
 
 void CRegisterAIPage::ConnectControls() {
@@ -214,8 +216,13 @@ void CRegisterAIPage::SetAcquiring(bool on) {
   if (m_Model.checkBox)
     for (int k = 0; k < m_Model.channels; ++k)
       if (CAIDlg* row = m_pAIList->m_pRows[size_t(k)]) kiv::enableItem(row, CAIDlg::IDC_ENABLE, !on);
-  m_pRecorder->SetHeader(on ? CsvHeader() : QString(), 1, CSaveFile::kAI);
-  if (on) ArmAcquisition();
+  if (on || !m_Model.keepHeaderOnStop) m_pRecorder->SetHeader(on ? CsvHeader() : QString(), 1, CSaveFile::kAI);
+  Rearm();
+}
+
+// Armed while the inputs or the outputs are read; once the parameters are read.
+void CRegisterAIPage::Rearm() {
+  if (m_bAcquiring || ReadsOutputs()) ArmAcquisition();
   else if (m_pAcquireThread) m_pAcquireThread->disarm();
 }
 
@@ -236,6 +243,7 @@ void CRegisterAIPage::OnBnClickedParamConfig() {
         window.AddAICategories(m_ChannelParam.data(), m_Model.channels, m_nDeviceType, m_pPort, m_strModel,
                                m_nAddress, m_Ranges.data(), int(m_Ranges.size()), m_pAIList->m_pRows.data(),
                                m_ChannelFormat.data());
+        AddMoreCategories(window);
       }};
   kiv::param::OpenParamWindow(this, m_pParamWnd, request);
   if (!m_Model.families.empty()) RestrictRangesToFamilies();
@@ -283,7 +291,7 @@ LRESULT CRegisterAIPage::OnPageRefresh() {
   // Only a time the module gave replaces the edit's text.
   if (m_Model.refreshShowsSafeTime && m_bSafeTimeRead)
     kiv::setItemText(this, SafeTimeEdit(), QString::number(m_dwSafeTime));
-  if (m_bAcquiring) ArmAcquisition();  // the window may have changed the conversion settings
+  if (m_bAcquiring || ReadsOutputs()) ArmAcquisition();  // the window may have changed the conversion settings
   return 0;
 }
 
@@ -296,9 +304,11 @@ LRESULT CRegisterAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 // parameter pass lock both. The interval stays free unless acquiring.
 void CRegisterAIPage::UpdateControls() {
   const bool held = m_bWindowOpen || m_bReadingParams || m_bUploading;
+  const bool reading = m_bAcquiring || OutputsHoldSettings();
   kiv::enableItem(this, ids::kStart, !held);
-  kiv::enableItem(this, ids::kParamConfig, !held && !m_bAcquiring);
-  kiv::enableItem(this, ids::kInterval, !m_bAcquiring);
+  kiv::enableItem(this, ids::kParamConfig, !held && !reading);
+  kiv::enableItem(this, ids::kInterval, !reading);
+  EnableMoreControls(held);
   if (m_Model.readAllButton) kiv::enableItem(this, ids::kReadAll, !held && !m_bAcquiring);
   if (m_Model.upload) kiv::enableItem(this, ids::kUpload, !held && !m_bAcquiring);
 }

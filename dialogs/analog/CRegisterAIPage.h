@@ -41,6 +41,10 @@ struct SDataSnapshot {
   bool history = false;  // history maximum and minimum too
   bool converting = false;
   uint16_t dataType = 0, byteOrder = 0;
+  bool inputs = true;  // the channels' data (off: only the outputs)
+  int outputs = 0;     // output codes at 791.. first
+  int alarmStates = 0;  // discrete inputs of the alarm states with the data (0: none)
+  int diChannels = 0, doChannels = 0;  // digital input and relay states first (0: not read)
 };
 // Current value, history maximum, history minimum.
 enum ValueSet { kCurrent = 0, kHisMax = 1, kHisMin = 2, kValueSets = 3 };
@@ -50,6 +54,11 @@ struct SDataReading {
   std::optional<std::vector<uint8_t>> status;  // a failed status read keeps the previous bytes
   std::array<std::optional<std::vector<uint16_t>>, kValueSets> codes;  // plain mode
   std::array<std::optional<reg::SConvertedData>, kValueSets> converted;
+  bool inputs = true;
+  bool failed = false;  // the current values' read failed
+  bool outputs = false;
+  std::optional<std::vector<uint16_t>> outputCodes;  // a failed read: empty
+  std::optional<std::vector<uint8_t>> alarmStates, diStates, doStates;
 };
 
 // The active upload: what the reader waits on and decodes with, and what a wake brought.
@@ -148,6 +157,25 @@ class CRegisterAIPage : public CBaseDlgClass {
   // The span conversion of display format 0 (QMR-3362H): false for a range without a span.
   static bool CodeToValue(uint16_t range, uint16_t code, float& value);
 
+  // ---- what a page with analog outputs adds (nothing by default) ----
+  virtual void AddReadControls(class QHBoxLayout* /*buttons*/, QWidget* /*parent*/) {}
+  virtual void AddTabs(class QTabWidget* /*tab*/) {}
+  virtual void AddMoreCategories(CDlgParam& /*window*/) {}
+  // The parameter pass's other parts, before the AI list is told.
+  virtual void TakeMoreParams(const kiv::register_ai::reg::SParamBlock& /*block*/) {}
+  // The page's other reading switches (outputs, digital states): the worker also reads while one
+  // is on; a change re-arms it (Rearm). Every reading's other parts go to TakeOutputs first.
+  virtual bool ReadsOutputs() const { return false; }
+  // While that switch is on the interval and the window are locked too (as while acquiring).
+  virtual bool OutputsHoldSettings() const { return ReadsOutputs(); }
+  virtual void TakeOutputs(const kiv::register_ai::SDataReading& /*reading*/) {}
+  // The page's own controls by the state: held by the window or a pass.
+  virtual void EnableMoreControls(bool /*held*/) {}
+  // What else a reading reads (digital states).
+  virtual void FillSnapshot(kiv::register_ai::SDataSnapshot& /*snapshot*/) const {}
+  void Rearm();
+  void UpdateControls();
+
  private:
   void BuildSettings(class QVBoxLayout* column);
   void ConnectControls();
@@ -166,8 +194,6 @@ class CRegisterAIPage : public CBaseDlgClass {
   // Record 0's conversion decides for every channel; an unknown byte order reads as the model says.
   bool Converting() const;
   uint16_t ByteOrder() const;
-  // Enables the controls by the page's state: acquiring, parameter window, parameter pass, upload.
-  void UpdateControls();
   void MakeUploadWorker();
   void TakeUpload(const kiv::register_ai::SUploadReading& reading);
   // The upload over: reader joined, library released, controls back (closing: no controls).

@@ -27,6 +27,12 @@ enum class RangeFormat {
 // safe-time calls (edit 1283, button 1351): the device safe time or the watchdog time.
 enum class SafeTime { Watchdog514, NamedCalls, WatchdogCalls };
 
+// The alarm block of a register-level module: holding registers of the alarm modes and of the
+// upper and lower alarm values, discrete inputs of the alarm states, one per channel; 0: none.
+struct SAlarmRegisters {
+  int mode = 0, upper = 0, lower = 0, states = 0;
+};
+
 // Initial values of every channel record (a field not named is 0).
 struct SRecordDefaults {
   bool convert = false, upDownLimit = false, enableToDevice = false, directScale = false;
@@ -72,6 +78,15 @@ struct SRegisterAIModel {
   int customDecimals = 3;        // text of display format 2
   bool unknownTypeSamples = false;  // converted data of a type above 4 (nothing read) still gives a sample
   bool upload = false;           // check box 1398: the module's active upload
+  int aoChannels = 0;            // analog outputs at 791.., read with the parameters and by the page's AO switch
+  int recorderKinds = 1;         // kinds the recorder files (1 AI, 2 AO)
+  bool keepHeaderOnStop = false; // stopping leaves the recorder's AI header as it was
+  bool skipFailedReading = false;  // a failed data read gives no sample, no redraw and no row
+  int rangeRegister = 136;       // input registers of the range codes
+  int safeTimeRegister = 514;    // holding register of the safe time (SafeTime::Watchdog514)
+  uint16_t firmwareGate = 0;     // nonzero: conversion, units and limits only from this firmware on
+  bool exactLimits = false;      // the limit block holds four floats per channel only
+  SAlarmRegisters alarms{};      // read with the parameters; the states also with each reading
 };
 
 constexpr int kMaxRegisterChannels = 16;

@@ -1,11 +1,13 @@
 #include "dialogs/analog/RegisterInputs.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/AOChannelData.h"
 #include "pages/base/ChannelParams.h"
 #include "platform/CodePage.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -66,8 +68,9 @@ bool ReadConversion(const SParamPlan& p, SParamBlock& b, const std::function<voi
   }
   for (int first = 0; first < p.channels; first += kLimitChannelsPerBlock) {
     const int reg = first == 0 ? kLimits : kLimitsSecond;
-    b.limitBlocks.push_back(ReadRun(QMR8642K_ReadMultiRegsFloat32, p, reg, kLimitChannelsPerBlock * kLimitFloats,
-                                    "读取上下限值失败", fail));
+    const int channels = p.exactLimits ? std::min(kLimitChannelsPerBlock, p.channels - first) : kLimitChannelsPerBlock;
+    b.limitBlocks.push_back(
+        ReadRun(QMR8642K_ReadMultiRegsFloat32, p, reg, channels * kLimitFloats, "读取上下限值失败", fail));
     if (stopping()) return false;
   }
   return true;
@@ -84,6 +87,47 @@ std::optional<std::vector<QString>> ReadUnits(const SParamPlan& p, const std::fu
   return units;
 }
 
+// The outputs' block, each read after the first behind a stop check; false when one ended the pass.
+bool ReadOutputs(const SParamPlan& p, SOutputBlock& o, const std::function<void(const QString&)>& fail,
+                 const std::function<bool()>& stopping) {
+  const struct {
+    std::optional<std::vector<uint16_t>> SOutputBlock::*field;
+    int reg;
+    const char* failure;
+  } reads[] = {{&SOutputBlock::ranges, kiv::ao::kRangeReg, "读取AO量程失败"},
+               {&SOutputBlock::codes, kiv::ao::kOutputReg, "读取AO输出值失败"},
+               {&SOutputBlock::safe, kiv::ao::kSafeReg, "读取AO安全值失败"},
+               {&SOutputBlock::powerOn, kiv::ao::kPowerOnReg, "读取AO上电值失败"},
+               {&SOutputBlock::rates, kiv::ao::kSlopeReg, "读取AO输出速率失败"}};
+  for (const auto& r : reads) {
+    if (&r != reads && stopping()) return false;
+    o.*r.field = ReadRun(QMR8642K_ReadInputRegsUInt16, p, r.reg, p.outputs, r.failure, fail);
+  }
+  return !stopping();
+}
+
+// Alarm modes, upper and lower values and states; false when a stop check ended the pass.
+bool ReadAlarms(const SParamPlan& p, SParamBlock& b, const std::function<void(const QString&)>& fail,
+                const std::function<bool()>& stopping) {
+  const SAlarmRegisters& a = p.alarms;
+  b.alarmModes = ReadRun(QMR8642K_ReadMultiRegsUInt16, p, a.mode, p.channels, "获取报警模式失败", fail);
+  if (stopping()) return false;
+  b.alarmUpper = ReadRun(QMR8642K_ReadMultiRegsUInt16, p, a.upper, p.channels, "获取上限报警值失败", fail);
+  if (stopping()) return false;
+  b.alarmLower = ReadRun(QMR8642K_ReadMultiRegsUInt16, p, a.lower, p.channels, "获取下限报警值失败", fail);
+  if (stopping()) return false;
+  b.alarmStates = ReadRun(QMR8642K_ReadDiscretes, p, a.states, p.channels, "读取AI报警状态失败", fail);
+  return !stopping();
+}
+
+// The identity's firmware; the gated reads only from the gate on (never on a failed identity).
+void ReadFirmware(const SParamPlan& p, SParamBlock& b) {
+  if (!p.firmwareGate) return;
+  _QMR8642K_DEVICE_INFO info{};
+  if (QMR8642K_GetDeviceInfo(p.handle, p.address, &info)) b.firmware = uint16_t(info.nFirmwareVersion);
+  b.gated = b.firmware && *b.firmware >= p.firmwareGate;
+}
+
 }  // namespace
 
 // The safe time (by its named calls or the watchdog calls) or the watchdog word.
@@ -97,7 +141,7 @@ void ReadStartup(const SParamPlan& p, SParamBlock& b, const std::function<void(c
     else fail(QStringLiteral("读取安全通信时间失败"));
   } else if (p.startup == Startup::WatchdogWord) {
     uint16_t word = 0;
-    if (QMR8642K_ReadMultiRegsUInt16(p.handle, p.address, kWatchdog, 1, &word)) b.startupWatchdog = word;
+    if (QMR8642K_ReadMultiRegsUInt16(p.handle, p.address, p.watchdogRegister, 1, &word)) b.startupWatchdog = word;
     else fail(QStringLiteral("取得看门狗时间失败"));
   }
 }
@@ -106,7 +150,12 @@ SParamBlock ReadParamBlock(const SParamPlan& p, const std::function<void(const Q
                            const std::function<bool()>& stopping) {
   SParamBlock b;
   auto stop = [&] { return b.stopped = stopping(); };
+  ReadFirmware(p, b);
   ReadStartup(p, b, fail);
+  if (p.outputs > 0 && !ReadOutputs(p, b.outputs, fail, stopping)) {
+    b.stopped = true;
+    return b;
+  }
   if (p.watchdogTime) {
     int32_t time = 0;
     if (QMR8642K_WdgGetTime(p.handle, p.address, &time, 1, 2)) b.safeTime = time;
@@ -114,21 +163,22 @@ SParamBlock ReadParamBlock(const SParamPlan& p, const std::function<void(const Q
   }
   if (p.lineResistance)
     b.lineResistance = ReadRun(QMR8642K_ReadMultiRegsUInt16, p, kLineResistance, p.channels, "获取线阻补偿失败", fail);
-  b.ranges = ReadRun(QMR8642K_ReadInputRegsUInt16, p, kRange, p.channels, "读取AI量程失败", fail);
+  b.ranges = ReadRun(QMR8642K_ReadInputRegsUInt16, p, p.rangeRegister, p.channels, "读取AI量程失败", fail);
   if (stop()) return b;
   if (p.codes) {
     b.codes = ReadRun(QMR8642K_ReadInputRegsUInt16, p, kData, p.channels, "读取AI数据失败", fail);
     if (stop()) return b;
   }
   if (p.enableMask) b.enableMask = ReadOne(QMR8642K_ReadInputRegsUInt16, p, kEnable, "读取AI通道使能失败", fail);
-  if (p.conversion && !ReadConversion(p, b, fail, stopping)) {
+  if (p.conversion && b.gated && !ReadConversion(p, b, fail, stopping)) {
     b.stopped = true;
     return b;
   }
-  if (p.units) {
+  if (p.units && b.gated) {
     b.units = ReadUnits(p, fail);
     if (stop()) return b;
   }
+  if (p.alarms.mode && !ReadAlarms(p, b, fail, stopping)) b.stopped = true;
   return b;
 }
 
@@ -155,6 +205,13 @@ void StoreParamBlock(const SParamBlock& b, SAnalogChannelParam* records, int cha
     }
     if (b.units) r.strUnit = (*b.units)[size_t(k)];
     if (b.lineResistance) r.wLineResistance = int16_t((*b.lineResistance)[size_t(k)]);
+    if (b.alarmModes) {
+      r.wAlarmMode = (*b.alarmModes)[size_t(k)];
+      r.bTwoAlarm = 0;
+    }
+    if (b.alarmUpper) r.wAlarmUpVal = (*b.alarmUpper)[size_t(k)];
+    if (b.alarmLower) r.wAlarmDownVal = (*b.alarmLower)[size_t(k)];
+    if (b.alarmStates) r.byAlarmState = (*b.alarmStates)[size_t(k)];
   }
 }
 

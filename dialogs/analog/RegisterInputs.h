@@ -3,6 +3,8 @@
 // settings, limits, units, line resistance), read into the pages' SAnalogChannelParam records;
 // the channel data decoded by data type and byte order; the CSV texts of converted data.
 // Reads run on a page worker and return by value; storing into the records is on the UI thread.
+#include "dialogs/analog/RegisterAIModel.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -54,9 +56,20 @@ struct SParamPlan {
   int unitBytes = 4;           // bytes of unit text per channel
   bool codes = true;           // the data codes at input 0
   bool kb = false;             // K and B at 5200
+  int outputs = 0;             // analog outputs read first: ranges, codes, safe and power-on codes, rates
+  int rangeRegister = kRange;
+  int watchdogRegister = kWatchdog;  // the start-up read of the watchdog word
+  uint16_t firmwareGate = 0;   // nonzero: the identity first; conversion and units from this firmware on
+  bool exactLimits = false;    // four floats per channel (else the whole block of eight)
+  SAlarmRegisters alarms{};
   // The page's start-up read, before the rest (its first pass only).
   enum class Startup { None, NamedSafeTime, WatchdogSafeTime, WatchdogWord };
   Startup startup = Startup::None;
+};
+
+// The analog outputs' settings, one word per output; a failed read is empty.
+struct SOutputBlock {
+  std::optional<std::vector<uint16_t>> ranges, codes, safe, powerOn, rates;
 };
 
 // What it brought back; a read that failed (or was not made) is empty.
@@ -71,6 +84,11 @@ struct SParamBlock {
   std::optional<std::vector<QString>> units;
   std::optional<int32_t> startupSafeTime;  // the start-up read's value, when it was read
   std::optional<uint16_t> startupWatchdog;
+  SOutputBlock outputs;
+  std::optional<uint16_t> firmware;  // the identity's, when the gate asked for it
+  bool gated = true;                 // conversion and units were read (the firmware reached the gate)
+  std::optional<std::vector<uint16_t>> alarmModes, alarmUpper, alarmLower;
+  std::optional<std::vector<uint8_t>> alarmStates;
 };
 
 // The pass in the order of the module's block; each failure goes to fail(text) and the pass goes

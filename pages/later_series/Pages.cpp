@@ -3,6 +3,9 @@
 #include "pages/later_series/CQMR3142.h"
 #include "pages/later_series/CQMR323BF.h"
 #include "pages/later_series/CQMR3312.h"
+#include "pages/later_series/CQMR339D_A.h"
+#include "pages/later_series/CQMR339D_K.h"
+#include "pages/later_series/CQMR344E.h"
 #include "pages/later_series/CQMR35642.h"
 #include "pages/later_series/CQMR3469A.h"
 #include "pages/later_series/CQMR3469B.h"
@@ -24,6 +27,7 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR323BF), KIV_PAGE(CQMR3549A), KIV_PAGE(CQMR3549B), KIV_PAGE(CQMR3549C),
       KIV_PAGE(CQMR3142),
       KIV_PAGE(CQMRE3721N),
+      KIV_PAGE(CQMR344E), KIV_PAGE(CQMR339D_K), KIV_PAGE(CQMR339D_A),
   };
   return table;
 }

@@ -163,6 +163,27 @@ std::vector<MapRun> aiListMap(const AiListRegisters& r) {
   };
 }
 
+// The four- and six-input modules with relays: the AI list's blocks (ranges and the enable word also
+// through FC 04), the data by the conversion settings at 5100.., eight bytes of unit text per
+// channel from input 7000, the safe time at 576, alarm states as discretes from 400, relays as
+// coils from 16 and digital inputs as discretes from 0.
+std::vector<MapRun> aiSwitch339Map() {
+  std::vector<MapRun> v = aiListMap({.range = 200, .alarmMode = 600, .alarmUpper = 289, .alarmLower = 306,
+                                     .clearCoil = 400, .channels = 16});
+  v[0].alsoInput = true;  // ranges
+  v[1].alsoInput = true;  // enable word
+  const std::vector<MapRun> more = {
+      {.table = Table::Input, .start = 0, .count = 6, .kind = B, .id = bAiValue, .shape = MapRun::Converted,
+       .settings = 5100},
+      {.table = Table::Input, .start = 7000, .count = 6, .kind = B, .id = bAiValue, .shape = MapRun::Text, .regs = 4},
+      {Table::Holding, 576, 1, S, sSafeTime},
+      {Table::Discrete, 400, 16, B, bAiAlmStatHi, MapRun::Bits},
+      {Table::Coil, 16, 6, B, bDoState, MapRun::Bits},
+      {Table::Discrete, 0, 4, B, bDiState, MapRun::Bits}};
+  v.insert(v.end(), more.begin(), more.end());
+  return v;
+}
+
 // Register-level analog outputs of the AI/AO modules: output codes, power-on and safe codes,
 // ranges and (where the model has them) slope indices, one holding register per channel, also
 // reported through FC 04.
@@ -173,11 +194,15 @@ std::vector<MapRun> aiAoOutputs(uint16_t channels, bool slope) {
   return v;
 }
 
-// Eight inputs (ranges and the enable word also through FC 04) and two outputs with slopes.
+// Eight inputs (ranges and the enable word also through FC 04) and two outputs with slopes; the
+// data by the conversion settings at 5100.. (the limits from 5457 are plain holding registers)
+// and the watchdog time at 514.
 std::vector<MapRun> aiAo344Map() {
   MapRun enable = {Table::Holding, 220, 1, B, bAiEnable, MapRun::Mask, 1, 0};
   enable.alsoInput = true;
-  std::vector<MapRun> v = {inputAndHolding(136, 8, B, bAiRange), enable};
+  std::vector<MapRun> v = {{.table = Table::Input, .start = 0, .count = 8, .kind = B, .id = bAiValue,
+                            .shape = MapRun::Converted, .settings = 5100},
+                           inputAndHolding(136, 8, B, bAiRange), enable, {Table::Holding, 514, 1, S, sSafeTime}};
   for (const MapRun& r : aiAoOutputs(2, true)) v.push_back(r);
   return v;
 }
@@ -265,8 +290,7 @@ std::vector<ModelSpec> makeSpecs() {
                      aiAoOutputs(2, false))},
       {.name = "eight AI and two AO, register level", .prefixes = {"QMR-344E"}, .map = aiAo344Map()},
       {.name = "register-level AI with alarms, ranges at 200", .prefixes = {"QMR-339D-A", "QMR-339D-K"},
-       .map = aiListMap({.range = 200, .alarmMode = 600, .alarmUpper = 289, .alarmLower = 306, .clearCoil = 400,
-                         .channels = 16})},
+       .map = aiSwitch339Map()},
       {.name = "sixteen-output module, register level", .prefixes = {"QMR-3469"}, .map = sixteenOutputMap(),
        .doModeOrigin = 1, .doTimeUs = 100},
       // Output modes 1 immediate, 2 low-to-high delay, 3 high-to-low delay.

@@ -327,8 +327,11 @@ TEST_F(PageHost, EveryFactoryRowMakesItsPage) {
     ASSERT_NE(module, nullptr) << row.className;
     EXPECT_EQ(module->m_nComPort, port) << row.className;
     EXPECT_EQ(module->m_nAddress, a) << row.className;
-    // The QMR-3808D page works under the model text of its series, "QMR-3808" (its files are named so).
-    const std::string model = row.className == std::string("CQMR3808D") ? "QMR-3808" : row.model;
+    // The QMR-3808D page works under the model text of its series, "QMR-3808" (its files are named so);
+    // the QMR-339D-A page under its sibling's, "QMR-339D-K".
+    const std::string model = row.className == std::string("CQMR3808D")   ? "QMR-3808"
+                              : row.className == std::string("CQMR339D_A") ? "QMR-339D-K"
+                                                                           : row.model;
     EXPECT_EQ(module->m_strModel.toStdString(), model) << row.className << ": its row's model text";
     EXPECT_EQ(module->Row(), &row) << row.className;
     EXPECT_EQ(module->GetTemplateId(), row.templateId) << row.className;

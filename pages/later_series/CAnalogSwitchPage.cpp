@@ -1,0 +1,136 @@
+#include "pages/later_series/CAnalogSwitchPage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CDlgParam.h"
+#include "pages/later_series/CSwitchTabDlg.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/WindowMessages.h"
+
+#include <QHBoxLayout>
+#include <QTabWidget>
+
+using kiv::later_series::SSwitchStart;
+using kiv::later_series::SSwitchStartPlan;
+
+namespace {
+
+// The module type of every row and file name: the K page's, on both pages.
+const char* const kSwitchPageModel = "QMR-339D-K";
+constexpr int kRelayRegister = 16;
+
+template <class Call>
+std::optional<std::vector<uint8_t>> ReadStates(int count, const char* failure, kiv::WorkerCycle& cycle, Call call) {
+  std::vector<uint8_t> states(static_cast<size_t>(count));
+  if (call(states.data())) return states;
+  cycle.fail(QString::fromUtf8(failure));
+  return std::nullopt;
+}
+
+// The relays, the inputs, their power-on and safe values, each failure logged and the pass going on.
+SSwitchStart ReadStart(const SSwitchStartPlan& p, kiv::WorkerCycle& cycle) {
+  SSwitchStart s;
+  const int n = p.relays;
+  s.outputs = ReadStates(n, "获取DO当前输出失败", cycle, [&](uint8_t* v) {
+    return QMR8642K_DO_GetValue_Addr(p.handle, p.address, kRelayRegister, v, 0, n - 1) != 0;
+  });
+  if (p.inputs > 0)
+    s.inputs = ReadStates(p.inputs, "获取DI输入失败", cycle, [&](uint8_t* v) {
+      return QMR8642K_GetDeviceDI_Addr(p.handle, p.address, 0, v, 0, p.inputs - 1) != 0;
+    });
+  if (cycle.stopping()) return s;
+  s.powerOn = ReadStates(n, "获取DO上电值失败", cycle,
+                         [&](uint8_t* v) { return QMR8642K_GetDOPowerOnValue(p.handle, p.address, v, n) != 0; });
+  s.safe = ReadStates(n, "获取DO安全值失败", cycle,
+                      [&](uint8_t* v) { return QMR8642K_GetDOSafeValue(p.handle, p.address, v, n) != 0; });
+  return s;
+}
+
+}  // namespace
+
+CAnalogSwitchPage::CAnalogSwitchPage(const SwitchModel& model, const kiv::pages::PageRow& row, int nComPort,
+                                     int nAddress)
+    : CRegisterAIPage(model.inputs, row, nComPort, nAddress), m_Switch(model) {
+  m_strModel = QString::fromUtf8(kSwitchPageModel);
+  for (int k = 0; k < Channels(); ++k) m_ChannelParam[size_t(k)].bAlarm = 1;
+}
+
+CAnalogSwitchPage::~CAnalogSwitchPage() { m_pStartThread.reset(); }
+
+int CAnalogSwitchPage::Relays() const { return m_Switch.tab.outputs; }
+int CAnalogSwitchPage::Inputs() const { return m_Switch.tab.inputs; }
+
+void CAnalogSwitchPage::AddReadControls(QHBoxLayout* buttons, QWidget* parent) {
+  buttons->addWidget(kiv::form::button(kiv::later_series::switchpageids::kClearAlarms,
+                                       QStringLiteral("清除所有报警状态"), parent));
+}
+
+void CAnalogSwitchPage::AddTabs(QTabWidget* tab) {
+  m_pSwitchTab = new CSwitchTabDlg(m_Switch.tab, *this,
+                                   {.diAutoRead = Inputs() > 0 ? &m_bDIAutoRead : nullptr,
+                                    .doAutoRead = &m_bDOAutoRead,
+                                    .doStates = m_byDOStates.data(),
+                                    .diStates = m_byDIStates.data()});
+  m_pSwitchTab->Create(m_Switch.tab.templateId, tab);
+  m_pSwitchTab->onFlagsChanged = [this] { Rearm(); };
+  tab->addTab(m_pSwitchTab, QString::fromUtf8(m_Switch.tabLabel));
+}
+
+bool CAnalogSwitchPage::OnInitDialog() {
+  const bool ok = CRegisterAIPage::OnInitDialog();
+  kiv::onClicked(this, kiv::later_series::switchpageids::kClearAlarms, [this] { OnBnClickedClearAlarms(); });
+  if (!ok) return ok;
+  m_pStartThread = std::make_unique<StartReader>(this, kiv::WorkerMode::Once, ReadStart);
+  m_pStartThread->onRow([this](const SSwitchStart& s) { TakeStart(s); });
+  m_pStartThread->start({.handle = Handle(), .address = m_nAddress, .relays = Relays(), .inputs = Inputs()});
+  return ok;
+}
+
+void CAnalogSwitchPage::TakeStart(const SSwitchStart& s) {
+  if (s.outputs) std::copy(s.outputs->begin(), s.outputs->end(), m_byDOStates.begin());
+  if (s.inputs) std::copy(s.inputs->begin(), s.inputs->end(), m_byDIStates.begin());
+  for (size_t ch = 0; ch < size_t(Relays()); ++ch) {
+    if (s.powerOn) m_DOChannel[ch].nPowerOnValue = (*s.powerOn)[ch];
+    if (s.safe) {
+      m_DOChannel[ch].nSafeValue = (*s.safe)[ch];
+      m_DOChannel[ch].bHasSafePowerOn = 1;
+    }
+  }
+  m_pSwitchTab->OnInitDialog();  // the rows show what was read
+  m_bStartRead = true;
+}
+
+// From the gate on the channels offer conversion with limits and custom units.
+void CAnalogSwitchPage::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
+  if (block.firmware) m_nFirmware = *block.firmware;
+  if (!block.gated) return;
+  for (int k = 0; k < Channels(); ++k) {
+    SAnalogChannelParam& r = m_ChannelParam[size_t(k)];
+    r.bConvert = r.bUpDownLimit = r.bUnit = 1;
+    r.bKB = 0;
+    r.nUnitBytes = 8;
+  }
+}
+
+void CAnalogSwitchPage::FillSnapshot(kiv::register_ai::SDataSnapshot& s) const {
+  s.diChannels = m_bDIAutoRead ? Inputs() : 0;
+  s.doChannels = m_bDOAutoRead ? Relays() : 0;
+}
+
+void CAnalogSwitchPage::TakeOutputs(const kiv::register_ai::SDataReading& r) {
+  if (r.diStates && m_bDIAutoRead) std::copy(r.diStates->begin(), r.diStates->end(), m_byDIStates.begin());
+  if (r.doStates && m_bDOAutoRead) std::copy(r.doStates->begin(), r.doStates->end(), m_byDOStates.begin());
+  if (r.diStates || r.doStates) kiv::sendMessage(m_pSwitchTab, WM_PAGE_SHOW_DATA, 0, 0);
+}
+
+void CAnalogSwitchPage::AddMoreCategories(CDlgParam& window) {
+  window.AddDOCategories(m_DOChannel.data(), Relays(), m_strModel);
+}
+
+void CAnalogSwitchPage::OnBnClickedClearAlarms() {
+  const std::vector<int32_t> zeros(static_cast<size_t>(Channels()), 0);
+  if (QMR8642K_SetADAlarmSts(Handle(), m_nAddress, zeros.data(), 0, Channels() - 1))
+    Log(QStringLiteral("清AI报警状态成功"));
+  else
+    Log(QStringLiteral("清AI报警状态失败"));
+}

@@ -1,0 +1,100 @@
+#include "pages/later_series/CQMR344E.h"
+
+#include "dialogs/analog/CAOListDlg.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CDlgParam.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/later_series/AnalogComboModels.h"
+#include "platform/DialogBuilder.h"
+#include "platform/WindowMessages.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QTabWidget>
+
+using kiv::later_series::comboids::kReadAO;
+
+CQMR344E::CQMR344E(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CRegisterAIPage(kiv::later_series::kModel344E, row, nComPort, nAddress) {}
+
+CQMR344E::~CQMR344E() = default;
+
+void CQMR344E::AddReadControls(QHBoxLayout* buttons, QWidget* parent) {
+  auto* box = kiv::makeControl<QCheckBox>(kReadAO, QStringLiteral("AO"), parent);
+  buttons->addWidget(box);
+  connect(box, &QCheckBox::clicked, this, [this] { OnBnClickedReadAO(); });
+}
+
+void CQMR344E::AddTabs(QTabWidget* tab) {
+  const auto ranges = kiv::later_series::OutputRanges344E();
+  m_pAOList = new CAOListDlg(nullptr, m_strModel, m_nAddress, kOutputs, ranges.data(), int(ranges.size()),
+                             m_AOChannel.data(), nullptr, Context().clock);
+  m_pAOList->Create(CAOListDlg::IDD, tab);
+  tab->addTab(m_pAOList, QStringLiteral("AO"));
+}
+
+bool CQMR344E::OnInitDialog() {
+  const bool ok = CRegisterAIPage::OnInitDialog();
+  m_pAOList->m_pPort = m_pPort;  // the list was made before the port was found
+  return ok;
+}
+
+void CQMR344E::AddMoreCategories(CDlgParam& window) {
+  const auto ranges = kiv::later_series::OutputRanges344E();
+  window.AddAOCategories(m_AOChannel.data(), kOutputs, m_strModel, m_nAddress, ranges.data(), int(ranges.size()),
+                         m_pAOList->m_pRows.data());
+}
+
+void CQMR344E::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
+  const kiv::register_ai::reg::SOutputBlock& o = block.outputs;
+  for (size_t j = 0; j < size_t(kOutputs); ++j) {
+    SAOChannelData& r = m_AOChannel[j];
+    if (o.ranges) r.wRange = (*o.ranges)[j];
+    if (o.codes) r.wOutput = (*o.codes)[j];
+    if (o.safe) r.wSafe = (*o.safe)[j];
+    if (o.powerOn) r.wPowerOn = (*o.powerOn)[j];
+    if (o.rates) r.wSlope = (*o.rates)[j];
+  }
+  kiv::sendMessage(m_pAOList, WM_VALUES_READ, 0, 1);
+}
+
+void CQMR344E::EnableMoreControls(bool held) { kiv::enableItem(this, kReadAO, !held); }
+
+// "AO" on locks the interval and the window, as "AI" does; off clears the outputs' header.
+void CQMR344E::OnBnClickedReadAO() {
+  m_bReadAO = kiv::isChecked(this, kReadAO) != 0;
+  UpdateControls();
+  Recorder()->SetHeader(m_bReadAO ? OutputHeader() : QString(), 1, CSaveFile::kAO);
+  Rearm();
+}
+
+QString CQMR344E::OutputHeader() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int j = 0; j < kOutputs; ++j) {
+    float min = 0, max = 0;
+    QString unit;
+    GetRangeLimits(m_AOChannel[size_t(j)].wRange, min, max, unit);
+    header += PadCsvField(QStringLiteral("AO%1(%2)").arg(j).arg(unit));
+  }
+  return header;
+}
+
+// A failed read keeps the previous codes and gives no row: the file holds only what was read.
+void CQMR344E::TakeOutputs(const kiv::register_ai::SDataReading& r) {
+  if (!r.outputCodes || !m_bReadAO) return;
+  for (size_t j = 0; j < size_t(kOutputs); ++j) {
+    m_wAOCodes[j] = (*r.outputCodes)[j];
+    m_fAOValues[j] = FormatRangeValue12(m_wAOCodes[j], m_AOChannel[j].wRange, 0, m_strAOValues[j]);
+    m_AOChannel[j].wOutput = m_wAOCodes[j];
+  }
+  ++m_nOutputReadings;
+  kiv::sendMessage(m_pAOList, WM_VALUES_READ, 1, 0);
+  if (Recorder()->IsRecording(CSaveFile::kAO)) OnPageSaveOutputs();
+}
+
+void CQMR344E::OnPageSaveOutputs() {
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  for (const QString& text : m_strAOValues) row += PadCsvField(text);
+  Recorder()->WriteLine(row, 1, CSaveFile::kAO);
+}

@@ -1,0 +1,139 @@
+#include "pages/later_series/CSwitchTabDlg.h"
+
+#include "core/OperationLog.h"
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kiv::later_series {
+const SSwitchTabModel kSwitchTab339DK = {.templateId = 513, .outputs = 4, .inputs = 4};
+const SSwitchTabModel kSwitchTab339DA = {.templateId = 521, .outputs = 6, .inputs = 0};
+}  // namespace kiv::later_series
+
+using namespace kiv::later_series::switchids;
+namespace form = kiv::form;
+
+namespace {
+// The module type of the write's failure row: the family's text without its hyphen, on both pages.
+const char* const kSwitchLogModel = "QMR339D-K";
+constexpr int kRowHeight = 16;  // dialog units
+
+// A group of channel rows with a read button under them.
+QGroupBox* RowGroup(QWidget* parent, const char* title, std::initializer_list<form::Column> columns, int count,
+                    int readId) {
+  auto* group = new QGroupBox(QString::fromUtf8(title), parent);
+  auto* column = new QVBoxLayout(group);
+  const form::Grid grid =
+      form::channelGrid(group, columns, count, {.rowLabel = "[%1]", .rowHeight = kRowHeight, .vSpacing = 2});
+  column->addLayout(grid.layout());
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(form::button(readId, QStringLiteral("开始读取"), group));
+  buttons->addStretch(1);
+  column->addLayout(buttons);
+  column->addStretch(1);
+  return group;
+}
+}  // namespace
+
+CSwitchTabDlg::CSwitchTabDlg(const Model& model, CBaseDlgClass& page, const SPageData& data)
+    : m_Model(model), m_Page(page), m_Data(data) {
+  kiv::markDialogRoot(this);
+}
+
+bool CSwitchTabDlg::Create(unsigned, QWidget* parent) {
+  if (parent) setParent(parent);
+  auto* row = new QHBoxLayout(this);
+  kiv::StatePictures& pictures = m_Page.Pictures();
+  auto switchPicture = [&pictures](QWidget* w, int) {
+    auto* sw = static_cast<kiv::StatePicture*>(w);
+    sw->setPictures(pictures.m_hbmSwitchOn, pictures.m_hbmSwitchOff, pictures.m_hbmSwitchOff);
+    sw->setDoubleClick(kiv::StatePicture::DoubleClick::SecondClick);  // a bitmap push button
+  };
+  row->addWidget(RowGroup(this, "DO",
+                          {{.heading = "通道", .kind = form::Kind::Value, .width = 34, .ids = kDOLabel},
+                           {.heading = "描述", .kind = form::Kind::Value, .width = 60, .ids = kDODescription},
+                           {.heading = "状态", .kind = form::Kind::Value, .width = 22, .ids = kDOState,
+                            .align = Qt::AlignCenter},
+                           {.heading = "", .kind = form::Kind::Picture, .width = 30, .height = 14, .ids = kDOSwitch,
+                            .init = switchPicture}},
+                          m_Model.outputs, kReadDO),
+                 0, Qt::AlignTop);
+  if (m_Model.inputs > 0)
+    row->addWidget(RowGroup(this, "DI ",
+                            {{.heading = "通道", .kind = form::Kind::Value, .width = 34, .ids = kDILabel},
+                             {.heading = "描述", .kind = form::Kind::Value, .width = 60, .ids = kDIDescription},
+                             {.heading = "状态", .kind = form::Kind::Value, .width = 22, .ids = kDIState,
+                              .align = Qt::AlignCenter}},
+                            m_Model.inputs, kReadDI),
+                   0, Qt::AlignTop);
+  row->addStretch(1);
+  for (int ch = 0; ch < m_Model.outputs; ++ch) kiv::onClicked(this, kDOSwitch[ch], [this, ch] { OnSwitch(ch); });
+  kiv::onClicked(this, kReadDO, [this] { OnReadButton(m_Data.doAutoRead, kReadDO); });
+  if (m_Model.inputs > 0) kiv::onClicked(this, kReadDI, [this] { OnReadButton(m_Data.diAutoRead, kReadDI); });
+  return OnInitDialog();
+}
+
+bool CSwitchTabDlg::OnInitDialog() {
+  for (int ch = 0; ch < m_Model.outputs; ++ch) {
+    kiv::setItemText(this, kDODescription[ch], QStringLiteral("继电器输出"));
+    kiv::setItemText(this, kDOLabel[ch], QStringLiteral("DO[%1]").arg(ch));
+    ShowOutput(ch);
+  }
+  for (int ch = 0; ch < m_Model.inputs; ++ch) {
+    kiv::setItemText(this, kDIDescription[ch], QStringLiteral("数字量输入"));
+    kiv::setItemText(this, kDILabel[ch], QStringLiteral("DI[%1]").arg(ch));
+    ShowInput(ch);
+  }
+  return true;
+}
+
+void CSwitchTabDlg::ShowOutput(int ch) {
+  const uint8_t state = m_Data.doStates[ch];
+  kiv::setItemText(this, kDOState[ch], state ? QStringLiteral("1") : QStringLiteral("0"));
+  kiv::itemAs<kiv::StatePicture>(this, kDOSwitch[ch])->setOn(state != 0);
+}
+
+void CSwitchTabDlg::ShowInput(int ch) {
+  kiv::setItemText(this, kDIState[ch], m_Data.diStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
+}
+
+LRESULT CSwitchTabDlg::onMessage(unsigned msg, WPARAM, LPARAM) {
+  return msg == WM_PAGE_SHOW_DATA ? OnShowData() : 0;
+}
+
+LRESULT CSwitchTabDlg::OnShowData() {
+  if (m_Data.diAutoRead && *m_Data.diAutoRead == 1)
+    for (int ch = 0; ch < m_Model.inputs; ++ch) ShowInput(ch);
+  if (*m_Data.doAutoRead == 1)
+    for (int ch = 0; ch < m_Model.outputs; ++ch) ShowOutput(ch);
+  return 0;
+}
+
+// A click flips the channel's byte and writes it; a refused write puts the byte back.
+void CSwitchTabDlg::OnSwitch(int ch) {
+  if (!kiv::isItemEnabled(this, kDOSwitch[ch])) return;
+  uint8_t* states = m_Data.doStates;
+  states[ch] = states[ch] ? 0 : 1;
+  if (QMR8642K_DO_SetValue_Addr(m_Page.Handle(), m_Page.m_nAddress, kOutputRegister, states, ch, ch)) {
+    ShowOutput(ch);
+    return;
+  }
+  if (m_Page.Context().log)
+    m_Page.Context().log->Add(QString::fromUtf8(kSwitchLogModel), m_Page.m_nAddress, QStringLiteral("设置DO开关量失败"));
+  states[ch] = states[ch] ? 0 : 1;
+}
+
+void CSwitchTabDlg::OnReadButton(int* flag, int buttonId) {
+  *flag = *flag == 0 ? 1 : 0;
+  kiv::setItemText(this, buttonId, *flag ? QStringLiteral("停止读取") : QStringLiteral("开始读取"));
+  if (onFlagsChanged) onFlagsChanged();
+}

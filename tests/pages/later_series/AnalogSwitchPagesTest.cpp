@@ -1,0 +1,231 @@
+// The QMR-339D-K and QMR-339D-A pages against their simulated modules: the firmware gate of the
+// conversion registers, units, converted data by byte order, the switch tab's writes and reads,
+// the alarm clear and the watchdog time.
+#include "dialogs/analog/CAIList.h"
+#include "pages/later_series/CAnalogSwitchPage.h"
+#include "pages/later_series/CQMR339D_A.h"
+#include "pages/later_series/CQMR339D_K.h"
+#include "pages/later_series/CSwitchTabDlg.h"
+#include "platform/StatePicture.h"
+#include "tests/pages/later_series/AnalogComboFixture.h"
+
+#include <QTabWidget>
+
+#include <algorithm>
+#include <tuple>
+
+using namespace later;
+using namespace qmrmap;
+namespace regids = kiv::register_ai::regids;
+namespace sw = kiv::later_series::switchids;
+
+namespace {
+
+constexpr uint32_t kCodeK = 0x239D, kCodeA = 0x339DA;
+constexpr int kK = 118, kA = 119, kOldK = 120;
+
+struct Page339 {
+  const char* name;
+  uint32_t code;
+  int address;
+  int channels;
+  bool gated;
+};
+const Page339 kPages339[] = {{"K at 0x606", kCodeK, kK, 4, true},
+                             {"A at 0x603", kCodeA, kA, 6, true},
+                             {"K at 0x605", kCodeK, kOldK, 4, false}};
+
+class AnalogSwitch : public AnalogPages {
+ protected:
+  AnalogSwitch() {
+    for (const auto& [address, code, keys] : {std::tuple{kK, kCodeK, "Firmware=0x606\nAIFull=400000000"},
+                                              std::tuple{kA, kCodeA, "Firmware=0x603\nAIFull=400000000"},
+                                              std::tuple{kOldK, kCodeK, "Firmware=0x605"}}) {
+      m_modules.push_back({address, code, nullptr, ""});
+      m_modules.back().extra = keys;
+    }
+  }
+  // The page with its parameters and its start-up reads shown.
+  CAnalogSwitchPage* Open(uint32_t code, int address) {
+    auto* page = OpenPage<CAnalogSwitchPage>(code, address);
+    EXPECT_TRUE(page && kiv::test::waitUntil([&] { return page->StartRead(); }));
+    return page;
+  }
+  // (function, first register, count) of the register and bit reads sent since the last call.
+  std::vector<std::tuple<int, int, int>> Reads() {
+    std::vector<std::tuple<int, int, int>> reads;
+    for (const Frame& f : Frames())
+      if (f.function >= 1 && f.function <= 4) reads.push_back({f.function, f.reg, f.count});
+    return reads;
+  }
+  static bool Has(const std::vector<std::tuple<int, int, int>>& reads, int function, int reg) {
+    return std::any_of(reads.begin(), reads.end(),
+                       [&](const auto& r) { return std::get<0>(r) == function && std::get<1>(r) == reg; });
+  }
+};
+
+// Conversion, units and limits are read only from the variant's firmware on; the limits block holds
+// the page's channels only; ranges, enables and alarms always.
+TEST_F(AnalogSwitch, TheFirmwareGateDecidesTheConversionReads) {
+  for (const Page339& p : kPages339) {
+    SCOPED_TRACE(p.name);
+    Frames();
+    CAnalogSwitchPage* page = Open(p.code, p.address);
+    ASSERT_NE(page, nullptr);
+    const auto reads = Reads();
+    for (int reg : {5100, 5101, 5102, 5103, 5457}) EXPECT_EQ(Has(reads, 3, reg), p.gated) << reg;
+    EXPECT_EQ(Has(reads, 4, 7000), p.gated);
+    if (p.gated) {
+      EXPECT_TRUE(std::count(reads.begin(), reads.end(), std::tuple{3, 5457, 8 * p.channels}) == 1);
+      EXPECT_TRUE(std::count(reads.begin(), reads.end(), std::tuple{4, 7000, 4 * p.channels}) == 1);
+    }
+    EXPECT_TRUE(std::count(reads.begin(), reads.end(), std::tuple{4, 200, p.channels}) == 1);
+    for (int reg : {600, 289, 306}) EXPECT_TRUE(Has(reads, 3, reg)) << reg;
+    EXPECT_TRUE(Has(reads, 2, 400));
+    EXPECT_EQ(page->Record(0).bConvert, p.gated ? 1 : 0);
+    EXPECT_EQ(page->Record(0).bAlarm, 1);
+    EXPECT_EQ(kiv::itemText(page, regids::kWatchdog), QString::number(Scalar(p.address, sSafeTime)));
+    EXPECT_TRUE(kiv::isItemEnabled(page, regids::kStart));
+    ClosePage(page);
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+TEST_F(AnalogSwitch, UnitsEndAtTheirFirstZeroOrAreTakenWhole) {
+  WithModule(kK, [](sim::SimModule&, sim::CallModule& c) {
+    c.unit(0) = "mV";
+    c.unit(1) = "12345678";
+    c.unit(2) = " kPa ";
+    return 0;
+  });
+  CAnalogSwitchPage* page = Open(kCodeK, kK);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Record(0).strUnit, QStringLiteral("mV"));
+  EXPECT_EQ(page->Record(1).strUnit, QStringLiteral("12345678"));
+  EXPECT_EQ(page->Record(2).strUnit, QStringLiteral("kPa"));
+  EXPECT_EQ(page->Record(3).strUnit, QString());
+}
+
+// The wire bytes 12 34 56 78 by byte order on both pages; an order the table does not know keeps
+// the previous values. With conversion on the titles carry the custom unit, the rows the raw number.
+TEST_F(AnalogSwitch, ConvertedBytesFollowTheByteOrderOnBothPages) {
+  const struct {
+    uint16_t type, order;
+    uint32_t raw;
+    const char* row;
+  } cases[] = {{2, 0, 0x12345678, "305419896"}, {2, 1, 0x78563412, "2018915346"}, {2, 2, 0x34127856, "873625686"},
+               {2, 3, 0x56781234, "1450709556"}, {2, 5, 0, "0"}};
+  for (int address : {kK, kA}) {
+    HoldRaw(address, 0, double(0x12345678));
+    WithModule(address, [](sim::SimModule&, sim::CallModule& c) { return c.unit(0) = "mV"; });
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << address << " order " << c.order);
+      SetHolding(address, 5100, 1);
+      SetHolding(address, 5101, c.type);
+      SetHolding(address, 5102, c.order);
+      CAnalogSwitchPage* page = Open(address == kK ? kCodeK : kCodeA, address);
+      ASSERT_NE(page, nullptr);
+      SetHolding(address, 5102, 0);  // the module sends its code's bytes as they stand
+      const QString path = Record(page);
+      ASSERT_TRUE(Acquire(page));
+      EXPECT_EQ(page->Record(0).dwRaw, c.raw);
+      EXPECT_EQ(Fields(kiv::test::RecordedLines(path).value(0)).value(1), QStringLiteral("AI0(mV)"));
+      EXPECT_EQ(FirstRow(path).value(1), QString::fromUtf8(c.row));
+      ClosePage(page);
+    }
+  }
+}
+
+TEST_F(AnalogSwitch, ASwitchWritesItsRelayAndAFailedOneKeepsThePicture) {
+  CAnalogSwitchPage* page = Open(kCodeA, kA);
+  ASSERT_NE(page, nullptr);
+  CSwitchTabDlg* tab = page->SwitchTab();
+  auto* picture = kiv::itemAs<kiv::StatePicture>(tab, sw::kDOSwitch[4]);
+  EXPECT_EQ(kiv::itemText(tab, sw::kDOLabel[5]), QStringLiteral("DO[5]"));
+  ASSERT_TRUE(kiv::test::click(tab, sw::kDOSwitch[4]));
+  EXPECT_EQ(Value(kA, bDoState, 4), 1u);
+  EXPECT_EQ(picture->state(), kiv::PictureState::On);
+  EXPECT_EQ(kiv::itemText(tab, sw::kDOState[4]), QStringLiteral("1"));
+
+  Refuse(kA, true);
+  ASSERT_TRUE(kiv::test::click(tab, sw::kDOSwitch[4]));
+  EXPECT_EQ(picture->state(), kiv::PictureState::On);
+  EXPECT_EQ(page->m_byDOStates[4], 1);
+  EXPECT_EQ(LogCount(QStringLiteral("设置DO开关量失败")), 1);
+  EXPECT_EQ(LogModel(QStringLiteral("设置DO开关量失败")), QStringLiteral("QMR339D-K"));
+  Refuse(kA, false);
+
+  // DO auto-read shows what the module reports; the button says which way it goes.
+  SetValue(kA, bDoState, 0, 1);
+  ASSERT_TRUE(kiv::test::click(tab, sw::kReadDO));
+  EXPECT_EQ(kiv::itemText(tab, sw::kReadDO), QStringLiteral("停止读取"));
+  EXPECT_TRUE(kiv::test::waitUntil(
+      [&] { return kiv::itemAs<kiv::StatePicture>(tab, sw::kDOSwitch[0])->state() == kiv::PictureState::On; }));
+  EXPECT_TRUE(kiv::isItemEnabled(page, regids::kParamConfig)) << "the switch tab's reading holds nothing";
+  ASSERT_TRUE(kiv::test::click(tab, sw::kReadDO));
+  EXPECT_EQ(kiv::itemText(tab, sw::kReadDO), QStringLiteral("开始读取"));
+}
+
+TEST_F(AnalogSwitch, TheKPageShowsItsInputsAndClearsAlarms) {
+  SetValue(kK, bDiState, 2, 1);
+  CAnalogSwitchPage* page = Open(kCodeK, kK);
+  ASSERT_NE(page, nullptr);
+  CSwitchTabDlg* tab = page->SwitchTab();
+  EXPECT_EQ(kiv::itemText(tab, sw::kDIState[2]), QStringLiteral("开"));
+  EXPECT_EQ(kiv::itemText(tab, sw::kDIState[1]), QStringLiteral("关"));
+  SetValue(kK, bDiState, 2, 0);
+  ASSERT_TRUE(kiv::test::click(tab, sw::kReadDI));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(tab, sw::kDIState[2]) == QStringLiteral("关"); }));
+  ASSERT_TRUE(kiv::test::click(page, kiv::later_series::switchpageids::kClearAlarms));
+  EXPECT_EQ(LogCount(QStringLiteral("清AI报警状态成功")), 1);
+  EXPECT_EQ(LogModel(QStringLiteral("清AI报警状态成功")), QStringLiteral("QMR-339D-K"));
+}
+
+TEST_F(AnalogSwitch, WatchdogTimeGoesToItsRegisterInsideItsRange) {
+  CAnalogSwitchPage* page = Open(kCodeA, kA);
+  ASSERT_NE(page, nullptr);
+  const struct {
+    const char* text;
+    uint32_t written;  // 99: refused
+  } cases[] = {{"25", 25}, {"70000", 99}, {"abc", 99}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    m_boxes.clear();
+    SetScalar(kA, sSafeTime, 99);
+    kiv::setItemText(page, regids::kWatchdog, QString::fromUtf8(c.text));
+    kiv::test::click(page, regids::kSetWatchdog);
+    EXPECT_EQ(Scalar(kA, sSafeTime), c.written);
+    EXPECT_EQ(m_boxes.count(), c.written == 99 ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class AnalogSwitchDemo : public AnalogPages {
+ protected:
+  AnalogSwitchDemo() { m_demoBus = true; }
+};
+
+TEST_F(AnalogSwitchDemo, BothPagesReadTheirModulesAndAreSaved) {
+  for (const auto& [code, address, name] : {std::tuple{kCodeK, 116, "QMR-339D-K"}, std::tuple{kCodeA, 117, "QMR-339D-A"}}) {
+    SCOPED_TRACE(name);
+    auto* page = OpenPage<CAnalogSwitchPage>(code, address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->StartRead(); }));
+    kiv::setItemText(page, regids::kInterval, QStringLiteral("200"));
+    ASSERT_TRUE(Acquire(page, 2));
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1_AI.png").arg(name))));
+    auto* tab = kiv::itemAs<QTabWidget>(page, regids::kTab);
+    ASSERT_NE(tab, nullptr);
+    tab->setCurrentIndex(1);
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1_switch.png").arg(name))));
+  }
+  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(m_boxes.count(), 0);
+}
+
+}  // namespace
