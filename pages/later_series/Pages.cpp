@@ -3,6 +3,7 @@
 #include "pages/later_series/CQMR3142.h"
 #include "pages/later_series/CQMR323BF.h"
 #include "pages/later_series/CQMR3312.h"
+#include "pages/later_series/CQMR339D.h"
 #include "pages/later_series/CQMR35642.h"
 #include "pages/later_series/CQMR3469A.h"
 #include "pages/later_series/CQMR3469B.h"
@@ -24,6 +25,7 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR323BF), KIV_PAGE(CQMR3549A), KIV_PAGE(CQMR3549B), KIV_PAGE(CQMR3549C),
       KIV_PAGE(CQMR3142),
       KIV_PAGE(CQMRE3721N),
+      KIV_PAGE(CQMR339D),
   };
   return table;
 }
