@@ -4,6 +4,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/OlderWatchdog.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -48,6 +49,16 @@ OutputStart ReadOutputStart(int32_t hDevice, CDOFunctions& dio, int address, int
   s.masks = OutputMasks::ReadMasks(dio, address, channels);
   s.outputsOk = readOutputs(s.states.data()) != 0;
   return s;
+}
+
+void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
+                     const QString& statusFailure, const LogFn& log, const LogFn& logTrip) {
+  if (start.statusOk) watchdog.SetStatus(start.status);
+  else log(statusFailure);
+  masks.ShowModuleValues(start.masks);
+  outputs.Init(start.outputsOk, start.states.data());
+  if (watchdog.Tripped()) logTrip(watchdog.OverflowText());
+  watchdog.ShowDefaults();
 }
 
 void OutputMasks::ShowModuleValues(const ModuleMasks& masks) {

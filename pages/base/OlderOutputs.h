@@ -18,6 +18,10 @@ class QGridLayout;
 class QGroupBox;
 class QWidget;
 
+namespace kiv {
+class OlderWatchdog;
+}
+
 namespace kiv::dio {
 
 constexpr int kMaxOutputs = 16;
@@ -55,6 +59,15 @@ struct OutputStart {
 };
 OutputStart ReadOutputStart(int32_t hDevice, CDOFunctions& dio, int address, int channels,
                             const std::function<int(uint8_t* states)>& readOutputs);
+
+class OlderOutputs;
+class OutputMasks;
+using LogFn = std::function<void(const QString& text)>;
+// What ReadOutputStart read, on the UI thread: the watchdog's status (a failed read logs
+// statusFailure), the module's masks, the outputs; a watchdog tripped at start gives its overflow
+// text to logTrip; then the watchdog's defaults.
+void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
+                     const QString& statusFailure, const LogFn& log, const LogFn& logTrip);
 
 // Ids and texts of a page's output rows.
 struct OutputRows {

@@ -113,13 +113,10 @@ bool COlderDOPage::OnInitDialog() {
 }
 
 void COlderDOPage::ShowStart(const kiv::dio::OutputStart& start) {
-  if (start.statusOk) m_Watchdog.SetStatus(start.status);
-  else Log(QString::fromUtf8(m_Model.statusReadFailure));
-  m_Masks.ShowModuleValues(start.masks);
-  m_Outputs.Init(start.outputsOk, start.states.data());
-  if (m_Watchdog.Tripped())
-    Log(m_Model.startupTripModel ? QString::fromUtf8(m_Model.startupTripModel) : m_strModel, m_Watchdog.OverflowText());
-  m_Watchdog.ShowDefaults();
+  const QString tripModel = m_Model.startupTripModel ? QString::fromUtf8(m_Model.startupTripModel) : m_strModel;
+  kiv::dio::ShowOutputStart(start, m_Watchdog, m_Masks, m_Outputs, QString::fromUtf8(m_Model.statusReadFailure),
+                            [this](const QString& text) { Log(text); },
+                            [this, tripModel](const QString& text) { Log(tripModel, text); });
 }
 
 // ---- outputs ----

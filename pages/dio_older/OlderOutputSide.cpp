@@ -67,12 +67,8 @@ OlderOutputSide::Reads OlderOutputSide::FirstReads() {
 }
 
 void OlderOutputSide::ShowStart(const OutputStart& start) {
-  if (start.statusOk) m_Watchdog.SetStatus(start.status);
-  else m_Page.Log(QStringLiteral("取得看门狗状态失败"));
-  m_Masks.ShowModuleValues(start.masks);
-  m_Outputs.Init(start.outputsOk, start.states.data());
-  if (m_Watchdog.Tripped()) m_Page.Log(m_Watchdog.OverflowText());
-  m_Watchdog.ShowDefaults();
+  const LogFn log = [this](const QString& text) { m_Page.Log(text); };
+  ShowOutputStart(start, m_Watchdog, m_Masks, m_Outputs, QStringLiteral("取得看门狗状态失败"), log, log);
 }
 
 // Also called by the status poll's worker.

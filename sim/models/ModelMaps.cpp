@@ -256,7 +256,7 @@ std::vector<MapRun> highEnablesMap() { return {{Table::Holding, 221, 1, B, bAiEn
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v = {
       {.name = "analog inputs, ranges at holding 200", .prefixes = {"QMR-3908HB", "QMR-3908HF"},
-       .map = rangeRegisterMap(200)},
+       .map = rangeRegisterMap(200), .aiRanges = {8, 73, 77, 7}},
       {.name = "analog inputs, ranges at holding 136", .prefixes = {"QMR-3457"},
        .map = joined(rangeRegisterMap(136), ntcMap()), .aiRanges = {144}},  // NTC10K
       {.name = "register-level AI with alarms, ranges at 136", .prefixes = {"QMR-3518"},
@@ -380,6 +380,7 @@ std::vector<ModelSpec> makeSpecs() {
   addACCurrentSpecs(v);
   addWeighingSpecs(v);
   addTemperatureInputSpecs(v);
+  addSamplingChannelSpecs(v);
   addLaterMeterSpecs(v);
   addRegisterMapMeterSpecs(v);
   addLaterSeriesSpecs(v);

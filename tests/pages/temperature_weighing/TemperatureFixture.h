@@ -91,6 +91,16 @@ inline constexpr VariantMember kVariantMembers[] = {{"QMR-3769", 0x3769, nullptr
                                                     {"QMR-3769N", 0x3769, "N", 53},
                                                     {"QMR-3769-1", 0x37691, nullptr, 54}};
 
+// The QMR-3769's channel variants on the eight-channel page.
+struct ChannelVariantMember {
+  const char* model;
+  uint32_t code;
+  int address;
+};
+inline constexpr ChannelVariantMember kChannelVariantMembers[] = {{"QMR-3769C4", 0x3769C4, 105},
+                                                                  {"QMR-3769V4", 0x37694, 106}};
+inline constexpr ChannelVariantMember kFourChannelMember{"QMR-3769G-4", 0x6BA11D68, 107};
+
 class Temperature : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
@@ -112,6 +122,8 @@ class Temperature : public kiv::test::SimulatedPort {
         for (int address : {m.address, m.address + kSilentTwin}) AddModule(address, m.code);
       for (const VariantMember& m : kVariantMembers)
         m_modules.push_back({.address = m.address, .code = m.code, .variant = m.suffix, .extra = {}});
+      for (const ChannelVariantMember& m : kChannelVariantMembers) AddModule(m.address, m.code);
+      AddModule(kFourChannelMember.address, kFourChannelMember.code);
     }
     SimulatedPort::SetUp();
     if (!m_demoBus) {
