@@ -49,6 +49,12 @@ CQMR339D::CQMR339D(const kiv::pages::PageRow& row, int nComPort, int nAddress)
 
 CQMR339D::~CQMR339D() = default;
 
+bool CQMR339D::DestroyWindow() {
+  killAllTimers();
+  m_nWanted = 0;
+  return COneTemplatePage::DestroyWindow();
+}
+
 // ---- template ----
 
 void CQMR339D::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {

@@ -20,6 +20,9 @@ class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
   CQMR339D(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR339D() override;
 
+  // The polls end with the window.
+  bool DestroyWindow() override;
+
   void OnBnClickedRelay(int nChannel);
   void OnBnClickedPollDI();
   void OnBnClickedPollDO();
