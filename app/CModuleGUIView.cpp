@@ -115,6 +115,8 @@ void CModuleGUIView::ShowPage(QWidget* page) {
   HideCurrentPageIfOther(page);
   // Pages sit at the canvas origin, which is the host's scroll origin.
   page->move(0, 0);
+  page->removeEventFilter(this);
+  page->installEventFilter(this);
   FitPage(page);
   page->show();
   SetCurrentPage(page);
@@ -193,6 +195,17 @@ void CModuleGUIView::FitPage(QWidget* page) {
   const QSize own = page->property(kOwnSize).toSize().expandedTo(page->minimumSizeHint());
   page->resize(own.expandedTo(viewport()->size()));
   page->setProperty(kFitSize, page->size());
+}
+
+bool CModuleGUIView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest && watched == GetCurrentPage()) {
+    auto* page = static_cast<QWidget*>(watched);
+    if (page->isVisibleTo(this) && page->size() != page->size().expandedTo(page->minimumSizeHint())) {
+      FitPage(page);
+      FitCanvas();
+    }
+  }
+  return QScrollArea::eventFilter(watched, event);
 }
 
 void CModuleGUIView::wheelEvent(QWheelEvent* event) {

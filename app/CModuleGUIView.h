@@ -53,6 +53,9 @@ class CModuleGUIView : public QScrollArea {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // A shown page whose contents grew after it was shown (panels made when its first reads came in)
+  // is fitted again.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:

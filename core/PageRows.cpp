@@ -59,7 +59,7 @@ const PageRow kPageRows[] = {
     {.code = 0x3374, .className = "CQMR3374", .model = "QMR-3374", .templateId = 162, .built = true, .channels = {.ai = 6}},
     {.code = 0x3385, .className = "CQMR3385", .model = "QMR-3385B", .templateId = 171, .built = true, .channels = {.ai = 1}},
     {.code = 0x3386, .className = "CQMR3386", .model = "QMR-3386", .templateId = 188, .built = true, .channels = {.di = 1, .do_ = 2}, .variants = "T"},
-    {.code = 0x339D, .className = "CQMR339D", .model = "QMR-339D", .templateId = 270},
+    {.code = 0x339D, .className = "CQMR339D", .model = "QMR-339D", .templateId = 270, .built = true, .channels = {.di = 4, .do_ = 4, .ai = 4}},
     {.code = 0x3401, .className = "CQMR3401", .model = "QMR-3401D", .templateId = 169, .built = true, .channels = {.do_ = 16}, .suffix = "", .variants = "D0"},
     {.code = 0x3403, .className = "CQMR3403", .model = "QMR-3403", .templateId = 184, .built = true, .channels = {.di = 4, .do_ = 5}, .suffix = "D"},
     {.code = 0x3425, .className = "CQMR3425", .model = "QMR-3425D", .templateId = 164, .built = true, .channels = {.di = 8}, .suffix = ""},

@@ -50,4 +50,26 @@ const kiv::tc_input::STcInputModel kModelE3721N = {.code = 0xF9FC9424, .deviceTy
                                                    .ranges = kiv::tc_input::kThermocoupleRanges, .channels = 8,
                                                    .adcRate = true};
 
+namespace {
+constexpr kiv::one_template::SRangeItem kRanges339D[] = {
+    {"0 ~ 5V", 13}, {"1 ~ 5V", 130}, {"0 ~ 2.5V", 15}, {"0 ~ 20mA", 11}, {"4 ~ 20mA", 12}};
+constexpr int kRelayLabels339D[] = {2067, 2068, 2069, 2070};
+constexpr int kRelayDescriptions339D[] = {2071, 2072, 2073, 2074};
+constexpr int kRelayStates339D[] = {2075, 2076, 2077, 2078};
+constexpr int kRelaySwitches339D[] = {2196, 2197, 2198, 2199};
+}  // namespace
+
+const kiv::one_template::SOneTemplateModel kModel339D{
+    .code = 0x339D, .model = "QMR-339D", .caption = "QMR339D(4路模拟量输入,4路数字量输入,4路继电器输出)",
+    .shownCaption = "QMR339D(4路模拟量输入,4路数字量输入,4路继电器输出)",
+    .ids = {2095, 2094, 2093, 2111, 2110, 2090, 2091, 2092, 2089}, .channels = 4, .waveRawMax = 4095,
+    .fullScale = 4095, .read = kiv::one_template::ReadCall::AveragingInt,
+    .format = kiv::one_template::ValueFormat::TwoForCurrent, .ranges = kRanges339D, .curveFollowsChannel = true,
+    .showOnShow = true, .lockEnableAll = true, .safeTimeRefusal = "请输入5~65535范围内的整数(0为禁用)",
+    .intervalHint = false, .startPassOnWorker = true};
+const kiv::dio::OutputRows kRelays339D = {
+    .channels = 4, .hexDigits = 4, .labelIds = kRelayLabels339D, .descriptionIds = kRelayDescriptions339D,
+    .stateIds = kRelayStates339D, .switchIds = kRelaySwitches339D, .labelFormat = "DO[%1]",
+    .description = "继电器输出"};
+
 }  // namespace kiv::later_series

@@ -2,6 +2,7 @@
 // The per-channel DO boards of the later series as rows of the shared DO page
 // (dialogs/digital/CNewerDOPage): the sixteen-output boards on register-addressed calls with modes
 // from 1, the two- and four-relay boards on the per-function calls with modes from 0.
+#include "dialogs/analog/OneTemplateModel.h"
 #include "dialogs/analog/TcInputModel.h"
 #include "dialogs/digital/NewerDOPageModel.h"
 #include "pages/base/OlderOutputs.h"
@@ -34,5 +35,9 @@ extern const std::span<const kiv::RelayVariant> kVariants3312;
 
 // The eight-thermocouple QMR-E3721N: a row of the shared thermocouple input page, with the ADC rate.
 extern const kiv::tc_input::STcInputModel kModelE3721N;
+
+// The QMR-339D: a row of the one-template AI page, and its four relay rows.
+extern const kiv::one_template::SOneTemplateModel kModel339D;
+extern const kiv::dio::OutputRows kRelays339D;
 
 }  // namespace kiv::later_series

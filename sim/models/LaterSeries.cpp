@@ -44,6 +44,13 @@ void addLaterSeriesSpecs(std::vector<ModelSpec>& specs) {
                            {Table::Coil, 16, 4, ValueRef::Block, qmrmap::bDoState, MapRun::Bits}}});
   specs.push_back({.name = "four AI, AO, DI and relays at registers of their own", .prefixes = {"QMR-3142"},
                    .map = mixed3142Map(), .aiFull = 4095, .aiRanges = {13}});
+  // Four twelve-bit inputs through the averaging-meter calls; the relays are coils from 16, the
+  // inputs discrete inputs from 0 (not the "QMR-339D-A").
+  specs.push_back({.name = "four averaged AI, four DI at discrete 0, four relays at coil 16",
+                   .prefixes = {"QMR-339D"}, .exact = true,
+                   .map = {{Table::Discrete, 0, 4, ValueRef::Block, qmrmap::bDiState, MapRun::Bits},
+                           {Table::Coil, 16, 4, ValueRef::Block, qmrmap::bDoState, MapRun::Bits}},
+                   .aiFull = 4095, .aiRanges = {13, 130, 15, 11, 12}});
 }
 
 }  // namespace sim

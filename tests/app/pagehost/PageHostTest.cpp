@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -240,6 +241,22 @@ TEST_F(PageHost, PagesGrowWithTheHostAndReturnToTheirOwnSize) {
   m_host->resize(600, 400);
   kiv::test::processEvents();
   EXPECT_EQ(page->size(), QSize(1000, 800));
+}
+
+// A page whose contents grow after it was shown (panels made when its first reads come in) is
+// fitted again: nothing in it is squeezed and the view scrolls over all of it.
+TEST_F(PageHost, APageThatGrowsAfterItIsShownIsFittedAgain) {
+  QWidget* page = Show(1, 3, kCodeA);
+  m_host->resize(600, 400);
+  kiv::test::processEvents();
+  if (!page->layout()) new QVBoxLayout(page);
+  auto* grown = new QWidget(page);
+  grown->setMinimumSize(700, 1200);
+  page->layout()->addWidget(grown);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->height() >= 1200; }));
+  EXPECT_GE(page->width(), 700);
+  EXPECT_GT(m_host->verticalScrollBar()->maximum(), 0);
+  EXPECT_GT(m_host->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(PageHost, EscapeAndEnterNeverHideAPage) {
