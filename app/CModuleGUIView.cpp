@@ -21,7 +21,7 @@ CModuleGUIView::CModuleGUIView(CRS485Doc* pDoc, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(false);
   m_pCanvas->setObjectName(QStringLiteral("pageCanvas"));
-  setWidget(m_pCanvas);
+  setWidget(m_pCanvas);  // the scroll area filters the canvas's events (eventFilter)
   // The form's own static (1160) lies under the pages; statics of the form are drawn in dark blue.
   m_wndFrame = new QFrame(m_pCanvas);
   kiv::setControlId(m_wndFrame, 1160);
@@ -178,6 +178,16 @@ void CModuleGUIView::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
   for (QWidget* page : m_PageList) FitPage(page);
   FitCanvas();
+}
+
+bool CModuleGUIView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_pCanvas && event->type() == QEvent::LayoutRequest) {
+    if (QWidget* page = GetCurrentPage(); page && page->isVisibleTo(this)) {
+      FitPage(page);
+      FitCanvas();
+    }
+  }
+  return QScrollArea::eventFilter(watched, event);
 }
 
 void CModuleGUIView::FitPage(QWidget* page) {

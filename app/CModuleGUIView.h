@@ -54,6 +54,9 @@ class CModuleGUIView : public QScrollArea {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // A shown page whose own size grows later (panels made when its first reads are in) is sized
+  // again, and the scrolled area with it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowPage(QWidget* page);
