@@ -1,6 +1,7 @@
 #include "dialogs/analog/COneTemplatePage.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CDialogAIAMM.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
@@ -10,6 +11,7 @@
 #include "platform/Form.h"
 #include "platform/WindowMessages.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 using namespace kiv::one_template;
@@ -32,6 +35,10 @@ kiv::SafeTimeRow SafeTimeRowOf(const SOneTemplateModel& m) {
 }
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+constexpr int kSampleRateCodeOffset = 4;  // "10Hz" = code 4, "100Hz" = 5
+// Ranges of the second table shown with four decimals (the voltage ranges).
+constexpr int32_t kVoltRanges[] = {8, 9, 10, 72, 73, 74, 21, 85, 69, 5};
 
 // Codes above the cap of a capped range become the cap (channel-indexed codes).
 template <class Code>
@@ -52,7 +59,8 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
     case ReadCall::WordAtRegister0:
       ok = QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, 0, words.data(), 0, last);
       break;
-    case ReadCall::AveragingInt: ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, last); break;
+    case ReadCall::AveragingInt:
+    case ReadCall::Meter: ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, last); break;
   }
   if (!ok) {
     if (!s.failure.isEmpty()) cycle.fail(s.failure);
@@ -61,7 +69,10 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
   r.ok = true;
   const auto settings = s.feed->Current();
   std::array<QString, kMaxOneTemplateChannels> texts;  // the page formats its own texts
-  if (s.read == ReadCall::AveragingInt) {
+  if (s.read == ReadCall::Meter) {
+    kiv::analog::FormatMeterCodes(*settings, false, s.deviceType, s.channels, false, r.codes.data(), r.values.data(),
+                                  texts.data());
+  } else if (s.read == ReadCall::AveragingInt) {
     CapCodes(s, *settings, r.codes.data());
     kiv::analog::FormatIntCodes(*settings, s.channels, s.fullScale, r.codes.data(), r.values.data(), texts.data());
   } else {
@@ -152,6 +163,13 @@ void COneTemplatePage::BuildSettings(QWidget* parent, QGridLayout* grid) {
     safeTime->addWidget(Label(Utf8(m_Model.safeTimeRange), parent));
     safeTime->addStretch(1);
   }
+  if (m_Model.sampleRateCombo) {  // its own row below the others
+    auto* rate = kiv::makeControl<QComboBox>(m_Model.sampleRateCombo, parent);
+    for (const char* text : {"10Hz", "100Hz"}) rate->addItem(Utf8(text));
+    kiv::setComboSelection(rate, -1);
+    QObject::connect(rate, qOverload<int>(&QComboBox::activated), this, [this] { OnSampleRateChange(); });
+    kiv::form::labelledRow(grid, 2, QStringLiteral("采样率"), {rate});
+  }
   const struct {
     const char* caption;
     int edit;
@@ -164,7 +182,7 @@ void COneTemplatePage::BuildSettings(QWidget* parent, QGridLayout* grid) {
                            {kiv::form::edit(rows[r].edit, parent, kEditW), Label(Utf8(rows[r].unit), parent)});
     grid->addLayout(rows[r].rest, r, 3);
   }
-  grid->setRowStretch(2, 1);
+  grid->setRowStretch(3, 1);
 }
 
 void COneTemplatePage::PlaceInFrame(QWidget* panel, int frameId) {
@@ -206,7 +224,7 @@ void COneTemplatePage::StartPass() {
     if (!m_pStartPass->isStopping()) ShowStartPass(r);
   });
   m_pStartPass->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .safeTime = m_Model.safeTime,
-                       .identity = ReadsSuffix()});
+                       .identity = ReadsSuffix(), .sampleRate = m_Model.sampleRateCombo != 0});
 }
 
 COneTemplatePage::StartStep COneTemplatePage::StartReads() {
@@ -214,6 +232,8 @@ COneTemplatePage::StartStep COneTemplatePage::StartReads() {
     StartRead r;
     if (s.identity) ReadIdentityInto(s, r);
     if (s.safeTime && !cycle.stopping()) ReadSafeTimeInto(s, r);
+    if (s.sampleRate && !cycle.stopping())
+      r.sampleRateRead = QMR8642K_GetDevSampleRate(s.handle, s.address, &r.sampleRate) != 0;
     return r;
   };
 }
@@ -224,6 +244,7 @@ void COneTemplatePage::ReadIdentityInto(const StartSnapshot& s, StartRead& r) {
   if (!r.identityRead) return;
   r.deviceType = int32_t(info.nDeviceType);
   r.modelSuffix = info.nModelSuffix;
+  r.firmware = info.nFirmwareVersion;
 }
 
 void COneTemplatePage::ReadSafeTimeInto(const StartSnapshot& s, StartRead& r) {
@@ -236,11 +257,47 @@ void COneTemplatePage::ShowStartPass(const StartRead& r) {
     if (!r.safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
     else kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
   }
-  if (ReadsSuffix()) TakeSuffix(r.modelSuffix);
+  if (ReadsSuffix()) TakeIdentity(r);
   if (r.more) r.more();
+  if (m_Model.sampleRateCombo) {
+    QComboBox* rate = kiv::comboItem(this, m_Model.sampleRateCombo);
+    const int item = r.sampleRate - kSampleRateCodeOffset;
+    const bool shown = r.sampleRateRead && item >= 0 && item < rate->count();
+    if (shown) kiv::setComboSelection(rate, item);
+    rate->setEnabled(shown);
+  }
   BuildPanels();
   m_pPanelReads = std::make_unique<kiv::FirstReads>(this);
-  m_pPanelReads->start(PanelFirstReads());
+  kiv::FirstReadsStep more = MoreFirstReads();
+  if (!more) {
+    m_pPanelReads->start(PanelFirstReads());
+    return;
+  }
+  m_pPanelReads->start([panel = PanelFirstReads(), more](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+    kiv::FirstReadsShow first = panel(cycle);
+    kiv::FirstReadsShow then = cycle.stopping() ? kiv::FirstReadsShow() : more(cycle);
+    return [first, then] {
+      if (first) first();
+      if (then) then();
+    };
+  });
+}
+
+// The row's caption and, from its firmware on, range table for a module of the row's suffix; then
+// the page's own choice.
+void COneTemplatePage::TakeIdentity(const SStartRead& r) {
+  const SIdentityRow& id = m_Model.identity;
+  if (id.suffix) {
+    if (!r.identityRead && id.failureBox) kiv::appMessageBox(Utf8(id.failureBox), kiv::MB_OK);
+    if (r.identityRead && r.modelSuffix == id.suffix) {
+      if (id.caption) kiv::setItemText(this, m_Model.ids.caption, Utf8(id.caption));
+      if (!id.ranges.empty() && r.firmware >= id.firmware) {
+        m_Ranges.clear();
+        for (const SRangeItem& item : id.ranges) m_Ranges.push_back({Utf8(item.name), item.code});
+      }
+    }
+  }
+  TakeSuffix(r.modelSuffix);
 }
 
 // Waveform, AI panel and recorder in their frames; the interval and the buttons.
@@ -268,7 +325,16 @@ void COneTemplatePage::BuildPanels() {
   kiv::enableItem(this, id.stop, false);
 }
 
+CAIPanel* COneTemplatePage::MakeMeterPanel() {
+  auto* panel = new CDialogAIAMM(m_Ranges, false, m_nAddress, m_nDeviceType, m_pPort, m_strModel, m_pWaveForm, this);
+  panel->SetContext(Context());
+  if (PanelReadsLater()) panel->ReadsLater();
+  panel->Create(CDialogAIAMM::IDD, this);
+  return panel;
+}
+
 CAIPanel* COneTemplatePage::MakeAIPanel() {
+  if (m_Model.meterPanel) return MakeMeterPanel();
   auto* panel = new CDialogAI(m_Ranges, m_nAddress, m_nDeviceType, m_pPort, m_Model.channels, m_strModel,
                               m_pWaveForm, this);
   panel->SetContext(Context());
@@ -336,6 +402,7 @@ QString COneTemplatePage::CsvHeader() const {
     if (m_Model.headerRangeText) field += QStringLiteral("(%1)").arg(RangeText(m_pDialogAI->m_pRangeCode[size_t(n)]));
     header += PadCsvField(field);
   }
+  AddColumns(header);
   return header;
 }
 
@@ -349,7 +416,7 @@ void COneTemplatePage::OnBnClickedStart() {
   m_pReader->setInterval(m_nReadInterval);
   // A worker still ending after a Stop is joined first: two never run.
   m_pReader->start({.handle = Handle(), .address = m_nAddress, .channels = m_Model.channels, .read = m_Read,
-                    .fullScale = m_nFullScale, .failure = Utf8(m_Model.readFailure),
+                    .fullScale = m_nFullScale, .deviceType = m_nDeviceType, .failure = Utf8(m_Model.readFailure),
                     .cappedRange = m_Model.cappedRange, .cappedCode = m_Model.cappedCode, .feed = m_pDialogAI->Feed()});
 }
 
@@ -367,7 +434,7 @@ void COneTemplatePage::OnReading(const Reading& r) {
   ++m_nReadings;
   m_nCodes = r.codes;
   m_fValues = r.values;
-  if (m_Read == ReadCall::AveragingInt) {
+  if (m_Read == ReadCall::AveragingInt || m_Read == ReadCall::Meter) {
     m_pWaveForm->AddSamplesI32(r.values.data(), r.codes.data());
   } else {
     std::array<uint16_t, kMaxOneTemplateChannels> words{};
@@ -389,6 +456,11 @@ QString COneTemplatePage::ChannelText(int n, const Reading& r) const {
   const char* format = "%0.3f";
   switch (m_Model.format) {
     case ValueFormat::TwoForCurrent: format = range == 11 || range == 12 ? "%0.2f" : "%0.3f"; break;
+    case ValueFormat::FourForVolts:
+      format = std::find(std::begin(kVoltRanges), std::end(kVoltRanges), range) != std::end(kVoltRanges) ? "%0.4f"
+                                                                                                       : "%0.3f";
+      break;
+    case ValueFormat::Four: format = "%0.4f"; break;
     case ValueFormat::Three: break;
     case ValueFormat::Two: format = "%0.2f"; break;
     case ValueFormat::One: format = "%0.1f"; break;
@@ -409,6 +481,7 @@ void COneTemplatePage::OnPageSaveRow(const Reading& r) {
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   for (int n = 0; n < m_Model.channels; ++n)
     if (InColumns(n)) row += PadCsvField(ChannelText(n, r));
+  AddRowFields(row, r);
   m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
 }
 
@@ -416,6 +489,14 @@ void COneTemplatePage::OnPageSaveRow(const Reading& r) {
 
 void COneTemplatePage::OnBnClickedSetSafeTime() {
   kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
+}
+
+void COneTemplatePage::OnSampleRateChange() {
+  if (!m_pDialogAI) return;
+  const int item = kiv::comboSelection(kiv::comboItem(this, m_Model.sampleRateCombo));
+  if (item < 0) return;
+  if (!QMR8642K_SetDevSampleRate(Handle(), m_nAddress, item + kSampleRateCodeOffset))
+    Log(QStringLiteral("不支持设置采样率"));
 }
 
 LRESULT COneTemplatePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {

@@ -29,6 +29,7 @@ struct SReadSnapshot {
   int channels = 8;
   ReadCall read = ReadCall::Word;
   int fullScale = 4096;
+  uint32_t deviceType = 0;  // for the averaging-meter conversion
   QString failure;  // empty: silent
   int32_t cappedRange = -1;
   int32_t cappedCode = 0;
@@ -43,6 +44,7 @@ struct SStartSnapshot {
   const SOneTemplateModel* model = nullptr;  // a row of a static table
   bool safeTime = false;
   bool identity = false;
+  bool sampleRate = false;
 };
 struct SStartRead {
   bool safeTimeRead = false;
@@ -51,6 +53,9 @@ struct SStartRead {
   int32_t deviceType = 0;
   int32_t modelSuffix = 0;  // 0 when the identity was not read or the read failed
   std::function<void()> more;
+  int32_t firmware = 0;
+  bool sampleRateRead = false;
+  int32_t sampleRate = 0;
 };
 
 // One reading, carried by value to the UI thread.
@@ -65,6 +70,7 @@ struct SReading {
   bool histMaxOk = false, histMinOk = false, averageOk = false;
   std::array<int32_t, kMaxOneTemplateChannels> histMax{}, histMin{};
   int32_t average = 0;
+  std::array<float, 2> ambient{};  // temperature and humidity of a module with an ambient sensor
 };
 
 }  // namespace kiv::one_template
@@ -86,6 +92,8 @@ class COneTemplatePage : public CBaseDlgClass {
   void OnBnClickedStart();
   void OnBnClickedStop();
   void OnBnClickedSetSafeTime();
+  // The sample-rate combo's selection written as code selection + 4.
+  void OnSampleRateChange();
   // The AI panel's first reads as a step for the maker's worker (rows with panelReadsLater).
   kiv::FirstReadsStep PanelFirstReads() const;
 
@@ -113,19 +121,25 @@ class COneTemplatePage : public CBaseDlgClass {
 
   // After the waveform is made, before the AI panel (no device call: the start pass has read).
   virtual void ChooseVariant() {}
-  // Whether the start-up pass reads the identity, and its model suffix on the UI thread before
-  // any panel is made.
-  virtual bool ReadsSuffix() const { return false; }
+  // Whether the start-up pass reads the identity (the row's identity read by default), and its
+  // model suffix on the UI thread before any panel is made (after the row's caption and range
+  // table are taken).
+  virtual bool ReadsSuffix() const { return m_Model.identity.suffix != 0; }
   virtual void TakeSuffix(int32_t /*modelSuffix*/) {}
-  // The start-up pass's reads on the worker: the identity (ReadsSuffix), then the safe time. A
-  // model with reads of its own wraps this or puts the two parts below in its own order.
+  // The start-up pass's reads on the worker: the identity (ReadsSuffix), the safe time, then the
+  // sample rate (rows with its combo). A model with reads of its own wraps this or puts the parts
+  // below in its own order.
   virtual StartStep StartReads();
   static void ReadIdentityInto(const StartSnapshot& s, StartRead& r);
   static void ReadSafeTimeInto(const StartSnapshot& s, StartRead& r);
   // The AI panel leaves its first reads to a worker pass (the start pass or the maker's).
   bool PanelReadsLater() const;
+  // The page's own first reads, run after the AI panel's on the same worker pass (none by default).
+  virtual kiv::FirstReadsStep MoreFirstReads() const { return {}; }
   // The channel panel (CDialogAI by default).
   virtual CAIPanel* MakeAIPanel();
+  // The averaging-meter panel (CDialogAIAMM) on the page's ranges.
+  CAIPanel* MakeMeterPanel();
   // The worker's read step (ReadCodes by default).
   virtual ReadWorker::Step ReadStep() const;
   // Controls of the template beyond the common ones: a row of the outer box between the settings
@@ -137,6 +151,9 @@ class COneTemplatePage : public CBaseDlgClass {
   virtual void OnPageShowData(const Reading& r);
   void OnPageSaveRow(const Reading& r);
   virtual QString ChannelText(int n, const Reading& r) const;
+  // CSV columns after the channels': the header's fields and a row's.
+  virtual void AddColumns(QString& /*header*/) const {}
+  virtual void AddRowFields(QString& /*row*/, const Reading& /*r*/) const {}
   bool InColumns(int n) const;
   QString CsvHeader() const;
   QString RangeText(int32_t code) const;  // the text of a range code in m_Ranges; empty when none
@@ -148,6 +165,7 @@ class COneTemplatePage : public CBaseDlgClass {
   void BuildPanels();
   void StartPass();
   void ShowStartPass(const kiv::one_template::SStartRead& r);
+  void TakeIdentity(const kiv::one_template::SStartRead& r);
   void OnReading(const Reading& r);
 
   const Model& m_Model;

@@ -26,16 +26,29 @@ struct SOneTemplateIds {
 constexpr SOneTemplateIds kIds8 = {1282, 1584, 1585, 1283, 1351, 1748, 1746, 1749, 1751};
 
 // How the module's codes are read: QMR8642K_ReadDeviceAD_WORD; ReadDeviceAD_WORD_Addr at input
-// register 0; QMR8642K_AMM_AD_ReadWORD into 32-bit elements.
-enum class ReadCall { Word, WordAtRegister0, AveragingInt };
+// register 0; QMR8642K_AMM_AD_ReadWORD into 32-bit elements, converted as integer codes (AveragingInt)
+// or by the averaging-meter panel's rules for the page's device type (Meter).
+enum class ReadCall { Word, WordAtRegister0, AveragingInt, Meter };
 
 // Text of an engineering or user-scaled value: "%0.2f" for the current ranges (codes 11 and 12)
-// else "%0.3f"; or one precision for every range.
-enum class ValueFormat { TwoForCurrent, Three, Two, One };
+// else "%0.3f"; "%0.4f" for the voltage ranges of the second table (8, 9, 10, 72, 73, 74, 21, 85, 69,
+// 5) else "%0.3f"; or one precision for every range.
+enum class ValueFormat { TwoForCurrent, FourForVolts, Four, Three, Two, One };
 
 struct SRangeItem {
   const char* name;
   int32_t code;
+};
+
+// The identity read at start: a module reporting `suffix` gets `caption` and, from firmware
+// `firmware` on, the range table `ranges` (empty: the row's). A failed read shows `failureBox`
+// (null: nothing) and keeps the row's table.
+struct SIdentityRow {
+  int32_t suffix = 0;  // 0: no identity read
+  const char* caption = nullptr;
+  const char* failureBox = nullptr;
+  int32_t firmware = 0;
+  std::span<const SRangeItem> ranges = {};
 };
 
 struct SOneTemplateModel {
@@ -75,6 +88,10 @@ struct SOneTemplateModel {
   // worker; the panels are made when all but the AI panel's are in (implies panelReadsLater). A row
   // with the safe time always starts so.
   bool startPassOnWorker = false;
+  SIdentityRow identity{};
+  // The sample-rate combo ("10Hz", "100Hz" = codes 4, 5), read in the start pass (0: none).
+  int sampleRateCombo = 0;
+  bool meterPanel = false;  // the averaging-meter channel panel (CDialogAIAMM) in place of CDialogAI
 };
 
 }  // namespace kiv::one_template

@@ -45,7 +45,21 @@ constexpr SafeTimeRow kSafeTime{.call = SafeTimeCall::HoldingWatchdog, .reg = 51
                                 .hint = "范围:5~65535\n禁用:0", .packed = true,
                                 .refusal = "请输入5~65535范围内的整数(0为禁用)"};
 
-constexpr history_ai::SAlarmAIModel Member(uint32_t code, std::span<const SHistoryRange> ranges) {
+// The alarm-settings dialog with the average's row, every limit with two decimals, on the
+// registers the page reads and writes.
+history_ai::SAlarmDialogModel AlarmDialog(const char* caption) {
+  history_ai::SAlarmDialogModel d = history_ai::kEightChannelAlarmDialog;
+  d.valueDecimals = 2;
+  d.customRangeDecimals = 3;
+  d.average = &history_ai::kAlarmDialogAvgIds;
+  d.caption = caption;
+  return d;
+}
+const history_ai::SAlarmDialogModel kAlarmDialog = AlarmDialog("报警设置");
+const history_ai::SAlarmDialogModel kAlarmDialogV3 = AlarmDialog("Dialog");
+
+constexpr history_ai::SAlarmAIModel Member(uint32_t code, std::span<const SHistoryRange> ranges,
+                                           const history_ai::SAlarmDialogModel* dialog) {
   return {.history = {.code = code, .channels = 8, .ranges = ranges, .snapshot = false, .calibration = false,
                       .fourDecimalCodes = false, .ids = &history_ai::kEightChannelIds, .allFormatResets = true,
                       .dataFormat = OpenDataFormat, .displayThrottleMs = 100, .customDecimals = 2, .alarms = true,
@@ -60,15 +74,15 @@ constexpr history_ai::SAlarmAIModel Member(uint32_t code, std::span<const SHisto
           .importRangesFailure = "设置AI量程失败！",
           .importAvgEnablesFailure = "设置通道AI平均使能状态失败",
           .resetAllAvgMaxFailure = "复位历史最大值平均值失败",
-          .alarmDialog = &history_ai::kEightChannelAlarmDialog,
+          .alarmDialog = dialog,
           .avgRangeStays = true};
 }
 
 }  // namespace
 
-const history_ai::SAlarmAIModel kModel3874V2 = Member(0x8A43E6F4, kRangesV2);
-const history_ai::SAlarmAIModel kModel3874V3 = Member(0x35947842, kRangesV3);
-const history_ai::SAlarmAIModel kModel3874V4 = Member(0x35947843, kRangesV4);
+const history_ai::SAlarmAIModel kModel3874V2 = Member(0x8A43E6F4, kRangesV2, &kAlarmDialog);
+const history_ai::SAlarmAIModel kModel3874V3 = Member(0x35947842, kRangesV3, &kAlarmDialogV3);
+const history_ai::SAlarmAIModel kModel3874V4 = Member(0x35947843, kRangesV4, &kAlarmDialog);
 
 float CodeToVolts(const history_ai::SAlarmAIModel& member, int32_t range, int32_t raw, QString& text) {
   return CAlarmAIPage::CodeToCurrent(member, range, raw, text);

@@ -48,6 +48,10 @@ template <int32_t (*Call)(int32_t, int32_t, const int32_t*, int32_t, int32_t)>
 int32_t AvgSet(int32_t h, int32_t a, int32_t v) {
   return Call(h, a, &v, 1, kWidth);
 }
+int32_t NamedSetAvgEnableOf(int32_t h, int32_t a, const int32_t* flags, int32_t n, int32_t) {
+  return QMR8642K_AISetAvgEn(h, a, flags, 0, n - 1);
+}
+
 template <int32_t (*Call)(int32_t, int32_t, int32_t*, int32_t)>
 int32_t AvgGetState(int32_t h, int32_t a, int32_t* v) {
   return Call(h, a, v, 1);
@@ -132,6 +136,10 @@ int32_t ForceBit(int32_t h, int32_t a, int32_t v) {
   return ForceBits<kAt>(h, a, &v, 0, 0);
 }
 
+int32_t RegisterSetAvgEnableOf(int32_t h, int32_t a, const int32_t* flags, int32_t, int32_t ch) {
+  return ForceBits<reg::kAvgEnables>(h, a, flags + ch, ch, ch);
+}
+
 int RegisterReadEnables(int32_t h, int32_t a, int n, int32_t* flags) {
   uint16_t mask = 0;
   if (!QMR8642K_ReadMultiRegsUInt16(h, a, reg::kEnables, 1, &mask)) return 1;
@@ -179,6 +187,7 @@ const SAIModuleAccess kNamedAICalls = {
     .safeTime = &kWatchdogTime,
     .average = {.enables = QMR8642K_AIGetAvgEn,
                 .setEnables = QMR8642K_AISetAvgEn,
+                .setEnableOf = NamedSetAvgEnableOf,
                 .value = AvgGet<QMR8642K_AIGetAvg>,
                 .histMax = AvgGet<QMR8642K_AIGetHistAvgMax>,
                 .histMin = AvgGet<QMR8642K_AIGetHistAvgMin>,
@@ -223,6 +232,7 @@ const SAIModuleAccess kEightChannelRegisters = {
     .safeTime = &kRegisterTime,
     .average = {.enables = ReadBits<reg::kAvgEnables>,
                 .setEnables = ForceBits<reg::kAvgEnables>,
+                .setEnableOf = RegisterSetAvgEnableOf,
                 .value = InputWord<reg::kValues + reg::kAvgOffset>,
                 .histMax = InputWord<reg::kHistMax + reg::kAvgOffset>,
                 .histMin = InputWord<reg::kHistMin + reg::kAvgOffset>,

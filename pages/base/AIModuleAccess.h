@@ -18,6 +18,9 @@ struct SAvgAccess {
   using Set = int32_t (*)(int32_t h, int32_t a, int32_t value);
   int32_t (*enables)(int32_t h, int32_t a, int32_t* flags, int32_t first, int32_t last);
   int32_t (*setEnables)(int32_t h, int32_t a, const int32_t* flags, int32_t first, int32_t last);
+  // Channel ch's flag after a click on its box, flags of channels 0..n-1 from element 0: the named
+  // calls write every flag, the registers only ch's coil.
+  int32_t (*setEnableOf)(int32_t h, int32_t a, const int32_t* flags, int32_t n, int32_t ch);
   Get value, histMax, histMin;
   Set resetHistMax, resetHistMin;  // value 1
   Get hiState, loState;

@@ -393,7 +393,8 @@ void CAlarmAIPage::AfterEnableCopy(int32_t state) {
 
 void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
   const size_t i = size_t(nChannel);
-  const int32_t held = m_bAvgEnable[i];
+  const int32_t held = m_bAvgEnable[i], heldRange = m_nAvgRange;
+  const QString heldRangeText = kiv::itemText(this, aid::kAvgRange), heldUnit = kiv::itemText(this, aid::kAvgUnit);
   const bool ok = AvgChannelsSameRange();
   if (AvgBoxChecked(nChannel)) {
     const bool enabled = ChannelChecked(nChannel);
@@ -412,11 +413,14 @@ void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
     m_bAvgEnable[i] = 0;
     kiv::setItemText(this, aid::kAvgUnit, QString());
   }
-  if (!Access().average.setEnables(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1)) {
+  if (!Access().average.setEnableOf(Handle(), m_nAddress, m_bAvgEnable.data(), Channels(), nChannel)) {
     Log(QStringLiteral("设置通道AI平均使能状态失败"));
-    // Refused: flag and box stay with the module.
+    // Refused: flag, box and the average's range and unit stay with the module.
     m_bAvgEnable[i] = held;
     kiv::setCheck(this, AlarmIds().avgEnable[i], held ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    m_nAvgRange = heldRange;
+    kiv::setItemText(this, aid::kAvgRange, heldRangeText);
+    kiv::setItemText(this, aid::kAvgUnit, heldUnit);
   }
 }
 

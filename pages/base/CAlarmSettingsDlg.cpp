@@ -1,6 +1,5 @@
 #include "pages/base/CAlarmSettingsDlg.h"
 
-#include "devicelib/QMR8642K_32.h"
 #include "pages/base/AIModuleAccess.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
@@ -69,14 +68,14 @@ SAlarmDialogReading ReadAlarmSettings(const SAlarmDialogSnapshot& s, kiv::Worker
   r.hiModesOk = a.hiModes(h, m, r.hiModes.data(), 0, last) != 0;
   r.loModesOk = a.loModes(h, m, r.loModes.data(), 0, last) != 0;
   if (s.average) {
-    r.avgHiModeOk = QMR8642K_AIGetAvgAlmModeHi(h, m, &r.avgHiMode, 1, 2) != 0;
-    r.avgLoModeOk = QMR8642K_AIGetAvgAlmModeLow(h, m, &r.avgLoMode, 1, 2) != 0;
+    r.avgHiModeOk = a.average.hiMode(h, m, &r.avgHiMode) != 0;
+    r.avgLoModeOk = a.average.loMode(h, m, &r.avgLoMode) != 0;
   }
   r.hiValuesOk = a.hiValues(h, m, r.hiValues.data(), 0, last) != 0;
   r.loValuesOk = a.loValues(h, m, r.loValues.data(), 0, last) != 0;
   if (s.average) {
-    r.avgHiValueOk = QMR8642K_AIGetAvgAlmValHi(h, m, &r.avgHiValue, 1, 2) != 0;
-    r.avgLoValueOk = QMR8642K_AIGetAvgAlmValLow(h, m, &r.avgLoValue, 1, 2) != 0;
+    r.avgHiValueOk = a.average.hiValue(h, m, &r.avgHiValue) != 0;
+    r.avgLoValueOk = a.average.loValue(h, m, &r.avgLoValue) != 0;
   }
   return r;
 }
@@ -86,7 +85,7 @@ SAlarmDialogReading ReadAlarmSettings(const SAlarmDialogSnapshot& s, kiv::Worker
 CAlarmSettingsDlg::CAlarmSettingsDlg(const Model& model, const SHistoryAIModel& pageModel, CAlarmAIPage* page)
     : QDialog(page), m_Model(model), m_PageModel(pageModel), m_pPage(page) {
   setWindowFlag(Qt::Window);
-  setWindowTitle(QStringLiteral("报警设置"));
+  setWindowTitle(QString::fromUtf8(model.caption));
   const size_t n = size_t(pageModel.channels);
   for (auto* v : {&m_nRanges, &m_nShowTypes, &m_nHiAlarmMode, &m_nLoAlarmMode, &m_nHiAlarmValue, &m_nLoAlarmValue})
     v->assign(n, 0);
@@ -354,8 +353,8 @@ void CAlarmSettingsDlg::WriteAvgMode(bool bHi) {
   const int32_t mode = kiv::comboSelection(combo);
   if (mode < 0) return;
   int32_t& stored = bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode;
-  const auto write = bHi ? QMR8642K_AISetAvgAlmModeHi : QMR8642K_AISetAvgAlmModeLow;
-  if (!write(m_pPage->Handle(), m_pPage->m_nAddress, &mode, 1, 2)) {
+  const SAvgAccess::Set write = bHi ? Access().average.setHiMode : Access().average.setLoMode;
+  if (!write(m_pPage->Handle(), m_pPage->m_nAddress, mode)) {
     Box(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
     kiv::setComboSelection(combo, stored);
     return;
@@ -365,8 +364,8 @@ void CAlarmSettingsDlg::WriteAvgMode(bool bHi) {
 }
 
 bool CAlarmSettingsDlg::WriteAvgValue(bool bHi, int32_t code) {
-  const auto write = bHi ? QMR8642K_AISetAvgAlmValHi : QMR8642K_AISetAvgAlmValLow;
-  if (!write(m_pPage->Handle(), m_pPage->m_nAddress, &code, 1, 2)) {
+  const SAvgAccess::Set write = bHi ? Access().average.setHiValue : Access().average.setLoValue;
+  if (!write(m_pPage->Handle(), m_pPage->m_nAddress, code)) {
     Box(bHi ? "设置平均值上限报警值失败！" : "设置平均值下限报警值失败！");
     return false;
   }
@@ -390,10 +389,9 @@ void CAlarmSettingsDlg::ApplyToAverage(int32_t hiMode, int32_t loMode, const std
                                        const QString& loText) {
   const SAlarmAvgDialogIds& a = *AvgIds();
   for (bool bHi : {true, false}) {
-    int32_t mode = bHi ? hiMode : loMode;
+    const int32_t mode = bHi ? hiMode : loMode;
     if (mode < 0) continue;
-    if (!(bHi ? QMR8642K_AISetAvgAlmModeHi : QMR8642K_AISetAvgAlmModeLow)(m_pPage->Handle(), m_pPage->m_nAddress,
-                                                                          &mode, 1, 2)) {
+    if (!(bHi ? Access().average.setHiMode : Access().average.setLoMode)(m_pPage->Handle(), m_pPage->m_nAddress, mode)) {
       Box(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
       continue;
     }

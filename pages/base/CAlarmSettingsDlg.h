@@ -33,8 +33,9 @@ struct SAlarmDialogModel {
   int valueDecimals = -1;        // values over a range of the page's table (-1: the range row's own)
   int customDecimals = 2;        // values over a channel's custom scale
   int customRangeDecimals = 2;   // the custom scale's box ("min ~ max")
-  const SAlarmAvgDialogIds* average = nullptr;  // the average's row, on the named calls (null: none)
+  const SAlarmAvgDialogIds* average = nullptr;  // the average's row, on the page's access (null: none)
   int avgDecimals = 2;           // the average's values
+  const char* caption = "报警设置";
 };
 extern const SAlarmDialogModel kEightChannelAlarmDialog;
 

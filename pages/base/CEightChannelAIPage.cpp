@@ -28,7 +28,7 @@ void ReadChannelRegisters(const SParamSnapshot& s, SParamResult& r) {
   const SEightChannelModel& m = *s.model;
   const SChannelRegisters& g = *m.registers;
   r.safeTimeOk = r.enablesOk = r.rangesOk = true;  // read or defaulted: the page takes them
-  if (!kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m.safeTime), &r.safeTime)) {
+  if (!kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m), &r.safeTime)) {
     r.safeTime = 0;
     r.logs << QString::fromUtf8(g.safeTimeFailure);
   }
@@ -48,11 +48,23 @@ void ReadChannelRegisters(const SParamSnapshot& s, SParamResult& r) {
   }
 }
 
+// Each channel's range by itself; true when every read was answered.
+bool ReadRangesOneByOne(int32_t handle, int32_t address, int channels, Channels<int32_t>& ranges) {
+  bool ok = true;
+  for (int ch = 0; ch < channels; ++ch) ok = QMR8642K_GetModeAD(handle, address, &ranges[size_t(ch)], ch) != 0 && ok;
+  return ok;
+}
+
 // The environment temperature of the named-call modules, which report it 40 degrees high.
 constexpr float kAmbientOffset = 40;
 
 SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   const SEightChannelModel& m = *s.model;
+  if (m.sampling) {
+    SParamResult r;
+    ReadSamplingParams(s, r);
+    return r;
+  }
   if (m.registers) {
     SParamResult r;
     if (m.enableOwner == EnableOwner::Module) r.logs << QStringLiteral("进行界面参数初始化......");
@@ -65,7 +77,7 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   const auto note = [&r](const char* text) { r.logs << QString::fromUtf8(text); };
   if (m.enableOwner == EnableOwner::Module) note("进行界面参数初始化......");
   if (m.safeTime != SafeTime::None)
-    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m.safeTime), &r.safeTime);
+    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m), &r.safeTime);
   if (m.safeTime != SafeTime::None && !r.safeTimeOk) note("获取安全通信时间失败");
   if (m.ambient && m.ambient->atStart) {
     float reading = 0;
@@ -86,6 +98,8 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
     r.rangesOk = QMR8642K_GetModeAD_Multi_Addr(s.handle, s.address, rangesAt, r.ranges.data(), 0, last) != 0;
   else if (inputRange)
     r.rangesOk = QMR8642K_GetInputRange_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
+  else if (m.rangesOneByOne)
+    r.rangesOk = ReadRangesOneByOne(s.handle, s.address, m.channels, r.ranges);
   else
     r.rangesOk = QMR8642K_GetModeAD_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
   if (!r.rangesOk && m.enableOwner == EnableOwner::Module) note("获取AI量程状态失败");
@@ -106,6 +120,11 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
 SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   SAcquireResult r;
   const int last = s.channels - 1;
+  if (s.sampling) {
+    r.ok = ReadSamplingValues(s.handle, s.address, *s.sampling, r.codes.data());
+    if (!r.ok) cycle.fail(QStringLiteral("数据读取失败!"));
+    return r;
+  }
   if (s.averaging) {
     r.ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, last) != 0;
   } else if (s.words) {
@@ -163,7 +182,7 @@ bool CEightChannelAIPage::OnInitDialog() {
     m_ToolTip.Activate(true);
     if (m_Model.ids.copyEnable)
       m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyEnable), Utf8(m_Model.copyEnableTip));
-    m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyRange), QStringLiteral("量程向下复制"));
+    if (m_Model.ids.copyRange) m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyRange), QStringLiteral("量程向下复制"));
   }
   m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model});
   return true;
@@ -177,8 +196,12 @@ void CEightChannelAIPage::TakeParams(const SParamResult& r) {
   if (r.enablesOk)
     for (int ch = 0; ch < ChannelCount(); ++ch) m_bEnable[size_t(ch)] = r.enables[size_t(ch)] ? 1 : 0;
   if (r.rangesOk) {
-    m_nRange = r.ranges;
-    for (int ch = 0; ch < ChannelCount(); ++ch) SetRangeLimits(ch);
+    // A sampling row takes the channels whose code was read.
+    const auto taken = [&](int ch) { return !m_Model.sampling || r.sampling.rangeRead[size_t(ch)]; };
+    for (int ch = 0; ch < kEightChannels; ++ch)
+      if (taken(ch)) m_nRange[size_t(ch)] = r.ranges[size_t(ch)];
+    for (int ch = 0; ch < ChannelCount(); ++ch)
+      if (taken(ch)) SetRangeLimits(ch);
   }
   if (r.convertModeOk) m_nConvertMode = r.convertMode;
   if (r.ambientOk) m_fAmbient = r.ambient;
@@ -197,9 +220,11 @@ void CEightChannelAIPage::TakeParams(const SParamResult& r) {
       kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
       kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
     }
-    if (!r.rangesOk) kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
+    if (!r.rangesOk && !m_Model.sampling) kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
+    SyncEnableAll();
     UpdateWaveAxis(true);
   }
+  if (m_Model.sampling) TakeSampling(r.sampling);
   SetControlState(1);
   m_bParamsShown = true;
 }
@@ -218,8 +243,9 @@ void CEightChannelAIPage::ApplyVariant(uint16_t suffix) {
 void CEightChannelAIPage::CreatePanels() {
   if (m_pWaveForm) return;
   const bool over65536 = m_Model.conversion == Conversion::Divide65536 || m_Model.conversion == Conversion::CurrentCodes;
-  const int32_t rawMax = over65536 ? kWaveRawMax65536 : m_fFullScale;
-  m_pWaveForm = new CDialogWaveForm(ChannelCount(), 0, 0, rawMax, 1, m_strModel, 0);
+  const int32_t rawMin = m_Model.sampling ? m_Model.sampling->waveRawMin : 0;
+  const int32_t rawMax = m_Model.sampling ? m_Model.sampling->waveRawMax : over65536 ? kWaveRawMax65536 : m_fFullScale;
+  m_pWaveForm = new CDialogWaveForm(ChannelCount(), 0, rawMin, rawMax, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
   PlaceInFrame(m_pWaveForm, eight_ids::kWaveFrame);
@@ -239,11 +265,11 @@ void CEightChannelAIPage::SetControlState(int nState) {
   const SEightChannelIds& id = m_Model.ids;
   const bool ready = nState == 1 || nState == 3;
   const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
-  std::vector<int> idleOnly = {eight_ids::kInterval, id.start, id.copyRange};
-  for (int other : {id.copyEnable, id.enableAll})
+  std::vector<int> idleOnly = {eight_ids::kInterval, id.start};
+  for (int other : {id.copyRange, id.copyEnable, id.enableAll})
     if (other) idleOnly.push_back(other);
   for (int ch = 0; ch < ChannelCount(); ++ch) {
-    idleOnly.push_back(eight_ids::kFirstEnable + ch);
+    if (!m_Model.enablesWhileAcquiring) idleOnly.push_back(eight_ids::kFirstEnable + ch);
     if (!m_Model.rangesLocked) idleOnly.push_back(eight_ids::kFirstRange + ch);
   }
   // The module-owned page locks its settings while acquiring; the others keep them usable.
@@ -251,11 +277,13 @@ void CEightChannelAIPage::SetControlState(int nState) {
   if (m_Model.safeTime != SafeTime::None) settings.push_back(eight_ids::kSetSafeTime);
   for (int c : idleOnly) kiv::enableItem(this, c, ready);
   if (m_bEnablesLocked) {
-    if (id.copyEnable) kiv::enableItem(this, id.copyEnable, false);
+    for (int c : {id.copyEnable, id.enableAll})
+      if (c) kiv::enableItem(this, c, false);
     for (int ch = 0; ch < ChannelCount(); ++ch) kiv::enableItem(this, eight_ids::kFirstEnable + ch, false);
   }
   for (int c : settings) kiv::enableItem(this, c, ready || (nState == 2 && !moduleOwned));
-  for (int c : {eight_ids::kDataFormat, RestoreDisplayId(id)}) kiv::enableItem(this, c, nState != 0);
+  for (int c : {eight_ids::kDataFormat, RestoreDisplayId(id), m_Model.snapshot})
+    if (c) kiv::enableItem(this, c, nState != 0);
   kiv::enableItem(this, id.stop, nState == 2 || (nState == 1 && m_Model.stopEnabledWhenReady));
   if (nState != 0) return;
   for (int ch = 0; ch < ChannelCount(); ++ch) {
@@ -278,8 +306,11 @@ QString CEightChannelAIPage::CsvHeader() const {
     return header;
   }
   QString header = PadCsvField(QStringLiteral("Time"));
-  for (int ch = 0; ch < ChannelCount(); ++ch)
-    if (m_bEnable[size_t(ch)]) header += PadCsvField(QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnit[size_t(ch)]));
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    if (!m_bEnable[size_t(ch)]) continue;
+    const bool bare = m_Model.rawColumnBare && m_nShowType[size_t(ch)] == kShowRaw;
+    header += PadCsvField(bare ? QStringLiteral("AI%1").arg(ch) : QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnit[size_t(ch)]));
+  }
   return header;
 }
 
@@ -295,7 +326,8 @@ void CEightChannelAIPage::OnBnClickedStart() {
                            .namedWords = m_Model.namedWordRead, .channels = ChannelCount(),
                            .breakFlags = m_Model.conversion == Conversion::Temperature,
                            .averaging = m_Model.averagingRead, .quietBreaks = m_Model.quietBreakRead,
-                           .breakCoils = m_Model.registers ? m_Model.registers->breakCoils : -1});
+                           .breakCoils = m_Model.registers ? m_Model.registers->breakCoils : -1,
+                           .sampling = m_Model.sampling});
 }
 
 void CEightChannelAIPage::OnBnClickedStop() {

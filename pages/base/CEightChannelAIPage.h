@@ -6,6 +6,7 @@
 // raw codes; the page converts them on the UI thread with the settings of the moment. Each model
 // page is a row of its family's table.
 #include "pages/base/EightChannelModel.h"
+#include "pages/base/EightChannelSampling.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
@@ -46,6 +47,7 @@ struct SParamResult {
   int convertMode = 0;
   bool ambientOk = false;
   float ambient = 0;  // degrees
+  SSamplingParams sampling;
 };
 
 // One reading of the eight raw codes.
@@ -59,6 +61,7 @@ struct SAcquireSnapshot {
   bool averaging = false;    // 32-bit codes through the averaging-meter read
   bool quietBreaks = false;  // a failed break-flag read is not reported
   int breakCoils = -1;       // the break flags as coils from here (-1: the named calls)
+  const SSamplingRow* sampling = nullptr;  // the sampling modules' value read
 };
 struct SAcquireResult {
   bool ok = false;
@@ -96,8 +99,11 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void OnBnClickedRestoreDisplay();
   void OnBnClickedExportConfig();
   void OnBnClickedImportConfig();
+  void OnBnClickedWaveSnapshot();
   void OnBnClickedReadEnvTemp();
   void OnBnClickedCalibrateTemp();
+  void OnCbnSelchangeSafeMode();
+  void OnCbnSelchangeSampleRate();
   LRESULT OnFormatChanged(const SChannelFormat* format, int nChannel);
   LRESULT OnPageParamsRead();
   LRESULT OnPageShowData();
@@ -141,6 +147,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   Channels<uint8_t> m_bBreak{};  // 1: the channel's sensor is open
   int m_nConvertMode = kiv::eight_channel::kLinearMapping;
   float m_fAmbient = 0;  // the environment temperature of the start-up read, degrees
+  int32_t m_nSafeMode = -1;  // the safe-communication mode the module keeps (-1: not known)
   int ChannelCount() const { return m_Model.channels; }
 
  protected:
@@ -158,6 +165,13 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void BuildSettingsRow(QWidget* group, QGridLayout* grid, int row);
   int BuildAmbientRow(QWidget* group, QGridLayout* grid, int row);
   void ConnectControls();
+  // The sampling rows' combos (EightChannelSampling.cpp).
+  int BuildSamplingRows(QWidget* group, QGridLayout* grid, int row);
+  void ConnectSampling();
+  void TakeSampling(const kiv::eight_channel::SSamplingParams& p);
+  // Ranges written one channel at a time: a refused channel keeps its code and is reported.
+  void CopyRangeByChannel(int32_t code);
+  void ImportRangesByChannel(const Channels<int32_t>& codes, QStringList& refused);
 
   // Start-up and acquisition.
   void TakeParams(const kiv::eight_channel::SParamResult& r);

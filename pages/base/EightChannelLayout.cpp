@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -82,19 +83,22 @@ void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
   grid->addLayout(channels.layout(), 0, 0, 1, 2);
 
   const SEightChannelIds& id = m_Model.ids;
-  auto* copyRange = kiv::form::button(id.copyRange, Utf8(m_Model.copyRangeCaption), group);
+  auto* copyRange = id.copyRange ? kiv::form::button(id.copyRange, Utf8(m_Model.copyRangeCaption), group) : nullptr;
   QList<QWidget*> copies;
   if (id.copyEnable) {
     auto* copyEnable = kiv::form::button(id.copyEnable, QString(), group);
     const QIcon down = style()->standardIcon(QStyle::SP_ArrowDown);
     copyEnable->setIcon(down);
-    copyRange->setIcon(down);
-    copyRange->setText(QString());  // the button shows its picture
+    if (copyRange) {
+      copyRange->setIcon(down);
+      copyRange->setText(QString());  // the button shows its picture
+    }
     copies << copyEnable;
   }
   if (id.enableAll)
     copies << kiv::makeControl<QCheckBox>(id.enableAll, QStringLiteral("使能全部通道"), group);
-  copies << copyRange;
+  if (copyRange) copies << copyRange;
+  if (m_Model.snapshot) copies << kiv::form::button(m_Model.snapshot, QStringLiteral("波形快照"), group);
   auto* row = new QHBoxLayout;
   for (QWidget* w : copies) row->addWidget(w);
   row->addStretch(1);
@@ -108,7 +112,8 @@ void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, in
       {HRow(group, {kiv::form::edit(eight_ids::kInterval, group, kIntervalW), new QLabel(QStringLiteral("ms"), group),
                    kiv::form::button(id.start, QStringLiteral("开始采集"), group),
                    kiv::form::button(id.stop, QStringLiteral("停止采集"), group)})});
-  if (m_Model.safeTime != SafeTime::None) kiv::safeTimeRow(grid, row, group, SafeTimeRowOf(m_Model.safeTime), &row);
+  if (m_Model.safeTime != SafeTime::None) kiv::safeTimeRow(grid, row, group, SafeTimeRowOf(m_Model), &row);
+  if (m_Model.sampling) row = BuildSamplingRows(group, grid, row);
   if (m_Model.convertModeRegister >= 0) {
     auto* mode = kiv::makeControl<QComboBox>(eight_ids::kConvertMode, group);
     kiv::addComboItem(mode, QStringLiteral("线性映射"), kLinearMapping);
@@ -151,7 +156,8 @@ void CEightChannelAIPage::ConnectControls() {
   const SEightChannelIds& id = m_Model.ids;
   kiv::onClicked(this, id.start, [this] { OnBnClickedStart(); });
   kiv::onClicked(this, id.stop, [this] { OnBnClickedStop(); });
-  kiv::onClicked(this, id.copyRange, [this] { OnBnClickedCopyRangeDown(); });
+  if (id.copyRange) kiv::onClicked(this, id.copyRange, [this] { OnBnClickedCopyRangeDown(); });
+  if (m_Model.snapshot) kiv::onClicked(this, m_Model.snapshot, [this] { OnBnClickedWaveSnapshot(); });
   if (id.copyEnable) kiv::onClicked(this, id.copyEnable, [this] { OnBnClickedCopyEnableDown(); });
   if (id.enableAll) kiv::onClicked(this, id.enableAll, [this] { OnBnClickedEnableAll(); });
   if (m_Model.safeTime != SafeTime::None)
@@ -160,6 +166,7 @@ void CEightChannelAIPage::ConnectControls() {
   kiv::onClicked(this, RestoreDisplayId(id), [this] { OnBnClickedRestoreDisplay(); });
   kiv::onClicked(this, ExportId(id), [this] { OnBnClickedExportConfig(); });
   kiv::onClicked(this, ImportId(id), [this] { OnBnClickedImportConfig(); });
+  if (m_Model.sampling) ConnectSampling();
   if (m_Model.ambient) {
     kiv::onClicked(this, m_Model.ambient->readButton, [this] { OnBnClickedReadEnvTemp(); });
     kiv::onClicked(this, m_Model.ambient->calibButton, [this] { OnBnClickedCalibrateTemp(); });

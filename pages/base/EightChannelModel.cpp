@@ -1,6 +1,7 @@
 #include "pages/base/EightChannelModel.h"
 
 #include "pages/base/AnalogRange.h"
+#include "pages/base/EightChannelSampling.h"
 
 namespace kiv::eight_channel {
 
@@ -69,6 +70,7 @@ int RangeNameIndex(std::span<const SRangeName> table, int32_t code) {
 
 bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChannelShow& show, int32_t raw,
                    float& value, QString& text) {
+  if (model.sampling) return ConvertSampling(*model.sampling, show, raw, value, text);
   if (model.conversion == Conversion::Temperature && show.open) {
     text = QString::fromUtf8(model.openText);
     return true;
@@ -92,7 +94,7 @@ bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChanne
         value = TableScale(model.ranges, fullScale, model.thermocoupleMark, show.range, raw, text);
       } else {
         value = FormatRangeValue(uint32_t(show.range), unsigned(raw), text);
-        text = QString::asprintf("%0.3f", value);
+        text = QString::asprintf(model.valueFormat, double(value));
       }
       return true;
     case kShowRaw:
@@ -128,6 +130,12 @@ const kiv::SafeTimeRow& SafeTimeRowOf(SafeTime safeTime) {
                                              .packed = true, .refusal = kRefusal};
   if (safeTime == SafeTime::Holding) return kHolding;
   return safeTime == SafeTime::Register ? kRegister : kNamed;
+}
+
+const kiv::SafeTimeRow& SafeTimeRowOf(const SEightChannelModel& model) {
+  if (model.safeTimeRow) return *model.safeTimeRow;
+  if (model.sampling && model.sampling->safeTime) return *model.sampling->safeTime;
+  return SafeTimeRowOf(model.safeTime);
 }
 
 }  // namespace kiv::eight_channel

@@ -27,7 +27,7 @@ struct SRangeName {
 enum class Conversion {
   Divide65536,  // the page's three voltage ranges over raw / 65536
   TableScale,   // min + (max - min) * raw / full scale over the page's table
-  RangeFormat,  // the shared range formatter, "%0.3f"
+  RangeFormat,  // the shared range formatter, the row's valueFormat
   Temperature,  // RTD codes: the shared range formatter, or signed 0.1 degree in direct mode; break flags
   CurrentCodes, // the current and 35 V codes 0x72..0x75 over raw / 65536 with each code's format; others 8888.8
 };
@@ -36,6 +36,8 @@ enum class Conversion {
 enum class ChannelCalls {
   ModeAD,      // GetDeviceADStatus, GetModeAD_Multi, SetDeviceADEanble, SetModeAD(_Multi)
   InputRange,  // GetChanEnableSts, Get/SetInputRange_Multi, SetChanEnableSts
+  AIRanges,    // AIGetChanEn / AISetChanEn, AIGetRng / AISetRng over channels first..last
+  AMMRanges,   // AIGetChanEn / AISetChanEn, AMM_AD_Get/SetInputRange one channel at a time
 };
 
 enum class SafeTime { None, Register, Named, Holding };
@@ -52,7 +54,7 @@ enum class DirectAxis { YRange, ModeChange, ModeChangeWide };
 struct SEightChannelIds {
   int start;
   int stop;
-  int copyRange;
+  int copyRange;   // 0: none
   int copyEnable;  // 0: none
   int enableAll;   // 0: none
   int recorderFrame;
@@ -65,6 +67,7 @@ struct SEightChannelIds {
 };
 
 struct SVariant;
+struct SSamplingRow;
 
 // A model whose own registers hold the channel settings: the enables as one word of bits, one
 // range code a register, the break flags as coils. A failed start-up read gives every channel
@@ -121,7 +124,7 @@ struct SEightChannelModel {
   ChannelCalls channelCalls = ChannelCalls::ModeAD;
   ChannelCalls importCalls = ChannelCalls::ModeAD;
   int convertModeRegister = -1;         // holding register of the code conversion mode; -1: none
-  const char* valueFormat = "%0.3f";    // Temperature: the engineering value's text; CurrentCodes: code 0x73's
+  const char* valueFormat = "%0.3f";    // Temperature, RangeFormat: the engineering value's text; CurrentCodes: code 0x73's
   std::span<const SVariant> variants = {};
   bool rangesLocked = false;            // the range boxes are never enabled
   int rangeWritePauseMs = 0;            // after a single range write, before the axis follows
@@ -154,6 +157,14 @@ struct SEightChannelModel {
   float (*engineering)(int32_t range, int32_t raw, QString& text) = nullptr;
   const SAmbientRow* ambient = nullptr;
   bool importWrites = true;             // false: an import sets the page's enables and ranges only
+  // Fixed-range and four-channel voltage and current rows.
+  const kiv::SafeTimeRow* safeTimeRow = nullptr;  // the row's own safe-time row (null: by safeTime)
+  bool rangesOneByOne = false;          // the start-up read takes each channel's range by itself
+  bool enableAllOnlySets = false;       // "enable all" writes when checked; unchecking changes nothing
+  bool enablesWhileAcquiring = false;   // the channel boxes stay usable while acquiring
+  bool rawColumnBare = false;           // CSV header field of a raw-code channel "AI<n>"
+  int snapshot = 0;                     // the waveform snapshot button (0: none)
+  const SSamplingRow* sampling = nullptr;  // the sampling modules' reads, conversion and settings
 };
 
 // A module variant the identity's suffix selects.
@@ -190,6 +201,8 @@ inline int ImportId(const SEightChannelIds& id) { return id.importConfig ? id.im
 
 // The safe-time row of a model's safe time (not used with SafeTime::None).
 const kiv::SafeTimeRow& SafeTimeRowOf(SafeTime safeTime);
+// The row's own safe-time row when it has one, else that of its SafeTime.
+const kiv::SafeTimeRow& SafeTimeRowOf(const SEightChannelModel& model);
 
 // Code conversion modes of the RTD modules.
 constexpr int kLinearMapping = 0, kDirectTemperature = 1;

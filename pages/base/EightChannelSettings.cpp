@@ -5,6 +5,7 @@
 #include "core/DataUnit.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AIModuleConfig.h"
+#include "pages/base/AcquiringPageBodies.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ContinueAfter.h"
@@ -40,6 +41,10 @@ bool CEightChannelAIPage::WriteRange(int nChannel, int32_t code) {
     const uint16_t word = uint16_t(code);
     return QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, g->firstRange + nChannel, 1, &word) != 0;
   }
+  if (m_Model.channelCalls == ChannelCalls::AMMRanges)
+    return QMR8642K_AMM_AD_SetInputRange(Handle(), m_nAddress, code, nChannel) != 0;
+  if (m_Model.channelCalls == ChannelCalls::AIRanges)
+    return QMR8642K_AISetRng(Handle(), m_nAddress, &code, nChannel, nChannel, 2) != 0;
   if (m_Model.rangeRegister >= 0)
     return QMR8642K_SetModeAD_Addr(Handle(), m_nAddress, m_Model.rangeRegister, code, nChannel) != 0;
   if (m_Model.channelCalls == ChannelCalls::InputRange) {
@@ -57,6 +62,7 @@ bool CEightChannelAIPage::WriteRanges(const int32_t* codes) {
     for (int ch = 0; ch < ChannelCount(); ++ch) words[size_t(ch)] = uint16_t(codes[ch]);
     return QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, g->firstRange, ChannelCount(), words.data()) != 0;
   }
+  if (m_Model.channelCalls == ChannelCalls::AIRanges) return QMR8642K_AISetRng(Handle(), m_nAddress, codes, 0, last, 2) != 0;
   if (m_Model.rangeRegister >= 0)
     return QMR8642K_SetModeAD_Multi_Addr(Handle(), m_nAddress, m_Model.rangeRegister, codes, 0, last) != 0;
   if (m_Model.channelCalls == ChannelCalls::InputRange)
@@ -72,12 +78,18 @@ bool CEightChannelAIPage::WriteEnables(const uint8_t* enables, int first, int la
   }
   if (m_Model.channelCalls == ChannelCalls::InputRange)
     return QMR8642K_SetChanEnableSts(Handle(), m_nAddress, enables, ChannelCount()) != 0;
+  if (m_Model.channelCalls == ChannelCalls::AIRanges || m_Model.channelCalls == ChannelCalls::AMMRanges) {
+    Channels<int32_t> flags{};  // one flag per channel from first on
+    for (int ch = first; ch <= last; ++ch) flags[size_t(ch - first)] = enables[ch] ? 1 : 0;
+    return QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), first, last, 2) != 0;
+  }
   return QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables, first, last) != 0;
 }
 
 void CEightChannelAIPage::SetRangeLimits(int nChannel) {
   const size_t i = size_t(nChannel);
-  GetRangeLimits(uint32_t(m_nRange[i]), m_fMin[i], m_fMax[i], m_strUnit[i]);
+  const auto limits = m_Model.sampling && m_Model.sampling->altRanges ? GetRangeLimitsAlt : GetRangeLimits;
+  limits(uint32_t(m_nRange[i]), m_fMin[i], m_fMax[i], m_strUnit[i]);
 }
 
 void CEightChannelAIPage::ShowUnit(int nChannel) {
@@ -109,6 +121,10 @@ void CEightChannelAIPage::OnCbnSelchangeRange(int nChannel) {
 void CEightChannelAIPage::OnBnClickedCopyRangeDown() {
   const int sel = kiv::comboSelection(kiv::comboItem(this, eight_ids::kFirstRange));
   if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
+  if (m_Model.channelCalls == ChannelCalls::AMMRanges) {
+    CopyRangeByChannel(m_Model.ranges[size_t(sel)].code);
+    return;
+  }
   Channels<int32_t> codes;
   codes.fill(m_Model.ranges[size_t(sel)].code);
   if (!WriteRanges(codes.data())) {
@@ -142,6 +158,7 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
   if (!tick && m_Model.enableOwner != EnableOwner::Module)
     kiv::setItemText(this, m_Model.ids.valueIds[i], QStringLiteral(" "));
   UpdateWaveAxis(true);
+  RefreshRunHeader();
 }
 
 void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
@@ -155,6 +172,7 @@ void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
               : QString::asprintf(m_Model.copyEnableFailure, 0, ChannelCount() - 1));
       return;
     }
+    if (m_Model.sampling && m_Model.sampling->copyEnableDone) Log(QString::fromUtf8(m_Model.sampling->copyEnableDone));
   }
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     m_bEnable[size_t(ch)] = tick;
@@ -165,8 +183,10 @@ void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
 }
 
 void CEightChannelAIPage::OnBnClickedEnableAll() {
+  const bool checked = kiv::isChecked(this, m_Model.ids.enableAll) == kiv::BST_CHECKED;
+  if (!checked && m_Model.enableAllOnlySets) return;
   Channels<uint8_t> enables{};
-  std::fill_n(enables.begin(), ChannelCount(), kiv::isChecked(this, m_Model.ids.enableAll) == kiv::BST_CHECKED ? 1 : 0);
+  std::fill_n(enables.begin(), ChannelCount(), checked ? 1 : 0);
   if (!WriteEnables(enables.data(), 0, ChannelCount() - 1)) {
     Log(QStringLiteral("设置AI使能状态失败"));
     SyncEnableAll();  // the box shows what the module keeps
@@ -175,6 +195,7 @@ void CEightChannelAIPage::OnBnClickedEnableAll() {
   m_bEnable = enables;
   for (int ch = 0; ch < ChannelCount(); ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
   UpdateWaveAxis(true);
+  RefreshRunHeader();
 }
 
 void CEightChannelAIPage::SyncEnableAll() {
@@ -321,11 +342,17 @@ void CEightChannelAIPage::OnCbnSelchangeConvertMode() {
   UpdateWaveAxis(false);
 }
 
+// ---- waveform snapshot ----
+
+void CEightChannelAIPage::OnBnClickedWaveSnapshot() {
+  if (m_pWaveForm) kiv::SaveWaveSnapshot(m_pWaveForm, m_nComPort, m_nAddress, m_strModel);
+}
+
 // ---- safe-communication time ----
 
 void CEightChannelAIPage::OnBnClickedSetSafeTime() {
   // The hint is not a check; the register's width is.
-  if (const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model.safeTime),
+  if (const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model),
                                                     [this](const QString& text) { Log(text); }))
     m_nSafeTime = w.value;
 }
@@ -379,6 +406,8 @@ void CEightChannelAIPage::OnBnClickedExportConfig() {
 bool CEightChannelAIPage::ImportEnables(const uint8_t* enables) {
   if (m_Model.importCalls == ChannelCalls::InputRange)
     return QMR8642K_SetChanEnableSts(Handle(), m_nAddress, enables, ChannelCount()) != 0;
+  if (m_Model.importCalls == ChannelCalls::AIRanges || m_Model.importCalls == ChannelCalls::AMMRanges)
+    return WriteEnables(enables, 0, ChannelCount() - 1);
   return QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables, 0, ChannelCount() - 1) != 0;
 }
 
@@ -426,7 +455,8 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
 void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges,
                                        QStringList refused) {
   const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
-  if (!m_Model.importWrites || ImportRanges(ranges.data())) m_nRange = ranges;
+  if (m_Model.importWrites && m_Model.importCalls == ChannelCalls::AMMRanges) ImportRangesByChannel(ranges, refused);
+  else if (!m_Model.importWrites || ImportRanges(ranges.data())) m_nRange = ranges;
   else refused << QStringLiteral("导入AI量程参数失败");
   for (const QString& text : refused) kiv::messageBox(this, text, QStringLiteral("Kiv"));
   for (int ch = 0; ch < ChannelCount(); ++ch) {

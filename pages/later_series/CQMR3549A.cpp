@@ -22,8 +22,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <functional>
-#include <type_traits>
 
 namespace form = kiv::form;
 
@@ -35,35 +33,9 @@ constexpr int kCaption = 1463, kTabs = 2540, kAutoRead = 1398, kRecorderFrame = 
 
 constexpr kiv::SafeTimeRow kListSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editWidth = 40,
                                          .hint = "(禁用:0 使能范围:5~65535)", .hintAt = kiv::SafeTimeHint::AfterButton};
-constexpr int kListModeWidth = 2, kListValueWidth = 4;  // value widths of the mode and the 32-bit calls
-constexpr int kLast = CQMR3549A::kChannels - 1;
-constexpr int kPulseMode = 3;
-constexpr int kCounterMode = 1, kFrequencyMode = 4;
-
-using Values = CQMR3549A::Values;
-using Ranged = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
-using Wide = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t, int32_t);
-
-// One read of the sixteen channels; nothing when it failed (its text is the cycle's).
-std::optional<Values> ReadAll(const std::function<bool(Values&)>& read) {
-  Values v{};
-  if (!read(v)) return std::nullopt;
-  return v;
-}
-
-std::function<bool(Values&)> Call(Ranged f, int32_t h, int a) {
-  return [=](Values& v) { return f(h, a, v.data(), 0, kLast) != 0; };
-}
-std::function<bool(Values&)> Call(Wide f, int32_t h, int a, int w) {
-  return [=](Values& v) { return f(h, a, v.data(), 0, kLast, w) != 0; };
-}
-std::function<bool(Values&)> CountCall(int32_t h, int a) {
-  return [=](Values& v) {
-    std::array<uint32_t, CQMR3549A::kChannels> counts{};
-    if (!QMR8642K_DIGetCntVal(h, a, counts.data(), 0, kLast, kListValueWidth)) return false;
-    for (size_t ch = 0; ch < counts.size(); ++ch) v[ch] = int32_t(counts[ch]);
-    return true;
-  };
+// The lists' channels: the pass reads the frequencies on their own, the poll the DI side first.
+kiv::digital::SChannelReads ListReads(int32_t h, int a) {
+  return {.hDevice = h, .address = a, .count = CQMR3549A::kChannels, .frequencyRead = true, .inputsFirst = true};
 }
 
 }  // namespace
@@ -162,40 +134,8 @@ CQMR3549A::ParamReading CQMR3549A::ReadParams(const Job& job, kiv::WorkerCycle& 
   else
     cycle.log(QStringLiteral("读取安全通信模式失败"));
   cycle.log(QStringLiteral("读取界面参数......"));
-  const struct {
-    std::optional<Values>* into;
-    std::function<bool(Values&)> read;
-    const char* failure;
-  } steps[] = {
-      {&r.doStates, Call(QMR8642K_DOGetStat, h, a), "获取DO输出状态失败!"},
-      {&r.doModes, Call(QMR8642K_DOGetMode, h, a, kListModeWidth), "获取DO输出模式失败!"},
-      {&r.delayLH, Call(QMR8642K_DOGetDelayLowToHi, h, a, kListValueWidth), "获取DO低到高延时时间失败!"},
-      {&r.delayHL, Call(QMR8642K_DOGetDelayHiToLow, h, a, kListValueWidth), "获取DO高到低延时时间失败!"},
-      {&r.widthLow, Call(QMR8642K_DOGetPulseWidLow, h, a, kListValueWidth), "获取DO输出低电平宽度失败!"},
-      {&r.widthHigh, Call(QMR8642K_DOGetPulseWidHi, h, a, kListValueWidth), "获取DO输出高电平宽度失败!"},
-      {&r.pulseCounts, Call(QMR8642K_DOGetPulseCount, h, a, kListValueWidth), "获取DO输出脉冲个数失败!"},
-      {&r.appendCounts, Call(QMR8642K_DOGetPulseAddCount, h, a, kListValueWidth), "获取DO输出脉冲增加个数失败!"},
-      {&r.diModes, Call(QMR8642K_DIGetMode, h, a, kListModeWidth), "获取DI工作模式失败！"},
-      {&r.diStates, Call(QMR8642K_DIGetStat, h, a), "获取DI输入状态失败!"},
-      {&r.inverted, Call(QMR8642K_DIGetReverseStat, h, a), "获取反向信号失败!"},
-      {&r.countInit, Call(QMR8642K_DIGetCntInitVal, h, a, kListValueWidth), "获取计数初值失败!"},
-      {&r.counts, CountCall(h, a), "获取计数值失败!"},
-      {&r.overflows, Call(QMR8642K_DIGetCntOverflow, h, a), "获取计数器溢出标志失败!"},
-      {&r.latches, Call(QMR8642K_DIGetLatchStat, h, a), "获取锁存状态失败!"},
-      {&r.frequencies, CountCall(h, a), "获取频率失败!"},
-      {&r.powerOn, Call(QMR8642K_DOGetPowerOnStat, h, a), "获取上电值失败!"},
-      {&r.safe, Call(QMR8642K_DOGetSafeStat, h, a), "获取安全值失败!"},
-      {&r.filters, Call(QMR8642K_DIGetFilterEn, h, a), "获取滤波使能失败!"},
-      {&r.minLow, Call(QMR8642K_DIGetLvWidLow, h, a, kListValueWidth), "获取低电平宽度失败!"},
-      {&r.minHigh, Call(QMR8642K_DIGetLvWidHi, h, a, kListValueWidth), "获取高电平宽度失败!"},
-  };
-  for (const auto& step : steps) {
-    if (cycle.stopping()) return r;
-    *step.into = ReadAll(step.read);
-    if (!*step.into) cycle.log(QString::fromUtf8(step.failure));
-  }
-  r.complete = !cycle.stopping();
-  if (r.complete) cycle.log(QStringLiteral("停止读取界面参数......"));
+  r.channels = kiv::digital::ReadChannelParams(ListReads(job.hDevice, job.address), cycle);
+  if (r.channels.complete) cycle.log(QStringLiteral("停止读取界面参数......"));
   return r;
 }
 
@@ -209,39 +149,10 @@ void CQMR3549A::OnParamsRead(const ParamReading& r) {
     m_nSafeMode = *r.safeMode;
     kiv::setComboSelection(kiv::comboItem(this, list_ids::kSafeMode), m_nSafeMode);
   }
-  if (!r.complete) return;  // closing: nothing of a partial pass is taken
-  if (r.doModes) m_pRecorder->SetHeader(DOHeader(*r.doModes), 1, kDOKind);
-  if (r.diModes) m_pRecorder->SetHeader(DIHeader(*r.diModes), 1, kDIKind);
-  const auto copy = [](const std::optional<Values>& from, size_t ch, auto& field) {
-    if (from) field = static_cast<std::remove_reference_t<decltype(field)>>((*from)[ch]);
-  };
-  for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
-    SDigitalChannelParam& d = m_DO[ch];
-    copy(r.doStates, ch, d.nState);
-    copy(r.doModes, ch, d.nMode);
-    copy(r.delayLH, ch, d.nLowToHighDelay);
-    copy(r.delayHL, ch, d.nHighToLowDelay);
-    copy(r.widthLow, ch, d.nPulseLowWidth);
-    copy(r.widthHigh, ch, d.nPulseHighWidth);
-    copy(r.pulseCounts, ch, d.nPulseCount);
-    copy(r.appendCounts, ch, d.nPulseAppendCount);
-    copy(r.powerOn, ch, d.nPowerOnValue);
-    copy(r.safe, ch, d.nSafeValue);
-    d.bPulseCountSet = d.nPulseCount != 0 ? 1 : 0;
-    d.bAppendCountSet = d.nPulseAppendCount != 0 ? 1 : 0;
-    SDIChannelData& i = m_DI[ch];
-    copy(r.diModes, ch, i.nMode);
-    copy(r.diStates, ch, i.nState);
-    copy(r.inverted, ch, i.bInverted);
-    copy(r.countInit, ch, i.dwCntInit);
-    copy(r.counts, ch, i.dwCount);
-    copy(r.overflows, ch, i.nOverflow);
-    copy(r.latches, ch, i.nLatch);
-    copy(r.frequencies, ch, i.dwFrequency);
-    copy(r.filters, ch, i.bFilter);
-    copy(r.minLow, ch, i.nLowWidth);
-    copy(r.minHigh, ch, i.nHighWidth);
-  }
+  if (!r.channels.complete) return;  // closing: nothing of a partial pass is taken
+  if (r.channels.doModes) m_pRecorder->SetHeader(DOHeader(std::span(*r.channels.doModes).first(kChannels)), 1, kDOKind);
+  if (r.channels.diModes) m_pRecorder->SetHeader(DIHeader(std::span(*r.channels.diModes).first(kChannels)), 1, kDIKind);
+  kiv::digital::TakeChannelParams(r.channels, m_DO, m_DI);
   m_pDIList->RefreshParams();
   m_pDOList->RefreshParams();
   m_bParamsRead = true;
@@ -249,22 +160,12 @@ void CQMR3549A::OnParamsRead(const ParamReading& r) {
   if (kiv::isChecked(this, list_ids::kAutoRead) == kiv::BST_CHECKED) StartPoll();
 }
 
-QString CQMR3549A::DOHeader(const Values& modes) { return CParamTableDlg::HeaderOf(CDOParamSetListDlg::kSpec, modes); }
-QString CQMR3549A::DIHeader(const Values& modes) { return CParamTableDlg::HeaderOf(CDIParamSetListDlg::kSpec, modes); }
+QString CQMR3549A::DOHeader(std::span<const int32_t> modes) { return CParamTableDlg::HeaderOf(CDOParamSetListDlg::kSpec, modes); }
+QString CQMR3549A::DIHeader(std::span<const int32_t> modes) { return CParamTableDlg::HeaderOf(CDIParamSetListDlg::kSpec, modes); }
 
 // ---- the poll ----
 
-void CQMR3549A::UpdateNeeds() {
-  unsigned needs = 0;
-  for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
-    if (m_DO[ch].nMode == kPulseMode) needs |= kPulses;
-    const int32_t mode = m_DI[ch].nMode;
-    if (mode == kCounterMode) needs |= kCounts;
-    if (mode == 2 || mode == 3) needs |= kLatches;
-    if (mode == kFrequencyMode) needs |= kFrequencies;
-  }
-  m_pNeeds->store(needs);
-}
+void CQMR3549A::UpdateNeeds() { m_pNeeds->store(kiv::digital::ChannelNeeds(m_DO, m_DI)); }
 
 void CQMR3549A::StartPoll() {
   if (m_pPort && m_bParamsRead) m_Poller.start(Job{Handle(), m_nAddress, m_pNeeds});
@@ -279,61 +180,13 @@ void CQMR3549A::OnBnClickedAutoRead() {
 
 // Worker thread: the states, then what the modes need; a stop ends it after any call.
 CQMR3549A::PollReading CQMR3549A::Poll(const Job& job, kiv::WorkerCycle& cycle) {
-  PollReading r;
-  const int32_t h = job.hDevice;
-  const int a = job.address;
-  const unsigned needs = job.needs->load();
-  const struct {
-    bool wanted;
-    std::optional<Values>* into;
-    std::function<bool(Values&)> read;
-    const char* failure;
-  } reads[] = {
-      {true, &r.diStates, Call(QMR8642K_DIGetStat, h, a), "获取DI输入状态失败!"},
-      {true, &r.doStates, Call(QMR8642K_DOGetStat, h, a), "获取DO输出状态失败!"},
-      {(needs & kPulses) != 0, &r.pulseCounts, Call(QMR8642K_DOGetPulseCount, h, a, kListValueWidth),
-       "获取DO脉冲输出个数失败!"},
-      {(needs & kPulses) != 0, &r.appendCounts, Call(QMR8642K_DOGetPulseAddCount, h, a, kListValueWidth),
-       "获取DO输出脉冲增加个数失败!"},
-      {(needs & kCounts) != 0, &r.counts, CountCall(h, a), "获取计数值失败!"},
-      {(needs & kCounts) != 0, &r.overflows, Call(QMR8642K_DIGetCntOverflow, h, a), "获取计数器溢出状态失败!"},
-      {(needs & kLatches) != 0, &r.latches, Call(QMR8642K_DIGetLatchStat, h, a), "获取DI锁存状态失败!"},
-      {(needs & kFrequencies) != 0, &r.frequencies, CountCall(h, a), "获取频率失败!"},
-  };
-  for (const auto& read : reads) {
-    if (!read.wanted) continue;
-    *read.into = ReadAll(read.read);
-    if (!*read.into) cycle.fail(QString::fromUtf8(read.failure));
-    if (cycle.stopping()) return r;
-  }
-  return r;
+  return kiv::digital::PollChannels(ListReads(job.hDevice, job.address), true, true, job.needs->load(), cycle);
 }
 
 void CQMR3549A::OnPolled(const PollReading& r) {
   ++m_nPolls;
-  bool pulseEnded = false;
-  for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
-    SDIChannelData& i = m_DI[ch];
-    SDigitalChannelParam& d = m_DO[ch];
-    if (r.diStates) i.nState = (*r.diStates)[ch];
-    if (r.doStates) d.nState = (*r.doStates)[ch];
-    if (r.counts) i.dwCount = uint32_t((*r.counts)[ch]);
-    if (r.overflows) i.nOverflow = (*r.overflows)[ch];
-    if (r.latches) i.nLatch = (*r.latches)[ch];
-    if (r.frequencies) i.dwFrequency = uint32_t((*r.frequencies)[ch]);
-    if (r.pulseCounts) d.nPulseCount = (*r.pulseCounts)[ch];
-    if (r.appendCounts) d.nPulseAppendCount = (*r.appendCounts)[ch];
-    pulseEnded |= (r.pulseCounts && d.nPulseCount == 0 && d.bPulseCountSet) ||
-                  (r.appendCounts && d.nPulseAppendCount == 0 && d.bAppendCountSet);
-  }
   // A pulse train that has ended shows at once, once, whichever tab is in view.
-  if (pulseEnded) {
-    m_pDOList->RefreshValues();
-    for (SDigitalChannelParam& d : m_DO) {
-      if (r.pulseCounts && d.nPulseCount == 0) d.bPulseCountSet = 0;
-      if (r.appendCounts && d.nPulseAppendCount == 0) d.bAppendCountSet = 0;
-    }
-  }
+  kiv::digital::TakeChannelPoll(r, m_DO, m_DI, [this] { m_pDOList->RefreshValues(); });
   if (DOTabShown())
     m_pDOList->RefreshValues();
   else
@@ -354,16 +207,7 @@ QString CQMR3549A::DORow(const QString& time) const {
 // A channel whose mode has no column value gives an empty field, so the row keeps the header's width.
 QString CQMR3549A::DIRow(const QString& time) const {
   QString row = time;
-  for (const SDIChannelData& i : m_DI) {
-    switch (i.nMode) {
-      case 0:
-      case 2:
-      case 3: row += PadCsvField(QString::number(i.nState)); break;
-      case kCounterMode: row += PadCsvField(QString::number(i.dwCount)); break;
-      case kFrequencyMode: row += PadCsvField(QString::number(i.dwFrequency)); break;
-      default: row += PadCsvField(QString()); break;
-    }
-  }
+  for (const SDIChannelData& i : m_DI) row += PadCsvField(kiv::digital::DIRowField(i));
   return row;
 }
 

@@ -9,6 +9,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "dialogs/digital/ChannelReads.h"
 #include "pages/later_series/Models.h"
 
 #include <array>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 class CDIListDlg;
 class CDOListDlg;
@@ -30,8 +32,6 @@ class CQMR3549A : public CBaseDlgClass {
   static constexpr int kDIKind = 4, kDOKind = 8;  // the recorder's data kinds
   static constexpr int kPollMs = 100;
   using Values = std::array<int32_t, kChannels>;
-  // What the poll reads beyond the states (bits), from the channels' modes.
-  enum Need : unsigned { kPulses = 1, kCounts = 2, kLatches = 4, kFrequencies = 8 };
 
   CQMR3549A(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CQMR3549A(kiv::later_series::kModel3549A, row, nComPort, nAddress) {}
@@ -47,8 +47,8 @@ class CQMR3549A : public CBaseDlgClass {
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 
   // The CSV header lines of these modes.
-  static QString DOHeader(const Values& modes);
-  static QString DIHeader(const Values& modes);
+  static QString DOHeader(std::span<const int32_t> modes);
+  static QString DIHeader(std::span<const int32_t> modes);
   QString DORow(const QString& time) const;
   QString DIRow(const QString& time) const;
 
@@ -78,15 +78,10 @@ class CQMR3549A : public CBaseDlgClass {
   // The parameter pass: each read that worked (a failed one keeps the records as they are).
   struct ParamReading {
     std::optional<int32_t> safeTime, safeMode;
-    std::optional<Values> doStates, doModes, delayLH, delayHL, widthLow, widthHigh, pulseCounts, appendCounts;
-    std::optional<Values> diModes, diStates, inverted, countInit, counts, overflows, latches, frequencies;
-    std::optional<Values> powerOn, safe, filters, minLow, minHigh;
-    bool complete = false;  // not ended by a stop
+    kiv::digital::SChannelParams channels;
   };
   // One poll; a read that failed keeps nothing.
-  struct PollReading {
-    std::optional<Values> diStates, doStates, pulseCounts, appendCounts, counts, overflows, latches, frequencies;
-  };
+  using PollReading = kiv::digital::SChannelPoll;
 
   QWidget* CreateSafeComm(QWidget* parent);
   void CreateLists();

@@ -2,6 +2,7 @@
 // The per-channel DO boards of the later series as rows of the shared DO page
 // (dialogs/digital/CNewerDOPage): the sixteen-output boards on register-addressed calls with modes
 // from 1, the two- and four-relay boards on the per-function calls with modes from 0.
+#include "dialogs/analog/TcInputModel.h"
 #include "dialogs/digital/NewerDOPageModel.h"
 #include "pages/base/OlderOutputs.h"
 #include "pages/base/RelayVariants.h"
@@ -30,5 +31,8 @@ extern const SListTabModel kModel3549C;
 // variant's relays are coils from register 0x10).
 extern const kiv::dio::OutputRows kRelays3312;
 extern const std::span<const kiv::RelayVariant> kVariants3312;
+
+// The eight-thermocouple QMR-E3721N: a row of the shared thermocouple input page, with the ADC rate.
+extern const kiv::tc_input::STcInputModel kModelE3721N;
 
 }  // namespace kiv::later_series

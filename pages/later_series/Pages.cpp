@@ -13,6 +13,7 @@
 #include "pages/later_series/CQMR3679B.h"
 #include "pages/later_series/CQMR3681A.h"
 #include "pages/later_series/CQMR3681B.h"
+#include "pages/later_series/CQMRE3721N.h"
 
 namespace kiv::later_series {
 
@@ -22,6 +23,7 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3679B), KIV_PAGE(CQMR3681A), KIV_PAGE(CQMR3681B), KIV_PAGE(CQMR35642), KIV_PAGE(CQMR3312),
       KIV_PAGE(CQMR323BF), KIV_PAGE(CQMR3549A), KIV_PAGE(CQMR3549B), KIV_PAGE(CQMR3549C),
       KIV_PAGE(CQMR3142),
+      KIV_PAGE(CQMRE3721N),
   };
   return table;
 }

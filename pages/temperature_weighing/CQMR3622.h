@@ -1,11 +1,12 @@
 #pragma once
 // Page of the sixteen-channel thermocouple module QMR-3622.
-#include "pages/temperature_weighing/CSixteenTcPage.h"
+#include "dialogs/analog/CTcInputPage.h"
+#include "pages/temperature_weighing/SixteenTcModels.h"
 
-class CQMR3622 : public CSixteenTcPage {
+class CQMR3622 : public CTcInputPage {
   Q_OBJECT
 
  public:
   CQMR3622(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-      : CSixteenTcPage(kiv::temperature_weighing::kModel3622, row, nComPort, nAddress) {}
+      : CTcInputPage(kiv::temperature_weighing::kModel3622, row, nComPort, nAddress) {}
 };

@@ -1,12 +1,13 @@
 #pragma once
 // Page of the sixteen-channel thermocouple module QMR-3622D: its range shown, never changed; its
 // CSV rows with milliseconds, each written before the next reading.
-#include "pages/temperature_weighing/CSixteenTcPage.h"
+#include "dialogs/analog/CTcInputPage.h"
+#include "pages/temperature_weighing/SixteenTcModels.h"
 
-class CQMR3622D : public CSixteenTcPage {
+class CQMR3622D : public CTcInputPage {
   Q_OBJECT
 
  public:
   CQMR3622D(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-      : CSixteenTcPage(kiv::temperature_weighing::kModel3622D, row, nComPort, nAddress) {}
+      : CTcInputPage(kiv::temperature_weighing::kModel3622D, row, nComPort, nAddress) {}
 };

@@ -16,7 +16,6 @@ class CQMR3769 : public COneTemplatePage {
   bool ReadsSuffix() const override { return true; }
   void TakeSuffix(int32_t modelSuffix) override;
   CAIPanel* MakeAIPanel() override;
-  ReadWorker::Step ReadStep() const override;
   QString RangeUnit(int32_t code) const override;
 
  private:

@@ -1,12 +1,13 @@
 #pragma once
 // Page of the sixteen-channel thermocouple module QMR-3976: burn-out flags read at every sample,
 // the clicked box's enable written alone, the custom display format offered.
-#include "pages/temperature_weighing/CSixteenTcPage.h"
+#include "dialogs/analog/CTcInputPage.h"
+#include "pages/temperature_weighing/SixteenTcModels.h"
 
-class CQMR3976 : public CSixteenTcPage {
+class CQMR3976 : public CTcInputPage {
   Q_OBJECT
 
  public:
   CQMR3976(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-      : CSixteenTcPage(kiv::temperature_weighing::kModel3976, row, nComPort, nAddress) {}
+      : CTcInputPage(kiv::temperature_weighing::kModel3976, row, nComPort, nAddress) {}
 };

@@ -20,6 +20,22 @@
 // Eight-channel one-template input pages.
 #include "pages/temperature_weighing/CQMR3769.h"
 #include "pages/temperature_weighing/CQMR3769_1.h"
+// Eight-channel fixed-range input pages.
+#include "pages/temperature_weighing/CQMR3769C4.h"
+#include "pages/temperature_weighing/CQMR3769V4.h"
+// Four-channel voltage and current input page.
+#include "pages/temperature_weighing/CQMR3769G_4.h"
+// Eight-channel sampling pages with a channel panel.
+#include "pages/temperature_weighing/CQMR3908C1.h"
+#include "pages/temperature_weighing/CQMR3908HA.h"
+#include "pages/temperature_weighing/CQMR3908HB.h"
+#include "pages/temperature_weighing/CQMR3908HF.h"
+// Polling input pages with a channel panel.
+#include "pages/temperature_weighing/CQMR3342.h"
+#include "pages/temperature_weighing/CQMR3342Plus.h"
+// Eight-channel sampling pages with a row of controls per channel.
+#include "pages/temperature_weighing/CQMR3908HD.h"
+#include "pages/temperature_weighing/CQMR3908HE.h"
 
 namespace kiv::temperature_weighing {
 
@@ -37,6 +53,16 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3338), KIV_PAGE(CQMR3766),
       // eight-channel one-template input pages
       KIV_PAGE(CQMR3769), KIV_PAGE(CQMR3769_1),
+      // eight-channel fixed-range input pages
+      KIV_PAGE(CQMR3769C4), KIV_PAGE(CQMR3769V4),
+      // four-channel voltage and current input page
+      KIV_PAGE(CQMR3769G_4),
+      // eight-channel sampling pages with a channel panel
+      KIV_PAGE(CQMR3908C1), KIV_PAGE(CQMR3908HA), KIV_PAGE(CQMR3908HB), KIV_PAGE(CQMR3908HF),
+      // polling input pages with a channel panel
+      KIV_PAGE(CQMR3342), KIV_PAGE(CQMR3342Plus),
+      // eight-channel sampling pages with a row of controls per channel
+      KIV_PAGE(CQMR3908HD), KIV_PAGE(CQMR3908HE),
   };
   return table;
 }

@@ -1,78 +1,17 @@
 #pragma once
-// The sixteen-channel thermocouple pages as data: per model its range rows, device type code and
-// the differences of its page. The model text and template come from the module's factory row.
-#include "pages/base/SafeTimeSetting.h"
-
-#include <cstdint>
-#include <span>
+// The sixteen-channel thermocouple pages as rows of the shared thermocouple input page.
+#include "dialogs/analog/TcInputModel.h"
 
 namespace kiv::temperature_weighing {
 
 constexpr int kTc16Channels = 16;
-
-// One row of the range combo: its caption and the module's range code.
-struct STc16Range {
-  const char* caption;
-  int32_t code;
-};
-
-// How a channel box writes the enable word: every box's state, the page's enables following only
-// an accepted write; or the clicked box's state over the page's enables.
-enum class EnableWrite { AllBoxes, ClickedBox };
-
-struct SSixteenTcModel {
-  uint32_t code;                        // the factory row
-  uint32_t deviceType;                  // waveform records and RawToValue
-  std::span<const STc16Range> ranges;
-  bool adcRate = false;                 // combo 2724 and holding 506
-  bool rangeLocked = false;             // the range is shown, never changed
-  bool burnoutOption = true;            // box 2725; without it the flags are read at every sample
-  int showThrottleMs = 200;             // the value edits refresh at most this often
-  EnableWrite enableWrite = EnableWrite::AllBoxes;
-  // Rows carry milliseconds and are handed over before the next reading starts.
-  bool rowsBeforeNextReading = false;
-  bool customFormat = false;            // display type 2 offered by the data-format dialog
-};
+namespace tc16 = kiv::tc_input;
+template <class T>
+using Tc16 = kiv::tc_input::TcArray<T>;
+using kiv::tc_input::EnableWrite;
+using kiv::tc_input::kRangeK;
+using SSixteenTcModel = kiv::tc_input::STcInputModel;
 
 extern const SSixteenTcModel kModel3622, kModel3622D, kModel3622F, kModel3976;
-
-// The default range (K) and the range-code rows' index of a code; -1 when no row has it.
-constexpr int32_t kRangeK = 112;
-int Tc16RangeIndex(std::span<const STc16Range> ranges, int32_t code);
-
-// Module registers (holding, zero-based) and the input and coil blocks.
-namespace tc16 {
-constexpr int32_t kEnableReg = 220;    // bit i = channel i
-constexpr int32_t kRangeReg = 200;     // one range for every channel
-constexpr int32_t kConvertReg = 135;   // 0 linear mapping, 1 signed tenths of a degree
-constexpr int32_t kAdcRateReg = 506;   // row of the ADC combo
-constexpr int32_t kSafeTimeReg = 576;  // tenths of a second, 0 = off
-constexpr int32_t kCodesInput = 0;     // input registers 0..15
-constexpr int32_t kBurnoutCoil = 0;    // coils 0..15, 1 = open thermocouple
-constexpr int kLinear = 0, kDirect = 1;
-constexpr int kShowEngineering = 0, kShowRaw = 1, kShowCustom = 2;
-inline constexpr const char* kBurnoutText = "8888.88";
-inline constexpr const char* kTimeFormat = "%d-%02d-%02d:%02d-%02d-%02d";
-inline constexpr const char* kTimeFormatMs = "%d-%02d-%02d:%02d-%02d-%02d-%04d";
-constexpr int kIntervalStart = 1000;   // the interval edit's text at start-up
-
-// Control ids.
-constexpr int kStart = 1584, kStop = 1585, kInterval = 1282;
-constexpr int kSafeTime = 1283, kSetSafeTime = 1351;
-// The safe communication time: holding 576, written when it fits the register (the hint is no check).
-inline const kiv::SafeTimeRow kSafeTimeRow{.call = kiv::SafeTimeCall::Holding, .reg = kSafeTimeReg,
-                                           .editId = kSafeTime, .buttonId = kSetSafeTime, .editWidth = 36,
-                                           .hint = "范围:5~65535\n不使能:0"};
-constexpr int kChecks[kTc16Channels] = {1398, 1399, 1400, 1401, 1402, 1403, 1404, 1405,
-                                        1414, 1415, 1416, 1417, 1418, 1419, 1420, 1421};
-constexpr int kValues[kTc16Channels] = {1215, 1216, 2289, 2290, 2291, 1073, 1074, 1075,
-                                        2292, 2293, 2294, 1076, 1217, 1218, 1077, 1078};
-constexpr int kFirstUnit = 2209;       // 2209..2224
-constexpr int kCopyEnableAll = 2295, kCopyEnableHigh = 2296;
-constexpr int kRange = 1334, kConvertMode = 1344, kAdcRate = 2724, kReadBurnout = 2725;
-constexpr int kReadEnvTemp = 1208, kReadEnvTempFloat = 1209, kCalibrate = 1353;
-constexpr int kDataFormat = 2228, kRestoreDisplay = 1357, kExport = 1354, kImport = 1356;
-constexpr int kRecorderFrame = 1749, kWaveFrame = 1746, kCaption = 1463;
-}  // namespace tc16
 
 }  // namespace kiv::temperature_weighing

@@ -120,9 +120,12 @@ CallModule::CallModule(const ModuleConfig& c)
 
   aiFull_ = keyDouble(c, "aifull", spec_->aiFull);
   aiSigned_ = keyLong(c, "aisigned", 0) != 0;
+  if (keyLong(c, "nosamplerate", 0) != 0)
+    for (int word : {0, 1}) refused_.push_back(uint16_t(scalarAddr(sSampleRate) + word));
+  if (const long reg = keyLong(c, "refuseregister", -1); reg >= 0 && reg <= 0xFFFF) refused_.push_back(uint16_t(reg));
   const double full = aiFull_;
   for (int ch = 0; ch < N; ++ch) {
-    Waveform w{Waveform::Sine, aiSigned_ ? 0 : full / 2, full / 4, 8000.0 + 1500.0 * ch, ch / 8.0, full / 2000};
+    Waveform w{Waveform::Sine, aiSigned_ || spec_->aiSignedWide ? 0 : full / 2, full / 4, 8000.0 + 1500.0 * ch, ch / 8.0, full / 2000};
     if (aiSigned_) {  // 0.1-degree codes: 25.0 +- 25.0
       w.a = 250;
       w.b = 250;
@@ -196,12 +199,16 @@ bool CallModule::uploadData(SimModule& m, std::vector<uint16_t>& regs) {
   return true;
 }
 
+bool CallModule::refuses(uint16_t start, uint16_t count) const {
+  return std::any_of(refused_.begin(), refused_.end(), [&](uint16_t r) { return r >= start && r < start + count; });
+}
+
 bool CallModule::privateRange(uint16_t start, uint16_t count) const {
   return start >= kSystem && int(start) + count <= kPrivateEnd;
 }
 
 bool CallModule::claims(Table t, uint16_t start, uint16_t count) const {
-  if (t == Table::Holding && privateRange(start, count)) return true;
+  if (t == Table::Holding && (privateRange(start, count) || refuses(start, count))) return true;
   if (liveSensorRegs(t, start, count)) return true;
   for (int a = start; a < start + count;) {
     bool found = false;
@@ -370,6 +377,7 @@ uint8_t CallModule::privateWrite(SimModule& m, uint16_t start, uint16_t count, c
 // ---- Modbus side ----
 
 uint8_t CallModule::readRegs(SimModule& m, Table t, uint16_t start, uint16_t count, uint16_t* out) {
+  if (t == Table::Holding && refuses(start, count)) return 2;
   if (t == Table::Holding && privateRange(start, count)) {
     for (int i = 0; i < count; ++i) out[i] = privateWord(uint16_t(start + i));
     return 0;
@@ -447,6 +455,7 @@ uint8_t CallModule::readBits(SimModule& m, Table t, uint16_t start, uint16_t cou
 }
 
 uint8_t CallModule::writeRegs(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v) {
+  if (refuses(start, count)) return 2;
   if (privateRange(start, count)) {
     for (int i = 0; i < count; ++i) {
       ValueRef r;

@@ -104,6 +104,7 @@ class CallModule : public ModuleBehaviour {
   uint16_t textWord(const MapRun& r, int a) const;
 
   bool privateRange(uint16_t start, uint16_t count) const;
+  bool refuses(uint16_t start, uint16_t count) const;
   uint16_t privateWord(uint16_t addr);
   uint8_t privateWrite(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v);
 
@@ -132,6 +133,9 @@ class CallModule : public ModuleBehaviour {
   double ambientC_ = 25, ambientOffset_ = 0, humidity_ = 45;
   double aiFull_ = 65535;
   bool aiSigned_ = false;
+  // Holding registers whose reads and writes are refused (exception 2): the sample rate of a model
+  // without the function (NoSampleRate=1), a register the bus file names (RefuseRegister=n).
+  std::vector<uint16_t> refused_;
   std::array<bool, N> histSeen_{};
   bool avgSeen_ = false;  // codes are 16-bit two's complement (e.g. 0.1 degree in direct mode)
   std::mt19937 rng_;

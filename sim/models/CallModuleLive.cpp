@@ -287,11 +287,15 @@ void CallModule::stepAnalog(SimTime now) {
   int64_t sum = 0;
   int averaged = 0;
   // Signed modules keep 16-bit two's complement codes; history compares the signed values.
-  auto asNumber = [&](uint32_t c) -> int64_t { return aiSigned_ ? int64_t(int16_t(c)) : int64_t(c); };
+  const bool wide = spec_->aiSignedWide;
+  auto asNumber = [&](uint32_t c) -> int64_t {
+    return aiSigned_ ? int64_t(int16_t(c)) : wide ? int64_t(int32_t(c)) : int64_t(c);
+  };
   for (int ch = 0; ch < count(kCountAI); ++ch) {
     const Waveform& w = waves_[ch];
     const double x = w.at(ms) + (w.noise > 0 ? w.noise * gauss(rng_) : 0);
     uint32_t code = aiSigned_ ? uint32_t(uint16_t(int16_t(std::clamp(std::lround(x), -32768L, 32767L))))
+                    : wide    ? uint32_t(int32_t(std::clamp(std::lround(x), -long(full), long(full))))
                               : uint32_t(std::clamp(std::lround(x), 0L, long(full)));
     if (spec_->directTemperature && scalar(sAiTransformMode) == 1) {
       // The same point of the range as signed tenths of a degree.

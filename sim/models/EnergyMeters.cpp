@@ -57,6 +57,15 @@ void addEnergyMeterSpecs(std::vector<ModelSpec>& v) {
   longIo.doChannels = 2;
   longIo.map.push_back({.table = Table::Input, .start = qmrenergy::kUnbalanceReg, .count = 2, .kind = ValueRef::Block,
                         .id = bEnergy + int(qmrenergy::kUnbalance)});
+  // Single-phase energy module with four inputs and four outputs: phase A of the long block's
+  // registers (energies low word first, temperature 52, humidity 53); 1 at holding 264 clears the energies.
+  qmrenergy::BlockLayout phaseA = qmrenergy::kLongBlock;
+  phaseA.phases = 1;
+  ModelSpec& energyIo = add("single-phase energy module with 4 DI and 4 DO, long-block registers, full-scale energies",
+                            {"QMR-3452N"}, phaseA, true, 1);
+  energyIo.diChannels = 4;
+  energyIo.doChannels = 4;
+  energyIo.map.push_back({Table::Holding, 264, 1, ValueRef::Block, bEnergyClear});
 }
 
 }  // namespace sim

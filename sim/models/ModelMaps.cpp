@@ -220,9 +220,9 @@ std::vector<MapRun> rtdInputsMap() {
 // transform mode at 135, the ADC rate at 506, the safe time at 576, the cold-junction calibration at
 // 287 (signed tenths), the ambient as a float at 5000 and at input 399 as tenths plus 400; codes at
 // input 0, burn-out flags as coils from 0.
-std::vector<MapRun> sixteenThermocoupleMap() {
-  return {{Table::Input, 0, 16, B, bAiValue},
-          {Table::Coil, 0, 16, B, bAiBurnout, MapRun::Bits},
+std::vector<MapRun> thermocoupleMap(uint16_t channels) {
+  return {{Table::Input, 0, channels, B, bAiValue},
+          {Table::Coil, 0, channels, B, bAiBurnout, MapRun::Bits},
           {Table::Holding, 135, 1, S, sAiTransformMode},
           {Table::Holding, 200, 1, B, bAiRange},
           {Table::Holding, 220, 1, B, bAiEnable, MapRun::Mask, 1, 0},
@@ -256,7 +256,7 @@ std::vector<MapRun> highEnablesMap() { return {{Table::Holding, 221, 1, B, bAiEn
 std::vector<ModelSpec> makeSpecs() {
   std::vector<ModelSpec> v = {
       {.name = "analog inputs, ranges at holding 200", .prefixes = {"QMR-3908HB", "QMR-3908HF"},
-       .map = rangeRegisterMap(200)},
+       .map = rangeRegisterMap(200), .aiRanges = {8, 73, 77, 7}},
       {.name = "analog inputs, ranges at holding 136", .prefixes = {"QMR-3457"},
        .map = joined(rangeRegisterMap(136), ntcMap()), .aiRanges = {144}},  // NTC10K
       {.name = "register-level AI with alarms, ranges at 136", .prefixes = {"QMR-3518"},
@@ -380,6 +380,7 @@ std::vector<ModelSpec> makeSpecs() {
   addACCurrentSpecs(v);
   addWeighingSpecs(v);
   addTemperatureInputSpecs(v);
+  addSamplingChannelSpecs(v);
   addLaterMeterSpecs(v);
   addRegisterMapMeterSpecs(v);
   addLaterSeriesSpecs(v);
@@ -396,7 +397,10 @@ std::vector<ModelSpec> makeSpecs() {
                        {.table = Table::Input, .start = 0, .count = 4, .kind = B, .id = bCntValue, .regs = 2}},
                .doChannels = 4});
   v.push_back({.name = "sixteen thermocouple inputs, one range at 200", .prefixes = {"QMR-3622", "QMR-3976"},
-               .map = sixteenThermocoupleMap(), .aiRanges = {112}, .aiChannels = 16, .directTemperature = true,
+               .map = thermocoupleMap(16), .aiRanges = {112}, .aiChannels = 16, .directTemperature = true,
+               .oneRange = true, .coldJunctionOffset = 400});
+  v.push_back({.name = "eight thermocouple inputs, one range at 200", .prefixes = {"QMR-E3721N"},
+               .map = thermocoupleMap(8), .aiRanges = {112}, .aiChannels = 8, .directTemperature = true,
                .oneRange = true, .coldJunctionOffset = 400});
   addPwmOutputSpecs(v);
   return v;

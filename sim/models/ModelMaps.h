@@ -77,6 +77,7 @@ struct ModelSpec {
   int doTimeUs = 1000;              // unit of delays and widths (1000 = ms, 100 = 0.1 ms)
   double ambientOffset = 0;         // 40: the module reports ambient temperature + 40
   double aiFull = 65535;            // full-scale raw code of the analog inputs
+  bool aiSignedWide = false;        // the codes are signed 32-bit values within -aiFull..aiFull
   std::vector<uint32_t> aiRanges{}; // power-on range codes, channel ch takes [ch % size]; empty: 0
   int aiChannels = 0;               // nonzero: the model's own input counts, over the bus file's
   int diChannels = 0;
@@ -118,6 +119,8 @@ void addACCurrentSpecs(std::vector<ModelSpec>& specs);
 void addWeighingSpecs(std::vector<ModelSpec>& specs);
 // The multi-channel thermocouple modules (TemperatureInputs.cpp).
 void addTemperatureInputSpecs(std::vector<ModelSpec>& specs);
+// The eight-channel sampling modules with a row of controls per channel (SamplingChannels.cpp).
+void addSamplingChannelSpecs(std::vector<ModelSpec>& specs);
 // The later three-phase meters (LaterMeters.cpp).
 void addLaterMeterSpecs(std::vector<ModelSpec>& specs);
 // The register-map meters (RegisterMapMeters.cpp).

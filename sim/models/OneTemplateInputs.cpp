@@ -3,7 +3,14 @@
 #include "protocol/CallMap.h"
 #include "sim/models/ModelMaps.h"
 
+#include <bit>
+
 namespace sim {
+
+namespace {
+constexpr uint16_t Low(float v) { return uint16_t(std::bit_cast<uint32_t>(v)); }
+constexpr uint16_t High(float v) { return uint16_t(std::bit_cast<uint32_t>(v) >> 16); }
+}  // namespace
 
 void addOneTemplateInputSpecs(std::vector<ModelSpec>& v) {
   using namespace qmrmap;
@@ -30,6 +37,17 @@ void addOneTemplateInputSpecs(std::vector<ModelSpec>& v) {
       {.name = "high voltage and current inputs", .prefixes = {"QMR-3769H"}, .aiRanges = {138, 131, 135}},
       {.name = "averaging voltage and current inputs", .prefixes = {"QMR-3769Y"}, .aiRanges = {8, 73, 77, 7}},
       {.name = "current inputs 0..200 mA", .prefixes = {"QMR-3769-1"}, .aiRanges = {115}},
+      // Eight-channel sampling inputs with a channel panel, by the current table (C1) or the second one.
+      {.name = "eight current inputs 0..1 A to -3..3 A", .prefixes = {"QMR-3908C1"}, .aiRanges = {108, 110, 98, 100}},
+      {.name = "eight voltage and current inputs, second table", .prefixes = {"QMR-3908HA"}, .aiRanges = {8, 73, 77, 7}},
+      // Twelve-bit current and voltage inputs; the QMR-3342+'s ambient sensor as floats at holding 5000
+      // (temperature) and 5002 (humidity), low word first, and as signed tenths at 5004 and 5005.
+      {.name = "four twelve-bit current and voltage inputs", .prefixes = {"QMR-3342"}, .aiFull = 4095,
+       .aiRanges = {11, 12, 13, 130}},
+      {.name = "two twelve-bit voltage inputs and an ambient sensor", .prefixes = {"QMR-3342+"}, .aiFull = 4095,
+       .aiRanges = {13, 15},
+       .holdingAtStart = {{5000, Low(24.5f)}, {5001, High(24.5f)}, {5002, Low(45.5f)}, {5003, High(45.5f)},
+                          {5004, 245}, {5005, 455}}},
   };
   v.insert(v.end(), std::begin(rows), std::end(rows));
 }

@@ -39,6 +39,12 @@ void addTemperatureInputSpecs(std::vector<ModelSpec>& v) {
   v.push_back({.name = "twelve thermocouple and NTC inputs", .prefixes = {"QMR-3338"}, .aiRanges = {17},
                .holdingAtStart = {{224, 3435}, {225, 0x0000}, {226, 0x2041}}});
   v.push_back({.name = "six mixed inputs", .prefixes = {"QMR-3766"}, .aiRanges = {17, 13}});
+  // The QMR-3769's channel variants on the named AD calls: eight current inputs 0..400 uA, eight
+  // voltage inputs 0..400 mV, each in its one range; four voltage and current inputs from 0..5 V.
+  v.push_back({.name = "eight current inputs 0..400 uA", .prefixes = {"QMR-3769C4"}, .aiRanges = {119}});
+  v.push_back({.name = "eight voltage inputs 0..400 mV", .prefixes = {"QMR-3769V4"}, .aiRanges = {118}});
+  v.push_back({.name = "four voltage and current inputs", .prefixes = {"QMR-3769G-4"}, .aiRanges = {13},
+               .aiChannels = 4});
 }
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 
 #include "pages/alarm_voltage/Models.h"
 #include "pages/alarm_voltage/Pages.h"
+#include "pages/base/CAlarmSettingsDlg.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
@@ -97,6 +98,20 @@ class AlarmVoltage : public kiv::test::SimulatedPort {
       for (uint32_t v : values) c.value(block, ch++) = v;
       return 0;
     });
+  }
+  // The page's alarm-settings dialog shown from its button, its read shown.
+  CAlarmSettingsDlg* ShowAlarmDialog(CAlarmAIPage* page) {
+    CAlarmSettingsDlg* d = page->AlarmDialog();
+    EXPECT_NE(d, nullptr);
+    if (!d) return nullptr;
+    const int before = d->ReadsShown();
+    EXPECT_TRUE(kiv::test::click(page, kiv::history_ai::alarm_ids::kAlarmSettings));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return d->ReadsShown() > before; }));
+    return d;
+  }
+  // Every request of the module answered with an exception (or again served).
+  void Refuse(int address, bool refused) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refused ? 4 : 0; });
   }
   static kiv::PictureState Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id)->state(); }
   static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }

@@ -4,6 +4,8 @@
 #include "pages/base/CAlarmSettingsDlg.h"
 #include "tests/pages/alarm_voltage/AlarmVoltageFixture.h"
 
+#include <QComboBox>
+
 using namespace alarmv;
 using namespace qmrmap;
 namespace hai = kiv::history_ai;
@@ -12,6 +14,7 @@ namespace {
 
 const hai::SHistoryIds& Ids() { return hai::kEightChannelIds; }
 const hai::SAlarmDialogIds& DlgIds() { return hai::kEightChannelAlarmDialogIds; }
+const hai::SAlarmIds& AlarmIds() { return hai::kEightChannelAlarmIds; }
 
 constexpr int kWriteSingle = 6, kForceCoils = 15, kWriteRegs = 16;
 
@@ -62,6 +65,172 @@ TEST_F(AlarmVoltage, TheDialogConvertsLimitsOverTheChannelsRangeAndWritesLowerTh
     EXPECT_EQ(Value(kV2.address, bAiAlmValLow, c.ch), uint32_t(c.code));
     EXPECT_EQ(Value(kV2.address, bAiAlmValHi, c.ch), uint32_t(c.code));
     EXPECT_TRUE(m_boxes.messages().isEmpty());
+  }
+}
+
+const hai::SAlarmAvgDialogIds& AvgIds() { return hai::kAlarmDialogAvgIds; }
+
+TEST_F(AlarmVoltage, TheDialogReadsTheAveragesRegistersInTheModulesOrderUnderItsMembersCaption) {
+  const std::vector<Request> reads = {{4, 522, 8}, {4, 587, 8}, {4, 655, 1}, {4, 656, 1},
+                                      {3, 359, 8}, {3, 424, 8}, {4, 652, 1}, {4, 653, 1}};
+  const char* const captions[] = {"报警设置", "Dialog", "报警设置"};
+  for (int k = 0; k < 3; ++k) {
+    const Member& m = kMembers[k];
+    SCOPED_TRACE(m.model);
+    SetBlock(m.address, bAiAvgEnable, {1, 1, 0, 0, 0, 0, 0, 0});
+    SetScalar(m.address, sAiAvgAlmModeHi, 2);
+    SetScalar(m.address, sAiAvgAlmModeLow, 1);
+    SetScalar(m.address, sAiAvgAlmValHi, 32768);
+    SetScalar(m.address, sAiAvgAlmValLow, 0);
+    CAlarmAIPage* p = Open(m);
+    ASSERT_NE(p, nullptr);
+    Requests();
+    CAlarmSettingsDlg* d = ShowAlarmDialog(p);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Requests(), reads);
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8(captions[k]));
+    // The average over its channels' range (the member's first: 0..F), two decimals.
+    EXPECT_EQ(Text(d, AvgIds().range), kiv::comboItem(p, Ids().range[0])->currentText());
+    EXPECT_EQ(Text(d, AvgIds().hiValue), QString::asprintf("%0.2f", m.fullScale * 32768 / 65535.0));
+    EXPECT_EQ(Text(d, AvgIds().loValue), "0.00");
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, AvgIds().hiMode)), 2);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, AvgIds().loMode)), 1);
+    EXPECT_EQ(p->m_nAvgHiAlarmMode, 2);
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+    d->close();
+  }
+}
+
+TEST_F(AlarmVoltage, TheAveragesRowWritesItsRegistersAndARefusedModeStaysAsTheModuleKeepsIt) {
+  SetBlock(kV2.address, bAiAvgEnable, {1, 1, 0, 0, 0, 0, 0, 0});
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  CAlarmSettingsDlg* d = ShowAlarmDialog(p);
+  ASSERT_NE(d, nullptr);
+  // Limits: the lower one first; an entry off the average's scale is refused, the other written.
+  struct Case {
+    const char* hi;
+    const char* lo;
+    std::vector<Request> requests;
+    uint32_t hiCode, loCode;
+    int boxes;
+  };
+  const Case cases[] = {
+      {"40", "10", {{kWriteRegs, 653, 1}, {kWriteRegs, 652, 1}}, 52428, 13107, 0},
+      {"60", "50", {{kWriteRegs, 653, 1}}, 52428, 65535, 1},
+      {"-1", "abc", {}, 52428, 65535, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hi << " " << c.lo);
+    m_boxes.clear();
+    Requests();
+    kiv::setItemText(d, AvgIds().hiValue, QString::fromUtf8(c.hi));
+    kiv::setItemText(d, AvgIds().loValue, QString::fromUtf8(c.lo));
+    ASSERT_TRUE(kiv::test::click(d, AvgIds().set));
+    EXPECT_EQ(Requests(), c.requests);
+    EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmValHi), c.hiCode);
+    EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmValLow), c.loCode);
+    EXPECT_EQ(m_boxes.messages().size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(m_boxes.messages()[0], "请输入0~50范围内的数值");
+    }
+  }
+  // A mode goes to its holding register and to the page.
+  Requests();
+  ASSERT_TRUE(kiv::test::choose(d, AvgIds().loMode, hai::kRealTime));
+  EXPECT_EQ(Requests(), (std::vector<Request>{{kWriteRegs, 656, 1}}));
+  EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmModeLow), 2u);
+  EXPECT_EQ(p->m_nAvgLoAlarmMode, 2);
+  // Refused: the box names it, the list and the page keep the module's mode.
+  Refuse(kV2.address, true);
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::choose(d, AvgIds().loMode, hai::kNoAlarm));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"设置平均值下限报警模式失败"});
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, AvgIds().loMode)), 2);
+  EXPECT_EQ(p->m_nAvgLoAlarmMode, 2);
+}
+
+TEST_F(AlarmVoltage, ApplyingChannel0WritesFourBlocksThenTheAveragesFourRegisters) {
+  SetBlock(kV2.address, bAiAvgEnable, {1, 1, 0, 0, 0, 0, 0, 0});
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  CAlarmSettingsDlg* d = ShowAlarmDialog(p);
+  ASSERT_NE(d, nullptr);
+  kiv::setComboSelection(kiv::comboItem(d, DlgIds().hiMode[0]), hai::kRealTime);
+  kiv::setComboSelection(kiv::comboItem(d, DlgIds().loMode[0]), hai::kLatched);
+  kiv::setItemText(d, DlgIds().hiValue[0], QStringLiteral("50"));
+  kiv::setItemText(d, DlgIds().loValue[0], QStringLiteral("25.00"));
+  m_boxes.clear();
+  Requests();
+  ASSERT_TRUE(kiv::test::click(d, DlgIds().applyAll));
+  EXPECT_EQ(Requests(), (std::vector<Request>{{kWriteRegs, 522, 8},
+                                              {kWriteRegs, 587, 8},
+                                              {kWriteRegs, 424, 8},
+                                              {kWriteRegs, 359, 8},
+                                              {kWriteRegs, 655, 1},
+                                              {kWriteRegs, 656, 1},
+                                              {kWriteRegs, 653, 1},
+                                              {kWriteRegs, 652, 1}}));
+  EXPECT_TRUE(m_boxes.messages().isEmpty());
+  EXPECT_EQ(Value(kV2.address, bAiAlmModeHi, 7), 2u);
+  EXPECT_EQ(Value(kV2.address, bAiAlmValLow, 7), 32767u);
+  EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmModeHi), 2u);
+  EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmModeLow), 1u);
+  EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmValHi), 65535u);
+  EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmValLow), 32767u);
+  EXPECT_EQ(Text(d, AvgIds().loValue), "25.00");
+  EXPECT_EQ(p->m_nAvgHiAlarmMode, 2);
+  EXPECT_EQ(p->m_nAvgLoAlarmMode, 1);
+}
+
+TEST_F(AlarmVoltage, AnAveragingBoxWritesItsOwnCoilAndADisabledChannelIsRefused) {
+  SetBlock(kV2.address, bAiEnable, {1, 1, 1, 0, 1, 1, 1, 1});
+  SetBlock(kV2.address, bAiAvgEnable, {1, 0, 0, 0, 0, 0, 0, 1});
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    int ch;
+    bool checked;   // the box after the click
+    uint32_t coil;  // the channel's coil after it
+    const char* log;
+  };
+  const Case cases[] = {
+      {2, true, 1, nullptr},
+      {0, false, 0, nullptr},
+      {3, false, 0, "请设置通道AI使能状态"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ch);
+    ClearLog();
+    Requests();
+    ASSERT_TRUE(kiv::test::click(p, AlarmIds().avgEnable[size_t(c.ch)]));
+    EXPECT_EQ(Requests(), (std::vector<Request>{{kForceCoils, 1049 + c.ch, 1}}));
+    EXPECT_EQ(Checked(p, AlarmIds().avgEnable[size_t(c.ch)]), c.checked);
+    EXPECT_EQ(p->m_bAvgEnable[size_t(c.ch)], c.checked ? 1 : 0);
+    EXPECT_EQ(Value(kV2.address, bAiAvgEnable, c.ch), c.coil);
+    EXPECT_EQ(LogTexts(), c.log ? QStringList{QString::fromUtf8(c.log)} : QStringList{});
+  }
+  // The other channels' coils are the module's own.
+  EXPECT_EQ(Value(kV2.address, bAiAvgEnable, 7), 1u);
+}
+
+TEST_F(AlarmVoltage, ARefusedAveragingWritePutsTheBoxTheFlagAndTheAveragesRangeBack) {
+  SetBlock(kV2.address, bAiAvgEnable, {1, 0, 0, 0, 0, 0, 0, 0});
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(Text(p, aid::kAvgRange), "0 ～ 50V");
+  Refuse(kV2.address, true);
+  for (int ch : {1, 0}) {  // a box checked, then one unchecked
+    SCOPED_TRACE(ch);
+    const bool before = Checked(p, AlarmIds().avgEnable[size_t(ch)]);
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(p, AlarmIds().avgEnable[size_t(ch)]));
+    EXPECT_EQ(LogTexts(), QStringList{"设置通道AI平均使能状态失败"});
+    EXPECT_EQ(Checked(p, AlarmIds().avgEnable[size_t(ch)]), before);
+    EXPECT_EQ(p->m_bAvgEnable[size_t(ch)], before ? 1 : 0);
+    EXPECT_EQ(Text(p, aid::kAvgRange), "0 ～ 50V");
+    EXPECT_EQ(Text(p, aid::kAvgUnit), "V");
+    EXPECT_EQ(p->m_nAvgRange, 101);
   }
 }
 

@@ -18,7 +18,7 @@ TEST_F(DemoBus, EveryPageAcquiresFromItsModuleAndIsSaved) {
   for (size_t i = 0; i < std::size(kTc16Members); ++i) {
     const Tc16Member& m = kTc16Members[i];
     SCOPED_TRACE(m.model);
-    auto* page = MakePage<CSixteenTcPage>(m.code, addresses[i]);
+    auto* page = MakePage<CTcInputPage>(m.code, addresses[i]);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
     page->resize(page->sizeHint());

@@ -17,7 +17,7 @@ namespace {
 class Files : public Temperature {
  protected:
   // Acquires back to back until the file holds `lines` lines.
-  void RecordLines(CSixteenTcPage* page, const QString& path, int lines) {
+  void RecordLines(CTcInputPage* page, const QString& path, int lines) {
     page->show();
     kiv::setItemText(page, tc16::kInterval, QStringLiteral("5"));
     ASSERT_TRUE(kiv::test::click(page, tc16::kStart));
@@ -37,7 +37,7 @@ TEST_F(Files, RowsCarryTheEnabledChannelsInFieldsOfTwentyBytes) {
     const Tc16Member& m = Member(model);
     SetModuleEnables(m.address, 0x0009);  // AI0 and AI3
     HoldRaw(m.address, 0, 65535);
-    CSixteenTcPage* page = Open(m);
+    CTcInputPage* page = Open(m);
     ASSERT_NE(page, nullptr);
     const QString path = m_dir.filePath(QString::fromUtf8(model) + QStringLiteral(".csv"));
     kiv::test::RecordTo(page->Recorder(), m_boxes, path);
@@ -63,7 +63,7 @@ TEST_F(Files, RowsCarryTheEnabledChannelsInFieldsOfTwentyBytes) {
 
 TEST_F(Files, EveryReadingGivesOneRowAndAFailedReadingNone) {
   const Tc16Member& m = Member("QMR-3622D");
-  CSixteenTcPage* page = Open(m);
+  CTcInputPage* page = Open(m);
   ASSERT_NE(page, nullptr);
   const QString path = Path("rows.csv");
   kiv::test::RecordTo(page->Recorder(), m_boxes, path);
@@ -81,11 +81,11 @@ TEST_F(Files, EveryReadingGivesOneRowAndAFailedReadingNone) {
   EXPECT_EQ(lines.size(), rows + 2);  // a second header, no row
 }
 
-TEST_F(Files, TheConfigurationFileRoundTripsAndTheImportWritesNothing) {
+TEST_F(Files, TheConfigurationFileRoundTripsAndItsRangeAndEnablesGoToTheModule) {
   const Tc16Member& m = Member("QMR-3976");
   SetModuleEnables(m.address, 0x7FF0);
   SetValue(m.address, bAiRange, 0, 20);  // R
-  CSixteenTcPage* page = Open(m);
+  CTcInputPage* page = Open(m);
   ASSERT_NE(page, nullptr);
   SChannelFormat raw{.nFormat = tc16::kShowRaw, .nChannel = 6, .strUnit = {}, .dMax = 0, .dMin = 0};
   page->onMessage(WM_FORMAT_CHANGED, WPARAM(&raw), 0);
@@ -114,13 +114,30 @@ TEST_F(Files, TheConfigurationFileRoundTripsAndTheImportWritesNothing) {
   EXPECT_EQ(page->m_nRange, 20);
   EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->currentText(), QStringLiteral("R型(0～1700℃)"));
   EXPECT_FALSE(Checked(page, tc16::kChecks[0]));
-  EXPECT_TRUE(SentFrames().empty());
-  EXPECT_EQ(ModuleEnables(m.address), 0xFFFF);
+  // Read on the module's own range: the file's range and enables were written as the controls write them.
+  EXPECT_EQ(Value(m.address, bAiRange, 0), 20);
+  EXPECT_EQ(ModuleEnables(m.address), 0x7FF0);
+
+  // A module that refuses keeps its range and enables, and so does the page.
+  SetValue(m.address, bAiRange, 0, 112);
+  SetModuleEnables(m.address, 0xFFFF);
+  ClosePage(page);
+  page = Open(m);
+  ASSERT_NE(page, nullptr);
+  Refuse(m.address, true);
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, tc16::kImport));
+  kiv::test::processEvents();
+  EXPECT_EQ(page->m_nRange, kRangeK);
+  EXPECT_TRUE(Checked(page, tc16::kChecks[0]));
+  EXPECT_EQ(page->m_nShowType, types);
+  EXPECT_EQ(LogCount(QStringLiteral("修改量程失败")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("设置AI使能状态失败!")), 1);
 }
 
 TEST_F(Files, AnEightChannelFileLeavesTheRestDisabledAndThePagesRange) {
   const Tc16Member& m = Member("QMR-3622");
-  CSixteenTcPage* page = Open(m);
+  CTcInputPage* page = Open(m);
   ASSERT_NE(page, nullptr);
   const QString path = Path("eight.ini");
   QFile f(path);
@@ -145,7 +162,7 @@ TEST_F(Files, AnEightChannelFileLeavesTheRestDisabledAndThePagesRange) {
 
 TEST_F(Files, TheColdJunctionIsReadInTwoResolutions) {
   const Tc16Member& m = Member("QMR-3622F");
-  CSixteenTcPage* page = Open(m);
+  CTcInputPage* page = Open(m);
   ASSERT_NE(page, nullptr);
   struct Case {
     double ambient;
@@ -170,7 +187,7 @@ TEST_F(Files, TheColdJunctionIsReadInTwoResolutions) {
 
 TEST_F(Files, TheCalibrationIsWrittenInTenthsAndKeptWithinItsByte) {
   const Tc16Member& m = Member("QMR-3622");
-  CSixteenTcPage* page = Open(m);
+  CTcInputPage* page = Open(m);
   ASSERT_NE(page, nullptr);
   struct Case {
     const char* text;

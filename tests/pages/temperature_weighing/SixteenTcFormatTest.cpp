@@ -1,12 +1,14 @@
 // The thermocouple conversion and the sixteen-channel pages' value texts, as tables.
 #include "pages/base/TcTemperature.h"
-#include "pages/temperature_weighing/CSixteenTcPage.h"
+#include "dialogs/analog/CTcInputPage.h"
+#include "pages/temperature_weighing/SixteenTcModels.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace kiv::temperature_weighing;
+using kiv::tc_input::FormatChannelValues;
 
 TEST(ConvertTcCodeToTemp, MapsTheCodeOverEachThermocoupleRange) {
   struct Case {

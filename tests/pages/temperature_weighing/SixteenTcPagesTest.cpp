@@ -20,7 +20,7 @@ TEST_F(Temperature, StartUpShowsTheModulesSettings) {
     SetValue(m.address, bAiRange, 0, 18);  // T
     SetScalar(m.address, sAiTransformMode, 1);
     SetScalar(m.address, sSampleRate, 4);
-    CSixteenTcPage* page = Open(m);
+    CTcInputPage* page = Open(m);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Text(page, tc16::kSafeTime), QStringLiteral("75"));
     EXPECT_FALSE(kiv::IsReading(page));
@@ -53,7 +53,7 @@ TEST_F(Temperature, ASilentModuleLeavesTheDefaultsAndOneRowPerRefusedRegister) {
     SCOPED_TRACE(m.model);
     ClearLog();
     SetSilent(m.address, true);
-    CSixteenTcPage* page = Open(m);
+    CTcInputPage* page = Open(m);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(Text(page, tc16::kSafeTime), QStringLiteral("0"));
     EXPECT_FALSE(kiv::IsReading(page)) << "a pass of refused reads still gives the page back";
@@ -74,7 +74,7 @@ TEST_F(Temperature, ASilentModuleLeavesTheDefaultsAndOneRowPerRefusedRegister) {
 TEST_F(Temperature, ARangeNoRowHasKeepsTheComboButTheUnitsFollowTheCode) {
   const Tc16Member& f = Member("QMR-3622F");
   SetValue(f.address, bAiRange, 0, 113);  // B: not among the 3622F's rows
-  CSixteenTcPage* page = Open(f);
+  CTcInputPage* page = Open(f);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->m_nRange, 113);
   EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->currentIndex(), 0);
@@ -88,7 +88,7 @@ TEST_F(Temperature, AcquisitionShowsTemperaturesBurnOutMarksAndEmptyDisabledChan
     SetModuleEnables(m.address, 0xFFEF);  // AI4 off
     HoldRaw(m.address, 0, 65535);
     HoldRaw(m.address, 1, 0);
-    CSixteenTcPage* page = Open(m);
+    CTcInputPage* page = Open(m);
     ASSERT_NE(page, nullptr);
     Acquire(page);
     EXPECT_EQ(Text(page, tc16::kValues[0]), QStringLiteral("1300.0"));
@@ -104,7 +104,7 @@ TEST_F(Temperature, AcquisitionShowsTemperaturesBurnOutMarksAndEmptyDisabledChan
 
 TEST_F(Temperature, TheBurnOutOptionOffClearsTheMarksAtTheNextSample) {
   const Tc16Member& m = Member("QMR-3622");
-  CSixteenTcPage* page = Open(m);
+  CTcInputPage* page = Open(m);
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(kiv::test::click(page, tc16::kReadBurnout));  // off
   SentFrames();
@@ -117,7 +117,7 @@ TEST_F(Temperature, TheBurnOutOptionOffClearsTheMarksAtTheNextSample) {
 
 TEST_F(Temperature, ControlsAreLockedWhileAcquiringButTheTemperatureButtons) {
   const Tc16Member& f = Member("QMR-3622F");
-  CSixteenTcPage* page = Open(f);
+  CTcInputPage* page = Open(f);
   ASSERT_NE(page, nullptr);
   page->show();
   kiv::setItemText(page, tc16::kInterval, QStringLiteral("100"));
@@ -133,7 +133,7 @@ TEST_F(Temperature, ControlsAreLockedWhileAcquiringButTheTemperatureButtons) {
 }
 
 TEST_F(Temperature, ANonIntegerIntervalShowsItsBoxKeepsTheOldOneAndStarts) {
-  CSixteenTcPage* page = Open(Member("QMR-3622"));
+  CTcInputPage* page = Open(Member("QMR-3622"));
   ASSERT_NE(page, nullptr);
   kiv::setItemText(page, tc16::kInterval, QStringLiteral("fast"));
   ASSERT_TRUE(kiv::test::click(page, tc16::kStart));
@@ -146,7 +146,7 @@ TEST_F(Temperature, ANonIntegerIntervalShowsItsBoxKeepsTheOldOneAndStarts) {
 TEST_F(Temperature, ShowingTheHiddenPageWhileAcquiringRefreshesItOnce) {
   for (const Tc16Member& m : kTc16Members) {
     SCOPED_TRACE(m.model);
-    CSixteenTcPage* page = Open(m);
+    CTcInputPage* page = Open(m);
     ASSERT_NE(page, nullptr);
     page->show();
     kiv::setItemText(page, tc16::kInterval, QStringLiteral("600000"));  // one reading, then a long wait

@@ -23,7 +23,7 @@ class Settings : public Temperature {
       return 0;
     });
   }
-  static void Tick(CSixteenTcPage* page, int id, bool on) { kiv::setCheck(page, id, on ? kiv::BST_CHECKED : 0); }
+  static void Tick(CTcInputPage* page, int id, bool on) { kiv::setCheck(page, id, on ? kiv::BST_CHECKED : 0); }
 };
 
 TEST_F(Settings, CopyingAI8sEnableKeepsAI0ToAI7AsTheyAre) {
@@ -35,7 +35,7 @@ TEST_F(Settings, CopyingAI8sEnableKeepsAI0ToAI7AsTheyAre) {
     SCOPED_TRACE(c.ai8);
     const Tc16Member& m = Member("QMR-3622");
     SetModuleEnables(m.address, 0x00FF);
-    CSixteenTcPage* page = Open(m);
+    CTcInputPage* page = Open(m);
     ASSERT_NE(page, nullptr);
     Tick(page, tc16::kChecks[8], c.ai8);
     ASSERT_TRUE(kiv::test::click(page, tc16::kCopyEnableHigh));
@@ -49,7 +49,7 @@ TEST_F(Settings, CopyingAI8sEnableKeepsAI0ToAI7AsTheyAre) {
 
 TEST_F(Settings, CopyingAI0sEnableSetsEveryChannel) {
   const Tc16Member& m = Member("QMR-3976");
-  CSixteenTcPage* page = Open(m);
+  CTcInputPage* page = Open(m);
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(kiv::test::click(page, tc16::kChecks[0]));  // AI0 off (written alone)
   EXPECT_EQ(ModuleEnables(m.address), 0xFFFE);
@@ -70,7 +70,7 @@ TEST_F(Settings, AChannelBoxWritesTheEnableWordAndARefusalPutsItBack) {
     SCOPED_TRACE(model);
     const Tc16Member& m = Member(model);
     const bool clickedOnly = m.row->enableWrite == EnableWrite::ClickedBox;
-    CSixteenTcPage* page = Open(m);
+    CTcInputPage* page = Open(m);
     ASSERT_NE(page, nullptr);
     Tick(page, tc16::kChecks[5], false);  // changed without a click
     ASSERT_TRUE(kiv::test::click(page, tc16::kChecks[2]));
@@ -92,7 +92,7 @@ TEST_F(Settings, AChannelBoxWritesTheEnableWordAndARefusalPutsItBack) {
 
 TEST_F(Settings, RangeModeAndRateWritesAndTheirRefusals) {
   const Tc16Member& m = Member("QMR-3622F");
-  CSixteenTcPage* page = Open(m);
+  CTcInputPage* page = Open(m);
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(kiv::test::choose(page, tc16::kRange, 4));  // T
   EXPECT_EQ(Value(m.address, bAiRange, 0), 18u);
@@ -123,7 +123,7 @@ TEST_F(Settings, RangeModeAndRateWritesAndTheirRefusals) {
 
 TEST_F(Settings, TheSafeTimeIsWrittenWhenItFitsTheRegisterAndRefusedOtherwise) {
   const Tc16Member& m = Member("QMR-3622");
-  CSixteenTcPage* page = Open(m);
+  CTcInputPage* page = Open(m);
   ASSERT_NE(page, nullptr);
   struct Case {
     const char* text;
@@ -159,7 +159,7 @@ TEST_F(Settings, TheSafeTimeIsWrittenWhenItFitsTheRegisterAndRefusedOtherwise) {
 TEST_F(Settings, DisplayFormatsSetUnitsAndTheWaveformsMode) {
   const Tc16Member& m = Member("QMR-3976");
   SetModuleEnables(m.address, 0xFFFD);  // AI1 off
-  CSixteenTcPage* page = Open(m);
+  CTcInputPage* page = Open(m);
   ASSERT_NE(page, nullptr);
   SChannelFormat raw{.nFormat = tc16::kShowRaw, .nChannel = kTc16Channels, .strUnit = {}, .dMax = 0, .dMin = 0};
   page->onMessage(WM_FORMAT_CHANGED, WPARAM(&raw), 0);
@@ -179,7 +179,7 @@ TEST_F(Settings, DisplayFormatsSetUnitsAndTheWaveformsMode) {
 TEST_F(Settings, DirectModeGivesTheRawAxisInTenthsWithAMargin) {
   const Tc16Member& m = Member("QMR-3622");
   SetScalar(m.address, sAiTransformMode, 1);
-  CSixteenTcPage* page = Open(m);
+  CTcInputPage* page = Open(m);
   ASSERT_NE(page, nullptr);
   SChannelFormat raw{.nFormat = tc16::kShowRaw, .nChannel = kTc16Channels, .strUnit = {}, .dMax = 0, .dMin = 0};
   page->onMessage(WM_FORMAT_CHANGED, WPARAM(&raw), 0);

@@ -7,7 +7,8 @@
 #include "dialogs/analog/CRegisterAIPage.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
-#include "pages/temperature_weighing/CSixteenTcPage.h"
+#include "dialogs/analog/CTcInputPage.h"
+#include "pages/temperature_weighing/SixteenTcModels.h"
 #include "pages/temperature_weighing/CWeighingPage.h"
 #include "pages/temperature_weighing/Pages.h"
 #include "pages/temperature_weighing/RegisterMapModels.h"
@@ -90,6 +91,16 @@ inline constexpr VariantMember kVariantMembers[] = {{"QMR-3769", 0x3769, nullptr
                                                     {"QMR-3769N", 0x3769, "N", 53},
                                                     {"QMR-3769-1", 0x37691, nullptr, 54}};
 
+// The QMR-3769's channel variants on the eight-channel page.
+struct ChannelVariantMember {
+  const char* model;
+  uint32_t code;
+  int address;
+};
+inline constexpr ChannelVariantMember kChannelVariantMembers[] = {{"QMR-3769C4", 0x3769C4, 105},
+                                                                  {"QMR-3769V4", 0x37694, 106}};
+inline constexpr ChannelVariantMember kFourChannelMember{"QMR-3769G-4", 0x6BA11D68, 107};
+
 class Temperature : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
@@ -111,6 +122,8 @@ class Temperature : public kiv::test::SimulatedPort {
         for (int address : {m.address, m.address + kSilentTwin}) AddModule(address, m.code);
       for (const VariantMember& m : kVariantMembers)
         m_modules.push_back({.address = m.address, .code = m.code, .variant = m.suffix, .extra = {}});
+      for (const ChannelVariantMember& m : kChannelVariantMembers) AddModule(m.address, m.code);
+      AddModule(kFourChannelMember.address, kFourChannelMember.code);
     }
     SimulatedPort::SetUp();
     if (!m_demoBus) {
@@ -173,8 +186,8 @@ class Temperature : public kiv::test::SimulatedPort {
   }
 
   // The page with its start-up read shown.
-  CSixteenTcPage* Open(const Tc16Member& m) {
-    auto* page = MakePage<CSixteenTcPage>(m.code, m.address);
+  CTcInputPage* Open(const Tc16Member& m) {
+    auto* page = MakePage<CTcInputPage>(m.code, m.address);
     EXPECT_NE(page, nullptr);
     if (page) {
       EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
@@ -182,7 +195,7 @@ class Temperature : public kiv::test::SimulatedPort {
     return page;
   }
   // Starts with back-to-back reads and waits until `shown` more readings were shown.
-  void Acquire(CSixteenTcPage* page, int shown = 1) {
+  void Acquire(CTcInputPage* page, int shown = 1) {
     page->show();
     const int from = page->ReadingsShown();
     kiv::setItemText(page, tc16::kInterval, QStringLiteral("5"));
@@ -209,7 +222,7 @@ class Temperature : public kiv::test::SimulatedPort {
     Advance(std::chrono::milliseconds(1));
   }
 
-  QString Record(CSixteenTcPage* page) {
+  QString Record(CTcInputPage* page) {
     const QString path = m_dir.filePath(QStringLiteral("rows.csv"));
     kiv::test::RecordTo(page->Recorder(), m_boxes, path);
     return path;

@@ -1,16 +1,16 @@
 #pragma once
-// Base of the sixteen-channel thermocouple pages: per-channel enables (the module's enable word),
+// Base of the thermocouple input pages (eight or sixteen channels): per-channel enables (the module's enable word),
 // one range for all channels, the code conversion mode, the safe communication time, the burn-out
 // read option, on one model the ADC sampling rate, the cold junction, the display formats and the
 // channel configuration as an INI file. The module's settings are read once by a worker at
-// start-up; Start runs a paced worker that reads the sixteen codes and the burn-out flags; the
+// start-up; Start runs a paced worker that reads the codes and the burn-out flags; the
 // page converts each reading on the UI thread, feeds the waveform with every one, records one CSV
 // row per reading and refreshes its edits at most every throttle period while shown. Each model
-// page is a row of SixteenTcModels.
+// page is a row (STcInputModel) of its family's table.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
-#include "pages/temperature_weighing/SixteenTcModels.h"
+#include "dialogs/analog/TcInputModel.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,44 +28,44 @@ class QVBoxLayout;
 struct SAIModuleConfig;
 struct SChannelFormat;
 
-namespace kiv::temperature_weighing {
-
-template <class T>
-using Tc16 = std::array<T, kTc16Channels>;
+namespace kiv::tc_input {
 
 // The start-up read: the module's settings, each with the Part's default where it was refused.
-struct STc16ParamSnapshot {
+struct STcParamSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
+  int channels = kMaxTcChannels;
   bool adcRate = false;
 };
-struct STc16Params {
+struct STcParams {
   int32_t safeTime = 0;
-  Tc16<uint16_t> enables{};
+  TcArray<uint16_t> enables{};
   int32_t range = kRangeK;
-  int convertMode = tc16::kLinear;
+  int convertMode = kLinear;
   uint16_t adcRate = 0;
 };
 
 // One reading: the codes, the burn-out flags (cleared when not read) and when it was taken.
-struct STc16Reading {
+struct STcReading {
   bool ok = false;
-  Tc16<uint16_t> codes{};
-  Tc16<uint8_t> burnout{};
+  TcArray<uint16_t> codes{};
+  TcArray<uint8_t> burnout{};
   QDateTime time;
   bool handedOver = false;  // already taken by the page before the next reading
 };
-struct STc16ReadSnapshot {
+struct STcReadSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
+  int channels = kMaxTcChannels;
   const std::atomic<int>* readBurnout = nullptr;  // the page's option, read at every sample; null: always
   // Set: each reading is given to the page on the UI thread before the next one starts.
-  std::function<void(const STc16Reading&)> handOver;
+  std::function<void(const STcReading&)> handOver;
 };
 
 // What turns a channel's code into its value and text.
-struct STc16Conversion {
-  int convertMode = tc16::kLinear;
+struct STcConversion {
+  int channels = kMaxTcChannels;
+  int convertMode = kLinear;
   int32_t range = kRangeK;
   float max = 0, min = 0;   // the range's limits (display type 2)
   uint32_t deviceType = 0;
@@ -73,22 +73,21 @@ struct STc16Conversion {
 // The values and texts of a reading: a burnt-out channel "8888.88" (its value kept); display
 // type 1 the code ("%d", value kept); otherwise the temperature ("%0.1f"): signed tenths in direct
 // mode, else the code over the range; display type 2 in linear mode by the range's limits.
-void FormatChannelValues(const Tc16<uint16_t>& codes, const Tc16<uint8_t>& burnout, const Tc16<int>& showType,
-                         const STc16Conversion& conversion, Tc16<float>& values, Tc16<QString>& texts);
+void FormatChannelValues(const TcArray<uint16_t>& codes, const TcArray<uint8_t>& burnout, const TcArray<int>& showType,
+                         const STcConversion& conversion, TcArray<float>& values, TcArray<QString>& texts);
 
-}  // namespace kiv::temperature_weighing
+}  // namespace kiv::tc_input
 
-class CSixteenTcPage : public CBaseDlgClass {
+class CTcInputPage : public CBaseDlgClass {
   Q_OBJECT
 
  public:
-  using Model = kiv::temperature_weighing::SSixteenTcModel;
+  using Model = kiv::tc_input::STcInputModel;
   template <class T>
-  using Tc16 = kiv::temperature_weighing::Tc16<T>;
-  static constexpr int kChannels = kiv::temperature_weighing::kTc16Channels;
+  using TcArray = kiv::tc_input::TcArray<T>;
 
-  CSixteenTcPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
-  ~CSixteenTcPage() override;
+  CTcInputPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CTcInputPage() override;
 
   bool DestroyWindow() override;
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
@@ -104,7 +103,7 @@ class CSixteenTcPage : public CBaseDlgClass {
   bool AnyChannelEnabled();
   void OnShowWindowPostRefresh(bool bShow);
 
-  // Settings (SixteenTcSettings.cpp).
+  // Settings (TcInputSettings.cpp).
   void OnBnClickedChannelEnable(int nChannel);
   void OnBnClickedCopyEnableAll();
   void OnBnClickedCopyEnableHigh();
@@ -119,6 +118,10 @@ class CSixteenTcPage : public CBaseDlgClass {
   void OnBnClickedExportConfig();
   void OnBnClickedImportConfig();
 
+  int Channels() const { return m_Model.channels; }
+  // The second copy button (AI8~AI15) of the sixteen-channel template.
+  bool CopiesHighHalf() const { return m_Model.channels > 8; }
+
   // State, for tests.
   const Model& ModelRow() const { return m_Model; }
   bool ParamsShown() const { return m_bParamsShown; }
@@ -130,22 +133,22 @@ class CSixteenTcPage : public CBaseDlgClass {
   CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
 
   // The page's data.
-  int m_nConvertMode = kiv::temperature_weighing::tc16::kLinear;
+  int m_nConvertMode = kiv::tc_input::kLinear;
   bool m_bAcquiring = false;
   int32_t m_nRange = 0;
   float m_fRangeMax = 0, m_fRangeMin = 0;
-  Tc16<uint16_t> m_wCode{};
-  Tc16<uint8_t> m_byBurnout{};
-  Tc16<float> m_fValue{};
-  Tc16<QString> m_strValue;
-  Tc16<uint16_t> m_wEnable{};
-  Tc16<QString> m_strUnit;
-  Tc16<int> m_nShowType{};
+  TcArray<uint16_t> m_wCode{};
+  TcArray<uint8_t> m_byBurnout{};
+  TcArray<float> m_fValue{};
+  TcArray<QString> m_strValue;
+  TcArray<uint16_t> m_wEnable{};
+  TcArray<QString> m_strUnit;
+  TcArray<int> m_nShowType{};
   int m_nFirstEnabled = 0;
   int32_t m_nSafeTime = 0;
   uint16_t m_wAdcRate = 0;
   std::atomic<int> m_bReadBurnout{1};
-  int m_nReadInterval = kiv::temperature_weighing::tc16::kIntervalStart;
+  int m_nReadInterval = kiv::tc_input::kIntervalStart;
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -156,12 +159,12 @@ class CSixteenTcPage : public CBaseDlgClass {
   const Model& m_Model;
 
  private:
-  using ParamReader = kiv::PageWorker<kiv::temperature_weighing::STc16ParamSnapshot,
-                                      kiv::temperature_weighing::STc16Params>;
-  using Acquirer = kiv::PageWorker<kiv::temperature_weighing::STc16ReadSnapshot,
-                                   kiv::temperature_weighing::STc16Reading>;
+  using ParamReader = kiv::PageWorker<kiv::tc_input::STcParamSnapshot,
+                                      kiv::tc_input::STcParams>;
+  using Acquirer = kiv::PageWorker<kiv::tc_input::STcReadSnapshot,
+                                   kiv::tc_input::STcReading>;
 
-  // Layout (SixteenTcLayout.cpp).
+  // Layout (TcInputLayout.cpp).
   QGroupBox* BuildChannels(QWidget* parent);
   QGroupBox* BuildModuleSettings(QWidget* parent);
   QGroupBox* BuildColdJunction(QWidget* parent);
@@ -170,14 +173,14 @@ class CSixteenTcPage : public CBaseDlgClass {
 
   void CreatePanels();
   void PlaceInFrame(QWidget* panel, int frameId);
-  void TakeParams(const kiv::temperature_weighing::STc16Params& r);
-  void TakeReading(const kiv::temperature_weighing::STc16Reading& r);
+  void TakeParams(const kiv::tc_input::STcParams& r);
+  void TakeReading(const kiv::tc_input::STcReading& r);
   QString CsvHeader() const;
   void RefreshRangeLimits(int nChannel);
   void ShowUnit(int nChannel);
   void ShowRangeBox();
   // The enable word of the stored enables (or of these).
-  uint16_t EnableMask(const Tc16<uint16_t>& enables) const;
+  uint16_t EnableMask(const TcArray<uint16_t>& enables) const;
   bool WriteEnableMask(uint16_t mask);
   void ShowEnables();
   bool WriteRegister(int32_t reg, uint16_t value);

@@ -1,0 +1,215 @@
+#include "dialogs/digital/ChannelReads.h"
+
+#include "devicelib/QMR8642K_32.h"
+
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+namespace kiv::digital {
+
+namespace {
+namespace creads {
+
+constexpr int kModeWidth = 2, kValueWidth = 4;  // value widths of the mode and the 32-bit calls
+constexpr int kPulseMode = 3, kCounterMode = 1, kFrequencyMode = 4;
+
+using ChannelRead = std::function<bool(ListValues&)>;
+using Ranged = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
+using Wide = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t, int32_t);
+
+ChannelRead Call(Ranged f, const SChannelReads& r) {
+  return [f, r](ListValues& v) { return f(r.hDevice, r.address, v.data(), 0, r.count - 1) != 0; };
+}
+ChannelRead Call(Wide f, const SChannelReads& r, int width) {
+  return [f, r, width](ListValues& v) { return f(r.hDevice, r.address, v.data(), 0, r.count - 1, width) != 0; };
+}
+ChannelRead CountCall(const SChannelReads& r) {
+  return [r](ListValues& v) {
+    std::array<uint32_t, std::tuple_size_v<ListValues>> counts{};
+    if (!QMR8642K_DIGetCntVal(r.hDevice, r.address, counts.data(), 0, r.count - 1, kValueWidth)) return false;
+    for (size_t ch = 0; ch < counts.size(); ++ch) v[ch] = int32_t(counts[ch]);
+    return true;
+  };
+}
+
+struct Step {
+  std::optional<ListValues>* into;
+  ChannelRead read;
+  const char* failure;
+  bool wanted = true;
+};
+
+// One step's read: its values, or nothing when it failed.
+bool Run(const Step& s) {
+  ListValues v{};
+  if (s.read(v)) {
+    *s.into = v;
+    return true;
+  }
+  s.into->reset();
+  return false;
+}
+
+template <class Field>
+void Copy(const std::optional<ListValues>& from, size_t ch, Field& field) {
+  if (from) field = static_cast<Field>((*from)[ch]);
+}
+
+}  // namespace creads
+}  // namespace
+
+SChannelParams ReadChannelParams(const SChannelReads& reads, kiv::WorkerCycle& cycle) {
+  using namespace creads;
+  SChannelParams r;
+  const SChannelReads& c = reads;
+  std::vector<Step> steps = {
+      {&r.doStates, Call(QMR8642K_DOGetStat, c), "获取DO输出状态失败!", true},
+      {&r.doModes, Call(QMR8642K_DOGetMode, c, kModeWidth), "获取DO输出模式失败!", true},
+      {&r.delayLH, Call(QMR8642K_DOGetDelayLowToHi, c, kValueWidth), "获取DO低到高延时时间失败!", true},
+      {&r.delayHL, Call(QMR8642K_DOGetDelayHiToLow, c, kValueWidth), "获取DO高到低延时时间失败!", true},
+      {&r.widthLow, Call(QMR8642K_DOGetPulseWidLow, c, kValueWidth), "获取DO输出低电平宽度失败!", true},
+      {&r.widthHigh, Call(QMR8642K_DOGetPulseWidHi, c, kValueWidth), "获取DO输出高电平宽度失败!", true},
+      {&r.pulseCounts, Call(QMR8642K_DOGetPulseCount, c, kValueWidth), "获取DO输出脉冲个数失败!", true},
+      {&r.appendCounts, Call(QMR8642K_DOGetPulseAddCount, c, kValueWidth), "获取DO输出脉冲增加个数失败!", true},
+      {&r.diModes, Call(QMR8642K_DIGetMode, c, kModeWidth), "获取DI工作模式失败！", true},
+      {&r.diStates, Call(QMR8642K_DIGetStat, c), "获取DI输入状态失败!", true},
+      {&r.inverted, Call(QMR8642K_DIGetReverseStat, c), "获取反向信号失败!", true},
+      {&r.countInit, Call(QMR8642K_DIGetCntInitVal, c, kValueWidth), "获取计数初值失败!", true},
+      {&r.counts, CountCall(c), "获取计数值失败!", true},
+      {&r.overflows, Call(QMR8642K_DIGetCntOverflow, c), "获取计数器溢出标志失败!", true},
+      {&r.latches, Call(QMR8642K_DIGetLatchStat, c), "获取锁存状态失败!", true},
+      {&r.frequencies, CountCall(c), "获取频率失败!", reads.frequencyRead},
+      {&r.powerOn, Call(QMR8642K_DOGetPowerOnStat, c), "获取上电值失败!", true},
+      {&r.safe, Call(QMR8642K_DOGetSafeStat, c), "获取安全值失败!", true},
+      {&r.filters, Call(QMR8642K_DIGetFilterEn, c), "获取滤波使能失败!", true},
+      {&r.minLow, Call(QMR8642K_DIGetLvWidLow, c, kValueWidth), "获取低电平宽度失败!", true},
+      {&r.minHigh, Call(QMR8642K_DIGetLvWidHi, c, kValueWidth), "获取高电平宽度失败!", true},
+  };
+  for (const Step& s : steps) {
+    if (!s.wanted) continue;
+    if (cycle.stopping()) return r;
+    if (!Run(s)) cycle.log(QString::fromUtf8(s.failure));
+  }
+  if (!reads.frequencyRead) r.frequencies = r.counts;
+  r.complete = !cycle.stopping();
+  return r;
+}
+
+void TakeChannelParams(const SChannelParams& r, std::span<SDigitalChannelParam> outputs,
+                       std::span<SDIChannelData> inputs) {
+  using namespace creads;
+  for (size_t ch = 0; ch < outputs.size(); ++ch) {
+    SDigitalChannelParam& d = outputs[ch];
+    Copy(r.doStates, ch, d.nState);
+    Copy(r.doModes, ch, d.nMode);
+    Copy(r.delayLH, ch, d.nLowToHighDelay);
+    Copy(r.delayHL, ch, d.nHighToLowDelay);
+    Copy(r.widthLow, ch, d.nPulseLowWidth);
+    Copy(r.widthHigh, ch, d.nPulseHighWidth);
+    Copy(r.pulseCounts, ch, d.nPulseCount);
+    Copy(r.appendCounts, ch, d.nPulseAppendCount);
+    Copy(r.powerOn, ch, d.nPowerOnValue);
+    Copy(r.safe, ch, d.nSafeValue);
+    d.bPulseCountSet = d.nPulseCount != 0 ? 1 : 0;
+    d.bAppendCountSet = d.nPulseAppendCount != 0 ? 1 : 0;
+  }
+  for (size_t ch = 0; ch < inputs.size(); ++ch) {
+    SDIChannelData& i = inputs[ch];
+    Copy(r.diModes, ch, i.nMode);
+    Copy(r.diStates, ch, i.nState);
+    Copy(r.inverted, ch, i.bInverted);
+    Copy(r.countInit, ch, i.dwCntInit);
+    Copy(r.counts, ch, i.dwCount);
+    Copy(r.overflows, ch, i.nOverflow);
+    Copy(r.latches, ch, i.nLatch);
+    Copy(r.frequencies, ch, i.dwFrequency);
+    Copy(r.filters, ch, i.bFilter);
+    Copy(r.minLow, ch, i.nLowWidth);
+    Copy(r.minHigh, ch, i.nHighWidth);
+  }
+}
+
+unsigned ChannelNeeds(std::span<const SDigitalChannelParam> outputs, std::span<const SDIChannelData> inputs) {
+  using namespace creads;
+  unsigned needs = 0;
+  for (const SDigitalChannelParam& d : outputs)
+    if (d.nMode == kPulseMode) needs |= kNeedPulses;
+  for (const SDIChannelData& i : inputs) {
+    if (i.nMode == kCounterMode) needs |= kNeedCounts;
+    if (i.nMode == 2 || i.nMode == 3) needs |= kNeedLatches;
+    if (i.nMode == kFrequencyMode) needs |= kNeedFrequencies;
+  }
+  return needs;
+}
+
+SChannelPoll PollChannels(const SChannelReads& reads, bool outputSide, bool inputSide, unsigned needs,
+                          kiv::WorkerCycle& cycle) {
+  using namespace creads;
+  SChannelPoll r;
+  const SChannelReads& c = reads;
+  const Step states[] = {
+      {&r.doStates, Call(QMR8642K_DOGetStat, c), "获取DO输出状态失败!", outputSide},
+      {&r.diStates, Call(QMR8642K_DIGetStat, c), "获取DI输入状态失败!", inputSide},
+  };
+  const Step steps[] = {
+      states[reads.inputsFirst ? 1 : 0],
+      states[reads.inputsFirst ? 0 : 1],
+      {&r.pulseCounts, Call(QMR8642K_DOGetPulseCount, c, kValueWidth), "获取DO脉冲输出个数失败!",
+       outputSide && (needs & kNeedPulses)},
+      {&r.appendCounts, Call(QMR8642K_DOGetPulseAddCount, c, kValueWidth), "获取DO输出脉冲增加个数失败!",
+       outputSide && (needs & kNeedPulses)},
+      {&r.counts, CountCall(c), "获取计数值失败!", inputSide && (needs & kNeedCounts)},
+      {&r.overflows, Call(QMR8642K_DIGetCntOverflow, c), "获取计数器溢出状态失败!", inputSide && (needs & kNeedCounts)},
+      {&r.latches, Call(QMR8642K_DIGetLatchStat, c), "获取DI锁存状态失败!", inputSide && (needs & kNeedLatches)},
+      {&r.frequencies, CountCall(c), "获取频率失败!", inputSide && (needs & kNeedFrequencies)},
+  };
+  for (const Step& s : steps) {
+    if (!s.wanted) continue;
+    if (!Run(s)) cycle.fail(QString::fromUtf8(s.failure));
+    if (cycle.stopping()) return r;
+  }
+  return r;
+}
+
+void TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outputs,
+                     std::span<SDIChannelData> inputs, const std::function<void()>& redrawOutputs) {
+  using namespace creads;
+  bool ended = false;
+  for (size_t ch = 0; ch < outputs.size(); ++ch) {
+    SDigitalChannelParam& d = outputs[ch];
+    Copy(r.doStates, ch, d.nState);
+    Copy(r.pulseCounts, ch, d.nPulseCount);
+    Copy(r.appendCounts, ch, d.nPulseAppendCount);
+    ended |= (r.pulseCounts && d.nPulseCount == 0 && d.bPulseCountSet) ||
+             (r.appendCounts && d.nPulseAppendCount == 0 && d.bAppendCountSet);
+  }
+  for (size_t ch = 0; ch < inputs.size(); ++ch) {
+    SDIChannelData& i = inputs[ch];
+    Copy(r.diStates, ch, i.nState);
+    Copy(r.counts, ch, i.dwCount);
+    Copy(r.overflows, ch, i.nOverflow);
+    Copy(r.latches, ch, i.nLatch);
+    Copy(r.frequencies, ch, i.dwFrequency);
+  }
+  if (!ended) return;
+  redrawOutputs();
+  for (SDigitalChannelParam& d : outputs) {
+    if (r.pulseCounts && d.nPulseCount == 0) d.bPulseCountSet = 0;
+    if (r.appendCounts && d.nPulseAppendCount == 0) d.bAppendCountSet = 0;
+  }
+}
+
+QString DIRowField(const SDIChannelData& input) {
+  using namespace creads;
+  switch (input.nMode) {
+    case 0:
+    case 2:
+    case 3: return QString::number(input.nState);
+    case kCounterMode: return QString::number(input.dwCount);
+    case kFrequencyMode: return QString::number(input.dwFrequency);
+    default: return QString();
+  }
+}
+
+}  // namespace kiv::digital

@@ -1,0 +1,384 @@
+#include "pages/energy_1/CQMR3452N.h"
+
+#include "core/PageRows.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/CDIListDlg.h"
+#include "dialogs/digital/CDIParamSetListDlg.h"
+#include "dialogs/digital/CDOListDlg.h"
+#include "dialogs/digital/CDOParamSetListDlg.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
+#include "pages/base/SafeTimeSetting.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/WindowMessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace form = kiv::form;
+using namespace kiv::energy_1;
+
+namespace {
+
+constexpr kiv::SafeTimeRow k3452NSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editWidth = 40,
+                                          .hint = "(禁用:0 使能范围:5~65535)",
+                                          .hintAt = kiv::SafeTimeHint::AfterButton};
+constexpr int kCalibrateId = CQMR3452N_Energy::IDC_CALIBRATE;
+constexpr int kParamConfigId = CQMR3452N_Energy::IDC_PARAM_CONFIG;  // the same number on the lists
+constexpr uint32_t kSuffixNT = 0x4E54;
+constexpr uint16_t kFirstRangeReg = 256;
+// Registers 256..260 in read order: voltage range, current range, precision, CT ratio, PT ratio.
+constexpr const char* kRangeFailures[5] = {"获取电压量程失败！", "获取电流量程失败！", "获取电度精度单位失败！",
+                                           "获取电流互感器变比失败！", "获取电压互感器变比失败！"};
+constexpr uint16_t SEnergyRange::* kRangeFields[5] = {&SEnergyRange::wVoltageRange, &SEnergyRange::wCurrentRange,
+                                                      &SEnergyRange::wResolution, &SEnergyRange::wCurrentRatio,
+                                                      &SEnergyRange::wVoltageRatio};
+constexpr struct {
+  int kind, id;
+  const char* text;
+} kReadBoxes[] = {{CQMR3452N::kEnergyKind, CQMR3452N::IDC_READ_ENERGY, "Energy"},
+                  {CQMR3452N::kDOKind, CQMR3452N::IDC_READ_DO, "DO"},
+                  {CQMR3452N::kDIKind, CQMR3452N::IDC_READ_DI, "DI"}};
+
+}  // namespace
+
+CQMR3452N::CQMR3452N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3452N::ReadParams),
+      m_DataReader(this, kiv::WorkerMode::Armed, &CQMR3452N::ReadData) {
+  m_Range.wCurrentRatio = m_Range.wVoltageRatio = 1;
+  m_ParamReader.onRow([this](const ParamReading& r) { OnParamsRead(r); });
+  m_DataReader.setPacing(kiv::Pacing::FromStart);
+  m_DataReader.setInterval(1000);
+  m_DataReader.onRow([this](const DataReading& r) { OnDataRead(r); });
+}
+
+CQMR3452N::~CQMR3452N() = default;
+
+// ---- layout ----
+
+void CQMR3452N::CreateControls(unsigned) {
+  QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3452N(电量模块,4路DI,4路DO)"), IDC_CAPTION);
+  auto* column = new QVBoxLayout(outer);
+  column->setContentsMargins(2, 2, 2, 2);
+  auto* top = new QHBoxLayout;
+  top->addWidget(CreateReadBoxes(outer));
+  top->addWidget(CreateSafeComm(outer));
+  top->addStretch(1);
+  column->addLayout(top);
+  m_pTabs = kiv::makeControl<QTabWidget>(IDC_TABS, outer);
+  m_pTabs->setDocumentMode(true);
+  column->addWidget(m_pTabs, 1);
+
+  auto* frame = kiv::makeControl<QGroupBox>(IDC_RECORDER_FRAME, QString(), outer);
+  auto* frameLayout = new QVBoxLayout(frame);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 3,
+                                     kEnergyKind | kDIKind | kDOKind);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frameLayout->addWidget(m_pRecorder);
+  m_pRecorder->show();
+  column->addWidget(frame);
+  column->addStretch(1);
+
+  for (const auto& box : kReadBoxes) kiv::onClicked(this, box.id, [this, kind = box.kind] { OnBnClickedReadBox(kind); });
+  kiv::onClicked(this, k3452NSafeTime.buttonId, [this] { OnBnClickedSetSafeComm(); });
+  connect(kiv::itemAs<QLineEdit>(this, IDC_INTERVAL), &QLineEdit::textChanged, this, [this] { TakeInterval(); });
+}
+
+QWidget* CQMR3452N::CreateReadBoxes(QWidget* parent) {
+  auto* group = new QGroupBox(QStringLiteral("数据读取"), parent);
+  auto* grid = new QGridLayout(group);
+  auto* boxes = new QHBoxLayout;
+  for (const auto& box : kReadBoxes)
+    boxes->addWidget(kiv::makeControl<QCheckBox>(box.id, QString::fromUtf8(box.text), group));
+  grid->addLayout(boxes, 0, 0, 1, 3);
+  form::labelledRow(grid, 1, QStringLiteral("读数间隔"),
+                    {form::edit(IDC_INTERVAL, group, 40, {}, QStringLiteral("1000")), new QLabel(QStringLiteral("ms"), group)});
+  return group;
+}
+
+QWidget* CQMR3452N::CreateSafeComm(QWidget* parent) {
+  auto* group = new QGroupBox(QStringLiteral("安全通信参数"), parent);
+  auto* grid = new QGridLayout(group);
+  auto* mode = kiv::makeControl<QComboBox>(IDC_SAFE_MODE, group);
+  kiv::addComboItem(mode, QStringLiteral("超时后复位"));
+  kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"));
+  kiv::setComboSelection(mode, 0);
+  form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
+  kiv::safeTimeRow(grid, 1, group, k3452NSafeTime);
+  return group;
+}
+
+// The tabs need the port: they are made once it is found. The Energy tab learns the variant from
+// the parameter pass.
+void CQMR3452N::CreateTabs() {
+  m_pDIList = new CDIListDlg(m_pPort, Context(), m_strModel, m_nAddress, kChannels, m_DI.data(), m_pTabs);
+  m_pTabs->addTab(m_pDIList, QStringLiteral("DI"));
+  m_pDOList = new CDOListDlg(m_pPort, Context(), m_strModel, m_nAddress, kChannels, m_DO.data(), m_pTabs);
+  m_pTabs->addTab(m_pDOList, QStringLiteral("DO"));
+  m_pEnergy = new CQMR3452N_Energy(*this, false, m_pTabs);
+  m_pTabs->addTab(m_pEnergy, QStringLiteral("Energy"));
+  m_pTabs->setCurrentIndex(kDITab);
+  for (kiv::digital::CLiveRowList* list : {static_cast<kiv::digital::CLiveRowList*>(m_pDIList),
+                                           static_cast<kiv::digital::CLiveRowList*>(m_pDOList)})
+    connect(list, &kiv::digital::CLiveRowList::openParamConfig, this, [this] { OnOpenParamConfig(); });
+  connect(m_pEnergy, &CQMR3452N_Energy::openParamConfig, this, [this] { OnOpenParamConfig(); });
+}
+
+// ---- the parameter pass ----
+
+bool CQMR3452N::OnInitDialog() {
+  if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no tabs, no workers
+  CreateTabs();
+  kiv::BeginReading(this);
+  m_ParamReader.start(Job{Handle(), m_nAddress, false, m_pShared});
+  return true;
+}
+
+// Worker thread: the safe-communication settings, the identity, the ranges and ratios, then the
+// channel parameters; every failure is logged and the pass goes on, a stop ends it.
+CQMR3452N::ParamReading CQMR3452N::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
+  ParamReading r;
+  const int32_t h = job.hDevice;
+  const int a = job.address;
+  int32_t value = 0;
+  if (kiv::ReadSafeTime(h, a, k3452NSafeTime, &value))
+    r.safeTime = value;
+  else
+    cycle.log(QStringLiteral("读取安全通信时间失败"));
+  if (QMR8642K_WdgGetMode(h, a, &value, 1, 2))
+    r.safeMode = value;
+  else
+    cycle.log(QStringLiteral("读取安全通信模式失败"));
+  _QMR8642K_DEVICE_INFO info{};
+  r.nt = QMR8642K_GetDeviceInfo(h, a, &info) && uint32_t(info.nModelSuffix) == kSuffixNT;
+  for (int i = 0; i < 5; ++i) {
+    uint16_t word = 0;
+    if (QMR8642K_ReadMultiRegsUInt16(h, a, kFirstRangeReg + i, 1, &word))
+      r.range[size_t(i)] = word;
+    else
+      cycle.log(QString::fromUtf8(kRangeFailures[i]));
+  }
+  if (cycle.stopping()) return r;
+  r.channels = kiv::digital::ReadChannelParams({.hDevice = h, .address = a, .count = kChannels}, cycle);
+  return r;
+}
+
+void CQMR3452N::OnParamsRead(const ParamReading& r) {
+  kiv::EndReading(this);
+  if (r.safeTime) {
+    m_nSafeTime = *r.safeTime;
+    kiv::ShowSafeTime(this, k3452NSafeTime, m_nSafeTime);
+  }
+  if (r.safeMode) {
+    m_nSafeMode = *r.safeMode;
+    kiv::setComboSelection(kiv::comboItem(this, IDC_SAFE_MODE), m_nSafeMode);
+  }
+  if (r.nt) {
+    m_bNT = true;
+    m_strModel = QStringLiteral("QMR-3452NT");
+    kiv::setItemText(this, IDC_CAPTION, QStringLiteral("QMR-3452NT(电量模块)"));
+  }
+  m_pEnergy->SetNT(m_bNT);
+  for (int i = 0; i < 5; ++i)
+    if (r.range[size_t(i)]) m_Range.*kRangeFields[i] = *r.range[size_t(i)];
+  if (!r.channels.complete) return;  // closing: nothing of a partial pass is taken
+  kiv::digital::TakeChannelParams(r.channels, m_DO, m_DI);
+  m_pDIList->RefreshParams();
+  m_pDOList->RefreshParams();
+  m_pDIList->RefreshValues();
+  m_pDOList->RefreshValues();
+  m_bParamsRead = true;
+  m_pShared->needs = kiv::digital::ChannelNeeds(m_DO, m_DI);
+  // A box ticked during the pass gets the header of the variant and the modes just read.
+  for (const auto& box : kReadBoxes)
+    if (m_pShared->boxes & unsigned(box.kind)) OnBnClickedReadBox(box.kind);
+  ArmDataReader();
+}
+
+// ---- the data worker ----
+
+void CQMR3452N::ArmDataReader() {
+  if (!m_pPort) return;
+  if (m_bParamsRead && m_pShared->boxes != 0)
+    m_DataReader.arm(Job{Handle(), m_nAddress, m_bNT, m_pShared});
+  else
+    m_DataReader.disarm();
+}
+
+void CQMR3452N::TakeInterval() {
+  // Not a number gives 0, as does a negative interval: passes back to back.
+  m_DataReader.setInterval(std::max(0, kiv::crt::atoi(kiv::itemText(this, IDC_INTERVAL))));
+}
+
+void CQMR3452N::OnBnClickedReadBox(int kind) {
+  const auto& box = *std::find_if(std::begin(kReadBoxes), std::end(kReadBoxes), [&](const auto& b) { return b.kind == kind; });
+  const bool on = kiv::isChecked(this, box.id) == kiv::BST_CHECKED;
+  if (on)
+    m_pShared->boxes |= unsigned(kind);
+  else
+    m_pShared->boxes &= ~unsigned(kind);
+  const bool any = m_pShared->boxes != 0;
+  kiv::enableItem(this, IDC_INTERVAL, !any);
+  if (m_pEnergy) kiv::enableItem(m_pEnergy, kCalibrateId, !any);
+  QWidget* tab = kind == kEnergyKind ? static_cast<QWidget*>(m_pEnergy)
+                 : kind == kDOKind   ? static_cast<QWidget*>(m_pDOList)
+                                     : static_cast<QWidget*>(m_pDIList);
+  if (tab) kiv::enableItem(tab, kParamConfigId, !on);
+  const QString header = !on ? QString() : kind == kEnergyKind ? EnergyHeader() : kind == kDOKind ? DOHeader() : DIHeader();
+  m_pRecorder->SetHeader(header, 1, kind);
+  ArmDataReader();
+}
+
+// Worker thread: DO, then DI (states and what the modes need), then the energy values, each as
+// the boxes select; a failed read keeps nothing and the pass goes on.
+CQMR3452N::DataReading CQMR3452N::ReadData(const Job& job, kiv::WorkerCycle& cycle) {
+  DataReading r;
+  r.boxes = job.shared->boxes;
+  const bool outputs = r.boxes & unsigned(kDOKind), inputs = r.boxes & unsigned(kDIKind);
+  if (outputs || inputs)
+    r.channels = kiv::digital::PollChannels({.hDevice = job.hDevice, .address = job.address, .count = kChannels},
+                                            outputs, inputs, job.shared->needs, cycle);
+  if (!(r.boxes & unsigned(kEnergyKind)) || cycle.stopping()) return r;
+  for (int i = 0; i < k3452NValueCount; ++i) {
+    const S3452NValue& v = k3452NValues[i];
+    if (v.ntOnly && !job.nt) continue;
+    bool ok = false;
+    if (qmrenergy::IsEnergy(v.quantity)) {
+      uint32_t code = 0;
+      ok = QMR8642K_ReadInputRegsUInt32(job.hDevice, job.address, v.reg, 1, &code);
+      if (ok) r.codes[size_t(i)] = code;
+    } else {
+      uint16_t code = 0;
+      ok = QMR8642K_ReadInputRegsUInt16(job.hDevice, job.address, v.reg, 1, &code);
+      if (ok) r.codes[size_t(i)] = code;
+    }
+    if (!ok) cycle.fail(QString::fromUtf8(v.failure));
+  }
+  return r;
+}
+
+// The records and the Energy tab take what was read; each kind still selected redraws its list
+// and, while its file records, gets one row.
+void CQMR3452N::OnDataRead(const DataReading& r) {
+  ++m_nPasses;
+  kiv::digital::TakeChannelPoll(r.channels, m_DO, m_DI, [this] { m_pDOList->RefreshValues(); });
+  const unsigned boxes = r.boxes & m_pShared->boxes;
+  if (boxes & unsigned(kDOKind)) {
+    m_pDOList->RefreshValues();
+    if (m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow(kDOKind);
+  }
+  if (boxes & unsigned(kDIKind)) {
+    m_pDIList->RefreshValues();
+    if (m_pRecorder->IsRecording(kDIKind)) OnPageSaveRow(kDIKind);
+  }
+  if (boxes & unsigned(kEnergyKind)) {
+    m_pEnergy->TakeCodes(r.codes, m_Range);
+    if (m_pRecorder->IsRecording(kEnergyKind)) OnPageSaveRow(kEnergyKind);
+  }
+}
+
+// ---- CSV ----
+
+QString CQMR3452N::EnergyHeader() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (const S3452NValue& v : k3452NValues)
+    if (m_bNT || !v.ntOnly) header += PadCsvField(QString::fromUtf8(v.caption));
+  return header;
+}
+
+QString CQMR3452N::DOHeader() const {
+  std::array<int32_t, kChannels> modes{};
+  for (size_t ch = 0; ch < modes.size(); ++ch) modes[ch] = m_DO[ch].nMode;
+  return CParamTableDlg::HeaderOf(CDOParamSetListDlg::kSpec, modes);
+}
+
+QString CQMR3452N::DIHeader() const {
+  std::array<int32_t, kChannels> modes{};
+  for (size_t ch = 0; ch < modes.size(); ++ch) modes[ch] = m_DI[ch].nMode;
+  return CParamTableDlg::HeaderOf(CDIParamSetListDlg::kSpec, modes);
+}
+
+void CQMR3452N::OnPageSaveRow(int kind) {
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  if (kind == kEnergyKind) {
+    for (int i = 0; i < k3452NValueCount; ++i)
+      if (m_bNT || !k3452NValues[i].ntOnly) row += PadCsvField(m_pEnergy->ValueText(i));
+  } else if (kind == kDOKind) {
+    for (const SDigitalChannelParam& d : m_DO) row += PadCsvField(QString::number(d.nState));
+  } else if (kind == kDIKind) {
+    for (const SDIChannelData& i : m_DI) row += PadCsvField(kiv::digital::DIRowField(i));
+  } else {
+    return;
+  }
+  m_pRecorder->WriteLine(row, 1, kind);
+}
+
+// ---- commands ----
+
+void CQMR3452N::OnBnClickedSetSafeComm() {
+  if (!m_pPort) return;
+  const auto log = [this](const QString& text) { Log(text); };
+  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, k3452NSafeTime, log);
+  if (w.outcome == kiv::SafeTimeWrite::Refused) return;  // nothing written
+  if (w) m_nSafeTime = w.value;
+  const int32_t mode = kiv::comboSelection(kiv::comboItem(this, IDC_SAFE_MODE));
+  if (QMR8642K_WdgSetMode(Handle(), m_nAddress, &mode, 1, 2))
+    m_nSafeMode = mode;
+  else
+    Log(QStringLiteral("设置安全通信模式失败"));
+}
+
+CQMR3452N::Tab CQMR3452N::CurrentTab() const { return Tab(m_pTabs->currentIndex()); }
+
+void CQMR3452N::OnOpenParamConfig() {
+  if (!m_pPort) return;
+  m_ParamReader.finish();
+  switch (CurrentTab()) {
+    case kDOTab: {
+      m_nLastTable = kDOKind;
+      CDOParamSetListDlg dlg(m_pPort, Context(), m_strModel, m_nAddress, kChannels, m_DO.data(), m_pDOList,
+                             m_pRecorder);
+      dlg.DoModal();
+      break;
+    }
+    case kEnergyTab: {
+      m_nLastTable = kEnergyKind;
+      CEnergyParam dlg(Row() ? Row()->code : 0, m_pPort, m_strModel, m_nAddress, &m_Range, this);
+      dlg.exec();
+      break;
+    }
+    default: {
+      m_nLastTable = kDIKind;
+      CDIParamSetListDlg dlg(m_pPort, Context(), m_strModel, m_nAddress, kChannels, m_DI.data(), m_pDIList,
+                             m_pRecorder);
+      dlg.DoModal();
+      break;
+    }
+  }
+  m_pShared->needs = kiv::digital::ChannelNeeds(m_DO, m_DI);
+}
+
+LRESULT CQMR3452N::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAGE_SAVE_ROW) {
+    OnPageSaveRow(int(wParam));
+    return 0;
+  }
+  if (msg == WM_OPEN_PARAM_CONFIG) {
+    OnOpenParamConfig();
+    return 0;
+  }
+  return CBaseDlgClass::onMessage(msg, wParam, lParam);
+}

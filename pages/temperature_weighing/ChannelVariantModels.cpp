@@ -1,0 +1,81 @@
+#include "pages/temperature_weighing/ChannelVariantModels.h"
+
+#include "dialogs/analog/CDialogSelfUnit.h"
+
+namespace kiv::temperature_weighing {
+
+using namespace kiv::eight_channel;
+
+namespace {
+
+void OpenVariantFormat(CBaseDlgClass* page, int channels, const QString& model) {
+  OnBnClickedDataFormat(page, channels, model);
+}
+
+// The named safe-time calls; the module's note is not a check, the register's width is.
+constexpr kiv::SafeTimeRow kVariantSafeTime{.call = kiv::SafeTimeCall::Named, .editId = eight_ids::kSafeTime,
+                                            .buttonId = eight_ids::kSetSafeTime, .hint = "范围:5~65535\n不使能:0",
+                                            .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true,
+                                            .refusal = "请输入5~65535范围内的整数(0为禁用)",
+                                            .success = "设置安全通信时间成功!"};
+
+constexpr int kStart = 1584, kStop = 1585, kRecorderFrame = 1749;
+
+// ---- QMR-3769C4 / V4: one range, "enable all", the configuration buttons of each template ----
+
+const SRangeName kRangesC4[] = {{"0 ～ 400uA", 119}};
+const SRangeName kRangesV4[] = {{"0 ～ 400mV", 118}};
+constexpr int kValuesFixed[] = {1374, 2453, 1352, 2454, 1355, 2455, 1359, 1362};
+constexpr int kUnitsFixed[] = {2209, 2210, 2211, 2212, 2213, 2214, 2215, 2216};
+constexpr int kEnableAll = 1583;
+
+SEightChannelModel FixedRange(uint32_t code, const char* caption, std::span<const SRangeName> ranges,
+                              SEightChannelIds ids) {
+  return {.code = code, .caption = caption, .captionId = eight_ids::kCaption, .ranges = ranges, .rangeRegister = -1,
+          .safeTime = SafeTime::Named, .readWords = true, .readIdentity = false,
+          .enableOwner = EnableOwner::ReadAtOpen, .conversion = Conversion::RangeFormat, .customDeviceType = code,
+          .axisRule = AxisRule::EnabledTypes, .defaultInterval = 1000, .stopEnabledWhenReady = false,
+          .tooltips = false, .ids = ids, .copyRangeCaption = "", .dataFormatCaption = "数据格式设置",
+          .setRangeFailure = "设置AI量程失败", .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件完成",
+          .valueFormat = "%0.2f", .intervalLabel = "读数间隔", .importLogsRefusal = true, .enableFailure = "使能AD失败",
+          .dataFormat = OpenVariantFormat, .namedWordRead = true, .customFormat = "%0.2f",
+          .safeTimeRow = &kVariantSafeTime, .rangesOneByOne = true, .enableAllOnlySets = true,
+          .enablesWhileAcquiring = true, .rawColumnBare = true};
+}
+
+constexpr SEightChannelIds FixedIds(int restore, int exportId, int import) {
+  return {.start = kStart, .stop = kStop, .copyRange = 0, .copyEnable = 0, .enableAll = kEnableAll,
+          .recorderFrame = kRecorderFrame, .valueIds = kValuesFixed, .unitIds = kUnitsFixed,
+          .restoreDisplay = restore, .exportConfig = exportId, .importConfig = import};
+}
+
+// ---- QMR-3769G-4: four channels, six ranges over the page's own limits ----
+
+const SRangeName kRangesG4[] = {{"0 ～ 5V", 13, 0, 5},      {"-5 ～ +5V", 8, -5, 5},   {"0 ～ +10V", 14, 0, 10},
+                                {"-10 ～ +10V", 9, -10, 10}, {"0 ～ 20mA", 11, 0, 20}, {"4 ～ 20mA", 12, 4, 20}};
+constexpr int kChannelsG4 = 4;
+constexpr int kValuesG4[] = {1133, 1134, 1135, 1136};
+constexpr int kUnitsG4[] = {1590, 1591, 1592, 1593};
+constexpr uint32_t kCodeG4 = 0x6BA11D68;
+constexpr int kSnapshot = 2240;
+
+}  // namespace
+
+const SEightChannelModel kModel3769C4 =
+    FixedRange(0x3769C4, "QMR-3769C4(8路模拟量采集)", kRangesC4, FixedIds(2458, 2456, 2457));
+const SEightChannelModel kModel3769V4 =
+    FixedRange(0x37694, "QMR-3769V4(8路模拟量采集)", kRangesV4, FixedIds(1360, 2452, 1357));
+
+const SEightChannelModel kModel3769G4{
+    .code = kCodeG4, .caption = "QMR-3769G-4(4路模拟量采集)", .captionId = eight_ids::kCaption, .ranges = kRangesG4,
+    .rangeRegister = -1, .safeTime = SafeTime::Named, .readWords = true, .readIdentity = false,
+    .enableOwner = EnableOwner::ReadAtOpen, .conversion = Conversion::TableScale, .customDeviceType = kCodeG4,
+    .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = false, .tooltips = true,
+    .ids = {.start = kStart, .stop = kStop, .copyRange = 2288, .copyEnable = 2289, .enableAll = 0,
+            .recorderFrame = kRecorderFrame, .valueIds = kValuesG4, .unitIds = kUnitsG4},
+    .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
+    .copyRangeFailure = "AI0~AI3修改AI量程失败", .importDone = "导入配置文件完成", .channels = kChannelsG4,
+    .waveDeviceType = kCodeG4, .intervalLabel = "读数间隔", .exportDone = "导出配置文件完成", .importPauseMs = 100,
+    .dataFormat = OpenVariantFormat, .namedWordRead = true, .safeTimeRow = &kVariantSafeTime, .snapshot = kSnapshot};
+
+}  // namespace kiv::temperature_weighing

@@ -1,0 +1,84 @@
+#include "pages/temperature_weighing/SamplingChannelModels.h"
+
+#include "dialogs/analog/CDialogSelfUnit.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/EightChannelSampling.h"
+
+namespace kiv::temperature_weighing {
+
+namespace {
+
+namespace ec = kiv::eight_channel;
+
+constexpr int kSamplingValues[] = {1133, 1134, 1135, 1136, 1137, 1138, 1139, 1140};
+constexpr int kSamplingUnits[] = {1590, 1591, 1592, 1593, 1594, 1595, 1596, 1597};
+constexpr int kSamplingCaption = 2553;
+constexpr uint32_t kSamplingWaveType = 0x3908;  // the waveform's range record and custom limits
+
+// ---- QMR-3908HD: AIGetVal / AIGetRng, the watchdog's time (5..65535 only) and mode ----
+
+const ec::SRangeName kRanges3908HD[] = {{"-5 ～ +5V", 8}};
+constexpr int32_t kHalfSpan3908HD = 50000;  // 5 V in 0.1 mV
+constexpr kiv::SafeTimeRow kSafeTime3908HD{.call = kiv::SafeTimeCall::Watchdog, .range = {5, 65535},
+                                           .hint = "(禁用:0\n使能范围:5~65535)", .hintAt = kiv::SafeTimeHint::AfterButton,
+                                           .packed = true, .refusal = "数据错误!", .failure = "设置安全通信时间失败!",
+                                           .success = "设置安全通信时间成功!"};
+constexpr ec::SSamplingRow kSampling3908HD{
+    .read = ec::SamplingRead::Values, .altRanges = false, .waveRawMin = -kHalfSpan3908HD,
+    .waveRawMax = kHalfSpan3908HD, .engineering = SignedTenthMillivolts, .customSpan = 2.0 * kHalfSpan3908HD,
+    .valueFormat = "%0.4f", .safeTime = &kSafeTime3908HD, .safeTimeLogged = true, .safeModeCombo = 2449};
+
+// ---- QMR-3908HE: AIGetVal_Addr / AMM_AD ranges, thirteen voltage and current ranges, the sample rate ----
+
+const ec::SRangeName kRanges3908HE[] = {
+    {"-10 ～ +10V", 8},   {"-5 ～ +5V", 9},   {"-1 ～ +1V", 10}, {"-500 ～ +500mV", 11}, {"-150 ～ +150mV", 12},
+    {"0 ～ +10V", 72},    {"0 ～ 5V", 73},    {"0 ～ 1V", 74},   {"-15 ～ 15V", 21},     {"0 ～ 15V", 85},
+    {"0 ～ 20mA", 77},    {"4 ～ 20mA", 7},   {"-20 ～ 20mA", 13}};
+constexpr double kFullScale3908HE = 16777215;  // 24-bit codes
+constexpr kiv::SafeTimeRow kSafeTime3908HE{.hint = "范围:5~65535\n不使能:0", .hintAt = kiv::SafeTimeHint::AfterButton,
+                                           .packed = true, .refusal = "请输入5~65535范围内的整数(0为禁用)",
+                                           .success = "设置安全通信时间成功!"};
+constexpr ec::SSamplingRow kSampling3908HE{
+    .read = ec::SamplingRead::ValueRegisters, .altRanges = true, .waveRawMin = 0, .waveRawMax = int32_t(kFullScale3908HE),
+    .engineering = AltRange24BitValue, .customSpan = kFullScale3908HE, .valueFormat = "%0.3f",
+    .safeTime = &kSafeTime3908HE, .safeTimeLogged = false, .sampleRateCombo = 2554,
+    .copyEnableDone = "设置通道使能成功!"};
+
+}  // namespace
+
+float SignedTenthMillivolts(int32_t, int32_t raw) { return float(double(raw) / 10000.0); }
+
+float AltRange24BitValue(int32_t range, int32_t raw) {
+  QString unused;
+  return FormatAltRangeValue(uint32_t(range), unsigned(raw), float(kFullScale3908HE), unused);
+}
+
+const ec::SEightChannelModel kModel3908HD{
+    .code = 0x3596037F, .caption = "QMR-3908HD(8路模拟量采集)", .captionId = kSamplingCaption,
+    .ranges = kRanges3908HD, .rangeRegister = -1, .safeTime = ec::SafeTime::Named, .readWords = false,
+    .readIdentity = false, .enableOwner = ec::EnableOwner::ReadAtOpen, .conversion = ec::Conversion::RangeFormat,
+    .customDeviceType = kSamplingWaveType, .axisRule = ec::AxisRule::AllTypes, .defaultInterval = 1000,
+    .stopEnabledWhenReady = false, .tooltips = false,
+    .ids = {.start = 1584, .stop = 1585, .copyRange = 0, .copyEnable = 0, .enableAll = 0, .recorderFrame = 1749,
+            .valueIds = kSamplingValues, .unitIds = kSamplingUnits},
+    .copyRangeCaption = "", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
+    .copyRangeFailure = "设置通道量程失败!", .importDone = "导入配置文件完成", .channelCalls = ec::ChannelCalls::AIRanges,
+    .importCalls = ec::ChannelCalls::AIRanges, .waveDeviceType = kSamplingWaveType, .intervalLabel = "读数间隔",
+    .enableFailure = "修改通道使能失败", .copyEnableFailure = "设置通道使能失败!", .dataFormat = OnBnClickedDataFormat,
+    .sampling = &kSampling3908HD};
+
+const ec::SEightChannelModel kModel3908HE{
+    .code = 0x4908, .caption = "QMR-3908HE(8路模拟量采集)", .captionId = kSamplingCaption, .ranges = kRanges3908HE,
+    .rangeRegister = -1, .safeTime = ec::SafeTime::Named, .readWords = false, .readIdentity = false,
+    .enableOwner = ec::EnableOwner::ReadAtOpen, .conversion = ec::Conversion::RangeFormat,
+    .customDeviceType = kSamplingWaveType, .axisRule = ec::AxisRule::AllTypes, .defaultInterval = 1000,
+    .stopEnabledWhenReady = false, .tooltips = true,
+    .ids = {.start = 1584, .stop = 1585, .copyRange = 2288, .copyEnable = 2289, .enableAll = 0, .recorderFrame = 1749,
+            .valueIds = kSamplingValues, .unitIds = kSamplingUnits},
+    .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
+    .copyRangeFailure = "设置通道量程失败!", .importDone = "导入配置文件完成", .channelCalls = ec::ChannelCalls::AMMRanges,
+    .importCalls = ec::ChannelCalls::AMMRanges, .waveDeviceType = kSamplingWaveType, .copyEnableTip = "使能跟随AI0",
+    .intervalLabel = "读数间隔", .enableFailure = "修改通道使能失败", .copyEnableFailure = "设置通道使能失败!",
+    .dataFormat = OnBnClickedDataFormat, .sampling = &kSampling3908HE};
+
+}  // namespace kiv::temperature_weighing
