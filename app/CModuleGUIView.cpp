@@ -21,7 +21,7 @@ CModuleGUIView::CModuleGUIView(CRS485Doc* pDoc, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(false);
   m_pCanvas->setObjectName(QStringLiteral("pageCanvas"));
-  setWidget(m_pCanvas);
+  setWidget(m_pCanvas);  // the scroll area filters the canvas's events (eventFilter)
   // The form's own static (1160) lies under the pages; statics of the form are drawn in dark blue.
   m_wndFrame = new QFrame(m_pCanvas);
   kiv::setControlId(m_wndFrame, 1160);
@@ -115,8 +115,6 @@ void CModuleGUIView::ShowPage(QWidget* page) {
   HideCurrentPageIfOther(page);
   // Pages sit at the canvas origin, which is the host's scroll origin.
   page->move(0, 0);
-  page->removeEventFilter(this);
-  page->installEventFilter(this);
   FitPage(page);
   page->show();
   SetCurrentPage(page);
@@ -182,6 +180,17 @@ void CModuleGUIView::resizeEvent(QResizeEvent* event) {
   FitCanvas();
 }
 
+bool CModuleGUIView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_pCanvas && event->type() == QEvent::LayoutRequest) {
+    QWidget* page = GetCurrentPage();
+    if (page && page->isVisibleTo(this) && page->size() != page->size().expandedTo(page->minimumSizeHint())) {
+      FitPage(page);
+      FitCanvas();
+    }
+  }
+  return QScrollArea::eventFilter(watched, event);
+}
+
 void CModuleGUIView::FitPage(QWidget* page) {
   static const char kOwnSize[] = "kivPageOwnSize";
   static const char kFitSize[] = "kivPageFitSize";
@@ -195,17 +204,6 @@ void CModuleGUIView::FitPage(QWidget* page) {
   const QSize own = page->property(kOwnSize).toSize().expandedTo(page->minimumSizeHint());
   page->resize(own.expandedTo(viewport()->size()));
   page->setProperty(kFitSize, page->size());
-}
-
-bool CModuleGUIView::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::LayoutRequest && watched == GetCurrentPage()) {
-    auto* page = static_cast<QWidget*>(watched);
-    if (page->isVisibleTo(this) && page->size() != page->size().expandedTo(page->minimumSizeHint())) {
-      FitPage(page);
-      FitCanvas();
-    }
-  }
-  return QScrollArea::eventFilter(watched, event);
 }
 
 void CModuleGUIView::wheelEvent(QWheelEvent* event) {

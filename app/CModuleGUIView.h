@@ -53,10 +53,10 @@ class CModuleGUIView : public QScrollArea {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  // A shown page whose contents grew after it was shown (panels made when its first reads came in)
-  // is fitted again.
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // A shown page whose own size grows later (panels made when its first reads are in) is sized
+  // again, and the scrolled area with it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowPage(QWidget* page);

@@ -205,54 +205,60 @@ bool COneTemplatePage::OnInitDialog() {
     if (m_Model.noPortBox) kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
     return false;
   }
-  if (m_Model.startPassOnWorker) {
-    StartPass();
-    return true;
-  }
-  if (m_Model.safeTime) {
-    const bool safeTimeRead = kiv::ReadSafeTime(Handle(), m_nAddress, SafeTimeRowOf(m_Model), &m_nSafeTime);
-    if (!safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
-    else kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
-  }
-  ReadIdentity();
-  BuildPanels();
+  if (StartsWithPass()) StartPass();
+  else BuildPanels();
   return true;
 }
 
-// The safe time and the identity on the worker; the panels when they are in, then the AI panel's
-// own first reads. The page is in its reading state until those are shown.
+// A row with the safe time reads it in the pass, never on the UI thread.
+bool COneTemplatePage::StartsWithPass() const { return m_Model.startPassOnWorker || m_Model.safeTime; }
+
+bool COneTemplatePage::PanelReadsLater() const { return m_Model.panelReadsLater || StartsWithPass(); }
+
+// The start-up reads on the worker; the panels when they are in, then the AI panel's own first
+// reads. The page is in its reading state until those are shown.
 void COneTemplatePage::StartPass() {
   kiv::BeginReading(this);
-  m_pStartPass = std::make_unique<kiv::PageWorker<SStartSnapshot, SStartRead>>(
-      this, kiv::WorkerMode::Once, [row = SafeTimeRowOf(m_Model)](const SStartSnapshot& s, kiv::WorkerCycle& cycle) {
-        SStartRead r;
-        if (s.safeTime) r.safeTimeRead = kiv::ReadSafeTime(s.handle, s.address, row, &r.safeTime);
-        if (s.suffix && !cycle.stopping()) {
-          _QMR8642K_DEVICE_INFO info{};
-          r.identityRead = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
-          if (r.identityRead) {
-            r.modelSuffix = info.nModelSuffix;
-            r.firmware = info.nFirmwareVersion;
-          }
-        }
-        if (s.sampleRate && !cycle.stopping())
-          r.sampleRateRead = QMR8642K_GetDevSampleRate(s.handle, s.address, &r.sampleRate) != 0;
-        return r;
-      });
-  m_pStartPass->onRow([this](const SStartRead& r) {
+  m_pStartPass = std::make_unique<kiv::PageWorker<StartSnapshot, StartRead>>(this, kiv::WorkerMode::Once, StartReads());
+  m_pStartPass->onRow([this](const StartRead& r) {
     if (!m_pStartPass->isStopping()) ShowStartPass(r);
   });
-  m_pStartPass->start({.handle = Handle(), .address = m_nAddress, .safeTime = m_Model.safeTime, .suffix = ReadsSuffix(),
-                       .sampleRate = m_Model.sampleRateCombo != 0});
+  m_pStartPass->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .safeTime = m_Model.safeTime,
+                       .identity = ReadsSuffix(), .sampleRate = m_Model.sampleRateCombo != 0});
 }
 
-void COneTemplatePage::ShowStartPass(const SStartRead& r) {
+COneTemplatePage::StartStep COneTemplatePage::StartReads() {
+  return [](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
+    StartRead r;
+    if (s.identity) ReadIdentityInto(s, r);
+    if (s.safeTime && !cycle.stopping()) ReadSafeTimeInto(s, r);
+    if (s.sampleRate && !cycle.stopping())
+      r.sampleRateRead = QMR8642K_GetDevSampleRate(s.handle, s.address, &r.sampleRate) != 0;
+    return r;
+  };
+}
+
+void COneTemplatePage::ReadIdentityInto(const StartSnapshot& s, StartRead& r) {
+  _QMR8642K_DEVICE_INFO info{};
+  r.identityRead = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
+  if (!r.identityRead) return;
+  r.deviceType = int32_t(info.nDeviceType);
+  r.modelSuffix = info.nModelSuffix;
+  r.firmware = info.nFirmwareVersion;
+}
+
+void COneTemplatePage::ReadSafeTimeInto(const StartSnapshot& s, StartRead& r) {
+  r.safeTimeRead = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(*s.model), &r.safeTime);
+}
+
+void COneTemplatePage::ShowStartPass(const StartRead& r) {
   if (m_Model.safeTime) {
     m_nSafeTime = r.safeTime;
     if (!r.safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
     else kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
   }
   if (ReadsSuffix()) TakeIdentity(r);
+  if (r.more) r.more();
   if (m_Model.sampleRateCombo) {
     QComboBox* rate = kiv::comboItem(this, m_Model.sampleRateCombo);
     const int item = r.sampleRate - kSampleRateCodeOffset;
@@ -322,7 +328,7 @@ void COneTemplatePage::BuildPanels() {
 CAIPanel* COneTemplatePage::MakeMeterPanel() {
   auto* panel = new CDialogAIAMM(m_Ranges, false, m_nAddress, m_nDeviceType, m_pPort, m_strModel, m_pWaveForm, this);
   panel->SetContext(Context());
-  if (m_Model.panelReadsLater || m_Model.startPassOnWorker) panel->ReadsLater();
+  if (PanelReadsLater()) panel->ReadsLater();
   panel->Create(CDialogAIAMM::IDD, this);
   return panel;
 }
@@ -332,7 +338,7 @@ CAIPanel* COneTemplatePage::MakeAIPanel() {
   auto* panel = new CDialogAI(m_Ranges, m_nAddress, m_nDeviceType, m_pPort, m_Model.channels, m_strModel,
                               m_pWaveForm, this);
   panel->SetContext(Context());
-  if (m_Model.panelReadsLater || m_Model.startPassOnWorker) panel->ReadsLater();
+  if (PanelReadsLater()) panel->ReadsLater();
   panel->Create(CDialogAI::IDD, this);
   return panel;
 }

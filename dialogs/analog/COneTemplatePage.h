@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,12 +35,24 @@ struct SReadSnapshot {
   int32_t cappedCode = 0;
   std::shared_ptr<kiv::analog::AISettingsFeed> feed;
 };
-// The start-up reads on the worker (rows with startPassOnWorker).
+// The start-up pass (rows with startPassOnWorker or the safe time): what its reads need, and what
+// they brought; `more` is what a model's own reads leave to the UI thread (run before the panels
+// are made, after the safe time and the suffix are taken).
+struct SStartSnapshot {
+  int32_t handle = -1;
+  int32_t address = 0;
+  const SOneTemplateModel* model = nullptr;  // a row of a static table
+  bool safeTime = false;
+  bool identity = false;
+  bool sampleRate = false;
+};
 struct SStartRead {
   bool safeTimeRead = false;
   int32_t safeTime = 0;
-  int32_t modelSuffix = 0;  // 0 when the identity was not read or the read failed
   bool identityRead = false;
+  int32_t deviceType = 0;
+  int32_t modelSuffix = 0;  // 0 when the identity was not read or the read failed
+  std::function<void()> more;
   int32_t firmware = 0;
   bool sampleRateRead = false;
   int32_t sampleRate = 0;
@@ -102,17 +115,26 @@ class COneTemplatePage : public CBaseDlgClass {
 
   using ReadWorker = kiv::PageWorker<kiv::one_template::SReadSnapshot, Reading>;
 
-  // Before the AI panel is made: QMR-3449 picks its variant here.
+  using StartSnapshot = kiv::one_template::SStartSnapshot;
+  using StartRead = kiv::one_template::SStartRead;
+  using StartStep = std::function<StartRead(const StartSnapshot&, kiv::WorkerCycle&)>;
+
+  // After the waveform is made, before the AI panel (no device call: the start pass has read).
   virtual void ChooseVariant() {}
-  // With the port found, before any panel is made (a variant that sets the waveform's scale).
-  virtual void ReadIdentity() {}
-  // Rows with startPassOnWorker: whether the start-up pass reads the identity (the row's identity
-  // read by default), and its model suffix on the UI thread before any panel is made (after the
-  // row's caption and range table are taken).
+  // Whether the start-up pass reads the identity (the row's identity read by default), and its
+  // model suffix on the UI thread before any panel is made (after the row's caption and range
+  // table are taken).
   virtual bool ReadsSuffix() const { return m_Model.identity.suffix != 0; }
   virtual void TakeSuffix(int32_t /*modelSuffix*/) {}
-  // Rows with startPassOnWorker: the page's own first reads, run after the AI panel's on the same
-  // worker pass (none by default).
+  // The start-up pass's reads on the worker: the identity (ReadsSuffix), the safe time, then the
+  // sample rate (rows with its combo). A model with reads of its own wraps this or puts the parts
+  // below in its own order.
+  virtual StartStep StartReads();
+  static void ReadIdentityInto(const StartSnapshot& s, StartRead& r);
+  static void ReadSafeTimeInto(const StartSnapshot& s, StartRead& r);
+  // The AI panel leaves its first reads to a worker pass (the start pass or the maker's).
+  bool PanelReadsLater() const;
+  // The page's own first reads, run after the AI panel's on the same worker pass (none by default).
   virtual kiv::FirstReadsStep MoreFirstReads() const { return {}; }
   // The channel panel (CDialogAI by default).
   virtual CAIPanel* MakeAIPanel();
@@ -154,7 +176,7 @@ class COneTemplatePage : public CBaseDlgClass {
   std::array<float, kiv::one_template::kMaxOneTemplateChannels> m_fValues{};
   int32_t m_nSafeTime = 0;
   int m_nReadInterval = 0;
-  int m_nWaveRawMax;  // from the model row; a variant may change them in ReadIdentity
+  int m_nWaveRawMax;  // from the model row; a variant may change them before the panels
   int m_nFullScale;
   kiv::one_template::ReadCall m_Read;
   CDialogWaveForm* m_pWaveForm = nullptr;  // children of the page
@@ -163,14 +185,8 @@ class COneTemplatePage : public CBaseDlgClass {
 
  private:
   std::unique_ptr<ReadWorker> m_pReader;
-  struct SStartSnapshot {
-    int32_t handle = -1;
-    int32_t address = 0;
-    bool safeTime = false;
-    bool suffix = false;
-    bool sampleRate = false;
-  };
-  std::unique_ptr<kiv::PageWorker<SStartSnapshot, kiv::one_template::SStartRead>> m_pStartPass;
+  bool StartsWithPass() const;
+  std::unique_ptr<kiv::PageWorker<StartSnapshot, StartRead>> m_pStartPass;
   std::unique_ptr<kiv::FirstReads> m_pPanelReads;
   int m_nReadings = 0;
   int m_nDisplays = 0;

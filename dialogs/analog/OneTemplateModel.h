@@ -84,8 +84,9 @@ struct SOneTemplateModel {
   int32_t cappedCode = 0;
   // The AI panel's first reads are left to the page's maker (PanelFirstReads, on its worker).
   bool panelReadsLater = false;
-  // The start-up reads (safe time, identity, then the AI panel's) run on the page's worker; the
-  // panels are made when the first two are in (implies panelReadsLater).
+  // The start-up reads (identity, safe time, a model's own, then the AI panel's) run on the page's
+  // worker; the panels are made when all but the AI panel's are in (implies panelReadsLater). A row
+  // with the safe time always starts so.
   bool startPassOnWorker = false;
   SIdentityRow identity{};
   // The sample-rate combo ("10Hz", "100Hz" = codes 4, 5), read in the start pass (0: none).

@@ -74,6 +74,7 @@ CAIPanel* CAveragingAIPage::MakeAIPanel() {
   if (m_Avg.conversion != Conversion::Meter) return COneTemplatePage::MakeAIPanel();
   auto* panel = new CDialogAIAMM(m_Ranges, true, m_nAddress, m_nDeviceType, m_pPort, m_strModel, m_pWaveForm, this);
   panel->SetContext(Context());
+  if (PanelReadsLater()) panel->ReadsLater();
   panel->Create(CDialogAIAMM::IDD, this);
   return panel;
 }

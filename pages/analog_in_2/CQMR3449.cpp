@@ -1,6 +1,5 @@
 #include "pages/analog_in_2/CQMR3449.h"
 
-#include "devicelib/QMR8642K_32.h"
 #include "platform/DialogBuilder.h"
 
 using namespace kiv::analog_in_2;
@@ -8,10 +7,9 @@ using namespace kiv::analog_in_2;
 CQMR3449::CQMR3449(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COneTemplatePage(OneTemplateModel(0x3449), row, nComPort, nAddress) {}
 
 // The waveform keeps the plain model text; the AI panel, the recorder and the log take the variant's.
+// An identity that was not read is the plain model.
 void CQMR3449::ChooseVariant() {
-  _QMR8642K_DEVICE_INFO info{};
-  QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info);  // not tested: a zeroed record is the plain model
-  const S3449Variant* variant = Find3449Variant(info.nModelSuffix);
+  const S3449Variant* variant = Find3449Variant(m_nSuffix);
   if (!variant) return;
   m_strModel = QString::fromUtf8(variant->model);
   kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(variant->caption));

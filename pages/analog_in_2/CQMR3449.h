@@ -7,5 +7,10 @@ class CQMR3449 : public COneTemplatePage {
   CQMR3449(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
  protected:
+  bool ReadsSuffix() const override { return true; }
+  void TakeSuffix(int32_t modelSuffix) override { m_nSuffix = modelSuffix; }
   void ChooseVariant() override;
+
+ private:
+  int32_t m_nSuffix = 0;  // of the identity the start pass read; 0: not read
 };

@@ -20,25 +20,40 @@ CQMR3481::CQMR3481(const kiv::pages::PageRow& row, int nComPort, int nAddress) :
 CQMR3481::CQMR3481(const AveragingModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CAveragingAIPage(model, row, nComPort, nAddress) {}
 
+// The identity, channel 0's range (rows that read it: "量程读取失败!"), then the safe time.
+COneTemplatePage::StartStep CQMR3481::StartReads() {
+  return [this, firstRange = m_Avg.readsFirstRange](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
+    StartRead r;
+    ReadIdentityInto(s, r);
+    int32_t range = 0;
+    if (firstRange && !cycle.stopping() && !QMR8642K_AMM_AD_GetInputRange(s.handle, s.address, &range, 0))
+      cycle.log(QStringLiteral("量程读取失败!"));
+    if (!cycle.stopping()) ReadSafeTimeInto(s, r);
+    // Run by the page itself on the UI thread.
+    r.more = [this, read = r.identityRead, type = r.deviceType, suffix = r.modelSuffix] {
+      TakeIdentity(read, type, suffix);
+    };
+    return r;
+  };
+}
+
+// A read identity gives the device type (rows that take it) and the caption with the suffix letter.
+void CQMR3481::TakeIdentity(bool read, int32_t deviceType, int32_t modelSuffix) {
+  if (!read) return;
+  if (m_Avg.deviceTypeFromIdentity) m_nDeviceType = uint32_t(deviceType);
+  const char letter = char((modelSuffix >> 8) & 0xFF);
+  const QString suffix = letter ? QString(QLatin1Char(letter)) : QString();  // no letter: nothing, not a NUL
+  kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(m_Avg.shownCaption).arg(suffix));
+}
+
 // The waveform keeps the row's model text; the AI panel, the recorder and the log take the variant's.
 void CQMR3481::ChooseVariant() {
-  _QMR8642K_DEVICE_INFO info{};
-  if (QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info)) {
-    if (m_Avg.deviceTypeFromIdentity) m_nDeviceType = uint32_t(info.nDeviceType);
-    const char letter = char((info.nModelSuffix >> 8) & 0xFF);
-    const QString suffix = letter ? QString(QLatin1Char(letter)) : QString();  // no letter: nothing, not a NUL
-    kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(m_Avg.shownCaption).arg(suffix));
-  }
-  if (m_nDeviceType == k3721Type) {
-    const SThermoVariant& v = Thermo3721Variant();
-    m_strModel = QString::fromUtf8(v.model);
-    kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(v.caption));
-    m_Ranges.clear();
-    for (const SRangeItem& item : v.ranges) m_Ranges.push_back({QString::fromUtf8(item.name), item.code});
-  }
-  int32_t range = 0;
-  if (m_Avg.readsFirstRange && !QMR8642K_AMM_AD_GetInputRange(Handle(), m_nAddress, &range, 0))
-    Log(QStringLiteral("量程读取失败!"));
+  if (m_nDeviceType != k3721Type) return;
+  const SThermoVariant& v = Thermo3721Variant();
+  m_strModel = QString::fromUtf8(v.model);
+  kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(v.caption));
+  m_Ranges.clear();
+  for (const SRangeItem& item : v.ranges) m_Ranges.push_back({QString::fromUtf8(item.name), item.code});
 }
 
 void CQMR3481::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {

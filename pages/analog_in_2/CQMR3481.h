@@ -15,7 +15,11 @@ class CQMR3481 : public CAveragingAIPage {
 
  protected:
   CQMR3481(const AveragingModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  StartStep StartReads() override;
   void ChooseVariant() override;
   void CreateExtraControls(QWidget* outer, QHBoxLayout* row) override;
   void LockChannelControls(bool locked) override;
+
+ private:
+  void TakeIdentity(bool read, int32_t deviceType, int32_t modelSuffix);
 };

@@ -36,12 +36,28 @@ void CQMR3575H::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
   connect(kiv::comboItem(this, IDC_COMM_MODE), &QComboBox::activated, this, [this] { OnCbnSelchangeCommMode(); });
 }
 
+// The sample rate ("读取采样速率失败!"), the identity, the safe time, then the interface mode.
+COneTemplatePage::StartStep CQMR3575H::StartReads() {
+  return [this](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
+    SStart start;
+    start.rateRead = QMR8642K_GetDevSampleRate(s.handle, s.address, &start.rate) != 0;
+    if (!start.rateRead) cycle.log(QStringLiteral("读取采样速率失败!"));
+    StartRead r;
+    if (!cycle.stopping()) ReadIdentityInto(s, r);
+    if (!cycle.stopping()) ReadSafeTimeInto(s, r);
+    start.modeRead = !cycle.stopping() && QMR8642K_GetCommunicationMode(s.handle, s.address, &start.mode) != 0;
+    start.suffix = r.modelSuffix;
+    r.more = [this, start] { ShowStart(start); };  // run by the page itself on the UI thread
+    return r;
+  };
+}
+
 // The variant, fixed for the page's life: HC by its suffix, anything else (also no identity) HV.
-void CQMR3575H::ReadIdentity() {
-  _QMR8642K_DEVICE_INFO info{};
-  QMR8642K_GetDeviceInfo(Handle(), m_nAddress, &info);
-  m_bHC = info.nModelSuffix == kSuffixHC;
-  const SOneChannelVariant& v = OneChannelVariant(info.nModelSuffix);
+// The rate combo shows the rate read (its first item when none); HV shows its first mode when the
+// mode is not read, HC no selection.
+void CQMR3575H::ShowStart(const SStart& start) {
+  m_bHC = start.suffix == kSuffixHC;
+  const SOneChannelVariant& v = OneChannelVariant(start.suffix);
   m_strModel = QString::fromUtf8(v.model);
   kiv::setItemText(this, m_Model.ids.caption, QString::fromUtf8(v.caption));
   m_nWaveRawMax = v.waveRawMax;
@@ -52,20 +68,10 @@ void CQMR3575H::ReadIdentity() {
   QComboBox* mode = kiv::comboItem(this, IDC_COMM_MODE);
   for (const char* text : v.modeItems) mode->addItem(QString::fromUtf8(text));
   kiv::setComboSelection(mode, -1);
-}
-
-bool CQMR3575H::OnInitDialog() {
-  if (!CAveragingAIPage::OnInitDialog()) return false;
-  int32_t code = 0;
-  const bool rateRead = QMR8642K_GetDevSampleRate(Handle(), m_nAddress, &code) != 0;
-  if (!rateRead) Log(QStringLiteral("读取采样速率失败!"));
-  const int index = rateRead ? code - kSampleRateCodeOffset : 0;
+  const int index = start.rateRead ? start.rate - kSampleRateCodeOffset : 0;
   kiv::setComboSelection(kiv::comboItem(this, IDC_SAMPLE_RATE), index >= 0 && index < 3 ? index : 0);
-  QComboBox* mode = kiv::comboItem(this, IDC_COMM_MODE);
-  const bool modeRead = QMR8642K_GetCommunicationMode(Handle(), m_nAddress, &m_nCommMode) != 0;
-  // HV shows the first item when the mode is not read; HC shows no selection.
-  if (modeRead || !m_bHC) kiv::setComboSelection(mode, m_nCommMode == kRS232 ? 1 : 0);
-  return true;
+  if (start.modeRead) m_nCommMode = start.mode;
+  if (start.modeRead || !m_bHC) kiv::setComboSelection(mode, m_nCommMode == kRS232 ? 1 : 0);
 }
 
 void CQMR3575H::LockChannelControls(bool locked) {

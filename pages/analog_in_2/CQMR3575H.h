@@ -17,12 +17,21 @@ class CQMR3575H : public CAveragingAIPage {
   bool IsHC() const { return m_bHC; }
 
  protected:
-  bool OnInitDialog() override;
-  void ReadIdentity() override;
+  StartStep StartReads() override;
   void CreateExtraControls(QWidget* outer, QHBoxLayout* row) override;
   void LockChannelControls(bool locked) override;
 
  private:
+  // What the start pass read besides the identity's suffix and the safe time.
+  struct SStart {
+    bool rateRead = false;
+    int32_t rate = 0;
+    bool modeRead = false;
+    int32_t mode = 0;
+    int32_t suffix = 0;
+  };
+  void ShowStart(const SStart& start);
+
   bool m_bHC = false;
   int32_t m_nCommMode = 0;
 };

@@ -8,6 +8,7 @@
 #include "app/CRS485Frame.h"
 #include "app/PageFactory.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/SimulatedPort.h"
@@ -126,13 +127,14 @@ class PageFit : public kiv::test::SimulatedPort {
     }
     SimulatedPort::TearDown();
   }
-  // The page of the row, shown, once its first exchanges are over (the line has gone quiet).
+  // The page of the row, shown, once its first exchanges are over (out of its reading state, which
+  // may pause between reads, and the line gone quiet).
   QWidget* ShowSettled(int address, uint32_t code) {
     CModuleGUIView::ShowModulePage(address, kCom, m_host, code);
     int quiet = 0;
     kiv::test::waitUntil([&] {
       quiet = SentFrames().empty() ? quiet + 1 : 0;
-      return quiet >= 3;
+      return quiet >= 3 && !(m_doc.m_pCurPage && kiv::IsReading(m_doc.m_pCurPage));
     });
     kiv::test::processEvents();
     return m_doc.m_pCurPage;

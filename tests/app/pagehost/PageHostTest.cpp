@@ -259,6 +259,30 @@ TEST_F(PageHost, APageThatGrowsAfterItIsShownIsFittedAgain) {
   EXPECT_GT(m_host->horizontalScrollBar()->maximum(), 0);
 }
 
+// A shown page that grows later (its panels made when its first reads are in) is sized again to
+// its new own size, and the host scrolls over the whole of it: nothing squashed or cut off.
+TEST_F(PageHost, APageThatGrowsAfterItIsShownIsSizedAgainAndScrolled) {
+  QWidget* page = Show(1, 3, kCodeA);
+  ASSERT_NE(page->layout(), nullptr);
+  const int viewportHeight = m_host->viewport()->height();
+  ASSERT_LE(page->height(), viewportHeight);
+  auto* frame = new QWidget(page);  // a frame of the page, empty until the late part comes
+  auto* frameLayout = new QVBoxLayout(frame);
+  page->layout()->addWidget(frame);
+  kiv::test::processEvents();
+  auto* late = new QWidget(frame);
+  late->setMinimumSize(200, 2 * viewportHeight);
+  frameLayout->addWidget(late);
+  // Laid out: the late part has its height (on a page left at its old size it would be squashed
+  // or past the page's bottom), the page holds it and the scrolled area the page.
+  const auto sizedAgain = [&] {
+    return late->height() >= 2 * viewportHeight && page->height() >= late->geometry().bottom() &&
+           m_host->widget()->height() >= page->height();
+  };
+  EXPECT_TRUE(kiv::test::waitUntil(sizedAgain));
+  EXPECT_EQ(m_host->verticalScrollBar()->maximum(), m_host->widget()->height() - m_host->viewport()->height());
+}
+
 TEST_F(PageHost, EscapeAndEnterNeverHideAPage) {
   QWidget* page = Show(1, 3, kCodeA);
   QTest::keyClick(page, Qt::Key_Escape);

@@ -48,11 +48,7 @@ constexpr int kWatchAddress = 250;
 
 // Pages whose first reads still run on the UI thread while they are made: their first pass is not
 // yet on their worker. Each is checked to still send, so a page that is mended leaves the list.
-const std::set<std::string> kFirstReadsOnTheUiThread = {
-    "CQMR3104N", "CQMR3341", "CQMR3362N",
-    "CQMR3449", "CQMR3449_30", "CQMR3481", "CQMR3575H", "CQMR3577",
-    "CQMR3874_2", "CQMR3874_3", "CQMR38F5", "CQMR3977",
-};
+const std::set<std::string> kFirstReadsOnTheUiThread = {};
 
 class QuietOpen : public kiv::test::SimulatedPort {
  protected:

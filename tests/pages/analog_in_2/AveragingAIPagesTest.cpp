@@ -4,11 +4,14 @@
 #include "tests/pages/analog_in_2/AveragingAIFixture.h"
 
 #include "protocol/CallMap.h"
+#include "protocol/SystemRegisters.h"
 
 #include "dialogs/analog/CDialogAIAMM.h"
 #include "tests/support/FailWritesAt.h"
 
 #include <QComboBox>
+
+#include <set>
 
 using namespace avgtest;
 
@@ -41,6 +44,54 @@ TEST_F(AveragingAI, EveryModelOpensWithItsCaptionAndRangesAndShowsItsReadings) {
   }
 }
 
+
+// The start pass reads in the module's order before the AI panel's own reads; a module that does
+// not answer leaves the pass's failure texts in the log, and the page opens all the same.
+TEST_F(AveragingAI, TheStartPassReadsInTheModelsOrderAndLogsWhatFailed) {
+  const int rate = qmrmap::scalarAddr(qmrmap::sSampleRate), safeTime = qmrmap::scalarAddr(qmrmap::sSafeTime);
+  const int identity = qmr::reg::kInfoTypeHigh, mode = qmr::reg::kCommMode;
+  const int range0 = qmrmap::blockAddr(qmrmap::bAiRange, 0);
+  struct Case {
+    int address;
+    uint32_t code;
+    std::vector<int> registers;  // first register of each start request, in order
+    QStringList silentLog;
+  };
+  const Case cases[] = {
+      {addr::k3575HV, 0x3575, {rate, identity, safeTime, mode}, {QStringLiteral("读取采样速率失败!")}},
+      {addr::k3341, 0x3341, {identity, range0, safeTime}, {QStringLiteral("量程读取失败!")}},
+      {addr::k3481, 0x3481, {identity, safeTime}, {}},
+      {addr::k3362N, 0x2362, {safeTime}, {}},
+  };
+  const std::set<int> watched = {rate, safeTime, identity, mode, range0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    SentFrames();
+    CAveragingAIPage* page = MakeAvg(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    std::vector<int> registers;  // the watched ones, the library's own map reads left out
+    for (const QByteArray& f : SentFrames()) {
+      const int reg = f.size() >= 4 ? uint8_t(f[2]) << 8 | uint8_t(f[3]) : -1;
+      if (watched.count(reg) && registers.size() < c.registers.size()) registers.push_back(reg);
+    }
+    EXPECT_EQ(registers, c.registers);
+    ClosePage(page);
+    ClearLog();
+
+    SetSilent(c.address, true);
+    page = MakeAvg(c.code, c.address);
+    SetSilent(c.address, false);
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->AIPanel(), nullptr);
+    EXPECT_EQ(LogTexts().mid(0, int(c.silentLog.size())), c.silentLog);
+    if (c.silentLog.isEmpty()) {
+      EXPECT_FALSE(LogTexts().contains(QStringLiteral("量程读取失败!")));
+    }
+    EXPECT_TRUE(kiv::isItemEnabled(page, Ids(page).start));
+    ClosePage(page);
+    ClearLog();
+  }
+}
 
 QString HistoryMaxText(CAveragingAIPage* page, int ch) {
   return kiv::itemText(page->AIPanel(), CDialogAIAMM::IDC_FIRST_HIS_MAX + ch);

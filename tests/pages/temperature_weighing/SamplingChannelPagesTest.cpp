@@ -27,7 +27,7 @@ QString Convert(const ec::SEightChannelModel& row, const ec::SChannelShow& show,
   return text;
 }
 
-class Sampling : public Temperature {
+class SamplingChannels : public Temperature {
  protected:
   void SetUp() override {
     for (int address : {kAddr3908HD, kSilent3908HD}) AddModule(address, kCode3908HD);
@@ -98,7 +98,7 @@ TEST(SamplingConversion, TwentyFourBitCodesOverTheAlternativeRanges) {
   }
 }
 
-TEST_F(Sampling, Page3908HDShowsTheModulesSettingsAndRecordsSignedValues) {
+TEST_F(SamplingChannels, Page3908HDShowsTheModulesSettingsAndRecordsSignedValues) {
   for (int ch = 0; ch < 8; ++ch) SetValue(kAddr3908HD, bAiEnable, ch, ch < 2 ? 1 : 0);
   SetScalar(kAddr3908HD, sSafeTime, 40);
   SetScalar(kAddr3908HD, sSafeMode, 1);
@@ -130,7 +130,7 @@ TEST_F(Sampling, Page3908HDShowsTheModulesSettingsAndRecordsSignedValues) {
   ClosePage(page);
 }
 
-TEST_F(Sampling, SilentPage3908HDReportsEachUnreadSetting) {
+TEST_F(SamplingChannels, SilentPage3908HDReportsEachUnreadSetting) {
   auto* page = Open(kCode3908HD, kSilent3908HD);
   ASSERT_NE(page, nullptr);
   for (const char* text : {"获取安全通信模式失败!", "获取安全通信时间失败!", "获取通道使能状态失败!", "获取通道量程失败!"})
@@ -147,7 +147,7 @@ TEST_F(Sampling, SilentPage3908HDReportsEachUnreadSetting) {
 }
 
 // The page's own range: 5..65535 only, anything else "数据错误!" and nothing written.
-TEST_F(Sampling, Page3908HDSafeTimeKeepsToItsRange) {
+TEST_F(SamplingChannels, Page3908HDSafeTimeKeepsToItsRange) {
   auto* page = Open(kCode3908HD, kAddr3908HD);
   ASSERT_NE(page, nullptr);
   SetScalar(kAddr3908HD, sSafeTime, 30);
@@ -166,7 +166,7 @@ TEST_F(Sampling, Page3908HDSafeTimeKeepsToItsRange) {
   ClosePage(page);
 }
 
-TEST_F(Sampling, Page3908HDSafeModeGoesBackWhenRefused) {
+TEST_F(SamplingChannels, Page3908HDSafeModeGoesBackWhenRefused) {
   SetScalar(kAddr3908HD, sSafeMode, 0);
   auto* page = Open(kCode3908HD, kAddr3908HD);
   ASSERT_NE(page, nullptr);
@@ -182,7 +182,7 @@ TEST_F(Sampling, Page3908HDSafeModeGoesBackWhenRefused) {
 }
 
 // A file of the page's model sets the module's enables and ranges; another model's file is refused.
-TEST_F(Sampling, Page3908HDImportWritesTheFilesEnables) {
+TEST_F(SamplingChannels, Page3908HDImportWritesTheFilesEnables) {
   auto* page = Open(kCode3908HD, kAddr3908HD);
   ASSERT_NE(page, nullptr);
   SAIModuleConfig cfg;
@@ -218,7 +218,7 @@ TEST_F(Sampling, Page3908HDImportWritesTheFilesEnables) {
 
 // The 24-bit codes over the alternative range table, through the value registers; a range code of
 // no row of the table shows no range but its unit.
-TEST_F(Sampling, Page3908HEReadsTwentyFourBitCodes) {
+TEST_F(SamplingChannels, Page3908HEReadsTwentyFourBitCodes) {
   SetValue(kAddr3908HE, bAiRange, 2, 75);  // "0 ～ +500mV" is not one of the page's ranges
   HoldRaw(kAddr3908HE, 0, 16777215);
   HoldRaw(kAddr3908HE, 1, 0);
@@ -235,7 +235,7 @@ TEST_F(Sampling, Page3908HEReadsTwentyFourBitCodes) {
   ClosePage(page);
 }
 
-TEST_F(Sampling, Page3908HEWritesOneChannelsEnableAndTheSampleRate) {
+TEST_F(SamplingChannels, Page3908HEWritesOneChannelsEnableAndTheSampleRate) {
   auto* page = Open(kCode3908HE, kAddr3908HE);
   ASSERT_NE(page, nullptr);
   SentFrames();  // from here on
@@ -252,7 +252,7 @@ TEST_F(Sampling, Page3908HEWritesOneChannelsEnableAndTheSampleRate) {
 }
 
 // "跟随AI0" writes channel by channel: a refused channel keeps its range and is reported once.
-TEST_F(Sampling, Page3908HERangeFollowsAI0ChannelByChannel) {
+TEST_F(SamplingChannels, Page3908HERangeFollowsAI0ChannelByChannel) {
   auto* page = Open(kCode3908HE, kAddr3908HE);
   ASSERT_NE(page, nullptr);
   kiv::setComboSelection(kiv::comboItem(page, 1334), 11);  // "4 ～ 20mA", not written yet
@@ -275,13 +275,13 @@ TEST_F(Sampling, Page3908HERangeFollowsAI0ChannelByChannel) {
 
 namespace {
 
-class SamplingDemoBus : public Temperature {
+class SamplingChannelsDemoBus : public Temperature {
  protected:
-  SamplingDemoBus() { m_demoBus = true; }
+  SamplingChannelsDemoBus() { m_demoBus = true; }
 };
 
 // Both pages on their demo modules, acquiring, saved as pictures to look at.
-TEST_F(SamplingDemoBus, PagesAcquireFromTheirModulesAndAreSaved) {
+TEST_F(SamplingChannelsDemoBus, PagesAcquireFromTheirModulesAndAreSaved) {
   const std::pair<uint32_t, int> pages[] = {{kCode3908HD, 52}, {kCode3908HE, 53}};
   for (const auto& [code, address] : pages) {
     SCOPED_TRACE(address);
