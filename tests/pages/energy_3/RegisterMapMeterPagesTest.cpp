@@ -393,7 +393,8 @@ TEST_F(RegisterMapMeters, ReadBackKeepsItsIntervalRuleAndReadsOnTheWorker) {
   SentFrames();
   const int before = dlg->ReadBacksDone();
   dlg->OnTimer(CMeterRelayDlg::kReadBackTimer);
-  EXPECT_TRUE(SentFrames().empty()) << "the tick only asks the worker";
+  // The worker may already be on the wire; what the tick itself must not do is read and show.
+  EXPECT_EQ(dlg->ReadBacksDone(), before) << "the tick only asks the worker";
   ASSERT_TRUE(waitUntil([&] { return dlg->ReadBacksDone() == before + 1; }));
   EXPECT_EQ(Lamp(dlg, CMeterRelayDlg::kOutput[2]), kiv::PictureState::On);
   FailReads(kMeter, 65, 1);
