@@ -44,7 +44,6 @@ QString Fixed3(double v);
 // kPeriodMs old, otherwise the newest position is written when the period has passed, so the last
 // position is always written and the bus sees at most one write per period.
 class SliderPacer : public QObject {
-  Q_OBJECT
  public:
   static constexpr int kPeriodMs = 100;
   SliderPacer(QObject* parent, std::function<void(int position)> write, kiv::Clock* clock = nullptr);

@@ -8,8 +8,6 @@ class QComboBox;
 class QLineEdit;
 
 class CAIAlarm : public CAIBatchRow {
-  Q_OBJECT
-
  public:
   enum { IDD = 490 };
   enum : int { IDC_MODE = 2728, IDC_UPPER = 2729, IDC_LOWER = 2730 };

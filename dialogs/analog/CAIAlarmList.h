@@ -5,8 +5,6 @@
 #include "dialogs/analog/CAIBatchList.h"
 
 class CAIAlarmList : public CAIBatchList {
-  Q_OBJECT
-
  public:
   enum { IDD = 489 };
   static const kiv::batch::ListSpec kSpec;

@@ -32,8 +32,6 @@ struct SAIListArgs {
 };
 
 class CAIBatchList : public CBatchList {
-  Q_OBJECT
-
  public:
   CAIBatchList(const kiv::batch::ListSpec& spec, const SAIListArgs& args, std::initializer_list<int> registers);
 
@@ -68,8 +66,6 @@ class CAIBatchList : public CBatchList {
 // A row of an AI list: group box "AI%d", controls in grid row 1 (captions in row 0 of channel 0's
 // row only) and its own set button 2196.
 class CAIBatchRow : public CBatchRow {
-  Q_OBJECT
-
  public:
   enum : int { IDC_SET = 2196 };
   CAIBatchRow(CAIBatchList& list, int nChannel);

@@ -12,8 +12,6 @@ class MessageTarget;
 }
 
 class CAIChannelSetDialog : public QDialog {
-  Q_OBJECT
-
  public:
   enum {
     IDD = 155,

@@ -16,8 +16,6 @@ class StatePicture;
 }
 
 class CAIDlg : public QWidget, public kiv::MessageTarget {
-  Q_OBJECT
-
  public:
   enum { IDD = 445 };
   enum : int {

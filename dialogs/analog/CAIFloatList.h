@@ -27,8 +27,6 @@ struct FloatBlock {
 }  // namespace kiv::analog
 
 class CAIFloatList : public CAIBatchList {
-  Q_OBJECT
-
  public:
   CAIFloatList(const kiv::batch::ListSpec& spec, const kiv::analog::FloatBlock& block, const SAIListArgs& args);
 
@@ -50,8 +48,6 @@ class CAIFloatList : public CAIBatchList {
 
 // A row of a float list: it shows floats in register order (its record's or an import's).
 class CAIFloatRow : public CAIBatchRow {
-  Q_OBJECT
-
  public:
   CAIFloatRow(CAIFloatList& list, int nChannel) : CAIBatchRow(list, nChannel), m_floatList(list) {}
 

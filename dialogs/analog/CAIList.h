@@ -26,8 +26,6 @@ struct SAnalogChannelParam;
 struct SChannelFormat;
 
 class CAIList : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   enum { IDD = 446 };
   enum : int { IDC_DATA_FRAME = 2595, IDC_WAVE_FRAME = 2203 };

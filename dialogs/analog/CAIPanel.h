@@ -40,8 +40,6 @@ struct SRangeEntry {
 };
 
 class CAIPanel : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   static constexpr int kMaxChannels = 20;  // the numbered controls leave room for 20 channels
   static constexpr int kSlots = 60;

@@ -12,8 +12,6 @@ class CAOListDlg;
 class QSlider;
 
 class CAODlg : public QWidget, public kiv::MessageTarget {
-  Q_OBJECT
-
  public:
   enum { IDD = 436 };
   enum : int {

@@ -17,8 +17,6 @@ class Clock;
 }
 
 class CAOListDlg : public QWidget, public kiv::MessageTarget {
-  Q_OBJECT
-
  public:
   enum { IDD = 440, IDC_FRAME = 2641 };
 

@@ -10,8 +10,6 @@ class CAOParamList;
 class QComboBox;
 
 class CAOParam : public CBatchRow {
-  Q_OBJECT
-
  public:
   enum { IDD = 443 };
   enum : int {

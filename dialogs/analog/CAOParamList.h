@@ -14,8 +14,6 @@ class CAOParam;
 struct SRangeEntry;
 
 class CAOParamList : public CBatchList {
-  Q_OBJECT
-
  public:
   enum { IDD = 444 };
   static const kiv::batch::ListSpec kSpec;

@@ -15,8 +15,6 @@
 #include "dialogs/analog/CAIPanel.h"
 
 class CDialogAI : public CAIPanel {
-  Q_OBJECT
-
  public:
   enum { IDD = 243 };
 

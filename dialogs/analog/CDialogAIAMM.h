@@ -10,8 +10,6 @@
 #include "dialogs/analog/CAIPanel.h"
 
 class CDialogAIAMM : public CAIPanel {
-  Q_OBJECT
-
  public:
   enum { IDD = 246 };
   static constexpr int kChannels = 8;

@@ -15,8 +15,6 @@ PowerOnSafeRegisters PowerOnSafeRegistersOf(uint32_t deviceType);
 }  // namespace kiv::ao
 
 class CDialogAOPowerOnSafeValue : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   enum {
     IDD = 289,

@@ -42,8 +42,6 @@ extern const DaPanelModel kCompactPanel;  // the compact panel of the 8- and 16-
 }  // namespace kiv::ao
 
 class CDialogDA : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   enum {
     IDD = 355,

@@ -4,8 +4,6 @@
 #include "dialogs/analog/CDialogDA.h"
 
 class CDialogDA_Mini : public CDialogDA {
-  Q_OBJECT
-
  public:
   enum { IDD = 265 };
   // The range table of the pages that use this panel.

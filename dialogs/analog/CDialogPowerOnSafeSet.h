@@ -12,8 +12,6 @@ class CQMR8642K_RS485;
 class CDialogAOPowerOnSafeValue;
 
 class CDialogPowerOnSafeSet : public QDialog {
-  Q_OBJECT
-
  public:
   enum { IDD = 288 };
   static constexpr int kMaxChannels = 60;

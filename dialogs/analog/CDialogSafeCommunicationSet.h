@@ -10,8 +10,6 @@ class CQMR8642K_RS485;
 class QKeyEvent;
 
 class CDialogSafeCommunicationSet : public QDialog {
-  Q_OBJECT
-
  public:
   enum {
     IDD = 290,

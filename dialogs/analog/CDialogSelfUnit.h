@@ -14,8 +14,6 @@ class QComboBox;
 class QLineEdit;
 
 class CDialogSelfUnit : public QDialog {
-  Q_OBJECT
-
  public:
   enum { IDD = 247 };
   static constexpr int IDC_UNIT = 1349, IDC_MAX = 1354, IDC_MIN = 1355, IDC_APPLY = 1756;

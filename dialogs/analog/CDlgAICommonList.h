@@ -9,8 +9,6 @@
 class CDlgCommonSet;
 
 class CDlgAICommonList : public CAIBatchList {
-  Q_OBJECT
-
  public:
   enum { IDD = 475 };
   static constexpr int kRangeBase = 136;

@@ -5,8 +5,6 @@
 class QLineEdit;
 
 class CDlgAIConvertUnit : public CAIBatchRow {
-  Q_OBJECT
-
  public:
   enum { IDD = 483 };
   enum : int { IDC_UNIT = 2638 };

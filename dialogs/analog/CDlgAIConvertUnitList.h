@@ -7,8 +7,6 @@
 class CDlgAIConvertUnit;
 
 class CDlgAIConvertUnitList : public CAIBatchList {
-  Q_OBJECT
-
  public:
   enum { IDD = 484 };
   static const kiv::batch::ListSpec kSpec;

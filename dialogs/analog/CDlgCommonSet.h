@@ -8,8 +8,6 @@ class QComboBox;
 class QLineEdit;
 
 class CDlgCommonSet : public CAIBatchRow {
-  Q_OBJECT
-
  public:
   enum { IDD = 472 };
   enum : int {

@@ -18,8 +18,6 @@ struct SAnalogChannelParam;
 struct SChannelFormat;
 
 class CDlgConvert : public QWidget {
-  Q_OBJECT
-
  public:
   enum { IDD = 476 };
   enum : int {

@@ -7,8 +7,6 @@
 #include <optional>
 
 class CDlgConvertUpDown : public CAIFloatRow {
-  Q_OBJECT
-
  public:
   enum { IDD = 480 };
   enum : int { IDC_DATA_UPPER = 2721, IDC_DATA_LOWER = 2722, IDC_CODE_UPPER = 2672, IDC_CODE_LOWER = 2663 };

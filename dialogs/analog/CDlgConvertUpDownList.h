@@ -6,8 +6,6 @@
 #include "dialogs/analog/CAIFloatList.h"
 
 class CDlgConvertUpDownList : public CAIFloatList {
-  Q_OBJECT
-
  public:
   enum { IDD = 481 };
   static constexpr int kBase = 5457;

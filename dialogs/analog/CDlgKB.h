@@ -6,8 +6,6 @@
 class QLineEdit;
 
 class CDlgKB : public CAIFloatRow {
-  Q_OBJECT
-
  public:
   enum { IDD = 478 };
   enum : int { IDC_K = 2680, IDC_B = 2682 };

@@ -5,8 +5,6 @@
 #include "dialogs/analog/CAIFloatList.h"
 
 class CDlgKBList : public CAIFloatList {
-  Q_OBJECT
-
  public:
   enum { IDD = 473 };
   static constexpr int kBase = 5200;

@@ -9,8 +9,6 @@
 struct SAIListArgs;
 
 class CDlgResistanceCompensationList : public CBatchList {
-  Q_OBJECT
-
  public:
   enum { IDD = 524 };
   static constexpr int kBase = 5008;
@@ -25,8 +23,6 @@ class CDlgResistanceCompensationList : public CBatchList {
 
 // A row: edit 2638 with "mΩ", set button 2196.
 class CDlgResistanceCompensation : public CBatchRow {
-  Q_OBJECT
-
  public:
   enum { IDD = 523 };
   enum : int { IDC_VALUE = 2638, IDC_SET = 2196 };

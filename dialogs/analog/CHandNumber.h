@@ -6,7 +6,6 @@
 class CQMR3574;
 
 class CHandNumber : public QDialog {
-  Q_OBJECT
  public:
   explicit CHandNumber(CQMR3574* pOwner, QWidget* parent = nullptr);
   // IDOK: the owner's new number holds the value.

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 class CHandNumber_ : public QDialog {
-  Q_OBJECT
  public:
   explicit CHandNumber_(int nCurrentNumber, QWidget* parent = nullptr);
   // IDOK: GetChosenNumber() holds the choice. OK without a choice counts as Cancel.

@@ -14,7 +14,6 @@
 class CListCtrlCl;
 
 class CMeterSensorsDlg : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
  public:
   static constexpr int kSensors = 4;
   static constexpr int kReadId = 1106, kSingleReadId = 1562, kMatchId = 1600, kAutoNumberId = 1601;

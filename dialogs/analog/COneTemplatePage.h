@@ -76,8 +76,6 @@ struct SReading {
 }  // namespace kiv::one_template
 
 class COneTemplatePage : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   using Model = kiv::one_template::SOneTemplateModel;
   using Reading = kiv::one_template::SReading;

@@ -13,7 +13,6 @@ class CListCtrlCl;
 class CQMR3574;
 
 class CPropertyPage3574CH0 : public CBaseDlgClass {
-  Q_OBJECT
  public:
   static constexpr unsigned kTemplate = 201;
   static constexpr int kListId = 1563;

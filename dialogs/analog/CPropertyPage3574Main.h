@@ -10,7 +10,6 @@
 class CListCtrlCl;
 
 class CPropertyPage3574Main : public CBaseDlgClass {
-  Q_OBJECT
  public:
   static constexpr unsigned kTemplate = 200;
   static constexpr int kListId = 1561;

@@ -3,7 +3,6 @@
 #include "dialogs/analog/CMeterSensorsDlg.h"
 
 class CQMR3275NT_Sensors : public CMeterSensorsDlg {
-  Q_OBJECT
  public:
   CQMR3275NT_Sensors(int nComPort, int nAddress, const QString& strModel);
 };

@@ -32,7 +32,6 @@ const SensorModuleModel& SensorModuleOf(uint32_t code);
 }  // namespace kiv::sensors
 
 class CQMR3574 : public CBaseDlgClass {
-  Q_OBJECT
  public:
   static constexpr unsigned kTemplate = 202;
   static constexpr int kSensors = 128, kBuses = 8;

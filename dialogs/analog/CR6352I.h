@@ -9,8 +9,6 @@
 #include <optional>
 
 class CR6352I : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   enum {
     IDD = 426,

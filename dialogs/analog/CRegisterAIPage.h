@@ -85,8 +85,6 @@ QString DateTimeFields(const QDateTime& time);
 }  // namespace kiv::register_ai
 
 class CRegisterAIPage : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   using Model = kiv::register_ai::SRegisterAIModel;
 

@@ -3,7 +3,6 @@
 #include "dialogs/analog/CMeterSensorsDlg.h"
 
 class CSensorsDig : public CMeterSensorsDlg {
-  Q_OBJECT
  public:
   CSensorsDig(int nComPort, int nAddress);
 };

@@ -79,8 +79,6 @@ void FormatChannelValues(const TcArray<uint16_t>& codes, const TcArray<uint8_t>&
 }  // namespace kiv::tc_input
 
 class CTcInputPage : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   using Model = kiv::tc_input::STcInputModel;
   template <class T>

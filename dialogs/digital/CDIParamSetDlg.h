@@ -5,8 +5,6 @@
 #include "pages/base/ChannelParams.h"
 
 class CDIParamSetDlg : public CParamTableRow {
-  Q_OBJECT
-
  public:
   enum {
     IDD = 402,

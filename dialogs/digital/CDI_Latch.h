@@ -4,8 +4,6 @@
 #include "dialogs/digital/CBatchRow.h"
 
 class CDI_Latch : public CBatchRow {
-  Q_OBJECT
-
  public:
   enum {
     IDD = 283,

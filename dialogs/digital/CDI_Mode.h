@@ -3,8 +3,6 @@
 #include "dialogs/digital/CBatchRow.h"
 
 class CDI_Mode : public CComboRow {
-  Q_OBJECT
-
  public:
   enum { IDD = 281, IDC_MODE = 2606, IDC_CAPTION = 1465 };
   CDI_Mode(CBatchList& list, int nChannel);

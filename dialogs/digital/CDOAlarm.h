@@ -11,8 +11,6 @@
 struct SDigitalChannelParam;
 
 class CDOAlarm : public CBatchRow {
-  Q_OBJECT
-
  public:
   enum {
     IDD = 499,

@@ -7,8 +7,6 @@
 struct SDigitalChannelParam;
 
 class CDOAlarmList : public CBatchList {
-  Q_OBJECT
-
  public:
   enum { IDD = 501 };
   static const kiv::batch::ListSpec kSpec;

@@ -10,8 +10,6 @@ class StatePicture;
 }
 
 class CDOParamSetDlg : public CParamTableRow {
-  Q_OBJECT
-
  public:
   enum {
     IDD = 406,

@@ -9,8 +9,6 @@ class CQMR8642K_RS485;
 struct SDigitalChannelParam;
 
 class CDOSingleFunSet : public QWidget {
-  Q_OBJECT
-
  public:
   enum { IDD = 494 };
 

@@ -3,8 +3,6 @@
 #include "dialogs/digital/CBatchRow.h"
 
 class CDO_LockDouble : public CComboRow {
-  Q_OBJECT
-
  public:
   enum { IDD = 359, IDC_MODE = 1345, IDC_CAPTION = 1465 };
   CDO_LockDouble(CBatchList& list, int nChannel);

@@ -6,8 +6,6 @@
 struct SDigitalChannelParam;
 
 class CDO_Mode : public CComboRow {
-  Q_OBJECT
-
  public:
   enum { IDD = 282, IDC_MODE = 1345, IDC_CAPTION = 1465 };
   CDO_Mode(CBatchList& list, int nChannel, const SDigitalChannelParam& record);

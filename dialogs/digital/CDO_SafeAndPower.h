@@ -8,8 +8,6 @@
 struct SDigitalChannelParam;
 
 class CDO_SafeAndPower : public CBatchRow {
-  Q_OBJECT
-
  public:
   enum { IDD = 279 };
   using Body = kiv::digital::SafePowerBody;

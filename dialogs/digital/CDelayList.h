@@ -26,8 +26,6 @@ extern const DelayKind kDelayKinds[5];
 }  // namespace kiv::batch
 
 class CDelayRow : public CBatchRow {
-  Q_OBJECT
-
  public:
   CDelayRow(CBatchList& list, int nChannel, const kiv::batch::DelayKind& kind);
 
@@ -40,8 +38,6 @@ class CDelayRow : public CBatchRow {
 };
 
 class CDelayList : public CBatchList {
-  Q_OBJECT
-
  public:
   CDelayList(kiv::batch::DelayKindIndex kind, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
              int nChannels, SDigitalChannelParam* pParams, QWidget* parent);

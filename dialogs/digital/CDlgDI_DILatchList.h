@@ -6,8 +6,6 @@
 struct SDIChannelData;
 
 class CDlgDI_DILatchList : public CBatchList {
-  Q_OBJECT
-
  public:
   enum { IDD = 295 };
   static const kiv::batch::ListSpec kSpec;

@@ -5,8 +5,6 @@
 struct SDigitalChannelParam;
 
 class CDlgDO_DOModeList : public CBatchList {
-  Q_OBJECT
-
  public:
   enum { IDD = 296 };
   static const kiv::batch::ListSpec kSpec;

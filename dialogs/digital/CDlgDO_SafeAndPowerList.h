@@ -8,8 +8,6 @@
 struct SDigitalChannelParam;
 
 class CDlgDO_SafeAndPowerList : public CBatchList {
-  Q_OBJECT
-
  public:
   enum { IDD = 313 };
   static const kiv::batch::ListSpec kWholeModuleSpec;

@@ -73,8 +73,6 @@ enum : int {
 }  // namespace kiv::table
 
 class CParamTableDlg : public QDialog, public kiv::MessageTarget {
-  Q_OBJECT
-
  public:
   ~CParamTableDlg() override;
 
@@ -154,8 +152,6 @@ class CParamTableDlg : public QDialog, public kiv::MessageTarget {
 // typed, applies the enabling rule of a mode, and writes its channel with "设置本通道". Enter
 // and Esc do nothing in a row.
 class CParamTableRow : public QWidget {
-  Q_OBJECT
-
  public:
   CParamTableRow(CParamTableDlg& table, int nChannel, QWidget* parent);
 

@@ -3,8 +3,6 @@
 #include "pages/alarm_voltage/Models.h"
 
 class CQMR3874V4 : public CAlarmAIPage {
-  Q_OBJECT
-
  public:
   CQMR3874V4(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CAlarmAIPage(kiv::alarm_voltage::kModel3874V4, row, nComPort, nAddress) {}

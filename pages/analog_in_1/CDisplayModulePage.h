@@ -11,8 +11,6 @@
 #include <optional>
 
 class CDisplayModulePage : public CTimerAIPage {
-  Q_OBJECT
-
  public:
   CDisplayModulePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
 

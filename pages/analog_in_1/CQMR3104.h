@@ -6,8 +6,6 @@
 #include "pages/base/CTimerAIPage.h"
 
 class CQMR3104 : public CTimerAIPage {
-  Q_OBJECT
-
  public:
   CQMR3104(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3104, row, nComPort, nAddress) {}
 

@@ -6,8 +6,6 @@
 #include "pages/base/CTimerAIPage.h"
 
 class CQMR3204 : public CTimerAIPage {
-  Q_OBJECT
-
  public:
   CQMR3204(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3204, row, nComPort, nAddress) {}
 };

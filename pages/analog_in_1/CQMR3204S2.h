@@ -4,8 +4,6 @@
 #include "pages/base/CEightChannelAIPage.h"
 
 class CQMR3204S2 : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3204S2(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3204S2, row, nComPort, nAddress) {}
 };

@@ -22,8 +22,6 @@ struct SFollowResult {
 }  // namespace kiv::analog_in_1
 
 class CQMR3289 : public CTimerAIPage {
-  Q_OBJECT
-
  public:
   CQMR3289(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3289() override;

@@ -47,8 +47,6 @@ struct SAcquireResult {
 }  // namespace kiv::analog_in_1::qmr3333
 
 class CQMR3333 : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   template <class T>
   using Channels = kiv::analog_in_1::qmr3333::Channels<T>;

@@ -11,8 +11,6 @@
 class CWaveWnd;
 
 class CQMR3362 : public CTimerAIPage {
-  Q_OBJECT
-
  public:
   static constexpr int kSameConfig = 1398;
   static constexpr int kSubmit = 1126;

@@ -4,8 +4,6 @@
 #include "pages/base/CTimerAIPage.h"
 
 class CQMR3374 : public CTimerAIPage {
-  Q_OBJECT
-
  public:
   CQMR3374(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3374, row, nComPort, nAddress) {}
 };

@@ -4,8 +4,6 @@
 #include "pages/analog_in_1/CThermocouplePage.h"
 
 class CQMR3374C : public CThermocouplePage {
-  Q_OBJECT
-
  public:
   CQMR3374C(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CThermocouplePage(kiv::analog_in_1::kModel3374C, row, nComPort, nAddress) {}
 };

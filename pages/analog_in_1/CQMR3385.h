@@ -3,8 +3,6 @@
 #include "pages/analog_in_1/CDisplayModulePage.h"
 
 class CQMR3385 : public CDisplayModulePage {
-  Q_OBJECT
-
  public:
   CQMR3385(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CDisplayModulePage(kiv::analog_in_1::kModel3385, row, nComPort, nAddress) {}
 };

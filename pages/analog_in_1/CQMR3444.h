@@ -3,8 +3,6 @@
 #include "pages/analog_in_1/CThermocouplePage.h"
 
 class CQMR3444 : public CThermocouplePage {
-  Q_OBJECT
-
  public:
   CQMR3444(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CThermocouplePage(kiv::analog_in_1::kModel3444, row, nComPort, nAddress) {}
 };

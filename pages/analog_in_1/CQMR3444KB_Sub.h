@@ -4,8 +4,6 @@
 #include "dialogs/analog/CDlgKB.h"
 
 class CQMR3444KB_Sub : public CDlgKB {
-  Q_OBJECT
-
  public:
   CQMR3444KB_Sub(CAIFloatList& list, int nChannel) : CDlgKB(list, nChannel) {}
 };

@@ -31,8 +31,6 @@ struct STwoPointResult {
 }  // namespace kiv::analog_in_1
 
 class CQMR3444_TwoPoint : public QDialog {
-  Q_OBJECT
-
  public:
   enum { IDD = 518 };
   static constexpr int kChannels = 8;

@@ -58,8 +58,6 @@ QString NtcChannelText(int showType, int32_t range, float max, float min, bool d
 }  // namespace kiv::analog_in_1
 
 class CQMR3457 : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   static constexpr uint32_t kDeviceType = 0xB937E4F6;
   // Controls of the page (the channel panel numbers its own).

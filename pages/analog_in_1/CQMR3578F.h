@@ -4,8 +4,6 @@
 #include "pages/analog_in_1/CThermocouplePage.h"
 
 class CQMR3578F : public CThermocouplePage {
-  Q_OBJECT
-
  public:
   CQMR3578F(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CThermocouplePage(kiv::analog_in_1::kModel3578F, row, nComPort, nAddress) {}
 };

@@ -4,8 +4,6 @@
 #include "pages/base/CEightChannelAIPage.h"
 
 class CQMR3639 : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3639(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639, row, nComPort, nAddress) {}
 };

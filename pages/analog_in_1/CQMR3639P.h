@@ -4,8 +4,6 @@
 #include "pages/base/CEightChannelAIPage.h"
 
 class CQMR3639P : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3639P(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639P, row, nComPort, nAddress) {}
 };

@@ -4,8 +4,6 @@
 #include "pages/base/CEightChannelAIPage.h"
 
 class CQMR3639PA : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3639PA(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639PA, row, nComPort, nAddress) {}
 };

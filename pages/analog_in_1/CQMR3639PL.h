@@ -4,8 +4,6 @@
 #include "pages/base/CEightChannelAIPage.h"
 
 class CQMR3639PL : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3639PL(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3639PL, row, nComPort, nAddress) {}
 };

@@ -11,8 +11,6 @@
 class CDialogWaveForm;
 
 class CQMR3672 : public CTimerAIPage {
-  Q_OBJECT
-
  public:
   CQMR3672(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3672, row, nComPort, nAddress) {}
 

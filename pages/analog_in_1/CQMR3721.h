@@ -4,8 +4,6 @@
 #include "pages/analog_in_1/CThermocouplePage.h"
 
 class CQMR3721 : public CThermocouplePage {
-  Q_OBJECT
-
  public:
   CQMR3721(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CThermocouplePage(kiv::analog_in_1::kModel3721, row, nComPort, nAddress) {}
 };

@@ -4,8 +4,6 @@
 #include "pages/base/CEightChannelAIPage.h"
 
 class CQMR3850 : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3850(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850, row, nComPort, nAddress) {}
 };

@@ -4,8 +4,6 @@
 #include "pages/base/CEightChannelAIPage.h"
 
 class CQMR3850N : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3850N(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3850N, row, nComPort, nAddress) {}
 };

@@ -4,8 +4,6 @@
 #include "pages/base/CEightChannelAIPage.h"
 
 class CQMR3909M : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3909M(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CEightChannelAIPage(kiv::analog_in_1::kModel3909M, row, nComPort, nAddress) {}
 };

@@ -4,8 +4,6 @@
 #include "pages/base/CTimerAIPage.h"
 
 class CQMR3956 : public CTimerAIPage {
-  Q_OBJECT
-
  public:
   CQMR3956(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CTimerAIPage(kiv::analog_in_1::kModel3956, row, nComPort, nAddress) {}
 };

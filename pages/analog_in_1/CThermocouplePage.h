@@ -69,8 +69,6 @@ struct STcTickResult {
 }  // namespace kiv::analog_in_1
 
 class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   using Model = kiv::analog_in_1::SThermocoupleModel;
   static constexpr int kChannels = kiv::analog_in_1::kTcChannels;

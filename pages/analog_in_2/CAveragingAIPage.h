@@ -10,8 +10,6 @@
 class QHBoxLayout;
 
 class CAveragingAIPage : public COneTemplatePage {
-  Q_OBJECT
-
  public:
   using AveragingModel = kiv::analog_in_2::SAveragingAIModel;
 

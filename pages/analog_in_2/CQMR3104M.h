@@ -4,8 +4,6 @@
 #include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR3104M : public CRegisterAIPage {
-  Q_OBJECT
-
  public:
   CQMR3104M(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterAIPage(kiv::analog_in_2::kModel3104M, row, nComPort, nAddress) {}

@@ -23,8 +23,6 @@ struct SInputResult {
 }  // namespace kiv::analog_in_2
 
 class CQMR3349 : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   static constexpr int kState = 1349;
   static constexpr int kRead = 1106;

@@ -4,8 +4,6 @@
 #include "pages/base/CHistoryAIPage.h"
 
 class CQMR3362L : public CHistoryAIPage {
-  Q_OBJECT
-
  public:
   CQMR3362L(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CHistoryAIPage(kiv::analog_in_2::kModel3362L, row, nComPort, nAddress) {}

@@ -4,8 +4,6 @@
 #include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR3362P : public CRegisterAIPage {
-  Q_OBJECT
-
  public:
   CQMR3362P(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterAIPage(kiv::analog_in_2::kModel3362P, row, nComPort, nAddress) {}

@@ -4,8 +4,6 @@
 #include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR3449B : public CRegisterAIPage {
-  Q_OBJECT
-
  public:
   CQMR3449B(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterAIPage(kiv::analog_in_2::kModel3449B, row, nComPort, nAddress) {}

@@ -4,8 +4,6 @@
 #include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR3457R : public CRegisterAIPage {
-  Q_OBJECT
-
  public:
   CQMR3457R(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterAIPage(kiv::analog_in_2::kModel3457R, row, nComPort, nAddress) {}

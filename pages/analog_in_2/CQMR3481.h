@@ -5,8 +5,6 @@
 #include "pages/analog_in_2/CAveragingAIPage.h"
 
 class CQMR3481 : public CAveragingAIPage {
-  Q_OBJECT
-
  public:
   CQMR3481(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 

@@ -5,8 +5,6 @@
 #include "pages/analog_in_2/CAveragingAIPage.h"
 
 class CQMR3575H : public CAveragingAIPage {
-  Q_OBJECT
-
  public:
   static constexpr int IDC_SAMPLE_RATE = 2021, IDC_MODE_LABEL = 2056, IDC_COMM_MODE = 2022;
 

@@ -5,8 +5,6 @@
 #include "pages/base/CHistoryAIPage.h"
 
 class CQMR3730 : public CHistoryAIPage {
-  Q_OBJECT
-
  public:
   CQMR3730(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CHistoryAIPage(kiv::analog_in_2::kModel3730, row, nComPort, nAddress) {}

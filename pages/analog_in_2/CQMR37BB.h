@@ -4,8 +4,6 @@
 #include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR37BB : public CRegisterAIPage {
-  Q_OBJECT
-
  public:
   CQMR37BB(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterAIPage(kiv::analog_in_2::kModel37BB, row, nComPort, nAddress) {}

@@ -4,8 +4,6 @@
 #include "pages/analog_in_2/RegisterAIModels.h"
 
 class CQMR3914 : public CRegisterAIPage {
-  Q_OBJECT
-
  public:
   CQMR3914(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterAIPage(kiv::analog_in_2::kModel3914, row, nComPort, nAddress) {}

@@ -73,8 +73,6 @@ class IAlarmSettingsDialog {
 class CAlarmSettingsDlg;
 
 class CAlarmAIPage : public CHistoryAIPage {
-  Q_OBJECT
-
  public:
   using AlarmModel = kiv::history_ai::SAlarmAIModel;
 

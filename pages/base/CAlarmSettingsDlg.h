@@ -60,8 +60,6 @@ enum AlarmMode { kNoAlarm = 0, kLatched = 1, kRealTime = 2 };
 }  // namespace kiv::history_ai
 
 class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettingsDialog {
-  Q_OBJECT
-
  public:
   using Model = kiv::history_ai::SAlarmDialogModel;
 

@@ -22,7 +22,6 @@ struct TabDrawItem {
 
 // The tab row; paints through its control's hooks when the control is owner-drawn.
 class CBaseTabBar : public QTabBar {
-  Q_OBJECT
  public:
   explicit CBaseTabBar(CBaseTabCtrl* owner);
 
@@ -35,7 +34,6 @@ class CBaseTabBar : public QTabBar {
 };
 
 class CBaseTabCtrl : public QTabWidget {
-  Q_OBJECT
  public:
   explicit CBaseTabCtrl(QWidget* parent = nullptr);
 

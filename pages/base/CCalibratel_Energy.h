@@ -11,8 +11,6 @@
 class CQMR8642K_RS485;
 
 class CCalibratel_Energy : public QDialog {
-  Q_OBJECT
-
  public:
   enum {
     IDD = 423,

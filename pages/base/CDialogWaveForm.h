@@ -36,8 +36,6 @@ struct SWaveRange {
 };
 
 class CDialogWaveForm : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   enum { IDD = 244 };
   static constexpr int kMaxChannels = kWaveColorCount;

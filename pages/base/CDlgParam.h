@@ -19,8 +19,6 @@ class MessageTarget;
 }
 
 class CDlgParam : public QDialog {
-  Q_OBJECT
-
  public:
   enum { IDD = 468 };
 

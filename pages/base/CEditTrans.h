@@ -6,7 +6,6 @@
 #include <QLineEdit>
 
 class CEditTrans : public QLineEdit {
-  Q_OBJECT
  public:
   explicit CEditTrans(QWidget* parent = nullptr);
 

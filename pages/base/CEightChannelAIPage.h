@@ -72,8 +72,6 @@ struct SAcquireResult {
 }  // namespace kiv::eight_channel
 
 class CEightChannelAIPage : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   using Model = kiv::eight_channel::SEightChannelModel;
   template <class T>

@@ -26,7 +26,6 @@ extern uint32_t g_TabLookFlags;
 QSize FitTextToWidth(QString& strText, const QFontMetrics& metrics, int nWidth);
 
 class CEnTabCtrl : public CBaseTabCtrl {
-  Q_OBJECT
  public:
   explicit CEnTabCtrl(QWidget* parent = nullptr);
 

@@ -133,8 +133,6 @@ SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle);
 }  // namespace kiv::energy
 
 class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   using Snapshot = kiv::energy::SMeterSnapshot;
   using Reading = kiv::energy::SMeterReading;

@@ -14,8 +14,6 @@ class CParamTreeView;
 class QSplitter;
 
 class CFrameParam : public QWidget, public kiv::MessageTarget {
-  Q_OBJECT
-
  public:
   static constexpr int kTreeWidth = 150;
 

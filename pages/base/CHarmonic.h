@@ -8,8 +8,6 @@ class CHarmonicFrame;
 class CQMR8642K_RS485;
 
 class CHarmonic : public QDialog {
-  Q_OBJECT
-
  public:
   enum { IDD = 427 };
 

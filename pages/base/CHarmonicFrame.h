@@ -14,8 +14,6 @@ class CQMR8642K_RS485;
 class QSplitter;
 
 class CHarmonicFrame : public QWidget, public kiv::MessageTarget {
-  Q_OBJECT
-
  public:
   static constexpr int kTreeHeight = 395;
   static constexpr int kLeftWidth = 210;

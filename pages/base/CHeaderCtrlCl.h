@@ -7,7 +7,6 @@
 #include <QStringList>
 
 class CHeaderCtrlCl : public QHeaderView {
-  Q_OBJECT
  public:
   explicit CHeaderCtrlCl(QWidget* parent = nullptr);
 

@@ -88,8 +88,6 @@ struct SAcquireResult {
 }  // namespace kiv::history_ai
 
 class CHistoryAIPage : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   using Model = kiv::history_ai::SHistoryAIModel;
 

@@ -19,7 +19,6 @@ constexpr int IDC_SAVE_PATH = 1675;
 constexpr int IDC_SAVE_BROWSE = 1352;
 
 class CSaveDataDlg_csv : public QWidget {
-    Q_OBJECT
 public:
     // multiFile 0: one file (data kind 0); otherwise one file per kind of kindMask (1 AI, 2 AO, 4 DI, 8 DO).
     CSaveDataDlg_csv(int nComPort, int nAddress, const QString& strModel, QWidget* pParent, int multiFile,

@@ -52,8 +52,6 @@ struct STickResult {
 }  // namespace kiv::timer_ai
 
 class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   using Model = kiv::timer_ai::STimerAIModel;
   using Result = kiv::timer_ai::STickResult;

@@ -12,8 +12,6 @@
 class CQMR8642K_RS485;
 
 class CUnbalance : public QDialog {
-  Q_OBJECT
-
  public:
   enum { IDD = 438, IDC_START = 1584, IDC_STOP = 1585 };
   static constexpr int kValues = 4;

@@ -10,8 +10,6 @@
 class CDialogWaveForm;
 
 class CWaveFormPopupDlg : public QDialog {
-  Q_OBJECT
-
  public:
   enum { IDD = 292 };
   static constexpr int kMaxChannels = 64;

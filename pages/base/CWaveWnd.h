@@ -8,8 +8,6 @@
 #include <cstdint>
 
 class CWaveWnd : public QWidget {
-  Q_OBJECT
-
  public:
   static constexpr int kMaxPoints = 1024;
 

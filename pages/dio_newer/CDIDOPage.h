@@ -11,8 +11,6 @@ class CNewerDOPage;
 class QVBoxLayout;
 
 class CDIDOPage : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   CDIDOPage(const kiv::dio_newer::SDIDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
 

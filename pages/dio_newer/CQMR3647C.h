@@ -35,8 +35,6 @@ struct SDIDOShared {
 }  // namespace kiv::dio_newer
 
 class CQMR3647C : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   CQMR3647C(const kiv::pages::PageRow& row, int nComPort, int nAddress, const kiv::dio_newer::SDIDOTabModel& model = kiv::dio_newer::kTabModel3647C);
 

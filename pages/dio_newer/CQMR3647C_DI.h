@@ -11,8 +11,6 @@ class CQMR3647C_DIMode;
 class QTabWidget;
 
 class CQMR3647C_DI : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   CQMR3647C_DI(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort, int nAddress);
 

@@ -22,8 +22,6 @@ struct SDIModeValues {
 }  // namespace kiv::dio_newer
 
 class CQMR3647C_DIMode : public CTabModeDialog {
-  Q_OBJECT
-
  public:
   CQMR3647C_DIMode(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort, int nAddress,
                    int nChannel);

@@ -11,8 +11,6 @@ class CQMR3647C_DOMode;
 class QTabWidget;
 
 class CQMR3647C_DO : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   CQMR3647C_DO(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort, int nAddress);
 

@@ -19,8 +19,6 @@ struct SDOModeValues {
 }  // namespace kiv::dio_newer
 
 class CQMR3647C_DOMode : public CTabModeDialog {
-  Q_OBJECT
-
  public:
   CQMR3647C_DOMode(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort, int nAddress,
                    int nChannel);

@@ -4,8 +4,6 @@
 #include "pages/dio_newer/CDIDOPage.h"
 
 class CQMR3647MB : public CDIDOPage {
-  Q_OBJECT
-
  public:
   CQMR3647MB(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CDIDOPage(kiv::dio_newer::kModel3647MB, row, nComPort, nAddress) {}
 };

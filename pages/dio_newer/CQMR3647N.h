@@ -9,8 +9,6 @@
 class CSaveDataDlg_csv;
 
 class CQMR3647N : public CDIDOPage {
-  Q_OBJECT
-
  public:
   CQMR3647N(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CDIDOPage(kiv::dio_newer::kModel3647N, row, nComPort, nAddress) {}
 

@@ -9,8 +9,6 @@
 #include <cstdint>
 
 class CTabModeDialog : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   CTabModeDialog(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort, int nAddress,
                  int nChannel);

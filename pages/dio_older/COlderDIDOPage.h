@@ -7,8 +7,6 @@
 #include "pages/dio_older/OlderOutputSide.h"
 
 class COlderDIDOPage : public COlderTimerDIPage {
-  Q_OBJECT
-
  public:
   COlderDIDOPage(const kiv::dio::SDIDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~COlderDIDOPage() override;

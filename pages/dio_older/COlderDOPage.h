@@ -15,8 +15,6 @@
 
 
 class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   COlderDOPage(const kiv::dio::SOlderDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~COlderDOPage() override;

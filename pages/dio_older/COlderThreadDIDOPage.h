@@ -10,8 +10,6 @@
 #include "platform/Timers.h"
 
 class COlderThreadDIDOPage : public COlderThreadDIPage, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   static constexpr int kAutoReadId = 1406;
 

@@ -19,8 +19,6 @@ class QLayout;
 class QVBoxLayout;
 
 class COlderThreadDIPage : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   static constexpr int kMaxInputs = kiv::dio::kMaxTimerInputs;
   static constexpr int kReadButtonId = kiv::dio::ids::kReadInputs;

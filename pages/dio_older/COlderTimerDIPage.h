@@ -21,8 +21,6 @@ class QGroupBox;
 class QLayout;
 
 class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   using InputBytes = std::array<uint8_t, kiv::dio::kMaxTimerInputs>;
   // One tick's read; a block whose read failed is marked and keeps nothing.

@@ -4,8 +4,6 @@
 #include "pages/dio_older/COlderDIDOPage.h"
 
 class CQMR3116 : public COlderDIDOPage {
-  Q_OBJECT
-
  public:
   CQMR3116(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3116, row, nComPort, nAddress) {}
 };

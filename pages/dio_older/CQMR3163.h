@@ -4,8 +4,6 @@
 #include "pages/dio_older/COlderDIDOPage.h"
 
 class CQMR3163 : public COlderDIDOPage {
-  Q_OBJECT
-
  public:
   CQMR3163(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3163, row, nComPort, nAddress) {}
 };

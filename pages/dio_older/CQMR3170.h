@@ -16,8 +16,6 @@
 class CDIFunctions;
 
 class CQMR3170 : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   static constexpr int kInputs = 8;
   static constexpr std::array<int, kInputs> kLabelIds = {1586, 1587, 1588, 1589, 1590, 1591, 1592, 1593};

@@ -11,8 +11,6 @@
 #include <cstdint>
 
 class CQMR3170DA : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   static constexpr int kMains = 8;
   static constexpr int kInputs = 6;

@@ -4,8 +4,6 @@
 #include "pages/dio_older/COlderTimerDIPage.h"
 
 class CQMR3187 : public COlderTimerDIPage {
-  Q_OBJECT
-
  public:
   CQMR3187(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderTimerDIPage(kiv::dio::kModel3187, row, nComPort, nAddress) {}
 };

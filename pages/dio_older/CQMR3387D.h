@@ -4,8 +4,6 @@
 #include "pages/dio_older/CQMR3877D.h"
 
 class CQMR3387D : public CQMR3877D {
-  Q_OBJECT
-
  public:
   CQMR3387D(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3877D(kiv::dio::kLinkage3387, row, nComPort, nAddress) {}
 };

@@ -5,8 +5,6 @@
 #include "pages/dio_older/COlderThreadDIDOPage.h"
 
 class CQMR3403 : public COlderThreadDIDOPage {
-  Q_OBJECT
-
  public:
   CQMR3403(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderThreadDIDOPage(kiv::dio::kThread3403, row, nComPort, nAddress) {}
 };

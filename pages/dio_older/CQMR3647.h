@@ -4,8 +4,6 @@
 #include "pages/dio_older/COlderThreadDIDOPage.h"
 
 class CQMR3647 : public COlderThreadDIDOPage {
-  Q_OBJECT
-
  public:
   CQMR3647(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderThreadDIDOPage(kiv::dio::kThread3647, row, nComPort, nAddress) {}
 };

@@ -9,8 +9,6 @@
 #include "platform/Timers.h"
 
 class CQMR3749 : public CQMR3758, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   static constexpr const kiv::dio::SThreadDIModel& kModel = kiv::dio::kThread3749;
   static constexpr int kDOKind = 8;

@@ -10,8 +10,6 @@
 class CSaveDataDlg_csv;
 
 class CQMR3758 : public COlderThreadDIPage {
-  Q_OBJECT
-
  public:
   static constexpr const kiv::dio::SThreadDIModel& kModel = kiv::dio::kThread3758;
   static constexpr int kRecorderFrameId = 1726;

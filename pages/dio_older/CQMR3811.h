@@ -4,8 +4,6 @@
 #include "pages/dio_older/COlderDIDOPage.h"
 
 class CQMR3811 : public COlderDIDOPage {
-  Q_OBJECT
-
  public:
   CQMR3811(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3811, row, nComPort, nAddress) {}
 };

@@ -4,8 +4,6 @@
 #include "pages/dio_older/COlderDIDOPage.h"
 
 class CQMR3857 : public COlderDIDOPage {
-  Q_OBJECT
-
  public:
   CQMR3857(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COlderDIDOPage(kiv::dio::kModel3857, row, nComPort, nAddress) {}
 };

@@ -19,8 +19,6 @@ class CSaveDataDlg_csv;
 class QLayout;
 
 class CQMR3877D : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   static constexpr int kDIKind = 4;  // the recorder's data kinds
   static constexpr int kDOKind = 8;

@@ -7,8 +7,6 @@
 #include "platform/Event.h"
 
 class CQMR3958 : public COlderThreadDIPage {
-  Q_OBJECT
-
  public:
   static constexpr const kiv::dio::SThreadDIModel& kModel = kiv::dio::kThread3958;
   static constexpr int kSafeTimeId = 1283;

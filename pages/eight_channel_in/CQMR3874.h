@@ -4,8 +4,6 @@
 #include "pages/eight_channel_in/Models.h"
 
 class CQMR3874 : public CAlarmAIPage {
-  Q_OBJECT
-
  public:
   CQMR3874(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CAlarmAIPage(kiv::eight_channel_in::kModel3874, row, nComPort, nAddress) {}

@@ -3,8 +3,6 @@
 #include "pages/eight_channel_in/Models.h"
 
 class CQMR3874A2 : public CAlarmAIPage {
-  Q_OBJECT
-
  public:
   CQMR3874A2(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CAlarmAIPage(kiv::eight_channel_in::kModel3874A2, row, nComPort, nAddress) {}

@@ -4,8 +4,6 @@
 #include "pages/eight_channel_in/Models.h"
 
 class CQMR3874_4 : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3874_4(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CEightChannelAIPage(kiv::eight_channel_in::kModel3874_4, row, nComPort, nAddress) {}

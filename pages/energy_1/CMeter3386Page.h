@@ -28,8 +28,6 @@ constexpr unsigned kDiPeriodMs = 300;
 }  // namespace kiv::energy_1::ids3386
 
 class CMeter3386Page : public CEnergyMeterPage {
-  Q_OBJECT
-
  public:
   const kiv::energy_1::S3386Model& Model() const { return m_Model; }
   uint8_t OutputState(int channel) const { return m_DO[size_t(channel)]; }

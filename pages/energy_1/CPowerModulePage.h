@@ -38,8 +38,6 @@ constexpr int kRecorderFrame = 1726, kWaveFrame = 2203;
 }  // namespace kiv::power::powerids
 
 class CPowerModulePage : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   using Model = kiv::power::SPowerModel;
   enum { kInitial = 0, kParamsRead = 1, kPolling = 2, kStopped = 3 };

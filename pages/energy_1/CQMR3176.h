@@ -6,8 +6,6 @@
 #include "pages/base/EnergyStartPass.h"
 
 class CQMR3176 : public CEnergyMeterPage {
-  Q_OBJECT
-
  public:
   enum { IDD = 179 };
   CQMR3176(const kiv::pages::PageRow& row, int nComPort, int nAddress);

@@ -6,8 +6,6 @@
 #include "pages/base/EnergyStartPass.h"
 
 class CQMR3176N : public CEnergyMeterPage {
-  Q_OBJECT
-
  public:
   enum { IDD = 307 };
   CQMR3176N(const kiv::pages::PageRow& row, int nComPort, int nAddress);

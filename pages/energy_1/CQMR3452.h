@@ -4,8 +4,6 @@
 #include "pages/base/CEnergyMeterPage.h"
 
 class CQMR3452 : public CEnergyMeterPage {
-  Q_OBJECT
-
  public:
   enum { IDD = 219, IDC_INTERVAL = 1282 };
   CQMR3452(const kiv::pages::PageRow& row, int nComPort, int nAddress);

@@ -25,8 +25,6 @@ class CSaveDataDlg_csv;
 class QTabWidget;
 
 class CQMR3452N : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   enum {
     IDD = 458,

@@ -20,8 +20,6 @@ constexpr int kRatioFrame = 1726;
 }  // namespace kiv::energy_1
 
 class CSinglePhaseMeterPage : public CEnergyMeterPage {
-  Q_OBJECT
-
  public:
   const kiv::energy_1::SSinglePhaseModel& Model() const { return m_Model; }
   bool RegisterBlock() const { return m_bRegisterBlock; }

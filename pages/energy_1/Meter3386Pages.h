@@ -4,8 +4,6 @@
 
 // QMR-3386: the ten library quantities; T by suffix.
 class CQMR3386 : public CMeter3386Page {
-  Q_OBJECT
-
  public:
   enum { IDD = 188 };
   CQMR3386(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -14,8 +12,6 @@ class CQMR3386 : public CMeter3386Page {
 
 // QMR-3386A: the short block with the CT ratio; AT and A by suffix.
 class CQMR3386A : public CMeter3386Page {
-  Q_OBJECT
-
  public:
   enum { IDD = 304 };
   CQMR3386A(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -24,8 +20,6 @@ class CQMR3386A : public CMeter3386Page {
 
 // QMR-3386N: the long block with both ratios, totals and unbalance; NT and N by suffix.
 class CQMR3386N : public CMeter3386Page {
-  Q_OBJECT
-
  public:
   enum { IDD = 305 };
   CQMR3386N(const kiv::pages::PageRow& row, int nComPort, int nAddress)

@@ -3,8 +3,6 @@
 #include "pages/energy_1/CPowerModulePage.h"
 
 class CQMR3672AC : public CPowerModulePage {
-  Q_OBJECT
-
  public:
   enum { IDD = 241 };
   CQMR3672AC(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -12,8 +10,6 @@ class CQMR3672AC : public CPowerModulePage {
 };
 
 class CQMR3672DC : public CPowerModulePage {
-  Q_OBJECT
-
  public:
   enum { IDD = 239 };
   CQMR3672DC(const kiv::pages::PageRow& row, int nComPort, int nAddress)

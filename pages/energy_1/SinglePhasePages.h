@@ -4,8 +4,6 @@
 
 // QMR-3927: precision list: plain, T, A and AT by suffix.
 class CQMR3927 : public CSinglePhaseMeterPage {
-  Q_OBJECT
-
  public:
   enum { IDD = 186 };
   CQMR3927(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -14,8 +12,6 @@ class CQMR3927 : public CSinglePhaseMeterPage {
 
 // QMR-3927A: reduced: five library quantities as the module gives them.
 class CQMR3927A : public CSinglePhaseMeterPage {
-  Q_OBJECT
-
  public:
   enum { IDD = 178 };
   CQMR3927A(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -24,8 +20,6 @@ class CQMR3927A : public CSinglePhaseMeterPage {
 
 // QMR-3927C: both ratios, current in mA.
 class CQMR3927C : public CSinglePhaseMeterPage {
-  Q_OBJECT
-
  public:
   enum { IDD = 371 };
   CQMR3927C(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -34,8 +28,6 @@ class CQMR3927C : public CSinglePhaseMeterPage {
 
 // QMR-3927N: both ratios; NT by suffix.
 class CQMR3927N : public CSinglePhaseMeterPage {
-  Q_OBJECT
-
  public:
   enum { IDD = 316 };
   CQMR3927N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -44,8 +36,6 @@ class CQMR3927N : public CSinglePhaseMeterPage {
 
 // QMR-3485: precision list: plain, T, A and AT by suffix.
 class CQMR3485 : public CSinglePhaseMeterPage {
-  Q_OBJECT
-
  public:
   enum { IDD = 193 };
   CQMR3485(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -54,8 +44,6 @@ class CQMR3485 : public CSinglePhaseMeterPage {
 
 // QMR-3485N: both ratios; NT by suffix.
 class CQMR3485N : public CSinglePhaseMeterPage {
-  Q_OBJECT
-
  public:
   enum { IDD = 315 };
   CQMR3485N(const kiv::pages::PageRow& row, int nComPort, int nAddress)

@@ -17,8 +17,6 @@ class QGridLayout;
 class QVBoxLayout;
 
 class CACCurrentPage : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   using Model = kiv::energy_2::SCurrentModel;
   using Params = kiv::energy_2::SParams;

@@ -10,8 +10,6 @@
 #include "pages/energy_2/Models.h"
 
 class CLaterMeterPage : public CEnergyMeterPage {
-  Q_OBJECT
-
  public:
   const kiv::energy_2::SMeterModel& Model() const { return m_Model; }
   QString BuildCsvHeader() const override;

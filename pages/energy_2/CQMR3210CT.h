@@ -4,8 +4,6 @@
 #include "pages/energy_2/CLaterMeterPage.h"
 
 class CQMR3210CT : public CLaterMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3210CT(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CLaterMeterPage(kiv::energy_2::kModel3210CT, row, nComPort, nAddress) {}

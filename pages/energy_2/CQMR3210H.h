@@ -3,8 +3,6 @@
 #include "pages/energy_2/CUploadMeterPage.h"
 
 class CQMR3210H : public CUploadMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3210H(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CUploadMeterPage(kiv::energy_2::kModel3210H, row, nComPort, nAddress) {}

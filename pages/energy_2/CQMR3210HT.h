@@ -3,8 +3,6 @@
 #include "pages/energy_2/CUploadMeterPage.h"
 
 class CQMR3210HT : public CUploadMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3210HT(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CUploadMeterPage(kiv::energy_2::kModel3210HT, row, nComPort, nAddress) {}

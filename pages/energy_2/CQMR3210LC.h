@@ -5,8 +5,6 @@
 #include "pages/energy_2/CLaterMeterPage.h"
 
 class CQMR3210LC : public CLaterMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3210LC(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CLaterMeterPage(kiv::energy_2::kModel3210LC, row, nComPort, nAddress) {}

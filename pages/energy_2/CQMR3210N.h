@@ -5,8 +5,6 @@
 #include "pages/energy_2/CLaterMeterPage.h"
 
 class CQMR3210N : public CLaterMeterPage {
-  Q_OBJECT
-
  public:
   // The reader's pause between two reads: it yields the bus to the other pages' requests.
   static constexpr int kYieldMs = 1;

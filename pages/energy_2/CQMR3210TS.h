@@ -4,8 +4,6 @@
 #include "pages/energy_2/CLaterMeterPage.h"
 
 class CQMR3210TS : public CLaterMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3210TS(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CLaterMeterPage(kiv::energy_2::kModel3210TS, row, nComPort, nAddress) {}

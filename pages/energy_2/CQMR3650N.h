@@ -12,8 +12,6 @@
 class CDlgParam;
 
 class CQMR3650N : public CACCurrentPage {
-  Q_OBJECT
-
  public:
   CQMR3650N(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3650N() override;

@@ -4,8 +4,6 @@
 #include "pages/energy_2/CReaderMeterPage.h"
 
 class CQMR3828A : public CReaderMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3828A(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CReaderMeterPage(kiv::energy_2::kModel3828A, row, nComPort, nAddress) {}

@@ -7,8 +7,6 @@
 class QGroupBox;
 
 class CQMR3828CX : public CReaderMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3828CX(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 

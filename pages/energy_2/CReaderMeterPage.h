@@ -68,8 +68,6 @@ QString ReaderText(int quantity, uint32_t code, const kiv::energy::SRules& rules
 }  // namespace kiv::energy_2
 
 class CReaderMeterPage : public CEnergyMeterPage {
-  Q_OBJECT
-
  public:
   ~CReaderMeterPage() override;
 

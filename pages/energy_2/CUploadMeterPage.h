@@ -40,8 +40,6 @@ QString BuildUploadCsvHeader();
 }  // namespace kiv::energy_2
 
 class CUploadMeterPage : public CEnergyMeterPage {
-  Q_OBJECT
-
  public:
   ~CUploadMeterPage() override;
 

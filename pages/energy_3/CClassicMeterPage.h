@@ -27,8 +27,6 @@ SStartReads ReadStart(const SStartSnapshot& s, kiv::WorkerCycle& cycle);
 }  // namespace kiv::energy_3
 
 class CClassicMeterPage : public CEnergyMeterPage {
-  Q_OBJECT
-
  public:
   QString BuildCsvHeader() const override;
   void OnBnClickedSetRange() override;

@@ -12,8 +12,6 @@
 #include <memory>
 
 class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   static constexpr int kOutput[3] = {2205, 2206, 2207};
   static constexpr int kSafe[3] = {2208, 2209, 2210};
@@ -93,13 +91,11 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
 };
 
 class CQMR3275D_DO : public CMeterRelayDlg {
-  Q_OBJECT
  public:
   CQMR3275D_DO(int nComPort, int nAddress) : CMeterRelayDlg(kiv::energy_3::kRelayDlg3275D, nComPort, nAddress) {}
 };
 
 class CQMR3275NT_DO : public CMeterRelayDlg {
-  Q_OBJECT
  public:
   CQMR3275NT_DO(int nComPort, int nAddress) : CMeterRelayDlg(kiv::energy_3::kRelayDlg3275NT, nComPort, nAddress) {}
 };

@@ -9,8 +9,6 @@
 class CSensorsDig;
 
 class CQMR3222N : public CClassicMeterPage {
-  Q_OBJECT
-
  public:
   static constexpr int kInterval = 1573, kSensors = 2196;
   static constexpr int kSensorIds[4] = {1575, 1577, 1578, 1579};

@@ -3,8 +3,6 @@
 #include "pages/energy_3/CClassicMeterPage.h"
 
 class CQMR3275 : public CClassicMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3275(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CClassicMeterPage(kiv::energy_3::kModel3275, row, nComPort, nAddress) {}

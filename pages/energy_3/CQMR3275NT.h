@@ -5,8 +5,6 @@
 #include "pages/energy_3/CRegisterMapMeterPage.h"
 
 class CQMR3275NT : public CRegisterMapMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3275NT(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterMapMeterPage(kiv::energy_3::kModel3275NT, row, nComPort, nAddress) {}

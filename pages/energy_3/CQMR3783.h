@@ -4,24 +4,18 @@
 #include "pages/energy_3/CRegisterMapMeterPage.h"
 
 class CQMR3783 : public CRegisterMapMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3783(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterMapMeterPage(kiv::energy_3::kModel3783, row, nComPort, nAddress) {}
 };
 
 class CQMR3783A : public CRegisterMapMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3783A(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterMapMeterPage(kiv::energy_3::kModel3783A, row, nComPort, nAddress) {}
 };
 
 class CQMR3783T : public CRegisterMapMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3783T(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterMapMeterPage(kiv::energy_3::kModel3783T, row, nComPort, nAddress) {}

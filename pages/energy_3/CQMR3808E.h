@@ -3,8 +3,6 @@
 #include "pages/energy_3/CClassicMeterPage.h"
 
 class CQMR3808E : public CClassicMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3808E(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CClassicMeterPage(kiv::energy_3::kModel3808E, row, nComPort, nAddress) {}

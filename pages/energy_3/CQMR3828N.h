@@ -7,8 +7,6 @@
 #include <memory>
 
 class CQMR3828N : public CClassicMeterPage {
-  Q_OBJECT
-
  public:
   static constexpr int kInterval = 1357;
   static constexpr int kClearData = 1353;

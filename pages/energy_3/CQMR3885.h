@@ -3,8 +3,6 @@
 #include "pages/energy_3/CClassicMeterPage.h"
 
 class CQMR3885 : public CClassicMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3885(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CClassicMeterPage(kiv::energy_3::kModel3885, row, nComPort, nAddress) {}

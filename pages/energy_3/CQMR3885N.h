@@ -4,8 +4,6 @@
 #include "pages/energy_3/CRegisterMapMeterPage.h"
 
 class CQMR3885N : public CRegisterMapMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3885N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterMapMeterPage(kiv::energy_3::kModel3885N, row, nComPort, nAddress) {}

@@ -4,8 +4,6 @@
 #include "pages/energy_3/CRegisterMapMeterPage.h"
 
 class CQMR3885NT : public CRegisterMapMeterPage {
-  Q_OBJECT
-
  public:
   CQMR3885NT(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterMapMeterPage(kiv::energy_3::kModel3885NT, row, nComPort, nAddress) {}

@@ -47,8 +47,6 @@ extern const kiv::energy::SValueRow kMapTotals[7];
 }  // namespace kiv::energy_3
 
 class CRegisterMapMeterPage : public CEnergyMeterPage {
-  Q_OBJECT
-
  public:
   static constexpr int kPtRatio = 2718, kNeutralRange = 1353, kNeutralRatio = 1577, kNeutral = 1215;
   static constexpr int kLamps[3] = {2721, 2722, 2723};

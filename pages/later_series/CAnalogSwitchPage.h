@@ -44,8 +44,6 @@ struct SSwitchStart {
 }  // namespace kiv::later_series
 
 class CAnalogSwitchPage : public CRegisterAIPage {
-  Q_OBJECT
-
  public:
   static constexpr int kMaxRelays = 6, kMaxInputs = 4;
   using SwitchModel = kiv::later_series::SAnalogSwitchModel;

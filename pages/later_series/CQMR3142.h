@@ -16,8 +16,6 @@ class CQMR3142_DO;
 class QTabWidget;
 
 class CQMR3142 : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   static constexpr int IDC_GROUP = 1463, IDC_TABS = 2195, IDC_SAFE_TIME = 1283, IDC_SET_SAFE_TIME = 1351;
   static constexpr int IDC_SAFE_MODE = 1344;  // shown disabled; never read or written

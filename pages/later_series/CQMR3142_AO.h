@@ -13,8 +13,6 @@
 class QSlider;
 
 class CQMR3142_AO : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   static constexpr std::array<int, 4> IDC_SLIDER = {2389, 2390, 2391, 2392};
   static constexpr std::array<int, 4> IDC_SCALE_MIN = {2404, 2407, 2410, 2411};

@@ -6,8 +6,6 @@
 #include <array>
 
 class CQMR3142_DI : public CQMR3142_DIOTab {
-  Q_OBJECT
-
  public:
   static constexpr std::array<int, 4> IDC_MODE = {1130, 1133, 1136, 1139};
   static constexpr std::array<int, 4> IDC_STATE = {1131, 1134, 1137, 1140};

@@ -14,8 +14,6 @@ class QTabWidget;
 class QVBoxLayout;
 
 class CQMR3142_DIOTab : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   static constexpr int IDC_CHANNEL_TABS = 2195, IDC_INTERVAL = 1573;
   using Bytes = kiv::later_series::mixed::Bytes;

@@ -4,8 +4,6 @@
 #include "pages/base/CBaseDlgClass.h"
 
 class CQMR3142_DI_Set : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   CQMR3142_DI_Set(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress) {}
 

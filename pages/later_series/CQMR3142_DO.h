@@ -10,8 +10,6 @@
 class CQMR3142_DO_Set;
 
 class CQMR3142_DO : public CQMR3142_DIOTab {
-  Q_OBJECT
-
  public:
   static constexpr std::array<int, 4> IDC_DESCRIPTION = {1178, 1180, 1182, 1184};
   static constexpr std::array<int, 4> IDC_STATE = {1223, 1224, 1225, 1226};

@@ -13,8 +13,6 @@ void DisableControls(QWidget* panel, int except1 = 0, int except2 = 0, int excep
 }  // namespace kiv::later_series::mixed
 
 class CQMR3142_DO_Set : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   static constexpr int IDC_POWER_ON_EDIT = 1349, IDC_POWER_ON = 1359, IDC_SAFE_EDIT = 1351, IDC_SAFE = 1364;
   static constexpr int IDC_MODE = 1345;

@@ -62,8 +62,6 @@ constexpr int kDisplayChannel = 1384, kRecorderFrame = 2192;
 }  // namespace kiv::later_series::counter
 
 class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   using CounterMode = kiv::later_series::counter::CounterMode;
   static constexpr int kChannels = kiv::later_series::counter::kChannels;

@@ -18,8 +18,6 @@
 class CDOFunctions;
 
 class CQMR3312 : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   static constexpr int kRelays = 8;
   static constexpr unsigned kStatusTimer = 2;

@@ -11,8 +11,6 @@
 #include <cstdint>
 
 class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   static constexpr int kChannels = 4;
   using States = std::array<uint8_t, kiv::dio::kMaxOutputs>;

@@ -3,8 +3,6 @@
 #include "pages/later_series/CAnalogSwitchPage.h"
 
 class CQMR339D_K : public CAnalogSwitchPage {
-  Q_OBJECT
-
  public:
   CQMR339D_K(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CAnalogSwitchPage(kiv::later_series::kModel339DK, row, nComPort, nAddress) {}

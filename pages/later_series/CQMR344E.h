@@ -11,8 +11,6 @@
 class CAOListDlg;
 
 class CQMR344E : public CRegisterAIPage {
-  Q_OBJECT
-
  public:
   static constexpr int kOutputs = 2;
 

@@ -25,8 +25,6 @@ class CSaveDataDlg_csv;
 class QTabWidget;
 
 class CQMR3549A : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   static constexpr int kChannels = 16;
   static constexpr int kDIKind = 4, kDOKind = 8;  // the recorder's data kinds

@@ -18,8 +18,6 @@ class CSaveDataDlg_csv;
 class QLayout;
 
 class CQMR35642 : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   static constexpr int kChannels = 32;
   static constexpr int kDOKind = 8;  // the recorder's data kind

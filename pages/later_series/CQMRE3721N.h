@@ -5,8 +5,6 @@
 #include "pages/later_series/Models.h"
 
 class CQMRE3721N : public CTcInputPage {
-  Q_OBJECT
-
  public:
   CQMRE3721N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CTcInputPage(kiv::later_series::kModelE3721N, row, nComPort, nAddress) {}

@@ -37,8 +37,6 @@ constexpr int kOutputRegister = 16;  // the relays' coils, channel-indexed
 }  // namespace kiv::later_series
 
 class CSwitchTabDlg : public QWidget, public kiv::MessageTarget {
-  Q_OBJECT
-
  public:
   using Model = kiv::later_series::SSwitchTabModel;
   // The page's data, kept by pointer; a flag is 1 while the page reads those states.

@@ -15,8 +15,6 @@ class QBoxLayout;
 class QGridLayout;
 
 class CAOPanelPage : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   using Model = kiv::output_counter::SPanelAOModel;
   CAOPanelPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);

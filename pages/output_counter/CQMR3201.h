@@ -8,7 +8,6 @@
 #include <cstdint>
 
 class CQMR3201 : public CAOPanelPage {
-  Q_OBJECT
  public:
   static constexpr int kChannels = 6;
   using Codes = std::array<int32_t, kChannels>;

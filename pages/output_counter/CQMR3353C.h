@@ -3,7 +3,6 @@
 #include "pages/output_counter/CWorkerAOPage.h"
 
 class CQMR3353C : public CWorkerAOPage {
-  Q_OBJECT
  public:
   CQMR3353C(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CWorkerAOPage(kiv::output_counter::kModel3353C, row, nComPort, nAddress) {}

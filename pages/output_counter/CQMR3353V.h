@@ -3,7 +3,6 @@
 #include "pages/output_counter/CWorkerAOPage.h"
 
 class CQMR3353V : public CWorkerAOPage {
-  Q_OBJECT
  public:
   CQMR3353V(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CWorkerAOPage(kiv::output_counter::kModel3353V, row, nComPort, nAddress) {}

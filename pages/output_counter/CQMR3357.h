@@ -3,7 +3,6 @@
 #include "pages/output_counter/CTimerAOPage.h"
 
 class CQMR3357 : public CTimerAOPage {
-  Q_OBJECT
  public:
   CQMR3357(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CTimerAOPage(kiv::output_counter::kModel3357, row, nComPort, nAddress) {}

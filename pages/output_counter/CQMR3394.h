@@ -23,8 +23,6 @@ struct SPwmParams {
 };
 
 class CQMR3394 : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   CQMR3394(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 

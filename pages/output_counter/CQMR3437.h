@@ -11,7 +11,6 @@ class CQMR3437AI;
 class CQMR3437DIO;
 
 class CQMR3437 : public CBaseDlgClass {
-  Q_OBJECT
  public:
   CQMR3437(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3437() override;

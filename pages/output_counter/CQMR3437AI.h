@@ -5,7 +5,6 @@
 #include "pages/output_counter/Models.h"
 
 class CQMR3437AI : public COneTemplatePage {
-  Q_OBJECT
  public:
   CQMR3437AI(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : COneTemplatePage(kiv::output_counter::kModel3437AI, row, nComPort, nAddress) {}

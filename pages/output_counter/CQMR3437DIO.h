@@ -20,8 +20,6 @@ class StatePicture;
 }
 
 class CQMR3437DIO : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   using InputSide = kiv::output_counter::dio3437::SInputSide;
   using OutputSide = kiv::output_counter::dio3437::SOutputSide;

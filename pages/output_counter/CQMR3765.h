@@ -17,8 +17,6 @@ class CPropertyPage3765CH;
 class QTabWidget;
 
 class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   static constexpr int kCounters = kiv::output_counter::k3765Counters;
   using Param = kiv::output_counter::SCounterChannelParam;

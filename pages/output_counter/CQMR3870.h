@@ -9,8 +9,6 @@
 #include <optional>
 
 class CQMR3870 : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   CQMR3870(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 

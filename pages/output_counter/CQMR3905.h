@@ -4,7 +4,6 @@
 #include "pages/output_counter/CAOPanelPage.h"
 
 class CQMR3905 : public CAOPanelPage {
-  Q_OBJECT
  public:
   CQMR3905(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CQMR3905(kiv::output_counter::kModel3905, row, nComPort, nAddress) {}

@@ -20,8 +20,6 @@
 class CPropertyPage3926CNT;
 
 class CQMR3926 : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   static constexpr int kCounters = 2;
 

@@ -16,8 +16,6 @@ class CDIFunctions;
 class QSlider;
 
 class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   static constexpr int kChannels = 4;
   using Codes = std::array<int32_t, kChannels>;

@@ -17,8 +17,6 @@
 class QSlider;
 
 class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   using Model = kiv::output_counter::STimerAOModel;
   CTimerAOPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);

@@ -21,8 +21,6 @@ class CSaveDataDlg_csv;
 class QSlider;
 
 class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
-  Q_OBJECT
-
  public:
   static constexpr int kChannels = 4;
   using Model = kiv::output_counter::SWorkerAOModel;

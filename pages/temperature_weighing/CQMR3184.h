@@ -3,8 +3,6 @@
 #include "pages/temperature_weighing/CWeighingPage.h"
 
 class CQMR3184 : public CWeighingPage {
-  Q_OBJECT
-
  public:
   CQMR3184(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CWeighingPage(kiv::temperature_weighing::kModel3184, row, nComPort, nAddress) {}

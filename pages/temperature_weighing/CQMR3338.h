@@ -10,8 +10,6 @@
 #include <array>
 
 class CQMR3338 : public CTimerAIPage {
-  Q_OBJECT
-
  public:
   CQMR3338(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CTimerAIPage(kiv::temperature_weighing::kModel3338, row, nComPort, nAddress) {}

@@ -10,8 +10,6 @@
 #include <memory>
 
 class CQMR3342Plus : public COneTemplatePage {
-  Q_OBJECT
-
  public:
   static constexpr int IDC_READ_TYPE = 1344, IDC_TEMPERATURE = 1210, IDC_HUMIDITY = 1211;
 

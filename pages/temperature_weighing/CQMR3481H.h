@@ -4,8 +4,6 @@
 #include "pages/temperature_weighing/EightTcModels.h"
 
 class CQMR3481H : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3481H(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CEightChannelAIPage(kiv::temperature_weighing::kModel3481H, row, nComPort, nAddress) {}

@@ -4,8 +4,6 @@
 #include "pages/temperature_weighing/SixteenTcModels.h"
 
 class CQMR3622 : public CTcInputPage {
-  Q_OBJECT
-
  public:
   CQMR3622(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CTcInputPage(kiv::temperature_weighing::kModel3622, row, nComPort, nAddress) {}

@@ -5,8 +5,6 @@
 #include "pages/temperature_weighing/SixteenTcModels.h"
 
 class CQMR3622D : public CTcInputPage {
-  Q_OBJECT
-
  public:
   CQMR3622D(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CTcInputPage(kiv::temperature_weighing::kModel3622D, row, nComPort, nAddress) {}

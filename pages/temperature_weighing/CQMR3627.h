@@ -4,8 +4,6 @@
 #include "pages/temperature_weighing/EightTcModels.h"
 
 class CQMR3627 : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3627(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CEightChannelAIPage(kiv::temperature_weighing::kModel3627, row, nComPort, nAddress) {}

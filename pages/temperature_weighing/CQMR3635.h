@@ -3,8 +3,6 @@
 #include "pages/temperature_weighing/CWeighingPage.h"
 
 class CQMR3635 : public CWeighingPage {
-  Q_OBJECT
-
  public:
   CQMR3635(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CWeighingPage(kiv::temperature_weighing::kModel3635, row, nComPort, nAddress) {}

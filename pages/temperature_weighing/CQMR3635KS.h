@@ -3,8 +3,6 @@
 #include "pages/temperature_weighing/CWeighingPage.h"
 
 class CQMR3635KS : public CWeighingPage {
-  Q_OBJECT
-
  public:
   CQMR3635KS(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CWeighingPage(kiv::temperature_weighing::kModel3635KS, row, nComPort, nAddress) {}

@@ -10,8 +10,6 @@
 #include <array>
 
 class CQMR3766 : public CTimerAIPage {
-  Q_OBJECT
-
  public:
   CQMR3766(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CTimerAIPage(kiv::temperature_weighing::kModel3766, row, nComPort, nAddress) {}

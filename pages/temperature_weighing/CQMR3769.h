@@ -5,8 +5,6 @@
 #include "pages/temperature_weighing/VariantAIModels.h"
 
 class CQMR3769 : public COneTemplatePage {
-  Q_OBJECT
-
  public:
   CQMR3769(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 

@@ -4,8 +4,6 @@
 #include "pages/temperature_weighing/ChannelVariantModels.h"
 
 class CQMR3769G_4 : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3769G_4(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CEightChannelAIPage(kiv::temperature_weighing::kModel3769G4, row, nComPort, nAddress) {}

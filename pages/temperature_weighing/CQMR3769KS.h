@@ -5,8 +5,6 @@
 #include "pages/temperature_weighing/RegisterMapModels.h"
 
 class CQMR3769KS : public CRegisterAIPage {
-  Q_OBJECT
-
  public:
   CQMR3769KS(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterAIPage(kiv::temperature_weighing::kModel3769KS, row, nComPort, nAddress) {}

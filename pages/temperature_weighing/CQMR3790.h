@@ -4,8 +4,6 @@
 #include "pages/temperature_weighing/RegisterMapModels.h"
 
 class CQMR3790 : public CRegisterAIPage {
-  Q_OBJECT
-
  public:
   CQMR3790(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CRegisterAIPage(kiv::temperature_weighing::kModel3790, row, nComPort, nAddress) {}

@@ -7,8 +7,6 @@
 #include <QPointer>
 
 class CQMR3908C1 : public CSamplingAIPage {
-  Q_OBJECT
-
  public:
   static constexpr int IDC_CALIBRATE = 1358;
 

@@ -5,8 +5,6 @@
 #include "pages/temperature_weighing/SamplingChannelModels.h"
 
 class CQMR3908HE : public CEightChannelAIPage {
-  Q_OBJECT
-
  public:
   CQMR3908HE(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CEightChannelAIPage(kiv::temperature_weighing::kModel3908HE, row, nComPort, nAddress) {}

@@ -5,8 +5,6 @@
 #include "pages/temperature_weighing/SixteenTcModels.h"
 
 class CQMR3976 : public CTcInputPage {
-  Q_OBJECT
-
  public:
   CQMR3976(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       : CTcInputPage(kiv::temperature_weighing::kModel3976, row, nComPort, nAddress) {}

@@ -5,8 +5,6 @@
 #include "pages/temperature_weighing/SamplingAIModels.h"
 
 class CSamplingAIPage : public COneTemplatePage {
-  Q_OBJECT
-
  public:
   using COneTemplatePage::COneTemplatePage;
 

@@ -65,8 +65,6 @@ SafeTimeRow WeighSafeTimeRow(const SWeighingModel& model);
 }  // namespace kiv::temperature_weighing
 
 class CWeighingPage : public CBaseDlgClass {
-  Q_OBJECT
-
  public:
   using Model = kiv::temperature_weighing::SWeighingModel;
   template <class T>
