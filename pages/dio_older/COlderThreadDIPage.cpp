@@ -4,6 +4,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/ReadingState.h"
+#include "pages/dio_older/CounterStart.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -217,51 +218,42 @@ void COlderThreadDIPage::ShowStoredCount(int ch, const InitValues* given) {
 }
 
 void COlderThreadDIPage::OnCbnSelchangeInputMode(int ch) {
+  const SThreadDIModel& m = m_DiModel;
   const int32_t h = Handle();
   const int oldCode = m_nModeCode[ch];
-  const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]));
+  const int code = kiv::comboSelection(kiv::comboItem(this, m.modeComboIds[ch]));
   if (code < 0 || code >= kDiModeCount) return;
   m_nModeCode[ch] = code;
-  if (IsCounterMode(oldCode)) {
+  if (IsCounterMode(oldCode)) {  // the counting flag stays: back in a counter mode the count shows again
     QMR8642K_StopDeviceDI(h, m_nAddress, ch);
-    form::toggleItem(this, m_DiModel.startIds[ch])->setOn(false);
+    form::toggleItem(this, m.startIds[ch])->setOn(false);
   }
   const DiModeRow& row = DiModeTable()[code];
   const bool done = QMR8642K_SetModeDI(h, m_nAddress, row.libMode, row.edge, ch) != 0;
-  if (!done) Log(QString::fromUtf8(row.setFailure));
-  if (code == kModeInput) {
-    ApplyModeControls(kModeInput, ch);
-  } else if (IsCounterMode(code)) {
-    ShowStoredCount(ch);
-  } else {
-    if (!done) return;  // a failed latch write leaves the controls as they were
-    ApplyModeControls(code, ch);
-    QMR8642K_StartLatch(h, m_nAddress, ch);
-    if (m_DiModel.changeGreysLamp) QMR8642K_ClearLatchStatus(h, m_nAddress, ch);
+  if (!done) {
+    Log(QString::fromUtf8(row.setFailure) + QString::fromUtf8(m.modeFailureMark));
+    if (IsLatchMode(code) && !m.failedChangeShowsControls) return;
   }
-  SetDescription(ch, code);
-  if (m_DiModel.changeGreysLamp) GreyLamp(ch);
+  if (done || !m.failedChangeShowsControls) {
+    SetDescription(ch, code);
+    if (IsCounterMode(code) && m.changeShowsCount)
+      kiv::setItemText(this, m.valueIds[ch], QString::number(m_nStoredCount[ch]));
+  }
+  ApplyModeControls(code, ch);
+  if (done && IsLatchMode(code)) {
+    if (!QMR8642K_StartLatch(h, m_nAddress, ch) && m.latchStartChecked) Log(QStringLiteral("启动锁存失败！"));
+    if (m.changeClearsLatch) QMR8642K_ClearLatchStatus(h, m_nAddress, ch);
+  }
+  if (m.changeGreysLamp) GreyLamp(ch);
+  AfterModeChange(ch);
 }
 
 void COlderThreadDIPage::OnBnClickedStartCount(int ch) {
-  const int32_t h = Handle();
-  form::Toggle* start = form::toggleItem(this, m_DiModel.startIds[ch]);
-  const bool lockInit = HasInitColumn() && m_DiModel.startLocksInitEdit;
-  if (!start->isOn()) {
-    if (lockInit) kiv::enableItem(this, m_DiModel.initValueIds[ch], false);
-    if (QMR8642K_StartDeviceDI(h, m_nAddress, ch)) {
-      start->setOn(true);
-      m_bCountingStarted[ch] = 1;
-    } else {
-      Log(QStringLiteral("开始计数器失败"));
-    }
-  } else {
-    if (lockInit) kiv::enableItem(this, m_DiModel.initValueIds[ch], true);
-    if (QMR8642K_StopDeviceDI(h, m_nAddress, ch))
-      start->setOn(false);
-    else
-      Log(QStringLiteral("停止计数器失败"));
-  }
+  const SThreadDIModel& m = m_DiModel;
+  const bool lockInit = HasInitColumn() && m.startLocksInitEdit;
+  ToggleCount({this, ch, m.startIds[ch], m.valueIds[ch], m_nStoredCount[ch], m_bCountingStarted[ch]},
+              {.takesInitial = m.startWritesInitial, .eachStepChecked = true, .editFollowsStart = m.startWritesInitial,
+               .lockedEditId = lockInit ? m.initValueIds[ch] : 0});
 }
 
 void COlderThreadDIPage::OnBnClickedClear(int ch) {

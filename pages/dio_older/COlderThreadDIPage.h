@@ -48,9 +48,9 @@ class COlderThreadDIPage : public CBaseDlgClass {
   ~COlderThreadDIPage() override;
 
   virtual void OnBnClickedRead();
-  virtual void OnBnClickedStartCount(int ch);
+  void OnBnClickedStartCount(int ch);
   void OnBnClickedClear(int ch);
-  virtual void OnCbnSelchangeInputMode(int ch);
+  void OnCbnSelchangeInputMode(int ch);
   virtual void OnBnClickedSetInitValue(int ch);
   // A cycle's values arrived: kept where read, then shown by the channels' modes.
   virtual void OnPageRefresh(const DiReading& reading);
@@ -111,6 +111,8 @@ class COlderThreadDIPage : public CBaseDlgClass {
   virtual MoreReads MoreFirstReads() { return {}; }
   // After the first pass is shown (pages with more to initialise).
   virtual void AfterFirstPass() {}
+  // After a channel's mode change, written or not (pages that show the modes elsewhere follow it).
+  virtual void AfterModeChange(int) {}
   void ShowChannelParams(int ch, const ChannelParams& c);
   // Starts or stops the read thread (the button's state is the caller's).
   bool StartReader(ReadJob job);

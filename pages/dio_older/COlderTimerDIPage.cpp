@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/dio_older/CounterStart.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -273,40 +274,8 @@ void COlderTimerDIPage::SwitchTimers(int code) {
 }
 
 void COlderTimerDIPage::OnBnClickedStartCount(int ch) {
-  form::Toggle* start = form::toggleItem(this, m_DiModel.startIds[ch]);
-  auto* value = kiv::itemAs<QLineEdit>(this, m_DiModel.valueIds[ch]);
-  if (start->isOn()) {
-    if (!QMR8642K_StopDeviceDI(Handle(), m_nAddress, ch)) {
-      Log(QStringLiteral("停止计数器失败"));
-      return;
-    }
-    start->setOn(false);
-    value->setReadOnly(false);
-    if (m_DiModel.startWritesInitial) m_bCountingStarted[ch] = 0;  // the live count is no longer shown
-  } else if (m_DiModel.startWritesInitial) {
-    StartCountWithInitial(ch);
-  } else if (QMR8642K_StartDeviceDI(Handle(), m_nAddress, ch)) {
-    start->setOn(true);
-    value->setReadOnly(true);
-    m_bCountingStarted[ch] = 1;
-  } else {
-    Log(QStringLiteral("开始计数器失败"));
-  }
-}
-
-// The count edit of a stopped counter holds its initial value: written, the count cleared, started.
-void COlderTimerDIPage::StartCountWithInitial(int ch) {
-  const int32_t value = kiv::crt::atoi(kiv::itemText(this, m_DiModel.valueIds[ch]));
-  m_nStoredCount[ch] = value;
-  QMR8642K_SetCNTDI(Handle(), m_nAddress, value, ch);
-  if (!QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch)) {
-    Log(QStringLiteral("设置计数初始值失败"));
-    return;
-  }
-  m_bCountingStarted[ch] = 1;
-  QMR8642K_StartDeviceDI(Handle(), m_nAddress, ch);
-  form::toggleItem(this, m_DiModel.startIds[ch])->setOn(true);
-  kiv::itemAs<QLineEdit>(this, m_DiModel.valueIds[ch])->setReadOnly(true);
+  ToggleCount({this, ch, m_DiModel.startIds[ch], m_DiModel.valueIds[ch], m_nStoredCount[ch], m_bCountingStarted[ch]},
+              {.takesInitial = m_DiModel.startWritesInitial});
 }
 
 void COlderTimerDIPage::OnBnClickedClear(int ch) {

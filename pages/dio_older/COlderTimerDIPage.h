@@ -91,7 +91,6 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost {
   // Timers after a successful change of channel's mode to `code`.
   void SwitchTimers(int code);
   void RestoreMode(int ch, int oldCode);
-  void StartCountWithInitial(int ch);
   static KindReading ReadKind(const ReadJob& job, kiv::WorkerCycle& cycle);
   void OnKindRead(const KindReading& reading);
   void ShowInputStates();

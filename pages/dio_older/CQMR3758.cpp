@@ -4,7 +4,6 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/dio_older/OlderDiModes.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -112,65 +111,8 @@ void CQMR3758::OnParamsRead(const ParamReading& r) {
   m_bParamsShown = true;
 }
 
-void CQMR3758::OnCbnSelchangeInputMode(int ch) {
-  const int32_t h = Handle();
-  const int oldCode = m_nModeCode[ch];
-  const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]));
-  if (code < 0 || code >= kDiModeCount) return;
-  m_nModeCode[ch] = code;
-  if (IsCounterMode(oldCode)) {  // the counting flag stays: back in a counter mode the count shows again
-    QMR8642K_StopDeviceDI(h, m_nAddress, ch);
-    form::toggleItem(this, m_DiModel.startIds[ch])->setOn(false);
-  }
-  const DiModeRow& row = DiModeTable()[code];
-  if (QMR8642K_SetModeDI(h, m_nAddress, row.libMode, row.edge, ch)) {
-    SetDescription(ch, code);
-    if (IsCounterMode(code) && m_DiModel.changeShowsCount)
-      kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
-    if (IsLatchMode(code)) {
-      if (!QMR8642K_StartLatch(h, m_nAddress, ch) && m_DiModel.latchStartChecked) Log(QStringLiteral("启动锁存失败！"));
-      if (m_DiModel.changeGreysLamp) QMR8642K_ClearLatchStatus(h, m_nAddress, ch);
-    }
-  } else {
-    Log(QString::fromUtf8(row.setFailure) + QStringLiteral("！"));
-  }
-  ApplyModeControls(code, ch);
-  GreyLamp(ch);
-  m_pRecorder->SetHeader(CsvHeader(), 1, kDIKind);
-}
-
-void CQMR3758::OnBnClickedStartCount(int ch) {
-  const int32_t h = Handle();
-  form::Toggle* start = form::toggleItem(this, m_DiModel.startIds[ch]);
-  auto* value = kiv::itemAs<QLineEdit>(this, m_DiModel.valueIds[ch]);
-  if (start->isOn()) {
-    if (!QMR8642K_StopDeviceDI(h, m_nAddress, ch)) {
-      Log(QStringLiteral("停止计数器失败"));
-      return;
-    }
-    start->setOn(false);
-    value->setReadOnly(false);  // the last count stays for the next initial value
-    m_bCountingStarted[ch] = 0;
-    return;
-  }
-  const int32_t initial = kiv::crt::strtol(value->text(), 10);
-  if (!QMR8642K_SetCNTDI(h, m_nAddress, initial, ch)) {
-    Log(QStringLiteral("设置计数初始值失败"));
-    return;
-  }
-  m_nStoredCount[ch] = initial;
-  if (!QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
-    Log(QStringLiteral("清除计数值失败"));
-    return;
-  }
-  if (!QMR8642K_StartDeviceDI(h, m_nAddress, ch)) {
-    Log(QStringLiteral("启动计数失败"));
-    return;
-  }
-  start->setOn(true);
-  value->setReadOnly(true);
-  m_bCountingStarted[ch] = 1;
-}
+// The recorder's next segment has the channels' new modes in its header.
+void CQMR3758::AfterModeChange(int) { m_pRecorder->SetHeader(CsvHeader(), 1, kDIKind); }
 
 void CQMR3758::OnPageRefresh(const DiReading& reading) {
   COlderThreadDIPage::OnPageRefresh(reading);

@@ -32,8 +32,6 @@ class CQMR3758 : public COlderThreadDIPage {
   CQMR3758(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3758(kModel, row, nComPort, nAddress, {.multiFile = 1, .kinds = kDIKind}) {}
   ~CQMR3758() override;
 
-  void OnCbnSelchangeInputMode(int ch) override;
-  void OnBnClickedStartCount(int ch) override;
   void OnPageRefresh(const DiReading& reading) override;
 
   CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
@@ -55,6 +53,7 @@ class CQMR3758 : public COlderThreadDIPage {
 
   void AddBelowInputs(QWidget* outer, QVBoxLayout* layout) override;
   bool OnInitDialog() override;
+  void AfterModeChange(int ch) override;
   virtual void OnParamsRead(const ParamReading& reading);
   void OnSaveRow();
 

@@ -8,7 +8,7 @@
 #include "dialogs/digital/CDOParamSetListDlg.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
-#include "pages/base/SafeTimeSetting.h"
+#include "pages/base/SafeCommSetting.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -32,9 +32,7 @@ using namespace kiv::energy_1;
 
 namespace {
 
-constexpr kiv::SafeTimeRow k3452NSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editWidth = 40,
-                                          .hint = "(禁用:0 使能范围:5~65535)",
-                                          .hintAt = kiv::SafeTimeHint::AfterButton};
+constexpr const kiv::SafeCommRow& k3452NSafeComm = kiv::kWatchdogSafeComm;
 constexpr int kCalibrateId = CQMR3452N_Energy::IDC_CALIBRATE;
 constexpr int kParamConfigId = CQMR3452N_Energy::IDC_PARAM_CONFIG;  // the same number on the lists
 constexpr uint32_t kSuffixNT = 0x4E54;
@@ -75,7 +73,7 @@ void CQMR3452N::CreateControls(unsigned) {
   column->setContentsMargins(2, 2, 2, 2);
   auto* top = new QHBoxLayout;
   top->addWidget(CreateReadBoxes(outer));
-  top->addWidget(CreateSafeComm(outer));
+  top->addWidget(kiv::safeCommGroup(outer, k3452NSafeComm));
   top->addStretch(1);
   column->addLayout(top);
   m_pTabs = kiv::makeControl<QTabWidget>(IDC_TABS, outer);
@@ -93,7 +91,7 @@ void CQMR3452N::CreateControls(unsigned) {
   column->addStretch(1);
 
   for (const auto& box : kReadBoxes) kiv::onClicked(this, box.id, [this, kind = box.kind] { OnBnClickedReadBox(kind); });
-  kiv::onClicked(this, k3452NSafeTime.buttonId, [this] { OnBnClickedSetSafeComm(); });
+  kiv::onClicked(this, k3452NSafeComm.time.buttonId, [this] { OnBnClickedSetSafeComm(); });
   connect(kiv::itemAs<QLineEdit>(this, IDC_INTERVAL), &QLineEdit::textChanged, this, [this] { TakeInterval(); });
 }
 
@@ -106,18 +104,6 @@ QWidget* CQMR3452N::CreateReadBoxes(QWidget* parent) {
   grid->addLayout(boxes, 0, 0, 1, 3);
   form::labelledRow(grid, 1, QStringLiteral("读数间隔"),
                     {form::edit(IDC_INTERVAL, group, 40, {}, QStringLiteral("1000")), new QLabel(QStringLiteral("ms"), group)});
-  return group;
-}
-
-QWidget* CQMR3452N::CreateSafeComm(QWidget* parent) {
-  auto* group = new QGroupBox(QStringLiteral("安全通信参数"), parent);
-  auto* grid = new QGridLayout(group);
-  auto* mode = kiv::makeControl<QComboBox>(IDC_SAFE_MODE, group);
-  kiv::addComboItem(mode, QStringLiteral("超时后复位"));
-  kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"));
-  kiv::setComboSelection(mode, 0);
-  form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
-  kiv::safeTimeRow(grid, 1, group, k3452NSafeTime);
   return group;
 }
 
@@ -153,15 +139,7 @@ CQMR3452N::ParamReading CQMR3452N::ReadParams(const Job& job, kiv::WorkerCycle& 
   ParamReading r;
   const int32_t h = job.hDevice;
   const int a = job.address;
-  int32_t value = 0;
-  if (kiv::ReadSafeTime(h, a, k3452NSafeTime, &value))
-    r.safeTime = value;
-  else
-    cycle.log(QStringLiteral("读取安全通信时间失败"));
-  if (QMR8642K_WdgGetMode(h, a, &value, 1, 2))
-    r.safeMode = value;
-  else
-    cycle.log(QStringLiteral("读取安全通信模式失败"));
+  r.safeComm = kiv::ReadSafeComm(h, a, k3452NSafeComm, [&cycle](const QString& text) { cycle.log(text); });
   _QMR8642K_DEVICE_INFO info{};
   r.nt = QMR8642K_GetDeviceInfo(h, a, &info) && uint32_t(info.nModelSuffix) == kSuffixNT;
   for (int i = 0; i < 5; ++i) {
@@ -178,14 +156,7 @@ CQMR3452N::ParamReading CQMR3452N::ReadParams(const Job& job, kiv::WorkerCycle& 
 
 void CQMR3452N::OnParamsRead(const ParamReading& r) {
   kiv::EndReading(this);
-  if (r.safeTime) {
-    m_nSafeTime = *r.safeTime;
-    kiv::ShowSafeTime(this, k3452NSafeTime, m_nSafeTime);
-  }
-  if (r.safeMode) {
-    m_nSafeMode = *r.safeMode;
-    kiv::setComboSelection(kiv::comboItem(this, IDC_SAFE_MODE), m_nSafeMode);
-  }
+  kiv::ShowSafeComm(this, k3452NSafeComm, r.safeComm, m_nSafeTime, m_nSafeMode);
   if (r.nt) {
     m_bNT = true;
     m_strModel = QStringLiteral("QMR-3452NT");
@@ -331,14 +302,7 @@ void CQMR3452N::OnPageSaveRow(int kind) {
 void CQMR3452N::OnBnClickedSetSafeComm() {
   if (!m_pPort) return;
   const auto log = [this](const QString& text) { Log(text); };
-  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, k3452NSafeTime, log);
-  if (w.outcome == kiv::SafeTimeWrite::Refused) return;  // nothing written
-  if (w) m_nSafeTime = w.value;
-  const int32_t mode = kiv::comboSelection(kiv::comboItem(this, IDC_SAFE_MODE));
-  if (QMR8642K_WdgSetMode(Handle(), m_nAddress, &mode, 1, 2))
-    m_nSafeMode = mode;
-  else
-    Log(QStringLiteral("设置安全通信模式失败"));
+  kiv::SetSafeComm(this, Handle(), m_nAddress, k3452NSafeComm, log, m_nSafeTime, m_nSafeMode);
 }
 
 CQMR3452N::Tab CQMR3452N::CurrentTab() const { return Tab(m_pTabs->currentIndex()); }

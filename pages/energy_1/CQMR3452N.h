@@ -10,6 +10,7 @@
 #include "pages/base/CEnergyParam.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/SafeCommSetting.h"
 #include "dialogs/digital/ChannelReads.h"
 #include "pages/energy_1/CQMR3452N_Energy.h"
 
@@ -88,7 +89,7 @@ class CQMR3452N : public CBaseDlgClass {
   };
   struct ParamReading {
     std::array<std::optional<uint16_t>, 5> range;  // 256..260
-    std::optional<int32_t> safeTime, safeMode;
+    kiv::SafeCommValues safeComm;
     bool nt = false;
     kiv::digital::SChannelParams channels;
   };
@@ -99,7 +100,6 @@ class CQMR3452N : public CBaseDlgClass {
   };
 
   QWidget* CreateReadBoxes(QWidget* parent);
-  QWidget* CreateSafeComm(QWidget* parent);
   void CreateTabs();
   static ParamReading ReadParams(const Job& job, kiv::WorkerCycle& cycle);
   void OnParamsRead(const ParamReading& r);

@@ -7,7 +7,7 @@
 #include "dialogs/digital/CDOParamSetListDlg.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
-#include "pages/base/SafeTimeSetting.h"
+#include "pages/base/SafeCommSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/WindowMessages.h"
@@ -31,8 +31,7 @@ namespace list_ids {
 constexpr int kCaption = 1463, kTabs = 2540, kAutoRead = 1398, kRecorderFrame = 1726, kSafeMode = 2449;
 }  // namespace list_ids
 
-constexpr kiv::SafeTimeRow kListSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editWidth = 40,
-                                         .hint = "(禁用:0 使能范围:5~65535)", .hintAt = kiv::SafeTimeHint::AfterButton};
+constexpr kiv::SafeCommRow kListSafeComm{.time = kiv::kWatchdogSafeComm.time, .modeId = list_ids::kSafeMode};
 // The lists' channels: the pass reads the frequencies on their own, the poll the DI side first.
 kiv::digital::SChannelReads ListReads(int32_t h, int a) {
   return {.hDevice = h, .address = a, .count = CQMR3549A::kChannels, .frequencyRead = true, .inputsFirst = true};
@@ -61,7 +60,7 @@ void CQMR3549A::CreateControls(unsigned) {
   auto* column = new QVBoxLayout(outer);
   column->setContentsMargins(2, 2, 2, 2);  // the lists are as wide as the host allows
   auto* top = new QHBoxLayout;
-  top->addWidget(CreateSafeComm(outer));
+  top->addWidget(kiv::safeCommGroup(outer, kListSafeComm));
   top->addWidget(kiv::makeControl<QCheckBox>(list_ids::kAutoRead, QStringLiteral("自动读取"), outer));
   top->addStretch(1);
   column->addLayout(top);
@@ -80,19 +79,7 @@ void CQMR3549A::CreateControls(unsigned) {
   column->addStretch(1);
 
   kiv::onClicked(this, list_ids::kAutoRead, [this] { OnBnClickedAutoRead(); });
-  kiv::onClicked(this, kListSafeTime.buttonId, [this] { OnBnClickedSetSafeComm(); });
-}
-
-QWidget* CQMR3549A::CreateSafeComm(QWidget* parent) {
-  auto* group = new QGroupBox(QStringLiteral("安全通信参数"), parent);
-  auto* grid = new QGridLayout(group);
-  auto* mode = kiv::makeControl<QComboBox>(list_ids::kSafeMode, group);
-  kiv::addComboItem(mode, QStringLiteral("超时后复位"));
-  kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"));
-  kiv::setComboSelection(mode, 0);
-  form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
-  kiv::safeTimeRow(grid, 1, group, kListSafeTime);
-  return group;
+  kiv::onClicked(this, kListSafeComm.time.buttonId, [this] { OnBnClickedSetSafeComm(); });
 }
 
 // The lists need the port: they are made once it is found.
@@ -124,15 +111,7 @@ CQMR3549A::ParamReading CQMR3549A::ReadParams(const Job& job, kiv::WorkerCycle& 
   ParamReading r;
   const int32_t h = job.hDevice;
   const int a = job.address;
-  int32_t value = 0;
-  if (kiv::ReadSafeTime(h, a, kListSafeTime, &value))
-    r.safeTime = value;
-  else
-    cycle.log(QStringLiteral("读取安全通信时间失败"));
-  if (QMR8642K_WdgGetMode(h, a, &value, 1, 2))
-    r.safeMode = value;
-  else
-    cycle.log(QStringLiteral("读取安全通信模式失败"));
+  r.safeComm = kiv::ReadSafeComm(h, a, kListSafeComm, [&cycle](const QString& text) { cycle.log(text); });
   cycle.log(QStringLiteral("读取界面参数......"));
   r.channels = kiv::digital::ReadChannelParams(ListReads(job.hDevice, job.address), cycle);
   if (r.channels.complete) cycle.log(QStringLiteral("停止读取界面参数......"));
@@ -141,14 +120,7 @@ CQMR3549A::ParamReading CQMR3549A::ReadParams(const Job& job, kiv::WorkerCycle& 
 
 void CQMR3549A::OnParamsRead(const ParamReading& r) {
   kiv::EndReading(this);
-  if (r.safeTime) {
-    m_nSafeTime = *r.safeTime;
-    kiv::ShowSafeTime(this, kListSafeTime, m_nSafeTime);
-  }
-  if (r.safeMode) {
-    m_nSafeMode = *r.safeMode;
-    kiv::setComboSelection(kiv::comboItem(this, list_ids::kSafeMode), m_nSafeMode);
-  }
+  kiv::ShowSafeComm(this, kListSafeComm, r.safeComm, m_nSafeTime, m_nSafeMode);
   if (!r.channels.complete) return;  // closing: nothing of a partial pass is taken
   if (r.channels.doModes) m_pRecorder->SetHeader(DOHeader(std::span(*r.channels.doModes).first(kChannels)), 1, kDOKind);
   if (r.channels.diModes) m_pRecorder->SetHeader(DIHeader(std::span(*r.channels.diModes).first(kChannels)), 1, kDIKind);
@@ -222,14 +194,7 @@ void CQMR3549A::OnPageSaveRow() {
 void CQMR3549A::OnBnClickedSetSafeComm() {
   if (!m_pPort) return;
   const auto log = [this](const QString& text) { Log(text); };
-  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kListSafeTime, log);
-  if (w.outcome == kiv::SafeTimeWrite::Refused) return;  // nothing written
-  if (w) m_nSafeTime = w.value;
-  const int32_t mode = kiv::comboSelection(kiv::comboItem(this, list_ids::kSafeMode));
-  if (QMR8642K_WdgSetMode(Handle(), m_nAddress, &mode, 1, 2))
-    m_nSafeMode = mode;
-  else
-    Log(QStringLiteral("设置安全通信模式失败"));
+  kiv::SetSafeComm(this, Handle(), m_nAddress, kListSafeComm, log, m_nSafeTime, m_nSafeMode);
 }
 
 // The pass may still run (asked for by a program, the page being disabled meanwhile): it ends

@@ -9,6 +9,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/SafeCommSetting.h"
 #include "dialogs/digital/ChannelReads.h"
 #include "pages/later_series/Models.h"
 
@@ -75,13 +76,12 @@ class CQMR3549A : public CBaseDlgClass {
   };
   // The parameter pass: each read that worked (a failed one keeps the records as they are).
   struct ParamReading {
-    std::optional<int32_t> safeTime, safeMode;
+    kiv::SafeCommValues safeComm;
     kiv::digital::SChannelParams channels;
   };
   // One poll; a read that failed keeps nothing.
   using PollReading = kiv::digital::SChannelPoll;
 
-  QWidget* CreateSafeComm(QWidget* parent);
   void CreateLists();
   static ParamReading ReadParams(const Job& job, kiv::WorkerCycle& cycle);
   void OnParamsRead(const ParamReading& r);

@@ -6,7 +6,7 @@
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
-#include "pages/base/SafeTimeSetting.h"
+#include "pages/base/SafeCommSetting.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -32,7 +32,6 @@ namespace {
 namespace ids {
 constexpr int kCaption = 1751;
 constexpr int kSafeMode = 2449;
-constexpr int kSafeTime = 1283;
 constexpr int kSetSafeTime = 1351;
 constexpr int kFirstLamp = 57350;  // lamp of channel ch: kFirstLamp + ch
 constexpr int kParamConfig = 2196;
@@ -43,9 +42,9 @@ constexpr int kRecorderFrame = 1726;
 
 constexpr const char* kStartText = "开始采集";
 constexpr const char* kStopText = "停止采集";
-constexpr kiv::SafeTimeRow kSafeTimeRow{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
-                                         .buttonId = ids::kSetSafeTime, .editWidth = 40,
-                                         .hint = "(禁用:0 使能范围:5~65535)", .hintAt = kiv::SafeTimeHint::AfterButton};
+// The module's mode is neither read nor written by this page: its combo is shown disabled.
+constexpr kiv::SafeCommRow kSafeComm{.time = kiv::kWatchdogSafeComm.time, .modeId = ids::kSafeMode, .modeUsed = false};
+constexpr const kiv::SafeTimeRow& kSafeTimeRow = kSafeComm.time;
 constexpr int kHalf = 16;            // states, power-on and safe values are read in two halves
 constexpr int kModeWidth = 2;        // DOGetMode
 constexpr int kHighToLowAt = 2891;   // 32 delays (0.1 ms), high-order register first
@@ -79,9 +78,7 @@ void CQMR35642::CreateControls(unsigned) {
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-35642(32路数字量输出)"), ids::kCaption);
   auto* column = new QVBoxLayout(outer);
   auto* top = new QHBoxLayout;
-  auto* safeComm = new QGroupBox(QStringLiteral("安全通信参数"), outer);
-  safeComm->setLayout(CreateSafeComm(safeComm));
-  top->addWidget(safeComm);
+  top->addWidget(kiv::safeCommGroup(outer, kSafeComm));
   top->addLayout(CreateAcquisition(outer));
   top->addStretch(1);
   column->addLayout(top);
@@ -101,18 +98,6 @@ void CQMR35642::CreateControls(unsigned) {
   kiv::onClicked(this, ids::kParamConfig, [this] { OnBnClickedParamConfig(); });
   kiv::onClicked(this, ids::kStartStop, [this] { OnBnClickedStartStop(); });
   kiv::onClicked(this, ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
-}
-
-QLayout* CQMR35642::CreateSafeComm(QWidget* parent) {
-  auto* grid = new QGridLayout;
-  auto* mode = kiv::makeControl<QComboBox>(ids::kSafeMode, parent);
-  kiv::addComboItem(mode, QStringLiteral("超时后复位"));
-  kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"));
-  kiv::setComboSelection(mode, 0);
-  mode->setEnabled(false);  // the module's mode is neither read nor written by this page
-  form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
-  kiv::safeTimeRow(grid, 1, parent, kSafeTimeRow);
-  return grid;
 }
 
 QLayout* CQMR35642::CreateAcquisition(QWidget* parent) {
@@ -162,11 +147,7 @@ CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCy
   ParamReading r;
   const int32_t h = job.hDevice;
   const int a = job.address;
-  int32_t time = 0;
-  if (kiv::ReadSafeTime(h, a, kSafeTimeRow, &time))
-    r.safeTime = time;
-  else
-    cycle.log(QStringLiteral("读取安全通信时间失败"));
+  r.safeTime = kiv::ReadSafeComm(h, a, kSafeComm, [&cycle](const QString& text) { cycle.log(text); }).time;
   cycle.log(QStringLiteral("读取界面参数......"));
   using Halves = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
   const auto halves = [&](Halves read, Values& out, const char* failure) {

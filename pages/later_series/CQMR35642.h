@@ -68,7 +68,6 @@ class CQMR35642 : public CBaseDlgClass {
     std::array<bool, 2> halfRead{};  // channels 0..15, 16..31
   };
 
-  QLayout* CreateSafeComm(QWidget* parent);
   QLayout* CreateLamps(QWidget* parent);
   QLayout* CreateAcquisition(QWidget* parent);
   static ParamReading ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle);

@@ -3,6 +3,7 @@
 #include "dialogs/analog/CDialogSelfUnit.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/EightChannelSampling.h"
+#include "pages/temperature_weighing/SamplingAIModels.h"
 
 namespace kiv::temperature_weighing {
 
@@ -30,10 +31,7 @@ constexpr ec::SSamplingRow kSampling3908HD{
 
 // ---- QMR-3908HE: AIGetVal_Addr / AMM_AD ranges, thirteen voltage and current ranges, the sample rate ----
 
-const ec::SRangeName kRanges3908HE[] = {
-    {"-10 ～ +10V", 8},   {"-5 ～ +5V", 9},   {"-1 ～ +1V", 10}, {"-500 ～ +500mV", 11}, {"-150 ～ +150mV", 12},
-    {"0 ～ +10V", 72},    {"0 ～ 5V", 73},    {"0 ～ 1V", 74},   {"-15 ～ 15V", 21},     {"0 ～ 15V", 85},
-    {"0 ～ 20mA", 77},    {"4 ～ 20mA", 7},   {"-20 ～ 20mA", 13}};
+constexpr auto kRanges3908HE = RangeTable<ec::SRangeName>(kThirteenRanges);
 constexpr double kFullScale3908HE = 16777215;  // 24-bit codes
 constexpr kiv::SafeTimeRow kSafeTime3908HE{.hint = "范围:5~65535\n不使能:0", .hintAt = kiv::SafeTimeHint::AfterButton,
                                            .packed = true, .refusal = "请输入5~65535范围内的整数(0为禁用)",

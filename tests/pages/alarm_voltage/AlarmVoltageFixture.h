@@ -12,6 +12,7 @@
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecorderFile.h"
+#include "tests/support/AlarmAIFixture.h"
 #include "tests/support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ inline Request RequestOf(const QByteArray& f) {
   return {uint8_t(f[1]), word(2), f.size() >= 6 ? word(4) : 0};
 }
 
-class AlarmVoltage : public kiv::test::SimulatedPort {
+class AlarmVoltage : public kiv::test::AlarmAIPages {
  protected:
   void SetUp() override {
     m_creators = kiv::alarm_voltage::PageCreators();
@@ -67,37 +68,15 @@ class AlarmVoltage : public kiv::test::SimulatedPort {
     } else {
       for (const Member& m : kMembers) m_modules.push_back({m.address, m.code});
     }
-    SimulatedPort::SetUp();
+    AlarmAIPages::SetUp();
   }
 
-  // The page with its parameters read (state 1).
-  CAlarmAIPage* Open(const Member& m) {
-    auto* page = MakePage<CAlarmAIPage>(m.code, m.address);
-    EXPECT_NE(page, nullptr);
-    if (page) {
-      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
-    }
-    return page;
-  }
-  // Starts with this interval text and waits for `rows` more results.
-  void StartAndTake(CAlarmAIPage* page, int rows, const QString& interval = QStringLiteral("20")) {
-    kiv::setItemText(page, ids::kInterval, interval);
-    const int before = page->RowsTaken();
-    ASSERT_TRUE(kiv::test::click(page, ids::kStart));
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->RowsTaken() >= before + rows; }));
-  }
+  CAlarmAIPage* Open(const Member& m) { return OpenAlarmPage(m.code, m.address); }
   // The requests sent since the last call.
   std::vector<Request> Requests() {
     std::vector<Request> out;
     for (const QByteArray& f : SentFrames()) out.push_back(RequestOf(f));
     return out;
-  }
-  void SetBlock(int address, int block, std::initializer_list<uint32_t> values) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
-      int ch = 0;
-      for (uint32_t v : values) c.value(block, ch++) = v;
-      return 0;
-    });
   }
   // The page's alarm-settings dialog shown from its button, its read shown.
   CAlarmSettingsDlg* ShowAlarmDialog(CAlarmAIPage* page) {
@@ -109,16 +88,6 @@ class AlarmVoltage : public kiv::test::SimulatedPort {
     EXPECT_TRUE(kiv::test::waitUntil([&] { return d->ReadsShown() > before; }));
     return d;
   }
-  // Every request of the module answered with an exception (or again served).
-  void Refuse(int address, bool refused) {
-    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refused ? 4 : 0; });
-  }
-  static kiv::PictureState Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id)->state(); }
-  static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
-  static bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }
-  void Record(CAlarmAIPage* page, const QString& path) { kiv::test::RecordTo(page->Recorder(), m_boxes, path); }
-
-  bool m_demoBus = false;  // set by a derived fixture's constructor
 };
 
 }  // namespace alarmv

@@ -1,4 +1,5 @@
 #include "pages/dio_older/CQMR3758.h"
+#include "pages/dio_older/OlderDiModes.h"
 #include "platform/CodePage.h"
 #include "platform/DialogBuilder.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
@@ -146,6 +147,48 @@ TEST_F(RecordingPage, EachStepOfACounterStartHasItsOwnFailure) {
     EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.text)});
     EXPECT_EQ(Text(p, P::kModel.startIds[6]), "开始计数");
     EXPECT_EQ(p->CountingStarted(6), 0);
+    ClosePage(p);
+  }
+}
+
+// The fourteen-input page and the relay page derived from it differ in what a mode change shows
+// and logs; a failed write shows both only the new mode's controls, the description stays.
+TEST_F(RecordingPage, AModeChangeFollowsEachModelsRules) {
+  struct Case {
+    uint32_t code;
+    int address;
+    const char* count;         // a counter row shown again, holding 42
+    QStringList latchStarted;  // log of a latch row whose start the module refuses
+  };
+  const Case cases[] = {{0x3758, addr::k3758, "", {"启动锁存失败！"}}, {0x3749, addr::k3749, "42", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    OlderDio::SetModuleMode(c.address, 1, 1, 1);
+    SetValue(c.address, bDiCount, 1, 42);
+    P* p = MakePage<P>(c.code, c.address);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ParamsShown(); }));
+    const kiv::dio::SThreadDIModel& m = p->DiModel();
+    ASSERT_EQ(Text(p, m.valueIds[1]), "42");
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[1], kiv::dio::kModeInput));
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[1], kiv::dio::kModeCountFalling));
+    EXPECT_EQ(Text(p, m.valueIds[1]), c.count);
+
+    WithModule(c.address, [&](sim::SimModule& module, sim::CallModule&) {
+      module.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bDiLatchRun, 2), 1));
+    });
+    ClearLog();
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[2], kiv::dio::kModeLatchRising));
+    EXPECT_EQ(LogTexts(), c.latchStarted);
+    EXPECT_EQ(Text(p, m.descriptionIds[2]), "上升沿锁存");
+
+    SetSilent(c.address, true);
+    ClearLog();
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[3], kiv::dio::kModeCountRising));
+    EXPECT_EQ(LogTexts(), QStringList{"设置上升沿计数模式失败！"});
+    EXPECT_EQ(p->ModeCode(3), kiv::dio::kModeCountRising);
+    EXPECT_TRUE(kiv::isItemEnabled(p, m.startIds[3]));
+    EXPECT_EQ(Text(p, m.descriptionIds[3]), "数字量输入");
+    SetSilent(c.address, false);
     ClosePage(p);
   }
 }

@@ -13,6 +13,7 @@
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecorderFile.h"
+#include "tests/support/AlarmAIFixture.h"
 #include "tests/support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ inline std::vector<CallName> Requested(const std::vector<QByteArray>& frames, bo
   return named;
 }
 
-class EightChannelIn : public kiv::test::SimulatedPort {
+class EightChannelIn : public kiv::test::AlarmAIPages {
  protected:
   void SetUp() override {
     m_creators = kiv::eight_channel_in::PageCreators();
@@ -89,18 +90,10 @@ class EightChannelIn : public kiv::test::SimulatedPort {
       m_modules.push_back({kRegisters.address, kRegisters.code});
       for (const AdMember& m : kAdMembers) m_modules.push_back({m.address, m.code});
     }
-    SimulatedPort::SetUp();
+    AlarmAIPages::SetUp();
   }
 
-  // The page with its parameters read (state 1).
-  CAlarmAIPage* Open(const Member& m) {
-    auto* page = MakePage<CAlarmAIPage>(m.code, m.address);
-    EXPECT_NE(page, nullptr);
-    if (page) {
-      EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
-    }
-    return page;
-  }
+  CAlarmAIPage* Open(const Member& m) { return OpenAlarmPage(m.code, m.address); }
   // An eight-channel page on the AD calls with its start-up read shown.
   CEightChannelAIPage* OpenAd(const AdMember& m) {
     auto* page = MakePage<CEightChannelAIPage>(m.code, m.address);
@@ -110,29 +103,6 @@ class EightChannelIn : public kiv::test::SimulatedPort {
     }
     return page;
   }
-  // Starts with this interval text and waits for `rows` more results.
-  void StartAndTake(CAlarmAIPage* page, int rows, const QString& interval = QStringLiteral("20")) {
-    kiv::setItemText(page, ids::kInterval, interval);
-    const int before = page->RowsTaken();
-    ASSERT_TRUE(kiv::test::click(page, ids::kStart));
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->RowsTaken() >= before + rows; }));
-  }
-  void SetBlock(int address, int block, std::initializer_list<uint32_t> values) {
-    WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
-      int ch = 0;
-      for (uint32_t v : values) c.value(block, ch++) = v;
-      return 0;
-    });
-  }
-  void Refuse(int address, bool refused) {
-    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refused ? 4 : 0; });
-  }
-  static kiv::PictureState Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id)->state(); }
-  static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
-  static bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }
-  void Record(CAlarmAIPage* page, const QString& path) { kiv::test::RecordTo(page->Recorder(), m_boxes, path); }
-
-  bool m_demoBus = false;  // set by a derived fixture's constructor
 };
 
 }  // namespace eightin

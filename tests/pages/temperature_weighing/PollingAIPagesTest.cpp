@@ -15,13 +15,6 @@ namespace {
 constexpr uint32_t k3342 = 0x3342, k3342Plus = 0xC7BCBCBD;
 constexpr int kPlain = 71, kPlus = 72, kPlusNoHumidity = 73;
 
-QStringList Fields(const QString& line) {
-  QStringList fields = line.split(QLatin1Char(','));
-  if (!fields.isEmpty() && fields.last().isEmpty()) fields.removeLast();
-  for (QString& f : fields) f = f.trimmed();
-  return fields;
-}
-
 class Polling : public Temperature {
  protected:
   void SetUp() override {
@@ -39,7 +32,7 @@ class Polling : public Temperature {
   QStringList Row(const QString& path, int rows = 2) {
     EXPECT_TRUE(kiv::test::waitUntil([&] { return FileLines(path).size() >= rows + 1; }));
     const QStringList lines = FileLines(path);
-    return lines.size() > rows ? Fields(lines[rows]) : QStringList{};
+    return lines.size() > rows ? CsvLineFields(lines[rows]) : QStringList{};
   }
 };
 
@@ -68,7 +61,7 @@ TEST_F(Polling, ColumnsAndValuesOfEveryChannel) {
     ASSERT_TRUE(StartOneTemplate(page));
     const QString path = Record(page);
     const QStringList row = Row(path);
-    EXPECT_EQ(Fields(FileLines(path)[0]), c.header);
+    EXPECT_EQ(CsvLineFields(FileLines(path)[0]), c.header);
     ASSERT_EQ(row.size(), c.header.size());
     EXPECT_EQ(row[c.channel + 1], QString::fromUtf8(c.value));
     ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
@@ -96,7 +89,7 @@ TEST_F(Polling, AmbientValuesFollowTheReadType) {
     EXPECT_EQ(LogCount(QStringLiteral("读取环境湿度失败")) > 0, address == kPlusNoHumidity);
 
     SetHolding(address, 5004, 123);
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return Fields(FileLines(path).last()).value(3) == "12.3"; }));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return CsvLineFields(FileLines(path).last()).value(3) == "12.3"; }));
 
     const float degrees = 21.5f;
     const auto bits = std::bit_cast<uint32_t>(degrees);

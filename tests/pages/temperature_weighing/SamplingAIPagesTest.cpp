@@ -37,13 +37,6 @@ const SamplingMember& Member(const char* name) {
   return kMembers[0];
 }
 
-QStringList Fields(const QString& line) {
-  QStringList fields = line.split(QLatin1Char(','));
-  if (!fields.isEmpty() && fields.last().isEmpty()) fields.removeLast();
-  for (QString& f : fields) f = f.trimmed();
-  return fields;
-}
-
 class Sampling : public Temperature {
  protected:
   void SetUp() override {
@@ -109,16 +102,7 @@ TEST_F(Sampling, TheIdentityChoosesCaptionAndRangeTable) {
 // A held code through the member's conversion and value format, and its CSV column: the C1 by its
 // current table, the HB with four decimals on voltage ranges and three on current ones.
 TEST_F(Sampling, ValuesAndColumnsFollowTheMembersTableAndFormat) {
-  struct Case {
-    const char* name;
-    const char* member;
-    int channel;
-    uint32_t range;
-    double raw;
-    const char* value;
-    const char* column;
-  };
-  const Case cases[] = {
+  const HeldValue cases[] = {
       {"C1 0~1A", "C1", 0, 108, 65535, "1.0000", "AI0(A)"},
       {"C1 -3~3A", "C1", 3, 100, 0, "-3.0000", "AI3(A)"},
       {"HA 4~20mA", "HA", 1, 7, 65535, "20.000", "AI1(mA)"},
@@ -127,26 +111,10 @@ TEST_F(Sampling, ValuesAndColumnsFollowTheMembersTableAndFormat) {
       {"HB 0~5V", "HB", 5, 73, 65535, "5.0000", "AI5(V)"},
       {"HF 0~+2.5V", "HF", 6, 69, 65535, "2.5000", "AI6(V)"},
   };
-  for (const Case& c : cases) {
+  for (const HeldValue& c : cases) {
     SCOPED_TRACE(c.name);
     const SamplingMember& m = Member(c.member);
-    SetValue(m.address, qmrmap::bAiRange, c.channel, c.range);
-    HoldRaw(m.address, c.channel, c.raw);
-    COneTemplatePage* page = Open(m);
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(StartOneTemplate(page));
-    const QString path = Record(page);
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return FileLines(path).size() >= 3; }));
-    const QStringList header = Fields(FileLines(path)[0]);
-    const QStringList row = Fields(FileLines(path)[2]);
-    const int column = int(header.indexOf(QString::fromUtf8(c.column)));
-    ASSERT_GE(column, 1) << header.join('|').toStdString();
-    ASSERT_EQ(row.size(), header.size());
-    EXPECT_EQ(row[column], QString::fromUtf8(c.value));
-    ASSERT_TRUE(kiv::test::waitUntil([&] {
-      return kiv::itemText(page->AIPanel(), CAIPanel::IDC_FIRST_VALUE + c.channel) == QString::fromUtf8(c.value);
-    }));
-    ClosePage(page);
+    ExpectHeldValue({m.name, m.code, nullptr, m.address}, c);
   }
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
@@ -239,10 +207,10 @@ TEST_F(Sampling, ChannelControlsLockWhileAcquiringAndColumnsFollowTheChannelsOn)
     ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
     for (int id : {CAIPanel::IDC_FIRST_CHECK, CAIPanel::IDC_FIRST_RANGE, CAIPanel::IDC_ENABLE_ALL})
       EXPECT_TRUE(kiv::isItemEnabled(panel, id)) << id;
-    const QStringList header = Fields(FileLines(path)[0]);
+    const QStringList header = CsvLineFields(FileLines(path)[0]);
     EXPECT_EQ(header.size(), 8);  // the time and seven channels
     EXPECT_FALSE(header.join('|').contains(QStringLiteral("AI2(")));
-    EXPECT_EQ(Fields(FileLines(path)[2]).size(), header.size());
+    EXPECT_EQ(CsvLineFields(FileLines(path)[2]).size(), header.size());
     ClosePage(page);
   }
 }

@@ -101,6 +101,26 @@ inline constexpr ChannelVariantMember kChannelVariantMembers[] = {{"QMR-3769C4",
                                                                   {"QMR-3769V4", 0x37694, 106}};
 inline constexpr ChannelVariantMember kFourChannelMember{"QMR-3769G-4", 0x6BA11D68, 107};
 
+// A recorded CSV line's fields, trimmed, without the empty one after the last comma.
+inline QStringList CsvLineFields(const QString& line) {
+  QStringList fields = line.split(QLatin1Char(','));
+  if (!fields.isEmpty() && fields.last().isEmpty()) fields.removeLast();
+  for (QString& f : fields) f = f.trimmed();
+  return fields;
+}
+
+// A code held on one channel of a one-template page at a range, and the value the page then shows
+// in the channel's CSV column and in its panel.
+struct HeldValue {
+  const char* name;
+  const char* member;
+  int channel;
+  uint32_t range;
+  double raw;
+  const char* value;
+  const char* column;
+};
+
 class Temperature : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
@@ -255,6 +275,27 @@ class Temperature : public kiv::test::SimulatedPort {
     const QString path = m_dir.filePath(QStringLiteral("inputs%1.csv").arg(m_nFiles++));
     kiv::test::RecordTo(page->Recorder(), m_boxes, path);
     return path;
+  }
+  // The module of `m` holds c.raw on c.channel at c.range; the page opened, acquiring and recording
+  // shows c.value in the column named c.column and in the channel's panel value.
+  void ExpectHeldValue(const VariantMember& m, const HeldValue& c) {
+    SetValue(m.address, qmrmap::bAiRange, c.channel, c.range);
+    HoldRaw(m.address, c.channel, c.raw);
+    COneTemplatePage* page = OpenOneTemplate(m);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(StartOneTemplate(page));
+    const QString path = Record(page);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return FileLines(path).size() >= 3; }));
+    const QStringList header = CsvLineFields(FileLines(path)[0]);
+    const QStringList row = CsvLineFields(FileLines(path)[2]);
+    const int column = int(header.indexOf(QString::fromUtf8(c.column)));
+    ASSERT_GE(column, 1) << header.join('|').toStdString();
+    ASSERT_EQ(row.size(), header.size());
+    EXPECT_EQ(row[column], QString::fromUtf8(c.value));
+    ASSERT_TRUE(kiv::test::waitUntil([&] {
+      return kiv::itemText(page->AIPanel(), CAIPanel::IDC_FIRST_VALUE + c.channel) == QString::fromUtf8(c.value);
+    }));
+    ClosePage(page);
   }
   static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
   static bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }

@@ -15,13 +15,6 @@ const VariantMember& Variant(const char* model) {
   return kVariantMembers[0];
 }
 
-QStringList Fields(const QString& line) {
-  QStringList fields = line.split(QLatin1Char(','));
-  if (!fields.isEmpty() && fields.last().isEmpty()) fields.removeLast();
-  for (QString& f : fields) f = f.trimmed();
-  return fields;
-}
-
 // Model text (waveform, recorder file, log), caption, panel and range table by the suffix.
 TEST_F(Temperature, TheSuffixChoosesTheVariantsTextPanelAndRanges) {
   struct Case {
@@ -73,16 +66,7 @@ TEST_F(Temperature, TheSuffixChoosesTheVariantsTextPanelAndRanges) {
 // A held code through the variant's conversion and format; the CSV column of the channel names its
 // unit and, on the QMR-3769, the range text (empty for a code of no table row).
 TEST_F(Temperature, ValuesAndColumnsFollowTheVariantsTableAndConversion) {
-  struct Case {
-    const char* name;
-    const char* member;
-    int channel;
-    uint32_t range;
-    double raw;
-    const char* value;
-    const char* column;
-  };
-  const Case cases[] = {
+  const HeldValue cases[] = {
       {"plain 1~5V", "QMR-3769", 3, 130, 65535, "5.000", "AI3(V)(1 ～ 5V)"},
       {"plain code in no table row", "QMR-3769", 4, 15, 65535, "2.500", "AI4(V)()"},
       // -10~+10 V in the second table: 5 V, not the 2.5 V of the main table's code 8.
@@ -90,26 +74,9 @@ TEST_F(Temperature, ValuesAndColumnsFollowTheVariantsTableAndConversion) {
       {"Y 4~20mA", "QMR-3769Y", 1, 7, 65535, "20.000", "AI1(mA)(4 ～ 20mA)"},
       {"3769-1 0~200mA", "QMR-3769-1", 2, 115, 32768, "100.0", "AI2(mA)"},
   };
-  for (const Case& c : cases) {
+  for (const HeldValue& c : cases) {
     SCOPED_TRACE(c.name);
-    const VariantMember& m = Variant(c.member);
-    SetValue(m.address, qmrmap::bAiRange, c.channel, c.range);
-    HoldRaw(m.address, c.channel, c.raw);
-    COneTemplatePage* page = OpenOneTemplate(m);
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(StartOneTemplate(page));
-    const QString path = Record(page);
-    ASSERT_TRUE(kiv::test::waitUntil([&] { return FileLines(path).size() >= 3; }));
-    const QStringList header = Fields(FileLines(path)[0]);
-    const QStringList row = Fields(FileLines(path)[2]);
-    const int column = int(header.indexOf(QString::fromUtf8(c.column)));
-    ASSERT_GE(column, 1) << header.join('|').toStdString();
-    ASSERT_EQ(row.size(), header.size());
-    EXPECT_EQ(row[column], QString::fromUtf8(c.value));
-    ASSERT_TRUE(kiv::test::waitUntil([&] {
-      return kiv::itemText(page->AIPanel(), CAIPanel::IDC_FIRST_VALUE + c.channel) == QString::fromUtf8(c.value);
-    }));
-    ClosePage(page);
+    ExpectHeldValue(Variant(c.member), c);
   }
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }

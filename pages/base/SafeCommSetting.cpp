@@ -1,0 +1,66 @@
+#include "pages/base/SafeCommSetting.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+
+namespace kiv {
+
+QGroupBox* safeCommGroup(QWidget* parent, const SafeCommRow& r) {
+  auto* group = new QGroupBox(QStringLiteral("安全通信参数"), parent);
+  auto* grid = new QGridLayout(group);
+  auto* mode = kiv::makeControl<QComboBox>(r.modeId, group);
+  kiv::addComboItem(mode, QStringLiteral("超时后复位"));
+  kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"));
+  kiv::setComboSelection(mode, 0);
+  mode->setEnabled(r.modeUsed);
+  form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
+  kiv::safeTimeRow(grid, 1, group, r.time);
+  return group;
+}
+
+SafeCommValues ReadSafeComm(int32_t hDevice, int address, const SafeCommRow& r,
+                            const std::function<void(const QString&)>& log) {
+  SafeCommValues v;
+  int32_t value = 0;
+  if (ReadSafeTime(hDevice, address, r.time, &value))
+    v.time = value;
+  else
+    log(QStringLiteral("读取安全通信时间失败"));
+  if (!r.modeUsed) return v;
+  if (QMR8642K_WdgGetMode(hDevice, address, &value, 1, 2))
+    v.mode = value;
+  else
+    log(QStringLiteral("读取安全通信模式失败"));
+  return v;
+}
+
+void ShowSafeComm(QWidget* page, const SafeCommRow& r, const SafeCommValues& read, int32_t& time, int32_t& mode) {
+  if (read.time) {
+    time = *read.time;
+    ShowSafeTime(page, r.time, time);
+  }
+  if (read.mode) {
+    mode = *read.mode;
+    kiv::setComboSelection(kiv::comboItem(page, r.modeId), mode);
+  }
+}
+
+void SetSafeComm(QWidget* page, int32_t hDevice, int address, const SafeCommRow& r,
+                 const std::function<void(const QString&)>& log, int32_t& time, int32_t& mode) {
+  const SafeTimeWrite w = SetSafeTime(page, hDevice, address, r.time, log);
+  if (w.outcome == SafeTimeWrite::Refused) return;  // nothing written
+  if (w) time = w.value;
+  if (!r.modeUsed) return;
+  const int32_t chosen = kiv::comboSelection(kiv::comboItem(page, r.modeId));
+  if (QMR8642K_WdgSetMode(hDevice, address, &chosen, 1, 2))
+    mode = chosen;
+  else
+    log(QStringLiteral("设置安全通信模式失败"));
+}
+
+}  // namespace kiv

@@ -1,0 +1,49 @@
+#pragma once
+// The safe-communication group of the pages whose watchdog has a mode beside its time: the group
+// "安全通信参数" with "安全通信模式" (reset, or safe outputs, after the time-out) over the time row
+// (SafeTimeSetting.h), read at start and set together by one button.
+#include "pages/base/SafeTimeSetting.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QGroupBox;
+class QString;
+class QWidget;
+
+namespace kiv {
+
+struct SafeCommRow {
+  SafeTimeRow time;
+  int modeId = 2449;     // the mode combo
+  bool modeUsed = true;  // false: the combo is shown disabled; the module's mode is neither read nor written
+};
+
+// The watchdog's time (WdgGetTime / WdgSetTime) with its enable range after the button, and the
+// mode combo 2449 (WdgGetMode / WdgSetMode).
+inline constexpr SafeCommRow kWatchdogSafeComm{
+    .time = {.call = SafeTimeCall::Watchdog, .editWidth = 40, .hint = "(禁用:0 使能范围:5~65535)",
+             .hintAt = SafeTimeHint::AfterButton}};
+
+// What a read found; a failed read leaves its value empty.
+struct SafeCommValues {
+  std::optional<int32_t> time, mode;
+};
+
+// The group with its controls (children of the group); the button is not connected.
+QGroupBox* safeCommGroup(QWidget* parent, const SafeCommRow& r);
+
+// Reads the time, then the mode (when used); each failure is logged. Any thread.
+SafeCommValues ReadSafeComm(int32_t hDevice, int address, const SafeCommRow& r,
+                            const std::function<void(const QString&)>& log);
+
+// Shows what a read found and keeps it in `time` and `mode`; what was not read stays as it is.
+void ShowSafeComm(QWidget* page, const SafeCommRow& r, const SafeCommValues& read, int32_t& time, int32_t& mode);
+
+// The group's button: the typed time (refused: nothing written, the mode neither), then the chosen
+// mode; what the module took is kept, each failure logged.
+void SetSafeComm(QWidget* page, int32_t hDevice, int address, const SafeCommRow& r,
+                 const std::function<void(const QString&)>& log, int32_t& time, int32_t& mode);
+
+}  // namespace kiv

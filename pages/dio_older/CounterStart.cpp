@@ -1,0 +1,68 @@
+#include "pages/dio_older/CounterStart.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QLineEdit>
+
+namespace kiv::dio {
+
+namespace {
+
+// The count edit of a stopped counter holds its initial value: written, the count cleared, started.
+bool StartWithInitial(const SCounterChannel& c, bool checked) {
+  CBaseDlgClass* page = c.page;
+  const int32_t h = page->Handle();
+  const int32_t initial = kiv::crt::atoi(kiv::itemText(page, c.valueId));
+  if (!QMR8642K_SetCNTDI(h, page->m_nAddress, initial, c.ch) && checked) {
+    page->Log(QStringLiteral("设置计数初始值失败"));
+    return false;
+  }
+  c.storedCount = initial;
+  if (!QMR8642K_ClearCNTVal(h, page->m_nAddress, c.ch)) {
+    page->Log(checked ? QStringLiteral("清除计数值失败") : QStringLiteral("设置计数初始值失败"));
+    return false;
+  }
+  if (!QMR8642K_StartDeviceDI(h, page->m_nAddress, c.ch) && checked) {
+    page->Log(QStringLiteral("启动计数失败"));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ToggleCount(const SCounterChannel& c, const SCountStart& rules) {
+  CBaseDlgClass* page = c.page;
+  const int32_t h = page->Handle();
+  kiv::form::Toggle* start = kiv::form::toggleItem(page, c.startId);
+  auto* value = kiv::itemAs<QLineEdit>(page, c.valueId);
+  if (start->isOn()) {
+    if (rules.lockedEditId) kiv::enableItem(page, rules.lockedEditId, true);
+    if (!QMR8642K_StopDeviceDI(h, page->m_nAddress, c.ch)) {
+      page->Log(QStringLiteral("停止计数器失败"));
+      return;
+    }
+    start->setOn(false);
+    if (rules.editFollowsStart) value->setReadOnly(false);  // the last count stays for the next initial value
+    if (rules.takesInitial) c.countingStarted = 0;          // the live count is no longer shown
+    return;
+  }
+  if (rules.lockedEditId) kiv::enableItem(page, rules.lockedEditId, false);
+  if (rules.takesInitial) {
+    if (!StartWithInitial(c, rules.eachStepChecked)) return;
+  } else {
+    if (!QMR8642K_StartDeviceDI(h, page->m_nAddress, c.ch)) {
+      page->Log(QStringLiteral("开始计数器失败"));
+      return;
+    }
+  }
+  start->setOn(true);
+  if (rules.editFollowsStart) value->setReadOnly(true);
+  c.countingStarted = 1;
+}
+
+}  // namespace kiv::dio
