@@ -39,8 +39,11 @@ struct SAveragingAIModel {
   const char* shownCaption = nullptr;  // caption when the identity is read: "%1" = the suffix letter
 };
 
-const SAveragingAIModel& AveragingAIModel(uint32_t code);
-std::span<const SAveragingAIModel> AveragingAIModels();
+extern const SAveragingAIModel kModel3362N;
+extern const SAveragingAIModel kModel3104N;
+extern const SAveragingAIModel kModel3481;
+extern const SAveragingAIModel kModel3341;
+extern const SAveragingAIModel kModel3575H;
 
 // The thermocouple module that reports device type 0x3721: its caption, model text and ranges.
 constexpr uint32_t k3721Type = 0x3721;

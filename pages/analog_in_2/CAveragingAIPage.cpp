@@ -58,7 +58,7 @@ SReading ReadAveraging(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::
                                          r.values.data(), texts.data());
       break;
     case Conversion::Meter:
-      kiv::analog::FormatMeterCodes(*settings, true, m.page.code, s.channels, false, r.codes.data(), r.values.data(),
+      kiv::analog::FormatMeterCodes(*settings, true, s.deviceType, s.channels, false, r.codes.data(), r.values.data(),
                                     texts.data());
       break;
   }

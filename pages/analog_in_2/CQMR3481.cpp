@@ -15,7 +15,7 @@
 
 using namespace kiv::analog_in_2;
 
-CQMR3481::CQMR3481(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3481(AveragingAIModel(0x3481), row, nComPort, nAddress) {}
+CQMR3481::CQMR3481(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3481(kModel3481, row, nComPort, nAddress) {}
 
 CQMR3481::CQMR3481(const AveragingModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CAveragingAIPage(model, row, nComPort, nAddress) {}
