@@ -54,31 +54,27 @@ const SOneChannelVariant kHV = {"QMR-3575HV", "QMR-3575HV（1路模拟量采集�
 }  // namespace
 
 const SAveragingAIModel kModel3362N = {
-    .page = Page({.code = 0x2362, .model = "QMR-3362N", .caption = "QMR-3362N(8路模拟量采集)", .ids = kIds1463,
-                  .format = ValueFormat::Three, .ranges = kMeterRanges, .readFailure = "",
-                  .curveFollowsChannel = true}),
+    .page = Page({.caption = "QMR-3362N(8路模拟量采集)", .ids = kIds1463, .format = ValueFormat::Three,
+                  .ranges = kMeterRanges, .readFailure = "", .curveFollowsChannel = true}),
     .conversion = Conversion::Meter, .historyAndAverage = true};
 const SAveragingAIModel kModel3104N = {
-    .page = Page({.code = 0x2104, .model = "QMR-3104N", .caption = "QMR-3104N(16路模拟量输入)", .ids = kIds3104N,
-                  .channels = 16, .format = ValueFormat::Three, .ranges = k3104NRanges, .readFailure = "AI读取失败",
-                  .noPortBox = false, .curveFollowsChannel = true, .lockEnableAll = true, .intervalHint = false,
-                  .headerRangeText = true}),
+    .page = Page({.caption = "QMR-3104N(16路模拟量输入)", .ids = kIds3104N, .format = ValueFormat::Three,
+                  .ranges = k3104NRanges, .readFailure = "AI读取失败", .noPortBox = false,
+                  .curveFollowsChannel = true, .lockEnableAll = true, .intervalHint = false, .headerRangeText = true}),
     .conversion = Conversion::Int, .everyFailure = true};
 const SAveragingAIModel kModel3481 = {
-    .page = Page({.code = 0x3481, .model = "QMR-3481", .caption = "QMR-3481(8路模拟量采集)", .ids = kIds1463,
-                  .format = ValueFormat::One, .ranges = k3481Ranges, .curveFollowsChannel = true,
-                  .lockEnableAll = true, .intervalHint = false}),
+    .page = Page({.caption = "QMR-3481(8路模拟量采集)", .ids = kIds1463, .format = ValueFormat::One,
+                  .ranges = k3481Ranges, .curveFollowsChannel = true, .lockEnableAll = true, .intervalHint = false}),
     .burnout = BurnoutRead::Quiet, .temperature = {1352, 1349, 1353, 1350}, .deviceTypeFromIdentity = true,
     .shownCaption = "QMR-3481%1 (8路模拟量采集)"};
 const SAveragingAIModel kModel3341 = {
-    .page = Page({.code = 0x3341, .model = "QMR-3341", .caption = "QMR-3341(4路模拟量采集)", .ids = kIds1463,
-                  .channels = 4, .format = ValueFormat::One, .ranges = k3341Ranges, .lockEnableAll = true,
-                  .intervalHint = false}),
+    .page = Page({.caption = "QMR-3341(4路模拟量采集)", .ids = kIds1463, .format = ValueFormat::One,
+                  .ranges = k3341Ranges, .lockEnableAll = true, .intervalHint = false}),
     .burnout = BurnoutRead::Logged, .temperature = {2162, 2164, 1353, 2163}, .readsFirstRange = true,
     .shownCaption = "QMR-3341%1 (4路模拟量采集)"};
 const SAveragingAIModel kModel3575H = {
-    .page = Page({.code = 0x3575, .model = "QMR-3575H", .caption = "QMR-3575H(1路模拟量采集)", .ids = kIds3575H,
-                  .channels = 1, .format = ValueFormat::Three, .intervalHint = false})};
+    .page = Page({.caption = "QMR-3575H(1路模拟量采集)", .ids = kIds3575H, .format = ValueFormat::Three,
+                  .intervalHint = false})};
 
 const SThermoVariant& Thermo3721Variant() { return k3721; }
 

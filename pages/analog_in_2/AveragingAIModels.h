@@ -47,6 +47,8 @@ extern const SAveragingAIModel kModel3575H;
 
 // The thermocouple module that reports device type 0x3721: its caption, model text and ranges.
 constexpr uint32_t k3721Type = 0x3721;
+// The QMR-3481 page's type for the AI panel until the identity gives the module's, on either row.
+constexpr uint32_t k3481Type = 0x3481;
 struct SThermoVariant {
   const char* model;
   const char* caption;
