@@ -1,5 +1,6 @@
 #include "dialogs/analog/COneTemplatePage.h"
 
+#include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CDialogAIAMM.h"
 #include "pages/base/AnalogRange.h"
@@ -86,8 +87,9 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
 }  // namespace
 
 COneTemplatePage::COneTemplatePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nDeviceType(model.code), m_nWaveRawMax(model.waveRawMax),
-      m_nFullScale(model.fullScale), m_Read(model.read) {
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
+      m_nChannels(std::clamp(row.channels.ai, 1, kMaxOneTemplateChannels)), m_nDeviceType(row.code),
+      m_nWaveRawMax(model.waveRawMax), m_nFullScale(model.fullScale), m_Read(model.read) {
   for (const SRangeItem& item : model.ranges) m_Ranges.push_back({Utf8(item.name), item.code});
 }
 
@@ -303,7 +305,7 @@ void COneTemplatePage::TakeIdentity(const SStartRead& r) {
 // Waveform, AI panel and recorder in their frames; the interval and the buttons.
 void COneTemplatePage::BuildPanels() {
   const SOneTemplateIds& id = m_Model.ids;
-  m_pWaveForm = new CDialogWaveForm(m_Model.channels, 0, 0, m_nWaveRawMax, 1, m_strModel, 0);
+  m_pWaveForm = new CDialogWaveForm(m_nChannels, 0, 0, m_nWaveRawMax, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
   PlaceInFrame(m_pWaveForm, id.waveFrame);
@@ -335,7 +337,7 @@ CAIPanel* COneTemplatePage::MakeMeterPanel() {
 
 CAIPanel* COneTemplatePage::MakeAIPanel() {
   if (m_Model.meterPanel) return MakeMeterPanel();
-  auto* panel = new CDialogAI(m_Ranges, m_nAddress, m_nDeviceType, m_pPort, m_Model.channels, m_strModel,
+  auto* panel = new CDialogAI(m_Ranges, m_nAddress, m_nDeviceType, m_pPort, m_nChannels, m_strModel,
                               m_pWaveForm, this);
   panel->SetContext(Context());
   if (PanelReadsLater()) panel->ReadsLater();
@@ -361,7 +363,7 @@ COneTemplatePage::ReadWorker::Step COneTemplatePage::ReadStep() const { return R
 void COneTemplatePage::DoDataExchange() { ExchangeInt(m_Model.ids.interval, m_nReadInterval); }
 
 void COneTemplatePage::LockChannelControls(bool locked) {
-  m_pDialogAI->EnableChannelControls(m_Model.channels, !locked);
+  m_pDialogAI->EnableChannelControls(m_nChannels, !locked);
   if (m_Model.lockEnableAll) kiv::enableItem(m_pDialogAI, CAIPanel::IDC_ENABLE_ALL, !locked);
   const SOneTemplateIds& id = m_Model.ids;
   kiv::enableItem(this, id.interval, !locked);
@@ -390,7 +392,7 @@ QString COneTemplatePage::RangeText(int32_t code) const {
 // has one, else that of its range.
 QString COneTemplatePage::CsvHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
-  for (int n = 0; n < m_Model.channels; ++n) {
+  for (int n = 0; n < m_nChannels; ++n) {
     if (!InColumns(n)) continue;
     QString unit;
     if (m_pDialogAI->m_bCustom[size_t(n)]) {
@@ -415,7 +417,7 @@ void COneTemplatePage::OnBnClickedStart() {
   m_pSaveData->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   m_pReader->setInterval(m_nReadInterval);
   // A worker still ending after a Stop is joined first: two never run.
-  m_pReader->start({.handle = Handle(), .address = m_nAddress, .channels = m_Model.channels, .read = m_Read,
+  m_pReader->start({.handle = Handle(), .address = m_nAddress, .channels = m_nChannels, .read = m_Read,
                     .fullScale = m_nFullScale, .deviceType = m_nDeviceType, .failure = Utf8(m_Model.readFailure),
                     .cappedRange = m_Model.cappedRange, .cappedCode = m_Model.cappedCode, .feed = m_pDialogAI->Feed()});
 }
@@ -472,14 +474,14 @@ void COneTemplatePage::OnPageShowData(const Reading& r) {
   if (!m_pDialogAI) return;
   ++m_nDisplays;
   std::vector<QString> texts;
-  for (int n = 0; n < m_Model.channels; ++n) texts.push_back(ChannelText(n, r));
+  for (int n = 0; n < m_nChannels; ++n) texts.push_back(ChannelText(n, r));
   m_pDialogAI->ShowValueTexts(texts);
   m_pWaveForm->RedrawSeries();
 }
 
 void COneTemplatePage::OnPageSaveRow(const Reading& r) {
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (int n = 0; n < m_Model.channels; ++n)
+  for (int n = 0; n < m_nChannels; ++n)
     if (InColumns(n)) row += PadCsvField(ChannelText(n, r));
   AddRowFields(row, r);
   m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);

@@ -80,6 +80,7 @@ class COneTemplatePage : public CBaseDlgClass {
   using Model = kiv::one_template::SOneTemplateModel;
   using Reading = kiv::one_template::SReading;
 
+  // The channel count is the row's AI count (1..16), the AI panel's device type the row's code.
   COneTemplatePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~COneTemplatePage() override;
 
@@ -167,6 +168,7 @@ class COneTemplatePage : public CBaseDlgClass {
   void OnReading(const Reading& r);
 
   const Model& m_Model;
+  const int m_nChannels;
   uint32_t m_nDeviceType;
   std::vector<SRangeEntry> m_Ranges;  // given to the AI panel
   int m_bRunning = 0;

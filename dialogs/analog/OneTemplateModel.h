@@ -1,7 +1,9 @@
 #pragma once
 // The small analog input pages built on one template: a read-interval edit with start and stop,
 // the safe-communication time, and three panels in frame boxes (AI channels, waveform, recorder).
-// One row per model (the families' Models tables); the page base is COneTemplatePage.h.
+// One row per model (the families' Models tables); the page base is COneTemplatePage.h. The model
+// text, the factory code (the device type given to the AI panel) and the channel count are the
+// page's factory row's.
 #include <cstdint>
 #include <span>
 
@@ -52,12 +54,9 @@ struct SIdentityRow {
 };
 
 struct SOneTemplateModel {
-  uint32_t code = 0;                 // factory code and the device type given to the AI panel
-  const char* model = "";
   const char* caption = "";          // template text of the outer box
   const char* shownCaption = nullptr;  // set at initialisation; null keeps the template's
   SOneTemplateIds ids = kIds8;
-  int channels = 8;
   int waveRawMax = 4095;
   int fullScale = 4096;              // full scale given to the conversion
   ReadCall read = ReadCall::Word;

@@ -1,7 +1,5 @@
 #include "pages/analog_in_2/AveragingAIModels.h"
 
-#include <algorithm>
-
 namespace kiv::analog_in_2 {
 namespace {
 
@@ -46,30 +44,6 @@ constexpr SOneTemplateModel Page(SOneTemplateModel m) {
   return m;
 }
 
-const SAveragingAIModel kModels[] = {
-    {.page = Page({.code = 0x2362, .model = "QMR-3362N", .caption = "QMR-3362N(8路模拟量采集)", .ids = kIds1463,
-                   .format = ValueFormat::Three, .ranges = kMeterRanges, .readFailure = "",
-                   .curveFollowsChannel = true}),
-     .conversion = Conversion::Meter, .historyAndAverage = true},
-    {.page = Page({.code = 0x2104, .model = "QMR-3104N", .caption = "QMR-3104N(16路模拟量输入)", .ids = kIds3104N,
-                   .channels = 16, .format = ValueFormat::Three, .ranges = k3104NRanges,
-                   .readFailure = "AI读取失败", .noPortBox = false, .curveFollowsChannel = true,
-                   .lockEnableAll = true, .intervalHint = false, .headerRangeText = true}),
-     .conversion = Conversion::Int, .everyFailure = true},
-    {.page = Page({.code = 0x3481, .model = "QMR-3481", .caption = "QMR-3481(8路模拟量采集)", .ids = kIds1463,
-                   .format = ValueFormat::One, .ranges = k3481Ranges, .curveFollowsChannel = true,
-                   .lockEnableAll = true, .intervalHint = false}),
-     .burnout = BurnoutRead::Quiet, .temperature = {1352, 1349, 1353, 1350}, .deviceTypeFromIdentity = true,
-     .shownCaption = "QMR-3481%1 (8路模拟量采集)"},
-    {.page = Page({.code = 0x3341, .model = "QMR-3341", .caption = "QMR-3341(4路模拟量采集)", .ids = kIds1463,
-                   .channels = 4, .format = ValueFormat::One, .ranges = k3341Ranges,
-                   .lockEnableAll = true, .intervalHint = false}),
-     .burnout = BurnoutRead::Logged, .temperature = {2162, 2164, 1353, 2163}, .readsFirstRange = true,
-     .shownCaption = "QMR-3341%1 (4路模拟量采集)"},
-    {.page = Page({.code = 0x3575, .model = "QMR-3575H", .caption = "QMR-3575H(1路模拟量采集)", .ids = kIds3575H,
-                   .channels = 1, .format = ValueFormat::Three, .intervalHint = false})},
-};
-
 const SThermoVariant k3721 = {"QMR-3721N", "QMR-3721N(8路热电偶模拟量输入)", k3721Ranges};
 
 const SOneChannelVariant kHC = {"QMR-3575HC", "QMR-3575HC（1路模拟量采集）", 4095, 4096, kHCRanges,
@@ -79,12 +53,28 @@ const SOneChannelVariant kHV = {"QMR-3575HV", "QMR-3575HV（1路模拟量采集�
 
 }  // namespace
 
-std::span<const SAveragingAIModel> AveragingAIModels() { return kModels; }
-
-const SAveragingAIModel& AveragingAIModel(uint32_t code) {
-  const auto it = std::find_if(std::begin(kModels), std::end(kModels), [&](const auto& m) { return m.page.code == code; });
-  return it != std::end(kModels) ? *it : kModels[0];
-}
+const SAveragingAIModel kModel3362N = {
+    .page = Page({.caption = "QMR-3362N(8路模拟量采集)", .ids = kIds1463, .format = ValueFormat::Three,
+                  .ranges = kMeterRanges, .readFailure = "", .curveFollowsChannel = true}),
+    .conversion = Conversion::Meter, .historyAndAverage = true};
+const SAveragingAIModel kModel3104N = {
+    .page = Page({.caption = "QMR-3104N(16路模拟量输入)", .ids = kIds3104N, .format = ValueFormat::Three,
+                  .ranges = k3104NRanges, .readFailure = "AI读取失败", .noPortBox = false,
+                  .curveFollowsChannel = true, .lockEnableAll = true, .intervalHint = false, .headerRangeText = true}),
+    .conversion = Conversion::Int, .everyFailure = true};
+const SAveragingAIModel kModel3481 = {
+    .page = Page({.caption = "QMR-3481(8路模拟量采集)", .ids = kIds1463, .format = ValueFormat::One,
+                  .ranges = k3481Ranges, .curveFollowsChannel = true, .lockEnableAll = true, .intervalHint = false}),
+    .burnout = BurnoutRead::Quiet, .temperature = {1352, 1349, 1353, 1350}, .deviceTypeFromIdentity = true,
+    .shownCaption = "QMR-3481%1 (8路模拟量采集)"};
+const SAveragingAIModel kModel3341 = {
+    .page = Page({.caption = "QMR-3341(4路模拟量采集)", .ids = kIds1463, .format = ValueFormat::One,
+                  .ranges = k3341Ranges, .lockEnableAll = true, .intervalHint = false}),
+    .burnout = BurnoutRead::Logged, .temperature = {2162, 2164, 1353, 2163}, .readsFirstRange = true,
+    .shownCaption = "QMR-3341%1 (4路模拟量采集)"};
+const SAveragingAIModel kModel3575H = {
+    .page = Page({.caption = "QMR-3575H(1路模拟量采集)", .ids = kIds3575H, .format = ValueFormat::Three,
+                  .intervalHint = false})};
 
 const SThermoVariant& Thermo3721Variant() { return k3721; }
 

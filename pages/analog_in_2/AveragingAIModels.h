@@ -39,11 +39,16 @@ struct SAveragingAIModel {
   const char* shownCaption = nullptr;  // caption when the identity is read: "%1" = the suffix letter
 };
 
-const SAveragingAIModel& AveragingAIModel(uint32_t code);
-std::span<const SAveragingAIModel> AveragingAIModels();
+extern const SAveragingAIModel kModel3362N;
+extern const SAveragingAIModel kModel3104N;
+extern const SAveragingAIModel kModel3481;
+extern const SAveragingAIModel kModel3341;
+extern const SAveragingAIModel kModel3575H;
 
 // The thermocouple module that reports device type 0x3721: its caption, model text and ranges.
 constexpr uint32_t k3721Type = 0x3721;
+// The QMR-3481 page's type for the AI panel until the identity gives the module's, on either row.
+constexpr uint32_t k3481Type = 0x3481;
 struct SThermoVariant {
   const char* model;
   const char* caption;

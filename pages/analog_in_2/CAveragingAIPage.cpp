@@ -58,7 +58,7 @@ SReading ReadAveraging(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::
                                          r.values.data(), texts.data());
       break;
     case Conversion::Meter:
-      kiv::analog::FormatMeterCodes(*settings, true, m.page.code, s.channels, false, r.codes.data(), r.values.data(),
+      kiv::analog::FormatMeterCodes(*settings, true, s.deviceType, s.channels, false, r.codes.data(), r.values.data(),
                                     texts.data());
       break;
   }
@@ -100,7 +100,7 @@ void CAveragingAIPage::OnPageShowData(const Reading& r) {
 // unless every channel has the same range and display type.
 void CAveragingAIPage::OnShowHistory(const Reading& r) {
   auto* meter = static_cast<CDialogAIAMM*>(m_pDialogAI);
-  const int count = m_Model.channels;
+  const int count = m_nChannels;
   std::array<float, kMaxOneTemplateChannels> values{};
   std::array<QString, kMaxOneTemplateChannels> texts;
   auto show = [&](const std::array<int32_t, kMaxOneTemplateChannels>& codes, auto showTexts) {

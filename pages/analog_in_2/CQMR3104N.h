@@ -5,5 +5,5 @@
 class CQMR3104N : public CAveragingAIPage {
  public:
   CQMR3104N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-      : CAveragingAIPage(kiv::analog_in_2::AveragingAIModel(0x2104), row, nComPort, nAddress) {}
+      : CAveragingAIPage(kiv::analog_in_2::kModel3104N, row, nComPort, nAddress) {}
 };

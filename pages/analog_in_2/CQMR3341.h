@@ -6,5 +6,5 @@
 class CQMR3341 : public CQMR3481 {
  public:
   CQMR3341(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-      : CQMR3481(kiv::analog_in_2::AveragingAIModel(0x3341), row, nComPort, nAddress) {}
+      : CQMR3481(kiv::analog_in_2::kModel3341, row, nComPort, nAddress) {}
 };

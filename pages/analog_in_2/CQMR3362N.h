@@ -5,5 +5,5 @@
 class CQMR3362N : public CAveragingAIPage {
  public:
   CQMR3362N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-      : CAveragingAIPage(kiv::analog_in_2::AveragingAIModel(0x2362), row, nComPort, nAddress) {}
+      : CAveragingAIPage(kiv::analog_in_2::kModel3362N, row, nComPort, nAddress) {}
 };

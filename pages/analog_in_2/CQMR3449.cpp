@@ -4,7 +4,7 @@
 
 using namespace kiv::analog_in_2;
 
-CQMR3449::CQMR3449(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COneTemplatePage(OneTemplateModel(0x3449), row, nComPort, nAddress) {}
+CQMR3449::CQMR3449(const kiv::pages::PageRow& row, int nComPort, int nAddress) : COneTemplatePage(kModel3449, row, nComPort, nAddress) {}
 
 // The waveform keeps the plain model text; the AI panel, the recorder and the log take the variant's.
 // An identity that was not read is the plain model.

@@ -5,5 +5,5 @@
 class CQMR3449_30 : public COneTemplatePage {
  public:
   CQMR3449_30(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x36E8CD79), row, nComPort, nAddress) {}
+      : COneTemplatePage(kiv::analog_in_2::kModel3449_30, row, nComPort, nAddress) {}
 };

@@ -15,7 +15,9 @@
 
 using namespace kiv::analog_in_2;
 
-CQMR3481::CQMR3481(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3481(AveragingAIModel(0x3481), row, nComPort, nAddress) {}
+CQMR3481::CQMR3481(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CQMR3481(kModel3481, row, nComPort, nAddress) {
+  m_nDeviceType = k3481Type;
+}
 
 CQMR3481::CQMR3481(const AveragingModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CAveragingAIPage(model, row, nComPort, nAddress) {}
@@ -77,7 +79,7 @@ void CQMR3481::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
 void CQMR3481::LockChannelControls(bool locked) {
   CAveragingAIPage::LockChannelControls(locked);
   if (!locked || m_nDeviceType != k3721Type) return;
-  for (int n = 0; n < m_Model.channels; ++n) kiv::enableItem(m_pDialogAI, CAIPanel::IDC_FIRST_RANGE + n, true);
+  for (int n = 0; n < m_nChannels; ++n) kiv::enableItem(m_pDialogAI, CAIPanel::IDC_FIRST_RANGE + n, true);
   kiv::enableItem(m_pDialogAI, CAIPanel::IDC_RANGE_LIKE_AI0, true);
 }
 

@@ -18,7 +18,7 @@ constexpr const char* kSampleRates[] = {"500 Hz", "1 KHz", "2 KHz"};
 constexpr int kRS232 = 1;
 }  // namespace
 
-CQMR3575H::CQMR3575H(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CAveragingAIPage(AveragingAIModel(0x3575), row, nComPort, nAddress) {
+CQMR3575H::CQMR3575H(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CAveragingAIPage(kModel3575H, row, nComPort, nAddress) {
   m_nDeviceType = 0x2575;  // the AI panel's type
 }
 

@@ -5,5 +5,5 @@
 class CQMR3577 : public COneTemplatePage {
  public:
   CQMR3577(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x3577), row, nComPort, nAddress) {}
+      : COneTemplatePage(kiv::analog_in_2::kModel3577, row, nComPort, nAddress) {}
 };

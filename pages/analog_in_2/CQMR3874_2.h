@@ -5,5 +5,5 @@
 class CQMR3874_2 : public COneTemplatePage {
  public:
   CQMR3874_2(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x38742), row, nComPort, nAddress) {}
+      : COneTemplatePage(kiv::analog_in_2::kModel3874_2, row, nComPort, nAddress) {}
 };

@@ -5,5 +5,5 @@
 class CQMR38F5 : public COneTemplatePage {
  public:
   CQMR38F5(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x38F5), row, nComPort, nAddress) {}
+      : COneTemplatePage(kiv::analog_in_2::kModel38F5, row, nComPort, nAddress) {}
 };

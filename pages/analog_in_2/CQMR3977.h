@@ -5,5 +5,5 @@
 class CQMR3977 : public COneTemplatePage {
  public:
   CQMR3977(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-      : COneTemplatePage(kiv::analog_in_2::OneTemplateModel(0x3977), row, nComPort, nAddress) {}
+      : COneTemplatePage(kiv::analog_in_2::kModel3977, row, nComPort, nAddress) {}
 };

@@ -1,7 +1,5 @@
 #include "pages/analog_in_2/OneTemplateModels.h"
 
-#include <algorithm>
-
 namespace kiv::analog_in_2 {
 namespace {
 
@@ -17,33 +15,6 @@ constexpr SRangeItem k30V[] = {{"0 ～ 30V", 132}};
 constexpr SRangeItem k35V[] = {{"0 ～ 35V", 114}};
 constexpr SRangeItem k500mA[] = {{"0 ～ 500mA", 116}};
 
-const SOneTemplateModel kModels[] = {
-    {.code = 0x3449, .model = "QMR-3449", .caption = "QMR-3449(8路模拟量采集)", .ranges = kCurrentVoltage},
-    {.code = 0x36E8CD79, .model = "QMR-3449-30", .caption = "QMR-3449-30(8路模拟量采集)",
-     .shownCaption = "QMR-3449-30（8路模拟量采集）", .format = ValueFormat::Three,
-     .ranges = k30V},
-    {.code = 0x38743, .model = "QMR-3874-3", .caption = "QMR-3874-3(8路模拟量采集)",
-     .waveRawMax = 65535, .fullScale = 65536, .format = ValueFormat::Two, .ranges = k35V,
-     .logSafeTimeReadFailure = true, .intervalUnit = "ms", .safeTimeRange = "范围:5~65535\n禁用:0",
-     .intervalHint = false},
-    {.code = 0x3577, .model = "QMR-3577", .caption = "QMR-3577(8路模拟量采集)",
-     .read = ReadCall::WordAtRegister0, .ranges = kCurrentVoltage, .showOnShow = true, .intervalHint = false},
-    {.code = 0x3977, .model = "QMR-3977", .caption = "QMR-3977(2路模拟量采集)",
-     .ids = {2048, 2046, 2047, 2050, 2049, 2051, 2052, 2045, 2053}, .channels = 2,
-     .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = kCurrentVoltage},
-    {.code = 0x38F5, .model = "QMR-38F5", .caption = "QMR38F5(12路模拟量输入)",
-     .ids = {2060, 2061, 2062, 2064, 2063, 2057, 2058, 2059, 2065}, .channels = 12,
-     .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = kVoltageFirst,
-     .readFailure = "获取模拟量输入值失败！", .noPortBox = false, .curveFollowsChannel = true, .showOnShow = true,
-     .intervalHint = false},
-    {.code = 0x38742, .model = "QMR-3874-2", .caption = "QMR-3874-2(8路模拟量采集)", .ids = {.interval = 1282,
-     .start = 1584, .stop = 1585, .safeTime = 1283, .setSafeTime = 1351, .aiFrame = 1748, .waveFrame = 1746,
-     .recorderFrame = 1749, .caption = 1463}, .waveRawMax = 65535, .fullScale = 65536,
-     .format = ValueFormat::One, .ranges = k500mA, .logSafeTimeSetSuccess = true, .curveFollowsChannel = true,
-     .columnsByChannelShown = true, .showOnShow = true, .lockEnableAll = true, .intervalUnit = "ms",
-     .safeTimeRange = "范围:5~65535\n禁用:0", .intervalHint = false},
-};
-
 constexpr S3449Variant kVariants[] = {
     {0x4120, "QMR-3449A", "QMR-3449A（8路模拟量采集）", kCurrentVoltage},
     {0x3132, "QMR-344912", "QMR-3449-12（8路模拟量采集）", k12V},
@@ -54,12 +25,31 @@ constexpr S3449Variant kVariants[] = {
 
 }  // namespace
 
-std::span<const SOneTemplateModel> OneTemplateModels() { return kModels; }
-
-const SOneTemplateModel& OneTemplateModel(uint32_t code) {
-  const auto it = std::find_if(std::begin(kModels), std::end(kModels), [&](const auto& m) { return m.code == code; });
-  return it != std::end(kModels) ? *it : kModels[0];
-}
+const SOneTemplateModel kModel3449 = {.caption = "QMR-3449(8路模拟量采集)", .ranges = kCurrentVoltage};
+const SOneTemplateModel kModel3449_30 = {.caption = "QMR-3449-30(8路模拟量采集)",
+                                         .shownCaption = "QMR-3449-30（8路模拟量采集）",
+                                         .format = ValueFormat::Three, .ranges = k30V};
+const SOneTemplateModel kModel3874_3 = {
+    .caption = "QMR-3874-3(8路模拟量采集)", .waveRawMax = 65535, .fullScale = 65536, .format = ValueFormat::Two,
+    .ranges = k35V, .logSafeTimeReadFailure = true, .intervalUnit = "ms", .safeTimeRange = "范围:5~65535\n禁用:0",
+    .intervalHint = false};
+const SOneTemplateModel kModel3577 = {.caption = "QMR-3577(8路模拟量采集)", .read = ReadCall::WordAtRegister0,
+                                      .ranges = kCurrentVoltage, .showOnShow = true, .intervalHint = false};
+const SOneTemplateModel kModel3977 = {
+    .caption = "QMR-3977(2路模拟量采集)", .ids = {2048, 2046, 2047, 2050, 2049, 2051, 2052, 2045, 2053},
+    .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = kCurrentVoltage};
+const SOneTemplateModel kModel38F5 = {
+    .caption = "QMR38F5(12路模拟量输入)", .ids = {2060, 2061, 2062, 2064, 2063, 2057, 2058, 2059, 2065},
+    .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = kVoltageFirst,
+    .readFailure = "获取模拟量输入值失败！", .noPortBox = false, .curveFollowsChannel = true, .showOnShow = true,
+    .intervalHint = false};
+const SOneTemplateModel kModel3874_2 = {
+    .caption = "QMR-3874-2(8路模拟量采集)",
+    .ids = {.interval = 1282, .start = 1584, .stop = 1585, .safeTime = 1283, .setSafeTime = 1351, .aiFrame = 1748,
+            .waveFrame = 1746, .recorderFrame = 1749, .caption = 1463},
+    .waveRawMax = 65535, .fullScale = 65536, .format = ValueFormat::One, .ranges = k500mA,
+    .logSafeTimeSetSuccess = true, .curveFollowsChannel = true, .columnsByChannelShown = true, .showOnShow = true,
+    .lockEnableAll = true, .intervalUnit = "ms", .safeTimeRange = "范围:5~65535\n禁用:0", .intervalHint = false};
 
 const S3449Variant* Find3449Variant(int32_t suffix) {
   for (const S3449Variant& v : kVariants)

@@ -17,8 +17,13 @@ using kiv::one_template::SOneTemplateModel;
 using kiv::one_template::SRangeItem;
 using kiv::one_template::ValueFormat;
 
-const SOneTemplateModel& OneTemplateModel(uint32_t code);
-std::span<const SOneTemplateModel> OneTemplateModels();
+extern const SOneTemplateModel kModel3449;
+extern const SOneTemplateModel kModel3449_30;
+extern const SOneTemplateModel kModel3874_3;
+extern const SOneTemplateModel kModel3577;
+extern const SOneTemplateModel kModel3977;
+extern const SOneTemplateModel kModel38F5;
+extern const SOneTemplateModel kModel3874_2;
 
 // A QMR-3449 variant by the identity's model suffix; null: the plain QMR-3449.
 struct S3449Variant {

@@ -60,9 +60,9 @@ constexpr int kRelaySwitches339D[] = {2196, 2197, 2198, 2199};
 }  // namespace
 
 const kiv::one_template::SOneTemplateModel kModel339D{
-    .code = 0x339D, .model = "QMR-339D", .caption = "QMR339D(4路模拟量输入,4路数字量输入,4路继电器输出)",
+    .caption = "QMR339D(4路模拟量输入,4路数字量输入,4路继电器输出)",
     .shownCaption = "QMR339D(4路模拟量输入,4路数字量输入,4路继电器输出)",
-    .ids = {2095, 2094, 2093, 2111, 2110, 2090, 2091, 2092, 2089}, .channels = 4, .waveRawMax = 4095,
+    .ids = {2095, 2094, 2093, 2111, 2110, 2090, 2091, 2092, 2089}, .waveRawMax = 4095,
     .fullScale = 4095, .read = kiv::one_template::ReadCall::AveragingInt,
     .format = kiv::one_template::ValueFormat::TwoForCurrent, .ranges = kRanges339D, .curveFollowsChannel = true,
     .showOnShow = true, .lockEnableAll = true, .safeTimeRefusal = "请输入5~65535范围内的整数(0为禁用)",

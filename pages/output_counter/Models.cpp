@@ -351,10 +351,10 @@ constexpr SDOModeRow kDOModes[] = {
 
 // Template 240: no safe time, readings fail silently, 12-bit codes, range 15 capped at 2047.
 const kiv::one_template::SOneTemplateModel kModel3437AI = {
-    .code = 0x3437, .model = "QMR-3437", .caption = "",
+    .caption = "",
     .ids = {.interval = 1349, .start = 1352, .stop = 1353, .safeTime = 0, .setSafeTime = 0, .aiFrame = 1745,
             .waveFrame = 1746, .recorderFrame = 1765, .caption = 1763},
-    .channels = 4, .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = k3437Ranges,
+    .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = k3437Ranges,
     .readFailure = nullptr, .noPortBox = false, .showOnShow = true, .intervalHint = false, .joinOnStop = true,
     .safeTime = false, .settingsFrame = 1764, .cappedRange = 15, .cappedCode = 2047, .panelReadsLater = true};
 

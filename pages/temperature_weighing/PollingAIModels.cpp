@@ -25,20 +25,14 @@ constexpr SOneTemplateModel kPolling = {
 
 const SOneTemplateModel kModel3342 = [] {
   SOneTemplateModel m = kPolling;
-  m.code = 0x3342;
-  m.model = "QMR-3342";
   m.caption = "QMR-3342(4路模拟量采集）";
-  m.channels = 4;
   m.ranges = kFourInputRanges;
   return m;
 }();
 
 const SOneTemplateModel kModel3342Plus = [] {
   SOneTemplateModel m = kPolling;
-  m.code = 0xC7BCBCBD;
-  m.model = "QMR-3342+";
   m.caption = "QMR-3342+(2路模拟量采集）";
-  m.channels = 2;
   m.ranges = kTwoInputRanges;
   return m;
 }();

@@ -38,10 +38,7 @@ constexpr SOneTemplateModel kSampling = {
     .intervalUnit = "ms", .safeTimeRefusal = "请输入5~65535范围内的整数(0为禁用)", .intervalHint = false,
     .joinOnStop = true, .startPassOnWorker = true, .meterPanel = true};
 
-SOneTemplateModel With(SOneTemplateModel m, uint32_t code, const char* model, const char* caption, int captionId,
-                       std::span<const SRangeItem> ranges) {
-  m.code = code;
-  m.model = model;
+SOneTemplateModel With(SOneTemplateModel m, const char* caption, int captionId, std::span<const SRangeItem> ranges) {
   m.caption = caption;
   m.ids.caption = captionId;
   m.ranges = ranges;
@@ -51,7 +48,7 @@ SOneTemplateModel With(SOneTemplateModel m, uint32_t code, const char* model, co
 }  // namespace
 
 const SOneTemplateModel kModel3908C1 = [] {
-  SOneTemplateModel m = With(kSampling, 0x359600BD, "QMR-3908C1", "QMR-3908C1(8路模拟量采集)", 2580, kC1Ranges);
+  SOneTemplateModel m = With(kSampling, "QMR-3908C1(8路模拟量采集)", 2580, kC1Ranges);
   m.waveRawMax = 65536;
   m.sampleRateCombo = kSampleRateCombo;
   return m;
@@ -59,7 +56,7 @@ const SOneTemplateModel kModel3908C1 = [] {
 
 // The channel panel of the integer codes; only a failed safe-time write is logged.
 const SOneTemplateModel kModel3908HA = [] {
-  SOneTemplateModel m = With(kSampling, 0x2908, "QMR-3908HA", "QMR-3908HA(8路模拟量采集)", 2211, kHARanges);
+  SOneTemplateModel m = With(kSampling, "QMR-3908HA(8路模拟量采集)", 2211, kHARanges);
   m.read = ReadCall::AveragingInt;
   m.format = ValueFormat::Three;
   m.meterPanel = false;
@@ -72,7 +69,7 @@ const SOneTemplateModel kModel3908HA = [] {
 
 // Seventeen ranges from firmware 0x606 on, for a module reporting its own suffix.
 const SOneTemplateModel kModel3908HB = [] {
-  SOneTemplateModel m = With(kSampling, 0x1908, "QMR-3908HB", "QMR-3908HB(8路模拟量采集)", 2212, kRanges13);
+  SOneTemplateModel m = With(kSampling, "QMR-3908HB(8路模拟量采集)", 2212, kRanges13);
   m.format = ValueFormat::FourForVolts;
   m.sampleRateCombo = kSampleRateCombo;
   m.identity = {.suffix = 0x4842, .caption = "QMR-3908HB（8路模拟量采集）", .failureBox = "获取设备型号信息失败",
@@ -80,8 +77,7 @@ const SOneTemplateModel kModel3908HB = [] {
   return m;
 }();
 
-const SOneTemplateModel kModel3908HF =
-    With(kSampling, 0x35960381, "QMR-3908HF", "QMR-3908HF(8路模拟量采集)", 2690, kRanges17);
+const SOneTemplateModel kModel3908HF = With(kSampling, "QMR-3908HF(8路模拟量采集)", 2690, kRanges17);
 
 std::span<const SCalibrationItem> CalibrationRanges3908C1() { return kC1Calibration; }
 

@@ -37,9 +37,7 @@ constexpr SOneTemplateModel kCommon = {
     .curveFollowsChannel = true, .columnsByChannelShown = true, .showOnShow = true, .lockEnableAll = true,
     .safeTimeRefusal = "请输入5~65535范围内的整数(0为禁用)", .joinOnStop = true, .startPassOnWorker = true};
 
-SOneTemplateModel With(SOneTemplateModel m, uint32_t code, const char* model, const char* caption) {
-  m.code = code;
-  m.model = model;
+SOneTemplateModel With(SOneTemplateModel m, const char* caption) {
   m.caption = caption;
   return m;
 }
@@ -47,7 +45,7 @@ SOneTemplateModel With(SOneTemplateModel m, uint32_t code, const char* model, co
 }  // namespace
 
 const SOneTemplateModel kModel3769 = [] {
-  SOneTemplateModel m = With(kCommon, 0x3769, "QMR-3769", "QMR-3769(8路模拟量采集)");
+  SOneTemplateModel m = With(kCommon, "QMR-3769(8路模拟量采集)");
   m.format = ValueFormat::Three;
   m.ranges = kPlainRanges;
   m.headerRangeText = true;
@@ -55,7 +53,7 @@ const SOneTemplateModel kModel3769 = [] {
 }();
 
 const SOneTemplateModel kModel3769_1 = [] {
-  SOneTemplateModel m = With(kCommon, 0x37691, "QMR-3769-1", "QMR-3769-1(8路模拟量采集)");
+  SOneTemplateModel m = With(kCommon, "QMR-3769-1(8路模拟量采集)");
   m.format = ValueFormat::One;
   m.ranges = k200mA;
   m.intervalUnit = "ms";

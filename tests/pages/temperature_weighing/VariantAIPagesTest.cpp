@@ -4,6 +4,7 @@
 
 #include "dialogs/analog/CDialogAIAMM.h"
 #include "pages/base/CDialogWaveForm.h"
+#include "pages/temperature_weighing/VariantAIModels.h"
 
 using namespace twtest;
 
@@ -36,7 +37,7 @@ TEST_F(Temperature, TheSuffixChoosesTheVariantsTextPanelAndRanges) {
     const VariantMember& m = Variant(c.member);
     COneTemplatePage* page = OpenOneTemplate(m);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->ModelRow().code, m.code);
+    EXPECT_EQ(&page->ModelRow(), m.code == 0x37691 ? &kModel3769_1 : &kModel3769);
     EXPECT_EQ(Text(page, page->ModelRow().ids.caption), QString::fromUtf8(c.caption));
     EXPECT_EQ(dynamic_cast<CDialogAIAMM*>(page->AIPanel()) != nullptr, c.averaging);
     QComboBox* range = kiv::comboItem(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE);
