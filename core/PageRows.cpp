@@ -188,7 +188,7 @@ const PageRow kPageRows[] = {
     {.code = 0xB939331D, .className = "CQMR3407", .model = "QMR-3407", .templateId = 366, .box = PageBox::NotYetSupported, .built = true, .channels = {.ai = 16}},
     {.code = 0xB93A3EF4, .className = "CQMR37BB", .model = "QMR-37BB", .templateId = 503, .built = true, .channels = {.ai = 16}},
     {.code = 0xB93A415E, .className = "CQMR344E", .model = "QMR-344E", .templateId = 435, .built = true, .channels = {.ai = 8, .ao = 2}},
-    {.code = 0xB93A41D1, .className = "CQMR3518", .model = "QMR-3518", .templateId = 456},
+    {.code = 0xB93A41D1, .className = "CQMR3518", .model = "QMR-3518", .templateId = 456, .built = true, .channels = {.di = 4, .do_ = 4, .ai = 4, .ao = 2}},
     {.code = 0xC799612A, .className = "CQMR3806C", .model = "QMR-3806C", .templateId = 415, .box = PageBox::NotYetSupported, .built = true, .channels = {.do_ = 16}},
     {.code = 0xC79962BE, .className = "CQMR3958N", .model = "QMR-3958N", .templateId = 121, .built = true, .channels = {.di = 16}},
     {.code = 0xC799A84B, .className = "CQMR3647C", .model = "QMR-3647C", .templateId = 372, .built = true, .channels = {.di = 8, .do_ = 8}},

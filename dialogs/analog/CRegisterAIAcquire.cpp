@@ -47,20 +47,8 @@ void ReadSwitches(const SDataSnapshot& s, SDataReading& r, kiv::WorkerCycle& cyc
   }
 }
 
-SDataReading ReadData(const SDataSnapshot& s, kiv::WorkerCycle& cycle) {
-  SDataReading r;
-  r.converting = s.converting;
-  r.dataType = s.dataType;
-  r.inputs = s.inputs;
-  ReadSwitches(s, r, cycle);
-  if (s.outputs > 0) {
-    r.outputs = true;
-    std::vector<uint16_t> codes(static_cast<size_t>(s.outputs));
-    if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, kiv::ao::kOutputReg, s.outputs, codes.data()))
-      r.outputCodes = codes;
-    else cycle.fail(QStringLiteral("读取AO输出值失败"));
-    if (!s.inputs || cycle.stopping()) return r;
-  }
+// The channels' data: alarm states, status, the current values and the history sets.
+void ReadInputs(const SDataSnapshot& s, SDataReading& r, kiv::WorkerCycle& cycle) {
   const int n = s.channels;
   if (s.alarmStates) {
     std::vector<uint8_t> states(static_cast<size_t>(n));
@@ -85,6 +73,23 @@ SDataReading ReadData(const SDataSnapshot& s, kiv::WorkerCycle& cycle) {
     if (!ok) cycle.fail(QString::fromUtf8(kSetFailures[set]));
     if (!ok && set == kCurrent) r.failed = true;
   }
+}
+
+SDataReading ReadData(const SDataSnapshot& s, kiv::WorkerCycle& cycle) {
+  SDataReading r;
+  r.converting = s.converting;
+  r.dataType = s.dataType;
+  r.inputs = s.inputs;
+  ReadSwitches(s, r, cycle);
+  if (s.outputs > 0) {
+    r.outputs = true;
+    std::vector<uint16_t> codes(static_cast<size_t>(s.outputs));
+    if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, kiv::ao::kOutputReg, s.outputs, codes.data()))
+      r.outputCodes = codes;
+    else cycle.fail(QStringLiteral("读取AO输出值失败"));
+  }
+  if (s.inputs && !cycle.stopping()) ReadInputs(s, r, cycle);
+  if (s.more && !cycle.stopping()) s.more(r, cycle);
   return r;
 }
 
@@ -126,6 +131,7 @@ void CRegisterAIPage::StartParamPass() {
                          .codes = m_Model.paramCodes,
                          .kb = m_Model.kb,
                          .outputs = m_Model.aoChannels,
+                         .outputRates = m_Model.outputRates,
                          .rangeRegister = m_Model.rangeRegister,
                          .watchdogRegister = m_Model.safeTimeRegister,
                          .firmwareGate = m_Model.firmwareGate,
@@ -302,7 +308,9 @@ void CRegisterAIPage::FormatCode(int k, uint16_t code, float& value, QString& te
     default: return;
   }
   switch (m_Model.format) {
-    case RangeFormat::Range12: value = FormatRangeValue12(code, rec.wRange, 0, text); return;
+    case RangeFormat::Range12:
+      value = FormatRangeValue12(code, rec.wRange, m_Model.recordRangeFlag ? rec.bDirectScale : 0, text);
+      return;
     case RangeFormat::Range: value = FormatRangeValue(rec.wRange, code, text); return;
     case RangeFormat::RangeFixed: {
       QString unused;

@@ -107,7 +107,11 @@ void CRegisterAIPage::CreateControls(unsigned) {
   column->addStretch(1);
   auto* frame = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, outer);
   frame->setMinimumHeight(kRecorderHeight);
-  top->addWidget(frame, 0, Qt::AlignTop);
+  auto* right = new QVBoxLayout;
+  right->addWidget(frame);
+  AddPanels(right, outer);
+  right->addStretch(1);
+  top->addLayout(right);
   top->addStretch(1);
   auto* tab = kiv::makeControl<QTabWidget>(ids::kTab, outer);
   tab->setMinimumWidth(kTabMinWidth);
@@ -123,7 +127,9 @@ void CRegisterAIPage::BuildSettings(QVBoxLayout* column) {
   auto* safe = new QGroupBox(QStringLiteral("安全通信参数"), parent);
   safe->setFixedWidth(width);
   auto* grid = new QGridLayout(safe);
-  kiv::safeTimeRow(grid, 0, safe, SafeTimeRowOf(m_Model));
+  int next = 0;
+  kiv::safeTimeRow(grid, 0, safe, SafeTimeRowOf(m_Model), &next);
+  AddSafeRows(grid, next, safe);
   column->addWidget(safe);
 
   auto* read = new QGroupBox(QStringLiteral("数据读取"), parent);
@@ -231,6 +237,7 @@ void CRegisterAIPage::OnBnClickedSetWatchdogTime() {
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
   if (m_Model.safeTime == SafeTime::WatchdogCalls && w.outcome != kiv::SafeTimeWrite::Refused) m_dwSafeTime = w.value;
+  SafeTimeSet(w);
 }
 
 void CRegisterAIPage::OnBnClickedParamConfig() {
@@ -245,6 +252,7 @@ void CRegisterAIPage::OnBnClickedParamConfig() {
                                m_ChannelFormat.data());
         AddMoreCategories(window);
       }};
+  CompleteParamRequest(request);
   kiv::param::OpenParamWindow(this, m_pParamWnd, request);
   if (!m_Model.families.empty()) RestrictRangesToFamilies();
 }

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -27,10 +28,20 @@
 
 class CAIList;
 class CDlgParam;
+class QGridLayout;
 class CSaveDataDlg_csv;
 class QDateTime;
 
+namespace kiv {
+struct SafeTimeWrite;
+namespace param {
+struct OpenRequest;
+}
+}  // namespace kiv
+
 namespace kiv::register_ai {
+
+struct SDataReading;
 
 // One data reading: what it reads with (taken when acquisition is armed) and what it read.
 struct SDataSnapshot {
@@ -45,6 +56,8 @@ struct SDataSnapshot {
   int outputs = 0;     // output codes at 791.. first
   int alarmStates = 0;  // discrete inputs of the alarm states with the data (0: none)
   int diChannels = 0, doChannels = 0;  // digital input and relay states first (0: not read)
+  // The page's own reads after the data (its own calls; values only in the capture).
+  std::function<void(SDataReading&, kiv::WorkerCycle&)> more{};
 };
 // Current value, history maximum, history minimum.
 enum ValueSet { kCurrent = 0, kHisMax = 1, kHisMin = 2, kValueSets = 3 };
@@ -157,6 +170,14 @@ class CRegisterAIPage : public CBaseDlgClass {
 
   // ---- what a page with analog outputs adds (nothing by default) ----
   virtual void AddReadControls(class QHBoxLayout* /*buttons*/, QWidget* /*parent*/) {}
+  // Rows under the safe time in its group, from grid row `row`.
+  virtual void AddSafeRows(QGridLayout* /*grid*/, int /*row*/, QWidget* /*parent*/) {}
+  // Panels under the recorder.
+  virtual void AddPanels(class QVBoxLayout* /*column*/, QWidget* /*parent*/) {}
+  // After the safe-time button's write (or refusal).
+  virtual void SafeTimeSet(const kiv::SafeTimeWrite& /*write*/) {}
+  // The parameter window's lists and width beyond the analog ones.
+  virtual void CompleteParamRequest(kiv::param::OpenRequest& /*request*/) {}
   virtual void AddTabs(class QTabWidget* /*tab*/) {}
   virtual void AddMoreCategories(CDlgParam& /*window*/) {}
   // The parameter pass's other parts, before the AI list is told.

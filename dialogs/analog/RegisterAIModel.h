@@ -87,6 +87,8 @@ struct SRegisterAIModel {
   uint16_t firmwareGate = 0;     // nonzero: conversion, units and limits only from this firmware on
   bool exactLimits = false;      // the limit block holds four floats per channel only
   SAlarmRegisters alarms{};      // read with the parameters; the states also with each reading
+  bool outputRates = true;       // the outputs' rates at 1051 are read with their settings
+  bool recordRangeFlag = false;  // Range12: the record's range flag (bDirectScale) selects the range's span (else 0)
 };
 
 constexpr int kMaxRegisterChannels = 16;

@@ -100,6 +100,7 @@ bool ReadOutputs(const SParamPlan& p, SOutputBlock& o, const std::function<void(
                {&SOutputBlock::powerOn, kiv::ao::kPowerOnReg, "读取AO上电值失败"},
                {&SOutputBlock::rates, kiv::ao::kSlopeReg, "读取AO输出速率失败"}};
   for (const auto& r : reads) {
+    if (r.field == &SOutputBlock::rates && !p.outputRates) break;
     if (&r != reads && stopping()) return false;
     o.*r.field = ReadRun(QMR8642K_ReadInputRegsUInt16, p, r.reg, p.outputs, r.failure, fail);
   }

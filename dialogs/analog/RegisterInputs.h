@@ -57,6 +57,7 @@ struct SParamPlan {
   bool codes = true;           // the data codes at input 0
   bool kb = false;             // K and B at 5200
   int outputs = 0;             // analog outputs read first: ranges, codes, safe and power-on codes, rates
+  bool outputRates = true;     // the outputs' rates too
   int rangeRegister = kRange;
   int watchdogRegister = kWatchdog;  // the start-up read of the watchdog word
   uint16_t firmwareGate = 0;   // nonzero: the identity first; conversion and units from this firmware on

@@ -1,11 +1,17 @@
 #include "pages/later_series/AnalogComboModels.h"
 
+#include "dialogs/analog/CAOListDlg.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+
+#include <QTabWidget>
+
 namespace kiv::later_series {
 
 using namespace kiv::register_ai;
 
 namespace {
-constexpr SRegisterRange kInputs344E[] = {{"0 ～ 5V", 13, 0.0f, 5.0f, "V"},
+constexpr SRegisterRange kFourRanges[] = {{"0 ～ 5V", 13, 0.0f, 5.0f, "V"},
                                           {"1 ～ 5V", 130, 1.0f, 5.0f, "V"},
                                           {"0 ～ 20mA", 11, 0.0f, 20.0f, "mA"},
                                           {"4 ～ 20mA", 12, 4.0f, 20.0f, "mA"}};
@@ -14,7 +20,7 @@ constexpr SRegisterRange kInputs344E[] = {{"0 ～ 5V", 13, 0.0f, 5.0f, "V"},
 // Inputs by check box "AI" and outputs by check box "AO"; conversion settings and limits, no
 // units; a byte order the table does not know reads as 1; a failed read gives no sample.
 const SRegisterAIModel kModel344E = {
-    .code = 0xB93A415E, .caption = "QMR-344E(8路AI输入,2路AO输出)", .channels = 8, .ranges = kInputs344E,
+    .code = 0xB93A415E, .caption = "QMR-344E(8路AI输入,2路AO输出)", .channels = 8, .ranges = kFourRanges,
     .listRanges = 4, .records = {.convert = true, .upDownLimit = true, .fullScale = 4095},
     .format = RangeFormat::Range12, .customFullScale = 4095, .dateHeader = nullptr, .checkBox = true,
     .conversion = true, .units = false, .statusInputs = false, .families = {}, .rangeCaptionInHeader = false,
@@ -26,6 +32,59 @@ const SRegisterAIModel kModel344E = {
 std::span<const SRangeEntry> OutputRanges344E() {
   static const SRangeEntry ranges[] = {{QStringLiteral("0 ～ 5V"), 13}, {QStringLiteral("0 ～ 20mA"), 11}};
   return ranges;
+}
+
+// Inputs by check box "AI", outputs by "AO", digital states by "DI" and "DO"; no conversion; every
+// channel enabled (the word is not read); the range flag selects the 1 ～ 5V and 4 ～ 20mA spans;
+// the watchdog calls for the safe time; a failed read gives no sample.
+const SRegisterAIModel kModel3518 = {
+    .code = 0xB93A41D1, .caption = "QMR-3518(4路DI输入,4路DO输出,4路AI输入,2路AO输出)", .channels = 4,
+    .ranges = kFourRanges, .listRanges = 4, .records = {.directScale = true, .fullScale = 4095},
+    .format = RangeFormat::Range12, .customFullScale = 4095, .dateHeader = nullptr, .checkBox = true,
+    .conversion = false, .units = false, .statusInputs = false, .families = {}, .rangeCaptionInHeader = false,
+    .fixedMask = 0xFF, .safeTime = SafeTime::WatchdogCalls, .startupWatchdogRead = false, .paramWatchdogTime = false,
+    .refreshShowsSafeTime = false, .paramRefresh = false, .keepParamCodes = true, .safeTimeCaption = "安全通信时间",
+    .aoChannels = 2, .recorderKinds = 15, .skipFailedReading = true,
+    .alarms = {.mode = 522, .upper = 359, .lower = 424, .states = 915}, .outputRates = false,
+    .recordRangeFlag = true};
+
+std::span<const SRangeEntry> OutputRanges3518() {
+  static const SRangeEntry ranges[] = {{QStringLiteral("0 ～ 5V"), 13},
+                                       {QStringLiteral("1 ～ 5V"), 130},
+                                       {QStringLiteral("0 ～ 20mA"), 11},
+                                       {QStringLiteral("4 ～ 20mA"), 12}};
+  return ranges;
+}
+
+void StoreOutputBlock(const reg::SOutputBlock& o, std::span<SAOChannelData> records) {
+  for (size_t j = 0; j < records.size(); ++j) {
+    SAOChannelData& r = records[j];
+    if (o.ranges) r.wRange = (*o.ranges)[j];
+    if (o.codes) r.wOutput = (*o.codes)[j];
+    if (o.safe) r.wSafe = (*o.safe)[j];
+    if (o.powerOn) r.wPowerOn = (*o.powerOn)[j];
+    if (o.rates) r.wSlope = (*o.rates)[j];
+  }
+}
+
+QString OutputsHeader(std::span<const SAOChannelData> records) {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (size_t j = 0; j < records.size(); ++j) {
+    float min = 0, max = 0;
+    QString unit;
+    GetRangeLimits(records[j].wRange, min, max, unit);
+    header += PadCsvField(QStringLiteral("AO%1(%2)").arg(j).arg(unit));
+  }
+  return header;
+}
+
+CAOListDlg* AddOutputsTab(QTabWidget* tab, const QString& model, int address, std::span<SAOChannelData> records,
+                          std::span<const SRangeEntry> ranges, kiv::Clock* clock) {
+  auto* list = new CAOListDlg(nullptr, model, address, int(records.size()), ranges.data(), int(ranges.size()),
+                              records.data(), nullptr, clock);
+  list->Create(CAOListDlg::IDD, tab);
+  tab->addTab(list, QStringLiteral("AO"));
+  return list;
 }
 
 }  // namespace kiv::later_series

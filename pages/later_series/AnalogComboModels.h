@@ -1,11 +1,20 @@
 #pragma once
 // The later series' analog combination modules as rows of the register-level input page
-// (dialogs/analog/CRegisterAIPage): the eight-input, two-output QMR-344E.
+// (dialogs/analog/CRegisterAIPage): the eight-input, two-output QMR-344E and the QMR-3518 (four
+// inputs, two outputs, four digital inputs and four outputs).
 #include "dialogs/analog/AIListTypes.h"
+#include "dialogs/analog/AOChannelData.h"
 #include "dialogs/analog/CAIPanel.h"
 #include "dialogs/analog/RegisterAIModel.h"
+#include "dialogs/analog/RegisterInputs.h"
 
 #include <span>
+
+class CAOListDlg;
+class QTabWidget;
+namespace kiv {
+class Clock;
+}
 
 namespace kiv::later_series {
 
@@ -13,8 +22,29 @@ extern const kiv::register_ai::SRegisterAIModel kModel344E;
 // The two outputs' ranges (list and parameter window).
 std::span<const SRangeEntry> OutputRanges344E();
 
+extern const kiv::register_ai::SRegisterAIModel kModel3518;
+// The QMR-3518's output ranges: the AO list takes the first two, the parameter window all.
+std::span<const SRangeEntry> OutputRanges3518();
+
+// The outputs' settings a parameter pass read, into their records (a failed read keeps its fields).
+void StoreOutputBlock(const kiv::register_ai::reg::SOutputBlock& block, std::span<SAOChannelData> records);
+// The outputs' CSV header: "Time", then "AO<j>(<unit of its range>)".
+QString OutputsHeader(std::span<const SAOChannelData> records);
+// The outputs' live list as tab "AO" (its port is set once the page has found it).
+CAOListDlg* AddOutputsTab(QTabWidget* tab, const QString& model, int address, std::span<SAOChannelData> records,
+                          std::span<const SRangeEntry> ranges, kiv::Clock* clock);
+
 namespace comboids {
 constexpr int kReadAO = 1399;  // check box "AO": the outputs' reading
-}
+// The QMR-3518's other reading switches, its safe mode, and its digital rows.
+constexpr int kReadDI = 2685, kReadDO = 2577, kSafeMode = 2449;
+constexpr int kDIGroup = 2731, kDOGroup = 2732;
+constexpr int kDIPictures[] = {2534, 2536, 2537, 2538};
+constexpr int kDIEdits[] = {2603, 2605, 2607, 2609};
+constexpr int kDIRows[] = {2604, 2606, 2608, 2610};
+constexpr int kDOPictures[] = {57349, 57352, 57353, 57354};
+constexpr int kDOEdits[] = {2596, 2597, 2599, 2601};
+constexpr int kDORows[] = {2595, 2598, 2600, 2602};
+}  // namespace comboids
 
 }  // namespace kiv::later_series

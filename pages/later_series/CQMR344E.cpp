@@ -27,11 +27,8 @@ void CQMR344E::AddReadControls(QHBoxLayout* buttons, QWidget* parent) {
 }
 
 void CQMR344E::AddTabs(QTabWidget* tab) {
-  const auto ranges = kiv::later_series::OutputRanges344E();
-  m_pAOList = new CAOListDlg(nullptr, m_strModel, m_nAddress, kOutputs, ranges.data(), int(ranges.size()),
-                             m_AOChannel.data(), nullptr, Context().clock);
-  m_pAOList->Create(CAOListDlg::IDD, tab);
-  tab->addTab(m_pAOList, QStringLiteral("AO"));
+  m_pAOList = kiv::later_series::AddOutputsTab(tab, m_strModel, m_nAddress, m_AOChannel,
+                                               kiv::later_series::OutputRanges344E(), Context().clock);
 }
 
 bool CQMR344E::OnInitDialog() {
@@ -47,15 +44,7 @@ void CQMR344E::AddMoreCategories(CDlgParam& window) {
 }
 
 void CQMR344E::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
-  const kiv::register_ai::reg::SOutputBlock& o = block.outputs;
-  for (size_t j = 0; j < size_t(kOutputs); ++j) {
-    SAOChannelData& r = m_AOChannel[j];
-    if (o.ranges) r.wRange = (*o.ranges)[j];
-    if (o.codes) r.wOutput = (*o.codes)[j];
-    if (o.safe) r.wSafe = (*o.safe)[j];
-    if (o.powerOn) r.wPowerOn = (*o.powerOn)[j];
-    if (o.rates) r.wSlope = (*o.rates)[j];
-  }
+  kiv::later_series::StoreOutputBlock(block.outputs, m_AOChannel);
   kiv::sendMessage(m_pAOList, WM_VALUES_READ, 0, 1);
 }
 
@@ -69,16 +58,7 @@ void CQMR344E::OnBnClickedReadAO() {
   Rearm();
 }
 
-QString CQMR344E::OutputHeader() const {
-  QString header = PadCsvField(QStringLiteral("Time"));
-  for (int j = 0; j < kOutputs; ++j) {
-    float min = 0, max = 0;
-    QString unit;
-    GetRangeLimits(m_AOChannel[size_t(j)].wRange, min, max, unit);
-    header += PadCsvField(QStringLiteral("AO%1(%2)").arg(j).arg(unit));
-  }
-  return header;
-}
+QString CQMR344E::OutputHeader() const { return kiv::later_series::OutputsHeader(m_AOChannel); }
 
 // A failed read keeps the previous codes and gives no row: the file holds only what was read.
 void CQMR344E::TakeOutputs(const kiv::register_ai::SDataReading& r) {

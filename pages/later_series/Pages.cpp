@@ -6,6 +6,7 @@
 #include "pages/later_series/CQMR339D_A.h"
 #include "pages/later_series/CQMR339D_K.h"
 #include "pages/later_series/CQMR344E.h"
+#include "pages/later_series/CQMR3518.h"
 #include "pages/later_series/CQMR339D.h"
 #include "pages/later_series/CQMR35642.h"
 #include "pages/later_series/CQMR3469A.h"
@@ -30,6 +31,7 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMRE3721N),
       KIV_PAGE(CQMR344E), KIV_PAGE(CQMR339D_K), KIV_PAGE(CQMR339D_A),
       KIV_PAGE(CQMR339D),
+      KIV_PAGE(CQMR3518),
   };
   return table;
 }

@@ -194,6 +194,18 @@ std::vector<MapRun> aiAoOutputs(uint16_t channels, bool slope) {
   return v;
 }
 
+// The AI list's blocks (the ranges also through FC 04) with the codes at input 0 and the alarm states
+// as discretes from 915, and two outputs without slopes.
+std::vector<MapRun> aiAo3518Map() {
+  std::vector<MapRun> v = aiListMap({.range = 136, .alarmMode = 522, .alarmUpper = 359, .alarmLower = 424,
+                                     .clearCoil = 1378, .channels = 32});
+  v[0].alsoInput = true;  // ranges
+  v.push_back({Table::Input, 0, 32, B, bAiValue});
+  v.push_back({Table::Discrete, 915, 32, B, bAiAlmStatHi, MapRun::Bits});
+  for (const MapRun& r : aiAoOutputs(2, false)) v.push_back(r);
+  return v;
+}
+
 // Eight inputs (ranges and the enable word also through FC 04) and two outputs with slopes; the
 // data by the conversion settings at 5100.. (the limits from 5457 are plain holding registers)
 // and the watchdog time at 514.
@@ -284,10 +296,7 @@ std::vector<ModelSpec> makeSpecs() {
        .map = rangeRegisterMap(200), .aiRanges = {8, 73, 77, 7}},
       {.name = "analog inputs, ranges at holding 136", .prefixes = {"QMR-3457"},
        .map = joined(rangeRegisterMap(136), ntcMap()), .aiRanges = {144}},  // NTC10K
-      {.name = "register-level AI with alarms, ranges at 136", .prefixes = {"QMR-3518"},
-       .map = joined(aiListMap({.range = 136, .alarmMode = 522, .alarmUpper = 359, .alarmLower = 424,
-                                .clearCoil = 1378, .channels = 32}),
-                     aiAoOutputs(2, false))},
+      {.name = "register-level AI with alarms, ranges at 136", .prefixes = {"QMR-3518"}, .map = aiAo3518Map()},
       {.name = "eight AI and two AO, register level", .prefixes = {"QMR-344E"}, .map = aiAo344Map()},
       {.name = "register-level AI with alarms, ranges at 200", .prefixes = {"QMR-339D-A", "QMR-339D-K"},
        .map = aiSwitch339Map()},

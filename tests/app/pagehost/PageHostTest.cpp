@@ -28,7 +28,8 @@ using namespace kiv::pages;
 namespace {
 
 // Codes whose rows make plain pages here (placeholders while their classes are not built), so the
-// host is tested apart from what a model's page does in its initialisation.
+// host is tested apart from what a model's page does in its initialisation; once every row is
+// built, two small digital pages (the tests size the host by the page, not the page by the host).
 uint32_t SimplePageCode(int n) {
   const auto table = PageTable();
   for (auto it = table.rbegin(); it != table.rend(); ++it)
@@ -224,23 +225,25 @@ TEST_F(PageHost, PagesGrowWithTheHostAndReturnToTheirOwnSize) {
   const QSize own = page->size();  // larger than the tiny host: the view scrolls over it
   ASSERT_GT(own.width(), m_host->viewport()->width());
   EXPECT_GT(m_host->horizontalScrollBar()->maximum(), 0);
+  const QSize frame = m_host->size() - m_host->viewport()->size();  // frame and scroll bars
   m_host->resize(1600, 1000);
   kiv::test::processEvents();
   EXPECT_EQ(page->size(), m_host->viewport()->size());
   m_host->resize(120, 90);
   kiv::test::processEvents();
   EXPECT_EQ(page->size(), own);
-  m_host->resize(900, 700);
+  m_host->resize(own + frame + QSize(20, 20));  // a host a little larger than the page
   kiv::test::processEvents();
   ASSERT_TRUE(QRect(QPoint(), m_host->viewport()->size()).contains(QRect(QPoint(), own)));
   EXPECT_EQ(page->size(), m_host->viewport()->size());
   EXPECT_EQ(m_host->verticalScrollBar()->maximum(), 0);
   EXPECT_EQ(m_host->horizontalScrollBar()->maximum(), 0);
   // A page that makes itself larger keeps that size when the host shrinks.
-  page->resize(1000, 800);
+  const QSize larger = own + QSize(100, 100);
+  page->resize(larger);
   m_host->resize(600, 400);
   kiv::test::processEvents();
-  EXPECT_EQ(page->size(), QSize(1000, 800));
+  EXPECT_EQ(page->size(), larger);
 }
 
 // A page whose contents grow after it was shown (panels made when its first reads come in) is

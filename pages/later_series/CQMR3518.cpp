@@ -1,0 +1,329 @@
+#include "pages/later_series/CQMR3518.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CAOListDlg.h"
+#include "dialogs/digital/ChannelReads.h"
+#include "dialogs/digital/ParamLists.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CDlgParam.h"
+#include "pages/base/CFrameParam.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/SafeTimeSetting.h"
+#include "pages/later_series/AnalogComboModels.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace kiv::later_series::comboids;
+using kiv::later_series::DigitalStates;
+using kiv::later_series::SDigitalStart;
+using kiv::later_series::SDigitalStartPlan;
+using kiv::register_ai::SDataReading;
+using kiv::register_ai::SDataSnapshot;
+
+namespace kiv::later_series::mixed3518 {
+
+constexpr int kLast = CQMR3518::kDigital - 1;
+constexpr int kListOutputRanges = 2;  // the AO list offers the first two ranges
+constexpr int kParamWiden = 60;
+constexpr int kStateEditWidth = 34;   // dialog units
+
+using StateCall = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
+
+// The safe mode, then the outputs, inputs, power-on and safe states; each failure logged, the
+// pass going on.
+SDigitalStart ReadDigitalStart(const SDigitalStartPlan& p, kiv::WorkerCycle& cycle) {
+  SDigitalStart s;
+  int32_t mode = 0;
+  if (QMR8642K_WdgGetMode(p.handle, p.address, &mode, 1, 2)) s.safeMode = mode;
+  else cycle.fail(QStringLiteral("读取安全通信模式失败"));
+  const struct {
+    std::optional<DigitalStates> SDigitalStart::*into;
+    StateCall call;
+    const char* failure;
+  } reads[] = {{&SDigitalStart::outputs, QMR8642K_DOGetStat, "获取DO输出状态失败!"},
+               {&SDigitalStart::inputs, QMR8642K_DIGetStat, "获取DI输入状态失败!"},
+               {&SDigitalStart::powerOn, QMR8642K_DOGetPowerOnStat, "获取上电值失败!"},
+               {&SDigitalStart::safe, QMR8642K_DOGetSafeStat, "获取安全值失败!"}};
+  for (const auto& r : reads) {
+    if (cycle.stopping()) return s;
+    DigitalStates v{};
+    if (r.call(p.handle, p.address, v.data(), 0, kLast)) s.*r.into = v;
+    else cycle.fail(QString::fromUtf8(r.failure));
+  }
+  return s;
+}
+
+std::vector<uint8_t> Bytes(const kiv::digital::ListValues& values) {
+  std::vector<uint8_t> bytes(size_t(CQMR3518::kDigital));
+  for (size_t ch = 0; ch < bytes.size(); ++ch) bytes[ch] = values[ch] ? 1 : 0;
+  return bytes;
+}
+
+// "Time" and one column per channel.
+QString StatesHeader(const char* name) {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int ch = 0; ch < CQMR3518::kDigital; ++ch)
+    header += PadCsvField(QStringLiteral("%1%2").arg(QString::fromUtf8(name)).arg(ch));
+  return header;
+}
+
+// One row of a digital panel: a small group named after the channel with its picture and its edit.
+QGroupBox* DigitalRow(QWidget* parent, const QString& title, int rowId, int pictureId, int editId) {
+  auto* group = kiv::makeControl<QGroupBox>(rowId, title, parent);
+  auto* row = new QHBoxLayout(group);
+  row->setContentsMargins(4, 2, 4, 2);
+  row->addWidget(kiv::makeControl<kiv::StatePicture>(pictureId, group));
+  row->addWidget(kiv::form::valueEdit(editId, group, kStateEditWidth));
+  return group;
+}
+
+QGroupBox* DigitalPanel(QWidget* parent, int groupId, const char* name, const int* rows, const int* pictures,
+                        const int* edits) {
+  auto* panel = kiv::makeControl<QGroupBox>(groupId, QString::fromUtf8(name), parent);
+  auto* grid = new QGridLayout(panel);
+  for (int ch = 0; ch < CQMR3518::kDigital; ++ch)
+    grid->addWidget(DigitalRow(panel, QStringLiteral("%1%2").arg(QString::fromUtf8(name)).arg(ch), rows[ch],
+                               pictures[ch], edits[ch]),
+                    ch / 2, ch % 2);
+  return panel;
+}
+
+}  // namespace kiv::later_series::mixed3518
+
+using namespace kiv::later_series::mixed3518;
+
+CQMR3518::CQMR3518(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CRegisterAIPage(kiv::later_series::kModel3518, row, nComPort, nAddress) {
+  for (int k = 0; k < Channels(); ++k) m_ChannelParam[size_t(k)].bAlarm = 1;
+}
+
+CQMR3518::~CQMR3518() { m_pDigitalStart.reset(); }
+
+kiv::StatePicture* CQMR3518::DIPicture(int ch) const {
+  return kiv::itemAs<kiv::StatePicture>(const_cast<CQMR3518*>(this), kDIPictures[ch]);
+}
+kiv::StatePicture* CQMR3518::DOPicture(int ch) const {
+  return kiv::itemAs<kiv::StatePicture>(const_cast<CQMR3518*>(this), kDOPictures[ch]);
+}
+
+// ---- layout ----
+
+void CQMR3518::AddReadControls(QHBoxLayout* buttons, QWidget* parent) {
+  const struct {
+    int id;
+    const char* text;
+    void (CQMR3518::*handler)();
+  } boxes[] = {{kReadDI, "DI", &CQMR3518::OnBnClickedReadDI},
+               {kReadAO, "AO", &CQMR3518::OnBnClickedReadAO},
+               {kReadDO, "DO", &CQMR3518::OnBnClickedReadDO}};
+  for (const auto& b : boxes) {
+    auto* box = kiv::makeControl<QCheckBox>(b.id, QString::fromUtf8(b.text), parent);
+    buttons->addWidget(box);
+    connect(box, &QCheckBox::clicked, this, [this, h = b.handler] { (this->*h)(); });
+  }
+}
+
+void CQMR3518::AddSafeRows(QGridLayout* grid, int row, QWidget* parent) {
+  auto* mode = kiv::makeControl<QComboBox>(kSafeMode, parent);
+  mode->addItems({QStringLiteral("超时后复位"), QStringLiteral("超时后输出安全状态")});
+  mode->setCurrentIndex(-1);  // until the module's mode is read
+  grid->addWidget(mode, row, 1, 1, 3);
+  kiv::form::labelledRow(grid, row, QStringLiteral("安全通信模式"), {});
+}
+
+void CQMR3518::AddPanels(QVBoxLayout* column, QWidget* parent) {
+  auto* panels = new QHBoxLayout;
+  panels->addWidget(DigitalPanel(parent, kDIGroup, "DI", kDIRows, kDIPictures, kDIEdits));
+  panels->addWidget(DigitalPanel(parent, kDOGroup, "DO", kDORows, kDOPictures, kDOEdits));
+  column->addLayout(panels);
+  kiv::StatePictures& pictures = Pictures();
+  for (int ch = 0; ch < kDigital; ++ch) {
+    kiv::StatePicture* in = DIPicture(ch);
+    in->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
+    kiv::StatePicture* out = DOPicture(ch);
+    out->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    connect(out, &kiv::StatePicture::clicked, this, [this, ch] { OnDOClicked(ch); });
+  }
+}
+
+void CQMR3518::AddTabs(QTabWidget* tab) {
+  m_pAOList = kiv::later_series::AddOutputsTab(tab, m_strModel, m_nAddress, m_AOChannel,
+                                               kiv::later_series::OutputRanges3518().first(kListOutputRanges),
+                                               Context().clock);
+}
+
+// ---- start-up ----
+
+bool CQMR3518::OnInitDialog() {
+  const bool ok = CRegisterAIPage::OnInitDialog();
+  m_pAOList->m_pPort = m_pPort;  // the list was made before the port was found
+  for (int ch = 0; ch < kDigital; ++ch) {
+    kiv::setItemText(this, kDIEdits[ch], QStringLiteral("DI输入"));
+    kiv::setItemText(this, kDOEdits[ch], QStringLiteral("DO输出"));
+  }
+  if (!ok) return ok;
+  m_pDigitalStart = std::make_unique<DigitalStartReader>(this, kiv::WorkerMode::Once, ReadDigitalStart);
+  m_pDigitalStart->onRow([this](const SDigitalStart& s) { TakeDigitalStart(s); });
+  m_pDigitalStart->start({.handle = Handle(), .address = m_nAddress});
+  return ok;
+}
+
+void CQMR3518::TakeDigitalStart(const SDigitalStart& s) {
+  // A mode the combo does not list shows none.
+  if (s.safeMode)
+    kiv::itemAs<QComboBox>(this, kSafeMode)->setCurrentIndex(*s.safeMode == 0 || *s.safeMode == 1 ? *s.safeMode : -1);
+  for (size_t ch = 0; ch < size_t(kDigital); ++ch) {
+    SDigitalChannelParam& d = m_DOChannel[ch];
+    if (s.outputs) d.nState = (*s.outputs)[ch];
+    if (s.powerOn) d.nPowerOnValue = (*s.powerOn)[ch];
+    if (s.safe) d.nSafeValue = (*s.safe)[ch];
+    if (s.inputs) m_nDIStates[ch] = (*s.inputs)[ch];
+  }
+  m_bDigitalRead = true;
+  ShowPictures();
+}
+
+void CQMR3518::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
+  kiv::later_series::StoreOutputBlock(block.outputs, m_AOChannel);
+  kiv::sendMessage(m_pAOList, WM_VALUES_READ, 0, 1);
+}
+
+// ---- reading switches ----
+
+void CQMR3518::SwitchKind(bool& flag, int boxId, int kind, const QString& header) {
+  flag = kiv::isChecked(this, boxId) != 0;
+  UpdateControls();
+  Recorder()->SetHeader(flag ? header : QString(), 1, kind);
+  Rearm();
+}
+
+QString CQMR3518::OutputHeader() const { return kiv::later_series::OutputsHeader(m_AOChannel); }
+
+void CQMR3518::OnBnClickedReadDI() { SwitchKind(m_bReadDI, kReadDI, CSaveFile::kDI, StatesHeader("DI")); }
+void CQMR3518::OnBnClickedReadAO() { SwitchKind(m_bReadAO, kReadAO, CSaveFile::kAO, OutputHeader()); }
+void CQMR3518::OnBnClickedReadDO() { SwitchKind(m_bReadDO, kReadDO, CSaveFile::kDO, StatesHeader("DO")); }
+
+// ---- readings ----
+
+// The outputs only while "AO" is ticked; the digital states through the library's state calls
+// after the data, each side while its box is ticked.
+void CQMR3518::FillSnapshot(SDataSnapshot& s) const {
+  s.outputs = m_bReadAO ? kOutputs : 0;
+  if (!m_bReadDI && !m_bReadDO) return;
+  s.more = [handle = s.handle, address = s.address, outputs = m_bReadDO, inputs = m_bReadDI](
+               SDataReading& r, kiv::WorkerCycle& cycle) {
+    const kiv::digital::SChannelPoll p = kiv::digital::PollChannels(
+        {.hDevice = handle, .address = address, .count = kDigital}, outputs, inputs, 0, cycle);
+    if (p.doStates) r.doStates = Bytes(*p.doStates);
+    if (p.diStates) r.diStates = Bytes(*p.diStates);
+  };
+}
+
+// What each ticked kind read, each into its own file; a failed read keeps the previous values
+// and gives no row.
+void CQMR3518::TakeOutputs(const SDataReading& r) {
+  const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  bool shown = false;
+  if (r.diStates && m_bReadDI) {
+    QStringList fields;
+    for (size_t ch = 0; ch < size_t(kDigital); ++ch) {
+      m_nDIStates[ch] = (*r.diStates)[ch];
+      fields << QString::number(m_nDIStates[ch]);
+    }
+    WriteRow(CSaveFile::kDI, time, fields);
+    shown = true;
+  }
+  if (r.outputCodes && m_bReadAO) {
+    TakeOutputCodes(*r.outputCodes);
+    WriteRow(CSaveFile::kAO, time, {m_strAOValues[0], m_strAOValues[1]});
+  }
+  if (r.doStates && m_bReadDO) {
+    QStringList fields;
+    for (size_t ch = 0; ch < size_t(kDigital); ++ch) {
+      m_DOChannel[ch].nState = (*r.doStates)[ch];
+      fields << QString::number(m_DOChannel[ch].nState);
+    }
+    WriteRow(CSaveFile::kDO, time, fields);
+    shown = true;
+  }
+  if (shown) ShowPictures();
+  if (r.diStates || r.outputCodes || r.doStates) ++m_nOtherReadings;
+}
+
+// Each code over its output's range; a range the table does not know shows the code itself.
+void CQMR3518::TakeOutputCodes(const std::vector<uint16_t>& codes) {
+  for (size_t j = 0; j < size_t(kOutputs); ++j) {
+    m_wAOCodes[j] = codes[j];
+    float min = 0, max = 0;
+    QString unit;
+    if (GetRangeLimits(m_AOChannel[j].wRange, min, max, unit)) {
+      m_fAOValues[j] = ScaleCode12(m_wAOCodes[j], min, max);
+      m_strAOValues[j] = QString::asprintf("%.3f", double(m_fAOValues[j]));
+    } else {
+      m_fAOValues[j] = m_wAOCodes[j];
+      m_strAOValues[j] = QString::number(m_wAOCodes[j]);
+    }
+    m_AOChannel[j].wOutput = m_wAOCodes[j];
+  }
+  kiv::sendMessage(m_pAOList, WM_VALUES_READ, 1, 0);
+}
+
+void CQMR3518::WriteRow(int kind, const QString& time, const QStringList& fields) {
+  if (!Recorder()->IsRecording(kind)) return;
+  QString row = time;
+  for (const QString& f : fields) row += PadCsvField(f);
+  Recorder()->WriteLine(row, 1, kind);
+}
+
+void CQMR3518::ShowPictures() {
+  for (int ch = 0; ch < kDigital; ++ch) {
+    DIPicture(ch)->setOn(m_nDIStates[size_t(ch)] != 0);
+    DOPicture(ch)->setOn(m_DOChannel[size_t(ch)].nState != 0);
+  }
+}
+
+// ---- actions ----
+
+// The picture showing off switches on, any other switches off. A write the module does not take
+// changes nothing and says nothing.
+void CQMR3518::OnDOClicked(int ch) {
+  int32_t state = DOPicture(ch)->state() == kiv::PictureState::Off ? 1 : 0;
+  if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, ch, ch) != 1) return;
+  m_DOChannel[size_t(ch)].nState = state;
+  DOPicture(ch)->setOn(state != 0);
+}
+
+// The mode follows the time unless the time was refused; no mode is written while none is shown.
+void CQMR3518::SafeTimeSet(const kiv::SafeTimeWrite& write) {
+  if (write.outcome == kiv::SafeTimeWrite::Refused) return;
+  const int32_t mode = kiv::itemAs<QComboBox>(this, kSafeMode)->currentIndex();
+  if (mode < 0) return;
+  if (!QMR8642K_WdgSetMode(Handle(), m_nAddress, &mode, 1, 2)) Log(QStringLiteral("设置安全通信模式失败"));
+}
+
+// ---- parameter window ----
+
+void CQMR3518::AddMoreCategories(CDlgParam& window) {
+  const auto ranges = kiv::later_series::OutputRanges3518();
+  window.AddAOCategories(m_AOChannel.data(), kOutputs, m_strModel, m_nAddress, ranges.data(), int(ranges.size()),
+                         m_pAOList->m_pRows.data());
+  window.Frame()->AddDOAlarmCategories(m_DOChannel.data(), kDigital, m_pPort, m_strModel, m_nAddress, Recorder());
+}
+
+void CQMR3518::CompleteParamRequest(kiv::param::OpenRequest& request) {
+  request.lists.push_back(kiv::dialogs_digital::ParamListMakers());
+  request.widen = kParamWiden;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// QMR-3518: four analog inputs and two analog outputs on raw registers, four digital inputs and
+// four outputs through the library's state calls. The register-level input page (check box "AI")
+// with the outputs on a second tab and three more reading switches, "DI", "AO" and "DO": each
+// kind is read while its box is ticked and recorded into its own file. The digital states show
+// as pictures; a click on an output's picture switches it. The safe time goes with its mode.
+#include "dialogs/analog/AOChannelData.h"
+#include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/base/ChannelParams.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class CAOListDlg;
+namespace kiv {
+class StatePicture;
+}
+
+namespace kiv::later_series {
+
+// The start-up reads of the digital side and the safe mode: what they read with, and what they
+// read (a failed read is empty).
+struct SDigitalStartPlan {
+  int32_t handle = -1;
+  int32_t address = 0;
+};
+using DigitalStates = std::array<int32_t, 4>;
+struct SDigitalStart {
+  std::optional<int32_t> safeMode;
+  std::optional<DigitalStates> outputs, inputs, powerOn, safe;
+};
+
+}  // namespace kiv::later_series
+
+class CQMR3518 : public CRegisterAIPage {
+  Q_OBJECT
+
+ public:
+  static constexpr int kOutputs = 2, kDigital = 4;
+
+  CQMR3518(const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CQMR3518() override;
+
+  void OnBnClickedReadDI();
+  void OnBnClickedReadAO();
+  void OnBnClickedReadDO();
+  void OnDOClicked(int nChannel);
+
+  CAOListDlg* AOList() const { return m_pAOList; }
+  const SAOChannelData& Output(int ch) const { return m_AOChannel[size_t(ch)]; }
+  const QString& OutputText(int ch) const { return m_strAOValues[size_t(ch)]; }
+  const SDigitalChannelParam& DORecord(int ch) const { return m_DOChannel[size_t(ch)]; }
+  int32_t DIState(int ch) const { return m_nDIStates[size_t(ch)]; }
+  kiv::StatePicture* DIPicture(int ch) const;
+  kiv::StatePicture* DOPicture(int ch) const;
+  bool DigitalStartRead() const { return m_bDigitalRead; }
+  // Readings of the other kinds applied so far (tests wait for the next one).
+  int OtherReadings() const { return m_nOtherReadings; }
+  QString OutputHeader() const;
+
+  // ---- data model ----
+  std::array<uint16_t, kOutputs> m_wAOCodes{};
+  std::array<float, kOutputs> m_fAOValues{};
+  std::array<QString, kOutputs> m_strAOValues;
+  std::array<SAOChannelData, kOutputs> m_AOChannel{};
+  std::array<SDigitalChannelParam, kDigital> m_DOChannel{};
+  std::array<int32_t, kDigital> m_nDIStates{};
+
+ protected:
+  bool OnInitDialog() override;
+  void AddReadControls(QHBoxLayout* buttons, QWidget* parent) override;
+  void AddSafeRows(QGridLayout* grid, int row, QWidget* parent) override;
+  void AddPanels(QVBoxLayout* column, QWidget* parent) override;
+  void AddTabs(QTabWidget* tab) override;
+  void AddMoreCategories(CDlgParam& window) override;
+  void CompleteParamRequest(kiv::param::OpenRequest& request) override;
+  void TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) override;
+  bool ReadsOutputs() const override { return m_bReadDI || m_bReadAO || m_bReadDO; }
+  void FillSnapshot(kiv::register_ai::SDataSnapshot& snapshot) const override;
+  void TakeOutputs(const kiv::register_ai::SDataReading& reading) override;
+  void SafeTimeSet(const kiv::SafeTimeWrite& write) override;
+
+ private:
+  void TakeDigitalStart(const kiv::later_series::SDigitalStart& start);
+  void TakeOutputCodes(const std::vector<uint16_t>& codes);
+  void ShowPictures();
+  // A reading switch changed: the controls, the kind's header (or an empty one), the worker.
+  void SwitchKind(bool& flag, int boxId, int kind, const QString& header);
+  void WriteRow(int kind, const QString& time, const QStringList& fields);
+
+  using DigitalStartReader =
+      kiv::PageWorker<kiv::later_series::SDigitalStartPlan, kiv::later_series::SDigitalStart>;
+
+  bool m_bReadDI = false, m_bReadAO = false, m_bReadDO = false;
+  bool m_bDigitalRead = false;
+  int m_nOtherReadings = 0;
+  CAOListDlg* m_pAOList = nullptr;  // child of the tab
+  std::unique_ptr<DigitalStartReader> m_pDigitalStart;
+};
