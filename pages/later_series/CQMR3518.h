@@ -34,8 +34,6 @@ struct SDigitalStart {
 }  // namespace kiv::later_series
 
 class CQMR3518 : public CRegisterAIPage {
-  Q_OBJECT
-
  public:
   static constexpr int kOutputs = 2, kDigital = 4;
 
