@@ -5,6 +5,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/ReadingState.h"
 #include "pages/dio_older/CounterStart.h"
+#include "pages/dio_older/InputModeChange.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -219,33 +220,9 @@ void COlderThreadDIPage::ShowStoredCount(int ch, const InitValues* given) {
 
 void COlderThreadDIPage::OnCbnSelchangeInputMode(int ch) {
   const SThreadDIModel& m = m_DiModel;
-  const int32_t h = Handle();
-  const int oldCode = m_nModeCode[ch];
-  const int code = kiv::comboSelection(kiv::comboItem(this, m.modeComboIds[ch]));
-  if (code < 0 || code >= kDiModeCount) return;
-  m_nModeCode[ch] = code;
-  if (IsCounterMode(oldCode)) {  // the counting flag stays: back in a counter mode the count shows again
-    QMR8642K_StopDeviceDI(h, m_nAddress, ch);
-    form::toggleItem(this, m.startIds[ch])->setOn(false);
-  }
-  const DiModeRow& row = DiModeTable()[code];
-  const bool done = QMR8642K_SetModeDI(h, m_nAddress, row.libMode, row.edge, ch) != 0;
-  if (!done) {
-    Log(QString::fromUtf8(row.setFailure) + QString::fromUtf8(m.modeFailureMark));
-    if (IsLatchMode(code) && !m.failedChangeShowsControls) return;
-  }
-  if (done || !m.failedChangeShowsControls) {
-    SetDescription(ch, code);
-    if (IsCounterMode(code) && m.changeShowsCount)
-      kiv::setItemText(this, m.valueIds[ch], QString::number(m_nStoredCount[ch]));
-  }
-  ApplyModeControls(code, ch);
-  if (done && IsLatchMode(code)) {
-    if (!QMR8642K_StartLatch(h, m_nAddress, ch) && m.latchStartChecked) Log(QStringLiteral("启动锁存失败！"));
-    if (m.changeClearsLatch) QMR8642K_ClearLatchStatus(h, m_nAddress, ch);
-  }
-  if (m.changeGreysLamp) GreyLamp(ch);
-  AfterModeChange(ch);
+  ChangeInputMode({this, ch, m.modeComboIds[ch], m.startIds[ch], m.valueIds[ch], m.descriptionIds[ch], m.lampIds[ch],
+                   m_nModeCode[ch], m_nStoredCount[ch]},
+                  m.modeChange, *this);
 }
 
 void COlderThreadDIPage::OnBnClickedStartCount(int ch) {

@@ -18,7 +18,7 @@ class CDOFunctions;
 class QLayout;
 class QVBoxLayout;
 
-class COlderThreadDIPage : public CBaseDlgClass {
+class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSteps {
  public:
   static constexpr int kMaxInputs = kiv::dio::kMaxTimerInputs;
   static constexpr int kReadButtonId = kiv::dio::ids::kReadInputs;
@@ -111,8 +111,9 @@ class COlderThreadDIPage : public CBaseDlgClass {
   virtual MoreReads MoreFirstReads() { return {}; }
   // After the first pass is shown (pages with more to initialise).
   virtual void AfterFirstPass() {}
-  // After a channel's mode change, written or not (pages that show the modes elsewhere follow it).
-  virtual void AfterModeChange(int) {}
+  // After a channel's mode change that showed the new mode, written or not (pages that show the
+  // modes elsewhere follow it).
+  void AfterModeChange(int) override {}
   void ShowChannelParams(int ch, const ChannelParams& c);
   // Starts or stops the read thread (the button's state is the caller's).
   bool StartReader(ReadJob job);
@@ -153,6 +154,7 @@ class COlderThreadDIPage : public CBaseDlgClass {
     bool initColumn;
     MoreReads more;
   };
+  void ShowModeControls(int ch, int code) override { ApplyModeControls(code, ch); }
   static FirstPass ReadFirstPass(const FirstPassJob& job, kiv::WorkerCycle& cycle);
   void OnFirstPassRead(const FirstPass& pass);
   kiv::PageWorker<FirstPassJob, FirstPass> m_FirstPass;

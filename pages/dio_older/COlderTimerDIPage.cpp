@@ -4,6 +4,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/dio_older/CounterStart.h"
+#include "pages/dio_older/InputModeChange.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -230,37 +231,10 @@ void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
 }
 
 void COlderTimerDIPage::OnCbnSelchangeInputMode(int ch) {
-  const int oldCode = m_nModeCode[ch];
-  const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]));
-  if (code < 0 || code >= kDiModeCount) return;
-  m_nModeCode[ch] = code;
-  if (IsCounterMode(oldCode)) {
-    QMR8642K_StopDeviceDI(Handle(), m_nAddress, ch);
-    form::toggleItem(this, m_DiModel.startIds[ch])->setOn(false);
-  }
-  if (m_DiModel.leavingStopsLatch && !IsLatchMode(code)) QMR8642K_StopLatch(Handle(), m_nAddress, ch);
-  const DiModeRow& row = DiModeTable()[code];
-  if (!QMR8642K_SetModeDI(Handle(), m_nAddress, row.libMode, row.edge, ch)) {
-    Log(QString::fromUtf8(row.setFailure));
-    RestoreMode(ch, oldCode);  // the module keeps its mode, so the row shows it
-    return;
-  }
-  if (IsCounterMode(code)) kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
-  ApplyModeControls(code, ch);
-  SwitchTimers(code);
-  if (IsLatchMode(code)) QMR8642K_StartLatch(Handle(), m_nAddress, ch);
-  SetDescription(ch, code);
-  if (IsLatchMode(code)) QMR8642K_ClearLatchStatus(Handle(), m_nAddress, ch);
-  if (IsCounterMode(code) && m_DiModel.counterClearsOnEntry && !QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch)) {
-    Log(QStringLiteral("清除计数值失败"));
-    return;  // the lamp keeps its picture
-  }
-  GreyLamp(ch);
-}
-
-void COlderTimerDIPage::RestoreMode(int ch, int oldCode) {
-  m_nModeCode[ch] = oldCode;
-  kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), oldCode);
+  const STimerDIModel& m = m_DiModel;
+  ChangeInputMode({this, ch, m.modeComboIds[ch], m.startIds[ch], m.valueIds[ch], m.descriptionIds[ch], m.lampIds[ch],
+                   m_nModeCode[ch], m_nStoredCount[ch]},
+                  m.modeChange, *this);
 }
 
 void COlderTimerDIPage::SwitchTimers(int code) {

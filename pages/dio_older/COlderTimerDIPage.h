@@ -20,7 +20,7 @@ class CDIFunctions;
 class QGroupBox;
 class QLayout;
 
-class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost {
+class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private kiv::dio::IModeChangeSteps {
  public:
   using InputBytes = std::array<uint8_t, kiv::dio::kMaxTimerInputs>;
   // One tick's read; a block whose read failed is marked and keeps nothing.
@@ -88,9 +88,10 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost {
   void SetDescription(int ch, int code);
   void GreyLamp(int ch);
   void ShowLamp(int ch, uint8_t state);
-  // Timers after a successful change of channel's mode to `code`.
+  // Steps of a mode change: the new mode's controls; the timers once the module took it.
+  void ShowModeControls(int ch, int code) override { ApplyModeControls(code, ch); }
+  void AfterModeWritten(int, int code) override { SwitchTimers(code); }
   void SwitchTimers(int code);
-  void RestoreMode(int ch, int oldCode);
   static KindReading ReadKind(const ReadJob& job, kiv::WorkerCycle& cycle);
   void OnKindRead(const KindReading& reading);
   void ShowInputStates();

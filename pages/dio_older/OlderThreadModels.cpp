@@ -31,7 +31,7 @@ const SThreadDIDOModel kThread3647 = {
            .valueIds = {1493, 1494, 1495, 1496, 1497, 1498, 1499, 1492},
            .lampIds = {2315, 2324, 2325, 2326, 2327, 2328, 2329, 2330}, .startIds = Run(1500, 8),
            .clearIds = Run(1515, 8, -1), .initValueIds = thread_ids::kInitValues, .setInitIds = thread_ids::kSetInits,
-           .startLocksInitEdit = false, .changeGreysLamp = true, .changeClearsLatch = true},
+           .startLocksInitEdit = false, .modeChange = {.changeClearsLatch = true, .changeGreysLamp = true}},
     .out = {.channels = 8, .hexDigits = 2, .labelIds = kOut3647Labels, .descriptionIds = kOut3647Descriptions,
             .stateIds = kOut3647States, .switchIds = kOut3647Switches, .labelFormat = "DO[%1]",
             .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56}};
@@ -42,7 +42,7 @@ const SThreadDIDOModel kThread3403 = {
            .valueIds = Run(1131, 4, 3), .lampIds = {2315, 2324, 2325, 2326}, .startIds = thread_ids::Starts(4),
            .clearIds = thread_ids::Clears(4), .initValueIds = thread_ids::kInitValues,
            .setInitIds = thread_ids::kSetInits, .startLocksInitEdit = false, .initReadBack = false,
-           .changeGreysLamp = true, .changeClearsLatch = true},
+           .modeChange = {.changeClearsLatch = true, .changeGreysLamp = true}},
     .out = {.channels = 5, .hexDigits = 2, .labelIds = kOut3403Labels, .descriptionIds = kOut3403Descriptions,
             .stateIds = kOut3403States, .switchIds = std::span(kOut3647Switches).first(5), .labelFormat = "DO[%1]",
             .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56},

@@ -27,15 +27,7 @@ struct SThreadDIModel {
   const char* latchFailure = "获取锁存状态失败";
   bool startLocksInitEdit = true;  // start disables the initial-value edit, stop enables it again
   bool initReadBack = true;        // "设置" shows the module's initial value after writing it
-  bool changeGreysLamp = false;    // a mode change greys the channel's lamp
-  bool changeClearsLatch = false;  // a change to a latch mode clears the newly started latch
-  bool changeShowsCount = true;    // a change to a counter mode shows the stored count
-  bool latchStartChecked = false;  // a failed latch start after a mode change is logged
-  // A failed mode write shows only the new mode's controls (and the lamp rule); the description and
-  // count stay. Otherwise a failed input or counter write shows the new mode, a failed latch write
-  // leaves the controls and description as they were.
-  bool failedChangeShowsControls = false;
-  const char* modeFailureMark = "";  // after a failed mode write's log text
+  SModeChangeRules modeChange{};
   bool startWritesInitial = false;   // "开始计数" takes the count edit as the initial value, each step checked
 };
 
@@ -84,8 +76,10 @@ inline constexpr SThreadDIModel kThread3758 = {
     .descriptionIds = thread_ids::Run(1130, 14, 3), .valueIds = thread_ids::Run(1131, 14, 3),
     .lampIds = thread_ids::Run(2310, 14), .startIds = thread_ids::Starts(14), .clearIds = thread_ids::Clears(14),
     .latchGapMs = 0, .cyclePauseMs = 100, .inputsFailure = "获取DI状态失败！", .countersFailure = "获取DI计数值失败！",
-    .latchFailure = "获取DI锁存状态失败！", .changeGreysLamp = true, .changeShowsCount = false, .latchStartChecked = true,
-    .failedChangeShowsControls = true, .modeFailureMark = "！", .startWritesInitial = true};
+    .latchFailure = "获取DI锁存状态失败！",
+    .modeChange = {.failedChangeShowsControls = true, .modeFailureMark = "！", .changeShowsCount = false,
+                   .latchStartChecked = true, .changeGreysLamp = true},
+    .startWritesInitial = true};
 
 // The DI and relay page: eight inputs without initial-value column, three relays.
 inline constexpr SThreadDIModel kThread3749 = {
@@ -97,7 +91,8 @@ inline constexpr SThreadDIModel kThread3749 = {
     .startIds = {1179, 1180, 1181, 1182, 1030, 1065, 1183, 1067},
     .clearIds = {1184, 1185, 1186, 1187, 1098, 1031, 1068, 1188}, .latchGapMs = 0,
     .inputsFailure = "获取DI状态失败！", .countersFailure = "获取DI计数值失败！", .latchFailure = "获取DI锁存状态失败！",
-    .changeGreysLamp = true, .changeClearsLatch = true, .failedChangeShowsControls = true, .modeFailureMark = "！",
+    .modeChange = {.failedChangeShowsControls = true, .modeFailureMark = "！", .changeClearsLatch = true,
+                   .changeGreysLamp = true},
     .startWritesInitial = true};
 extern const OutputRows kRelays3749;
 

@@ -111,7 +111,8 @@ const STimerDIModel kModel3187 = {
                                             1165, 1168, 1171, 1174}),
     .lampIds = Run(2310, 32), .startIds = Starts3187(), .clearIds = Clears3187(), .rowsPerColumn = 16,
     .initPeriodMs = {1000, 1000, 1000}, .changePeriodMs = {800, 1000, 2000}, .modeReadSpan = 16,
-    .badModeLogged = true, .lampOnExactlyOne = true, .startWritesInitial = true, .leavingStopsLatch = true,
-    .counterClearsOnEntry = true};
+    .badModeLogged = true, .lampOnExactlyOne = true, .startWritesInitial = true,
+    .modeChange = {.leavingStopsLatch = true, .failedChangeRestores = true, .changeClearsLatch = true,
+                   .counterClearsOnEntry = true, .changeGreysLamp = true}};
 
 }  // namespace kiv::dio

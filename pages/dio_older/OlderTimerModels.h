@@ -4,6 +4,7 @@
 // texts, timer periods and the few rules in which the models differ.
 
 #include "pages/base/OlderOutputs.h"
+#include "pages/dio_older/InputModeChange.h"
 #include "pages/dio_older/OlderDOModels.h"
 
 #include <array>
@@ -44,8 +45,7 @@ struct STimerDIModel {
   bool initReadBack = true;          // "设置" shows the module's initial value after writing it
   bool logInitValueRead = false;     // a failed initial-value read in the counter controls is logged
   bool logReadFailures = true;       // failed timer reads are logged
-  bool leavingStopsLatch = false;    // a change to input or counter mode stops the channel's latch
-  bool counterClearsOnEntry = false; // a change to a counter mode clears the count
+  SModeChangeRules modeChange = kTimerModeChange;
 };
 
 // A combined page: its inputs, its outputs.

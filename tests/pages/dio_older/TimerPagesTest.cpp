@@ -145,6 +145,33 @@ TEST_F(TimerPages, AFailedModeWritePutsTheRowBackAndIsLogged) {
   }
 }
 
+TEST_F(TimerPages, LeavingALatchAndEnteringACounterFollowTheModelsRules) {
+  struct Case {
+    const Member& member;
+    bool leavingStopsLatch, enteringClearsCount;
+  };
+  const Case cases[] = {{kInputPages[0], false, false}, {kInputPages[4], true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member.model);
+    SetModes(c.member.address, {{2, 1}, {0, 0}, {0, 0}, {0, 0}});
+    COlderTimerDIPage* p = Open(c.member);
+    const STimerDIModel& m = p->DiModel();
+    ASSERT_EQ(Value(c.member.address, bDiLatchRun, 0), 1u);
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[0], kModeInput));
+    EXPECT_EQ(Value(c.member.address, bDiLatchRun, 0), c.leavingStopsLatch ? 0u : 1u);
+    SetInput(c.member.address, 0, true);
+    ASSERT_TRUE(kiv::test::click(p, ids::kReadInputs));
+    Tick(p, kKindInputs);
+    ASSERT_EQ(kiv::itemAs<kiv::StatePicture>(p, m.lampIds[0])->state(), kiv::PictureState::On);
+    SetValue(c.member.address, bDiCountInit, 0, 0);
+    SetValue(c.member.address, bDiCount, 0, 9);
+    ASSERT_TRUE(kiv::test::choose(p, m.modeComboIds[0], kModeCountRising));
+    EXPECT_EQ(Value(c.member.address, bDiCount, 0), c.enteringClearsCount ? 0u : 9u);
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, m.lampIds[0])->state(), kiv::PictureState::Unknown);  // greyed
+    EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  }
+}
+
 TEST_F(TimerPages, FailedTimerReadsKeepTheDisplayAndEachIsLogged) {
   struct Case {
     const Member& member;

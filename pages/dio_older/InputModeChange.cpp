@@ -1,0 +1,76 @@
+#include "pages/dio_older/InputModeChange.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/dio_older/OlderDiModes.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QComboBox>
+
+namespace kiv::dio {
+
+namespace {
+
+void ShowChosenMode(const SModeChannel& c, int code, const SModeChangeRules& rules) {
+  if (c.descriptionId) kiv::setItemText(c.page, c.descriptionId, DiModeText(code));
+  if (IsCounterMode(code) && rules.changeShowsCount) kiv::setItemText(c.page, c.valueId, QString::number(c.storedCount));
+}
+
+// The written mode started on the module: a latch started (and cleared), a counter cleared. False
+// when the count could not be cleared.
+bool StartChosenMode(const SModeChannel& c, int code, const SModeChangeRules& rules) {
+  CBaseDlgClass* page = c.page;
+  const int32_t h = page->Handle();
+  if (IsLatchMode(code)) {
+    if (!QMR8642K_StartLatch(h, page->m_nAddress, c.ch) && rules.latchStartChecked)
+      page->Log(QStringLiteral("启动锁存失败！"));
+    if (rules.changeClearsLatch) QMR8642K_ClearLatchStatus(h, page->m_nAddress, c.ch);
+  } else if (IsCounterMode(code) && rules.counterClearsOnEntry && !QMR8642K_ClearCNTVal(h, page->m_nAddress, c.ch)) {
+    page->Log(QStringLiteral("清除计数值失败"));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ChangeInputMode(const SModeChannel& c, const SModeChangeRules& rules, IModeChangeSteps& steps) {
+  CBaseDlgClass* page = c.page;
+  const int32_t h = page->Handle();
+  const int ch = c.ch;
+  QComboBox* combo = kiv::comboItem(page, c.comboId);
+  const int oldCode = c.modeCode;
+  const int code = kiv::comboSelection(combo);
+  if (code < 0 || code >= kDiModeCount) return;
+  c.modeCode = code;
+  if (IsCounterMode(oldCode)) {  // the counting flag stays: back in a counter mode the count shows again
+    QMR8642K_StopDeviceDI(h, page->m_nAddress, ch);
+    kiv::form::toggleItem(page, c.startId)->setOn(false);
+  }
+  if (rules.leavingStopsLatch && !IsLatchMode(code)) QMR8642K_StopLatch(h, page->m_nAddress, ch);
+  const DiModeRow& row = DiModeTable()[code];
+  const bool done = QMR8642K_SetModeDI(h, page->m_nAddress, row.libMode, row.edge, ch) != 0;
+  if (!done) {
+    page->Log(QString::fromUtf8(row.setFailure) + QString::fromUtf8(rules.modeFailureMark));
+    if (rules.failedChangeRestores) {  // the module keeps its mode, so the row shows it
+      c.modeCode = oldCode;
+      kiv::setComboSelection(combo, oldCode);
+      return;
+    }
+    if (IsLatchMode(code) && !rules.failedChangeShowsControls) return;
+  }
+  if (done || !rules.failedChangeShowsControls) ShowChosenMode(c, code, rules);
+  steps.ShowModeControls(ch, code);
+  bool started = true;
+  if (done) {
+    steps.AfterModeWritten(ch, code);
+    started = StartChosenMode(c, code, rules);
+  }
+  if (rules.changeGreysLamp && started)
+    kiv::itemAs<kiv::StatePicture>(page, c.lampId)->setState(kiv::PictureState::Unknown);
+  steps.AfterModeChange(ch);
+}
+
+}  // namespace kiv::dio
