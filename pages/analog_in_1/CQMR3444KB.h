@@ -11,6 +11,8 @@ class CQMR8642K_RS485;
 struct SAnalogChannelParam;
 
 class CQMR3444KB : public QDialog {
+  Q_OBJECT
+
  public:
   enum { IDD = 517 };
 

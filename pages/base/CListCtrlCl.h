@@ -16,6 +16,8 @@ struct stColor {
 };
 
 class CListCtrlCl : public kiv::ReportList {
+  Q_OBJECT
+
  public:
   explicit CListCtrlCl(QWidget* parent = nullptr);
   ~CListCtrlCl() override;
