@@ -1,6 +1,7 @@
 // One fixture for the temperature and weighing pages: the simulated-port fixture with one module
 // of each sixteen- and eight-channel thermocouple, timer-polled, weighing-bridge and register-map
-// model (and silent ones of all but the first), pages made from this family's creator table.
+// model (and silent ones of all but the first) and the frequency input, pages made from this family's
+// creator table.
 #pragma once
 
 #include "dialogs/analog/COneTemplatePage.h"
@@ -101,6 +102,10 @@ inline constexpr ChannelVariantMember kChannelVariantMembers[] = {{"QMR-3769C4",
                                                                   {"QMR-3769V4", 0x37694, 106}};
 inline constexpr ChannelVariantMember kFourChannelMember{"QMR-3769G-4", 0x6BA11D68, 107};
 
+// The frequency-input module, its input held at 500.0 Hz.
+inline constexpr uint32_t kFrequencyCode = 0x5F2B5318;
+inline constexpr int kFrequencyAddress = 121;
+
 class Temperature : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
@@ -124,6 +129,8 @@ class Temperature : public kiv::test::SimulatedPort {
         m_modules.push_back({.address = m.address, .code = m.code, .variant = m.suffix, .extra = {}});
       for (const ChannelVariantMember& m : kChannelVariantMembers) AddModule(m.address, m.code);
       AddModule(kFourChannelMember.address, kFourChannelMember.code);
+      AddModule(kFrequencyAddress, kFrequencyCode);
+      m_modules.back().extra = "AIWave0=const:5000";
     }
     SimulatedPort::SetUp();
     if (!m_demoBus) {
