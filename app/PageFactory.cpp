@@ -2,7 +2,6 @@
 
 #include "app/CKivApp.h"
 #include "pages/base/CBaseDlgClass.h"
-#include "dialogs/analog/Pages.h"
 #include "dialogs/digital/Pages.h"
 #include "pages/alarm_voltage/Pages.h"
 #include "pages/analog_in_1/Pages.h"
@@ -74,7 +73,7 @@ PortSettingsHooks g_portSettingsHooks;
 
 std::span<const PageCreatorTable> FamilyCreatorTables() {
   static const PageCreatorTable tables[] = {
-      kiv::dialogs_digital::PageCreators(), kiv::dialogs_analog::PageCreators(),
+      kiv::dialogs_digital::PageCreators(),
       kiv::dio::PageCreators(),
       kiv::analog_in_1::PageCreators(),
       kiv::analog_in_2::PageCreators(),

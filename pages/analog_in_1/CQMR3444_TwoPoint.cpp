@@ -81,7 +81,7 @@ void CQMR3444_TwoPoint::keyPressEvent(QKeyEvent* event) {
 bool CQMR3444_TwoPoint::IsReading() const { return m_pReader->isRunning(); }
 
 void CQMR3444_TwoPoint::Log(const QString& text) const {
-  kiv::LogThroughPort(m_pPort, QString::fromUtf8(kModel3444.model), m_nAddress, text);
+  kiv::LogThroughPort(m_pPort, QString::fromUtf8(kCalibrationModel), m_nAddress, text);
 }
 
 void CQMR3444_TwoPoint::EnableChannel(int nChannel, bool enable) {

@@ -3,6 +3,7 @@
 #include "pages/analog_in_1/CQMR3444KB.h"
 #include "pages/analog_in_1/CQMR3444_TwoPoint.h"
 
+#include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
@@ -26,6 +27,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kiv::analog_in_1;
@@ -97,6 +99,8 @@ CThermocouplePage::CThermocouplePage(const Model& model, const kiv::pages::PageR
 
 CThermocouplePage::~CThermocouplePage() = default;
 
+int CThermocouplePage::Channels() const { return std::min(Row()->channels.ai, kTcChannels); }
+
 kiv::Clock& CThermocouplePage::PageClock() const {
   return Context().clock ? *Context().clock : kiv::SteadyClock::instance();
 }
@@ -145,7 +149,7 @@ void CThermocouplePage::OnInitRead(const Init& r) {
   if (!r.infoOk)
     kiv::messageBox(this, QStringLiteral("获取设备信息失败，或将引起不可预计问题。"), QStringLiteral("Kiv"));
   m_bW = r.suffix == kSuffixW ? 1 : 0;
-  m_strModel = Utf8(m_Model.model) + (m_bW ? QStringLiteral("W") : QString());
+  m_strModel = Utf8(Row()->model) + (m_bW ? QStringLiteral("W") : QString());
   kiv::setItemText(this, tc::kTitle, TitleText());
   if (r.kbRead && !r.kbOk) {
     Log(QStringLiteral("读取KB值失败"));
@@ -520,7 +524,7 @@ bool CThermocouplePage::SecondaryCalibrationOff() {
 // The dialog names the module "QMR-3444" (log and file) whichever thermocouple page opens it.
 void CThermocouplePage::OnBnClickedOffsetCalibration() {
   if (!SecondaryCalibrationOff()) return;
-  CQMR3444KB dlg(Port(), Utf8(kModel3444.model), m_nAddress, kChannels, m_Params.data(), m_nDisplayType, this);
+  CQMR3444KB dlg(Port(), Utf8(kCalibrationModel), m_nAddress, kChannels, m_Params.data(), m_nDisplayType, this);
   dlg.DoModal();
 }
 

@@ -136,7 +136,8 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void TakeAdEnables(const Init& r);
   // The AD-enable pages' waveform: the common range's limits (none enabled: code 0), else raw codes.
   void UpdateAdWaveRange();
-  int Channels() const { return m_Model.channels; }
+  // Inputs of the factory row (at most the page's own columns).
+  int Channels() const;
   QString TitleText() const;
   bool HasCopyButton(int id) const;
   void FillRanges(QComboBox* combo) const;

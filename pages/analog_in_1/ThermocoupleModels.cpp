@@ -37,12 +37,12 @@ constexpr SInputRangeItem kInputTypes3578F[] = {
 }  // namespace
 
 const SThermocoupleModel kModel3444 = {
-    .code = 0x3444, .model = "QMR-3444", .title = "%1(8 路热电偶模拟量输入)", .ranges = kRanges3444,
+    .title = "%1(8 路热电偶模拟量输入)", .ranges = kRanges3444,
     .firmwareRange15mV = 0x613, .firmwareCalibration = 0x614, .breakShown = "8888.8 ",
     .intervalMs = 1000, .timeFormat = "%d-%02d-%02d:%02d:%02d:%02d"};
 
 const SThermocoupleModel kModel3721 = {
-    .code = 0x3721, .model = "QMR-3721", .title = "%1(8 路热电偶模拟量输入)", .ranges = kRanges3721,
+    .title = "%1(8 路热电偶模拟量输入)", .ranges = kRanges3721,
     .firmwareRange15mV = 0, .firmwareCalibration = 0x621, .breakShown = "8888.8\t", .intervalMs = 1000,
     .acquire = TcAcquire::Paced, .coldJunction = TcColdJunction::EnvironmentTemp,
     .valueText = TcValueText::Decimals, .kbReadAlways = true, .readSecondaryCal = false,
@@ -54,17 +54,17 @@ const SThermocoupleModel kModel3721 = {
 namespace kiv::analog_in_1 {
 
 const SThermocoupleModel kModel3374C = {
-    .code = 0x3374C, .model = "QMR-3374C", .title = "%1(6路热电偶输入)", .ranges = kRanges3374C,
+    .title = "%1(6路热电偶输入)", .ranges = kRanges3374C,
     .firmwareRange15mV = 0, .firmwareCalibration = 0, .breakShown = "8888.88", .intervalMs = 1000,
     .acquire = TcAcquire::Paced, .valueText = TcValueText::TwoDecimals, .intervalLabel = "数据刷新间隔",
     .intervalUnit = "mS", .recorderFrame = 1726, .waveFrame = 2201, .readFailure = "数据读取失败!",
-    .channels = 6, .adChannelEnable = true, .breakRule = TcBreak::EveryChannel,
+    .adChannelEnable = true, .breakRule = TcBreak::EveryChannel,
     .stateFailure = "获取断偶状态失败!", .safeTimeNote = "注:安全通信时间范围(5~65535)"};
 
 const SThermocoupleModel kModel3374D = {
-    .code = 0x3374D, .model = "QMR-3374D", .title = "%1(6路热电偶输入)", .ranges = kRanges3374D,
+    .title = "%1(6路热电偶输入)", .ranges = kRanges3374D,
     .firmwareRange15mV = 0, .firmwareCalibration = 0, .breakShown = "8888.8", .intervalMs = 1000,
-    .valueText = TcValueText::RangeWithUnit, .recorderFrame = 1726, .waveFrame = 2430, .channels = 6, .adChannelEnable = true,
+    .valueText = TcValueText::RangeWithUnit, .recorderFrame = 1726, .waveFrame = 2430, .adChannelEnable = true,
     .breakRule = TcBreak::EveryChannelAtMaximum, .csvWholeText = true, .safeTimeNote = "范围:5~65535\n禁用:0"};
 
 }  // namespace kiv::analog_in_1
@@ -72,7 +72,7 @@ const SThermocoupleModel kModel3374D = {
 namespace kiv::analog_in_1 {
 
 const SThermocoupleModel kModel3578F = {
-    .code = 0x3578, .model = "QMR-3578F", .title = "QMR-3578(8路热电偶模拟量输入)", .ranges = kInputTypes3578F,
+    .title = "QMR-3578(8路热电偶模拟量输入)", .ranges = kInputTypes3578F,
     .firmwareRange15mV = 0, .firmwareCalibration = 0, .breakShown = "", .intervalMs = 1000,
     .coldJunction = TcColdJunction::EnvironmentTemp, .valueText = TcValueText::RangeWithUnit,
     .copyEnableButton = false, .intervalLabel = "数据刷新间隔", .intervalUnit = "mS", .recorderFrame = 1749,

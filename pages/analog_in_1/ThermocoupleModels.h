@@ -1,7 +1,7 @@
 #pragma once
 // The thermocouple pages as data: per model the range list, the firmware gates, the W variant's
-// title and cold-junction offset, and the break marker shown and recorded. The model text and
-// template come from the module's factory row.
+// title and cold-junction offset, and the break marker shown and recorded. The model text,
+// template and channel count come from the module's factory row.
 #include "pages/analog_in_1/TimerAIModels.h"
 
 #include <cstdint>
@@ -27,8 +27,6 @@ struct STcColdJunctionIds {
 };
 
 struct SThermocoupleModel {
-  uint32_t code;                              // the factory row
-  const char* model;                          // base model text (log, recorder, K/B file)
   const char* title;                          // group 1610, "%1" = the model text shown
   std::span<const SInputRangeItem> ranges;    // every channel's range combo
   int32_t firmwareRange15mV;                  // "-15～+15mV" (entry 0) needs this firmware; 0: no gate
@@ -47,7 +45,6 @@ struct SThermocoupleModel {
   const char* adjustRangeBox = nullptr;  // its own box while the adjustment is typed; null: the shared one
   const char* readFailure = nullptr;     // a failed AD read logged; null: silent
   const char* timeFormat = "%d-%02d-%02d:%02d-%02d-%02d";  // the CSV row's time field
-  int channels = 8;
   // The channel boxes switch the module's AD channels (read at start-up, written on a click); the
   // page has "跟随通道0量程" and the safe time instead of the identity read, the copy buttons, the
   // cold junction and the calibration.
@@ -75,6 +72,8 @@ constexpr double kWColdJunctionOffset = 40.0;
 // Thermocouple range codes: only they show a break.
 constexpr int32_t kFirstTcCode = 16, kLastTcCode = 22;
 constexpr int kTcChannels = 8;
+// The model the calibration dialogs name (log and file), whichever thermocouple page opens them.
+constexpr const char* kCalibrationModel = "QMR-3444";
 
 namespace tc {
 // Module registers (holding unless stated).

@@ -1,5 +1,6 @@
 #include "pages/dio_older/CQMR3877D.h"
 
+#include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/ParamLists.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <span>
 
 using namespace kiv::dio;
@@ -105,8 +107,8 @@ const CQMR3877D::ParamCall* CQMR3877D::ParamCalls() {
 
 CQMR3877D::CQMR3877D(const SLinkageModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
-      m_nChannels(model.channels),
-      m_nDeviceType(model.deviceType),
+      m_nChannels(std::min(row.channels.di, kMaxLinkageChannels)),  // inputs and outputs alike
+      m_nDeviceType(row.code),                                      // given to the parameter window
       m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3877D::ReadParams),
       m_Acquirer(this, kiv::WorkerMode::Paced, &CQMR3877D::Acquire) {
   for (SDIChannelParam& di : m_DI) di.bHasModeFilter = 1;

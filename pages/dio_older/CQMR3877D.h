@@ -43,6 +43,7 @@ class CQMR3877D : public CBaseDlgClass {
   bool IsParamReadRunning() const { return m_ParamReader.isRunning(); }
   bool IsAcquiring() const { return m_Acquirer.isRunning(); }
   int Cycles() const { return m_nCycles; }  // acquisition cycles received
+  int Channels() const { return m_nChannels; }
   CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
   CDlgParam* ParamWindow() const { return m_pParamWnd.get(); }
   const SDIChannelParam& DIRecord(int ch) const { return m_DI[ch]; }

@@ -1,6 +1,7 @@
 #pragma once
-// The two- and four-channel DI/DO linkage modules as data: one row per model with its channel
-// count, control ids and caption; the working-mode texts and the registers the pages read.
+// The two- and four-channel DI/DO linkage modules as data: one row per model with its control ids
+// and caption (channel count and code come from the factory row); the working-mode texts and the
+// registers the pages read.
 
 #include <QString>
 
@@ -14,8 +15,6 @@ using LinkageIds = std::array<int, kMaxLinkageChannels>;
 
 struct SLinkageModel {
   const char* caption;  // group box 1463
-  uint32_t deviceType;  // given to the parameter window
-  int channels;         // inputs and outputs alike
   LinkageIds diModeIds;
   LinkageIds diStateIds;
   LinkageIds latchIds;

@@ -89,7 +89,7 @@ SParams ReadParams(const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
 SReading ReadCurrents(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
   const SCurrentModel& m = *s.model;
   SReading r;
-  const int n = m.channels;
+  const int n = s.channels;
   bool ok = m.read == CurrentRead::InputRegs
                 ? QMR8642K_ReadInputRegsUInt16(s.handle, s.address, m.currentReg, n, r.codes.data())
                 : QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, m.currentReg, r.codes.data(), 0, n - 1);

@@ -81,6 +81,7 @@ struct SReadSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
   const SCurrentModel* model = nullptr;
+  int channels = 0;
   std::shared_ptr<const ConversionFeed> feed;
 };
 struct SReading {

@@ -12,10 +12,10 @@ using namespace kiv::energy_2;
 // "Time", then "CH<n>(<unit>)" of each channel, then (with frequencies) "CH<n>(Hz)".
 QString CACCurrentPage::CsvHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
-  for (int i = 0; i < m_Model.channels; ++i)
+  for (int i = 0; i < Channels(); ++i)
     header += PadCsvField(QStringLiteral("CH%1(%2)").arg(i).arg(QString::fromUtf8(m_Model.unit)));
   if (m_Model.frequencies)
-    for (int i = 0; i < m_Model.channels; ++i) header += PadCsvField(QStringLiteral("CH%1(Hz)").arg(i));
+    for (int i = 0; i < Channels(); ++i) header += PadCsvField(QStringLiteral("CH%1(Hz)").arg(i));
   return header;
 }
 
@@ -29,7 +29,7 @@ void CACCurrentPage::OnBnClickedStart() {
   m_pSaveData->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   m_pFeed->Set(Conversion());
   m_pAcquirer->setInterval(m_nReadInterval);
-  m_pAcquirer->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .feed = m_pFeed});
+  m_pAcquirer->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .channels = Channels(), .feed = m_pFeed});
 }
 
 void CACCurrentPage::OnBnClickedStop() {
@@ -52,7 +52,7 @@ void CACCurrentPage::OnReading(const Reading& r) {
 
 void CACCurrentPage::OnPageShowData() {
   ++m_nDisplays;
-  for (int i = 0; i < m_Model.channels; ++i) {
+  for (int i = 0; i < Channels(); ++i) {
     kiv::setItemText(this, ids::kFirstCurrent + i, m_Last.texts[size_t(i)]);
     if (m_Model.frequencies) kiv::setItemText(this, ids::kFrequencies[i], m_Last.ftexts[size_t(i)]);
   }
@@ -63,9 +63,9 @@ void CACCurrentPage::OnPageShowData() {
 // The fields hold what the edits show: values in engineering format, codes in raw format.
 void CACCurrentPage::OnPageSaveRow(const Reading& r) {
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (int i = 0; i < m_Model.channels; ++i) row += PadCsvField(r.texts[size_t(i)]);
+  for (int i = 0; i < Channels(); ++i) row += PadCsvField(r.texts[size_t(i)]);
   if (m_Model.frequencies)
-    for (int i = 0; i < m_Model.channels; ++i) row += PadCsvField(r.ftexts[size_t(i)]);
+    for (int i = 0; i < Channels(); ++i) row += PadCsvField(r.ftexts[size_t(i)]);
   m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
 }
 

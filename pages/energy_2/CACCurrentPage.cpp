@@ -48,8 +48,10 @@ QGroupBox* Frame(int id, QWidget* parent) {
 
 }  // namespace
 
-CACCurrentPage::CACCurrentPage(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Model(CurrentModel(row.code)) {}
+CACCurrentPage::CACCurrentPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
+
+int CACCurrentPage::Channels() const { return std::min(Row()->channels.ai, kiv::energy_2::kMaxChannels); }
 
 CACCurrentPage::~CACCurrentPage() = default;
 
@@ -101,8 +103,8 @@ void CACCurrentPage::BuildChannels(QWidget* parent, QGridLayout* grid) {
     columns.push_back({.heading = "频率", .kind = form::Kind::Value, .width = kValueW, .ids = ids::kFrequencies});
     columns.push_back({.ids = ids::kFrequencyUnits, .text = "Hz"});
   }
-  for (int first = 0; first < m_Model.channels; first += kGridRows) {
-    const int count = std::min(kGridRows, m_Model.channels - first);
+  for (int first = 0; first < Channels(); first += kGridRows) {
+    const int count = std::min(kGridRows, Channels() - first);
     form::Grid g = form::channelGrid(parent, columns, count, {.first = first, .rowLabel = "CH%1"});
     grid->addLayout(g.layout(), 0, first / kGridRows, Qt::AlignTop);
   }
@@ -128,7 +130,7 @@ void CACCurrentPage::BuildSettings(QWidget* parent, QGridLayout* grid) {
 }
 
 void CACCurrentPage::PlacePanels() {
-  m_pWaveForm = new CDialogWaveForm(m_Model.channels, 0, 0, 65535, 1, m_strModel, 0);
+  m_pWaveForm = new CDialogWaveForm(Channels(), 0, 0, 65535, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
   m_pSaveData = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
@@ -206,7 +208,7 @@ void CACCurrentPage::ConfigureWaveform() {
   m_pFeed->Set(Conversion());
   if (!m_pWaveForm) return;
   m_WaveRange = {.nMode = DisplayFormat() == kEngineering ? 2 : 1, .nReserved1 = 0,
-                 .nReserved2 = int32_t(m_Model.code), .fMax = WaveMaximum(Conversion()), .fMin = 0};
+                 .nReserved2 = int32_t(Row()->code), .fMax = WaveMaximum(Conversion()), .fMin = 0};
   kiv::sendMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
 }
 
@@ -253,7 +255,7 @@ void CACCurrentPage::OnCbnSelchangeDisplayFormat() {
   if (format == kEngineering || format == kRaw) {
     ShowUnits(format == kEngineering);
     const SConversion c = Conversion();
-    for (size_t i = 0; i < size_t(m_Model.channels); ++i) {
+    for (size_t i = 0; i < size_t(Channels()); ++i) {
       ConvertCurrent(m_Model, c, m_Last.codes[i], m_Last.values[i], m_Last.texts[i]);
       if (m_Model.frequencies) ConvertFrequency(c, m_Last.fcodes[i], m_Last.fvalues[i], m_Last.ftexts[i]);
     }
@@ -263,7 +265,7 @@ void CACCurrentPage::OnCbnSelchangeDisplayFormat() {
 }
 
 void CACCurrentPage::ShowUnits(bool engineering) {
-  for (int i = 0; i < m_Model.channels; ++i) {
+  for (int i = 0; i < Channels(); ++i) {
     kiv::setItemText(this, ids::kCurrentUnits[i], engineering ? Utf8(m_Model.unit) : QString());
     if (m_Model.frequencies) kiv::setItemText(this, ids::kFrequencyUnits[i], engineering ? QStringLiteral("Hz") : QString());
   }

@@ -24,7 +24,7 @@ class CACCurrentPage : public CBaseDlgClass {
   // Control states of SetControlState.
   enum { kInitial = 0, kParamsRead = 1, kAcquiring = 2, kStopped = 3 };
 
-  CACCurrentPage(const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  CACCurrentPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CACCurrentPage() override;
 
   bool DestroyWindow() override;
@@ -37,6 +37,8 @@ class CACCurrentPage : public CBaseDlgClass {
   void OnCbnSelchangeAcquisitionOption();
 
   const Model& ModelRow() const { return m_Model; }
+  // Current inputs of the factory row (at most the page's own edits).
+  int Channels() const;
   CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
   CSaveDataDlg_csv* Recorder() const { return m_pSaveData; }
   int CurrentRange() const { return m_nRange; }

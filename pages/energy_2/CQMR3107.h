@@ -4,5 +4,6 @@
 
 class CQMR3107 : public CACCurrentPage {
  public:
-  CQMR3107(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CACCurrentPage(row, nComPort, nAddress) {}
+  CQMR3107(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CACCurrentPage(kiv::energy_2::kCurrent3107, row, nComPort, nAddress) {}
 };

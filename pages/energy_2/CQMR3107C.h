@@ -4,5 +4,6 @@
 
 class CQMR3107C : public CACCurrentPage {
  public:
-  CQMR3107C(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CACCurrentPage(row, nComPort, nAddress) {}
+  CQMR3107C(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CACCurrentPage(kiv::energy_2::kCurrent3107C, row, nComPort, nAddress) {}
 };

@@ -4,5 +4,6 @@
 
 class CQMR3107N : public CACCurrentPage {
  public:
-  CQMR3107N(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CACCurrentPage(row, nComPort, nAddress) {}
+  CQMR3107N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CACCurrentPage(kiv::energy_2::kCurrent3107N, row, nComPort, nAddress) {}
 };

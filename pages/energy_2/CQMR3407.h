@@ -4,5 +4,6 @@
 
 class CQMR3407 : public CACCurrentPage {
  public:
-  CQMR3407(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CACCurrentPage(row, nComPort, nAddress) {}
+  CQMR3407(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CACCurrentPage(kiv::energy_2::kCurrent3407, row, nComPort, nAddress) {}
 };

@@ -32,7 +32,8 @@ kiv::StatePicture* Picture(QWidget* page, int id) { return kiv::itemAs<kiv::Stat
 
 }  // namespace
 
-CQMR3650N::CQMR3650N(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CACCurrentPage(row, nComPort, nAddress) {
+CQMR3650N::CQMR3650N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CACCurrentPage(kiv::energy_2::kCurrent3650N, row, nComPort, nAddress) {
   for (auto& d : m_DO) d.bHasAlarm = 1;
 }
 

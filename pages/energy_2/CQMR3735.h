@@ -4,5 +4,6 @@
 
 class CQMR3735 : public CACCurrentPage {
  public:
-  CQMR3735(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CACCurrentPage(row, nComPort, nAddress) {}
+  CQMR3735(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+      : CACCurrentPage(kiv::energy_2::kCurrent3735, row, nComPort, nAddress) {}
 };

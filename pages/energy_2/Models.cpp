@@ -9,31 +9,26 @@ namespace {
 
 using kiv::SafeTimeCall;
 
-const SCurrentModel kModels[] = {
-    {.code = 0xB939331D, .caption = "QMR-3407(16路交流电流采集)", .channels = 16,
-     .currentReg = 60, .linear = LinearScale::Over65535, .range = RangeCall::NamedAt, .rangeReg = 257,
-     .transform = TransformCall::Word, .transformReg = 200, .safeTime = SafeTimeCall::Watchdog, .frequencies = true},
-    {.code = 0x3107, .caption = "QMR-3107(3路交流电流采集)"},
-    {.code = 0x22CF4BD4, .caption = "QMR-3107C(3路交流电流采集)", .read = CurrentRead::InputRegs,
-     .range = RangeCall::Holding, .rangeReg = 256, .transform = TransformCall::Word, .safeTime = SafeTimeCall::Holding,
-     .safeTimeReg = 576, .unit = "mA"},
-    {.code = 0xC84529CE, .caption = "QMR-3107N(3路交流电流采集)", .currentReg = 60,
-     .linear = LinearScale::Over65535, .range = RangeCall::NamedAt, .rangeReg = 257, .transform = TransformCall::Word,
-     .transformReg = 200, .safeTime = SafeTimeCall::Watchdog},
-    {.code = 0x3735, .caption = "QMR-3735(8路交流电流采集)", .channels = 8},
-    {.code = 0xC8452CE0, .caption = "QMR-3650N(8路交流电流采集,2路DO输出)", .channels = 8,
-     .range = RangeCall::Holding, .rangeReg = 257, .safeTime = SafeTimeCall::Watchdog,
-     .safeTimeHint = "范围:10~65535\n禁用:0", .rangeEditKeepsTyped = true, .outputs = true},
-};
-
 }  // namespace
 
-std::span<const SCurrentModel> CurrentModels() { return kModels; }
-
-const SCurrentModel& CurrentModel(uint32_t code) {
-  const auto* it = std::find_if(std::begin(kModels), std::end(kModels), [&](const SCurrentModel& m) { return m.code == code; });
-  return it != std::end(kModels) ? *it : kModels[0];
-}
+const SCurrentModel kCurrent3407{
+    .caption = "QMR-3407(16路交流电流采集)", .currentReg = 60, .linear = LinearScale::Over65535,
+    .range = RangeCall::NamedAt, .rangeReg = 257, .transform = TransformCall::Word, .transformReg = 200,
+    .safeTime = SafeTimeCall::Watchdog, .frequencies = true};
+const SCurrentModel kCurrent3107{.caption = "QMR-3107(3路交流电流采集)"};
+const SCurrentModel kCurrent3107C{
+    .caption = "QMR-3107C(3路交流电流采集)", .read = CurrentRead::InputRegs, .range = RangeCall::Holding,
+    .rangeReg = 256, .transform = TransformCall::Word, .safeTime = SafeTimeCall::Holding, .safeTimeReg = 576,
+    .unit = "mA"};
+const SCurrentModel kCurrent3107N{
+    .caption = "QMR-3107N(3路交流电流采集)", .currentReg = 60, .linear = LinearScale::Over65535,
+    .range = RangeCall::NamedAt, .rangeReg = 257, .transform = TransformCall::Word, .transformReg = 200,
+    .safeTime = SafeTimeCall::Watchdog};
+const SCurrentModel kCurrent3735{.caption = "QMR-3735(8路交流电流采集)"};
+const SCurrentModel kCurrent3650N{
+    .caption = "QMR-3650N(8路交流电流采集,2路DO输出)", .range = RangeCall::Holding, .rangeReg = 257,
+    .safeTime = SafeTimeCall::Watchdog, .safeTimeHint = "范围:10~65535\n禁用:0", .rangeEditKeepsTyped = true,
+    .outputs = true};
 
 float DirectScale(int range) { return range <= 10 ? 0.001f : 0.01f; }
 

@@ -67,10 +67,10 @@ enum class TransformCall { Word, Bytes };
 // Linear mapping: code / 65535.0 x range, or code x range / 65536.
 enum class LinearScale { Over65535, Times65536 };
 
+// One AC current model; its channel count and code (also the waveform record's) come from the
+// factory row the page is made with.
 struct SCurrentModel {
-  uint32_t code = 0;     // factory code, also the waveform record's code
   const char* caption = "";
-  int channels = 3;
   CurrentRead read = CurrentRead::WordAt;
   int currentReg = 0;
   LinearScale linear = LinearScale::Times65536;
@@ -90,8 +90,7 @@ struct SCurrentModel {
 constexpr int kFrequencyReg = 600;
 constexpr int kOptionReg = 550;  // 0 "电流和频率", 1 "电流"
 
-const SCurrentModel& CurrentModel(uint32_t code);
-std::span<const SCurrentModel> CurrentModels();
+extern const SCurrentModel kCurrent3407, kCurrent3107, kCurrent3107C, kCurrent3107N, kCurrent3735, kCurrent3650N;
 
 // Registers of the alarm-linked outputs (DO c = 0, 1).
 namespace outreg {

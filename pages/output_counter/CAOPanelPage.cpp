@@ -1,5 +1,6 @@
 #include "pages/output_counter/CAOPanelPage.h"
 
+#include "core/PageRows.h"
 #include "dialogs/analog/CDialogDA.h"
 #include "dialogs/analog/CDialogDA_Mini.h"
 #include "dialogs/analog/CDialogPowerOnSafeSet.h"
@@ -60,15 +61,18 @@ bool CAOPanelPage::OnInitDialog() {
   return true;
 }
 
+uint32_t CAOPanelPage::DeviceType() const { return kiv::pages::IdentityOfRow(*Row()).deviceType; }
+
 // Compact panels: channels 0..N/2-1 down the left column, the rest down the right one.
 void CAOPanelPage::CreatePanels() {
   QWidget* group = kiv::item(this, m_Model.groupId);
-  const int rows = m_Model.compact ? (m_Model.channels + 1) / 2 : m_Model.channels;
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
+  const int channels = Row()->channels.ao;
+  const int rows = m_Model.compact ? (channels + 1) / 2 : channels;
+  for (int ch = 0; ch < channels; ++ch) {
     CDialogDA* panel = m_Model.compact
-                           ? new CDialogDA_Mini(m_nAddress, int(m_Model.deviceType), Port(), CDialogDA_Mini::PageRanges(),
+                           ? new CDialogDA_Mini(m_nAddress, int(DeviceType()), Port(), CDialogDA_Mini::PageRanges(),
                                                 ch, m_strModel, kiv::ao::kFullScale)
-                           : new CDialogDA(m_nAddress, int(m_Model.deviceType), Port(), ch, m_strModel);
+                           : new CDialogDA(m_nAddress, int(DeviceType()), Port(), ch, m_strModel);
     panel->Create(m_Model.compact ? unsigned(CDialogDA_Mini::IDD) : unsigned(CDialogDA::IDD), group);
     m_pPanelGrid->addWidget(panel, ch % rows, ch / rows);
     m_Panels.push_back(panel);
@@ -84,11 +88,11 @@ bool CAOPanelPage::DestroyWindow() {
 // ---- settings windows ----
 
 void CAOPanelPage::OnBnClickedPowerOnSafe() {
-  CDialogPowerOnSafeSet dlg(m_nAddress, m_Model.deviceType, m_Model.channels, Port(), m_strModel, this);
+  CDialogPowerOnSafeSet dlg(m_nAddress, DeviceType(), Channels(), Port(), m_strModel, this);
   dlg.DoModal();
 }
 
 void CAOPanelPage::OnBnClickedSafeCommTime() {
-  CDialogSafeCommunicationSet dlg(m_nAddress, m_Model.deviceType, Port(), m_strModel, this);
+  CDialogSafeCommunicationSet dlg(m_nAddress, DeviceType(), Port(), m_strModel, this);
   dlg.DoModal();
 }

@@ -25,6 +25,8 @@ class CAOPanelPage : public CBaseDlgClass {
 
   const Model& PanelModel() const { return m_Model; }
   int Channels() const { return int(m_Panels.size()); }
+  // The type the module reports (from the factory row): the settings windows pick their registers by it.
+  uint32_t DeviceType() const;
   CDialogDA* Panel(int ch) const { return m_Panels[size_t(ch)]; }
 
  protected:

@@ -31,7 +31,7 @@ void CQMR3905::AddControls(QBoxLayout* row, QWidget* parent) {
 
 // Channel 0's range written to channels 1..N-1; their panels show their kept codes in it.
 void CQMR3905::OnBnClickedRangeFollowAO0() {
-  const int last = m_Model.channels - 1;
+  const int last = Channels() - 1;
   CompactCodes codes{};
   if (!QMR8642K_GetOutPutRangeDA_Addr(Handle(), m_nAddress, kCompactRanges, codes.data(), 0, 0)) {
     Log(QStringLiteral("获取AO量程失败"));
@@ -47,7 +47,7 @@ void CQMR3905::OnBnClickedRangeFollowAO0() {
 
 // Channel 0's output code written to channels 1..N-1; every panel shows it.
 void CQMR3905::OnBnClickedValueFollowAO0() {
-  const int last = m_Model.channels - 1;
+  const int last = Channels() - 1;
   CompactCodes codes{};
   if (!QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, kCompactOutputs, codes.data(), 0, 0)) {
     Log(QStringLiteral("获取AO输出值失败"));

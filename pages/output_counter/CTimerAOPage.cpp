@@ -1,5 +1,6 @@
 #include "pages/output_counter/CTimerAOPage.h"
 
+#include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/StoredValue.h"
@@ -16,6 +17,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kiv::output_counter;
@@ -60,18 +62,20 @@ CTimerAOPage::CTimerAOPage(const Model& model, const kiv::pages::PageRow& row, i
   m_ReadBack.onRow([this](const Codes& codes) { OnReadBack(codes); });
 }
 
+int CTimerAOPage::Channels() const { return std::min(Row()->channels.ao, kiv::output_counter::kMaxAoChannels); }
+
 CTimerAOPage::~CTimerAOPage() = default;
 
 // ---- template ----
 
 void CTimerAOPage::CreateControls(unsigned) {
-  for (int ch = 0; ch < m_Model.channels; ++ch)  // on the context's clock, given by now
+  for (int ch = 0; ch < Channels(); ++ch)  // on the context's clock, given by now
     m_pPacer[ch] = new kiv::ao::SliderPacer(this, [this, ch](int) { WriteOutput(ch); }, Context().clock);
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), 1291);
   auto* layout = new QVBoxLayout(outer);
   auto* channels = new QGridLayout;
   layout->addLayout(channels);
-  for (int ch = 0; ch < m_Model.channels; ++ch) channels->addWidget(CreateChannel(outer, ch), ch / 2, ch % 2);
+  for (int ch = 0; ch < Channels(); ++ch) channels->addWidget(CreateChannel(outer, ch), ch / 2, ch % 2);
   auto* below = new QHBoxLayout;
   below->addWidget(m_Watchdog.CreateGroup(outer, kiv::dluX(font(), kNumberWidth)));
   below->addStretch(1);
@@ -141,8 +145,8 @@ QWidget* CTimerAOPage::CreateStoredGroup(QWidget* parent, int ch, bool powerOn) 
 
 bool CTimerAOPage::OnInitDialog() {
   if (!FindPort()) return false;
-  FirstReadJob job{Handle(), m_nAddress, m_Model.channels, {}};
-  for (int ch = 0; ch < m_Model.channels; ++ch)
+  FirstReadJob job{Handle(), m_nAddress, Channels(), {}};
+  for (int ch = 0; ch < Channels(); ++ch)
     job.rangeRead[size_t(ch)] = !(m_Model.voltageRangeFixed && Kind(ch) == AoKind::Voltage);
   kiv::BeginReading(this);
   m_FirstRead.start(job);
@@ -176,12 +180,12 @@ void CTimerAOPage::OnFirstRead(const FirstRead& read) {
   m_nSafeCode = read.safe;
   m_nRangeCode = read.range;
   m_nSlopeCode = read.slope;
-  for (int ch = 0; ch < m_Model.channels; ++ch) ShowChannel(ch, read.powerOn[ch], read.safe[ch]);
+  for (int ch = 0; ch < Channels(); ++ch) ShowChannel(ch, read.powerOn[ch], read.safe[ch]);
   m_Watchdog.SetStatus(read.status);
   m_Watchdog.ShowDefaults();
   m_Watchdog.SetStatusText(QString::number(read.status));
   kiv::EndReading(this);
-  for (int ch = 0; ch < m_Model.channels; ++ch) EnableWrites(ch, Limits(ch).known);
+  for (int ch = 0; ch < Channels(); ++ch) EnableWrites(ch, Limits(ch).known);
   SetTimer(kReadBackTimer, kReadBackMs);
 }
 
@@ -334,7 +338,7 @@ void CTimerAOPage::OnTimer(unsigned id) {
   if (m_Watchdog.OnTimer(id)) return;
   if (id != kReadBackTimer || !m_bReadBackGuard) return;
   m_bReadBackGuard = 0;  // until the round is shown
-  m_ReadBack.request(ReadBackJob{Handle(), m_nAddress, m_Model.channels, m_nReadBackCode});
+  m_ReadBack.request(ReadBackJob{Handle(), m_nAddress, Channels(), m_nReadBackCode});
 }
 
 // Worker thread: every channel's output code; the round ends at its first failed read, and the
@@ -351,7 +355,7 @@ CTimerAOPage::Codes CTimerAOPage::ReadBack(const ReadBackJob& job, kiv::WorkerCy
 
 void CTimerAOPage::OnReadBack(const Codes& codes) {
   m_nReadBackCode = codes;
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
+  for (int ch = 0; ch < Channels(); ++ch) {
     const kiv::ao::RangeLimits limits = Limits(ch);
     kiv::setItemText(this, Ids(ch).readBack, limits.known ? Format(kiv::ao::ValueOfCode(limits, codes[ch])) : QString());
   }
@@ -360,7 +364,7 @@ void CTimerAOPage::OnReadBack(const Codes& codes) {
 
 bool CTimerAOPage::DestroyWindow() {
   KillTimer(kReadBackTimer);
-  for (int ch = 0; ch < m_Model.channels; ++ch)
+  for (int ch = 0; ch < Channels(); ++ch)
     if (Port()) m_pPacer[ch]->flush();  // the last slider position still goes out
   m_ReadBack.stop();
   m_Watchdog.SwitchOff();  // the module's watchdog goes off with the page

@@ -32,6 +32,8 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedSetSafe(int ch) { SetStoredValue(ch, false); }
 
   const Model& AoModel() const { return m_Model; }
+  // Outputs of the factory row (at most the page's own controls).
+  int Channels() const;
   kiv::OlderWatchdog& Watchdog() { return m_Watchdog; }
   int32_t RangeCode(int ch) const { return m_nRangeCode[ch]; }
   int32_t SlopeCode(int ch) const { return m_nSlopeCode[ch]; }

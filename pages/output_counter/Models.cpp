@@ -68,7 +68,6 @@ const RangeEntry kFixedVoltageRange = {"0～10V", 14};
 
 const STimerAOModel kModel3631 = {
     .caption = "QMR-3631(4路模拟量输出模块)",
-    .channels = 4,
     .kinds = {C, V, C, V},
     .ids = {{{1233, 1237, 1218, 1219, 1221, 1241, 1245, 1249, 1253, 1223, 1263, {1225, 1226, 1227}},
              {1234, 1238, 1349, 1362, 1366, 1242, 1246, 1250, 1254, 1126, 1264, {1228, 1384, 1383}},
@@ -83,7 +82,6 @@ const STimerAOModel kModel3631 = {
 
 const STimerAOModel kModel3357 = {
     .caption = "QMR-3357(2路模拟量输出模块)",
-    .channels = 2,
     .kinds = {C, V, C, V},
     .ids = {{{1283, 1284, 1348, 1360, 1361, 1396, 1397, 1398, 1399, 1125, 1400, {1379, 1380, 1381}},
              {1285, 1286, 1362, 1373, 1374, 1401, 1402, 1403, 1404, 1128, 1405, {1382, 1383, 1384}}}},
@@ -165,12 +163,9 @@ const std::array<const char*, 3>* WorkerAOLabels(uint32_t rangeCode) {
 
 // ---- the output pages made of one output panel per channel ----
 
-const SPanelAOModel kModel3201 = {.caption = "QMR-3201(6路模拟量输出)", .groupId = 2019, .channels = 6,
-                                  .compact = false, .deviceType = 0x3201};
-const SPanelAOModel kModel3905 = {.caption = "QMR-3905(16路模拟量输出)", .groupId = 2461, .channels = 16,
-                                  .compact = true, .deviceType = 0x3905};
-const SPanelAOModel kModel3981 = {.caption = "QMR-3981(8路模拟量输出)", .groupId = 2461, .channels = 8,
-                                  .compact = true, .deviceType = 0x3981};
+const SPanelAOModel kModel3201 = {.caption = "QMR-3201(6路模拟量输出)", .groupId = 2019, .compact = false};
+const SPanelAOModel kModel3905 = {.caption = "QMR-3905(16路模拟量输出)", .groupId = 2461, .compact = true};
+const SPanelAOModel kModel3981 = {.caption = "QMR-3981(8路模拟量输出)", .groupId = 2461, .compact = true};
 
 const SliderSetup* SliderOf(std::span<const SliderSetup> table, uint32_t rangeCode) {
   for (const SliderSetup& s : table)

@@ -49,9 +49,9 @@ struct SAoChannelIds {
   std::array<int, 3> labels;
 };
 
+// The output count comes from the factory row the page is made with.
 struct STimerAOModel {
   const char* caption;  // outer group box 1291
-  int channels;
   std::array<AoKind, kMaxAoChannels> kinds;
   std::array<SAoChannelIds, kMaxAoChannels> ids;
   const char* format;            // every value text
@@ -192,12 +192,12 @@ constexpr int kRangeFollow = 2365;
 constexpr int kValueFollow = 2366;
 }  // namespace idsPanelAO
 
+// The output count and the device type (by which the settings windows pick their registers) come
+// from the factory row the page is made with.
 struct SPanelAOModel {
   const char* caption;
   int groupId;
-  int channels;
   bool compact;          // compact panels in two columns, with the two follow buttons
-  uint32_t deviceType;   // the page's own code: the settings windows pick their registers by it
 };
 extern const SPanelAOModel kModel3201;
 extern const SPanelAOModel kModel3905;

@@ -1,5 +1,6 @@
 #include "pages/temperature_weighing/CWeighingPage.h"
 
+#include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CDialogWaveForm.h"
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace kiv::temperature_weighing;
 namespace form = kiv::form;
@@ -86,6 +89,9 @@ SafeTimeRow WeighSafeTimeRow(const SWeighingModel& model) {
 CWeighingPage::CWeighingPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
 
+int CWeighingPage::Channels() const { return std::min(Row()->channels.ai, kMaxBridges); }
+int CWeighingPage::Relays() const { return std::min(Row()->channels.do_, kRelays); }
+
 CWeighingPage::~CWeighingPage() = default;
 
 // ---- layout ----
@@ -96,7 +102,7 @@ void CWeighingPage::CreateControls(unsigned) {
   QFont digits(QString::fromUtf8(kDigitsFont));
   digits.setPointSize(m_Model.valuePoints);
   auto* channels = new QGridLayout;
-  for (int ch = 0; ch < m_Model.channels; ++ch)
+  for (int ch = 0; ch < Channels(); ++ch)
     channels->addWidget(BuildChannel(outer, ch, digits), ch / kChannelsPerRow, ch % kChannelsPerRow);
   channels->setColumnStretch(kChannelsPerRow, 1);
   rows->addLayout(channels);
@@ -157,7 +163,7 @@ QWidget* CWeighingPage::BuildSettings(QWidget* parent) {
   wave->addWidget(kiv::makeControl<QCheckBox>(weigh::kOverlay, QStringLiteral("波形叠加"), custom));
   column->addLayout(wave);
   line->addWidget(custom, 0, Qt::AlignTop);
-  if (m_Model.relays > 0) line->addWidget(BuildRelays(strip), 0, Qt::AlignTop);
+  if (Relays() > 0) line->addWidget(BuildRelays(strip), 0, Qt::AlignTop);
   line->addStretch(1);
   return strip;
 }
@@ -179,7 +185,7 @@ QGroupBox* CWeighingPage::BuildCalibration(QWidget* parent) {
   auto* grid = new QGridLayout(box);
   auto* channel = kiv::makeControl<QComboBox>(weigh::kChannel, box);
   channel->setFixedWidth(kiv::dluX(font(), kChannelComboWidth) + 20);
-  for (int ch = 0; ch < m_Model.channels; ++ch) kiv::addComboItem(channel, QString::number(ch));
+  for (int ch = 0; ch < Channels(); ++ch) kiv::addComboItem(channel, QString::number(ch));
   form::labelledRow(grid, 0, QStringLiteral("通道"), {channel});
   form::labelledRow(grid, 1, QStringLiteral("增益"),
                     {form::edit(weigh::kGain, box, kGainWidth), WeighLabel("1~65535", box),
@@ -196,7 +202,7 @@ QGroupBox* CWeighingPage::BuildRelays(QWidget* parent) {
   auto* box = new QGroupBox(QStringLiteral("DO"), parent);
   auto* grid = new QGridLayout(box);
   const kiv::StatePictures& pictures = Pictures();
-  for (int n = 0; n < m_Model.relays; ++n) {
+  for (int n = 0; n < Relays(); ++n) {
     auto* relay = kiv::makeControl<kiv::StatePicture>(weigh::kRelay[size_t(n)], box);
     relay->setPictures(pictures.m_hbmSwitchOn, pictures.m_hbmSwitchOff, nullptr);  // no picture until read
     grid->addWidget(new QLabel(QStringLiteral("[%1]").arg(n), box), n, 0);
@@ -217,13 +223,13 @@ void CWeighingPage::ConnectControls() {
   kiv::onClicked(this, m_Model.exportId, [this] { OnBnClickedExportConfig(); });
   kiv::onClicked(this, m_Model.importId, [this] { OnBnClickedImportConfig(); });
   connect(kiv::comboItem(this, weigh::kFilter), &QComboBox::activated, this, [this] { OnCbnSelchangeFilterCount(); });
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
+  for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     kiv::onClicked(this, weigh::kSetUpper[i], [this, ch] { OnBnClickedSetUpperValue(ch); });
     kiv::onClicked(this, weigh::kTare[i], [this, ch] { OnBnClickedTare(ch); });
     connect(kiv::comboItem(this, weigh::kUnit[i]), &QComboBox::activated, this, [this, ch] { OnCbnSelchangeUnit(ch); });
   }
-  for (int n = 0; n < m_Model.relays; ++n) kiv::onClicked(this, weigh::kRelay[size_t(n)], [this, n] { OnBnClickedRelay(n); });
+  for (int n = 0; n < Relays(); ++n) kiv::onClicked(this, weigh::kRelay[size_t(n)], [this, n] { OnBnClickedRelay(n); });
 }
 
 // ---- start-up ----
@@ -232,7 +238,7 @@ void CWeighingPage::ConnectControls() {
 bool CWeighingPage::OnInitDialog() {
   if (!FindPort()) return false;
   kiv::setComboSelection(kiv::comboItem(this, weigh::kChannel), 0);
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
+  for (int ch = 0; ch < Channels(); ++ch) {
     m_strUnit[size_t(ch)] = QString::fromUtf8(kUnits[0]);
     kiv::setComboSelection(kiv::comboItem(this, weigh::kUnit[size_t(ch)]), 0);
     m_editValue[size_t(ch)]->setText(QStringLiteral("0.00g"));
@@ -245,7 +251,7 @@ bool CWeighingPage::OnInitDialog() {
   m_pSaveCsv->Create(IDD_SAVE_DATA_CSV, frame);
   frame->layout()->addWidget(m_pSaveCsv);
   m_pSaveCsv->show();
-  m_pWavePopup = std::make_unique<CWaveFormPopupDlg>(m_Model.channels, m_strModel, this);
+  m_pWavePopup = std::make_unique<CWaveFormPopupDlg>(Channels(), m_strModel, this);
   m_pWavePopup->setWindowTitle(m_strModel);
   m_pWavePopup->OnInitDialog();
   m_pWavePopup->SetChannelExtents(m_nExtent.data());
@@ -260,7 +266,7 @@ bool CWeighingPage::OnInitDialog() {
   });
   kiv::BeginReading(this);  // until the settings are shown
   m_pParamThread->start(
-      {.handle = Handle(), .address = m_nAddress, .channels = m_Model.channels, .relays = m_Model.relays});
+      {.handle = Handle(), .address = m_nAddress, .channels = Channels(), .relays = Relays()});
   return true;
 }
 
@@ -269,7 +275,7 @@ void CWeighingPage::TakeParams(const SWeighParams& r) {
   if (r.safeTime) m_wSafeTime = *r.safeTime;
   kiv::setItemText(this, weigh::kSafeTime, QString::asprintf("%d", int(m_wSafeTime)));
   if (r.upper)
-    for (int ch = 0; ch < m_Model.channels; ++ch) {
+    for (int ch = 0; ch < Channels(); ++ch) {
       m_wUpperValue[size_t(ch)] = (*r.upper)[size_t(ch)];
       m_nExtent[size_t(ch)] = m_wUpperValue[size_t(ch)];
     }
@@ -280,7 +286,7 @@ void CWeighingPage::TakeParams(const SWeighParams& r) {
   }
   if (r.relays) {
     m_byRelayState = *r.relays;
-    for (int n = 0; n < m_Model.relays; ++n) ShowRelay(n);
+    for (int n = 0; n < Relays(); ++n) ShowRelay(n);
   }
   m_pWavePopup->SetChannelExtents(m_nExtent.data());
   m_bParamsShown = true;
@@ -288,7 +294,7 @@ void CWeighingPage::TakeParams(const SWeighParams& r) {
 }
 
 void CWeighingPage::ShowUpperValues() {
-  for (int ch = 0; ch < m_Model.channels; ++ch)
+  for (int ch = 0; ch < Channels(); ++ch)
     kiv::setItemText(this, weigh::kUpper[size_t(ch)], QString::asprintf("%d", int(m_wUpperValue[size_t(ch)])));
 }
 
@@ -307,12 +313,12 @@ void CWeighingPage::OnBnClickedStart() {
   kiv::enableItem(this, m_Model.stopId, true);
   m_pSaveCsv->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   if (CDialogWaveForm* combined = m_pWavePopup->CombinedPanel()) combined->ClearData();
-  for (int ch = 0; ch < m_Model.channels; ++ch)
+  for (int ch = 0; ch < Channels(); ++ch)
     if (CDialogWaveForm* panel = m_pWavePopup->SeparatePanel(ch)) panel->ClearData();
   // An interval that is no number reads back to back.
   m_nReadInterval = int(kiv::crt::atoi(kiv::itemText(this, weigh::kInterval)));
   m_pAcqThread->setInterval(m_nReadInterval);
-  m_pAcqThread->start({.handle = Handle(), .address = m_nAddress, .channels = m_Model.channels,
+  m_pAcqThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels(),
                        .read = m_Model.read, .logFailure = m_Model.logReadFailure});
 }
 
@@ -327,7 +333,7 @@ void CWeighingPage::OnBnClickedStop() {
 
 QString CWeighingPage::CsvHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
-  for (int ch = 0; ch < m_Model.channels; ++ch) header += PadCsvField(QStringLiteral("AI%1").arg(ch));
+  for (int ch = 0; ch < Channels(); ++ch) header += PadCsvField(QStringLiteral("AI%1").arg(ch));
   return header;
 }
 
@@ -337,7 +343,7 @@ void CWeighingPage::TakeReading(const SWeighReading& r) {
   ++m_nReadings;
   if (!r.ok) return;
   m_RawCode = r.codes;
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
+  for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     m_dValue[i] = BridgeWeight(m_RawCode[i], m_wUpperValue[i]);
     m_strValueText[i] = QString::asprintf("%0.2f", m_dValue[i]);
@@ -347,7 +353,7 @@ void CWeighingPage::TakeReading(const SWeighReading& r) {
 
 void CWeighingPage::OnShowData() {
   ++m_nShown;
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
+  for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     m_editValue[i]->setText(m_strValueText[i] + m_strUnit[i]);
     kiv::setItemText(this, weigh::kRaw[i], QString::asprintf("%d", int(m_RawCode[i])));
@@ -358,7 +364,7 @@ void CWeighingPage::OnShowData() {
 
 void CWeighingPage::OnSaveRow() {
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (int ch = 0; ch < m_Model.channels; ++ch) row += PadCsvField(m_strValueText[size_t(ch)]);
+  for (int ch = 0; ch < Channels(); ++ch) row += PadCsvField(m_strValueText[size_t(ch)]);
   m_pSaveCsv->WriteLine(row, 1, CSaveFile::kSingle);
 }
 

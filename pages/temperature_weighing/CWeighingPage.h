@@ -99,7 +99,9 @@ class CWeighingPage : public CBaseDlgClass {
 
   // State, for tests.
   const Model& ModelRow() const { return m_Model; }
-  int Channels() const { return m_Model.channels; }
+  // Bridges and relays of the factory row (at most the page's own controls).
+  int Channels() const;
+  int Relays() const;
   bool ParamsShown() const { return m_bParamsShown; }
   bool IsRunning() const { return m_bRunning != 0; }
   int ReadingsTaken() const { return m_nReadings; }

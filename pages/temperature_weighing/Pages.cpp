@@ -36,6 +36,9 @@
 // Eight-channel sampling pages with a row of controls per channel.
 #include "pages/temperature_weighing/CQMR3908HD.h"
 #include "pages/temperature_weighing/CQMR3908HE.h"
+// Eight-bus temperature-sensor page and frequency-input page.
+#include "pages/temperature_weighing/CQMR3574.h"
+#include "pages/temperature_weighing/CR6352I.h"
 
 namespace kiv::temperature_weighing {
 
@@ -63,6 +66,8 @@ kiv::pages::PageCreatorTable PageCreators() {
       KIV_PAGE(CQMR3342), KIV_PAGE(CQMR3342Plus),
       // eight-channel sampling pages with a row of controls per channel
       KIV_PAGE(CQMR3908HD), KIV_PAGE(CQMR3908HE),
+      // eight-bus temperature-sensor page, frequency-input page
+      KIV_PAGE(CQMR3574), KIV_PAGE(CR6352I),
   };
   return table;
 }

@@ -3,21 +3,20 @@
 namespace kiv::temperature_weighing {
 
 const SWeighingModel kModel3184 = {
-    .code = 0x3184, .caption = "QMR-3184(4路模拟量输入,4路继电器输出)", .channels = 4, .relays = kRelays,
-    .read = BridgeRead::InputRegisters, .logReadFailure = true, .valuePoints = 32, .iniName = "QMR-3184.ini",
+    .caption = "QMR-3184(4路模拟量输入,4路继电器输出)", .read = BridgeRead::InputRegisters, .logReadFailure = true,
+    .valuePoints = 32, .iniName = "QMR-3184.ini",
     .startId = 1587, .stopId = 1588, .setSafeTimeId = 1354, .showWaveId = 1589, .exportId = 2208, .importId = 1359,
     .recorderFrameId = 2142};
 
 // The six-channel pages; the KS proposes the plain model's file.
 const SWeighingModel kModel3635 = {
-    .code = 0xB937E788, .caption = "QMR-3635(6路模拟量输入)", .channels = 6, .relays = 0,
-    .read = BridgeRead::AveragingWords, .logReadFailure = false, .valuePoints = 35, .iniName = "QMR-3635.ini",
+    .caption = "QMR-3635(6路模拟量输入)", .read = BridgeRead::AveragingWords, .logReadFailure = false,
+    .valuePoints = 35, .iniName = "QMR-3635.ini",
     .startId = 2694, .stopId = 2695, .setSafeTimeId = 2692, .showWaveId = 2693, .exportId = 2697, .importId = 2698,
     .recorderFrameId = 2696};
 
 const SWeighingModel kModel3635KS = [] {
   SWeighingModel m = kModel3635;
-  m.code = 0x248FF2FC;
   m.caption = "QMR-3635KS(6路模拟量输入)";
   return m;
 }();

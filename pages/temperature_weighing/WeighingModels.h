@@ -1,7 +1,7 @@
 #pragma once
 // The weighing-bridge pages as data: four or six bridge inputs, on one model four relays; per
-// model its live read, its control numbers and the differences of its page. The model text and
-// template come from the module's factory row.
+// model its live read, its control numbers and the differences of its page. The model text,
+// template and the bridge and relay counts come from the module's factory row.
 #include <cstdint>
 
 namespace kiv::temperature_weighing {
@@ -14,10 +14,7 @@ constexpr int kRelays = 4;
 enum class BridgeRead { InputRegisters, AveragingWords };
 
 struct SWeighingModel {
-  uint32_t code;              // the factory row
   const char* caption;        // the page's group box
-  int channels;
-  int relays;                 // 0 or kRelays
   BridgeRead read;
   bool logReadFailure;        // "读取数据失败！" per failed reading
   int valuePoints;            // size of the large digits

@@ -57,16 +57,16 @@ void CWeighingPage::OnBnClickedFollowChannel0() {
   if (!value) return;
   const QString text = kiv::itemText(this, weigh::kUpper[0]);
   const Bridges<uint16_t> before = m_wUpperValue;
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
+  for (int ch = 0; ch < Channels(); ++ch) {
     kiv::setItemText(this, weigh::kUpper[size_t(ch)], text);
     m_wUpperValue[size_t(ch)] = uint16_t(*value);
   }
-  if (!WriteUpperValues(0, m_Model.channels)) {
+  if (!WriteUpperValues(0, Channels())) {
     m_wUpperValue = before;
     ShowUpperValues();
     return;
   }
-  for (int ch = 0; ch < m_Model.channels; ++ch) m_nExtent[size_t(ch)] = m_wUpperValue[size_t(ch)];
+  for (int ch = 0; ch < Channels(); ++ch) m_nExtent[size_t(ch)] = m_wUpperValue[size_t(ch)];
   m_pWavePopup->SetChannelExtents(m_nExtent.data());
 }
 
@@ -135,7 +135,7 @@ void CWeighingPage::OnBnClickedExportConfig() {
   if (path.isEmpty()) return;
   QFile::remove(path);  // the file holds only what follows
   kiv::Profile ini(path);
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
+  for (int ch = 0; ch < Channels(); ++ch) {
     ini.writeString(ChannelSection(ch), QStringLiteral("Unit"), m_strUnit[size_t(ch)]);
     ini.writeString(ChannelSection(ch), QStringLiteral("MaxValue"),
                     QString::asprintf("%d", int(m_wUpperValue[size_t(ch)])));
@@ -150,7 +150,7 @@ void CWeighingPage::OnBnClickedImportConfig() {
                 .filter = QStringLiteral("配置文件(*.ini)|*.ini")});
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
+  for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     const QString section = ChannelSection(ch);
     if (!ini.hasSection(section)) continue;

@@ -1,8 +1,7 @@
-// One fixture for the analog blocks of this folder: the output modules, the power module and the
-// frequency input on one simulated bus, panels and dialogs made on its port.
+// One fixture for the analog blocks of this folder: the output modules and the power module on one
+// simulated bus, panels and dialogs made on its port.
 #pragma once
 
-#include "dialogs/analog/Pages.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "protocol/CallMap.h"
 #include "platform/DialogBuilder.h"
@@ -21,9 +20,9 @@ namespace aotest {
 
 constexpr int kCom = kiv::test::SimulatedPort::kCom;
 namespace addr {
-constexpr int k3201 = 1, k3905 = 2, k3981 = 3, k3672 = 4, kFrequency = 5;
+constexpr int k3201 = 1, k3905 = 2, k3981 = 3, k3672 = 4;
 }
-constexpr uint32_t k3672AC = 0x2406A702, kR6352I = 0x5F2B5318, k3981 = 0xB9382907;
+constexpr uint32_t k3672AC = 0x2406A702, k3981 = 0xB9382907;
 
 // One sent frame's function code and first register.
 struct FrameHead {
@@ -47,12 +46,10 @@ constexpr std::initializer_list<int> kReads = {3, 4};
 class AnalogBlocks : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
-    m_creators = kiv::dialogs_analog::PageCreators();
     m_modules = {{addr::k3201, 0x3201},
                  {addr::k3905, 0x3905},
                  {addr::k3981, k3981},
-                 {addr::k3672, k3672AC},
-                 {addr::kFrequency, kR6352I, nullptr, "AIWave0=const:5000"}};
+                 {addr::k3672, k3672AC}};
     SimulatedPort::SetUp();
   }
 

@@ -1,12 +1,9 @@
-// The sensor window and the sensor page on the demo bus, saved as pictures to look at.
-#include "dialogs/analog/CPropertyPage3574CH0.h"
+// The sensor window on the demo bus, saved as a picture to look at.
 #include "dialogs/analog/CQMR3275NT_Sensors.h"
 #include "pages/base/CListCtrlCl.h"
 #include "platform/DialogBuilder.h"
 #include "tests/dialogs/analog/SensorFixture.h"
 #include "tests/support/Drive.h"
-
-#include <QTabWidget>
 
 using namespace sensortest;
 
@@ -18,7 +15,7 @@ class DemoBus : public SensorBus {
   static QString Png(const QString& name) { return kiv::test::screenFile(name + ".png"); }
 };
 
-TEST_F(DemoBus, SensorWindowAndSensorPageAreSaved) {
+TEST_F(DemoBus, SensorWindowIsSaved) {
   auto* dlg = new CQMR3275NT_Sensors(kCom, 46, QStringLiteral("QMR-3275NT"));
   dlg->SetContext(Context());
   dlg->Create(dlg->Model().templateId, nullptr);
@@ -31,18 +28,6 @@ TEST_F(DemoBus, SensorWindowAndSensorPageAreSaved) {
   kiv::test::click(dlg, CMeterSensorsDlg::kReadId);
   kiv::test::processEvents();
   EXPECT_TRUE(kiv::test::grabToPng(dlg, Png("demo_sensor_window_QMR-3275NT")));
-
-  CQMR3574* page = OpenSensorPage(0x3574, 47, nullptr, false);
-  page->show();
-  ASSERT_TRUE(WaitReady(page));
-  kiv::test::click(page, CQMR3574::kSingleReadId);
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return !page->m_strTemps[127].isEmpty(); }));
-  kiv::test::processEvents();
-  EXPECT_TRUE(kiv::test::grabToPng(page, Png("demo_QMR-3574_overview")));
-  page->Tabs()->setCurrentIndex(3);
-  kiv::test::processEvents();
-  EXPECT_EQ(page->BusTab(2)->List()->itemCount(), 16);
-  EXPECT_TRUE(kiv::test::grabToPng(page, Png("demo_QMR-3574_bus3")));
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
 }
 

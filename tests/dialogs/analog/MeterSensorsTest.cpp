@@ -1,6 +1,8 @@
 // The energy meters' sensor windows on the simulated bus.
+#include "dialogs/analog/CHandNumber_.h"
 #include "dialogs/analog/CQMR3275NT_Sensors.h"
 #include "dialogs/analog/CSensorsDig.h"
+#include "dialogs/analog/HandNumberTemplate.h"
 #include "dialogs/analog/SensorRecords.h"
 #include "pages/base/CListCtrlCl.h"
 #include "platform/DialogBuilder.h"
@@ -201,6 +203,42 @@ TEST_F(MeterSensors, LoadSendsOnlyCompleteSectionsAndReportsSuccessOnlyWhenAllWe
     ASSERT_TRUE(kiv::test::click(d, D::kLoadId));
     EXPECT_EQ(int(Writes(qmrmap::kSensorLoad).size()), c.loads);
     EXPECT_EQ(LogTexts(), c.log);
+  }
+}
+
+}  // namespace
+
+// The meter windows' renumbering dialog: a choice among the meter's four numbers.
+namespace {
+
+using namespace kiv::sensors;
+
+TEST(HandNumber, ChoiceAmongFourAndNoChoiceIsCancel) {
+  kiv::test::app();
+  struct Case {
+    int choose;  // -1: none
+    int result, chosen;
+  };
+  for (const Case& c : {Case{2, kiv::IDOK, 2}, Case{0, kiv::IDOK, 0}, Case{-1, kiv::IDCANCEL, 0}}) {
+    SCOPED_TRACE(c.choose);
+    CHandNumber_ dlg(1);
+    SetModalRunner([&](QDialog& d) {
+      d.show();
+      QComboBox* combo = kiv::comboItem(&d, kNewNumberComboId);
+      EXPECT_TRUE(combo->isVisible());
+      EXPECT_EQ(combo->count(), 4);
+      EXPECT_EQ(kiv::comboSelection(combo), -1);
+      EXPECT_EQ(kiv::itemText(&d, kNewNumberLabelId), "新编号(0~3)");
+      EXPECT_EQ(kiv::itemText(&d, kOldNumberEditId), "1");
+      if (c.choose >= 0) kiv::test::choose(&d, kNewNumberComboId, c.choose);
+      kiv::test::click(&d, kiv::IDOK);
+      return d.result() == QDialog::Accepted ? kiv::IDOK : kiv::IDCANCEL;
+    });
+    EXPECT_EQ(dlg.DoModal(), c.result);
+    SetModalRunner({});
+    if (c.result == kiv::IDOK) {
+      EXPECT_EQ(dlg.GetChosenNumber(), c.chosen);
+    }
   }
 }
 

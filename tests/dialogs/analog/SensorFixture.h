@@ -1,10 +1,9 @@
-// One fixture for the sensor dialogs and the eight-bus sensor page: a bus with the three sensor
-// modules (20 sensors over 8 buses) and the two kinds of energy meters (4 sensors each).
+// One fixture for the sensor dialogs: a bus with the two kinds of energy meters (4 sensors each),
+// the module's sensor table and the frames of the sensor calls; a derived fixture adds modules.
 #pragma once
 
-#include "dialogs/analog/CQMR3574.h"
 #include "dialogs/analog/HandNumberTemplate.h"
-#include "dialogs/analog/Pages.h"
+#include "dialogs/analog/SensorRecords.h"
 #include "platform/Clock.h"
 #include "protocol/CallMap.h"
 #include "tests/support/EventLoop.h"
@@ -20,26 +19,22 @@
 namespace sensortest {
 
 namespace addr {
-constexpr int k3574 = 1, k3574A = 2, k3574B = 3, kMeter3275 = 4, kMeter3222 = 5;
+constexpr int kMeter3275 = 4, kMeter3222 = 5;
 }
 constexpr uint32_t kCode3275NT = 0x7B20D5CC;
 constexpr uint32_t kCode3222N = 0x3222;
-constexpr int kBusSensors = 20;
 
 class SensorBus : public kiv::test::SimulatedPort {
  protected:
+  SensorBus() {
+    m_modules = {{addr::kMeter3275, kCode3275NT, nullptr, "Sensors=4"},
+                 {addr::kMeter3222, kCode3222N, nullptr, "Sensors=4"}};
+  }
   void SetUp() override {
-    m_creators = kiv::dialogs_analog::PageCreators();
     if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time,
       UseDemoBus();
       m_timeoutMs = kiv::LineSettings{}.m_nTimeout;  // the program's default time-out
-      SimulatedPort::SetUp();
-      return;
     }
-    const std::string bus = "Sensors=" + std::to_string(kBusSensors);
-    m_modules = {{addr::k3574, 0x3574, nullptr, bus},       {addr::k3574A, 0x3574A, nullptr, bus},
-                 {addr::k3574B, 0x3574B, nullptr, bus},     {addr::kMeter3275, kCode3275NT, nullptr, "Sensors=4"},
-                 {addr::kMeter3222, kCode3222N, nullptr, "Sensors=4"}};
     SimulatedPort::SetUp();
   }
   void TearDown() override {
@@ -52,26 +47,6 @@ class SensorBus : public kiv::test::SimulatedPort {
 
   // The renumbering dialog answered by `answer` (it gets the initialised dialog).
   void AnswerNumbering(std::function<int(QDialog&)> answer) { kiv::sensors::SetModalRunner(std::move(answer)); }
-
-  // The sensor page of a model, its waits on `clock` (null: real time), after its table is shown.
-  CQMR3574* OpenSensorPage(uint32_t code, int address, kiv::Clock* clock = nullptr, bool waitLoaded = true) {
-    const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
-    auto* page = new CQMR3574(*row, kCom, address);
-    kiv::PageContext context = Context();
-    context.clock = clock;
-    page->SetContext(context);
-    page->Create(row->templateId, nullptr);
-    page->resize(page->sizeHint());
-    m_pages.push_back(page);
-    if (waitLoaded) {
-      EXPECT_TRUE(WaitReady(page));
-    }
-    return page;
-  }
-  static bool WaitReady(CQMR3574* page, int ms = 20000) {
-    return kiv::test::waitUntil([&] { return !page->IsLoadingParams() && !page->IsLoadingFile() &&
-                                             kiv::isItemEnabled(page, CQMR3574::kReadId); }, ms);
-  }
 
   // The module's record of sensor i (as the simulator keeps it).
   std::vector<SSensorParam> ModuleTable(int address) {

@@ -112,7 +112,7 @@ TEST_F(LinkagePage, TheParameterReadMakesItsThirteenCallsInOrder) {
     EXPECT_EQ(Requests(c.address), expected);
     EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("读取界面参数......"), QStringLiteral("停止读取界面参数......")}));
     EXPECT_EQ(Text(p, lid::kCaption), QString::fromUtf8(c.caption));
-    EXPECT_EQ(p->Model().channels, n);
+    EXPECT_EQ(p->Channels(), n);
     ClosePage(p);
   }
 }

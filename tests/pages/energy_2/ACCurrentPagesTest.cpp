@@ -15,31 +15,31 @@ using kiv::test::FailRequestsAt;
 TEST(ACCurrentConversion, RangeTransformAndFormatGiveTheText) {
   struct Case {
     const char* what;
-    uint32_t model;
+    const SCurrentModel* model;
     SConversion c;
     uint16_t code;
     const char* text;
   };
   const Case cases[] = {
-      {"range 10 direct: three decimals", k3107, {10, 2, kEngineering}, 1234, "1.234"},
-      {"range 11 direct: two decimals", k3107, {11, 2, kEngineering}, 1234, "12.34"},
-      {"range 5 direct", k3407, {5, 2, kEngineering}, 1234, "1.234"},
-      {"range 20 direct", k3407, {20, 2, kEngineering}, 1234, "12.34"},
-      {"range 10 linear: three decimals", k3735, {10, 0, kEngineering}, 65535, "10.000"},
-      {"range 11 linear: two decimals", k3735, {11, 0, kEngineering}, 32768, "5.50"},
-      {"3407 linear over 65535", k3407, {1000, 0, kEngineering}, 65535, "1000.00"},
-      {"3107N linear over 65535", k3107N, {1000, 0, kEngineering}, 65535, "1000.00"},
-      {"3107 linear over 65536", k3107, {1000, 0, kEngineering}, 65535, "999.98"},
-      {"3107C linear over 65536", k3107C, {1000, 0, kEngineering}, 65535, "999.98"},
-      {"3735 linear over 65536", k3735, {1000, 0, kEngineering}, 65535, "999.98"},
-      {"raw: the code", k3735, {1000, 0, kRaw}, 65535, "65535"},
-      {"no format: empty", k3735, {1000, 0, -1}, 65535, ""},
+      {"range 10 direct: three decimals", &kCurrent3107, {10, 2, kEngineering}, 1234, "1.234"},
+      {"range 11 direct: two decimals", &kCurrent3107, {11, 2, kEngineering}, 1234, "12.34"},
+      {"range 5 direct", &kCurrent3407, {5, 2, kEngineering}, 1234, "1.234"},
+      {"range 20 direct", &kCurrent3407, {20, 2, kEngineering}, 1234, "12.34"},
+      {"range 10 linear: three decimals", &kCurrent3735, {10, 0, kEngineering}, 65535, "10.000"},
+      {"range 11 linear: two decimals", &kCurrent3735, {11, 0, kEngineering}, 32768, "5.50"},
+      {"3407 linear over 65535", &kCurrent3407, {1000, 0, kEngineering}, 65535, "1000.00"},
+      {"3107N linear over 65535", &kCurrent3107N, {1000, 0, kEngineering}, 65535, "1000.00"},
+      {"3107 linear over 65536", &kCurrent3107, {1000, 0, kEngineering}, 65535, "999.98"},
+      {"3107C linear over 65536", &kCurrent3107C, {1000, 0, kEngineering}, 65535, "999.98"},
+      {"3735 linear over 65536", &kCurrent3735, {1000, 0, kEngineering}, 65535, "999.98"},
+      {"raw: the code", &kCurrent3735, {1000, 0, kRaw}, 65535, "65535"},
+      {"no format: empty", &kCurrent3735, {1000, 0, -1}, 65535, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     float value = -1;
     QString text = "old";
-    ConvertCurrent(CurrentModel(c.model), c.c, c.code, value, text);
+    ConvertCurrent(*c.model, c.c, c.code, value, text);
     EXPECT_EQ(text, c.text);
   }
   float hz = 0;
@@ -81,7 +81,7 @@ TEST_F(Energy2Pages, EveryModelWritesItsRangeReadsItsCodesAndScalesThem) {
                                     : int(Value(AddressOf(c.code), qmrmap::bAiRange, 0));
     EXPECT_EQ(held, 1000);
     EXPECT_EQ(page->CurrentRange(), 1000);
-    for (int ch = 0; ch < page->ModelRow().channels; ++ch) HoldRaw(AddressOf(c.code), ch, 65535);
+    for (int ch = 0; ch < page->Channels(); ++ch) HoldRaw(AddressOf(c.code), ch, 65535);
     SentFrames();
     ASSERT_TRUE(Acquire(page));
     ASSERT_TRUE(kiv::test::click(page, ids::kStop));

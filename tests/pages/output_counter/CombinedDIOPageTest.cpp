@@ -227,9 +227,10 @@ TEST_F(CombinedPage, TheInputPollerShowsLatchCounterAndOverflow) {
   ASSERT_NE(dio, nullptr);
   ASSERT_TRUE(kiv::test::click(dio, io::kStartRead));
   EXPECT_FALSE(On(dio, io::kStartRead));
-  SetInput(true);  // low to high: latched
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return Lamp(dio, io::kLatch)->state() == PictureState::On; }));
-  EXPECT_EQ(Lamp(dio, io::kDIState)->state(), PictureState::On);
+  SetInput(true);  // low to high: latched (a poll may read the state before the input rose, the latch after)
+  ASSERT_TRUE(kiv::test::waitUntil([&] {
+    return Lamp(dio, io::kLatch)->state() == PictureState::On && Lamp(dio, io::kDIState)->state() == PictureState::On;
+  }));
   EXPECT_EQ(Lamp(dio, io::kOverflow)->state(), PictureState::Off) << "in every mode once polled";
   ASSERT_TRUE(kiv::test::click(dio, io::kClear));
   EXPECT_EQ(Value(kAddr, bDiLatch, 0), 0u);

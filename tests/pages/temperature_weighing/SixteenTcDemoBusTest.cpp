@@ -41,7 +41,7 @@ TEST_F(DemoBus, WeighingAndRegisterMapPagesAcquireAndAreSaved) {
   for (size_t i = 0; i < std::size(kWeighMembers); ++i) {
     const WeighMember& m = kWeighMembers[i];
     SCOPED_TRACE(m.model);
-    CWeighingPage* page = OpenWeighing(*m.row, weighing[i]);
+    CWeighingPage* page = OpenWeighing(m.code, weighing[i]);
     ASSERT_NE(page, nullptr);
     page->resize(page->sizeHint());
     EXPECT_LE(page->sizeHint().width(), 960);

@@ -1,6 +1,7 @@
 // One fixture for the temperature and weighing pages: the simulated-port fixture with one module
 // of each sixteen- and eight-channel thermocouple, timer-polled, weighing-bridge and register-map
-// model (and silent ones of all but the first), pages made from this family's creator table.
+// model (and silent ones of all but the first) and the frequency input, pages made from this family's
+// creator table.
 #pragma once
 
 #include "dialogs/analog/COneTemplatePage.h"
@@ -48,16 +49,18 @@ inline const Tc16Member& Member(const char* model) {
   return kTc16Members[0];
 }
 
-// The weighing-bridge modules, each with a silent twin.
+// The weighing-bridge modules (bridges, relays), each with a silent twin.
 struct WeighMember {
   const char* model;
   const SWeighingModel* row;
+  uint32_t code;
+  int channels, relays;
   int address;
   int silentAddress;
 };
-inline constexpr WeighMember kWeighMembers[] = {{"QMR-3184", &kModel3184, 11, 21},
-                                                {"QMR-3635", &kModel3635, 12, 22},
-                                                {"QMR-3635KS", &kModel3635KS, 13, 23}};
+inline constexpr WeighMember kWeighMembers[] = {{"QMR-3184", &kModel3184, 0x3184, 4, 4, 11, 21},
+                                                {"QMR-3635", &kModel3635, 0xB937E788, 6, 0, 12, 22},
+                                                {"QMR-3635KS", &kModel3635KS, 0x248FF2FC, 6, 0, 13, 23}};
 // The register-map modules, each with a silent twin.
 struct RegisterMember {
   const char* model;
@@ -121,6 +124,10 @@ struct HeldValue {
   const char* column;
 };
 
+// The frequency-input module, its input held at 500.0 Hz.
+inline constexpr uint32_t kFrequencyCode = 0x5F2B5318;
+inline constexpr int kFrequencyAddress = 121;
+
 class Temperature : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
@@ -135,7 +142,7 @@ class Temperature : public kiv::test::SimulatedPort {
         module.extra = "Ambient=25\nBurnout3=1";
       }
       for (const WeighMember& m : kWeighMembers)
-        for (int address : {m.address, m.silentAddress}) AddModule(address, m.row->code);
+        for (int address : {m.address, m.silentAddress}) AddModule(address, m.code);
       for (const RegisterMember& m : kRegisterMembers)
         for (int address : {m.address, m.silentAddress}) AddModule(address, m.row->code);
       for (const TcMember& m : kTcMembers)
@@ -144,6 +151,8 @@ class Temperature : public kiv::test::SimulatedPort {
         m_modules.push_back({.address = m.address, .code = m.code, .variant = m.suffix, .extra = {}});
       for (const ChannelVariantMember& m : kChannelVariantMembers) AddModule(m.address, m.code);
       AddModule(kFourChannelMember.address, kFourChannelMember.code);
+      AddModule(kFrequencyAddress, kFrequencyCode);
+      m_modules.back().extra = "AIWave0=const:5000";
     }
     SimulatedPort::SetUp();
     if (!m_demoBus) {
@@ -160,15 +169,15 @@ class Temperature : public kiv::test::SimulatedPort {
   }
 
   // A weighing page with its start-up read shown.
-  CWeighingPage* OpenWeighing(const SWeighingModel& row, int address) {
-    auto* page = MakePage<CWeighingPage>(row.code, address);
+  CWeighingPage* OpenWeighing(uint32_t code, int address) {
+    auto* page = MakePage<CWeighingPage>(code, address);
     EXPECT_NE(page, nullptr);
     if (page) {
       EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
     }
     return page;
   }
-  CWeighingPage* OpenWeighing(const WeighMember& m) { return OpenWeighing(*m.row, m.address); }
+  CWeighingPage* OpenWeighing(const WeighMember& m) { return OpenWeighing(m.code, m.address); }
   // Starts at a short interval, waits for `shown` more displays, stops.
   void Weigh(CWeighingPage* page, int shown = 1) {
     page->show();

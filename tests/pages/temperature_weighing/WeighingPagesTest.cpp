@@ -35,13 +35,13 @@ TEST_F(Temperature, WeighingPagesStartFromTheModulesSettings) {
   for (const WeighMember& m : kWeighMembers) {
     SCOPED_TRACE(m.model);
     SetScalar(m.address, sSafeTime, 50);
-    for (int ch = 0; ch < m.row->channels; ++ch) SetValue(m.address, bAiAlmValHi, ch, 1000 + ch);
+    for (int ch = 0; ch < m.channels; ++ch) SetValue(m.address, bAiAlmValHi, ch, 1000 + ch);
     SetHolding(m.address, weigh::kFilterReg, 7);
     const uint32_t relays[] = {1, 0, 0, 1};
-    for (int n = 0; n < m.row->relays; ++n) SetValue(m.address, bDoState, n, relays[n]);
+    for (int n = 0; n < m.relays; ++n) SetValue(m.address, bDoState, n, relays[n]);
     CWeighingPage* page = OpenWeighing(m);
     EXPECT_EQ(Text(page, weigh::kSafeTime), QStringLiteral("50"));
-    for (int ch = 0; ch < m.row->channels; ++ch) {
+    for (int ch = 0; ch < m.channels; ++ch) {
       EXPECT_EQ(Text(page, weigh::kUpper[size_t(ch)]), QString::number(1000 + ch));
       EXPECT_EQ(page->WavePopup()->Extent(ch), 1000 + ch);
       EXPECT_EQ(Text(page, weigh::kValue[size_t(ch)]), QStringLiteral("0.00g"));
@@ -49,7 +49,7 @@ TEST_F(Temperature, WeighingPagesStartFromTheModulesSettings) {
     }
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, weigh::kFilter)), 7);
     const kiv::PictureState on = kiv::PictureState::On, off = kiv::PictureState::Off;
-    if (m.row->relays) {
+    if (m.relays) {
       EXPECT_EQ((std::vector{Relay(page, 0), Relay(page, 1), Relay(page, 2), Relay(page, 3)}),
                 (std::vector{on, off, off, on}));
     }
@@ -63,12 +63,12 @@ TEST_F(Temperature, SilentWeighingModuleLeavesAUsablePage) {
   for (const WeighMember& m : kWeighMembers) {
     SCOPED_TRACE(m.model);
     ClearLog();
-    CWeighingPage* page = OpenWeighing(*m.row, m.silentAddress);
+    CWeighingPage* page = OpenWeighing(m.code, m.silentAddress);
     EXPECT_EQ(Text(page, weigh::kSafeTime), QStringLiteral("0"));
-    for (int ch = 0; ch < m.row->channels; ++ch) EXPECT_EQ(Text(page, weigh::kUpper[size_t(ch)]), QStringLiteral("0"));
+    for (int ch = 0; ch < m.channels; ++ch) EXPECT_EQ(Text(page, weigh::kUpper[size_t(ch)]), QStringLiteral("0"));
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, weigh::kFilter)), -1);
     EXPECT_EQ(LogCount(QStringLiteral("获取滤波次数失败!")), 1);
-    EXPECT_EQ(LogCount(QStringLiteral("获取DO输出状态失败!")), m.row->relays ? 1 : 0);
+    EXPECT_EQ(LogCount(QStringLiteral("获取DO输出状态失败!")), m.relays ? 1 : 0);
     // Reading on: the four-channel page says each failed run, the six-channel ones nothing.
     page->show();
     kiv::setItemText(page, weigh::kInterval, QStringLiteral("5"));
@@ -119,8 +119,8 @@ TEST_F(Temperature, ChannelZerosUpperValueGoesToEveryChannelInOneWrite) {
     ASSERT_TRUE(kiv::test::click(page, weigh::kFollow0));
     const std::vector<WriteFrame> writes = Writes(SentFrames(), weigh::kUpperReg);
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0].count, m.row->channels);
-    for (int ch = 0; ch < m.row->channels; ++ch) {
+    EXPECT_EQ(writes[0].count, m.channels);
+    for (int ch = 0; ch < m.channels; ++ch) {
       EXPECT_EQ(Text(page, weigh::kUpper[size_t(ch)]), QStringLiteral("500"));
       EXPECT_EQ(Value(m.address, bAiAlmValHi, ch), 500u);
       EXPECT_EQ(page->WavePopup()->Extent(ch), 500);  // drawn over -520 .. 520

@@ -1,8 +1,8 @@
 // Numbering of the eight-bus sensor page: manual and automatic numbering, module reset, and the
 // numbering file (export; load by recognising the sensors, or record by record).
-#include "dialogs/analog/CHandNumber.h"
-#include "dialogs/analog/CPropertyPage3574CH0.h"
-#include "dialogs/analog/CQMR3574.h"
+#include "pages/temperature_weighing/CHandNumber.h"
+#include "pages/temperature_weighing/CPropertyPage3574CH0.h"
+#include "pages/temperature_weighing/CQMR3574.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Profile.h"

@@ -1,7 +1,7 @@
-#include "dialogs/analog/CHandNumber.h"
+#include "pages/temperature_weighing/CHandNumber.h"
 
-#include "dialogs/analog/CQMR3574.h"
 #include "dialogs/analog/HandNumberTemplate.h"
+#include "pages/temperature_weighing/CQMR3574.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"

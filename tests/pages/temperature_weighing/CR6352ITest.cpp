@@ -1,23 +1,31 @@
 // The frequency-input page against its simulated module.
-#include "dialogs/analog/CR6352I.h"
+#include "pages/temperature_weighing/CR6352I.h"
 #include "core/PageRows.h"
 #include "platform/Clock.h"
-#include "tests/dialogs/analog/AnalogOutputFixture.h"
+#include "tests/pages/temperature_weighing/TemperatureFixture.h"
 
 #include <QComboBox>
 
-using namespace aotest;
+#include <vector>
+
+using namespace twtest;
 using namespace qmrmap;
 
 namespace {
 
-class FrequencyPage : public AnalogBlocks {
+namespace addr {
+constexpr int kFrequency = kFrequencyAddress;
+}
+constexpr uint32_t kR6352I = kFrequencyCode;
+
+class FrequencyPage : public Temperature {
  protected:
   CR6352I* Page(kiv::Clock* clock = nullptr) {
     auto* page = MakePage<CR6352I>(kR6352I, addr::kFrequency);
     if (clock) {  // the same page on the test's clock
       ClosePage(page);
-      page = Keep(new CR6352I(*kiv::pages::FindPageRow(kR6352I), kCom, addr::kFrequency));
+      page = new CR6352I(*kiv::pages::FindPageRow(kR6352I), kCom, addr::kFrequency);
+      m_pages.push_back(page);
       kiv::PageContext c = Context();
       c.clock = clock;
       page->SetContext(c);
@@ -26,6 +34,13 @@ class FrequencyPage : public AnalogBlocks {
     EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParametersShown(); }));
     SentFrames();
     return page;
+  }
+  // First registers of the register reads (function 3 or 4) sent since the last call.
+  std::vector<int> ReadsSent() {
+    std::vector<int> regs;
+    for (const QByteArray& f : SentFrames())
+      if (f.size() >= 4 && (f[1] == 3 || f[1] == 4)) regs.push_back(uint8_t(f[2]) << 8 | uint8_t(f[3]));
+    return regs;
   }
   kiv::ManualClock clock;  // outlives the pages, which the fixture closes
 };
@@ -100,10 +115,10 @@ TEST_F(FrequencyPage, AcquisitionReadsEveryHalfSecondAndStopsWithinOnePause) {
     EXPECT_FALSE(kiv::isItemEnabled(page, id)) << id;
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page, CR6352I::IDC_FREQUENCY) == "500.0"; }));
   ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
-  EXPECT_EQ(RegistersOf(SentFrames(), kReads), std::vector<int>{0});  // one read, then the pause
+  EXPECT_EQ(ReadsSent(), std::vector<int>{0});  // one read, then the pause
 
   clock.advance(std::chrono::milliseconds(CR6352I::kReadPeriodMs));
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return !RegistersOf(SentFrames(), kReads).empty(); }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !ReadsSent().empty(); }));
   ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
 
   ASSERT_TRUE(kiv::test::click(page, CR6352I::IDC_ACQUIRE));  // the clock stands still: the pause ends by the stop
@@ -140,13 +155,9 @@ TEST_F(FrequencyPage, Picture) {
 namespace {
 
 // The page as the program shows it on the demo bus (9600 bps at line speed, real time).
-class FrequencyPageOnTheDemoBus : public kiv::test::SimulatedPort {
+class FrequencyPageOnTheDemoBus : public Temperature {
  protected:
-  void SetUp() override {
-    m_creators = kiv::dialogs_analog::PageCreators();
-    UseDemoBus();
-    SimulatedPort::SetUp();
-  }
+  FrequencyPageOnTheDemoBus() { m_demoBus = true; }
 };
 
 TEST_F(FrequencyPageOnTheDemoBus, ReadsTheMovingFrequency) {

@@ -1,11 +1,11 @@
-// The eight-bus sensor page on the simulated bus.
-#include "dialogs/analog/CPropertyPage3574CH0.h"
-#include "dialogs/analog/CPropertyPage3574Main.h"
+// The eight-bus sensor page on the simulated bus, and on the demo bus as pictures to look at.
+#include "pages/temperature_weighing/CPropertyPage3574CH0.h"
+#include "pages/temperature_weighing/CPropertyPage3574Main.h"
 #include "pages/base/CListCtrlCl.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
-#include "tests/dialogs/analog/SensorFixture.h"
+#include "tests/pages/temperature_weighing/SensorPageFixture.h"
 #include "tests/support/Drive.h"
 
 #include <QComboBox>
@@ -19,7 +19,7 @@ using P = CQMR3574;
 
 namespace {
 
-class SensorPage : public SensorBus {
+class SensorPage : public SensorPages {
  protected:
   static QString Cell(CPropertyPage3574CH0* tab, int row, int col) { return tab->List()->itemText(row, col); }
   // Numbering answered with `number` typed.
@@ -261,6 +261,26 @@ TEST_F(SensorPage, ResetIsLogged) {
   SetSilent(addr::k3574, true);
   ASSERT_TRUE(kiv::test::click(p, P::kResetId));
   EXPECT_EQ(LogTexts(), (QStringList{"复位当前模块成功,请重新搜索模块", "复位当前模块失败"}));
+}
+
+class SensorPageOnTheDemoBus : public SensorPages {
+ protected:
+  SensorPageOnTheDemoBus() { m_demoBus = true; }
+};
+
+TEST_F(SensorPageOnTheDemoBus, OverviewAndBusTabAreSaved) {
+  CQMR3574* page = OpenSensorPage(0x3574, 47, nullptr, false);
+  page->show();
+  ASSERT_TRUE(WaitReady(page));
+  kiv::test::click(page, CQMR3574::kSingleReadId);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !page->m_strTemps[127].isEmpty(); }));
+  kiv::test::processEvents();
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile("demo_QMR-3574_overview.png")));
+  page->Tabs()->setCurrentIndex(3);
+  kiv::test::processEvents();
+  EXPECT_EQ(page->BusTab(2)->List()->itemCount(), 16);
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile("demo_QMR-3574_bus3.png")));
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
 }
 
 }  // namespace

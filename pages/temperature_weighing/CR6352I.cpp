@@ -1,4 +1,4 @@
-#include "dialogs/analog/CR6352I.h"
+#include "pages/temperature_weighing/CR6352I.h"
 
 #include "dialogs/analog/AoCodes.h"
 #include "devicelib/QMR8642K_32.h"

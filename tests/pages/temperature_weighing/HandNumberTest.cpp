@@ -1,9 +1,8 @@
-// The two renumbering dialogs.
-#include "dialogs/analog/CHandNumber.h"
-#include "dialogs/analog/CHandNumber_.h"
+// The renumbering dialog of the eight-bus sensor page.
+#include "pages/temperature_weighing/CHandNumber.h"
 #include "core/PageRows.h"
-#include "dialogs/analog/CQMR3574.h"
 #include "dialogs/analog/HandNumberTemplate.h"
+#include "pages/temperature_weighing/CQMR3574.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "tests/support/DialogHook.h"
@@ -11,8 +10,6 @@
 #include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
-
-#include <QComboBox>
 
 using namespace kiv::sensors;
 
@@ -52,35 +49,6 @@ TEST(HandNumber, AcceptsZeroTo127AndKeepsTheDialogOpenOtherwise) {
     EXPECT_EQ(result == kiv::IDOK, c.accepted);
     EXPECT_EQ(boxes.messages(), c.accepted ? QStringList() : QStringList{"编号范围应在0~127,请重新输入!"});
     EXPECT_EQ(page.m_byNewNumber, c.stored);
-  }
-}
-
-TEST(HandNumber, ChoiceAmongFourAndNoChoiceIsCancel) {
-  kiv::test::app();
-  struct Case {
-    int choose;  // -1: none
-    int result, chosen;
-  };
-  for (const Case& c : {Case{2, kiv::IDOK, 2}, Case{0, kiv::IDOK, 0}, Case{-1, kiv::IDCANCEL, 0}}) {
-    SCOPED_TRACE(c.choose);
-    CHandNumber_ dlg(1);
-    SetModalRunner([&](QDialog& d) {
-      d.show();
-      QComboBox* combo = kiv::comboItem(&d, kNewNumberComboId);
-      EXPECT_TRUE(combo->isVisible());
-      EXPECT_EQ(combo->count(), 4);
-      EXPECT_EQ(kiv::comboSelection(combo), -1);
-      EXPECT_EQ(kiv::itemText(&d, kNewNumberLabelId), "新编号(0~3)");
-      EXPECT_EQ(kiv::itemText(&d, kOldNumberEditId), "1");
-      if (c.choose >= 0) kiv::test::choose(&d, kNewNumberComboId, c.choose);
-      kiv::test::click(&d, kiv::IDOK);
-      return d.result() == QDialog::Accepted ? kiv::IDOK : kiv::IDCANCEL;
-    });
-    EXPECT_EQ(dlg.DoModal(), c.result);
-    SetModalRunner({});
-    if (c.result == kiv::IDOK) {
-      EXPECT_EQ(dlg.GetChosenNumber(), c.chosen);
-    }
   }
 }
 

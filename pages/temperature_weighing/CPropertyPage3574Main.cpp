@@ -1,4 +1,4 @@
-#include "dialogs/analog/CPropertyPage3574Main.h"
+#include "pages/temperature_weighing/CPropertyPage3574Main.h"
 
 #include "dialogs/analog/SensorRecords.h"
 #include "pages/base/CListCtrlCl.h"

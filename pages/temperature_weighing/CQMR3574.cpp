@@ -1,9 +1,9 @@
-#include "dialogs/analog/CQMR3574.h"
+#include "pages/temperature_weighing/CQMR3574.h"
 
 #include "core/PageRows.h"
-#include "dialogs/analog/CPropertyPage3574CH0.h"
-#include "dialogs/analog/CPropertyPage3574Main.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/temperature_weighing/CPropertyPage3574CH0.h"
+#include "pages/temperature_weighing/CPropertyPage3574Main.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"

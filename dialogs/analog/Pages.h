@@ -1,7 +1,0 @@
-#pragma once
-// The pages this library makes (the factory joins them to their module rows by class name).
-#include "pages/base/PageCreators.h"
-
-namespace kiv::dialogs_analog {
-kiv::pages::PageCreatorTable PageCreators();
-}
