@@ -65,13 +65,13 @@ void CQMR3289::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) { BuildWav
 kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const STimerVariant*, int, kiv::WorkerCycle& cycle) {
   int32_t ground = 0;
   QMR8642K_GetGroundingAD(h, address, &ground, 0);  // not tested
-  std::vector<int32_t> codes(size_t(m_Model.channels), 0);
-  for (int c = 0; c < m_Model.channels && !cycle.stopping(); ++c) QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c);
+  std::vector<int32_t> codes(size_t(GridChannels()), 0);
+  for (int c = 0; c < GridChannels() && !cycle.stopping(); ++c) QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c);
   return [this, ground, codes] {
     m_nGroundMode = ground;
     kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), m_nGroundMode ? 1 : 0);
     FillRangeCombos(false);
-    for (int c = 0; c < m_Model.channels; ++c) {
+    for (int c = 0; c < GridChannels(); ++c) {
       const int32_t code = codes[size_t(c)];
       m_nRange[size_t(c)] = code;
       kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]), RangeIndex(m_Model.table, code));
@@ -89,7 +89,7 @@ void CQMR3289::FillRangeCombos(bool select0) {
       kiv::addComboItem(combo, QString::fromUtf8(item.text), item.code);
     if (select0) kiv::setComboSelection(combo, 0);
   }
-  for (int c = kDifferentialChannels; c < m_Model.channels; ++c) {
+  for (int c = kDifferentialChannels; c < GridChannels(); ++c) {
     const size_t i = size_t(c);
     for (int id : {m_Model.checkIds[i], m_Model.valueIds[i], m_Model.rangeIds[i], kUnitIds[i]})
       kiv::showItem(this, id, m_nGroundMode != 0);
@@ -97,12 +97,12 @@ void CQMR3289::FillRangeCombos(bool select0) {
 }
 
 void CQMR3289::ShowUnits() {
-  for (int c = 0; c < m_Model.channels; ++c) kiv::setItemText(this, kUnitIds[c], UnitOf(m_nRange[size_t(c)]));
+  for (int c = 0; c < GridChannels(); ++c) kiv::setItemText(this, kUnitIds[c], UnitOf(m_nRange[size_t(c)]));
 }
 
 // A combo without a selection keeps its channel's code.
 void CQMR3289::StoreSelectedRanges() {
-  for (int c = 0; c < m_Model.channels; ++c) {
+  for (int c = 0; c < GridChannels(); ++c) {
     const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]));
     if (sel >= 0 && size_t(sel) < m_Model.table.size()) m_nRange[size_t(c)] = m_Model.table[size_t(sel)].code;
   }
@@ -153,7 +153,7 @@ void CQMR3289::OnCbnSelchangeDisplayType() {
 void CQMR3289::WaveRangeStep() {
   m_WaveRange = SWaveRange{};
   const int32_t code = m_nRange[0];
-  const bool same = std::all_of(m_nRange.begin(), m_nRange.begin() + m_Model.channels,
+  const bool same = std::all_of(m_nRange.begin(), m_nRange.begin() + GridChannels(),
                                 [code](int32_t c) { return c == code; });
   if (same) {
     m_WaveRange.nMode = m_nDisplayType;

@@ -13,7 +13,7 @@ using namespace kiv::analog_in_1;
 void CQMR3672::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) { BuildWaveFrame(outer, column); }
 
 void CQMR3672::InitSideBlocks() {
-  for (int c = 0; c < m_Model.channels; ++c)
+  for (int c = 0; c < GridChannels(); ++c)
     m_strUnit[size_t(c)] = RangeIndex(RangeTable(c), m_nRange[size_t(c)]) >= 0
                                ? QString::fromLatin1(c % 2 ? "V" : "A")
                                : QString();

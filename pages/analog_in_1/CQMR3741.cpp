@@ -19,7 +19,7 @@ float CQMR3741::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
 void CQMR3741::OnBnClickedFollowChannel0() {
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[0]));
   if (sel < 0 || size_t(sel) >= m_Model.table.size()) return;
-  for (int c = 0; c < m_Model.channels; ++c) {
+  for (int c = 0; c < GridChannels(); ++c) {
     kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]), sel);
     m_nRange[size_t(c)] = m_Model.table[size_t(sel)].code;
   }

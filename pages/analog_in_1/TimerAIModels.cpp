@@ -84,13 +84,13 @@ constexpr SDisplayBlock kDisplay3636{.ledModes = kLedHost, .readLedMode = true, 
 constexpr const char* kTypeFailure = "修改输入类型失败";
 constexpr const char* kRangeFailure = "修改输入量程失败";
 
-// The RTD pages differ in channels, values and table only.
-constexpr STimerAIModel RtdModel(uint32_t code, const char* caption, int channels,
+// The RTD pages differ in their template's channel controls, values and table only.
+constexpr STimerAIModel RtdModel(const char* caption, int controls,
                                  std::span<const SInputRangeItem> table, const char* intervalLabel) {
-  return {.code = code, .caption = caption, .captionId = 0, .shownCaption = nullptr,
-          .inputGroup = "AI 模拟量输入", .channels = channels, .ids = kRtdIds,
-          .checkIds = std::span<const int>(kChecks, size_t(channels)), .checkText = "通道%1",
-          .valueIds = std::span<const int>(kRtdValues, size_t(channels)), .rangeIds = {},
+  return {.caption = caption, .captionId = 0, .shownCaption = nullptr,
+          .inputGroup = "AI 模拟量输入", .ids = kRtdIds,
+          .checkIds = std::span<const int>(kChecks, size_t(controls)), .checkText = "通道%1",
+          .valueIds = std::span<const int>(kRtdValues, size_t(controls)), .rangeIds = {},
           .rangeKind = RangeKind::Common, .table = table, .oddTable = {}, .inputTypeLabel = "输入类型",
           .displayTypeLabel = "显示类型", .intervalLabel = intervalLabel,
           .intervalRule = IntervalRule::LeadingDigits, .intervalLockedWhileAcquiring = false,
@@ -99,11 +99,11 @@ constexpr STimerAIModel RtdModel(uint32_t code, const char* caption, int channel
 }
 
 // The display modules differ in ids, table and display block.
-constexpr STimerAIModel DisplayModel(uint32_t code, const char* caption, int captionId, const char* shownCaption,
+constexpr STimerAIModel DisplayModel(const char* caption, int captionId, const char* shownCaption,
                                      const STimerIds& ids, std::span<const SInputRangeItem> table,
                                      IntervalRule rule, bool readIdentity, const SDisplayBlock* display) {
-  return {.code = code, .caption = caption, .captionId = captionId, .shownCaption = shownCaption,
-          .inputGroup = "AI 模拟量输入", .channels = 1, .ids = ids, .checkIds = {}, .checkText = "",
+  return {.caption = caption, .captionId = captionId, .shownCaption = shownCaption,
+          .inputGroup = "AI 模拟量输入", .ids = ids, .checkIds = {}, .checkText = "",
           .valueIds = {}, .rangeIds = {}, .rangeKind = RangeKind::Common, .table = table, .oddTable = {},
           .inputTypeLabel = "输入类型设置", .displayTypeLabel = "显示数据类型", .intervalLabel = "数据刷新间隔",
           .intervalRule = rule, .intervalLockedWhileAcquiring = rule == IntervalRule::Exchange,
@@ -113,13 +113,13 @@ constexpr STimerAIModel DisplayModel(uint32_t code, const char* caption, int cap
 
 }  // namespace
 
-const STimerAIModel kModel3956 = RtdModel(0x3956, "QMR-3956(3路热电阻输入)", 3, kRtdNoPt1000, "刷新间隔");
-const STimerAIModel kModel3374 = RtdModel(0x3374, "QMR-3374(6路热电阻输入)", 6, kRtd, "数据刷新间隔");
-const STimerAIModel kModel3909 = RtdModel(0x3909, "QMR-3909(14路热电阻输入)", 14, kRtd, "数据刷新间隔");
+const STimerAIModel kModel3956 = RtdModel("QMR-3956(3路热电阻输入)", 3, kRtdNoPt1000, "刷新间隔");
+const STimerAIModel kModel3374 = RtdModel("QMR-3374(6路热电阻输入)", 6, kRtd, "数据刷新间隔");
+const STimerAIModel kModel3909 = RtdModel("QMR-3909(14路热电阻输入)", 14, kRtd, "数据刷新间隔");
 
 const STimerAIModel kModel3741 = {
-    .code = 0x3741, .caption = "QMR-3741(4路模拟量输入)", .captionId = 0, .shownCaption = nullptr,
-    .inputGroup = "AI 模拟量输入", .channels = 4,
+    .caption = "QMR-3741(4路模拟量输入)", .captionId = 0, .shownCaption = nullptr,
+    .inputGroup = "AI 模拟量输入",
     .ids = {.displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127, .follow = 1352},
     .checkIds = std::span<const int>(kChecks, 4), .checkText = "通道%1",
     .valueIds = std::span<const int>(kValues1133, 4), .rangeIds = std::span<const int>(kRanges1334, 4),
@@ -129,8 +129,8 @@ const STimerAIModel kModel3741 = {
     .logReadFailure = true, .readIdentity = false, .display = nullptr};
 
 const STimerAIModel kModel3672 = {
-    .code = 0x3672, .caption = "QMR-3672(4路电流输入,4路电压输入)", .captionId = ids::kCaption,
-    .shownCaption = "QMR-3672AH ", .inputGroup = "模拟量输入", .channels = 8,
+    .caption = "QMR-3672(4路电流输入,4路电压输入)", .captionId = ids::kCaption,
+    .shownCaption = "QMR-3672AH ", .inputGroup = "模拟量输入",
     .ids = {.displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127, .grounding = 1010,
             .waveFrame = 2203},
     .checkIds = std::span<const int>(kChecks, 8), .checkText = "AI%1", .valueIds = kValues1133,
@@ -140,12 +140,12 @@ const STimerAIModel kModel3672 = {
     .setRangeFailure = kRangeFailure, .logReadFailure = false, .readIdentity = true, .display = nullptr};
 
 const STimerAIModel kModel3209 = DisplayModel(
-    0x3209, "QMR-3209(1路热电阻输入模块)", ids::kCaption, "QMR-3209D(1路热电阻输入模块)",
+    "QMR-3209(1路热电阻输入模块)", ids::kCaption, "QMR-3209D(1路热电阻输入模块)",
     {.inputType = 1085, .displayType = 1086, .interval = 1084, .start = 1087, .stop = 1088, .value = 1083},
     kRtdDisplay, IntervalRule::LeadingDigits, true, &kDisplay3209);
-const STimerAIModel kModel3385 = DisplayModel(0x3385, "QMR-3385B(电量模块)", 0, nullptr, kDisplayIds, kElectrical,
+const STimerAIModel kModel3385 = DisplayModel("QMR-3385B(电量模块)", 0, nullptr, kDisplayIds, kElectrical,
                                               IntervalRule::Exchange, false, &kDisplay3385);
-const STimerAIModel kModel3636 = DisplayModel(0x3636, "QMR-3636BD(1路热电偶输入模块)", 0, nullptr, kDisplayIds,
+const STimerAIModel kModel3636 = DisplayModel("QMR-3636BD(1路热电偶输入模块)", 0, nullptr, kDisplayIds,
                                               kThermocouple, IntervalRule::Exchange, false, &kDisplay3636);
 
 const std::span<const SInputRangeItem> kElectricalRanges = kElectrical;

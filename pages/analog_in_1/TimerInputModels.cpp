@@ -39,11 +39,11 @@ constexpr SScaleRow kScaleRows3289[] = {
     {8, -5, 5, "V"}, {9, -10, 10, "V"}, {13, 0, 5, "V"}, {14, 0, 10, "V"}, {11, 0, 20, "mA"}, {12, 4, 20, "mA"},
 };
 
-// An eight-channel variant with its caption and frames.
+// A variant with the factory row's inputs, its caption and frames.
 constexpr STimerVariant Eight(uint16_t suffix, const char* caption, const char* model, VariantRanges ranges,
                               const char* upper, const char* lower,
                               std::span<const SInputRangeItem> table = {}) {
-  return {.suffix = suffix, .caption = caption, .model = model, .channels = 8, .di = false, .ranges = ranges,
+  return {.suffix = suffix, .caption = caption, .model = model, .channels = 0, .di = false, .ranges = ranges,
           .currentCode = 0, .writeCurrentCode = false, .voltageCode = 0, .table = table,
           .hideInputType = false, .upperFrame = upper, .lowerFrame = lower, .fullScale = 0};
 }
@@ -73,7 +73,7 @@ constexpr STimerVariant kVariants3362[] = {
 
 constexpr const char* k3204Di = "QMR-3204AH (4路模拟量输入,4路数字量输入)";
 constexpr STimerVariant kVariants3204[] = {
-    Eight(kNoSuffix, nullptr, "QMR-3204F", VariantRanges::ReadEach, "0 ～ 20mA", "0 ～ 10V"),
+    Eight(kNoSuffix, nullptr, nullptr, VariantRanges::ReadEach, "0 ～ 20mA", "0 ～ 10V"),
     Eight(Suffix('F', ' '), "QMR-3204F (8路模拟量输入)", "QMR-3204F", VariantRanges::ReadEach, nullptr, nullptr),
     Eight(Suffix('R', ' '), "QMR-3204R (8路模拟量输入)", "QMR-3204R", VariantRanges::ReadEach, nullptr, nullptr),
     Eight(Suffix('R', 'Z'), "QMR-3204RZ (8路电压模拟量输入)", "QMR-3204RZ", VariantRanges::ReadEach, nullptr,
@@ -86,7 +86,7 @@ constexpr STimerVariant kVariants3204[] = {
 };
 
 constexpr STimerVariant Grounded(uint16_t suffix, const char* caption, double fullScale) {
-  return {.suffix = suffix, .caption = caption, .model = nullptr, .channels = 8, .di = false,
+  return {.suffix = suffix, .caption = caption, .model = nullptr, .channels = 0, .di = false,
           .ranges = VariantRanges::ReadEach, .currentCode = 0, .writeCurrentCode = false, .voltageCode = 0,
           .table = {}, .hideInputType = false, .upperFrame = nullptr, .lowerFrame = nullptr,
           .fullScale = fullScale};
@@ -102,30 +102,30 @@ constexpr STimerIds kIds3362{.displayType = 1009, .interval = 1282, .start = 112
 }  // namespace
 
 const STimerAIModel kModel3362 = {
-    .code = 0x3362, .caption = "QMR-3362(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
-    .inputGroup = "AI 模拟量输入", .channels = 12, .ids = kIds3362, .checkIds = std::span<const int>(kChecks16, 12),
+    .caption = "QMR-3362(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
+    .inputGroup = "AI 模拟量输入", .ids = kIds3362, .checkIds = std::span<const int>(kChecks16, 12),
     .checkText = "通道%1", .valueIds = std::span<const int>(kValues16, 12), .rangeIds = kRanges1326,
     .rangeKind = RangeKind::PerChannel, .table = kElectricalRanges, .oddTable = {}, .inputTypeLabel = "",
     .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange,
     .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改通道量程失败",
     .logReadFailure = true, .readIdentity = false, .display = nullptr, .variants = kVariants3362,
-    .defaultChannels = 8, .blockChannels = 8, .frameIds = kFrames};
+    .blockChannels = 8, .frameIds = kFrames};
 
 const STimerAIModel kModel3204 = {
-    .code = 0x3204, .caption = "QMR-3204F(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
-    .inputGroup = "AI 模拟量输入", .channels = 12,
+    .caption = "QMR-3204F(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
+    .inputGroup = "AI 模拟量输入",
     .ids = {.inputType = 1325, .displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127},
     .checkIds = std::span<const int>(kChecks16, 12), .checkText = "通道%1",
     .valueIds = std::span<const int>(kValues16, 12), .rangeIds = {}, .rangeKind = RangeKind::Common,
     .table = kTypes3204, .oddTable = {}, .inputTypeLabel = "输入类型", .displayTypeLabel = "显示类型",
     .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange, .intervalLockedWhileAcquiring = true,
     .headerField = "AI%1", .setRangeFailure = "修改输入类型失败", .logReadFailure = true, .readIdentity = false,
-    .display = nullptr, .variants = kVariants3204, .defaultChannels = 8, .blockChannels = 8, .frameIds = kFrames,
+    .display = nullptr, .variants = kVariants3204, .blockChannels = 8, .frameIds = kFrames,
     .inputTypeWrites = 8, .readFailure = "AI数据读取失败!", .keepHeaderAtStop = true};
 
 const STimerAIModel kModel3104 = {
-    .code = 0x3104, .caption = "QMR-3104(16路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
-    .inputGroup = "AI 模拟量输入", .channels = 16,
+    .caption = "QMR-3104(16路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
+    .inputGroup = "AI 模拟量输入",
     .ids = {.inputType = 1325, .displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127,
             .saveInterval = 1283},
     .checkIds = kChecks16, .checkText = "通道%1", .valueIds = kValues16, .rangeIds = {},
@@ -136,8 +136,8 @@ const STimerAIModel kModel3104 = {
     .readFailure = "AI读取失败"};
 
 const STimerAIModel kModel3289 = {
-    .code = 0x3289, .caption = "QMR-3289(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
-    .inputGroup = "AI 模拟量输入", .channels = 8,
+    .caption = "QMR-3289(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
+    .inputGroup = "AI 模拟量输入",
     .ids = {.displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127, .follow = 1352, .grounding = 1010,
             .waveFrame = 2190, .setGrounding = 1353},
     .checkIds = std::span<const int>(kChecks16, 8), .checkText = "AI%1",

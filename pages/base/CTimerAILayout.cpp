@@ -121,7 +121,7 @@ void CTimerAIPage::BuildChannelGrid(QWidget* group, QVBoxLayout* layout) {
     columns.push_back({.heading = "数值", .kind = kiv::form::Kind::Value, .width = kValueW,
                        .idOf = [this, channel](int r) { return m_Model.valueIds[size_t(channel(r))]; }});
     if (evenOdd) columns.push_back({.heading = "单位", .kind = kiv::form::Kind::Label, .text = p ? "V" : "A"});
-    const int count = (m_Model.channels - p + grids - 1) / grids;
+    const int count = (m_nGridChannels - p + grids - 1) / grids;
     kiv::form::Grid grid = kiv::form::channelGrid(group, columns, count);
     row->addLayout(grid.layout());
   }
@@ -136,12 +136,12 @@ void CTimerAIPage::BuildChannelBlocks(QWidget* group, QVBoxLayout* layout) {
   auto* row = new QHBoxLayout;
   layout->addLayout(row);
   const int step = m_Model.blockChannels;
-  for (int first = 0; first < m_Model.channels; first += step) {
+  for (int first = 0; first < m_nGridChannels; first += step) {
     const size_t block = size_t(first / step);
     QWidget* box = block < m_Model.frameIds.size() ? kiv::makeControl<QGroupBox>(m_Model.frameIds[block], group)
                                                    : new QWidget(group);
     auto* boxLayout = new QVBoxLayout(box);
-    const int count = std::min(step, m_Model.channels - first);
+    const int count = std::min(step, m_nGridChannels - first);
     const auto columns = BlockColumns(first, first + count <= int(m_Model.rangeIds.size()));
     QGridLayout* grid = kiv::form::channelGrid(box, columns, count, {.first = first}).layout();
     boxLayout->addLayout(grid);
@@ -208,7 +208,7 @@ void CTimerAIPage::BuildWaveFrame(QGroupBox* outer, QVBoxLayout* column) {
 }
 
 CDialogWaveForm* CTimerAIPage::MakeWaveForm() {
-  auto* wave = new CDialogWaveForm(m_Model.channels, 0, 0, kWaveRawMax, 1, m_strModel, 0);
+  auto* wave = new CDialogWaveForm(m_nGridChannels, 0, 0, kWaveRawMax, 1, m_strModel, 0);
   wave->SetContext(Context());
   wave->Create(CDialogWaveForm::IDD, this);
   PlaceInFrame(wave, m_Model.ids.waveFrame);

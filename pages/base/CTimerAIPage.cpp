@@ -41,12 +41,23 @@ STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle&) {
   return r;
 }
 
+// The grid holds the row's inputs or the widest variant's, at most the page's value controls.
+int GridChannelsOf(const STimerAIModel& model, const kiv::pages::PageRow& row) {
+  int widest = row.channels.ai;
+  for (const STimerVariant& v : model.variants) widest = std::max(widest, v.channels);
+  const int controls = model.valueIds.empty() ? 1 : int(model.valueIds.size());
+  return std::clamp(widest, 1, std::min(controls, kMaxChannels));
+}
+
 }  // namespace
 
 CTimerAIPage::CTimerAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nChannelCount(model.defaultChannels ? model.defaultChannels : model.channels) {}
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nGridChannels(GridChannelsOf(model, row)),
+      m_nChannelCount(RowChannels()) {}
 
 CTimerAIPage::~CTimerAIPage() = default;
+
+int CTimerAIPage::RowChannels() const { return std::clamp(Row()->channels.ai, 1, m_nGridChannels); }
 
 int32_t CTimerAIPage::RangeCode(int nChannel) const {
   if (m_nVoltageCode && nChannel >= kFirstVoltageChannel) return m_nVoltageCode;
@@ -87,7 +98,7 @@ kiv::FirstReadsShow CTimerAIPage::ReadStartUp(int32_t h, int address, int channe
     suffix = uint16_t(info.nModelSuffix);
   }
   const STimerVariant* v = VariantOf(suffix);
-  if (v) channels = v->channels ? v->channels : m_Model.defaultChannels;
+  if (v) channels = v->channels ? v->channels : RowChannels();
   kiv::FirstReadsShow ranges = ReadRanges(h, address, v, channels, cycle);
   if (cycle.stopping()) return {};
   if (m_Model.readIdentity) {

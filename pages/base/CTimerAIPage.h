@@ -73,6 +73,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
 
   const Model& ModelRow() const { return m_Model; }
   int Channels() const { return m_nChannelCount; }
+  // Channels the grid lays out: the row's inputs or the widest variant's, at most the page's controls.
+  int GridChannels() const { return m_nGridChannels; }
   // The suffix variant in use (pages without variants: null).
   const kiv::timer_ai::STimerVariant* Variant() const { return m_pVariant; }
   bool HasDI() const { return m_bHasDI; }
@@ -175,6 +177,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   int m_nInterval = 0;
   int m_bReady = 0;
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // owned through the widget tree
+  const int m_nGridChannels;
   int m_nChannelCount = 0;
   int32_t m_nVoltageCode = 0;  // channels 8 and up (0: their own code)
   const kiv::timer_ai::STimerVariant* m_pVariant = nullptr;
@@ -192,6 +195,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   void BuildDiBlock(QWidget* parent, QVBoxLayout* layout);
   void BuildSettings(QWidget* group, QGridLayout* grid);
   // Worker thread: every read at page start, in order; returns their showing.
+  // Inputs of the factory row, at most the grid's.
+  int RowChannels() const;
   kiv::FirstReadsShow ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle);
   const kiv::timer_ai::STimerVariant* VariantOf(uint16_t suffix) const;
   void ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& ranges, const kiv::FirstReadsShow& sideBlocks);

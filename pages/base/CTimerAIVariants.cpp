@@ -68,7 +68,7 @@ void CTimerAIPage::ApplyVariant(uint16_t suffix) {
   if (m_Model.variants.empty()) return;
   m_pVariant = VariantOf(suffix);
   const STimerVariant& v = *m_pVariant;
-  m_nChannelCount = v.channels ? v.channels : m_Model.defaultChannels;
+  m_nChannelCount = v.channels ? v.channels : RowChannels();
   if (v.caption) kiv::setItemText(this, m_Model.captionId, QString::fromUtf8(v.caption));
   if (v.model) m_strModel = QString::fromUtf8(v.model);
   m_nVoltageCode = v.voltageCode;
@@ -95,7 +95,7 @@ void CTimerAIPage::ShowDiUnknown() {
 
 // The channels of the count are shown and checked, the others hidden.
 void CTimerAIPage::ShowChannelCount() {
-  for (int c = 0; c < m_Model.channels; ++c) {
+  for (int c = 0; c < m_nGridChannels; ++c) {
     const bool shown = c < m_nChannelCount;
     const size_t i = size_t(c);
     kiv::showItem(this, m_Model.checkIds[i], shown);

@@ -1,8 +1,8 @@
 #pragma once
 // The timer-polled analog input pages as data: what differs between the models of the families
 // that use the timer page (channel counts, control ids, range tables, the interval rule, what the
-// display block holds, the suffix variants). The rows live in the families; the model text and
-// template come from the module's factory row.
+// display block holds, the suffix variants). The rows live in the families; the model text,
+// template and channel count come from the module's factory row.
 #include <QString>
 
 #include <cstdint>
@@ -90,7 +90,7 @@ struct STimerVariant {
   uint16_t suffix;          // two letters, the first in bits 8..15
   const char* caption;      // outer group 1463 (null: the row's caption)
   const char* model;        // the page's model text (null: the factory row's)
-  int channels;             // 0: the row's default channel count
+  int channels;             // 0: the factory row's channel count
   bool di;                  // four DI lamps, read on every tick
   VariantRanges ranges;
   int32_t currentCode;      // Fixed: the code of channels 0..7 (common pages: the input type)
@@ -117,12 +117,10 @@ struct SDisplayBlock {
 };
 
 struct STimerAIModel {
-  uint32_t code;                          // the factory row
   const char* caption;                    // outer group
   int captionId;                          // 1463 when the page numbers it, else 0
   const char* shownCaption;               // caption set at initialisation (null: kept)
   const char* inputGroup;                 // group around the channels
-  int channels;
   STimerIds ids;
   std::span<const int> checkIds;          // channel check boxes (empty: none, always shown)
   const char* checkText;                  // "%1" = channel
@@ -143,7 +141,6 @@ struct STimerAIModel {
   const SDisplayBlock* display;           // display modules only
   // Pages with suffix variants, frames and more than one channel block.
   std::span<const STimerVariant> variants = {};  // read from the identity at initialisation
-  int defaultChannels = 0;                // channels before a variant is known (0: channels)
   int blockChannels = 0;                  // channels per block of the grid, blocks side by side (0: one)
   std::span<const int> frameIds = {};     // numbered frame of each block
   int inputTypeWrites = 0;                // channels an input-type change writes (0: every channel)

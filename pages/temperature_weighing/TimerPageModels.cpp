@@ -30,8 +30,8 @@ constexpr int kTimerInterval = 1000;
 }  // namespace
 
 const STimerAIModel kModel3338{
-    .code = 0x3338, .caption = "QMR-3338(12路热电偶模拟量输入)", .captionId = kTimerCaption, .shownCaption = nullptr,
-    .inputGroup = "通道设置", .channels = q3338::kChannels,
+    .caption = "QMR-3338(12路热电偶模拟量输入)", .captionId = kTimerCaption, .shownCaption = nullptr,
+    .inputGroup = "通道设置",
     .ids = {.displayType = 1209, .interval = 1282, .start = 1584, .stop = 1585, .follow = q3338::kCopyRange,
             .waveFrame = 2569},
     .checkIds = kTimerChecks, .checkText = "通道%1", .valueIds = kTimerValues, .rangeIds = kTimerRanges,
@@ -42,8 +42,8 @@ const STimerAIModel kModel3338{
     .defaultInterval = kTimerInterval, .followCaption = "量程向下复制", .recorderFrame = 1726};
 
 const STimerAIModel kModel3766{
-    .code = 0x3766, .caption = "QMR-3766(6路电压/电流/热电阻/热电偶模拟量输入)", .captionId = kTimerCaption,
-    .shownCaption = nullptr, .inputGroup = "通道设置", .channels = q3766::kChannels,
+    .caption = "QMR-3766(6路电压/电流/热电阻/热电偶模拟量输入)", .captionId = kTimerCaption,
+    .shownCaption = nullptr, .inputGroup = "通道设置",
     .ids = {.displayType = 1209, .interval = 1282, .start = 1584, .stop = 1585, .follow = q3766::kFollow},
     .checkIds = std::span(kTimerChecks, q3766::kChannels), .checkText = "AI%1",
     .valueIds = std::span(kTimerValues, q3766::kChannels), .rangeIds = std::span(kTimerRanges, q3766::kChannels),

@@ -82,7 +82,7 @@ TEST_F(Variants, TheSuffixPicksCaptionModelAndChannels) {
     const int shown = c.shown ? c.shown : c.channels;
     EXPECT_FALSE(Hidden(page, 1262 + shown - 1));
     EXPECT_EQ(kiv::isChecked(page, 1262 + shown - 1), kiv::BST_CHECKED);
-    if (shown < page->ModelRow().channels) {
+    if (shown < page->GridChannels()) {
       EXPECT_TRUE(Hidden(page, 1262 + shown));
     }
     if (c.di) {
