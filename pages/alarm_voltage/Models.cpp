@@ -58,9 +58,9 @@ history_ai::SAlarmDialogModel AlarmDialog(const char* caption) {
 const history_ai::SAlarmDialogModel kAlarmDialog = AlarmDialog("报警设置");
 const history_ai::SAlarmDialogModel kAlarmDialogV3 = AlarmDialog("Dialog");
 
-constexpr history_ai::SAlarmAIModel Member(uint32_t code, std::span<const SHistoryRange> ranges,
+constexpr history_ai::SAlarmAIModel Member(std::span<const SHistoryRange> ranges,
                                            const history_ai::SAlarmDialogModel* dialog) {
-  return {.history = {.code = code, .channels = 8, .ranges = ranges, .snapshot = false, .calibration = false,
+  return {.history = {.ranges = ranges, .snapshot = false, .calibration = false,
                       .fourDecimalCodes = false, .ids = &history_ai::kEightChannelIds, .allFormatResets = true,
                       .dataFormat = OpenDataFormat, .displayThrottleMs = 100, .customDecimals = 2, .alarms = true,
                       .settingsBelow = true, .unknownRangeMark = true, .access = &history_ai::kEightChannelRegisters,
@@ -80,12 +80,13 @@ constexpr history_ai::SAlarmAIModel Member(uint32_t code, std::span<const SHisto
 
 }  // namespace
 
-const history_ai::SAlarmAIModel kModel3874V2 = Member(0x8A43E6F4, kRangesV2, &kAlarmDialog);
-const history_ai::SAlarmAIModel kModel3874V3 = Member(0x35947842, kRangesV3, &kAlarmDialogV3);
-const history_ai::SAlarmAIModel kModel3874V4 = Member(0x35947843, kRangesV4, &kAlarmDialog);
+const history_ai::SAlarmAIModel kModel3874V2 = Member(kRangesV2, &kAlarmDialog);
+const history_ai::SAlarmAIModel kModel3874V3 = Member(kRangesV3, &kAlarmDialogV3);
+const history_ai::SAlarmAIModel kModel3874V4 = Member(kRangesV4, &kAlarmDialog);
 
-float CodeToVolts(const history_ai::SAlarmAIModel& member, int32_t range, int32_t raw, QString& text) {
-  return CAlarmAIPage::CodeToCurrent(member, range, raw, text);
+float CodeToVolts(const history_ai::SAlarmAIModel& member, uint32_t deviceType, int32_t range, int32_t raw,
+                  QString& text) {
+  return CAlarmAIPage::CodeToCurrent(member, deviceType, range, raw, text);
 }
 
 }  // namespace kiv::alarm_voltage

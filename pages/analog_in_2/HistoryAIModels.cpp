@@ -49,16 +49,16 @@ const SHistoryRange kRanges3362M[] = {
 
 }  // namespace
 
-const SHistoryAIModel kModel3362AC = {.code = 0x24083938, .channels = 8, .ranges = kRanges3362AC,
+const SHistoryAIModel kModel3362AC = {.ranges = kRanges3362AC,
                                       .snapshot = true, .calibration = true, .fourDecimalCodes = true,
                                       .ids = &kEightChannelIds, .dataFormat = OpenDataFormat};
-const SHistoryAIModel kModel3362AV = {.code = 0x2408394B, .channels = 8, .ranges = kRanges3362AV,
+const SHistoryAIModel kModel3362AV = {.ranges = kRanges3362AV,
                                       .snapshot = false, .calibration = true, .fourDecimalCodes = true,
                                       .ids = &kEightChannelIds, .dataFormat = OpenDataFormat};
-const SHistoryAIModel kModel3362L = {.code = 0xC79A71F2, .channels = 8, .ranges = kRanges3362L,
+const SHistoryAIModel kModel3362L = {.ranges = kRanges3362L,
                                      .snapshot = true, .calibration = true, .fourDecimalCodes = true,
                                      .ids = &kEightChannelIds, .dataFormat = OpenDataFormat};
-const SHistoryAIModel kModel3362M = {.code = 0xC79A71F3, .channels = 8, .ranges = kRanges3362M,
+const SHistoryAIModel kModel3362M = {.ranges = kRanges3362M,
                                      .snapshot = true, .calibration = false, .fourDecimalCodes = false,
                                      .ids = &kEightChannelIds, .dataFormat = OpenDataFormat};
 

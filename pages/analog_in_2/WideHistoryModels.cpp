@@ -59,10 +59,10 @@ float FormatCodeValue(int32_t range, int32_t code, QString& text) {
   return value;
 }
 
-const SHistoryAIModel kModel3738 = {.code = 0xB9382882, .channels = 24, .ranges = kWideRanges, .snapshot = true,
+const SHistoryAIModel kModel3738 = {.ranges = kWideRanges, .snapshot = true,
                                     .calibration = false, .fourDecimalCodes = false, .ids = &kWideIds,
                                     .byRange = FormatCodeValue, .snapshotShown = true, .headerWithRange = true, .dataFormat = OpenDataFormat};
-const SHistoryAIModel kModel3730 = {.code = 0xB9382883, .channels = 32, .ranges = kWideRanges, .snapshot = true,
+const SHistoryAIModel kModel3730 = {.ranges = kWideRanges, .snapshot = true,
                                     .calibration = false, .fourDecimalCodes = false, .ids = &kWideIds,
                                     .byRange = FormatCodeValue, .snapshotShown = true, .allFormatResets = true,
                                     .splitEnableCopy = true, .startWaitsForParams = true, .blockRows = 16,

@@ -81,7 +81,7 @@ QPushButton* ArrowButton(int id, QWidget* parent) {
 
 CAlarmAIPage::CAlarmAIPage(const AlarmModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CHistoryAIPage(model.history, row, nComPort, nAddress), m_AlarmModel(model) {
-  const size_t n = size_t(model.history.channels);
+  const size_t n = size_t(Channels());
   for (auto* v : {&m_bAvgEnable, &m_nHiAlarmState, &m_nLoAlarmState, &m_nHiAlarmMode, &m_nLoAlarmMode,
                   &m_nHiAlarmValue, &m_nLoAlarmValue})
     v->assign(n, 0);
@@ -111,8 +111,9 @@ bool CAlarmAIPage::OnInitDialog() {
   return true;
 }
 
-float CAlarmAIPage::CodeToCurrent(const AlarmModel& model, int32_t range, int32_t code, QString& text) {
-  return ConvertCode(model.history, model.history.code, {.range = range, .showType = kShowByRange}, code, text);
+float CAlarmAIPage::CodeToCurrent(const AlarmModel& model, uint32_t deviceType, int32_t range, int32_t code,
+                                  QString& text) {
+  return ConvertCode(model.history, deviceType, {.range = range, .showType = kShowByRange}, code, text);
 }
 
 // ---- template ----

@@ -81,8 +81,9 @@ class CAlarmAIPage : public CHistoryAIPage {
 
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 
-  // Value and text of a raw code in engineering display.
-  static float CodeToCurrent(const AlarmModel& model, int32_t range, int32_t code, QString& text);
+  // Value and text of a raw code in engineering display (deviceType: the module's factory row code).
+  static float CodeToCurrent(const AlarmModel& model, uint32_t deviceType, int32_t range, int32_t code,
+                             QString& text);
 
   // Handlers, by control.
   void OnBnClickedAvgEnable(int nChannel);

@@ -82,11 +82,13 @@ SAlarmDialogReading ReadAlarmSettings(const SAlarmDialogSnapshot& s, kiv::Worker
 
 }  // namespace
 
+int CAlarmSettingsDlg::Channels() const { return m_pPage->Channels(); }
+
 CAlarmSettingsDlg::CAlarmSettingsDlg(const Model& model, const SHistoryAIModel& pageModel, CAlarmAIPage* page)
     : QDialog(page), m_Model(model), m_PageModel(pageModel), m_pPage(page) {
   setWindowFlag(Qt::Window);
   setWindowTitle(QString::fromUtf8(model.caption));
-  const size_t n = size_t(pageModel.channels);
+  const size_t n = size_t(Channels());
   for (auto* v : {&m_nRanges, &m_nShowTypes, &m_nHiAlarmMode, &m_nLoAlarmMode, &m_nHiAlarmValue, &m_nLoAlarmValue})
     v->assign(n, 0);
   m_fMax.assign(n, 0.0f);

@@ -111,7 +111,7 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
     bool known = false;
   };
 
-  int Channels() const { return m_PageModel.channels; }
+  int Channels() const;  // the page's
   const kiv::history_ai::SAlarmDialogIds& Ids() const { return *m_Model.ids; }
   const kiv::history_ai::SAlarmAvgDialogIds* AvgIds() const { return m_Model.average; }
   const kiv::history_ai::SAIModuleAccess& Access() const;

@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 using namespace kiv::history_ai;
@@ -73,9 +74,11 @@ QPushButton* CopyButton(int id, QWidget* parent) {
 
 }  // namespace
 
-CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {
-  m_nDeviceType = model.code;
-  const size_t n = size_t(model.channels);
+CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
+      m_nChannels(std::min(row.channels.ai, int(model.ids->value.size()))) {
+  m_nDeviceType = row.code;
+  const size_t n = size_t(m_nChannels);
   for (auto* v : {&m_nRanges, &m_nCodes, &m_nEnables, &m_nHistMaxCodes, &m_nHistMinCodes}) v->assign(n, 0);
   for (auto* v : {&m_fValues, &m_fMax, &m_fMin, &m_fHistMax, &m_fHistMin}) v->assign(n, 0.0f);
   for (auto* v : {&m_strUnits, &m_strValues, &m_strHistMax, &m_strHistMin}) v->assign(n, QString());

@@ -125,7 +125,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   LRESULT OnFormatChanged(const SChannelFormat* format, int nChannel);
 
   const Model& ModelRow() const { return m_Model; }
-  int Channels() const { return m_Model.channels; }
+  int Channels() const { return m_nChannels; }
   int ControlState() const { return m_nControlState; }
   bool IsAcquiring() const { return m_bRunning != 0; }
   // The acquisition worker's thread has not ended.
@@ -234,6 +234,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   using Acquirer = kiv::PageWorker<kiv::history_ai::SAcquireSnapshot, kiv::history_ai::SAcquireResult>;
 
   const Model& m_Model;
+  const int m_nChannels;  // the factory row's inputs, at most the channel table's
   std::vector<std::vector<int>> m_RangeLists;
   int m_nControlState = 0;
   int m_nRowsTaken = 0;

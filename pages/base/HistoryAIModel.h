@@ -1,7 +1,8 @@
 #pragma once
 // The history-value input pages as data: one row per model with its range table (each range's
 // linear scale and text precision), which commands it has and the control ids of its channel
-// table. The model text and template come from the module's factory row; the families hold the rows.
+// table. The model text, template, device type and channel count come from the module's factory
+// row; the families hold the rows.
 #include <QString>
 
 #include <cstdint>
@@ -50,8 +51,6 @@ struct SHistoryIds {
 };
 
 struct SHistoryAIModel {
-  uint32_t code;  // the factory row (model text, template)
-  int channels;
   std::span<const SHistoryRange> ranges;
   bool snapshot;           // waveform snapshot command 2240
   bool calibration;        // data calibration command 1358

@@ -53,8 +53,8 @@ const SHistoryRange kRangesV1[] = {
     {"-35 ～ 35V", 127, -35, 35, "V", 3},
 };
 
-constexpr history_ai::SHistoryAIModel Row(uint32_t code, std::span<const SHistoryRange> ranges, int customDecimals) {
-  return {.code = code, .channels = 8, .ranges = ranges, .snapshot = true, .calibration = false,
+constexpr history_ai::SHistoryAIModel Row(std::span<const SHistoryRange> ranges, int customDecimals) {
+  return {.ranges = ranges, .snapshot = true, .calibration = false,
           .fourDecimalCodes = false, .ids = &history_ai::kEightChannelIds,
           .allFormatResets = true, .dataFormat = OpenDataFormat, .displayThrottleMs = 100,
           .customDecimals = customDecimals, .alarms = true, .settingsBelow = true,
@@ -62,9 +62,9 @@ constexpr history_ai::SHistoryAIModel Row(uint32_t code, std::span<const SHistor
 }
 
 // The later members: the interval is exchanged at Start (its box for a text that is not an integer).
-constexpr history_ai::SHistoryAIModel LaterRow(uint32_t code, std::span<const SHistoryRange> ranges, int customDecimals,
+constexpr history_ai::SHistoryAIModel LaterRow(std::span<const SHistoryRange> ranges, int customDecimals,
                                                 const char* rangesReadFailure = "获取AI量程状态失败") {
-  history_ai::SHistoryAIModel row = Row(code, ranges, customDecimals);
+  history_ai::SHistoryAIModel row = Row(ranges, customDecimals);
   row.texts.rangesReadFailure = rangesReadFailure;
   row.intervalBox = true;
   return row;
@@ -204,32 +204,32 @@ const SAlarmDialogModel kDialogV1 = Dialog(2, 2, 2, kDialogNoteV1);
 
 }  // namespace
 
-const history_ai::SAlarmAIModel kModel3874A1 = {.history = Row(0x3874A1, kRangesA1, 1), .avgUnit = "mA",
+const history_ai::SAlarmAIModel kModel3874A1 = {.history = Row(kRangesA1, 1), .avgUnit = "mA",
                                                 .alarmIds = &history_ai::kEightChannelAlarmIds, .alarmDialog = &kDialogA1};
 // The QMR-3874A2 and A4 run the page base's start-up: its watchdog tip.
-const history_ai::SAlarmAIModel kModel3874A2 = {.history = Row(0x3874A2, kRangesA2, 2), .avgUnit = "mA",
+const history_ai::SAlarmAIModel kModel3874A2 = {.history = Row(kRangesA2, 2), .avgUnit = "mA",
                                                 .alarmIds = &history_ai::kEightChannelAlarmIds,
                                                 .alarmDialog = &kDialogA2, .watchdogTips = true};
-const history_ai::SAlarmAIModel kModel3874A3 = {.history = Row(0x3874A3, kRangesA3, 2), .avgUnit = "mA",
+const history_ai::SAlarmAIModel kModel3874A3 = {.history = Row(kRangesA3, 2), .avgUnit = "mA",
                                                 .alarmIds = &history_ai::kEightChannelAlarmIds, .alarmDialog = &kDialogA3};
-const history_ai::SAlarmAIModel kModel3874A4 = {.history = Row(0x3874A4, kRangesA4, 2), .avgUnit = "A",
+const history_ai::SAlarmAIModel kModel3874A4 = {.history = Row(kRangesA4, 2), .avgUnit = "A",
                                                 .alarmIds = &history_ai::kEightChannelAlarmIds,
                                                 .alarmDialog = &kDialogA4, .watchdogTips = true};
 // The later members; the QMR-3874A6 reports every failure to the log, keeps no base tooltip and
 // leaves the reset and clear copy-downs usable while its parameters are read.
-const history_ai::SAlarmAIModel kModel3874A5 = {.history = LaterRow(0x3874A5, kRangesA5, 2), .avgUnit = "mA",
+const history_ai::SAlarmAIModel kModel3874A5 = {.history = LaterRow(kRangesA5, 2), .avgUnit = "mA",
                                                 .alarmIds = &history_ai::kEightChannelAlarmIds,
                                                 .alarmDialog = &kDialogA5, .watchdogTips = true};
 const history_ai::SAlarmAIModel kModel3874A6 = {
-    .history = LaterRow(0x8A43CBD9, kRangesA6, 1, "获取AI量程失败"), .avgUnit = "A",
+    .history = LaterRow(kRangesA6, 1, "获取AI量程失败"), .avgUnit = "A",
     .alarmIds = &history_ai::kEightChannelAlarmIds, .failuresLogged = true, .alarmDialog = &kDialogA6,
     .copyDownsWhileReading = true};
-const history_ai::SAlarmAIModel kModel3874V1 = {.history = LaterRow(0x28741, kRangesV1, 2), .avgUnit = "V",
+const history_ai::SAlarmAIModel kModel3874V1 = {.history = LaterRow(kRangesV1, 2), .avgUnit = "V",
                                                 .alarmIds = &history_ai::kEightChannelAlarmIds,
                                                 .alarmDialog = &kDialogV1, .watchdogTips = true};
 
 const history_ai::SAlarmAIModel kModel3874 = {
-    .history = {.code = 0xB9382885, .channels = 8, .ranges = kRanges3874, .snapshot = false, .calibration = false,
+    .history = {.ranges = kRanges3874, .snapshot = false, .calibration = false,
                 .fourDecimalCodes = false, .ids = &history_ai::kEightChannelIds, .allFormatResets = true,
                 .dataFormat = OpenDataFormat, .displayThrottleMs = 100, .customDecimals = 2, .alarms = true,
                 .settingsBelow = true, .access = &history_ai::kEightChannelRegisters, .rangeLists = true,

@@ -19,25 +19,26 @@ const hai::SAlarmIds& AlarmIds() { return hai::kEightChannelAlarmIds; }
 
 TEST(VoltageConversion, CodeToVoltsByMemberAndRange) {
   using namespace kiv::alarm_voltage;
+  const Member *v2 = &kMembers[0], *v3 = &kMembers[1], *v4 = &kMembers[2];
   struct Case {
-    const hai::SAlarmAIModel* member;
+    const Member* member;
     int32_t range;
     int32_t raw;
     const char* text;
   };
   const Case cases[] = {
-      {&kModel3874V2, 101, 65535, "50.000"},   {&kModel3874V2, 102, 0, "-50.000"},
-      {&kModel3874V2, 103, 32768, "0.001"},    {&kModel3874V2, 98, 1000, "8888.8 ℃"},
-      {&kModel3874V3, 98, 65535, "300.000"},   {&kModel3874V3, 100, 0, "-300.000"},
-      {&kModel3874V3, 99, 32768, "-149.998"},  {&kModel3874V4, 93, 65535, "0.000"},
-      {&kModel3874V4, 94, 65535, "60.000"},    {&kModel3874V4, 16, 0, "8888.8 ℃"},
-      {&kModel3874V4, 101, 65535, "8888.8 ℃"},  // another member's code: the same mark on every member
+      {v2, 101, 65535, "50.000"},   {v2, 102, 0, "-50.000"},
+      {v2, 103, 32768, "0.001"},    {v2, 98, 1000, "8888.8 ℃"},
+      {v3, 98, 65535, "300.000"},   {v3, 100, 0, "-300.000"},
+      {v3, 99, 32768, "-149.998"},  {v4, 93, 65535, "0.000"},
+      {v4, 94, 65535, "60.000"},    {v4, 16, 0, "8888.8 ℃"},
+      {v4, 101, 65535, "8888.8 ℃"},  // another member's code: the same mark on every member
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.member->history.code << std::dec << " range " << c.range
+    SCOPED_TRACE(testing::Message() << std::hex << c.member->code << std::dec << " range " << c.range
                                     << " raw " << c.raw);
     QString text;
-    const float value = CodeToVolts(*c.member, c.range, c.raw, text);
+    const float value = CodeToVolts(*c.member->row, c.member->code, c.range, c.raw, text);
     EXPECT_EQ(text, QString::fromUtf8(c.text));
     if (text.endsWith(QStringLiteral("℃"))) {
       EXPECT_FLOAT_EQ(value, 8888.8f);

@@ -28,8 +28,9 @@ class HistoryPages : public HistoryAI {
 };
 
 TEST(HistoryConversion, ByRangeRawAndCustom) {
+  const Member *ac = &kMembers[0], *av = &kMembers[1], *l = &kMembers[2], *m = &kMembers[3];
   struct Case {
-    const SHistoryAIModel* model;
+    const Member* member;
     int32_t range;
     int showType;
     int32_t code;
@@ -37,26 +38,26 @@ TEST(HistoryConversion, ByRangeRawAndCustom) {
     float value;
   };
   const Case cases[] = {
-      {&kModel3362AC, 12, kShowByRange, 32768, "12.000", 12.000122f},
-      {&kModel3362AC, 10, kShowByRange, 0, "-20.000", -20.0f},
-      {&kModel3362AV, 13, kShowByRange, 65535, "5.0000", 5.0f},
-      {&kModel3362AV, 130, kShowByRange, 0, "1.0000", 1.0f},
-      {&kModel3362AV, 9, kShowByRange, 65535, "10.000", 10.0f},
-      {&kModel3362L, 5, kShowByRange, 65535, "500.00", 500.0f},
-      {&kModel3362L, 8, kShowByRange, 0, "-5.0000", -5.0f},
-      {&kModel3362M, 107, kShowByRange, 65535, "500.000", 500.0f},
+      {ac, 12, kShowByRange, 32768, "12.000", 12.000122f},
+      {ac, 10, kShowByRange, 0, "-20.000", -20.0f},
+      {av, 13, kShowByRange, 65535, "5.0000", 5.0f},
+      {av, 130, kShowByRange, 0, "1.0000", 1.0f},
+      {av, 9, kShowByRange, 65535, "10.000", 10.0f},
+      {l, 5, kShowByRange, 65535, "500.00", 500.0f},
+      {l, 8, kShowByRange, 0, "-5.0000", -5.0f},
+      {m, 107, kShowByRange, 65535, "500.000", 500.0f},
       // Codes outside the table: 0 and no text, except 13 and 130 where the model shows four decimals.
-      {&kModel3362AC, 99, kShowByRange, 40000, "", 0.0f},
-      {&kModel3362M, 13, kShowByRange, 40000, "", 0.0f},
-      {&kModel3362AC, 13, kShowByRange, 40000, "0.0000", 0.0f},
-      {&kModel3362AC, 12, kShowRaw, 40000, "40000", 40000.0f},
-      {&kModel3362M, 5, kShowCustom, 65535, "100.00", 100.0f},
+      {ac, 99, kShowByRange, 40000, "", 0.0f},
+      {m, 13, kShowByRange, 40000, "", 0.0f},
+      {ac, 13, kShowByRange, 40000, "0.0000", 0.0f},
+      {ac, 12, kShowRaw, 40000, "40000", 40000.0f},
+      {m, 5, kShowCustom, 65535, "100.00", 100.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "range " << c.range << " format " << c.showType << " code " << c.code);
     QString text = QStringLiteral("stale");
     const SChannelScale scale{.range = c.range, .showType = c.showType, .max = 100, .min = 0};
-    const float value = ConvertCode(*c.model, c.model->code, scale, c.code, text);
+    const float value = ConvertCode(*c.member->row, c.member->code, scale, c.code, text);
     EXPECT_EQ(text, QString::fromUtf8(c.text));
     EXPECT_FLOAT_EQ(value, c.value);
   }

@@ -1,6 +1,7 @@
 // The twenty-four- and thirty-two-channel history pages: their conversion, the enables above
 // channel 15, and the points where the two pages differ.
 #include "core/DataUnit.h"
+#include "core/PageRows.h"
 #include "pages/analog_in_2/WideHistoryModels.h"
 #include "platform/Messages.h"
 #include "platform/WindowMessages.h"
@@ -57,14 +58,14 @@ TEST(WideHistoryConversion, FormatCodeValueByRangeCode) {
   // The page's custom format keeps its "%0.2f" over the same conversion table.
   QString text;
   const SChannelScale custom{.range = 14, .showType = kShowCustom, .max = 100, .min = 0};
-  EXPECT_FLOAT_EQ(ConvertCode(kModel3730, kModel3730.code, custom, 65535, text), 100.0f);
+  EXPECT_FLOAT_EQ(ConvertCode(*kWideMembers[1].row, kWideMembers[1].code, custom, 65535, text), 100.0f);
   EXPECT_EQ(text, "100.00");
 }
 
 TEST_F(WideHistory, EnablesAboveChannelFifteenAreReadAndWrittenThroughTheHighRegister) {
   for (const Member& m : kWideMembers) {
     SCOPED_TRACE(m.model);
-    const int n = m.row->channels;
+    const int n = kiv::pages::FindPageRow(m.code)->channels.ai;
     SetValue(m.address, bAiEnable, 17, 0);
     CHistoryAIPage* p = Open(m);
     ASSERT_EQ(p->Channels(), n);
@@ -122,7 +123,7 @@ TEST_F(WideHistory, ValueColumnsCarryTheRangeCaptionOnlyOnTheTwentyFourChannelPa
   QTemporaryDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.m->model);
-    const int n = c.m->row->channels;
+    const int n = kiv::pages::FindPageRow(c.m->code)->channels.ai;
     SetAll(c.m->address, bAiEnable, n, 0);
     SetValue(c.m->address, bAiEnable, 0, 1);
     SetValue(c.m->address, bAiEnable, n - 1, 1);

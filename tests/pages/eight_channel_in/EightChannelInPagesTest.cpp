@@ -15,22 +15,22 @@ namespace {
 
 TEST(EightChannelConversion, CodeToCurrentByMemberAndRange) {
   struct Case {
-    const kiv::history_ai::SAlarmAIModel* model;
+    const Member* member;
     int32_t range;
     int32_t code;
     const char* text;
   };
   using namespace kiv::eight_channel_in;
   const Case cases[] = {
-      {&kModel3874A1, 117, 65535, "1500.0"}, {&kModel3874A1, 121, 0, "-1500.0"},
-      {&kModel3874A1, 120, 65535, "0.0"},    {&kModel3874A2, 123, 32768, "0.01"},
-      {&kModel3874A3, 124, 0, "-200.00"},    {&kModel3874A4, 134, 65535, "10.000"},
-      {&kModel3874A4, 133, 0, "-10.000"},    {&kModel3874A4, 117, 100, "8888.8 ℃"},
+      {&kMembers[0], 117, 65535, "1500.0"}, {&kMembers[0], 121, 0, "-1500.0"},
+      {&kMembers[0], 120, 65535, "0.0"},    {&kMembers[1], 123, 32768, "0.01"},
+      {&kMembers[2], 124, 0, "-200.00"},    {&kMembers[3], 134, 65535, "10.000"},
+      {&kMembers[3], 133, 0, "-10.000"},    {&kMembers[3], 117, 100, "8888.8 ℃"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.model->history.code << " range " << c.range << " code " << c.code);
+    SCOPED_TRACE(testing::Message() << c.member->model << " range " << c.range << " code " << c.code);
     QString text;
-    CAlarmAIPage::CodeToCurrent(*c.model, c.range, c.code, text);
+    CAlarmAIPage::CodeToCurrent(*c.member->row, c.member->code, c.range, c.code, text);
     EXPECT_EQ(text, QString::fromUtf8(c.text));
   }
 }

@@ -18,30 +18,30 @@ TEST(EightChannelConversion, LaterMembersScaleTheirRangesAndFormatEachDisplayTyp
   using namespace kiv::history_ai;
   using namespace kiv::eight_channel_in;
   struct Case {
-    const SAlarmAIModel* model;
+    const Member* member;
     SChannelScale scale;
     int32_t code;
     const char* text;
   };
   const Case cases[] = {
-      {&kModel3874A5, {.range = 110}, 65535, "1000.0"},
-      {&kModel3874A5, {.range = 109}, 0, "-1000.0"},
-      {&kModel3874A5, {.range = 108}, 32768, "500.0"},
-      {&kModel3874A5, {.range = 89}, 1000, "8888.8 ℃"},  // another member's range
-      {&kModel3874A6, {.range = 89}, 65535, "5.000"},
-      {&kModel3874A6, {.range = 91}, 0, "-5.000"},
-      {&kModel3874V1, {.range = 127}, 65535, "35.000"},
-      {&kModel3874V1, {.range = 126}, 32768, "-17.500"},
-      {&kModel3874A5, {.range = 108, .showType = kShowRaw}, 4321, "4321"},
-      {&kModel3874A5, {.range = 108, .showType = kShowCustom, .max = 10, .min = 0}, 65535, "10.00"},
-      {&kModel3874A6, {.range = 89, .showType = kShowCustom, .max = 10, .min = 0}, 65535, "10.0"},
-      {&kModel3874V1, {.range = 114, .showType = kShowCustom, .max = 10, .min = 0}, 0, "0.00"},
+      {&kA5, {.range = 110}, 65535, "1000.0"},
+      {&kA5, {.range = 109}, 0, "-1000.0"},
+      {&kA5, {.range = 108}, 32768, "500.0"},
+      {&kA5, {.range = 89}, 1000, "8888.8 ℃"},  // another member's range
+      {&kA6, {.range = 89}, 65535, "5.000"},
+      {&kA6, {.range = 91}, 0, "-5.000"},
+      {&kV1, {.range = 127}, 65535, "35.000"},
+      {&kV1, {.range = 126}, 32768, "-17.500"},
+      {&kA5, {.range = 108, .showType = kShowRaw}, 4321, "4321"},
+      {&kA5, {.range = 108, .showType = kShowCustom, .max = 10, .min = 0}, 65535, "10.00"},
+      {&kA6, {.range = 89, .showType = kShowCustom, .max = 10, .min = 0}, 65535, "10.0"},
+      {&kV1, {.range = 114, .showType = kShowCustom, .max = 10, .min = 0}, 0, "0.00"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.model->history.code << std::dec << " range " << c.scale.range
+    SCOPED_TRACE(testing::Message() << std::hex << c.member->code << std::dec << " range " << c.scale.range
                                     << " type " << c.scale.showType << " code " << c.code);
     QString text;
-    ConvertCode(c.model->history, c.model->history.code, c.scale, c.code, text);
+    ConvertCode(c.member->row->history, c.member->code, c.scale, c.code, text);
     EXPECT_EQ(text, QString::fromUtf8(c.text));
   }
 }

@@ -35,11 +35,11 @@ TEST(RegisterAlarmConversion, ScaleAndTextOfACodeByRangeAndDisplayType) {
       {0x79, 0, 0, "-1500.0"},   {0x33, 0, 65535, "50.000"},  {0x86, 1, 65535, "65535"},
       {0x01, 0, 65535, ""},  // no such range: value 0, no text
   };
-  const hai::SHistoryAIModel& m = kiv::eight_channel_in::kModel3874.history;
+  const hai::SHistoryAIModel& m = kRegisters.row->history;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.range << " type " << c.showType << " code " << std::dec << c.code);
     QString text;
-    hai::ConvertCode(m, m.code, {.range = c.range, .showType = c.showType}, c.code, text);
+    hai::ConvertCode(m, kRegisters.code, {.range = c.range, .showType = c.showType}, c.code, text);
     EXPECT_EQ(text, QString::fromUtf8(c.text));
   }
   // Every code is in one list only: a combo offers exactly the list of its code.
