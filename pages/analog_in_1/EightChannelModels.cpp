@@ -40,7 +40,7 @@ constexpr SEightChannelIds kIds3639{.start = 1125, .stop = 1127, .copyRange = 22
 const SVariant kVariantRows3639PL[] = {
     {0x4148, "QMR-3639AH", "QMR-3639AH ", 65535},
     {0x4248, "QMR-3639BH", "QMR-3639BH ", 4095},
-    {0x5020, "QMR-3639PL", "QMR-3639PL ", 65535},
+    {0x5020, nullptr, "QMR-3639PL ", 65535},
 };
 
 // The RTD list of the seven-channel pages; some pages offer the Pt1000 entry after the ten others.
@@ -83,7 +83,7 @@ const SVariant kVariants3850N[] = {{0x4E53, "QMR-3850NS", "QMR-3850NS（8路模�
 }  // namespace
 
 const SEightChannelModel kModel3639PA{
-    .code = 0x2639A, .caption = "QMR-3639PA(8路模拟量输入)", .captionId = eight_ids::kCaption,
+    .caption = "QMR-3639PA(8路模拟量输入)", .captionId = eight_ids::kCaption,
     .ranges = kRanges3639PA, .rangeRegister = kRangeRegister3639PA, .safeTime = SafeTime::Register,
     .readWords = true, .readIdentity = false, .enableOwner = EnableOwner::Page,
     .conversion = Conversion::Divide65536, .customDeviceType = 0x3639, .axisRule = AxisRule::EnabledTypes,
@@ -92,7 +92,7 @@ const SEightChannelModel kModel3639PA{
     .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成", .dataFormat = OpenDataFormat};
 
 const SEightChannelModel kModel3639PL{
-    .code = 0x24070221, .caption = "QMR-3639PL(8路模拟量输入)", .captionId = eight_ids::kCaption,
+    .caption = "QMR-3639PL(8路模拟量输入)", .captionId = eight_ids::kCaption,
     .ranges = kRanges3639PL, .rangeRegister = -1, .safeTime = SafeTime::None, .readWords = true,
     .readIdentity = true, .enableOwner = EnableOwner::Page, .conversion = Conversion::TableScale,
     .customDeviceType = 0x3639, .axisRule = AxisRule::AllTypes, .defaultInterval = 500,
@@ -102,7 +102,7 @@ const SEightChannelModel kModel3639PL{
     .thermocoupleMark = true, .dataFormat = OpenDataFormat};
 
 const SEightChannelModel kModel3204S2{
-    .code = 0x320402, .caption = "QMR-3204S2(8路模拟量输入)", .captionId = 0, .ranges = kRanges3204S2,
+    .caption = "QMR-3204S2(8路模拟量输入)", .captionId = 0, .ranges = kRanges3204S2,
     .rangeRegister = -1, .safeTime = SafeTime::Named, .readWords = false, .readIdentity = false,
     .enableOwner = EnableOwner::Module, .conversion = Conversion::RangeFormat, .customDeviceType = 0,
     .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = true, .tooltips = false,
@@ -114,7 +114,7 @@ const SEightChannelModel kModel3204S2{
 // The seven-channel RTD pages: the QMR-3850 on the named calls with copy buttons, the H, M and N
 // on the register-0 reads with "follow AI0" and "enable all".
 const SEightChannelModel kModel3850{
-    .code = 0xB937E4FD, .caption = "QMR-3850(7路热电阻输入)", .captionId = eight_ids::kCaption, .ranges = kRtd10,
+    .caption = "QMR-3850(7路热电阻输入)", .captionId = eight_ids::kCaption, .ranges = kRtd10,
     .rangeRegister = -1, .safeTime = SafeTime::Named, .readWords = false, .readIdentity = false,
     .enableOwner = EnableOwner::Module, .conversion = Conversion::Temperature, .customDeviceType = kCustomDeviceType,
     .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = true, .tooltips = true,
@@ -126,11 +126,11 @@ const SEightChannelModel kModel3850{
     .dataFormat = OpenDataFormat};
 
 namespace {
-// What the register-addressed rows share; each sets its code, caption, list, format and variants.
-SEightChannelModel RegisterRtd(uint32_t code, const char* caption, std::span<const SRangeName> ranges,
+// What the register-addressed rows share; each sets its waveform device type, caption, list, format
+// and variants.
+SEightChannelModel RegisterRtd(uint32_t waveType, const char* caption, std::span<const SRangeName> ranges,
                                const char* format) {
   SEightChannelModel m = kModel3850;
-  m.code = code;
   m.caption = caption;
   m.ranges = ranges;
   m.readWords = true;
@@ -140,7 +140,7 @@ SEightChannelModel RegisterRtd(uint32_t code, const char* caption, std::span<con
   m.channelCalls = ChannelCalls::InputRange;
   m.valueFormat = format;
   m.rangeWritePauseMs = kRangeWritePauseMs;
-  m.waveDeviceType = code;
+  m.waveDeviceType = waveType;
   return m;
 }
 SEightChannelModel WithVariants(SEightChannelModel m, std::span<const SVariant> variants, bool rangesLocked) {
@@ -188,18 +188,17 @@ const SRangeName kRanges3639[] = {{"-5 ～ 5V", 8, -5, 5},   {"-10 ～ 10V", 9, 
                                   {"0 ～ 5V", 13, 0, 5},    {"0 ～ 10V", 14, 0, 10},    {"0 ～ 20mA", 11, 0, 20},
                                   {"4 ～ 20mA", 12, 4, 20}};
 constexpr int kChannels3639 = 4;
-const SVariant kVariants3639[] = {{0x2020, "QMR-3639", "QMR-3639(4路模拟量输入)", 65535},
+const SVariant kVariants3639[] = {{0x2020, nullptr, "QMR-3639(4路模拟量输入)", 65535},
                                   {0x4148, "QMR-3639AH", "QMR-3639AH ", 65535},
                                   {0x4248, "QMR-3639BH", "QMR-3639BH ", 4095},
                                   {0x5020, "QMR-3639P", "QMR-3639P ", 65535}};
 const SVariant kVariants3639P[] = {{0x4148, "QMR-3639AH", "QMR-3639AH ", 65535},
                                    {0x4248, "QMR-3639BH", "QMR-3639BH ", 4095},
-                                   {0x5020, "QMR-3639P", "QMR-3639P ", 65535}};
+                                   {0x5020, nullptr, "QMR-3639P ", 65535}};
 
-SEightChannelModel VoltageCurrent(uint32_t code, const char* caption, std::span<const SRangeName> ranges,
+SEightChannelModel VoltageCurrent(const char* caption, std::span<const SRangeName> ranges,
                                   std::span<const SVariant> variants, int channels) {
   SEightChannelModel m = kModel3639PL;
-  m.code = code;
   m.caption = caption;
   m.ranges = ranges;
   m.readWords = false;
@@ -222,9 +221,9 @@ SEightChannelModel ModuleEnables(SEightChannelModel m) {
 }  // namespace
 
 const SEightChannelModel kModel3639 = ModuleEnables(
-    VoltageCurrent(0x3639, "QMR-3639(4路模拟量输入)", kRanges3639, kVariants3639, kChannels3639));
+    VoltageCurrent("QMR-3639(4路模拟量输入)", kRanges3639, kVariants3639, kChannels3639));
 const SEightChannelModel kModel3639P =
-    VoltageCurrent(0x2639, "QMR-3639P(8路模拟量输入)", kRanges3639PL, kVariants3639P, kEightChannels);
+    VoltageCurrent("QMR-3639P(8路模拟量输入)", kRanges3639PL, kVariants3639P, kEightChannels);
 
 const std::span<const SVariant> kVariants3639PL = kVariantRows3639PL;
 

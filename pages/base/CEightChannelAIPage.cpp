@@ -232,7 +232,7 @@ void CEightChannelAIPage::TakeParams(const SParamResult& r) {
 void CEightChannelAIPage::ApplyVariant(uint16_t suffix) {
   for (const SVariant& v : m_Model.variants)
     if (v.suffix == suffix) {
-      m_strModel = Utf8(v.model);
+      if (v.model) m_strModel = Utf8(v.model);
       kiv::setItemText(this, m_Model.captionId, Utf8(v.caption));
       m_fFullScale = v.fullScale;
       m_nResolution = v.fullScale == 4095 ? 2 : 1;

@@ -98,7 +98,6 @@ struct SAmbientRow {
 };
 
 struct SEightChannelModel {
-  uint32_t code;              // the factory row
   const char* caption;        // outer group box
   int captionId;              // 1463, or 0 when the frame has no number
   std::span<const SRangeName> ranges;
@@ -170,7 +169,7 @@ struct SEightChannelModel {
 // A module variant the identity's suffix selects.
 struct SVariant {
   uint16_t suffix;
-  const char* model;
+  const char* model;  // null: the factory row's
   const char* caption;
   int fullScale;  // 65535 or 4095
 };

@@ -166,16 +166,16 @@ constexpr eight_channel::SEightChannelIds kAdIds{.start = 1125, .stop = 1127, .c
                                                  .unitIds = kUnitIds};
 constexpr uint32_t kCustomDeviceType = 0x3639;  // RawToValue's entry for custom limits
 
-eight_channel::SEightChannelModel OnAdCalls(uint32_t code, const char* caption, std::span<const SRangeName> range,
+eight_channel::SEightChannelModel OnAdCalls(uint32_t waveType, const char* caption, std::span<const SRangeName> range,
                                             const char* format200mA) {
   using namespace eight_channel;
-  return {.code = code, .caption = caption, .captionId = eight_ids::kCaption, .ranges = range, .rangeRegister = -1,
+  return {.caption = caption, .captionId = eight_ids::kCaption, .ranges = range, .rangeRegister = -1,
           .safeTime = SafeTime::Named, .readWords = true, .readIdentity = false, .enableOwner = EnableOwner::Page,
           .conversion = Conversion::CurrentCodes, .customDeviceType = kCustomDeviceType,
           .axisRule = AxisRule::AllTypes, .defaultInterval = 500, .stopEnabledWhenReady = false, .tooltips = true,
           .ids = kAdIds, .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置",
           .setRangeFailure = "修改量程失败", .copyRangeFailure = "AI0~AI7修改AI量程失败",
-          .importDone = "导入配置文件完成", .valueFormat = format200mA, .waveDeviceType = code,
+          .importDone = "导入配置文件完成", .valueFormat = format200mA, .waveDeviceType = waveType,
           .intervalLabel = "读数间隔", .dataFormat = OpenDataFormatOf, .namedWordRead = true};
 }
 

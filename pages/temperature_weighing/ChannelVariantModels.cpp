@@ -29,11 +29,11 @@ constexpr int kValuesFixed[] = {1374, 2453, 1352, 2454, 1355, 2455, 1359, 1362};
 constexpr int kUnitsFixed[] = {2209, 2210, 2211, 2212, 2213, 2214, 2215, 2216};
 constexpr int kEnableAll = 1583;
 
-SEightChannelModel FixedRange(uint32_t code, const char* caption, std::span<const SRangeName> ranges,
+SEightChannelModel FixedRange(uint32_t customType, const char* caption, std::span<const SRangeName> ranges,
                               SEightChannelIds ids) {
-  return {.code = code, .caption = caption, .captionId = eight_ids::kCaption, .ranges = ranges, .rangeRegister = -1,
+  return {.caption = caption, .captionId = eight_ids::kCaption, .ranges = ranges, .rangeRegister = -1,
           .safeTime = SafeTime::Named, .readWords = true, .readIdentity = false,
-          .enableOwner = EnableOwner::ReadAtOpen, .conversion = Conversion::RangeFormat, .customDeviceType = code,
+          .enableOwner = EnableOwner::ReadAtOpen, .conversion = Conversion::RangeFormat, .customDeviceType = customType,
           .axisRule = AxisRule::EnabledTypes, .defaultInterval = 1000, .stopEnabledWhenReady = false,
           .tooltips = false, .ids = ids, .copyRangeCaption = "", .dataFormatCaption = "数据格式设置",
           .setRangeFailure = "设置AI量程失败", .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件完成",
@@ -67,7 +67,7 @@ const SEightChannelModel kModel3769V4 =
     FixedRange(0x37694, "QMR-3769V4(8路模拟量采集)", kRangesV4, FixedIds(1360, 2452, 1357));
 
 const SEightChannelModel kModel3769G4{
-    .code = kCodeG4, .caption = "QMR-3769G-4(4路模拟量采集)", .captionId = eight_ids::kCaption, .ranges = kRangesG4,
+    .caption = "QMR-3769G-4(4路模拟量采集)", .captionId = eight_ids::kCaption, .ranges = kRangesG4,
     .rangeRegister = -1, .safeTime = SafeTime::Named, .readWords = true, .readIdentity = false,
     .enableOwner = EnableOwner::ReadAtOpen, .conversion = Conversion::TableScale, .customDeviceType = kCodeG4,
     .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = false, .tooltips = true,

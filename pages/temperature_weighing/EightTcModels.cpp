@@ -52,7 +52,7 @@ constexpr float kNoTemperature = 8888.8f;
 }  // namespace
 
 const SEightChannelModel kModel3481H{
-    .code = 0x2481, .caption = "QMR-3481H(8路模拟量采集)", .captionId = eight_ids::kCaption, .ranges = kRanges3481H,
+    .caption = "QMR-3481H(8路模拟量采集)", .captionId = eight_ids::kCaption, .ranges = kRanges3481H,
     .rangeRegister = -1, .safeTime = SafeTime::Named, .readWords = false, .readIdentity = false,
     .enableOwner = EnableOwner::Module, .conversion = Conversion::Temperature, .customDeviceType = 0,
     .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = true, .tooltips = false,
@@ -67,7 +67,7 @@ const SEightChannelModel kModel3481H{
     .ambient = &kAmbient3481H};
 
 const SEightChannelModel kModel3627{
-    .code = 0xF2950E60, .caption = "QMR-3627(8路模拟量采集)", .captionId = eight_ids::kCaption, .ranges = kRanges3627,
+    .caption = "QMR-3627(8路模拟量采集)", .captionId = eight_ids::kCaption, .ranges = kRanges3627,
     .rangeRegister = -1, .safeTime = SafeTime::Holding, .readWords = true, .readIdentity = false,
     .enableOwner = EnableOwner::Module, .conversion = Conversion::Temperature, .customDeviceType = 0x3627,
     .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = false, .tooltips = true,

@@ -52,7 +52,7 @@ float AltRange24BitValue(int32_t range, int32_t raw) {
 }
 
 const ec::SEightChannelModel kModel3908HD{
-    .code = 0x3596037F, .caption = "QMR-3908HD(8路模拟量采集)", .captionId = kSamplingCaption,
+    .caption = "QMR-3908HD(8路模拟量采集)", .captionId = kSamplingCaption,
     .ranges = kRanges3908HD, .rangeRegister = -1, .safeTime = ec::SafeTime::Named, .readWords = false,
     .readIdentity = false, .enableOwner = ec::EnableOwner::ReadAtOpen, .conversion = ec::Conversion::RangeFormat,
     .customDeviceType = kSamplingWaveType, .axisRule = ec::AxisRule::AllTypes, .defaultInterval = 1000,
@@ -66,7 +66,7 @@ const ec::SEightChannelModel kModel3908HD{
     .sampling = &kSampling3908HD};
 
 const ec::SEightChannelModel kModel3908HE{
-    .code = 0x4908, .caption = "QMR-3908HE(8路模拟量采集)", .captionId = kSamplingCaption, .ranges = kRanges3908HE,
+    .caption = "QMR-3908HE(8路模拟量采集)", .captionId = kSamplingCaption, .ranges = kRanges3908HE,
     .rangeRegister = -1, .safeTime = ec::SafeTime::Named, .readWords = false, .readIdentity = false,
     .enableOwner = ec::EnableOwner::ReadAtOpen, .conversion = ec::Conversion::RangeFormat,
     .customDeviceType = kSamplingWaveType, .axisRule = ec::AxisRule::AllTypes, .defaultInterval = 1000,
