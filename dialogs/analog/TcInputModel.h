@@ -28,7 +28,6 @@ extern const std::span<const STcRange> kThermocoupleRanges;
 enum class EnableWrite { AllBoxes, ClickedBox };
 
 struct STcInputModel {
-  uint32_t code;                        // the factory row
   uint32_t deviceType;                  // waveform records and RawToValue
   std::span<const STcRange> ranges;
   int channels = kMaxTcChannels;        // 8: one column and one copy button

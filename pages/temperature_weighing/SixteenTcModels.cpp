@@ -15,15 +15,15 @@ constexpr STcRange kRangesNoB[] = {
 
 }  // namespace
 
-const SSixteenTcModel kModel3622 = {.code = 0x3622, .deviceType = 0x3622, .ranges = kThermocoupleRanges};
+const SSixteenTcModel kModel3622 = {.deviceType = 0x3622, .ranges = kThermocoupleRanges};
 
-const SSixteenTcModel kModel3622D = {.code = 0x8000EC08, .deviceType = 0x3622D, .ranges = kThermocoupleRanges,
+const SSixteenTcModel kModel3622D = {.deviceType = 0x3622D, .ranges = kThermocoupleRanges,
                                      .rangeLocked = true, .rowsBeforeNextReading = true};
 
-const SSixteenTcModel kModel3622F = {.code = 0xC7BC34DA, .deviceType = 0x3622F, .ranges = kRangesNoB,
+const SSixteenTcModel kModel3622F = {.deviceType = 0x3622F, .ranges = kRangesNoB,
                                      .adcRate = true};
 
-const SSixteenTcModel kModel3976 = {.code = 0xF2950E58, .deviceType = 0x3976, .ranges = kThermocoupleRanges,
+const SSixteenTcModel kModel3976 = {.deviceType = 0x3976, .ranges = kThermocoupleRanges,
                                     .burnoutOption = false, .showThrottleMs = 100,
                                     .enableWrite = EnableWrite::ClickedBox, .customFormat = true};
 
