@@ -10,12 +10,31 @@
 
 namespace kiv {
 
+QComboBox* safeModeCombo(int id, QWidget* parent) {
+  auto* mode = kiv::makeControl<QComboBox>(id, parent);
+  kiv::addComboItem(mode, QStringLiteral("超时后复位"));
+  kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"));
+  kiv::setComboSelection(mode, -1);
+  return mode;
+}
+
+std::optional<int32_t> ReadSafeMode(int32_t hDevice, int address, const std::function<void(const QString&)>& log) {
+  int32_t value = 0;
+  if (QMR8642K_WdgGetMode(hDevice, address, &value, 1, 2)) return value;
+  log(QStringLiteral("读取安全通信模式失败"));
+  return std::nullopt;
+}
+
+bool WriteSafeMode(int32_t hDevice, int address, int32_t mode, const std::function<void(const QString&)>& log) {
+  if (QMR8642K_WdgSetMode(hDevice, address, &mode, 1, 2)) return true;
+  log(QStringLiteral("设置安全通信模式失败"));
+  return false;
+}
+
 QGroupBox* safeCommGroup(QWidget* parent, const SafeCommRow& r) {
   auto* group = new QGroupBox(QStringLiteral("安全通信参数"), parent);
   auto* grid = new QGridLayout(group);
-  auto* mode = kiv::makeControl<QComboBox>(r.modeId, group);
-  kiv::addComboItem(mode, QStringLiteral("超时后复位"));
-  kiv::addComboItem(mode, QStringLiteral("超时后输出安全状态"));
+  auto* mode = safeModeCombo(r.modeId, group);
   kiv::setComboSelection(mode, 0);
   mode->setEnabled(r.modeUsed);
   form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
@@ -31,11 +50,7 @@ SafeCommValues ReadSafeComm(int32_t hDevice, int address, const SafeCommRow& r,
     v.time = value;
   else
     log(QStringLiteral("读取安全通信时间失败"));
-  if (!r.modeUsed) return v;
-  if (QMR8642K_WdgGetMode(hDevice, address, &value, 1, 2))
-    v.mode = value;
-  else
-    log(QStringLiteral("读取安全通信模式失败"));
+  if (r.modeUsed) v.mode = ReadSafeMode(hDevice, address, log);
   return v;
 }
 
@@ -57,10 +72,7 @@ void SetSafeComm(QWidget* page, int32_t hDevice, int address, const SafeCommRow&
   if (w) time = w.value;
   if (!r.modeUsed) return;
   const int32_t chosen = kiv::comboSelection(kiv::comboItem(page, r.modeId));
-  if (QMR8642K_WdgSetMode(hDevice, address, &chosen, 1, 2))
-    mode = chosen;
-  else
-    log(QStringLiteral("设置安全通信模式失败"));
+  if (WriteSafeMode(hDevice, address, chosen, log)) mode = chosen;
 }
 
 }  // namespace kiv

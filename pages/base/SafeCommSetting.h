@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QComboBox;
 class QGroupBox;
 class QString;
 class QWidget;
@@ -30,6 +31,15 @@ inline constexpr SafeCommRow kWatchdogSafeComm{
 struct SafeCommValues {
   std::optional<int32_t> time, mode;
 };
+
+// The mode combo: reset, or safe outputs, after the time-out; nothing selected.
+QComboBox* safeModeCombo(int id, QWidget* parent);
+
+// The module's mode (WdgGetMode) or, logged, nothing. Any thread.
+std::optional<int32_t> ReadSafeMode(int32_t hDevice, int address, const std::function<void(const QString&)>& log);
+
+// Writes the mode (WdgSetMode); a refusal is logged.
+bool WriteSafeMode(int32_t hDevice, int address, int32_t mode, const std::function<void(const QString&)>& log);
 
 // The group with its controls (children of the group); the button is not connected.
 QGroupBox* safeCommGroup(QWidget* parent, const SafeCommRow& r);

@@ -9,7 +9,7 @@
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CFrameParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
-#include "pages/base/SafeTimeSetting.h"
+#include "pages/base/SafeCommSetting.h"
 #include "pages/later_series/AnalogComboModels.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -46,9 +46,7 @@ using StateCall = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
 // pass going on.
 SDigitalStart ReadDigitalStart(const SDigitalStartPlan& p, kiv::WorkerCycle& cycle) {
   SDigitalStart s;
-  int32_t mode = 0;
-  if (QMR8642K_WdgGetMode(p.handle, p.address, &mode, 1, 2)) s.safeMode = mode;
-  else cycle.fail(QStringLiteral("读取安全通信模式失败"));
+  s.safeMode = kiv::ReadSafeMode(p.handle, p.address, [&cycle](const QString& text) { cycle.fail(text); });
   const struct {
     std::optional<DigitalStates> SDigitalStart::*into;
     StateCall call;
@@ -137,10 +135,7 @@ void CQMR3518::AddReadControls(QHBoxLayout* buttons, QWidget* parent) {
 }
 
 void CQMR3518::AddSafeRows(QGridLayout* grid, int row, QWidget* parent) {
-  auto* mode = kiv::makeControl<QComboBox>(kSafeMode, parent);
-  mode->addItems({QStringLiteral("超时后复位"), QStringLiteral("超时后输出安全状态")});
-  mode->setCurrentIndex(-1);  // until the module's mode is read
-  grid->addWidget(mode, row, 1, 1, 3);
+  grid->addWidget(kiv::safeModeCombo(kSafeMode, parent), row, 1, 1, 3);  // nothing selected until read
   kiv::form::labelledRow(grid, row, QStringLiteral("安全通信模式"), {});
 }
 
@@ -311,7 +306,7 @@ void CQMR3518::SafeTimeSet(const kiv::SafeTimeWrite& write) {
   if (write.outcome == kiv::SafeTimeWrite::Refused) return;
   const int32_t mode = kiv::itemAs<QComboBox>(this, kSafeMode)->currentIndex();
   if (mode < 0) return;
-  if (!QMR8642K_WdgSetMode(Handle(), m_nAddress, &mode, 1, 2)) Log(QStringLiteral("设置安全通信模式失败"));
+  kiv::WriteSafeMode(Handle(), m_nAddress, mode, [this](const QString& text) { Log(text); });
 }
 
 // ---- parameter window ----
