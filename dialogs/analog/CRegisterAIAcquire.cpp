@@ -121,7 +121,7 @@ void CRegisterAIPage::StartParamPass() {
   if (m_bParamsRead) return;
   m_pParamThread->start({.handle = Handle(),
                          .address = m_nAddress,
-                         .channels = m_Model.channels,
+                         .channels = m_nChannels,
                          .watchdogTime = m_Model.paramWatchdogTime,
                          .lineResistance = m_Model.records.lineResistance,
                          .enableMask = m_Model.fixedMask == 0,
@@ -143,10 +143,10 @@ void CRegisterAIPage::StartParamPass() {
 void CRegisterAIPage::TakeParams(const reg::SParamBlock& block) {
   if (block.stopped) return;
   TakeStartupRead(block);
-  reg::StoreParamBlock(block, m_ChannelParam.data(), m_Model.channels);
+  reg::StoreParamBlock(block, m_ChannelParam.data(), m_nChannels);
   if (block.enableMask) m_wEnableMask = *block.enableMask;
   if (m_Model.fixedMask)
-    for (int k = 0; k < m_Model.channels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_wEnableMask >> k) & 1);
+    for (int k = 0; k < m_nChannels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_wEnableMask >> k) & 1);
   if (block.safeTime) {
     m_dwSafeTime = *block.safeTime;
     m_bSafeTimeRead = true;
@@ -155,7 +155,7 @@ void CRegisterAIPage::TakeParams(const reg::SParamBlock& block) {
   if (m_Model.keepParamCodes && block.codes) {
     std::copy(block.codes->begin(), block.codes->end(), m_wCodes.begin());
     FormatChannelCodes();
-    for (int k = 0; k < m_Model.channels; ++k) {
+    for (int k = 0; k < m_nChannels; ++k) {
       m_ChannelParam[size_t(k)].wCode = m_wCodes[size_t(k)];
       m_ChannelParam[size_t(k)].fValue = m_fValues[size_t(k)];
     }
@@ -191,7 +191,7 @@ void CRegisterAIPage::ArmAcquisition() {
   }
   SDataSnapshot snapshot{.handle = Handle(),
                          .address = m_nAddress,
-                         .channels = m_Model.channels,
+                         .channels = m_nChannels,
                          .status = m_Model.statusInputs,
                          .history = m_Model.history,
                          .converting = Converting(),
@@ -223,7 +223,7 @@ void CRegisterAIPage::TakeReading(const SDataReading& r) {
 }
 
 void CRegisterAIPage::ApplyReading(const SDataReading& r) {
-  const int n = m_Model.channels;
+  const int n = m_nChannels;
   if (r.status) std::copy(r.status->begin(), r.status->end(), m_byStatus.begin());
   if (r.alarmStates)
     for (int k = 0; k < n; ++k) m_ChannelParam[size_t(k)].byAlarmState = (*r.alarmStates)[size_t(k)];
@@ -265,7 +265,7 @@ void CRegisterAIPage::ApplyHistory(const SDataReading& r) {
     const auto& codes = r.codes[size_t(kHisMax + h)];
     if (codes) std::copy(codes->begin(), codes->end(), m_wHisCodes[size_t(h)].begin());
   }
-  for (int k = 0; k < m_Model.channels; ++k) {
+  for (int k = 0; k < m_nChannels; ++k) {
     for (int h = 0; h < 2; ++h)
       FormatCode(k, m_wHisCodes[size_t(h)][size_t(k)], m_fHisValues[size_t(h)][size_t(k)],
                  m_strHisValues[size_t(h)][size_t(k)]);
@@ -289,7 +289,7 @@ bool CRegisterAIPage::CodeToValue(uint16_t range, uint16_t code, float& value) {
 }
 
 void CRegisterAIPage::FormatChannelCodes() {
-  for (int k = 0; k < m_Model.channels; ++k) FormatChannel(k);
+  for (int k = 0; k < m_nChannels; ++k) FormatChannel(k);
 }
 
 void CRegisterAIPage::FormatChannel(int k) { FormatCode(k, m_wCodes[size_t(k)], m_fValues[size_t(k)], m_strValues[size_t(k)]); }
@@ -353,7 +353,7 @@ QString CRegisterAIPage::ChannelTitle(int k) const {
 QString CRegisterAIPage::CsvHeader() const {
   QString header = m_Model.dateHeader ? PadCsvField(QString::fromUtf8(m_Model.dateHeader)) : QString();
   header += PadCsvField(QStringLiteral("Time"));
-  for (int k = 0; k < m_Model.channels; ++k) {
+  for (int k = 0; k < m_nChannels; ++k) {
     if (!m_ChannelParam[size_t(k)].bEnabled) continue;
     const QString title = ChannelTitle(k);
     if (!title.isEmpty()) header += PadCsvField(title);
@@ -372,7 +372,7 @@ QString CRegisterAIPage::RowText(int k) const {
 void CRegisterAIPage::OnPageSaveRow() {
   const QDateTime now = QDateTime::currentDateTime();
   QString row = PadCsvField(m_Model.dateHeader ? DateTimeFields(now) : CsvRowTime(now));
-  for (int k = 0; k < m_Model.channels; ++k)
+  for (int k = 0; k < m_nChannels; ++k)
     if (m_ChannelParam[size_t(k)].bEnabled) row += PadCsvField(RowText(k));
   m_pRecorder->WriteLine(row, 1, CSaveFile::kAI);
 }

@@ -1,5 +1,7 @@
 #include "dialogs/analog/CRegisterAIPage.h"
 
+#include "core/PageRows.h"
+
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/AIParamLists.h"
 #include "dialogs/analog/CAIDlg.h"
@@ -51,12 +53,18 @@ kiv::SafeTimeRow SafeTimeRowOf(const SRegisterAIModel& m) {
   }
   return r;
 }
+int ChannelsOf(const SRegisterAIModel& model, const kiv::pages::PageRow& row) {
+  int n = std::min(row.channels.ai, kMaxRegisterChannels);
+  if (model.channelLimit > 0) n = std::min(n, model.channelLimit);
+  return std::max(n, 0);
+}
 }  // namespace
 
 CRegisterAIPage::CRegisterAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_nDeviceType(model.code), m_Model(model) {
+    : CBaseDlgClass(row, nComPort, nAddress), m_nDeviceType(row.code), m_nChannels(ChannelsOf(model, row)),
+      m_Model(model) {
   const SRecordDefaults& d = model.records;
-  for (int k = 0; k < model.channels; ++k) {
+  for (int k = 0; k < m_nChannels; ++k) {
     SAnalogChannelParam& r = m_ChannelParam[size_t(k)];
     r.bConvert = d.convert;
     r.bUpDownLimit = d.upDownLimit;
@@ -166,7 +174,7 @@ void CRegisterAIPage::MakePanels(QTabWidget* tab, QGroupBox* recorderFrame) {
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, recorderFrame);
   (new QVBoxLayout(recorderFrame))->addWidget(m_pRecorder);
   tab->clear();
-  m_pAIList = new CAIList(m_nDeviceType, nullptr, m_strModel, m_nAddress, m_Model.channels, m_ChannelParam.data(),
+  m_pAIList = new CAIList(m_nDeviceType, nullptr, m_strModel, m_nAddress, m_nChannels, m_ChannelParam.data(),
                           m_Ranges.data(), m_Model.listRanges, &m_wEnableMask, m_ChannelFormat.data(), this);
   m_pAIList->Create(CAIList::IDD, tab);
   tab->addTab(m_pAIList, QStringLiteral("AI"));
@@ -220,7 +228,7 @@ void CRegisterAIPage::SetAcquiring(bool on) {
   if (!m_Model.checkBox) kiv::form::toggleItem(this, ids::kStart)->setOn(on);
   UpdateControls();
   if (m_Model.checkBox)
-    for (int k = 0; k < m_Model.channels; ++k)
+    for (int k = 0; k < m_nChannels; ++k)
       if (CAIDlg* row = m_pAIList->m_pRows[size_t(k)]) kiv::enableItem(row, CAIDlg::IDC_ENABLE, !on);
   if (on || !m_Model.keepHeaderOnStop) m_pRecorder->SetHeader(on ? CsvHeader() : QString(), 1, CSaveFile::kAI);
   Rearm();
@@ -247,7 +255,7 @@ void CRegisterAIPage::OnBnClickedParamConfig() {
       .lists = {kiv::dialogs_analog::ParamListMakers()},
       .widen = 30,
       .addCategories = [this](CDlgParam& window) {
-        window.AddAICategories(m_ChannelParam.data(), m_Model.channels, m_nDeviceType, m_pPort, m_strModel,
+        window.AddAICategories(m_ChannelParam.data(), m_nChannels, m_nDeviceType, m_pPort, m_strModel,
                                m_nAddress, m_Ranges.data(), int(m_Ranges.size()), m_pAIList->m_pRows.data(),
                                m_ChannelFormat.data());
         AddMoreCategories(window);
@@ -271,8 +279,8 @@ void CRegisterAIPage::RestrictRangesToFamilies() {
                      ? dynamic_cast<CDlgAICommonList*>(m_pParamWnd->Frame()->m_pFormView->List(QStringLiteral("量程设置")))
                      : nullptr;
   if (!common) return;
-  m_ChannelFamilies.assign(size_t(m_Model.channels), {});
-  for (int k = 0; k < m_Model.channels; ++k) {
+  m_ChannelFamilies.assign(size_t(m_nChannels), {});
+  for (int k = 0; k < m_nChannels; ++k) {
     const uint16_t code = m_ChannelParam[size_t(k)].wRange;
     std::vector<SRangeTableEntry>& table = m_ChannelFamilies[size_t(k)];
     // A code of several families takes the last of them.

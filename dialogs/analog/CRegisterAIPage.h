@@ -115,7 +115,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   LRESULT OnPageRefresh();
 
   const Model& ModelRow() const { return m_Model; }
-  int Channels() const { return m_Model.channels; }
+  int Channels() const { return m_nChannels; }
   CAIList* AIList() const { return m_pAIList; }
   CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
   CDlgParam* ParamWindow() const { return m_pParamWnd.get(); }
@@ -133,6 +133,7 @@ class CRegisterAIPage : public CBaseDlgClass {
 
   // ---- data model ----
   uint32_t m_nDeviceType;
+  int m_nChannels;  // the row's inputs, at most the row's limit and kMaxRegisterChannels
   int32_t m_dwSafeTime = 0;
   int m_bParamsRead = 0;
   int m_bAcquiring = 0;

@@ -109,7 +109,7 @@ void CRegisterAIPage::OnBnClickedAutoUpload() {
   m_pUploadThread->start({.handle = Handle(),
                           .eventFd = m_hUploadEvent,
                           .wake = m_pUploadWake.get(),
-                          .channels = m_Model.channels,
+                          .channels = m_nChannels,
                           .converting = Converting(),
                           .dataType = first.wDataType,
                           .byteOrder = ByteOrder()});

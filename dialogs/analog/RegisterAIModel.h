@@ -43,9 +43,7 @@ struct SRecordDefaults {
 };
 
 struct SRegisterAIModel {
-  uint32_t code;                 // factory row
   const char* caption;           // outer group box
-  int channels;
   std::span<const SRegisterRange> ranges;
   int listRanges;                // rows the AI list gets (the window and the header get all)
   SRecordDefaults records;
@@ -83,6 +81,7 @@ struct SRegisterAIModel {
   bool keepHeaderOnStop = false; // stopping leaves the recorder's AI header as it was
   bool skipFailedReading = false;  // a failed data read gives no sample, no redraw and no row
   int rangeRegister = 136;       // input registers of the range codes
+  int channelLimit = 0;          // nonzero: the page handles only this many of the module's inputs
   int safeTimeRegister = 514;    // holding register of the safe time (SafeTime::Watchdog514)
   uint16_t firmwareGate = 0;     // nonzero: conversion, units and limits only from this firmware on
   bool exactLimits = false;      // the limit block holds four floats per channel only

@@ -73,9 +73,9 @@ constexpr std::span<const SRegisterRange> kWideFamilies[] = {
     WideFamily<36, 2>::entries, WideFamily<38, 2>::entries, WideFamily<40, 2>::entries};
 
 // The sixteen-channel modules with conversion registers.
-constexpr SRegisterAIModel Sixteen(uint32_t code, const char* caption, bool directScale, const char* dateHeader,
+constexpr SRegisterAIModel Sixteen(const char* caption, bool directScale, const char* dateHeader,
                                    const char* safeTimeCaption) {
-  return {.code = code, .caption = caption, .channels = 16, .ranges = kCurrentVoltage, .listRanges = 4,
+  return {.caption = caption, .ranges = kCurrentVoltage, .listRanges = 4,
           .records = {.convert = true, .upDownLimit = true, .enableToDevice = true, .directScale = directScale,
                       .fullScale = 4095},
           .format = RangeFormat::Range12, .customFullScale = 4095, .dateHeader = dateHeader, .checkBox = false,
@@ -87,12 +87,11 @@ constexpr SRegisterAIModel Sixteen(uint32_t code, const char* caption, bool dire
 
 }  // namespace
 
-const SRegisterAIModel kModel3104M = Sixteen(0xC79A6FE7, "QMR-3104M(16路AI输入)", false, "Date", "安全通信时间");
-const SRegisterAIModel kModel37BB = Sixteen(0xB93A3EF4, "QMR-37BB(16路AI输入)", true, "Dete", "超时时间");
+const SRegisterAIModel kModel3104M = Sixteen("QMR-3104M(16路AI输入)", false, "Date", "安全通信时间");
+const SRegisterAIModel kModel37BB = Sixteen("QMR-37BB(16路AI输入)", true, "Dete", "超时时间");
 
 const SRegisterAIModel kModel3362H = [] {
-  SRegisterAIModel m = Sixteen(0xC79A71EE, "QMR-3362H(8路AI输入)", false, "Date", "安全通信时间");
-  m.channels = 8;
+  SRegisterAIModel m = Sixteen("QMR-3362H(8路AI输入)", false, "Date", "安全通信时间");
   m.ranges = kBipolar;
   m.listRanges = 7;
   m.records.fullScale = 65535;
@@ -108,7 +107,7 @@ const SRegisterAIModel kModel3362H = [] {
 }();
 
 const SRegisterAIModel kModel3457R = {
-    .code = 0x22244C65, .caption = "QMR-3457R(8路AI输入)", .channels = 8, .ranges = kResistance, .listRanges = 8,
+    .caption = "QMR-3457R(8路AI输入)", .ranges = kResistance, .listRanges = 8,
     .records = {.directScale = true, .enabled = true, .status = true, .fullScale = 65535},
     .format = RangeFormat::RangeFixed, .customFullScale = 65535, .dateHeader = nullptr, .checkBox = true,
     .conversion = false, .units = false, .statusInputs = true, .families = kFamilies, .rangeCaptionInHeader = false,
@@ -116,17 +115,17 @@ const SRegisterAIModel kModel3457R = {
     .refreshShowsSafeTime = false, .paramRefresh = false, .keepParamCodes = true, .safeTimeCaption = "安全通信时间"};
 
 const SRegisterAIModel kModel3914 = {
-    .code = 0xB937E4FF, .caption = "QMR-3914(16路热电阻输入)", .channels = 15, .ranges = kRtd, .listRanges = 4,
+    .caption = "QMR-3914(16路热电阻输入)", .ranges = kRtd, .listRanges = 4,
     .records = {.enableToDevice = true, .lineResistance = true, .status = true, .fullScale = 65535},
     .format = RangeFormat::Range, .customFullScale = 65535, .dateHeader = nullptr, .checkBox = false,
     .conversion = false, .units = false, .statusInputs = true, .families = {}, .rangeCaptionInHeader = true,
     .fixedMask = 0, .safeTime = SafeTime::Watchdog514, .startupWatchdogRead = true, .paramWatchdogTime = false,
-    .refreshShowsSafeTime = false, .paramRefresh = true, .keepParamCodes = false, .safeTimeCaption = "安全通信时间"};
+    .refreshShowsSafeTime = false, .paramRefresh = true, .keepParamCodes = false, .safeTimeCaption = "安全通信时间",
+    .channelLimit = 15};  // the page handles 15 of the module's 16 inputs, whatever its caption says
 
 // Eight channels addressed through their raw registers only.
 const SRegisterAIModel kModel3362P = [] {
-  SRegisterAIModel m = Sixteen(0xC79A71F6, "QMR-3362P(8路AI输入)", true, nullptr, "安全通信时间");
-  m.channels = 8;
+  SRegisterAIModel m = Sixteen("QMR-3362P(8路AI输入)", true, nullptr, "安全通信时间");
   m.ranges = kWide;
   m.listRanges = int(std::size(kWide));
   m.records.fullScale = 65535;
@@ -150,8 +149,7 @@ const SRegisterAIModel kModel3362P = [] {
 
 // Eight twelve-bit channels: custom units and two time columns (B), active upload (S2).
 const SRegisterAIModel kModel3449B = [] {
-  SRegisterAIModel m = Sixteen(0xC7BBF5E5, "QMR-3449B(8路AI输入)", false, "Date", "安全通信时间");
-  m.channels = 8;
+  SRegisterAIModel m = Sixteen("QMR-3449B(8路AI输入)", false, "Date", "安全通信时间");
   m.records.unit = true;
   m.records.unitBytes = 8;
   m.units = true;
@@ -162,8 +160,7 @@ const SRegisterAIModel kModel3449B = [] {
 }();
 
 const SRegisterAIModel kModel3449S2 = [] {
-  SRegisterAIModel m = Sixteen(0x352EDD14, "QMR-3449S2(8路AI输入)", false, nullptr, "安全通信时间");
-  m.channels = 8;
+  SRegisterAIModel m = Sixteen("QMR-3449S2(8路AI输入)", false, nullptr, "安全通信时间");
   m.readAllButton = true;
   m.upload = true;
   return m;

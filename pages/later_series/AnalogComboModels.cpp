@@ -20,7 +20,7 @@ constexpr SRegisterRange kFourRanges[] = {{"0 ～ 5V", 13, 0.0f, 5.0f, "V"},
 // Inputs by check box "AI" and outputs by check box "AO"; conversion settings and limits, no
 // units; a byte order the table does not know reads as 1; a failed read gives no sample.
 const SRegisterAIModel kModel344E = {
-    .code = 0xB93A415E, .caption = "QMR-344E(8路AI输入,2路AO输出)", .channels = 8, .ranges = kFourRanges,
+    .caption = "QMR-344E(8路AI输入,2路AO输出)", .ranges = kFourRanges,
     .listRanges = 4, .records = {.convert = true, .upDownLimit = true, .fullScale = 4095},
     .format = RangeFormat::Range12, .customFullScale = 4095, .dateHeader = nullptr, .checkBox = true,
     .conversion = true, .units = false, .statusInputs = false, .families = {}, .rangeCaptionInHeader = false,
@@ -38,7 +38,7 @@ std::span<const SRangeEntry> OutputRanges344E() {
 // channel enabled (the word is not read); the range flag selects the 1 ～ 5V and 4 ～ 20mA spans;
 // the watchdog calls for the safe time; a failed read gives no sample.
 const SRegisterAIModel kModel3518 = {
-    .code = 0xB93A41D1, .caption = "QMR-3518(4路DI输入,4路DO输出,4路AI输入,2路AO输出)", .channels = 4,
+    .caption = "QMR-3518(4路DI输入,4路DO输出,4路AI输入,2路AO输出)",
     .ranges = kFourRanges, .listRanges = 4, .records = {.directScale = true, .fullScale = 4095},
     .format = RangeFormat::Range12, .customFullScale = 4095, .dateHeader = nullptr, .checkBox = true,
     .conversion = false, .units = false, .statusInputs = false, .families = {}, .rangeCaptionInHeader = false,

@@ -19,8 +19,8 @@ constexpr SRegisterRange kInputs339D[] = {{"0 ～ 5V", 13, 0.0f, 5.0f, "V"},
 // By the start button; ranges at 200, the safe time at 576, alarms at 600/289/306 and discretes
 // from 400; conversion, eight-byte units and four limits per channel from the firmware gate on.
 // A byte order the table does not know keeps the previous values; a failed read gives no sample.
-constexpr SRegisterAIModel Inputs339D(uint32_t code, const char* caption, int channels, uint16_t gate) {
-  return {.code = code, .caption = caption, .channels = channels, .ranges = kInputs339D, .listRanges = 5,
+constexpr SRegisterAIModel Inputs339D(const char* caption, uint16_t gate) {
+  return {.caption = caption, .ranges = kInputs339D, .listRanges = 5,
           .records = {.fullScale = 4095, .unitBytes = 8},
           .format = RangeFormat::Range12, .customFullScale = 4095, .dateHeader = nullptr, .checkBox = false,
           .conversion = true, .units = true, .statusInputs = false, .families = {}, .rangeCaptionInHeader = false,
@@ -32,9 +32,8 @@ constexpr SRegisterAIModel Inputs339D(uint32_t code, const char* caption, int ch
           .alarms = {.mode = 600, .upper = 289, .lower = 306, .states = 400}};
 }
 
-constexpr SRegisterAIModel kInputs339DK =
-    Inputs339D(0x239D, "QMR-339D-K(4路模拟量输入,4路DO输出,4路DI输入)", 4, 0x606);
-constexpr SRegisterAIModel kInputs339DA = Inputs339D(0x339DA, "QMR-339D-A(6路模拟量输入,6路DO输出)", 6, 0x603);
+constexpr SRegisterAIModel kInputs339DK = Inputs339D("QMR-339D-K(4路模拟量输入,4路DO输出,4路DI输入)", 0x606);
+constexpr SRegisterAIModel kInputs339DA = Inputs339D("QMR-339D-A(6路模拟量输入,6路DO输出)", 0x603);
 
 }  // namespace
 

@@ -24,10 +24,10 @@ constexpr SRegisterRange kRanges3769KS[] = {
     {"4 ～ 20mA", 12, 4, 20, "mA"},          {"-20 ～ 20mA", 10, -20, 20, "mA"},    {"0 ～ 22mA", 128, 0, 22, "mA"}};
 static_assert(std::size(kRanges3769KS) == 12);
 
-// What both models share: eight channels, conversion registers with limits, enables written back
+// What both models share: conversion registers with limits, enables written back
 // as the whole word, the library's watchdog calls for the safe time, one "Time" column.
-constexpr SRegisterAIModel EightChannel(uint32_t code, const char* caption, std::span<const SRegisterRange> ranges) {
-  return {.code = code, .caption = caption, .channels = 8, .ranges = ranges, .listRanges = int(ranges.size()),
+constexpr SRegisterAIModel EightChannel(const char* caption, std::span<const SRegisterRange> ranges) {
+  return {.caption = caption, .ranges = ranges, .listRanges = int(ranges.size()),
           .records = {.convert = true, .upDownLimit = true, .enableToDevice = true, .directScale = true,
                       .fullScale = 65535},
           .format = RangeFormat::Range, .customFullScale = 65535, .dateHeader = nullptr, .checkBox = false,
@@ -43,7 +43,7 @@ constexpr SRegisterAIModel EightChannel(uint32_t code, const char* caption, std:
 // The safe time is read once at start-up; the values by range with four decimals; the custom
 // format over a twelve-bit full scale, as the module's page has it.
 const SRegisterAIModel kModel3790 = [] {
-  SRegisterAIModel m = EightChannel(0xB9382889, "QMR-3790(8路AI输入)", kRanges3790);
+  SRegisterAIModel m = EightChannel("QMR-3790(8路AI输入)", kRanges3790);
   m.kb = true;
   m.format = RangeFormat::RangeFixed;
   m.rangeDecimals = 4;
@@ -55,7 +55,7 @@ const SRegisterAIModel kModel3790 = [] {
 // Two-character units at input 7000; every parameter pass reads the safe time first and ends with
 // the page's refresh; start, the window and "获取所有参数" wait for the first pass.
 const SRegisterAIModel kModel3769KS = [] {
-  SRegisterAIModel m = EightChannel(0x3595C20E, "QMR-3769KS(8路AI输入)", kRanges3769KS);
+  SRegisterAIModel m = EightChannel("QMR-3769KS(8路AI输入)", kRanges3769KS);
   m.records.unit = true;
   m.records.unitBytes = 2;
   m.units = true;

@@ -30,17 +30,19 @@ namespace ids = kiv::register_ai::regids;
 
 struct Module {
   int address;
+  uint32_t code;
+  int channels;  // inputs the page handles
   const kiv::analog_in_2::SRegisterAIModel* model;
   int demoAddress;  // its module on the demo bus
 };
-inline const Module kPages[] = {{addr::k3104M, &kiv::analog_in_2::kModel3104M, 168},
-                                {addr::k37BB, &kiv::analog_in_2::kModel37BB, 169},
-                                {addr::k3362H, &kiv::analog_in_2::kModel3362H, 170},
-                                {addr::k3457R, &kiv::analog_in_2::kModel3457R, 171},
-                                {addr::k3914, &kiv::analog_in_2::kModel3914, 172},
-                                {addr::k3362P, &kiv::analog_in_2::kModel3362P, 200},
-                                {addr::k3449B, &kiv::analog_in_2::kModel3449B, 201},
-                                {addr::k3449S2, &kiv::analog_in_2::kModel3449S2, 202}};
+inline const Module kPages[] = {{addr::k3104M, 0xC79A6FE7, 16, &kiv::analog_in_2::kModel3104M, 168},
+                                {addr::k37BB, 0xB93A3EF4, 16, &kiv::analog_in_2::kModel37BB, 169},
+                                {addr::k3362H, 0xC79A71EE, 8, &kiv::analog_in_2::kModel3362H, 170},
+                                {addr::k3457R, 0x22244C65, 8, &kiv::analog_in_2::kModel3457R, 171},
+                                {addr::k3914, 0xB937E4FF, 15, &kiv::analog_in_2::kModel3914, 172},
+                                {addr::k3362P, 0xC79A71F6, 8, &kiv::analog_in_2::kModel3362P, 200},
+                                {addr::k3449B, 0xC7BBF5E5, 8, &kiv::analog_in_2::kModel3449B, 201},
+                                {addr::k3449S2, 0x352EDD14, 8, &kiv::analog_in_2::kModel3449S2, 202}};
 // The module that uploads: a frame every 50 ms of module time.
 constexpr const char* kUploadKeys = "UploadControl=4000\nUploadPeriodMs=50\n";
 
@@ -52,8 +54,8 @@ class RegisterAI : public kiv::test::SimulatedPort {
       UseDemoBus();
     } else {
       for (const Module& m : kPages)
-        m_modules.push_back({.address = m.address, .code = m.model->code, .extra = m.model->upload ? kUploadKeys : ""});
-      m_modules.push_back({.address = addr::kSilent, .code = kiv::analog_in_2::kModel3104M.code, .extra = {}});
+        m_modules.push_back({.address = m.address, .code = m.code, .extra = m.model->upload ? kUploadKeys : ""});
+      m_modules.push_back({.address = addr::kSilent, .code = kPages[0].code, .extra = {}});
     }
     SimulatedPort::SetUp();
     if (!m_demoBus) SetSilent(addr::kSilent, true);
@@ -68,7 +70,7 @@ class RegisterAI : public kiv::test::SimulatedPort {
     EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
     return page;
   }
-  CRegisterAIPage* Open(const Module& m) { return Open(m.model->code, m.address); }
+  CRegisterAIPage* Open(const Module& m) { return Open(m.code, m.address); }
 
   // Acquisition on at a short interval; true once `more` readings were applied.
   bool Acquire(CRegisterAIPage* page, int more = 1, const QString& interval = QStringLiteral("10")) {

@@ -36,9 +36,9 @@ TEST_F(RegisterAI, EveryModelReadsItsBlockAndListsItsChannels) {
     SCOPED_TRACE(m.model->caption);
     CRegisterAIPage* page = Open(m);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->AIList()->ChannelCount(), m.model->channels);
+    EXPECT_EQ(page->AIList()->ChannelCount(), m.channels);
     // Every channel enabled by the module (the resistance module's word is fixed) with its range.
-    for (int k = 0; k < m.model->channels; ++k) {
+    for (int k = 0; k < m.channels; ++k) {
       EXPECT_EQ(page->Record(k).bEnabled, 1);
       EXPECT_EQ(page->Record(k).wRange, Value(m.address, bAiRange, k));
     }
@@ -62,7 +62,7 @@ TEST_F(RegisterAI, RtdPageNeverReadsTheSixteenthChannel) {
 }
 
 TEST_F(RegisterAI, SilentModuleLeavesTheInitialRecords) {
-  CRegisterAIPage* page = Open(kiv::analog_in_2::kModel3104M.code, addr::kSilent);
+  CRegisterAIPage* page = Open(kPages[0].code, addr::kSilent);
   ASSERT_NE(page, nullptr);
   for (int k = 0; k < 16; ++k) {
     EXPECT_EQ(page->Record(k).bEnabled, 0);
@@ -218,7 +218,7 @@ TEST_F(RegisterAI, RangeFieldsShowTheirWholeCaption) {
     EXPECT_LE(range->fontMetrics().horizontalAdvance(range->text()), range->width() - 6);
     EXPECT_EQ(range->cursorPosition(), 0);
   }
-  EXPECT_EQ(fields, kPages[4].model->channels);
+  EXPECT_EQ(fields, kPages[4].channels);
   ClosePage(page);
 }
 

@@ -12,9 +12,9 @@ class RegisterAIDemoBus : public RegisterAI {
 
 TEST_F(RegisterAIDemoBus, EveryPageAcquiresFromItsModuleAndIsSaved) {
   for (const Module& m : kPages) {
-    const QString name = QString::fromUtf8(kiv::pages::FindPageRow(m.model->code)->model);
+    const QString name = QString::fromUtf8(kiv::pages::FindPageRow(m.code)->model);
     SCOPED_TRACE(name.toStdString());
-    CRegisterAIPage* page = Open(m.model->code, m.demoAddress);
+    CRegisterAIPage* page = Open(m.code, m.demoAddress);
     ASSERT_NE(page, nullptr);
     page->resize(page->sizeHint().expandedTo(QSize(1100, 700)));
     ASSERT_TRUE(Acquire(page, 2, QStringLiteral("100")));

@@ -35,7 +35,8 @@ TEST_F(Temperature, RegisterMapPagesTakeEnablesAndUnitsFromTheModule) {
       c.unit(1) = "  ";
       return 0;
     });
-    CRegisterAIPage* page = OpenRegister(*m.row, m.address);
+    CRegisterAIPage* page = OpenRegister(m, m.address);
+    EXPECT_EQ(page->AIList()->ChannelCount(), m.channels);
     for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(page->Record(ch).bEnabled, (0x00A5 >> ch) & 1) << ch;
     EXPECT_EQ(page->Record(0).wRange, Value(m.address, bAiRange, 0));
     if (m.row->units) {
@@ -57,7 +58,7 @@ TEST_F(Temperature, SilentRegisterMapModuleLogsEachReadOnce) {
   for (const auto& [m, own] : cases) {
     SCOPED_TRACE(m.model);
     ClearLog();
-    auto* page = MakePage<CRegisterAIPage>(m.row->code, m.silentAddress);
+    auto* page = MakePage<CRegisterAIPage>(m.code, m.silentAddress);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
     QStringList expected = common;
@@ -89,7 +90,7 @@ TEST_F(Temperature, ConvertedReadingsFollowTypeAndByteOrder) {
     SetHolding(m.address, 5101, c.type);
     SetHolding(m.address, 5102, c.order);
     HoldRaw(m.address, 0, c.code);
-    CRegisterAIPage* page = OpenRegister(*m.row, m.address);
+    CRegisterAIPage* page = OpenRegister(m, m.address);
     const QString path = Record(page);
     ASSERT_TRUE(AcquireRegister(page, 1));
     const QStringList row = FirstRow(path);
@@ -117,7 +118,7 @@ TEST_F(Temperature, PlainCodesFollowTheDisplayFormat) {
     SCOPED_TRACE(testing::Message() << c.m.model << " format " << c.format);
     SetValue(c.m.address, bAiRange, 0, c.range);
     HoldRaw(c.m.address, 0, c.code);
-    CRegisterAIPage* page = OpenRegister(*c.m.row, c.m.address);
+    CRegisterAIPage* page = OpenRegister(c.m, c.m.address);
     page->m_ChannelFormat[0].nFormat = c.format;
     page->m_ChannelFormat[0].dMax = 100;
     page->m_ChannelFormat[0].dMin = 0;
@@ -135,7 +136,7 @@ TEST_F(Temperature, RegisterMapHeaderNamesTheEnabledChannels) {
   for (int ch = 0; ch < 8; ++ch) SetValue(m.address, bAiEnable, ch, ch == 0 || ch == 3);
   SetValue(m.address, bAiRange, 3, 13);  // 0..5 V
   SetValue(m.address, bAiRange, 0, 200);  // no such range
-  CRegisterAIPage* page = OpenRegister(*m.row, m.address);
+  CRegisterAIPage* page = OpenRegister(m, m.address);
   page->m_ChannelFormat[0].nFormat = 1;
   EXPECT_EQ(page->CsvHeader(), kiv::test::CsvFields({"Time", "AI0", "AI3(V)"}));
   page->m_ChannelFormat[0].nFormat = 0;
@@ -147,7 +148,7 @@ TEST_F(Temperature, RegisterMapHeaderNamesTheEnabledChannels) {
 // register is refused with the box of the template's range and nothing is sent.
 TEST_F(Temperature, RegisterMapSafeTimeIsCheckedBeforeItIsWritten) {
   const RegisterMember& m = kRegisterMembers[0];
-  CRegisterAIPage* page = OpenRegister(*m.row, m.address);
+  CRegisterAIPage* page = OpenRegister(m, m.address);
   const QString box = QStringLiteral("请输入5~65535范围内的整数(0为禁用)");
   const struct {
     const char* text;
@@ -176,7 +177,7 @@ TEST_F(Temperature, RegisterMapSafeTimeIsCheckedBeforeItIsWritten) {
 TEST_F(Temperature, ReadAllParamsOfTheKsShowsTheNewSafeTime) {
   const RegisterMember& m = kRegisterMembers[1];
   SetScalar(m.address, sSafeTime, 40);
-  CRegisterAIPage* page = OpenRegister(*m.row, m.address);
+  CRegisterAIPage* page = OpenRegister(m, m.address);
   EXPECT_EQ(kiv::itemText(page, regids::kSafeTime), QStringLiteral("40"));
   SetScalar(m.address, sSafeTime, 75);
   SetValue(m.address, bAiRange, 2, 130);

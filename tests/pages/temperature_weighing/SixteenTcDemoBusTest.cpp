@@ -61,7 +61,7 @@ TEST_F(DemoBus, WeighingAndRegisterMapPagesAcquireAndAreSaved) {
   for (size_t i = 0; i < std::size(kRegisterMembers); ++i) {
     const RegisterMember& m = kRegisterMembers[i];
     SCOPED_TRACE(m.model);
-    CRegisterAIPage* page = OpenRegister(*m.row, registers[i]);
+    CRegisterAIPage* page = OpenRegister(m, registers[i]);
     ASSERT_NE(page, nullptr);
     page->resize(page->sizeHint().expandedTo(QSize(960, 700)));
     EXPECT_LE(page->sizeHint().width(), 960);

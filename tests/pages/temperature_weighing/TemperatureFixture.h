@@ -64,12 +64,14 @@ inline constexpr WeighMember kWeighMembers[] = {{"QMR-3184", &kModel3184, 0x3184
 // The register-map modules, each with a silent twin.
 struct RegisterMember {
   const char* model;
+  uint32_t code;
+  int channels;
   const kiv::register_ai::SRegisterAIModel* row;
   int address;
   int silentAddress;
 };
-inline constexpr RegisterMember kRegisterMembers[] = {{"QMR-3790", &kModel3790, 14, 24},
-                                                      {"QMR-3769KS", &kModel3769KS, 15, 25}};
+inline constexpr RegisterMember kRegisterMembers[] = {{"QMR-3790", 0xB9382889, 8, &kModel3790, 14, 24},
+                                                      {"QMR-3769KS", 0x3595C20E, 8, &kModel3769KS, 15, 25}};
 
 // The eight-channel thermocouple and the timer-polled modules, each with a silent twin 10 above.
 struct TcMember {
@@ -144,7 +146,7 @@ class Temperature : public kiv::test::SimulatedPort {
       for (const WeighMember& m : kWeighMembers)
         for (int address : {m.address, m.silentAddress}) AddModule(address, m.code);
       for (const RegisterMember& m : kRegisterMembers)
-        for (int address : {m.address, m.silentAddress}) AddModule(address, m.row->code);
+        for (int address : {m.address, m.silentAddress}) AddModule(address, m.code);
       for (const TcMember& m : kTcMembers)
         for (int address : {m.address, m.address + kSilentTwin}) AddModule(address, m.code);
       for (const VariantMember& m : kVariantMembers)
@@ -188,8 +190,8 @@ class Temperature : public kiv::test::SimulatedPort {
     ASSERT_TRUE(kiv::test::click(page, page->ModelRow().stopId));
   }
   // A register-map page with its parameter pass done.
-  CRegisterAIPage* OpenRegister(const kiv::register_ai::SRegisterAIModel& row, int address) {
-    auto* page = MakePage<CRegisterAIPage>(row.code, address);
+  CRegisterAIPage* OpenRegister(const RegisterMember& m, int address) {
+    auto* page = MakePage<CRegisterAIPage>(m.code, address);
     EXPECT_NE(page, nullptr);
     if (page) {
       page->show();
