@@ -1,6 +1,7 @@
 #include "pages/dio_older/COlderThreadDIPage.h"
 
 #include "core/CQMR8642K_RS485.h"
+#include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/ReadingState.h"
@@ -13,6 +14,7 @@
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,6 +42,7 @@ COlderThreadDIPage::COlderThreadDIPage(const SThreadDIModel& model, const kiv::p
                                        int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_DiModel(model),
+      m_nInputs(std::clamp(row.channels.di, 0, kMaxInputs)),
       m_Reader(this, kiv::WorkerMode::Paced, &COlderThreadDIPage::ReadCycle),
       m_FirstPass(this, kiv::WorkerMode::Once, &COlderThreadDIPage::ReadFirstPass) {
   m_Timing = {.latchGapMs = model.latchGapMs, .cyclePauseMs = model.cyclePauseMs};
@@ -59,7 +62,7 @@ void COlderThreadDIPage::CreateControls(unsigned) {
 }
 
 QLayout* COlderThreadDIPage::CreateInputControls(QWidget* outer) {
-  const int n = m_DiModel.inputs;
+  const int n = m_nInputs;
   auto ids = [n](const InputIds& all) { return std::span<const int>(all.data(), size_t(n)); };
   auto* channels = new QGroupBox(QStringLiteral("DI 数字量输入"), outer);
   const auto lampPictures = InputLampPictures(Pictures());
@@ -114,9 +117,9 @@ QLayout* COlderThreadDIPage::CreateInputControls(QWidget* outer) {
 bool COlderThreadDIPage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
   if (!FindPort()) return false;
-  for (int i = 0; i < m_DiModel.inputs; ++i) kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
+  for (int i = 0; i < m_nInputs; ++i) kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
   kiv::BeginReading(this);
-  m_FirstPass.start(FirstPassJob{Handle(), m_nAddress, m_DiModel.inputs, HasInitColumn(), MoreFirstReads()});
+  m_FirstPass.start(FirstPassJob{Handle(), m_nAddress, m_nInputs, HasInitColumn(), MoreFirstReads()});
   return true;
 }
 
@@ -144,7 +147,7 @@ COlderThreadDIPage::FirstPass COlderThreadDIPage::ReadFirstPass(const FirstPassJ
 
 void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
   if (!pass.complete) return;  // closing: nothing more to show
-  for (int i = 0; i < m_DiModel.inputs; ++i) ShowChannelParams(i, pass.channels[size_t(i)]);
+  for (int i = 0; i < m_nInputs; ++i) ShowChannelParams(i, pass.channels[size_t(i)]);
   if (pass.more) pass.more();
   kiv::EndReading(this);
   AfterFirstPass();
@@ -195,7 +198,7 @@ void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* g
   if (IsCounterMode(mode)) {
     enable(true, true, true);
     if (HasInitColumn() && m_pPort) {
-      const InitValues read = given ? InitValues{} : ReadInitValues(Handle(), m_nAddress, m_DiModel.inputs);
+      const InitValues read = given ? InitValues{} : ReadInitValues(Handle(), m_nAddress, m_nInputs);
       const InitValues& v = given ? *given : read;
       if (v.ok)
         kiv::setItemText(this, m_DiModel.initValueIds[ch], QString::number(v.values[ch]));
@@ -260,7 +263,7 @@ void COlderThreadDIPage::OnBnClickedSetInitValue(int ch) {
   }
   if (!m_DiModel.initReadBack) return;
   std::array<int32_t, kMaxInputs> values{};
-  if (QMR8642K_GetCNTDI_InitValue(h, m_nAddress, values.data(), 0, m_DiModel.inputs - 1))
+  if (QMR8642K_GetCNTDI_InitValue(h, m_nAddress, values.data(), 0, m_nInputs - 1))
     kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(values[ch]));
   else
     Log(QStringLiteral("获取计数初值失败"));
@@ -268,7 +271,7 @@ void COlderThreadDIPage::OnBnClickedSetInitValue(int ch) {
 
 COlderThreadDIPage::ReadJob COlderThreadDIPage::MakeJob() const {
   return ReadJob{.hDevice = Handle(), .di = &m_pPort->m_DI, .dOut = &m_pPort->m_DO, .address = m_nAddress,
-                 .model = &m_DiModel, .timing = m_Timing, .switches = &m_Switches, .outputs = 0,
+                 .model = &m_DiModel, .inputs = m_nInputs, .timing = m_Timing, .switches = &m_Switches, .outputs = 0,
                  .outputPauseMs = 0, .inputPauseMs = 0};
 }
 
@@ -296,7 +299,7 @@ void COlderThreadDIPage::OnBnClickedRead() {
 COlderThreadDIPage::DiReading COlderThreadDIPage::ReadCycle(const ReadJob& job, kiv::WorkerCycle& cycle) {
   DiReading r;
   const int a = job.address;
-  const int n = job.model->inputs;
+  const int n = job.inputs;
   r.inputsAsked = job.switches->inputs;
   if (r.inputsAsked) {
     r.inputsRead = job.di->GetDeviceDI(a, r.inputs.data(), n) != 0;
@@ -346,7 +349,7 @@ void COlderThreadDIPage::OnPageRefresh(const DiReading& r) {
 }
 
 void COlderThreadDIPage::ShowChannels() {
-  for (int ch = 0; ch < m_DiModel.inputs; ++ch) ShowChannel(ch);
+  for (int ch = 0; ch < m_nInputs; ++ch) ShowChannel(ch);
 }
 
 void COlderThreadDIPage::ShowChannel(int ch) {

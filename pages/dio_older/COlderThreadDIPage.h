@@ -75,6 +75,7 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
     CDOFunctions* dOut;
     int address;
     const kiv::dio::SThreadDIModel* model;
+    int inputs;
     ReadTiming timing;
     const Switches* switches;
     int outputs;  // outputs read while the outputs switch is on
@@ -136,6 +137,7 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   static DiReading ReadCycle(const ReadJob& job, kiv::WorkerCycle& cycle);
 
   const kiv::dio::SThreadDIModel& m_DiModel;
+  const int m_nInputs;  // the row's inputs, at most kMaxInputs
   std::array<int32_t, kMaxInputs> m_nModeCode{};
   std::array<int32_t, kMaxInputs> m_bCountingStarted{};
   std::array<int32_t, kMaxInputs> m_nStoredCount{};

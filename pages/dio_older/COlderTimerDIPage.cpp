@@ -1,6 +1,7 @@
 #include "pages/dio_older/COlderTimerDIPage.h"
 
 #include "core/CQMR8642K_RS485.h"
+#include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/dio_older/CounterStart.h"
@@ -12,6 +13,7 @@
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,7 +38,7 @@ std::span<const int> Ids(const InputIds& ids, int n) { return std::span(ids).fir
 
 }  // namespace
 
-COlderTimerDIPage::COlderTimerDIPage(const STimerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_DiModel(model), m_FirstReads(this) {
+COlderTimerDIPage::COlderTimerDIPage(const STimerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_DiModel(model), m_nInputs(std::clamp(row.channels.di, 0, kMaxTimerInputs)), m_FirstReads(this) {
   for (auto& reader : m_Readers) {
     reader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &COlderTimerDIPage::ReadKind);
     reader->setFailurePause(0);  // the window timer paces the reads
@@ -58,7 +60,7 @@ void COlderTimerDIPage::CreateControls(unsigned) {
 
 QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
   const STimerDIModel& m = m_DiModel;
-  const int n = m.inputs;
+  const int n = m_nInputs;
   auto* channels = new QGroupBox(QStringLiteral("DI 数字量输入"), outer);
   const auto lampPictures = InputLampPictures(Pictures());
   const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -121,13 +123,13 @@ QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
 bool COlderTimerDIPage::OnInitDialog() {
   // The page base's tooltip set-up is not used on these pages.
   if (!FindPort()) return false;
-  const StartJob job{Handle(), m_nAddress, m_DiModel.inputs, m_DiModel.modeReadSpan};
+  const StartJob job{Handle(), m_nAddress, m_nInputs, m_DiModel.modeReadSpan};
   MoreReads more = MoreFirstReads();
   m_FirstReads.start([this, job, more](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     const ChannelStarts starts = ReadChannelStarts(job);
     std::function<void()> showMore = more && !cycle.stopping() ? more(job.hDevice, job.address) : nullptr;
     return [this, starts, showMore] {
-      for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+      for (int ch = 0; ch < m_nInputs; ++ch) {
         GreyLamp(ch);
         if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
         InitChannel(ch, starts.modes[ch], starts.edges[ch], starts.counts[ch]);
@@ -217,7 +219,7 @@ void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
   enable(true, true, true);
   if (initColumn) {
     std::array<int32_t, kMaxTimerInputs> values{};
-    if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m.inputs - 1))
+    if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m_nInputs - 1))
       kiv::setItemText(this, m.initValueIds[ch], QString::number(values[ch]));
     else if (m.logInitValueRead)
       Log(QStringLiteral("获取计数初值失败"));
@@ -239,7 +241,7 @@ void COlderTimerDIPage::OnCbnSelchangeInputMode(int ch) {
 
 void COlderTimerDIPage::SwitchTimers(int code) {
   std::array<int, kInputKinds> used{};
-  for (int ch = 0; ch < m_DiModel.inputs; ++ch)
+  for (int ch = 0; ch < m_nInputs; ++ch)
     if (m_nModeCode[ch] >= 0) ++used[KindOf(m_nModeCode[ch])];
   const int kind = KindOf(code);
   for (int other = 0; other < kInputKinds; ++other)
@@ -283,7 +285,7 @@ void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
   }
   if (!m.initReadBack) return;
   std::array<int32_t, kMaxTimerInputs> values{};
-  if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m.inputs - 1))
+  if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m_nInputs - 1))
     kiv::setItemText(this, m.valueIds[ch], QString::number(values[ch]));
   else
     Log(QStringLiteral("获取计数初值失败"));
@@ -305,7 +307,7 @@ void COlderTimerDIPage::OnTimer(unsigned id) {
   }
   if (!m_pPort || !m_bReading || !m_bGuard[kind]) return;
   m_bGuard[kind] = 0;  // until the read is shown
-  m_Readers[kind]->request(ReadJob{kind, Handle(), &m_pPort->m_DI, m_nAddress, m_DiModel.inputs});
+  m_Readers[kind]->request(ReadJob{kind, Handle(), &m_pPort->m_DI, m_nAddress, m_nInputs});
 }
 
 // Worker thread: one kind's read; the two latch reads 1 ms apart, each failure with its own row.
@@ -352,7 +354,7 @@ void COlderTimerDIPage::OnKindRead(const KindReading& r) {
 }
 
 void COlderTimerDIPage::ShowInputStates() {
-  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+  for (int ch = 0; ch < m_nInputs; ++ch) {
     if (m_nModeCode[ch] != kModeInput) continue;
     kiv::setItemText(this, m_DiModel.valueIds[ch], m_InputStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
     ShowLamp(ch, m_InputStates[ch]);
@@ -360,7 +362,7 @@ void COlderTimerDIPage::ShowInputStates() {
 }
 
 void COlderTimerDIPage::ShowLatchStates() {
-  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+  for (int ch = 0; ch < m_nInputs; ++ch) {
     if (m_nModeCode[ch] == kModeLatchRising)
       kiv::setItemText(this, m_DiModel.valueIds[ch], m_RisingLatch[ch] ? QStringLiteral("上升沿") : QStringLiteral("无锁存"));
     else if (m_nModeCode[ch] == kModeLatchFalling)
@@ -369,7 +371,7 @@ void COlderTimerDIPage::ShowLatchStates() {
 }
 
 void COlderTimerDIPage::ShowCounterValues() {
-  for (int ch = 0; ch < m_DiModel.inputs; ++ch)
+  for (int ch = 0; ch < m_nInputs; ++ch)
     if (IsCounterMode(m_nModeCode[ch]) && m_bCountingStarted[ch])
       kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_CounterValues[ch]));
 }

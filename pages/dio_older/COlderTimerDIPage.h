@@ -99,6 +99,7 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
   void ShowCounterValues();
 
   const kiv::dio::STimerDIModel& m_DiModel;
+  const int m_nInputs;  // the row's inputs, at most kMaxTimerInputs
   std::array<int32_t, kiv::dio::kMaxTimerInputs> m_nModeCode{};  // -1: the module's mode has no row
   std::array<int32_t, kiv::dio::kMaxTimerInputs> m_bCountingStarted{};
   std::array<int32_t, kiv::dio::kMaxTimerInputs> m_nStoredCount{};

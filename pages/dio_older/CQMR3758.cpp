@@ -39,8 +39,8 @@ void CQMR3758::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
 
 bool CQMR3758::OnInitDialog() {
   if (!FindPort()) return false;
-  for (int i = 0; i < m_DiModel.inputs; ++i) kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
-  m_ParamReader.start(ParamJob{Handle(), m_nAddress, m_DiModel.inputs, &m_pPort->m_DO, m_Recording});
+  for (int i = 0; i < m_nInputs; ++i) kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
+  m_ParamReader.start(ParamJob{Handle(), m_nAddress, m_nInputs, &m_pPort->m_DO, m_Recording});
   return true;
 }
 
@@ -96,7 +96,7 @@ void CQMR3758::ReadOutputParams(const ParamJob& job, kiv::WorkerCycle& cycle, Ou
 }
 
 void CQMR3758::OnParamsRead(const ParamReading& r) {
-  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+  for (int ch = 0; ch < m_nInputs; ++ch) {
     if (r.badMode[ch]) kiv::appMessageBox(QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     if (r.countRead[ch]) m_nStoredCount[ch] = r.counts[ch];
     const int code = r.codes[ch];
@@ -121,7 +121,7 @@ void CQMR3758::OnPageRefresh(const DiReading& reading) {
 
 QString CQMR3758::CsvHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
-  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+  for (int ch = 0; ch < m_nInputs; ++ch) {
     const int code = m_nModeCode[ch];
     QString name = QStringLiteral("DI%1").arg(ch);
     if (code >= 0 && code < kDiModeCount) name += QStringLiteral("(%1)").arg(DiModeText(code));
@@ -132,7 +132,7 @@ QString CQMR3758::CsvHeader() const {
 
 QString CQMR3758::CsvValues() const {
   QString row;
-  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+  for (int ch = 0; ch < m_nInputs; ++ch) {
     switch (m_nModeCode[ch]) {
       case kModeInput: row += PadCsvField(QString::number(m_InputStates[ch])); break;
       case kModeCountRising:

@@ -83,7 +83,7 @@ void CQMR3958::OnBnClickedFollowChannel0() {
   const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[0]));
   if (code < 0 || code >= kDiModeCount) return;
   OnPageBusy(0, 0);
-  m_Follow.start(FollowJob{Handle(), m_nAddress, code, m_DiModel.inputs, HasInitColumn(), m_nModeCode, this});
+  m_Follow.start(FollowJob{Handle(), m_nAddress, code, m_nInputs, HasInitColumn(), m_nModeCode, this});
 }
 
 // Worker thread: the calls of each channel; the page is touched only by the deliveries.
@@ -201,7 +201,7 @@ void CQMR3958::OnPageRefresh(const DiReading& reading) {
 void CQMR3958::ShowUploadedInputs() {
   if (!m_bUploading || !m_bUploadFresh) return;
   m_bUploadFresh = false;
-  for (int ch = 0; ch < m_DiModel.inputs; ++ch) {
+  for (int ch = 0; ch < m_nInputs; ++ch) {
     const bool on = (m_nUploadedInputs >> ch) & 1;
     m_InputStates[ch] = on ? 1 : 0;
     kiv::setItemText(this, m_DiModel.valueIds[ch], on ? QStringLiteral("开") : QStringLiteral("关"));

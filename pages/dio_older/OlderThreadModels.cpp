@@ -26,7 +26,7 @@ const OutputRows kRelays3749 = {.channels = 3, .hexDigits = 2, .labelIds = kRela
                                 .description = "继电器输出", .descriptionWidth = 56};
 
 const SThreadDIDOModel kThread3647 = {
-    .di = {.caption = "QMR-3647D(8路数字量输入,8路数字量输出)", .inputs = 8,
+    .di = {.caption = "QMR-3647D(8路数字量输入,8路数字量输出)",
            .labelIds = Run(1476, 8), .modeComboIds = Run(1090, 8), .descriptionIds = Run(1491, 8, -1),
            .valueIds = {1493, 1494, 1495, 1496, 1497, 1498, 1499, 1492},
            .lampIds = {2315, 2324, 2325, 2326, 2327, 2328, 2329, 2330}, .startIds = Run(1500, 8),
@@ -37,7 +37,7 @@ const SThreadDIDOModel kThread3647 = {
             .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56}};
 
 const SThreadDIDOModel kThread3403 = {
-    .di = {.caption = "QMR-3403D(4路数字量输入,5路数字量输出)", .inputs = 4,
+    .di = {.caption = "QMR-3403D(4路数字量输入,5路数字量输出)",
            .labelIds = Run(1129, 4, 3), .modeComboIds = Run(1090, 4), .descriptionIds = Run(1130, 4, 3),
            .valueIds = Run(1131, 4, 3), .lampIds = {2315, 2324, 2325, 2326}, .startIds = thread_ids::Starts(4),
            .clearIds = thread_ids::Clears(4), .initValueIds = thread_ids::kInitValues,

@@ -10,7 +10,6 @@ namespace kiv::dio {
 struct SThreadDIModel {
   const char* caption;     // outer group box
   int captionId = -1;
-  int inputs;
   InputIds labelIds{};     // "DI[%1]" edits
   InputIds modeComboIds{};
   InputIds descriptionIds{};
@@ -57,21 +56,21 @@ constexpr InputIds kSetInits = {1372, 1373, 1379, 1354, 1374, 1375, 1355, 1380,
 }  // namespace thread_ids
 
 inline constexpr SThreadDIModel kThread3425 = {
-    .caption = "QMR-3425D(8路数字量输入)", .captionId = 1293, .inputs = 8,
+    .caption = "QMR-3425D(8路数字量输入)", .captionId = 1293,
     .labelIds = thread_ids::Run(1129, 8, 3), .modeComboIds = thread_ids::Run(1090, 8),
     .descriptionIds = thread_ids::Run(1130, 8, 3), .valueIds = thread_ids::Run(1131, 8, 3),
     .lampIds = thread_ids::Run(2310, 8), .startIds = thread_ids::Starts(8), .clearIds = thread_ids::Clears(8),
     .initValueIds = thread_ids::kInitValues, .setInitIds = thread_ids::kSetInits};
 
 inline constexpr SThreadDIModel kThread3958 = {
-    .caption = "QMR-3958D(16路数字量输入)", .captionId = 1293, .inputs = 16,
+    .caption = "QMR-3958D(16路数字量输入)", .captionId = 1293,
     .labelIds = thread_ids::Run(1129, 16, 3), .modeComboIds = thread_ids::Run(1090, 16),
     .descriptionIds = thread_ids::Run(1130, 16, 3), .valueIds = thread_ids::Run(1131, 16, 3),
     .lampIds = thread_ids::Run(2310, 16), .startIds = thread_ids::Starts(16), .clearIds = thread_ids::Clears(16),
     .initValueIds = thread_ids::kInitValues, .setInitIds = thread_ids::kSetInits, .startLocksInitEdit = false};
 
 inline constexpr SThreadDIModel kThread3758 = {
-    .caption = "QMR-3758D(14路数字量输入)", .captionId = 1293, .inputs = 14,
+    .caption = "QMR-3758D(14路数字量输入)", .captionId = 1293,
     .labelIds = thread_ids::Run(1129, 14, 3), .modeComboIds = thread_ids::Run(1090, 14),
     .descriptionIds = thread_ids::Run(1130, 14, 3), .valueIds = thread_ids::Run(1131, 14, 3),
     .lampIds = thread_ids::Run(2310, 14), .startIds = thread_ids::Starts(14), .clearIds = thread_ids::Clears(14),
@@ -83,7 +82,7 @@ inline constexpr SThreadDIModel kThread3758 = {
 
 // The DI and relay page: eight inputs without initial-value column, three relays.
 inline constexpr SThreadDIModel kThread3749 = {
-    .caption = "QMR-3749D(8路数字量输入,3路继电器输出)", .inputs = 8,
+    .caption = "QMR-3749D(8路数字量输入,3路继电器输出)",
     .labelIds = {1189, 1190, 1191, 1192, 1193, 1161, 1163, 1194}, .modeComboIds = thread_ids::Run(1090, 8),
     .descriptionIds = {1167, 1168, 1169, 1170, 1171, 1162, 1164, 1172},
     .valueIds = {1174, 1175, 1176, 1177, 1173, 1156, 1157, 1178},

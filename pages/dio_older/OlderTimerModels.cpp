@@ -63,7 +63,7 @@ constexpr InputIds Clears3187() {
 }  // namespace
 
 const SDIDOModel kModel3857 = {
-    .di = {.inputs = 4, .caption = "QMR-3857D(4路数字量输入,8路数字量输出)",
+    .di = {.caption = "QMR-3857D(4路数字量输入,8路数字量输出)",
            .labelIds = Run(1467, 4), .modeComboIds = Run(1090, 4), .descriptionIds = {1474, 1473, 1472, 1471},
            .valueIds = Run(1475, 4), .lampIds = Run(2310, 4), .startIds = Run(1479, 4), .clearIds = Run(1483, 4),
            .initValueIds = kInitValues4, .setInitIds = kSetInits4},
@@ -72,7 +72,7 @@ const SDIDOModel kModel3857 = {
             .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56}};
 
 const SDIDOModel kModel3163 = {
-    .di = {.inputs = 4, .caption = "QMR-3163D(4路数字量输入,4路继电器输出)",
+    .di = {.caption = "QMR-3163D(4路数字量输入,4路继电器输出)",
            .labelIds = kLabels4, .modeComboIds = Run(1090, 4), .descriptionIds = kDescriptions4, .valueIds = kValues4,
            .lampIds = Run(2310, 4), .startIds = kStarts4, .clearIds = kClears4, .initValueIds = kInitValues4,
            .setInitIds = kSetInits4, .clearText = "重置", .refuseNegativeInitial = true, .initReadBack = false},
@@ -81,7 +81,7 @@ const SDIDOModel kModel3163 = {
             .description = "继电器输出", .blockRows = 4, .descriptionWidth = 56}};
 
 const SDIDOModel kModel3811 = {
-    .di = {.inputs = 4, .caption = "QMR-3811D(4路数字量输入,5路继电器输出)",
+    .di = {.caption = "QMR-3811D(4路数字量输入,5路继电器输出)",
            .labelIds = kLabels4, .modeComboIds = Run(1090, 4), .descriptionIds = kDescriptions4, .valueIds = kValues4,
            .lampIds = Run(2310, 4), .startIds = kStarts4, .clearIds = kClears4, .startWritesInitial = true,
            .logReadFailures = false},
@@ -90,7 +90,7 @@ const SDIDOModel kModel3811 = {
             .description = "继电器输出", .blockRows = 5, .descriptionWidth = 56}};
 
 const SDIDOModel kModel3116 = {
-    .di = {.inputs = 8, .caption = "QMR-3116D(8路数字量输入,8路数字量输出)",
+    .di = {.caption = "QMR-3116D(8路数字量输入,8路数字量输出)",
            .labelIds = {1403, 1404, 1405, 1406, 1407, 1161, 1163, 1408}, .modeComboIds = Run(1090, 8),
            .descriptionIds = {1409, 1410, 1411, 1412, 1413, 1162, 1164, 1414},
            .valueIds = {1415, 1416, 1418, 1419, 1420, 1156, 1157, 1421},
@@ -104,7 +104,7 @@ const SDIDOModel kModel3116 = {
             .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56}};
 
 const STimerDIModel kModel3187 = {
-    .inputs = 32, .caption = "QMR-3187D(32路数字量输入)", .captionId = 1293,
+    .caption = "QMR-3187D(32路数字量输入)", .captionId = 1293,
     .modeComboIds = Ids3187(Run(1090, 16), {1151, 1154, 1704, 1160, 1163, 1166, 1169, 1172, 1175, 1178, 1179, 1180,
                                              1181, 1182, 1183, 1184}),
     .valueIds = Ids3187(Run(1131, 16, 3), {1156, 1157, 1132, 1135, 1138, 1141, 1144, 1147, 1150, 1153, 1159, 1162,

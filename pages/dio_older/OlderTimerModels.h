@@ -21,7 +21,6 @@ constexpr int kInputKinds = 3;
 constexpr unsigned TimerOfKind(int kind) { return unsigned(kind) + 1; }  // timers 1, 2, 3
 
 struct STimerDIModel {
-  int inputs;
   const char* caption;               // outer group box
   int captionId = -1;
   InputIds labelIds{};               // "DI[%1]" edits; none: the rows carry plain numbers

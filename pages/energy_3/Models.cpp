@@ -145,7 +145,7 @@ const SPhaseRow k3222NRows[] = {
 }  // namespace
 
 const SClassicModel kModel3222N{
-    .title = "QMR-3222N (电量模块)", .modelText = "QMR-3222N", .suffixes = {}, .readsIdentity = false, .captionOnly = false,
+    .title = "QMR-3222N (电量模块)", .modelText = nullptr, .suffixes = {}, .readsIdentity = false, .captionOnly = false,
     .block = &q::kLongBlock, .rows = k3222NRows, .single = {}, .totals = kTotals, .recordTotals = true,
     .environment = {}, .divisor = kD65535, .energy = EnergyCoding::FullScale, .countsFirmware = 0, .ctRatio = true,
     .ptRatio = true, .ratiosWithSuffix = false, .ctLabel = "电流变比", .stopId = 1585, .phaseTitles = {},

@@ -57,8 +57,8 @@ CAnalogSwitchPage::CAnalogSwitchPage(const SwitchModel& model, const kiv::pages:
 
 CAnalogSwitchPage::~CAnalogSwitchPage() { m_pStartThread.reset(); }
 
-int CAnalogSwitchPage::Relays() const { return m_Switch.tab.outputs; }
-int CAnalogSwitchPage::Inputs() const { return m_Switch.tab.inputs; }
+int CAnalogSwitchPage::Relays() const { return kiv::later_series::SwitchOutputs(*Row()); }
+int CAnalogSwitchPage::Inputs() const { return kiv::later_series::SwitchInputs(*Row()); }
 
 void CAnalogSwitchPage::AddReadControls(QHBoxLayout* buttons, QWidget* parent) {
   buttons->addWidget(kiv::form::button(kiv::later_series::switchpageids::kClearAlarms,

@@ -1,6 +1,7 @@
 #include "pages/later_series/CSwitchTabDlg.h"
 
 #include "core/OperationLog.h"
+#include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
@@ -14,9 +15,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kiv::later_series {
-const SSwitchTabModel kSwitchTab339DK = {.templateId = 513, .outputs = 4, .inputs = 4};
-const SSwitchTabModel kSwitchTab339DA = {.templateId = 521, .outputs = 6, .inputs = 0};
+const SSwitchTabModel kSwitchTab339DK = {.templateId = 513};
+const SSwitchTabModel kSwitchTab339DA = {.templateId = 521};
 }  // namespace kiv::later_series
 
 using namespace kiv::later_series::switchids;
@@ -49,6 +52,15 @@ CSwitchTabDlg::CSwitchTabDlg(const Model& model, CBaseDlgClass& page, const SPag
   kiv::markDialogRoot(this);
 }
 
+int kiv::later_series::SwitchOutputs(const kiv::pages::PageRow& row) {
+  return std::clamp(row.channels.do_, 0, int(std::size(kDOLabel)));
+}
+int kiv::later_series::SwitchInputs(const kiv::pages::PageRow& row) {
+  return std::clamp(row.channels.di, 0, int(std::size(kDILabel)));
+}
+int CSwitchTabDlg::Outputs() const { return kiv::later_series::SwitchOutputs(*m_Page.Row()); }
+int CSwitchTabDlg::Inputs() const { return kiv::later_series::SwitchInputs(*m_Page.Row()); }
+
 bool CSwitchTabDlg::Create(unsigned, QWidget* parent) {
   if (parent) setParent(parent);
   auto* row = new QHBoxLayout(this);
@@ -65,30 +77,30 @@ bool CSwitchTabDlg::Create(unsigned, QWidget* parent) {
                             .align = Qt::AlignCenter},
                            {.heading = "", .kind = form::Kind::Picture, .width = 30, .height = 14, .ids = kDOSwitch,
                             .init = switchPicture}},
-                          m_Model.outputs, kReadDO),
+                          Outputs(), kReadDO),
                  0, Qt::AlignTop);
-  if (m_Model.inputs > 0)
+  if (Inputs() > 0)
     row->addWidget(RowGroup(this, "DI ",
                             {{.heading = "通道", .kind = form::Kind::Value, .width = 34, .ids = kDILabel},
                              {.heading = "描述", .kind = form::Kind::Value, .width = 60, .ids = kDIDescription},
                              {.heading = "状态", .kind = form::Kind::Value, .width = 22, .ids = kDIState,
                               .align = Qt::AlignCenter}},
-                            m_Model.inputs, kReadDI),
+                            Inputs(), kReadDI),
                    0, Qt::AlignTop);
   row->addStretch(1);
-  for (int ch = 0; ch < m_Model.outputs; ++ch) kiv::onClicked(this, kDOSwitch[ch], [this, ch] { OnSwitch(ch); });
+  for (int ch = 0; ch < Outputs(); ++ch) kiv::onClicked(this, kDOSwitch[ch], [this, ch] { OnSwitch(ch); });
   kiv::onClicked(this, kReadDO, [this] { OnReadButton(m_Data.doAutoRead, kReadDO); });
-  if (m_Model.inputs > 0) kiv::onClicked(this, kReadDI, [this] { OnReadButton(m_Data.diAutoRead, kReadDI); });
+  if (Inputs() > 0) kiv::onClicked(this, kReadDI, [this] { OnReadButton(m_Data.diAutoRead, kReadDI); });
   return OnInitDialog();
 }
 
 bool CSwitchTabDlg::OnInitDialog() {
-  for (int ch = 0; ch < m_Model.outputs; ++ch) {
+  for (int ch = 0; ch < Outputs(); ++ch) {
     kiv::setItemText(this, kDODescription[ch], QStringLiteral("继电器输出"));
     kiv::setItemText(this, kDOLabel[ch], QStringLiteral("DO[%1]").arg(ch));
     ShowOutput(ch);
   }
-  for (int ch = 0; ch < m_Model.inputs; ++ch) {
+  for (int ch = 0; ch < Inputs(); ++ch) {
     kiv::setItemText(this, kDIDescription[ch], QStringLiteral("数字量输入"));
     kiv::setItemText(this, kDILabel[ch], QStringLiteral("DI[%1]").arg(ch));
     ShowInput(ch);
@@ -112,9 +124,9 @@ LRESULT CSwitchTabDlg::onMessage(unsigned msg, WPARAM, LPARAM) {
 
 LRESULT CSwitchTabDlg::OnShowData() {
   if (m_Data.diAutoRead && *m_Data.diAutoRead == 1)
-    for (int ch = 0; ch < m_Model.inputs; ++ch) ShowInput(ch);
+    for (int ch = 0; ch < Inputs(); ++ch) ShowInput(ch);
   if (*m_Data.doAutoRead == 1)
-    for (int ch = 0; ch < m_Model.outputs; ++ch) ShowOutput(ch);
+    for (int ch = 0; ch < Outputs(); ++ch) ShowOutput(ch);
   return 0;
 }
 

@@ -11,13 +11,15 @@
 #include <functional>
 
 class CBaseDlgClass;
+namespace kiv::pages {
+struct PageRow;
+}
 
 namespace kiv::later_series {
 
+// The relays and digital inputs are the page row's (no inputs: no DI group).
 struct SSwitchTabModel {
   unsigned templateId;
-  int outputs;  // relays
-  int inputs;   // digital inputs (0: none)
 };
 extern const SSwitchTabModel kSwitchTab339DK;
 extern const SSwitchTabModel kSwitchTab339DA;
@@ -33,6 +35,10 @@ constexpr int kDIState[] = {1131, 1134, 1137, 1140};
 constexpr int kReadDO = 2224, kReadDI = 2220;
 constexpr int kOutputRegister = 16;  // the relays' coils, channel-indexed
 }  // namespace switchids
+
+// The row's relays and digital inputs, at most the template's rows.
+int SwitchOutputs(const kiv::pages::PageRow& row);
+int SwitchInputs(const kiv::pages::PageRow& row);
 
 }  // namespace kiv::later_series
 
@@ -59,6 +65,8 @@ class CSwitchTabDlg : public QWidget, public kiv::MessageTarget {
   // Told after a read button changed a flag (the page re-arms its worker).
   std::function<void()> onFlagsChanged;
   const Model& ModelRow() const { return m_Model; }
+  int Outputs() const;
+  int Inputs() const;
 
  private:
   void ShowOutput(int ch);

@@ -22,12 +22,14 @@ struct Member {
   uint32_t code;
   int address;
   const char* model;
+  int inputs;
 };
-const Member kCombined[] = {{0x3857, addr::k3857, "QMR-3857"},
-                            {0x3163, addr::k3163, "QMR-3163D"},
-                            {0x3811, addr::k3811, "QMR-3811D"},
-                            {0x3116, addr::k3116, "QMR-3116D"}};
-const Member kInputPages[] = {kCombined[0], kCombined[1], kCombined[2], kCombined[3], {0x3187, addr::k3187, "QMR-3187D"}};
+const Member kCombined[] = {{0x3857, addr::k3857, "QMR-3857", 4},
+                            {0x3163, addr::k3163, "QMR-3163D", 4},
+                            {0x3811, addr::k3811, "QMR-3811D", 4},
+                            {0x3116, addr::k3116, "QMR-3116D", 8}};
+const Member kInputPages[] = {kCombined[0], kCombined[1], kCombined[2], kCombined[3],
+                              {0x3187, addr::k3187, "QMR-3187D", 32}};
 
 class TimerPages : public OlderDio {
  protected:
@@ -95,6 +97,7 @@ TEST_F(TimerPages, TicksReadOnlyWhileReadingIsOnAndShowTheirKind) {
     SetModes(member.address, {{0, 0}, {0, 0}, {2, 1}, {1, 0}});
     COlderTimerDIPage* p = Open(member);
     const STimerDIModel& m = p->DiModel();
+    EXPECT_NE(kiv::item(p, m.valueIds[size_t(member.inputs - 1)]), nullptr) << "a row for every input";
     SetInput(member.address, 0, true);
     SentFrames();
     for (int kind = 0; kind < kInputKinds; ++kind) p->OnTimer(TimerOfKind(kind));
