@@ -1,6 +1,7 @@
 #include "pages/base/OlderOutputs.h"
 
 #include "core/CQMR8642K_RS485.h"
+#include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
@@ -22,6 +23,10 @@
 namespace kiv::dio {
 
 namespace form = kiv::form;
+
+int OutputCount(const CBaseDlgClass& page, const OutputRows& rows) {
+  return std::clamp(page.Row()->channels.do_, 0, std::min(int(rows.labelIds.size()), kMaxOutputs));
+}
 
 // ---- masks ----
 
@@ -112,7 +117,7 @@ void OutputMasks::OnBnClickedSetPowerOnValue() {
 // ---- output rows ----
 
 QGroupBox* OlderOutputs::CreateGroup(QWidget* parent, const std::function<void(int ch)>& onSwitch) {
-  const int n = m_Rows.channels;
+  const int n = m_nChannels;
   auto* outputs = new QGroupBox(QStringLiteral("DO 数字量输出"), parent);
   auto* outputsLayout = new QVBoxLayout(outputs);
   auto* blocks = new QHBoxLayout;
@@ -148,14 +153,14 @@ QGroupBox* OlderOutputs::CreateGroup(QWidget* parent, const std::function<void(i
 }
 
 void OlderOutputs::Init(bool read, const uint8_t* states) {
-  if (read) std::copy(states, states + m_Rows.channels, m_States.begin());
+  if (read) std::copy(states, states + m_nChannels, m_States.begin());
   Init(read);
 }
 
 void OlderOutputs::Init(bool read) {
   m_bStatesKnown = read;
   if (read) m_Masks.ShowStates(m_States.data());
-  for (int ch = 0; ch < m_Rows.channels; ++ch) {
+  for (int ch = 0; ch < m_nChannels; ++ch) {
     kiv::setItemText(&m_Page, m_Rows.labelIds[ch], QString::fromUtf8(m_Rows.labelFormat).arg(ch));
     kiv::setItemText(&m_Page, m_Rows.descriptionIds[ch], QString::fromUtf8(m_Rows.description));
     ShowChannel(ch);
@@ -174,7 +179,7 @@ void OlderOutputs::ShowChannel(int ch) {
 }
 
 void OlderOutputs::Toggle(int ch, bool tripped, const QString& overflowText, const WriteFn& write) {
-  if (!m_Page.Port() || ch < 0 || ch >= m_Rows.channels) return;
+  if (!m_Page.Port() || ch < 0 || ch >= m_nChannels) return;
   if (tripped) {
     m_Page.Log(overflowText);
     return;
@@ -191,9 +196,9 @@ void OlderOutputs::Toggle(int ch, bool tripped, const QString& overflowText, con
 }
 
 void OlderOutputs::Refresh(const uint8_t* states, bool masks) {
-  std::copy(states, states + m_Rows.channels, m_States.begin());
+  std::copy(states, states + m_nChannels, m_States.begin());
   m_bStatesKnown = true;
-  for (int ch = 0; ch < m_Rows.channels; ++ch) ShowChannel(ch);
+  for (int ch = 0; ch < m_nChannels; ++ch) ShowChannel(ch);
   if (masks) m_Masks.ShowStates(m_States.data());
 }
 

@@ -69,9 +69,8 @@ using LogFn = std::function<void(const QString& text)>;
 void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
                      const QString& statusFailure, const LogFn& log, const LogFn& logTrip);
 
-// Ids and texts of a page's output rows.
+// Ids and texts of a page's output rows (the outputs are the page row's: OutputCount).
 struct OutputRows {
-  int channels;
   int hexDigits;                       // digits of a mask (2 or 4)
   std::span<const int> labelIds;
   std::span<const int> descriptionIds;
@@ -83,6 +82,9 @@ struct OutputRows {
   int descriptionWidth = 80;           // dialog units
   const char* note = nullptr;          // a note under the outputs, or null
 };
+
+// The page row's outputs, at most the rows' labels.
+int OutputCount(const CBaseDlgClass& page, const OutputRows& rows);
 
 // Safe and power-on values: the value the module holds, the value to write, its button.
 class OutputMasks {
@@ -120,7 +122,7 @@ class OlderOutputs {
   using WriteFn = std::function<int(const uint8_t* states)>;  // all outputs at once; nonzero = done
 
   OlderOutputs(CBaseDlgClass& page, const OutputRows& rows, OutputMasks& masks)
-      : m_Page(page), m_Rows(rows), m_Masks(masks) {}
+      : m_Page(page), m_Rows(rows), m_Masks(masks), m_nChannels(OutputCount(page, rows)) {}
 
   // The "DO 数字量输出" group; each switch click calls onSwitch(ch).
   QGroupBox* CreateGroup(QWidget* parent, const std::function<void(int ch)>& onSwitch);
@@ -137,11 +139,13 @@ class OlderOutputs {
   uint8_t* States() { return m_States.data(); }
   uint8_t State(int ch) const { return m_States[ch]; }
   const OutputRows& Rows() const { return m_Rows; }
+  int Channels() const { return m_nChannels; }
 
  private:
   CBaseDlgClass& m_Page;
   const OutputRows& m_Rows;
   OutputMasks& m_Masks;
+  int m_nChannels;
   std::array<uint8_t, kMaxOutputs> m_States{};
   bool m_bStatesKnown = false;  // outputs read at least once
 };

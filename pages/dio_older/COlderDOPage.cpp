@@ -24,7 +24,7 @@ constexpr kiv::SafeTimeRow kSafeTime{.buttonId = ids::kSetSafeTime, .editWidth =
 
 OutputRows RowsOf(const SOlderDOModel& m, int channels) {
   const auto n = size_t(channels);
-  return {.channels = channels, .hexDigits = m.hexDigits, .labelIds = std::span(m.labelIds).first(n),
+  return {.hexDigits = m.hexDigits, .labelIds = std::span(m.labelIds).first(n),
           .descriptionIds = std::span(m.descriptionIds).first(n), .stateIds = std::span(m.stateIds).first(n),
           .switchIds = std::span(m.switchIds).first(n), .labelFormat = m.labelFormat, .description = m.description,
           .blockRows = 8, .descriptionWidth = channels > 8 ? 56 : 80, .note = m.note};

@@ -42,7 +42,7 @@ bool COlderThreadDIDOPage::AutoReadTicked() const {
 
 COlderThreadDIPage::ReadJob COlderThreadDIDOPage::AutoReadJob() const {
   ReadJob job = MakeJob();
-  job.outputs = m_Model.out.channels;
+  job.outputs = m_Side.Outputs().Channels();
   job.inputPauseMs = m_Model.inputPauseMs;
   job.outputPauseMs = m_Model.outputPauseMs;
   return job;

@@ -1,5 +1,6 @@
 #include "pages/dio_older/CQMR3749.h"
 
+#include "core/PageRows.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -14,7 +15,7 @@ namespace form = kiv::form;
 
 CQMR3749::CQMR3749(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CQMR3758(kModel, row, nComPort, nAddress,
-               {.multiFile = 2, .kinds = kDIKind | kDOKind, .outputs = kRelays3749.channels, .badModeLogged = true}),
+               {.multiFile = 2, .kinds = kDIKind | kDOKind, .outputs = std::min(row.channels.do_, int(kRelays3749.labelIds.size())), .badModeLogged = true}),
       m_Side(*this, *this, kRelays3749, WatchdogSetup()) {
   m_Switches.inputs = false;  // until "开始读取"
   m_Reader.onRow([this](const DiReading& r) { OnCycleRead(r); });
@@ -58,7 +59,7 @@ void CQMR3749::ShowOutputParams(const OutputParams& out) {
   if (out.powerOnRead) kiv::setItemText(this, ids::kPowerOnShown, masks.MaskText(out.powerOn.data()));
   if (out.safeRead) kiv::setItemText(this, ids::kSafeShown, masks.MaskText(out.safe.data()));
   OlderOutputs& relays = m_Side.Outputs();
-  if (out.statesRead) std::copy(out.states.begin(), out.states.begin() + kRelays3749.channels, relays.States());
+  if (out.statesRead) std::copy(out.states.begin(), out.states.begin() + m_Side.Outputs().Channels(), relays.States());
   relays.Init(out.statesRead);  // unread relays stay grey
   kiv::setItemText(this, ids::kTimeoutMs, QString::number(out.timeoutRead ? out.timeout : 0));
   kiv::setItemText(this, ids::kHeartbeatMs, QStringLiteral("1000"));
@@ -76,7 +77,7 @@ void CQMR3749::UpdateReader() {
   const bool needed = m_pPort && m_bParamsShown && (m_Switches.inputs || m_Switches.watchdog);
   if (needed && !m_Reader.isRunning()) {
     ReadJob job = MakeJob();
-    job.outputsOnTrip = kRelays3749.channels;
+    job.outputsOnTrip = m_Side.Outputs().Channels();
     StartReader(job);
   } else if (!needed && m_Reader.isRunning()) {
     StopReader();
@@ -103,13 +104,13 @@ void CQMR3749::OnPageRefresh(const DiReading& r) {
 
 QString CQMR3749::DOCsvHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
-  for (int j = 0; j < kRelays3749.channels; ++j) header += PadCsvField(QStringLiteral("DO%1").arg(j));
+  for (int j = 0; j < m_Side.Outputs().Channels(); ++j) header += PadCsvField(QStringLiteral("DO%1").arg(j));
   return header;
 }
 
 QString CQMR3749::DOCsvValues() const {
   QString row;
-  for (int j = 0; j < kRelays3749.channels; ++j) row += PadCsvField(QString::number(m_Side.Outputs().State(j)));
+  for (int j = 0; j < m_Side.Outputs().Channels(); ++j) row += PadCsvField(QString::number(m_Side.Outputs().State(j)));
   return row;
 }
 

@@ -24,7 +24,7 @@ OlderOutputSide::OlderOutputSide(CBaseDlgClass& page, kiv::TimerHost& timers, co
                                  OlderWatchdog::Setup setup)
     : m_Page(page),
       m_Rows(rows),
-      m_Masks(page, rows.channels, rows.hexDigits),
+      m_Masks(page, OutputCount(page, rows), rows.hexDigits),
       m_Outputs(page, rows, m_Masks),
       m_Watchdog(page, timers, std::move(setup)) {
   m_Watchdog.onTripOutputs = [this](const uint8_t* states) { m_Outputs.Refresh(states); };
@@ -58,7 +58,7 @@ QLayout* OlderOutputSide::CreateControls(QWidget* outer, QWidget* aboveOutputs) 
 
 OlderOutputSide::Reads OlderOutputSide::FirstReads() {
   CDOFunctions* dio = &m_Page.Port()->m_DO;
-  const int channels = m_Rows.channels;
+  const int channels = m_Outputs.Channels();
   return [this, dio, channels](int32_t h, int address) -> std::function<void()> {
     const OutputStart start = ReadOutputStart(
         h, *dio, address, channels, [&](uint8_t* states) { return dio->GetDeviceDO(address, states, channels); });
@@ -73,12 +73,12 @@ void OlderOutputSide::ShowStart(const OutputStart& start) {
 
 // Also called by the status poll's worker.
 int OlderOutputSide::ReadOutputs(uint8_t* states) {
-  return m_Page.Port() ? m_Page.Port()->m_DO.GetDeviceDO(m_Page.m_nAddress, states, m_Rows.channels) : 0;
+  return m_Page.Port() ? m_Page.Port()->m_DO.GetDeviceDO(m_Page.m_nAddress, states, m_Outputs.Channels()) : 0;
 }
 
 void OlderOutputSide::ToggleOutput(int ch) {
   m_Outputs.Toggle(ch, m_Watchdog.Tripped(), m_Watchdog.OverflowText(), [this](const uint8_t* states) {
-    return QMR8642K_SetDeviceDO(m_Page.Handle(), m_Page.m_nAddress, states, 0, m_Rows.channels - 1);
+    return QMR8642K_SetDeviceDO(m_Page.Handle(), m_Page.m_nAddress, states, 0, m_Outputs.Channels() - 1);
   });
 }
 

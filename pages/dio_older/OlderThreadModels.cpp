@@ -20,7 +20,7 @@ constexpr int kRelay3749Descriptions[] = {1147, 1148, 1149};
 constexpr int kRelay3749States[] = {1143, 1144, 1145};
 }  // namespace
 
-const OutputRows kRelays3749 = {.channels = 3, .hexDigits = 2, .labelIds = kRelay3749Labels,
+const OutputRows kRelays3749 = {.hexDigits = 2, .labelIds = kRelay3749Labels,
                                 .descriptionIds = kRelay3749Descriptions, .stateIds = kRelay3749States,
                                 .switchIds = std::span(kOut3647Switches).first(3), .labelFormat = "DO[%1]",
                                 .description = "继电器输出", .descriptionWidth = 56};
@@ -32,7 +32,7 @@ const SThreadDIDOModel kThread3647 = {
            .lampIds = {2315, 2324, 2325, 2326, 2327, 2328, 2329, 2330}, .startIds = Run(1500, 8),
            .clearIds = Run(1515, 8, -1), .initValueIds = thread_ids::kInitValues, .setInitIds = thread_ids::kSetInits,
            .startLocksInitEdit = false, .modeChange = {.changeClearsLatch = true, .changeGreysLamp = true}},
-    .out = {.channels = 8, .hexDigits = 2, .labelIds = kOut3647Labels, .descriptionIds = kOut3647Descriptions,
+    .out = {.hexDigits = 2, .labelIds = kOut3647Labels, .descriptionIds = kOut3647Descriptions,
             .stateIds = kOut3647States, .switchIds = kOut3647Switches, .labelFormat = "DO[%1]",
             .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56}};
 
@@ -43,7 +43,7 @@ const SThreadDIDOModel kThread3403 = {
            .clearIds = thread_ids::Clears(4), .initValueIds = thread_ids::kInitValues,
            .setInitIds = thread_ids::kSetInits, .startLocksInitEdit = false, .initReadBack = false,
            .modeChange = {.changeClearsLatch = true, .changeGreysLamp = true}},
-    .out = {.channels = 5, .hexDigits = 2, .labelIds = kOut3403Labels, .descriptionIds = kOut3403Descriptions,
+    .out = {.hexDigits = 2, .labelIds = kOut3403Labels, .descriptionIds = kOut3403Descriptions,
             .stateIds = kOut3403States, .switchIds = std::span(kOut3647Switches).first(5), .labelFormat = "DO[%1]",
             .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56},
     .autoRead = true, .inputPauseMs = 50, .outputPauseMs = 100};

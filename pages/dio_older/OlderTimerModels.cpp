@@ -67,7 +67,7 @@ const SDIDOModel kModel3857 = {
            .labelIds = Run(1467, 4), .modeComboIds = Run(1090, 4), .descriptionIds = {1474, 1473, 1472, 1471},
            .valueIds = Run(1475, 4), .lampIds = Run(2310, 4), .startIds = Run(1479, 4), .clearIds = Run(1483, 4),
            .initValueIds = kInitValues4, .setInitIds = kSetInits4},
-    .out = {.channels = 8, .hexDigits = 2, .labelIds = kOut3857Labels, .descriptionIds = kOut3857Descriptions,
+    .out = {.hexDigits = 2, .labelIds = kOut3857Labels, .descriptionIds = kOut3857Descriptions,
             .stateIds = kOut3857States, .switchIds = kOut3857Switches, .labelFormat = "DO[%1]",
             .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56}};
 
@@ -76,7 +76,7 @@ const SDIDOModel kModel3163 = {
            .labelIds = kLabels4, .modeComboIds = Run(1090, 4), .descriptionIds = kDescriptions4, .valueIds = kValues4,
            .lampIds = Run(2310, 4), .startIds = kStarts4, .clearIds = kClears4, .initValueIds = kInitValues4,
            .setInitIds = kSetInits4, .clearText = "重置", .refuseNegativeInitial = true, .initReadBack = false},
-    .out = {.channels = 4, .hexDigits = 2, .labelIds = kOut3163Labels, .descriptionIds = kOut3163Descriptions,
+    .out = {.hexDigits = 2, .labelIds = kOut3163Labels, .descriptionIds = kOut3163Descriptions,
             .stateIds = kOut3163States, .switchIds = std::span(kOut3857Switches).first(4), .labelFormat = "DO[%1]",
             .description = "继电器输出", .blockRows = 4, .descriptionWidth = 56}};
 
@@ -85,7 +85,7 @@ const SDIDOModel kModel3811 = {
            .labelIds = kLabels4, .modeComboIds = Run(1090, 4), .descriptionIds = kDescriptions4, .valueIds = kValues4,
            .lampIds = Run(2310, 4), .startIds = kStarts4, .clearIds = kClears4, .startWritesInitial = true,
            .logReadFailures = false},
-    .out = {.channels = 5, .hexDigits = 2, .labelIds = kOut3811Labels, .descriptionIds = kOut3811Descriptions,
+    .out = {.hexDigits = 2, .labelIds = kOut3811Labels, .descriptionIds = kOut3811Descriptions,
             .stateIds = kOut3811States, .switchIds = std::span(kOut3857Switches).first(5), .labelFormat = "DO[%1]",
             .description = "继电器输出", .blockRows = 5, .descriptionWidth = 56}};
 
@@ -99,7 +99,7 @@ const SDIDOModel kModel3116 = {
            .clearIds = {1427, 1428, 1429, 1430, 1098, 1031, 1068, 1431},
            .initValueIds = {1378, 1350, 1363, 1364, 1381, 1356, 1365, 1366},
            .setInitIds = {1372, 1373, 1379, 1354, 1374, 1375, 1355, 1380}, .logInitValueRead = true},
-    .out = {.channels = 8, .hexDigits = 2, .labelIds = kOut3116Labels, .descriptionIds = kOut3116Descriptions,
+    .out = {.hexDigits = 2, .labelIds = kOut3116Labels, .descriptionIds = kOut3116Descriptions,
             .stateIds = kOut3116States, .switchIds = kOut3116Switches, .labelFormat = "DO[%1]",
             .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56}};
 

@@ -41,7 +41,7 @@ constexpr kiv::RelayVariant kRelayVariants[] = {
 }  // namespace
 
 const kiv::dio::OutputRows kRelays3312 = {
-    .channels = 8, .hexDigits = 2, .labelIds = kRelayLabels, .descriptionIds = kRelayDescriptions,
+    .hexDigits = 2, .labelIds = kRelayLabels, .descriptionIds = kRelayDescriptions,
     .stateIds = kRelayStates, .switchIds = kRelaySwitches, .labelFormat = "DO[%1]",
     .description = "继电器常开触点状态", .note = "注释:继电器常闭触点状态与常开触点状态相反"};
 const std::span<const kiv::RelayVariant> kVariants3312 = kRelayVariants;
@@ -68,7 +68,7 @@ const kiv::one_template::SOneTemplateModel kModel339D{
     .showOnShow = true, .lockEnableAll = true, .safeTimeRefusal = "请输入5~65535范围内的整数(0为禁用)",
     .intervalHint = false, .startPassOnWorker = true};
 const kiv::dio::OutputRows kRelays339D = {
-    .channels = 4, .hexDigits = 4, .labelIds = kRelayLabels339D, .descriptionIds = kRelayDescriptions339D,
+    .hexDigits = 4, .labelIds = kRelayLabels339D, .descriptionIds = kRelayDescriptions339D,
     .stateIds = kRelayStates339D, .switchIds = kRelaySwitches339D, .labelFormat = "DO[%1]",
     .description = "继电器输出"};
 

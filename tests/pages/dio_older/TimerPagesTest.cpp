@@ -23,13 +23,14 @@ struct Member {
   int address;
   const char* model;
   int inputs;
+  int outputs;
 };
-const Member kCombined[] = {{0x3857, addr::k3857, "QMR-3857", 4},
-                            {0x3163, addr::k3163, "QMR-3163D", 4},
-                            {0x3811, addr::k3811, "QMR-3811D", 4},
-                            {0x3116, addr::k3116, "QMR-3116D", 8}};
+const Member kCombined[] = {{0x3857, addr::k3857, "QMR-3857", 4, 8},
+                            {0x3163, addr::k3163, "QMR-3163D", 4, 4},
+                            {0x3811, addr::k3811, "QMR-3811D", 4, 5},
+                            {0x3116, addr::k3116, "QMR-3116D", 8, 8}};
 const Member kInputPages[] = {kCombined[0], kCombined[1], kCombined[2], kCombined[3],
-                              {0x3187, addr::k3187, "QMR-3187D", 32}};
+                              {0x3187, addr::k3187, "QMR-3187D", 32, 0}};
 
 class TimerPages : public OlderDio {
  protected:
@@ -269,7 +270,8 @@ TEST_F(CombinedPages, OutputsAndMasksHaveTheModelsWidth) {
     SCOPED_TRACE(c.member.model);
     COlderDIDOPage* p = OpenDIDO(c.member);
     const OutputRows& out = p->Model().out;
-    EXPECT_EQ(Text(p, out.labelIds[out.channels - 1]), QStringLiteral("DO[%1]").arg(out.channels - 1));
+    const int n = c.member.outputs;
+    EXPECT_EQ(Text(p, out.labelIds[size_t(n - 1)]), QStringLiteral("DO[%1]").arg(n - 1));
     for (int ch : c.on) ASSERT_TRUE(kiv::test::click(p, out.switchIds[ch]));
     for (int ch : c.on) EXPECT_EQ(Value(c.member.address, bDoState, ch), 1u) << ch;
     EXPECT_EQ(Text(p, ids::kSafeInput), c.mask);
@@ -277,7 +279,7 @@ TEST_F(CombinedPages, OutputsAndMasksHaveTheModelsWidth) {
     kiv::setItemText(p, ids::kSafeInput, c.typed);
     ASSERT_TRUE(kiv::test::click(p, ids::kSetSafe));
     for (int ch = 0; ch < 8; ++ch)
-      EXPECT_EQ(Value(c.member.address, bDoSafe, ch), ch < out.channels ? (c.written >> ch) & 1 : 0u) << ch;
+      EXPECT_EQ(Value(c.member.address, bDoSafe, ch), ch < n ? (c.written >> ch) & 1 : 0u) << ch;
     EXPECT_EQ(Text(p, ids::kSafeShown), QString::fromUtf8(c.typed).toUpper());
     EXPECT_EQ(LogModel("设置安全值成功"), c.member.model);
     ClearLog();
