@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 using namespace kiv::tc_input;
 
 namespace {
@@ -109,7 +111,9 @@ void FormatChannelValues(const TcArray<uint16_t>& codes, const TcArray<uint8_t>&
 }  // namespace kiv::tc_input
 
 CTcInputPage::CTcInputPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_Model(model),
+      m_nChannels(std::clamp(row.channels.ai, 0, kiv::tc_input::kMaxTcChannels)) {}
 
 CTcInputPage::~CTcInputPage() = default;
 

@@ -116,9 +116,9 @@ class CTcInputPage : public CBaseDlgClass {
   void OnBnClickedExportConfig();
   void OnBnClickedImportConfig();
 
-  int Channels() const { return m_Model.channels; }
+  int Channels() const { return m_nChannels; }
   // The second copy button (AI8~AI15) of the sixteen-channel template.
-  bool CopiesHighHalf() const { return m_Model.channels > 8; }
+  bool CopiesHighHalf() const { return m_nChannels > 8; }  // 8: one column and one copy button
 
   // State, for tests.
   const Model& ModelRow() const { return m_Model; }
@@ -155,6 +155,7 @@ class CTcInputPage : public CBaseDlgClass {
   void hideEvent(QHideEvent* event) override;
 
   const Model& m_Model;
+  int m_nChannels;  // the row's inputs, at most kMaxTcChannels
 
  private:
   using ParamReader = kiv::PageWorker<kiv::tc_input::STcParamSnapshot,

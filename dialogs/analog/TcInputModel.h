@@ -30,7 +30,6 @@ enum class EnableWrite { AllBoxes, ClickedBox };
 struct STcInputModel {
   uint32_t deviceType;                  // waveform records and RawToValue
   std::span<const STcRange> ranges;
-  int channels = kMaxTcChannels;        // 8: one column and one copy button
   bool adcRate = false;                 // combo 2724 and holding 506
   bool rangeLocked = false;             // the range is shown, never changed
   bool burnoutOption = true;            // box 2725; without it the flags are read at every sample

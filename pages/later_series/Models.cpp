@@ -47,7 +47,7 @@ const kiv::dio::OutputRows kRelays3312 = {
 const std::span<const kiv::RelayVariant> kVariants3312 = kRelayVariants;
 
 const kiv::tc_input::STcInputModel kModelE3721N = {.deviceType = 0xF9FC9424,
-                                                   .ranges = kiv::tc_input::kThermocoupleRanges, .channels = 8,
+                                                   .ranges = kiv::tc_input::kThermocoupleRanges,
                                                    .adcRate = true};
 
 namespace {
