@@ -1,7 +1,8 @@
 #pragma once
 // The per-channel DO pages (CNewerDOPage) as data: what differs between models, and the two sets of
-// device calls they use. The page's own module row (core/PageRows.cpp) has the code and the page
-// template; the tabs' sub-page row has the sub-page template and the first mode number.
+// device calls they use. The page's own module row (core/PageRows.cpp) has the code, the model
+// text, the output count and the page template; the tabs' sub-page row has the sub-page template
+// and the first mode number.
 #include <cstdint>
 
 class CDOChannelPage;
@@ -14,8 +15,6 @@ struct SDOCalls;
 constexpr int kMaxOutputs = 16;
 
 struct SNewerDOModel {
-  const char* model;      // module type text of the log rows
-  int channels;
   const char* caption;    // group box 1751
   const char* lampLabel;  // caption before the lamp row
   const char* note;       // under the lamps, or null
