@@ -28,9 +28,8 @@ extern const SDIChannelModel kDIChannel3958N;
 extern const SDIChannelModel kDIChannel3647N;
 extern const SDIChannelModel kDIChannel3647MB;
 
+// The model text and the input count are the factory row's (a DI/DO page's row for its DI side).
 struct SNewerDIModel {
-  const char* model;
-  int channels;
   const char* caption;                 // outer group box
   const SDIChannelModel* channelPage;
   int pollPauseMs;                     // state poller: pause after each cycle
