@@ -170,7 +170,7 @@ void CNewerDOPage::CreateChannelTabs() {
   using Page = CDOChannelPage;
   const unsigned subTemplate = m_Model.channelPage->templateId;
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    CDOChannelPage* sub = m_Model.makeChannelPage(m_nComPort, m_nAddress, ch);
+    CDOChannelPage* sub = m_Model.makeChannelPage(*Row(), m_nComPort, m_nAddress, ch);
     sub->SetContext(Context());
     sub->Create(subTemplate, m_pTabs);
     m_SubPages.push_back(sub);

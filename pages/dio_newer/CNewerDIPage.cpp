@@ -140,7 +140,7 @@ void CNewerDIPage::ReadSafeTimeFirst() {
 void CNewerDIPage::CreateChannelTabs() {
   using Page = CDIChannelPage;
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    auto* sub = new CDIChannelPage(*m_Model.channelPage, m_nComPort, m_nAddress, ch);
+    auto* sub = new CDIChannelPage(*m_Model.channelPage, *Row(), m_nComPort, m_nAddress, ch);
     sub->SetContext(Context());
     sub->Create(m_Model.channelPage->templateId, m_pTabs);
     m_SubPages.push_back(sub);
