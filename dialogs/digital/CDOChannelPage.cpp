@@ -50,13 +50,10 @@ QLabel* NumberedLabel(int id, const char* text, QWidget* parent) {
 
 }  // namespace
 
-CDOChannelPage::CDOChannelPage(const SDOChannelPageModel& model, int nComPort, int nAddress, int nChannel)
-    : m_Model(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
+CDOChannelPage::CDOChannelPage(const SDOChannelPageModel& model, const kiv::pages::PageRow& row, int nComPort,
+                               int nAddress, int nChannel)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {
   m_nChannel = nChannel;
-  m_strModelName = QString::fromUtf8(model.model);
-  m_nChannelCount = model.channels;
 }
 
 CDOChannelPage::~CDOChannelPage() { m_bDestroying = true; }

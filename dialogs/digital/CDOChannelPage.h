@@ -25,7 +25,9 @@ class CDOChannelPage : public CBaseDlgClass {
   Q_OBJECT
 
  public:
-  CDOChannelPage(const kiv::digital::SDOChannelPageModel& model, int nComPort, int nAddress, int nChannel);
+  // Made with its page's factory row, which has the module's model text and channel count.
+  CDOChannelPage(const kiv::digital::SDOChannelPageModel& model, const kiv::pages::PageRow& row, int nComPort,
+                 int nAddress, int nChannel);
   ~CDOChannelPage() override;
 
   bool DestroyWindow() override;
@@ -53,9 +55,7 @@ class CDOChannelPage : public CBaseDlgClass {
   // The mode value of the selected row, or -1 when no row is selected.
   int32_t SelectedMode() const;
 
-  QString m_strModelName;
   int m_nChannel = 0;
-  int m_nChannelCount = 0;
   // The page's per-channel arrays; null until the page sets them. Only an icon click writes one
   // (m_pOutputStates); a click before it is set is ignored.
   int32_t* m_pModes = nullptr;

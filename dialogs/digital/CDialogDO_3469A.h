@@ -4,6 +4,6 @@
 
 class CDialogDO_3469A : public CDOChannelPage {
  public:
-  CDialogDO_3469A(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3469A, nComPort, nAddress, nChannel) {}
+  CDialogDO_3469A(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3469A, row, nComPort, nAddress, nChannel) {}
 };

@@ -4,6 +4,6 @@
 
 class CDialogDO_3469B : public CDOChannelPage {
  public:
-  CDialogDO_3469B(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3469B, nComPort, nAddress, nChannel) {}
+  CDialogDO_3469B(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3469B, row, nComPort, nAddress, nChannel) {}
 };

@@ -1,5 +1,6 @@
 #include "dialogs/digital/CNewerDOPage.h"
 
+#include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/CDOChannelPage.h"
@@ -25,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace kiv::digital;
 namespace ids = kiv::digital::dopageids;
@@ -59,7 +62,8 @@ kiv::SafeTimeRow CNewerDOPage::SafeTime() const {
 }
 
 CNewerDOPage::CNewerDOPage(const SNewerDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nModeBase(model.channelPage->modeBase),
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nChannels(std::min(row.channels.do_, kMaxOutputs)),
+      m_nModeBase(model.channelPage->modeBase),
       m_pShared(std::make_shared<SDOChannels>()),
       m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDOPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDOPage::PollStates) {
@@ -137,8 +141,8 @@ QGridLayout* CNewerDOPage::BuildMasks(QWidget* parent) {
 QGridLayout* CNewerDOPage::BuildLamps(QWidget* parent) {
   kiv::StatePictures& pictures = Pictures();
   QGridLayout* grid = LampRow(parent, QString::fromUtf8(m_Model.lampLabel), QStringLiteral("DO"), m_Model.firstLamp,
-                              m_Model.channels, {pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown});
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
+                              m_nChannels, {pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown});
+  for (int ch = 0; ch < m_nChannels; ++ch) {
     auto* lamp = kiv::itemAs<kiv::StatePicture>(parent, m_Model.firstLamp + ch);
     connect(lamp, &kiv::StatePicture::clicked, this, [this, ch] { OnLampClicked(ch); });
     connect(lamp, &kiv::StatePicture::doubleClicked, this,
@@ -165,8 +169,8 @@ bool CNewerDOPage::OnInitDialog() {
 void CNewerDOPage::CreateChannelTabs() {
   using Page = CDOChannelPage;
   const unsigned subTemplate = m_Model.channelPage->templateId;
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
-    CDOChannelPage* sub = m_Model.makeChannelPage(m_nComPort, m_nAddress, ch);
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    CDOChannelPage* sub = m_Model.makeChannelPage(*Row(), m_nComPort, m_nAddress, ch);
     sub->SetContext(Context());
     sub->Create(subTemplate, m_pTabs);
     m_SubPages.push_back(sub);
@@ -213,7 +217,7 @@ void CNewerDOPage::ShowSettings(const Settings& r) {
                             const char* failure) {
     values = read.value_or(ChannelValues{});
     if (!m_Model.maskReadsChecked || read) {
-      kiv::setItemText(this, editId, MaskText(values, m_Model.channels, m_Model.maskUpperCase));
+      kiv::setItemText(this, editId, MaskText(values, m_nChannels, m_Model.maskUpperCase));
     } else {
       kiv::setItemText(this, editId, QString());
       Log(QString::fromUtf8(failure));
@@ -252,8 +256,8 @@ std::optional<bool> CNewerDOPage::WriteMask(int editId,
                                             int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t)) {
   const QString typed = kiv::itemText(this, editId);
   ChannelValues values{};
-  if (!ExpandMask(this, typed, values, m_Model.channels)) return std::nullopt;
-  if (!write(Handle(), m_nAddress, values.data(), 0, m_Model.channels - 1)) return false;
+  if (!ExpandMask(this, typed, values, m_nChannels)) return std::nullopt;
+  if (!write(Handle(), m_nAddress, values.data(), 0, m_nChannels - 1)) return false;
   (editId == ids::kSafeMask ? m_SafeValues : m_PowerOnValues) = values;
   if (m_Model.maskUpperCase) kiv::setItemText(this, editId, typed.toUpper());
   return true;

@@ -5,8 +5,9 @@
 // value and makes every device call; the sub-pages show values and send requests. Two workers:
 // the parameter reader (one pass; later passes only re-send the stored values) and the state
 // poller (outputs, and the shown channel's pending pulse and append counts in pulse mode).
-// Each model page is a row (NewerDOPageModel.h); its output modes are numbered from the sub-page
-// row's first mode (then immediate, low-to-high delay, high-to-low delay, pulse).
+// Each model page is a row (NewerDOPageModel.h) with its factory row (the output count); its
+// output modes are numbered from the sub-page row's first mode (then immediate, low-to-high delay,
+// high-to-low delay, pulse).
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
 #include "pages/base/SafeTimeSetting.h"
@@ -83,7 +84,7 @@ class CNewerDOPage : public CBaseDlgClass {
   void FinishParamReader() { m_ParamReader.finish(); }
 
   const kiv::digital::SNewerDOModel& Model() const { return m_Model; }
-  int Channels() const { return m_Model.channels; }
+  int Channels() const { return m_nChannels; }
   CDOChannelPage* ChannelPage(int ch) const { return m_SubPages.at(size_t(ch)); }
   CEnTabCtrl* Tabs() const { return m_pTabs; }
   kiv::digital::SDOChannels& Shared() const { return *m_pShared; }
@@ -179,6 +180,7 @@ class CNewerDOPage : public CBaseDlgClass {
   bool Closing() const { return m_bClosing; }
 
   const kiv::digital::SNewerDOModel& m_Model;
+  int m_nChannels;  // the row's outputs, at most kMaxOutputs
   int32_t m_nModeBase = 0;
   std::shared_ptr<kiv::digital::SDOChannels> m_pShared;
   std::vector<CDOChannelPage*> m_SubPages;

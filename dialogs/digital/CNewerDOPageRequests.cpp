@@ -13,7 +13,7 @@ namespace subids = kiv::digital::doids;
 bool CNewerDOPage::WriteScoped(DOParam param, uint32_t value, int32_t scope, ChannelValues& stored) {
   const int cur = m_pShared->current;
   const bool one = scope == kThisChannel;
-  const int first = one ? cur : 0, last = one ? cur : m_Model.channels - 1;
+  const int first = one ? cur : 0, last = one ? cur : m_nChannels - 1;
   // The value of the request is written; the page keeps it once the module took it.
   ChannelValues copies;
   copies.fill(int32_t(value));
@@ -46,7 +46,7 @@ void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
 }
 
 void CNewerDOPage::OnApplyMode(int32_t mode) {
-  const int n = m_Model.channels;
+  const int n = m_nChannels;
   ChannelValues copies;
   copies.fill(mode);
   if (!Calls().writeModes(Handle(), m_nAddress, copies.data(), 0, n - 1)) {

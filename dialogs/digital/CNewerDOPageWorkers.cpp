@@ -53,7 +53,7 @@ void SendValue(CDOChannelPage* sub, const int32_t* values, DOValue v) {
 void CNewerDOPage::StartParamReader() {
   emit paramPassStarted();
   const bool firstPass = !m_pShared->paramsRead;
-  m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_Model.channels, &Calls(), SafeTime(), firstPass, firstPass || m_Model.rereadAfterApply,
+  m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_nChannels, &Calls(), SafeTime(), firstPass, firstPass || m_Model.rereadAfterApply,
                               [this](const ChannelValues& modes) { OnModesRead(modes); },
                               // The state poll starts once the module-wide settings have been read.
                               [this] {
@@ -114,7 +114,7 @@ void CNewerDOPage::OnParamsRead(const ParamPass& pass) {
     for (size_t i = 0; i < std::size(kParamReads); ++i)  // a failed read keeps the array
       if (pass.arrays[i]) (*m_pShared).*(kParamReads[i].array) = *pass.arrays[i];
   }
-  for (int ch = 0; ch < m_Model.channels; ++ch) SendChannelValues(ch, pass.firstPass);
+  for (int ch = 0; ch < m_nChannels; ++ch) SendChannelValues(ch, pass.firstPass);
   m_pShared->paramsRead = true;
   emit paramPassEnded(false);
 }
@@ -144,7 +144,7 @@ void CNewerDOPage::SendChannelValues(int ch, bool firstPass) {
 // ---- state poller ----
 
 void CNewerDOPage::StartPoller() {
-  if (m_pPort) m_StatePoller.start(PollJob{Handle(), m_nAddress, m_Model.channels, &Calls(), PulseMode(), m_pShared});
+  if (m_pPort) m_StatePoller.start(PollJob{Handle(), m_nAddress, m_nChannels, &Calls(), PulseMode(), m_pShared});
 }
 
 // Worker thread: every output, then the shown channel's counts while it runs pulses.
@@ -193,9 +193,9 @@ void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
   if (poll.states) {
     {
       std::lock_guard lock(s.lock);
-      std::copy_n(poll.states->begin(), m_Model.channels, s.states.begin());
+      std::copy_n(poll.states->begin(), m_nChannels, s.states.begin());
     }
-    for (int ch = 0; ch < m_Model.channels; ++ch) ShowLamp(ch, s.states[size_t(ch)]);
+    for (int ch = 0; ch < m_nChannels; ++ch) ShowLamp(ch, s.states[size_t(ch)]);
     const int cur = s.current;
     ChannelPage(cur)->SetOutputIcon(s.states[size_t(cur)]);
   }

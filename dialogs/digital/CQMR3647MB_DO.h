@@ -4,6 +4,6 @@
 
 class CQMR3647MB_DO : public CDOChannelPage {
  public:
-  CQMR3647MB_DO(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3647MB, nComPort, nAddress, nChannel) {}
+  CQMR3647MB_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3647MB, row, nComPort, nAddress, nChannel) {}
 };

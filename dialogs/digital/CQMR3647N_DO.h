@@ -4,6 +4,6 @@
 
 class CQMR3647N_DO : public CDOChannelPage {
  public:
-  CQMR3647N_DO(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3647N, nComPort, nAddress, nChannel) {}
+  CQMR3647N_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3647N, row, nComPort, nAddress, nChannel) {}
 };

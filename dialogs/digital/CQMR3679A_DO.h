@@ -4,6 +4,6 @@
 
 class CQMR3679A_DO : public CDOChannelPage {
  public:
-  CQMR3679A_DO(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3679A, nComPort, nAddress, nChannel) {}
+  CQMR3679A_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3679A, row, nComPort, nAddress, nChannel) {}
 };

@@ -4,6 +4,6 @@
 
 class CQMR3679B_DO : public CDOChannelPage {
  public:
-  CQMR3679B_DO(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3679B, nComPort, nAddress, nChannel) {}
+  CQMR3679B_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3679B, row, nComPort, nAddress, nChannel) {}
 };

@@ -4,6 +4,6 @@
 
 class CQMR3681A_DO : public CDOChannelPage {
  public:
-  CQMR3681A_DO(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3681A, nComPort, nAddress, nChannel) {}
+  CQMR3681A_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3681A, row, nComPort, nAddress, nChannel) {}
 };

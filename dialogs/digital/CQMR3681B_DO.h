@@ -4,6 +4,6 @@
 
 class CQMR3681B_DO : public CDOChannelPage {
  public:
-  CQMR3681B_DO(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3681B, nComPort, nAddress, nChannel) {}
+  CQMR3681B_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3681B, row, nComPort, nAddress, nChannel) {}
 };

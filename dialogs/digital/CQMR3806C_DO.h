@@ -4,6 +4,6 @@
 
 class CQMR3806C_DO : public CDOChannelPage {
  public:
-  CQMR3806C_DO(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3806C, nComPort, nAddress, nChannel) {}
+  CQMR3806C_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3806C, row, nComPort, nAddress, nChannel) {}
 };

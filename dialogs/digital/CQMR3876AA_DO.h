@@ -4,6 +4,6 @@
 
 class CQMR3876AA_DO : public CDOChannelPage {
  public:
-  CQMR3876AA_DO(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3876AA, nComPort, nAddress, nChannel) {}
+  CQMR3876AA_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3876AA, row, nComPort, nAddress, nChannel) {}
 };

@@ -4,6 +4,6 @@
 
 class CQMR3876BA_DO : public CDOChannelPage {
  public:
-  CQMR3876BA_DO(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3876BA, nComPort, nAddress, nChannel) {}
+  CQMR3876BA_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3876BA, row, nComPort, nAddress, nChannel) {}
 };

@@ -4,6 +4,6 @@
 
 class CQMR3876CA_DO : public CDOChannelPage {
  public:
-  CQMR3876CA_DO(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3876CA, nComPort, nAddress, nChannel) {}
+  CQMR3876CA_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3876CA, row, nComPort, nAddress, nChannel) {}
 };

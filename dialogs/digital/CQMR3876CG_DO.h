@@ -4,6 +4,6 @@
 
 class CQMR3876CG_DO : public CDOChannelPage {
  public:
-  CQMR3876CG_DO(int nComPort, int nAddress, int nChannel)
-      : CDOChannelPage(kiv::digital::kDOPage3876CG, nComPort, nAddress, nChannel) {}
+  CQMR3876CG_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel)
+      : CDOChannelPage(kiv::digital::kDOPage3876CG, row, nComPort, nAddress, nChannel) {}
 };

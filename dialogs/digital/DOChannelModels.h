@@ -21,11 +21,10 @@ inline constexpr SDOChannelPageIds kDOPageIds{.setDelay = 1758, .setLowWidth = 1
 inline constexpr SDOChannelPageIds kDIDOPageIds{.setDelay = 1759, .setLowWidth = 1760, .setHighWidth = 1761,
                                                 .stopAppend = 2200, .frequency = 2569, .duty = 2568};
 
+// Model text and channel count are those of the page's factory row, which the sub-page is made with.
 struct SDOChannelPageModel {
   const char* className;   // the sub-page class the pages create
-  const char* model;       // model text the sub-page stores
   unsigned templateId;
-  int channels;            // channel count the sub-page stores
   int modeBase;            // 0: the page's modes are 0..3; 1: they are 1..4 (combo index + 1)
   const char* timeUnit;    // unit beside the delay and widths
   bool hasFrequency;       // output frequency and duty fields

@@ -1,10 +1,14 @@
 #pragma once
 // The per-channel DO pages (CNewerDOPage) as data: what differs between models, and the two sets of
-// device calls they use. The page's own module row (core/PageRows.cpp) has the code and the page
-// template; the tabs' sub-page row has the sub-page template and the first mode number.
+// device calls they use. The page's own module row (core/PageRows.cpp) has the code, the model
+// text, the output count and the page template; the tabs' sub-page row has the sub-page template
+// and the first mode number.
 #include <cstdint>
 
 class CDOChannelPage;
+namespace kiv::pages {
+struct PageRow;
+}
 
 namespace kiv::digital {
 
@@ -14,13 +18,12 @@ struct SDOCalls;
 constexpr int kMaxOutputs = 16;
 
 struct SNewerDOModel {
-  const char* model;      // module type text of the log rows
-  int channels;
   const char* caption;    // group box 1751
   const char* lampLabel;  // caption before the lamp row
   const char* note;       // under the lamps, or null
   const SDOChannelPageModel* channelPage;  // the sub-page of every tab
-  CDOChannelPage* (*makeChannelPage)(int nComPort, int nAddress, int nChannel);
+  // The sub-page of a channel, made with the page's factory row.
+  CDOChannelPage* (*makeChannelPage)(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel);
   const char* autoReadHint = "当勾选自动读取后，界面在初始化加载后就一直读取DO状态，否则不自动读取";
   bool anyNonzeroSwitches = false;      // a sub-page's switch is done on any nonzero result (else on 1)
   bool refillAfterFailedApply = false;  // a failed apply-to-all refills the tabs from the kept values
@@ -32,10 +35,10 @@ struct SNewerDOModel {
   bool hexNote = false;                 // "Hex" beside the safe and power-on edits
 };
 
-// The sub-page maker of a row: SubPage is a CDOChannelPage made with (COM, address, channel).
+// The sub-page maker of a row: SubPage is a CDOChannelPage made with (row, COM, address, channel).
 template <class SubPage>
-CDOChannelPage* MakeChannelPage(int nComPort, int nAddress, int nChannel) {
-  return new SubPage(nComPort, nAddress, nChannel);
+CDOChannelPage* MakeChannelPage(const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel) {
+  return new SubPage(row, nComPort, nAddress, nChannel);
 }
 
 // The parameters kept per channel that are read and written as one range (delays, widths, counts).

@@ -34,12 +34,9 @@ constexpr unsigned kShownByMode[kDIModeCount] = {
 
 }  // namespace
 
-CDIChannelPage::CDIChannelPage(const SDIChannelModel& model, int nComPort, int nAddress, int nChannel)
-    : m_Model(model), m_nChannel(nChannel), m_nChannelCount(model.channels) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
-}
+CDIChannelPage::CDIChannelPage(const SDIChannelModel& model, const kiv::pages::PageRow& row, int nComPort,
+                               int nAddress, int nChannel)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nChannel(nChannel) {}
 
 CDIChannelPage::~CDIChannelPage() { m_bClosing = true; }
 

@@ -19,7 +19,9 @@ class CDIChannelPage : public CBaseDlgClass {
   Q_OBJECT
 
  public:
-  CDIChannelPage(const kiv::dio_newer::SDIChannelModel& model, int nComPort, int nAddress, int nChannel);
+  // Made with its page's factory row, which has the model text of its log rows.
+  CDIChannelPage(const kiv::dio_newer::SDIChannelModel& model, const kiv::pages::PageRow& row, int nComPort,
+                 int nAddress, int nChannel);
   ~CDIChannelPage() override;
 
   // Shows the controls of an input mode 0..4 and hides the others; other modes change nothing.
@@ -71,7 +73,6 @@ class CDIChannelPage : public CBaseDlgClass {
 
   const kiv::dio_newer::SDIChannelModel& m_Model;
   int m_nChannel = 0;
-  int m_nChannelCount = 0;
   std::array<uint32_t, kiv::dio_newer::kDIValues> m_Values{};
   bool m_bCounting = false;
   bool m_bClosing = false;

@@ -1,5 +1,6 @@
 #include "pages/dio_newer/CNewerDIPage.h"
 
+#include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "dialogs/digital/DOChannelModels.h"
 #include "pages/base/CEnTabCtrl.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace kiv::dio_newer;
 using kiv::digital::LampRow;
@@ -42,7 +45,7 @@ kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePi
 }  // namespace
 
 CNewerDIPage::CNewerDIPage(const SNewerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nChannels(std::min(row.channels.di, kMaxInputs)),
       m_pShared(std::make_shared<SDIChannels>()),
       m_FirstReads(this), m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDIPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDIPage::PollStates) {
@@ -59,7 +62,7 @@ CNewerDIPage::~CNewerDIPage() { m_bClosing = true; }
 void CNewerDIPage::CreateControls(unsigned) {
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption));
   kiv::StatePictures& pictures = Pictures();
-  QGridLayout* lamps = LampRow(outer, QStringLiteral("输入状态"), QStringLiteral("DI"), ids::kFirstLamp, m_Model.channels,
+  QGridLayout* lamps = LampRow(outer, QStringLiteral("输入状态"), QStringLiteral("DI"), ids::kFirstLamp, m_nChannels,
                                {pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown});
 
   m_pTabs = kiv::makeControl<CEnTabCtrl>(ids::kTabs, outer);
@@ -103,7 +106,7 @@ bool CNewerDIPage::OnInitDialog() {
   m_pTabs->SetBkgndColor(kNoColor);
   m_pTabs->SetDrawMode(1);
   g_TabLookFlags = ETC_ALL;
-  for (int ch = 0; ch < m_Model.channels; ++ch) Lamp(this, ch)->setState(kiv::PictureState::Unknown);
+  for (int ch = 0; ch < m_nChannels; ++ch) Lamp(this, ch)->setState(kiv::PictureState::Unknown);
   CreateChannelTabs();
   if (m_Model.ownSettings) {
     ReadSafeTimeFirst();
@@ -136,8 +139,8 @@ void CNewerDIPage::ReadSafeTimeFirst() {
 
 void CNewerDIPage::CreateChannelTabs() {
   using Page = CDIChannelPage;
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
-    auto* sub = new CDIChannelPage(*m_Model.channelPage, m_nComPort, m_nAddress, ch);
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    auto* sub = new CDIChannelPage(*m_Model.channelPage, *Row(), m_nComPort, m_nAddress, ch);
     sub->SetContext(Context());
     sub->Create(m_Model.channelPage->templateId, m_pTabs);
     m_SubPages.push_back(sub);
@@ -177,7 +180,7 @@ void CNewerDIPage::OnTabSelChange(int index) {
 
 void CNewerDIPage::ShowLamps() {
   SDIChannels& s = *m_pShared;
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
+  for (int ch = 0; ch < m_nChannels; ++ch) {
     const uint32_t state = s[DIValue::State][size_t(ch)];
     if (state == 0 || state == 1) Lamp(this, ch)->setOn(state == 1);
   }

@@ -86,6 +86,7 @@ class CNewerDIPage : public CBaseDlgClass {
     int32_t hDevice;
     int address;
     const kiv::dio_newer::SNewerDIModel* model;
+    int channels;
     std::shared_ptr<kiv::dio_newer::SDIChannels> shared;
   };
   struct ParamPass {
@@ -111,6 +112,7 @@ class CNewerDIPage : public CBaseDlgClass {
   void ShowLamps();
 
   const kiv::dio_newer::SNewerDIModel& m_Model;
+  int m_nChannels;  // the row's inputs, at most kMaxInputs
   std::shared_ptr<kiv::dio_newer::SDIChannels> m_pShared;
   std::vector<CDIChannelPage*> m_SubPages;
   CEnTabCtrl* m_pTabs = nullptr;

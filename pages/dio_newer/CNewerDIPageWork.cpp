@@ -64,7 +64,7 @@ const char* const kScopedFailures[kDIValues] = {
 
 void CNewerDIPage::StartParamReader() {
   emit paramPassStarted();
-  m_ParamReader.start(Job{Handle(), m_nAddress, &m_Model, m_pShared});
+  m_ParamReader.start(Job{Handle(), m_nAddress, &m_Model, m_nChannels, m_pShared});
 }
 
 CNewerDIPage::ParamPass CNewerDIPage::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
@@ -72,7 +72,7 @@ CNewerDIPage::ParamPass CNewerDIPage::ReadParams(const Job& job, kiv::WorkerCycl
   for (const ParamRead& r : kParamReads) {
     if (r.filterForm && !job.model->channelPage->hasFilter) continue;
     InputValues values{};
-    if (r.read(job.hDevice, job.address, values.data(), 0, job.model->channels - 1))
+    if (r.read(job.hDevice, job.address, values.data(), 0, job.channels - 1))
       pass.read[size_t(r.into)] = values;
     else
       cycle.fail(QString::fromUtf8(r.failure ? r.failure : job.model->readerOverflowFailure));
@@ -92,7 +92,7 @@ void CNewerDIPage::OnParamsRead(const ParamPass& pass) {
     for (int v = 0; v < kDIValues; ++v)  // a failed read keeps the stored values
       if (pass.read[size_t(v)]) s.values[size_t(v)] = *pass.read[size_t(v)];
   }
-  for (int ch = 0; ch < m_Model.channels; ++ch) {
+  for (int ch = 0; ch < m_nChannels; ++ch) {
     Push(ch, DIValue::Mode);
     for (DIValue v : ShownAfterRead(s[DIValue::Mode][size_t(ch)], m_Model.channelPage->hasFilter)) Push(ch, v);
   }
@@ -104,14 +104,14 @@ void CNewerDIPage::OnParamsRead(const ParamPass& pass) {
 // ---- state poller ----
 
 void CNewerDIPage::StartPoller() {
-  if (m_pPort) m_StatePoller.start(Job{Handle(), m_nAddress, &m_Model, m_pShared});
+  if (m_pPort) m_StatePoller.start(Job{Handle(), m_nAddress, &m_Model, m_nChannels, m_pShared});
 }
 
 // Worker thread: every input state, then the shown channel's live value by its mode.
 CNewerDIPage::PollResult CNewerDIPage::PollStates(const Job& job, kiv::WorkerCycle& cycle) {
   PollResult poll;
   InputValues states{};
-  if (calls::kGetState(job.hDevice, job.address, states.data(), 0, job.model->channels - 1))
+  if (calls::kGetState(job.hDevice, job.address, states.data(), 0, job.channels - 1))
     poll.states = states;
   else
     cycle.fail(QStringLiteral("获取DI输入状态失败!"));
@@ -147,7 +147,7 @@ void CNewerDIPage::OnStatesPolled(const PollResult& poll) {
   SDIChannels& s = *m_pShared;
   {
     std::lock_guard lock(s.lock);
-    if (poll.states) std::copy_n(poll.states->begin(), m_Model.channels, s[DIValue::State].begin());
+    if (poll.states) std::copy_n(poll.states->begin(), m_nChannels, s[DIValue::State].begin());
     for (auto [v, value] : poll.shown) s[v][size_t(poll.channel)] = value;
   }
   if (poll.states) ShowLamps();
@@ -181,13 +181,13 @@ void CNewerDIPage::OnSetMode(int32_t mode, int ch) {
 void CNewerDIPage::OnApplyMode(int32_t mode) {
   InputValues copies;
   copies.fill(uint32_t(mode));
-  if (!QMR8642K_DISetMode(Handle(), m_nAddress, calls::I(copies.data()), 0, m_Model.channels - 1, 2)) {
+  if (!QMR8642K_DISetMode(Handle(), m_nAddress, calls::I(copies.data()), 0, m_nChannels - 1, 2)) {
     Log(QStringLiteral("设置DI输出模式失败!"));
     return;
   }
   {
     std::lock_guard lock(m_pShared->lock);
-    std::fill_n((*m_pShared)[DIValue::Mode].begin(), m_Model.channels, uint32_t(mode));
+    std::fill_n((*m_pShared)[DIValue::Mode].begin(), m_nChannels, uint32_t(mode));
   }
   emit modesChanged();
   m_ParamReader.stop();
@@ -198,7 +198,7 @@ void CNewerDIPage::OnSetScoped(DIValue v, uint32_t value, int32_t scope) {
   if (!m_pPort || !kScopedWrites[int(v)]) return;
   const int cur = m_pShared->current;
   const bool one = scope == kThisChannel;
-  const int first = one ? cur : 0, last = one ? cur : m_Model.channels - 1;
+  const int first = one ? cur : 0, last = one ? cur : m_nChannels - 1;
   InputValues copies;
   copies.fill(value);
   if (!kScopedWrites[int(v)](Handle(), m_nAddress, copies.data(), first, last)) {

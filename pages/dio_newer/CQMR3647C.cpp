@@ -99,8 +99,8 @@ bool CQMR3647C::OnInitDialog() {
   m_pRecorderFrame->layout()->addWidget(m_pRecorder);
   m_pRecorder->show();
 
-  m_pDITab = new CQMR3647C_DI(this, m_Model, m_nComPort, m_nAddress);
-  m_pDOTab = new CQMR3647C_DO(this, m_Model, m_nComPort, m_nAddress);
+  m_pDITab = new CQMR3647C_DI(this, m_Model, *Row(), m_nComPort, m_nAddress);
+  m_pDOTab = new CQMR3647C_DO(this, m_Model, *Row(), m_nComPort, m_nAddress);
   for (CBaseDlgClass* tab : {static_cast<CBaseDlgClass*>(m_pDITab), static_cast<CBaseDlgClass*>(m_pDOTab)})
     tab->SetContext(Context());
   m_pDITab->Create(m_Model.diTabTemplate, m_pTabs);

@@ -14,11 +14,9 @@
 using namespace kiv::dio_newer;
 using kiv::digital::LampRow;
 
-CQMR3647C_DI::CQMR3647C_DI(kiv::MessageTarget* page, const SDIDOTabModel& model, int nComPort, int nAddress)
-    : m_pPage(page), m_Model(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
+CQMR3647C_DI::CQMR3647C_DI(kiv::MessageTarget* page, const SDIDOTabModel& model, const kiv::pages::PageRow& row,
+                           int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_pPage(page), m_Model(model) {
   m_States.fill(-1);
 }
 
@@ -38,7 +36,7 @@ bool CQMR3647C_DI::OnInitDialog() {
   ShowLamps();
   m_pTabs->clear();
   for (int ch = 0; ch < kTabChannels; ++ch) {
-    auto* dialog = new CQMR3647C_DIMode(m_pPage, m_Model, m_nComPort, m_nAddress, ch);
+    auto* dialog = new CQMR3647C_DIMode(m_pPage, *Row(), m_nComPort, m_nAddress, ch);
     dialog->SetContext(Context());
     dialog->Create(m_Model.diModeTemplate, m_pTabs);
     m_Dialogs[size_t(ch)] = dialog;

@@ -12,7 +12,9 @@ class QTabWidget;
 
 class CQMR3647C_DI : public CBaseDlgClass {
  public:
-  CQMR3647C_DI(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort, int nAddress);
+  // Made with its page's factory row (the model text).
+  CQMR3647C_DI(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, const kiv::pages::PageRow& row,
+               int nComPort, int nAddress);
 
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
   bool DestroyWindow() override;

@@ -58,9 +58,9 @@ QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
 
 }  // namespace
 
-CQMR3647C_DIMode::CQMR3647C_DIMode(kiv::MessageTarget* page, const SDIDOTabModel& model, int nComPort, int nAddress,
+CQMR3647C_DIMode::CQMR3647C_DIMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress,
                                    int nChannel)
-    : CTabModeDialog(page, model, nComPort, nAddress, nChannel) {}
+    : CTabModeDialog(page, row, nComPort, nAddress, nChannel) {}
 
 CQMR3647C_DIMode::~CQMR3647C_DIMode() { m_bClosing = true; }
 

@@ -23,8 +23,7 @@ struct SDIModeValues {
 
 class CQMR3647C_DIMode : public CTabModeDialog {
  public:
-  CQMR3647C_DIMode(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort, int nAddress,
-                   int nChannel);
+  CQMR3647C_DIMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel);
   ~CQMR3647C_DIMode() override;
 
   // Every stored value; the live value of the mode (when forced or visible); one value.

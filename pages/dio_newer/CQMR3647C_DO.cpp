@@ -35,11 +35,9 @@ QString Mask(const int32_t* values) {
 }
 }  // namespace
 
-CQMR3647C_DO::CQMR3647C_DO(kiv::MessageTarget* page, const SDIDOTabModel& model, int nComPort, int nAddress)
-    : m_pPage(page), m_Model(model) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
+CQMR3647C_DO::CQMR3647C_DO(kiv::MessageTarget* page, const SDIDOTabModel& model, const kiv::pages::PageRow& row,
+                           int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_pPage(page), m_Model(model) {
   m_States.fill(-1);
 }
 
@@ -84,7 +82,7 @@ bool CQMR3647C_DO::OnInitDialog() {
   ShowIcons();
   m_pTabs->clear();
   for (int ch = 0; ch < kTabChannels; ++ch) {
-    auto* dialog = new CQMR3647C_DOMode(m_pPage, m_Model, m_nComPort, m_nAddress, ch);
+    auto* dialog = new CQMR3647C_DOMode(m_pPage, *Row(), m_nComPort, m_nAddress, ch);
     dialog->SetContext(Context());
     dialog->Create(m_Model.doModeTemplate, m_pTabs);
     m_Dialogs[size_t(ch)] = dialog;

@@ -59,9 +59,9 @@ QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
 
 }  // namespace
 
-CQMR3647C_DOMode::CQMR3647C_DOMode(kiv::MessageTarget* page, const SDIDOTabModel& model, int nComPort, int nAddress,
+CQMR3647C_DOMode::CQMR3647C_DOMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress,
                                    int nChannel)
-    : CTabModeDialog(page, model, nComPort, nAddress, nChannel) {}
+    : CTabModeDialog(page, row, nComPort, nAddress, nChannel) {}
 
 void CQMR3647C_DOMode::CreateControls(unsigned) {
   setLayout(BuildModeRows(this, kRows, kGroups, m_Groups));

@@ -20,8 +20,7 @@ struct SDOModeValues {
 
 class CQMR3647C_DOMode : public CTabModeDialog {
  public:
-  CQMR3647C_DOMode(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort, int nAddress,
-                   int nChannel);
+  CQMR3647C_DOMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel);
 
   void OnTabRefresh() override;
   // The icon, and in pulse mode the counts that moved; always run (the tab decides when).

@@ -5,13 +5,9 @@
 #include "platform/Dialogs.h"
 #include "platform/WindowMessages.h"
 
-CTabModeDialog::CTabModeDialog(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort,
-                               int nAddress, int nChannel)
-    : m_pPageWindow(page), m_nChannel(nChannel) {
-  m_nComPort = nComPort;
-  m_nAddress = nAddress;
-  m_strModel = QString::fromUtf8(model.model);
-}
+CTabModeDialog::CTabModeDialog(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress,
+                               int nChannel)
+    : CBaseDlgClass(row, nComPort, nAddress), m_pPageWindow(page), m_nChannel(nChannel) {}
 
 LRESULT CTabModeDialog::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {

@@ -10,8 +10,8 @@
 
 class CTabModeDialog : public CBaseDlgClass {
  public:
-  CTabModeDialog(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, int nComPort, int nAddress,
-                 int nChannel);
+  // Made with its page's factory row (the model text).
+  CTabModeDialog(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress, int nChannel);
 
   // WM_TAB_REFRESH, WM_PAGE_REFRESH (lParam: forced), WM_PARAM_REFRESH (code, value).
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;

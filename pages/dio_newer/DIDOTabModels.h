@@ -6,8 +6,8 @@
 
 namespace kiv::dio_newer {
 
+// The model text of the page, its tabs and dialogs is the page's factory row's.
 struct SDIDOTabModel {
-  const char* model;             // model text of the page, its tabs and dialogs
   const char* caption;           // group box 1751
   unsigned pageTemplate;
   unsigned diTabTemplate, diModeTemplate, doTabTemplate, doModeTemplate;

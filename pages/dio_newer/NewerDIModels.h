@@ -12,11 +12,11 @@ enum class DIValue { Mode, State, Reverse, Filter, LowWidth, HighWidth, CountIni
 constexpr int kDIValues = int(DIValue::Frequency) + 1;
 constexpr int kNoKind = -1;
 
+// Model text (of the sub-page's own log rows) and channel count are those of the page's factory
+// row, which the sub-page is made with.
 struct SDIChannelModel {
   const char* className;
-  const char* model;        // model text of the sub-page's own log rows
   unsigned templateId;
-  int channels;             // channel count the sub-page stores
   bool hasFilter;           // filter enable and the two width rows
   bool baseTooltip;         // the page base's initialisation, with its tooltip on the count edit
   int kinds[kDIValues];     // kind number per DIValue, kNoKind when the form has none
@@ -28,9 +28,8 @@ extern const SDIChannelModel kDIChannel3958N;
 extern const SDIChannelModel kDIChannel3647N;
 extern const SDIChannelModel kDIChannel3647MB;
 
+// The model text and the input count are the factory row's (a DI/DO page's row for its DI side).
 struct SNewerDIModel {
-  const char* model;
-  int channels;
   const char* caption;                 // outer group box
   const SDIChannelModel* channelPage;
   int pollPauseMs;                     // state poller: pause after each cycle

@@ -19,15 +19,15 @@ constexpr const char* kContactNote = "注释：DO输出状态为常开触点输�
 using namespace kiv::digital;
 
 // clang-format off
-const SNewerDOModel kModel3806C {.model = "QMR-3806C",  .channels = 16, .caption = "QMR-3806C(16路数字量输出)",  .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3806C,  .makeChannelPage = &MakeChannelPage<CQMR3806C_DO>};
-const SNewerDOModel kModel3876AA{.model = "QMR-3876AA", .channels = 8,  .caption = "QMR-3876AA(8路数字量输出)", .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3876AA, .makeChannelPage = &MakeChannelPage<CQMR3876AA_DO>};
-const SNewerDOModel kModel3876BA{.model = "QMR-3876BA", .channels = 8,  .caption = "QMR-3876BA(8路数字量输出)", .lampLabel = "输出状态",    .note = nullptr,      .channelPage = &kDOPage3876BA, .makeChannelPage = &MakeChannelPage<CQMR3876BA_DO>};
-const SNewerDOModel kModel3876CA{.model = "QMR-3876CA", .channels = 8,  .caption = "QMR-3876CA(8路数字量输出)", .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3876CA, .makeChannelPage = &MakeChannelPage<CQMR3876CA_DO>};
-const SNewerDOModel kModel3876CG{.model = "QMR-3876CG", .channels = 8,  .caption = "QMR-3876CG(8路数字量输出)", .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3876CG, .makeChannelPage = &MakeChannelPage<CQMR3876CG_DO>};
+const SNewerDOModel kModel3806C {.caption = "QMR-3806C(16路数字量输出)",  .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3806C,  .makeChannelPage = &MakeChannelPage<CQMR3806C_DO>};
+const SNewerDOModel kModel3876AA{.caption = "QMR-3876AA(8路数字量输出)", .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3876AA, .makeChannelPage = &MakeChannelPage<CQMR3876AA_DO>};
+const SNewerDOModel kModel3876BA{.caption = "QMR-3876BA(8路数字量输出)", .lampLabel = "输出状态",    .note = nullptr,      .channelPage = &kDOPage3876BA, .makeChannelPage = &MakeChannelPage<CQMR3876BA_DO>};
+const SNewerDOModel kModel3876CA{.caption = "QMR-3876CA(8路数字量输出)", .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3876CA, .makeChannelPage = &MakeChannelPage<CQMR3876CA_DO>};
+const SNewerDOModel kModel3876CG{.caption = "QMR-3876CG(8路数字量输出)", .lampLabel = kContactState, .note = kContactNote, .channelPage = &kDOPage3876CG, .makeChannelPage = &MakeChannelPage<CQMR3876CG_DO>};
 // DO sides of the DI/DO pages.
-const SNewerDOModel kDOSide3647N{.model = "QMR-3647N",  .channels = 8,  .caption = "DO",                        .lampLabel = "输出状态",    .note = kClickNote,   .channelPage = &kDOPage3647N, .makeChannelPage = &MakeChannelPage<CQMR3647N_DO>,
+const SNewerDOModel kDOSide3647N{.caption = "DO",                         .lampLabel = "输出状态",    .note = kClickNote,   .channelPage = &kDOPage3647N, .makeChannelPage = &MakeChannelPage<CQMR3647N_DO>,
                                   .maskReadsChecked = true, .rereadAfterApply = true};
-const SNewerDOModel kDOSide3647MB{.model = "QMR-3647MB", .channels = 8, .caption = "DO",                        .lampLabel = "输出状态",    .note = kClickNote,   .channelPage = &kDOPage3647MB, .makeChannelPage = &MakeChannelPage<CQMR3647MB_DO>,
+const SNewerDOModel kDOSide3647MB{.caption = "DO",                         .lampLabel = "输出状态",    .note = kClickNote,   .channelPage = &kDOPage3647MB, .makeChannelPage = &MakeChannelPage<CQMR3647MB_DO>,
                                   .autoReadHint = "当勾选自动读取后，界面在初始化加载后会一直读取状态及参数，否则停止读取",
                                   .anyNonzeroSwitches = true, .refillAfterFailedApply = true, .maskReadsChecked = true};
 // clang-format on

@@ -17,12 +17,12 @@ constexpr const char* kContactNote = "DO输出状态为常开触点输出状态,
 using namespace kiv::digital;
 
 // clang-format off
-const SNewerDOModel kModel3469A{.model = "QMR-3469A", .channels = 16, .caption = "QMR-3469A(16路数字量输出)", .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3469A, .makeChannelPage = &MakeChannelPage<CDialogDO_3469A>, .calls = &kAddressedCalls, .maskUpperCase = false};
-const SNewerDOModel kModel3469B{.model = "QMR-3469B", .channels = 16, .caption = "QMR-3469B(16路数字量输出)", .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3469B, .makeChannelPage = &MakeChannelPage<CDialogDO_3469B>, .calls = &kAddressedCalls, .maskUpperCase = false};
-const SNewerDOModel kModel3679A{.model = "QMR-3679A", .channels = 2,  .caption = "QMR-3679A(2路数字量输出)",  .lampLabel = kStates, .note = kContactNote, .channelPage = &kDOPage3679A, .makeChannelPage = &MakeChannelPage<CQMR3679A_DO>, .firstLamp = 2555, .maskUpperCase = false, .hexNote = true};
-const SNewerDOModel kModel3679B{.model = "QMR-3679B", .channels = 2,  .caption = "QMR-3679B(2路数字量输出)",  .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3679B, .makeChannelPage = &MakeChannelPage<CQMR3679B_DO>, .firstLamp = 2575, .maskUpperCase = false, .hexNote = true};
-const SNewerDOModel kModel3681A{.model = "QMR-3681A", .channels = 4,  .caption = "QMR-3681A(4路数字量输出)",  .lampLabel = kStates, .note = kContactNote, .channelPage = &kDOPage3681A, .makeChannelPage = &MakeChannelPage<CQMR3681A_DO>, .maskUpperCase = false};
-const SNewerDOModel kModel3681B{.model = "QMR-3681B", .channels = 4,  .caption = "QMR-3681B(4路数字量输出)",  .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3681B, .makeChannelPage = &MakeChannelPage<CQMR3681B_DO>, .maskUpperCase = false};
+const SNewerDOModel kModel3469A{.caption = "QMR-3469A(16路数字量输出)", .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3469A, .makeChannelPage = &MakeChannelPage<CDialogDO_3469A>, .calls = &kAddressedCalls, .maskUpperCase = false};
+const SNewerDOModel kModel3469B{.caption = "QMR-3469B(16路数字量输出)", .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3469B, .makeChannelPage = &MakeChannelPage<CDialogDO_3469B>, .calls = &kAddressedCalls, .maskUpperCase = false};
+const SNewerDOModel kModel3679A{.caption = "QMR-3679A(2路数字量输出)",  .lampLabel = kStates, .note = kContactNote, .channelPage = &kDOPage3679A, .makeChannelPage = &MakeChannelPage<CQMR3679A_DO>, .firstLamp = 2555, .maskUpperCase = false, .hexNote = true};
+const SNewerDOModel kModel3679B{.caption = "QMR-3679B(2路数字量输出)",  .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3679B, .makeChannelPage = &MakeChannelPage<CQMR3679B_DO>, .firstLamp = 2575, .maskUpperCase = false, .hexNote = true};
+const SNewerDOModel kModel3681A{.caption = "QMR-3681A(4路数字量输出)",  .lampLabel = kStates, .note = kContactNote, .channelPage = &kDOPage3681A, .makeChannelPage = &MakeChannelPage<CQMR3681A_DO>, .maskUpperCase = false};
+const SNewerDOModel kModel3681B{.caption = "QMR-3681B(4路数字量输出)",  .lampLabel = kStates, .note = nullptr,      .channelPage = &kDOPage3681B, .makeChannelPage = &MakeChannelPage<CQMR3681B_DO>, .maskUpperCase = false};
 // clang-format on
 
 const SListTabModel kModel3549A{.caption = "QMR-3549A(16路DO输出,16路DI输入)", .note = kContactNote};

@@ -10,6 +10,7 @@
 #include "dialogs/digital/CQMR3876BA_DO.h"
 #include "dialogs/digital/CQMR3876CA_DO.h"
 #include "dialogs/digital/CQMR3876CG_DO.h"
+#include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
@@ -29,19 +30,25 @@ namespace ids = kiv::digital::doids;
 
 namespace {
 
+// A sub-page is made with its module's factory row, as its page makes it.
 struct Member {
   const SDOChannelPageModel& model;
-  std::function<CDOChannelPage*(int com, int address, int channel)> make;
+  uint32_t code;  // the module's page code
+  std::function<CDOChannelPage*(const kiv::pages::PageRow& row, int com, int address, int channel)> make;
 };
 template <class T>
-Member Of(const SDOChannelPageModel& model) {
-  return {model, [](int com, int address, int ch) -> CDOChannelPage* { return new T(com, address, ch); }};
+Member Of(const SDOChannelPageModel& model, uint32_t code) {
+  return {model, code, [](const kiv::pages::PageRow& row, int com, int address, int ch) -> CDOChannelPage* {
+            return new T(row, com, address, ch);
+          }};
 }
 const Member kMembers[] = {
-    Of<CQMR3806C_DO>(kDOPage3806C),   Of<CQMR3876AA_DO>(kDOPage3876AA), Of<CQMR3876BA_DO>(kDOPage3876BA),
-    Of<CQMR3876CA_DO>(kDOPage3876CA), Of<CQMR3876CG_DO>(kDOPage3876CG), Of<CQMR3679A_DO>(kDOPage3679A),
-    Of<CQMR3679B_DO>(kDOPage3679B),   Of<CQMR3681A_DO>(kDOPage3681A),   Of<CQMR3681B_DO>(kDOPage3681B),
-    Of<CDialogDO_3469A>(kDOPage3469A), Of<CDialogDO_3469B>(kDOPage3469B),
+    Of<CQMR3806C_DO>(kDOPage3806C, 0xC799612A),   Of<CQMR3876AA_DO>(kDOPage3876AA, 0x237EBFA1),
+    Of<CQMR3876BA_DO>(kDOPage3876BA, 0x237ED084), Of<CQMR3876CA_DO>(kDOPage3876CA, 0x237ED107),
+    Of<CQMR3876CG_DO>(kDOPage3876CG, 0x237ED12D), Of<CQMR3679A_DO>(kDOPage3679A, 0xC8CEE59C),
+    Of<CQMR3679B_DO>(kDOPage3679B, 0xC8CEE5BD),   Of<CQMR3681A_DO>(kDOPage3681A, 0x3681A),
+    Of<CQMR3681B_DO>(kDOPage3681B, 0x3681B),      Of<CDialogDO_3469A>(kDOPage3469A, 0x3469A),
+    Of<CDialogDO_3469B>(kDOPage3469B, 0x3469B),
 };
 const Member& k3469A = kMembers[9];
 const Member& k3876AA = kMembers[1];
@@ -54,7 +61,7 @@ enum Probe { kLabel = 1, kDelay = 2, kWidths = 4, kPulse = 8, kFrequency = 16, k
 class DOChannelPage : public DigitalRows {
  protected:
   CDOChannelPage* Make(const Member& m, int channel = 2, int com = kCom) {
-    CDOChannelPage* p = m.make(com, addr::k3469, channel);
+    CDOChannelPage* p = m.make(*kiv::pages::FindPageRow(m.code), com, addr::k3469, channel);
     p->SetContext(Context());
     p->Create(m.model.templateId, m_host.get());
     m_host->layout()->addWidget(p);
@@ -95,8 +102,7 @@ TEST_F(DOChannelPage, StartsWithTheModelsGroupsAndAGreyIcon) {
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.model.className);
     CDOChannelPage* p = Make(m);
-    EXPECT_EQ(p->m_strModelName, QString::fromUtf8(m.model.model));
-    EXPECT_EQ(p->m_nChannelCount, m.model.channels);
+    EXPECT_EQ(p->m_strModel, QString::fromUtf8(kiv::pages::FindPageRow(m.code)->model));
     EXPECT_EQ(Shown(p), m.model.showsPulseAtStart ? kLabel | kPulse : 0);
     EXPECT_EQ(Icon(p)->isHidden(), !m.model.showsPulseAtStart);
     EXPECT_EQ(Icon(p)->state(), PictureState::Unknown);
@@ -328,7 +334,7 @@ TEST_F(DOChannelPage, ChannelValuesFillTheirEditsAndLateOnesAreIgnored) {
 
 // The DI/DO form numbers its kinds 0..7: the counts come as 6 and 7, and 8 is no kind of it.
 TEST_F(DOChannelPage, TheDIDOFormShowsItsKindsInItsOwnEdits) {
-  CDOChannelPage* p = Make(Of<CQMR3647N_DO>(kDOPage3647N), 1);
+  CDOChannelPage* p = Make(Of<CQMR3647N_DO>(kDOPage3647N, 0x2647), 1);
   const uint32_t one[] = {42};
   const struct {
     LPARAM kind;
@@ -351,8 +357,8 @@ TEST_F(DOChannelPage, Screens) {
     kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(values), 5);
     p->SetOutputIcon(1);
     p->resize(p->sizeHint());
-    EXPECT_TRUE(kiv::test::grabToPng(
-        p, kiv::test::screenFile(QStringLiteral("do-channel-page-%1ch.png").arg(m->model.channels))));
+    const int outputs = kiv::pages::FindPageRow(m->code)->channels.do_;
+    EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile(QStringLiteral("do-channel-page-%1ch.png").arg(outputs))));
     delete p;
   }
 }

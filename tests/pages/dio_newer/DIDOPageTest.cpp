@@ -85,6 +85,16 @@ TEST_F(DIDOPage, OpeningFillsEightTabsOnEachSideAndAFrequencyChannelShowsTenths)
   EXPECT_FALSE(Shown(in->ChannelPage(2), di::kCount));
 }
 
+// The DI side and its sub-pages are made with the page's row: their log rows carry its model text.
+TEST_F(DIDOPage, TheDISidesSubPageLogsUnderThePagesModelText) {
+  SetValue(kAddress, bDiMode, 3, 3);  // high-to-low latch
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->DISide());
+  WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });
+  ASSERT_TRUE(kiv::test::click(p->DISide()->ChannelPage(3), di::kClearLatch));
+  EXPECT_EQ(LogModel("清除锁存状态失败!"), "QMR-3647N");
+}
+
 TEST_F(DIDOPage, MasksKeepTheEightOutputsOnly) {
   struct Case {
     const char* typed;

@@ -34,8 +34,11 @@ struct ModelCase {
   uint32_t code;
   int address;
   const SDIDOTabModel* model;
+  const char* text;  // model text of the log rows
 };
-const ModelCase kModels[] = {{0xC799A84B, 1, &kTabModel3647C}, {0x23A123C0, 2, &kTabModel3647MA}, {0x78509295, 3, &kTabModel3647MC}};
+const ModelCase kModels[] = {{0xC799A84B, 1, &kTabModel3647C, "QMR-3647C"},
+                             {0x23A123C0, 2, &kTabModel3647MA, "QMR-3647MA"},
+                             {0x78509295, 3, &kTabModel3647MC, "QMR-3647MC"}};
 constexpr int kC = 1;
 
 class DIDOTabPages : public kiv::test::SimulatedPort {
@@ -120,7 +123,7 @@ class DIDOTabPages : public kiv::test::SimulatedPort {
 
 TEST_F(DIDOTabPages, EachRowOpensWithItsTabsAndReadsEveryParameterInOneBusyPeriod) {
   for (const ModelCase& m : kModels) {
-    SCOPED_TRACE(m.model->model);
+    SCOPED_TRACE(m.text);
     SetValue(m.address, bDiMode, 2, 1);
     SetValue(m.address, bDiWidthLow, 2, 35);
     SetValue(m.address, bDoMode, 5, 3);
@@ -135,7 +138,7 @@ TEST_F(DIDOTabPages, EachRowOpensWithItsTabsAndReadsEveryParameterInOneBusyPerio
     EXPECT_EQ(page->DITab()->ChannelTabs()->count(), 8);
     EXPECT_EQ(page->DOTab()->ChannelTabs()->tabText(7), "DO7");
     EXPECT_EQ(LogTexts(), QStringList({"正在更新界面参数......", "完成界面参数更新"}));
-    EXPECT_EQ(LogModel("完成界面参数更新"), QString::fromUtf8(m.model->model));
+    EXPECT_EQ(LogModel("完成界面参数更新"), QString::fromUtf8(m.text));
     EXPECT_EQ(kiv::itemText(page, tabids::kSafeTime), "77");
     EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kSafeMask), "04");
     CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(2);
@@ -281,7 +284,7 @@ TEST_F(DIDOTabPages, AnIconClickRequestsTheOppositeOfGreenAndTheIconFollowsAtThe
 TEST_F(DIDOTabPages, AFrequencyChannelsRowFieldIsRawOrTenthsByModelAndAnUnknownModeHasNoField) {
   QTemporaryDir dir;
   for (const ModelCase& m : kModels) {
-    SCOPED_TRACE(m.model->model);
+    SCOPED_TRACE(m.text);
     SetValue(m.address, bDiMode, 0, 4);
     SetValue(m.address, bDiCount, 0, 1234);
     SetValue(m.address, bDiMode, 1, 7);

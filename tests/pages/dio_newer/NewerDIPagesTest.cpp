@@ -1,4 +1,5 @@
 // The per-channel DI page against a simulated module: mode changes, counting, apply-to-all.
+#include "core/PageRows.h"
 #include "pages/base/CEnTabCtrl.h"
 #include "pages/dio_newer/CDIChannelPage.h"
 #include "pages/dio_newer/CNewerDIPage.h"
@@ -147,6 +148,16 @@ TEST_F(NewerDI, ClearCountEmptiesTheEditOrLogsTheFailure) {
   EXPECT_EQ(kiv::itemText(sub, di::kCount), "");
 }
 
+// The sub-page's own call logs its failure under the module's model text, as the page does.
+TEST_F(NewerDI, AFailedLatchClearIsLoggedUnderTheModulesModelText) {
+  SetValue(kAddress, bDiMode, 0, 2);  // low-to-high latch
+  CNewerDIPage* p = Open();
+  WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });
+  ASSERT_TRUE(kiv::test::click(p->ChannelPage(0), di::kClearLatch));
+  EXPECT_EQ(LogCount("清除锁存状态失败!"), 1);
+  EXPECT_EQ(LogModel("清除锁存状态失败!"), "QMR-3958N");
+}
+
 }  // namespace
 
 namespace {
@@ -167,7 +178,7 @@ TEST_F(NewerDI, EachFormShowsAKindInItsOwnControl) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.row.className) + " kind " + std::to_string(c.kind));
-    CDIChannelPage sub(c.row, kCom, kAddress, 0);
+    CDIChannelPage sub(c.row, *kiv::pages::FindPageRow(k3958N), kCom, kAddress, 0);  // the form is the row's
     sub.SetContext(Context());
     ASSERT_TRUE(sub.Create(c.row.templateId, nullptr));
     EXPECT_EQ(kiv::item(&sub, di::kFilter) != nullptr, c.row.hasFilter);

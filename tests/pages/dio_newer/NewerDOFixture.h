@@ -28,11 +28,12 @@ struct Member {
   uint32_t code;
   int address;
   const SNewerDOModel& model;
+  int channels;  // outputs of the module
 };
 inline const Member kMembers[] = {
-    {0xC799612A, 1, kiv::dio_newer::kModel3806C},  {0x237EBFA1, 2, kiv::dio_newer::kModel3876AA},
-    {0x237ED084, 3, kiv::dio_newer::kModel3876BA}, {0x237ED107, 4, kiv::dio_newer::kModel3876CA},
-    {0x237ED12D, 5, kiv::dio_newer::kModel3876CG},
+    {0xC799612A, 1, kiv::dio_newer::kModel3806C, 16},  {0x237EBFA1, 2, kiv::dio_newer::kModel3876AA, 8},
+    {0x237ED084, 3, kiv::dio_newer::kModel3876BA, 8}, {0x237ED107, 4, kiv::dio_newer::kModel3876CA, 8},
+    {0x237ED12D, 5, kiv::dio_newer::kModel3876CG, 8},
 };
 inline const Member& k3806C = kMembers[0];
 inline const Member& k3876AA = kMembers[1];
@@ -55,7 +56,7 @@ class NewerDO : public kiv::test::ReadingPages {
   // The page, once its first parameter pass has been shown.
   CNewerDOPage* Open(const Member& m) {
     CNewerDOPage* p = MakePage<CNewerDOPage>(m.code, m.address);
-    EXPECT_TRUE(p && kiv::test::waitUntil([&] { return p->ParamsRead(); })) << m.model.model;
+    EXPECT_TRUE(p && kiv::test::waitUntil([&] { return p->ParamsRead(); })) << m.model.caption;
     return p;
   }
   static CDOChannelPage* Sub(CNewerDOPage* p, int ch) { return p->ChannelPage(ch); }

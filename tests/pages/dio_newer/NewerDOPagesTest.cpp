@@ -28,8 +28,8 @@ class DOPages : public NewerDO {};
 
 TEST_F(DOPages, OpeningReadsTheModuleAndFillsEveryTab) {
   for (const Member& m : kMembers) {
-    SCOPED_TRACE(m.model.model);
-    const int n = m.model.channels, last = n - 1;
+    SCOPED_TRACE(m.model.caption);
+    const int n = m.channels, last = n - 1;
     SetBlock(m.address, bDoState, {{0, 1}, {last, 1}});
     SetBlock(m.address, bDoSafe, {{1, 1}});
     SetBlock(m.address, bDoPowerOn, {{0, 1}, {last, 1}});
@@ -141,7 +141,7 @@ TEST_F(DOPages, MasksAreReadAsBase16AndKeepOnlyTheModulesOutputs) {
       {k3806C, true, "zz", 0, "请输入0x0~0xFFFFFFFF范围内的整数"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.member.model.model << " '" << c.typed << "' power-on " << c.powerOn);
+    SCOPED_TRACE(testing::Message() << c.member.model.caption << " '" << c.typed << "' power-on " << c.powerOn);
     CNewerDOPage* p = Open(c.member);
     const int edit = c.powerOn ? ids::kPowerOnMask : ids::kSafeMask;
     const int block = c.powerOn ? bDoPowerOn : bDoSafe;
@@ -189,11 +189,11 @@ TEST_F(DOPages, ALampClickWritesTheOppositeOfWhatItShowsAndCountsOnlyADoneWrite)
   };
   for (const Member* m : {&k3806C, &k3876AA}) {
     CNewerDOPage* p = Open(*m);
-    const int ch = m->model.channels - 1;
+    const int ch = m->channels - 1;
     ASSERT_TRUE(kiv::test::click(p, ids::kAutoRead));  // the lamps are the test's
     ASSERT_FALSE(p->PollerRunning());
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << m->model.model << " shown " << int(c.shown) << " refused " << c.refused);
+      SCOPED_TRACE(testing::Message() << m->model.caption << " shown " << int(c.shown) << " refused " << c.refused);
       SetValue(m->address, bDoState, ch, c.moduleBefore);
       Lamp(p, ch)->setState(c.shown);
       Refuse(m->address, c.refused);

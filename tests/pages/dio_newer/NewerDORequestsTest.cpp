@@ -50,8 +50,8 @@ class DORequests : public NewerDO {
 
 TEST_F(DORequests, ApplyToAllInPulseModeWritesBothWidthsThenTheModeToEveryChannel) {
   for (const Member* m : {&k3806C, &k3876AA}) {
-    SCOPED_TRACE(m->model.model);
-    const int n = m->model.channels;
+    SCOPED_TRACE(m->model.caption);
+    const int n = m->channels;
     CNewerDOPage* p = Open(*m);
     CDOChannelPage* sub = Sub(p, 0);
     ASSERT_TRUE(kiv::test::choose(sub, subids::kMode, 3));
@@ -153,7 +153,7 @@ TEST_F(DORequests, DelaysAreWrittenOnlyInTheDelayedModes) {
   const Case cases[] = {{0, -1}, {1, bDoDelayLH}, {2, bDoDelayHL}, {3, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    const int n = k3806C.model.channels;
+    const int n = k3806C.channels;
     SetBlock(k3806C.address, bDoMode, {{0, uint32_t(c.mode)}});
     CNewerDOPage* p = Open(k3806C);
     ASSERT_TRUE(kiv::test::click(p, ids::kAutoRead));

@@ -19,8 +19,8 @@ class DOBoards : public LaterSeries {};
 // delay, the masks show "%02x" as formatted, the safe-communication values their registers.
 TEST_F(DOBoards, FirstPassShowsTheModulesValuesOnEveryBoard) {
   for (const DOBoard& b : kBoards) {
-    SCOPED_TRACE(b.model.model);
-    const int n = b.model.channels;
+    SCOPED_TRACE(b.model.caption);
+    const int n = b.channels;
     SetValue(b.address, bDoMode, 1, uint32_t(b.firstMode + 1));
     SetValue(b.address, bDoDelayLH, 1, 25);
     SetValue(b.address, bDoWidthHigh, 1, 70);
@@ -64,7 +64,7 @@ TEST_F(DOBoards, TheSixteenOutputBoardReadsItsRegisterMap) {
 // channels write nothing.
 TEST_F(DOBoards, SingleChannelRequestsWriteOnlyTheirChannel) {
   for (const DOBoard* b : {&k3469A, &k3681B}) {
-    SCOPED_TRACE(b->model.model);
+    SCOPED_TRACE(b->model.caption);
     CNewerDOPage* p = Open(*b);
     const int32_t pulse = b->firstMode + 3;
     p->Tabs()->setCurrentIndex(2);
@@ -93,7 +93,7 @@ TEST_F(DOBoards, SingleChannelRequestsWriteOnlyTheirChannel) {
     p->OnSetAppendCount(5, kAllChannels);
     EXPECT_TRUE(Written().empty());
     p->OnApplyMode(b->firstMode);
-    for (int ch = 0; ch < b->model.channels; ++ch) EXPECT_EQ(Value(b->address, bDoMode, ch), uint32_t(b->firstMode)) << ch;
+    for (int ch = 0; ch < b->channels; ++ch) EXPECT_EQ(Value(b->address, bDoMode, ch), uint32_t(b->firstMode)) << ch;
     EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
     ClosePage(p);
   }
@@ -109,7 +109,7 @@ TEST_F(DOBoards, DelayRequestsFollowTheChannelsMode) {
   } cases[] = {{k3469A, 1, None}, {k3469A, 2, LowToHigh}, {k3469A, 3, HighToLow}, {k3469A, 4, None},
                {k3681B, 0, None}, {k3681B, 1, LowToHigh}, {k3681B, 2, HighToLow}, {k3681B, 3, None}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.board.model.model << " mode " << c.mode);
+    SCOPED_TRACE(testing::Message() << c.board.model.caption << " mode " << c.mode);
     SetValue(c.board.address, bDoDelayLH, 0, 0);
     SetValue(c.board.address, bDoDelayHL, 0, 0);
     CNewerDOPage* p = Open(c.board);
@@ -128,7 +128,7 @@ TEST_F(DOBoards, DelayRequestsFollowTheChannelsMode) {
 // A width the module refused is not kept: the page's value stays the one the module holds.
 TEST_F(DOBoards, ARefusedWidthKeepsTheStoredValue) {
   for (const DOBoard* b : {&k3469A, &k3681B}) {
-    SCOPED_TRACE(b->model.model);
+    SCOPED_TRACE(b->model.caption);
     CNewerDOPage* p = Open(*b);
     p->OnSetHighWidth(40, kThisChannel);
     EXPECT_EQ(p->Shared().highWidths[0], 40);
@@ -153,15 +153,15 @@ TEST_F(DOBoards, MasksAreReadAsBase16AndKeepOnlyTheBoardsOutputs) {
     unsigned mask;
   } cases[] = {{k3469A, "ffff", 0xffff}, {k3679A, "ffff", 0x3}, {k3469A, "1", 0x1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.board.model.model << " " << c.text);
+    SCOPED_TRACE(testing::Message() << c.board.model.caption << " " << c.text);
     CNewerDOPage* p = Open(c.board);
     ClearLog();
     ASSERT_TRUE(kiv::test::type(p, ids::kSafeMask, QString::fromUtf8(c.text)));
     ASSERT_TRUE(kiv::test::click(p, ids::kSetSafe));
-    EXPECT_EQ(Mask(c.board.address, bDoSafe, c.board.model.channels), c.mask);
+    EXPECT_EQ(Mask(c.board.address, bDoSafe, c.board.channels), c.mask);
     ASSERT_TRUE(kiv::test::type(p, ids::kPowerOnMask, QString::fromUtf8(c.text)));
     ASSERT_TRUE(kiv::test::click(p, ids::kSetPowerOn));
-    EXPECT_EQ(Mask(c.board.address, bDoPowerOn, c.board.model.channels), c.mask);
+    EXPECT_EQ(Mask(c.board.address, bDoPowerOn, c.board.channels), c.mask);
     EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置安全值成功"), QStringLiteral("设置上电值成功")}));
     ClosePage(p);
   }
@@ -171,7 +171,7 @@ TEST_F(DOBoards, MasksAreReadAsBase16AndKeepOnlyTheBoardsOutputs) {
   ASSERT_TRUE(kiv::test::type(p, ids::kSafeMask, QStringLiteral("zz")));
   ASSERT_TRUE(kiv::test::click(p, ids::kSetSafe));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0x0~0xFFFFFFFF范围内的整数")});
-  EXPECT_EQ(Mask(k3469A.address, bDoSafe, k3469A.model.channels), 0x1u);  // the last case's
+  EXPECT_EQ(Mask(k3469A.address, bDoSafe, k3469A.channels), 0x1u);  // the last case's
   EXPECT_EQ(LogTexts(), QStringList{});
 }
 

@@ -32,13 +32,14 @@ struct DOBoard {
   uint32_t code;
   int address;
   const SNewerDOModel& model;
+  int channels;        // outputs of the board
   int32_t firstMode;   // immediate output; then low-to-high, high-to-low, pulse
   bool addressed;      // register-addressed calls (else per-function ranges)
 };
 inline const DOBoard kBoards[] = {
-    {0x3469A, 1, kiv::later_series::kModel3469A, 1, true},    {0x3469B, 2, kiv::later_series::kModel3469B, 1, true},
-    {0xC8CEE59C, 3, kiv::later_series::kModel3679A, 0, false}, {0xC8CEE5BD, 4, kiv::later_series::kModel3679B, 0, false},
-    {0x3681A, 5, kiv::later_series::kModel3681A, 0, false},    {0x3681B, 6, kiv::later_series::kModel3681B, 0, false},
+    {0x3469A, 1, kiv::later_series::kModel3469A, 16, 1, true},   {0x3469B, 2, kiv::later_series::kModel3469B, 16, 1, true},
+    {0xC8CEE59C, 3, kiv::later_series::kModel3679A, 2, 0, false}, {0xC8CEE5BD, 4, kiv::later_series::kModel3679B, 2, 0, false},
+    {0x3681A, 5, kiv::later_series::kModel3681A, 4, 0, false},    {0x3681B, 6, kiv::later_series::kModel3681B, 4, 0, false},
 };
 inline const DOBoard& k3469A = kBoards[0];
 inline const DOBoard& k3679A = kBoards[2];
@@ -61,7 +62,7 @@ class LaterSeries : public kiv::test::ReadingPages {
   // The page, once its first parameter pass has been shown.
   CNewerDOPage* Open(const DOBoard& b) {
     CNewerDOPage* p = MakePage<CNewerDOPage>(b.code, b.address);
-    EXPECT_TRUE(p && kiv::test::waitUntil([&] { return p->ParamsRead(); })) << b.model.model;
+    EXPECT_TRUE(p && kiv::test::waitUntil([&] { return p->ParamsRead(); })) << b.model.caption;
     return p;
   }
   static CDOChannelPage* Sub(CNewerDOPage* p, int ch) { return p->ChannelPage(ch); }
