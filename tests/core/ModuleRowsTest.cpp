@@ -43,6 +43,8 @@ TEST(ModuleRows, EveryRowsIdentityComesBackToItsCode) {
   for (const PageRow& row : PageTable()) {
     SCOPED_TRACE(row.model);
     EXPECT_TRUE(codes.insert(row.code).second) << "code twice";
+    // The model text names the model alone: log rows, file names and model checks take it as it stands.
+    EXPECT_EQ(std::string(row.model).find(' '), std::string::npos);
     EXPECT_EQ(FindPageRow(row.code), &row);
     if (kReachedByCodeOnly.count(row.code)) {
       EXPECT_NE(DeviceTypeCodeOfNode(NodeTextOf(IdentityOfRow(row))), row.code) << "the tree yields it now";
@@ -67,7 +69,7 @@ TEST(ModuleRows, TheDemoBusCarriesEachModelsOwnIdentity) {
     ASSERT_NE(row, nullptr) << node.toStdString();
     // Its model text is the row's, or the row's with one of its suffix variants.
     const std::string model = m->config().model;
-    bool named = model == row->model || std::string(row->model).rfind(model + " ", 0) == 0;
+    bool named = model == row->model;
     for (const std::string& v : Variants(*row)) {
       char text[16];
       std::snprintf(text, sizeof text, "QMR-%04X", IdentityOfRow(*row).deviceType);
