@@ -117,6 +117,8 @@ CTcInputPage::CTcInputPage(const Model& model, const kiv::pages::PageRow& row, i
 
 CTcInputPage::~CTcInputPage() = default;
 
+uint32_t CTcInputPage::DeviceType() const { return m_Model.deviceType ? m_Model.deviceType : Row()->code; }
+
 // ---- start-up ----
 
 // The plain dialog initialisation: no watchdog tooltip of the page base (1354 is the export here).
@@ -269,7 +271,7 @@ void CTcInputPage::TakeReading(const STcReading& r) {
   m_byBurnout = r.burnout;
   FormatChannelValues(m_wCode, m_byBurnout, m_nShowType,
                       {.channels = Channels(), .convertMode = m_nConvertMode, .range = m_nRange,
-                       .max = m_fRangeMax, .min = m_fRangeMin, .deviceType = m_Model.deviceType},
+                       .max = m_fRangeMax, .min = m_fRangeMin, .deviceType = DeviceType()},
                       m_fValue, m_strValue);
   if (m_pSaveCsv && m_pSaveCsv->IsRecording()) OnSaveTcRow(r.time);
   if (!m_pWaveForm) return;
@@ -316,7 +318,7 @@ void CTcInputPage::UpdateWaveRange(bool bWithEnables) {
                                     [&](int t) { return t == m_nShowType[0]; });
   if (sameType && AnyChannelEnabled()) {
     const int type = m_nShowType[size_t(m_nFirstEnabled)];
-    m_WaveRange = {.nMode = type, .nReserved1 = m_nRange, .nReserved2 = int32_t(m_Model.deviceType),
+    m_WaveRange = {.nMode = type, .nReserved1 = m_nRange, .nReserved2 = int32_t(DeviceType()),
                    .fMax = m_fRangeMax, .fMin = m_fRangeMin};
     if (direct && type == kShowRaw) {
       m_WaveRange.fMax = m_fRangeMax * 10 + 10;

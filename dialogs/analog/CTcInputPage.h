@@ -117,6 +117,7 @@ class CTcInputPage : public CBaseDlgClass {
   void OnBnClickedImportConfig();
 
   int Channels() const { return m_nChannels; }
+  uint32_t DeviceType() const;  // the row's own type, or the row's code
   // The second copy button (AI8~AI15) of the sixteen-channel template.
   bool CopiesHighHalf() const { return m_nChannels > 8; }  // 8: one column and one copy button
 

@@ -28,7 +28,7 @@ extern const std::span<const STcRange> kThermocoupleRanges;
 enum class EnableWrite { AllBoxes, ClickedBox };
 
 struct STcInputModel {
-  uint32_t deviceType;                  // waveform records and RawToValue
+  uint32_t deviceType = 0;              // waveform records and RawToValue (0: the row's code)
   std::span<const STcRange> ranges;
   bool adcRate = false;                 // combo 2724 and holding 506
   bool rangeLocked = false;             // the range is shown, never changed

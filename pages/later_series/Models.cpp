@@ -46,8 +46,7 @@ const kiv::dio::OutputRows kRelays3312 = {
     .description = "继电器常开触点状态", .note = "注释:继电器常闭触点状态与常开触点状态相反"};
 const std::span<const kiv::RelayVariant> kVariants3312 = kRelayVariants;
 
-const kiv::tc_input::STcInputModel kModelE3721N = {.deviceType = 0xF9FC9424,
-                                                   .ranges = kiv::tc_input::kThermocoupleRanges,
+const kiv::tc_input::STcInputModel kModelE3721N = {.ranges = kiv::tc_input::kThermocoupleRanges,
                                                    .adcRate = true};
 
 namespace {

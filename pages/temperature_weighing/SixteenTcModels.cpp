@@ -15,7 +15,7 @@ constexpr STcRange kRangesNoB[] = {
 
 }  // namespace
 
-const SSixteenTcModel kModel3622 = {.deviceType = 0x3622, .ranges = kThermocoupleRanges};
+const SSixteenTcModel kModel3622 = {.ranges = kThermocoupleRanges};
 
 const SSixteenTcModel kModel3622D = {.deviceType = 0x3622D, .ranges = kThermocoupleRanges,
                                      .rangeLocked = true, .rowsBeforeNextReading = true};
