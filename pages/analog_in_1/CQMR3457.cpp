@@ -187,7 +187,7 @@ bool CQMR3457::OnInitDialog() {
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
   PlaceInFrame(m_pWaveForm, IDC_WAVE_FRAME);
-  m_pDialogAI = new CDialogAI(kNtcRanges, m_nAddress, kDeviceType, m_pPort, kNtcChannels, m_strModel, m_pWaveForm, this);
+  m_pDialogAI = new CDialogAI(kNtcRanges, m_nAddress, Row()->code, m_pPort, kNtcChannels, m_strModel, m_pWaveForm, this);
   m_pDialogAI->SetContext(Context());
   m_pDialogAI->ReadsLater();
   m_pDialogAI->Create(CDialogAI::IDD, this);

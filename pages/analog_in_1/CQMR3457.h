@@ -59,7 +59,6 @@ QString NtcChannelText(int showType, int32_t range, float max, float min, bool d
 
 class CQMR3457 : public CBaseDlgClass {
  public:
-  static constexpr uint32_t kDeviceType = 0xB937E4F6;
   // Controls of the page (the channel panel numbers its own).
   static constexpr int IDC_GROUP = 1751, IDC_AI_FRAME = 1748, IDC_WAVE_FRAME = 1746, IDC_RECORDER_FRAME = 1749;
   static constexpr int IDC_INTERVAL = 1282, IDC_START = 1584, IDC_STOP = 1585, IDC_SAFE_TIME = 1283;

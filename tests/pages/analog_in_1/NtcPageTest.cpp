@@ -26,7 +26,7 @@ using namespace kiv::analog_in_1;
 
 namespace {
 
-constexpr uint32_t kCode = CQMR3457::kDeviceType;
+constexpr uint32_t kCode = 0xB937E4F6;
 constexpr int kAddress = 9;
 constexpr int kFirstValue = CAIPanel::IDC_FIRST_VALUE;
 

@@ -1,5 +1,6 @@
 // The 32-output page: the parameter pass into the channel records, lamp switching, the
 // safe-communication time, acquisition at an interval and its DO CSV rows.
+#include "dialogs/digital/CDO_Mode.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/later_series/CQMR35642.h"
@@ -66,6 +67,8 @@ TEST_F(ThirtyTwoOutputs, TheParameterPassFillsTheChannelRecords) {
   EXPECT_EQ(kiv::itemText(p, kInterval), "1000");
   EXPECT_FALSE(kiv::itemAs<QWidget>(p, kSafeMode)->isEnabled());
   EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("读取界面参数......"), QStringLiteral("停止读取界面参数......")}));
+  // The window's DO mode rows offer this model's three modes by the page's model text.
+  EXPECT_EQ(CDO_Mode::Coding(p->Record(2), p->m_strModel).texts.size(), 3);
   ASSERT_TRUE(kiv::test::click(p, kParamConfig));
   ASSERT_NE(p->ParamWindow(), nullptr);
   EXPECT_FALSE(kiv::itemAs<QWidget>(p, kParamConfig)->isEnabled());
