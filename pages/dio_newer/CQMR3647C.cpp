@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/SafeCommSetting.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_newer/CDealCommunication.h"
 #include "pages/dio_newer/CQMR3647C_DI.h"
@@ -193,7 +194,7 @@ void CQMR3647C::OnBnClickedSetSafe() {
   const int mode = kiv::comboSelection(kiv::comboItem(this, pageids::kSafeMode));
   if (mode < 0) return;
   m_nWatchdogMode = mode;
-  if (!QMR8642K_WdgSetMode(Handle(), m_nAddress, &m_nWatchdogMode, 1, 2)) Log(QStringLiteral("设置安全通信模式失败"));
+  kiv::WriteSafeMode(Handle(), m_nAddress, m_nWatchdogMode, [this](const QString& text) { Log(text); });
 }
 
 void CQMR3647C::OnBnClickedGetSafe() {
@@ -202,12 +203,11 @@ void CQMR3647C::OnBnClickedGetSafe() {
 }
 
 void CQMR3647C::ReadSafeComm() {
-  int32_t time = 0, mode = 0;
+  int32_t time = 0;
   const bool timeRead = kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &time);
   if (!timeRead) Log(QStringLiteral("读取安全通信时间失败"));
-  const bool modeRead = QMR8642K_WdgGetMode(Handle(), m_nAddress, &mode, 1, 2);
-  if (!modeRead) Log(QStringLiteral("读取安全通信模式失败"));
-  StoreWatchdog(timeRead ? std::optional(time) : std::nullopt, modeRead ? std::optional(mode) : std::nullopt);
+  const std::optional<int32_t> mode = kiv::ReadSafeMode(Handle(), m_nAddress, [this](const QString& text) { Log(text); });
+  StoreWatchdog(timeRead ? std::optional(time) : std::nullopt, mode);
 }
 
 void CQMR3647C::StoreWatchdog(std::optional<int32_t> time, std::optional<int32_t> mode) {

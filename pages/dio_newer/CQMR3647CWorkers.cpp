@@ -2,6 +2,7 @@
 // the UI thread between its parts) and the state poller.
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/SafeCommSetting.h"
 #include "pages/dio_newer/CDealCommunication.h"
 #include "pages/dio_newer/CQMR3647C.h"
 #include "pages/dio_newer/CQMR3647C_DI.h"
@@ -102,8 +103,7 @@ void CQMR3647C::ReadWatchdog(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
   if (QMR8642K_WdgGetTime(job.hDevice, job.address, &v, 1, 2)) time = v;
   else cycle.log(QStringLiteral("读取安全通信时间失败"));
   if (Stopped(*job.shared, cycle)) return;
-  if (QMR8642K_WdgGetMode(job.hDevice, job.address, &v, 1, 2)) mode = v;
-  else cycle.log(QStringLiteral("读取安全通信模式失败"));
+  mode = kiv::ReadSafeMode(job.hDevice, job.address, [&cycle](const QString& text) { cycle.log(text); });
   CQMR3647C* page = job.page;
   kiv::runOnUiThread([page, time, mode] {
     if (!page->Closing()) page->StoreWatchdog(time, mode);

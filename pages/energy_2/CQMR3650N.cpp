@@ -6,6 +6,7 @@
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CFrameParam.h"
 #include "pages/base/ContinueAfter.h"
+#include "pages/base/SafeCommSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
@@ -139,7 +140,7 @@ void CQMR3650N::OnBnClickedSetSafeTime() {
   if (!time) return;
   const int32_t mode = std::max(0, kiv::comboSelection(kiv::comboItem(this, ids::kSafeMode)));
   m_nSafeMode = mode;
-  if (!QMR8642K_WdgSetMode(Handle(), m_nAddress, &mode, 1, 2)) Log(QStringLiteral("设置安全通信模式失败"));
+  kiv::WriteSafeMode(Handle(), m_nAddress, mode, [this](const QString& text) { Log(text); });
   kiv::ContinueAfter(this, kSafeCommPauseMs, [this, row, t = int32_t(*time)] {
     if (!kiv::WriteSafeTime(Handle(), m_nAddress, row, t)) {
       Log(QString::fromUtf8(row.failure));
