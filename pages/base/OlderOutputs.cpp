@@ -24,9 +24,12 @@ namespace kiv::dio {
 
 namespace form = kiv::form;
 
-int OutputCount(const CBaseDlgClass& page, const OutputRows& rows) {
-  return std::clamp(page.Row()->channels.do_, 0, std::min(int(rows.labelIds.size()), kMaxOutputs));
+int OutputCount(const kiv::pages::PageRow& row, const OutputRows& rows) {
+  return std::clamp(row.channels.do_, 0, std::min(int(rows.labelIds.size()), kMaxOutputs));
 }
+
+OlderOutputs::OlderOutputs(CBaseDlgClass& page, const OutputRows& rows, OutputMasks& masks)
+    : m_Page(page), m_Rows(rows), m_Masks(masks), m_nChannels(OutputCount(*page.Row(), rows)) {}
 
 // ---- masks ----
 

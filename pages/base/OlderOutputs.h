@@ -20,6 +20,9 @@ class QWidget;
 
 namespace kiv {
 class OlderWatchdog;
+namespace pages {
+struct PageRow;
+}
 }
 
 namespace kiv::dio {
@@ -83,8 +86,8 @@ struct OutputRows {
   const char* note = nullptr;          // a note under the outputs, or null
 };
 
-// The page row's outputs, at most the rows' labels.
-int OutputCount(const CBaseDlgClass& page, const OutputRows& rows);
+// The row's outputs, at most the rows' labels.
+int OutputCount(const kiv::pages::PageRow& row, const OutputRows& rows);
 
 // Safe and power-on values: the value the module holds, the value to write, its button.
 class OutputMasks {
@@ -121,8 +124,7 @@ class OlderOutputs {
  public:
   using WriteFn = std::function<int(const uint8_t* states)>;  // all outputs at once; nonzero = done
 
-  OlderOutputs(CBaseDlgClass& page, const OutputRows& rows, OutputMasks& masks)
-      : m_Page(page), m_Rows(rows), m_Masks(masks), m_nChannels(OutputCount(page, rows)) {}
+  OlderOutputs(CBaseDlgClass& page, const OutputRows& rows, OutputMasks& masks);
 
   // The "DO 数字量输出" group; each switch click calls onSwitch(ch).
   QGroupBox* CreateGroup(QWidget* parent, const std::function<void(int ch)>& onSwitch);

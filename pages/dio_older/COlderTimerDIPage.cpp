@@ -38,7 +38,11 @@ std::span<const int> Ids(const InputIds& ids, int n) { return std::span(ids).fir
 
 }  // namespace
 
-COlderTimerDIPage::COlderTimerDIPage(const STimerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_DiModel(model), m_nInputs(std::clamp(row.channels.di, 0, kMaxTimerInputs)), m_FirstReads(this) {
+COlderTimerDIPage::COlderTimerDIPage(const STimerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_DiModel(model),
+      m_nInputs(std::clamp(row.channels.di, 0, kMaxTimerInputs)),
+      m_FirstReads(this) {
   for (auto& reader : m_Readers) {
     reader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &COlderTimerDIPage::ReadKind);
     reader->setFailurePause(0);  // the window timer paces the reads

@@ -15,7 +15,7 @@ namespace form = kiv::form;
 
 CQMR3749::CQMR3749(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CQMR3758(kModel, row, nComPort, nAddress,
-               {.multiFile = 2, .kinds = kDIKind | kDOKind, .outputs = std::min(row.channels.do_, int(kRelays3749.labelIds.size())), .badModeLogged = true}),
+               {.multiFile = 2, .kinds = kDIKind | kDOKind, .outputs = OutputCount(row, kRelays3749), .badModeLogged = true}),
       m_Side(*this, *this, kRelays3749, WatchdogSetup()) {
   m_Switches.inputs = false;  // until "开始读取"
   m_Reader.onRow([this](const DiReading& r) { OnCycleRead(r); });
