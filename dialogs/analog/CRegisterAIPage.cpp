@@ -1,7 +1,6 @@
 #include "dialogs/analog/CRegisterAIPage.h"
 
 #include "core/PageRows.h"
-
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/AIParamLists.h"
 #include "dialogs/analog/CAIDlg.h"
