@@ -140,7 +140,10 @@ CallModule::CallModule(const ModuleConfig& c)
     value(bAiBurnout, ch) = keyLong(c, "burnout" + std::to_string(ch), 0) ? 1 : 0;
     const long range = spec_->aiRanges.empty() ? 0 : long(spec_->aiRanges[size_t(ch) % spec_->aiRanges.size()]);
     value(bAiRange, ch) = uint32_t(keyLong(c, "airange" + std::to_string(ch), range));
-    value(bAoRange, ch) = uint32_t(keyLong(c, "aorange" + std::to_string(ch), 0));  // output range at power-on
+    // output range at power-on: one of the model's own when it has ranges of its own
+    const long aoRange = spec_->aoCodeSpans.empty() ? 0 : long(spec_->aoCodeSpans.front().range);
+    value(bAoRange, ch) = uint32_t(keyLong(c, "aorange" + std::to_string(ch), aoRange));
+    placeAoCodes(ch);
     diPeriodMs_[ch] = keyDouble(c, "diperiod" + std::to_string(ch), 200.0 * (ch + 1));
     value(bDiCountRun, ch) = 1;
     value(bDiEdge, ch) = 1;
@@ -288,11 +291,25 @@ void CallModule::writeValue(SimModule& m, const ValueRef& r, uint32_t v) {
     case bCntReset:
       if (v) { value(bCntValue, ch) = value(bCntInit, ch); value(bCntAlarmState, ch) = 0; }
       return;
+    case bAoRange:
+      value(bAoRange, ch) = v;
+      placeAoCodes(ch);
+      return;
     case bEnergyClear:
       if (v && ch < 3) phases_[ch].kwh = phases_[ch].kvarh = phases_[ch].kvah = 0;
       stepEnergy(now, now);
       return;
     default: value(r.id, ch) = v; return;
+  }
+}
+
+// A model whose ranges span codes of their own keeps a channel's codes inside its range.
+void CallModule::placeAoCodes(int ch) {
+  for (const AoCodeSpan& s : spec_->aoCodeSpans) {
+    if (s.range != value(bAoRange, ch)) continue;
+    for (int block : {bAoValue, bAoPowerOn, bAoSafe})
+      if (value(block, ch) < s.low || value(block, ch) > s.high) value(block, ch) = s.zero;
+    return;
   }
 }
 

@@ -78,6 +78,7 @@ class CallModule : public ModuleBehaviour {
   void powerOn(SimModule& m);
   void trip(SimModule& m);
   void applyOutputs(int doBlock, int aoBlock);
+  void placeAoCodes(int ch);
   void writeDoState(int ch, bool on, SimTime now);
   void startPulses(int ch, SimTime now);
   void stepOutputs(SimTime now);

@@ -349,6 +349,9 @@ std::vector<ModelSpec> makeSpecs() {
       {.name = "analog outputs from 791, safe mode 513", .prefixes = {"QMR-3905", "QMR-3981"},
        .map = analogOutputMap(
            {.output = 791, .range = 986, .powerOn = 856, .safe = 921, .safeTime = 514, .safeModeReg = 513}, 16)},
+      // -10..10 V over codes 1..4095 with 0 V at 2048, 0..20 mA over 2048..4095, 4..20 mA over 2457..4094.
+      {.name = "four outputs placing each range at codes of its own", .prefixes = {"QMR-3928"},
+       .aoCodeSpans = {{9, 1, 4095, 2048}, {11, 2048, 4095, 2048}, {12, 2457, 4094, 2457}}},
       {.name = "four voltage outputs, their ranges also at 272", .prefixes = {"QMR-3353V"},
        .map = {{Table::Holding, 272, 4, B, bAoRange}}},
       {.name = "seven-channel power module settings", .prefixes = {"QMR-3672AC", "QMR-3672DC"},

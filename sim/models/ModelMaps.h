@@ -63,6 +63,13 @@ struct MapRun {
   }
 };
 
+// The output codes of one range of a model whose ranges place their codes differently: the codes
+// the range spans and the code its zero (its minimum when zero is outside) stands at.
+struct AoCodeSpan {
+  uint32_t range;
+  uint32_t low, high, zero;
+};
+
 // One row of the model table. Every field has a default, so a row names only what differs.
 struct ModelSpec {
   std::string name{};                  // for messages
@@ -95,6 +102,9 @@ struct ModelSpec {
   bool linkedOutputAlarms = false;  // the inputs' alarm states (bAiAlmStatHi) judged by the outputs' alarm links
   bool lineBlockCodes = false;      // meter codes over 10000 of the full scales (the current range in tenths of
                                     // an ampere), signed powers and power factors, the frequency in 1/16 Hz
+  // Ranges with codes of their own: an output, power-on or safe code outside its channel's range
+  // stands at the range's zero (at power-on and after a range write). Empty: 0..4095 span every range.
+  std::vector<AoCodeSpan> aoCodeSpans{};
 };
 
 // The spec for a model text: the one with the longest matching prefix (the generic spec, without a

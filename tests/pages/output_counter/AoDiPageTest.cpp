@@ -56,6 +56,42 @@ TEST_F(OutputPages, OpeningTheAoDiPageShowsEveryChannelAndWritesNothing) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// Every value text of a channel (output, read-back, power-on and safe as read) lies in its range,
+// as the module keeps its codes at codes its range spans.
+void ExpectValuesInRange(CQMR3928* page, int ch) {
+  const S3928Range* r = Range3928(uint32_t(page->RangeCode(ch)));
+  ASSERT_NE(r, nullptr);
+  for (int id : {ids::kValue[ch], ids::kReadBack[ch], ids::kPowerOnShown[ch], ids::kSafeShown[ch]}) {
+    SCOPED_TRACE(testing::Message() << "range " << r->code << " control " << id);
+    bool number = false;
+    const double v = kiv::itemText(page, id).toDouble(&number);
+    ASSERT_TRUE(number) << kiv::itemText(page, id).toStdString();
+    EXPECT_GE(v, r->low);
+    EXPECT_LE(v, r->high);
+  }
+}
+
+TEST_F(OutputPages, TheAoDiModuleKeepsItsCodesInsideEveryRange) {
+  CQMR3928* page = Open3928();
+  ASSERT_NE(page, nullptr);
+  page->KillTimer(k3928ReadBackTimer);
+  auto readBack = [&] {
+    page->OnTimer(k3928ReadBackTimer);
+    return kiv::test::waitUntil([&] { return !page->ReadBackPending(); });
+  };
+  ASSERT_TRUE(readBack());
+  for (int ch = 0; ch < 4; ++ch) ExpectValuesInRange(page, ch);  // opened in -10~+10 V, 0~20 mA, 4~20 mA
+  // Channel 2 (4~20 mA) through every change of range: 9, 11, 12, 11, 9, 12.
+  for (int row : {0, 1, 2, 1, 0, 2}) {
+    SCOPED_TRACE(testing::Message() << "row " << row);
+    ASSERT_TRUE(kiv::test::choose(page, ids::kRange[2], row));
+    ASSERT_EQ(page->RangeCode(2), int32_t(Ranges3928()[size_t(row)].code));
+    ASSERT_TRUE(readBack());
+    ExpectValuesInRange(page, 2);
+  }
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+}
+
 TEST_F(OutputPages, TypedOutputsAreClampedToTheRangeAndWritten) {
   CQMR3928* page = Open3928();
   ASSERT_NE(page, nullptr);
