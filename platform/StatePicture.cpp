@@ -32,10 +32,16 @@ const QPixmap* StatePicture::shownPicture() const {
   return p ? p : m_pictures[int(PictureState::Unknown)];
 }
 
+// Room for the largest of the state bitmaps, so that each state shows its bitmap whole whatever
+// state the picture was laid out in and however small its window is.
 QSize StatePicture::sizeHint() const {
-  const QPixmap* p = shownPicture();
-  return p && !p->isNull() ? p->deviceIndependentSize().toSize() + QSize(4, 4) : QSize(24, 24);
+  QSize size;
+  for (const QPixmap* p : m_pictures)
+    if (p && !p->isNull()) size = size.expandedTo(p->deviceIndependentSize().toSize());
+  return size.isValid() ? size + QSize(4, 4) : QSize(24, 24);
 }
+
+QSize StatePicture::minimumSizeHint() const { return sizeHint(); }
 
 void StatePicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -31,6 +31,7 @@ class StatePicture : public QAbstractButton {
   void setDoubleClick(DoubleClick mode) { m_doubleClick = mode; }
 
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  signals:
   void doubleClicked();

@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QTest>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -112,4 +113,34 @@ TEST_F(StatePictureTest, TheStateIsKeptNotReadFromTheBitmap) {
   EXPECT_EQ(lamp->state(), PictureState::Neutral);
   lamp->setOn(true);
   EXPECT_EQ(lamp->grab().toImage().pixelColor(15, 15), QColor(Qt::red));
+}
+
+// A switch laid out before its state was read (no unknown bitmap) shows its whole bitmap once the
+// state comes, in a window squeezed to nothing as in a large one.
+TEST_F(StatePictureTest, EveryStateShowsItsWholeBitmapAtEveryWindowSize) {
+  QPixmap on(56, 24), off(56, 24);
+  on.fill(Qt::red);
+  off.fill(Qt::green);
+  auto* row = new QHBoxLayout;
+  auto* picture = new StatePicture(m_window.get());
+  picture->setPictures(&on, &off, nullptr);
+  row->addWidget(picture);
+  row->addWidget(new QWidget(m_window.get()), 1);  // takes what the row has to spare
+  static_cast<QVBoxLayout*>(m_window->layout())->addLayout(row);
+  Show();
+  for (const QSize window : {QSize(1, 1), QSize(1280, 800)}) {
+    for (const bool state : {true, false}) {
+      SCOPED_TRACE(testing::Message() << window.width() << " " << state);
+      picture->setOn(state);
+      m_window->resize(window);
+      test::processEvents();
+      ASSERT_GE(picture->width(), 56);
+      ASSERT_GE(picture->height(), 24);
+      const QImage shown = picture->grab().toImage();
+      const QPoint corner((picture->width() - 56) / 2, (picture->height() - 24) / 2);
+      const QColor want(state ? Qt::red : Qt::green);
+      EXPECT_EQ(shown.pixelColor(corner), want);
+      EXPECT_EQ(shown.pixelColor(corner + QPoint(55, 23)), want);
+    }
+  }
 }
