@@ -168,9 +168,11 @@ QWidget* CWeighingPage::BuildSettings(QWidget* parent) {
   return strip;
 }
 
-QGroupBox* CWeighingPage::BuildAcquisition(QWidget* parent) {
-  auto* box = new QGroupBox(QStringLiteral("数据采集"), parent);
+// The interval, start, stop and safe-time controls sit on the page itself, in no group.
+QWidget* CWeighingPage::BuildAcquisition(QWidget* parent) {
+  auto* box = new QWidget(parent);
   auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
   form::labelledRow(grid, 0, QStringLiteral("读数间隔"),
                     {form::edit(weigh::kInterval, box, kIntervalWidth), WeighLabel("mS", box)});
   grid->addWidget(WeighLabel("读数间隔需大于理论值", box), 1, 1, 1, 3);
@@ -244,7 +246,6 @@ bool CWeighingPage::OnInitDialog() {
     m_editValue[size_t(ch)]->setText(QStringLiteral("0.00g"));
   }
   kiv::setItemText(this, weigh::kInterval, QString::number(weigh::kIntervalStart));
-  kiv::enableItem(this, m_Model.stopId, false);
 
   m_pSaveCsv = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
   auto* frame = kiv::itemAs<QGroupBox>(this, m_Model.recorderFrameId);

@@ -139,7 +139,7 @@ class CWeighingPage : public CBaseDlgClass {
   // Layout.
   QGroupBox* BuildChannel(QWidget* parent, int ch, const QFont& digits);
   QWidget* BuildSettings(QWidget* parent);
-  QGroupBox* BuildAcquisition(QWidget* parent);
+  QWidget* BuildAcquisition(QWidget* parent);
   QGroupBox* BuildCalibration(QWidget* parent);
   QGroupBox* BuildRelays(QWidget* parent);
   void ConnectControls();

@@ -6,6 +6,7 @@
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 
 using namespace twtest;
 using namespace qmrmap;
@@ -56,6 +57,37 @@ TEST_F(Temperature, WeighingPagesStartFromTheModulesSettings) {
     ClosePage(page);
   }
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// Idle at start with start and stop both enabled; the acquisition controls in no group of their
+// own; each relay switch shows its whole picture at a narrow and at a wide page.
+TEST_F(Temperature, WeighingPagesOpenIdleInTheTemplatesGroups) {
+  for (const WeighMember& m : kWeighMembers) {
+    SCOPED_TRACE(m.model);
+    CWeighingPage* page = OpenWeighing(m);
+    for (int id : {weigh::kInterval, m.row->startId, m.row->stopId}) {
+      EXPECT_TRUE(kiv::isItemEnabled(page, id)) << id;
+      int groups = 0;
+      for (QWidget* w = kiv::item(page, id)->parentWidget(); w != page; w = w->parentWidget())
+        groups += qobject_cast<QGroupBox*>(w) != nullptr;
+      EXPECT_EQ(groups, 1) << id << ": only the page's own titled group";
+    }
+    page->show();
+    for (const int width : {1, 1600}) {
+      page->resize(width, 1000);
+      kiv::test::processEvents();
+      for (int n = 0; n < m.relays; ++n) {
+        auto* relay = kiv::itemAs<kiv::StatePicture>(page, weigh::kRelay[size_t(n)]);
+        ASSERT_NE(relay->shownPicture(), nullptr);
+        EXPECT_GE(relay->width(), relay->shownPicture()->width()) << width << " relay " << n;
+        EXPECT_GE(relay->height(), relay->shownPicture()->height()) << width << " relay " << n;
+      }
+    }
+    if (m.relays) {
+      EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile("weighing-3184.png")));
+    }
+    ClosePage(page);
+  }
 }
 
 // A module that does not answer: zeros, the two logged reads, and a page that still runs.
