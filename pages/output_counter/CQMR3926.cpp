@@ -76,11 +76,13 @@ void CQMR3926::CreateControls(unsigned) {
   Connect();
 }
 
+// One row per counter, counter 0 first, on the page itself.
 QWidget* CQMR3926::CreateCounterRows(QWidget* parent) {
-  auto* box = new QGroupBox(QStringLiteral("计数值"), parent);
+  auto* box = new QWidget(parent);
   auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
   for (int n = 0; n < kCounters; ++n) {
-    form::labelledRow(grid, n, QStringLiteral("计数器%1 当前值").arg(n),
+    form::labelledRow(grid, n, QStringLiteral("当前值"),
                       {form::valueEdit(ids26::kValue[n], box, k3926ValueWidth),
                        kiv::makeControl<form::Toggle>(ids26::kStart[n], QStringLiteral("开始计数"), QStringLiteral("停止计数"), box),
                        form::button(ids26::kClear[n], QStringLiteral("清除"), box),

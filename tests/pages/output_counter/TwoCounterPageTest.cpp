@@ -14,6 +14,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -79,6 +82,27 @@ TEST_F(TwoCounter, AlarmModesShowTheirControlsAndWhichOutputsTheUserMaySwitch) {
     EXPECT_EQ(kiv::isItemEnabled(page, ids26::kDo[0]), c.do0);
     EXPECT_EQ(kiv::isItemEnabled(page, ids26::kDo[1]), c.do1);
     ClosePage(page);
+  }
+}
+
+// Each counter's value edit: labelled "当前值", in the page's own group only.
+TEST_F(TwoCounter, CounterValuesCarryTheTemplatesLabel) {
+  CQMR3926* page = Open3926();
+  ASSERT_NE(page, nullptr);
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n);
+    QWidget* value = kiv::item(page, ids26::kValue[n]);
+    auto* grid = qobject_cast<QGridLayout*>(value->parentWidget()->layout());
+    ASSERT_NE(grid, nullptr);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(value), &row, &column, &rows, &columns);
+    ASSERT_GT(column, 0);
+    auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(row, 0)->widget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("当前值"));
+    int groups = 0;
+    for (QWidget* w = value->parentWidget(); w != page; w = w->parentWidget()) groups += qobject_cast<QGroupBox*>(w) != nullptr;
+    EXPECT_EQ(groups, 1);
   }
 }
 
