@@ -140,9 +140,8 @@ CallModule::CallModule(const ModuleConfig& c)
     value(bAiBurnout, ch) = keyLong(c, "burnout" + std::to_string(ch), 0) ? 1 : 0;
     const long range = spec_->aiRanges.empty() ? 0 : long(spec_->aiRanges[size_t(ch) % spec_->aiRanges.size()]);
     value(bAiRange, ch) = uint32_t(keyLong(c, "airange" + std::to_string(ch), range));
-    // output range at power-on: one of the model's own when it has ranges of its own
-    const long aoRange = spec_->aoCodeSpans.empty() ? 0 : long(spec_->aoCodeSpans.front().range);
-    value(bAoRange, ch) = uint32_t(keyLong(c, "aorange" + std::to_string(ch), aoRange));
+    const long aoRange = spec_->aoRanges.empty() ? 0 : long(spec_->aoRanges[size_t(ch) % spec_->aoRanges.size()]);
+    value(bAoRange, ch) = uint32_t(keyLong(c, "aorange" + std::to_string(ch), aoRange));  // output range at power-on
     placeAoCodes(ch);
     diPeriodMs_[ch] = keyDouble(c, "diperiod" + std::to_string(ch), 200.0 * (ch + 1));
     value(bDiCountRun, ch) = 1;

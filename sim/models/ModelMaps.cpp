@@ -351,7 +351,7 @@ std::vector<ModelSpec> makeSpecs() {
            {.output = 791, .range = 986, .powerOn = 856, .safe = 921, .safeTime = 514, .safeModeReg = 513}, 16)},
       // -10..10 V over codes 1..4095 with 0 V at 2048, 0..20 mA over 2048..4095, 4..20 mA over 2457..4094.
       {.name = "four outputs placing each range at codes of its own", .prefixes = {"QMR-3928"},
-       .aoCodeSpans = {{9, 1, 4095, 2048}, {11, 2048, 4095, 2048}, {12, 2457, 4094, 2457}}},
+       .aoRanges = {11}, .aoCodeSpans = {{9, 1, 4095, 2048}, {11, 2048, 4095, 2048}, {12, 2457, 4094, 2457}}},
       {.name = "four voltage outputs, their ranges also at 272", .prefixes = {"QMR-3353V"},
        .map = {{Table::Holding, 272, 4, B, bAoRange}}},
       {.name = "seven-channel power module settings", .prefixes = {"QMR-3672AC", "QMR-3672DC"},
@@ -370,7 +370,7 @@ std::vector<ModelSpec> makeSpecs() {
        .map = {{Table::Input, 0, 8, B, bAiValue}}, .aiFull = 4095, .aiRanges = {9}},
       {.name = "eight inputs -5..5 V", .prefixes = {"QMR-3204S2"}, .aiRanges = {8}},
 
-      {.name = "frequency input", .prefixes = {"R6352I"}, .map = frequencyInputMap()},
+      {.name = "frequency input, output 0..20 mA", .prefixes = {"R6352I"}, .map = frequencyInputMap(), .aoRanges = {11}},
       // Eight mains inputs and six digital inputs as discretes 0..13, the safe-communication time at 0x202.
       {.name = "mains status and inputs", .prefixes = {"QMR-3170DA"},
        .map = {{Table::Discrete, 0, 14, B, bDiState, MapRun::Bits}, {Table::Holding, 0x202, 1, S, sSafeTime}},

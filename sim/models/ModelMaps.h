@@ -86,6 +86,7 @@ struct ModelSpec {
   double aiFull = 65535;            // full-scale raw code of the analog inputs
   bool aiSignedWide = false;        // the codes are signed 32-bit values within -aiFull..aiFull
   std::vector<uint32_t> aiRanges{}; // power-on range codes, channel ch takes [ch % size]; empty: 0
+  std::vector<uint32_t> aoRanges{}; // power-on output range codes, as aiRanges
   int aiChannels = 0;               // nonzero: the model's own input counts, over the bus file's
   int diChannels = 0;
   int doChannels = 0;

@@ -164,6 +164,8 @@ TEST_F(FrequencyPageOnTheDemoBus, ReadsTheMovingFrequency) {
   constexpr int kDemoAddress = 21;
   auto* page = MakePage<CR6352I>(kR6352I, kDemoAddress);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParametersShown(); }));
+  // The module starts in an output range of its table.
+  EXPECT_EQ(kiv::comboItem(page, CR6352I::IDC_OUTPUT_RANGE)->currentText(), QStringLiteral("0 ～ 20mA"));
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Frequency() > 0; }));
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);
