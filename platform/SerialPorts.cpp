@@ -1,5 +1,6 @@
 #include "platform/SerialPorts.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/WindowMessages.h"
 
@@ -73,13 +74,16 @@ SerialPorts& SerialPorts::instance() {
   return *ports;
 }
 
-QStringList SerialPorts::udevSerialDevices() {
-  QStringList out;
+std::optional<QStringList> SerialPorts::udevSerialDevices() {
   udev* u = udev_new();
-  if (!u) return out;
+  if (!u) return std::nullopt;
   udev_enumerate* e = udev_enumerate_new(u);
-  udev_enumerate_add_match_subsystem(e, "tty");
-  udev_enumerate_scan_devices(e);
+  if (!e || udev_enumerate_add_match_subsystem(e, "tty") < 0 || udev_enumerate_scan_devices(e) < 0) {
+    udev_enumerate_unref(e);
+    udev_unref(u);
+    return std::nullopt;
+  }
+  QStringList out;
   udev_list_entry* entry;
   udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(e)) {
     udev_device* dev = udev_device_new_from_syspath(u, udev_list_entry_get_name(entry));
@@ -156,13 +160,15 @@ QStringList SerialPorts::enumerate() {
     if (com == 0) return;
     ports.push_back(SerialPortInfo{com, QStringLiteral("COM%1").arg(com), path, simulated});
   };
-  const QStringList devices = m_source ? m_source() : udevSerialDevices();
-  for (const QString& d : devices) add(d, false);
+  // A listing that cannot be read gives no real port this time; the simulated buses stay.
+  const std::optional<QStringList> devices = m_source ? m_source() : udevSerialDevices();
+  for (const QString& d : devices.value_or(QStringList())) add(d, false);
   for (const QString& b : m_simBuses) add(b, true);
   std::sort(ports.begin(), ports.end(), [](const SerialPortInfo& a, const SerialPortInfo& b) { return a.com < b.com; });
   const QList<SerialPortInfo> before = std::exchange(m_ports, ports);
   for (const SerialPortInfo& p : changes(before, m_ports)) emit portRemoved(p);
   for (const SerialPortInfo& p : changes(m_ports, before)) emit portArrived(p);
+  if (!devices) appMessageBox(QStringLiteral("获取串口列表信息失败"));
   QStringList names;
   for (const SerialPortInfo& p : m_ports) names << p.name;
   return names;

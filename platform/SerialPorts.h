@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSettings;
 class QSocketNotifier;
@@ -38,7 +39,8 @@ class SerialPorts : public QObject {
   // The program's one list.
   static SerialPorts& instance();
 
-  // Lists the ports again; names "COMn" in COM order.
+  // Lists the ports again; names "COMn" in COM order. A device listing that cannot be read shows
+  // "获取串口列表信息失败" (each time) and lists the simulated buses only.
   QStringList enumerate();
   // The ports of the last enumeration, in COM order.
   QList<SerialPortInfo> ports() const { return m_ports; }
@@ -60,13 +62,15 @@ class SerialPorts : public QObject {
   void addListener(MessageTarget* target);
   void removeListener(MessageTarget* target);
 
-  // Tests: replace the udev listing of device nodes, and report a change as the monitor would.
-  using DeviceSource = std::function<QStringList()>;
+  // Tests: replace the udev listing of device nodes (nothing: the listing failed), and report a
+  // change as the monitor would.
+  using DeviceSource = std::function<std::optional<QStringList>()>;
   void setDeviceSource(DeviceSource source);
   void deviceChanged();
 
-  // The udev listing of real serial device nodes (used unless a source is set).
-  static QStringList udevSerialDevices();
+  // The udev listing of real serial device nodes (used unless a source is set); nothing when udev
+  // cannot enumerate.
+  static std::optional<QStringList> udevSerialDevices();
 
  signals:
   // Whenever a listing finds a port new or gone (also a listing the program asked for), so the

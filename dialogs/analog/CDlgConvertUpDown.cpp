@@ -59,21 +59,20 @@ void CDlgConvertUpDown::Clamp(Floats& f) const {
   if (f[kCodeUpper] < min || f[kCodeUpper] > max) f[kCodeUpper] = max;
 }
 
-std::optional<Floats> CDlgConvertUpDown::ReadRowValues() const {
+Floats CDlgConvertUpDown::ReadRowValues() const {
   Floats f = Typed();
-  if (f[kDataUpper] <= f[kDataLower] || f[kCodeUpper] <= f[kCodeLower]) return std::nullopt;
   Clamp(f);
   return f;
 }
 
-void CDlgConvertUpDown::Refuse() const {
-  kiv::appMessageBox(QStringLiteral("通道%1有上限值等于或小于下限值的参数,请重新设置。").arg(m_nChannel));
+bool CDlgConvertUpDown::HasEqualLimits(const Floats& f) {
+  return f[kDataUpper] == f[kDataLower] || f[kCodeUpper] == f[kCodeLower];
 }
 
 void CDlgConvertUpDown::OnBnClickedSet() {
   Floats f = Typed();
   if (f[kDataUpper] <= f[kDataLower] || f[kCodeUpper] <= f[kCodeLower]) {
-    Refuse();
+    kiv::appMessageBox(QStringLiteral("通道%1有上限值等于或小于下限值的参数,请重新设置。").arg(m_nChannel));
     ShowRecord();
     return;
   }

@@ -1,10 +1,8 @@
 #pragma once
 // A row of the limit list: data upper and lower limit, code upper and lower limit of one channel.
 // Code limits outside the channel's range are taken back into it (a lower limit by the minimum, an
-// upper one by the maximum); an upper limit not above its lower one is refused.
+// upper one by the maximum). A set of the row refuses an upper limit not above its lower one.
 #include "dialogs/analog/CAIFloatList.h"
-
-#include <optional>
 
 class CDlgConvertUpDown : public CAIFloatRow {
  public:
@@ -16,10 +14,10 @@ class CDlgConvertUpDown : public CAIFloatRow {
   CDlgConvertUpDown(CAIFloatList& list, int nChannel);
 
   void ShowFloats(const kiv::analog::Floats& values) override;
-  // The four edits (register order), code limits taken into the range; nothing when refused.
-  std::optional<kiv::analog::Floats> ReadRowValues() const;
-  // The refusal box of this channel.
-  void Refuse() const;
+  // The four edits (register order), code limits taken into the range.
+  kiv::analog::Floats ReadRowValues() const;
+  // An upper limit equal to its lower one (data or code).
+  static bool HasEqualLimits(const kiv::analog::Floats& f);
   void OnBnClickedSet() override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include "dialogs/analog/CDlgConvertUpDown.h"
 #include "pages/base/ChannelParams.h"
+#include "platform/Dialogs.h"
 
 using R = SAnalogChannelParam;
 
@@ -25,9 +26,12 @@ CDlgConvertUpDownList::CDlgConvertUpDownList(const SAIListArgs& args) : CAIFloat
 
 CBatchRow* CDlgConvertUpDownList::MakeRow(int ch) { return new CDlgConvertUpDown(*this, ch); }
 
+// Set-all refuses equal limits only (an upper limit below its lower one is written); a refused
+// channel is written with its stored limits.
 kiv::analog::Floats CDlgConvertUpDownList::FloatsToSet(int ch) {
-  const auto* row = static_cast<const CDlgConvertUpDown*>(Row(ch));
-  if (const auto typed = row->ReadRowValues()) return *typed;
-  row->Refuse();  // on the UI thread, before the worker starts
+  const kiv::analog::Floats typed = static_cast<const CDlgConvertUpDown*>(Row(ch))->ReadRowValues();
+  if (!CDlgConvertUpDown::HasEqualLimits(typed)) return typed;
+  // On the UI thread, before the worker starts.
+  kiv::appMessageBox(QStringLiteral("通道%1有上限值等于下限值的参数,请重新设置。").arg(ch));
   return StoredFloats(ch);
 }

@@ -109,7 +109,8 @@ const SEightChannelModel kModel3204S2{
     .ids = {.start = 1215, .stop = 1216, .copyRange = 2217, .copyEnable = 0, .enableAll = 1398,
             .recorderFrame = 1726, .valueIds = kValues3204S2, .unitIds = kUnits3204S2},
     .copyRangeCaption = "跟随AI0量程", .dataFormatCaption = "数据格式设置", .setRangeFailure = "设置AI量程失败",
-    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功", .dataFormat = OpenDataFormat};
+    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功", .dataFormat = OpenDataFormat,
+    .unitPlaceholder = "静态"};
 
 // The seven-channel RTD pages: the QMR-3850 on the named calls with copy buttons, the H, M and N
 // on the register-0 reads with "follow AI0" and "enable all".
@@ -163,6 +164,7 @@ SEightChannelModel EightRtd(SEightChannelModel m, const SEightChannelIds& ids, D
   m.channels = kEightChannels;
   m.ids = ids;
   m.directAxis = axis;
+  m.valueHeading = "数据";
   return m;
 }
 SEightChannelModel WithCopyButtons(SEightChannelModel m) {
@@ -209,6 +211,7 @@ SEightChannelModel VoltageCurrent(const char* caption, std::span<const SRangeNam
   m.ids.unitIds = m.ids.unitIds.first(size_t(channels));
   m.intervalLabel = "读数间隔";
   m.waveDeviceType = 0x3386;
+  m.valueHeading = channels == kEightChannels ? "采集值" : "采样值";
   return m;
 }
 SEightChannelModel ModuleEnables(SEightChannelModel m) {

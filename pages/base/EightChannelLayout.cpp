@@ -76,9 +76,10 @@ void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
             kiv::addComboItem(static_cast<QComboBox*>(w), Utf8(r.caption), r.code);
           if (m_Model.rangesLocked) w->setEnabled(false);  // ranges change only by "follow AI0" and import
         }},
-       {.heading = "数值", .kind = kiv::form::Kind::Value, .width = kValueW, .ids = m_Model.ids.valueIds},
+       {.heading = m_Model.valueHeading, .kind = kiv::form::Kind::Value, .width = kValueW,
+        .ids = m_Model.ids.valueIds},
        {.heading = "单位", .kind = staticUnits ? kiv::form::Kind::Label : kiv::form::Kind::Value,
-        .width = kUnitW, .ids = m_Model.ids.unitIds}},
+        .width = kUnitW, .ids = m_Model.ids.unitIds, .text = m_Model.unitPlaceholder}},
       ChannelCount());
   grid->addLayout(channels.layout(), 0, 0, 1, 2);
 

@@ -164,6 +164,8 @@ struct SEightChannelModel {
   bool rawColumnBare = false;           // CSV header field of a raw-code channel "AI<n>"
   int snapshot = 0;                     // the waveform snapshot button (0: none)
   const SSamplingRow* sampling = nullptr;  // the sampling modules' reads, conversion and settings
+  const char* valueHeading = "数值";     // heading of the value column
+  const char* unitPlaceholder = "";      // unit texts until the start-up empties them
 };
 
 // A module variant the identity's suffix selects.

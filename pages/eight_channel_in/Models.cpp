@@ -176,7 +176,8 @@ eight_channel::SEightChannelModel OnAdCalls(uint32_t waveType, const char* capti
           .ids = kAdIds, .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置",
           .setRangeFailure = "修改量程失败", .copyRangeFailure = "AI0~AI7修改AI量程失败",
           .importDone = "导入配置文件完成", .valueFormat = format200mA, .waveDeviceType = waveType,
-          .intervalLabel = "读数间隔", .dataFormat = OpenDataFormatOf, .namedWordRead = true};
+          .intervalLabel = "读数间隔", .dataFormat = OpenDataFormatOf, .namedWordRead = true,
+          .valueHeading = "采集值"};
 }
 
 // The alarm-settings dialogs of the members: decimals of the values over a range of the table, over

@@ -253,8 +253,14 @@ std::optional<Codes> CQMR3142_AI_Set::TypedLimits(const std::array<int, 4>& ids,
   return codes;
 }
 
-// One write of the row's codes: a failed write leaves the module's limits as they were.
-bool CQMR3142_AI_Set::WriteLimits(int reg, const Codes& codes, const char* failure) {
+// One block of limits: the module's four limits reset to 0 ("未定义") first, then the codes; a
+// refused reset writes nothing more.
+bool CQMR3142_AI_Set::WriteLimits(int reg, const Codes& codes, const char* resetFailure, const char* failure) {
+  const Codes zeros{};
+  if (!QMR8642K_SetADLowLimitVal_Addr(Handle(), m_nAddress, reg, zeros.data(), 0, kSetLast)) {
+    kiv::appMessageBox(QString::fromUtf8(resetFailure));
+    return false;
+  }
   if (QMR8642K_SetADLowLimitVal_Addr(Handle(), m_nAddress, reg, codes.data(), 0, kSetLast)) return true;
   kiv::appMessageBox(QString::fromUtf8(failure));
   return false;
@@ -262,7 +268,7 @@ bool CQMR3142_AI_Set::WriteLimits(int reg, const Codes& codes, const char* failu
 
 void CQMR3142_AI_Set::OnBnClickedSetLowLimits() {
   if (const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower))
-    WriteLimits(regs::kLowerLimit, *lower, "设置下限报警值失败");
+    WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败");
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetLimits() {
@@ -270,8 +276,8 @@ void CQMR3142_AI_Set::OnBnClickedSetLimits() {
   if (!lower) return;
   const std::optional<Codes> upper = TypedLimits(kUpper, m_Set.upper);
   if (!upper) return;
-  WriteLimits(regs::kLowerLimit, *lower, "设置下限报警值失败");
-  WriteLimits(regs::kUpperLimit, *upper, "设置上限报警值失败");
+  WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败");
+  WriteLimits(regs::kUpperLimit, *upper, "重置上限报警值失败", "设置上限报警值失败");
 }
 
 void CQMR3142_AI_Set::OnBnClickedClearAllAlarms() {

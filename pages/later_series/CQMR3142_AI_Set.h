@@ -110,7 +110,8 @@ class CQMR3142_AI_Set : public CBaseDlgClass {
   // (after the box naming the scale) when a typed one is refused.
   std::optional<kiv::later_series::mixed::Codes> TypedLimits(const std::array<int, 4>& ids,
                                                              const kiv::later_series::mixed::Codes& stored);
-  bool WriteLimits(int reg, const kiv::later_series::mixed::Codes& codes, const char* failure);
+  bool WriteLimits(int reg, const kiv::later_series::mixed::Codes& codes, const char* resetFailure,
+                   const char* failure);
   bool WriteEnables();
   bool WriteRanges();
   bool ReadBusy();

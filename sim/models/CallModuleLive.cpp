@@ -358,6 +358,12 @@ void CallModule::updateAlarms() {
   auto n = [&](uint32_t c) -> int64_t { return aiSigned_ ? int64_t(int16_t(c)) : int64_t(c); };
   for (int ch = 0; ch < count(kCountAI); ++ch) {
     const int64_t v = n(value(bAiValue, ch));
+    if (spec_->oneAlarmBothLimits) {
+      const uint32_t hi = value(bAiAlmValHi, ch), lo = value(bAiAlmValLow, ch);
+      const bool beyond = (hi != 0 && v > n(hi)) || (lo != 0 && v < n(lo));
+      judge(value(bAiAlmModeHi, ch), beyond, value(bAiAlmStatHi, ch));
+      continue;
+    }
     judge(value(bAiAlmModeHi, ch), v > n(value(bAiAlmValHi, ch)), value(bAiAlmStatHi, ch));
     judge(value(bAiAlmModeLow, ch), v < n(value(bAiAlmValLow, ch)), value(bAiAlmStatLow, ch));
   }

@@ -10,8 +10,8 @@ constexpr auto kLaterBlock = ValueRef::Block;
 constexpr auto kLaterScalar = ValueRef::Scalar;
 
 // Four 12-bit inputs, four outputs, four inputs and four relays, every setting at a register of its
-// own, one per channel. One alarm mode judges the upper limit; the channel enables are the named
-// calls' (no register of their own).
+// own, one per channel. One alarm mode and one alarm state per input judge both limits (a limit
+// at 0 is undefined); the channel enables are the named calls' (no register of their own).
 std::vector<MapRun> mixed3142Map() {
   using namespace qmrmap;
   return {
@@ -43,7 +43,7 @@ void addLaterSeriesSpecs(std::vector<ModelSpec>& specs) {
                    .map = {{Table::Discrete, 0, 8, ValueRef::Block, qmrmap::bDiState, MapRun::Bits},
                            {Table::Coil, 16, 4, ValueRef::Block, qmrmap::bDoState, MapRun::Bits}}});
   specs.push_back({.name = "four AI, AO, DI and relays at registers of their own", .prefixes = {"QMR-3142"},
-                   .map = mixed3142Map(), .aiFull = 4095, .aiRanges = {13}});
+                   .map = mixed3142Map(), .aiFull = 4095, .aiRanges = {13}, .oneAlarmBothLimits = true});
   // Four twelve-bit inputs through the averaging-meter calls; the relays are coils from 16, the
   // inputs discrete inputs from 0 (not the "QMR-339D-A").
   specs.push_back({.name = "four averaged AI, four DI at discrete 0, four relays at coil 16",

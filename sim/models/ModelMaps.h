@@ -101,6 +101,8 @@ struct ModelSpec {
   std::vector<std::pair<uint16_t, uint16_t>> inputAtStart{};    // plain input registers' values
   int countRegister = -1;           // >= 0: a plain holding register reporting the module's DO count (bus key DO)
   bool linkedOutputAlarms = false;  // the inputs' alarm states (bAiAlmStatHi) judged by the outputs' alarm links
+  bool oneAlarmBothLimits = false;  // one alarm mode and state (the Hi ones) per input judge both limits; a limit
+                                    // at 0 is undefined
   bool lineBlockCodes = false;      // meter codes over 10000 of the full scales (the current range in tenths of
                                     // an ampere), signed powers and power factors, the frequency in 1/16 Hz
   // Ranges with codes of their own: an output, power-on or safe code outside its channel's range

@@ -1,6 +1,7 @@
 #include "platform/Messages.h"
 #include "platform/SerialPorts.h"
 #include "platform/WindowMessages.h"
+#include "tests/support/DialogHook.h"
 #include "tests/support/EventLoop.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -111,8 +113,33 @@ TEST_F(SerialPortsTest, SettingsGiveBusesAndCorruptSavedNumbersAreIgnored) {
   EXPECT_TRUE(ports->isSimulated(4)) << "configured buses are listed from the start";
 }
 
+// A device listing that cannot be read: the box at every listing, no real port, the buses stay;
+// the real ports come back with the next good listing under their numbers.
+TEST_F(SerialPortsTest, UnreadableListingShowsItsBoxAndKeepsOnlyTheBuses) {
+  DialogHook boxes;
+  devices = {"/dev/ttyUSB0"};
+  auto ports = make();
+  ports->setSimulatedBuses({"/tmp/demo-bus.ini"});
+  EXPECT_EQ(ports->enumerate(), (QStringList{"COM1", "COM2"}));
+  bool readable = false;
+  ports->setDeviceSource([&]() -> std::optional<QStringList> {
+    if (readable) return devices;
+    return std::nullopt;
+  });
+  boxes.clear();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(ports->enumerate(), QStringList{"COM2"});
+  EXPECT_TRUE(ports->isSimulated(2));
+  EXPECT_EQ(boxes.messages(), (QStringList{"获取串口列表信息失败", "获取串口列表信息失败"}));
+  readable = true;
+  EXPECT_EQ(ports->enumerate(), (QStringList{"COM1", "COM2"}));
+  EXPECT_EQ(ports->pathOf(1), "/dev/ttyUSB0");
+  EXPECT_EQ(boxes.count(), 2);
+}
+
 TEST_F(SerialPortsTest, UdevListingHoldsOnlySerialDevices) {
   // Whatever this machine has: only serial device nodes, never consoles or pseudo-terminals.
-  for (const QString& node : SerialPorts::udevSerialDevices())
+  const std::optional<QStringList> nodes = SerialPorts::udevSerialDevices();
+  ASSERT_TRUE(nodes) << "udev cannot enumerate here";
+  for (const QString& node : *nodes)
     EXPECT_TRUE(node.startsWith("/dev/ttyUSB") || node.startsWith("/dev/ttyACM") || node.startsWith("/dev/ttyS")) << node.toStdString();
 }

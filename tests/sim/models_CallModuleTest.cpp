@@ -141,6 +141,35 @@ TEST(SimModels, OwnUploadSendsAnalogCodesAndRebootClearsTrip) {
   EXPECT_EQ(st->scalar(sWdgStatus), 0u);
 }
 
+// The mixed module judges each input against both limits under its one alarm mode; a limit at 0
+// is undefined and judges nothing.
+TEST(SimModels, MixedModuleAlarmJudgesBothDefinedLimits) {
+  struct Case {
+    const char* name;
+    uint16_t mode, upper, lower;  // the input holds code 1000
+    uint16_t state;
+  };
+  const Case cases[] = {
+      {"above the upper limit", 2, 900, 0, 1},
+      {"below the lower limit", 2, 0, 1200, 1},
+      {"between the limits", 2, 2000, 500, 0},
+      {"both limits undefined", 2, 0, 0, 0},
+      {"no alarm mode", 0, 900, 1200, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = bus("[Line]\nBaud=9600\n[M]\nAddress=1\nModel=QMR-3142\nAI=4\nAIWave0=const:1000\n");
+    sim::SimModule& m = *b->module(1);
+    ASSERT_EQ(m.writeRegs(136, 1, &c.upper), 0);
+    ASSERT_EQ(m.writeRegs(152, 1, &c.lower), 0);
+    ASSERT_EQ(m.writeRegs(222, 1, &c.mode), 0);
+    m.advance(sim::SimTime(10));
+    uint16_t state = 9;
+    ASSERT_EQ(m.readRegs(sim::Table::Holding, 584, 1, &state), 0);
+    EXPECT_EQ(state, c.state);
+  }
+}
+
 // Each model table: runs served by one table never overlap, refer to existing values and fit 32 channels.
 // The line-block meter codes its values over 10000 of the full scales (the current range in tenths
 // of an ampere), its powers and power factors signed, its frequency in 1/16 Hz.

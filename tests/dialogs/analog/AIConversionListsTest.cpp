@@ -44,6 +44,13 @@ class ConversionListsTest : public AIListTest {
         v.push_back({uint8_t(f[1]), uint8_t(f[2]) << 8 | uint8_t(f[3]), uint8_t(f[4]) << 8 | uint8_t(f[5])});
     return v;
   }
+  // A limit row's four edits: data upper, data lower, code upper, code lower.
+  static bool TypeLimits(CBatchRow* row, const char* du, const char* dl, const char* cu, const char* cl) {
+    return kiv::test::type(row, CDlgConvertUpDown::IDC_DATA_UPPER, du) &&
+           kiv::test::type(row, CDlgConvertUpDown::IDC_DATA_LOWER, dl) &&
+           kiv::test::type(row, CDlgConvertUpDown::IDC_CODE_UPPER, cu) &&
+           kiv::test::type(row, CDlgConvertUpDown::IDC_CODE_LOWER, cl);
+  }
   // A float as the module keeps it: two registers, low-order first.
   float HoldingFloat(int reg) { return std::bit_cast<float>(uint32_t(Holding(k3518, reg)) | uint32_t(Holding(k3518, reg + 1)) << 16); }
   void SetHoldingFloat(int reg, float v) {
@@ -235,10 +242,7 @@ TEST_F(ConversionListsTest, LimitRowRefusesUpperNotAboveLowerAndTakesCodeLimitsI
     ForEachRecord([](SAnalogChannelParam& p) { p.fDataUpper = 77; p.wRange = 13; });  // 0..5 V
     auto* list = MakeBatch<CDlgConvertUpDownList>(Args());
     CBatchRow* row = list->Row(2);
-    ASSERT_TRUE(kiv::test::type(row, CDlgConvertUpDown::IDC_DATA_UPPER, c.du));
-    ASSERT_TRUE(kiv::test::type(row, CDlgConvertUpDown::IDC_DATA_LOWER, c.dl));
-    ASSERT_TRUE(kiv::test::type(row, CDlgConvertUpDown::IDC_CODE_UPPER, c.cu));
-    ASSERT_TRUE(kiv::test::type(row, CDlgConvertUpDown::IDC_CODE_LOWER, c.cl));
+    ASSERT_TRUE(TypeLimits(row, c.du, c.dl, c.cu, c.cl));
     m_boxes.clear();
     Sent();
     ASSERT_TRUE(kiv::test::click(row, CDlgConvertUpDown::IDC_SET));
@@ -257,22 +261,46 @@ TEST_F(ConversionListsTest, LimitRowRefusesUpperNotAboveLowerAndTakesCodeLimitsI
   }
 }
 
-TEST_F(ConversionListsTest, LimitSetAllRefusesAnUpperBelowItsLowerAndWritesTheStoredLimits) {
+// Set-all refuses equal limits only, compared after the code limits are taken into the range; a
+// refused channel is written with its stored limits, the others with their edits.
+TEST_F(ConversionListsTest, LimitSetAllRefusesEqualLimitsOnlyAndWritesTheStoredOnes) {
   Mode(1);
-  ForEachRecord([](SAnalogChannelParam& p) {
-    p.wRange = 14;  // 0..10 V
-    p.fCodeLower = 1, p.fCodeUpper = 9, p.fDataLower = 10, p.fDataUpper = 20;
-  });
-  auto* list = MakeBatch<CDlgConvertUpDownList>(Args());
-  ASSERT_TRUE(kiv::test::type(list->Row(0), CDlgConvertUpDown::IDC_DATA_UPPER, "50"));
-  ASSERT_TRUE(kiv::test::type(list->Row(4), CDlgConvertUpDown::IDC_DATA_UPPER, "5"));  // below its lower 10
-  m_boxes.clear();
-  ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
-  EXPECT_EQ(m_boxes.messages(), QStringList{"通道4有上限值等于或小于下限值的参数,请重新设置。"});
-  EXPECT_FLOAT_EQ(HoldingFloat(5457 + 6), 50);
-  EXPECT_FLOAT_EQ(HoldingFloat(5457 + 8 * 4 + 6), 20);
-  EXPECT_FLOAT_EQ(m_params[4].fDataUpper, 20);
-  EXPECT_EQ(kiv::itemText(list->Row(4), CDlgConvertUpDown::IDC_DATA_UPPER), "20.00");
+  struct Case {
+    const char* name;
+    const char *du, *dl, *cu, *cl;  // channel 4's edits (stored: 20, 10, 9, 1)
+    bool refused;
+    float dataUpper, codeLower;     // written for channel 4
+  };
+  const Case cases[] = {
+      {"equal data limits", "10", "10", "9", "1", true, 20, 1},
+      {"equal code limits", "20", "10", "3", "3", true, 20, 1},
+      {"code limits equal once the lower one is taken into the range", "20", "10", "0", "12", true, 20, 1},
+      {"data upper below its lower", "5", "10", "9", "1", false, 5, 1},
+      {"code upper below its lower", "20", "10", "2", "8", false, 20, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForEachRecord([](SAnalogChannelParam& p) {
+      p.wRange = 14;  // 0..10 V
+      p.fCodeLower = 1, p.fCodeUpper = 9, p.fDataLower = 10, p.fDataUpper = 20;
+    });
+    auto* list = MakeBatch<CDlgConvertUpDownList>(Args());
+    ASSERT_TRUE(kiv::test::type(list->Row(0), CDlgConvertUpDown::IDC_DATA_UPPER, "50"));
+    CBatchRow* row = list->Row(4);
+    ASSERT_TRUE(TypeLimits(row, c.du, c.dl, c.cu, c.cl));
+    m_boxes.clear();
+    ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+    EXPECT_EQ(m_boxes.messages(),
+              c.refused ? QStringList{"通道4有上限值等于下限值的参数,请重新设置。"} : QStringList{});
+    EXPECT_FLOAT_EQ(HoldingFloat(5457 + 6), 50);
+    EXPECT_FLOAT_EQ(HoldingFloat(5457 + 8 * 4 + 6), c.dataUpper);
+    EXPECT_FLOAT_EQ(HoldingFloat(5457 + 8 * 4), c.codeLower);
+    EXPECT_FLOAT_EQ(m_params[4].fDataUpper, c.dataUpper);
+    if (c.refused) {
+      EXPECT_EQ(kiv::itemText(row, CDlgConvertUpDown::IDC_DATA_UPPER), "20.00");
+    }
+    m_widgets.clear();
+  }
 }
 
 TEST_F(ConversionListsTest, UnitFieldsAreCodePageBytesPaddedWithSpacesAndCutAtACharacter) {

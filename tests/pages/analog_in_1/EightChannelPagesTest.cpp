@@ -6,6 +6,10 @@
 #include "platform/WindowMessages.h"
 #include "protocol/CallMap.h"
 
+#include <QLabel>
+
+#include <cstring>
+
 using namespace eighttest;
 using namespace kiv::analog_in_1;
 
@@ -49,6 +53,41 @@ TEST(EightChannelConversion, EachModelsRuleByDisplayType) {
   EXPECT_FALSE(ConvertSample(kModel3639PA, 65535, {.range = 143, .showType = 5}, 100, value, text));
   EXPECT_EQ(text, QStringLiteral("kept"));
   EXPECT_EQ(value, 7);
+}
+
+// The channel grid heads its value column as the model's template does; the QMR-3204S2's unit
+// statics hold their placeholder until a start-up empties them (so a page without a port keeps it).
+TEST(EightChannelGrid, ValueHeadingAndUnitPlaceholderFollowTheModel) {
+  kiv::test::app();
+  const struct {
+    const SEightChannelModel* model;
+    uint32_t code;
+    const char* heading;
+    const char* unit;
+  } cases[] = {
+      {&kModel3639, 0x3639, "采样值", ""},      {&kModel3639P, 0x2639, "采集值", ""},
+      {&kModel3909N, 0xC79A2E68, "数据", ""},   {&kModel3204S2, kCodeS2, "数值", "静态"},
+      {&kModel3639PA, kCodePA, "数值", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model->caption);
+    const kiv::pages::PageRow* row = kiv::pages::FindPageRow(c.code);
+    ASSERT_NE(row, nullptr);
+    CEightChannelAIPage page(*c.model, *row, 77, 1);  // no port has COM 77
+    page.Create(row->templateId, nullptr);
+    QStringList texts;
+    for (const QLabel* l : page.findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(c.heading))) << texts.join('|').toStdString();
+    for (const char* other : {"数值", "采样值", "采集值", "数据"}) {
+      if (std::strcmp(other, c.heading) != 0) {
+        EXPECT_FALSE(texts.contains(QString::fromUtf8(other))) << other;
+      }
+    }
+    for (int id : c.model->ids.unitIds) EXPECT_EQ(kiv::itemText(&page, id), QString::fromUtf8(c.unit)) << id;
+    page.resize(page.sizeHint());
+    EXPECT_TRUE(kiv::test::grabToPng(&page, kiv::test::screenFile(QStringLiteral("noport_%1.png").arg(row->model))));
+    page.DestroyWindow();
+  }
 }
 
 TEST_F(EightChannel, StartUpShowsTheModulesSafeTimeRangesAndUnits) {

@@ -10,6 +10,8 @@
 #include "pages/later_series/CQMR3142_DI.h"
 #include "pages/later_series/CQMR3142_DO.h"
 #include "pages/later_series/CQMR3142_DO_Set.h"
+#include "sim/ModuleBehaviour.h"
+#include "sim/SimModule.h"
 #include "tests/pages/later_series/LaterSeriesFixture.h"
 #include "tests/support/Drive.h"
 #include "tests/support/RecorderFile.h"
@@ -155,9 +157,9 @@ TEST_F(MixedPage, TheCsvFileHoldsTheEnabledChannelsOneRowPerCycle) {
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
 }
 
-// Limits are checked on the channel's scale first and written once per block; a refused one
-// writes nothing and the box names the scale.
-TEST_F(MixedPage, LimitsAreWrittenOncePerBlockAndRefusedPastTheScale) {
+// Limits are checked on the channel's scale first and each block written (after its reset); a
+// refused one writes nothing and the box names the scale.
+TEST_F(MixedPage, LimitsAreWrittenPerBlockAndRefusedPastTheScale) {
   SetValue(kAddress, bAiRange, 0, 12);
   for (int ch = 0; ch < 4; ++ch) SetValue(kAddress, bAiAlmModeHi, ch, 1);
   SetValue(kAddress, bAiAlmValHi, 1, 0);
@@ -172,7 +174,8 @@ TEST_F(MixedPage, LimitsAreWrittenOncePerBlockAndRefusedPastTheScale) {
   ASSERT_TRUE(kiv::test::type(set, setids::kLower[2], QStringLiteral("未定义")));
   Frames();
   ASSERT_TRUE(kiv::test::click(set, setids::kSetLimits));
-  EXPECT_EQ(Writes(), (std::vector<int>{mixed::regs::kLowerLimit, mixed::regs::kUpperLimit}));
+  EXPECT_EQ(Writes(), (std::vector<int>{mixed::regs::kLowerLimit, mixed::regs::kLowerLimit,
+                                        mixed::regs::kUpperLimit, mixed::regs::kUpperLimit}));
   EXPECT_EQ(Value(kAddress, bAiAlmValHi, 0), 4095u);
   EXPECT_EQ(Value(kAddress, bAiAlmValLow, 0), 2048u);
   EXPECT_EQ(Value(kAddress, bAiAlmValHi, 2), 2048u);
@@ -193,6 +196,73 @@ TEST_F(MixedPage, LimitsAreWrittenOncePerBlockAndRefusedPastTheScale) {
   }
 }
 
+// Refuses the limit writes at one register whose codes are all 0 (the reset) or not (the codes).
+class FailLimitWrite : public sim::ModuleBehaviour {
+ public:
+  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
+    if (n < 7 || f[0] != m.identity.address) return;
+    const bool zeros = std::all_of(f + 7, f + n - 2, [](uint8_t b) { return b == 0; });
+    m.faults.exception = f[1] == 16 && ((f[2] << 8) | f[3]) == reg && zeros == resets ? 4 : 0;
+  }
+  int reg = -1;
+  bool resets = false;
+};
+
+// Each limit block is reset to four zeros before its codes are written; a refused reset writes
+// nothing more of its block, a refused write of the codes leaves the block at zero.
+TEST_F(MixedPage, EachLimitBlockIsResetToZerosBeforeItsCodes) {
+  SetValue(kAddress, bAiRange, 0, 12);  // 4 ~ 20mA: limits over 0..20
+  for (int ch = 0; ch < 4; ++ch) SetValue(kAddress, bAiAlmModeHi, ch, mixed::kLatched);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AI_Set* set = Set(p);
+  ASSERT_TRUE(kiv::test::type(set, setids::kUpper[0], QStringLiteral("20")));
+  ASSERT_TRUE(kiv::test::type(set, setids::kLower[0], QStringLiteral("10")));
+  FailLimitWrite* fault = nullptr;
+  WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) {
+    auto f = std::make_unique<FailLimitWrite>();
+    fault = f.get();
+    m.attach(std::move(f));
+  });
+  constexpr int kLo = mixed::regs::kLowerLimit, kHi = mixed::regs::kUpperLimit;
+  using Write = std::pair<int, bool>;  // register, all zeros
+  const struct {
+    const char* name;
+    int button, failReg;
+    bool failResets;
+    std::vector<Write> writes;
+    const char* box;
+    uint32_t lower, upper;  // channel 0's limits afterwards (before: 100 and 3000)
+  } cases[] = {
+      {"both blocks", setids::kSetLimits, -1, false, {{kLo, true}, {kLo, false}, {kHi, true}, {kHi, false}}, nullptr, 2048, 4095},
+      {"lower block only", setids::kSetLowLimits, -1, false, {{kLo, true}, {kLo, false}}, nullptr, 2048, 3000},
+      {"lower reset refused", setids::kSetLimits, kLo, true, {{kLo, true}, {kHi, true}, {kHi, false}}, "重置下限报警值失败", 100, 4095},
+      {"lower codes refused", setids::kSetLimits, kLo, false, {{kLo, true}, {kLo, false}, {kHi, true}, {kHi, false}}, "设置下限报警值失败", 0, 4095},
+      {"upper reset refused", setids::kSetLimits, kHi, true, {{kLo, true}, {kLo, false}, {kHi, true}}, "重置上限报警值失败", 2048, 3000},
+      {"upper codes refused", setids::kSetLimits, kHi, false, {{kLo, true}, {kLo, false}, {kHi, true}, {kHi, false}}, "设置上限报警值失败", 2048, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetValue(kAddress, bAiAlmValLow, 0, 100);
+    SetValue(kAddress, bAiAlmValHi, 0, 3000);
+    WithModule(kAddress, [&](sim::SimModule&, sim::CallModule&) {
+      fault->reg = c.failReg;
+      fault->resets = c.failResets;
+    });
+    m_boxes.clear();
+    SentFrames();
+    ASSERT_TRUE(kiv::test::click(set, c.button));
+    std::vector<Write> writes;
+    for (const QByteArray& f : SentFrames())
+      if (f.size() > 7 && uint8_t(f[1]) == 16)
+        writes.push_back({uint8_t(f[2]) << 8 | uint8_t(f[3]), std::all_of(f.begin() + 7, f.end() - 2, [](char b) { return b == 0; })});
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList{});
+    EXPECT_EQ(Value(kAddress, bAiAlmValLow, 0), c.lower);
+    EXPECT_EQ(Value(kAddress, bAiAlmValHi, 0), c.upper);
+  }
+}
+
 // "设置配置参数*" writes the enables, the ranges and the lower limits, and nothing else.
 TEST_F(MixedPage, ApplyingAllWritesEnablesRangesAndLowerLimitsOnly) {
   CQMR3142* p = Open();
@@ -203,8 +273,9 @@ TEST_F(MixedPage, ApplyingAllWritesEnablesRangesAndLowerLimitsOnly) {
   Frames();
   ASSERT_TRUE(kiv::test::click(set, setids::kApplyAll));
   const std::vector<int> writes = Writes();
-  EXPECT_EQ(writes.size(), 3u);
-  for (int reg : {mixed::regs::kAIRange, mixed::regs::kLowerLimit}) EXPECT_EQ(std::count(writes.begin(), writes.end(), reg), 1) << reg;
+  EXPECT_EQ(writes.size(), 4u);
+  EXPECT_EQ(std::count(writes.begin(), writes.end(), mixed::regs::kAIRange), 1);
+  EXPECT_EQ(std::count(writes.begin(), writes.end(), mixed::regs::kLowerLimit), 2);  // the reset, then the codes
   for (int reg : {mixed::regs::kUpperLimit, mixed::regs::kAlarmMode}) EXPECT_EQ(std::count(writes.begin(), writes.end(), reg), 0) << reg;
   EXPECT_EQ(Value(kAddress, bAiEnable, 3), 0u);
   EXPECT_EQ(Value(kAddress, bAiRange, 1), 12u);
