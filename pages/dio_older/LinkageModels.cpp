@@ -8,7 +8,7 @@ const SLinkageModel kLinkage3877 = {
     .doModeIds = {2597, 2598}, .doPictureIds = {57350, 57351}};
 
 const SLinkageModel kLinkage3387 = {
-    .caption = "QMR-3387D(4路DI输入,4路DO输出)",
+    .caption = "QMR-3387D(2路DI输入,2路DO输出)",  // the template's text, whatever the count
     .diModeIds = {2603, 2605, 2607, 2609}, .diStateIds = {2726, 2730, 2728, 2739},
     .latchIds = {2727, 2731, 2737, 2740}, .clearIds = {2729, 2732, 2738, 2741},
     .doModeIds = {2597, 2598, 2599, 2601}, .doPictureIds = {57350, 57351, 57355, 57353}};

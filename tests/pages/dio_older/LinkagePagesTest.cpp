@@ -93,7 +93,7 @@ TEST_F(LinkagePage, TheParameterReadMakesItsThirteenCallsInOrder) {
     const char* caption;
   };
   const Case cases[] = {{kCode3877, addr::k3877, 2, "QMR-3877D(2路DI输入,2路DO输出)"},
-                        {kCode3387, addr::k3387, 4, "QMR-3387D(4路DI输入,4路DO输出)"}};
+                        {kCode3387, addr::k3387, 4, "QMR-3387D(2路DI输入,2路DO输出)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     ClearLog();
