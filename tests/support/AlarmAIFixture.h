@@ -7,6 +7,7 @@
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
+#include "protocol/CallMap.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecorderFile.h"
@@ -14,9 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QPixmap>
 #include <QString>
 
 #include <initializer_list>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace kiv::test {
 
@@ -50,6 +55,69 @@ class AlarmAIPages : public SimulatedPort {
     WithModule(address, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = refused ? 4 : 0; });
   }
   static kiv::PictureState Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id)->state(); }
+  // The page's alarm lamps as pictures, a channel a case: the channel's enable and each alarm's mode
+  // and state as the module holds them when the page starts. Checked after the start-up read and
+  // after a state read of the acquisition, with the page at its smallest size; then a clear of
+  // every upper alarm: green where the alarm is on, grey where its mode is 0.
+  void ExpectLampPictures(uint32_t code, int address) {
+    using namespace qmrmap;
+    enum Lit { Red, Green, Grey };
+    struct Channel {
+      uint32_t enable, hiMode, hiState, loMode, loState;
+      Lit hi, lo;
+    };
+    const Channel channels[] = {
+        {1, 1, 1, 1, 0, Red, Green},  {1, 1, 0, 0, 1, Green, Grey}, {1, 0, 1, 1, 1, Grey, Red},
+        {0, 1, 1, 1, 0, Grey, Grey},  {0, 0, 0, 0, 0, Grey, Grey},  {1, 0, 0, 1, 1, Grey, Red},
+        {1, 1, 1, 0, 0, Red, Grey},   {1, 1, 0, 1, 0, Green, Green},
+    };
+    auto column = [&](uint32_t Channel::*field) {
+      std::vector<uint32_t> v;
+      for (const Channel& c : channels) v.push_back(c.*field);
+      return v;
+    };
+    const std::pair<int, uint32_t Channel::*> blocks[] = {{bAiEnable, &Channel::enable},
+                                                           {bAiAlmModeHi, &Channel::hiMode},
+                                                           {bAiAlmStatHi, &Channel::hiState},
+                                                           {bAiAlmModeLow, &Channel::loMode},
+                                                           {bAiAlmStatLow, &Channel::loState}};
+    for (const auto& [block, field] : blocks)
+      WithModule(address, [&](sim::SimModule&, sim::CallModule& c) {
+        const std::vector<uint32_t> values = column(field);
+        for (size_t ch = 0; ch < values.size(); ++ch) c.value(block, int(ch)) = values[ch];
+        return 0;
+      });
+    CAlarmAIPage* page = OpenAlarmPage(code, address);
+    ASSERT_NE(page, nullptr);
+    page->show();
+    page->resize(page->minimumSizeHint());
+    const QPixmap* lit[] = {m_pictures.m_hbmLampRed, m_pictures.m_hbmLampGreen, m_pictures.m_hbmLampGrey};
+    for (const QPixmap* p : lit) ASSERT_TRUE(p && !p->isNull());
+    const kiv::history_ai::SAlarmIds& ids = *page->AlarmRow().alarmIds;
+    auto expectLamp = [&](int id, Lit want) {
+      auto* lamp = kiv::itemAs<kiv::StatePicture>(page, id);
+      EXPECT_EQ(lamp->shownPicture(), lit[want]) << "lamp " << id;
+      EXPECT_GE(lamp->width(), lit[want]->width()) << "lamp " << id;
+      EXPECT_GE(lamp->height(), lit[want]->height()) << "lamp " << id;
+    };
+    auto expectAll = [&](const char* when) {
+      SCOPED_TRACE(when);
+      kiv::test::processEvents();
+      for (size_t ch = 0; ch < std::size(channels); ++ch) {
+        SCOPED_TRACE(testing::Message() << "channel " << ch);
+        expectLamp(ids.hiLamp[ch], channels[ch].hi);
+        expectLamp(ids.loLamp[ch], channels[ch].lo);
+      }
+    };
+    expectAll("start-up read");
+    StartAndTake(page, 1, QStringLiteral("60000"));
+    ASSERT_TRUE(click(page, kiv::history_ai::ids::kStop));
+    expectAll("state read");
+    for (size_t ch = 0; ch < std::size(channels); ++ch) {
+      ASSERT_TRUE(click(page, ids.clearHi[ch]));
+      expectLamp(ids.hiLamp[ch], channels[ch].hiMode ? Green : Grey);
+    }
+  }
   static QString Text(QWidget* page, int id) { return kiv::itemText(page, id); }
   static bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }
   void Record(CAlarmAIPage* page, const QString& path) { RecordTo(page->Recorder(), m_boxes, path); }
