@@ -83,6 +83,13 @@ TEST_F(AlarmVoltage, EveryMembersLampsShowRedGreenAndGreyAsPictures) {
   }
 }
 
+TEST_F(AlarmVoltage, ResetsWriteTheChannelCoilsThenTheAveragesAndARefusedReadBackLeavesTheEdits) {
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.model);
+    ExpectRegisterResets(m.code, m.address, true);
+  }
+}
+
 TEST_F(AlarmVoltage, AnUnreadableEnableRegisterCountsEveryChannelOn) {
   SetBlock(kV2.address, bAiEnable, {1, 0, 0, 0, 0, 0, 0, 0});
   WithModule(kV2.address, [](sim::SimModule& m, sim::CallModule&) {

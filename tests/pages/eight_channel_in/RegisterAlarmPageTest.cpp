@@ -118,6 +118,10 @@ TEST_F(EightChannelIn, RegisterPageShowsValuesHistoriesAndLampsFromItsRegisters)
   EXPECT_TRUE(m_boxes.messages().isEmpty());
 }
 
+TEST_F(EightChannelIn, RegisterPageResetsWriteTheChannelCoilsOnlyAndARefusedReadBackLeavesTheEdits) {
+  ExpectRegisterResets(kRegisters.code, kRegisters.address, false);
+}
+
 TEST_F(EightChannelIn, RegisterPageSafeTimeIsCheckedThenWrittenAndReadAtItsRegister) {
   CAlarmAIPage* p = Open(kRegisters);
   SetScalar(kRegisters.address, sSafeTime, 99);
