@@ -1,5 +1,7 @@
 #include "core/StatePictures.h"
 
+#include "platform/StatePicture.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
@@ -47,11 +49,15 @@ void StatePictures::LoadStateBitmaps() {
   m_hbmAlarmOff = ReplaceWhiteWithFace(loadBitmap("alarm_off"));
   m_hbmAlarmOn = ReplaceWhiteWithFace(loadBitmap("alarm_on"));
   m_hbmAlarmUnknown = ReplaceWhiteWithFace(loadBitmap("alarm_unknown"));
+  m_hbmLampRed = ReplaceWhiteWithFace(loadBitmap("lamp_red"));
+  m_hbmLampGreen = ReplaceWhiteWithFace(loadBitmap("lamp_green"));
+  m_hbmLampGrey = ReplaceWhiteWithFace(loadBitmap("lamp_grey"));
 }
 
 void StatePictures::DeleteStateBitmaps() {
   for (QPixmap** p : {&m_hbmSwitchOn, &m_hbmSwitchOff, &m_hbmDIOn, &m_hbmDIOff, &m_hbmDIUnknown, &m_hbmDOOn,
-                      &m_hbmDOOff, &m_hbmDOUnknown, &m_hbmAlarmOn, &m_hbmAlarmOff, &m_hbmAlarmUnknown}) {
+                      &m_hbmDOOff, &m_hbmDOUnknown, &m_hbmAlarmOn, &m_hbmAlarmOff, &m_hbmAlarmUnknown,
+                      &m_hbmLampRed, &m_hbmLampGreen, &m_hbmLampGrey}) {
     delete *p;
     *p = nullptr;
   }
@@ -69,6 +75,10 @@ QPixmap* StatePictures::ReplaceWhiteWithFace(QPixmap* bitmap) {
   }
   *bitmap = QPixmap::fromImage(image);
   return bitmap;
+}
+
+void StatePictures::SetLampPictures(StatePicture* lamp) const {
+  lamp->setPictures(m_hbmLampRed, m_hbmLampGreen, m_hbmLampGrey);
 }
 
 }  // namespace kiv

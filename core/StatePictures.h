@@ -7,6 +7,8 @@ class QPixmap;
 
 namespace kiv {
 
+class StatePicture;
+
 // Registers the program's resource file (pictures, icons); safe to call any number of times.
 void InitResources();
 
@@ -23,6 +25,8 @@ class StatePictures {
   bool IsLoaded() const { return m_hbmSwitchOn != nullptr; }
   // Every pixel whose red, green and blue are all 255 becomes m_crButtonFace.
   QPixmap* ReplaceWhiteWithFace(QPixmap* bitmap);
+  // Gives `lamp` the three lamps: red for On, green for Off, grey for Unknown.
+  void SetLampPictures(StatePicture* lamp) const;
 
   QPixmap* m_hbmSwitchOn = nullptr;
   QPixmap* m_hbmSwitchOff = nullptr;
@@ -35,6 +39,11 @@ class StatePictures {
   QPixmap* m_hbmAlarmOn = nullptr;
   QPixmap* m_hbmAlarmOff = nullptr;
   QPixmap* m_hbmAlarmUnknown = nullptr;
+  // The lamps of the alarm and input pages: red (in alarm, 23 x 23), green (watched, no alarm) and
+  // grey (not watched), 22 x 22.
+  QPixmap* m_hbmLampRed = nullptr;
+  QPixmap* m_hbmLampGreen = nullptr;
+  QPixmap* m_hbmLampGrey = nullptr;
   COLORREF m_crButtonFace = RGB(240, 240, 240);
 };
 

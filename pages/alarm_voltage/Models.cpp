@@ -43,7 +43,7 @@ constexpr history_ai::SHistoryTexts kTexts{.enablesReadFailure = "获取AI通道
 constexpr SafeTimeRow kSafeTime{.call = SafeTimeCall::HoldingWatchdog, .reg = 514, .editId = history_ai::ids::kSafeTime,
                                 .buttonId = history_ai::ids::kSetSafeTime, .editWidth = 36,
                                 .hint = "范围:5~65535\n禁用:0", .packed = true,
-                                .refusal = "请输入5~65535范围内的整数(0为禁用)"};
+                                .refusal = kSafeTimeOffAtZeroRefusal};
 
 // The alarm-settings dialog with the average's row, every limit with two decimals, on the
 // registers the page reads and writes.
@@ -64,7 +64,8 @@ constexpr history_ai::SAlarmAIModel Member(std::span<const SHistoryRange> ranges
                       .fourDecimalCodes = false, .ids = &history_ai::kEightChannelIds, .allFormatResets = true,
                       .dataFormat = OpenDataFormat, .displayThrottleMs = 100, .customDecimals = 2, .alarms = true,
                       .settingsBelow = true, .unknownRangeMark = true, .access = &history_ai::kEightChannelRegisters,
-                      .safeTime = &kSafeTime, .enablesOnWhenUnread = true, .texts = kTexts},
+                      .safeTime = &kSafeTime, .enablesOnWhenUnread = true, .texts = kTexts,
+                      .failedRereadKeeps = true},
           .avgUnit = "V",
           .alarmIds = &history_ai::kEightChannelAlarmIds,
           .average = true,

@@ -156,11 +156,12 @@ int RegisterWriteEnables(int32_t h, int32_t a, int n, const int32_t* flags) {
 
 constexpr SafeTimeRow kRegisterTime{.call = SafeTimeCall::HoldingWatchdog, .reg = reg::kSafeTime,
                                     .editId = ids::kSafeTime, .buttonId = ids::kSetSafeTime,
-                                    .editWidth = kSafeTimeEditW, .hint = "范围:5~65535\n禁用:0", .packed = true};
+                                    .editWidth = kSafeTimeEditW, .hint = "范围:5~65535\n禁用:0", .packed = true,
+                                    .refusal = kSafeTimeOffAtZeroRefusal};
 
 }  // namespace
 
-const SafeTimeRow kWatchdogTimeOffAtZero = WithRefusal(kWatchdogTime, "请输入5~65535范围内的整数(0为禁用)");
+const SafeTimeRow kWatchdogTimeOffAtZero = WithRefusal(kWatchdogTime, kSafeTimeOffAtZeroRefusal);
 
 const SAIModuleAccess kNamedAICalls = {
     .values = Sized<QMR8642K_AIGetVal>,

@@ -109,14 +109,15 @@ void CAlarmAIPage::ShowResult(const SAcquireResult& result) {
 void CAlarmAIPage::OnBnClickedResetAvgHistMax() { ResetAvgHistory(true, "复位历史最大值平均值失败"); }
 void CAlarmAIPage::OnBnClickedResetAvgHistMin() { ResetAvgHistory(false, "复位历史最小值平均值失败"); }
 
+// The average's reset follows whatever the channels' gave, on a module that has an average.
 void CAlarmAIPage::OnBnClickedResetAllHistMax() {
   CHistoryAIPage::OnBnClickedResetAllHistMax();
-  ResetAvgHistory(true, m_AlarmModel.resetAllAvgMaxFailure);
+  if (m_AlarmModel.average) ResetAvgHistory(true, m_AlarmModel.resetAllAvgMaxFailure);
 }
 
 void CAlarmAIPage::OnBnClickedResetAllHistMin() {
   CHistoryAIPage::OnBnClickedResetAllHistMin();
-  ResetAvgHistory(false, "复位历史平均最小值失败");
+  if (m_AlarmModel.average) ResetAvgHistory(false, "复位历史平均最小值失败");
 }
 
 void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
@@ -131,10 +132,9 @@ void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
     kiv::setItemText(this, edit, QString());
     return;
   }
-  // The read's own result is not tested.
   int32_t code = 0;
-  (bMax ? avg.histMax : avg.histMin)(Handle(), m_nAddress, &code);
-  kiv::setItemText(this, edit, AvgText(code));
+  const bool read = (bMax ? avg.histMax : avg.histMin)(Handle(), m_nAddress, &code) != 0;
+  if (read || !ModelRow().failedRereadKeeps) kiv::setItemText(this, edit, AvgText(code));
 }
 
 // ---- alarm clears ----
@@ -153,8 +153,8 @@ bool CAlarmAIPage::ClearAlarm(bool bHi, int nChannel) {
     Report(bHi ? "清除设备AI上限报警状态失败" : "清除设备AI下限报警状态失败");
     return false;
   }
+  // The stored state stays until the next state read.
   const size_t i = size_t(nChannel);
-  (bHi ? m_nHiAlarmState : m_nLoAlarmState)[i] = 0;
   SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i], (bHi ? m_nHiAlarmMode : m_nLoAlarmMode)[i] != 0, 0);
   return true;
 }
@@ -165,7 +165,6 @@ bool CAlarmAIPage::ClearAvgAlarm(bool bHi) {
     Report(bHi ? "清除设备AI平均值上限报警状态失败" : "清除设备AI平均值下限报警状态失败");
     return false;
   }
-  (bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState) = 0;
   SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) != 0, 0);
   return true;
 }

@@ -131,10 +131,7 @@ void CAlarmAIPage::AddColumns(std::vector<form::Column>& columns) {
     columns.insert(columns.begin() + unit + 1,
                    {.heading = "平均使能", .kind = Kind::Check, .width = kAvgEnableW, .ids = a.avgEnable,
                     .align = Qt::AlignHCenter});
-  auto lamp = [this](QWidget* w, int) {
-    const kiv::StatePictures& p = Pictures();
-    static_cast<kiv::StatePicture*>(w)->setPictures(p.m_hbmAlarmOn, p.m_hbmAlarmOff, p.m_hbmAlarmUnknown);
-  };
+  auto lamp = [this](QWidget* w, int) { Pictures().SetLampPictures(static_cast<kiv::StatePicture*>(w)); };
   const form::Column more[] = {
       {.heading = "上限报警", .kind = Kind::Picture, .width = kLampW, .ids = a.hiLamp, .align = Qt::AlignHCenter,
        .init = lamp},
@@ -176,8 +173,7 @@ void CAlarmAIPage::AddBelowTable(QWidget* outer, QGridLayout* g, int row, std::s
   }
   for (auto [lid, under] : {std::pair<int, std::span<const int>>{aid::kAvgHiLamp, a.hiLamp}, {aid::kAvgLoLamp, a.loLamp}}) {
     auto* lamp = kiv::makeControl<kiv::StatePicture>(lid, outer);
-    const kiv::StatePictures& p = Pictures();
-    lamp->setPictures(p.m_hbmAlarmOn, p.m_hbmAlarmOff, p.m_hbmAlarmUnknown);
+    Pictures().SetLampPictures(lamp);
     g->addWidget(lamp, r, col(under), Qt::AlignHCenter);
   }
 }

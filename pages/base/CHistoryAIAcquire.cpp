@@ -311,14 +311,14 @@ LRESULT CHistoryAIPage::OnPageSaveRow() {
 
 // ---- history resets ----
 
-// The channel's history text read again after a reset (the read's result is not tested).
-QString CHistoryAIPage::HistoryText(bool bMax, int nChannel) {
+bool CHistoryAIPage::RereadHistories(bool bMax, std::vector<QString>& texts) {
   std::vector<int32_t> codes(size_t(Channels()), 0);
-  (Access().*Side(bMax).read)(Handle(), m_nAddress, codes.data(), 0, Channels() - 1);
+  const bool read = (Access().*Side(bMax).read)(Handle(), m_nAddress, codes.data(), 0, Channels() - 1) != 0;
+  if (!read && m_Model.failedRereadKeeps) return false;
   std::vector<float> values(codes.size());
-  std::vector<QString> texts(codes.size());
+  texts.assign(codes.size(), QString());
   ConvertCodes(codes.data(), Channels(), values.data(), texts.data());
-  return ChannelChecked(nChannel) ? texts[size_t(nChannel)] : QString();
+  return true;
 }
 
 void CHistoryAIPage::OnBnClickedResetHistMax(int nChannel) { ResetHistory(true, nChannel); }
@@ -335,7 +335,13 @@ void CHistoryAIPage::ResetHistory(bool bMax, int nChannel) {
   }
   m_bSkipHistShow = 1;
   const int edit = ((*m_Model.ids).*side.edits)[size_t(nChannel)];
-  kiv::setItemText(this, edit, m_bValuesShown ? HistoryText(bMax, nChannel) : QString());
+  if (!m_bValuesShown) {
+    kiv::setItemText(this, edit, QString());
+    return;
+  }
+  std::vector<QString> texts;
+  if (RereadHistories(bMax, texts))
+    kiv::setItemText(this, edit, ChannelChecked(nChannel) ? texts[size_t(nChannel)] : QString());
 }
 
 void CHistoryAIPage::ResetAllHistory(bool bMax) {
@@ -351,13 +357,9 @@ void CHistoryAIPage::ResetAllHistory(bool bMax) {
     for (int ch = 0; ch < Channels(); ++ch) kiv::setItemText(this, edits[size_t(ch)], QString());
     return;
   }
-  if (!(this->*side.readFlag)) return;
   // One read of every channel serves all the edits.
-  std::vector<int32_t> codes(size_t(Channels()), 0);
-  (Access().*side.read)(Handle(), m_nAddress, codes.data(), 0, Channels() - 1);
-  std::vector<float> values(codes.size());
-  std::vector<QString> texts(codes.size());
-  ConvertCodes(codes.data(), Channels(), values.data(), texts.data());
+  std::vector<QString> texts;
+  if (!(this->*side.readFlag) || !RereadHistories(bMax, texts)) return;
   for (int ch = 0; ch < Channels(); ++ch)
     kiv::setItemText(this, edits[size_t(ch)], ChannelChecked(ch) ? texts[size_t(ch)] : QString());
 }

@@ -228,7 +228,9 @@ class CHistoryAIPage : public CBaseDlgClass {
   const HistorySide& Side(bool bMax) const;
   void ResetHistory(bool bMax, int nChannel);
   void ResetAllHistory(bool bMax);
-  QString HistoryText(bool bMax, int nChannel);
+  // The histories read again after a reset, as texts; false when the read failed and the row keeps
+  // the edits then.
+  bool RereadHistories(bool bMax, std::vector<QString>& texts);
 
   using ParamReader = kiv::PageWorker<kiv::history_ai::SParamSnapshot, kiv::history_ai::SParamResult>;
   using Acquirer = kiv::PageWorker<kiv::history_ai::SAcquireSnapshot, kiv::history_ai::SAcquireResult>;

@@ -79,6 +79,7 @@ struct SHistoryAIModel {
   bool enablesOnWhenUnread = false;  // enables that cannot be read count as all on
   SHistoryTexts texts{};
   bool intervalBox = false;  // Start shows the platform's box for an interval that is not an integer (then 0)
+  bool failedRereadKeeps = false;  // a failed read after a history reset leaves the edits (else its result is not tested)
 };
 
 // The control ids of the eight-channel templates.

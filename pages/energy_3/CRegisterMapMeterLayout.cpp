@@ -155,7 +155,7 @@ QWidget* CRegisterMapMeterPage::MakeAlarmLine(QWidget* outer) {
   for (int p = 0; p < kPhases; ++p) {
     line->addWidget(new QLabel(QString::fromUtf8(phases[p]), box));
     auto* lamp = kiv::makeControl<kiv::StatePicture>(kLamps[p], box);
-    lamp->setPictures(pictures.m_hbmAlarmOn, pictures.m_hbmAlarmOff, pictures.m_hbmAlarmUnknown);
+    pictures.SetLampPictures(lamp);
     line->addWidget(lamp);
     line->addWidget(form::button(kClearAlarm[p], QStringLiteral("清除"), box));
     line->addSpacing(kiv::dluX(font(), 8));

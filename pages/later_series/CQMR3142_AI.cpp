@@ -86,8 +86,7 @@ void CQMR3142_AI::CreateControls(unsigned) {
 
 bool CQMR3142_AI::OnInitDialog() {
   if (!FindPort()) return false;
-  kiv::StatePictures& p = Pictures();
-  for (int id : IDC_LAMP) kiv::itemAs<kiv::StatePicture>(this, id)->setPictures(p.m_hbmAlarmOn, p.m_hbmAlarmOff, p.m_hbmAlarmUnknown);
+  for (int id : IDC_LAMP) Pictures().SetLampPictures(kiv::itemAs<kiv::StatePicture>(this, id));
   SetUiState(kInitial);
 
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);

@@ -41,7 +41,7 @@ bool CQMR3142_DI::OnInitDialog() {
   kiv::StatePictures& p = Pictures();
   for (int ch = 0; ch < kChannels; ++ch) {
     kiv::setItemText(this, IDC_MODE[size_t(ch)], QStringLiteral("数字量输入"));
-    kiv::itemAs<kiv::StatePicture>(this, IDC_LAMP[size_t(ch)])->setPictures(p.m_hbmDIOn, p.m_hbmDIOff, p.m_hbmDIUnknown);
+    p.SetLampPictures(kiv::itemAs<kiv::StatePicture>(this, IDC_LAMP[size_t(ch)]));
   }
   StartFirstPass();  // the states once, as the tab is made
   return true;

@@ -144,7 +144,7 @@ QGridLayout* CQMR323BF::CreateChannelGrid(QWidget* parent) {
   kiv::StatePictures& pictures = Pictures();
   cells("输入控制", [&](int ch) {
     auto* lamp = kiv::makeControl<kiv::StatePicture>(cids::kInputLamp[size_t(ch)], parent);
-    lamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
+    pictures.SetLampPictures(lamp);
     return lamp;
   });
   grid->setColumnStretch(1 + kChannels, 1);

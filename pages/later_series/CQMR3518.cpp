@@ -147,7 +147,7 @@ void CQMR3518::AddPanels(QVBoxLayout* column, QWidget* parent) {
   kiv::StatePictures& pictures = Pictures();
   for (int ch = 0; ch < kDigital; ++ch) {
     kiv::StatePicture* in = DIPicture(ch);
-    in->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
+    pictures.SetLampPictures(in);
     kiv::StatePicture* out = DOPicture(ch);
     out->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
     connect(out, &kiv::StatePicture::clicked, this, [this, ch] { OnDOClicked(ch); });

@@ -134,7 +134,7 @@ QWidget* CQMR3928::CreateInputs(QWidget* parent) {
     auto* input = kiv::makeControl<QGroupBox>(ids::kInputGroups[ch], QStringLiteral("通道%1").arg(ch), group);
     auto* grid = new QGridLayout(input);
     auto* lamp = kiv::makeControl<kiv::StatePicture>(ids::kLamp[ch], input);
-    lamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
+    pictures.SetLampPictures(lamp);
     lamp->setState(kiv::PictureState::Unknown);
     grid->addWidget(new QLabel(QStringLiteral("输入状态"), input), 0, 0);
     grid->addWidget(lamp, 0, 1);

@@ -40,6 +40,21 @@ void lamp(const char* name, QColor fill, bool unknown) {
   save(image, name);
 }
 
+// The alarm lamps: a round lamp filling a square of `size` pixels on white.
+void alarmLamp(const char* name, QColor fill, int size) {
+  QImage image = canvas(size, size, Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(fill.darker(170), 1.2));
+  const qreal d = size - 5;
+  QRadialGradient g(QPointF(2.5 + d * 0.38, 2.5 + d * 0.32), d * 0.62);
+  g.setColorAt(0, fill.lighter(165));
+  g.setColorAt(1, fill);
+  p.setBrush(g);
+  p.drawEllipse(QRectF(2.5, 2.5, d, d));
+  save(image, name);
+}
+
 // Output state rectangle filling the picture.
 void outputRect(const char* name, QColor fill, bool unknown) {
   QImage image = canvas(24, 16, QColor(64, 64, 64));
@@ -193,6 +208,9 @@ int main(int argc, char** argv) {
   lamp("alarm_on", QColor(230, 30, 30), false);
   lamp("alarm_off", QColor(130, 130, 130), false);
   lamp("alarm_unknown", {}, true);
+  alarmLamp("lamp_red", QColor(230, 30, 30), 23);
+  alarmLamp("lamp_green", QColor(40, 175, 60), 22);
+  alarmLamp("lamp_grey", QColor(150, 150, 150), 22);
   logImages();
   toolIcons();
   return 0;

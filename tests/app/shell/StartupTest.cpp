@@ -20,6 +20,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
+
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,9 +114,19 @@ TEST_F(StartupTest, Version42ShowsNoBoxAndBottomListsGetTheirColumns) {
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->isNull());
   }
+  const QRgb face =
+      qRgb(GetRValue(theApp.m_crButtonFace), GetGValue(theApp.m_crButtonFace), GetBValue(theApp.m_crButtonFace));
   const QRgb corner = theApp.m_hbmDIOn->toImage().pixel(0, 0);
-  EXPECT_EQ(qRgb(qRed(corner), qGreen(corner), qBlue(corner)),
-            qRgb(GetRValue(theApp.m_crButtonFace), GetGValue(theApp.m_crButtonFace), GetBValue(theApp.m_crButtonFace)));
+  EXPECT_EQ(qRgb(qRed(corner), qGreen(corner), qBlue(corner)), face);
+  // The alarm lamps: red 23 x 23, green and grey 22 x 22, on the face colour.
+  const std::pair<QPixmap*, int> lamps[] = {{theApp.m_hbmLampRed, 23}, {theApp.m_hbmLampGreen, 22}, {theApp.m_hbmLampGrey, 22}};
+  for (const auto& [lamp, side] : lamps) {
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->size(), QSize(side, side));
+    const QRgb c = lamp->toImage().pixel(0, 0);
+    EXPECT_EQ(qRgb(qRed(c), qGreen(c), qBlue(c)), face);
+  }
+  EXPECT_NE(theApp.m_hbmLampGrey->toImage().pixel(11, 11), theApp.m_hbmLampGreen->toImage().pixel(11, 11));
 }
 
 TEST_F(StartupTest, MenusAndToolBarCarryTheCommands) {

@@ -44,20 +44,8 @@ inline const Member kMembers[] = {
 };
 inline const Member& kV2 = kMembers[0];
 
-// One request of the host: function, first address, count.
-struct Request {
-  int function;
-  int start;
-  int count;
-  bool operator==(const Request&) const = default;
-};
-inline void PrintTo(const Request& r, std::ostream* os) {
-  *os << "{fc " << r.function << ", " << r.start << ", " << r.count << "}";
-}
-inline Request RequestOf(const QByteArray& f) {
-  auto word = [&](int at) { return (uint8_t(f[at]) << 8) | uint8_t(f[at + 1]); };
-  return {uint8_t(f[1]), word(2), f.size() >= 6 ? word(4) : 0};
-}
+using kiv::test::Request;
+using kiv::test::RequestOf;
 
 class AlarmVoltage : public kiv::test::AlarmAIPages {
  protected:
@@ -72,12 +60,6 @@ class AlarmVoltage : public kiv::test::AlarmAIPages {
   }
 
   CAlarmAIPage* Open(const Member& m) { return OpenAlarmPage(m.code, m.address); }
-  // The requests sent since the last call.
-  std::vector<Request> Requests() {
-    std::vector<Request> out;
-    for (const QByteArray& f : SentFrames()) out.push_back(RequestOf(f));
-    return out;
-  }
   // The page's alarm-settings dialog shown from its button, its read shown.
   CAlarmSettingsDlg* ShowAlarmDialog(CAlarmAIPage* page) {
     CAlarmSettingsDlg* d = page->AlarmDialog();

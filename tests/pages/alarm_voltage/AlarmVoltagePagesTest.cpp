@@ -76,6 +76,20 @@ TEST_F(AlarmVoltage, TheParameterReadTouchesExactlyItsRegistersInOrder) {
   EXPECT_EQ(LogTexts().size(), 6) << LogTexts().join('|').toStdString();
 }
 
+TEST_F(AlarmVoltage, EveryMembersLampsShowRedGreenAndGreyAsPictures) {
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.model);
+    ExpectLampPictures(m.code, m.address);
+  }
+}
+
+TEST_F(AlarmVoltage, ResetsWriteTheChannelCoilsThenTheAveragesAndARefusedReadBackLeavesTheEdits) {
+  for (const Member& m : kMembers) {
+    SCOPED_TRACE(m.model);
+    ExpectRegisterResets(m.code, m.address, true);
+  }
+}
+
 TEST_F(AlarmVoltage, AnUnreadableEnableRegisterCountsEveryChannelOn) {
   SetBlock(kV2.address, bAiEnable, {1, 0, 0, 0, 0, 0, 0, 0});
   WithModule(kV2.address, [](sim::SimModule& m, sim::CallModule&) {

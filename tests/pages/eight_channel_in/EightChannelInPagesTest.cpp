@@ -76,6 +76,16 @@ TEST_F(EightChannelIn, EachMemberOpensWithItsRangesAndItsAlarmSettingsDialog) {
   }
 }
 
+TEST_F(EightChannelIn, EveryMembersLampsShowRedGreenAndGreyAsPictures) {
+  std::vector<const Member*> members;
+  for (const Member& m : kMembers) members.push_back(&m);
+  members.push_back(&kRegisters);
+  for (const Member* m : members) {
+    SCOPED_TRACE(m->model);
+    ExpectLampPictures(m->code, m->address);
+  }
+}
+
 TEST_F(EightChannelIn, AlarmLampsFollowModeEnableAndStateAndAClearShowsGreenOrGrey) {
   // Channel: 0 on and raised, 1 on and quiet, 2 off (mode 0) but raised, 3 on but the channel disabled.
   SetBlock(kA1.address, bAiAlmModeHi, {1, 1, 0, 1, 0, 0, 0, 0});
