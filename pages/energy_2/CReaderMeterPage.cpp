@@ -55,7 +55,8 @@ CReaderMeterPage::~CReaderMeterPage() = default;
 
 void CReaderMeterPage::CreateControls(unsigned) {
   BuildMeterTemplate({.title = m_Model.title, .setRangeText = "设置量程", .ptRatio = true, .ctVisible = false,
-                      .rows = m_Model.rows, .totals = {}, .environment = m_Model.environment, .clearAll = false});
+                      .rows = m_Model.rows, .totals = {}, .environment = m_Model.environment, .clearAll = false,
+                      .lineTitle = "线电压"});
   kiv::setControlId(kiv::item(this, mids::kPtRatio), rids::kPt.edit);  // the PT ratio's numbers on these templates
   kiv::setControlId(kiv::item(this, mids::kPtLabel), rids::kPt.label);
   QWidget* outer = kiv::item(this, mids::kTitle);

@@ -118,6 +118,7 @@ float WaveMaximum(const SConversion& c);
 // ---- later three-phase meters ----
 
 using kiv::energy::EnergyForm;
+using kiv::energy::PhaseRows;
 using kiv::energy::SPhaseRow;
 using kiv::energy::SSuffixRow;
 using kiv::energy::SValueRow;

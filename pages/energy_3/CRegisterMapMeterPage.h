@@ -42,7 +42,7 @@ struct SMapCycle {
 kiv::energy::SMeterReading ReadMapCycle(const SMapCycle& s, kiv::WorkerCycle& cycle);
 
 // The phase rows and totals of every register-map meter, in display and CSV order.
-extern const kiv::energy::SPhaseRow kMapRows[11];
+extern const std::array<kiv::energy::SPhaseRow, 11> kMapRows;
 extern const kiv::energy::SValueRow kMapTotals[7];
 }  // namespace kiv::energy_3
 
