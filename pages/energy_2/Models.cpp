@@ -28,7 +28,7 @@ const SCurrentModel kCurrent3735{.caption = "QMR-3735(8路交流电流采集)"};
 const SCurrentModel kCurrent3650N{
     .caption = "QMR-3650N(8路交流电流采集,2路DO输出)", .range = RangeCall::Holding, .rangeReg = 257,
     .safeTime = SafeTimeCall::Watchdog, .safeTimeHint = "范围:10~65535\n禁用:0", .rangeEditKeepsTyped = true,
-    .outputs = true};
+    .outputs = true, .valuesTitle = "AI"};
 
 float DirectScale(int range) { return range <= 10 ? 0.001f : 0.01f; }
 
