@@ -108,6 +108,8 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   void ReportSettingFailure(const QString& text) override { SendOperationLog(text); }
   QString BlockItemText(const kiv::energy::BlockItem& item, int phase, std::span<const uint8_t> bytes) const override;
   int RecorderFrameId() const override { return kRecorderFrame; }
+  // 1344 is made disabled and stays so: start and stop leave it alone.
+  bool PrecisionFollowsAcquisition() const override { return false; }
 
  private:
   QWidget* MakeSettingsLine(QWidget* outer);

@@ -95,6 +95,9 @@ struct ModelSpec {
   bool linkedOutputAlarms = false;  // the inputs' alarm states (bAiAlmStatHi) judged by the outputs' alarm links
   bool lineBlockCodes = false;      // meter codes over 10000 of the full scales (the current range in tenths of
                                     // an ampere), signed powers and power factors, the frequency in 1/16 Hz
+  // The energies of this block are plain input registers: clearing a phase (bEnergyClear) zeroes its
+  // pairs and takes them off the totals; clearing the total phase zeroes every pair.
+  const qmrenergy::BlockLayout* plainEnergies = nullptr;
 };
 
 // The spec for a model text: the one with the longest matching prefix (the generic spec, without a
