@@ -292,7 +292,7 @@ void CallModule::writeValue(SimModule& m, const ValueRef& r, uint32_t v) {
       return;
     case bEnergyClear:
       if (v && ch < 3) phases_[ch].kwh = phases_[ch].kvarh = phases_[ch].kvah = 0;
-      if (v && spec_->plainEnergies) clearPlainEnergies(m, *spec_->plainEnergies, ch);
+      if (v == 1 && spec_->plainEnergies) clearPlainEnergies(m, *spec_->plainEnergies, ch);  // "write 1"
       stepEnergy(now, now);
       return;
     default: value(r.id, ch) = v; return;

@@ -181,7 +181,9 @@ TEST(SimModels, RegisterMapMeterPrecisionAndEnergyClears) {
     const int phasePairs[] = {18, 20, 22, 24, 26, 28, 30, 32, 34};
     for (int reg : phasePairs) m.input[size_t(reg)] = 100, m.input[size_t(reg + 1)] = 0x8000;
     for (int reg : {45, 47, 49}) m.input[size_t(reg)] = 300, m.input[size_t(reg + 1)] = 0x8000;
-    const uint16_t one = 1;
+    const uint16_t one = 1, two = 2;
+    ASSERT_EQ(m.writeRegs(264, 1, &two), 0);  // not a clear command
+    EXPECT_EQ(m.input[18], 100);
     ASSERT_EQ(m.writeRegs(265, 1, &one), 0);  // phase B
     for (int reg : phasePairs) {
       const bool phaseB = (reg - 18) % 6 == 2;
