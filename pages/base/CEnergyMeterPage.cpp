@@ -127,6 +127,14 @@ void CEnergyMeterPage::ShowEnvironmentControls(bool show) {
   for (int id : {ids::kTemperatureLabel, ids::kHumidityLabel, ids::kTemperature, ids::kHumidity}) kiv::showItem(this, id, show);
 }
 
+void CEnergyMeterPage::ShowEnvironmentGroup(bool show) {
+  ShowEnvironmentControls(show);
+  QWidget* edit = kiv::item(this, ids::kTemperature);
+  if (auto* group = edit ? qobject_cast<QGroupBox*>(edit->parentWidget()) : nullptr;
+      group && group->title() == QString::fromUtf8(kEnvironmentGroupTitle))
+    group->setVisible(show);
+}
+
 void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId) {
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
   kiv::setItemText(this, editId, QString::number(ratio));

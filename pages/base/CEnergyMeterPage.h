@@ -259,6 +259,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // A precision index read elsewhere: the combo's item and the divisor (past 0..4: nothing).
   void ShowPrecision(int32_t index);
   void ShowEnvironmentControls(bool show);
+  // The environment controls with their "温湿度" group.
+  void ShowEnvironmentGroup(bool show);
   // The CSV panel inside the recorder frame.
   void MakeRecorder();
   // The recorder frame's id (1749; some templates number it otherwise).

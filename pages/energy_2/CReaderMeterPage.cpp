@@ -70,12 +70,6 @@ void CReaderMeterPage::CreateControls(unsigned) {
   ShowEnvironmentGroup(false);  // until the variant is known
 }
 
-void CReaderMeterPage::ShowEnvironmentGroup(bool show) {
-  ShowEnvironmentControls(show);
-  if (m_Model.environment.empty()) return;
-  if (QWidget* edit = kiv::item(this, m_Model.environment.front().id)) edit->parentWidget()->setVisible(show);
-}
-
 // ---- page start ----
 
 bool CReaderMeterPage::OnInitDialog() {

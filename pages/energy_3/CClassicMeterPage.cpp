@@ -74,11 +74,6 @@ void CClassicMeterPage::CreateControls(unsigned) {
   ShowEnvironmentGroup(false);  // until the identity says so
 }
 
-void CClassicMeterPage::ShowEnvironmentGroup(bool show) {
-  ShowEnvironmentControls(show);
-  if (QWidget* edit = kiv::item(this, ids::kTemperature)) edit->parentWidget()->setVisible(show);
-}
-
 // Ranges, identity, precision and the ratios are read on the page's worker; the page stays off
 // until they are shown.
 bool CClassicMeterPage::OnInitDialog() {
