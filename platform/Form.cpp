@@ -1,4 +1,5 @@
 #include "platform/Form.h"
+#include "platform/DigitEdit.h"
 
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace kiv::form {
@@ -121,6 +123,11 @@ QLineEdit* valueEdit(int id, QWidget* parent, int width, Qt::Alignment align) {
 QLineEdit* edit(int id, QWidget* parent, int width, Qt::Alignment align, const QString& text) {
   auto* e = makeControl<QLineEdit>(id, text, parent);
   shape(e, Column{.kind = Kind::Edit, .width = width, .align = align});
+  return e;
+}
+
+QLineEdit* digitsOnly(QLineEdit* e) {
+  e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
   return e;
 }
 

@@ -127,6 +127,14 @@ void CEnergyMeterPage::ShowEnvironmentControls(bool show) {
   for (int id : {ids::kTemperatureLabel, ids::kHumidityLabel, ids::kTemperature, ids::kHumidity}) kiv::showItem(this, id, show);
 }
 
+void CEnergyMeterPage::ShowEnvironmentGroup(bool show) {
+  ShowEnvironmentControls(show);
+  QWidget* edit = kiv::item(this, ids::kTemperature);
+  if (auto* group = edit ? qobject_cast<QGroupBox*>(edit->parentWidget()) : nullptr;
+      group && group->title() == QString::fromUtf8(kEnvironmentGroupTitle))
+    group->setVisible(show);
+}
+
 void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId) {
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
   kiv::setItemText(this, editId, QString::number(ratio));
@@ -176,7 +184,7 @@ bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
 
 void CEnergyMeterPage::ClearPhase(int phase) {
   QMR8642K_ClrEnergyReg(Handle(), m_nAddress, phase);  // not tested: the edits are emptied anyway
-  for (int id : ids::kPhaseEnergies[phase]) kiv::setItemText(this, id, QString());
+  for (int id : PhaseEnergyEdits(phase)) kiv::setItemText(this, id, QString());
 }
 
 void CEnergyMeterPage::OnBnClickedClearAllEnergy() {
@@ -293,8 +301,10 @@ void CEnergyMeterPage::BuildMeterTemplate(const SMeterTemplate& t) {
   for (int id : {ids::kPtLabel, ids::kPtRatio}) kiv::showItem(this, id, false);
 
   auto* values = new QHBoxLayout;
+  auto* side = new QVBoxLayout;
   if (t.singlePhase.empty()) {
-    values->addWidget(MakePhaseGrid(outer, t.rows, true));
+    values->addLayout(MakePhaseGroups(outer, t.rows, true));
+    if (QGroupBox* lines = MakeLineGroup(outer, t.rows, t.lineTitle)) side->addWidget(lines);
   } else {
     QGroupBox* one = MakeValueGroup(outer, QString(), t.singlePhase);
     auto* grid = static_cast<QGridLayout*>(one->layout());
@@ -302,9 +312,8 @@ void CEnergyMeterPage::BuildMeterTemplate(const SMeterTemplate& t) {
     OnClick(ids::kClearPhase[0], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseA);
     values->addWidget(one);
   }
-  auto* side = new QVBoxLayout;
   if (!t.totals.empty()) {
-    QGroupBox* totals = MakeValueGroup(outer, QStringLiteral("三相总和"), t.totals);
+    QGroupBox* totals = MakeValueGroup(outer, QString::fromUtf8(kTotalsGroupTitle), t.totals);
     if (t.clearAll) {
       auto* grid = static_cast<QGridLayout*>(totals->layout());
       grid->addWidget(form::button(ids::kClearAll, QStringLiteral("清除所有电度值"), totals), grid->rowCount(), 0, 1, 2);
@@ -312,7 +321,8 @@ void CEnergyMeterPage::BuildMeterTemplate(const SMeterTemplate& t) {
     }
     side->addWidget(totals);
   }
-  if (!t.environment.empty()) side->addWidget(MakeValueGroup(outer, QStringLiteral("环境"), t.environment));
+  if (!t.environment.empty())
+    side->addWidget(MakeValueGroup(outer, QString::fromUtf8(kEnvironmentGroupTitle), t.environment));
   side->addStretch(1);
   values->addLayout(side);
   values->addStretch(1);
@@ -331,26 +341,39 @@ QLayout* CEnergyMeterPage::MakeStartStop(QWidget* parent) {
   return buttons;
 }
 
-QGroupBox* CEnergyMeterPage::MakePhaseGrid(QWidget* parent, std::span<const SPhaseRow> rows, bool clearButtons) {
-  auto* box = new QGroupBox(parent);
-  auto* grid = new QGridLayout(box);
-  grid->setHorizontalSpacing(kiv::dluX(font(), 4));
-  grid->setVerticalSpacing(kiv::dluY(font(), 2));
-  const char* phases[kPhases] = {"A相", "B相", "C相"};
-  for (int p = 0; p < kPhases; ++p) grid->addWidget(new QLabel(QString::fromUtf8(phases[p]), box), 0, p + 1, Qt::AlignCenter);
-  int r = 1;
-  for (const SPhaseRow& row : rows) {
-    grid->addWidget(new QLabel(QString::fromUtf8(row.caption), box), r, 0);
-    for (int p = 0; p < kPhases; ++p) grid->addWidget(form::valueEdit(row.ids[size_t(p)], box, 70), r, p + 1);
-    ++r;
-  }
-  if (clearButtons) {
-    for (int p = 0; p < kPhases; ++p) {
-      grid->addWidget(form::button(ids::kClearPhase[p], QStringLiteral("清除电度值"), box), r, p + 1);
+QHBoxLayout* CEnergyMeterPage::MakePhaseGroups(QWidget* parent, std::span<const SPhaseRow> rows, bool connectClears) {
+  auto* groups = new QHBoxLayout;
+  for (int p = 0; p < kPhases; ++p) {
+    auto* box = new QGroupBox(QString::fromUtf8(kPhaseGroupTitles[p]), parent);
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(kiv::dluX(font(), 4));
+    grid->setVerticalSpacing(kiv::dluY(font(), 2));
+    int r = 0;
+    for (const SPhaseRow& row : rows) {
+      if (row.quantity == q::kLineVoltage) continue;  // in the line-voltage group
+      grid->addWidget(new QLabel(QString::fromUtf8(row.caption), box), r, 0);
+      grid->addWidget(form::valueEdit(row.ids[size_t(p)], box, 70), r++, 1);
     }
+    grid->addWidget(form::button(ids::kClearPhase[p], QStringLiteral("清除电度值"), box), r, 1);
+    grid->setRowStretch(r + 1, 1);
+    groups->addWidget(box);
+  }
+  if (connectClears) {
     OnClick(ids::kClearPhase[0], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseA);
     OnClick(ids::kClearPhase[1], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseB);
     OnClick(ids::kClearPhase[2], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseC);
+  }
+  return groups;
+}
+
+QGroupBox* CEnergyMeterPage::MakeLineGroup(QWidget* parent, std::span<const SPhaseRow> rows, const char* title) {
+  const SPhaseRow* lines = FindPhaseRow(rows, q::kLineVoltage);
+  if (!lines) return nullptr;
+  auto* box = new QGroupBox(QString::fromUtf8(title), parent);
+  auto* grid = new QGridLayout(box);
+  for (int p = 0; p < kPhases; ++p) {
+    grid->addWidget(kiv::makeControl<QLabel>(kLineLabelIds[p], QString::fromUtf8(kLineLabels[p]), box), p, 0);
+    grid->addWidget(form::valueEdit(lines->ids[size_t(p)], box, 70), p, 1);
   }
   return box;
 }

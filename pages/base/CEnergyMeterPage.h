@@ -22,6 +22,7 @@ class CSaveDataDlg_csv;
 class QGroupBox;
 class QGridLayout;
 class QBoxLayout;
+class QHBoxLayout;
 
 namespace kiv::energy {
 
@@ -45,8 +46,6 @@ constexpr int kTemperature = 1211;
 constexpr int kHumidity = 1212;
 constexpr int kTemperatureLabel = 1448;
 constexpr int kHumidityLabel = 1449;
-// Energies of each phase: forward active, forward reactive, third (total or apparent).
-constexpr int kPhaseEnergies[3][3] = {{1219, 1220, 1236}, {1225, 1226, 1237}, {1231, 1232, 1238}};
 }  // namespace ids
 
 constexpr unsigned kReadTimer = 1;
@@ -95,12 +94,86 @@ struct SMeterReading {
   std::array<int32_t, kMaxInputs> inputs{};
 };
 
-// One row of a phase grid: the quantity it shows, a caption and the edit of each phase.
+// One row of the phase groups: the quantity it shows, a caption and the edit of each phase.
 struct SPhaseRow {
   int quantity;
   const char* caption;
   std::array<int, kPhases> ids;
 };
+// The edits of a phase quantity on the meter templates, phases A, B, C (none: zeros).
+constexpr std::array<int, kPhases> PhaseEdits(int quantity) {
+  switch (quantity) {
+    case q::kCurrent: return {1401, 1403, 1405};
+    case q::kPhaseVoltage: return {1400, 1402, 1404};
+    case q::kLineVoltage: return {1406, 1407, 1408};
+    case q::kActivePower: return {1451, 1222, 1228};
+    case q::kReactivePower: return {1450, 1221, 1227};
+    case q::kApparentPower: return {1452, 1223, 1229};
+    case q::kPowerFactor: return {1453, 1224, 1230};
+    case q::kForwardActiveEnergy: return {1219, 1225, 1231};
+    case q::kForwardReactiveEnergy: return {1220, 1226, 1232};
+    case q::kThirdEnergy: return {1236, 1237, 1238};
+    case q::kFrequency: return {1233, 1234, 1235};
+    default: return {};
+  }
+}
+// The phase-voltage edits of the templates that number them apart.
+constexpr std::array<int, kPhases> kOwnPhaseVoltageEdits = {1557, 1558, 1559};
+// The captions that differ between the meter templates: the three energies and the frequency.
+struct SPhaseCaptions {
+  std::array<const char*, 3> energies;
+  const char* frequency;
+};
+inline constexpr SPhaseCaptions kForwardEnergyCaptions{{"正向有功电度", "正向无功电度", "总电度"}, "频率"};
+inline constexpr SPhaseCaptions kApparentEnergyCaptions{{"有功电度", "无功电度", "视在电度"}, "频率"};
+constexpr const char* PhaseCaption(int quantity, const SPhaseCaptions& c) {
+  switch (quantity) {
+    case q::kCurrent: return "电流";
+    case q::kPhaseVoltage: return "电压";
+    case q::kLineVoltage: return "线电压";
+    case q::kActivePower: return "有功功率";
+    case q::kReactivePower: return "无功功率";
+    case q::kApparentPower: return "视在功率";
+    case q::kPowerFactor: return "功率因数";
+    case q::kForwardActiveEnergy: return c.energies[0];
+    case q::kForwardReactiveEnergy: return c.energies[1];
+    case q::kThirdEnergy: return c.energies[2];
+    case q::kFrequency: return c.frequency;
+    default: return "";
+  }
+}
+// The rows of the quantities in a template's order, with its captions and the edits' numbers.
+template <size_t N>
+constexpr std::array<SPhaseRow, N> PhaseRows(const int (&order)[N], const SPhaseCaptions& c) {
+  std::array<SPhaseRow, N> rows{};
+  for (size_t i = 0; i < N; ++i) rows[i] = {order[i], PhaseCaption(order[i], c), PhaseEdits(order[i])};
+  return rows;
+}
+// The same rows on a template that numbers the phase voltages apart.
+template <size_t N>
+constexpr std::array<SPhaseRow, N> WithOwnPhaseVoltage(std::array<SPhaseRow, N> rows) {
+  for (SPhaseRow& row : rows)
+    if (row.quantity == q::kPhaseVoltage) row.ids = kOwnPhaseVoltageEdits;
+  return rows;
+}
+// The energy edits of phase p: forward active, forward reactive, third (total or apparent).
+constexpr std::array<int, 3> PhaseEnergyEdits(int p) {
+  const auto at = [p](int quantity) { return PhaseEdits(quantity)[size_t(p)]; };
+  return {at(q::kForwardActiveEnergy), at(q::kForwardReactiveEnergy), at(q::kThirdEnergy)};
+}
+namespace ids {
+// Energies of each phase: forward active, forward reactive, third (total or apparent).
+inline constexpr std::array<std::array<int, 3>, kPhases> kPhaseEnergies = {PhaseEnergyEdits(0), PhaseEnergyEdits(1),
+                                                                           PhaseEnergyEdits(2)};
+}  // namespace ids
+// Titles of the meter templates' groups.
+inline constexpr const char* kPhaseGroupTitles[kPhases] = {"A相当前值", "B相当前值", "C相当前值"};
+inline constexpr const char* kTotalsGroupTitle = "三相总值";
+inline constexpr const char* kEnvironmentGroupTitle = "温湿度";
+inline constexpr const char* kLineGroupTitle = "线电压值";
+// Labels of the line-voltage edits, with their numbers.
+inline constexpr const char* kLineLabels[kPhases] = {"Uab", "Ubc", "Uca"};
+inline constexpr int kLineLabelIds[kPhases] = {1706, 1707, 1708};
 // One labelled read-only value outside the phase grid (a three-phase total, environment).
 struct SValueRow {
   int quantity;  // -1: not a block quantity
@@ -123,6 +196,7 @@ struct SMeterTemplate {
   std::span<const SValueRow> totals;    // empty: no totals group
   std::span<const SValueRow> environment;
   bool clearAll;                        // 1357 under the totals
+  const char* lineTitle = kLineGroupTitle;  // the line-voltage group's title
   std::span<const SValueRow> singlePhase{};  // a single-phase meter: its values with 1354, no phase grid
 };
 
@@ -185,6 +259,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // A precision index read elsewhere: the combo's item and the divisor (past 0..4: nothing).
   void ShowPrecision(int32_t index);
   void ShowEnvironmentControls(bool show);
+  // The environment controls with their "温湿度" group.
+  void ShowEnvironmentGroup(bool show);
   // The CSV panel inside the recorder frame.
   void MakeRecorder();
   // The recorder frame's id (1749; some templates number it otherwise).
@@ -245,8 +321,11 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   void OnClick(int id, void (Page::*handler)()) {
     OnClickDo(id, [this, handler] { (static_cast<Page*>(this)->*handler)(); });
   }
-  // Rows of quantities, columns of phases A, B, C, with the clear buttons under them when asked.
-  QGroupBox* MakePhaseGrid(QWidget* parent, std::span<const kiv::energy::SPhaseRow> rows, bool clearButtons);
+  // The phase groups "A相当前值", "B相当前值", "C相当前值" side by side: a row per quantity but
+  // the line voltages, then the phase's "清除电度值" (connected to the shared handlers when asked).
+  QHBoxLayout* MakePhaseGroups(QWidget* parent, std::span<const kiv::energy::SPhaseRow> rows, bool connectClears);
+  // The line voltages Uab, Ubc, Uca in a group of their own; null when the rows have none.
+  QGroupBox* MakeLineGroup(QWidget* parent, std::span<const kiv::energy::SPhaseRow> rows, const char* title);
   // Captioned read-only values in one group.
   QGroupBox* MakeValueGroup(QWidget* parent, const QString& caption, std::span<const kiv::energy::SValueRow> rows);
   // The precision combo with its five items, and the frame that hosts the CSV panel.

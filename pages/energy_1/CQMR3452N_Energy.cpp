@@ -3,6 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CCalibratel_Energy.h"
+#include "pages/base/CEnergyMeterPage.h"
 #include "pages/base/CEnergyParam.h"
 #include "pages/base/EnergyRules.h"
 #include "platform/DialogBuilder.h"
@@ -81,7 +82,7 @@ void CQMR3452N_Energy::CreateControls() {
     grid->addWidget(new QLabel(QString::fromUtf8(v.caption), this), row, column);
     grid->addWidget(form::valueEdit(v.id, this, 80), row, column + 1);
   }
-  auto* env = kiv::makeControl<QGroupBox>(IDC_ENV_GROUP, QStringLiteral("环境"), this);
+  auto* env = kiv::makeControl<QGroupBox>(IDC_ENV_GROUP, QString::fromUtf8(kiv::energy::kEnvironmentGroupTitle), this);
   auto* envGrid = new QGridLayout(env);
   const struct {
     int label, edit, unit;

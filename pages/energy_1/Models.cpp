@@ -14,31 +14,14 @@ const SSuffixRow k3176NSuffixes[2] = {
     {.suffix = 0x4E20, .model = "QMR-3176N", .environment = false, .registerBlock = true, .ctRatio = true},
 };
 
-const SPhaseRow k3176Rows[10] = {
-    {q::kPhaseVoltage, "电压", {1400, 1402, 1404}},
-    {q::kCurrent, "电流", {1401, 1403, 1405}},
-    {q::kActivePower, "有功功率", {1451, 1222, 1228}},
-    {q::kReactivePower, "无功功率", {1450, 1221, 1227}},
-    {q::kApparentPower, "视在功率", {1452, 1223, 1229}},
-    {q::kPowerFactor, "功率因数", {1453, 1224, 1230}},
-    {q::kForwardActiveEnergy, "正向有功电度", {1219, 1225, 1231}},
-    {q::kForwardReactiveEnergy, "正向无功电度", {1220, 1226, 1232}},
-    {q::kThirdEnergy, "总电度", {1236, 1237, 1238}},
-    {q::kFrequency, "频率", {1233, 1234, 1235}},
-};
-const SPhaseRow k3176NRows[11] = {
-    {q::kPhaseVoltage, "电压", {1400, 1402, 1404}},
-    {q::kLineVoltage, "线电压 Uab/Ubc/Uca", {1406, 1407, 1408}},
-    {q::kCurrent, "电流", {1401, 1403, 1405}},
-    {q::kActivePower, "有功功率", {1451, 1222, 1228}},
-    {q::kReactivePower, "无功功率", {1450, 1221, 1227}},
-    {q::kApparentPower, "视在功率", {1452, 1223, 1229}},
-    {q::kPowerFactor, "功率因数", {1453, 1224, 1230}},
-    {q::kForwardActiveEnergy, "有功电度", {1219, 1225, 1231}},
-    {q::kForwardReactiveEnergy, "无功电度", {1220, 1226, 1232}},
-    {q::kThirdEnergy, "视在电度", {1236, 1237, 1238}},
-    {q::kFrequency, "频率", {1233, 1234, 1235}},
-};
+const std::array<SPhaseRow, 10> k3176Rows =
+    PhaseRows({q::kPhaseVoltage, q::kCurrent, q::kActivePower, q::kReactivePower, q::kApparentPower, q::kPowerFactor,
+               q::kForwardActiveEnergy, q::kForwardReactiveEnergy, q::kThirdEnergy, q::kFrequency},
+              kiv::energy::kForwardEnergyCaptions);
+const std::array<SPhaseRow, 11> k3176NRows =
+    PhaseRows({q::kPhaseVoltage, q::kLineVoltage, q::kCurrent, q::kActivePower, q::kReactivePower, q::kApparentPower,
+               q::kPowerFactor, q::kForwardActiveEnergy, q::kForwardReactiveEnergy, q::kThirdEnergy, q::kFrequency},
+              kiv::energy::kApparentEnergyCaptions);
 const SValueRow k3176NTotals[7] = {
     {q::kActivePower, "有功功率", 1240},      {q::kReactivePower, "无功功率", 1239},
     {q::kApparentPower, "视在功率", 1241},    {q::kForwardActiveEnergy, "有功电度", 1243},

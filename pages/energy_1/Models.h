@@ -7,6 +7,7 @@
 
 namespace kiv::energy_1 {
 
+using kiv::energy::PhaseRows;
 using kiv::energy::SPhaseRow;
 using kiv::energy::SSuffixRow;
 using kiv::energy::SValueRow;
@@ -16,8 +17,8 @@ extern const SSuffixRow k3176Suffixes[3];
 extern const SSuffixRow k3176NSuffixes[2];
 
 // Edits of the per-phase quantities: template 179, and template 307 with the line voltages.
-extern const SPhaseRow k3176Rows[10];
-extern const SPhaseRow k3176NRows[11];
+extern const std::array<SPhaseRow, 10> k3176Rows;
+extern const std::array<SPhaseRow, 11> k3176NRows;
 // Template 307's three-phase totals, in the long block's order.
 extern const SValueRow k3176NTotals[7];
 // Temperature and humidity with their labels.

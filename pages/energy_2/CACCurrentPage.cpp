@@ -7,6 +7,7 @@
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/DigitEdit.h"
 #include "platform/Form.h"
 #include "platform/WindowMessages.h"
 
@@ -64,7 +65,7 @@ void CACCurrentPage::CreateControls(unsigned) {
   auto* column = new QVBoxLayout(outer);
   auto* top = new QHBoxLayout;
   column->addLayout(top);
-  auto* values = new QGroupBox(QStringLiteral("电流值"), outer);
+  auto* values = new QGroupBox(Utf8(m_Model.valuesTitle), outer);
   auto* channels = new QGridLayout(values);
   BuildChannels(values, channels);
   top->addWidget(values);
@@ -121,7 +122,8 @@ void CACCurrentPage::BuildSettings(QWidget* parent, QGridLayout* grid) {
                     {form::edit(ids::kSafeTime, parent, kEditW), label("*0.1s"),
                      form::button(ids::kSetSafeTime, QStringLiteral("设置"), parent), hint});
   form::labelledRow(grid, 2, QStringLiteral("电流量程"),
-                    {form::edit(ids::kRange, parent, kEditW), nullptr, form::button(ids::kSetRange, QStringLiteral("设置"), parent)});
+                    {form::digitsOnly(form::edit(ids::kRange, parent, kEditW)), nullptr,
+                     form::button(ids::kSetRange, QStringLiteral("设置"), parent)});
   form::labelledRow(grid, 3, QStringLiteral("数据显示格式"), {Combo(ids::kDisplayFormat, parent, {})});
   form::labelledRow(grid, 4, QStringLiteral("码值转换方式"), {Combo(ids::kTransform, parent, {"线性映射", "数据直传"})});
   if (m_Model.frequencies)

@@ -67,11 +67,6 @@ void CLaterMeterPage::CreateControls(unsigned) {
   ShowEnvironmentGroup(false);  // until the variant is known
 }
 
-void CLaterMeterPage::ShowEnvironmentGroup(bool show) {
-  ShowEnvironmentControls(show);
-  if (QWidget* edit = kiv::item(this, mids::kTemperature)) edit->parentWidget()->setVisible(show);
-}
-
 // ---- page start ----
 
 SRatioGate CLaterMeterPage::Gate(RatioRead read) const {

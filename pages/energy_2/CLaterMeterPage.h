@@ -38,7 +38,6 @@ class CLaterMeterPage : public CEnergyMeterPage {
   void TakeStart(const kiv::energy::SStartRead& pass);
   void ApplyVariant(const kiv::energy::SStartRead& pass);
   void ShowRatioRead(bool ok, uint16_t reg, uint16_t ratio, const kiv::energy_2::SRatioControls& controls);
-  void ShowEnvironmentGroup(bool show);
   kiv::energy::SRatioGate Gate(kiv::energy_2::RatioRead read) const;
   bool RatioShown(const kiv::energy_2::SRatioControls& controls);
 

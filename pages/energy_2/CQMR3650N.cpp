@@ -81,8 +81,10 @@ void CQMR3650N::CreateExtraControls(QWidget* outer, QVBoxLayout* column) {
 void CQMR3650N::OnExtraParams(const Params& p) {
   for (size_t c = 0; c < 2; ++c) {
     SDOAlarmLink& a = m_DO[c].alarm;
-    if (p.rangeOk) a.wFullScale = uint16_t(p.range);
-    a.wChannelCount = uint16_t(outreg::kAlarmSources);
+    if (p.rangeOk) {  // the alarm sources come with the range
+      a.wFullScale = uint16_t(p.range);
+      a.wChannelCount = uint16_t(outreg::kAlarmSources);
+    }
     if (p.out.powerOnOk) m_DO[c].nPowerOnValue = p.out.powerOn[c];
     if (p.out.safeOk) m_DO[c].nSafeValue = p.out.safe[c];
     uint16_t* fields[kOutputSettingCount] = {&a.wAlarmMode, &a.wAlarmUpVal, &a.wAlarmDownVal, &a.wAlarmChannel,

@@ -3,6 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
+#include "platform/DigitEdit.h"
 #include "platform/Form.h"
 
 #include <QBoxLayout>
@@ -10,7 +11,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace dm = kiv::energy_2::demand;
 namespace mids = kiv::energy::ids;
@@ -61,9 +61,7 @@ void CQMR3828CX::CreateControls(unsigned nIDTemplate) {
   }
   d->addWidget(kiv::makeControl<QLabel>(1733, QStringLiteral("需量周期"), demand), 1, 0);
   auto* period = new QHBoxLayout;
-  QLineEdit* edit = form::edit(dm::kPeriod, demand, 30);
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));  // digits only
-  period->addWidget(edit);
+  period->addWidget(form::digitsOnly(form::edit(dm::kPeriod, demand, 30)));
   period->addWidget(kiv::makeControl<QLabel>(1734, QStringLiteral("(min) "), demand));
   period->addWidget(form::button(dm::kSetPeriod, QStringLiteral("设置"), demand));
   period->addStretch(1);

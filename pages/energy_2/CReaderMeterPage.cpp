@@ -55,7 +55,8 @@ CReaderMeterPage::~CReaderMeterPage() = default;
 
 void CReaderMeterPage::CreateControls(unsigned) {
   BuildMeterTemplate({.title = m_Model.title, .setRangeText = "设置量程", .ptRatio = true, .ctVisible = false,
-                      .rows = m_Model.rows, .totals = {}, .environment = m_Model.environment, .clearAll = false});
+                      .rows = m_Model.rows, .totals = {}, .environment = m_Model.environment, .clearAll = false,
+                      .lineTitle = "线电压"});
   kiv::setControlId(kiv::item(this, mids::kPtRatio), rids::kPt.edit);  // the PT ratio's numbers on these templates
   kiv::setControlId(kiv::item(this, mids::kPtLabel), rids::kPt.label);
   QWidget* outer = kiv::item(this, mids::kTitle);
@@ -67,12 +68,6 @@ void CReaderMeterPage::CreateControls(unsigned) {
   static_cast<QBoxLayout*>(outer->layout())->insertLayout(1, line);
   OnClick(rids::kClearData, &CReaderMeterPage::OnBnClickedClearData);
   ShowEnvironmentGroup(false);  // until the variant is known
-}
-
-void CReaderMeterPage::ShowEnvironmentGroup(bool show) {
-  ShowEnvironmentControls(show);
-  if (m_Model.environment.empty()) return;
-  if (QWidget* edit = kiv::item(this, m_Model.environment.front().id)) edit->parentWidget()->setVisible(show);
 }
 
 // ---- page start ----

@@ -106,7 +106,6 @@ class CReaderMeterPage : public CEnergyMeterPage {
 
  private:
   void TakeStart(const kiv::energy::SStartRead& pass);
-  void ShowEnvironmentGroup(bool show);
   void PublishRules();
   void OnCycle(const kiv::energy_2::SReaderCycle& c);
   bool RatioShown(const kiv::energy_2::SRatioControls& controls);

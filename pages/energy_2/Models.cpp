@@ -28,7 +28,7 @@ const SCurrentModel kCurrent3735{.caption = "QMR-3735(8路交流电流采集)"};
 const SCurrentModel kCurrent3650N{
     .caption = "QMR-3650N(8路交流电流采集,2路DO输出)", .range = RangeCall::Holding, .rangeReg = 257,
     .safeTime = SafeTimeCall::Watchdog, .safeTimeHint = "范围:10~65535\n禁用:0", .rangeEditKeepsTyped = true,
-    .outputs = true};
+    .outputs = true, .valuesTitle = "AI"};
 
 float DirectScale(int range) { return range <= 10 ? 0.001f : 0.01f; }
 
@@ -78,33 +78,19 @@ namespace mids = kiv::energy::ids;
 
 // Edits of the per-phase quantities, in the order the phase grids show them: the long-block
 // templates have all, the line-block template the first seven, the others all but the first.
-const SPhaseRow kPhaseRows[] = {
-    {q::kLineVoltage, "线电压 Uab/Ubc/Uca", {1406, 1407, 1408}},
-    {q::kPhaseVoltage, "电压", {1400, 1402, 1404}},
-    {q::kCurrent, "电流", {1401, 1403, 1405}},
-    {q::kActivePower, "有功功率", {1451, 1222, 1228}},
-    {q::kReactivePower, "无功功率", {1450, 1221, 1227}},
-    {q::kApparentPower, "视在功率", {1452, 1223, 1229}},
-    {q::kPowerFactor, "功率因数", {1453, 1224, 1230}},
-    {q::kForwardActiveEnergy, "正向有功电度", {1219, 1225, 1231}},
-    {q::kForwardReactiveEnergy, "正向无功电度", {1220, 1226, 1232}},
-    {q::kThirdEnergy, "总电度", {1236, 1237, 1238}},
-    {q::kFrequency, "输入频率", {1233, 1234, 1235}},
-};
+constexpr int kPhaseOrder[] = {q::kLineVoltage,   q::kPhaseVoltage,       q::kCurrent,
+                               q::kActivePower,   q::kReactivePower,      q::kApparentPower,
+                               q::kPowerFactor,   q::kForwardActiveEnergy, q::kForwardReactiveEnergy,
+                               q::kThirdEnergy,   q::kFrequency};
+constexpr const char* kInputFrequency = "输入频率";
+const std::array<SPhaseRow, std::size(kPhaseOrder)> kPhaseRows =
+    PhaseRows(kPhaseOrder, {kiv::energy::kForwardEnergyCaptions.energies, kInputFrequency});
 constexpr size_t kLineTemplateRows = 7;
 const std::span<const SPhaseRow> kMeterRows = std::span(kPhaseRows).subspan(1);
 const std::span<const SPhaseRow> kLineRows = std::span(kPhaseRows).first(kLineTemplateRows);
 // The reader meter's template names its energies without "正向", the third one apparent energy.
-const std::array<SPhaseRow, std::size(kPhaseRows)> kReaderRows = [] {
-  std::array<SPhaseRow, std::size(kPhaseRows)> rows{};
-  std::copy(std::begin(kPhaseRows), std::end(kPhaseRows), rows.begin());
-  for (SPhaseRow& row : rows) {
-    if (row.quantity == q::kForwardActiveEnergy) row.caption = "有功电度";
-    if (row.quantity == q::kForwardReactiveEnergy) row.caption = "无功电度";
-    if (row.quantity == q::kThirdEnergy) row.caption = "视在电度";
-  }
-  return rows;
-}();
+const std::array<SPhaseRow, std::size(kPhaseOrder)> kReaderRows =
+    PhaseRows(kPhaseOrder, {kiv::energy::kApparentEnergyCaptions.energies, kInputFrequency});
 // Three-phase totals in the long block's order.
 const SValueRow kLongTotals[] = {
     {q::kActivePower, "总有功功率", 1240},       {q::kReactivePower, "总无功功率", 1239},
@@ -206,19 +192,7 @@ const SMeterModel kModel3210N{
 namespace {
 
 // Edits of the reader meters' templates; the block templates have all but the line voltages.
-const SPhaseRow kReaderPhaseRows[] = {
-    {q::kLineVoltage, "线电压 Uab/Ubc/Uca", {1406, 1407, 1408}},
-    {q::kPhaseVoltage, "电压", {1557, 1558, 1559}},
-    {q::kCurrent, "电流", {1401, 1403, 1405}},
-    {q::kActivePower, "有功功率", {1451, 1222, 1228}},
-    {q::kReactivePower, "无功功率", {1450, 1221, 1227}},
-    {q::kApparentPower, "视在功率", {1452, 1223, 1229}},
-    {q::kPowerFactor, "功率因数", {1453, 1224, 1230}},
-    {q::kForwardActiveEnergy, "正向有功电度", {1219, 1225, 1231}},
-    {q::kForwardReactiveEnergy, "正向无功电度", {1220, 1226, 1232}},
-    {q::kThirdEnergy, "总电度", {1236, 1237, 1238}},
-    {q::kFrequency, "输入频率", {1233, 1234, 1235}},
-};
+const std::array<SPhaseRow, std::size(kPhaseOrder)> kReaderPhaseRows = kiv::energy::WithOwnPhaseVoltage(kPhaseRows);
 const std::span<const SPhaseRow> kReaderBlockRows = std::span(kReaderPhaseRows).subspan(1);
 
 // The library meter's calls (energies through the unsigned call), and the short block's order.

@@ -85,6 +85,7 @@ struct SCurrentModel {
   const char* safeTimeHint = "范围:5~65535\n禁用:0";
   bool rangeEditKeepsTyped = false;  // a failed range write leaves the typed text (else the range again)
   bool outputs = false;              // two alarm-linked outputs with their lamps and the parameter window
+  const char* valuesTitle = "电流值";  // the group of the channels' values
 };
 
 constexpr int kFrequencyReg = 600;
@@ -118,6 +119,7 @@ float WaveMaximum(const SConversion& c);
 // ---- later three-phase meters ----
 
 using kiv::energy::EnergyForm;
+using kiv::energy::PhaseRows;
 using kiv::energy::SPhaseRow;
 using kiv::energy::SSuffixRow;
 using kiv::energy::SValueRow;

@@ -68,15 +68,10 @@ void CClassicMeterPage::CreateControls(unsigned) {
   BuildMeterTemplate({.title = m_model.title, .setRangeText = "设置量程", .ptRatio = m_model.ptRatio,
                       .ctVisible = m_model.ctRatio && !m_model.ratiosWithSuffix, .rows = m_model.rows,
                       .totals = m_model.totals, .environment = m_model.environment, .clearAll = !m_model.totals.empty(),
-                      .singlePhase = m_model.single});
+                      .lineTitle = m_model.lineTitle, .singlePhase = m_model.single});
   kiv::setItemText(this, ids::kCtLabel, QString::fromUtf8(m_model.ctLabel));
   kiv::enableItem(this, ids::kPrecision, m_model.precisionBeforeStart);
   ShowEnvironmentGroup(false);  // until the identity says so
-}
-
-void CClassicMeterPage::ShowEnvironmentGroup(bool show) {
-  ShowEnvironmentControls(show);
-  if (QWidget* edit = kiv::item(this, ids::kTemperature)) edit->parentWidget()->setVisible(show);
 }
 
 // Ranges, identity, precision and the ratios are read on the page's worker; the page stays off

@@ -59,7 +59,6 @@ class CClassicMeterPage : public CEnergyMeterPage {
   bool VariantMatched() const { return m_bVariant; }
 
  private:
-  void ShowEnvironmentGroup(bool show);
   void TakeStart(const kiv::energy_3::SStartReads& r);
 
   std::unique_ptr<kiv::PageWorker<kiv::energy_3::SStartSnapshot, kiv::energy_3::SStartReads>> m_pStart;

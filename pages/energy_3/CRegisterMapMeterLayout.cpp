@@ -20,19 +20,10 @@ namespace form = kiv::form;
 
 namespace kiv::energy_3 {
 
-const SPhaseRow kMapRows[11] = {
-    {q::kCurrent, "电流", {1401, 1403, 1405}},
-    {q::kPhaseVoltage, "电压", {1400, 1402, 1404}},
-    {q::kLineVoltage, "线电压 Uab/Ubc/Uca", {1406, 1407, 1408}},
-    {q::kActivePower, "有功功率", {1451, 1222, 1228}},
-    {q::kReactivePower, "无功功率", {1450, 1221, 1227}},
-    {q::kApparentPower, "视在功率", {1452, 1223, 1229}},
-    {q::kForwardActiveEnergy, "有功电度", {1219, 1225, 1231}},
-    {q::kForwardReactiveEnergy, "无功电度", {1220, 1226, 1232}},
-    {q::kThirdEnergy, "视在电度", {1236, 1237, 1238}},
-    {q::kPowerFactor, "功率因数", {1453, 1224, 1230}},
-    {q::kFrequency, "信号频率", {1233, 1234, 1235}},
-};
+const std::array<SPhaseRow, 11> kMapRows =
+    PhaseRows({q::kCurrent, q::kPhaseVoltage, q::kLineVoltage, q::kActivePower, q::kReactivePower, q::kApparentPower,
+               q::kForwardActiveEnergy, q::kForwardReactiveEnergy, q::kThirdEnergy, q::kPowerFactor, q::kFrequency},
+              {kApparentEnergyCaptions.energies, "信号频率"});
 const SValueRow kMapTotals[7] = {
     {q::kActivePower, "总有功功率", 1240},   {q::kReactivePower, "总无功功率", 1239},
     {q::kApparentPower, "总视在功率", 1241}, {q::kForwardActiveEnergy, "总有功电度", 1243},
@@ -47,25 +38,23 @@ void CRegisterMapMeterPage::CreateControls(unsigned) {
   auto* layout = new QVBoxLayout(outer);
   layout->addWidget(MakeSettingsLine(outer));
   auto* values = new QHBoxLayout;
-  QGroupBox* grid = MakePhaseGrid(outer, kMapRows, false);
-  auto* cells = static_cast<QGridLayout*>(grid->layout());
-  const int last = cells->rowCount();
-  for (int p = 0; p < kPhases; ++p)
-    cells->addWidget(form::button(ids::kClearPhase[p], QStringLiteral("清除电度值"), grid), last, p + 1);
-  values->addWidget(grid);
+  values->addLayout(MakePhaseGroups(outer, kMapRows, false));
   auto* side = new QVBoxLayout;
-  QGroupBox* totals = MakeValueGroup(outer, QStringLiteral("三相总和"), kMapTotals);
+  side->addWidget(MakeLineGroup(outer, kMapRows, kLineGroupTitle));
+  QGroupBox* totals = MakeValueGroup(outer, QString::fromUtf8(kTotalsGroupTitle), kMapTotals);
   auto* totalCells = static_cast<QGridLayout*>(totals->layout());
   totalCells->addWidget(form::button(ids::kClearAll, QStringLiteral("清除所有电度值"), totals), totalCells->rowCount(), 0, 1, 2);
   side->addWidget(totals);
-  std::vector<SValueRow> extras;
+  std::vector<SValueRow> environment, residuals;
   for (MapExtra extra : m_model.extras) {
-    if (extra == MapExtra::Temperature) extras.push_back({-1, "温度", ids::kTemperature, ids::kTemperatureLabel});
-    if (extra == MapExtra::Humidity) extras.push_back({-1, "湿度", ids::kHumidity, ids::kHumidityLabel});
+    if (extra == MapExtra::Temperature) environment.push_back({-1, "温度", ids::kTemperature, ids::kTemperatureLabel});
+    if (extra == MapExtra::Humidity) environment.push_back({-1, "湿度", ids::kHumidity, ids::kHumidityLabel});
     if (extra == MapExtra::Residual)
-      for (const SResidualRow& r : m_model.residuals) extras.push_back({-1, r.caption, r.valueId});
+      for (const SResidualRow& r : m_model.residuals) residuals.push_back({-1, r.caption, r.valueId});
   }
-  if (!extras.empty()) side->addWidget(MakeValueGroup(outer, QString(), extras));
+  if (!environment.empty())
+    side->addWidget(MakeValueGroup(outer, QString::fromUtf8(kEnvironmentGroupTitle), environment));
+  if (!residuals.empty()) side->addWidget(MakeValueGroup(outer, QString(), residuals));
   side->addStretch(1);
   values->addLayout(side);
   values->addStretch(1);

@@ -42,7 +42,7 @@ struct SMapCycle {
 kiv::energy::SMeterReading ReadMapCycle(const SMapCycle& s, kiv::WorkerCycle& cycle);
 
 // The phase rows and totals of every register-map meter, in display and CSV order.
-extern const kiv::energy::SPhaseRow kMapRows[11];
+extern const std::array<kiv::energy::SPhaseRow, 11> kMapRows;
 extern const kiv::energy::SValueRow kMapTotals[7];
 }  // namespace kiv::energy_3
 
@@ -108,6 +108,8 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   void ReportSettingFailure(const QString& text) override { SendOperationLog(text); }
   QString BlockItemText(const kiv::energy::BlockItem& item, int phase, std::span<const uint8_t> bytes) const override;
   int RecorderFrameId() const override { return kRecorderFrame; }
+  // 1344 is made disabled and stays so: start and stop leave it alone.
+  bool PrecisionFollowsAcquisition() const override { return false; }
 
  private:
   QWidget* MakeSettingsLine(QWidget* outer);

@@ -30,30 +30,16 @@ const SSuffixRow k3828NSuffixes[] = {
 };
 
 // The long block's phase rows, and the same without line voltages.
-const SPhaseRow kLongRows[] = {
-    {q::kPhaseVoltage, "电压", {1400, 1402, 1404}},
-    {q::kLineVoltage, "线电压 Uab/Ubc/Uca", {1406, 1407, 1408}},
-    {q::kCurrent, "电流", {1401, 1403, 1405}},
-    {q::kActivePower, "有功功率", {1451, 1222, 1228}},
-    {q::kReactivePower, "无功功率", {1450, 1221, 1227}},
-    {q::kApparentPower, "视在功率", {1452, 1223, 1229}},
-    {q::kPowerFactor, "功率因数", {1453, 1224, 1230}},
-    {q::kForwardActiveEnergy, "正向有功电度", {1219, 1225, 1231}},
-    {q::kForwardReactiveEnergy, "正向无功电度", {1220, 1226, 1232}},
-    {q::kThirdEnergy, "总电度", {1236, 1237, 1238}},
-    {q::kFrequency, "频率", {1233, 1234, 1235}},
-};
+const std::array<SPhaseRow, 11> kLongRows =
+    PhaseRows({q::kPhaseVoltage, q::kLineVoltage, q::kCurrent, q::kActivePower, q::kReactivePower, q::kApparentPower,
+               q::kPowerFactor, q::kForwardActiveEnergy, q::kForwardReactiveEnergy, q::kThirdEnergy, q::kFrequency},
+              kiv::energy::kForwardEnergyCaptions);
 const SPhaseRow kTotalsBlockRows[] = {
     kLongRows[0], kLongRows[2], kLongRows[3], kLongRows[4], kLongRows[5],
     kLongRows[6], kLongRows[7], kLongRows[8], kLongRows[9], kLongRows[10],
 };
 // The short block's meter: its own phase-voltage edits; the line voltages come from a read of their own.
-const SPhaseRow kShortRows[] = {
-    {q::kPhaseVoltage, "电压", {1557, 1558, 1559}},
-    {q::kLineVoltage, "线电压 Uab/Ubc/Uca", {1406, 1407, 1408}},
-    kLongRows[2], kLongRows[3], kLongRows[4], kLongRows[5], kLongRows[6],
-    kLongRows[7], kLongRows[8], kLongRows[9], kLongRows[10],
-};
+const std::array<SPhaseRow, 11> kShortRows = kiv::energy::WithOwnPhaseVoltage(kLongRows);
 const SValueRow kTotals[] = {
     {q::kActivePower, "有功功率", 1240},          {q::kReactivePower, "无功功率", 1239},
     {q::kApparentPower, "视在功率", 1241},        {q::kForwardActiveEnergy, "正向有功电度", 1243},
@@ -130,17 +116,15 @@ const SClassicModel kModel3828N{
     .ptRatio = true, .ratiosWithSuffix = true, .ctLabel = "电流变比", .stopId = 1585,
     .phaseTitles = kiv::energy::kThreePhaseTitles, .totalTitles = {}, .environmentTitles = {},
     .environmentModel = nullptr, .precisionBeforeStart = true, .logsSettings = false, .ctRefused = "设置变比失败!",
-    .ptRefused = "设置变比失败!"};
+    .ptRefused = "设置变比失败!", .lineTitle = "线电压"};
 
 namespace {
 
 // The meter with four temperature sensors: its own captions, counts over the full-scale power in kWh.
-const SPhaseRow k3222NRows[] = {
-    {q::kCurrent, "电流", {1401, 1403, 1405}},
-    {q::kPhaseVoltage, "电压", {1400, 1402, 1404}},
-    {q::kLineVoltage, "线电压", {1406, 1407, 1408}},
-    kLongRows[3], kLongRows[4], kLongRows[5], kLongRows[7], kLongRows[8], kLongRows[9], kLongRows[6], kLongRows[10],
-};
+const std::array<SPhaseRow, 11> k3222NRows =
+    PhaseRows({q::kCurrent, q::kPhaseVoltage, q::kLineVoltage, q::kActivePower, q::kReactivePower, q::kApparentPower,
+               q::kForwardActiveEnergy, q::kForwardReactiveEnergy, q::kThirdEnergy, q::kPowerFactor, q::kFrequency},
+              kiv::energy::kForwardEnergyCaptions);
 
 }  // namespace
 

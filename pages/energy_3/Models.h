@@ -7,6 +7,7 @@
 
 namespace kiv::energy_3 {
 
+using kiv::energy::PhaseRows;
 using kiv::energy::SPhaseRow;
 using kiv::energy::SSuffixRow;
 using kiv::energy::SValueRow;
@@ -51,6 +52,7 @@ struct SClassicModel {
   const char* ptRefused;
   const char* rangeRefused = kRangeRefused;
   bool readsPrecision = true;        // false: no precision list on the page
+  const char* lineTitle = kiv::energy::kLineGroupTitle;  // the line-voltage group's title
 };
 
 extern const SClassicModel kModel3275;

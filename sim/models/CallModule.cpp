@@ -1,6 +1,8 @@
 // Register access of the generic simulated module: the private block and the model's own map.
 #include "sim/models/CallModule.h"
 
+#include "protocol/EnergyBlocks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -296,6 +298,7 @@ void CallModule::writeValue(SimModule& m, const ValueRef& r, uint32_t v) {
       return;
     case bEnergyClear:
       if (v && ch < 3) phases_[ch].kwh = phases_[ch].kvarh = phases_[ch].kvah = 0;
+      if (v == 1 && spec_->plainEnergies) clearPlainEnergies(m, *spec_->plainEnergies, ch);  // "write 1"
       stepEnergy(now, now);
       return;
     default: value(r.id, ch) = v; return;
@@ -309,6 +312,33 @@ void CallModule::placeAoCodes(int ch) {
     for (int block : {bAoValue, bAoPowerOn, bAoSafe})
       if (value(block, ch) < s.low || value(block, ch) > s.high) value(block, ch) = s.zero;
     return;
+  }
+}
+
+namespace {
+constexpr uint32_t kZeroEnergy = 0x80000000u;  // energy codes are offset binary
+uint32_t pairAt(const SimModule& m, int reg) { return uint32_t(m.input[size_t(reg)]) | uint32_t(m.input[size_t(reg + 1)]) << 16; }
+void setPair(SimModule& m, int reg, uint32_t code) {
+  m.input[size_t(reg)] = uint16_t(code & 0xFFFF);
+  m.input[size_t(reg + 1)] = uint16_t(code >> 16);
+}
+}  // namespace
+
+void CallModule::clearPlainEnergies(SimModule& m, const qmrenergy::BlockLayout& layout, int ch) {
+  for (int i = 0; i < layout.size; ++i) {
+    const qmrenergy::BlockItem& item = layout.items[i];
+    if (!qmrenergy::IsEnergy(item.quantity) || item.total) continue;
+    for (int p = 0; p < layout.phases; ++p)
+      if (ch == p || ch == kTotalPhase) setPair(m, item.reg(p), kZeroEnergy);
+  }
+  // A total is the sum of its phases.
+  for (int i = 0; i < layout.size; ++i) {
+    const qmrenergy::BlockItem& total = layout.items[i];
+    if (!qmrenergy::IsEnergy(total.quantity) || !total.total) continue;
+    const qmrenergy::BlockItem* phase = layout.find(total.quantity, false);
+    int64_t sum = 0;
+    for (int p = 0; phase && p < layout.phases; ++p) sum += int64_t(pairAt(m, phase->reg(p))) - int64_t(kZeroEnergy);
+    setPair(m, total.first, uint32_t(int64_t(kZeroEnergy) + sum));
   }
 }
 

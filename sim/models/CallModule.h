@@ -86,6 +86,8 @@ class CallModule : public ModuleBehaviour {
   void stepCounters(SimTime from, SimTime to);
   void stepAnalog(SimTime now);
   void stepEnergy(SimTime from, SimTime to);
+  // Phase ch's energy pairs of a plain block set to zero (kTotalPhase: every phase), the totals summed anew.
+  void clearPlainEnergies(SimModule& m, const qmrenergy::BlockLayout& layout, int ch);
   void updateAlarms();
   void judgeLinkedOutputs();
   void countEdge(int ch, bool rising);

@@ -108,6 +108,9 @@ struct ModelSpec {
   // Ranges with codes of their own: an output, power-on or safe code outside its channel's range
   // stands at the range's zero (at power-on and after a range write). Empty: 0..4095 span every range.
   std::vector<AoCodeSpan> aoCodeSpans{};
+  // The energies of this block are plain input registers: clearing a phase (bEnergyClear) zeroes its
+  // pairs and takes them off the totals; clearing the total phase zeroes every pair.
+  const qmrenergy::BlockLayout* plainEnergies = nullptr;
 };
 
 // The spec for a model text: the one with the longest matching prefix (the generic spec, without a

@@ -1,6 +1,10 @@
 // The register-map meters: every setting a plain holding register, the measurements plain input
 // registers 0..55 (temperature 90, humidity 91, or 52 and 53 in the block; leakage 54, neutral 55), the relays and alarm states plain coils. The
-// power-on values are those of a loaded three-phase line: 230 V, 15 A, 3 kW per phase.
+// power-on values are those of a loaded three-phase line: 230 V, 15 A, 3 kW per phase. The energy
+// precision (258) is the precision calls' and the energy clears (264..267) zero the block's energies.
+#include "protocol/CallMap.h"
+#include "protocol/EnergyBlocks.h"
+#include "sim/models/CallModule.h"
 #include "sim/models/ModelMaps.h"
 
 namespace sim {
@@ -9,7 +13,7 @@ namespace {
 
 std::vector<std::pair<uint16_t, uint16_t>> settingsAtStart() {
   std::vector<std::pair<uint16_t, uint16_t>> h = {
-      {256, 400}, {257, 50}, {258, 0}, {259, 1}, {260, 1}, {270, 1}, {271, 5}, {513, 0}, {514, 100},
+      {256, 400}, {257, 50}, {259, 1}, {260, 1}, {270, 1}, {271, 5}, {513, 0}, {514, 100},
   };
   for (uint16_t p = 0; p < 3; ++p) {
     h.push_back({uint16_t(560 + p), 1});      // watching voltage
@@ -42,6 +46,18 @@ std::vector<std::pair<uint16_t, uint16_t>> valuesAtStart() {
   in.push_back({90, 35498});  // 25 degrees
   in.push_back({91, 29491});  // 45 %RH
   return in;
+}
+
+// Holding 258 is the precision of the library's precision calls; 1 at 264, 265, 266 clears the
+// energies of phase A, B, C and 1 at 267 all of them.
+std::vector<MapRun> precisionAndClears() {
+  using namespace qmrmap;
+  return {
+      {Table::Holding, qmrenergy::kPrecisionReg, 1, ValueRef::Scalar, sEnergyPerLSB},
+      {.table = Table::Holding, .start = 264, .count = 3, .kind = ValueRef::Block, .id = bEnergyClear},
+      {.table = Table::Holding, .start = 267, .count = 1, .kind = ValueRef::Block, .id = bEnergyClear,
+       .firstCh = CallModule::kTotalPhase},
+  };
 }
 
 using RegisterValues = std::vector<std::pair<uint16_t, uint16_t>>;
@@ -79,6 +95,8 @@ void addRegisterMapMeterSpecs(std::vector<ModelSpec>& v) {
     s.name = r.name;
     s.prefixes = {r.prefix};
     s.phases = 3;
+    s.map = precisionAndClears();
+    s.plainEnergies = &qmrenergy::kLongBlock;
     s.holdingAtStart = withValues(settingsAtStart(), r.holding);
     s.inputAtStart = withValues(valuesAtStart(), r.input);
     v.push_back(std::move(s));

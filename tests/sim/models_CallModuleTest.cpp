@@ -190,6 +190,44 @@ TEST(SimModels, LineBlockMeterCodesOverTenThousand) {
   for (const auto& [reg, code] : expected) EXPECT_EQ(v[reg - 61], code) << reg;
 }
 
+// The register-map meters: holding 258 is the precision of the precision calls; 1 at 264 + p
+// zeroes phase p's energies (the totals follow), 1 at 267 every energy.
+TEST(SimModels, RegisterMapMeterPrecisionAndEnergyClears) {
+  for (const char* model : {"QMR-3275D", "QMR-3275NT", "QMR-3885N", "QMR-3885NT", "QMR-3783", "QMR-3783T"}) {
+    SCOPED_TRACE(model);
+    auto b = bus(std::string("[Line]\nBaud=9600\n[M]\nAddress=1\nModel=") + model + "\n");
+    sim::SimModule& m = *b->module(1);
+    m.behaviour<sim::CallModule>()->advance(m, sim::SimTime(0));  // power-on
+    const uint16_t three = 3;
+    ASSERT_EQ(m.writeRegs(258, 1, &three), 0);
+    uint16_t v[2] = {};
+    ASSERT_EQ(m.readRegs(sim::Table::Holding, scalarAddr(sEnergyPerLSB), 2, v), 0);
+    EXPECT_EQ(v[0], 3) << "the precision call's value";
+    ASSERT_EQ(m.readRegs(sim::Table::Holding, 258, 1, v), 0);
+    EXPECT_EQ(v[0], 3);
+
+    // Every phase energy 100 above zero (pairs low word first), the totals 300.
+    const int phasePairs[] = {18, 20, 22, 24, 26, 28, 30, 32, 34};
+    for (int reg : phasePairs) m.input[size_t(reg)] = 100, m.input[size_t(reg + 1)] = 0x8000;
+    for (int reg : {45, 47, 49}) m.input[size_t(reg)] = 300, m.input[size_t(reg + 1)] = 0x8000;
+    const uint16_t one = 1, two = 2;
+    ASSERT_EQ(m.writeRegs(264, 1, &two), 0);  // not a clear command
+    EXPECT_EQ(m.input[18], 100);
+    ASSERT_EQ(m.writeRegs(265, 1, &one), 0);  // phase B
+    for (int reg : phasePairs) {
+      const bool phaseB = (reg - 18) % 6 == 2;
+      EXPECT_EQ(m.input[size_t(reg)], phaseB ? 0 : 100) << reg;
+      EXPECT_EQ(m.input[size_t(reg + 1)], 0x8000) << reg;
+    }
+    for (int reg : {45, 47, 49}) EXPECT_EQ(m.input[size_t(reg)], 200) << "A and C: " << reg;
+    ASSERT_EQ(m.writeRegs(267, 1, &one), 0);
+    for (int reg : {18, 20, 22, 24, 26, 28, 30, 32, 34, 45, 47, 49}) {
+      EXPECT_EQ(m.input[size_t(reg)], 0) << reg;
+      EXPECT_EQ(m.input[size_t(reg + 1)], 0x8000) << reg;
+    }
+  }
+}
+
 TEST(SimModels, ModelMapsAreConsistent) {
   for (const auto& spec : sim::modelSpecs()) {
     SCOPED_TRACE(spec.name);

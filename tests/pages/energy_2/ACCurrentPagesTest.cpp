@@ -5,6 +5,7 @@
 #include "pages/energy_2/Models.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 
 namespace energy2test {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(Energy2Pages, BadRangesAndSafeTimesAreRefusedWithNothingWritten) {
       {k3407, ids::kRange, ids::kSetRange, "0", "电流量程数值超范围[1,65535]"},
       {k3407, ids::kRange, ids::kSetRange, "65536", "电流量程数值超范围[1,65535]"},
       {k3650N, ids::kRange, ids::kSetRange, "131072", "电流量程数值超范围[1,65535]"},
-      {k3107C, ids::kRange, ids::kSetRange, "abc", "电流量程数值超范围[1,65535]"},
+      {k3107C, ids::kRange, ids::kSetRange, "abc", nullptr},  // digits only: the letters never reach the edit
       {k3107, ids::kRange, ids::kSetRange, "20", nullptr},  // the module's range: nothing to write
       {k3407, ids::kSafeTime, ids::kSetSafeTime, "abc", "请输入0~65535范围内的整数"},
       {k3107C, ids::kSafeTime, ids::kSetSafeTime, "70000", "请输入0~65535范围内的整数"},
@@ -127,6 +128,20 @@ TEST_F(Energy2Pages, BadRangesAndSafeTimesAreRefusedWithNothingWritten) {
     EXPECT_FALSE(Writes(Requests()));
     EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{c.box} : QStringList{});
     EXPECT_EQ(page->CurrentRange(), 20);
+  }
+}
+
+// The range edit takes digits only; the values sit in the group the model's template names.
+TEST_F(Energy2Pages, TheRangeEditTakesDigitsAndTheValuesGroupHasItsTitle) {
+  for (uint32_t code : {k3407, k3107, k3107C, k3107N, k3735, k3650N}) {
+    SCOPED_TRACE(QString::number(code, 16).toStdString());
+    CACCurrentPage* page = Open(code);
+    ASSERT_TRUE(kiv::test::type(page, ids::kRange, "4x5-"));
+    EXPECT_EQ(Text(page, ids::kRange), "45");
+    QWidget* values = kiv::item(page, ids::kFirstCurrent)->parentWidget();
+    auto* group = qobject_cast<QGroupBox*>(values);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), code == k3650N ? "AI" : "电流值");
   }
 }
 

@@ -45,6 +45,20 @@ TEST_F(Outputs, OnlyAWatchedChannelsLampFollowsItsAlarm) {
   EXPECT_EQ(Shown(page, ids::kLamps[2]), PictureState::Unknown);
 }
 
+// The outputs' alarm sources come with a good range read; a failed one leaves both records as made.
+TEST_F(Outputs, TheAlarmSourcesFollowOnlyAGoodRangeRead) {
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "range read fails" : "range read done");
+    if (fails) Fail(k3650N, FailRequestsAt::Reads, 257, 1);
+    CQMR3650N* page = Open<CQMR3650N>(k3650N);
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_EQ(page->Output(c).alarm.wChannelCount, fails ? 0 : 8) << c;
+      EXPECT_EQ(page->Output(c).alarm.wFullScale, fails ? 0 : 20) << c;
+    }
+    EXPECT_EQ(LogCount("获取电流量程失败"), fails ? 1 : 0);
+  }
+}
+
 TEST_F(Outputs, AFailedCoilReadKeepsTheLampsAndStillRecords) {
   Watch(0, 1, 30000);
   HoldRaw(a, 1, 40000);

@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 
 #include <functional>
@@ -153,6 +154,24 @@ TEST_F(MeterVariants, EachMeterReadsItsBlockAndRecordsRowsOfItsHeader) {
     }
     EXPECT_EQ(Fields(lines[0]).mid(c.fields - c.tail.size()), c.tail);
     EXPECT_EQ(Fields(lines[0])[1], c.code == k3275NT ? "报警状态A" : "电流A");
+    ClosePage(page);
+  }
+}
+
+// The precision list shows the module's precision (register 258) and stays disabled through start and stop.
+TEST_F(MeterVariants, ThePrecisionListShowsTheModulesPrecisionAndStaysDisabled) {
+  const std::pair<uint32_t, int> meters[] = {{k3275NT, at::k3275NT}, {k3885N, at::k3885N}, {k3885NT, at::k3885NT},
+                                             {k3783, at::k3783},     {k3783A, at::k3783A}, {k3783T, at::k3783T}};
+  for (const auto& [code, address] : meters) {
+    SCOPED_TRACE(code);
+    SetScalar(address, qmrmap::sEnergyPerLSB, 3);
+    CRegisterMapMeterPage* page = Open(code, address);
+    QComboBox* precision = kiv::comboItem(page, ids::kPrecision);
+    EXPECT_EQ(precision->currentIndex(), 3);
+    ASSERT_TRUE(Cycles(page, 1));
+    EXPECT_FALSE(precision->isEnabled());
+    Stop(page);
+    EXPECT_FALSE(precision->isEnabled()) << "after stop";
     ClosePage(page);
   }
 }
