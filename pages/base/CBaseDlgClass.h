@@ -14,6 +14,8 @@
 #include "platform/WinTypes.h"
 
 class CDialogWaveForm;
+class CDIFunctions;
+class CDOFunctions;
 class CQMR8642K_RS485;
 namespace kiv {
 class PageWorkerBase;
@@ -79,6 +81,9 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   // call made without one fails like any failed call and its failure text is logged.
   CQMR8642K_RS485* Port() const { return m_pPort; }
   int32_t Handle() const;
+  // The port's input and output calls; without a port, calls on no device that fail likewise.
+  CDIFunctions& DI() const;
+  CDOFunctions& DO() const;
   // The state pictures of the context (loaded on first use).
   kiv::StatePictures& Pictures() const;
 
@@ -133,7 +138,8 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   // Builds the numbered controls of the dialog template (the page's builder). Base: nothing.
   virtual void CreateControls(unsigned nIDTemplate);
   // Base: finds the page's port, then the tooltip with the watchdog explanation on the watchdog
-  // controls present. Derived pages call it first.
+  // controls present. Derived pages call it first; false without a port, and a page then makes
+  // no children and starts no work.
   virtual bool OnInitDialog();
   virtual void OnOK() {}      // Enter never closes a page
   virtual void OnCancel() {}  // Esc never hides a page

@@ -357,7 +357,6 @@ void CQMR3877D::OnBnClickedSetSafeComm() {
 }
 
 void CQMR3877D::OnBnClickedParamConfig() {
-  if (!m_pPort) return;
   kiv::enableItem(this, lid::kParamConfig, false);
   kiv::param::OpenRequest request{
       .lists = {kiv::dialogs_digital::ParamListMakers()},

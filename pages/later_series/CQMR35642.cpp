@@ -229,7 +229,6 @@ void CQMR35642::OnBnClickedSetSafeTime() {
 }
 
 void CQMR35642::OnBnClickedParamConfig() {
-  if (!m_pPort) return;
   kiv::enableItem(this, ids::kParamConfig, false);
   kiv::param::OpenRequest request{
       .lists = {kiv::dialogs_digital::ParamListMakers()},
