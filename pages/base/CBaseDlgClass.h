@@ -105,22 +105,6 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   // Returns 1.
   LRESULT OnChannelShow(WPARAM wParam, LPARAM lParam);
   static constexpr int kShownChannels = 32;
-  // EN_CHANGE of the cold-junction adjustment edit 1544: a value past -12.8 .. 12.7 shows the
-  // range box and is clamped to the nearer limit.
-  void OnEnChangeCalibData();
-  static constexpr int kCalibDataEdit = 1544;
-  // The thermocouple pages' cold junction (pages/base/TcTemperature.cpp): the environment
-  // temperature of input 399 into edit 1210 ("%4.1f"; emptied when refused) and of the float at
-  // 5000 into edit 1212 ("%0.3f"); the calibration of edit 1211 in tenths to holding 287 (a text
-  // that is no number, or past -12.8 .. 12.7, shows the range box and writes nothing). Failures
-  // are logged.
-  void OnBnClickedReadEnvTemp();
-  void OnBnClickedReadEnvTempFloat();
-  void OnBnClickedCalibrateTemp();
-  // EN_CHANGE of a calibration edit: a value past -12.8 .. 12.7 shows the range box and the edit
-  // takes the nearer limit.
-  void OnEnChangeCalibTemp(int id = kCalibTempEdit);
-  static constexpr int kEnvTempEdit = 1210, kEnvTempFloatEdit = 1212, kCalibTempEdit = 1211;
   // An integer edit's data exchange: the number into `into`, or the "请输入一个整数。" box and
   // `into` kept.
   bool ExchangeInt(int id, int& into);
