@@ -35,11 +35,14 @@ struct SafeCommValues {
 // The mode combo: reset, or safe outputs, after the time-out; nothing selected.
 QComboBox* safeModeCombo(int id, QWidget* parent);
 
-// The module's mode (WdgGetMode) or, logged, nothing. Any thread.
-std::optional<int32_t> ReadSafeMode(int32_t hDevice, int address, const std::function<void(const QString&)>& log);
+// The module's mode (WdgGetMode) or, logged, nothing. Any thread. A page whose failure text is
+// its own gives it (null: "读取安全通信模式失败").
+std::optional<int32_t> ReadSafeMode(int32_t hDevice, int address, const std::function<void(const QString&)>& log,
+                                    const char* failure = nullptr);
 
-// Writes the mode (WdgSetMode); a refusal is logged.
-bool WriteSafeMode(int32_t hDevice, int address, int32_t mode, const std::function<void(const QString&)>& log);
+// Writes the mode (WdgSetMode); a refusal is logged (null: "设置安全通信模式失败").
+bool WriteSafeMode(int32_t hDevice, int address, int32_t mode, const std::function<void(const QString&)>& log,
+                   const char* failure = nullptr);
 
 // The group with its controls (children of the group); the button is not connected.
 QGroupBox* safeCommGroup(QWidget* parent, const SafeCommRow& r);
