@@ -1,6 +1,7 @@
 #include "pages/base/SafeCommSetting.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/PageWorker.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -53,6 +54,12 @@ SafeCommValues ReadSafeComm(int32_t hDevice, int address, const SafeCommRow& r,
   else
     log(QStringLiteral("读取安全通信时间失败"));
   if (r.modeUsed) v.mode = ReadSafeMode(hDevice, address, log);
+  return v;
+}
+
+SafeCommValues ReadSafeCommThenAnnounce(int32_t hDevice, int address, const SafeCommRow& r, WorkerCycle& cycle) {
+  SafeCommValues v = ReadSafeComm(hDevice, address, r, [&cycle](const QString& text) { cycle.log(text); });
+  cycle.log(QStringLiteral("读取界面参数......"));
   return v;
 }
 

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace kiv {
 
+class WorkerCycle;
+
 struct SafeCommRow {
   SafeTimeRow time;
   int modeId = 2449;     // the mode combo
@@ -50,6 +52,9 @@ QGroupBox* safeCommGroup(QWidget* parent, const SafeCommRow& r);
 // Reads the time, then the mode (when used); each failure is logged. Any thread.
 SafeCommValues ReadSafeComm(int32_t hDevice, int address, const SafeCommRow& r,
                             const std::function<void(const QString&)>& log);
+// A parameter pass's opening on its worker: ReadSafeComm into the cycle's log, then the row
+// "读取界面参数......".
+SafeCommValues ReadSafeCommThenAnnounce(int32_t hDevice, int address, const SafeCommRow& r, WorkerCycle& cycle);
 
 // Shows what a read found and keeps it in `time` and `mode`; what was not read stays as it is.
 void ShowSafeComm(QWidget* page, const SafeCommRow& r, const SafeCommValues& read, int32_t& time, int32_t& mode);

@@ -111,10 +111,7 @@ bool CQMR3549A::OnInitDialog() {
 // failed read is logged and the pass goes on, a stop ends it before its next read.
 CQMR3549A::ParamReading CQMR3549A::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
   ParamReading r;
-  const int32_t h = job.hDevice;
-  const int a = job.address;
-  r.safeComm = kiv::ReadSafeComm(h, a, kListSafeComm, [&cycle](const QString& text) { cycle.log(text); });
-  cycle.log(QStringLiteral("读取界面参数......"));
+  r.safeComm = kiv::ReadSafeCommThenAnnounce(job.hDevice, job.address, kListSafeComm, cycle);
   r.channels = kiv::digital::ReadChannelParams(ListReads(job.hDevice, job.address), cycle);
   if (r.channels.complete) cycle.log(QStringLiteral("停止读取界面参数......"));
   return r;

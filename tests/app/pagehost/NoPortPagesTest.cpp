@@ -17,38 +17,24 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 
 namespace {
 
 // The pages under test: by class, or by the base the class derives from.
-struct Kind {
-  const char* name;
-  std::function<bool(CBaseDlgClass*, const kiv::pages::PageRow&)> is;
-};
-bool IsClass(const kiv::pages::PageRow& row, const char* name) { return std::string(row.className) == name; }
-template <class Base>
-bool Derives(CBaseDlgClass* page) {
-  return dynamic_cast<Base*>(page) != nullptr;
+const char* const kClasses[] = {"CQMR323BF", "CQMR3452N", "CQMR3549A", "CQMR3312", "CR6352I",  "CQMR3765",
+                                "CQMR3394",  "CQMR35642", "CQMR339D",  "CQMR3650N", "CQMR3877D", "CQMR3749"};
+const char* KindOf(CBaseDlgClass* page, const kiv::pages::PageRow& row) {
+  for (const char* name : kClasses)
+    if (std::string(row.className) == name) return name;
+  if (dynamic_cast<COlderThreadDIDOPage*>(page)) return "COlderThreadDIDOPage";
+  if (dynamic_cast<CRegisterAIPage*>(page)) return "CRegisterAIPage";
+  if (dynamic_cast<CAlarmAIPage*>(page)) return "CAlarmAIPage";
+  return nullptr;
 }
-const Kind kKinds[] = {
-    {"CQMR323BF", [](CBaseDlgClass*, const auto& r) { return IsClass(r, "CQMR323BF"); }},
-    {"CQMR3452N", [](CBaseDlgClass*, const auto& r) { return IsClass(r, "CQMR3452N"); }},
-    {"CQMR3549A", [](CBaseDlgClass*, const auto& r) { return IsClass(r, "CQMR3549A"); }},
-    {"CQMR3312", [](CBaseDlgClass*, const auto& r) { return IsClass(r, "CQMR3312"); }},
-    {"CR6352I", [](CBaseDlgClass*, const auto& r) { return IsClass(r, "CR6352I"); }},
-    {"CQMR3765", [](CBaseDlgClass*, const auto& r) { return IsClass(r, "CQMR3765"); }},
-    {"CQMR3394", [](CBaseDlgClass*, const auto& r) { return IsClass(r, "CQMR3394"); }},
-    {"CQMR35642", [](CBaseDlgClass*, const auto& r) { return IsClass(r, "CQMR35642"); }},
-    {"CQMR339D", [](CBaseDlgClass*, const auto& r) { return IsClass(r, "CQMR339D"); }},
-    {"CQMR3650N", [](CBaseDlgClass*, const auto& r) { return IsClass(r, "CQMR3650N"); }},
-    {"CQMR3877D", [](CBaseDlgClass*, const auto& r) { return IsClass(r, "CQMR3877D"); }},
-    {"CQMR3749", [](CBaseDlgClass*, const auto& r) { return IsClass(r, "CQMR3749"); }},
-    {"COlderThreadDIDOPage", [](CBaseDlgClass* p, const auto&) { return Derives<COlderThreadDIDOPage>(p); }},
-    {"CRegisterAIPage", [](CBaseDlgClass* p, const auto&) { return Derives<CRegisterAIPage>(p); }},
-    {"CAlarmAIPage", [](CBaseDlgClass* p, const auto&) { return Derives<CAlarmAIPage>(p); }},
-};
+constexpr int kKinds = int(std::size(kClasses)) + 3;
 
 class NoPortPages : public kiv::test::SimulatedPort {
  protected:
@@ -65,9 +51,11 @@ class NoPortPages : public kiv::test::SimulatedPort {
   }
 };
 
-// What a page makes once its port is found: its dialogs; the QMR-3549A also its tabs and recorder.
+// What a page makes once its port is found: its dialogs; the QMR-3549A also its safe-communication
+// group (mode combo 2449), tabs and recorder.
 QStringList ChildrenMade(CBaseDlgClass* page) {
   QStringList made;
+  if (dynamic_cast<CQMR3549A*>(page) && kiv::item(page, 2449)) made << QStringLiteral("safe-communication group");
   for (QWidget* w : page->findChildren<QWidget*>()) {
     if (dynamic_cast<QDialog*>(w)) made << QStringLiteral("dialog");
     if (dynamic_cast<CQMR3549A*>(page) && (dynamic_cast<CSaveDataDlg_csv*>(w) || dynamic_cast<QTabWidget*>(w)))
@@ -87,15 +75,13 @@ TEST_F(NoPortPages, MakeNoChildrenAndHandleTheirControls) {
   for (const kiv::pages::PageRow& row : kiv::pages::PageTable()) {
     if (!row.built) continue;
     CBaseDlgClass* page = Make(row);
-    const Kind* kind = nullptr;
-    for (const Kind& k : kKinds)
-      if (k.is(page, row)) kind = &k;
+    const char* kind = KindOf(page, row);
     if (!kind) {
       ClosePage(page);
       continue;
     }
     SCOPED_TRACE(row.className);
-    seen.insert(kind->name);
+    seen.insert(kind);
     EXPECT_EQ(ChildrenMade(page), QStringList{});
     for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
       if (button->isEnabled() && kiv::controlId(button) > 0) button->click();
@@ -107,7 +93,7 @@ TEST_F(NoPortPages, MakeNoChildrenAndHandleTheirControls) {
     kiv::test::processEvents();
     ClosePage(page);
   }
-  for (const Kind& k : kKinds) EXPECT_TRUE(seen.count(k.name)) << k.name << " has no built row";
+  EXPECT_EQ(int(seen.size()), kKinds);  // every listed class or base has a built row
 }
 
 }  // namespace
