@@ -196,11 +196,11 @@ void CRegisterAIPage::ConnectControls() {
 // ---- initialisation ----
 
 bool CRegisterAIPage::OnInitDialog() {
-  CBaseDlgClass::OnInitDialog();
+  const bool portFound = CBaseDlgClass::OnInitDialog();
   m_pAIList->m_pPort = m_pPort;  // the list was made before the port was found
   MakeWorkers();
   kiv::setItemText(this, ids::kInterval, QString::number(kRegisterIntervalMs));
-  if (!m_pPort) return false;
+  if (!portFound) return false;
   // The safe time or watchdog word is read first in the first pass, on the page's worker.
   // A model whose every pass reads the time first needs no start-up read of it.
   if (m_Model.safeTime != SafeTime::Watchdog514 && !m_Model.paramWatchdogTime)

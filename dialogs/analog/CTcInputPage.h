@@ -10,6 +10,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/TcTemperature.h"
 #include "dialogs/analog/TcInputModel.h"
 
 #include <QDateTime>
@@ -115,6 +116,16 @@ class CTcInputPage : public CBaseDlgClass {
   LRESULT OnFormatChanged(const SChannelFormat* format, int nChannel);
   void OnBnClickedExportConfig();
   void OnBnClickedImportConfig();
+  // The cold junction (TcInputSettings.cpp): the environment temperature of input 399 into edit
+  // 1210 ("%4.1f"; emptied when refused) and of the float at 5000 into edit 1212 ("%0.3f"); the
+  // calibration of edit 1211 in tenths to holding 287 (a text that is no number, or past
+  // -12.8 .. 12.7, shows the range box and writes nothing). Failures are logged.
+  void OnBnClickedReadEnvTemp();
+  void OnBnClickedReadEnvTempFloat();
+  void OnBnClickedCalibrateTemp();
+  // EN_CHANGE of the calibration edit: past -12.8 .. 12.7 the range box, and the nearer limit.
+  void OnEnChangeCalibTemp() { kiv::tc::ClampCalibrationEdit(this, kCalibTempEdit); }
+  static constexpr int kEnvTempEdit = 1210, kEnvTempFloatEdit = 1212, kCalibTempEdit = 1211;
 
   int Channels() const { return m_nChannels; }
   uint32_t DeviceType() const;  // the row's own type, or the row's code

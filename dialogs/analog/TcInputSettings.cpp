@@ -9,6 +9,8 @@
 #include "dialogs/analog/CDialogSelfUnit.h"
 #include "pages/base/AIModuleConfig.h"
 #include "pages/base/AnalogRange.h"
+#include "pages/base/StoredValue.h"
+#include "pages/base/TcTemperature.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
@@ -16,6 +18,9 @@
 
 #include <QComboBox>
 #include <QFile>
+
+#include <cmath>
+#include <optional>
 
 using namespace kiv::tc_input;
 
@@ -253,4 +258,36 @@ void CTcInputPage::OnBnClickedImportConfig() {
   }
   kiv::postMessage(this, WM_PAGE_PARAMS_READ);
   Log(QStringLiteral("导入配置文件成功"));
+}
+
+// ---- cold junction ----
+
+void CTcInputPage::OnBnClickedReadEnvTemp() {
+  uint16_t value = 0;
+  if (!QMR8642K_ReadInputRegsUInt16(Handle(), m_nAddress, kiv::tc::kEnvTempInput, 1, &value)) {
+    Log(QStringLiteral("读取环境温度失败"));
+    kiv::setItemText(this, kEnvTempEdit, QString());
+    return;
+  }
+  const double temp = (int(value) - kiv::tc::kEnvTempOffset) / 10.0;
+  kiv::setItemText(this, kEnvTempEdit, QString::asprintf("%4.1f", temp));
+}
+
+void CTcInputPage::OnBnClickedReadEnvTempFloat() {
+  float value = 0;
+  if (!QMR8642K_ReadMultiRegsFloat32(Handle(), m_nAddress, kiv::tc::kEnvTempFloat, 1, &value)) {
+    Log(QStringLiteral("读取环境温度失败"));
+    return;
+  }
+  kiv::setItemText(this, kEnvTempFloatEdit, QString::asprintf("%0.3f", double(value)));
+}
+
+// Tenths of a degree, truncated toward zero; a text that is no number writes nothing.
+void CTcInputPage::OnBnClickedCalibrateTemp() {
+  const std::optional<double> value = kiv::CheckStoredNumber(this, kiv::itemText(this, kCalibTempEdit),
+                                                             kiv::tc::kCalibrationMin, kiv::tc::kCalibrationMax);
+  if (!value) return;
+  const uint16_t word = uint16_t(int32_t(std::trunc(*value * 10)) & 0xFFFF);
+  if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, kiv::tc::kCalibrationReg, 1, &word))
+    Log(QStringLiteral("校准温度失败"));
 }

@@ -480,6 +480,15 @@ bool CThermocouplePage::ReadColdJunction(double& temp) const {
   return true;
 }
 
+// EN_CHANGE of the cold-junction adjustment edit 1544: a value past -12.8 .. 12.7 shows the range
+// box and is clamped to the nearer limit.
+void CThermocouplePage::OnEnChangeCalibData() {
+  const double value = kiv::crt::atof(kiv::itemText(this, kCalibDataEdit));
+  if (value <= kAdjustMax && value >= kAdjustMin) return;
+  kiv::messageBox(this, QStringLiteral("校准数据范围在-12.8~12.7"), QString());
+  kiv::setItemText(this, kCalibDataEdit, value > kAdjustMax ? QStringLiteral("12.7") : QStringLiteral("-12.8"));
+}
+
 void CThermocouplePage::OnEnChangeAdjust() {
   if (!m_Model.adjustRangeBox) {
     OnEnChangeCalibData();

@@ -85,6 +85,8 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedReadColdJunction();
   void OnBnClickedAdjustColdJunction();
   void OnEnChangeAdjust();
+  void OnEnChangeCalibData();
+  static constexpr int kCalibDataEdit = 1544;
   void OnCbnSelchangeRange(int nChannel);
   void OnBnClickedChannelEnable();
   void OnBnClickedCopyEnable();

@@ -121,7 +121,7 @@ const SEightChannelModel kModel3850{
     .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = true, .tooltips = true,
     .ids = kIdsRtdCopy, .copyRangeCaption = "", .dataFormatCaption = "数据格式设置",
     .setRangeFailure = "设置AI量程失败", .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功",
-    .channels = 7, .channelCalls = ChannelCalls::ModeAD, .importCalls = ChannelCalls::InputRange, .convertModeRegister = kConvertModeRegister,
+    .channelCalls = ChannelCalls::ModeAD, .importCalls = ChannelCalls::InputRange, .convertModeRegister = kConvertModeRegister,
     .valueFormat = "%0.1f", .waveDeviceType = 0xB937E4FD, .copyEnableTip = "通道采样使能状态向下复制",
     .intervalLabel = "读数间隔", .dataFormatNamesModel = true, .importLogsRefusal = true,
     .dataFormat = OpenDataFormat};
@@ -161,7 +161,6 @@ const SEightChannelModel kModel3850N =
 
 namespace {
 SEightChannelModel EightRtd(SEightChannelModel m, const SEightChannelIds& ids, DirectAxis axis) {
-  m.channels = kEightChannels;
   m.ids = ids;
   m.directAxis = axis;
   m.valueHeading = "数据";
@@ -206,7 +205,6 @@ SEightChannelModel VoltageCurrent(const char* caption, std::span<const SRangeNam
   m.readWords = false;
   m.variants = variants;
   m.thermocoupleMark = false;
-  m.channels = channels;
   m.ids.valueIds = m.ids.valueIds.first(size_t(channels));
   m.ids.unitIds = m.ids.unitIds.first(size_t(channels));
   m.intervalLabel = "读数间隔";

@@ -1,6 +1,7 @@
 #include "pages/analog_in_2/CQMR3481.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/TcTemperature.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -71,7 +72,7 @@ void CQMR3481::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
   line->addWidget(new QLabel(QStringLiteral("℃"), box));
   kiv::onClicked(this, id.readAmbient, [this] { OnBnClickedReadEnvTemp(); });
   kiv::onClicked(this, id.calibrate, [this] { OnBnClickedCalibrateTemp(); });
-  connect(kiv::itemAs<QLineEdit>(this, id.calibration), &QLineEdit::textChanged, this, [this] { OnEnChangeCalibTemp(m_Avg.temperature.calibration); });
+  connect(kiv::itemAs<QLineEdit>(this, id.calibration), &QLineEdit::textChanged, this, [this] { kiv::tc::ClampCalibrationEdit(this, m_Avg.temperature.calibration); });
 }
 
 // The QMR-3721N keeps its range combos and "same range as AI0" usable while acquiring; the enables

@@ -26,6 +26,32 @@ struct SAIModuleConfig {
     int32_t nAvgDownAlarmVal = 0;
 };
 
+// One channel as a page holds it, for FillChannelConfig.
+struct SConfigChannel {
+  int32_t enable, range, showType;
+  QString unit;
+  float max, min;
+};
+constexpr int32_t kConfigUserUnit = 2;  // the display type whose unit and limits are kept
+
+// The model, the channel count and each channel's enable, range and display type, with the unit
+// and limits of a user display type; channel(i) gives channel i.
+template <class Channel>
+void FillChannelConfig(SAIModuleConfig& cfg, const QString& model, int channels, Channel channel) {
+  cfg.strModel = model;
+  cfg.nChannelCount = channels;
+  for (int ch = 0; ch < channels && ch < kAIConfigMaxChannels; ++ch) {
+    const SConfigChannel c = channel(size_t(ch));
+    cfg.byEnable[ch] = uint8_t(c.enable);
+    cfg.nRange[ch] = c.range;
+    cfg.nShowType[ch] = c.showType;
+    if (c.showType != kConfigUserUnit) continue;
+    cfg.strUnit[ch] = c.unit;
+    cfg.fMax[ch] = c.max;
+    cfg.fMin[ch] = c.min;
+  }
+}
+
 // 1 when written; 0 when the model name is empty (nothing written) or the file cannot be written.
 // Existing keys are overwritten, other sections and keys of the file stay.
 int WriteAIModuleConfigIni(const QString& path, const SAIModuleConfig& cfg);

@@ -260,26 +260,20 @@ void CAlarmAIPage::ReadAlarmSettingsForExport() {
 }
 
 void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
-  cfg.strModel = m_strModel;
-  cfg.nChannelCount = Channels();
+  FillChannelConfig(cfg, m_strModel, Channels(), [this](size_t i) {
+    return SConfigChannel{m_nEnables[i], m_nRanges[i], m_nShowTypes[i], m_strUnits[i], m_fMax[i], m_fMin[i]};
+  });
   cfg.nAvgUpAlarmMode = m_nAvgHiAlarmMode;
   cfg.nAvgDownAlarmMode = m_nAvgLoAlarmMode;
   cfg.nAvgUpAlarmVal = m_nAvgHiAlarmValue;
   cfg.nAvgDownAlarmVal = m_nAvgLoAlarmValue;
   for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
     const size_t i = size_t(ch);
-    cfg.byEnable[i] = uint8_t(m_nEnables[i]);
-    cfg.nRange[i] = m_nRanges[i];
-    cfg.nShowType[i] = m_nShowTypes[i];
     cfg.nAvgEnable[i] = m_bAvgEnable[i];
     cfg.nUpAlarmMode[i] = m_nHiAlarmMode[i];
     cfg.nDownAlarmMode[i] = m_nLoAlarmMode[i];
     cfg.nUpAlarmVal[i] = m_nHiAlarmValue[i];
     cfg.nDownAlarmVal[i] = m_nLoAlarmValue[i];
-    if (m_nShowTypes[i] != kShowCustom) continue;
-    cfg.strUnit[i] = m_strUnits[i];
-    cfg.fMax[i] = m_fMax[i];
-    cfg.fMin[i] = m_fMin[i];
   }
 }
 

@@ -90,12 +90,12 @@ CAlarmAIPage::CAlarmAIPage(const AlarmModel& model, const kiv::pages::PageRow& r
 CAlarmAIPage::~CAlarmAIPage() = default;
 
 bool CAlarmAIPage::OnInitDialog() {
-  // The row's own dialog: made hidden once, it lives as long as the page.
+  if (!CHistoryAIPage::OnInitDialog()) return false;
+  // The row's own dialog: made hidden once the port is found, it lives as long as the page.
   if (m_AlarmModel.alarmDialog && !m_pOwnAlarmDlg) {
     m_pOwnAlarmDlg = std::make_unique<CAlarmSettingsDlg>(*m_AlarmModel.alarmDialog, ModelRow(), this);
     SetAlarmDialog(m_pOwnAlarmDlg.get());
   }
-  if (!CHistoryAIPage::OnInitDialog()) return false;
   // The alarm columns' tips beside the history page's.
   const std::pair<int, const char*> tips[] = {{aid::kClearAllHi, "清除上限报警状态向下复制"},
                                               {aid::kClearAllLo, "清除下限报警状态向下复制"},

@@ -120,7 +120,7 @@ bool CBaseDlgClass::OnInitDialog() {
   m_ToolTip.Activate(true);
   for (int id : kWatchdogControlIds)
     if (QWidget* control = kiv::item(this, id)) m_ToolTip.AddTool(control, WatchdogToolText());
-  return true;
+  return m_pPort != nullptr;
 }
 
 CQMR8642K_RS485* CBaseDlgClass::FindPort() {
@@ -129,6 +129,15 @@ CQMR8642K_RS485* CBaseDlgClass::FindPort() {
 }
 
 int32_t CBaseDlgClass::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
+
+namespace {
+constexpr int32_t kNoDevice = -1;
+CDIFunctions g_NoPortDI{&kNoDevice};
+CDOFunctions g_NoPortDO{&kNoDevice};
+}  // namespace
+
+CDIFunctions& CBaseDlgClass::DI() const { return m_pPort ? m_pPort->m_DI : g_NoPortDI; }
+CDOFunctions& CBaseDlgClass::DO() const { return m_pPort ? m_pPort->m_DO : g_NoPortDO; }
 
 void CBaseDlgClass::Log(const QString& text) const {
   if (m_Context.log) m_Context.log->Add(m_strModel, m_nAddress, text);

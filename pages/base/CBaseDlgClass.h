@@ -14,6 +14,8 @@
 #include "platform/WinTypes.h"
 
 class CDialogWaveForm;
+class CDIFunctions;
+class CDOFunctions;
 class CQMR8642K_RS485;
 namespace kiv {
 class PageWorkerBase;
@@ -79,6 +81,9 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   // call made without one fails like any failed call and its failure text is logged.
   CQMR8642K_RS485* Port() const { return m_pPort; }
   int32_t Handle() const;
+  // The port's input and output calls; without a port, calls on no device that fail likewise.
+  CDIFunctions& DI() const;
+  CDOFunctions& DO() const;
   // The state pictures of the context (loaded on first use).
   kiv::StatePictures& Pictures() const;
 
@@ -100,22 +105,6 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   // Returns 1.
   LRESULT OnChannelShow(WPARAM wParam, LPARAM lParam);
   static constexpr int kShownChannels = 32;
-  // EN_CHANGE of the cold-junction adjustment edit 1544: a value past -12.8 .. 12.7 shows the
-  // range box and is clamped to the nearer limit.
-  void OnEnChangeCalibData();
-  static constexpr int kCalibDataEdit = 1544;
-  // The thermocouple pages' cold junction (pages/base/TcTemperature.cpp): the environment
-  // temperature of input 399 into edit 1210 ("%4.1f"; emptied when refused) and of the float at
-  // 5000 into edit 1212 ("%0.3f"); the calibration of edit 1211 in tenths to holding 287 (a text
-  // that is no number, or past -12.8 .. 12.7, shows the range box and writes nothing). Failures
-  // are logged.
-  void OnBnClickedReadEnvTemp();
-  void OnBnClickedReadEnvTempFloat();
-  void OnBnClickedCalibrateTemp();
-  // EN_CHANGE of a calibration edit: a value past -12.8 .. 12.7 shows the range box and the edit
-  // takes the nearer limit.
-  void OnEnChangeCalibTemp(int id = kCalibTempEdit);
-  static constexpr int kEnvTempEdit = 1210, kEnvTempFloatEdit = 1212, kCalibTempEdit = 1211;
   // An integer edit's data exchange: the number into `into`, or the "请输入一个整数。" box and
   // `into` kept.
   bool ExchangeInt(int id, int& into);
@@ -133,7 +122,8 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   // Builds the numbered controls of the dialog template (the page's builder). Base: nothing.
   virtual void CreateControls(unsigned nIDTemplate);
   // Base: finds the page's port, then the tooltip with the watchdog explanation on the watchdog
-  // controls present. Derived pages call it first.
+  // controls present. Derived pages call it first; false without a port, and a page then makes
+  // no children and starts no work.
   virtual bool OnInitDialog();
   virtual void OnOK() {}      // Enter never closes a page
   virtual void OnCancel() {}  // Esc never hides a page

@@ -71,6 +71,10 @@ namespace kiv::param {
 
 CDlgParam* OpenParamWindow(CBaseDlgClass* page, std::unique_ptr<CDlgParam>& window, const OpenRequest& request) {
   window.reset();
+  if (!page->Port()) {
+    kiv::sendMessage(page, WM_PAGE_REFRESH, 0, 0);
+    return nullptr;
+  }
   window = std::make_unique<CDlgParam>(request.lists, page);
   window->m_pPort = page->Port();
   window->m_nAddress = page->m_nAddress;

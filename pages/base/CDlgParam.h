@@ -67,7 +67,8 @@ struct OpenRequest {
 
 // The page's opening steps: an open window is destroyed first; the new one gets the page's port
 // and address, is placed over the page widened on the right, gets its categories and is shown.
-// The page disables its own controls before and re-enables them on WM_PAGE_REFRESH.
+// The page disables its own controls before and re-enables them on WM_PAGE_REFRESH. Without a
+// port no window is made (null) and the page gets WM_PAGE_REFRESH at once.
 CDlgParam* OpenParamWindow(CBaseDlgClass* page, std::unique_ptr<CDlgParam>& window, const OpenRequest& request);
 
 }  // namespace kiv::param

@@ -13,6 +13,8 @@
 #include <QGroupBox>
 #include <QLayout>
 
+#include <algorithm>
+
 using namespace kiv::eight_channel;
 
 namespace {
@@ -34,14 +36,14 @@ void ReadChannelRegisters(const SParamSnapshot& s, SParamResult& r) {
   }
   uint16_t mask = 0;
   if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, g.enableMask, 1, &mask) != 0) {
-    for (int ch = 0; ch < m.channels; ++ch) r.enables[size_t(ch)] = (mask >> ch) & 1;
+    for (int ch = 0; ch < s.channels; ++ch) r.enables[size_t(ch)] = (mask >> ch) & 1;
   } else {
     r.enables.fill(1);
     r.logs << QString::fromUtf8(g.enablesFailure);
   }
   Channels<uint16_t> codes{};
-  if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, g.firstRange, m.channels, codes.data()) != 0) {
-    for (int ch = 0; ch < m.channels; ++ch) r.ranges[size_t(ch)] = codes[size_t(ch)];
+  if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, g.firstRange, s.channels, codes.data()) != 0) {
+    for (int ch = 0; ch < s.channels; ++ch) r.ranges[size_t(ch)] = codes[size_t(ch)];
   } else {
     r.ranges.fill(g.defaultRange);
     r.logs << QString::fromUtf8(g.rangesFailure);
@@ -71,7 +73,7 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
     ReadChannelRegisters(s, r);
     return r;
   }
-  const int last = m.channels - 1;
+  const int last = s.channels - 1;
   const bool inputRange = m.channelCalls == ChannelCalls::InputRange;
   SParamResult r;
   const auto note = [&r](const char* text) { r.logs << QString::fromUtf8(text); };
@@ -89,8 +91,8 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
     if (m.averagingRead)
       r.enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(s.handle, s.address, r.enables.data(), 0, last) != 0;
     else
-      r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), m.channels) != 0
-                               : QMR8642K_GetDeviceADStatus(s.handle, s.address, m.channels, r.enables.data()) != 0;
+      r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), s.channels) != 0
+                               : QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
     if (!r.enablesOk && m.enableOwner == EnableOwner::Module) note("获取AI通道使能状态失败");
   }
   const int rangesAt = m.rangeReadRegister >= 0 ? m.rangeReadRegister : m.rangeRegister;
@@ -99,7 +101,7 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   else if (inputRange)
     r.rangesOk = QMR8642K_GetInputRange_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
   else if (m.rangesOneByOne)
-    r.rangesOk = ReadRangesOneByOne(s.handle, s.address, m.channels, r.ranges);
+    r.rangesOk = ReadRangesOneByOne(s.handle, s.address, s.channels, r.ranges);
   else
     r.rangesOk = QMR8642K_GetModeAD_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
   if (!r.rangesOk && m.enableOwner == EnableOwner::Module) note("获取AI量程状态失败");
@@ -156,7 +158,10 @@ SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
 
 }  // namespace
 
-CEightChannelAIPage::CEightChannelAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
+CEightChannelAIPage::CEightChannelAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_Model(model),
+      m_nChannels(std::clamp(row.channels.ai, 0, int(std::min(model.ids.valueIds.size(), size_t(kEightChannels))))) {}
 
 CEightChannelAIPage::~CEightChannelAIPage() = default;
 
@@ -184,7 +189,7 @@ bool CEightChannelAIPage::OnInitDialog() {
       m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyEnable), Utf8(m_Model.copyEnableTip));
     if (m_Model.ids.copyRange) m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyRange), QStringLiteral("量程向下复制"));
   }
-  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model});
+  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .channels = ChannelCount()});
   return true;
 }
 

@@ -32,6 +32,7 @@ struct SParamSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
   const SEightChannelModel* model = nullptr;
+  int channels = 0;
 };
 struct SParamResult {
   QStringList logs;  // shown once the variant's model text is known
@@ -146,13 +147,14 @@ class CEightChannelAIPage : public CBaseDlgClass {
   int m_nConvertMode = kiv::eight_channel::kLinearMapping;
   float m_fAmbient = 0;  // the environment temperature of the start-up read, degrees
   int32_t m_nSafeMode = -1;  // the safe-communication mode the module keeps (-1: not known)
-  int ChannelCount() const { return m_Model.channels; }
+  int ChannelCount() const { return m_nChannels; }  // the row's inputs, at most the template's rows
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
   bool OnInitDialog() override;
 
   const Model& m_Model;
+  const int m_nChannels;
 
  private:
   using ParamReader = kiv::PageWorker<kiv::eight_channel::SParamSnapshot, kiv::eight_channel::SParamResult>;

@@ -119,7 +119,6 @@ struct SEightChannelModel {
   const char* copyRangeFailure;
   const char* importDone;
   // Rows of the seven-channel RTD design set these; the others keep the defaults.
-  int channels = kEightChannels;
   ChannelCalls channelCalls = ChannelCalls::ModeAD;
   ChannelCalls importCalls = ChannelCalls::ModeAD;
   int convertModeRegister = -1;         // holding register of the code conversion mode; -1: none

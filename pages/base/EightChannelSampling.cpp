@@ -4,11 +4,14 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CEightChannelAIPage.h"
+#include "pages/base/SafeCommSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+
+#include <optional>
 
 namespace kiv::eight_channel {
 
@@ -21,8 +24,10 @@ constexpr int kRateItems = 2;
 void ReadSamplingModule(const SParamSnapshot& s, const SSamplingRow& row, SParamResult& r) {
   SSamplingParams& p = r.sampling;
   if (row.safeModeCombo) {
-    p.safeModeOk = QMR8642K_WdgGetMode(s.handle, s.address, &p.safeMode, 1, 2) != 0;
-    if (!p.safeModeOk) r.logs << QStringLiteral("获取安全通信模式失败!");
+    const std::optional<int32_t> mode =
+        kiv::ReadSafeMode(s.handle, s.address, [&r](const QString& text) { r.logs << text; }, "获取安全通信模式失败!");
+    p.safeModeOk = mode.has_value();
+    if (mode) p.safeMode = *mode;
   }
   r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, *row.safeTime, &r.safeTime);
   if (!r.safeTimeOk && row.safeTimeLogged) {
@@ -39,15 +44,15 @@ void ReadSamplingModule(const SParamSnapshot& s, const SSamplingRow& row, SParam
 void ReadSamplingParams(const SParamSnapshot& s, SParamResult& r) {
   const SEightChannelModel& m = *s.model;
   ReadSamplingModule(s, *m.sampling, r);
-  const int last = m.channels - 1;
+  const int last = s.channels - 1;
   std::array<int32_t, kEightChannels> flags{};
   r.enablesOk = QMR8642K_AIGetChanEn(s.handle, s.address, flags.data(), 0, last, 2) != 0;
   if (r.enablesOk)
-    for (int ch = 0; ch < m.channels; ++ch) r.enables[size_t(ch)] = flags[size_t(ch)] ? 1 : 0;
+    for (int ch = 0; ch < s.channels; ++ch) r.enables[size_t(ch)] = flags[size_t(ch)] ? 1 : 0;
   else
     r.logs << QStringLiteral("获取通道使能状态失败!");
   if (m.channelCalls == ChannelCalls::AMMRanges) {
-    for (int ch = 0; ch < m.channels; ++ch) {
+    for (int ch = 0; ch < s.channels; ++ch) {
       const bool ok = QMR8642K_AMM_AD_GetInputRange(s.handle, s.address, &r.ranges[size_t(ch)], ch) != 0;
       r.sampling.rangeRead[size_t(ch)] = ok ? 1 : 0;
       r.rangesOk |= ok;
@@ -132,11 +137,13 @@ void CEightChannelAIPage::TakeSampling(const kiv::eight_channel::SSamplingParams
 void CEightChannelAIPage::OnCbnSelchangeSafeMode() {
   QComboBox* combo = kiv::comboItem(this, m_Model.sampling->safeModeCombo);
   const int32_t mode = kiv::comboSelection(combo);
-  if (mode >= 0 && QMR8642K_WdgSetMode(Handle(), m_nAddress, &mode, 1, 2) != 0) {
+  const auto log = [this](const QString& text) { Log(text); };
+  if (mode < 0) {
+    log(QStringLiteral("设置安全通信模式失败!"));
+  } else if (kiv::WriteSafeMode(Handle(), m_nAddress, mode, log, "设置安全通信模式失败!")) {
     m_nSafeMode = mode;
     return;
   }
-  Log(QStringLiteral("设置安全通信模式失败!"));
   kiv::setComboSelection(combo, m_nSafeMode);  // back to the mode the module keeps
 }
 

@@ -379,18 +379,9 @@ LRESULT CEightChannelAIPage::OnPageParamsRead() {
 // ---- configuration file ----
 
 void CEightChannelAIPage::FillConfig(SAIModuleConfig& cfg) const {
-  cfg.strModel = m_strModel;
-  cfg.nChannelCount = ChannelCount();
-  for (int ch = 0; ch < ChannelCount(); ++ch) {
-    const size_t i = size_t(ch);
-    cfg.byEnable[i] = m_bEnable[i];
-    cfg.nRange[i] = m_nRange[i];
-    cfg.nShowType[i] = m_nShowType[i];
-    if (m_nShowType[i] != kShowCustom) continue;
-    cfg.strUnit[i] = m_strUnit[i];
-    cfg.fMax[i] = m_fMax[i];
-    cfg.fMin[i] = m_fMin[i];
-  }
+  FillChannelConfig(cfg, m_strModel, ChannelCount(), [this](size_t i) {
+    return SConfigChannel{m_bEnable[i], m_nRange[i], m_nShowType[i], m_strUnit[i], m_fMax[i], m_fMin[i]};
+  });
 }
 
 void CEightChannelAIPage::OnBnClickedExportConfig() {

@@ -25,6 +25,18 @@ bool GateOpen(const SRatioGate& gate, const SStartRead& r) {
   return (gate.firmware == 0 || gate.firmware == r.firmware) && (gate.suffix == 0 || gate.suffix == r.suffix);
 }
 
+bool RatiosForSuffix(const SStartJob& job, uint16_t suffix) {
+  if (job.ratiosForSuffixes.empty()) return true;
+  for (const SSuffixRow& row : job.ratiosForSuffixes)
+    if (row.suffix == suffix) return true;
+  return false;
+}
+
+void ReadPrecision(const SStartJob& job, SStartRead& r, WorkerCycle& cycle) {
+  if (job.precision && !cycle.stopping())
+    r.precisionOk = QMR8642K_GetEnergyPerLSB(job.handle, job.address, &r.precision) != 0;
+}
+
 }  // namespace
 
 bool ReadRegisterPair(int32_t handle, int address, uint16_t first, std::array<uint16_t, 2>& into) {
@@ -43,13 +55,15 @@ SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle) {
     r.suffix = uint16_t(info.nModelSuffix);
     r.firmware = uint16_t(info.nFirmwareVersion);
   }
-  if (job.ctRatio && StartCtForSuffix(job, r.suffix) && GateOpen(job.ctGate, r) && !cycle.stopping())
+  if (job.precisionFirst) ReadPrecision(job, r, cycle);
+  const bool ratios = RatiosForSuffix(job, r.suffix);
+  if (job.ctRatio && ratios && StartCtForSuffix(job, r.suffix) && GateOpen(job.ctGate, r) && !cycle.stopping())
     r.ctOk = StartReadOne(job, qmrenergy::kCtRatioReg, r.ct);
-  if (job.ptRatio && GateOpen(job.ptGate, r) && !cycle.stopping()) r.ptOk = StartReadOne(job, qmrenergy::kPtRatioReg, r.pt);
+  if (job.ptRatio && ratios && GateOpen(job.ptGate, r) && !cycle.stopping())
+    r.ptOk = StartReadOne(job, qmrenergy::kPtRatioReg, r.pt);
   if (job.rangePair && !cycle.stopping()) r.rangePairOk = ReadRegisterPair(job.handle, job.address, qmrenergy::kVoltageRangeReg, r.rangePair);
   if (job.ratioPair && !cycle.stopping()) r.ratioPairOk = ReadRegisterPair(job.handle, job.address, qmrenergy::kCtRatioReg, r.ratioPair);
-  if (job.precision && !cycle.stopping())
-    r.precisionOk = QMR8642K_GetEnergyPerLSB(job.handle, job.address, &r.precision) != 0;
+  if (!job.precisionFirst) ReadPrecision(job, r, cycle);
   if (job.outputs && !cycle.stopping()) {
     r.outputsOk = job.outputs->GetDeviceDO(job.address, r.outputs.data(), 2) != 0;
     if (!r.outputsOk) r.outputs = {};  // an unread output is shown (and later written) as off

@@ -29,10 +29,13 @@ struct SStartJob {
   bool ctRatio = false;
   bool ptRatio = false;
   std::span<const SSuffixRow> ctBySuffix{};
+  // Given: both ratios are read only for a suffix one of these rows has.
+  std::span<const SSuffixRow> ratiosForSuffixes{};
   SRatioGate ctGate{}, ptGate{};
   bool rangePair = false;   // holding 256..257 in one read
   bool ratioPair = false;   // holding 259..260 in one read
   bool precision = false;   // GetEnergyPerLSB
+  bool precisionFirst = false;  // the precision before the ratios
   CDOFunctions* outputs = nullptr;  // two outputs (GetDeviceDO); null: none
 };
 

@@ -1,6 +1,7 @@
 #include "pages/base/SafeCommSetting.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/PageWorker.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -18,16 +19,18 @@ QComboBox* safeModeCombo(int id, QWidget* parent) {
   return mode;
 }
 
-std::optional<int32_t> ReadSafeMode(int32_t hDevice, int address, const std::function<void(const QString&)>& log) {
+std::optional<int32_t> ReadSafeMode(int32_t hDevice, int address, const std::function<void(const QString&)>& log,
+                                    const char* failure) {
   int32_t value = 0;
   if (QMR8642K_WdgGetMode(hDevice, address, &value, 1, 2)) return value;
-  log(QStringLiteral("读取安全通信模式失败"));
+  log(QString::fromUtf8(failure ? failure : "读取安全通信模式失败"));
   return std::nullopt;
 }
 
-bool WriteSafeMode(int32_t hDevice, int address, int32_t mode, const std::function<void(const QString&)>& log) {
+bool WriteSafeMode(int32_t hDevice, int address, int32_t mode, const std::function<void(const QString&)>& log,
+                   const char* failure) {
   if (QMR8642K_WdgSetMode(hDevice, address, &mode, 1, 2)) return true;
-  log(QStringLiteral("设置安全通信模式失败"));
+  log(QString::fromUtf8(failure ? failure : "设置安全通信模式失败"));
   return false;
 }
 
@@ -51,6 +54,12 @@ SafeCommValues ReadSafeComm(int32_t hDevice, int address, const SafeCommRow& r,
   else
     log(QStringLiteral("读取安全通信时间失败"));
   if (r.modeUsed) v.mode = ReadSafeMode(hDevice, address, log);
+  return v;
+}
+
+SafeCommValues ReadSafeCommThenAnnounce(int32_t hDevice, int address, const SafeCommRow& r, WorkerCycle& cycle) {
+  SafeCommValues v = ReadSafeComm(hDevice, address, r, [&cycle](const QString& text) { cycle.log(text); });
+  cycle.log(QStringLiteral("读取界面参数......"));
   return v;
 }
 

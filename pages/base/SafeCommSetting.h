@@ -15,6 +15,8 @@ class QWidget;
 
 namespace kiv {
 
+class WorkerCycle;
+
 struct SafeCommRow {
   SafeTimeRow time;
   int modeId = 2449;     // the mode combo
@@ -35,11 +37,14 @@ struct SafeCommValues {
 // The mode combo: reset, or safe outputs, after the time-out; nothing selected.
 QComboBox* safeModeCombo(int id, QWidget* parent);
 
-// The module's mode (WdgGetMode) or, logged, nothing. Any thread.
-std::optional<int32_t> ReadSafeMode(int32_t hDevice, int address, const std::function<void(const QString&)>& log);
+// The module's mode (WdgGetMode) or, logged, nothing. Any thread. A page whose failure text is
+// its own gives it (null: "读取安全通信模式失败").
+std::optional<int32_t> ReadSafeMode(int32_t hDevice, int address, const std::function<void(const QString&)>& log,
+                                    const char* failure = nullptr);
 
-// Writes the mode (WdgSetMode); a refusal is logged.
-bool WriteSafeMode(int32_t hDevice, int address, int32_t mode, const std::function<void(const QString&)>& log);
+// Writes the mode (WdgSetMode); a refusal is logged (null: "设置安全通信模式失败").
+bool WriteSafeMode(int32_t hDevice, int address, int32_t mode, const std::function<void(const QString&)>& log,
+                   const char* failure = nullptr);
 
 // The group with its controls (children of the group); the button is not connected.
 QGroupBox* safeCommGroup(QWidget* parent, const SafeCommRow& r);
@@ -47,6 +52,9 @@ QGroupBox* safeCommGroup(QWidget* parent, const SafeCommRow& r);
 // Reads the time, then the mode (when used); each failure is logged. Any thread.
 SafeCommValues ReadSafeComm(int32_t hDevice, int address, const SafeCommRow& r,
                             const std::function<void(const QString&)>& log);
+// A parameter pass's opening on its worker: ReadSafeComm into the cycle's log, then the row
+// "读取界面参数......".
+SafeCommValues ReadSafeCommThenAnnounce(int32_t hDevice, int address, const SafeCommRow& r, WorkerCycle& cycle);
 
 // Shows what a read found and keeps it in `time` and `mode`; what was not read stays as it is.
 void ShowSafeComm(QWidget* page, const SafeCommRow& r, const SafeCommValues& read, int32_t& time, int32_t& mode);

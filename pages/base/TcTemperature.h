@@ -1,7 +1,9 @@
 #pragma once
 // Thermocouple temperatures shared by the thermocouple pages: a linear code's temperature over
-// the module's range, and the registers of the cold-junction bodies of CBaseDlgClass.
+// the module's range, and the registers and calibration limits of their cold junctions.
 #include <cstdint>
+
+class QWidget;
 
 namespace kiv::tc {
 
@@ -15,6 +17,10 @@ constexpr int32_t kEnvTempFloat = 5000;     // holding registers 5000-5001: one 
 constexpr int32_t kCalibrationReg = 287;    // holding register: signed tenths of a degree
 constexpr double kCalibrationMax = 12.7;    // the calibration's tenths fit one signed byte
 constexpr double kCalibrationMin = -12.8;
+
+// A calibration edit's change: a value past kCalibrationMin .. kCalibrationMax shows the range box
+// and the edit takes the nearer limit.
+void ClampCalibrationEdit(QWidget* page, int id);
 
 }  // namespace kiv::tc
 

@@ -53,7 +53,6 @@ void COlderThreadDIDOPage::OnBnClickedRead() {
     COlderThreadDIPage::OnBnClickedRead();
     return;
   }
-  if (!m_pPort) return;
   form::Toggle* read = form::toggleItem(this, kReadButtonId);
   const bool reading = !read->isOn();
   read->setOn(reading);
@@ -66,7 +65,6 @@ void COlderThreadDIDOPage::OnBnClickedRead() {
 }
 
 void COlderThreadDIDOPage::OnBnClickedAutoRead() {
-  if (!m_pPort) return;
   const bool ticked = AutoReadTicked();
   m_Switches.outputs = ticked;
   if (m_Switches.inputs) return;  // the thread runs for the inputs anyway

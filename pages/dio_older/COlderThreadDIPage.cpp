@@ -270,12 +270,14 @@ void COlderThreadDIPage::OnBnClickedSetInitValue(int ch) {
 }
 
 COlderThreadDIPage::ReadJob COlderThreadDIPage::MakeJob() const {
-  return ReadJob{.hDevice = Handle(), .di = &m_pPort->m_DI, .dOut = &m_pPort->m_DO, .address = m_nAddress,
+  return ReadJob{.hDevice = Handle(), .di = &DI(), .dOut = &DO(), .address = m_nAddress,
                  .model = &m_DiModel, .inputs = m_nInputs, .timing = m_Timing, .switches = &m_Switches, .outputs = 0,
                  .outputPauseMs = 0, .inputPauseMs = 0};
 }
 
+// Without a port nothing is read.
 bool COlderThreadDIPage::StartReader(ReadJob job) {
+  if (!Port()) return false;
   m_Reader.setInterval(job.inputPauseMs || job.outputs ? 0 : job.timing.cyclePauseMs);
   return m_Reader.start(job);
 }

@@ -66,7 +66,6 @@ void CQMR3749::ShowOutputParams(const OutputParams& out) {
 }
 
 void CQMR3749::OnBnClickedRead() {
-  if (!m_pPort) return;
   form::Toggle* read = form::toggleItem(this, kReadButtonId);
   read->setOn(!read->isOn());
   m_Switches.inputs = read->isOn();

@@ -6,6 +6,7 @@
 #include "dialogs/digital/ParamLists.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/SafeCommSetting.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 using namespace kiv::dio;
@@ -33,7 +35,6 @@ namespace lid = kiv::dio::linkage_ids;
 namespace {
 const char* const kStartText = "开始采集";
 const char* const kStopText = "停止采集";
-constexpr int kSafeCommCount = 1, kSafeCommWidth = 2;  // WdgGetTime/WdgSetTime: one value, 16 bits
 constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = lid::kSafeTime,
                                       .buttonId = lid::kSetSafeComm, .editWidth = 50,
                                       .hint = "(禁用:0 使能范围:5~65535)"};
@@ -238,8 +239,10 @@ CQMR3877D::ParamReading CQMR3877D::ReadParams(const ParamJob& job, kiv::WorkerCy
     r.safeComm = true;
     r.timeRead = kiv::ReadSafeTime(job.hDevice, job.address, kSafeTime, &r.safeTime);
     if (!r.timeRead) cycle.log(QStringLiteral("读取安全通信时间失败"));
-    r.modeRead = QMR8642K_WdgGetMode(job.hDevice, job.address, &r.safeMode, kSafeCommCount, kSafeCommWidth) != 0;
-    if (!r.modeRead) cycle.log(QStringLiteral("读取安全通信模式失败"));
+    const std::optional<int32_t> mode =
+        kiv::ReadSafeMode(job.hDevice, job.address, [&cycle](const QString& text) { cycle.log(text); });
+    r.modeRead = mode.has_value();
+    if (mode) r.safeMode = *mode;
   }
   cycle.log(QStringLiteral("读取界面参数......"));
   const ParamCall* calls = ParamCalls();
@@ -352,12 +355,10 @@ void CQMR3877D::OnBnClickedSetSafeComm() {
   if (kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, log).outcome == kiv::SafeTimeWrite::Refused) return;
   const int32_t mode = kiv::comboSelection(kiv::comboItem(this, lid::kSafeMode));
   if (mode < 0) return;  // no mode chosen: none is written
-  if (!QMR8642K_WdgSetMode(Handle(), m_nAddress, &mode, kSafeCommCount, kSafeCommWidth))
-    Log(QStringLiteral("设置安全通信模式失败"));
+  kiv::WriteSafeMode(Handle(), m_nAddress, mode, log);
 }
 
 void CQMR3877D::OnBnClickedParamConfig() {
-  if (!m_pPort) return;
   kiv::enableItem(this, lid::kParamConfig, false);
   kiv::param::OpenRequest request{
       .lists = {kiv::dialogs_digital::ParamListMakers()},

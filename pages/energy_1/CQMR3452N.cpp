@@ -182,7 +182,6 @@ void CQMR3452N::OnParamsRead(const ParamReading& r) {
 // ---- the data worker ----
 
 void CQMR3452N::ArmDataReader() {
-  if (!m_pPort) return;
   if (m_bParamsRead && m_pShared->boxes != 0)
     m_DataReader.arm(Job{Handle(), m_nAddress, m_bNT, m_pShared});
   else
@@ -300,7 +299,6 @@ void CQMR3452N::OnPageSaveRow(int kind) {
 // ---- commands ----
 
 void CQMR3452N::OnBnClickedSetSafeComm() {
-  if (!m_pPort) return;
   const auto log = [this](const QString& text) { Log(text); };
   kiv::SetSafeComm(this, Handle(), m_nAddress, k3452NSafeComm, log, m_nSafeTime, m_nSafeMode);
 }
@@ -308,7 +306,6 @@ void CQMR3452N::OnBnClickedSetSafeComm() {
 CQMR3452N::Tab CQMR3452N::CurrentTab() const { return Tab(m_pTabs->currentIndex()); }
 
 void CQMR3452N::OnOpenParamConfig() {
-  if (!m_pPort) return;
   m_ParamReader.finish();
   switch (CurrentTab()) {
     case kDOTab: {

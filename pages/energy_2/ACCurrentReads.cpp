@@ -2,6 +2,9 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/SafeCommSetting.h"
+
+#include <optional>
 
 namespace kiv::energy_2 {
 
@@ -46,8 +49,9 @@ void ReadAlarmStates(const SParamSnapshot& s, SAlarmStates& st, kiv::WorkerCycle
 // The outputs' safe mode, power-on and safe states and alarm settings.
 void ReadOutputParams(const SParamSnapshot& s, SOutputParams& o, kiv::WorkerCycle& cycle) {
   const int32_t h = s.handle, a = s.address;
-  o.safeModeOk = QMR8642K_WdgGetMode(h, a, &o.safeMode, 1, 2);
-  if (!o.safeModeOk) cycle.fail(QStringLiteral("读取安全通信模式失败"));
+  const std::optional<int32_t> mode = kiv::ReadSafeMode(h, a, [&cycle](const QString& text) { cycle.fail(text); });
+  o.safeModeOk = mode.has_value();
+  if (mode) o.safeMode = *mode;
   o.powerOnOk = QMR8642K_DOGetPowerOnStat(h, a, o.powerOn.data(), 0, 1);
   if (!o.powerOnOk) cycle.fail(QStringLiteral("获取上电值失败!"));
   o.safeOk = QMR8642K_DOGetSafeStat(h, a, o.safe.data(), 0, 1);

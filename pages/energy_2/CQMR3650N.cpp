@@ -153,7 +153,6 @@ void CQMR3650N::OnBnClickedSetSafeTime() {
 }
 
 void CQMR3650N::OnBnClickedParamConfig() {
-  if (!m_pPort) return;
   for (int id : kLockedByWindow) kiv::enableItem(this, id, false);
   kiv::param::OpenParamWindow(this, m_pParamWnd,
                               {.lists = {kiv::dialogs_digital::ParamListMakers()}, .widen = 60,

@@ -26,37 +26,7 @@ QString FloatEnergyText(uint32_t code, int decimals) {
   return QString::asprintf("%.*f", decimals, double(value));
 }
 
-bool ReadRatioRegister(const SStartSnapshot& s, uint16_t reg, uint16_t& ratio) {
-  uint8_t bytes[2] = {};
-  if (!QMR8642K_ReadMultiRegs(s.handle, s.address, reg, 1, bytes)) return false;
-  ratio = uint16_t(bytes[0] << 8 | bytes[1]);
-  return true;
-}
-
 }  // namespace
-
-namespace kiv::energy_3 {
-
-SStartReads ReadStart(const SStartSnapshot& s, kiv::WorkerCycle&) {
-  const SClassicModel& m = *s.model;
-  SStartReads r;
-  r.rangesOk = QMR8642K_GetInputRange(s.handle, s.address, &r.voltage, &r.current) != 0;
-  bool matched = false;
-  if (m.readsIdentity) {
-    _QMR8642K_DEVICE_INFO info{};
-    QMR8642K_GetDeviceInfo(s.handle, s.address, &info);  // a failed query leaves suffix 0
-    r.suffix = uint16_t(info.nModelSuffix);
-    r.firmware = uint16_t(info.nFirmwareVersion);
-    for (const SSuffixRow& row : m.suffixes) matched = matched || row.suffix == r.suffix;
-  }
-  if (m.readsPrecision) r.precisionOk = QMR8642K_GetEnergyPerLSB(s.handle, s.address, &r.precision) != 0;
-  const bool ratios = !m.ratiosWithSuffix || matched;
-  if (m.ctRatio && ratios) r.ctOk = ReadRatioRegister(s, qmrenergy::kCtRatioReg, r.ct);
-  if (m.ptRatio && ratios) r.ptOk = ReadRatioRegister(s, qmrenergy::kPtRatioReg, r.pt);
-  return r;
-}
-
-}  // namespace kiv::energy_3
 
 CClassicMeterPage::CClassicMeterPage(const SClassicModel& model, const kiv::pages::PageRow& row, int nComPort,
                                      int nAddress)
@@ -79,14 +49,17 @@ void CClassicMeterPage::CreateControls(unsigned) {
 bool CClassicMeterPage::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
   kiv::enableItem(this, StopButtonId(), false);
-  m_pStart = std::make_unique<kiv::PageWorker<SStartSnapshot, SStartReads>>(this, kiv::WorkerMode::Once, &ReadStart);
-  m_pStart->onRow([this](const SStartReads& r) { TakeStart(r); });
+  m_pStart = std::make_unique<kiv::PageWorker<SStartJob, SStartRead>>(this, kiv::WorkerMode::Once, &kiv::energy::ReadStart);
+  m_pStart->onRow([this](const SStartRead& r) { TakeStart(r); });
   kiv::BeginReading(this);
-  m_pStart->start({.handle = Handle(), .address = m_nAddress, .model = &m_model});
+  m_pStart->start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = m_model.readsIdentity,
+                   .ctRatio = m_model.ctRatio, .ptRatio = m_model.ptRatio,
+                   .ratiosForSuffixes = m_model.ratiosWithSuffix ? m_model.suffixes : std::span<const SSuffixRow>{},
+                   .precision = m_model.readsPrecision, .precisionFirst = true});
   return true;
 }
 
-void CClassicMeterPage::TakeStart(const SStartReads& r) {
+void CClassicMeterPage::TakeStart(const SStartRead& r) {
   ShowRanges(r.rangesOk, r.voltage, r.current);
   if (m_model.readsIdentity) {
     const QString model = m_strModel;

@@ -3,28 +3,11 @@
 // ranges and ratios the module took, energies decoded by the model's coding in the format fixed
 // at start, one CSV row per reading; ranges and ratios set with every typed value checked first.
 #include "pages/base/CEnergyMeterPage.h"
+#include "pages/base/EnergyStartPass.h"
 #include "pages/energy_3/Models.h"
 
 #include <memory>
 
-namespace kiv::energy_3 {
-// The first pass at page start, on the page's worker: what it reads and what the module answered.
-struct SStartSnapshot {
-  int32_t handle = -1;
-  int address = 0;
-  const SClassicModel* model = nullptr;
-};
-struct SStartReads {
-  bool rangesOk = false;
-  int32_t voltage = 0, current = 0;
-  uint16_t suffix = 0, firmware = 0;  // 0: not read
-  bool precisionOk = false;
-  int32_t precision = -1;
-  bool ctOk = false, ptOk = false;
-  uint16_t ct = 1, pt = 1;
-};
-SStartReads ReadStart(const SStartSnapshot& s, kiv::WorkerCycle& cycle);
-}  // namespace kiv::energy_3
 
 class CClassicMeterPage : public CEnergyMeterPage {
  public:
@@ -59,9 +42,9 @@ class CClassicMeterPage : public CEnergyMeterPage {
   bool VariantMatched() const { return m_bVariant; }
 
  private:
-  void TakeStart(const kiv::energy_3::SStartReads& r);
+  void TakeStart(const kiv::energy::SStartRead& r);
 
-  std::unique_ptr<kiv::PageWorker<kiv::energy_3::SStartSnapshot, kiv::energy_3::SStartReads>> m_pStart;
+  std::unique_ptr<kiv::PageWorker<kiv::energy::SStartJob, kiv::energy::SStartRead>> m_pStart;
 
   const kiv::energy_3::SClassicModel& m_model;
   int m_nEnergyDecimals = 5;

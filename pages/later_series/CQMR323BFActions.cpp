@@ -32,7 +32,6 @@ bool CQMR323BF::WriteMode(int ch) {
 }
 
 void CQMR323BF::OnCbnSelchangeInputMode(int pair) {
-  if (!m_pPort) return;
   const int phase = Selection(this, cids::kInputMode[size_t(pair)]);
   const int first = 2 * pair;
   for (int ch : {first, first + 1}) m_Mode[size_t(ch)] = m_Mode[size_t(ch)].with(cnt::kPhaseBit, phase);
@@ -46,7 +45,6 @@ void CQMR323BF::OnCbnSelchangeInputMode(int pair) {
 }
 
 void CQMR323BF::OnCbnSelchangeModeBit(int ch, cnt::ModeBit bit) {
-  if (!m_pPort) return;
   const auto i = size_t(ch);
   const int id = bit == cnt::kWorkBit ? cids::kWorkMode[i] : bit == cnt::kDirectionBit ? cids::kDirection[i]
                                                                                         : cids::kOverflow[i];
@@ -60,7 +58,6 @@ void CQMR323BF::OnCbnSelchangeModeBit(int ch, cnt::ModeBit bit) {
 // Each of the three typed values is checked before anything is written; each write is made
 // whatever the one before gave, and a value is kept once the module took it.
 void CQMR323BF::OnBnClickedSetLimits(int ch) {
-  if (!m_pPort) return;
   const auto i = size_t(ch);
   const std::optional<int64_t> min = kiv::CheckStoredItem(this, cids::kMinimum[i], kCounterValue);
   if (!min) return;
@@ -85,7 +82,6 @@ void CQMR323BF::OnBnClickedSetLimits(int ch) {
 }
 
 void CQMR323BF::OnBnClickedResetCount(int ch) {
-  if (!m_pPort) return;
   const int32_t init = m_nInit[size_t(ch)];
   if (QMR8642K_SetCNTValue(Handle(), m_nAddress, init, ch))
     kiv::setItemText(this, cids::kCurrent[size_t(ch)], QString::number(init));
@@ -99,10 +95,9 @@ void CQMR323BF::OnBnClickedResetCount(int ch) {
 }
 
 void CQMR323BF::OnBnClickedStartStopCount(int ch) {
-  if (!m_pPort) return;
   uint8_t& running = m_bRunning[size_t(ch)];
   running = running ? 0 : 1;
-  if (m_pPort->m_DI.EnableCNT(m_nAddress, m_bRunning.data())) {
+  if (DI().EnableCNT(m_nAddress, m_bRunning.data())) {
     kiv::setItemText(this, cids::kStartStop[size_t(ch)], running ? QStringLiteral("停止") : QStringLiteral("开始"));
   } else {
     Log(QStringLiteral("设置失败"));
@@ -155,9 +150,8 @@ void CQMR323BF::ShowAlarmChannel(int c) {
 void CQMR323BF::OnCbnSelchangeAlarmChannel() {
   const int c = AlarmChannel();
   kiv::setItemText(this, cids::kAlarmGroup, QStringLiteral("计数器%1").arg(c));
-  if (!m_pPort) return;
   const int32_t h = Handle();
-  CDIFunctions& di = m_pPort->m_DI;
+  CDIFunctions& di = DI();
   const std::function<bool()> reads[] = {
       [&] { return QMR8642K_GetUpperLimitAlarmVal(h, m_nAddress, m_nUpperAlarm.data(), 0, kChannels - 1) != 0; },
       [&] { return QMR8642K_GetLowerLimitAlarmVal(h, m_nAddress, m_nLowerAlarm.data(), 0, kChannels - 1) != 0; },
@@ -177,7 +171,7 @@ void CQMR323BF::OnCbnSelchangeAlarmChannel() {
 }
 
 bool CQMR323BF::WriteFlags(int which) {
-  CDIFunctions& di = m_pPort->m_DI;
+  CDIFunctions& di = DI();
   const uint8_t* bytes = m_AlarmBytes[size_t(which)].data();
   if (which == 0) return di.UpperLimitAlarmEnable(m_nAddress, bytes) != 0;
   if (which == 1) return di.LowerLimitAlarmEnable(m_nAddress, bytes) != 0;
@@ -186,7 +180,6 @@ bool CQMR323BF::WriteFlags(int which) {
 
 // The chosen channel's byte; the mask write sends every other channel's stored byte unchanged.
 void CQMR323BF::OnCbnSelchangeAlarmByte(int which) {
-  if (!m_pPort) return;
   static constexpr int kCombos[] = {cids::kUpperAlarmEnable, cids::kLowerAlarmEnable, cids::kAlarmMode};
   static constexpr const char* kFailures[] = {"设置上限值报警失败", "设置下限值报警失败", "设置报警方式失败"};
   m_AlarmBytes[size_t(which)][size_t(AlarmChannel())] = Selection(this, kCombos[which]) == 1 ? 1 : 0;
@@ -194,7 +187,6 @@ void CQMR323BF::OnCbnSelchangeAlarmByte(int which) {
 }
 
 void CQMR323BF::OnBnClickedSetAlarmValues() {
-  if (!m_pPort) return;
   const int c = AlarmChannel();
   const std::optional<int64_t> upper = kiv::CheckStoredItem(this, cids::kUpperAlarm, kCounterValue);
   if (!upper) return;
@@ -214,7 +206,6 @@ void CQMR323BF::OnBnClickedSetAlarmValues() {
 // ---- display channel, outputs ----
 
 void CQMR323BF::OnCbnSelchangeDisplayChannel() {
-  if (!m_pPort) return;
   if (!QMR8642K_SetLed(Handle(), m_nAddress, Selection(this, cids::kDisplayChannel)))
     Log(QStringLiteral("设置显示通道失败"));
 }

@@ -61,7 +61,8 @@ CQMR3312::CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress)
       m_Outputs(*this, kRelays3312, m_Masks),
       m_FirstReads(this),
       m_Poller(this, kiv::WorkerMode::Paced, &CQMR3312::PollRelays),
-      m_StatusReader(this, kiv::WorkerMode::Armed, &CQMR3312::PollStatus) {
+      m_StatusReader(this, kiv::WorkerMode::Armed, &CQMR3312::PollStatus),
+      m_ResetReader(this, kiv::WorkerMode::Once, &CQMR3312::ReadAfterReset) {
   m_Poller.setPacing(kiv::Pacing::FromStart);
   m_Poller.setInterval(kPollMs);
   m_Poller.onRow([this](const RelayPoll& r) {
@@ -74,6 +75,7 @@ CQMR3312::CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     if (s.read) m_nWatchdogStatus = s.status;  // a failed read keeps the stored status
     ShowStatus(m_nWatchdogStatus);
   });
+  m_ResetReader.onRow([this](const StatusPoll& s) { ShowResetStatus(s); });
 }
 
 CQMR3312::~CQMR3312() = default;
@@ -128,7 +130,7 @@ bool CQMR3312::OnInitDialog() {
 }
 
 CQMR3312::Job CQMR3312::Snapshot() const {
-  return {Handle(), &m_pPort->m_DO, m_nAddress, m_pVariant->registerAccess};
+  return {Handle(), &DO(), m_nAddress, m_pVariant->registerAccess};
 }
 
 // Worker thread: the identity (which decides how the relays are read), the watchdog status, the
@@ -182,7 +184,7 @@ void CQMR3312::OnBnClickedRelay(int ch) {
   });
   if (!written) return;
   std::array<uint8_t, kRelays> states{};
-  if (kiv::ReadRelays(Handle(), m_pPort->m_DO, m_nAddress, m_pVariant->registerAccess, states.data(), kRelays))
+  if (kiv::ReadRelays(Handle(), DO(), m_nAddress, m_pVariant->registerAccess, states.data(), kRelays))
     m_Outputs.Refresh(states.data());  // the rows and both mask entries
   else
     Log(QString::fromUtf8(kRelayReadFailure));
@@ -210,7 +212,6 @@ CQMR3312::RelayPoll CQMR3312::PollRelays(const Job& job, kiv::WorkerCycle& cycle
 // ---- watchdog ----
 
 void CQMR3312::OnBnClickedSetSafeTime() {
-  if (!m_pPort) return;
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, kRelaySafeTime, [this](const QString& text) { Log(text); });
   if (w.outcome == kiv::SafeTimeWrite::Refused) return;  // nothing written, the polling as it was
@@ -265,13 +266,26 @@ void CQMR3312::ShowStatus(int32_t status) {
 }
 
 void CQMR3312::OnBnClickedResetWatchdog() {
-  if (!m_pPort) return;
   if (!QMR8642K_ResetWatchdogStatus(Handle(), m_nAddress)) {
     Log(QStringLiteral("复位看门狗失败"));
     return;
   }
-  for (int i = 0; i < kResetStatusReads; ++i)
-    if (QMR8642K_GetWatchdogStatus(Handle(), m_nAddress, &m_nWatchdogStatus)) break;
+  if (m_bClosing) return;
+  m_bResetPending = true;
+  m_ResetReader.start(Snapshot());
+}
+
+// Worker thread: the status after a reset, up to the first read that answers.
+CQMR3312::StatusPoll CQMR3312::ReadAfterReset(const Job& job, kiv::WorkerCycle& cycle) {
+  StatusPoll s;
+  for (int i = 0; i < kResetStatusReads && !s.read && !cycle.stopping(); ++i)
+    s.read = QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &s.status) != 0;
+  return s;
+}
+
+void CQMR3312::ShowResetStatus(const StatusPoll& s) {
+  m_bResetPending = false;
+  if (s.read) m_nWatchdogStatus = s.status;  // no answer: the stored status stays
   if (m_nWatchdogStatus != 1) m_bTripLogged = false;
   kiv::setItemText(this, relay_ids::kStatus, kiv::OlderWatchdog::StatusText(m_nWatchdogStatus));
 }

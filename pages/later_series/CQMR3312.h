@@ -44,6 +44,7 @@ class CQMR3312 : public CBaseDlgClass, public kiv::TimerHost {
   // A status read asked for (tick or after a time of 0) and not yet shown.
   bool StatusReadPending() const { return m_StatusReader.isRequestPending() || m_bStatusAfterOff; }
   int StatusReads() const { return m_nStatusReads; }  // status reads shown (ticks, after a time of 0)
+  bool ResetReadPending() const { return m_bResetPending; }  // the status reads after a reset
   int32_t WatchdogStatus() const { return m_nWatchdogStatus; }
   uint8_t RelayState(int ch) const { return m_Outputs.State(ch); }
 
@@ -76,6 +77,8 @@ class CQMR3312 : public CBaseDlgClass, public kiv::TimerHost {
   Job Snapshot() const;
   static RelayPoll PollRelays(const Job& job, kiv::WorkerCycle& cycle);
   static StatusPoll PollStatus(const Job& job, kiv::WorkerCycle& cycle);
+  static StatusPoll ReadAfterReset(const Job& job, kiv::WorkerCycle& cycle);
+  void ShowResetStatus(const StatusPoll& s);
   void StartPoll();
   void StartStatusTimer();
   void StopStatusTimer();
@@ -92,9 +95,11 @@ class CQMR3312 : public CBaseDlgClass, public kiv::TimerHost {
   bool m_bStarted = false;
   bool m_bClosing = false;
   bool m_bStatusAfterOff = false;  // the read after a time of 0 is still to come
+  bool m_bResetPending = false;    // the status after a reset is still to come
   int m_nPolls = 0;
   int m_nStatusReads = 0;
   kiv::FirstReads m_FirstReads;
   kiv::PageWorker<Job, RelayPoll> m_Poller;
   kiv::PageWorker<Job, StatusPoll> m_StatusReader;
+  kiv::PageWorker<Job, StatusPoll> m_ResetReader;
 };

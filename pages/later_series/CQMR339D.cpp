@@ -139,10 +139,9 @@ void CQMR339D::OnBnClickedRelay(int nChannel) {
 // A text that is no hexadecimal number is refused with its range box; bits above the relays are
 // dropped.
 void CQMR339D::WriteMask(int editId, bool safe) {
-  if (!m_pPort) return;
   States bytes{};
   if (!m_Masks.ExpandMask(kiv::itemText(this, editId), bytes.data())) return;
-  CDOFunctions& dio = m_pPort->m_DO;
+  CDOFunctions& dio = DO();
   const int done = safe ? dio.SetSafeValueDO(m_nAddress, bytes.data(), kChannels)
                         : dio.SetPowerOnValueDO(m_nAddress, bytes.data(), kChannels);
   if (safe) Log(done ? QStringLiteral("设置安全值成功!") : QStringLiteral("设置安全值失败!"));

@@ -57,33 +57,35 @@ CQMR3549A::~CQMR3549A() = default;
 
 void CQMR3549A::CreateControls(unsigned) {
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), list_ids::kCaption);
-  auto* column = new QVBoxLayout(outer);
-  column->setContentsMargins(2, 2, 2, 2);  // the lists are as wide as the host allows
-  auto* top = new QHBoxLayout;
-  top->addWidget(kiv::safeCommGroup(outer, kListSafeComm));
-  top->addWidget(kiv::makeControl<QCheckBox>(list_ids::kAutoRead, QStringLiteral("自动读取"), outer));
-  top->addStretch(1);
-  column->addLayout(top);
-  m_pTabs = kiv::makeControl<QTabWidget>(list_ids::kTabs, outer);
-  m_pTabs->setDocumentMode(true);
-  column->addWidget(m_pTabs, 1);
-  if (m_Model.note) column->addWidget(new QLabel(QString::fromUtf8(m_Model.note), outer));
-
+  m_pColumn = new QVBoxLayout(outer);
+  m_pColumn->setContentsMargins(2, 2, 2, 2);  // the lists are as wide as the host allows
+  m_pTop = new QHBoxLayout;
+  m_pTop->addWidget(kiv::makeControl<QCheckBox>(list_ids::kAutoRead, QStringLiteral("自动读取"), outer));
+  m_pTop->addStretch(1);
+  m_pColumn->addLayout(m_pTop);
+  if (m_Model.note) m_pColumn->addWidget(new QLabel(QString::fromUtf8(m_Model.note), outer));
   auto* frame = kiv::makeControl<QGroupBox>(list_ids::kRecorderFrame, QString(), outer);
-  auto* frameLayout = new QVBoxLayout(frame);
-  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 2, kDIKind | kDOKind);
-  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
-  frameLayout->addWidget(m_pRecorder);
-  m_pRecorder->show();
-  column->addWidget(frame);
-  column->addStretch(1);
+  new QVBoxLayout(frame);
+  m_pColumn->addWidget(frame);
+  m_pColumn->addStretch(1);
 
   kiv::onClicked(this, list_ids::kAutoRead, [this] { OnBnClickedAutoRead(); });
-  kiv::onClicked(this, kListSafeComm.time.buttonId, [this] { OnBnClickedSetSafeComm(); });
 }
 
-// The lists need the port: they are made once it is found.
+// The safe-communication group, the tabs with their lists and the recorder need the port: they are
+// made once it is found, in their places of the layout.
 void CQMR3549A::CreateLists() {
+  QWidget* outer = kiv::item(this, list_ids::kCaption);
+  m_pTop->insertWidget(0, kiv::safeCommGroup(outer, kListSafeComm));
+  kiv::onClicked(this, kListSafeComm.time.buttonId, [this] { OnBnClickedSetSafeComm(); });
+  m_pTabs = kiv::makeControl<QTabWidget>(list_ids::kTabs, outer);
+  m_pTabs->setDocumentMode(true);
+  m_pColumn->insertWidget(1, m_pTabs, 1);
+  QWidget* frame = kiv::item(this, list_ids::kRecorderFrame);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 2, kDIKind | kDOKind);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frame->layout()->addWidget(m_pRecorder);
+  m_pRecorder->show();
   m_pDIList = new CDIListDlg(m_pPort, Context(), m_strModel, m_nAddress, kChannels, m_DI.data(), m_pTabs);
   m_pTabs->addTab(m_pDIList, QStringLiteral("DI"));
   m_pDOList = new CDOListDlg(m_pPort, Context(), m_strModel, m_nAddress, kChannels, m_DO.data(), m_pTabs);
@@ -109,10 +111,7 @@ bool CQMR3549A::OnInitDialog() {
 // failed read is logged and the pass goes on, a stop ends it before its next read.
 CQMR3549A::ParamReading CQMR3549A::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
   ParamReading r;
-  const int32_t h = job.hDevice;
-  const int a = job.address;
-  r.safeComm = kiv::ReadSafeComm(h, a, kListSafeComm, [&cycle](const QString& text) { cycle.log(text); });
-  cycle.log(QStringLiteral("读取界面参数......"));
+  r.safeComm = kiv::ReadSafeCommThenAnnounce(job.hDevice, job.address, kListSafeComm, cycle);
   r.channels = kiv::digital::ReadChannelParams(ListReads(job.hDevice, job.address), cycle);
   if (r.channels.complete) cycle.log(QStringLiteral("停止读取界面参数......"));
   return r;
@@ -166,7 +165,7 @@ void CQMR3549A::OnPolled(const PollReading& r) {
   if (m_pRecorder->IsRecording(kDIKind) || m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow();
 }
 
-bool CQMR3549A::DOTabShown() const { return m_pTabs->currentIndex() == 1; }
+bool CQMR3549A::DOTabShown() const { return m_pTabs && m_pTabs->currentIndex() == 1; }
 
 // ---- CSV rows ----
 
@@ -192,7 +191,6 @@ void CQMR3549A::OnPageSaveRow() {
 // ---- commands ----
 
 void CQMR3549A::OnBnClickedSetSafeComm() {
-  if (!m_pPort) return;
   const auto log = [this](const QString& text) { Log(text); };
   kiv::SetSafeComm(this, Handle(), m_nAddress, kListSafeComm, log, m_nSafeTime, m_nSafeMode);
 }
@@ -200,7 +198,6 @@ void CQMR3549A::OnBnClickedSetSafeComm() {
 // The pass may still run (asked for by a program, the page being disabled meanwhile): it ends
 // first, its results shown; the poll goes on while the table is open.
 void CQMR3549A::OnOpenParamConfig() {
-  if (!m_pPort) return;
   m_ParamReader.finish();
   if (DOTabShown()) {
     m_nLastTable = kDOKind;

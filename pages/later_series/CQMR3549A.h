@@ -23,7 +23,9 @@
 class CDIListDlg;
 class CDOListDlg;
 class CSaveDataDlg_csv;
+class QHBoxLayout;
 class QTabWidget;
+class QVBoxLayout;
 
 class CQMR3549A : public CBaseDlgClass {
  public:
@@ -100,6 +102,8 @@ class CQMR3549A : public CBaseDlgClass {
   std::array<SDIChannelData, kChannels> m_DI{};
   std::array<SDigitalChannelParam, kChannels> m_DO{};
   std::shared_ptr<std::atomic<unsigned>> m_pNeeds = std::make_shared<std::atomic<unsigned>>(0);
+  QVBoxLayout* m_pColumn = nullptr;
+  QHBoxLayout* m_pTop = nullptr;
   QTabWidget* m_pTabs = nullptr;
   CDIListDlg* m_pDIList = nullptr;  // children of the tabs
   CDOListDlg* m_pDOList = nullptr;

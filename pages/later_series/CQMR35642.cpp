@@ -147,8 +147,7 @@ CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCy
   ParamReading r;
   const int32_t h = job.hDevice;
   const int a = job.address;
-  r.safeTime = kiv::ReadSafeComm(h, a, kSafeComm, [&cycle](const QString& text) { cycle.log(text); }).time;
-  cycle.log(QStringLiteral("读取界面参数......"));
+  r.safeTime = kiv::ReadSafeCommThenAnnounce(h, a, kSafeComm, cycle).time;
   using Halves = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
   const auto halves = [&](Halves read, Values& out, const char* failure) {
     for (int first : {0, kHalf}) {
@@ -229,7 +228,6 @@ void CQMR35642::OnBnClickedSetSafeTime() {
 }
 
 void CQMR35642::OnBnClickedParamConfig() {
-  if (!m_pPort) return;
   kiv::enableItem(this, ids::kParamConfig, false);
   kiv::param::OpenRequest request{
       .lists = {kiv::dialogs_digital::ParamListMakers()},

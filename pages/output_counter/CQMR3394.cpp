@@ -144,8 +144,7 @@ void CQMR3394::CreateControls(unsigned) {
 }
 
 bool CQMR3394::OnInitDialog() {
-  CBaseDlgClass::OnInitDialog();
-  if (!m_pPort) return false;
+  if (!CBaseDlgClass::OnInitDialog()) return false;
   for (int id : {ids94::kCopyLevel, ids94::kCopyFrequency}) m_ToolTip.AddTool(kiv::item(this, id), QStringLiteral("跟随0-3通道"));
   for (int id : {ids94::kCopyStart, ids94::kCopyDuty}) m_ToolTip.AddTool(kiv::item(this, id), QStringLiteral("跟随0通道"));
   const int32_t h = Handle();

@@ -123,8 +123,7 @@ QWidget* CQMR3765::CreateCounts(QWidget* parent) {
 // ---- start-up ----
 
 bool CQMR3765::OnInitDialog() {
-  CBaseDlgClass::OnInitDialog();
-  if (!m_pPort) return false;
+  if (!CBaseDlgClass::OnInitDialog()) return false;
   const int32_t h = Handle();
   const int a = m_nAddress;
   CDOFunctions* dos = &m_pPort->m_DO;

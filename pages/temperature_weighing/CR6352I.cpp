@@ -63,7 +63,7 @@ void CR6352I::CreateControls(unsigned) {
 }
 
 bool CR6352I::OnInitDialog() {
-  CBaseDlgClass::OnInitDialog();
+  const bool portFound = CBaseDlgClass::OnInitDialog();
   m_pParamReader = std::make_unique<kiv::PageWorker<Snapshot, Parameters>>(
       this, kiv::WorkerMode::Once,
       [](const Snapshot& s, kiv::WorkerCycle& cycle) {
@@ -95,8 +95,7 @@ bool CR6352I::OnInitDialog() {
     OnShowData();  // a failed read shows the last value read
   });
 
-  if (!m_pPort) return true;  // no port: nothing is read
-  m_pParamReader->start({Handle(), m_nAddress});
+  if (portFound) m_pParamReader->start({Handle(), m_nAddress});  // no port: nothing is read
   return true;
 }
 

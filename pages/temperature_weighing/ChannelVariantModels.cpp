@@ -53,7 +53,6 @@ constexpr SEightChannelIds FixedIds(int restore, int exportId, int import) {
 
 const SRangeName kRangesG4[] = {{"0 ～ 5V", 13, 0, 5},      {"-5 ～ +5V", 8, -5, 5},   {"0 ～ +10V", 14, 0, 10},
                                 {"-10 ～ +10V", 9, -10, 10}, {"0 ～ 20mA", 11, 0, 20}, {"4 ～ 20mA", 12, 4, 20}};
-constexpr int kChannelsG4 = 4;
 constexpr int kValuesG4[] = {1133, 1134, 1135, 1136};
 constexpr int kUnitsG4[] = {1590, 1591, 1592, 1593};
 constexpr uint32_t kCodeG4 = 0x6BA11D68;
@@ -74,7 +73,7 @@ const SEightChannelModel kModel3769G4{
     .ids = {.start = kStart, .stop = kStop, .copyRange = 2288, .copyEnable = 2289, .enableAll = 0,
             .recorderFrame = kRecorderFrame, .valueIds = kValuesG4, .unitIds = kUnitsG4},
     .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
-    .copyRangeFailure = "AI0~AI3修改AI量程失败", .importDone = "导入配置文件完成", .channels = kChannelsG4,
+    .copyRangeFailure = "AI0~AI3修改AI量程失败", .importDone = "导入配置文件完成",
     .waveDeviceType = kCodeG4, .intervalLabel = "读数间隔", .exportDone = "导出配置文件完成", .importPauseMs = 100,
     .dataFormat = OpenVariantFormat, .namedWordRead = true, .safeTimeRow = &kVariantSafeTime, .snapshot = kSnapshot};
 

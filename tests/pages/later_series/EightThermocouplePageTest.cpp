@@ -163,13 +163,13 @@ TEST_F(EightThermocouple, RefusedSettingsWriteNothingOrPutTheControlBack) {
   EXPECT_EQ(Scalar(kAddress, sSafeTime), 1234u);
 
   m_boxes.clear();
-  ASSERT_TRUE(kiv::test::type(page, CBaseDlgClass::kCalibTempEdit, QStringLiteral("13")));
+  ASSERT_TRUE(kiv::test::type(page, CTcInputPage::kCalibTempEdit, QStringLiteral("13")));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("范围在12.7~-12.8")});
-  EXPECT_EQ(kiv::itemText(page, CBaseDlgClass::kCalibTempEdit), QStringLiteral("12.7"));
+  EXPECT_EQ(kiv::itemText(page, CTcInputPage::kCalibTempEdit), QStringLiteral("12.7"));
   m_boxes.clear();
-  ASSERT_TRUE(kiv::test::type(page, CBaseDlgClass::kCalibTempEdit, QStringLiteral("-12.8")));
+  ASSERT_TRUE(kiv::test::type(page, CTcInputPage::kCalibTempEdit, QStringLiteral("-12.8")));
   EXPECT_EQ(m_boxes.count(), 0);
-  EXPECT_EQ(kiv::itemText(page, CBaseDlgClass::kCalibTempEdit), QStringLiteral("-12.8"));
+  EXPECT_EQ(kiv::itemText(page, CTcInputPage::kCalibTempEdit), QStringLiteral("-12.8"));
 
   FailWrites(tc::kRangeReg);
   ASSERT_TRUE(kiv::test::choose(page, tc::kRange, 2));  // R

@@ -129,6 +129,8 @@ TEST_F(RelayPage, ATrippedWatchdogBlocksTheRelaysAndIsLoggedOncePerTrip) {
   EXPECT_EQ(p->RelayState(0), 0);
   ASSERT_TRUE(kiv::test::click(p, kReset));
   EXPECT_EQ(Scalar(kD, sWdgStatus), 0u);
+  // The status reads after the reset run on the page's worker; their result is shown when it comes.
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->ResetReadPending(); }));
   EXPECT_EQ(kiv::itemText(p, kStatus), "0");
   ASSERT_TRUE(kiv::test::click(p, kSwitches[0]));
   EXPECT_EQ(Relays(kD), 1u);

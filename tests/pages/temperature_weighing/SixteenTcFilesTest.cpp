@@ -172,16 +172,16 @@ TEST_F(Files, TheColdJunctionIsReadInTwoResolutions) {
     SCOPED_TRACE(c.shown);
     SetAmbient(m.address, c.ambient);
     ASSERT_TRUE(kiv::test::click(page, tc16::kReadEnvTemp));
-    EXPECT_EQ(Text(page, CBaseDlgClass::kEnvTempEdit), QString::fromUtf8(c.shown));
+    EXPECT_EQ(Text(page, CTcInputPage::kEnvTempEdit), QString::fromUtf8(c.shown));
   }
   SetAmbient(m.address, 21.25);
   ASSERT_TRUE(kiv::test::click(page, tc16::kReadEnvTempFloat));
-  EXPECT_EQ(Text(page, CBaseDlgClass::kEnvTempFloatEdit), QStringLiteral("21.250"));
+  EXPECT_EQ(Text(page, CTcInputPage::kEnvTempFloatEdit), QStringLiteral("21.250"));
   SetSilent(m.address, true);
   ASSERT_TRUE(kiv::test::click(page, tc16::kReadEnvTemp));
   ASSERT_TRUE(kiv::test::click(page, tc16::kReadEnvTempFloat));
-  EXPECT_EQ(Text(page, CBaseDlgClass::kEnvTempEdit), QString());
-  EXPECT_EQ(Text(page, CBaseDlgClass::kEnvTempFloatEdit), QStringLiteral("21.250"));
+  EXPECT_EQ(Text(page, CTcInputPage::kEnvTempEdit), QString());
+  EXPECT_EQ(Text(page, CTcInputPage::kEnvTempFloatEdit), QStringLiteral("21.250"));
   EXPECT_EQ(LogCount(QStringLiteral("读取环境温度失败")), 2);
 }
 
@@ -195,22 +195,22 @@ TEST_F(Files, TheCalibrationIsWrittenInTenthsAndKeptWithinItsByte) {
   };
   for (const Case& c : {Case{"-1.25", 0xFFF4}, Case{"12.7", 127}, Case{"-12.8", 0xFF80}, Case{"0.39", 3}}) {
     SCOPED_TRACE(c.text);
-    ASSERT_TRUE(kiv::test::type(page, CBaseDlgClass::kCalibTempEdit, QString::fromUtf8(c.text)));
+    ASSERT_TRUE(kiv::test::type(page, CTcInputPage::kCalibTempEdit, QString::fromUtf8(c.text)));
     ASSERT_TRUE(kiv::test::click(page, tc16::kCalibrate));
     EXPECT_EQ(Scalar(m.address, sAdjustTemp), c.written);
   }
   EXPECT_EQ(m_boxes.count(), 0);
-  ASSERT_TRUE(kiv::test::type(page, CBaseDlgClass::kCalibTempEdit, QStringLiteral("13")));
+  ASSERT_TRUE(kiv::test::type(page, CTcInputPage::kCalibTempEdit, QStringLiteral("13")));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("范围在12.7~-12.8")});
-  EXPECT_EQ(Text(page, CBaseDlgClass::kCalibTempEdit), QStringLiteral("12.7"));
+  EXPECT_EQ(Text(page, CTcInputPage::kCalibTempEdit), QStringLiteral("12.7"));
   // A text that is no number writes nothing (0 would silently clear the calibration).
   SetScalar(m.address, sAdjustTemp, 5);
-  ASSERT_TRUE(kiv::test::type(page, CBaseDlgClass::kCalibTempEdit, QStringLiteral("abc")));
+  ASSERT_TRUE(kiv::test::type(page, CTcInputPage::kCalibTempEdit, QStringLiteral("abc")));
   ASSERT_TRUE(kiv::test::click(page, tc16::kCalibrate));
   EXPECT_EQ(Scalar(m.address, sAdjustTemp), 5u);
   EXPECT_EQ(m_boxes.messages().value(1), kiv::StoredRangeText(-12.8, 12.7));
   SetSilent(m.address, true);
-  ASSERT_TRUE(kiv::test::type(page, CBaseDlgClass::kCalibTempEdit, QStringLiteral("1")));
+  ASSERT_TRUE(kiv::test::type(page, CTcInputPage::kCalibTempEdit, QStringLiteral("1")));
   ASSERT_TRUE(kiv::test::click(page, tc16::kCalibrate));
   EXPECT_EQ(LogCount(QStringLiteral("校准温度失败")), 1);
 }

@@ -1,6 +1,7 @@
 // The parameter window on its own: the tree from the records' flags, one list per category made
 // once and placed, the selected one shown, the page told when the window closes. The lists here
 // are plain placeholders named after their class; the real lists are tested with their library.
+#include "core/CQMR8642K_RS485.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CFrameParam.h"
@@ -54,6 +55,7 @@ class ParamWindow : public ::testing::Test {
     kiv::test::app();
     ASSERT_EQ(Categories().size(), 21u);
     m_page.resize(600, 400);
+    m_page.m_pPort = &m_port;  // a port object: the window is made (its lists here call nothing)
   }
   CDlgParam* Open(const std::function<void(CDlgParam&)>& add, int widen = 30) {
     return OpenParamWindow(&m_page, m_window, {.lists = {Makers()}, .widen = widen, .addCategories = add});
@@ -75,6 +77,7 @@ class ParamWindow : public ::testing::Test {
   struct AppFirst {
     AppFirst() { kiv::test::app(); }
   } m_app;
+  CQMR8642K_RS485 m_port;
   OwnerPage m_page;
 
  public:  // the case tables set the flags
@@ -198,6 +201,18 @@ TEST_F(ParamWindow, OpeningReplacesTheWindowAndClosingTellsThePage) {
   QCoreApplication::sendEvent(second, &esc);  // Esc closes it the same way
   EXPECT_EQ(m_page.m_nRefreshes, 2);
   EXPECT_FALSE(second->isVisible());
+}
+
+// Without a port no window is made, an open one goes, and the page is told at once as when a
+// window closes (so it takes back the controls it locked before asking).
+TEST_F(ParamWindow, WithoutAPortNoWindowIsMadeAndThePageIsToldAtOnce) {
+  Open([](CDlgParam&) {});
+  m_page.m_pPort = nullptr;
+  bool added = false;
+  EXPECT_EQ(Open([&](CDlgParam&) { added = true; }), nullptr);
+  EXPECT_EQ(m_window, nullptr);
+  EXPECT_FALSE(added);
+  EXPECT_EQ(m_page.m_nRefreshes, 1);
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// Pages on a COM number that has no port: the page makes none of the children it makes once the
+// port is found, and its buttons and combos are handled without a crash.
+#include "app/PageFactory.h"
+#include "dialogs/analog/CRegisterAIPage.h"
+#include "pages/base/CAlarmAIPage.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/dio_older/COlderThreadDIDOPage.h"
+#include "pages/later_series/CQMR3549A.h"
+#include "platform/DialogBuilder.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace {
+
+// The pages under test: by class, or by the base the class derives from.
+const char* const kClasses[] = {"CQMR323BF", "CQMR3452N", "CQMR3549A", "CQMR3312", "CR6352I",  "CQMR3765",
+                                "CQMR3394",  "CQMR35642", "CQMR339D",  "CQMR3650N", "CQMR3877D", "CQMR3749"};
+const char* KindOf(CBaseDlgClass* page, const kiv::pages::PageRow& row) {
+  for (const char* name : kClasses)
+    if (std::string(row.className) == name) return name;
+  if (dynamic_cast<COlderThreadDIDOPage*>(page)) return "COlderThreadDIDOPage";
+  if (dynamic_cast<CRegisterAIPage*>(page)) return "CRegisterAIPage";
+  if (dynamic_cast<CAlarmAIPage*>(page)) return "CAlarmAIPage";
+  return nullptr;
+}
+constexpr int kKinds = int(std::size(kClasses)) + 3;
+
+class NoPortPages : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    m_modules.push_back({1, kiv::pages::PageTable().front().code, nullptr, {}});
+    SimulatedPort::SetUp();
+  }
+  CBaseDlgClass* Make(const kiv::pages::PageRow& row) {
+    CBaseDlgClass* page = kiv::pages::CreatorOf(row)(row, kCom + 1, 1);  // no port has this COM number
+    page->SetContext(Context(), &row);
+    page->Create(row.templateId, nullptr);
+    m_pages.push_back(page);
+    return page;
+  }
+};
+
+// What a page makes once its port is found: its dialogs; the QMR-3549A also its safe-communication
+// group (mode combo 2449), tabs and recorder.
+QStringList ChildrenMade(CBaseDlgClass* page) {
+  QStringList made;
+  if (dynamic_cast<CQMR3549A*>(page) && kiv::item(page, 2449)) made << QStringLiteral("safe-communication group");
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (dynamic_cast<QDialog*>(w)) made << QStringLiteral("dialog");
+    if (dynamic_cast<CQMR3549A*>(page) && (dynamic_cast<CSaveDataDlg_csv*>(w) || dynamic_cast<QTabWidget*>(w)))
+      made << QStringLiteral("recorder or tabs");
+  }
+  return made;
+}
+
+TEST_F(NoPortPages, MakeNoChildrenAndHandleTheirControls) {
+  // A window a control opens (a display-format dialog) is closed, so that nothing modal holds the test.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  closer.start(10);
+  std::set<std::string> seen;
+  for (const kiv::pages::PageRow& row : kiv::pages::PageTable()) {
+    if (!row.built) continue;
+    CBaseDlgClass* page = Make(row);
+    const char* kind = KindOf(page, row);
+    if (!kind) {
+      ClosePage(page);
+      continue;
+    }
+    SCOPED_TRACE(row.className);
+    seen.insert(kind);
+    EXPECT_EQ(ChildrenMade(page), QStringList{});
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+      if (button->isEnabled() && kiv::controlId(button) > 0) button->click();
+    for (QComboBox* combo : page->findChildren<QComboBox*>())
+      if (combo->isEnabled() && combo->count() > 1) {
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+      }
+    kiv::test::processEvents();
+    ClosePage(page);
+  }
+  EXPECT_EQ(int(seen.size()), kKinds);  // every listed class or base has a built row
+}
+
+}  // namespace
