@@ -12,6 +12,7 @@
 
 namespace sim {
 namespace {
+namespace bus_ini {
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -35,9 +36,11 @@ bool number(const std::string& v, long& out) {
   return end && *end == 0;
 }
 
+}  // namespace bus_ini
 }  // namespace
 
 std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std::shared_ptr<Clock> clock) {
+  using namespace bus_ini;
   auto fail = [&](const std::string& why) -> std::unique_ptr<Bus> {
     if (error) *error = why;
     return nullptr;
