@@ -117,8 +117,8 @@ class SimulatedPort : public ::testing::Test {
   void SetSilent(int address, bool silent);
   // An analog input held at one raw code (from the next step of simulated time on).
   void HoldRaw(int address, int ch, double raw);
-  // The bus file of the demo mode as the program shows it: 9600 bps at line speed, real time, the
-  // program's default time-out.
+  // The demo bus file on one line: 9600 bps at line speed, real time, the program's default time-out
+  // (the demo itself spreads its modules over faster lines).
   void UseDemoBus() {
     m_busFile = "sim/demo-bus-full.ini";
     m_timeoutMs = kiv::LineSettings{}.m_nTimeout;

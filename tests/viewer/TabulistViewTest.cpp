@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -95,6 +97,14 @@ struct ViewTest : ::testing::Test {
 };
 
 }  // namespace
+
+// The toolkit's dialogs (file choice, messages) get the Chinese texts Kiv's have.
+TEST_F(ViewTest, ToolkitDialogsSpeakChinese) {
+  if (QTranslator probe; !probe.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    GTEST_SKIP() << "the toolkit's Chinese texts are not installed";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("文件名称(&N)："));
+}
 
 TEST_F(ViewTest, StartState) {
   CMainFrame* frame = app->m_pMainWnd;
