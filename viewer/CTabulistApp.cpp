@@ -28,7 +28,7 @@ bool CTabulistApp::InitInstance(const QStringList& arguments) {
   QObject::connect(frame.get(), &CMainFrame::aboutRequested, frame.get(), [this] { OnAppAbout(); });
   m_pMainWnd = frame.release();
 
-  m_pMainWnd->setGeometry(CMainFrame::OnGetMinMaxInfo());
+  m_pMainWnd->setGeometry(m_pMainWnd->MaximizedGeometry());
   m_pMainWnd->showMaximized();
   m_pMainWnd->setWindowTitle(QStringLiteral("Tabulist Show"));
   if (!arguments.isEmpty() && !arguments.first().isEmpty()) m_pView->OpenDataFile(arguments.first());

@@ -76,7 +76,7 @@ constexpr int kUnitW = 20;
 
 QPushButton* ArrowButton(int id, QWidget* parent) {
   auto* b = kiv::makeControl<QPushButton>(id, parent);
-  b->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+  b->setIcon(kiv::standardIcon(QStyle::SP_ArrowDown));
   b->setFixedWidth(kiv::dluX(b->font(), kClearW));
   return b;
 }

@@ -67,7 +67,7 @@ void EnableAll(QWidget* page, std::initializer_list<int> ids, bool on) {
 
 QPushButton* CopyButton(int id, QWidget* parent) {
   auto* b = kiv::makeControl<QPushButton>(id, parent);
-  b->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+  b->setIcon(kiv::standardIcon(QStyle::SP_ArrowDown));
   b->setFixedWidth(kiv::dluX(b->font(), kResetW));
   return b;
 }

@@ -91,7 +91,7 @@ void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
   QList<QWidget*> copies;
   if (id.copyEnable) {
     auto* copyEnable = kiv::form::button(id.copyEnable, QString(), group);
-    const QIcon down = style()->standardIcon(QStyle::SP_ArrowDown);
+    const QIcon down = kiv::standardIcon(QStyle::SP_ArrowDown);
     copyEnable->setIcon(down);
     if (copyRange) {
       copyRange->setIcon(down);
