@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts Kiv with the demo bus beside the real serial ports.
+# Starts Kiv with the demo bus (its eight demo lines) beside the real serial ports.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh

@@ -217,6 +217,16 @@ void CCOMInfoDlg::ShowPort() {
     m_edTimeout->setText(QString::number(port->m_nTimeout));
     SetShowRadio(port->m_PacketMonitor.m_bShowPackets.load());
     m_edGap->setText(QString::number(port->m_nPacketGap));
+  } else {
+    // A simulated line not yet open: its modules answer only at the line's own settings.
+    int32_t baud = 0, dataBits = 0, stopBits = 0, parity = 0;
+    if (QMR8642K_GetPortSimulatorLine(m_nComPort, &baud, &dataBits, &stopBits, &parity)) {
+      d->m_nBaudIndex = baud;
+      d->m_nDataBitsIndex = dataBits - 5;
+      d->m_nStopBitsIndex = stopBits;
+      d->m_nParityIndex = parity;
+      SelectFromDocument();
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/SerialPorts.h"
 #include "platform/TextUtil.h"
 #include "platform/Thread.h"
+#include "widgets/ToolkitTexts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,13 +23,12 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
-#include <QLibraryInfo>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
-#include <QTranslator>
+#include <QSignalBlocker>
 #include <clocale>
 
 namespace {
@@ -79,12 +79,7 @@ bool CKivApp::InitInstance(const QStringList& arguments) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()))
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kiv/app_icon.png")));
   // The toolkit's own dialogs (print, preview, file choice) speak the program's language.
-  static QPointer<QTranslator> toolkitTexts;
-  if (!toolkitTexts) {
-    toolkitTexts = new QTranslator(QCoreApplication::instance());
-    if (toolkitTexts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-      QCoreApplication::installTranslator(toolkitTexts);
-  }
+  kiv::InstallToolkitTexts();
   // Four entries of the recent-file list.
   {
     QSettings settings;
@@ -103,9 +98,9 @@ bool CKivApp::InitInstance(const QStringList& arguments) {
   kiv::pages::SetWebSiteAddress(WebSiteAddress());
   RegisterPortSettingsPage();
 
-  // The serial ports (and the demo bus with "--demo") and their lines for the library.
-  if (arguments.contains(QStringLiteral("--demo"))) AddDemoBus();
-  MapPortsToLibrary();
+  // The serial ports (and the demo bus with "--demo") and their lines for the library: one listing,
+  // each line given once.
+  MapPortsToLibrary(arguments.contains(QStringLiteral("--demo")));
 
   // Document and frame with its bars and the four views.
   m_pDoc = new CRS485Doc();
@@ -191,14 +186,22 @@ QString CKivApp::WebSiteAddress() {
   return settings.value(QStringLiteral("WebSiteAddress"), QString::fromLatin1(kDefaultWebSite)).toString();
 }
 
-QString CKivApp::DemoBusPath() {
-  const QStringList candidates = {
-      QCoreApplication::applicationDirPath() + QStringLiteral("/demo-bus-full.ini"),
-      QCoreApplication::applicationDirPath() + QStringLiteral("/../../sim/demo-bus-full.ini"),
-      QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../sim/demo-bus-full.ini"),
+QStringList CKivApp::DemoLinePaths() {
+  const QStringList folders = {
+      QCoreApplication::applicationDirPath(),
+      QCoreApplication::applicationDirPath() + QStringLiteral("/../../sim"),
+      QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../sim"),
   };
-  for (const QString& path : candidates)
-    if (QFileInfo(path).isFile()) return QFileInfo(path).canonicalFilePath();
+  for (const QString& folder : folders) {
+    QStringList lines;
+    // demo-line-1.ini, demo-line-2.ini, ... until the first one missing.
+    for (int n = 1;; ++n) {
+      const QFileInfo line(folder + QStringLiteral("/demo-line-%1.ini").arg(n));
+      if (!line.isFile()) break;
+      lines << line.canonicalFilePath();
+    }
+    if (!lines.isEmpty()) return lines;
+  }
   return {};
 }
 
@@ -213,27 +216,32 @@ void CKivApp::RegisterPortSettingsPage() {
                                     }});
 }
 
-void CKivApp::AddDemoBus() {
-  const QString bus = DemoBusPath();
-  if (bus.isEmpty()) return;
+bool CKivApp::AddDemoBus() {
+  const QStringList lines = DemoLinePaths();
+  if (lines.isEmpty()) return false;
   kiv::SerialPorts& ports = kiv::SerialPorts::instance();
   QStringList buses = ports.simulatedBuses();
-  if (!buses.contains(bus)) buses << bus;
+  for (const QString& line : lines)
+    if (!buses.contains(line)) buses << line;
+  // Lists the ports with the demo's lines among them.
   ports.setSimulatedBuses(buses);
-  m_nDemoComPort = ports.comOf(bus);
-  m_strDemoBus = bus;
-  MapPortToLibrary(ports.find(m_nDemoComPort));
+  m_DemoBuses = lines;
+  m_DemoComPorts.clear();
+  for (const QString& line : lines) m_DemoComPorts << ports.comOf(line);
+  m_nDemoComPort = m_DemoComPorts.first();
+  return true;
 }
 
 void CKivApp::RemoveDemoBus() {
-  if (m_nDemoComPort > 0) {
+  if (!m_DemoBuses.isEmpty()) {
     kiv::SerialPorts& ports = kiv::SerialPorts::instance();
     QStringList buses = ports.simulatedBuses();
-    buses.removeAll(m_strDemoBus);
+    for (const QString& line : std::as_const(m_DemoBuses)) buses.removeAll(line);
     ports.setSimulatedBuses(buses);
   }
   m_nDemoComPort = 0;
-  m_strDemoBus.clear();
+  m_DemoComPorts.clear();
+  m_DemoBuses.clear();
 }
 
 void CKivApp::MapPortToLibrary(const kiv::SerialPortInfo& port) {
@@ -245,7 +253,7 @@ void CKivApp::MapPortToLibrary(const kiv::SerialPortInfo& port) {
     QMR8642K_SetPortPath(port.com, path.constData());
 }
 
-void CKivApp::MapPortsToLibrary() {
+void CKivApp::MapPortsToLibrary(bool withDemoBus) {
   kiv::SerialPorts& ports = kiv::SerialPorts::instance();
   static bool connected = false;
   if (!connected && qApp) {
@@ -253,6 +261,10 @@ void CKivApp::MapPortsToLibrary() {
     QObject::connect(&ports, &kiv::SerialPorts::portArrived, qApp,
                      [](const kiv::SerialPortInfo& port) { MapPortToLibrary(port); });
   }
-  ports.enumerate();
+  {
+    // Every listed port is given below, once: the start's own listing maps nothing itself.
+    const QSignalBlocker quiet(&ports);
+    if (!withDemoBus || !AddDemoBus()) ports.enumerate();
+  }
   for (const kiv::SerialPortInfo& port : ports.ports()) MapPortToLibrary(port);
 }

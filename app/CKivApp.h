@@ -41,11 +41,13 @@ class CKivApp : public kiv::StatePictures {
 
   // Gives the page host the port settings page's creation and refresh.
   static void RegisterPortSettingsPage();
-  // "--demo": the demo bus becomes one more port beside the real ones.
-  void AddDemoBus();
+  // "--demo": the demo bus's lines become more ports beside the real ones (lists the ports); false
+  // when no demo line is found.
+  bool AddDemoBus();
   void RemoveDemoBus();
-  // Gives the library the line of every listed serial port (and of ports that arrive later).
-  static void MapPortsToLibrary();
+  // Lists the ports once (with the demo bus when asked) and gives the library the line of every
+  // listed serial port, each once, and of ports that arrive later.
+  void MapPortsToLibrary(bool withDemoBus = false);
   static void MapPortToLibrary(const kiv::SerialPortInfo& port);
 
   void OnAppAbout();
@@ -59,8 +61,9 @@ class CKivApp : public kiv::StatePictures {
   QString ViewerPath() const;
   // The web address of the About box (setting WebSiteAddress).
   static QString WebSiteAddress();
-  // Demo bus description next to the program or in the source tree; empty when none is found.
-  static QString DemoBusPath();
+  // The demo's line files (demo-line-N.ini, in order) next to the program or in the source tree;
+  // empty when none is found. Each carries some of the modules of the demo bus on a line of its own.
+  static QStringList DemoLinePaths();
 
   kiv::PortRegistry m_Ports;
   QList<CQMR8642K_RS485*>& m_PortList = m_Ports.m_PortList;
@@ -72,9 +75,10 @@ class CKivApp : public kiv::StatePictures {
   // Seams for tests: the library's version call, and the folder the viewer is looked for in.
   int32_t (*m_pfnGetDllVersion)(int32_t*) = nullptr;
   QString m_strAppDirOverride;
-  // COM number given to the demo bus (0 = none added).
+  // COM numbers given to the demo's lines, and the first of them (0 = none added).
   int m_nDemoComPort = 0;
-  QString m_strDemoBus;
+  QList<int> m_DemoComPorts;
+  QStringList m_DemoBuses;
 };
 
 extern CKivApp theApp;

@@ -170,7 +170,12 @@ int CModuleGUIView::DestroyPagesOfPort(int nComPort) {
 }
 
 void CModuleGUIView::DestroyAllPages() {
-  // Each page stops its own threads in DestroyWindow.
+  // Every page's workers (its sub-pages' too) are asked to stop first, so that their current calls
+  // end together; then each page is destroyed in turn and stops its own threads in DestroyWindow.
+  for (QWidget* page : m_PageList) {
+    if (auto* module = qobject_cast<CBaseDlgClass*>(page)) module->RequestStopWorkers();
+    for (CBaseDlgClass* part : page->findChildren<CBaseDlgClass*>()) part->RequestStopWorkers();
+  }
   while (!m_PageList.isEmpty()) RemovePage(m_PageList.first());
 }
 

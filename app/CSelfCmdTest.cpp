@@ -424,7 +424,7 @@ bool CSelfCmdTest::PrepareSpeedRequest(SSpeedTestRun* run) {
   run->nGapMs = m_pPort->m_nPacketGap;
   run->request = QByteArray(reinterpret_cast<const char*>(request), count);
   run->strRequestText = upper;
-  run->strFolder = QFileInfo(kiv::appFilePath(QStringLiteral("report.txt"))).absolutePath();
+  run->strFolder = kiv::GetAppDirectory();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/TextUtil.h"
 #include "platform/Thread.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -21,11 +22,15 @@ QChar SafeSuffixChar(int byte) {
 // The report is a text file as the program's others are: CP936 with CRLF line ends.
 QByteArray ReportLine(QByteArray text) { return text.replace("\n", "\r\n") + "\r\n"; }
 
-void AppendToReport(const QString& path, const QByteArray& bytes) {
+bool AppendToReport(const QString& path, const QByteArray& bytes) {
   QFile f(path);
-  if (!f.open(QIODevice::Append)) return;
-  f.write(bytes);
-  f.flush();
+  if (!f.open(QIODevice::Append)) return false;
+  return f.write(bytes) == bytes.size() && f.flush();
+}
+
+// Said once when the report cannot be opened or a write to it fails: the user learns where it failed.
+QString ReportFailureText(const QString& path) {
+  return QStringLiteral("测试记录文件无法写入，请检查该文件夹是否可写：\n") + QDir::toNativeSeparators(path);
 }
 
 }  // namespace
@@ -80,7 +85,12 @@ SSpeedTestResult RunSpeedTest(const SSpeedTestRun& run, const std::atomic<int>& 
     const bool known = QMR8642K_GetDeviceInfo(run.hDevice, address, &info) != 0;
     result.strReportPath = SpeedTestReportPath(run.strFolder, known ? &info : nullptr, start);
     report.setFileName(result.strReportPath);
-    if (!report.open(QIODevice::Append)) report.setFileName(QString());
+    if (!report.open(QIODevice::Append)) {
+      // Told at once: the test still measures, and the user knows nothing is recorded.
+      report.setFileName(QString());
+      result.bReportFailed = true;
+      if (hooks.message) hooks.message(ReportFailureText(result.strReportPath));
+    }
   }
 
   const int expected = ExpectedReplyLength(reinterpret_cast<const uint8_t*>(run.request.constData()),
@@ -101,10 +111,13 @@ SSpeedTestResult RunSpeedTest(const SSpeedTestRun& run, const std::atomic<int>& 
     if (got != expected) continue;
     ++result.nMatches;
     if (report.isOpen()) {
-      report.write(ReportLine(SpeedTestTimeStamp(sent).toLatin1() + ":S:" + requestText));
+      const QByteArray sentLine = ReportLine(SpeedTestTimeStamp(sent).toLatin1() + ":S:" + requestText);
       kiv::BytesToHexText(got, reply, replyText);
-      report.write(ReportLine(SpeedTestTimeStamp(now()).toLatin1() + ":R:" + QByteArray(replyText, 3 * got)));
-      report.flush();
+      const QByteArray replyLine =
+          ReportLine(SpeedTestTimeStamp(now()).toLatin1() + ":R:" + QByteArray(replyText, 3 * got));
+      if (report.write(sentLine) != sentLine.size() || report.write(replyLine) != replyLine.size() ||
+          !report.flush())
+        result.bReportFailed = true;
     }
   }
   report.close();
@@ -112,8 +125,12 @@ SSpeedTestResult RunSpeedTest(const SSpeedTestRun& run, const std::atomic<int>& 
   result.nElapsedMs = tick() - startTick;
   result.strStatistics = SpeedStatisticsText(result.nMatches, result.nElapsedMs);
   if (hooks.showStatistics) hooks.showStatistics(result.strStatistics);
-  if (run.bRecord && !report.fileName().isEmpty())
-    AppendToReport(result.strReportPath, ReportLine(kiv::WideToOem(result.strStatistics)));
+  if (run.bRecord && !report.fileName().isEmpty()) {
+    // A write that failed on the way (full or lost medium): the report is incomplete, and said so.
+    if (!AppendToReport(result.strReportPath, ReportLine(kiv::WideToOem(result.strStatistics))))
+      result.bReportFailed = true;
+    if (result.bReportFailed && hooks.message) hooks.message(ReportFailureText(result.strReportPath));
+  }
   post(kStateSpeedEnd, 0);
   gap(run.bGapOn ? 1 : 0, run.nGapMs);
   return result;

@@ -39,6 +39,7 @@ struct SSpeedTestResult {
   uint32_t nElapsedMs = 0;
   QString strStatistics;
   QString strReportPath;  // empty without record mode
+  bool bReportFailed = false;  // record mode: the report could not be opened or written (the user was told)
 };
 
 // Runs until running is cleared or an exchange fails.

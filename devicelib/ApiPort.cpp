@@ -1,6 +1,8 @@
 // C API: version, the COM map, errors, opening and closing ports, packet recording.
 #include <fcntl.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "devicelib/Port.h"
@@ -40,6 +42,20 @@ int32_t QMR8642K_SetPortSimulator(int32_t com, const char* busIniPath) {
   std::shared_ptr<sim::Bus> bus = sim::Bus::load(busIniPath, &error);
   if (!bus) return 0;
   setPortBus(com, std::move(bus));
+  return 1;
+}
+
+int32_t QMR8642K_GetPortSimulatorLine(int32_t com, int32_t* baudIndex, int32_t* dataBits, int32_t* stopBitsIndex,
+                                      int32_t* parityIndex) {
+  const std::shared_ptr<sim::Bus> bus = portBus(com);
+  if (!bus || !baudIndex || !dataBits || !stopBitsIndex || !parityIndex) return 0;
+  const sim::LineConfig& line = bus->line;
+  const int* rate = std::find(std::begin(kBaudRates), std::end(kBaudRates), line.baud);
+  if (rate == std::end(kBaudRates)) return 0;
+  *baudIndex = int32_t(rate - std::begin(kBaudRates));
+  *dataBits = line.dataBits;
+  *stopBitsIndex = line.stopBits == 2 ? 2 : 0;
+  *parityIndex = line.parity == 'E' ? 1 : line.parity == 'O' ? 2 : 0;
   return 1;
 }
 

@@ -40,7 +40,7 @@ int32_t QMR8642K_WriteReadChar(int32_t h, const uint8_t* request, int32_t length
   p->setError(e);
   if (!got.empty()) std::memcpy(reply, got.data(), got.size());  // no reply: got.data() may be null
   *replyLength = int32_t(got.size());
-  if (e == Error::Timeout || e == Error::LineError || e == Error::ReplyTooLong) return 0;
+  if (e == Error::Timeout || e == Error::LineError || e == Error::ReplyTooLong || e == Error::Overlong) return 0;
   return int32_t(got.size());
 }
 

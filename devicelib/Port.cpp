@@ -14,13 +14,13 @@
 namespace qmr {
 
 namespace {
-// Most bytes read of a reply whose function code gives no length (until silence otherwise).
-constexpr size_t kUnframedLimit = 2048;
-
 int64_t nowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
+
+// Whole milliseconds from now to a time on nowNs's clock, rounded up; 0 once it has passed.
+int msUntil(int64_t ns) { return int(std::max<int64_t>(0, (ns - nowNs() + 999999) / 1000000)); }
 }  // namespace
 
 Port::Port(int c, std::unique_ptr<Line> line) : com(c), packets(c), line_(std::move(line)) {}
@@ -97,31 +97,37 @@ size_t replyLength(const std::vector<uint8_t>& b) {
 }
 }  // namespace
 
-Error Port::receive(std::vector<uint8_t>& out, size_t cap, int timeoutMs, size_t* total) {
-  std::vector<uint8_t> buf;
-  buf.reserve(260);
-  uint8_t chunk[256];
-  Error result = Error::None;
+// The wait for a reply's next byte: the inter-character time, up to the end of the reply's time.
+int Port::nextByteMs(int64_t endByNs) const { return std::min(interCharMs(), msUntil(endByNs)); }
+
+int64_t Port::frameWireNs() const { return int64_t(std::ceil(settings_.charSeconds() * double(kMaxFrame) * 1e9)); }
+
+// Waits for the first byte until firstByNs, then reads until the frame's end, silence, or more bytes
+// than a frame may have; never past the wire time of the longest frame after firstByNs.
+Error Port::readFrame(std::vector<uint8_t>& buf, int64_t firstByNs) {
+  buf.clear();
+  const int64_t endByNs = firstByNs + frameWireNs();
+  uint8_t chunk[kMaxFrame + 1];
   for (;;) {
     size_t need = replyLength(buf);
     size_t want;
     if (need == 0) want = (buf.size() < 2 ? 2 : 3) - buf.size();
-    else if (need == SIZE_MAX) want = sizeof chunk;
-    else if (buf.size() >= need) break;
-    else want = std::min(sizeof chunk, need - buf.size());
-    int r = line_->read(chunk, want, buf.empty() ? timeoutMs : interCharMs());
-    if (r < 0) {
-      result = Error::LineError;
-      break;
-    }
-    if (r == 0) {
-      if (buf.empty()) result = Error::Timeout;
-      else if (need != SIZE_MAX) result = Error::ShortReply;
-      break;
-    }
-    buf.insert(buf.end(), chunk, chunk + r);
-    if (need == SIZE_MAX && buf.size() >= kUnframedLimit) break;
+    else if (buf.size() >= need) return Error::None;
+    else want = std::min(sizeof chunk, (need == SIZE_MAX ? kMaxFrame + 1 : need) - buf.size());
+    const int r = line_->read(chunk, want, buf.empty() ? msUntil(firstByNs) : nextByteMs(endByNs));
+    if (r < 0) return Error::LineError;
+    if (r > 0) buf.insert(buf.end(), chunk, chunk + r);
+    // More than the longest frame, or still coming when a frame would have ended: no frame at all.
+    if (buf.size() > kMaxFrame || (r > 0 && nowNs() >= endByNs && buf.size() < need)) return Error::Overlong;
+    if (r > 0) continue;
+    if (buf.empty()) return Error::Timeout;
+    return need == SIZE_MAX ? Error::None : Error::ShortReply;
   }
+}
+
+Error Port::receive(std::vector<uint8_t>& out, size_t cap, int timeoutMs, size_t* total) {
+  std::vector<uint8_t> buf;
+  Error result = readFrame(buf, nowNs() + int64_t(timeoutMs) * 1000000);
   noteLineActivity();
   packets.record(1, buf.data(), buf.size());
   if (total) *total = buf.size();
@@ -134,8 +140,10 @@ Error Port::receiveRaw(std::vector<uint8_t>& out, size_t cap, int timeoutMs) {
   out.clear();
   uint8_t chunk[256];
   Error result = Error::None;
+  const int64_t firstByNs = nowNs() + int64_t(timeoutMs) * 1000000, endByNs = firstByNs + frameWireNs();
   while (out.size() < cap) {
-    int r = line_->read(chunk, std::min(sizeof chunk, cap - out.size()), out.empty() ? timeoutMs : interCharMs());
+    int r = line_->read(chunk, std::min(sizeof chunk, cap - out.size()),
+                        out.empty() ? msUntil(firstByNs) : nextByteMs(endByNs));
     if (r < 0) {
       result = Error::LineError;
       break;
@@ -157,20 +165,28 @@ Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& 
   Error e = send(frame.data(), frame.size());
   if (e != Error::None) return e;
   if (request[0] == 0) return Error::None;  // broadcast: nobody answers
+  // The time-out counts from the request: frames that are not its reply do not lengthen it.
+  const int64_t firstByNs = nowNs() + int64_t(timeoutMs_) * 1000000;
+  Error foreign = Error::None;
   std::vector<uint8_t> got;
-  for (int skipped = 0;; ++skipped) {
-    e = receive(got, kUnframedLimit, timeoutMs_, nullptr);
-    // No Modbus reply is that long: the stream is no frame of this request, whatever the room.
-    if (e == Error::ReplyTooLong) return Error::Overlong;
+  for (;;) {
+    if (nowNs() >= firstByNs + frameWireNs()) return foreign != Error::None ? foreign : Error::Timeout;
+    e = readFrame(got, firstByNs);
+    noteLineActivity();
+    packets.record(1, got.data(), got.size());
+    if (e == Error::Timeout && foreign != Error::None) return foreign;
     if (e != Error::None) return e;
     if (!crcOk(got.data(), got.size())) return Error::BadCrc;
+    if (got[0] == request[0] && (got[1] & 0x7F) == request[1]) break;
     // A frame the uploading module sent of its own before our reply: it belongs to the upload.
-    bool uploaded = uploadSink && got[0] != request[0] && got[0] == uploadSink->address() && skipped < 16;
-    if (!uploaded) break;
-    uploadSink->feedFrame(got);
+    if (uploadSink && got[0] == uploadSink->address()) {
+      uploadSink->feedFrame(got);
+      continue;
+    }
+    // A whole frame of another address or function: a late reply to a request given up on. The
+    // reply to this one may still follow.
+    foreign = got[0] != request[0] ? Error::WrongAddress : Error::WrongFunction;
   }
-  if (got[0] != request[0]) return Error::WrongAddress;
-  if ((got[1] & 0x7F) != request[1]) return Error::WrongFunction;
   if (got[1] & 0x80) return Error::Exception;
   reply.assign(got.begin(), got.end() - 2);
   return Error::None;

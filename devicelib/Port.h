@@ -17,6 +17,8 @@ class AutoUpload;
 
 class Port {
  public:
+  static constexpr size_t kMaxFrame = 256;  // the longest legal RTU frame
+
   Port(int com, std::unique_ptr<Line> line);
   ~Port();
 
@@ -33,9 +35,10 @@ class Port {
   Error send(const uint8_t* frame, size_t n);
   // Reads one reply, finding its end by counting bytes from the function code (unknown codes:
   // until silence). Stores at most cap bytes into out but reads the whole reply; *total gets its
-  // length. Records what came. Caller holds exchangeMutex.
+  // length. More than kMaxFrame bytes, or bytes still coming past the time-out plus the longest
+  // frame's wire time, are Overlong. Records what came. Caller holds exchangeMutex.
   Error receive(std::vector<uint8_t>& out, size_t cap, int timeoutMs, size_t* total);
-  // Raw read: up to cap bytes, ending at cap or silence.
+  // Raw read: up to cap bytes, ending at cap, silence, or the time-out plus the longest frame's wire time.
   Error receiveRaw(std::vector<uint8_t>& out, size_t cap, int timeoutMs);
   // Reads whatever comes within timeoutMs (for active upload); records nothing.
   int readSome(uint8_t* p, size_t n, int timeoutMs) { return line_->read(p, n, timeoutMs); }
@@ -55,6 +58,9 @@ class Port {
 
  private:
   int interCharMs() const;
+  int64_t frameWireNs() const;
+  int nextByteMs(int64_t endByNs) const;
+  Error readFrame(std::vector<uint8_t>& buf, int64_t firstByNs);
   void waitSilence();
   std::unique_ptr<Line> line_;
   LineSettings settings_;

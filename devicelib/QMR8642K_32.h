@@ -49,6 +49,11 @@ int32_t QMR8642K_GetDllVersion(int32_t* version);  /* writes 42; returns 1 */
  * INI file (loaded in-process). Setting one replaces the other. Null or "" removes the entry. */
 int32_t QMR8642K_SetPortPath(int32_t com, const char* ttyPath);
 int32_t QMR8642K_SetPortSimulator(int32_t com, const char* busIniPath);
+/* The line of the simulated bus a COM number maps to, as QMR8642K_InitDevice takes it (baud index,
+ * data bits, stop-bits index, parity index); 0 when the COM number maps to no simulated bus or its
+ * speed is none of the baud table's. */
+int32_t QMR8642K_GetPortSimulatorLine(int32_t com, int32_t* baudIndex, int32_t* dataBits, int32_t* stopBitsIndex,
+                                      int32_t* parityIndex);
 
 /* Result of the last call on a handle (0 = it succeeded, else why it failed; shared by the threads
  * using the handle), and the text of a code. */

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -11,7 +12,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -19,6 +22,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace kiv {
 namespace {
@@ -213,13 +218,30 @@ bool setSpinRange(QWidget* dlg, int id, double lo, double hi) {
 
 namespace {
 
-int baseX(const QFont& font) {
+struct DialogBase {
+  int x = 0, y = 0;
+};
+
+DialogBase measureBase(const QFont& font) {
   QFontMetrics fm(font);
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  return (fm.horizontalAdvance(letters) / 26 + 1) / 2;
+  return {(fm.horizontalAdvance(letters) / 26 + 1) / 2, fm.height()};
 }
 
-int baseY(const QFont& font) { return QFontMetrics(font).height(); }
+// Measuring a text costs a shaping pass, and a form asks for the units of a handful of fonts
+// thousands of times: the last fonts measured are kept.
+DialogBase base(const QFont& font) {
+  thread_local std::vector<std::pair<QFont, DialogBase>> cache;
+  for (const auto& [f, b] : cache)
+    if (f == font) return b;
+  const DialogBase b = measureBase(font);
+  if (cache.size() >= 8) cache.erase(cache.begin());
+  cache.emplace_back(font, b);
+  return b;
+}
+
+int baseX(const QFont& font) { return base(font).x; }
+int baseY(const QFont& font) { return base(font).y; }
 
 }  // namespace
 
@@ -246,6 +268,18 @@ void useTemplateInsets(QWidget* form) {
     const int y = dluY(f, kInsetDlu);
     layout->setContentsMargins(x, y, x, y);
   }
+}
+
+QIcon standardIcon(QStyle::StandardPixmap which) {
+  static QPointer<QStyle> style;
+  static QMap<int, QIcon> icons;
+  if (style != QApplication::style()) {
+    style = QApplication::style();
+    icons.clear();
+  }
+  auto it = icons.find(int(which));
+  if (it == icons.end()) it = icons.insert(int(which), style->standardIcon(which));
+  return *it;
 }
 
 }  // namespace kiv

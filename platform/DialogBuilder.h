@@ -2,8 +2,10 @@
 // Controls by number. A dialog's builder gives every numbered control its number, and handlers
 // and tests find it by that number. Typed helpers read and set the usual control kinds.
 #include <QAbstractButton>
+#include <QIcon>
 #include <QSize>
 #include <QString>
+#include <QStyle>
 
 #include <cstdint>
 #include <utility>
@@ -91,5 +93,9 @@ QSize dluToPixels(const QFont& font, QSize dlu);
 // the style's layout margins, which add up with every box nested in another. Margins a builder
 // chose itself stay.
 void useTemplateInsets(QWidget* form);
+
+// The application style's standard icon, kept once made (the style reads it from its pictures on
+// every call). A new application style starts afresh.
+QIcon standardIcon(QStyle::StandardPixmap which);
 
 }  // namespace kiv

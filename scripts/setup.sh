@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-charts-dev
+  qt6-translations-l10n  # the toolkit's own dialogs (file, colour, message) in Chinese
   libqt6opengl6-dev      # Qt6Charts needs Qt6OpenGL's CMake files; qt6-base-dev only recommends it
   libgl-dev libudev-dev libgif-dev
   libgtest-dev libgmock-dev googletest

@@ -35,6 +35,8 @@ class Bus {
                                    std::shared_ptr<Clock> clock = std::make_shared<SteadyClock>());
   static std::unique_ptr<Bus> parse(const std::string& iniText, std::string* error,
                                     std::shared_ptr<Clock> clock = std::make_shared<SteadyClock>());
+  // Bus files read by load() in this process, for tests.
+  static uint64_t filesLoaded();
 
   LineConfig line;
   Clock& clock() { return *clock_; }

@@ -1,6 +1,9 @@
 // Reads a bus file: [Line] settings, then one section per module (any section with an Address), whose
-// keys may set its fault switches (sim/FaultSwitches.h).
+// keys may set its fault switches (sim/FaultSwitches.h). A line file's [Line] may take the modules of
+// another bus file beside it: ModulesOf=FILE, Addresses=1-16,60-65 (all when not given), and number
+// them afresh from FirstAddress=N on.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -36,16 +39,13 @@ bool number(const std::string& v, long& out) {
   return end && *end == 0;
 }
 
-}  // namespace bus_ini
-}  // namespace
 
-std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std::shared_ptr<Clock> clock) {
-  using namespace bus_ini;
-  auto fail = [&](const std::string& why) -> std::unique_ptr<Bus> {
+// The sections of a bus file's text, in file order; false (and why) when the text is not an INI file.
+bool readSections(const std::string& text, std::vector<Section>& sections, std::string* error) {
+  auto fail = [&](const std::string& why) {
     if (error) *error = why;
-    return nullptr;
+    return false;
   };
-  std::vector<Section> sections;
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -66,12 +66,48 @@ std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std
     if (semi != std::string::npos) value = trim(value.substr(0, semi));
     sections.back().keys[lower(trim(t.substr(0, eq)))] = value;
   }
+  return true;
+}
 
+bool isLineSection(const Section& s) { return lower(s.name) == "line" || lower(s.name) == "bus"; }
+
+const std::string* lineKey(const std::vector<Section>& sections, const char* key) {
+  for (const Section& s : sections) {
+    if (!isLineSection(s)) continue;
+    auto it = s.keys.find(key);
+    if (it != s.keys.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+// "1-16,60-65,70": whether the address is in one of the ranges; false for a malformed list.
+bool inRanges(const std::string& ranges, long address, bool* ok) {
+  std::stringstream list(ranges);
+  std::string part;
+  bool in = false;
+  while (std::getline(list, part, ',')) {
+    part = trim(part);
+    const size_t dash = part.find('-');
+    long lo = 0, hi = 0;
+    if (!number(trim(part.substr(0, dash)), lo) ||
+        !number(dash == std::string::npos ? trim(part) : trim(part.substr(dash + 1)), hi) || lo > hi) {
+      *ok = false;
+      return false;
+    }
+    in |= address >= lo && address <= hi;
+  }
+  return in;
+}
+
+// The bus of a file's sections: the line, then its modules.
+std::unique_ptr<Bus> build(std::vector<Section>& sections, std::string* error, std::shared_ptr<Clock> clock) {
+  auto fail = [&](const std::string& why) -> std::unique_ptr<Bus> {
+    if (error) *error = why;
+    return nullptr;
+  };
   auto bus = std::make_unique<Bus>(std::move(clock));
   // The line first, so that modules take its speed as their default baud index.
-  std::stable_partition(sections.begin(), sections.end(), [](const Section& s) {
-    return lower(s.name) == "line" || lower(s.name) == "bus";
-  });
+  std::stable_partition(sections.begin(), sections.end(), isLineSection);
   for (auto& s : sections) {
     auto get = [&](const char* k) {
       auto it = s.keys.find(k);
@@ -87,7 +123,7 @@ std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std
     };
     const std::string where = "[" + s.name + "] ";
     long v = 0;
-    if (lower(s.name) == "line" || lower(s.name) == "bus") {
+    if (isLineSection(s)) {
       if (!get("baudindex").empty()) {
         if (!getInt("baudindex", 3, 0, 16, v)) return fail(where + "BaudIndex must be 0..16");
         bus->line.baud = qmr::kBaudRates[v];
@@ -157,15 +193,79 @@ std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std
   return bus;
 }
 
-std::unique_ptr<Bus> Bus::load(const std::string& path, std::string* error, std::shared_ptr<Clock> clock) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    if (error) *error = "cannot read " + path;
+std::atomic<uint64_t> g_filesLoaded{0};
+
+}  // namespace bus_ini
+}  // namespace
+
+std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std::shared_ptr<Clock> clock) {
+  using namespace bus_ini;
+  std::vector<Section> sections;
+  if (!readSections(text, sections, error)) return nullptr;
+  if (lineKey(sections, "modulesof")) {
+    if (error) *error = "[Line] ModulesOf names a file beside a bus file: load the file";
     return nullptr;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return parse(ss.str(), error, std::move(clock));
+  return build(sections, error, std::move(clock));
+}
+
+
+uint64_t Bus::filesLoaded() { return bus_ini::g_filesLoaded; }
+
+std::unique_ptr<Bus> Bus::load(const std::string& path, std::string* error, std::shared_ptr<Clock> clock) {
+  using namespace bus_ini;
+  ++g_filesLoaded;
+  auto read = [&](const std::string& file, std::vector<Section>& sections) {
+    std::ifstream f(file, std::ios::binary);
+    if (!f) {
+      if (error) *error = "cannot read " + file;
+      return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return readSections(ss.str(), sections, error);
+  };
+  std::vector<Section> sections;
+  if (!read(path, sections)) return nullptr;
+  // A line file: its own [Line], the modules of another bus file beside it (those of Addresses).
+  if (const std::string* from = lineKey(sections, "modulesof")) {
+    const size_t slash = path.rfind('/');
+    const std::string file = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + *from;
+    std::vector<Section> modules;
+    std::vector<std::pair<long, Section>> taken;
+    if (file == path) {
+      if (error) *error = "[Line] ModulesOf names the file itself";
+      return nullptr;
+    }
+    if (!read(file, modules)) return nullptr;
+    const std::string* ranges = lineKey(sections, "addresses");
+    for (Section& m : modules) {
+      long address = 0;
+      auto it = m.keys.find("address");
+      if (isLineSection(m) || it == m.keys.end()) continue;
+      bool ok = number(it->second, address);
+      const bool in = !ranges || inRanges(*ranges, address, &ok);
+      if (!ok) {
+        if (error) *error = "[" + m.name + "] Address, or [Line] Addresses, is not a number list";
+        return nullptr;
+      }
+      if (!in) continue;
+      taken.emplace_back(address, std::move(m));
+    }
+    // FirstAddress=N: the modules taken answer at N, N+1, ... in the order of their addresses.
+    long next = 0;
+    const std::string* first = lineKey(sections, "firstaddress");
+    if (first && (!number(*first, next) || next < 1 || next + long(taken.size()) > 256)) {
+      if (error) *error = "[Line] FirstAddress leaves no room for the modules";
+      return nullptr;
+    }
+    std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [address, m] : taken) {
+      if (first) m.keys["address"] = std::to_string(next++);
+      sections.push_back(std::move(m));
+    }
+  }
+  return build(sections, error, std::move(clock));
 }
 
 }  // namespace sim

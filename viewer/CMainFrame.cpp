@@ -5,7 +5,10 @@
 #include <QTimer>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+
+#include <algorithm>
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {}
 
@@ -37,7 +40,23 @@ bool CMainFrame::OnCreate() {
   return true;
 }
 
-QRect CMainFrame::OnGetMinMaxInfo() { return QRect(100, 100, 1000, 760); }
+QRect CMainFrame::OnGetMinMaxInfo(const QRect& available, const QMargins& frame) {
+  const QRect wanted(100, 100, 1000, 760);
+  if (available.isEmpty()) return wanted;
+  QRect outer = wanted.marginsAdded(frame);
+  outer.setSize(outer.size().boundedTo(available.size()));
+  outer.moveTo(std::clamp(outer.x(), available.x(), available.x() + available.width() - outer.width()),
+               std::clamp(outer.y(), available.y(), available.y() + available.height() - outer.height()));
+  return outer.marginsRemoved(frame);
+}
+
+QRect CMainFrame::MaximizedGeometry() const {
+  const QRect inner = geometry(), outer = frameGeometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+  const QScreen* s = screen();
+  return OnGetMinMaxInfo(s ? s->availableGeometry() : QRect(), frame);
+}
 
 void CMainFrame::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
@@ -46,7 +65,7 @@ void CMainFrame::changeEvent(QEvent* e) {
   QTimer::singleShot(0, this, [this] {
     if (!(windowState() & Qt::WindowMaximized)) return;
     setWindowState(windowState() & ~Qt::WindowMaximized);
-    setGeometry(OnGetMinMaxInfo());
+    setGeometry(MaximizedGeometry());
   });
 }
 

@@ -2,6 +2,7 @@
 // Tabulist's frame: menu, the form view as its client and a status bar with a message pane and three
 // key-state panes.
 #include <QMainWindow>
+#include <QMargins>
 #include <QRect>
 
 class QAction;
@@ -15,8 +16,12 @@ class CMainFrame : public QMainWindow {
 
   // Menu and status bar; false when they cannot be made.
   bool OnCreate();
-  // The "maximized" place of the frame: 1,000 x 760 at (100, 100). Maximizing puts the frame there.
-  static QRect OnGetMinMaxInfo();
+  // The "maximized" place of the frame: 1,000 x 760 at (100, 100), moved and then shrunk as far as
+  // the whole window (with its title bar and borders, frame) needs to lie within the screen's
+  // available area. Maximizing puts the frame there.
+  static QRect OnGetMinMaxInfo(const QRect& available, const QMargins& frame = {});
+  // That place on the frame's own screen.
+  QRect MaximizedGeometry() const;
 
   QAction* action(int id) const;
   QLabel* messagePane() const { return m_pMessagePane; }

@@ -4,6 +4,7 @@
 #include "viewer/CMainFrame.h"
 #include "viewer/CTabulistDoc.h"
 #include "viewer/CTabulistView.h"
+#include "widgets/ToolkitTexts.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,8 @@ CTabulistApp::~CTabulistApp() { ExitInstance(); }
 bool CTabulistApp::InitInstance(const QStringList& arguments) {
   QCoreApplication::setOrganizationName(QStringLiteral("应用程序向导生成的本地应用程序"));
   QCoreApplication::setApplicationName(QStringLiteral("Tabulist"));
+  // The toolkit's own dialogs (file choice, messages) speak the program's language.
+  kiv::InstallToolkitTexts();
 
   m_pDoc = std::make_unique<CTabulistDoc>();
   if (!m_pDoc->OnNewDocument()) return false;
@@ -25,7 +28,7 @@ bool CTabulistApp::InitInstance(const QStringList& arguments) {
   QObject::connect(frame.get(), &CMainFrame::aboutRequested, frame.get(), [this] { OnAppAbout(); });
   m_pMainWnd = frame.release();
 
-  m_pMainWnd->setGeometry(CMainFrame::OnGetMinMaxInfo());
+  m_pMainWnd->setGeometry(m_pMainWnd->MaximizedGeometry());
   m_pMainWnd->showMaximized();
   m_pMainWnd->setWindowTitle(QStringLiteral("Tabulist Show"));
   if (!arguments.isEmpty() && !arguments.first().isEmpty()) m_pView->OpenDataFile(arguments.first());

@@ -230,7 +230,7 @@ void CTcInputPage::SetControlState(int nState) {
   if (CopiesHighHalf())
     m_ToolTip.AddTool(kiv::item(this, kCopyEnableHigh), QStringLiteral("通道采样使能状态向下复制(AI8~AI15)"));
   for (int id : {kCopyEnableAll, kCopyEnableHigh})
-    if (auto* b = kiv::itemAs<QPushButton>(this, id)) b->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    if (auto* b = kiv::itemAs<QPushButton>(this, id)) b->setIcon(kiv::standardIcon(QStyle::SP_ArrowDown));
 }
 
 // ---- acquisition ----

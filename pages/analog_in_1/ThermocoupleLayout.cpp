@@ -78,7 +78,7 @@ void CThermocouplePage::BuildChannels(QGroupBox* group, QVBoxLayout* column) {
 }
 
 void CThermocouplePage::BuildSettings(QGroupBox* group, QVBoxLayout* column) {
-  const QIcon down = QApplication::style()->standardIcon(QStyle::SP_ArrowDown);
+  const QIcon down = kiv::standardIcon(QStyle::SP_ArrowDown);
   auto* copies = new QHBoxLayout;
   if (m_Model.adChannelEnable)
     copies->addWidget(kiv::form::button(tc::kFollowChannel0, QStringLiteral("跟随通道0量程"), group));

@@ -14,19 +14,21 @@
 
 #include <algorithm>
 
+namespace {
+namespace alarm_ai_commands {
 using namespace kiv::history_ai;
 namespace aid = kiv::history_ai::alarm_ids;
-
-namespace {
 
 kiv::FileDialogOptions SettingsFileOptions(const QString& model) {
   return {.title = QString(), .defaultExt = QStringLiteral("ini"), .fileName = model + QStringLiteral(".ini"),
           .filter = QStringLiteral("config(*.ini)|*.ini||")};
 }
 
+}  // namespace alarm_ai_commands
 }  // namespace
 
 LRESULT CAlarmAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  using namespace alarm_ai_commands;
   switch (msg) {
     case WM_HI_ALARM_ENABLES:
     case WM_LO_ALARM_ENABLES: {
@@ -53,7 +55,8 @@ LRESULT CAlarmAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 
 // ---- acquisition ----
 
-void CAlarmAIPage::AddToSnapshot(SAcquireSnapshot& s) {
+void CAlarmAIPage::AddToSnapshot(kiv::history_ai::SAcquireSnapshot& s) {
+  using namespace alarm_ai_commands;
   auto flag = [this](int box) { return kiv::isChecked(this, box) == kiv::BST_CHECKED ? 1 : 0; };
   m_bReadAvg = flag(aid::kReadAvg);
   m_bReadHiAlarm = flag(aid::kReadHiAlarm);
@@ -72,7 +75,8 @@ void CAlarmAIPage::AddToSnapshot(SAcquireSnapshot& s) {
   s.readLoAlarm = m_bReadLoAlarm != 0;
 }
 
-void CAlarmAIPage::ShowResult(const SAcquireResult& result) {
+void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
+  using namespace alarm_ai_commands;
   if (!m_bVisible) return;
   const SAvgAlarmReadings& a = result.avg;
   if (result.valuesOk) OnPageShowData();
@@ -121,6 +125,7 @@ void CAlarmAIPage::OnBnClickedResetAllHistMin() {
 }
 
 void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
+  using namespace alarm_ai_commands;
   const SAvgAccess& avg = Access().average;
   if (!(bMax ? avg.resetHistMax : avg.resetHistMin)(Handle(), m_nAddress, 1)) {
     Log(QString::fromUtf8(failure));
@@ -147,6 +152,7 @@ void CAlarmAIPage::Report(const char* failure) {
 }
 
 bool CAlarmAIPage::ClearAlarm(bool bHi, int nChannel) {
+  using namespace alarm_ai_commands;
   const int32_t zero = 0;
   const SAIModuleAccess::Write clear = bHi ? Access().clearHi : Access().clearLo;
   if (!clear(Handle(), m_nAddress, &zero, nChannel, nChannel)) {
@@ -160,6 +166,7 @@ bool CAlarmAIPage::ClearAlarm(bool bHi, int nChannel) {
 }
 
 bool CAlarmAIPage::ClearAvgAlarm(bool bHi) {
+  using namespace alarm_ai_commands;
   const SAvgAccess& avg = Access().average;
   if (!(bHi ? avg.clearHi : avg.clearLo)(Handle(), m_nAddress, 0)) {
     Report(bHi ? "清除设备AI平均值上限报警状态失败" : "清除设备AI平均值下限报警状态失败");
@@ -187,6 +194,7 @@ void CAlarmAIPage::OnBnClickedCopyClearLoAlarm() {
 // ---- read options ----
 
 void CAlarmAIPage::OnBnClickedReadAll() {
+  using namespace alarm_ai_commands;
   CHistoryAIPage::OnBnClickedReadAll();
   const bool all = kiv::isChecked(this, ids::kReadAll) == kiv::BST_CHECKED;
   for (int box : {aid::kReadHiAlarm, aid::kReadLoAlarm, aid::kReadAvg})
@@ -196,12 +204,14 @@ void CAlarmAIPage::OnBnClickedReadAll() {
 
 // ---- alarm-settings dialog ----
 
-void CAlarmAIPage::SetAlarmDialog(IAlarmSettingsDialog* dialog) {
+void CAlarmAIPage::SetAlarmDialog(kiv::history_ai::IAlarmSettingsDialog* dialog) {
+  using namespace alarm_ai_commands;
   m_pAlarmDlg = dialog;
   kiv::enableItem(this, aid::kAlarmSettings, dialog && ControlState() != 0);
 }
 
 void CAlarmAIPage::OnBnClickedAlarmSettings() {
+  using namespace alarm_ai_commands;
   if (!m_pAlarmDlg) return;
   SAlarmDialogInit init;
   for (size_t i = 0; i < init.ranges.size() && int(i) < Channels(); ++i) {
@@ -226,6 +236,7 @@ LRESULT CAlarmAIPage::OnAlarmEnables(bool bHi, std::span<const int32_t> modes) {
 }
 
 LRESULT CAlarmAIPage::OnAvgAlarmEnable(bool bHi, int32_t mode) {
+  using namespace alarm_ai_commands;
   (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) = mode;
   if (!mode) SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, false, 0);
   return 1;
@@ -234,6 +245,7 @@ LRESULT CAlarmAIPage::OnAvgAlarmEnable(bool bHi, int32_t mode) {
 // ---- settings file ----
 
 void CAlarmAIPage::ReadAlarmSettingsForExport() {
+  using namespace alarm_ai_commands;
   const int32_t h = Handle(), a = m_nAddress;
   const int last = Channels() - 1;
   const SAIModuleAccess& m = Access();
@@ -278,6 +290,7 @@ void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
 }
 
 void CAlarmAIPage::OnBnClickedExportConfig() {
+  using namespace alarm_ai_commands;
   const QString path = kiv::saveFileName(this, SettingsFileOptions(m_strModel));
   if (path.isEmpty()) return;
   // No keys of an older file stay.
@@ -289,6 +302,7 @@ void CAlarmAIPage::OnBnClickedExportConfig() {
 }
 
 void CAlarmAIPage::TakeConfig(const SAIModuleConfig& cfg) {
+  using namespace alarm_ai_commands;
   m_nAvgHiAlarmValue = cfg.nAvgUpAlarmVal;
   m_nAvgLoAlarmValue = cfg.nAvgDownAlarmVal;
   m_nAvgHiAlarmMode = cfg.nAvgUpAlarmMode;
@@ -314,6 +328,7 @@ void CAlarmAIPage::TakeConfig(const SAIModuleConfig& cfg) {
 }
 
 CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
+  using namespace alarm_ai_commands;
   const int32_t h = Handle(), a = m_nAddress;
   const int last = Channels() - 1;
   const SAIModuleAccess& m = Access();
@@ -344,7 +359,8 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
 }
 
 // What the page holds, as the parameter pass brings it.
-SParamResult CAlarmAIPage::CurrentParams() const {
+kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
+  using namespace alarm_ai_commands;
   SParamResult r;
   r.safeTime = m_nSafeTime;
   r.safeTimeOk = r.rangesOk = r.enablesOk = true;
@@ -359,6 +375,7 @@ SParamResult CAlarmAIPage::CurrentParams() const {
 }
 
 void CAlarmAIPage::OnBnClickedImportConfig() {
+  using namespace alarm_ai_commands;
   const QString path = kiv::openFileName(this, SettingsFileOptions(m_strModel));
   if (path.isEmpty()) return;
   SAIModuleConfig cfg;

@@ -19,21 +19,21 @@
 
 #include <algorithm>
 
-using namespace kiv::history_ai;
-namespace form = kiv::form;
-namespace aid = kiv::history_ai::alarm_ids;
-
 namespace kiv::history_ai {
 
 namespace {
+namespace alarm_ai_page {
 constexpr int kAvgEnableIds[] = {2483, 2484, 2485, 2486, 2487, 2488, 2489, 2490};
 constexpr int kHiLampIds[] = {1353, 2499, 2500, 1360, 1361, 1362, 1363, 1364};
 constexpr int kLoLampIds[] = {1365, 1366, 1367, 1368, 1369, 1370, 1371, 1372};
 constexpr int kClearHiIds[] = {2547, 2548, 2549, 2550, 2551, 2552, 2245, 2248};
 constexpr int kClearLoIds[] = {2238, 2239, 2241, 2242, 2243, 2244, 2246, 2249};
+}  // namespace alarm_ai_page
 }  // namespace
 
-const SAlarmIds kEightChannelAlarmIds = {kAvgEnableIds, kHiLampIds, kLoLampIds, kClearHiIds, kClearLoIds};
+const SAlarmIds kEightChannelAlarmIds = {alarm_ai_page::kAvgEnableIds, alarm_ai_page::kHiLampIds,
+                                         alarm_ai_page::kLoLampIds, alarm_ai_page::kClearHiIds,
+                                         alarm_ai_page::kClearLoIds};
 
 void ReadAlarmParams(const SParamSnapshot& s, SAlarmParams& r, kiv::WorkerCycle& cycle) {
   const int last = s.channels - 1;
@@ -62,6 +62,10 @@ void ReadAlarmParams(const SParamSnapshot& s, SAlarmParams& r, kiv::WorkerCycle&
 }  // namespace kiv::history_ai
 
 namespace {
+namespace alarm_ai_page {
+using namespace kiv::history_ai;
+namespace form = kiv::form;
+namespace aid = kiv::history_ai::alarm_ids;
 
 constexpr int kAvgEnableW = 26;  // dialog units
 constexpr int kLampW = 14;
@@ -72,11 +76,12 @@ constexpr int kUnitW = 20;
 
 QPushButton* ArrowButton(int id, QWidget* parent) {
   auto* b = kiv::makeControl<QPushButton>(id, parent);
-  b->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+  b->setIcon(kiv::standardIcon(QStyle::SP_ArrowDown));
   b->setFixedWidth(kiv::dluX(b->font(), kClearW));
   return b;
 }
 
+}  // namespace alarm_ai_page
 }  // namespace
 
 CAlarmAIPage::CAlarmAIPage(const AlarmModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -90,6 +95,7 @@ CAlarmAIPage::CAlarmAIPage(const AlarmModel& model, const kiv::pages::PageRow& r
 CAlarmAIPage::~CAlarmAIPage() = default;
 
 bool CAlarmAIPage::OnInitDialog() {
+  using namespace alarm_ai_page;
   if (!CHistoryAIPage::OnInitDialog()) return false;
   // The row's own dialog: made hidden once the port is found, it lives as long as the page.
   if (m_AlarmModel.alarmDialog && !m_pOwnAlarmDlg) {
@@ -113,12 +119,14 @@ bool CAlarmAIPage::OnInitDialog() {
 
 float CAlarmAIPage::CodeToCurrent(const AlarmModel& model, uint32_t deviceType, int32_t range, int32_t code,
                                   QString& text) {
+  using namespace alarm_ai_page;
   return ConvertCode(model.history, deviceType, {.range = range, .showType = kShowByRange}, code, text);
 }
 
 // ---- template ----
 
-void CAlarmAIPage::AddColumns(std::vector<form::Column>& columns) {
+void CAlarmAIPage::AddColumns(std::vector<kiv::form::Column>& columns) {
+  using namespace alarm_ai_page;
   const SAlarmIds& a = AlarmIds();
   using form::Kind;
   const SHistoryIds& id = *ModelRow().ids;
@@ -143,7 +151,8 @@ void CAlarmAIPage::AddColumns(std::vector<form::Column>& columns) {
   columns.insert(columns.end(), std::begin(more), std::end(more));
 }
 
-void CAlarmAIPage::AddBelowTable(QWidget* outer, QGridLayout* g, int row, std::span<const form::Column> columns) {
+void CAlarmAIPage::AddBelowTable(QWidget* outer, QGridLayout* g, int row, std::span<const kiv::form::Column> columns) {
+  using namespace alarm_ai_page;
   const SAlarmIds& a = AlarmIds();
   const SHistoryIds& id = *ModelRow().ids;
   auto col = [&](std::span<const int> ids) { return ColumnOf(columns, ids); };
@@ -179,6 +188,7 @@ void CAlarmAIPage::AddBelowTable(QWidget* outer, QGridLayout* g, int row, std::s
 }
 
 void CAlarmAIPage::AddSettingsButtons(std::vector<std::pair<int, const char*>>& buttons) {
+  using namespace alarm_ai_page;
   buttons.insert(buttons.end(), {{aid::kExport, "导出配置"}, {aid::kImport, "导入配置"}, {aid::kAlarmSettings, "报警设置"}});
 }
 
@@ -188,6 +198,7 @@ void CAlarmAIPage::CreateControls(unsigned nIDTemplate) {
 }
 
 void CAlarmAIPage::ConnectAlarmControls() {
+  using namespace alarm_ai_page;
   const SAlarmIds& a = AlarmIds();
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
@@ -213,6 +224,7 @@ void CAlarmAIPage::ConnectAlarmControls() {
 // ---- control states ----
 
 void CAlarmAIPage::SetControlState(int nMode) {
+  using namespace alarm_ai_page;
   CHistoryAIPage::SetControlState(nMode);
   const SAlarmIds& a = AlarmIds();
   const bool idle = nMode == 1 || nMode == 3;
@@ -253,6 +265,7 @@ void CAlarmAIPage::SetLamp(int id, bool bOn, int32_t state) {
 }
 
 void CAlarmAIPage::GreyLamps() {
+  using namespace alarm_ai_page;
   const SAlarmIds& a = AlarmIds();
   for (auto span : {a.hiLamp, a.loLamp})
     for (int id : span) SetLamp(id, false, 0);
@@ -270,6 +283,7 @@ void CAlarmAIPage::ShowChannelLamps(bool bHi) {
 }
 
 void CAlarmAIPage::ShowAvgLamp(bool bHi) {
+  using namespace alarm_ai_page;
   const int32_t mode = bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode;
   SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, mode != 0 && AnyAveraging(),
           bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState);
@@ -277,7 +291,8 @@ void CAlarmAIPage::ShowAvgLamp(bool bHi) {
 
 // ---- parameters ----
 
-void CAlarmAIPage::ShowMoreParams(const SParamResult& params) {
+void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
+  using namespace alarm_ai_page;
   const SAlarmParams& r = params.alarm;
   if (r.avgEnablesOk) m_bAvgEnable = r.avgEnables;
   if (r.hiStatesOk) m_nHiAlarmState = r.hiStates;
@@ -334,6 +349,7 @@ bool CAlarmAIPage::ShowTypesUniform() const {
 }
 
 QString CAlarmAIPage::AvgText(int32_t code) {
+  using namespace alarm_ai_page;
   if (!AvgChannelsSameRange() || !ShowTypesUniform()) return QString();
   QString text;
   const SChannelScale scale{.range = m_nAvgRange, .showType = m_nShowTypes[0], .max = m_fMax[0], .min = m_fMin[0]};
@@ -348,6 +364,7 @@ void CAlarmAIPage::ShowAvgReading(int32_t code, QString& text, int edit) {
 }
 
 void CAlarmAIPage::ShowAvgRange(int nRow) {
+  using namespace alarm_ai_page;
   const auto ranges = ModelRow().ranges;
   if (nRow < 0 || size_t(nRow) >= ranges.size()) return;
   kiv::setItemText(this, aid::kAvgRange, QString::fromUtf8(ranges[size_t(nRow)].caption));
@@ -385,10 +402,12 @@ void CAlarmAIPage::AfterEnableChange(bool bOk) {
 
 // Every channel on: the average shows the member's unit.
 void CAlarmAIPage::AfterEnableCopy(int32_t state) {
+  using namespace alarm_ai_page;
   if (state && m_AlarmModel.average) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
 }
 
 void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
+  using namespace alarm_ai_page;
   const size_t i = size_t(nChannel);
   const int32_t held = m_bAvgEnable[i], heldRange = m_nAvgRange;
   const QString heldRangeText = kiv::itemText(this, aid::kAvgRange), heldUnit = kiv::itemText(this, aid::kAvgUnit);
@@ -422,6 +441,7 @@ void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
 }
 
 void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
+  using namespace alarm_ai_page;
   const bool ok = CheckEnabledChannelsSameRange();
   const int32_t s = AvgBoxChecked(0) ? 1 : 0;
   const std::vector<int32_t> flags(size_t(Channels()), s);

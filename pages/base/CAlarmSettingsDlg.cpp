@@ -17,11 +17,10 @@
 
 #include <cmath>
 
-using namespace kiv::history_ai;
-
 namespace kiv::history_ai {
 
 namespace {
+namespace alarm_settings_dlg {
 constexpr int kRangeIds[] = {1354, 1355, 1356, 1357, 1362, 1364, 1374, 1379};
 constexpr int kCustomIds[] = {1358, 1359, 1360, 1361, 1363, 1367, 1377, 1382};
 constexpr int kHiModeIds[] = {2541, 2542, 2543, 2544, 2545, 2546, 1375, 1380};
@@ -29,10 +28,13 @@ constexpr int kLoModeIds[] = {1368, 1369, 1370, 1371, 1372, 1373, 1378, 1383};
 constexpr int kHiValueIds[] = {1349, 1350, 1351, 1352, 1353, 1366, 1376, 1381};
 constexpr int kLoValueIds[] = {2226, 2227, 2228, 2229, 2230, 2236, 2244, 2247};
 constexpr int kSetIds[] = {2572, 2573, 2574, 2575, 2576, 2577, 2578, 2579};
+}  // namespace alarm_settings_dlg
 }  // namespace
 
-const SAlarmDialogIds kEightChannelAlarmDialogIds = {kRangeIds,   kCustomIds,  kHiModeIds, kLoModeIds,
-                                                     kHiValueIds, kLoValueIds, kSetIds,    2571};
+const SAlarmDialogIds kEightChannelAlarmDialogIds = {alarm_settings_dlg::kRangeIds,   alarm_settings_dlg::kCustomIds,
+                                                     alarm_settings_dlg::kHiModeIds,  alarm_settings_dlg::kLoModeIds,
+                                                     alarm_settings_dlg::kHiValueIds, alarm_settings_dlg::kLoValueIds,
+                                                     alarm_settings_dlg::kSetIds,     2571};
 const SAlarmAvgDialogIds kAlarmDialogAvgIds = {.range = 1387, .hiMode = 1384, .loMode = 1385, .hiValue = 1386,
                                                .loValue = 2250, .set = 2580};
 
@@ -44,6 +46,8 @@ const SAlarmDialogModel kEightChannelAlarmDialog = {
 }  // namespace kiv::history_ai
 
 namespace {
+namespace alarm_settings_dlg {
+using namespace kiv::history_ai;
 
 // Sizes in dialog units.
 constexpr int kRangeW = 70;
@@ -80,12 +84,15 @@ SAlarmDialogReading ReadAlarmSettings(const SAlarmDialogSnapshot& s, kiv::Worker
   return r;
 }
 
+}  // namespace alarm_settings_dlg
 }  // namespace
 
 int CAlarmSettingsDlg::Channels() const { return m_pPage->Channels(); }
 
-CAlarmSettingsDlg::CAlarmSettingsDlg(const Model& model, const SHistoryAIModel& pageModel, CAlarmAIPage* page)
+CAlarmSettingsDlg::CAlarmSettingsDlg(const Model& model, const kiv::history_ai::SHistoryAIModel& pageModel,
+                                     CAlarmAIPage* page)
     : QDialog(page), m_Model(model), m_PageModel(pageModel), m_pPage(page) {
+  using namespace alarm_settings_dlg;
   setWindowFlag(Qt::Window);
   setWindowTitle(QString::fromUtf8(model.caption));
   const size_t n = size_t(Channels());
@@ -102,9 +109,10 @@ CAlarmSettingsDlg::CAlarmSettingsDlg(const Model& model, const SHistoryAIModel& 
 
 CAlarmSettingsDlg::~CAlarmSettingsDlg() = default;
 
-const SAIModuleAccess& CAlarmSettingsDlg::Access() const { return AccessOf(m_PageModel); }
+const kiv::history_ai::SAIModuleAccess& CAlarmSettingsDlg::Access() const { return AccessOf(m_PageModel); }
 
 void CAlarmSettingsDlg::Build() {
+  using namespace alarm_settings_dlg;
   auto* column = new QVBoxLayout(this);
   using kiv::form::Kind;
   const SAlarmDialogIds& id = Ids();
@@ -134,6 +142,7 @@ void CAlarmSettingsDlg::Build() {
 
 // The average's row under the channels' columns (no custom scale); column c is grid column c + 1.
 void CAlarmSettingsDlg::BuildAverageRow(QGridLayout* g, int row, std::span<const kiv::form::Column> columns) {
+  using namespace alarm_settings_dlg;
   const SAlarmAvgDialogIds& a = *AvgIds();
   auto width = [&](int c) { return kiv::dluX(font(), columns[size_t(c)].width); };
   g->addWidget(new QLabel(QStringLiteral("平均值"), this), row, 0);
@@ -158,7 +167,8 @@ void CAlarmSettingsDlg::Box(const char* text) { kiv::messageBox(this, QString::f
 
 // ---- refresh ----
 
-void CAlarmSettingsDlg::InitFromPage(const SAlarmDialogInit& init) {
+void CAlarmSettingsDlg::InitFromPage(const kiv::history_ai::SAlarmDialogInit& init) {
+  using namespace alarm_settings_dlg;
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     m_nRanges[i] = init.ranges[i];
@@ -193,7 +203,7 @@ void CAlarmSettingsDlg::ShowDialog() {
   raise();
 }
 
-LRESULT CAlarmSettingsDlg::OnParamsRead(const SAlarmDialogReading& r) {
+LRESULT CAlarmSettingsDlg::OnParamsRead(const kiv::history_ai::SAlarmDialogReading& r) {
   // A failed read leaves what the dialog shows. The failures of one pass come in one box, in the
   // order of the reads (a silent module would otherwise ask for eight answers).
   const bool avg = AvgIds() != nullptr;
@@ -239,6 +249,7 @@ LRESULT CAlarmSettingsDlg::OnParamsRead(const SAlarmDialogReading& r) {
 }
 
 void CAlarmSettingsDlg::ShowAverage() {
+  using namespace alarm_settings_dlg;
   const SAlarmAvgDialogIds& a = *AvgIds();
   kiv::setComboSelection(kiv::comboItem(this, a.hiMode), m_nAvgHiAlarmMode);
   kiv::setComboSelection(kiv::comboItem(this, a.loMode), m_nAvgLoAlarmMode);
@@ -257,6 +268,7 @@ void CAlarmSettingsDlg::TellPageAvg(bool bHi) {
 // ---- conversion ----
 
 CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::TableScale(int32_t range, int decimals) const {
+  using namespace alarm_settings_dlg;
   const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, range);
   if (row < 0) return {};
   const SHistoryRange& r = m_PageModel.ranges[size_t(row)];
@@ -264,6 +276,7 @@ CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::TableScale(int32_t range, int 
 }
 
 CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::ChannelScale(int nChannel) const {
+  using namespace alarm_settings_dlg;
   const size_t i = size_t(nChannel);
   if (m_nShowTypes[i] == kShowCustom)
     return {.min = m_fMin[i], .max = m_fMax[i], .decimals = m_Model.customDecimals, .known = true};
@@ -274,6 +287,7 @@ CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::ChannelScale(int nChannel) con
 CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::AvgScale() const { return TableScale(m_nAvgRange, m_Model.avgDecimals); }
 
 float CAlarmSettingsDlg::CodeToText(const SValueScale& scale, int32_t raw, QString& text) {
+  using namespace alarm_settings_dlg;
   text.clear();
   if (!scale.known) return 0;
   const float value = float(scale.min + (scale.max - scale.min) * raw / double(kFullScale));
@@ -282,6 +296,7 @@ float CAlarmSettingsDlg::CodeToText(const SValueScale& scale, int32_t raw, QStri
 }
 
 std::optional<int32_t> CAlarmSettingsDlg::EntryToCode(const SValueScale& scale, const QString& text) {
+  using namespace alarm_settings_dlg;
   const double min = scale.min, max = scale.max;
   const double low = std::min(min, max), high = std::max(min, max);
   // Only an entry on the scale has a code: nothing outside it wraps into the register.
@@ -309,6 +324,7 @@ void CAlarmSettingsDlg::OnCbnSelchangeHiMode(int nChannel) { WriteMode(true, nCh
 void CAlarmSettingsDlg::OnCbnSelchangeLoMode(int nChannel) { WriteMode(false, nChannel); }
 
 void CAlarmSettingsDlg::WriteMode(bool bHi, int nChannel) {
+  using namespace alarm_settings_dlg;
   const size_t i = size_t(nChannel);
   QComboBox* combo = kiv::comboItem(this, (bHi ? Ids().hiMode : Ids().loMode)[i]);
   const int32_t mode = kiv::comboSelection(combo);
@@ -325,6 +341,7 @@ void CAlarmSettingsDlg::WriteMode(bool bHi, int nChannel) {
 }
 
 bool CAlarmSettingsDlg::WriteValues(bool bHi, const std::vector<int32_t>& codes, int first, int last) {
+  using namespace alarm_settings_dlg;
   const SAIModuleAccess::Write write = bHi ? Access().setHiValues : Access().setLoValues;
   if (!write(m_pPage->Handle(), m_pPage->m_nAddress, codes.data(), first, last)) {
     Box(bHi ? "设置上限报警值失败！" : "设置下限报警值失败！");
@@ -351,6 +368,7 @@ void CAlarmSettingsDlg::OnCbnSelchangeAvgLoMode() { WriteAvgMode(false); }
 
 // Stored and told to the page only once the module took it; else the list goes back.
 void CAlarmSettingsDlg::WriteAvgMode(bool bHi) {
+  using namespace alarm_settings_dlg;
   QComboBox* combo = kiv::comboItem(this, bHi ? AvgIds()->hiMode : AvgIds()->loMode);
   const int32_t mode = kiv::comboSelection(combo);
   if (mode < 0) return;
@@ -366,6 +384,7 @@ void CAlarmSettingsDlg::WriteAvgMode(bool bHi) {
 }
 
 bool CAlarmSettingsDlg::WriteAvgValue(bool bHi, int32_t code) {
+  using namespace alarm_settings_dlg;
   const SAvgAccess::Set write = bHi ? Access().average.setHiValue : Access().average.setLoValue;
   if (!write(m_pPage->Handle(), m_pPage->m_nAddress, code)) {
     Box(bHi ? "设置平均值上限报警值失败！" : "设置平均值下限报警值失败！");
@@ -389,6 +408,7 @@ void CAlarmSettingsDlg::OnBnClickedSetAverage() {
 void CAlarmSettingsDlg::ApplyToAverage(int32_t hiMode, int32_t loMode, const std::optional<int32_t>& hiCode,
                                        const std::optional<int32_t>& loCode, const QString& hiText,
                                        const QString& loText) {
+  using namespace alarm_settings_dlg;
   const SAlarmAvgDialogIds& a = *AvgIds();
   for (bool bHi : {true, false}) {
     const int32_t mode = bHi ? hiMode : loMode;

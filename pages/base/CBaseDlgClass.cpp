@@ -92,6 +92,10 @@ void CBaseDlgClass::RegisterWorker(kiv::PageWorkerBase* worker) {
 
 void CBaseDlgClass::UnregisterWorker(kiv::PageWorkerBase* worker) { m_Workers.removeAll(worker); }
 
+void CBaseDlgClass::RequestStopWorkers() {
+  for (kiv::PageWorkerBase* worker : m_Workers) worker->requestStop();
+}
+
 void CBaseDlgClass::StopWorkers() {
   for (kiv::PageWorkerBase* worker : QList<kiv::PageWorkerBase*>(m_Workers)) worker->stop();
 }

@@ -97,6 +97,9 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   // page's show and hide show and hide the results of its display-throttled workers.
   void RegisterWorker(kiv::PageWorkerBase* worker);
   void UnregisterWorker(kiv::PageWorkerBase* worker);
+  // Asks every registered worker to stop and waits for none (the program's close asks every page
+  // first, so that the waits of the pages' DestroyWindow overlap).
+  void RequestStopWorkers();
 
   // WM_SHOWWINDOW of the pages that only keep the flag: m_bVisible = the show flag.
   void OnShowWindowKeepFlag(bool bShow) { m_bVisible = bShow ? 1 : 0; }

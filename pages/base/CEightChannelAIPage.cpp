@@ -15,9 +15,9 @@
 
 #include <algorithm>
 
-using namespace kiv::eight_channel;
-
 namespace {
+namespace eight_channel_ai_page {
+using namespace kiv::eight_channel;
 
 constexpr int kValueRegister = 0;
 constexpr int kShowThrottleMs = 100;
@@ -156,18 +156,20 @@ SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   return r;
 }
 
+}  // namespace eight_channel_ai_page
 }  // namespace
 
 CEightChannelAIPage::CEightChannelAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_Model(model),
-      m_nChannels(std::clamp(row.channels.ai, 0, int(std::min(model.ids.valueIds.size(), size_t(kEightChannels))))) {}
+      m_nChannels(std::clamp(row.channels.ai, 0, int(std::min(model.ids.valueIds.size(), size_t(kiv::eight_channel::kEightChannels))))) {}
 
 CEightChannelAIPage::~CEightChannelAIPage() = default;
 
 // ---- start-up ----
 
 bool CEightChannelAIPage::OnInitDialog() {
+  using namespace eight_channel_ai_page;
   // The plain dialog initialisation: no watchdog tooltip of the page base.
   m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams);
   m_pParamThread->onRow([this](const SParamResult& r) { TakeParams(r); });
@@ -193,7 +195,8 @@ bool CEightChannelAIPage::OnInitDialog() {
   return true;
 }
 
-void CEightChannelAIPage::TakeParams(const SParamResult& r) {
+void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) {
+  using namespace eight_channel_ai_page;
   // The variant first, so that the log rows, files and panels carry its model text.
   if (m_Model.readIdentity) ApplyVariant(r.identityOk ? r.suffix : 0);
   for (const QString& text : r.logs) Log(text);
@@ -235,6 +238,7 @@ void CEightChannelAIPage::TakeParams(const SParamResult& r) {
 }
 
 void CEightChannelAIPage::ApplyVariant(uint16_t suffix) {
+  using namespace eight_channel_ai_page;
   for (const SVariant& v : m_Model.variants)
     if (v.suffix == suffix) {
       if (v.model) m_strModel = Utf8(v.model);
@@ -246,6 +250,7 @@ void CEightChannelAIPage::ApplyVariant(uint16_t suffix) {
 }
 
 void CEightChannelAIPage::CreatePanels() {
+  using namespace eight_channel_ai_page;
   if (m_pWaveForm) return;
   const bool over65536 = m_Model.conversion == Conversion::Divide65536 || m_Model.conversion == Conversion::CurrentCodes;
   const int32_t rawMin = m_Model.sampling ? m_Model.sampling->waveRawMin : 0;
@@ -267,6 +272,7 @@ void CEightChannelAIPage::PlaceInFrame(QWidget* panel, int frameId) {
 }
 
 void CEightChannelAIPage::SetControlState(int nState) {
+  using namespace eight_channel_ai_page;
   const SEightChannelIds& id = m_Model.ids;
   const bool ready = nState == 1 || nState == 3;
   const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
@@ -300,6 +306,7 @@ void CEightChannelAIPage::SetControlState(int nState) {
 // ---- acquisition ----
 
 QString CEightChannelAIPage::CsvHeader() const {
+  using namespace eight_channel_ai_page;
   if (m_Model.rangeTextHeader) {
     Channels<QString> ranges;
     for (int ch = 0; ch < ChannelCount(); ++ch) {
@@ -320,6 +327,7 @@ QString CEightChannelAIPage::CsvHeader() const {
 }
 
 void CEightChannelAIPage::OnBnClickedStart() {
+  using namespace eight_channel_ai_page;
   m_nReadInterval = kiv::crt::atoi(kiv::itemText(this, eight_ids::kInterval));
   if (m_pWaveForm) m_pWaveForm->ClearData();
   m_bRunning = true;
@@ -342,7 +350,8 @@ void CEightChannelAIPage::OnBnClickedStop() {
   SetControlState(3);
 }
 
-void CEightChannelAIPage::TakeReading(const SAcquireResult& r) {
+void CEightChannelAIPage::TakeReading(const kiv::eight_channel::SAcquireResult& r) {
+  using namespace eight_channel_ai_page;
   ++m_nReadings;
   if (!m_bRunning || !r.ok) return;  // a failed reading keeps the last good one
   m_nCodes = r.codes;
@@ -371,7 +380,7 @@ void CEightChannelAIPage::ConvertSamples() {
   }
 }
 
-SChannelShow CEightChannelAIPage::Show(int nChannel) const {
+kiv::eight_channel::SChannelShow CEightChannelAIPage::Show(int nChannel) const {
   const size_t i = size_t(nChannel);
   return {.range = m_nRange[i], .showType = m_nShowType[i], .max = m_fMax[i], .min = m_fMin[i],
           .convertMode = m_nConvertMode, .open = m_bBreak[i] != 0};

@@ -7,12 +7,10 @@
 #include <QHBoxLayout>
 #include <QSplitter>
 
-using namespace kiv::param;
-
 CFrameParam::CFrameParam(CQMR8642K_RS485* pPort, int nAddress, QWidget* parent)
     : QWidget(parent), m_pPort(pPort), m_nAddress(nAddress) {}
 
-void CFrameParam::OnCreateClient(std::vector<ListMakerTable> makers) {
+void CFrameParam::OnCreateClient(std::vector<kiv::param::ListMakerTable> makers) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   m_pSplitter = new QSplitter(Qt::Horizontal, this);
@@ -49,7 +47,7 @@ LRESULT CFrameParam::OnViewAttach(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-void CFrameParam::AddBranch(Branch branch, const ListArgs& args) {
+void CFrameParam::AddBranch(kiv::param::Branch branch, const kiv::param::ListArgs& args) {
   if (m_pTreeView) m_pTreeView->AddBranch(branch, args);
   if (m_pFormView) m_pFormView->CreateLists(branch, args);
 }
@@ -57,31 +55,31 @@ void CFrameParam::AddBranch(Branch branch, const ListArgs& args) {
 void CFrameParam::AddAICategories(SAnalogChannelParam* pParams, int nChannels, uint32_t nDeviceType,
                                   CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
                                   const void* pRanges, int nRanges, void* pLiveRows, SChannelFormat* pFormats) {
-  AddBranch(Branch::AI, {.port = pPort, .model = strModel, .address = nAddress, .channels = nChannels,
+  AddBranch(kiv::param::Branch::AI, {.port = pPort, .model = strModel, .address = nAddress, .channels = nChannels,
                          .deviceType = nDeviceType, .aiRecords = pParams, .rangeTable = pRanges,
                          .rangeCount = nRanges, .liveRows = pLiveRows, .formats = pFormats});
 }
 
 void CFrameParam::AddAOCategories(void* pParams, int nChannels, const QString& strModel, int nAddress,
                                   const void* pRanges, int nRanges, void* pLiveRows) {
-  AddBranch(Branch::AO, {.port = m_pPort, .model = strModel, .address = nAddress, .channels = nChannels,
+  AddBranch(kiv::param::Branch::AO, {.port = m_pPort, .model = strModel, .address = nAddress, .channels = nChannels,
                          .aoRecords = pParams, .rangeTable = pRanges, .rangeCount = nRanges,
                          .liveRows = pLiveRows});
 }
 
 void CFrameParam::AddDICategories(SDIChannelData* pParams, int nChannels, uint32_t nDeviceType,
                                   CQMR8642K_RS485* pPort, const QString& strModel, int nAddress) {
-  AddBranch(Branch::DI, {.port = pPort, .model = strModel, .address = nAddress, .channels = nChannels,
+  AddBranch(kiv::param::Branch::DI, {.port = pPort, .model = strModel, .address = nAddress, .channels = nChannels,
                          .deviceType = nDeviceType, .diRecords = pParams});
 }
 
 void CFrameParam::AddDOCategories(SDigitalChannelParam* pParams, int nChannels, const QString& strModel) {
-  AddBranch(Branch::DO, {.port = m_pPort, .model = strModel, .address = m_nAddress, .channels = nChannels,
+  AddBranch(kiv::param::Branch::DO, {.port = m_pPort, .model = strModel, .address = m_nAddress, .channels = nChannels,
                          .doRecords = pParams});
 }
 
 void CFrameParam::AddDOAlarmCategories(SDigitalChannelParam* pParams, int nChannels, CQMR8642K_RS485* pPort,
                                        const QString& strModel, int nAddress, void* pExtra) {
-  AddBranch(Branch::DOAlarm, {.port = pPort, .model = strModel, .address = nAddress, .channels = nChannels,
+  AddBranch(kiv::param::Branch::DOAlarm, {.port = pPort, .model = strModel, .address = nAddress, .channels = nChannels,
                               .doRecords = pParams, .extra = pExtra});
 }

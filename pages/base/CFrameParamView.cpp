@@ -7,8 +7,6 @@
 
 #include <cstring>
 
-using namespace kiv::param;
-
 CFrameParamView::CFrameParamView(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
 }
@@ -33,14 +31,16 @@ void CFrameParamView::OnInitialUpdate(kiv::MessageTarget* frame) {
   kiv::sendMessage(frame, WM_VIEW_ATTACH, reinterpret_cast<WPARAM>(this), 0);
 }
 
-QWidget* CFrameParamView::Make(const Category& c, const ListArgs& args) {
+QWidget* CFrameParamView::Make(const kiv::param::Category& c, const kiv::param::ListArgs& args) {
+  using namespace kiv::param;
   for (const ListMakerTable& table : m_makers)
     for (const ListMakerEntry& e : table)
       if (std::strcmp(e.className, c.listClass) == 0) return e.make(args, nullptr);
   return nullptr;
 }
 
-void CFrameParamView::CreateLists(Branch branch, const ListArgs& args) {
+void CFrameParamView::CreateLists(kiv::param::Branch branch, const kiv::param::ListArgs& args) {
+  using namespace kiv::param;
   const QRect client = rect();
   for (const Category& c : Categories()) {
     if (c.branch != branch || !c.exists(args)) continue;
@@ -75,7 +75,7 @@ const CFrameParamView::Slot* CFrameParamView::Find(const QString& text) const {
 }
 
 void CFrameParamView::ShowCategory(const QString& text) {
-  const Slot* s = FindCategory(text) ? Find(text) : nullptr;
+  const Slot* s = kiv::param::FindCategory(text) ? Find(text) : nullptr;
   QScrollArea* next = s ? s->area : nullptr;
   if (m_pShown && m_pShown != next) m_pShown->hide();
   if (next) next->show();

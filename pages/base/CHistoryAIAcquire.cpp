@@ -20,9 +20,9 @@
 #include <functional>
 #include <utility>
 
-using namespace kiv::history_ai;
-
 namespace {
+namespace history_ai_acquire {
+using namespace kiv::history_ai;
 
 using Read = SAIModuleAccess::Read;
 
@@ -109,6 +109,7 @@ SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) 
   return r;
 }
 
+}  // namespace history_ai_acquire
 }  // namespace
 
 // What differs between the maximum and the minimum history.
@@ -116,15 +117,16 @@ struct CHistoryAIPage::HistorySide {
   std::vector<int32_t> CHistoryAIPage::*codes;
   std::vector<float> CHistoryAIPage::*values;
   std::vector<QString> CHistoryAIPage::*texts;
-  std::span<const int> SHistoryIds::*edits;
+  std::span<const int> kiv::history_ai::SHistoryIds::*edits;
   int CHistoryAIPage::*readFlag;
-  Read SAIModuleAccess::*read;
-  SAIModuleAccess::Write SAIModuleAccess::*reset;
-  const char* SHistoryTexts::*resetOneFailure;
+  kiv::history_ai::SAIModuleAccess::Read kiv::history_ai::SAIModuleAccess::*read;
+  kiv::history_ai::SAIModuleAccess::Write kiv::history_ai::SAIModuleAccess::*reset;
+  const char* kiv::history_ai::SHistoryTexts::*resetOneFailure;
   const char* resetAllFailure;
 };
 
 const CHistoryAIPage::HistorySide& CHistoryAIPage::Side(bool bMax) const {
+  using namespace history_ai_acquire;
   static const HistorySide kMax = {&CHistoryAIPage::m_nHistMaxCodes, &CHistoryAIPage::m_fHistMax,
                                    &CHistoryAIPage::m_strHistMax,    &SHistoryIds::histMax,
                                    &CHistoryAIPage::m_bReadHistMax,  &SAIModuleAccess::histMax,
@@ -174,6 +176,7 @@ void CHistoryAIPage::OnShowWindow(bool bShow) {
 // ---- start and stop ----
 
 QString CHistoryAIPage::BuildCsvHeader() {
+  using namespace history_ai_acquire;
   const SHistoryIds& id = *m_Model.ids;
   QString header = PadCsvField(QStringLiteral("Time"));
   struct Column {
@@ -210,6 +213,7 @@ QString CHistoryAIPage::ValueColumn(int nChannel) const {
 }
 
 void CHistoryAIPage::OnBnClickedStart() {
+  using namespace history_ai_acquire;
   // One thread slot: the parameter pass ends before acquisition takes the slot.
   if (m_Model.startWaitsForParams && m_pParamThread) m_pParamThread->finish();
   if (m_pWaveForm) m_pWaveForm->ClearData();
@@ -252,7 +256,7 @@ void CHistoryAIPage::OnBnClickedStop() {
 // ---- results ----
 
 // Every result: the page's copy of the reading, the waveform's sample, the CSV row.
-void CHistoryAIPage::TakeResult(const SAcquireResult& result) {
+void CHistoryAIPage::TakeResult(const kiv::history_ai::SAcquireResult& result) {
   ++m_nRowsTaken;
   if (!result.valuesOk) return;
   m_nCodes = result.codes;
@@ -263,7 +267,7 @@ void CHistoryAIPage::TakeResult(const SAcquireResult& result) {
 }
 
 // Results the display throttle lets through: shown while the page is visible.
-void CHistoryAIPage::ShowResult(const SAcquireResult& result) {
+void CHistoryAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
   if (!m_bVisible) return;
   if (result.valuesOk) OnPageShowData();
   if (result.histMaxOk) OnShowHistMax(result.histMaxCodes);
@@ -282,6 +286,7 @@ LRESULT CHistoryAIPage::OnShowHistMax(const std::vector<int32_t>& codes) { retur
 LRESULT CHistoryAIPage::OnShowHistMin(const std::vector<int32_t>& codes) { return ShowHistory(false, codes); }
 
 LRESULT CHistoryAIPage::ShowHistory(bool bMax, const std::vector<int32_t>& codes) {
+  using namespace history_ai_acquire;
   // The first history update after a reset may still hold the values from before it.
   if (m_bSkipHistShow) {
     m_bSkipHistShow = 0;
@@ -312,6 +317,7 @@ LRESULT CHistoryAIPage::OnPageSaveRow() {
 // ---- history resets ----
 
 bool CHistoryAIPage::RereadHistories(bool bMax, std::vector<QString>& texts) {
+  using namespace history_ai_acquire;
   std::vector<int32_t> codes(size_t(Channels()), 0);
   const bool read = (Access().*Side(bMax).read)(Handle(), m_nAddress, codes.data(), 0, Channels() - 1) != 0;
   if (!read && m_Model.failedRereadKeeps) return false;
@@ -327,6 +333,7 @@ void CHistoryAIPage::OnBnClickedResetAllHistMax() { ResetAllHistory(true); }
 void CHistoryAIPage::OnBnClickedResetAllHistMin() { ResetAllHistory(false); }
 
 void CHistoryAIPage::ResetHistory(bool bMax, int nChannel) {
+  using namespace history_ai_acquire;
   const HistorySide& side = Side(bMax);
   const int32_t one = 1;
   if (!(Access().*side.reset)(Handle(), m_nAddress, &one, nChannel, nChannel)) {
@@ -345,6 +352,7 @@ void CHistoryAIPage::ResetHistory(bool bMax, int nChannel) {
 }
 
 void CHistoryAIPage::ResetAllHistory(bool bMax) {
+  using namespace history_ai_acquire;
   const HistorySide& side = Side(bMax);
   const std::vector<int32_t> ones(size_t(Channels()), 1);
   if (!(Access().*side.reset)(Handle(), m_nAddress, ones.data(), 0, Channels() - 1)) {
@@ -371,6 +379,7 @@ void CHistoryAIPage::OnBnClickedWaveSnapshot() {
 }
 
 void CHistoryAIPage::OnBnClickedCalibrate() {
+  using namespace history_ai_acquire;
   if (!m_Model.calibration) return;
   OnBnClickedStop();
   if (m_pCalibrate) {

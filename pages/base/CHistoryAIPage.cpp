@@ -29,10 +29,10 @@
 #include <algorithm>
 #include <iterator>
 
+namespace {
+namespace history_ai_page {
 using namespace kiv::history_ai;
 namespace form = kiv::form;
-
-namespace {
 
 // Sizes in dialog units.
 constexpr int kEnableW = 32;
@@ -67,16 +67,18 @@ void EnableAll(QWidget* page, std::initializer_list<int> ids, bool on) {
 
 QPushButton* CopyButton(int id, QWidget* parent) {
   auto* b = kiv::makeControl<QPushButton>(id, parent);
-  b->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowDown));
+  b->setIcon(kiv::standardIcon(QStyle::SP_ArrowDown));
   b->setFixedWidth(kiv::dluX(b->font(), kResetW));
   return b;
 }
 
+}  // namespace history_ai_page
 }  // namespace
 
 CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_nChannels(std::min(row.channels.ai, int(model.ids->value.size()))) {
+  using namespace history_ai_page;
   m_nDeviceType = row.code;
   const size_t n = size_t(m_nChannels);
   for (auto* v : {&m_nRanges, &m_nCodes, &m_nEnables, &m_nHistMaxCodes, &m_nHistMinCodes}) v->assign(n, 0);
@@ -89,12 +91,13 @@ CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& ro
   m_RangeLists.assign(n, model.rangeLists ? std::vector<int>{} : all);
 }
 
-const SAIModuleAccess& CHistoryAIPage::Access() const { return AccessOf(m_Model); }
+const kiv::history_ai::SAIModuleAccess& CHistoryAIPage::Access() const { return AccessOf(m_Model); }
 const kiv::SafeTimeRow& CHistoryAIPage::SafeTimeSetting() const { return SafeTimeOf(m_Model); }
 
 // ---- template ----
 
 void CHistoryAIPage::CreateControls(unsigned) {
+  using namespace history_ai_page;
   QGroupBox* outer = form::outerGroup(this, m_strModel + QStringLiteral("(%1路模拟量输入)").arg(Channels()), ids::kCaption);
   auto* column = new QVBoxLayout(outer);
   auto* top = new QHBoxLayout;
@@ -130,6 +133,7 @@ void CHistoryAIPage::CreateControls(unsigned) {
 }
 
 void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
+  using namespace history_ai_page;
   const SHistoryIds& id = *m_Model.ids;
   using form::Kind;
   // Combos offering their code's list are filled once the codes are read.
@@ -185,6 +189,7 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
 }
 
 void CHistoryAIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
+  using namespace history_ai_page;
   auto* grid = new QGridLayout;
   column->addLayout(grid);
   auto withLabel = [outer](QWidget* w, const char* after) -> QWidget* {
@@ -226,6 +231,7 @@ void CHistoryAIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
 }
 
 void CHistoryAIPage::ConnectControls() {
+  using namespace history_ai_page;
   const SHistoryIds& id = *m_Model.ids;
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
@@ -248,11 +254,11 @@ void CHistoryAIPage::ConnectControls() {
   if (m_Model.calibration) kiv::onClicked(this, ids::kCalibrate, [this] { OnBnClickedCalibrate(); });
 }
 
-void CHistoryAIPage::AddColumns(std::vector<form::Column>&) {}
-void CHistoryAIPage::AddBelowTable(QWidget*, QGridLayout*, int, std::span<const form::Column>) {}
+void CHistoryAIPage::AddColumns(std::vector<kiv::form::Column>&) {}
+void CHistoryAIPage::AddBelowTable(QWidget*, QGridLayout*, int, std::span<const kiv::form::Column>) {}
 void CHistoryAIPage::AddSettingsButtons(std::vector<std::pair<int, const char*>>&) {}
 
-int CHistoryAIPage::ColumnOf(std::span<const form::Column> columns, std::span<const int> idList) {
+int CHistoryAIPage::ColumnOf(std::span<const kiv::form::Column> columns, std::span<const int> idList) {
   for (size_t c = 0; c < columns.size(); ++c)
     if (columns[c].ids.data() == idList.data()) return int(c);
   return -1;
@@ -261,6 +267,7 @@ int CHistoryAIPage::ColumnOf(std::span<const form::Column> columns, std::span<co
 // ---- initialisation ----
 
 bool CHistoryAIPage::OnInitDialog() {
+  using namespace history_ai_page;
   // The page base's tooltip is not made here: the page has its own.
   if (!FindPort()) return false;
   SetControlState(0);
@@ -273,6 +280,7 @@ bool CHistoryAIPage::OnInitDialog() {
 }
 
 void CHistoryAIPage::MakePanels() {
+  using namespace history_ai_page;
   m_pWaveForm = new CDialogWaveForm(Channels(), 0, 0, kFullScale, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
@@ -285,6 +293,7 @@ void CHistoryAIPage::MakePanels() {
 }
 
 void CHistoryAIPage::StartParamRead() {
+  using namespace history_ai_page;
   auto step = [](const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
     const SHistoryAIModel& m = *s.model;
     const SAIModuleAccess& access = AccessOf(m);
@@ -316,14 +325,17 @@ void CHistoryAIPage::StartParamRead() {
 }
 
 int CHistoryAIPage::ReadChannelEnables(int32_t h, int32_t a, int nChannels, int32_t* flags) {
+  using namespace history_ai_page;
   return kNamedAICalls.readEnables(h, a, nChannels, flags);
 }
 
 int CHistoryAIPage::WriteChannelEnables(int32_t h, int32_t a, int nChannels, const int32_t* flags) {
+  using namespace history_ai_page;
   return kNamedAICalls.writeEnables(h, a, nChannels, flags);
 }
 
-LRESULT CHistoryAIPage::OnPageParamsRead(const SParamResult& params) {
+LRESULT CHistoryAIPage::OnPageParamsRead(const kiv::history_ai::SParamResult& params) {
+  using namespace history_ai_page;
   // A failed read leaves its member as it was.
   if (params.safeTimeOk) m_nSafeTime = params.safeTime;
   if (params.rangesOk) m_nRanges = params.ranges;
@@ -355,6 +367,7 @@ LRESULT CHistoryAIPage::OnPageParamsRead(const SParamResult& params) {
 // ---- control states ----
 
 void CHistoryAIPage::SetControlState(int nMode) {
+  using namespace history_ai_page;
   const SHistoryIds& id = *m_Model.ids;
   m_nControlState = nMode;
   const bool idle = nMode == 1 || nMode == 3;
@@ -377,6 +390,7 @@ void CHistoryAIPage::SetControlState(int nMode) {
 }
 
 void CHistoryAIPage::EnableResetButtons(bool bEnable) {
+  using namespace history_ai_page;
   const SHistoryIds& id = *m_Model.ids;
   EnableAll(this, id.resetMax.first(size_t(Channels())), bEnable);
   EnableAll(this, id.resetMin.first(size_t(Channels())), bEnable);
@@ -385,7 +399,7 @@ void CHistoryAIPage::EnableResetButtons(bool bEnable) {
 
 // ---- conversion and waveform range ----
 
-SChannelScale CHistoryAIPage::Scale(int nChannel) const {
+kiv::history_ai::SChannelScale CHistoryAIPage::Scale(int nChannel) const {
   const size_t i = size_t(nChannel);
   return {.range = m_nRanges[i], .showType = m_nShowTypes[i], .max = m_fMax[i], .min = m_fMin[i]};
 }
@@ -414,6 +428,7 @@ bool CHistoryAIPage::CheckEnabledChannelsSameRange() {
 }
 
 void CHistoryAIPage::UpdateWaveRange() {
+  using namespace history_ai_page;
   if (!m_pWaveForm) return;
   for (int ch = 0; ch < Channels(); ++ch) m_pWaveForm->EnableChannel(ch, (m_nEnables[size_t(ch)] & 0xFF) != 0);
   const bool same = CheckEnabledChannelsSameRange();
@@ -429,6 +444,7 @@ void CHistoryAIPage::UpdateWaveRange() {
 }
 
 void CHistoryAIPage::RangeLimits(int nChannel) {
+  using namespace history_ai_page;
   const size_t i = size_t(nChannel);
   if (!m_Model.tableLimits) {
     GetRangeLimits(uint32_t(m_nRanges[i]), m_fMin[i], m_fMax[i], m_strUnits[i]);
@@ -451,6 +467,7 @@ int CHistoryAIPage::RangePosition(int nChannel, int32_t code) const {
 }
 
 void CHistoryAIPage::FillRangeList(int nChannel) {
+  using namespace history_ai_page;
   std::vector<int>& list = m_RangeLists[size_t(nChannel)];
   list.clear();
   const int row = RangeRow(m_Model.ranges, m_nRanges[size_t(nChannel)]);
@@ -473,6 +490,7 @@ void CHistoryAIPage::SelectRangeRow(int nChannel, int32_t code) {
 }
 
 void CHistoryAIPage::OnBnClickedReadAll() {
+  using namespace history_ai_page;
   const int state = kiv::isChecked(this, ids::kReadAll) == kiv::BST_CHECKED ? kiv::BST_CHECKED : kiv::BST_UNCHECKED;
   for (int box : kReadIds) kiv::setCheck(this, box, state);
   m_bReadValues = m_bReadHistMax = m_bReadHistMin = state == kiv::BST_CHECKED ? 1 : 0;

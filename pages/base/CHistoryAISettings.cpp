@@ -11,8 +11,6 @@
 
 #include <QComboBox>
 
-using namespace kiv::history_ai;
-
 // ---- ranges, enables, safe time ----
 
 void CHistoryAIPage::OnCbnSelchangeRange(int nChannel) {
@@ -80,6 +78,7 @@ void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
 }
 
 void CHistoryAIPage::OnBnClickedEnableCopyDown() {
+  using namespace kiv::history_ai;
   const int32_t state = ChannelChecked(0) ? 1 : 0;
   const int n = Channels();
   const std::vector<int32_t> flags(size_t(n), state);
@@ -136,6 +135,7 @@ void CHistoryAIPage::OnBnClickedDataFormat8() {
 }
 
 LRESULT CHistoryAIPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
+  using namespace kiv::history_ai;
   const int n = Channels();
   const int target = format ? format->nChannel : nChannel;
   if (target < 0 || target > n) return 1;
@@ -163,6 +163,7 @@ LRESULT CHistoryAIPage::OnFormatChanged(const SChannelFormat* format, int nChann
 }
 
 void CHistoryAIPage::OnBnClickedRestoreDisplay() {
+  using namespace kiv::history_ai;
   for (int ch = 0; ch < Channels(); ++ch) {
     m_nShowTypes[size_t(ch)] = kShowByRange;
     RangeLimits(ch);

@@ -6,8 +6,6 @@
 
 #include <QHeaderView>
 
-using namespace kiv::param;
-
 CParamTreeView::CParamTreeView(QWidget* parent) : QTreeWidget(parent) {
   setHeaderHidden(true);
   setColumnCount(1);
@@ -20,7 +18,8 @@ void CParamTreeView::OnInitialUpdate(kiv::MessageTarget* frame) {
   kiv::sendMessage(frame, WM_VIEW_ATTACH, reinterpret_cast<WPARAM>(this), 0);
 }
 
-void CParamTreeView::AddBranch(Branch branch, const ListArgs& args) {
+void CParamTreeView::AddBranch(kiv::param::Branch branch, const kiv::param::ListArgs& args) {
+  using namespace kiv::param;
   auto* root = new QTreeWidgetItem(this, QStringList{QString::fromUtf8(RootText(branch))});
   bool any = false;
   for (const Category& c : Categories()) {

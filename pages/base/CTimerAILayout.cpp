@@ -17,9 +17,9 @@
 
 #include <algorithm>
 
-using namespace kiv::timer_ai;
-
 namespace {
+namespace timer_ai_layout {
+using namespace kiv::timer_ai;
 
 // Sizes in dialog units.
 constexpr int kCheckW = 40;
@@ -51,13 +51,16 @@ QWidget* MillisecondsEdit(int id, QWidget* parent) {
   return box;
 }
 
+}  // namespace timer_ai_layout
 }  // namespace
 
 void CTimerAIPage::FillRanges(QComboBox* combo, std::span<const SInputRangeItem> table) {
+  using namespace timer_ai_layout;
   for (const SInputRangeItem& item : table) kiv::addComboItem(combo, LayoutText(item.text), item.code);
 }
 
 void CTimerAIPage::CreateControls(unsigned) {
+  using namespace timer_ai_layout;
   QGroupBox* outer = kiv::form::outerGroup(this, LayoutText(m_Model.caption), m_Model.captionId);
   auto* columns = new QBoxLayout(QBoxLayout::LeftToRight, outer);
   auto* left = new QVBoxLayout;
@@ -88,6 +91,7 @@ void CTimerAIPage::CreateControls(unsigned) {
 }
 
 void CTimerAIPage::BuildInputGroup(QGroupBox* outer, QVBoxLayout* column) {
+  using namespace timer_ai_layout;
   auto* group = new QGroupBox(LayoutText(m_Model.inputGroup), outer);
   auto* layout = new QVBoxLayout(group);
   if (m_Model.blockChannels)
@@ -102,6 +106,7 @@ void CTimerAIPage::BuildInputGroup(QGroupBox* outer, QVBoxLayout* column) {
 
 // One grid of channels; even and odd channels in two grids side by side when their kinds differ.
 void CTimerAIPage::BuildChannelGrid(QWidget* group, QVBoxLayout* layout) {
+  using namespace timer_ai_layout;
   const bool evenOdd = m_Model.rangeKind == RangeKind::EvenOdd;
   const int grids = evenOdd ? 2 : 1;
   auto* row = new QHBoxLayout;
@@ -131,6 +136,7 @@ void CTimerAIPage::BuildChannelGrid(QWidget* group, QVBoxLayout* layout) {
 // Blocks of channels side by side, each in its numbered frame when the row has one; the DI lamps
 // share the second frame. Channels past the default count wait for a variant to show them.
 void CTimerAIPage::BuildChannelBlocks(QWidget* group, QVBoxLayout* layout) {
+  using namespace timer_ai_layout;
   const bool di = std::any_of(m_Model.variants.begin(), m_Model.variants.end(),
                               [](const STimerVariant& v) { return v.di; });
   auto* row = new QHBoxLayout;
@@ -155,6 +161,7 @@ void CTimerAIPage::BuildChannelBlocks(QWidget* group, QVBoxLayout* layout) {
 }
 
 std::vector<kiv::form::Column> CTimerAIPage::BlockColumns(int first, bool withRanges) {
+  using namespace timer_ai_layout;
   std::vector<kiv::form::Column> columns;
   columns.push_back({.heading = "通道", .kind = kiv::form::Kind::Check, .width = kCheckW, .ids = m_Model.checkIds,
                      .textOf = [this](int ch) { return LayoutText(m_Model.checkText).arg(ch); }});
@@ -169,6 +176,7 @@ std::vector<kiv::form::Column> CTimerAIPage::BlockColumns(int first, bool withRa
 }
 
 void CTimerAIPage::BuildSettings(QWidget* group, QGridLayout* grid) {
+  using namespace timer_ai_layout;
   const STimerIds& id = m_Model.ids;
   int r = 0;
   if (id.inputType) {
@@ -201,6 +209,7 @@ void CTimerAIPage::BuildSettings(QWidget* group, QGridLayout* grid) {
 }
 
 void CTimerAIPage::BuildWaveFrame(QGroupBox* outer, QVBoxLayout* column) {
+  using namespace timer_ai_layout;
   auto* frame = kiv::makeControl<QGroupBox>(m_Model.ids.waveFrame, outer);
   frame->setMinimumSize(kiv::dluToPixels(frame->font(), kWaveFrameDlu));
   new QVBoxLayout(frame);
@@ -208,6 +217,7 @@ void CTimerAIPage::BuildWaveFrame(QGroupBox* outer, QVBoxLayout* column) {
 }
 
 CDialogWaveForm* CTimerAIPage::MakeWaveForm() {
+  using namespace timer_ai_layout;
   auto* wave = new CDialogWaveForm(m_nGridChannels, 0, 0, kWaveRawMax, 1, m_strModel, 0);
   wave->SetContext(Context());
   wave->Create(CDialogWaveForm::IDD, this);

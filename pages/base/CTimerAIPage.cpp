@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <limits>
 
-using namespace kiv::timer_ai;
-
 namespace {
+namespace timer_ai_page {
+using namespace kiv::timer_ai;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -49,10 +49,11 @@ int GridChannelsOf(const STimerAIModel& model, const kiv::pages::PageRow& row) {
   return std::clamp(widest, 1, std::min(controls, kMaxChannels));
 }
 
+}  // namespace timer_ai_page
 }  // namespace
 
 CTimerAIPage::CTimerAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nGridChannels(GridChannelsOf(model, row)),
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nGridChannels(timer_ai_page::GridChannelsOf(model, row)),
       m_nChannelCount(RowChannels()) {}
 
 CTimerAIPage::~CTimerAIPage() = default;
@@ -60,11 +61,13 @@ CTimerAIPage::~CTimerAIPage() = default;
 int CTimerAIPage::RowChannels() const { return std::clamp(Row()->channels.ai, 1, m_nGridChannels); }
 
 int32_t CTimerAIPage::RangeCode(int nChannel) const {
+  using namespace timer_ai_page;
   if (m_nVoltageCode && nChannel >= kFirstVoltageChannel) return m_nVoltageCode;
   return m_Model.rangeKind == RangeKind::Common ? m_nInputType : m_nRange[size_t(nChannel)];
 }
 
-std::span<const SInputRangeItem> CTimerAIPage::RangeTable(int nChannel) const {
+std::span<const kiv::timer_ai::SInputRangeItem> CTimerAIPage::RangeTable(int nChannel) const {
+  using namespace timer_ai_page;
   return m_Model.rangeKind == RangeKind::EvenOdd && nChannel % 2 ? m_Model.oddTable : m_Model.table;
 }
 
@@ -76,6 +79,7 @@ bool CTimerAIPage::ChannelChecked(int nChannel) const {
 // ---- initialisation ----
 
 bool CTimerAIPage::OnInitDialog() {
+  using namespace timer_ai_page;
   // The page base's tooltip set-up is not used on these pages.
   m_pReader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, ReadChannels);
   m_pReader->onRow([this](const Result& r) { ShowResult(r); });
@@ -91,6 +95,7 @@ bool CTimerAIPage::OnInitDialog() {
 
 // Worker thread: the suffix (pages with variants), the ranges, the identity, the side blocks.
 kiv::FirstReadsShow CTimerAIPage::ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle) {
+  using namespace timer_ai_page;
   uint16_t suffix = 0;
   if (!m_Model.variants.empty()) {
     _QMR8642K_DEVICE_INFO info{};
@@ -111,6 +116,7 @@ kiv::FirstReadsShow CTimerAIPage::ReadStartUp(int32_t h, int address, int channe
 
 void CTimerAIPage::ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& ranges,
                                const kiv::FirstReadsShow& sideBlocks) {
+  using namespace timer_ai_page;
   ApplyVariant(suffix);
   if (ranges) ranges();
   kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.displayType), 0);
@@ -129,11 +135,14 @@ void CTimerAIPage::ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& range
   PlaceInFrame(m_pRecorder, RecorderFrame());
 }
 
-int CTimerAIPage::RecorderFrame() const { return m_Model.recorderFrame ? m_Model.recorderFrame : ids::kRecorderFrame; }
+int CTimerAIPage::RecorderFrame() const {
+  return m_Model.recorderFrame ? m_Model.recorderFrame : kiv::timer_ai::ids::kRecorderFrame;
+}
 
 // Worker thread: the module's range codes; a code not in the table selects nothing and is still used.
-kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const STimerVariant* variant, int channels,
-                                             kiv::WorkerCycle& cycle) {
+kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant,
+                                             int channels, kiv::WorkerCycle& cycle) {
+  using namespace timer_ai_page;
   const VariantRanges kind = variant ? variant->ranges : VariantRanges::ReadEach;
   if (m_Model.rangeKind == RangeKind::Common) {
     int32_t code = 0;
@@ -174,6 +183,7 @@ kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const STime
 // ---- ranges and display type ----
 
 void CTimerAIPage::OnCbnSelchangeInputType() {
+  using namespace timer_ai_page;
   const auto table = InputTypeTable();
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids.inputType));
   if (sel < 0 || size_t(sel) >= table.size()) return;
@@ -186,6 +196,7 @@ void CTimerAIPage::OnCbnSelchangeInputType() {
 }
 
 void CTimerAIPage::OnCbnSelchangeRange(int nChannel) {
+  using namespace timer_ai_page;
   const auto table = RangeTable(nChannel);
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]));
   if (sel < 0 || size_t(sel) >= table.size()) return;
@@ -206,6 +217,7 @@ void CTimerAIPage::TakeInterval() {
 }
 
 bool CTimerAIPage::TakeInt(int id, int& into) {
+  using namespace timer_ai_page;
   const QString text = kiv::itemText(this, id);
   if (m_Model.intervalRule == IntervalRule::LeadingDigits) {
     into = kiv::crt::atoi(text);
@@ -215,6 +227,7 @@ bool CTimerAIPage::TakeInt(int id, int& into) {
 }
 
 void CTimerAIPage::SetAcquiringControls(bool acquiring) {
+  using namespace timer_ai_page;
   const STimerIds& id = m_Model.ids;
   kiv::enableItem(this, id.start, !acquiring);
   kiv::enableItem(this, id.stop, acquiring);
@@ -228,11 +241,13 @@ void CTimerAIPage::SetAcquiringControls(bool acquiring) {
 }
 
 QString CTimerAIPage::ChannelHeaderField(int nChannel) const {
+  using namespace timer_ai_page;
   const QString field = Utf8(m_Model.headerField);
   return field.contains(QLatin1String("%1")) ? field.arg(nChannel) : field;
 }
 
 void CTimerAIPage::OnBnClickedStart() {
+  using namespace timer_ai_page;
   TakeInterval();
   m_bReady = 1;
   m_bAcquiring = true;
@@ -255,6 +270,7 @@ void CTimerAIPage::GiveStartHeader(const QString& header) {
 }
 
 void CTimerAIPage::OnBnClickedStop() {
+  using namespace timer_ai_page;
   m_bReady = 0;
   m_bAcquiring = false;
   ++m_nRun;
@@ -264,6 +280,7 @@ void CTimerAIPage::OnBnClickedStop() {
 }
 
 void CTimerAIPage::OnTimer(unsigned) {
+  using namespace timer_ai_page;
   if (!m_bReady || !m_pReader) return;
   m_bReady = 0;
   STickSnapshot snapshot{.handle = Handle(), .address = m_nAddress, .channels = m_nChannelCount,
@@ -274,6 +291,7 @@ void CTimerAIPage::OnTimer(unsigned) {
 }
 
 void CTimerAIPage::ShowResult(const Result& result) {
+  using namespace timer_ai_page;
   if (result.run != m_nRun || !m_bAcquiring) return;  // read before a Stop
   ++m_nResultsShown;
   if (m_Model.display && m_Model.display->alarms) ShowAlarmState(result.alarmOk, result.alarmState);
@@ -316,7 +334,7 @@ void CTimerAIPage::ShowChannels(const Result& result, QString& row) {
   }
 }
 
-std::span<const SInputRangeItem> CTimerAIPage::InputTypeTable() const {
+std::span<const kiv::timer_ai::SInputRangeItem> CTimerAIPage::InputTypeTable() const {
   return m_pVariant && !m_pVariant->table.empty() ? m_pVariant->table : m_Model.table;
 }
 

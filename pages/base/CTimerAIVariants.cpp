@@ -11,9 +11,9 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-using namespace kiv::timer_ai;
-
 namespace {
+namespace timer_ai_variants {
+using namespace kiv::timer_ai;
 
 constexpr int kDiTextW = 24;  // dialog units
 
@@ -34,9 +34,11 @@ bool FrameDrawn(const QWidget* box) {
   return frame && !frame->isFlat();
 }
 
+}  // namespace timer_ai_variants
 }  // namespace
 
 void CTimerAIPage::BuildDiBlock(QWidget* parent, QVBoxLayout* layout) {
+  using namespace timer_ai_variants;
   auto* block = new QWidget(parent);
   block->setObjectName(QStringLiteral("diBlock"));
   kiv::StatePictures& pictures = Pictures();
@@ -56,7 +58,8 @@ void CTimerAIPage::BuildDiBlock(QWidget* parent, QVBoxLayout* layout) {
 }
 
 // The variant of a suffix read at page start: the last listed one of that suffix, else the first.
-const STimerVariant* CTimerAIPage::VariantOf(uint16_t suffix) const {
+const kiv::timer_ai::STimerVariant* CTimerAIPage::VariantOf(uint16_t suffix) const {
+  using namespace timer_ai_variants;
   if (m_Model.variants.empty()) return nullptr;
   const STimerVariant* found = &m_Model.variants.front();
   for (const STimerVariant& v : m_Model.variants)
@@ -65,6 +68,7 @@ const STimerVariant* CTimerAIPage::VariantOf(uint16_t suffix) const {
 }
 
 void CTimerAIPage::ApplyVariant(uint16_t suffix) {
+  using namespace timer_ai_variants;
   if (m_Model.variants.empty()) return;
   m_pVariant = VariantOf(suffix);
   const STimerVariant& v = *m_pVariant;
@@ -87,6 +91,7 @@ void CTimerAIPage::ApplyVariant(uint16_t suffix) {
 
 // Not read (yet, or the last read failed): grey lamps and no state text.
 void CTimerAIPage::ShowDiUnknown() {
+  using namespace timer_ai_variants;
   for (int i = 0; i < kDiCount; ++i) {
     kiv::setItemText(this, ids::kDiTexts[i], QString());
     Lamp(this, i)->setState(kiv::PictureState::Unknown);
@@ -95,6 +100,7 @@ void CTimerAIPage::ShowDiUnknown() {
 
 // The channels of the count are shown and checked, the others hidden.
 void CTimerAIPage::ShowChannelCount() {
+  using namespace timer_ai_variants;
   for (int c = 0; c < m_nGridChannels; ++c) {
     const bool shown = c < m_nChannelCount;
     const size_t i = size_t(c);
@@ -114,6 +120,7 @@ void CTimerAIPage::ShowChannelCount() {
 }
 
 void CTimerAIPage::ShowDiLamps() {
+  using namespace timer_ai_variants;
   for (int i = 0; i < kDiCount; ++i) {
     const bool on = m_byDIState[size_t(i)] != 0;
     kiv::setItemText(this, ids::kDiTexts[i], on ? QStringLiteral("开") : QStringLiteral("关"));

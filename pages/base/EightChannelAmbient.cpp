@@ -9,9 +9,9 @@
 
 #include <cmath>
 
-using namespace kiv::eight_channel;
-
 namespace {
+namespace eight_channel_ambient {
+using namespace kiv::eight_channel;
 
 constexpr float kNamedAmbientOffset = 40;  // the named call reports the temperature + 40
 // The named calibration: 8 bits of tenths.
@@ -22,9 +22,11 @@ constexpr double kRegisterCalibMax = 3276.7, kRegisterCalibMin = -3276.8;
 // Tenths of a degree, truncated toward zero (a hair of slack for decimals binary cannot hold).
 int32_t Tenths(double degrees) { return int32_t(std::trunc(degrees * 10 + (degrees < 0 ? -1e-9 : 1e-9))); }
 
+}  // namespace eight_channel_ambient
 }  // namespace
 
 void CEightChannelAIPage::OnBnClickedReadEnvTemp() {
+  using namespace eight_channel_ambient;
   const SAmbientRow& a = *m_Model.ambient;
   if (a.calls == AmbientCalls::Named) {
     float reading = 0;
@@ -45,6 +47,7 @@ void CEightChannelAIPage::OnBnClickedReadEnvTemp() {
 }
 
 void CEightChannelAIPage::OnBnClickedCalibrateTemp() {
+  using namespace eight_channel_ambient;
   const SAmbientRow& a = *m_Model.ambient;
   const QString text = kiv::itemText(this, a.calibEdit);
   if (a.calls == AmbientCalls::Named) {

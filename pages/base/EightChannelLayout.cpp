@@ -16,9 +16,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-using namespace kiv::eight_channel;
-
 namespace {
+namespace eight_channel_layout {
+using namespace kiv::eight_channel;
 
 // Sizes in dialog units.
 constexpr int kCheckW = 30;
@@ -39,9 +39,11 @@ QWidget* HRow(QWidget* parent, std::initializer_list<QWidget*> controls) {
   return row;
 }
 
+}  // namespace eight_channel_layout
 }  // namespace
 
 void CEightChannelAIPage::CreateControls(unsigned) {
+  using namespace eight_channel_layout;
   QGroupBox* outer = kiv::form::outerGroup(this, Utf8(m_Model.caption), m_Model.captionId);
   auto* columns = new QHBoxLayout(outer);
   auto* left = new QVBoxLayout;
@@ -63,6 +65,7 @@ void CEightChannelAIPage::CreateControls(unsigned) {
 }
 
 void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
+  using namespace eight_channel_layout;
   const bool staticUnits = m_Model.enableOwner == EnableOwner::Module;
   kiv::form::Grid channels = kiv::form::channelGrid(
       group,
@@ -88,7 +91,7 @@ void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
   QList<QWidget*> copies;
   if (id.copyEnable) {
     auto* copyEnable = kiv::form::button(id.copyEnable, QString(), group);
-    const QIcon down = style()->standardIcon(QStyle::SP_ArrowDown);
+    const QIcon down = kiv::standardIcon(QStyle::SP_ArrowDown);
     copyEnable->setIcon(down);
     if (copyRange) {
       copyRange->setIcon(down);
@@ -107,6 +110,7 @@ void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
 }
 
 void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, int row) {
+  using namespace eight_channel_layout;
   const SEightChannelIds& id = m_Model.ids;
   kiv::form::labelledRow(
       grid, row++, Utf8(m_Model.intervalLabel),
@@ -133,6 +137,7 @@ void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, in
 
 // "读环境温度" with its reading; the cold-junction calibration value with "校准温度".
 int CEightChannelAIPage::BuildAmbientRow(QWidget* group, QGridLayout* grid, int row) {
+  using namespace eight_channel_layout;
   const SAmbientRow& a = *m_Model.ambient;
   auto* reading = kiv::form::edit(a.display, group, kIntervalW);
   reading->setReadOnly(true);
@@ -146,6 +151,7 @@ int CEightChannelAIPage::BuildAmbientRow(QWidget* group, QGridLayout* grid, int 
 }
 
 void CEightChannelAIPage::ConnectControls() {
+  using namespace eight_channel_layout;
   if (m_Model.convertModeRegister >= 0)
     connect(kiv::comboItem(this, eight_ids::kConvertMode), &QComboBox::activated, this,
             [this] { OnCbnSelchangeConvertMode(); });

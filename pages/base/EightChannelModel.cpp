@@ -6,6 +6,7 @@
 namespace kiv::eight_channel {
 
 namespace {
+namespace eight_channel_model {
 
 constexpr int kCustomFullScale = 65536;  // RawToValue's 16-bit full scale (divides by 65535)
 constexpr float kOpenThermocouple = 8888.8f;
@@ -60,6 +61,7 @@ float TableScale(std::span<const SRangeName> table, int fullScale, bool mark, in
   return value;
 }
 
+}  // namespace eight_channel_model
 }  // namespace
 
 int RangeNameIndex(std::span<const SRangeName> table, int32_t code) {
@@ -70,6 +72,7 @@ int RangeNameIndex(std::span<const SRangeName> table, int32_t code) {
 
 bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChannelShow& show, int32_t raw,
                    float& value, QString& text) {
+  using namespace eight_channel_model;
   if (model.sampling) return ConvertSampling(*model.sampling, show, raw, value, text);
   if (model.conversion == Conversion::Temperature && show.open) {
     text = QString::fromUtf8(model.openText);

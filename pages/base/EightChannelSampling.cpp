@@ -16,6 +16,7 @@
 namespace kiv::eight_channel {
 
 namespace {
+namespace eight_channel_sampling {
 
 constexpr int32_t kFirstRateCode = 4;  // "10Hz"; "100Hz" is 5
 constexpr int kRateItems = 2;
@@ -39,9 +40,11 @@ void ReadSamplingModule(const SParamSnapshot& s, const SSamplingRow& row, SParam
   if (row.sampleRateCombo) p.sampleRateOk = QMR8642K_GetDevSampleRate(s.handle, s.address, &p.sampleRate) != 0;
 }
 
+}  // namespace eight_channel_sampling
 }  // namespace
 
 void ReadSamplingParams(const SParamSnapshot& s, SParamResult& r) {
+  using namespace eight_channel_sampling;
   const SEightChannelModel& m = *s.model;
   ReadSamplingModule(s, *m.sampling, r);
   const int last = s.channels - 1;
@@ -92,12 +95,8 @@ bool ConvertSampling(const SSamplingRow& row, const SChannelShow& show, int32_t 
 
 }  // namespace kiv::eight_channel
 
-using kiv::eight_channel::SSamplingRow;
-using kiv::eight_channel::kFirstRateCode;
-using kiv::eight_channel::kRateItems;
-
 int CEightChannelAIPage::BuildSamplingRows(QWidget* group, QGridLayout* grid, int row) {
-  const SSamplingRow& s = *m_Model.sampling;
+  const kiv::eight_channel::SSamplingRow& s = *m_Model.sampling;
   const auto addCombo = [&](int id, const QString& caption, std::initializer_list<const char*> items) {
     auto* combo = kiv::makeControl<QComboBox>(id, group);
     for (const char* text : items) kiv::addComboItem(combo, QString::fromUtf8(text));
@@ -110,7 +109,7 @@ int CEightChannelAIPage::BuildSamplingRows(QWidget* group, QGridLayout* grid, in
 }
 
 void CEightChannelAIPage::ConnectSampling() {
-  const SSamplingRow& s = *m_Model.sampling;
+  const kiv::eight_channel::SSamplingRow& s = *m_Model.sampling;
   if (s.safeModeCombo)
     connect(kiv::comboItem(this, s.safeModeCombo), &QComboBox::activated, this, [this] { OnCbnSelchangeSafeMode(); });
   if (s.sampleRateCombo)
@@ -118,7 +117,8 @@ void CEightChannelAIPage::ConnectSampling() {
 }
 
 void CEightChannelAIPage::TakeSampling(const kiv::eight_channel::SSamplingParams& p) {
-  const SSamplingRow& s = *m_Model.sampling;
+  using namespace kiv::eight_channel::eight_channel_sampling;
+  const kiv::eight_channel::SSamplingRow& s = *m_Model.sampling;
   if (s.safeModeCombo) {
     if (p.safeModeOk) m_nSafeMode = p.safeMode;
     QComboBox* combo = kiv::comboItem(this, s.safeModeCombo);
@@ -148,6 +148,7 @@ void CEightChannelAIPage::OnCbnSelchangeSafeMode() {
 }
 
 void CEightChannelAIPage::OnCbnSelchangeSampleRate() {
+  using namespace kiv::eight_channel::eight_channel_sampling;
   const int item = kiv::comboSelection(kiv::comboItem(this, m_Model.sampling->sampleRateCombo));
   if (item < 0) return;
   if (QMR8642K_SetDevSampleRate(Handle(), m_nAddress, item + kFirstRateCode) == 0) Log(QStringLiteral("不支持设置采样率"));

@@ -20,9 +20,9 @@
 
 #include <algorithm>
 
-using namespace kiv::eight_channel;
-
 namespace {
+namespace eight_channel_settings {
+using namespace kiv::eight_channel;
 
 // The axis of direct temperature mode when the channels differ, in tenths of a degree.
 constexpr float kDirectAxisMax = 6510, kDirectAxisMin = -2010;
@@ -32,11 +32,13 @@ kiv::FileDialogOptions ConfigFileOptions(const QString& model) {
           .filter = QStringLiteral("config(*.ini)|*.ini||")};
 }
 
+}  // namespace eight_channel_settings
 }  // namespace
 
 // ---- ranges ----
 
 bool CEightChannelAIPage::WriteRange(int nChannel, int32_t code) {
+  using namespace eight_channel_settings;
   if (const SChannelRegisters* g = m_Model.registers) {
     const uint16_t word = uint16_t(code);
     return QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, g->firstRange + nChannel, 1, &word) != 0;
@@ -56,6 +58,7 @@ bool CEightChannelAIPage::WriteRange(int nChannel, int32_t code) {
 }
 
 bool CEightChannelAIPage::WriteRanges(const int32_t* codes) {
+  using namespace eight_channel_settings;
   const int last = ChannelCount() - 1;
   if (const SChannelRegisters* g = m_Model.registers) {
     Channels<uint16_t> words{};
@@ -71,6 +74,7 @@ bool CEightChannelAIPage::WriteRanges(const int32_t* codes) {
 }
 
 bool CEightChannelAIPage::WriteEnables(const uint8_t* enables, int first, int last) {
+  using namespace eight_channel_settings;
   if (const SChannelRegisters* g = m_Model.registers) {
     int mask = 0;
     for (int ch = 0; ch < ChannelCount(); ++ch) mask |= (enables[ch] ? 1 : 0) << ch;
@@ -93,17 +97,20 @@ void CEightChannelAIPage::SetRangeLimits(int nChannel) {
 }
 
 void CEightChannelAIPage::ShowUnit(int nChannel) {
+  using namespace eight_channel_settings;
   const size_t i = size_t(nChannel);
   kiv::setItemText(this, m_Model.ids.unitIds[i], m_nShowType[i] == kShowRaw ? QString() : m_strUnit[i]);
 }
 
 // The box shows the module's code; a code outside the table selects nothing.
 void CEightChannelAIPage::ShowRangeBox(int nChannel) {
+  using namespace eight_channel_settings;
   kiv::setComboSelection(kiv::comboItem(this, eight_ids::kFirstRange + nChannel),
                          RangeNameIndex(m_Model.ranges, m_nRange[size_t(nChannel)]));
 }
 
 void CEightChannelAIPage::OnCbnSelchangeRange(int nChannel) {
+  using namespace eight_channel_settings;
   const int sel = kiv::comboSelection(kiv::comboItem(this, eight_ids::kFirstRange + nChannel));
   if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
   const int32_t code = m_Model.ranges[size_t(sel)].code;
@@ -119,6 +126,7 @@ void CEightChannelAIPage::OnCbnSelchangeRange(int nChannel) {
 }
 
 void CEightChannelAIPage::OnBnClickedCopyRangeDown() {
+  using namespace eight_channel_settings;
   const int sel = kiv::comboSelection(kiv::comboItem(this, eight_ids::kFirstRange));
   if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
   if (m_Model.channelCalls == ChannelCalls::AMMRanges) {
@@ -139,6 +147,7 @@ void CEightChannelAIPage::OnBnClickedCopyRangeDown() {
 // ---- channel enables ----
 
 void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
+  using namespace eight_channel_settings;
   const size_t i = size_t(nChannel);
   const uint8_t tick = kiv::isChecked(this, eight_ids::kFirstEnable + nChannel) == kiv::BST_CHECKED ? 1 : 0;
   if (m_Model.enableOwner != EnableOwner::Page) {
@@ -162,6 +171,7 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
 }
 
 void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
+  using namespace eight_channel_settings;
   const uint8_t tick = kiv::isChecked(this, eight_ids::kFirstEnable) == kiv::BST_CHECKED ? 1 : 0;
   if (m_Model.enableOwner != EnableOwner::Page) {
     Channels<uint8_t> enables{};
@@ -183,6 +193,7 @@ void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
 }
 
 void CEightChannelAIPage::OnBnClickedEnableAll() {
+  using namespace eight_channel_settings;
   const bool checked = kiv::isChecked(this, m_Model.ids.enableAll) == kiv::BST_CHECKED;
   if (!checked && m_Model.enableAllOnlySets) return;
   Channels<uint8_t> enables{};
@@ -213,6 +224,7 @@ void CEightChannelAIPage::OnBnClickedDataFormat8() {
 }
 
 LRESULT CEightChannelAIPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
+  using namespace eight_channel_settings;
   const int target = format ? format->nChannel : nChannel;
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     if (target != ch && target != ChannelCount()) continue;
@@ -239,6 +251,7 @@ LRESULT CEightChannelAIPage::OnFormatChanged(const SChannelFormat* format, int n
 }
 
 void CEightChannelAIPage::OnBnClickedRestoreDisplay() {
+  using namespace eight_channel_settings;
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     m_nShowType[size_t(ch)] = kShowEngineering;
     SetRangeLimits(ch);
@@ -273,6 +286,7 @@ bool CEightChannelAIPage::CheckEnabledChannelsSameRange() {
 }
 
 bool CEightChannelAIPage::CheckEnabledChannelsSameType() const {
+  using namespace eight_channel_settings;
   const bool all = m_Model.axisRule == AxisRule::AllTypes;
   const int reference = m_nShowType[size_t(all ? 0 : m_nFirstEnabled)];
   for (int ch = all ? 0 : 1; ch < ChannelCount(); ++ch)
@@ -281,6 +295,7 @@ bool CEightChannelAIPage::CheckEnabledChannelsSameType() const {
 }
 
 SWaveRange CEightChannelAIPage::WaveAxisRecord() {
+  using namespace eight_channel_settings;
   SWaveRange r = m_WaveRange;
   const bool uniform = CheckEnabledChannelsSameRange() && CheckEnabledChannelsSameType();
   if (m_Model.convertModeRegister >= 0 && m_nConvertMode != kLinearMapping) return DirectAxisRecord(uniform);
@@ -296,6 +311,7 @@ SWaveRange CEightChannelAIPage::WaveAxisRecord() {
 
 // Raw codes in direct mode are tenths of a degree: the range in tenths with one degree of margin.
 SWaveRange CEightChannelAIPage::DirectAxisRecord(bool uniform) const {
+  using namespace eight_channel_settings;
   if (!uniform) return {.nMode = kShowRaw, .nReserved1 = 0, .nReserved2 = 0, .fMax = kDirectAxisMax, .fMin = kDirectAxisMin};
   const size_t f = size_t(m_nFirstEnabled);
   SWaveRange r{.nMode = m_nShowType[f], .nReserved1 = m_nRange[f], .nReserved2 = int32_t(m_Model.waveDeviceType),
@@ -311,6 +327,7 @@ SWaveRange CEightChannelAIPage::DirectAxisRecord(bool uniform) const {
 }
 
 void CEightChannelAIPage::UpdateWaveAxis(bool bApplyEnables) {
+  using namespace eight_channel_settings;
   if (!m_pWaveForm) return;
   if (bApplyEnables)
     for (int ch = 0; ch < ChannelCount(); ++ch) m_pWaveForm->EnableChannel(ch, m_bEnable[size_t(ch)] != 0);
@@ -330,6 +347,7 @@ void CEightChannelAIPage::UpdateWaveAxis(bool bApplyEnables) {
 // ---- code conversion mode ----
 
 void CEightChannelAIPage::OnCbnSelchangeConvertMode() {
+  using namespace eight_channel_settings;
   QComboBox* combo = kiv::comboItem(this, eight_ids::kConvertMode);
   const int index = kiv::comboSelection(combo);
   const uint8_t bytes[2] = {uint8_t(index / 256), uint8_t(index % 256)};
@@ -360,6 +378,7 @@ void CEightChannelAIPage::OnBnClickedSetSafeTime() {
 // ---- module parameters shown ----
 
 LRESULT CEightChannelAIPage::OnPageParamsRead() {
+  using namespace eight_channel_settings;
   kiv::setItemText(this, eight_ids::kSafeTime, QString::number(m_nSafeTime));
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
@@ -385,6 +404,7 @@ void CEightChannelAIPage::FillConfig(SAIModuleConfig& cfg) const {
 }
 
 void CEightChannelAIPage::OnBnClickedExportConfig() {
+  using namespace eight_channel_settings;
   const QString path = kiv::saveFileName(this, ConfigFileOptions(m_strModel));
   if (path.isEmpty()) return;
   QFile::remove(path);
@@ -395,6 +415,7 @@ void CEightChannelAIPage::OnBnClickedExportConfig() {
 
 // The import's writes: the seven-channel RTD rows always use the enable-status and input-range calls.
 bool CEightChannelAIPage::ImportEnables(const uint8_t* enables) {
+  using namespace eight_channel_settings;
   if (m_Model.importCalls == ChannelCalls::InputRange)
     return QMR8642K_SetChanEnableSts(Handle(), m_nAddress, enables, ChannelCount()) != 0;
   if (m_Model.importCalls == ChannelCalls::AIRanges || m_Model.importCalls == ChannelCalls::AMMRanges)
@@ -403,12 +424,14 @@ bool CEightChannelAIPage::ImportEnables(const uint8_t* enables) {
 }
 
 bool CEightChannelAIPage::ImportRanges(const int32_t* codes) {
+  using namespace eight_channel_settings;
   if (m_Model.importCalls == ChannelCalls::InputRange)
     return QMR8642K_SetInputRange_Multi(Handle(), m_nAddress, codes, 0, ChannelCount() - 1) != 0;
   return WriteRanges(codes);
 }
 
 void CEightChannelAIPage::OnBnClickedImportConfig() {
+  using namespace eight_channel_settings;
   if (m_bImporting) return;  // the previous import is in its pause
   const QString path = kiv::openFileName(this, ConfigFileOptions(m_strModel));
   if (path.isEmpty()) return;
@@ -445,6 +468,7 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
 
 void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges,
                                        QStringList refused) {
+  using namespace eight_channel_settings;
   const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
   if (m_Model.importWrites && m_Model.importCalls == ChannelCalls::AMMRanges) ImportRangesByChannel(ranges, refused);
   else if (!m_Model.importWrites || ImportRanges(ranges.data())) m_nRange = ranges;

@@ -22,8 +22,6 @@
 
 namespace kiv::dio {
 
-namespace form = kiv::form;
-
 int OutputCount(const kiv::pages::PageRow& row, const OutputRows& rows) {
   return std::clamp(row.channels.do_, 0, std::min(int(rows.labelIds.size()), kMaxOutputs));
 }
@@ -73,7 +71,6 @@ void OutputMasks::ShowModuleValues(const ModuleMasks& masks) {
   if (masks.powerOnRead) kiv::setItemText(&m_Page, m_Style.ids.powerOnShown, MaskText(masks.powerOn.data()));
   if (masks.safeRead) kiv::setItemText(&m_Page, m_Style.ids.safeShown, MaskText(masks.safe.data()));
 }
-
 
 void OutputMasks::ShowStates(const uint8_t* states) {
   kiv::setItemText(&m_Page, m_Style.ids.safeInput, MaskText(states));

@@ -10,11 +10,10 @@
 #include <condition_variable>
 #include <utility>
 
-namespace kiv {
+namespace {
+namespace page_worker {
 
 using namespace std::chrono;
-
-namespace {
 
 constexpr int kDrainSliceMs = 10;       // one delivery pass, then the UI's other events
 constexpr int kDeliveryBudgetMs = 400;  // of each second, for every worker's deliveries
@@ -56,11 +55,15 @@ struct AllAtOnce {
   ~AllAtOnce() { deliveryBudget().all = previous; }
 };
 
+}  // namespace page_worker
 }  // namespace
+
+namespace kiv {
 
 // ---- the cycle's services ----
 
 bool WorkerCycle::pause(int ms) {
+  using namespace page_worker;
   if (ms <= 0) return !stopping();
   const Clock::time_point due = m_worker.m_clock->now() + milliseconds(ms);
   return m_worker.waitUntil(due);
@@ -93,6 +96,7 @@ PageWorkerBase::~PageWorkerBase() {
 bool PageWorkerBase::isRunning() const { return m_pThread && !m_pThread->finished(); }
 
 bool PageWorkerBase::startThread() {
+  using namespace page_worker;
   if (m_pThread) {
     // A one-off pass still running ends by itself; a new one waits for it.
     if (m_mode == WorkerMode::Once && !m_stop) waitPumping(m_pThread->doneEvent(), -1);
@@ -146,6 +150,7 @@ void PageWorkerBase::disarm() {
 }
 
 void PageWorkerBase::requestStop() {
+  using namespace page_worker;
   {
     std::lock_guard lock(m_queueMutex);
     m_stop = true;
@@ -155,6 +160,7 @@ void PageWorkerBase::requestStop() {
 }
 
 void PageWorkerBase::stop() {
+  using namespace page_worker;
   requestStop();
   m_pThread = WaitAndDeleteThread(m_pThread);  // serves the UI thread's events meanwhile
   m_armed = false;
@@ -195,7 +201,8 @@ unsigned PageWorkerBase::threadProc() {
     start = m_clock->now();
     WorkerCycle cycle(*this);
     const std::function<void(bool)> deliver = readStep(cycle);
-    logFailures(cycle.m_failures);
+    // A stop may have cut the cycle's calls short: what it lacks is no failure of the module.
+    if (!m_stop) logFailures(cycle.m_failures);
     const bool shown = decideShown();
     post([this, deliver, shown, requested] {
       deliver(shown);
@@ -215,6 +222,7 @@ bool PageWorkerBase::waitForWork() {
 }
 
 bool PageWorkerBase::waitForNext(Clock::time_point start, Clock::time_point end, bool failed, bool paced) {
+  using namespace page_worker;
   // Armed and paced: a disarm ends the wait.
   auto disarmed = [&] { return paced && m_mode == WorkerMode::Armed && !m_armed; };
   for (;;) {
@@ -236,6 +244,7 @@ bool PageWorkerBase::waitUntil(Clock::time_point deadline) {
 }
 
 bool PageWorkerBase::decideShown() {
+  using namespace page_worker;
   if (!m_visible) return false;
   const int throttle = m_throttle;
   const Clock::time_point now = m_clock->now();
@@ -283,6 +292,7 @@ void PageWorkerBase::writeLog(const QString& text) const {
 
 
 void PageWorkerBase::post(std::function<void()> delivery) {
+  using namespace page_worker;
   bool postDrain = false;
   {
     std::unique_lock lock(m_queueMutex);
@@ -299,6 +309,7 @@ void PageWorkerBase::post(std::function<void()> delivery) {
 // left (or queued meanwhile) follows after the events that wait, or in the next second, so a worker
 // that reads faster than the UI shows never starves it. At a stop or restart: everything, now.
 void PageWorkerBase::drain() {
+  using namespace page_worker;
   DeliveryBudget& budget = deliveryBudget();
   const bool all = budget.all;
   const steady_clock::time_point begin = steady_clock::now();

@@ -19,8 +19,10 @@
 // - Display throttle: 0 shows every result; otherwise a result is shown when more than that many
 //   ms have passed since the last shown one. Hidden (setVisible(false)): no result is shown, rows
 //   go on; shown again while running, the latest result is shown at once.
-// - Failures: a step reports them with WorkerCycle::fail(text). After a failed cycle the next
-//   starts no earlier than failurePause ms after its end. A cycle whose failures equal those of
+// - Failures: a step reports them with WorkerCycle::fail(text). A failed cycle is paced as any
+//   other; with a failure pause (none by default) the next starts no earlier than that many ms
+//   after its end. A cycle that ends while the worker is stopping logs no failure (its calls may
+//   have been cut short for the stop). A cycle whose failures equal those of
 //   the cycle before logs nothing; when such a run of more than one cycle ends (a good cycle,
 //   other failures, or the worker's end) one row gives the texts with the run's length. So a
 //   module that has gone floods neither the bus nor the log.
@@ -83,7 +85,7 @@ class WorkerCycle {
 class PageWorkerBase {
  public:
   using LogFn = std::function<void(const QString&)>;
-  static constexpr int kDefaultFailurePauseMs = 1000;
+  static constexpr int kDefaultFailurePauseMs = 0;
 
   // clock null: the owner page's context clock when it has one, else the steady clock.
   PageWorkerBase(QObject* owner, WorkerMode mode, Clock* clock);

@@ -3,12 +3,15 @@
 namespace kiv::timer_ai {
 
 namespace {
+namespace timer_ai_model {
 constexpr float kOpenTimerThermocouple = 8888.8f;  // a thermocouple code with raw 0
 constexpr int32_t kFirstTimerThermocouple = 16, kLastTimerThermocouple = 24;
+}  // namespace timer_ai_model
 }  // namespace
 
 float ScaleRawCode(std::span<const SScaleRow> rows, int32_t code, int32_t raw, bool withUnit, QString& text,
                    double fullScale) {
+  using namespace timer_ai_model;
   for (const SScaleRow& r : rows) {
     if (r.code != code) continue;
     const float value = float(double(r.min) + (double(r.max) - double(r.min)) * double(raw) / fullScale);

@@ -71,9 +71,10 @@ void CNewerDIPage::CreateControls(unsigned) {
   m_pTabs = kiv::makeControl<CEnTabCtrl>(pageids::kTabs, outer);
   m_pTabs->setMinimumSize(kiv::dluX(font(), kTabsMinWidth), kiv::dluY(font(), kTabsMinHeight));
   m_pTabs->setUsesScrollButtons(false);
-  // Fixed-width tabs of 40 x 20 pixels.
-  m_pTabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: %1px; max-width: %1px; height: %2px; }")
-                             .arg(kTabWidthPx).arg(kTabHeightPx));
+  // Fixed-width tabs of 40 x 20 pixels (on the bar alone: a sheet on the tab widget would restyle
+  // every control of every channel page put in it).
+  m_pTabs->tabBar()->setStyleSheet(
+      QStringLiteral("QTabBar::tab { min-width: %1px; max-width: %1px; height: %2px; }").arg(kTabWidthPx).arg(kTabHeightPx));
   auto* column = new QVBoxLayout(outer);
   if (m_Model.ownSettings) BuildSettings(outer, column);
   column->addLayout(lamps);

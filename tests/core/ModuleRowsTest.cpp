@@ -79,4 +79,27 @@ TEST(ModuleRows, TheDemoBusCarriesEachModelsOwnIdentity) {
   }
 }
 
+// Variants whose channels differ from their family row's: their page's variant table gives them.
+const std::set<std::string> kVariantsWithOwnChannels = {"QMR-3204AH"};
+
+// The demo bus states each module's channel counts again: they are the counts of its model's row.
+TEST(ModuleRows, TheDemoBusModulesHaveTheirRowsChannelCounts) {
+  std::string err;
+  auto bus = sim::Bus::load(KIV_TEST_SOURCE_DIR "/sim/demo-bus-full.ini", &err);
+  ASSERT_TRUE(bus) << err;
+  ASSERT_FALSE(bus->modules().empty());
+  for (sim::SimModule* m : bus->modules()) {
+    const auto& id = m->identity;
+    const PageRow* row = FindPageRow(DeviceTypeCodeOfNode(ModuleNodeText(id.address, id.deviceType, id.modelSuffix, id.seriesTag)));
+    ASSERT_NE(row, nullptr) << m->config().section;
+    SCOPED_TRACE(m->config().section + " (" + row->model + ")");
+    const sim::ModuleConfig& c = m->config();
+    if (kVariantsWithOwnChannels.count(c.model)) continue;
+    EXPECT_EQ(c.diChannels, row->channels.di) << "DI";
+    EXPECT_EQ(c.doChannels, row->channels.do_) << "DO";
+    EXPECT_EQ(c.aiChannels, row->channels.ai) << "AI";
+    EXPECT_EQ(c.aoChannels, row->channels.ao) << "AO";
+  }
+}
+
 }  // namespace

@@ -69,7 +69,7 @@ void SimulatedPort::SetUp() {
   if (!m_busFile.empty()) {
     m_bus = sim::Bus::load(std::string(KIV_TEST_SOURCE_DIR) + "/" + m_busFile, &err);
   } else {
-    m_bus = sim::Bus::parse(BusText(m_modules), &err, m_clock);
+    m_bus = m_realTimeBus ? sim::Bus::parse(BusText(m_modules), &err) : sim::Bus::parse(BusText(m_modules), &err, m_clock);
   }
   ASSERT_TRUE(m_bus) << err;
   qmr::setPortBus(kCom, m_bus);

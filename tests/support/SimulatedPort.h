@@ -9,6 +9,8 @@
 #include "core/PortRegistry.h"
 #include "core/StatePictures.h"
 #include "pages/base/PageCreators.h"
+#include "core/LineSettings.h"
+#include "platform/Clock.h"
 #include "platform/Event.h"
 #include "sim/Bus.h"
 #include "sim/SimClock.h"
@@ -81,6 +83,7 @@ class SimulatedPort : public ::testing::Test {
   kiv::pages::PageCreatorTable m_creators;
   int m_timeoutMs = 60;   // reply time-out of the line
   bool m_powerOn = true;  // every module answers one identity read first (it starts at its first request)
+  bool m_realTimeBus = false;  // the modules' time runs with the steady clock instead of m_clock
 
   // The page of a row's code, made as the page host makes it (context, Create, hidden).
   template <class Page = CBaseDlgClass>
@@ -114,10 +117,11 @@ class SimulatedPort : public ::testing::Test {
   void SetSilent(int address, bool silent);
   // An analog input held at one raw code (from the next step of simulated time on).
   void HoldRaw(int address, int ch, double raw);
-  // The bus file of the demo mode as the program shows it: 9600 bps at line speed, real time.
+  // The demo bus file on one line: 9600 bps at line speed, real time, the program's default time-out
+  // (the demo itself spreads its modules over faster lines).
   void UseDemoBus() {
     m_busFile = "sim/demo-bus-full.ini";
-    m_timeoutMs = 300;
+    m_timeoutMs = kiv::LineSettings{}.m_nTimeout;
   }
   // The lines of a CP936 text file (recorded CSV), without line ends; empty when unreadable.
   static QStringList FileLines(const QString& path);
@@ -132,7 +136,9 @@ class SimulatedPort : public ::testing::Test {
   // Frames the host sent since the last call (hex bytes as recorded by the library).
   std::vector<QByteArray> SentFrames();
 
+  // Pages wait in real time; on ClockedContext() their workers pace and pause on m_pageClock.
   kiv::PageContext Context() { return {&m_ports, &m_log, &m_pictures, nullptr}; }
+  kiv::PageContext ClockedContext() { return {&m_ports, &m_log, &m_pictures, &m_pageClock}; }
 
   kiv::DialogHook m_boxes;
   RecordingLog m_log;
@@ -142,6 +148,7 @@ class SimulatedPort : public ::testing::Test {
   std::shared_ptr<sim::Bus> m_bus;
   CQMR8642K_RS485* m_port = nullptr;
   std::vector<CBaseDlgClass*> m_pages;
+  kiv::ManualClock m_pageClock;  // outlives the pages, which TearDown closes
 
  private:
   kiv::Event m_packets{false, false};

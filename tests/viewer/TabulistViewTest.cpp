@@ -26,13 +26,16 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QScreen>
 #include <QTableView>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -96,14 +99,49 @@ struct ViewTest : ::testing::Test {
 
 }  // namespace
 
+// The toolkit's dialogs (file choice, messages) get the Chinese texts Kiv's have.
+TEST_F(ViewTest, ToolkitDialogsSpeakChinese) {
+  if (QTranslator probe; !probe.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    GTEST_SKIP() << "the toolkit's Chinese texts are not installed";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("文件名称(&N)："));
+}
+
+// The frame's place is 1,000 x 760 at (100, 100) where the whole window fits the screen's free area
+// (a panel at the top, the window's title bar and borders), else moved and shrunk into it.
+TEST(MainFramePlace, TheWholeWindowLiesWithinTheAvailableArea) {
+  const QMargins frame(1, 30, 1, 1);
+  struct Case {
+    QRect available;
+    QRect place;
+  };
+  const Case cases[] = {
+      {QRect(0, 27, 1280, 773), QRect(100, 57, 1000, 742)},   // 1280 x 800 with a panel
+      {QRect(0, 0, 1280, 800), QRect(100, 39, 1000, 760)},    // 1280 x 800, no panel: moved up
+      {QRect(0, 27, 1600, 973), QRect(100, 100, 1000, 760)},  // 1600 x 1000: the usual place
+      {QRect(0, 0, 800, 600), QRect(1, 30, 798, 569)},        // smaller than the place
+  };
+  for (const Case& c : cases) {
+    const QRect place = CMainFrame::OnGetMinMaxInfo(c.available, frame);
+    EXPECT_EQ(place, c.place) << c.available.width() << "x" << c.available.height();
+    EXPECT_TRUE(c.available.contains(place.marginsAdded(frame)));
+  }
+  EXPECT_EQ(CMainFrame::OnGetMinMaxInfo(QRect(0, 0, 1920, 1080)), QRect(100, 100, 1000, 760));
+}
+
 TEST_F(ViewTest, StartState) {
   CMainFrame* frame = app->m_pMainWnd;
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tabulist Show"));
-  EXPECT_EQ(CMainFrame::OnGetMinMaxInfo(), QRect(100, 100, 1000, 760));
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return frame->geometry() == CMainFrame::OnGetMinMaxInfo(); }));
+  // Its place on this screen (no narrower than the window can be).
+  auto placed = [frame] {
+    const QRect want = frame->MaximizedGeometry();
+    return QRect(want.topLeft(), want.size().expandedTo(frame->minimumSizeHint()));
+  };
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return frame->geometry() == placed(); }));
   frame->showMaximized();  // as the user maximizes it
-  EXPECT_TRUE(kiv::test::waitUntil(
-      [&] { return !frame->isMaximized() && frame->geometry() == QRect(100, 100, 1000, 760); }));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !frame->isMaximized() && frame->geometry() == placed(); }));
+  // The whole window, title bar and borders too, ends above the screen's bottom.
+  EXPECT_LE(frame->frameGeometry().bottom(), frame->screen()->availableGeometry().bottom());
   QStringList menus;
   for (QAction* a : frame->menuBar()->actions()) menus << a->text();
   EXPECT_EQ(menus, QStringList({"操作(&O)", "视图(&V)", "帮助(&H)"}));

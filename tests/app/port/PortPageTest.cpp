@@ -7,6 +7,7 @@
 #include "tests/support/EventLoop.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QMap>
 #include <QLabel>
@@ -165,6 +166,26 @@ TEST_F(PortPageTest, OpenPortWithModulesIsShownLockedOtherPortsEditable) {
   EXPECT_EQ(page->m_cbBaud->currentText(), QStringLiteral("115.2 kbps"));
   EXPECT_TRUE(page->m_cbBaud->isEnabled());
   EXPECT_TRUE(page->m_edTimeout->isEnabled());
+}
+
+// A simulated line not yet open shows its own settings, the ones its modules answer at.
+TEST_F(PortPageTest, SimulatedLineShowsItsOwnSettings) {
+  kiv::test::TempDir dir;
+  QFile file(dir.file(QStringLiteral("line.ini")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Line]\nBaud=57600\nDataBits=7\nParity=E\nStopBits=2\n[M]\nAddress=1\nModel=QMR-3425\n");
+  file.close();
+  constexpr int kCom = 58;
+  ASSERT_NE(QMR8642K_SetPortSimulator(kCom, QFile::encodeName(file.fileName()).constData()), 0);
+  doc.m_nCurComPort = kCom;
+  page->ShowPort();
+  EXPECT_EQ(page->m_cbBaud->currentText(), QStringLiteral("57.6 kbps"));
+  EXPECT_EQ(doc.m_nBaudIndex, 6);
+  EXPECT_EQ(doc.m_nDataBitsIndex, 2);
+  EXPECT_EQ(doc.m_nParityIndex, 1);
+  EXPECT_EQ(doc.m_nStopBitsIndex, 2);
+  EXPECT_TRUE(page->m_cbBaud->isEnabled());
+  QMR8642K_SetPortSimulator(kCom, nullptr);
 }
 
 // The page grows with the host (a maximized frame): its group boxes keep their size and place.

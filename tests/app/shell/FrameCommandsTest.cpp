@@ -52,7 +52,7 @@ class FrameCommandsTest : public ::testing::Test {
     auto* port = new CQMR8642K_RS485;
     port->m_nComPort = com;
     port->m_hDevice = QMR8642K_CreateDevice(com);
-    EXPECT_NE(QMR8642K_InitDevice(port->m_hDevice, 3, 8, 0, 0, 200, 0), 0);
+    EXPECT_NE(QMR8642K_InitDevice(port->m_hDevice, 7, 8, 0, 0, 200, 0), 0);
     EXPECT_TRUE(AppendPortObject(port));
     _QMR8642K_DEVICE_INFO info{};
     for (int address = from; address < 20 && port->m_DeviceInfoList.empty(); ++address) {

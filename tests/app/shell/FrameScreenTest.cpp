@@ -35,7 +35,7 @@ TEST(FrameScreen, DemoBusIsOneMorePortAndTheFrameReadsWell) {
   port->m_nComPort = com;
   port->m_hDevice = QMR8642K_CreateDevice(com);
   ASSERT_NE(port->m_hDevice, -1);
-  ASSERT_NE(QMR8642K_InitDevice(port->m_hDevice, 3, 8, 0, 0, 200, 0), 0);
+  ASSERT_NE(QMR8642K_InitDevice(port->m_hDevice, 7, 8, 0, 0, 200, 0), 0);
   port->m_PacketMonitor.m_bShowPackets = 1;
   port->ArmPacketEvent(1);
   QMR8642K_EnablePacketsGap(port->m_hDevice, 1, 10);

@@ -25,7 +25,7 @@ TEST(PortLog, ASubDialogsFailureOnASilentModuleReachesTheOperationLog) {
   auto* port = new CQMR8642K_RS485;  // opened and listed as the search leaves it
   port->m_nComPort = theApp.m_nDemoComPort;
   port->m_hDevice = QMR8642K_CreateDevice(port->m_nComPort);
-  ASSERT_NE(QMR8642K_InitDevice(port->m_hDevice, 3, 8, 0, 0, 200, 0), 0);
+  ASSERT_NE(QMR8642K_InitDevice(port->m_hDevice, 7, 8, 0, 0, 200, 0), 0);
   ASSERT_TRUE(AppendPortObject(port));
   const int before = log->RowCount();
   {

@@ -6,11 +6,16 @@
 #include "app/CRS485Frame.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/PageWorker.h"
 #include "tests/support/DialogHook.h"
 #include "tests/support/EventLoop.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -82,6 +87,76 @@ TEST(Shutdown, PagesGoFirstThenBothPortsAreReleased) {
   EXPECT_EQ(theApp.m_pMainWnd, nullptr);
   EXPECT_EQ(theApp.m_pDoc, nullptr);
   for (int com : {62, 63}) QMR8642K_SetPortSimulator(com, nullptr);
+}
+
+// A page acquiring back to back from a slow module on the one line the pages share.
+class AcquiringPage : public CBaseDlgClass {
+ public:
+  AcquiringPage(int32_t handle, std::shared_ptr<std::atomic<int>> calls)
+      : m_Worker(this, kiv::WorkerMode::Paced, [calls](const int32_t& h, kiv::WorkerCycle&) {
+          ++*calls;
+          _QMR8642K_DEVICE_INFO info{};
+          return QMR8642K_GetDeviceInfo(h, 1, &info);
+        }) {
+    m_Worker.setInterval(0);
+    m_Worker.start(handle);
+  }
+  bool DestroyWindow() override {
+    if (s_callsAtFirstStop < 0) s_callsAtFirstStop = s_calls->load();
+    return CBaseDlgClass::DestroyWindow();
+  }
+  bool Running() const { return m_Worker.isRunning(); }
+  static inline int s_callsAtFirstStop = -1;
+  static inline std::shared_ptr<std::atomic<int>> s_calls;
+
+ private:
+  kiv::PageWorker<int32_t, int32_t> m_Worker;
+};
+
+// Closing with pages acquiring: every worker is asked to stop before the first page waits for its
+// own, so while the pages go one after another the others start no further calls.
+TEST(Shutdown, PagesAcquiringEndTogether) {
+  kiv::test::app();
+  kiv::DialogHook hook;
+  kiv::test::TempDir dir;
+  QFile file(dir.file(QStringLiteral("bus.ini")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(kBus) + "SlowMs=40\r\n");
+  file.close();
+  ASSERT_TRUE(theApp.InitInstance({}));
+  constexpr int kCom = 64;
+  ASSERT_NE(QMR8642K_SetPortSimulator(kCom, QFile::encodeName(file.fileName()).constData()), 0);
+  auto* port = new CQMR8642K_RS485;
+  port->m_nComPort = kCom;
+  port->m_hDevice = QMR8642K_CreateDevice(kCom);
+  ASSERT_NE(port->m_hDevice, -1);
+  ASSERT_NE(QMR8642K_InitDevice(port->m_hDevice, 7, 8, 0, 0, 200, 0), 0);
+  ASSERT_TRUE(AppendPortObject(port));
+
+  constexpr int kPages = 8;
+  AcquiringPage::s_calls = std::make_shared<std::atomic<int>>(0);
+  AcquiringPage::s_callsAtFirstStop = -1;
+  QList<AcquiringPage*> pages;
+  for (int i = 0; i < kPages; ++i) {
+    pages << new AcquiringPage(port->m_hDevice, AcquiringPage::s_calls);
+    theApp.m_pDoc->m_pGUIView->m_PageList.append(pages.last());
+  }
+  // Every page has made calls and is in the middle of more.
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return AcquiringPage::s_calls->load() >= 3 * kPages; }));
+  for (AcquiringPage* page : pages) ASSERT_TRUE(page->Running());
+
+  QElapsedTimer closing;
+  closing.start();
+  EXPECT_TRUE(theApp.m_pMainWnd->close());
+  EXPECT_TRUE(theApp.m_pDoc->m_pGUIView->m_PageList.isEmpty());
+  EXPECT_TRUE(theApp.m_PortList.isEmpty());
+  ASSERT_GE(AcquiringPage::s_callsAtFirstStop, 0);
+  // At most the calls the workers had begun when they were asked (one each) were still started;
+  // pages stopped one by one while the others polled would start several times as many.
+  EXPECT_LE(AcquiringPage::s_calls->load() - AcquiringPage::s_callsAtFirstStop, kPages);
+  EXPECT_LT(closing.elapsed(), 20000);
+  theApp.ExitInstance();
+  QMR8642K_SetPortSimulator(kCom, nullptr);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include "app/CPackageList.h"
 #include "app/CRS485Doc.h"
 #include "app/CRS485Frame.h"
+#include "devicelib/QMR8642K_32.h"
 #include "platform/DialogBuilder.h"
 #include "tests/support/DialogHook.h"
 #include "tests/support/EventLoop.h"
+#include "sim/Bus.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -127,6 +129,31 @@ TEST_F(StartupTest, Version42ShowsNoBoxAndBottomListsGetTheirColumns) {
     EXPECT_EQ(qRgb(qRed(c), qGreen(c), qBlue(c)), face);
   }
   EXPECT_NE(theApp.m_hbmLampGrey->toImage().pixel(11, 11), theApp.m_hbmLampGreen->toImage().pixel(11, 11));
+}
+
+// Each demo line is read once per start however the ports are listed, and works at its own settings.
+TEST_F(StartupTest, DemoStartLoadsEachDemoLineOnce) {
+  const QStringList lines = CKivApp::DemoLinePaths();
+  ASSERT_GT(lines.size(), 1);
+  const uint64_t before = sim::Bus::filesLoaded();
+  ASSERT_TRUE(theApp.InitInstance({QStringLiteral("--demo")}));
+  EXPECT_EQ(sim::Bus::filesLoaded() - before, uint64_t(lines.size()));
+  ASSERT_EQ(theApp.m_DemoComPorts.size(), lines.size());
+  ASSERT_EQ(theApp.m_nDemoComPort, theApp.m_DemoComPorts.first());
+  int32_t baud = 0, dataBits = 0, stopBits = 0, parity = 0;
+  ASSERT_NE(QMR8642K_GetPortSimulatorLine(theApp.m_nDemoComPort, &baud, &dataBits, &stopBits, &parity), 0);
+  EXPECT_EQ(baud, 7);  // 115200
+  const int32_t handle = QMR8642K_CreateDevice(theApp.m_nDemoComPort);
+  ASSERT_NE(handle, -1);
+  ASSERT_NE(QMR8642K_InitDevice(handle, baud, dataBits, stopBits, parity, 200, 0), 0);
+  _QMR8642K_DEVICE_INFO info{};
+  EXPECT_NE(QMR8642K_GetDeviceInfo(handle, 1, &info), 0);
+  QMR8642K_ReleaseDevice(handle);
+  theApp.ExitInstance();
+  EXPECT_TRUE(theApp.m_DemoComPorts.isEmpty());
+  // A second start reads them afresh, once each.
+  ASSERT_TRUE(theApp.InitInstance({QStringLiteral("--demo")}));
+  EXPECT_EQ(sim::Bus::filesLoaded() - before, 2 * uint64_t(lines.size()));
 }
 
 TEST_F(StartupTest, MenusAndToolBarCarryTheCommands) {

@@ -9,6 +9,7 @@
 #include "platform/TextUtil.h"
 #include "tests/support/Drive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -190,6 +191,32 @@ TEST_F(SpeedRunTest, RecordModeWritesEveryMatchAndTheStatistics) {
   running = 1;
   const SSpeedTestResult none = RunSpeedTest(run, running, Hooks(running, 1000000));
   EXPECT_EQ(QFileInfo(none.strReportPath).fileName(), QStringLiteral("QMR8642K_SpeedTestReport_20261215070809.txt"));
+}
+
+// A program folder that cannot be written: the user is told at once where the report could not go,
+// the test still measures, and no empty report is left behind.
+TEST_F(SpeedRunTest, RecordModeInAnUnwritableFolderSaysWhere) {
+  kiv::test::TempDir dir;
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+  const struct Restore {
+    QString path;
+    ~Restore() { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+  } restore{dir.path()};
+  if (QFile probe(dir.file(QStringLiteral("probe"))); probe.open(QIODevice::WriteOnly)) {
+    probe.remove();
+    GTEST_SKIP() << "this user writes into read-only folders";
+  }
+  std::atomic<int> running{1};
+  SSpeedTestRun run = Run("010400000001", true, 1);
+  run.bRecord = true;
+  run.strFolder = dir.path();
+  const SSpeedTestResult r = RunSpeedTest(run, running, Hooks(running, 3));
+  EXPECT_TRUE(r.bReportFailed);
+  EXPECT_EQ(r.nMatches, 3u);
+  ASSERT_EQ(m_messages.size(), 1);
+  EXPECT_TRUE(m_messages.first().contains(QDir::toNativeSeparators(r.strReportPath))) << m_messages.first().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(r.strReportPath));
 }
 
 class SpeedDialogTest : public TesterTest {};

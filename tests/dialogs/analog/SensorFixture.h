@@ -4,7 +4,6 @@
 
 #include "dialogs/analog/HandNumberTemplate.h"
 #include "dialogs/analog/SensorRecords.h"
-#include "platform/Clock.h"
 #include "protocol/CallMap.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/SimulatedPort.h"
@@ -33,7 +32,6 @@ class SensorBus : public kiv::test::SimulatedPort {
   void SetUp() override {
     if (m_demoBus) {  // the demo bus as the program shows it: 9600 bps at line speed, real time,
       UseDemoBus();
-      m_timeoutMs = kiv::LineSettings{}.m_nTimeout;  // the program's default time-out
     }
     SimulatedPort::SetUp();
   }
@@ -42,8 +40,7 @@ class SensorBus : public kiv::test::SimulatedPort {
     SimulatedPort::TearDown();
   }
 
-  bool m_demoBus = false;        // set by a derived fixture's constructor
-  kiv::ManualClock m_pageClock;  // outlives the pages made on it
+  bool m_demoBus = false;  // set by a derived fixture's constructor
 
   // The renumbering dialog answered by `answer` (it gets the initialised dialog).
   void AnswerNumbering(std::function<int(QDialog&)> answer) { kiv::sensors::SetModalRunner(std::move(answer)); }

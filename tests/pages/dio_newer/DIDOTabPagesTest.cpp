@@ -54,9 +54,7 @@ class DIDOTabPages : public kiv::test::SimulatedPort {
     for (const auto& entry : m_creators) {
       if (std::strcmp(entry.className, row->className) != 0) continue;
       auto* page = dynamic_cast<CQMR3647C*>(entry.create(*row, com, address));
-      kiv::PageContext context = Context();
-      context.clock = &m_pageClock;
-      page->SetContext(context, row);
+      page->SetContext(ClockedContext(), row);
       page->Create(row->templateId, nullptr);
       page->resize(page->sizeHint());
       m_pages.push_back(page);
@@ -117,8 +115,6 @@ class DIDOTabPages : public kiv::test::SimulatedPort {
     kiv::test::waitUntil([&] { return m_pageClock.blockedWaiters() == 1; }, 2000);
     kiv::test::processEvents();
   }
-
-  kiv::ManualClock m_pageClock;
 };
 
 TEST_F(DIDOTabPages, EachRowOpensWithItsTabsAndReadsEveryParameterInOneBusyPeriod) {

@@ -1,5 +1,4 @@
 #include "pages/dio_older/CQMR3170DA.h"
-#include "platform/Clock.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
@@ -19,7 +18,7 @@ class MainsPage : public OlderDio {
     WithModule(addr::k3170DA, [&](sim::SimModule& m, sim::CallModule&) { return m.faults.slowMs = ms; });
   }
   P* Open() {
-    P* page = MakeClockedPage<P>(0x3170DA, addr::k3170DA, m_pageClock);
+    P* page = MakeClockedPage<P>(0x3170DA, addr::k3170DA);
     EXPECT_TRUE(kiv::test::waitUntil([&] { return page->FirstPassShown(); }));
     return page;
   }
@@ -34,8 +33,6 @@ class MainsPage : public OlderDio {
   }
   static QString Text(P* p, int id) { return kiv::itemText(p, id); }
   static kiv::PictureState Lamp(P* p, int id) { return kiv::itemAs<kiv::StatePicture>(p, id)->state(); }
-
-  kiv::ManualClock m_pageClock;  // outlives the pages made on it
 };
 
 TEST_F(MainsPage, FirstPassShowsMainsInputsAndSafeTime) {

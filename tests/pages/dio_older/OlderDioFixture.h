@@ -84,14 +84,12 @@ class OlderDio : public kiv::test::SimulatedPort {
       return 0;
     });
   }
-  // A page whose waits run on `clock` (set before its first worker starts), closed by the fixture.
+  // A page whose waits run on the fixture's page clock, closed by the fixture.
   template <class Page>
-  Page* MakeClockedPage(uint32_t code, int address, kiv::Clock& clock) {
+  Page* MakeClockedPage(uint32_t code, int address) {
     const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
     auto* page = new Page(*row, kCom, address);
-    kiv::PageContext context = Context();
-    context.clock = &clock;
-    page->SetContext(context);
+    page->SetContext(ClockedContext());
     page->Create(row->templateId, nullptr);
     m_pages.push_back(page);
     return page;

@@ -118,12 +118,19 @@ TEST_F(CombinedPage, AcquisitionGoesOnBehindTheDIOTabAndTheLastValuesShowOnRetur
   const int displays = ai->Displays();
   const qsizetype rows = FileLines(path).size();
   HoldRaw(kAddr, 2, 1024);
-  ASSERT_TRUE(WaitReadings(ai, 5));
+  const QString held = QString::asprintf("%0.3f", 1024 * 5.0 / 4096);
+  // Readings made before the hold may still be on their way to the page: the wait is for rows that
+  // went on and for the last one carrying the held value.
+  const qsizetype column = Fields(FileLines(path).value(0)).indexOf(QStringLiteral("AI2(V)"));
+  ASSERT_GT(column, 0);
+  ASSERT_TRUE(kiv::test::waitUntil([&] {
+    const QStringList lines = FileLines(path);
+    return lines.size() > rows + 3 && Fields(lines.last()).value(column) == held;
+  }));
   EXPECT_EQ(ai->Displays(), displays) << "no display while hidden";
-  EXPECT_GT(FileLines(path).size(), rows + 3) << "rows go on";
   page->Tabs()->setCurrentIndex(0);
   EXPECT_EQ(ai->Displays(), displays + 1) << "the last reading at once";
-  EXPECT_EQ(ValueText(ai, 2), QString::asprintf("%0.3f", 1024 * 5.0 / 4096));
+  EXPECT_EQ(ValueText(ai, 2), held);
 }
 // ---- the demo bus ----
 

@@ -1,7 +1,6 @@
 // The frequency-input page against its simulated module.
 #include "pages/temperature_weighing/CR6352I.h"
 #include "core/PageRows.h"
-#include "platform/Clock.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 
 #include <QComboBox>
@@ -20,15 +19,14 @@ constexpr uint32_t kR6352I = kFrequencyCode;
 
 class FrequencyPage : public Temperature {
  protected:
-  CR6352I* Page(kiv::Clock* clock = nullptr) {
+  // The page (onClock: its waits on the fixture's page clock).
+  CR6352I* Page(bool onClock = false) {
     auto* page = MakePage<CR6352I>(kR6352I, addr::kFrequency);
-    if (clock) {  // the same page on the test's clock
+    if (onClock) {  // the same page on the test's clock
       ClosePage(page);
       page = new CR6352I(*kiv::pages::FindPageRow(kR6352I), kCom, addr::kFrequency);
       m_pages.push_back(page);
-      kiv::PageContext c = Context();
-      c.clock = clock;
-      page->SetContext(c);
+      page->SetContext(ClockedContext());
       page->Create(CR6352I::IDD, nullptr);
     }
     EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ParametersShown(); }));
@@ -42,7 +40,6 @@ class FrequencyPage : public Temperature {
       if (f.size() >= 4 && (f[1] == 3 || f[1] == 4)) regs.push_back(uint8_t(f[2]) << 8 | uint8_t(f[3]));
     return regs;
   }
-  kiv::ManualClock clock;  // outlives the pages, which the fixture closes
 };
 
 TEST_F(FrequencyPage, ShowsTheLimitsAndTheOutputRange) {
@@ -108,18 +105,18 @@ TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberIsRefused)
 }
 
 TEST_F(FrequencyPage, AcquisitionReadsEveryHalfSecondAndStopsWithinOnePause) {
-  CR6352I* page = Page(&clock);
+  CR6352I* page = Page(true);
   ASSERT_TRUE(kiv::test::click(page, CR6352I::IDC_ACQUIRE));
   EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_ACQUIRE), QStringLiteral("停止采集"));
   for (int id : {CR6352I::IDC_UPPER, CR6352I::IDC_LOWER, CR6352I::IDC_SET_UPPER, CR6352I::IDC_SET_LOWER})
     EXPECT_FALSE(kiv::isItemEnabled(page, id)) << id;
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page, CR6352I::IDC_FREQUENCY) == "500.0"; }));
-  ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
+  ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
   EXPECT_EQ(ReadsSent(), std::vector<int>{0});  // one read, then the pause
 
-  clock.advance(std::chrono::milliseconds(CR6352I::kReadPeriodMs));
+  m_pageClock.advance(std::chrono::milliseconds(CR6352I::kReadPeriodMs));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !ReadsSent().empty(); }));
-  ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
+  ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
 
   ASSERT_TRUE(kiv::test::click(page, CR6352I::IDC_ACQUIRE));  // the clock stands still: the pause ends by the stop
   EXPECT_FALSE(page->IsAcquiring());
@@ -128,12 +125,12 @@ TEST_F(FrequencyPage, AcquisitionReadsEveryHalfSecondAndStopsWithinOnePause) {
 }
 
 TEST_F(FrequencyPage, AFailedFrequencyReadKeepsTheLastValue) {
-  CR6352I* page = Page(&clock);
+  CR6352I* page = Page(true);
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page, CR6352I::IDC_FREQUENCY) == "500.0"; }));
-  ASSERT_TRUE(clock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
+  ASSERT_TRUE(m_pageClock.waitForBlockedWaiters(1, std::chrono::seconds(5)));
   SetSilent(addr::kFrequency, true);
-  clock.advance(std::chrono::milliseconds(CR6352I::kReadPeriodMs));
+  m_pageClock.advance(std::chrono::milliseconds(CR6352I::kReadPeriodMs));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取AI输入频率失败")) == 1; }));
   EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_FREQUENCY), QStringLiteral("500.0"));
   kiv::test::click(page, CR6352I::IDC_ACQUIRE);

@@ -17,8 +17,8 @@ class CalibrationAI : public SimPort {
  protected:
   void SetUp() override {
     SimPort::SetUp();
-    Open({{3, "QMR-TEST"}});
-    m_dlg = std::make_unique<CCalibratel_AI>(&m_port, 3, kRanges, 3, "QMR-TEST");
+    Open({{3, kAIModule}});
+    m_dlg = std::make_unique<CCalibratel_AI>(m_port, 3, kRanges, 3, "QMR-3908C1");
   }
   void TearDown() override {
     m_dlg->DestroyWindow();
@@ -148,7 +148,7 @@ TEST_F(CalibrationAI, ValuesOutsideTheFullScaleAreRefusedBeforeAnyFrame) {
 }
 
 TEST_F(CalibrationAI, EveryFailedWriteIsLoggedPerChannel) {
-  QMR8642K_ReleaseDevice(m_port.m_hDevice);  // the handle is gone: every write fails
+  QMR8642K_ReleaseDevice(m_port->m_hDevice);  // the handle is gone: every write fails
   ASSERT_TRUE(kiv::test::click(m_dlg.get(), CCalibratel_AI::IDC_ENTER_CALIBRATION));
   EXPECT_EQ(NewLog(), QStringList{"进入校准模式失败"});
   ASSERT_TRUE(kiv::test::choose(m_dlg.get(), CCalibratel_AI::IDC_CHANNEL, 1));

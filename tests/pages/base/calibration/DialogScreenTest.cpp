@@ -16,7 +16,7 @@ TEST(CalibrationScreens, DialogsRender) {
   kiv::test::app();
   const QString dir = kiv::test::screenDir();
   const SCalibrationRange ranges[] = {{"0~10V", 14, 10.0f}, {"4~20mA", 12, 20.0f}};
-  CCalibratel_AI ai(nullptr, 1, ranges, 2, "QMR-TEST");
+  CCalibratel_AI ai(nullptr, 1, ranges, 2, "QMR-3908C1");
   CCalibratel_Energy energy(nullptr, 1, "QMR-3453");
   SEnergyRange rec{220, 5, 100, 1, 2};
   CEnergyParam param(0, nullptr, "QMR-3453", 1, &rec);

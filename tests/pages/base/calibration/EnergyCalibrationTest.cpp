@@ -14,12 +14,12 @@ class EnergyCalibration : public SimPort {
  protected:
   void SetUp() override {
     SimPort::SetUp();
-    Open({{5, "QMR-TEST"}});
+    Open({{5, kMeterModule}});
   }
 };
 
 TEST_F(EnergyCalibration, StepAndShareButtonsSendTheirFrames) {
-  CCalibratel_Energy dlg(&m_port, 5, "QMR-3453");
+  CCalibratel_Energy dlg(m_port, 5, "QMR-3453");
   EXPECT_FALSE(kiv::item(&dlg, CCalibratel_Energy::IDC_STEP_NEUTRAL_ZERO)->isHidden());
   ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_ENTER_CALIBRATION));
   EXPECT_EQ(NewLog(), QStringList{"设备已进入校准模式，可以进行校准操作。"});
@@ -78,17 +78,17 @@ TEST_F(EnergyCalibration, ShareValuesAreTheHundredfoldInsideOneRegister) {
 }
 
 TEST_F(EnergyCalibration, NeutralStepsAreHiddenForTheModelWithoutNeutral) {
-  CCalibratel_Energy dlg(&m_port, 5, "QMR-3452N");
+  CCalibratel_Energy dlg(m_port, 5, "QMR-3452N");
   EXPECT_TRUE(kiv::item(&dlg, CCalibratel_Energy::IDC_STEP_NEUTRAL_ZERO)->isHidden());
   EXPECT_TRUE(kiv::item(&dlg, CCalibratel_Energy::IDC_STEP_NEUTRAL_FULL)->isHidden());
   EXPECT_FALSE(kiv::item(&dlg, CCalibratel_Energy::IDC_STEP_POWER)->isHidden());
 }
 
 TEST_F(EnergyCalibration, EveryFailureIsLogged) {
-  CCalibratel_Energy dlg(&m_port, 5, "QMR-3453");
+  CCalibratel_Energy dlg(m_port, 5, "QMR-3453");
   WithModule(5, [](sim::SimModule& m) { m.faults.silent = true; });
   ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_ENTER_CALIBRATION));
-  QMR8642K_ReleaseDevice(m_port.m_hDevice);  // nothing can be written any more
+  QMR8642K_ReleaseDevice(m_port->m_hDevice);  // nothing can be written any more
   ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_STEP_POWER));
   ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_SET_VOLTAGE_FULL));
   EXPECT_EQ(NewLog(), (QStringList{"进入校准模式失败", "功率校准-能量失败", "设置电压满度值占比失败"}));
@@ -96,7 +96,7 @@ TEST_F(EnergyCalibration, EveryFailureIsLogged) {
 
 TEST_F(EnergyCalibration, ParameterWritesFollowTheModuleAndKeepGoingAfterAFailure) {
   SEnergyRange rec{220, 5, 100, 1, 2};
-  CEnergyParam dlg(0x3453, &m_port, "QMR-3453", 5, &rec);
+  CEnergyParam dlg(0x3453, m_port, "QMR-3453", 5, &rec);
   EXPECT_EQ(kiv::itemText(&dlg, CEnergyParam::IDC_VOLTAGE_RANGE), "220");
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(&dlg, CEnergyParam::IDC_RESOLUTION)), 2);
   // Unchanged values are written again.
@@ -133,7 +133,7 @@ TEST_F(EnergyCalibration, ParameterWritesFollowTheModuleAndKeepGoingAfterAFailur
 // whole set with a box naming the range, and nothing is written.
 TEST_F(EnergyCalibration, ParameterValuesPastTheirRegisterAreRefused) {
   SEnergyRange rec{220, 5, 100, 1, 2};
-  CEnergyParam dlg(0x3453, &m_port, "QMR-3453", 5, &rec);
+  CEnergyParam dlg(0x3453, m_port, "QMR-3453", 5, &rec);
   struct Case {
     int edit;
     const char* text;
@@ -144,6 +144,11 @@ TEST_F(EnergyCalibration, ParameterValuesPastTheirRegisterAreRefused) {
       {CEnergyParam::IDC_CURRENT_RATIO, "-1"},
       {CEnergyParam::IDC_VOLTAGE_RATIO, ""},
   };
+  const int kParameters[] = {256, 257, 259, 260};
+  std::vector<uint16_t> stored;
+  WithModule(5, [&](sim::SimModule& m) {
+    for (int reg : kParameters) stored.push_back(m.holding[size_t(reg)]);
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     dlg.OnInitDialog();
@@ -151,8 +156,8 @@ TEST_F(EnergyCalibration, ParameterValuesPastTheirRegisterAreRefused) {
     m_boxes.clear();
     ASSERT_TRUE(kiv::test::click(&dlg, CEnergyParam::IDC_SET));
     EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~65535范围内的整数"});
-    WithModule(5, [](sim::SimModule& m) {
-      for (int reg : {256, 257, 259, 260}) EXPECT_EQ(m.holding[size_t(reg)], 0) << reg;
+    WithModule(5, [&](sim::SimModule& m) {
+      for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(m.holding[size_t(kParameters[i])], stored[i]) << kParameters[i];
     });
     EXPECT_EQ(rec.wVoltageRange, 220);
     EXPECT_EQ(rec.wCurrentRatio, 100);

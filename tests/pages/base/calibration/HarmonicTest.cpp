@@ -19,9 +19,9 @@ class Harmonic : public SimPort {
  protected:
   void SetUp() override {
     SimPort::SetUp();
-    Open({{9, "QMR-TEST"}});
+    Open({{9, kMeterModule}});
     WithModule(9, [](sim::SimModule& m) { m.holding[268] = 1; });
-    m_dlg = std::make_unique<CHarmonic>(&m_port, 9, "QMR-TEST");
+    m_dlg = std::make_unique<CHarmonic>(m_port, 9, "QMR-3275D");
     m_dlg->show();
     kiv::test::processEvents();
   }

@@ -1,9 +1,7 @@
 #pragma once
-// A port object open on an in-process simulated bus, reporting to a recording operation log, for
-// the calibration, energy and harmonic dialogs.
+// The simulated-port fixture for the calibration, energy and harmonic dialogs: their pages'
+// modules on the bus, the port object and the recording operation log of the shared fixture.
 #include "core/CQMR8642K_RS485.h"
-#include "core/PortRegistry.h"
-#include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"
 #include "sim/Bus.h"
 #include "sim/models/CalibrationFrames.h"
@@ -15,45 +13,28 @@
 
 #include <memory>
 #include <mutex>
-#include <string>
+#include <utility>
 #include <vector>
 
 namespace calib_test {
 
 using Bytes = std::vector<uint8_t>;
 
-class SimPort : public ::testing::Test {
+// Models whose pages open these dialogs: the eight-channel current input (AI calibration) and the
+// register-map meter (energy calibration, harmonics, unbalance).
+constexpr uint32_t kAIModule = 0x359600BD;     // QMR-3908C1
+constexpr uint32_t kMeterModule = 0xC844A5BE;  // QMR-3275D
+
+// The shared simulated-port fixture on the modules a test names.
+class SimPort : public kiv::test::SimulatedPort {
  protected:
-  static constexpr int kCom = 57;
-
-  // Modules: "address model" pairs become sections of a 115200-baud bus.
-  void Open(std::initializer_list<std::pair<int, const char*>> modules) {
-    std::string ini = "[Line]\nBaud=115200\n";
-    for (const auto& [addr, model] : modules)
-      ini += "[M" + std::to_string(addr) + "]\nAddress=" + std::to_string(addr) + "\nModel=" + model +
-             "\nDeviceType=0x3874\nAI=8\n";
-    std::string err;
-    m_bus = std::shared_ptr<sim::Bus>(sim::Bus::parse(ini, &err));
-    ASSERT_TRUE(m_bus) << err;
-    qmr::setPortBus(kCom, m_bus);
-    m_port.m_nComPort = kCom;
-    m_port.m_hDevice = QMR8642K_CreateDevice(kCom);
-    ASSERT_NE(m_port.m_hDevice, -1);
-    ASSERT_TRUE(QMR8642K_InitDevice(m_port.m_hDevice, 7, 8, 0, 0, 60, 0));
+  // The modules (row codes at their addresses) on the bus, the port opened on it.
+  void Open(std::initializer_list<std::pair<int, uint32_t>> modules) {
+    for (const auto& [addr, code] : modules) m_modules.push_back({addr, code});
+    SimulatedPort::SetUp();
   }
-
-  void SetUp() override {
-    kiv::test::app();
-    m_registry.log = &m_log;
-    m_port.m_pRegistry = &m_registry;  // the dialogs log through their port's registry
-  }
-
-  void TearDown() override {
-    if (m_port.m_hDevice != -1) QMR8642K_ReleaseDevice(m_port.m_hDevice);
-    m_port.m_hDevice = -1;
-    qmr::setPortBus(kCom, nullptr);
-    kiv::test::processEvents();
-  }
+  void SetUp() override { kiv::test::app(); }  // Open makes the bus
+  SimPort() { m_realTimeBus = true; }  // frames keep the time they came at
 
   sim::SimModule& Module(int addr) { return *m_bus->module(addr); }
   sim::CalibrationFrames& Frames(int addr) { return *Module(addr).behaviour<sim::CalibrationFrames>(); }
@@ -81,11 +62,6 @@ class SimPort : public ::testing::Test {
     return rows;
   }
 
-  kiv::DialogHook m_boxes;
-  kiv::test::RecordingLog m_log;
-  kiv::PortRegistry m_registry;
-  CQMR8642K_RS485 m_port;
-  std::shared_ptr<sim::Bus> m_bus;
   int m_logSeen = 0;
 };
 

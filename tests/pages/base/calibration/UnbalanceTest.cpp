@@ -11,9 +11,9 @@ class Unbalance : public SimPort {
  protected:
   void SetUp() override {
     SimPort::SetUp();
-    Open({{6, "QMR-TEST"}});
+    Open({{6, kMeterModule}});
     WithModule(6, [](sim::SimModule& m) { m.holding[269] = 1; });
-    m_dlg = std::make_unique<CUnbalance>(&m_port, 6, "QMR-3453");
+    m_dlg = std::make_unique<CUnbalance>(m_port, 6, "QMR-3453");
   }
   void TearDown() override {
     m_dlg->done(0);

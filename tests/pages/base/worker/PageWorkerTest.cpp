@@ -255,6 +255,40 @@ TEST_F(PageWorkerTest, AFailingStepPausesAndARunIsLoggedOnceWithItsCount) {
   EXPECT_EQ(m_rows.size(), 7u);
 }
 
+// Without a pause of its own a failed cycle keeps the interval: an extra read that fails slows
+// neither the good readings nor their rows.
+TEST_F(PageWorkerTest, AFailedCycleKeepsTheIntervalByDefault) {
+  auto w = Make(WorkerMode::Paced, [](int n, WorkerCycle& cycle) {
+    if (n % 2) cycle.fail("读取报警状态失败");
+  });
+  w->setInterval(10);
+  ASSERT_TRUE(w->start({}));
+  RunTo(50);
+  w->stop();
+  EXPECT_EQ(RowTimes(), (std::vector<int>{0, 10, 20, 30, 40, 50}));
+  EXPECT_EQ(Log(), QStringList(3, QStringLiteral("读取报警状态失败")));
+}
+
+// A cycle still under way at a stop may give up on what it had left: no failure row for it.
+TEST_F(PageWorkerTest, ACycleEndedByAStopLogsNoFailure) {
+  struct Case {
+    const char* name;
+    WorkerMode mode;
+  } cases[] = {{"paced", WorkerMode::Paced}, {"one pass", WorkerMode::Once}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_steps = 0;
+    auto w = Make(c.mode, [](int, WorkerCycle& cycle) {
+      if (!cycle.pause(1000)) cycle.fail("AI数据读取失败!");
+    });
+    ASSERT_TRUE(w->start({}));
+    ASSERT_TRUE(Blocked());  // in the cycle's pause
+    w->stop();
+    EXPECT_EQ(m_steps.load(), 1);
+    EXPECT_TRUE(Log().isEmpty()) << Log().join('|').toStdString();
+  }
+}
+
 TEST_F(PageWorkerTest, AHiddenPageGetsRowsButNoDisplayUntilShownAgain) {
   auto w = Make(WorkerMode::Paced);
   w->setInterval(10);

@@ -1,0 +1,113 @@
+// Line files: a [Line] of their own with the modules of another bus file, and the demo's lines,
+// which together carry the demo bus.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "sim/Bus.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LineFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kiv-line-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_dir = pattern;
+    write("base.ini",
+          "[Line]\nBaud=9600\nPacing=1\n"
+          "[A]\nAddress=1\nModel=QMR-3444\nAI=8\n"
+          "[B]\nAddress=5\nModel=QMR-3425\nDI=8\nDO=8\n"
+          "[C]\nAddress=9\nModel=QMR-3469A\nBaudIndex=3\nDO=16\n");
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = (m_dir / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  fs::path m_dir;
+};
+
+TEST_F(LineFile, TakesTheModulesOfItsAddressesAtItsOwnSpeed) {
+  std::string err;
+  auto bus = sim::Bus::load(write("line.ini", "[Line]\nBaud=115200\nPacing=1\nModulesOf=base.ini\nAddresses=1-4, 9\n"), &err);
+  ASSERT_TRUE(bus) << err;
+  EXPECT_EQ(bus->line.baud, 115200);
+  EXPECT_TRUE(bus->line.pacing);
+  ASSERT_EQ(bus->modules().size(), 2u);
+  ASSERT_NE(bus->module(1), nullptr);
+  EXPECT_EQ(bus->module(1)->identity.baudIndex, 7);  // the line's speed unless the module names one
+  EXPECT_EQ(bus->module(1)->config().aiChannels, 8);
+  EXPECT_EQ(bus->module(5), nullptr);
+  ASSERT_NE(bus->module(9), nullptr);
+  EXPECT_EQ(bus->module(9)->identity.baudIndex, 3);
+  // Without Addresses every module comes.
+  bus = sim::Bus::load(write("all.ini", "[Line]\nBaud=57600\nModulesOf=base.ini\n"), &err);
+  ASSERT_TRUE(bus) << err;
+  EXPECT_EQ(bus->modules().size(), 3u);
+  // Numbered afresh: 5 and 9 become 20 and 21.
+  bus = sim::Bus::load(write("renumbered.ini", "[Line]\nModulesOf=base.ini\nAddresses=5-9\nFirstAddress=20\n"), &err);
+  ASSERT_TRUE(bus) << err;
+  ASSERT_EQ(bus->modules().size(), 2u);
+  ASSERT_NE(bus->module(20), nullptr);
+  EXPECT_EQ(bus->module(20)->config().section, "B");
+  ASSERT_NE(bus->module(21), nullptr);
+  EXPECT_EQ(bus->module(21)->config().section, "C");
+}
+
+TEST_F(LineFile, RefusesWhatItCannotTake) {
+  struct Case {
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {"[Line]\nModulesOf=missing.ini\n", "no such file"},
+      {"[Line]\nModulesOf=line.ini\n", "itself"},
+      {"[Line]\nModulesOf=base.ini\nAddresses=1-x\n", "a broken range"},
+      {"[Line]\nModulesOf=base.ini\nAddresses=9-1\n", "a range backwards"},
+      {"[Line]\nModulesOf=base.ini\nFirstAddress=254\n", "no room for three modules"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_EQ(sim::Bus::load(write("line.ini", c.text), &err), nullptr) << c.why;
+    EXPECT_FALSE(err.empty()) << c.why;
+  }
+  std::string err;
+  EXPECT_EQ(sim::Bus::parse("[Line]\nModulesOf=base.ini\n", &err), nullptr);  // no folder to look in
+}
+
+// Every module of the demo bus is on exactly one demo line, numbered from 1 there, each line at
+// 115200 and paced.
+TEST(DemoLines, CarryTheDemoBusOnce) {
+  const std::string sim = KIV_TEST_SOURCE_DIR "/sim/";
+  std::string err;
+  auto full = sim::Bus::load(sim + "demo-bus-full.ini", &err);
+  ASSERT_TRUE(full) << err;
+  std::map<std::string, int> lineOf;  // section -> line
+  int lines = 0;
+  for (int n = 1; fs::exists(sim + "demo-line-" + std::to_string(n) + ".ini"); ++n, ++lines) {
+    auto line = sim::Bus::load(sim + "demo-line-" + std::to_string(n) + ".ini", &err);
+    ASSERT_TRUE(line) << n << ": " << err;
+    EXPECT_EQ(line->line.baud, 115200) << n;
+    EXPECT_TRUE(line->line.pacing) << n;
+    ASSERT_FALSE(line->modules().empty()) << n;
+    int address = 0;
+    for (sim::SimModule* m : line->modules()) {
+      EXPECT_TRUE(lineOf.emplace(m->config().section, n).second) << m->config().section << " twice";
+      EXPECT_EQ(m->identity.address, ++address) << m->config().section;
+      EXPECT_EQ(m->identity.baudIndex, 7) << m->config().section;
+    }
+  }
+  EXPECT_GT(lines, 1);
+  for (sim::SimModule* m : full->modules())
+    EXPECT_EQ(lineOf.count(m->config().section), 1u) << m->config().section << " is on no demo line";
+  EXPECT_EQ(lineOf.size(), full->modules().size());
+}
+
+}  // namespace
