@@ -132,14 +132,17 @@ TEST(MainFramePlace, TheWholeWindowLiesWithinTheAvailableArea) {
 TEST_F(ViewTest, StartState) {
   CMainFrame* frame = app->m_pMainWnd;
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Tabulist Show"));
-  // Its place on this screen (no narrower than the window can be).
-  auto placed = [frame] {
-    const QRect want = frame->MaximizedGeometry();
-    return QRect(want.topLeft(), want.size().expandedTo(frame->minimumSizeHint()));
+  // At its place on this screen: no narrower than the window can be, and no wider than the screen
+  // where the platform keeps a first shown window on a screen narrower than that.
+  auto atPlace = [frame] {
+    const QRect want = frame->MaximizedGeometry(), now = frame->geometry();
+    const QSize full = want.size().expandedTo(frame->minimumSizeHint());
+    return now.topLeft() == want.topLeft() &&
+           (now.size() == full || now.size() == full.boundedTo(frame->screen()->geometry().size()));
   };
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return frame->geometry() == placed(); }));
+  ASSERT_TRUE(kiv::test::waitUntil(atPlace));
   frame->showMaximized();  // as the user maximizes it
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return !frame->isMaximized() && frame->geometry() == placed(); }));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return !frame->isMaximized() && atPlace(); }));
   // The whole window, title bar and borders too, ends above the screen's bottom.
   EXPECT_LE(frame->frameGeometry().bottom(), frame->screen()->availableGeometry().bottom());
   QStringList menus;
