@@ -6,6 +6,7 @@
 
 namespace sim {
 namespace {
+namespace behaviours {
 
 struct Entry {
   BehaviourMatcher matches;
@@ -22,14 +23,17 @@ std::mutex& registryMutex() {
   return m;
 }
 
+}  // namespace behaviours
 }  // namespace
 
 void registerBehaviour(const std::string& name, BehaviourMatcher matches, BehaviourFactory make) {
+  using namespace behaviours;
   std::lock_guard lock(registryMutex());
   registry()[name] = Entry{std::move(matches), std::move(make)};
 }
 
 std::vector<std::string> registeredBehaviours() {
+  using namespace behaviours;
   std::lock_guard lock(registryMutex());
   std::vector<std::string> names;
   for (auto& [n, e] : registry()) names.push_back(n);
@@ -37,6 +41,7 @@ std::vector<std::string> registeredBehaviours() {
 }
 
 void attachBehaviours(SimModule& m) {
+  using namespace behaviours;
   std::lock_guard lock(registryMutex());
   const auto& listed = m.config().behaviours;
   for (auto& [name, e] : registry()) {

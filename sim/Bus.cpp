@@ -8,8 +8,6 @@
 
 namespace sim {
 
-namespace reg = qmr::reg;
-
 double LineConfig::charSeconds() const {
   int bits = 1 + dataBits + (parity == 'N' ? 0 : 1) + stopBits;
   return double(bits) / double(baud > 0 ? baud : 9600);
@@ -53,6 +51,9 @@ std::vector<SimModule*> Bus::modules() {
 }
 
 namespace {
+namespace bus {
+
+namespace reg = qmr::reg;
 
 uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 void put16(std::vector<uint8_t>& v, uint16_t x) {
@@ -134,9 +135,11 @@ uint8_t writeSystem(SimModule& m, uint16_t start, uint16_t count, const uint16_t
   return 0;
 }
 
+}  // namespace bus
 }  // namespace
 
 std::vector<uint8_t> Bus::serve(SimModule& m, const uint8_t* f, size_t n, bool broadcast) {
+  using namespace bus;
   const uint8_t addr = f[0], fc = f[1];
   std::vector<uint8_t> r{addr, fc};
   Pending pending;
@@ -224,6 +227,7 @@ std::vector<uint8_t> Bus::serve(SimModule& m, const uint8_t* f, size_t n, bool b
 }
 
 Bus::Reply Bus::handle(const uint8_t* f, size_t n) {
+  using namespace bus;
   std::lock_guard lock(mutex_);
   ++framesSeen_;
   Reply out;

@@ -15,6 +15,7 @@
 
 namespace sim {
 namespace {
+namespace bus_ini {
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -194,9 +195,11 @@ std::unique_ptr<Bus> build(std::vector<Section>& sections, std::string* error, s
 
 std::atomic<uint64_t> g_filesLoaded{0};
 
+}  // namespace bus_ini
 }  // namespace
 
 std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std::shared_ptr<Clock> clock) {
+  using namespace bus_ini;
   std::vector<Section> sections;
   if (!readSections(text, sections, error)) return nullptr;
   if (lineKey(sections, "modulesof")) {
@@ -207,9 +210,10 @@ std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std
 }
 
 
-uint64_t Bus::filesLoaded() { return g_filesLoaded; }
+uint64_t Bus::filesLoaded() { return bus_ini::g_filesLoaded; }
 
 std::unique_ptr<Bus> Bus::load(const std::string& path, std::string* error, std::shared_ptr<Clock> clock) {
+  using namespace bus_ini;
   ++g_filesLoaded;
   auto read = [&](const std::string& file, std::vector<Section>& sections) {
     std::ifstream f(file, std::ios::binary);

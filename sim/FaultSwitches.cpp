@@ -12,6 +12,7 @@
 
 namespace sim {
 namespace {
+namespace fault_switches {
 
 struct Switch {
   const char* name;
@@ -54,11 +55,13 @@ bool fail(std::string* error, const std::string& why) {
   return false;
 }
 
+}  // namespace fault_switches
 }  // namespace
 
-bool isFaultSwitch(const std::string& name) { return find(name) != nullptr; }
+bool isFaultSwitch(const std::string& name) { return fault_switches::find(name) != nullptr; }
 
 bool setFaultSwitch(Faults& f, const std::string& name, const std::string& value, std::string* error) {
+  using namespace fault_switches;
   const Switch* s = find(name);
   if (!s) return fail(error, "no fault switch " + name);
   long v = 0;
@@ -69,6 +72,7 @@ bool setFaultSwitch(Faults& f, const std::string& name, const std::string& value
 }
 
 bool applyControlLine(Bus& bus, const std::string& line, std::string* error) {
+  using namespace fault_switches;
   std::istringstream in(line);
   std::string at, word;
   long address = 0;

@@ -16,7 +16,10 @@ namespace sim {
 bool ptyClientSpeed(int fd, unsigned* in, unsigned* out);  // PtySpeed.cpp
 
 namespace {
+namespace pty_server {
+
 using Steady = std::chrono::steady_clock;
+}  // namespace pty_server
 }
 
 PtyServer::PtyServer(std::shared_ptr<Bus> bus) : bus_(std::move(bus)) {}
@@ -60,7 +63,8 @@ bool PtyServer::clientAtBusSpeed() const {
   return out == baud && (in == 0 || in == baud);
 }
 
-bool PtyServer::waitUntil(Steady::time_point until) {
+bool PtyServer::waitUntil(pty_server::Steady::time_point until) {
+  using namespace pty_server;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Steady::now()).count();
     if (left <= 0) return true;
@@ -80,7 +84,8 @@ void PtyServer::writeAll(const uint8_t* p, size_t n) {
   }
 }
 
-bool PtyServer::stream(const Bus::Reply& reply, Steady::time_point start) {
+bool PtyServer::stream(const Bus::Reply& reply, pty_server::Steady::time_point start) {
+  using namespace pty_server;
   auto at = [&](size_t i) { return start + std::chrono::duration_cast<Steady::duration>(reply.byteAt(i)); };
   for (size_t sent = 0; sent < reply.bytes.size();) {
     if (!waitUntil(at(sent))) return false;
@@ -95,6 +100,7 @@ bool PtyServer::stream(const Bus::Reply& reply, Steady::time_point start) {
 }
 
 void PtyServer::run() {
+  using namespace pty_server;
   // Replies are timed to the microsecond; the default timer slack (50 us) would blur that.
   ::prctl(PR_SET_TIMERSLACK, 1000UL);
   RequestFramer framer;

@@ -20,9 +20,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace kiv::batch;
-
 namespace {
+namespace batch_list {
+
+using namespace kiv::batch;
 constexpr int kButtonIds[] = {IDC_APPLY_ALL, IDC_GET_ALL, IDC_SET_ALL, IDC_IMPORT, IDC_EXPORT};
 constexpr const char* kButtonTexts[] = {"应用0通道配置到所有通道", "获取所有参数", "设置所有参数", "导入配置",
                                         "导出配置"};
@@ -44,36 +45,37 @@ bool Read(const Param& p, int32_t h, int a, int reg, int32_t* values, int count)
 bool Write(const Param& p, int32_t h, int a, int reg, const int32_t* values, int first, int last) {
   return p.write ? p.write(h, a, values, first, last) : WriteRegisters(h, a, reg + first, values, last - first + 1);
 }
+}  // namespace batch_list
 }  // namespace
 
 // What a worker is given: the values to write (or room for those read), taken on the UI thread.
 struct CBatchList::Job {
-  const ListSpec* spec = nullptr;
+  const kiv::batch::ListSpec* spec = nullptr;
   int32_t handle = -1;
   int address = 0;
   int channels = 0;
   Run run = Run::GetAll;
   bool read = false;
-  std::array<int, kMaxParams> regs{};
-  std::array<Values, kMaxChannels> values{};  // values[ch][k]
+  std::array<int, kiv::batch::kMaxParams> regs{};
+  std::array<kiv::batch::Values, kiv::batch::kMaxChannels> values{};  // values[ch][k]
   std::shared_ptr<kiv::Event> done;          // set when the calls are made
   BlockWork blocks;                          // the list's own calls instead of the parameters'
 };
 
 struct CBatchList::Outcome {
   Run run = Run::GetAll;
-  std::array<bool, kMaxParams> ok{};
-  std::array<Values, kMaxChannels> values{};
+  std::array<bool, kiv::batch::kMaxParams> ok{};
+  std::array<kiv::batch::Values, kiv::batch::kMaxChannels> values{};
   StoreResults store;
 };
 
-CBatchList::CBatchList(const ListSpec& spec, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
+CBatchList::CBatchList(const kiv::batch::ListSpec& spec, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
                        int nChannels, void* pParams, QWidget* parent)
     : QWidget(parent),
       m_pPort(pPort),
       m_strModel(strModel),
       m_nAddress(nAddress),
-      m_nChannels(std::clamp(nChannels, 0, kMaxChannels)),
+      m_nChannels(std::clamp(nChannels, 0, kiv::batch::kMaxChannels)),
       m_pParams(pParams),
       m_spec(spec) {
   kiv::markDialogRoot(this);
@@ -89,6 +91,7 @@ CBatchList::~CBatchList() {
 }
 
 bool CBatchList::Create(unsigned, QWidget* parent) {
+  using namespace batch_list;
   if (parent) setParent(parent);
   auto* layout = new QVBoxLayout(this);
   auto* buttons = new QGridLayout;  // the three worker buttons, then the two file buttons
@@ -135,11 +138,12 @@ LRESULT CBatchList::OnWorkerDone(WPARAM, LPARAM) {
 }
 
 void CBatchList::EnableButtons(bool enable) {
+  using namespace batch_list;
   for (int id : kButtonIds) kiv::enableItem(this, id, enable);
   for (int ch = 0; ch < m_nChannels; ++ch) m_pRows[ch]->EnableSet(enable);
 }
 
-bool CBatchList::IsBusy() const { return !kiv::isItemEnabled(const_cast<CBatchList*>(this), IDC_GET_ALL); }
+bool CBatchList::IsBusy() const { return !kiv::isItemEnabled(const_cast<CBatchList*>(this), kiv::batch::IDC_GET_ALL); }
 
 int32_t CBatchList::Stored(int ch, int k) const { return m_spec.param[k].stored(m_pParams, ch); }
 
@@ -147,13 +151,15 @@ int32_t CBatchList::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
 
 void CBatchList::Log(const QString& text) const { kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text); }
 
-Values CBatchList::StoredValues(int ch) const {
+kiv::batch::Values CBatchList::StoredValues(int ch) const {
+  using namespace batch_list;
   Values v{};
   for (int k = 0; k < m_spec.params; ++k) v[k] = Stored(ch, k);
   return v;
 }
 
-Values CBatchList::RowOrStored(int ch) const {
+kiv::batch::Values CBatchList::RowOrStored(int ch) const {
+  using namespace batch_list;
   Values v{};
   const RowValues shown = m_pRows[ch]->Values();
   for (int k = 0; k < m_spec.params; ++k) v[k] = shown[k].value_or(Stored(ch, k));
@@ -161,6 +167,7 @@ Values CBatchList::RowOrStored(int ch) const {
 }
 
 void CBatchList::OnBnClickedApplyToAll() {
+  using namespace batch_list;
   std::array<Values, kMaxChannels> values{};
   for (int ch = 0; ch < m_nChannels; ++ch)
     for (int k = 0; k < m_spec.params; ++k) values[ch][k] = Stored(0, k);  // record 0, not row 0
@@ -170,13 +177,15 @@ void CBatchList::OnBnClickedApplyToAll() {
 void CBatchList::OnBnClickedGetAll() { Start(m_pGetThread, Run::GetAll, {}); }
 
 void CBatchList::OnBnClickedSetAll() {
+  using namespace batch_list;
   // A row with nothing chosen keeps its channel's stored value instead of writing code 0.
   std::array<Values, kMaxChannels> values{};
   for (int ch = 0; ch < m_nChannels; ++ch) values[ch] = ValuesToSet(ch);
   Start(m_pSetThread, Run::SetAll, values);
 }
 
-void CBatchList::Start(std::unique_ptr<Worker>& slot, Run run, const std::array<Values, kMaxChannels>& values) {
+void CBatchList::Start(std::unique_ptr<Worker>& slot, Run run, const std::array<kiv::batch::Values, kiv::batch::kMaxChannels>& values) {
+  using namespace batch_list;
   if (!slot) {
     slot = std::make_unique<Worker>(this, kiv::WorkerMode::Once, [](const Job& job, kiv::WorkerCycle& cycle) {
       Outcome out;
@@ -212,6 +221,7 @@ void CBatchList::Start(std::unique_ptr<Worker>& slot, Run run, const std::array<
 }
 
 void CBatchList::Finish(const Outcome& outcome) {
+  using namespace batch_list;
   if (outcome.store) outcome.store();
   for (int k = 0; k < m_spec.params; ++k) {
     if (!outcome.ok[k]) continue;
@@ -223,6 +233,7 @@ void CBatchList::Finish(const Outcome& outcome) {
 }
 
 void CBatchList::SetChannel(int ch) {
+  using namespace batch_list;
   CBatchRow* row = Row(ch);
   if (!row) return;
   Values v = RowOrStored(ch);
@@ -244,6 +255,7 @@ void CBatchList::SetChannel(int ch) {
 QString CBatchList::DefaultFile() const { return m_strModel + QString::fromUtf8(m_spec.iniSuffix); }
 
 void CBatchList::OnBnClickedImport() {
+  using namespace batch_list;
   const QString path = ChooseIniToOpen(DefaultFile());
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
@@ -256,6 +268,7 @@ void CBatchList::OnBnClickedImport() {
 }
 
 void CBatchList::OnBnClickedExport() {
+  using namespace batch_list;
   const QString path = ChooseIniToSave(DefaultFile());
   if (path.isEmpty()) return;
   std::array<const char*, kMaxParams> keys{};
@@ -267,7 +280,7 @@ void CBatchList::OnBnClickedExport() {
   kiv::appMessageBox(ok ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"));
 }
 
-void CBatchList::ImportChannel(const kiv::Profile&, int ch, const Values& values) { m_pRows[ch]->Show(values); }
+void CBatchList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Values& values) { m_pRows[ch]->Show(values); }
 
 void CBatchList::keyPressEvent(QKeyEvent* event) {
   // Enter and Esc neither close nor hide a list (nor reach the window behind it).

@@ -10,13 +10,20 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+namespace batch_row {
+
 using namespace kiv::batch;
+
+}  // namespace batch_row
+}  // namespace
 
 CBatchRow::CBatchRow(CBatchList& list, int nChannel) : QWidget(nullptr), m_nChannel(nChannel), m_list(list) {
   kiv::markDialogRoot(this);
 }
 
 QGridLayout* CBatchRow::Frame(const QString& caption, const QString& setText, int setId) {
+  using namespace batch_row;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   m_pBox = kiv::makeControl<QGroupBox>(IDC_FRAME, caption, this);
@@ -58,7 +65,8 @@ void CComboRow::Show(const kiv::batch::Values& values) {
   kiv::setComboSelection(m_pCombo, index >= 0 && index < m_pCombo->count() ? index : -1);
 }
 
-RowValues CComboRow::Values() const {
+kiv::batch::RowValues CComboRow::Values() const {
+  using namespace batch_row;
   const int index = kiv::comboSelection(m_pCombo);
   RowValues v{};
   if (index >= 0) v[0] = m_coding.codeOf(index);

@@ -7,11 +7,12 @@
 
 #include <initializer_list>
 
+namespace {
+namespace di_dlg {
+
 using kiv::digital::Id;
 using kiv::form::Column;
 using kiv::form::Kind;
-
-namespace {
 
 namespace ids {
 constexpr int kGroup = 2595, kMode = 2596, kState = 2534, kLatch = 2535, kClearLatch = 1367, kFrequency = 2597,
@@ -42,11 +43,13 @@ enum Mode { kInput, kCounter, kLatchLowHigh, kLatchHighLow, kFrequencyMode };
 
 QString FrequencyText(uint32_t tenths) { return QString::asprintf("%.1f", double(tenths) / 10.0); }
 
+}  // namespace di_dlg
 }  // namespace
 
 CDIDlg::CDIDlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString& model, int address, int channel,
                SDIChannelData* record, QWidget* parent)
     : CLiveRow({port, doc, model, address}, channel, parent), m_pData(record) {
+  using namespace di_dlg;
   const Column columns[] = {
       {.heading = "工作模式", .kind = Kind::Value, .width = kValueW, .idOf = Id(ids::kMode), .headingId = 1465},
       {.heading = "当前状态", .kind = Kind::Picture, .width = kLampW, .height = kLampH, .idOf = Id(ids::kState),
@@ -81,6 +84,7 @@ CDIDlg::CDIDlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString
 void CDIDlg::ShowLamp(kiv::StatePicture* lamp, int32_t value) { lamp->setOn(value != 0); }
 
 void CDIDlg::RefreshMode() {
+  using namespace di_dlg;
   const int32_t mode = m_pData->nMode;
   if (mode < kInput || mode > kFrequencyMode) return;
   const ModeView& view = kModes[mode];
@@ -98,6 +102,7 @@ void CDIDlg::RefreshMode() {
 }
 
 void CDIDlg::RefreshValues() {
+  using namespace di_dlg;
   ShowLamp(m_pState, m_pData->nState);
   switch (m_pData->nMode) {
     case kCounter:
@@ -117,6 +122,7 @@ void CDIDlg::OnBnClickedClearLatch() {
 }
 
 void CDIDlg::OnBnClickedClearCount() {
+  using namespace di_dlg;
   if (QMR8642K_DIClrCntVal(Handle(), m_Page.address, m_nChannel, m_nChannel))
     kiv::setItemText(this, ids::kCount, QString());
   else
@@ -124,6 +130,7 @@ void CDIDlg::OnBnClickedClearCount() {
 }
 
 void CDIDlg::OnBnClickedClearOverflow() {
+  using namespace di_dlg;
   if (QMR8642K_DIClrCntOverflow(Handle(), m_Page.address, m_nChannel, m_nChannel))
     kiv::setItemText(this, ids::kOverflow, QStringLiteral("0"));
   else

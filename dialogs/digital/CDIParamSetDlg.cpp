@@ -8,12 +8,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+namespace {
+namespace di_param_set_dlg {
+
 using kiv::digital::Id;
 using kiv::form::Column;
 using kiv::form::Kind;
 using kiv::table::Values;
-
-namespace {
 
 constexpr const char* kModeTexts[] = {"DI输入", "计数", "低到高锁存", "高到低锁存", "频率"};
 constexpr int kEditW = 50, kUnitW = 10;
@@ -23,10 +24,12 @@ void InitModes(QWidget* w, int) {
   for (const char* text : kModeTexts) kiv::addComboItem(static_cast<QComboBox*>(w), QString::fromUtf8(text));
 }
 
+}  // namespace di_param_set_dlg
 }  // namespace
 
 CDIParamSetDlg::CDIParamSetDlg(CParamTableDlg& table, int nChannel, SDIChannelData* record, QWidget* parent)
     : CParamTableRow(table, nChannel, parent), m_pData(record) {
+  using namespace di_param_set_dlg;
   const Column columns[] = {
       {.heading = "工作模式", .kind = Kind::Combo, .width = 64, .idOf = Id(IDC_MODE), .headingId = 1465, .init = InitModes},
       {.heading = "滤波使能", .kind = Kind::Check, .idOf = Id(IDC_FILTER), .text = "滤波使能", .headingId = 1195},
@@ -46,7 +49,7 @@ CDIParamSetDlg::CDIParamSetDlg(CParamTableDlg& table, int nChannel, SDIChannelDa
 void CDIParamSetDlg::SetValues(const SDIChannelData& record) { Show(m_table.ValuesOf(&record)); }
 void CDIParamSetDlg::GetValues(SDIChannelData& record) const { m_table.StoreInto(&record, Typed()); }
 
-void CDIParamSetDlg::Show(const Values& v) {
+void CDIParamSetDlg::Show(const di_param_set_dlg::Values& v) {
   QComboBox* mode = kiv::comboItem(this, IDC_MODE);
   kiv::setComboSelection(mode, v[0] >= 0 && v[0] < mode->count() ? v[0] : -1);
   kiv::setCheck(this, IDC_INVERT, v[1] != 0);
@@ -57,7 +60,8 @@ void CDIParamSetDlg::Show(const Values& v) {
   ApplyModeRule(v[0]);
 }
 
-Values CDIParamSetDlg::Typed() const {
+di_param_set_dlg::Values CDIParamSetDlg::Typed() const {
+  using namespace di_param_set_dlg;
   auto* self = const_cast<CDIParamSetDlg*>(this);
   const int index = kiv::comboSelection(kiv::comboItem(self, IDC_MODE));
   // A text that is no number keeps the channel's stored value (as the delay and latch lists do).
@@ -71,6 +75,7 @@ Values CDIParamSetDlg::Typed() const {
 }
 
 void CDIParamSetDlg::ApplyModeRule(int32_t mode) {
+  using namespace di_param_set_dlg;
   if (mode < 0 || mode > 4) return;
   const bool inputOrCounter = mode <= 1;
   kiv::enableItem(this, IDC_PRESET, mode == 1);
@@ -81,6 +86,7 @@ void CDIParamSetDlg::ApplyModeRule(int32_t mode) {
 }
 
 void CDIParamSetDlg::OnBnClickedFilter() {
+  using namespace di_param_set_dlg;
   const bool on = kiv::isChecked(this, IDC_FILTER);
   for (int id : kWidths) kiv::enableItem(this, id, on);
 }

@@ -5,11 +5,12 @@
 #include "dialogs/digital/CDIListDlg.h"
 #include "dialogs/digital/CDIParamSetDlg.h"
 
+namespace {
+namespace di_param_set_list_dlg {
+
 using namespace kiv::batch;
 using kiv::table::Op;
 using R = SDIChannelData;
-
-namespace {
 
 enum Setting { kMode, kInvert, kPreset, kFilter, kLowWidth, kHighWidth };
 enum Mode { kInput = 0, kCounter = 1, kFrequency = 4 };
@@ -46,6 +47,7 @@ bool Includes(Op op, int s, int32_t mode) {
   }
 }
 
+}  // namespace di_param_set_list_dlg
 }  // namespace
 
 const kiv::table::TableSpec CDIParamSetListDlg::kSpec = {
@@ -53,12 +55,12 @@ const kiv::table::TableSpec CDIParamSetListDlg::kSpec = {
     .widthDlu = 525,
     .heightDlu = 367,
     .iniSuffix = "_DI.ini",
-    .settings = kSettings,
-    .iniOrder = {kMode, kInvert, kPreset, kFilter, kHighWidth, kLowWidth},
-    .includes = Includes,
+    .settings = di_param_set_list_dlg::kSettings,
+    .iniOrder = {di_param_set_list_dlg::kMode, di_param_set_list_dlg::kInvert, di_param_set_list_dlg::kPreset, di_param_set_list_dlg::kFilter, di_param_set_list_dlg::kHighWidth, di_param_set_list_dlg::kLowWidth},
+    .includes = di_param_set_list_dlg::Includes,
     .headerKind = 4,
     .headerPrefix = "DI",
-    .headerModes = kHeaderModes,
+    .headerModes = di_param_set_list_dlg::kHeaderModes,
     .headerAfterAll = true,
     .importBox = true,
 };

@@ -10,9 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-using namespace kiv::batch;
-
 namespace {
+namespace di_latch {
+
+using namespace kiv::batch;
 struct WidthColumn {
   int editId, unitId, captionId;
   const char* caption;
@@ -22,9 +23,11 @@ constexpr WidthColumn kColumns[] = {
     {CDI_Latch::IDC_LOW, CDI_Latch::IDC_LOW_UNIT, CDI_Latch::IDC_LOW_CAPTION, "低信号最小宽度"},
 };
 constexpr int kEditWidth = 50;  // dialog units
+}  // namespace di_latch
 }  // namespace
 
 CDI_Latch::CDI_Latch(CBatchList& list, int nChannel) : CBatchRow(list, nChannel) {
+  using namespace di_latch;
   QGridLayout* grid = Frame(QStringLiteral("DI%1").arg(nChannel), QStringLiteral("设置本通道"));
   int col = 0;
   for (const WidthColumn& c : kColumns) {
@@ -41,7 +44,8 @@ void CDI_Latch::Show(const kiv::batch::Values& values) {
   kiv::setItemText(this, IDC_HIGH, QString::number(values[kHigh]));
 }
 
-RowValues CDI_Latch::Values() const {
+kiv::batch::RowValues CDI_Latch::Values() const {
+  using namespace di_latch;
   auto* self = const_cast<CDI_Latch*>(this);
   RowValues v{};
   // A text that is not a number keeps the stored value.

@@ -11,9 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-using namespace kiv::batch;
-
 namespace {
+namespace do_alarm {
+
+using namespace kiv::batch;
 
 struct AlarmColumn {
   int id, captionId;
@@ -30,9 +31,11 @@ const AlarmColumn kColumns[] = {
 };
 constexpr int kComboWidth = 60, kEditWidth = 50;  // dialog units
 
+}  // namespace do_alarm
 }  // namespace
 
 CDOAlarm::CDOAlarm(CBatchList& list, int nChannel) : CBatchRow(list, nChannel) {
+  using namespace do_alarm;
   QGridLayout* grid = Frame(QStringLiteral("DO%1").arg(nChannel), QStringLiteral("设置"), IDC_SET);
   for (int k = 0; k < int(std::size(kColumns)); ++k) {
     const AlarmColumn& c = kColumns[k];
@@ -67,6 +70,7 @@ uint16_t CDOAlarm::RawCode(QStringView text, uint16_t fullScale) {
 }
 
 void CDOAlarm::Show(const kiv::batch::Values& values) {
+  using namespace do_alarm;
   const uint16_t fullScale = Record().alarm.wFullScale;
   auto* self = this;
   for (int k : {kMode, kChannel, kScope}) {
@@ -77,7 +81,8 @@ void CDOAlarm::Show(const kiv::batch::Values& values) {
     kiv::setItemText(self, kColumns[k].id, EngineeringText(uint16_t(values[k]), fullScale));
 }
 
-RowValues CDOAlarm::Values() const {
+kiv::batch::RowValues CDOAlarm::Values() const {
+  using namespace do_alarm;
   auto* self = const_cast<CDOAlarm*>(this);
   const uint16_t fullScale = Record().alarm.wFullScale;
   RowValues v{};

@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <array>
 
+namespace {
+namespace do_alarm_list {
+
 using namespace kiv::batch;
 using D = SDigitalChannelParam;
 using A = SDOAlarmLink;
-
-namespace {
 
 template <uint16_t A::*Field>
 int32_t stored(const void* records, int ch) {
@@ -44,17 +45,18 @@ constexpr Param alarmParam(const char* key, const char* readFailure, const char*
           .write = writeBlock<Base>, .readFailure = readFailure, .writeFailure = writeFailure};
 }
 
+}  // namespace do_alarm_list
 }  // namespace
 
-const ListSpec CDOAlarmList::kSpec = {
+const kiv::batch::ListSpec CDOAlarmList::kSpec = {
     .iniSuffix = "_DOAlarm.ini",
     .params = 5,
     .param = {{
-        alarmParam<&A::wAlarmMode, 430>("AlarmMode", "获取报警模式失败", "设置报警模式失败"),
-        alarmParam<&A::wAlarmUpVal, 300>("AlarmUpVal", "获取上限报警值失败", "设置上限报警值失败"),
-        alarmParam<&A::wAlarmDownVal, 364>("AlarmDownVal", "获取下限报警值失败", "设置下限报警值失败"),
-        alarmParam<&A::wAlarmChannel, 580>("AlarmChannel", "获取报警通道失败", "设置报警通道失败"),
-        alarmParam<&A::wAlarmScope, 600>("AlarmScope", "获取报警范围失败", "设置报警范围失败"),
+        do_alarm_list::alarmParam<&do_alarm_list::A::wAlarmMode, 430>("AlarmMode", "获取报警模式失败", "设置报警模式失败"),
+        do_alarm_list::alarmParam<&do_alarm_list::A::wAlarmUpVal, 300>("AlarmUpVal", "获取上限报警值失败", "设置上限报警值失败"),
+        do_alarm_list::alarmParam<&do_alarm_list::A::wAlarmDownVal, 364>("AlarmDownVal", "获取下限报警值失败", "设置下限报警值失败"),
+        do_alarm_list::alarmParam<&do_alarm_list::A::wAlarmChannel, 580>("AlarmChannel", "获取报警通道失败", "设置报警通道失败"),
+        do_alarm_list::alarmParam<&do_alarm_list::A::wAlarmScope, 600>("AlarmScope", "获取报警范围失败", "设置报警范围失败"),
     }},
     .rowGap = 3,
     .rowExtra = 0,

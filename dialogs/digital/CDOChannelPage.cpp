@@ -18,10 +18,11 @@
 
 #include <algorithm>
 
+namespace {
+namespace do_channel_page {
+
 using namespace kiv::digital;
 namespace ids = kiv::digital::doids;
-
-namespace {
 
 // Sizes in dialog units.
 constexpr int kEditW = 40, kButtonW = 30, kUnitW = 22, kComboW = 80;
@@ -48,9 +49,10 @@ QLabel* NumberedLabel(int id, const char* text, QWidget* parent) {
   return kiv::makeControl<QLabel>(id, QString::fromUtf8(text), parent);
 }
 
+}  // namespace do_channel_page
 }  // namespace
 
-CDOChannelPage::CDOChannelPage(const SDOChannelPageModel& model, const kiv::pages::PageRow& row, int nComPort,
+CDOChannelPage::CDOChannelPage(const kiv::digital::SDOChannelPageModel& model, const kiv::pages::PageRow& row, int nComPort,
                                int nAddress, int nChannel)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {
   m_nChannel = nChannel;
@@ -66,6 +68,7 @@ bool CDOChannelPage::DestroyWindow() {
 // ---- template ----
 
 void CDOChannelPage::CreateControls(unsigned) {
+  using namespace do_channel_page;
   const QFont f = font();
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("输出方式"), this));
@@ -96,6 +99,7 @@ void CDOChannelPage::CreateControls(unsigned) {
 }
 
 QGridLayout* CDOChannelPage::BuildParameters() {
+  using namespace do_channel_page;
   const SDOChannelPageIds& own = *m_Model.ids;
   const ParamLine lines[] = {
       {.group = kParamLabel, .captionId = ids::kParamCaption, .caption = "参数配置:"},
@@ -146,6 +150,7 @@ QGridLayout* CDOChannelPage::BuildParameters() {
 }
 
 QGridLayout* CDOChannelPage::BuildStateAndLegend() {
+  using namespace do_channel_page;
   kiv::StatePictures& pictures = Pictures();
   auto* grid = new QGridLayout;
   auto* state = new QLabel(QString::fromUtf8(m_Model.stateLabel), this);
@@ -171,6 +176,7 @@ QGridLayout* CDOChannelPage::BuildStateAndLegend() {
 }
 
 void CDOChannelPage::Connect() {
+  using namespace do_channel_page;
   using Signal = void (CDOChannelPage::*)(uint32_t, int32_t, int);
   const std::pair<int, std::pair<int, Signal>> single[] = {
       {m_Model.ids->setDelay, {ids::kDelay, &CDOChannelPage::delayRequested}},
@@ -196,6 +202,7 @@ void CDOChannelPage::Connect() {
 }
 
 bool CDOChannelPage::OnInitDialog() {
+  using namespace do_channel_page;
   // No tooltip on the sub-page: only the port is looked up.
   if (!FindPort()) {
     kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"));
@@ -247,10 +254,12 @@ void CDOChannelPage::ShowOutputState(int32_t state) {
 }
 
 void CDOChannelPage::ShowDelay(uint32_t delay) {
+  using namespace do_channel_page;
   if (!m_bDestroying) kiv::setItemText(this, ids::kDelay, QString::number(delay));
 }
 
 void CDOChannelPage::ShowPulseValues(uint32_t low, uint32_t high, uint32_t count, uint32_t append) {
+  using namespace do_channel_page;
   if (m_bDestroying) return;
   kiv::setItemText(this, ids::kLowWidth, QString::number(low));
   kiv::setItemText(this, ids::kHighWidth, QString::number(high));
@@ -259,14 +268,17 @@ void CDOChannelPage::ShowPulseValues(uint32_t low, uint32_t high, uint32_t count
 }
 
 void CDOChannelPage::ShowPulseCount(uint32_t count) {
+  using namespace do_channel_page;
   if (!m_bDestroying) kiv::setItemText(this, ids::kPulseCount, QString::number(count));
 }
 
 void CDOChannelPage::ShowAppendCount(uint32_t append) {
+  using namespace do_channel_page;
   if (!m_bDestroying) kiv::setItemText(this, ids::kAppendCount, QString::number(append));
 }
 
 LRESULT CDOChannelPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  using namespace do_channel_page;
   if (msg != WM_CHANNEL_VALUE) return CBaseDlgClass::onMessage(msg, wParam, lParam);
   const auto* v = reinterpret_cast<const int32_t*>(wParam);
   if (!v || m_bDestroying) return 0;
@@ -296,6 +308,7 @@ int32_t CDOChannelPage::SelectedMode() const {
 uint32_t CDOChannelPage::EditValue(int id) { return kiv::crt::strtoul(kiv::itemText(this, id), 10); }
 
 void CDOChannelPage::OnEnChangePulseWidth() {
+  using namespace do_channel_page;
   const bool decimal = m_Model.decimalWidths;
   const auto width = [this, decimal](int id) {
     const QString text = kiv::itemText(this, id);
@@ -334,6 +347,7 @@ void CDOChannelPage::OnCbnSelchangeMode() {
 }
 
 void CDOChannelPage::OnBnClickedApplyToAll() {
+  using namespace do_channel_page;
   const int32_t mode = SelectedMode();
   // No row selected (the module reported a mode without one): nothing to apply.
   if (mode < 0) return;

@@ -11,11 +11,12 @@
 
 #include <QLineEdit>
 
+namespace {
+namespace do_dlg {
+
 using kiv::digital::Id;
 using kiv::form::Column;
 using kiv::form::Kind;
-
-namespace {
 
 namespace ids {
 constexpr int kGroup = 2595, kMode = 2596, kIcon = 57349, kLowWidth = 1358, kHighWidth = 1359, kPulseCount = 1354,
@@ -29,11 +30,13 @@ constexpr int kWidthValue = 4;  // value width of the pulse calls
 const int kPulseEdits[] = {ids::kLowWidth, ids::kHighWidth, ids::kPulseCount, ids::kAppendCount};
 const int kPulseButtons[] = {ids::kStart, ids::kStop, ids::kAppend, ids::kStopAppend};
 
+}  // namespace do_dlg
 }  // namespace
 
 CDODlg::CDODlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString& model, int address, int channel,
                SDigitalChannelParam* record, QWidget* parent)
     : CLiveRow({port, doc, model, address}, channel, parent), m_pData(record) {
+  using namespace do_dlg;
   const Column columns[] = {
       {.heading = "工作模式", .kind = Kind::Value, .width = 60, .idOf = Id(ids::kMode), .headingId = 1465},
       {.heading = "当前状态", .kind = Kind::Picture, .width = 34, .height = 14, .idOf = Id(ids::kIcon),
@@ -60,6 +63,7 @@ CDODlg::CDODlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString
 }
 
 void CDODlg::RefreshParams() {
+  using namespace do_dlg;
   m_pIcon->setOn(m_pData->nState != 0);
   const int32_t mode = m_pData->nMode;
   if (mode < 0 || mode > kPulseMode) return;
@@ -76,6 +80,7 @@ void CDODlg::RefreshParams() {
 }
 
 void CDODlg::RefreshValues() {
+  using namespace do_dlg;
   m_pIcon->setOn(m_pData->nState != 0);
   if (m_pData->nMode != kPulseMode) return;
   // A count the user is typing stays unless one was set.
@@ -93,18 +98,22 @@ void CDODlg::OnStnClickedOutputIcon() {
 }
 
 void CDODlg::OnStnDblclickOutputIcon() {
+  using namespace do_dlg;
   if (m_pData->nMode != kPulseMode) kiv::appMessageBox(QStringLiteral("请单击操作"));
 }
 
 bool CDODlg::WritePulseCount(int32_t count) {
+  using namespace do_dlg;
   return QMR8642K_DOSetPulseCount(Handle(), m_Page.address, &count, m_nChannel, m_nChannel, kWidthValue) != 0;
 }
 
 bool CDODlg::WriteAppendCount(int32_t count) {
+  using namespace do_dlg;
   return QMR8642K_DOSetPulseAddCount(Handle(), m_Page.address, &count, m_nChannel, m_nChannel, kWidthValue) != 0;
 }
 
 void CDODlg::OnBnClickedStartPulse() {
+  using namespace do_dlg;
   // Not a count: the range box and no write (0 would start a continuous output).
   const std::optional<int64_t> typed = kiv::CheckStoredItem(this, ids::kPulseCount, kiv::kRegisterPair);
   if (!typed) return;
@@ -123,6 +132,7 @@ void CDODlg::OnBnClickedStopPulse() {
 }
 
 void CDODlg::OnBnClickedAppendPulses() {
+  using namespace do_dlg;
   const std::optional<int64_t> typed = kiv::CheckStoredItem(this, ids::kAppendCount, kiv::kRegisterPair);
   if (!typed) return;
   const auto count = int32_t(*typed);

@@ -15,12 +15,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+namespace {
+namespace do_param_set_dlg {
+
 using kiv::digital::Id;
 using kiv::form::Column;
 using kiv::form::Kind;
 using kiv::table::Values;
-
-namespace {
 
 constexpr int kEditW = 50, kUnitW = 10;
 const int kValueEdits[] = {CDOParamSetDlg::IDC_DELAY_LH, CDOParamSetDlg::IDC_DELAY_HL, CDOParamSetDlg::IDC_WIDTH_LOW,
@@ -35,10 +36,12 @@ Column ValueEdit(const char* heading, int headingId, int id, Kind kind = Kind::E
   return {.heading = heading, .kind = kind, .width = kEditW, .idOf = Id(id), .headingId = headingId};
 }
 
+}  // namespace do_param_set_dlg
 }  // namespace
 
 CDOParamSetDlg::CDOParamSetDlg(CParamTableDlg& table, int nChannel, SDigitalChannelParam* record, QWidget* parent)
     : CParamTableRow(table, nChannel, parent), m_pData(record) {
+  using namespace do_param_set_dlg;
   const Column columns[] = {
       {.heading = "工作模式", .kind = Kind::Combo, .width = 70, .idOf = Id(IDC_MODE), .headingId = 1465, .init = InitModes},
       ValueEdit("低到高延迟时间", 2277, IDC_DELAY_LH), Unit(2278, "ms"),
@@ -69,7 +72,8 @@ CDOParamSetDlg::CDOParamSetDlg(CParamTableDlg& table, int nChannel, SDigitalChan
 void CDOParamSetDlg::SetValues(const SDigitalChannelParam& record) { Show(m_table.ValuesOf(&record)); }
 void CDOParamSetDlg::GetValues(SDigitalChannelParam& record) const { m_table.StoreInto(&record, Typed()); }
 
-void CDOParamSetDlg::Show(const Values& v) {
+void CDOParamSetDlg::Show(const do_param_set_dlg::Values& v) {
+  using namespace do_param_set_dlg;
   QComboBox* mode = kiv::comboItem(this, IDC_MODE);
   kiv::setComboSelection(mode, v[0] >= 0 && v[0] < mode->count() ? v[0] : -1);
   for (int i = 0; i < 4; ++i) kiv::setItemText(this, kValueEdits[i], QString::number(uint32_t(v[size_t(i) + 1])));
@@ -77,7 +81,8 @@ void CDOParamSetDlg::Show(const Values& v) {
   ApplyModeRule(v[0]);
 }
 
-Values CDOParamSetDlg::Typed() const {
+do_param_set_dlg::Values CDOParamSetDlg::Typed() const {
+  using namespace do_param_set_dlg;
   auto* self = const_cast<CDOParamSetDlg*>(this);
   const int index = kiv::comboSelection(kiv::comboItem(self, IDC_MODE));
   // A text that is no number keeps the channel's stored value (as the delay and latch lists do).

@@ -6,11 +6,12 @@
 #include "dialogs/digital/CDOParamSetDlg.h"
 #include "dialogs/digital/DOChannelModels.h"
 
+namespace {
+namespace do_param_set_list_dlg {
+
 using namespace kiv::batch;
 using kiv::table::Op;
 using R = SDigitalChannelParam;
-
-namespace {
 
 // Call order: mode, low-to-high delay, high-to-low delay, low width, high width.
 const Param kSettings[] = {
@@ -36,6 +37,7 @@ bool Includes(Op op, int s, int32_t mode) {
   return s == 1 ? mode == 1 : s == 2 ? mode == 2 : mode == 3;
 }
 
+}  // namespace do_param_set_list_dlg
 }  // namespace
 
 const kiv::table::TableSpec CDOParamSetListDlg::kSpec = {
@@ -43,9 +45,9 @@ const kiv::table::TableSpec CDOParamSetListDlg::kSpec = {
     .widthDlu = 609,
     .heightDlu = 442,
     .iniSuffix = "_DO.ini",
-    .settings = kSettings,
+    .settings = do_param_set_list_dlg::kSettings,
     .iniOrder = {0, 4, 3, 2, 1},
-    .includes = Includes,
+    .includes = do_param_set_list_dlg::Includes,
     .headerKind = 8,
     .headerPrefix = "DO",
     .headerModes = kiv::digital::kDOModeTexts,

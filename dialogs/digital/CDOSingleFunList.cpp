@@ -11,7 +11,10 @@
 #include <algorithm>
 
 namespace {
+namespace do_single_fun_list {
+
 constexpr int kRowGap = 3;  // pixels between rows
+}  // namespace do_single_fun_list
 }
 
 CDOSingleFunList::CDOSingleFunList(CQMR8642K_RS485* pPort, const QString& strModel, int nAddress, int nChannels,
@@ -22,6 +25,7 @@ CDOSingleFunList::CDOSingleFunList(CQMR8642K_RS485* pPort, const QString& strMod
 }
 
 bool CDOSingleFunList::Create(unsigned, QWidget* parent) {
+  using namespace do_single_fun_list;
   if (parent) setParent(parent);
   auto* layout = new QVBoxLayout(this);
   auto* frame = kiv::makeControl<QGroupBox>(kiv::batch::IDC_FRAME, this);

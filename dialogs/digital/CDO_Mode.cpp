@@ -3,6 +3,7 @@
 #include "pages/base/ChannelParams.h"
 
 namespace {
+namespace do_mode {
 
 // Extended set: index 0 is code 0, index k is code k + 4 (5..12).
 ComboCoding extended() {
@@ -18,9 +19,11 @@ ComboCoding plain(QStringList texts) {
           [](int index) -> std::optional<int32_t> { return index + 1; }};
 }
 
+}  // namespace do_mode
 }  // namespace
 
 ComboCoding CDO_Mode::Coding(const SDigitalChannelParam& record, const QString& strModel) {
+  using namespace do_mode;
   if (record.bHasExtendedModes == 1) return extended();
   if (strModel == "QMR-35642") return plain({"立即输出", "低到高延时输出", "高到低延时输出"});
   return plain({});

@@ -9,9 +9,10 @@
 
 #include <algorithm>
 
-using namespace kiv::batch;
-
 namespace {
+namespace do_safe_and_power {
+
+using namespace kiv::batch;
 
 struct WholeModule {
   const char* model;
@@ -33,9 +34,11 @@ const ByteCalls kByteCalls[] = {
      "设置DO上电值成功"},
 };
 
+}  // namespace do_safe_and_power
 }  // namespace
 
 int CDO_SafeAndPower::WholeModuleCount(const QString& strModel) {
+  using namespace do_safe_and_power;
   for (const WholeModule& m : kWholeModule)
     if (strModel == QLatin1String(m.model)) return m.count;
   return 0;
@@ -56,7 +59,8 @@ void CDO_SafeAndPower::ShowInitial(const kiv::batch::Values& values) {
   m_body.Show(Body::kPower, values[Body::kPower] == 1);
 }
 
-RowValues CDO_SafeAndPower::Values() const {
+kiv::batch::RowValues CDO_SafeAndPower::Values() const {
+  using namespace do_safe_and_power;
   RowValues v{};
   v[Body::kSafe] = m_body.IsOn(Body::kSafe) ? 1 : 0;
   v[Body::kPower] = m_body.IsOn(Body::kPower) ? 1 : 0;
@@ -77,6 +81,7 @@ void CDO_SafeAndPower::Toggle(int which) {
 }
 
 void CDO_SafeAndPower::ToggleWholeModule(int which, int count) {
+  using namespace do_safe_and_power;
   const ByteCalls& c = kByteCalls[which];
   // The states of all the model's outputs; a channel past them is sent too (the module refuses it).
   const int n = std::max(count, m_nChannel + 1);

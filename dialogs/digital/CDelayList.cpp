@@ -12,10 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
+namespace delay_list {
+
 using namespace kiv::batch;
 using D = SDigitalChannelParam;
-
-namespace {
 
 // Values of channels first..last: registers from base + 2 * first.
 template <int Base>
@@ -46,36 +47,43 @@ constexpr std::array<Param, kMaxParams> delayParam(const char* key, ReadCall rea
 
 constexpr int kEditWidth = 50;  // dialog units
 
+}  // namespace delay_list
 }  // namespace
 
 namespace kiv::batch {
 
 const DelayKind kDelayKinds[5] = {
     {.spec = {.iniSuffix = "_DICommonSetClickDelayTime.ini",
-              .param = delayParam<&D::nJogDelay>("ClickDelayTime", readInput<7700>, writeLowFirst<7700>,
-                                       "读取点动延时时间失败！", "设置点动延时时间失败！")},
+              .param = delay_list::delayParam<&SDigitalChannelParam::nJogDelay>(
+                  "ClickDelayTime", delay_list::readInput<7700>, delay_list::writeLowFirst<7700>,
+                  "读取点动延时时间失败！", "设置点动延时时间失败！")},
      .captionId = 2737, .caption = "点动延时时间", .editId = 2738, .unitId = 2739, .unit = "ms"},
     {.spec = {.iniSuffix = "_DICommonSetFlashClosingDelay.ini",
-              .param = delayParam<&D::nFlashCloseDelay>("FlashClosingDelay", readInput<7829>, writeLowFirst<7829>,
-                                       "读取闪闭延时时间失败！", "设置闪闭延时时间失败！")},
+              .param = delay_list::delayParam<&SDigitalChannelParam::nFlashCloseDelay>(
+                  "FlashClosingDelay", delay_list::readInput<7829>, delay_list::writeLowFirst<7829>,
+                  "读取闪闭延时时间失败！", "设置闪闭延时时间失败！")},
      .captionId = 2734, .caption = "闪闭延时时间", .editId = 2735, .unitId = 2736, .unit = "ms"},
     {.spec = {.iniSuffix = "_DOCommonSetFlashDelayTime.ini",
-              .param = delayParam<&D::nFlashBreakDelay>("FlashDelayTime", readInput<7958>, writeLowFirst<7958>,
-                                       "读取闪断延时时间失败！", "设置闪断延时时间失败！")},
+              .param = delay_list::delayParam<&SDigitalChannelParam::nFlashBreakDelay>(
+                  "FlashDelayTime", delay_list::readInput<7958>, delay_list::writeLowFirst<7958>,
+                  "读取闪断延时时间失败！", "设置闪断延时时间失败！")},
      .captionId = 2737, .caption = "闪断延时时间", .editId = 2738, .unitId = 2739, .unit = "ms"},
     {.spec = {.iniSuffix = "_DOCommonSetHiToLowDelay.ini",
-              .param = delayParam<&D::nHighToLowDelay>("HiToLowDelay", readHighFirst<2891>, writeHighFirst<2891>,
-                                       "读取高到低延时时间失败！", "设置高到低延时时间失败！")},
+              .param = delay_list::delayParam<&SDigitalChannelParam::nHighToLowDelay>(
+                  "HiToLowDelay", delay_list::readHighFirst<2891>, delay_list::writeHighFirst<2891>,
+                  "读取高到低延时时间失败！", "设置高到低延时时间失败！")},
      .captionId = 2743, .caption = "高到低延时时间", .editId = 2741, .unitId = 2742, .unit = "0.1ms"},
     {.spec = {.iniSuffix = "_DOCommonSetLowToHiDelay.ini",
-              .param = delayParam<&D::nLowToHighDelay>("LowToHiDelay", readHighFirst<2762>, writeHighFirst<2762>,
-                                       "读取低到高延时时间失败！", "设置低到高延时时间失败！")},
+              .param = delay_list::delayParam<&SDigitalChannelParam::nLowToHighDelay>(
+                  "LowToHiDelay", delay_list::readHighFirst<2762>, delay_list::writeHighFirst<2762>,
+                  "读取低到高延时时间失败！", "设置低到高延时时间失败！")},
      .captionId = 2743, .caption = "低到高延时时间", .editId = 2741, .unitId = 2742, .unit = "0.1ms"},
 };
 
 }  // namespace kiv::batch
 
-CDelayRow::CDelayRow(CBatchList& list, int nChannel, const DelayKind& kind) : CBatchRow(list, nChannel), m_kind(kind) {
+CDelayRow::CDelayRow(CBatchList& list, int nChannel, const kiv::batch::DelayKind& kind) : CBatchRow(list, nChannel), m_kind(kind) {
+  using namespace delay_list;
   QGridLayout* grid = Frame(QStringLiteral("DO%1").arg(nChannel), QStringLiteral("设置本通道"));
   if (nChannel == 0)
     grid->addWidget(kiv::makeControl<QLabel>(kind.captionId, QString::fromUtf8(kind.caption), m_pBox), 0, 0, 1, 2);
@@ -85,7 +93,8 @@ CDelayRow::CDelayRow(CBatchList& list, int nChannel, const DelayKind& kind) : CB
 
 void CDelayRow::Show(const kiv::batch::Values& values) { kiv::setItemText(this, m_kind.editId, QString::number(values[0])); }
 
-RowValues CDelayRow::Values() const {
+kiv::batch::RowValues CDelayRow::Values() const {
+  using namespace delay_list;
   RowValues v{};
   // Not a number: nothing typed, the stored delay is written again.
   if (const auto typed = kiv::ParseStoredValue(kiv::itemText(const_cast<CDelayRow*>(this), m_kind.editId), kiv::kRegisterPair))
@@ -93,9 +102,9 @@ RowValues CDelayRow::Values() const {
   return v;
 }
 
-CDelayList::CDelayList(DelayKindIndex kind, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
+CDelayList::CDelayList(kiv::batch::DelayKindIndex kind, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
                        int nChannels, SDigitalChannelParam* pParams, QWidget* parent)
-    : CBatchList(kDelayKinds[kind].spec, pPort, strModel, nAddress, nChannels, pParams, parent),
-      m_kind(kDelayKinds[kind]) {}
+    : CBatchList(kiv::batch::kDelayKinds[kind].spec, pPort, strModel, nAddress, nChannels, pParams, parent),
+      m_kind(kiv::batch::kDelayKinds[kind]) {}
 
 CBatchRow* CDelayList::MakeRow(int ch) { return new CDelayRow(*this, ch, m_kind); }

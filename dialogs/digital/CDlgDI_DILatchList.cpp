@@ -4,24 +4,30 @@
 #include "dialogs/digital/BatchCalls.h"
 #include "dialogs/digital/CDI_Latch.h"
 
+namespace {
+namespace dlg_di_di_latch_list {
+
 using namespace kiv::batch;
 using R = SDIChannelData;
 
-const ListSpec CDlgDI_DILatchList::kSpec = {
+}  // namespace dlg_di_di_latch_list
+}  // namespace
+
+const kiv::batch::ListSpec CDlgDI_DILatchList::kSpec = {
     .iniSuffix = "_DICommonSetLatch.ini",
     .params = 2,
     .param = {{{.key = "LowWid",
-                .stored = storedField<R, &R::nLowWidth>,
-                .store = storeField<R, &R::nLowWidth>,
-                .read = readRange<QMR8642K_DIGetLvWidLow, 4>,
-                .write = writeRange<QMR8642K_DISetLvWidLow, 4>,
+                .stored = kiv::batch::storedField<dlg_di_di_latch_list::R, &dlg_di_di_latch_list::R::nLowWidth>,
+                .store = kiv::batch::storeField<dlg_di_di_latch_list::R, &dlg_di_di_latch_list::R::nLowWidth>,
+                .read = kiv::batch::readRange<QMR8642K_DIGetLvWidLow, 4>,
+                .write = kiv::batch::writeRange<QMR8642K_DISetLvWidLow, 4>,
                 .readFailure = "获取低电平宽度失败！",
                 .writeFailure = "设置低电平宽度失败!"},
                {.key = "HighWid",
-                .stored = storedField<R, &R::nHighWidth>,
-                .store = storeField<R, &R::nHighWidth>,
-                .read = readRange<QMR8642K_DIGetLvWidHi, 4>,
-                .write = writeRange<QMR8642K_DISetLvWidHi, 4>,
+                .stored = kiv::batch::storedField<dlg_di_di_latch_list::R, &dlg_di_di_latch_list::R::nHighWidth>,
+                .store = kiv::batch::storeField<dlg_di_di_latch_list::R, &dlg_di_di_latch_list::R::nHighWidth>,
+                .read = kiv::batch::readRange<QMR8642K_DIGetLvWidHi, 4>,
+                .write = kiv::batch::writeRange<QMR8642K_DISetLvWidHi, 4>,
                 .readFailure = "获取高电平宽度失败！",
                 .writeFailure = "设置高电平宽度失败!"}}},
     .rowGap = 5,

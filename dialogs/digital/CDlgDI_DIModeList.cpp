@@ -4,17 +4,23 @@
 #include "dialogs/digital/BatchCalls.h"
 #include "dialogs/digital/CDI_Mode.h"
 
+namespace {
+namespace dlg_di_di_mode_list {
+
 using namespace kiv::batch;
 using R = SDIChannelData;
 
-const ListSpec CDlgDI_DIModeList::kSpec = {
+}  // namespace dlg_di_di_mode_list
+}  // namespace
+
+const kiv::batch::ListSpec CDlgDI_DIModeList::kSpec = {
     .iniSuffix = "_DICommonSetMode.ini",
     .params = 1,
     .param = {{{.key = "DIMode",
-                .stored = storedField<R, &R::nMode>,
-                .store = storeField<R, &R::nMode>,
-                .read = readRange<QMR8642K_DIGetMode, 2>,
-                .write = writeRange<QMR8642K_DISetMode, 2>,
+                .stored = kiv::batch::storedField<dlg_di_di_mode_list::R, &dlg_di_di_mode_list::R::nMode>,
+                .store = kiv::batch::storeField<dlg_di_di_mode_list::R, &dlg_di_di_mode_list::R::nMode>,
+                .read = kiv::batch::readRange<QMR8642K_DIGetMode, 2>,
+                .write = kiv::batch::writeRange<QMR8642K_DISetMode, 2>,
                 .readFailure = "获取DI工作模式失败！",
                 .writeFailure = "设置DI输入模式失败!"}}},
     .rowGap = 3,

@@ -4,17 +4,23 @@
 #include "dialogs/digital/BatchCalls.h"
 #include "dialogs/digital/CDO_Mode.h"
 
+namespace {
+namespace dlg_do_do_mode_list {
+
 using namespace kiv::batch;
 using D = SDigitalChannelParam;
 
-const ListSpec CDlgDO_DOModeList::kSpec = {
+}  // namespace dlg_do_do_mode_list
+}  // namespace
+
+const kiv::batch::ListSpec CDlgDO_DOModeList::kSpec = {
     .iniSuffix = "_DICommonSetMode.ini",
     .params = 1,
     .param = {{{.key = "DOMode",
-                .stored = storedField<D, &D::nMode>,
-                .store = storeField<D, &D::nMode>,
-                .read = readRange<QMR8642K_DOGetMode, 2>,
-                .write = writeRange<QMR8642K_DOSetMode, 2>,
+                .stored = kiv::batch::storedField<dlg_do_do_mode_list::D, &dlg_do_do_mode_list::D::nMode>,
+                .store = kiv::batch::storeField<dlg_do_do_mode_list::D, &dlg_do_do_mode_list::D::nMode>,
+                .read = kiv::batch::readRange<QMR8642K_DOGetMode, 2>,
+                .write = kiv::batch::writeRange<QMR8642K_DOSetMode, 2>,
                 .readFailure = "获取DO工作模式失败！",
                 .writeFailure = "设置DO输入模式失败!"}}},
     .rowGap = 3,

@@ -4,9 +4,10 @@
 #include "dialogs/digital/BatchCalls.h"
 #include "dialogs/digital/CDO_LockDouble.h"
 
-using namespace kiv::batch;
-
 namespace {
+namespace dlg_do_lock_double_list {
+
+using namespace kiv::batch;
 
 int32_t storedMode(const void* records, int ch) {
   return static_cast<const SDigitalChannelParam*>(records)[ch].nDualMode & 0xFFFF;
@@ -28,16 +29,17 @@ bool writeMode(int32_t h, int a, const int32_t* values, int, int) {
   return QMR8642K_WriteMultiRegsUInt16(h, a, CDlgDO_LockDoubleList::kModeRegister, 1, &word) != 0;
 }
 
+}  // namespace dlg_do_lock_double_list
 }  // namespace
 
-const ListSpec CDlgDO_LockDoubleList::kSpec = {
+const kiv::batch::ListSpec CDlgDO_LockDoubleList::kSpec = {
     .iniSuffix = "_DICommonSetClientServerMode.ini",
     .params = 1,
     .param = {{{.key = "ClientServerMode",
-                .stored = storedMode,
-                .store = storeMode,
-                .read = readMode,
-                .write = writeMode,
+                .stored = dlg_do_lock_double_list::storedMode,
+                .store = dlg_do_lock_double_list::storeMode,
+                .read = dlg_do_lock_double_list::readMode,
+                .write = dlg_do_lock_double_list::writeMode,
                 .readFailure = "读取模块主从模式失败",
                 .writeFailure = "设置主从模式失败!"}}},
     .rowGap = 5,

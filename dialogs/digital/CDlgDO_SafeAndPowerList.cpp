@@ -6,10 +6,11 @@
 
 #include <algorithm>
 
+namespace {
+namespace dlg_do_safe_and_power_list {
+
 using namespace kiv::batch;
 using D = SDigitalChannelParam;
-
-namespace {
 
 // Whole-module calls: one byte per output, channels 0..count-1.
 template <auto Get>
@@ -42,23 +43,24 @@ constexpr auto kSafeStore = storeField<D, &D::nSafeValue>;
 constexpr auto kPowerStored = storedField<D, &D::nPowerOnValue>;
 constexpr auto kPowerStore = storeField<D, &D::nPowerOnValue>;
 
+}  // namespace dlg_do_safe_and_power_list
 }  // namespace
 
-const ListSpec CDlgDO_SafeAndPowerList::kWholeModuleSpec = {
+const kiv::batch::ListSpec CDlgDO_SafeAndPowerList::kWholeModuleSpec = {
     .iniSuffix = "_DICommonSetSafeAndPower.ini",
     .params = 2,
     .param = {{{.key = "SafeVal",
-                .stored = kSafeStored,
-                .store = kSafeStore,
-                .read = readBytes<QMR8642K_GetDOSafeValue>,
-                .write = writeBytes<QMR8642K_SetDOSafeValue>,
+                .stored = dlg_do_safe_and_power_list::kSafeStored,
+                .store = dlg_do_safe_and_power_list::kSafeStore,
+                .read = dlg_do_safe_and_power_list::readBytes<QMR8642K_GetDOSafeValue>,
+                .write = dlg_do_safe_and_power_list::writeBytes<QMR8642K_SetDOSafeValue>,
                 .readFailure = "获取DO安全值失败",
                 .writeFailure = "设置DO安全值失败"},
                {.key = "PowerVal",
-                .stored = kPowerStored,
-                .store = kPowerStore,
-                .read = readBytes<QMR8642K_GetDOPowerOnValue>,
-                .write = writeBytes<QMR8642K_SetDOPowerOnValue>,
+                .stored = dlg_do_safe_and_power_list::kPowerStored,
+                .store = dlg_do_safe_and_power_list::kPowerStore,
+                .read = dlg_do_safe_and_power_list::readBytes<QMR8642K_GetDOPowerOnValue>,
+                .write = dlg_do_safe_and_power_list::writeBytes<QMR8642K_SetDOPowerOnValue>,
                 .readFailure = "获取DO上电值失败",
                 .writeFailure = "设置DO上电值失败"}}},
     .rowGap = 5,
@@ -66,21 +68,21 @@ const ListSpec CDlgDO_SafeAndPowerList::kWholeModuleSpec = {
     .stopAtFailure = true,
 };
 
-const ListSpec CDlgDO_SafeAndPowerList::kRangeSpec = {
+const kiv::batch::ListSpec CDlgDO_SafeAndPowerList::kRangeSpec = {
     .iniSuffix = "_DICommonSetSafeAndPower.ini",
     .params = 2,
     .param = {{{.key = "SafeVal",
-                .stored = kSafeStored,
-                .store = kSafeStore,
-                .read = readStates<QMR8642K_DOGetSafeStat>,
-                .write = writeStates<QMR8642K_DOSetSafeStat>,
+                .stored = dlg_do_safe_and_power_list::kSafeStored,
+                .store = dlg_do_safe_and_power_list::kSafeStore,
+                .read = dlg_do_safe_and_power_list::readStates<QMR8642K_DOGetSafeStat>,
+                .write = dlg_do_safe_and_power_list::writeStates<QMR8642K_DOSetSafeStat>,
                 .readFailure = "获取安全值失败!",
                 .writeFailure = "设置安全值失败!"},
                {.key = "PowerVal",
-                .stored = kPowerStored,
-                .store = kPowerStore,
-                .read = readStates<QMR8642K_DOGetPowerOnStat>,
-                .write = writeStates<QMR8642K_DOSetPowerOnStat>,
+                .stored = dlg_do_safe_and_power_list::kPowerStored,
+                .store = dlg_do_safe_and_power_list::kPowerStore,
+                .read = dlg_do_safe_and_power_list::readStates<QMR8642K_DOGetPowerOnStat>,
+                .write = dlg_do_safe_and_power_list::writeStates<QMR8642K_DOSetPowerOnStat>,
                 .readFailure = "获取上电值失败!",
                 .writeFailure = "设置上电值失败"}}},
     .rowGap = 5,

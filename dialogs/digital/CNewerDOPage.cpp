@@ -29,13 +29,14 @@
 
 #include <algorithm>
 
+namespace {
+namespace newer_do_page {
+
 using namespace kiv::digital;
 namespace ids = kiv::digital::dopageids;
 using kiv::digital::kThisChannel;
 namespace form = kiv::form;
 namespace subids = kiv::digital::doids;
-
-namespace {
 
 constexpr int kNumberWidth = 40;  // dialog units of the time and mask edits
 constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
@@ -44,15 +45,17 @@ constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editI
 // Room for a sub-page with every group shown (pulse mode), whatever mode the page opens with.
 constexpr int kTabsMinWidth = 370, kTabsMinHeight = 160;
 
+}  // namespace newer_do_page
 }  // namespace
 
 kiv::StatePicture* CNewerDOPage::Lamp(int ch) const {
   return kiv::itemAs<kiv::StatePicture>(const_cast<CNewerDOPage*>(this), m_Model.firstLamp + ch);
 }
 
-const SDOCalls& CNewerDOPage::Calls() const { return m_Model.calls ? *m_Model.calls : kRangeCalls; }
+const kiv::digital::SDOCalls& CNewerDOPage::Calls() const { return m_Model.calls ? *m_Model.calls : kiv::digital::kRangeCalls; }
 
 kiv::SafeTimeRow CNewerDOPage::SafeTime() const {
+  using namespace newer_do_page;
   kiv::SafeTimeRow row = kSafeTime;
   if (Calls().safeTimeAt) {
     row.call = kiv::SafeTimeCall::WatchdogAt;
@@ -61,12 +64,13 @@ kiv::SafeTimeRow CNewerDOPage::SafeTime() const {
   return row;
 }
 
-CNewerDOPage::CNewerDOPage(const SNewerDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nChannels(std::min(row.channels.do_, kMaxOutputs)),
+CNewerDOPage::CNewerDOPage(const kiv::digital::SNewerDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nChannels(std::min(row.channels.do_, kiv::digital::kMaxOutputs)),
       m_nModeBase(model.channelPage->modeBase),
-      m_pShared(std::make_shared<SDOChannels>()),
+      m_pShared(std::make_shared<kiv::digital::SDOChannels>()),
       m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDOPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDOPage::PollStates) {
+  using namespace newer_do_page;
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
   m_StatePoller.setInterval(kPollPauseMs);
   m_StatePoller.setPacing(kiv::Pacing::AfterEnd);
@@ -80,6 +84,7 @@ CNewerDOPage::~CNewerDOPage() {
 // ---- template ----
 
 void CNewerDOPage::CreateControls(unsigned) {
+  using namespace newer_do_page;
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), ids::kCaption);
   auto* safeComm = new QGroupBox(QStringLiteral("安全通信参数"), outer);
   safeComm->setLayout(BuildSafeComm(safeComm));
@@ -113,6 +118,7 @@ void CNewerDOPage::CreateControls(unsigned) {
 }
 
 QGridLayout* CNewerDOPage::BuildSafeComm(QWidget* parent) {
+  using namespace newer_do_page;
   auto* grid = new QGridLayout;
   auto* mode = kiv::makeControl<QComboBox>(ids::kSafeMode, parent);
   for (const char* text : kSafeModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
@@ -123,6 +129,7 @@ QGridLayout* CNewerDOPage::BuildSafeComm(QWidget* parent) {
 }
 
 QGridLayout* CNewerDOPage::BuildMasks(QWidget* parent) {
+  using namespace newer_do_page;
   auto* grid = new QGridLayout;
   const std::tuple<const char*, int, int> rows[] = {{"安全值", ids::kSafeMask, ids::kSetSafe},
                                                     {"上电值", ids::kPowerOnMask, ids::kSetPowerOn}};
@@ -139,6 +146,7 @@ QGridLayout* CNewerDOPage::BuildMasks(QWidget* parent) {
 }
 
 QGridLayout* CNewerDOPage::BuildLamps(QWidget* parent) {
+  using namespace newer_do_page;
   kiv::StatePictures& pictures = Pictures();
   QGridLayout* grid = LampRow(parent, QString::fromUtf8(m_Model.lampLabel), QStringLiteral("DO"), m_Model.firstLamp,
                               m_nChannels, {pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown});
@@ -154,6 +162,7 @@ QGridLayout* CNewerDOPage::BuildLamps(QWidget* parent) {
 // ---- initialisation ----
 
 bool CNewerDOPage::OnInitDialog() {
+  using namespace newer_do_page;
   // The page base's tooltip set-up is not used on this page. Without a port it stays empty.
   if (!FindPort()) return false;
   kiv::setCheck(this, ids::kAutoRead, kiv::BST_CHECKED);
@@ -192,6 +201,7 @@ void CNewerDOPage::CreateChannelTabs() {
 // Worker thread, first pass: the masks (a failed read is logged only where the row checks it),
 // the safe-communication time and mode.
 CNewerDOPage::Settings CNewerDOPage::ReadSettings(const ReadJob& job, kiv::WorkerCycle& cycle) {
+  using namespace newer_do_page;
   Settings r;
   const int last = job.channels - 1;
   ChannelValues values{};
@@ -212,6 +222,7 @@ CNewerDOPage::Settings CNewerDOPage::ReadSettings(const ReadJob& job, kiv::Worke
 }
 
 void CNewerDOPage::ShowSettings(const Settings& r) {
+  using namespace newer_do_page;
   // Unchecked rows show the zeros a failed read leaves.
   const auto showMask = [&](const std::optional<ChannelValues>& read, ChannelValues& values, int editId,
                             const char* failure) {
@@ -235,7 +246,7 @@ void CNewerDOPage::ShowSettings(const Settings& r) {
 
 // ---- masks ----
 
-QString CNewerDOPage::MaskText(const ChannelValues& values, int channels, bool upperCase) {
+QString CNewerDOPage::MaskText(const kiv::digital::ChannelValues& values, int channels, bool upperCase) {
   unsigned mask = 0;
   for (int ch = 0; ch < channels; ++ch) mask |= unsigned(values[size_t(ch)] & 1) << ch;
   const QString text = QString::asprintf("%02x", mask);
@@ -244,7 +255,7 @@ QString CNewerDOPage::MaskText(const ChannelValues& values, int channels, bool u
 
 // A text that is no hexadecimal number is refused with the range box: nothing is written. Bits
 // above the channels are dropped.
-bool CNewerDOPage::ExpandMask(QWidget* parent, const QString& text, ChannelValues& values, int channels) {
+bool CNewerDOPage::ExpandMask(QWidget* parent, const QString& text, kiv::digital::ChannelValues& values, int channels) {
   const std::optional<int64_t> mask = kiv::CheckStoredValue(parent, text, kiv::kRegisterPair, 16);
   if (!mask) return false;
   for (int ch = 0; ch < channels; ++ch) values[size_t(ch)] = int32_t((*mask >> ch) & 1);
@@ -254,6 +265,7 @@ bool CNewerDOPage::ExpandMask(QWidget* parent, const QString& text, ChannelValue
 // Nothing for a refused mask (the box said why), else whether the module took it.
 std::optional<bool> CNewerDOPage::WriteMask(int editId,
                                             int32_t (*write)(int32_t, int32_t, const int32_t*, int32_t, int32_t)) {
+  using namespace newer_do_page;
   const QString typed = kiv::itemText(this, editId);
   ChannelValues values{};
   if (!ExpandMask(this, typed, values, m_nChannels)) return std::nullopt;
@@ -264,16 +276,19 @@ std::optional<bool> CNewerDOPage::WriteMask(int editId,
 }
 
 void CNewerDOPage::OnBnClickedSetSafeValues() {
+  using namespace newer_do_page;
   if (const std::optional<bool> done = WriteMask(ids::kSafeMask, &QMR8642K_DOSetSafeStat))
     Log(*done ? QStringLiteral("设置安全值成功") : QStringLiteral("设置安全值失败"));
 }
 
 void CNewerDOPage::OnBnClickedSetPowerOnValues() {
+  using namespace newer_do_page;
   if (const std::optional<bool> done = WriteMask(ids::kPowerOnMask, &QMR8642K_DOSetPowerOnStat))
     Log(*done ? QStringLiteral("设置上电值成功") : QStringLiteral("设置上电值失败"));
 }
 
 void CNewerDOPage::OnBnClickedSetSafeComm() {
+  using namespace newer_do_page;
   // A refused time writes neither the time nor the mode.
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTime(), [this](const QString& text) { Log(text); });
@@ -327,6 +342,7 @@ void CNewerDOPage::OnTabSelChange(int index) {
 }
 
 void CNewerDOPage::OnBnClickedAutoRead() {
+  using namespace newer_do_page;
   if (kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED) {
     m_StatePoller.stop();
     StartPoller();

@@ -5,12 +5,19 @@
 #include "dialogs/digital/CDOChannelPage.h"
 #include "platform/DialogBuilder.h"
 
+namespace {
+namespace newer_do_page_requests {
+
 using namespace kiv::digital;
 namespace ids = kiv::digital::dopageids;
 using kiv::digital::kThisChannel;
 namespace subids = kiv::digital::doids;
 
-bool CNewerDOPage::WriteScoped(DOParam param, uint32_t value, int32_t scope, ChannelValues& stored) {
+}  // namespace newer_do_page_requests
+}  // namespace
+
+bool CNewerDOPage::WriteScoped(kiv::digital::DOParam param, uint32_t value, int32_t scope, kiv::digital::ChannelValues& stored) {
+  using namespace newer_do_page_requests;
   const int cur = m_pShared->current;
   const bool one = scope == kThisChannel;
   const int first = one ? cur : 0, last = one ? cur : m_nChannels - 1;
@@ -24,6 +31,7 @@ bool CNewerDOPage::WriteScoped(DOParam param, uint32_t value, int32_t scope, Cha
 }
 
 void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
+  using namespace newer_do_page_requests;
   ChannelValues one{};
   one[size_t(ch)] = mode;
   if (!Calls().writeModes(Handle(), m_nAddress, one.data(), ch, ch)) {
@@ -46,6 +54,7 @@ void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
 }
 
 void CNewerDOPage::OnApplyMode(int32_t mode) {
+  using namespace newer_do_page_requests;
   const int n = m_nChannels;
   ChannelValues copies;
   copies.fill(mode);
@@ -67,6 +76,7 @@ void CNewerDOPage::OnApplyMode(int32_t mode) {
 }
 
 void CNewerDOPage::OnSetDelays(uint32_t value, int32_t scope) {
+  using namespace newer_do_page_requests;
   SDOChannels& s = *m_pShared;
   // Only the delayed modes have a delay: any other mode makes no call.
   const int32_t mode = s.modes[size_t(s.current.load())];
@@ -80,16 +90,19 @@ void CNewerDOPage::OnSetDelays(uint32_t value, int32_t scope) {
 }
 
 void CNewerDOPage::OnSetLowWidth(uint32_t value, int32_t scope) {
+  using namespace newer_do_page_requests;
   if (m_pPort && !WriteScoped(DOParam::LowWidth, value, scope, m_pShared->lowWidths))
     Log(QStringLiteral("设置DO低电平宽度失败!"));
 }
 
 void CNewerDOPage::OnSetHighWidth(uint32_t value, int32_t scope) {
+  using namespace newer_do_page_requests;
   if (m_pPort && !WriteScoped(DOParam::HighWidth, value, scope, m_pShared->highWidths))
     Log(QStringLiteral("设置DO高电平宽度失败!"));
 }
 
 void CNewerDOPage::OnSetPulseCount(uint32_t value, int32_t scope) {
+  using namespace newer_do_page_requests;
   // A count for every channel (the apply button) is not written.
   if (!m_pPort || scope != kThisChannel) return;
   if (!WriteScoped(DOParam::PulseCount, value, scope, m_pShared->pulseCounts)) {
@@ -100,6 +113,7 @@ void CNewerDOPage::OnSetPulseCount(uint32_t value, int32_t scope) {
 }
 
 void CNewerDOPage::OnSetAppendCount(uint32_t value, int32_t scope) {
+  using namespace newer_do_page_requests;
   if (!m_pPort || scope != kThisChannel) return;
   if (!WriteScoped(DOParam::AppendCount, value, scope, m_pShared->appendCounts)) {
     Log(QStringLiteral("设置DO脉冲输出增加个数失败!"));
@@ -109,6 +123,7 @@ void CNewerDOPage::OnSetAppendCount(uint32_t value, int32_t scope) {
 }
 
 void CNewerDOPage::OnStopPulse(int ch) {
+  using namespace newer_do_page_requests;
   SDOChannels& s = *m_pShared;
   constexpr int32_t kLastPulse = 1;  // the train ends after its current pulse
   {
@@ -120,6 +135,7 @@ void CNewerDOPage::OnStopPulse(int ch) {
 }
 
 void CNewerDOPage::OnClearAppendCount(int ch) {
+  using namespace newer_do_page_requests;
   SDOChannels& s = *m_pShared;
   {
     std::lock_guard lock(s.lock);

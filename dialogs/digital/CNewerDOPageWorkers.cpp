@@ -8,11 +8,12 @@
 #include "platform/StatePicture.h"
 #include "platform/WindowMessages.h"
 
+namespace {
+namespace newer_do_page_workers {
+
 using namespace kiv::digital;
 namespace ids = kiv::digital::dopageids;
 using kiv::digital::DOValue;
-
-namespace {
 
 // The parameter reads in their order, with the array each fills: states, modes (no parameter), then
 // the range parameters.
@@ -46,11 +47,13 @@ void SendValue(CDOChannelPage* sub, const int32_t* values, DOValue v) {
   kiv::sendMessage(sub, WM_CHANNEL_VALUE, WPARAM(values), LPARAM(sub->Model().kinds[size_t(v)]));
 }
 
+}  // namespace newer_do_page_workers
 }  // namespace
 
 // ---- parameter reader ----
 
 void CNewerDOPage::StartParamReader() {
+  using namespace newer_do_page_workers;
   emit paramPassStarted();
   const bool firstPass = !m_pShared->paramsRead;
   m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_nChannels, &Calls(), SafeTime(), firstPass, firstPass || m_Model.rereadAfterApply,
@@ -63,6 +66,7 @@ void CNewerDOPage::StartParamReader() {
 
 // Worker thread. A later pass reads nothing unless the row re-reads: the page re-sends what it keeps.
 CNewerDOPage::ParamPass CNewerDOPage::ReadParams(const ReadJob& job, kiv::WorkerCycle& cycle) {
+  using namespace newer_do_page_workers;
   ParamPass pass;
   pass.firstPass = job.firstPass;
   if (job.firstPass) {
@@ -91,7 +95,8 @@ CNewerDOPage::ParamPass CNewerDOPage::ReadParams(const ReadJob& job, kiv::Worker
   return pass;
 }
 
-void CNewerDOPage::OnModesRead(const ChannelValues& modes) {
+void CNewerDOPage::OnModesRead(const kiv::digital::ChannelValues& modes) {
+  using namespace newer_do_page_workers;
   if (Closing()) return;
   {
     std::lock_guard lock(m_pShared->lock);
@@ -102,6 +107,7 @@ void CNewerDOPage::OnModesRead(const ChannelValues& modes) {
 }
 
 void CNewerDOPage::OnParamsRead(const ParamPass& pass) {
+  using namespace newer_do_page_workers;
   if (Closing()) return;
   if (pass.settings) ShowSettings(*pass.settings);
   if (pass.firstPass) kiv::EndReading(this);
@@ -120,6 +126,7 @@ void CNewerDOPage::OnParamsRead(const ParamPass& pass) {
 }
 
 void CNewerDOPage::SendChannelValues(int ch, bool firstPass) {
+  using namespace newer_do_page_workers;
   CDOChannelPage* sub = ChannelPage(ch);
   SDOChannels& s = *m_pShared;
   if (firstPass) {
@@ -149,6 +156,7 @@ void CNewerDOPage::StartPoller() {
 
 // Worker thread: every output, then the shown channel's counts while it runs pulses.
 CNewerDOPage::PollResult CNewerDOPage::PollStates(const PollJob& job, kiv::WorkerCycle& cycle) {
+  using namespace newer_do_page_workers;
   PollResult poll;
   ChannelValues states{};
   if (job.calls->readStates(job.hDevice, job.address, states.data(), job.channels))
@@ -176,6 +184,7 @@ CNewerDOPage::PollResult CNewerDOPage::PollStates(const PollJob& job, kiv::Worke
 
 // One channel's remaining pulse (or append) count; a count that has run out is not polled again.
 std::optional<int32_t> CNewerDOPage::PollCount(const PollJob& job, int ch, bool pulse, kiv::WorkerCycle& cycle) {
+  using namespace newer_do_page_workers;
   ChannelValues counts{};
   const DOParam param = pulse ? DOParam::PulseCount : DOParam::AppendCount;
   if (!job.calls->readParam(param, job.hDevice, job.address, counts.data(), ch, ch)) {
@@ -188,6 +197,7 @@ std::optional<int32_t> CNewerDOPage::PollCount(const PollJob& job, int ch, bool 
 }
 
 void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
+  using namespace newer_do_page_workers;
   if (Closing()) return;
   SDOChannels& s = *m_pShared;
   if (poll.states) {

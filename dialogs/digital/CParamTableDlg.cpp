@@ -22,9 +22,10 @@
 
 #include <vector>
 
-using namespace kiv::table;
-
 namespace {
+namespace param_table_dlg {
+
+using namespace kiv::table;
 
 struct Button {
   int id;
@@ -39,26 +40,27 @@ constexpr Button kButtons[] = {{IDC_APPLY_ALL, "应用0通道配置到所有通�
 // WM_PAGE_REFRESH's wParam of each worker.
 WPARAM DoneCode(Op op) { return op == Op::Get ? 0 : op == Op::Apply ? 1 : 2; }
 
+}  // namespace param_table_dlg
 }  // namespace
 
 // What a worker is given, taken on the UI thread.
 struct CParamTableDlg::Job {
-  const TableSpec* spec = nullptr;
-  Op op = Op::Get;
+  const kiv::table::TableSpec* spec = nullptr;
+  kiv::table::Op op = kiv::table::Op::Get;
   int32_t handle = -1;
   int address = 0;
   int channels = 0;
   int32_t mode = 0;  // apply: record 0's mode; get: channel 0's stored mode, used when the mode read fails
-  std::array<Values, kMaxChannels> values{};
+  std::array<kiv::table::Values, kiv::table::kMaxChannels> values{};
 };
 
 struct CParamTableDlg::Outcome {
-  Op op = Op::Get;
-  std::array<bool, kMaxSettings> ok{};
-  std::array<Values, kMaxChannels> values{};
+  kiv::table::Op op = kiv::table::Op::Get;
+  std::array<bool, kiv::table::kMaxSettings> ok{};
+  std::array<kiv::table::Values, kiv::table::kMaxChannels> values{};
 };
 
-CParamTableDlg::CParamTableDlg(const TableSpec& spec, CQMR8642K_RS485* pPort, const kiv::PageContext& doc,
+CParamTableDlg::CParamTableDlg(const kiv::table::TableSpec& spec, CQMR8642K_RS485* pPort, const kiv::PageContext& doc,
                                const QString& strModel, int nAddress, int nChannels, void* pParams,
                                kiv::digital::CLiveRowList* pLiveList, CSaveDataDlg_csv* pRecorder, QWidget* parent)
     : QDialog(parent),
@@ -66,7 +68,7 @@ CParamTableDlg::CParamTableDlg(const TableSpec& spec, CQMR8642K_RS485* pPort, co
       m_Doc(doc),
       m_strModel(strModel),
       m_nAddress(nAddress),
-      m_nChannels(std::clamp(nChannels, 0, kMaxChannels)),
+      m_nChannels(std::clamp(nChannels, 0, kiv::table::kMaxChannels)),
       m_pParams(pParams),
       m_spec(spec),
       m_pLiveList(pLiveList),
@@ -83,6 +85,7 @@ int CParamTableDlg::DoModal() {
 }
 
 bool CParamTableDlg::OnInitDialog() {
+  using namespace param_table_dlg;
   auto* layout = new QVBoxLayout(this);
   auto* buttons = new QHBoxLayout;
   for (const Button& b : kButtons) buttons->addWidget(kiv::form::button(b.id, QString::fromUtf8(b.text), this));
@@ -115,6 +118,7 @@ bool CParamTableDlg::OnInitDialog() {
 }
 
 void CParamTableDlg::FitHeight() {
+  using namespace param_table_dlg;
   // Few channels: the table fits its rows; many: the template's height, and the rows scroll.
   const QSize templ = kiv::dluToPixels(font(), {m_spec.widthDlu, m_spec.heightDlu});
   const int width = std::max(templ.width(), m_Frame->sizeHint().width() + m_pScroll->verticalScrollBar()->sizeHint().width() + 24);
@@ -135,6 +139,7 @@ LRESULT CParamTableDlg::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CParamTableDlg::OnWorkerDone(WPARAM wParam, LPARAM) {
+  using namespace param_table_dlg;
   const int button = wParam == 0 ? IDC_GET_ALL : wParam == 1 ? IDC_APPLY_ALL : IDC_SET_ALL;
   kiv::enableItem(this, button, true);
   if (wParam == 2) return 0;  // set all: the rows keep what was typed
@@ -170,19 +175,21 @@ LRESULT CParamTableDlg::OnRebuildCsvHeader(WPARAM, LPARAM) {
   return 0;
 }
 
-Values CParamTableDlg::Stored(int ch) const {
+kiv::table::Values CParamTableDlg::Stored(int ch) const {
+  using namespace param_table_dlg;
   Values v{};
   for (size_t s = 0; s < m_spec.settings.size(); ++s) v[s] = m_spec.settings[s].stored(m_pParams, ch);
   return v;
 }
 
-Values CParamTableDlg::ValuesOf(const void* record) const {
+kiv::table::Values CParamTableDlg::ValuesOf(const void* record) const {
+  using namespace param_table_dlg;
   Values v{};
   for (size_t s = 0; s < m_spec.settings.size(); ++s) v[s] = m_spec.settings[s].stored(record, 0);
   return v;
 }
 
-void CParamTableDlg::StoreInto(void* record, const Values& values) const {
+void CParamTableDlg::StoreInto(void* record, const kiv::table::Values& values) const {
   for (size_t s = 0; s < m_spec.settings.size(); ++s) m_spec.settings[s].store(record, 0, values[s]);
 }
 
@@ -209,11 +216,12 @@ void CParamTableDlg::done(int result) {
   QDialog::done(result);
 }
 
-void CParamTableDlg::OnBnClickedApplyToAll() { Start(Op::Apply, IDC_APPLY_ALL, m_pApplyThread); }
-void CParamTableDlg::OnBnClickedGetAll() { Start(Op::Get, IDC_GET_ALL, m_pGetThread); }
-void CParamTableDlg::OnBnClickedSetAll() { Start(Op::Set, IDC_SET_ALL, m_pSetThread); }
+void CParamTableDlg::OnBnClickedApplyToAll() { Start(kiv::table::Op::Apply, kiv::table::IDC_APPLY_ALL, m_pApplyThread); }
+void CParamTableDlg::OnBnClickedGetAll() { Start(kiv::table::Op::Get, kiv::table::IDC_GET_ALL, m_pGetThread); }
+void CParamTableDlg::OnBnClickedSetAll() { Start(kiv::table::Op::Set, kiv::table::IDC_SET_ALL, m_pSetThread); }
 
-void CParamTableDlg::Start(Op op, int button, std::unique_ptr<Worker>& slot) {
+void CParamTableDlg::Start(kiv::table::Op op, int button, std::unique_ptr<Worker>& slot) {
+  using namespace param_table_dlg;
   WaitForWorkers();
   Job job{&m_spec, op, m_pPort ? m_pPort->m_hDevice : -1, m_nAddress, m_nChannels, Stored(0)[0], {}};
   for (int ch = 0; ch < m_nChannels; ++ch)  // apply: record 0 as stored, not row 0; set: what the rows hold
@@ -244,6 +252,7 @@ void CParamTableDlg::Start(Op op, int button, std::unique_ptr<Worker>& slot) {
 }
 
 void CParamTableDlg::Finish(const Outcome& outcome) {
+  using namespace param_table_dlg;
   for (size_t s = 0; s < m_spec.settings.size(); ++s)
     if (outcome.ok[s])
       for (int ch = 0; ch < m_nChannels; ++ch) m_spec.settings[s].store(m_pParams, ch, outcome.values[ch][s]);
@@ -252,7 +261,8 @@ void CParamTableDlg::Finish(const Outcome& outcome) {
   if (outcome.op != Op::Get && m_spec.headerAfterAll) kiv::sendMessage(this, WM_REBUILD_CSV_HEADER);
 }
 
-void CParamTableDlg::WriteChannel(int ch, const Values& typed) {
+void CParamTableDlg::WriteChannel(int ch, const kiv::table::Values& typed) {
+  using namespace param_table_dlg;
   const int32_t handle = m_pPort ? m_pPort->m_hDevice : -1;
   const int32_t mode = typed[0];  // the choice decides, not the mode write's result
   for (size_t s = 0; s < m_spec.settings.size(); ++s) {
@@ -271,6 +281,7 @@ void CParamTableDlg::WriteChannel(int ch, const Values& typed) {
 QString CParamTableDlg::DefaultFile() const { return m_strModel + QString::fromUtf8(m_spec.iniSuffix); }
 
 void CParamTableDlg::OnBnClickedImport() {
+  using namespace param_table_dlg;
   const QString path = kiv::batch::ChooseIniToOpen(DefaultFile());
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
@@ -284,6 +295,7 @@ void CParamTableDlg::OnBnClickedImport() {
 }
 
 void CParamTableDlg::OnBnClickedExport() {
+  using namespace param_table_dlg;
   const QString path = kiv::batch::ChooseIniToSave(DefaultFile());
   if (path.isEmpty()) return;
   const size_t count = m_spec.settings.size();
@@ -300,6 +312,7 @@ CParamTableRow::CParamTableRow(CParamTableDlg& table, int nChannel, QWidget* par
 }
 
 void CParamTableRow::Connect(int modeComboId) {
+  using namespace param_table_dlg;
   kiv::onClicked(this, IDC_SET_CHANNEL, [this] { OnBnClickedSetChannel(); });
   QComboBox* combo = kiv::comboItem(this, modeComboId);
   connect(combo, qOverload<int>(&QComboBox::activated), this, [this](int index) { ApplyModeRule(index); });

@@ -8,14 +8,19 @@
 namespace kiv::batch {
 
 namespace {
+namespace channel_ini {
+
 const QString kIniFilter = QStringLiteral("config(*.ini)|*.ini");
+}  // namespace channel_ini
 }
 
 QString ChooseIniToOpen(const QString& proposedName) {
+  using namespace channel_ini;
   return kiv::openFileName(nullptr, {.defaultExt = "ini", .fileName = proposedName, .filter = kIniFilter});
 }
 
 QString ChooseIniToSave(const QString& proposedName) {
+  using namespace channel_ini;
   return kiv::saveFileName(
       nullptr, {.defaultExt = "ini", .fileName = proposedName, .filter = kIniFilter, .overwritePrompt = true});
 }

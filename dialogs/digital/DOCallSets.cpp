@@ -7,6 +7,7 @@
 namespace kiv::digital {
 
 namespace {
+namespace do_call_sets {
 
 // ---- per-function calls: the buffer starts at the range's first channel ----
 
@@ -25,29 +26,34 @@ const RangeParam kRangeParams[] = {
     {&QMR8642K_DOGetPulseCount, &QMR8642K_DOSetPulseCount},     {&QMR8642K_DOGetPulseAddCount, &QMR8642K_DOSetPulseAddCount},
 };
 
+}  // namespace do_call_sets
 }  // namespace
 
 const SDOCalls kRangeCalls{
     .readStates = [](int32_t h, int32_t a, int32_t* v, int32_t n) { return QMR8642K_DOGetStat(h, a, v, 0, n - 1); },
     .writeState = [](int32_t h, int32_t a, int32_t ch, const int32_t* s) { return QMR8642K_DOSetStat(h, a, s, ch, ch); },
-    .readModes = [](int32_t h, int32_t a, int32_t* v, int32_t n) { return QMR8642K_DOGetMode(h, a, v, 0, n - 1, kModeWidth); },
+    .readModes = [](int32_t h, int32_t a, int32_t* v, int32_t n) { return QMR8642K_DOGetMode(h, a, v, 0, n - 1, do_call_sets::kModeWidth); },
     .writeModes = [](int32_t h, int32_t a, const int32_t* v, int32_t first, int32_t last) {
+  using namespace do_call_sets;
       return QMR8642K_DOSetMode(h, a, v + first, first, last, kModeWidth);
     },
     .readParam = [](DOParam p, int32_t h, int32_t a, int32_t* v, int32_t first, int32_t last) {
+  using namespace do_call_sets;
       return kRangeParams[size_t(p)].read(h, a, v + first, first, last, kTimeWidth);
     },
     .writeParam = [](DOParam p, int32_t h, int32_t a, const int32_t* v, int32_t first, int32_t last) {
+  using namespace do_call_sets;
       return kRangeParams[size_t(p)].write(h, a, v + first, first, last, kTimeWidth);
     },
-    .readSafeMode = [](int32_t h, int32_t a, int32_t* m) { return QMR8642K_WdgGetMode(h, a, m, 1, kModeWidth); },
-    .writeSafeMode = [](int32_t h, int32_t a, const int32_t* m) { return QMR8642K_WdgSetMode(h, a, m, 1, kModeWidth); },
+    .readSafeMode = [](int32_t h, int32_t a, int32_t* m) { return QMR8642K_WdgGetMode(h, a, m, 1, do_call_sets::kModeWidth); },
+    .writeSafeMode = [](int32_t h, int32_t a, const int32_t* m) { return QMR8642K_WdgSetMode(h, a, m, 1, do_call_sets::kModeWidth); },
     .safeTimeAt = false,
     .safeTimeReg = 0,
     .pulsePollFailure = "获取DO脉冲输出个数失败!",
 };
 
 namespace {
+namespace do_call_sets {
 
 // ---- register-addressed calls: the whole channel-indexed array, elements first..last ----
 
@@ -70,31 +76,37 @@ const AddrParam kAddrParams[] = {
     {1384, &QMR8642K_DO_GetPulseAddCount_Addr, &QMR8642K_DO_SetPulseAddCount_Addr},
 };
 
+}  // namespace do_call_sets
 }  // namespace
 
 const SDOCalls kAddressedCalls{
-    .readStates = [](int32_t h, int32_t a, int32_t* v, int32_t n) { return QMR8642K_DOGetStat_Addr(h, a, kStatesAt, v, n); },
+    .readStates = [](int32_t h, int32_t a, int32_t* v, int32_t n) { return QMR8642K_DOGetStat_Addr(h, a, do_call_sets::kStatesAt, v, n); },
     .writeState = [](int32_t h, int32_t a, int32_t ch, const int32_t* s) { return QMR8642K_DOSetStat_Addr(h, a, ch, s, 1); },
     .readModes = [](int32_t h, int32_t a, int32_t* v, int32_t n) {
+  using namespace do_call_sets;
       return QMR8642K_DOGetMode_Addr(h, a, kModesAt, v, n, kModeWidth);
     },
     .writeModes = [](int32_t h, int32_t a, const int32_t* v, int32_t first, int32_t last) {
+  using namespace do_call_sets;
       return QMR8642K_DOSetMode_Addr(h, a, kModesAt + first, v + first, last - first + 1, kModeWidth);
     },
     .readParam = [](DOParam p, int32_t h, int32_t a, int32_t* v, int32_t first, int32_t last) {
+  using namespace do_call_sets;
       const AddrParam& r = kAddrParams[size_t(p)];
       return r.read(h, a, r.reg, v, first, last);
     },
     .writeParam = [](DOParam p, int32_t h, int32_t a, const int32_t* v, int32_t first, int32_t last) {
+  using namespace do_call_sets;
       const AddrParam& r = kAddrParams[size_t(p)];
       return r.write(h, a, r.reg, v, first, last);
     },
-    .readSafeMode = [](int32_t h, int32_t a, int32_t* m) { return QMR8642K_WdgGetMode_Addr(h, a, kSafeModeAt, m, 1, kModeWidth); },
+    .readSafeMode = [](int32_t h, int32_t a, int32_t* m) { return QMR8642K_WdgGetMode_Addr(h, a, do_call_sets::kSafeModeAt, m, 1, do_call_sets::kModeWidth); },
     .writeSafeMode = [](int32_t h, int32_t a, const int32_t* m) {
+  using namespace do_call_sets;
       return QMR8642K_WdgSetMode_Addr(h, a, kSafeModeAt, m, 1, kModeWidth);
     },
     .safeTimeAt = true,
-    .safeTimeReg = kSafeTimeAt,
+    .safeTimeReg = do_call_sets::kSafeTimeAt,
     .pulsePollFailure = "获取DO输出脉冲个数失败!",
 };
 

@@ -9,11 +9,15 @@
 namespace kiv::digital {
 
 namespace {
+namespace lamp_row {
+
 constexpr int kLampColumnWidth = 22;  // dialog units
+}  // namespace lamp_row
 }
 
 QGridLayout* LampRow(QWidget* parent, const QString& caption, const QString& prefix, int firstId, int count,
                      const LampPictures& pictures) {
+  using namespace lamp_row;
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(kiv::dluX(parent->font(), 2));
   grid->addWidget(new QLabel(caption, parent), 0, 0, 2, 1, Qt::AlignVCenter);

@@ -11,6 +11,7 @@
 
 namespace kiv::dialogs_digital {
 namespace {
+namespace param_lists {
 
 // A list of the common constructor (port, model, address, channel count, records) made from the
 // records of its branch (`records`: the ListArgs member).
@@ -46,8 +47,9 @@ const kiv::param::ListMakerEntry kMakers[] = {
 };
 #undef KIV_PARAM_LIST
 
+}  // namespace param_lists
 }  // namespace
 
-kiv::param::ListMakerTable ParamListMakers() { return kMakers; }
+kiv::param::ListMakerTable ParamListMakers() { return param_lists::kMakers; }
 
 }  // namespace kiv::dialogs_digital

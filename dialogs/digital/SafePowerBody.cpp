@@ -11,6 +11,7 @@
 
 namespace kiv::digital {
 namespace {
+namespace safe_power_body {
 
 struct Column {
   int pictureId, captionId;
@@ -23,10 +24,12 @@ const Column kColumns[] = {
     {SafePowerBody::IDC_POWER, SafePowerBody::IDC_POWER_CAPTION, "上电值", "设置上电值失败", QMR8642K_DOSetPowerOnStat},
 };
 
+}  // namespace safe_power_body
 }  // namespace
 
 void SafePowerBody::Build(QGridLayout* grid, QWidget* box, int channel, kiv::StatePictures& pictures,
                           const std::function<void(int which)>& onClick) {
+  using namespace safe_power_body;
   for (int which : {kSafe, kPower}) {
     const Column& c = kColumns[which];
     if (channel == 0)
@@ -55,6 +58,7 @@ int32_t& SafePowerBody::Field(SDigitalChannelParam& record, int which) {
 
 void SafePowerBody::ToggleByRange(int32_t handle, int address, int channel, SDigitalChannelParam& record,
                                   int which, const std::function<void(const QString&)>& log) {
+  using namespace safe_power_body;
   const int32_t state = Field(record, which) == 0 ? 1 : 0;
   if (!kColumns[which].rangeSet(handle, address, &state, channel, channel)) {
     log(QString::fromUtf8(kColumns[which].rangeFailure));

@@ -18,12 +18,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+namespace di_channel_page {
+
 using namespace kiv::dio_newer;
 using kiv::digital::kAllChannels;
 using kiv::digital::kThisChannel;
 namespace form = kiv::form;
-
-namespace {
 
 constexpr int kEditWidth = 50;  // dialog units
 
@@ -32,9 +33,10 @@ constexpr unsigned kShownByMode[kDIModeCount] = {
     0b0011111, 0b10001111, 0b0100011, 0b0100011, 0b1000000,
 };
 
+}  // namespace di_channel_page
 }  // namespace
 
-CDIChannelPage::CDIChannelPage(const SDIChannelModel& model, const kiv::pages::PageRow& row, int nComPort,
+CDIChannelPage::CDIChannelPage(const kiv::dio_newer::SDIChannelModel& model, const kiv::pages::PageRow& row, int nComPort,
                                int nAddress, int nChannel)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nChannel(nChannel) {}
 
@@ -47,6 +49,7 @@ void CDIChannelPage::CreateControls(unsigned) {
 }
 
 void CDIChannelPage::BuildRows(QGridLayout* grid) {
+  using namespace di_channel_page;
   const auto label = [this](int id, const char* text) { return kiv::makeControl<QLabel>(id, QString::fromUtf8(text), this); };
   const auto button = [this](int id, const char* text) { return form::button(id, QString::fromUtf8(text), this); };
   const auto edit = [this](int id) { return form::edit(id, this, kEditWidth, Qt::AlignRight | Qt::AlignVCenter); };
@@ -104,6 +107,7 @@ void CDIChannelPage::BuildRows(QGridLayout* grid) {
 }
 
 void CDIChannelPage::Connect() {
+  using namespace di_channel_page;
   connect(kiv::comboItem(this, diids::kMode), &QComboBox::activated, this, [this] { OnCbnSelchangeMode(); });
   kiv::onClicked(this, diids::kCountRun, [this] { OnBnClickedCountRun(); });
   kiv::onClicked(this, diids::kClearCount, [this] { emit clearCountRequested(m_nChannel); });
@@ -124,6 +128,7 @@ void CDIChannelPage::Connect() {
 }
 
 bool CDIChannelPage::OnInitDialog() {
+  using namespace di_channel_page;
   // Only the forms with the base tooltip run the base's initialisation.
   if (!(m_Model.baseTooltip ? CBaseDlgClass::OnInitDialog() : FindPort() != nullptr)) {
     kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"));
@@ -150,6 +155,7 @@ bool CDIChannelPage::OnInitDialog() {
 }
 
 void CDIChannelPage::ShowModeControls(int32_t mode) {
+  using namespace di_channel_page;
   if (m_bClosing || mode < 0 || mode >= kDIModeCount) return;
   for (int g = 0; g < kGroups; ++g)
     for (QWidget* w : m_groups[size_t(g)]) w->setVisible((kShownByMode[mode] >> g) & 1);
@@ -160,11 +166,13 @@ void CDIChannelPage::ShowLamp(kiv::StatePicture* lamp, uint32_t value) {
 }
 
 void CDIChannelPage::ShowState(int32_t state) {
+  using namespace di_channel_page;
   m_Values[size_t(DIValue::State)] = uint32_t(state);
   if (!m_bClosing) m_pStateLamp->setOn(state == 1);
 }
 
 void CDIChannelPage::ShowValue(int kind, uint32_t value) {
+  using namespace di_channel_page;
   if (m_bClosing || kind < 0) return;
   const auto* found = std::find(std::begin(m_Model.kinds), std::end(m_Model.kinds), kind);
   if (found == std::end(m_Model.kinds)) return;
@@ -195,19 +203,21 @@ LRESULT CDIChannelPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-uint32_t CDIChannelPage::TakeEdit(int id, DIValue v) {
+uint32_t CDIChannelPage::TakeEdit(int id, kiv::dio_newer::DIValue v) {
   return m_Values[size_t(v)] = kiv::crt::strtoul(kiv::itemText(this, id), 10);
 }
 
-uint32_t CDIChannelPage::TakeCheck(int id, DIValue v) {
+uint32_t CDIChannelPage::TakeCheck(int id, kiv::dio_newer::DIValue v) {
   return m_Values[size_t(v)] = kiv::isChecked(this, id) == kiv::BST_CHECKED ? 1 : 0;
 }
 
 void CDIChannelPage::OnCbnSelchangeMode() {
+  using namespace di_channel_page;
   emit modeRequested(kiv::comboSelection(kiv::comboItem(this, diids::kMode)), m_nChannel);
 }
 
 void CDIChannelPage::OnBnClickedCountRun() {
+  using namespace di_channel_page;
   m_bCounting = kiv::itemText(this, diids::kCountRun) == QStringLiteral("开始");
   kiv::setItemText(this, diids::kCountRun, m_bCounting ? QStringLiteral("停止") : QStringLiteral("开始"));
   emit countEnableRequested(m_nChannel, m_bCounting ? 1 : 0);
@@ -218,6 +228,7 @@ void CDIChannelPage::OnBnClickedClearLatch() {
 }
 
 void CDIChannelPage::SendScopedValues(int32_t mode, int32_t scope) {
+  using namespace di_channel_page;
   if (mode == 4) return;
   emit reverseRequested(TakeCheck(diids::kReverse, DIValue::Reverse), scope);
   if (mode == 2 || mode == 3) return;
@@ -230,6 +241,7 @@ void CDIChannelPage::SendScopedValues(int32_t mode, int32_t scope) {
 }
 
 void CDIChannelPage::OnBnClickedApplyToAll() {
+  using namespace di_channel_page;
   const int32_t mode = kiv::comboSelection(kiv::comboItem(this, diids::kMode));
   SendScopedValues(mode, kAllChannels);
   emit applyModeRequested(mode);

@@ -12,12 +12,21 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace {
+namespace dido_page {
+
 using namespace kiv::dio_newer;
 
-CDIDOPage::CDIDOPage(const SDIDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
+}  // namespace dido_page
+}  // namespace
+
+CDIDOPage::CDIDOPage(const kiv::dio_newer::SDIDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
 
 namespace {
+namespace dido_page {
+
 constexpr int kSidesWidthDlu = 540;  // dialog units the two sides take side by side: the host at 1280x800
+}  // namespace dido_page
 }  // namespace
 
 void CDIDOPage::CreateControls(unsigned) {
@@ -26,6 +35,7 @@ void CDIDOPage::CreateControls(unsigned) {
 }
 
 bool CDIDOPage::OnInitDialog() {
+  using namespace dido_page;
   // Without a port the page stays empty.
   if (!FindPort()) return false;
   auto* column = static_cast<QVBoxLayout*>(m_pOuter->layout());

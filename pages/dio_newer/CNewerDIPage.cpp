@@ -24,29 +24,31 @@
 
 #include <algorithm>
 
+namespace {
+namespace newer_di_page {
+
 using namespace kiv::dio_newer;
 using kiv::digital::LampRow;
 using kiv::digital::kThisChannel;
 namespace form = kiv::form;
-namespace ids = kiv::dio_newer::dipageids;
-
-namespace {
+namespace pageids = kiv::dio_newer::dipageids;
 
 constexpr int kNumberWidth = 40;  // dialog units
-constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
-                                      .buttonId = ids::kSetSafeTime, .editWidth = kNumberWidth,
+constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = pageids::kSafeTime,
+                                      .buttonId = pageids::kSetSafeTime, .editWidth = kNumberWidth,
                                       .caption = "安全通信时间*", .hint = "（禁用:0 使能范围:5~65535）",
                                       .hintAt = kiv::SafeTimeHint::AfterUnit};
 constexpr int kTabWidthPx = 40, kTabHeightPx = 20;
 constexpr int kTabsMinWidth = 300, kTabsMinHeight = 190;
 
-kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePicture>(page, ids::kFirstLamp + ch); }
+kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePicture>(page, pageids::kFirstLamp + ch); }
 
+}  // namespace newer_di_page
 }  // namespace
 
-CNewerDIPage::CNewerDIPage(const SNewerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nChannels(std::min(row.channels.di, kMaxInputs)),
-      m_pShared(std::make_shared<SDIChannels>()),
+CNewerDIPage::CNewerDIPage(const kiv::dio_newer::SNewerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nChannels(std::min(row.channels.di, kiv::dio_newer::kMaxInputs)),
+      m_pShared(std::make_shared<kiv::dio_newer::SDIChannels>()),
       m_FirstReads(this), m_ParamReader(this, kiv::WorkerMode::Once, &CNewerDIPage::ReadParams),
       m_StatePoller(this, kiv::WorkerMode::Paced, &CNewerDIPage::PollStates) {
   m_ParamReader.onResult([this](const ParamPass& pass) { OnParamsRead(pass); });
@@ -60,12 +62,13 @@ CNewerDIPage::~CNewerDIPage() { m_bClosing = true; }
 // ---- template ----
 
 void CNewerDIPage::CreateControls(unsigned) {
+  using namespace newer_di_page;
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption));
   kiv::StatePictures& pictures = Pictures();
-  QGridLayout* lamps = LampRow(outer, QStringLiteral("输入状态"), QStringLiteral("DI"), ids::kFirstLamp, m_nChannels,
+  QGridLayout* lamps = LampRow(outer, QStringLiteral("输入状态"), QStringLiteral("DI"), pageids::kFirstLamp, m_nChannels,
                                {pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown});
 
-  m_pTabs = kiv::makeControl<CEnTabCtrl>(ids::kTabs, outer);
+  m_pTabs = kiv::makeControl<CEnTabCtrl>(pageids::kTabs, outer);
   m_pTabs->setMinimumSize(kiv::dluX(font(), kTabsMinWidth), kiv::dluY(font(), kTabsMinHeight));
   m_pTabs->setUsesScrollButtons(false);
   // Fixed-width tabs of 40 x 20 pixels (on the bar alone: a sheet on the tab widget would restyle
@@ -81,11 +84,12 @@ void CNewerDIPage::CreateControls(unsigned) {
 
 // The safe-communication time and the "自动读取" box.
 void CNewerDIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
+  using namespace newer_di_page;
   auto* safeComm = new QGroupBox(QStringLiteral("安全通信参数"), outer);
   auto* safeGrid = new QGridLayout(safeComm);
   kiv::safeTimeRow(safeGrid, 0, safeComm, kSafeTime);
   auto* autoRead = new QHBoxLayout;
-  autoRead->addWidget(kiv::makeControl<QCheckBox>(ids::kAutoRead, QStringLiteral("自动读取"), outer));
+  autoRead->addWidget(kiv::makeControl<QCheckBox>(pageids::kAutoRead, QStringLiteral("自动读取"), outer));
   autoRead->addWidget(new QLabel(QStringLiteral("当勾选自动读取后，界面在初始化加载后会一直读取状态及参数，否则停止读取"), outer));
   autoRead->addStretch(1);
 
@@ -94,16 +98,17 @@ void CNewerDIPage::BuildSettings(QGroupBox* outer, QVBoxLayout* column) {
   top->addStretch(1);
   column->addLayout(top);
   column->addLayout(autoRead);
-  kiv::onClicked(this, ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
-  kiv::onClicked(this, ids::kAutoRead, [this] { OnBnClickedAutoRead(); });
+  kiv::onClicked(this, pageids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
+  kiv::onClicked(this, pageids::kAutoRead, [this] { OnBnClickedAutoRead(); });
 }
 
 // ---- initialisation ----
 
 bool CNewerDIPage::OnInitDialog() {
+  using namespace newer_di_page;
   // The page base's tooltip set-up is not used. Without a port the page stays empty.
   if (!FindPort()) return false;
-  if (m_Model.ownSettings) kiv::setCheck(this, ids::kAutoRead, kiv::BST_CHECKED);
+  if (m_Model.ownSettings) kiv::setCheck(this, pageids::kAutoRead, kiv::BST_CHECKED);
   m_pTabs->SetBkgndColor(kNoColor);
   m_pTabs->SetDrawMode(1);
   g_TabLookFlags = ETC_ALL;
@@ -120,6 +125,7 @@ bool CNewerDIPage::OnInitDialog() {
 
 // The safe time on the page's worker; the parameter pass and the poller follow.
 void CNewerDIPage::ReadSafeTimeFirst() {
+  using namespace newer_di_page;
   const int32_t h = Handle();
   const int address = m_nAddress;
   m_FirstReads.start([this, h, address](kiv::WorkerCycle&) {
@@ -139,6 +145,7 @@ void CNewerDIPage::ReadSafeTimeFirst() {
 }
 
 void CNewerDIPage::CreateChannelTabs() {
+  using namespace newer_di_page;
   using Page = CDIChannelPage;
   for (int ch = 0; ch < m_nChannels; ++ch) {
     auto* sub = new CDIChannelPage(*m_Model.channelPage, *Row(), m_nComPort, m_nAddress, ch);
@@ -163,12 +170,13 @@ void CNewerDIPage::CreateChannelTabs() {
 // ---- page controls ----
 
 void CNewerDIPage::OnBnClickedSetSafeTime() {
+  using namespace newer_di_page;
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
   if (w.outcome != kiv::SafeTimeWrite::Refused) m_nSafeTime = w.value;
 }
 
-void CNewerDIPage::OnBnClickedAutoRead() { SetPolling(kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED); }
+void CNewerDIPage::OnBnClickedAutoRead() { SetPolling(kiv::isChecked(this, newer_di_page::pageids::kAutoRead) == kiv::BST_CHECKED); }
 
 void CNewerDIPage::SetPolling(bool on) {
   m_StatePoller.stop();
@@ -180,6 +188,7 @@ void CNewerDIPage::OnTabSelChange(int index) {
 }
 
 void CNewerDIPage::ShowLamps() {
+  using namespace newer_di_page;
   SDIChannels& s = *m_pShared;
   for (int ch = 0; ch < m_nChannels; ++ch) {
     const uint32_t state = s[DIValue::State][size_t(ch)];
@@ -189,7 +198,7 @@ void CNewerDIPage::ShowLamps() {
   if (s[DIValue::Mode][size_t(cur)] == 0) ChannelPage(cur)->ShowState(int32_t(s[DIValue::State][size_t(cur)]));
 }
 
-void CNewerDIPage::Push(int ch, DIValue v) {
+void CNewerDIPage::Push(int ch, kiv::dio_newer::DIValue v) {
   ChannelPage(ch)->ShowValue(m_Model.channelPage->kinds[int(v)], m_pShared->values[size_t(v)][size_t(ch)]);
 }
 

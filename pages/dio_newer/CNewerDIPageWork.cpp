@@ -8,11 +8,12 @@
 #include "pages/dio_newer/NewerDICalls.h"
 #include "platform/DialogBuilder.h"
 
+namespace {
+namespace newer_di_page_work {
+
 using namespace kiv::dio_newer;
 using kiv::digital::kThisChannel;
 namespace diids = kiv::dio_newer::diids;
-
-namespace {
 
 struct ParamRead {
   calls::Get read;
@@ -58,6 +59,7 @@ const char* const kScopedFailures[kDIValues] = {
     "设置计数初值失败!", nullptr, nullptr, nullptr, nullptr,
 };
 
+}  // namespace newer_di_page_work
 }  // namespace
 
 // ---- parameter reader ----
@@ -68,6 +70,7 @@ void CNewerDIPage::StartParamReader() {
 }
 
 CNewerDIPage::ParamPass CNewerDIPage::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
+  using namespace newer_di_page_work;
   ParamPass pass;
   for (const ParamRead& r : kParamReads) {
     if (r.filterForm && !job.model->channelPage->hasFilter) continue;
@@ -85,6 +88,7 @@ CNewerDIPage::ParamPass CNewerDIPage::ReadParams(const Job& job, kiv::WorkerCycl
 }
 
 void CNewerDIPage::OnParamsRead(const ParamPass& pass) {
+  using namespace newer_di_page_work;
   if (m_bClosing) return;
   SDIChannels& s = *m_pShared;
   {
@@ -109,6 +113,7 @@ void CNewerDIPage::StartPoller() {
 
 // Worker thread: every input state, then the shown channel's live value by its mode.
 CNewerDIPage::PollResult CNewerDIPage::PollStates(const Job& job, kiv::WorkerCycle& cycle) {
+  using namespace newer_di_page_work;
   PollResult poll;
   InputValues states{};
   if (calls::kGetState(job.hDevice, job.address, states.data(), 0, job.channels - 1))
@@ -143,6 +148,7 @@ CNewerDIPage::PollResult CNewerDIPage::PollStates(const Job& job, kiv::WorkerCyc
 }
 
 void CNewerDIPage::OnStatesPolled(const PollResult& poll) {
+  using namespace newer_di_page_work;
   if (m_bClosing) return;
   SDIChannels& s = *m_pShared;
   {
@@ -157,6 +163,7 @@ void CNewerDIPage::OnStatesPolled(const PollResult& poll) {
 // ---- requests ----
 
 void CNewerDIPage::OnSetMode(int32_t mode, int ch) {
+  using namespace newer_di_page_work;
   if (!QMR8642K_DISetMode(Handle(), m_nAddress, &mode, ch, ch, 2)) {
     Log(QStringLiteral("设置DI输入模式失败!"));
     return;
@@ -179,6 +186,7 @@ void CNewerDIPage::OnSetMode(int32_t mode, int ch) {
 }
 
 void CNewerDIPage::OnApplyMode(int32_t mode) {
+  using namespace newer_di_page_work;
   InputValues copies;
   copies.fill(uint32_t(mode));
   if (!QMR8642K_DISetMode(Handle(), m_nAddress, calls::I(copies.data()), 0, m_nChannels - 1, 2)) {
@@ -194,7 +202,8 @@ void CNewerDIPage::OnApplyMode(int32_t mode) {
   StartParamReader();
 }
 
-void CNewerDIPage::OnSetScoped(DIValue v, uint32_t value, int32_t scope) {
+void CNewerDIPage::OnSetScoped(kiv::dio_newer::DIValue v, uint32_t value, int32_t scope) {
+  using namespace newer_di_page_work;
   if (!m_pPort || !kScopedWrites[int(v)]) return;
   const int cur = m_pShared->current;
   const bool one = scope == kThisChannel;
@@ -216,6 +225,7 @@ void CNewerDIPage::OnSetCountEnable(int ch, int32_t flag) {
 }
 
 void CNewerDIPage::OnClearCount(int ch) {
+  using namespace newer_di_page_work;
   if (!QMR8642K_DIClrCntVal(Handle(), m_nAddress, ch, ch)) {
     Log(QString::fromUtf8(m_Model.clearCountFailure));
     return;
@@ -237,6 +247,7 @@ void CNewerDIPage::OnClearCount(int ch) {
 }
 
 void CNewerDIPage::OnClearOverflow(int ch) {
+  using namespace newer_di_page_work;
   if (!QMR8642K_DIClrCntOverflow(Handle(), m_nAddress, ch, ch)) {
     Log(QStringLiteral("清除计数器溢出标志失败!"));
     return;

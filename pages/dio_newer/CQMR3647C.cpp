@@ -26,22 +26,25 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3647c {
+
 using namespace kiv::dio_newer;
 namespace form = kiv::form;
 namespace pageids = kiv::dio_newer::tabids;
-
-namespace {
 constexpr int kDIKind = 4, kDOKind = 8;
 constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = pageids::kSafeTime,
                                       .buttonId = 0, .caption = "时间", .hint = "范围:5~65535\n禁用:0"};
 constexpr int kTabsMinWidth = 360, kTabsMinHeight = 230;
+}  // namespace qmr3647c
 }  // namespace
 
-CQMR3647C::CQMR3647C(const kiv::pages::PageRow& row, int nComPort, int nAddress, const SDIDOTabModel& model)
+CQMR3647C::CQMR3647C(const kiv::pages::PageRow& row, int nComPort, int nAddress, const kiv::dio_newer::SDIDOTabModel& model)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
-      m_pShared(std::make_shared<SDIDOShared>()),
+      m_pShared(std::make_shared<kiv::dio_newer::SDIDOShared>()),
       m_ReadBack(this, kiv::WorkerMode::Once, &CQMR3647C::ReadBack),
       m_Poller(this, kiv::WorkerMode::Paced, &CQMR3647C::PollStates) {
+  using namespace qmr3647c;
   m_Poller.setInterval(kPollPeriodMs);
   m_Poller.setPacing(kiv::Pacing::AfterEnd);
   m_Poller.onRow([this](const PollResult& poll) { OnStatesPolled(poll); });
@@ -50,6 +53,7 @@ CQMR3647C::CQMR3647C(const kiv::pages::PageRow& row, int nComPort, int nAddress,
 // ---- template ----
 
 void CQMR3647C::CreateControls(unsigned) {
+  using namespace qmr3647c;
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), pageids::kCaption);
   auto* safe = new QGroupBox(QStringLiteral("安全通信"), outer);
   auto* grid = new QGridLayout(safe);
@@ -90,6 +94,7 @@ void CQMR3647C::CreateControls(unsigned) {
 // ---- initialisation ----
 
 bool CQMR3647C::OnInitDialog() {
+  using namespace qmr3647c;
   // No tooltips on this page. Without a port nothing is built and no worker ever starts.
   if (!FindPort()) {
     kiv::appMessageBox(QStringLiteral("无法获取设备信息"));
@@ -138,6 +143,7 @@ void CQMR3647C::StartPoller() {
 // ---- messages ----
 
 LRESULT CQMR3647C::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  using namespace qmr3647c;
   const int ch = int(wParam);
   switch (msg) {
     case WM_PAGE_BUSY:
@@ -184,6 +190,7 @@ LRESULT CQMR3647C::OnBusy(WPARAM wParam) {
 // ---- safe communication ----
 
 void CQMR3647C::OnBnClickedSetSafe() {
+  using namespace qmr3647c;
   CDealCommunication busy(this);
   // A refused time writes neither the time nor the mode.
   const kiv::SafeTimeWrite w =
@@ -203,6 +210,7 @@ void CQMR3647C::OnBnClickedGetSafe() {
 }
 
 void CQMR3647C::ReadSafeComm() {
+  using namespace qmr3647c;
   int32_t time = 0;
   const bool timeRead = kiv::ReadSafeTime(Handle(), m_nAddress, kSafeTime, &time);
   if (!timeRead) Log(QStringLiteral("读取安全通信时间失败"));
@@ -211,6 +219,7 @@ void CQMR3647C::ReadSafeComm() {
 }
 
 void CQMR3647C::StoreWatchdog(std::optional<int32_t> time, std::optional<int32_t> mode) {
+  using namespace qmr3647c;
   if (time) {
     m_nWatchdogTime = *time;
     kiv::ShowSafeTime(this, kSafeTime, *time);
@@ -225,6 +234,7 @@ void CQMR3647C::StoreWatchdog(std::optional<int32_t> time, std::optional<int32_t
 // ---- auto read ----
 
 void CQMR3647C::OnBnClickedAutoRead() {
+  using namespace qmr3647c;
   // A read-back in progress runs to its end.
   if (m_ReadBack.isRunning()) m_ReadBack.finish();
   m_Poller.stop();
@@ -234,6 +244,7 @@ void CQMR3647C::OnBnClickedAutoRead() {
 // ---- CSV ----
 
 void CQMR3647C::SetDIHeader() {
+  using namespace qmr3647c;
   if (!m_pRecorder) return;
   TabValues modes{};
   for (int ch = 0; ch < kTabChannels; ++ch) modes[size_t(ch)] = m_pShared->diModes[size_t(ch)];
@@ -241,6 +252,7 @@ void CQMR3647C::SetDIHeader() {
 }
 
 void CQMR3647C::SetDOHeader() {
+  using namespace qmr3647c;
   if (!m_pRecorder) return;
   TabValues modes{};
   for (int ch = 0; ch < kTabChannels; ++ch) modes[size_t(ch)] = m_pShared->doModes[size_t(ch)];
@@ -264,6 +276,7 @@ QString CQMR3647C::DIRowField(int ch) const {
 }
 
 void CQMR3647C::SaveRows() {
+  using namespace qmr3647c;
   if (!m_pRecorder) return;
   const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   QString diRow = time, doRow = time;

@@ -9,9 +9,10 @@
 #include "platform/Dialogs.h"
 #include "platform/WindowMessages.h"
 
-using namespace kiv::dio_newer;
-
 namespace {
+namespace qmr3647c_requests {
+
+using namespace kiv::dio_newer;
 constexpr int kLast = kTabChannels - 1;
 
 // True when the call succeeded; its failure text is logged otherwise.
@@ -21,9 +22,11 @@ bool Done(Page* page, int32_t result, const char* failure) {
   page->Log(QString::fromUtf8(failure));
   return false;
 }
+}  // namespace qmr3647c_requests
 }  // namespace
 
 void CQMR3647C::OnDIRequest(unsigned msg, int ch, uint32_t value) {
+  using namespace qmr3647c_requests;
   CDealCommunication busy(this);
   if (!m_pDITab || ch < 0 || ch >= kTabChannels) return;
   const int32_t h = Handle();
@@ -80,6 +83,7 @@ void CQMR3647C::OnDIRequest(unsigned msg, int ch, uint32_t value) {
 }
 
 void CQMR3647C::OnDORequest(unsigned msg, int ch, uint32_t value) {
+  using namespace qmr3647c_requests;
   CDealCommunication busy(this);
   if (!m_pDOTab || ch < 0 || ch >= kTabChannels) return;
   const int32_t h = Handle();
@@ -141,6 +145,7 @@ void CQMR3647C::OnDORequest(unsigned msg, int ch, uint32_t value) {
 }
 
 void CQMR3647C::OnSafePowerOn(const int32_t* values) {
+  using namespace qmr3647c_requests;
   CDealCommunication busy(this);
   const int32_t h = Handle();
   if (values) {
@@ -158,7 +163,8 @@ void CQMR3647C::OnSafePowerOn(const int32_t* values) {
   if (m_pDOTab) m_pDOTab->ShowMasks(read.data());
 }
 
-void CQMR3647C::ApplyToAllInputs(SDIApplyRecord record) {
+void CQMR3647C::ApplyToAllInputs(kiv::dio_newer::SDIApplyRecord record) {
+  using namespace qmr3647c_requests;
   CDealCommunication busy(this);
   if (record.mode < 0 || record.mode >= kDIModes) {
     kiv::appMessageBox(QStringLiteral("DI工作模式不匹配"));
@@ -191,7 +197,8 @@ void CQMR3647C::ApplyToAllInputs(SDIApplyRecord record) {
   StartReadBack(1);
 }
 
-void CQMR3647C::ApplyToAllOutputs(SDOApplyRecord record) {
+void CQMR3647C::ApplyToAllOutputs(kiv::dio_newer::SDOApplyRecord record) {
+  using namespace qmr3647c_requests;
   CDealCommunication busy(this);
   if (record.mode < 0 || record.mode >= kDOModes) return;
   const int32_t h = Handle();

@@ -12,9 +12,10 @@
 
 #include <QScopeGuard>
 
-using namespace kiv::dio_newer;
-
 namespace {
+namespace qmr3647c_workers {
+
+using namespace kiv::dio_newer;
 
 constexpr int kLast = kTabChannels - 1;
 
@@ -77,11 +78,13 @@ void Take(const std::optional<TabValues>& read, std::array<T, N>& into) {
   if (read) std::copy(read->begin(), read->end(), into.begin());
 }
 
+}  // namespace qmr3647c_workers
 }  // namespace
 
 // ---- read-back ----
 
 bool CQMR3647C::ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3647c_workers;
   SDIDOShared& shared = *job.shared;
   // Cleared after the busy period has ended.
   const auto done = qScopeGuard([&shared] { shared.readBackRunning = false; });
@@ -97,6 +100,7 @@ bool CQMR3647C::ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
 }
 
 void CQMR3647C::ReadWatchdog(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3647c_workers;
   std::optional<int32_t> time, mode;
   int32_t v = 0;
   if (Stopped(*job.shared, cycle)) return;
@@ -111,6 +115,7 @@ void CQMR3647C::ReadWatchdog(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
 }
 
 bool CQMR3647C::ReadDIPart(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3647c_workers;
   DIPart part;
   if (!ReadArrays(job.hDevice, job.address, *job.shared, kDIReads, part.arrays, cycle)) return false;
   CQMR3647C* page = job.page;
@@ -121,6 +126,7 @@ bool CQMR3647C::ReadDIPart(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
 }
 
 bool CQMR3647C::ReadDOPart(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3647c_workers;
   DOPart part;
   if (!ReadArrays(job.hDevice, job.address, *job.shared, kDOReads, part.arrays, cycle)) return false;
   CQMR3647C* page = job.page;
@@ -131,6 +137,7 @@ bool CQMR3647C::ReadDOPart(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
 }
 
 void CQMR3647C::StoreDIPart(const DIPart& part) {
+  using namespace qmr3647c_workers;
   const auto& r = part.arrays;
   if (r[kDIMode]) {
     for (size_t i = 0; i < size_t(kTabChannels); ++i) m_pShared->diModes[i] = (*r[kDIMode])[i];
@@ -165,6 +172,7 @@ void CQMR3647C::StoreDIPart(const DIPart& part) {
 }
 
 void CQMR3647C::StoreDOPart(const DOPart& part) {
+  using namespace qmr3647c_workers;
   const auto& r = part.arrays;
   Take(r[kDOPowerOn], m_PowerOnStates);
   Take(r[kDOPowerOn], m_pDOTab->m_PowerOnStates);
@@ -199,6 +207,7 @@ void CQMR3647C::StoreDOPart(const DOPart& part) {
 // ---- state poller ----
 
 CQMR3647C::PollResult CQMR3647C::PollStates(const PollJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3647c_workers;
   PollResult r;
   SDIDOShared& s = *job.shared;
   // No call while a read-back runs.
@@ -233,6 +242,7 @@ CQMR3647C::PollResult CQMR3647C::PollStates(const PollJob& job, kiv::WorkerCycle
 // The live value of the shown input by its mode: counter (once counting was started), latch or
 // frequency.
 void CQMR3647C::PollDIChannel(const PollJob& job, PollResult& r, kiv::WorkerCycle& cycle) {
+  using namespace qmr3647c_workers;
   SDIDOShared& s = *job.shared;
   const int d = r.diChannel = s.diShown;
   const int32_t mode = s.diModes[size_t(d)];
@@ -256,6 +266,7 @@ void CQMR3647C::PollDIChannel(const PollJob& job, PollResult& r, kiv::WorkerCycl
 }
 
 void CQMR3647C::OnStatesPolled(const PollResult& r) {
+  using namespace qmr3647c_workers;
   if (Closing() || !r.polled || !m_pDITab) return;
   if (r.doStates) {
     m_DOStates = *r.doStates;

@@ -11,16 +11,23 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3647c_di {
+
 using namespace kiv::dio_newer;
 using kiv::digital::LampRow;
 
-CQMR3647C_DI::CQMR3647C_DI(kiv::MessageTarget* page, const SDIDOTabModel& model, const kiv::pages::PageRow& row,
+}  // namespace qmr3647c_di
+}  // namespace
+
+CQMR3647C_DI::CQMR3647C_DI(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, const kiv::pages::PageRow& row,
                            int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_pPage(page), m_Model(model) {
   m_States.fill(-1);
 }
 
 void CQMR3647C_DI::CreateControls(unsigned) {
+  using namespace qmr3647c_di;
   kiv::StatePictures& pictures = Pictures();
   auto* column = new QVBoxLayout(this);
   column->addLayout(LampRow(this, QStringLiteral("输入状态"), QStringLiteral("DI"), tabids::kFirstDILamp, kTabChannels,
@@ -33,6 +40,7 @@ void CQMR3647C_DI::CreateControls(unsigned) {
 }
 
 bool CQMR3647C_DI::OnInitDialog() {
+  using namespace qmr3647c_di;
   ShowLamps();
   m_pTabs->clear();
   for (int ch = 0; ch < kTabChannels; ++ch) {
@@ -60,6 +68,7 @@ LRESULT CQMR3647C_DI::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CQMR3647C_DI::ShowLamps() {
+  using namespace qmr3647c_di;
   for (int ch = 0; ch < kTabChannels; ++ch) {
     auto* lamp = kiv::itemAs<kiv::StatePicture>(this, tabids::kFirstDILamp + ch);
     const int32_t s = m_States[size_t(ch)];

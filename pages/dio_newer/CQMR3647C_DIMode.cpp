@@ -13,11 +13,12 @@
 #include <QGridLayout>
 #include <QPushButton>
 
+namespace {
+namespace qmr3647c_di_mode {
+
 using namespace kiv::dio_newer;
 namespace mids = kiv::dio_newer::diids;
 using kiv::form::Kind;
-
-namespace {
 
 enum Group { kSettings, kReverse, kFilter, kLow, kHigh, kState, kLatch, kFrequency, kCount, kOverflow, kInit, kGroups };
 constexpr int kEditWidth = 50;
@@ -56,6 +57,7 @@ constexpr uint32_t kShownByMode[kDIModes] = {
 
 QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
 
+}  // namespace qmr3647c_di_mode
 }  // namespace
 
 CQMR3647C_DIMode::CQMR3647C_DIMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress,
@@ -65,6 +67,7 @@ CQMR3647C_DIMode::CQMR3647C_DIMode(kiv::MessageTarget* page, const kiv::pages::P
 CQMR3647C_DIMode::~CQMR3647C_DIMode() { m_bClosing = true; }
 
 void CQMR3647C_DIMode::CreateControls(unsigned) {
+  using namespace qmr3647c_di_mode;
   setLayout(BuildModeRows(this, kRows, kGroups, m_Groups));
   m_pStateLamp = kiv::itemAs<kiv::StatePicture>(this, mids::kStateLamp);
   m_pLatchLamp = kiv::itemAs<kiv::StatePicture>(this, mids::kLatchLamp);
@@ -92,6 +95,7 @@ void CQMR3647C_DIMode::CreateControls(unsigned) {
 }
 
 bool CQMR3647C_DIMode::OnInitDialog() {
+  using namespace qmr3647c_di_mode;
   QComboBox* mode = kiv::comboItem(this, mids::kMode);
   mode->clear();
   for (const char* text : kDIModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
@@ -108,10 +112,12 @@ void CQMR3647C_DIMode::ShowLamp(kiv::StatePicture* lamp, int32_t value) {
 }
 
 void CQMR3647C_DIMode::ShowFrequency() {
+  using namespace qmr3647c_di_mode;
   kiv::setItemText(this, mids::kFrequency, QString::asprintf("%0.1f", double(m_Values.frequency) / 10.0));
 }
 
 void CQMR3647C_DIMode::OnTabRefresh() {
+  using namespace qmr3647c_di_mode;
   const bool known = m_Values.mode >= 0 && m_Values.mode < kDIModes;
   kiv::setComboSelection(kiv::comboItem(this, mids::kMode), known ? m_Values.mode : -1);
   ShowLamp(m_pStateLamp, m_Values.state);
@@ -128,6 +134,7 @@ void CQMR3647C_DIMode::OnTabRefresh() {
 }
 
 void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
+  using namespace qmr3647c_di_mode;
   if (!force && !isVisible()) return;
   const int32_t mode = m_Values.mode;
   // The refresh comes every second: a bad mode is reported once.
@@ -152,6 +159,7 @@ void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
 }
 
 void CQMR3647C_DIMode::OnParamRefresh(int code, int32_t value) {
+  using namespace qmr3647c_di_mode;
   if (m_bClosing) return;
   switch (code) {
     case refresh::kDIMode:
@@ -178,22 +186,26 @@ void CQMR3647C_DIMode::OnParamRefresh(int code, int32_t value) {
 }
 
 void CQMR3647C_DIMode::ShowModeControls(int32_t mode) {
+  using namespace qmr3647c_di_mode;
   if (m_bClosing) return;
   ShowModeGroups(m_Groups, mode >= 0 && mode < kDIModes ? kShownByMode[mode] : 0u);
 }
 
 void CQMR3647C_DIMode::OnCbnSelchangeMode() {
+  using namespace qmr3647c_di_mode;
   Request(WM_DI_SET_MODE, uint32_t(kiv::comboSelection(kiv::comboItem(this, mids::kMode))));
 }
 
 // The caption toggles on every click, whatever the page's write gives.
 void CQMR3647C_DIMode::OnBnClickedCountRun() {
+  using namespace qmr3647c_di_mode;
   m_bCounting = !m_bCounting;
   kiv::setItemText(this, mids::kCountRun, m_bCounting ? QStringLiteral("停止") : QStringLiteral("开始"));
   Request(WM_DI_SET_COUNT_ENABLE, m_bCounting ? 1u : 0u);
 }
 
 void CQMR3647C_DIMode::OnBnClickedApplyToAll() {
+  using namespace qmr3647c_di_mode;
   SDIApplyRecord record;
   record.mode = kiv::comboSelection(kiv::comboItem(this, mids::kMode));
   if (record.mode == 0 || record.mode == 1) {

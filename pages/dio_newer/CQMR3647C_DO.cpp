@@ -20,12 +20,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3647c_do {
+
 using namespace kiv::dio_newer;
 using kiv::digital::ChannelValues;
 using kiv::digital::LampRow;
 namespace form = kiv::form;
-
-namespace {
 constexpr int kMaskWidth = 30;  // dialog units
 
 QString Mask(const int32_t* values) {
@@ -33,15 +34,17 @@ QString Mask(const int32_t* values) {
   std::copy_n(values, kTabChannels, v.begin());
   return CNewerDOPage::MaskText(v, kTabChannels);
 }
+}  // namespace qmr3647c_do
 }  // namespace
 
-CQMR3647C_DO::CQMR3647C_DO(kiv::MessageTarget* page, const SDIDOTabModel& model, const kiv::pages::PageRow& row,
+CQMR3647C_DO::CQMR3647C_DO(kiv::MessageTarget* page, const kiv::dio_newer::SDIDOTabModel& model, const kiv::pages::PageRow& row,
                            int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_pPage(page), m_Model(model) {
   m_States.fill(-1);
 }
 
 void CQMR3647C_DO::CreateControls(unsigned) {
+  using namespace qmr3647c_do;
   kiv::StatePictures& pictures = Pictures();
   auto* column = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
@@ -79,6 +82,7 @@ void CQMR3647C_DO::CreateControls(unsigned) {
 }
 
 bool CQMR3647C_DO::OnInitDialog() {
+  using namespace qmr3647c_do;
   ShowIcons();
   m_pTabs->clear();
   for (int ch = 0; ch < kTabChannels; ++ch) {
@@ -109,6 +113,7 @@ LRESULT CQMR3647C_DO::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CQMR3647C_DO::ShowIcons() {
+  using namespace qmr3647c_do;
   for (int ch = 0; ch < kTabChannels; ++ch) {
     auto* icon = kiv::itemAs<kiv::StatePicture>(this, tabids::kFirstDOIcon + ch);
     const int32_t s = m_States[size_t(ch)];
@@ -117,11 +122,13 @@ void CQMR3647C_DO::ShowIcons() {
 }
 
 void CQMR3647C_DO::ShowMasks(const int32_t* values) {
+  using namespace qmr3647c_do;
   kiv::setItemText(this, tabids::kSafeMask, Mask(values));
   kiv::setItemText(this, tabids::kPowerOnMask, Mask(values + kTabChannels));
 }
 
 void CQMR3647C_DO::OnTabRefresh() {
+  using namespace qmr3647c_do;
   kiv::setItemText(this, tabids::kSafeMask, Mask(m_SafeStates.data()));
   kiv::setItemText(this, tabids::kPowerOnMask, Mask(m_PowerOnStates.data()));
   ShowIcons();
@@ -145,12 +152,14 @@ void CQMR3647C_DO::showEvent(QShowEvent* event) {
 
 // Green (off) asks for on; red or grey for off. The icon follows at the next refresh.
 void CQMR3647C_DO::OnIconClicked(int ch) {
+  using namespace qmr3647c_do;
   auto* icon = kiv::itemAs<kiv::StatePicture>(this, tabids::kFirstDOIcon + ch);
   const uint32_t state = icon->state() == kiv::PictureState::Off ? 1u : 0u;
   kiv::sendMessage(m_pPage, WM_DO_WRITE_STATE, WPARAM(ch), LPARAM(state));
 }
 
 void CQMR3647C_DO::OnBnClickedSetMasks() {
+  using namespace qmr3647c_do;
   ChannelValues safe{}, powerOn{};
   if (!CNewerDOPage::ExpandMask(this, kiv::itemText(this, tabids::kSafeMask), safe, kTabChannels) ||
       !CNewerDOPage::ExpandMask(this, kiv::itemText(this, tabids::kPowerOnMask), powerOn, kTabChannels))

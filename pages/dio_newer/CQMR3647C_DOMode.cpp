@@ -12,11 +12,12 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
+namespace {
+namespace qmr3647c_do_mode {
+
 using namespace kiv::dio_newer;
 namespace mids = kiv::dio_newer::domodeids;
 using kiv::form::Kind;
-
-namespace {
 
 enum Group { kSettings, kLowToHigh, kHighToLow, kPulse, kGroups };
 constexpr int kEditWidth = 50;
@@ -57,6 +58,7 @@ constexpr EditRequest kEditRequests[] = {
 
 QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
 
+}  // namespace qmr3647c_do_mode
 }  // namespace
 
 CQMR3647C_DOMode::CQMR3647C_DOMode(kiv::MessageTarget* page, const kiv::pages::PageRow& row, int nComPort, int nAddress,
@@ -64,6 +66,7 @@ CQMR3647C_DOMode::CQMR3647C_DOMode(kiv::MessageTarget* page, const kiv::pages::P
     : CTabModeDialog(page, row, nComPort, nAddress, nChannel) {}
 
 void CQMR3647C_DOMode::CreateControls(unsigned) {
+  using namespace qmr3647c_do_mode;
   setLayout(BuildModeRows(this, kRows, kGroups, m_Groups));
   QComboBox* mode = kiv::comboItem(this, mids::kMode);
   for (const char* text : {"立即输出", "低到高延时输出", "高到低延时输出", "脉冲输出"})
@@ -96,6 +99,7 @@ void CQMR3647C_DOMode::ShowIcon() {
 }
 
 void CQMR3647C_DOMode::OnTabRefresh() {
+  using namespace qmr3647c_do_mode;
   const bool known = m_Values.mode >= 0 && m_Values.mode < kDOModes;
   kiv::setComboSelection(kiv::comboItem(this, mids::kMode), known ? m_Values.mode : -1);
   ShowIcon();
@@ -111,6 +115,7 @@ void CQMR3647C_DOMode::OnTabRefresh() {
 // A count equal to the last shown is not written again, so a number being typed stays until the
 // module's count moves.
 void CQMR3647C_DOMode::OnLiveRefresh(bool) {
+  using namespace qmr3647c_do_mode;
   const int32_t mode = m_Values.mode;
   // The refresh comes every second: a bad mode is reported once; the icon is still shown.
   ReportBadMode(mode, kDOModes, QStringLiteral("DO工作模式参数错误"));
@@ -127,6 +132,7 @@ void CQMR3647C_DOMode::OnLiveRefresh(bool) {
 }
 
 void CQMR3647C_DOMode::OnParamRefresh(int code, int32_t value) {
+  using namespace qmr3647c_do_mode;
   if (code != refresh::kDOMode) return;
   m_Values.mode = value;
   kiv::setComboSelection(kiv::comboItem(this, mids::kMode), value >= 0 && value < kDOModes ? value : -1);
@@ -134,10 +140,12 @@ void CQMR3647C_DOMode::OnParamRefresh(int code, int32_t value) {
 }
 
 void CQMR3647C_DOMode::ShowModeControls(int32_t mode) {
+  using namespace qmr3647c_do_mode;
   ShowModeGroups(m_Groups, mode >= 0 && mode < kDOModes ? kShownByMode[mode] : 0u);
 }
 
 void CQMR3647C_DOMode::ShowFrequencyAndDuty() {
+  using namespace qmr3647c_do_mode;
   const float low = float(kiv::crt::strtol(kiv::itemText(this, mids::kLowWidth), 10));
   const float high = float(kiv::crt::strtol(kiv::itemText(this, mids::kHighWidth), 10));
   const float sum = low + high;
@@ -151,6 +159,7 @@ void CQMR3647C_DOMode::ShowFrequencyAndDuty() {
 }
 
 void CQMR3647C_DOMode::OnBnClickedApplyToAll() {
+  using namespace qmr3647c_do_mode;
   SDOApplyRecord record;
   record.mode = kiv::comboSelection(kiv::comboItem(this, mids::kMode));
   if (record.mode < 0 || record.mode >= kDOModes) {

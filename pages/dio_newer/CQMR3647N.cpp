@@ -8,10 +8,11 @@
 #include <QDateTime>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3647n {
+
 using namespace kiv::dio_newer;
 using kiv::digital::SDOChannels;
-
-namespace {
 
 constexpr int kDIKind = 4, kDOKind = 8;
 constexpr int kChannels = 8;
@@ -19,9 +20,11 @@ constexpr int kChannels = 8;
 const char* const kDISuffixes[] = {"DI输入", "计数器", "低到高锁存", "高到低锁存", "频率"};
 const char* const kDOSuffixes[] = {"立即输出", "低到高延时输出", "高到低延时输出", "脉冲输出"};
 
+}  // namespace qmr3647n
 }  // namespace
 
 void CQMR3647N::AddAboveSides(QWidget* outer, QVBoxLayout* column) {
+  using namespace qmr3647n;
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 2, kDIKind | kDOKind);
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, outer);
   column->addWidget(m_pRecorder);
@@ -49,14 +52,17 @@ QString CQMR3647N::CsvHeader(const QString& prefix, const char* const* suffixes,
 }
 
 QString CQMR3647N::DIHeader(const int32_t* modes, int channels, bool dropUnknown) {
+  using namespace qmr3647n;
   return CsvHeader(QStringLiteral("DI"), kDISuffixes, int(std::size(kDISuffixes)), modes, channels, dropUnknown);
 }
 
 QString CQMR3647N::DOHeader(const int32_t* modes, int channels, bool dropUnknown) {
+  using namespace qmr3647n;
   return CsvHeader(QStringLiteral("DO"), kDOSuffixes, int(std::size(kDOSuffixes)), modes, channels, dropUnknown);
 }
 
 void CQMR3647N::SetHeaders() {
+  using namespace qmr3647n;
   if (!m_pRecorder || !DISide() || !DOSide()) return;
   std::array<int32_t, kChannels> diModes{}, doModes{};
   {
@@ -76,6 +82,7 @@ void CQMR3647N::SetHeaders() {
 // One DO row (output states), then one DI row: the input state, the count in mode 1, the raw
 // frequency (0.1 Hz) in mode 4.
 void CQMR3647N::SaveRows() {
+  using namespace qmr3647n;
   if (!m_pRecorder || !m_pRecorder->IsRecording()) return;
   const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   QString doRow = time, diRow = time;

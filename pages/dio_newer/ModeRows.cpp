@@ -12,6 +12,7 @@
 namespace kiv::dio_newer {
 
 namespace {
+namespace mode_rows {
 
 QWidget* MakeCell(QWidget* parent, const ModeCell& cell) {
   namespace form = kiv::form;
@@ -38,9 +39,11 @@ QWidget* MakeCell(QWidget* parent, const ModeCell& cell) {
   }
 }
 
+}  // namespace mode_rows
 }  // namespace
 
 QGridLayout* BuildModeRows(QWidget* parent, std::span<const ModeRow> rows, int groupCount, ModeGroups& groups) {
+  using namespace mode_rows;
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(kiv::dluX(parent->font(), 4));
   grid->setVerticalSpacing(kiv::dluY(parent->font(), 2));

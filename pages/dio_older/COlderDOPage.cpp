@@ -14,10 +14,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace {
+namespace older_do_page {
+
 using namespace kiv::dio;
 namespace form = kiv::form;
-
-namespace {
 
 constexpr int kNumberWidth = 40;  // dialog units of the mask and number edits
 constexpr kiv::SafeTimeRow kSafeTime{.buttonId = ids::kSetSafeTime, .editWidth = kNumberWidth};
@@ -30,19 +31,20 @@ OutputRows RowsOf(const SOlderDOModel& m, int channels) {
           .blockRows = 8, .descriptionWidth = channels > 8 ? 56 : 80, .note = m.note};
 }
 
+}  // namespace older_do_page
 }  // namespace
 
-COlderDOPage::COlderDOPage(const SOlderDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+COlderDOPage::COlderDOPage(const older_do_page::SOlderDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_Model(model),
       m_nChannels(row.channels.do_),
-      m_Rows(RowsOf(model, m_nChannels)),
+      m_Rows(older_do_page::RowsOf(model, m_nChannels)),
       m_Masks(*this, m_nChannels, model.hexDigits),
       m_Outputs(*this, m_Rows, m_Masks),
       m_Watchdog(*this, *this,
-                 {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kStatusTimer,
+                 {.heartbeatTimer = kiv::dio::kHeartbeatTimer, .statusTimer = kiv::dio::kStatusTimer,
                   .readOutputs = [this](uint8_t* states) { return ReadOutputs(states); },
-                  .controls = kWatchdogControls}),
+                  .controls = kiv::dio::kWatchdogControls}),
       m_FirstReads(this) {
   m_Watchdog.onTripOutputs = [this](const uint8_t* states) { RefreshDOStates(states); };
   m_Watchdog.afterStopped = [this] { AfterWatchdogStopped(); };
@@ -57,6 +59,7 @@ void COlderDOPage::Log(const QString& moduleType, const QString& text) const {
 // ---- template ----
 
 void COlderDOPage::CreateControls(unsigned) {
+  using namespace older_do_page;
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), m_Model.captionId);
   QGroupBox* outputs = m_Outputs.CreateGroup(outer, [this](int ch) { ToggleChannel(ch); });
 
@@ -83,6 +86,7 @@ void COlderDOPage::CreateControls(unsigned) {
 // ---- initialisation ----
 
 bool COlderDOPage::OnInitDialog() {
+  using namespace older_do_page;
   // The page base's tooltip set-up is not used on these pages.
   if (!FindPort()) return false;
   const int32_t h = Handle();
@@ -135,6 +139,7 @@ void COlderDOPage::ToggleChannel(int ch) {
 void COlderDOPage::RefreshDOStates(const uint8_t* states) { m_Outputs.Refresh(states); }
 
 void COlderDOPage::OnBnClickedSetSafeTime() {
+  using namespace older_do_page;
   kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
 }
 

@@ -7,10 +7,16 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+namespace {
+namespace older_thread_dido_page {
+
 using namespace kiv::dio;
 namespace form = kiv::form;
 
-COlderThreadDIDOPage::COlderThreadDIDOPage(const SThreadDIDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+}  // namespace older_thread_dido_page
+}  // namespace
+
+COlderThreadDIDOPage::COlderThreadDIDOPage(const kiv::dio::SThreadDIDOModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : COlderThreadDIPage(model.di, row, nComPort, nAddress), m_Model(model), m_Side(*this, *this, model.out, !model.autoRead) {
   m_Switches.inputs = !model.autoRead;  // with the automatic read, inputs wait for "开始读取"
 }
@@ -49,6 +55,7 @@ COlderThreadDIPage::ReadJob COlderThreadDIDOPage::AutoReadJob() const {
 }
 
 void COlderThreadDIDOPage::OnBnClickedRead() {
+  using namespace older_thread_dido_page;
   if (!m_Model.autoRead) {
     COlderThreadDIPage::OnBnClickedRead();
     return;

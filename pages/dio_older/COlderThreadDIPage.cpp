@@ -24,10 +24,11 @@
 
 #include <span>
 
+namespace {
+namespace older_thread_di_page {
+
 using namespace kiv::dio;
 namespace form = kiv::form;
-
-namespace {
 
 const char* const kStartCount = "开始计数";
 const char* const kStopCount = "停止计数";
@@ -36,9 +37,10 @@ constexpr int kRowHeight = 15;  // dialog units of a channel row
 QLineEdit* Edit(QWidget* page, int id) { return kiv::itemAs<QLineEdit>(page, id); }
 kiv::StatePicture* Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id); }
 
+}  // namespace older_thread_di_page
 }  // namespace
 
-COlderThreadDIPage::COlderThreadDIPage(const SThreadDIModel& model, const kiv::pages::PageRow& row, int nComPort,
+COlderThreadDIPage::COlderThreadDIPage(const kiv::dio::SThreadDIModel& model, const kiv::pages::PageRow& row, int nComPort,
                                        int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_DiModel(model),
@@ -54,6 +56,7 @@ COlderThreadDIPage::COlderThreadDIPage(const SThreadDIModel& model, const kiv::p
 COlderThreadDIPage::~COlderThreadDIPage() = default;
 
 void COlderThreadDIPage::CreateControls(unsigned) {
+  using namespace older_thread_di_page;
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_DiModel.caption), m_DiModel.captionId);
   auto* layout = new QVBoxLayout(outer);
   layout->addLayout(CreateInputControls(outer));
@@ -62,6 +65,7 @@ void COlderThreadDIPage::CreateControls(unsigned) {
 }
 
 QLayout* COlderThreadDIPage::CreateInputControls(QWidget* outer) {
+  using namespace older_thread_di_page;
   const int n = m_nInputs;
   auto ids = [n](const InputIds& all) { return std::span<const int>(all.data(), size_t(n)); };
   auto* channels = new QGroupBox(QStringLiteral("DI 数字量输入"), outer);
@@ -125,6 +129,7 @@ bool COlderThreadDIPage::OnInitDialog() {
 
 // Worker thread: each channel's mode, and its count (with the initial values) or latch start.
 COlderThreadDIPage::FirstPass COlderThreadDIPage::ReadFirstPass(const FirstPassJob& job, kiv::WorkerCycle& cycle) {
+  using namespace older_thread_di_page;
   FirstPass pass;
   const int32_t h = job.hDevice;
   for (int i = 0; i < job.inputs; ++i) {
@@ -154,6 +159,7 @@ void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
 }
 
 void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
+  using namespace older_thread_di_page;
   if (c.mode != kLibModeInput && c.mode != kLibModeCounter && c.mode != kLibModeLatch) {
     kiv::appMessageBox(QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     return;
@@ -175,9 +181,9 @@ void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
   GreyLamp(i);
 }
 
-void COlderThreadDIPage::SetDescription(int ch, int code) { kiv::setItemText(this, m_DiModel.descriptionIds[ch], DiModeText(code)); }
+void COlderThreadDIPage::SetDescription(int ch, int code) { kiv::setItemText(this, m_DiModel.descriptionIds[ch], kiv::dio::DiModeText(code)); }
 
-void COlderThreadDIPage::GreyLamp(int ch) { Lamp(this, m_DiModel.lampIds[ch])->setState(kiv::PictureState::Unknown); }
+void COlderThreadDIPage::GreyLamp(int ch) { older_thread_di_page::Lamp(this, m_DiModel.lampIds[ch])->setState(kiv::PictureState::Unknown); }
 
 COlderThreadDIPage::InitValues COlderThreadDIPage::ReadInitValues(int32_t h, int address, int inputs) {
   InitValues v;
@@ -186,6 +192,7 @@ COlderThreadDIPage::InitValues COlderThreadDIPage::ReadInitValues(int32_t h, int
 }
 
 void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* given) {
+  using namespace older_thread_di_page;
   QLineEdit* value = Edit(this, m_DiModel.valueIds[ch]);
   auto enable = [&](bool init, bool start, bool clear) {
     if (HasInitColumn()) {
@@ -217,11 +224,13 @@ void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* g
 }
 
 void COlderThreadDIPage::ShowStoredCount(int ch, const InitValues* given) {
+  using namespace older_thread_di_page;
   kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
   ApplyModeControls(kModeCountRising, ch, given);
 }
 
 void COlderThreadDIPage::OnCbnSelchangeInputMode(int ch) {
+  using namespace older_thread_di_page;
   const SThreadDIModel& m = m_DiModel;
   ChangeInputMode({this, ch, m.modeComboIds[ch], m.startIds[ch], m.valueIds[ch], m.descriptionIds[ch], m.lampIds[ch],
                    m_nModeCode[ch], m_nStoredCount[ch]},
@@ -229,6 +238,7 @@ void COlderThreadDIPage::OnCbnSelchangeInputMode(int ch) {
 }
 
 void COlderThreadDIPage::OnBnClickedStartCount(int ch) {
+  using namespace older_thread_di_page;
   const SThreadDIModel& m = m_DiModel;
   const bool lockInit = HasInitColumn() && m.startLocksInitEdit;
   ToggleCount({this, ch, m.startIds[ch], m.valueIds[ch], m_nStoredCount[ch], m_bCountingStarted[ch]},
@@ -237,6 +247,7 @@ void COlderThreadDIPage::OnBnClickedStartCount(int ch) {
 }
 
 void COlderThreadDIPage::OnBnClickedClear(int ch) {
+  using namespace older_thread_di_page;
   const int32_t h = Handle();
   const int code = m_nModeCode[ch];
   if (IsCounterMode(code)) {
@@ -283,6 +294,7 @@ bool COlderThreadDIPage::StartReader(ReadJob job) {
 }
 
 void COlderThreadDIPage::OnBnClickedRead() {
+  using namespace older_thread_di_page;
   form::Toggle* read = form::toggleItem(this, kReadButtonId);
   if (!read->isOn()) {
     if (!m_pPort || m_Reader.isRunning()) return;
@@ -299,6 +311,7 @@ void COlderThreadDIPage::OnBnClickedRead() {
 // Worker thread: the reads of a cycle; a failed read is reported and the cycle goes on. A
 // stopping page (or reading) ends the cycle after the read under way.
 COlderThreadDIPage::DiReading COlderThreadDIPage::ReadCycle(const ReadJob& job, kiv::WorkerCycle& cycle) {
+  using namespace older_thread_di_page;
   DiReading r;
   const int a = job.address;
   const int n = job.inputs;
@@ -355,6 +368,7 @@ void COlderThreadDIPage::ShowChannels() {
 }
 
 void COlderThreadDIPage::ShowChannel(int ch) {
+  using namespace older_thread_di_page;
   const int id = m_DiModel.valueIds[ch];
   switch (m_nModeCode[ch]) {
     case kModeInput:

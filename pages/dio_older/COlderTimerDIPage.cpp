@@ -23,10 +23,11 @@
 
 #include <vector>
 
+namespace {
+namespace older_timer_di_page {
+
 using namespace kiv::dio;
 namespace form = kiv::form;
-
-namespace {
 
 const char* const kStartCount = "开始计数";
 const char* const kStopCount = "停止计数";
@@ -36,12 +37,13 @@ int KindOf(int code) { return IsCounterMode(code) ? kKindCounters : IsLatchMode(
 bool Has(const InputIds& ids) { return ids[0] != 0; }
 std::span<const int> Ids(const InputIds& ids, int n) { return std::span(ids).first(size_t(n)); }
 
+}  // namespace older_timer_di_page
 }  // namespace
 
-COlderTimerDIPage::COlderTimerDIPage(const STimerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+COlderTimerDIPage::COlderTimerDIPage(const kiv::dio::STimerDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_DiModel(model),
-      m_nInputs(std::clamp(row.channels.di, 0, kMaxTimerInputs)),
+      m_nInputs(std::clamp(row.channels.di, 0, kiv::dio::kMaxTimerInputs)),
       m_FirstReads(this) {
   for (auto& reader : m_Readers) {
     reader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &COlderTimerDIPage::ReadKind);
@@ -56,6 +58,7 @@ COlderTimerDIPage::~COlderTimerDIPage() = default;
 // ---- template ----
 
 void COlderTimerDIPage::CreateControls(unsigned) {
+  using namespace older_timer_di_page;
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_DiModel.caption), m_DiModel.captionId);
   auto* layout = new QVBoxLayout(outer);
   layout->addLayout(CreateInputControls(outer));
@@ -63,6 +66,7 @@ void COlderTimerDIPage::CreateControls(unsigned) {
 }
 
 QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
+  using namespace older_timer_di_page;
   const STimerDIModel& m = m_DiModel;
   const int n = m_nInputs;
   auto* channels = new QGroupBox(QStringLiteral("DI 数字量输入"), outer);
@@ -125,6 +129,7 @@ QLayout* COlderTimerDIPage::CreateInputControls(QWidget* outer) {
 // ---- initialisation ----
 
 bool COlderTimerDIPage::OnInitDialog() {
+  using namespace older_timer_di_page;
   // The page base's tooltip set-up is not used on these pages.
   if (!FindPort()) return false;
   const StartJob job{Handle(), m_nAddress, m_nInputs, m_DiModel.modeReadSpan};
@@ -147,6 +152,7 @@ bool COlderTimerDIPage::OnInitDialog() {
 // Worker thread: the channels' modes (a failed read leaves plain inputs), each counter's count,
 // and each latch started.
 COlderTimerDIPage::ChannelStarts COlderTimerDIPage::ReadChannelStarts(const StartJob& job) {
+  using namespace older_timer_di_page;
   ChannelStarts s;
   for (int first = 0; first < job.inputs; first += job.modeReadSpan) {
     const int last = std::min(job.inputs, first + job.modeReadSpan) - 1;
@@ -162,6 +168,7 @@ COlderTimerDIPage::ChannelStarts COlderTimerDIPage::ReadChannelStarts(const Star
 }
 
 void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t count) {
+  using namespace older_timer_di_page;
   if (mode != kLibModeInput && mode != kLibModeCounter && mode != kLibModeLatch) {
     m_nModeCode[ch] = -1;
     if (m_DiModel.badModeLogged)
@@ -189,6 +196,7 @@ void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t
 }
 
 void COlderTimerDIPage::SetDescription(int ch, int code) {
+  using namespace older_timer_di_page;
   if (Has(m_DiModel.descriptionIds)) kiv::setItemText(this, m_DiModel.descriptionIds[ch], DiModeText(code));
 }
 
@@ -203,6 +211,7 @@ void COlderTimerDIPage::ShowLamp(int ch, uint8_t state) {
 // ---- per-channel commands ----
 
 void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
+  using namespace older_timer_di_page;
   const STimerDIModel& m = m_DiModel;
   auto* value = kiv::itemAs<QLineEdit>(this, m.valueIds[ch]);
   const bool initColumn = Has(m.initValueIds);
@@ -237,6 +246,7 @@ void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
 }
 
 void COlderTimerDIPage::OnCbnSelchangeInputMode(int ch) {
+  using namespace older_timer_di_page;
   const STimerDIModel& m = m_DiModel;
   ChangeInputMode({this, ch, m.modeComboIds[ch], m.startIds[ch], m.valueIds[ch], m.descriptionIds[ch], m.lampIds[ch],
                    m_nModeCode[ch], m_nStoredCount[ch]},
@@ -244,6 +254,7 @@ void COlderTimerDIPage::OnCbnSelchangeInputMode(int ch) {
 }
 
 void COlderTimerDIPage::SwitchTimers(int code) {
+  using namespace older_timer_di_page;
   std::array<int, kInputKinds> used{};
   for (int ch = 0; ch < m_nInputs; ++ch)
     if (m_nModeCode[ch] >= 0) ++used[KindOf(m_nModeCode[ch])];
@@ -254,11 +265,13 @@ void COlderTimerDIPage::SwitchTimers(int code) {
 }
 
 void COlderTimerDIPage::OnBnClickedStartCount(int ch) {
+  using namespace older_timer_di_page;
   ToggleCount({this, ch, m_DiModel.startIds[ch], m_DiModel.valueIds[ch], m_nStoredCount[ch], m_bCountingStarted[ch]},
               {.takesInitial = m_DiModel.startWritesInitial});
 }
 
 void COlderTimerDIPage::OnBnClickedClear(int ch) {
+  using namespace older_timer_di_page;
   const int code = m_nModeCode[ch];
   if (IsCounterMode(code)) {
     if (QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch))
@@ -274,6 +287,7 @@ void COlderTimerDIPage::OnBnClickedClear(int ch) {
 }
 
 void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
+  using namespace older_timer_di_page;
   const STimerDIModel& m = m_DiModel;
   const int32_t value = kiv::crt::atoi(kiv::itemText(this, m.initValueIds[ch]));
   if (m.refuseNegativeInitial && value < 0) {
@@ -296,6 +310,7 @@ void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
 }
 
 void COlderTimerDIPage::OnBnClickedRead() {
+  using namespace older_timer_di_page;
   form::Toggle* read = form::toggleItem(this, ids::kReadInputs);
   m_bReading = read->isOn() ? 0 : 1;  // the timers keep running; their ticks read only while this is set
   read->setOn(m_bReading != 0);
@@ -304,6 +319,7 @@ void COlderTimerDIPage::OnBnClickedRead() {
 // ---- timer reads ----
 
 void COlderTimerDIPage::OnTimer(unsigned id) {
+  using namespace older_timer_di_page;
   const int kind = int(id) - 1;
   if (kind < 0 || kind >= kInputKinds) {
     OnOtherTimer(id);
@@ -316,6 +332,7 @@ void COlderTimerDIPage::OnTimer(unsigned id) {
 
 // Worker thread: one kind's read; the two latch reads 1 ms apart, each failure with its own row.
 COlderTimerDIPage::KindReading COlderTimerDIPage::ReadKind(const ReadJob& job, kiv::WorkerCycle& cycle) {
+  using namespace older_timer_di_page;
   KindReading r;
   r.kind = job.kind;
   const int a = job.address, n = job.inputs;
@@ -339,6 +356,7 @@ COlderTimerDIPage::KindReading COlderTimerDIPage::ReadKind(const ReadJob& job, k
 }
 
 void COlderTimerDIPage::OnKindRead(const KindReading& r) {
+  using namespace older_timer_di_page;
   // A failed read keeps the last values on the screen.
   switch (r.kind) {
     case kKindInputs:
@@ -358,6 +376,7 @@ void COlderTimerDIPage::OnKindRead(const KindReading& r) {
 }
 
 void COlderTimerDIPage::ShowInputStates() {
+  using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (m_nModeCode[ch] != kModeInput) continue;
     kiv::setItemText(this, m_DiModel.valueIds[ch], m_InputStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
@@ -366,6 +385,7 @@ void COlderTimerDIPage::ShowInputStates() {
 }
 
 void COlderTimerDIPage::ShowLatchStates() {
+  using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (m_nModeCode[ch] == kModeLatchRising)
       kiv::setItemText(this, m_DiModel.valueIds[ch], m_RisingLatch[ch] ? QStringLiteral("上升沿") : QStringLiteral("无锁存"));
@@ -375,6 +395,7 @@ void COlderTimerDIPage::ShowLatchStates() {
 }
 
 void COlderTimerDIPage::ShowCounterValues() {
+  using namespace older_timer_di_page;
   for (int ch = 0; ch < m_nInputs; ++ch)
     if (IsCounterMode(m_nModeCode[ch]) && m_bCountingStarted[ch])
       kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_CounterValues[ch]));

@@ -12,19 +12,21 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace form = kiv::form;
-
 namespace {
+namespace qmr3170 {
+
+namespace form = kiv::form;
 constexpr int kNumberWidth = 40;  // dialog units of the watchdog's number edits
 
 void WriteHeartbeat(int32_t h, int address) {
   QMR8642K_WriteMultiRegs(h, address, CQMR3170::kHeartbeatRegister, 1, CQMR3170::kHeartbeatBytes);  // not logged
 }
+}  // namespace qmr3170
 }  // namespace
 
 CQMR3170::CQMR3170(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Watchdog(*this, *this,
-                 {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kStatusTimer, .heartbeat = WriteHeartbeat,
+                 {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kStatusTimer, .heartbeat = qmr3170::WriteHeartbeat,
                   .pollShowsEveryStatus = true, .controls = kiv::dio::kWatchdogControls}),
       m_Reader(this, kiv::WorkerMode::Armed, &CQMR3170::ReadInputs),
       m_FirstReads(this) {
@@ -35,6 +37,7 @@ CQMR3170::CQMR3170(const kiv::pages::PageRow& row, int nComPort, int nAddress)
 CQMR3170::~CQMR3170() = default;
 
 void CQMR3170::CreateControls(unsigned) {
+  using namespace qmr3170;
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3170(8路数字量输入)"));
   auto* inputs = new QGroupBox(QStringLiteral("DI 数字量输入"), outer);
   const auto lampPictures = kiv::dio::InputLampPictures(Pictures());
@@ -96,6 +99,7 @@ void CQMR3170::ShowInputs() {
 }
 
 void CQMR3170::OnBnClickedRead() {
+  using namespace qmr3170;
   form::Toggle* read = form::toggleItem(this, kReadButtonId);
   if (!read->isOn()) {
     m_bReading = 1;

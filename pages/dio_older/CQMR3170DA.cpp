@@ -18,9 +18,10 @@
 
 #include <algorithm>
 
-namespace form = kiv::form;
-
 namespace {
+namespace qmr3170da {
+
+namespace form = kiv::form;
 
 constexpr int kStateWidth = 40;  // dialog units of a state edit
 constexpr int kNumberWidth = 50;
@@ -45,6 +46,7 @@ QGroupBox* StateBox(QWidget* parent, const char* rowLabel, std::span<const int> 
   return box;
 }
 
+}  // namespace qmr3170da
 }  // namespace
 
 CQMR3170DA::CQMR3170DA(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -60,6 +62,7 @@ CQMR3170DA::CQMR3170DA(const kiv::pages::PageRow& row, int nComPort, int nAddres
 CQMR3170DA::~CQMR3170DA() = default;
 
 void CQMR3170DA::CreateControls(unsigned) {
+  using namespace qmr3170da;
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3170DA(8路市电状态采集、6路数字量输入)"));
   const auto lamps = kiv::dio::InputLampPictures(Pictures());
 
@@ -97,6 +100,7 @@ void CQMR3170DA::CreateControls(unsigned) {
 }
 
 bool CQMR3170DA::OnInitDialog() {
+  using namespace qmr3170da;
   if (!FindPort()) return false;
   for (int id : kInputLampIds) Lamp(this, id)->setState(kiv::PictureState::Unknown);
   SetPollButtons(false);
@@ -108,6 +112,7 @@ bool CQMR3170DA::OnInitDialog() {
 
 // Worker thread: the safe time (first pass only), then the fourteen states.
 CQMR3170DA::Reading CQMR3170DA::ReadPass(const PollJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3170da;
   Reading r;
   if (job.firstPass) {
     r.safeTimeRead = kiv::ReadSafeTime(job.hDevice, job.address, kSafeTime, &r.safeTime);
@@ -121,6 +126,7 @@ CQMR3170DA::Reading CQMR3170DA::ReadPass(const PollJob& job, kiv::WorkerCycle& c
 }
 
 void CQMR3170DA::OnStatesRead(const Reading& r) {
+  using namespace qmr3170da;
   if (r.safeTimeRead) m_nSafeTime = r.safeTime;
   if (r.statesRead) m_States = r.states;  // a failed read leaves the previous states
   if (m_bFirstPass) {
@@ -161,6 +167,7 @@ void CQMR3170DA::OnBnClickedStop() {
 }
 
 void CQMR3170DA::OnBnClickedSetSafeTime() {
+  using namespace qmr3170da;
   if (const kiv::SafeTimeWrite w =
           kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }))
     m_nSafeTime = w.value;

@@ -10,13 +10,20 @@
 
 #include <algorithm>
 
+namespace {
+namespace qmr3749 {
+
 using namespace kiv::dio;
 namespace form = kiv::form;
 
+}  // namespace qmr3749
+}  // namespace
+
 CQMR3749::CQMR3749(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CQMR3758(kModel, row, nComPort, nAddress,
-               {.multiFile = 2, .kinds = kDIKind | kDOKind, .outputs = OutputCount(row, kRelays3749), .badModeLogged = true}),
-      m_Side(*this, *this, kRelays3749, WatchdogSetup()) {
+               {.multiFile = 2, .kinds = kDIKind | kDOKind, .outputs = kiv::dio::OutputCount(row, kiv::dio::kRelays3749), .badModeLogged = true}),
+      m_Side(*this, *this, kiv::dio::kRelays3749, WatchdogSetup()) {
+  using namespace qmr3749;
   m_Switches.inputs = false;  // until "开始读取"
   m_Reader.onRow([this](const DiReading& r) { OnCycleRead(r); });
   OlderWatchdog& watchdog = m_Side.Watchdog();
@@ -32,7 +39,8 @@ CQMR3749::CQMR3749(const kiv::pages::PageRow& row, int nComPort, int nAddress)
 
 CQMR3749::~CQMR3749() = default;
 
-OlderWatchdog::Setup CQMR3749::WatchdogSetup() {
+kiv::dio::OlderWatchdog::Setup CQMR3749::WatchdogSetup() {
+  using namespace qmr3749;
   return {.heartbeatTimer = kHeartbeatTimer, .statusTimer = kHeartbeatTimer, .statusTimerPolls = false,
           .timeoutDivisor = 1, .timeoutUnit = "*0.1s", .startStopChecked = true,
           .controls = kWatchdogControls};
@@ -51,6 +59,7 @@ void CQMR3749::OnParamsRead(const ParamReading& r) {
 }
 
 void CQMR3749::ShowOutputParams(const OutputParams& out) {
+  using namespace qmr3749;
   OlderWatchdog& watchdog = m_Side.Watchdog();
   if (out.statusRead) watchdog.SetStatus(out.status);
   if (watchdog.Tripped()) Log(watchdog.OverflowText());
@@ -66,6 +75,7 @@ void CQMR3749::ShowOutputParams(const OutputParams& out) {
 }
 
 void CQMR3749::OnBnClickedRead() {
+  using namespace qmr3749;
   form::Toggle* read = form::toggleItem(this, kReadButtonId);
   read->setOn(!read->isOn());
   m_Switches.inputs = read->isOn();
@@ -93,6 +103,7 @@ void CQMR3749::OnCycleRead(const DiReading& r) {
 }
 
 void CQMR3749::OnPageRefresh(const DiReading& r) {
+  using namespace qmr3749;
   COlderThreadDIPage::OnPageRefresh(r);  // the rows were written when the cycle arrived
   OlderWatchdog& watchdog = m_Side.Watchdog();
   if (!watchdog.Running() || !watchdog.Tripped()) return;

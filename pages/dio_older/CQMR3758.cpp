@@ -14,10 +14,16 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3758 {
+
 using namespace kiv::dio;
 namespace form = kiv::form;
 
-CQMR3758::CQMR3758(const SThreadDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress, Recording recording)
+}  // namespace qmr3758
+}  // namespace
+
+CQMR3758::CQMR3758(const kiv::dio::SThreadDIModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress, Recording recording)
     : COlderThreadDIPage(model, row, nComPort, nAddress),
       m_Recording(recording),
       m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3758::ReadParams) {
@@ -46,6 +52,7 @@ bool CQMR3758::OnInitDialog() {
 
 // Worker thread: each channel's mode, and its count or latch start.
 CQMR3758::ParamReading CQMR3758::ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3758;
   ParamReading r;
   cycle.log(QStringLiteral("读取界面参数......"));
   for (int i = 0; i < job.inputs && !cycle.stopping(); ++i) {
@@ -96,6 +103,7 @@ void CQMR3758::ReadOutputParams(const ParamJob& job, kiv::WorkerCycle& cycle, Ou
 }
 
 void CQMR3758::OnParamsRead(const ParamReading& r) {
+  using namespace qmr3758;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     if (r.badMode[ch]) kiv::appMessageBox(QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     if (r.countRead[ch]) m_nStoredCount[ch] = r.counts[ch];
@@ -120,6 +128,7 @@ void CQMR3758::OnPageRefresh(const DiReading& reading) {
 }
 
 QString CQMR3758::CsvHeader() const {
+  using namespace qmr3758;
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int ch = 0; ch < m_nInputs; ++ch) {
     const int code = m_nModeCode[ch];
@@ -131,6 +140,7 @@ QString CQMR3758::CsvHeader() const {
 }
 
 QString CQMR3758::CsvValues() const {
+  using namespace qmr3758;
   QString row;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     switch (m_nModeCode[ch]) {

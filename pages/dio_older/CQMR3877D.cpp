@@ -28,11 +28,12 @@
 #include <optional>
 #include <span>
 
+namespace {
+namespace qmr3877d {
+
 using namespace kiv::dio;
 namespace form = kiv::form;
 namespace lid = kiv::dio::linkage_ids;
-
-namespace {
 const char* const kStartText = "开始采集";
 const char* const kStopText = "停止采集";
 constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = lid::kSafeTime,
@@ -51,6 +52,7 @@ void ShowPicture(QWidget* page, int id, bool known, int32_t value) {
   else
     Picture(page, id)->setState(kiv::PictureState::Unknown);
 }
+}  // namespace qmr3877d
 }  // namespace
 
 // One call of the parameter read: the call into the reading's buffers, its failure text.
@@ -60,6 +62,7 @@ struct CQMR3877D::ParamCall {
 };
 
 const CQMR3877D::ParamCall* CQMR3877D::ParamCalls() {
+  using namespace qmr3877d;
   using J = const ParamJob&;
   using R = ParamReading&;
   static const ParamCall calls[13] = {
@@ -106,12 +109,13 @@ const CQMR3877D::ParamCall* CQMR3877D::ParamCalls() {
   return calls;
 }
 
-CQMR3877D::CQMR3877D(const SLinkageModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+CQMR3877D::CQMR3877D(const kiv::dio::SLinkageModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
-      m_nChannels(std::min(row.channels.di, kMaxLinkageChannels)),  // inputs and outputs alike
+      m_nChannels(std::min(row.channels.di, kiv::dio::kMaxLinkageChannels)),  // inputs and outputs alike
       m_nDeviceType(row.code),                                      // given to the parameter window
       m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3877D::ReadParams),
       m_Acquirer(this, kiv::WorkerMode::Paced, &CQMR3877D::Acquire) {
+  using namespace qmr3877d;
   for (SDIChannelParam& di : m_DI) di.bHasModeFilter = 1;
   for (SDigitalChannelParam& d : m_DO) {
     d.bHasMode = 1;
@@ -135,6 +139,7 @@ CQMR3877D::~CQMR3877D() = default;
 // ---- layout ----
 
 void CQMR3877D::CreateControls(unsigned) {
+  using namespace qmr3877d;
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), lid::kCaption);
   auto* layout = new QVBoxLayout(outer);
   auto* top = new QHBoxLayout;
@@ -175,6 +180,7 @@ void CQMR3877D::CreateControls(unsigned) {
 }
 
 QWidget* CQMR3877D::CreateSafeCommGroup(QWidget* parent) {
+  using namespace qmr3877d;
   auto* group = new QGroupBox(QStringLiteral("安全通信参数"), parent);
   auto* grid = new QGridLayout(group);
   auto* mode = kiv::makeControl<QComboBox>(lid::kSafeMode, group);
@@ -187,6 +193,7 @@ QWidget* CQMR3877D::CreateSafeCommGroup(QWidget* parent) {
 }
 
 QLayout* CQMR3877D::CreateChannelGroups(QWidget* parent) {
+  using namespace qmr3877d;
   const auto ids = [this](const LinkageIds& all) { return std::span<const int>(all.data(), size_t(m_nChannels)); };
   kiv::StatePictures& pictures = Pictures();
   const auto doPictures = [&pictures](QWidget* w, int) {
@@ -234,6 +241,7 @@ void CQMR3877D::StartParamRead(bool safeComm) {
 // Worker thread: the safe-communication values (first read only), then the thirteen reads; a
 // stop ends it before the next call and nothing of it is taken.
 CQMR3877D::ParamReading CQMR3877D::ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3877d;
   ParamReading r;
   if (job.safeComm) {
     r.safeComm = true;
@@ -258,6 +266,7 @@ CQMR3877D::ParamReading CQMR3877D::ReadParams(const ParamJob& job, kiv::WorkerCy
 }
 
 void CQMR3877D::ShowSafeComm(const ParamReading& r) {
+  using namespace qmr3877d;
   if (r.timeRead) m_nSafeTime = r.safeTime;
   if (r.modeRead) m_nSafeMode = r.safeMode;
   kiv::setItemText(this, lid::kSafeTime, QString::number(m_nSafeTime));
@@ -298,12 +307,14 @@ void CQMR3877D::OnParamsRead(const ParamReading& r) {
 // ---- display ----
 
 void CQMR3877D::ShowOutput(int ch) {
+  using namespace qmr3877d;
   const int id = m_Model.doPictureIds[ch];
   ShowPicture(this, id, m_Known[ch].doState, m_DO[ch].nState);
   kiv::enableItem(this, id, m_Known[ch].doMode && IsSwitchableMode(m_DO[ch].nMode));
 }
 
 void CQMR3877D::RefreshControls() {
+  using namespace qmr3877d;
   bool dual = false;
   for (int ch = 0; ch < m_nChannels; ++ch) {
     const Known& k = m_Known[ch];
@@ -327,6 +338,7 @@ void CQMR3877D::RefreshControls() {
 // ---- user commands ----
 
 void CQMR3877D::OnDOStateClicked(int ch) {
+  using namespace qmr3877d;
   if (!m_pPort || ch < 0 || ch >= m_nChannels) return;
   const int32_t requested = Picture(this, m_Model.doPictureIds[ch])->state() == kiv::PictureState::Off ? 1 : 0;
   if (QMR8642K_DOSetStat(Handle(), m_nAddress, &requested, ch, ch)) {
@@ -339,6 +351,7 @@ void CQMR3877D::OnDOStateClicked(int ch) {
 }
 
 void CQMR3877D::OnBnClickedClearLatch(int ch) {
+  using namespace qmr3877d;
   if (!m_pPort || ch < 0 || ch >= m_nChannels) return;
   if (!QMR8642K_DIClrLatchStat(Handle(), m_nAddress, ch, ch)) {
     Log(QStringLiteral("清除锁存状态失败!"));
@@ -350,6 +363,7 @@ void CQMR3877D::OnBnClickedClearLatch(int ch) {
 }
 
 void CQMR3877D::OnBnClickedSetSafeComm() {
+  using namespace qmr3877d;
   // A refused time writes neither the time nor the mode; the note only informs.
   const auto log = [this](const QString& text) { Log(text); };
   if (kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, log).outcome == kiv::SafeTimeWrite::Refused) return;
@@ -359,6 +373,7 @@ void CQMR3877D::OnBnClickedSetSafeComm() {
 }
 
 void CQMR3877D::OnBnClickedParamConfig() {
+  using namespace qmr3877d;
   kiv::enableItem(this, lid::kParamConfig, false);
   kiv::param::OpenRequest request{
       .lists = {kiv::dialogs_digital::ParamListMakers()},
@@ -371,6 +386,7 @@ void CQMR3877D::OnBnClickedParamConfig() {
 }
 
 LRESULT CQMR3877D::OnParamWindowClosed() {
+  using namespace qmr3877d;
   if (!form::toggleItem(this, lid::kStart)->isOn()) kiv::enableItem(this, lid::kParamConfig, true);
   RefreshControls();
   return 0;

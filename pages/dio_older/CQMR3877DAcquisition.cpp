@@ -9,9 +9,15 @@
 
 #include <QDateTime>
 
+namespace {
+namespace qmr3877d_acquisition {
+
 using namespace kiv::dio;
 namespace form = kiv::form;
 namespace lid = kiv::dio::linkage_ids;
+
+}  // namespace qmr3877d_acquisition
+}  // namespace
 
 QString CQMR3877D::CsvHeader(int kind) const {
   const QString prefix = kind == kDIKind ? QStringLiteral("DI%1") : QStringLiteral("DO%1");
@@ -21,6 +27,7 @@ QString CQMR3877D::CsvHeader(int kind) const {
 }
 
 void CQMR3877D::OnBnClickedStartAcquisition() {
+  using namespace qmr3877d_acquisition;
   form::Toggle* start = form::toggleItem(this, lid::kStart);
   if (start->isOn()) {
     StopAcquisition();
@@ -50,6 +57,7 @@ void CQMR3877D::StartAcquisition() {
 }
 
 void CQMR3877D::StopAcquisition() {
+  using namespace qmr3877d_acquisition;
   m_bAcquireWhenRead = false;
   m_Acquirer.stop();
   m_ParamReader.stop();  // a read still under way ends too; the next start makes it again
@@ -63,6 +71,7 @@ void CQMR3877D::StopAcquisition() {
 // master/slave word (dual-unit linkage outputs only). A failed cycle waits the worker's failure
 // pause before the next; a run of equal failures is logged once.
 CQMR3877D::AcqReading CQMR3877D::Acquire(const AcqJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3877d_acquisition;
   AcqReading r;
   const int32_t h = job.hDevice;
   const int a = job.address;

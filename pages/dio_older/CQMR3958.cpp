@@ -17,14 +17,16 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3958 {
+
 using namespace kiv::dio;
 namespace form = kiv::form;
-
-namespace {
 
 constexpr kiv::SafeTimeRow kSafeTime{.editId = CQMR3958::kSafeTimeId, .buttonId = CQMR3958::kSetSafeTimeId};
 constexpr int kMaxFramesPerWake = 256;  // the library keeps at most this many
 
+}  // namespace qmr3958
 }  // namespace
 
 CQMR3958::CQMR3958(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -43,6 +45,7 @@ CQMR3958::CQMR3958(const kiv::pages::PageRow& row, int nComPort, int nAddress)
 CQMR3958::~CQMR3958() = default;
 
 void CQMR3958::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
+  using namespace qmr3958;
   auto* extras = new QHBoxLayout;
   extras->addWidget(form::button(kFollowId, QStringLiteral("跟随0通道模式"), outer));
   extras->addWidget(kiv::makeControl<QCheckBox>(kUploadId, QStringLiteral("主动上传使能"), outer));
@@ -59,6 +62,7 @@ void CQMR3958::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
 
 // The safe time after the channels, in the first pass; not tested, as the module's other reads there.
 COlderThreadDIPage::MoreReads CQMR3958::MoreFirstReads() {
+  using namespace qmr3958;
   return [this](int32_t h, int address) -> std::function<void()> {
     int32_t safeTime = 0;
     kiv::ReadSafeTime(h, address, kSafeTime, &safeTime);
@@ -70,6 +74,7 @@ COlderThreadDIPage::MoreReads CQMR3958::MoreFirstReads() {
 }
 
 void CQMR3958::OnBnClickedSetSafeTime() {
+  using namespace qmr3958;
   if (const kiv::SafeTimeWrite w =
           kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); });
       w.outcome != kiv::SafeTimeWrite::Refused)
@@ -79,6 +84,7 @@ void CQMR3958::OnBnClickedSetSafeTime() {
 // Every input takes channel 0's mode: one pass on the page's worker under the page's busy state,
 // each channel shown as it is done; the pass ends at the first counter that cannot be cleared.
 void CQMR3958::OnBnClickedFollowChannel0() {
+  using namespace qmr3958;
   if (m_Follow.isRunning()) return;
   const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[0]));
   if (code < 0 || code >= kDiModeCount) return;
@@ -88,6 +94,7 @@ void CQMR3958::OnBnClickedFollowChannel0() {
 
 // Worker thread: the calls of each channel; the page is touched only by the deliveries.
 bool CQMR3958::Follow(const FollowJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3958;
   const int32_t h = job.hDevice;
   const int code = job.code;
   const DiModeRow& row = DiModeTable()[code];
@@ -126,6 +133,7 @@ bool CQMR3958::Follow(const FollowJob& job, kiv::WorkerCycle& cycle) {
 }
 
 void CQMR3958::TakeFollowedMode(int ch, int code, bool wasCounter) {
+  using namespace qmr3958;
   if (wasCounter) form::toggleItem(this, m_DiModel.startIds[ch])->setOn(false);
   m_nModeCode[ch] = code;
 }
@@ -168,6 +176,7 @@ void CQMR3958::StopUpload(bool endedByItself) {
 
 // Worker thread: waits for a frame, then takes every frame waiting; the last one's input word counts.
 CQMR3958::UploadReading CQMR3958::ReadUpload(const UploadJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3958;
   UploadReading r;
   if (!kiv::waitForSignalFd(job.eventFd, *job.wake, kUploadWaitMs) || cycle.stopping()) return r;
   uint8_t frame[QMR8642K_UPLOAD_FRAME_SIZE] = {};

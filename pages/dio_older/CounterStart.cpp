@@ -11,6 +11,7 @@
 namespace kiv::dio {
 
 namespace {
+namespace counter_start {
 
 // The count edit of a stopped counter holds its initial value: written, the count cleared, started.
 bool StartWithInitial(const SCounterChannel& c, bool checked) {
@@ -33,9 +34,11 @@ bool StartWithInitial(const SCounterChannel& c, bool checked) {
   return true;
 }
 
+}  // namespace counter_start
 }  // namespace
 
 void ToggleCount(const SCounterChannel& c, const SCountStart& rules) {
+  using namespace counter_start;
   CBaseDlgClass* page = c.page;
   const int32_t h = page->Handle();
   kiv::form::Toggle* start = kiv::form::toggleItem(page, c.startId);

@@ -12,6 +12,7 @@
 namespace kiv::dio {
 
 namespace {
+namespace input_mode_change {
 
 void ShowChosenMode(const SModeChannel& c, int code, const SModeChangeRules& rules) {
   if (c.descriptionId) kiv::setItemText(c.page, c.descriptionId, DiModeText(code));
@@ -34,9 +35,11 @@ bool StartChosenMode(const SModeChannel& c, int code, const SModeChangeRules& ru
   return true;
 }
 
+}  // namespace input_mode_change
 }  // namespace
 
 void ChangeInputMode(const SModeChannel& c, const SModeChangeRules& rules, IModeChangeSteps& steps) {
+  using namespace input_mode_change;
   CBaseDlgClass* page = c.page;
   const int32_t h = page->Handle();
   const int ch = c.ch;

@@ -3,6 +3,8 @@
 namespace kiv::dio {
 
 namespace {
+namespace older_do_models {
+
 // Sixteen rows in two blocks of eight: ids run on in the first block, every other id in the second.
 constexpr std::array<int, kMaxOutputs> kLabels16 = {1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026,
                                                     1086, 1088, 1090, 1092, 1094, 1096, 1098, 1100};
@@ -13,18 +15,19 @@ constexpr std::array<int, kMaxOutputs> kStates16 = {1035, 1036, 1037, 1038, 1039
 // 1370 is not used.
 constexpr std::array<int, kMaxOutputs> kSwitches16 = {1367, 1368, 1369, 1371, 1372, 1373, 1374, 1375,
                                                       1376, 1377, 1378, 1379, 1380, 1381, 1382, 1383};
+}  // namespace older_do_models
 }  // namespace
 
 const SOlderDOModel kModel3401 = {
     .caption = "QMR-3401D(16路隔离集电极开路输出)", .captionId = ids::kCaption,
-    .labelFormat = "DO%1", .description = "数字量输出", .hexDigits = 4, .labelIds = kLabels16,
-    .descriptionIds = kDescriptions16, .stateIds = kStates16, .switchIds = kSwitches16, .hasSafeTime = true,
+    .labelFormat = "DO%1", .description = "数字量输出", .hexDigits = 4, .labelIds = older_do_models::kLabels16,
+    .descriptionIds = older_do_models::kDescriptions16, .stateIds = older_do_models::kStates16, .switchIds = older_do_models::kSwitches16, .hasSafeTime = true,
     .statusReadFailure = "读取看门狗状态失败"};
 
 const SOlderDOModel kModel3604 = {
     .caption = "QMR-3604D(16路开关量)", .labelFormat = "OUT%1",
-    .description = "开关量输出", .hexDigits = 4, .labelIds = kLabels16, .descriptionIds = kDescriptions16,
-    .stateIds = kStates16, .switchIds = kSwitches16, .statusReadFailure = "读取看门狗状态失败"};
+    .description = "开关量输出", .hexDigits = 4, .labelIds = older_do_models::kLabels16, .descriptionIds = older_do_models::kDescriptions16,
+    .stateIds = older_do_models::kStates16, .switchIds = older_do_models::kSwitches16, .statusReadFailure = "读取看门狗状态失败"};
 
 const SOlderDOModel kModel3186 = {
     .caption = "QMR-3186D(7路继电器输出)", .labelFormat = "DO[%1]",

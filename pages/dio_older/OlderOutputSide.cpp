@@ -13,7 +13,10 @@
 namespace kiv::dio {
 
 namespace {
+namespace older_output_side {
+
 constexpr int kNumberWidth = 40;  // dialog units of the mask and number edits
+}  // namespace older_output_side
 }  // namespace
 
 OlderOutputSide::OlderOutputSide(CBaseDlgClass& page, kiv::TimerHost& timers, const OutputRows& rows,
@@ -38,6 +41,7 @@ OlderWatchdog::Setup OlderOutputSide::WatchdogSetup(bool tripRereadsOutputs) {
 }
 
 QLayout* OlderOutputSide::CreateControls(QWidget* outer, QWidget* aboveOutputs) {
+  using namespace older_output_side;
   auto* outputColumn = new QVBoxLayout;
   if (aboveOutputs) outputColumn->addWidget(aboveOutputs);
   outputColumn->addWidget(m_Outputs.CreateGroup(outer, [this](int ch) { ToggleOutput(ch); }));

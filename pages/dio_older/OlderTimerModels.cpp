@@ -3,6 +3,7 @@
 namespace kiv::dio {
 
 namespace {
+namespace older_timer_models {
 
 // Ids that run on from `first`, one every `step`.
 constexpr InputIds Run(int first, int count, int step = 1) {
@@ -60,38 +61,39 @@ constexpr InputIds Clears3187() {
   return ids;
 }
 
+}  // namespace older_timer_models
 }  // namespace
 
 const SDIDOModel kModel3857 = {
     .di = {.caption = "QMR-3857D(4路数字量输入,8路数字量输出)",
-           .labelIds = Run(1467, 4), .modeComboIds = Run(1090, 4), .descriptionIds = {1474, 1473, 1472, 1471},
-           .valueIds = Run(1475, 4), .lampIds = Run(2310, 4), .startIds = Run(1479, 4), .clearIds = Run(1483, 4),
-           .initValueIds = kInitValues4, .setInitIds = kSetInits4},
-    .out = {.hexDigits = 2, .labelIds = kOut3857Labels, .descriptionIds = kOut3857Descriptions,
-            .stateIds = kOut3857States, .switchIds = kOut3857Switches, .labelFormat = "DO[%1]",
+           .labelIds = older_timer_models::Run(1467, 4), .modeComboIds = older_timer_models::Run(1090, 4), .descriptionIds = {1474, 1473, 1472, 1471},
+           .valueIds = older_timer_models::Run(1475, 4), .lampIds = older_timer_models::Run(2310, 4), .startIds = older_timer_models::Run(1479, 4), .clearIds = older_timer_models::Run(1483, 4),
+           .initValueIds = older_timer_models::kInitValues4, .setInitIds = older_timer_models::kSetInits4},
+    .out = {.hexDigits = 2, .labelIds = older_timer_models::kOut3857Labels, .descriptionIds = older_timer_models::kOut3857Descriptions,
+            .stateIds = older_timer_models::kOut3857States, .switchIds = older_timer_models::kOut3857Switches, .labelFormat = "DO[%1]",
             .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56}};
 
 const SDIDOModel kModel3163 = {
     .di = {.caption = "QMR-3163D(4路数字量输入,4路继电器输出)",
-           .labelIds = kLabels4, .modeComboIds = Run(1090, 4), .descriptionIds = kDescriptions4, .valueIds = kValues4,
-           .lampIds = Run(2310, 4), .startIds = kStarts4, .clearIds = kClears4, .initValueIds = kInitValues4,
-           .setInitIds = kSetInits4, .clearText = "重置", .refuseNegativeInitial = true, .initReadBack = false},
-    .out = {.hexDigits = 2, .labelIds = kOut3163Labels, .descriptionIds = kOut3163Descriptions,
-            .stateIds = kOut3163States, .switchIds = std::span(kOut3857Switches).first(4), .labelFormat = "DO[%1]",
+           .labelIds = older_timer_models::kLabels4, .modeComboIds = older_timer_models::Run(1090, 4), .descriptionIds = older_timer_models::kDescriptions4, .valueIds = older_timer_models::kValues4,
+           .lampIds = older_timer_models::Run(2310, 4), .startIds = older_timer_models::kStarts4, .clearIds = older_timer_models::kClears4, .initValueIds = older_timer_models::kInitValues4,
+           .setInitIds = older_timer_models::kSetInits4, .clearText = "重置", .refuseNegativeInitial = true, .initReadBack = false},
+    .out = {.hexDigits = 2, .labelIds = older_timer_models::kOut3163Labels, .descriptionIds = older_timer_models::kOut3163Descriptions,
+            .stateIds = older_timer_models::kOut3163States, .switchIds = std::span(older_timer_models::kOut3857Switches).first(4), .labelFormat = "DO[%1]",
             .description = "继电器输出", .blockRows = 4, .descriptionWidth = 56}};
 
 const SDIDOModel kModel3811 = {
     .di = {.caption = "QMR-3811D(4路数字量输入,5路继电器输出)",
-           .labelIds = kLabels4, .modeComboIds = Run(1090, 4), .descriptionIds = kDescriptions4, .valueIds = kValues4,
-           .lampIds = Run(2310, 4), .startIds = kStarts4, .clearIds = kClears4, .startWritesInitial = true,
+           .labelIds = older_timer_models::kLabels4, .modeComboIds = older_timer_models::Run(1090, 4), .descriptionIds = older_timer_models::kDescriptions4, .valueIds = older_timer_models::kValues4,
+           .lampIds = older_timer_models::Run(2310, 4), .startIds = older_timer_models::kStarts4, .clearIds = older_timer_models::kClears4, .startWritesInitial = true,
            .logReadFailures = false},
-    .out = {.hexDigits = 2, .labelIds = kOut3811Labels, .descriptionIds = kOut3811Descriptions,
-            .stateIds = kOut3811States, .switchIds = std::span(kOut3857Switches).first(5), .labelFormat = "DO[%1]",
+    .out = {.hexDigits = 2, .labelIds = older_timer_models::kOut3811Labels, .descriptionIds = older_timer_models::kOut3811Descriptions,
+            .stateIds = older_timer_models::kOut3811States, .switchIds = std::span(older_timer_models::kOut3857Switches).first(5), .labelFormat = "DO[%1]",
             .description = "继电器输出", .blockRows = 5, .descriptionWidth = 56}};
 
 const SDIDOModel kModel3116 = {
     .di = {.caption = "QMR-3116D(8路数字量输入,8路数字量输出)",
-           .labelIds = {1403, 1404, 1405, 1406, 1407, 1161, 1163, 1408}, .modeComboIds = Run(1090, 8),
+           .labelIds = {1403, 1404, 1405, 1406, 1407, 1161, 1163, 1408}, .modeComboIds = older_timer_models::Run(1090, 8),
            .descriptionIds = {1409, 1410, 1411, 1412, 1413, 1162, 1164, 1414},
            .valueIds = {1415, 1416, 1418, 1419, 1420, 1156, 1157, 1421},
            .lampIds = {2315, 2324, 2325, 2326, 2327, 2328, 2329, 2330},
@@ -99,17 +101,17 @@ const SDIDOModel kModel3116 = {
            .clearIds = {1427, 1428, 1429, 1430, 1098, 1031, 1068, 1431},
            .initValueIds = {1378, 1350, 1363, 1364, 1381, 1356, 1365, 1366},
            .setInitIds = {1372, 1373, 1379, 1354, 1374, 1375, 1355, 1380}, .logInitValueRead = true},
-    .out = {.hexDigits = 2, .labelIds = kOut3116Labels, .descriptionIds = kOut3116Descriptions,
-            .stateIds = kOut3116States, .switchIds = kOut3116Switches, .labelFormat = "DO[%1]",
+    .out = {.hexDigits = 2, .labelIds = older_timer_models::kOut3116Labels, .descriptionIds = older_timer_models::kOut3116Descriptions,
+            .stateIds = older_timer_models::kOut3116States, .switchIds = older_timer_models::kOut3116Switches, .labelFormat = "DO[%1]",
             .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56}};
 
 const STimerDIModel kModel3187 = {
     .caption = "QMR-3187D(32路数字量输入)", .captionId = 1293,
-    .modeComboIds = Ids3187(Run(1090, 16), {1151, 1154, 1704, 1160, 1163, 1166, 1169, 1172, 1175, 1178, 1179, 1180,
+    .modeComboIds = older_timer_models::Ids3187(older_timer_models::Run(1090, 16), {1151, 1154, 1704, 1160, 1163, 1166, 1169, 1172, 1175, 1178, 1179, 1180,
                                              1181, 1182, 1183, 1184}),
-    .valueIds = Ids3187(Run(1131, 16, 3), {1156, 1157, 1132, 1135, 1138, 1141, 1144, 1147, 1150, 1153, 1159, 1162,
+    .valueIds = older_timer_models::Ids3187(older_timer_models::Run(1131, 16, 3), {1156, 1157, 1132, 1135, 1138, 1141, 1144, 1147, 1150, 1153, 1159, 1162,
                                             1165, 1168, 1171, 1174}),
-    .lampIds = Run(2310, 32), .startIds = Starts3187(), .clearIds = Clears3187(), .rowsPerColumn = 16,
+    .lampIds = older_timer_models::Run(2310, 32), .startIds = older_timer_models::Starts3187(), .clearIds = older_timer_models::Clears3187(), .rowsPerColumn = 16,
     .initPeriodMs = {1000, 1000, 1000}, .changePeriodMs = {800, 1000, 2000}, .modeReadSpan = 16,
     .badModeLogged = true, .lampOnExactlyOne = true, .startWritesInitial = true,
     .modeChange = {.leavingStopsLatch = true, .failedChangeRestores = true, .changeClearsLatch = true,

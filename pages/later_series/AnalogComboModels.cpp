@@ -8,23 +8,26 @@
 
 namespace kiv::later_series {
 
+namespace {
+namespace analog_combo_models {
+
 using namespace kiv::register_ai;
 
-namespace {
 constexpr SRegisterRange kFourRanges[] = {{"0 ～ 5V", 13, 0.0f, 5.0f, "V"},
                                           {"1 ～ 5V", 130, 1.0f, 5.0f, "V"},
                                           {"0 ～ 20mA", 11, 0.0f, 20.0f, "mA"},
                                           {"4 ～ 20mA", 12, 4.0f, 20.0f, "mA"}};
+}  // namespace analog_combo_models
 }  // namespace
 
 // Inputs by check box "AI" and outputs by check box "AO"; conversion settings and limits, no
 // units; a byte order the table does not know reads as 1; a failed read gives no sample.
-const SRegisterAIModel kModel344E = {
-    .caption = "QMR-344E(8路AI输入,2路AO输出)", .ranges = kFourRanges,
+const kiv::register_ai::SRegisterAIModel kModel344E = {
+    .caption = "QMR-344E(8路AI输入,2路AO输出)", .ranges = analog_combo_models::kFourRanges,
     .listRanges = 4, .records = {.convert = true, .upDownLimit = true, .fullScale = 4095},
-    .format = RangeFormat::Range12, .customFullScale = 4095, .dateHeader = nullptr, .checkBox = true,
+    .format = kiv::register_ai::RangeFormat::Range12, .customFullScale = 4095, .dateHeader = nullptr, .checkBox = true,
     .conversion = true, .units = false, .statusInputs = false, .families = {}, .rangeCaptionInHeader = false,
-    .fixedMask = 0, .safeTime = SafeTime::Watchdog514, .startupWatchdogRead = true, .paramWatchdogTime = false,
+    .fixedMask = 0, .safeTime = kiv::register_ai::SafeTime::Watchdog514, .startupWatchdogRead = true, .paramWatchdogTime = false,
     .refreshShowsSafeTime = false, .paramRefresh = false, .keepParamCodes = false, .safeTimeCaption = "安全通信时间",
     .paramCodes = false, .unknownOrderAsLittle = true, .floatDecimals = 2, .aoChannels = 2, .recorderKinds = 3,
     .keepHeaderOnStop = true, .skipFailedReading = true};
@@ -37,12 +40,12 @@ std::span<const SRangeEntry> OutputRanges344E() {
 // Inputs by check box "AI", outputs by "AO", digital states by "DI" and "DO"; no conversion; every
 // channel enabled (the word is not read); the range flag selects the 1 ～ 5V and 4 ～ 20mA spans;
 // the watchdog calls for the safe time; a failed read gives no sample.
-const SRegisterAIModel kModel3518 = {
+const kiv::register_ai::SRegisterAIModel kModel3518 = {
     .caption = "QMR-3518(4路DI输入,4路DO输出,4路AI输入,2路AO输出)",
-    .ranges = kFourRanges, .listRanges = 4, .records = {.directScale = true, .fullScale = 4095},
-    .format = RangeFormat::Range12, .customFullScale = 4095, .dateHeader = nullptr, .checkBox = true,
+    .ranges = analog_combo_models::kFourRanges, .listRanges = 4, .records = {.directScale = true, .fullScale = 4095},
+    .format = kiv::register_ai::RangeFormat::Range12, .customFullScale = 4095, .dateHeader = nullptr, .checkBox = true,
     .conversion = false, .units = false, .statusInputs = false, .families = {}, .rangeCaptionInHeader = false,
-    .fixedMask = 0xFF, .safeTime = SafeTime::WatchdogCalls, .startupWatchdogRead = false, .paramWatchdogTime = false,
+    .fixedMask = 0xFF, .safeTime = kiv::register_ai::SafeTime::WatchdogCalls, .startupWatchdogRead = false, .paramWatchdogTime = false,
     .refreshShowsSafeTime = false, .paramRefresh = false, .keepParamCodes = true, .safeTimeCaption = "安全通信时间",
     .aoChannels = 2, .recorderKinds = 15, .skipFailedReading = true,
     .alarms = {.mode = 522, .upper = 359, .lower = 424, .states = 915}, .outputRates = false,
@@ -56,7 +59,7 @@ std::span<const SRangeEntry> OutputRanges3518() {
   return ranges;
 }
 
-void StoreOutputBlock(const reg::SOutputBlock& o, std::span<SAOChannelData> records) {
+void StoreOutputBlock(const kiv::register_ai::reg::SOutputBlock& o, std::span<SAOChannelData> records) {
   for (size_t j = 0; j < records.size(); ++j) {
     SAOChannelData& r = records[j];
     if (o.ranges) r.wRange = (*o.ranges)[j];

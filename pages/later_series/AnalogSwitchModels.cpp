@@ -5,9 +5,10 @@
 
 namespace kiv::later_series {
 
-using namespace kiv::register_ai;
-
 namespace {
+namespace analog_switch_models {
+
+using namespace kiv::register_ai;
 
 // "0 ～ 2.5V" is coded over 0..5 V.
 constexpr SRegisterRange kInputs339D[] = {{"0 ～ 5V", 13, 0.0f, 5.0f, "V"},
@@ -35,9 +36,10 @@ constexpr SRegisterAIModel Inputs339D(const char* caption, uint16_t gate) {
 constexpr SRegisterAIModel kInputs339DK = Inputs339D("QMR-339D-K(4路模拟量输入,4路DO输出,4路DI输入)", 0x606);
 constexpr SRegisterAIModel kInputs339DA = Inputs339D("QMR-339D-A(6路模拟量输入,6路DO输出)", 0x603);
 
+}  // namespace analog_switch_models
 }  // namespace
 
-const SAnalogSwitchModel kModel339DK = {.inputs = kInputs339DK, .tab = kSwitchTab339DK, .tabLabel = "DIO"};
-const SAnalogSwitchModel kModel339DA = {.inputs = kInputs339DA, .tab = kSwitchTab339DA, .tabLabel = "DO"};
+const SAnalogSwitchModel kModel339DK = {.inputs = analog_switch_models::kInputs339DK, .tab = kSwitchTab339DK, .tabLabel = "DIO"};
+const SAnalogSwitchModel kModel339DA = {.inputs = analog_switch_models::kInputs339DA, .tab = kSwitchTab339DA, .tabLabel = "DO"};
 
 }  // namespace kiv::later_series

@@ -10,10 +10,11 @@
 #include <QHBoxLayout>
 #include <QTabWidget>
 
+namespace {
+namespace analog_switch_page {
+
 using kiv::later_series::SSwitchStart;
 using kiv::later_series::SSwitchStartPlan;
-
-namespace {
 
 // The module type of every row and file name: the K page's, on both pages.
 const char* const kSwitchPageModel = "QMR-339D-K";
@@ -46,11 +47,13 @@ SSwitchStart ReadStart(const SSwitchStartPlan& p, kiv::WorkerCycle& cycle) {
   return s;
 }
 
+}  // namespace analog_switch_page
 }  // namespace
 
 CAnalogSwitchPage::CAnalogSwitchPage(const SwitchModel& model, const kiv::pages::PageRow& row, int nComPort,
                                      int nAddress)
     : CRegisterAIPage(model.inputs, row, nComPort, nAddress), m_Switch(model) {
+  using namespace analog_switch_page;
   m_strModel = QString::fromUtf8(kSwitchPageModel);
   for (int k = 0; k < Channels(); ++k) m_ChannelParam[size_t(k)].bAlarm = 1;
 }
@@ -77,6 +80,7 @@ void CAnalogSwitchPage::AddTabs(QTabWidget* tab) {
 }
 
 bool CAnalogSwitchPage::OnInitDialog() {
+  using namespace analog_switch_page;
   const bool ok = CRegisterAIPage::OnInitDialog();
   kiv::onClicked(this, kiv::later_series::switchpageids::kClearAlarms, [this] { OnBnClickedClearAlarms(); });
   if (!ok) return ok;
@@ -86,7 +90,7 @@ bool CAnalogSwitchPage::OnInitDialog() {
   return ok;
 }
 
-void CAnalogSwitchPage::TakeStart(const SSwitchStart& s) {
+void CAnalogSwitchPage::TakeStart(const analog_switch_page::SSwitchStart& s) {
   if (s.outputs) std::copy(s.outputs->begin(), s.outputs->end(), m_byDOStates.begin());
   if (s.inputs) std::copy(s.inputs->begin(), s.inputs->end(), m_byDIStates.begin());
   for (size_t ch = 0; ch < size_t(Relays()); ++ch) {

@@ -16,13 +16,15 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using namespace kiv::later_series::mixed;
-
 namespace {
+namespace qmr3142 {
+
+using namespace kiv::later_series::mixed;
 constexpr kiv::SafeTimeRow k3142SafeTime{.call = kiv::SafeTimeCall::Register, .reg = regs::kSafeTime,
                                       .editId = CQMR3142::IDC_SAFE_TIME, .buttonId = CQMR3142::IDC_SET_SAFE_TIME,
                                       .hint = "范围:5~65535\n禁用:0", .hintAt = kiv::SafeTimeHint::AfterButton};
 constexpr int k3142TemplateAI = 328, k3142TemplateAO = 331, k3142TemplateDO = 330, k3142TemplateDI = 329;
+}  // namespace qmr3142
 }  // namespace
 
 CQMR3142::CQMR3142(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress) {}
@@ -30,6 +32,7 @@ CQMR3142::CQMR3142(const kiv::pages::PageRow& row, int nComPort, int nAddress) :
 CQMR3142::~CQMR3142() = default;
 
 void CQMR3142::CreateControls(unsigned) {
+  using namespace qmr3142;
   QGroupBox* outer = kiv::form::outerGroup(
       this, QStringLiteral("QMR-3142(4路模拟量输入,4路模拟量输出,4路数字量输入,4路继电器输出)"), IDC_GROUP);
   auto* column = new QVBoxLayout(outer);
@@ -54,6 +57,7 @@ void CQMR3142::CreateControls(unsigned) {
 }
 
 bool CQMR3142::OnInitDialog() {
+  using namespace qmr3142;
   // No port: the tab control stays without tabs and nothing is read.
   if (!FindPort()) return false;
   CreateTabs();
@@ -77,6 +81,7 @@ bool CQMR3142::OnInitDialog() {
 }
 
 void CQMR3142::CreateTabs() {
+  using namespace qmr3142;
   m_pAI = new CQMR3142_AI(*Row(), m_nComPort, m_nAddress);
   m_pAO = new CQMR3142_AO(*Row(), m_nComPort, m_nAddress);
   m_pDO = new CQMR3142_DO(*Row(), m_nComPort, m_nAddress);
@@ -98,6 +103,7 @@ void CQMR3142::CreateTabs() {
 }
 
 void CQMR3142::OnBnClickedSetSafeTime() {
+  using namespace qmr3142;
   // The stored time and the edit stay as they are either way.
   kiv::SetSafeTime(this, Handle(), m_nAddress, k3142SafeTime, [this](const QString& text) { Log(text); });
 }

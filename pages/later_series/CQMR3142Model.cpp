@@ -9,12 +9,15 @@
 namespace kiv::later_series::mixed {
 
 namespace {
+namespace qmr3142_model {
+
 constexpr uint32_t kMilliampRanges[] = {11, 12};
 constexpr uint32_t kVoltRanges[] = {13, 15, 130};
 constexpr uint32_t kHalfScaleRange = 15;  // 0~2.5 V on a 0..5 V code scale
 constexpr int kHalfScaleSliderEnd = 2048;
 
 bool OneOf(std::span<const uint32_t> codes, uint32_t code) { return std::ranges::find(codes, code) != codes.end(); }
+}  // namespace qmr3142_model
 }  // namespace
 
 const std::array<RangeEntry, 5> kAIRanges = {
@@ -36,6 +39,7 @@ const char* RangeText(std::span<const RangeEntry> table, uint32_t code) {
 }
 
 QString AIValueText(const SAIDisplay& d, uint16_t raw, float& value) {
+  using namespace qmr3142_model;
   switch (d.format) {
     case kRawCode:
       return QString::number(raw);
@@ -52,6 +56,7 @@ QString AIValueText(const SAIDisplay& d, uint16_t raw, float& value) {
 }
 
 LimitScale LimitScaleOf(int32_t format, uint32_t range, float customMin, float customMax) {
+  using namespace qmr3142_model;
   if (format == kCustom) return {customMin, customMax, 2};
   if (OneOf(kMilliampRanges, range)) return {0, 20, 2};
   if (OneOf(kVoltRanges, range)) return {0, 5, 3};
@@ -75,12 +80,14 @@ std::optional<int32_t> LimitCode(const LimitScale& s, const QString& text) {
 }
 
 QString AOCodeText(uint32_t range, int32_t code) {
+  using namespace qmr3142_model;
   QString text;
   FormatRangeValue12(uint16_t(std::clamp(code, 0, 65535)), range, range != kHalfScaleRange ? 1 : 0, text);
   return text;
 }
 
 std::optional<int32_t> AOValueCode(uint32_t range, double value) {
+  using namespace qmr3142_model;
   float min = 0, max = 0;
   QString unit;
   if (!GetRangeLimits(range, min, max, unit) || !(max > min)) return std::nullopt;
@@ -89,6 +96,6 @@ std::optional<int32_t> AOValueCode(uint32_t range, double value) {
   return int32_t(std::trunc(code));
 }
 
-int AOSliderMax(uint32_t range) { return range == kHalfScaleRange ? kHalfScaleSliderEnd : kFullScale; }
+int AOSliderMax(uint32_t range) { return range == qmr3142_model::kHalfScaleRange ? qmr3142_model::kHalfScaleSliderEnd : kFullScale; }
 
 }  // namespace kiv::later_series::mixed

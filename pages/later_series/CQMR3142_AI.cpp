@@ -19,16 +19,18 @@
 #include <algorithm>
 #include <chrono>
 
+namespace {
+namespace qmr3142_ai {
+
 using namespace kiv::later_series::mixed;
 namespace form = kiv::form;
 using Settings = kiv::later_series::mixed::SAISettings;
-
-namespace {
 constexpr int kAITabSettingsTemplate = 326;
 constexpr int kAITabLast = kChannels - 1;
 constexpr int kAITabEditW = 40, kAITabValueW = 56;
 constexpr QSize kAITabWaveDlu(420, 130);
 constexpr auto kAITabThrottle = std::chrono::milliseconds(CQMR3142_AI::kShowThrottleMs);
+}  // namespace qmr3142_ai
 }  // namespace
 
 CQMR3142_AI::CQMR3142_AI(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -42,6 +44,7 @@ CQMR3142_AI::~CQMR3142_AI() = default;
 // ---- layout ----
 
 void CQMR3142_AI::CreateControls(unsigned) {
+  using namespace qmr3142_ai;
   auto* column = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("读数间隔"), this));
@@ -85,6 +88,7 @@ void CQMR3142_AI::CreateControls(unsigned) {
 }
 
 bool CQMR3142_AI::OnInitDialog() {
+  using namespace qmr3142_ai;
   if (!FindPort()) return false;
   for (int id : IDC_LAMP) Pictures().SetLampPictures(kiv::itemAs<kiv::StatePicture>(this, id));
   SetUiState(kInitial);
@@ -109,6 +113,7 @@ bool CQMR3142_AI::OnInitDialog() {
 }
 
 void CQMR3142_AI::SetUiState(int state) {
+  using namespace qmr3142_ai;
   const bool running = state == kRunning, stopped = state != kInitial && !running;
   if (state == kInitial) {
     kiv::setItemText(this, IDC_INTERVAL, QStringLiteral("1000"));
@@ -133,6 +138,7 @@ void CQMR3142_AI::ShowLamp(int ch, kiv::PictureState state, bool enabled) {
 // ---- settings from the dialog ----
 
 void CQMR3142_AI::OnSetChanged(int what, int channel) {
+  using namespace qmr3142_ai;
   const Settings& s = m_pSet->CurrentSettings();
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
@@ -160,6 +166,7 @@ void CQMR3142_AI::OnSetChanged(int what, int channel) {
 }
 
 void CQMR3142_AI::CopyRange(int ch) {
+  using namespace qmr3142_ai;
   const Settings& s = m_pSet->CurrentSettings();
   const size_t i = size_t(ch);
   m_nRanges[i] = s.range[i];
@@ -171,6 +178,7 @@ void CQMR3142_AI::CopyRange(int ch) {
 }
 
 void CQMR3142_AI::CopyFormat(int ch) {
+  using namespace qmr3142_ai;
   const Settings& s = m_pSet->CurrentSettings();
   const size_t i = size_t(ch);
   m_nFormats[i] = s.format[i];
@@ -190,6 +198,7 @@ void CQMR3142_AI::ClearAlarmShown(int ch) {
 }
 
 void CQMR3142_AI::OnFormatChanged() {
+  using namespace qmr3142_ai;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     CopyFormat(ch);
@@ -204,6 +213,7 @@ void CQMR3142_AI::OnFormatChanged() {
 }
 
 bool CQMR3142_AI::ChannelsShareRange() {
+  using namespace qmr3142_ai;
   int first = -1;
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!m_byEnabled[size_t(ch)]) continue;
@@ -216,6 +226,7 @@ bool CQMR3142_AI::ChannelsShareRange() {
 }
 
 void CQMR3142_AI::UpdateWaveRange(bool enableChannels) {
+  using namespace qmr3142_ai;
   if (!m_pWaveForm) return;
   if (enableChannels)
     for (int ch = 0; ch < kChannels; ++ch) m_pWaveForm->EnableChannel(ch, m_byEnabled[size_t(ch)] != 0);
@@ -232,6 +243,7 @@ void CQMR3142_AI::UpdateWaveRange(bool enableChannels) {
 // ---- acquisition ----
 
 QString CQMR3142_AI::CsvHeader() const {
+  using namespace qmr3142_ai;
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!m_byEnabled[size_t(ch)]) continue;
@@ -263,6 +275,7 @@ void CQMR3142_AI::OnBnClickedStop() {
 
 // Worker thread: the codes every cycle; the alarm states only when a display is due.
 CQMR3142_AI::Reading CQMR3142_AI::Acquire(const Job& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3142_ai;
   Reading r;
   r.run = job.run;
   r.ok = QMR8642K_ReadDeviceAD_WORD_Addr(job.handle, job.address, regs::kAICodes, r.codes.data(), 0, kAITabLast) != 0;
@@ -294,6 +307,7 @@ void CQMR3142_AI::OnReading(const Reading& r) {
 }
 
 void CQMR3142_AI::ConvertValues() {
+  using namespace qmr3142_ai;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     const SAIDisplay d{m_nFormats[i], uint32_t(m_nRanges[i]), m_fCustomMax[i], m_fCustomMin[i]};
@@ -302,6 +316,7 @@ void CQMR3142_AI::ConvertValues() {
 }
 
 void CQMR3142_AI::OnShowData() {
+  using namespace qmr3142_ai;
   ++m_nDisplays;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
@@ -325,6 +340,7 @@ void CQMR3142_AI::ShowAlarmLamp(int ch) {
 }
 
 void CQMR3142_AI::OnSaveRow() {
+  using namespace qmr3142_ai;
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!m_byEnabled[size_t(ch)]) continue;
@@ -335,6 +351,7 @@ void CQMR3142_AI::OnSaveRow() {
 }
 
 void CQMR3142_AI::OnBnClickedClearAlarm() {
+  using namespace qmr3142_ai;
   const Codes zeros{};
   if (!QMR8642K_SetAlarmSts_Addr(Handle(), m_nAddress, regs::kAlarmState, zeros.data(), 0, kAITabLast)) {
     Log(QStringLiteral("清AI报警状态失败"));

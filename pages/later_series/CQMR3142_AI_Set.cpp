@@ -12,16 +12,18 @@
 
 #include <algorithm>
 
+namespace {
+namespace qmr3142_ai_set {
+
 using namespace kiv::later_series::mixed;
 using namespace kiv::later_series::mixed::setids;
-
-namespace {
 constexpr int kSetLast = kChannels - 1;
 constexpr int kSetCount = 4;  // the enable write takes a count
 
 QString CustomShownText(float min, float max, const QString& unit) {
   return QString::asprintf("%0.3f%s ~ %0.3f%s", double(min), qUtf8Printable(unit), double(max), qUtf8Printable(unit));
 }
+}  // namespace qmr3142_ai_set
 }  // namespace
 
 CQMR3142_AI_Set::CQMR3142_AI_Set(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -32,6 +34,7 @@ CQMR3142_AI_Set::CQMR3142_AI_Set(const kiv::pages::PageRow& row, int nComPort, i
 CQMR3142_AI_Set::~CQMR3142_AI_Set() = default;
 
 bool CQMR3142_AI_Set::OnInitDialog() {
+  using namespace qmr3142_ai_set;
   setWindowFlags(Qt::Dialog);  // a window of its own over the page, hidden until "配置"
   FindPort();
   for (int ch = 0; ch < kChannels; ++ch) {
@@ -54,6 +57,7 @@ void CQMR3142_AI_Set::StartRead() { m_Reader.start({Handle(), m_nAddress}); }
 
 // Worker thread: each step only while not stopped; a failed step keeps its settings.
 CQMR3142_AI_Set::Reading CQMR3142_AI_Set::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3142_ai_set;
   Reading r;
   const int32_t h = job.handle;
   const int a = job.address;
@@ -81,6 +85,7 @@ CQMR3142_AI_Set::Reading CQMR3142_AI_Set::ReadParams(const Job& job, kiv::Worker
 }
 
 void CQMR3142_AI_Set::OnParamsRead(const Reading& r) {
+  using namespace qmr3142_ai_set;
   if (!r.complete) return;  // stopped: nothing reported
   if (r.range) m_Set.range = *r.range;
   if (r.enable) m_Set.enable = *r.enable;
@@ -97,6 +102,7 @@ void CQMR3142_AI_Set::OnParamsRead(const Reading& r) {
 }
 
 void CQMR3142_AI_Set::FillChannel(int ch) {
+  using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
   kiv::setCheck(this, kEnable[i], m_Set.enable[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
   QComboBox* range = kiv::comboItem(this, kRange[i]);
@@ -115,6 +121,7 @@ void CQMR3142_AI_Set::FillChannel(int ch) {
 
 // Unit and scale of a channel not shown in a custom format: its range's, or the raw codes'.
 void CQMR3142_AI_Set::TakeRangeLimits(int ch) {
+  using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
   if (m_Set.format[i] == kRawCode) {
     m_Set.unit[i].clear();
@@ -125,18 +132,21 @@ void CQMR3142_AI_Set::TakeRangeLimits(int ch) {
   GetRangeLimits(uint32_t(m_Set.range[i]), m_Set.customMin[i], m_Set.customMax[i], m_Set.unit[i]);
 }
 
-LimitScale CQMR3142_AI_Set::ScaleOf(int ch) const {
+qmr3142_ai_set::LimitScale CQMR3142_AI_Set::ScaleOf(int ch) const {
+  using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
   return LimitScaleOf(m_Set.format[i], uint32_t(m_Set.range[i]), m_Set.customMin[i], m_Set.customMax[i]);
 }
 
 void CQMR3142_AI_Set::ShowLimits(int ch) {
+  using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
   kiv::setItemText(this, kUpper[i], LimitText(ScaleOf(ch), m_Set.upper[i]));
   kiv::setItemText(this, kLower[i], LimitText(ScaleOf(ch), m_Set.lower[i]));
 }
 
 void CQMR3142_AI_Set::FollowModeEdits(int ch) {
+  using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
   const bool alarm = kiv::comboSelection(kiv::comboItem(this, kAlarmMode[i])) > 0;
   kiv::enableItem(this, kUpper[i], alarm);
@@ -144,6 +154,7 @@ void CQMR3142_AI_Set::FollowModeEdits(int ch) {
 }
 
 void CQMR3142_AI_Set::FollowFormatEdits(int ch) {
+  using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
   const bool custom = kiv::comboSelection(kiv::comboItem(this, kFormat[i])) == kCustom;
   for (int id : {kUnit[i], kCustomUpper[i], kCustomLower[i]}) kiv::enableItem(this, id, custom);
@@ -161,6 +172,7 @@ bool CQMR3142_AI_Set::ReadBusy() {
 }
 
 void CQMR3142_AI_Set::OnBnClickedGetParams() {
+  using namespace qmr3142_ai_set;
   if (ReadBusy()) return;
   kiv::enableItem(this, kGetParams, false);
   kiv::enableItem(this, kApplyAll, false);
@@ -184,6 +196,7 @@ void CQMR3142_AI_Set::OnBnClickedApplyAll() {
 void CQMR3142_AI_Set::OnBnClickedSetEnables() { WriteEnables(); }
 
 bool CQMR3142_AI_Set::WriteEnables() {
+  using namespace qmr3142_ai_set;
   Bytes bytes{};
   for (int ch = 0; ch < kChannels; ++ch)
     bytes[size_t(ch)] = kiv::isChecked(this, kEnable[size_t(ch)]) == kiv::BST_CHECKED ? 1 : 0;
@@ -201,6 +214,7 @@ bool CQMR3142_AI_Set::WriteEnables() {
 void CQMR3142_AI_Set::OnBnClickedSetRanges() { WriteRanges(); }
 
 bool CQMR3142_AI_Set::WriteRanges() {
+  using namespace qmr3142_ai_set;
   Codes codes = m_Set.range;
   for (int ch = 0; ch < kChannels; ++ch) {
     const int sel = kiv::comboSelection(kiv::comboItem(this, kRange[size_t(ch)]));
@@ -220,6 +234,7 @@ bool CQMR3142_AI_Set::WriteRanges() {
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetAlarmModes() {
+  using namespace qmr3142_ai_set;
   AlarmModes modes{};
   for (int ch = 0; ch < kChannels; ++ch)
     modes[size_t(ch)] = std::max(0, kiv::comboSelection(kiv::comboItem(this, kAlarmMode[size_t(ch)])));
@@ -238,7 +253,8 @@ void CQMR3142_AI_Set::OnBnClickedSetAlarmModes() {
 // Every code of the row is checked before anything is written: a limit past its channel's scale
 // would wrap into the register. A channel without an alarm mode (its edit off and empty) keeps the
 // module's code.
-std::optional<Codes> CQMR3142_AI_Set::TypedLimits(const std::array<int, 4>& ids, const Codes& stored) {
+std::optional<kiv::later_series::mixed::Codes> CQMR3142_AI_Set::TypedLimits(const std::array<int, 4>& ids, const qmr3142_ai_set::Codes& stored) {
+  using namespace qmr3142_ai_set;
   Codes codes = stored;
   for (int ch = 0; ch < kChannels; ++ch) {
     if (!kiv::item(this, ids[size_t(ch)])->isEnabledTo(this)) continue;
@@ -255,7 +271,8 @@ std::optional<Codes> CQMR3142_AI_Set::TypedLimits(const std::array<int, 4>& ids,
 
 // One block of limits: the module's four limits reset to 0 ("未定义") first, then the codes; a
 // refused reset writes nothing more.
-bool CQMR3142_AI_Set::WriteLimits(int reg, const Codes& codes, const char* resetFailure, const char* failure) {
+bool CQMR3142_AI_Set::WriteLimits(int reg, const qmr3142_ai_set::Codes& codes, const char* resetFailure, const char* failure) {
+  using namespace qmr3142_ai_set;
   const Codes zeros{};
   if (!QMR8642K_SetADLowLimitVal_Addr(Handle(), m_nAddress, reg, zeros.data(), 0, kSetLast)) {
     kiv::appMessageBox(QString::fromUtf8(resetFailure));
@@ -267,11 +284,13 @@ bool CQMR3142_AI_Set::WriteLimits(int reg, const Codes& codes, const char* reset
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetLowLimits() {
+  using namespace qmr3142_ai_set;
   if (const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower))
     WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败");
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetLimits() {
+  using namespace qmr3142_ai_set;
   const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower);
   if (!lower) return;
   const std::optional<Codes> upper = TypedLimits(kUpper, m_Set.upper);
@@ -281,6 +300,7 @@ void CQMR3142_AI_Set::OnBnClickedSetLimits() {
 }
 
 void CQMR3142_AI_Set::OnBnClickedClearAllAlarms() {
+  using namespace qmr3142_ai_set;
   const Codes zeros{};
   if (!QMR8642K_SetAlarmSts_Addr(Handle(), m_nAddress, regs::kAlarmState, zeros.data(), 0, kSetLast)) {
     kiv::appMessageBox(QStringLiteral("清AI报警状态失败"));
@@ -290,6 +310,7 @@ void CQMR3142_AI_Set::OnBnClickedClearAllAlarms() {
 }
 
 void CQMR3142_AI_Set::OnBnClickedClearAlarm(int ch) {
+  using namespace qmr3142_ai_set;
   const Codes zeros{};
   if (!QMR8642K_SetAlarmSts_Addr(Handle(), m_nAddress, regs::kAlarmState, zeros.data(), ch, ch)) {
     kiv::appMessageBox(QStringLiteral("清AI报警状态失败"));
@@ -301,11 +322,13 @@ void CQMR3142_AI_Set::OnBnClickedClearAlarm(int ch) {
 // ---- program-only settings ----
 
 void CQMR3142_AI_Set::OnBnClickedAllChannels() {
+  using namespace qmr3142_ai_set;
   const int state = kiv::isChecked(this, kAllChannels);
   for (int id : kEnable) kiv::setCheck(this, id, state);
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetDisplay() {
+  using namespace qmr3142_ai_set;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     if (kiv::comboSelection(kiv::comboItem(this, kFormat[i])) != kCustom) continue;
@@ -333,6 +356,7 @@ void CQMR3142_AI_Set::OnBnClickedSetDisplay() {
 }
 
 void CQMR3142_AI_Set::OnBnClickedClearDisplay() {
+  using namespace qmr3142_ai_set;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     for (int id : {kUnit[i], kCustomUpper[i], kCustomLower[i]}) {

@@ -17,9 +17,10 @@
 
 #include <string_view>
 
-using namespace kiv::later_series::mixed;
-
 namespace {
+namespace qmr3142_ai_set_layout {
+
+using namespace kiv::later_series::mixed;
 
 enum class SetCell { Check, Combo, Edit, Value, Button };
 constexpr std::array<int, 4> kNoSetIds{};
@@ -78,9 +79,11 @@ QWidget* MakeSetCell(const SSetRow& r, int ch, QWidget* parent) {
   return w;
 }
 
+}  // namespace qmr3142_ai_set_layout
 }  // namespace
 
 void CQMR3142_AI_Set::CreateControls(unsigned) {
+  using namespace qmr3142_ai_set_layout;
   setWindowTitle(QStringLiteral("AI参数配置"));
   auto* column = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
@@ -126,6 +129,7 @@ void CQMR3142_AI_Set::CreateControls(unsigned) {
 }
 
 void CQMR3142_AI_Set::ConnectControls() {
+  using namespace qmr3142_ai_set_layout;
   using namespace setids;
   const std::pair<int, void (CQMR3142_AI_Set::*)()> buttons[] = {
       {kGetParams, &CQMR3142_AI_Set::OnBnClickedGetParams},     {kApplyAll, &CQMR3142_AI_Set::OnBnClickedApplyAll},

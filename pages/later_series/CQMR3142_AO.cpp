@@ -17,21 +17,23 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3142_ao {
+
 using namespace kiv::later_series::mixed;
 namespace form = kiv::form;
-
-namespace {
 constexpr int kAOLast = kChannels - 1;
 constexpr int kAOEditW = 36, kAOSliderW = 84, kAORangeW = 48, kAORateW = 32, kAOButtonW = 26;  // dialog units
 constexpr int kAOHalfScaleRange = 15;
 constexpr int kTicksFull = 409, kTicksHalf = 204;
+}  // namespace qmr3142_ao
 }  // namespace
 
 const CQMR3142_AO::Stored CQMR3142_AO::kSafeValues{
-    regs::kAOSafe, QMR8642K_SetSafeValueDA_Addr, QMR8642K_GetSafeValueDA_Addr, IDC_SAFE, &CQMR3142_AO::m_nSafe,
+    kiv::later_series::mixed::regs::kAOSafe, QMR8642K_SetSafeValueDA_Addr, QMR8642K_GetSafeValueDA_Addr, IDC_SAFE, &CQMR3142_AO::m_nSafe,
     "安全值超出量程范围", "设置AO%1安全值失败", "设置AO0~AO3安全值失败"};
 const CQMR3142_AO::Stored CQMR3142_AO::kPowerOnValues{
-    regs::kAOPowerOn, QMR8642K_SetPowerOnValueDA_Addr, QMR8642K_GetPowerOnValueDA_Addr, IDC_POWER_ON,
+    kiv::later_series::mixed::regs::kAOPowerOn, QMR8642K_SetPowerOnValueDA_Addr, QMR8642K_GetPowerOnValueDA_Addr, IDC_POWER_ON,
     &CQMR3142_AO::m_nPowerOn, "上电值超出量程范围", "设置AO%1上电值失败", "设置AO0~AO3上电值失败"};
 
 CQMR3142_AO::CQMR3142_AO(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -48,6 +50,7 @@ QSlider* CQMR3142_AO::Slider(int ch) const {
 // ---- layout ----
 
 void CQMR3142_AO::CreateControls(unsigned) {
+  using namespace qmr3142_ao;
   auto* column = new QVBoxLayout(this);
   column->addWidget(CreateChannelRows(this));
   auto* bottom = new QHBoxLayout;
@@ -81,6 +84,7 @@ void CQMR3142_AO::CreateControls(unsigned) {
 
 // One row per output; the column buttons under the range, safe and power-on columns.
 QWidget* CQMR3142_AO::CreateChannelRows(QWidget* parent) {
+  using namespace qmr3142_ao;
   auto* w = new QWidget(parent);
   auto* grid = new QGridLayout(w);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +146,7 @@ QWidget* CQMR3142_AO::CreateChannelRows(QWidget* parent) {
 }
 
 bool CQMR3142_AO::OnInitDialog() {
+  using namespace qmr3142_ao;
   if (!FindPort()) return false;
   for (int ch = 0; ch < kChannels; ++ch) {
     QSlider* slider = Slider(ch);
@@ -160,6 +165,7 @@ bool CQMR3142_AO::OnInitDialog() {
 // ---- the parameter read ----
 
 CQMR3142_AO::Reading CQMR3142_AO::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3142_ao;
   Reading r;
   const struct {
     std::optional<Codes>* into;
@@ -183,6 +189,7 @@ CQMR3142_AO::Reading CQMR3142_AO::ReadParams(const Job& job, kiv::WorkerCycle& c
 }
 
 void CQMR3142_AO::OnParamsRead(const Reading& r) {
+  using namespace qmr3142_ao;
   kiv::enableItem(this, IDC_GET_ALL, true);
   if (!r.complete) return;  // stopped: nothing shown
   if (r.range) m_nRange = *r.range;
@@ -194,6 +201,7 @@ void CQMR3142_AO::OnParamsRead(const Reading& r) {
 }
 
 void CQMR3142_AO::ShowChannel(int ch) {
+  using namespace qmr3142_ao;
   const size_t i = size_t(ch);
   const uint32_t range = uint32_t(m_nRange[i]);
   kiv::setComboSelection(kiv::comboItem(this, IDC_RANGE[i]), RangeIndex(kAORanges, range));
@@ -216,7 +224,7 @@ void CQMR3142_AO::ShowChannel(int ch) {
   kiv::setItemText(this, IDC_POWER_ON[i], Text(ch, m_nPowerOn[i]));
 }
 
-QString CQMR3142_AO::Text(int ch, int32_t code) const { return AOCodeText(uint32_t(m_nRange[size_t(ch)]), code); }
+QString CQMR3142_AO::Text(int ch, int32_t code) const { return kiv::later_series::mixed::AOCodeText(uint32_t(m_nRange[size_t(ch)]), code); }
 
 void CQMR3142_AO::OnBnClickedGetAll() {
   if (m_Reader.isRunning()) {
@@ -231,6 +239,7 @@ void CQMR3142_AO::OnBnClickedGetAll() {
 // ---- writes ----
 
 std::optional<int32_t> CQMR3142_AO::TypedCode(int ch, int editId, const char* refusal) {
+  using namespace qmr3142_ao;
   const std::optional<double> v = kiv::TypedNumber(kiv::itemText(this, editId));
   const std::optional<int32_t> code = v ? AOValueCode(uint32_t(m_nRange[size_t(ch)]), *v) : std::nullopt;
   if (!code) kiv::appMessageBox(QString::fromUtf8(refusal));
@@ -238,6 +247,7 @@ std::optional<int32_t> CQMR3142_AO::TypedCode(int ch, int editId, const char* re
 }
 
 void CQMR3142_AO::OnBnClickedSetOutput(int ch) {
+  using namespace qmr3142_ao;
   const size_t i = size_t(ch);
   const std::optional<int32_t> code = TypedCode(ch, IDC_OUTPUT[i], "超出量程范围");
   if (!code) {
@@ -256,6 +266,7 @@ void CQMR3142_AO::OnBnClickedSetOutput(int ch) {
 }
 
 void CQMR3142_AO::OnBnClickedReadBack(int ch) {
+  using namespace qmr3142_ao;
   Codes codes{};
   if (!QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch)) {
     Log(QStringLiteral("回读AO输出值失败"));
@@ -267,6 +278,7 @@ void CQMR3142_AO::OnBnClickedReadBack(int ch) {
 void CQMR3142_AO::OnHScroll(int ch, int position) { kiv::setItemText(this, IDC_OUTPUT[size_t(ch)], Text(ch, position)); }
 
 void CQMR3142_AO::OnBnClickedSetRanges() {
+  using namespace qmr3142_ao;
   Codes codes = m_nRange;
   int currents = 0, chosen = 0;
   for (int ch = 0; ch < kChannels; ++ch) {
@@ -288,9 +300,9 @@ void CQMR3142_AO::OnBnClickedSetRanges() {
 }
 
 void CQMR3142_AO::OnBnClickedSetSafe(int ch) { SetStored(kSafeValues, ch, ch); }
-void CQMR3142_AO::OnBnClickedSetAllSafe() { SetStored(kSafeValues, 0, kAOLast); }
+void CQMR3142_AO::OnBnClickedSetAllSafe() { SetStored(kSafeValues, 0, qmr3142_ao::kAOLast); }
 void CQMR3142_AO::OnBnClickedSetPowerOn(int ch) { SetStored(kPowerOnValues, ch, ch); }
-void CQMR3142_AO::OnBnClickedSetAllPowerOn() { SetStored(kPowerOnValues, 0, kAOLast); }
+void CQMR3142_AO::OnBnClickedSetAllPowerOn() { SetStored(kPowerOnValues, 0, qmr3142_ao::kAOLast); }
 
 // The typed values of channels first..last (each checked first: one refused writes none), one
 // write, and the read-back shown.

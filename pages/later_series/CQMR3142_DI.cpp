@@ -10,18 +10,21 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3142_di {
+
 using namespace kiv::later_series::mixed;
 namespace form = kiv::form;
-
-namespace {
 constexpr int kDIPanelTemplate = 332;
 constexpr int kDITabValueW = 60;
+}  // namespace qmr3142_di
 }  // namespace
 
 CQMR3142_DI::CQMR3142_DI(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CQMR3142_DIOTab(row, nComPort, nAddress, {.di = true, .startId = IDC_START, .stopId = IDC_STOP, .tabText = "DI%1"}) {}
 
 void CQMR3142_DI::CreateControls(unsigned) {
+  using namespace qmr3142_di;
   auto* column = new QVBoxLayout(this);
   const form::Column columns[] = {
       {.heading = "模式", .kind = form::Kind::Value, .width = kDITabValueW, .ids = IDC_MODE},
@@ -37,6 +40,7 @@ void CQMR3142_DI::CreateControls(unsigned) {
 }
 
 bool CQMR3142_DI::OnInitDialog() {
+  using namespace qmr3142_di;
   if (!CQMR3142_DIOTab::OnInitDialog()) return false;
   kiv::StatePictures& p = Pictures();
   for (int ch = 0; ch < kChannels; ++ch) {
@@ -48,6 +52,7 @@ bool CQMR3142_DI::OnInitDialog() {
 }
 
 CBaseDlgClass* CQMR3142_DI::MakePanel(int, QWidget* parent) {
+  using namespace qmr3142_di;
   auto* panel = new CQMR3142_DI_Set(*Row(), m_nComPort, m_nAddress);
   panel->SetContext(Context());
   panel->Create(kDIPanelTemplate, parent);
@@ -55,6 +60,7 @@ CBaseDlgClass* CQMR3142_DI::MakePanel(int, QWidget* parent) {
 }
 
 void CQMR3142_DI::OnStatesRefresh() {
+  using namespace qmr3142_di;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     kiv::setItemText(this, IDC_STATE[i], QString::number(m_States[i]));

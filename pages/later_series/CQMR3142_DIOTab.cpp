@@ -13,12 +13,14 @@
 
 #include <algorithm>
 
-using namespace kiv::later_series::mixed;
-
 namespace {
+namespace qmr3142_dio_tab {
+
+using namespace kiv::later_series::mixed;
 constexpr int kDIOLast = kChannels - 1;
 constexpr int kDIODefaultInterval = 1000;
 constexpr int kDIOIntervalW = 40;
+}  // namespace qmr3142_dio_tab
 }  // namespace
 
 CQMR3142_DIOTab::CQMR3142_DIOTab(const kiv::pages::PageRow& row, int nComPort, int nAddress, const Kind& kind)
@@ -32,6 +34,7 @@ CQMR3142_DIOTab::CQMR3142_DIOTab(const kiv::pages::PageRow& row, int nComPort, i
 }
 
 void CQMR3142_DIOTab::AddCommonControls(QVBoxLayout* column) {
+  using namespace qmr3142_dio_tab;
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(kiv::form::button(m_Kind.startId, QStringLiteral("开始读取"), this));
   buttons->addWidget(kiv::form::button(m_Kind.stopId, QStringLiteral("停止读取"), this));
@@ -46,6 +49,7 @@ void CQMR3142_DIOTab::AddCommonControls(QVBoxLayout* column) {
 }
 
 bool CQMR3142_DIOTab::OnInitDialog() {
+  using namespace qmr3142_dio_tab;
   if (!FindPort()) return false;
   for (int ch = 0; ch < kChannels; ++ch) {
     CBaseDlgClass* panel = MakePanel(ch, m_pChannelTabs);
@@ -82,6 +86,7 @@ void CQMR3142_DIOTab::OnBnClickedStop() {
 
 // Worker thread. The DO tab's first pass also reads the power-on and safe states.
 CQMR3142_DIOTab::Poll CQMR3142_DIOTab::Read(const Job& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3142_dio_tab;
   Poll p;
   p.first = job.first;
   const auto report = [&](const char* text) {

@@ -12,13 +12,16 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace form = kiv::form;
-
 namespace {
+namespace qmr3142_di_set {
+
+namespace form = kiv::form;
 constexpr int kDIPanelEditW = 48;
+}  // namespace qmr3142_di_set
 }  // namespace
 
 void CQMR3142_DI_Set::CreateControls(unsigned) {
+  using namespace qmr3142_di_set;
   auto* grid = new QGridLayout(this);
   const auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
   int r = 0;

@@ -11,18 +11,21 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3142_do {
+
 using namespace kiv::later_series::mixed;
 namespace form = kiv::form;
-
-namespace {
 constexpr int kDOPanelTemplate = 333;
 constexpr int kDOTabValueW = 60;
+}  // namespace qmr3142_do
 }  // namespace
 
 CQMR3142_DO::CQMR3142_DO(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CQMR3142_DIOTab(row, nComPort, nAddress, {.di = false, .startId = IDC_START, .stopId = IDC_STOP, .tabText = "DO%1"}) {}
 
 void CQMR3142_DO::CreateControls(unsigned) {
+  using namespace qmr3142_do;
   auto* column = new QVBoxLayout(this);
   const form::Column columns[] = {
       {.heading = "描述", .kind = form::Kind::Value, .width = kDOTabValueW, .ids = IDC_DESCRIPTION},
@@ -39,6 +42,7 @@ void CQMR3142_DO::CreateControls(unsigned) {
 }
 
 bool CQMR3142_DO::OnInitDialog() {
+  using namespace qmr3142_do;
   if (!CQMR3142_DIOTab::OnInitDialog()) return false;
   kiv::StatePictures& p = Pictures();
   for (int ch = 0; ch < kChannels; ++ch) {
@@ -49,6 +53,7 @@ bool CQMR3142_DO::OnInitDialog() {
 }
 
 CBaseDlgClass* CQMR3142_DO::MakePanel(int ch, QWidget* parent) {
+  using namespace qmr3142_do;
   auto* panel = new CQMR3142_DO_Set(*Row(), m_nComPort, m_nAddress, ch);
   panel->SetContext(Context());
   panel->Create(kDOPanelTemplate, parent);
@@ -64,6 +69,7 @@ void CQMR3142_DO::showEvent(QShowEvent* event) {
 }
 
 void CQMR3142_DO::OnStatesRefresh() {
+  using namespace qmr3142_do;
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     kiv::setItemText(this, IDC_STATE[i], QString::number(m_States[i]));
@@ -72,6 +78,7 @@ void CQMR3142_DO::OnStatesRefresh() {
 }
 
 void CQMR3142_DO::OnFirstPassStates(const Poll& p) {
+  using namespace qmr3142_do;
   if (!p.powerOn && !p.safe) return;  // both reads failed: the panels keep what they show
   if (p.powerOn) m_PowerOn = *p.powerOn;
   if (p.safe) m_Safe = *p.safe;
@@ -79,6 +86,7 @@ void CQMR3142_DO::OnFirstPassStates(const Poll& p) {
 }
 
 void CQMR3142_DO::OnBnClickedOutput(int ch) {
+  using namespace qmr3142_do;
   const size_t i = size_t(ch);
   Bytes b{};
   b[i] = m_States[i] ? 0 : 1;
@@ -90,6 +98,7 @@ void CQMR3142_DO::OnBnClickedOutput(int ch) {
   OnStatesRefresh();
 }
 
-void CQMR3142_DO::OnDioStates(const AlarmModes& modes) {
+void CQMR3142_DO::OnDioStates(const kiv::later_series::mixed::AlarmModes& modes) {
+  using namespace qmr3142_do;
   for (int ch = 0; ch < kChannels; ++ch) kiv::enableItem(this, IDC_OUTPUT[size_t(ch)], modes[size_t(ch)] == 0);
 }

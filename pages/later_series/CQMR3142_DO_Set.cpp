@@ -12,11 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
+namespace qmr3142_do_set {
+
 using namespace kiv::later_series::mixed;
 namespace form = kiv::form;
-
-namespace {
 constexpr int kDOPanelEditW = 48;
+}  // namespace qmr3142_do_set
 }  // namespace
 
 namespace kiv::later_series::mixed {
@@ -32,6 +34,7 @@ CQMR3142_DO_Set::CQMR3142_DO_Set(const kiv::pages::PageRow& row, int nComPort, i
     : CBaseDlgClass(row, nComPort, nAddress), m_nChannel(nChannel) {}
 
 void CQMR3142_DO_Set::CreateControls(unsigned) {
+  using namespace qmr3142_do_set;
   auto* grid = new QGridLayout(this);
   const auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
   int r = 0;
@@ -79,6 +82,7 @@ void CQMR3142_DO_Set::OnStatesRefresh() {
 }
 
 bool CQMR3142_DO_Set::WriteState(int reg, uint8_t state, const char* failure) {
+  using namespace qmr3142_do_set;
   Bytes b{};
   b[size_t(m_nChannel)] = state;
   if (QMR8642K_DO_SetValue_Addr(Handle(), m_nAddress, reg, b.data(), m_nChannel, m_nChannel)) return true;
@@ -87,6 +91,7 @@ bool CQMR3142_DO_Set::WriteState(int reg, uint8_t state, const char* failure) {
 }
 
 void CQMR3142_DO_Set::OnBnClickedPowerOn() {
+  using namespace qmr3142_do_set;
   const uint8_t state = m_byPowerOn ? 0 : 1;
   if (!WriteState(regs::kDOPowerOn, state, "设置DO%1上电值状态失败")) return;
   m_byPowerOn = state;
@@ -94,6 +99,7 @@ void CQMR3142_DO_Set::OnBnClickedPowerOn() {
 }
 
 void CQMR3142_DO_Set::OnBnClickedSafe() {
+  using namespace qmr3142_do_set;
   const uint8_t state = m_bySafe ? 0 : 1;
   if (!WriteState(regs::kDOSafe, state, "设置DO%1安全值状态失败")) return;
   m_bySafe = state;

@@ -20,11 +20,12 @@
 #include <algorithm>
 #include <functional>
 
+namespace {
+namespace qmr323bf {
+
 namespace form = kiv::form;
 namespace cnt = kiv::later_series::counter;
 namespace cids = kiv::later_series::counter::ids;
-
-namespace {
 
 constexpr int kCounterCaption = 1463;
 constexpr int kCellWidth = 46;  // dialog units of a channel column
@@ -42,6 +43,7 @@ QComboBox* Combo(int id, QWidget* parent, const char* const (&items)[N]) {
   return combo;
 }
 
+}  // namespace qmr323bf
 }  // namespace
 
 // What the page reads at its start: the steps in order up to the first failure, then the
@@ -72,6 +74,7 @@ CQMR323BF::~CQMR323BF() = default;
 // ---- layout ----
 
 void CQMR323BF::CreateControls(unsigned) {
+  using namespace qmr323bf;
   QGroupBox* outer = form::outerGroup(
       this, QStringLiteral("QMR-323BF(8路单相/4路两相隔离输入计数器,4路DO,8路DI,可报警)"), kCounterCaption);
   auto* column = new QVBoxLayout(outer);
@@ -96,6 +99,7 @@ void CQMR323BF::CreateControls(unsigned) {
 
 // One column per channel, one row per setting; the input mode spans the pair's two columns.
 QGridLayout* CQMR323BF::CreateChannelGrid(QWidget* parent) {
+  using namespace qmr323bf;
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(kiv::dluX(font(), 3));
   const int width = kiv::dluX(font(), kCellWidth);
@@ -152,6 +156,7 @@ QGridLayout* CQMR323BF::CreateChannelGrid(QWidget* parent) {
 }
 
 QWidget* CQMR323BF::CreateReadGroup(QWidget* parent) {
+  using namespace qmr323bf;
   auto* box = new QWidget(parent);
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -185,6 +190,7 @@ QWidget* CQMR323BF::CreateReadGroup(QWidget* parent) {
 }
 
 QWidget* CQMR323BF::CreateAlarmGroup(QWidget* parent) {
+  using namespace qmr323bf;
   auto* alarm = new QGroupBox(QStringLiteral("报警"), parent);
   auto* outerGrid = new QGridLayout(alarm);
   outerGrid->addWidget(new QLabel(QStringLiteral("报警通道"), alarm), 0, 0);
@@ -211,6 +217,7 @@ QWidget* CQMR323BF::CreateAlarmGroup(QWidget* parent) {
 }
 
 void CQMR323BF::ConnectChannelControls() {
+  using namespace qmr323bf;
   const auto onCombo = [this](int id, std::function<void()> f) {
     connect(kiv::comboItem(this, id), &QComboBox::activated, this, [f = std::move(f)](int) { f(); });
   };
@@ -250,14 +257,18 @@ bool CQMR323BF::OnInitDialog() {
 }
 
 namespace {
+namespace qmr323bf {
+
 constexpr const char* kStartupFailures[] = {
     "获取计数值失败",       "获取显示通道失败",     "获取上限报警值失败",   "获取下限报警值失败",
     "获取上限报警使能失败", "获取下限报警使能失败", "获取报警方式失败",     "获取计数器启停状态失败",
     "获取DI输入状态失败",   "获取计数值最大值失败", "获取计数值最小值失败", "获取计数值初值失败"};
+}  // namespace qmr323bf
 }  // namespace
 
 // Worker thread: the start-up reads in order, up to the first failure.
 CQMR323BF::Startup CQMR323BF::ReadAtStart(const TickJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr323bf;
   Startup s;
   const int32_t h = job.hDevice;
   const int a = job.address;
@@ -299,6 +310,7 @@ CQMR323BF::Startup CQMR323BF::ReadAtStart(const TickJob& job, kiv::WorkerCycle& 
 // The alarm settings show as they were read; the channels only when every step was read, and the
 // channels up to the first mode word that failed.
 void CQMR323BF::ShowStartup(const Startup& s) {
+  using namespace qmr323bf;
   const int read = s.failedStep < 0 ? Startup::kSteps : s.failedStep;
   if (read > 1) kiv::setComboSelection(kiv::comboItem(this, cids::kDisplayChannel), s.display);
   if (read > 2) m_nUpperAlarm = s.upper;
@@ -326,6 +338,7 @@ void CQMR323BF::ShowStartup(const Startup& s) {
 }
 
 void CQMR323BF::ShowChannel(int ch) {
+  using namespace qmr323bf;
   const auto i = size_t(ch);
   kiv::itemAs<kiv::StatePicture>(this, cids::kInputLamp[i])->setOn(m_InputStates[i] == 1);
   kiv::setItemText(this, cids::kStartStop[i], QString::fromUtf8(m_bRunning[i] ? kCountingOn : kCountingOff));
@@ -348,6 +361,7 @@ QString CQMR323BF::CurrentText(int ch) const {
 // ---- the layout rule ----
 
 void CQMR323BF::ApplyPairLayout(int pair, bool forced) {
+  using namespace qmr323bf;
   const int first = 2 * pair, second = first + 1;
   const auto a = size_t(first), b = size_t(second);
   const auto show = [this](int id, bool on) { kiv::showItem(this, id, on); };
@@ -376,6 +390,7 @@ void CQMR323BF::ApplyPairLayout(int pair, bool forced) {
 
 // Single-phase: a frequency meter has no direction or overflow, and no limits to set or reset.
 void CQMR323BF::ApplyRowLayout(int ch) {
+  using namespace qmr323bf;
   const auto i = size_t(ch);
   const bool counter = !m_Mode[i].frequencyMeter();
   kiv::showItem(this, cids::kDirection[i], counter);
@@ -398,6 +413,7 @@ bool CQMR323BF::ReadPending(unsigned timer) const {
 
 // Worker thread: the read of one tick.
 CQMR323BF::TickReading CQMR323BF::ReadTick(const TickJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr323bf;
   TickReading r;
   r.timer = job.timer;
   switch (job.timer) {
@@ -437,6 +453,7 @@ void CQMR323BF::OnTickRead(const TickReading& r) {
 }
 
 void CQMR323BF::ShowOutputs() {
+  using namespace qmr323bf;
   for (int j = 0; j < kOutputs; ++j)
     kiv::itemAs<kiv::StatePicture>(this, cids::kOutput[size_t(j)])->setOn(m_Outputs[size_t(j)] == 1);
 }
@@ -444,6 +461,7 @@ void CQMR323BF::ShowOutputs() {
 // The current values and input lamps; a count read also records its row (the input reads add
 // none, so every row has a count of its own under the header of the count reading).
 void CQMR323BF::OnPageShowData(bool record) {
+  using namespace qmr323bf;
   for (int ch = 0; ch < kChannels; ++ch) {
     kiv::setItemText(this, cids::kCurrent[size_t(ch)], CurrentText(ch));
     kiv::itemAs<kiv::StatePicture>(this, cids::kInputLamp[size_t(ch)])->setOn(m_InputStates[size_t(ch)] == 1);

@@ -13,16 +13,18 @@
 #include <iterator>
 #include <limits>
 
+namespace {
+namespace qmr323bf_actions {
+
 namespace cnt = kiv::later_series::counter;
 namespace cids = kiv::later_series::counter::ids;
-
-namespace {
 
 // Limits, initial values and alarm values are signed 32-bit values of the module.
 constexpr kiv::StoredRange kCounterValue{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
 
 int Selection(QWidget* page, int id) { return kiv::comboSelection(kiv::comboItem(page, id)); }
 
+}  // namespace qmr323bf_actions
 }  // namespace
 
 // ---- mode words ----
@@ -32,6 +34,7 @@ bool CQMR323BF::WriteMode(int ch) {
 }
 
 void CQMR323BF::OnCbnSelchangeInputMode(int pair) {
+  using namespace qmr323bf_actions;
   const int phase = Selection(this, cids::kInputMode[size_t(pair)]);
   const int first = 2 * pair;
   for (int ch : {first, first + 1}) m_Mode[size_t(ch)] = m_Mode[size_t(ch)].with(cnt::kPhaseBit, phase);
@@ -44,7 +47,8 @@ void CQMR323BF::OnCbnSelchangeInputMode(int pair) {
   }
 }
 
-void CQMR323BF::OnCbnSelchangeModeBit(int ch, cnt::ModeBit bit) {
+void CQMR323BF::OnCbnSelchangeModeBit(int ch, qmr323bf_actions::cnt::ModeBit bit) {
+  using namespace qmr323bf_actions;
   const auto i = size_t(ch);
   const int id = bit == cnt::kWorkBit ? cids::kWorkMode[i] : bit == cnt::kDirectionBit ? cids::kDirection[i]
                                                                                         : cids::kOverflow[i];
@@ -58,6 +62,7 @@ void CQMR323BF::OnCbnSelchangeModeBit(int ch, cnt::ModeBit bit) {
 // Each of the three typed values is checked before anything is written; each write is made
 // whatever the one before gave, and a value is kept once the module took it.
 void CQMR323BF::OnBnClickedSetLimits(int ch) {
+  using namespace qmr323bf_actions;
   const auto i = size_t(ch);
   const std::optional<int64_t> min = kiv::CheckStoredItem(this, cids::kMinimum[i], kCounterValue);
   if (!min) return;
@@ -82,6 +87,7 @@ void CQMR323BF::OnBnClickedSetLimits(int ch) {
 }
 
 void CQMR323BF::OnBnClickedResetCount(int ch) {
+  using namespace qmr323bf_actions;
   const int32_t init = m_nInit[size_t(ch)];
   if (QMR8642K_SetCNTValue(Handle(), m_nAddress, init, ch))
     kiv::setItemText(this, cids::kCurrent[size_t(ch)], QString::number(init));
@@ -95,6 +101,7 @@ void CQMR323BF::OnBnClickedResetCount(int ch) {
 }
 
 void CQMR323BF::OnBnClickedStartStopCount(int ch) {
+  using namespace qmr323bf_actions;
   uint8_t& running = m_bRunning[size_t(ch)];
   running = running ? 0 : 1;
   if (DI().EnableCNT(m_nAddress, m_bRunning.data())) {
@@ -108,6 +115,7 @@ void CQMR323BF::OnBnClickedStartStopCount(int ch) {
 // ---- reading switches ----
 
 void CQMR323BF::OnBnClickedStartCounterRead() {
+  using namespace qmr323bf_actions;
   kiv::enableItem(this, cids::kStartCounterRead, false);
   m_bCounterReading = 1;
   m_pRecorder->SetHeader(CsvHeader(), 1, 0);
@@ -115,6 +123,7 @@ void CQMR323BF::OnBnClickedStartCounterRead() {
 }
 
 void CQMR323BF::OnBnClickedStopCounterRead() {
+  using namespace qmr323bf_actions;
   m_pRecorder->SetHeader(QString(), 1, 0);
   kiv::enableItem(this, cids::kStartCounterRead, true);
   m_bCounterReading = 0;
@@ -122,12 +131,14 @@ void CQMR323BF::OnBnClickedStopCounterRead() {
 }
 
 void CQMR323BF::OnBnClickedStartInputRead() {
+  using namespace qmr323bf_actions;
   kiv::enableItem(this, cids::kStartInputRead, false);
   m_bInputReading = 1;
   SetTimer(kInputTimer, kReadMs);
 }
 
 void CQMR323BF::OnBnClickedStopInputRead() {
+  using namespace qmr323bf_actions;
   kiv::enableItem(this, cids::kStartInputRead, true);
   m_bInputReading = 0;
   KillTimer(kInputTimer);
@@ -135,9 +146,10 @@ void CQMR323BF::OnBnClickedStopInputRead() {
 
 // ---- alarms ----
 
-int CQMR323BF::AlarmChannel() const { return 2 * std::max(0, Selection(const_cast<CQMR323BF*>(this), cids::kAlarmChannel)); }
+int CQMR323BF::AlarmChannel() const { return 2 * std::max(0, qmr323bf_actions::Selection(const_cast<CQMR323BF*>(this), qmr323bf_actions::cids::kAlarmChannel)); }
 
 void CQMR323BF::ShowAlarmChannel(int c) {
+  using namespace qmr323bf_actions;
   const auto i = size_t(c);
   kiv::setItemText(this, cids::kAlarmGroup, QStringLiteral("计数器%1").arg(c));
   kiv::setItemText(this, cids::kUpperAlarm, QString::number(m_nUpperAlarm[i]));
@@ -148,6 +160,7 @@ void CQMR323BF::ShowAlarmChannel(int c) {
 
 // Re-reads the alarm settings up to the first failure; what was read shows for the chosen channel.
 void CQMR323BF::OnCbnSelchangeAlarmChannel() {
+  using namespace qmr323bf_actions;
   const int c = AlarmChannel();
   kiv::setItemText(this, cids::kAlarmGroup, QStringLiteral("计数器%1").arg(c));
   const int32_t h = Handle();
@@ -180,6 +193,7 @@ bool CQMR323BF::WriteFlags(int which) {
 
 // The chosen channel's byte; the mask write sends every other channel's stored byte unchanged.
 void CQMR323BF::OnCbnSelchangeAlarmByte(int which) {
+  using namespace qmr323bf_actions;
   static constexpr int kCombos[] = {cids::kUpperAlarmEnable, cids::kLowerAlarmEnable, cids::kAlarmMode};
   static constexpr const char* kFailures[] = {"设置上限值报警失败", "设置下限值报警失败", "设置报警方式失败"};
   m_AlarmBytes[size_t(which)][size_t(AlarmChannel())] = Selection(this, kCombos[which]) == 1 ? 1 : 0;
@@ -187,6 +201,7 @@ void CQMR323BF::OnCbnSelchangeAlarmByte(int which) {
 }
 
 void CQMR323BF::OnBnClickedSetAlarmValues() {
+  using namespace qmr323bf_actions;
   const int c = AlarmChannel();
   const std::optional<int64_t> upper = kiv::CheckStoredItem(this, cids::kUpperAlarm, kCounterValue);
   if (!upper) return;
@@ -206,6 +221,7 @@ void CQMR323BF::OnBnClickedSetAlarmValues() {
 // ---- display channel, outputs ----
 
 void CQMR323BF::OnCbnSelchangeDisplayChannel() {
+  using namespace qmr323bf_actions;
   if (!QMR8642K_SetLed(Handle(), m_nAddress, Selection(this, cids::kDisplayChannel)))
     Log(QStringLiteral("设置显示通道失败"));
 }
@@ -213,6 +229,7 @@ void CQMR323BF::OnCbnSelchangeDisplayChannel() {
 // Not before the outputs were read once: a write of all four would switch the unread ones off.
 // The picture follows at the next output read.
 void CQMR323BF::OnBnClickedOutput(int j) {
+  using namespace qmr323bf_actions;
   if (!m_pPort || !m_bOutputsKnown) return;
   uint8_t& state = m_Outputs[size_t(j)];
   const uint8_t before = state;

@@ -23,10 +23,11 @@
 #include <algorithm>
 #include <memory>
 
+namespace {
+namespace qmr3312 {
+
 namespace form = kiv::form;
 using kiv::later_series::kRelays3312;
-
-namespace {
 
 namespace relay_ids {
 constexpr int kCaption = 1463;
@@ -43,6 +44,7 @@ constexpr int kResetStatusReads = 10;  // status reads after a reset, up to the 
 const char* const kTripped = "看门狗置位";
 const char* const kRelayReadFailure = "读取DO数字量输出失败";
 
+}  // namespace qmr3312
 }  // namespace
 
 // What the page reads at its start, shown together.
@@ -57,8 +59,8 @@ struct CQMR3312::Startup {
 CQMR3312::CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_pVariant(&kiv::VariantOf(kiv::later_series::kVariants3312, 0)),
-      m_Masks(*this, kRelays, kRelays3312.hexDigits, {.upperCase = false}),
-      m_Outputs(*this, kRelays3312, m_Masks),
+      m_Masks(*this, kRelays, qmr3312::kRelays3312.hexDigits, {.upperCase = false}),
+      m_Outputs(*this, qmr3312::kRelays3312, m_Masks),
       m_FirstReads(this),
       m_Poller(this, kiv::WorkerMode::Paced, &CQMR3312::PollRelays),
       m_StatusReader(this, kiv::WorkerMode::Armed, &CQMR3312::PollStatus),
@@ -83,6 +85,7 @@ CQMR3312::~CQMR3312() = default;
 // ---- layout ----
 
 void CQMR3312::CreateControls(unsigned) {
+  using namespace qmr3312;
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_pVariant->caption), relay_ids::kCaption);
   QGroupBox* outputs = m_Outputs.CreateGroup(outer, [this](int ch) { OnBnClickedRelay(ch); });
 
@@ -106,6 +109,7 @@ void CQMR3312::CreateControls(unsigned) {
 }
 
 QWidget* CQMR3312::CreateWatchdog(QWidget* parent) {
+  using namespace qmr3312;
   auto* watchdog = new QGroupBox(QStringLiteral("软件看门狗"), parent);
   auto* grid = new QGridLayout(watchdog);
   int next = 0;
@@ -136,6 +140,7 @@ CQMR3312::Job CQMR3312::Snapshot() const {
 // Worker thread: the identity (which decides how the relays are read), the watchdog status, the
 // safe-communication time, the power-on and safe values and the relays.
 CQMR3312::Startup CQMR3312::ReadAtStart(const Job& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3312;
   Startup s;
   _QMR8642K_DEVICE_INFO info{};
   if (QMR8642K_GetDeviceInfo(job.hDevice, job.address, &info)) s.suffix = info.nModelSuffix;
@@ -150,6 +155,7 @@ CQMR3312::Startup CQMR3312::ReadAtStart(const Job& job, kiv::WorkerCycle& cycle)
 }
 
 void CQMR3312::ShowStartup(const Startup& s) {
+  using namespace qmr3312;
   m_pVariant = &kiv::VariantOf(kiv::later_series::kVariants3312, s.suffix);
   m_strModel = QString::fromUtf8(m_pVariant->model);
   kiv::setItemText(this, relay_ids::kCaption, QString::fromUtf8(m_pVariant->caption));
@@ -177,6 +183,7 @@ void CQMR3312::ShowStartup(const Startup& s) {
 // ---- relays ----
 
 void CQMR3312::OnBnClickedRelay(int ch) {
+  using namespace qmr3312;
   bool written = false;
   m_Outputs.Toggle(ch, m_nWatchdogStatus == 1, QString::fromUtf8(kTripped), [&](const uint8_t* states) {
     written = kiv::WriteRelays(Handle(), m_nAddress, m_pVariant->registerAccess, states, kRelays) != 0;
@@ -191,6 +198,7 @@ void CQMR3312::OnBnClickedRelay(int ch) {
 }
 
 void CQMR3312::OnBnClickedAutoRead() {
+  using namespace qmr3312;
   if (kiv::isChecked(this, relay_ids::kAutoRead) == kiv::BST_CHECKED)
     StartPoll();
   else
@@ -203,6 +211,7 @@ void CQMR3312::StartPoll() {
 
 // Worker thread: one read of the relays.
 CQMR3312::RelayPoll CQMR3312::PollRelays(const Job& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3312;
   RelayPoll r;
   r.read = kiv::ReadRelays(job.hDevice, *job.dio, job.address, job.registerAccess, r.states.data(), kRelays) != 0;
   if (!r.read) cycle.fail(QString::fromUtf8(kRelayReadFailure));
@@ -212,6 +221,7 @@ CQMR3312::RelayPoll CQMR3312::PollRelays(const Job& job, kiv::WorkerCycle& cycle
 // ---- watchdog ----
 
 void CQMR3312::OnBnClickedSetSafeTime() {
+  using namespace qmr3312;
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, kRelaySafeTime, [this](const QString& text) { Log(text); });
   if (w.outcome == kiv::SafeTimeWrite::Refused) return;  // nothing written, the polling as it was
@@ -255,6 +265,7 @@ CQMR3312::StatusPoll CQMR3312::PollStatus(const Job& job, kiv::WorkerCycle&) {
 }
 
 void CQMR3312::ShowStatus(int32_t status) {
+  using namespace qmr3312;
   if (status == 0 || status == 2) {
     m_bTripLogged = false;
     kiv::setItemText(this, relay_ids::kStatus, QStringLiteral("0"));
@@ -277,6 +288,7 @@ void CQMR3312::OnBnClickedResetWatchdog() {
 
 // Worker thread: the status after a reset, up to the first read that answers.
 CQMR3312::StatusPoll CQMR3312::ReadAfterReset(const Job& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3312;
   StatusPoll s;
   for (int i = 0; i < kResetStatusReads && !s.read && !cycle.stopping(); ++i)
     s.read = QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &s.status) != 0;
@@ -284,6 +296,7 @@ CQMR3312::StatusPoll CQMR3312::ReadAfterReset(const Job& job, kiv::WorkerCycle& 
 }
 
 void CQMR3312::ShowResetStatus(const StatusPoll& s) {
+  using namespace qmr3312;
   m_bResetPending = false;
   if (s.read) m_nWatchdogStatus = s.status;  // no answer: the stored status stays
   if (m_nWatchdogStatus != 1) m_bTripLogged = false;

@@ -38,11 +38,17 @@ QString InputText(uint8_t state) { return state ? QStringLiteral("开") : QStrin
 
 }  // namespace kiv::later_series::dio339d
 
+namespace {
+namespace qmr339d {
+
 using namespace kiv::later_series::dio339d;
+
+}  // namespace qmr339d
+}  // namespace
 
 CQMR339D::CQMR339D(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : COneTemplatePage(kiv::later_series::kModel339D, row, nComPort, nAddress),
-      m_Masks(*this, kChannels, 4, kMaskStyle),
+      m_Masks(*this, kChannels, 4, kiv::later_series::dio339d::kMaskStyle),
       m_Outputs(*this, kiv::later_series::kRelays339D, m_Masks),
       m_Poller(this, kiv::WorkerMode::Armed, Poll) {
   m_Poller.onRow([this](const SPoll& poll) { ShowPoll(poll); });
@@ -59,6 +65,7 @@ bool CQMR339D::DestroyWindow() {
 // ---- template ----
 
 void CQMR339D::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
+  using namespace qmr339d;
   QGroupBox* outputs = m_Outputs.CreateGroup(outer, [this](int ch) { OnBnClickedRelay(ch); });
   auto* outputsLayout = qobject_cast<QVBoxLayout*>(outputs->layout());
   auto* masks = new QGridLayout;
@@ -101,6 +108,7 @@ void CQMR339D::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
 // After the AI panel's own first reads: the relays, the inputs and the two masks, each shown as
 // read (a failed read shows no state and leaves its mask edit empty).
 kiv::FirstReadsStep CQMR339D::MoreFirstReads() const {
+  using namespace qmr339d;
   CDOFunctions* dio = m_pPort ? &m_pPort->m_DO : nullptr;
   // The step is made on the page's thread and shown there; the page's own state is changed then.
   QPointer<CQMR339D> self = const_cast<CQMR339D*>(this);
@@ -117,6 +125,7 @@ kiv::FirstReadsStep CQMR339D::MoreFirstReads() const {
 
 // A failed read shows no state and leaves its mask edit empty.
 void CQMR339D::ShowStart(const SStart& s) {
+  using namespace qmr339d;
   m_Outputs.Init(s.doOk, s.outputs.data());
   if (s.diOk) m_byDI = s.inputs;
   for (int ch = 0; ch < kChannels; ++ch) {
@@ -131,6 +140,7 @@ void CQMR339D::ShowStart(const SStart& s) {
 // ---- relays and masks ----
 
 void CQMR339D::OnBnClickedRelay(int nChannel) {
+  using namespace qmr339d;
   m_Outputs.Toggle(nChannel, false, QString(), [this](const uint8_t* states) {
     return QMR8642K_DO_SetValue_Addr(Handle(), m_nAddress, kDORegister, states, 0, kChannels - 1);
   });
@@ -148,12 +158,13 @@ void CQMR339D::WriteMask(int editId, bool safe) {
   else Log(done ? QStringLiteral("设置上电值成功!") : QStringLiteral("设置上电值失败!"));
 }
 
-void CQMR339D::OnBnClickedSetPowerOn() { WriteMask(kPowerOnEdit, false); }
-void CQMR339D::OnBnClickedSetSafe() { WriteMask(kSafeEdit, true); }
+void CQMR339D::OnBnClickedSetPowerOn() { WriteMask(kiv::later_series::dio339d::kPowerOnEdit, false); }
+void CQMR339D::OnBnClickedSetSafe() { WriteMask(kiv::later_series::dio339d::kSafeEdit, true); }
 
 // ---- polls ----
 
 void CQMR339D::TogglePoll(int buttonId, unsigned timerId, unsigned kind) {
+  using namespace qmr339d;
   if (kiv::itemText(this, buttonId) == StartText()) {
     kiv::setItemText(this, buttonId, QString::fromUtf8(kStopText));
     SetTimer(timerId, kPollMs);
@@ -164,12 +175,13 @@ void CQMR339D::TogglePoll(int buttonId, unsigned timerId, unsigned kind) {
   }
 }
 
-void CQMR339D::OnBnClickedPollDI() { TogglePoll(kPollDI, kDITimer, kInputsPoll); }
-void CQMR339D::OnBnClickedPollDO() { TogglePoll(kPollDO, kDOTimer, kOutputsPoll); }
+void CQMR339D::OnBnClickedPollDI() { TogglePoll(kiv::later_series::dio339d::kPollDI, kiv::later_series::dio339d::kDITimer, kInputsPoll); }
+void CQMR339D::OnBnClickedPollDO() { TogglePoll(kiv::later_series::dio339d::kPollDO, kiv::later_series::dio339d::kDOTimer, kOutputsPoll); }
 
 // A tick hands its read to the worker. While a poll is under way no second one starts: the tick's
 // kind waits and goes with the next request, so neither table starves the other.
 void CQMR339D::OnTimer(unsigned id) {
+  using namespace qmr339d;
   if (id == kDITimer) m_nWanted |= kInputsPoll;
   else if (id == kDOTimer) m_nWanted |= kOutputsPoll;
   SendPolls();
@@ -182,6 +194,7 @@ void CQMR339D::SendPolls() {
 
 // Worker thread: one read of the inputs and/or the relays.
 CQMR339D::SPoll CQMR339D::Poll(const SPollJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr339d;
   SPoll p{.kinds = job.kinds};
   if (job.kinds & kInputsPoll) {
     p.inputsOk =
@@ -207,5 +220,6 @@ void CQMR339D::ShowPoll(const SPoll& poll) {
 }
 
 void CQMR339D::ShowInputs() {
+  using namespace qmr339d;
   for (int ch = 0; ch < kChannels; ++ch) kiv::setItemText(this, kDIStates[ch], InputText(m_byDI[size_t(ch)]));
 }

@@ -13,7 +13,13 @@
 #include <QHBoxLayout>
 #include <QTabWidget>
 
+namespace {
+namespace qmr344e {
+
 using kiv::later_series::comboids::kReadAO;
+
+}  // namespace qmr344e
+}  // namespace
 
 CQMR344E::CQMR344E(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CRegisterAIPage(kiv::later_series::kModel344E, row, nComPort, nAddress) {}
@@ -21,6 +27,7 @@ CQMR344E::CQMR344E(const kiv::pages::PageRow& row, int nComPort, int nAddress)
 CQMR344E::~CQMR344E() = default;
 
 void CQMR344E::AddReadControls(QHBoxLayout* buttons, QWidget* parent) {
+  using namespace qmr344e;
   auto* box = kiv::makeControl<QCheckBox>(kReadAO, QStringLiteral("AO"), parent);
   buttons->addWidget(box);
   connect(box, &QCheckBox::clicked, this, [this] { OnBnClickedReadAO(); });
@@ -48,10 +55,11 @@ void CQMR344E::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
   kiv::sendMessage(m_pAOList, WM_VALUES_READ, 0, 1);
 }
 
-void CQMR344E::EnableMoreControls(bool held) { kiv::enableItem(this, kReadAO, !held); }
+void CQMR344E::EnableMoreControls(bool held) { kiv::enableItem(this, qmr344e::kReadAO, !held); }
 
 // "AO" on locks the interval and the window, as "AI" does; off clears the outputs' header.
 void CQMR344E::OnBnClickedReadAO() {
+  using namespace qmr344e;
   m_bReadAO = kiv::isChecked(this, kReadAO) != 0;
   UpdateControls();
   Recorder()->SetHeader(m_bReadAO ? OutputHeader() : QString(), 1, CSaveFile::kAO);

@@ -26,12 +26,18 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3518 {
+
 using namespace kiv::later_series::comboids;
 using kiv::later_series::DigitalStates;
 using kiv::later_series::SDigitalStart;
 using kiv::later_series::SDigitalStartPlan;
 using kiv::register_ai::SDataReading;
 using kiv::register_ai::SDataSnapshot;
+
+}  // namespace qmr3518
+}  // namespace
 
 namespace kiv::later_series::mixed3518 {
 
@@ -101,7 +107,13 @@ QGroupBox* DigitalPanel(QWidget* parent, int groupId, const char* name, const in
 
 }  // namespace kiv::later_series::mixed3518
 
+namespace {
+namespace qmr3518 {
+
 using namespace kiv::later_series::mixed3518;
+
+}  // namespace qmr3518
+}  // namespace
 
 CQMR3518::CQMR3518(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CRegisterAIPage(kiv::later_series::kModel3518, row, nComPort, nAddress) {
@@ -111,15 +123,18 @@ CQMR3518::CQMR3518(const kiv::pages::PageRow& row, int nComPort, int nAddress)
 CQMR3518::~CQMR3518() { m_pDigitalStart.reset(); }
 
 kiv::StatePicture* CQMR3518::DIPicture(int ch) const {
+  using namespace qmr3518;
   return kiv::itemAs<kiv::StatePicture>(const_cast<CQMR3518*>(this), kDIPictures[ch]);
 }
 kiv::StatePicture* CQMR3518::DOPicture(int ch) const {
+  using namespace qmr3518;
   return kiv::itemAs<kiv::StatePicture>(const_cast<CQMR3518*>(this), kDOPictures[ch]);
 }
 
 // ---- layout ----
 
 void CQMR3518::AddReadControls(QHBoxLayout* buttons, QWidget* parent) {
+  using namespace qmr3518;
   const struct {
     int id;
     const char* text;
@@ -135,11 +150,13 @@ void CQMR3518::AddReadControls(QHBoxLayout* buttons, QWidget* parent) {
 }
 
 void CQMR3518::AddSafeRows(QGridLayout* grid, int row, QWidget* parent) {
+  using namespace qmr3518;
   grid->addWidget(kiv::safeModeCombo(kSafeMode, parent), row, 1, 1, 3);  // nothing selected until read
   kiv::form::labelledRow(grid, row, QStringLiteral("安全通信模式"), {});
 }
 
 void CQMR3518::AddPanels(QVBoxLayout* column, QWidget* parent) {
+  using namespace qmr3518;
   auto* panels = new QHBoxLayout;
   panels->addWidget(DigitalPanel(parent, kDIGroup, "DI", kDIRows, kDIPictures, kDIEdits));
   panels->addWidget(DigitalPanel(parent, kDOGroup, "DO", kDORows, kDOPictures, kDOEdits));
@@ -155,6 +172,7 @@ void CQMR3518::AddPanels(QVBoxLayout* column, QWidget* parent) {
 }
 
 void CQMR3518::AddTabs(QTabWidget* tab) {
+  using namespace qmr3518;
   m_pAOList = kiv::later_series::AddOutputsTab(tab, m_strModel, m_nAddress, m_AOChannel,
                                                kiv::later_series::OutputRanges3518().first(kListOutputRanges),
                                                Context().clock);
@@ -163,6 +181,7 @@ void CQMR3518::AddTabs(QTabWidget* tab) {
 // ---- start-up ----
 
 bool CQMR3518::OnInitDialog() {
+  using namespace qmr3518;
   const bool ok = CRegisterAIPage::OnInitDialog();
   m_pAOList->m_pPort = m_pPort;  // the list was made before the port was found
   for (int ch = 0; ch < kDigital; ++ch) {
@@ -176,7 +195,8 @@ bool CQMR3518::OnInitDialog() {
   return ok;
 }
 
-void CQMR3518::TakeDigitalStart(const SDigitalStart& s) {
+void CQMR3518::TakeDigitalStart(const qmr3518::SDigitalStart& s) {
+  using namespace qmr3518;
   // A mode the combo does not list shows none.
   if (s.safeMode)
     kiv::itemAs<QComboBox>(this, kSafeMode)->setCurrentIndex(*s.safeMode == 0 || *s.safeMode == 1 ? *s.safeMode : -1);
@@ -207,15 +227,16 @@ void CQMR3518::SwitchKind(bool& flag, int boxId, int kind, const QString& header
 
 QString CQMR3518::OutputHeader() const { return kiv::later_series::OutputsHeader(m_AOChannel); }
 
-void CQMR3518::OnBnClickedReadDI() { SwitchKind(m_bReadDI, kReadDI, CSaveFile::kDI, StatesHeader("DI")); }
-void CQMR3518::OnBnClickedReadAO() { SwitchKind(m_bReadAO, kReadAO, CSaveFile::kAO, OutputHeader()); }
-void CQMR3518::OnBnClickedReadDO() { SwitchKind(m_bReadDO, kReadDO, CSaveFile::kDO, StatesHeader("DO")); }
+void CQMR3518::OnBnClickedReadDI() { SwitchKind(m_bReadDI, kiv::later_series::comboids::kReadDI, CSaveFile::kDI, kiv::later_series::mixed3518::StatesHeader("DI")); }
+void CQMR3518::OnBnClickedReadAO() { SwitchKind(m_bReadAO, kiv::later_series::comboids::kReadAO, CSaveFile::kAO, OutputHeader()); }
+void CQMR3518::OnBnClickedReadDO() { SwitchKind(m_bReadDO, kiv::later_series::comboids::kReadDO, CSaveFile::kDO, kiv::later_series::mixed3518::StatesHeader("DO")); }
 
 // ---- readings ----
 
 // The outputs only while "AO" is ticked; the digital states through the library's state calls
 // after the data, each side while its box is ticked.
-void CQMR3518::FillSnapshot(SDataSnapshot& s) const {
+void CQMR3518::FillSnapshot(kiv::register_ai::SDataSnapshot& s) const {
+  using namespace qmr3518;
   s.outputs = m_bReadAO ? kOutputs : 0;
   if (!m_bReadDI && !m_bReadDO) return;
   s.more = [handle = s.handle, address = s.address, outputs = m_bReadDO, inputs = m_bReadDI](
@@ -229,7 +250,7 @@ void CQMR3518::FillSnapshot(SDataSnapshot& s) const {
 
 // What each ticked kind read, each into its own file; a failed read keeps the previous values
 // and gives no row.
-void CQMR3518::TakeOutputs(const SDataReading& r) {
+void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
   const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   bool shown = false;
   if (r.diStates && m_bReadDI) {
@@ -303,6 +324,7 @@ void CQMR3518::OnDOClicked(int ch) {
 
 // The mode follows the time unless the time was refused; no mode is written while none is shown.
 void CQMR3518::SafeTimeSet(const kiv::SafeTimeWrite& write) {
+  using namespace qmr3518;
   if (write.outcome == kiv::SafeTimeWrite::Refused) return;
   const int32_t mode = kiv::itemAs<QComboBox>(this, kSafeMode)->currentIndex();
   if (mode < 0) return;
@@ -319,6 +341,7 @@ void CQMR3518::AddMoreCategories(CDlgParam& window) {
 }
 
 void CQMR3518::CompleteParamRequest(kiv::param::OpenRequest& request) {
+  using namespace qmr3518;
   request.lists.push_back(kiv::dialogs_digital::ParamListMakers());
   request.widen = kParamWiden;
 }

@@ -22,10 +22,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3549a {
 
 namespace form = kiv::form;
-
-namespace {
 
 namespace list_ids {
 constexpr int kCaption = 1463, kTabs = 2540, kAutoRead = 1398, kRecorderFrame = 1726, kSafeMode = 2449;
@@ -37,6 +37,7 @@ kiv::digital::SChannelReads ListReads(int32_t h, int a) {
   return {.hDevice = h, .address = a, .count = CQMR3549A::kChannels, .frequencyRead = true, .inputsFirst = true};
 }
 
+}  // namespace qmr3549a
 }  // namespace
 
 CQMR3549A::CQMR3549A(const kiv::later_series::SListTabModel& model, const kiv::pages::PageRow& row, int nComPort,
@@ -56,6 +57,7 @@ CQMR3549A::~CQMR3549A() = default;
 // ---- layout ----
 
 void CQMR3549A::CreateControls(unsigned) {
+  using namespace qmr3549a;
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), list_ids::kCaption);
   m_pColumn = new QVBoxLayout(outer);
   m_pColumn->setContentsMargins(2, 2, 2, 2);  // the lists are as wide as the host allows
@@ -75,6 +77,7 @@ void CQMR3549A::CreateControls(unsigned) {
 // The safe-communication group, the tabs with their lists and the recorder need the port: they are
 // made once it is found, in their places of the layout.
 void CQMR3549A::CreateLists() {
+  using namespace qmr3549a;
   QWidget* outer = kiv::item(this, list_ids::kCaption);
   m_pTop->insertWidget(0, kiv::safeCommGroup(outer, kListSafeComm));
   kiv::onClicked(this, kListSafeComm.time.buttonId, [this] { OnBnClickedSetSafeComm(); });
@@ -99,6 +102,7 @@ void CQMR3549A::CreateLists() {
 // ---- the parameter pass ----
 
 bool CQMR3549A::OnInitDialog() {
+  using namespace qmr3549a;
   if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no children, no workers
   CreateLists();
   kiv::setCheck(this, list_ids::kAutoRead, kiv::BST_CHECKED);
@@ -110,6 +114,7 @@ bool CQMR3549A::OnInitDialog() {
 // Worker thread: the safe-communication settings, then the channel parameters in their order; a
 // failed read is logged and the pass goes on, a stop ends it before its next read.
 CQMR3549A::ParamReading CQMR3549A::ReadParams(const Job& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3549a;
   ParamReading r;
   r.safeComm = kiv::ReadSafeCommThenAnnounce(job.hDevice, job.address, kListSafeComm, cycle);
   r.channels = kiv::digital::ReadChannelParams(ListReads(job.hDevice, job.address), cycle);
@@ -118,6 +123,7 @@ CQMR3549A::ParamReading CQMR3549A::ReadParams(const Job& job, kiv::WorkerCycle& 
 }
 
 void CQMR3549A::OnParamsRead(const ParamReading& r) {
+  using namespace qmr3549a;
   kiv::EndReading(this);
   kiv::ShowSafeComm(this, kListSafeComm, r.safeComm, m_nSafeTime, m_nSafeMode);
   if (!r.channels.complete) return;  // closing: nothing of a partial pass is taken
@@ -143,6 +149,7 @@ void CQMR3549A::StartPoll() {
 }
 
 void CQMR3549A::OnBnClickedAutoRead() {
+  using namespace qmr3549a;
   if (kiv::isChecked(this, list_ids::kAutoRead) == kiv::BST_CHECKED)
     StartPoll();  // before the pass has ended: the pass starts it
   else
@@ -151,6 +158,7 @@ void CQMR3549A::OnBnClickedAutoRead() {
 
 // Worker thread: the states, then what the modes need; a stop ends it after any call.
 CQMR3549A::PollReading CQMR3549A::Poll(const Job& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3549a;
   return kiv::digital::PollChannels(ListReads(job.hDevice, job.address), true, true, job.needs->load(), cycle);
 }
 
@@ -191,6 +199,7 @@ void CQMR3549A::OnPageSaveRow() {
 // ---- commands ----
 
 void CQMR3549A::OnBnClickedSetSafeComm() {
+  using namespace qmr3549a;
   const auto log = [this](const QString& text) { Log(text); };
   kiv::SetSafeComm(this, Handle(), m_nAddress, kListSafeComm, log, m_nSafeTime, m_nSafeMode);
 }

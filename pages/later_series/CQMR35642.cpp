@@ -25,9 +25,10 @@
 
 #include <algorithm>
 
-namespace form = kiv::form;
-
 namespace {
+namespace qmr35642 {
+
+namespace form = kiv::form;
 
 namespace ids {
 constexpr int kCaption = 1751;
@@ -55,12 +56,14 @@ const char* const kDefaultInterval = "1000";
 
 kiv::StatePicture* Lamp(QWidget* page, int ch) { return kiv::itemAs<kiv::StatePicture>(page, ids::kFirstLamp + ch); }
 
+}  // namespace qmr35642
 }  // namespace
 
 CQMR35642::CQMR35642(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_ParamReader(this, kiv::WorkerMode::Once, &CQMR35642::ReadParams),
       m_Acquirer(this, kiv::WorkerMode::Paced, &CQMR35642::Acquire) {
+  using namespace qmr35642;
   // The parameter window offers the mode, the low-to-high delay and the power-on and safe values.
   for (SDigitalChannelParam& d : m_DO) d.bHasMode = d.bHasAlarm = d.bHasLowToHighDelay = d.bHasSafePowerOn = 1;
   m_ParamReader.onResult([this](const ParamReading& r) { OnParamsRead(r); });
@@ -75,6 +78,7 @@ CQMR35642::~CQMR35642() = default;
 // ---- layout ----
 
 void CQMR35642::CreateControls(unsigned) {
+  using namespace qmr35642;
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-35642(32路数字量输出)"), ids::kCaption);
   auto* column = new QVBoxLayout(outer);
   auto* top = new QHBoxLayout;
@@ -101,6 +105,7 @@ void CQMR35642::CreateControls(unsigned) {
 }
 
 QLayout* CQMR35642::CreateAcquisition(QWidget* parent) {
+  using namespace qmr35642;
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(form::button(ids::kParamConfig, QStringLiteral("参数配置"), parent));
   buttons->addWidget(kiv::makeControl<form::Toggle>(ids::kStartStop, QString::fromUtf8(kStartText),
@@ -115,6 +120,7 @@ QLayout* CQMR35642::CreateAcquisition(QWidget* parent) {
 }
 
 QLayout* CQMR35642::CreateLamps(QWidget* parent) {
+  using namespace qmr35642;
   kiv::StatePictures& pictures = Pictures();
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(kiv::dluX(font(), 4));
@@ -134,6 +140,7 @@ QLayout* CQMR35642::CreateLamps(QWidget* parent) {
 // ---- initialisation and the parameter read ----
 
 bool CQMR35642::OnInitDialog() {
+  using namespace qmr35642;
   if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no reads, no thread
   kiv::setItemText(this, ids::kInterval, QString::fromUtf8(kDefaultInterval));
   kiv::BeginReading(this);
@@ -144,6 +151,7 @@ bool CQMR35642::OnInitDialog() {
 // Worker thread: the safe-communication time, then states, modes, power-on and safe values and
 // both delays; a stop (the page closing) ends it before the next call and nothing of it is taken.
 CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr35642;
   ParamReading r;
   const int32_t h = job.hDevice;
   const int a = job.address;
@@ -185,6 +193,7 @@ CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCy
 }
 
 void CQMR35642::OnParamsRead(const ParamReading& r) {
+  using namespace qmr35642;
   kiv::EndReading(this);
   if (r.safeTime) m_nSafeTime = *r.safeTime;
   kiv::ShowSafeTime(this, kSafeTimeRow, m_nSafeTime);
@@ -206,10 +215,12 @@ void CQMR35642::OnParamsRead(const ParamReading& r) {
 // ---- lamps and commands ----
 
 void CQMR35642::RefreshLamps() {
+  using namespace qmr35642;
   for (int ch = 0; ch < kChannels; ++ch) Lamp(this, ch)->setOn(m_DO[size_t(ch)].nState != 0);
 }
 
 void CQMR35642::OnStnClickedLamp(int ch) {
+  using namespace qmr35642;
   if (!m_pPort || ch < 0 || ch >= kChannels) return;
   // A lamp not read yet asks for the output off.
   const int32_t requested = Lamp(this, ch)->state() == kiv::PictureState::Off ? 1 : 0;
@@ -221,6 +232,7 @@ void CQMR35642::OnStnClickedLamp(int ch) {
 }
 
 void CQMR35642::OnBnClickedSetSafeTime() {
+  using namespace qmr35642;
   // A refused text writes nothing; success is not logged.
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTimeRow, [this](const QString& text) { Log(text); });
@@ -228,6 +240,7 @@ void CQMR35642::OnBnClickedSetSafeTime() {
 }
 
 void CQMR35642::OnBnClickedParamConfig() {
+  using namespace qmr35642;
   kiv::enableItem(this, ids::kParamConfig, false);
   kiv::param::OpenRequest request{
       .lists = {kiv::dialogs_digital::ParamListMakers()},
@@ -237,6 +250,7 @@ void CQMR35642::OnBnClickedParamConfig() {
 }
 
 LRESULT CQMR35642::OnParamWindowClosed() {
+  using namespace qmr35642;
   if (!form::toggleItem(this, ids::kStartStop)->isOn()) kiv::enableItem(this, ids::kParamConfig, true);
   RefreshLamps();
   return 0;
@@ -270,6 +284,7 @@ QString CQMR35642::CsvHeader() {
 }
 
 void CQMR35642::OnBnClickedStartStop() {
+  using namespace qmr35642;
   form::Toggle* start = form::toggleItem(this, ids::kStartStop);
   if (start->isOn()) {
     StopAcquisition();
@@ -287,6 +302,7 @@ void CQMR35642::OnBnClickedStartStop() {
 }
 
 void CQMR35642::StartAcquisition() {
+  using namespace qmr35642;
   m_bAcquireWhenRead = false;
   // Not a number, or below 0: as fast as the module answers.
   m_Acquirer.setInterval(std::max(0, kiv::crt::strtol(kiv::itemText(this, ids::kInterval), 10)));
@@ -294,6 +310,7 @@ void CQMR35642::StartAcquisition() {
 }
 
 void CQMR35642::StopAcquisition() {
+  using namespace qmr35642;
   m_bAcquireWhenRead = false;
   m_Acquirer.stop();
   kiv::enableItem(this, ids::kInterval, true);
@@ -304,6 +321,7 @@ void CQMR35642::StopAcquisition() {
 
 // Worker thread: both halves of the output states.
 CQMR35642::AcqReading CQMR35642::Acquire(const AcqJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr35642;
   AcqReading r;
   for (int half = 0; half < 2; ++half) {
     const int first = half * kHalf;
@@ -318,6 +336,7 @@ CQMR35642::AcqReading CQMR35642::Acquire(const AcqJob& job, kiv::WorkerCycle& cy
 // Every cycle, shown or not: the records, then a row when both halves were read (a row of kept
 // states would record old values under a new time).
 void CQMR35642::OnCycle(const AcqReading& r) {
+  using namespace qmr35642;
   ++m_nCycles;
   for (int half = 0; half < 2; ++half) {
     if (!r.halfRead[size_t(half)]) continue;

@@ -22,10 +22,11 @@ const SSwitchTabModel kSwitchTab339DK = {.templateId = 513};
 const SSwitchTabModel kSwitchTab339DA = {.templateId = 521};
 }  // namespace kiv::later_series
 
+namespace {
+namespace switch_tab_dlg {
+
 using namespace kiv::later_series::switchids;
 namespace form = kiv::form;
-
-namespace {
 // The module type of the write's failure row: the family's text without its hyphen, on both pages.
 const char* const kSwitchLogModel = "QMR339D-K";
 constexpr int kRowHeight = 16;  // dialog units
@@ -45,6 +46,7 @@ QGroupBox* RowGroup(QWidget* parent, const char* title, std::initializer_list<fo
   column->addStretch(1);
   return group;
 }
+}  // namespace switch_tab_dlg
 }  // namespace
 
 CSwitchTabDlg::CSwitchTabDlg(const Model& model, CBaseDlgClass& page, const SPageData& data)
@@ -53,15 +55,18 @@ CSwitchTabDlg::CSwitchTabDlg(const Model& model, CBaseDlgClass& page, const SPag
 }
 
 int kiv::later_series::SwitchOutputs(const kiv::pages::PageRow& row) {
+  using namespace switch_tab_dlg;
   return std::clamp(row.channels.do_, 0, int(std::size(kDOLabel)));
 }
 int kiv::later_series::SwitchInputs(const kiv::pages::PageRow& row) {
+  using namespace switch_tab_dlg;
   return std::clamp(row.channels.di, 0, int(std::size(kDILabel)));
 }
 int CSwitchTabDlg::Outputs() const { return kiv::later_series::SwitchOutputs(*m_Page.Row()); }
 int CSwitchTabDlg::Inputs() const { return kiv::later_series::SwitchInputs(*m_Page.Row()); }
 
 bool CSwitchTabDlg::Create(unsigned, QWidget* parent) {
+  using namespace switch_tab_dlg;
   if (parent) setParent(parent);
   auto* row = new QHBoxLayout(this);
   kiv::StatePictures& pictures = m_Page.Pictures();
@@ -95,6 +100,7 @@ bool CSwitchTabDlg::Create(unsigned, QWidget* parent) {
 }
 
 bool CSwitchTabDlg::OnInitDialog() {
+  using namespace switch_tab_dlg;
   for (int ch = 0; ch < Outputs(); ++ch) {
     kiv::setItemText(this, kDODescription[ch], QStringLiteral("继电器输出"));
     kiv::setItemText(this, kDOLabel[ch], QStringLiteral("DO[%1]").arg(ch));
@@ -109,12 +115,14 @@ bool CSwitchTabDlg::OnInitDialog() {
 }
 
 void CSwitchTabDlg::ShowOutput(int ch) {
+  using namespace switch_tab_dlg;
   const uint8_t state = m_Data.doStates[ch];
   kiv::setItemText(this, kDOState[ch], state ? QStringLiteral("1") : QStringLiteral("0"));
   kiv::itemAs<kiv::StatePicture>(this, kDOSwitch[ch])->setOn(state != 0);
 }
 
 void CSwitchTabDlg::ShowInput(int ch) {
+  using namespace switch_tab_dlg;
   kiv::setItemText(this, kDIState[ch], m_Data.diStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
 }
 
@@ -132,6 +140,7 @@ LRESULT CSwitchTabDlg::OnShowData() {
 
 // A click flips the channel's byte and writes it; a refused write puts the byte back.
 void CSwitchTabDlg::OnSwitch(int ch) {
+  using namespace switch_tab_dlg;
   if (!kiv::isItemEnabled(this, kDOSwitch[ch])) return;
   uint8_t* states = m_Data.doStates;
   states[ch] = states[ch] ? 0 : 1;

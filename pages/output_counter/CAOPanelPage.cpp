@@ -13,9 +13,15 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace {
+namespace ao_panel_page {
+
 using namespace kiv::output_counter;
 namespace form = kiv::form;
 namespace pids = kiv::output_counter::idsPanelAO;
+
+}  // namespace ao_panel_page
+}  // namespace
 
 CAOPanelPage::CAOPanelPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_FirstReads(this) {}
@@ -23,6 +29,7 @@ CAOPanelPage::CAOPanelPage(const Model& model, const kiv::pages::PageRow& row, i
 CAOPanelPage::~CAOPanelPage() = default;
 
 void CAOPanelPage::CreateControls(unsigned) {
+  using namespace ao_panel_page;
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), m_Model.groupId);
   auto* layout = new QVBoxLayout(outer);
   m_pPanelGrid = new QGridLayout;

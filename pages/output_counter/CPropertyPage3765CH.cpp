@@ -9,11 +9,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+namespace property_page3765ch {
+
 namespace ids65 = kiv::output_counter::ids3765;
 namespace oc = kiv::output_counter;
 namespace form = kiv::form;
-
-namespace {
 
 constexpr int k3765PageEditWidth = 60;  // dialog units
 
@@ -23,9 +24,11 @@ QStringList FilterItems() {
   return items;
 }
 
+}  // namespace property_page3765ch
 }  // namespace
 
 CPropertyPage3765CH::CPropertyPage3765CH(QWidget* parent) : QWidget(parent) {
+  using namespace property_page3765ch;
   kiv::markDialogRoot(this);
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
@@ -45,6 +48,7 @@ CPropertyPage3765CH::CPropertyPage3765CH(QWidget* parent) : QWidget(parent) {
 }
 
 void CPropertyPage3765CH::OnInitDialog() {
+  using namespace property_page3765ch;
   m_bInitialized = true;
   const oc::SCounterChannelParam& p = m_pOwner->ChannelParam(m_nCounter);
   kiv::setComboSelection(kiv::comboItem(this, ids65::kWorkMode), int(p.nWorkMode));
@@ -60,6 +64,7 @@ void CPropertyPage3765CH::OnInitDialog() {
 }
 
 void CPropertyPage3765CH::EnableForMode(uint32_t workMode) {
+  using namespace property_page3765ch;
   const bool frequency = workMode == 1;
   kiv::enableItem(this, ids65::kGateTime, frequency);
   for (int id : {ids65::kOverflow, ids65::kInitValue, ids65::kMaxValue}) kiv::enableItem(this, id, !frequency);
@@ -67,6 +72,7 @@ void CPropertyPage3765CH::EnableForMode(uint32_t workMode) {
 
 // The selection goes into the owner's record at once; nothing is written to the module.
 void CPropertyPage3765CH::OnCbnSelchangeWorkMode() {
+  using namespace property_page3765ch;
   const int mode = kiv::comboItem(this, ids65::kWorkMode)->currentIndex();
   m_pOwner->ChannelParam(m_nCounter).nWorkMode = uint32_t(mode);
   EnableForMode(uint32_t(mode));
@@ -75,6 +81,7 @@ void CPropertyPage3765CH::OnCbnSelchangeWorkMode() {
 // A value that is not an unsigned 32-bit integer is refused (its box), keeps its previous value,
 // and nothing is written.
 void CPropertyPage3765CH::OnBnClickedApply() {
+  using namespace property_page3765ch;
   const std::optional<uint32_t> init = oc::CheckUnsignedItem(this, ids65::kInitValue);
   if (!init) return;
   const std::optional<uint32_t> max = oc::CheckUnsignedItem(this, ids65::kMaxValue);

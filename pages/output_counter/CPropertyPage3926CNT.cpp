@@ -14,11 +14,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+namespace property_page3926cnt {
 
 namespace ids26 = kiv::output_counter::ids3926;
 namespace form = kiv::form;
-
-namespace {
 
 constexpr int kCntEditWidth = 52;  // dialog units
 constexpr int kCntComboWidth = 50;
@@ -29,10 +29,12 @@ QComboBox* CntCombo(int id, QWidget* parent, const QStringList& items) {
   return combo;
 }
 
+}  // namespace property_page3926cnt
 }  // namespace
 
 CPropertyPage3926CNT::CPropertyPage3926CNT(CQMR3926* owner, int counter, QWidget* parent)
     : QWidget(parent), m_pOwner(owner), m_nCounter(counter) {
+  using namespace property_page3926cnt;
   kiv::markDialogRoot(this);
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(CreateCountGroup());
@@ -49,6 +51,7 @@ CPropertyPage3926CNT::CPropertyPage3926CNT(CQMR3926* owner, int counter, QWidget
 }
 
 QWidget* CPropertyPage3926CNT::CreateCountGroup() {
+  using namespace property_page3926cnt;
   auto* group = new QGroupBox(QStringLiteral("计数参数"), this);
   auto* grid = new QGridLayout(group);
   form::labelledRow(grid, 0, QStringLiteral("工作模式"), {CntCombo(ids26::kWorkMode, group, {"计数", "频率"})});
@@ -61,6 +64,7 @@ QWidget* CPropertyPage3926CNT::CreateCountGroup() {
 }
 
 QWidget* CPropertyPage3926CNT::CreateFilterGroups() {
+  using namespace property_page3926cnt;
   auto* column = new QWidget(this);
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -12,21 +12,24 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3201 {
+
 using namespace kiv::output_counter;
 namespace pids = kiv::output_counter::idsPanelAO;
-
-namespace {
 
 constexpr int kPeriodWidth = 36;    // dialog units
 // A period of 0 or less reads back to back, with this pause after each read so the line and the
 // window still get their turn.
 constexpr int kBackToBackPauseMs = 1;
 
+}  // namespace qmr3201
 }  // namespace
 
 CQMR3201::CQMR3201(const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CAOPanelPage(kModel3201, row, nComPort, nAddress),
+    : CAOPanelPage(kiv::output_counter::kModel3201, row, nComPort, nAddress),
       m_ReadBack(this, kiv::WorkerMode::Paced, &CQMR3201::ReadBack) {
+  using namespace qmr3201;
   m_ReadBack.setDisplayThrottle(kPanelShowThrottleMs);  // shown only while the page is visible
   m_ReadBack.onRow([this](const Round& round) {
     ++m_nCycles;
@@ -38,6 +41,7 @@ CQMR3201::CQMR3201(const kiv::pages::PageRow& row, int nComPort, int nAddress)
 CQMR3201::~CQMR3201() = default;
 
 void CQMR3201::AddControls(QBoxLayout* row, QWidget* parent) {
+  using namespace qmr3201;
   auto* box = new QVBoxLayout;
   auto* line = new QHBoxLayout;
   line->addWidget(kiv::makeControl<QCheckBox>(pids::kAutoRead, QStringLiteral("自动读取"), parent));
@@ -52,6 +56,7 @@ void CQMR3201::AddControls(QBoxLayout* row, QWidget* parent) {
 }
 
 void CQMR3201::AfterFirstReads() {
+  using namespace qmr3201;
   kiv::setCheck(this, pids::kAutoRead, kiv::BST_CHECKED);
   kiv::setItemText(this, pids::kPeriod, QString::number(m_nPeriod));
   kiv::enableItem(this, pids::kPeriod, false);
@@ -59,6 +64,7 @@ void CQMR3201::AfterFirstReads() {
 }
 
 void CQMR3201::StartReadBack() {
+  using namespace qmr3201;
   if (m_nPeriod > 0) {
     m_ReadBack.setPacing(kiv::Pacing::FromStart);
     m_ReadBack.setInterval(m_nPeriod);
@@ -71,6 +77,7 @@ void CQMR3201::StartReadBack() {
 }
 
 void CQMR3201::OnBnClickedAutoRead() {
+  using namespace qmr3201;
   const bool on = kiv::isChecked(this, pids::kAutoRead) == kiv::BST_CHECKED;
   if (on) m_nPeriod = kiv::crt::strtol(kiv::itemText(this, pids::kPeriod), 10);
   kiv::enableItem(this, pids::kPeriod, !on);

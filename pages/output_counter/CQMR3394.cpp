@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -20,11 +21,12 @@
 
 #include <algorithm>
 
+namespace {
+namespace qmr3394 {
+
 namespace ids94 = kiv::output_counter::ids3394;
 namespace pwm = kiv::output_counter::pwm;
 namespace form = kiv::form;
-
-namespace {
 
 constexpr int kPwmColumnWidth = 120;
 constexpr int kPwmEditWidth = 45;  // dialog units
@@ -89,12 +91,14 @@ QPushButton* PwmCopyButton(int id, QWidget* parent) {
 
 QString StartText(uint16_t state) { return state == 1 ? QStringLiteral("Start") : QStringLiteral("Stop"); }
 
+}  // namespace qmr3394
 }  // namespace
 
 CQMR3394::CQMR3394(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_FirstReads(this) {}
 
 void CQMR3394::CreateControls(unsigned) {
+  using namespace qmr3394;
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3394(16路PWM输出)"), ids94::kCaption);
   auto* layout = new QHBoxLayout(outer);
   auto* list = kiv::makeControl<CListCtrlCl>(ids94::kList, outer);
@@ -144,6 +148,7 @@ void CQMR3394::CreateControls(unsigned) {
 }
 
 bool CQMR3394::OnInitDialog() {
+  using namespace qmr3394;
   if (!CBaseDlgClass::OnInitDialog()) return false;
   for (int id : {ids94::kCopyLevel, ids94::kCopyFrequency}) m_ToolTip.AddTool(kiv::item(this, id), QStringLiteral("跟随0-3通道"));
   for (int id : {ids94::kCopyStart, ids94::kCopyDuty}) m_ToolTip.AddTool(kiv::item(this, id), QStringLiteral("跟随0通道"));
@@ -178,6 +183,7 @@ bool CQMR3394::OnInitDialog() {
 // ---- the list ----
 
 void CQMR3394::ShowParams() {
+  using namespace qmr3394;
   auto* list = kiv::itemAs<CListCtrlCl>(this, ids94::kList);
   list->deleteAllItems();
   for (int c = 0; c < m_nCount; ++c) {
@@ -187,6 +193,7 @@ void CQMR3394::ShowParams() {
 }
 
 void CQMR3394::ShowChannel(int c) {
+  using namespace qmr3394;
   auto* list = kiv::itemAs<CListCtrlCl>(this, ids94::kList);
   list->setItemText(c, 1, QString::number(m_Params.duty[c]));
   list->setItemText(c, 2, StartText(m_Params.start[c]));
@@ -209,18 +216,21 @@ bool CQMR3394::WriteLong(int reg, int64_t value) {
 }
 
 void CQMR3394::PutDuty(int c, int64_t value, const QString& failure) {
+  using namespace qmr3394;
   if (!WriteWord(pwm::DutyRegister(c), value)) return Log(failure);
   m_Params.duty[c] = uint16_t(value);
   ShowChannel(c);
 }
 
 void CQMR3394::PutStart(int c, int64_t value, const QString& failure) {
+  using namespace qmr3394;
   if (!WriteWord(pwm::StartRegister(c), value)) return Log(failure);
   m_Params.start[c] = uint16_t(value);
   ShowChannel(c);
 }
 
 void CQMR3394::PutFrequency(int g, int64_t value, const QString& failure) {
+  using namespace qmr3394;
   if (!WriteLong(pwm::FrequencyRegister(g), value)) return Log(failure);
   for (int c = 4 * g; c < 4 * g + 4; ++c) {
     m_Params.frequency[c] = uint32_t(value);
@@ -229,6 +239,7 @@ void CQMR3394::PutFrequency(int g, int64_t value, const QString& failure) {
 }
 
 void CQMR3394::PutLevel(int g, int64_t value, const QString& failure) {
+  using namespace qmr3394;
   if (!WriteWord(pwm::LevelRegister(g), value)) return Log(failure);
   for (int c = 4 * g; c < 4 * g + 4; ++c) {
     m_Params.level[c] = uint16_t(value);
@@ -239,12 +250,14 @@ void CQMR3394::PutLevel(int g, int64_t value, const QString& failure) {
 // ---- the user's calls ----
 
 void CQMR3394::OnCbnSelchangeTargetChannel() {
+  using namespace qmr3394;
   const int c = kiv::comboSelection(kiv::comboItem(this, ids94::kChannel));
   if (c < 0) return;
   kiv::setItemText(this, ids94::kStartStop, m_Params.start[c] == 1 ? QStringLiteral("Stop") : QStringLiteral("Start"));
 }
 
 void CQMR3394::OnBnClickedStartStop() {
+  using namespace qmr3394;
   const int c = kiv::comboSelection(kiv::comboItem(this, ids94::kChannel));
   if (c < 0) return;
   const QString before = kiv::itemText(this, ids94::kStartStop);
@@ -259,12 +272,14 @@ void CQMR3394::OnBnClickedStartStop() {
 }
 
 void CQMR3394::OnBnClickedSetDuty() {
+  using namespace qmr3394;
   const int c = kiv::comboSelection(kiv::comboItem(this, ids94::kChannel));
   if (c < 0) return;
   if (const auto value = kiv::CheckStoredItem(this, ids94::kDuty)) PutDuty(c, *value, QStringLiteral("设置占空比失败"));
 }
 
 void CQMR3394::OnBnClickedSetFrequency() {
+  using namespace qmr3394;
   const int g = kiv::comboSelection(kiv::comboItem(this, ids94::kGroup));
   if (g < 0) return;
   if (const auto value = kiv::CheckStoredItem(this, ids94::kFrequency, kiv::kRegisterPair))
@@ -272,6 +287,7 @@ void CQMR3394::OnBnClickedSetFrequency() {
 }
 
 void CQMR3394::OnBnClickedSetLevel() {
+  using namespace qmr3394;
   const int g = kiv::comboSelection(kiv::comboItem(this, ids94::kGroup));
   if (g < 0) return;
   if (const auto value = kiv::CheckStoredItem(this, ids94::kLevel)) PutLevel(g, *value, QStringLiteral("设置电平失败"));

@@ -10,6 +10,7 @@
 #include <QFile>
 
 namespace {
+namespace qmr3394_profile {
 
 const QString kDutyKey = QStringLiteral("占空比");
 const QString kStartKey = QStringLiteral("启动状态");
@@ -31,9 +32,11 @@ int64_t PwmValue(const kiv::Profile& ini, const QString& section, const QString&
   return kiv::crt::toInteger<int64_t>(ini.getString(section, key), 10);
 }
 
+}  // namespace qmr3394_profile
 }  // namespace
 
 void CQMR3394::OnBnClickedExport() {
+  using namespace qmr3394_profile;
   const QString path = kiv::saveFileName(this, PwmFileOptions(m_strModel));
   if (path.isEmpty()) return;
   bool written = !QFile::exists(path) || QFile::remove(path);
@@ -49,6 +52,7 @@ void CQMR3394::OnBnClickedExport() {
 }
 
 void CQMR3394::OnBnClickedImport() {
+  using namespace qmr3394_profile;
   const QString path = kiv::openFileName(this, PwmFileOptions(m_strModel));
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
@@ -59,6 +63,7 @@ void CQMR3394::OnBnClickedImport() {
 // A channel (and, for c below the group count, group c) whose section the file lacks is left as
 // it is: a file of a smaller module stops no output of this one.
 void CQMR3394::ImportChannel(const kiv::Profile& ini, int c) {
+  using namespace qmr3394_profile;
   const QString section = QString::number(c);
   if (ini.hasSection(section)) {
     PutDuty(c, PwmValue(ini, section, kDutyKey), QStringLiteral("导入占空比失败"));

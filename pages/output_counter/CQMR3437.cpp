@@ -11,9 +11,15 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3437 {
+
 namespace io = kiv::output_counter::ids3437;
 using kiv::output_counter::k3437AITemplate;
 using kiv::output_counter::k3437DIOTemplate;
+
+}  // namespace qmr3437
+}  // namespace
 
 CQMR3437::CQMR3437(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_FirstReads(this) {}
@@ -22,6 +28,7 @@ CQMR3437::~CQMR3437() = default;
 
 // The frame with its caption; the tab control takes all of it.
 void CQMR3437::CreateControls(unsigned) {
+  using namespace qmr3437;
   QGroupBox* frame = kiv::form::outerGroup(this, QStringLiteral("QMR3437(4路模拟量输入,1路数字量输入,1路数字量输出)"),
                                            io::kFrame);
   auto* column = new QVBoxLayout(frame);
@@ -33,6 +40,7 @@ void CQMR3437::CreateControls(unsigned) {
 }
 
 bool CQMR3437::OnInitDialog() {
+  using namespace qmr3437;
   // The page base's tooltip set-up is not used on this page.
   if (!FindPort()) {
     kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);

@@ -19,12 +19,13 @@
 #include <span>
 #include <utility>
 
+namespace {
+namespace qmr3437dio {
+
 using namespace kiv::output_counter;
 using namespace kiv::output_counter::dio3437;
 namespace io = kiv::output_counter::ids3437;
 namespace form = kiv::form;
-
-namespace {
 
 constexpr int kNumberW = 44;  // dialog units
 constexpr const char* kWidthTip = "以0.1ms为单位，实际值为设置值*0.1ms。";
@@ -84,23 +85,27 @@ int NumberRows(QGridLayout* grid, int row, std::span<const SNumberRow> rows, QWi
   return row;
 }
 
+}  // namespace qmr3437dio
 }  // namespace
 
 CQMR3437DIO::CQMR3437DIO(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_DOPoller(this, kiv::WorkerMode::Armed,
-                 [](const SSideRead& s, kiv::WorkerCycle& cycle) {
+                 [](const qmr3437dio::SSideRead& s, kiv::WorkerCycle& cycle) {
+  using namespace qmr3437dio;
                    return SSides{{}, ReadOutputSide(s.handle, s.address, s.doMode, [&](const QString& t) { cycle.fail(t); })};
                  }),
       m_DIPoller(this, kiv::WorkerMode::Armed,
-                 [](const SSideRead& s, kiv::WorkerCycle& cycle) {
+                 [](const qmr3437dio::SSideRead& s, kiv::WorkerCycle& cycle) {
+  using namespace qmr3437dio;
                    return SSides{ReadInputSide(s.handle, s.address, s.diMode, s.diReads, false,
                                                [&](const QString& t) { cycle.fail(t); }),
                                  {}};
                  }),
-      m_Reader(this, kiv::WorkerMode::Once, [](const SSideRead& s, kiv::WorkerCycle& cycle) {
+      m_Reader(this, kiv::WorkerMode::Once, [](const qmr3437dio::SSideRead& s, kiv::WorkerCycle& cycle) {
         return ReadSides(s, [&](const QString& t) { cycle.log(t); });
       }) {
+  using namespace qmr3437dio;
   m_DOPoller.setInterval(k3437DOPollMs);
   m_DOPoller.setPacing(kiv::Pacing::AfterEnd);
   m_DOPoller.onResult([this](const SSides& r) {
@@ -123,6 +128,7 @@ CQMR3437DIO::~CQMR3437DIO() = default;
 
 // "DI" on the left, "DO" on the right, a vertical line between them.
 void CQMR3437DIO::CreateControls(unsigned) {
+  using namespace qmr3437dio;
   QGroupBox* outer = form::outerGroup(this, QString());
   auto* sides = new QHBoxLayout(outer);
   auto* input = new QGroupBox(QStringLiteral("DI"), outer);
@@ -141,6 +147,7 @@ void CQMR3437DIO::CreateControls(unsigned) {
 }
 
 void CQMR3437DIO::BuildInputSide(QGridLayout* grid) {
+  using namespace qmr3437dio;
   QWidget* p = grid->parentWidget();
   form::labelledRow(grid, 0, QStringLiteral("输入方式"), {ModeCombo(io::kDIMode, kDIModeItems, p)});
   grid->addWidget(form::button(io::kClear, QStringLiteral("清除锁存"), p), 0, 3);
@@ -172,6 +179,7 @@ void CQMR3437DIO::BuildInputSide(QGridLayout* grid) {
 }
 
 void CQMR3437DIO::BuildOutputSide(QGridLayout* grid) {
+  using namespace qmr3437dio;
   QWidget* p = grid->parentWidget();
   form::labelledRow(grid, 0, QStringLiteral("输出方式"), {ModeCombo(io::kDOMode, kDOModeItems, p)});
   form::labelledRow(grid, 1, QStringLiteral("DO输出状态"), {MakeLamp(io::kDOState, p), MakeLamp(io::kToggleOutput, p)});
@@ -183,6 +191,7 @@ void CQMR3437DIO::BuildOutputSide(QGridLayout* grid) {
 }
 
 void CQMR3437DIO::Connect() {
+  using namespace qmr3437dio;
   connect(kiv::comboItem(this, io::kDIMode), &QComboBox::activated, this, [this] { OnCbnSelchangeDIMode(); });
   connect(kiv::comboItem(this, io::kDOMode), &QComboBox::activated, this, [this] { OnCbnSelchangeDOMode(); });
   const std::pair<int, void (CQMR3437DIO::*)()> clicks[] = {
@@ -212,6 +221,7 @@ void CQMR3437DIO::Connect() {
 // ---- initialisation ----
 
 bool CQMR3437DIO::OnInitDialog() {
+  using namespace qmr3437dio;
   // The tab keeps its own tooltip; the page base's watchdog tips do not belong here.
   FindPort();
   kiv::StatePictures& pictures = Pictures();
@@ -232,6 +242,7 @@ bool CQMR3437DIO::OnInitDialog() {
 }
 
 kiv::FirstReadsStep CQMR3437DIO::FirstReadsStep() {
+  using namespace qmr3437dio;
   const int32_t h = Handle();
   const int32_t a = m_nAddress;
   return [this, h, a](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
@@ -277,6 +288,7 @@ void CQMR3437DIO::ShowNumber(int id, long long value) {
 
 // The controls of the input mode: a mode the module does not have changes nothing.
 void CQMR3437DIO::ApplyDIMode(bool initial) {
+  using namespace qmr3437dio;
   const SDIModeRow* row = DIModeRow(m_nDIMode);
   if (!row) return;
   if (!row->latchLamp) Lamp(io::kLatch)->setState(kiv::PictureState::Unknown);
@@ -306,6 +318,7 @@ void CQMR3437DIO::TakeInputSide(const InputSide& in) {
 }
 
 void CQMR3437DIO::ShowInputSide(const InputSide& in) {
+  using namespace qmr3437dio;
   if (in.mode != m_nDIMode) return;  // read for a mode since left
   TakeInputSide(in);
   ShowState(Lamp(io::kDIState), m_byDIState);
@@ -327,6 +340,7 @@ void CQMR3437DIO::ShowInputSide(const InputSide& in) {
 
 // The input poller: the state, the overflow lamp in every mode, then by the mode.
 void CQMR3437DIO::OnShowData(const InputSide& in) {
+  using namespace qmr3437dio;
   ++m_nInputShows;
   if (in.mode != m_nDIMode) return;
   TakeInputSide(in);
@@ -343,6 +357,7 @@ void CQMR3437DIO::OnShowData(const InputSide& in) {
 }
 
 void CQMR3437DIO::ApplyDOMode() {
+  using namespace qmr3437dio;
   const SDOModeRow* row = DOModeRow(m_nDOMode);
   if (!row) return;
   for (int id : {io::kDelay, io::kSetDelay}) kiv::enableItem(this, id, row->delay);
@@ -352,6 +367,7 @@ void CQMR3437DIO::ApplyDOMode() {
 }
 
 void CQMR3437DIO::TakeOutputSide(const OutputSide& out) {
+  using namespace qmr3437dio;
   if (out.state) m_nDOState = *out.state;
   if (out.powerOn) m_nPowerOn = *out.powerOn;
   if (out.safe) m_nSafe = *out.safe;
@@ -368,6 +384,7 @@ void CQMR3437DIO::TakeOutputSide(const OutputSide& out) {
 }
 
 void CQMR3437DIO::ShowPulseValues() {
+  using namespace qmr3437dio;
   ShowNumber(io::kDOHighWidth, m_nDOHighWidth);
   ShowNumber(io::kDOLowWidth, m_nDOLowWidth);
   ShowNumber(io::kPulseCount, m_nPulseCount);
@@ -377,6 +394,7 @@ void CQMR3437DIO::ShowPulseValues() {
 // The output poller: no faces; in pulse mode with nothing pending the counts show "0" once and are
 // then the user's until pulses are pending again.
 void CQMR3437DIO::OnRefresh(const OutputSide& out) {
+  using namespace qmr3437dio;
   ++m_nRefreshes;
   TakeOutputSide(out);
   if (out.mode != m_nDOMode) return;
@@ -400,6 +418,7 @@ void CQMR3437DIO::OnRefresh(const OutputSide& out) {
 
 // Initialisation and the reader: the states with the faces, then the mode's values.
 void CQMR3437DIO::OnDIOStates(const OutputSide& out) {
+  using namespace qmr3437dio;
   TakeOutputSide(out);
   ShowState(Lamp(io::kToggleOutput), m_nDOState);
   ShowState(Lamp(io::kTogglePowerOn), m_nPowerOn);
@@ -418,11 +437,13 @@ void CQMR3437DIO::ArmDOPoller() {
 }
 
 void CQMR3437DIO::ArmDIPoller() {
+  using namespace qmr3437dio;
   const SDIModeRow* row = DIModeRow(m_nDIMode);
   m_DIPoller.arm({.handle = Handle(), .address = m_nAddress, .diMode = m_nDIMode, .diReads = row ? row->polls : 0u});
 }
 
 void CQMR3437DIO::StartReader(int diMode, int doMode) {
+  using namespace qmr3437dio;
   const SDIModeRow* row = DIModeRow(diMode);
   m_Reader.start({.handle = Handle(), .address = m_nAddress, .diMode = diMode, .diReads = row ? row->reads : 0u,
                   .reverse = true, .doMode = doMode});

@@ -10,12 +10,14 @@
 
 #include <QComboBox>
 
+namespace {
+namespace qmr3437dio_actions {
+
 using namespace kiv::output_counter;
 namespace io = kiv::output_counter::ids3437;
-
-namespace {
 // The counter takes any 32-bit pattern; a leading minus sign wraps around 2^32 ("-1" is 4294967295).
 constexpr kiv::StoredRange kCounterRange{-4294967295LL, 4294967295LL};
+}  // namespace qmr3437dio_actions
 }  // namespace
 
 void CQMR3437DIO::LogIf(bool failed, const char* text) const {
@@ -30,6 +32,7 @@ std::optional<int64_t> CQMR3437DIO::Typed(int id, kiv::StoredRange range) {
 
 // A mode the module refuses puts the combo back on the module's mode.
 void CQMR3437DIO::OnCbnSelchangeDIMode() {
+  using namespace qmr3437dio_actions;
   QComboBox* combo = kiv::comboItem(this, io::kDIMode);
   const int index = kiv::comboSelection(combo);
   if (index < 0) return;
@@ -47,11 +50,13 @@ void CQMR3437DIO::OnCbnSelchangeDIMode() {
 }
 
 void CQMR3437DIO::OnBnClickedReverse() {
+  using namespace qmr3437dio_actions;
   m_byReverse = kiv::isChecked(this, io::kReverse) == kiv::BST_CHECKED ? 1 : 0;
   LogIf(!QMR8642K_DI_SetReverseValue(Handle(), m_nAddress, &m_byReverse), "设置DI反向信号失败!");
 }
 
 void CQMR3437DIO::OnBnClickedFilter() {
+  using namespace qmr3437dio_actions;
   const bool on = kiv::isChecked(this, io::kFilter) == kiv::BST_CHECKED;
   for (int id : {io::kDILowWidth, io::kDIHighWidth, io::kSetDILowWidth, io::kSetDIHighWidth})
     kiv::enableItem(this, id, on);
@@ -60,6 +65,7 @@ void CQMR3437DIO::OnBnClickedFilter() {
 }
 
 void CQMR3437DIO::OnBnClickedSetDILowWidth() {
+  using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kDILowWidth);
   if (!v) return;
   m_nDILowWidth = int32_t(uint32_t(*v));
@@ -67,6 +73,7 @@ void CQMR3437DIO::OnBnClickedSetDILowWidth() {
 }
 
 void CQMR3437DIO::OnBnClickedSetDIHighWidth() {
+  using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kDIHighWidth);
   if (!v) return;
   m_nDIHighWidth = int32_t(uint32_t(*v));
@@ -74,11 +81,13 @@ void CQMR3437DIO::OnBnClickedSetDIHighWidth() {
 }
 
 void CQMR3437DIO::OnBnClickedStartRead() {
+  using namespace qmr3437dio_actions;
   kiv::enableItem(this, io::kStartRead, false);
   ArmDIPoller();
 }
 
 void CQMR3437DIO::OnBnClickedStopRead() {
+  using namespace qmr3437dio_actions;
   kiv::enableItem(this, io::kStartRead, true);
   m_DIPoller.disarm();
 }
@@ -95,6 +104,7 @@ void CQMR3437DIO::OnBnClickedClear() {
 }
 
 void CQMR3437DIO::OnBnClickedSetCount() {
+  using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kCount, kCounterRange);
   if (!v) return;
   Applied(io::kCount);
@@ -112,6 +122,7 @@ void CQMR3437DIO::OnBnClickedClearOverflow() {
 // ---- output side ----
 
 void CQMR3437DIO::OnCbnSelchangeDOMode() {
+  using namespace qmr3437dio_actions;
   QComboBox* combo = kiv::comboItem(this, io::kDOMode);
   const int index = kiv::comboSelection(combo);
   if (index < 0) return;
@@ -130,6 +141,7 @@ void CQMR3437DIO::OnCbnSelchangeDOMode() {
 }
 
 void CQMR3437DIO::OnBnClickedSetDelay() {
+  using namespace qmr3437dio_actions;
   if (m_nDOModeIndex != 1 && m_nDOModeIndex != 2) return;
   const std::optional<int64_t> v = Typed(io::kDelay);
   if (!v) return;
@@ -142,6 +154,7 @@ void CQMR3437DIO::OnBnClickedSetDelay() {
 }
 
 void CQMR3437DIO::OnBnClickedSetDOHighWidth() {
+  using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kDOHighWidth);
   if (!v) return;
   Applied(io::kDOHighWidth);
@@ -150,6 +163,7 @@ void CQMR3437DIO::OnBnClickedSetDOHighWidth() {
 }
 
 void CQMR3437DIO::OnBnClickedSetDOLowWidth() {
+  using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kDOLowWidth);
   if (!v) return;
   Applied(io::kDOLowWidth);
@@ -159,6 +173,7 @@ void CQMR3437DIO::OnBnClickedSetDOLowWidth() {
 
 // 0 runs the train continuously, more than 0 gives that many pulses.
 void CQMR3437DIO::OnBnClickedStartPulses() {
+  using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kPulseCount);
   if (!v) return;
   kiv::enableItem(this, io::kStartPulses, false);
@@ -172,12 +187,14 @@ void CQMR3437DIO::OnBnClickedStartPulses() {
 
 // A finite train of one pulse ends the train; 0 would restart continuous output.
 void CQMR3437DIO::OnBnClickedStopPulses() {
+  using namespace qmr3437dio_actions;
   kiv::enableItem(this, io::kStartPulses, true);
   m_nPulseCount = 1;
   LogIf(!QMR8642K_DO_SetPulseCount(Handle(), m_nAddress, &m_nPulseCount, 0, 0), "停止DO脉冲输出失败!");
 }
 
 void CQMR3437DIO::OnBnClickedAddPulses() {
+  using namespace qmr3437dio_actions;
   const std::optional<int64_t> v = Typed(io::kPulseAdd);
   if (!v) return;
   Applied(io::kPulseAdd);
@@ -188,6 +205,7 @@ void CQMR3437DIO::OnBnClickedAddPulses() {
 // The stored state decides: on switches off, off switches on, unknown does nothing. The lamp
 // follows at the next refresh; failures are not reported.
 void CQMR3437DIO::OnBnClickedToggleOutput() {
+  using namespace qmr3437dio_actions;
   if (m_nDOState != 0 && m_nDOState != 1) return;
   const uint8_t state = m_nDOState == 0 ? 1 : 0;
   const int32_t result = QMR8642K_SetDeviceDO(Handle(), m_nAddress, &state, 0, 0);
@@ -196,6 +214,7 @@ void CQMR3437DIO::OnBnClickedToggleOutput() {
 }
 
 void CQMR3437DIO::OnBnClickedTogglePowerOn() {
+  using namespace qmr3437dio_actions;
   if (m_nPowerOn != 0 && m_nPowerOn != 1) return;
   const int state = m_nPowerOn == 0 ? 1 : 0;
   if (QMR8642K_DO_SetPowerOnStatus(Handle(), m_nAddress, state) != 1) return;

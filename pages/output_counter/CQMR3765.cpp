@@ -19,16 +19,18 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3765 {
+
 namespace ids65 = kiv::output_counter::ids3765;
 namespace oc = kiv::output_counter;
 namespace form = kiv::form;
-
-namespace {
 
 constexpr int k3765CountWidth = 60;  // dialog units
 constexpr int k3765IntervalWidth = 36;
 constexpr int k3765ParamPauseMs = 10;  // between the counters' first reads
 
+}  // namespace qmr3765
 }  // namespace
 
 CQMR3765::CQMR3765(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -44,6 +46,7 @@ CQMR3765::~CQMR3765() = default;
 // ---- template ----
 
 void CQMR3765::CreateControls(unsigned) {
+  using namespace qmr3765;
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3765(4路定时/计数器)"), ids65::kCaption);
   auto* layout = new QHBoxLayout(outer);
   layout->addWidget(CreateSheet(outer), 0, Qt::AlignTop);
@@ -69,6 +72,7 @@ void CQMR3765::CreateControls(unsigned) {
 
 // The channel pages on tabs in the template's frame; a page is filled when it is first shown.
 QWidget* CQMR3765::CreateSheet(QWidget* parent) {
+  using namespace qmr3765;
   auto* frame = kiv::makeControl<QFrame>(ids65::kSheetFrame, parent);
   auto* inFrame = new QVBoxLayout(frame);
   inFrame->setContentsMargins(0, 0, 0, 0);
@@ -89,6 +93,7 @@ QWidget* CQMR3765::CreateSheet(QWidget* parent) {
 }
 
 QWidget* CQMR3765::CreateOutputs(QWidget* parent) {
+  using namespace qmr3765;
   auto* box = new QGroupBox(QStringLiteral("开关量输出"), parent);
   auto* grid = new QGridLayout(box);
   kiv::StatePictures& pictures = Pictures();
@@ -105,6 +110,7 @@ QWidget* CQMR3765::CreateOutputs(QWidget* parent) {
 }
 
 QWidget* CQMR3765::CreateCounts(QWidget* parent) {
+  using namespace qmr3765;
   auto* box = new QGroupBox(QStringLiteral("计数值"), parent);
   auto* grid = new QGridLayout(box);
   for (int c = 0; c < kCounters; ++c)
@@ -123,6 +129,7 @@ QWidget* CQMR3765::CreateCounts(QWidget* parent) {
 // ---- start-up ----
 
 bool CQMR3765::OnInitDialog() {
+  using namespace qmr3765;
   if (!CBaseDlgClass::OnInitDialog()) return false;
   const int32_t h = Handle();
   const int a = m_nAddress;
@@ -145,6 +152,7 @@ bool CQMR3765::OnInitDialog() {
 
 void CQMR3765::ShowFirstReads(const std::array<Param, kCounters>& params, bool ledRead, int led,
                               const std::array<uint8_t, kCounters>& outputs) {
+  using namespace qmr3765;
   m_Params = params;
   m_pSheet->setCurrentIndex(0);
   m_pPages[0]->OnInitDialog();
@@ -156,12 +164,14 @@ void CQMR3765::ShowFirstReads(const std::array<Param, kCounters>& params, bool l
 }
 
 void CQMR3765::ShowDo(int output) {
+  using namespace qmr3765;
   kiv::itemAs<kiv::StatePicture>(this, ids65::kDo[output])->setOn(m_DoStates[output] != 0);
 }
 
 // ---- the counters' settings ----
 
 int CQMR3765::ReadChannelParams(int32_t hDevice, int address, int counter, Param& param) {
+  using namespace qmr3765;
   oc::SCounterChannelWords words = oc::PackCounterChannel(param);
   int result = 1;
   const auto groups = oc::SCounterChannelWords::Groups(counter);
@@ -177,6 +187,7 @@ int CQMR3765::ReadChannelParams(int32_t hDevice, int address, int counter, Param
 }
 
 int CQMR3765::WriteChannelParams(int counter) {
+  using namespace qmr3765;
   const oc::SCounterChannelWords words = oc::PackCounterChannel(ChannelParam(counter));
   const auto groups = oc::SCounterChannelWords::Groups(counter);
   for (size_t g = 0; g < groups.size(); ++g) {
@@ -193,6 +204,7 @@ void CQMR3765::ApplyChannel(int counter) {
 // ---- polling ----
 
 void CQMR3765::OnBnClickedStartRead() {
+  using namespace qmr3765;
   if (const std::optional<uint32_t> interval = oc::CheckUnsignedItem(this, ids65::kInterval))
     m_nRefreshInterval = *interval;
   kiv::form::Toggle* read = kiv::form::toggleItem(this, ids65::kStartRead);
@@ -213,6 +225,7 @@ void CQMR3765::OnTimer(unsigned) {
 }
 
 CQMR3765::Counts CQMR3765::ReadCounts(const CountJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3765;
   Counts counts;
   counts.read = QMR8642K_ReadInputRegs(job.hDevice, job.address, 0, oc::k3765CountRegisters, counts.bytes.data()) != 0;
   if (!counts.read) cycle.fail(QStringLiteral("读取计数当前值失败!"));
@@ -220,6 +233,7 @@ CQMR3765::Counts CQMR3765::ReadCounts(const CountJob& job, kiv::WorkerCycle& cyc
 }
 
 void CQMR3765::OnCounts(const Counts& counts) {
+  using namespace qmr3765;
   if (counts.read)  // a failed read keeps the counts shown
     for (int c = 0; c < kCounters; ++c)
       kiv::setItemText(this, ids65::kCount[c], QString::number(oc::CountOf(counts.bytes, c)));
@@ -234,6 +248,7 @@ bool CQMR3765::WriteCommand(int reg, uint16_t value) {
 }
 
 void CQMR3765::OnBnClickedClearCounts() {
+  using namespace qmr3765;
   if (!WriteCommand(oc::k3765ClearCounts, oc::k3765ClearAll)) {
     kiv::messageBox(this, QStringLiteral("清计数值失败。"), QStringLiteral("Kiv"), kiv::MB_OK);
     return;
@@ -242,14 +257,17 @@ void CQMR3765::OnBnClickedClearCounts() {
 }
 
 void CQMR3765::OnBnClickedSaveFlash() {
+  using namespace qmr3765;
   if (!WriteCommand(oc::k3765SaveFlash, 1)) Log(QStringLiteral("保存设置参数至Flash失败!"));
 }
 
 void CQMR3765::OnBnClickedRestart() {
+  using namespace qmr3765;
   if (!WriteCommand(oc::k3765Restart, 1)) Log(QStringLiteral("设备重启失败!"));
 }
 
 void CQMR3765::OnCbnSelchangeLedChannel() {
+  using namespace qmr3765;
   const int counter = oc::CounterIndex(kiv::comboItem(this, ids65::kLedChannel)->currentIndex());
   if (!WriteCommand(oc::k3765LedRegister, uint16_t(counter))) Log(QStringLiteral("设置LED显示通道失败"));
 }

@@ -14,11 +14,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3870 {
+
 namespace ids70 = kiv::output_counter::ids3870;
 namespace oc = kiv::output_counter;
 namespace form = kiv::form;
-
-namespace {
 
 constexpr int k3870EditWidth = 60;  // dialog units
 
@@ -34,12 +35,14 @@ class BusyCall {
   CBaseDlgClass* m_pPage;
 };
 
+}  // namespace qmr3870
 }  // namespace
 
 CQMR3870::CQMR3870(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_FirstReads(this) {}
 
 void CQMR3870::CreateControls(unsigned) {
+  using namespace qmr3870;
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3870(数码管显示)"), ids70::kCaption);
   auto* layout = new QVBoxLayout(outer);
   auto* single = new QGroupBox(QStringLiteral("单显部分"), outer);
@@ -72,6 +75,7 @@ void CQMR3870::CreateControls(unsigned) {
 }
 
 bool CQMR3870::OnInitDialog() {
+  using namespace qmr3870;
   if (!FindPort()) return false;
   const int32_t h = Handle();
   const int a = m_nAddress;
@@ -89,6 +93,7 @@ bool CQMR3870::OnInitDialog() {
 // ---- the user's calls ----
 
 void CQMR3870::OnCbnSelchangeDecimalPoint() {
+  using namespace qmr3870;
   m_nDecimalPoint = kiv::comboItem(this, ids70::kDecimalPoint)->currentIndex();
   const BusyCall busy(this);
   if (!QMR8642K_SetDecimalPoint(Handle(), m_nAddress, m_nDecimalPoint)) Log(QStringLiteral("修改小数点位置失败"));
@@ -107,6 +112,7 @@ std::optional<int32_t> CQMR3870::TypedWord(int id) {
 void CQMR3870::ShowWord(int id, int32_t value) { kiv::setItemText(this, id, QString::number(value & 0xFFFF)); }
 
 void CQMR3870::OnBnClickedReadData() {
+  using namespace qmr3870;
   int32_t data = 0;
   const BusyCall busy(this);
   if (QMR8642K_ReadData(Handle(), m_nAddress, &data))
@@ -116,6 +122,7 @@ void CQMR3870::OnBnClickedReadData() {
 }
 
 void CQMR3870::OnBnClickedDisplayData() {
+  using namespace qmr3870;
   const std::optional<int32_t> data = TypedWord(ids70::kData);
   if (!data) return;
   const BusyCall busy(this);
@@ -123,6 +130,7 @@ void CQMR3870::OnBnClickedDisplayData() {
 }
 
 void CQMR3870::OnBnClickedReadSymbols() {
+  using namespace qmr3870;
   int32_t word = 0;
   const BusyCall busy(this);
   if (QMR8642K_ReadSpecialSymbols(Handle(), m_nAddress, &word))
@@ -132,6 +140,7 @@ void CQMR3870::OnBnClickedReadSymbols() {
 }
 
 void CQMR3870::OnBnClickedDisplaySymbols() {
+  using namespace qmr3870;
   const std::optional<int32_t> word = TypedWord(ids70::kSymbols);
   if (!word) return;
   const BusyCall busy(this);
@@ -139,6 +148,7 @@ void CQMR3870::OnBnClickedDisplaySymbols() {
 }
 
 void CQMR3870::OnBnClickedReadMixed() {
+  using namespace qmr3870;
   int32_t data = 0, word = 0;
   const BusyCall busy(this);
   if (!QMR8642K_ReadDataSymbols(Handle(), m_nAddress, &data, &word)) {
@@ -150,6 +160,7 @@ void CQMR3870::OnBnClickedReadMixed() {
 }
 
 void CQMR3870::OnBnClickedDisplayMixed() {
+  using namespace qmr3870;
   const std::optional<int32_t> data = TypedWord(ids70::kMixedData);
   if (!data) return;
   const std::optional<int32_t> word = TypedWord(ids70::kMixedSymbols);

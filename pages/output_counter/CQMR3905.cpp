@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <array>
 
-namespace pids = kiv::output_counter::idsPanelAO;
-
 namespace {
+namespace qmr3905 {
+
+namespace pids = kiv::output_counter::idsPanelAO;
 
 // The compact panels' registers of the ranges and output codes.
 const int kCompactRanges = kiv::ao::kCompactPanel.rangeRegister;
@@ -20,9 +21,11 @@ const int kCompactOutputs = kiv::ao::kCompactPanel.outputRegister;
 // A channel-indexed buffer of the register-addressed calls.
 using CompactCodes = std::array<int32_t, 32>;
 
+}  // namespace qmr3905
 }  // namespace
 
 void CQMR3905::AddControls(QBoxLayout* row, QWidget* parent) {
+  using namespace qmr3905;
   row->insertWidget(0, kiv::form::button(pids::kRangeFollow, QStringLiteral("量程跟随AO0"), parent));
   row->insertWidget(1, kiv::form::button(pids::kValueFollow, QStringLiteral("输出值跟随AO0"), parent));
   kiv::onClicked(this, pids::kRangeFollow, [this] { OnBnClickedRangeFollowAO0(); });
@@ -31,6 +34,7 @@ void CQMR3905::AddControls(QBoxLayout* row, QWidget* parent) {
 
 // Channel 0's range written to channels 1..N-1; their panels show their kept codes in it.
 void CQMR3905::OnBnClickedRangeFollowAO0() {
+  using namespace qmr3905;
   const int last = Channels() - 1;
   CompactCodes codes{};
   if (!QMR8642K_GetOutPutRangeDA_Addr(Handle(), m_nAddress, kCompactRanges, codes.data(), 0, 0)) {
@@ -47,6 +51,7 @@ void CQMR3905::OnBnClickedRangeFollowAO0() {
 
 // Channel 0's output code written to channels 1..N-1; every panel shows it.
 void CQMR3905::OnBnClickedValueFollowAO0() {
+  using namespace qmr3905;
   const int last = Channels() - 1;
   CompactCodes codes{};
   if (!QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, kCompactOutputs, codes.data(), 0, 0)) {

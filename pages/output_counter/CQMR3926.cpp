@@ -22,11 +22,12 @@
 #include <algorithm>
 #include <initializer_list>
 
+namespace {
+namespace qmr3926 {
+
 namespace ids26 = kiv::output_counter::ids3926;
 namespace oc = kiv::output_counter;
 namespace form = kiv::form;
-
-namespace {
 
 constexpr int k3926ValueWidth = 60;  // dialog units
 constexpr int k3926EditWidth = 52;
@@ -35,6 +36,7 @@ QLabel* Label3926(int id, const char* text, QWidget* parent) {
   return kiv::makeControl<QLabel>(id, QString::fromUtf8(text), parent);
 }
 
+}  // namespace qmr3926
 }  // namespace
 
 CQMR3926::CQMR3926(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -51,6 +53,7 @@ CQMR3926::~CQMR3926() = default;
 // ---- template ----
 
 void CQMR3926::CreateControls(unsigned) {
+  using namespace qmr3926;
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3926(2路定时/计数器)"), ids26::kCaption);
   auto* layout = new QVBoxLayout(outer);
   auto* tab = kiv::makeControl<QTabWidget>(ids26::kTab, outer);
@@ -78,6 +81,7 @@ void CQMR3926::CreateControls(unsigned) {
 
 // One row per counter, counter 0 first, on the page itself.
 QWidget* CQMR3926::CreateCounterRows(QWidget* parent) {
+  using namespace qmr3926;
   auto* box = new QWidget(parent);
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -99,6 +103,7 @@ QWidget* CQMR3926::CreateCounterRows(QWidget* parent) {
 }
 
 QWidget* CQMR3926::CreateAlarmGroup(QWidget* parent) {
+  using namespace qmr3926;
   auto* box = new QGroupBox(QStringLiteral("报警/DO输出"), parent);
   auto* grid = new QGridLayout(box);
   form::labelledRow(grid, 0, QStringLiteral("报警方式"), {oc::CounterCombo(ids26::kAlarmMode, box, {"报警方式 0", "报警方式 1"})});
@@ -129,6 +134,7 @@ QWidget* CQMR3926::CreateAlarmGroup(QWidget* parent) {
 }
 
 QWidget* CQMR3926::CreateLamps(QWidget* parent) {
+  using namespace qmr3926;
   auto* box = new QGroupBox(QStringLiteral("报警状态"), parent);
   auto* grid = new QGridLayout(box);
   kiv::StatePictures& pictures = Pictures();
@@ -143,6 +149,7 @@ QWidget* CQMR3926::CreateLamps(QWidget* parent) {
 }
 
 void CQMR3926::Connect() {
+  using namespace qmr3926;
   for (int n = 0; n < kCounters; ++n) {
     kiv::onClicked(this, ids26::kStart[n], [this, n] { OnBnClickedStartCounter(n); });
     kiv::onClicked(this, ids26::kClear[n], [this, n] { OnBnClickedClearCounter(n); });
@@ -174,6 +181,7 @@ bool CQMR3926::OnInitDialog() {
 }
 
 void CQMR3926::ShowFirstReads(const std::array<SCounterStatus, kCounters>& status, int32_t ledCounter) {
+  using namespace qmr3926;
   m_Status = status;
   for (int n = 0; n < kCounters; ++n) TakeRecords(n);
   const int32_t* s0 = m_Status[0].v;
@@ -199,6 +207,7 @@ void CQMR3926::ShowFirstReads(const std::array<SCounterStatus, kCounters>& statu
 
 // The counter's mode and filter records from its status record.
 void CQMR3926::TakeRecords(int n) {
+  using namespace qmr3926;
   const int32_t* s = m_Status[n].v;
   m_Mode[n] = {s[oc::cnt::kWorkMode], s[oc::cnt::kBuildTime], s[oc::cnt::kSignalMode],
                s[oc::cnt::kInitValue], s[oc::cnt::kMaxValue], s[oc::cnt::kGateLevel]};
@@ -208,6 +217,7 @@ void CQMR3926::TakeRecords(int n) {
 
 // The alarm controls of a mode, with the enables and values of counter 0's status record.
 void CQMR3926::ShowAlarmMode(int mode, const SCounterStatus& status0) {
+  using namespace qmr3926;
   const bool upper = mode == 1;
   QComboBox* enable0 = kiv::comboItem(this, ids26::kEnable0);
   enable0->clear();
@@ -228,6 +238,7 @@ void CQMR3926::ShowAlarmMode(int mode, const SCounterStatus& status0) {
 }
 
 void CQMR3926::ShowDoButtons(int mode, int enable0, int enable1) {
+  using namespace qmr3926;
   const std::array<bool, 2> allowed = oc::ManualDoAllowed(mode, enable0, enable1);
   for (int k = 0; k < 2; ++k) kiv::enableItem(this, ids26::kDo[k], allowed[k]);
 }
@@ -235,6 +246,7 @@ void CQMR3926::ShowDoButtons(int mode, int enable0, int enable1) {
 // ---- polling ----
 
 void CQMR3926::OnTimer(unsigned id) {
+  using namespace qmr3926;
   if (id == oc::k3926LampTimer) {
     for (int k = 0; k < 2; ++k) DrawLamp(k, m_nDoState[k] != 0);
     return;
@@ -250,6 +262,7 @@ void CQMR3926::OnTimer(unsigned id) {
 // Worker thread: timers 0/1 the count, 2/3 the frequency, 4 both alarm states, 5 counter 1's. A
 // failed call leaves its buffer as it was, as the page shows it.
 CQMR3926::Poll CQMR3926::ReadPoll(const PollJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3926;
   Poll r{job, job.value, job.doState, job.alarmState};
   const int32_t h = job.hDevice;
   const int a = job.address, n = int(job.id % 2);
@@ -269,6 +282,7 @@ CQMR3926::Poll CQMR3926::ReadPoll(const PollJob& job, kiv::WorkerCycle& cycle) {
 }
 
 void CQMR3926::OnPoll(const Poll& poll) {
+  using namespace qmr3926;
   const unsigned id = poll.job.id;
   const int n = int(id % 2);
   if (id < 4) {
@@ -285,13 +299,15 @@ void CQMR3926::OnPoll(const Poll& poll) {
   m_bPollGuard[id] = 1;
 }
 
-void CQMR3926::ShowValue(int n, uint32_t value) { kiv::setItemText(this, ids26::kValue[n], QString::number(value)); }
+void CQMR3926::ShowValue(int n, uint32_t value) { kiv::setItemText(this, qmr3926::ids26::kValue[n], QString::number(value)); }
 
 void CQMR3926::AppendLogLine(int n, const QDateTime& time, uint32_t value) {
+  using namespace qmr3926;
   if (m_bLogging[n]) CSaveFile::AppendLine(m_strLogFile[n], oc::CounterLogLine(time, value));
 }
 
 void CQMR3926::PollCounterAlarm(int n) {
+  using namespace qmr3926;
   switch (m_Status[n].v[oc::cnt::kAlarmMode]) {
     case 0:
       DrawLamp(n, m_nDoState[n] != 0);
@@ -304,7 +320,7 @@ void CQMR3926::PollCounterAlarm(int n) {
   }
 }
 
-void CQMR3926::DrawLamp(int k, bool on) { kiv::itemAs<kiv::StatePicture>(this, ids26::kLamp[k])->setOn(on); }
+void CQMR3926::DrawLamp(int k, bool on) { kiv::itemAs<kiv::StatePicture>(this, qmr3926::ids26::kLamp[k])->setOn(on); }
 
 // ---- closing ----
 

@@ -16,16 +16,19 @@
 
 #include <limits>
 
+namespace {
+namespace qmr3926_actions {
+
 namespace ids26 = kiv::output_counter::ids3926;
 namespace oc = kiv::output_counter;
-
-namespace {
 constexpr kiv::StoredRange kSigned32{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+}  // namespace qmr3926_actions
 }  // namespace
 
 // ---- counters ----
 
 void CQMR3926::OnBnClickedStartCounter(int n) {
+  using namespace qmr3926_actions;
   kiv::form::Toggle* start = kiv::form::toggleItem(this, ids26::kStart[n]);
   if (!start->isOn()) {
     if (!QMR8642K_StartCounter(Handle(), m_nAddress, n)) {  // no timers for a counter that does not count
@@ -50,6 +53,7 @@ void CQMR3926::OnBnClickedStartCounter(int n) {
 
 // The value timer of the counter's work mode; counting also sets its alarm poll by the kept enable.
 void CQMR3926::StartPolling(int n) {
+  using namespace qmr3926_actions;
   const bool counting = m_Status[n].v[oc::cnt::kWorkMode] == 0;
   if (counting) {
     const int enable = n == 0 ? m_Alarm.nEnable0 : m_Alarm.nEnable1;
@@ -63,6 +67,7 @@ void CQMR3926::StartPolling(int n) {
 }
 
 void CQMR3926::StopPolling(int n) {
+  using namespace qmr3926_actions;
   for (unsigned id : {oc::k3926ValueTimer[n], oc::k3926FreqTimer[n], oc::k3926AlarmTimer[n]}) KillTimer(id);
 }
 
@@ -75,6 +80,7 @@ void CQMR3926::OnBnClickedClearCounter(int n) {
 // ---- text logs ----
 
 void CQMR3926::OnBnClickedSaveLog(int n) {
+  using namespace qmr3926_actions;
   kiv::FileDialogOptions options;
   options.fileName = QDir(CSaveFile::DefaultFolder())
                          .filePath(oc::CounterLogName(m_strModel, m_nAddress, QDate::currentDate(), n));
@@ -91,6 +97,7 @@ void CQMR3926::OnBnClickedSaveLog(int n) {
 }
 
 void CQMR3926::CloseLog(int n) {
+  using namespace qmr3926_actions;
   m_bLogging[n] = false;
   kiv::enableItem(this, ids26::kSaveLog[n], true);
 }
@@ -98,11 +105,13 @@ void CQMR3926::CloseLog(int n) {
 // ---- LED, alarms and outputs ----
 
 void CQMR3926::OnCbnSelchangeLedChannel() {
+  using namespace qmr3926_actions;
   m_nLedChannel = kiv::comboItem(this, ids26::kLedChannel)->currentIndex();
   QMR8642K_SetLEDCounterCH(Handle(), m_nAddress, m_nLedChannel);
 }
 
 void CQMR3926::OnCbnSelchangeAlarmMode() {
+  using namespace qmr3926_actions;
   const int mode = kiv::comboItem(this, ids26::kAlarmMode)->currentIndex();
   m_Alarm.nAlarmMode = mode;
   QMR8642K_SetCounterAlarmMode(Handle(), m_nAddress, mode);
@@ -112,6 +121,7 @@ void CQMR3926::OnCbnSelchangeAlarmMode() {
 }
 
 void CQMR3926::OnCbnSelchangeAlarmEnable(int n) {
+  using namespace qmr3926_actions;
   const int enable = kiv::comboItem(this, n == 0 ? ids26::kEnable0 : ids26::kEnable1)->currentIndex();
   (n == 0 ? m_Alarm.nEnable0 : m_Alarm.nEnable1) = enable;
 }
@@ -130,6 +140,7 @@ bool CQMR3926::ReadAlarmValue(int id, int32_t& into) {
 }
 
 void CQMR3926::OnBnClickedApplyAlarm() {
+  using namespace qmr3926_actions;
   SCounterAlarm alarm = m_Alarm;
   alarm.nEnable0 = kiv::comboItem(this, ids26::kEnable0)->currentIndex();
   alarm.nEnable1 = kiv::comboItem(this, ids26::kEnable1)->currentIndex();
@@ -147,6 +158,7 @@ void CQMR3926::OnBnClickedApplyAlarm() {
 // The output follows the module: the lamp, the check and the caption show the state read back
 // (the state before, when neither the write nor the read-back went through).
 void CQMR3926::OnBnClickedDo(int k) {
+  using namespace qmr3926_actions;
   auto* button = kiv::itemAs<QPushButton>(this, ids26::kDo[k]);
   const int32_t before = m_nDoState[k];
   m_nDoState[k] = button->isChecked() ? 1 : 0;
@@ -167,6 +179,7 @@ void CQMR3926::OnBnClickedDo(int k) {
 // ---- the counter pages ----
 
 void CQMR3926::FillCounterPage(int n) {
+  using namespace qmr3926_actions;
   QWidget* p = m_pCounterPage[n];
   const SCounterMode& m = m_Mode[n];
   const SCounterFilter& f = m_Filter[n];
@@ -185,6 +198,7 @@ void CQMR3926::FillCounterPage(int n) {
 
 // The page's controls into the records; a value past its field is refused and nothing changes.
 bool CQMR3926::ReadCounterPage(int n) {
+  using namespace qmr3926_actions;
   QWidget* p = m_pCounterPage[n];
   const auto init = kiv::CheckStoredItem(p, ids26::kInitValue, kiv::kRegisterPair);
   if (!init) return false;
@@ -217,6 +231,7 @@ bool CQMR3926::ReadCounterPage(int n) {
 // Mode, filter and filter enable in this order, up to the first refusal. What the module took is
 // its status too: a start uses the work mode just written.
 void CQMR3926::ApplyCounter(int n) {
+  using namespace qmr3926_actions;
   if (!ReadCounterPage(n)) return;
   if (!QMR8642K_SetCounterMode(Handle(), m_nAddress, &m_Mode[n], n)) {
     Log(QStringLiteral("初始化计数器%1参数失败").arg(n));
@@ -248,6 +263,7 @@ void CQMR3926::ApplyCounter(int n) {
 }
 
 void CQMR3926::OnWorkModeChanged(int n) {
+  using namespace qmr3926_actions;
   QWidget* p = m_pCounterPage[n];
   const bool frequency = kiv::comboItem(p, ids26::kWorkMode)->currentIndex() == 1;
   kiv::enableItem(p, ids26::kBuildTime, frequency);
@@ -256,6 +272,7 @@ void CQMR3926::OnWorkModeChanged(int n) {
 }
 
 void CQMR3926::OnSignalModeChanged(int n) {
+  using namespace qmr3926_actions;
   QWidget* p = m_pCounterPage[n];
   const bool isolated = kiv::comboItem(p, ids26::kSignalMode)->currentIndex() == 1;
   kiv::enableItem(p, ids26::kHighTrigger, !isolated);

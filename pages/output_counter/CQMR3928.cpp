@@ -23,11 +23,12 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+namespace qmr3928 {
+
 using namespace kiv::output_counter;
 namespace form = kiv::form;
 namespace ids = kiv::output_counter::ids3928;
-
-namespace {
 
 constexpr int kNumberWidth = 36;  // dialog units
 constexpr int kComboWidth = 56;
@@ -38,6 +39,7 @@ QPushButton* SmallButton(int id, const char* text, QWidget* parent) {
   return b;
 }
 
+}  // namespace qmr3928
 }  // namespace
 
 CQMR3928::CQMR3928(const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -60,6 +62,7 @@ CQMR3928::~CQMR3928() = default;
 // ---- template ----
 
 void CQMR3928::CreateControls(unsigned) {
+  using namespace qmr3928;
   for (int ch = 0; ch < kChannels; ++ch)  // on the context's clock, given by now
     m_pPacer[ch] = new kiv::ao::SliderPacer(this, [this, ch](int) {
       if (const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch])))
@@ -81,6 +84,7 @@ void CQMR3928::CreateControls(unsigned) {
 }
 
 QWidget* CQMR3928::CreateOutput(QWidget* parent, int ch) {
+  using namespace qmr3928;
   auto* group = kiv::makeControl<QGroupBox>(ids::kOutputGroups[ch], QStringLiteral("通道%1").arg(ch), parent);
   auto* grid = new QGridLayout(group);
   auto* range = kiv::makeControl<QComboBox>(ids::kRange[ch], group);
@@ -108,6 +112,7 @@ QWidget* CQMR3928::CreateOutput(QWidget* parent, int ch) {
 }
 
 QWidget* CQMR3928::CreateStoredGroup(QWidget* parent, int ch, bool powerOn) {
+  using namespace qmr3928;
   auto* group = new QGroupBox(powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值"), parent);
   auto* row = new QHBoxLayout(group);
   const size_t u = powerOn ? 2 : 4;
@@ -125,6 +130,7 @@ QWidget* CQMR3928::CreateStoredGroup(QWidget* parent, int ch, bool powerOn) {
 }
 
 QWidget* CQMR3928::CreateInputs(QWidget* parent) {
+  using namespace qmr3928;
   auto* group = new QGroupBox(QStringLiteral("数字量输入"), parent);
   auto* layout = new QVBoxLayout(group);
   auto* row = new QHBoxLayout;
@@ -146,6 +152,7 @@ QWidget* CQMR3928::CreateInputs(QWidget* parent) {
 }
 
 QWidget* CQMR3928::CreateOtherSettings(QWidget* parent) {
+  using namespace qmr3928;
   auto* group = new QGroupBox(QStringLiteral("其它设置"), parent);
   auto* grid = new QGridLayout(group);
   auto* slope = kiv::makeControl<QComboBox>(ids::kSlope, group);
@@ -164,6 +171,7 @@ QWidget* CQMR3928::CreateOtherSettings(QWidget* parent) {
 }
 
 void CQMR3928::Connect(int ch) {
+  using namespace qmr3928;
   connect(kiv::comboItem(this, ids::kRange[ch]), &QComboBox::activated, this, [this, ch] { OnCbnSelchangeRange(ch); });
   connect(Slider(ch), &QSlider::valueChanged, this, [this, ch](int position) { OnHScroll(ch, position); });
   connect(Slider(ch), &QSlider::sliderReleased, this, [this, ch] { m_pPacer[ch]->flush(); });
@@ -210,6 +218,7 @@ CQMR3928::FirstRead CQMR3928::ReadFirst(const Job& job, kiv::WorkerCycle& cycle)
 }
 
 void CQMR3928::OnFirstRead(const FirstRead& read) {
+  using namespace qmr3928;
   if (!read.complete) return;  // closing
   m_nRangeCode = read.range;
   m_nPowerOnCode = read.powerOn;
@@ -233,6 +242,7 @@ void CQMR3928::OnFirstRead(const FirstRead& read) {
 }
 
 void CQMR3928::ShowChannel(int ch) {
+  using namespace qmr3928;
   kiv::setComboSelection(kiv::comboItem(this, ids::kRange[ch]), Row3928(m_nRangeCode[ch]));
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
   if (r) {
@@ -248,9 +258,10 @@ void CQMR3928::ShowChannel(int ch) {
 
 // ---- helpers ----
 
-QSlider* CQMR3928::Slider(int ch) { return kiv::itemAs<QSlider>(this, ids::kSlider[ch]); }
+QSlider* CQMR3928::Slider(int ch) { return kiv::itemAs<QSlider>(this, qmr3928::ids::kSlider[ch]); }
 
 void CQMR3928::ApplyRange(int ch) {
+  using namespace qmr3928;
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
   if (!r) return;
   QSlider* slider = Slider(ch);
@@ -271,12 +282,14 @@ void CQMR3928::MoveSlider(int ch, int position) {
 }
 
 void CQMR3928::EnableWrites(int ch, bool known) {
+  using namespace qmr3928;
   for (int id : {ids::kSlider[ch], ids::kValue[ch], ids::kSetPowerOn[ch], ids::kSetSafe[ch]}) kiv::enableItem(this, id, known);
 }
 
-void CQMR3928::SetValueText(int ch, const QString& text) { kiv::setItemText(this, ids::kValue[ch], text); }
+void CQMR3928::SetValueText(int ch, const QString& text) { kiv::setItemText(this, qmr3928::ids::kValue[ch], text); }
 
 QString CQMR3928::ValueText(int ch, int32_t code) const {
+  using namespace qmr3928;
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
   return r ? kiv::ao::Fixed3(float(ValueOf3928(*r, code))) : QString();
 }

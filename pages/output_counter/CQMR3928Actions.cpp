@@ -13,10 +13,17 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+namespace qmr3928_actions {
+
 using namespace kiv::output_counter;
 namespace ids = kiv::output_counter::ids3928;
 
+}  // namespace qmr3928_actions
+}  // namespace
+
 void CQMR3928::OnCbnSelchangeRange(int ch) {
+  using namespace qmr3928_actions;
   QComboBox* combo = kiv::comboItem(this, ids::kRange[ch]);
   const int row = combo->currentIndex();
   if (row < 0 || row >= int(Ranges3928().size())) return;
@@ -53,11 +60,13 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
 }
 
 void CQMR3928::OnCbnSelchangeSlope() {
+  using namespace qmr3928_actions;
   m_nSlopeCode = kiv::comboItem(this, ids::kSlope)->currentIndex();
   if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, m_nSlopeCode, 0)) Log(QStringLiteral("设置输出斜率失败"));
 }
 
 void CQMR3928::OnHScroll(int ch, int position) {
+  using namespace qmr3928_actions;
   m_nSliderPos[ch] = position;
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
   const double value = r ? double(position - r->positionOffset) / kPositionScale : 0;
@@ -69,6 +78,7 @@ void CQMR3928::OnHScroll(int ch, int position) {
 
 // A change of the value text: clamped to the range (the clamped text writes in turn), else written.
 void CQMR3928::OnEnChangeOutputValue(int ch) {
+  using namespace qmr3928_actions;
   if (m_bWriteSuppressed[ch] || m_bSliderText) return;
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
   if (!r) return;  // no known range: nothing is written
@@ -87,6 +97,7 @@ void CQMR3928::OnEnChangeOutputValue(int ch) {
 }
 
 void CQMR3928::SetStoredValue(int ch, bool powerOn) {
+  using namespace qmr3928_actions;
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
   if (!r) return;
   const int editId = powerOn ? ids::kPowerOnSet[ch] : ids::kSafeSet[ch];
@@ -103,6 +114,7 @@ void CQMR3928::SetStoredValue(int ch, bool powerOn) {
 }
 
 void CQMR3928::GetStoredValue(int ch, bool powerOn) {
+  using namespace qmr3928_actions;
   int32_t& code = powerOn ? m_nPowerOnCode[ch] : m_nSafeCode[ch];
   const bool done = powerOn ? QMR8642K_GetPowerOnValueDA(Handle(), m_nAddress, &code, ch) != 0
                             : QMR8642K_GetSafeValueDA(Handle(), m_nAddress, &code, ch) != 0;
@@ -112,6 +124,7 @@ void CQMR3928::GetStoredValue(int ch, bool powerOn) {
 }
 
 void CQMR3928::OnBnClickedSetSafeTime() {
+  using namespace qmr3928_actions;
   const std::optional<int64_t> time = kiv::CheckStoredItem(this, ids::kSafeTime);
   if (!time) return;
   Log(QMR8642K_SetDevSafeTime(Handle(), m_nAddress, int32_t(*time)) ? QStringLiteral("设置设备安全时间成功")
@@ -119,6 +132,7 @@ void CQMR3928::OnBnClickedSetSafeTime() {
 }
 
 void CQMR3928::OnBnClickedGetSafeTime() {
+  using namespace qmr3928_actions;
   int32_t time = 0;
   if (!QMR8642K_GetDevSafeTime(Handle(), m_nAddress, &time)) {
     Log(QStringLiteral("获取设备安全时间失败"));
@@ -129,6 +143,7 @@ void CQMR3928::OnBnClickedGetSafeTime() {
 }
 
 void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
+  using namespace qmr3928_actions;
   const int state = kiv::isChecked(this, ids::kSafeEnable[ch]) == kiv::BST_CHECKED ? 1 : 0;
   if (!QMR8642K_SetDeviceSafeOutENDO(Handle(), m_nAddress, state, ch)) {
     Log(QStringLiteral("设置使能功能失败"));
@@ -145,6 +160,7 @@ void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
 }
 
 void CQMR3928::ShowSafeOutputEnable(const Bytes& enables) {
+  using namespace qmr3928_actions;
   m_SafeOutEnables = enables;
   for (int ch = 0; ch < kChannels; ++ch)
     kiv::setCheck(this, ids::kSafeEnable[ch], enables[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
@@ -153,6 +169,7 @@ void CQMR3928::ShowSafeOutputEnable(const Bytes& enables) {
 // ---- timers ----
 
 void CQMR3928::OnTimer(unsigned id) {
+  using namespace qmr3928_actions;
   if (!Port()) return;
   if (id == k3928ReadBackTimer && m_bReadBackGuard) {
     m_bReadBackGuard = 0;  // until the round is shown
@@ -172,6 +189,7 @@ CQMR3928::ReadBackRound CQMR3928::ReadBack(const Job& job, kiv::WorkerCycle&) {
 }
 
 void CQMR3928::OnReadBack(const ReadBackRound& round) {
+  using namespace qmr3928_actions;
   for (int ch = 0; ch < round.read; ++ch) {
     m_nReadBackCode[ch] = round.codes[size_t(ch)];
     kiv::setItemText(this, ids::kReadBack[ch], ValueText(ch, m_nReadBackCode[ch]));
@@ -187,12 +205,14 @@ CQMR3928::InputRound CQMR3928::ReadInputs(const Job& job, kiv::WorkerCycle&) {
 }
 
 void CQMR3928::ShowInputLamps(const Bytes& states) {
+  using namespace qmr3928_actions;
   m_InputStates = states;
   for (int ch = 0; ch < kChannels; ++ch)
     kiv::itemAs<kiv::StatePicture>(this, ids::kLamp[ch])->setOn(states[size_t(ch)] == 1);
 }
 
 bool CQMR3928::DestroyWindow() {
+  using namespace qmr3928_actions;
   KillTimer(k3928ReadBackTimer);
   KillTimer(k3928InputTimer);
   for (kiv::ao::SliderPacer* pacer : m_pPacer)

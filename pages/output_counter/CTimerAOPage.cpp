@@ -20,10 +20,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+namespace timer_ao_page {
+
 using namespace kiv::output_counter;
 namespace form = kiv::form;
-
-namespace {
 
 constexpr int kComboWidth = 62;   // dialog units
 constexpr int kNumberWidth = 44;
@@ -49,12 +50,13 @@ int RowOf(std::span<const kiv::ao::RangeEntry> rows, int32_t code) {
   return -1;
 }
 
+}  // namespace timer_ao_page
 }  // namespace
 
 CTimerAOPage::CTimerAOPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_Model(model),
-      m_Watchdog(*this, *this, TimerAoWatchdog(model)),
+      m_Watchdog(*this, *this, timer_ao_page::TimerAoWatchdog(model)),
       m_FirstRead(this, kiv::WorkerMode::Once, &CTimerAOPage::ReadFirst),
       m_ReadBack(this, kiv::WorkerMode::Armed, &CTimerAOPage::ReadBack) {
   m_FirstRead.onRow([this](const FirstRead& read) { OnFirstRead(read); });
@@ -69,6 +71,7 @@ CTimerAOPage::~CTimerAOPage() = default;
 // ---- template ----
 
 void CTimerAOPage::CreateControls(unsigned) {
+  using namespace timer_ao_page;
   for (int ch = 0; ch < Channels(); ++ch)  // on the context's clock, given by now
     m_pPacer[ch] = new kiv::ao::SliderPacer(this, [this, ch](int) { WriteOutput(ch); }, Context().clock);
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption), 1291);
@@ -84,6 +87,7 @@ void CTimerAOPage::CreateControls(unsigned) {
 }
 
 QWidget* CTimerAOPage::CreateChannel(QWidget* parent, int ch) {
+  using namespace timer_ao_page;
   const SAoChannelIds& ids = Ids(ch);
   const bool current = Kind(ch) == AoKind::Current;
   auto* group = new QGroupBox(QStringLiteral("通道%1 (%2)").arg(ch).arg(current ? QStringLiteral("电流通道") : QStringLiteral("电压通道")), parent);
@@ -129,6 +133,7 @@ QWidget* CTimerAOPage::CreateChannel(QWidget* parent, int ch) {
 }
 
 QWidget* CTimerAOPage::CreateStoredGroup(QWidget* parent, int ch, bool powerOn) {
+  using namespace timer_ao_page;
   const SAoChannelIds& ids = Ids(ch);
   auto* group = new QGroupBox(powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值"), parent);
   auto* row = new QHBoxLayout(group);
@@ -144,6 +149,7 @@ QWidget* CTimerAOPage::CreateStoredGroup(QWidget* parent, int ch, bool powerOn) 
 // ---- start-up ----
 
 bool CTimerAOPage::OnInitDialog() {
+  using namespace timer_ao_page;
   if (!FindPort()) return false;
   FirstReadJob job{Handle(), m_nAddress, Channels(), {}};
   for (int ch = 0; ch < Channels(); ++ch)
@@ -156,6 +162,7 @@ bool CTimerAOPage::OnInitDialog() {
 // Worker thread: the power-on and safe codes of every channel, then ranges and slopes, then the
 // watchdog status. Failed reads keep 0 (the range then has no row).
 CTimerAOPage::FirstRead CTimerAOPage::ReadFirst(const FirstReadJob& job, kiv::WorkerCycle& cycle) {
+  using namespace timer_ao_page;
   FirstRead read;
   const int32_t h = job.hDevice;
   for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
@@ -175,6 +182,7 @@ CTimerAOPage::FirstRead CTimerAOPage::ReadFirst(const FirstReadJob& job, kiv::Wo
 }
 
 void CTimerAOPage::OnFirstRead(const FirstRead& read) {
+  using namespace timer_ao_page;
   if (!read.complete) return;  // closing
   m_nPowerOnCode = read.powerOn;
   m_nSafeCode = read.safe;
@@ -190,6 +198,7 @@ void CTimerAOPage::OnFirstRead(const FirstRead& read) {
 }
 
 void CTimerAOPage::ShowChannel(int ch, int32_t powerOn, int32_t safe) {
+  using namespace timer_ao_page;
   const SAoChannelIds& ids = Ids(ch);
   QComboBox* range = kiv::comboItem(this, ids.range);
   if (Kind(ch) == AoKind::Current) {
@@ -230,6 +239,7 @@ void CTimerAOPage::ShowChannel(int ch, int32_t powerOn, int32_t safe) {
 // ---- helpers ----
 
 kiv::ao::RangeLimits CTimerAOPage::Limits(int ch) const {
+  using namespace timer_ao_page;
   const int32_t code = m_nRangeCode[ch];
   if (Kind(ch) == AoKind::Voltage && m_Model.voltageRangeFixed) return kiv::ao::LimitsOf(kFixedVoltageRange.code);
   if (RowOf(RangesOf(Kind(ch)), code) < 0) return {};
@@ -241,6 +251,7 @@ QString CTimerAOPage::Format(double v) const { return QString::asprintf(m_Model.
 QSlider* CTimerAOPage::Slider(int ch) { return kiv::itemAs<QSlider>(this, Ids(ch).slider); }
 
 void CTimerAOPage::SetUpSlider(int ch) {
+  using namespace timer_ao_page;
   const SliderSetup* s = Kind(ch) == AoKind::Voltage && m_Model.fixedVoltageSlider
                              ? m_Model.fixedVoltageSlider
                              : SliderOf(TimerAoSliders(), uint32_t(m_nRangeCode[ch]));
@@ -255,6 +266,7 @@ void CTimerAOPage::SetUpSlider(int ch) {
 }
 
 void CTimerAOPage::EnableWrites(int ch, bool known) {
+  using namespace timer_ao_page;
   const SAoChannelIds& ids = Ids(ch);
   for (int id : {ids.slider, ids.setPowerOn, ids.setSafe}) kiv::enableItem(this, id, known);
 }
@@ -267,6 +279,7 @@ void CTimerAOPage::ShowValue(int ch, float value) {
 // ---- user actions ----
 
 void CTimerAOPage::OnCbnSelchangeRange(int ch) {
+  using namespace timer_ao_page;
   QComboBox* combo = kiv::comboItem(this, Ids(ch).range);
   const int row = combo->currentIndex();
   if (row < 0 || row >= int(kCurrentRanges.size())) return;
@@ -314,6 +327,7 @@ void CTimerAOPage::WriteOutput(int ch) {
 }
 
 void CTimerAOPage::SetStoredValue(int ch, bool powerOn) {
+  using namespace timer_ao_page;
   const SAoChannelIds& ids = Ids(ch);
   const kiv::ao::RangeLimits limits = Limits(ch);
   if (!limits.known) return;
@@ -335,6 +349,7 @@ void CTimerAOPage::SetStoredValue(int ch, bool powerOn) {
 // ---- timers ----
 
 void CTimerAOPage::OnTimer(unsigned id) {
+  using namespace timer_ao_page;
   if (m_Watchdog.OnTimer(id)) return;
   if (id != kReadBackTimer || !m_bReadBackGuard) return;
   m_bReadBackGuard = 0;  // until the round is shown
@@ -363,6 +378,7 @@ void CTimerAOPage::OnReadBack(const Codes& codes) {
 }
 
 bool CTimerAOPage::DestroyWindow() {
+  using namespace timer_ao_page;
   KillTimer(kReadBackTimer);
   for (int ch = 0; ch < Channels(); ++ch)
     if (Port()) m_pPacer[ch]->flush();  // the last slider position still goes out

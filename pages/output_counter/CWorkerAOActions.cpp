@@ -12,10 +12,11 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+namespace worker_ao_actions {
+
 using namespace kiv::output_counter;
 namespace wids = kiv::output_counter::idsWorkerAO;
-
-namespace {
 
 // The combo row of a range code, or -1.
 int RowOf(std::span<const kiv::ao::RangeEntry> rows, int32_t code) {
@@ -24,11 +25,12 @@ int RowOf(std::span<const kiv::ao::RangeEntry> rows, int32_t code) {
   return -1;
 }
 
+}  // namespace worker_ao_actions
 }  // namespace
 
 // ---- helpers ----
 
-QSlider* CWorkerAOPage::Slider(int ch) { return kiv::itemAs<QSlider>(this, wids::kSlider[ch]); }
+QSlider* CWorkerAOPage::Slider(int ch) { return kiv::itemAs<QSlider>(this, worker_ao_actions::wids::kSlider[ch]); }
 
 void CWorkerAOPage::MoveSlider(int ch, int32_t code) {
   const QSignalBlocker quiet(Slider(ch));
@@ -43,11 +45,13 @@ QString CWorkerAOPage::CodeToValueText(int ch, int32_t code) const {
 // The channel's range code and its limits; a code none of the page's rows has gets no limits,
 // and then nothing is converted or written.
 void CWorkerAOPage::TakeRange(int ch, int32_t code) {
+  using namespace worker_ao_actions;
   m_nRangeCode[ch] = code;
   m_Limits[size_t(ch)] = RowOf(m_Model.ranges, code) >= 0 ? kiv::ao::LimitsOf(uint32_t(code)) : kiv::ao::RangeLimits{};
 }
 
 void CWorkerAOPage::ShowLabels(int ch) {
+  using namespace worker_ao_actions;
   if (!m_Limits[size_t(ch)].known) return;  // the labels stay as they are
   const std::array<const char*, 3>* labels = WorkerAOLabels(uint32_t(m_nRangeCode[ch]));
   if (!labels) return;
@@ -56,10 +60,12 @@ void CWorkerAOPage::ShowLabels(int ch) {
 }
 
 void CWorkerAOPage::SelectRange(int ch) {
+  using namespace worker_ao_actions;
   kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[ch]), RowOf(m_Model.ranges, m_nRangeCode[ch]));
 }
 
 void CWorkerAOPage::EnableWrites(int ch) {
+  using namespace worker_ao_actions;
   const bool known = m_Limits[size_t(ch)].known;
   for (int id : {wids::kSlider[ch], m_Model.valueIds[ch], wids::kSetPowerOn[ch], wids::kSetSafe[ch]})
     kiv::enableItem(this, id, known);
@@ -81,6 +87,7 @@ bool CWorkerAOPage::WriteCode(int ch, int32_t code) {
 }
 
 void CWorkerAOPage::ReadBackAfterWrite(int ch) {
+  using namespace worker_ao_actions;
   int32_t code = 0;
   if (!QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &code, ch)) {
     Log(QStringLiteral("获取模拟量输出失败"));
@@ -123,6 +130,7 @@ void CWorkerAOPage::OnCbnSelchangeRange(int ch) {
 // range, and its present code written again so that the output keeps its code. False: a failed
 // read ends the change here.
 bool CWorkerAOPage::RewriteUnderNewRange(int ch) {
+  using namespace worker_ao_actions;
   const int32_t h = Handle();
   if (!QMR8642K_GetPowerOnValueDA(h, m_nAddress, &m_nPowerOnCode[ch], ch)) {
     Log(QStringLiteral("获取上电值失败"));
@@ -145,6 +153,7 @@ bool CWorkerAOPage::RewriteUnderNewRange(int ch) {
 // One channel after its own range changed: its values read and shown in the new range; nothing is
 // written and the slider stays.
 void CWorkerAOPage::ReadStoredUnderNewRange(int ch) {
+  using namespace worker_ao_actions;
   const int32_t h = Handle();
   if (!QMR8642K_GetPowerOnValueDA(h, m_nAddress, &m_nPowerOnCode[ch], ch)) Log(QStringLiteral("获取上电值失败"));
   if (!QMR8642K_GetSafeValueDA(h, m_nAddress, &m_nSafeCode[ch], ch)) Log(QStringLiteral("获取安全值失败"));
@@ -173,6 +182,7 @@ void CWorkerAOPage::OnCbnSelchangeSlope(int ch) {
 }
 
 void CWorkerAOPage::OnBnClickedFollowChannel0() {
+  using namespace worker_ao_actions;
   std::array<int32_t, kChannels> codes;
   codes.fill(m_nRangeCode[0]);
   if (!QMR8642K_SetOutPutRangeDA_Addr(Handle(), m_nAddress, kFollowRangeRegister, codes.data(), 0, kChannels - 1)) {
@@ -228,6 +238,7 @@ void CWorkerAOPage::WriteTypedValue(int ch) {
 // ---- power-on and safe values ----
 
 void CWorkerAOPage::SetStoredValue(int ch, bool powerOn) {
+  using namespace worker_ao_actions;
   if (!Acts()) return;
   const kiv::ao::RangeLimits& limits = m_Limits[size_t(ch)];
   if (!limits.known) return;
@@ -255,6 +266,7 @@ void CWorkerAOPage::SetStoredValue(int ch, bool powerOn) {
 // ---- auto read and heartbeat ----
 
 void CWorkerAOPage::OnBnClickedAutoRead() {
+  using namespace worker_ao_actions;
   const bool on = kiv::isChecked(this, wids::kAutoRead) == kiv::BST_CHECKED;
   StopReadBack();  // waits for a round under way, the window still served
   if (on) StartReadBack();
@@ -263,6 +275,7 @@ void CWorkerAOPage::OnBnClickedAutoRead() {
 
 // The voltage page's auto-read box also switches the heartbeat, whatever the heartbeat box shows.
 void CWorkerAOPage::RestartHeartbeat(bool on) {
+  using namespace worker_ao_actions;
   KillTimer(kHeartbeatTimer0);
   if (on) SetTimer(kHeartbeatTimer0, unsigned(std::max(0, m_nHeartbeatPeriod)));
 }

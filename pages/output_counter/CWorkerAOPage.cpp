@@ -22,11 +22,12 @@
 
 #include <utility>
 
+namespace {
+namespace worker_ao_page {
+
 using namespace kiv::output_counter;
 namespace form = kiv::form;
 namespace wids = kiv::output_counter::idsWorkerAO;
-
-namespace {
 
 constexpr int kNumberWidth = 44;  // dialog units
 constexpr int kComboWidth = 62;
@@ -48,14 +49,16 @@ kiv::OlderWatchdog::Setup WorkerAoWatchdog(const CWorkerAOPage::Model& model) {
           .controls = model.watchdog};
 }
 
+}  // namespace worker_ao_page
 }  // namespace
 
 CWorkerAOPage::CWorkerAOPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_Model(model),
-      m_Watchdog(*this, *this, WorkerAoWatchdog(model)),
+      m_Watchdog(*this, *this, worker_ao_page::WorkerAoWatchdog(model)),
       m_ParamRead(this, kiv::WorkerMode::Once, &CWorkerAOPage::ReadParams),
       m_ReadBack(this, kiv::WorkerMode::Paced, &CWorkerAOPage::ReadBack) {
+  using namespace worker_ao_page;
   m_ParamRead.onRow([this](const Params& params) { OnParamsRead(params); });
   m_ReadBack.setInterval(kWorkerReadBackMs);
   m_ReadBack.onRow([this](const ReadBackRound& round) { OnPageRefresh(round); });  // shown or not
@@ -68,6 +71,7 @@ CWorkerAOPage::~CWorkerAOPage() = default;
 // ---- template ----
 
 void CWorkerAOPage::CreateControls(unsigned) {
+  using namespace worker_ao_page;
   for (int ch = 0; ch < kChannels; ++ch)  // on the context's clock, given by now
     m_pPacer[ch] = new kiv::ao::SliderPacer(this, [this, ch](int position) {
       if (m_Model.writesOnChange) {
@@ -117,6 +121,7 @@ QWidget* CWorkerAOPage::CreateOutputSettings(QWidget* parent) {
 
 // The range and slope combos of a channel (the module's one pair on channel 0).
 QWidget* CWorkerAOPage::CreateRangeRow(QWidget* parent, int ch) {
+  using namespace worker_ao_page;
   auto* box = new QWidget(parent);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
@@ -140,6 +145,7 @@ QWidget* CWorkerAOPage::CreateRangeRow(QWidget* parent, int ch) {
 }
 
 QWidget* CWorkerAOPage::CreateChannel(QWidget* parent, int ch) {
+  using namespace worker_ao_page;
   auto* group = new QGroupBox(QString::fromUtf8(m_Model.channelCaptions[size_t(ch)]), parent);
   auto* grid = new QGridLayout(group);
   int row = 0;
@@ -170,6 +176,7 @@ QWidget* CWorkerAOPage::CreateChannel(QWidget* parent, int ch) {
 }
 
 QWidget* CWorkerAOPage::CreateStoredGroup(QWidget* parent, int ch, bool powerOn) {
+  using namespace worker_ao_page;
   auto* group = new QGroupBox(powerOn ? QStringLiteral("上电值") : QStringLiteral("安全值"), parent);
   auto* row = new QHBoxLayout(group);
   row->addWidget(new QLabel(QStringLiteral("原始值"), group));
@@ -182,6 +189,7 @@ QWidget* CWorkerAOPage::CreateStoredGroup(QWidget* parent, int ch, bool powerOn)
 }
 
 void CWorkerAOPage::Connect(int ch) {
+  using namespace worker_ao_page;
   QSlider* slider = Slider(ch);
   connect(slider, &QSlider::valueChanged, this, [this, ch](int position) { OnHScroll(ch, position); });
   connect(slider, &QSlider::sliderReleased, this, [this, ch] { m_pPacer[ch]->flush(); });
@@ -211,6 +219,7 @@ bool CWorkerAOPage::OnInitDialog() {
 }
 
 void CWorkerAOPage::CreateRecorder() {
+  using namespace worker_ao_page;
   QWidget* frame = kiv::item(this, wids::kRecorderFrame);
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
@@ -258,6 +267,7 @@ CWorkerAOPage::Params CWorkerAOPage::ReadParams(const ParamJob& job, kiv::Worker
 }
 
 void CWorkerAOPage::OnParamsRead(const Params& params) {
+  using namespace worker_ao_page;
   if (!params.complete) return;  // closing
   for (int ch = 0; ch < kChannels; ++ch) {
     const int slot = SettingChannel(ch);
@@ -326,6 +336,7 @@ CWorkerAOPage::ReadBackRound CWorkerAOPage::ReadBack(const ReadBackJob& job, kiv
 }
 
 void CWorkerAOPage::OnPageRefresh(const ReadBackRound& round) {
+  using namespace worker_ao_page;
   if (!m_bReadBackRunning) return;
   for (int ch = 0; ch < round.read; ++ch) m_nReadCode[ch] = round.codes[size_t(ch)];
   const bool guard = std::exchange(m_bTextGuard, true);

@@ -6,6 +6,7 @@
 
 namespace kiv::output_counter::dio3437 {
 namespace {
+namespace dio3437_reads {
 
 // One flag or number read: the value, or nothing and the failure text.
 template <class T, class Call>
@@ -16,9 +17,11 @@ std::optional<T> Read(const Fail& fail, const char* failure, Call call) {
   return std::nullopt;
 }
 
+}  // namespace dio3437_reads
 }  // namespace
 
 SInputSide ReadInputSide(int32_t h, int32_t a, int mode, unsigned reads, bool reverse, const Fail& fail) {
+  using namespace dio3437_reads;
   SInputSide in;
   in.mode = mode;
   uint8_t buffer[32] = {};
@@ -52,6 +55,7 @@ SInputSide ReadInputSide(int32_t h, int32_t a, int mode, unsigned reads, bool re
 }
 
 SOutputSide ReadOutputSide(int32_t h, int32_t a, int mode, const Fail& fail) {
+  using namespace dio3437_reads;
   SOutputSide out;
   out.mode = mode;
   CDOFunctions outputs(&h);

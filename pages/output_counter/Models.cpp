@@ -17,6 +17,7 @@
 namespace kiv::output_counter {
 
 namespace {
+namespace models {
 
 using kiv::ao::RangeEntry;
 
@@ -60,15 +61,16 @@ const S3928Range k3928Ranges[] = {
                 .tickFrom = 4000000, .labels = {"4mA", "12mA", "20mA"}}},
 };
 
+}  // namespace models
 }  // namespace
 
-const std::array<RangeEntry, 2> kCurrentRanges = {{{"0 ～ 20mA", 11}, {"4 ～ 20mA", 12}}};
-const std::array<RangeEntry, 2> kVoltageRanges = {{{"0 ～ 10V", 14}, {"0 ～ 5V", 13}}};
-const RangeEntry kFixedVoltageRange = {"0～10V", 14};
+const std::array<models::RangeEntry, 2> kCurrentRanges = {{{"0 ～ 20mA", 11}, {"4 ～ 20mA", 12}}};
+const std::array<models::RangeEntry, 2> kVoltageRanges = {{{"0 ～ 10V", 14}, {"0 ～ 5V", 13}}};
+const models::RangeEntry kFixedVoltageRange = {"0～10V", 14};
 
 const STimerAOModel kModel3631 = {
     .caption = "QMR-3631(4路模拟量输出模块)",
-    .kinds = {C, V, C, V},
+    .kinds = {models::C, models::V, models::C, models::V},
     .ids = {{{1233, 1237, 1218, 1219, 1221, 1241, 1245, 1249, 1253, 1223, 1263, {1225, 1226, 1227}},
              {1234, 1238, 1349, 1362, 1366, 1242, 1246, 1250, 1254, 1126, 1264, {1228, 1384, 1383}},
              {1235, 1239, 1350, 1220, 1222, 1243, 1247, 1251, 1255, 1127, 1265, {1385, 1387, 1386}},
@@ -82,12 +84,12 @@ const STimerAOModel kModel3631 = {
 
 const STimerAOModel kModel3357 = {
     .caption = "QMR-3357(2路模拟量输出模块)",
-    .kinds = {C, V, C, V},
+    .kinds = {models::C, models::V, models::C, models::V},
     .ids = {{{1283, 1284, 1348, 1360, 1361, 1396, 1397, 1398, 1399, 1125, 1400, {1379, 1380, 1381}},
              {1285, 1286, 1362, 1373, 1374, 1401, 1402, 1403, 1404, 1128, 1405, {1382, 1383, 1384}}}},
     .format = "%.2f",
     .voltageRangeFixed = true,
-    .fixedVoltageSlider = &kFixedVoltageSlider,
+    .fixedVoltageSlider = &models::kFixedVoltageSlider,
     .watchdog = {.heartbeatMs = 1417, .hostIsOk = 1416, .timeoutMs = 1005, .startStop = 1028, .reset = 1029,
                  .readStatus = 0, .status = 1418},
 };
@@ -95,6 +97,7 @@ const STimerAOModel kModel3357 = {
 // ---- the four-output pages with worker threads ----
 
 namespace {
+namespace models {
 
 const RangeEntry k3353CRanges[] = {{"0～20mA", 11}, {"4～20mA", 12}, {"0 ～ 22mA", 128}};
 const RangeEntry k3353VRanges[] = {{"-10V ～ 10V", 9}, {"- 5V ～ 5V", 8}, {"0V ～ 10V", 14}, {"0V ～ 5V", 13}};
@@ -109,14 +112,15 @@ const RangeLabels kWorkerAOLabels[] = {
     {13, {"0V", "2.5V", "5V"}},
 };
 
+}  // namespace models
 }  // namespace
 
 const SWorkerAOModel kModel3353C = {
     .caption = "QMR-3353C(4路模拟量输出模块)",
     .channelCaptions = {"通道0 (电流通道)", "通道1 (电流通道)", "通道2 (电流通道)", "通道3 (电流通道)"},
     .csvUnit = "mA",
-    .ranges = k3353CRanges,
-    .slopes = kCurrentSlopes,
+    .ranges = models::k3353CRanges,
+    .slopes = models::kCurrentSlopes,
     .valueIds = {2578, 2579, 1348, 1349},
     .labelIds = {{{1286, 1287, 1288}, {1294, 1296, 1295}, {1308, 1310, 1309}, {1325, 1225, 1226}}},
     .rangeIds = {1274, 0, 0, 0},
@@ -137,8 +141,8 @@ const SWorkerAOModel kModel3353V = {
     .caption = "QMR-3353V(4路模拟量输出模块)",
     .channelCaptions = {"通道0", "通道1 ", "通道2", "通道3"},
     .csvUnit = "V",
-    .ranges = k3353VRanges,
-    .slopes = kVoltageSlopes,
+    .ranges = models::k3353VRanges,
+    .slopes = models::kVoltageSlopes,
     .valueIds = {1277, 1290, 1305, 1322},
     .labelIds = {{{1225, 1226, 1227}, {1228, 1384, 1383}, {1385, 1387, 1386}, {1392, 1394, 1393}}},
     .rangeIds = {1274, 1455, 1457, 1459},
@@ -156,6 +160,7 @@ const SWorkerAOModel kModel3353V = {
 };
 
 const std::array<const char*, 3>* WorkerAOLabels(uint32_t rangeCode) {
+  using namespace models;
   for (const RangeLabels& r : kWorkerAOLabels)
     if (r.code == rangeCode) return &r.labels;
   return nullptr;
@@ -173,25 +178,29 @@ const SliderSetup* SliderOf(std::span<const SliderSetup> table, uint32_t rangeCo
   return nullptr;
 }
 
-std::span<const RangeEntry> RangesOf(AoKind kind) {
+std::span<const kiv::ao::RangeEntry> RangesOf(AoKind kind) {
+  using namespace models;
   return kind == AoKind::Current ? std::span<const RangeEntry>(kCurrentRanges) : std::span<const RangeEntry>(kVoltageRanges);
 }
 
-std::span<const SliderSetup> TimerAoSliders() { return kTimerAoSliders; }
+std::span<const SliderSetup> TimerAoSliders() { return models::kTimerAoSliders; }
 
 std::span<const char* const> SlopeItems(AoKind kind) {
+  using namespace models;
   return kind == AoKind::Current ? std::span<const char* const>(kCurrentSlopes) : std::span<const char* const>(kVoltageSlopes);
 }
 
-std::span<const S3928Range> Ranges3928() { return k3928Ranges; }
+std::span<const S3928Range> Ranges3928() { return models::k3928Ranges; }
 
 const S3928Range* Range3928(uint32_t code) {
+  using namespace models;
   for (const S3928Range& r : k3928Ranges)
     if (r.code == code) return &r;
   return nullptr;
 }
 
 int Row3928(int32_t code) {
+  using namespace models;
   for (size_t i = 0; i < std::size(k3928Ranges); ++i)
     if (int32_t(k3928Ranges[i].code) == code) return int(i);
   return -1;
@@ -219,7 +228,6 @@ void RefuseOutputValue(QWidget* page, int editId, bool powerOn, const QString& l
   edit->selectAll();
 }
 
-
 // ---- the counter pages ----
 
 QComboBox* CounterCombo(int id, QWidget* parent, const QStringList& items) {
@@ -229,11 +237,15 @@ QComboBox* CounterCombo(int id, QWidget* parent, const QStringList& items) {
 }
 
 namespace {
+namespace models {
+
 const char* const kAlarmEnables0[] = {"禁止报警", "允许报警"};
 const char* const kAlarmEnables1[] = {"禁止报警", "瞬间报警", "闭锁报警"};
+}  // namespace models
 }  // namespace
 
 std::span<const char* const> AlarmEnableItems(int alarmMode) {
+  using namespace models;
   if (alarmMode == 1) return kAlarmEnables1;
   return kAlarmEnables0;
 }
@@ -261,6 +273,8 @@ std::array<SCounterChannelWords::Group, 4> SCounterChannelWords::Groups(int coun
 }
 
 namespace {
+namespace models {
+
 void PutWord(uint8_t* at, uint32_t word) {
   at[0] = uint8_t(word >> 8);
   at[1] = uint8_t(word);
@@ -271,9 +285,11 @@ void PutPair(uint8_t* at, uint32_t value) {  // low word first
   PutWord(at + 2, value >> 16);
 }
 uint32_t PairAt(const uint8_t* at) { return WordAt(at + 2) << 16 | WordAt(at); }
+}  // namespace models
 }  // namespace
 
 SCounterChannelWords PackCounterChannel(const SCounterChannelParam& p) {
+  using namespace models;
   SCounterChannelWords w;
   uint8_t* b = w.bytes.data();
   const auto& at = SCounterChannelWords::kOffsets;
@@ -285,6 +301,7 @@ SCounterChannelWords PackCounterChannel(const SCounterChannelParam& p) {
 }
 
 SCounterChannelParam UnpackCounterChannel(const SCounterChannelWords& w) {
+  using namespace models;
   const uint8_t* b = w.bytes.data();
   const auto& at = SCounterChannelWords::kOffsets;
   const uint32_t config = WordAt(b + at[0]), filter = WordAt(b + at[1]);
@@ -300,6 +317,7 @@ SCounterChannelParam UnpackCounterChannel(const SCounterChannelWords& w) {
 }
 
 uint32_t CountOf(const std::array<uint8_t, 2 * k3765CountRegisters>& bytes, int counter) {
+  using namespace models;
   return PairAt(bytes.data() + 4 * CounterIndex(counter));
 }
 
@@ -325,6 +343,8 @@ const std::array<const char*, 5> kDecimalPointItems = {"小数点在个位", "�
 // ---- the four-input, one-DI, one-DO page ----
 
 namespace {
+namespace models {
+
 using kiv::one_template::ReadCall;
 using kiv::one_template::SRangeItem;
 using kiv::one_template::ValueFormat;
@@ -342,6 +362,7 @@ constexpr SDIModeRow kDIModes[] = {
 };
 constexpr SDOModeRow kDOModes[] = {
     {1, false, false, 0}, {2, true, false, kReadDelayLH}, {3, true, false, kReadDelayHL}, {4, false, true, kReadPulses}};
+}  // namespace models
 }  // namespace
 
 // Template 240: no safe time, readings fail silently, 12-bit codes, range 15 capped at 2047.
@@ -349,17 +370,19 @@ const kiv::one_template::SOneTemplateModel kModel3437AI = {
     .caption = "",
     .ids = {.interval = 1349, .start = 1352, .stop = 1353, .safeTime = 0, .setSafeTime = 0, .aiFrame = 1745,
             .waveFrame = 1746, .recorderFrame = 1765, .caption = 1763},
-    .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = k3437Ranges,
+    .read = models::ReadCall::AveragingInt, .format = models::ValueFormat::Three, .ranges = models::k3437Ranges,
     .readFailure = nullptr, .noPortBox = false, .showOnShow = true, .intervalHint = false, .joinOnStop = true,
     .safeTime = false, .settingsFrame = 1764, .cappedRange = 15, .cappedCode = 2047, .panelReadsLater = true};
 
 const SDIModeRow* DIModeRow(int mode) {
+  using namespace models;
   for (const SDIModeRow& r : kDIModes)
     if (r.mode == mode) return &r;
   return nullptr;
 }
 
 const SDOModeRow* DOModeRow(int mode) {
+  using namespace models;
   for (const SDOModeRow& r : kDOModes)
     if (r.mode == mode) return &r;
   return nullptr;

@@ -7,6 +7,7 @@
 namespace sim {
 
 namespace {
+namespace ac_current_inputs {
 
 using namespace qmrmap;
 constexpr auto B = ValueRef::Block;
@@ -35,9 +36,11 @@ std::vector<std::pair<uint16_t, uint16_t>> frequencies() {
   return v;
 }
 
+}  // namespace ac_current_inputs
 }  // namespace
 
 void addACCurrentSpecs(std::vector<ModelSpec>& v) {
+  using namespace ac_current_inputs;
   v.push_back({.name = "sixteen AC currents at input 60 with frequencies", .prefixes = {"QMR-3407"},
                .map = {{Table::Input, 60, 16, B, bAiValue}}, .holdingAtStart = {{257, kStartRange}},
                .inputAtStart = frequencies()});

@@ -9,9 +9,10 @@
 
 namespace sim {
 
-using namespace qmrmap;
-
 namespace {
+namespace call_module {
+
+using namespace qmrmap;
 
 bool readOnlyBlock(int b) {
   return b == bAiValue || b == bAiHistMax || b == bAiHistMin || b == bAiBurnout || b == bDiState ||
@@ -87,6 +88,7 @@ bool parseWave(const std::string& s, Waveform& w) {
   return true;
 }
 
+}  // namespace call_module
 }  // namespace
 
 double Waveform::at(double ms) const {
@@ -102,7 +104,8 @@ double Waveform::at(double ms) const {
 }
 
 CallModule::CallModule(const ModuleConfig& c)
-    : spec_(&modelSpec(c.model)), blocks_(kBlockCount), rng_(0x4B1Du ^ c.identity.address) {
+    : spec_(&modelSpec(c.model)), blocks_(qmrmap::kBlockCount), rng_(0x4B1Du ^ c.identity.address) {
+  using namespace call_module;
   auto clampCount = [](int n) { return uint16_t(std::clamp(n, 0, N)); };
   counts_[kMapVersion] = kMapVersionValue;
   counts_[kCountAI] = clampCount(spec_->aiChannels ? spec_->aiChannels : c.aiChannels);
@@ -184,6 +187,7 @@ void CallModule::onReset(SimModule& m) {
 
 // A reboot keeps the settings, starts the outputs at their power-on values and clears a trip.
 void CallModule::onReboot(SimModule& m) {
+  using namespace call_module;
   for (auto& d : do_) d = DoChannel{};
   tripped_ = false;
   scalar(sWdgStatus) = 0;
@@ -193,6 +197,7 @@ void CallModule::onReboot(SimModule& m) {
 // The module's own upload: a meter sends the mapped input registers the bus file names (its total
 // active power); the upload switched by AD_AutoUpload sends the analog codes.
 bool CallModule::uploadData(SimModule& m, std::vector<uint16_t>& regs) {
+  using namespace call_module;
   const int first = m.upload.firstFromReg >= 0 ? m.holding[size_t(m.upload.firstFromReg)] : m.upload.firstReg;
   if ((count(kCountPhase) > 0 || m.upload.firstFromReg >= 0) && m.upload.function == 4 && first >= 0 &&
       claims(Table::Input, uint16_t(first), uint16_t(regs.size())))
@@ -208,6 +213,7 @@ bool CallModule::refuses(uint16_t start, uint16_t count) const {
 }
 
 bool CallModule::privateRange(uint16_t start, uint16_t count) const {
+  using namespace call_module;
   return start >= kSystem && int(start) + count <= kPrivateEnd;
 }
 
@@ -229,6 +235,7 @@ bool CallModule::claims(Table t, uint16_t start, uint16_t count) const {
 }
 
 uint32_t CallModule::readValue(const ValueRef& r) {
+  using namespace call_module;
   if (r.kind == ValueRef::Scalar) {
     if (r.id == sCntEnableMask) {
       uint32_t mask = 0;
@@ -242,6 +249,7 @@ uint32_t CallModule::readValue(const ValueRef& r) {
 }
 
 void CallModule::writeValue(SimModule& m, const ValueRef& r, uint32_t v) {
+  using namespace call_module;
   const SimTime now = last_ < SimTime(0) ? SimTime(0) : last_;
   if (r.kind == ValueRef::Scalar) {
     switch (r.id) {
@@ -307,6 +315,7 @@ void CallModule::writeValue(SimModule& m, const ValueRef& r, uint32_t v) {
 
 // A model whose ranges span codes of their own keeps a channel's codes inside its range.
 void CallModule::placeAoCodes(int ch) {
+  using namespace call_module;
   for (const AoCodeSpan& s : spec_->aoCodeSpans) {
     if (s.range != value(bAoRange, ch)) continue;
     for (int block : {bAoValue, bAoPowerOn, bAoSafe})
@@ -316,15 +325,19 @@ void CallModule::placeAoCodes(int ch) {
 }
 
 namespace {
+namespace call_module {
+
 constexpr uint32_t kZeroEnergy = 0x80000000u;  // energy codes are offset binary
 uint32_t pairAt(const SimModule& m, int reg) { return uint32_t(m.input[size_t(reg)]) | uint32_t(m.input[size_t(reg + 1)]) << 16; }
 void setPair(SimModule& m, int reg, uint32_t code) {
   m.input[size_t(reg)] = uint16_t(code & 0xFFFF);
   m.input[size_t(reg + 1)] = uint16_t(code >> 16);
 }
+}  // namespace call_module
 }  // namespace
 
 void CallModule::clearPlainEnergies(SimModule& m, const qmrenergy::BlockLayout& layout, int ch) {
+  using namespace call_module;
   for (int i = 0; i < layout.size; ++i) {
     const qmrenergy::BlockItem& item = layout.items[i];
     if (!qmrenergy::IsEnergy(item.quantity) || item.total) continue;
@@ -345,6 +358,7 @@ void CallModule::clearPlainEnergies(SimModule& m, const qmrenergy::BlockLayout& 
 // ---- private block ----
 
 uint16_t CallModule::privateWord(uint16_t a) {
+  using namespace call_module;
   ValueRef r;
   int word = 0;
   if (a >= kSystem && a < kSystem + kSystemWords) return counts_[a - kSystem];
@@ -378,6 +392,7 @@ uint16_t CallModule::privateWord(uint16_t a) {
 }
 
 uint8_t CallModule::privateWrite(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v) {
+  using namespace call_module;
   for (int i = 0; i < count;) {
     const uint16_t a = uint16_t(start + i);
     ValueRef r;
@@ -423,6 +438,7 @@ uint8_t CallModule::privateWrite(SimModule& m, uint16_t start, uint16_t count, c
 // ---- Modbus side ----
 
 uint8_t CallModule::readRegs(SimModule& m, Table t, uint16_t start, uint16_t count, uint16_t* out) {
+  using namespace call_module;
   if (t == Table::Holding && refuses(start, count)) return 2;
   if (t == Table::Holding && privateRange(start, count)) {
     for (int i = 0; i < count; ++i) out[i] = privateWord(uint16_t(start + i));
@@ -501,6 +517,7 @@ uint8_t CallModule::readBits(SimModule& m, Table t, uint16_t start, uint16_t cou
 }
 
 uint8_t CallModule::writeRegs(SimModule& m, uint16_t start, uint16_t count, const uint16_t* v) {
+  using namespace call_module;
   if (refuses(start, count)) return 2;
   if (privateRange(start, count)) {
     for (int i = 0; i < count; ++i) {
@@ -541,6 +558,7 @@ uint8_t CallModule::writeRegs(SimModule& m, uint16_t start, uint16_t count, cons
 }
 
 uint8_t CallModule::writeBits(SimModule& m, uint16_t start, uint16_t count, const uint8_t* v) {
+  using namespace call_module;
   for (int i = 0; i < count; ++i) {
     const int a = start + i;
     for (const auto& r : spec_->map)

@@ -7,12 +7,14 @@
 
 namespace sim {
 
+namespace {
+namespace call_module_live {
+
 using namespace qmrmap;
 using std::chrono::duration_cast;
 using std::chrono::milliseconds;
 using std::chrono::microseconds;
 
-namespace {
 double toMs(SimTime t) { return std::chrono::duration<double, std::milli>(t).count(); }
 constexpr double kFull = 65535.0;
 
@@ -42,6 +44,7 @@ uint32_t lineBlockCode(int q, double x, double hz) {
   return uint32_t(int32_t(code)) & 0xFFFF;
 }
 
+}  // namespace call_module_live
 }  // namespace
 
 void CallModule::onHostFrame(SimModule& m, SimTime now) {
@@ -50,6 +53,7 @@ void CallModule::onHostFrame(SimModule& m, SimTime now) {
 }
 
 void CallModule::advance(SimModule& m, SimTime now) {
+  using namespace call_module_live;
   if (last_ < SimTime(0)) {
     last_ = now;
     lastHost_ = now;
@@ -88,12 +92,14 @@ void CallModule::advance(SimModule& m, SimTime now) {
 // ---- outputs ----
 
 void CallModule::powerOn(SimModule& m) {
+  using namespace call_module_live;
   applyOutputs(bDoPowerOn, bAoPowerOn);
   for (int ch = 0; ch < N; ++ch) value(bDoState, ch) = do_[ch].level;
 }
 
 // Safe values apply only to the channels whose safe output is enabled.
 void CallModule::applyOutputs(int doBlock, int aoBlock) {
+  using namespace call_module_live;
   for (int ch = 0; ch < N; ++ch) {
     if (doBlock == bDoSafe && !value(bDoSafeEnable, ch)) continue;
     do_[ch] = DoChannel{};
@@ -104,6 +110,7 @@ void CallModule::applyOutputs(int doBlock, int aoBlock) {
 }
 
 void CallModule::trip(SimModule& m) {
+  using namespace call_module_live;
   tripped_ = true;
   scalar(sWdgStatus) = 1;
   if (scalar(sSafeMode) == 1 || scalar(sWdgEnable))
@@ -113,15 +120,18 @@ void CallModule::trip(SimModule& m) {
 }
 
 int CallModule::doMode(int ch) const {
+  using namespace call_module_live;
   const int mode = int(blocks_[bDoMode][ch]) - spec_->doModeOrigin;
   return mode >= 0 && mode <= 3 ? mode : 0;
 }
 
 SimTime CallModule::doTime(int block, int ch) const {
+  using namespace call_module_live;
   return duration_cast<SimTime>(microseconds(int64_t(blocks_[block][ch]) * spec_->doTimeUs));
 }
 
 void CallModule::writeDoState(int ch, bool on, SimTime now) {
+  using namespace call_module_live;
   DoChannel& d = do_[ch];
   d.target = on;
   switch (doMode(ch)) {
@@ -146,6 +156,7 @@ void CallModule::writeDoState(int ch, bool on, SimTime now) {
 
 // Pulse count 0 runs continuously; n > 0 gives n pulses; 1 also stops a running train after this pulse.
 void CallModule::startPulses(int ch, SimTime now) {
+  using namespace call_module_live;
   DoChannel& d = do_[ch];
   const uint32_t n = value(bDoPulseCount, ch);
   if (d.pulsing && n == 1) {
@@ -160,6 +171,7 @@ void CallModule::startPulses(int ch, SimTime now) {
 }
 
 void CallModule::stepOutputs(SimTime now) {
+  using namespace call_module_live;
   for (int ch = 0; ch < N; ++ch) {
     DoChannel& d = do_[ch];
     int guard = 0;
@@ -196,6 +208,7 @@ void CallModule::stepOutputs(SimTime now) {
 // ---- digital inputs ----
 
 int CallModule::diMode(int ch) const {
+  using namespace call_module_live;
   const int mode = int(blocks_[bDiMode][ch]) - spec_->diModeOrigin;
   const std::vector<int>& order = spec_->diModeOrder;
   if (order.empty()) return mode;
@@ -203,6 +216,7 @@ int CallModule::diMode(int ch) const {
 }
 
 void CallModule::setInput(int ch, bool level, SimTime now) {
+  using namespace call_module_live;
   if (ch < 0 || ch >= N || diLevel_[ch] == level) return;
   diLevel_[ch] = level;
   countEdge(ch, level);
@@ -210,6 +224,7 @@ void CallModule::setInput(int ch, bool level, SimTime now) {
 }
 
 void CallModule::countEdge(int ch, bool rising) {
+  using namespace call_module_live;
   const int mode = diMode(ch);
   if (mode == 1 && value(bDiCountRun, ch)) {
     if (rising == (value(bDiEdge, ch) != 0)) {  // edge 1 counts rising edges, 0 falling ones
@@ -223,6 +238,7 @@ void CallModule::countEdge(int ch, bool rising) {
 }
 
 void CallModule::stepInputs(SimTime from, SimTime to) {
+  using namespace call_module_live;
   const double t0 = toMs(from), t1 = toMs(to);
   for (int ch = 0; ch < count(kCountDI); ++ch) {
     const double p = diPeriodMs_[ch];
@@ -253,6 +269,7 @@ void CallModule::stepInputs(SimTime from, SimTime to) {
 // ---- counters ----
 
 void CallModule::stepCounters(SimTime from, SimTime to) {
+  using namespace call_module_live;
   const double dt = std::chrono::duration<double>(to - from).count();
   for (int n = 0; n < count(kCountCounter); ++n) {
     const uint32_t mode = value(bCntMode, n);
@@ -281,6 +298,7 @@ void CallModule::stepCounters(SimTime from, SimTime to) {
 // ---- analog inputs ----
 
 void CallModule::stepAnalog(SimTime now) {
+  using namespace call_module_live;
   const double ms = toMs(now);
   const double full = aiFull_;
   std::normal_distribution<double> gauss(0.0, 1.0);
@@ -337,6 +355,7 @@ void CallModule::stepAnalog(SimTime now) {
 // An input's alarm state is set while an output watching it finds it past its limits: mode 1 above
 // the upper limit, 2 below the lower one, 3 outside either; 0 watches nothing.
 void CallModule::judgeLinkedOutputs() {
+  using namespace call_module_live;
   std::vector<uint32_t> states(size_t(count(kCountAI)), 0);
   for (int d = 0; d < count(kCountDO); ++d) {
     const uint32_t mode = value(bDoAlarmMode, d), ch = value(bDoAlarmChannel, d);
@@ -350,6 +369,7 @@ void CallModule::judgeLinkedOutputs() {
 
 // Mode 1 latches until cleared, mode 2 follows the value.
 void CallModule::updateAlarms() {
+  using namespace call_module_live;
   auto judge = [](uint32_t mode, bool beyond, uint32_t& state) {
     if (mode == 1 && beyond) state = 1;
     else if (mode == 2) state = beyond ? 1 : 0;
@@ -379,6 +399,7 @@ void CallModule::updateAlarms() {
 // voltages 0..D, powers and power factors offset (0 = -full scale, D/2 = 0, D = +full scale),
 // frequency over 65 Hz. Phase kTotalPhase holds the three-phase totals (powers over 3 x full scale).
 uint32_t CallModule::measurementCode(int q, int p) const {
+  using namespace call_module_live;
   const double ur = std::max(1u, scalars_[sVoltRange]);
   const double ir = std::max(1u, scalars_[sCurrRange]) / (spec_->lineBlockCodes ? 10.0 : 1.0);
   const bool total = p == kTotalPhase;
@@ -413,6 +434,7 @@ uint32_t CallModule::measurementCode(int q, int p) const {
 // Unbalance of the phase currents (channel 0) or voltages (channel 1): the largest departure from
 // the mean over the mean, as a code over 200 percent.
 uint32_t CallModule::unbalanceCode(int channel) const {
+  using namespace call_module_live;
   const int n = count(kCountPhase);
   if (channel > 1 || n < 3) return 0;
   double sum = 0, low = 1e300, high = -1e300;
@@ -430,6 +452,7 @@ uint32_t CallModule::unbalanceCode(int channel) const {
 // Counted form: whole counts at the precision (10^(4 - index) per kWh); full-scale form: counts of
 // V x I / 3600 / 1000 kWh; float form: the bits of the kWh as a single-precision number.
 uint32_t CallModule::energyCode(double kwh) const {
+  using namespace call_module_live;
   if (energyForm_ == EnergyForm::Float) {
     const float f = float(kwh);
     uint32_t bits = 0;
@@ -447,6 +470,7 @@ uint32_t CallModule::energyCode(double kwh) const {
 }
 
 void CallModule::stepEnergy(SimTime from, SimTime to) {
+  using namespace call_module_live;
   const double hours = std::chrono::duration<double>(to - from).count() / 3600.0;
   std::array<double, 3> totals{};
   for (int p = 0; p < count(kCountPhase); ++p) {
@@ -468,6 +492,7 @@ void CallModule::stepEnergy(SimTime from, SimTime to) {
 // ---- temperature-sensor bus ----
 
 uint16_t CallModule::sensorCode(int i, SimTime now) const {
+  using namespace call_module_live;
   return sensorTempCode(*sensorBus_, sensors_[i].baseC + 0.25 * std::sin(toMs(now) / 20000.0 + i));
 }
 
@@ -478,6 +503,7 @@ bool CallModule::liveSensorRegs(Table t, uint16_t start, uint16_t count) const {
 
 // Sensor i on bus i % buses at sequence i / buses, numbered bus * 16 + sequence.
 void CallModule::renumberSensors() {
+  using namespace call_module_live;
   for (auto& s : sensors_) s = Sensor{};
   numberingUntil_ = SimTime(-1);
   const int buses = sensorBus_->buses;
@@ -510,6 +536,7 @@ void CallModule::numberSensor(const uint16_t* w, SimTime now) {
 // number, channel, sequence, 8 ID bytes: the sensor with that ID takes the stored place; false
 // (refused) for a number out of range.
 bool CallModule::loadSensor(const uint16_t* w) {
+  using namespace call_module_live;
   uint8_t id[8];
   for (int k = 0; k < 4; ++k) {
     id[2 * k] = uint8_t(w[3 + k]);

@@ -8,6 +8,7 @@
 
 namespace sim {
 namespace {
+namespace converted_upload {
 
 constexpr int kUploadedChannels = 8;
 constexpr int kLeadRegisters = 2;        // the four leading bytes
@@ -27,6 +28,7 @@ class ConvertedUpload : public ModuleBehaviour {
   }
 };
 
+}  // namespace converted_upload
 }  // namespace
 }  // namespace sim
 
@@ -34,4 +36,4 @@ SIM_REGISTER_BEHAVIOUR(analog_in_2_converted_upload,
                        [](const sim::ModuleConfig& c) {
                          return c.model == "QMR-3449S2" && c.keyInt("UploadControl", -1) >= 0;
                        },
-                       [](const sim::ModuleConfig&) { return std::make_unique<sim::ConvertedUpload>(); });
+                       [](const sim::ModuleConfig&) { return std::make_unique<sim::converted_upload::ConvertedUpload>(); });

@@ -9,9 +9,16 @@
 
 namespace sim {
 
+namespace {
+namespace energy_meters {
+
 using namespace qmrmap;
 
+}  // namespace energy_meters
+}  // namespace
+
 std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout) {
+  using namespace energy_meters;
   std::vector<MapRun> map;
   for (int i = 0; i < layout.size; ++i) {
     const qmrenergy::BlockItem& item = layout.items[i];
@@ -28,6 +35,7 @@ std::vector<MapRun> energyBlockMap(const qmrenergy::BlockLayout& layout) {
 }
 
 void addEnergyMeterSpecs(std::vector<ModelSpec>& v) {
+  using namespace energy_meters;
   auto add = [&](const char* name, std::vector<std::string> prefixes, const qmrenergy::BlockLayout& layout,
                  bool fullScale, int phases = 3) -> ModelSpec& {
     ModelSpec s;

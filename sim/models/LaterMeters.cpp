@@ -10,6 +10,7 @@
 namespace sim {
 
 namespace {
+namespace later_meters {
 
 using namespace qmrmap;
 namespace q = qmrenergy;
@@ -45,9 +46,11 @@ void addDemandAndUnbalance(ModelSpec& s) {
   s.holdingAtStart = {{q::kCtRatioReg, 1}, {q::kPtRatioReg, 15}};
 }
 
+}  // namespace later_meters
 }  // namespace
 
 void addLaterMeterSpecs(std::vector<ModelSpec>& v) {
+  using namespace later_meters;
   struct Row {
     const char* name;
     const char* prefix;

@@ -5,6 +5,7 @@
 namespace sim {
 
 namespace {
+namespace later_series {
 
 constexpr auto kLaterBlock = ValueRef::Block;
 constexpr auto kLaterScalar = ValueRef::Scalar;
@@ -33,9 +34,11 @@ std::vector<MapRun> mixed3142Map() {
   };
 }
 
+}  // namespace later_series
 }  // namespace
 
 void addLaterSeriesSpecs(std::vector<ModelSpec>& specs) {
+  using namespace later_series;
   // The counter module: its eight input states are discrete inputs from 0, its four outputs
   // coils from 16, bound to the states of the named calls.
   specs.push_back({.name = "eight counters, inputs at discrete 0, outputs at coil 16",

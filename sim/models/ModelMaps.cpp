@@ -6,6 +6,7 @@
 
 namespace sim {
 namespace {
+namespace model_maps {
 
 using namespace qmrmap;
 constexpr auto B = ValueRef::Block;
@@ -16,10 +17,12 @@ MapRun inputAndHolding(uint16_t start, uint16_t count, ValueRef::Kind kind, int 
   return {.table = Table::Holding, .start = start, .count = count, .kind = kind, .id = id, .alsoInput = true};
 }
 
+}  // namespace model_maps
 }  // namespace
 
 // Eight-channel analog input with averaging, history and alarms.
 std::vector<MapRun> eightChannelAiMap() {
+  using namespace model_maps;
   return {
       {Table::Input, 0, 8, B, bAiValue},
       {Table::Input, 256, 8, B, bAiValue},
@@ -55,6 +58,7 @@ std::vector<MapRun> eightChannelAiMap() {
 }
 
 namespace {
+namespace model_maps {
 
 // Sixteen-output module with per-channel modes 1..4 and times in 0.1 ms (32-bit, low-order first).
 std::vector<MapRun> sixteenOutputMap() {
@@ -442,9 +446,11 @@ std::vector<ModelSpec> makeSpecs() {
   return v;
 }
 
+}  // namespace model_maps
 }  // namespace
 
 const std::vector<ModelSpec>& modelSpecs() {
+  using namespace model_maps;
   static const std::vector<ModelSpec> specs = makeSpecs();
   return specs;
 }

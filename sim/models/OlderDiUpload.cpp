@@ -8,6 +8,7 @@
 
 namespace sim {
 namespace {
+namespace older_di_upload {
 
 constexpr int kUploadedInputs = 16;
 
@@ -24,6 +25,7 @@ class InputWordUpload : public ModuleBehaviour {
   }
 };
 
+}  // namespace older_di_upload
 }  // namespace
 }  // namespace sim
 
@@ -31,4 +33,4 @@ SIM_REGISTER_BEHAVIOUR(dio_older_input_word_upload,
                        [](const sim::ModuleConfig& c) {
                          return c.model == "QMR-3958D" && c.keyInt("UploadControl", -1) >= 0;
                        },
-                       [](const sim::ModuleConfig&) { return std::make_unique<sim::InputWordUpload>(); });
+                       [](const sim::ModuleConfig&) { return std::make_unique<sim::older_di_upload::InputWordUpload>(); });

@@ -8,6 +8,7 @@
 
 namespace sim {
 namespace {
+namespace older_relay_map {
 
 constexpr uint16_t kRelayCoil = 0x10;
 constexpr uint16_t kRelays = 8;
@@ -33,9 +34,10 @@ class RelayCoils : public ModuleBehaviour {
   }
 };
 
+}  // namespace older_relay_map
 }  // namespace
 }  // namespace sim
 
 SIM_REGISTER_BEHAVIOUR(dio_older_relay_coils,
                        [](const sim::ModuleConfig& c) { return c.model == "QMR-3876DY" || c.model == "QMR-3312DY"; },
-                       [](const sim::ModuleConfig&) { return std::make_unique<sim::RelayCoils>(); });
+                       [](const sim::ModuleConfig&) { return std::make_unique<sim::older_relay_map::RelayCoils>(); });

@@ -8,11 +8,15 @@
 namespace sim {
 
 namespace {
+namespace one_template_inputs {
+
 constexpr uint16_t Low(float v) { return uint16_t(std::bit_cast<uint32_t>(v)); }
 constexpr uint16_t High(float v) { return uint16_t(std::bit_cast<uint32_t>(v) >> 16); }
+}  // namespace one_template_inputs
 }  // namespace
 
 void addOneTemplateInputSpecs(std::vector<ModelSpec>& v) {
+  using namespace one_template_inputs;
   using namespace qmrmap;
   const std::vector<uint32_t> currentVoltage = {11, 12, 13, 130, 15};  // 0~20 mA, 4~20 mA, 0~5 V, 1~5 V, 0~2.5 V
   const ModelSpec rows[] = {

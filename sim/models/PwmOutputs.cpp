@@ -6,6 +6,7 @@
 namespace sim {
 
 namespace {
+namespace pwm_outputs {
 
 constexpr uint16_t kPwmCountRegister = 8331;
 constexpr int kPwmGroups = 16;
@@ -30,9 +31,11 @@ std::vector<std::pair<uint16_t, uint16_t>> pwmValuesAtStart() {
   return v;
 }
 
+}  // namespace pwm_outputs
 }  // namespace
 
 void addPwmOutputSpecs(std::vector<ModelSpec>& specs) {
+  using namespace pwm_outputs;
   specs.push_back({.name = "PWM outputs in groups of four, plain registers", .prefixes = {"QMR-3394"},
                    .holdingAtStart = pwmValuesAtStart(), .countRegister = kPwmCountRegister});
 }

@@ -10,6 +10,7 @@
 namespace sim {
 
 namespace {
+namespace register_map_meters {
 
 std::vector<std::pair<uint16_t, uint16_t>> settingsAtStart() {
   std::vector<std::pair<uint16_t, uint16_t>> h = {
@@ -67,11 +68,13 @@ RegisterValues withValues(RegisterValues a, const RegisterValues& b) {
   return a;
 }
 
+}  // namespace register_map_meters
 }  // namespace
 
 // One row per model family: its extra holding registers (residual kind 280, leakage settings 261/262,
 // the relay flag 272) and input registers (temperature and humidity 52/53 in the block, leakage 54).
 void addRegisterMapMeterSpecs(std::vector<ModelSpec>& v) {
+  using namespace register_map_meters;
   const RegisterValues inBlock175 = {{52, 26214}, {53, 29491}};  // 25 degrees over -45..130, 45 %RH
   const RegisterValues inBlock160 = {{52, 26623}, {53, 29491}};  // 25 degrees over -40..120
   const RegisterValues leakage = {{262, 100}, {261, 1}};         // 100 mA

@@ -5,6 +5,7 @@
 
 namespace sim {
 namespace {
+namespace sensor_buses {
 
 const SensorBusSpec kRows[] = {
     // The B module answers its numbering when it is done; the others keep working for 10 s.
@@ -15,9 +16,11 @@ const SensorBusSpec kRows[] = {
     {.prefix = "QMR-3222", .liveRegister = 54},
 };
 
+}  // namespace sensor_buses
 }  // namespace
 
 const SensorBusSpec& sensorBusSpec(const std::string& model) {
+  using namespace sensor_buses;
   static const SensorBusSpec plain{};
   for (const SensorBusSpec& row : kRows)
     if (model.rfind(row.prefix, 0) == 0) return row;

@@ -12,6 +12,7 @@
 namespace sim {
 
 namespace {
+namespace temperature_inputs {
 
 using namespace qmrmap;
 constexpr auto kBlock = ValueRef::Block;
@@ -27,9 +28,11 @@ std::vector<MapRun> thermocouple3627Map() {
           {Table::Coil, 200, 8, kBlock, bAiBurnout, MapRun::Bits}};
 }
 
+}  // namespace temperature_inputs
 }  // namespace
 
 void addTemperatureInputSpecs(std::vector<ModelSpec>& v) {
+  using namespace temperature_inputs;
   v.push_back({.name = "eight thermocouple inputs, ranges at 200, conversion mode at 135", .prefixes = {"QMR-3481H"},
                .map = {{Table::Holding, 135, 1, kScalar, sAiTransformMode}, {Table::Holding, 200, 8, kBlock, bAiRange}},
                .ambientOffset = 40, .aiRanges = {112}, .directTemperature = true});  // K type

@@ -10,6 +10,7 @@
 namespace sim {
 
 namespace {
+namespace weighing_bridges {
 
 std::vector<MapRun> weighingBridgeMap(uint16_t bridges, uint16_t relays) {
   std::vector<MapRun> v = {
@@ -27,9 +28,11 @@ std::vector<MapRun> weighingBridgeMap(uint16_t bridges, uint16_t relays) {
   return v;
 }
 
+}  // namespace weighing_bridges
 }  // namespace
 
 void addWeighingSpecs(std::vector<ModelSpec>& v) {
+  using namespace weighing_bridges;
   v.push_back({.name = "weighing bridges 4 and relays 4", .prefixes = {"QMR-3184"}, .map = weighingBridgeMap(4, 4),
                .aiChannels = 4, .doChannels = 4});
   v.push_back({.name = "weighing bridges 6", .prefixes = {"QMR-3635"}, .map = weighingBridgeMap(6, 0), .aiChannels = 6});
