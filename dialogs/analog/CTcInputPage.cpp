@@ -6,7 +6,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
-#include "pages/base/TcTemperature.h"
+#include "pages/family_bases/TcTemperature.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"

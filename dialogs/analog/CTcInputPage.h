@@ -10,7 +10,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
-#include "pages/base/TcTemperature.h"
+#include "pages/family_bases/TcTemperature.h"
 #include "dialogs/analog/TcInputModel.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "pages/alarm_voltage/Models.h"
 
 #include "dialogs/analog/CDialogSelfUnit.h"
-#include "pages/base/AIModuleAccess.h"
-#include "pages/base/CAlarmSettingsDlg.h"
+#include "pages/family_bases/AIModuleAccess.h"
+#include "pages/family_bases/CAlarmSettingsDlg.h"
 #include "pages/base/SafeTimeSetting.h"
 
 namespace kiv::alarm_voltage {

@@ -2,7 +2,7 @@
 // The eight-channel voltage input pages on the module's registers as rows of the alarm input
 // page: QMR-3874V2 (0..50 V), V3 (0..300 V) and V4 (0..60 V), each with its own three ranges and
 // the average of its averaged channels. The model text and template come from the factory row.
-#include "pages/base/CAlarmAIPage.h"
+#include "pages/family_bases/CAlarmAIPage.h"
 
 namespace kiv::alarm_voltage {
 

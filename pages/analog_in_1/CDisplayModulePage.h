@@ -4,7 +4,7 @@
 // row says so, the alarm limits, the alarm output level with its lamp, and the ambient temperature
 // with the cold-junction correction.
 #include "pages/analog_in_1/TimerInputModels.h"
-#include "pages/base/CTimerAIPage.h"
+#include "pages/family_bases/CTimerAIPage.h"
 #include "pages/base/PageWorker.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // into every CSV header field, and a data-save interval that is read at Start and locked while
 // acquiring (a row still goes to the recorder on every tick).
 #include "pages/analog_in_1/TimerInputModels.h"
-#include "pages/base/CTimerAIPage.h"
+#include "pages/family_bases/CTimerAIPage.h"
 
 class CQMR3104 : public CTimerAIPage {
  public:

@@ -3,7 +3,7 @@
 // suffix (F, R, RZ, RI, S with twelve channels, AH with four DI lamps) are rows of the model's
 // variant table; the channel boxes are locked while acquiring, as on the other timer pages.
 #include "pages/analog_in_1/TimerInputModels.h"
-#include "pages/base/CTimerAIPage.h"
+#include "pages/family_bases/CTimerAIPage.h"
 
 class CQMR3204 : public CTimerAIPage {
  public:

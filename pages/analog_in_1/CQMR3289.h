@@ -4,7 +4,7 @@
 // combos that write at once, "跟随通道0量程", unit labels, its own conversion (the BH variant over
 // 4096 steps) and channel boxes that switch waveform channels and give the recorder a new header.
 #include "pages/analog_in_1/TimerInputModels.h"
-#include "pages/base/CTimerAIPage.h"
+#include "pages/family_bases/CTimerAIPage.h"
 #include "pages/base/CDialogWaveForm.h"
 
 #include <array>

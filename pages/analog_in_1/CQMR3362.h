@@ -4,7 +4,7 @@
 // window per channel 0..7 that takes one point per tick. The variants by suffix are rows of the
 // model's variant table (the AH variant with four DI lamps, the S variant with twelve channels).
 #include "pages/analog_in_1/TimerInputModels.h"
-#include "pages/base/CTimerAIPage.h"
+#include "pages/family_bases/CTimerAIPage.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Page of the four-channel voltage and current input module QMR-3639 and its variants.
 #include "pages/analog_in_1/EightChannelModels.h"
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 
 class CQMR3639 : public CEightChannelAIPage {
  public:

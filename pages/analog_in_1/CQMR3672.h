@@ -4,7 +4,7 @@
 // header, and a waveform panel that plots the raw codes of every channel after each good read.
 // A failed read is silent.
 #include "pages/analog_in_1/TimerInputModels.h"
-#include "pages/base/CTimerAIPage.h"
+#include "pages/family_bases/CTimerAIPage.h"
 
 #include <array>
 

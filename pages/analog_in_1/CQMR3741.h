@@ -3,7 +3,7 @@
 // conversion over 65536 steps, and "跟随通道0量程", which copies channel 0's range to every channel
 // on the page only.
 #include "pages/analog_in_1/TimerInputModels.h"
-#include "pages/base/CTimerAIPage.h"
+#include "pages/family_bases/CTimerAIPage.h"
 
 class CQMR3741 : public CTimerAIPage {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // Page of the eight-channel RTD input module QMR-3909N: register-0 reads.
 #include "pages/analog_in_1/EightChannelModels.h"
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 
 class CQMR3909N : public CEightChannelAIPage {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // Page of the three-channel RTD input module QMR-3956: the timer-polled page with its model row.
 #include "pages/analog_in_1/TimerInputModels.h"
-#include "pages/base/CTimerAIPage.h"
+#include "pages/family_bases/CTimerAIPage.h"
 
 class CQMR3956 : public CTimerAIPage {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // The configurable multi-channel input pages of this family as rows of the eight-channel page's
 // model table. The model text and template come from the module's factory row.
-#include "pages/base/EightChannelModel.h"
+#include "pages/family_bases/EightChannelModel.h"
 
 namespace kiv::analog_in_1 {
 

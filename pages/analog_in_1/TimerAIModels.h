@@ -1,7 +1,7 @@
 #pragma once
 // The timer-polled analog input pages of this family as rows of the timer page's model table: the
 // RTD, current, voltage and single-channel display-module pages.
-#include "pages/base/TimerAIModel.h"
+#include "pages/family_bases/TimerAIModel.h"
 
 namespace kiv::analog_in_1 {
 

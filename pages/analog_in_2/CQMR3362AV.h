@@ -1,7 +1,7 @@
 #pragma once
 // QMR-3362AV: eight inputs with voltage, millivolt and current ranges; no snapshot command.
 #include "pages/analog_in_2/HistoryAIModels.h"
-#include "pages/base/CHistoryAIPage.h"
+#include "pages/family_bases/CHistoryAIPage.h"
 
 class CQMR3362AV : public CHistoryAIPage {
  public:

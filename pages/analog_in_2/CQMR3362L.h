@@ -1,7 +1,7 @@
 #pragma once
 // QMR-3362L: eight millivolt and volt inputs.
 #include "pages/analog_in_2/HistoryAIModels.h"
-#include "pages/base/CHistoryAIPage.h"
+#include "pages/family_bases/CHistoryAIPage.h"
 
 class CQMR3362L : public CHistoryAIPage {
  public:

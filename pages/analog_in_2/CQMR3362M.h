@@ -1,7 +1,7 @@
 #pragma once
 // QMR-3362M: eight millivolt inputs; no calibration command.
 #include "pages/analog_in_2/HistoryAIModels.h"
-#include "pages/base/CHistoryAIPage.h"
+#include "pages/family_bases/CHistoryAIPage.h"
 
 class CQMR3362M : public CHistoryAIPage {
  public:

@@ -1,7 +1,7 @@
 #include "pages/analog_in_2/CQMR3481.h"
 
 #include "devicelib/QMR8642K_32.h"
-#include "pages/base/TcTemperature.h"
+#include "pages/family_bases/TcTemperature.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"

@@ -2,7 +2,7 @@
 // QMR-3730: 32 voltage and current inputs with history values; enables above channel 15 in a
 // holding register of their own.
 #include "pages/analog_in_2/HistoryAIModels.h"
-#include "pages/base/CHistoryAIPage.h"
+#include "pages/family_bases/CHistoryAIPage.h"
 
 class CQMR3730 : public CHistoryAIPage {
  public:

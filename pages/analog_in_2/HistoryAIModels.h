@@ -1,6 +1,6 @@
 #pragma once
 // The history-value input pages of this family as rows of the history page's model table.
-#include "pages/base/HistoryAIModel.h"
+#include "pages/family_bases/HistoryAIModel.h"
 
 namespace kiv::analog_in_2 {
 

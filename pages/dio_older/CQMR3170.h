@@ -6,7 +6,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
-#include "pages/base/OlderWatchdog.h"
+#include "pages/family_bases/OlderWatchdog.h"
 #include "pages/dio_older/OlderDOModels.h"
 #include "platform/Timers.h"
 

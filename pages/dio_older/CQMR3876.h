@@ -3,7 +3,7 @@
 // identity). The DY variant reads and writes its relays as coils from register 0x10; stopping the
 // watchdog also resets it.
 
-#include "pages/base/RelayVariants.h"
+#include "pages/family_bases/RelayVariants.h"
 #include "pages/dio_older/COlderDOPage.h"
 
 class CQMR3876 : public COlderDOPage {

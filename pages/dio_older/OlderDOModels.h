@@ -2,8 +2,8 @@
 // The first-series output pages as data: one row per model, the differences between the pages of
 // the sixteen-output, switch-output and relay modules.
 
-#include "pages/base/OlderOutputs.h"
-#include "pages/base/OlderWatchdog.h"
+#include "pages/family_bases/OlderOutputs.h"
+#include "pages/family_bases/OlderWatchdog.h"
 
 #include <array>
 #include <cstdint>

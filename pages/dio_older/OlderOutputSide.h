@@ -3,8 +3,8 @@
 // the safe and power-on masks, and the software watchdog on timers 4 (heartbeat) and 5 (status
 // poll). The timer-polled and the thread-read combined pages both put it under their inputs.
 
-#include "pages/base/OlderOutputs.h"
-#include "pages/base/OlderWatchdog.h"
+#include "pages/family_bases/OlderOutputs.h"
+#include "pages/family_bases/OlderWatchdog.h"
 #include "pages/dio_older/OlderDOModels.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The first-series input pages whose inputs a read thread refreshes, as data: one row per model
 // with its channel count, control ids, texts and pauses, and the few rules in which they differ.
 
-#include "pages/base/OlderOutputs.h"
+#include "pages/family_bases/OlderOutputs.h"
 #include "pages/dio_older/OlderTimerModels.h"
 
 namespace kiv::dio {

@@ -3,7 +3,7 @@
 // on one page) and the thirty-two-input page. One row per model: channel counts, control ids,
 // texts, timer periods and the few rules in which the models differ.
 
-#include "pages/base/OlderOutputs.h"
+#include "pages/family_bases/OlderOutputs.h"
 #include "pages/dio_older/InputModeChange.h"
 #include "pages/dio_older/OlderDOModels.h"
 

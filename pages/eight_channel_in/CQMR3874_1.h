@@ -1,6 +1,6 @@
 #pragma once
 // QMR-3874-1: eight current inputs 0~1500 mA on the AD calls.
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/eight_channel_in/Models.h"
 
 class CQMR3874_1 : public CEightChannelAIPage {

@@ -1,6 +1,6 @@
 #pragma once
 // QMR-3874-4: eight current inputs 0~200 mA on the AD calls.
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/eight_channel_in/Models.h"
 
 class CQMR3874_4 : public CEightChannelAIPage {

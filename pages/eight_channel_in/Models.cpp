@@ -1,8 +1,8 @@
 #include "pages/eight_channel_in/Models.h"
 
 #include "dialogs/analog/CDialogSelfUnit.h"
-#include "pages/base/AIModuleAccess.h"
-#include "pages/base/CAlarmSettingsDlg.h"
+#include "pages/family_bases/AIModuleAccess.h"
+#include "pages/family_bases/CAlarmSettingsDlg.h"
 
 namespace kiv::eight_channel_in {
 

@@ -2,8 +2,8 @@
 // The eight-channel current and voltage input pages as rows: the QMR-3874A1..A6, V1 and the QMR-3874
 // (registers, no average) of the alarm input page's table, the QMR-3874-1 and -4 of the eight-
 // channel page's table. The model text and template come from the module's factory row.
-#include "pages/base/CAlarmAIPage.h"
-#include "pages/base/EightChannelModel.h"
+#include "pages/family_bases/CAlarmAIPage.h"
+#include "pages/family_bases/EightChannelModel.h"
 
 namespace kiv::eight_channel_in {
 

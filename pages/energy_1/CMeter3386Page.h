@@ -3,8 +3,8 @@
 // readings come (library quantities, the short or the long block), the stop button, the output
 // controls, the ratios and the variants. Timer 1 reads the meter, timer 2 the input while its
 // reading is switched on; both hand their work to armed page workers and run while hidden.
-#include "pages/base/CEnergyMeterPage.h"
-#include "pages/base/EnergyStartPass.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
+#include "pages/family_bases/EnergyStartPass.h"
 #include "pages/energy_1/Models.h"
 
 namespace kiv {

@@ -2,8 +2,8 @@
 // QMR-3176 three-phase meter (T, AT and A by suffix): the plain and T models read ten library
 // quantities per tick (T: temperature and humidity after each phase), the A and AT models one
 // input-register block with the CT ratio.
-#include "pages/base/CEnergyMeterPage.h"
-#include "pages/base/EnergyStartPass.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
+#include "pages/family_bases/EnergyStartPass.h"
 
 class CQMR3176 : public CEnergyMeterPage {
  public:

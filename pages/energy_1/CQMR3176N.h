@@ -2,8 +2,8 @@
 // QMR-3176N and NT three-phase meter: one long input-register block per tick with the line
 // voltages and the three-phase totals (NT: temperature and humidity), CT and PT ratios, energies in
 // the full-scale form; the precision is shown, not set.
-#include "pages/base/CEnergyMeterPage.h"
-#include "pages/base/EnergyStartPass.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
+#include "pages/family_bases/EnergyStartPass.h"
 
 class CQMR3176N : public CEnergyMeterPage {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // QMR-3452 four-input module (voltage, current, temperature, humidity) polled at the interval the
 // user types; reads no parameters and writes none.
-#include "pages/base/CEnergyMeterPage.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
 
 class CQMR3452 : public CEnergyMeterPage {
  public:

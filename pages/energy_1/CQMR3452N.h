@@ -7,7 +7,7 @@
 // interval of edit 1282, and records each kind in its own CSV file. "参数配置" opens the parameter
 // dialog of the tab in view.
 #include "pages/base/CBaseDlgClass.h"
-#include "pages/base/CEnergyParam.h"
+#include "pages/family_bases/CEnergyParam.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
 #include "pages/base/SafeCommSetting.h"

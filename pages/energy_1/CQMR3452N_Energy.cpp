@@ -2,10 +2,10 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
-#include "pages/base/CCalibratel_Energy.h"
-#include "pages/base/CEnergyMeterPage.h"
-#include "pages/base/CEnergyParam.h"
-#include "pages/base/EnergyRules.h"
+#include "pages/family_bases/CCalibratel_Energy.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
+#include "pages/family_bases/CEnergyParam.h"
+#include "pages/family_bases/EnergyRules.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 

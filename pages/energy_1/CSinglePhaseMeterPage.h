@@ -2,8 +2,8 @@
 // Base of the single-phase meter pages: one model row says the design (precision list, reduced,
 // ratio), the scale divisor, the variants and the texts. The start-up reads run as one pass on a
 // worker; the readings come from the library quantities or from one input-register block.
-#include "pages/base/CEnergyMeterPage.h"
-#include "pages/base/EnergyStartPass.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
+#include "pages/family_bases/EnergyStartPass.h"
 #include "pages/energy_1/Models.h"
 
 namespace kiv::energy_1 {

@@ -1,7 +1,7 @@
 #pragma once
 // What differs between the first energy meter pages: the suffix variants, the order of the
 // quantities, the CSV titles and the edits of each quantity.
-#include "pages/base/CEnergyMeterPage.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
 
 #include <span>
 

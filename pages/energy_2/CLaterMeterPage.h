@@ -5,8 +5,8 @@
 // variant, ranges, ratios and precision are read in one pass on a worker at page start; readings
 // come from timer 1 through the meter base's armed worker, and are scaled only by what the module
 // accepted.
-#include "pages/base/CEnergyMeterPage.h"
-#include "pages/base/EnergyStartPass.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
+#include "pages/family_bases/EnergyStartPass.h"
 #include "pages/energy_2/Models.h"
 
 class CLaterMeterPage : public CEnergyMeterPage {

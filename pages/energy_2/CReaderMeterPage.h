@@ -6,8 +6,8 @@
 // the reader decodes each cycle itself and hands the window its display list and CSV row by value;
 // the window shows the list and writes the row. Settings a user changes while it runs apply from
 // its next cycle, and only once the module took them.
-#include "pages/base/CEnergyMeterPage.h"
-#include "pages/base/EnergyStartPass.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
+#include "pages/family_bases/EnergyStartPass.h"
 #include "pages/energy_2/Models.h"
 
 #include <QDateTime>

@@ -4,8 +4,8 @@
 // 100 ms and only while the page is visible); active upload lets the module send its total active
 // power, taken frame by frame by an upload reader, and a release pass ends it. Ranges, ratios,
 // precision and the sample period are read in one pass at page start.
-#include "pages/base/CEnergyMeterPage.h"
-#include "pages/base/EnergyStartPass.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
+#include "pages/family_bases/EnergyStartPass.h"
 #include "pages/energy_2/Models.h"
 #include "platform/Event.h"
 

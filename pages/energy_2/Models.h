@@ -4,7 +4,7 @@
 // codes paced by the read interval and converts them by the current range and the transform mode;
 // the meter base (CLaterMeterPage.h) reads the meter's variant, ranges and ratios at start and its
 // values on timer 1 or a reader; the rows say where each model keeps what.
-#include "pages/base/CEnergyMeterPage.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
 #include "pages/base/PageWorker.h"
 #include "pages/base/SafeTimeSetting.h"
 

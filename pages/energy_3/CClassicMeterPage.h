@@ -2,8 +2,8 @@
 // Base of the classic meter pages: one input-register block per reading on timer 1, scaled by the
 // ranges and ratios the module took, energies decoded by the model's coding in the format fixed
 // at start, one CSV row per reading; ranges and ratios set with every typed value checked first.
-#include "pages/base/CEnergyMeterPage.h"
-#include "pages/base/EnergyStartPass.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
+#include "pages/family_bases/EnergyStartPass.h"
 #include "pages/energy_3/Models.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // 16-bit codes of the watched quantity's full scale. Read once on an owned worker when made; the
 // modes are reported to the page whenever they are read or changed.
 #include "pages/base/CBaseDlgClass.h"
-#include "pages/base/CEnergyParam.h"
+#include "pages/family_bases/CEnergyParam.h"
 #include "pages/base/PageWorker.h"
 #include "pages/energy_3/Models.h"
 

@@ -2,10 +2,10 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CQMR3275NT_Sensors.h"
-#include "pages/base/CCalibratel_Energy.h"
-#include "pages/base/CHarmonic.h"
+#include "pages/family_bases/CCalibratel_Energy.h"
+#include "pages/family_bases/CHarmonic.h"
 #include "pages/base/CSaveDataDlg_csv.h"
-#include "pages/base/CUnbalance.h"
+#include "pages/family_bases/CUnbalance.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/StoredValue.h"
 #include "pages/energy_3/CMeterAlarmDlg.h"

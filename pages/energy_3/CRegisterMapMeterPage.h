@@ -3,7 +3,7 @@
 // the measurements one input-register block per cycle on a paced worker (then the model's extra
 // reads), one refresh and one CSV row per cycle, alarm lamps from the limit-alarm coils, energies
 // and alarms cleared through registers and coils, and the limit-alarm and relay-output pop-ups.
-#include "pages/base/CEnergyMeterPage.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
 #include "pages/energy_3/Models.h"
 
 #include <array>

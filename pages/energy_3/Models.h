@@ -1,7 +1,7 @@
 #pragma once
 // What differs between the classic meter pages: one row per model (template, variants, block,
 // scale, energy decoding, ratios, stop button, CSV titles, how refused settings are reported).
-#include "pages/base/CEnergyMeterPage.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
 
 #include <array>
 

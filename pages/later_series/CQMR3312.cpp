@@ -3,7 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/ContinueAfter.h"
-#include "pages/base/OlderWatchdog.h"
+#include "pages/family_bases/OlderWatchdog.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "pages/later_series/Models.h"
 #include "platform/DialogBuilder.h"

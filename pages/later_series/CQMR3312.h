@@ -7,9 +7,9 @@
 // poll run on page workers; leaving the page switches the module's watchdog off.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
-#include "pages/base/OlderOutputs.h"
+#include "pages/family_bases/OlderOutputs.h"
 #include "pages/base/PageWorker.h"
-#include "pages/base/RelayVariants.h"
+#include "pages/family_bases/RelayVariants.h"
 #include "platform/Timers.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // the page itself four relays with picture switches, four digital inputs, each table polled every
 // 500 ms while its "开始读取" is on, and the relays' power-on and safe values as hexadecimal masks.
 #include "dialogs/analog/COneTemplatePage.h"
-#include "pages/base/OlderOutputs.h"
+#include "pages/family_bases/OlderOutputs.h"
 #include "pages/base/PageWorker.h"
 #include "platform/Timers.h"
 

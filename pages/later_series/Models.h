@@ -5,8 +5,8 @@
 #include "dialogs/analog/OneTemplateModel.h"
 #include "dialogs/analog/TcInputModel.h"
 #include "dialogs/digital/NewerDOPageModel.h"
-#include "pages/base/OlderOutputs.h"
-#include "pages/base/RelayVariants.h"
+#include "pages/family_bases/OlderOutputs.h"
+#include "pages/family_bases/RelayVariants.h"
 
 #include <span>
 

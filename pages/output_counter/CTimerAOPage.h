@@ -6,7 +6,7 @@
 // own: opening the page writes nothing. Each module is a row of Models.
 #include "dialogs/analog/AoCodes.h"
 #include "pages/base/CBaseDlgClass.h"
-#include "pages/base/OlderWatchdog.h"
+#include "pages/family_bases/OlderWatchdog.h"
 #include "pages/base/PageWorker.h"
 #include "pages/output_counter/Models.h"
 #include "platform/Timers.h"

@@ -7,7 +7,7 @@
 // page writes nothing. The current and the voltage module are rows of Models.
 #include "dialogs/analog/AoCodes.h"
 #include "pages/base/CBaseDlgClass.h"
-#include "pages/base/OlderWatchdog.h"
+#include "pages/family_bases/OlderWatchdog.h"
 #include "pages/base/PageWorker.h"
 #include "pages/output_counter/Models.h"
 #include "platform/Timers.h"

@@ -5,7 +5,7 @@
 // control numbers, timers and register packing.
 #include "dialogs/analog/CDialogDA.h"
 #include "dialogs/analog/OneTemplateModel.h"
-#include "pages/base/OlderWatchdog.h"
+#include "pages/family_bases/OlderWatchdog.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // the ticked channels, the cold junction with its calibration and the NTC parameters (B value and
 // nominal resistance).
 #include "pages/base/CDialogWaveForm.h"
-#include "pages/base/CTimerAIPage.h"
+#include "pages/family_bases/CTimerAIPage.h"
 #include "pages/temperature_weighing/TimerPageModels.h"
 
 #include <array>

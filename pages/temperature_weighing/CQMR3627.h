@@ -1,6 +1,6 @@
 #pragma once
 // Page of the eight-channel thermocouple module QMR-3627: the module's own registers.
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/temperature_weighing/EightTcModels.h"
 
 class CQMR3627 : public CEightChannelAIPage {

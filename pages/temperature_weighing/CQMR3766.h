@@ -4,7 +4,7 @@
 // temperature ranges, the module's test parameters (supply frequency, filter, cold junction,
 // measuring mode) and the safe-communication time. It has a recorder and no waveform.
 #include "devicelib/QMR8642K_32.h"
-#include "pages/base/CTimerAIPage.h"
+#include "pages/family_bases/CTimerAIPage.h"
 #include "pages/temperature_weighing/TimerPageModels.h"
 
 #include <array>

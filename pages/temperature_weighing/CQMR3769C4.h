@@ -1,6 +1,6 @@
 #pragma once
 // Page of the eight-channel fixed-range current input module QMR-3769C4 (0..400 uA).
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/temperature_weighing/ChannelVariantModels.h"
 
 class CQMR3769C4 : public CEightChannelAIPage {

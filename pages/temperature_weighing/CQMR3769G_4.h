@@ -1,6 +1,6 @@
 #pragma once
 // Page of the four-channel voltage and current input module QMR-3769G-4.
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/temperature_weighing/ChannelVariantModels.h"
 
 class CQMR3769G_4 : public CEightChannelAIPage {

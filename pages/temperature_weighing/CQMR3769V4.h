@@ -1,6 +1,6 @@
 #pragma once
 // Page of the eight-channel fixed-range voltage input module QMR-3769V4 (0..400 mV).
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/temperature_weighing/ChannelVariantModels.h"
 
 class CQMR3769V4 : public CEightChannelAIPage {

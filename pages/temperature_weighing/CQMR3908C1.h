@@ -1,7 +1,7 @@
 #pragma once
 // QMR-3908C1: eight current inputs with the sample rate and the calibration dialog ("数据校准"),
 // which first ends acquisition; a new press replaces an open dialog.
-#include "pages/base/CCalibratel_AI.h"
+#include "pages/family_bases/CCalibratel_AI.h"
 #include "pages/temperature_weighing/CSamplingAIPage.h"
 
 #include <QPointer>

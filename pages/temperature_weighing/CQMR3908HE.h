@@ -1,7 +1,7 @@
 #pragma once
 // Page of the eight-channel sampling module QMR-3908HE: 24-bit voltage and current inputs, the
 // sample rate.
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/temperature_weighing/SamplingChannelModels.h"
 
 class CQMR3908HE : public CEightChannelAIPage {

@@ -3,7 +3,7 @@
 // 0..400 uA) and V4 (eight voltage inputs, 0..400 mV) with one range each and the module's
 // enables, and the G-4 (four voltage and current inputs) with its own scale. The model text and
 // template come from the module's factory row.
-#include "pages/base/EightChannelModel.h"
+#include "pages/family_bases/EightChannelModel.h"
 
 namespace kiv::temperature_weighing {
 

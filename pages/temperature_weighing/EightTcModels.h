@@ -2,7 +2,7 @@
 // The eight-channel thermocouple pages of this family as rows of the eight-channel page's model
 // table: the QMR-3481H on the library's named calls, the QMR-3627 on its own registers. The model
 // text and template come from the module's factory row.
-#include "pages/base/EightChannelModel.h"
+#include "pages/family_bases/EightChannelModel.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "dialogs/analog/CDialogSelfUnit.h"
 #include "pages/base/AnalogRange.h"
-#include "pages/base/EightChannelSampling.h"
+#include "pages/family_bases/EightChannelSampling.h"
 #include "pages/temperature_weighing/SamplingAIModels.h"
 
 namespace kiv::temperature_weighing {

@@ -2,7 +2,7 @@
 // The eight-channel sampling modules with a row of controls per channel, as rows of the
 // eight-channel page's model table: the QMR-3908HD (signed values in 0.1 mV over -5..+5 V, the
 // watchdog's time and mode) and the QMR-3908HE (24-bit codes over thirteen ranges, the sample rate).
-#include "pages/base/EightChannelModel.h"
+#include "pages/family_bases/EightChannelModel.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // (twelve thermocouple, RTD and millivolt inputs with NTC parameters) and the QMR-3766 (six mixed
 // inputs with the module's test parameters). The model text and template come from the factory row.
 #include "pages/base/SafeTimeSetting.h"
-#include "pages/base/TimerAIModel.h"
+#include "pages/family_bases/TimerAIModel.h"
 
 #include <cstddef>
 

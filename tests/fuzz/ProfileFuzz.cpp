@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "pages/base/AIModuleConfig.h"
+#include "pages/family_bases/AIModuleConfig.h"
 #include "platform/Profile.h"
 #include "tests/fuzz/FuzzInput.h"
 

@@ -3,7 +3,7 @@
 // and the controls' texts, states and pictures. Each family fixture lists its own modules.
 #pragma once
 
-#include "pages/base/CAlarmAIPage.h"
+#include "pages/family_bases/CAlarmAIPage.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"

@@ -3,7 +3,7 @@
 // file and its fields.
 #pragma once
 
-#include "pages/base/CEnergyMeterPage.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/DialogBuilder.h"
 #include "tests/support/Drive.h"

@@ -2,7 +2,7 @@
 // port is found, and its buttons and combos are handled without a crash.
 #include "app/PageFactory.h"
 #include "dialogs/analog/CRegisterAIPage.h"
-#include "pages/base/CAlarmAIPage.h"
+#include "pages/family_bases/CAlarmAIPage.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/dio_older/COlderThreadDIDOPage.h"
 #include "pages/later_series/CQMR3549A.h"

@@ -4,7 +4,7 @@
 
 #include "pages/alarm_voltage/Models.h"
 #include "pages/alarm_voltage/Pages.h"
-#include "pages/base/CAlarmSettingsDlg.h"
+#include "pages/family_bases/CAlarmSettingsDlg.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"

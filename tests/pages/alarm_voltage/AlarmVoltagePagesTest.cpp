@@ -1,6 +1,6 @@
 // The register-level voltage input pages: parameters, conversion, acquisition and recording.
 #include "core/DataUnit.h"
-#include "pages/base/CAlarmSettingsDlg.h"
+#include "pages/family_bases/CAlarmSettingsDlg.h"
 #include "tests/pages/alarm_voltage/AlarmVoltageFixture.h"
 #include "tests/support/FailWritesAt.h"
 

@@ -1,7 +1,7 @@
 // The register-level voltage input pages' settings: enables, the alarm-settings dialog and the
 // configuration file, on the module's registers.
-#include "pages/base/AIModuleConfig.h"
-#include "pages/base/CAlarmSettingsDlg.h"
+#include "pages/family_bases/AIModuleConfig.h"
+#include "pages/family_bases/CAlarmSettingsDlg.h"
 #include "tests/pages/alarm_voltage/AlarmVoltageFixture.h"
 
 #include <QComboBox>

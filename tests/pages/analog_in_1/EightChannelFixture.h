@@ -4,7 +4,7 @@
 #pragma once
 
 #include "pages/analog_in_1/EightChannelModels.h"
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/analog_in_1/Pages.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/CodePage.h"

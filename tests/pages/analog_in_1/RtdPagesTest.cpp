@@ -8,7 +8,7 @@
 #include "protocol/CallMap.h"
 #include "tests/support/FailWritesAt.h"
 
-#include "pages/base/AIModuleConfig.h"
+#include "pages/family_bases/AIModuleConfig.h"
 
 #include <QComboBox>
 #include <QValueAxis>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pages/analog_in_1/TimerInputModels.h"
-#include "pages/base/CTimerAIPage.h"
+#include "pages/family_bases/CTimerAIPage.h"
 #include "pages/analog_in_1/Pages.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/CodePage.h"

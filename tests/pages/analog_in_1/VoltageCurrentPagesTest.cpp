@@ -3,7 +3,7 @@
 #include "tests/pages/analog_in_1/EightChannelFixture.h"
 
 #include "core/DataUnit.h"
-#include "pages/base/AIModuleConfig.h"
+#include "pages/family_bases/AIModuleConfig.h"
 #include "platform/WindowMessages.h"
 #include "protocol/CallMap.h"
 #include "tests/support/FailWritesAt.h"

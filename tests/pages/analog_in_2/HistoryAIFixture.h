@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pages/analog_in_2/HistoryAIModels.h"
-#include "pages/base/CHistoryAIPage.h"
+#include "pages/family_bases/CHistoryAIPage.h"
 #include "pages/analog_in_2/Pages.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/CodePage.h"

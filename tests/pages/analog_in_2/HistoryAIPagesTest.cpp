@@ -1,6 +1,6 @@
-#include "pages/base/CHistoryAIPage.h"
+#include "pages/family_bases/CHistoryAIPage.h"
 #include "pages/base/AcquiringPageBodies.h"
-#include "pages/base/CCalibratel_AI.h"
+#include "pages/family_bases/CCalibratel_AI.h"
 #include "core/DataUnit.h"
 #include "platform/Messages.h"
 #include "platform/WindowMessages.h"

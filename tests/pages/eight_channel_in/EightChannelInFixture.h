@@ -2,8 +2,8 @@
 // module of every member, pages made from this family's creator table.
 #pragma once
 
-#include "pages/base/CAlarmSettingsDlg.h"
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/CAlarmSettingsDlg.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/eight_channel_in/Models.h"
 #include "pages/eight_channel_in/Pages.h"

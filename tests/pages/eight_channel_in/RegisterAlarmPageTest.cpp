@@ -1,6 +1,6 @@
 // The QMR-3874 page on the module's registers and its alarm-settings dialog.
 #include "core/DataUnit.h"
-#include "pages/base/AIModuleConfig.h"
+#include "pages/family_bases/AIModuleConfig.h"
 #include "tests/pages/eight_channel_in/EightChannelInFixture.h"
 #include "tests/support/FailWritesAt.h"
 

@@ -2,7 +2,7 @@
 // power-on and safe values refused outside the range, the watchdog group, the read-back off the UI thread.
 #include "OutputPagesFixture.h"
 
-#include "pages/base/OlderWatchdog.h"
+#include "pages/family_bases/OlderWatchdog.h"
 #include "pages/base/StoredValue.h"
 
 #include <QComboBox>

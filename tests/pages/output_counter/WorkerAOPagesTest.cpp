@@ -4,7 +4,7 @@
 #include "OutputPagesFixture.h"
 
 #include "pages/base/CSaveDataDlg_csv.h"
-#include "pages/base/OlderWatchdog.h"
+#include "pages/family_bases/OlderWatchdog.h"
 #include "pages/base/StoredValue.h"
 #include "pages/output_counter/CWorkerAOPage.h"
 #include "tests/support/RecorderFile.h"

@@ -1,7 +1,7 @@
 // The eight-channel thermocouple pages (QMR-3481H on the named calls, QMR-3627 on its own
 // registers) against the simulated modules: the conversions, the start-up read of a silent module,
 // acquisition with break flags, the calibration limits and refused writes.
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/temperature_weighing/EightTcModels.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 

@@ -2,8 +2,8 @@
 // simulated modules: the module's enables and the one range at start, enable writes, readings by
 // display format, CSV rows, the waveform axis, the configuration file and the safe time.
 #include "core/DataUnit.h"
-#include "pages/base/AIModuleConfig.h"
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/AIModuleConfig.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "platform/Messages.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 #include "tests/support/FailWritesAt.h"

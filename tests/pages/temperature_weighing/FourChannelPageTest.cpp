@@ -2,8 +2,8 @@
 // own scale, enables read at start (or all on and locked), the channel and range commands and
 // their refusals, display formats, the configuration file, the CSV rows and the snapshot.
 #include "core/DataUnit.h"
-#include "pages/base/AIModuleConfig.h"
-#include "pages/base/CEightChannelAIPage.h"
+#include "pages/family_bases/AIModuleConfig.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/temperature_weighing/ChannelVariantModels.h"
 #include "platform/Messages.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"

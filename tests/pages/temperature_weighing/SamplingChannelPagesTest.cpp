@@ -2,9 +2,9 @@
 // against the simulated modules: the conversions, the start-up read of a silent module, acquisition
 // with signed and 24-bit values, the watchdog's time and mode, the sample rate, the channel
 // settings and the configuration file.
-#include "pages/base/AIModuleConfig.h"
-#include "pages/base/CEightChannelAIPage.h"
-#include "pages/base/EightChannelSampling.h"
+#include "pages/family_bases/AIModuleConfig.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
+#include "pages/family_bases/EightChannelSampling.h"
 #include "pages/temperature_weighing/SamplingChannelModels.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 

@@ -1,6 +1,6 @@
 // The family's pages on the demo bus, acquiring, saved as pictures to look at.
-#include "pages/base/CEightChannelAIPage.h"
-#include "pages/base/CTimerAIPage.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
+#include "pages/family_bases/CTimerAIPage.h"
 #include "pages/base/CWaveFormPopupDlg.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 

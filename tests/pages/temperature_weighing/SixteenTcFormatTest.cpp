@@ -1,5 +1,5 @@
 // The thermocouple conversion and the sixteen-channel pages' value texts, as tables.
-#include "pages/base/TcTemperature.h"
+#include "pages/family_bases/TcTemperature.h"
 #include "dialogs/analog/CTcInputPage.h"
 #include "pages/temperature_weighing/SixteenTcModels.h"
 

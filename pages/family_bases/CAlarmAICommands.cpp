@@ -1,0 +1,436 @@
+// Results, history resets of the average, alarm clears, the settings file and the alarm-settings
+// dialog of the alarm input pages.
+#include "pages/family_bases/CAlarmAIPage.h"
+
+#include "core/DataUnit.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/family_bases/AIModuleAccess.h"
+#include "pages/family_bases/AIModuleConfig.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowMessages.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+namespace alarm_ai_commands {
+using namespace kiv::history_ai;
+namespace aid = kiv::history_ai::alarm_ids;
+
+kiv::FileDialogOptions SettingsFileOptions(const QString& model) {
+  return {.title = QString(), .defaultExt = QStringLiteral("ini"), .fileName = model + QStringLiteral(".ini"),
+          .filter = QStringLiteral("config(*.ini)|*.ini||")};
+}
+
+}  // namespace alarm_ai_commands
+}  // namespace
+
+LRESULT CAlarmAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  using namespace alarm_ai_commands;
+  switch (msg) {
+    case WM_HI_ALARM_ENABLES:
+    case WM_LO_ALARM_ENABLES: {
+      const auto* modes = reinterpret_cast<const int32_t*>(lParam);
+      if (!modes) return 1;
+      return OnAlarmEnables(msg == WM_HI_ALARM_ENABLES, std::span<const int32_t>(modes, size_t(Channels())));
+    }
+    case WM_AVG_HI_ALARM_ENABLE: return OnAvgAlarmEnable(true, int32_t(lParam));
+    case WM_AVG_LO_ALARM_ENABLE: return OnAvgAlarmEnable(false, int32_t(lParam));
+    case WM_FORMAT_CHANGED: {
+      const auto* format = reinterpret_cast<const SChannelFormat*>(wParam);
+      const LRESULT r = OnFormatChanged(format, int(lParam));
+      // A format for all channels is the average's too.
+      if (format && format->nChannel == Channels())
+        kiv::setItemText(this, aid::kAvgUnit,
+                         format->nFormat == kShowCustom ? format->strUnit
+                         : format->nFormat == kShowRaw  ? QString()
+                                                        : QString::fromUtf8(m_AlarmModel.avgUnit));
+      return r;
+    }
+    default: return CHistoryAIPage::onMessage(msg, wParam, lParam);
+  }
+}
+
+// ---- acquisition ----
+
+void CAlarmAIPage::AddToSnapshot(kiv::history_ai::SAcquireSnapshot& s) {
+  using namespace alarm_ai_commands;
+  auto flag = [this](int box) { return kiv::isChecked(this, box) == kiv::BST_CHECKED ? 1 : 0; };
+  m_bReadAvg = flag(aid::kReadAvg);
+  m_bReadHiAlarm = flag(aid::kReadHiAlarm);
+  m_bReadLoAlarm = flag(aid::kReadLoAlarm);
+  if (!m_bReadAvg) {
+    for (int edit : {aid::kAvgValue, aid::kAvgHistMax, aid::kAvgHistMin}) kiv::setItemText(this, edit, QString());
+    SetLamp(aid::kAvgHiLamp, false, 0);
+    SetLamp(aid::kAvgLoLamp, false, 0);
+  }
+  for (auto [read, lamps] : {std::pair{m_bReadHiAlarm, AlarmIds().hiLamp}, {m_bReadLoAlarm, AlarmIds().loLamp}})
+    if (!read)
+      for (int id : lamps) SetLamp(id, false, 0);
+  s.average = m_AlarmModel.average;
+  s.readAvg = m_AlarmModel.average && m_bReadAvg != 0;
+  s.readHiAlarm = m_bReadHiAlarm != 0;
+  s.readLoAlarm = m_bReadLoAlarm != 0;
+}
+
+void CAlarmAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
+  using namespace alarm_ai_commands;
+  if (!m_bVisible) return;
+  const SAvgAlarmReadings& a = result.avg;
+  if (result.valuesOk) OnPageShowData();
+  if (a.avgOk) {
+    m_nAvgCode = a.avgCode;
+    ShowAvgReading(m_nAvgCode, m_strAvgValue, aid::kAvgValue);
+  }
+  // One skip after a reset, whichever history display comes first.
+  for (bool bMax : {true, false}) {
+    if (bMax ? result.histMaxOk : result.histMinOk) ShowHistory(bMax, bMax ? result.histMaxCodes : result.histMinCodes);
+    if (!(bMax ? a.avgHistMaxOk : a.avgHistMinOk)) continue;
+    if (m_bSkipHistShow) {
+      m_bSkipHistShow = 0;
+      continue;
+    }
+    (bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode) = bMax ? a.avgHistMaxCode : a.avgHistMinCode;
+    ShowAvgReading(bMax ? m_nAvgHistMaxCode : m_nAvgHistMinCode, bMax ? m_strAvgHistMax : m_strAvgHistMin,
+                   bMax ? aid::kAvgHistMax : aid::kAvgHistMin);
+  }
+  for (bool bHi : {true, false}) {
+    if (bHi ? a.hiOk : a.loOk) {
+      (bHi ? m_nHiAlarmState : m_nLoAlarmState) = bHi ? a.hiStates : a.loStates;
+      ShowChannelLamps(bHi);
+    }
+    if (bHi ? a.avgHiOk : a.avgLoOk) {
+      (bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState) = bHi ? a.avgHiState : a.avgLoState;
+      ShowAvgLamp(bHi);
+    }
+  }
+}
+
+// ---- history resets of the average ----
+
+void CAlarmAIPage::OnBnClickedResetAvgHistMax() { ResetAvgHistory(true, "复位历史最大值平均值失败"); }
+void CAlarmAIPage::OnBnClickedResetAvgHistMin() { ResetAvgHistory(false, "复位历史最小值平均值失败"); }
+
+// The average's reset follows whatever the channels' gave, on a module that has an average.
+void CAlarmAIPage::OnBnClickedResetAllHistMax() {
+  CHistoryAIPage::OnBnClickedResetAllHistMax();
+  if (m_AlarmModel.average) ResetAvgHistory(true, m_AlarmModel.resetAllAvgMaxFailure);
+}
+
+void CAlarmAIPage::OnBnClickedResetAllHistMin() {
+  CHistoryAIPage::OnBnClickedResetAllHistMin();
+  if (m_AlarmModel.average) ResetAvgHistory(false, "复位历史平均最小值失败");
+}
+
+void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
+  using namespace alarm_ai_commands;
+  const SAvgAccess& avg = Access().average;
+  if (!(bMax ? avg.resetHistMax : avg.resetHistMin)(Handle(), m_nAddress, 1)) {
+    Log(QString::fromUtf8(failure));
+    return;
+  }
+  m_bSkipHistShow = 1;
+  const int edit = bMax ? aid::kAvgHistMax : aid::kAvgHistMin;
+  if (!m_bValuesShown) {
+    kiv::setItemText(this, edit, QString());
+    return;
+  }
+  int32_t code = 0;
+  const bool read = (bMax ? avg.histMax : avg.histMin)(Handle(), m_nAddress, &code) != 0;
+  if (read || !ModelRow().failedRereadKeeps) kiv::setItemText(this, edit, AvgText(code));
+}
+
+// ---- alarm clears ----
+
+void CAlarmAIPage::Report(const char* failure) {
+  if (m_AlarmModel.failuresLogged)
+    Log(QString::fromUtf8(failure));
+  else
+    kiv::messageBox(this, QString::fromUtf8(failure), QString(), kiv::MB_OK);
+}
+
+bool CAlarmAIPage::ClearAlarm(bool bHi, int nChannel) {
+  using namespace alarm_ai_commands;
+  const int32_t zero = 0;
+  const SAIModuleAccess::Write clear = bHi ? Access().clearHi : Access().clearLo;
+  if (!clear(Handle(), m_nAddress, &zero, nChannel, nChannel)) {
+    Report(bHi ? "清除设备AI上限报警状态失败" : "清除设备AI下限报警状态失败");
+    return false;
+  }
+  // The stored state stays until the next state read.
+  const size_t i = size_t(nChannel);
+  SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i], (bHi ? m_nHiAlarmMode : m_nLoAlarmMode)[i] != 0, 0);
+  return true;
+}
+
+bool CAlarmAIPage::ClearAvgAlarm(bool bHi) {
+  using namespace alarm_ai_commands;
+  const SAvgAccess& avg = Access().average;
+  if (!(bHi ? avg.clearHi : avg.clearLo)(Handle(), m_nAddress, 0)) {
+    Report(bHi ? "清除设备AI平均值上限报警状态失败" : "清除设备AI平均值下限报警状态失败");
+    return false;
+  }
+  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) != 0, 0);
+  return true;
+}
+
+void CAlarmAIPage::OnBnClickedClearHiAlarm(int nChannel) { ClearAlarm(true, nChannel); }
+void CAlarmAIPage::OnBnClickedClearLoAlarm(int nChannel) { ClearAlarm(false, nChannel); }
+void CAlarmAIPage::OnBnClickedClearAvgHiAlarm() { ClearAvgAlarm(true); }
+void CAlarmAIPage::OnBnClickedClearAvgLoAlarm() { ClearAvgAlarm(false); }
+
+void CAlarmAIPage::OnBnClickedCopyClearHiAlarm() {
+  for (int ch = 0; ch < Channels(); ++ch) ClearAlarm(true, ch);
+  if (AnyAveraging()) ClearAvgAlarm(true);
+}
+
+void CAlarmAIPage::OnBnClickedCopyClearLoAlarm() {
+  for (int ch = 0; ch < Channels(); ++ch) ClearAlarm(false, ch);
+  if (AnyAveraging()) ClearAvgAlarm(false);
+}
+
+// ---- read options ----
+
+void CAlarmAIPage::OnBnClickedReadAll() {
+  using namespace alarm_ai_commands;
+  CHistoryAIPage::OnBnClickedReadAll();
+  const bool all = kiv::isChecked(this, ids::kReadAll) == kiv::BST_CHECKED;
+  for (int box : {aid::kReadHiAlarm, aid::kReadLoAlarm, aid::kReadAvg})
+    kiv::setCheck(this, box, all ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  m_bReadAvg = m_bReadHiAlarm = m_bReadLoAlarm = all ? 1 : 0;
+}
+
+// ---- alarm-settings dialog ----
+
+void CAlarmAIPage::SetAlarmDialog(kiv::history_ai::IAlarmSettingsDialog* dialog) {
+  using namespace alarm_ai_commands;
+  m_pAlarmDlg = dialog;
+  kiv::enableItem(this, aid::kAlarmSettings, dialog && ControlState() != 0);
+}
+
+void CAlarmAIPage::OnBnClickedAlarmSettings() {
+  using namespace alarm_ai_commands;
+  if (!m_pAlarmDlg) return;
+  SAlarmDialogInit init;
+  for (size_t i = 0; i < init.ranges.size() && int(i) < Channels(); ++i) {
+    init.showTypes[i] = m_nShowTypes[i];
+    init.ranges[i] = m_nRanges[i];
+    init.max[i] = m_fMax[i];
+    init.min[i] = m_fMin[i];
+  }
+  init.avgRange = m_nAvgRange;
+  m_pAlarmDlg->InitFromPage(init);
+  m_pAlarmDlg->ShowDialog();
+}
+
+LRESULT CAlarmAIPage::OnAlarmEnables(bool bHi, std::span<const int32_t> modes) {
+  auto& mine = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
+  // An alarm switched off turns grey at once; the others take their colours at the next states.
+  for (int ch = 0; ch < Channels() && size_t(ch) < modes.size(); ++ch) {
+    mine[size_t(ch)] = modes[ch];
+    if (!modes[ch]) SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[size_t(ch)], false, 0);
+  }
+  return 1;
+}
+
+LRESULT CAlarmAIPage::OnAvgAlarmEnable(bool bHi, int32_t mode) {
+  using namespace alarm_ai_commands;
+  (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) = mode;
+  if (!mode) SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, false, 0);
+  return 1;
+}
+
+// ---- settings file ----
+
+void CAlarmAIPage::ReadAlarmSettingsForExport() {
+  using namespace alarm_ai_commands;
+  const int32_t h = Handle(), a = m_nAddress;
+  const int last = Channels() - 1;
+  const SAIModuleAccess& m = Access();
+  // A failed read keeps what the page holds.
+  auto read = [&](SAIModuleAccess::Read call, std::vector<int32_t>& into, const char* failure) {
+    std::vector<int32_t> values(into.size(), 0);
+    if (call(h, a, values.data(), 0, last)) into = values;
+    else Report(failure);
+  };
+  auto check = [this](bool ok, const char* failure) {
+    if (!ok) Report(failure);
+  };
+  read(m.hiModes, m_nHiAlarmMode, "获取AI上限报警模式失败");
+  read(m.loModes, m_nLoAlarmMode, "获取AI下限报警模式失败");
+  if (m_AlarmModel.average) {
+    check(m.average.hiMode(h, a, &m_nAvgHiAlarmMode), "获取AI平均值上限报警模式失败");
+    check(m.average.loMode(h, a, &m_nAvgLoAlarmMode), "获取AI平均值下限报警模式失败");
+  }
+  read(m.hiValues, m_nHiAlarmValue, "获取上限报警值失败");
+  read(m.loValues, m_nLoAlarmValue, "获取下限报警值失败");
+  if (!m_AlarmModel.average) return;
+  check(m.average.hiValue(h, a, &m_nAvgHiAlarmValue), "获取平均值上限报警值失败");
+  check(m.average.loValue(h, a, &m_nAvgLoAlarmValue), "获取平均值下限报警值失败");
+}
+
+void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
+  FillChannelConfig(cfg, m_strModel, Channels(), [this](size_t i) {
+    return SConfigChannel{m_nEnables[i], m_nRanges[i], m_nShowTypes[i], m_strUnits[i], m_fMax[i], m_fMin[i]};
+  });
+  cfg.nAvgUpAlarmMode = m_nAvgHiAlarmMode;
+  cfg.nAvgDownAlarmMode = m_nAvgLoAlarmMode;
+  cfg.nAvgUpAlarmVal = m_nAvgHiAlarmValue;
+  cfg.nAvgDownAlarmVal = m_nAvgLoAlarmValue;
+  for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
+    const size_t i = size_t(ch);
+    cfg.nAvgEnable[i] = m_bAvgEnable[i];
+    cfg.nUpAlarmMode[i] = m_nHiAlarmMode[i];
+    cfg.nDownAlarmMode[i] = m_nLoAlarmMode[i];
+    cfg.nUpAlarmVal[i] = m_nHiAlarmValue[i];
+    cfg.nDownAlarmVal[i] = m_nLoAlarmValue[i];
+  }
+}
+
+void CAlarmAIPage::OnBnClickedExportConfig() {
+  using namespace alarm_ai_commands;
+  const QString path = kiv::saveFileName(this, SettingsFileOptions(m_strModel));
+  if (path.isEmpty()) return;
+  // No keys of an older file stay.
+  QFile::remove(path);
+  ReadAlarmSettingsForExport();
+  SAIModuleConfig cfg;
+  FillConfig(cfg);
+  Log(WriteAIModuleConfigIni(path, cfg) ? QStringLiteral("导出配置文件成功") : QStringLiteral("导出配置文件失败"));
+}
+
+void CAlarmAIPage::TakeConfig(const SAIModuleConfig& cfg) {
+  using namespace alarm_ai_commands;
+  m_nAvgHiAlarmValue = cfg.nAvgUpAlarmVal;
+  m_nAvgLoAlarmValue = cfg.nAvgDownAlarmVal;
+  m_nAvgHiAlarmMode = cfg.nAvgUpAlarmMode;
+  m_nAvgLoAlarmMode = cfg.nAvgDownAlarmMode;
+  for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch) {
+    const size_t i = size_t(ch);
+    m_nEnables[i] = cfg.byEnable[i] ? 1 : 0;
+    m_nRanges[i] = cfg.nRange[i];
+    m_nShowTypes[i] = cfg.nShowType[i];
+    m_bAvgEnable[i] = cfg.nAvgEnable[i];
+    m_nHiAlarmMode[i] = cfg.nUpAlarmMode[i];
+    m_nLoAlarmMode[i] = cfg.nDownAlarmMode[i];
+    m_nHiAlarmValue[i] = cfg.nUpAlarmVal[i];
+    m_nLoAlarmValue[i] = cfg.nDownAlarmVal[i];
+    if (m_nShowTypes[i] == kShowCustom) {
+      m_strUnits[i] = cfg.strUnit[i];
+      m_fMax[i] = cfg.fMax[i];
+      m_fMin[i] = cfg.fMin[i];
+    } else {
+      RangeLimits(ch);
+    }
+  }
+}
+
+CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
+  using namespace alarm_ai_commands;
+  const int32_t h = Handle(), a = m_nAddress;
+  const int last = Channels() - 1;
+  const SAIModuleAccess& m = Access();
+  auto check = [this](bool ok, const char* failure) {
+    if (!ok) Report(failure);
+    return ok;
+  };
+  SImportTaken t;
+  // The module's enables are the bits of one write: all or none taken.
+  t.enables = check(m.writeEnables(h, a, Channels(), m_nEnables.data()) == Channels(), m_AlarmModel.importEnablesFailure);
+  if (!t.enables && m_AlarmModel.importStopsAtEnables) return {false, false, false, false, false, false};
+  t.ranges = check(m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
+  const bool average = m_AlarmModel.average;
+  if (average) check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
+  t.hiModes = check(m.setHiModes(h, a, m_nHiAlarmMode.data(), 0, last), "设置上限报警模式失败");
+  t.loModes = check(m.setLoModes(h, a, m_nLoAlarmMode.data(), 0, last), "设置下限报警模式失败");
+  if (average) {
+    check(m.average.setHiMode(h, a, m_nAvgHiAlarmMode), "设置平均值上限报警模式失败");
+    check(m.average.setLoMode(h, a, m_nAvgLoAlarmMode), "设置平均值下限报警模式失败");
+  }
+  t.loValues = check(m.setLoValues(h, a, m_nLoAlarmValue.data(), 0, last), "设置下限报警值失败！");
+  t.hiValues = check(m.setHiValues(h, a, m_nHiAlarmValue.data(), 0, last), "设置上限报警值失败！");
+  if (average) {
+    check(m.average.setLoValue(h, a, m_nAvgLoAlarmValue), "设置平均值下限报警值失败！");
+    check(m.average.setHiValue(h, a, m_nAvgHiAlarmValue), "设置平均值上限报警值失败！");
+  }
+  return t;
+}
+
+// What the page holds, as the parameter pass brings it.
+kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
+  using namespace alarm_ai_commands;
+  SParamResult r;
+  r.safeTime = m_nSafeTime;
+  r.safeTimeOk = r.rangesOk = r.enablesOk = true;
+  r.ranges = m_nRanges;
+  r.enables = m_nEnables;
+  r.alarm = {.avgEnablesOk = true, .hiStatesOk = true, .loStatesOk = true, .avgHiStateOk = true, .avgLoStateOk = true,
+       .hiModesOk = true, .loModesOk = true, .avgHiModeOk = true, .avgLoModeOk = true,
+       .avgEnables = m_bAvgEnable, .hiStates = m_nHiAlarmState, .loStates = m_nLoAlarmState,
+       .hiModes = m_nHiAlarmMode, .loModes = m_nLoAlarmMode, .avgHiState = m_nAvgHiAlarmState,
+       .avgLoState = m_nAvgLoAlarmState, .avgHiMode = m_nAvgHiAlarmMode, .avgLoMode = m_nAvgLoAlarmMode};
+  return r;
+}
+
+void CAlarmAIPage::OnBnClickedImportConfig() {
+  using namespace alarm_ai_commands;
+  const QString path = kiv::openFileName(this, SettingsFileOptions(m_strModel));
+  if (path.isEmpty()) return;
+  SAIModuleConfig cfg;
+  cfg.strModel = m_strModel;
+  if (!ReadAIModuleConfigIni(path, cfg)) {
+    Log(QStringLiteral("导入配置文件失败"));
+    return;
+  }
+  // What the module refuses stays as the page held it: readings are scaled by imported ranges,
+  // lamps follow imported modes, only once the module took them.
+  const std::vector<int32_t> heldRanges = m_nRanges, heldEnables = m_nEnables, heldHiModes = m_nHiAlarmMode,
+                             heldLoModes = m_nLoAlarmMode, heldHiValues = m_nHiAlarmValue,
+                             heldLoValues = m_nLoAlarmValue;
+  const std::vector<int> heldShowTypes = m_nShowTypes;
+  const std::vector<QString> heldUnits = m_strUnits;
+  const std::vector<float> heldMax = m_fMax, heldMin = m_fMin;
+  TakeConfig(cfg);
+  const SImportTaken taken = WriteImportedSettings();
+  if (!taken.enables && m_AlarmModel.importStopsAtEnables) {
+    m_nRanges = heldRanges;
+    m_nEnables = heldEnables;
+    m_nHiAlarmMode = heldHiModes;
+    m_nLoAlarmMode = heldLoModes;
+    m_nHiAlarmValue = heldHiValues;
+    m_nLoAlarmValue = heldLoValues;
+    m_nShowTypes = heldShowTypes;
+    m_strUnits = heldUnits;
+    m_fMax = heldMax;
+    m_fMin = heldMin;
+    return;
+  }
+  if (!taken.hiModes) m_nHiAlarmMode = heldHiModes;
+  if (!taken.loModes) m_nLoAlarmMode = heldLoModes;
+  if (!taken.hiValues) m_nHiAlarmValue = heldHiValues;
+  if (!taken.loValues) m_nLoAlarmValue = heldLoValues;
+  if (!taken.enables) m_nEnables = heldEnables;
+  if (!taken.ranges) {
+    m_nRanges = heldRanges;
+    for (int ch = 0; ch < Channels(); ++ch)
+      if (m_nShowTypes[size_t(ch)] != kShowCustom) RangeLimits(ch);
+  }
+  // The imported display formats stay: the refill takes unit and limits from the range only for
+  // the channels not in custom display.
+  const std::vector<int> showTypes = m_nShowTypes;
+  const std::vector<QString> units = m_strUnits;
+  const std::vector<float> max = m_fMax, min = m_fMin;
+  OnPageParamsRead(CurrentParams());
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    if (showTypes[i] != kShowCustom) continue;
+    m_strUnits[i] = units[i];
+    m_fMax[i] = max[i];
+    m_fMin[i] = min[i];
+    ShowUnit(ch, true);
+  }
+  UpdateWaveRange();
+  Log(QStringLiteral("导入配置文件成功"));
+}

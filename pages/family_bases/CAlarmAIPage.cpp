@@ -1,0 +1,458 @@
+// Layout, parameters, control states, lamps, averaging and ranges of the alarm input pages; the
+// commands, the results and the settings file are in CAlarmAICommands.cpp.
+#include "pages/family_bases/CAlarmAIPage.h"
+
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/family_bases/AIModuleAccess.h"
+#include "pages/family_bases/CAlarmSettingsDlg.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+#include "platform/WindowMessages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace kiv::history_ai {
+
+namespace {
+namespace alarm_ai_page {
+constexpr int kAvgEnableIds[] = {2483, 2484, 2485, 2486, 2487, 2488, 2489, 2490};
+constexpr int kHiLampIds[] = {1353, 2499, 2500, 1360, 1361, 1362, 1363, 1364};
+constexpr int kLoLampIds[] = {1365, 1366, 1367, 1368, 1369, 1370, 1371, 1372};
+constexpr int kClearHiIds[] = {2547, 2548, 2549, 2550, 2551, 2552, 2245, 2248};
+constexpr int kClearLoIds[] = {2238, 2239, 2241, 2242, 2243, 2244, 2246, 2249};
+}  // namespace alarm_ai_page
+}  // namespace
+
+const SAlarmIds kEightChannelAlarmIds = {alarm_ai_page::kAvgEnableIds, alarm_ai_page::kHiLampIds,
+                                         alarm_ai_page::kLoLampIds, alarm_ai_page::kClearHiIds,
+                                         alarm_ai_page::kClearLoIds};
+
+void ReadAlarmParams(const SParamSnapshot& s, SAlarmParams& r, kiv::WorkerCycle& cycle) {
+  const int last = s.channels - 1;
+  auto check = [&cycle](bool ok, const char* failure) {
+    if (!ok) cycle.log(QString::fromUtf8(failure));
+    return ok;
+  };
+  for (auto* v : {&r.avgEnables, &r.hiStates, &r.loStates, &r.hiModes, &r.loModes}) v->assign(size_t(s.channels), 0);
+  const int32_t h = s.handle, a = s.address;
+  const SAIModuleAccess& access = AccessOf(*s.model);
+  const SAvgAccess& avg = access.average;
+  if (s.average) r.avgEnablesOk = check(avg.enables(h, a, r.avgEnables.data(), 0, last), "获取AI通道平均使能状态失败");
+  r.hiStatesOk = check(access.hiStates(h, a, r.hiStates.data(), 0, last), "获取AI上限报警状态失败");
+  r.loStatesOk = check(access.loStates(h, a, r.loStates.data(), 0, last), "获取AI下限报警状态失败");
+  if (s.average) {
+    r.avgHiStateOk = check(avg.hiState(h, a, &r.avgHiState), "获取AI平均上限报警状态失败");
+    r.avgLoStateOk = check(avg.loState(h, a, &r.avgLoState), "获取AI平均下限报警状态失败");
+  }
+  r.hiModesOk = check(access.hiModes(h, a, r.hiModes.data(), 0, last), "获取AI上限报警模式失败");
+  r.loModesOk = check(access.loModes(h, a, r.loModes.data(), 0, last), "获取AI下限报警模式失败");
+  if (!s.average) return;
+  r.avgHiModeOk = check(avg.hiMode(h, a, &r.avgHiMode), "获取AI平均值上限报警模式失败");
+  r.avgLoModeOk = check(avg.loMode(h, a, &r.avgLoMode), "获取AI平均值下限报警模式失败");
+}
+
+}  // namespace kiv::history_ai
+
+namespace {
+namespace alarm_ai_page {
+using namespace kiv::history_ai;
+namespace form = kiv::form;
+namespace aid = kiv::history_ai::alarm_ids;
+
+constexpr int kAvgEnableW = 26;  // dialog units
+constexpr int kLampW = 14;
+constexpr int kClearW = 24;
+constexpr int kRangeW = 64;
+constexpr int kValueW = 40;
+constexpr int kUnitW = 20;
+
+QPushButton* ArrowButton(int id, QWidget* parent) {
+  auto* b = kiv::makeControl<QPushButton>(id, parent);
+  b->setIcon(kiv::standardIcon(QStyle::SP_ArrowDown));
+  b->setFixedWidth(kiv::dluX(b->font(), kClearW));
+  return b;
+}
+
+}  // namespace alarm_ai_page
+}  // namespace
+
+CAlarmAIPage::CAlarmAIPage(const AlarmModel& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CHistoryAIPage(model.history, row, nComPort, nAddress), m_AlarmModel(model) {
+  const size_t n = size_t(Channels());
+  for (auto* v : {&m_bAvgEnable, &m_nHiAlarmState, &m_nLoAlarmState, &m_nHiAlarmMode, &m_nLoAlarmMode,
+                  &m_nHiAlarmValue, &m_nLoAlarmValue})
+    v->assign(n, 0);
+}
+
+CAlarmAIPage::~CAlarmAIPage() = default;
+
+bool CAlarmAIPage::OnInitDialog() {
+  using namespace alarm_ai_page;
+  if (!CHistoryAIPage::OnInitDialog()) return false;
+  // The row's own dialog: made hidden once the port is found, it lives as long as the page.
+  if (m_AlarmModel.alarmDialog && !m_pOwnAlarmDlg) {
+    m_pOwnAlarmDlg = std::make_unique<CAlarmSettingsDlg>(*m_AlarmModel.alarmDialog, ModelRow(), this);
+    SetAlarmDialog(m_pOwnAlarmDlg.get());
+  }
+  // The alarm columns' tips beside the history page's.
+  const std::pair<int, const char*> tips[] = {{aid::kClearAllHi, "清除上限报警状态向下复制"},
+                                              {aid::kClearAllLo, "清除下限报警状态向下复制"},
+                                              {aid::kReadHiAlarm, "读取上限报警状态"},
+                                              {aid::kReadLoAlarm, "读取下限报警状态"}};
+  for (const auto& [id, text] : tips) m_ToolTip.AddTool(kiv::item(this, id), QString::fromUtf8(text));
+  if (m_AlarmModel.watchdogTips)
+    for (int id : {ids::kSafeTime, aid::kExport}) m_ToolTip.AddTool(kiv::item(this, id), WatchdogToolText());
+  if (m_AlarmModel.average) {
+    m_ToolTip.AddTool(kiv::item(this, aid::kAvgEnableCopy), QStringLiteral("平均值采样使能向下复制"));
+    m_ToolTip.AddTool(kiv::item(this, aid::kReadAvg), QStringLiteral("读取平均值的有关数值及状态"));
+  }
+  return true;
+}
+
+float CAlarmAIPage::CodeToCurrent(const AlarmModel& model, uint32_t deviceType, int32_t range, int32_t code,
+                                  QString& text) {
+  using namespace alarm_ai_page;
+  return ConvertCode(model.history, deviceType, {.range = range, .showType = kShowByRange}, code, text);
+}
+
+// ---- template ----
+
+void CAlarmAIPage::AddColumns(std::vector<kiv::form::Column>& columns) {
+  using namespace alarm_ai_page;
+  const SAlarmIds& a = AlarmIds();
+  using form::Kind;
+  const SHistoryIds& id = *ModelRow().ids;
+  // Narrower than the history page's: the table holds five more columns.
+  for (auto [idList, width] : {std::pair{id.range, kRangeW}, {id.value, kValueW}, {id.unit, kUnitW},
+                               {id.histMax, kValueW}, {id.histMin, kValueW}})
+    columns[size_t(ColumnOf(columns, idList))].width = width;
+  const int unit = ColumnOf(columns, id.unit);
+  if (m_AlarmModel.average)
+    columns.insert(columns.begin() + unit + 1,
+                   {.heading = "平均使能", .kind = Kind::Check, .width = kAvgEnableW, .ids = a.avgEnable,
+                    .align = Qt::AlignHCenter});
+  auto lamp = [this](QWidget* w, int) { Pictures().SetLampPictures(static_cast<kiv::StatePicture*>(w)); };
+  const form::Column more[] = {
+      {.heading = "上限报警", .kind = Kind::Picture, .width = kLampW, .ids = a.hiLamp, .align = Qt::AlignHCenter,
+       .init = lamp},
+      {.heading = "", .kind = Kind::Button, .width = kClearW, .ids = a.clearHi, .text = "清除"},
+      {.heading = "下限报警", .kind = Kind::Picture, .width = kLampW, .ids = a.loLamp, .align = Qt::AlignHCenter,
+       .init = lamp},
+      {.heading = "", .kind = Kind::Button, .width = kClearW, .ids = a.clearLo, .text = "清除"},
+  };
+  columns.insert(columns.end(), std::begin(more), std::end(more));
+}
+
+void CAlarmAIPage::AddBelowTable(QWidget* outer, QGridLayout* g, int row, std::span<const kiv::form::Column> columns) {
+  using namespace alarm_ai_page;
+  const SAlarmIds& a = AlarmIds();
+  const SHistoryIds& id = *ModelRow().ids;
+  auto col = [&](std::span<const int> ids) { return ColumnOf(columns, ids); };
+  g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadHiAlarm, outer), row, col(a.hiLamp), Qt::AlignHCenter);
+  g->addWidget(ArrowButton(aid::kClearAllHi, outer), row, col(a.clearHi));
+  g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadLoAlarm, outer), row, col(a.loLamp), Qt::AlignHCenter);
+  g->addWidget(ArrowButton(aid::kClearAllLo, outer), row, col(a.clearLo));
+  if (!m_AlarmModel.average) return;
+  g->addWidget(ArrowButton(aid::kAvgEnableCopy, outer), row, col(a.avgEnable));
+  // The average's row.
+  const int r = row + 1;
+  g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadAvg, QStringLiteral("平均值"), outer), r, col(id.enable));
+  const std::pair<int, std::span<const int>> edits[] = {{aid::kAvgRange, id.range},     {aid::kAvgValue, id.value},
+                                                        {aid::kAvgUnit, id.unit},       {aid::kAvgHistMax, id.histMax},
+                                                        {aid::kAvgHistMin, id.histMin}};
+  for (const auto& [eid, under] : edits)
+    g->addWidget(form::valueEdit(eid, outer, columns[size_t(col(under))].width), r, col(under));
+  const std::pair<int, std::span<const int>> buttons[] = {{aid::kResetAvgMax, id.resetMax},
+                                                          {aid::kResetAvgMin, id.resetMin},
+                                                          {aid::kClearAvgHi, a.clearHi},
+                                                          {aid::kClearAvgLo, a.clearLo}};
+  for (const auto& [bid, under] : buttons) {
+    auto* b = form::button(bid, under.data() == a.clearHi.data() || under.data() == a.clearLo.data()
+                                    ? QStringLiteral("清除") : QStringLiteral("复位"), outer);
+    b->setFixedWidth(kiv::dluX(b->font(), kClearW));
+    g->addWidget(b, r, col(under));
+  }
+  for (auto [lid, under] : {std::pair<int, std::span<const int>>{aid::kAvgHiLamp, a.hiLamp}, {aid::kAvgLoLamp, a.loLamp}}) {
+    auto* lamp = kiv::makeControl<kiv::StatePicture>(lid, outer);
+    Pictures().SetLampPictures(lamp);
+    g->addWidget(lamp, r, col(under), Qt::AlignHCenter);
+  }
+}
+
+void CAlarmAIPage::AddSettingsButtons(std::vector<std::pair<int, const char*>>& buttons) {
+  using namespace alarm_ai_page;
+  buttons.insert(buttons.end(), {{aid::kExport, "导出配置"}, {aid::kImport, "导入配置"}, {aid::kAlarmSettings, "报警设置"}});
+}
+
+void CAlarmAIPage::CreateControls(unsigned nIDTemplate) {
+  CHistoryAIPage::CreateControls(nIDTemplate);
+  ConnectAlarmControls();
+}
+
+void CAlarmAIPage::ConnectAlarmControls() {
+  using namespace alarm_ai_page;
+  const SAlarmIds& a = AlarmIds();
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    if (m_AlarmModel.average) kiv::onClicked(this, a.avgEnable[i], [this, ch] { OnBnClickedAvgEnable(ch); });
+    kiv::onClicked(this, a.clearHi[i], [this, ch] { OnBnClickedClearHiAlarm(ch); });
+    kiv::onClicked(this, a.clearLo[i], [this, ch] { OnBnClickedClearLoAlarm(ch); });
+  }
+  const std::pair<int, void (CAlarmAIPage::*)()> handlers[] = {
+      {aid::kAvgEnableCopy, &CAlarmAIPage::OnBnClickedCopyAvgEnable},
+      {aid::kResetAvgMax, &CAlarmAIPage::OnBnClickedResetAvgHistMax},
+      {aid::kResetAvgMin, &CAlarmAIPage::OnBnClickedResetAvgHistMin},
+      {aid::kClearAllHi, &CAlarmAIPage::OnBnClickedCopyClearHiAlarm},
+      {aid::kClearAllLo, &CAlarmAIPage::OnBnClickedCopyClearLoAlarm},
+      {aid::kClearAvgHi, &CAlarmAIPage::OnBnClickedClearAvgHiAlarm},
+      {aid::kClearAvgLo, &CAlarmAIPage::OnBnClickedClearAvgLoAlarm},
+      {aid::kExport, &CAlarmAIPage::OnBnClickedExportConfig},
+      {aid::kImport, &CAlarmAIPage::OnBnClickedImportConfig},
+      {aid::kAlarmSettings, &CAlarmAIPage::OnBnClickedAlarmSettings},
+  };
+  for (const auto& [bid, handler] : handlers) kiv::onClicked(this, bid, [this, h = handler] { (this->*h)(); });
+}
+
+// ---- control states ----
+
+void CAlarmAIPage::SetControlState(int nMode) {
+  using namespace alarm_ai_page;
+  CHistoryAIPage::SetControlState(nMode);
+  const SAlarmIds& a = AlarmIds();
+  const bool idle = nMode == 1 || nMode == 3;
+  auto enable = [this](std::span<const int> ids, bool on) {
+    for (int id : ids) kiv::enableItem(this, id, on);
+  };
+  enable(a.avgEnable, idle);
+  enable({std::initializer_list<int>{aid::kAvgEnableCopy, ids::kEnableCopy, aid::kReadHiAlarm, aid::kReadLoAlarm,
+                                     aid::kReadAvg, aid::kExport, aid::kImport}},
+         idle);
+  enable(a.clearHi, nMode != 0);
+  enable(a.clearLo, nMode != 0);
+  for (int id : {aid::kClearAvgHi, aid::kClearAvgLo, aid::kClearAllHi, aid::kClearAllLo}) kiv::enableItem(this, id, nMode != 0);
+  if (nMode == 0 || nMode == 1)
+    for (int id : {aid::kResetAvgMax, aid::kResetAvgMin}) kiv::enableItem(this, id, nMode == 1);
+  // Shown only once the page's alarm-settings dialog is there.
+  kiv::enableItem(this, aid::kAlarmSettings, nMode != 0 && m_pAlarmDlg);
+  if (nMode != 0) return;
+  if (m_AlarmModel.copyDownsWhileReading)
+    for (int id : {ids::kResetAllMax, ids::kResetAllMin, aid::kClearAllHi, aid::kClearAllLo}) kiv::enableItem(this, id, true);
+  for (int box : {aid::kReadHiAlarm, aid::kReadLoAlarm, aid::kReadAvg}) kiv::setCheck(this, box, kiv::BST_CHECKED);
+  for (int edit : {aid::kAvgValue, aid::kAvgHistMax, aid::kAvgHistMin, aid::kAvgRange, aid::kAvgUnit})
+    kiv::setItemText(this, edit, QString());
+  GreyLamps();
+}
+
+// ---- lamps ----
+
+void CAlarmAIPage::SetLamp(int id, bool bOn, int32_t state) {
+  auto* lamp = kiv::itemAs<kiv::StatePicture>(this, id);
+  if (!lamp) return;
+  if (!bOn) {
+    lamp->setState(kiv::PictureState::Unknown);
+    return;
+  }
+  lamp->setEnabled(true);
+  lamp->setState(state ? kiv::PictureState::On : kiv::PictureState::Off);
+}
+
+void CAlarmAIPage::GreyLamps() {
+  using namespace alarm_ai_page;
+  const SAlarmIds& a = AlarmIds();
+  for (auto span : {a.hiLamp, a.loLamp})
+    for (int id : span) SetLamp(id, false, 0);
+  SetLamp(aid::kAvgHiLamp, false, 0);
+  SetLamp(aid::kAvgLoLamp, false, 0);
+}
+
+void CAlarmAIPage::ShowChannelLamps(bool bHi) {
+  const auto& modes = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
+  const auto& states = bHi ? m_nHiAlarmState : m_nLoAlarmState;
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    SetLamp((bHi ? AlarmIds().hiLamp : AlarmIds().loLamp)[i], modes[i] != 0 && m_nEnables[i] != 0, states[i]);
+  }
+}
+
+void CAlarmAIPage::ShowAvgLamp(bool bHi) {
+  using namespace alarm_ai_page;
+  const int32_t mode = bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode;
+  SetLamp(bHi ? aid::kAvgHiLamp : aid::kAvgLoLamp, mode != 0 && AnyAveraging(),
+          bHi ? m_nAvgHiAlarmState : m_nAvgLoAlarmState);
+}
+
+// ---- parameters ----
+
+void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
+  using namespace alarm_ai_page;
+  const SAlarmParams& r = params.alarm;
+  if (r.avgEnablesOk) m_bAvgEnable = r.avgEnables;
+  if (r.hiStatesOk) m_nHiAlarmState = r.hiStates;
+  if (r.loStatesOk) m_nLoAlarmState = r.loStates;
+  if (r.avgHiStateOk) m_nAvgHiAlarmState = r.avgHiState;
+  if (r.avgLoStateOk) m_nAvgLoAlarmState = r.avgLoState;
+  if (r.hiModesOk) m_nHiAlarmMode = r.hiModes;
+  if (r.loModesOk) m_nLoAlarmMode = r.loModes;
+  if (r.avgHiModeOk) m_nAvgHiAlarmMode = r.avgHiMode;
+  if (r.avgLoModeOk) m_nAvgLoAlarmMode = r.avgLoMode;
+  ShowChannelLamps(true);
+  ShowChannelLamps(false);
+  if (!m_AlarmModel.average) return;
+  const bool enabledAveraging = std::any_of(m_bAvgEnable.begin(), m_bAvgEnable.end(), [](int32_t f) { return f != 0; }) &&
+                                std::any_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; });
+  kiv::setItemText(this, kiv::history_ai::alarm_ids::kAvgUnit,
+                   enabledAveraging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
+  for (int ch = 0; ch < Channels(); ++ch)
+    kiv::setCheck(this, AlarmIds().avgEnable[size_t(ch)], m_bAvgEnable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  if (!m_AlarmModel.avgRangeStays) kiv::setItemText(this, aid::kAvgRange, QString());
+  if (AvgChannelsSameRange())
+    ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
+  ShowAvgLamp(true);
+  ShowAvgLamp(false);
+}
+
+// ---- averaging tests ----
+
+bool CAlarmAIPage::AvgBoxChecked(int nChannel) const {
+  return kiv::isChecked(const_cast<CAlarmAIPage*>(this), AlarmIds().avgEnable[size_t(nChannel)]) == kiv::BST_CHECKED;
+}
+
+bool CAlarmAIPage::AnyAveraging() const {
+  return std::any_of(m_bAvgEnable.begin(), m_bAvgEnable.end(), [](int32_t f) { return f != 0; });
+}
+
+bool CAlarmAIPage::AvgChannelsSameRange() {
+  int first = -1;
+  for (int ch = 0; ch < Channels(); ++ch) {
+    if (!AvgBoxChecked(ch)) continue;
+    if (first < 0) {
+      first = ch;
+      m_nAvgRefChannel = ch;
+    } else if (m_nRanges[size_t(ch)] != m_nRanges[size_t(first)]) {
+      return false;
+    }
+  }
+  return first >= 0;
+}
+
+bool CAlarmAIPage::ShowTypesUniform() const {
+  const int ref = m_nShowTypes[size_t(m_nFirstEnabled)];
+  return std::all_of(m_nShowTypes.begin(), m_nShowTypes.end(), [ref](int t) { return t == ref; });
+}
+
+QString CAlarmAIPage::AvgText(int32_t code) {
+  using namespace alarm_ai_page;
+  if (!AvgChannelsSameRange() || !ShowTypesUniform()) return QString();
+  QString text;
+  const SChannelScale scale{.range = m_nAvgRange, .showType = m_nShowTypes[0], .max = m_fMax[0], .min = m_fMin[0]};
+  ConvertCode(ModelRow(), m_nDeviceType, scale, code, text);
+  return text;
+}
+
+void CAlarmAIPage::ShowAvgReading(int32_t code, QString& text, int edit) {
+  const bool converts = AvgChannelsSameRange() && ShowTypesUniform();
+  if (converts) text = AvgText(code);
+  kiv::setItemText(this, edit, converts ? text : QString());
+}
+
+void CAlarmAIPage::ShowAvgRange(int nRow) {
+  using namespace alarm_ai_page;
+  const auto ranges = ModelRow().ranges;
+  if (nRow < 0 || size_t(nRow) >= ranges.size()) return;
+  kiv::setItemText(this, aid::kAvgRange, QString::fromUtf8(ranges[size_t(nRow)].caption));
+  m_nAvgRange = ranges[size_t(nRow)].code;
+}
+
+// ---- averaging, ranges, enables ----
+
+void CAlarmAIPage::RefreshAvgEnables() {
+  if (!m_AlarmModel.average) return;
+  // The module may drop channels from averaging after a range or enable change.
+  if (!Access().average.enables(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1))
+    Log(QStringLiteral("读取通道AI平均使能状态失败"));
+  for (int ch = 0; ch < Channels(); ++ch)
+    kiv::setCheck(this, AlarmIds().avgEnable[size_t(ch)], m_bAvgEnable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+}
+
+void CAlarmAIPage::AfterRangeChange(int, bool bOk) {
+  if (bOk && AvgChannelsSameRange())
+    ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
+  RefreshAvgEnables();
+}
+
+void CAlarmAIPage::AfterRangeCopy(int nRow, bool bOk) {
+  // A refused copy-down leaves the average's range as the module has it.
+  if (bOk && std::any_of(AlarmIds().avgEnable.begin(), AlarmIds().avgEnable.end(),
+                         [this](int id) { return kiv::isChecked(this, id) == kiv::BST_CHECKED; }))
+    ShowAvgRange(nRow);
+  RefreshAvgEnables();
+}
+
+void CAlarmAIPage::AfterEnableChange(bool bOk) {
+  if (bOk) RefreshAvgEnables();
+}
+
+// Every channel on: the average shows the member's unit.
+void CAlarmAIPage::AfterEnableCopy(int32_t state) {
+  using namespace alarm_ai_page;
+  if (state && m_AlarmModel.average) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
+}
+
+void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
+  using namespace alarm_ai_page;
+  const size_t i = size_t(nChannel);
+  const int32_t held = m_bAvgEnable[i], heldRange = m_nAvgRange;
+  const QString heldRangeText = kiv::itemText(this, aid::kAvgRange), heldUnit = kiv::itemText(this, aid::kAvgUnit);
+  const bool ok = AvgChannelsSameRange();
+  if (AvgBoxChecked(nChannel)) {
+    const bool enabled = ChannelChecked(nChannel);
+    if (enabled && ok) {
+      m_bAvgEnable[i] = 1;
+      ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
+      if (m_nShowTypes[i] == kShowByRange) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
+    } else {
+      kiv::setCheck(this, AlarmIds().avgEnable[i], kiv::BST_UNCHECKED);
+      m_bAvgEnable[i] = 0;
+      kiv::setItemText(this, aid::kAvgRange, QString());
+      if (!enabled) Log(QStringLiteral("请设置通道AI使能状态"));
+      if (!ok) Log(QStringLiteral("请设置统一量程"));
+    }
+  } else {
+    m_bAvgEnable[i] = 0;
+    kiv::setItemText(this, aid::kAvgUnit, QString());
+  }
+  if (!Access().average.setEnableOf(Handle(), m_nAddress, m_bAvgEnable.data(), Channels(), nChannel)) {
+    Log(QStringLiteral("设置通道AI平均使能状态失败"));
+    // Refused: flag, box and the average's range and unit stay with the module.
+    m_bAvgEnable[i] = held;
+    kiv::setCheck(this, AlarmIds().avgEnable[i], held ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    m_nAvgRange = heldRange;
+    kiv::setItemText(this, aid::kAvgRange, heldRangeText);
+    kiv::setItemText(this, aid::kAvgUnit, heldUnit);
+  }
+}
+
+void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
+  using namespace alarm_ai_page;
+  const bool ok = CheckEnabledChannelsSameRange();
+  const int32_t s = AvgBoxChecked(0) ? 1 : 0;
+  const std::vector<int32_t> flags(size_t(Channels()), s);
+  if (Access().average.setEnables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
+    m_bAvgEnable = flags;
+    for (int id : AlarmIds().avgEnable) kiv::setCheck(this, id, s ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  } else {
+    // The module refuses averaging over a disabled channel: any channel, not only the last.
+    if (!std::all_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; }))
+      Log(QStringLiteral("请设置通道AI使能状态"));
+    if (!ok) Log(QStringLiteral("请设置统一量程"));
+  }
+  if (!s) kiv::setItemText(this, aid::kAvgRange, QString());
+}

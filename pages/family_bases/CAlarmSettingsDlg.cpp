@@ -1,0 +1,463 @@
+#include "pages/family_bases/CAlarmSettingsDlg.h"
+
+#include "pages/family_bases/AIModuleAccess.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kiv::history_ai {
+
+namespace {
+namespace alarm_settings_dlg {
+constexpr int kRangeIds[] = {1354, 1355, 1356, 1357, 1362, 1364, 1374, 1379};
+constexpr int kCustomIds[] = {1358, 1359, 1360, 1361, 1363, 1367, 1377, 1382};
+constexpr int kHiModeIds[] = {2541, 2542, 2543, 2544, 2545, 2546, 1375, 1380};
+constexpr int kLoModeIds[] = {1368, 1369, 1370, 1371, 1372, 1373, 1378, 1383};
+constexpr int kHiValueIds[] = {1349, 1350, 1351, 1352, 1353, 1366, 1376, 1381};
+constexpr int kLoValueIds[] = {2226, 2227, 2228, 2229, 2230, 2236, 2244, 2247};
+constexpr int kSetIds[] = {2572, 2573, 2574, 2575, 2576, 2577, 2578, 2579};
+}  // namespace alarm_settings_dlg
+}  // namespace
+
+const SAlarmDialogIds kEightChannelAlarmDialogIds = {alarm_settings_dlg::kRangeIds,   alarm_settings_dlg::kCustomIds,
+                                                     alarm_settings_dlg::kHiModeIds,  alarm_settings_dlg::kLoModeIds,
+                                                     alarm_settings_dlg::kHiValueIds, alarm_settings_dlg::kLoValueIds,
+                                                     alarm_settings_dlg::kSetIds,     2571};
+const SAlarmAvgDialogIds kAlarmDialogAvgIds = {.range = 1387, .hiMode = 1384, .loMode = 1385, .hiValue = 1386,
+                                               .loValue = 2250, .set = 2580};
+
+const SAlarmDialogModel kEightChannelAlarmDialog = {
+    .ids = &kEightChannelAlarmDialogIds,
+    .note = "说明：1、AI[x]设置为报警的模式时(锁存报警、实时报警)，输出报警状态，不可手动配置输出。(x=0~7)\r\n"
+            "      2、当模块量程为自定义范围时，此界面中上下限值设置按照自定义量程范围设置。"};
+
+}  // namespace kiv::history_ai
+
+namespace {
+namespace alarm_settings_dlg {
+using namespace kiv::history_ai;
+
+// Sizes in dialog units.
+constexpr int kRangeW = 70;
+constexpr int kCustomW = 80;
+constexpr int kModeW = 52;
+constexpr int kValueW = 44;
+constexpr int kSetW = 28;
+
+const char* const kModeNames[] = {"不报警", "锁存报警", "实时报警"};
+
+void ModeList(QComboBox* combo) {
+  for (int m = 0; m < 3; ++m) kiv::addComboItem(combo, QString::fromUtf8(kModeNames[m]), m);
+}
+
+// The module's order: the modes (the channels', then the average's), then the values likewise.
+SAlarmDialogReading ReadAlarmSettings(const SAlarmDialogSnapshot& s, kiv::WorkerCycle&) {
+  SAlarmDialogReading r;
+  const int last = s.channels - 1;
+  const SAIModuleAccess& a = *s.access;
+  const int32_t h = s.handle, m = s.address;
+  for (auto* v : {&r.hiModes, &r.loModes, &r.hiValues, &r.loValues}) v->assign(size_t(s.channels), 0);
+  r.hiModesOk = a.hiModes(h, m, r.hiModes.data(), 0, last) != 0;
+  r.loModesOk = a.loModes(h, m, r.loModes.data(), 0, last) != 0;
+  if (s.average) {
+    r.avgHiModeOk = a.average.hiMode(h, m, &r.avgHiMode) != 0;
+    r.avgLoModeOk = a.average.loMode(h, m, &r.avgLoMode) != 0;
+  }
+  r.hiValuesOk = a.hiValues(h, m, r.hiValues.data(), 0, last) != 0;
+  r.loValuesOk = a.loValues(h, m, r.loValues.data(), 0, last) != 0;
+  if (s.average) {
+    r.avgHiValueOk = a.average.hiValue(h, m, &r.avgHiValue) != 0;
+    r.avgLoValueOk = a.average.loValue(h, m, &r.avgLoValue) != 0;
+  }
+  return r;
+}
+
+}  // namespace alarm_settings_dlg
+}  // namespace
+
+int CAlarmSettingsDlg::Channels() const { return m_pPage->Channels(); }
+
+CAlarmSettingsDlg::CAlarmSettingsDlg(const Model& model, const kiv::history_ai::SHistoryAIModel& pageModel,
+                                     CAlarmAIPage* page)
+    : QDialog(page), m_Model(model), m_PageModel(pageModel), m_pPage(page) {
+  using namespace alarm_settings_dlg;
+  setWindowFlag(Qt::Window);
+  setWindowTitle(QString::fromUtf8(model.caption));
+  const size_t n = size_t(Channels());
+  for (auto* v : {&m_nRanges, &m_nShowTypes, &m_nHiAlarmMode, &m_nLoAlarmMode, &m_nHiAlarmValue, &m_nLoAlarmValue})
+    v->assign(n, 0);
+  m_fMax.assign(n, 0.0f);
+  m_fMin.assign(n, 0.0f);
+  Build();
+  // The refresh reader: one pass per refresh, joined when the dialog goes.
+  m_pReader = std::make_unique<Reader>(this, kiv::WorkerMode::Once, ReadAlarmSettings);
+  m_pReader->onRow([this](const SAlarmDialogReading& r) { OnParamsRead(r); });
+  hide();
+}
+
+CAlarmSettingsDlg::~CAlarmSettingsDlg() = default;
+
+const kiv::history_ai::SAIModuleAccess& CAlarmSettingsDlg::Access() const { return AccessOf(m_PageModel); }
+
+void CAlarmSettingsDlg::Build() {
+  using namespace alarm_settings_dlg;
+  auto* column = new QVBoxLayout(this);
+  using kiv::form::Kind;
+  const SAlarmDialogIds& id = Ids();
+  auto modes = [](QWidget* w, int) { ModeList(static_cast<QComboBox*>(w)); };
+  const kiv::form::Column columns[] = {
+      {.heading = "AI量程", .kind = Kind::Value, .width = kRangeW, .ids = id.range},
+      {.heading = "自定义范围", .kind = Kind::Value, .width = kCustomW, .ids = id.custom},
+      {.heading = "上限报警模式", .kind = Kind::Combo, .width = kModeW, .ids = id.hiMode, .init = modes},
+      {.heading = "下限报警模式", .kind = Kind::Combo, .width = kModeW, .ids = id.loMode, .init = modes},
+      {.heading = "上限报警值", .kind = Kind::Edit, .width = kValueW, .ids = id.hiValue},
+      {.heading = "下限报警值", .kind = Kind::Edit, .width = kValueW, .ids = id.loValue},
+      {.heading = "", .kind = Kind::Button, .width = kSetW, .ids = id.set, .text = "设置"},
+  };
+  kiv::form::Grid grid = kiv::form::channelGrid(this, columns, Channels(), {.rowLabel = "AI[%1]"});
+  if (AvgIds()) BuildAverageRow(grid.layout(), grid.gridRow(grid.count()), columns);
+  column->addLayout(grid.layout());
+  column->addWidget(kiv::form::button(id.applyAll, QStringLiteral("应用0通道配置到所有通道"), this), 0, Qt::AlignLeft);
+  column->addWidget(new QLabel(QString::fromUtf8(m_Model.note).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this));
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    connect(kiv::comboItem(this, id.hiMode[i]), &QComboBox::activated, this, [this, ch] { OnCbnSelchangeHiMode(ch); });
+    connect(kiv::comboItem(this, id.loMode[i]), &QComboBox::activated, this, [this, ch] { OnCbnSelchangeLoMode(ch); });
+    kiv::onClicked(this, id.set[i], [this, ch] { OnBnClickedSet(ch); });
+  }
+  kiv::onClicked(this, id.applyAll, [this] { OnBnClickedApplyToAll(); });
+}
+
+// The average's row under the channels' columns (no custom scale); column c is grid column c + 1.
+void CAlarmSettingsDlg::BuildAverageRow(QGridLayout* g, int row, std::span<const kiv::form::Column> columns) {
+  using namespace alarm_settings_dlg;
+  const SAlarmAvgDialogIds& a = *AvgIds();
+  auto width = [&](int c) { return kiv::dluX(font(), columns[size_t(c)].width); };
+  g->addWidget(new QLabel(QStringLiteral("平均值"), this), row, 0);
+  g->addWidget(kiv::form::valueEdit(a.range, this, columns[0].width), row, 1);
+  for (auto [id, c] : {std::pair{a.hiMode, 2}, {a.loMode, 3}}) {
+    auto* combo = kiv::makeControl<QComboBox>(id, this);
+    ModeList(combo);
+    combo->setFixedWidth(width(c));
+    g->addWidget(combo, row, c + 1);
+  }
+  g->addWidget(kiv::form::edit(a.hiValue, this, columns[4].width), row, 5);
+  g->addWidget(kiv::form::edit(a.loValue, this, columns[5].width), row, 6);
+  auto* set = kiv::form::button(a.set, QStringLiteral("设置"), this);
+  set->setFixedWidth(width(6));
+  g->addWidget(set, row, 7);
+  connect(kiv::comboItem(this, a.hiMode), &QComboBox::activated, this, [this] { OnCbnSelchangeAvgHiMode(); });
+  connect(kiv::comboItem(this, a.loMode), &QComboBox::activated, this, [this] { OnCbnSelchangeAvgLoMode(); });
+  kiv::onClicked(this, a.set, [this] { OnBnClickedSetAverage(); });
+}
+
+void CAlarmSettingsDlg::Box(const char* text) { kiv::messageBox(this, QString::fromUtf8(text), QString(), kiv::MB_OK); }
+
+// ---- refresh ----
+
+void CAlarmSettingsDlg::InitFromPage(const kiv::history_ai::SAlarmDialogInit& init) {
+  using namespace alarm_settings_dlg;
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    m_nRanges[i] = init.ranges[i];
+    m_nShowTypes[i] = init.showTypes[i];
+    m_fMax[i] = init.max[i];
+    m_fMin[i] = init.min[i];
+    const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, m_nRanges[i]);
+    if (row >= 0) kiv::setItemText(this, Ids().range[i], QString::fromUtf8(m_PageModel.ranges[size_t(row)].caption));
+    // A channel back on its range shows no stale custom scale.
+    const int d = m_Model.customRangeDecimals;
+    kiv::setItemText(this, Ids().custom[i],
+                     m_nShowTypes[i] == kShowCustom
+                         ? QString::asprintf("%0.*f ~ %0.*f", d, double(m_fMin[i]), d, double(m_fMax[i]))
+                         : QString());
+  }
+  if (AvgIds()) {
+    // No row of the table (or no averaged channel): the box stays empty and the average's values
+    // cannot be set.
+    m_nAvgRange = init.avgRange;
+    const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, m_nAvgRange);
+    kiv::setItemText(this, AvgIds()->range,
+                     m_nAvgRange != 0 && row >= 0 ? QString::fromUtf8(m_PageModel.ranges[size_t(row)].caption)
+                                                  : QString());
+  }
+  // A refresh while the last one still reads waits for it: its answers come first, in order.
+  m_pReader->start({.handle = m_pPage->Handle(), .address = m_pPage->m_nAddress, .channels = Channels(),
+                    .access = &Access(), .average = AvgIds() != nullptr});
+}
+
+void CAlarmSettingsDlg::ShowDialog() {
+  show();
+  raise();
+}
+
+LRESULT CAlarmSettingsDlg::OnParamsRead(const kiv::history_ai::SAlarmDialogReading& r) {
+  // A failed read leaves what the dialog shows. The failures of one pass come in one box, in the
+  // order of the reads (a silent module would otherwise ask for eight answers).
+  const bool avg = AvgIds() != nullptr;
+  const std::pair<bool, const char*> failures[] = {{r.hiModesOk, "获取AI上限报警模式失败"},
+                                                   {r.loModesOk, "获取AI下限报警模式失败"},
+                                                   {!avg || r.avgHiModeOk, "获取AI平均值上限报警模式失败"},
+                                                   {!avg || r.avgLoModeOk, "获取AI平均值下限报警模式失败"},
+                                                   {r.hiValuesOk, "获取上限报警值失败"},
+                                                   {r.loValuesOk, "获取下限报警值失败"},
+                                                   {!avg || r.avgHiValueOk, "获取平均值上限报警值失败"},
+                                                   {!avg || r.avgLoValueOk, "获取平均值下限报警值失败"}};
+  QStringList failed;
+  for (const auto& [ok, text] : failures)
+    if (!ok) failed << QString::fromUtf8(text);
+  if (!failed.isEmpty()) kiv::messageBox(this, failed.join(QLatin1Char('\n')), QString(), kiv::MB_OK);
+  if (r.hiModesOk) m_nHiAlarmMode = r.hiModes;
+  if (r.loModesOk) m_nLoAlarmMode = r.loModes;
+  if (r.hiValuesOk) m_nHiAlarmValue = r.hiValues;
+  if (r.loValuesOk) m_nLoAlarmValue = r.loValues;
+  if (r.avgHiModeOk) m_nAvgHiAlarmMode = r.avgHiMode;
+  if (r.avgLoModeOk) m_nAvgLoAlarmMode = r.avgLoMode;
+  if (r.avgHiValueOk) m_nAvgHiAlarmValue = r.avgHiValue;
+  if (r.avgLoValueOk) m_nAvgLoAlarmValue = r.avgLoValue;
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const size_t i = size_t(ch);
+    kiv::setComboSelection(kiv::comboItem(this, Ids().hiMode[i]), m_nHiAlarmMode[i]);
+    kiv::setComboSelection(kiv::comboItem(this, Ids().loMode[i]), m_nLoAlarmMode[i]);
+    QString text;
+    RawToText(ch, m_nHiAlarmValue[i], text);
+    kiv::setItemText(this, Ids().hiValue[i], text);
+    RawToText(ch, m_nLoAlarmValue[i], text);
+    kiv::setItemText(this, Ids().loValue[i], text);
+  }
+  TellPage(true);
+  TellPage(false);
+  if (avg) {
+    ShowAverage();
+    TellPageAvg(true);
+    TellPageAvg(false);
+  }
+  ++m_nReadsShown;
+  return 0;
+}
+
+void CAlarmSettingsDlg::ShowAverage() {
+  using namespace alarm_settings_dlg;
+  const SAlarmAvgDialogIds& a = *AvgIds();
+  kiv::setComboSelection(kiv::comboItem(this, a.hiMode), m_nAvgHiAlarmMode);
+  kiv::setComboSelection(kiv::comboItem(this, a.loMode), m_nAvgLoAlarmMode);
+  QString text;
+  AvgRawToText(m_nAvgHiAlarmValue, text);
+  kiv::setItemText(this, a.hiValue, text);
+  AvgRawToText(m_nAvgLoAlarmValue, text);
+  kiv::setItemText(this, a.loValue, text);
+}
+
+void CAlarmSettingsDlg::TellPage(bool bHi) { m_pPage->OnAlarmEnables(bHi, bHi ? m_nHiAlarmMode : m_nLoAlarmMode); }
+void CAlarmSettingsDlg::TellPageAvg(bool bHi) {
+  m_pPage->OnAvgAlarmEnable(bHi, bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode);
+}
+
+// ---- conversion ----
+
+CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::TableScale(int32_t range, int decimals) const {
+  using namespace alarm_settings_dlg;
+  const int row = kiv::history_ai::RangeRow(m_PageModel.ranges, range);
+  if (row < 0) return {};
+  const SHistoryRange& r = m_PageModel.ranges[size_t(row)];
+  return {.min = r.min, .max = r.max, .decimals = decimals >= 0 ? decimals : r.alarmDecimals, .known = true};
+}
+
+CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::ChannelScale(int nChannel) const {
+  using namespace alarm_settings_dlg;
+  const size_t i = size_t(nChannel);
+  if (m_nShowTypes[i] == kShowCustom)
+    return {.min = m_fMin[i], .max = m_fMax[i], .decimals = m_Model.customDecimals, .known = true};
+  return TableScale(m_nRanges[i], m_Model.valueDecimals);
+}
+
+// The average never takes a custom scale.
+CAlarmSettingsDlg::SValueScale CAlarmSettingsDlg::AvgScale() const { return TableScale(m_nAvgRange, m_Model.avgDecimals); }
+
+float CAlarmSettingsDlg::CodeToText(const SValueScale& scale, int32_t raw, QString& text) {
+  using namespace alarm_settings_dlg;
+  text.clear();
+  if (!scale.known) return 0;
+  const float value = float(scale.min + (scale.max - scale.min) * raw / double(kFullScale));
+  text = QString::asprintf("%0.*f", scale.decimals, double(value));
+  return value;
+}
+
+std::optional<int32_t> CAlarmSettingsDlg::EntryToCode(const SValueScale& scale, const QString& text) {
+  using namespace alarm_settings_dlg;
+  const double min = scale.min, max = scale.max;
+  const double low = std::min(min, max), high = std::max(min, max);
+  // Only an entry on the scale has a code: nothing outside it wraps into the register.
+  if (high <= low) {
+    kiv::RefuseStoredNumber(this, min, max);
+    return std::nullopt;
+  }
+  const std::optional<double> x = kiv::CheckStoredNumber(this, text, low, high);
+  if (!x) return std::nullopt;
+  return int32_t(std::trunc((*x - min) * kFullScale / (max - min)));
+}
+
+float CAlarmSettingsDlg::RawToText(int nChannel, int32_t raw, QString& text) const {
+  return CodeToText(ChannelScale(nChannel), raw, text);
+}
+std::optional<int32_t> CAlarmSettingsDlg::TextToRaw(int nChannel, const QString& text) {
+  return EntryToCode(ChannelScale(nChannel), text);
+}
+float CAlarmSettingsDlg::AvgRawToText(int32_t raw, QString& text) const { return CodeToText(AvgScale(), raw, text); }
+std::optional<int32_t> CAlarmSettingsDlg::AvgTextToRaw(const QString& text) { return EntryToCode(AvgScale(), text); }
+
+// ---- modes and values ----
+
+void CAlarmSettingsDlg::OnCbnSelchangeHiMode(int nChannel) { WriteMode(true, nChannel); }
+void CAlarmSettingsDlg::OnCbnSelchangeLoMode(int nChannel) { WriteMode(false, nChannel); }
+
+void CAlarmSettingsDlg::WriteMode(bool bHi, int nChannel) {
+  using namespace alarm_settings_dlg;
+  const size_t i = size_t(nChannel);
+  QComboBox* combo = kiv::comboItem(this, (bHi ? Ids().hiMode : Ids().loMode)[i]);
+  const int32_t mode = kiv::comboSelection(combo);
+  if (mode < 0) return;
+  const SAIModuleAccess::Write write = bHi ? Access().setHiModes : Access().setLoModes;
+  std::vector<int32_t>& modes = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
+  if (!write(m_pPage->Handle(), m_pPage->m_nAddress, &mode, nChannel, nChannel)) {
+    Box(bHi ? "设置上限报警模式失败" : "设置下限报警模式失败");
+    kiv::setComboSelection(combo, modes[i]);  // the list shows what the module keeps
+    return;
+  }
+  modes[i] = mode;
+  TellPage(bHi);
+}
+
+bool CAlarmSettingsDlg::WriteValues(bool bHi, const std::vector<int32_t>& codes, int first, int last) {
+  using namespace alarm_settings_dlg;
+  const SAIModuleAccess::Write write = bHi ? Access().setHiValues : Access().setLoValues;
+  if (!write(m_pPage->Handle(), m_pPage->m_nAddress, codes.data(), first, last)) {
+    Box(bHi ? "设置上限报警值失败！" : "设置下限报警值失败！");
+    return false;
+  }
+  std::vector<int32_t>& values = bHi ? m_nHiAlarmValue : m_nLoAlarmValue;
+  for (int ch = first; ch <= last; ++ch) values[size_t(ch)] = codes[size_t(ch - first)];
+  return true;
+}
+
+void CAlarmSettingsDlg::OnBnClickedSet(int nChannel) {
+  const size_t i = size_t(nChannel);
+  // The lower value first, then the upper one; a refused entry writes nothing of its own.
+  for (bool bHi : {false, true})
+    if (const std::optional<int32_t> code =
+            TextToRaw(nChannel, kiv::itemText(this, (bHi ? Ids().hiValue : Ids().loValue)[i])))
+      WriteValues(bHi, {*code}, nChannel, nChannel);
+}
+
+// ---- the average ----
+
+void CAlarmSettingsDlg::OnCbnSelchangeAvgHiMode() { WriteAvgMode(true); }
+void CAlarmSettingsDlg::OnCbnSelchangeAvgLoMode() { WriteAvgMode(false); }
+
+// Stored and told to the page only once the module took it; else the list goes back.
+void CAlarmSettingsDlg::WriteAvgMode(bool bHi) {
+  using namespace alarm_settings_dlg;
+  QComboBox* combo = kiv::comboItem(this, bHi ? AvgIds()->hiMode : AvgIds()->loMode);
+  const int32_t mode = kiv::comboSelection(combo);
+  if (mode < 0) return;
+  int32_t& stored = bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode;
+  const SAvgAccess::Set write = bHi ? Access().average.setHiMode : Access().average.setLoMode;
+  if (!write(m_pPage->Handle(), m_pPage->m_nAddress, mode)) {
+    Box(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
+    kiv::setComboSelection(combo, stored);
+    return;
+  }
+  stored = mode;
+  TellPageAvg(bHi);
+}
+
+bool CAlarmSettingsDlg::WriteAvgValue(bool bHi, int32_t code) {
+  using namespace alarm_settings_dlg;
+  const SAvgAccess::Set write = bHi ? Access().average.setHiValue : Access().average.setLoValue;
+  if (!write(m_pPage->Handle(), m_pPage->m_nAddress, code)) {
+    Box(bHi ? "设置平均值上限报警值失败！" : "设置平均值下限报警值失败！");
+    return false;
+  }
+  (bHi ? m_nAvgHiAlarmValue : m_nAvgLoAlarmValue) = code;
+  return true;
+}
+
+void CAlarmSettingsDlg::OnBnClickedSetAverage() {
+  if (kiv::itemText(this, AvgIds()->range).isEmpty()) {
+    Box("无平均值量程！");
+    return;
+  }
+  for (bool bHi : {false, true})
+    if (const std::optional<int32_t> code = AvgTextToRaw(kiv::itemText(this, bHi ? AvgIds()->hiValue : AvgIds()->loValue)))
+      WriteAvgValue(bHi, *code);
+}
+
+// Channel 0's modes and codes to the average too, whatever its own range.
+void CAlarmSettingsDlg::ApplyToAverage(int32_t hiMode, int32_t loMode, const std::optional<int32_t>& hiCode,
+                                       const std::optional<int32_t>& loCode, const QString& hiText,
+                                       const QString& loText) {
+  using namespace alarm_settings_dlg;
+  const SAlarmAvgDialogIds& a = *AvgIds();
+  for (bool bHi : {true, false}) {
+    const int32_t mode = bHi ? hiMode : loMode;
+    if (mode < 0) continue;
+    if (!(bHi ? Access().average.setHiMode : Access().average.setLoMode)(m_pPage->Handle(), m_pPage->m_nAddress, mode)) {
+      Box(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
+      continue;
+    }
+    (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) = mode;
+    kiv::setComboSelection(kiv::comboItem(this, bHi ? a.hiMode : a.loMode), mode);
+    TellPageAvg(bHi);
+  }
+  for (bool bHi : {false, true}) {
+    const std::optional<int32_t>& code = bHi ? hiCode : loCode;
+    if (code && WriteAvgValue(bHi, *code)) kiv::setItemText(this, bHi ? a.hiValue : a.loValue, bHi ? hiText : loText);
+  }
+}
+
+void CAlarmSettingsDlg::OnBnClickedApplyToAll() {
+  const int n = Channels();
+  const int32_t hiMode = kiv::comboSelection(kiv::comboItem(this, Ids().hiMode[0]));
+  const int32_t loMode = kiv::comboSelection(kiv::comboItem(this, Ids().loMode[0]));
+  const QString hiText = kiv::itemText(this, Ids().hiValue[0]), loText = kiv::itemText(this, Ids().loValue[0]);
+  const std::optional<int32_t> hiCode = TextToRaw(0, hiText);
+  const std::optional<int32_t> loCode = TextToRaw(0, loText);
+  const int32_t h = m_pPage->Handle(), a = m_pPage->m_nAddress;
+  // Each step runs whether or not the one before was taken; every channel gets channel 0's codes.
+  for (bool bHi : {true, false}) {
+    const int32_t mode = bHi ? hiMode : loMode;
+    if (mode < 0) continue;
+    const std::vector<int32_t> modes(size_t(n), mode);
+    if (!(bHi ? Access().setHiModes : Access().setLoModes)(h, a, modes.data(), 0, n - 1)) {
+      Box(bHi ? "设置上限报警模式失败" : "设置下限报警模式失败");
+      continue;
+    }
+    (bHi ? m_nHiAlarmMode : m_nLoAlarmMode) = modes;
+    for (int ch = 1; ch < n; ++ch) kiv::setComboSelection(kiv::comboItem(this, (bHi ? Ids().hiMode : Ids().loMode)[size_t(ch)]), mode);
+    TellPage(bHi);
+  }
+  for (bool bHi : {false, true}) {
+    const std::optional<int32_t>& code = bHi ? hiCode : loCode;
+    if (!code || !WriteValues(bHi, std::vector<int32_t>(size_t(n), *code), 0, n - 1)) continue;
+    for (int ch = 1; ch < n; ++ch) kiv::setItemText(this, (bHi ? Ids().hiValue : Ids().loValue)[size_t(ch)], bHi ? hiText : loText);
+  }
+  if (AvgIds()) ApplyToAverage(hiMode, loMode, hiCode, loCode, hiText, loText);
+}
+
+void CAlarmSettingsDlg::closeEvent(QCloseEvent* event) {
+  // Only hidden: the dialog lives as long as its page.
+  event->ignore();
+  hide();
+}

@@ -1,0 +1,418 @@
+#include "pages/family_bases/CEightChannelAIPage.h"
+
+#include "core/PageRows.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowMessages.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLayout>
+
+#include <algorithm>
+
+namespace {
+namespace eight_channel_ai_page {
+using namespace kiv::eight_channel;
+
+constexpr int kValueRegister = 0;
+constexpr int kShowThrottleMs = 100;
+constexpr int32_t kWaveRawMax65536 = 65536;
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The channel settings of a register-map model; an unread setting takes the row's default.
+void ReadChannelRegisters(const SParamSnapshot& s, SParamResult& r) {
+  const SEightChannelModel& m = *s.model;
+  const SChannelRegisters& g = *m.registers;
+  r.safeTimeOk = r.enablesOk = r.rangesOk = true;  // read or defaulted: the page takes them
+  if (!kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m), &r.safeTime)) {
+    r.safeTime = 0;
+    r.logs << QString::fromUtf8(g.safeTimeFailure);
+  }
+  uint16_t mask = 0;
+  if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, g.enableMask, 1, &mask) != 0) {
+    for (int ch = 0; ch < s.channels; ++ch) r.enables[size_t(ch)] = (mask >> ch) & 1;
+  } else {
+    r.enables.fill(1);
+    r.logs << QString::fromUtf8(g.enablesFailure);
+  }
+  Channels<uint16_t> codes{};
+  if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, g.firstRange, s.channels, codes.data()) != 0) {
+    for (int ch = 0; ch < s.channels; ++ch) r.ranges[size_t(ch)] = codes[size_t(ch)];
+  } else {
+    r.ranges.fill(g.defaultRange);
+    r.logs << QString::fromUtf8(g.rangesFailure);
+  }
+}
+
+// Each channel's range by itself; true when every read was answered.
+bool ReadRangesOneByOne(int32_t handle, int32_t address, int channels, Channels<int32_t>& ranges) {
+  bool ok = true;
+  for (int ch = 0; ch < channels; ++ch) ok = QMR8642K_GetModeAD(handle, address, &ranges[size_t(ch)], ch) != 0 && ok;
+  return ok;
+}
+
+// The environment temperature of the named-call modules, which report it 40 degrees high.
+constexpr float kAmbientOffset = 40;
+
+SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
+  const SEightChannelModel& m = *s.model;
+  if (m.sampling) {
+    SParamResult r;
+    ReadSamplingParams(s, r);
+    return r;
+  }
+  if (m.registers) {
+    SParamResult r;
+    if (m.enableOwner == EnableOwner::Module) r.logs << QStringLiteral("进行界面参数初始化......");
+    ReadChannelRegisters(s, r);
+    return r;
+  }
+  const int last = s.channels - 1;
+  const bool inputRange = m.channelCalls == ChannelCalls::InputRange;
+  SParamResult r;
+  const auto note = [&r](const char* text) { r.logs << QString::fromUtf8(text); };
+  if (m.enableOwner == EnableOwner::Module) note("进行界面参数初始化......");
+  if (m.safeTime != SafeTime::None)
+    r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m), &r.safeTime);
+  if (m.safeTime != SafeTime::None && !r.safeTimeOk) note("获取安全通信时间失败");
+  if (m.ambient && m.ambient->atStart) {
+    float reading = 0;
+    r.ambientOk = QMR8642K_GetEnvironmentTemp(s.handle, s.address, &reading) != 0;
+    if (r.ambientOk) r.ambient = reading - kAmbientOffset;
+    else note("读取环境温度失败");
+  }
+  if (m.enableOwner != EnableOwner::Page) {
+    if (m.averagingRead)
+      r.enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(s.handle, s.address, r.enables.data(), 0, last) != 0;
+    else
+      r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), s.channels) != 0
+                               : QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
+    if (!r.enablesOk && m.enableOwner == EnableOwner::Module) note("获取AI通道使能状态失败");
+  }
+  const int rangesAt = m.rangeReadRegister >= 0 ? m.rangeReadRegister : m.rangeRegister;
+  if (rangesAt >= 0)
+    r.rangesOk = QMR8642K_GetModeAD_Multi_Addr(s.handle, s.address, rangesAt, r.ranges.data(), 0, last) != 0;
+  else if (inputRange)
+    r.rangesOk = QMR8642K_GetInputRange_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
+  else if (m.rangesOneByOne)
+    r.rangesOk = ReadRangesOneByOne(s.handle, s.address, s.channels, r.ranges);
+  else
+    r.rangesOk = QMR8642K_GetModeAD_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
+  if (!r.rangesOk && m.enableOwner == EnableOwner::Module) note("获取AI量程状态失败");
+  if (m.convertModeRegister >= 0) {
+    uint8_t bytes[2] = {};
+    r.convertModeOk = QMR8642K_ReadMultiRegs(s.handle, s.address, m.convertModeRegister, 1, bytes) != 0;
+    if (r.convertModeOk) r.convertMode = bytes[0] * 256 + bytes[1];
+    else note("获取数据转换方式失败");
+  }
+  if (m.readIdentity) {
+    _QMR8642K_DEVICE_INFO info{};
+    r.identityOk = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
+    r.suffix = uint16_t(info.nModelSuffix);
+  }
+  return r;
+}
+
+SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
+  SAcquireResult r;
+  const int last = s.channels - 1;
+  if (s.sampling) {
+    r.ok = ReadSamplingValues(s.handle, s.address, *s.sampling, r.codes.data());
+    if (!r.ok) cycle.fail(QStringLiteral("数据读取失败!"));
+    return r;
+  }
+  if (s.averaging) {
+    r.ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, last) != 0;
+  } else if (s.words) {
+    Channels<uint16_t> words{};
+    r.ok = (s.namedWords ? QMR8642K_ReadDeviceAD_WORD(s.handle, s.address, words.data(), 0, last)
+                         : QMR8642K_ReadDeviceAD_WORD_Addr(s.handle, s.address, kValueRegister, words.data(), 0, last)) != 0;
+    for (int ch = 0; ch < kEightChannels; ++ch) r.codes[size_t(ch)] = words[size_t(ch)];
+  } else {
+    r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.codes.data(), 0, last) != 0;
+  }
+  if (!r.ok) {
+    cycle.fail(QStringLiteral("AI数据读取失败!"));
+    return r;
+  }
+  if (!s.breakFlags) return r;
+  if (s.breakCoils >= 0) {
+    // The coils' result is not examined: a failed read leaves the flags as it found them.
+    QMR8642K_ReadCoils(s.handle, s.address, s.breakCoils, s.channels, r.open.data());
+    return r;
+  }
+  const bool flagsOk = s.words ? QMR8642K_GetDeviceDI_Addr(s.handle, s.address, kValueRegister, r.open.data(), 0, last) != 0
+                               : QMR8642K_GetDeviceDI(s.handle, s.address, r.open.data(), s.channels) != 0;
+  if (!flagsOk && !s.quietBreaks) {
+    r.open.fill(0);
+    cycle.fail(QStringLiteral("获取断偶状态失败!"));
+  }
+  return r;
+}
+
+}  // namespace eight_channel_ai_page
+}  // namespace
+
+CEightChannelAIPage::CEightChannelAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_Model(model),
+      m_nChannels(std::clamp(row.channels.ai, 0, int(std::min(model.ids.valueIds.size(), size_t(kiv::eight_channel::kEightChannels))))) {}
+
+CEightChannelAIPage::~CEightChannelAIPage() = default;
+
+// ---- start-up ----
+
+bool CEightChannelAIPage::OnInitDialog() {
+  using namespace eight_channel_ai_page;
+  // The plain dialog initialisation: no watchdog tooltip of the page base.
+  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams);
+  m_pParamThread->onRow([this](const SParamResult& r) { TakeParams(r); });
+  m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes);
+  m_pAcquireThread->setDisplayThrottle(kShowThrottleMs);
+  m_pAcquireThread->onRow([this](const SAcquireResult& r) { TakeReading(r); });
+  m_pAcquireThread->onResult([this](const SAcquireResult&) { OnPageShowData(); });
+  if (!FindPort()) return false;
+  SetControlState(0);
+  kiv::setItemText(this, eight_ids::kInterval, QString::number(m_Model.defaultInterval));
+  if (m_Model.enableOwner != EnableOwner::Module) {
+    m_bEnable.fill(1);
+    for (int ch = 0; ch < ChannelCount(); ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, kiv::BST_CHECKED);
+  }
+  if (m_Model.tooltips) {
+    m_ToolTip.Create(this);
+    m_ToolTip.Activate(true);
+    if (m_Model.ids.copyEnable)
+      m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyEnable), Utf8(m_Model.copyEnableTip));
+    if (m_Model.ids.copyRange) m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyRange), QStringLiteral("量程向下复制"));
+  }
+  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .channels = ChannelCount()});
+  return true;
+}
+
+void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) {
+  using namespace eight_channel_ai_page;
+  // The variant first, so that the log rows, files and panels carry its model text.
+  if (m_Model.readIdentity) ApplyVariant(r.identityOk ? r.suffix : 0);
+  for (const QString& text : r.logs) Log(text);
+  if (r.safeTimeOk) m_nSafeTime = r.safeTime;
+  if (r.enablesOk)
+    for (int ch = 0; ch < ChannelCount(); ++ch) m_bEnable[size_t(ch)] = r.enables[size_t(ch)] ? 1 : 0;
+  if (r.rangesOk) {
+    // A sampling row takes the channels whose code was read.
+    const auto taken = [&](int ch) { return !m_Model.sampling || r.sampling.rangeRead[size_t(ch)]; };
+    for (int ch = 0; ch < kEightChannels; ++ch)
+      if (taken(ch)) m_nRange[size_t(ch)] = r.ranges[size_t(ch)];
+    for (int ch = 0; ch < ChannelCount(); ++ch)
+      if (taken(ch)) SetRangeLimits(ch);
+  }
+  if (r.convertModeOk) m_nConvertMode = r.convertMode;
+  if (r.ambientOk) m_fAmbient = r.ambient;
+  CreatePanels();
+  if (m_Model.enableOwner == EnableOwner::Module) {
+    OnPageParamsRead();
+    Log(QStringLiteral("结束界面初始化......"));
+  } else {
+    if (r.safeTimeOk) kiv::setItemText(this, eight_ids::kSafeTime, QString::number(m_nSafeTime));
+    // Enables the module does not report: every channel counts as enabled and stays so.
+    m_bEnablesLocked = m_Model.enableOwner == EnableOwner::ReadAtOpen && !r.enablesOk;
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+      ShowRangeBox(ch);
+      ShowUnit(ch);
+      if (m_Model.enableOwner != EnableOwner::ReadAtOpen || !r.enablesOk) continue;
+      kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
+      kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
+    }
+    if (!r.rangesOk && !m_Model.sampling) kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
+    SyncEnableAll();
+    UpdateWaveAxis(true);
+  }
+  if (m_Model.sampling) TakeSampling(r.sampling);
+  SetControlState(1);
+  m_bParamsShown = true;
+}
+
+void CEightChannelAIPage::ApplyVariant(uint16_t suffix) {
+  using namespace eight_channel_ai_page;
+  for (const SVariant& v : m_Model.variants)
+    if (v.suffix == suffix) {
+      if (v.model) m_strModel = Utf8(v.model);
+      kiv::setItemText(this, m_Model.captionId, Utf8(v.caption));
+      m_fFullScale = v.fullScale;
+      m_nResolution = v.fullScale == 4095 ? 2 : 1;
+      return;
+    }
+}
+
+void CEightChannelAIPage::CreatePanels() {
+  using namespace eight_channel_ai_page;
+  if (m_pWaveForm) return;
+  const bool over65536 = m_Model.conversion == Conversion::Divide65536 || m_Model.conversion == Conversion::CurrentCodes;
+  const int32_t rawMin = m_Model.sampling ? m_Model.sampling->waveRawMin : 0;
+  const int32_t rawMax = m_Model.sampling ? m_Model.sampling->waveRawMax : over65536 ? kWaveRawMax65536 : m_fFullScale;
+  m_pWaveForm = new CDialogWaveForm(ChannelCount(), 0, rawMin, rawMax, 1, m_strModel, 0);
+  m_pWaveForm->SetContext(Context());
+  m_pWaveForm->Create(CDialogWaveForm::IDD, this);
+  PlaceInFrame(m_pWaveForm, eight_ids::kWaveFrame);
+  m_pSaveDlg = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  m_pSaveDlg->Create(IDD_SAVE_DATA_CSV, this);
+  PlaceInFrame(m_pSaveDlg, m_Model.ids.recorderFrame);
+}
+
+void CEightChannelAIPage::PlaceInFrame(QWidget* panel, int frameId) {
+  auto* frame = kiv::itemAs<QGroupBox>(this, frameId);
+  if (!frame || !panel) return;
+  frame->layout()->addWidget(panel);
+  panel->show();
+}
+
+void CEightChannelAIPage::SetControlState(int nState) {
+  using namespace eight_channel_ai_page;
+  const SEightChannelIds& id = m_Model.ids;
+  const bool ready = nState == 1 || nState == 3;
+  const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
+  std::vector<int> idleOnly = {eight_ids::kInterval, id.start};
+  for (int other : {id.copyRange, id.copyEnable, id.enableAll})
+    if (other) idleOnly.push_back(other);
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    if (!m_Model.enablesWhileAcquiring) idleOnly.push_back(eight_ids::kFirstEnable + ch);
+    if (!m_Model.rangesLocked) idleOnly.push_back(eight_ids::kFirstRange + ch);
+  }
+  // The module-owned page locks its settings while acquiring; the others keep them usable.
+  std::vector<int> settings = {ExportId(id), ImportId(id)};
+  if (m_Model.safeTime != SafeTime::None) settings.push_back(eight_ids::kSetSafeTime);
+  for (int c : idleOnly) kiv::enableItem(this, c, ready);
+  if (m_bEnablesLocked) {
+    for (int c : {id.copyEnable, id.enableAll})
+      if (c) kiv::enableItem(this, c, false);
+    for (int ch = 0; ch < ChannelCount(); ++ch) kiv::enableItem(this, eight_ids::kFirstEnable + ch, false);
+  }
+  for (int c : settings) kiv::enableItem(this, c, ready || (nState == 2 && !moduleOwned));
+  for (int c : {eight_ids::kDataFormat, RestoreDisplayId(id), m_Model.snapshot})
+    if (c) kiv::enableItem(this, c, nState != 0);
+  kiv::enableItem(this, id.stop, nState == 2 || (nState == 1 && m_Model.stopEnabledWhenReady));
+  if (nState != 0) return;
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QString());
+    kiv::setItemText(this, m_Model.ids.unitIds[size_t(ch)], QString());
+  }
+}
+
+// ---- acquisition ----
+
+QString CEightChannelAIPage::CsvHeader() const {
+  using namespace eight_channel_ai_page;
+  if (m_Model.rangeTextHeader) {
+    Channels<QString> ranges;
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+      const int i = RangeNameIndex(m_Model.ranges, m_nRange[size_t(ch)]);
+      if (i >= 0) ranges[size_t(ch)] = Utf8(m_Model.ranges[size_t(i)].caption);
+    }
+    QString header;
+    BuildChannelCsvHeader(m_strUnit.data(), header, QStringLiteral("AI"), ChannelCount(), m_bEnable.data(), ranges.data());
+    return header;
+  }
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    if (!m_bEnable[size_t(ch)]) continue;
+    const bool bare = m_Model.rawColumnBare && m_nShowType[size_t(ch)] == kShowRaw;
+    header += PadCsvField(bare ? QStringLiteral("AI%1").arg(ch) : QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnit[size_t(ch)]));
+  }
+  return header;
+}
+
+void CEightChannelAIPage::OnBnClickedStart() {
+  using namespace eight_channel_ai_page;
+  m_nReadInterval = kiv::crt::atoi(kiv::itemText(this, eight_ids::kInterval));
+  if (m_pWaveForm) m_pWaveForm->ClearData();
+  m_bRunning = true;
+  SetControlState(2);
+  m_strRunHeader = CsvHeader();
+  if (m_pSaveDlg) m_pSaveDlg->SetHeader(m_strRunHeader, 1, CSaveFile::kSingle);
+  m_pAcquireThread->setInterval(m_nReadInterval);
+  m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .words = m_Model.readWords,
+                           .namedWords = m_Model.namedWordRead, .channels = ChannelCount(),
+                           .breakFlags = m_Model.conversion == Conversion::Temperature,
+                           .averaging = m_Model.averagingRead, .quietBreaks = m_Model.quietBreakRead,
+                           .breakCoils = m_Model.registers ? m_Model.registers->breakCoils : -1,
+                           .sampling = m_Model.sampling});
+}
+
+void CEightChannelAIPage::OnBnClickedStop() {
+  if (m_pSaveDlg) m_pSaveDlg->SetHeader(QString(), 1, CSaveFile::kSingle);
+  m_bRunning = false;
+  m_pAcquireThread->stop();
+  SetControlState(3);
+}
+
+void CEightChannelAIPage::TakeReading(const kiv::eight_channel::SAcquireResult& r) {
+  using namespace eight_channel_ai_page;
+  ++m_nReadings;
+  if (!m_bRunning || !r.ok) return;  // a failed reading keeps the last good one
+  m_nCodes = r.codes;
+  m_bBreak = r.open;
+  for (int ch = 0; ch < kEightChannels; ++ch) m_wCodes[size_t(ch)] = uint16_t(r.codes[size_t(ch)]);
+  ConvertSamples();
+  if (m_pWaveForm) {
+    if (m_Model.conversion == Conversion::Temperature) {
+      // Direct mode: signed tenths of a degree; linear: the code as it came.
+      Channels<int32_t> samples = m_nCodes;
+      if (m_nConvertMode == kDirectTemperature)
+        for (int32_t& v : samples) v = int16_t(uint16_t(v));
+      m_pWaveForm->AddSamplesI32(m_fValues.data(), samples.data());
+    } else if (m_Model.readWords)
+      m_pWaveForm->AddSamplesU16(m_fValues.data(), m_wCodes.data());
+    else
+      m_pWaveForm->AddSamplesI32(m_fValues.data(), m_nCodes.data());
+  }
+  if (m_pSaveDlg && m_pSaveDlg->IsRecording()) OnPageSaveRowTexts();
+}
+
+void CEightChannelAIPage::ConvertSamples() {
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    const size_t i = size_t(ch);
+    ConvertSample(m_Model, m_fFullScale, Show(ch), m_nCodes[i], m_fValues[i], m_strValues[i]);
+  }
+}
+
+kiv::eight_channel::SChannelShow CEightChannelAIPage::Show(int nChannel) const {
+  const size_t i = size_t(nChannel);
+  return {.range = m_nRange[i], .showType = m_nShowType[i], .max = m_fMax[i], .min = m_fMin[i],
+          .convertMode = m_nConvertMode, .open = m_bBreak[i] != 0};
+}
+
+LRESULT CEightChannelAIPage::OnPageSaveRowTexts() {
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  for (int ch = 0; ch < ChannelCount(); ++ch)
+    if (m_bEnable[size_t(ch)]) row += PadCsvField(m_strValues[size_t(ch)]);
+  if (m_pSaveDlg) m_pSaveDlg->WriteLine(row, 1, CSaveFile::kSingle);
+  return 0;
+}
+
+LRESULT CEightChannelAIPage::OnPageShowData() {
+  ++m_nShown;
+  for (int ch = 0; ch < ChannelCount(); ++ch)
+    kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], m_bEnable[size_t(ch)] ? m_strValues[size_t(ch)] : QString());
+  if (m_pWaveForm) m_pWaveForm->RedrawSeries();
+  return 0;
+}
+
+LRESULT CEightChannelAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_FORMAT_CHANGED) return OnFormatChanged(reinterpret_cast<const SChannelFormat*>(wParam), int(lParam));
+  if (msg == WM_PAGE_PARAMS_READ) return OnPageParamsRead();
+  return CBaseDlgClass::onMessage(msg, wParam, lParam);
+}
+
+// ---- closing ----
+
+bool CEightChannelAIPage::DestroyWindow() {
+  m_bRunning = false;
+  StopWorkers();
+  m_ToolTip.DestroyWindow();
+  return CBaseDlgClass::DestroyWindow();
+}

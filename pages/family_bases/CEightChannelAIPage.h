@@ -1,0 +1,217 @@
+#pragma once
+// Base of the configurable eight-channel input pages: per-channel range (written to the module at
+// once), acquisition switch, display type (engineering value, raw code, custom limits and unit),
+// the waveform and recorder panels, and the channel configuration as an INI file. The module's
+// settings are read once by a worker at start-up; Start runs a paced worker that reads the eight
+// raw codes; the page converts them on the UI thread with the settings of the moment. Each model
+// page is a row of its family's table.
+#include "pages/family_bases/EightChannelModel.h"
+#include "pages/family_bases/EightChannelSampling.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/CDialogWaveForm.h"
+#include "pages/base/PageWorker.h"
+
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CSaveDataDlg_csv;
+struct SAIModuleConfig;
+struct SChannelFormat;
+class QGridLayout;
+
+namespace kiv::eight_channel {
+
+template <class T>
+using Channels = std::array<T, kEightChannels>;
+
+// What the start-up read needs and brings back.
+struct SParamSnapshot {
+  int32_t handle = -1;
+  int32_t address = 0;
+  const SEightChannelModel* model = nullptr;
+  int channels = 0;
+};
+struct SParamResult {
+  QStringList logs;  // shown once the variant's model text is known
+  bool safeTimeOk = false;
+  int32_t safeTime = 0;
+  bool enablesOk = false;
+  Channels<uint8_t> enables{};
+  bool rangesOk = false;
+  Channels<int32_t> ranges{};
+  bool identityOk = false;
+  uint16_t suffix = 0;
+  bool convertModeOk = false;
+  int convertMode = 0;
+  bool ambientOk = false;
+  float ambient = 0;  // degrees
+  SSamplingParams sampling;
+};
+
+// One reading of the eight raw codes.
+struct SAcquireSnapshot {
+  int32_t handle = -1;
+  int32_t address = 0;
+  bool words = true;
+  bool namedWords = false;  // words through the named call, not input register 0
+  int channels = kEightChannels;
+  bool breakFlags = false;
+  bool averaging = false;    // 32-bit codes through the averaging-meter read
+  bool quietBreaks = false;  // a failed break-flag read is not reported
+  int breakCoils = -1;       // the break flags as coils from here (-1: the named calls)
+  const SSamplingRow* sampling = nullptr;  // the sampling modules' value read
+};
+struct SAcquireResult {
+  bool ok = false;
+  Channels<int32_t> codes{};
+  Channels<uint8_t> open{};  // break flags; cleared when their read failed
+};
+
+}  // namespace kiv::eight_channel
+
+class CEightChannelAIPage : public CBaseDlgClass {
+ public:
+  using Model = kiv::eight_channel::SEightChannelModel;
+  template <class T>
+  using Channels = kiv::eight_channel::Channels<T>;
+
+  CEightChannelAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CEightChannelAIPage() override;
+
+  // Stops both workers, then the page base; the page's tooltip goes with it.
+  bool DestroyWindow() override;
+  LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+
+  void OnBnClickedStart();
+  void OnBnClickedStop();
+  void OnBnClickedSetSafeTime();
+  void OnBnClickedChannelEnable(int nChannel);
+  void OnBnClickedCopyEnableDown();
+  void OnBnClickedEnableAll();
+  void OnCbnSelchangeRange(int nChannel);
+  void OnBnClickedCopyRangeDown();
+  void OnCbnSelchangeConvertMode();
+  void OnBnClickedDataFormat8();
+  void OnBnClickedRestoreDisplay();
+  void OnBnClickedExportConfig();
+  void OnBnClickedImportConfig();
+  void OnBnClickedWaveSnapshot();
+  void OnBnClickedReadEnvTemp();
+  void OnBnClickedCalibrateTemp();
+  void OnCbnSelchangeSafeMode();
+  void OnCbnSelchangeSampleRate();
+  LRESULT OnFormatChanged(const SChannelFormat* format, int nChannel);
+  LRESULT OnPageParamsRead();
+  LRESULT OnPageShowData();
+  LRESULT OnPageSaveRowTexts();
+
+  // The first enabled channel sets m_nFirstEnabled; TRUE when one is enabled and every enabled
+  // channel has its range code.
+  bool CheckEnabledChannelsSameRange();
+  // The axis record by the row's rule (UpdateWaveAxis posts it).
+  SWaveRange WaveAxisRecord();
+  // The CSV header of the enabled channels: "Time", then "AI<n>(<unit>)".
+  QString CsvHeader() const;
+
+  const Model& ModelRow() const { return m_Model; }
+  bool IsRunning() const { return m_bRunning; }
+  // The start-up read has been shown (the page's controls are usable).
+  bool ParamsShown() const { return m_bParamsShown; }
+  int ReadingsDone() const { return m_nReadings; }
+  int ReadingsShown() const { return m_nShown; }
+  CSaveDataDlg_csv* Recorder() const { return m_pSaveDlg; }
+  CDialogWaveForm* WaveForm() const { return m_pWaveForm; }
+
+  // The page's data, per channel.
+  Channels<int32_t> m_nRange{};
+  Channels<uint16_t> m_wCodes{};
+  Channels<int32_t> m_nCodes{};
+  Channels<float> m_fValues{};
+  Channels<QString> m_strValues;
+  Channels<uint8_t> m_bEnable{};
+  Channels<QString> m_strUnit;
+  Channels<int> m_nShowType{};
+  Channels<float> m_fMax{}, m_fMin{};
+  int m_nFirstEnabled = 0;
+  bool m_bRunning = false;
+  int m_nReadInterval = 0;
+  int32_t m_nSafeTime = 0;
+  bool m_bEnablesLocked = false;  // the module did not report its enables
+  bool m_bImporting = false;      // an import waits between its enable and range writes
+  int m_nResolution = 1;   // 1: 16-bit codes, 2: 12-bit codes
+  int m_fFullScale = 65535;
+  Channels<uint8_t> m_bBreak{};  // 1: the channel's sensor is open
+  int m_nConvertMode = kiv::eight_channel::kLinearMapping;
+  float m_fAmbient = 0;  // the environment temperature of the start-up read, degrees
+  int32_t m_nSafeMode = -1;  // the safe-communication mode the module keeps (-1: not known)
+  int ChannelCount() const { return m_nChannels; }  // the row's inputs, at most the template's rows
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+  const Model& m_Model;
+  const int m_nChannels;
+
+ private:
+  using ParamReader = kiv::PageWorker<kiv::eight_channel::SParamSnapshot, kiv::eight_channel::SParamResult>;
+  using Acquirer = kiv::PageWorker<kiv::eight_channel::SAcquireSnapshot, kiv::eight_channel::SAcquireResult>;
+
+  // Layout (EightChannelLayout.cpp).
+  void BuildChannelGrid(QWidget* group, QGridLayout* grid);
+  void BuildSettingsRow(QWidget* group, QGridLayout* grid, int row);
+  int BuildAmbientRow(QWidget* group, QGridLayout* grid, int row);
+  void ConnectControls();
+  // The sampling rows' combos (EightChannelSampling.cpp).
+  int BuildSamplingRows(QWidget* group, QGridLayout* grid, int row);
+  void ConnectSampling();
+  void TakeSampling(const kiv::eight_channel::SSamplingParams& p);
+  // Ranges written one channel at a time: a refused channel keeps its code and is reported.
+  void CopyRangeByChannel(int32_t code);
+  void ImportRangesByChannel(const Channels<int32_t>& codes, QStringList& refused);
+
+  // Start-up and acquisition.
+  void TakeParams(const kiv::eight_channel::SParamResult& r);
+  void ApplyVariant(uint16_t suffix);
+  void CreatePanels();
+  void TakeReading(const kiv::eight_channel::SAcquireResult& r);
+  void ConvertSamples();
+  // 0 initialising, 1 ready, 2 acquiring, 3 idle after a stop.
+  void SetControlState(int nState);
+  void PlaceInFrame(QWidget* panel, int frameId);
+
+  // Settings (EightChannelSettings.cpp).
+  bool WriteRange(int nChannel, int32_t code);
+  bool WriteRanges(const int32_t* codes);
+  void SetRangeLimits(int nChannel);
+  void ShowUnit(int nChannel);
+  void ShowRangeBox(int nChannel);
+  void ShowChannel(int nChannel);
+  void UpdateWaveAxis(bool bApplyEnables);
+  // Direct temperature mode: the axis in tenths of a degree, set on the panel's axis.
+  SWaveRange DirectAxisRecord(bool uniform) const;
+  bool WriteEnables(const uint8_t* enables, int first, int last);
+  bool ImportEnables(const uint8_t* enables);
+  bool ImportRanges(const int32_t* codes);
+  // The import after its enable write: ranges, display settings, controls and the log.
+  void FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges, QStringList refused);
+  bool CheckEnabledChannelsSameType() const;
+  void SyncEnableAll();
+  // While acquiring, a changed set of enabled channels or units gives the recorder a new header.
+  void RefreshRunHeader();
+  void FillConfig(SAIModuleConfig& cfg) const;
+  kiv::eight_channel::SChannelShow Show(int nChannel) const;
+
+  CSaveDataDlg_csv* m_pSaveDlg = nullptr;   // owned through the widget tree
+  CDialogWaveForm* m_pWaveForm = nullptr;   // owned through the widget tree
+  SWaveRange m_WaveRange;
+  QString m_strRunHeader;                   // the header handed to the recorder at start
+  std::unique_ptr<ParamReader> m_pParamThread;
+  std::unique_ptr<Acquirer> m_pAcquireThread;
+  bool m_bParamsShown = false;
+  int m_nReadings = 0;
+  int m_nShown = 0;
+};

@@ -1,0 +1,460 @@
+#include "pages/family_bases/CEnergyMeterPage.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace kiv::energy;
+namespace form = kiv::form;
+
+namespace kiv::energy {
+
+SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle) {
+  SMeterReading r;
+  r.run = s.run;
+  if (s.read) {
+    s.read(s, r, cycle);
+  } else if (s.block) {
+    const int count = s.environment ? s.block->countWithEnv() : s.block->count;
+    r.block.assign(size_t(count) * 2, 0);
+    r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, count, r.block.data()) != 0;
+  } else if (s.inputs > 0) {
+    r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.inputs.data(), 0, s.inputs - 1) != 0;
+  } else {
+    int32_t last = 0;  // only the last call's result counts
+    for (int quantity : s.quantities) {
+      last = QMR8642K_GetEnergyVal(s.handle, s.address, reinterpret_cast<int32_t*>(r.codes[size_t(quantity)].data()),
+                                   quantity, 0, kPhases - 1);
+      r.codeOk[size_t(quantity)] = last != 0;
+    }
+    r.ok = !s.quantities.empty() && last != 0;
+    // The environment calls follow each phase's values, so three times per reading.
+    for (int p = 0; r.ok && s.environment && p < kPhases; ++p) {
+      int32_t code = 0;
+      r.temperatureOk[size_t(p)] = QMR8642K_GetEvrmTemp(s.handle, s.address, &code, 0) != 0;
+      r.temperature[size_t(p)] = uint32_t(code) & 0xFFFF;
+      code = 0;
+      r.humidityOk[size_t(p)] = QMR8642K_GetEvrmHum(s.handle, s.address, &code, 0) != 0;
+      r.humidity[size_t(p)] = uint32_t(code) & 0xFFFF;
+    }
+  }
+  if (!r.ok && s.failureLog) cycle.fail(QString::fromUtf8(s.failureLog));
+  return r;
+}
+
+const SPhaseRow* FindPhaseRow(std::span<const SPhaseRow> rows, int quantity) {
+  for (const SPhaseRow& row : rows)
+    if (row.quantity == quantity) return &row;
+  return nullptr;
+}
+
+}  // namespace kiv::energy
+
+CEnergyMeterPage::CEnergyMeterPage(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress),
+      m_pReader(std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &ReadMeter)) {
+  m_Range.wCurrentRatio = 1;
+  m_Range.wVoltageRatio = 1;
+  m_pReader->setFailurePause(0);  // timer 1 paces the readings
+  m_pReader->onRow([this](const Reading& r) { OnReading(r); });
+}
+
+CEnergyMeterPage::~CEnergyMeterPage() = default;
+
+bool CEnergyMeterPage::DestroyWindow() {
+  KillTimer(kReadTimer);
+  return CBaseDlgClass::DestroyWindow();
+}
+
+SRules CEnergyMeterPage::Rules() const {
+  SRules rules;
+  rules.scale.voltageRange = m_Range.wVoltageRange;
+  rules.scale.currentRange = m_Range.wCurrentRange;
+  rules.scale.ctRatio = m_Range.wCurrentRatio;
+  rules.scale.ptRatio = m_Range.wVoltageRatio;
+  rules.scale.divisor = ScaleDivisor();
+  rules.form = Form();
+  rules.energyDivisor = m_nDivisor;
+  return rules;
+}
+
+// ---- page start ----
+
+bool CEnergyMeterPage::OnInitDialog() {
+  // The page base's tooltip set-up is not used on these pages.
+  return FindPort() != nullptr;
+}
+
+void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
+  if (read) {
+    m_Range.wVoltageRange = uint16_t(voltage);
+    m_Range.wCurrentRange = uint16_t(current);
+  } else {
+    m_Range.wVoltageRange = 400;  // the scaling follows what the edits show
+    m_Range.wCurrentRange = 50;
+  }
+  kiv::setItemText(this, ids::kVoltageRange, QString::number(m_Range.wVoltageRange));
+  kiv::setItemText(this, ids::kCurrentRange, QString::number(m_Range.wCurrentRange));
+}
+
+const SSuffixRow* CEnergyMeterPage::ApplySuffix(uint16_t suffix, std::span<const SSuffixRow> rows, bool hideWhenNone) {
+  for (const SSuffixRow& row : rows) {
+    if (suffix != row.suffix) continue;
+    m_strModel = QString::fromUtf8(row.model);
+    kiv::setItemText(this, ids::kTitle,
+                     row.caption ? QString::fromUtf8(row.caption) : m_strModel + QStringLiteral(" (电量模块)"));
+    m_bEnvironment = row.environment ? 1 : 0;
+    ShowEnvironmentControls(row.environment);
+    return &row;
+  }
+  m_bEnvironment = 0;
+  if (hideWhenNone) ShowEnvironmentControls(false);
+  return nullptr;
+}
+
+void CEnergyMeterPage::ShowEnvironmentControls(bool show) {
+  for (int id : {ids::kTemperatureLabel, ids::kHumidityLabel, ids::kTemperature, ids::kHumidity}) kiv::showItem(this, id, show);
+}
+
+void CEnergyMeterPage::ShowEnvironmentGroup(bool show) {
+  ShowEnvironmentControls(show);
+  QWidget* edit = kiv::item(this, ids::kTemperature);
+  if (auto* group = edit ? qobject_cast<QGroupBox*>(edit->parentWidget()) : nullptr;
+      group && group->title() == QString::fromUtf8(kEnvironmentGroupTitle))
+    group->setVisible(show);
+}
+
+void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId) {
+  (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
+  kiv::setItemText(this, editId, QString::number(ratio));
+  kiv::showItem(this, editId, true);
+  kiv::showItem(this, labelId, true);
+}
+
+void CEnergyMeterPage::ShowPrecision(int32_t index) {
+  const auto divisor = PrecisionDivisor(index);
+  if (!divisor) return;  // an index past the five items selects nothing and keeps the divisor
+  m_nPrecision = index;
+  m_nDivisor = *divisor;
+  m_Range.wResolution = uint16_t(index);
+  kiv::setComboSelection(kiv::comboItem(this, ids::kPrecision), index);
+}
+
+void CEnergyMeterPage::MakeRecorder() {
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
+  if (auto* frame = kiv::itemAs<QGroupBox>(this, RecorderFrameId())) frame->layout()->addWidget(m_pRecorder);
+  m_pRecorder->show();
+}
+
+// ---- settings ----
+
+bool CEnergyMeterPage::TakeRegisterValue(int editId, uint16_t& value) {
+  const auto v = kiv::CheckStoredItem(this, editId, kiv::kOneRegister);
+  if (v) value = uint16_t(*v);
+  return v.has_value();
+}
+
+bool CEnergyMeterPage::WriteRanges(uint16_t voltage, uint16_t current) {
+  if (!QMR8642K_SetInputRange(Handle(), m_nAddress, voltage, current)) return false;
+  m_Range.wVoltageRange = voltage;
+  m_Range.wCurrentRange = current;
+  return true;
+}
+
+bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
+  const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
+  if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) return false;
+  (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = value;
+  return true;
+}
+
+// ---- shared handlers ----
+
+void CEnergyMeterPage::ClearPhase(int phase) {
+  QMR8642K_ClrEnergyReg(Handle(), m_nAddress, phase);  // not tested: the edits are emptied anyway
+  for (int id : PhaseEnergyEdits(phase)) kiv::setItemText(this, id, QString());
+}
+
+void CEnergyMeterPage::OnBnClickedClearAllEnergy() {
+  OnBnClickedClearEnergyPhaseA();
+  OnBnClickedClearEnergyPhaseB();
+  OnBnClickedClearEnergyPhaseC();
+}
+
+void CEnergyMeterPage::OnCbnSelchangeEnergyPrecision() {
+  const int index = kiv::comboSelection(kiv::comboItem(this, ids::kPrecision));
+  const auto divisor = PrecisionDivisor(index);
+  if (!divisor) return;
+  if (!QMR8642K_SetEnergyPerLSB(Handle(), m_nAddress, index)) {
+    OnPrecisionRefused();  // the combo keeps the new item, the divisor its value
+    return;
+  }
+  m_nPrecision = index;
+  m_nDivisor = *divisor;
+  m_Range.wResolution = uint16_t(index);
+}
+
+void CEnergyMeterPage::OnPrecisionRefused() { ReportSettingFailure(QStringLiteral("设置失败")); }
+
+void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
+  if (PrecisionFollowsAcquisition()) kiv::enableItem(this, ids::kPrecision, !acquiring);
+  kiv::enableItem(this, ids::kStart, !acquiring);
+  kiv::enableItem(this, StopButtonId(), acquiring);
+}
+
+void CEnergyMeterPage::ReportSettingFailure(const QString& text) { kiv::appMessageBox(text); }
+
+void CEnergyMeterPage::StartReading() { SetTimer(kReadTimer, m_nPeriod); }
+void CEnergyMeterPage::StopReading() { KillTimer(kReadTimer); }
+
+void CEnergyMeterPage::OnBnClickedStart() {
+  if (!TakeStartSettings()) return;
+  TakePeriod();
+  SetAcquiringControls(true);
+  m_bAcquiring = true;
+  ++m_nRun;
+  if (m_pRecorder) m_pRecorder->SetHeader(BuildCsvHeader(), 1, CSaveFile::kSingle);
+  StartReading();
+}
+
+void CEnergyMeterPage::OnBnClickedStop() {
+  SetAcquiringControls(false);
+  m_bAcquiring = false;
+  ++m_nRun;  // a reading still on its way is not shown
+  if (m_pRecorder) m_pRecorder->SetHeader(QString(), 1, CSaveFile::kSingle);
+  StopReading();
+}
+
+// ---- readings ----
+
+void CEnergyMeterPage::OnTimer(unsigned) {
+  if (!m_pPort || !m_pReader || !m_bReady) return;
+  m_bReady = 0;
+  Snapshot snapshot = TakeSnapshot();
+  snapshot.handle = Handle();
+  snapshot.address = m_nAddress;
+  snapshot.run = m_nRun;
+  if (!m_pReader->request(snapshot)) m_bReady = 1;  // a reading of the previous run still on its way
+}
+
+void CEnergyMeterPage::OnReading(const Reading& reading) {
+  m_bReady = 1;
+  if (reading.run != m_nRun || !m_bAcquiring) return;
+  ++m_nDone;
+  if (!reading.ok) {
+    ShowFailedReading(reading);
+    return;
+  }
+  CsvRow row(QDateTime::currentDateTime());
+  const bool record = ShowReading(reading, row);
+  ++m_nShown;
+  if (record && m_pRecorder && m_pRecorder->IsRecording()) m_pRecorder->WriteLine(row.Text(), 1, CSaveFile::kSingle);
+}
+
+// ---- layout helpers ----
+
+void CEnergyMeterPage::OnClickDo(int id, std::function<void()> f) {
+  kiv::onClicked(this, id, [this, f = std::move(f)] {
+    if (m_pPort) f();  // a page without its port does nothing
+  });
+}
+
+void CEnergyMeterPage::BuildMeterTemplate(const SMeterTemplate& t) {
+  QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(t.title), ids::kTitle);
+  auto* layout = new QVBoxLayout(outer);
+  auto* settings = new QGridLayout;
+  auto unit = [](const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); };
+  settings->addWidget(new QLabel(QStringLiteral("电压量程"), outer), 0, 0);
+  settings->addWidget(form::edit(ids::kVoltageRange, outer, 40), 0, 1);
+  settings->addWidget(unit("V", outer), 0, 2);
+  settings->addWidget(new QLabel(QStringLiteral("电流量程"), outer), 0, 3);
+  settings->addWidget(form::edit(ids::kCurrentRange, outer, 40), 0, 4);
+  settings->addWidget(unit("A", outer), 0, 5);
+  settings->addWidget(kiv::makeControl<QLabel>(ids::kCtLabel, QStringLiteral("电流变比"), outer), 0, 6);
+  settings->addWidget(form::edit(ids::kCtRatio, outer, 40), 0, 7);
+  if (t.ptRatio) {
+    settings->addWidget(kiv::makeControl<QLabel>(ids::kPtLabel, QStringLiteral("电压变比"), outer), 0, 8);
+    settings->addWidget(form::edit(ids::kPtRatio, outer, 40), 0, 9);
+  }
+  settings->addWidget(form::button(ids::kSetRange, QString::fromUtf8(t.setRangeText), outer), 0, 10);
+  settings->setColumnStretch(11, 1);
+  // precision and start/stop on a line of their own: with both ratios shown one line is past the host's width
+  auto* acquisition = new QHBoxLayout;
+  AddPrecisionCombo(acquisition, outer);
+  acquisition->addLayout(MakeStartStop(outer));
+  acquisition->addStretch(1);
+  settings->addLayout(acquisition, 1, 0, 1, 12);
+  layout->addLayout(settings);
+  for (int id : {ids::kCtLabel, ids::kCtRatio}) kiv::showItem(this, id, t.ctVisible);
+  for (int id : {ids::kPtLabel, ids::kPtRatio}) kiv::showItem(this, id, false);
+
+  auto* values = new QHBoxLayout;
+  auto* side = new QVBoxLayout;
+  if (t.singlePhase.empty()) {
+    values->addLayout(MakePhaseGroups(outer, t.rows, true));
+    if (QGroupBox* lines = MakeLineGroup(outer, t.rows, t.lineTitle)) side->addWidget(lines);
+  } else {
+    QGroupBox* one = MakeValueGroup(outer, QString(), t.singlePhase);
+    auto* grid = static_cast<QGridLayout*>(one->layout());
+    grid->addWidget(form::button(ids::kClearPhase[0], QStringLiteral("清除电度值"), one), grid->rowCount(), 0, 1, 2);
+    OnClick(ids::kClearPhase[0], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseA);
+    values->addWidget(one);
+  }
+  if (!t.totals.empty()) {
+    QGroupBox* totals = MakeValueGroup(outer, QString::fromUtf8(kTotalsGroupTitle), t.totals);
+    if (t.clearAll) {
+      auto* grid = static_cast<QGridLayout*>(totals->layout());
+      grid->addWidget(form::button(ids::kClearAll, QStringLiteral("清除所有电度值"), totals), grid->rowCount(), 0, 1, 2);
+      OnClick(ids::kClearAll, &CEnergyMeterPage::OnBnClickedClearAllEnergy);
+    }
+    side->addWidget(totals);
+  }
+  if (!t.environment.empty())
+    side->addWidget(MakeValueGroup(outer, QString::fromUtf8(kEnvironmentGroupTitle), t.environment));
+  side->addStretch(1);
+  values->addLayout(side);
+  values->addStretch(1);
+  layout->addLayout(values);
+  layout->addWidget(MakeRecorderFrame(outer));
+  layout->addStretch(1);
+  OnClick(ids::kSetRange, &CEnergyMeterPage::OnBnClickedSetRange);
+}
+
+QLayout* CEnergyMeterPage::MakeStartStop(QWidget* parent) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(form::button(ids::kStart, QStringLiteral("开始采集"), parent));
+  buttons->addWidget(form::button(StopButtonId(), QStringLiteral("停止采集"), parent));
+  OnClick(ids::kStart, &CEnergyMeterPage::OnBnClickedStart);
+  OnClick(StopButtonId(), &CEnergyMeterPage::OnBnClickedStop);
+  return buttons;
+}
+
+QHBoxLayout* CEnergyMeterPage::MakePhaseGroups(QWidget* parent, std::span<const SPhaseRow> rows, bool connectClears) {
+  auto* groups = new QHBoxLayout;
+  for (int p = 0; p < kPhases; ++p) {
+    auto* box = new QGroupBox(QString::fromUtf8(kPhaseGroupTitles[p]), parent);
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(kiv::dluX(font(), 4));
+    grid->setVerticalSpacing(kiv::dluY(font(), 2));
+    int r = 0;
+    for (const SPhaseRow& row : rows) {
+      if (row.quantity == q::kLineVoltage) continue;  // in the line-voltage group
+      grid->addWidget(new QLabel(QString::fromUtf8(row.caption), box), r, 0);
+      grid->addWidget(form::valueEdit(row.ids[size_t(p)], box, 70), r++, 1);
+    }
+    grid->addWidget(form::button(ids::kClearPhase[p], QStringLiteral("清除电度值"), box), r, 1);
+    grid->setRowStretch(r + 1, 1);
+    groups->addWidget(box);
+  }
+  if (connectClears) {
+    OnClick(ids::kClearPhase[0], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseA);
+    OnClick(ids::kClearPhase[1], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseB);
+    OnClick(ids::kClearPhase[2], &CEnergyMeterPage::OnBnClickedClearEnergyPhaseC);
+  }
+  return groups;
+}
+
+QGroupBox* CEnergyMeterPage::MakeLineGroup(QWidget* parent, std::span<const SPhaseRow> rows, const char* title) {
+  const SPhaseRow* lines = FindPhaseRow(rows, q::kLineVoltage);
+  if (!lines) return nullptr;
+  auto* box = new QGroupBox(QString::fromUtf8(title), parent);
+  auto* grid = new QGridLayout(box);
+  for (int p = 0; p < kPhases; ++p) {
+    grid->addWidget(kiv::makeControl<QLabel>(kLineLabelIds[p], QString::fromUtf8(kLineLabels[p]), box), p, 0);
+    grid->addWidget(form::valueEdit(lines->ids[size_t(p)], box, 70), p, 1);
+  }
+  return box;
+}
+
+QGroupBox* CEnergyMeterPage::MakeValueGroup(QWidget* parent, const QString& caption, std::span<const SValueRow> rows) {
+  auto* box = new QGroupBox(caption, parent);
+  auto* grid = new QGridLayout(box);
+  int r = 0;
+  for (const SValueRow& row : rows) {
+    auto* label = new QLabel(QString::fromUtf8(row.caption), box);
+    if (row.labelId) kiv::setControlId(label, row.labelId);
+    grid->addWidget(label, r, 0);
+    grid->addWidget(form::valueEdit(row.id, box, 70), r++, 1);
+  }
+  grid->setRowStretch(r, 1);
+  return box;
+}
+
+void CEnergyMeterPage::AddPrecisionCombo(QBoxLayout* line, QWidget* parent) {
+  auto* combo = kiv::makeControl<QComboBox>(ids::kPrecision, parent);
+  for (const char* text : {"0、1/10000 度", "1、1/1000 度", "2、1/100 度", "3、1/10 度", "4、1/1 度"})
+    kiv::addComboItem(combo, QString::fromUtf8(text));
+  kiv::setComboSelection(combo, -1);  // until the module's precision is read
+  line->addWidget(new QLabel(QStringLiteral("电度精度"), parent));
+  line->addWidget(combo);
+  connect(combo, &QComboBox::activated, this, [this] {
+    if (m_pPort) OnCbnSelchangeEnergyPrecision();
+  });
+}
+
+QGroupBox* CEnergyMeterPage::MakeRecorderFrame(QWidget* parent) {
+  auto* frame = new QGroupBox(parent);
+  kiv::setControlId(frame, RecorderFrameId());
+  auto* layout = new QVBoxLayout(frame);
+  layout->setContentsMargins(kiv::dluX(font(), 3), kiv::dluY(font(), 5), kiv::dluX(font(), 3), kiv::dluY(font(), 3));
+  return frame;
+}
+
+void CEnergyMeterPage::Put(int id, const QString& text, CsvRow& row) {
+  kiv::setItemText(this, id, text);
+  row.Add(text);
+}
+
+QString CEnergyMeterPage::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {
+  return ItemText(item, phase, bytes, Rules());
+}
+
+void CEnergyMeterPage::PutBlockPhase(const Reading& r, const BlockLayout& layout, int phase,
+                                     std::span<const SPhaseRow> rows, CsvRow& row) {
+  for (int i = 0; i < layout.size; ++i) {
+    const BlockItem& item = layout.items[i];
+    const SPhaseRow* ids = item.total ? nullptr : FindPhaseRow(rows, item.quantity);
+    if (ids) Put(ids->ids[size_t(phase)], BlockItemText(item, phase, r.block), row);
+  }
+}
+
+void CEnergyMeterPage::PutBlockTotals(const Reading& r, const BlockLayout& layout, std::span<const SValueRow> totals,
+                                      CsvRow& row) {
+  for (const SValueRow& total : totals)
+    if (const BlockItem* item = layout.find(total.quantity, true)) Put(total.id, BlockItemText(*item, 0, r.block), row);
+}
+
+void CEnergyMeterPage::PutLibraryPhase(const Reading& r, std::span<const int> quantities, int phase,
+                                       std::span<const SPhaseRow> rows, CsvRow& row) {
+  const SRules rules = Rules();
+  for (int quantity : quantities)
+    if (const SPhaseRow* ids = FindPhaseRow(rows, quantity))
+      Put(ids->ids[size_t(phase)], QuantityText(quantity, r.codes[size_t(quantity)][size_t(phase)], rules), row);
+}
+
+void CEnergyMeterPage::PutLibraryEnvironment(const Reading& r, int phase, CsvRow& row) {
+  const double d = ScaleDivisor();
+  const size_t p = size_t(phase);
+  if (r.temperatureOk[p]) kiv::setItemText(this, ids::kTemperature, TemperatureText(Temperature(r.temperature[p], d)));
+  row.Add(kiv::itemText(this, ids::kTemperature));
+  if (r.humidityOk[p]) kiv::setItemText(this, ids::kHumidity, HumidityText(Humidity(r.humidity[p], d)));
+  row.Add(kiv::itemText(this, ids::kHumidity));
+}
+
+void CEnergyMeterPage::PutBlockEnvironment(const Reading& r, const BlockLayout& layout, CsvRow& row) {
+  const double d = ScaleDivisor();
+  Put(ids::kTemperature, TemperatureText(Temperature(RegisterWord(r.block, layout.temperature), d)), row);
+  Put(ids::kHumidity, HumidityText(Humidity(RegisterWord(r.block, layout.humidity), d)), row);
+}

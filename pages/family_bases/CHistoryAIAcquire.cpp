@@ -1,0 +1,406 @@
+// Acquisition, history display and resets, CSV rows, snapshot, calibration and closing of the
+// history pages.
+#include "pages/family_bases/CHistoryAIPage.h"
+
+#include "core/DataUnit.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/family_bases/AIModuleAccess.h"
+#include "pages/base/AcquiringPageBodies.h"
+#include "pages/family_bases/CCalibratel_AI.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/WindowMessages.h"
+
+#include <QDateTime>
+#include <QHideEvent>
+#include <QShowEvent>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace {
+namespace history_ai_acquire {
+using namespace kiv::history_ai;
+
+using Read = SAIModuleAccess::Read;
+
+// Cycle starts are at least this far apart: an interval of 0 (or no number) reads back to back,
+// and a cycle with nothing to read does not spin a core.
+constexpr int kMinCycleMs = 1;
+
+bool ReadAvg(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, SAvgAccess::Get call, int32_t& into,
+             const char* failure) {
+  const bool ok = call(s.handle, s.address, &into) != 0;
+  if (!ok) cycle.fail(QString::fromUtf8(failure));
+  return ok;
+}
+
+bool ReadHistory(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, Read call, std::vector<int32_t>& into,
+                 const char* failure) {
+  into.assign(size_t(s.channels), 0);
+  const bool ok = call(s.handle, s.address, into.data(), 0, s.channels - 1) != 0;
+  if (!ok) cycle.fail(QString::fromUtf8(failure));
+  return ok;
+}
+
+// The alarm states of the channels, then of the average.
+void ReadAlarmStates(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle, bool bHi, SAvgAlarmReadings& a) {
+  std::vector<int32_t>& states = bHi ? a.hiStates : a.loStates;
+  states.assign(size_t(s.channels), 0);
+  const SAIModuleAccess& access = AccessOf(*s.model);
+  const Read channels = bHi ? access.hiStates : access.loStates;
+  const SAvgAccess::Get average = bHi ? access.average.hiState : access.average.loState;
+  bool& ok = bHi ? a.hiOk : a.loOk;
+  ok = channels(s.handle, s.address, states.data(), 0, s.channels - 1) != 0;
+  if (!ok) cycle.fail(bHi ? QStringLiteral("获取AI上限报警状态失败") : QStringLiteral("获取AI下限报警状态失败"));
+  if (!s.average) return;
+  bool& avgOk = bHi ? a.avgHiOk : a.avgLoOk;
+  avgOk = average(s.handle, s.address, bHi ? &a.avgHiState : &a.avgLoState) != 0;
+  if (!avgOk)
+    cycle.fail(bHi ? QStringLiteral("获取AI平均值上限报警状态失败") : QStringLiteral("获取AI平均值下限报警状态失败"));
+}
+
+// One cycle in the module's order: average, histories (each with the average's), alarm states,
+// values. A stop ends the cycle after the group in progress.
+SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
+  SAcquireResult r;
+  const SAIModuleAccess& access = AccessOf(*s.model);
+  SAvgAlarmReadings& a = r.avg;
+  const size_t n = size_t(s.channels);
+  const int last = s.channels - 1;
+  const SAvgAccess& avg = access.average;
+  auto values = [&] {
+    r.codes.assign(n, 0);
+    r.valuesOk = access.values(s.handle, s.address, r.codes.data(), 0, last) != 0;
+    if (!r.valuesOk) {
+      cycle.fail(QStringLiteral("获取AI采集值失败"));
+      return;
+    }
+    r.values.assign(n, 0.0f);
+    r.texts.assign(n, QString());
+    for (size_t ch = 0; ch < n; ++ch)
+      r.values[ch] = ConvertCode(*s.model, s.deviceType, s.scales[ch], r.codes[ch], r.texts[ch]);
+  };
+  const std::pair<bool, std::function<void()>> groups[] = {
+      {s.readAvg, [&] { a.avgOk = ReadAvg(s, cycle, avg.value, a.avgCode, "获取AI平均采集值失败"); }},
+      {s.readHistMax,
+       [&] {
+         r.histMaxOk = ReadHistory(s, cycle, access.histMax, r.histMaxCodes, "获取AI历史最大值失败");
+         if (s.readAvg)
+           a.avgHistMaxOk = ReadAvg(s, cycle, avg.histMax, a.avgHistMaxCode, "获取AI平均值历史最大值失败");
+       }},
+      {s.readHistMin,
+       [&] {
+         r.histMinOk = ReadHistory(s, cycle, access.histMin, r.histMinCodes, "获取AI历史最小值失败");
+         if (s.readAvg)
+           a.avgHistMinOk = ReadAvg(s, cycle, avg.histMin, a.avgHistMinCode, "获取AI平均值历史最小值失败");
+       }},
+      {s.readHiAlarm, [&] { ReadAlarmStates(s, cycle, true, a); }},
+      {s.readLoAlarm, [&] { ReadAlarmStates(s, cycle, false, a); }},
+      {s.readValues, values},
+  };
+  for (const auto& [on, group] : groups) {
+    if (!on) continue;
+    group();
+    if (cycle.stopping()) break;
+  }
+  return r;
+}
+
+}  // namespace history_ai_acquire
+}  // namespace
+
+// What differs between the maximum and the minimum history.
+struct CHistoryAIPage::HistorySide {
+  std::vector<int32_t> CHistoryAIPage::*codes;
+  std::vector<float> CHistoryAIPage::*values;
+  std::vector<QString> CHistoryAIPage::*texts;
+  std::span<const int> kiv::history_ai::SHistoryIds::*edits;
+  int CHistoryAIPage::*readFlag;
+  kiv::history_ai::SAIModuleAccess::Read kiv::history_ai::SAIModuleAccess::*read;
+  kiv::history_ai::SAIModuleAccess::Write kiv::history_ai::SAIModuleAccess::*reset;
+  const char* kiv::history_ai::SHistoryTexts::*resetOneFailure;
+  const char* resetAllFailure;
+};
+
+const CHistoryAIPage::HistorySide& CHistoryAIPage::Side(bool bMax) const {
+  using namespace history_ai_acquire;
+  static const HistorySide kMax = {&CHistoryAIPage::m_nHistMaxCodes, &CHistoryAIPage::m_fHistMax,
+                                   &CHistoryAIPage::m_strHistMax,    &SHistoryIds::histMax,
+                                   &CHistoryAIPage::m_bReadHistMax,  &SAIModuleAccess::histMax,
+                                   &SAIModuleAccess::resetHistMax,   &SHistoryTexts::resetMaxFailure,
+                                   "复位历史最大值失败"};
+  static const HistorySide kMin = {&CHistoryAIPage::m_nHistMinCodes, &CHistoryAIPage::m_fHistMin,
+                                   &CHistoryAIPage::m_strHistMin,    &SHistoryIds::histMin,
+                                   &CHistoryAIPage::m_bReadHistMin,  &SAIModuleAccess::histMin,
+                                   &SAIModuleAccess::resetHistMin,   &SHistoryTexts::resetMinFailure,
+                                   "复位历史最小值失败"};
+  return bMax ? kMax : kMin;
+}
+
+CHistoryAIPage::~CHistoryAIPage() {
+  if (m_pCalibrate) {
+    m_pCalibrate->DestroyWindow();
+    delete m_pCalibrate;
+  }
+}
+
+LRESULT CHistoryAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAGE_SHOW_DATA: return OnPageShowData();
+    case WM_PAGE_SAVE_ROW: return OnPageSaveRow();
+    case WM_FORMAT_CHANGED: return OnFormatChanged(reinterpret_cast<const SChannelFormat*>(wParam), int(lParam));
+    default: return CBaseDlgClass::onMessage(msg, wParam, lParam);
+  }
+}
+
+// ---- show and hide ----
+
+void CHistoryAIPage::showEvent(QShowEvent* event) {
+  CBaseDlgClass::showEvent(event);
+  OnShowWindow(true);
+}
+
+void CHistoryAIPage::hideEvent(QHideEvent* event) {
+  CBaseDlgClass::hideEvent(event);
+  OnShowWindow(false);
+}
+
+void CHistoryAIPage::OnShowWindow(bool bShow) {
+  kiv::ShowWindowWithData(this, bShow, m_bVisible, m_bRunning != 0, reinterpret_cast<WPARAM>(m_nCodes.data()),
+                          reinterpret_cast<LPARAM>(m_fValues.data()));
+}
+
+// ---- start and stop ----
+
+QString CHistoryAIPage::BuildCsvHeader() {
+  using namespace history_ai_acquire;
+  const SHistoryIds& id = *m_Model.ids;
+  QString header = PadCsvField(QStringLiteral("Time"));
+  struct Column {
+    int box;
+    int* flag;
+    std::span<const int> edits;
+    std::function<QString(int)> field;
+  };
+  const Column columns[] = {
+      {ids::kReadValues, &m_bReadValues, id.value, [this](int ch) { return ValueColumn(ch); }},
+      {ids::kReadHistMax, &m_bReadHistMax, id.histMax, [](int ch) { return QStringLiteral("HisMax%1").arg(ch); }},
+      {ids::kReadHistMin, &m_bReadHistMin, id.histMin, [](int ch) { return QStringLiteral("HisMin%1").arg(ch); }},
+  };
+  for (const Column& c : columns) {
+    *c.flag = kiv::isChecked(this, c.box) == kiv::BST_CHECKED ? 1 : 0;
+    for (int ch = 0; ch < Channels(); ++ch) {
+      if (!*c.flag)
+        kiv::setItemText(this, c.edits[size_t(ch)], QString());
+      else if (m_nEnables[size_t(ch)])
+        header += PadCsvField(c.field(ch));
+    }
+  }
+  return header;
+}
+
+QString CHistoryAIPage::ValueColumn(int nChannel) const {
+  const size_t i = size_t(nChannel);
+  QString title = QStringLiteral("AI%1(%2)").arg(nChannel).arg(m_strUnits[i]);
+  if (m_Model.headerWithRange) {
+    const int row = RangeRow(m_Model.ranges, m_nRanges[i]);
+    title += QStringLiteral("(%1)").arg(row < 0 ? QString() : QString::fromUtf8(m_Model.ranges[size_t(row)].caption));
+  }
+  return title;
+}
+
+void CHistoryAIPage::OnBnClickedStart() {
+  using namespace history_ai_acquire;
+  // One thread slot: the parameter pass ends before acquisition takes the slot.
+  if (m_Model.startWaitsForParams && m_pParamThread) m_pParamThread->finish();
+  if (m_pWaveForm) m_pWaveForm->ClearData();
+  SetControlState(2);
+  EnableResetButtons(true);
+  m_bRunning = 1;
+  // The box, when the row has it, does not stop the start: the text reads as the C run-time reads it.
+  if (int exchanged = 0; m_Model.intervalBox) ExchangeInt(ids::kInterval, exchanged);
+  m_nReadInterval = kiv::crt::atoi(kiv::itemText(this, ids::kInterval));
+  const QString header = BuildCsvHeader();
+  if (m_pSaveData) m_pSaveData->SetHeader(header, 1, CSaveFile::kSingle);
+  if (!m_pAcquireThread) {
+    m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, AcquireCycle);
+    m_pAcquireThread->setDisplayThrottle(m_Model.displayThrottleMs);
+    m_pAcquireThread->onRow([this](const SAcquireResult& r) { TakeResult(r); });
+    m_pAcquireThread->onResult([this](const SAcquireResult& r) { ShowResult(r); });
+  }
+  SAcquireSnapshot s{.handle = Handle(), .address = m_nAddress, .channels = Channels(), .deviceType = m_nDeviceType,
+                     .model = &m_Model, .readValues = m_bReadValues != 0, .readHistMax = m_bReadHistMax != 0,
+                     .readHistMin = m_bReadHistMin != 0};
+  for (int ch = 0; ch < Channels(); ++ch) s.scales.push_back(Scale(ch));
+  AddToSnapshot(s);
+  m_pAcquireThread->setInterval(std::max(m_nReadInterval, kMinCycleMs));
+  m_pAcquireThread->start(std::move(s));
+}
+
+void CHistoryAIPage::StopAcquisition() {
+  m_bRunning = 0;
+  if (m_pAcquireThread) m_pAcquireThread->stop();
+}
+
+void CHistoryAIPage::OnBnClickedStop() {
+  if (m_pSaveData) m_pSaveData->SetHeader(QString(), 1, CSaveFile::kSingle);
+  StopAcquisition();
+  SetControlState(3);
+  // Pages with alarms keep their resets usable after Stop.
+  if (!m_Model.alarms) EnableResetButtons(false);
+}
+
+// ---- results ----
+
+// Every result: the page's copy of the reading, the waveform's sample, the CSV row.
+void CHistoryAIPage::TakeResult(const kiv::history_ai::SAcquireResult& result) {
+  ++m_nRowsTaken;
+  if (!result.valuesOk) return;
+  m_nCodes = result.codes;
+  m_fValues = result.values;
+  m_strValues = result.texts;
+  if (m_pWaveForm) m_pWaveForm->AddSamplesI32(m_fValues.data(), m_nCodes.data());
+  if (m_pSaveData && m_pSaveData->IsRecording()) OnPageSaveRow();
+}
+
+// Results the display throttle lets through: shown while the page is visible.
+void CHistoryAIPage::ShowResult(const kiv::history_ai::SAcquireResult& result) {
+  if (!m_bVisible) return;
+  if (result.valuesOk) OnPageShowData();
+  if (result.histMaxOk) OnShowHistMax(result.histMaxCodes);
+  if (result.histMinOk) OnShowHistMin(result.histMinCodes);
+}
+
+LRESULT CHistoryAIPage::OnPageShowData() {
+  m_bValuesShown = 1;
+  for (int ch = 0; ch < Channels(); ++ch)
+    kiv::setItemText(this, m_Model.ids->value[size_t(ch)], m_nEnables[size_t(ch)] ? m_strValues[size_t(ch)] : QString());
+  if (m_pWaveForm) m_pWaveForm->RedrawSeries();
+  return 0;
+}
+
+LRESULT CHistoryAIPage::OnShowHistMax(const std::vector<int32_t>& codes) { return ShowHistory(true, codes); }
+LRESULT CHistoryAIPage::OnShowHistMin(const std::vector<int32_t>& codes) { return ShowHistory(false, codes); }
+
+LRESULT CHistoryAIPage::ShowHistory(bool bMax, const std::vector<int32_t>& codes) {
+  using namespace history_ai_acquire;
+  // The first history update after a reset may still hold the values from before it.
+  if (m_bSkipHistShow) {
+    m_bSkipHistShow = 0;
+    return 0;
+  }
+  const HistorySide& side = Side(bMax);
+  std::vector<QString>& texts = this->*side.texts;
+  this->*side.codes = codes;
+  const int n = std::min(int(codes.size()), Channels());
+  ConvertCodes(codes.data(), n, (this->*side.values).data(), texts.data());
+  for (int ch = 0; ch < n; ++ch)
+    kiv::setItemText(this, ((*m_Model.ids).*side.edits)[size_t(ch)], ChannelChecked(ch) ? texts[size_t(ch)] : QString());
+  return 0;
+}
+
+LRESULT CHistoryAIPage::OnPageSaveRow() {
+  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+  const std::pair<int, const std::vector<QString>*> parts[] = {
+      {m_bReadValues, &m_strValues}, {m_bReadHistMax, &m_strHistMax}, {m_bReadHistMin, &m_strHistMin}};
+  for (const auto& [flag, texts] : parts)
+    if (flag)
+      for (int ch = 0; ch < Channels(); ++ch)
+        if (m_nEnables[size_t(ch)]) row += PadCsvField((*texts)[size_t(ch)]);
+  if (m_pSaveData) m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
+  return 0;
+}
+
+// ---- history resets ----
+
+bool CHistoryAIPage::RereadHistories(bool bMax, std::vector<QString>& texts) {
+  using namespace history_ai_acquire;
+  std::vector<int32_t> codes(size_t(Channels()), 0);
+  const bool read = (Access().*Side(bMax).read)(Handle(), m_nAddress, codes.data(), 0, Channels() - 1) != 0;
+  if (!read && m_Model.failedRereadKeeps) return false;
+  std::vector<float> values(codes.size());
+  texts.assign(codes.size(), QString());
+  ConvertCodes(codes.data(), Channels(), values.data(), texts.data());
+  return true;
+}
+
+void CHistoryAIPage::OnBnClickedResetHistMax(int nChannel) { ResetHistory(true, nChannel); }
+void CHistoryAIPage::OnBnClickedResetHistMin(int nChannel) { ResetHistory(false, nChannel); }
+void CHistoryAIPage::OnBnClickedResetAllHistMax() { ResetAllHistory(true); }
+void CHistoryAIPage::OnBnClickedResetAllHistMin() { ResetAllHistory(false); }
+
+void CHistoryAIPage::ResetHistory(bool bMax, int nChannel) {
+  using namespace history_ai_acquire;
+  const HistorySide& side = Side(bMax);
+  const int32_t one = 1;
+  if (!(Access().*side.reset)(Handle(), m_nAddress, &one, nChannel, nChannel)) {
+    Log(QString::asprintf(m_Model.texts.*side.resetOneFailure, nChannel));
+    return;
+  }
+  m_bSkipHistShow = 1;
+  const int edit = ((*m_Model.ids).*side.edits)[size_t(nChannel)];
+  if (!m_bValuesShown) {
+    kiv::setItemText(this, edit, QString());
+    return;
+  }
+  std::vector<QString> texts;
+  if (RereadHistories(bMax, texts))
+    kiv::setItemText(this, edit, ChannelChecked(nChannel) ? texts[size_t(nChannel)] : QString());
+}
+
+void CHistoryAIPage::ResetAllHistory(bool bMax) {
+  using namespace history_ai_acquire;
+  const HistorySide& side = Side(bMax);
+  const std::vector<int32_t> ones(size_t(Channels()), 1);
+  if (!(Access().*side.reset)(Handle(), m_nAddress, ones.data(), 0, Channels() - 1)) {
+    Log(QString::fromUtf8(side.resetAllFailure));
+    return;
+  }
+  m_bSkipHistShow = 1;
+  const std::span<const int> edits = (*m_Model.ids).*side.edits;
+  if (!m_bValuesShown) {
+    for (int ch = 0; ch < Channels(); ++ch) kiv::setItemText(this, edits[size_t(ch)], QString());
+    return;
+  }
+  // One read of every channel serves all the edits.
+  std::vector<QString> texts;
+  if (!(this->*side.readFlag) || !RereadHistories(bMax, texts)) return;
+  for (int ch = 0; ch < Channels(); ++ch)
+    kiv::setItemText(this, edits[size_t(ch)], ChannelChecked(ch) ? texts[size_t(ch)] : QString());
+}
+
+// ---- snapshot, calibration ----
+
+void CHistoryAIPage::OnBnClickedWaveSnapshot() {
+  if (m_Model.snapshot) kiv::SaveWaveSnapshot(m_pWaveForm, m_nComPort, m_nAddress, m_strModel);
+}
+
+void CHistoryAIPage::OnBnClickedCalibrate() {
+  using namespace history_ai_acquire;
+  if (!m_Model.calibration) return;
+  OnBnClickedStop();
+  if (m_pCalibrate) {
+    m_pCalibrate->DestroyWindow();
+    delete m_pCalibrate;
+    m_pCalibrate = nullptr;
+  }
+  std::vector<SCalibrationRange> ranges;
+  for (const SHistoryRange& r : m_Model.ranges)
+    ranges.push_back({QString::fromUtf8(r.caption), uint32_t(r.code), r.max});
+  m_pCalibrate = new CCalibratel_AI(m_pPort, m_nAddress, ranges.data(), int(ranges.size()), QString(), this);
+  m_pCalibrate->setWindowFlag(Qt::Window);
+  m_pCalibrate->show();
+}
+
+// ---- closing ----
+
+bool CHistoryAIPage::DestroyWindow() {
+  m_bRunning = 0;
+  if (m_pParamThread) m_pParamThread->finish();
+  if (m_pSaveData && m_pSaveData->IsRecording()) m_pSaveData->StopRecording();
+  if (m_pAcquireThread) m_pAcquireThread->stop();
+  return CBaseDlgClass::DestroyWindow();
+}

@@ -1,0 +1,174 @@
+// Ranges, enables, the safe time and display formats of the history pages.
+#include "pages/family_bases/CHistoryAIPage.h"
+
+#include "core/DataUnit.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/family_bases/AIModuleAccess.h"
+#include "pages/base/SafeTimeSetting.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+
+// ---- ranges, enables, safe time ----
+
+void CHistoryAIPage::OnCbnSelchangeRange(int nChannel) {
+  const size_t i = size_t(nChannel);
+  const int oldPos = std::max(0, RangePosition(nChannel, m_nRanges[i]));
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids->range[i]));
+  if (sel < 0 || size_t(sel) >= RangeList(nChannel).size()) return;
+  const int32_t code = m_Model.ranges[size_t(RangeList(nChannel)[size_t(sel)])].code;
+  if (Access().setRanges(Handle(), m_nAddress, &code, nChannel, nChannel)) {
+    m_nRanges[i] = code;
+    kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
+  } else {
+    Log(QString::fromUtf8(m_Model.texts.setRangeFailure));
+    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[i]), oldPos);
+    AfterRangeChange(nChannel, false);
+    UpdateWaveRange();
+    return;
+  }
+  AfterRangeChange(nChannel, true);
+  UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedRangeCopyDown() {
+  // Channel 0 showing no range (its code is not in the table): nothing to copy.
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids->range[0]));
+  if (sel < 0 || size_t(sel) >= RangeList(0).size()) return;
+  // Each channel takes the entry at that position of its own list; a shorter list keeps its code.
+  std::vector<int32_t> codes = m_nRanges;
+  for (int ch = 0; ch < Channels(); ++ch)
+    if (size_t(sel) < RangeList(ch).size()) codes[size_t(ch)] = m_Model.ranges[size_t(RangeList(ch)[size_t(sel)])].code;
+  if (Access().setRanges(Handle(), m_nAddress, codes.data(), 0, Channels() - 1)) {
+    m_nRanges = codes;
+    for (int ch = 0; ch < Channels(); ++ch) SelectRangeRow(ch, codes[size_t(ch)]);
+    kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, Channels());
+    AfterRangeCopy(sel, true);
+  } else {
+    Log(QString::asprintf(m_Model.texts.copyRangeFailure, 0, Channels() - 1));
+    AfterRangeCopy(sel, false);
+  }
+  UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
+  const size_t i = size_t(nChannel);
+  const int32_t state = ChannelChecked(nChannel) ? 1 : 0;
+  std::vector<int32_t> flags = m_nEnables;
+  flags[i] = state;
+  const int written = Access().writeEnables(Handle(), m_nAddress, Channels(), flags.data());
+  if (written < Channels()) {
+    Log(QStringLiteral("设置通道AI使能状态失败"));
+    // The write that held this channel was refused: flag and box stay with the module.
+    if (nChannel >= written) {
+      kiv::setCheck(this, m_Model.ids->enable[i], m_nEnables[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+      AfterEnableChange(false);
+      return;
+    }
+  }
+  m_nEnables[i] = state;
+  if (state)
+    kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
+  else
+    kiv::setItemText(this, m_Model.ids->unit[i], QString());
+  AfterEnableChange(written == Channels());
+  if (written == Channels()) UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedEnableCopyDown() {
+  using namespace kiv::history_ai;
+  const int32_t state = ChannelChecked(0) ? 1 : 0;
+  const int n = Channels();
+  const std::vector<int32_t> flags(size_t(n), state);
+  if (m_Model.splitEnableCopy) {
+    if (Access().writeEnables(Handle(), m_nAddress, n, flags.data()) < n) {
+      Log(QStringLiteral("设置通道AI使能状态失败"));
+      return;
+    }
+  } else if (m_Model.access) {
+    if (Access().writeEnables(Handle(), m_nAddress, n, flags.data()) < n) {
+      Log(QString::asprintf(m_Model.texts.copyEnableFailure, 0, n - 1));
+      AfterEnableChange(false);
+      UpdateWaveRange();
+      return;
+    }
+  } else {
+    // One named call over every channel, then the high register above 16 channels.
+    if (!QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, n - 1, 2)) {
+      Log(QString::asprintf(m_Model.texts.copyEnableFailure, 0, n - 1));
+      AfterEnableChange(false);
+      UpdateWaveRange();
+      return;
+    }
+    if (n > kEnableLowChannels &&
+        !QMR8642K_AISetChanEn_Addr(Handle(), m_nAddress, kHighEnableRegister, flags.data() + kEnableLowChannels,
+                                   n - kEnableLowChannels, 2)) {
+      Log(QStringLiteral("设置通道AI使能状态失败"));
+      return;
+    }
+  }
+  m_nEnables = flags;
+  for (int ch = 0; ch < n; ++ch) {
+    kiv::setCheck(this, m_Model.ids->enable[size_t(ch)], state ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    if (state)
+      kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, ch);
+    else
+      kiv::setItemText(this, m_Model.ids->unit[size_t(ch)], QString());
+  }
+  AfterEnableCopy(state);
+  AfterEnableChange(true);
+  UpdateWaveRange();
+}
+
+void CHistoryAIPage::OnBnClickedSetSafeTime() {
+  if (const kiv::SafeTimeWrite w =
+          kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeSetting(), [this](const QString& text) { Log(text); }))
+    m_nSafeTime = w.value;
+}
+
+// ---- display formats ----
+
+void CHistoryAIPage::OnBnClickedDataFormat8() {
+  if (m_Model.dataFormat) m_Model.dataFormat(this, Channels());
+}
+
+LRESULT CHistoryAIPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
+  using namespace kiv::history_ai;
+  const int n = Channels();
+  const int target = format ? format->nChannel : nChannel;
+  if (target < 0 || target > n) return 1;
+  for (int ch = (target == n ? 0 : target); ch < (target == n ? n : target + 1); ++ch) {
+    const size_t i = size_t(ch);
+    if (!format) {
+      if (target == n && m_Model.allFormatResets) m_nShowTypes[i] = kShowByRange;
+      if (m_nShowTypes[i] != kShowCustom) RangeLimits(ch);
+    } else {
+      m_nShowTypes[i] = format->nFormat;
+      if (format->nFormat == kShowCustom) {
+        m_fMax[i] = float(format->dMax);
+        m_fMin[i] = float(format->dMin);
+        m_strUnits[i] = format->strUnit;
+      } else if (format->nFormat == kShowRaw) {
+        m_strUnits[i].clear();
+      } else {
+        RangeLimits(ch);
+      }
+    }
+    ShowUnit(ch, target == n);
+  }
+  UpdateWaveRange();
+  return 1;
+}
+
+void CHistoryAIPage::OnBnClickedRestoreDisplay() {
+  using namespace kiv::history_ai;
+  for (int ch = 0; ch < Channels(); ++ch) {
+    m_nShowTypes[size_t(ch)] = kShowByRange;
+    RangeLimits(ch);
+    ShowUnit(ch, false);
+  }
+  UpdateWaveRange();
+}
+

@@ -1,0 +1,357 @@
+#include "pages/family_bases/CTimerAIPage.h"
+
+#include "core/PageContext.h"
+#include "core/PageRows.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+
+#include <QComboBox>
+#include <QDateTime>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+namespace timer_ai_page {
+using namespace kiv::timer_ai;
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle&) {
+  STickResult r;
+  r.run = s.run;
+  if (s.readAlarm) r.alarmOk = QMR8642K_GetAlarmPulse(s.handle, s.address, &r.alarmState, 0) != 0;
+  const int last = s.channels - 1;
+  if (s.read == TickRead::ValuesBurnouts) {
+    r.ok = QMR8642K_AIGetVal(s.handle, s.address, r.raw.data(), 0, last, 2) != 0;
+    std::array<int32_t, kMaxChannels> flags{};
+    r.breaksOk = QMR8642K_DIGetBurnoutStat(s.handle, s.address, flags.data(), 0, last) != 0;
+    for (size_t i = 0; i < flags.size(); ++i) r.breaks[i] = flags[i] ? 1 : 0;
+  } else if (s.read == TickRead::WordsBreaks) {
+    r.ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.raw.data(), 0, last) != 0;
+    if (r.ok && s.breaks) r.breaksOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.breaks.data(), s.channels) != 0;
+  } else {
+    r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, last) != 0;
+  }
+  if (s.readDI) r.diOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.di.data(), int(r.di.size())) != 0;
+  return r;
+}
+
+// The grid holds the row's inputs or the widest variant's, at most the page's value controls.
+int GridChannelsOf(const STimerAIModel& model, const kiv::pages::PageRow& row) {
+  int widest = row.channels.ai;
+  for (const STimerVariant& v : model.variants) widest = std::max(widest, v.channels);
+  const int controls = model.valueIds.empty() ? 1 : int(model.valueIds.size());
+  return std::clamp(widest, 1, std::min(controls, kMaxChannels));
+}
+
+}  // namespace timer_ai_page
+}  // namespace
+
+CTimerAIPage::CTimerAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nGridChannels(timer_ai_page::GridChannelsOf(model, row)),
+      m_nChannelCount(RowChannels()) {}
+
+CTimerAIPage::~CTimerAIPage() = default;
+
+int CTimerAIPage::RowChannels() const { return std::clamp(Row()->channels.ai, 1, m_nGridChannels); }
+
+int32_t CTimerAIPage::RangeCode(int nChannel) const {
+  using namespace timer_ai_page;
+  if (m_nVoltageCode && nChannel >= kFirstVoltageChannel) return m_nVoltageCode;
+  return m_Model.rangeKind == RangeKind::Common ? m_nInputType : m_nRange[size_t(nChannel)];
+}
+
+std::span<const kiv::timer_ai::SInputRangeItem> CTimerAIPage::RangeTable(int nChannel) const {
+  using namespace timer_ai_page;
+  return m_Model.rangeKind == RangeKind::EvenOdd && nChannel % 2 ? m_Model.oddTable : m_Model.table;
+}
+
+bool CTimerAIPage::ChannelChecked(int nChannel) const {
+  if (m_Model.checkIds.empty()) return true;
+  return kiv::isChecked(const_cast<CTimerAIPage*>(this), m_Model.checkIds[size_t(nChannel)]) == kiv::BST_CHECKED;
+}
+
+// ---- initialisation ----
+
+bool CTimerAIPage::OnInitDialog() {
+  using namespace timer_ai_page;
+  // The page base's tooltip set-up is not used on these pages.
+  m_pReader = std::make_unique<Reader>(this, kiv::WorkerMode::Armed, ReadChannels);
+  m_pReader->onRow([this](const Result& r) { ShowResult(r); });
+  for (int checkId : m_Model.checkIds) kiv::setCheck(this, checkId, kiv::BST_CHECKED);
+  if (!FindPort()) return false;
+  const int32_t h = Handle();
+  const int address = m_nAddress;
+  const int channels = m_nChannelCount;
+  m_FirstReads.start(
+      [this, h, address, channels](kiv::WorkerCycle& cycle) { return ReadStartUp(h, address, channels, cycle); });
+  return true;
+}
+
+// Worker thread: the suffix (pages with variants), the ranges, the identity, the side blocks.
+kiv::FirstReadsShow CTimerAIPage::ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle) {
+  using namespace timer_ai_page;
+  uint16_t suffix = 0;
+  if (!m_Model.variants.empty()) {
+    _QMR8642K_DEVICE_INFO info{};
+    QMR8642K_GetDeviceInfo(h, address, &info);  // not tested: a zero record is no listed suffix
+    suffix = uint16_t(info.nModelSuffix);
+  }
+  const STimerVariant* v = VariantOf(suffix);
+  if (v) channels = v->channels ? v->channels : RowChannels();
+  kiv::FirstReadsShow ranges = ReadRanges(h, address, v, channels, cycle);
+  if (cycle.stopping()) return {};
+  if (m_Model.readIdentity) {
+    _QMR8642K_DEVICE_INFO info{};
+    QMR8642K_GetDeviceInfo(h, address, &info);  // the record is not used
+  }
+  kiv::FirstReadsShow sideBlocks = ReadSideBlocks(h, address);
+  return [this, suffix, ranges, sideBlocks] { ShowStartUp(suffix, ranges, sideBlocks); };
+}
+
+void CTimerAIPage::ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& ranges,
+                               const kiv::FirstReadsShow& sideBlocks) {
+  using namespace timer_ai_page;
+  ApplyVariant(suffix);
+  if (ranges) ranges();
+  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.displayType), 0);
+  m_nDisplayType = 0;
+  kiv::setItemText(this, m_Model.ids.interval,
+                   QString::number(m_Model.defaultInterval ? m_Model.defaultInterval : kDefaultIntervalMs));
+  if (m_Model.ids.saveInterval)
+    kiv::setItemText(this, m_Model.ids.saveInterval, QString::number(kDefaultSaveIntervalMs));
+  kiv::enableItem(this, m_Model.ids.start, true);
+  kiv::enableItem(this, m_Model.ids.stop, false);
+  if (m_Model.shownCaption) kiv::setItemText(this, m_Model.captionId, Utf8(m_Model.shownCaption));
+  if (sideBlocks) sideBlocks();
+  InitSideBlocks();
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
+  PlaceInFrame(m_pRecorder, RecorderFrame());
+}
+
+int CTimerAIPage::RecorderFrame() const {
+  return m_Model.recorderFrame ? m_Model.recorderFrame : kiv::timer_ai::ids::kRecorderFrame;
+}
+
+// Worker thread: the module's range codes; a code not in the table selects nothing and is still used.
+kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant,
+                                             int channels, kiv::WorkerCycle& cycle) {
+  using namespace timer_ai_page;
+  const VariantRanges kind = variant ? variant->ranges : VariantRanges::ReadEach;
+  if (m_Model.rangeKind == RangeKind::Common) {
+    int32_t code = 0;
+    QMR8642K_GetModeAD(h, address, &code, 0);  // not tested: what it leaves is used
+    return [this, kind, code] {
+      QComboBox* input = kiv::comboItem(this, m_Model.ids.inputType);
+      if (m_pVariant && !m_pVariant->table.empty()) {
+        input->clear();
+        FillRanges(input, m_pVariant->table);
+      }
+      m_nInputType = kind == VariantRanges::Fixed ? m_pVariant->currentCode : code;
+      kiv::setComboSelection(input, RangeIndex(InputTypeTable(), code));
+    };
+  }
+  const int combos = std::min(channels, int(m_Model.rangeIds.size()));
+  if (kind == VariantRanges::ReadEach) {
+    std::vector<int32_t> codes(size_t(std::max(combos, 0)), 0);
+    for (int c = 0; c < combos && !cycle.stopping(); ++c) QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c);
+    return [this, codes] {
+      for (size_t c = 0; c < codes.size(); ++c) {
+        m_nRange[c] = codes[c];
+        kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[c]), RangeIndex(RangeTable(int(c)), codes[c]));
+      }
+    };
+  }
+  // Variants without per-channel combos: every channel takes one code.
+  int32_t code = variant->currentCode;
+  if (kind == VariantRanges::Channel0)
+    QMR8642K_GetModeAD(h, address, &code, 0);
+  else if (variant->writeCurrentCode)
+    QMR8642K_SetModeAD(h, address, code, 0);  // not tested
+  return [this, combos, code] {
+    for (int rangeId : m_Model.rangeIds) kiv::comboItem(this, rangeId)->clear();
+    for (int c = 0; c < combos; ++c) m_nRange[size_t(c)] = code;
+  };
+}
+
+// ---- ranges and display type ----
+
+void CTimerAIPage::OnCbnSelchangeInputType() {
+  using namespace timer_ai_page;
+  const auto table = InputTypeTable();
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.ids.inputType));
+  if (sel < 0 || size_t(sel) >= table.size()) return;
+  const int32_t code = table[size_t(sel)].code;
+  const int writes = m_Model.inputTypeWrites ? m_Model.inputTypeWrites : m_nChannelCount;
+  for (int c = 0; c < writes; ++c)
+    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) Log(Utf8(m_Model.setRangeFailure));
+  m_nInputType = code;  // kept whether or not the module took it
+  AfterInputTypeChanged();
+}
+
+void CTimerAIPage::OnCbnSelchangeRange(int nChannel) {
+  using namespace timer_ai_page;
+  const auto table = RangeTable(nChannel);
+  const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]));
+  if (sel < 0 || size_t(sel) >= table.size()) return;
+  const int32_t code = table[size_t(sel)].code;
+  if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel)) Log(Utf8(m_Model.setRangeFailure));
+  m_nRange[size_t(nChannel)] = code;
+}
+
+void CTimerAIPage::OnCbnSelchangeDisplayType() {
+  m_nDisplayType = kiv::comboSelection(kiv::comboItem(this, m_Model.ids.displayType));
+}
+
+// ---- acquisition ----
+
+void CTimerAIPage::TakeInterval() {
+  if (TakeInt(m_Model.ids.interval, m_nInterval) && m_Model.ids.saveInterval)
+    TakeInt(m_Model.ids.saveInterval, m_nSaveInterval);  // the exchange stops at its first refusal
+}
+
+bool CTimerAIPage::TakeInt(int id, int& into) {
+  using namespace timer_ai_page;
+  const QString text = kiv::itemText(this, id);
+  if (m_Model.intervalRule == IntervalRule::LeadingDigits) {
+    into = kiv::crt::atoi(text);
+    return true;
+  }
+  return ExchangeInt(id, into);
+}
+
+void CTimerAIPage::SetAcquiringControls(bool acquiring) {
+  using namespace timer_ai_page;
+  const STimerIds& id = m_Model.ids;
+  kiv::enableItem(this, id.start, !acquiring);
+  kiv::enableItem(this, id.stop, acquiring);
+  for (int other : {id.inputType, id.follow, id.grounding})
+    if (other) kiv::enableItem(this, other, !acquiring);
+  if (m_Model.intervalLockedWhileAcquiring) kiv::enableItem(this, id.interval, !acquiring);
+  if (id.saveInterval) kiv::enableItem(this, id.saveInterval, !acquiring);
+  if (!m_Model.checksFreeWhileAcquiring)
+    for (int checkId : m_Model.checkIds) kiv::enableItem(this, checkId, !acquiring);
+  for (int rangeId : m_Model.rangeIds) kiv::enableItem(this, rangeId, !acquiring);
+}
+
+QString CTimerAIPage::ChannelHeaderField(int nChannel) const {
+  using namespace timer_ai_page;
+  const QString field = Utf8(m_Model.headerField);
+  return field.contains(QLatin1String("%1")) ? field.arg(nChannel) : field;
+}
+
+void CTimerAIPage::OnBnClickedStart() {
+  using namespace timer_ai_page;
+  TakeInterval();
+  m_bReady = 1;
+  m_bAcquiring = true;
+  ++m_nRun;
+  SetAcquiringControls(true);
+  GiveStartHeader(ChannelsHeader());
+  BeforeTimerStarts();
+  SetTimer(kAcquireTimer, unsigned(m_nInterval));
+}
+
+QString CTimerAIPage::ChannelsHeader() const {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int c = 0; c < m_nChannelCount; ++c)
+    if (ChannelChecked(c)) header += PadCsvField(ChannelHeaderField(c));
+  return header;
+}
+
+void CTimerAIPage::GiveStartHeader(const QString& header) {
+  if (m_pRecorder) m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
+}
+
+void CTimerAIPage::OnBnClickedStop() {
+  using namespace timer_ai_page;
+  m_bReady = 0;
+  m_bAcquiring = false;
+  ++m_nRun;
+  KillTimer(kAcquireTimer);
+  SetAcquiringControls(false);
+  if (m_pRecorder && !m_Model.keepHeaderAtStop) m_pRecorder->SetHeader(QString(), 1, CSaveFile::kSingle);
+}
+
+void CTimerAIPage::OnTimer(unsigned) {
+  using namespace timer_ai_page;
+  if (!m_bReady || !m_pReader) return;
+  m_bReady = 0;
+  STickSnapshot snapshot{.handle = Handle(), .address = m_nAddress, .channels = m_nChannelCount,
+                         .readAlarm = m_Model.display && m_Model.display->alarms, .readDI = m_bHasDI,
+                         .run = m_nRun, .read = m_Model.tickRead, .breaks = TickReadsBreaks()};
+  // A read of the previous run still on its way: this tick is skipped.
+  if (!m_pReader->request(snapshot)) m_bReady = 1;
+}
+
+void CTimerAIPage::ShowResult(const Result& result) {
+  using namespace timer_ai_page;
+  if (result.run != m_nRun || !m_bAcquiring) return;  // read before a Stop
+  ++m_nResultsShown;
+  if (m_Model.display && m_Model.display->alarms) ShowAlarmState(result.alarmOk, result.alarmState);
+  if (result.ok) {
+    m_bBreaksOk = result.breaksOk;
+    m_byBreak = result.breaks;
+    QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+    ShowChannels(result, row);
+    AfterValuesShown();
+    if (m_pRecorder) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
+  } else if (m_Model.logReadFailure) {
+    SendOperationLog(m_Model.readFailure ? Utf8(m_Model.readFailure) : QStringLiteral("读取AD模拟量输入值失败！"));
+  }
+  // The inputs are shown whatever the analog read gave; after a failed input read they are unknown.
+  if (m_bHasDI && result.diOk) {
+    std::copy_n(result.di.begin(), m_byDIState.size(), m_byDIState.begin());
+    ShowDiLamps();
+  } else if (m_bHasDI) {
+    ShowDiUnknown();
+  }
+  m_bReady = 1;
+}
+
+void CTimerAIPage::ShowChannels(const Result& result, QString& row) {
+  for (int c = 0; c < m_nChannelCount; ++c) {
+    const size_t i = size_t(c);
+    m_nRaw[i] = result.raw[i];
+    const int valueId = m_Model.valueIds.empty() ? m_Model.ids.value : m_Model.valueIds[i];
+    if (!ChannelChecked(c)) {
+      kiv::setItemText(this, valueId, QString());
+      continue;
+    }
+    QString text;
+    if (m_nDisplayType == 0)
+      m_fValue[i] = FormatChannelValue(c, m_nRaw[i], text);
+    else
+      text = QString::number(m_nRaw[i]);
+    kiv::setItemText(this, valueId, text);
+    row += PadCsvField(ChannelRowField(c, text));
+  }
+}
+
+std::span<const kiv::timer_ai::SInputRangeItem> CTimerAIPage::InputTypeTable() const {
+  return m_pVariant && !m_pVariant->table.empty() ? m_pVariant->table : m_Model.table;
+}
+
+double CTimerAIPage::FullScale() const {
+  return m_pVariant && m_pVariant->fullScale > 0 ? m_pVariant->fullScale : 65536.0;
+}
+
+float CTimerAIPage::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
+  return FormatRangeValue(uint32_t(RangeCode(nChannel)), unsigned(nRaw), text);
+}
+
+// ---- closing ----
+
+bool CTimerAIPage::DestroyWindow() {
+  killAllTimers();
+  m_bAcquiring = false;
+  m_bReady = 0;
+  ++m_nRun;
+  return CBaseDlgClass::DestroyWindow();
+}

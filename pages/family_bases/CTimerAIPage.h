@@ -1,0 +1,225 @@
+#pragma once
+// Base of the timer-polled analog input pages: window timer 1 reads every channel once per tick
+// (the read runs on the page's worker, the tick's ready flag keeps ticks from overlapping), each
+// checked channel shows its value as engineering text or raw code, and one CSV row per tick goes
+// to the recorder panel. Each model page is a row of its family's table plus the few hooks its Part
+// changes: the conversion, the CSV field of a channel, what follows the shown values.
+#include "pages/family_bases/TimerAIModel.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/FirstReads.h"
+#include "pages/base/PageWorker.h"
+#include "platform/Form.h"
+#include "platform/Timers.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CDialogWaveForm;
+class CSaveDataDlg_csv;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace kiv::timer_ai {
+
+// What one read needs and what it brings back.
+struct STickSnapshot {
+  int32_t handle = -1;
+  int32_t address = 0;
+  int channels = 1;
+  bool readAlarm = false;  // the alarm output state before the values
+  bool readDI = false;     // the four digital inputs after the values
+  unsigned run = 0;        // the acquisition run that asked
+  TickRead read = TickRead::DeviceAD;
+  bool breaks = false;     // WordsBreaks: the break states after the codes
+};
+struct STickResult {
+  unsigned run = 0;
+  bool ok = false;
+  std::array<int32_t, kMaxChannels> raw{};
+  bool alarmOk = false;
+  int32_t alarmState = 0;
+  bool diOk = false;
+  std::array<uint8_t, 32> di{};
+  bool breaksOk = false;
+  std::array<uint8_t, kMaxChannels> breaks{};  // 1: the channel's sensor is open
+};
+
+}  // namespace kiv::timer_ai
+
+class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
+ public:
+  using Model = kiv::timer_ai::STimerAIModel;
+  using Result = kiv::timer_ai::STickResult;
+  using SInputRangeItem = kiv::timer_ai::SInputRangeItem;
+
+  CTimerAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
+  ~CTimerAIPage() override;
+
+  // Kills timer 1, drops a read still on its way, then the page base stops the worker.
+  bool DestroyWindow() override;
+
+  void OnCbnSelchangeInputType();
+  virtual void OnCbnSelchangeRange(int nChannel);
+  virtual void OnCbnSelchangeDisplayType();
+  void OnBnClickedStart();
+  void OnBnClickedStop();
+  // One acquisition cycle; the timer id is not examined.
+  void OnTimer(unsigned id) override;
+
+  const Model& ModelRow() const { return m_Model; }
+  int Channels() const { return m_nChannelCount; }
+  // Channels the grid lays out: the row's inputs or the widest variant's, at most the page's controls.
+  int GridChannels() const { return m_nGridChannels; }
+  // The suffix variant in use (pages without variants: null).
+  const kiv::timer_ai::STimerVariant* Variant() const { return m_pVariant; }
+  bool HasDI() const { return m_bHasDI; }
+  int SaveInterval() const { return m_nSaveInterval; }
+  bool IsAcquiring() const { return m_bAcquiring; }
+  int Interval() const { return m_nInterval; }
+  int32_t InputType() const { return m_nInputType; }
+  int32_t RangeCode(int nChannel) const;
+  int32_t RawCode(int nChannel) const { return m_nRaw[size_t(nChannel)]; }
+  float ChannelValue(int nChannel) const { return m_fValue[size_t(nChannel)]; }
+  // Reads shown so far (tests wait for the next one).
+  int ResultsShown() const { return m_nResultsShown; }
+  CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
+
+ protected:
+  void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
+
+  // ---- model differences ----
+  // Value and text of a channel's raw code for display type 0.
+  virtual float FormatChannelValue(int nChannel, int32_t nRaw, QString& text);
+  // The CSV header field of a checked channel.
+  virtual QString ChannelHeaderField(int nChannel) const;
+  // After every channel of a good read is shown, before its CSV row is written.
+  virtual void AfterValuesShown() {}
+  // A range combo's table (per-channel pages).
+  std::span<const kiv::timer_ai::SInputRangeItem> RangeTable(int nChannel) const;
+  // Blocks beside the input group (display modules, waveform); column is the page's right column.
+  virtual void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
+    (void)outer;
+    (void)column;
+  }
+  // Initialisation steps after the ranges are read and before the recorder is made.
+  virtual void InitSideBlocks() {}
+  // The tick's alarm output state (pages whose row reads it).
+  virtual void ShowAlarmState(bool ok, int32_t state) {
+    (void)ok;
+    (void)state;
+  }
+  // A common input type was set (display modules read their limits again).
+  virtual void AfterInputTypeChanged() {}
+  // Worker thread, at page start once the variant is known: the module's range codes; returns
+  // their showing (UI thread). It touches no widget or page state: only its arguments and the
+  // page's model row.
+  virtual kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant,
+                                         int channels, kiv::WorkerCycle& cycle);
+  // Worker thread, after the ranges: what the side blocks read at page start; returns its showing,
+  // which runs before InitSideBlocks (null: nothing read).
+  virtual kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) {
+    (void)h;
+    (void)address;
+    return {};
+  }
+  // More columns of a block of the channel grid (firstChannel: the block's first channel).
+  virtual void AddBlockColumns(int firstChannel, std::vector<kiv::form::Column>& columns) {
+    (void)firstChannel;
+    (void)columns;
+  }
+  // The CSV field of a checked channel whose shown text is text.
+  virtual QString ChannelRowField(int nChannel, const QString& text) const {
+    (void)nChannel;
+    return text;
+  }
+  // Start's header to the recorder.
+  virtual void GiveStartHeader(const QString& header);
+  // Start, just before timer 1 is set.
+  virtual void BeforeTimerStarts() {}
+  // WordsBreaks: whether this tick reads the break states.
+  virtual bool TickReadsBreaks() const { return false; }
+  // The recorder panel's frame.
+  int RecorderFrame() const;
+
+  // Fills a range combo with a table's texts, each with its code.
+  static void FillRanges(QComboBox* combo, std::span<const SInputRangeItem> table);
+  // The header of the checked channels: "Time", then each channel's field.
+  QString ChannelsHeader() const;
+  // The input-type list in use (a variant's own, else the row's).
+  std::span<const SInputRangeItem> InputTypeTable() const;
+  double FullScale() const;
+
+  // The waveform frame ids.waveFrame in the page's right column, and the panel made into it
+  // (every channel, raw codes 0..65535, the page's model text).
+  void BuildWaveFrame(QGroupBox* outer, QVBoxLayout* column);
+  CDialogWaveForm* MakeWaveForm();
+  // Places a panel into a frame control of the page (the recorder and waveform frames).
+  void PlaceInFrame(QWidget* panel, int frameId);
+  // Start's interval by the row's rule; a text that is no integer keeps the previous interval.
+  void TakeInterval();
+  // An edit's integer by the row's interval rule; false (into kept) when it holds none.
+  bool TakeInt(int id, int& into);
+  void SetAcquiringControls(bool acquiring);
+  bool ChannelChecked(int nChannel) const;
+
+  const Model& m_Model;
+  int32_t m_nInputType = 0;  // common pages: the range code of every channel
+  std::array<int32_t, kiv::timer_ai::kMaxChannels> m_nRange{};  // per-channel pages
+  std::array<int32_t, kiv::timer_ai::kMaxChannels> m_nRaw{};
+  std::array<float, kiv::timer_ai::kMaxChannels> m_fValue{};
+  int m_nDisplayType = 0;
+  int m_nInterval = 0;
+  int m_bReady = 0;
+  CSaveDataDlg_csv* m_pRecorder = nullptr;  // owned through the widget tree
+  const int m_nGridChannels;
+  int m_nChannelCount = 0;
+  int32_t m_nVoltageCode = 0;  // channels 8 and up (0: their own code)
+  const kiv::timer_ai::STimerVariant* m_pVariant = nullptr;
+  bool m_bHasDI = false;
+  std::array<uint8_t, kiv::timer_ai::kDiCount> m_byDIState{};
+  int m_nSaveInterval = 0;
+  bool m_bBreaksOk = false;  // the tick's break states were read
+  std::array<uint8_t, kiv::timer_ai::kMaxChannels> m_byBreak{};
+
+ private:
+  void BuildInputGroup(QGroupBox* outer, QVBoxLayout* column);
+  void BuildChannelGrid(QWidget* group, QVBoxLayout* layout);
+  void BuildChannelBlocks(QWidget* group, QVBoxLayout* layout);
+  std::vector<kiv::form::Column> BlockColumns(int first, bool withRanges);
+  void BuildDiBlock(QWidget* parent, QVBoxLayout* layout);
+  void BuildSettings(QWidget* group, QGridLayout* grid);
+  // Worker thread: every read at page start, in order; returns their showing.
+  // Inputs of the factory row, at most the grid's.
+  int RowChannels() const;
+  kiv::FirstReadsShow ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle);
+  const kiv::timer_ai::STimerVariant* VariantOf(uint16_t suffix) const;
+  void ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& ranges, const kiv::FirstReadsShow& sideBlocks);
+  void ApplyVariant(uint16_t suffix);
+  void ShowChannelCount();
+  void ShowDiLamps();
+  void ShowDiUnknown();
+  void ShowResult(const Result& result);
+  void ShowChannels(const Result& result, QString& row);
+
+  // A block of the channel grid: shown while one of its channels or its DI lamps is.
+  struct SBlock {
+    QWidget* box;
+    int first;
+    bool di;
+    QGridLayout* grid;  // its channel rows, headings in row 0
+  };
+  std::vector<SBlock> m_Blocks;
+
+  using Reader = kiv::PageWorker<kiv::timer_ai::STickSnapshot, Result>;
+  std::unique_ptr<Reader> m_pReader;
+  kiv::FirstReads m_FirstReads{this};
+  bool m_bAcquiring = false;
+  unsigned m_nRun = 0;  // a new number at every Start and Stop: a late read of an old run is dropped
+  int m_nResultsShown = 0;
+};

@@ -1,0 +1,171 @@
+// The sampling modules' part of the eight-channel page: start-up reads, value reads, conversion,
+// the safe-communication mode and sample-rate combos, and ranges written one channel at a time.
+#include "pages/family_bases/EightChannelSampling.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/family_bases/CEightChannelAIPage.h"
+#include "pages/base/SafeCommSetting.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+
+#include <optional>
+
+namespace kiv::eight_channel {
+
+namespace {
+namespace eight_channel_sampling {
+
+constexpr int32_t kFirstRateCode = 4;  // "10Hz"; "100Hz" is 5
+constexpr int kRateItems = 2;
+
+// The safe-communication time, the mode and the sample rate as the row has them.
+void ReadSamplingModule(const SParamSnapshot& s, const SSamplingRow& row, SParamResult& r) {
+  SSamplingParams& p = r.sampling;
+  if (row.safeModeCombo) {
+    const std::optional<int32_t> mode =
+        kiv::ReadSafeMode(s.handle, s.address, [&r](const QString& text) { r.logs << text; }, "获取安全通信模式失败!");
+    p.safeModeOk = mode.has_value();
+    if (mode) p.safeMode = *mode;
+  }
+  r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, *row.safeTime, &r.safeTime);
+  if (!r.safeTimeOk && row.safeTimeLogged) {
+    r.logs << QStringLiteral("获取安全通信时间失败!");
+  } else if (!r.safeTimeOk) {
+    r.safeTime = 0;  // shown as 0
+    r.safeTimeOk = true;
+  }
+  if (row.sampleRateCombo) p.sampleRateOk = QMR8642K_GetDevSampleRate(s.handle, s.address, &p.sampleRate) != 0;
+}
+
+}  // namespace eight_channel_sampling
+}  // namespace
+
+void ReadSamplingParams(const SParamSnapshot& s, SParamResult& r) {
+  using namespace eight_channel_sampling;
+  const SEightChannelModel& m = *s.model;
+  ReadSamplingModule(s, *m.sampling, r);
+  const int last = s.channels - 1;
+  std::array<int32_t, kEightChannels> flags{};
+  r.enablesOk = QMR8642K_AIGetChanEn(s.handle, s.address, flags.data(), 0, last, 2) != 0;
+  if (r.enablesOk)
+    for (int ch = 0; ch < s.channels; ++ch) r.enables[size_t(ch)] = flags[size_t(ch)] ? 1 : 0;
+  else
+    r.logs << QStringLiteral("获取通道使能状态失败!");
+  if (m.channelCalls == ChannelCalls::AMMRanges) {
+    for (int ch = 0; ch < s.channels; ++ch) {
+      const bool ok = QMR8642K_AMM_AD_GetInputRange(s.handle, s.address, &r.ranges[size_t(ch)], ch) != 0;
+      r.sampling.rangeRead[size_t(ch)] = ok ? 1 : 0;
+      r.rangesOk |= ok;
+      if (!ok) r.logs << QStringLiteral("获取通道量程失败!");
+    }
+    return;
+  }
+  r.rangesOk = QMR8642K_AIGetRng(s.handle, s.address, r.ranges.data(), 0, last, 2) != 0;
+  r.sampling.rangeRead.fill(r.rangesOk ? 1 : 0);
+  if (!r.rangesOk) r.logs << QStringLiteral("获取通道量程失败!");
+}
+
+bool ReadSamplingValues(int32_t handle, int32_t address, const SSamplingRow& row, int32_t* codes) {
+  if (row.read == SamplingRead::Values) return QMR8642K_AIGetVal(handle, address, codes, 0, kEightChannels - 1, 2) != 0;
+  // Two registers a value from input register 0.
+  return QMR8642K_AIGetVal_Addr(handle, address, 0, codes, kEightChannels, 3) != 0;
+}
+
+bool ConvertSampling(const SSamplingRow& row, const SChannelShow& show, int32_t raw, float& value, QString& text) {
+  switch (show.showType) {
+    case kShowEngineering:
+      value = row.engineering(show.range, raw);
+      break;
+    case kShowCustom:
+      value = float(double(show.min) + (double(show.max) - double(show.min)) * double(raw) / row.customSpan);
+      break;
+    case kShowRaw:
+      text = QString::number(raw);
+      return true;
+    default:
+      text.clear();
+      return true;
+  }
+  text = QString::asprintf(row.valueFormat, double(value));
+  return true;
+}
+
+}  // namespace kiv::eight_channel
+
+int CEightChannelAIPage::BuildSamplingRows(QWidget* group, QGridLayout* grid, int row) {
+  const kiv::eight_channel::SSamplingRow& s = *m_Model.sampling;
+  const auto addCombo = [&](int id, const QString& caption, std::initializer_list<const char*> items) {
+    auto* combo = kiv::makeControl<QComboBox>(id, group);
+    for (const char* text : items) kiv::addComboItem(combo, QString::fromUtf8(text));
+    combo->setEnabled(false);  // until the start-up read is shown
+    kiv::form::labelledRow(grid, row++, caption, {combo});
+  };
+  if (s.safeModeCombo) addCombo(s.safeModeCombo, QStringLiteral("安全通信模式"), {"超时后复位", "超时后输出安全状态"});
+  if (s.sampleRateCombo) addCombo(s.sampleRateCombo, QStringLiteral("采样率"), {"10Hz", "100Hz"});
+  return row;
+}
+
+void CEightChannelAIPage::ConnectSampling() {
+  const kiv::eight_channel::SSamplingRow& s = *m_Model.sampling;
+  if (s.safeModeCombo)
+    connect(kiv::comboItem(this, s.safeModeCombo), &QComboBox::activated, this, [this] { OnCbnSelchangeSafeMode(); });
+  if (s.sampleRateCombo)
+    connect(kiv::comboItem(this, s.sampleRateCombo), &QComboBox::activated, this, [this] { OnCbnSelchangeSampleRate(); });
+}
+
+void CEightChannelAIPage::TakeSampling(const kiv::eight_channel::SSamplingParams& p) {
+  using namespace kiv::eight_channel::eight_channel_sampling;
+  const kiv::eight_channel::SSamplingRow& s = *m_Model.sampling;
+  if (s.safeModeCombo) {
+    if (p.safeModeOk) m_nSafeMode = p.safeMode;
+    QComboBox* combo = kiv::comboItem(this, s.safeModeCombo);
+    kiv::setComboSelection(combo, m_nSafeMode);
+    combo->setEnabled(true);
+  }
+  if (s.sampleRateCombo) {
+    // A module without the rate keeps the combo disabled.
+    const int item = p.sampleRate - kFirstRateCode;
+    QComboBox* combo = kiv::comboItem(this, s.sampleRateCombo);
+    kiv::setComboSelection(combo, p.sampleRateOk && item >= 0 && item < kRateItems ? item : -1);
+    combo->setEnabled(p.sampleRateOk);
+  }
+}
+
+void CEightChannelAIPage::OnCbnSelchangeSafeMode() {
+  QComboBox* combo = kiv::comboItem(this, m_Model.sampling->safeModeCombo);
+  const int32_t mode = kiv::comboSelection(combo);
+  const auto log = [this](const QString& text) { Log(text); };
+  if (mode < 0) {
+    log(QStringLiteral("设置安全通信模式失败!"));
+  } else if (kiv::WriteSafeMode(Handle(), m_nAddress, mode, log, "设置安全通信模式失败!")) {
+    m_nSafeMode = mode;
+    return;
+  }
+  kiv::setComboSelection(combo, m_nSafeMode);  // back to the mode the module keeps
+}
+
+void CEightChannelAIPage::OnCbnSelchangeSampleRate() {
+  using namespace kiv::eight_channel::eight_channel_sampling;
+  const int item = kiv::comboSelection(kiv::comboItem(this, m_Model.sampling->sampleRateCombo));
+  if (item < 0) return;
+  if (QMR8642K_SetDevSampleRate(Handle(), m_nAddress, item + kFirstRateCode) == 0) Log(QStringLiteral("不支持设置采样率"));
+}
+
+void CEightChannelAIPage::CopyRangeByChannel(int32_t code) {
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    if (WriteRange(ch, code)) m_nRange[size_t(ch)] = code;
+    else Log(QString::fromUtf8(m_Model.copyRangeFailure));
+    ShowRangeBox(ch);  // a refused channel shows the range it keeps
+  }
+  OnFormatChanged(nullptr, ChannelCount());
+}
+
+void CEightChannelAIPage::ImportRangesByChannel(const Channels<int32_t>& codes, QStringList& refused) {
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    if (WriteRange(ch, codes[size_t(ch)])) m_nRange[size_t(ch)] = codes[size_t(ch)];
+    else refused << QStringLiteral("导入AI量程参数失败");
+  }
+}

@@ -1,0 +1,504 @@
+// The eight-channel pages' settings: ranges, channel enables, display formats, the waveform axis,
+// the safe-communication time and the configuration file.
+#include "pages/family_bases/CEightChannelAIPage.h"
+
+#include "core/DataUnit.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/family_bases/AIModuleConfig.h"
+#include "pages/base/AcquiringPageBodies.h"
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ContinueAfter.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
+#include "platform/Messages.h"
+#include "platform/WindowMessages.h"
+
+#include <QComboBox>
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+namespace eight_channel_settings {
+using namespace kiv::eight_channel;
+
+// The axis of direct temperature mode when the channels differ, in tenths of a degree.
+constexpr float kDirectAxisMax = 6510, kDirectAxisMin = -2010;
+
+kiv::FileDialogOptions ConfigFileOptions(const QString& model) {
+  return {.title = QString(), .defaultExt = QStringLiteral("ini"), .fileName = model + QStringLiteral(".ini"),
+          .filter = QStringLiteral("config(*.ini)|*.ini||")};
+}
+
+}  // namespace eight_channel_settings
+}  // namespace
+
+// ---- ranges ----
+
+bool CEightChannelAIPage::WriteRange(int nChannel, int32_t code) {
+  using namespace eight_channel_settings;
+  if (const SChannelRegisters* g = m_Model.registers) {
+    const uint16_t word = uint16_t(code);
+    return QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, g->firstRange + nChannel, 1, &word) != 0;
+  }
+  if (m_Model.channelCalls == ChannelCalls::AMMRanges)
+    return QMR8642K_AMM_AD_SetInputRange(Handle(), m_nAddress, code, nChannel) != 0;
+  if (m_Model.channelCalls == ChannelCalls::AIRanges)
+    return QMR8642K_AISetRng(Handle(), m_nAddress, &code, nChannel, nChannel, 2) != 0;
+  if (m_Model.rangeRegister >= 0)
+    return QMR8642K_SetModeAD_Addr(Handle(), m_nAddress, m_Model.rangeRegister, code, nChannel) != 0;
+  if (m_Model.channelCalls == ChannelCalls::InputRange) {
+    Channels<int32_t> codes{};  // channel-indexed: the code at the channel's place
+    codes[size_t(nChannel)] = code;
+    return QMR8642K_SetInputRange_Multi(Handle(), m_nAddress, codes.data(), nChannel, nChannel) != 0;
+  }
+  return QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel) != 0;
+}
+
+bool CEightChannelAIPage::WriteRanges(const int32_t* codes) {
+  using namespace eight_channel_settings;
+  const int last = ChannelCount() - 1;
+  if (const SChannelRegisters* g = m_Model.registers) {
+    Channels<uint16_t> words{};
+    for (int ch = 0; ch < ChannelCount(); ++ch) words[size_t(ch)] = uint16_t(codes[ch]);
+    return QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, g->firstRange, ChannelCount(), words.data()) != 0;
+  }
+  if (m_Model.channelCalls == ChannelCalls::AIRanges) return QMR8642K_AISetRng(Handle(), m_nAddress, codes, 0, last, 2) != 0;
+  if (m_Model.rangeRegister >= 0)
+    return QMR8642K_SetModeAD_Multi_Addr(Handle(), m_nAddress, m_Model.rangeRegister, codes, 0, last) != 0;
+  if (m_Model.channelCalls == ChannelCalls::InputRange)
+    return QMR8642K_SetInputRange_Multi(Handle(), m_nAddress, codes, 0, last) != 0;
+  return QMR8642K_SetModeAD_Multi(Handle(), m_nAddress, codes, 0, last) != 0;
+}
+
+bool CEightChannelAIPage::WriteEnables(const uint8_t* enables, int first, int last) {
+  using namespace eight_channel_settings;
+  if (const SChannelRegisters* g = m_Model.registers) {
+    int mask = 0;
+    for (int ch = 0; ch < ChannelCount(); ++ch) mask |= (enables[ch] ? 1 : 0) << ch;
+    return QMR8642K_WriteSingleReg(Handle(), m_nAddress, g->enableMask, mask) != 0;
+  }
+  if (m_Model.channelCalls == ChannelCalls::InputRange)
+    return QMR8642K_SetChanEnableSts(Handle(), m_nAddress, enables, ChannelCount()) != 0;
+  if (m_Model.channelCalls == ChannelCalls::AIRanges || m_Model.channelCalls == ChannelCalls::AMMRanges) {
+    Channels<int32_t> flags{};  // one flag per channel from first on
+    for (int ch = first; ch <= last; ++ch) flags[size_t(ch - first)] = enables[ch] ? 1 : 0;
+    return QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), first, last, 2) != 0;
+  }
+  return QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables, first, last) != 0;
+}
+
+void CEightChannelAIPage::SetRangeLimits(int nChannel) {
+  const size_t i = size_t(nChannel);
+  const auto limits = m_Model.sampling && m_Model.sampling->altRanges ? GetRangeLimitsAlt : GetRangeLimits;
+  limits(uint32_t(m_nRange[i]), m_fMin[i], m_fMax[i], m_strUnit[i]);
+}
+
+void CEightChannelAIPage::ShowUnit(int nChannel) {
+  using namespace eight_channel_settings;
+  const size_t i = size_t(nChannel);
+  kiv::setItemText(this, m_Model.ids.unitIds[i], m_nShowType[i] == kShowRaw ? QString() : m_strUnit[i]);
+}
+
+// The box shows the module's code; a code outside the table selects nothing.
+void CEightChannelAIPage::ShowRangeBox(int nChannel) {
+  using namespace eight_channel_settings;
+  kiv::setComboSelection(kiv::comboItem(this, eight_ids::kFirstRange + nChannel),
+                         RangeNameIndex(m_Model.ranges, m_nRange[size_t(nChannel)]));
+}
+
+void CEightChannelAIPage::OnCbnSelchangeRange(int nChannel) {
+  using namespace eight_channel_settings;
+  const int sel = kiv::comboSelection(kiv::comboItem(this, eight_ids::kFirstRange + nChannel));
+  if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
+  const int32_t code = m_Model.ranges[size_t(sel)].code;
+  if (WriteRange(nChannel, code)) {
+    m_nRange[size_t(nChannel)] = code;
+    OnFormatChanged(nullptr, nChannel);
+  } else {
+    Log(QString::fromUtf8(m_Model.setRangeFailure));
+    ShowRangeBox(nChannel);  // refused: the box goes back to the range the module keeps
+  }
+  // The module takes a moment to apply the range; the window stays responsive meanwhile.
+  kiv::ContinueAfter(this, m_Model.rangeWritePauseMs, [this] { UpdateWaveAxis(false); });
+}
+
+void CEightChannelAIPage::OnBnClickedCopyRangeDown() {
+  using namespace eight_channel_settings;
+  const int sel = kiv::comboSelection(kiv::comboItem(this, eight_ids::kFirstRange));
+  if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
+  if (m_Model.channelCalls == ChannelCalls::AMMRanges) {
+    CopyRangeByChannel(m_Model.ranges[size_t(sel)].code);
+    return;
+  }
+  Channels<int32_t> codes;
+  codes.fill(m_Model.ranges[size_t(sel)].code);
+  if (!WriteRanges(codes.data())) {
+    Log(QString::fromUtf8(m_Model.copyRangeFailure));
+    return;
+  }
+  m_nRange = codes;
+  for (int ch = 0; ch < ChannelCount(); ++ch) ShowRangeBox(ch);
+  OnFormatChanged(nullptr, ChannelCount());
+}
+
+// ---- channel enables ----
+
+void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
+  using namespace eight_channel_settings;
+  const size_t i = size_t(nChannel);
+  const uint8_t tick = kiv::isChecked(this, eight_ids::kFirstEnable + nChannel) == kiv::BST_CHECKED ? 1 : 0;
+  if (m_Model.enableOwner != EnableOwner::Page) {
+    Channels<uint8_t> enables = m_bEnable;
+    enables[i] = tick;
+    if (!WriteEnables(enables.data(), nChannel, nChannel)) {
+      Log(m_Model.enableOwner == EnableOwner::Module && !m_Model.registers ? QStringLiteral("改变通道AI使能状态失败")
+                                                     : QString::asprintf(m_Model.enableFailure, nChannel));
+      kiv::setCheck(this, eight_ids::kFirstEnable + nChannel, m_bEnable[i]);  // back to the module's state
+      return;
+    }
+    m_bEnable[i] = tick;
+    SyncEnableAll();
+  } else {
+    m_bEnable[i] = tick;
+  }
+  if (!tick && m_Model.enableOwner != EnableOwner::Module)
+    kiv::setItemText(this, m_Model.ids.valueIds[i], QStringLiteral(" "));
+  UpdateWaveAxis(true);
+  RefreshRunHeader();
+}
+
+void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
+  using namespace eight_channel_settings;
+  const uint8_t tick = kiv::isChecked(this, eight_ids::kFirstEnable) == kiv::BST_CHECKED ? 1 : 0;
+  if (m_Model.enableOwner != EnableOwner::Page) {
+    Channels<uint8_t> enables{};
+    std::fill_n(enables.begin(), ChannelCount(), tick);
+    if (!WriteEnables(enables.data(), 0, ChannelCount() - 1)) {
+      Log(m_Model.enableOwner == EnableOwner::Module && !m_Model.registers
+              ? QStringLiteral("设置AI使能状态失败")
+              : QString::asprintf(m_Model.copyEnableFailure, 0, ChannelCount() - 1));
+      return;
+    }
+    if (m_Model.sampling && m_Model.sampling->copyEnableDone) Log(QString::fromUtf8(m_Model.sampling->copyEnableDone));
+  }
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    m_bEnable[size_t(ch)] = tick;
+    kiv::setCheck(this, eight_ids::kFirstEnable + ch, tick);
+    if (!tick) kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
+  }
+  UpdateWaveAxis(true);
+}
+
+void CEightChannelAIPage::OnBnClickedEnableAll() {
+  using namespace eight_channel_settings;
+  const bool checked = kiv::isChecked(this, m_Model.ids.enableAll) == kiv::BST_CHECKED;
+  if (!checked && m_Model.enableAllOnlySets) return;
+  Channels<uint8_t> enables{};
+  std::fill_n(enables.begin(), ChannelCount(), checked ? 1 : 0);
+  if (!WriteEnables(enables.data(), 0, ChannelCount() - 1)) {
+    Log(QStringLiteral("设置AI使能状态失败"));
+    SyncEnableAll();  // the box shows what the module keeps
+    return;
+  }
+  m_bEnable = enables;
+  for (int ch = 0; ch < ChannelCount(); ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
+  UpdateWaveAxis(true);
+  RefreshRunHeader();
+}
+
+void CEightChannelAIPage::SyncEnableAll() {
+  if (!m_Model.ids.enableAll) return;
+  int sum = 0;
+  for (int ch = 0; ch < ChannelCount(); ++ch) sum += m_bEnable[size_t(ch)];
+  const bool all = sum == ChannelCount();
+  kiv::setCheck(this, m_Model.ids.enableAll, all ? kiv::BST_CHECKED : 0);
+}
+
+// ---- display formats ----
+
+void CEightChannelAIPage::OnBnClickedDataFormat8() {
+  if (m_Model.dataFormat) m_Model.dataFormat(this, ChannelCount(), m_Model.dataFormatNamesModel ? m_strModel : QString());
+}
+
+LRESULT CEightChannelAIPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
+  using namespace eight_channel_settings;
+  const int target = format ? format->nChannel : nChannel;
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    if (target != ch && target != ChannelCount()) continue;
+    const size_t i = size_t(ch);
+    if (!format) {
+      if (m_nShowType[i] != kShowCustom) SetRangeLimits(ch);
+    } else {
+      m_nShowType[i] = format->nFormat;
+      if (format->nFormat == kShowCustom) {
+        m_fMax[i] = float(format->dMax);
+        m_fMin[i] = float(format->dMin);
+        m_strUnit[i] = format->strUnit;
+      } else if (format->nFormat == kShowRaw) {
+        m_strUnit[i].clear();
+      } else {
+        SetRangeLimits(ch);
+      }
+    }
+    kiv::setItemText(this, m_Model.ids.unitIds[i], m_strUnit[i]);
+  }
+  UpdateWaveAxis(false);
+  RefreshRunHeader();
+  return 1;
+}
+
+void CEightChannelAIPage::OnBnClickedRestoreDisplay() {
+  using namespace eight_channel_settings;
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    m_nShowType[size_t(ch)] = kShowEngineering;
+    SetRangeLimits(ch);
+    ShowUnit(ch);
+  }
+  UpdateWaveAxis(false);
+  RefreshRunHeader();
+}
+
+void CEightChannelAIPage::RefreshRunHeader() {
+  if (!m_bRunning || !m_pSaveDlg) return;
+  const QString header = CsvHeader();
+  if (header == m_strRunHeader) return;
+  m_strRunHeader = header;
+  m_pSaveDlg->SetHeader(header, 1, CSaveFile::kSingle);
+}
+
+// ---- waveform axis ----
+
+bool CEightChannelAIPage::CheckEnabledChannelsSameRange() {
+  int first = -1;
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    if (!m_bEnable[size_t(ch)]) continue;
+    if (first < 0) {
+      first = ch;
+      m_nFirstEnabled = ch;
+    } else if (m_nRange[size_t(ch)] != m_nRange[size_t(first)]) {
+      return false;
+    }
+  }
+  return first >= 0;
+}
+
+bool CEightChannelAIPage::CheckEnabledChannelsSameType() const {
+  using namespace eight_channel_settings;
+  const bool all = m_Model.axisRule == AxisRule::AllTypes;
+  const int reference = m_nShowType[size_t(all ? 0 : m_nFirstEnabled)];
+  for (int ch = all ? 0 : 1; ch < ChannelCount(); ++ch)
+    if ((all || m_bEnable[size_t(ch)]) && m_nShowType[size_t(ch)] != reference) return false;
+  return true;
+}
+
+SWaveRange CEightChannelAIPage::WaveAxisRecord() {
+  using namespace eight_channel_settings;
+  SWaveRange r = m_WaveRange;
+  const bool uniform = CheckEnabledChannelsSameRange() && CheckEnabledChannelsSameType();
+  if (m_Model.convertModeRegister >= 0 && m_nConvertMode != kLinearMapping) return DirectAxisRecord(uniform);
+  if (uniform) {
+    const size_t f = size_t(m_nFirstEnabled);
+    r = {.nMode = m_nShowType[f], .nReserved1 = m_nRange[f], .nReserved2 = int32_t(m_Model.waveDeviceType),
+         .fMax = m_fMax[f], .fMin = m_fMin[f]};
+  } else {
+    r.nMode = kShowRaw;
+  }
+  return r;
+}
+
+// Raw codes in direct mode are tenths of a degree: the range in tenths with one degree of margin.
+SWaveRange CEightChannelAIPage::DirectAxisRecord(bool uniform) const {
+  using namespace eight_channel_settings;
+  if (!uniform) return {.nMode = kShowRaw, .nReserved1 = 0, .nReserved2 = 0, .fMax = kDirectAxisMax, .fMin = kDirectAxisMin};
+  const size_t f = size_t(m_nFirstEnabled);
+  SWaveRange r{.nMode = m_nShowType[f], .nReserved1 = m_nRange[f], .nReserved2 = int32_t(m_Model.waveDeviceType),
+               .fMax = m_fMax[f], .fMin = m_fMin[f]};
+  const bool wide = m_Model.directAxis == DirectAxis::ModeChangeWide;
+  if (r.nMode == kShowRaw) {
+    r.fMax = r.fMax * 10 + (wide ? 11 : 10);
+    r.fMin = r.fMin * 10 - 10;
+  } else if (wide) {
+    r.fMax += 11;
+  }
+  return r;
+}
+
+void CEightChannelAIPage::UpdateWaveAxis(bool bApplyEnables) {
+  using namespace eight_channel_settings;
+  if (!m_pWaveForm) return;
+  if (bApplyEnables)
+    for (int ch = 0; ch < ChannelCount(); ++ch) m_pWaveForm->EnableChannel(ch, m_bEnable[size_t(ch)] != 0);
+  m_WaveRange = WaveAxisRecord();
+  if (m_Model.convertModeRegister >= 0 && m_nConvertMode != kLinearMapping) {
+    // Set directly, nothing posted.
+    if (m_Model.directAxis == DirectAxis::YRange)
+      m_pWaveForm->SetYRange(m_WaveRange.fMax, m_WaveRange.fMin);
+    else
+      m_pWaveForm->OnWaveModeChange(0, reinterpret_cast<LPARAM>(&m_WaveRange));
+    return;
+  }
+  // Sent, not posted: the panel takes its copy before the record changes again.
+  kiv::sendMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
+}
+
+// ---- code conversion mode ----
+
+void CEightChannelAIPage::OnCbnSelchangeConvertMode() {
+  using namespace eight_channel_settings;
+  QComboBox* combo = kiv::comboItem(this, eight_ids::kConvertMode);
+  const int index = kiv::comboSelection(combo);
+  const uint8_t bytes[2] = {uint8_t(index / 256), uint8_t(index % 256)};
+  if (index >= 0 && QMR8642K_WriteMultiRegs(Handle(), m_nAddress, m_Model.convertModeRegister, 1, bytes) != 0) {
+    m_nConvertMode = index;
+  } else {
+    Log(QStringLiteral("设置数据转换方式失败"));
+    kiv::setComboSelection(combo, m_nConvertMode ? kDirectTemperature : kLinearMapping);
+  }
+  UpdateWaveAxis(false);
+}
+
+// ---- waveform snapshot ----
+
+void CEightChannelAIPage::OnBnClickedWaveSnapshot() {
+  if (m_pWaveForm) kiv::SaveWaveSnapshot(m_pWaveForm, m_nComPort, m_nAddress, m_strModel);
+}
+
+// ---- safe-communication time ----
+
+void CEightChannelAIPage::OnBnClickedSetSafeTime() {
+  // The hint is not a check; the register's width is.
+  if (const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model),
+                                                    [this](const QString& text) { Log(text); }))
+    m_nSafeTime = w.value;
+}
+
+// ---- module parameters shown ----
+
+LRESULT CEightChannelAIPage::OnPageParamsRead() {
+  using namespace eight_channel_settings;
+  kiv::setItemText(this, eight_ids::kSafeTime, QString::number(m_nSafeTime));
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
+    ShowRangeBox(ch);
+    kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QString());
+    ShowUnit(ch);
+  }
+  if (m_Model.convertModeRegister >= 0)
+    kiv::setComboSelection(kiv::comboItem(this, eight_ids::kConvertMode), m_nConvertMode ? kDirectTemperature : kLinearMapping);
+  if (m_Model.ambient && m_Model.ambient->atStart)
+    kiv::setItemText(this, m_Model.ambient->display, QString::asprintf("%4.1f", double(m_fAmbient)));
+  SyncEnableAll();
+  UpdateWaveAxis(true);
+  return 0;
+}
+
+// ---- configuration file ----
+
+void CEightChannelAIPage::FillConfig(SAIModuleConfig& cfg) const {
+  FillChannelConfig(cfg, m_strModel, ChannelCount(), [this](size_t i) {
+    return SConfigChannel{m_bEnable[i], m_nRange[i], m_nShowType[i], m_strUnit[i], m_fMax[i], m_fMin[i]};
+  });
+}
+
+void CEightChannelAIPage::OnBnClickedExportConfig() {
+  using namespace eight_channel_settings;
+  const QString path = kiv::saveFileName(this, ConfigFileOptions(m_strModel));
+  if (path.isEmpty()) return;
+  QFile::remove(path);
+  SAIModuleConfig cfg;
+  FillConfig(cfg);
+  Log(WriteAIModuleConfigIni(path, cfg) ? QString::fromUtf8(m_Model.exportDone) : QStringLiteral("导出配置文件失败"));
+}
+
+// The import's writes: the seven-channel RTD rows always use the enable-status and input-range calls.
+bool CEightChannelAIPage::ImportEnables(const uint8_t* enables) {
+  using namespace eight_channel_settings;
+  if (m_Model.importCalls == ChannelCalls::InputRange)
+    return QMR8642K_SetChanEnableSts(Handle(), m_nAddress, enables, ChannelCount()) != 0;
+  if (m_Model.importCalls == ChannelCalls::AIRanges || m_Model.importCalls == ChannelCalls::AMMRanges)
+    return WriteEnables(enables, 0, ChannelCount() - 1);
+  return QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables, 0, ChannelCount() - 1) != 0;
+}
+
+bool CEightChannelAIPage::ImportRanges(const int32_t* codes) {
+  using namespace eight_channel_settings;
+  if (m_Model.importCalls == ChannelCalls::InputRange)
+    return QMR8642K_SetInputRange_Multi(Handle(), m_nAddress, codes, 0, ChannelCount() - 1) != 0;
+  return WriteRanges(codes);
+}
+
+void CEightChannelAIPage::OnBnClickedImportConfig() {
+  using namespace eight_channel_settings;
+  if (m_bImporting) return;  // the previous import is in its pause
+  const QString path = kiv::openFileName(this, ConfigFileOptions(m_strModel));
+  if (path.isEmpty()) return;
+  SAIModuleConfig cfg;
+  cfg.strModel = m_strModel;
+  if (!ReadAIModuleConfigIni(path, cfg)) {
+    Log(QStringLiteral("导入配置文件失败"));
+    return;
+  }
+  // A file of fewer or more channels sets the channels it and the page both have.
+  const int count = std::min(cfg.nChannelCount, ChannelCount());
+  Channels<uint8_t> enables = m_bEnable;
+  Channels<int32_t> ranges = m_nRange;
+  for (int ch = 0; ch < count; ++ch) {
+    enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
+    ranges[size_t(ch)] = cfg.nRange[ch];
+  }
+  // A model whose import sets the page only: the module keeps its settings.
+  const bool enablesOk = !m_Model.importWrites || ImportEnables(enables.data());
+  QStringList refused;
+  if (enablesOk || m_Model.enableOwner == EnableOwner::Page) m_bEnable = enables;
+  else refused << QStringLiteral("导入AI使能参数失败");
+  if (m_Model.importPauseMs <= 0) {
+    FinishImport(cfg, count, ranges, refused);
+    return;
+  }
+  // The module takes a moment between the writes; the window stays responsive meanwhile.
+  m_bImporting = true;
+  kiv::ContinueAfter(this, m_Model.importPauseMs, [this, cfg, count, ranges, refused] {
+    m_bImporting = false;
+    FinishImport(cfg, count, ranges, refused);
+  });
+}
+
+void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges,
+                                       QStringList refused) {
+  using namespace eight_channel_settings;
+  const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
+  if (m_Model.importWrites && m_Model.importCalls == ChannelCalls::AMMRanges) ImportRangesByChannel(ranges, refused);
+  else if (!m_Model.importWrites || ImportRanges(ranges.data())) m_nRange = ranges;
+  else refused << QStringLiteral("导入AI量程参数失败");
+  for (const QString& text : refused) kiv::messageBox(this, text, QStringLiteral("Kiv"));
+  for (int ch = 0; ch < ChannelCount(); ++ch) {
+    const size_t i = size_t(ch);
+    if (ch < count) m_nShowType[i] = cfg.nShowType[ch];
+    if (m_nShowType[i] == kShowCustom && ch < count) {
+      m_strUnit[i] = cfg.strUnit[ch];
+      m_fMax[i] = cfg.fMax[ch];
+      m_fMin[i] = cfg.fMin[ch];
+    } else if (m_nShowType[i] != kShowCustom) {
+      SetRangeLimits(ch);
+    }
+  }
+  if (moduleOwned) {
+    OnPageParamsRead();
+  } else {
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+      kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
+      ShowRangeBox(ch);
+      ShowUnit(ch);
+    }
+    UpdateWaveAxis(true);
+  }
+  RefreshRunHeader();
+  if (m_Model.importLogsRefusal && !refused.isEmpty()) {
+    for (const QString& text : refused) Log(text);
+    return;
+  }
+  Log(QString::fromUtf8(m_Model.importDone));
+}

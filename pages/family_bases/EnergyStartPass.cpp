@@ -1,0 +1,74 @@
+#include "pages/family_bases/EnergyStartPass.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "devicelib/QMR8642K_32.h"
+
+namespace kiv::energy {
+
+namespace {
+
+bool StartReadOne(const SStartJob& job, uint16_t reg, uint16_t& into) {
+  uint8_t bytes[2] = {};
+  if (!QMR8642K_ReadMultiRegs(job.handle, job.address, reg, 1, bytes)) return false;
+  into = uint16_t(bytes[0] << 8 | bytes[1]);
+  return true;
+}
+
+bool StartCtForSuffix(const SStartJob& job, uint16_t suffix) {
+  if (job.ctBySuffix.empty()) return true;
+  for (const SSuffixRow& row : job.ctBySuffix)
+    if (row.suffix == suffix) return row.ctRatio;
+  return false;
+}
+
+bool GateOpen(const SRatioGate& gate, const SStartRead& r) {
+  return (gate.firmware == 0 || gate.firmware == r.firmware) && (gate.suffix == 0 || gate.suffix == r.suffix);
+}
+
+bool RatiosForSuffix(const SStartJob& job, uint16_t suffix) {
+  if (job.ratiosForSuffixes.empty()) return true;
+  for (const SSuffixRow& row : job.ratiosForSuffixes)
+    if (row.suffix == suffix) return true;
+  return false;
+}
+
+void ReadPrecision(const SStartJob& job, SStartRead& r, WorkerCycle& cycle) {
+  if (job.precision && !cycle.stopping())
+    r.precisionOk = QMR8642K_GetEnergyPerLSB(job.handle, job.address, &r.precision) != 0;
+}
+
+}  // namespace
+
+bool ReadRegisterPair(int32_t handle, int address, uint16_t first, std::array<uint16_t, 2>& into) {
+  uint8_t bytes[4] = {};
+  if (!QMR8642K_ReadMultiRegs(handle, address, first, 2, bytes)) return false;
+  into = {uint16_t(bytes[0] << 8 | bytes[1]), uint16_t(bytes[2] << 8 | bytes[3])};
+  return true;
+}
+
+SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle) {
+  SStartRead r;
+  if (job.ranges) r.rangesOk = QMR8642K_GetInputRange(job.handle, job.address, &r.voltage, &r.current) != 0;
+  if (job.identity && !cycle.stopping()) {
+    _QMR8642K_DEVICE_INFO info{};
+    r.identityOk = QMR8642K_GetDeviceInfo(job.handle, job.address, &info) != 0;  // failed: suffix 0
+    r.suffix = uint16_t(info.nModelSuffix);
+    r.firmware = uint16_t(info.nFirmwareVersion);
+  }
+  if (job.precisionFirst) ReadPrecision(job, r, cycle);
+  const bool ratios = RatiosForSuffix(job, r.suffix);
+  if (job.ctRatio && ratios && StartCtForSuffix(job, r.suffix) && GateOpen(job.ctGate, r) && !cycle.stopping())
+    r.ctOk = StartReadOne(job, qmrenergy::kCtRatioReg, r.ct);
+  if (job.ptRatio && ratios && GateOpen(job.ptGate, r) && !cycle.stopping())
+    r.ptOk = StartReadOne(job, qmrenergy::kPtRatioReg, r.pt);
+  if (job.rangePair && !cycle.stopping()) r.rangePairOk = ReadRegisterPair(job.handle, job.address, qmrenergy::kVoltageRangeReg, r.rangePair);
+  if (job.ratioPair && !cycle.stopping()) r.ratioPairOk = ReadRegisterPair(job.handle, job.address, qmrenergy::kCtRatioReg, r.ratioPair);
+  if (!job.precisionFirst) ReadPrecision(job, r, cycle);
+  if (job.outputs && !cycle.stopping()) {
+    r.outputsOk = job.outputs->GetDeviceDO(job.address, r.outputs.data(), 2) != 0;
+    if (!r.outputsOk) r.outputs = {};  // an unread output is shown (and later written) as off
+  }
+  return r;
+}
+
+}  // namespace kiv::energy

@@ -1,0 +1,205 @@
+#include "pages/family_bases/OlderOutputs.h"
+
+#include "core/CQMR8642K_RS485.h"
+#include "core/PageRows.h"
+#include "core/StatePictures.h"
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/family_bases/OlderWatchdog.h"
+#include "pages/base/StoredValue.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kiv::dio {
+
+int OutputCount(const kiv::pages::PageRow& row, const OutputRows& rows) {
+  return std::clamp(row.channels.do_, 0, std::min(int(rows.labelIds.size()), kMaxOutputs));
+}
+
+OlderOutputs::OlderOutputs(CBaseDlgClass& page, const OutputRows& rows, OutputMasks& masks)
+    : m_Page(page), m_Rows(rows), m_Masks(masks), m_nChannels(OutputCount(*page.Row(), rows)) {}
+
+// ---- masks ----
+
+void OutputMasks::CreateRows(QGridLayout* grid, int row, int numberWidth) {
+  const MaskIds& ids = m_Style.ids;
+  form::hexMaskRow(grid, row, QStringLiteral("原安全值"), ids.safeShown, ids.safeInput, ids.setSafe,
+                   QStringLiteral("设置安全值"), numberWidth);
+  form::hexMaskRow(grid, row + 1, QStringLiteral("原上电值"), ids.powerOnShown, ids.powerOnInput, ids.setPowerOn,
+                   QStringLiteral("设置上电值"), numberWidth);
+  kiv::onClicked(&m_Page, ids.setSafe, [this] { OnBnClickedSetSafeValue(); });
+  kiv::onClicked(&m_Page, ids.setPowerOn, [this] { OnBnClickedSetPowerOnValue(); });
+}
+
+ModuleMasks OutputMasks::ReadMasks(CDOFunctions& dio, int address, int channels) {
+  ModuleMasks m;
+  m.powerOnRead = dio.GetPowerOnValueDO(address, m.powerOn.data(), channels) != 0;
+  m.safeRead = dio.GetSafeValueDO(address, m.safe.data(), channels) != 0;
+  return m;
+}
+
+OutputStart ReadOutputStart(int32_t hDevice, CDOFunctions& dio, int address, int channels,
+                            const std::function<int(uint8_t* states)>& readOutputs) {
+  OutputStart s;
+  s.statusOk = QMR8642K_GetWatchdogStatus(hDevice, address, &s.status) != 0;
+  s.masks = OutputMasks::ReadMasks(dio, address, channels);
+  s.outputsOk = readOutputs(s.states.data()) != 0;
+  return s;
+}
+
+void ShowOutputStart(const OutputStart& start, OlderWatchdog& watchdog, OutputMasks& masks, OlderOutputs& outputs,
+                     const QString& statusFailure, const LogFn& log, const LogFn& logTrip) {
+  if (start.statusOk) watchdog.SetStatus(start.status);
+  else log(statusFailure);
+  masks.ShowModuleValues(start.masks);
+  outputs.Init(start.outputsOk, start.states.data());
+  if (watchdog.Tripped()) logTrip(watchdog.OverflowText());
+  watchdog.ShowDefaults();
+}
+
+void OutputMasks::ShowModuleValues(const ModuleMasks& masks) {
+  if (masks.powerOnRead) kiv::setItemText(&m_Page, m_Style.ids.powerOnShown, MaskText(masks.powerOn.data()));
+  if (masks.safeRead) kiv::setItemText(&m_Page, m_Style.ids.safeShown, MaskText(masks.safe.data()));
+}
+
+void OutputMasks::ShowStates(const uint8_t* states) {
+  kiv::setItemText(&m_Page, m_Style.ids.safeInput, MaskText(states));
+  kiv::setItemText(&m_Page, m_Style.ids.powerOnInput, MaskText(states));
+}
+
+QString OutputMasks::MaskText(const uint8_t* bytes) const {
+  unsigned word = 0;
+  for (int ch = 0; ch < m_nChannels; ++ch) word |= unsigned(bytes[ch] & 1) << ch;
+  const QString text = QStringLiteral("%1").arg(word, m_nHexDigits, 16, QLatin1Char('0'));
+  return m_Style.upperCase ? text.toUpper() : text;
+}
+
+// A text that is no hexadecimal number is refused with the range box: nothing is written. Bits
+// above the outputs are dropped.
+bool OutputMasks::ExpandMask(const QString& text, uint8_t* bytes) const {
+  const std::optional<int64_t> mask = kiv::CheckStoredValue(&m_Page, text, kiv::kRegisterPair, 16);
+  if (!mask) return false;
+  for (int ch = 0; ch < m_nChannels; ++ch) bytes[ch] = (*mask >> ch) & 1;
+  return true;
+}
+
+void OutputMasks::WriteTyped(int inputId, int shownId, bool safe) {
+  if (!m_Page.Port()) return;
+  const QString typed = kiv::itemText(&m_Page, inputId);
+  std::array<uint8_t, kMaxOutputs> bytes{};
+  if (!ExpandMask(typed, bytes.data())) return;
+  CDOFunctions& dio = m_Page.Port()->m_DO;
+  const int done = safe ? dio.SetSafeValueDO(m_Page.m_nAddress, bytes.data(), m_nChannels)
+                        : dio.SetPowerOnValueDO(m_Page.m_nAddress, bytes.data(), m_nChannels);
+  if (done) {
+    m_Page.Log(safe ? QStringLiteral("设置安全值成功") : QStringLiteral("设置上电值成功"));
+    kiv::setItemText(&m_Page, shownId, typed.toUpper());
+  } else {
+    m_Page.Log(safe ? QStringLiteral("设置安全值失败") : QStringLiteral("设置上电值失败"));
+  }
+}
+
+void OutputMasks::OnBnClickedSetSafeValue() { WriteTyped(m_Style.ids.safeInput, m_Style.ids.safeShown, true); }
+void OutputMasks::OnBnClickedSetPowerOnValue() {
+  WriteTyped(m_Style.ids.powerOnInput, m_Style.ids.powerOnShown, false);
+}
+
+// ---- output rows ----
+
+QGroupBox* OlderOutputs::CreateGroup(QWidget* parent, const std::function<void(int ch)>& onSwitch) {
+  const int n = m_nChannels;
+  auto* outputs = new QGroupBox(QStringLiteral("DO 数字量输出"), parent);
+  auto* outputsLayout = new QVBoxLayout(outputs);
+  auto* blocks = new QHBoxLayout;
+  outputsLayout->addLayout(blocks);
+  kiv::StatePictures& pictures = m_Page.Pictures();
+  auto switchPictures = [&pictures](QWidget* w, int) {
+    auto* sw = static_cast<kiv::StatePicture*>(w);
+    sw->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    sw->setDoubleClick(kiv::StatePicture::DoubleClick::SecondClick);  // a bitmap push button
+    sw->setFocusPolicy(Qt::TabFocus);
+  };
+  const form::Column columns[] = {
+      {.heading = "通道", .kind = form::Kind::Value, .width = 34, .ids = m_Rows.labelIds},
+      {.heading = "描述", .kind = form::Kind::Value, .width = m_Rows.descriptionWidth, .ids = m_Rows.descriptionIds},
+      {.heading = "状态", .kind = form::Kind::Value, .width = 22, .ids = m_Rows.stateIds, .align = Qt::AlignCenter},
+      {.heading = "控制", .kind = form::Kind::Picture, .width = 30, .height = 14, .ids = m_Rows.switchIds,
+       .init = switchPictures},
+  };
+  // Blocks of equal rows (5 outputs: 3 and 2, not 4 and 1), each at the top of the group.
+  const int blockCount = (n + m_Rows.blockRows - 1) / std::max(1, m_Rows.blockRows);
+  const int perBlock = (n + blockCount - 1) / std::max(1, blockCount);
+  for (int first = 0; first < n; first += perBlock) {
+    const form::GridOptions rows{.first = first, .rowLabel = "[%1]", .rowHeight = 16, .vSpacing = 2};
+    const form::Grid grid = form::channelGrid(outputs, columns, std::min(perBlock, n - first), rows);
+    grid.layout()->setRowStretch(grid.gridRow(grid.count()), 1);
+    blocks->addLayout(grid.layout(), 0);
+  }
+  blocks->addStretch(1);
+  if (m_Rows.note) outputsLayout->addWidget(new QLabel(QString::fromUtf8(m_Rows.note), outputs));
+  outputsLayout->addStretch(1);
+  for (int ch = 0; ch < n; ++ch) kiv::onClicked(&m_Page, m_Rows.switchIds[ch], [onSwitch, ch] { onSwitch(ch); });
+  return outputs;
+}
+
+void OlderOutputs::Init(bool read, const uint8_t* states) {
+  if (read) std::copy(states, states + m_nChannels, m_States.begin());
+  Init(read);
+}
+
+void OlderOutputs::Init(bool read) {
+  m_bStatesKnown = read;
+  if (read) m_Masks.ShowStates(m_States.data());
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    kiv::setItemText(&m_Page, m_Rows.labelIds[ch], QString::fromUtf8(m_Rows.labelFormat).arg(ch));
+    kiv::setItemText(&m_Page, m_Rows.descriptionIds[ch], QString::fromUtf8(m_Rows.description));
+    ShowChannel(ch);
+  }
+}
+
+void OlderOutputs::ShowChannel(int ch) {
+  auto* sw = kiv::itemAs<kiv::StatePicture>(&m_Page, m_Rows.switchIds[ch]);
+  if (!m_bStatesKnown) {  // not yet read: grey, no state
+    sw->setState(kiv::PictureState::Unknown);
+    kiv::setItemText(&m_Page, m_Rows.stateIds[ch], QString());
+    return;
+  }
+  sw->setOn(m_States[ch] != 0);
+  kiv::setItemText(&m_Page, m_Rows.stateIds[ch], QString::number(m_States[ch]));
+}
+
+void OlderOutputs::Toggle(int ch, bool tripped, const QString& overflowText, const WriteFn& write) {
+  if (!m_Page.Port() || ch < 0 || ch >= m_nChannels) return;
+  if (tripped) {
+    m_Page.Log(overflowText);
+    return;
+  }
+  m_States[ch] = m_States[ch] ? 0 : 1;
+  if (write(m_States.data())) {
+    m_bStatesKnown = true;
+    m_Masks.ShowStates(m_States.data());
+    ShowChannel(ch);
+  } else {
+    m_Page.Log(QStringLiteral("设置开关量DO失败"));
+    m_States[ch] = m_States[ch] ? 0 : 1;
+  }
+}
+
+void OlderOutputs::Refresh(const uint8_t* states, bool masks) {
+  std::copy(states, states + m_nChannels, m_States.begin());
+  m_bStatesKnown = true;
+  for (int ch = 0; ch < m_nChannels; ++ch) ShowChannel(ch);
+  if (masks) m_Masks.ShowStates(m_States.data());
+}
+
+}  // namespace kiv::dio

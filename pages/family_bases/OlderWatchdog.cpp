@@ -1,0 +1,246 @@
+#include "pages/family_bases/OlderWatchdog.h"
+
+#include "devicelib/QMR8642K_32.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/StoredValue.h"
+#include "platform/CrtNumbers.h"
+#include "platform/DialogBuilder.h"
+#include "platform/Form.h"
+#include "platform/Timers.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace kiv {
+
+namespace form = kiv::form;
+
+namespace {
+const char* const kStartWatchdogText = "启动看门狗";
+const char* const kStopWatchdogText = "停止看门狗";
+}  // namespace
+
+OlderWatchdog::OlderWatchdog(CBaseDlgClass& page, kiv::TimerHost& timers, Setup setup)
+    : m_Page(page),
+      m_Timers(timers),
+      m_Setup(std::move(setup)),
+      m_strOverflow(QString::fromUtf8(kWatchdogOverflowText).left(200)),
+      m_strHostLost(QString::fromUtf8(kHostLostText).left(200)),
+      m_StatusPoller(&page, kiv::WorkerMode::Armed, &OlderWatchdog::PollStatus),
+      m_Heartbeat(&page, kiv::WorkerMode::Armed, &OlderWatchdog::Beat) {
+  m_StatusPoller.onResult([this](const StatusPoll& poll) { OnStatusPolled(poll); });
+  m_Heartbeat.setFailurePause(0);  // the tick paces the beats
+  m_Heartbeat.onRow([this](bool) { m_bHeartbeatGuard = 1; });
+}
+
+QGroupBox* OlderWatchdog::CreateGroup(QWidget* parent, int numberWidth) {
+  const WatchdogControls& c = m_Setup.controls;
+  const WatchdogTexts& t = m_Setup.texts;
+  auto* watchdog = new QGroupBox(QString::fromUtf8(t.group), parent);
+  auto* wg = m_pGrid = new QGridLayout(watchdog);
+  auto number = [&](int id, const char* text) {
+    return form::edit(id, watchdog, numberWidth, Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8(text));
+  };
+  auto unit = [&](const char* text) { return new QLabel(QString::fromUtf8(text), watchdog); };
+  form::labelledRow(wg, 0, QString::fromUtf8(t.heartbeatLabel),
+                    {number(c.heartbeatMs, "1000"), unit("mS"),
+                     kiv::makeControl<QCheckBox>(c.hostIsOk, QString::fromUtf8(t.hostIsOk), watchdog)});
+  form::labelledRow(wg, 1, QStringLiteral("超时时间"),
+                    {number(c.timeoutMs, "5000"), unit(m_Setup.timeoutUnit),
+                     kiv::makeControl<form::Toggle>(c.startStop, QString::fromUtf8(kStartWatchdogText),
+                                                    QString::fromUtf8(kStopWatchdogText), watchdog)});
+  wg->addWidget(form::button(c.reset, QStringLiteral("复位看门狗"), watchdog), 2, 3);
+  if (c.readStatus) wg->addWidget(form::button(c.readStatus, QStringLiteral("读看门狗状态"), watchdog), 3, 3);
+  wg->addWidget(form::valueEdit(c.status, watchdog, numberWidth, Qt::AlignCenter), 2, 1, 2, 1, Qt::AlignVCenter);
+  wg->addWidget(new QLabel(QString::fromUtf8(t.statusNote), watchdog), 2, 0, 2, 1);
+
+  QWidget* page = &m_Page;
+  kiv::onClicked(page, c.hostIsOk, [this] { OnBnClickedHostIsOk(); });
+  kiv::onClicked(page, c.startStop, [this] { OnBnClickedStartWatchdog(); });
+  kiv::onClicked(page, c.reset, [this] { OnBnClickedResetWatchdog(); });
+  if (c.readStatus) kiv::onClicked(page, c.readStatus, [this] { OnBnClickedReadWatchdogStatus(); });
+  return watchdog;
+}
+
+bool OlderWatchdog::ReadStatus() {
+  return QMR8642K_GetWatchdogStatus(m_Page.Handle(), m_Page.m_nAddress, &m_nWatchdogStatus) != 0;
+}
+
+void OlderWatchdog::ShowDefaults() {
+  kiv::setItemText(&m_Page, m_Setup.controls.heartbeatMs, QStringLiteral("1000"));
+  kiv::setItemText(&m_Page, m_Setup.controls.timeoutMs, QStringLiteral("5000"));
+  SetStatusText(StatusText(m_nWatchdogStatus));
+}
+
+void OlderWatchdog::SetStatusText(const QString& text) { kiv::setItemText(&m_Page, m_Setup.controls.status, text); }
+
+QString OlderWatchdog::StatusText(int32_t status) {
+  return status == 0 || status == 2 ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+// ---- heartbeat ----
+
+void OlderWatchdog::OnBnClickedHostIsOk() {
+  if (kiv::isChecked(&m_Page, m_Setup.controls.hostIsOk) == kiv::BST_CHECKED) {
+    const int32_t period = kiv::crt::strtol(kiv::itemText(&m_Page, m_Setup.controls.heartbeatMs), 10);
+    kiv::enableItem(&m_Page, m_Setup.controls.heartbeatMs, false);
+    m_Timers.SetTimer(m_Setup.heartbeatTimer, unsigned(std::max(0, period)));  // 0: the platform's shortest period
+  } else {
+    kiv::enableItem(&m_Page, m_Setup.controls.heartbeatMs, true);
+    m_Timers.KillTimer(m_Setup.heartbeatTimer);
+  }
+}
+
+void OlderWatchdog::Heartbeat() {
+  if (!m_bHeartbeatGuard) return;
+  m_bHeartbeatGuard = 0;  // until the worker has made the call
+  m_Heartbeat.request(HeartbeatJob{m_Page.Handle(), m_Page.m_nAddress, m_Setup.heartbeat});
+}
+
+// Worker thread: one heartbeat; its result is not looked at, the next tick beats again.
+bool OlderWatchdog::Beat(const HeartbeatJob& job, kiv::WorkerCycle&) {
+  if (job.heartbeat)
+    job.heartbeat(job.hDevice, job.address);
+  else
+    QMR8642K_HostIsOK(job.hDevice);
+  return true;
+}
+
+bool OlderWatchdog::OnTimer(unsigned id) {
+  if (id == m_Setup.heartbeatTimer) {
+    if (m_Page.Port()) Heartbeat();
+    return true;
+  }
+  if (id != m_Setup.statusTimer) return false;
+  if (m_Page.Port() && m_bStatusGuard) {
+    m_bStatusGuard = 0;  // until the poll's result is shown
+    m_StatusPoller.request(StatusJob{m_Page.Handle(), m_Page.m_nAddress, m_nWatchdogStatus, m_Setup.readOutputs});
+  }
+  return true;
+}
+
+// ---- status poll ----
+
+// Worker thread: the status read, and after a trip the outputs it switched to.
+OlderWatchdog::StatusPoll OlderWatchdog::PollStatus(const StatusJob& job, kiv::WorkerCycle& cycle) {
+  StatusPoll poll;
+  poll.status = job.lastStatus;
+  QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &poll.status);  // a failed read keeps the last
+  if (poll.status == 1 && job.readOutputs) {
+    poll.outputsRead = job.readOutputs(poll.states.data()) != 0;
+    if (!poll.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
+  }
+  return poll;
+}
+
+void OlderWatchdog::OnStatusPolled(const StatusPoll& poll) {
+  m_nWatchdogStatus = poll.status;
+  if (poll.status == 1) {
+    if (poll.outputsRead && onTripOutputs) onTripOutputs(poll.states.data());
+    SetStatusText(QStringLiteral("1"));
+    m_Page.Log(m_strHostLost);
+  } else if (m_Setup.pollShowsEveryStatus) {
+    SetStatusText(QStringLiteral("0"));
+  }
+  m_bStatusGuard = 1;
+}
+
+// ---- start, stop, reset, status ----
+
+void OlderWatchdog::OnBnClickedStartWatchdog() {
+  if (!m_Page.Port()) return;
+  if (Running())
+    StopWatchdog();
+  else
+    StartWatchdog();
+}
+
+bool OlderWatchdog::Running() const { return form::toggleItem(&m_Page, m_Setup.controls.startStop)->isOn(); }
+
+void OlderWatchdog::StartWatchdog() {
+  const int32_t h = m_Page.Handle();
+  const int address = m_Page.m_nAddress;
+  int32_t typed = 0;
+  if (m_Setup.timeoutRangeChecked) {
+    const std::optional<int64_t> checked = kiv::CheckStoredItem(&m_Page, m_Setup.controls.timeoutMs);
+    if (!checked) return;
+    typed = int32_t(*checked);
+  } else {
+    typed = kiv::crt::strtol(kiv::itemText(&m_Page, m_Setup.controls.timeoutMs), 10);
+  }
+  if (!QMR8642K_SetWatchdogTimeoutVal(h, address, typed / m_Setup.timeoutDivisor) && m_Setup.timeoutWriteChecked) {
+    m_Page.Log(QStringLiteral("设置看门狗溢出时间失败"));
+    return;
+  }
+  if (!QMR8642K_EnableWatchdog(h, address) && m_Setup.startStopChecked) {
+    m_Page.Log(QStringLiteral("启动看门狗失败"));
+    return;
+  }
+  kiv::enableItem(&m_Page, m_Setup.controls.timeoutMs, false);
+  if (m_Setup.statusTimerPolls) m_Timers.SetTimer(m_Setup.statusTimer, kStatusPollMs);
+  form::toggleItem(&m_Page, m_Setup.controls.startStop)->setOn(true);
+  if (afterStarted) afterStarted();
+}
+
+void OlderWatchdog::StopWatchdog() {
+  const int32_t h = m_Page.Handle();
+  const int address = m_Page.m_nAddress;
+  if (m_Setup.startStopChecked && !QMR8642K_CloseWatchdog(h, address)) {
+    m_Page.Log(QStringLiteral("停止看门狗失败"));  // still running: the status is polled on
+    return;
+  }
+  if (m_Setup.statusTimerPolls) {
+    m_Timers.KillTimer(m_Setup.statusTimer);
+    m_StatusPoller.stop();  // a poll under way is shown first
+  }
+  kiv::enableItem(&m_Page, m_Setup.controls.timeoutMs, true);
+  if (!m_Setup.startStopChecked) QMR8642K_CloseWatchdog(h, address);
+  if (afterStopped) afterStopped();
+  SetStatusText(QStringLiteral("0"));
+  form::toggleItem(&m_Page, m_Setup.controls.startStop)->setOn(false);
+}
+
+bool OlderWatchdog::ResetWatchdog() {
+  if (!QMR8642K_ResetWatchdogStatus(m_Page.Handle(), m_Page.m_nAddress)) {
+    m_Page.Log(QStringLiteral("复位看门狗失败"));
+    if (!m_Setup.resetReadsStatus) SetStatusText(QStringLiteral("0"));
+    return false;
+  }
+  if (!m_Setup.resetReadsStatus) {
+    m_nWatchdogStatus = 0;
+    SetStatusText(QStringLiteral("0"));
+    return true;
+  }
+  for (int i = 0; i < kResetStatusReads; ++i)
+    if (ReadStatus()) break;
+  SetStatusText(StatusText(m_nWatchdogStatus));
+  return true;
+}
+
+void OlderWatchdog::OnBnClickedResetWatchdog() {
+  if (m_Page.Port()) ResetWatchdog();
+}
+
+void OlderWatchdog::OnBnClickedReadWatchdogStatus() {
+  if (!m_Page.Port()) return;
+  if (ReadStatus())
+    SetStatusText(StatusText(m_nWatchdogStatus));
+  else
+    m_Page.Log(QStringLiteral("取得看门狗状态失败"));
+}
+
+void OlderWatchdog::SwitchOff() {
+  m_Timers.KillTimer(m_Setup.heartbeatTimer);
+  m_Heartbeat.stop();
+  m_bHeartbeatGuard = 1;
+  if (m_Setup.statusTimerPolls) m_Timers.KillTimer(m_Setup.statusTimer);
+  m_StatusPoller.stop();
+  if (m_Page.Port()) QMR8642K_CloseWatchdog(m_Page.Handle(), m_Page.m_nAddress);
+}
+
+}  // namespace kiv
