@@ -17,7 +17,6 @@
 #include "platform/WindowMessages.h"
 
 #include <QComboBox>
-#include <QFile>
 
 #include <cmath>
 #include <optional>
@@ -25,11 +24,6 @@
 using namespace kiv::tc_input;
 
 namespace {
-
-kiv::FileDialogOptions ConfigFileOptions(const QString& model) {
-  return {.title = QString(), .defaultExt = QStringLiteral("ini"), .fileName = model + QStringLiteral(".ini"),
-          .filter = QStringLiteral("config(*.ini)|*.ini")};
-}
 
 bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }
 
@@ -214,9 +208,8 @@ void CTcInputPage::FillConfig(SAIModuleConfig& cfg) const {
 }
 
 void CTcInputPage::OnBnClickedExportConfig() {
-  const QString path = kiv::saveFileName(this, ConfigFileOptions(m_strModel));
+  const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
   if (path.isEmpty()) return;
-  QFile::remove(path);
   SAIModuleConfig cfg;
   FillConfig(cfg);
   Log(WriteAIModuleConfigIni(path, cfg) ? QStringLiteral("导出配置文件成功") : QStringLiteral("导出配置文件失败"));
@@ -227,14 +220,8 @@ void CTcInputPage::OnBnClickedExportConfig() {
 // module accepted (a range read on the old range's scale would be wrong). A last-channel range that
 // is not one of this model's, or a model whose range is locked, keeps the module's range.
 void CTcInputPage::OnBnClickedImportConfig() {
-  const QString path = kiv::openFileName(this, ConfigFileOptions(m_strModel));
-  if (path.isEmpty()) return;
   SAIModuleConfig cfg;
-  cfg.strModel = m_strModel;
-  if (!ReadAIModuleConfigIni(path, cfg)) {
-    Log(QStringLiteral("导入配置文件失败"));
-    return;
-  }
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg)) return;
   const int32_t fileRange = cfg.nRange[size_t(Channels() - 1)];
   if (!m_Model.rangeLocked && fileRange != m_nRange && TcRangeIndex(m_Model.ranges, fileRange) >= 0) {
     if (WriteRegister(kRangeReg, uint16_t(fileRange))) m_nRange = fileRange;

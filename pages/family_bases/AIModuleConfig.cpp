@@ -8,6 +8,7 @@
 #include <algorithm>
 
 namespace {
+namespace ai_module_config {
 
 // Keys of the file.
 constexpr auto kChannelCount = "AIChannelCount";
@@ -34,10 +35,12 @@ const QString kModuleWideSection;     // the section with the empty name
 QString channelSection(int i) { return QStringLiteral("AI%1").arg(i); }
 QString key(const char* k) { return QString::fromLatin1(k); }
 
+}  // namespace ai_module_config
 }  // namespace
 
 int WriteAIModuleConfigIni(const QString& path, const SAIModuleConfig& cfg)
 {
+    using namespace ai_module_config;
     if (cfg.strModel.isEmpty())
         return 0;
     kiv::Profile ini(path);
@@ -67,6 +70,7 @@ int WriteAIModuleConfigIni(const QString& path, const SAIModuleConfig& cfg)
 
 int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg)
 {
+    using namespace ai_module_config;
     if (!QFileInfo(path).isFile())
         return 0;
     const kiv::Profile ini(path);

@@ -59,3 +59,11 @@ int WriteAIModuleConfigIni(const QString& path, const SAIModuleConfig& cfg);
 // (cfg unchanged) or its channel count is 0 (only the count is set, to 0). A file with more
 // channels than the record holds is read for its first kAIConfigMaxChannels.
 int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg);
+
+class CBaseDlgClass;
+// A page's "导出配置" and "导入配置": the file the user picks in the dialog proposing "<model>.ini".
+// Export: the chosen path with the older file removed (no key of it stays); empty when cancelled.
+QString ChooseAIConfigFileToExport(CBaseDlgClass& page, const QString& model);
+// Import: cfg (model set) read from the chosen file; false when cancelled or when the file cannot be
+// read, which the page logs as "导入配置文件失败".
+bool ImportAIModuleConfig(CBaseDlgClass& page, const QString& model, SAIModuleConfig& cfg);

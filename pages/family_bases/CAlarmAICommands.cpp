@@ -10,7 +10,6 @@
 #include "platform/Dialogs.h"
 #include "platform/WindowMessages.h"
 
-#include <QFile>
 
 #include <algorithm>
 
@@ -18,11 +17,6 @@ namespace {
 namespace alarm_ai_commands {
 using namespace kiv::history_ai;
 namespace aid = kiv::history_ai::alarm_ids;
-
-kiv::FileDialogOptions SettingsFileOptions(const QString& model) {
-  return {.title = QString(), .defaultExt = QStringLiteral("ini"), .fileName = model + QStringLiteral(".ini"),
-          .filter = QStringLiteral("config(*.ini)|*.ini||")};
-}
 
 }  // namespace alarm_ai_commands
 }  // namespace
@@ -291,10 +285,8 @@ void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
 
 void CAlarmAIPage::OnBnClickedExportConfig() {
   using namespace alarm_ai_commands;
-  const QString path = kiv::saveFileName(this, SettingsFileOptions(m_strModel));
+  const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
   if (path.isEmpty()) return;
-  // No keys of an older file stay.
-  QFile::remove(path);
   ReadAlarmSettingsForExport();
   SAIModuleConfig cfg;
   FillConfig(cfg);
@@ -376,14 +368,8 @@ kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
 
 void CAlarmAIPage::OnBnClickedImportConfig() {
   using namespace alarm_ai_commands;
-  const QString path = kiv::openFileName(this, SettingsFileOptions(m_strModel));
-  if (path.isEmpty()) return;
   SAIModuleConfig cfg;
-  cfg.strModel = m_strModel;
-  if (!ReadAIModuleConfigIni(path, cfg)) {
-    Log(QStringLiteral("导入配置文件失败"));
-    return;
-  }
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg)) return;
   // What the module refuses stays as the page held it: readings are scaled by imported ranges,
   // lamps follow imported modes, only once the module took them.
   const std::vector<int32_t> heldRanges = m_nRanges, heldEnables = m_nEnables, heldHiModes = m_nHiAlarmMode,

@@ -16,7 +16,6 @@
 #include "platform/WindowMessages.h"
 
 #include <QComboBox>
-#include <QFile>
 
 #include <algorithm>
 
@@ -26,11 +25,6 @@ using namespace kiv::eight_channel;
 
 // The axis of direct temperature mode when the channels differ, in tenths of a degree.
 constexpr float kDirectAxisMax = 6510, kDirectAxisMin = -2010;
-
-kiv::FileDialogOptions ConfigFileOptions(const QString& model) {
-  return {.title = QString(), .defaultExt = QStringLiteral("ini"), .fileName = model + QStringLiteral(".ini"),
-          .filter = QStringLiteral("config(*.ini)|*.ini||")};
-}
 
 }  // namespace eight_channel_settings
 }  // namespace
@@ -405,9 +399,8 @@ void CEightChannelAIPage::FillConfig(SAIModuleConfig& cfg) const {
 
 void CEightChannelAIPage::OnBnClickedExportConfig() {
   using namespace eight_channel_settings;
-  const QString path = kiv::saveFileName(this, ConfigFileOptions(m_strModel));
+  const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
   if (path.isEmpty()) return;
-  QFile::remove(path);
   SAIModuleConfig cfg;
   FillConfig(cfg);
   Log(WriteAIModuleConfigIni(path, cfg) ? QString::fromUtf8(m_Model.exportDone) : QStringLiteral("导出配置文件失败"));
@@ -433,14 +426,8 @@ bool CEightChannelAIPage::ImportRanges(const int32_t* codes) {
 void CEightChannelAIPage::OnBnClickedImportConfig() {
   using namespace eight_channel_settings;
   if (m_bImporting) return;  // the previous import is in its pause
-  const QString path = kiv::openFileName(this, ConfigFileOptions(m_strModel));
-  if (path.isEmpty()) return;
   SAIModuleConfig cfg;
-  cfg.strModel = m_strModel;
-  if (!ReadAIModuleConfigIni(path, cfg)) {
-    Log(QStringLiteral("导入配置文件失败"));
-    return;
-  }
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg)) return;
   // A file of fewer or more channels sets the channels it and the page both have.
   const int count = std::min(cfg.nChannelCount, ChannelCount());
   Channels<uint8_t> enables = m_bEnable;

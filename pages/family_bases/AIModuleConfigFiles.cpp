@@ -1,0 +1,29 @@
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/family_bases/AIModuleConfig.h"
+#include "platform/Dialogs.h"
+
+#include <QFile>
+
+namespace {
+namespace ai_module_config_files {
+kiv::FileDialogOptions ConfigFileOptions(const QString& model) {
+  return {.title = QString(), .defaultExt = QStringLiteral("ini"), .fileName = model + QStringLiteral(".ini"),
+          .filter = QStringLiteral("config(*.ini)|*.ini||")};
+}
+}  // namespace ai_module_config_files
+}  // namespace
+
+QString ChooseAIConfigFileToExport(CBaseDlgClass& page, const QString& model) {
+  const QString path = kiv::saveFileName(&page, ai_module_config_files::ConfigFileOptions(model));
+  if (!path.isEmpty()) QFile::remove(path);
+  return path;
+}
+
+bool ImportAIModuleConfig(CBaseDlgClass& page, const QString& model, SAIModuleConfig& cfg) {
+  const QString path = kiv::openFileName(&page, ai_module_config_files::ConfigFileOptions(model));
+  if (path.isEmpty()) return false;
+  cfg.strModel = model;
+  if (ReadAIModuleConfigIni(path, cfg)) return true;
+  page.Log(QStringLiteral("导入配置文件失败"));
+  return false;
+}
