@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTextEdit>
@@ -28,13 +30,54 @@
 namespace kiv {
 namespace {
 
-constexpr const char* kIdProperty = "kivControlId";
-constexpr const char* kRootProperty = "kivDialogRoot";
+// The controls' numbers and the child dialogs, kept beside the widgets: item() looks a number up
+// among the few controls that carry it, not through every widget of the page. Widgets live on the
+// UI thread only; an entry goes with its widget. Never freed, so widgets destroyed at exit still
+// find it.
+struct ControlIndex {
+  QHash<const QObject*, int> idOf;
+  QMultiHash<int, QWidget*> byId;  // but IDC_STATIC
+  QSet<const QObject*> roots;
+  QSet<const QObject*> watched;  // widgets whose destruction clears their entries
+};
 
-bool isDialogRoot(const QWidget* w) {
-  return qobject_cast<const QDialog*>(w) || w->property(kRootProperty).toBool();
+ControlIndex& index() {
+  static auto* const i = new ControlIndex;
+  return *i;
 }
 
+void forget(QObject* o) {
+  ControlIndex& x = index();
+  if (const auto it = x.idOf.constFind(o); it != x.idOf.cend()) {
+    x.byId.remove(it.value(), static_cast<QWidget*>(o));
+    x.idOf.erase(it);
+  }
+  x.roots.remove(o);
+  x.watched.remove(o);
+}
+
+void watch(QWidget* w) {
+  ControlIndex& x = index();
+  if (x.watched.contains(w)) return;
+  x.watched.insert(w);
+  QObject::connect(w, &QObject::destroyed, [](QObject* o) { forget(o); });
+}
+
+bool isDialogRoot(const QWidget* w) {
+  return qobject_cast<const QDialog*>(w) || index().roots.contains(w);
+}
+
+// Whether item(dlg, ...) reaches w: a descendant of dlg not inside a child dialog of it.
+bool reaches(const QWidget* dlg, const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+    if (p == dlg) return true;
+    if (isDialogRoot(p)) return false;
+  }
+  return false;
+}
+
+// The first control with the number in the order of the widget tree: direct children first, then
+// each child's descendants.
 QWidget* findIn(QWidget* parent, int id) {
   const QObjectList& kids = parent->children();
   for (QObject* o : kids) {
@@ -53,22 +96,42 @@ QWidget* findIn(QWidget* parent, int id) {
 
 void setControlId(QWidget* control, int id) {
   if (!control) return;
-  control->setProperty(kIdProperty, id);
+  ControlIndex& x = index();
+  if (const auto it = x.idOf.constFind(control); it != x.idOf.cend()) {
+    x.byId.remove(it.value(), control);
+    x.idOf.erase(it);
+  }
+  if (id != 0) {
+    watch(control);
+    x.idOf.insert(control, id);
+    if (id != IDC_STATIC) x.byId.insert(id, control);  // never looked up
+  }
   // Qt makes a dialog's push buttons auto-default, so Enter anywhere in the form would press one.
   if (auto* button = qobject_cast<QPushButton*>(control)) button->setAutoDefault(false);
 }
 
 int controlId(const QWidget* control) {
-  return control ? control->property(kIdProperty).toInt() : 0;
+  return control ? index().idOf.value(control, 0) : 0;
 }
 
 void markDialogRoot(QWidget* w) {
-  if (w) w->setProperty(kRootProperty, true);
+  if (!w) return;
+  watch(w);
+  index().roots.insert(w);
 }
 
 QWidget* item(QWidget* dlg, int id) {
   if (!dlg || id == 0 || id == IDC_STATIC) return nullptr;
-  return findIn(dlg, id);
+  QWidget* found = nullptr;
+  int reached = 0;
+  const ControlIndex& x = index();
+  const auto [first, last] = x.byId.equal_range(id);
+  for (auto it = first; it != last; ++it) {
+    if (!reaches(dlg, *it)) continue;
+    found = *it;
+    if (++reached > 1) return findIn(dlg, id);  // several of one number: the first in the tree
+  }
+  return found;
 }
 
 bool setItemText(QWidget* dlg, int id, const QString& text) {

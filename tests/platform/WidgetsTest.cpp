@@ -48,6 +48,34 @@ TEST_F(WidgetsTest, ControlsAreFoundByNumberButNotInsideChildDialogs) {
   EXPECT_EQ(controlId(open), 1357);
 }
 
+TEST_F(WidgetsTest, NumbersFollowTheWidgetsThroughMovesRenumberingAndDestruction) {
+  QWidget dlg, other;
+  auto* box = new QGroupBox(&dlg);
+  auto* deep = makeControl<QLineEdit>(7, box);
+  auto* direct = makeControl<QLineEdit>(7, &dlg);  // one number twice: the direct child first
+  EXPECT_EQ(item(&dlg, 7), direct);
+  delete direct;
+  EXPECT_EQ(item(&dlg, 7), deep) << "a destroyed control is not found";
+
+  deep->setParent(&other);
+  EXPECT_EQ(item(&dlg, 7), nullptr) << "moved to another dialog";
+  EXPECT_EQ(item(&other, 7), deep);
+  setControlId(deep, 8);
+  EXPECT_EQ(item(&other, 7), nullptr);
+  EXPECT_EQ(item(&other, 8), deep);
+  EXPECT_EQ(controlId(deep), 8);
+
+  auto* sub = new QWidget(&other);
+  deep->setParent(sub);
+  markDialogRoot(sub);
+  EXPECT_EQ(item(&other, 8), nullptr) << "now inside a child dialog";
+  EXPECT_EQ(item(sub, 8), deep);
+  delete sub;
+  auto* later = makeControl<QLabel>(8, &other);  // may reuse a freed address
+  EXPECT_EQ(item(&other, 8), later);
+  EXPECT_EQ(controlId(later), 8);
+}
+
 TEST_F(WidgetsTest, TypedHelpersReadAndSetEachControlKind) {
   QWidget dlg;
   auto* edit = makeControl<QLineEdit>(1, &dlg);
