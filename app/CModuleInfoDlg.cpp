@@ -176,6 +176,8 @@ CModuleInfoDlg::CModuleInfoDlg(int nComPort, _QMR8642K_DEVICE_INFO info, QWidget
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(info_box);
   layout->addWidget(other);
+  // A fixed dialog: the window manager gives it no resize border.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   OnInitDialog();
   connect(m_editAddress, &QLineEdit::textChanged, this, [this] { OnEnChangeAddress(); });

@@ -88,6 +88,8 @@ CSearchDlg::CSearchDlg(QWidget* parent) : QDialog(parent) {
   layout->addLayout(grid);
   layout->addWidget(m_progress);
   layout->addLayout(buttons);
+  // A fixed dialog: the window manager gives it no resize border.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(m_btnSearch, &QPushButton::clicked, this, [this] { OnBnClickedSearch(); });
   connect(m_btnCancel, &QPushButton::clicked, this, [this] { OnBnClickedCancel(); });
   OnInitDialog();

@@ -53,6 +53,8 @@ TEST_F(ModuleInfoDlgTest, ShowsTheModuleIdentity) {
   EXPECT_EQ(qobject_cast<QComboBox*>(kiv::item(&dlg, 1003))->currentText(), QStringLiteral("8E"));
   EXPECT_TRUE(kiv::isChecked(&dlg, 1705));
   EXPECT_TRUE(kiv::item(&dlg, 1003)->isEnabled());
+  dlg.show();
+  EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize()) << "a fixed dialog: no resize border";
 }
 
 TEST_F(ModuleInfoDlgTest, ReadingsOfTheFirmwareAndTheType) {

@@ -52,6 +52,8 @@ TEST_F(SearchDlgTest, ScanFromTheStartAddressFindsOnlyModulesAtOrAboveIt) {
   EXPECT_EQ(kiv::itemText(&dlg, 1007), QStringLiteral("1"));
   ASSERT_TRUE(kiv::item(&dlg, 1016)->isEnabled());
   ASSERT_NE(FindPortByCom(3), nullptr);
+  dlg.show();
+  EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize()) << "a fixed dialog: no resize border";
 
   const std::shared_ptr<sim::Bus> bus = qmr::portBus(3);
   ASSERT_NE(bus, nullptr);
