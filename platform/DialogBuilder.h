@@ -47,10 +47,12 @@ T* itemAs(QWidget* dlg, int id) {
   return qobject_cast<T*>(item(dlg, id));
 }
 
-// Connects a click of button `id` of `dlg` to `fn` (a click only, not a programmatic toggle).
+// Connects a click of button `id` of `dlg` to `fn` (a click only, not a programmatic toggle);
+// nothing when the dialog has no such button (a control its model leaves out).
 template <class F>
 void onClicked(QWidget* dlg, int id, F fn) {
-  QObject::connect(itemAs<QAbstractButton>(dlg, id), &QAbstractButton::clicked, dlg, std::move(fn));
+  if (auto* button = itemAs<QAbstractButton>(dlg, id))
+    QObject::connect(button, &QAbstractButton::clicked, dlg, std::move(fn));
 }
 
 // Text of line edits, labels, buttons, group boxes, combo boxes (the edit text of an editable one,
