@@ -9,6 +9,7 @@
 
 namespace kiv::analog {
 namespace {
+namespace ai_family {
 
 // Range calls of the channel panel by device type; every other type uses GetModeAD / SetModeAD.
 struct RangeRow {
@@ -83,9 +84,11 @@ void applyRanges(AIFamily& f, std::span<const RangeRow> rows, uint32_t code) {
     }
 }
 
+}  // namespace ai_family
 }  // namespace
 
 AIFamily AIFamilyOf(uint32_t code, const QString& model) {
+  using namespace ai_family;
   AIFamily f;
   applyRanges(f, kPanelRanges, code);
   f.pauseBetweenChannels = f.rangeRegister == 136;
@@ -108,6 +111,7 @@ AIFamily AIFamilyOf(uint32_t code, const QString& model) {
 }
 
 AIFamily AveragingFamilyOf(uint32_t code, const QString& model, bool history) {
+  using namespace ai_family;
   AIFamily f;
   applyRanges(f, kAveragingRanges, code);
   if (f.sharedRange) f.rangeRead = RangeCall::ModeAD;

@@ -9,6 +9,8 @@
 #include <QFile>
 
 namespace {
+namespace ai_settings_file {
+
 QString section(int n) { return QStringLiteral("Channel%1").arg(n); }
 const QString kEnable = QStringLiteral("ChannelEnable");
 const QString kRange = QStringLiteral("SampleRange");
@@ -17,6 +19,8 @@ const QString kUnit = QStringLiteral("Unit");
 const QString kMax = QStringLiteral("MaxValue");
 const QString kMin = QStringLiteral("MinValue");
 constexpr int kNoEnable = 255;  // "ChannelEnable" missing: the channel's box is not the user's
+
+}  // namespace ai_settings_file
 }  // namespace
 
 void CAIPanel::OnBnClickedExport() {
@@ -30,6 +34,7 @@ void CAIPanel::OnBnClickedExport() {
 }
 
 bool CAIPanel::SaveChannelIni(const QString& path) {
+  using namespace ai_settings_file;
   QFile::remove(path);  // sections of channels this panel lacks go too
   kiv::Profile ini(path);
   bool ok = true;
@@ -56,6 +61,7 @@ void CAIPanel::OnBnClickedImport() {
 }
 
 bool CAIPanel::LoadChannelIni(const QString& path) {
+  using namespace ai_settings_file;
   if (!QFile::exists(path)) {
     kiv::messageBox(this, QStringLiteral("配置文件加载失败!"), QString());
     return false;

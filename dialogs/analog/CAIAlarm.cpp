@@ -12,14 +12,18 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-using kiv::batch::RowValues;
-
 namespace {
+namespace cai_alarm {
+
+using kiv::batch::RowValues;
 constexpr const char* kModes[] = {"不报警", "锁存报警", "实时报警"};
 constexpr int kEditW = 60;  // dialog units
+
+}  // namespace cai_alarm
 }  // namespace
 
 CAIAlarm::CAIAlarm(CAIBatchList& list, int nChannel) : CAIBatchRow(list, nChannel) {
+  using namespace cai_alarm;
   QGridLayout* grid = Build(3);
   Caption(grid, 0, 2726, "报警模式");
   Caption(grid, 1, 2656, "上限报警值");
@@ -53,7 +57,8 @@ kiv::analog::AlarmLimits CAIAlarm::Limits() const {
   return kiv::analog::AlarmLimitsToRaw(Channel(), m_pUpper->text(), m_pLower->text());
 }
 
-RowValues CAIAlarm::Values() const {
+kiv::batch::RowValues CAIAlarm::Values() const {
+  using namespace cai_alarm;
   RowValues v{};
   const int mode = kiv::comboSelection(m_pMode);
   if (mode >= 0) v[0] = mode;

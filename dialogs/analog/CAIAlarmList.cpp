@@ -3,11 +3,13 @@
 #include "dialogs/analog/CAIAlarm.h"
 #include "pages/base/ChannelParams.h"
 
+namespace {
+namespace cai_alarm_list {
+
 using kiv::batch::ListSpec;
 using kiv::batch::Values;
 using R = SAnalogChannelParam;
 
-namespace {
 template <uint16_t R::*Field>
 int32_t stored(const void* records, int ch) {
   return static_cast<const R*>(records)[ch].*Field;
@@ -16,24 +18,26 @@ template <uint16_t R::*Field>
 void store(void* records, int ch, int32_t value) {
   static_cast<R*>(records)[ch].*Field = uint16_t(value);
 }
+
+}  // namespace cai_alarm_list
 }  // namespace
 
-const ListSpec CAIAlarmList::kSpec = {
+const kiv::batch::ListSpec CAIAlarmList::kSpec = {
     .iniSuffix = "_AIAlarm.ini",
     .params = 3,
     .param = {{{.key = "AlarmMode",
-                .stored = stored<&R::wAlarmMode>,
-                .store = store<&R::wAlarmMode>,
+                .stored = cai_alarm_list::stored<&SAnalogChannelParam::wAlarmMode>,
+                .store = cai_alarm_list::store<&SAnalogChannelParam::wAlarmMode>,
                 .readFailure = "获取报警模式失败",
                 .writeFailure = "设置报警模式失败"},
                {.key = "AlarmUpVal",
-                .stored = stored<&R::wAlarmUpVal>,
-                .store = store<&R::wAlarmUpVal>,
+                .stored = cai_alarm_list::stored<&SAnalogChannelParam::wAlarmUpVal>,
+                .store = cai_alarm_list::store<&SAnalogChannelParam::wAlarmUpVal>,
                 .readFailure = "获取上限报警值失败",
                 .writeFailure = "设置上限报警值失败"},
                {.key = "AlarmDownVal",
-                .stored = stored<&R::wAlarmDownVal>,
-                .store = store<&R::wAlarmDownVal>,
+                .stored = cai_alarm_list::stored<&SAnalogChannelParam::wAlarmDownVal>,
+                .store = cai_alarm_list::store<&SAnalogChannelParam::wAlarmDownVal>,
                 .readFailure = "获取下限报警值失败",
                 .writeFailure = "设置下限报警值失败"}}},
     .rowGap = 3,
@@ -45,7 +49,7 @@ CAIAlarmList::CAIAlarmList(const SAIListArgs& args, const Registers& r)
 
 CBatchRow* CAIAlarmList::MakeRow(int ch) { return new CAIAlarm(*this, ch); }
 
-Values CAIAlarmList::ValuesToSet(int ch) {
+kiv::batch::Values CAIAlarmList::ValuesToSet(int ch) {
   const auto* row = static_cast<const CAIAlarm*>(Row(ch));
   const kiv::analog::AlarmLimits limits = row->Limits();
   if (limits.refusal.isEmpty()) return RowOrStored(ch);

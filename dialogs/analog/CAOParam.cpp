@@ -14,9 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
+namespace cao_param {
+
 using namespace kiv::ao;
 
-namespace {
 constexpr int kValueW = 44, kComboW = 64, kUnitW = 12;  // dialog units
 // Grid columns: heading (row 0 only), control, and the unit static beside a value edit.
 struct Column {
@@ -34,9 +36,12 @@ constexpr Column kColumns[] = {
     {2684, "安全值设定值", CAOParam::IDC_SAFE, 1270},
 };
 QString Text2(const RangeLimits& r, int64_t code) { return CodeText(r, code, "%.2f"); }
+
+}  // namespace cao_param
 }  // namespace
 
 CAOParam::CAOParam(CAOParamList& list, int nChannel) : CBatchRow(list, nChannel), m_aoList(list) {
+  using namespace cao_param;
   QGridLayout* grid = Frame(QStringLiteral("AO%1").arg(nChannel), QString());
   int column = 0;
   for (const Column& c : kColumns) {
@@ -76,16 +81,19 @@ uint16_t CAOParam::SelectedRange() const {
 
 void CAOParam::SelectRange(uint16_t code) { m_pRange->setCurrentIndex(m_pRange->findData(int(code))); }
 
-void CAOParam::ShowPair(int shownId, int editId, int64_t shownCode, int64_t editCode, const RangeLimits& r) {
+void CAOParam::ShowPair(int shownId, int editId, int64_t shownCode, int64_t editCode,
+                        const kiv::ao::RangeLimits& r) {
+  using namespace cao_param;
   kiv::setItemText(this, shownId, Text2(r, shownCode));
   kiv::setItemText(this, editId, Text2(r, editCode));
 }
 
-void CAOParam::ShowUnits(const RangeLimits& r) {
+void CAOParam::ShowUnits(const kiv::ao::RangeLimits& r) {
   for (int id : {1267, 1268, 1269, 1270}) kiv::setItemText(this, id, r.unit);
 }
 
-void CAOParam::FillSlope(const RangeLimits& r, int index) {
+void CAOParam::FillSlope(const kiv::ao::RangeLimits& r, int index) {
+  using namespace cao_param;
   const QString* labels = SlopeLabels(r.unit);
   m_pSlope->clear();
   for (int i = 0; i < 16; ++i) m_pSlope->addItem(labels[i]);
@@ -93,6 +101,7 @@ void CAOParam::FillSlope(const RangeLimits& r, int index) {
 }
 
 void CAOParam::ShowRecordValues(const SAOChannelData& record) {
+  using namespace cao_param;
   const RangeLimits r = LimitsOf(record.wRange);
   SelectRange(record.wRange);
   m_pSlope->setCurrentIndex(record.wSlope < m_pSlope->count() ? record.wSlope : -1);
@@ -102,6 +111,7 @@ void CAOParam::ShowRecordValues(const SAOChannelData& record) {
 }
 
 void CAOParam::ShowValues() {
+  using namespace cao_param;
   const SAOChannelData& record = m_aoList.Record(m_nChannel);
   FillSlope(LimitsOf(record.wRange), record.wSlope);
   ShowRecordValues(record);
@@ -109,6 +119,7 @@ void CAOParam::ShowValues() {
 }
 
 void CAOParam::OnCbnSelchangeRange() {
+  using namespace cao_param;
   const SAOChannelData& record = m_aoList.Record(m_nChannel);
   const uint16_t code = SelectedRange();
   const RangeLimits r = LimitsOf(code);
@@ -120,7 +131,8 @@ void CAOParam::OnCbnSelchangeRange() {
   FillSlope(r, record.wSlope);
 }
 
-std::optional<int32_t> CAOParam::TypedCode(int editId, const RangeLimits& r, const char* refusal) const {
+std::optional<int32_t> CAOParam::TypedCode(int editId, const kiv::ao::RangeLimits& r, const char* refusal) const {
+  using namespace cao_param;
   const double v = kiv::crt::atof(kiv::itemText(const_cast<CAOParam*>(this), editId));
   // A range the table does not know has no limits to convert with.
   if (r.known && v <= r.max && v >= r.min) return CodeOfValue(r, v);
@@ -129,6 +141,7 @@ std::optional<int32_t> CAOParam::TypedCode(int editId, const RangeLimits& r, con
 }
 
 SAOChannelData CAOParam::ReadRowValues() const {
+  using namespace cao_param;
   SAOChannelData v = m_aoList.Record(m_nChannel);
   v.wRange = SelectedRange();
   const RangeLimits r = LimitsOf(v.wRange);
@@ -145,6 +158,7 @@ bool CAOParam::Write(int reg, int32_t value, const char* failure) const {
 }
 
 void CAOParam::OnBnClickedSet() {
+  using namespace cao_param;
   SAOChannelData& record = m_aoList.Record(m_nChannel);
   const uint16_t range = SelectedRange();
   if (Write(kRangeReg, range, "设置AO量程失败")) {

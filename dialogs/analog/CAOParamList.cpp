@@ -10,12 +10,14 @@
 
 #include <algorithm>
 
+namespace {
+namespace cao_param_list {
+
 using namespace kiv::ao;
 using kiv::batch::storedField;
 using kiv::batch::storeField;
 using R = SAOChannelData;
 
-namespace {
 // The worker blocks in their order; the slope block is the last.
 struct AoBlock {
   int reg;
@@ -31,16 +33,26 @@ constexpr AoBlock kBlocks[] = {
 };
 constexpr int kBlockCount = int(std::size(kBlocks));
 using Codes = std::array<uint16_t, kMaxAoChannels>;
+
+}  // namespace cao_param_list
 }  // namespace
 
 // The parameters name the INI keys; the calls are the list's own (Blocks).
 const kiv::batch::ListSpec CAOParamList::kSpec = {
     .iniSuffix = "_AO.ini",
     .params = 4,
-    .param = {{{.key = "Range", .stored = storedField<R, &R::wRange>, .store = storeField<R, &R::wRange>},
-               {.key = "SafeVal", .stored = storedField<R, &R::wSafe>, .store = storeField<R, &R::wSafe>},
-               {.key = "PowerVal", .stored = storedField<R, &R::wPowerOn>, .store = storeField<R, &R::wPowerOn>},
-               {.key = "SlopeType", .stored = storedField<R, &R::wSlope>, .store = storeField<R, &R::wSlope>}}},
+    .param = {{{.key = "Range",
+                .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wRange>,
+                .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wRange>},
+               {.key = "SafeVal",
+                .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wSafe>,
+                .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wSafe>},
+               {.key = "PowerVal",
+                .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wPowerOn>,
+                .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wPowerOn>},
+               {.key = "SlopeType",
+                .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wSlope>,
+                .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wSlope>}}},
     .rowGap = 5,
     .rowExtra = 0,
 };
@@ -48,7 +60,7 @@ const kiv::batch::ListSpec CAOParamList::kSpec = {
 CAOParamList::CAOParamList(CQMR8642K_RS485* pPort, const QString& strModel, int nAddress, const SRangeEntry* pRanges,
                            int nRanges, int nChannels, SAOChannelData* pRecords, CAODlg* const* pLiveRows,
                            QWidget* parent)
-    : CBatchList(kSpec, pPort, strModel, nAddress, std::min(nChannels, kMaxAoChannels), pRecords, parent),
+    : CBatchList(kSpec, pPort, strModel, nAddress, std::min(nChannels, kiv::ao::kMaxAoChannels), pRecords, parent),
       m_pRecords(pRecords) {
   for (int i = 0; pRanges && i < nRanges; ++i) m_Ranges.push_back(pRanges[i]);
   for (int ch = 0; pLiveRows && ch < m_nChannels; ++ch) m_pLiveRows[size_t(ch)] = pLiveRows[ch];
@@ -63,6 +75,7 @@ void CAOParamList::NotifyLive(int ch) const {
 }
 
 CBatchList::BlockWork CAOParamList::Blocks(Run run) {
+  using namespace cao_param_list;
   std::array<Codes, kBlockCount> codes{};
   for (int ch = 0; run != Run::GetAll && ch < m_nChannels; ++ch) {
     const R r = run == Run::ApplyAll ? Record(0) : ParamRow(ch)->ReadRowValues();
@@ -93,6 +106,7 @@ CBatchList::BlockWork CAOParamList::Blocks(Run run) {
 }
 
 void CAOParamList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Values& values) {
+  using namespace cao_param_list;
   R copy = Record(ch);
   for (int k = 0; k < kSpec.params; ++k) kSpec.param[size_t(k)].store(&copy, 0, values[size_t(k)]);
   ParamRow(ch)->ShowRecordValues(copy);

@@ -6,16 +6,16 @@
 #include "platform/CrtNumbers.h"
 #include "platform/Profile.h"
 
-using kiv::batch::ListSpec;
-using kiv::batch::Values;
-using R = SAnalogChannelParam;
-
-const ListSpec CDlgAICommonList::kSpec = {
+const kiv::batch::ListSpec CDlgAICommonList::kSpec = {
     .iniSuffix = "_AICommonSet.ini",
     .params = 1,
     .param = {{{.key = "Range",
-                .stored = [](const void* r, int ch) -> int32_t { return static_cast<const R*>(r)[ch].wRange; },
-                .store = [](void* r, int ch, int32_t v) { static_cast<R*>(r)[ch].wRange = uint16_t(v); },
+                .stored = [](const void* r, int ch) -> int32_t {
+                  return static_cast<const SAnalogChannelParam*>(r)[ch].wRange;
+                },
+                .store = [](void* r, int ch, int32_t v) {
+                  static_cast<SAnalogChannelParam*>(r)[ch].wRange = uint16_t(v);
+                },
                 .readFailure = "获取AI量程失败",
                 .writeFailure = "设置AI量程失败"}}},
     .rowGap = 3,
@@ -29,7 +29,7 @@ CBatchRow* CDlgAICommonList::MakeRow(int ch) { return new CDlgCommonSet(*this, c
 
 CDlgCommonSet* CDlgAICommonList::CommonRow(int ch) const { return static_cast<CDlgCommonSet*>(Row(ch)); }
 
-Values CDlgAICommonList::ValuesToSet(int ch) {
+kiv::batch::Values CDlgAICommonList::ValuesToSet(int ch) {
   m_PendingFormat[ch] = Format(ch);
   m_PendingName[ch] = Record(ch).strName;
   CommonRow(ch)->ReadRowValues(m_PendingFormat[ch], m_PendingName[ch]);
@@ -52,7 +52,7 @@ void CDlgAICommonList::OnStored(Run run, int) {
   }
 }
 
-void CDlgAICommonList::ImportChannel(const kiv::Profile& ini, int ch, const Values& values) {
+void CDlgAICommonList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values) {
   const QString section = QString::number(ch);
   SChannelFormat format;
   format.nFormat = ini.getInt(section, "showType", 0);

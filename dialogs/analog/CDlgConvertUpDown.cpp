@@ -13,9 +13,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
+namespace {
+namespace c_dlg_convert_up_down {
+
 using kiv::analog::Floats;
 
-namespace {
 constexpr int kEditW = 50;  // dialog units
 // Grid columns in reading order: edit id, its register-order index, caption id and text.
 struct Column {
@@ -31,9 +33,12 @@ constexpr Column kColumns[] = {
     {CDlgConvertUpDown::IDC_CODE_LOWER, CDlgConvertUpDown::kCodeLower, 2677, "数值下限值"},
 };
 QString Fixed2(float v) { return QString::asprintf("%.2f", double(v)); }
+
+}  // namespace c_dlg_convert_up_down
 }  // namespace
 
 CDlgConvertUpDown::CDlgConvertUpDown(CAIFloatList& list, int nChannel) : CAIFloatRow(list, nChannel) {
+  using namespace c_dlg_convert_up_down;
   QGridLayout* grid = Build(4);
   for (int i = 0; i < 4; ++i) {
     Caption(grid, i, kColumns[i].captionId, kColumns[i].caption);
@@ -41,17 +46,19 @@ CDlgConvertUpDown::CDlgConvertUpDown(CAIFloatList& list, int nChannel) : CAIFloa
   }
 }
 
-void CDlgConvertUpDown::ShowFloats(const Floats& values) {
+void CDlgConvertUpDown::ShowFloats(const kiv::analog::Floats& values) {
+  using namespace c_dlg_convert_up_down;
   for (const Column& c : kColumns) kiv::setItemText(this, c.id, Fixed2(values[c.index]));
 }
 
-Floats CDlgConvertUpDown::Typed() const {
+kiv::analog::Floats CDlgConvertUpDown::Typed() const {
+  using namespace c_dlg_convert_up_down;
   Floats f{};
   for (const Column& c : kColumns) f[c.index] = float(kiv::crt::atof(kiv::itemText(const_cast<CDlgConvertUpDown*>(this), c.id)));
   return f;
 }
 
-void CDlgConvertUpDown::Clamp(Floats& f) const {
+void CDlgConvertUpDown::Clamp(kiv::analog::Floats& f) const {
   float min = 0, max = 0;
   QString unit;
   if (!GetRangeLimits(Record().wRange, min, max, unit)) return;
@@ -59,17 +66,19 @@ void CDlgConvertUpDown::Clamp(Floats& f) const {
   if (f[kCodeUpper] < min || f[kCodeUpper] > max) f[kCodeUpper] = max;
 }
 
-Floats CDlgConvertUpDown::ReadRowValues() const {
+kiv::analog::Floats CDlgConvertUpDown::ReadRowValues() const {
+  using namespace c_dlg_convert_up_down;
   Floats f = Typed();
   Clamp(f);
   return f;
 }
 
-bool CDlgConvertUpDown::HasEqualLimits(const Floats& f) {
+bool CDlgConvertUpDown::HasEqualLimits(const kiv::analog::Floats& f) {
   return f[kDataUpper] == f[kDataLower] || f[kCodeUpper] == f[kCodeLower];
 }
 
 void CDlgConvertUpDown::OnBnClickedSet() {
+  using namespace c_dlg_convert_up_down;
   Floats f = Typed();
   if (f[kDataUpper] <= f[kDataLower] || f[kCodeUpper] <= f[kCodeLower]) {
     kiv::appMessageBox(QStringLiteral("通道%1有上限值等于或小于下限值的参数,请重新设置。").arg(m_nChannel));

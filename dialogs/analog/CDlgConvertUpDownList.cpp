@@ -4,8 +4,6 @@
 #include "pages/base/ChannelParams.h"
 #include "platform/Dialogs.h"
 
-using R = SAnalogChannelParam;
-
 // Its own default file: the K/B list's name would replace that list's file.
 const kiv::batch::ListSpec CDlgConvertUpDownList::kSpec = {
     .iniSuffix = "_AIConvertUpDown.ini", .params = 0, .rowGap = 3, .rowExtra = 0};
@@ -13,7 +11,8 @@ const kiv::batch::ListSpec CDlgConvertUpDownList::kSpec = {
 const kiv::analog::FloatBlock CDlgConvertUpDownList::kBlock = {
     .base = kBase,
     .perChannel = 4,
-    .fields = {&R::fCodeLower, &R::fCodeUpper, &R::fDataLower, &R::fDataUpper},
+    .fields = {&SAnalogChannelParam::fCodeLower, &SAnalogChannelParam::fCodeUpper, &SAnalogChannelParam::fDataLower,
+               &SAnalogChannelParam::fDataUpper},
     .keys = {"LSBDownVal", "LSBUpVal", "DataDownVal", "DataUpVal"},
     .group = 8,
     .mode = 1,

@@ -3,14 +3,20 @@
 #include "dialogs/analog/CDlgKB.h"
 #include "pages/base/ChannelParams.h"
 
+namespace {
+namespace c_dlg_kb_list {
+
 using R = SAnalogChannelParam;
+
+}  // namespace c_dlg_kb_list
+}  // namespace
 
 const kiv::batch::ListSpec CDlgKBList::kSpec = {.iniSuffix = "_AIConvertKB.ini", .params = 0, .rowGap = 3, .rowExtra = 0};
 
 const kiv::analog::FloatBlock CDlgKBList::kBlock = {
     .base = kBase,
     .perChannel = 2,
-    .fields = {&R::fK, &R::fB},
+    .fields = {&SAnalogChannelParam::fK, &SAnalogChannelParam::fB},
     .keys = {"KValue", "BValue"},
     .mode = 2,
     .writeFailure = "设置KB值失败",
@@ -23,6 +29,7 @@ CDlgKBList::CDlgKBList(const SAIListArgs& args) : CAIFloatList(kSpec, kBlock, ar
 CBatchRow* CDlgKBList::MakeRow(int ch) { return new CDlgKB(*this, ch); }
 
 kiv::analog::Floats CDlgKBList::FloatsToSet(int ch) {
+  using namespace c_dlg_kb_list;
   R scratch;
   CDlgKB::ReadKBValues(scratch, Row(ch));
   return {scratch.fK, scratch.fB};

@@ -15,16 +15,12 @@
 
 #include <limits>
 
-using R = SAnalogChannelParam;
-using kiv::batch::storedField;
-using kiv::batch::storeField;
-
 const kiv::batch::ListSpec CDlgResistanceCompensationList::kSpec = {
     .iniSuffix = "_AIResistanceCompensation.ini",
     .params = 1,
     .param = {{{.key = "ResistanceCompensation",
-                .stored = storedField<R, &R::wLineResistance>,
-                .store = storeField<R, &R::wLineResistance>,
+                .stored = kiv::batch::storedField<SAnalogChannelParam, &SAnalogChannelParam::wLineResistance>,
+                .store = kiv::batch::storeField<SAnalogChannelParam, &SAnalogChannelParam::wLineResistance>,
                 .readFailure = "获取线阻补偿失败",
                 .writeFailure = "设置线阻补偿失败"}}},
     .rowGap = 3,

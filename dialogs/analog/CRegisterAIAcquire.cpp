@@ -12,8 +12,6 @@
 
 #include <QDateTime>
 
-using namespace kiv::register_ai;
-
 namespace kiv::register_ai {
 
 QString DateTimeFields(const QDateTime& time) {
@@ -23,7 +21,12 @@ QString DateTimeFields(const QDateTime& time) {
                            t.second());
 }
 
+}  // namespace kiv::register_ai
+
 namespace {
+namespace c_register_ai_acquire {
+
+using namespace kiv::register_ai;
 
 constexpr int kSetRegisters[kValueSets] = {reg::kData, reg::kHisMax, reg::kHisMin};
 const char* const kSetFailures[kValueSets] = {"读取AI数据失败", "读取AI历史最大值失败", "读取AI历史最小值失败"};
@@ -100,12 +103,13 @@ struct SSpan {
 };
 constexpr SSpan kSpans[] = {{1, 30}, {2, 100}, {3, 200}, {5, 1000}, {6, 2}, {7, 5}, {10, 40}};
 
+}  // namespace c_register_ai_acquire
 }  // namespace
-}  // namespace kiv::register_ai
 
 // ---- workers ----
 
 void CRegisterAIPage::MakeWorkers() {
+  using namespace c_register_ai_acquire;
   m_pParamThread = std::make_unique<ParamReader>(
       this, kiv::WorkerMode::Once,
       [](const reg::SParamPlan& plan, kiv::WorkerCycle& cycle) {
@@ -140,7 +144,8 @@ void CRegisterAIPage::StartParamPass() {
                          .startup = m_StartupRead});
 }
 
-void CRegisterAIPage::TakeParams(const reg::SParamBlock& block) {
+void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block) {
+  using namespace c_register_ai_acquire;
   if (block.stopped) return;
   TakeStartupRead(block);
   reg::StoreParamBlock(block, m_ChannelParam.data(), m_nChannels);
@@ -170,7 +175,8 @@ void CRegisterAIPage::TakeParams(const reg::SParamBlock& block) {
 
 // The start-up read: a safe time shows whether or not it was read (what the page holds), a watchdog
 // word only when it was.
-void CRegisterAIPage::TakeStartupRead(const reg::SParamBlock& block) {
+void CRegisterAIPage::TakeStartupRead(const kiv::register_ai::reg::SParamBlock& block) {
+  using namespace c_register_ai_acquire;
   if (kiv::IsReading(this)) kiv::EndReading(this);
   if (m_StartupRead == Startup::None) return;  // shown by the first pass
   m_StartupRead = Startup::None;
@@ -184,6 +190,7 @@ void CRegisterAIPage::TakeStartupRead(const reg::SParamBlock& block) {
 
 // Acquisition waits for the parameters; it is armed once they are read.
 void CRegisterAIPage::ArmAcquisition() {
+  using namespace c_register_ai_acquire;
   if (!m_bParamsRead || !m_pAcquireThread) return;
   if (!m_bAcquiring && !ReadsOutputs()) {
     m_pAcquireThread->disarm();
@@ -211,7 +218,7 @@ uint16_t CRegisterAIPage::ByteOrder() const {
   return m_Model.unknownOrderAsLittle && order > 3 ? 1 : order;
 }
 
-void CRegisterAIPage::TakeReading(const SDataReading& r) {
+void CRegisterAIPage::TakeReading(const kiv::register_ai::SDataReading& r) {
   TakeOutputs(r);
   if (!r.inputs) return;
   // The model may keep the previous values out of the waveform and the file.
@@ -222,7 +229,8 @@ void CRegisterAIPage::TakeReading(const SDataReading& r) {
   if (m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow();
 }
 
-void CRegisterAIPage::ApplyReading(const SDataReading& r) {
+void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
+  using namespace c_register_ai_acquire;
   const int n = m_nChannels;
   if (r.status) std::copy(r.status->begin(), r.status->end(), m_byStatus.begin());
   if (r.alarmStates)
@@ -260,7 +268,8 @@ void CRegisterAIPage::ApplyReading(const SDataReading& r) {
 }
 
 // The history codes of the plain mode, formatted as the current ones.
-void CRegisterAIPage::ApplyHistory(const SDataReading& r) {
+void CRegisterAIPage::ApplyHistory(const kiv::register_ai::SDataReading& r) {
+  using namespace c_register_ai_acquire;
   for (int h = 0; h < 2; ++h) {
     const auto& codes = r.codes[size_t(kHisMax + h)];
     if (codes) std::copy(codes->begin(), codes->end(), m_wHisCodes[size_t(h)].begin());
@@ -280,6 +289,7 @@ void CRegisterAIPage::ApplyHistory(const SDataReading& r) {
 // ---- formatting ----
 
 bool CRegisterAIPage::CodeToValue(uint16_t range, uint16_t code, float& value) {
+  using namespace c_register_ai_acquire;
   for (const SSpan& s : kSpans)
     if (s.range == range) {
       value = float(code) / 65535.0f * s.span - s.span / 2;
@@ -295,6 +305,7 @@ void CRegisterAIPage::FormatChannelCodes() {
 void CRegisterAIPage::FormatChannel(int k) { FormatCode(k, m_wCodes[size_t(k)], m_fValues[size_t(k)], m_strValues[size_t(k)]); }
 
 void CRegisterAIPage::FormatCode(int k, uint16_t code, float& value, QString& text) {
+  using namespace c_register_ai_acquire;
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
   const SChannelFormat& format = m_ChannelFormat[size_t(k)];
   switch (format.nFormat) {
@@ -362,6 +373,7 @@ QString CRegisterAIPage::CsvHeader() const {
 }
 
 QString CRegisterAIPage::RowText(int k) const {
+  using namespace c_register_ai_acquire;
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
   if (m_Model.statusInputs && rec.byStatus != 0) return QStringLiteral("8888.8");
   if (Converting())
@@ -370,6 +382,7 @@ QString CRegisterAIPage::RowText(int k) const {
 }
 
 void CRegisterAIPage::OnPageSaveRow() {
+  using namespace c_register_ai_acquire;
   const QDateTime now = QDateTime::currentDateTime();
   QString row = PadCsvField(m_Model.dateHeader ? DateTimeFields(now) : CsvRowTime(now));
   for (int k = 0; k < m_nChannels; ++k)

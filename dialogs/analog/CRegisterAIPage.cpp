@@ -27,10 +27,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+namespace c_register_ai_page {
+
 using namespace kiv::register_ai;
 namespace ids = kiv::register_ai::regids;
 
-namespace {
 constexpr int kEditWidth = 40;      // dialog units
 constexpr int kSettingsWidth = 175;
 constexpr int kTabMinWidth = 780;   // pixels: two AI rows side by side
@@ -57,11 +59,14 @@ int ChannelsOf(const SRegisterAIModel& model, const kiv::pages::PageRow& row) {
   if (model.channelLimit > 0) n = std::min(n, model.channelLimit);
   return std::max(n, 0);
 }
+
+}  // namespace c_register_ai_page
 }  // namespace
 
 CRegisterAIPage::CRegisterAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
-    : CBaseDlgClass(row, nComPort, nAddress), m_nDeviceType(row.code), m_nChannels(ChannelsOf(model, row)),
-      m_Model(model) {
+    : CBaseDlgClass(row, nComPort, nAddress), m_nDeviceType(row.code),
+      m_nChannels(c_register_ai_page::ChannelsOf(model, row)), m_Model(model) {
+  using namespace c_register_ai_page;
   const SRecordDefaults& d = model.records;
   for (int k = 0; k < m_nChannels; ++k) {
     SAnalogChannelParam& r = m_ChannelParam[size_t(k)];
@@ -96,12 +101,14 @@ CRegisterAIPage::~CRegisterAIPage() {
 }
 
 int CRegisterAIPage::SafeTimeEdit() const {
+  using namespace c_register_ai_page;
   return SafeTimeRowOf(m_Model).editId;
 }
 
 // ---- layout ----
 
 void CRegisterAIPage::CreateControls(unsigned) {
+  using namespace c_register_ai_page;
   // The settings and the recorder above the channel tab: side by side they would not leave the
   // tab its two rows of channels in the host's width.
   QGroupBox* outer = kiv::form::outerGroup(this, QString::fromUtf8(m_Model.caption));
@@ -129,6 +136,7 @@ void CRegisterAIPage::CreateControls(unsigned) {
 }
 
 void CRegisterAIPage::BuildSettings(QVBoxLayout* column) {
+  using namespace c_register_ai_page;
   QWidget* parent = column->parentWidget();
   const int width = kiv::dluX(font(), kSettingsWidth);
   auto* safe = new QGroupBox(QStringLiteral("安全通信参数"), parent);
@@ -181,6 +189,7 @@ void CRegisterAIPage::MakePanels(QTabWidget* tab, QGroupBox* recorderFrame) {
 }
 
 void CRegisterAIPage::ConnectControls() {
+  using namespace c_register_ai_page;
   kiv::onClicked(this, ids::kStart, [this] { OnBnClickedStart(); });
   kiv::onClicked(this, ids::kParamConfig, [this] { OnBnClickedParamConfig(); });
   kiv::onClicked(this, SafeTimeRowOf(m_Model).buttonId, [this] { OnBnClickedSetWatchdogTime(); });
@@ -196,6 +205,7 @@ void CRegisterAIPage::ConnectControls() {
 // ---- initialisation ----
 
 bool CRegisterAIPage::OnInitDialog() {
+  using namespace c_register_ai_page;
   const bool portFound = CBaseDlgClass::OnInitDialog();
   m_pAIList->m_pPort = m_pPort;  // the list was made before the port was found
   MakeWorkers();
@@ -218,11 +228,13 @@ bool CRegisterAIPage::OnInitDialog() {
 // ---- handlers ----
 
 void CRegisterAIPage::OnBnClickedStart() {
+  using namespace c_register_ai_page;
   const bool on = m_Model.checkBox ? kiv::isChecked(this, ids::kStart) != 0 : !m_bAcquiring;
   SetAcquiring(on);
 }
 
 void CRegisterAIPage::SetAcquiring(bool on) {
+  using namespace c_register_ai_page;
   m_bAcquiring = on ? 1 : 0;
   if (!m_Model.checkBox) kiv::form::toggleItem(this, ids::kStart)->setOn(on);
   UpdateControls();
@@ -240,6 +252,7 @@ void CRegisterAIPage::Rearm() {
 }
 
 void CRegisterAIPage::OnBnClickedSetWatchdogTime() {
+  using namespace c_register_ai_page;
   // A time past the register (70000) is refused, not cut to its low 16 bits.
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
@@ -274,6 +287,7 @@ void CRegisterAIPage::OnBnClickedReadAllParams() {
 
 // Each channel's range list offers only its family; a range in no family offers only itself.
 void CRegisterAIPage::RestrictRangesToFamilies() {
+  using namespace c_register_ai_page;
   auto* common = m_pParamWnd && m_pParamWnd->Frame() && m_pParamWnd->Frame()->m_pFormView
                      ? dynamic_cast<CDlgAICommonList*>(m_pParamWnd->Frame()->m_pFormView->List(QStringLiteral("量程设置")))
                      : nullptr;
@@ -318,6 +332,7 @@ LRESULT CRegisterAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 // Acquisition and the upload lock each other's controls; the parameter window and a holding
 // parameter pass lock both. The interval stays free unless acquiring.
 void CRegisterAIPage::UpdateControls() {
+  using namespace c_register_ai_page;
   const bool held = m_bWindowOpen || m_bReadingParams || m_bUploading;
   const bool reading = m_bAcquiring || OutputsHoldSettings();
   kiv::enableItem(this, ids::kStart, !held);

@@ -33,6 +33,7 @@ QString UnitText(const uint8_t* bytes, int count) {
 }
 
 namespace {
+namespace register_inputs {
 
 template <class T>
 std::optional<std::vector<T>> ReadRun(int32_t (*call)(int32_t, int32_t, int32_t, int32_t, T*), const SParamPlan& p,
@@ -129,6 +130,7 @@ void ReadFirmware(const SParamPlan& p, SParamBlock& b) {
   b.gated = b.firmware && *b.firmware >= p.firmwareGate;
 }
 
+}  // namespace register_inputs
 }  // namespace
 
 // The safe time (by its named calls or the watchdog calls) or the watchdog word.
@@ -149,6 +151,7 @@ void ReadStartup(const SParamPlan& p, SParamBlock& b, const std::function<void(c
 
 SParamBlock ReadParamBlock(const SParamPlan& p, const std::function<void(const QString&)>& fail,
                            const std::function<bool()>& stopping) {
+  using namespace register_inputs;
   SParamBlock b;
   auto stop = [&] { return b.stopped = stopping(); };
   ReadFirmware(p, b);
@@ -239,6 +242,8 @@ SConvertedData DecodeConvertedData(const uint8_t* bytes, int channels, uint16_t 
 }
 
 namespace {
+namespace register_inputs {
+
 // The record fields of one value set: current, history maximum, history minimum.
 struct SFields {
   uint16_t SAnalogChannelParam::*w;
@@ -254,9 +259,12 @@ constexpr SFields kSets[] = {
      &SAnalogChannelParam::lHisMaxRaw, &SAnalogChannelParam::fHisMax},
     {&SAnalogChannelParam::wHisMinCode, &SAnalogChannelParam::sHisMinCode, &SAnalogChannelParam::dwHisMinRaw,
      &SAnalogChannelParam::lHisMinRaw, &SAnalogChannelParam::fHisMin}};
+
+}  // namespace register_inputs
 }  // namespace
 
 void StoreConvertedData(const SConvertedData& data, SAnalogChannelParam* records, int channels, int set) {
+  using namespace register_inputs;
   const SFields& f = kSets[set];
   for (int k = 0; k < channels; ++k) {
     SAnalogChannelParam& r = records[k];

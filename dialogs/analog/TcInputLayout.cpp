@@ -16,9 +16,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace kiv::tc_input;
-
 namespace {
+namespace tc_input_layout {
+
+using namespace kiv::tc_input;
 
 // Sizes in dialog units.
 constexpr int kCheckW = 30;
@@ -40,9 +41,11 @@ QWidget* HRow(QWidget* parent, std::initializer_list<QWidget*> controls) {
 
 QLabel* Label(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
 
+}  // namespace tc_input_layout
 }  // namespace
 
 void CTcInputPage::CreateControls(unsigned) {
+  using namespace tc_input_layout;
   QGroupBox* outer = kiv::form::outerGroup(this, m_strModel + QStringLiteral("(%1路热电偶输入)").arg(Channels()), kCaption);
   auto* columns = new QHBoxLayout(outer);
   auto* left = new QVBoxLayout;
@@ -66,6 +69,7 @@ void CTcInputPage::CreateControls(unsigned) {
 
 // AI0..AI7 on the left, AI8..AI15 on the right; each a box, its value and its unit.
 QGroupBox* CTcInputPage::BuildChannels(QWidget* parent) {
+  using namespace tc_input_layout;
   auto* group = new QGroupBox(QStringLiteral("通道设置"), parent);
   auto* layout = new QVBoxLayout(group);
   auto* halves = new QHBoxLayout;
@@ -94,6 +98,7 @@ QGroupBox* CTcInputPage::BuildChannels(QWidget* parent) {
 // Caption in column 0; a combo over columns 1..3, where the safe-time and interval rows put their
 // edit, unit and buttons.
 QGroupBox* CTcInputPage::BuildModuleSettings(QWidget* parent) {
+  using namespace tc_input_layout;
   auto* group = new QGroupBox(QStringLiteral("模块设置"), parent);
   auto* grid = new QGridLayout(group);
   int row = 0;
@@ -123,6 +128,7 @@ QGroupBox* CTcInputPage::BuildModuleSettings(QWidget* parent) {
 }
 
 QGroupBox* CTcInputPage::BuildColdJunction(QWidget* parent) {
+  using namespace tc_input_layout;
   auto* group = new QGroupBox(QStringLiteral("环境温度"), parent);
   auto* grid = new QGridLayout(group);
   struct Row {
@@ -146,6 +152,7 @@ QGroupBox* CTcInputPage::BuildColdJunction(QWidget* parent) {
 }
 
 QWidget* CTcInputPage::BuildButtons(QWidget* parent) {
+  using namespace tc_input_layout;
   return HRow(parent, {kiv::form::button(kDataFormat, QStringLiteral("数据格式配置"), parent),
                        kiv::form::button(kRestoreDisplay, QStringLiteral("恢复默认显示"), parent),
                        kiv::form::button(kExport, QStringLiteral("导出配置"), parent),
@@ -153,6 +160,7 @@ QWidget* CTcInputPage::BuildButtons(QWidget* parent) {
 }
 
 void CTcInputPage::ConnectControls() {
+  using namespace tc_input_layout;
   for (int ch = 0; ch < Channels(); ++ch)
     kiv::onClicked(this, kChecks[ch], [this, ch] { OnBnClickedChannelEnable(ch); });
   kiv::onClicked(this, kCopyEnableAll, [this] { OnBnClickedCopyEnableAll(); });

@@ -21,12 +21,14 @@
 #include <cmath>
 #include <optional>
 
-using namespace kiv::tc_input;
-
 namespace {
+namespace tc_input_settings {
+
+using namespace kiv::tc_input;
 
 bool Checked(QWidget* page, int id) { return kiv::isChecked(page, id) == kiv::BST_CHECKED; }
 
+}  // namespace tc_input_settings
 }  // namespace
 
 bool CTcInputPage::WriteRegister(int32_t reg, uint16_t value) {
@@ -43,16 +45,19 @@ uint16_t CTcInputPage::EnableMask(const TcArray<uint16_t>& enables) const {
 }
 
 bool CTcInputPage::WriteEnableMask(uint16_t mask) {
+  using namespace tc_input_settings;
   return QMR8642K_WriteSingleReg(Handle(), m_nAddress, kEnableReg, mask) != 0;
 }
 
 void CTcInputPage::ShowEnables() {
+  using namespace tc_input_settings;
   for (int ch = 0; ch < Channels(); ++ch)
     kiv::setCheck(this, kChecks[ch], m_wEnable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
 }
 
 // A refused write puts the boxes back to the enables the module keeps.
 void CTcInputPage::OnBnClickedChannelEnable(int nChannel) {
+  using namespace tc_input_settings;
   if (m_Model.enableWrite == EnableWrite::ClickedBox) {
     TcArray<uint16_t> enables = m_wEnable;
     enables[size_t(nChannel)] = Checked(this, kChecks[nChannel]) ? 1 : 0;
@@ -77,6 +82,7 @@ void CTcInputPage::OnBnClickedChannelEnable(int nChannel) {
 }
 
 void CTcInputPage::OnBnClickedCopyEnableAll() {
+  using namespace tc_input_settings;
   const uint16_t on = Checked(this, kChecks[0]) ? 1 : 0;
   if (!WriteEnableMask(on ? uint16_t((1u << Channels()) - 1) : 0)) {
     Log(QStringLiteral("设置通道AI使能状态失败!"));
@@ -88,6 +94,7 @@ void CTcInputPage::OnBnClickedCopyEnableAll() {
 }
 
 void CTcInputPage::OnBnClickedCopyEnableHigh() {
+  using namespace tc_input_settings;
   constexpr int kHigh = 8;
   const uint16_t on = Checked(this, kChecks[kHigh]) ? 1 : 0;
   const uint16_t mask = uint16_t((EnableMask(m_wEnable) & 0x00FF) | (on ? 0xFF00 : 0));
@@ -103,6 +110,7 @@ void CTcInputPage::OnBnClickedCopyEnableHigh() {
 // ---- range, conversion mode, ADC rate, burn-out option ----
 
 void CTcInputPage::OnCbnSelchangeRange() {
+  using namespace tc_input_settings;
   QComboBox* combo = kiv::comboItem(this, kRange);
   const int noted = std::max(0, TcRangeIndex(m_Model.ranges, m_nRange));
   const int sel = kiv::comboSelection(combo);
@@ -118,6 +126,7 @@ void CTcInputPage::OnCbnSelchangeRange() {
 }
 
 void CTcInputPage::OnCbnSelchangeConvertMode() {
+  using namespace tc_input_settings;
   QComboBox* combo = kiv::comboItem(this, kConvertMode);
   const int sel = kiv::comboSelection(combo);
   if (sel < 0 || !WriteRegister(kConvertReg, uint16_t(sel))) {
@@ -130,6 +139,7 @@ void CTcInputPage::OnCbnSelchangeConvertMode() {
 }
 
 void CTcInputPage::OnCbnSelchangeAdcRate() {
+  using namespace tc_input_settings;
   QComboBox* combo = kiv::comboItem(this, kAdcRate);
   const int sel = kiv::comboSelection(combo);
   if (sel < 0 || !WriteRegister(kAdcRateReg, uint16_t(sel))) {
@@ -141,13 +151,17 @@ void CTcInputPage::OnCbnSelchangeAdcRate() {
 }
 
 // Read by the acquisition at its next sample; nothing is written.
-void CTcInputPage::OnBnClickedReadBurnout() { m_bReadBurnout = Checked(this, kReadBurnout) ? 1 : 0; }
+void CTcInputPage::OnBnClickedReadBurnout() {
+  using namespace tc_input_settings;
+  m_bReadBurnout = Checked(this, kReadBurnout) ? 1 : 0;
+}
 
 // ---- safe communication time ----
 
 // A text that is no number, or past the register, is refused with its range and writes nothing;
 // a refused write shows the time the page keeps again.
 void CTcInputPage::OnBnClickedSetSafeTime() {
+  using namespace tc_input_settings;
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTimeRow,
                                                 [this](const QString& text) { Log(text); });
   if (w.outcome == kiv::SafeTimeWrite::Written) m_nSafeTime = w.value;
@@ -159,10 +173,12 @@ void CTcInputPage::OnBnClickedSetSafeTime() {
 void CTcInputPage::OnBnClickedDataFormat() { ::OnBnClickedDataFormat(this, Channels(), m_strModel); }
 
 void CTcInputPage::ShowUnit(int nChannel) {
+  using namespace tc_input_settings;
   kiv::setItemText(this, kFirstUnit + nChannel, m_strUnit[size_t(nChannel)]);
 }
 
 LRESULT CTcInputPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {
+  using namespace tc_input_settings;
   const int target = format ? format->nChannel : nChannel;
   for (int ch = 0; ch < Channels(); ++ch) {
     if (target != ch && target != Channels()) continue;
@@ -183,6 +199,7 @@ LRESULT CTcInputPage::OnFormatChanged(const SChannelFormat* format, int nChannel
 }
 
 void CTcInputPage::OnBnClickedRestoreDisplay() {
+  using namespace tc_input_settings;
   for (int ch = 0; ch < Channels(); ++ch) {
     m_nShowType[size_t(ch)] = kShowEngineering;
     RefreshRangeLimits(ch);
@@ -194,6 +211,7 @@ void CTcInputPage::OnBnClickedRestoreDisplay() {
 // ---- configuration file ----
 
 void CTcInputPage::FillConfig(SAIModuleConfig& cfg) const {
+  using namespace tc_input_settings;
   cfg.strModel = m_strModel;
   cfg.nChannelCount = Channels();
   for (size_t i = 0; i < size_t(Channels()); ++i) {
@@ -220,6 +238,7 @@ void CTcInputPage::OnBnClickedExportConfig() {
 // module accepted (a range read on the old range's scale would be wrong). A last-channel range that
 // is not one of this model's, or a model whose range is locked, keeps the module's range.
 void CTcInputPage::OnBnClickedImportConfig() {
+  using namespace tc_input_settings;
   SAIModuleConfig cfg;
   if (!ImportAIModuleConfig(*this, m_strModel, cfg)) return;
   const int32_t fileRange = cfg.nRange[size_t(Channels() - 1)];
@@ -250,6 +269,7 @@ void CTcInputPage::OnBnClickedImportConfig() {
 // ---- cold junction ----
 
 void CTcInputPage::OnBnClickedReadEnvTemp() {
+  using namespace tc_input_settings;
   uint16_t value = 0;
   if (!QMR8642K_ReadInputRegsUInt16(Handle(), m_nAddress, kiv::tc::kEnvTempInput, 1, &value)) {
     Log(QStringLiteral("读取环境温度失败"));
@@ -261,6 +281,7 @@ void CTcInputPage::OnBnClickedReadEnvTemp() {
 }
 
 void CTcInputPage::OnBnClickedReadEnvTempFloat() {
+  using namespace tc_input_settings;
   float value = 0;
   if (!QMR8642K_ReadMultiRegsFloat32(Handle(), m_nAddress, kiv::tc::kEnvTempFloat, 1, &value)) {
     Log(QStringLiteral("读取环境温度失败"));
@@ -271,6 +292,7 @@ void CTcInputPage::OnBnClickedReadEnvTempFloat() {
 
 // Tenths of a degree, truncated toward zero; a text that is no number writes nothing.
 void CTcInputPage::OnBnClickedCalibrateTemp() {
+  using namespace tc_input_settings;
   const std::optional<double> value = kiv::CheckStoredNumber(this, kiv::itemText(this, kCalibTempEdit),
                                                              kiv::tc::kCalibrationMin, kiv::tc::kCalibrationMax);
   if (!value) return;
