@@ -31,7 +31,7 @@ struct SChannelFormat;
 
 namespace kiv::tc_input {
 
-// The start-up read: the module's settings, each with the Part's default where it was refused.
+// The start-up read: the module's settings, each with its default where the module refused it.
 struct STcParamSnapshot {
   int32_t handle = -1;
   int32_t address = 0;
