@@ -23,6 +23,7 @@
 
 
 namespace {
+namespace module_info_dlg {
 
 constexpr int IDC_COM = 1019;
 constexpr int IDC_TYPE = 1017;
@@ -77,13 +78,16 @@ QPushButton* Button(const QString& text, int id) {
   return button;
 }
 
+}  // namespace module_info_dlg
 }  // namespace
 
 QString CModuleInfoDlg::ModelTextOf(const _QMR8642K_DEVICE_INFO& info) {
+  using namespace module_info_dlg;
   return QStringLiteral("QMR-") + ModelPart(NodeTextOf(info));
 }
 
 CModuleInfoDlg::Operations CModuleInfoDlg::OperationsOf(const _QMR8642K_DEVICE_INFO& info) {
+  using namespace module_info_dlg;
   const DeviceTypeCode code = DeviceTypeCodeOfNode(NodeTextOf(info));
   const QString model = ModelTextOf(info);
   const uint32_t type = uint32_t(info.nDeviceType);
@@ -110,6 +114,7 @@ CModuleInfoDlg::Operations CModuleInfoDlg::OperationsOf(const _QMR8642K_DEVICE_I
 
 CModuleInfoDlg::CModuleInfoDlg(int nComPort, _QMR8642K_DEVICE_INFO info, QWidget* parent)
     : QDialog(parent), m_nComPort(nComPort), m_Info(info), m_NewInfo(info) {
+  using namespace module_info_dlg;
   m_strCom = QStringLiteral("COM%1").arg(nComPort);
   char type[48];
   std::snprintf(type, sizeof type, "QMR-%02x%c%c", unsigned(info.nDeviceType), SuffixChar(info.nModelSuffix >> 8),
@@ -189,6 +194,7 @@ CModuleInfoDlg::CModuleInfoDlg(int nComPort, _QMR8642K_DEVICE_INFO info, QWidget
 }
 
 void CModuleInfoDlg::OnInitDialog() {
+  using namespace module_info_dlg;
   for (const char* text : kBaudTexts) m_comboBaud->addItem(QString::fromLatin1(text));
   m_pDoc = theApp.m_pDoc;
   if (m_nFormatIndex >= 0 && m_nFormatIndex <= 2) {
@@ -226,6 +232,7 @@ void CModuleInfoDlg::UpdateData(bool save) {
 }
 
 void CModuleInfoDlg::OnEnChangeAddress() {
+  using namespace module_info_dlg;
   if (kiv::crt::atoi(m_editAddress->text()) > kMaxAddress) {
     kiv::appMessageBox(QStringLiteral("模块地址最大不能超过255"));
     m_editAddress->setText(QString::number(kMaxAddress));
@@ -239,6 +246,7 @@ void CModuleInfoDlg::OnBnClickedFormat() {
 }
 
 void CModuleInfoDlg::OnBnClickedModify() {
+  using namespace module_info_dlg;
   UpdateData(true);
   if (m_strModel == QLatin1String("QMR-3449S2") && m_nBaudIndex > kFastestBaudOf3449S2) {
     kiv::appMessageBox(QStringLiteral("本版卡不支持115200以上波特率"));
@@ -274,6 +282,7 @@ void CModuleInfoDlg::OnBnClickedReset() {
 }
 
 void CModuleInfoDlg::OnBnClickedReboot() {
+  using namespace module_info_dlg;
   m_pPort = FindPortByCom(m_nComPort);
   const int32_t handle = m_pPort ? m_pPort->m_hDevice : -1;
   const int32_t done = OperationsOf(m_Info).rebootByRegister

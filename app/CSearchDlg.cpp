@@ -23,6 +23,7 @@
 
 
 namespace {
+namespace search_dlg {
 
 constexpr int IDC_PORT = 1161;
 constexpr int IDC_BAUD = 1013;
@@ -50,9 +51,11 @@ QLineEdit* ReadOnlyEdit(int id) {
   return edit;
 }
 
+}  // namespace search_dlg
 }  // namespace
 
 CSearchDlg::CSearchDlg(QWidget* parent) : QDialog(parent) {
+  using namespace search_dlg;
   setWindowTitle(QStringLiteral("查询模块"));
   auto* grid = new QGridLayout;
   m_editPort = ReadOnlyEdit(IDC_PORT);
@@ -109,6 +112,7 @@ void CSearchDlg::UpdateData(bool save) {
 }
 
 bool CSearchDlg::OnInitDialog() {
+  using namespace search_dlg;
   m_pDoc = theApp.m_pDoc;
   if (!m_pDoc) return false;
   const int baud = m_pDoc->m_nBaudIndex;
@@ -165,6 +169,7 @@ void CSearchDlg::OnBnClickedSearch() {
 }
 
 unsigned CSearchDlg::SearchThreadProc(CSearchDlg* dlg) {
+  using namespace search_dlg;
   auto setButton = [dlg](const QString& text) {
     QMetaObject::invokeMethod(dlg->m_btnSearch, [b = dlg->m_btnSearch, text] { b->setText(text); },
                               Qt::QueuedConnection);
@@ -200,6 +205,7 @@ LRESULT CSearchDlg::OnModuleAnswered(int address, const _QMR8642K_DEVICE_INFO* i
 }
 
 LRESULT CSearchDlg::onMessage(unsigned msg, WPARAM w, LPARAM l) {
+  using namespace search_dlg;
   switch (msg) {
     case WM_SEARCH_PROGRESS:
       if (w == IDC_CUR_ADDRESS) {

@@ -35,6 +35,7 @@
 #include <algorithm>
 
 namespace {
+namespace self_cmd_test {
 
 const QString kModuleTypePort = QStringLiteral("串口");
 constexpr int kTesterBaudCount = 8;  // 1200 .. 115200 bps
@@ -57,6 +58,7 @@ QPlainTextEdit* MultiLine(int id, bool readOnly) {
 // Wide text as the library's narrow code page, upper-cased first.
 QByteArray RequestText(const QString& text) { return kiv::WideToOem(text.toUpper()); }
 
+}  // namespace self_cmd_test
 }  // namespace
 
 CSelfCmdTest::CSelfCmdTest(QWidget* parent) : QDialog(parent) {
@@ -69,6 +71,7 @@ CSelfCmdTest::CSelfCmdTest(QWidget* parent) : QDialog(parent) {
 CSelfCmdTest::~CSelfCmdTest() { DestroyWindow(); }
 
 void CSelfCmdTest::BuildControls() {
+  using namespace self_cmd_test;
   auto* root = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
@@ -181,6 +184,7 @@ void CSelfCmdTest::BuildControls() {
 }
 
 void CSelfCmdTest::OnInitDialog() {
+  using namespace self_cmd_test;
   m_pDoc = theApp.m_pDoc;
   linebox::Fill(this, kTesterBaudCount);
   const int com = m_pDoc ? m_pDoc->m_nCurComPort : 0;
@@ -223,11 +227,14 @@ void CSelfCmdTest::OnInitDialog() {
 }
 
 void CSelfCmdTest::EnablePortBoxes(bool enable) {
+  using namespace self_cmd_test;
   for (int id : kPortBoxes) kiv::enableItem(this, id, enable);
   for (int id : kSendControls) kiv::enableItem(this, id, !enable);
 }
 
-void CSelfCmdTest::Log(const QString& message) { AddOperationLog(m_pDoc, kModuleTypePort, m_nComPort, message); }
+void CSelfCmdTest::Log(const QString& message) {
+  AddOperationLog(m_pDoc, self_cmd_test::kModuleTypePort, m_nComPort, message);
+}
 
 void CSelfCmdTest::OnBnClickedOpen() {
   if (m_bSharedPort || m_pPort) return;
@@ -274,6 +281,7 @@ void CSelfCmdTest::OnBnClickedClose() {
 }
 
 void CSelfCmdTest::SendFrame() {
+  using namespace self_cmd_test;
   // Runs on the UI thread ("Hex send") or on the timed-send worker; controls are read and written
   // on the UI thread only.
   QString text;
@@ -401,6 +409,7 @@ int CSelfCmdTest::StartWorker(int mode) {
 }
 
 bool CSelfCmdTest::PrepareSpeedRequest(SSpeedTestRun* run) {
+  using namespace self_cmd_test;
   m_pStatistics->clear();
   const QString text = kiv::itemText(this, m_nCmdSource == 0 ? IDC_SEND_TEXT : IDC_COMMAND);
   if (text.isEmpty()) {
@@ -442,6 +451,7 @@ void CSelfCmdTest::OnBnClickedSpeedStop() {
 }
 
 void CSelfCmdTest::OnSelchangeDataBits() {
+  using namespace self_cmd_test;
   QComboBox* data = kiv::comboItem(this, linebox::IDC_DATA_BITS);
   QComboBox* stop = kiv::comboItem(this, linebox::IDC_STOP_BITS);
   const int d = kiv::comboSelection(data), s = kiv::comboSelection(stop);
@@ -455,6 +465,7 @@ void CSelfCmdTest::OnSelchangeDataBits() {
 }
 
 void CSelfCmdTest::OnSelchangeStopBits() {
+  using namespace self_cmd_test;
   QComboBox* data = kiv::comboItem(this, linebox::IDC_DATA_BITS);
   QComboBox* stop = kiv::comboItem(this, linebox::IDC_STOP_BITS);
   const int d = kiv::comboSelection(data), s = kiv::comboSelection(stop);

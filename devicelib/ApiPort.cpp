@@ -11,28 +11,34 @@
 #include "protocol/SystemRegisters.h"
 #include "sim/Bus.h"
 
+namespace {
+namespace api_port {
+
 using namespace qmr;
 
-namespace {
 constexpr int32_t kDllVersion = 42;
 constexpr int kMaxTimeoutMs = 600000;
+}  // namespace api_port
 }  // namespace
 
 extern "C" {
 
 int32_t QMR8642K_GetDllVersion(int32_t* version) {
+  using namespace api_port;
   if (!version) return 0;
   *version = kDllVersion;
   return 1;
 }
 
 int32_t QMR8642K_SetPortPath(int32_t com, const char* path) {
+  using namespace api_port;
   if (com < 0) return 0;
   setPortPath(com, path ? path : "");
   return 1;
 }
 
 int32_t QMR8642K_SetPortSimulator(int32_t com, const char* busIniPath) {
+  using namespace api_port;
   if (com < 0) return 0;
   if (!busIniPath || !*busIniPath) {
     setPortBus(com, nullptr);
@@ -47,6 +53,7 @@ int32_t QMR8642K_SetPortSimulator(int32_t com, const char* busIniPath) {
 
 int32_t QMR8642K_GetPortSimulatorLine(int32_t com, int32_t* baudIndex, int32_t* dataBits, int32_t* stopBitsIndex,
                                       int32_t* parityIndex) {
+  using namespace api_port;
   const std::shared_ptr<sim::Bus> bus = portBus(com);
   if (!bus || !baudIndex || !dataBits || !stopBitsIndex || !parityIndex) return 0;
   const sim::LineConfig& line = bus->line;
@@ -60,19 +67,22 @@ int32_t QMR8642K_GetPortSimulatorLine(int32_t com, int32_t* baudIndex, int32_t* 
 }
 
 int32_t QMR8642K_GetLastError(int32_t h) {
+  using namespace api_port;
   auto p = findPort(h);
   return int32_t(p ? p->lastError() : Error::BadHandle);
 }
 
-const char* QMR8642K_ErrorText(int32_t code) { return errorText(Error(code)); }
+const char* QMR8642K_ErrorText(int32_t code) { return qmr::errorText(qmr::Error(code)); }
 
 int32_t QMR8642K_CreateDevice(int32_t com) {
+  using namespace api_port;
   Error e = Error::None;
   return openPort(com, &e);
 }
 
 int32_t QMR8642K_InitDevice(int32_t h, int32_t baudIndex, int32_t dataBits, int32_t stopBitsIndex,
                             int32_t parityIndex, int32_t timeoutMs, int32_t flowIndex) {
+  using namespace api_port;
   auto p = findPort(h);
   if (!p) return 0;
   if (baudIndex < 0 || baudIndex >= kBaudCount || dataBits < 5 || dataBits > 8 || stopBitsIndex < 0 ||
@@ -94,6 +104,7 @@ int32_t QMR8642K_InitDevice(int32_t h, int32_t baudIndex, int32_t dataBits, int3
 }
 
 int32_t QMR8642K_EnablePacketsGap(int32_t h, int32_t enable, int32_t gapMs) {
+  using namespace api_port;
   auto p = findPort(h);
   if (!p) return 0;
   std::lock_guard lock(p->exchangeMutex);
@@ -101,9 +112,10 @@ int32_t QMR8642K_EnablePacketsGap(int32_t h, int32_t enable, int32_t gapMs) {
   return 1;
 }
 
-int32_t QMR8642K_ReleaseDevice(int32_t h) { return closePort(h) ? 1 : 0; }
+int32_t QMR8642K_ReleaseDevice(int32_t h) { return qmr::closePort(h) ? 1 : 0; }
 
 int32_t QMR8642K_InitPackageEvent(int32_t h, int32_t eventFd) {
+  using namespace api_port;
   auto p = findPort(h);
   if (!p) return 0;
   if (eventFd >= 0 && ::fcntl(eventFd, F_GETFD) < 0) {
@@ -115,6 +127,7 @@ int32_t QMR8642K_InitPackageEvent(int32_t h, int32_t eventFd) {
 }
 
 int32_t QMR8642K_GetPackage(int32_t h, int32_t* count, SPackageRecord* records) {
+  using namespace api_port;
   auto p = findPort(h);
   if (!p || !count || !records) return 0;
   *count = p->packets.take(records, QMR8642K_PACKAGE_BATCH);
@@ -122,6 +135,7 @@ int32_t QMR8642K_GetPackage(int32_t h, int32_t* count, SPackageRecord* records) 
 }
 
 int32_t QMR8642K_GetPackageDropCount(int32_t h) {
+  using namespace api_port;
   auto p = findPort(h);
   return p ? int32_t(std::min<uint64_t>(p->packets.dropped(), INT32_MAX)) : 0;
 }

@@ -6,22 +6,27 @@
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"
 
+namespace {
+namespace api_raw {
+
 using namespace qmr;
 
-namespace {
 constexpr int32_t kMaxRawRequest = 2048;
 constexpr int32_t kDefaultReplyCapacity = 256;  // the largest RTU frame
+}  // namespace api_raw
 }  // namespace
 
 extern "C" {
 
 int32_t QMR8642K_CRCVerify(const uint8_t* bytes, int32_t count) {
+  using namespace api_raw;
   if (!bytes || count <= 0) return 0xFFFF;  // CRC of nothing is the start value
   return crcWireOrder(bytes, size_t(count));
 }
 
 int32_t QMR8642K_WriteReadChar(int32_t h, const uint8_t* request, int32_t length, uint8_t* reply,
                                int32_t* replyLength, int32_t timeoutMs) {
+  using namespace api_raw;
   auto p = findPort(h);
   if (!p) return 0;
   if (!request || length <= 0 || length > kMaxRawRequest || !reply || !replyLength || *replyLength < 0) {
@@ -45,6 +50,7 @@ int32_t QMR8642K_WriteReadChar(int32_t h, const uint8_t* request, int32_t length
 }
 
 int32_t QMR8642K_WriteDeviceChar(int32_t h, const uint8_t* bytes, int32_t length, int32_t timeoutMs) {
+  using namespace api_raw;
   auto p = findPort(h);
   if (!p) return -1;
   if (!bytes || length <= 0 || length > kMaxRawRequest) {
@@ -58,6 +64,7 @@ int32_t QMR8642K_WriteDeviceChar(int32_t h, const uint8_t* bytes, int32_t length
 }
 
 int32_t QMR8642K_ReadDeviceChar(int32_t h, uint8_t* buffer, int32_t capacity, int32_t timeoutMs) {
+  using namespace api_raw;
   auto p = findPort(h);
   if (!p) return 0;
   if (!buffer || capacity <= 0 || capacity > kMaxRawRequest) {

@@ -9,9 +9,10 @@
 #include "devicelib/QMR8642K_32.h"
 #include "protocol/SystemRegisters.h"
 
-using namespace qmr;
-
 namespace {
+namespace api_system {
+
+using namespace qmr;
 
 bool badArgument(int32_t h) {
   setError(h, Error::BadArgument);
@@ -24,11 +25,13 @@ int32_t writeSystem(int32_t h, int32_t a, uint16_t reg, int32_t value) {
   return writeReg(h, a, reg, uint16_t(value));
 }
 
+}  // namespace api_system
 }  // namespace
 
 extern "C" {
 
 int32_t QMR8642K_GetDeviceInfo(int32_t h, int32_t a, _QMR8642K_DEVICE_INFO* info) {
+  using namespace api_system;
   if (!validHandle(h)) return 0;
   if (!info || a < 1 || a > 255) return badArgument(h);
   uint16_t r[reg::kInfoCount];
@@ -44,6 +47,7 @@ int32_t QMR8642K_GetDeviceInfo(int32_t h, int32_t a, _QMR8642K_DEVICE_INFO* info
 }
 
 int32_t QMR8642K_SetDeviceInfo(int32_t h, int32_t a, const _QMR8642K_DEVICE_INFO* info) {
+  using namespace api_system;
   if (!validHandle(h)) return 0;
   if (!info || a < 1 || a > 255 || info->nAddress < 1 || info->nAddress > 255 || info->nBaudIndex < 0 ||
       info->nBaudIndex >= kBaudCount || !(info->nCommFormat == 255 || (info->nCommFormat >= 0 && info->nCommFormat <= 2)))
@@ -52,18 +56,23 @@ int32_t QMR8642K_SetDeviceInfo(int32_t h, int32_t a, const _QMR8642K_DEVICE_INFO
   return writeRegs(h, a, reg::kInfoAddress, 3, v);
 }
 
-int32_t QMR8642K_RebootDevice(int32_t h, int32_t a, int32_t value) { return writeSystem(h, a, reg::kReboot, value); }
+int32_t QMR8642K_RebootDevice(int32_t h, int32_t a, int32_t value) {
+  return api_system::writeSystem(h, a, qmr::reg::kReboot, value);
+}
 
 int32_t QMR8642K_RebootDevice_Addr(int32_t h, int32_t a, int32_t r, int32_t value) {
+  using namespace api_system;
   if (r < 0 || r > 65535) return validHandle(h) ? badArgument(h) : 0;
   return writeSystem(h, a, uint16_t(r), value);
 }
 
 int32_t QMR8642K_ResetDevice(int32_t h, int32_t a, int32_t value) {
+  using namespace api_system;
   return writeSystem(h, a, reg::kFactoryReset, value);
 }
 
 int32_t QMR8642K_GetCommunicationMode(int32_t h, int32_t a, int32_t* mode) {
+  using namespace api_system;
   if (!validHandle(h)) return 0;
   if (!mode || a < 1 || a > 255) return badArgument(h);
   uint16_t v = 0;
@@ -73,14 +82,18 @@ int32_t QMR8642K_GetCommunicationMode(int32_t h, int32_t a, int32_t* mode) {
 }
 
 int32_t QMR8642K_SetCommunicationMode(int32_t h, int32_t a, int32_t mode) {
+  using namespace api_system;
   if (mode != 0 && mode != 1) return validHandle(h) ? badArgument(h) : 0;
   return writeSystem(h, a, reg::kCommMode, mode);
 }
 
-int32_t QMR8642K_HostIsOK(int32_t h) { return broadcastReg(h, reg::kHeartbeat, reg::kHeartbeatValue); }
+int32_t QMR8642K_HostIsOK(int32_t h) {
+  return qmr::broadcastReg(h, qmr::reg::kHeartbeat, qmr::reg::kHeartbeatValue);
+}
 
 int32_t QMR8642K_InitAutoUpload(int32_t h, int32_t a, int32_t silenceMs, int32_t* eventFd, int32_t frameBytes,
                                 int32_t controlReg) {
+  using namespace api_system;
   auto p = findPort(h);
   if (!p) return 0;
   if (a < 1 || a > 255 || silenceMs <= 0 || !eventFd || frameBytes < 0 || frameBytes > 250 || controlReg < 0 ||
@@ -98,6 +111,7 @@ int32_t QMR8642K_InitAutoUpload(int32_t h, int32_t a, int32_t silenceMs, int32_t
 }
 
 int32_t QMR8642K_GetAutoUploadPacket(int32_t h, uint8_t* frame, int32_t* pending, int32_t* active) {
+  using namespace api_system;
   auto p = findPort(h);
   if (!p) return 0;
   if (!frame) return badArgument(h);
@@ -115,6 +129,7 @@ int32_t QMR8642K_GetAutoUploadPacket(int32_t h, uint8_t* frame, int32_t* pending
 }
 
 int32_t QMR8642K_ReleaseAutoUpload(int32_t h) {
+  using namespace api_system;
   auto p = findPort(h);
   if (!p) return 0;
   stopAutoUpload(*p, true);

@@ -18,9 +18,10 @@
 #include <cmath>
 #include <string>
 
-using namespace kiv::analog_in_1;
-
 namespace {
+namespace display_module_page {
+
+using namespace kiv::analog_in_1;
 
 constexpr int kEditW = 56;  // dialog units
 constexpr int kComboW = 64;
@@ -28,6 +29,7 @@ constexpr int kLedChars = 5;
 constexpr double kCorrectionMax = 12.7, kCorrectionMin = -12.8;
 const QString kLedValueHint = QStringLiteral("请输入显示值");
 
+}  // namespace display_module_page
 }  // namespace
 
 CDisplayModulePage::CDisplayModulePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
@@ -42,6 +44,7 @@ void CDisplayModulePage::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) 
 }
 
 void CDisplayModulePage::BuildAlarmBlock(QGroupBox* outer, QVBoxLayout* column) {
+  using namespace display_module_page;
   auto* group = new QGroupBox(QStringLiteral("报警设置"), outer);
   auto* grid = new QGridLayout(group);
   kiv::form::labelledRow(grid, 0, QStringLiteral("上限值"), {kiv::form::edit(ids::kHighLimit, group, kEditW)});
@@ -59,6 +62,7 @@ void CDisplayModulePage::BuildAlarmBlock(QGroupBox* outer, QVBoxLayout* column) 
 }
 
 void CDisplayModulePage::BuildLedBlock(QGroupBox* outer, QVBoxLayout* column) {
+  using namespace display_module_page;
   auto* group = new QGroupBox(QStringLiteral("LED 显示控制"), outer);
   if (Display().ledGroupId) kiv::setControlId(group, Display().ledGroupId);
   auto* grid = new QGridLayout(group);
@@ -75,6 +79,7 @@ void CDisplayModulePage::BuildLedBlock(QGroupBox* outer, QVBoxLayout* column) {
 }
 
 void CDisplayModulePage::BuildAmbientBlock(QGroupBox* outer, QVBoxLayout* column) {
+  using namespace display_module_page;
   auto* group = new QGroupBox(outer);
   auto* grid = new QGridLayout(group);
   grid->addWidget(kiv::form::button(ids::kReadAmbient, QStringLiteral("读取环境温度"), group), 0, 0);
@@ -104,6 +109,7 @@ kiv::FirstReadsShow CDisplayModulePage::ReadSideBlocks(int32_t h, int address) {
 }
 
 void CDisplayModulePage::InitLedMode(int32_t mode) {
+  using namespace display_module_page;
   auto* combo = kiv::comboItem(this, ids::kLedMode);
   if (Display().ledValue == LedValue::Never) kiv::setItemText(this, ids::kLedValue, kLedValueHint);
   if (!Display().readLedMode) {
@@ -121,6 +127,7 @@ void CDisplayModulePage::InitLedMode(int32_t mode) {
 }
 
 void CDisplayModulePage::EnableLedValue(bool enable) {
+  using namespace display_module_page;
   enable = enable && Display().ledValue != LedValue::Never;
   kiv::enableItem(this, ids::kLedValue, enable);
   kiv::enableItem(this, ids::kSetLedValue, enable);
@@ -129,6 +136,7 @@ void CDisplayModulePage::EnableLedValue(bool enable) {
 // ---- LED display ----
 
 void CDisplayModulePage::OnCbnSelchangeLedMode() {
+  using namespace display_module_page;
   const int sel = kiv::comboSelection(kiv::comboItem(this, ids::kLedMode));
   if (sel < 0 || size_t(sel) >= Display().ledModes.size()) return;
   const SLedMode& m = Display().ledModes[size_t(sel)];
@@ -140,10 +148,12 @@ void CDisplayModulePage::OnCbnSelchangeLedMode() {
 }
 
 QString CDisplayModulePage::LedText5(const QString& text) {
+  using namespace display_module_page;
   return text.size() >= kLedChars ? text.right(kLedChars) : QString(kLedChars - text.size(), QLatin1Char(' ')) + text;
 }
 
 void CDisplayModulePage::OnBnClickedSetLedValue() {
+  using namespace display_module_page;
   QString text = kiv::itemText(this, ids::kLedValue);
   if (Display().ledValue == LedValue::Five) text = LedText5(text);
   const std::wstring wide = text.toStdWString();
@@ -178,6 +188,7 @@ CDisplayModulePage::SLimitReading CDisplayModulePage::ReadLimits(const SLimitJob
 }
 
 void CDisplayModulePage::ShowAlarmSettings(const SLimitReading& r) {
+  using namespace display_module_page;
   if (r.skipped) return;
   if (!r.limitsOk) {
     Log(QStringLiteral("读取报警上下限值失败"));
@@ -199,6 +210,7 @@ void CDisplayModulePage::ShowAlarmSettings(const SLimitReading& r) {
 }
 
 void CDisplayModulePage::OnBnClickedSetLimits() {
+  using namespace display_module_page;
   m_fLowLimit = float(kiv::crt::atof(kiv::itemText(this, ids::kLowLimit)));
   m_fHighLimit = float(kiv::crt::atof(kiv::itemText(this, ids::kHighLimit)));
   m_nLowCode = ValueToCode16(uint32_t(m_nInputType), m_fLowLimit);
@@ -209,6 +221,7 @@ void CDisplayModulePage::OnBnClickedSetLimits() {
 }
 
 void CDisplayModulePage::OnBnClickedSetOutputLevel() {
+  using namespace display_module_page;
   m_nAlarmLevel = kiv::crt::atoi(kiv::itemText(this, ids::kOutputLevel));
   if (QMR8642K_SetAlarmPulse(Handle(), m_nAddress, m_nAlarmLevel, 0))
     Log(QStringLiteral("设置报警输出电平成功"));
@@ -217,6 +230,7 @@ void CDisplayModulePage::OnBnClickedSetOutputLevel() {
 }
 
 void CDisplayModulePage::ShowAlarmState(bool ok, int32_t state) {
+  using namespace display_module_page;
   if (!ok) {
     Log(QStringLiteral("读取报警输出状态失败"));
     return;
@@ -226,6 +240,7 @@ void CDisplayModulePage::ShowAlarmState(bool ok, int32_t state) {
 }
 
 void CDisplayModulePage::AfterInputTypeChanged() {
+  using namespace display_module_page;
   if (!Display().rereadLimits) return;
   if (!m_pLimitReader) {
     m_pLimitReader = std::make_unique<kiv::PageWorker<SLimitJob, SLimitReading>>(
@@ -247,6 +262,7 @@ void CDisplayModulePage::AfterInputTypeChanged() {
 // ---- ambient temperature and correction ----
 
 void CDisplayModulePage::OnBnClickedReadAmbientTemp() {
+  using namespace display_module_page;
   float t = 0;
   if (!QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &t)) {
     Log(QStringLiteral("读取环境温度失败"));
@@ -263,11 +279,13 @@ int32_t CDisplayModulePage::CorrectionByte(double value) {
 }
 
 void CDisplayModulePage::OnBnClickedCalibrateTemp() {
+  using namespace display_module_page;
   const int32_t byte = CorrectionByte(kiv::crt::atof(kiv::itemText(this, ids::kCorrection)));
   if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, byte)) Log(QStringLiteral("校准温度失败"));
 }
 
 void CDisplayModulePage::OnEnChangeCalibrationOffset() {
+  using namespace display_module_page;
   const double v = kiv::crt::atof(kiv::itemText(this, ids::kCorrection));
   if (v > kCorrectionMax) {
     SendOperationLog(QStringLiteral("范围在12.7~-12.8"));

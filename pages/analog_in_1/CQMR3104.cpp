@@ -1,9 +1,7 @@
 #include "pages/analog_in_1/CQMR3104.h"
 
-using namespace kiv::analog_in_1;
-
 void CQMR3104::OnTimer(unsigned id) {
-  if (id == kAcquireTimer) CTimerAIPage::OnTimer(id);
+  if (id == kiv::timer_ai::kAcquireTimer) CTimerAIPage::OnTimer(id);
 }
 
 // "AI3(0 ～ 10V)"; an input type the list lacks gives "AI3()".

@@ -11,9 +11,10 @@
 
 #include <algorithm>
 
-using namespace kiv::analog_in_1;
-
 namespace {
+namespace qmr3289 {
+
+using namespace kiv::analog_in_1;
 
 constexpr int kUnitIds[] = {1355, 1356, 1357, 1358, 1367, 1368, 1369, 1370};
 constexpr int kDifferentialChannels = 4;
@@ -36,15 +37,18 @@ SFollowResult WriteEveryChannel(const SFollowJob& job, kiv::WorkerCycle& cycle) 
   return r;
 }
 
+}  // namespace qmr3289
 }  // namespace
 
-CQMR3289::CQMR3289(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CTimerAIPage(kModel3289, row, nComPort, nAddress) {}
+CQMR3289::CQMR3289(const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CTimerAIPage(kiv::analog_in_1::kModel3289, row, nComPort, nAddress) {}
 
 CQMR3289::~CQMR3289() = default;
 
 bool CQMR3289::IsFollowing() const { return m_pFollower && m_pFollower->isRunning(); }
 
 void CQMR3289::CreateControls(unsigned nIDTemplate) {
+  using namespace qmr3289;
   CTimerAIPage::CreateControls(nIDTemplate);
   const STimerIds& id = m_Model.ids;
   kiv::onClicked(this, id.follow, [this] { OnBnClickedFollowChannel0(); });
@@ -55,6 +59,7 @@ void CQMR3289::CreateControls(unsigned nIDTemplate) {
 }
 
 void CQMR3289::AddBlockColumns(int, std::vector<kiv::form::Column>& columns) {
+  using namespace qmr3289;
   columns.push_back({.heading = "单位", .kind = kiv::form::Kind::Label, .ids = kUnitIds, .text = "V"});
 }
 
@@ -62,7 +67,8 @@ void CQMR3289::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) { BuildWav
 
 // ---- ranges and grounding ----
 
-kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const STimerVariant*, int, kiv::WorkerCycle& cycle) {
+kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const kiv::analog_in_1::STimerVariant*, int,
+                                         kiv::WorkerCycle& cycle) {
   int32_t ground = 0;
   QMR8642K_GetGroundingAD(h, address, &ground, 0);  // not tested
   std::vector<int32_t> codes(size_t(GridChannels()), 0);
@@ -81,6 +87,7 @@ kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const STimerVar
 }
 
 void CQMR3289::FillRangeCombos(bool select0) {
+  using namespace qmr3289;
   const size_t n = m_nGroundMode ? m_Model.table.size() : size_t(kDifferentialRanges);
   for (int rangeId : m_Model.rangeIds) {
     QComboBox* combo = kiv::comboItem(this, rangeId);
@@ -97,6 +104,7 @@ void CQMR3289::FillRangeCombos(bool select0) {
 }
 
 void CQMR3289::ShowUnits() {
+  using namespace qmr3289;
   for (int c = 0; c < GridChannels(); ++c) kiv::setItemText(this, kUnitIds[c], UnitOf(m_nRange[size_t(c)]));
 }
 
@@ -129,6 +137,7 @@ void CQMR3289::OnBnClickedSetGrounding() {
 
 // The page takes channel 0's range at once; the writes run on the follow worker, 50 ms apart.
 void CQMR3289::OnBnClickedFollowChannel0() {
+  using namespace qmr3289;
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[0]));
   if (sel < 0 || size_t(sel) >= m_Model.table.size() || IsFollowing()) return;
   for (int rangeId : m_Model.rangeIds) kiv::setComboSelection(kiv::comboItem(this, rangeId), sel);
@@ -178,6 +187,7 @@ void CQMR3289::InitSideBlocks() {
 }
 
 float CQMR3289::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
+  using namespace qmr3289;
   return ScaleRawCode(kScale3289, RangeCode(nChannel), nRaw, true, text, FullScale());
 }
 

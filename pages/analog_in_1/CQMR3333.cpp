@@ -20,10 +20,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+namespace qmr3333 {
+
 using namespace kiv::analog_in_1::qmr3333;
 namespace form = kiv::form;
-
-namespace {
 
 constexpr int kLastChannel = kChannels - 1;
 constexpr int kShowThrottleMs = 200;
@@ -69,6 +70,7 @@ SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
   return r;
 }
 
+}  // namespace qmr3333
 }  // namespace
 
 CQMR3333::CQMR3333(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress) {}
@@ -78,6 +80,7 @@ CQMR3333::~CQMR3333() = default;
 // ---- template ----
 
 void CQMR3333::CreateControls(unsigned) {
+  using namespace qmr3333;
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3333(12路模拟量输入)"), ids::kCaption);
   auto* column = new QVBoxLayout(outer);
   auto* top = new QHBoxLayout;
@@ -112,6 +115,7 @@ void CQMR3333::CreateControls(unsigned) {
 }
 
 void CQMR3333::BuildSettings(QWidget* group, QGridLayout* grid) {
+  using namespace qmr3333;
   auto* inputType = kiv::makeControl<QComboBox>(ids::kInputType, group);
   inputType->setFixedWidth(kiv::dluX(inputType->font(), kComboW));
   for (const SInputType& t : kInputTypes) kiv::addComboItem(inputType, QString::fromUtf8(t.text), t.code);
@@ -128,6 +132,7 @@ void CQMR3333::BuildSettings(QWidget* group, QGridLayout* grid) {
 }
 
 void CQMR3333::ConnectControls() {
+  using namespace qmr3333;
   connect(kiv::comboItem(this, ids::kInputType), &QComboBox::activated, this, [this] { OnCbnSelchangeInputType(); });
   connect(kiv::comboItem(this, ids::kDisplayType), &QComboBox::activated, this, [this] { OnCbnSelchangeDisplayType(); });
   kiv::onClicked(this, ids::kStart, [this] { OnBnClickedStart(); });
@@ -137,6 +142,7 @@ void CQMR3333::ConnectControls() {
 // ---- start-up ----
 
 bool CQMR3333::OnInitDialog() {
+  using namespace qmr3333;
   for (int ch = 0; ch < kChannels; ++ch) kiv::setCheck(this, ids::kFirstEnable + ch, kiv::BST_CHECKED);
   if (!FindPort()) return false;
   m_pInitThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams);
@@ -155,6 +161,7 @@ bool CQMR3333::OnInitDialog() {
 }
 
 void CQMR3333::CreatePanels() {
+  using namespace qmr3333;
   m_pWaveForm = new CDialogWaveForm(kChannels, 0, 0, 65535, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
@@ -166,7 +173,8 @@ void CQMR3333::CreatePanels() {
   }
 }
 
-void CQMR3333::TakeParams(const SParamResult& r) {
+void CQMR3333::TakeParams(const qmr3333::SParamResult& r) {
+  using namespace qmr3333;
   if (r.inputTypeOk) m_nInputType = r.inputType;
   if (r.suffix == kSuffixR) kiv::setItemText(this, ids::kCaption, QStringLiteral("QMR-3333R (8路电压模拟量输入)"));
   OnPageParamsRead();
@@ -181,6 +189,7 @@ LRESULT CQMR3333::OnPageParamsRead() {
 }
 
 void CQMR3333::SelectInputType(int32_t code) {
+  using namespace qmr3333;
   kiv::setComboSelection(kiv::comboItem(this, ids::kInputType), InputTypeRow(code));
 }
 
@@ -196,6 +205,7 @@ void CQMR3333::UpdateWaveRange() {
 // ---- settings ----
 
 void CQMR3333::OnCbnSelchangeInputType() {
+  using namespace qmr3333;
   const int row = kiv::comboSelection(kiv::comboItem(this, ids::kInputType));
   if (row < 0 || row >= int(std::size(kInputTypes))) return;
   const int32_t code = kInputTypes[row].code;
@@ -210,6 +220,7 @@ void CQMR3333::OnCbnSelchangeInputType() {
 }
 
 void CQMR3333::OnCbnSelchangeDisplayType() {
+  using namespace qmr3333;
   const int row = kiv::comboSelection(kiv::comboItem(this, ids::kDisplayType));
   if (row < 0) return;
   m_nDisplayType = row;
@@ -219,12 +230,14 @@ void CQMR3333::OnCbnSelchangeDisplayType() {
 // ---- acquisition ----
 
 void CQMR3333::SetAcquiring(bool bAcquiring) {
+  using namespace qmr3333;
   kiv::enableItem(this, ids::kStop, bAcquiring);
   for (int id : {ids::kStart, ids::kInputType, ids::kInterval}) kiv::enableItem(this, id, !bAcquiring);
   for (int ch = 0; ch < kChannels; ++ch) kiv::enableItem(this, ids::kFirstEnable + ch, !bAcquiring);
 }
 
 void CQMR3333::OnBnClickedStart() {
+  using namespace qmr3333;
   ExchangeInt(ids::kInterval, m_nInterval);  // a refused text keeps the previous interval
   m_bRunning = 1;
   SetAcquiring(true);
@@ -246,7 +259,8 @@ void CQMR3333::OnBnClickedStop() {
 }
 
 // Every reading: texts by the display type of the moment, a waveform sample, a row.
-void CQMR3333::TakeReading(const SAcquireResult& r) {
+void CQMR3333::TakeReading(const qmr3333::SAcquireResult& r) {
+  using namespace qmr3333;
   if (!m_bRunning || !r.ok) return;
   ++m_nReadings;
   m_nCodes = r.codes;
@@ -265,6 +279,7 @@ void CQMR3333::TakeReading(const SAcquireResult& r) {
 }
 
 LRESULT CQMR3333::OnPageShowData() {
+  using namespace qmr3333;
   ++m_nShown;
   for (int ch = 0; ch < kChannels; ++ch)
     kiv::setItemText(this, ids::kFirstValue + ch, m_bTicked[size_t(ch)] ? m_strValue[size_t(ch)] : QString());
@@ -274,6 +289,7 @@ LRESULT CQMR3333::OnPageShowData() {
 }
 
 LRESULT CQMR3333::OnPageSaveRow() {
+  using namespace qmr3333;
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   for (int ch = 0; ch < kChannels; ++ch)
     if (m_bTicked[size_t(ch)]) row += PadCsvField(m_strValue[size_t(ch)]);

@@ -13,11 +13,14 @@
 
 #include <algorithm>
 
+namespace {
+namespace qmr3362 {
+
 using namespace kiv::analog_in_1;
 
-namespace {
 constexpr int kTracePlaceholders[] = {1067, 1068, 1069, 1070, 1071, 1072, 1073, 1074};
 constexpr QSize kTraceDlu(60, 12);
+}  // namespace qmr3362
 }  // namespace
 
 void CQMR3362::CreateControls(unsigned nIDTemplate) {
@@ -28,6 +31,7 @@ void CQMR3362::CreateControls(unsigned nIDTemplate) {
 
 // The placeholder each trace window is made over.
 void CQMR3362::AddBlockColumns(int firstChannel, std::vector<kiv::form::Column>& columns) {
+  using namespace qmr3362;
   if (firstChannel != 0) return;
   columns.push_back({.heading = "波形", .kind = kiv::form::Kind::Label, .width = kTraceDlu.width(),
                      .height = kTraceDlu.height(), .ids = kTracePlaceholders});
@@ -42,6 +46,7 @@ void CQMR3362::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
 }
 
 void CQMR3362::InitSideBlocks() {
+  using namespace qmr3362;
   for (int c = 0; c < kTraces; ++c) {
     QWidget* placeholder = kiv::item(this, kTracePlaceholders[c]);
     if (!placeholder || m_pWaveWnd[size_t(c)]) continue;

@@ -16,9 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-using namespace kiv::analog_in_1;
-
 namespace {
+namespace qmr3444_two_point {
+
+using namespace kiv::analog_in_1;
 
 constexpr int kEditW = 44;  // dialog units
 constexpr int kColumns = 4;  // channel groups per row
@@ -31,12 +32,14 @@ STwoPointResult ReadPoint(const STwoPointRead& s, kiv::WorkerCycle&) {
   return r;
 }
 
+}  // namespace qmr3444_two_point
 }  // namespace
 
 CQMR3444_TwoPoint::CQMR3444_TwoPoint(CQMR8642K_RS485* pPort, int nAddress,
                                      std::array<SAnalogChannelParam, kChannels>& records, Temps& first,
                                      Temps& second, kiv::Clock& clock, QWidget* parent)
     : QDialog(parent), m_pPort(pPort), m_nAddress(nAddress), m_Records(records), m_pTemps{&first, &second} {
+  using namespace qmr3444_two_point;
   m_pReader = std::make_unique<kiv::PageWorker<STwoPointRead, STwoPointResult>>(this, kiv::WorkerMode::Once,
                                                                                 ReadPoint, clock);
   m_pReader->onRow([this](const STwoPointResult& r) { OnRead(r); });
@@ -50,6 +53,7 @@ CQMR3444_TwoPoint::CQMR3444_TwoPoint(CQMR8642K_RS485* pPort, int nAddress,
 CQMR3444_TwoPoint::~CQMR3444_TwoPoint() { m_pReader->stop(); }
 
 void CQMR3444_TwoPoint::CreateControls() {
+  using namespace qmr3444_two_point;
   setWindowTitle(QStringLiteral("两点式校准"));
   auto* grid = new QGridLayout(this);
   for (int c = 0; c < kChannels; ++c) {
@@ -81,6 +85,7 @@ void CQMR3444_TwoPoint::keyPressEvent(QKeyEvent* event) {
 bool CQMR3444_TwoPoint::IsReading() const { return m_pReader->isRunning(); }
 
 void CQMR3444_TwoPoint::Log(const QString& text) const {
+  using namespace qmr3444_two_point;
   kiv::LogThroughPort(m_pPort, QString::fromUtf8(kCalibrationModel), m_nAddress, text);
 }
 
@@ -97,7 +102,7 @@ void CQMR3444_TwoPoint::OnBnClickedSetPoint(int nChannel, int nPoint) {
                     .point = nPoint});
 }
 
-void CQMR3444_TwoPoint::OnRead(const STwoPointResult& r) {
+void CQMR3444_TwoPoint::OnRead(const kiv::analog_in_1::STwoPointResult& r) {
   EnableChannel(r.channel, true);
   if (!r.ok) return;  // the point stays unmeasured: Calibrate refuses the channel
   QString text;
@@ -107,6 +112,7 @@ void CQMR3444_TwoPoint::OnRead(const STwoPointResult& r) {
 }
 
 void CQMR3444_TwoPoint::OnBnClickedCalibrate(int nChannel) {
+  using namespace qmr3444_two_point;
   const size_t c = size_t(nChannel);
   if (!m_bMeasured[0][c] || !m_bMeasured[1][c]) {
     kiv::messageBox(this, QStringLiteral("请先在温度1和温度2处设置并读取测量值。"), QStringLiteral("Kiv"),

@@ -28,9 +28,10 @@
 #include <limits>
 #include <vector>
 
-using namespace kiv::analog_in_1;
-
 namespace {
+namespace qmr3457 {
+
+using namespace kiv::analog_in_1;
 
 constexpr int kShowThrottleMs = 100;
 constexpr int kDefaultIntervalMs = 1000;
@@ -79,12 +80,14 @@ SNtcReading ReadCodes(const SNtcSnapshot& s, kiv::WorkerCycle& cycle) {
   return r;
 }
 
+}  // namespace qmr3457
 }  // namespace
 
 namespace kiv::analog_in_1 {
 
 QString NtcChannelText(int showType, int32_t range, float max, float min, bool direct, bool invalid, uint16_t code,
                        float& value) {
+  using namespace qmr3457;
   if (invalid) return QStringLiteral("8888.88");
   switch (showType) {
     case kiv::analog::kShowEngineering: {
@@ -111,6 +114,7 @@ CQMR3457::~CQMR3457() = default;
 // ---- layout ----
 
 void CQMR3457::CreateControls(unsigned) {
+  using namespace qmr3457;
   QGroupBox* outer = kiv::form::outerGroup(this, QStringLiteral("QMR-3457(8路模拟量采集)"), IDC_GROUP);
   auto* column = new QVBoxLayout(outer);
   auto* top = new QHBoxLayout;
@@ -171,6 +175,7 @@ void CQMR3457::PlaceInFrame(QWidget* panel, int frameId) {
 // ---- start-up ----
 
 bool CQMR3457::OnInitDialog() {
+  using namespace qmr3457;
   m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams);
   m_pParamThread->onRow([this](const SNtcParams& p) { TakeParams(p); });
   m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes);
@@ -195,13 +200,14 @@ bool CQMR3457::OnInitDialog() {
   m_pSaveDlg = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
   m_pSaveDlg->Create(IDD_SAVE_DATA_CSV, this);
   PlaceInFrame(m_pSaveDlg, IDC_RECORDER_FRAME);
-  kiv::setItemText(this, IDC_INTERVAL, QString::number(kDefaultIntervalMs));
+  kiv::setItemText(this, IDC_INTERVAL, QString::number(qmr3457::kDefaultIntervalMs));
   kiv::enableItem(this, IDC_STOP, false);
   m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .panelReads = m_pDialogAI->FirstReadStep()});
   return true;
 }
 
-void CQMR3457::TakeParams(const SNtcParams& p) {
+void CQMR3457::TakeParams(const kiv::analog_in_1::SNtcParams& p) {
+  using namespace qmr3457;
   m_pDialogAI->ShowFirstRead(p.panel);
   m_nSafeTime = p.safeTime;
   kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
@@ -220,12 +226,14 @@ void CQMR3457::TakeParams(const SNtcParams& p) {
 }
 
 void CQMR3457::FollowConversionMode() {
+  using namespace qmr3457;
   if (m_pDialogAI) m_pDialogAI->EnableChannelControls(kNtcChannels, m_nConvertMode == 0);
 }
 
 // ---- acquisition ----
 
 QString CQMR3457::CsvHeader() const {
+  using namespace qmr3457;
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int ch = 0; ch < kNtcChannels; ++ch) {
     if (!m_pDialogAI->IsChannelChecked(ch)) continue;
@@ -243,6 +251,7 @@ QString CQMR3457::CsvHeader() const {
 }
 
 void CQMR3457::OnBnClickedStart() {
+  using namespace qmr3457;
   if (!m_pDialogAI) return;
   m_nReadInterval = kiv::crt::atoi(kiv::itemText(this, IDC_INTERVAL));
   m_pWaveForm->ClearData();
@@ -257,6 +266,7 @@ void CQMR3457::OnBnClickedStart() {
 }
 
 void CQMR3457::OnBnClickedStop() {
+  using namespace qmr3457;
   if (!m_pDialogAI) return;
   m_pSaveDlg->SetHeader(QString(), 1, CSaveFile::kSingle);
   m_bRunning = false;
@@ -267,7 +277,7 @@ void CQMR3457::OnBnClickedStop() {
   kiv::enableItem(this, IDC_STOP, false);
 }
 
-void CQMR3457::TakeReading(const SNtcReading& r) {
+void CQMR3457::TakeReading(const kiv::analog_in_1::SNtcReading& r) {
   ++m_nReadings;
   if (!m_bRunning || !r.ok || !m_pWaveForm) return;
   m_wCodes = r.codes;
@@ -278,6 +288,7 @@ void CQMR3457::TakeReading(const SNtcReading& r) {
 }
 
 void CQMR3457::FormatChannelTexts() {
+  using namespace qmr3457;
   const bool direct = m_nConvertMode == 1;
   for (int ch = 0; ch < kNtcChannels; ++ch) {
     const size_t i = size_t(ch);
@@ -293,6 +304,7 @@ void CQMR3457::OnPageShowData() {
 }
 
 void CQMR3457::OnPageSaveRow() {
+  using namespace qmr3457;
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   for (int ch = 0; ch < kNtcChannels; ++ch)
     if (m_pDialogAI->IsChannelChecked(ch)) row += PadCsvField(m_strTexts[size_t(ch)]);
@@ -302,12 +314,14 @@ void CQMR3457::OnPageSaveRow() {
 // ---- module settings ----
 
 void CQMR3457::OnBnClickedSetSafeTime() {
+  using namespace qmr3457;
   if (const kiv::SafeTimeWrite w =
           kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime, [this](const QString& text) { Log(text); }))
     m_nSafeTime = w.value;
 }
 
 void CQMR3457::OnBnClickedSetBValue() {
+  using namespace qmr3457;
   const std::optional<int64_t> b = kiv::CheckStoredItem(this, IDC_B, kiv::kOneRegister);
   if (!b) return;
   m_wBValue = uint16_t(*b);
@@ -316,6 +330,7 @@ void CQMR3457::OnBnClickedSetBValue() {
 }
 
 void CQMR3457::OnBnClickedSetRntc() {
+  using namespace qmr3457;
   // Any number a 32-bit float holds; nothing for a text that is not one.
   const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, IDC_RNTC));
   if (!typed || std::abs(*typed) > double(std::numeric_limits<float>::max())) {
@@ -329,6 +344,7 @@ void CQMR3457::OnBnClickedSetRntc() {
 }
 
 void CQMR3457::OnCbnSelchangeConversion() {
+  using namespace qmr3457;
   QComboBox* combo = kiv::comboItem(this, IDC_CONVERSION);
   const uint16_t mode = uint16_t(std::max(0, kiv::comboSelection(combo)));
   if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, ntc_regs::kConvertMode, 1, &mode)) {

@@ -8,8 +8,6 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-using namespace kiv::analog_in_1;
-
 void CQMR3672::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) { BuildWaveFrame(outer, column); }
 
 void CQMR3672::InitSideBlocks() {
@@ -21,7 +19,7 @@ void CQMR3672::InitSideBlocks() {
 }
 
 float CQMR3672::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
-  return ScaleRawCode(kScale3672, RangeCode(nChannel), nRaw, false, text);
+  return ScaleRawCode(kiv::analog_in_1::kScale3672, RangeCode(nChannel), nRaw, false, text);
 }
 
 QString CQMR3672::ChannelHeaderField(int nChannel) const {

@@ -4,15 +4,13 @@
 
 #include <QComboBox>
 
-using namespace kiv::analog_in_1;
-
 void CQMR3741::CreateControls(unsigned nIDTemplate) {
   CTimerAIPage::CreateControls(nIDTemplate);
   kiv::onClicked(this, m_Model.ids.follow, [this] { OnBnClickedFollowChannel0(); });
 }
 
 float CQMR3741::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
-  return ScaleRawCode(kScale3741, RangeCode(nChannel), nRaw, true, text);
+  return ScaleRawCode(kiv::analog_in_1::kScale3741, RangeCode(nChannel), nRaw, true, text);
 }
 
 // Nothing is written to the module. Without a selection on channel 0 nothing changes.

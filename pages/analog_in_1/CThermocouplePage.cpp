@@ -30,9 +30,10 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace kiv::analog_in_1;
-
 namespace {
+namespace thermocouple_page {
+
+using namespace kiv::analog_in_1;
 
 constexpr int32_t kWaveRawMax = 65535;
 
@@ -93,13 +94,14 @@ STcTickResult ReadTick(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
 constexpr double kAdjustMax = 12.7, kAdjustMin = -12.8;  // the adjustment's one byte of tenths
 
 
+}  // namespace thermocouple_page
 }  // namespace
 
 CThermocouplePage::CThermocouplePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
 
 CThermocouplePage::~CThermocouplePage() = default;
 
-int CThermocouplePage::Channels() const { return std::min(Row()->channels.ai, kTcChannels); }
+int CThermocouplePage::Channels() const { return std::min(Row()->channels.ai, kiv::analog_in_1::kTcChannels); }
 
 kiv::Clock& CThermocouplePage::PageClock() const {
   return Context().clock ? *Context().clock : kiv::SteadyClock::instance();
@@ -108,6 +110,7 @@ kiv::Clock& CThermocouplePage::PageClock() const {
 // ---- start-up ----
 
 bool CThermocouplePage::OnInitDialog() {
+  using namespace thermocouple_page;
   for (int c = 0; c < Channels(); ++c) kiv::setCheck(this, tc::kChecks[c], kiv::BST_CHECKED);
   StoreEnables();
   m_pReader = std::make_unique<kiv::PageWorker<STcTickSnapshot, Tick>>(this, kiv::WorkerMode::Armed, ReadTick);
@@ -145,6 +148,7 @@ bool CThermocouplePage::OnInitDialog() {
 }
 
 void CThermocouplePage::OnInitRead(const Init& r) {
+  using namespace thermocouple_page;
   if (m_Model.adChannelEnable) TakeAdEnables(r);
   if (!r.infoOk)
     kiv::messageBox(this, QStringLiteral("获取设备信息失败，或将引起不可预计问题。"), QStringLiteral("Kiv"));
@@ -187,6 +191,7 @@ void CThermocouplePage::RefreshLimits(int nChannel, int32_t code) {
 }
 
 void CThermocouplePage::StoreEnables() {
+  using namespace thermocouple_page;
   for (int c = 0; c < Channels(); ++c)
     m_bEnable[size_t(c)] = kiv::isChecked(this, tc::kChecks[c]) == kiv::BST_CHECKED ? 1 : 0;
 }
@@ -194,6 +199,7 @@ void CThermocouplePage::StoreEnables() {
 // ---- acquisition ----
 
 void CThermocouplePage::OnBnClickedStart() {
+  using namespace thermocouple_page;
   bool ok = false;
   const long long interval = kiv::itemInt(this, tc::kInterval, &ok);
   if (!ok || interval < 0 || interval > INT32_MAX) {
@@ -222,12 +228,14 @@ void CThermocouplePage::OnBnClickedStart() {
 }
 
 kiv::analog_in_1::STcTickSnapshot CThermocouplePage::TickSnapshot() const {
+  using namespace thermocouple_page;
   return {.handle = Handle(), .address = m_nAddress, .run = m_nRun, .readFailure = m_Model.readFailure,
           .stateFailure = m_Model.stateFailure, .channels = Channels(), .paced = Paced(),
           .readState = m_Model.breakRule != TcBreak::None};
 }
 
 void CThermocouplePage::OnBnClickedStop() {
+  using namespace thermocouple_page;
   m_pRecorder->SetHeader(QString(), 1, CSaveFile::kSingle);
   SetAcquiringControls(false);
   m_bReady = 0;
@@ -239,6 +247,7 @@ void CThermocouplePage::OnBnClickedStop() {
 
 // The boxes of the AD-enable pages stay usable: they switch the module's channels.
 void CThermocouplePage::SetAcquiringControls(bool acquiring) {
+  using namespace thermocouple_page;
   for (int c = 0; c < Channels(); ++c) {
     kiv::enableItem(this, tc::kRanges[c], !acquiring);
     if (!m_Model.adChannelEnable) kiv::enableItem(this, tc::kChecks[c], !acquiring);
@@ -249,6 +258,7 @@ void CThermocouplePage::SetAcquiringControls(bool acquiring) {
 }
 
 void CThermocouplePage::OnTimer(unsigned id) {
+  using namespace thermocouple_page;
   if (id != kAcquireTimer || !m_bReady || !m_pReader) return;
   m_bReady = 0;
   // A read of the previous run still on its way: this tick is skipped.
@@ -258,6 +268,7 @@ void CThermocouplePage::OnTimer(unsigned id) {
 // Every reading: texts and values kept, a waveform sample and, while recording, a CSV row. A timer
 // page shows each reading; a paced page shows the texts on its throttled results.
 void CThermocouplePage::TakeTick(const Tick& r) {
+  using namespace thermocouple_page;
   if (r.run != m_nRun || !m_bAcquiring) return;  // read before a Stop
   ++m_nResultsShown;
   const bool recording = m_pRecorder->IsRecording();
@@ -286,11 +297,13 @@ void CThermocouplePage::TakeTick(const Tick& r) {
 }
 
 void CThermocouplePage::ShowTexts() {
+  using namespace thermocouple_page;
   for (int c = 0; c < Channels(); ++c) kiv::setItemText(this, tc::kValues[c], m_strText[size_t(c)]);
   if (Paced() && m_pWaveForm) m_pWaveForm->RedrawSeries();
 }
 
 QString CThermocouplePage::ChannelText(int nChannel, const Tick& r) {
+  using namespace thermocouple_page;
   const size_t i = size_t(nChannel);
   const bool open = r.stateOk && r.broken[i] == 1;
   if (open && m_Model.breakRule == TcBreak::EveryChannel) return Utf8(m_Model.breakShown);
@@ -321,6 +334,7 @@ QString CThermocouplePage::ChannelText(int nChannel, const Tick& r) {
 }
 
 void CThermocouplePage::OnCbnSelchangeDisplayType() {
+  using namespace thermocouple_page;
   m_nDisplayType = kiv::comboSelection(kiv::comboItem(this, tc::kDisplayType));
   UpdateWaveChannels(true);
 }
@@ -333,6 +347,7 @@ void CThermocouplePage::OnBnClickedChannelEnable() {
 }
 
 bool CThermocouplePage::IsCommonRange() {
+  using namespace thermocouple_page;
   int first = -1;
   if (m_Model.adChannelEnable) {  // over the module's enables; true with code 0 when none is on
     for (int c = 0; c < Channels(); ++c) {
@@ -383,6 +398,7 @@ void CThermocouplePage::UpdateWaveChannels(bool bApplyShow) {
 }
 
 void CThermocouplePage::OnCbnSelchangeRange(int nChannel) {
+  using namespace thermocouple_page;
   QComboBox* combo = kiv::comboItem(this, tc::kRanges[nChannel]);
   const int index = kiv::comboSelection(combo);
   if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
@@ -405,6 +421,7 @@ void CThermocouplePage::OnCbnSelchangeRange(int nChannel) {
 }
 
 void CThermocouplePage::PauseAfterRangeWrite() {
+  using namespace thermocouple_page;
   const auto due = m_tLastRangeWrite + std::chrono::milliseconds(tc::kRangeWritePauseMs);
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - PageClock().now()).count();
   if (m_tLastRangeWrite == kiv::Clock::time_point{} || left <= 0) return;
@@ -414,6 +431,7 @@ void CThermocouplePage::PauseAfterRangeWrite() {
 
 // Every channel takes the type; the pages' one code follows even where a write failed.
 void CThermocouplePage::OnCbnSelchangeInputType() {
+  using namespace thermocouple_page;
   const int index = kiv::comboSelection(kiv::comboItem(this, tc::kInputType));
   if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
   const int32_t code = m_Model.ranges[size_t(index)].code;
@@ -427,6 +445,7 @@ void CThermocouplePage::OnCbnSelchangeInputType() {
 }
 
 void CThermocouplePage::OnBnClickedCopyEnable() {
+  using namespace thermocouple_page;
   const int state = kiv::isChecked(this, tc::kChecks[0]);
   for (int c = 0; c < kChannels; ++c) {
     kiv::setCheck(this, tc::kChecks[c], state);
@@ -437,6 +456,7 @@ void CThermocouplePage::OnBnClickedCopyEnable() {
 }
 
 void CThermocouplePage::OnBnClickedCopyRange() {
+  using namespace thermocouple_page;
   const int index = kiv::comboSelection(kiv::comboItem(this, tc::kRanges[0]));
   if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
   const int32_t code = m_Model.ranges[size_t(index)].code;
@@ -458,6 +478,7 @@ void CThermocouplePage::OnBnClickedCopyRange() {
 // ---- cold junction and calibration ----
 
 void CThermocouplePage::OnBnClickedReadColdJunction() {
+  using namespace thermocouple_page;
   double temp = 0;
   if (!ReadColdJunction(temp)) {
     Log(QStringLiteral("读取环境温度失败"));
@@ -468,6 +489,7 @@ void CThermocouplePage::OnBnClickedReadColdJunction() {
 }
 
 bool CThermocouplePage::ReadColdJunction(double& temp) const {
+  using namespace thermocouple_page;
   if (m_Model.coldJunction == TcColdJunction::EnvironmentTemp) {
     float value = 0;
     if (!QMR8642K_GetEnvironmentTemp(Handle(), m_nAddress, &value)) return false;
@@ -483,6 +505,7 @@ bool CThermocouplePage::ReadColdJunction(double& temp) const {
 // EN_CHANGE of the cold-junction adjustment edit 1544: a value past -12.8 .. 12.7 shows the range
 // box and is clamped to the nearer limit.
 void CThermocouplePage::OnEnChangeCalibData() {
+  using namespace thermocouple_page;
   const double value = kiv::crt::atof(kiv::itemText(this, kCalibDataEdit));
   if (value <= kAdjustMax && value >= kAdjustMin) return;
   kiv::messageBox(this, QStringLiteral("校准数据范围在-12.8~12.7"), QString());
@@ -490,6 +513,7 @@ void CThermocouplePage::OnEnChangeCalibData() {
 }
 
 void CThermocouplePage::OnEnChangeAdjust() {
+  using namespace thermocouple_page;
   if (!m_Model.adjustRangeBox) {
     OnEnChangeCalibData();
     return;
@@ -511,6 +535,7 @@ void CThermocouplePage::OnBnClickedAdjustColdJunction() {
 }
 
 void CThermocouplePage::OnBnClickedSecondaryCalibration() {
+  using namespace thermocouple_page;
   const bool off = kiv::itemText(this, tc::kSecondaryCal) == Utf8(tc::kSecondaryOn);
   const uint16_t word = off ? tc::kSecondaryCalOn : 0;
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &word)) {
@@ -521,6 +546,7 @@ void CThermocouplePage::OnBnClickedSecondaryCalibration() {
 }
 
 bool CThermocouplePage::SecondaryCalibrationOff() {
+  using namespace thermocouple_page;
   const uint16_t word = 0;
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, tc::kSecondaryCalRegister, 1, &word)) {
     Log(QStringLiteral("关闭二次校准使能失败"));
@@ -532,6 +558,7 @@ bool CThermocouplePage::SecondaryCalibrationOff() {
 
 // The dialog names the module "QMR-3444" (log and file) whichever thermocouple page opens it.
 void CThermocouplePage::OnBnClickedOffsetCalibration() {
+  using namespace thermocouple_page;
   if (!SecondaryCalibrationOff()) return;
   CQMR3444KB dlg(Port(), Utf8(kCalibrationModel), m_nAddress, kChannels, m_Params.data(), m_nDisplayType, this);
   dlg.DoModal();

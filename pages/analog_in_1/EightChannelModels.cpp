@@ -5,6 +5,7 @@
 namespace kiv::analog_in_1 {
 
 namespace {
+namespace eight_channel_models {
 
 void OpenDataFormat(CBaseDlgClass* page, int channels, const QString& model) {
   OnBnClickedDataFormat(page, channels, model);
@@ -80,53 +81,58 @@ constexpr SEightChannelIds kIdsRtd8Follow{.start = 1215, .stop = 1216, .copyRang
 const SVariant kVariants3850M[] = {{0x4D53, "QMR-3850MS", "QMR-3850MS (7路热电阻输入)", 65535}};
 const SVariant kVariants3850N[] = {{0x4E53, "QMR-3850NS", "QMR-3850NS（8路模拟量采集）", 65535}};
 
+}  // namespace eight_channel_models
 }  // namespace
 
 const SEightChannelModel kModel3639PA{
     .caption = "QMR-3639PA(8路模拟量输入)", .captionId = eight_ids::kCaption,
-    .ranges = kRanges3639PA, .rangeRegister = kRangeRegister3639PA, .safeTime = SafeTime::Register,
-    .readWords = true, .readIdentity = false, .enableOwner = EnableOwner::Page,
+    .ranges = eight_channel_models::kRanges3639PA, .rangeRegister = eight_channel_models::kRangeRegister3639PA,
+    .safeTime = SafeTime::Register, .readWords = true, .readIdentity = false, .enableOwner = EnableOwner::Page,
     .conversion = Conversion::Divide65536, .customDeviceType = 0x3639, .axisRule = AxisRule::EnabledTypes,
-    .defaultInterval = 500, .stopEnabledWhenReady = false, .tooltips = true, .ids = kIds3639,
+    .defaultInterval = 500, .stopEnabledWhenReady = false, .tooltips = true, .ids = eight_channel_models::kIds3639,
     .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
-    .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成", .dataFormat = OpenDataFormat};
+    .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成",
+    .dataFormat = eight_channel_models::OpenDataFormat};
 
 const SEightChannelModel kModel3639PL{
     .caption = "QMR-3639PL(8路模拟量输入)", .captionId = eight_ids::kCaption,
-    .ranges = kRanges3639PL, .rangeRegister = -1, .safeTime = SafeTime::None, .readWords = true,
+    .ranges = eight_channel_models::kRanges3639PL, .rangeRegister = -1, .safeTime = SafeTime::None, .readWords = true,
     .readIdentity = true, .enableOwner = EnableOwner::Page, .conversion = Conversion::TableScale,
     .customDeviceType = 0x3639, .axisRule = AxisRule::AllTypes, .defaultInterval = 500,
-    .stopEnabledWhenReady = false, .tooltips = true, .ids = kIds3639, .copyRangeCaption = "跟随AI0",
+    .stopEnabledWhenReady = false, .tooltips = true, .ids = eight_channel_models::kIds3639, .copyRangeCaption = "跟随AI0",
     .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
-    .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成", .variants = kVariantRows3639PL,
-    .thermocoupleMark = true, .dataFormat = OpenDataFormat};
+    .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成",
+    .variants = eight_channel_models::kVariantRows3639PL, .thermocoupleMark = true,
+    .dataFormat = eight_channel_models::OpenDataFormat};
 
 const SEightChannelModel kModel3204S2{
-    .caption = "QMR-3204S2(8路模拟量输入)", .captionId = 0, .ranges = kRanges3204S2,
+    .caption = "QMR-3204S2(8路模拟量输入)", .captionId = 0, .ranges = eight_channel_models::kRanges3204S2,
     .rangeRegister = -1, .safeTime = SafeTime::Named, .readWords = false, .readIdentity = false,
     .enableOwner = EnableOwner::Module, .conversion = Conversion::RangeFormat, .customDeviceType = 0,
     .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = true, .tooltips = false,
     .ids = {.start = 1215, .stop = 1216, .copyRange = 2217, .copyEnable = 0, .enableAll = 1398,
-            .recorderFrame = 1726, .valueIds = kValues3204S2, .unitIds = kUnits3204S2},
+            .recorderFrame = 1726, .valueIds = eight_channel_models::kValues3204S2,
+            .unitIds = eight_channel_models::kUnits3204S2},
     .copyRangeCaption = "跟随AI0量程", .dataFormatCaption = "数据格式设置", .setRangeFailure = "设置AI量程失败",
-    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功", .dataFormat = OpenDataFormat,
+    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功", .dataFormat = eight_channel_models::OpenDataFormat,
     .unitPlaceholder = "静态"};
 
 // The seven-channel RTD pages: the QMR-3850 on the named calls with copy buttons, the H, M and N
 // on the register-0 reads with "follow AI0" and "enable all".
 const SEightChannelModel kModel3850{
-    .caption = "QMR-3850(7路热电阻输入)", .captionId = eight_ids::kCaption, .ranges = kRtd10,
+    .caption = "QMR-3850(7路热电阻输入)", .captionId = eight_ids::kCaption, .ranges = eight_channel_models::kRtd10,
     .rangeRegister = -1, .safeTime = SafeTime::Named, .readWords = false, .readIdentity = false,
-    .enableOwner = EnableOwner::Module, .conversion = Conversion::Temperature, .customDeviceType = kCustomDeviceType,
-    .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = true, .tooltips = true,
-    .ids = kIdsRtdCopy, .copyRangeCaption = "", .dataFormatCaption = "数据格式设置",
-    .setRangeFailure = "设置AI量程失败", .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功",
-    .channelCalls = ChannelCalls::ModeAD, .importCalls = ChannelCalls::InputRange, .convertModeRegister = kConvertModeRegister,
-    .valueFormat = "%0.1f", .waveDeviceType = 0xB937E4FD, .copyEnableTip = "通道采样使能状态向下复制",
-    .intervalLabel = "读数间隔", .dataFormatNamesModel = true, .importLogsRefusal = true,
-    .dataFormat = OpenDataFormat};
+    .enableOwner = EnableOwner::Module, .conversion = Conversion::Temperature,
+    .customDeviceType = eight_channel_models::kCustomDeviceType, .axisRule = AxisRule::AllTypes,
+    .defaultInterval = 1000, .stopEnabledWhenReady = true, .tooltips = true, .ids = eight_channel_models::kIdsRtdCopy,
+    .copyRangeCaption = "", .dataFormatCaption = "数据格式设置", .setRangeFailure = "设置AI量程失败",
+    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功", .channelCalls = ChannelCalls::ModeAD,
+    .importCalls = ChannelCalls::InputRange, .convertModeRegister = eight_channel_models::kConvertModeRegister,
+    .valueFormat = "%0.1f", .waveDeviceType = 0xB937E4FD, .copyEnableTip = "通道采样使能状态向下复制", .intervalLabel = "读数间隔",
+    .dataFormatNamesModel = true, .importLogsRefusal = true, .dataFormat = eight_channel_models::OpenDataFormat};
 
 namespace {
+namespace eight_channel_models {
 // What the register-addressed rows share; each sets its waveform device type, caption, list, format
 // and variants.
 SEightChannelModel RegisterRtd(uint32_t waveType, const char* caption, std::span<const SRangeName> ranges,
@@ -150,16 +156,21 @@ SEightChannelModel WithVariants(SEightChannelModel m, std::span<const SVariant> 
   m.rangesLocked = rangesLocked;
   return m;
 }
+}  // namespace eight_channel_models
 }  // namespace
 
-const SEightChannelModel kModel3850H =
-    WithVariants(RegisterRtd(0xC79A2DDF, "QMR-3850H(7路热电阻输入)", kRtd11, "%0.2f"), {}, true);
-const SEightChannelModel kModel3850M =
-    WithVariants(RegisterRtd(0xC79A2DE4, "QMR-3850M (7路热电阻输入)", kRtd11, "%0.2f"), kVariants3850M, false);
-const SEightChannelModel kModel3850N =
-    WithVariants(RegisterRtd(0x2850, "QMR-3850N(7路热电阻输入)", kRtd10, "%0.1f"), kVariants3850N, false);
+const SEightChannelModel kModel3850H = eight_channel_models::WithVariants(
+    eight_channel_models::RegisterRtd(0xC79A2DDF, "QMR-3850H(7路热电阻输入)", eight_channel_models::kRtd11, "%0.2f"), {},
+    true);
+const SEightChannelModel kModel3850M = eight_channel_models::WithVariants(
+    eight_channel_models::RegisterRtd(0xC79A2DE4, "QMR-3850M (7路热电阻输入)", eight_channel_models::kRtd11, "%0.2f"),
+    eight_channel_models::kVariants3850M, false);
+const SEightChannelModel kModel3850N = eight_channel_models::WithVariants(
+    eight_channel_models::RegisterRtd(0x2850, "QMR-3850N(7路热电阻输入)", eight_channel_models::kRtd10, "%0.1f"),
+    eight_channel_models::kVariants3850N, false);
 
 namespace {
+namespace eight_channel_models {
 SEightChannelModel EightRtd(SEightChannelModel m, const SEightChannelIds& ids, DirectAxis axis) {
   m.ids = ids;
   m.directAxis = axis;
@@ -173,18 +184,25 @@ SEightChannelModel WithCopyButtons(SEightChannelModel m) {
   m.rangeTextHeader = true;
   return m;
 }
+}  // namespace eight_channel_models
 }  // namespace
 
-const SEightChannelModel kModel3909M = WithCopyButtons(EightRtd(
-    RegisterRtd(0xC79A2E67, "QMR-3909M(8路热电阻输入)", kRtd10, "%0.1f"), kIdsRtd8Copy, DirectAxis::ModeChangeWide));
-const SEightChannelModel kModel3909N = EightRtd(RegisterRtd(0xC79A2E68, "QMR-3909N(8路热电阻输入)", kRangesRtdPt1000Fifth, "%0.1f"),
-                                                kIdsRtd8Follow, DirectAxis::ModeChange);
-const SEightChannelModel kModel3909NS = EightRtd(RegisterRtd(0x23E5BFAB, "QMR-3909NS(8路热电阻输入)", kRangesRtdPt1000Fifth, "%0.1f"),
-                                                 kIdsRtd8Follow, DirectAxis::YRange);
+const SEightChannelModel kModel3909M = eight_channel_models::WithCopyButtons(eight_channel_models::EightRtd(
+    eight_channel_models::RegisterRtd(0xC79A2E67, "QMR-3909M(8路热电阻输入)", eight_channel_models::kRtd10, "%0.1f"),
+    eight_channel_models::kIdsRtd8Copy, DirectAxis::ModeChangeWide));
+const SEightChannelModel kModel3909N = eight_channel_models::EightRtd(
+    eight_channel_models::RegisterRtd(0xC79A2E68, "QMR-3909N(8路热电阻输入)", eight_channel_models::kRangesRtdPt1000Fifth,
+                                      "%0.1f"),
+    eight_channel_models::kIdsRtd8Follow, DirectAxis::ModeChange);
+const SEightChannelModel kModel3909NS = eight_channel_models::EightRtd(
+    eight_channel_models::RegisterRtd(0x23E5BFAB, "QMR-3909NS(8路热电阻输入)", eight_channel_models::kRangesRtdPt1000Fifth,
+                                      "%0.1f"),
+    eight_channel_models::kIdsRtd8Follow, DirectAxis::YRange);
 
 // The four- and eight-channel voltage and current pages: the 3639 reads and writes the module's
 // enables, the 3639P keeps them on the page.
 namespace {
+namespace eight_channel_models {
 const SRangeName kRanges3639[] = {{"-5 ～ 5V", 8, -5, 5},   {"-10 ～ 10V", 9, -10, 10}, {"-20 ～ 20mA", 10, -20, 20},
                                   {"0 ～ 5V", 13, 0, 5},    {"0 ～ 10V", 14, 0, 10},    {"0 ～ 20mA", 11, 0, 20},
                                   {"4 ～ 20mA", 12, 4, 20}};
@@ -219,13 +237,16 @@ SEightChannelModel ModuleEnables(SEightChannelModel m) {
   m.importPauseMs = 100;
   return m;
 }
+}  // namespace eight_channel_models
 }  // namespace
 
-const SEightChannelModel kModel3639 = ModuleEnables(
-    VoltageCurrent("QMR-3639(4路模拟量输入)", kRanges3639, kVariants3639, kChannels3639));
+const SEightChannelModel kModel3639 = eight_channel_models::ModuleEnables(
+    eight_channel_models::VoltageCurrent("QMR-3639(4路模拟量输入)", eight_channel_models::kRanges3639,
+                                         eight_channel_models::kVariants3639, eight_channel_models::kChannels3639));
 const SEightChannelModel kModel3639P =
-    VoltageCurrent("QMR-3639P(8路模拟量输入)", kRanges3639PL, kVariants3639P, kEightChannels);
+    eight_channel_models::VoltageCurrent("QMR-3639P(8路模拟量输入)", eight_channel_models::kRanges3639PL,
+                                         eight_channel_models::kVariants3639P, kEightChannels);
 
-const std::span<const SVariant> kVariants3639PL = kVariantRows3639PL;
+const std::span<const SVariant> kVariants3639PL = eight_channel_models::kVariantRows3639PL;
 
 }  // namespace kiv::analog_in_1

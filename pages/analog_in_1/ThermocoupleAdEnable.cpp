@@ -16,9 +16,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+namespace thermocouple_ad_enable {
+
 using namespace kiv::analog_in_1;
 
-namespace {
 constexpr int kEditW = 40;        // dialog units
 constexpr double kRawTop = 65536;  // the waveform's top in raw display
 
@@ -26,9 +28,11 @@ constexpr double kRawTop = 65536;  // the waveform's top in raw display
 kiv::SafeTimeRow SafeTimeRowOf(const char* note) {
   return {.editId = tc::kSafeTime, .buttonId = tc::kSetSafeTime, .editWidth = kEditW, .caption = "", .hint = note};
 }
+}  // namespace thermocouple_ad_enable
 }  // namespace
 
 void CThermocouplePage::BuildSafeTime(QGroupBox* outer, QVBoxLayout* column) {
+  using namespace thermocouple_ad_enable;
   auto* group = new QGroupBox(QStringLiteral("安全通信时间"), outer);
   auto* grid = new QGridLayout(group);
   kiv::safeTimeRow(grid, 0, group, SafeTimeRowOf(m_Model.safeTimeNote));
@@ -37,6 +41,7 @@ void CThermocouplePage::BuildSafeTime(QGroupBox* outer, QVBoxLayout* column) {
 }
 
 void CThermocouplePage::ConnectAdEnableControls() {
+  using namespace thermocouple_ad_enable;
   for (int c = 0; c < Channels(); ++c) kiv::onClicked(this, tc::kChecks[c], [this, c] { OnBnClickedAdEnable(c); });
   kiv::onClicked(this, tc::kFollowChannel0, [this] { OnBnClickedFollowChannel0(); });
   kiv::onClicked(this, tc::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
@@ -44,6 +49,7 @@ void CThermocouplePage::ConnectAdEnableControls() {
 
 // A failed read of the enables leaves every box ticked, as the page starts.
 void CThermocouplePage::TakeAdEnables(const Init& r) {
+  using namespace thermocouple_ad_enable;
   for (int c = 0; r.enablesOk && c < Channels(); ++c)
     kiv::setCheck(this, tc::kChecks[c], r.enables[size_t(c)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
   StoreEnables();
@@ -51,6 +57,7 @@ void CThermocouplePage::TakeAdEnables(const Init& r) {
 }
 
 void CThermocouplePage::UpdateAdWaveRange() {
+  using namespace thermocouple_ad_enable;
   float mn = 0, mx = 0;
   const bool common = IsCommonRange();
   if (common) {
@@ -76,6 +83,7 @@ void CThermocouplePage::OnBnClickedAdEnable(int nChannel) {
 
 // Every channel takes channel 0's entry; one write per channel, no pause, the waveform unchanged.
 void CThermocouplePage::OnBnClickedFollowChannel0() {
+  using namespace thermocouple_ad_enable;
   const int index = kiv::comboSelection(kiv::comboItem(this, tc::kRanges[0]));
   if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
   const int32_t code = m_Model.ranges[size_t(index)].code;
@@ -91,6 +99,7 @@ void CThermocouplePage::OnBnClickedFollowChannel0() {
 }
 
 void CThermocouplePage::OnBnClickedSetSafeTime() {
+  using namespace thermocouple_ad_enable;
   kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model.safeTimeNote),
                    [this](const QString& text) { Log(text); });
 }

@@ -19,9 +19,10 @@
 #include <span>
 #include <vector>
 
-using namespace kiv::analog_in_1;
-
 namespace {
+namespace thermocouple_layout {
+
+using namespace kiv::analog_in_1;
 
 // Sizes in dialog units.
 constexpr int kCheckW = 36;
@@ -32,11 +33,13 @@ constexpr QSize kWaveFrameDlu(280, 200);
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
+}  // namespace thermocouple_layout
 }  // namespace
 
 // ---- template ----
 
 void CThermocouplePage::CreateControls(unsigned) {
+  using namespace thermocouple_layout;
   QGroupBox* outer = kiv::form::outerGroup(this, TitleText(), tc::kTitle);
   auto* columns = new QHBoxLayout(outer);
   auto* left = new QVBoxLayout;
@@ -66,6 +69,7 @@ void CThermocouplePage::CreateControls(unsigned) {
 }
 
 void CThermocouplePage::BuildChannels(QGroupBox* group, QVBoxLayout* column) {
+  using namespace thermocouple_layout;
   std::vector<kiv::form::Column> columns = {
       {.heading = "通道", .kind = kiv::form::Kind::Check, .width = kCheckW, .ids = tc::kChecks,
        .textOf = [](int ch) { return QStringLiteral("通道%1").arg(ch); }},
@@ -78,6 +82,7 @@ void CThermocouplePage::BuildChannels(QGroupBox* group, QVBoxLayout* column) {
 }
 
 void CThermocouplePage::BuildSettings(QGroupBox* group, QVBoxLayout* column) {
+  using namespace thermocouple_layout;
   const QIcon down = kiv::standardIcon(QStyle::SP_ArrowDown);
   auto* copies = new QHBoxLayout;
   if (m_Model.adChannelEnable)
@@ -114,6 +119,7 @@ void CThermocouplePage::BuildSettings(QGroupBox* group, QVBoxLayout* column) {
 }
 
 void CThermocouplePage::BuildColdJunction(QGroupBox* outer, QVBoxLayout* column) {
+  using namespace thermocouple_layout;
   auto* temp = new QGroupBox(QStringLiteral("温度"), outer);
   auto* grid = new QGridLayout(temp);
   const STcColdJunctionIds& ids = m_Model.coldJunctionIds;
@@ -136,6 +142,7 @@ void CThermocouplePage::BuildColdJunction(QGroupBox* outer, QVBoxLayout* column)
 }
 
 void CThermocouplePage::ConnectControls() {
+  using namespace thermocouple_layout;
   kiv::onClicked(this, tc::kStart, [this] { OnBnClickedStart(); });
   kiv::onClicked(this, tc::kStop, [this] { OnBnClickedStop(); });
   connect(kiv::comboItem(this, tc::kDisplayType), &QComboBox::activated, this, [this] { OnCbnSelchangeDisplayType(); });
@@ -161,16 +168,19 @@ void CThermocouplePage::ConnectControls() {
 }
 
 QString CThermocouplePage::TitleText() const {
+  using namespace thermocouple_layout;
   const QString title = Utf8(m_Model.title);
   return title.contains(QLatin1String("%1")) ? title.arg(m_strModel) : title;
 }
 
 bool CThermocouplePage::HasCopyButton(int id) const {
+  using namespace thermocouple_layout;
   if (m_Model.adChannelEnable || m_Model.sharedInputType) return false;
   return id != tc::kCopyEnable || m_Model.copyEnableButton;
 }
 
 void CThermocouplePage::FillRanges(QComboBox* combo) const {
+  using namespace thermocouple_layout;
   for (const SInputRangeItem& item : m_Model.ranges) kiv::addComboItem(combo, Utf8(item.text), item.code);
 }
 

@@ -5,6 +5,7 @@
 namespace kiv::analog_in_1 {
 
 namespace {
+namespace timer_ai_models {
 
 // ---- range tables ----
 
@@ -111,45 +112,55 @@ constexpr STimerAIModel DisplayModel(const char* caption, int captionId, const c
           .readIdentity = readIdentity, .display = display};
 }
 
+}  // namespace timer_ai_models
 }  // namespace
 
-const STimerAIModel kModel3956 = RtdModel("QMR-3956(3路热电阻输入)", 3, kRtdNoPt1000, "刷新间隔");
-const STimerAIModel kModel3374 = RtdModel("QMR-3374(6路热电阻输入)", 6, kRtd, "数据刷新间隔");
-const STimerAIModel kModel3909 = RtdModel("QMR-3909(14路热电阻输入)", 14, kRtd, "数据刷新间隔");
+const STimerAIModel kModel3956 =
+    timer_ai_models::RtdModel("QMR-3956(3路热电阻输入)", 3, timer_ai_models::kRtdNoPt1000, "刷新间隔");
+const STimerAIModel kModel3374 =
+    timer_ai_models::RtdModel("QMR-3374(6路热电阻输入)", 6, timer_ai_models::kRtd, "数据刷新间隔");
+const STimerAIModel kModel3909 =
+    timer_ai_models::RtdModel("QMR-3909(14路热电阻输入)", 14, timer_ai_models::kRtd, "数据刷新间隔");
 
 const STimerAIModel kModel3741 = {
     .caption = "QMR-3741(4路模拟量输入)", .captionId = 0, .shownCaption = nullptr,
     .inputGroup = "AI 模拟量输入",
     .ids = {.displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127, .follow = 1352},
-    .checkIds = std::span<const int>(kChecks, 4), .checkText = "通道%1",
-    .valueIds = std::span<const int>(kValues1133, 4), .rangeIds = std::span<const int>(kRanges1334, 4),
-    .rangeKind = RangeKind::PerChannel, .table = kCurrent50A, .oddTable = {}, .inputTypeLabel = "",
-    .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange,
-    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = kRangeFailure,
-    .logReadFailure = true, .readIdentity = false, .display = nullptr};
+    .checkIds = std::span<const int>(timer_ai_models::kChecks, 4), .checkText = "通道%1",
+    .valueIds = std::span<const int>(timer_ai_models::kValues1133, 4),
+    .rangeIds = std::span<const int>(timer_ai_models::kRanges1334, 4), .rangeKind = RangeKind::PerChannel,
+    .table = timer_ai_models::kCurrent50A, .oddTable = {}, .inputTypeLabel = "", .displayTypeLabel = "显示类型",
+    .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange, .intervalLockedWhileAcquiring = true,
+    .headerField = "AI%1", .setRangeFailure = timer_ai_models::kRangeFailure, .logReadFailure = true,
+    .readIdentity = false, .display = nullptr};
 
 const STimerAIModel kModel3672 = {
     .caption = "QMR-3672(4路电流输入,4路电压输入)", .captionId = ids::kCaption,
     .shownCaption = "QMR-3672AH ", .inputGroup = "模拟量输入",
     .ids = {.displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127, .grounding = 1010,
             .waveFrame = 2203},
-    .checkIds = std::span<const int>(kChecks, 8), .checkText = "AI%1", .valueIds = kValues1133,
-    .rangeIds = kRanges1334, .rangeKind = RangeKind::EvenOdd, .table = kCurrent10A, .oddTable = kVoltage30V,
-    .inputTypeLabel = "", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔",
-    .intervalRule = IntervalRule::Exchange, .intervalLockedWhileAcquiring = true, .headerField = "AI%1",
-    .setRangeFailure = kRangeFailure, .logReadFailure = false, .readIdentity = true, .display = nullptr};
+    .checkIds = std::span<const int>(timer_ai_models::kChecks, 8), .checkText = "AI%1",
+    .valueIds = timer_ai_models::kValues1133, .rangeIds = timer_ai_models::kRanges1334, .rangeKind = RangeKind::EvenOdd,
+    .table = timer_ai_models::kCurrent10A, .oddTable = timer_ai_models::kVoltage30V, .inputTypeLabel = "",
+    .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange,
+    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = timer_ai_models::kRangeFailure,
+    .logReadFailure = false, .readIdentity = true, .display = nullptr};
 
-const STimerAIModel kModel3209 = DisplayModel(
+const STimerAIModel kModel3209 = timer_ai_models::DisplayModel(
     "QMR-3209(1路热电阻输入模块)", ids::kCaption, "QMR-3209D(1路热电阻输入模块)",
     {.inputType = 1085, .displayType = 1086, .interval = 1084, .start = 1087, .stop = 1088, .value = 1083},
-    kRtdDisplay, IntervalRule::LeadingDigits, true, &kDisplay3209);
-const STimerAIModel kModel3385 = DisplayModel("QMR-3385B(电量模块)", 0, nullptr, kDisplayIds, kElectrical,
-                                              IntervalRule::Exchange, false, &kDisplay3385);
-const STimerAIModel kModel3636 = DisplayModel("QMR-3636BD(1路热电偶输入模块)", 0, nullptr, kDisplayIds,
-                                              kThermocouple, IntervalRule::Exchange, false, &kDisplay3636);
+    timer_ai_models::kRtdDisplay, IntervalRule::LeadingDigits, true, &timer_ai_models::kDisplay3209);
+const STimerAIModel kModel3385 =
+    timer_ai_models::DisplayModel("QMR-3385B(电量模块)", 0, nullptr, timer_ai_models::kDisplayIds,
+                                  timer_ai_models::kElectrical, IntervalRule::Exchange, false,
+                                  &timer_ai_models::kDisplay3385);
+const STimerAIModel kModel3636 =
+    timer_ai_models::DisplayModel("QMR-3636BD(1路热电偶输入模块)", 0, nullptr, timer_ai_models::kDisplayIds,
+                                  timer_ai_models::kThermocouple, IntervalRule::Exchange, false,
+                                  &timer_ai_models::kDisplay3636);
 
-const std::span<const SInputRangeItem> kElectricalRanges = kElectrical;
-const std::span<const SScaleRow> kScale3741 = kScaleRows3741;
-const std::span<const SScaleRow> kScale3672 = kScaleRows3672;
+const std::span<const SInputRangeItem> kElectricalRanges = timer_ai_models::kElectrical;
+const std::span<const SScaleRow> kScale3741 = timer_ai_models::kScaleRows3741;
+const std::span<const SScaleRow> kScale3672 = timer_ai_models::kScaleRows3672;
 
 }  // namespace kiv::analog_in_1

@@ -3,6 +3,7 @@
 namespace kiv::analog_in_1 {
 
 namespace {
+namespace timer_input_models {
 
 constexpr uint16_t Suffix(char a, char b) { return uint16_t(uint16_t(uint8_t(a)) << 8 | uint8_t(b)); }
 constexpr uint16_t kNoSuffix = Suffix(' ', ' ');
@@ -99,56 +100,59 @@ constexpr STimerVariant kVariants3289[] = {
 
 constexpr STimerIds kIds3362{.displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127};
 
+}  // namespace timer_input_models
 }  // namespace
 
 const STimerAIModel kModel3362 = {
     .caption = "QMR-3362(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
-    .inputGroup = "AI 模拟量输入", .ids = kIds3362, .checkIds = std::span<const int>(kChecks16, 12),
-    .checkText = "通道%1", .valueIds = std::span<const int>(kValues16, 12), .rangeIds = kRanges1326,
+    .inputGroup = "AI 模拟量输入", .ids = timer_input_models::kIds3362,
+    .checkIds = std::span<const int>(timer_input_models::kChecks16, 12), .checkText = "通道%1",
+    .valueIds = std::span<const int>(timer_input_models::kValues16, 12), .rangeIds = timer_input_models::kRanges1326,
     .rangeKind = RangeKind::PerChannel, .table = kElectricalRanges, .oddTable = {}, .inputTypeLabel = "",
     .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange,
-    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改通道量程失败",
-    .logReadFailure = true, .readIdentity = false, .display = nullptr, .variants = kVariants3362,
-    .blockChannels = 8, .frameIds = kFrames};
+    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改通道量程失败", .logReadFailure = true,
+    .readIdentity = false, .display = nullptr, .variants = timer_input_models::kVariants3362, .blockChannels = 8,
+    .frameIds = timer_input_models::kFrames};
 
 const STimerAIModel kModel3204 = {
     .caption = "QMR-3204F(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
     .inputGroup = "AI 模拟量输入",
     .ids = {.inputType = 1325, .displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127},
-    .checkIds = std::span<const int>(kChecks16, 12), .checkText = "通道%1",
-    .valueIds = std::span<const int>(kValues16, 12), .rangeIds = {}, .rangeKind = RangeKind::Common,
-    .table = kTypes3204, .oddTable = {}, .inputTypeLabel = "输入类型", .displayTypeLabel = "显示类型",
+    .checkIds = std::span<const int>(timer_input_models::kChecks16, 12), .checkText = "通道%1",
+    .valueIds = std::span<const int>(timer_input_models::kValues16, 12), .rangeIds = {}, .rangeKind = RangeKind::Common,
+    .table = timer_input_models::kTypes3204, .oddTable = {}, .inputTypeLabel = "输入类型", .displayTypeLabel = "显示类型",
     .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange, .intervalLockedWhileAcquiring = true,
     .headerField = "AI%1", .setRangeFailure = "修改输入类型失败", .logReadFailure = true, .readIdentity = false,
-    .display = nullptr, .variants = kVariants3204, .blockChannels = 8, .frameIds = kFrames,
-    .inputTypeWrites = 8, .readFailure = "AI数据读取失败!", .keepHeaderAtStop = true};
+    .display = nullptr, .variants = timer_input_models::kVariants3204, .blockChannels = 8,
+    .frameIds = timer_input_models::kFrames, .inputTypeWrites = 8, .readFailure = "AI数据读取失败!",
+    .keepHeaderAtStop = true};
 
 const STimerAIModel kModel3104 = {
     .caption = "QMR-3104(16路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
     .inputGroup = "AI 模拟量输入",
     .ids = {.inputType = 1325, .displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127,
             .saveInterval = 1283},
-    .checkIds = kChecks16, .checkText = "通道%1", .valueIds = kValues16, .rangeIds = {},
-    .rangeKind = RangeKind::Common, .table = kTypes3104, .oddTable = {}, .inputTypeLabel = "输入类型",
-    .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange,
-    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入类型失败",
-    .logReadFailure = true, .readIdentity = false, .display = nullptr, .blockChannels = 8,
-    .readFailure = "AI读取失败"};
+    .checkIds = timer_input_models::kChecks16, .checkText = "通道%1", .valueIds = timer_input_models::kValues16,
+    .rangeIds = {}, .rangeKind = RangeKind::Common, .table = timer_input_models::kTypes3104, .oddTable = {},
+    .inputTypeLabel = "输入类型", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔",
+    .intervalRule = IntervalRule::Exchange, .intervalLockedWhileAcquiring = true, .headerField = "AI%1",
+    .setRangeFailure = "修改输入类型失败", .logReadFailure = true, .readIdentity = false, .display = nullptr,
+    .blockChannels = 8, .readFailure = "AI读取失败"};
 
 const STimerAIModel kModel3289 = {
     .caption = "QMR-3289(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
     .inputGroup = "AI 模拟量输入",
     .ids = {.displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127, .follow = 1352, .grounding = 1010,
             .waveFrame = 2190, .setGrounding = 1353},
-    .checkIds = std::span<const int>(kChecks16, 8), .checkText = "AI%1",
-    .valueIds = std::span<const int>(kValues16, 8), .rangeIds = kRanges1334, .rangeKind = RangeKind::PerChannel,
-    .table = kRanges3289Items, .oddTable = {}, .inputTypeLabel = "", .displayTypeLabel = "显示类型",
-    .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange, .intervalLockedWhileAcquiring = true,
-    .headerField = "AI%1", .setRangeFailure = "修改输入量程失败", .logReadFailure = false, .readIdentity = false,
-    .display = nullptr, .variants = kVariants3289, .blockChannels = 8, .checksFreeWhileAcquiring = true,
-    .keepHeaderAtStop = true};
+    .checkIds = std::span<const int>(timer_input_models::kChecks16, 8), .checkText = "AI%1",
+    .valueIds = std::span<const int>(timer_input_models::kValues16, 8), .rangeIds = timer_input_models::kRanges1334,
+    .rangeKind = RangeKind::PerChannel, .table = timer_input_models::kRanges3289Items, .oddTable = {},
+    .inputTypeLabel = "", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange,
+    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败", .logReadFailure = false,
+    .readIdentity = false, .display = nullptr, .variants = timer_input_models::kVariants3289, .blockChannels = 8,
+    .checksFreeWhileAcquiring = true, .keepHeaderAtStop = true};
 
-const std::span<const SScaleRow> kScale3289 = kScaleRows3289;
-const std::span<const SInputRangeItem> kRanges3289 = kRanges3289Items;
+const std::span<const SScaleRow> kScale3289 = timer_input_models::kScaleRows3289;
+const std::span<const SInputRangeItem> kRanges3289 = timer_input_models::kRanges3289Items;
 
 }  // namespace kiv::analog_in_1

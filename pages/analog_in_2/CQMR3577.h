@@ -1,6 +1,7 @@
 #pragma once
 // QMR-3577: eight current or voltage inputs read from input register 0.
 #include "dialogs/analog/COneTemplatePage.h"
+#include "pages/analog_in_2/OneTemplateModels.h"
 
 class CQMR3577 : public COneTemplatePage {
  public:

@@ -1,6 +1,7 @@
 #pragma once
 // QMR-3977: two current or voltage inputs read as 32-bit elements.
 #include "dialogs/analog/COneTemplatePage.h"
+#include "pages/analog_in_2/OneTemplateModels.h"
 
 class CQMR3977 : public COneTemplatePage {
  public:

@@ -2,6 +2,7 @@
 
 namespace kiv::analog_in_2 {
 namespace {
+namespace one_template_models {
 
 // Captions use the full-width tilde between blanks.
 constexpr SRangeItem kCurrentVoltage[] = {
@@ -23,35 +24,38 @@ constexpr S3449Variant kVariants[] = {
     {0x4320, "QMR-3449C", "QMR-3449-C（8路模拟量采集）", kCurrentVoltage},
 };
 
+}  // namespace one_template_models
 }  // namespace
 
-const SOneTemplateModel kModel3449 = {.caption = "QMR-3449(8路模拟量采集)", .ranges = kCurrentVoltage};
+const SOneTemplateModel kModel3449 = {.caption = "QMR-3449(8路模拟量采集)", .ranges = one_template_models::kCurrentVoltage};
 const SOneTemplateModel kModel3449_30 = {.caption = "QMR-3449-30(8路模拟量采集)",
                                          .shownCaption = "QMR-3449-30（8路模拟量采集）",
-                                         .format = ValueFormat::Three, .ranges = k30V};
+                                         .format = ValueFormat::Three, .ranges = one_template_models::k30V};
 const SOneTemplateModel kModel3874_3 = {
     .caption = "QMR-3874-3(8路模拟量采集)", .waveRawMax = 65535, .fullScale = 65536, .format = ValueFormat::Two,
-    .ranges = k35V, .logSafeTimeReadFailure = true, .intervalUnit = "ms", .safeTimeRange = "范围:5~65535\n禁用:0",
-    .intervalHint = false};
+    .ranges = one_template_models::k35V, .logSafeTimeReadFailure = true, .intervalUnit = "ms",
+    .safeTimeRange = "范围:5~65535\n禁用:0", .intervalHint = false};
 const SOneTemplateModel kModel3577 = {.caption = "QMR-3577(8路模拟量采集)", .read = ReadCall::WordAtRegister0,
-                                      .ranges = kCurrentVoltage, .showOnShow = true, .intervalHint = false};
+                                      .ranges = one_template_models::kCurrentVoltage, .showOnShow = true,
+                                      .intervalHint = false};
 const SOneTemplateModel kModel3977 = {
     .caption = "QMR-3977(2路模拟量采集)", .ids = {2048, 2046, 2047, 2050, 2049, 2051, 2052, 2045, 2053},
-    .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = kCurrentVoltage};
+    .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = one_template_models::kCurrentVoltage};
 const SOneTemplateModel kModel38F5 = {
     .caption = "QMR38F5(12路模拟量输入)", .ids = {2060, 2061, 2062, 2064, 2063, 2057, 2058, 2059, 2065},
-    .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = kVoltageFirst,
+    .read = ReadCall::AveragingInt, .format = ValueFormat::Three, .ranges = one_template_models::kVoltageFirst,
     .readFailure = "获取模拟量输入值失败！", .noPortBox = false, .curveFollowsChannel = true, .showOnShow = true,
     .intervalHint = false};
 const SOneTemplateModel kModel3874_2 = {
     .caption = "QMR-3874-2(8路模拟量采集)",
     .ids = {.interval = 1282, .start = 1584, .stop = 1585, .safeTime = 1283, .setSafeTime = 1351, .aiFrame = 1748,
             .waveFrame = 1746, .recorderFrame = 1749, .caption = 1463},
-    .waveRawMax = 65535, .fullScale = 65536, .format = ValueFormat::One, .ranges = k500mA,
+    .waveRawMax = 65535, .fullScale = 65536, .format = ValueFormat::One, .ranges = one_template_models::k500mA,
     .logSafeTimeSetSuccess = true, .curveFollowsChannel = true, .columnsByChannelShown = true, .showOnShow = true,
     .lockEnableAll = true, .intervalUnit = "ms", .safeTimeRange = "范围:5~65535\n禁用:0", .intervalHint = false};
 
 const S3449Variant* Find3449Variant(int32_t suffix) {
+  using namespace one_template_models;
   for (const S3449Variant& v : kVariants)
     if (v.suffix == suffix) return &v;
   return nullptr;

@@ -5,6 +5,7 @@
 
 namespace kiv::analog_in_2 {
 namespace {
+namespace register_ai_models {
 
 using namespace kiv::register_ai;
 
@@ -85,12 +86,14 @@ constexpr SRegisterAIModel Sixteen(const char* caption, bool directScale, const 
           .keepParamCodes = false, .safeTimeCaption = safeTimeCaption};
 }
 
+}  // namespace register_ai_models
 }  // namespace
 
-const SRegisterAIModel kModel3104M = Sixteen("QMR-3104M(16路AI输入)", false, "Date", "安全通信时间");
-const SRegisterAIModel kModel37BB = Sixteen("QMR-37BB(16路AI输入)", true, "Dete", "超时时间");
+const SRegisterAIModel kModel3104M = register_ai_models::Sixteen("QMR-3104M(16路AI输入)", false, "Date", "安全通信时间");
+const SRegisterAIModel kModel37BB = register_ai_models::Sixteen("QMR-37BB(16路AI输入)", true, "Dete", "超时时间");
 
 const SRegisterAIModel kModel3362H = [] {
+  using namespace register_ai_models;
   SRegisterAIModel m = Sixteen("QMR-3362H(8路AI输入)", false, "Date", "安全通信时间");
   m.ranges = kBipolar;
   m.listRanges = 7;
@@ -107,24 +110,27 @@ const SRegisterAIModel kModel3362H = [] {
 }();
 
 const SRegisterAIModel kModel3457R = {
-    .caption = "QMR-3457R(8路AI输入)", .ranges = kResistance, .listRanges = 8,
+    .caption = "QMR-3457R(8路AI输入)", .ranges = register_ai_models::kResistance, .listRanges = 8,
     .records = {.directScale = true, .enabled = true, .status = true, .fullScale = 65535},
-    .format = RangeFormat::RangeFixed, .customFullScale = 65535, .dateHeader = nullptr, .checkBox = true,
-    .conversion = false, .units = false, .statusInputs = true, .families = kFamilies, .rangeCaptionInHeader = false,
-    .fixedMask = 0xFF, .safeTime = SafeTime::NamedCalls, .startupWatchdogRead = false, .paramWatchdogTime = false,
+    .format = kiv::register_ai::RangeFormat::RangeFixed, .customFullScale = 65535, .dateHeader = nullptr,
+    .checkBox = true, .conversion = false, .units = false, .statusInputs = true,
+    .families = register_ai_models::kFamilies, .rangeCaptionInHeader = false, .fixedMask = 0xFF,
+    .safeTime = kiv::register_ai::SafeTime::NamedCalls, .startupWatchdogRead = false, .paramWatchdogTime = false,
     .refreshShowsSafeTime = false, .paramRefresh = false, .keepParamCodes = true, .safeTimeCaption = "安全通信时间"};
 
 const SRegisterAIModel kModel3914 = {
-    .caption = "QMR-3914(16路热电阻输入)", .ranges = kRtd, .listRanges = 4,
+    .caption = "QMR-3914(16路热电阻输入)", .ranges = register_ai_models::kRtd, .listRanges = 4,
     .records = {.enableToDevice = true, .lineResistance = true, .status = true, .fullScale = 65535},
-    .format = RangeFormat::Range, .customFullScale = 65535, .dateHeader = nullptr, .checkBox = false,
+    .format = kiv::register_ai::RangeFormat::Range, .customFullScale = 65535, .dateHeader = nullptr, .checkBox = false,
     .conversion = false, .units = false, .statusInputs = true, .families = {}, .rangeCaptionInHeader = true,
-    .fixedMask = 0, .safeTime = SafeTime::Watchdog514, .startupWatchdogRead = true, .paramWatchdogTime = false,
-    .refreshShowsSafeTime = false, .paramRefresh = true, .keepParamCodes = false, .safeTimeCaption = "安全通信时间",
+    .fixedMask = 0, .safeTime = kiv::register_ai::SafeTime::Watchdog514, .startupWatchdogRead = true,
+    .paramWatchdogTime = false, .refreshShowsSafeTime = false, .paramRefresh = true, .keepParamCodes = false,
+    .safeTimeCaption = "安全通信时间",
     .channelLimit = 15};  // the page handles 15 of the module's 16 inputs, whatever its caption says
 
 // Eight channels addressed through their raw registers only.
 const SRegisterAIModel kModel3362P = [] {
+  using namespace register_ai_models;
   SRegisterAIModel m = Sixteen("QMR-3362P(8路AI输入)", true, nullptr, "安全通信时间");
   m.ranges = kWide;
   m.listRanges = int(std::size(kWide));
@@ -149,6 +155,7 @@ const SRegisterAIModel kModel3362P = [] {
 
 // Eight twelve-bit channels: custom units and two time columns (B), active upload (S2).
 const SRegisterAIModel kModel3449B = [] {
+  using namespace register_ai_models;
   SRegisterAIModel m = Sixteen("QMR-3449B(8路AI输入)", false, "Date", "安全通信时间");
   m.records.unit = true;
   m.records.unitBytes = 8;
@@ -160,6 +167,7 @@ const SRegisterAIModel kModel3449B = [] {
 }();
 
 const SRegisterAIModel kModel3449S2 = [] {
+  using namespace register_ai_models;
   SRegisterAIModel m = Sixteen("QMR-3449S2(8路AI输入)", false, nullptr, "安全通信时间");
   m.readAllButton = true;
   m.upload = true;
@@ -172,7 +180,7 @@ std::span<const SRegisterAIModel* const> RegisterAIModels() {
   return models;
 }
 
-std::span<const std::span<const SRegisterRange>> ResistanceFamilies() { return kFamilies; }
-std::span<const std::span<const SRegisterRange>> WideRangeFamilies() { return kWideFamilies; }
+std::span<const std::span<const SRegisterRange>> ResistanceFamilies() { return register_ai_models::kFamilies; }
+std::span<const std::span<const SRegisterRange>> WideRangeFamilies() { return register_ai_models::kWideFamilies; }
 
 }  // namespace kiv::analog_in_2

@@ -5,6 +5,7 @@
 namespace kiv::analog_in_2 {
 
 namespace {
+namespace wide_history_models {
 
 // One list for both pages; min, max and decimals are what FormatCodeValue applies.
 const SHistoryRange kWideRanges[] = {
@@ -46,9 +47,11 @@ constexpr int kResetMinIds[] = {2472, 2473, 2474, 2475, 2476, 2478, 2479, 2477, 
 const SHistoryIds kWideIds = {kEnableIds,  kRangeIds,   kValueIds,    kUnitIds,
                               kHistMaxIds, kHistMinIds, kResetMaxIds, kResetMinIds};
 
+}  // namespace wide_history_models
 }  // namespace
 
 float FormatCodeValue(int32_t range, int32_t code, QString& text) {
+  using namespace wide_history_models;
   text.clear();
   const int row = RangeRow(kWideRanges, range);
   if (row < 0) return 0;
@@ -59,13 +62,14 @@ float FormatCodeValue(int32_t range, int32_t code, QString& text) {
   return value;
 }
 
-const SHistoryAIModel kModel3738 = {.ranges = kWideRanges, .snapshot = true,
-                                    .calibration = false, .fourDecimalCodes = false, .ids = &kWideIds,
-                                    .byRange = FormatCodeValue, .snapshotShown = true, .headerWithRange = true, .dataFormat = OpenDataFormat};
-const SHistoryAIModel kModel3730 = {.ranges = kWideRanges, .snapshot = true,
-                                    .calibration = false, .fourDecimalCodes = false, .ids = &kWideIds,
-                                    .byRange = FormatCodeValue, .snapshotShown = true, .allFormatResets = true,
-                                    .splitEnableCopy = true, .startWaitsForParams = true, .blockRows = 16,
-                                    .dataFormat = OpenDataFormat};
+const SHistoryAIModel kModel3738 = {.ranges = wide_history_models::kWideRanges, .snapshot = true,
+                                    .calibration = false, .fourDecimalCodes = false,
+                                    .ids = &wide_history_models::kWideIds, .byRange = FormatCodeValue,
+                                    .snapshotShown = true, .headerWithRange = true, .dataFormat = OpenDataFormat};
+const SHistoryAIModel kModel3730 = {.ranges = wide_history_models::kWideRanges, .snapshot = true,
+                                    .calibration = false, .fourDecimalCodes = false,
+                                    .ids = &wide_history_models::kWideIds, .byRange = FormatCodeValue,
+                                    .snapshotShown = true, .allFormatResets = true, .splitEnableCopy = true,
+                                    .startWaitsForParams = true, .blockRows = 16, .dataFormat = OpenDataFormat};
 
 }  // namespace kiv::analog_in_2

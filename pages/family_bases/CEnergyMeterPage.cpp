@@ -15,8 +15,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+namespace energy_meter_page {
+
 using namespace kiv::energy;
 namespace form = kiv::form;
+
+}  // namespace energy_meter_page
+}  // namespace
 
 namespace kiv::energy {
 
@@ -63,7 +69,7 @@ const SPhaseRow* FindPhaseRow(std::span<const SPhaseRow> rows, int quantity) {
 
 CEnergyMeterPage::CEnergyMeterPage(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
-      m_pReader(std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &ReadMeter)) {
+      m_pReader(std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &kiv::energy::ReadMeter)) {
   m_Range.wCurrentRatio = 1;
   m_Range.wVoltageRatio = 1;
   m_pReader->setFailurePause(0);  // timer 1 paces the readings
@@ -73,11 +79,13 @@ CEnergyMeterPage::CEnergyMeterPage(const kiv::pages::PageRow& row, int nComPort,
 CEnergyMeterPage::~CEnergyMeterPage() = default;
 
 bool CEnergyMeterPage::DestroyWindow() {
+  using namespace energy_meter_page;
   KillTimer(kReadTimer);
   return CBaseDlgClass::DestroyWindow();
 }
 
-SRules CEnergyMeterPage::Rules() const {
+kiv::energy::SRules CEnergyMeterPage::Rules() const {
+  using namespace energy_meter_page;
   SRules rules;
   rules.scale.voltageRange = m_Range.wVoltageRange;
   rules.scale.currentRange = m_Range.wCurrentRange;
@@ -97,6 +105,7 @@ bool CEnergyMeterPage::OnInitDialog() {
 }
 
 void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
+  using namespace energy_meter_page;
   if (read) {
     m_Range.wVoltageRange = uint16_t(voltage);
     m_Range.wCurrentRange = uint16_t(current);
@@ -108,7 +117,10 @@ void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
   kiv::setItemText(this, ids::kCurrentRange, QString::number(m_Range.wCurrentRange));
 }
 
-const SSuffixRow* CEnergyMeterPage::ApplySuffix(uint16_t suffix, std::span<const SSuffixRow> rows, bool hideWhenNone) {
+const kiv::energy::SSuffixRow* CEnergyMeterPage::ApplySuffix(uint16_t suffix,
+                                                             std::span<const kiv::energy::SSuffixRow> rows,
+                                                             bool hideWhenNone) {
+  using namespace energy_meter_page;
   for (const SSuffixRow& row : rows) {
     if (suffix != row.suffix) continue;
     m_strModel = QString::fromUtf8(row.model);
@@ -124,10 +136,12 @@ const SSuffixRow* CEnergyMeterPage::ApplySuffix(uint16_t suffix, std::span<const
 }
 
 void CEnergyMeterPage::ShowEnvironmentControls(bool show) {
+  using namespace energy_meter_page;
   for (int id : {ids::kTemperatureLabel, ids::kHumidityLabel, ids::kTemperature, ids::kHumidity}) kiv::showItem(this, id, show);
 }
 
 void CEnergyMeterPage::ShowEnvironmentGroup(bool show) {
+  using namespace energy_meter_page;
   ShowEnvironmentControls(show);
   QWidget* edit = kiv::item(this, ids::kTemperature);
   if (auto* group = edit ? qobject_cast<QGroupBox*>(edit->parentWidget()) : nullptr;
@@ -136,6 +150,7 @@ void CEnergyMeterPage::ShowEnvironmentGroup(bool show) {
 }
 
 void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId) {
+  using namespace energy_meter_page;
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
   kiv::setItemText(this, editId, QString::number(ratio));
   kiv::showItem(this, editId, true);
@@ -143,6 +158,7 @@ void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int l
 }
 
 void CEnergyMeterPage::ShowPrecision(int32_t index) {
+  using namespace energy_meter_page;
   const auto divisor = PrecisionDivisor(index);
   if (!divisor) return;  // an index past the five items selects nothing and keeps the divisor
   m_nPrecision = index;
@@ -174,6 +190,7 @@ bool CEnergyMeterPage::WriteRanges(uint16_t voltage, uint16_t current) {
 }
 
 bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
+  using namespace energy_meter_page;
   const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) return false;
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = value;
@@ -183,6 +200,7 @@ bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
 // ---- shared handlers ----
 
 void CEnergyMeterPage::ClearPhase(int phase) {
+  using namespace energy_meter_page;
   QMR8642K_ClrEnergyReg(Handle(), m_nAddress, phase);  // not tested: the edits are emptied anyway
   for (int id : PhaseEnergyEdits(phase)) kiv::setItemText(this, id, QString());
 }
@@ -194,6 +212,7 @@ void CEnergyMeterPage::OnBnClickedClearAllEnergy() {
 }
 
 void CEnergyMeterPage::OnCbnSelchangeEnergyPrecision() {
+  using namespace energy_meter_page;
   const int index = kiv::comboSelection(kiv::comboItem(this, ids::kPrecision));
   const auto divisor = PrecisionDivisor(index);
   if (!divisor) return;
@@ -209,6 +228,7 @@ void CEnergyMeterPage::OnCbnSelchangeEnergyPrecision() {
 void CEnergyMeterPage::OnPrecisionRefused() { ReportSettingFailure(QStringLiteral("设置失败")); }
 
 void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
+  using namespace energy_meter_page;
   if (PrecisionFollowsAcquisition()) kiv::enableItem(this, ids::kPrecision, !acquiring);
   kiv::enableItem(this, ids::kStart, !acquiring);
   kiv::enableItem(this, StopButtonId(), acquiring);
@@ -216,8 +236,8 @@ void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
 
 void CEnergyMeterPage::ReportSettingFailure(const QString& text) { kiv::appMessageBox(text); }
 
-void CEnergyMeterPage::StartReading() { SetTimer(kReadTimer, m_nPeriod); }
-void CEnergyMeterPage::StopReading() { KillTimer(kReadTimer); }
+void CEnergyMeterPage::StartReading() { SetTimer(kiv::energy::kReadTimer, m_nPeriod); }
+void CEnergyMeterPage::StopReading() { KillTimer(kiv::energy::kReadTimer); }
 
 void CEnergyMeterPage::OnBnClickedStart() {
   if (!TakeStartSettings()) return;
@@ -250,6 +270,7 @@ void CEnergyMeterPage::OnTimer(unsigned) {
 }
 
 void CEnergyMeterPage::OnReading(const Reading& reading) {
+  using namespace energy_meter_page;
   m_bReady = 1;
   if (reading.run != m_nRun || !m_bAcquiring) return;
   ++m_nDone;
@@ -271,7 +292,8 @@ void CEnergyMeterPage::OnClickDo(int id, std::function<void()> f) {
   });
 }
 
-void CEnergyMeterPage::BuildMeterTemplate(const SMeterTemplate& t) {
+void CEnergyMeterPage::BuildMeterTemplate(const kiv::energy::SMeterTemplate& t) {
+  using namespace energy_meter_page;
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(t.title), ids::kTitle);
   auto* layout = new QVBoxLayout(outer);
   auto* settings = new QGridLayout;
@@ -333,6 +355,7 @@ void CEnergyMeterPage::BuildMeterTemplate(const SMeterTemplate& t) {
 }
 
 QLayout* CEnergyMeterPage::MakeStartStop(QWidget* parent) {
+  using namespace energy_meter_page;
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(form::button(ids::kStart, QStringLiteral("开始采集"), parent));
   buttons->addWidget(form::button(StopButtonId(), QStringLiteral("停止采集"), parent));
@@ -341,7 +364,9 @@ QLayout* CEnergyMeterPage::MakeStartStop(QWidget* parent) {
   return buttons;
 }
 
-QHBoxLayout* CEnergyMeterPage::MakePhaseGroups(QWidget* parent, std::span<const SPhaseRow> rows, bool connectClears) {
+QHBoxLayout* CEnergyMeterPage::MakePhaseGroups(QWidget* parent, std::span<const kiv::energy::SPhaseRow> rows,
+                                               bool connectClears) {
+  using namespace energy_meter_page;
   auto* groups = new QHBoxLayout;
   for (int p = 0; p < kPhases; ++p) {
     auto* box = new QGroupBox(QString::fromUtf8(kPhaseGroupTitles[p]), parent);
@@ -366,7 +391,9 @@ QHBoxLayout* CEnergyMeterPage::MakePhaseGroups(QWidget* parent, std::span<const 
   return groups;
 }
 
-QGroupBox* CEnergyMeterPage::MakeLineGroup(QWidget* parent, std::span<const SPhaseRow> rows, const char* title) {
+QGroupBox* CEnergyMeterPage::MakeLineGroup(QWidget* parent, std::span<const kiv::energy::SPhaseRow> rows,
+                                           const char* title) {
+  using namespace energy_meter_page;
   const SPhaseRow* lines = FindPhaseRow(rows, q::kLineVoltage);
   if (!lines) return nullptr;
   auto* box = new QGroupBox(QString::fromUtf8(title), parent);
@@ -378,7 +405,9 @@ QGroupBox* CEnergyMeterPage::MakeLineGroup(QWidget* parent, std::span<const SPha
   return box;
 }
 
-QGroupBox* CEnergyMeterPage::MakeValueGroup(QWidget* parent, const QString& caption, std::span<const SValueRow> rows) {
+QGroupBox* CEnergyMeterPage::MakeValueGroup(QWidget* parent, const QString& caption,
+                                            std::span<const kiv::energy::SValueRow> rows) {
+  using namespace energy_meter_page;
   auto* box = new QGroupBox(caption, parent);
   auto* grid = new QGridLayout(box);
   int r = 0;
@@ -393,6 +422,7 @@ QGroupBox* CEnergyMeterPage::MakeValueGroup(QWidget* parent, const QString& capt
 }
 
 void CEnergyMeterPage::AddPrecisionCombo(QBoxLayout* line, QWidget* parent) {
+  using namespace energy_meter_page;
   auto* combo = kiv::makeControl<QComboBox>(ids::kPrecision, parent);
   for (const char* text : {"0、1/10000 度", "1、1/1000 度", "2、1/100 度", "3、1/10 度", "4、1/1 度"})
     kiv::addComboItem(combo, QString::fromUtf8(text));
@@ -412,17 +442,19 @@ QGroupBox* CEnergyMeterPage::MakeRecorderFrame(QWidget* parent) {
   return frame;
 }
 
-void CEnergyMeterPage::Put(int id, const QString& text, CsvRow& row) {
+void CEnergyMeterPage::Put(int id, const QString& text, kiv::energy::CsvRow& row) {
   kiv::setItemText(this, id, text);
   row.Add(text);
 }
 
-QString CEnergyMeterPage::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {
+QString CEnergyMeterPage::BlockItemText(const kiv::energy::BlockItem& item, int phase,
+                                        std::span<const uint8_t> bytes) const {
   return ItemText(item, phase, bytes, Rules());
 }
 
-void CEnergyMeterPage::PutBlockPhase(const Reading& r, const BlockLayout& layout, int phase,
-                                     std::span<const SPhaseRow> rows, CsvRow& row) {
+void CEnergyMeterPage::PutBlockPhase(const Reading& r, const kiv::energy::BlockLayout& layout, int phase,
+                                     std::span<const kiv::energy::SPhaseRow> rows, kiv::energy::CsvRow& row) {
+  using namespace energy_meter_page;
   for (int i = 0; i < layout.size; ++i) {
     const BlockItem& item = layout.items[i];
     const SPhaseRow* ids = item.total ? nullptr : FindPhaseRow(rows, item.quantity);
@@ -430,21 +462,24 @@ void CEnergyMeterPage::PutBlockPhase(const Reading& r, const BlockLayout& layout
   }
 }
 
-void CEnergyMeterPage::PutBlockTotals(const Reading& r, const BlockLayout& layout, std::span<const SValueRow> totals,
-                                      CsvRow& row) {
+void CEnergyMeterPage::PutBlockTotals(const Reading& r, const kiv::energy::BlockLayout& layout,
+                                      std::span<const kiv::energy::SValueRow> totals, kiv::energy::CsvRow& row) {
+  using namespace energy_meter_page;
   for (const SValueRow& total : totals)
     if (const BlockItem* item = layout.find(total.quantity, true)) Put(total.id, BlockItemText(*item, 0, r.block), row);
 }
 
 void CEnergyMeterPage::PutLibraryPhase(const Reading& r, std::span<const int> quantities, int phase,
-                                       std::span<const SPhaseRow> rows, CsvRow& row) {
+                                       std::span<const kiv::energy::SPhaseRow> rows, kiv::energy::CsvRow& row) {
+  using namespace energy_meter_page;
   const SRules rules = Rules();
   for (int quantity : quantities)
     if (const SPhaseRow* ids = FindPhaseRow(rows, quantity))
       Put(ids->ids[size_t(phase)], QuantityText(quantity, r.codes[size_t(quantity)][size_t(phase)], rules), row);
 }
 
-void CEnergyMeterPage::PutLibraryEnvironment(const Reading& r, int phase, CsvRow& row) {
+void CEnergyMeterPage::PutLibraryEnvironment(const Reading& r, int phase, kiv::energy::CsvRow& row) {
+  using namespace energy_meter_page;
   const double d = ScaleDivisor();
   const size_t p = size_t(phase);
   if (r.temperatureOk[p]) kiv::setItemText(this, ids::kTemperature, TemperatureText(Temperature(r.temperature[p], d)));
@@ -453,7 +488,9 @@ void CEnergyMeterPage::PutLibraryEnvironment(const Reading& r, int phase, CsvRow
   row.Add(kiv::itemText(this, ids::kHumidity));
 }
 
-void CEnergyMeterPage::PutBlockEnvironment(const Reading& r, const BlockLayout& layout, CsvRow& row) {
+void CEnergyMeterPage::PutBlockEnvironment(const Reading& r, const kiv::energy::BlockLayout& layout,
+                                           kiv::energy::CsvRow& row) {
+  using namespace energy_meter_page;
   const double d = ScaleDivisor();
   Put(ids::kTemperature, TemperatureText(Temperature(RegisterWord(r.block, layout.temperature), d)), row);
   Put(ids::kHumidity, HumidityText(Humidity(RegisterWord(r.block, layout.humidity), d)), row);

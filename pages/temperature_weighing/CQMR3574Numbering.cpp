@@ -13,11 +13,14 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+namespace qmr3574_numbering {
+
 using namespace kiv::sensors;
 
-namespace {
 constexpr int kNumberingTimeoutMs = 2000;
 constexpr int kManualMode = 0, kAutoMode = 1;
+}  // namespace qmr3574_numbering
 }  // namespace
 
 bool CQMR3574::NumberInUse(int number) const {
@@ -27,6 +30,7 @@ bool CQMR3574::NumberInUse(int number) const {
 }
 
 void CQMR3574::OnBnClickedManualNumber() {
+  using namespace qmr3574_numbering;
   CPropertyPage3574CH0* tab = SelectedBusTab();
   if (!tab) return;  // the overview has no sensor to number
   int sequence = 0, number = 0;
@@ -54,6 +58,7 @@ void CQMR3574::OnBnClickedManualNumber() {
 }
 
 void CQMR3574::OnBnClickedAutoNumber() {
+  using namespace qmr3574_numbering;
   EnableControls(false);
   if (!QMR8642K_SetSensorSerialNumber(Handle(), m_nAddress, m_bySelChannel, m_bySelSequence, m_byNewNumber, 0,
                                       kAutoMode, kNumberingTimeoutMs)) {
@@ -74,11 +79,13 @@ void CQMR3574::OnBnClickedReset() {
 }
 
 void CQMR3574::OnBnClickedExport() {
+  using namespace qmr3574_numbering;
   const QString path = AskExportPath(this, m_strModel + QStringLiteral(".ini"));
   if (!path.isEmpty()) Log(ExportNumberingText(path, m_Sensors));
 }
 
 void CQMR3574::OnBnClickedLoad() {
+  using namespace qmr3574_numbering;
   Log(QStringLiteral("开始加载传感器编号，请耐心等待"));
   const QString path =
       AskLoadPath(this, m_Module.recognisesOnLoad ? QStringLiteral("QMR3574.ini") : m_strModel + QStringLiteral(".ini"));
@@ -96,6 +103,7 @@ void CQMR3574::OnBnClickedLoad() {
 }
 
 CQMR3574::Loaded CQMR3574::LoadStep(const LoadJob& job, kiv::WorkerCycle& cycle) {
+  using namespace qmr3574_numbering;
   Loaded out;
   out.table.fill(EmptyRecord());
   if (job.recognise) {
@@ -111,6 +119,7 @@ CQMR3574::Loaded CQMR3574::LoadStep(const LoadJob& job, kiv::WorkerCycle& cycle)
 // The module numbers the sensors it finds; every sensor of the file must be among them (by ID)
 // before any is renumbered, so that a file of other sensors changes nothing.
 bool CQMR3574::RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& out) {
+  using namespace qmr3574_numbering;
   const QString refused = QStringLiteral("识别传感器失败，无法正常加载!");
   if (!QMR8642K_SetSensorSerialNumber(job.hDevice, job.address, job.channel, job.sequence, job.newNumber, 0,
                                       kAutoMode, kNumberingTimeoutMs)) {
@@ -149,6 +158,7 @@ bool CQMR3574::RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loa
 }
 
 void CQMR3574::PlainLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& out) {
+  using namespace qmr3574_numbering;
   for (const StoredSensor& s : job.sensors) {
     if (cycle.stopping()) return;
     if (!QMR8642K_LoadSensorConfigure(job.hDevice, job.address, s.number, s.channel, s.sequence, s.id.data())) {

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 
 namespace {
+namespace r6352i {
 
 struct RangeRow {
   const char* text;
@@ -28,6 +29,7 @@ std::optional<uint16_t> ReadRegister(int32_t h, int address, int reg) {
   return v;
 }
 
+}  // namespace r6352i
 }  // namespace
 
 CR6352I::CR6352I(const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress) {}
@@ -35,6 +37,7 @@ CR6352I::CR6352I(const kiv::pages::PageRow& row, int nComPort, int nAddress) : C
 CR6352I::~CR6352I() = default;
 
 void CR6352I::CreateControls(unsigned) {
+  using namespace r6352i;
   QGroupBox* outer = kiv::form::outerGroup(this, QStringLiteral("R6352I（频率输入 )"));
   auto* grid = new QGridLayout(outer);
   auto hz = [outer] { return new QLabel(QStringLiteral("HZ"), outer); };
@@ -63,6 +66,7 @@ void CR6352I::CreateControls(unsigned) {
 }
 
 bool CR6352I::OnInitDialog() {
+  using namespace r6352i;
   const bool portFound = CBaseDlgClass::OnInitDialog();
   m_pParamReader = std::make_unique<kiv::PageWorker<Snapshot, Parameters>>(
       this, kiv::WorkerMode::Once,
@@ -100,6 +104,7 @@ bool CR6352I::OnInitDialog() {
 }
 
 void CR6352I::ShowParameters(const Parameters& p) {
+  using namespace r6352i;
   m_nUpper = p.upper.value_or(m_nUpper);
   m_nLower = p.lower.value_or(m_nLower);
   kiv::setItemInt(this, IDC_UPPER, m_nUpper);

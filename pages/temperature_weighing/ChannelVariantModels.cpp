@@ -4,9 +4,10 @@
 
 namespace kiv::temperature_weighing {
 
-using namespace kiv::eight_channel;
-
 namespace {
+namespace channel_variant_models {
+
+using namespace kiv::eight_channel;
 
 void OpenVariantFormat(CBaseDlgClass* page, int channels, const QString& model) {
   OnBnClickedDataFormat(page, channels, model);
@@ -58,23 +59,30 @@ constexpr int kUnitsG4[] = {1590, 1591, 1592, 1593};
 constexpr uint32_t kCodeG4 = 0x6BA11D68;
 constexpr int kSnapshot = 2240;
 
+}  // namespace channel_variant_models
 }  // namespace
 
-const SEightChannelModel kModel3769C4 =
-    FixedRange(0x3769C4, "QMR-3769C4(8路模拟量采集)", kRangesC4, FixedIds(2458, 2456, 2457));
-const SEightChannelModel kModel3769V4 =
-    FixedRange(0x37694, "QMR-3769V4(8路模拟量采集)", kRangesV4, FixedIds(1360, 2452, 1357));
+const kiv::eight_channel::SEightChannelModel kModel3769C4 =
+    channel_variant_models::FixedRange(0x3769C4, "QMR-3769C4(8路模拟量采集)", channel_variant_models::kRangesC4,
+                                       channel_variant_models::FixedIds(2458, 2456, 2457));
+const kiv::eight_channel::SEightChannelModel kModel3769V4 =
+    channel_variant_models::FixedRange(0x37694, "QMR-3769V4(8路模拟量采集)", channel_variant_models::kRangesV4,
+                                       channel_variant_models::FixedIds(1360, 2452, 1357));
 
-const SEightChannelModel kModel3769G4{
-    .caption = "QMR-3769G-4(4路模拟量采集)", .captionId = eight_ids::kCaption, .ranges = kRangesG4,
-    .rangeRegister = -1, .safeTime = SafeTime::Named, .readWords = true, .readIdentity = false,
-    .enableOwner = EnableOwner::ReadAtOpen, .conversion = Conversion::TableScale, .customDeviceType = kCodeG4,
-    .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = false, .tooltips = true,
-    .ids = {.start = kStart, .stop = kStop, .copyRange = 2288, .copyEnable = 2289, .enableAll = 0,
-            .recorderFrame = kRecorderFrame, .valueIds = kValuesG4, .unitIds = kUnitsG4},
+const kiv::eight_channel::SEightChannelModel kModel3769G4{
+    .caption = "QMR-3769G-4(4路模拟量采集)", .captionId = kiv::eight_channel::eight_ids::kCaption,
+    .ranges = channel_variant_models::kRangesG4, .rangeRegister = -1, .safeTime = kiv::eight_channel::SafeTime::Named,
+    .readWords = true, .readIdentity = false, .enableOwner = kiv::eight_channel::EnableOwner::ReadAtOpen,
+    .conversion = kiv::eight_channel::Conversion::TableScale, .customDeviceType = channel_variant_models::kCodeG4,
+    .axisRule = kiv::eight_channel::AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = false,
+    .tooltips = true, .ids = {.start = channel_variant_models::kStart, .stop = channel_variant_models::kStop,
+                              .copyRange = 2288, .copyEnable = 2289, .enableAll = 0,
+            .recorderFrame = channel_variant_models::kRecorderFrame, .valueIds = channel_variant_models::kValuesG4,
+            .unitIds = channel_variant_models::kUnitsG4},
     .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
     .copyRangeFailure = "AI0~AI3修改AI量程失败", .importDone = "导入配置文件完成",
-    .waveDeviceType = kCodeG4, .intervalLabel = "读数间隔", .exportDone = "导出配置文件完成", .importPauseMs = 100,
-    .dataFormat = OpenVariantFormat, .namedWordRead = true, .safeTimeRow = &kVariantSafeTime, .snapshot = kSnapshot};
+    .waveDeviceType = channel_variant_models::kCodeG4, .intervalLabel = "读数间隔", .exportDone = "导出配置文件完成",
+    .importPauseMs = 100, .dataFormat = channel_variant_models::OpenVariantFormat, .namedWordRead = true,
+    .safeTimeRow = &channel_variant_models::kVariantSafeTime, .snapshot = channel_variant_models::kSnapshot};
 
 }  // namespace kiv::temperature_weighing

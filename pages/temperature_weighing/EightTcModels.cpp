@@ -4,9 +4,10 @@
 
 namespace kiv::temperature_weighing {
 
-using namespace kiv::eight_channel;
-
 namespace {
+namespace eight_tc_models {
+
+using namespace kiv::eight_channel;
 
 void OpenEightTcFormat(CBaseDlgClass* page, int channels, const QString& model) {
   OnBnClickedDataFormat(page, channels, model);
@@ -49,38 +50,48 @@ constexpr STcSpan kSpans3627[] = {{16, 0, 1200},   {17, 0, 1300},  {18, -200, 40
                                   {20, 0, 1700},   {21, 0, 1768},  {22, 250, 1800}};
 constexpr float kNoTemperature = 8888.8f;
 
+}  // namespace eight_tc_models
 }  // namespace
 
-const SEightChannelModel kModel3481H{
-    .caption = "QMR-3481H(8路模拟量采集)", .captionId = eight_ids::kCaption, .ranges = kRanges3481H,
-    .rangeRegister = -1, .safeTime = SafeTime::Named, .readWords = false, .readIdentity = false,
-    .enableOwner = EnableOwner::Module, .conversion = Conversion::Temperature, .customDeviceType = 0,
-    .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = true, .tooltips = false,
-    .ids = {.start = kStart, .stop = kStop, .copyRange = 2217, .copyEnable = 0, .enableAll = 1398,
-            .recorderFrame = kRecorderFrame, .valueIds = kValues3481H, .unitIds = kEightTcUnits},
+const kiv::eight_channel::SEightChannelModel kModel3481H{
+    .caption = "QMR-3481H(8路模拟量采集)", .captionId = kiv::eight_channel::eight_ids::kCaption,
+    .ranges = eight_tc_models::kRanges3481H, .rangeRegister = -1, .safeTime = kiv::eight_channel::SafeTime::Named,
+    .readWords = false, .readIdentity = false, .enableOwner = kiv::eight_channel::EnableOwner::Module,
+    .conversion = kiv::eight_channel::Conversion::Temperature, .customDeviceType = 0,
+    .axisRule = kiv::eight_channel::AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = true,
+    .tooltips = false, .ids = {.start = eight_tc_models::kStart, .stop = eight_tc_models::kStop, .copyRange = 2217,
+                               .copyEnable = 0, .enableAll = 1398,
+            .recorderFrame = eight_tc_models::kRecorderFrame, .valueIds = eight_tc_models::kValues3481H,
+            .unitIds = eight_tc_models::kEightTcUnits},
     .copyRangeCaption = "跟随AI0量程", .dataFormatCaption = "数据格式设置", .setRangeFailure = "设置AI量程失败",
-    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功", .channelCalls = ChannelCalls::InputRange,
-    .importCalls = ChannelCalls::InputRange, .convertModeRegister = 135, .valueFormat = "%0.1f",
+    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功",
+    .channelCalls = kiv::eight_channel::ChannelCalls::InputRange,
+    .importCalls = kiv::eight_channel::ChannelCalls::InputRange, .convertModeRegister = 135, .valueFormat = "%0.1f",
     .rangeWritePauseMs = 50, .waveDeviceType = 0x2481, .intervalLabel = "读数间隔", .dataFormatNamesModel = true,
-    .directAxis = DirectAxis::YRange, .dataFormat = OpenEightTcFormat, .rangeReadRegister = 200,
-    .averagingRead = true, .quietBreakRead = true, .directModeCaption = "数据直传", .customFormat = "%0.1f",
-    .ambient = &kAmbient3481H};
+    .directAxis = kiv::eight_channel::DirectAxis::YRange, .dataFormat = eight_tc_models::OpenEightTcFormat,
+    .rangeReadRegister = 200, .averagingRead = true, .quietBreakRead = true, .directModeCaption = "数据直传",
+    .customFormat = "%0.1f", .ambient = &eight_tc_models::kAmbient3481H};
 
-const SEightChannelModel kModel3627{
-    .caption = "QMR-3627(8路模拟量采集)", .captionId = eight_ids::kCaption, .ranges = kRanges3627,
-    .rangeRegister = -1, .safeTime = SafeTime::Holding, .readWords = true, .readIdentity = false,
-    .enableOwner = EnableOwner::Module, .conversion = Conversion::Temperature, .customDeviceType = 0x3627,
-    .axisRule = AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = false, .tooltips = true,
-    .ids = {.start = kStart, .stop = kStop, .copyRange = 2288, .copyEnable = 2289, .enableAll = 0,
-            .recorderFrame = kRecorderFrame, .valueIds = kValues3627, .unitIds = kEightTcUnits,
-            .restoreDisplay = 2629, .exportConfig = 2627, .importConfig = 2628},
+const kiv::eight_channel::SEightChannelModel kModel3627{
+    .caption = "QMR-3627(8路模拟量采集)", .captionId = kiv::eight_channel::eight_ids::kCaption,
+    .ranges = eight_tc_models::kRanges3627, .rangeRegister = -1, .safeTime = kiv::eight_channel::SafeTime::Holding,
+    .readWords = true, .readIdentity = false, .enableOwner = kiv::eight_channel::EnableOwner::Module,
+    .conversion = kiv::eight_channel::Conversion::Temperature, .customDeviceType = 0x3627,
+    .axisRule = kiv::eight_channel::AxisRule::AllTypes, .defaultInterval = 1000, .stopEnabledWhenReady = false,
+    .tooltips = true, .ids = {.start = eight_tc_models::kStart, .stop = eight_tc_models::kStop, .copyRange = 2288,
+                              .copyEnable = 2289, .enableAll = 0,
+            .recorderFrame = eight_tc_models::kRecorderFrame, .valueIds = eight_tc_models::kValues3627,
+            .unitIds = eight_tc_models::kEightTcUnits, .restoreDisplay = 2629, .exportConfig = 2627,
+            .importConfig = 2628},
     .copyRangeCaption = "", .dataFormatCaption = "数据格式设置", .setRangeFailure = "修改量程失败",
     .copyRangeFailure = "修改量程失败", .importDone = "导入配置文件成功", .waveDeviceType = 0xF2950E60,
     .intervalLabel = "读数间隔", .enableFailure = "设置AI使能状态失败!", .copyEnableFailure = "设置通道AI使能状态失败!",
-    .dataFormat = OpenEightTcFormat, .registers = &kRegisters3627, .openText = "8888.8", .customFormat = "%0.1f",
-    .engineering = CodeToTemperature3627, .ambient = &kAmbient3627, .importWrites = false};
+    .dataFormat = eight_tc_models::OpenEightTcFormat, .registers = &eight_tc_models::kRegisters3627,
+    .openText = "8888.8", .customFormat = "%0.1f", .engineering = CodeToTemperature3627,
+    .ambient = &eight_tc_models::kAmbient3627, .importWrites = false};
 
 float CodeToTemperature3627(int32_t range, int32_t raw, QString& text) {
+  using namespace eight_tc_models;
   for (const STcSpan& s : kSpans3627) {
     if (s.code != range) continue;
     const float value = float(s.low + double(raw) / 65535.0 * (s.high - s.low));

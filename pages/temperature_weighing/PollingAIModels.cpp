@@ -3,6 +3,7 @@
 namespace kiv::temperature_weighing {
 
 namespace {
+namespace polling_ai_models {
 
 using kiv::one_template::ReadCall;
 using kiv::one_template::SOneTemplateModel;
@@ -21,16 +22,19 @@ constexpr SOneTemplateModel kPolling = {
     .waveRawMax = 4095, .fullScale = 4096, .read = ReadCall::AveragingInt, .format = ValueFormat::Three,
     .safeTimeRefusal = "请输入5~65535范围内的整数(0为禁用)", .joinOnStop = true, .startPassOnWorker = true};
 
+}  // namespace polling_ai_models
 }  // namespace
 
-const SOneTemplateModel kModel3342 = [] {
+const polling_ai_models::SOneTemplateModel kModel3342 = [] {
+  using namespace polling_ai_models;
   SOneTemplateModel m = kPolling;
   m.caption = "QMR-3342(4路模拟量采集）";
   m.ranges = kFourInputRanges;
   return m;
 }();
 
-const SOneTemplateModel kModel3342Plus = [] {
+const polling_ai_models::SOneTemplateModel kModel3342Plus = [] {
+  using namespace polling_ai_models;
   SOneTemplateModel m = kPolling;
   m.caption = "QMR-3342+(2路模拟量采集）";
   m.ranges = kTwoInputRanges;

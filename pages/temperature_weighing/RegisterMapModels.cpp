@@ -4,9 +4,10 @@
 
 namespace kiv::temperature_weighing {
 
-using namespace kiv::register_ai;
-
 namespace {
+namespace register_map_models {
+
+using namespace kiv::register_ai;
 
 constexpr SRegisterRange kRanges3790[] = {
     {"-1 ～ +1V", 6, -1, 1, "V"},          {"-2.5 ～ +2.5V", 7, -2.5f, 2.5f, "V"}, {"-5 ～ +5V", 8, -5, 5, "V"},
@@ -38,11 +39,13 @@ constexpr SRegisterAIModel EightChannel(const char* caption, std::span<const SRe
           .unknownOrderAsLittle = true, .floatDecimals = 2, .unknownTypeSamples = true};
 }
 
+}  // namespace register_map_models
 }  // namespace
 
 // The safe time is read once at start-up; the values by range with four decimals; the custom
 // format over a twelve-bit full scale, as the module's page has it.
-const SRegisterAIModel kModel3790 = [] {
+const kiv::register_ai::SRegisterAIModel kModel3790 = [] {
+  using namespace register_map_models;
   SRegisterAIModel m = EightChannel("QMR-3790(8路AI输入)", kRanges3790);
   m.kb = true;
   m.format = RangeFormat::RangeFixed;
@@ -54,7 +57,8 @@ const SRegisterAIModel kModel3790 = [] {
 
 // Two-character units at input 7000; every parameter pass reads the safe time first and ends with
 // the page's refresh; start, the window and "获取所有参数" wait for the first pass.
-const SRegisterAIModel kModel3769KS = [] {
+const kiv::register_ai::SRegisterAIModel kModel3769KS = [] {
+  using namespace register_map_models;
   SRegisterAIModel m = EightChannel("QMR-3769KS(8路AI输入)", kRanges3769KS);
   m.records.unit = true;
   m.records.unitBytes = 2;
@@ -67,7 +71,7 @@ const SRegisterAIModel kModel3769KS = [] {
   return m;
 }();
 
-std::span<const SRegisterRange> Ranges3790() { return kRanges3790; }
-std::span<const SRegisterRange> Ranges3769KS() { return kRanges3769KS; }
+std::span<const kiv::register_ai::SRegisterRange> Ranges3790() { return register_map_models::kRanges3790; }
+std::span<const kiv::register_ai::SRegisterRange> Ranges3769KS() { return register_map_models::kRanges3769KS; }
 
 }  // namespace kiv::temperature_weighing

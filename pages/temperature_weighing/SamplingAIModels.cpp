@@ -3,6 +3,7 @@
 namespace kiv::temperature_weighing {
 
 namespace {
+namespace sampling_ai_models {
 
 using kiv::one_template::ReadCall;
 using kiv::one_template::SOneTemplateModel;
@@ -45,9 +46,11 @@ SOneTemplateModel With(SOneTemplateModel m, const char* caption, int captionId, 
   return m;
 }
 
+}  // namespace sampling_ai_models
 }  // namespace
 
-const SOneTemplateModel kModel3908C1 = [] {
+const kiv::one_template::SOneTemplateModel kModel3908C1 = [] {
+  using namespace sampling_ai_models;
   SOneTemplateModel m = With(kSampling, "QMR-3908C1(8路模拟量采集)", 2580, kC1Ranges);
   m.waveRawMax = 65536;
   m.sampleRateCombo = kSampleRateCombo;
@@ -55,7 +58,8 @@ const SOneTemplateModel kModel3908C1 = [] {
 }();
 
 // The channel panel of the integer codes; only a failed safe-time write is logged.
-const SOneTemplateModel kModel3908HA = [] {
+const kiv::one_template::SOneTemplateModel kModel3908HA = [] {
+  using namespace sampling_ai_models;
   SOneTemplateModel m = With(kSampling, "QMR-3908HA(8路模拟量采集)", 2211, kHARanges);
   m.read = ReadCall::AveragingInt;
   m.format = ValueFormat::Three;
@@ -68,7 +72,8 @@ const SOneTemplateModel kModel3908HA = [] {
 }();
 
 // Seventeen ranges from firmware 0x606 on, for a module reporting its own suffix.
-const SOneTemplateModel kModel3908HB = [] {
+const kiv::one_template::SOneTemplateModel kModel3908HB = [] {
+  using namespace sampling_ai_models;
   SOneTemplateModel m = With(kSampling, "QMR-3908HB(8路模拟量采集)", 2212, kRanges13);
   m.format = ValueFormat::FourForVolts;
   m.sampleRateCombo = kSampleRateCombo;
@@ -77,8 +82,10 @@ const SOneTemplateModel kModel3908HB = [] {
   return m;
 }();
 
-const SOneTemplateModel kModel3908HF = With(kSampling, "QMR-3908HF(8路模拟量采集)", 2690, kRanges17);
+const kiv::one_template::SOneTemplateModel kModel3908HF = sampling_ai_models::With(sampling_ai_models::kSampling,
+                                                                                   "QMR-3908HF(8路模拟量采集)", 2690,
+                                                                                   sampling_ai_models::kRanges17);
 
-std::span<const SCalibrationItem> CalibrationRanges3908C1() { return kC1Calibration; }
+std::span<const SCalibrationItem> CalibrationRanges3908C1() { return sampling_ai_models::kC1Calibration; }
 
 }  // namespace kiv::temperature_weighing

@@ -8,6 +8,7 @@
 namespace kiv::temperature_weighing {
 
 namespace {
+namespace sampling_channel_models {
 
 namespace ec = kiv::eight_channel;
 
@@ -42,41 +43,51 @@ constexpr ec::SSamplingRow kSampling3908HE{
     .safeTime = &kSafeTime3908HE, .safeTimeLogged = false, .sampleRateCombo = 2554,
     .copyEnableDone = "设置通道使能成功!"};
 
+}  // namespace sampling_channel_models
 }  // namespace
 
 float SignedTenthMillivolts(int32_t, int32_t raw) { return float(double(raw) / 10000.0); }
 
 float AltRange24BitValue(int32_t range, int32_t raw) {
+  using namespace sampling_channel_models;
   QString unused;
   return FormatAltRangeValue(uint32_t(range), unsigned(raw), float(kFullScale3908HE), unused);
 }
 
-const ec::SEightChannelModel kModel3908HD{
-    .caption = "QMR-3908HD(8路模拟量采集)", .captionId = kSamplingCaption,
-    .ranges = kRanges3908HD, .rangeRegister = -1, .safeTime = ec::SafeTime::Named, .readWords = false,
-    .readIdentity = false, .enableOwner = ec::EnableOwner::ReadAtOpen, .conversion = ec::Conversion::RangeFormat,
-    .customDeviceType = kSamplingWaveType, .axisRule = ec::AxisRule::AllTypes, .defaultInterval = 1000,
-    .stopEnabledWhenReady = false, .tooltips = false,
+const kiv::eight_channel::SEightChannelModel kModel3908HD{
+    .caption = "QMR-3908HD(8路模拟量采集)", .captionId = sampling_channel_models::kSamplingCaption,
+    .ranges = sampling_channel_models::kRanges3908HD, .rangeRegister = -1,
+    .safeTime = kiv::eight_channel::SafeTime::Named, .readWords = false, .readIdentity = false,
+    .enableOwner = kiv::eight_channel::EnableOwner::ReadAtOpen,
+    .conversion = kiv::eight_channel::Conversion::RangeFormat,
+    .customDeviceType = sampling_channel_models::kSamplingWaveType, .axisRule = kiv::eight_channel::AxisRule::AllTypes,
+    .defaultInterval = 1000, .stopEnabledWhenReady = false, .tooltips = false,
     .ids = {.start = 1584, .stop = 1585, .copyRange = 0, .copyEnable = 0, .enableAll = 0, .recorderFrame = 1749,
-            .valueIds = kSamplingValues, .unitIds = kSamplingUnits},
+            .valueIds = sampling_channel_models::kSamplingValues, .unitIds = sampling_channel_models::kSamplingUnits},
     .copyRangeCaption = "", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
-    .copyRangeFailure = "设置通道量程失败!", .importDone = "导入配置文件完成", .channelCalls = ec::ChannelCalls::AIRanges,
-    .importCalls = ec::ChannelCalls::AIRanges, .waveDeviceType = kSamplingWaveType, .intervalLabel = "读数间隔",
-    .enableFailure = "修改通道使能失败", .copyEnableFailure = "设置通道使能失败!", .dataFormat = OnBnClickedDataFormat,
-    .sampling = &kSampling3908HD};
+    .copyRangeFailure = "设置通道量程失败!", .importDone = "导入配置文件完成",
+    .channelCalls = kiv::eight_channel::ChannelCalls::AIRanges,
+    .importCalls = kiv::eight_channel::ChannelCalls::AIRanges,
+    .waveDeviceType = sampling_channel_models::kSamplingWaveType, .intervalLabel = "读数间隔", .enableFailure = "修改通道使能失败",
+    .copyEnableFailure = "设置通道使能失败!", .dataFormat = OnBnClickedDataFormat,
+    .sampling = &sampling_channel_models::kSampling3908HD};
 
-const ec::SEightChannelModel kModel3908HE{
-    .caption = "QMR-3908HE(8路模拟量采集)", .captionId = kSamplingCaption, .ranges = kRanges3908HE,
-    .rangeRegister = -1, .safeTime = ec::SafeTime::Named, .readWords = false, .readIdentity = false,
-    .enableOwner = ec::EnableOwner::ReadAtOpen, .conversion = ec::Conversion::RangeFormat,
-    .customDeviceType = kSamplingWaveType, .axisRule = ec::AxisRule::AllTypes, .defaultInterval = 1000,
-    .stopEnabledWhenReady = false, .tooltips = true,
+const kiv::eight_channel::SEightChannelModel kModel3908HE{
+    .caption = "QMR-3908HE(8路模拟量采集)", .captionId = sampling_channel_models::kSamplingCaption,
+    .ranges = sampling_channel_models::kRanges3908HE, .rangeRegister = -1,
+    .safeTime = kiv::eight_channel::SafeTime::Named, .readWords = false, .readIdentity = false,
+    .enableOwner = kiv::eight_channel::EnableOwner::ReadAtOpen,
+    .conversion = kiv::eight_channel::Conversion::RangeFormat,
+    .customDeviceType = sampling_channel_models::kSamplingWaveType, .axisRule = kiv::eight_channel::AxisRule::AllTypes,
+    .defaultInterval = 1000, .stopEnabledWhenReady = false, .tooltips = true,
     .ids = {.start = 1584, .stop = 1585, .copyRange = 2288, .copyEnable = 2289, .enableAll = 0, .recorderFrame = 1749,
-            .valueIds = kSamplingValues, .unitIds = kSamplingUnits},
+            .valueIds = sampling_channel_models::kSamplingValues, .unitIds = sampling_channel_models::kSamplingUnits},
     .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
-    .copyRangeFailure = "设置通道量程失败!", .importDone = "导入配置文件完成", .channelCalls = ec::ChannelCalls::AMMRanges,
-    .importCalls = ec::ChannelCalls::AMMRanges, .waveDeviceType = kSamplingWaveType, .copyEnableTip = "使能跟随AI0",
-    .intervalLabel = "读数间隔", .enableFailure = "修改通道使能失败", .copyEnableFailure = "设置通道使能失败!",
-    .dataFormat = OnBnClickedDataFormat, .sampling = &kSampling3908HE};
+    .copyRangeFailure = "设置通道量程失败!", .importDone = "导入配置文件完成",
+    .channelCalls = kiv::eight_channel::ChannelCalls::AMMRanges,
+    .importCalls = kiv::eight_channel::ChannelCalls::AMMRanges,
+    .waveDeviceType = sampling_channel_models::kSamplingWaveType, .copyEnableTip = "使能跟随AI0", .intervalLabel = "读数间隔",
+    .enableFailure = "修改通道使能失败", .copyEnableFailure = "设置通道使能失败!", .dataFormat = OnBnClickedDataFormat,
+    .sampling = &sampling_channel_models::kSampling3908HE};
 
 }  // namespace kiv::temperature_weighing

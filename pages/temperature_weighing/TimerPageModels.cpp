@@ -2,9 +2,10 @@
 
 namespace kiv::temperature_weighing {
 
-using namespace kiv::timer_ai;
-
 namespace {
+namespace timer_page_models {
+
+using namespace kiv::timer_ai;
 
 constexpr int kTimerChecks[] = {1262, 1263, 1264, 1265, 1266, 1267, 1268, 1269, 1270, 1271, 1272, 1273};
 constexpr int kTimerValues[] = {1210, 1211, 1212, 1213, 1214, 1015, 1016, 1017, 1018, 1019, 1020, 1021};
@@ -27,31 +28,35 @@ constexpr SInputRangeItem kRanges3766[] = {
 
 constexpr int kTimerInterval = 1000;
 
+}  // namespace timer_page_models
 }  // namespace
 
-const STimerAIModel kModel3338{
-    .caption = "QMR-3338(12路热电偶模拟量输入)", .captionId = kTimerCaption, .shownCaption = nullptr,
+const kiv::timer_ai::STimerAIModel kModel3338{
+    .caption = "QMR-3338(12路热电偶模拟量输入)", .captionId = timer_page_models::kTimerCaption, .shownCaption = nullptr,
     .inputGroup = "通道设置",
     .ids = {.displayType = 1209, .interval = 1282, .start = 1584, .stop = 1585, .follow = q3338::kCopyRange,
             .waveFrame = 2569},
-    .checkIds = kTimerChecks, .checkText = "通道%1", .valueIds = kTimerValues, .rangeIds = kTimerRanges,
-    .rangeKind = RangeKind::PerChannel, .table = kRanges3338, .oddTable = {}, .inputTypeLabel = "",
-    .displayTypeLabel = "显示类型", .intervalLabel = "读数间隔", .intervalRule = IntervalRule::Exchange,
-    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败",
-    .logReadFailure = false, .readIdentity = false, .display = nullptr, .tickRead = TickRead::ValuesBurnouts,
-    .defaultInterval = kTimerInterval, .followCaption = "量程向下复制", .recorderFrame = 1726};
+    .checkIds = timer_page_models::kTimerChecks, .checkText = "通道%1", .valueIds = timer_page_models::kTimerValues,
+    .rangeIds = timer_page_models::kTimerRanges, .rangeKind = kiv::timer_ai::RangeKind::PerChannel,
+    .table = timer_page_models::kRanges3338, .oddTable = {}, .inputTypeLabel = "", .displayTypeLabel = "显示类型",
+    .intervalLabel = "读数间隔", .intervalRule = kiv::timer_ai::IntervalRule::Exchange,
+    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败", .logReadFailure = false,
+    .readIdentity = false, .display = nullptr, .tickRead = kiv::timer_ai::TickRead::ValuesBurnouts,
+    .defaultInterval = timer_page_models::kTimerInterval, .followCaption = "量程向下复制", .recorderFrame = 1726};
 
-const STimerAIModel kModel3766{
-    .caption = "QMR-3766(6路电压/电流/热电阻/热电偶模拟量输入)", .captionId = kTimerCaption,
+const kiv::timer_ai::STimerAIModel kModel3766{
+    .caption = "QMR-3766(6路电压/电流/热电阻/热电偶模拟量输入)", .captionId = timer_page_models::kTimerCaption,
     .shownCaption = nullptr, .inputGroup = "通道设置",
     .ids = {.displayType = 1209, .interval = 1282, .start = 1584, .stop = 1585, .follow = q3766::kFollow},
-    .checkIds = std::span(kTimerChecks, q3766::kChannels), .checkText = "AI%1",
-    .valueIds = std::span(kTimerValues, q3766::kChannels), .rangeIds = std::span(kTimerRanges, q3766::kChannels),
-    .rangeKind = RangeKind::PerChannel, .table = kRanges3766, .oddTable = {}, .inputTypeLabel = "",
-    .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange,
-    .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败",
-    .logReadFailure = true, .readIdentity = false, .display = nullptr, .tickRead = TickRead::WordsBreaks,
-    .defaultInterval = kTimerInterval, .followCaption = "量程跟随AI0"};
+    .checkIds = std::span(timer_page_models::kTimerChecks, q3766::kChannels), .checkText = "AI%1",
+    .valueIds = std::span(timer_page_models::kTimerValues, q3766::kChannels),
+    .rangeIds = std::span(timer_page_models::kTimerRanges, q3766::kChannels),
+    .rangeKind = kiv::timer_ai::RangeKind::PerChannel, .table = timer_page_models::kRanges3766, .oddTable = {},
+    .inputTypeLabel = "", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔",
+    .intervalRule = kiv::timer_ai::IntervalRule::Exchange, .intervalLockedWhileAcquiring = true, .headerField = "AI%1",
+    .setRangeFailure = "修改输入量程失败", .logReadFailure = true, .readIdentity = false, .display = nullptr,
+    .tickRead = kiv::timer_ai::TickRead::WordsBreaks, .defaultInterval = timer_page_models::kTimerInterval,
+    .followCaption = "量程跟随AI0"};
 
 const kiv::SafeTimeRow& SafeTime3766() {
   static constexpr kiv::SafeTimeRow kRow{.call = kiv::SafeTimeCall::Named, .editId = q3766::kSafeTime,

@@ -2,12 +2,13 @@
 
 namespace kiv::temperature_weighing {
 
+namespace {
+namespace variant_ai_models {
+
 using kiv::one_template::ReadCall;
 using kiv::one_template::SOneTemplateModel;
 using kiv::one_template::SRangeItem;
 using kiv::one_template::ValueFormat;
-
-namespace {
 
 // Range texts use the full-width tilde; the Y codes are those of the second range table.
 constexpr SRangeItem kPlainRanges[] = {
@@ -42,9 +43,11 @@ SOneTemplateModel With(SOneTemplateModel m, const char* caption) {
   return m;
 }
 
+}  // namespace variant_ai_models
 }  // namespace
 
-const SOneTemplateModel kModel3769 = [] {
+const kiv::one_template::SOneTemplateModel kModel3769 = [] {
+  using namespace variant_ai_models;
   SOneTemplateModel m = With(kCommon, "QMR-3769(8路模拟量采集)");
   m.format = ValueFormat::Three;
   m.ranges = kPlainRanges;
@@ -52,7 +55,8 @@ const SOneTemplateModel kModel3769 = [] {
   return m;
 }();
 
-const SOneTemplateModel kModel3769_1 = [] {
+const kiv::one_template::SOneTemplateModel kModel3769_1 = [] {
+  using namespace variant_ai_models;
   SOneTemplateModel m = With(kCommon, "QMR-3769-1(8路模拟量采集)");
   m.format = ValueFormat::One;
   m.ranges = k200mA;
@@ -63,6 +67,7 @@ const SOneTemplateModel kModel3769_1 = [] {
 }();
 
 const S3769Variant& Find3769Variant(int32_t suffix) {
+  using namespace variant_ai_models;
   for (const S3769Variant& v : kVariants)
     if (v.suffix == suffix) return v;
   return kPlain;
