@@ -13,17 +13,17 @@
 #include <QLineEdit>
 
 namespace {
-namespace cai_alarm {
+namespace ai_alarm {
 
 using kiv::batch::RowValues;
 constexpr const char* kModes[] = {"不报警", "锁存报警", "实时报警"};
 constexpr int kEditW = 60;  // dialog units
 
-}  // namespace cai_alarm
+}  // namespace ai_alarm
 }  // namespace
 
 CAIAlarm::CAIAlarm(CAIBatchList& list, int nChannel) : CAIBatchRow(list, nChannel) {
-  using namespace cai_alarm;
+  using namespace ai_alarm;
   QGridLayout* grid = Build(3);
   Caption(grid, 0, 2726, "报警模式");
   Caption(grid, 1, 2656, "上限报警值");
@@ -58,7 +58,7 @@ kiv::analog::AlarmLimits CAIAlarm::Limits() const {
 }
 
 kiv::batch::RowValues CAIAlarm::Values() const {
-  using namespace cai_alarm;
+  using namespace ai_alarm;
   RowValues v{};
   const int mode = kiv::comboSelection(m_pMode);
   if (mode >= 0) v[0] = mode;

@@ -4,7 +4,7 @@
 #include "pages/base/ChannelParams.h"
 
 namespace {
-namespace cai_alarm_list {
+namespace ai_alarm_list {
 
 using kiv::batch::ListSpec;
 using kiv::batch::Values;
@@ -19,25 +19,25 @@ void store(void* records, int ch, int32_t value) {
   static_cast<R*>(records)[ch].*Field = uint16_t(value);
 }
 
-}  // namespace cai_alarm_list
+}  // namespace ai_alarm_list
 }  // namespace
 
 const kiv::batch::ListSpec CAIAlarmList::kSpec = {
     .iniSuffix = "_AIAlarm.ini",
     .params = 3,
     .param = {{{.key = "AlarmMode",
-                .stored = cai_alarm_list::stored<&SAnalogChannelParam::wAlarmMode>,
-                .store = cai_alarm_list::store<&SAnalogChannelParam::wAlarmMode>,
+                .stored = ai_alarm_list::stored<&SAnalogChannelParam::wAlarmMode>,
+                .store = ai_alarm_list::store<&SAnalogChannelParam::wAlarmMode>,
                 .readFailure = "获取报警模式失败",
                 .writeFailure = "设置报警模式失败"},
                {.key = "AlarmUpVal",
-                .stored = cai_alarm_list::stored<&SAnalogChannelParam::wAlarmUpVal>,
-                .store = cai_alarm_list::store<&SAnalogChannelParam::wAlarmUpVal>,
+                .stored = ai_alarm_list::stored<&SAnalogChannelParam::wAlarmUpVal>,
+                .store = ai_alarm_list::store<&SAnalogChannelParam::wAlarmUpVal>,
                 .readFailure = "获取上限报警值失败",
                 .writeFailure = "设置上限报警值失败"},
                {.key = "AlarmDownVal",
-                .stored = cai_alarm_list::stored<&SAnalogChannelParam::wAlarmDownVal>,
-                .store = cai_alarm_list::store<&SAnalogChannelParam::wAlarmDownVal>,
+                .stored = ai_alarm_list::stored<&SAnalogChannelParam::wAlarmDownVal>,
+                .store = ai_alarm_list::store<&SAnalogChannelParam::wAlarmDownVal>,
                 .readFailure = "获取下限报警值失败",
                 .writeFailure = "设置下限报警值失败"}}},
     .rowGap = 3,

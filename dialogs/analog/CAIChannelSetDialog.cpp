@@ -16,18 +16,18 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-namespace cai_channel_set_dialog {
+namespace ai_channel_set_dialog {
 
 constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = CAIChannelSetDialog::IDC_WDG_TIME,
                                       .buttonId = CAIChannelSetDialog::IDC_SET_WDG_TIME, .editWidth = 50};
 
-}  // namespace cai_channel_set_dialog
+}  // namespace ai_channel_set_dialog
 }  // namespace
 
 CAIChannelSetDialog::CAIChannelSetDialog(QWidget* pPage, kiv::MessageTarget* pNotify, int nAddress,
                                          CQMR8642K_RS485* pPort)
     : QDialog(pPage), m_pNotify(pNotify), m_nAddress(nAddress), m_pPort(pPort) {
-  using namespace cai_channel_set_dialog;
+  using namespace ai_channel_set_dialog;
   setWindowTitle(QStringLiteral("参数配置"));
   auto* grid = new QGridLayout(this);
   auto combo = [this](int id, std::initializer_list<const char*> rows) {
@@ -125,7 +125,7 @@ void CAIChannelSetDialog::OnBnClickedSetCurrentRange() {
 }
 
 void CAIChannelSetDialog::OnBnClickedSetWdgTime() {
-  using namespace cai_channel_set_dialog;
+  using namespace ai_channel_set_dialog;
   // A refused time or a failed write: the edit shows the confirmed time again (the failure in a box).
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime,
                                                 [this](const QString& text) { Box(text.toUtf8().constData()); });

@@ -23,7 +23,7 @@
 #include <vector>
 
 namespace {
-namespace cai_dlg {
+namespace ai_dlg {
 
 using kiv::analog::IsModel;
 using kiv::form::Column;
@@ -78,13 +78,13 @@ Texts PlainTexts(const SAnalogChannelParam& p, int format, const QString& model)
   return t;
 }
 
-}  // namespace cai_dlg
+}  // namespace ai_dlg
 }  // namespace
 
 CAIDlg::CAIDlg(CAIList& list, int nChannel, SAnalogChannelParam* pParam, SChannelFormat* pFormat,
                const Columns& columns, QWidget* parent)
     : QWidget(parent), m_list(list), m_nChannel(nChannel), m_pParam(pParam), m_pFormat(pFormat), m_columns(columns) {
-  using namespace cai_dlg;
+  using namespace ai_dlg;
   kiv::markDialogRoot(this);
   std::vector<Column> cols = {
       {.heading = "使能", .kind = Kind::Check, .width = kCheckW, .idOf = Id(IDC_ENABLE),
@@ -175,7 +175,7 @@ void CAIDlg::ShowRangeAndUnit() {
 }
 
 void CAIDlg::ShowValues() {
-  using namespace cai_dlg;
+  using namespace ai_dlg;
   const SAnalogChannelParam& p = *m_pParam;
   if (!p.bEnabled) return;  // a disabled channel keeps its last texts
   if (p.bAlarm == 1 && m_pLamp) m_pLamp->setOn(p.byAlarmState != 0);
@@ -241,7 +241,7 @@ void CAIDlg::OnBnClickedResetHistMin() {
 }
 
 void CAIDlg::OnBnClickedClearAlarm() {
-  using namespace cai_dlg;
+  using namespace ai_dlg;
   const QString& model = m_list.m_strModel;
   int coil = -1;
   if (IsModel(model, "QMR-3518")) coil = kiv::analog::kClearCoil3518 + m_nChannel;

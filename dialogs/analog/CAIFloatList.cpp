@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace {
-namespace cai_float_list {
+namespace ai_float_list {
 
 using kiv::analog::FloatBlock;
 using kiv::analog::Floats;
@@ -28,7 +28,7 @@ std::vector<Request> Requests(const FloatBlock& b, int channels) {
   return v;
 }
 
-}  // namespace cai_float_list
+}  // namespace ai_float_list
 }  // namespace
 
 CAIFloatList::CAIFloatList(const kiv::batch::ListSpec& spec, const kiv::analog::FloatBlock& block,
@@ -36,7 +36,7 @@ CAIFloatList::CAIFloatList(const kiv::batch::ListSpec& spec, const kiv::analog::
     : CAIBatchList(spec, args, {}), m_block(block) {}
 
 kiv::analog::Floats CAIFloatList::StoredFloats(int ch) const {
-  using namespace cai_float_list;
+  using namespace ai_float_list;
   Floats v{};
   for (int i = 0; i < m_block.perChannel; ++i) v[i] = Record(ch).*m_block.fields[i];
   return v;
@@ -47,7 +47,7 @@ void CAIFloatList::StoreFloats(int ch, const kiv::analog::Floats& values) {
 }
 
 CBatchList::BlockWork CAIFloatList::Blocks(Run run) {
-  using namespace cai_float_list;
+  using namespace ai_float_list;
   const int n = m_block.perChannel;
   std::vector<float> values(size_t(m_nChannels * n));
   for (int ch = 0; run != Run::GetAll && ch < m_nChannels; ++ch) {
@@ -81,7 +81,7 @@ CBatchList::BlockWork CAIFloatList::Blocks(Run run) {
 }
 
 void CAIFloatList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values&) {
-  using namespace cai_float_list;
+  using namespace ai_float_list;
   Floats f{};
   for (int i = 0; i < m_block.perChannel; ++i)
     f[i] = float(kiv::crt::atof(ini.getString(QString::number(ch), QString::fromUtf8(m_block.keys[i]))));
@@ -89,7 +89,7 @@ void CAIFloatList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::bat
 }
 
 bool CAIFloatList::ExportChannel(kiv::Profile& ini, int ch) {
-  using namespace cai_float_list;
+  using namespace ai_float_list;
   const Floats f = StoredFloats(ch);
   bool ok = true;
   for (int i = 0; ok && i < m_block.perChannel; ++i)

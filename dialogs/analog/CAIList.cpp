@@ -15,12 +15,12 @@
 #include <algorithm>
 
 namespace {
-namespace cai_list {
+namespace ai_list {
 
 constexpr int kWaveHeight = 282;   // pixels
 constexpr int kTwoColumnWidth = 380;
 
-}  // namespace cai_list
+}  // namespace ai_list
 }  // namespace
 
 CAIList::CAIList(uint32_t nDeviceType, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress, int nChannels,
@@ -56,7 +56,7 @@ void CAIList::CreateControls(unsigned) {
 }
 
 bool CAIList::OnInitDialog() {
-  using namespace cai_list;
+  using namespace ai_list;
   CQMR8642K_RS485* port = m_pPort;  // the page's, not looked up
   CBaseDlgClass::OnInitDialog();
   m_pPort = port;

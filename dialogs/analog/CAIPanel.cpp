@@ -21,7 +21,7 @@
 #include <chrono>
 
 namespace {
-namespace cai_panel {
+namespace ai_panel {
 
 using kiv::analog::EnableCall;
 using kiv::analog::RangeCall;
@@ -41,7 +41,7 @@ constexpr Tip kTips[] = {
     {CAIPanel::IDC_ENABLE_ALL, "设置所有通道起用或者停用，勾选为起用，不勾选为停用"},
 };
 
-}  // namespace cai_panel
+}  // namespace ai_panel
 }  // namespace
 
 CAIPanel::CAIPanel(std::span<const SRangeEntry> ranges, int nAddress, uint32_t nDeviceType, CQMR8642K_RS485* pPort,
@@ -61,7 +61,7 @@ CAIPanel::CAIPanel(std::span<const SRangeEntry> ranges, int nAddress, uint32_t n
 CAIPanel::~CAIPanel() = default;
 
 bool CAIPanel::OnInitDialog() {
-  using namespace cai_panel;
+  using namespace ai_panel;
   CQMR8642K_RS485* port = m_pPort;  // handed over by the page, not looked up
   CBaseDlgClass::OnInitDialog();
   m_pPort = port;
@@ -136,7 +136,7 @@ void CAIPanel::ShowValueTexts(std::span<const QString> texts) {
 // ---- reading the module ----
 
 CAIPanel::SFirstRead CAIPanel::ReadFirst(const kiv::analog::AIFamily& family, int32_t h, int address, int count) {
-  using namespace cai_panel;
+  using namespace ai_panel;
   SFirstRead r;
   if (!family.fixedOn && family.enableRead != EnableCall::SoftwareOnly)
     r.enablesRead = kiv::analog::ReadEnables(family.enableRead, h, address, count, r.enables.data()) != 0;
@@ -157,7 +157,7 @@ void CAIPanel::ShowFirstRead(const SFirstRead& read) {
 }
 
 void CAIPanel::ShowChannelEnables(const SFirstRead& read) {
-  using namespace cai_panel;
+  using namespace ai_panel;
   if (m_Family.fixedOn) {
     for (int n = 0; n < m_nChannelCount; ++n) {
       m_byEnable[n] = 1;
@@ -266,7 +266,7 @@ void CAIPanel::OnBnClickedRangeLikeAI0() {
 // Channels n.. take range row j, one write each; where the module needs its pause after a
 // channel, the copy goes on after it without holding the window.
 void CAIPanel::CopyRangeFrom(int n, int j) {
-  using namespace cai_panel;
+  using namespace ai_panel;
   const int32_t code = m_RangeTable[size_t(j)].nCode;
   const RangeCall call = m_Family.sharedRange ? RangeCall::ModeAD : m_Family.rangeWrite;
   for (; n < m_nChannelCount; ++n) {
@@ -292,7 +292,7 @@ void CAIPanel::CopyRangeFrom(int n, int j) {
 // ---- enables ----
 
 bool CAIPanel::SetChannelEnable(const uint8_t* states, int n) {
-  using namespace cai_panel;
+  using namespace ai_panel;
   const EnableCall call = m_Family.enableOne;
   if (call == EnableCall::None) return false;  // always on: nothing to write
   if (!kiv::analog::WriteEnables(call, Handle(), m_nAddress, states, m_nChannelCount, n, n)) {
@@ -308,7 +308,7 @@ bool CAIPanel::SetChannelEnable(const uint8_t* states, int n) {
 }
 
 void CAIPanel::OnChannelCheck(int n) {
-  using namespace cai_panel;
+  using namespace ai_panel;
   if (m_Family.enableOne == EnableCall::None) return;
   uint8_t states[kMaxChannels] = {};
   for (int i = 0; i < m_nChannelCount; ++i) states[i] = m_pCheck[i]->isChecked() ? 1 : 0;
@@ -316,7 +316,7 @@ void CAIPanel::OnChannelCheck(int n) {
 }
 
 void CAIPanel::OnBnClickedEnableAll() {
-  using namespace cai_panel;
+  using namespace ai_panel;
   if (m_Family.enableAll == EnableCall::None) return;
   const uint8_t state = kiv::isChecked(this, IDC_ENABLE_ALL) == kiv::BST_CHECKED ? 1 : 0;
   uint8_t states[kMaxChannels] = {};

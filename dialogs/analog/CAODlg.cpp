@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-namespace cao_dlg {
+namespace ao_dlg {
 
 using namespace kiv::ao;
 
@@ -33,12 +33,12 @@ constexpr Heading kHeadings[] = {{2673, "量程", 0, 1},   {2641, "输出值", 1
 constexpr int kValueW = 44, kRangeW = 56, kSlopeW = 60, kSliderW = 120;  // dialog units
 const char* const kWriteFailure = "设置AO输出值失败";
 
-}  // namespace cao_dlg
+}  // namespace ao_dlg
 }  // namespace
 
 CAODlg::CAODlg(CAOListDlg& list, int nChannel, SAOChannelData* pRecord, kiv::Clock* clock, QWidget* parent)
     : QWidget(parent), m_list(list), m_nChannel(nChannel), m_pRecord(pRecord) {
-  using namespace cao_dlg;
+  using namespace ao_dlg;
   m_pPacer = new SliderPacer(this, [this](int position) {
     if (WriteCode(position)) m_pRecord->wOutput = uint16_t(position);
   }, clock);
@@ -47,7 +47,7 @@ CAODlg::CAODlg(CAOListDlg& list, int nChannel, SAOChannelData* pRecord, kiv::Clo
 }
 
 void CAODlg::Build() {
-  using namespace cao_dlg;
+  using namespace ao_dlg;
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* box = kiv::makeControl<QGroupBox>(IDC_GROUP, QStringLiteral("AO%1").arg(m_nChannel), this);
@@ -79,7 +79,7 @@ void CAODlg::Build() {
 QSlider* CAODlg::Slider() const { return kiv::itemAs<QSlider>(const_cast<CAODlg*>(this), IDC_SLIDER); }
 
 QString CAODlg::Text(int64_t code) const {
-  using namespace cao_dlg;
+  using namespace ao_dlg;
   return CodeText(LimitsOf(m_pRecord->wRange), code, "%.3f");
 }
 
@@ -93,7 +93,7 @@ void CAODlg::RedrawAll() {
 }
 
 void CAODlg::RedrawParts(int part) {
-  using namespace cao_dlg;
+  using namespace ao_dlg;
   const SAOChannelData& r = *m_pRecord;
   switch (part) {
     case kRangeAndSlope: {
@@ -120,14 +120,14 @@ void CAODlg::RedrawParts(int part) {
 }
 
 bool CAODlg::WriteCode(int32_t code) {
-  using namespace cao_dlg;
+  using namespace ao_dlg;
   if (QMR8642K_WriteOutPutReg(m_list.Handle(), m_list.m_nAddress, kOutputReg + m_nChannel, code)) return true;
   m_list.Log(QString::fromUtf8(kWriteFailure));
   return false;
 }
 
 void CAODlg::OnBnClickedSet() {
-  using namespace cao_dlg;
+  using namespace ao_dlg;
   const double v = kiv::crt::atof(kiv::itemText(this, IDC_VALUE));
   const RangeLimits limits = LimitsOf(m_pRecord->wRange);
   // A range the table does not know has no limits to convert with: nothing is written (nor "nan").

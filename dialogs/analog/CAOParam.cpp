@@ -15,7 +15,7 @@
 #include <QLineEdit>
 
 namespace {
-namespace cao_param {
+namespace ao_param {
 
 using namespace kiv::ao;
 
@@ -37,11 +37,11 @@ constexpr Column kColumns[] = {
 };
 QString Text2(const RangeLimits& r, int64_t code) { return CodeText(r, code, "%.2f"); }
 
-}  // namespace cao_param
+}  // namespace ao_param
 }  // namespace
 
 CAOParam::CAOParam(CAOParamList& list, int nChannel) : CBatchRow(list, nChannel), m_aoList(list) {
-  using namespace cao_param;
+  using namespace ao_param;
   QGridLayout* grid = Frame(QStringLiteral("AO%1").arg(nChannel), QString());
   int column = 0;
   for (const Column& c : kColumns) {
@@ -83,7 +83,7 @@ void CAOParam::SelectRange(uint16_t code) { m_pRange->setCurrentIndex(m_pRange->
 
 void CAOParam::ShowPair(int shownId, int editId, int64_t shownCode, int64_t editCode,
                         const kiv::ao::RangeLimits& r) {
-  using namespace cao_param;
+  using namespace ao_param;
   kiv::setItemText(this, shownId, Text2(r, shownCode));
   kiv::setItemText(this, editId, Text2(r, editCode));
 }
@@ -93,7 +93,7 @@ void CAOParam::ShowUnits(const kiv::ao::RangeLimits& r) {
 }
 
 void CAOParam::FillSlope(const kiv::ao::RangeLimits& r, int index) {
-  using namespace cao_param;
+  using namespace ao_param;
   const QString* labels = SlopeLabels(r.unit);
   m_pSlope->clear();
   for (int i = 0; i < 16; ++i) m_pSlope->addItem(labels[i]);
@@ -101,7 +101,7 @@ void CAOParam::FillSlope(const kiv::ao::RangeLimits& r, int index) {
 }
 
 void CAOParam::ShowRecordValues(const SAOChannelData& record) {
-  using namespace cao_param;
+  using namespace ao_param;
   const RangeLimits r = LimitsOf(record.wRange);
   SelectRange(record.wRange);
   m_pSlope->setCurrentIndex(record.wSlope < m_pSlope->count() ? record.wSlope : -1);
@@ -111,7 +111,7 @@ void CAOParam::ShowRecordValues(const SAOChannelData& record) {
 }
 
 void CAOParam::ShowValues() {
-  using namespace cao_param;
+  using namespace ao_param;
   const SAOChannelData& record = m_aoList.Record(m_nChannel);
   FillSlope(LimitsOf(record.wRange), record.wSlope);
   ShowRecordValues(record);
@@ -119,7 +119,7 @@ void CAOParam::ShowValues() {
 }
 
 void CAOParam::OnCbnSelchangeRange() {
-  using namespace cao_param;
+  using namespace ao_param;
   const SAOChannelData& record = m_aoList.Record(m_nChannel);
   const uint16_t code = SelectedRange();
   const RangeLimits r = LimitsOf(code);
@@ -132,7 +132,7 @@ void CAOParam::OnCbnSelchangeRange() {
 }
 
 std::optional<int32_t> CAOParam::TypedCode(int editId, const kiv::ao::RangeLimits& r, const char* refusal) const {
-  using namespace cao_param;
+  using namespace ao_param;
   const double v = kiv::crt::atof(kiv::itemText(const_cast<CAOParam*>(this), editId));
   // A range the table does not know has no limits to convert with.
   if (r.known && v <= r.max && v >= r.min) return CodeOfValue(r, v);
@@ -141,7 +141,7 @@ std::optional<int32_t> CAOParam::TypedCode(int editId, const kiv::ao::RangeLimit
 }
 
 SAOChannelData CAOParam::ReadRowValues() const {
-  using namespace cao_param;
+  using namespace ao_param;
   SAOChannelData v = m_aoList.Record(m_nChannel);
   v.wRange = SelectedRange();
   const RangeLimits r = LimitsOf(v.wRange);
@@ -158,7 +158,7 @@ bool CAOParam::Write(int reg, int32_t value, const char* failure) const {
 }
 
 void CAOParam::OnBnClickedSet() {
-  using namespace cao_param;
+  using namespace ao_param;
   SAOChannelData& record = m_aoList.Record(m_nChannel);
   const uint16_t range = SelectedRange();
   if (Write(kRangeReg, range, "设置AO量程失败")) {

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-namespace cao_param_list {
+namespace ao_param_list {
 
 using namespace kiv::ao;
 using kiv::batch::storedField;
@@ -34,7 +34,7 @@ constexpr AoBlock kBlocks[] = {
 constexpr int kBlockCount = int(std::size(kBlocks));
 using Codes = std::array<uint16_t, kMaxAoChannels>;
 
-}  // namespace cao_param_list
+}  // namespace ao_param_list
 }  // namespace
 
 // The parameters name the INI keys; the calls are the list's own (Blocks).
@@ -75,7 +75,7 @@ void CAOParamList::NotifyLive(int ch) const {
 }
 
 CBatchList::BlockWork CAOParamList::Blocks(Run run) {
-  using namespace cao_param_list;
+  using namespace ao_param_list;
   std::array<Codes, kBlockCount> codes{};
   for (int ch = 0; run != Run::GetAll && ch < m_nChannels; ++ch) {
     const R r = run == Run::ApplyAll ? Record(0) : ParamRow(ch)->ReadRowValues();
@@ -106,7 +106,7 @@ CBatchList::BlockWork CAOParamList::Blocks(Run run) {
 }
 
 void CAOParamList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Values& values) {
-  using namespace cao_param_list;
+  using namespace ao_param_list;
   R copy = Record(ch);
   for (int k = 0; k < kSpec.params; ++k) kSpec.param[size_t(k)].store(&copy, 0, values[size_t(k)]);
   ParamRow(ch)->ShowRecordValues(copy);

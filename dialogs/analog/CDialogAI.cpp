@@ -15,13 +15,13 @@
 #include <algorithm>
 
 namespace {
-namespace c_dialog_ai {
+namespace dialog_ai {
 
 // Column sizes in dialog units.
 constexpr int kCheckWidth = 29, kComboWidth = 66, kWideComboWidth = 92, kValueWidth = 34, kUnitWidth = 28;
 constexpr int kRowHeight = 14;
 
-}  // namespace c_dialog_ai
+}  // namespace dialog_ai
 }  // namespace
 
 CDialogAI::CDialogAI(std::span<const SRangeEntry> ranges, int nAddress, uint32_t nDeviceType,
@@ -31,7 +31,7 @@ CDialogAI::CDialogAI(std::span<const SRangeEntry> ranges, int nAddress, uint32_t
                kiv::analog::AIFamilyOf(nDeviceType, strModel)) {}
 
 void CDialogAI::BuildChannelControls() {
-  using namespace c_dialog_ai;
+  using namespace dialog_ai;
   using kiv::form::Column;
   using kiv::form::Kind;
   const Column columns[] = {

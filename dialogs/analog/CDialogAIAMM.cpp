@@ -21,7 +21,7 @@
 #include <algorithm>
 
 namespace {
-namespace c_dialog_aiamm {
+namespace dialog_aiamm {
 
 constexpr uint32_t kResettingType = 0x2362;  // the only module whose history the buttons reset
 constexpr int kResetMax = 1, kResetMin = 2;
@@ -35,7 +35,7 @@ QString dataFolder() {
   return folder;
 }
 
-}  // namespace c_dialog_aiamm
+}  // namespace dialog_aiamm
 }  // namespace
 
 CDialogAIAMM::CDialogAIAMM(std::span<const SRangeEntry> ranges, bool bHistory, int nAddress, uint32_t nDeviceType,
@@ -44,13 +44,13 @@ CDialogAIAMM::CDialogAIAMM(std::span<const SRangeEntry> ranges, bool bHistory, i
     : CAIPanel(ranges, nAddress, nDeviceType, pPort, kChannels, strModel, pWave, pParent,
                kiv::analog::AveragingFamilyOf(nDeviceType, strModel, bHistory)),
       m_bHistory(bHistory) {
-  using namespace c_dialog_aiamm;
+  using namespace dialog_aiamm;
   m_strDefaultIni = dataFolder() + QLatin1Char('/') + strModel +
                     QStringLiteral("-%1-%2.ini").arg(pPort ? pPort->m_nComPort : 0).arg(nAddress);
 }
 
 void CDialogAIAMM::BuildChannelControls() {
-  using namespace c_dialog_aiamm;
+  using namespace dialog_aiamm;
   using kiv::form::Column;
   using kiv::form::Kind;
   const auto id = [](int base) { return [base](int ch) { return base + ch; }; };
@@ -143,14 +143,14 @@ void CDialogAIAMM::ShowSingleValueText(const QString& text) {
 }
 
 void CDialogAIAMM::ResetHistory(int kind, int n, const char* failure) {
-  using namespace c_dialog_aiamm;
+  using namespace dialog_aiamm;
   if (m_nDeviceType != kResettingType) return;
   if (!QMR8642K_AMM_AD_ResetHistoryData(Handle(), m_nAddress, kind, n, n))
     LogFailure(QString::fromUtf8(failure).arg(n));
 }
 
-void CDialogAIAMM::OnResetHistoryMax(int n) { ResetHistory(c_dialog_aiamm::kResetMax, n, "AI%1复位最大值失败"); }
-void CDialogAIAMM::OnResetHistoryMin(int n) { ResetHistory(c_dialog_aiamm::kResetMin, n, "AI%1复位最小值失败"); }
+void CDialogAIAMM::OnResetHistoryMax(int n) { ResetHistory(dialog_aiamm::kResetMax, n, "AI%1复位最大值失败"); }
+void CDialogAIAMM::OnResetHistoryMin(int n) { ResetHistory(dialog_aiamm::kResetMin, n, "AI%1复位最小值失败"); }
 
 void CDialogAIAMM::OnRestoredDefault() {
   kiv::Profile ini(m_strDefaultIni);

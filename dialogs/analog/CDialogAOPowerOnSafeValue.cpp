@@ -22,11 +22,11 @@ PowerOnSafeRegisters PowerOnSafeRegistersOf(uint32_t deviceType) {
 }  // namespace kiv::ao
 
 namespace {
-namespace c_dialog_ao_power_on_safe_value {
+namespace dialog_ao_power_on_safe_value {
 
 using ChannelBuffer = std::array<int32_t, 60>;
 
-}  // namespace c_dialog_ao_power_on_safe_value
+}  // namespace dialog_ao_power_on_safe_value
 }  // namespace
 
 CDialogAOPowerOnSafeValue::CDialogAOPowerOnSafeValue(int nAddress, uint32_t nDeviceType, int nChannel,
@@ -96,7 +96,7 @@ CDialogAOPowerOnSafeValue::Kind CDialogAOPowerOnSafeValue::Safe() const {
 }
 
 void CDialogAOPowerOnSafeValue::Get(const Kind& k, int32_t& raw) {
-  using namespace c_dialog_ao_power_on_safe_value;
+  using namespace dialog_ao_power_on_safe_value;
   ChannelBuffer buffer{};
   const int ch = m_nChannel;
   const bool done = k.reg == m_Regs.powerOn
@@ -114,7 +114,7 @@ void CDialogAOPowerOnSafeValue::Get(const Kind& k, int32_t& raw) {
 
 // Both values are tested against the range before anything is sent; an unknown range takes none.
 void CDialogAOPowerOnSafeValue::Set(const Kind& k) {
-  using namespace c_dialog_ao_power_on_safe_value;
+  using namespace dialog_ao_power_on_safe_value;
   const double v = kiv::crt::atof(kiv::itemText(this, k.inputId));
   const int ch = m_nChannel;
   const QString what = QStringLiteral("%1通道").arg(ch) + QString::fromUtf8(k.name);
@@ -137,7 +137,7 @@ void CDialogAOPowerOnSafeValue::OnBnClickedGetSafe() { Get(Safe(), m_nSafeRaw); 
 
 // The module's range code is read again and kept; the limits stay those the row was made with.
 void CDialogAOPowerOnSafeValue::OnBnClickedSetSafe() {
-  using namespace c_dialog_ao_power_on_safe_value;
+  using namespace dialog_ao_power_on_safe_value;
   ChannelBuffer buffer{};
   if (QMR8642K_GetOutPutRangeDA_Addr(Handle(), m_nAddress, m_Regs.range, buffer.data(), m_nChannel, m_nChannel))
     m_nRangeCode = uint32_t(buffer[m_nChannel]);

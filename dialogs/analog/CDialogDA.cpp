@@ -54,7 +54,7 @@ const DaPanelModel kCompactPanel = {
 }  // namespace kiv::ao
 
 namespace {
-namespace c_dialog_da {
+namespace dialog_da {
 
 using namespace kiv::ao;
 
@@ -69,18 +69,18 @@ const std::vector<RangeEntry>& FullPanelRanges() {
 // One channel's value in a channel-indexed buffer, as the register-addressed calls take it.
 using ChannelBuffer = std::array<int32_t, 32>;
 
-}  // namespace c_dialog_da
+}  // namespace dialog_da
 }  // namespace
 
 CDialogDA::CDialogDA(int nAddress, int nPageValue, CQMR8642K_RS485* pPort, int nChannel, const QString& strModel)
-    : CDialogDA(kiv::ao::kFullPanel, c_dialog_da::FullPanelRanges(), nAddress, nPageValue, pPort, nChannel, strModel,
+    : CDialogDA(kiv::ao::kFullPanel, dialog_da::FullPanelRanges(), nAddress, nPageValue, pPort, nChannel, strModel,
                 kiv::ao::kFullScale) {}
 
 CDialogDA::CDialogDA(const kiv::ao::DaPanelModel& model, std::vector<kiv::ao::RangeEntry> ranges, int nAddress,
                      int nPageValue, CQMR8642K_RS485* pPort, int nChannel, const QString& strModel, int nFullScale)
     : m_Model(model), m_Ranges(std::move(ranges)), m_nChannel(nChannel), m_nPageValue(nPageValue),
       m_nFullScale(nFullScale > 0 ? nFullScale : kiv::ao::kFullScale) {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   m_nAddress = nAddress;
   m_pPort = pPort;
   m_strModel = strModel;
@@ -130,7 +130,7 @@ void CDialogDA::CreateControls(unsigned) {
 }
 
 bool CDialogDA::OnInitDialog() {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   // The platform's initialisation only: the port came from the page.
   kiv::setItemText(this, IDC_GROUP, QStringLiteral("AO%1").arg(m_nChannel));
   m_ToolTip.Create(this);
@@ -151,19 +151,19 @@ bool CDialogDA::DestroyWindow() {
 QSlider* CDialogDA::Slider() const { return kiv::itemAs<QSlider>(const_cast<CDialogDA*>(this), IDC_SLIDER); }
 
 QString CDialogDA::Format(double v) const {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   return m_Model.formatByRange ? ValueText(m_nRangeCode, v) : Fixed3(v);
 }
 
 int CDialogDA::PositionOf(double v) const {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   if (m_Model.sliderByCode) return CodeOfValue(m_Limits, v, m_nFullScale).value_or(0);
   const double from = m_Limits.min < 0 ? m_Limits.min : 0;
   return int(std::lround((v - from) * kPositionScale));
 }
 
 double CDialogDA::ValueOfPosition(int position) const {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   if (m_Model.sliderByCode) return ValueOfCode(m_Limits, position, m_nFullScale);
   return double(position) / kPositionScale + (m_Limits.min < 0 ? m_Limits.min : 0);
 }
@@ -191,7 +191,7 @@ void CDialogDA::SetUpSlider() {
 
 // Selects the current range's entry, takes its limits and unit, relabels, sets the slider up.
 void CDialogDA::ShowRange() {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   for (int i = 0; i < int(m_Ranges.size()); ++i) {
     if (m_Ranges[i].code != m_nRangeCode) continue;
     kiv::setComboSelection(kiv::comboItem(this, IDC_RANGE), i);
@@ -208,14 +208,14 @@ void CDialogDA::ShowRange() {
 
 // The kept code: its value in the edit (the code itself while the range is unknown), the slider to it.
 void CDialogDA::ShowValueFromCode() {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   const double v = ValueOfCode(m_Limits, m_nOutputCode, m_nFullScale);
   kiv::setItemText(this, IDC_VALUE, m_Limits.known ? Format(v) : QString::number(m_nOutputCode));
   MoveSlider(m_Model.sliderByCode ? m_nOutputCode : PositionOf(v));
 }
 
 bool CDialogDA::WriteCode(int32_t code, const char* failure) {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   ChannelBuffer buffer{};
   buffer[m_nChannel] = code;
   if (QMR8642K_WriteDeviceDA_Addr(Handle(), m_nAddress, m_Model.outputRegister, buffer.data(), m_nChannel,
@@ -226,7 +226,7 @@ bool CDialogDA::WriteCode(int32_t code, const char* failure) {
 }
 
 bool CDialogDA::ReadCode() {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   ChannelBuffer buffer{};
   if (!QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, m_Model.outputRegister, buffer.data(), m_nChannel,
                                     m_nChannel)) {
@@ -241,7 +241,7 @@ void CDialogDA::ReadRangeAndValue() { ShowChannelRead(ReadChannel(m_Model, Handl
 
 CDialogDA::ChannelRead CDialogDA::ReadChannel(const kiv::ao::DaPanelModel& model, int32_t hDevice, int address,
                                               int channel) {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   ChannelRead read;
   ChannelBuffer buffer{};
   if (QMR8642K_GetOutPutRangeDA_Addr(hDevice, address, model.rangeRegister, buffer.data(), channel, channel))
@@ -252,7 +252,7 @@ CDialogDA::ChannelRead CDialogDA::ReadChannel(const kiv::ao::DaPanelModel& model
 }
 
 void CDialogDA::ShowChannelRead(const ChannelRead& read) {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   if (read.range)
     m_nRangeCode = *read.range;
   else
@@ -279,7 +279,7 @@ void CDialogDA::ShowOutputValue(const QString& text) {
 
 // The output is not rewritten: the module keeps its code in the new range.
 void CDialogDA::OnCbnSelchangeRange() {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   const int row = kiv::comboSelection(kiv::comboItem(this, IDC_RANGE));
   if (row < 0 || row >= int(m_Ranges.size())) return;
   ChannelBuffer buffer{};
@@ -306,7 +306,7 @@ void CDialogDA::OnBnClickedSet() { WriteTyped(); }
 
 // The typed value, clamped to the range, moves the slider and is written.
 void CDialogDA::WriteTyped() {
-  using namespace c_dialog_da;
+  using namespace dialog_da;
   std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, IDC_VALUE));
   if (!typed) {
     kiv::RefuseNotANumber(this);

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-namespace c_dialog_safe_communication_set {
+namespace dialog_safe_communication_set {
 
 // The time edit in its row; the dialog's own buttons sit below.
 kiv::SafeTimeRow SafeTimeRowOf(int timeRegister) {
@@ -25,7 +25,7 @@ kiv::SafeTimeRow SafeTimeRowOf(int timeRegister) {
           .buttonId = 0, .editWidth = 60, .success = "设置安全通信时间成功"};
 }
 
-}  // namespace c_dialog_safe_communication_set
+}  // namespace dialog_safe_communication_set
 }  // namespace
 
 CDialogSafeCommunicationSet::Registers CDialogSafeCommunicationSet::RegistersOf(uint32_t deviceType) {
@@ -40,7 +40,7 @@ CDialogSafeCommunicationSet::CDialogSafeCommunicationSet(int nAddress, uint32_t 
                                                          const QString& strModel, QWidget* parent)
     : QDialog(parent), m_nAddress(nAddress), m_nDeviceType(nDeviceType), m_pPort(pPort), m_strModel(strModel),
       m_Regs(RegistersOf(nDeviceType)) {
-  using namespace c_dialog_safe_communication_set;
+  using namespace dialog_safe_communication_set;
   setWindowTitle(QStringLiteral("设备安全通信参数设置"));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
@@ -97,7 +97,7 @@ int CDialogSafeCommunicationSet::DoModal() {
 }
 
 void CDialogSafeCommunicationSet::OnBnClickedGet() {
-  using namespace c_dialog_safe_communication_set;
+  using namespace dialog_safe_communication_set;
   int32_t time = 0;
   if (!kiv::ReadSafeTime(Handle(), m_nAddress, SafeTimeRowOf(m_Regs.time), &time)) {
     Log(QStringLiteral("获取安全通信时间失败"));
@@ -119,7 +119,7 @@ void CDialogSafeCommunicationSet::OnBnClickedGet() {
 // The time is written as typed (0 disables it) when the register holds it; a refused text (empty,
 // past 65535) writes neither the time nor the mode, and the edit shows the last time again.
 void CDialogSafeCommunicationSet::OnBnClickedSet() {
-  using namespace c_dialog_safe_communication_set;
+  using namespace dialog_safe_communication_set;
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Regs.time), [this](const QString& t) { Log(t); });
   if (w.outcome == kiv::SafeTimeWrite::Refused) {

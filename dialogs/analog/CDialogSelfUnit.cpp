@@ -17,12 +17,12 @@
 #include <QVBoxLayout>
 
 namespace {
-namespace c_dialog_self_unit {
+namespace dialog_self_unit {
 
 constexpr int kEditWidth = 60;  // dialog units
 const char* const kFormats[] = {"工程单位", "原码值", "自定义"};
 
-}  // namespace c_dialog_self_unit
+}  // namespace dialog_self_unit
 }  // namespace
 
 CDialogSelfUnit::CDialogSelfUnit(CBaseDlgClass* parent, int nChannelCount, const QString& strModel)
@@ -58,7 +58,7 @@ _DATA_UNIT* CDialogSelfUnit::FindOrCreateRecord() {
 }
 
 void CDialogSelfUnit::CreateControls() {
-  using namespace c_dialog_self_unit;
+  using namespace dialog_self_unit;
   setWindowTitle(QStringLiteral("数据格式设置"));
   m_pChannel = kiv::makeControl<QComboBox>(IDC_CHANNEL, this);
   m_pFormat = kiv::makeControl<QComboBox>(IDC_FORMAT, this);
@@ -86,7 +86,7 @@ void CDialogSelfUnit::CreateControls() {
 }
 
 bool CDialogSelfUnit::OnInitDialog() {
-  using namespace c_dialog_self_unit;
+  using namespace dialog_self_unit;
   for (int n = 0; n < m_nChannelCount; ++n) kiv::addComboItem(m_pChannel, QString::number(n));
   kiv::addComboItem(m_pChannel, QStringLiteral("All"));
   const bool noCustom = m_strModel.contains(QLatin1String("3850N")) || m_strModel.contains(QLatin1String("3622")) ||

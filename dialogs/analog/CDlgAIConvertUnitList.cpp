@@ -10,11 +10,11 @@
 #include <vector>
 
 namespace {
-namespace c_dlg_ai_convert_unit_list {
+namespace dlg_ai_convert_unit_list {
 
 using namespace kiv::analog;
 
-}  // namespace c_dlg_ai_convert_unit_list
+}  // namespace dlg_ai_convert_unit_list
 }  // namespace
 
 const kiv::batch::ListSpec CDlgAIConvertUnitList::kSpec = {
@@ -27,7 +27,7 @@ CBatchRow* CDlgAIConvertUnitList::MakeRow(int ch) { return new CDlgAIConvertUnit
 CDlgAIConvertUnit* CDlgAIConvertUnitList::UnitRow(int ch) const { return static_cast<CDlgAIConvertUnit*>(Row(ch)); }
 
 CBatchList::BlockWork CDlgAIConvertUnitList::Blocks(Run run) {
-  using namespace c_dlg_ai_convert_unit_list;
+  using namespace dlg_ai_convert_unit_list;
   const std::span<const SAnalogChannelParam> records(&Record(0), size_t(m_nChannels));
   // Where each channel's field lies in the block, and its length.
   const size_t n = size_t(m_nChannels);

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 
 namespace {
-namespace c_dlg_common_set {
+namespace dlg_common_set {
 
 using kiv::batch::RowValues;
 
@@ -27,12 +27,12 @@ struct CaptionRow {
 constexpr CaptionRow kCaptions[] = {{2673, "量程"},   {1725, "显示格式"}, {2675, "最大值"},
                                     {2676, "最小值"}, {2677, "单位"},     {2678, "通道名"}};
 
-}  // namespace c_dlg_common_set
+}  // namespace dlg_common_set
 }  // namespace
 
 CDlgCommonSet::CDlgCommonSet(CAIBatchList& list, int nChannel, int nBase)
     : CAIBatchRow(list, nChannel), m_pRanges(list.m_pRanges), m_nBase(nBase) {
-  using namespace c_dlg_common_set;
+  using namespace dlg_common_set;
   QGridLayout* grid = Build(6);
   for (int i = 0; i < 6; ++i) Caption(grid, i, kCaptions[i].id, kCaptions[i].text);
   m_pRange = kiv::makeControl<QComboBox>(IDC_RANGE, m_pBox);
@@ -105,7 +105,7 @@ void CDlgCommonSet::Show(const kiv::batch::Values& values) { ShowRecordValues(va
 void CDlgCommonSet::ShowRecord() { Show({Record().wRange}); }
 
 kiv::batch::RowValues CDlgCommonSet::Values() const {
-  using namespace c_dlg_common_set;
+  using namespace dlg_common_set;
   RowValues v{};
   if (const SRangeTableEntry* entry = SelectedEntry()) v[0] = entry->nCode;
   return v;

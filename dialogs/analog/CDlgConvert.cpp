@@ -23,7 +23,7 @@
 #include <algorithm>
 
 namespace {
-namespace c_dlg_convert {
+namespace dlg_convert {
 
 constexpr const char* kModes[] = {"不使能", "工程值上下限使能", "KB值换算使能"};
 constexpr const char* kTypes[] = {"uint", "int", "ulong", "long", "float"};
@@ -35,7 +35,7 @@ constexpr int kConversionIds[] = {2703, CDlgConvert::IDC_TYPE, 2702, CDlgConvert
 
 bool HasByteOrder(int type) { return type > 1; }  // the 32-bit types and float
 
-}  // namespace c_dlg_convert
+}  // namespace dlg_convert
 }  // namespace
 
 CDlgConvert::CDlgConvert(CQMR8642K_RS485* pPort, const QString& strModel, int nAddress, int nChannels,
@@ -57,7 +57,7 @@ int32_t CDlgConvert::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; 
 void CDlgConvert::Log(const QString& text) const { kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text); }
 
 bool CDlgConvert::Create(unsigned, QWidget* parent) {
-  using namespace c_dlg_convert;
+  using namespace dlg_convert;
   if (parent) setParent(parent);
   auto* outer = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
@@ -108,7 +108,7 @@ bool CDlgConvert::Create(unsigned, QWidget* parent) {
 }
 
 void CDlgConvert::EnableConversionControls(bool enable) {
-  using namespace c_dlg_convert;
+  using namespace dlg_convert;
   for (int id : kConversionIds) kiv::enableItem(this, id, enable);
   if (enable) m_pOrder->setEnabled(HasByteOrder(m_pParams[0].wDataType));
 }
@@ -132,7 +132,7 @@ void CDlgConvert::OnCbnSelchangeMode() {
 }
 
 void CDlgConvert::OnCbnSelchangeDataType() {
-  using namespace c_dlg_convert;
+  using namespace dlg_convert;
   m_pOrder->setEnabled(HasByteOrder(kiv::comboSelection(m_pType)));
 }
 
@@ -151,7 +151,7 @@ void CDlgConvert::NotifyLiveRows() const {
 }
 
 void CDlgConvert::OnBnClickedSet() {
-  using namespace c_dlg_convert;
+  using namespace dlg_convert;
   const int selected = kiv::comboSelection(m_pMode);
   if (selected < 0) return;
   const uint16_t mode = uint16_t(selected);

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 
 namespace {
-namespace c_dlg_convert_up_down {
+namespace dlg_convert_up_down {
 
 using kiv::analog::Floats;
 
@@ -34,11 +34,11 @@ constexpr Column kColumns[] = {
 };
 QString Fixed2(float v) { return QString::asprintf("%.2f", double(v)); }
 
-}  // namespace c_dlg_convert_up_down
+}  // namespace dlg_convert_up_down
 }  // namespace
 
 CDlgConvertUpDown::CDlgConvertUpDown(CAIFloatList& list, int nChannel) : CAIFloatRow(list, nChannel) {
-  using namespace c_dlg_convert_up_down;
+  using namespace dlg_convert_up_down;
   QGridLayout* grid = Build(4);
   for (int i = 0; i < 4; ++i) {
     Caption(grid, i, kColumns[i].captionId, kColumns[i].caption);
@@ -47,12 +47,12 @@ CDlgConvertUpDown::CDlgConvertUpDown(CAIFloatList& list, int nChannel) : CAIFloa
 }
 
 void CDlgConvertUpDown::ShowFloats(const kiv::analog::Floats& values) {
-  using namespace c_dlg_convert_up_down;
+  using namespace dlg_convert_up_down;
   for (const Column& c : kColumns) kiv::setItemText(this, c.id, Fixed2(values[c.index]));
 }
 
 kiv::analog::Floats CDlgConvertUpDown::Typed() const {
-  using namespace c_dlg_convert_up_down;
+  using namespace dlg_convert_up_down;
   Floats f{};
   for (const Column& c : kColumns) f[c.index] = float(kiv::crt::atof(kiv::itemText(const_cast<CDlgConvertUpDown*>(this), c.id)));
   return f;
@@ -67,7 +67,7 @@ void CDlgConvertUpDown::Clamp(kiv::analog::Floats& f) const {
 }
 
 kiv::analog::Floats CDlgConvertUpDown::ReadRowValues() const {
-  using namespace c_dlg_convert_up_down;
+  using namespace dlg_convert_up_down;
   Floats f = Typed();
   Clamp(f);
   return f;
@@ -78,7 +78,7 @@ bool CDlgConvertUpDown::HasEqualLimits(const kiv::analog::Floats& f) {
 }
 
 void CDlgConvertUpDown::OnBnClickedSet() {
-  using namespace c_dlg_convert_up_down;
+  using namespace dlg_convert_up_down;
   Floats f = Typed();
   if (f[kDataUpper] <= f[kDataLower] || f[kCodeUpper] <= f[kCodeLower]) {
     kiv::appMessageBox(QStringLiteral("通道%1有上限值等于或小于下限值的参数,请重新设置。").arg(m_nChannel));

@@ -12,15 +12,15 @@
 #include <QLineEdit>
 
 namespace {
-namespace c_dlg_kb {
+namespace dlg_kb {
 
 constexpr int kEditW = 60;  // dialog units
 
-}  // namespace c_dlg_kb
+}  // namespace dlg_kb
 }  // namespace
 
 CDlgKB::CDlgKB(CAIFloatList& list, int nChannel) : CAIFloatRow(list, nChannel) {
-  using namespace c_dlg_kb;
+  using namespace dlg_kb;
   QGridLayout* grid = Build(2);
   Caption(grid, 0, 2679, "K值");
   Caption(grid, 1, 2681, "B值");

@@ -4,11 +4,11 @@
 #include "pages/base/ChannelParams.h"
 
 namespace {
-namespace c_dlg_kb_list {
+namespace dlg_kb_list {
 
 using R = SAnalogChannelParam;
 
-}  // namespace c_dlg_kb_list
+}  // namespace dlg_kb_list
 }  // namespace
 
 const kiv::batch::ListSpec CDlgKBList::kSpec = {.iniSuffix = "_AIConvertKB.ini", .params = 0, .rowGap = 3, .rowExtra = 0};
@@ -29,7 +29,7 @@ CDlgKBList::CDlgKBList(const SAIListArgs& args) : CAIFloatList(kSpec, kBlock, ar
 CBatchRow* CDlgKBList::MakeRow(int ch) { return new CDlgKB(*this, ch); }
 
 kiv::analog::Floats CDlgKBList::FloatsToSet(int ch) {
-  using namespace c_dlg_kb_list;
+  using namespace dlg_kb_list;
   R scratch;
   CDlgKB::ReadKBValues(scratch, Row(ch));
   return {scratch.fK, scratch.fB};

@@ -6,26 +6,26 @@
 #include <QComboBox>
 
 namespace {
-namespace c_hand_number {
+namespace hand_number {
 
 using namespace kiv::sensors;
 
-}  // namespace c_hand_number
+}  // namespace hand_number
 }  // namespace
 
 CHandNumber_::CHandNumber_(int nCurrentNumber, QWidget* parent) : QDialog(parent), m_nCurrent(nCurrentNumber) {
-  using namespace c_hand_number;
+  using namespace hand_number;
   BuildHandNumberTemplate(this, [this] { OnOK(); });
 }
 
 int CHandNumber_::DoModal() {
-  using namespace c_hand_number;
+  using namespace hand_number;
   OnInitDialog();
   return RunModal(*this);
 }
 
 void CHandNumber_::OnInitDialog() {
-  using namespace c_hand_number;
+  using namespace hand_number;
   kiv::setItemText(this, kOldNumberEditId, QString::number(m_nCurrent));
   QComboBox* combo = kiv::comboItem(this, kNewNumberComboId);
   combo->show();
@@ -36,7 +36,7 @@ void CHandNumber_::OnInitDialog() {
 }
 
 void CHandNumber_::OnOK() {
-  using namespace c_hand_number;
+  using namespace hand_number;
   m_nChosen = kiv::comboSelection(kiv::comboItem(this, kNewNumberComboId));
   // Without a choice there is no number to send (it would go out as 255).
   if (m_nChosen < 0) {

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-namespace c_meter_sensors_dlg {
+namespace meter_sensors_dlg {
 
 using namespace kiv::sensors;
 
@@ -33,7 +33,7 @@ constexpr int kTimerMs = 100;
 constexpr int kManualSettleMs = 10;
 constexpr int kNumberingTimeoutMs = 2000;
 
-}  // namespace c_meter_sensors_dlg
+}  // namespace meter_sensors_dlg
 }  // namespace
 
 CMeterSensorsDlg::CMeterSensorsDlg(int nComPort, int nAddress, const QString& strModel,
@@ -105,7 +105,7 @@ void CMeterSensorsDlg::CreateControls(unsigned) {
 }
 
 bool CMeterSensorsDlg::OnInitDialog() {
-  using namespace c_meter_sensors_dlg;
+  using namespace meter_sensors_dlg;
   if (!FindPort()) return true;  // no port: nothing else is built
   SetUpSensorList(*m_pList, QStringLiteral("通道内顺序号"), 100);
   kiv::setItemText(this, kIntervalId, QString::number(m_nInterval));
@@ -174,7 +174,7 @@ void CMeterSensorsDlg::OnParamsRead(const Params& p) {
 }
 
 void CMeterSensorsDlg::ShowSensorTable() {
-  using namespace c_meter_sensors_dlg;
+  using namespace meter_sensors_dlg;
   m_pList->deleteAllItems();
   for (const SSensorParam& r : m_Sensors)
     if (!IsEmpty(r) && Channel(r) == 0)
@@ -204,7 +204,7 @@ CMeterSensorsDlg::Temps CMeterSensorsDlg::ReadTempsStep(const Snapshot& s, kiv::
 
 // A sensor's number picks which of the four measured values is its own.
 void CMeterSensorsDlg::ShowTemperatures(const Temps& t) {
-  using namespace c_meter_sensors_dlg;
+  using namespace meter_sensors_dlg;
   if (!t.ok) return;
   for (int p = 0; p < kSensors; ++p)
     for (int row = 0; row < m_pList->itemCount(); ++row)
@@ -213,7 +213,7 @@ void CMeterSensorsDlg::ShowTemperatures(const Temps& t) {
 }
 
 void CMeterSensorsDlg::OnBnClickedRead() {
-  using namespace c_meter_sensors_dlg;
+  using namespace meter_sensors_dlg;
   m_nInterval = ReadIntervalEdit(this, kIntervalId, kMinIntervalMs);
   auto* toggle = kiv::form::toggleItem(this, kReadId);
   const bool start = !toggle->isOn();
@@ -261,7 +261,7 @@ void CMeterSensorsDlg::StartNumbering(bool automatic) {
 
 // Worker thread; a write that ends while the window closes is not followed up.
 CMeterSensorsDlg::NumberingResult CMeterSensorsDlg::WriteNumbering(const Numbering& n, kiv::WorkerCycle& cycle) {
-  using namespace c_meter_sensors_dlg;
+  using namespace meter_sensors_dlg;
   NumberingResult r;
   if (n.automatic)
     r.ok = QMR8642K_SetSensorSerialNumber(n.hDevice, n.address, n.channel, n.from, n.number, 0, 1, kNumberingTimeoutMs);
@@ -273,7 +273,7 @@ CMeterSensorsDlg::NumberingResult CMeterSensorsDlg::WriteNumbering(const Numberi
 }
 
 void CMeterSensorsDlg::OnNumbered(bool automatic, bool ok) {
-  using namespace c_meter_sensors_dlg;
+  using namespace meter_sensors_dlg;
   if (!automatic) {
     Log(ok ? QStringLiteral("手动修改编号成功") : QStringLiteral("手动修改编号失败"));
     if (ok) ReadSensorParams(kManualSettleMs);
@@ -287,19 +287,19 @@ void CMeterSensorsDlg::OnNumbered(bool automatic, bool ok) {
 }
 
 void CMeterSensorsDlg::EnableNumbering(bool enable) {
-  using namespace c_meter_sensors_dlg;
+  using namespace meter_sensors_dlg;
   for (int id : kNumberingControls) kiv::enableItem(this, id, enable);
 }
 
 void CMeterSensorsDlg::OnBnClickedAutoNumber() {
-  using namespace c_meter_sensors_dlg;
+  using namespace meter_sensors_dlg;
   EnableNumbering(false);
   update();
   SetTimer(kNumberTimer, kTimerMs);
 }
 
 void CMeterSensorsDlg::OnTimer(unsigned id) {
-  using namespace c_meter_sensors_dlg;
+  using namespace meter_sensors_dlg;
   KillTimer(id);
   if (id == kNumberTimer) {
     StartNumbering(true);
@@ -312,13 +312,13 @@ void CMeterSensorsDlg::OnTimer(unsigned id) {
 // ---- the numbering file ----
 
 void CMeterSensorsDlg::OnBnClickedExport() {
-  using namespace c_meter_sensors_dlg;
+  using namespace meter_sensors_dlg;
   const QString path = AskExportPath(this, m_strModel + QStringLiteral(".ini"));
   if (!path.isEmpty()) Log(ExportNumberingText(path, m_Sensors));
 }
 
 void CMeterSensorsDlg::OnBnClickedLoad() {
-  using namespace c_meter_sensors_dlg;
+  using namespace meter_sensors_dlg;
   const QString path = AskLoadPath(this, m_strModel + QStringLiteral(".ini"));
   if (path.isEmpty()) return;
   m_Sensors.fill(EmptyRecord());

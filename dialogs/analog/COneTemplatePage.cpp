@@ -26,7 +26,7 @@
 #include <limits>
 
 namespace {
-namespace c_one_template_page {
+namespace one_template_page {
 
 using namespace kiv::one_template;
 
@@ -85,14 +85,14 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
   return r;
 }
 
-}  // namespace c_one_template_page
+}  // namespace one_template_page
 }  // namespace
 
 COneTemplatePage::COneTemplatePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_nChannels(std::clamp(row.channels.ai, 1, kiv::one_template::kMaxOneTemplateChannels)), m_nDeviceType(row.code),
       m_nWaveRawMax(model.waveRawMax), m_nFullScale(model.fullScale), m_Read(model.read) {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   for (const SRangeItem& item : model.ranges) m_Ranges.push_back({Utf8(item.name), item.code});
 }
 
@@ -101,7 +101,7 @@ COneTemplatePage::~COneTemplatePage() = default;
 // ---- template ----
 
 namespace {
-namespace c_one_template_page {
+namespace one_template_page {
 
 constexpr int kEditW = 48, kHintW = 54, kWaveH = 170;  // dialog units
 
@@ -113,13 +113,13 @@ QGroupBox* Frame(int id, QWidget* parent) {
   return frame;
 }
 
-}  // namespace c_one_template_page
+}  // namespace one_template_page
 }  // namespace
 
 // The outer box holds the settings beside the recorder, the extra row of a variant, the AI panel
 // and the waveform, which takes the height left.
 void COneTemplatePage::CreateControls(unsigned) {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   const SOneTemplateIds& id = m_Model.ids;
   QGroupBox* outer = kiv::form::outerGroup(this, Utf8(m_Model.caption), id.caption);
   auto* column = new QVBoxLayout(outer);
@@ -153,7 +153,7 @@ void COneTemplatePage::CreateControls(unsigned) {
 
 // Read interval with start and stop; the safe-communication time with its button and range.
 void COneTemplatePage::BuildSettings(QWidget* parent, QGridLayout* grid) {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   const SOneTemplateIds& id = m_Model.ids;
   auto* reading = new QHBoxLayout;
   if (m_Model.intervalHint) {  // two lines, as the template's static
@@ -203,7 +203,7 @@ void COneTemplatePage::PlaceInFrame(QWidget* panel, int frameId) {
 // ---- initialisation ----
 
 bool COneTemplatePage::OnInitDialog() {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   // The page base's tooltip set-up is not used on these pages.
   m_pReader = std::make_unique<ReadWorker>(this, kiv::WorkerMode::Paced, ReadStep());
   m_pReader->setDisplayThrottle(kDisplayThrottleMs);
@@ -258,12 +258,12 @@ void COneTemplatePage::ReadIdentityInto(const StartSnapshot& s, StartRead& r) {
 }
 
 void COneTemplatePage::ReadSafeTimeInto(const StartSnapshot& s, StartRead& r) {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   r.safeTimeRead = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(*s.model), &r.safeTime);
 }
 
 void COneTemplatePage::ShowStartPass(const StartRead& r) {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   if (m_Model.safeTime) {
     m_nSafeTime = r.safeTime;
     if (!r.safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
@@ -298,7 +298,7 @@ void COneTemplatePage::ShowStartPass(const StartRead& r) {
 // The row's caption and, from its firmware on, range table for a module of the row's suffix; then
 // the page's own choice.
 void COneTemplatePage::TakeIdentity(const kiv::one_template::SStartRead& r) {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   const SIdentityRow& id = m_Model.identity;
   if (id.suffix) {
     if (!r.identityRead && id.failureBox) kiv::appMessageBox(Utf8(id.failureBox), kiv::MB_OK);
@@ -315,7 +315,7 @@ void COneTemplatePage::TakeIdentity(const kiv::one_template::SStartRead& r) {
 
 // Waveform, AI panel and recorder in their frames; the interval and the buttons.
 void COneTemplatePage::BuildPanels() {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   const SOneTemplateIds& id = m_Model.ids;
   m_pWaveForm = new CDialogWaveForm(m_nChannels, 0, 0, m_nWaveRawMax, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
@@ -368,14 +368,14 @@ kiv::FirstReadsStep COneTemplatePage::PanelFirstReads() const {
   };
 }
 
-COneTemplatePage::ReadWorker::Step COneTemplatePage::ReadStep() const { return c_one_template_page::ReadCodes; }
+COneTemplatePage::ReadWorker::Step COneTemplatePage::ReadStep() const { return one_template_page::ReadCodes; }
 
 // ---- acquisition ----
 
 void COneTemplatePage::DoDataExchange() { ExchangeInt(m_Model.ids.interval, m_nReadInterval); }
 
 void COneTemplatePage::LockChannelControls(bool locked) {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   m_pDialogAI->EnableChannelControls(m_nChannels, !locked);
   if (m_Model.lockEnableAll) kiv::enableItem(m_pDialogAI, CAIPanel::IDC_ENABLE_ALL, !locked);
   const SOneTemplateIds& id = m_Model.ids;
@@ -422,7 +422,7 @@ QString COneTemplatePage::CsvHeader() const {
 }
 
 void COneTemplatePage::OnBnClickedStart() {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   if (!m_pDialogAI) return;  // no port: the page has no panels and does nothing
   DoDataExchange();
   m_pWaveForm->ClearData();
@@ -446,7 +446,7 @@ void COneTemplatePage::OnBnClickedStop() {
 }
 
 void COneTemplatePage::OnReading(const Reading& r) {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   if (!r.ok || !m_pWaveForm) return;
   ++m_nReadings;
   m_nCodes = r.codes;
@@ -462,7 +462,7 @@ void COneTemplatePage::OnReading(const Reading& r) {
 }
 
 QString COneTemplatePage::ChannelText(int n, const Reading& r) const {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   const size_t i = size_t(n);
   switch (m_pDialogAI->m_nShowType[i]) {
     case kiv::analog::kShowRaw: return QString::number(r.codes[i]);
@@ -506,12 +506,12 @@ void COneTemplatePage::OnPageSaveRow(const Reading& r) {
 // ---- safe time, messages ----
 
 void COneTemplatePage::OnBnClickedSetSafeTime() {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
 }
 
 void COneTemplatePage::OnSampleRateChange() {
-  using namespace c_one_template_page;
+  using namespace one_template_page;
   if (!m_pDialogAI) return;
   const int item = kiv::comboSelection(kiv::comboItem(this, m_Model.sampleRateCombo));
   if (item < 0) return;

@@ -24,7 +24,7 @@ QString DateTimeFields(const QDateTime& time) {
 }  // namespace kiv::register_ai
 
 namespace {
-namespace c_register_ai_acquire {
+namespace register_ai_acquire {
 
 using namespace kiv::register_ai;
 
@@ -103,13 +103,13 @@ struct SSpan {
 };
 constexpr SSpan kSpans[] = {{1, 30}, {2, 100}, {3, 200}, {5, 1000}, {6, 2}, {7, 5}, {10, 40}};
 
-}  // namespace c_register_ai_acquire
+}  // namespace register_ai_acquire
 }  // namespace
 
 // ---- workers ----
 
 void CRegisterAIPage::MakeWorkers() {
-  using namespace c_register_ai_acquire;
+  using namespace register_ai_acquire;
   m_pParamThread = std::make_unique<ParamReader>(
       this, kiv::WorkerMode::Once,
       [](const reg::SParamPlan& plan, kiv::WorkerCycle& cycle) {
@@ -145,7 +145,7 @@ void CRegisterAIPage::StartParamPass() {
 }
 
 void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block) {
-  using namespace c_register_ai_acquire;
+  using namespace register_ai_acquire;
   if (block.stopped) return;
   TakeStartupRead(block);
   reg::StoreParamBlock(block, m_ChannelParam.data(), m_nChannels);
@@ -176,7 +176,7 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
 // The start-up read: a safe time shows whether or not it was read (what the page holds), a watchdog
 // word only when it was.
 void CRegisterAIPage::TakeStartupRead(const kiv::register_ai::reg::SParamBlock& block) {
-  using namespace c_register_ai_acquire;
+  using namespace register_ai_acquire;
   if (kiv::IsReading(this)) kiv::EndReading(this);
   if (m_StartupRead == Startup::None) return;  // shown by the first pass
   m_StartupRead = Startup::None;
@@ -190,7 +190,7 @@ void CRegisterAIPage::TakeStartupRead(const kiv::register_ai::reg::SParamBlock& 
 
 // Acquisition waits for the parameters; it is armed once they are read.
 void CRegisterAIPage::ArmAcquisition() {
-  using namespace c_register_ai_acquire;
+  using namespace register_ai_acquire;
   if (!m_bParamsRead || !m_pAcquireThread) return;
   if (!m_bAcquiring && !ReadsOutputs()) {
     m_pAcquireThread->disarm();
@@ -230,7 +230,7 @@ void CRegisterAIPage::TakeReading(const kiv::register_ai::SDataReading& r) {
 }
 
 void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
-  using namespace c_register_ai_acquire;
+  using namespace register_ai_acquire;
   const int n = m_nChannels;
   if (r.status) std::copy(r.status->begin(), r.status->end(), m_byStatus.begin());
   if (r.alarmStates)
@@ -269,7 +269,7 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
 
 // The history codes of the plain mode, formatted as the current ones.
 void CRegisterAIPage::ApplyHistory(const kiv::register_ai::SDataReading& r) {
-  using namespace c_register_ai_acquire;
+  using namespace register_ai_acquire;
   for (int h = 0; h < 2; ++h) {
     const auto& codes = r.codes[size_t(kHisMax + h)];
     if (codes) std::copy(codes->begin(), codes->end(), m_wHisCodes[size_t(h)].begin());
@@ -289,7 +289,7 @@ void CRegisterAIPage::ApplyHistory(const kiv::register_ai::SDataReading& r) {
 // ---- formatting ----
 
 bool CRegisterAIPage::CodeToValue(uint16_t range, uint16_t code, float& value) {
-  using namespace c_register_ai_acquire;
+  using namespace register_ai_acquire;
   for (const SSpan& s : kSpans)
     if (s.range == range) {
       value = float(code) / 65535.0f * s.span - s.span / 2;
@@ -305,7 +305,7 @@ void CRegisterAIPage::FormatChannelCodes() {
 void CRegisterAIPage::FormatChannel(int k) { FormatCode(k, m_wCodes[size_t(k)], m_fValues[size_t(k)], m_strValues[size_t(k)]); }
 
 void CRegisterAIPage::FormatCode(int k, uint16_t code, float& value, QString& text) {
-  using namespace c_register_ai_acquire;
+  using namespace register_ai_acquire;
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
   const SChannelFormat& format = m_ChannelFormat[size_t(k)];
   switch (format.nFormat) {
@@ -373,7 +373,7 @@ QString CRegisterAIPage::CsvHeader() const {
 }
 
 QString CRegisterAIPage::RowText(int k) const {
-  using namespace c_register_ai_acquire;
+  using namespace register_ai_acquire;
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
   if (m_Model.statusInputs && rec.byStatus != 0) return QStringLiteral("8888.8");
   if (Converting())
@@ -382,7 +382,7 @@ QString CRegisterAIPage::RowText(int k) const {
 }
 
 void CRegisterAIPage::OnPageSaveRow() {
-  using namespace c_register_ai_acquire;
+  using namespace register_ai_acquire;
   const QDateTime now = QDateTime::currentDateTime();
   QString row = PadCsvField(m_Model.dateHeader ? DateTimeFields(now) : CsvRowTime(now));
   for (int k = 0; k < m_nChannels; ++k)

@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 namespace {
-namespace c_register_ai_page {
+namespace register_ai_page {
 
 using namespace kiv::register_ai;
 namespace ids = kiv::register_ai::regids;
@@ -60,13 +60,13 @@ int ChannelsOf(const SRegisterAIModel& model, const kiv::pages::PageRow& row) {
   return std::max(n, 0);
 }
 
-}  // namespace c_register_ai_page
+}  // namespace register_ai_page
 }  // namespace
 
 CRegisterAIPage::CRegisterAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_nDeviceType(row.code),
-      m_nChannels(c_register_ai_page::ChannelsOf(model, row)), m_Model(model) {
-  using namespace c_register_ai_page;
+      m_nChannels(register_ai_page::ChannelsOf(model, row)), m_Model(model) {
+  using namespace register_ai_page;
   const SRecordDefaults& d = model.records;
   for (int k = 0; k < m_nChannels; ++k) {
     SAnalogChannelParam& r = m_ChannelParam[size_t(k)];
@@ -101,14 +101,14 @@ CRegisterAIPage::~CRegisterAIPage() {
 }
 
 int CRegisterAIPage::SafeTimeEdit() const {
-  using namespace c_register_ai_page;
+  using namespace register_ai_page;
   return SafeTimeRowOf(m_Model).editId;
 }
 
 // ---- layout ----
 
 void CRegisterAIPage::CreateControls(unsigned) {
-  using namespace c_register_ai_page;
+  using namespace register_ai_page;
   // The settings and the recorder above the channel tab: side by side they would not leave the
   // tab its two rows of channels in the host's width.
   QGroupBox* outer = kiv::form::outerGroup(this, QString::fromUtf8(m_Model.caption));
@@ -136,7 +136,7 @@ void CRegisterAIPage::CreateControls(unsigned) {
 }
 
 void CRegisterAIPage::BuildSettings(QVBoxLayout* column) {
-  using namespace c_register_ai_page;
+  using namespace register_ai_page;
   QWidget* parent = column->parentWidget();
   const int width = kiv::dluX(font(), kSettingsWidth);
   auto* safe = new QGroupBox(QStringLiteral("安全通信参数"), parent);
@@ -189,7 +189,7 @@ void CRegisterAIPage::MakePanels(QTabWidget* tab, QGroupBox* recorderFrame) {
 }
 
 void CRegisterAIPage::ConnectControls() {
-  using namespace c_register_ai_page;
+  using namespace register_ai_page;
   kiv::onClicked(this, ids::kStart, [this] { OnBnClickedStart(); });
   kiv::onClicked(this, ids::kParamConfig, [this] { OnBnClickedParamConfig(); });
   kiv::onClicked(this, SafeTimeRowOf(m_Model).buttonId, [this] { OnBnClickedSetWatchdogTime(); });
@@ -205,7 +205,7 @@ void CRegisterAIPage::ConnectControls() {
 // ---- initialisation ----
 
 bool CRegisterAIPage::OnInitDialog() {
-  using namespace c_register_ai_page;
+  using namespace register_ai_page;
   const bool portFound = CBaseDlgClass::OnInitDialog();
   m_pAIList->m_pPort = m_pPort;  // the list was made before the port was found
   MakeWorkers();
@@ -228,13 +228,13 @@ bool CRegisterAIPage::OnInitDialog() {
 // ---- handlers ----
 
 void CRegisterAIPage::OnBnClickedStart() {
-  using namespace c_register_ai_page;
+  using namespace register_ai_page;
   const bool on = m_Model.checkBox ? kiv::isChecked(this, ids::kStart) != 0 : !m_bAcquiring;
   SetAcquiring(on);
 }
 
 void CRegisterAIPage::SetAcquiring(bool on) {
-  using namespace c_register_ai_page;
+  using namespace register_ai_page;
   m_bAcquiring = on ? 1 : 0;
   if (!m_Model.checkBox) kiv::form::toggleItem(this, ids::kStart)->setOn(on);
   UpdateControls();
@@ -252,7 +252,7 @@ void CRegisterAIPage::Rearm() {
 }
 
 void CRegisterAIPage::OnBnClickedSetWatchdogTime() {
-  using namespace c_register_ai_page;
+  using namespace register_ai_page;
   // A time past the register (70000) is refused, not cut to its low 16 bits.
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
@@ -287,7 +287,7 @@ void CRegisterAIPage::OnBnClickedReadAllParams() {
 
 // Each channel's range list offers only its family; a range in no family offers only itself.
 void CRegisterAIPage::RestrictRangesToFamilies() {
-  using namespace c_register_ai_page;
+  using namespace register_ai_page;
   auto* common = m_pParamWnd && m_pParamWnd->Frame() && m_pParamWnd->Frame()->m_pFormView
                      ? dynamic_cast<CDlgAICommonList*>(m_pParamWnd->Frame()->m_pFormView->List(QStringLiteral("量程设置")))
                      : nullptr;
@@ -332,7 +332,7 @@ LRESULT CRegisterAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 // Acquisition and the upload lock each other's controls; the parameter window and a holding
 // parameter pass lock both. The interval stays free unless acquiring.
 void CRegisterAIPage::UpdateControls() {
-  using namespace c_register_ai_page;
+  using namespace register_ai_page;
   const bool held = m_bWindowOpen || m_bReadingParams || m_bUploading;
   const bool reading = m_bAcquiring || OutputsHoldSettings();
   kiv::enableItem(this, ids::kStart, !held);

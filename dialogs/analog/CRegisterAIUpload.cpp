@@ -14,7 +14,7 @@
 #include <QCheckBox>
 
 namespace {
-namespace c_register_ai_upload {
+namespace register_ai_upload {
 
 using namespace kiv::register_ai;
 namespace ids = kiv::register_ai::regids;
@@ -28,13 +28,13 @@ constexpr int kFrameWaitMs = 10;
 constexpr int kRefreshMs = 100;          // at most ten list redraws a second
 constexpr int kMaxFramesPerWake = 256;   // the library keeps at most this many
 
-}  // namespace c_register_ai_upload
+}  // namespace register_ai_upload
 }  // namespace
 
 namespace kiv::register_ai {
 
 std::optional<SDataReading> DecodeUploadFrame(const uint8_t* frame, const SUploadJob& job) {
-  using namespace c_register_ai_upload;
+  using namespace register_ai_upload;
   const bool wide = job.converting && reg::Is32Bit(job.dataType);
   const int need = kFirstValueByte - 3 + job.channels * (wide ? 4 : 2);
   if (frame[2] < need) return std::nullopt;
@@ -55,7 +55,7 @@ std::optional<SDataReading> DecodeUploadFrame(const uint8_t* frame, const SUploa
 }  // namespace kiv::register_ai
 
 namespace {
-namespace c_register_ai_upload {
+namespace register_ai_upload {
 
 // Worker thread: waits for a frame, then takes every frame waiting.
 SUploadReading ReadUpload(const SUploadJob& job, kiv::WorkerCycle& cycle) {
@@ -73,11 +73,11 @@ SUploadReading ReadUpload(const SUploadJob& job, kiv::WorkerCycle& cycle) {
   return r;
 }
 
-}  // namespace c_register_ai_upload
+}  // namespace register_ai_upload
 }  // namespace
 
 void CRegisterAIPage::MakeUploadWorker() {
-  using namespace c_register_ai_upload;
+  using namespace register_ai_upload;
   m_pUploadWake = std::make_unique<kiv::Event>(false, false);
   m_pUploadThread = std::make_unique<UploadReader>(this, kiv::WorkerMode::Paced, ReadUpload);
   m_pUploadThread->setPacing(kiv::Pacing::AfterEnd);
@@ -93,7 +93,7 @@ void CRegisterAIPage::MakeUploadWorker() {
 bool CRegisterAIPage::UploadReaderRunning() const { return m_pUploadThread && m_pUploadThread->isRunning(); }
 
 void CRegisterAIPage::OnBnClickedAutoUpload() {
-  using namespace c_register_ai_upload;
+  using namespace register_ai_upload;
   auto* box = kiv::itemAs<QCheckBox>(this, ids::kUpload);
   if (!box->isChecked() || m_bUploading) return;
   if (!m_pPort) {
@@ -126,7 +126,7 @@ void CRegisterAIPage::OnBnClickedAutoUpload() {
 }
 
 void CRegisterAIPage::TakeUpload(const kiv::register_ai::SUploadReading& r) {
-  using namespace c_register_ai_upload;
+  using namespace register_ai_upload;
   if (!m_bUploading) return;
   for (const SDataReading& frame : r.frames) ApplyReading(frame);
   // The library says the upload is over; the reader is stopped from outside its own delivery.
@@ -134,7 +134,7 @@ void CRegisterAIPage::TakeUpload(const kiv::register_ai::SUploadReading& r) {
 }
 
 void CRegisterAIPage::EndUpload(bool closing) {
-  using namespace c_register_ai_upload;
+  using namespace register_ai_upload;
   if (!m_bUploading) return;
   m_bUploading = 0;
   m_pUploadWake->set();

@@ -21,7 +21,7 @@
 #include <algorithm>
 
 namespace {
-namespace c_tc_input_page {
+namespace tc_input_page {
 
 using namespace kiv::tc_input;
 
@@ -84,14 +84,14 @@ QString RowTime(const QDateTime& t, bool milliseconds) {
   return QString::asprintf(kTimeFormat, d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second());
 }
 
-}  // namespace c_tc_input_page
+}  // namespace tc_input_page
 }  // namespace
 
 namespace kiv::tc_input {
 
 void FormatChannelValues(const TcArray<uint16_t>& codes, const TcArray<uint8_t>& burnout, const TcArray<int>& showType,
                          const STcConversion& c, TcArray<float>& values, TcArray<QString>& texts) {
-  using namespace c_tc_input_page;
+  using namespace tc_input_page;
   for (size_t i = 0; i < size_t(c.channels); ++i) {
     if (burnout[i] == 1) {
       texts[i] = Utf8(kBurnoutText);
@@ -126,7 +126,7 @@ uint32_t CTcInputPage::DeviceType() const { return m_Model.deviceType ? m_Model.
 
 // The plain dialog initialisation: no watchdog tooltip of the page base (1354 is the export here).
 bool CTcInputPage::OnInitDialog() {
-  using namespace c_tc_input_page;
+  using namespace tc_input_page;
   if (!FindPort()) {
     kiv::messageBox(this, QStringLiteral("未找到设备信息，操作无效。"), QStringLiteral("Kiv"));
     return false;
@@ -147,7 +147,7 @@ bool CTcInputPage::OnInitDialog() {
 }
 
 void CTcInputPage::CreatePanels() {
-  using namespace c_tc_input_page;
+  using namespace tc_input_page;
   m_pWaveForm = new CDialogWaveForm(Channels(), 0, 0, kWaveRawMax, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
@@ -177,7 +177,7 @@ void CTcInputPage::TakeParams(const kiv::tc_input::STcParams& r) {
 }
 
 LRESULT CTcInputPage::OnParamsRead() {
-  using namespace c_tc_input_page;
+  using namespace tc_input_page;
   kiv::setItemText(this, kSafeTime, QString::asprintf("%d", int(m_nSafeTime)));
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
@@ -199,14 +199,14 @@ void CTcInputPage::RefreshRangeLimits(int nChannel) {
 
 // A code no row has leaves the selection as it was.
 void CTcInputPage::ShowRangeBox() {
-  using namespace c_tc_input_page;
+  using namespace tc_input_page;
   const int row = TcRangeIndex(m_Model.ranges, m_nRange);
   if (row >= 0) kiv::setComboSelection(kiv::comboItem(this, kRange), row);
 }
 
 // 0 start-up, 1 parameters read, 2 acquiring, 3 stopped.
 void CTcInputPage::SetControlState(int nState) {
-  using namespace c_tc_input_page;
+  using namespace tc_input_page;
   const bool idle = nState == 1 || nState == 3;
   for (int id : {kStart, kInterval, kSetSafeTime, kConvertMode, kCopyEnableAll, kExport, kImport, kDataFormat,
                  kRestoreDisplay})
@@ -251,7 +251,7 @@ QString CTcInputPage::CsvHeader() const {
 }
 
 void CTcInputPage::OnBnClickedStart() {
-  using namespace c_tc_input_page;
+  using namespace tc_input_page;
   ExchangeInt(kInterval, m_nReadInterval);  // not an integer: its box, the old interval, and on
   if (m_pWaveForm) m_pWaveForm->ClearData();
   SetControlState(2);
@@ -274,7 +274,7 @@ void CTcInputPage::OnBnClickedStop() {
 // Every reading: values and texts, a CSV row while recording (before the waveform gets it) and a
 // waveform sample. A failed reading changes nothing and gives no row.
 void CTcInputPage::TakeReading(const kiv::tc_input::STcReading& r) {
-  using namespace c_tc_input_page;
+  using namespace tc_input_page;
   if (!m_bAcquiring || !r.ok) return;
   ++m_nReadings;
   m_wCode = r.codes;
@@ -296,7 +296,7 @@ void CTcInputPage::TakeReading(const kiv::tc_input::STcReading& r) {
 }
 
 void CTcInputPage::OnSaveTcRow(const QDateTime& time) {
-  using namespace c_tc_input_page;
+  using namespace tc_input_page;
   QString row = PadCsvField(RowTime(time, m_Model.rowsBeforeNextReading));
   for (int ch = 0; ch < Channels(); ++ch)
     if (m_wEnable[size_t(ch)]) row += PadCsvField(m_strValue[size_t(ch)]);
@@ -304,7 +304,7 @@ void CTcInputPage::OnSaveTcRow(const QDateTime& time) {
 }
 
 LRESULT CTcInputPage::OnShowData() {
-  using namespace c_tc_input_page;
+  using namespace tc_input_page;
   ++m_nShown;
   for (int ch = 0; ch < Channels(); ++ch)
     kiv::setItemText(this, kValues[ch], m_wEnable[size_t(ch)] ? m_strValue[size_t(ch)] : QString());
@@ -322,7 +322,7 @@ bool CTcInputPage::AnyChannelEnabled() {
 }
 
 void CTcInputPage::UpdateWaveRange(bool bWithEnables) {
-  using namespace c_tc_input_page;
+  using namespace tc_input_page;
   if (!m_pWaveForm) return;
   if (bWithEnables)
     for (int ch = 0; ch < Channels(); ++ch) m_pWaveForm->EnableChannel(ch, m_wEnable[size_t(ch)] != 0);
