@@ -36,7 +36,7 @@ namespace {
 // find it.
 struct ControlIndex {
   QHash<const QObject*, int> idOf;
-  QMultiHash<int, QWidget*> byId;  // but IDC_STATIC
+  QMultiHash<int, QObject*> byId;  // widgets, but IDC_STATIC's
   QSet<const QObject*> roots;
   QSet<const QObject*> watched;  // widgets whose destruction clears their entries
 };
@@ -49,7 +49,7 @@ ControlIndex& index() {
 void forget(QObject* o) {
   ControlIndex& x = index();
   if (const auto it = x.idOf.constFind(o); it != x.idOf.cend()) {
-    x.byId.remove(it.value(), static_cast<QWidget*>(o));
+    x.byId.remove(it.value(), o);
     x.idOf.erase(it);
   }
   x.roots.remove(o);
@@ -127,8 +127,9 @@ QWidget* item(QWidget* dlg, int id) {
   const ControlIndex& x = index();
   const auto [first, last] = x.byId.equal_range(id);
   for (auto it = first; it != last; ++it) {
-    if (!reaches(dlg, *it)) continue;
-    found = *it;
+    auto* w = static_cast<QWidget*>(*it);  // alive: an entry goes with its widget
+    if (!reaches(dlg, w)) continue;
+    found = w;
     if (++reached > 1) return findIn(dlg, id);  // several of one number: the first in the tree
   }
   return found;
