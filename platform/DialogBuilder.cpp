@@ -38,7 +38,6 @@ struct ControlIndex {
   QHash<const QObject*, int> idOf;
   QMultiHash<int, QObject*> byId;  // widgets, but IDC_STATIC's
   QSet<const QObject*> roots;
-  QSet<const QObject*> watched;  // widgets whose destruction clears their entries
 };
 
 ControlIndex& index() {
@@ -53,13 +52,12 @@ void forget(QObject* o) {
     x.idOf.erase(it);
   }
   x.roots.remove(o);
-  x.watched.remove(o);
 }
 
+// A widget entering the index: its entries go when it does.
 void watch(QWidget* w) {
-  ControlIndex& x = index();
-  if (x.watched.contains(w)) return;
-  x.watched.insert(w);
+  const ControlIndex& x = index();
+  if (x.idOf.contains(w) || x.roots.contains(w)) return;  // watched already
   QObject::connect(w, &QObject::destroyed, [](QObject* o) { forget(o); });
 }
 
@@ -97,12 +95,12 @@ QWidget* findIn(QWidget* parent, int id) {
 void setControlId(QWidget* control, int id) {
   if (!control) return;
   ControlIndex& x = index();
+  if (id != 0) watch(control);
   if (const auto it = x.idOf.constFind(control); it != x.idOf.cend()) {
     x.byId.remove(it.value(), control);
     x.idOf.erase(it);
   }
   if (id != 0) {
-    watch(control);
     x.idOf.insert(control, id);
     if (id != IDC_STATIC) x.byId.insert(id, control);  // never looked up
   }
