@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SimBusFixture.h"
+#include "devicelib/Errors.h"
 #include "sim/PtyServer.h"
 
 using kivtest::SimProcess;
@@ -20,7 +21,7 @@ namespace {
 // a pause longer than the inter-character time (ShortReply) is asked again, once the rest of it has
 // crossed the line, up to three times. Any other failure, or a cut every time, is returned.
 bool PacedRead(int32_t h, int start, int count, uint16_t* values) {
-  constexpr int32_t kShortReply = 10;
+  constexpr auto kShortReply = int32_t(qmr::Error::ShortReply);
   for (int attempt = 0;; ++attempt) {
     if (QMR8642K_ReadMultiRegsUInt16(h, 1, start, count, values)) return true;
     if (QMR8642K_GetLastError(h) != kShortReply || attempt == 2) return false;
