@@ -30,11 +30,11 @@ class Port {
   void setGap(bool on, int gapMs);
   int timeoutMs() const { return timeoutMs_; }
 
-  // Sends one frame (CRC included by the caller): waits for the line's silence and the packet gap,
-  // drops stale input, records the frame. Caller holds exchangeMutex.
+  // Sends one frame (CRC included by the caller): after a failed read first reads the line until it
+  // is quiet, waits for the line's silence and the packet gap, drops stale input, records the frame. Caller holds exchangeMutex.
   Error send(const uint8_t* frame, size_t n);
-  // Reads one reply, finding its end by counting bytes from the function code (unknown codes:
-  // until silence). Stores at most cap bytes into out but reads the whole reply; *total gets its
+  // Reads one reply, finding its end by counting bytes from the function code and waiting for them up
+  // to the time-out plus the longest frame's wire time (unknown codes: until silence). Stores at most cap bytes into out but reads the whole reply; *total gets its
   // length. More than kMaxFrame bytes, or bytes still coming past the time-out plus the longest
   // frame's wire time, are Overlong. Records what came. Caller holds exchangeMutex.
   Error receive(std::vector<uint8_t>& out, size_t cap, int timeoutMs, size_t* total);
@@ -60,14 +60,17 @@ class Port {
   int interCharMs() const;
   int64_t frameWireNs() const;
   int nextByteMs(int64_t endByNs) const;
-  Error readFrame(std::vector<uint8_t>& buf, int64_t firstByNs);
+  Error readFrame(std::vector<uint8_t>& buf, int64_t firstByNs, const std::vector<uint8_t>* request);
+  int64_t silenceNs() const;
   void waitSilence();
+  void drainStale();
   std::unique_ptr<Line> line_;
   LineSettings settings_;
   int timeoutMs_ = 200;
   bool gapOn_ = false;
   int gapMs_ = 0;
   int64_t lastActivityNs_ = 0;
+  bool stale_ = false;  // the last read ended without a whole reply: its rest may still come
   std::atomic<Error> lastError_{Error::None};
 };
 

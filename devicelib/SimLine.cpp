@@ -43,9 +43,7 @@ class SimLine : public Line {
     // One write is one request: what no frame length claims is taken whole at the end.
     while (framer_.next(frame) || framer_.takeRest(frame)) {
       sim::Bus::Reply r = bus_->handle(frame.data(), frame.size());
-      if (!r.bytes.empty())
-        pending_.push_back({Clock::now() + std::chrono::duration_cast<Clock::duration>(r.delay),
-                            std::chrono::duration_cast<Clock::duration>(r.perByte), std::move(r.bytes)});
+      if (!r.bytes.empty()) pending_.push_back({Clock::now(), std::move(r)});
     }
     return Error::None;
   }
@@ -78,24 +76,25 @@ class SimLine : public Line {
   bool timed() const override { return bus_->line.pacing; }
 
  private:
-  // A reply on its way: its first byte arrives at `at`, each further one `perByte` later.
+  // A reply on its way: byte i arrives at reply.byteAt(i) after `start`.
   struct Pending {
-    Clock::time_point at;
-    Clock::duration perByte;
-    std::vector<uint8_t> bytes;
+    Clock::time_point start;
+    sim::Bus::Reply reply;
     size_t sent = 0;  // bytes already arrived
-    Clock::time_point nextAt() const { return at + perByte * long(sent); }
+    Clock::time_point at(size_t i) const { return start + std::chrono::duration_cast<Clock::duration>(reply.byteAt(i)); }
+    Clock::time_point nextAt() const { return at(sent); }
   };
 
   // Moves the bytes that have arrived by now into the input.
   void arrive(Clock::time_point now) {
     while (!pending_.empty() && pending_.front().nextAt() <= now) {
       Pending& r = pending_.front();
-      size_t due = r.bytes.size();
-      if (r.perByte.count() > 0) due = std::min(due, size_t(1 + (now - r.at) / r.perByte));
-      rx_.insert(rx_.end(), r.bytes.begin() + long(r.sent), r.bytes.begin() + long(due));
+      const std::vector<uint8_t>& bytes = r.reply.bytes;
+      size_t due = r.sent + 1;
+      while (due < bytes.size() && r.at(due) <= now) ++due;
+      rx_.insert(rx_.end(), bytes.begin() + long(r.sent), bytes.begin() + long(due));
       r.sent = due;
-      if (r.sent < r.bytes.size()) break;
+      if (r.sent < bytes.size()) break;
       pending_.pop_front();
     }
   }

@@ -287,6 +287,10 @@ Bus::Reply Bus::handle(const uint8_t* f, size_t n) {
     out.delay += chars((n + 1) * line.charSeconds() + line.silenceSeconds());
     out.perByte = chars(line.charSeconds());
   }
+  if (faults.pauseAfter > 0 && faults.pauseMs > 0) {
+    out.pauseAfter = size_t(faults.pauseAfter);
+    out.pause = std::chrono::milliseconds(faults.pauseMs);
+  }
   return out;
 }
 

@@ -52,8 +52,11 @@ class Bus {
     SimTime delay{0};
     // When pacing, each further byte one character later; 0 = the whole reply at once.
     SimTime perByte{0};
+    // The pause fault: from byte pauseAfter on, every byte this much later.
+    size_t pauseAfter = 0;
+    SimTime pause{0};
     // When byte i (from 0) of the reply has arrived, counted like delay.
-    SimTime byteAt(size_t i) const { return delay + perByte * int64_t(i); }
+    SimTime byteAt(size_t i) const { return delay + perByte * int64_t(i) + (i >= pauseAfter ? pause : SimTime(0)); }
     SimTime end() const { return bytes.empty() ? delay : byteAt(bytes.size() - 1); }
   };
   // One complete request frame (with CRC). A frame with a bad CRC, for no module, broadcast, or to a

@@ -29,6 +29,8 @@ const Switch kSwitches[] = {
     {"ShortBy", 0, 255, [](Faults& f, long v) { f.shortBy = int(v); }},
     {"ForeignAddress", -1, 255, [](Faults& f, long v) { f.foreignAddress = int(v); }},
     {"BabbleBytes", 0, 4096, [](Faults& f, long v) { f.babbleBytes = int(v); }},
+    {"PauseAfter", 0, 255, [](Faults& f, long v) { f.pauseAfter = int(v); }},
+    {"PauseMs", 0, 60000, [](Faults& f, long v) { f.pauseMs = int(v); }},
 };
 
 std::string switchKey(std::string s) {

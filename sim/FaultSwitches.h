@@ -7,6 +7,7 @@
 //   ShortBy=0..255      the reply cut by this many bytes at the end
 //   ForeignAddress=-1..255  >= 0: the reply carries this address
 //   BabbleBytes=0..4096 > 0: this many zero bytes instead of a reply
+//   PauseAfter=0..255, PauseMs=0..60000  both > 0: the reply stops after that many bytes for that long
 // Names are case-insensitive; values are whole numbers (decimal or 0x hex).
 #pragma once
 

@@ -35,6 +35,7 @@ struct Faults {
   int shortBy = 0;              // reply cut by this many bytes at the end
   int foreignAddress = -1;      // >= 0: reply carries this address instead of the module's
   int babbleBytes = 0;          // > 0: answers with this many zero bytes, a stream that is no frame
+  int pauseAfter = 0, pauseMs = 0;  // both > 0: the reply stops after this many bytes for this long
   // Each request takes the next of these as its whole reply, sent as given (no CRC added, the
   // request not served); empty bytes = no reply. Once they are used up the module answers again.
   std::deque<std::vector<uint8_t>> scripted;

@@ -5,8 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <thread>
+#include <string>
 #include <vector>
 
 #include "SimBusFixture.h"
@@ -14,22 +15,6 @@
 #include "sim/PtyServer.h"
 
 using kivtest::SimProcess;
-
-namespace {
-
-// A paced read on a line whose simulating side may wake late on a loaded machine: a reply cut by
-// a pause longer than the inter-character time (ShortReply) is asked again, once the rest of it has
-// crossed the line, up to three times. Any other failure, or a cut every time, is returned.
-bool PacedRead(int32_t h, int start, int count, uint16_t* values) {
-  constexpr auto kShortReply = int32_t(qmr::Error::ShortReply);
-  for (int attempt = 0;; ++attempt) {
-    if (QMR8642K_ReadMultiRegsUInt16(h, 1, start, count, values)) return true;
-    if (QMR8642K_GetLastError(h) != kShortReply || attempt == 2) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a 256-byte frame at 9600 bps
-  }
-}
-
-}  // namespace
 
 TEST(Pty, QmrSimEndToEnd) {
   SimProcess simProc(kivtest::kTestBus);
@@ -250,10 +235,10 @@ TEST(Pty, PacedExchangesTakeTheirLineTime) {
   int32_t h = kivtest::openTty(56, srv.path());
   ASSERT_GE(h, 0);
   uint16_t v[10];
-  ASSERT_TRUE(PacedRead(h, 0, 10, v)) << QMR8642K_GetLastError(h);  // from here on each request keeps its silence
+  ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 10, v)) << QMR8642K_GetLastError(h);  // from here on each request keeps its silence
   constexpr int kExchanges = 20;
   auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kExchanges; ++i) ASSERT_TRUE(PacedRead(h, 0, 10, v)) << QMR8642K_GetLastError(h);
+  for (int i = 0; i < kExchanges; ++i) ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 10, v)) << QMR8642K_GetLastError(h);
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_GE(s, kExchanges * (33 * 10 / 115200.0 + 2 * 0.00175));
   QMR8642K_ReleaseDevice(h);
@@ -271,7 +256,7 @@ TEST(PacedLine, ALongReplyStartsWithinTheDefaultTimeOut) {
     ASSERT_TRUE(QMR8642K_WriteMultiRegsUInt16(h, 1, 10, 2, w));
     std::vector<uint16_t> all(125);
     auto t0 = std::chrono::steady_clock::now();
-    EXPECT_TRUE(PacedRead(h, 0, 125, all.data())) << QMR8642K_GetLastError(h);
+    EXPECT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 125, all.data())) << QMR8642K_GetLastError(h);
     EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
               (8 + 255 + 3.5) * 10 / 9600.0 - 0.001);
     EXPECT_EQ(all[10], 0x1234);
@@ -296,4 +281,86 @@ TEST(PacedLine, ALongReplyStartsWithinTheDefaultTimeOut) {
     QMR8642K_ReleaseDevice(h);
     QMR8642K_SetPortPath(59, nullptr);
   }
+}
+
+// A reply whose length its first bytes give is read to its last byte, however long it stops on the
+// way within the call's time: through the named calls and the raw exchange, wherever it stops,
+// including before its function code or byte count.
+TEST(CutReply, AReplyThatStopsWithinTheTimeOutIsReadWhole) {
+  SimProcess simProc(kivtest::kTestBus);
+  ASSERT_TRUE(simProc.ok());
+  int32_t h = kivtest::openTty(61, simProc.path, 7, 1000);
+  ASSERT_GE(h, 0);
+  const uint16_t w[10] = {0xA0A0, 0xA1A1, 0xA2A2, 0xA3A3, 0xA4A4, 0xA5A5, 0xA6A6, 0xA7A7, 0xA8A8, 0xA9A9};
+  ASSERT_TRUE(QMR8642K_WriteMultiRegsUInt16(h, 1, 0, 10, w));
+  // Ten registers: the reply to either call is 25 bytes.
+  const auto named = [&] {
+    uint16_t v[10] = {};
+    if (!QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 10, v)) return false;
+    return std::equal(v, v + 10, w);
+  };
+  const auto raw = [&] {
+    uint8_t req[8] = {0x01, 0x03, 0x00, 0x00, 0x00, 0x0A};
+    const int32_t crc = QMR8642K_CRCVerify(req, 6);
+    req[6] = uint8_t(crc >> 8);
+    req[7] = uint8_t(crc);
+    uint8_t reply[256];
+    int32_t len = 0;  // length not given: the library finds it from the reply
+    return QMR8642K_WriteReadChar(h, req, 8, reply, &len, 1000) == 25 && reply[3] == 0xA0 && reply[22] == 0xA9;
+  };
+  constexpr int kPauseMs = 120;  // far past the wait for a next byte between the bytes of a frame
+  for (int after : {1, 2, 3, 24}) {
+    for (bool viaRaw : {false, true}) {
+      SCOPED_TRACE(std::to_string(after) + (viaRaw ? " bytes, raw" : " bytes, named"));
+      ASSERT_EQ(simProc.control("1 PauseAfter=" + std::to_string(after) + " PauseMs=" + std::to_string(kPauseMs)), "ok");
+      const auto t0 = std::chrono::steady_clock::now();
+      EXPECT_TRUE(viaRaw ? raw() : named()) << QMR8642K_ErrorText(QMR8642K_GetLastError(h));
+      EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(kPauseMs));
+    }
+  }
+  QMR8642K_ReleaseDevice(h);
+  QMR8642K_SetPortPath(61, nullptr);
+}
+
+// A reply that stops past the call's time fails that call; its rest, coming during the next call,
+// is recorded but not taken for that call's reply.
+TEST(CutReply, ALateRestFailsItsOwnCallOnly) {
+  SimProcess simProc(kivtest::kTestBus);
+  ASSERT_TRUE(simProc.ok());
+  constexpr int kTimeoutMs = 100, kPauseMs = 600;
+  int32_t h = kivtest::openTty(62, simProc.path, 7, kTimeoutMs);
+  ASSERT_GE(h, 0);
+  const uint16_t w[10] = {0xB0B0, 0xB1B1, 0xB2B2, 0xB3B3, 0xB4B4, 0xB5B5, 0xB6B6, 0xB7B7, 0xB8B8, 0xB9B9};
+  ASSERT_TRUE(QMR8642K_WriteMultiRegsUInt16(h, 1, 0, 10, w));
+  int ev = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ASSERT_TRUE(QMR8642K_InitPackageEvent(h, ev));
+  ASSERT_EQ(simProc.control("1 PauseAfter=5 PauseMs=" + std::to_string(kPauseMs)), "ok");
+  uint16_t v[10] = {};
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 10, v));
+  EXPECT_EQ(QMR8642K_GetLastError(h), int32_t(qmr::Error::ShortReply)) << QMR8642K_ErrorText(QMR8642K_GetLastError(h));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(kPauseMs)) << "within its own time";
+  // The next call waits long enough for the rest to come first.
+  ASSERT_EQ(simProc.control("1 PauseAfter=0"), "ok");
+  ASSERT_TRUE(QMR8642K_InitDevice(h, 7, 8, 0, 0, 2 * kPauseMs, 0));
+  ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 10, v)) << QMR8642K_ErrorText(QMR8642K_GetLastError(h));
+  EXPECT_TRUE(std::equal(v, v + 10, w));
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(kPauseMs)) << "the rest came first";
+  // Every byte is recorded: the cut reply's 5, then after the second request its 20 late ones and
+  // the 25 of its own reply, that last.
+  std::vector<SPackageRecord> recs(QMR8642K_PACKAGE_BATCH);
+  int32_t n = 0;
+  ASSERT_GT(QMR8642K_GetPackage(h, &n, recs.data()), 0);
+  std::vector<int> received;  // bytes received after each request
+  for (int i = 0; i < n; ++i) {
+    if (recs[i].nDirection == 0) received.push_back(0);
+    else if (!received.empty()) received.back() += recs[i].nLength;
+  }
+  EXPECT_EQ(received, (std::vector<int>{5, 45}));
+  EXPECT_EQ(recs[n - 1].nDirection, 1);
+  EXPECT_EQ(recs[n - 1].nLength, 25);
+  QMR8642K_InitPackageEvent(h, -1);
+  ::close(ev);
+  QMR8642K_ReleaseDevice(h);
+  QMR8642K_SetPortPath(62, nullptr);
 }
