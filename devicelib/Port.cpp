@@ -74,13 +74,14 @@ void Port::waitSilence() {
   }
 }
 
-// After a failed exchange the rest of a cut or broken reply may still be on its way: the line is read
-// until it has been quiet for the frame silence (for at most a frame's wire time), so that none of it
-// meets the next request. What comes is recorded; an uploading module's bytes go to its reader.
+// After a read that failed on bytes that came, the rest of a cut or broken reply may still be on its
+// way: the line is read until it has been quiet for the inter-character time (for at most a frame's
+// wire time), so that none of it meets the next request. What comes is recorded; an uploading
+// module's bytes go to its reader.
 void Port::drainStale() {
   if (!stale_) return;
   stale_ = false;
-  const int64_t quietNs = silenceNs(), endByNs = nowNs() + frameWireNs();
+  const int64_t quietNs = int64_t(interCharMs()) * 1000000, endByNs = nowNs() + frameWireNs();
   std::vector<uint8_t> late;
   uint8_t chunk[256];
   for (;;) {
@@ -188,7 +189,7 @@ Error Port::receive(std::vector<uint8_t>& out, size_t cap, int timeoutMs, size_t
   std::vector<uint8_t> buf;
   Error result = readFrame(buf, nowNs() + int64_t(timeoutMs) * 1000000, nullptr);
   noteLineActivity();
-  stale_ = result != Error::None;
+  stale_ = result != Error::None && !buf.empty();
   packets.record(1, buf.data(), buf.size());
   if (total) *total = buf.size();
   out.assign(buf.begin(), buf.begin() + long(std::min(cap, buf.size())));
@@ -215,7 +216,7 @@ Error Port::receiveRaw(std::vector<uint8_t>& out, size_t cap, int timeoutMs) {
     out.insert(out.end(), chunk, chunk + r);
   }
   noteLineActivity();
-  stale_ = result != Error::None;
+  stale_ = result != Error::None && !out.empty();
   packets.record(1, out.data(), out.size());
   return result;
 }
@@ -226,7 +227,6 @@ Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& 
   Error e = send(frame.data(), frame.size());
   if (e != Error::None) return e;
   if (request[0] == 0) return Error::None;  // broadcast: nobody answers
-  stale_ = true;  // until the reply has come whole
   // The time-out counts from the request: frames that are not its reply do not lengthen it.
   const int64_t firstByNs = nowNs() + int64_t(timeoutMs_) * 1000000;
   Error foreign = Error::None;
@@ -236,6 +236,7 @@ Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& 
     got.clear();
     e = readFrame(got, firstByNs, &request);
     noteLineActivity();
+    stale_ = stale_ || !got.empty();
     if (e == Error::None && !startsReply(got.data(), got.size(), request) && !crcOk(got.data(), got.size())) {
       bool partial = false;
       if (const size_t at = replyInside(got, request, &partial)) {
@@ -268,7 +269,7 @@ Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& 
     // that form no frame: the reply to this one may still follow.
     foreign = !whole ? Error::BadCrc : got[0] != request[0] ? Error::WrongAddress : Error::WrongFunction;
   }
-  stale_ = false;
+  stale_ = false;  // the reply came whole
   if (got[1] & 0x80) return Error::Exception;
   reply.assign(got.begin(), got.end() - 2);
   return Error::None;

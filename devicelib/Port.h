@@ -30,8 +30,8 @@ class Port {
   void setGap(bool on, int gapMs);
   int timeoutMs() const { return timeoutMs_; }
 
-  // Sends one frame (CRC included by the caller): after a failed read first reads the line until it
-  // is quiet, waits for the line's silence and the packet gap, drops stale input, records the frame. Caller holds exchangeMutex.
+  // Sends one frame (CRC included by the caller): after a read that failed on bytes that came, first
+  // reads the line until it is quiet; waits for the line's silence and the packet gap, drops stale input, records the frame. Caller holds exchangeMutex.
   Error send(const uint8_t* frame, size_t n);
   // Reads one reply, finding its end by counting bytes from the function code and waiting for them up
   // to the time-out plus the longest frame's wire time (unknown codes: until silence). Stores at most cap bytes into out but reads the whole reply; *total gets its
@@ -70,7 +70,7 @@ class Port {
   bool gapOn_ = false;
   int gapMs_ = 0;
   int64_t lastActivityNs_ = 0;
-  bool stale_ = false;  // the last read ended without a whole reply: its rest may still come
+  bool stale_ = false;  // the last read failed on bytes that came: more of them may follow
   std::atomic<Error> lastError_{Error::None};
 };
 

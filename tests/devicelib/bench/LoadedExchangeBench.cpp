@@ -1,6 +1,6 @@
 // Paced exchanges over a pseudo-terminal with qmr-sim, on a quiet machine and with every core kept
 // busy by spinning threads: this library and libmodbus on the same simulator in the same run.
-// devicelib_load_bench [exchanges at 115200] [exchanges at 9600]
+// devicelib_load_bench [exchanges at 115200] [exchanges at 9600] [quiet|loaded]
 #include <modbus/modbus.h>
 
 #include <algorithm>
@@ -96,6 +96,7 @@ Result libmodbus(const std::string& path, int baud, int count) {
 
 int main(int argc, char** argv) {
   const int fast = argc > 1 ? std::atoi(argv[1]) : 2000, slow = argc > 2 ? std::atoi(argv[2]) : 300;
+  const std::string only = argc > 3 ? argv[3] : "";
   std::printf("%u spinning threads when loaded; reads of %d registers, time-out %d ms\n",
               std::max(1u, std::thread::hardware_concurrency()), kRegisters, kTimeoutMs);
   std::printf("%-7s %-7s %-10s %10s %9s %8s %11s %7s\n", "baud", "load", "library", "exchanges", "failures",
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     const double ch = 10.0 / baud, gap = baud > 19200 ? 0.00175 : 3.5 * ch;
     const double ceiling = 1.0 / (33 * ch + 2 * gap);
     for (bool loaded : {false, true}) {
+      if (only == (loaded ? "quiet" : "loaded")) continue;
       for (bool viaLibmodbus : {false, true}) {
         Result r;
         {
