@@ -16,7 +16,7 @@ enum class Error : int32_t {
   BadSettings,      // line settings the line or the driver refuse
   WriteFailed,      // the request could not be sent whole
   Timeout,          // no reply within the reply time-out
-  ShortReply,       // the reply stopped before its end (inter-character time-out)
+  ShortReply,       // the reply stopped before its end (within the time-out plus a longest frame's wire time)
   BadCrc,           // the reply's CRC does not match
   WrongAddress,     // the reply came from another module address
   WrongFunction,    // the reply's function code does not belong to the request
