@@ -3,9 +3,15 @@
 #include "platform/CodePage.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <ctime>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace kiv {
@@ -52,13 +58,10 @@ QString valueOf(const Line& l) {
   return v;
 }
 
-QList<Line> readLines(const QString& path) {
+QList<Line> parseLines(const QByteArray& bytes) {
   QList<Line> lines;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return lines;
   // LF is never part of a CP936 character, so the bytes and the text split into the same lines; the
   // file is decoded once (the converter is costly to open), a line alone only if they do not.
-  const QByteArray bytes = f.readAll();
   QList<QByteArray> raw = bytes.split('\n');
   QStringList text = codepage::fromCp936(bytes).split(QLatin1Char('\n'));
   const bool aligned = text.size() == raw.size();
@@ -76,16 +79,112 @@ QList<Line> readLines(const QString& path) {
   return lines;
 }
 
+// ---- the parses kept ----
+//
+// A file's parse is kept while stat shows the same file (device, inode), size, modification and
+// change times (nanoseconds). A file system stamps times from a clock that steps (a few ms, on some
+// two seconds), so a file rewritten within one step of the read may keep its times: a parse read
+// that close to the file's last change is only kept by comparing the bytes again (no decoding).
+// Every write through the class drops the file's parse.
+
+constexpr int64_t kSettleNs = 3'000'000'000;  // beyond the coarsest step of a file system's times
+constexpr qsizetype kMaxKept = 16;            // files whose parse is kept (all dropped beyond)
+
+struct Stamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modifiedNs = 0, changedNs = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+int64_t nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+int64_t nowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return nanoseconds(t);
+}
+
+std::optional<Stamp> stampOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return Stamp{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+struct Parse {
+  Stamp stamp;
+  QByteArray bytes;
+  QList<Line> lines;
+  bool settled = false;  // read long enough after the file's last change for the stamp alone to tell
+};
+
+struct KeptParses {
+  std::mutex mutex;
+  QHash<QString, std::shared_ptr<const Parse>> files;
+};
+
+KeptParses& kept() {
+  static KeptParses k;
+  return k;
+}
+
+void dropParse(const QString& path) {
+  std::lock_guard lock(kept().mutex);
+  kept().files.remove(path);
+}
+
+std::optional<QByteArray> readBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  return f.readAll();
+}
+
+QList<Line> readLines(const QString& path) {
+  std::shared_ptr<const Parse> parse;
+  {
+    std::lock_guard lock(kept().mutex);
+    parse = kept().files.value(path);
+  }
+  // The time before the stamp and the read: whatever changes the file later is stamped no earlier.
+  const int64_t readNs = nowNs();
+  const std::optional<Stamp> stamp = stampOf(path);
+  if (parse && stamp && parse->stamp == *stamp && parse->settled) return parse->lines;
+  const std::optional<QByteArray> bytes = readBytes(path);
+  if (!stamp || !bytes) {
+    dropParse(path);
+    return {};
+  }
+  auto fresh = std::make_shared<Parse>();
+  fresh->stamp = *stamp;
+  fresh->settled = readNs - stamp->modifiedNs > kSettleNs;
+  if (parse && parse->stamp == *stamp && parse->bytes == *bytes) {
+    fresh->bytes = parse->bytes;
+    fresh->lines = parse->lines;
+  } else {
+    fresh->bytes = *bytes;
+    fresh->lines = parseLines(*bytes);
+  }
+  QList<Line> lines = fresh->lines;
+  std::lock_guard lock(kept().mutex);
+  if (kept().files.size() >= kMaxKept && !kept().files.contains(path)) kept().files.clear();
+  kept().files.insert(path, std::move(fresh));
+  return lines;
+}
+
 bool writeLines(const QString& path, const QList<Line>& lines) {
   QByteArray bytes;
   for (const Line& l : lines) bytes += (l.raw.isNull() ? codepage::toCp936(l.text) : l.raw) + "\r\n";
+  dropParse(path);
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;
   if (f.write(bytes) != bytes.size()) {
     f.cancelWriting();
     return false;
   }
-  return f.commit();
+  const bool written = f.commit();
+  dropParse(path);  // a read between the two drops may have kept the old text
+  return written;
 }
 
 // Index range [begin, end) of the first section with that name: begin is the header line, end

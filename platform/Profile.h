@@ -4,6 +4,7 @@
 // enclosing quotes, integer reads, a write creates the file and the section. A section with an
 // empty name ("[]") is a section like any other. On disk the text is CP936 with CRLF line ends;
 // a write replaces the file through a temporary file and a rename, so it is never left half written.
+// A file's parse is shared by every lookup (any object, any thread) while the file is unchanged.
 #include <QString>
 #include <QStringList>
 

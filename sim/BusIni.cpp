@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "protocol/SystemRegisters.h"
@@ -30,6 +32,7 @@ std::string trim(const std::string& s) {
 struct Section {
   std::string name;
   std::map<std::string, std::string> keys;  // lower-case names
+  std::map<std::string, int> lineOf;        // each key's line in its file
 };
 
 bool number(const std::string& v, long& out) {
@@ -55,7 +58,7 @@ bool readSections(const std::string& text, std::vector<Section>& sections, std::
     if (t.empty() || t[0] == ';' || t[0] == '#') continue;
     if (t.front() == '[') {
       if (t.back() != ']') return fail("line " + std::to_string(lineNo) + ": unclosed section");
-      sections.push_back({trim(t.substr(1, t.size() - 2)), {}});
+      sections.push_back({trim(t.substr(1, t.size() - 2)), {}, {}});
       continue;
     }
     size_t eq = t.find('=');
@@ -64,39 +67,66 @@ bool readSections(const std::string& text, std::vector<Section>& sections, std::
     std::string value = trim(t.substr(eq + 1));
     size_t semi = value.find(" ;");
     if (semi != std::string::npos) value = trim(value.substr(0, semi));
-    sections.back().keys[lower(trim(t.substr(0, eq)))] = value;
+    const std::string key = lower(trim(t.substr(0, eq)));
+    sections.back().keys[key] = value;
+    sections.back().lineOf[key] = lineNo;
   }
   return true;
 }
 
 bool isLineSection(const Section& s) { return lower(s.name) == "line" || lower(s.name) == "bus"; }
 
-const std::string* lineKey(const std::vector<Section>& sections, const char* key) {
-  for (const Section& s : sections) {
-    if (!isLineSection(s)) continue;
-    auto it = s.keys.find(key);
-    if (it != s.keys.end()) return &it->second;
-  }
+const Section* lineSection(const std::vector<Section>& sections, const char* key) {
+  for (const Section& s : sections)
+    if (isLineSection(s) && s.keys.count(key)) return &s;
   return nullptr;
 }
 
-// "1-16,60-65,70": whether the address is in one of the ranges; false for a malformed list.
-bool inRanges(const std::string& ranges, long address, bool* ok) {
-  std::stringstream list(ranges);
+const std::string* lineKey(const std::vector<Section>& sections, const char* key) {
+  const Section* s = lineSection(sections, key);
+  return s ? &s->keys.at(key) : nullptr;
+}
+
+// "FILE line N: " of a [Line] key, for the messages about it.
+std::string keyPlace(const std::string& file, const std::vector<Section>& sections, const char* key) {
+  const Section* s = lineSection(sections, key);
+  return file + " line " + std::to_string(s ? s->lineOf.at(key) : 0) + ": ";
+}
+
+using Ranges = std::vector<std::pair<long, long>>;
+
+// "1-16,60-65,70" as ranges of module addresses (1..255); false for a malformed list.
+bool parseRanges(const std::string& text, Ranges& ranges) {
+  std::stringstream list(text);
   std::string part;
-  bool in = false;
   while (std::getline(list, part, ',')) {
     part = trim(part);
     const size_t dash = part.find('-');
     long lo = 0, hi = 0;
     if (!number(trim(part.substr(0, dash)), lo) ||
-        !number(dash == std::string::npos ? trim(part) : trim(part.substr(dash + 1)), hi) || lo > hi) {
-      *ok = false;
+        !number(dash == std::string::npos ? trim(part) : trim(part.substr(dash + 1)), hi) || lo > hi || lo < 1 ||
+        hi > 255)
       return false;
-    }
-    in |= address >= lo && address <= hi;
+    ranges.emplace_back(lo, hi);
   }
-  return in;
+  return !ranges.empty();
+}
+
+bool inRanges(const Ranges& ranges, long address) {
+  return std::any_of(ranges.begin(), ranges.end(), [&](const auto& r) { return address >= r.first && address <= r.second; });
+}
+
+// The file a line file's ModulesOf names: beside the line file.
+std::string besides(const std::string& path, const std::string& name) {
+  const size_t slash = path.rfind('/');
+  return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
+}
+
+// One name for one file, however it is spelt ("./a.ini", "dir/../a.ini", a link).
+std::string sameFileName(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : p.string();
 }
 
 // The bus of a file's sections: the line, then its modules.
@@ -212,60 +242,104 @@ std::unique_ptr<Bus> Bus::parse(const std::string& text, std::string* error, std
 
 uint64_t Bus::filesLoaded() { return bus_ini::g_filesLoaded; }
 
+namespace {
+namespace bus_ini {
+
+// Reads one bus file's sections; an error names the file.
+bool readFile(const std::string& file, std::vector<Section>& sections, std::string* error) {
+  std::ifstream f(file, std::ios::binary);
+  if (!f) {
+    if (error) *error = "cannot read " + file;
+    return false;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  if (readSections(ss.str(), sections, error)) return true;
+  if (error) *error = file + " " + *error;
+  return false;
+}
+
+// A line file's ModulesOf must name a bus file with modules of its own: a line file there would
+// give an empty bus (its modules are never read), and line files naming each other a cycle.
+// Returns the message, or nothing when `from` is a bus file.
+std::optional<std::string> chainOf(const std::string& path, const std::vector<Section>& sections,
+                                   const std::string& from, const std::vector<Section>& modules) {
+  if (!lineKey(modules, "modulesof")) return std::nullopt;
+  std::vector<std::string> chain = {path, *lineKey(sections, "modulesof")};  // as the files spell them
+  std::vector<std::string> seen = {sameFileName(path), sameFileName(from)};
+  std::vector<Section> current = modules;
+  std::string file = from;
+  bool cycle = false;
+  while (const std::string* name = lineKey(current, "modulesof")) {
+    file = besides(file, *name);
+    chain.push_back(*name);
+    const std::string same = sameFileName(file);
+    if (std::find(seen.begin(), seen.end(), same) != seen.end()) {
+      cycle = true;
+      break;
+    }
+    seen.push_back(same);
+    std::vector<Section> further;
+    if (!readFile(file, further, nullptr)) break;
+    current = std::move(further);
+  }
+  std::string links;
+  for (const std::string& f : chain) links += (links.empty() ? "" : " -> ") + f;
+  const std::string place = keyPlace(path, sections, "modulesof");
+  if (cycle) return place + "[Line] ModulesOf forms a cycle of line files (" + links + ")";
+  return place + "[Line] ModulesOf names a line file, whose modules come from another file (" + links +
+         "): name the bus file that holds the modules";
+}
+
+}  // namespace bus_ini
+}  // namespace
+
 std::unique_ptr<Bus> Bus::load(const std::string& path, std::string* error, std::shared_ptr<Clock> clock) {
   using namespace bus_ini;
   ++g_filesLoaded;
-  auto read = [&](const std::string& file, std::vector<Section>& sections) {
-    std::ifstream f(file, std::ios::binary);
-    if (!f) {
-      if (error) *error = "cannot read " + file;
-      return false;
-    }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return readSections(ss.str(), sections, error);
+  auto fail = [&](const std::string& why) -> std::unique_ptr<Bus> {
+    if (error) *error = why;
+    return nullptr;
   };
   std::vector<Section> sections;
-  if (!read(path, sections)) return nullptr;
+  if (!readFile(path, sections, error)) return nullptr;
   // A line file: its own [Line], the modules of another bus file beside it (those of Addresses).
   if (const std::string* from = lineKey(sections, "modulesof")) {
-    const size_t slash = path.rfind('/');
-    const std::string file = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + *from;
+    const std::string file = besides(path, *from);
+    if (sameFileName(file) == sameFileName(path))
+      return fail(keyPlace(path, sections, "modulesof") + "[Line] ModulesOf names the file itself");
+    Ranges ranges;
+    const std::string* addresses = lineKey(sections, "addresses");
+    if (addresses && !parseRanges(*addresses, ranges))
+      return fail(keyPlace(path, sections, "addresses") + "[Line] Addresses=" + *addresses +
+                  " is not a list of address ranges within 1..255 (as 1-16,60-65)");
     std::vector<Section> modules;
+    if (!readFile(file, modules, error)) return nullptr;
+    if (std::optional<std::string> chain = chainOf(path, sections, file, modules)) return fail(*chain);
     std::vector<std::pair<long, Section>> taken;
-    if (file == path) {
-      if (error) *error = "[Line] ModulesOf names the file itself";
-      return nullptr;
-    }
-    if (!read(file, modules)) return nullptr;
-    const std::string* ranges = lineKey(sections, "addresses");
     for (Section& m : modules) {
       long address = 0;
       auto it = m.keys.find("address");
       if (isLineSection(m) || it == m.keys.end()) continue;
-      bool ok = number(it->second, address);
-      const bool in = !ranges || inRanges(*ranges, address, &ok);
-      if (!ok) {
-        if (error) *error = "[" + m.name + "] Address, or [Line] Addresses, is not a number list";
-        return nullptr;
-      }
-      if (!in) continue;
+      if (!number(it->second, address) || address < 1 || address > 255)
+        return fail(file + " line " + std::to_string(m.lineOf["address"]) + ": [" + m.name + "] Address must be 1..255");
+      if (addresses && !inRanges(ranges, address)) continue;
       taken.emplace_back(address, std::move(m));
     }
     // FirstAddress=N: the modules taken answer at N, N+1, ... in the order of their addresses.
     long next = 0;
     const std::string* first = lineKey(sections, "firstaddress");
-    if (first && (!number(*first, next) || next < 1 || next + long(taken.size()) > 256)) {
-      if (error) *error = "[Line] FirstAddress leaves no room for the modules";
-      return nullptr;
-    }
+    if (first && (!number(*first, next) || next < 1 || next + long(taken.size()) > 256))
+      return fail(keyPlace(path, sections, "firstaddress") + "[Line] FirstAddress leaves no room for the modules");
     std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [address, m] : taken) {
       if (first) m.keys["address"] = std::to_string(next++);
       sections.push_back(std::move(m));
     }
   }
-  return build(sections, error, std::move(clock));
+  std::unique_ptr<Bus> bus = build(sections, error, std::move(clock));
+  if (!bus && error) *error = path + ": " + *error;
+  return bus;
 }
 
 }  // namespace sim

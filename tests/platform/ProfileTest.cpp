@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,17 @@ void writeAll(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
+}
+
+timespec modified(const QString& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+  return st.st_mtim;
+}
+
+void setModified(const QString& path, timespec when) {
+  const timespec times[2] = {when, when};
+  EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
 }  // namespace
@@ -157,4 +170,52 @@ TEST(Profile, InterruptedWriteKeepsTheOldFileWhole) {
   EXPECT_EQ(WEXITSTATUS(status), 3) << "the failed write is reported";
   EXPECT_EQ(readAll(path), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"cfg.ini"}) << "no temporary file left";
+}
+
+// A file changed behind the class is read again, however close the change comes to the last read
+// and whatever stays of its size and times; a write through any object is seen by every other.
+TEST(Profile, AFileChangedSinceTheLastLookupIsReadAgain) {
+  test::TempDir dir;
+  const QString path = dir.file("kept.ini");
+  const QString other = dir.file("other.ini");
+  struct Case {
+    const char* name;
+    bool settled;  // the file's time long past, so its stamp alone may be trusted
+    void (*change)(const QString& path, const QString& other);
+  };
+  const Case cases[] = {
+      {"rewritten in place, same size", false, [](const QString& p, const QString&) { writeAll(p, "[A]\nk=2\n"); }},
+      {"replaced by a rename", false,
+       [](const QString& p, const QString& o) {
+         writeAll(o, "[A]\nk=2\n");
+         ASSERT_EQ(::rename(QFile::encodeName(o).constData(), QFile::encodeName(p).constData()), 0);
+       }},
+      {"rewritten in place, its time put back", false,
+       [](const QString& p, const QString&) {
+         const timespec before = modified(p);
+         writeAll(p, "[A]\nk=2\n");
+         setModified(p, before);
+       }},
+      {"long unchanged, rewritten, its time put back", true,
+       [](const QString& p, const QString&) {
+         const timespec before = modified(p);
+         writeAll(p, "[A]\nk=2\n");
+         setModified(p, before);
+       }},
+      {"written through another object", false,
+       [](const QString& p, const QString&) { ASSERT_TRUE(Profile(p).writeString("A", "k", "2")); }},
+      {"removed", false, [](const QString& p, const QString&) { ASSERT_TRUE(QFile::remove(p)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeAll(path, "[A]\nk=1\n");
+    if (c.settled) setModified(path, timespec{1'000'000'000, 0});
+    const Profile ini(path);
+    ASSERT_EQ(ini.getInt("A", "k", 0), 1);
+    ASSERT_EQ(ini.getInt("A", "k", 0), 1);  // kept
+    c.change(path, other);
+    const int expected = QFile::exists(path) ? 2 : 0;
+    EXPECT_EQ(ini.getInt("A", "k", 0), expected);
+    EXPECT_EQ(ini.keys("A").size(), expected ? 1 : 0);
+  }
 }

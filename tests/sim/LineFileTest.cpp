@@ -62,24 +62,42 @@ TEST_F(LineFile, TakesTheModulesOfItsAddressesAtItsOwnSpeed) {
   EXPECT_EQ(bus->module(21)->config().section, "C");
 }
 
-TEST_F(LineFile, RefusesWhatItCannotTake) {
+TEST_F(LineFile, RefusesWhatItCannotTakeNamingTheFileAndLine) {
+  write("mid.ini", "[Line]\nBaud=9600\nModulesOf=base.ini\n");   // a line file itself
+  write("loop.ini", "[Line]\nModulesOf=line.ini\n");              // names the line file back
+  write("far.ini", "[Line]\nModulesOf=farther.ini\n");
+  write("farther.ini", "[Line]\nModulesOf=./far.ini\n");           // a cycle the line file is not on
+  write("wide.ini", "[A]\nAddress=300\nModel=QMR-3444\n");
   struct Case {
     const char* text;
     const char* why;
+    const char* said;  // what the message holds
   } cases[] = {
-      {"[Line]\nModulesOf=missing.ini\n", "no such file"},
-      {"[Line]\nModulesOf=line.ini\n", "itself"},
-      {"[Line]\nModulesOf=base.ini\nAddresses=1-x\n", "a broken range"},
-      {"[Line]\nModulesOf=base.ini\nAddresses=9-1\n", "a range backwards"},
-      {"[Line]\nModulesOf=base.ini\nFirstAddress=254\n", "no room for three modules"},
+      {"[Line]\nModulesOf=missing.ini\n", "no such file", "missing.ini"},
+      {"[Line]\nModulesOf=line.ini\n", "itself", "line.ini line 2: "},
+      {"[Line]\nModulesOf=./line.ini\n", "itself, spelt otherwise", "itself"},
+      {"[Line]\nModulesOf=base.ini\nAddresses=1-x\n", "a broken range", "line.ini line 3: "},
+      {"[Line]\nModulesOf=base.ini\nAddresses=9-1\n", "a range backwards", "Addresses=9-1"},
+      {"[Line]\nModulesOf=base.ini\nAddresses=0-4\n", "address 0", "line.ini line 3: "},
+      {"[Line]\nModulesOf=base.ini\nAddresses=1-4,250-256\n", "address 256", "within 1..255"},
+      {"[Line]\nModulesOf=base.ini\nAddresses=\n", "no range at all", "Addresses"},
+      {"[Line]\nModulesOf=base.ini\nFirstAddress=254\n", "no room for three modules", "line.ini line 3: "},
+      {"[Line]\nModulesOf=wide.ini\n", "a module past 255 in the other file", "wide.ini line 2: [A]"},
+      {"[Line]\nBaud=9600\n\nModulesOf=mid.ini\n", "a chain", "line.ini line 4: "},
+      {"[Line]\nModulesOf=mid.ini\n", "a chain, named", "mid.ini -> base.ini"},
+      {"[Line]\nModulesOf=loop.ini\n", "a cycle", "cycle"},
+      {"[Line]\nModulesOf=far.ini\n", "a cycle further on", "cycle"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
     std::string err;
-    EXPECT_EQ(sim::Bus::load(write("line.ini", c.text), &err), nullptr) << c.why;
-    EXPECT_FALSE(err.empty()) << c.why;
+    EXPECT_EQ(sim::Bus::load(write("line.ini", c.text), &err), nullptr);
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
   }
   std::string err;
   EXPECT_EQ(sim::Bus::parse("[Line]\nModulesOf=base.ini\n", &err), nullptr);  // no folder to look in
+  EXPECT_EQ(sim::Bus::load(write("broken.ini", "[Line]\nBaud=9600\n[A\n"), &err), nullptr);
+  EXPECT_NE(err.find("broken.ini line 3: "), std::string::npos) << err;
 }
 
 // Every module of the demo bus is on exactly one demo line, numbered from 1 there, each line at
