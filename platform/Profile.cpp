@@ -1,6 +1,7 @@
 #include "platform/Profile.h"
 
 #include "platform/CodePage.h"
+#include "platform/CrtNumbers.h"
 
 #include <QFile>
 #include <QHash>
@@ -240,6 +241,20 @@ int Profile::getInt(const QString& section, const QString& key, int def) const {
   }
   // Out-of-range values wrap as a 32-bit number, as the stored unsigned fields expect.
   return static_cast<int>(static_cast<uint32_t>(negative ? -n : n));
+}
+
+Profile::CheckedInt Profile::getCheckedInt(const QString& section, const QString& key, int64_t min, int64_t max) const {
+  CheckedInt out;
+  const std::optional<QString> v = lookup(m_path, section, key);
+  if (!v) return out;
+  out.text = *v;
+  int used = 0;
+  // 64 bits: a number past 32 bits is seen as such, not wrapped into them.
+  const int64_t n = kiv::crt::toInteger<int64_t>(*v, 10, &used);
+  const bool number = used > 0 && n >= min && n <= max;
+  out.state = number ? CheckedInt::Number : CheckedInt::Refused;
+  out.value = number ? n : 0;
+  return out;
 }
 
 QStringList Profile::keys(const QString& section) const {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace kiv {
 
 class Profile {
@@ -21,6 +23,16 @@ class Profile {
   // Leading decimal integer of the value (optional sign, as atoi; non-numeric text is 0);
   // `def` when the key is missing or its value empty.
   int getInt(const QString& section, const QString& key, int def = 0) const;
+  // A key read as a number a caller will use as it stands (an imported setting): the value's
+  // leading decimal integer (blanks, a sign, the digits; the rest ignored) when it lies in
+  // [min, max]; a value that is empty, not a number or outside the range is refused, never
+  // turned into 0 or wrapped. `text` is the value as the file holds it.
+  struct CheckedInt {
+    enum State { Missing, Number, Refused } state = Missing;
+    int64_t value = 0;
+    QString text;
+  };
+  CheckedInt getCheckedInt(const QString& section, const QString& key, int64_t min, int64_t max) const;
   // Key names of a section, in file order; empty when it is missing.
   QStringList keys(const QString& section) const;
   QStringList sections() const;

@@ -92,6 +92,38 @@ TEST(Profile, ReadsAsTheProfileCallsDo) {
   EXPECT_EQ(Profile(dir.file("none.ini")).getString("A", "B", "d"), "d");
 }
 
+// An imported setting is used as it stands: a value that is not a number or lies outside the
+// range is refused with its text, never read as 0 or wrapped to 32 bits.
+TEST(Profile, CheckedIntegerRefusesWhatIsNoNumberOfTheRange) {
+  test::TempDir dir;
+  const QString path = dir.file("c.ini");
+  writeAll(path, "[0]\nZero=0\nTop=65535\nPast=65536\nNeg=-1\nText=abc\nEmpty=\nWide=4294967296\n"
+                 "Huge=99999999999999999999999\nTail= 12ms\nSigned=-5\n");
+  const Profile p(path);
+  using R = Profile::CheckedInt;
+  struct Case { const char* key; int64_t min, max; R::State state; int64_t value; const char* text; };
+  const Case cases[] = {
+      {"Zero", 0, 65535, R::Number, 0, "0"},
+      {"Top", 0, 65535, R::Number, 65535, "65535"},
+      {"Past", 0, 65535, R::Refused, 0, "65536"},
+      {"Neg", 0, 65535, R::Refused, 0, "-1"},
+      {"Text", 0, 65535, R::Refused, 0, "abc"},
+      {"Empty", 0, 65535, R::Refused, 0, ""},
+      {"Wide", 0, 4294967295LL, R::Refused, 0, "4294967296"},
+      {"Huge", 0, 4294967295LL, R::Refused, 0, "99999999999999999999999"},
+      {"Tail", 0, 65535, R::Number, 12, "12ms"},
+      {"Signed", -10, 10, R::Number, -5, "-5"},
+      {"Missing", 0, 65535, R::Missing, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const R r = p.getCheckedInt("0", c.key, c.min, c.max);
+    EXPECT_EQ(r.state, c.state);
+    EXPECT_EQ(r.value, c.value);
+    EXPECT_EQ(r.text, QString::fromUtf8(c.text));
+  }
+}
+
 TEST(Profile, WritesCreateFileAndSectionInCp936WithCrlf) {
   test::TempDir dir;
   const QString path = dir.file("new.ini");
