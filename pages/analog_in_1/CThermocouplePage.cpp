@@ -123,15 +123,6 @@ bool CThermocouplePage::OnInitDialog() {
   }
   if (auto* b = kiv::itemAs<QPushButton>(this, tc::kCopyEnable)) b->setToolTip(QStringLiteral("采样使能向下复制"));
   if (auto* b = kiv::itemAs<QPushButton>(this, tc::kCopyRange)) b->setToolTip(QStringLiteral("量程向下复制"));
-  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
-  m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
-  PlaceInFrame(m_pRecorder, m_Model.recorderFrame);
-  if (m_Model.waveform) {
-    m_pWaveForm = new CDialogWaveForm(Channels(), 0, 0, kWaveRawMax, 1, m_strModel, 0);
-    m_pWaveForm->SetContext(Context());
-    m_pWaveForm->Create(CDialogWaveForm::IDD, this);
-    PlaceInFrame(m_pWaveForm, m_Model.waveFrame);
-  }
   kiv::setComboSelection(kiv::comboItem(this, tc::kDisplayType), 0);
   kiv::setItemText(this, tc::kInterval, QString::number(m_Model.intervalMs));
   kiv::enableItem(this, tc::kStop, false);
@@ -155,6 +146,7 @@ void CThermocouplePage::OnInitRead(const Init& r) {
   m_bW = r.suffix == kSuffixW ? 1 : 0;
   m_strModel = Utf8(Row()->model) + (m_bW ? QStringLiteral("W") : QString());
   kiv::setItemText(this, tc::kTitle, TitleText());
+  MakePanels();
   if (r.kbRead && !r.kbOk) {
     Log(QStringLiteral("读取KB值失败"));
   } else if (r.kbRead) {
@@ -183,6 +175,20 @@ void CThermocouplePage::OnInitRead(const Init& r) {
   kiv::enableItem(this, tc::kStart, true);
   m_bInitialised = true;
   UpdateWaveChannels(true);
+}
+
+// Recorder and waveform take the model text of the identity read (the file name carries the variant).
+void CThermocouplePage::MakePanels() {
+  using namespace thermocouple_page;
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
+  PlaceInFrame(m_pRecorder, m_Model.recorderFrame);
+  if (m_Model.waveform) {
+    m_pWaveForm = new CDialogWaveForm(Channels(), 0, 0, kWaveRawMax, 1, m_strModel, 0);
+    m_pWaveForm->SetContext(Context());
+    m_pWaveForm->Create(CDialogWaveForm::IDD, this);
+    PlaceInFrame(m_pWaveForm, m_Model.waveFrame);
+  }
 }
 
 void CThermocouplePage::RefreshLimits(int nChannel, int32_t code) {

@@ -145,6 +145,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void FillRanges(QComboBox* combo) const;
   void ConnectControls();
   void OnInitRead(const Init& r);
+  void MakePanels();
   bool Paced() const { return m_Model.acquire == kiv::analog_in_1::TcAcquire::Paced; }
   kiv::analog_in_1::STcTickSnapshot TickSnapshot() const;
   void TakeTick(const Tick& r);

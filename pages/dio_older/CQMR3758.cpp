@@ -32,19 +32,21 @@ CQMR3758::CQMR3758(const kiv::dio::SThreadDIModel& model, const kiv::pages::Page
 
 CQMR3758::~CQMR3758() = default;
 
+// The recorder's frame; the recorder itself comes with the port.
 void CQMR3758::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
   auto* frame = kiv::makeControl<QGroupBox>(kRecorderFrameId, QString(), outer);
-  auto* frameLayout = new QVBoxLayout(frame);
-  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, m_Recording.multiFile,
-                                     m_Recording.kinds);
-  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
-  frameLayout->addWidget(m_pRecorder);
-  m_pRecorder->show();
+  new QVBoxLayout(frame);
   layout->addWidget(frame);
 }
 
 bool CQMR3758::OnInitDialog() {
   if (!FindPort()) return false;
+  QWidget* frame = kiv::item(this, kRecorderFrameId);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, m_Recording.multiFile,
+                                     m_Recording.kinds);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frame->layout()->addWidget(m_pRecorder);
+  m_pRecorder->show();
   for (int i = 0; i < m_nInputs; ++i) kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
   m_ParamReader.start(ParamJob{Handle(), m_nAddress, m_nInputs, &m_pPort->m_DO, m_Recording});
   return true;
@@ -120,7 +122,9 @@ void CQMR3758::OnParamsRead(const ParamReading& r) {
 }
 
 // The recorder's next segment has the channels' new modes in its header.
-void CQMR3758::AfterModeChange(int) { m_pRecorder->SetHeader(CsvHeader(), 1, kDIKind); }
+void CQMR3758::AfterModeChange(int) {
+  if (m_pRecorder) m_pRecorder->SetHeader(CsvHeader(), 1, kDIKind);
+}
 
 void CQMR3758::OnPageRefresh(const DiReading& reading) {
   COlderThreadDIPage::OnPageRefresh(reading);
@@ -146,7 +150,11 @@ QString CQMR3758::CsvValues() const {
     switch (m_nModeCode[ch]) {
       case kModeInput: row += PadCsvField(QString::number(m_InputStates[ch])); break;
       case kModeCountRising:
-      case kModeCountFalling: row += PadCsvField(QString::number(int32_t(m_CounterValues[ch]))); break;
+      case kModeCountFalling: {
+        const bool stored = m_DiModel.stoppedCountRecorded && m_bCountingStarted[ch] != 1;
+        row += PadCsvField(QString::number(stored ? m_nStoredCount[ch] : int32_t(m_CounterValues[ch])));
+        break;
+      }
       case kModeLatchRising: row += PadCsvField(QString::number(m_RisingLatch[ch])); break;
       case kModeLatchFalling: row += PadCsvField(QString::number(m_FallingLatch[ch])); break;
       default: break;  // another code adds no field

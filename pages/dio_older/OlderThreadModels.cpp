@@ -22,7 +22,7 @@ constexpr int kRelay3749States[] = {1143, 1144, 1145};
 const OutputRows kRelays3749 = {.hexDigits = 2, .labelIds = older_thread_models::kRelay3749Labels,
                                 .descriptionIds = older_thread_models::kRelay3749Descriptions, .stateIds = older_thread_models::kRelay3749States,
                                 .switchIds = std::span(older_thread_models::kOut3647Switches).first(3), .labelFormat = "DO[%1]",
-                                .description = "继电器输出", .descriptionWidth = 56};
+                                .description = "继电器输出", .descriptionWidth = 56, .maskBlocks = true};
 
 const SThreadDIDOModel kThread3647 = {
     .di = {.caption = "QMR-3647D(8路数字量输入,8路数字量输出)",

@@ -28,6 +28,7 @@ struct SThreadDIModel {
   bool initReadBack = true;        // "设置" shows the module's initial value after writing it
   SModeChangeRules modeChange{};
   bool startWritesInitial = false;   // "开始计数" takes the count edit as the initial value, each step checked
+  bool stoppedCountRecorded = false; // a stopped counter's CSV field is its stored count, not the live one
 };
 
 namespace thread_ids {
@@ -92,7 +93,7 @@ inline constexpr SThreadDIModel kThread3749 = {
     .inputsFailure = "获取DI状态失败！", .countersFailure = "获取DI计数值失败！", .latchFailure = "获取DI锁存状态失败！",
     .modeChange = {.failedChangeShowsControls = true, .modeFailureMark = "！", .changeClearsLatch = true,
                    .changeGreysLamp = true},
-    .startWritesInitial = true};
+    .startWritesInitial = true, .stoppedCountRecorded = true};
 extern const OutputRows kRelays3749;
 
 // A combined page: its thread-read inputs, its outputs.

@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,10 +35,23 @@ OlderOutputs::OlderOutputs(CBaseDlgClass& page, const OutputRows& rows, OutputMa
 
 void OutputMasks::CreateRows(QGridLayout* grid, int row, int numberWidth) {
   const MaskIds& ids = m_Style.ids;
-  form::hexMaskRow(grid, row, QStringLiteral("原安全值"), ids.safeShown, ids.safeInput, ids.setSafe,
-                   QStringLiteral("设置安全值"), numberWidth);
-  form::hexMaskRow(grid, row + 1, QStringLiteral("原上电值"), ids.powerOnShown, ids.powerOnInput, ids.setPowerOn,
-                   QStringLiteral("设置上电值"), numberWidth);
+  if (m_Style.blocks) {
+    QWidget* parent = grid->parentWidget();
+    const auto block = [&](int at, int shownId, int inputId, int buttonId, const QString& buttonText) {
+      QWidget* shown = form::valueEdit(shownId, parent, numberWidth);
+      QWidget* input = form::edit(inputId, parent, numberWidth);
+      QWidget* set = form::button(buttonId, buttonText, parent);
+      form::labelledRow(grid, at, QStringLiteral("原始值"), {shown});
+      form::labelledRow(grid, at + 1, QStringLiteral("设定值"), {input, set});
+    };
+    block(row, ids.safeShown, ids.safeInput, ids.setSafe, QStringLiteral("设置安全值"));
+    block(row + 2, ids.powerOnShown, ids.powerOnInput, ids.setPowerOn, QStringLiteral("设置上电值"));
+  } else {
+    form::hexMaskRow(grid, row, QStringLiteral("原安全值"), ids.safeShown, ids.safeInput, ids.setSafe,
+                     QStringLiteral("设置安全值"), numberWidth);
+    form::hexMaskRow(grid, row + 1, QStringLiteral("原上电值"), ids.powerOnShown, ids.powerOnInput, ids.setPowerOn,
+                     QStringLiteral("设置上电值"), numberWidth);
+  }
   kiv::onClicked(&m_Page, ids.setSafe, [this] { OnBnClickedSetSafeValue(); });
   kiv::onClicked(&m_Page, ids.setPowerOn, [this] { OnBnClickedSetPowerOnValue(); });
 }

@@ -43,6 +43,7 @@ struct MaskIds {
 struct MaskStyle {
   bool upperCase = true;
   MaskIds ids = {};
+  bool blocks = false;  // each mask a block: "原始值" over "设定值" with its button (else one row each)
 };
 
 // The power-on and safe values as the module holds them, each read into a buffer of its own.
@@ -84,6 +85,7 @@ struct OutputRows {
   int blockRows = 8;                   // rows per block; blocks stand side by side
   int descriptionWidth = 80;           // dialog units
   const char* note = nullptr;          // a note under the outputs, or null
+  bool maskBlocks = false;             // the masks as blocks (MaskStyle::blocks)
 };
 
 // The row's outputs, at most the rows' labels.
@@ -95,7 +97,7 @@ class OutputMasks {
   OutputMasks(CBaseDlgClass& page, int channels, int hexDigits, MaskStyle style = {})
       : m_Page(page), m_nChannels(channels), m_nHexDigits(hexDigits), m_Style(style) {}
 
-  // The two mask rows from grid row `row`, their buttons connected.
+  // The two mask rows (four in blocks) from grid row `row`, their buttons connected.
   void CreateRows(QGridLayout* grid, int row, int numberWidth);
   // Any thread: the module's power-on and safe values.
   static ModuleMasks ReadMasks(CDOFunctions& dio, int address, int channels);

@@ -8,6 +8,8 @@
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "tests/support/RecorderFile.h"
 
+#include <QFileInfo>
+
 #include <cstring>
 
 using namespace tctest;
@@ -82,6 +84,25 @@ TEST_F(Thermocouple, TheWVariantShowsItsColdJunctionFortyDegreesLower) {
   ASSERT_EQ(int16_t(Scalar(kW612, qmrmap::sCJTemp)), -15);
   ASSERT_TRUE(kiv::test::click(page, tc::kReadColdJunction));
   EXPECT_EQ(Text(page, tc::kColdJunction), QStringLiteral("-41.5"));
+}
+
+// The recorder's file is named after the model the identity read found, the W variant's too.
+TEST_F(Thermocouple, TheRecorderFileNamesTheVariantTheModuleReported) {
+  struct Case {
+    int address;
+    uint32_t code;
+    const char* model;
+  };
+  for (const Case& c : {Case{kW612, 0x3444, "QMR-3444W"}, Case{kFw614, 0x3444, "QMR-3444"},
+                        Case{kPacedW620, 0x3721, "QMR-3721W"}, Case{kPaced621, 0x3721, "QMR-3721"}}) {
+    SCOPED_TRACE(c.model);
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->Recorder(), nullptr);
+    EXPECT_EQ(QFileInfo(page->Recorder()->GetPath(CSaveFile::kSingle)).fileName(),
+              QStringLiteral("COM%1_ID%2_%3.csv").arg(kiv::test::SimulatedPort::kCom).arg(c.address).arg(c.model));
+    ClosePage(page);
+  }
 }
 
 TEST_F(Thermocouple, TheAdjustmentGoesAsTenthsInOneByteAndIsClampedWhileTyped) {

@@ -114,22 +114,37 @@ TEST_F(RelayRecordingPage, EachCycleWritesItsDORowAndItsDIRowWithOneTime) {
   }
 }
 
-TEST_F(RelayRecordingPage, AStoppedCounterRecordsTheCountItHolds) {
-  SetModuleMode(1, 1, 1);
-  P* p = Open();
-  kiv::test::type(p, P::kModel.valueIds[1], QStringLiteral("7"));
-  ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[1]));
-  EXPECT_EQ(Value(addr::k3749, bDiCountInit, 1), 7u);
-  SetValue(addr::k3749, bDiCount, 1, 12);  // counted on from the initial value
-  ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[1]));
-  ASSERT_EQ(p->CountingStarted(1), 0);
-  EXPECT_FALSE(kiv::itemAs<QLineEdit>(p, P::kModel.valueIds[1])->isReadOnly());
-  Record(p);
-  ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
-  const QList<QByteArray> di = WaitForLines(p, P::kDIKind, 1);
-  ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
-  ASSERT_GE(di.size(), 2);
-  EXPECT_EQ(di[1].mid(40, 20), kiv::codepage::toCp936(PadCsvField(QStringLiteral("12"))));
+// A stopped counter's column holds its stored count: the initial value of its last start, or the
+// count read at start-up; never the module's live count, which here has counted on to 12.
+TEST_F(RelayRecordingPage, AStoppedCounterRecordsItsStoredCountNotTheLiveOne) {
+  struct Case {
+    const char* name;
+    const char* typed;  // started with this initial value, then stopped; null: never started
+    const char* recorded;
+  };
+  for (const Case& c : {Case{"started and stopped", "7", "7"}, Case{"never started", nullptr, "42"}}) {
+    SCOPED_TRACE(c.name);
+    SetModuleMode(1, 1, 1);
+    SetValue(addr::k3749, bDiCount, 1, 42);  // read by the parameter pass
+    P* p = Open();
+    ASSERT_NE(p, nullptr);
+    if (c.typed) {
+      kiv::test::type(p, P::kModel.valueIds[1], QString::fromUtf8(c.typed));
+      ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[1]));
+      EXPECT_EQ(Value(addr::k3749, bDiCountInit, 1), 7u);
+      ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[1]));
+      ASSERT_EQ(p->CountingStarted(1), 0);
+      EXPECT_FALSE(kiv::itemAs<QLineEdit>(p, P::kModel.valueIds[1])->isReadOnly());
+    }
+    SetValue(addr::k3749, bDiCount, 1, 12);  // the module counts on
+    kiv::test::RecordTo(p->Recorder(), m_boxes, m_dir.file(QString::fromUtf8(c.name) + QStringLiteral(".csv")));
+    ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
+    const QList<QByteArray> di = WaitForLines(p, P::kDIKind, 1);
+    ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
+    ASSERT_GE(di.size(), 2);
+    EXPECT_EQ(di[1].mid(40, 20), kiv::codepage::toCp936(PadCsvField(QString::fromUtf8(c.recorded))));
+    ClosePage(p);
+  }
 }
 
 TEST_F(RelayRecordingPage, TheTimeOutGoesAsTypedAndAFailedStartOrStopKeepsTheWatchdogState) {
