@@ -21,7 +21,7 @@ QVariant CErrorListModel::decoration(const SListRow& row, int column, int role) 
   return {};
 }
 
-CErrorList::CErrorList(CRS485Doc* doc, QWidget* parent) : QTableView(parent), m_model(this), m_pDoc(doc) {
+CErrorList::CErrorList(CRS485Doc* doc, QWidget* parent) : CReportListView(parent), m_model(this), m_pDoc(doc) {
   SetUpListView(this, &m_model);
   setIconSize(QSize(16, 16));
 }
@@ -122,6 +122,7 @@ void CErrorList::OnClearList() {
   FlushPending();
   m_model.clear();
   m_nRows = 0;
+  ScrollToLineStart();
 }
 
 bool CErrorList::SaveToFile(const QString& path) {

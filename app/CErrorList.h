@@ -33,7 +33,7 @@ class CErrorListModel : public CListRowModel {
   QVariant decoration(const SListRow& row, int column, int role) const override;
 };
 
-class CErrorList : public QTableView, public kiv::MessageTarget, public kiv::IOperationLog {
+class CErrorList : public CReportListView, public kiv::MessageTarget, public kiv::IOperationLog {
   Q_OBJECT
  public:
 

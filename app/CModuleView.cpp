@@ -11,6 +11,7 @@
 #include "platform/SerialPorts.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,14 +28,21 @@ constexpr int ID_DELETE_MODULE = 32776;
 
 const QString kRootText = QStringLiteral("主机");
 
-// Draws a port node's device path after its name, in grey, so the user sees which line COMn is.
+// What tells a port's line apart: a device by its path, a bus file by its file name.
+QString LineLabel(const QString& path) {
+  if (path.startsWith(QLatin1String("/dev/"))) return path;
+  const QString name = QFileInfo(path).fileName();
+  return name.isEmpty() ? path : name;
+}
+
+// Draws what identifies a port node's line after its name, in grey, so the user sees which line COMn is.
 class PortPathDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyledItemDelegate::paint(painter, option, index);
-    const QString path = index.data(kPathRole).toString();
-    if (path.isEmpty()) return;
+    const QString label = LineLabel(index.data(kPathRole).toString());
+    if (label.isEmpty()) return;
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QWidget* w = opt.widget;
@@ -48,15 +56,15 @@ class PortPathDelegate : public QStyledItemDelegate {
     painter->setFont(font);
     painter->setPen(opt.palette.color((opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
                                                                             : QPalette::PlaceholderText));
-    // A long path keeps its start and its file name; the tooltip has it whole.
-    const QString shown = QFontMetrics(font).elidedText(path, Qt::ElideMiddle, pathRect.width());
+    // Cut from the left, so the end that tells the lines apart stays; the tooltip has the whole path.
+    const QString shown = QFontMetrics(font).elidedText(label, Qt::ElideLeft, pathRect.width());
     painter->drawText(pathRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
     painter->restore();
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    const QString path = index.data(kPathRole).toString();
-    if (!path.isEmpty()) size.rwidth() += option.fontMetrics.horizontalAdvance(QStringLiteral("  ") + path) + 4;
+    const QString label = LineLabel(index.data(kPathRole).toString());
+    if (!label.isEmpty()) size.rwidth() += option.fontMetrics.horizontalAdvance(QStringLiteral("  ") + label) + 4;
     return size;
   }
 };

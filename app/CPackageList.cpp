@@ -26,7 +26,7 @@ QVariant CPackageListModel::decoration(const SListRow& row, int, int role) const
   return {};
 }
 
-CPackageList::CPackageList(CRS485Doc* doc, QWidget* parent) : QTableView(parent), m_model(this), m_pDoc(doc) {
+CPackageList::CPackageList(CRS485Doc* doc, QWidget* parent) : CReportListView(parent), m_model(this), m_pDoc(doc) {
   SetUpListView(this, &m_model);
   const QColor sel = colourOf(kSelectedColour);
   setStyleSheet(QStringLiteral("QTableView { selection-background-color: %1; selection-color: white; }")
@@ -70,6 +70,7 @@ void CPackageList::OnClearList() {
   m_bClearing = 1;
   m_model.clear();
   m_nRows = 0;
+  ScrollToLineStart();
   m_bClearing = 0;
 }
 

@@ -18,7 +18,7 @@ class CPackageListModel : public CListRowModel {
   QVariant decoration(const SListRow& row, int column, int role) const override;
 };
 
-class CPackageList : public QTableView, public kiv::MessageTarget {
+class CPackageList : public CReportListView, public kiv::MessageTarget {
   Q_OBJECT
  public:
   enum { ID_COPY_ROW = 105 };

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -79,6 +80,15 @@ void SetUpListView(QTableView* view, QAbstractItemModel* model) {
   view->horizontalHeader()->setHighlightSections(false);
   view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
+
+void CReportListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QScrollBar* bar = horizontalScrollBar();
+  const int x = bar->value();
+  QTableView::scrollTo(index, hint);
+  bar->setValue(x);
+}
+
+void CReportListView::ScrollToLineStart() { horizontalScrollBar()->setValue(horizontalScrollBar()->minimum()); }
 
 QMenu* NewListMenu(QWidget* parent, bool hasRows, QObject* context, std::function<void()> onClear,
                    std::function<void()> onSave) {

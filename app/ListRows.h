@@ -47,6 +47,19 @@ class CListRowModel : public QAbstractTableModel {
 // The look both bottom lists share: whole-row selection, fixed row height, left-aligned header.
 void SetUpListView(QTableView* view, QAbstractItemModel* model);
 
+// The view both bottom lists are. Bringing a row into view (a click, a new row) moves the list up or
+// down only: a cell of a column wider than the pane would otherwise scroll the rows sideways, so far
+// that their first columns leave the pane.
+class CReportListView : public QTableView {
+ public:
+  using QTableView::QTableView;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+ protected:
+  // After a clear the next rows start at their first column.
+  void ScrollToLineStart();
+};
+
 // Item numbers of the bottom lists' menu.
 enum { ID_CLEAR_LIST = 103, ID_SAVE_LIST = 104 };
 

@@ -1,4 +1,5 @@
 // Packet list: row texts and colours, trimming, copy, save format.
+#include "app/CErrorList.h"
 #include "app/CPackageList.h"
 #include "app/CRS485Doc.h"
 #include "platform/Messages.h"
@@ -12,7 +13,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -115,6 +119,60 @@ TEST_F(PacketListTest, ClearEmptiesAndFramesThenStartAgain) {
   add(1, 1, QStringLiteral("02 "));
   ASSERT_EQ(list->RowCount(), 1);
   EXPECT_EQ(list->ItemText(0, 2), QStringLiteral("02 "));
+}
+
+// Both bottom lists have a last column wider than their pane. Picking a cell there (a click, or the
+// right click before "清空列表") or a new row coming into view must not scroll the rows sideways, and
+// after "清空列表" the next rows start at their first column.
+TEST(BottomListsTest, BringingARowIntoViewLeavesTheColumnsWhereTheyAre) {
+  kiv::test::app();
+  CRS485Doc doc;
+  CPackageList packets(&doc);
+  packets.InitColumns();
+  CErrorList log(&doc);
+  log.OnInitialUpdate();
+  log.InitColumns();
+  struct Case {
+    const char* name;
+    QTableView* view;
+    std::function<void()> addRow;
+    std::function<void()> clear;
+    int wideColumn;
+  };
+  const QString hex = QStringLiteral("01 03 00 00 00 0a c5 cd ");
+  const Case cases[] = {
+      {"packets", &packets, [&] { packets.OnAddPacketRow(4 * 256 + 1, hex); }, [&] { packets.OnClearList(); }, 2},
+      {"log",
+       &log,
+       [&] {
+         log.Add(QStringLiteral("QMR-3425D"), 1, QStringLiteral("设置DO状态失败!"));
+         log.FlushPending();
+       },
+       [&] { log.OnClearList(); },
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.view->resize(360, 160);
+    c.view->show();
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return c.view->isVisible(); }));
+    for (int i = 0; i < 3; ++i) c.addRow();
+    QScrollBar* bar = c.view->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_EQ(bar->value(), 0);
+    c.view->setCurrentIndex(c.view->model()->index(1, c.wideColumn));
+    kiv::test::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    bar->setValue(bar->maximum() / 2);
+    c.addRow();  // the log brings its new row into view
+    kiv::test::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum() / 2);
+    c.clear();
+    c.addRow();
+    kiv::test::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    c.view->hide();
+  }
 }
 
 }  // namespace
