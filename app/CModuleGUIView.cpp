@@ -96,16 +96,19 @@ void CModuleGUIView::ShowModulePage(int nAddress, int nComPort, CModuleGUIView* 
 
   CBaseDlgClass* page = pHost->FindModulePage(nComPort, nAddress);
   if (!page) {
+    // The previous page goes before any box about the new module, so none lands on it.
+    if (QWidget* current = pHost->GetCurrentPage()) current->hide();
     const PageRow* row = FindPageRow(nDeviceTypeCode);
     if (!row) {
       kiv::appMessageBox(UnsupportedModelText(), kiv::MB_OK);
-      if (QWidget* current = pHost->GetCurrentPage()) current->hide();
       return;
     }
     page = ConstructPage(*row, nComPort, nAddress);
-    page->hide();
+    page->hide();  // until shown below: the boxes of its first reads wait for it
     page->Create(row->templateId, pHost->m_pCanvas);
-    if (row->box != PageBox::None) kiv::appMessageBox(PageBoxText(row->box), kiv::MB_OK);
+    if (row->box != PageBox::None)
+      kiv::messageBox(nullptr, PageBoxText(row->box), CBaseDlgClass::ModuleTitle(page->m_strModel, nComPort, nAddress),
+                      kiv::MB_OK);
     pHost->m_PageList.append(page);
   }
   pHost->ShowPage(page);

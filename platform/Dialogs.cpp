@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace kiv {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 std::mutex g_handlerMutex;
 DialogHandler g_handler;
 std::atomic<bool> g_realOffscreen{false};
+thread_local BoxOwner* t_boxOwner = nullptr;
 
 QList<int> buttonsOf(int flags) {
   switch (flags & 0xF) {
@@ -105,7 +107,15 @@ DialogAnswer showReal(QWidget* parent, const DialogRequest& r) {
   return a;
 }
 
-DialogAnswer answer(QWidget* parent, const DialogRequest& r) {
+DialogAnswer answer(QWidget* parent, const DialogRequest& request, BoxOwner* owner) {
+  DialogRequest r = request;
+  if (owner && r.kind == DialogRequest::MessageBox) {
+    // Titled with the module instead of the program's name.
+    const QString title = owner->boxTitle();
+    if (!title.isEmpty()) r.caption = title;
+    if (buttonsOf(r.flags).size() == 1 && owner->keepBox(r)) return DialogAnswer{defaultButton(r.flags), {}};
+  }
+  const BoxScope nobodys(nullptr);
   DialogHandler handler;
   {
     std::lock_guard lock(g_handlerMutex);
@@ -123,9 +133,10 @@ DialogAnswer answer(QWidget* parent, const DialogRequest& r) {
 // Runs the dialog on the UI thread; a worker blocks until it is answered.
 DialogAnswer run(QWidget* parent, const DialogRequest& r) {
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() == app->thread()) return answer(parent, r);
+  BoxOwner* owner = t_boxOwner;
+  if (!app || QThread::currentThread() == app->thread()) return answer(parent, r, owner);
   DialogAnswer a;
-  QMetaObject::invokeMethod(app, [&] { a = answer(parent, r); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(app, [&] { a = answer(parent, r, owner); }, Qt::BlockingQueuedConnection);
   return a;
 }
 
@@ -190,6 +201,10 @@ QString qtFilter(const QString& filter) {
 }
 
 void setRealDialogsOffscreen(bool on) { g_realOffscreen = on; }
+
+BoxScope::BoxScope(BoxOwner* owner) : m_previous(std::exchange(t_boxOwner, owner)) {}
+BoxScope::~BoxScope() { t_boxOwner = m_previous; }
+BoxOwner* currentBoxOwner() { return t_boxOwner; }
 
 DialogHandler setDialogHandler(DialogHandler handler) {
   std::lock_guard lock(g_handlerMutex);

@@ -77,6 +77,35 @@ struct DialogAnswer {
 };
 using DialogHandler = std::function<DialogAnswer(const DialogRequest&)>;
 
+// Whom the boxes raised in a scope are about (a module page): their title names it, and while the
+// user is elsewhere it may keep a box to show later.
+class BoxOwner {
+ public:
+  // The boxes' title; empty: the caption stays.
+  virtual QString boxTitle() const = 0;
+  // A box with one button (nobody waits for a choice), titled: true when kept for later; the
+  // caller then gets the button at once.
+  virtual bool keepBox(const DialogRequest& request) = 0;
+
+ protected:
+  ~BoxOwner() = default;
+};
+
+// While a scope lives, the message boxes raised on its thread are its owner's (null: nobody's),
+// and so are those of the sendMessage and runOnUiThread calls it makes to the UI thread. What runs
+// while a box is up is nobody's.
+class BoxScope {
+ public:
+  explicit BoxScope(BoxOwner* owner);
+  ~BoxScope();
+  BoxScope(const BoxScope&) = delete;
+  BoxScope& operator=(const BoxScope&) = delete;
+
+ private:
+  BoxOwner* m_previous;
+};
+BoxOwner* currentBoxOwner();
+
 // Installs a handler that answers every dialog instead of the user (empty: real dialogs again).
 // It runs on the UI thread. Returns the handler it replaced.
 DialogHandler setDialogHandler(DialogHandler handler);

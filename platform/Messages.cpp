@@ -1,5 +1,7 @@
 #include "platform/Messages.h"
 
+#include "platform/Dialogs.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -33,8 +35,8 @@ const QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::registerEve
 
 class MessageEvent : public QEvent {
  public:
-  MessageEvent(unsigned msg, WPARAM w, LPARAM l, std::shared_ptr<SendState> state)
-      : QEvent(kMessageEvent), msg(msg), wParam(w), lParam(l), state(std::move(state)) {}
+  MessageEvent(unsigned msg, WPARAM w, LPARAM l, std::shared_ptr<SendState> state, BoxOwner* boxOwner = nullptr)
+      : QEvent(kMessageEvent), msg(msg), wParam(w), lParam(l), state(std::move(state)), boxOwner(boxOwner) {}
   ~MessageEvent() override {
     if (state) state->finish(0);
   }
@@ -42,6 +44,7 @@ class MessageEvent : public QEvent {
   WPARAM wParam;
   LPARAM lParam;
   std::shared_ptr<SendState> state;
+  BoxOwner* boxOwner;  // the sender's, which waits meanwhile; none for a posted message
 };
 
 }  // namespace
@@ -53,6 +56,7 @@ class MessagePort : public QObject {
   bool event(QEvent* e) override {
     if (e->type() != kMessageEvent) return QObject::event(e);
     auto* m = static_cast<MessageEvent*>(e);
+    const BoxScope scope(m->boxOwner);
     LRESULT r = m_target->onMessage(m->msg, m->wParam, m->lParam);
     if (m->state) m->state->finish(r);
     return true;
@@ -83,7 +87,7 @@ LRESULT sendMessage(MessageTarget* target, unsigned msg, WPARAM wParam, LPARAM l
   if (port->thread() == QThread::currentThread()) return target->onMessage(msg, wParam, lParam);
   auto state = std::make_shared<SendState>();
   // Sent messages go before posted ones, as the receiving side expects.
-  QCoreApplication::postEvent(port, new MessageEvent(msg, wParam, lParam, state), Qt::HighEventPriority);
+  QCoreApplication::postEvent(port, new MessageEvent(msg, wParam, lParam, state, currentBoxOwner()), Qt::HighEventPriority);
   std::unique_lock lock(state->mutex);
   state->cv.wait(lock, [&] { return state->done; });
   return state->result;

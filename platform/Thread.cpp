@@ -1,5 +1,7 @@
 #include "platform/Thread.h"
 
+#include "platform/Dialogs.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -27,6 +29,7 @@ bool canPump() {
 // fd = -1: only the time. A quit of the application does not end the wait: the main loop sees
 // the quit itself once the wait has returned.
 void pumpUntil(int fd, int ms, const std::function<bool()>& ready) {
+  const BoxScope nobodys(nullptr);  // the events served are not the waiting code's
   QAbstractEventDispatcher* dispatcher = QThread::currentThread()->eventDispatcher();
   const auto start = std::chrono::steady_clock::now();
   bool timedOut = ms == 0;

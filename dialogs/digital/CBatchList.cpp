@@ -7,10 +7,8 @@
 #include "dialogs/digital/ChannelIni.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
-#include "platform/Event.h"
 #include "platform/Form.h"
 #include "platform/Profile.h"
-#include "platform/Thread.h"
 #include "platform/WindowMessages.h"
 
 #include <QGridLayout>
@@ -58,8 +56,7 @@ struct CBatchList::Job {
   bool read = false;
   std::array<int, kiv::batch::kMaxParams> regs{};
   std::array<kiv::batch::Values, kiv::batch::kMaxChannels> values{};  // values[ch][k]
-  std::shared_ptr<kiv::Event> done;          // set when the calls are made
-  BlockWork blocks;                          // the list's own calls instead of the parameters'
+  BlockWork blocks;  // the list's own calls instead of the parameters'
 };
 
 struct CBatchList::Outcome {
@@ -82,9 +79,11 @@ CBatchList::CBatchList(const kiv::batch::ListSpec& spec, CQMR8642K_RS485* pPort,
 }
 
 CBatchList::~CBatchList() {
-  // A worker already started makes its calls (a write the user asked for is not dropped), then
-  // ends; its closing messages still reach the rows.
-  if (m_pRunDone) kiv::waitPumping(*m_pRunDone, -1);
+  // A worker already started makes its calls (a write the user asked for is not dropped) and ends
+  // by itself: its failure rows are logged and its closing messages still reach the rows. Stopping
+  // it instead would cut its rows.
+  for (auto* slot : {&m_pApplyThread, &m_pGetThread, &m_pSetThread})
+    if (*slot) (*slot)->finish();
   m_pApplyThread.reset();
   m_pGetThread.reset();
   m_pSetThread.reset();
@@ -193,7 +192,6 @@ void CBatchList::Start(std::unique_ptr<Worker>& slot, Run run, const std::array<
       out.values = job.values;
       if (job.blocks) {
         out.store = job.blocks(job.handle, job.address, cycle);
-        job.done->set();
         return out;
       }
       for (int k = 0; k < job.spec->params; ++k) {
@@ -207,16 +205,14 @@ void CBatchList::Start(std::unique_ptr<Worker>& slot, Run run, const std::array<
         cycle.fail(QString::fromUtf8(job.read ? p.readFailure : p.writeFailure));
         if (job.spec->stopAtFailure) break;
       }
-      job.done->set();
       return out;
     });
     slot->setLog([this](const QString& text) { Log(text); });
     slot->onResult([this](const Outcome& outcome) { Finish(outcome); });
   }
   EnableButtons(false);
-  m_pRunDone = std::make_shared<kiv::Event>(true, false);
   const bool read = run == Run::GetAll;
-  Job job{&m_spec, Handle(), m_nAddress, m_nChannels, run, read, m_nRegister, values, m_pRunDone, Blocks(run)};
+  Job job{&m_spec, Handle(), m_nAddress, m_nChannels, run, read, m_nRegister, values, Blocks(run)};
   slot->start(job);
 }
 

@@ -24,9 +24,6 @@ class Profile;
 }
 class QPushButton;
 class CBatchRow;
-namespace kiv {
-class Event;
-}
 
 namespace kiv::batch {
 
@@ -158,6 +155,5 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   std::array<CBatchRow*, kiv::batch::kMaxChannels> m_pRows{};
   std::unique_ptr<Worker> m_pApplyThread, m_pGetThread, m_pSetThread;
   QGroupBox* m_Frame = nullptr;
-  std::shared_ptr<kiv::Event> m_pRunDone;  // the last worker's calls are made
   std::array<int, kiv::batch::kMaxParams> m_nRegister{};
 };

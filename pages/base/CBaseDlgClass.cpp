@@ -12,6 +12,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 bool CToolTipCtrl::Create(QWidget* parent) {
   m_pParent = parent;
@@ -191,11 +195,69 @@ LRESULT CBaseDlgClass::OnPageBusy(WPARAM wParam, LPARAM) {
 void CBaseDlgClass::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   ShowWorkers(true);
+  // After the show: a box must not open inside it.
+  if (!m_KeptBoxes.isEmpty()) QTimer::singleShot(0, this, [this] { ShowKeptBoxes(); });
 }
 
 void CBaseDlgClass::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   ShowWorkers(false);
+}
+
+QString CBaseDlgClass::ModuleTitle(const QString& model, int nComPort, int nAddress) {
+  return QStringLiteral("%1 地址%2 (COM%3)").arg(model).arg(nAddress).arg(nComPort);
+}
+
+CBaseDlgClass* CBaseDlgClass::ModulePage() {
+  return const_cast<CBaseDlgClass*>(std::as_const(*this).ModulePage());
+}
+
+const CBaseDlgClass* CBaseDlgClass::ModulePage() const {
+  const CBaseDlgClass* page = this;
+  for (const QWidget* w = parentWidget(); w; w = w->parentWidget())
+    if (const auto* outer = qobject_cast<const CBaseDlgClass*>(w)) page = outer;
+  return page;
+}
+
+QString CBaseDlgClass::boxTitle() const {
+  const CBaseDlgClass* page = ModulePage();
+  return page->m_strModel.isEmpty() ? QString() : ModuleTitle(page->m_strModel, page->m_nComPort, page->m_nAddress);
+}
+
+// Hidden by the host (or anyone), not merely never shown yet.
+bool CBaseDlgClass::IsLeft() const { return isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide); }
+
+bool CBaseDlgClass::keepBox(const kiv::DialogRequest& request) {
+  CBaseDlgClass* page = ModulePage();
+  // A window of the page that the user has open (a dialog of the module) shows its boxes.
+  for (const QWidget* w = this; w && w != page; w = w->parentWidget())
+    if (w->isWindow() && w->isVisible()) return false;
+  return page->KeepForLater(request);
+}
+
+bool CBaseDlgClass::KeepForLater(const kiv::DialogRequest& request) {
+  // Shown with nothing kept: at once. Otherwise after those kept before it.
+  if (!IsLeft() && !m_bShowingKept && m_KeptBoxes.isEmpty()) return false;
+  // Each box once: a module gone silent would otherwise add one every pass.
+  const auto same = [&](const kiv::DialogRequest& kept) {
+    return kept.text == request.text && kept.caption == request.caption && kept.flags == request.flags;
+  };
+  if (std::none_of(m_KeptBoxes.begin(), m_KeptBoxes.end(), same)) m_KeptBoxes.append(request);
+  if (!IsLeft() && !m_bShowingKept) QTimer::singleShot(0, this, [this] { ShowKeptBoxes(); });
+  return true;
+}
+
+void CBaseDlgClass::ShowKeptBoxes() {
+  if (m_bShowingKept) return;
+  const QPointer<CBaseDlgClass> self(this);
+  m_bShowingKept = true;
+  // One at a time, each after the one before has been answered; the page may go meanwhile.
+  while (self && !IsLeft() && !m_KeptBoxes.isEmpty()) {
+    const kiv::DialogRequest box = m_KeptBoxes.takeFirst();
+    const kiv::BoxScope titled(nullptr);  // titled when it was kept
+    kiv::messageBox(nullptr, box.text, box.caption, box.flags);
+  }
+  if (self) m_bShowingKept = false;
 }
 
 void CBaseDlgClass::ShowWorkers(bool shown) {

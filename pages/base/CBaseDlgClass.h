@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/PageContext.h"
+#include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
 
@@ -43,7 +44,7 @@ class CToolTipCtrl {
   QList<QPointer<QWidget>> m_Tools;
 };
 
-class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
+class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::BoxOwner {
   Q_OBJECT
 
  public:
@@ -101,6 +102,18 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   // first, so that the waits of the pages' DestroyWindow overlap).
   void RequestStopWorkers();
 
+  // The title of every box about one module, e.g. "QMR-3275NT 地址3 (COM5)".
+  static QString ModuleTitle(const QString& model, int nComPort, int nAddress);
+  // The module page this page is part of (itself when it is one).
+  CBaseDlgClass* ModulePage();
+  const CBaseDlgClass* ModulePage() const;
+  // The boxes the page's workers raise (kiv::BoxScope) name the module page's module; while the
+  // user is elsewhere (the host has hidden the page) the module page keeps them, each box once,
+  // and shows them in turn once it is shown again. A dialog of the page that is open shows its own.
+  QString boxTitle() const override;
+  bool keepBox(const kiv::DialogRequest& request) override;
+  int KeptBoxCount() const { return int(m_KeptBoxes.size()); }
+
   // WM_SHOWWINDOW of the pages that only keep the flag: m_bVisible = the show flag.
   void OnShowWindowKeepFlag(bool bShow) { m_bVisible = bShow ? 1 : 0; }
   // WM_CHANNEL_SHOW (wParam 0/1, lParam channel) from a page's AI panel: m_bChannelShown[channel]
@@ -143,6 +156,9 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
 
  private:
   void ShowWorkers(bool shown);
+  bool IsLeft() const;
+  bool KeepForLater(const kiv::DialogRequest& request);
+  void ShowKeptBoxes();
 
   kiv::PageContext m_Context;
   const kiv::pages::PageRow* m_pRow = nullptr;
@@ -150,4 +166,6 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget {
   bool m_bCreated = false;
   bool m_bBusy = false;
   QList<kiv::PageWorkerBase*> m_Workers;
+  QList<kiv::DialogRequest> m_KeptBoxes;
+  bool m_bShowingKept = false;
 };

@@ -1,6 +1,7 @@
 #include "pages/base/PageWorker.h"
 
 #include "pages/base/CBaseDlgClass.h"
+#include "platform/Dialogs.h"
 #include "platform/Thread.h"
 
 #include <QThread>
@@ -185,6 +186,7 @@ void PageWorkerBase::setVisible(bool visible) {
 // ---- the worker thread ----
 
 unsigned PageWorkerBase::threadProc() {
+  const BoxScope boxes(m_pPage);  // the boxes of its steps are the page's
   bool first = true, failed = false;
   Clock::time_point start{}, end{};
   while (!m_stop) {
@@ -310,6 +312,7 @@ void PageWorkerBase::post(std::function<void()> delivery) {
 // that reads faster than the UI shows never starves it. At a stop or restart: everything, now.
 void PageWorkerBase::drain() {
   using namespace page_worker;
+  const BoxScope boxes(m_pPage);  // the boxes of its deliveries are the page's
   DeliveryBudget& budget = deliveryBudget();
   const bool all = budget.all;
   const steady_clock::time_point begin = steady_clock::now();

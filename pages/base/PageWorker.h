@@ -38,6 +38,8 @@
 //   (setLog(nullptr): none), it paces on the page context's clock unless given one (constructor,
 //   setClock), and a worker with a display throttle (its results only shown) is hidden while the
 //   page is hidden; the results of other workers may carry the page's state and are always shown. Set-up calls (receivers, log, mode settings) belong on the UI thread.
+// - The message boxes its steps and deliveries raise are the page's (kiv::BoxScope): they name its
+//   module, and a page the user has left keeps them until it is shown again.
 #include "platform/Clock.h"
 
 #include <QObject>

@@ -105,7 +105,7 @@ void SimulatedPort::TearDown() {
   kiv::test::processEvents();
 }
 
-CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address) {
+CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address, bool hidden) {
   const kiv::pages::PageRow* row = kiv::pages::FindPageRow(code);
   EXPECT_NE(row, nullptr) << std::hex << code;
   if (!row) return nullptr;
@@ -116,6 +116,7 @@ CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address) {
   if (entry == m_creators.end()) return nullptr;
   CBaseDlgClass* page = entry->create(*row, kCom, address);
   page->SetContext(Context(), row);
+  if (hidden) page->hide();
   page->Create(row->templateId, nullptr);
   page->resize(page->sizeHint());
   m_pages.push_back(page);

@@ -85,12 +85,13 @@ class SimulatedPort : public ::testing::Test {
   bool m_powerOn = true;  // every module answers one identity read first (it starts at its first request)
   bool m_realTimeBus = false;  // the modules' time runs with the steady clock instead of m_clock
 
-  // The page of a row's code, made as the page host makes it (context, Create, hidden).
+  // The page of a row's code, made as the page host makes it (context, Create, not shown); hidden:
+  // hidden first as well, as the host hides a page until it shows it (its boxes then wait).
   template <class Page = CBaseDlgClass>
-  Page* MakePage(uint32_t code, int address) {
-    return dynamic_cast<Page*>(MakeBasePage(code, address));
+  Page* MakePage(uint32_t code, int address, bool hidden = false) {
+    return dynamic_cast<Page*>(MakeBasePage(code, address, hidden));
   }
-  CBaseDlgClass* MakeBasePage(uint32_t code, int address);
+  CBaseDlgClass* MakeBasePage(uint32_t code, int address, bool hidden = false);
   // Closes a page as the host does (DestroyWindow, then delete).
   void ClosePage(CBaseDlgClass* page);
 

@@ -146,11 +146,15 @@ TEST_F(PageHost, NotSupportedRowsShowTheirBoxAfterCreationAndBeforeListing) {
   };
   int address = 10;
   for (const Case& c : cases) {
-    int listedAtBox = -1, pagesMadeAtBox = -1;
+    QWidget* shown = Show(1, 3, kCodeA);  // the page the user was on
+    int listedAtBox = -1, pagesMadeAtBox = -1, visibleAtBox = -1;
+    QString title;
     kiv::DialogHandler previous = kiv::setDialogHandler([&](const kiv::DialogRequest& r) {
       EXPECT_EQ(r.text, c.text);
+      title = r.caption;
       listedAtBox = int(m_host->m_PageList.size());
       pagesMadeAtBox = int(m_host->GetPageParent()->findChildren<CBaseDlgClass*>(Qt::FindDirectChildrenOnly).size());
+      visibleAtBox = VisiblePages();
       return kiv::DialogAnswer{kiv::IDOK, {}};
     });
     const int before = int(m_host->m_PageList.size());
@@ -158,6 +162,10 @@ TEST_F(PageHost, NotSupportedRowsShowTheirBoxAfterCreationAndBeforeListing) {
     kiv::setDialogHandler(previous);
     EXPECT_EQ(listedAtBox, before) << std::hex << c.code;
     EXPECT_EQ(pagesMadeAtBox, before + 1) << std::hex << c.code;
+    EXPECT_EQ(visibleAtBox, 0) << "the box comes over no other module's page";
+    EXPECT_FALSE(shown->isVisible());
+    ASSERT_NE(FindPageRow(c.code), nullptr);
+    EXPECT_EQ(title, CBaseDlgClass::ModuleTitle(QString::fromUtf8(FindPageRow(c.code)->model), 1, address));
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(int(m_host->m_PageList.size()), before + 1);

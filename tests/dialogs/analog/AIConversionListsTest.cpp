@@ -356,6 +356,24 @@ TEST_F(ConversionListsTest, UnitWorkersUseEachChannelsFieldLengthAndStoreWhatWas
   EXPECT_EQ(kiv::itemText(list->Row(2), CDlgAIConvertUnit::IDC_UNIT), "b");
 }
 
+// A list closed while its worker waits for a silent module: the worker ends by itself and its
+// failure row is logged (a list whose calls are its own, not its parameters').
+TEST_F(ConversionListsTest, ClosingAUnitListDuringASilentReadKeepsItsFailureRow) {
+  Mode(2);
+  ForEachRecord([](SAnalogChannelParam& p) {
+    p.nUnitBytes = 4;
+    p.strUnit = "V";
+  });
+  auto* list = MakeBatch<CDlgAIConvertUnitList>(Args());
+  SetSilent(k3518, true);
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(list, IDC_GET_ALL));
+  EXPECT_TRUE(list->IsBusy());
+  m_widgets.clear();
+  EXPECT_EQ(LogTexts(), QStringList{"获取单位失败"});
+  EXPECT_EQ(m_params[0].strUnit, "V");
+}
+
 TEST_F(ConversionListsTest, LineResistanceIsSignedSixteenBitsAndRefusesWiderValues) {
   auto* list = MakeBatch<CDlgResistanceCompensationList>(Args());
   using Row = CDlgResistanceCompensation;

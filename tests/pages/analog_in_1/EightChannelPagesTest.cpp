@@ -138,6 +138,24 @@ TEST_F(EightChannel, SilentModuleAtStartUpReportsEachRead) {
   }
 }
 
+// A box that a page's worker raises names its module; while the page is hidden (the user is on
+// another module's page, or the host has not shown it yet) the box waits for the page's next show.
+TEST_F(EightChannel, AWorkersBoxNamesItsModuleAndWaitsForItsPageToBeShown) {
+  SetSilent(addr::kPL, true);
+  auto* page = MakePage<CEightChannelAIPage>(kCodePL, addr::kPL, true);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->KeptBoxCount() == 1; }));
+  kiv::test::processEvents();
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << "a box of a hidden page";
+  page->show();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return m_boxes.count() == 1; }));
+  const kiv::DialogRequest box = m_boxes.requests().front();
+  EXPECT_EQ(box.text, QStringLiteral("获取AD量程失败"));
+  EXPECT_EQ(box.caption, QStringLiteral("QMR-3639PL 地址%1 (COM%2)").arg(addr::kPL).arg(kCom));
+  EXPECT_EQ(page->KeptBoxCount(), 0);
+  SetSilent(addr::kPL, false);
+}
+
 // The CSV file's header names the enabled channels with their units; each row their values.
 TEST_F(EightChannel, RecordedHeaderAndRowsFollowTheEnabledChannels) {
   struct Case {
