@@ -327,7 +327,7 @@ TEST(CutReply, AReplyThatStopsWithinTheTimeOutIsReadWhole) {
 TEST(CutReply, ALateRestFailsItsOwnCallOnly) {
   SimProcess simProc(kivtest::kTestBus);
   ASSERT_TRUE(simProc.ok());
-  constexpr int kTimeoutMs = 100, kPauseMs = 600;
+  constexpr int kTimeoutMs = 300, kPauseMs = 1200;
   int32_t h = kivtest::openTty(62, simProc.path, 7, kTimeoutMs);
   ASSERT_GE(h, 0);
   const uint16_t w[10] = {0xB0B0, 0xB1B1, 0xB2B2, 0xB3B3, 0xB4B4, 0xB5B5, 0xB6B6, 0xB7B7, 0xB8B8, 0xB9B9};
