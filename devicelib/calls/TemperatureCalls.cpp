@@ -75,7 +75,9 @@ extern "C" int32_t QMR8642K_SetSensorSerialNumber(int32_t h, int32_t a, int32_t 
 
 extern "C" int32_t QMR8642K_LoadSensorConfigure(int32_t h, int32_t a, int32_t number, int32_t channel,
                                                 int32_t sequence, const uint8_t* id) {
-  if (!id) return qmrcalls::bad(h);
+  // Each value is one register, signed or unsigned: a number past 16 bits is refused, never cut.
+  const auto word = [](int32_t v) { return v >= -0x8000 && v <= 0xFFFF; };
+  if (!id || !word(number) || !word(channel) || !word(sequence)) return qmrcalls::bad(h);
   if (!qmrcalls::checkModule(h, a) || !sensorBus(h, a)) return 0;
   int32_t w[qmrmap::kSensorLoadRegs] = {number & 0xFFFF, channel & 0xFFFF, sequence & 0xFFFF};
   for (int k = 0; k < 4; ++k) w[3 + k] = id[2 * k] | (id[2 * k + 1] << 8);

@@ -4,7 +4,7 @@
 #include "dialogs/analog/AIFormat.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/ChannelParams.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/StoredValue.h"
 
 #include <cmath>
 
@@ -95,15 +95,22 @@ AlarmLimits AlarmLimitsToRaw(const AlarmChannel& c, const QString& upperText, co
   const Limits range = RangeLimits(p);
   AlarmLimits out;
   if (!Converting(p) && c.format->nFormat == kShowRaw) {
-    // Checked before the 16-bit cut, so 70000 is refused rather than taken as 4464.
-    const int32_t u = kiv::crt::atoi(upperText), l = kiv::crt::atoi(lowerText);
+    // Checked before the 16-bit cut, so 70000 is refused rather than taken as 4464; a text that is
+    // not a number is outside the range, never 0.
+    const std::optional<int32_t> tu = kiv::TypedInteger(upperText), tl = kiv::TypedInteger(lowerText);
+    const int32_t u = tu.value_or(-1), l = tl.value_or(-1);
     if (u > p.fFullScale || l > p.fFullScale || u < 0 || l < 0) out.refusal = kOutOfRange;
     else if (l > u) out.refusal = kUpperBelowLower;
     out.upper = uint16_t(u);
     out.lower = uint16_t(l);
     return out;
   }
-  const float u = float(kiv::crt::atof(upperText)), l = float(kiv::crt::atof(lowerText));
+  const std::optional<double> tu = kiv::TypedNumber(upperText), tl = kiv::TypedNumber(lowerText);
+  if (!tu || !tl) {
+    out.refusal = kOutOfRange;
+    return out;
+  }
+  const float u = float(*tu), l = float(*tl);
   if (Converting(p)) {
     const double dataSpan = double(p.fDataUpper) - p.fDataLower;
     if (p.fMultiplier == 0 || dataSpan == 0 || u > p.fDataUpper * p.fMultiplier ||

@@ -1,12 +1,15 @@
 // The AI panels' settings file: one "Channel%d" section per channel, keys in a fixed order.
 #include "dialogs/analog/CAIPanel.h"
 
+#include "dialogs/digital/ChannelIni.h"
 #include "platform/CrtNumbers.h"
 #include "platform/Dialogs.h"
 #include "platform/Profile.h"
 
 #include <QCheckBox>
 #include <QFile>
+
+#include <optional>
 
 namespace {
 namespace ai_settings_file {
@@ -67,16 +70,28 @@ bool CAIPanel::LoadChannelIni(const QString& path) {
     return false;
   }
   const kiv::Profile ini(path);
+  // A value the check refuses is neither shown nor written; the box names it.
+  kiv::batch::ImportRefusals refused;
+  // A missing key reads `missing`.
+  const auto checked = [&ini, &refused](const QString& s, const QString& key, int64_t max,
+                                        int missing) -> std::optional<int> {
+    const kiv::Profile::CheckedInt v = ini.getCheckedInt(s, key, 0, max);
+    if (v.state == kiv::Profile::CheckedInt::Missing) return missing;
+    if (v.state == kiv::Profile::CheckedInt::Number) return int(v.value);
+    refused.Add(s, key, v.text);
+    return std::nullopt;
+  };
   for (int n = 0; n < m_nChannelCount; ++n) {
     const QString s = section(n);
-    const int enable = ini.getInt(s, kEnable, kNoEnable);
-    if (enable == kNoEnable) {
-      m_byEnable[n] = uint8_t(enable);
+    const std::optional<int> enable = checked(s, kEnable, 0xFF, kNoEnable);
+    // A refused enable leaves the channel's state as it is.
+    if (enable && *enable == kNoEnable) {
+      m_byEnable[n] = uint8_t(*enable);
       m_pCheck[n]->setChecked(true);
       m_pCheck[n]->setEnabled(false);
-    } else {
+    } else if (enable) {
       const uint8_t before = m_byEnable[n];
-      m_byEnable[n] = uint8_t(enable);
+      m_byEnable[n] = uint8_t(*enable);
       m_pCheck[n]->setChecked(m_byEnable[n] != 0);
       m_pCheck[n]->setEnabled(true);
       uint8_t states[kMaxChannels] = {};
@@ -86,7 +101,7 @@ bool CAIPanel::LoadChannelIni(const QString& path) {
         m_pCheck[n]->setChecked(before != 0);
       }
     }
-    SetChannelRange(n, ini.getInt(s, kRange, 0));
+    if (const std::optional<int> range = checked(s, kRange, 0xFFFF, 0)) SetChannelRange(n, *range);
     const int type = ini.getInt(s, kShowType, -1);
     if (type == kiv::analog::kShowCustom) {
       // An empty limit keeps the channel's own one.
@@ -98,6 +113,7 @@ bool CAIPanel::LoadChannelIni(const QString& path) {
       ApplyChannelFormat(n, type, QString(), 0, 0);
     }
   }
+  refused.Report(path);
   SettingsChanged(true, true);
   return true;
 }

@@ -1,12 +1,15 @@
 #include "dialogs/analog/CAIFloatList.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/ChannelIni.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/StoredValue.h"
+#include "platform/DialogBuilder.h"
 #include "platform/Profile.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <vector>
 
 namespace {
@@ -80,12 +83,39 @@ CBatchList::BlockWork CAIFloatList::Blocks(Run run) {
   };
 }
 
-void CAIFloatList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values&) {
+std::optional<float> kiv::analog::ParseStoredFloat(const QString& text) {
+  const std::optional<double> v = kiv::ParseStoredNumber(text, -FLT_MAX, FLT_MAX);
+  if (!v) return std::nullopt;
+  return float(*v);
+}
+
+std::optional<float> kiv::analog::CheckStoredFloat(QWidget* parent, const QString& text) {
+  const std::optional<float> v = ParseStoredFloat(text);
+  if (!v) kiv::RefuseStoredNumber(parent, -FLT_MAX, FLT_MAX);
+  return v;
+}
+
+std::optional<float> CAIFloatRow::TypedFloat(int index, bool refuse) const {
+  auto* self = const_cast<CAIFloatRow*>(this);
+  const QString text = kiv::itemText(self, FloatEdit(index));
+  return refuse ? kiv::analog::CheckStoredFloat(self, text) : kiv::analog::ParseStoredFloat(text);
+}
+
+// A key the file lacks reads 0; one the check refuses keeps the row's text and is named.
+void CAIFloatList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values&,
+                                 kiv::batch::ImportRefusals& refused) {
   using namespace ai_float_list;
-  Floats f{};
-  for (int i = 0; i < m_block.perChannel; ++i)
-    f[i] = float(kiv::crt::atof(ini.getString(QString::number(ch), QString::fromUtf8(m_block.keys[i]))));
-  static_cast<CAIFloatRow*>(Row(ch))->ShowFloats(f);
+  auto* row = static_cast<CAIFloatRow*>(Row(ch));
+  const QString section = QString::number(ch);
+  const QStringList keys = ini.keys(section);
+  for (int i = 0; i < m_block.perChannel; ++i) {
+    const QString key = QString::fromUtf8(m_block.keys[i]);
+    const QString text = keys.contains(key, Qt::CaseInsensitive) ? ini.getString(section, key) : QStringLiteral("0");
+    if (const std::optional<float> v = kiv::analog::ParseStoredFloat(text))
+      kiv::setItemText(row, row->FloatEdit(i), QString::asprintf("%.2f", double(*v)));
+    else
+      refused.Add(section, key, text);
+  }
 }
 
 bool CAIFloatList::ExportChannel(kiv::Profile& ini, int ch) {

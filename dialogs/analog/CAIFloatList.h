@@ -6,6 +6,7 @@
 #include "dialogs/analog/CAIBatchList.h"
 
 #include <array>
+#include <optional>
 
 namespace kiv::analog {
 
@@ -24,6 +25,12 @@ struct FloatBlock {
   const char* groupReadFailure = "";  // a group request
 };
 
+// A float the module stores (a K/B factor, a conversion limit), typed or imported: the float form
+// of the stored-value check over every finite 32-bit float; nothing for a text that is not one.
+std::optional<float> ParseStoredFloat(const QString& text);
+// The same, or nothing after the range box.
+std::optional<float> CheckStoredFloat(QWidget* parent, const QString& text);
+
 }  // namespace kiv::analog
 
 class CAIFloatList : public CAIBatchList {
@@ -38,7 +45,8 @@ class CAIFloatList : public CAIBatchList {
   // What set-all writes for channel ch (UI thread).
   virtual kiv::analog::Floats FloatsToSet(int ch) = 0;
   BlockWork Blocks(Run run) override;
-  void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values) override;
+  void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
+                     kiv::batch::ImportRefusals& refused) override;
   bool ExportChannel(kiv::Profile& ini, int ch) override;
   void BeforeShow() override;
 
@@ -52,6 +60,10 @@ class CAIFloatRow : public CAIBatchRow {
   CAIFloatRow(CAIFloatList& list, int nChannel) : CAIBatchRow(list, nChannel), m_floatList(list) {}
 
   virtual void ShowFloats(const kiv::analog::Floats& values) = 0;
+  // The edit of float `index` (register order).
+  virtual int FloatEdit(int index) const = 0;
+  // The edit of float `index` through the check (the box when `refuse`); nothing when refused.
+  std::optional<float> TypedFloat(int index, bool refuse) const;
   void ShowRecord() override { ShowFloats(m_floatList.StoredFloats(m_nChannel)); }
   void Show(const kiv::batch::Values&) override { ShowRecord(); }
   kiv::batch::RowValues Values() const override { return {}; }

@@ -2,7 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CAOListDlg.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -128,7 +128,14 @@ bool CAODlg::WriteCode(int32_t code) {
 
 void CAODlg::OnBnClickedSet() {
   using namespace ao_dlg;
-  const double v = kiv::crt::atof(kiv::itemText(this, IDC_VALUE));
+  // A text that is not a number never moves the output.
+  const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, IDC_VALUE));
+  if (!typed) {
+    kiv::setItemText(this, IDC_VALUE, Text(m_pRecord->wOutput));
+    kiv::RefuseNotANumber(this);
+    return;
+  }
+  const double v = *typed;
   const RangeLimits limits = LimitsOf(m_pRecord->wRange);
   // A range the table does not know has no limits to convert with: nothing is written (nor "nan").
   if (!limits.known || !(v >= limits.min && v <= limits.max)) {

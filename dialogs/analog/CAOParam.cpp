@@ -3,7 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CAIPanel.h"
 #include "dialogs/analog/CAOParamList.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -133,9 +133,10 @@ void CAOParam::OnCbnSelchangeRange() {
 
 std::optional<int32_t> CAOParam::TypedCode(int editId, const kiv::ao::RangeLimits& r, const char* refusal) const {
   using namespace ao_param;
-  const double v = kiv::crt::atof(kiv::itemText(const_cast<CAOParam*>(this), editId));
-  // A range the table does not know has no limits to convert with.
-  if (r.known && v <= r.max && v >= r.min) return CodeOfValue(r, v);
+  // A text that is not a number is outside every range; a range the table does not know has no
+  // limits to convert with.
+  const std::optional<double> v = kiv::TypedNumber(kiv::itemText(const_cast<CAOParam*>(this), editId));
+  if (v && r.known && *v <= r.max && *v >= r.min) return CodeOfValue(r, *v);
   kiv::appMessageBox(QString::fromUtf8(refusal));
   return std::nullopt;
 }

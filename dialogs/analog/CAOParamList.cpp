@@ -105,7 +105,8 @@ CBatchList::BlockWork CAOParamList::Blocks(Run run) {
   };
 }
 
-void CAOParamList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Values& values) {
+void CAOParamList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Values& values,
+                                 kiv::batch::ImportRefusals&) {
   using namespace ao_param_list;
   R copy = Record(ch);
   for (int k = 0; k < kSpec.params; ++k) kSpec.param[size_t(k)].store(&copy, 0, values[size_t(k)]);

@@ -31,7 +31,8 @@ class CAOParamList : public CBatchList {
  protected:
   CBatchRow* MakeRow(int ch) override;
   BlockWork Blocks(Run run) override;
-  void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values) override;
+  void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
+                     kiv::batch::ImportRefusals& refused) override;
 
  private:
   SAOChannelData* m_pRecords;

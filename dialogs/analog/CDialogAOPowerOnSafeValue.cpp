@@ -2,7 +2,7 @@
 
 #include "core/PortRegistry.h"
 #include "devicelib/QMR8642K_32.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -112,14 +112,17 @@ void CDialogAOPowerOnSafeValue::Get(const Kind& k, int32_t& raw) {
   kiv::setItemText(this, k.shownId, TextOf(raw));
 }
 
-// Both values are tested against the range before anything is sent; an unknown range takes none.
+// Both values are tested against the range before anything is sent (a non-number is outside it,
+// with the range box); an unknown range takes none.
 void CDialogAOPowerOnSafeValue::Set(const Kind& k) {
   using namespace dialog_ao_power_on_safe_value;
-  const double v = kiv::crt::atof(kiv::itemText(this, k.inputId));
   const int ch = m_nChannel;
   const QString what = QStringLiteral("%1通道").arg(ch) + QString::fromUtf8(k.name);
-  const std::optional<int32_t> raw = kiv::ao::CodeOfValue(m_Limits, v);
-  if (!raw || v < m_Limits.min || v > m_Limits.max) {
+  const std::optional<double> v =
+      kiv::ParseStoredNumber(kiv::itemText(this, k.inputId), double(m_Limits.min), double(m_Limits.max));
+  const std::optional<int32_t> raw = v ? kiv::ao::CodeOfValue(m_Limits, *v) : std::nullopt;
+  if (!raw) {
+    if (m_Limits.known) kiv::RefuseStoredNumber(this, double(m_Limits.min), double(m_Limits.max));
     Log(QStringLiteral("设置失败,") + what + QStringLiteral("无效,请确保数值在量程范围内"));
     return;
   }

@@ -1,10 +1,13 @@
 #include "dialogs/analog/CDlgAICommonList.h"
 
 #include "dialogs/analog/AIFormat.h"
+#include "dialogs/analog/CAIFloatList.h"
 #include "dialogs/analog/CDlgCommonSet.h"
+#include "dialogs/digital/ChannelIni.h"
 #include "pages/base/ChannelParams.h"
-#include "platform/CrtNumbers.h"
 #include "platform/Profile.h"
+
+#include <utility>
 
 const kiv::batch::ListSpec CDlgAICommonList::kSpec = {
     .iniSuffix = "_AICommonSet.ini",
@@ -52,12 +55,21 @@ void CDlgAICommonList::OnStored(Run run, int) {
   }
 }
 
-void CDlgAICommonList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values) {
+void CDlgAICommonList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
+                                     kiv::batch::ImportRefusals& refused) {
   const QString section = QString::number(ch);
-  SChannelFormat format;
-  format.nFormat = ini.getInt(section, "showType", 0);
-  format.dMax = kiv::crt::atof(ini.getString(section, "maxVal"));
-  format.dMin = kiv::crt::atof(ini.getString(section, "minVal"));
+  // What the row holds now; a key the check refuses keeps it and is named.
+  SChannelFormat format = Format(ch);
+  QString name = Record(ch).strName;
+  CommonRow(ch)->ReadRowValues(format, name);
+  const kiv::Profile::CheckedInt type = ini.getCheckedInt(section, "showType", 0, kiv::analog::kShowCustom);
+  if (type.state == kiv::Profile::CheckedInt::Refused) refused.Add(section, "showType", type.text);
+  else format.nFormat = int(type.value);  // missing: 0
+  for (auto [key, field] : {std::pair{"maxVal", &SChannelFormat::dMax}, std::pair{"minVal", &SChannelFormat::dMin}}) {
+    const QString text = ini.getString(section, key, QStringLiteral("0"));
+    if (const std::optional<float> v = kiv::analog::ParseStoredFloat(text)) format.*field = *v;
+    else refused.Add(section, key, text);
+  }
   format.strUnit = ini.getString(section, "strUnit");
   CommonRow(ch)->ShowRecordValues(values[0], format, ini.getString(section, "strChName"));
 }

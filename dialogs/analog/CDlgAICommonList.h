@@ -22,7 +22,8 @@ class CDlgAICommonList : public CAIBatchList {
   CBatchRow* MakeRow(int ch) override;
   kiv::batch::Values ValuesToSet(int ch) override;
   void OnStored(Run run, int k) override;
-  void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values) override;
+  void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
+                     kiv::batch::ImportRefusals& refused) override;
   bool ExportChannel(kiv::Profile& ini, int ch) override;
   void BeforeShow() override;
 

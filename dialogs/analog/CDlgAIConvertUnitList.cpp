@@ -57,7 +57,8 @@ CBatchList::BlockWork CDlgAIConvertUnitList::Blocks(Run run) {
   };
 }
 
-void CDlgAIConvertUnitList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values&) {
+void CDlgAIConvertUnitList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values&,
+                                          kiv::batch::ImportRefusals&) {
   UnitRow(ch)->ShowRecordValues(ini.getString(QString::number(ch), QStringLiteral("Unit")));
 }
 

@@ -17,7 +17,8 @@ class CDlgAIConvertUnitList : public CAIBatchList {
  protected:
   CBatchRow* MakeRow(int ch) override;
   BlockWork Blocks(Run run) override;
-  void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values) override;
+  void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
+                     kiv::batch::ImportRefusals& refused) override;
   bool ExportChannel(kiv::Profile& ini, int ch) override;
   void BeforeShow() override;
 };

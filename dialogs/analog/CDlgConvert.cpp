@@ -5,9 +5,9 @@
 #include "core/PortRegistry.h"
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/AIFormat.h"
+#include "dialogs/analog/CAIFloatList.h"
 #include "dialogs/analog/CAIDlg.h"
 #include "pages/base/ChannelParams.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -155,9 +155,10 @@ void CDlgConvert::OnBnClickedSet() {
   const int selected = kiv::comboSelection(m_pMode);
   if (selected < 0) return;
   const uint16_t mode = uint16_t(selected);
-  int used = 0;
-  const float multiplier = float(kiv::crt::strtod(m_pMultiplier->text(), &used));
-  if (mode != 0 && used == 0) {
+  // A multiplier past 32-bit floating point (or "inf") is no number the module can hold.
+  const std::optional<float> typed = kiv::analog::ParseStoredFloat(m_pMultiplier->text());
+  const float multiplier = typed.value_or(0);
+  if (mode != 0 && !typed) {
     kiv::appMessageBox(QStringLiteral("倍率必须是数字"));
     return;  // nothing is written
   }

@@ -4,7 +4,6 @@
 #include "dialogs/analog/CDlgConvertUpDownList.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/ChannelParams.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -51,10 +50,21 @@ void CDlgConvertUpDown::ShowFloats(const kiv::analog::Floats& values) {
   for (const Column& c : kColumns) kiv::setItemText(this, c.id, Fixed2(values[c.index]));
 }
 
-kiv::analog::Floats CDlgConvertUpDown::Typed() const {
+int CDlgConvertUpDown::FloatEdit(int index) const {
+  using namespace dlg_convert_up_down;
+  for (const Column& c : kColumns)
+    if (c.index == index) return c.id;
+  return 0;
+}
+
+std::optional<kiv::analog::Floats> CDlgConvertUpDown::Typed(bool refuse) const {
   using namespace dlg_convert_up_down;
   Floats f{};
-  for (const Column& c : kColumns) f[c.index] = float(kiv::crt::atof(kiv::itemText(const_cast<CDlgConvertUpDown*>(this), c.id)));
+  for (const Column& c : kColumns) {
+    const std::optional<float> v = TypedFloat(c.index, refuse);
+    if (!v) return std::nullopt;
+    f[c.index] = *v;
+  }
   return f;
 }
 
@@ -68,7 +78,7 @@ void CDlgConvertUpDown::Clamp(kiv::analog::Floats& f) const {
 
 kiv::analog::Floats CDlgConvertUpDown::ReadRowValues() const {
   using namespace dlg_convert_up_down;
-  Floats f = Typed();
+  Floats f = Typed(false).value_or(m_floatList.StoredFloats(m_nChannel));
   Clamp(f);
   return f;
 }
@@ -79,7 +89,9 @@ bool CDlgConvertUpDown::HasEqualLimits(const kiv::analog::Floats& f) {
 
 void CDlgConvertUpDown::OnBnClickedSet() {
   using namespace dlg_convert_up_down;
-  Floats f = Typed();
+  const std::optional<Floats> checked = Typed(true);
+  if (!checked) return;
+  Floats f = *checked;
   if (f[kDataUpper] <= f[kDataLower] || f[kCodeUpper] <= f[kCodeLower]) {
     kiv::appMessageBox(QStringLiteral("通道%1有上限值等于或小于下限值的参数,请重新设置。").arg(m_nChannel));
     ShowRecord();

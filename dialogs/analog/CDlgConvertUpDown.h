@@ -14,14 +14,17 @@ class CDlgConvertUpDown : public CAIFloatRow {
   CDlgConvertUpDown(CAIFloatList& list, int nChannel);
 
   void ShowFloats(const kiv::analog::Floats& values) override;
-  // The four edits (register order), code limits taken into the range.
+  int FloatEdit(int index) const override;
+  // The four edits (register order), code limits taken into the range; a text the check
+  // refuses keeps the stored limit.
   kiv::analog::Floats ReadRowValues() const;
   // An upper limit equal to its lower one (data or code).
   static bool HasEqualLimits(const kiv::analog::Floats& f);
   void OnBnClickedSet() override;
 
  private:
-  kiv::analog::Floats Typed() const;
+  // The four edits (register order); nothing when one is refused (after its box when `refuse`).
+  std::optional<kiv::analog::Floats> Typed(bool refuse) const;
   // Code limits outside the record's range: lower := minimum, upper := maximum.
   void Clamp(kiv::analog::Floats& f) const;
 };

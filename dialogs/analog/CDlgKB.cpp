@@ -3,7 +3,6 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CDlgKBList.h"
 #include "pages/base/ChannelParams.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -33,9 +32,18 @@ void CDlgKB::ShowKBValues(const SAnalogChannelParam& record, QWidget* dlg) {
   kiv::setItemText(dlg, IDC_B, QString::asprintf("%.2f", double(record.fB)));
 }
 
-void CDlgKB::ReadKBValues(SAnalogChannelParam& record, QWidget* dlg) {
-  record.fK = float(kiv::crt::atof(kiv::itemText(dlg, IDC_K)));
-  record.fB = float(kiv::crt::atof(kiv::itemText(dlg, IDC_B)));
+bool CDlgKB::ReadKBValues(SAnalogChannelParam& record, QWidget* dlg, bool refuse) {
+  const auto typed = [dlg, refuse](int id) {
+    const QString text = kiv::itemText(dlg, id);
+    return refuse ? kiv::analog::CheckStoredFloat(dlg, text) : kiv::analog::ParseStoredFloat(text);
+  };
+  const std::optional<float> k = typed(IDC_K);
+  if (!k) return false;
+  const std::optional<float> b = typed(IDC_B);
+  if (!b) return false;
+  record.fK = *k;
+  record.fB = *b;
+  return true;
 }
 
 void CDlgKB::ShowFloats(const kiv::analog::Floats& values) {
@@ -47,7 +55,7 @@ void CDlgKB::ShowFloats(const kiv::analog::Floats& values) {
 
 void CDlgKB::OnBnClickedSet() {
   SAnalogChannelParam typed;
-  ReadKBValues(typed, this);
+  if (!ReadKBValues(typed, this)) return;
   const int reg = CDlgKBList::kBase + 4 * m_nChannel;
   // B is written whatever became of K.
   if (QMR8642K_WriteMultiRegsFloat32(List().Handle(), List().m_nAddress, reg, 1, &typed.fK)) Record().fK = typed.fK;

@@ -14,9 +14,11 @@ class CDlgKB : public CAIFloatRow {
 
   // The record's K and B into edits 2680 and 2682 of dlg ("%.2f").
   static void ShowKBValues(const SAnalogChannelParam& record, QWidget* dlg);
-  // Edits 2680 and 2682 of dlg as decimal floats (not a number: 0) into the record.
-  static void ReadKBValues(SAnalogChannelParam& record, QWidget* dlg);
+  // Edits 2680 and 2682 of dlg as decimal floats into the record; false, the record unchanged,
+  // when either is refused by the stored-float check (after its box when `refuse`).
+  static bool ReadKBValues(SAnalogChannelParam& record, QWidget* dlg, bool refuse = true);
 
   void ShowFloats(const kiv::analog::Floats& values) override;
+  int FloatEdit(int index) const override { return index == 0 ? IDC_K : IDC_B; }
   void OnBnClickedSet() override;
 };

@@ -30,7 +30,8 @@ CBatchRow* CDlgKBList::MakeRow(int ch) { return new CDlgKB(*this, ch); }
 
 kiv::analog::Floats CDlgKBList::FloatsToSet(int ch) {
   using namespace dlg_kb_list;
-  R scratch;
-  CDlgKB::ReadKBValues(scratch, Row(ch));
+  // A row whose text the check refuses is written with its stored factors.
+  R scratch = Record(ch);
+  CDlgKB::ReadKBValues(scratch, Row(ch), false);
   return {scratch.fK, scratch.fB};
 }

@@ -3,7 +3,7 @@
 #include "dialogs/analog/CAIBatchList.h"
 #include "dialogs/digital/BatchCalls.h"
 #include "pages/base/ChannelParams.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <limits>
 
 const kiv::batch::ListSpec CDlgResistanceCompensationList::kSpec = {
     .iniSuffix = "_AIResistanceCompensation.ini",
@@ -22,7 +21,8 @@ const kiv::batch::ListSpec CDlgResistanceCompensationList::kSpec = {
                 .stored = kiv::batch::storedField<SAnalogChannelParam, &SAnalogChannelParam::wLineResistance>,
                 .store = kiv::batch::storeField<SAnalogChannelParam, &SAnalogChannelParam::wLineResistance>,
                 .readFailure = "获取线阻补偿失败",
-                .writeFailure = "设置线阻补偿失败"}}},
+                .writeFailure = "设置线阻补偿失败",
+                .range = CDlgResistanceCompensation::kRange}}},
     .rowGap = 3,
     .rowExtra = 0,
 };
@@ -55,9 +55,9 @@ void CDlgResistanceCompensation::Show(const kiv::batch::Values& values) {
 }
 
 kiv::batch::RowValues CDlgResistanceCompensation::Values() const {
-  const int64_t v = kiv::crt::atoi64(m_pValue->text());
-  if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max()) return {};
-  return {int32_t(v)};
+  const std::optional<int64_t> v = kiv::ParseStoredValue(m_pValue->text(), kRange);
+  if (!v) return {};
+  return {int32_t(*v)};
 }
 
 void CDlgResistanceCompensation::Refuse() const {

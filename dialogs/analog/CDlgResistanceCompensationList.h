@@ -1,8 +1,8 @@
 #pragma once
 // Batch list "线阻补偿设置": every channel's line-resistance compensation (mΩ, signed 16 bits) at
 // holding register 5008 + channel. Showing the list shows what the rows last showed; the records
-// are shown again after a worker. Values outside the 16 bits are refused, by a row's own set and
-// by set-all (which keeps that channel's stored value).
+// are shown again after a worker. A value that is not a number or lies outside the 16 bits is
+// refused, by a row's own set, by set-all (which keeps that channel's stored value) and by an import.
 #include "dialogs/digital/CBatchList.h"
 #include "dialogs/digital/CBatchRow.h"
 
@@ -26,11 +26,12 @@ class CDlgResistanceCompensation : public CBatchRow {
  public:
   enum { IDD = 523 };
   enum : int { IDC_VALUE = 2638, IDC_SET = 2196 };
+  static constexpr kiv::StoredRange kRange{-32768, 32767};  // the record's signed 16 bits
 
   CDlgResistanceCompensation(CBatchList& list, int nChannel);
 
   void Show(const kiv::batch::Values& values) override;
-  // Not a number: 0; outside -32768..32767: nothing.
+  // Nothing for a text that is not a number or lies outside -32768..32767.
   kiv::batch::RowValues Values() const override;
   void EnableSet(bool enable) override;
   // The refusal box of an out-of-range value.

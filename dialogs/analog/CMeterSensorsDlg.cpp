@@ -2,6 +2,7 @@
 
 #include "dialogs/analog/CHandNumber_.h"
 #include "dialogs/analog/SensorRecords.h"
+#include "dialogs/digital/ChannelIni.h"
 #include "pages/base/CListCtrlCl.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 namespace meter_sensors_dlg {
@@ -321,13 +324,20 @@ void CMeterSensorsDlg::OnBnClickedLoad() {
   using namespace meter_sensors_dlg;
   const QString path = AskLoadPath(this, m_strModel + QStringLiteral(".ini"));
   if (path.isEmpty()) return;
-  m_Sensors.fill(EmptyRecord());
   const kiv::Profile file(path);
+  // A file with a value the check refuses loads nothing: the box names them.
+  kiv::batch::ImportRefusals bad;
+  std::vector<StoredSensor> sensors;
+  for (int n = 0; n < kSensors; ++n)
+    if (const auto s = ReadStoredSensor(file, n, bad)) sensors.push_back(*s);  // none without number or ID
+  if (!bad.Empty()) {
+    bad.Report(path);
+    return;
+  }
+  m_Sensors.fill(EmptyRecord());
   int loaded = 0, refused = 0;
-  for (int n = 0; n < kSensors; ++n) {
-    const auto s = ReadStoredSensor(file, n);
-    if (!s) continue;  // a section without number or ID is not sent
-    if (QMR8642K_LoadSensorConfigure(Handle(), m_nAddress, s->number, s->channel, s->sequence, s->id.data())) {
+  for (const StoredSensor& s : sensors) {
+    if (QMR8642K_LoadSensorConfigure(Handle(), m_nAddress, s.number, s.channel, s.sequence, s.id.data())) {
       ++loaded;
     } else {
       ++refused;

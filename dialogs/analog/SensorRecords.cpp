@@ -1,5 +1,6 @@
 #include "dialogs/analog/SensorRecords.h"
 
+#include "dialogs/digital/ChannelIni.h"
 #include "pages/base/CListCtrlCl.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -111,17 +112,29 @@ bool ExportNumbering(const QString& path, std::span<const SSensorParam> records)
   return true;
 }
 
-std::optional<StoredSensor> ReadStoredSensor(const Profile& file, int n) {
+std::optional<StoredSensor> ReadStoredSensor(const Profile& file, int n, kiv::batch::ImportRefusals& refused) {
   const QString section = SectionName(n);
   StoredSensor s;
   s.section = n;
-  s.number = file.getInt(section, QStringLiteral("SerialNumber"), -1);
-  s.channel = file.getInt(section, QStringLiteral("Channel"), -1);
-  s.sequence = file.getInt(section, QStringLiteral("SequenceNumber"), -1);
-  s.temperature = file.getInt(section, QStringLiteral("Temperature"), -1);
-  s.alarm = file.getInt(section, QStringLiteral("AlarmMark"), -1);
+  bool bad = false;
+  // A missing key reads -1; a refused one is named and keeps the sensor out.
+  const auto read = [&](const char* key, int64_t max) {
+    const QString name = QString::fromUtf8(key);
+    const Profile::CheckedInt v = file.getCheckedInt(section, name, 0, max);
+    if (v.state == Profile::CheckedInt::Number) return int(v.value);
+    if (v.state == Profile::CheckedInt::Refused) {
+      refused.Add(section, name, v.text);
+      bad = true;
+    }
+    return -1;
+  };
+  s.number = read("SerialNumber", 0xFF);
+  s.channel = read("Channel", 0xFF);
+  s.sequence = read("SequenceNumber", 0xFF);
+  s.temperature = read("Temperature", 0xFFFF);
+  s.alarm = read("AlarmMark", 0xFF);
   const auto id = ParseIdText(file.getString(section, QStringLiteral("ID")));
-  if (s.number < 0 || s.channel < 0 || s.sequence < 0 || !id) return std::nullopt;
+  if (bad || s.number < 0 || s.channel < 0 || s.sequence < 0 || !id) return std::nullopt;
   s.id = *id;
   return s;
 }

@@ -16,6 +16,9 @@ class QWidget;
 namespace kiv {
 class Profile;
 }
+namespace kiv::batch {
+class ImportRefusals;
+}
 
 namespace kiv::sensors {
 
@@ -72,8 +75,9 @@ struct StoredSensor {
   std::array<uint8_t, 8> id{};
 };
 // The sensor of section n; nothing when it has no number, channel, sequence or ID (a load would
-// otherwise send -1 values or another sensor's ID).
-std::optional<StoredSensor> ReadStoredSensor(const Profile& file, int n);
+// otherwise send -1 values or another sensor's ID), or when a value is not a number or lies
+// outside its field (a byte; the temperature code 16 bits): those are named in `refused`.
+std::optional<StoredSensor> ReadStoredSensor(const Profile& file, int n, kiv::batch::ImportRefusals& refused);
 // The record of a stored sensor (number, channel, sequence, temperature code, ID, alarm mark).
 SSensorParam RecordOf(const StoredSensor& s);
 

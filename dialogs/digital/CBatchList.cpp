@@ -255,11 +255,14 @@ void CBatchList::OnBnClickedImport() {
   const QString path = ChooseIniToOpen(DefaultFile());
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
+  ImportRefusals refused;
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    Values copy{};
-    for (int k = 0; k < m_spec.params; ++k) copy[k] = ReadChannelKey(ini, ch, m_spec.param[k].key);
-    ImportChannel(ini, ch, copy);  // the rows only: records and module stay as they are
+    Values copy = RowOrStored(ch);
+    for (int k = 0; k < m_spec.params; ++k)
+      if (const auto v = ReadChannelKey(ini, ch, m_spec.param[k].key, m_spec.param[k].range, refused)) copy[k] = *v;
+    ImportChannel(ini, ch, copy, refused);  // the rows only: records and module stay as they are
   }
+  refused.Report(path);
   kiv::appMessageBox(QStringLiteral("导入配置文件完成"));
 }
 
@@ -270,13 +273,15 @@ void CBatchList::OnBnClickedExport() {
   std::array<const char*, kMaxParams> keys{};
   for (int k = 0; k < m_spec.params; ++k) keys[k] = m_spec.param[k].key;
   bool ok = WriteChannelSections(path, m_nChannels, std::span(keys.data(), size_t(m_spec.params)),
-                                       [this](int ch, int k) { return Stored(ch, k); });
+                                       [this](int ch, int k) { return FileValue(Stored(ch, k), m_spec.param[k].range); });
   kiv::Profile ini(path);
   for (int ch = 0; ok && ch < m_nChannels; ++ch) ok = ExportChannel(ini, ch);
   kiv::appMessageBox(ok ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"));
 }
 
-void CBatchList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Values& values) { m_pRows[ch]->Show(values); }
+void CBatchList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Values& values, kiv::batch::ImportRefusals&) {
+  m_pRows[ch]->Show(values);
+}
 
 void CBatchList::keyPressEvent(QKeyEvent* event) {
   // Enter and Esc neither close nor hide a list (nor reach the window behind it).

@@ -6,6 +6,7 @@
 // is taken on the UI thread, the result comes back by value and is stored into the records there;
 // then the rows show the records (WM_VALUES_READ) and the buttons come back (WM_PAGE_REFRESH).
 #include "pages/base/PageWorker.h"
+#include "pages/base/StoredValue.h"
 #include "platform/Messages.h"
 
 #include <QString>
@@ -27,6 +28,7 @@ class CBatchRow;
 
 namespace kiv::batch {
 
+class ImportRefusals;
 constexpr int kMaxChannels = 32;  // rows of a list and entries of the workers' buffers
 constexpr int kMaxParams = 5;     // parameters one row edits (the alarm linkage: five)
 
@@ -59,6 +61,7 @@ struct Param {
   WriteCall write = nullptr;
   const char* readFailure = nullptr;
   const char* writeFailure = nullptr;
+  kiv::StoredRange range = kiv::kOneRegister;  // what the module holds (an import is checked against it)
 };
 
 struct ListSpec {
@@ -135,9 +138,11 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   virtual void OnStored(Run, int) {}
   // Empty: the parameters' blocks. Else the whole run of this button (taken when it starts).
   virtual BlockWork Blocks(Run) { return {}; }
-  // An import shows what the file holds for ch (base: the parameters' keys in the row); an
-  // export writes what the list keeps besides its parameters' keys.
-  virtual void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values);
+  // An import shows what the file holds for ch (base: the parameters' keys in the row; a key the
+  // file lacks or the check refused keeps the row's value) and names in `refused` what it refuses
+  // of its own keys; an export writes what the list keeps besides its parameters' keys.
+  virtual void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
+                             kiv::batch::ImportRefusals& refused);
   virtual bool ExportChannel(kiv::Profile&, int) { return true; }
   kiv::batch::Values StoredValues(int ch) const;
   kiv::batch::Values RowOrStored(int ch) const;

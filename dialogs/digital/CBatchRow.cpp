@@ -33,7 +33,9 @@ QGridLayout* CBatchRow::Frame(const QString& caption, const QString& setText, in
   if (!setText.isEmpty()) {
     QPushButton* set = kiv::form::button(setId, setText, m_pBox);
     grid->addWidget(set, 1, 9);
-    connect(set, &QPushButton::clicked, this, [this] { m_list.SetChannel(m_nChannel); });
+    connect(set, &QPushButton::clicked, this, [this] {
+      if (CheckTyped()) m_list.SetChannel(m_nChannel);
+    });
   }
   grid->setColumnStretch(8, 1);
   return grid;

@@ -22,13 +22,13 @@ const Param kSettings[] = {
      readFlags<QMR8642K_DIGetReverseStat>, writeFlags<QMR8642K_DISetReverseStat>, "获取反向信号失败!",
      "设置反向信号失败!"},
     {"CntInitVal", storedField<R, &R::dwCntInit>, storeField<R, &R::dwCntInit>, readRange<QMR8642K_DIGetCntInitVal, 4>,
-     writeRange<QMR8642K_DISetCntInitVal, 4>, "获取计数初值失败!", "设置计数初值失败!"},
+     writeRange<QMR8642K_DISetCntInitVal, 4>, "获取计数初值失败!", "设置计数初值失败!", kiv::kRegisterPair},
     {"EnablePulse", storedField<R, &R::bFilter>, storeField<R, &R::bFilter>, readFlags<QMR8642K_DIGetFilterEn>,
      writeFlags<QMR8642K_DISetFilterEn>, "获取滤波使能失败!", "设置滤波使能失败!"},
     {"LowWid", storedField<R, &R::nLowWidth>, storeField<R, &R::nLowWidth>, readRange<QMR8642K_DIGetLvWidLow, 4>,
-     writeRange<QMR8642K_DISetLvWidLow, 4>, "获取低电平宽度失败!", "设置低电平宽度失败!"},
+     writeRange<QMR8642K_DISetLvWidLow, 4>, "获取低电平宽度失败!", "设置低电平宽度失败!", kiv::kRegisterPair},
     {"HighWid", storedField<R, &R::nHighWidth>, storeField<R, &R::nHighWidth>, readRange<QMR8642K_DIGetLvWidHi, 4>,
-     writeRange<QMR8642K_DISetLvWidHi, 4>, "获取高电平宽度失败!", "设置高电平宽度失败!"},
+     writeRange<QMR8642K_DISetLvWidHi, 4>, "获取高电平宽度失败!", "设置高电平宽度失败!", kiv::kRegisterPair},
 };
 
 constexpr const char* kHeaderModes[] = {"DI输入", "计数器", "低到高锁存", "高到低锁存", "频率"};

@@ -1,7 +1,7 @@
 #include "dialogs/digital/CDOAlarm.h"
 
 #include "pages/base/ChannelParams.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -62,11 +62,20 @@ QString CDOAlarm::EngineeringText(uint16_t raw, uint16_t fullScale) {
   return QString::asprintf("%.3f", double(value));
 }
 
-uint16_t CDOAlarm::RawCode(QStringView text, uint16_t fullScale) {
-  if (fullScale == 0) return 0;
-  const float code = float(kiv::crt::atof(text)) / float(fullScale) * 65535.0f;
-  if (!(code > 0)) return 0;  // negative, or not a number
-  return code >= 65535.0f ? 65535 : uint16_t(code);
+std::optional<uint16_t> CDOAlarm::RawCode(const QString& text, uint16_t fullScale) {
+  const std::optional<double> v = kiv::ParseStoredNumber(text, 0, fullScale);
+  if (!v) return std::nullopt;
+  if (fullScale == 0) return uint16_t(0);
+  const float code = float(*v) / float(fullScale) * 65535.0f;
+  return code >= 65535.0f ? uint16_t(65535) : uint16_t(code);
+}
+
+bool CDOAlarm::CheckTyped() {
+  using namespace do_alarm;
+  const uint16_t fullScale = Record().alarm.wFullScale;
+  for (int k : {kUpper, kLower})
+    if (!kiv::CheckStoredNumber(this, kiv::itemText(this, kColumns[k].id), 0, fullScale)) return false;
+  return true;
 }
 
 void CDOAlarm::Show(const kiv::batch::Values& values) {
@@ -88,6 +97,7 @@ kiv::batch::RowValues CDOAlarm::Values() const {
   RowValues v{};
   for (int k : {kMode, kChannel, kScope})
     if (const int index = kiv::comboSelection(kiv::comboItem(self, kColumns[k].id)); index >= 0) v[k] = index;
-  for (int k : {kUpper, kLower}) v[k] = RawCode(kiv::itemText(self, kColumns[k].id), fullScale);
+  for (int k : {kUpper, kLower})
+    if (const auto raw = RawCode(kiv::itemText(self, kColumns[k].id), fullScale)) v[k] = *raw;
   return v;
 }

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 
 struct SDigitalChannelParam;
 
@@ -27,13 +28,17 @@ class CDOAlarm : public CBatchRow {
   CDOAlarm(CBatchList& list, int nChannel);
 
   void Show(const kiv::batch::Values& values) override;
+  // A value that is not a number, or lies outside 0 .. full scale, is refused (nothing chosen:
+  // set-all keeps the stored value).
   kiv::batch::RowValues Values() const override;
+  // The upper and lower values through the check; the box names 0 .. full scale.
+  bool CheckTyped() override;
 
   // raw / 65535 x full scale in single precision, as "%.3f".
   static QString EngineeringText(uint16_t raw, uint16_t fullScale);
-  // The typed value's raw code: value / full scale x 65535 in single precision, truncated and
-  // held to 0..65535 (a value past the full scale gives 65535); full scale 0 gives 0.
-  static uint16_t RawCode(QStringView text, uint16_t fullScale);
+  // The typed value's raw code: value / full scale x 65535 in single precision, truncated;
+  // nothing for a text that is not a number or a value outside 0 .. full scale.
+  static std::optional<uint16_t> RawCode(const QString& text, uint16_t fullScale);
 
  private:
   const SDigitalChannelParam& Record() const;

@@ -1,6 +1,7 @@
 #include "dialogs/digital/CDOChannelPage.h"
 
 #include "core/StatePictures.h"
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -187,7 +188,7 @@ void CDOChannelPage::Connect() {
   };
   for (auto [button, request] : single) {
     kiv::onClicked(this, button, [this, request] {
-      (this->*request.second)(EditValue(request.first), kThisChannel, m_nChannel);
+      if (const std::optional<uint32_t> v = EditValue(request.first)) (this->*request.second)(*v, kThisChannel, m_nChannel);
     });
   }
   kiv::onClicked(this, ids::kStopPulse, [this] { emit stopPulseRequested(m_nChannel); });
@@ -305,7 +306,12 @@ int32_t CDOChannelPage::SelectedMode() const {
   return index < 0 ? -1 : index + m_Model.modeBase;
 }
 
-uint32_t CDOChannelPage::EditValue(int id) { return kiv::crt::strtoul(kiv::itemText(this, id), 10); }
+// Every value of the sub-page is one 32-bit value of the module.
+std::optional<uint32_t> CDOChannelPage::EditValue(int id) {
+  const std::optional<int64_t> v = kiv::CheckStoredItem(this, id, kiv::kRegisterPair);
+  if (!v) return std::nullopt;
+  return uint32_t(*v);
+}
 
 void CDOChannelPage::OnEnChangePulseWidth() {
   using namespace do_channel_page;
@@ -352,12 +358,24 @@ void CDOChannelPage::OnBnClickedApplyToAll() {
   // No row selected (the module reported a mode without one): nothing to apply.
   if (mode < 0) return;
   const int index = mode - m_Model.modeBase;
-  if (index == 1 || index == 2) emit delayRequested(EditValue(ids::kDelay), kAllChannels, m_nChannel);
+  // Every value is checked before the first is written: a refused one writes nothing, the mode neither.
+  if (index == 1 || index == 2) {
+    const std::optional<uint32_t> delay = EditValue(ids::kDelay);
+    if (!delay) return;
+    emit delayRequested(*delay, kAllChannels, m_nChannel);
+  }
   if (index == 3) {
-    emit lowWidthRequested(EditValue(ids::kLowWidth), kAllChannels, m_nChannel);
-    emit highWidthRequested(EditValue(ids::kHighWidth), kAllChannels, m_nChannel);
-    emit pulseCountRequested(EditValue(ids::kPulseCount), kAllChannels, m_nChannel);
-    emit appendCountRequested(EditValue(ids::kAppendCount), kAllChannels, m_nChannel);
+    std::array<uint32_t, 4> v{};
+    const int edits[] = {ids::kLowWidth, ids::kHighWidth, ids::kPulseCount, ids::kAppendCount};
+    for (size_t i = 0; i < v.size(); ++i) {
+      const std::optional<uint32_t> typed = EditValue(edits[i]);
+      if (!typed) return;
+      v[i] = *typed;
+    }
+    emit lowWidthRequested(v[0], kAllChannels, m_nChannel);
+    emit highWidthRequested(v[1], kAllChannels, m_nChannel);
+    emit pulseCountRequested(v[2], kAllChannels, m_nChannel);
+    emit appendCountRequested(v[3], kAllChannels, m_nChannel);
   }
   emit applyModeRequested(mode);
 }

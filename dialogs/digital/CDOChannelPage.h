@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -95,7 +96,7 @@ class CDOChannelPage : public CBaseDlgClass {
   void OnStnDblclickOutputIcon();
   void OnBnClickedApplyToAll();
   void OnCbnSelchangeMode();
-  uint32_t EditValue(int id);
+  std::optional<uint32_t> EditValue(int id);
   void ShowGroup(Group g, bool show);
 
   const kiv::digital::SDOChannelPageModel& m_Model;

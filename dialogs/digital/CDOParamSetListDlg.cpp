@@ -19,16 +19,16 @@ const Param kSettings[] = {
      writeRange<QMR8642K_DOSetMode, 2>, "获取DO输出模式失败!", "设置DO输出模式失败!"},
     {"LtoHDelayTime", storedField<R, &R::nLowToHighDelay>, storeField<R, &R::nLowToHighDelay>,
      readRange<QMR8642K_DOGetDelayLowToHi, 4>, writeRange<QMR8642K_DOSetDelayLowToHi, 4>,
-     "获取DO低到高延时时间失败!", "设置DO低到高延时时间失败!"},
+     "获取DO低到高延时时间失败!", "设置DO低到高延时时间失败!", kiv::kRegisterPair},
     {"HtoLDelayTime", storedField<R, &R::nHighToLowDelay>, storeField<R, &R::nHighToLowDelay>,
      readRange<QMR8642K_DOGetDelayHiToLow, 4>, writeRange<QMR8642K_DOSetDelayHiToLow, 4>,
-     "获取DO高到低延时时间失败!", "设置DO高到低延时时间失败!"},
+     "获取DO高到低延时时间失败!", "设置DO高到低延时时间失败!", kiv::kRegisterPair},
     {"LowWidth", storedField<R, &R::nPulseLowWidth>, storeField<R, &R::nPulseLowWidth>,
      readRange<QMR8642K_DOGetPulseWidLow, 4>, writeRange<QMR8642K_DOSetPulseWidLow, 4>,
-     "获取DO输出低电平宽度失败!", "设置DO低电平宽度失败!"},
+     "获取DO输出低电平宽度失败!", "设置DO低电平宽度失败!", kiv::kRegisterPair},
     {"HighWidth", storedField<R, &R::nPulseHighWidth>, storeField<R, &R::nPulseHighWidth>,
      readRange<QMR8642K_DOGetPulseWidHi, 4>, writeRange<QMR8642K_DOSetPulseWidHi, 4>,
-     "获取DO输出高电平宽度失败!", "设置DO高电平宽度失败!"},
+     "获取DO输出高电平宽度失败!", "设置DO高电平宽度失败!", kiv::kRegisterPair},
 };
 
 // A row's write makes the mode and what the mode uses; the device-wide operations make all five.

@@ -42,7 +42,7 @@ template <int32_t D::*Field>
 constexpr std::array<Param, kMaxParams> delayParam(const char* key, ReadCall read, WriteCall write,
                                                    const char* readFailure, const char* writeFailure) {
   return {{{.key = key, .stored = storedField<D, Field>, .store = storeField<D, Field>, .read = read,
-            .write = write, .readFailure = readFailure, .writeFailure = writeFailure}}};
+            .write = write, .readFailure = readFailure, .writeFailure = writeFailure, .range = kiv::kRegisterPair}}};
 }
 
 constexpr int kEditWidth = 50;  // dialog units

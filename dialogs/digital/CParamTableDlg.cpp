@@ -285,12 +285,16 @@ void CParamTableDlg::OnBnClickedImport() {
   const QString path = kiv::batch::ChooseIniToOpen(DefaultFile());
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
+  kiv::batch::ImportRefusals refused;
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    Values copy{};
-    for (size_t s = 0; s < m_spec.settings.size(); ++s)
-      copy[s] = kiv::batch::ReadChannelKey(ini, ch, m_spec.settings[s].key);
+    Values copy = m_pRows[ch]->Typed();  // a key missing or refused keeps what the row holds
+    for (size_t s = 0; s < m_spec.settings.size(); ++s) {
+      const kiv::batch::Param& p = m_spec.settings[s];
+      if (const auto v = kiv::batch::ReadChannelKey(ini, ch, p.key, p.range, refused)) copy[s] = *v;
+    }
     m_pRows[ch]->Show(copy);  // the rows only: records and module stay as they are
   }
+  refused.Report(path);
   if (m_spec.importBox) kiv::appMessageBox(QStringLiteral("导入配置文件完成"));
 }
 
@@ -302,7 +306,10 @@ void CParamTableDlg::OnBnClickedExport() {
   std::array<const char*, kMaxSettings> keys{};
   for (size_t k = 0; k < count; ++k) keys[k] = m_spec.settings[size_t(m_spec.iniOrder[k])].key;
   const bool ok = kiv::batch::WriteChannelSections(path, m_nChannels, std::span(keys.data(), count),
-                                                   [this](int ch, int k) { return Stored(ch)[size_t(m_spec.iniOrder[size_t(k)])]; });
+                                                   [this](int ch, int k) {
+                                                     const size_t s = size_t(m_spec.iniOrder[size_t(k)]);
+                                                     return kiv::batch::FileValue(Stored(ch)[s], m_spec.settings[s].range);
+                                                   });
   kiv::appMessageBox(ok ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"));
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // The INI files of the batch lists and the parameter tables: one section per channel, named by
 // the channel from "0", with integer keys; the file dialogs propose the model's file name.
+#include "pages/base/StoredValue.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 namespace kiv {
@@ -20,8 +24,27 @@ QString ChooseIniToSave(const QString& proposedName);
 
 // Replaces the file by sections "0".."channels-1", each with keys[k] = value(ch, k) in key order.
 bool WriteChannelSections(const QString& path, int channels, std::span<const char* const> keys,
-                          const std::function<int32_t(int ch, int k)>& value);
-// A key of a channel's section; a missing key or section reads 0.
-int32_t ReadChannelKey(const kiv::Profile& ini, int ch, const char* key);
+                          const std::function<int64_t(int ch, int k)>& value);
+// A stored value as its file writes it: a 32-bit unsigned one (a range past 31 bits) unsigned.
+int64_t FileValue(int32_t stored, kiv::StoredRange range);
+
+// The values of one import that the file holds but the module cannot: "[channel] key=value".
+class ImportRefusals {
+ public:
+  void Add(const QString& section, const QString& key, const QString& text);
+  bool Empty() const { return m_lines.isEmpty(); }
+  // The one box of the import naming the file and every value refused; nothing when none was.
+  void Report(const QString& path) const;
+  QString Text(const QString& path) const;
+
+ private:
+  QStringList m_lines;
+};
+
+// A key of a channel's section within `range`, as a stored value (32 bits); a missing key or
+// section reads 0. Nothing for a value that is not a number or lies outside the range: it is
+// named in `refused` and leaves its row as it was.
+std::optional<int32_t> ReadChannelKey(const kiv::Profile& ini, int ch, const char* key, kiv::StoredRange range,
+                                      ImportRefusals& refused);
 
 }  // namespace kiv::batch

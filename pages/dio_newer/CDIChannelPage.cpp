@@ -3,6 +3,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/DOChannelModels.h"
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -113,7 +114,7 @@ void CDIChannelPage::Connect() {
   kiv::onClicked(this, diids::kClearCount, [this] { emit clearCountRequested(m_nChannel); });
   kiv::onClicked(this, diids::kClearOverflow, [this] { emit clearOverflowRequested(m_nChannel); });
   kiv::onClicked(this, diids::kSetInit,
-                 [this] { emit countInitRequested(TakeEdit(diids::kCountInit, DIValue::CountInit), kThisChannel); });
+                 [this] { SendEdit(diids::kCountInit, DIValue::CountInit, &CDIChannelPage::countInitRequested); });
   kiv::onClicked(this, diids::kClearLatch, [this] { OnBnClickedClearLatch(); });
   kiv::onClicked(this, diids::kReverse,
                  [this] { emit reverseRequested(TakeCheck(diids::kReverse, DIValue::Reverse), kThisChannel); });
@@ -122,9 +123,9 @@ void CDIChannelPage::Connect() {
   kiv::onClicked(this, diids::kFilter,
                  [this] { emit filterRequested(TakeCheck(diids::kFilter, DIValue::Filter), kThisChannel); });
   kiv::onClicked(this, diids::kSetLow,
-                 [this] { emit lowWidthRequested(TakeEdit(diids::kLowWidth, DIValue::LowWidth), kThisChannel); });
+                 [this] { SendEdit(diids::kLowWidth, DIValue::LowWidth, &CDIChannelPage::lowWidthRequested); });
   kiv::onClicked(this, diids::kSetHigh,
-                 [this] { emit highWidthRequested(TakeEdit(diids::kHighWidth, DIValue::HighWidth), kThisChannel); });
+                 [this] { SendEdit(diids::kHighWidth, DIValue::HighWidth, &CDIChannelPage::highWidthRequested); });
 }
 
 bool CDIChannelPage::OnInitDialog() {
@@ -203,8 +204,19 @@ LRESULT CDIChannelPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-uint32_t CDIChannelPage::TakeEdit(int id, kiv::dio_newer::DIValue v) {
-  return m_Values[size_t(v)] = kiv::crt::strtoul(kiv::itemText(this, id), 10);
+std::optional<uint32_t> CDIChannelPage::CheckEdit(int id) {
+  // Widths, counts and initial values are 32-bit values of the module.
+  const std::optional<int64_t> typed = kiv::CheckStoredItem(this, id, kiv::kRegisterPair);
+  if (!typed) return std::nullopt;
+  return uint32_t(*typed);
+}
+
+void CDIChannelPage::SendEdit(int id, kiv::dio_newer::DIValue v, void (CDIChannelPage::*request)(uint32_t, int32_t)) {
+  using namespace di_channel_page;
+  const std::optional<uint32_t> typed = CheckEdit(id);
+  if (!typed) return;
+  m_Values[size_t(v)] = *typed;
+  (this->*request)(*typed, kThisChannel);
 }
 
 uint32_t CDIChannelPage::TakeCheck(int id, kiv::dio_newer::DIValue v) {
@@ -227,22 +239,29 @@ void CDIChannelPage::OnBnClickedClearLatch() {
   if (!QMR8642K_DIClrLatchStat(Handle(), m_nAddress, m_nChannel, m_nChannel)) Log(QStringLiteral("清除锁存状态失败!"));
 }
 
-void CDIChannelPage::SendScopedValues(int32_t mode, int32_t scope) {
+bool CDIChannelPage::SendScopedValues(int32_t mode, int32_t scope) {
   using namespace di_channel_page;
-  if (mode == 4) return;
+  if (mode == 4) return true;
+  const bool widths = mode != 2 && mode != 3 && m_Model.hasFilter;
+  const bool init = mode == 1;
+  // Every edit is checked before the first write: a refused one writes nothing.
+  std::optional<uint32_t> low, high, initial;
+  if (widths && (!(low = CheckEdit(diids::kLowWidth)) || !(high = CheckEdit(diids::kHighWidth)))) return false;
+  if (init && !(initial = CheckEdit(diids::kCountInit))) return false;
   emit reverseRequested(TakeCheck(diids::kReverse, DIValue::Reverse), scope);
-  if (mode == 2 || mode == 3) return;
-  if (m_Model.hasFilter) {
+  if (mode == 2 || mode == 3) return true;
+  if (widths) {
     emit filterRequested(TakeCheck(diids::kFilter, DIValue::Filter), scope);
-    emit lowWidthRequested(TakeEdit(diids::kLowWidth, DIValue::LowWidth), scope);
-    emit highWidthRequested(TakeEdit(diids::kHighWidth, DIValue::HighWidth), scope);
+    emit lowWidthRequested(m_Values[size_t(DIValue::LowWidth)] = *low, scope);
+    emit highWidthRequested(m_Values[size_t(DIValue::HighWidth)] = *high, scope);
   }
-  if (mode == 1) emit countInitRequested(TakeEdit(diids::kCountInit, DIValue::CountInit), scope);
+  if (init) emit countInitRequested(m_Values[size_t(DIValue::CountInit)] = *initial, scope);
+  return true;
 }
 
 void CDIChannelPage::OnBnClickedApplyToAll() {
   using namespace di_channel_page;
   const int32_t mode = kiv::comboSelection(kiv::comboItem(this, diids::kMode));
-  SendScopedValues(mode, kAllChannels);
+  if (!SendScopedValues(mode, kAllChannels)) return;
   emit applyModeRequested(mode);
 }

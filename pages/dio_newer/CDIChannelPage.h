@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kiv {
@@ -65,10 +66,13 @@ class CDIChannelPage : public CBaseDlgClass {
                kFrequencyGroup, kCounterGroup, kGroups };
   void BuildRows(class QGridLayout* grid);
   void Connect();
-  // The edit read as the C run-time reads an unsigned decimal number, stored as v.
-  uint32_t TakeEdit(int id, kiv::dio_newer::DIValue v);
+  // The edit's value through the stored-value check (after its box, nothing when refused).
+  std::optional<uint32_t> CheckEdit(int id);
+  // The edit checked, stored as v and requested for this channel.
+  void SendEdit(int id, kiv::dio_newer::DIValue v, void (CDIChannelPage::*request)(uint32_t, int32_t));
   uint32_t TakeCheck(int id, kiv::dio_newer::DIValue v);
-  void SendScopedValues(int32_t mode, int32_t scope);
+  // False when an edit was refused (nothing was requested).
+  bool SendScopedValues(int32_t mode, int32_t scope);
   void ShowLamp(kiv::StatePicture* lamp, uint32_t value);
 
   const kiv::dio_newer::SDIChannelModel& m_Model;

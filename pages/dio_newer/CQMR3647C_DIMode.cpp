@@ -13,6 +13,8 @@
 #include <QGridLayout>
 #include <QPushButton>
 
+#include <optional>
+
 namespace {
 namespace qmr3647c_di_mode {
 
@@ -84,9 +86,23 @@ void CQMR3647C_DIMode::CreateControls(unsigned) {
     m_Values.filter = kiv::isChecked(this, mids::kFilter);
     Request(WM_DI_SET_FILTER, uint32_t(m_Values.filter));
   });
-  kiv::onClicked(this, mids::kSetLow, [this] { Request(WM_DI_SET_LOW_WIDTH, m_Values.lowWidth = Decimal(mids::kLowWidth)); });
-  kiv::onClicked(this, mids::kSetHigh, [this] { Request(WM_DI_SET_HIGH_WIDTH, m_Values.highWidth = Decimal(mids::kHighWidth)); });
-  kiv::onClicked(this, mids::kSetInit, [this] { Request(WM_DI_SET_COUNT_INIT, m_Values.countInit = Decimal(mids::kCountInit)); });
+  struct Edit {
+    int button, id;
+    unsigned msg;
+    uint32_t kiv::dio_newer::SDIModeValues::*field;
+  };
+  const Edit edits[] = {
+      {mids::kSetLow, mids::kLowWidth, WM_DI_SET_LOW_WIDTH, &kiv::dio_newer::SDIModeValues::lowWidth},
+      {mids::kSetHigh, mids::kHighWidth, WM_DI_SET_HIGH_WIDTH, &kiv::dio_newer::SDIModeValues::highWidth},
+      {mids::kSetInit, mids::kCountInit, WM_DI_SET_COUNT_INIT, &kiv::dio_newer::SDIModeValues::countInit},
+  };
+  for (const Edit& e : edits) {
+    kiv::onClicked(this, e.button, [this, e] {
+      const std::optional<uint32_t> v = Decimal(e.id);
+      if (!v) return;
+      Request(e.msg, m_Values.*e.field = *v);
+    });
+  }
   kiv::onClicked(this, mids::kCountRun, [this] { OnBnClickedCountRun(); });
   kiv::onClicked(this, mids::kClearCount, [this] { Request(WM_DI_CLEAR_COUNT, 0); });
   kiv::onClicked(this, mids::kClearOverflow, [this] { Request(WM_DI_CLEAR_OVERFLOW, 0); });
@@ -211,9 +227,18 @@ void CQMR3647C_DIMode::OnBnClickedApplyToAll() {
   if (record.mode == 0 || record.mode == 1) {
     record.reverse = kiv::isChecked(this, mids::kReverse);
     record.filter = kiv::isChecked(this, mids::kFilter);
-    record.lowWidth = Decimal(mids::kLowWidth);
-    record.highWidth = Decimal(mids::kHighWidth);
-    if (record.mode == 1) record.countInit = Decimal(mids::kCountInit);
+    // A refused value sends nothing.
+    const std::optional<uint32_t> low = Decimal(mids::kLowWidth);
+    if (!low) return;
+    const std::optional<uint32_t> high = Decimal(mids::kHighWidth);
+    if (!high) return;
+    record.lowWidth = *low;
+    record.highWidth = *high;
+    if (record.mode == 1) {
+      const std::optional<uint32_t> init = Decimal(mids::kCountInit);
+      if (!init) return;
+      record.countInit = *init;
+    }
   } else if (record.mode == 2 || record.mode == 3) {
     record.reverse = kiv::isChecked(this, mids::kReverse);
   }

@@ -79,7 +79,9 @@ void CQMR3647C_DOMode::CreateControls(unsigned) {
   connect(mode, &QComboBox::activated, this,
           [this, mode] { Request(WM_DO_SET_MODE, uint32_t(kiv::comboSelection(mode))); });
   for (const EditRequest& r : kEditRequests)
-    kiv::onClicked(this, r.button, [this, r] { Request(r.msg, Decimal(r.edit)); });
+    kiv::onClicked(this, r.button, [this, r] {
+      if (const std::optional<uint32_t> v = Decimal(r.edit)) Request(r.msg, *v);
+    });
   kiv::onClicked(this, mids::kStop, [this] { Request(WM_DO_STOP_PULSE, 0); });
   kiv::onClicked(this, mids::kStopAppend, [this] { Request(WM_DO_CLEAR_APPEND_COUNT, 0); });
   kiv::onClicked(this, mids::kApplyToAll, [this] { OnBnClickedApplyToAll(); });
@@ -166,12 +168,16 @@ void CQMR3647C_DOMode::OnBnClickedApplyToAll() {
     kiv::appMessageBox(QStringLiteral("模式不支持"));
     return;
   }
-  if (record.mode == 1) record.delayLowToHigh = Decimal(mids::kLHDelay);
-  if (record.mode == 2) record.delayHighToLow = Decimal(mids::kHLDelay);
-  if (record.mode == kPulseMode) {
-    record.lowWidth = Decimal(mids::kLowWidth);
-    record.highWidth = Decimal(mids::kHighWidth);
-  }
+  // A refused value sends nothing.
+  const auto take = [this](int id, uint32_t& into) {
+    const std::optional<uint32_t> v = Decimal(id);
+    if (v) into = *v;
+    return v.has_value();
+  };
+  if (record.mode == 1 && !take(mids::kLHDelay, record.delayLowToHigh)) return;
+  if (record.mode == 2 && !take(mids::kHLDelay, record.delayHighToLow)) return;
+  if (record.mode == kPulseMode && !(take(mids::kLowWidth, record.lowWidth) && take(mids::kHighWidth, record.highWidth)))
+    return;
   // The record lives on this stack for the duration of the send.
   kiv::sendMessage(m_pPageWindow, WM_DO_APPLY_MODE, WPARAM(m_nChannel), reinterpret_cast<LPARAM>(&record));
 }

@@ -1,6 +1,6 @@
 #include "pages/dio_newer/CTabModeDialog.h"
 
-#include "platform/CrtNumbers.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowMessages.h"
@@ -29,7 +29,11 @@ void CTabModeDialog::Request(unsigned msg, uint32_t value) {
   kiv::sendMessage(m_pPageWindow, msg, WPARAM(m_nChannel), LPARAM(value));
 }
 
-uint32_t CTabModeDialog::Decimal(int id) { return kiv::crt::strtoul(kiv::itemText(this, id), 10); }
+std::optional<uint32_t> CTabModeDialog::Decimal(int id) {
+  const std::optional<int64_t> v = kiv::CheckStoredItem(this, id, kiv::kRegisterPair);
+  if (!v) return std::nullopt;
+  return uint32_t(*v);
+}
 
 bool CTabModeDialog::ReportBadMode(int32_t mode, int modes, const QString& text) {
   if (mode >= 0 && mode < modes) {

@@ -7,6 +7,7 @@
 #include "pages/dio_newer/ModeRows.h"
 
 #include <cstdint>
+#include <optional>
 
 class CTabModeDialog : public CBaseDlgClass {
  public:
@@ -23,8 +24,9 @@ class CTabModeDialog : public CBaseDlgClass {
 
  protected:
   void Request(unsigned msg, uint32_t value);
-  // The edit's text as the C run-time reads an unsigned decimal number.
-  uint32_t Decimal(int id);
+  // The edit's value, a 32-bit value of the module, through the stored-value check: nothing
+  // (after the range box) for a non-number or a number outside 32 bits.
+  std::optional<uint32_t> Decimal(int id);
   // A mode without a row (0..modes-1 have one): the box once per bad value, until a good one
   // comes. True when the mode is bad.
   bool ReportBadMode(int32_t mode, int modes, const QString& text);

@@ -1,5 +1,6 @@
 // Numbering of the eight-bus sensor page: manual and automatic numbering, module reset, and the
 // numbering file (export; load by recognising the sensors, or record by record).
+#include "dialogs/digital/ChannelIni.h"
 #include "pages/temperature_weighing/CHandNumber.h"
 #include "pages/temperature_weighing/CPropertyPage3574CH0.h"
 #include "pages/temperature_weighing/CQMR3574.h"
@@ -96,8 +97,15 @@ void CQMR3574::OnBnClickedLoad() {
   LoadJob job{Handle(), m_nAddress, m_bySelChannel, m_bySelSequence, m_byNewNumber,
               m_Module.autoNumberingMs, m_Module.recognisesOnLoad, {}};
   const kiv::Profile file(path);
+  // A file with a value the check refuses loads nothing: the box names them.
+  kiv::batch::ImportRefusals bad;
   for (int n = 0; n < kSensors; ++n)
-    if (auto s = ReadStoredSensor(file, n)) job.sensors.push_back(*s);
+    if (auto s = ReadStoredSensor(file, n, bad)) job.sensors.push_back(*s);
+  if (!bad.Empty()) {
+    bad.Report(path);
+    Log(QStringLiteral("开始加载传感器编号结束"));
+    return;
+  }
   EnableControls(false);
   m_pLoadWorker->start(std::move(job));
 }

@@ -435,6 +435,15 @@ TEST(NamedCallsLive, SensorBusNumbersItsSensors) {
   uint16_t codes[128] = {};
   ASSERT_EQ(QMR8642K_ReadMeasuringValue(b.h, kSensors, codes), 1);
   EXPECT_NE(codes[9], 0);
+  // A number past 16 bits is refused, not cut (70000 would be sent as 4464).
+  for (const int32_t past : {70000, 65536, -32769}) {
+    SCOPED_TRACE(past);
+    EXPECT_EQ(QMR8642K_LoadSensorConfigure(b.h, kSensors, past, -1, -1, one.b + 6), 0);
+    EXPECT_EQ(QMR8642K_LoadSensorConfigure(b.h, kSensors, 4, past, -1, one.b + 6), 0);
+    EXPECT_EQ(QMR8642K_LoadSensorConfigure(b.h, kSensors, 4, -1, past, one.b + 6), 0);
+  }
+  ASSERT_EQ(QMR8642K_GetSingleSensorPara(b.h, kSensors, 2, &one), 1);
+  EXPECT_EQ(one.b[0], 9);
   // Loading a stored configuration by ID puts it back at number 4.
   ASSERT_EQ(QMR8642K_LoadSensorConfigure(b.h, kSensors, 4, -1, -1, one.b + 6), 1);
   ASSERT_EQ(QMR8642K_GetSingleSensorPara(b.h, kSensors, 2, &one), 1);

@@ -116,6 +116,20 @@ TEST_F(ConversionListsTest, KBRowWritesKThenBAndAFailingKStillWritesB) {
   EXPECT_FLOAT_EQ(m_params[3].fK, 7);
   EXPECT_FLOAT_EQ(m_params[3].fB, -0.75f);
   EXPECT_FLOAT_EQ(HoldingFloat(5214), -0.75f);
+
+  // A factor that is no 32-bit float writes neither K nor B (K = 0 would make every reading B).
+  FailWrites(k3518, 0, 0);
+  for (const char* typed : {"abc", "", "1e39"}) {
+    SCOPED_TRACE(typed);
+    ASSERT_TRUE(kiv::test::type(list->Row(3), CDlgKB::IDC_K, typed));
+    m_boxes.clear();
+    Sent();
+    ASSERT_TRUE(kiv::test::click(list->Row(3), CDlgKB::IDC_SET));
+    EXPECT_TRUE(Sent().empty());
+    ASSERT_EQ(m_boxes.messages().size(), 1);
+    EXPECT_TRUE(m_boxes.messages()[0].startsWith(QStringLiteral("请输入"))) << m_boxes.messages()[0].toStdString();
+    EXPECT_FLOAT_EQ(m_params[3].fK, 7);
+  }
 }
 
 TEST_F(ConversionListsTest, KBWorkersMoveOneBlockOfPairs) {
@@ -148,7 +162,7 @@ TEST_F(ConversionListsTest, KBWorkersMoveOneBlockOfPairs) {
   ASSERT_TRUE(kiv::test::type(list->Row(5), CDlgKB::IDC_K, "abc"));
   ASSERT_TRUE(kiv::test::type(list->Row(6), CDlgKB::IDC_B, "3.5"));
   ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
-  EXPECT_FLOAT_EQ(m_params[5].fK, 0) << "not a number reads 0";
+  EXPECT_FLOAT_EQ(m_params[5].fK, 1.5f) << "a text that is no number keeps the stored factor, never 0";
   EXPECT_FLOAT_EQ(HoldingFloat(5202 + 4 * 6), 3.5f);
 }
 
@@ -257,6 +271,21 @@ TEST_F(ConversionListsTest, LimitRowRefusesUpperNotAboveLowerAndTakesCodeLimitsI
       EXPECT_FLOAT_EQ(m_params[2].fCodeLower, c.codeLower);
       EXPECT_EQ(kiv::itemText(row, CDlgConvertUpDown::IDC_CODE_LOWER), c.codeLower == 0 ? "0.00" : c.cl);
     }
+    m_widgets.clear();
+  }
+  // A limit that is no 32-bit float is refused with the range box before the limit rule; nothing
+  // is written (never 0 for "abc").
+  for (const char* typed : {"abc", "", "1e39"}) {
+    SCOPED_TRACE(typed);
+    auto* list = MakeBatch<CDlgConvertUpDownList>(Args());
+    CBatchRow* row = list->Row(2);
+    ASSERT_TRUE(TypeLimits(row, "100", typed, "4", "1"));
+    m_boxes.clear();
+    Sent();
+    ASSERT_TRUE(kiv::test::click(row, CDlgConvertUpDown::IDC_SET));
+    EXPECT_TRUE(Sent().empty());
+    ASSERT_EQ(m_boxes.messages().size(), 1);
+    EXPECT_TRUE(m_boxes.messages()[0].startsWith(QStringLiteral("请输入"))) << m_boxes.messages()[0].toStdString();
     m_widgets.clear();
   }
 }

@@ -101,6 +101,30 @@ TEST_F(AISettingsFile, ImportFailuresKeepWhatTheModuleHas) {
   EXPECT_EQ(ai->m_byEnable[0], 1);
 }
 
+// A value the check refuses is neither written nor shown, and the one box names it with the file.
+TEST_F(AISettingsFile, ImportRefusesValuesThatAreNoNumberOrPastTheirRegister) {
+  P* ai = Open(2);
+  const QString path = m_dir.file("bad.ini");
+  WriteFile(path, "[Channel0]\r\nChannelEnable=abc\r\nSampleRange=65536\r\n"
+                  "[Channel1]\r\nChannelEnable=-1\r\nSampleRange=abc\r\n");
+  const uint32_t enabled[] = {Value(addr::k3622, qmrmap::bAiEnable, 0), Value(addr::k3622, qmrmap::bAiEnable, 1)};
+  m_boxes.answerPath(path);
+  ai->OnBnClickedImport();
+  for (int ch = 0; ch < 2; ++ch) {
+    EXPECT_EQ(Value(addr::k3622, qmrmap::bAiRange, ch), 13u) << ch;
+    EXPECT_EQ(Value(addr::k3622, qmrmap::bAiEnable, ch), enabled[ch]) << ch;
+  }
+  EXPECT_EQ(ai->m_pRangeCode[0], 13);
+  EXPECT_EQ(ai->m_pRangeCode[1], 13);
+  EXPECT_EQ(ai->m_byEnable[0], 1);
+  const QStringList boxes = m_boxes.messages();
+  ASSERT_EQ(boxes.size(), 1);
+  for (const char* named : {"[Channel0] ChannelEnable=abc", "[Channel0] SampleRange=65536", "[Channel1] ChannelEnable=-1",
+                            "[Channel1] SampleRange=abc"})
+    EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(named))) << named;
+  EXPECT_TRUE(boxes[0].contains(path));
+}
+
 // Restore default: every channel back to its range's engineering value; the waveform hears of it.
 TEST_F(AISettingsFile, RestoreDefaultShowsEngineeringValuesAgain) {
   SetModuleRanges(addr::k3622, 13);

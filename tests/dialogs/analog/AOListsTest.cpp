@@ -104,6 +104,7 @@ TEST_F(AOListsTest, LiveRowWritesATypedValueInsideTheRangeOnly) {
     uint16_t range;
     const char* typed;
     int code;  // -1: refused
+    const char* box = "超出量程范围";
   };
   const Case cases[] = {
       {"maximum of 0..20 mA", 11, "20", 4095},
@@ -112,7 +113,9 @@ TEST_F(AOListsTest, LiveRowWritesATypedValueInsideTheRangeOnly) {
       {"above the maximum", 11, "20.1", -1},
       {"below the minimum of 4..20 mA", 12, "3.9", -1},
       {"a range the table does not know", 255, "1", -1},
-      {"not a finite number", 11, "nan", -1},
+      // a text that is no number never moves the output (never to the range's minimum)
+      {"not a finite number", 11, "nan", -1, "请输入一个数值"},
+      {"not a number", 11, "abc", -1, "请输入一个数值"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,7 +126,7 @@ TEST_F(AOListsTest, LiveRowWritesATypedValueInsideTheRangeOnly) {
     ASSERT_TRUE(kiv::test::type(row, CAODlg::IDC_VALUE, c.typed));
     ASSERT_TRUE(kiv::test::click(row, CAODlg::IDC_SET));
     if (c.code < 0) {
-      EXPECT_EQ(m_boxes.messages(), QStringList{"超出量程范围"});
+      EXPECT_EQ(m_boxes.messages(), QStringList{QString::fromUtf8(c.box)});
       EXPECT_EQ(Value(k344E, bAoValue, 1), 1000u);
       EXPECT_NE(kiv::itemText(row, CAODlg::IDC_VALUE), c.typed) << "the edit shows the record's output again";
       EXPECT_EQ(m_records[1].wOutput, 1000);

@@ -179,6 +179,7 @@ TEST_F(MeterSensors, LoadSendsOnlyCompleteSectionsAndReportsSuccessOnlyWhenAllWe
     QString file;  // empty: the dialog is cancelled
     int loads;
     QStringList log;
+    QString box;  // what the box of refused values names (none when empty)
   };
   kiv::test::TempDir files;
   auto write = [&](const char* name, const QByteArray& text) {
@@ -193,16 +194,28 @@ TEST_F(MeterSensors, LoadSendsOnlyCompleteSectionsAndReportsSuccessOnlyWhenAllWe
        1, {"加载传感器编号成功!"}},
       {"a number out of range", write("bad.ini", "[Sensor_0]\r\nSerialNumber=200\r\nChannel=0\r\nSequenceNumber=0\r\nID=28\r\n"),
        1, {"加载传感器参数失败!"}},
+      {"a value that is no number: nothing is loaded",
+       write("text.ini", "[Sensor_0]\r\nSerialNumber=1\r\nChannel=0\r\nSequenceNumber=0\r\nID=28\r\n"
+                         "[Sensor_1]\r\nSerialNumber=abc\r\nChannel=0\r\nSequenceNumber=1\r\nID=29\r\n"),
+       0, {}, "[Sensor_1] SerialNumber=abc"},
       {"cancelled", QString(), 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClearLog();
+    m_boxes.clear();
     Writes(qmrmap::kSensorLoad);
     m_boxes.answerPath(c.file);
     ASSERT_TRUE(kiv::test::click(d, D::kLoadId));
     EXPECT_EQ(int(Writes(qmrmap::kSensorLoad).size()), c.loads);
     EXPECT_EQ(LogTexts(), c.log);
+    const QStringList boxes = m_boxes.messages();
+    if (c.box.isEmpty()) {
+      EXPECT_TRUE(boxes.isEmpty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1);
+      EXPECT_TRUE(boxes[0].contains(c.box) && boxes[0].contains(c.file)) << boxes[0].toStdString();
+    }
   }
 }
 

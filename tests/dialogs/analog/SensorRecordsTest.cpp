@@ -1,5 +1,6 @@
 // Sensor records, both temperature codings and the numbering file, without a bus.
 #include "dialogs/analog/SensorRecords.h"
+#include "dialogs/digital/ChannelIni.h"
 #include "platform/Profile.h"
 #include "tests/support/EventLoop.h"
 
@@ -8,6 +9,8 @@
 #include <QFile>
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 using namespace kiv::sensors;
 
@@ -105,13 +108,46 @@ TEST(SensorNumberingFile, SectionsWithoutNumberOrIdAreNotLoaded) {
             "[Sensor_4]\r\nSerialNumber=8\r\nSequenceNumber=4\r\nID=28 05\r\n");      // no channel
   }
   const kiv::Profile file(path);
-  const auto first = ReadStoredSensor(file, 0);
+  kiv::batch::ImportRefusals refused;
+  const auto first = ReadStoredSensor(file, 0, refused);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->number, 5);
   EXPECT_EQ(first->temperature, 7);
   EXPECT_EQ(first->alarm, 2);
   EXPECT_EQ(first->id, (std::array<uint8_t, 8>{0x28, 0x01, 0, 0, 0, 0, 0, 0}));
-  for (int n = 1; n <= 5; ++n) EXPECT_FALSE(ReadStoredSensor(file, n)) << n;  // 5: no section at all
+  for (int n = 1; n <= 5; ++n) EXPECT_FALSE(ReadStoredSensor(file, n, refused)) << n;  // 5: no section at all
+  EXPECT_TRUE(refused.Empty()) << "a missing key is no refused value";
+}
+
+// A value that is not a number or lies outside its field keeps the sensor out and is named;
+// nothing is cut to its field (300 would be number 44).
+TEST(SensorNumberingFile, ValuesOutsideTheirFieldsAreRefusedAndNamed) {
+  kiv::test::TempDir dir;
+  const QString path = dir.file("bad.ini");
+  struct Case { const char* key; const char* value; };
+  const Case cases[] = {{"SerialNumber", "abc"}, {"SerialNumber", "256"}, {"Channel", "-1"},
+                        {"SequenceNumber", "4294967296"}, {"Temperature", "65536"}, {"AlarmMark", "300"}};
+  const std::pair<const char*, const char*> good[] = {{"SerialNumber", "5"}, {"Channel", "0"}, {"SequenceNumber", "0"},
+                                                      {"Temperature", "7"},    {"ID", "28 01"}, {"AlarmMark", "2"}};
+  QByteArray text;
+  for (int n = 0; n < int(std::size(cases)); ++n) {
+    text += QStringLiteral("[Sensor_%1]\r\n").arg(n).toLatin1();
+    for (auto [key, value] : good)
+      text += QByteArray(key) + "=" + (qstrcmp(key, cases[n].key) == 0 ? cases[n].value : value) + "\r\n";
+  }
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  const kiv::Profile file(path);
+  for (int n = 0; n < int(std::size(cases)); ++n) {
+    SCOPED_TRACE(cases[n].value);
+    kiv::batch::ImportRefusals refused;
+    EXPECT_FALSE(ReadStoredSensor(file, n, refused));
+    EXPECT_TRUE(refused.Text(path).contains(QStringLiteral("[Sensor_%1] %2=%3").arg(n).arg(cases[n].key, cases[n].value)));
+    EXPECT_TRUE(refused.Text(path).contains(path));
+  }
 }
 
 }  // namespace

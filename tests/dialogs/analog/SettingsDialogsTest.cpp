@@ -59,6 +59,9 @@ TEST_F(SettingsDialogs, PowerOnAndSafeValuesAreTestedAgainstTheRange) {
       {CDialogAOPowerOnSafeValue::IDC_POWERON_SET, CDialogAOPowerOnSafeValue::IDC_POWERON_INPUT, bAoPowerOn, "20.5", -1},
       {CDialogAOPowerOnSafeValue::IDC_SAFE_SET, CDialogAOPowerOnSafeValue::IDC_SAFE_INPUT, bAoSafe, "5", 1023},
       {CDialogAOPowerOnSafeValue::IDC_SAFE_SET, CDialogAOPowerOnSafeValue::IDC_SAFE_INPUT, bAoSafe, "25", -1},
+      // not a number: refused, never the range's lower limit
+      {CDialogAOPowerOnSafeValue::IDC_POWERON_SET, CDialogAOPowerOnSafeValue::IDC_POWERON_INPUT, bAoPowerOn, "abc", -1},
+      {CDialogAOPowerOnSafeValue::IDC_SAFE_SET, CDialogAOPowerOnSafeValue::IDC_SAFE_INPUT, bAoSafe, "", -1},
   };
   SetValue(addr::k3201, bAoRange, 1, 11);  // 0 ~ 20 mA
   auto w = Window(addr::k3201, 0x3201, 6);
@@ -67,6 +70,7 @@ TEST_F(SettingsDialogs, PowerOnAndSafeValuesAreTestedAgainstTheRange) {
     SCOPED_TRACE(c.typed);
     SetValue(addr::k3201, c.block, 1, 7);
     ClearLog();
+    m_boxes.clear();
     kiv::test::type(row, c.input, QString::fromUtf8(c.typed));
     kiv::test::click(row, c.button);
     EXPECT_EQ(Value(addr::k3201, c.block, 1), uint32_t(c.raw < 0 ? 7 : c.raw));
@@ -74,6 +78,7 @@ TEST_F(SettingsDialogs, PowerOnAndSafeValuesAreTestedAgainstTheRange) {
     const QString expected = c.raw < 0 ? QStringLiteral("设置失败,1通道%1无效,请确保数值在量程范围内").arg(QString::fromUtf8(kind))
                                        : QStringLiteral("设置1通道%1成功").arg(QString::fromUtf8(kind));
     EXPECT_EQ(LogTexts(), QStringList{expected});
+    EXPECT_EQ(m_boxes.messages(), c.raw < 0 ? QStringList{QStringLiteral("请输入0~20范围内的数值")} : QStringList{});
   }
 }
 

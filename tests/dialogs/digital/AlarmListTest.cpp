@@ -43,11 +43,14 @@ class AlarmList : public BatchLists {
 TEST(AlarmCodes, TypedValuesBecomeRawCodesOfTheFullScale) {
   struct Case {
     const char* text;
-    uint16_t fullScale, raw;
+    uint16_t fullScale;
+    std::optional<uint16_t> raw;  // nothing: refused
   };
   const Case cases[] = {
-      {"10", 20, 32767}, {"25", 20, 65535} /* past the full scale: held, not wrapped */, {"20", 20, 65535},
-      {"5", 0, 0},       {"-3", 20, 0},     {"abc", 20, 0}, {"nan", 20, 0}, {"2.5V", 10, 16383},
+      {"10", 20, 32767}, {"20", 20, 65535}, {"0", 20, 0},  {"2.5V", 10, 16383}, {"0", 0, 0},
+      // past the full scale, below 0, no number: refused, neither held nor wrapped nor 0
+      {"25", 20, {}},    {"20.01", 20, {}}, {"-3", 20, {}}, {"abc", 20, {}},     {"nan", 20, {}},
+      {"", 20, {}},      {"5", 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -60,7 +63,7 @@ TEST(AlarmCodes, TypedValuesBecomeRawCodesOfTheFullScale) {
 
 TEST_F(AlarmList, ARowWritesItsFiveRegistersInOrder) {
   auto* list = MakeList();
-  Fill(list, 1, 2, "10", "25", 7, 1);
+  Fill(list, 1, 2, "10", "20", 7, 1);
   Requests();
   ASSERT_TRUE(kiv::test::click(list->Row(1), CDOAlarm::IDC_SET));
   std::vector<Request> expected;

@@ -226,31 +226,43 @@ TEST_F(DOChannelPage, ADoubleClickSwitchesOnceAndAsksForASingleClick) {
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请单击操作")});
 }
 
+// Every value is one 32-bit value of the module: a text that is no number, or a number outside
+// 32 bits, is refused with the range box and nothing is requested (pulse count 0 would mean
+// continuous output, -1 would be sent as 0xFFFFFFFF).
 TEST_F(DOChannelPage, ButtonsSendTheirValueForThisChannel) {
   CDOChannelPage* p = Make(k3876AA, 5);
   p->ShowMode(3);
+  const QString refused = QStringLiteral("请输入0~4294967295范围内的整数");
   const struct {
     int edit;
     const char* text;
     int button;
-    const char* request;
+    const char* request;  // empty: refused
   } cases[] = {
-      {ids::kDelay, "abc", ids::kSetDelay, "delay 0 flag 1 ch 5"},
       {ids::kDelay, " 120", ids::kSetDelay, "delay 120 flag 1 ch 5"},
+      {ids::kDelay, "abc", ids::kSetDelay, ""},
       {ids::kLowWidth, "30", ids::kSetLowWidth, "low 30 flag 1 ch 5"},
-      {ids::kHighWidth, "-1", ids::kSetHighWidth, "high 4294967295 flag 1 ch 5"},
+      {ids::kLowWidth, "", ids::kSetLowWidth, ""},
+      {ids::kHighWidth, "4294967295", ids::kSetHighWidth, "high 4294967295 flag 1 ch 5"},
+      {ids::kHighWidth, "-1", ids::kSetHighWidth, ""},
       {ids::kPulseCount, "7", ids::kStartPulse, "count 7 flag 1 ch 5"},
+      {ids::kPulseCount, "abc", ids::kStartPulse, ""},
+      {ids::kPulseCount, "4294967296", ids::kStartPulse, ""},
       {ids::kAppendCount, "2x", ids::kAppend, "append 2 flag 1 ch 5"},
+      {ids::kAppendCount, "-1", ids::kAppend, ""},
       {0, "", ids::kStopPulse, "stop 5"},
       {0, "", ids::kStopAppend, "stop append 5"},
   };
   p->ShowMode(1);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.request);
+    SCOPED_TRACE(testing::Message() << c.text << " -> " << c.request);
     m_requests.clear();
+    m_boxes.clear();
     if (c.edit) kiv::setItemText(p, c.edit, QString::fromUtf8(c.text));
     ASSERT_TRUE(kiv::test::click(p, c.button));
-    EXPECT_EQ(m_requests, QStringList{QString::fromUtf8(c.request)});
+    const bool accepted = *c.request != 0;
+    EXPECT_EQ(m_requests, accepted ? QStringList{QString::fromUtf8(c.request)} : QStringList{});
+    EXPECT_EQ(m_boxes.messages(), accepted ? QStringList{} : QStringList{refused});
   }
 }
 
@@ -289,6 +301,18 @@ TEST_F(DOChannelPage, ApplyToAllSendsTheModesParametersForAllChannelsThenTheMode
     m_requests.clear();
     ASSERT_TRUE(kiv::test::click(p, ids::kApplyToAll));
     EXPECT_EQ(m_requests, c.requests);
+    delete p;
+  }
+  // A refused value in pulse mode requests nothing, the mode neither.
+  for (int refused : {ids::kLowWidth, ids::kAppendCount}) {
+    CDOChannelPage* p = Make(k3876AA, 3);
+    const uint32_t values[] = {3, 1, 9, 0};
+    kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(values), 5);
+    p->ShowMode(3 + k3876AA.model.modeBase);
+    kiv::setItemText(p, refused, QStringLiteral("abc"));
+    m_requests.clear();
+    ASSERT_TRUE(kiv::test::click(p, ids::kApplyToAll));
+    EXPECT_TRUE(m_requests.isEmpty()) << m_requests.join(", ").toStdString();
     delete p;
   }
   // A mode without a row applies nothing.

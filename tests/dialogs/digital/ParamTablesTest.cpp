@@ -234,6 +234,42 @@ TEST_F(ParamTables, DOImportFillsRowsOnlyAndExportWritesTheRecords) {
   EXPECT_LT(text.indexOf("HtoLDelayTime"), text.indexOf("LtoHDelayTime"));
 }
 
+// Both tables import a file whose every setting is a bad number (keys and ranges from the
+// tables' own settings): no row changes, nothing is sent, one box names key, value and file.
+TEST_F(ParamTables, ImportRefusesNumbersTheModuleCannotHoldAndNamesThem) {
+  kiv::test::TempDir dir;
+  for (bool isDO : {true, false}) {
+    // One table at a time: each has the fixture's one recorder.
+    CParamTableDlg* table = isDO ? static_cast<CParamTableDlg*>(DOTable(2)) : DITable(2);
+    SCOPED_TRACE(table->Spec().caption);
+    const kiv::table::Values before[] = {table->Row(0)->Typed(), table->Row(1)->Typed()};
+    for (int round = 0; round < 3; ++round) {
+      const QString path = dir.file(QStringLiteral("bad%1.ini").arg(round));
+      QFile::remove(path);
+      kiv::Profile ini(path);
+      QStringList named;
+      for (int ch = 0; ch < 2; ++ch)
+        for (const kiv::batch::Param& p : table->Spec().settings) {
+          const QString bad = round == 0 ? QStringLiteral("abc")
+                              : round == 1 ? QString::number(p.range.max + 1)
+                                           : QString::number(p.range.min - 1);
+          ASSERT_TRUE(ini.writeString(QString::number(ch), p.key, bad));
+          named << QStringLiteral("[%1] %2=%3").arg(ch).arg(p.key, bad);
+        }
+      m_boxes.clear();
+      SentFrames();
+      m_boxes.answerPath(path);
+      ASSERT_TRUE(kiv::test::click(table, IDC_IMPORT));
+      EXPECT_TRUE(SentFrames().empty());
+      for (int ch = 0; ch < 2; ++ch) EXPECT_EQ(table->Row(ch)->Typed(), before[ch]) << ch;
+      const QStringList boxes = m_boxes.messages();
+      ASSERT_FALSE(boxes.isEmpty());
+      EXPECT_TRUE(boxes[0].contains(path));
+      for (const QString& line : named) EXPECT_TRUE(boxes[0].contains(line)) << line.toStdString();
+    }
+  }
+}
+
 TEST_F(ParamTables, DOSafeAndPowerOnIconsWriteTheOtherValue) {
   CDOParamSetListDlg* table = DOTable(2);
   auto* safe = kiv::itemAs<kiv::StatePicture>(table->Row(1), CDOParamSetDlg::IDC_SAFE);

@@ -1,0 +1,127 @@
+// Every list of the parameter window, made from both list tables, imports a file of bad numbers:
+// nothing reaches the module, every row stays as it was, and one box names each refused key,
+// value and the file. The bad file is the list's own export with its numbers replaced, so a list
+// or a key added later is swept too.
+#include "dialogs/analog/AIParamLists.h"
+#include "dialogs/analog/AOChannelData.h"
+#include "dialogs/analog/CAIPanel.h"
+#include "dialogs/digital/ParamLists.h"
+#include "pages/base/ParamCategories.h"
+#include "platform/Profile.h"
+#include "tests/dialogs/analog/AIListFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace ailist {
+namespace {
+
+using kiv::batch::IDC_EXPORT;
+using kiv::batch::IDC_IMPORT;
+
+// What every row shows: the texts of its edits and the choice of its combos.
+QStringList RowsShown(const CBatchList* list) {
+  QStringList out;
+  for (int ch = 0; ch < list->RowCount(); ++ch) {
+    for (const QLineEdit* e : list->Row(ch)->findChildren<QLineEdit*>()) out << e->text();
+    for (const QComboBox* c : list->Row(ch)->findChildren<QComboBox*>()) out << QString::number(c->currentIndex());
+  }
+  return out;
+}
+
+// The bad values of a key: an integer key of the list's parameters gets the numbers one past
+// its range, every integer key a non-number and one past 32 bits, a float key a non-number and
+// one past 32-bit floating point.
+QStringList BadValues(const CBatchList* list, const QString& key, const QString& exported) {
+  if (exported.contains(QLatin1Char('.'))) return {"abc", "1e39"};
+  QStringList bad{"abc", "4294967296"};
+  for (int k = 0; k < list->Spec().params; ++k) {
+    if (key.compare(QString::fromUtf8(list->Spec().param[size_t(k)].key), Qt::CaseInsensitive) != 0) continue;
+    const kiv::StoredRange r = list->Spec().param[size_t(k)].range;
+    for (int64_t past : {r.min - 1, r.max + 1})
+      if (!bad.contains(QString::number(past))) bad << QString::number(past);
+  }
+  if (bad.size() == 2) bad << "-1";
+  return bad;
+}
+
+bool IsNumber(const QString& text) {
+  bool ok = false;
+  text.toDouble(&ok);
+  return ok;
+}
+
+TEST_F(AIListTest, EveryListsImportRefusesBadNumbersNamesThemAndWritesNothing) {
+  std::array<SDigitalChannelParam, kChannels> dos{};
+  std::array<SDIChannelData, kChannels> dis{};
+  std::array<SAOChannelData, kChannels> aos{};
+  static const SRangeEntry kAoRanges[] = {{"0 ～ 5V", 13}, {"0 ～ 20mA", 11}};
+  const kiv::param::ListArgs ai{.port = m_port,
+                                .model = "QMR-3518",
+                                .address = k3518,
+                                .channels = 2,
+                                .deviceType = kCode3518,
+                                .doRecords = dos.data(),
+                                .diRecords = dis.data(),
+                                .aiRecords = m_params.data(),
+                                .rangeTable = Ranges().data(),
+                                .rangeCount = int(Ranges().size()),
+                                .formats = m_formats.data()};
+  kiv::param::ListArgs ao = ai;
+  ao.aoRecords = aos.data();
+  ao.rangeTable = kAoRanges;
+  ao.rangeCount = 2;
+  kiv::test::TempDir dir;
+  int swept = 0;
+  for (const kiv::param::ListMakerTable& table :
+       {kiv::dialogs_digital::ParamListMakers(), kiv::dialogs_analog::ParamListMakers()}) {
+    for (const kiv::param::ListMakerEntry& entry : table) {
+      SCOPED_TRACE(entry.className);
+      const bool aoList = QByteArray(entry.className) == "CAOParamList";
+      std::unique_ptr<QWidget> made(entry.make(aoList ? ao : ai, nullptr));
+      auto* list = qobject_cast<CBatchList*>(made.get());
+      if (!list) continue;  // a list without an import
+      ++swept;
+      const QString exported = dir.file(QStringLiteral("%1.ini").arg(entry.className));
+      m_boxes.answerPath(exported);
+      ASSERT_TRUE(kiv::test::click(list, IDC_EXPORT));
+      const kiv::Profile source(exported);
+      const QStringList shown = RowsShown(list);
+      for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const QString path = dir.file(QStringLiteral("%1-bad%2.ini").arg(entry.className).arg(round));
+        kiv::Profile bad(path);
+        QStringList named;
+        for (const QString& section : source.sections())
+          for (const QString& key : source.keys(section)) {
+            QString value = source.getString(section, key);
+            if (IsNumber(value)) {
+              const QStringList values = BadValues(list, key, value);
+              value = values[round % int(values.size())];
+              named << QStringLiteral("[%1] %2=%3").arg(section, key, value);
+            }
+            ASSERT_TRUE(bad.writeString(section, key, value));
+          }
+        if (named.isEmpty()) break;  // a file of texts only (the unit list)
+        m_boxes.clear();
+        Sent();
+        m_boxes.answerPath(path);
+        ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+        EXPECT_TRUE(Sent().empty()) << "the module is not touched";
+        EXPECT_EQ(RowsShown(list), shown) << "every row as it was";
+        const QStringList boxes = m_boxes.messages();
+        ASSERT_FALSE(boxes.isEmpty());
+        const QString* box = nullptr;
+        for (const QString& b : boxes)
+          if (b.contains(path)) box = &b;
+        ASSERT_NE(box, nullptr) << boxes.join(" | ").toStdString();
+        EXPECT_EQ(boxes.count(*box), 1) << "one box per import";
+        for (const QString& line : named) EXPECT_TRUE(box->contains(line)) << line.toStdString();
+      }
+    }
+  }
+  EXPECT_GT(swept, 1) << "both tables' lists were made";
+}
+
+}  // namespace
+}  // namespace ailist
