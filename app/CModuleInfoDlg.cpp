@@ -4,6 +4,7 @@
 #include "app/CKivApp.h"
 #include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -37,7 +38,7 @@ constexpr int IDC_CANCEL = 2;
 constexpr int IDC_REBOOT = 1351;
 constexpr int IDC_RESET = 1563;
 
-constexpr int kMaxAddress = 255;
+constexpr int kMinAddress = 1, kMaxAddress = 255;
 constexpr int kRebootRegister = 515;
 constexpr int kNoFormat = 255;           // the module has no selectable format
 constexpr int kFastestBaudOf3449S2 = 7;  // 115.2 kbps
@@ -233,11 +234,12 @@ void CModuleInfoDlg::UpdateData(bool save) {
 
 void CModuleInfoDlg::OnEnChangeAddress() {
   using namespace module_info_dlg;
-  if (kiv::crt::atoi(m_editAddress->text()) > kMaxAddress) {
+  const std::optional<int32_t> typed = kiv::TypedInteger(m_editAddress->text());
+  if (typed && *typed > kMaxAddress) {
     kiv::appMessageBox(QStringLiteral("模块地址最大不能超过255"));
     m_editAddress->setText(QString::number(kMaxAddress));
   }
-  m_nAddress = kiv::crt::atoi(m_editAddress->text());
+  if (typed) m_nAddress = std::min(*typed, kMaxAddress);
 }
 
 void CModuleInfoDlg::OnBnClickedFormat() {
@@ -247,7 +249,11 @@ void CModuleInfoDlg::OnBnClickedFormat() {
 
 void CModuleInfoDlg::OnBnClickedModify() {
   using namespace module_info_dlg;
+  // 0 is every module's (broadcast) address: a module moved there no longer answers.
+  const std::optional<int64_t> address = kiv::CheckStoredValue(this, m_editAddress->text(), {kMinAddress, kMaxAddress});
+  if (!address) return;
   UpdateData(true);
+  m_nAddress = int(*address);
   if (m_strModel == QLatin1String("QMR-3449S2") && m_nBaudIndex > kFastestBaudOf3449S2) {
     kiv::appMessageBox(QStringLiteral("本版卡不支持115200以上波特率"));
     return;

@@ -3,6 +3,8 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
+#include "pages/base/StoredValue.h"
+#include "pages/family_bases/TcTemperature.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
@@ -26,7 +28,7 @@ using namespace kiv::analog_in_1;
 constexpr int kEditW = 56;  // dialog units
 constexpr int kComboW = 64;
 constexpr int kLedChars = 5;
-constexpr double kCorrectionMax = 12.7, kCorrectionMin = -12.8;
+constexpr double kCorrectionMax = kiv::tc::kCalibrationMax, kCorrectionMin = kiv::tc::kCalibrationMin;
 const QString kLedValueHint = QStringLiteral("请输入显示值");
 
 }  // namespace display_module_page
@@ -211,10 +213,21 @@ void CDisplayModulePage::ShowAlarmSettings(const SLimitReading& r) {
 
 void CDisplayModulePage::OnBnClickedSetLimits() {
   using namespace display_module_page;
-  m_fLowLimit = float(kiv::crt::atof(kiv::itemText(this, ids::kLowLimit)));
-  m_fHighLimit = float(kiv::crt::atof(kiv::itemText(this, ids::kHighLimit)));
-  m_nLowCode = ValueToCode16(uint32_t(m_nInputType), m_fLowLimit);
-  m_nHighCode = ValueToCode16(uint32_t(m_nInputType), m_fHighLimit);
+  // A limit is a 16-bit code over the input range: a value outside the range has no code.
+  float min = 0, max = 0;
+  QString unit;
+  if (!GetRangeLimits(uint32_t(m_nInputType), min, max, unit)) {
+    Log(QStringLiteral("设置报警上下限值失败"));
+    return;
+  }
+  const std::optional<double> low = kiv::CheckStoredNumber(this, kiv::itemText(this, ids::kLowLimit), min, max);
+  if (!low) return;
+  const std::optional<double> high = kiv::CheckStoredNumber(this, kiv::itemText(this, ids::kHighLimit), min, max);
+  if (!high) return;
+  m_fLowLimit = float(*low);
+  m_fHighLimit = float(*high);
+  m_nLowCode = std::clamp(ValueToCode16(uint32_t(m_nInputType), m_fLowLimit), 0, 65535);
+  m_nHighCode = std::clamp(ValueToCode16(uint32_t(m_nInputType), m_fHighLimit), 0, 65535);
   const bool done = QMR8642K_SetLowLimitVal(Handle(), m_nAddress, &m_nLowCode, 0, 0) &&
                     QMR8642K_SetHighLimitVal(Handle(), m_nAddress, &m_nHighCode, 0, 0);
   Log(done ? QStringLiteral("设置报警上下限值成功") : QStringLiteral("设置报警上下限值失败"));
@@ -222,7 +235,9 @@ void CDisplayModulePage::OnBnClickedSetLimits() {
 
 void CDisplayModulePage::OnBnClickedSetOutputLevel() {
   using namespace display_module_page;
-  m_nAlarmLevel = kiv::crt::atoi(kiv::itemText(this, ids::kOutputLevel));
+  const std::optional<int64_t> level = kiv::CheckStoredItem(this, ids::kOutputLevel, kiv::kRegisterPair);
+  if (!level) return;
+  m_nAlarmLevel = int32_t(uint32_t(*level));
   if (QMR8642K_SetAlarmPulse(Handle(), m_nAddress, m_nAlarmLevel, 0))
     Log(QStringLiteral("设置报警输出电平成功"));
   else
@@ -272,16 +287,11 @@ void CDisplayModulePage::OnBnClickedReadAmbientTemp() {
   kiv::setItemText(this, ids::kAmbient, QString::asprintf("%4.1f", double(t)));
 }
 
-int32_t CDisplayModulePage::CorrectionByte(double value) {
-  if (std::isnan(value)) return 0;  // "nan" typed: nothing to send but 0
-  const double tenths = std::trunc(std::clamp(value * 10, -1e9, 1e9));
-  return int32_t(int64_t(tenths) & 0xFF);
-}
-
 void CDisplayModulePage::OnBnClickedCalibrateTemp() {
   using namespace display_module_page;
-  const int32_t byte = CorrectionByte(kiv::crt::atof(kiv::itemText(this, ids::kCorrection)));
-  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, byte)) Log(QStringLiteral("校准温度失败"));
+  const std::optional<int32_t> byte = kiv::tc::TypedCalibrationByte(this, ids::kCorrection);
+  if (!byte) return;
+  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *byte)) Log(QStringLiteral("校准温度失败"));
 }
 
 void CDisplayModulePage::OnEnChangeCalibrationOffset() {

@@ -28,7 +28,6 @@ class CDisplayModulePage : public CTimerAIPage {
   // longer one.
   static QString LedText5(const QString& text);
   // The correction byte: the low 8 bits of the value in tenths, truncated toward zero.
-  static int32_t CorrectionByte(double value);
 
   const kiv::analog_in_1::SDisplayBlock& Display() const { return *m_Model.display; }
   int32_t LedMode() const { return m_nLedMode; }

@@ -7,6 +7,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/family_bases/TcTemperature.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -91,7 +92,7 @@ STcTickResult ReadTick(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
   return r;
 }
 
-constexpr double kAdjustMax = 12.7, kAdjustMin = -12.8;  // the adjustment's one byte of tenths
+constexpr double kAdjustMax = kiv::tc::kCalibrationMax, kAdjustMin = kiv::tc::kCalibrationMin;
 
 
 }  // namespace thermocouple_page
@@ -535,9 +536,9 @@ void CThermocouplePage::OnEnChangeAdjust() {
 }
 
 void CThermocouplePage::OnBnClickedAdjustColdJunction() {
-  const double value = kiv::crt::atof(kiv::itemText(this, m_Model.coldJunctionIds.value));
-  const int32_t tenths = int32_t(std::trunc(value * 10));
-  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, tenths & 0xFF)) Log(QStringLiteral("校准温度失败"));
+  const std::optional<int32_t> byte = kiv::tc::TypedCalibrationByte(this, m_Model.coldJunctionIds.value);
+  if (!byte) return;
+  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *byte)) Log(QStringLiteral("校准温度失败"));
 }
 
 void CThermocouplePage::OnBnClickedSecondaryCalibration() {

@@ -99,7 +99,7 @@ void CQMR3481::OnBnClickedReadEnvTemp() {
 // Tenths of a degree, truncated toward zero, as one signed byte.
 void CQMR3481::OnBnClickedCalibrateTemp() {
   if (!m_pDialogAI) return;
-  const double v = kiv::crt::atof(kiv::itemText(this, m_Avg.temperature.calibration));
-  const int32_t b = int32_t(std::trunc(v * 10.0)) & 0xFF;
-  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, b)) Log(QStringLiteral("校准温度失败"));
+  const std::optional<int32_t> b = kiv::tc::TypedCalibrationByte(this, m_Avg.temperature.calibration);
+  if (!b) return;
+  if (!QMR8642K_SetAdjustTemp(Handle(), m_nAddress, *b)) Log(QStringLiteral("校准温度失败"));
 }

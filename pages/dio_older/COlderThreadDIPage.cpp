@@ -265,10 +265,10 @@ void COlderThreadDIPage::OnBnClickedClear(int ch) {
 
 void COlderThreadDIPage::OnBnClickedSetInitValue(int ch) {
   const int32_t h = Handle();
-  const int32_t value = kiv::crt::atoi(kiv::itemText(this, m_DiModel.initValueIds[ch]));
-  m_nStoredCount[ch] = value;
-  QMR8642K_SetCNTDI(h, m_nAddress, value, ch);
-  if (!QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
+  const std::optional<int32_t> value = kiv::dio::TypedInitialCount(this, m_DiModel.initValueIds[ch]);
+  if (!value) return;
+  m_nStoredCount[ch] = *value;
+  if (!QMR8642K_SetCNTDI(h, m_nAddress, *value, ch) || !QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
     Log(QStringLiteral("设置计数初始值失败"));
     return;
   }

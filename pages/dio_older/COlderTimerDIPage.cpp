@@ -4,6 +4,7 @@
 #include "core/PageRows.h"
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
 #include "pages/dio_older/CounterStart.h"
 #include "pages/dio_older/InputModeChange.h"
 #include "pages/dio_older/OlderDiModes.h"
@@ -289,14 +290,16 @@ void COlderTimerDIPage::OnBnClickedClear(int ch) {
 void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
   using namespace older_timer_di_page;
   const STimerDIModel& m = m_DiModel;
-  const int32_t value = kiv::crt::atoi(kiv::itemText(this, m.initValueIds[ch]));
-  if (m.refuseNegativeInitial && value < 0) {
+  const std::optional<int32_t> typed = kiv::TypedInteger(kiv::itemText(this, m.initValueIds[ch]));
+  if (m.refuseNegativeInitial && typed && *typed < 0) {
     kiv::appMessageBox(QStringLiteral("计数值不能为负数"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     kiv::setItemText(this, m.initValueIds[ch], QString::number(uint32_t(m_nStoredCount[ch])));
     return;
   }
-  m_nStoredCount[ch] = value;
-  QMR8642K_SetCNTDI(Handle(), m_nAddress, value, ch);
+  const std::optional<int32_t> value = kiv::dio::TypedInitialCount(this, m.initValueIds[ch]);
+  if (!value) return;
+  m_nStoredCount[ch] = *value;
+  QMR8642K_SetCNTDI(Handle(), m_nAddress, *value, ch);
   if (!QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch)) {
     Log(QStringLiteral("设置计数初始值失败"));
     return;

@@ -2,7 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -14,10 +14,9 @@ namespace {
 namespace counter_start {
 
 // The count edit of a stopped counter holds its initial value: written, the count cleared, started.
-bool StartWithInitial(const SCounterChannel& c, bool checked) {
+bool StartWithInitial(const SCounterChannel& c, int32_t initial, bool checked) {
   CBaseDlgClass* page = c.page;
   const int32_t h = page->Handle();
-  const int32_t initial = kiv::crt::atoi(kiv::itemText(page, c.valueId));
   if (!QMR8642K_SetCNTDI(h, page->m_nAddress, initial, c.ch) && checked) {
     page->Log(QStringLiteral("设置计数初始值失败"));
     return false;
@@ -37,6 +36,12 @@ bool StartWithInitial(const SCounterChannel& c, bool checked) {
 }  // namespace counter_start
 }  // namespace
 
+std::optional<int32_t> TypedInitialCount(CBaseDlgClass* page, int editId) {
+  const std::optional<int64_t> v = kiv::CheckStoredItem(page, editId, kiv::kRegisterPair);
+  if (!v) return std::nullopt;
+  return int32_t(uint32_t(*v));
+}
+
 void ToggleCount(const SCounterChannel& c, const SCountStart& rules) {
   using namespace counter_start;
   CBaseDlgClass* page = c.page;
@@ -54,9 +59,11 @@ void ToggleCount(const SCounterChannel& c, const SCountStart& rules) {
     if (rules.takesInitial) c.countingStarted = 0;          // the live count is no longer shown
     return;
   }
+  std::optional<int32_t> initial;
+  if (rules.takesInitial && !(initial = TypedInitialCount(page, c.valueId))) return;
   if (rules.lockedEditId) kiv::enableItem(page, rules.lockedEditId, false);
   if (rules.takesInitial) {
-    if (!StartWithInitial(c, rules.eachStepChecked)) return;
+    if (!StartWithInitial(c, *initial, rules.eachStepChecked)) return;
   } else {
     if (!QMR8642K_StartDeviceDI(h, page->m_nAddress, c.ch)) {
       page->Log(QStringLiteral("开始计数器失败"));

@@ -3,6 +3,7 @@
 // timer-polled and the thread-read input pages; what differs between models is its rules.
 
 #include <cstdint>
+#include <optional>
 
 class CBaseDlgClass;
 
@@ -29,6 +30,9 @@ struct SCounterChannel {
   int32_t& storedCount;
   int32_t& countingStarted;
 };
+
+// A counter's typed initial value (the 32 bits of its register pair), or nothing after the range box.
+std::optional<int32_t> TypedInitialCount(CBaseDlgClass* page, int editId);
 
 // A click on the channel's start toggle: stops a running counter, else starts it by the rules.
 void ToggleCount(const SCounterChannel& c, const SCountStart& rules);

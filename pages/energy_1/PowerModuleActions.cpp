@@ -5,6 +5,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CAIChannelSetDialog.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -172,14 +173,19 @@ void CPowerModulePage::OnBnClickedUploadEnable() {
     return;
   }
   if (m_bUploading || !m_pPort) return;
+  const std::optional<int64_t> first = kiv::CheckStoredItem(this, powerids::kUploadFirst);
+  const std::optional<int64_t> count = first ? kiv::CheckStoredItem(this, powerids::kUploadCount) : std::nullopt;
+  if (!count) {  // refused with the range: no window to upload
+    box->setChecked(false);
+    return;
+  }
   if (IsPolling()) {
     m_pPoller->requestStop();
     kiv::messageBox(this, QStringLiteral("监测到上位机程序正在进行数据采集，自动上传功能需要等待上位机采集结束后方可使能。"),
                     QString(), kiv::MB_OK);
     m_pPoller->stop();
   }
-  m_Window = {.address = m_nAddress, .first = uint16_t(kiv::crt::atoi(kiv::itemText(this, powerids::kUploadFirst))),
-              .count = uint16_t(kiv::crt::atoi(kiv::itemText(this, powerids::kUploadCount)))};
+  m_Window = {.address = m_nAddress, .first = uint16_t(*first), .count = uint16_t(*count)};
   const std::pair<int, int> writes[] = {{kUploadFirstReg, m_Window.first}, {kUploadCountReg, m_Window.count}};
   for (const auto& [reg, value] : writes) {
     const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};

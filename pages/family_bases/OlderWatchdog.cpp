@@ -15,6 +15,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kiv {
 
@@ -170,8 +171,10 @@ void OlderWatchdog::StartWatchdog() {
     const std::optional<int64_t> checked = kiv::CheckStoredItem(&m_Page, m_Setup.controls.timeoutMs);
     if (!checked) return;
     typed = int32_t(*checked);
-  } else {
-    typed = kiv::crt::strtol(kiv::itemText(&m_Page, m_Setup.controls.timeoutMs), 10);
+  } else {  // the call's width only: a text that is no number never sets the time-out
+    const std::optional<int64_t> checked = kiv::CheckStoredItem(&m_Page, m_Setup.controls.timeoutMs, {0, INT32_MAX});
+    if (!checked) return;
+    typed = int32_t(*checked);
   }
   if (!QMR8642K_SetWatchdogTimeoutVal(h, address, typed / m_Setup.timeoutDivisor) && m_Setup.timeoutWriteChecked) {
     m_Page.Log(QStringLiteral("设置看门狗溢出时间失败"));

@@ -1,11 +1,16 @@
 // The thermocouple conversion and the calibration edit's limits.
 #include "pages/family_bases/TcTemperature.h"
 
+#include "pages/base/StoredValue.h"
+
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
 #include <QString>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,4 +41,15 @@ void kiv::tc::ClampCalibrationEdit(QWidget* page, int id) {
   if (!limit) return;
   kiv::appMessageBox(CalibrationRangeText(), kiv::MB_OK);
   kiv::setItemText(page, id, QString::fromLatin1(limit));  // in range now: the change it raises does nothing
+}
+
+int32_t kiv::tc::CalibrationByte(double degrees) {
+  if (std::isnan(degrees)) return 0;
+  return int32_t(int64_t(std::trunc(std::clamp(degrees * 10, -1e9, 1e9))) & 0xFF);
+}
+
+std::optional<int32_t> kiv::tc::TypedCalibrationByte(QWidget* page, int id) {
+  const std::optional<double> v = kiv::CheckStoredNumber(page, kiv::itemText(page, id), kCalibrationMin, kCalibrationMax);
+  if (!v) return std::nullopt;
+  return CalibrationByte(*v);
 }

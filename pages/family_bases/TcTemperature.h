@@ -2,6 +2,7 @@
 // Thermocouple temperatures shared by the thermocouple pages: a linear code's temperature over
 // the module's range, and the registers and calibration limits of their cold junctions.
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -21,6 +22,11 @@ constexpr double kCalibrationMin = -12.8;
 // A calibration edit's change: a value past kCalibrationMin .. kCalibrationMax shows the range box
 // and the edit takes the nearer limit.
 void ClampCalibrationEdit(QWidget* page, int id);
+
+// The byte a calibration of `degrees` is sent as: tenths truncated toward zero, low 8 bits.
+int32_t CalibrationByte(double degrees);
+// The calibration edit's byte, or nothing after the range box (no number, or past the byte).
+std::optional<int32_t> TypedCalibrationByte(QWidget* page, int id);
 
 }  // namespace kiv::tc
 

@@ -100,13 +100,10 @@ void CQMR3870::OnCbnSelchangeDecimalPoint() {
 }
 
 std::optional<int32_t> CQMR3870::TypedWord(int id) {
-  const int64_t value = kiv::crt::toInteger<int64_t>(kiv::itemText(this, id), 10);
-  if (value < kiv::kOneRegister.min || value > kiv::kOneRegister.max) {
-    kiv::RefuseStoredValue(this, kiv::kOneRegister);
-    return std::nullopt;
-  }
-  ShowWord(id, int32_t(value));
-  return int32_t(value);
+  const std::optional<int64_t> value = kiv::CheckStoredItem(this, id, kiv::kOneRegister);
+  if (!value) return std::nullopt;
+  ShowWord(id, int32_t(*value));
+  return int32_t(*value);
 }
 
 void CQMR3870::ShowWord(int id, int32_t value) { kiv::setItemText(this, id, QString::number(value & 0xFFFF)); }

@@ -65,8 +65,9 @@ void CQMR3928::CreateControls(unsigned) {
   using namespace qmr3928;
   for (int ch = 0; ch < kChannels; ++ch)  // on the context's clock, given by now
     m_pPacer[ch] = new kiv::ao::SliderPacer(this, [this, ch](int) {
-      if (const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch])))
-        WriteCode(ch, CodeOf3928(*r, float(kiv::TypedNumber(kiv::itemText(this, ids::kValue[ch])).value_or(0))));
+      const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
+      const std::optional<double> x = kiv::TypedNumber(kiv::itemText(this, ids::kValue[ch]));
+      if (r && x) WriteCode(ch, CodeOf3928(*r, float(*x)));
     }, Context().clock);
   QGroupBox* outer = form::outerGroup(this, QStringLiteral("QMR-3928(4路模拟量输出,4路数字量输入模块)"), ids::kCaption);
   auto* layout = new QVBoxLayout(outer);

@@ -82,7 +82,9 @@ void CQMR3928::OnEnChangeOutputValue(int ch) {
   if (m_bWriteSuppressed[ch] || m_bSliderText) return;
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
   if (!r) return;  // no known range: nothing is written
-  const float x = float(kiv::TypedNumber(kiv::itemText(this, ids::kValue[ch])).value_or(0));
+  const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, ids::kValue[ch]));
+  if (!typed) return;  // no number (yet): the output stays
+  const float x = float(*typed);
   if (x > r->high) {
     SetValueText(ch, kiv::ao::Fixed3(r->high));
     return;

@@ -319,8 +319,9 @@ void CTimerAOPage::OnEnChangeOutputValue(int ch) { WriteOutput(ch); }
 
 void CTimerAOPage::WriteOutput(int ch) {
   const kiv::ao::RangeLimits limits = Limits(ch);
-  const float x = float(kiv::TypedNumber(kiv::itemText(this, Ids(ch).value)).value_or(0));
-  const std::optional<int32_t> code = kiv::ao::CodeOfValue(limits, x);
+  const std::optional<double> x = kiv::TypedNumber(kiv::itemText(this, Ids(ch).value));
+  if (!x) return;  // no number (yet): the output stays
+  const std::optional<int32_t> code = kiv::ao::CodeOfValue(limits, float(*x));
   if (!code) return;  // no known range: nothing is written
   m_nLastCode[ch] = *code;
   QMR8642K_WriteDeviceDA(Handle(), m_nAddress, *code, ch);

@@ -215,7 +215,12 @@ void CWorkerAOPage::OnEnterOutputValue(int ch) {
   if (!Acts() || m_Model.writesOnChange) return;
   const kiv::ao::RangeLimits& limits = m_Limits[size_t(ch)];
   if (!limits.known) return;  // no span to convert with: nothing is written
-  const double x = kiv::TypedNumber(kiv::itemText(this, m_Model.valueIds[ch])).value_or(0);
+  const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, m_Model.valueIds[ch]));
+  if (!typed) {  // a text that is no number never moves the output
+    kiv::RefuseNotANumber(this);
+    return;
+  }
+  const double x = *typed;
   const int32_t code = x > limits.max ? kiv::ao::kFullScale : x < limits.min ? 0 : *kiv::ao::CodeOfValue(limits, x);
   m_pPacer[ch]->cancel();
   if (WriteCode(ch, code)) ReadBackAfterWrite(ch);
@@ -229,8 +234,9 @@ void CWorkerAOPage::OnEnChangeOutputValue(int ch) {
 
 // The code of the value text; a code past 0..4095 writes nothing.
 void CWorkerAOPage::WriteTypedValue(int ch) {
-  const std::optional<int32_t> code = kiv::ao::CodeOfValue(
-      m_Limits[size_t(ch)], kiv::TypedNumber(kiv::itemText(this, m_Model.valueIds[ch])).value_or(0));
+  const std::optional<double> x = kiv::TypedNumber(kiv::itemText(this, m_Model.valueIds[ch]));
+  if (!x) return;  // no number (yet): the output stays
+  const std::optional<int32_t> code = kiv::ao::CodeOfValue(m_Limits[size_t(ch)], *x);
   if (!code || *code < 0 || *code > kiv::ao::kFullScale) return;
   if (WriteCode(ch, *code)) ReadBackAfterWrite(ch);
 }

@@ -1,6 +1,7 @@
 #include "pages/temperature_weighing/CHandNumber.h"
 
 #include "dialogs/analog/HandNumberTemplate.h"
+#include "pages/base/StoredValue.h"
 #include "pages/temperature_weighing/CQMR3574.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -23,12 +24,12 @@ void CHandNumber::OnInitDialog() {
 }
 
 void CHandNumber::OnOK() {
-  const int32_t value = kiv::crt::atoi(kiv::itemText(this, kNewNumberEditId));
-  if (value > 127 || value < 0) {
+  const std::optional<int64_t> value = kiv::ParseStoredValue(kiv::itemText(this, kNewNumberEditId), {0, 127});
+  if (!value) {
     kiv::messageBox(this, QStringLiteral("编号范围应在0~127,请重新输入!"), windowTitle());
     kiv::setItemText(this, kNewNumberEditId, QStringLiteral("0"));
     return;
   }
-  m_pOwner->m_byNewNumber = uint8_t(value);
+  m_pOwner->m_byNewNumber = uint8_t(*value);
   accept();
 }

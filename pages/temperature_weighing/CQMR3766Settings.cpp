@@ -3,6 +3,7 @@
 // write leaves the control and the page's value as the module keeps them.
 #include "pages/temperature_weighing/CQMR3766.h"
 
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 
@@ -81,7 +82,9 @@ void CQMR3766::OnBnClickedReadEnvTemp() {
 // ---- test parameters ----
 
 void CQMR3766::CheckTestParam(int id, int min, int max, const char* logText) {
-  const double v = kiv::crt::atof(kiv::itemText(this, id));
+  const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, id));
+  if (!typed) return;  // no number: "应用" refuses it with the range
+  const double v = *typed;
   if (v >= min && v <= max) return;
   kiv::setItemText(this, id, QString::number(v > max ? max : min));
   Log(QString::fromUtf8(logText));
@@ -97,14 +100,21 @@ void CQMR3766::OnBnClickedApplyTestParams() {
   OnEnKillfocusColdFixedValue();
   OnEnKillfocusFilterConstant();
   CheckTestParam(p3766::kCorrection, kCorrectionMin, kCorrectionMax, "冷端补尝修正值5000~15000");
+  const std::optional<int64_t> coldFixed = kiv::CheckStoredItem(this, p3766::kColdFixed, {0, kColdFixedMax});
+  if (!coldFixed) return;
+  const std::optional<int64_t> filter = kiv::CheckStoredItem(this, p3766::kFilter, {0, kFilterMax});
+  if (!filter) return;
+  const std::optional<int64_t> correction =
+      kiv::CheckStoredItem(this, p3766::kCorrection, {kCorrectionMin, kCorrectionMax});
+  if (!correction) return;
   STestParams p = m_TestParams;  // the bytes the page does not show go back as read
   p.b[p3766::kFrequencyByte] = uint8_t(kiv::comboSelection(kiv::comboItem(this, p3766::kFrequency)));
   p.b[p3766::kColdSelectByte] = uint8_t(kiv::comboSelection(kiv::comboItem(this, p3766::kColdSelect)));
   p.b[p3766::kColdChannelByte] = uint8_t(kiv::comboSelection(kiv::comboItem(this, p3766::kColdChannel)));
   p.b[p3766::kModeByte] = uint8_t(kiv::comboSelection(kiv::comboItem(this, p3766::kMeasureMode)));
-  PutWord(p, p3766::kColdFixedWord, uint16_t(kiv::crt::atoi(kiv::itemText(this, p3766::kColdFixed))));
-  p.b[p3766::kFilterByte] = uint8_t(kiv::crt::atoi(kiv::itemText(this, p3766::kFilter)));
-  PutWord(p, p3766::kCorrectionWord, uint16_t(kiv::crt::atoi(kiv::itemText(this, p3766::kCorrection))));
+  PutWord(p, p3766::kColdFixedWord, uint16_t(*coldFixed));
+  p.b[p3766::kFilterByte] = uint8_t(*filter);
+  PutWord(p, p3766::kCorrectionWord, uint16_t(*correction));
   if (QMR8642K_SetTestPara(Handle(), m_nAddress, &p) == 0) {
     Log(QStringLiteral("设置设备测试参数失败"));
     return;

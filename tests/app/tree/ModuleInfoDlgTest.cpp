@@ -158,6 +158,23 @@ TEST_F(ModuleInfoDlgTest, ModifyRefusals) {
   EXPECT_EQ(m_doc->m_bCanDeleteModule, 1);
 }
 
+// An address no module answers at (0 is every module's) is refused with the range; the module
+// keeps its address and the dialog stays open.
+TEST_F(ModuleInfoDlgTest, AddressOutsideOneTo255IsRefused) {
+  OpenBus(2, {{5, "0x3425", ""}});
+  for (const char* text : {"", "0", "abc", "-1"}) {
+    SCOPED_TRACE(text);
+    m_dialogs.clear();
+    CModuleInfoDlg dlg(2, Info(0x3425, 0x2020, 5));
+    kiv::setItemText(&dlg, 1018, QString::fromUtf8(text));
+    Button(&dlg, 1021)->click();
+    EXPECT_EQ(m_dialogs.messages(), QStringList{QStringLiteral("请输入1~255范围内的整数")});
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    _QMR8642K_DEVICE_INFO read{};
+    EXPECT_TRUE(QMR8642K_GetDeviceInfo(FindPortByCom(2)->m_hDevice, 5, &read));
+  }
+}
+
 TEST_F(ModuleInfoDlgTest, RebootAndResetAtThePresentAddress) {
   OpenBus(2, {{5, "0x3622", ""}, {6, "0x3184", ""}});
   CModuleInfoDlg dlg(2, Info(0x3622, 0x2020, 5));

@@ -4,6 +4,7 @@
 #include "pages/analog_in_1/CQMR3385.h"
 #include "pages/analog_in_1/CQMR3636.h"
 #include "pages/base/AnalogRange.h"
+#include "pages/family_bases/TcTemperature.h"
 #include "platform/StatePicture.h"
 #include "tests/pages/analog_in_1/TimerAIFixture.h"
 
@@ -24,7 +25,7 @@ TEST(DisplayModuleTexts, LedTextIsExactlyFiveCharacters) {
 TEST(DisplayModuleTexts, CorrectionByteIsTheLowByteOfTruncatedTenths) {
   const std::pair<double, int32_t> cases[] = {{-1.55, 241}, {0.09, 0}, {-0.09, 0}, {12.7, 127},
                                               {-12.8, 128}, {2.56, 25}, {std::nan(""), 0}};
-  for (const auto& [value, byte] : cases) EXPECT_EQ(CDisplayModulePage::CorrectionByte(value), byte) << value;
+  for (const auto& [value, byte] : cases) EXPECT_EQ(kiv::tc::CalibrationByte(value), byte) << value;
 }
 
 class DisplayModules : public TimerAI {
@@ -124,11 +125,35 @@ TEST_F(DisplayModules, LimitsShowInTheRangeAndAreWrittenAsCodes) {
   ASSERT_TRUE(kiv::test::click(page, ids::kSetLimits));
   EXPECT_EQ(Value(addr::k3636, bAiAlmValLow, 0), uint32_t(ValueToCode16(17, 100)));
   EXPECT_EQ(Value(addr::k3636, bAiAlmValHi, 0), uint32_t(ValueToCode16(17, 1000.5f)));
-  // A level that is no number writes 0.
-  ASSERT_TRUE(kiv::test::type(page, ids::kOutputLevel, QStringLiteral("abc")));
-  ASSERT_TRUE(kiv::test::click(page, ids::kSetOutputLevel));
-  EXPECT_EQ(Scalar(addr::k3636, sAlarmPulse), 0u);
-  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置报警上下限值成功"), QStringLiteral("设置报警输出电平成功")}));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置报警上下限值成功")});
+  // A limit outside the range has no code, a level that is no number would switch the output off:
+  // refused with the range, nothing written.
+  struct Refusal {
+    int edit, button;
+    const char* text;
+    const char* box;
+  };
+  const Refusal refusals[] = {
+      {ids::kLowLimit, ids::kSetLimits, "abc", "请输入0~1300范围内的数值"},
+      {ids::kHighLimit, ids::kSetLimits, "1300.5", "请输入0~1300范围内的数值"},
+      {ids::kLowLimit, ids::kSetLimits, "-1", "请输入0~1300范围内的数值"},
+      {ids::kOutputLevel, ids::kSetOutputLevel, "abc", "请输入0~4294967295范围内的整数"},
+      {ids::kOutputLevel, ids::kSetOutputLevel, "-1", "请输入0~4294967295范围内的整数"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.text);
+    ClearLog();
+    m_boxes.clear();
+    const QString before = Text(page, r.edit);
+    ASSERT_TRUE(kiv::test::type(page, r.edit, QString::fromUtf8(r.text)));
+    ASSERT_TRUE(kiv::test::click(page, r.button));
+    EXPECT_EQ(m_boxes.messages(), QStringList{QString::fromUtf8(r.box)});
+    EXPECT_TRUE(LogTexts().isEmpty());
+    kiv::setItemText(page, r.edit, before);
+  }
+  EXPECT_EQ(Value(addr::k3636, bAiAlmValLow, 0), uint32_t(ValueToCode16(17, 100)));
+  EXPECT_EQ(Value(addr::k3636, bAiAlmValHi, 0), uint32_t(ValueToCode16(17, 1000.5f)));
+  EXPECT_EQ(Scalar(addr::k3636, sAlarmPulse), 2u);
 
   // The electrical-quantity module shows its limits with the full formatter (4..20 mA).
   SetValue(addr::k3385, bAiAlmValHi, 0, 65535);

@@ -1,6 +1,7 @@
 #include "pages/dio_older/CQMR3425.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
 #include "tests/support/Drive.h"
 
@@ -228,10 +229,28 @@ TEST_F(DiPage, CounterCommandsAndInitialValue) {
   EXPECT_EQ(Value(addr::kDI, bDiCountInit, 1), 25u);
   EXPECT_EQ(Value(addr::kDI, bDiCount, 1), 25u);   // cleared to the initial value
   EXPECT_EQ(Text(p, P::kValueIds[1]), "25");       // the read-back initial value
-  kiv::setItemText(p, P::kInitValueIds[1], "x9");  // not a number: 0
-  ASSERT_TRUE(kiv::test::click(p, P::kSetInitIds[1]));
-  EXPECT_EQ(Value(addr::kDI, bDiCountInit, 1), 0u);
   EXPECT_TRUE(LogTexts().isEmpty());
+  // What the counter's register pair cannot hold is refused with its range, nothing written.
+  for (const char* text : {"x9", "", "-1", "4294967296"}) {
+    SCOPED_TRACE(text);
+    m_boxes.clear();
+    kiv::setItemText(p, P::kInitValueIds[1], QString::fromUtf8(text));
+    ASSERT_TRUE(kiv::test::click(p, P::kSetInitIds[1]));
+    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~4294967295范围内的整数")});
+    EXPECT_EQ(Value(addr::kDI, bDiCountInit, 1), 25u);
+    EXPECT_TRUE(LogTexts().isEmpty());
+  }
+  kiv::setItemText(p, P::kInitValueIds[1], "4294967295");
+  ASSERT_TRUE(kiv::test::click(p, P::kSetInitIds[1]));
+  EXPECT_EQ(Value(addr::kDI, bDiCountInit, 1), 4294967295u);
+  // An initial value the module refuses is a failure, not a silent clear of the old one.
+  WithModule(addr::kDI, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bDiCountInit, 1), 2));
+  });
+  kiv::setItemText(p, P::kInitValueIds[1], "30");
+  ASSERT_TRUE(kiv::test::click(p, P::kSetInitIds[1]));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置计数初始值失败")});
+  EXPECT_EQ(Value(addr::kDI, bDiCount, 1), 4294967295u) << "the count is not cleared";
 }
 
 // Enter in the page presses nothing: not in a typed initial value's edit, not on its focused

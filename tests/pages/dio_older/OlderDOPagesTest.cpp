@@ -275,15 +275,22 @@ TEST_F(DoPages, HeartbeatKeepsTheModuleFromTripping) {
 TEST_F(DoPages, TimeOutTextsAndStatusRule) {
   struct Case {
     const char* typed;
-    uint32_t sent;
+    int64_t sent;  // -1: refused with the range, the watchdog not started
   };
-  const Case cases[] = {{"5000", 50}, {"150", 1}, {"99", 0}, {"", 0}, {"abc", 0}};
+  const Case cases[] = {{"5000", 50}, {"150", 1}, {"99", 0}, {"", -1}, {"abc", -1}, {"-1", -1}};
   COlderDOPage* p = Open(kMembers[0]);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    m_boxes.clear();
     SetScalar(addr::k3401, sWdgTimeout, 777);
     kiv::setItemText(p, ids::kTimeoutMs, c.typed);
     ASSERT_TRUE(kiv::test::click(p, ids::kStartWatchdog));
-    EXPECT_EQ(Scalar(addr::k3401, sWdgTimeout), c.sent) << c.typed;
+    if (c.sent < 0) {
+      EXPECT_EQ(Scalar(addr::k3401, sWdgTimeout), 777u);
+      EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~2147483647范围内的整数")});
+      continue;
+    }
+    EXPECT_EQ(Scalar(addr::k3401, sWdgTimeout), uint32_t(c.sent));
     ASSERT_TRUE(kiv::test::click(p, ids::kStartWatchdog));
   }
   struct Status {

@@ -123,9 +123,13 @@ TEST_F(RecordingPage, StartingACounterWritesTheTypedInitialValueThenClearsAndSta
   ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[3]));
   EXPECT_EQ(p->CountingStarted(3), 0);
   EXPECT_FALSE(kiv::itemAs<QLineEdit>(p, P::kModel.valueIds[3])->isReadOnly());
-  kiv::test::type(p, P::kModel.valueIds[3], QStringLiteral("x"));  // not a number: 0
+  // A text that is no count starts nothing: refused with the range, the counter stays stopped.
+  kiv::test::type(p, P::kModel.valueIds[3], QStringLiteral("x"));
   ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[3]));
-  EXPECT_EQ(Value(addr::k3758, bDiCountInit, 3), 0u);
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~4294967295范围内的整数")});
+  EXPECT_EQ(Value(addr::k3758, bDiCountInit, 3), 123u);
+  EXPECT_EQ(Value(addr::k3758, bDiCountRun, 3), 0u);
+  EXPECT_EQ(Text(p, P::kModel.startIds[3]), "开始计数");
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty());
 }
 

@@ -22,8 +22,9 @@ TEST(HandNumber, AcceptsZeroTo127AndKeepsTheDialogOpenOtherwise) {
     bool accepted;
     int stored;
   };
-  const Case cases[] = {{"", true, 0},     {"127", true, 127}, {"5x", true, 5}, {"abc", true, 0},
-                        {"128", false, 0}, {"-1", false, 0},   {"300", false, 0}};
+  // A text that is no number is no sensor number (it was read as 0 once).
+  const Case cases[] = {{"", false, 0},    {"127", true, 127}, {"5x", true, 5},    {"abc", false, 0},
+                        {"128", false, 0}, {"-1", false, 0},   {"300", false, 0}, {"0", true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     kiv::DialogHook boxes;

@@ -1,0 +1,617 @@
+// Every edit whose value a page writes to its module, in every window the page opens, refuses
+// what the module cannot hold. Nothing here lists pages or edits: each built row's page is made
+// once, and its windows (the page with its tabs, lists and rows, and every window a button of it
+// opens, in turn) are searched for the edits whose text reaches a written frame:
+// - a button reaches an edit when typing into the edit changes what the button writes (a text
+//   that is no number, or "1" in an edit that holds 0 or nothing, so that a 0 read from "abc"
+//   is seen too);
+// - Enter in an edit, and the edit's change itself, are actions of their own.
+// Into each edit an action reaches go a text that is no number, "-1" and a number past the
+// register's width, and the empty text: the action writes nothing new and shows a box; the box
+// for "abc" names the range, and a number past that range is refused the same way unless the page
+// shows the limit it takes instead (a clamp of a typed number). An edit whose change writes
+// (an output) only has to write nothing for a text that is no number.
+#include "app/PageFactory.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadingState.h"
+#include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <typeinfo>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The classes whose edits the typed-dialogs branch routes through the check; until it is merged
+// their faults are printed, not failed.
+const std::set<std::string> kMendedOnTheDialogsBranch = {
+    "CDOChannelPage", "CDIChannelPage", "CTabModeDialog", "CDialogAOPowerOnSafeValue", "CAOParam", "CDOAlarm",
+    "CDlgKB", "CDlgConvertUpDown", "CDlgResistanceCompensationList", "CAODlg", "CAIAlarm", "CAIFloatList",
+    "CDIDOPage", "CNewerDIPage", "CNewerDOPage"};
+
+// The class names of the widget and its ancestors, innermost first.
+std::vector<std::string> ClassesOf(const QWidget* w) {
+  std::vector<std::string> out;
+  for (; w; w = w->parentWidget()) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
+    out.push_back(status == 0 && name ? name : typeid(*w).name());
+    std::free(name);
+  }
+  return out;
+}
+
+// A text that is no number in base 10 nor in base 16 (the masks' base).
+const QString kNoNumber = QStringLiteral("xyz");
+
+using Frames = std::vector<QByteArray>;  // sorted: a multiset of write frames
+
+// Modbus writes (coils, registers) and the calibration frames (A5 ... 24).
+bool IsWrite(const QByteArray& f) {
+  if (f.size() < 2) return false;
+  const uint8_t a = uint8_t(f[0]), fn = uint8_t(f[1]);
+  return a == 0xA5 || fn == 0x05 || fn == 0x06 || fn == 0x0F || fn == 0x10;
+}
+
+// A control of a window, found again in each opening of it: its number and its place among the
+// window's controls of that number.
+struct Ref {
+  int id = 0;
+  int nth = 0;
+  bool operator<(const Ref& o) const { return std::tie(id, nth) < std::tie(o.id, o.nth); }
+};
+
+// Shown as the user sees it: no ancestor up to the window hidden but the pages of a stack (tabs).
+bool Shown(const QWidget* w, const QWidget* root) {
+  for (const QWidget* p = w; p && p != root; p = p->parentWidget()) {
+    const bool stackPage = qobject_cast<const QStackedWidget*>(p->parentWidget()) != nullptr;
+    if (p->isHidden() && !stackPage) return false;
+  }
+  return true;
+}
+
+template <class T>
+std::vector<std::pair<Ref, T*>> Controls(QWidget* root) {
+  std::vector<std::pair<Ref, T*>> out;
+  std::map<int, int> seen;
+  for (T* w : root->findChildren<T*>()) {
+    const int id = kiv::controlId(w);
+    if (id <= 0 || w->window() != root) continue;
+    out.push_back({Ref{id, seen[id]++}, w});
+  }
+  return out;
+}
+
+template <class T>
+T* Find(QWidget* root, Ref r) {
+  for (const auto& [ref, w] : Controls<T>(root))
+    if (ref.id == r.id && ref.nth == r.nth) return w;
+  return nullptr;
+}
+
+bool Usable(QWidget* w, QWidget* root) { return w && w->isEnabled() && Shown(w, root); }
+
+bool TypableEdit(QLineEdit* e, QWidget* root) { return Usable(e, root) && !e->isReadOnly(); }
+
+// The text as the user leaves it: selected and replaced (the change notifications of a user; a
+// validator keeps out what the user could not type). True when the edit holds the text.
+bool Put(QLineEdit* e, const QString& text) {
+  if (e->text() == text) return true;
+  e->selectAll();
+  if (text.isEmpty())
+    e->del();
+  else
+    e->insert(text);
+  return e->text() == text;
+}
+
+std::optional<double> Number(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^\\s*([-+]?[0-9]+(\\.[0-9]*)?)"));
+  const QRegularExpressionMatch m = number.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  return m.captured(1).toDouble();
+}
+
+// The range a refusal box names ("请输入0~65535范围内的整数", "请输入0x0~0xFFFF范围内的整数",
+// "范围在12.7~-12.8", "0~127"), low first; hexadecimal when its limits are.
+struct NamedLimits {
+  double first, second;
+  bool hex;
+};
+std::optional<NamedLimits> NamedRange(const QStringList& boxes) {
+  static const QString limit = QStringLiteral("(-?(?:0x[0-9A-Fa-f]+|[0-9]+(?:\\.[0-9]+)?(?:e[-+]?[0-9]+)?))");
+  static const QRegularExpression range(limit + QStringLiteral("\\s*[~～]\\s*") + limit);
+  const auto value = [](const QString& t) {
+    const bool negative = t.startsWith('-');
+    const QString digits = negative ? t.mid(1) : t;
+    const double v = digits.startsWith(QLatin1String("0x")) ? double(digits.mid(2).toULongLong(nullptr, 16))
+                                                              : digits.toDouble();
+    return negative ? -v : v;
+  };
+  for (const QString& b : boxes) {
+    const QRegularExpressionMatch m = range.match(b);
+    if (!m.hasMatch()) continue;
+    const double a = value(m.captured(1)), z = value(m.captured(2));
+    return NamedLimits{std::min(a, z), std::max(a, z), m.captured(1).contains(QLatin1String("0x"))};
+  }
+  return std::nullopt;
+}
+
+QString Hex(const Frames& frames) {
+  QStringList parts;
+  for (const QByteArray& f : frames) parts << QString::fromLatin1(f.toHex(' '));
+  return parts.join(QStringLiteral(" | "));
+}
+
+// The frames of `trial` that `baseline` does not hold (as multisets).
+Frames Novel(const Frames& trial, const Frames& baseline) {
+  Frames out;
+  std::set_difference(trial.begin(), trial.end(), baseline.begin(), baseline.end(), std::back_inserter(out));
+  return out;
+}
+
+// What one action on a window left: the frames written, the boxes shown, the edit's text after it.
+struct Outcome {
+  Frames writes;
+  QStringList boxes;
+  QString editText;
+  bool opened = false;    // the action opened a window
+  bool admitted = true;   // the probed edit took the text (its validator may keep it out)
+};
+
+// How an action reaches the line: a button's click, Enter in an edit, or the edit's change.
+// None: only the texts typed (their changes are the action); EnterAll: Enter in every edit.
+enum class Act { Click, Enter, Change, None, EnterAll };
+
+struct Action {
+  Act act;
+  Ref ref;  // the button, or the edit
+};
+
+class EditWriteSweep : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    static const std::vector<kiv::pages::PageCreatorEntry> creators = [] {
+      std::vector<kiv::pages::PageCreatorEntry> all;
+      for (const kiv::pages::PageCreatorTable& t : kiv::pages::FamilyCreatorTables())
+        all.insert(all.end(), t.begin(), t.end());
+      return all;
+    }();
+    m_creators = creators;
+    int address = 1;
+    for (const kiv::pages::PageRow& row : kiv::pages::PageTable())
+      if (row.built) m_modules.push_back({address++, row.code, nullptr, {}});
+    SimulatedPort::SetUp();
+  }
+
+  // ---- the line and the boxes ----
+
+  // The writes since the last call, once the line has been free of writes for a moment (a click
+  // may hand its writes to a worker); without `settle`, what was sent by now.
+  Frames Writes(bool settle = true) {
+    Frames writes;
+    QElapsedTimer quiet;
+    quiet.start();
+    QElapsedTimer total;
+    total.start();
+    do {
+      kiv::test::processEvents();
+      bool any = false;
+      for (QByteArray& f : SentFrames())
+        if (IsWrite(f) && ToThePage(f)) {
+          writes.push_back(std::move(f));
+          any = true;
+        }
+      if (any) quiet.restart();
+    } while (settle && quiet.elapsed() < kQuietMs && total.elapsed() < kSettleBoundMs);
+    std::sort(writes.begin(), writes.end());
+    return writes;
+  }
+
+  // A frame to the page's module (the calibration frames name it second); a heartbeat to every
+  // module (address 0) is the page's timer's, not an action's.
+  bool ToThePage(const QByteArray& f) const {
+    return uint8_t(f[0]) == m_address || (uint8_t(f[0]) == 0xA5 && f.size() > 1 && uint8_t(f[1]) == m_address);
+  }
+
+  // ---- windows ----
+
+  // Runs `inside` on the window that a click of `opener` in `root` opens (a modal one while it
+  // runs), then closes it; false when the click opened none.
+  bool Opening(QWidget* root, Ref opener, const std::function<void(QWidget*)>& inside) {
+    auto* button = Find<QAbstractButton>(root, opener);
+    if (!Usable(button, root)) return false;
+    const QWidgetList before = QApplication::topLevelWidgets();
+    const auto fresh = [&]() -> QWidget* {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != root && !before.contains(w) && w->windowType() != Qt::ToolTip &&
+            w->windowType() != Qt::Popup)
+          return w;
+      return nullptr;
+    };
+    bool opened = false;
+    const auto serve = [&](QWidget* w) {
+      opened = true;
+      kiv::test::waitUntil([&] { return !kiv::IsReading(w); });
+      kiv::test::processEvents();
+      inside(w);
+      if (w->isVisible()) {
+        if (auto* d = qobject_cast<QDialog*>(w))
+          d->reject();
+        else
+          w->close();
+      }
+    };
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (QWidget* w = fresh()) {
+        poll.stop();
+        serve(w);
+      }
+    });
+    poll.start();
+    button->click();
+    poll.stop();
+    if (!opened)
+      if (QWidget* w = fresh()) serve(w);
+    return opened;
+  }
+
+  // Runs `f` in the window reached by the openers of `path` from the page (the page itself for none).
+  bool InWindow(QWidget* page, const std::vector<Ref>& path, const std::function<void(QWidget*)>& f, size_t at = 0) {
+    if (at == path.size()) {
+      f(page);
+      return true;
+    }
+    bool reached = false;
+    Opening(page, path[at], [&](QWidget* w) { reached = InWindow(w, path, f, at + 1); });
+    return reached;
+  }
+
+  // ---- one action ----
+
+  // Types `texts` into their edits, does the action and reports what it left. For a click that
+  // opens a window, that window is closed again at once.
+  Outcome Do(QWidget* page, const std::vector<Ref>& path, const Action& a, const std::map<Ref, QString>& texts,
+             Ref probe = {}) {
+    Outcome o;
+    m_boxes.clear();
+    Writes(false);  // what earlier actions left on the line is theirs
+    std::map<Ref, QString> before;
+    const bool reached = InWindow(page, path, [&](QWidget* w) {
+      for (const auto& [ref, text] : texts)
+        if (auto* e = Find<QLineEdit>(w, ref); e && TypableEdit(e, w)) {
+          before[ref] = e->text();
+          if (a.act == Act::Change && ref.id == a.ref.id && ref.nth == a.ref.nth) continue;
+          if (!Put(e, text) && ref.id == probe.id && ref.nth == probe.nth) o.admitted = false;
+        }
+      // What the texts' own changes wrote is not the click's or Enter's.
+      if (a.act == Act::Click || a.act == Act::Enter || a.act == Act::EnterAll) Writes(false);
+      switch (a.act) {
+        case Act::Click:
+          o.opened = Opening(w, a.ref, [](QWidget*) {});  // the click, and any window it opens closed
+          break;
+        case Act::Enter:
+          if (auto* e = Find<QLineEdit>(w, a.ref); Usable(e, w)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(e, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(e, &release);
+          }
+          break;
+        case Act::Change:
+          if (auto* e = Find<QLineEdit>(w, a.ref); Usable(e, w)) o.admitted = Put(e, texts.at(a.ref));
+          break;
+        case Act::None:
+          break;
+        case Act::EnterAll:
+          for (const auto& [ref, e] : Controls<QLineEdit>(w))
+            if (TypableEdit(e, w)) {
+              QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+              QCoreApplication::sendEvent(e, &press);
+            }
+          break;
+      }
+      o.writes = Writes();
+      if (auto* e = Find<QLineEdit>(w, a.act == Act::Click ? probe : a.ref)) o.editText = e->text();
+      // The edits back as they were (their changes may write: those writes are not the action's).
+      for (const auto& [ref, text] : before)
+        if (auto* e = Find<QLineEdit>(w, ref); e && TypableEdit(e, w)) Put(e, text);
+    });
+    // A window's owner may write once the window has closed (its "确定").
+    if (!path.empty() || !reached) {
+      for (QByteArray& f : Writes()) o.writes.push_back(std::move(f));
+      std::sort(o.writes.begin(), o.writes.end());
+    }
+    o.boxes = m_boxes.messages();
+    return o;
+  }
+
+  // ---- the sweep ----
+
+  struct Report {
+    std::vector<std::string> faults, expected;
+    int windows = 0, actions = 0, pairs = 0;
+  };
+
+  // The boxes of `o` that `base` did not show.
+  static QStringList NewBoxes(const Outcome& o, const Outcome& base) {
+    QStringList out;
+    for (const QString& b : o.boxes)
+      if (!base.boxes.contains(b)) out << b;
+    return out;
+  }
+
+  // The action's writes with the edit's text in `probe`'s place; a toggle (an action whose second
+  // click writes otherwise) is clicked back when the trial took effect.
+  Outcome Trial(QWidget* page, const std::vector<Ref>& path, const Action& a, std::map<Ref, QString> texts,
+                Ref probe, const QString& text, bool toggles) {
+    texts[probe] = text;
+    Outcome o = Do(page, path, a, texts, probe);
+    ++m_report.actions;
+    if (toggles && !o.writes.empty()) Do(page, path, a, m_good);
+    return o;
+  }
+
+  // One edit under one action that writes: the texts the module cannot hold.
+  void ProbeEdit(QWidget* page, const std::vector<Ref>& path, const std::string& where, const Action& a,
+                 const Outcome& base, bool toggles, Ref probe) {
+    const std::string at = where + " edit " + std::to_string(probe.id) +
+                           (probe.nth ? "#" + std::to_string(probe.nth) : std::string()) +
+                           (a.act == Act::Enter ? " (Enter)" : " by " + std::to_string(a.ref.id));
+    // A fault is one only where the action, done again as the window opened, writes what it did
+    // at first (an action whose writes follow the module's changing state proves nothing).
+    const auto fault = [&](const QString& text, const std::string& what) {
+      if (Trial(page, path, a, m_good, probe, m_good.at(probe), toggles).writes != base.writes) return;
+      const std::string line = at + " \"" + text.toStdString() + "\": " + what;
+      if (m_expected.count(probe)) {
+        m_report.expected.push_back(line);
+        return;
+      }
+      m_report.faults.push_back(line);
+      if (std::getenv("KIV_SWEEP_VERBOSE")) std::printf("FAULT %s\n", m_report.faults.back().c_str());
+    };
+    const QString abc = kNoNumber;
+    const Outcome o = Trial(page, path, a, m_good, probe, abc, toggles);
+    if (!o.admitted) return;  // the user cannot type it: the edit holds numbers only
+    QStringList boxes = NewBoxes(o, base);
+    bool reaches = o.writes != base.writes || !boxes.isEmpty();
+    if (!reaches) {
+      const std::optional<double> now = Number(m_good.at(probe));
+      if (now && *now != 0) return;  // the action does not take this edit's value
+      const Outcome one = Trial(page, path, a, m_good, probe, QStringLiteral("1"), toggles);
+      if (one.writes == base.writes && NewBoxes(one, base).isEmpty()) return;
+      fault(abc, "written as the 0 of a text that is no number");
+      return;
+    }
+    ++m_report.pairs;
+    if (std::getenv("KIV_SWEEP_VERBOSE")) std::printf("  %s\n", at.c_str());
+    const Frames novel = Novel(o.writes, base.writes);
+    if (!novel.empty()) {
+      fault(abc, "wrote " + Hex(novel).toStdString());
+      return;
+    }
+    if (boxes.isEmpty()) {
+      fault(abc, "refused without a box");
+      return;
+    }
+    // The range the box names (some boxes are worded by their page: "超出量程范围"). Limits past
+    // what a text spells exactly (a float's) are not typed past.
+    const std::optional<NamedLimits> range = NamedRange(boxes);
+    const bool exact = range && std::abs(range->first) < 1e15 && std::abs(range->second) < 1e15;
+    std::vector<QString> texts = {QString()};
+    if (!range || range->first > -1)
+      texts.push_back(QStringLiteral("-1"));
+    else if (exact)
+      texts.push_back(QString::number(std::ceil(range->first) - 1, 'f', 0));
+    if (exact && range->second < 4294967295.0)
+      texts.push_back(range->hex ? QString::number(qulonglong(range->second) + 1, 16)
+                                 : QString::number(std::floor(range->second) + 1, 'f', 0));
+    if (!range || (exact && range->second < 4294967296.0)) texts.push_back(QStringLiteral("4294967296"));
+    for (const QString& text : texts) {
+      const Outcome t = Trial(page, path, a, m_good, probe, text, toggles);
+      if (!t.admitted) continue;
+      const Frames n = Novel(t.writes, base.writes);
+      const std::optional<double> shown = Number(t.editText);
+      const bool clamped = !text.isEmpty() && t.editText != text && shown &&
+                           (!range || (*shown >= range->first && *shown <= range->second));
+      if (clamped) continue;  // the page shows the limit it takes instead
+      if (!n.empty()) {
+        fault(text, "wrote " + Hex(n).toStdString());
+        continue;
+      }
+      if (NewBoxes(t, base).isEmpty()) fault(text, t.writes == base.writes ? "taken without a box" : "refused without a box");
+    }
+  }
+
+  // An edit whose change writes (an output): a text that is no number writes nothing.
+  void ProbeChange(QWidget* page, const std::vector<Ref>& path, const std::string& where, Ref probe) {
+    for (const QString& text : {kNoNumber, QString()}) {
+      std::map<Ref, QString> texts = m_good;
+      texts[probe] = text;
+      const Outcome o = Do(page, path, {Act::Change, probe}, texts, probe);
+      ++m_report.actions;
+      if (o.admitted && !o.writes.empty())
+        (m_expected.count(probe) ? m_report.expected : m_report.faults).push_back(where + " edit " + std::to_string(probe.id) + " changed to \"" + text.toStdString() +
+                                  "\" wrote " + Hex(o.writes).toStdString());
+      if (o.admitted && !o.writes.empty() && !m_expected.count(probe) && std::getenv("KIV_SWEEP_VERBOSE"))
+        std::printf("FAULT %s\n", m_report.faults.back().c_str());
+    }
+  }
+
+  // Whether the action takes any edit of `group`: a text that is no number in all of them, then
+  // "1" in those that hold 0 or nothing, change what it writes or show a box.
+  bool Reacts(QWidget* page, const std::vector<Ref>& path, const Action& a, const Outcome& base, bool toggles,
+              const std::vector<Ref>& group) {
+    if (group.empty()) return false;
+    for (const QString& fill : {kNoNumber, QStringLiteral("1")}) {
+      std::map<Ref, QString> texts = m_good;
+      bool any = false;
+      for (Ref r : group) {
+        const std::optional<double> now = Number(m_good.at(r));
+        if (fill == kNoNumber || !now || *now == 0) {
+          texts[r] = fill;
+          any = true;
+        }
+      }
+      if (!any) continue;
+      const Outcome o = Do(page, path, a, texts);
+      ++m_report.actions;
+      if (toggles && !o.writes.empty()) Do(page, path, a, m_good);
+      if (o.writes != base.writes || !NewBoxes(o, base).isEmpty()) return true;
+    }
+    return false;
+  }
+
+  void SweepWindow(QWidget* page, const std::vector<Ref>& path, const std::string& where) {
+    ++m_report.windows;
+    std::vector<Ref> edits;
+    std::vector<Ref> buttons;
+    std::map<Ref, QString> good;
+    std::set<Ref> expected;
+    InWindow(page, path, [&](QWidget* w) {
+      for (const auto& [r, e] : Controls<QLineEdit>(w))
+        if (TypableEdit(e, w)) {
+          edits.push_back(r);
+          good[r] = e->text();
+          for (const std::string& c : ClassesOf(e))
+            if (kMendedOnTheDialogsBranch.count(c)) expected.insert(r);
+        }
+      for (const auto& [r, b] : Controls<QAbstractButton>(w))
+        // A mode's radio button and a switch picture write their own state, never an edit's text.
+        if (Usable(b, w) && !qobject_cast<QRadioButton*>(b) && !qobject_cast<kiv::StatePicture*>(b))
+          buttons.push_back(r);
+    });
+    m_good = good;
+    m_expected = expected;
+    std::vector<Ref> openers;
+    for (Ref b : buttons) {
+      const Action a{Act::Click, b};
+      Outcome base = Do(page, path, a, m_good);
+      ++m_report.actions;
+      if (base.opened) {
+        openers.push_back(b);
+        continue;
+      }
+      // Refused as the window opened (an edit left empty, a value the range box excludes): once
+      // more with a number inside the range in every such edit.
+      if (base.writes.empty() && !edits.empty())
+        if (const auto range = NamedRange(base.boxes)) {
+          const double inside = range->first <= 1 && range->second >= 1 ? 1 : std::ceil(range->first);
+          bool changed = false;
+          for (auto& [r, text] : m_good) {
+            const std::optional<double> v = Number(text);
+            if (v && *v >= range->first && *v <= range->second) continue;
+            text = QString::number(inside, 'f', 0);
+            changed = true;
+          }
+          if (changed) base = Do(page, path, a, m_good);
+        }
+      if (base.writes.empty() || edits.empty()) continue;
+      const Outcome again = Do(page, path, a, m_good);
+      const bool toggles = again.writes != base.writes;  // two clicks: back where the first found it
+      if (!Reacts(page, path, a, base, toggles, edits)) continue;
+      // The edits beside the button one by one, the others as a group first.
+      std::vector<Ref> near, far;
+      InWindow(page, path, [&](QWidget* w) {
+        QWidget* box = Find<QAbstractButton>(w, b) ? Find<QAbstractButton>(w, b)->parentWidget() : nullptr;
+        for (Ref r : edits) (Find<QLineEdit>(w, r)->parentWidget() == box ? near : far).push_back(r);
+      });
+      if (far.size() > 1 && near.size() + far.size() > 2 && !Reacts(page, path, a, base, toggles, far)) far.clear();
+      for (const std::vector<Ref>* group : {&near, &far})
+        for (Ref r : *group) ProbeEdit(page, path, where, a, base, toggles, r);
+    }
+    if (!edits.empty()) {
+      // Enter in every edit at once: the edits whose Enter writes are taken one by one.
+      const Outcome entered = Do(page, path, {Act::EnterAll, {}}, m_good);
+      ++m_report.actions;
+      if (!entered.writes.empty())
+        for (Ref r : edits) {
+          const Action enter{Act::Enter, r};
+          const Outcome base = Do(page, path, enter, m_good);
+          ++m_report.actions;
+          if (!base.writes.empty()) ProbeEdit(page, path, where, enter, base, false, r);
+        }
+      // The changes: every edit at once, one by one only when something was written.
+      for (const QString& text : {kNoNumber, QString()}) {
+        std::map<Ref, QString> texts = m_good;
+        for (Ref r : edits) texts[r] = text;
+        const Outcome o = Do(page, path, {Act::None, {}}, texts);
+        ++m_report.actions;
+        if (!o.writes.empty()) {
+          for (Ref r : edits) ProbeChange(page, path, where, r);
+          break;
+        }
+      }
+    }
+    if (path.size() >= kDepth) return;
+    for (Ref o : openers) {
+      std::vector<Ref> deeper = path;
+      deeper.push_back(o);
+      SweepWindow(page, deeper, where + " > " + std::to_string(o.id));
+      m_good = good;
+      m_expected = expected;
+    }
+  }
+
+  static constexpr size_t kDepth = 2;
+  std::map<Ref, QString> m_good;  // the texts of the window's edits as it opened
+  int m_address = 0;              // the swept page's module
+  std::set<Ref> m_expected;       // the window's edits of kMendedOnTheDialogsBranch
+  Report m_report;
+
+  static constexpr int kQuietMs = 15;
+  static constexpr int kSettleBoundMs = 3000;
+};
+
+TEST_F(EditWriteSweep, EveryEditAWriteReachesRefusesWhatTheModuleCannotHold) {
+  QElapsedTimer clock;
+  clock.start();
+  const char* only = std::getenv("KIV_SWEEP_ONLY");  // one page class, when looking at one
+  for (const kiv::test::BusModule& m : std::vector<kiv::test::BusModule>(m_modules)) {
+    const kiv::pages::PageRow& row = *kiv::pages::FindPageRow(m.code);
+    if (only && std::strcmp(only, row.className) != 0) continue;
+    CBaseDlgClass* page = MakeBasePage(m.code, m.address);
+    ASSERT_NE(page, nullptr) << row.className;
+    kiv::test::processEvents();
+    const qint64 started = clock.elapsed();
+    m_address = m.address;
+    SweepWindow(page, {}, std::string(row.className) + " (" + row.model + ")");
+    ClosePage(page);
+    if (std::getenv("KIV_SWEEP_VERBOSE")) std::printf("PAGE %s %lld ms\n", row.className, clock.elapsed() - started);
+  }
+  for (const std::string& f : m_report.faults) ADD_FAILURE() << f;
+  for (const std::string& f : m_report.expected) std::printf("left to the dialogs branch: %s\n", f.c_str());
+  // The sweep found its edits: a change that hides them all from it fails here, not silently.
+  EXPECT_GT(m_report.pairs, 100);
+  std::printf("edit sweep: %d windows, %d actions, %d edit-action pairs, %lld ms\n", m_report.windows,
+              m_report.actions, m_report.pairs, static_cast<long long>(clock.elapsed()));
+}
+
+}  // namespace
