@@ -9,6 +9,7 @@
 #include "app/CmdBuilders.h"
 #include "app/LineSettingsControls.h"
 #include "devicelib/QMR8642K_32.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
@@ -360,7 +361,8 @@ unsigned CSelfCmdTest::TimedSendThreadProc() {
     m_WakeEvent.reset();
     while (m_bTimedSend) {
       SendFrame();
-      m_WakeEvent.wait(m_nInterval);
+      // A negative interval waits as its unsigned value (about 49.7 days): until Stop wakes it.
+      m_WakeEvent.wait(m_nInterval < 0 ? -1 : m_nInterval);
     }
   }
   kiv::postMessage(this, WM_TESTER_STATE, kTimedEnd, 0);
@@ -381,7 +383,7 @@ int CSelfCmdTest::StartWorker(int mode) {
   m_pThread = kiv::WaitAndDeleteThread(m_pThread);
   std::function<unsigned()> proc;
   if (mode == 0) {
-    m_nInterval = std::max(0, int(kiv::itemInt(this, IDC_INTERVAL)));
+    m_nInterval = kiv::crt::atoi(kiv::itemText(this, IDC_INTERVAL));
     m_bTimedSend = 1;
     proc = [this] { return TimedSendThreadProc(); };
   } else {

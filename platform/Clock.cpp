@@ -78,6 +78,11 @@ bool ManualClock::waitForBlockedWaiters(int count, std::chrono::milliseconds tim
   return m_blockedCv.wait_for(lock, timeout, [&] { return countBlocked() >= count; });
 }
 
+bool ManualClock::hasWaiterUntil(time_point deadline) const {
+  std::lock_guard lock(m_mutex);
+  return deadline > m_now && std::find(m_deadlines.begin(), m_deadlines.end(), deadline) != m_deadlines.end();
+}
+
 Clock::time_point ManualClock::nextDeadline() const {
   std::lock_guard lock(m_mutex);
   time_point next = time_point::max();

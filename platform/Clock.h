@@ -57,6 +57,8 @@ class ManualClock final : public Clock {
   bool waitForBlockedWaiters(int count, std::chrono::milliseconds timeout) const;
   // The earliest deadline ahead of now among the blocked waiters, or time_point::max().
   time_point nextDeadline() const;
+  // Whether a thread is blocked on exactly this deadline.
+  bool hasWaiterUntil(time_point deadline) const;
 
  private:
   int countBlocked() const;  // with m_mutex held

@@ -2,6 +2,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
+
 namespace kiv {
 
 TimerHost::TimerHost() = default;
@@ -13,7 +16,7 @@ unsigned TimerHost::SetTimer(unsigned id, unsigned ms) {
     timer = std::make_unique<QTimer>();
     QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [this, id] { OnTimer(id); });
   }
-  timer->start(ms == 0 ? 10 : static_cast<int>(ms));
+  timer->start(ms == 0 ? 10 : static_cast<int>(std::min<unsigned>(ms, std::numeric_limits<int>::max())));
   return id;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Numbered timers of a window: SetTimer(id, period) starts or restarts timer `id`, and every
-// period OnTimer(id) runs on the window's thread. A period of 0 runs at 10 ms.
+// period OnTimer(id) runs on the window's thread. A period of 0 runs at 10 ms; one past the
+// largest (a negative interval passed unsigned) runs at the largest, about 24.8 days.
 #include <map>
 #include <memory>
 

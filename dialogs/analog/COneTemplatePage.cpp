@@ -91,7 +91,8 @@ SReading ReadCodes(const SReadSnapshot& s, kiv::WorkerCycle& cycle) {
 COneTemplatePage::COneTemplatePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Model(model),
       m_nChannels(std::clamp(row.channels.ai, 1, kiv::one_template::kMaxOneTemplateChannels)), m_nDeviceType(row.code),
-      m_nWaveRawMax(model.waveRawMax), m_nFullScale(model.fullScale), m_Read(model.read) {
+      m_nReadInterval(model.firstIntervalMs), m_nWaveRawMax(model.waveRawMax), m_nFullScale(model.fullScale),
+      m_Read(model.read) {
   using namespace one_template_page;
   for (const SRangeItem& item : model.ranges) m_Ranges.push_back({Utf8(item.name), item.code});
 }
@@ -336,7 +337,7 @@ void COneTemplatePage::BuildPanels() {
 
   kiv::setItemText(this, id.interval, QString::number(kDefaultReadIntervalMs));
   kiv::enableItem(this, id.start, true);
-  kiv::enableItem(this, id.stop, false);
+  kiv::enableItem(this, id.stop, m_Model.stopAlwaysEnabled);
 }
 
 CAIPanel* COneTemplatePage::MakeMeterPanel() {
@@ -372,7 +373,15 @@ COneTemplatePage::ReadWorker::Step COneTemplatePage::ReadStep() const { return o
 
 // ---- acquisition ----
 
-void COneTemplatePage::DoDataExchange() { ExchangeInt(m_Model.ids.interval, m_nReadInterval); }
+void COneTemplatePage::DoDataExchange() {
+  m_nReadInterval = TakeInterval(m_Model.ids.interval, {kiv::IntervalText::BoxKeeps}, m_nReadInterval);
+}
+
+kiv::Acquisitions COneTemplatePage::GetAcquisitions() {
+  const kiv::one_template::SOneTemplateIds& id = m_Model.ids;
+  return {{.host = this, .edit = id.interval, .start = id.start, .stop = id.stop,
+           .rule = {kiv::IntervalText::BoxKeeps, m_Model.firstIntervalMs}}};
+}
 
 void COneTemplatePage::LockChannelControls(bool locked) {
   using namespace one_template_page;
@@ -381,7 +390,7 @@ void COneTemplatePage::LockChannelControls(bool locked) {
   const SOneTemplateIds& id = m_Model.ids;
   kiv::enableItem(this, id.interval, !locked);
   kiv::enableItem(this, id.start, !locked);
-  kiv::enableItem(this, id.stop, locked);
+  kiv::enableItem(this, id.stop, locked || m_Model.stopAlwaysEnabled);
 }
 
 bool COneTemplatePage::InColumns(int n) const {

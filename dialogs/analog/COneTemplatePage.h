@@ -89,6 +89,7 @@ class COneTemplatePage : public CBaseDlgClass {
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedStop();
   void OnBnClickedSetSafeTime();
   // The sample-rate combo's selection written as code selection + 4.

@@ -202,6 +202,12 @@ void CRegisterAIPage::ConnectControls() {
   });
 }
 
+// Box 2576 is Start and Stop; the edit is read on every pass.
+kiv::Acquisitions CRegisterAIPage::GetAcquisitions() {
+  using namespace register_ai_page;
+  return {{.edit = ids::kInterval, .start = ids::kStart, .stop = ids::kStart, .rule = {kiv::IntervalText::Digits}}};
+}
+
 // ---- initialisation ----
 
 bool CRegisterAIPage::OnInitDialog() {

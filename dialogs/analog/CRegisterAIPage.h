@@ -108,6 +108,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedSetWatchdogTime();
   void OnBnClickedParamConfig();
   void OnBnClickedReadAllParams();

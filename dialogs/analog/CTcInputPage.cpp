@@ -250,9 +250,14 @@ QString CTcInputPage::CsvHeader() const {
   return header;
 }
 
+kiv::Acquisitions CTcInputPage::GetAcquisitions() {
+  using namespace tc_input_page;
+  return {{.edit = kInterval, .start = kStart, .stop = kStop, .rule = kIntervalRule}};
+}
+
 void CTcInputPage::OnBnClickedStart() {
   using namespace tc_input_page;
-  ExchangeInt(kInterval, m_nReadInterval);  // not an integer: its box, the old interval, and on
+  m_nReadInterval = TakeInterval(kInterval, kIntervalRule, m_nReadInterval);
   if (m_pWaveForm) m_pWaveForm->ClearData();
   SetControlState(2);
   if (m_pSaveCsv) m_pSaveCsv->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);

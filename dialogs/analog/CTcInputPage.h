@@ -95,6 +95,7 @@ class CTcInputPage : public CBaseDlgClass {
   void SetControlState(int nState);
   LRESULT OnParamsRead();
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedStop();
   LRESULT OnShowData();
   void OnSaveTcRow(const QDateTime& time);

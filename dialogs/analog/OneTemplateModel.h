@@ -91,6 +91,8 @@ struct SOneTemplateModel {
   // The sample-rate combo ("10Hz", "100Hz" = codes 4, 5), read in the start pass (0: none).
   int sampleRateCombo = 0;
   bool meterPanel = false;  // the averaging-meter channel panel (CDialogAIAMM) in place of CDialogAI
+  int firstIntervalMs = 0;  // the interval before the first accepted Start (a text that is no integer keeps it)
+  bool stopAlwaysEnabled = false;  // "停止采集" stays enabled while stopped
 };
 
 }  // namespace kiv::one_template

@@ -2,6 +2,7 @@
 // The thermocouple input pages (eight or sixteen channels, one range for all) as data: per model
 // its channel count, range rows, device type code and the differences of its page; the module's
 // registers and the template's control ids. The model text and template come from the factory row.
+#include "pages/base/ReadInterval.h"
 #include "pages/base/SafeTimeSetting.h"
 
 #include <array>
@@ -58,6 +59,8 @@ inline constexpr const char* kBurnoutText = "8888.88";
 inline constexpr const char* kTimeFormat = "%d-%02d-%02d:%02d-%02d-%02d";
 inline constexpr const char* kTimeFormatMs = "%d-%02d-%02d:%02d-%02d-%02d-%04d";
 constexpr int kIntervalStart = 1000;   // the interval edit's text at start-up
+// Start: a text that is not an integer brings the box, the interval before stays, and Start goes on.
+constexpr kiv::SIntervalRule kIntervalRule{kiv::IntervalText::BoxKeeps, kIntervalStart};
 
 // Control ids.
 constexpr int kStart = 1584, kStop = 1585, kInterval = 1282;

@@ -236,9 +236,14 @@ void CQMR3333::SetAcquiring(bool bAcquiring) {
   for (int ch = 0; ch < kChannels; ++ch) kiv::enableItem(this, ids::kFirstEnable + ch, !bAcquiring);
 }
 
+kiv::Acquisitions CQMR3333::GetAcquisitions() {
+  using namespace qmr3333;
+  return {{.edit = ids::kInterval, .start = ids::kStart, .stop = ids::kStop, .rule = {kiv::IntervalText::BoxKeeps}}};
+}
+
 void CQMR3333::OnBnClickedStart() {
   using namespace qmr3333;
-  ExchangeInt(ids::kInterval, m_nInterval);  // a refused text keeps the previous interval
+  m_nInterval = TakeInterval(ids::kInterval, {kiv::IntervalText::BoxKeeps}, m_nInterval);
   m_bRunning = 1;
   SetAcquiring(true);
   QString header = PadCsvField(QStringLiteral("Time"));

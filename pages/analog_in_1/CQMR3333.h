@@ -60,6 +60,7 @@ class CQMR3333 : public CBaseDlgClass {
   void OnCbnSelchangeInputType();
   void OnCbnSelchangeDisplayType();
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedStop();
   LRESULT OnPageParamsRead();
   LRESULT OnPageShowData();

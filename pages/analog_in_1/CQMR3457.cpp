@@ -253,7 +253,7 @@ QString CQMR3457::CsvHeader() const {
 void CQMR3457::OnBnClickedStart() {
   using namespace qmr3457;
   if (!m_pDialogAI) return;
-  m_nReadInterval = kiv::crt::atoi(kiv::itemText(this, IDC_INTERVAL));
+  m_nReadInterval = TakeInterval(IDC_INTERVAL, kIntervalRule, m_nReadInterval);
   m_pWaveForm->ClearData();
   m_pDialogAI->EnableChannelControls(kNtcChannels, false);
   kiv::enableItem(this, IDC_INTERVAL, false);
@@ -263,6 +263,10 @@ void CQMR3457::OnBnClickedStart() {
   m_pSaveDlg->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nReadInterval);
   m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .panelReads = {}});
+}
+
+kiv::Acquisitions CQMR3457::GetAcquisitions() {
+  return {{.edit = IDC_INTERVAL, .start = IDC_START, .stop = IDC_STOP, .rule = kIntervalRule}};
 }
 
 void CQMR3457::OnBnClickedStop() {

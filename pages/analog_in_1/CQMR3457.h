@@ -61,6 +61,8 @@ class CQMR3457 : public CBaseDlgClass {
  public:
   // Controls of the page (the channel panel numbers its own).
   static constexpr int IDC_GROUP = 1751, IDC_AI_FRAME = 1748, IDC_WAVE_FRAME = 1746, IDC_RECORDER_FRAME = 1749;
+  static constexpr int kFirstIntervalMs = 1000;
+  static constexpr kiv::SIntervalRule kIntervalRule{kiv::IntervalText::BoxKeeps, kFirstIntervalMs};
   static constexpr int IDC_INTERVAL = 1282, IDC_START = 1584, IDC_STOP = 1585, IDC_SAFE_TIME = 1283;
   static constexpr int IDC_SET_SAFE_TIME = 1351, IDC_SET_B = 2570, IDC_B = 2571, IDC_SET_RNTC = 2572;
   static constexpr int IDC_RNTC = 2573, IDC_CONVERSION = 1344;
@@ -72,6 +74,7 @@ class CQMR3457 : public CBaseDlgClass {
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedStop();
   void OnBnClickedSetSafeTime();
   void OnBnClickedSetBValue();
@@ -89,7 +92,7 @@ class CQMR3457 : public CBaseDlgClass {
   int ReadingsDone() const { return m_nReadings; }
   int ReadingsShown() const { return m_nShown; }
 
-  int m_nReadInterval = 1000;
+  int m_nReadInterval = kFirstIntervalMs;
   int32_t m_nSafeTime = 0;
   uint16_t m_wBValue = 0;
   float m_fRntc = 0;

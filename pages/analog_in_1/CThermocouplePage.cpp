@@ -207,13 +207,7 @@ void CThermocouplePage::StoreEnables() {
 
 void CThermocouplePage::OnBnClickedStart() {
   using namespace thermocouple_page;
-  bool ok = false;
-  const long long interval = kiv::itemInt(this, tc::kInterval, &ok);
-  if (!ok || interval < 0 || interval > INT32_MAX) {
-    kiv::messageBox(this, QStringLiteral("请输入一个整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-    return;
-  }
-  m_nInterval = int(interval);
+  m_nInterval = TakeInterval(tc::kInterval, m_Model.interval, m_nInterval);
   StoreEnables();
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int c = 0; c < Channels(); ++c)
@@ -232,6 +226,12 @@ void CThermocouplePage::OnBnClickedStart() {
   } else {
     SetTimer(kAcquireTimer, unsigned(m_nInterval));
   }
+}
+
+kiv::Acquisitions CThermocouplePage::GetAcquisitions() {
+  using namespace thermocouple_page;
+  return {{.edit = tc::kInterval, .start = tc::kStart, .stop = tc::kStop, .rule = m_Model.interval,
+           .timer = Paced() ? 0u : kAcquireTimer}};
 }
 
 kiv::analog_in_1::STcTickSnapshot CThermocouplePage::TickSnapshot() const {

@@ -79,6 +79,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   bool DestroyWindow() override;
 
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedStop();
   void OnCbnSelchangeDisplayType();
   void OnTimer(unsigned id) override;

@@ -115,7 +115,7 @@ const SEightChannelModel kModel3204S2{
             .unitIds = eight_channel_models::kUnits3204S2},
     .copyRangeCaption = "跟随AI0量程", .dataFormatCaption = "数据格式设置", .setRangeFailure = "设置AI量程失败",
     .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功", .dataFormat = eight_channel_models::OpenDataFormat,
-    .unitPlaceholder = "静态"};
+    .unitPlaceholder = "静态", .interval = {kiv::IntervalText::BoxKeeps, 1000}};
 
 // The seven-channel RTD pages: the QMR-3850 on the named calls with copy buttons, the H, M and N
 // on the register-0 reads with "follow AI0" and "enable all".
@@ -129,7 +129,8 @@ const SEightChannelModel kModel3850{
     .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功", .channelCalls = ChannelCalls::ModeAD,
     .importCalls = ChannelCalls::InputRange, .convertModeRegister = eight_channel_models::kConvertModeRegister,
     .valueFormat = "%0.1f", .waveDeviceType = 0xB937E4FD, .copyEnableTip = "通道采样使能状态向下复制", .intervalLabel = "读数间隔",
-    .dataFormatNamesModel = true, .importLogsRefusal = true, .dataFormat = eight_channel_models::OpenDataFormat};
+    .dataFormatNamesModel = true, .importLogsRefusal = true, .dataFormat = eight_channel_models::OpenDataFormat,
+    .interval = {kiv::IntervalText::BoxKeeps, 1000}};
 
 namespace {
 namespace eight_channel_models {

@@ -59,7 +59,8 @@ const SThermocoupleModel kModel3374C = {
     .acquire = TcAcquire::Paced, .valueText = TcValueText::TwoDecimals, .intervalLabel = "数据刷新间隔",
     .intervalUnit = "mS", .recorderFrame = 1726, .waveFrame = 2201, .readFailure = "数据读取失败!",
     .adChannelEnable = true, .breakRule = TcBreak::EveryChannel,
-    .stateFailure = "获取断偶状态失败!", .safeTimeNote = "注:安全通信时间范围(5~65535)"};
+    .stateFailure = "获取断偶状态失败!", .safeTimeNote = "注:安全通信时间范围(5~65535)",
+    .interval = {kiv::IntervalText::BoxZero}};
 
 const SThermocoupleModel kModel3374D = {
     .title = "%1(6路热电偶输入)", .ranges = kRanges3374D,

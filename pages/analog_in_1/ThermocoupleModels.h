@@ -61,6 +61,7 @@ struct SThermocoupleModel {
   bool headerUnits = true;          // CSV header "AI%d(%s)", else "AI%d"
   bool adjustRangeLogged = false;   // an adjustment out of range goes to the log, not a box
   STcColdJunctionIds coldJunctionIds{};
+  kiv::SIntervalRule interval{kiv::IntervalText::BoxKeeps, 0};  // how Start takes edit 1282
 };
 
 extern const SThermocoupleModel kModel3444, kModel3721, kModel3374C, kModel3374D, kModel3578F;

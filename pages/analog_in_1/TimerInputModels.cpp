@@ -109,7 +109,7 @@ const STimerAIModel kModel3362 = {
     .checkIds = std::span<const int>(timer_input_models::kChecks16, 12), .checkText = "通道%1",
     .valueIds = std::span<const int>(timer_input_models::kValues16, 12), .rangeIds = timer_input_models::kRanges1326,
     .rangeKind = RangeKind::PerChannel, .table = kElectricalRanges, .oddTable = {}, .inputTypeLabel = "",
-    .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange,
+    .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = kiv::IntervalText::BoxKeeps,
     .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改通道量程失败", .logReadFailure = true,
     .readIdentity = false, .display = nullptr, .variants = timer_input_models::kVariants3362, .blockChannels = 8,
     .frameIds = timer_input_models::kFrames};
@@ -121,7 +121,7 @@ const STimerAIModel kModel3204 = {
     .checkIds = std::span<const int>(timer_input_models::kChecks16, 12), .checkText = "通道%1",
     .valueIds = std::span<const int>(timer_input_models::kValues16, 12), .rangeIds = {}, .rangeKind = RangeKind::Common,
     .table = timer_input_models::kTypes3204, .oddTable = {}, .inputTypeLabel = "输入类型", .displayTypeLabel = "显示类型",
-    .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange, .intervalLockedWhileAcquiring = true,
+    .intervalLabel = "数据刷新间隔", .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = true,
     .headerField = "AI%1", .setRangeFailure = "修改输入类型失败", .logReadFailure = true, .readIdentity = false,
     .display = nullptr, .variants = timer_input_models::kVariants3204, .blockChannels = 8,
     .frameIds = timer_input_models::kFrames, .inputTypeWrites = 8, .readFailure = "AI数据读取失败!",
@@ -135,7 +135,7 @@ const STimerAIModel kModel3104 = {
     .checkIds = timer_input_models::kChecks16, .checkText = "通道%1", .valueIds = timer_input_models::kValues16,
     .rangeIds = {}, .rangeKind = RangeKind::Common, .table = timer_input_models::kTypes3104, .oddTable = {},
     .inputTypeLabel = "输入类型", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔",
-    .intervalRule = IntervalRule::Exchange, .intervalLockedWhileAcquiring = true, .headerField = "AI%1",
+    .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = true, .headerField = "AI%1",
     .setRangeFailure = "修改输入类型失败", .logReadFailure = true, .readIdentity = false, .display = nullptr,
     .blockChannels = 8, .readFailure = "AI读取失败"};
 
@@ -147,7 +147,7 @@ const STimerAIModel kModel3289 = {
     .checkIds = std::span<const int>(timer_input_models::kChecks16, 8), .checkText = "AI%1",
     .valueIds = std::span<const int>(timer_input_models::kValues16, 8), .rangeIds = timer_input_models::kRanges1334,
     .rangeKind = RangeKind::PerChannel, .table = timer_input_models::kRanges3289Items, .oddTable = {},
-    .inputTypeLabel = "", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = IntervalRule::Exchange,
+    .inputTypeLabel = "", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = kiv::IntervalText::BoxKeeps,
     .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败", .logReadFailure = false,
     .readIdentity = false, .display = nullptr, .variants = timer_input_models::kVariants3289, .blockChannels = 8,
     .checksFreeWhileAcquiring = true, .keepHeaderAtStop = true};

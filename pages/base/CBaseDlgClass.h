@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/PageContext.h"
+#include "pages/base/ReadInterval.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/WinTypes.h"
@@ -124,6 +125,10 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::Box
   // An integer edit's data exchange: the number into `into`, or the "请输入一个整数。" box and
   // `into` kept.
   bool ExchangeInt(int id, int& into);
+  // The read interval Start takes from edit `id` by `rule`, `previous` the one in force.
+  int TakeInterval(int id, const kiv::SIntervalRule& rule, int previous);
+  // The page's acquisitions with a read interval (none by default).
+  virtual kiv::Acquisitions GetAcquisitions() { return {}; }
 
   int m_bVisible = 0;                                  // set by the pages that keep the flag
   std::array<uint8_t, kShownChannels> m_bChannelShown{};  // channels the AI panel reported on

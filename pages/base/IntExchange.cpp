@@ -1,5 +1,6 @@
 #include "pages/base/CBaseDlgClass.h"
 
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
@@ -14,4 +15,18 @@ bool CBaseDlgClass::ExchangeInt(int id, int& into) {
   }
   kiv::messageBox(this, QStringLiteral("请输入一个整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
   return false;
+}
+
+int CBaseDlgClass::TakeInterval(int id, const kiv::SIntervalRule& rule, int previous) {
+  switch (rule.text) {
+    case kiv::IntervalText::Digits:
+      return kiv::crt::atoi(kiv::itemText(this, id));
+    case kiv::IntervalText::BoxZero:
+      ExchangeInt(id, previous);
+      return kiv::crt::atoi(kiv::itemText(this, id));
+    case kiv::IntervalText::BoxKeeps:
+      ExchangeInt(id, previous);
+      return previous;
+  }
+  return previous;
 }

@@ -61,12 +61,11 @@ constexpr history_ai::SHistoryAIModel Row(std::span<const SHistoryRange> ranges,
           .unknownRangeMark = true, .safeTime = &history_ai::kWatchdogTimeOffAtZero};
 }
 
-// The later members: the interval is exchanged at Start (its box for a text that is not an integer).
+// The later members.
 constexpr history_ai::SHistoryAIModel LaterRow(std::span<const SHistoryRange> ranges, int customDecimals,
                                                 const char* rangesReadFailure = "获取AI量程状态失败") {
   history_ai::SHistoryAIModel row = Row(ranges, customDecimals);
   row.texts.rangesReadFailure = rangesReadFailure;
-  row.intervalBox = true;
   return row;
 }
 

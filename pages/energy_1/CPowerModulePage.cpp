@@ -254,11 +254,16 @@ void CPowerModulePage::SetControlState(int state) {
 
 bool CPowerModulePage::IsPolling() const { return m_pPoller && m_pPoller->isRunning() && !m_pPoller->isStopping(); }
 
+kiv::Acquisitions CPowerModulePage::GetAcquisitions() {
+  return {{.edit = powerids::kInterval, .start = powerids::kStart, .stop = powerids::kStop,
+           .rule = {kiv::IntervalText::Digits}}};
+}
+
 void CPowerModulePage::OnBnClickedStart() {
   if (!m_pPort || IsPolling()) return;
   m_pWaveForm->ClearData();
   SetControlState(kPolling);
-  m_pPoller->setInterval(int(kiv::crt::atoi(kiv::itemText(this, powerids::kInterval))));
+  m_pPoller->setInterval(TakeInterval(powerids::kInterval, {kiv::IntervalText::Digits}, 0));
   m_pRecorder->SetHeader(CsvHeader(), 1, 0);
   m_bReadFailed = false;
   m_pPoller->start({.handle = Handle(), .address = m_nAddress});

@@ -48,6 +48,7 @@ class CPowerModulePage : public CBaseDlgClass {
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
 
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedStop();
   void OnBnClickedChannelEnable(int channel);
   void OnBnClickedCopyEnableDown();

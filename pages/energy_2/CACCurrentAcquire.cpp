@@ -19,9 +19,13 @@ QString CACCurrentPage::CsvHeader() const {
   return header;
 }
 
+kiv::Acquisitions CACCurrentPage::GetAcquisitions() {
+  return {{.edit = ids::kInterval, .start = ids::kStart, .stop = ids::kStop, .rule = kIntervalRule}};
+}
+
 void CACCurrentPage::OnBnClickedStart() {
   if (!m_pWaveForm) return;  // no port: the page has no panels and does nothing
-  ExchangeInt(ids::kInterval, m_nReadInterval);
+  m_nReadInterval = TakeInterval(ids::kInterval, kIntervalRule, m_nReadInterval);
   m_pWaveForm->ClearData();
   m_bRunning = 1;
   SetControlState(kAcquiring);

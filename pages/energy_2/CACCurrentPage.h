@@ -30,6 +30,7 @@ class CACCurrentPage : public CBaseDlgClass {
   bool DestroyWindow() override;
 
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedStop();
   void OnBnClickedSetRange();
   void OnCbnSelchangeTransformMode();
@@ -75,7 +76,9 @@ class CACCurrentPage : public CBaseDlgClass {
   int m_nRange = kiv::energy_2::kDefaultRange;
   int m_nTransformMode = 0;
   int32_t m_nSafeTime = 0;
-  int m_nReadInterval = kiv::energy_2::kDefaultReadIntervalMs;
+  // Start: a text that is not an integer brings the box and the interval before stays.
+  static constexpr kiv::SIntervalRule kIntervalRule{kiv::IntervalText::BoxKeeps, kiv::energy_2::kDefaultReadIntervalMs};
+  int m_nReadInterval = kIntervalRule.firstMs;
   int m_bRunning = 0;
   SWaveRange m_WaveRange;
   Reading m_Last;  // the last good cycle: codes, values and texts

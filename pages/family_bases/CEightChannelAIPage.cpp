@@ -162,7 +162,9 @@ SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
 CEightChannelAIPage::CEightChannelAIPage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_Model(model),
-      m_nChannels(std::clamp(row.channels.ai, 0, int(std::min(model.ids.valueIds.size(), size_t(kiv::eight_channel::kEightChannels))))) {}
+      m_nChannels(std::clamp(row.channels.ai, 0, int(std::min(model.ids.valueIds.size(), size_t(kiv::eight_channel::kEightChannels))))) {
+  m_nReadInterval = model.interval.firstMs;
+}
 
 CEightChannelAIPage::~CEightChannelAIPage() = default;
 
@@ -328,7 +330,7 @@ QString CEightChannelAIPage::CsvHeader() const {
 
 void CEightChannelAIPage::OnBnClickedStart() {
   using namespace eight_channel_ai_page;
-  m_nReadInterval = kiv::crt::atoi(kiv::itemText(this, eight_ids::kInterval));
+  m_nReadInterval = TakeInterval(eight_ids::kInterval, m_Model.interval, m_nReadInterval);
   if (m_pWaveForm) m_pWaveForm->ClearData();
   m_bRunning = true;
   SetControlState(2);
@@ -341,6 +343,11 @@ void CEightChannelAIPage::OnBnClickedStart() {
                            .averaging = m_Model.averagingRead, .quietBreaks = m_Model.quietBreakRead,
                            .breakCoils = m_Model.registers ? m_Model.registers->breakCoils : -1,
                            .sampling = m_Model.sampling});
+}
+
+kiv::Acquisitions CEightChannelAIPage::GetAcquisitions() {
+  using namespace eight_channel_ai_page;
+  return {{.edit = eight_ids::kInterval, .start = m_Model.ids.start, .stop = m_Model.ids.stop, .rule = m_Model.interval}};
 }
 
 void CEightChannelAIPage::OnBnClickedStop() {

@@ -87,6 +87,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
 
   void OnBnClickedStart();
   void OnBnClickedStop();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedSetSafeTime();
   void OnBnClickedChannelEnable(int nChannel);
   void OnBnClickedCopyEnableDown();
@@ -137,7 +138,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   Channels<float> m_fMax{}, m_fMin{};
   int m_nFirstEnabled = 0;
   bool m_bRunning = false;
-  int m_nReadInterval = 0;
+  int m_nReadInterval = 0;  // the model row's first interval, from the constructor
   int32_t m_nSafeTime = 0;
   bool m_bEnablesLocked = false;  // the module did not report its enables
   bool m_bImporting = false;      // an import waits between its enable and range writes

@@ -212,6 +212,12 @@ QString CHistoryAIPage::ValueColumn(int nChannel) const {
   return title;
 }
 
+kiv::Acquisitions CHistoryAIPage::GetAcquisitions() {
+  using namespace history_ai_acquire;
+  return {{.edit = ids::kInterval, .start = ids::kStart, .stop = ids::kStop, .rule = m_Model.interval,
+           .floorMs = kMinCycleMs}};
+}
+
 void CHistoryAIPage::OnBnClickedStart() {
   using namespace history_ai_acquire;
   // One thread slot: the parameter pass ends before acquisition takes the slot.
@@ -220,9 +226,7 @@ void CHistoryAIPage::OnBnClickedStart() {
   SetControlState(2);
   EnableResetButtons(true);
   m_bRunning = 1;
-  // The box, when the row has it, does not stop the start: the text reads as the C run-time reads it.
-  if (int exchanged = 0; m_Model.intervalBox) ExchangeInt(ids::kInterval, exchanged);
-  m_nReadInterval = kiv::crt::atoi(kiv::itemText(this, ids::kInterval));
+  m_nReadInterval = TakeInterval(ids::kInterval, m_Model.interval, m_nReadInterval);
   const QString header = BuildCsvHeader();
   if (m_pSaveData) m_pSaveData->SetHeader(header, 1, CSaveFile::kSingle);
   if (!m_pAcquireThread) {

@@ -101,6 +101,7 @@ class CHistoryAIPage : public CBaseDlgClass {
 
   // Handlers, by control (public so tests drive them as the user does).
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedStop();
   void OnBnClickedSetSafeTime();
   void OnBnClickedChannelEnable(int nChannel);

@@ -217,13 +217,17 @@ void CTimerAIPage::TakeInterval() {
 }
 
 bool CTimerAIPage::TakeInt(int id, int& into) {
-  using namespace timer_ai_page;
-  const QString text = kiv::itemText(this, id);
-  if (m_Model.intervalRule == IntervalRule::LeadingDigits) {
-    into = kiv::crt::atoi(text);
+  if (m_Model.intervalRule == kiv::IntervalText::Digits) {
+    into = kiv::crt::atoi(kiv::itemText(this, id));
     return true;
   }
   return ExchangeInt(id, into);
+}
+
+kiv::Acquisitions CTimerAIPage::GetAcquisitions() {
+  using namespace timer_ai_page;
+  return {{.edit = m_Model.ids.interval, .start = m_Model.ids.start, .stop = m_Model.ids.stop,
+           .rule = {m_Model.intervalRule, 0}, .timer = kAcquireTimer}};
 }
 
 void CTimerAIPage::SetAcquiringControls(bool acquiring) {

@@ -67,6 +67,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   virtual void OnCbnSelchangeRange(int nChannel);
   virtual void OnCbnSelchangeDisplayType();
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedStop();
   // One acquisition cycle; the timer id is not examined.
   void OnTimer(unsigned id) override;

@@ -3,6 +3,7 @@
 // count, range table, which calls reach the module, the safe time, who owns the channel enables,
 // the conversion, the waveform axis rule, control ids and texts). The families hold the rows; the
 // model text and template come from the module's factory row.
+#include "pages/base/ReadInterval.h"
 #include "pages/base/SafeTimeSetting.h"
 
 #include <QString>
@@ -165,6 +166,8 @@ struct SEightChannelModel {
   const SSamplingRow* sampling = nullptr;  // the sampling modules' reads, conversion and settings
   const char* valueHeading = "数值";     // heading of the value column
   const char* unitPlaceholder = "";      // unit texts until the start-up empties them
+  // How Start takes edit 1282: the box, then the text read again as a decimal integer (else the row's).
+  kiv::SIntervalRule interval = {kiv::IntervalText::BoxZero};
 };
 
 // A module variant the identity's suffix selects.

@@ -3,6 +3,8 @@
 // linear scale and text precision), which commands it has and the control ids of its channel
 // table. The model text, template, device type and channel count come from the module's factory
 // row; the families hold the rows.
+#include "pages/base/ReadInterval.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -78,8 +80,9 @@ struct SHistoryAIModel {
   bool zeroRangeStops = false;     // the parameters' fill stops at a channel of range 0 (the page stays unusable)
   bool enablesOnWhenUnread = false;  // enables that cannot be read count as all on
   SHistoryTexts texts{};
-  bool intervalBox = false;  // Start shows the platform's box for an interval that is not an integer (then 0)
   bool failedRereadKeeps = false;  // a failed read after a history reset leaves the edits (else its result is not tested)
+  // Start: the data exchange's box for a text that is not an integer, then the text's leading digits.
+  kiv::SIntervalRule interval{kiv::IntervalText::BoxZero};
 };
 
 // The control ids of the eight-channel templates.

@@ -3,6 +3,8 @@
 // that use the timer page (channel counts, control ids, range tables, the interval rule, what the
 // display block holds, the suffix variants). The rows live in the families; the model text,
 // template and channel count come from the module's factory row.
+#include "pages/base/ReadInterval.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -40,12 +42,6 @@ enum class RangeKind {
   Common,      // one input-type combo sets every channel
   PerChannel,  // one range combo per channel, every channel the same table
   EvenOdd,     // one range combo per channel, even and odd channels their own tables
-};
-
-// How Start takes the interval.
-enum class IntervalRule {
-  LeadingDigits,  // the text's leading decimal digits, 0 without them
-  Exchange,       // an integer or the "请输入一个整数。" box, the previous interval kept
 };
 
 enum class LedValue {
@@ -132,7 +128,7 @@ struct STimerAIModel {
   const char* inputTypeLabel;
   const char* displayTypeLabel;
   const char* intervalLabel;
-  IntervalRule intervalRule;
+  kiv::IntervalText intervalRule;  // how Start takes the interval (BoxKeeps: 0 before the first)
   bool intervalLockedWhileAcquiring;
   const char* headerField;                // CSV field of a channel, "%1" = channel
   const char* setRangeFailure;

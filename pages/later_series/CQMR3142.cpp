@@ -113,6 +113,15 @@ void CQMR3142::OnDioStates(const kiv::later_series::mixed::AlarmModes& modes) {
   if (m_pDO) m_pDO->OnDioStates(m_nAlarmModes);
 }
 
+kiv::Acquisitions CQMR3142::GetAcquisitions() {
+  kiv::Acquisitions all;
+  for (CBaseDlgClass* tab : {static_cast<CBaseDlgClass*>(m_pAI), static_cast<CBaseDlgClass*>(m_pDI),
+                             static_cast<CBaseDlgClass*>(m_pDO)})
+    if (tab)
+      for (const kiv::SAcquisition& a : tab->GetAcquisitions()) all.push_back(a);
+  return all;
+}
+
 bool CQMR3142::DestroyWindow() {
   for (CBaseDlgClass* tab : {static_cast<CBaseDlgClass*>(m_pAI), static_cast<CBaseDlgClass*>(m_pAO),
                              static_cast<CBaseDlgClass*>(m_pDI), static_cast<CBaseDlgClass*>(m_pDO)})

@@ -25,6 +25,8 @@ class CQMR3142 : public CBaseDlgClass {
   ~CQMR3142() override;
 
   bool DestroyWindow() override;
+  // The AI, DI and DO tabs' acquisitions.
+  kiv::Acquisitions GetAcquisitions() override;
 
   void OnBnClickedSetSafeTime();
   // The AI tab's alarm modes (re)read or written: the DO tab locks the outputs the module drives.

@@ -254,7 +254,7 @@ QString CQMR3142_AI::CsvHeader() const {
 }
 
 void CQMR3142_AI::OnBnClickedStart() {
-  if (!ExchangeInt(IDC_INTERVAL, m_nInterval)) return;
+  m_nInterval = TakeInterval(IDC_INTERVAL, kIntervalRule, m_nInterval);
   m_pWaveForm->ClearData();
   m_bRunning = true;
   SetUiState(kRunning);
@@ -263,6 +263,10 @@ void CQMR3142_AI::OnBnClickedStart() {
   m_nCycles = 0;
   m_Acquirer.setInterval(m_nInterval);
   m_Acquirer.start({Handle(), m_nAddress, ++m_nRun, &m_Acquirer.clock(), m_pShared});
+}
+
+kiv::Acquisitions CQMR3142_AI::GetAcquisitions() {
+  return {{.host = this, .edit = IDC_INTERVAL, .start = IDC_START, .stop = IDC_STOP, .rule = kIntervalRule}};
 }
 
 void CQMR3142_AI::OnBnClickedStop() {

@@ -21,6 +21,8 @@ class CQMR3142_AI : public CBaseDlgClass {
   Q_OBJECT
 
  public:
+  // Start: a text that is not an integer brings the box, the interval before stays, and Start goes on.
+  static constexpr kiv::SIntervalRule kIntervalRule{kiv::IntervalText::BoxKeeps, 1000};
   static constexpr int IDC_INTERVAL = 1282, IDC_START = 2218, IDC_STOP = 2219, IDC_CONFIG = 2392;
   static constexpr int IDC_CLEAR_ALARM = 2221, IDC_RECORDER_FRAME = 1726, IDC_WAVE_FRAME = 1746;
   static constexpr std::array<int, 4> IDC_RANGE = {1354, 1355, 1356, 1357};
@@ -41,6 +43,7 @@ class CQMR3142_AI : public CBaseDlgClass {
   bool DestroyWindow() override;
 
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedStop();
   void OnBnClickedClearAlarm();
   void OnBnClickedConfig();
@@ -119,7 +122,7 @@ class CQMR3142_AI : public CBaseDlgClass {
   int m_nRun = 0;
   int m_nCycles = 0;
   int m_nDisplays = 0;
-  int m_nInterval = 1000;
+  int m_nInterval = kIntervalRule.firstMs;
   std::array<uint16_t, kiv::later_series::mixed::kChannels> m_wCodes{};
   std::array<float, kiv::later_series::mixed::kChannels> m_fValues{};
   std::array<QString, kiv::later_series::mixed::kChannels> m_strTexts;

@@ -78,6 +78,11 @@ void CQMR3142_DIOTab::OnBnClickedStart() {
   ShowRunning(true);
 }
 
+kiv::Acquisitions CQMR3142_DIOTab::GetAcquisitions() {
+  return {{.host = this, .edit = IDC_INTERVAL, .start = m_Kind.startId, .stop = m_Kind.stopId,
+           .rule = {kiv::IntervalText::Digits}}};
+}
+
 void CQMR3142_DIOTab::OnBnClickedStop() {
   if (!m_Poller.isRunning()) return;
   m_Poller.stop();  // wakes the wait between passes at once

@@ -25,6 +25,7 @@ class CQMR3142_DIOTab : public CBaseDlgClass {
   };
 
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedStop();
 
   QTabWidget* ChannelTabs() const { return m_pChannelTabs; }

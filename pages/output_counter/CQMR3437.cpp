@@ -83,6 +83,11 @@ void CQMR3437::OnTcnSelchangeTab(int index) {
   m_nCurrentTab = index;
 }
 
+kiv::Acquisitions CQMR3437::GetAcquisitions() {
+  if (!m_pAI) return {};
+  return m_pAI->GetAcquisitions();
+}
+
 bool CQMR3437::DestroyWindow() {
   StopWorkers();  // a first-reads pass cut short shows nothing and starts no poller
   if (m_pAI) m_pAI->DestroyWindow();

@@ -17,6 +17,8 @@ class CQMR3437 : public CBaseDlgClass {
 
   // Destroys the AI tab, then the DIO tab (each stops and joins its workers), then the page.
   bool DestroyWindow() override;
+  // The AI tab's acquisition.
+  kiv::Acquisitions GetAcquisitions() override;
 
   // TCN_SELCHANGE: the chosen tab shows, the other hides.
   void OnTcnSelchangeTab(int index);

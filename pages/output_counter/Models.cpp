@@ -372,7 +372,8 @@ const kiv::one_template::SOneTemplateModel kModel3437AI = {
             .waveFrame = 1746, .recorderFrame = 1765, .caption = 1763},
     .read = models::ReadCall::AveragingInt, .format = models::ValueFormat::Three, .ranges = models::k3437Ranges,
     .readFailure = nullptr, .noPortBox = false, .showOnShow = true, .intervalHint = false, .joinOnStop = true,
-    .safeTime = false, .settingsFrame = 1764, .cappedRange = 15, .cappedCode = 2047, .panelReadsLater = true};
+    .safeTime = false, .settingsFrame = 1764, .cappedRange = 15, .cappedCode = 2047, .panelReadsLater = true,
+    .firstIntervalMs = 1000, .stopAlwaysEnabled = true};
 
 const SDIModeRow* DIModeRow(int mode) {
   using namespace models;

@@ -306,6 +306,12 @@ void CWeighingPage::ShowRelay(int nRelay) {
 
 // ---- acquisition ----
 
+kiv::Acquisitions CWeighingPage::GetAcquisitions() {
+  using namespace kiv::temperature_weighing;
+  return {{.edit = weigh::kInterval, .start = m_Model.startId, .stop = m_Model.stopId,
+           .rule = {kiv::IntervalText::Digits}}};
+}
+
 void CWeighingPage::OnBnClickedStart() {
   if (m_bRunning) return;
   kiv::enableItem(this, weigh::kInterval, false);
@@ -317,7 +323,7 @@ void CWeighingPage::OnBnClickedStart() {
   for (int ch = 0; ch < Channels(); ++ch)
     if (CDialogWaveForm* panel = m_pWavePopup->SeparatePanel(ch)) panel->ClearData();
   // An interval that is no number reads back to back.
-  m_nReadInterval = int(kiv::crt::atoi(kiv::itemText(this, weigh::kInterval)));
+  m_nReadInterval = TakeInterval(weigh::kInterval, {kiv::IntervalText::Digits}, m_nReadInterval);
   m_pAcqThread->setInterval(m_nReadInterval);
   m_pAcqThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels(),
                        .read = m_Model.read, .logFailure = m_Model.logReadFailure});

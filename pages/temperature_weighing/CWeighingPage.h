@@ -77,6 +77,7 @@ class CWeighingPage : public CBaseDlgClass {
 
   // Acquisition and display.
   void OnBnClickedStart();
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedStop();
   void OnShowData();
   void OnSaveRow();

@@ -41,7 +41,7 @@ SEightChannelModel FixedRange(uint32_t customType, const char* caption, std::spa
           .valueFormat = "%0.2f", .intervalLabel = "读数间隔", .importLogsRefusal = true, .enableFailure = "使能AD失败",
           .dataFormat = OpenVariantFormat, .namedWordRead = true, .customFormat = "%0.2f",
           .safeTimeRow = &kVariantSafeTime, .rangesOneByOne = true, .enableAllOnlySets = true,
-          .enablesWhileAcquiring = true, .rawColumnBare = true};
+          .enablesWhileAcquiring = true, .rawColumnBare = true, .interval = {kiv::IntervalText::BoxKeeps, 0}};
 }
 
 constexpr SEightChannelIds FixedIds(int restore, int exportId, int import) {
@@ -83,6 +83,7 @@ const kiv::eight_channel::SEightChannelModel kModel3769G4{
     .copyRangeFailure = "AI0~AI3修改AI量程失败", .importDone = "导入配置文件完成",
     .waveDeviceType = channel_variant_models::kCodeG4, .intervalLabel = "读数间隔", .exportDone = "导出配置文件完成",
     .importPauseMs = 100, .dataFormat = channel_variant_models::OpenVariantFormat, .namedWordRead = true,
-    .safeTimeRow = &channel_variant_models::kVariantSafeTime, .snapshot = channel_variant_models::kSnapshot};
+    .safeTimeRow = &channel_variant_models::kVariantSafeTime, .snapshot = channel_variant_models::kSnapshot,
+    .interval = {kiv::IntervalText::Digits}};
 
 }  // namespace kiv::temperature_weighing

@@ -70,7 +70,8 @@ const kiv::eight_channel::SEightChannelModel kModel3481H{
     .rangeWritePauseMs = 50, .waveDeviceType = 0x2481, .intervalLabel = "读数间隔", .dataFormatNamesModel = true,
     .directAxis = kiv::eight_channel::DirectAxis::YRange, .dataFormat = eight_tc_models::OpenEightTcFormat,
     .rangeReadRegister = 200, .averagingRead = true, .quietBreakRead = true, .directModeCaption = "数据直传",
-    .customFormat = "%0.1f", .ambient = &eight_tc_models::kAmbient3481H};
+    .customFormat = "%0.1f", .ambient = &eight_tc_models::kAmbient3481H,
+    .interval = {kiv::IntervalText::BoxKeeps, 0}};
 
 const kiv::eight_channel::SEightChannelModel kModel3627{
     .caption = "QMR-3627(8路模拟量采集)", .captionId = kiv::eight_channel::eight_ids::kCaption,

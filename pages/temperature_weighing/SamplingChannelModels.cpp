@@ -70,7 +70,7 @@ const kiv::eight_channel::SEightChannelModel kModel3908HD{
     .importCalls = kiv::eight_channel::ChannelCalls::AIRanges,
     .waveDeviceType = sampling_channel_models::kSamplingWaveType, .intervalLabel = "读数间隔", .enableFailure = "修改通道使能失败",
     .copyEnableFailure = "设置通道使能失败!", .dataFormat = OnBnClickedDataFormat,
-    .sampling = &sampling_channel_models::kSampling3908HD};
+    .sampling = &sampling_channel_models::kSampling3908HD, .interval = {kiv::IntervalText::BoxKeeps, 0}};
 
 const kiv::eight_channel::SEightChannelModel kModel3908HE{
     .caption = "QMR-3908HE(8路模拟量采集)", .captionId = sampling_channel_models::kSamplingCaption,
@@ -88,6 +88,6 @@ const kiv::eight_channel::SEightChannelModel kModel3908HE{
     .importCalls = kiv::eight_channel::ChannelCalls::AMMRanges,
     .waveDeviceType = sampling_channel_models::kSamplingWaveType, .copyEnableTip = "使能跟随AI0", .intervalLabel = "读数间隔",
     .enableFailure = "修改通道使能失败", .copyEnableFailure = "设置通道使能失败!", .dataFormat = OnBnClickedDataFormat,
-    .sampling = &sampling_channel_models::kSampling3908HE};
+    .sampling = &sampling_channel_models::kSampling3908HE, .interval = {kiv::IntervalText::BoxKeeps, 0}};
 
 }  // namespace kiv::temperature_weighing

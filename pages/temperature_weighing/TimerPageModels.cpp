@@ -39,7 +39,7 @@ const kiv::timer_ai::STimerAIModel kModel3338{
     .checkIds = timer_page_models::kTimerChecks, .checkText = "通道%1", .valueIds = timer_page_models::kTimerValues,
     .rangeIds = timer_page_models::kTimerRanges, .rangeKind = kiv::timer_ai::RangeKind::PerChannel,
     .table = timer_page_models::kRanges3338, .oddTable = {}, .inputTypeLabel = "", .displayTypeLabel = "显示类型",
-    .intervalLabel = "读数间隔", .intervalRule = kiv::timer_ai::IntervalRule::Exchange,
+    .intervalLabel = "读数间隔", .intervalRule = kiv::IntervalText::BoxKeeps,
     .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败", .logReadFailure = false,
     .readIdentity = false, .display = nullptr, .tickRead = kiv::timer_ai::TickRead::ValuesBurnouts,
     .defaultInterval = timer_page_models::kTimerInterval, .followCaption = "量程向下复制", .recorderFrame = 1726};
@@ -53,7 +53,7 @@ const kiv::timer_ai::STimerAIModel kModel3766{
     .rangeIds = std::span(timer_page_models::kTimerRanges, q3766::kChannels),
     .rangeKind = kiv::timer_ai::RangeKind::PerChannel, .table = timer_page_models::kRanges3766, .oddTable = {},
     .inputTypeLabel = "", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔",
-    .intervalRule = kiv::timer_ai::IntervalRule::Exchange, .intervalLockedWhileAcquiring = true, .headerField = "AI%1",
+    .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = true, .headerField = "AI%1",
     .setRangeFailure = "修改输入量程失败", .logReadFailure = true, .readIdentity = false, .display = nullptr,
     .tickRead = kiv::timer_ai::TickRead::WordsBreaks, .defaultInterval = timer_page_models::kTimerInterval,
     .followCaption = "量程跟随AI0"};

@@ -258,6 +258,36 @@ TEST_F(SelfCmdTestTest, TimedSendingRunsUntilTheDialogCloses) {
   EXPECT_TRUE(hook.messages().isEmpty());
 }
 
+// The interval is the edit's leading digits: no digits is 0 (back to back); a negative one waits
+// as its unsigned value, so one frame goes out and the next waits for Stop.
+TEST_F(SelfCmdTestTest, TimedSendingTakesTheIntervalAsTyped) {
+  struct Case {
+    const char* interval;
+    bool once;
+  };
+  for (const Case& c : {Case{"-5", true}, Case{"abc", false}}) {
+    SCOPED_TRACE(c.interval);
+    kiv::DialogHook hook;
+    auto dlg = OpenTester();
+    type(dlg.get(), CSelfCmdTest::IDC_SEND_TEXT, QStringLiteral("01 04 00 00 00 02"));
+    kiv::setCheck(dlg.get(), CSelfCmdTest::IDC_ADD_CRC, kiv::BST_CHECKED);
+    // Set as a paste sets it: the edit's keys take digits only.
+    kiv::setItemText(dlg.get(), CSelfCmdTest::IDC_INTERVAL, QString::fromLatin1(c.interval));
+    ASSERT_TRUE(click(dlg.get(), CSelfCmdTest::IDC_TIMED));
+    const auto replies = [&] { return Lines(dlg.get(), CSelfCmdTest::IDC_RECV_HISTORY).size(); };
+    if (c.once) {
+      ASSERT_TRUE(waitUntil([&] { return replies() >= 1; }));
+      // Back to back, a second reply would follow within a few frame times.
+      EXPECT_FALSE(waitUntil([&] { return replies() >= 2; }, 300));
+    } else {
+      EXPECT_TRUE(waitUntil([&] { return replies() >= 3; }));
+    }
+    dlg->StopWorker();  // the wake event cuts the wait short
+    EXPECT_FALSE(dlg->WorkerRunning());
+    EXPECT_TRUE(hook.messages().isEmpty());
+  }
+}
+
 TEST_F(SelfCmdTestTest, WorkerMessageBoxIsShownByTheUiThread) {
   QList<QThread*> threads;
   QStringList texts;

@@ -191,16 +191,12 @@ TEST_F(EightChannelIn, AHiddenPageRecordsWithoutShowingAndClosingDuringARunEndsI
 }
 
 TEST_F(EightChannelIn, AnIntervalThatIsNotANumberShowsTheBoxAndRunsWithoutPause) {
-  struct Case {
-    const Member* member;
-    bool box;
-  };
-  for (const Case& c : {Case{&kA5, true}, Case{&kV1, true}, Case{&kA1, false}}) {
-    SCOPED_TRACE(c.member->model);
-    CAlarmAIPage* p = Open(*c.member);
+  for (const Member* member : {&kA5, &kV1, &kA1}) {
+    SCOPED_TRACE(member->model);
+    CAlarmAIPage* p = Open(*member);
     m_boxes.clear();
     StartAndTake(p, 2, QStringLiteral("abc"));
-    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{"请输入一个整数。"} : QStringList{});
+    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入一个整数。"});
     EXPECT_EQ(p->m_nReadInterval, 0);
     EXPECT_TRUE(p->IsAcquiring());
     ASSERT_TRUE(kiv::test::click(p, ids::kStop));
