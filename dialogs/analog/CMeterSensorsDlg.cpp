@@ -3,6 +3,7 @@
 #include "dialogs/analog/CHandNumber_.h"
 #include "dialogs/analog/SensorRecords.h"
 #include "pages/base/CListCtrlCl.h"
+#include "platform/Controls.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -60,6 +61,7 @@ void CMeterSensorsDlg::ShowForPage(CBaseDlgClass* page) {
 void CMeterSensorsDlg::CreateControls(unsigned) {
   setWindowFlags(Qt::Dialog);
   setWindowTitle(QStringLiteral("传感器配置"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Nothing, kiv::WindowKey::Cancel});
   auto* reading = new QGroupBox(QStringLiteral("温度采集"), this);
   m_pList = kiv::makeControl<CListCtrlCl>(kListId, reading);
   auto* row = new QHBoxLayout;
