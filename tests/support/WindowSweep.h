@@ -17,13 +17,13 @@ namespace kiv::test {
 
 class WindowSweep {
  public:
-  // `usable`: the part of the screen a window may use; `keep`: windows that are not checked (the
-  // main window and the page host).
+  // `usable`: the part of the screen a window may use.
   explicit WindowSweep(QRect usable = QRect(0, 0, 1280, 760));
   ~WindowSweep();
   WindowSweep(const WindowSweep&) = delete;
   WindowSweep& operator=(const WindowSweep&) = delete;
 
+  // A window that is not checked (the main window, the page host).
   void keep(QWidget* window) { m_kept << window; }
   // The windows a step opens also get their buttons pressed (but those Enter and Esc press), and
   // the windows those open are checked in turn.
