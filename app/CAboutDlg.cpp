@@ -3,6 +3,7 @@
 #include "app/CKivApp.h"
 
 #include <QWidget>
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Process.h"
 
@@ -24,6 +25,7 @@ QLabel* blueStatic(const QString& text, QWidget* parent) {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("关于 Kiv"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   int32_t version = 0;
   if (theApp.m_pfnGetDllVersion) theApp.m_pfnGetDllVersion(&version);
   m_strAddress = CKivApp::WebSiteAddress();

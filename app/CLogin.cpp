@@ -1,6 +1,7 @@
 #include "app/CLogin.h"
 
 #include "app/CShellFunctions.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
@@ -48,6 +49,7 @@ bool EqualConstantTime(const QByteArray& a, const QByteArray& b) {
 
 CLogin::CLogin(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("出厂设置"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   auto* grid = new QGridLayout(this);
   auto* lock = new QLabel(this);  // picture 186
   lock->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));

@@ -5,6 +5,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "pages/base/StoredValue.h"
+#include "platform/Controls.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -129,6 +130,7 @@ CModuleInfoDlg::CModuleInfoDlg(int nComPort, _QMR8642K_DEVICE_INFO info, QWidget
   m_nFormatIndex = info.nCommFormat;
 
   setWindowTitle(QStringLiteral("基础操作"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   m_editCom = ReadOnlyEdit(IDC_COM);
   m_editType = ReadOnlyEdit(IDC_TYPE);
   m_editAddress = new QLineEdit;

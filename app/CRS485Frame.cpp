@@ -5,6 +5,7 @@
 #include "app/CPackageList.h"
 #include "app/CRS485Doc.h"
 #include "app/ViewPrinting.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -267,6 +268,7 @@ void CRS485Frame::OnFilePrintPreview() {
   kiv::orientPrinterForView(*Printer(), view);
   QPrintPreviewDialog preview(Printer(), this);
   preview.setWindowTitle(QStringLiteral("打印预览"));
+  kiv::setWindowKeys(&preview, {kiv::WindowKey::Nothing, kiv::WindowKey::Cancel});
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [view](QPrinter* printer) {
     QPainter painter(printer);
     kiv::paintViewOnPage(painter, *printer, view);

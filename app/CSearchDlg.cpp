@@ -7,6 +7,7 @@
 #include "app/CCOMInfoDlg.h"
 #include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
+#include "platform/Controls.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Thread.h"
@@ -57,6 +58,7 @@ QLineEdit* ReadOnlyEdit(int id) {
 CSearchDlg::CSearchDlg(QWidget* parent) : QDialog(parent) {
   using namespace search_dlg;
   setWindowTitle(QStringLiteral("查询模块"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   auto* grid = new QGridLayout;
   m_editPort = ReadOnlyEdit(IDC_PORT);
   m_editBaud = ReadOnlyEdit(IDC_BAUD);

@@ -9,6 +9,7 @@
 #include "app/CmdBuilders.h"
 #include "app/LineSettingsControls.h"
 #include "devicelib/QMR8642K_32.h"
+#include "platform/Controls.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -65,6 +66,8 @@ QByteArray RequestText(const QString& text) { return kiv::WideToOem(text.toUpper
 CSelfCmdTest::CSelfCmdTest(QWidget* parent) : QDialog(parent) {
   m_nComPort = 0;  // no port chosen yet
   setWindowTitle(QStringLiteral("手动发送命令"));
+  // Enter does nothing; Esc ends the tester (a running worker stopped first).
+  kiv::setWindowKeys(this, {kiv::WindowKey::Nothing, kiv::WindowKey::Cancel});
   BuildControls();
   OnInitDialog();
 }
@@ -73,7 +76,9 @@ CSelfCmdTest::~CSelfCmdTest() { DestroyWindow(); }
 
 void CSelfCmdTest::BuildControls() {
   using namespace self_cmd_test;
-  auto* root = new QHBoxLayout(this);
+  // The controls scroll on a screen lower than they are tall.
+  QWidget* body = kiv::scrolledBody(this);
+  auto* root = new QHBoxLayout(body);
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
   root->addLayout(left, 0);
@@ -182,6 +187,7 @@ void CSelfCmdTest::BuildControls() {
   connect(kiv::comboItem(this, linebox::IDC_DATA_BITS), &QComboBox::activated, this, [this] { OnSelchangeDataBits(); });
   connect(kiv::comboItem(this, linebox::IDC_STOP_BITS), &QComboBox::activated, this, [this] { OnSelchangeStopBits(); });
   connect(kiv::comboItem(this, IDC_FUNCTION), &QComboBox::currentIndexChanged, this, [this] { OnSelchangeFunction(); });
+  kiv::fitScrolled(this, body);
 }
 
 void CSelfCmdTest::OnInitDialog() {

@@ -7,6 +7,7 @@
 #include "app/LineSettingsControls.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/StoredValue.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
@@ -15,7 +16,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +32,7 @@ constexpr int kSettingBoxes[] = {linebox::IDC_COM,       CShellFunctions::IDC_AD
 CShellFunctions::CShellFunctions(QWidget* parent) : QDialog(parent) {
   m_nComPort = 0;  // no port chosen yet
   setWindowTitle(QStringLiteral("内部工厂功能"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   auto* root = new QVBoxLayout(this);
   auto* portGroup = new QGroupBox(QStringLiteral("串口设置"), this);
   linebox::Build(portGroup);
@@ -166,14 +167,6 @@ void CShellFunctions::OnClose() {
 void CShellFunctions::closeEvent(QCloseEvent* event) {
   event->accept();
   OnClose();
-}
-
-void CShellFunctions::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 void CShellFunctions::done(int result) {

@@ -42,7 +42,6 @@ class CShellFunctions : public QDialog, public kiv::LineSettings {
  protected:
   void done(int result) override;
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool m_bOwnPort = false;

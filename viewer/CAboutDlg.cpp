@@ -1,4 +1,5 @@
 #include "viewer/CAboutDlg.h"
+#include "platform/Controls.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -12,6 +13,7 @@ namespace tabulist {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("关于 Tabulist"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   auto* icon = new QLabel(this);

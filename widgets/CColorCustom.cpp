@@ -25,6 +25,7 @@ CColorCustom::CColorCustom(COLORREF crAlarm, COLORREF crNormal, int bAlarm, int 
       m_crAlarmEdit(crAlarm),
       m_bAlarmEdit(bAlarm) {
   setWindowTitle(QStringLiteral("波形颜色选择"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   auto* grid = new QGridLayout;
   grid->addWidget(kiv::makeControl<QLabel>(IDC_NORMAL_LABEL, QStringLiteral("常规"), this), 0, 0);
   m_pNormalBox = kiv::makeControl<kiv::ClickableLabel>(IDC_NORMAL_COLOR, this);

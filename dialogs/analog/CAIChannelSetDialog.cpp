@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/SafeTimeSetting.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -29,6 +30,7 @@ CAIChannelSetDialog::CAIChannelSetDialog(QWidget* pPage, kiv::MessageTarget* pNo
     : QDialog(pPage), m_pNotify(pNotify), m_nAddress(nAddress), m_pPort(pPort) {
   using namespace ai_channel_set_dialog;
   setWindowTitle(QStringLiteral("参数配置"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   auto* grid = new QGridLayout(this);
   auto combo = [this](int id, std::initializer_list<const char*> rows) {
     auto* c = kiv::makeControl<QComboBox>(id, this);

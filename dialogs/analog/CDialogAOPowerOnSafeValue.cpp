@@ -45,7 +45,10 @@ void CDialogAOPowerOnSafeValue::CreateControls(unsigned) {
   pageLayout->setContentsMargins(0, 0, 0, 0);
   auto* group = kiv::makeControl<QGroupBox>(IDC_GROUP, QStringLiteral("AO"), this);
   pageLayout->addWidget(group);
+  // Tight margins keep a row near its template's 80 pixels, so 8 rows a column fit the screen.
   auto* columns = new QHBoxLayout(group);
+  columns->setContentsMargins(4, 0, 4, 2);
+  columns->setSpacing(4);
   struct Part {
     const char* caption;
     int shown, input, get, set, unitShown, unitInput;
@@ -57,6 +60,8 @@ void CDialogAOPowerOnSafeValue::CreateControls(unsigned) {
   for (const Part& p : parts) {
     auto* box = new QGroupBox(QString::fromUtf8(p.caption), group);
     auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(4, 0, 4, 2);
+    grid->setVerticalSpacing(2);
     kiv::form::labelledRow(grid, 0, QStringLiteral("原始值"),
                            {kiv::form::valueEdit(p.shown, box, 50, Qt::AlignRight | Qt::AlignVCenter),
                             kiv::makeControl<QLabel>(p.unitShown, box),

@@ -4,6 +4,7 @@
 #include "core/PortRegistry.h"
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CDialogAOPowerOnSafeValue.h"
+#include "platform/Controls.h"
 
 #include <QGridLayout>
 
@@ -14,6 +15,7 @@ CDialogPowerOnSafeSet::CDialogPowerOnSafeSet(int nAddress, uint32_t nDeviceType,
     : QDialog(parent), m_nAddress(nAddress), m_nDeviceType(nDeviceType),
       m_nChannels(std::clamp(nChannels, 0, kMaxChannels)), m_pPort(pPort), m_strModel(strModel) {
   setWindowTitle(QStringLiteral("上电值/安全值设置"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
 }
 
 CDialogPowerOnSafeSet::~CDialogPowerOnSafeSet() {
@@ -36,19 +38,26 @@ bool CDialogPowerOnSafeSet::OnInitDialog() {
     if (!QMR8642K_GetSafeValueDA_Addr(h, m_nAddress, regs.safe, m_Safe.data(), 0, last))
       Log(QStringLiteral("获取通道安全值失败"));
   }
-  auto* grid = new QGridLayout(this);
+  // The rows sit in a scroll area, so that a screen smaller than the two columns still reaches
+  // every row; the window takes the rows' size where the screen has room for it.
+  QWidget* body = kiv::scrolledBody(this);
+  auto* grid = new QGridLayout(body);
   const int left = m_nChannels / 2;  // an odd count puts the extra row on the right
   for (int ch = 0; ch < m_nChannels; ++ch) {
     auto* row = new CDialogAOPowerOnSafeValue(m_nAddress, m_nDeviceType, ch, uint32_t(m_Ranges[ch]), m_pPort,
                                               m_strModel, m_PowerOn[ch], m_Safe[ch]);
-    row->Create(CDialogAOPowerOnSafeValue::IDD, this);
+    row->Create(CDialogAOPowerOnSafeValue::IDD, body);
     const bool inLeft = ch < left;
     grid->addWidget(row, inLeft ? ch : ch - left, inLeft ? 0 : 1, Qt::AlignTop);
     m_Rows.push_back(row);
   }
   grid->setRowStretch(m_nChannels - left, 1);
+  kiv::fitScrolled(this, body);
+  m_fitted = size();
   return true;
 }
+
+QSize CDialogPowerOnSafeSet::sizeHint() const { return m_fitted.isValid() ? m_fitted : QDialog::sizeHint(); }
 
 int CDialogPowerOnSafeSet::DoModal() {
   OnInitDialog();

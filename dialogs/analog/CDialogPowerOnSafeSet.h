@@ -25,6 +25,8 @@ class CDialogPowerOnSafeSet : public QDialog {
   int DoModal();
 
   const std::vector<CDialogAOPowerOnSafeValue*>& Rows() const { return m_Rows; }
+  // The rows' size, cut to the usable screen (a scroll bar beside them then), once they are made.
+  QSize sizeHint() const override;
 
  private:
   void Log(const QString& text) const;
@@ -38,4 +40,5 @@ class CDialogPowerOnSafeSet : public QDialog {
   std::array<int32_t, kMaxChannels> m_PowerOn{};
   std::array<int32_t, kMaxChannels> m_Safe{};
   std::vector<CDialogAOPowerOnSafeValue*> m_Rows;
+  QSize m_fitted;
 };

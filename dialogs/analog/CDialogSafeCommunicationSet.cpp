@@ -4,13 +4,13 @@
 #include "core/PortRegistry.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/SafeTimeSetting.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -42,6 +42,7 @@ CDialogSafeCommunicationSet::CDialogSafeCommunicationSet(int nAddress, uint32_t 
       m_Regs(RegistersOf(nDeviceType)) {
   using namespace dialog_safe_communication_set;
   setWindowTitle(QStringLiteral("设备安全通信参数设置"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   QLineEdit* time = kiv::safeTimeRow(grid, 0, this, SafeTimeRowOf(m_Regs.time)).edit;
@@ -81,15 +82,6 @@ bool CDialogSafeCommunicationSet::OnInitDialog() {
 }
 
 void CDialogSafeCommunicationSet::OnOK() { accept(); }
-
-// Enter does what the platform's OK does, from any control; no button of the dialog is pressed.
-void CDialogSafeCommunicationSet::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    OnOK();
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
 
 int CDialogSafeCommunicationSet::DoModal() {
   OnInitDialog();

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 class CQMR8642K_RS485;
-class QKeyEvent;
 
 class CDialogSafeCommunicationSet : public QDialog {
  public:
@@ -33,9 +32,6 @@ class CDialogSafeCommunicationSet : public QDialog {
   void OnBnClickedGet();
   void OnBnClickedSet();
   void OnOK();
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Log(const QString& text) const;

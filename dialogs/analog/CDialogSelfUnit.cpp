@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "dialogs/analog/PostRecord.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "platform/Controls.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -60,6 +61,7 @@ _DATA_UNIT* CDialogSelfUnit::FindOrCreateRecord() {
 void CDialogSelfUnit::CreateControls() {
   using namespace dialog_self_unit;
   setWindowTitle(QStringLiteral("数据格式设置"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   m_pChannel = kiv::makeControl<QComboBox>(IDC_CHANNEL, this);
   m_pFormat = kiv::makeControl<QComboBox>(IDC_FORMAT, this);
   m_pUnit = kiv::form::edit(IDC_UNIT, this, kEditWidth);

@@ -4,6 +4,7 @@
 #include "dialogs/analog/SensorRecords.h"
 #include "dialogs/digital/ChannelIni.h"
 #include "pages/base/CListCtrlCl.h"
+#include "platform/Controls.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -63,6 +64,7 @@ void CMeterSensorsDlg::ShowForPage(CBaseDlgClass* page) {
 void CMeterSensorsDlg::CreateControls(unsigned) {
   setWindowFlags(Qt::Dialog);
   setWindowTitle(QStringLiteral("传感器配置"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Nothing, kiv::WindowKey::Cancel});
   auto* reading = new QGroupBox(QStringLiteral("温度采集"), this);
   m_pList = kiv::makeControl<CListCtrlCl>(kListId, reading);
   auto* row = new QHBoxLayout;

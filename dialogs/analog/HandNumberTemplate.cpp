@@ -1,5 +1,6 @@
 #include "dialogs/analog/HandNumberTemplate.h"
 
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -22,6 +23,7 @@ ModalRunner& Runner() {
 
 void BuildHandNumberTemplate(QDialog* dlg, std::function<void()> onOk) {
   dlg->setWindowTitle(QStringLiteral("手动修改编号"));
+  kiv::setWindowKeys(dlg, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   const QFont f = dlg->font();
   auto* grid = new QGridLayout;
   auto* old = form::valueEdit(kOldNumberEditId, dlg, 50);

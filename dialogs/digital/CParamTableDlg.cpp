@@ -6,6 +6,7 @@
 #include "dialogs/digital/ChannelIni.h"
 #include "dialogs/digital/LiveRows.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -75,6 +76,8 @@ CParamTableDlg::CParamTableDlg(const kiv::table::TableSpec& spec, CQMR8642K_RS48
       m_pRecorder(pRecorder) {
   kiv::markDialogRoot(this);
   setWindowTitle(QString::fromUtf8(spec.caption));
+  // Enter and Esc end the table; in a row they do nothing.
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
 }
 
 CParamTableDlg::~CParamTableDlg() { WaitForWorkers(); }
@@ -122,12 +125,18 @@ void CParamTableDlg::FitHeight() {
   // Few channels: the table fits its rows; many: the template's height, and the rows scroll.
   const QSize templ = kiv::dluToPixels(font(), {m_spec.widthDlu, m_spec.heightDlu});
   const int width = std::max(templ.width(), m_Frame->sizeHint().width() + m_pScroll->verticalScrollBar()->sizeHint().width() + 24);
+  const int rowsHeight = m_Frame->sizeHint().height();
   if (m_nChannels < kScrollChannels) {
-    m_pScroll->setMinimumHeight(m_Frame->sizeHint().height());
+    m_pScroll->setMinimumHeight(rowsHeight);
     resize(width, sizeHint().height());
   } else {
     resize(width, templ.height());
   }
+  // Rows higher than the usable screen scroll there too.
+  const int wanted = height();
+  m_pScroll->setMinimumHeight(0);
+  kiv::fitToUsableArea(this);
+  if (height() == wanted && m_nChannels < kScrollChannels) m_pScroll->setMinimumHeight(rowsHeight);
 }
 
 LRESULT CParamTableDlg::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {

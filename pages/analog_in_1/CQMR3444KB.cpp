@@ -2,9 +2,9 @@
 
 #include "dialogs/analog/CDlgKBList.h"
 #include "pages/analog_in_1/CQMR3444KB_Sub.h"
+#include "platform/Controls.h"
 
 #include <QKeySequence>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,14 +27,13 @@ CQMR3444KB::CQMR3444KB(CQMR8642K_RS485* pPort, const QString& strModel, int nAdd
                        SAnalogChannelParam* pRecords, int nDisplayType, QWidget* parent)
     : QDialog(parent), m_nDisplayType(nDisplayType) {
   setWindowTitle(QStringLiteral("偏移校准"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Nothing, kiv::WindowKey::Cancel});
   m_pList = new KBRows({.nDeviceType = kDeviceType, .pPort = pPort, .strModel = strModel, .nAddress = nAddress,
                         .nChannels = nChannels, .pParams = pRecords});
   m_pList->Create(CDlgKBList::IDD, this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pList);
   m_pList->show();
-  // The rows keep Esc to themselves; the dialog still closes on it.
-  new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QDialog::reject);
 }
 
 // The list waits for a worker already started before its rows go.

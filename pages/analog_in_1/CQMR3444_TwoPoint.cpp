@@ -5,6 +5,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/analog_in_1/ThermocoupleModels.h"
 #include "pages/base/AnalogRange.h"
+#include "platform/Controls.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -12,7 +13,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -55,6 +55,7 @@ CQMR3444_TwoPoint::~CQMR3444_TwoPoint() { m_pReader->stop(); }
 void CQMR3444_TwoPoint::CreateControls() {
   using namespace qmr3444_two_point;
   setWindowTitle(QStringLiteral("两点式校准"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   auto* grid = new QGridLayout(this);
   for (int c = 0; c < kChannels; ++c) {
     auto* group = new QGroupBox(QStringLiteral("AI%1").arg(c), this);
@@ -71,15 +72,6 @@ void CQMR3444_TwoPoint::CreateControls() {
     kiv::onClicked(this, kSet2[c], [this, c] { OnBnClickedSetPoint(c, 1); });
     kiv::onClicked(this, kCalibrate[c], [this, c] { OnBnClickedCalibrate(c); });
   }
-}
-
-// Enter does what OK does, from any control; no "设置" or "校准" button is pressed by it.
-void CQMR3444_TwoPoint::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    OnOK();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 bool CQMR3444_TwoPoint::IsReading() const { return m_pReader->isRunning(); }

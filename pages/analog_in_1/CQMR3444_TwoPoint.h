@@ -13,7 +13,6 @@
 #include <memory>
 
 class CQMR8642K_RS485;
-class QKeyEvent;
 
 namespace kiv::analog_in_1 {
 struct STwoPointRead {
@@ -53,9 +52,6 @@ class CQMR3444_TwoPoint : public QDialog {
   // For tests: a set-point read still on its way.
   bool IsReading() const;
   float Measurement(int nChannel, int nPoint) const { return m_fMeasured[size_t(nPoint)][size_t(nChannel)]; }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateControls();

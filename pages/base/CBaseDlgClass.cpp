@@ -7,6 +7,7 @@
 #include "core/StatePictures.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
 
@@ -266,7 +267,14 @@ void CBaseDlgClass::ShowWorkers(bool shown) {
 }
 
 void CBaseDlgClass::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
+  const int key = event->key();
+  // In a window of its own (not the main window's page host) the keys are the window's.
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) && window() != this &&
+      kiv::inWindowWithKeys(this)) {
+    event->ignore();
+    return;
+  }
+  switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       OnOK();

@@ -146,8 +146,10 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::Box
   // controls present. Derived pages call it first; false without a port, and a page then makes
   // no children and starts no work.
   virtual bool OnInitDialog();
-  virtual void OnOK() {}      // Enter never closes a page
-  virtual void OnCancel() {}  // Esc never hides a page
+  // Enter never closes a page and Esc never hides one; inside a window given its keys
+  // (kiv::setWindowKeys) both keys go on to that window.
+  virtual void OnOK() {}
+  virtual void OnCancel() {}
   // The port object of m_nComPort in the context's registry, or null; stores it in m_pPort.
   CQMR8642K_RS485* FindPort();
   // The waveform whose curves follow WM_CHANNEL_SHOW; none by default.

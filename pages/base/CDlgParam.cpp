@@ -3,6 +3,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CFrameParam.h"
 #include "pages/base/CFrameParamView.h"
+#include "platform/Controls.h"
 #include "platform/WindowMessages.h"
 
 #include <QCloseEvent>
@@ -14,6 +15,7 @@ CDlgParam::CDlgParam(std::vector<kiv::param::ListMakerTable> makers, QWidget* pa
   setSizeGripEnabled(true);
   setModal(false);
   setAttribute(Qt::WA_DeleteOnClose, false);
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
 }
 
 CDlgParam::~CDlgParam() {
@@ -54,6 +56,7 @@ void CDlgParam::AddDOCategories(SDigitalChannelParam* pParams, int nChannels, co
   if (m_pFrame) m_pFrame->AddDOCategories(pParams, nChannels, strModel);
 }
 
+void CDlgParam::accept() { close(); }
 void CDlgParam::reject() { close(); }
 
 void CDlgParam::closeEvent(QCloseEvent* event) {
@@ -79,8 +82,13 @@ CDlgParam* OpenParamWindow(CBaseDlgClass* page, std::unique_ptr<CDlgParam>& wind
   window->m_pPort = page->Port();
   window->m_nAddress = page->m_nAddress;
   window->m_pOwner = page;
-  const QRect area(page->mapToGlobal(QPoint(0, 0)), page->size());
+  // Over the part of the page that is on view (a page taller than the host is scrolled there),
+  // and kept on the usable screen.
+  const QRect seen = page->visibleRegion().boundingRect();
+  const QRect local = seen.isEmpty() ? page->rect() : seen;
+  const QRect area(page->mapToGlobal(local.topLeft()), local.size());
   window->setGeometry(area.adjusted(0, 0, request.widen, 0));
+  kiv::fitToUsableArea(window.get());
   window->Create();
   if (request.addCategories) request.addCategories(*window);
   window->show();

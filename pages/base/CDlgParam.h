@@ -39,7 +39,8 @@ class CDlgParam : public QDialog {
                        const QString& strModel, int nAddress);
   void AddDOCategories(SDigitalChannelParam* pParams, int nChannels, const QString& strModel);
 
-  // Esc closes the window the way its close box does (the page is told).
+  // Enter and Esc close the window the way its close box does (the page is told).
+  void accept() override;
   void reject() override;
 
   CQMR8642K_RS485* m_pPort = nullptr;

@@ -1,12 +1,20 @@
 #include "pages/base/CWaveFormPopupDlg.h"
 
 #include "pages/base/CDialogWaveForm.h"
+#include "platform/Controls.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
+namespace wave_form_popup_dlg {
 constexpr int kPanelW = 400, kPanelH = 250, kGridX = 405, kGridY = 255, kMargin = 10;
+constexpr int kTemplateW = 830, kTemplateH = 560;
 constexpr int kRawMin = 0, kRawMax = 65535;
+}  // namespace wave_form_popup_dlg
 }  // namespace
 
 CWaveFormPopupDlg::CWaveFormPopupDlg(int nChannelCount, const QString& strModel, QWidget* parent)
@@ -15,18 +23,43 @@ CWaveFormPopupDlg::CWaveFormPopupDlg(int nChannelCount, const QString& strModel,
       m_strModel(strModel),
       m_nExtents(kMaxChannels, 1),
       m_pSeparate(kMaxChannels, nullptr) {
+  using namespace wave_form_popup_dlg;
   setModal(false);
-  resize(830, 560);
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_pArea = new QScrollArea(this);
+  m_pArea->setFrameShape(QFrame::NoFrame);
+  m_pBody = new QWidget;
+  m_pArea->setWidget(m_pBody);
+  layout->addWidget(m_pArea);
+  resize(kTemplateW, kTemplateH);
 }
 
 CWaveFormPopupDlg::~CWaveFormPopupDlg() { DestroyWaveForms(); }
 
+int CWaveFormPopupDlg::FittingWidth() const {
+  using namespace wave_form_popup_dlg;
+  const QRect usable = kiv::usableScreenArea(this);
+  const int title = frameGeometry().height() > height() ? frameGeometry().height() - height() : 30;
+  const int rowsThatFit = std::max(1, (usable.height() - title - 2 * kMargin + kGridY - kPanelH) / kGridY);
+  const int columns = (m_nChannelCount + rowsThatFit - 1) / rowsThatFit;
+  // A row holds as many panels as the client width has grid steps.
+  const int wanted = std::min(columns * kGridX + kMargin, usable.width());
+  return std::max(width(), wanted);
+}
+
 bool CWaveFormPopupDlg::OnInitDialog() {
+  using namespace wave_form_popup_dlg;
+  resize(FittingWidth(), height());
   CreateWaveForms(0);
   int bottom = 0;
   for (int i = 0; i < m_nChannelCount; ++i)
     if (m_pSeparate[size_t(i)]) bottom = std::max(bottom, m_pSeparate[size_t(i)]->geometry().bottom() + 1);
   resize(width(), bottom + kMargin);
+  kiv::fitToUsableArea(this);
+  if (height() < bottom + kMargin) resize(width() + m_pArea->verticalScrollBar()->sizeHint().width(), height());
+  kiv::fitToUsableArea(this);
   return true;
 }
 
@@ -35,12 +68,14 @@ CDialogWaveForm* CWaveFormPopupDlg::SeparatePanel(int nChannel) const {
 }
 
 void CWaveFormPopupDlg::CreateWaveForms(int nArrangement) {
+  using namespace wave_form_popup_dlg;
   DestroyWaveForms();
   m_nArrangement = nArrangement == 1 ? 1 : 0;
   const QRect client = rect();
+  QWidget* body = m_pBody;
   if (m_nArrangement == 1) {
     m_pCombined = new CDialogWaveForm(m_nChannelCount, 0, kRawMin, kRawMax, 1, m_strModel, 0);
-    m_pCombined->Create(CDialogWaveForm::IDD, this);
+    m_pCombined->Create(CDialogWaveForm::IDD, body);
     m_pCombined->setGeometry(client.left() + kMargin, client.top() + kMargin, 800, 500);
     m_pCombined->show();
   } else {
@@ -52,7 +87,7 @@ void CWaveFormPopupDlg::CreateWaveForms(int nArrangement) {
         column = 0;
       }
       auto* panel = new CDialogWaveForm(1, i, kRawMin, kRawMax, 0, m_strModel, 0);
-      panel->Create(CDialogWaveForm::IDD, this);
+      panel->Create(CDialogWaveForm::IDD, body);
       panel->setGeometry(x, y, kPanelW, kPanelH);
       panel->show();
       m_pSeparate[size_t(i)] = panel;
@@ -60,6 +95,10 @@ void CWaveFormPopupDlg::CreateWaveForms(int nArrangement) {
       ++column;
     }
   }
+  int bottom = m_pCombined ? m_pCombined->geometry().bottom() + 1 : 0;
+  for (const CDialogWaveForm* panel : m_pSeparate)
+    if (panel) bottom = std::max(bottom, panel->geometry().bottom() + 1);
+  body->resize(client.width(), bottom + kMargin);
 }
 
 void CWaveFormPopupDlg::DestroyWaveForms() {

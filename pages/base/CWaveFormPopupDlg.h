@@ -8,6 +8,7 @@
 #include <vector>
 
 class CDialogWaveForm;
+class QScrollArea;
 
 class CWaveFormPopupDlg : public QDialog {
  public:
@@ -18,7 +19,9 @@ class CWaveFormPopupDlg : public QDialog {
   CWaveFormPopupDlg(int nChannelCount, const QString& strModel, QWidget* parent = nullptr);
   ~CWaveFormPopupDlg() override;
 
-  // Makes the separate panels and fits the window's height to them.
+  // Makes the separate panels and fits the window's height to them; widened (to the usable
+  // screen's width at most) when the rows of panels would not fit its height, and scrolled when
+  // they still do not.
   bool OnInitDialog();
   // 0 separate panels, 1 one combined panel. The page switches with Destroy then Create.
   void CreateWaveForms(int nArrangement);
@@ -35,6 +38,8 @@ class CWaveFormPopupDlg : public QDialog {
 
  private:
   void applyExtents();
+  // The width whose rows of panels fit the usable screen's height (never below the template's).
+  int FittingWidth() const;
 
   int m_nChannelCount;
   QString m_strModel;
@@ -42,4 +47,6 @@ class CWaveFormPopupDlg : public QDialog {
   int m_nArrangement = 0;
   CDialogWaveForm* m_pCombined = nullptr;
   std::vector<CDialogWaveForm*> m_pSeparate;
+  QScrollArea* m_pArea = nullptr;
+  QWidget* m_pBody = nullptr;  // holds the panels, in the window's client coordinates
 };

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/StoredValue.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -46,6 +47,7 @@ void CMeterAlarmDlg::CreateForPage(CBaseDlgClass* page) {
 void CMeterAlarmDlg::CreateControls(unsigned) {
   setWindowFlags(Qt::Dialog);
   setWindowTitle(QStringLiteral("报警设置"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Nothing, kiv::WindowKey::Cancel});
   auto* grid = new QGridLayout(this);
   const char* headings[] = {"", "报警信号", "报警模式", "上限报警值", "下限报警值", "", "报警范围"};
   for (int c = 0; c < (m_row.ranges ? 7 : 6); ++c) grid->addWidget(new QLabel(QString::fromUtf8(headings[c]), this), 0, c);

@@ -3,6 +3,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/energy_3/MeterSafeComm.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -31,6 +32,8 @@ void CMeterRelayDlg::CreateForPage(CBaseDlgClass* page) {
 void CMeterRelayDlg::CreateControls(unsigned) {
   setWindowFlags(Qt::Dialog);
   setWindowTitle(QStringLiteral("DO设置"));
+  // Esc hides the window (without the leaving write of its close box).
+  kiv::setWindowKeys(this, {kiv::WindowKey::Nothing, kiv::WindowKey::Cancel});
   auto* grid = new QGridLayout(this);
   const char* phases[] = {"A相", "B相", "C相"};
   for (int i = 0; i < 3; ++i) grid->addWidget(new QLabel(QString::fromUtf8(phases[i]), this), 0, i + 1, Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "pages/family_bases/AIModuleAccess.h"
 #include "pages/base/StoredValue.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -95,6 +96,7 @@ CAlarmSettingsDlg::CAlarmSettingsDlg(const Model& model, const kiv::history_ai::
   using namespace alarm_settings_dlg;
   setWindowFlag(Qt::Window);
   setWindowTitle(QString::fromUtf8(model.caption));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   const size_t n = size_t(Channels());
   for (auto* v : {&m_nRanges, &m_nShowTypes, &m_nHiAlarmMode, &m_nLoAlarmMode, &m_nHiAlarmValue, &m_nLoAlarmValue})
     v->assign(n, 0);

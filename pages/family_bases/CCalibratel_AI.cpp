@@ -3,6 +3,7 @@
 #include "core/PortRegistry.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "platform/Controls.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -75,6 +76,7 @@ CCalibratel_AI::CCalibratel_AI(CQMR8642K_RS485* pPort, int nAddress, const SCali
   for (StepWorker* w : {&m_RangeStep, &m_ZeroStep, &m_FullStep}) w->setLog([this](const QString& t) { log(t); });
   if (pRanges && nRangeCount > 0) m_Ranges.assign(pRanges, pRanges + nRangeCount);
   setWindowTitle(QStringLiteral("AI校准"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   setModal(false);
 
   // Template 386.

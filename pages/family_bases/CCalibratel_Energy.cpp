@@ -4,6 +4,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "pages/family_bases/CCalibratel_AI.h"
 #include "pages/base/StoredValue.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -53,6 +54,7 @@ CCalibratel_Energy::CCalibratel_Energy(CQMR8642K_RS485* pPort, int nAddress, con
       m_strModel(strModel),
       m_StepFrame{calibration::kStart, uint8_t(nAddress), 0x08, 0xCF, 0x01, 0x00, 0x00, calibration::kEnd} {
   setWindowTitle(QStringLiteral("电量模块校准"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
 
   // Template 423.
   auto* top = new QVBoxLayout(this);

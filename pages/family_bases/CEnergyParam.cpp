@@ -4,6 +4,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/StoredValue.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -51,6 +52,7 @@ CEnergyParam::CEnergyParam(uint32_t nDeviceType, CQMR8642K_RS485* pPort, const Q
       m_nAddress(nAddress),
       m_pRange(pRange) {
   setWindowTitle(QStringLiteral("电量参数设置"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   // Template 459.
   auto* grid = new QGridLayout(this);
   int row = 0;

@@ -3,6 +3,7 @@
 #include "core/PortRegistry.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -25,6 +26,7 @@ CUnbalance::CUnbalance(CQMR8642K_RS485* pPort, int nAddress, const QString& strM
       m_strModel(strModel),
       m_Poller(this, kiv::WorkerMode::Paced, &CUnbalance::Poll) {
   setWindowTitle(QStringLiteral("不平衡度"));
+  kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   // Template 438.
   auto* grid = new QGridLayout(this);
   for (int i = 0; i < kValues; ++i)

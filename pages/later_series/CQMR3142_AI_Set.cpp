@@ -4,6 +4,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/StoredValue.h"
 #include "pages/later_series/CQMR3142_AI.h"
+#include "platform/Controls.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -36,6 +37,7 @@ CQMR3142_AI_Set::~CQMR3142_AI_Set() = default;
 bool CQMR3142_AI_Set::OnInitDialog() {
   using namespace qmr3142_ai_set;
   setWindowFlags(Qt::Dialog);  // a window of its own over the page, hidden until "配置"
+  kiv::setWindowKeys(this, {kiv::WindowKey::Nothing, kiv::WindowKey::Cancel});
   FindPort();
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);

@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
+#include "platform/Dialogs.h"
 #include "platform/ReportList.h"
 #include "platform/Timers.h"
 #include "tests/support/Drive.h"
@@ -295,4 +296,78 @@ TEST_F(WidgetsTest, TestDriverActsOnlyOnUsableControlsWithUserNotifications) {
   EXPECT_FALSE(test::type(&dlg, 3, "x"));
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(test::click(&dlg, 99));
+}
+
+// Enter and Esc as a window was given them, pressed in an edit of the window or on a child that
+// keeps no keys: which button is pressed, or whether the window is accepted, rejected or kept.
+TEST_F(WidgetsTest, WindowKeysPressTheDefaultOrCancelButtonOrEndTheWindow) {
+  using kiv::WindowKey;
+  enum Buttons { None, OkAndCancel, DefaultAndCancel, DisabledOk };
+  struct Case {
+    const char* name;
+    WindowKey enter, esc;
+    Buttons buttons;
+    bool pressEnter;
+    const char* pressed;  // "" = no button
+    int result;           // -1: still shown, else the dialog's result
+  } cases[] = {
+      {"Enter, no buttons: accepted", WindowKey::Ok, WindowKey::Cancel, None, true, "", QDialog::Accepted},
+      {"Esc, no buttons: rejected", WindowKey::Ok, WindowKey::Cancel, None, false, "", QDialog::Rejected},
+      {"Enter presses IDOK", WindowKey::Ok, WindowKey::Cancel, OkAndCancel, true, "ok", -1},
+      {"Esc presses IDCANCEL", WindowKey::Ok, WindowKey::Cancel, OkAndCancel, false, "cancel", -1},
+      {"Enter presses the default before IDOK", WindowKey::Ok, WindowKey::Cancel, DefaultAndCancel, true, "default",
+       -1},
+      {"a disabled IDOK is not pressed and ends nothing", WindowKey::Ok, WindowKey::Cancel, DisabledOk, true, "", -1},
+      {"Enter that does nothing", WindowKey::Nothing, WindowKey::Cancel, OkAndCancel, true, "", -1},
+      {"Esc that does nothing", WindowKey::Ok, WindowKey::Nothing, None, false, "", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDialog dlg;
+    kiv::setWindowKeys(&dlg, {c.enter, c.esc});
+    auto* edit = new QLineEdit(&dlg);
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(edit);
+    QString pressed;
+    auto add = [&](int id, const char* name) {
+      auto* b = kiv::makeControl<QPushButton>(id, QString::fromLatin1(name), &dlg);
+      layout->addWidget(b);
+      QObject::connect(b, &QPushButton::clicked, [&pressed, name] { pressed = QString::fromLatin1(name); });
+      return b;
+    };
+    if (c.buttons == OkAndCancel || c.buttons == DisabledOk) add(kiv::IDOK, "ok")->setEnabled(c.buttons == OkAndCancel);
+    if (c.buttons == DefaultAndCancel) {
+      add(kiv::IDOK, "ok");
+      add(1357, "default")->setDefault(true);
+    }
+    if (c.buttons != None) add(kiv::IDCANCEL, "cancel");
+    dlg.show();
+    kiv::test::processEvents();
+    dlg.setResult(-1);
+    QTest::keyClick(edit, c.pressEnter ? Qt::Key_Return : Qt::Key_Escape);
+    EXPECT_EQ(pressed, QString::fromLatin1(c.pressed));
+    EXPECT_EQ(c.result == -1 ? dlg.isVisible() : !dlg.isVisible(), true);
+    if (c.result != -1) {
+      EXPECT_EQ(dlg.result(), c.result);
+    }
+    EXPECT_EQ(kiv::windowKeysOf(&dlg), (kiv::WindowKeys{c.enter, c.esc}));
+  }
+  QWidget plain;
+  EXPECT_FALSE(kiv::windowKeysOf(&plain).has_value());
+  EXPECT_FALSE(kiv::inWindowWithKeys(&plain));
+}
+
+// A window higher than the usable screen is cut to it (its frame to come included) and kept on it.
+TEST_F(WidgetsTest, WindowsAreCutToTheUsableScreen) {
+  const QRect usable = kiv::usableScreenArea(nullptr);
+  ASSERT_FALSE(usable.isEmpty());
+  QWidget tall;
+  tall.resize(600, usable.height() + 300);
+  kiv::fitToUsableArea(&tall);
+  EXPECT_EQ(tall.size(), QSize(600, usable.height() - 30 - 6));  // a title bar and a bottom border
+  QWidget placed;
+  placed.setGeometry(usable.right() - 100, usable.top() + 200, 400, usable.height());
+  kiv::fitToUsableArea(&placed);
+  EXPECT_TRUE(usable.contains(placed.geometry().adjusted(0, -30, 0, 0))) << placed.geometry().x() << ","
+                                                                         << placed.geometry().y();
 }

@@ -17,7 +17,10 @@ namespace kiv::test {
 
 QApplication& app() {
   if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen, the screen is the desktop the windows are made for: 1280x800.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen")
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KIV_TEST_SOURCE_DIR "/tests/support/screen-1280x800.json");
   static int argc = 1;
   static char name[] = "kiv-test";
   static char* argv[] = {name, nullptr};

@@ -8,9 +8,11 @@
 #include "viewer/CTabulistApp.h"
 #include "viewer/CTabulistView.h"
 
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "tests/support/DialogHook.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WindowSweep.h"
 #include "tests/viewer/DataFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,7 @@
 #include <QTranslator>
 
 #include <cmath>
+#include <cstdio>
 
 using V = CTabulistView;
 
@@ -347,4 +350,30 @@ TEST_F(ViewTest, FileErrorsComeAsMessageBoxes) {
     EXPECT_TRUE(hook.messages().front().contains(QString::fromUtf8(c.box))) << hook.messages().front().toStdString();
     EXPECT_EQ(hook.requests().front().flags & 0xF, kiv::MB_OK);
   }
+}
+
+// Every window of Tabulist's menus, of its buttons and of a waveform colour box fits the usable
+// 1280x760 and answers Enter and Esc as it was given (file dialogs are the hook's, cancelled).
+TEST_F(ViewTest, EveryWindowFitsTheScreenAndAnswersEnterAndEsc) {
+  kiv::DialogHook hook;
+  CMainFrame* frame = app->m_pMainWnd;
+  frame->resize(1280, 760);
+  frame->show();
+  kiv::test::processEvents();
+  kiv::test::WindowSweep sweep;
+  sweep.keep(frame);
+  sweep.pressButtonsInWindows(true);
+  for (QAction* top : frame->menuBar()->actions())
+    if (QMenu* menu = top->menu())
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->isEnabled() && !a->isCheckable() && a != frame->action(CMainFrame::ID_APP_EXIT))
+          sweep.run(a->text(), [a] { a->trigger(); });
+  for (QPushButton* b : frame->findChildren<QPushButton*>())
+    if (b->isEnabled() && b->isVisibleTo(frame)) sweep.run(b->text(), [b] { b->click(); });
+  tabulist::CDialogWaveForm* wave = view->waveForm();
+  ASSERT_NE(wave, nullptr);
+  sweep.run(QStringLiteral("colour box"), [wave] { emit wave->colorBox(0)->clicked(); });
+  for (const QString& w : sweep.checked()) std::printf("  %s\n", qPrintable(w));
+  EXPECT_GE(sweep.checked().size(), 2);
+  for (const QString& problem : sweep.problems()) ADD_FAILURE() << problem.toStdString();
 }

@@ -5,16 +5,20 @@
 #include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
 #include "app/CRS485Frame.h"
+#include "app/CShellFunctions.h"
 #include "app/ViewPrinting.h"
 #include "devicelib/QMR8642K_32.h"
 #include "platform/Messages.h"
 #include "platform/WindowMessages.h"
 #include "tests/support/DialogHook.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WindowSweep.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMenu>
@@ -24,9 +28,11 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -249,4 +255,59 @@ TEST_F(FrameCommandsTest, PrintPreviewPaintsThePage) {
   }
 }
 
+// Takes the web addresses the windows would open in a browser.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+};
+
+// Every window of the frame's menus (the printer's own dialog aside, a system dialog as the file
+// dialogs are), with the port and then a module selected, the module information window of a
+// double-clicked module and the factory functions; the windows theirs open as well. Each fits the
+// usable 1280x760 and answers Enter and Esc as it was given.
+TEST_F(FrameCommandsTest, EveryWindowOfTheFrameFitsTheScreenAndAnswersEnterAndEsc) {
+  QTreeWidgetItem* module = AddFirstModule();
+  ASSERT_NE(module, nullptr);
+  frame->resize(1280, 760);
+  frame->show();
+  kiv::test::processEvents();
+  UrlCatcher catcher;
+  for (const char* scheme : {"http", "https", "file"}) QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+  kiv::test::WindowSweep sweep;
+  sweep.keep(frame);
+  sweep.pressButtonsInWindows(true);
+  QElapsedTimer clock;
+  clock.start();
+  for (QTreeWidgetItem* node : {tree->PortNode(com), module}) {
+    tree->setCurrentItem(node);
+    kiv::test::processEvents();
+    frame->UpdateCommandUI();
+    for (QAction* top : frame->menuBar()->actions())
+      if (QMenu* menu = top->menu())
+        for (QAction* a : menu->actions()) {
+          const int id = a->data().toInt();
+          if (a->isSeparator() || !a->isEnabled() || a->isCheckable() || id == CRS485Frame::ID_APP_EXIT ||
+              id == CRS485Frame::ID_FILE_PRINT)
+            continue;
+          sweep.run(node->text(0) + QStringLiteral(" / ") + a->text(), [a] { a->trigger(); });
+        }
+  }
+  sweep.run(QStringLiteral("module information"), [&] { emit tree->itemDoubleClicked(module, 0); });
+  sweep.run(QStringLiteral("factory functions"), [] {
+    CShellFunctions functions(theApp.m_pMainWnd);
+    functions.exec();
+  });
+  std::printf("%lld windows checked in %.1f s\n", static_cast<long long>(sweep.checked().size()),
+              double(clock.elapsed()) / 1000.0);
+  for (const QString& w : sweep.checked()) std::printf("  %s\n", qPrintable(w));
+  EXPECT_GE(sweep.checked().size(), 5);
+  for (const QString& problem : sweep.problems()) ADD_FAILURE() << problem.toStdString();
+  for (const char* scheme : {"http", "https", "file"}) QDesktopServices::unsetUrlHandler(scheme);
+}
+
 }  // namespace
+
+#include "FrameCommandsTest.moc"

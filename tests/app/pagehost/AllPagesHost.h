@@ -1,0 +1,97 @@
+#pragma once
+// The page host with every built page's module on one simulated bus (the page-host sweeps).
+#include "app/CErrorList.h"
+#include "app/CKivApp.h"
+#include "app/CModuleGUIView.h"
+#include "app/CRS485Doc.h"
+#include "app/CRS485Frame.h"
+#include "app/PageFactory.h"
+#include "pages/base/ReadingState.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SimulatedPort.h"
+
+#include <QAbstractScrollArea>
+
+#include <memory>
+#include <vector>
+
+namespace kiv::test {
+
+// The page host's viewport in a main window of 1280x800 (a frame of its own, then dropped).
+inline QSize HostViewportAt1280x800() {
+  CRS485Doc doc;
+  CRS485Frame frame(&doc);
+  if (!frame.Create()) return {};
+  frame.resize(1280, 800);
+  frame.show();
+  kiv::test::processEvents();
+  auto* host = qobject_cast<QAbstractScrollArea*>(frame.m_pPanes[1]);
+  const QSize size = host ? host->viewport()->size() : QSize();
+  frame.hide();
+  return size;
+}
+
+// Every built page's module on one simulated bus, and a page host of the size it has in a main
+// window of 1280x800; a page is made when it is first shown.
+class AllPagesHost : public kiv::test::SimulatedPort {
+ protected:
+  void SetUp() override {
+    using namespace kiv::pages;
+    kiv::test::app();
+    m_viewport = HostViewportAt1280x800();
+    ASSERT_GT(m_viewport.width(), 600);
+    int address = 1;
+    for (const PageRow& row : PageTable())
+      if (CreatorOf(row)) {
+        m_modules.push_back({.address = address, .code = row.code, .variant = nullptr, .extra = {}});
+        m_rows.push_back({address++, &row});
+      }
+    SimulatedPort::SetUp();
+    m_ports.m_PortList.removeAll(m_port);
+    theApp.m_Ports.Append(m_port);
+    theApp.m_pDoc = &m_doc;
+    m_errorList = std::make_unique<CErrorList>(&m_doc);
+    m_doc.m_pErrorList = m_errorList.get();
+    m_host = new CModuleGUIView(&m_doc);
+    m_host->OnInitialUpdate();
+    const int frame = 2 * m_host->frameWidth();
+    m_host->resize(m_viewport + QSize(frame, frame));
+    m_host->show();
+    kiv::test::processEvents();
+  }
+  void TearDown() override {
+    if (m_host) m_host->DestroyAllPages();
+    delete m_host;
+    m_doc.m_pErrorList = nullptr;
+    theApp.m_pDoc = nullptr;
+    if (m_port) {
+      theApp.m_PortList.removeAll(m_port);
+      m_ports.Append(m_port);
+    }
+    SimulatedPort::TearDown();
+  }
+  // The page of the row, shown, once its first exchanges are over (out of its reading state, which
+  // may pause between reads, and the line gone quiet).
+  QWidget* ShowSettled(int address, uint32_t code) {
+    CModuleGUIView::ShowModulePage(address, kCom, m_host, code);
+    int quiet = 0;
+    kiv::test::waitUntil([&] {
+      quiet = SentFrames().empty() ? quiet + 1 : 0;
+      return quiet >= 3 && !(m_doc.m_pCurPage && kiv::IsReading(m_doc.m_pCurPage));
+    });
+    kiv::test::processEvents();
+    return m_doc.m_pCurPage;
+  }
+
+  struct Made {
+    int address;
+    const kiv::pages::PageRow* row;
+  };
+  std::vector<Made> m_rows;
+  QSize m_viewport;
+  CRS485Doc m_doc;
+  std::unique_ptr<CErrorList> m_errorList;
+  CModuleGUIView* m_host = nullptr;
+};
+
+}  // namespace kiv::test
