@@ -66,14 +66,14 @@ Grid channelGrid(QWidget* parent, std::span<const Column> columns, int count, co
   g.m_layout->setHorizontalSpacing(dluX(f, o.hSpacing));
   g.m_layout->setVerticalSpacing(dluY(f, o.vSpacing));
   const int lead = *o.rowLabel ? 1 : 0;
-  g.m_firstRow = o.headings ? 1 : 0;
+  g.m_firstRow = o.topRows + (o.headings ? 1 : 0);
   if (o.headings) {
     for (size_t c = 0; c < columns.size(); ++c) {
       if (!*columns[c].heading && !columns[c].headingId) continue;
       auto* head = new QLabel(QString::fromUtf8(columns[c].heading), parent);
       head->setAlignment(Qt::AlignCenter);
       if (columns[c].headingId) setControlId(head, columns[c].headingId);
-      g.m_layout->addWidget(head, 0, int(c) + lead);
+      g.m_layout->addWidget(head, o.topRows, int(c) + lead);
     }
   }
   for (int row = 0; row < count; ++row) {

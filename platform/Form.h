@@ -53,6 +53,7 @@ struct GridOptions {
   int hSpacing = 4;           // dialog units
   int vSpacing = 3;
   bool headings = true;       // row 0 holds the column headings
+  int topRows = 0;            // rows left free above the headings for the caller
 };
 
 // A built grid: its layout (not yet installed) and the control of every channel and column.
@@ -66,7 +67,7 @@ class Grid {
   W* cellAs(int row, int column) const {
     return qobject_cast<W*>(cell(row, column));
   }
-  // The grid's row of channel row (headings take row 0).
+  // The grid's row of channel row (headings take the row after the free top rows).
   int gridRow(int row) const { return row + m_firstRow; }
 
  private:

@@ -51,7 +51,7 @@ constexpr RangeRow kAveragingRanges[] = {
 
 // Enables of the channel panel: fixed on, software only, then the averaging calls (initial read and
 // one channel by model text, all channels by type code), else the AD calls.
-constexpr uint32_t kFixedOn[] = {0x2575, 0x3449, 0x3977, 0x3342, 0x3437, 0x3577, 0x38743, 0x36E8CD79, 0xC7BCBCBD};
+constexpr uint32_t kFixedOn[] = {0x2575, 0x3449, 0x3977, 0x3342, 0x3437, 0x3577, 0x38F5, 0x38743, 0x36E8CD79, 0xC7BCBCBD};
 constexpr uint32_t kFixedOnClickAsAD[] = {0x38743};
 constexpr uint32_t kSoftwareOnly[] = {0xB937E4F6, 0x22244C65};
 constexpr const char* kAveragingEnableModels[] = {"QMR-3104N", "QMR-3341",   "QMR-3481",   "QMR-3721N", "QMR-3769Y",

@@ -350,12 +350,12 @@ void CAIPanel::ApplyChannelFormat(int n, int nShowType, const QString& unit, flo
       m_bCustom[n] = 0;
       break;
     case kiv::analog::kShowCustom:
+      m_strUnit[n] = unit;  // kept also when the limits are refused; the label keeps the old one
       if (fMin > fMax) {
         m_bCustom[n] = 0;
         kiv::messageBox(this, QStringLiteral("自定义最大值最小值不合法，应用无效"), QString());
         break;
       }
-      m_strUnit[n] = unit;
       m_fMax[n] = fMax;
       m_fMin[n] = fMin;
       m_bCustom[n] = 1;

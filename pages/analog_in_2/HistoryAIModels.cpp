@@ -60,6 +60,7 @@ const SHistoryAIModel kModel3362L = {.ranges = kRanges3362L,
                                      .ids = &kEightChannelIds, .dataFormat = OpenDataFormat};
 const SHistoryAIModel kModel3362M = {.ranges = kRanges3362M,
                                      .snapshot = true, .calibration = false, .fourDecimalCodes = false,
-                                     .ids = &kEightChannelIds, .dataFormat = OpenDataFormat};
+                                     .ids = &kEightChannelIds, .recordingOffFirst = true,
+                                     .dataFormat = OpenDataFormat};
 
 }  // namespace kiv::analog_in_2

@@ -65,11 +65,13 @@ float FormatCodeValue(int32_t range, int32_t code, QString& text) {
 const SHistoryAIModel kModel3738 = {.ranges = wide_history_models::kWideRanges, .snapshot = true,
                                     .calibration = false, .fourDecimalCodes = false,
                                     .ids = &wide_history_models::kWideIds, .byRange = FormatCodeValue,
-                                    .snapshotShown = true, .headerWithRange = true, .dataFormat = OpenDataFormat};
+                                    .snapshotShown = true, .headerWithRange = true, .controlsAtTop = true,
+                                    .dataFormat = OpenDataFormat};
 const SHistoryAIModel kModel3730 = {.ranges = wide_history_models::kWideRanges, .snapshot = true,
                                     .calibration = false, .fourDecimalCodes = false,
                                     .ids = &wide_history_models::kWideIds, .byRange = FormatCodeValue,
                                     .snapshotShown = true, .allFormatResets = true, .splitEnableCopy = true,
-                                    .startWaitsForParams = true, .blockRows = 16, .dataFormat = OpenDataFormat};
+                                    .startWaitsForParams = true, .blockRows = 16, .controlsAtTop = true,
+                                    .dataFormat = OpenDataFormat};
 
 }  // namespace kiv::analog_in_2

@@ -86,7 +86,8 @@ SParams ReadParams(const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
     ReadOutputParams(s, p.out, cycle);
     ReadAlarmStates(s, p.states, cycle);
   }
-  if (!cycle.stopping()) cycle.log(QStringLiteral("结束界面初始化......"));
+  // The end row comes with the result, after the pass's failure rows.
+  p.complete = !cycle.stopping();
   return p;
 }
 

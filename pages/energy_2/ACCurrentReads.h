@@ -74,6 +74,7 @@ struct SParams {
   int transform = 0;
   SOutputParams out;
   SAlarmStates states;
+  bool complete = false;  // the pass was not cut short by a stop
 };
 SParams ReadParams(const SParamSnapshot& s, kiv::WorkerCycle& cycle);
 

@@ -179,6 +179,7 @@ void CACCurrentPage::OnPageParamsRead(const Params& p) {
   kiv::setComboSelection(kiv::comboItem(this, ids::kTransform), m_nTransformMode != 0 ? 1 : 0);
   OnExtraParams(p);
   SetControlState(kParamsRead);
+  if (p.complete) Log(QStringLiteral("结束界面初始化......"));
   kiv::EndReading(this);
 }
 

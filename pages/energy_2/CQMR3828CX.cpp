@@ -8,7 +8,7 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
-#include <QGroupBox>
+#include <QWidget>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -51,7 +51,7 @@ void CQMR3828CX::CreateControls(unsigned nIDTemplate) {
   CReaderMeterPage::CreateControls(nIDTemplate);
   QWidget* outer = kiv::item(this, mids::kTitle);
   namespace form = kiv::form;
-  auto* demand = m_pDemand = new QGroupBox(QStringLiteral("需量"), outer);
+  auto* demand = m_pDemand = new QWidget(outer);
   auto* d = new QGridLayout(demand);
   const char* captions[3] = {"有功需量", "无功需量", "视在需量"};
   const int labels[3] = {1727, 1728, 1729};
@@ -67,7 +67,7 @@ void CQMR3828CX::CreateControls(unsigned nIDTemplate) {
   period->addStretch(1);
   d->addLayout(period, 1, 1, 1, 5);
 
-  auto* unbalance = m_pUnbalance = new QGroupBox(QStringLiteral("不平衡度"), outer);
+  auto* unbalance = m_pUnbalance = new QWidget(outer);
   auto* u = new QGridLayout(unbalance);
   u->addWidget(kiv::makeControl<QLabel>(1731, QStringLiteral("电流不平衡度"), unbalance), 0, 0);
   u->addWidget(form::valueEdit(dm::kUnbalances[0], unbalance, 70), 0, 1);

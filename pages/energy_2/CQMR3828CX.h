@@ -4,7 +4,7 @@
 // demand, the current and voltage unbalance (shown, not recorded) and the demand period.
 #include "pages/energy_2/CReaderMeterPage.h"
 
-class QGroupBox;
+class QWidget;
 
 class CQMR3828CX : public CReaderMeterPage {
  public:
@@ -23,7 +23,7 @@ class CQMR3828CX : public CReaderMeterPage {
 
  private:
   void ShowGroups(bool show);
-  QGroupBox* m_pDemand = nullptr;
-  QGroupBox* m_pUnbalance = nullptr;
+  QWidget* m_pDemand = nullptr;     // the demand controls, no frame of their own
+  QWidget* m_pUnbalance = nullptr;
   bool m_bDemand = false;  // demand and unbalance are read: decided once at page start
 };

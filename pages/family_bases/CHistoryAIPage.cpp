@@ -161,15 +161,18 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
   const int perBlock = count * blockWidth <= kTableWidthDlu ? (Channels() + count - 1) / count : Channels();
   auto* blocks = new QHBoxLayout;
   form::Grid first;
+  const int topRows = m_Model.controlsAtTop ? 1 : 0;
   for (int from = 0; from < Channels(); from += perBlock) {
-    form::Grid grid = form::channelGrid(outer, columns, std::min(perBlock, Channels() - from), {.first = from});
+    form::Grid grid =
+        form::channelGrid(outer, columns, std::min(perBlock, Channels() - from), {.first = from, .topRows = topRows});
     auto* block = new QVBoxLayout;
     block->addLayout(grid.layout());
     block->addStretch(1);
     blocks->addLayout(block);
     if (from == 0) first = grid;
   }
-  // Below the first block: the copy-down buttons and the read boxes under their columns.
+  // The copy-down buttons and the read boxes: below the first block under their columns, or the
+  // boxes over their columns and the buttons beside channel 0's controls.
   QGridLayout* g = first.layout();
   const int row = first.gridRow(first.count());
   const std::pair<QWidget*, std::span<const int>> below[] = {
@@ -181,8 +184,17 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
       {kiv::makeControl<QCheckBox>(ids::kReadHistMin, outer), id.histMin},
       {CopyButton(ids::kResetAllMin, outer), id.resetMin},
   };
-  for (const auto& [w, idsOf] : below)
-    g->addWidget(w, row, ColumnOf(columns, idsOf), qobject_cast<QCheckBox*>(w) ? Qt::AlignHCenter : Qt::Alignment());
+  for (const auto& [w, idsOf] : below) {
+    const int col = ColumnOf(columns, idsOf);
+    const bool box = qobject_cast<QCheckBox*>(w) != nullptr;
+    if (!m_Model.controlsAtTop) {
+      g->addWidget(w, row, col, box ? Qt::AlignHCenter : Qt::Alignment());
+    } else if (box) {
+      g->addWidget(w, 0, col, Qt::AlignHCenter);
+    } else {
+      BesideFirstCell(first, col, w);
+    }
+  }
   AddBelowTable(outer, g, row, columns);
   column->addLayout(blocks);
   column->addStretch(1);
@@ -257,6 +269,19 @@ void CHistoryAIPage::ConnectControls() {
 void CHistoryAIPage::AddColumns(std::vector<kiv::form::Column>&) {}
 void CHistoryAIPage::AddBelowTable(QWidget*, QGridLayout*, int, std::span<const kiv::form::Column>) {}
 void CHistoryAIPage::AddSettingsButtons(std::vector<std::pair<int, const char*>>&) {}
+
+// Channel 0's control of the column and w side by side in its cell.
+void CHistoryAIPage::BesideFirstCell(const kiv::form::Grid& grid, int column, QWidget* w) {
+  QWidget* cell = grid.cell(0, column);
+  QGridLayout* g = grid.layout();
+  g->removeWidget(cell);
+  auto* pair = new QWidget(cell->parentWidget());
+  auto* line = new QHBoxLayout(pair);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->addWidget(cell);
+  line->addWidget(w);
+  g->addWidget(pair, grid.gridRow(0), column);
+}
 
 int CHistoryAIPage::ColumnOf(std::span<const kiv::form::Column> columns, std::span<const int> idList) {
   for (size_t c = 0; c < columns.size(); ++c)

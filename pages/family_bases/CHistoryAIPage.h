@@ -67,7 +67,7 @@ struct SAcquireSnapshot {
   const SHistoryAIModel* model = nullptr;
   bool readValues = false, readHistMax = false, readHistMin = false;
   bool readAvg = false, readHiAlarm = false, readLoAlarm = false;  // pages with an average and alarms
-  bool average = false;  // the alarm state reads take the average's too
+  bool average = false;  // the history and alarm state reads take the average's too
   std::vector<SChannelScale> scales{};
 };
 // The average's reads (the history ones with their channels' histories) and the alarm states.
@@ -175,6 +175,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   // The columns of the channel table; the history columns are found by their id lists.
   virtual void AddColumns(std::vector<kiv::form::Column>& columns);
   // Controls below the table: `row` is the grid row after the channels (the copy-down row).
+  static void BesideFirstCell(const kiv::form::Grid& grid, int column, QWidget* w);
   virtual void AddBelowTable(QWidget* outer, QGridLayout* grid, int row, std::span<const kiv::form::Column> columns);
   // More buttons of the settings (id, caption), after the history page's.
   virtual void AddSettingsButtons(std::vector<std::pair<int, const char*>>& buttons);

@@ -66,6 +66,8 @@ struct SHistoryAIModel {
   bool splitEnableCopy = false;    // enable copy-down writes channels 0..15, then the high register
   bool startWaitsForParams = false;  // one thread slot: Start waits for the parameter pass
   int blockRows = 0;               // channel rows per block side by side (0: one block)
+  bool recordingOffFirst = false;  // closing ends recording before it waits for the parameter pass
+  bool controlsAtTop = false;      // read boxes over their columns, copy-down buttons beside channel 0 (else below)
   // The display-format dialog over the page's channels (the family's own; null: the button does nothing).
   void (*dataFormat)(CBaseDlgClass* page, int channels) = nullptr;
   int displayThrottleMs = 500;     // results shown at most this often

@@ -1,6 +1,7 @@
 #include "pages/later_series/CAnalogSwitchPage.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/ParamLists.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/later_series/CSwitchTabDlg.h"
 #include "platform/DialogBuilder.h"
@@ -129,6 +130,11 @@ void CAnalogSwitchPage::TakeOutputs(const kiv::register_ai::SDataReading& r) {
 
 void CAnalogSwitchPage::AddMoreCategories(CDlgParam& window) {
   window.AddDOCategories(m_DOChannel.data(), Relays(), m_strModel);
+}
+
+// The relays' categories need the digital lists beside the analog ones.
+void CAnalogSwitchPage::CompleteParamRequest(kiv::param::OpenRequest& request) {
+  request.lists.push_back(kiv::dialogs_digital::ParamListMakers());
 }
 
 void CAnalogSwitchPage::OnBnClickedClearAlarms() {

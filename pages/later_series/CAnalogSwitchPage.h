@@ -68,6 +68,7 @@ class CAnalogSwitchPage : public CRegisterAIPage {
   void AddReadControls(QHBoxLayout* buttons, QWidget* parent) override;
   void AddTabs(QTabWidget* tab) override;
   void AddMoreCategories(CDlgParam& window) override;
+  void CompleteParamRequest(kiv::param::OpenRequest& request) override;
   void TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) override;
   bool ReadsOutputs() const override { return m_bDIAutoRead || m_bDOAutoRead; }
   bool OutputsHoldSettings() const override { return false; }

@@ -70,7 +70,8 @@ QString LimitText(const LimitScale& s, int32_t code) {
 }
 
 std::optional<int32_t> LimitCode(const LimitScale& s, const QString& text) {
-  if (text.trimmed() == QStringLiteral("未定义")) return 0;
+  // An empty edit is written as the module's "not set", as "未定义" is.
+  if (text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("未定义")) return 0;
   if (!(s.max > s.min)) return std::nullopt;
   const std::optional<double> v = kiv::TypedNumber(text);
   if (!v) return std::nullopt;

@@ -254,8 +254,10 @@ void CQMR3142_AI_Set::OnBnClickedSetAlarmModes() {
 
 // Every code of the row is checked before anything is written: a limit past its channel's scale
 // would wrap into the register. A channel without an alarm mode (its edit off and empty) keeps the
-// module's code.
-std::optional<kiv::later_series::mixed::Codes> CQMR3142_AI_Set::TypedLimits(const std::array<int, 4>& ids, const qmr3142_ai_set::Codes& stored) {
+// module's code; an empty edit of a channel with one is code 0 ("未定义").
+std::optional<kiv::later_series::mixed::Codes> CQMR3142_AI_Set::TypedLimits(const std::array<int, 4>& ids,
+                                                                          const qmr3142_ai_set::Codes& stored,
+                                                                          const char* limitName) {
   using namespace qmr3142_ai_set;
   Codes codes = stored;
   for (int ch = 0; ch < kChannels; ++ch) {
@@ -263,7 +265,10 @@ std::optional<kiv::later_series::mixed::Codes> CQMR3142_AI_Set::TypedLimits(cons
     const LimitScale scale = ScaleOf(ch);
     const std::optional<int32_t> code = LimitCode(scale, kiv::itemText(this, ids[size_t(ch)]));
     if (!code) {
-      kiv::RefuseStoredNumber(this, scale.min, scale.max);
+      kiv::messageBox(this,
+                      QStringLiteral("通道%1%2：").arg(ch).arg(QString::fromUtf8(limitName)) +
+                          kiv::StoredRangeText(scale.min, scale.max),
+                      QString(), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
       return std::nullopt;
     }
     codes[size_t(ch)] = *code;
@@ -287,15 +292,15 @@ bool CQMR3142_AI_Set::WriteLimits(int reg, const qmr3142_ai_set::Codes& codes, c
 
 void CQMR3142_AI_Set::OnBnClickedSetLowLimits() {
   using namespace qmr3142_ai_set;
-  if (const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower))
+  if (const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower, "下限报警值"))
     WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败");
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetLimits() {
   using namespace qmr3142_ai_set;
-  const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower);
+  const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower, "下限报警值");
   if (!lower) return;
-  const std::optional<Codes> upper = TypedLimits(kUpper, m_Set.upper);
+  const std::optional<Codes> upper = TypedLimits(kUpper, m_Set.upper, "上限报警值");
   if (!upper) return;
   WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败");
   WriteLimits(regs::kUpperLimit, *upper, "重置上限报警值失败", "设置上限报警值失败");

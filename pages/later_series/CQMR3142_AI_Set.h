@@ -107,9 +107,10 @@ class CQMR3142_AI_Set : public CBaseDlgClass {
   void TakeRangeLimits(int ch);
   kiv::later_series::mixed::LimitScale ScaleOf(int ch) const;
   // The codes of a limit row: typed, or stored for a channel without an alarm mode; nothing
-  // (after the box naming the scale) when a typed one is refused.
+  // (after the box naming the channel, the limit and its scale) when a typed one is refused.
   std::optional<kiv::later_series::mixed::Codes> TypedLimits(const std::array<int, 4>& ids,
-                                                             const kiv::later_series::mixed::Codes& stored);
+                                                             const kiv::later_series::mixed::Codes& stored,
+                                                             const char* limitName);
   bool WriteLimits(int reg, const kiv::later_series::mixed::Codes& codes, const char* resetFailure,
                    const char* failure);
   bool WriteEnables();

@@ -203,44 +203,56 @@ void CQMR3394::ShowChannel(int c) {
 
 // ---- writes ----
 
-bool CQMR3394::WriteWord(int reg, int64_t value) {
-  if (value < kiv::kOneRegister.min || value > kiv::kOneRegister.max) return false;  // never cut to 16 bits
-  const uint16_t word = uint16_t(value);
-  return QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, reg, 1, &word) != 0;
-}
-
-bool CQMR3394::WriteLong(int reg, int64_t value) {
-  if (value < kiv::kRegisterPair.min || value > kiv::kRegisterPair.max) return false;
-  const uint32_t pair = uint32_t(value);
-  return QMR8642K_WriteMultiRegsUInt32(Handle(), m_nAddress, reg, 1, &pair) != 0;
-}
-
-void CQMR3394::PutDuty(int c, int64_t value, const QString& failure) {
+bool CQMR3394::WriteWord(int reg, int64_t value, const QString& action) {
   using namespace qmr3394;
-  if (!WriteWord(pwm::DutyRegister(c), value)) return Log(failure);
+  if (!InRange(value, kiv::kOneRegister, action)) return false;  // never cut to 16 bits
+  const uint16_t word = uint16_t(value);
+  if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, reg, 1, &word)) return true;
+  Log(action + QStringLiteral("失败"));
+  return false;
+}
+
+bool CQMR3394::WriteLong(int reg, int64_t value, const QString& action) {
+  using namespace qmr3394;
+  if (!InRange(value, kiv::kRegisterPair, action)) return false;
+  const uint32_t pair = uint32_t(value);
+  if (QMR8642K_WriteMultiRegsUInt32(Handle(), m_nAddress, reg, 1, &pair)) return true;
+  Log(action + QStringLiteral("失败"));
+  return false;
+}
+
+bool CQMR3394::InRange(int64_t value, kiv::StoredRange range, const QString& action) const {
+  if (value >= range.min && value <= range.max) return true;
+  Log(QStringLiteral("%1未写入：%2超出范围%3~%4").arg(action).arg(value).arg(range.min).arg(range.max));
+  return false;
+}
+
+void CQMR3394::PutDuty(int c, int64_t value, const QString& action) {
+  using namespace qmr3394;
+  if (!WriteWord(pwm::DutyRegister(c), value, action)) return;
   m_Params.duty[c] = uint16_t(value);
   ShowChannel(c);
 }
 
-void CQMR3394::PutStart(int c, int64_t value, const QString& failure) {
+void CQMR3394::PutStart(int c, int64_t value, const QString& action) {
   using namespace qmr3394;
-  if (!WriteWord(pwm::StartRegister(c), value)) return Log(failure);
+  if (!WriteWord(pwm::StartRegister(c), value, action)) return;
   m_Params.start[c] = uint16_t(value);
   ShowChannel(c);
 }
 
-void CQMR3394::PutFrequency(int g, int64_t value, const QString& failure) {
+void CQMR3394::PutFrequency(int g, int64_t value, const QString& action) {
   using namespace qmr3394;
-  if (!WriteLong(pwm::FrequencyRegister(g), value)) return Log(failure);
+  if (!WriteLong(pwm::FrequencyRegister(g), value, action)) return;
   for (int c = 4 * g; c < 4 * g + 4; ++c) {
     m_Params.frequency[c] = uint32_t(value);
     ShowChannel(c);
   }
 }
 
-void CQMR3394::PutLevel(int g, int64_t value, const QString& failure) {
+void CQMR3394::PutLevel(int g, int64_t value, const QString& action) {
   using namespace qmr3394;
-  if (!WriteWord(pwm::LevelRegister(g), value)) return Log(failure);
+  if (!WriteWord(pwm::LevelRegister(g), value, action)) return;
   for (int c = 4 * g; c < 4 * g + 4; ++c) {
     m_Params.level[c] = uint16_t(value);
     ShowChannel(c);
@@ -262,10 +274,8 @@ void CQMR3394::OnBnClickedStartStop() {
   if (c < 0) return;
   const QString before = kiv::itemText(this, ids94::kStartStop);
   const bool start = before == QStringLiteral("Start");
-  if (!WriteWord(pwm::StartRegister(c), start ? 1 : 0)) {
-    Log(start ? QStringLiteral("启动输出失败") : QStringLiteral("停止输出失败"));
+  if (!WriteWord(pwm::StartRegister(c), start ? 1 : 0, start ? QStringLiteral("启动输出") : QStringLiteral("停止输出")))
     return;  // the caption still says what the button would do
-  }
   m_Params.start[c] = start ? 1 : 0;
   kiv::setItemText(this, ids94::kStartStop, start ? QStringLiteral("Stop") : QStringLiteral("Start"));
   ShowChannel(c);
@@ -275,7 +285,7 @@ void CQMR3394::OnBnClickedSetDuty() {
   using namespace qmr3394;
   const int c = kiv::comboSelection(kiv::comboItem(this, ids94::kChannel));
   if (c < 0) return;
-  if (const auto value = kiv::CheckStoredItem(this, ids94::kDuty)) PutDuty(c, *value, QStringLiteral("设置占空比失败"));
+  if (const auto value = kiv::CheckStoredItem(this, ids94::kDuty)) PutDuty(c, *value, QStringLiteral("设置占空比"));
 }
 
 void CQMR3394::OnBnClickedSetFrequency() {
@@ -283,28 +293,28 @@ void CQMR3394::OnBnClickedSetFrequency() {
   const int g = kiv::comboSelection(kiv::comboItem(this, ids94::kGroup));
   if (g < 0) return;
   if (const auto value = kiv::CheckStoredItem(this, ids94::kFrequency, kiv::kRegisterPair))
-    PutFrequency(g, *value, QStringLiteral("设置频率失败"));
+    PutFrequency(g, *value, QStringLiteral("设置频率"));
 }
 
 void CQMR3394::OnBnClickedSetLevel() {
   using namespace qmr3394;
   const int g = kiv::comboSelection(kiv::comboItem(this, ids94::kGroup));
   if (g < 0) return;
-  if (const auto value = kiv::CheckStoredItem(this, ids94::kLevel)) PutLevel(g, *value, QStringLiteral("设置电平失败"));
+  if (const auto value = kiv::CheckStoredItem(this, ids94::kLevel)) PutLevel(g, *value, QStringLiteral("设置电平"));
 }
 
 void CQMR3394::OnBnClickedCopyStart() {
-  for (int c = 1; c < m_nCount; ++c) PutStart(c, m_Params.start[0], QStringLiteral("启动输出失败"));
+  for (int c = 1; c < m_nCount; ++c) PutStart(c, m_Params.start[0], QStringLiteral("启动输出"));
 }
 
 void CQMR3394::OnBnClickedCopyDuty() {
-  for (int c = 1; c < m_nCount; ++c) PutDuty(c, m_Params.duty[0], QStringLiteral("设置占空比失败"));
+  for (int c = 1; c < m_nCount; ++c) PutDuty(c, m_Params.duty[0], QStringLiteral("设置占空比"));
 }
 
 void CQMR3394::OnBnClickedCopyFrequency() {
-  for (int g = 1; g < Groups(); ++g) PutFrequency(g, m_Params.frequency[0], QStringLiteral("设置频率失败"));
+  for (int g = 1; g < Groups(); ++g) PutFrequency(g, m_Params.frequency[0], QStringLiteral("设置频率"));
 }
 
 void CQMR3394::OnBnClickedCopyLevel() {
-  for (int g = 1; g < Groups(); ++g) PutLevel(g, m_Params.level[0], QStringLiteral("设置电平失败"));
+  for (int g = 1; g < Groups(); ++g) PutLevel(g, m_Params.level[0], QStringLiteral("设置电平"));
 }

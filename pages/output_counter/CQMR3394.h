@@ -6,6 +6,7 @@
 // others; an INI file takes all of them out and back in.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
+#include "pages/base/StoredValue.h"
 #include "pages/output_counter/Models.h"
 
 #include <array>
@@ -50,14 +51,17 @@ class CQMR3394 : public CBaseDlgClass {
   void ShowChannel(int c);
   int Groups() const { return m_nCount / 4; }
 
-  // One register write; false when the module refused it.
-  bool WriteWord(int reg, int64_t value);
-  bool WriteLong(int reg, int64_t value);
-  // The writes of one value, stored and shown when the module took them, else `failure` logged.
-  void PutDuty(int c, int64_t value, const QString& failure);
-  void PutStart(int c, int64_t value, const QString& failure);
-  void PutFrequency(int g, int64_t value, const QString& failure);
-  void PutLevel(int g, int64_t value, const QString& failure);
+  // One register write of `action` ("导入占空比"); false when it was not done: a value past the
+  // register is not sent and logged as refused with its range, a write the module refused is
+  // logged as the action's failure.
+  bool WriteWord(int reg, int64_t value, const QString& action);
+  bool WriteLong(int reg, int64_t value, const QString& action);
+  // The writes of one value, stored and shown when the module took them.
+  void PutDuty(int c, int64_t value, const QString& action);
+  void PutStart(int c, int64_t value, const QString& action);
+  void PutFrequency(int g, int64_t value, const QString& action);
+  void PutLevel(int g, int64_t value, const QString& action);
+  bool InRange(int64_t value, kiv::StoredRange range, const QString& action) const;
   void ImportChannel(const kiv::Profile& ini, int c);
 
   SPwmParams m_Params;

@@ -66,12 +66,12 @@ void CQMR3394::ImportChannel(const kiv::Profile& ini, int c) {
   using namespace qmr3394_profile;
   const QString section = QString::number(c);
   if (ini.hasSection(section)) {
-    PutDuty(c, PwmValue(ini, section, kDutyKey), QStringLiteral("导入占空比失败"));
-    PutStart(c, PwmValue(ini, section, kStartKey), QStringLiteral("导入启动状态失败"));
+    PutDuty(c, PwmValue(ini, section, kDutyKey), QStringLiteral("导入占空比"));
+    PutStart(c, PwmValue(ini, section, kStartKey), QStringLiteral("导入启动状态"));
   }
   const int g = c;
   const QString first = QString::number(4 * g);
   if (g >= Groups() || !ini.hasSection(first)) return;
-  PutFrequency(g, PwmValue(ini, first, kFrequencyKey), QStringLiteral("导入频率失败"));
-  PutLevel(g, PwmValue(ini, first, kLevelKey), QStringLiteral("导入电平失败"));
+  PutFrequency(g, PwmValue(ini, first, kFrequencyKey), QStringLiteral("导入频率"));
+  PutLevel(g, PwmValue(ini, first, kLevelKey), QStringLiteral("导入电平"));
 }

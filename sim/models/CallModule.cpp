@@ -157,11 +157,11 @@ CallModule::CallModule(const ModuleConfig& c)
     value(bCntRun, ch) = 1;
     value(bCntMax, ch) = 0x7FFFFFFF;
   }
-  if (!spec_->diModeOrder.empty())  // a module with mode numbers of its own starts in its first modes
-    for (int ch = 0; ch < N; ++ch) {
-      value(bDiMode, ch) = uint32_t(spec_->diModeOrigin);
-      value(bDoMode, ch) = uint32_t(spec_->doModeOrigin);
-    }
+  // A module with mode numbers of its own starts in its first modes.
+  for (int ch = 0; ch < N; ++ch) {
+    if (!spec_->diModeOrder.empty()) value(bDiMode, ch) = uint32_t(spec_->diModeOrigin);
+    value(bDoMode, ch) = uint32_t(spec_->doModeOrigin);
+  }
   scalar(sAiAvgAlmValHi) = aiSigned_ ? 0x7FFFu : uint32_t(full);
   scalar(sAiAvgAlmValLow) = aiSigned_ ? 0x8000u : 0u;
   for (int p = 0; p < 3; ++p) {

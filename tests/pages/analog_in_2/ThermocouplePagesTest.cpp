@@ -102,8 +102,9 @@ TEST_F(AveragingAI, AFailedBurnoutReadIsLoggedOnlyOnTheFourChannelModel) {
   }
 }
 
-// Acquiring locks the enables (and "enable all"); the ranges too, except on the QMR-3721N. Stop
-// unlocks everything, also the ranges of the QMR-3481 and QMR-3341.
+// Acquiring locks the enables (and "enable all", whose click would leave the file's header naming
+// columns its rows no longer have); the ranges too, except on the QMR-3721N. Stop unlocks
+// everything, also the ranges of the QMR-3481 and QMR-3341.
 TEST_F(AveragingAI, AcquiringLocksTheEnablesAndTheRangesExceptOnTheMillivoltVariant) {
   struct Case {
     int address;
@@ -111,7 +112,8 @@ TEST_F(AveragingAI, AcquiringLocksTheEnablesAndTheRangesExceptOnTheMillivoltVari
     bool rangesFree;
   };
   for (const Case& c : {Case{addr::k3481, 0x3481, false}, Case{addr::k3721N, 0x2721, true},
-                        Case{addr::k3341, 0x3341, false}}) {
+                        Case{addr::k3341, 0x3341, false}, Case{addr::k3362N, 0x2362, false},
+                        Case{addr::k3104N, 0x2104, false}}) {
     SCOPED_TRACE(c.code);
     CAveragingAIPage* page = MakeAvg(c.code, c.address);
     ASSERT_NE(page, nullptr);

@@ -56,6 +56,11 @@ TEST_F(Outputs, TheAlarmSourcesFollowOnlyAGoodRangeRead) {
       EXPECT_EQ(page->Output(c).alarm.wFullScale, fails ? 0 : 20) << c;
     }
     EXPECT_EQ(LogCount("获取电流量程失败"), fails ? 1 : 0);
+    if (fails) {
+      const QStringList rows = LogTexts();
+      EXPECT_LT(rows.indexOf(QStringLiteral("获取电流量程失败")), rows.lastIndexOf(QStringLiteral("结束界面初始化......")))
+          << "a failure of the pass comes before its end row";
+    }
   }
 }
 

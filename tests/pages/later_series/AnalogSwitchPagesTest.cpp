@@ -2,6 +2,11 @@
 // conversion registers, units, converted data by byte order, the switch tab's writes and reads,
 // the alarm clear and the watchdog time.
 #include "dialogs/analog/CAIList.h"
+#include "dialogs/digital/CBatchList.h"
+#include "dialogs/digital/CDlgDO_SafeAndPowerList.h"
+#include "pages/base/CDlgParam.h"
+#include "pages/base/CFrameParam.h"
+#include "pages/base/CFrameParamView.h"
 #include "pages/later_series/CAnalogSwitchPage.h"
 #include "pages/later_series/CQMR339D_A.h"
 #include "pages/later_series/CQMR339D_K.h"
@@ -164,6 +169,27 @@ TEST_F(AnalogSwitch, ASwitchWritesItsRelayAndAFailedOneKeepsThePicture) {
   EXPECT_TRUE(kiv::isItemEnabled(page, regids::kParamConfig)) << "the switch tab's reading holds nothing";
   ASSERT_TRUE(kiv::test::click(tab, sw::kReadDO));
   EXPECT_EQ(kiv::itemText(tab, sw::kReadDO), QStringLiteral("开始读取"));
+}
+
+// The parameter window's "上电值和安全值" holds one row per relay and reads the module's values.
+TEST_F(AnalogSwitch, TheParameterWindowListsTheRelaysSafeAndPowerOnValues) {
+  for (const auto& [code, address, relays] : {std::tuple{kCodeK, kK, 4}, std::tuple{kCodeA, kA, 6}}) {
+    SCOPED_TRACE(address);
+    CAnalogSwitchPage* page = Open(code, address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::click(page, regids::kParamConfig));
+    ASSERT_NE(page->ParamWindow(), nullptr);
+    auto* list = dynamic_cast<CDlgDO_SafeAndPowerList*>(
+        page->ParamWindow()->Frame()->m_pFormView->List(QStringLiteral("上电值和安全值")));
+    ASSERT_NE(list, nullptr) << "an empty pane";
+    EXPECT_EQ(list->RowCount(), relays);
+    SetValue(address, bDoSafe, relays - 1, 1);
+    ASSERT_TRUE(kiv::test::click(list, kiv::batch::IDC_GET_ALL));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !list->IsBusy(); }));
+    EXPECT_EQ(page->m_DOChannel[size_t(relays - 1)].nSafeValue, 1);
+    page->ParamWindow()->close();
+    ClosePage(page);
+  }
 }
 
 TEST_F(AnalogSwitch, TheKPageShowsItsInputsAndClearsAlarms) {

@@ -31,6 +31,7 @@ TEST_F(DOBoards, FirstPassShowsTheModulesValuesOnEveryBoard) {
     CNewerDOPage* p = Open(b);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Tabs()->count(), n);
+    EXPECT_EQ(kiv::comboSelection(kiv::itemAs<QComboBox>(Sub(p, 0), subids::kMode)), 0);  // immediate, as it starts
     EXPECT_EQ(kiv::comboSelection(kiv::itemAs<QComboBox>(Sub(p, 1), subids::kMode)), 1);  // low-to-high
     EXPECT_EQ(Text(Sub(p, 1), subids::kDelay), "25");
     EXPECT_EQ(Text(Sub(p, 1), subids::kHighWidth), "70");
@@ -72,7 +73,7 @@ TEST_F(DOBoards, SingleChannelRequestsWriteOnlyTheirChannel) {
     Frames();
     p->OnSetMode(pulse, 2);
     EXPECT_EQ(Value(b->address, bDoMode, 2), uint32_t(pulse));
-    EXPECT_EQ(Value(b->address, bDoMode, 1), 0u);
+    EXPECT_EQ(Value(b->address, bDoMode, 1), uint32_t(b->firstMode));
     if (b->addressed) {
       EXPECT_EQ(Written(), (std::set<int>{1002}));
     }

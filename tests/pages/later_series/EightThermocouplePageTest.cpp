@@ -8,11 +8,14 @@
 
 #include "core/DataUnit.h"
 #include "pages/base/StoredValue.h"
+#include "platform/Profile.h"
 #include "platform/WindowMessages.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <utility>
 
 using namespace later;
 namespace tc = kiv::tc_input;
@@ -221,6 +224,46 @@ TEST_F(EightThermocouple, TheConfigurationFileRoundTripsThroughTheModule) {
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件失败")), 1);
   EXPECT_TRUE(SentFrames().empty());
   EXPECT_EQ(page->m_nRange, 20);
+}
+
+// The file holds what peers read: the alarm and average fields 0 and the units of the channels
+// without a custom scale empty. A custom-scale channel keeps its unit and limits, which the
+// import takes back for it (empty ones would leave it a scale of 0 to 0).
+TEST_F(EightThermocouple, TheConfigurationFileKeepsOnlyACustomChannelsUnitAndLimits) {
+  SetValue(kAddress, bAiRange, 0, 20);  // R
+  CQMRE3721N* page = Open();
+  ASSERT_NE(page, nullptr);
+  SChannelFormat custom{.nFormat = tc::kShowCustom, .nChannel = 2, .strUnit = {}, .dMax = 0, .dMin = 0};
+  page->onMessage(WM_FORMAT_CHANGED, WPARAM(&custom), 0);
+  const QString unit = page->m_strUnit[2];
+  const float max = page->m_fRangeMax, min = page->m_fRangeMin;
+  ASSERT_FALSE(unit.isEmpty());
+  ASSERT_GT(max, min);
+  const QString path = Path("QMR-E3721N.ini");
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, tc::kExport));
+  ClosePage(page);
+
+  const kiv::Profile ini(path);
+  for (int ch : {0, 2}) {
+    SCOPED_TRACE(ch);
+    const QString s = QStringLiteral("AI%1").arg(ch);
+    const bool kept = ch == 2;
+    EXPECT_EQ(ini.getString(s, "Unit"), kept ? unit : QString());
+    EXPECT_EQ(ini.getString(s, "MaxValue"), kept ? QString::number(double(max), 'f', 3) : QString());
+    EXPECT_EQ(ini.getString(s, "MinValue"), kept ? QString::number(double(min), 'f', 3) : QString());
+    for (const char* key : {"UpAlarmMode", "DownAlarmMode", "UpAlarmVal", "DownAlarmVal"})
+      EXPECT_EQ(ini.getInt(s, QString::fromLatin1(key), -1), 0) << key;
+  }
+
+  page = Open();
+  ASSERT_NE(page, nullptr);
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, tc::kImport));
+  kiv::test::processEvents();
+  EXPECT_EQ(page->m_nShowType[2], tc::kShowCustom);
+  EXPECT_EQ(page->m_strUnit[2], unit);
+  EXPECT_EQ((std::pair{page->m_fRangeMax, page->m_fRangeMin}), (std::pair{max, min}));
 }
 
 class EightThermocoupleDemo : public LaterSeries {

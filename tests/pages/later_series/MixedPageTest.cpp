@@ -158,7 +158,7 @@ TEST_F(MixedPage, TheCsvFileHoldsTheEnabledChannelsOneRowPerCycle) {
 }
 
 // Limits are checked on the channel's scale first and each block written (after its reset); a
-// refused one writes nothing and the box names the scale.
+// refused one writes nothing and the box names the channel, the limit and the scale.
 TEST_F(MixedPage, LimitsAreWrittenPerBlockAndRefusedPastTheScale) {
   SetValue(kAddress, bAiRange, 0, 12);
   for (int ch = 0; ch < 4; ++ch) SetValue(kAddress, bAiAlmModeHi, ch, 1);
@@ -184,7 +184,7 @@ TEST_F(MixedPage, LimitsAreWrittenPerBlockAndRefusedPastTheScale) {
   const struct {
     const char* upper;
     const char* box;
-  } refused[] = {{"25", "请输入0~20范围内的数值"}, {"abc", "请输入0~20范围内的数值"}};
+  } refused[] = {{"25", "通道0上限报警值：请输入0~20范围内的数值"}, {"abc", "通道0上限报警值：请输入0~20范围内的数值"}};
   for (const auto& r : refused) {
     SCOPED_TRACE(r.upper);
     m_boxes.clear();
@@ -194,6 +194,24 @@ TEST_F(MixedPage, LimitsAreWrittenPerBlockAndRefusedPastTheScale) {
     EXPECT_TRUE(Writes().empty());
     EXPECT_EQ(Value(kAddress, bAiAlmValHi, 0), 4095u);
   }
+}
+
+// A channel read as "不报警" shows empty limit edits; given an alarm mode with only its upper limit
+// typed, the empty lower limit goes as code 0, the module's "not set".
+TEST_F(MixedPage, AnEmptyLimitIsWrittenAsNotSet) {
+  SetValue(kAddress, bAiAlmValLow, 3, 1234);
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AI_Set* set = Set(p);
+  ASSERT_FALSE(kiv::isItemEnabled(set, setids::kLower[3]));
+  ASSERT_TRUE(kiv::test::choose(set, setids::kAlarmMode[3], 1));
+  ASSERT_TRUE(kiv::isItemEnabled(set, setids::kLower[3]));
+  ASSERT_TRUE(kiv::test::type(set, setids::kLower[3], QString()));
+  ASSERT_TRUE(kiv::test::type(set, setids::kUpper[3], QStringLiteral("2.5")));
+  ASSERT_TRUE(kiv::test::click(set, setids::kSetLimits));
+  EXPECT_EQ(m_boxes.messages(), QStringList{});
+  EXPECT_EQ(Value(kAddress, bAiAlmValLow, 3), 0u);
+  EXPECT_EQ(Value(kAddress, bAiAlmValHi, 3), 2048u);
 }
 
 // Refuses the limit writes at one register whose codes are all 0 (the reset) or not (the codes).

@@ -227,7 +227,8 @@ TEST_F(OutputPages, ThePwmIniFileTakesEveryValueOutAndBackIn) {
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(fresh, ids94::kImport));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("导入配置文件完成")});
-  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("导入占空比失败")});
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("导入占空比未写入：70000超出范围0~65535")})
+      << "refused before sending: no failure of the module";
   EXPECT_EQ(Holding(addr::k3394, pwm::DutyRegister(5)), 150);
   EXPECT_EQ(Holding(addr::k3394, pwm::StartRegister(5)), 1);
   EXPECT_EQ(Holding(addr::k3394, pwm::DutyRegister(2)), 9) << "no section: the channel is left alone";
