@@ -134,6 +134,8 @@ void CRegisterAIPage::StartParamPass() {
                          .unitBytes = m_Model.records.unitBytes,
                          .codes = m_Model.paramCodes,
                          .kb = m_Model.kb,
+                         .kbAfterLimits = m_Model.kbAfterLimits,
+                         .unitsAfterRanges = m_Model.unitsAfterRanges,
                          .outputs = m_Model.aoChannels,
                          .outputRates = m_Model.outputRates,
                          .rangeRegister = m_Model.rangeRegister,

@@ -66,6 +66,8 @@ struct SRegisterAIModel {
   const char* safeTimeCaption;   // "安全通信时间" or "超时时间"
   bool history = false;          // history maximum and minimum at input 225 and 292
   bool kb = false;               // K and B at holding 5200
+  bool kbAfterLimits = false;    // K and B read after the limit blocks (else before them)
+  bool unitsAfterRanges = false; // the units read right after the ranges (else after the limits)
   bool paramCodes = true;        // the parameter pass reads the data codes too
   bool readAllButton = false;    // 1761 "获取所有参数"
   bool lockFirstPass = false;    // start, window and 1761 wait for the first parameter pass

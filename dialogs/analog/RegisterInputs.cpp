@@ -63,10 +63,11 @@ bool ReadConversion(const SParamPlan& p, SParamBlock& b, const std::function<voi
   if (stopping()) return false;
   b.multiplier = ReadOne(QMR8642K_ReadMultiRegsFloat32, p, kMultiplier, "读取倍率系数失败", fail);
   if (stopping()) return false;
-  if (p.kb) {
+  const auto readKB = [&] {
     b.kb = ReadRun(QMR8642K_ReadMultiRegsFloat32, p, kKB, 2 * p.channels, "读取KB值失败", fail);
-    if (stopping()) return false;
-  }
+    return !stopping();
+  };
+  if (p.kb && !p.kbAfterLimits && !readKB()) return false;
   for (int first = 0; first < p.channels; first += kLimitChannelsPerBlock) {
     const int reg = first == 0 ? kLimits : kLimitsSecond;
     const int channels = p.exactLimits ? std::min(kLimitChannelsPerBlock, p.channels - first) : kLimitChannelsPerBlock;
@@ -74,7 +75,7 @@ bool ReadConversion(const SParamPlan& p, SParamBlock& b, const std::function<voi
         ReadRun(QMR8642K_ReadMultiRegsFloat32, p, reg, channels * kLimitFloats, "读取上下限值失败", fail));
     if (stopping()) return false;
   }
-  return true;
+  return !(p.kb && p.kbAfterLimits) || readKB();
 }
 
 std::optional<std::vector<QString>> ReadUnits(const SParamPlan& p, const std::function<void(const QString&)>& fail) {
@@ -169,6 +170,11 @@ SParamBlock ReadParamBlock(const SParamPlan& p, const std::function<void(const Q
     b.lineResistance = ReadRun(QMR8642K_ReadMultiRegsUInt16, p, kLineResistance, p.channels, "获取线阻补偿失败", fail);
   b.ranges = ReadRun(QMR8642K_ReadInputRegsUInt16, p, p.rangeRegister, p.channels, "读取AI量程失败", fail);
   if (stop()) return b;
+  const bool units = p.units && b.gated;
+  if (units && p.unitsAfterRanges) {
+    b.units = ReadUnits(p, fail);
+    if (stop()) return b;
+  }
   if (p.codes) {
     b.codes = ReadRun(QMR8642K_ReadInputRegsUInt16, p, kData, p.channels, "读取AI数据失败", fail);
     if (stop()) return b;
@@ -178,7 +184,7 @@ SParamBlock ReadParamBlock(const SParamPlan& p, const std::function<void(const Q
     b.stopped = true;
     return b;
   }
-  if (p.units && b.gated) {
+  if (units && !p.unitsAfterRanges) {
     b.units = ReadUnits(p, fail);
     if (stop()) return b;
   }

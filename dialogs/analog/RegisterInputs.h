@@ -56,6 +56,8 @@ struct SParamPlan {
   int unitBytes = 4;           // bytes of unit text per channel
   bool codes = true;           // the data codes at input 0
   bool kb = false;             // K and B at 5200
+  bool kbAfterLimits = false;  // K and B after the limit blocks
+  bool unitsAfterRanges = false;  // the units right after the ranges
   int outputs = 0;             // analog outputs read first: ranges, codes, safe and power-on codes, rates
   bool outputRates = true;     // the outputs' rates too
   int rangeRegister = kRange;

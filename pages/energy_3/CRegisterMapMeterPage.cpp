@@ -63,7 +63,13 @@ SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle) {
   for (const SMapSettingRow& row : m.settings) {
     if (row.residual != Residual::None && row.residual != p.residual) continue;
     const size_t i = size_t(row.role);
-    p.read[i] = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, row.reg, 1, &p.values[i]) != 0;
+    if (m.settingsAsBytes && row.residual == Residual::None) {
+      uint8_t bytes[2] = {};
+      p.read[i] = QMR8642K_ReadMultiRegs(s.handle, s.address, row.reg, 1, bytes) != 0;
+      p.values[i] = uint16_t(bytes[0] * 256 + bytes[1]);
+    } else {
+      p.read[i] = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, row.reg, 1, &p.values[i]) != 0;
+    }
     if (!p.read[i]) {
       p.values[i] = row.fallback;
       cycle.log(QString::fromUtf8(row.readFailed));

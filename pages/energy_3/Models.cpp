@@ -227,7 +227,7 @@ const SRegisterMapModel kModel3885N{
     .environment = MapEnvironment::None, .residuals = kByMode, .modeRegister = regmap::kResidualMode,
     .residualAfterFailedBlock = false, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualOnly, .alarms = nullptr,
-    .sensors = true, .harmonics = true, .unbalance = true};
+    .sensors = true, .harmonics = true, .unbalance = true, .settingsAsBytes = true};
 
 const SRegisterMapModel kModel3885NT{
     .title = "QMR-3885NT (电量模块)", .settings = k3885NTSettings, .blockCount = 54, .safeOnPage = false,

@@ -158,6 +158,7 @@ struct SRegisterMapModel {
   bool calibrate = false;                   // "数据校准"
   bool harmonics = false;                   // "谐波含量显示"
   bool unbalance = false;                   // "不平衡度显示"
+  bool settingsAsBytes = false;             // the common settings through the byte read (high byte first)
 };
 
 extern const SRegisterMapModel kModel3275D, kModel3275NT, kModel3885N, kModel3885NT, kModel3783, kModel3783A,

@@ -172,14 +172,17 @@ CEightChannelAIPage::~CEightChannelAIPage() = default;
 
 bool CEightChannelAIPage::OnInitDialog() {
   using namespace eight_channel_ai_page;
-  // The plain dialog initialisation: no watchdog tooltip of the page base.
   m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadParams);
   m_pParamThread->onRow([this](const SParamResult& r) { TakeParams(r); });
   m_pAcquireThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadCodes);
   m_pAcquireThread->setDisplayThrottle(kShowThrottleMs);
   m_pAcquireThread->onRow([this](const SAcquireResult& r) { TakeReading(r); });
   m_pAcquireThread->onResult([this](const SAcquireResult&) { OnPageShowData(); });
-  if (!FindPort()) return false;
+  // The plain dialog initialisation, or the page base's with its watchdog tooltip.
+  if (!(m_Model.watchdogTooltips ? CBaseDlgClass::OnInitDialog() : FindPort() != nullptr)) {
+    if (m_Model.noPortBox) kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
+    return false;
+  }
   SetControlState(0);
   kiv::setItemText(this, eight_ids::kInterval, QString::number(m_Model.defaultInterval));
   if (m_Model.enableOwner != EnableOwner::Module) {
@@ -232,7 +235,7 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
     }
     if (!r.rangesOk && !m_Model.sampling) kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
     SyncEnableAll();
-    UpdateWaveAxis(true);
+    if (m_Model.axisAtStart) UpdateWaveAxis(true);
   }
   if (m_Model.sampling) TakeSampling(r.sampling);
   SetControlState(1);

@@ -88,13 +88,13 @@ SAcquireResult AcquireCycle(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) 
       {s.readHistMax,
        [&] {
          r.histMaxOk = ReadHistory(s, cycle, access.histMax, r.histMaxCodes, "获取AI历史最大值失败");
-         if (s.readAvg)
+         if (s.average)  // the average's history comes with the channels' histories
            a.avgHistMaxOk = ReadAvg(s, cycle, avg.histMax, a.avgHistMaxCode, "获取AI平均值历史最大值失败");
        }},
       {s.readHistMin,
        [&] {
          r.histMinOk = ReadHistory(s, cycle, access.histMin, r.histMinCodes, "获取AI历史最小值失败");
-         if (s.readAvg)
+         if (s.average)  // the average's history comes with the channels' histories
            a.avgHistMinOk = ReadAvg(s, cycle, avg.histMin, a.avgHistMinCode, "获取AI平均值历史最小值失败");
        }},
       {s.readHiAlarm, [&] { ReadAlarmStates(s, cycle, true, a); }},
@@ -403,8 +403,12 @@ void CHistoryAIPage::OnBnClickedCalibrate() {
 
 bool CHistoryAIPage::DestroyWindow() {
   m_bRunning = 0;
+  const auto recordingOff = [this] {
+    if (m_pSaveData && m_pSaveData->IsRecording()) m_pSaveData->StopRecording();
+  };
+  if (m_Model.recordingOffFirst) recordingOff();
   if (m_pParamThread) m_pParamThread->finish();
-  if (m_pSaveData && m_pSaveData->IsRecording()) m_pSaveData->StopRecording();
+  if (!m_Model.recordingOffFirst) recordingOff();
   if (m_pAcquireThread) m_pAcquireThread->stop();
   return CBaseDlgClass::DestroyWindow();
 }

@@ -48,8 +48,9 @@ void CEightChannelAIPage::CreateControls(unsigned) {
   auto* columns = new QHBoxLayout(outer);
   auto* left = new QVBoxLayout;
   columns->addLayout(left);
-  auto* group = new QGroupBox(QStringLiteral("通道设置"), outer);
+  QWidget* group = m_Model.channelFrame ? new QGroupBox(Utf8(m_Model.channelFrame), outer) : new QWidget(outer);
   auto* grid = new QGridLayout(group);
+  if (!m_Model.channelFrame) grid->setContentsMargins(0, 0, 0, 0);
   left->addWidget(group);
   BuildChannelGrid(group, grid);
   BuildSettingsRow(group, grid, 2);
@@ -69,7 +70,7 @@ void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
   const bool staticUnits = m_Model.enableOwner == EnableOwner::Module;
   kiv::form::Grid channels = kiv::form::channelGrid(
       group,
-      {{.heading = "通道", .kind = kiv::form::Kind::Check, .width = kCheckW,
+      {{.heading = m_Model.enableHeading, .kind = kiv::form::Kind::Check, .width = kCheckW,
         .idOf = [](int ch) { return eight_ids::kFirstEnable + ch; },
         .textOf = [](int ch) { return QStringLiteral("AI%1").arg(ch); }},
        {.heading = "量程", .kind = kiv::form::Kind::Combo, .width = kRangeW,
@@ -117,7 +118,10 @@ void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, in
       {HRow(group, {kiv::form::edit(eight_ids::kInterval, group, kIntervalW), new QLabel(QStringLiteral("ms"), group),
                    kiv::form::button(id.start, QStringLiteral("开始采集"), group),
                    kiv::form::button(id.stop, QStringLiteral("停止采集"), group)})});
-  if (m_Model.safeTime != SafeTime::None) kiv::safeTimeRow(grid, row, group, SafeTimeRowOf(m_Model), &row);
+  // A sampling row with a safe-communication mode puts the safe time in its group with the mode.
+  const bool safeGroup = m_Model.sampling && m_Model.sampling->safeModeCombo;
+  if (m_Model.safeTime != SafeTime::None && !safeGroup)
+    kiv::safeTimeRow(grid, row, group, SafeTimeRowOf(m_Model), &row);
   if (m_Model.sampling) row = BuildSamplingRows(group, grid, row);
   if (m_Model.convertModeRegister >= 0) {
     auto* mode = kiv::makeControl<QComboBox>(eight_ids::kConvertMode, group);

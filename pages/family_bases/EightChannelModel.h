@@ -166,6 +166,11 @@ struct SEightChannelModel {
   const SSamplingRow* sampling = nullptr;  // the sampling modules' reads, conversion and settings
   const char* valueHeading = "数值";     // heading of the value column
   const char* unitPlaceholder = "";      // unit texts until the start-up empties them
+  const char* enableHeading = "通道";    // heading of the enable column
+  const char* channelFrame = "通道设置";  // group box round the channels and settings (null: none)
+  bool noPortBox = false;               // no port: "未找到设备信息，操作无效。"
+  bool watchdogTooltips = false;        // the page base's watchdog explanation on its controls
+  bool axisAtStart = true;              // the start-up sets the waveform's curves and axis
   // How Start takes edit 1282: the box, then the text read again as a decimal integer (else the row's).
   kiv::SIntervalRule interval = {kiv::IntervalText::BoxZero};
 };

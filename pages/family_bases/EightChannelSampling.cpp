@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 
 #include <optional>
 
@@ -97,14 +98,23 @@ bool ConvertSampling(const SSamplingRow& row, const SChannelShow& show, int32_t 
 
 int CEightChannelAIPage::BuildSamplingRows(QWidget* group, QGridLayout* grid, int row) {
   const kiv::eight_channel::SSamplingRow& s = *m_Model.sampling;
-  const auto addCombo = [&](int id, const QString& caption, std::initializer_list<const char*> items) {
-    auto* combo = kiv::makeControl<QComboBox>(id, group);
+  const auto addCombo = [](QWidget* parent, QGridLayout* to, int& at, int id, const QString& caption,
+                           std::initializer_list<const char*> items) {
+    auto* combo = kiv::makeControl<QComboBox>(id, parent);
     for (const char* text : items) kiv::addComboItem(combo, QString::fromUtf8(text));
     combo->setEnabled(false);  // until the start-up read is shown
-    kiv::form::labelledRow(grid, row++, caption, {combo});
+    kiv::form::labelledRow(to, at++, caption, {combo});
   };
-  if (s.safeModeCombo) addCombo(s.safeModeCombo, QStringLiteral("安全通信模式"), {"超时后复位", "超时后输出安全状态"});
-  if (s.sampleRateCombo) addCombo(s.sampleRateCombo, QStringLiteral("采样率"), {"10Hz", "100Hz"});
+  if (s.safeModeCombo) {
+    auto* box = new QGroupBox(QStringLiteral("安全通信参数"), group);
+    auto* inner = new QGridLayout(box);
+    int at = 0;
+    kiv::safeTimeRow(inner, at, box, kiv::eight_channel::SafeTimeRowOf(m_Model), &at);
+    addCombo(box, inner, at, s.safeModeCombo, QStringLiteral("安全通信模式"), {"超时后复位", "超时后输出安全状态"});
+    inner->setColumnStretch(1, 1);
+    grid->addWidget(box, row++, 0, 1, 2);
+  }
+  if (s.sampleRateCombo) addCombo(group, grid, row, s.sampleRateCombo, QStringLiteral("采样率"), {"10Hz", "100Hz"});
   return row;
 }
 

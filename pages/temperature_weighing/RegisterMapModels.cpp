@@ -48,6 +48,7 @@ const kiv::register_ai::SRegisterAIModel kModel3790 = [] {
   using namespace register_map_models;
   SRegisterAIModel m = EightChannel("QMR-3790(8路AI输入)", kRanges3790);
   m.kb = true;
+  m.kbAfterLimits = true;
   m.format = RangeFormat::RangeFixed;
   m.rangeDecimals = 4;
   m.customDecimals = 4;
@@ -63,6 +64,7 @@ const kiv::register_ai::SRegisterAIModel kModel3769KS = [] {
   m.records.unit = true;
   m.records.unitBytes = 2;
   m.units = true;
+  m.unitsAfterRanges = true;
   m.paramWatchdogTime = true;
   m.refreshShowsSafeTime = true;
   m.paramRefresh = true;

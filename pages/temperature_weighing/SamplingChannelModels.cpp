@@ -22,7 +22,7 @@ constexpr uint32_t kSamplingWaveType = 0x3908;  // the waveform's range record a
 const ec::SRangeName kRanges3908HD[] = {{"-5 ～ +5V", 8}};
 constexpr int32_t kHalfSpan3908HD = 50000;  // 5 V in 0.1 mV
 constexpr kiv::SafeTimeRow kSafeTime3908HD{.call = kiv::SafeTimeCall::Watchdog, .range = {5, 65535},
-                                           .hint = "(禁用:0\n使能范围:5~65535)", .hintAt = kiv::SafeTimeHint::AfterButton,
+                                           .hint = "(禁用:0 使能范围:5~65535)", .hintAt = kiv::SafeTimeHint::Below,
                                            .packed = true, .refusal = "数据错误!", .failure = "设置安全通信时间失败!",
                                            .success = "设置安全通信时间成功!"};
 constexpr ec::SSamplingRow kSampling3908HD{
@@ -70,7 +70,9 @@ const kiv::eight_channel::SEightChannelModel kModel3908HD{
     .importCalls = kiv::eight_channel::ChannelCalls::AIRanges,
     .waveDeviceType = sampling_channel_models::kSamplingWaveType, .intervalLabel = "读数间隔", .enableFailure = "修改通道使能失败",
     .copyEnableFailure = "设置通道使能失败!", .dataFormat = OnBnClickedDataFormat,
-    .sampling = &sampling_channel_models::kSampling3908HD, .interval = {kiv::IntervalText::BoxKeeps, 0}};
+    .sampling = &sampling_channel_models::kSampling3908HD, .valueHeading = "采集值", .enableHeading = "使能",
+    .channelFrame = nullptr, .noPortBox = true, .watchdogTooltips = true, .axisAtStart = false,
+    .interval = {kiv::IntervalText::BoxKeeps, 0}};
 
 const kiv::eight_channel::SEightChannelModel kModel3908HE{
     .caption = "QMR-3908HE(8路模拟量采集)", .captionId = sampling_channel_models::kSamplingCaption,
@@ -79,15 +81,16 @@ const kiv::eight_channel::SEightChannelModel kModel3908HE{
     .enableOwner = kiv::eight_channel::EnableOwner::ReadAtOpen,
     .conversion = kiv::eight_channel::Conversion::RangeFormat,
     .customDeviceType = sampling_channel_models::kSamplingWaveType, .axisRule = kiv::eight_channel::AxisRule::AllTypes,
-    .defaultInterval = 1000, .stopEnabledWhenReady = false, .tooltips = true,
+    .defaultInterval = 1000, .stopEnabledWhenReady = false, .tooltips = false,
     .ids = {.start = 1584, .stop = 1585, .copyRange = 2288, .copyEnable = 2289, .enableAll = 0, .recorderFrame = 1749,
             .valueIds = sampling_channel_models::kSamplingValues, .unitIds = sampling_channel_models::kSamplingUnits},
     .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
     .copyRangeFailure = "设置通道量程失败!", .importDone = "导入配置文件完成",
     .channelCalls = kiv::eight_channel::ChannelCalls::AMMRanges,
     .importCalls = kiv::eight_channel::ChannelCalls::AMMRanges,
-    .waveDeviceType = sampling_channel_models::kSamplingWaveType, .copyEnableTip = "使能跟随AI0", .intervalLabel = "读数间隔",
+    .waveDeviceType = sampling_channel_models::kSamplingWaveType, .intervalLabel = "读数间隔",
     .enableFailure = "修改通道使能失败", .copyEnableFailure = "设置通道使能失败!", .dataFormat = OnBnClickedDataFormat,
-    .sampling = &sampling_channel_models::kSampling3908HE, .interval = {kiv::IntervalText::BoxKeeps, 0}};
+    .sampling = &sampling_channel_models::kSampling3908HE, .valueHeading = "采集值", .enableHeading = "使能",
+    .channelFrame = nullptr, .noPortBox = true, .axisAtStart = false, .interval = {kiv::IntervalText::BoxKeeps, 0}};
 
 }  // namespace kiv::temperature_weighing

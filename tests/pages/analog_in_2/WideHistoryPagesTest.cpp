@@ -86,6 +86,31 @@ TEST_F(WideHistory, EnablesAboveChannelFifteenAreReadAndWrittenThroughTheHighReg
   EXPECT_EQ(LogCount(QStringLiteral("获取AI通道使能状态失败")), 0);
 }
 
+// The read boxes stand over the value and history columns and the copy-down buttons in channel 0's
+// row, so both are above the channel rows however far the table reaches down.
+TEST_F(WideHistory, ReadBoxesAndCopyButtonsStandAtTheTopOfTheTable) {
+  namespace hid = kiv::history_ai::ids;
+  for (const Member& m : kWideMembers) {
+    SCOPED_TRACE(m.model);
+    CHistoryAIPage* p = Open(m);
+    p->resize(p->sizeHint());
+    p->show();
+    kiv::test::processEvents();
+    const kiv::history_ai::SHistoryIds& id = *p->ModelRow().ids;
+    const auto top = [p](int control) { return kiv::item(p, control)->mapTo(p, QPoint(0, 0)).y(); };
+    const auto middle = [p](int control) {
+      QWidget* w = kiv::item(p, control);
+      return w->mapTo(p, QPoint(0, w->height() / 2)).y();
+    };
+    const int row0Top = top(id.enable[0]), row0Bottom = row0Top + kiv::item(p, id.enable[0])->height();
+    for (int box : {hid::kReadValues, hid::kReadHistMax, hid::kReadHistMin}) EXPECT_LT(top(box), row0Top) << box;
+    for (int button : {hid::kEnableCopy, hid::kRangeCopy, hid::kResetAllMax, hid::kResetAllMin}) {
+      EXPECT_GE(middle(button), row0Top - 4) << button;
+      EXPECT_LE(middle(button), row0Bottom + 4) << button;
+    }
+  }
+}
+
 TEST_F(WideHistory, RefusedEnableCopyDownChangesNothingOnEitherPage) {
   struct Case {
     const Member* m;

@@ -49,24 +49,26 @@ TEST_F(Temperature, RegisterMapPagesTakeEnablesAndUnitsFromTheModule) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
-// Every read of the pass fails on its own: nine rows each, and the page becomes ready.
-TEST_F(Temperature, SilentRegisterMapModuleLogsEachReadOnce) {
+// Every read of the pass fails on its own: nine rows each, in the model's order of reads (the
+// QMR-3790's K/B after the limits, the QMR-3769KS's units after the ranges), and the page becomes
+// ready.
+TEST_F(Temperature, SilentRegisterMapModuleLogsEachReadOnceInItsOrder) {
   const QStringList common = {"读取安全通信时间失败", "读取AI量程失败", "读取AI通道使能失败", "读取换算使能失败",
                               "读取换算数据类型失败", "读取字节顺序失败", "读取倍率系数失败", "读取上下限值失败"};
-  const std::pair<const RegisterMember&, const char*> cases[] = {{kRegisterMembers[0], "读取KB值失败"},
-                                                                 {kRegisterMembers[1], "读取自定义单位失败"}};
-  for (const auto& [m, own] : cases) {
+  const struct {
+    const RegisterMember& m;
+    const char* own;
+    int at;  // its place among the rows
+  } cases[] = {{kRegisterMembers[0], "读取KB值失败", 8}, {kRegisterMembers[1], "读取自定义单位失败", 2}};
+  for (const auto& [m, own, at] : cases) {
     SCOPED_TRACE(m.model);
     ClearLog();
     auto* page = MakePage<CRegisterAIPage>(m.code, m.silentAddress);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
     QStringList expected = common;
-    expected << QString::fromUtf8(own);
-    QStringList logged = LogTexts();
-    std::sort(logged.begin(), logged.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(logged, expected);
+    expected.insert(at, QString::fromUtf8(own));
+    EXPECT_EQ(LogTexts(), expected);
     EXPECT_TRUE(kiv::isItemEnabled(page, regids::kStart));
     EXPECT_TRUE(kiv::isItemEnabled(page, regids::kParamConfig));
     for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(page->Record(ch).bEnabled, 0);
