@@ -228,6 +228,7 @@ void CDOChannelPage::ShowGroup(Group g, bool show) {
 void CDOChannelPage::ShowModeControls(int32_t mode) {
   if (m_bDestroying) return;
   const int32_t index = mode - m_Model.modeBase;
+  if (m_Model.unknownModeKeepsRows && (index < 0 || index > 3)) return;
   const bool delay = index == 1 || index == 2;
   const bool pulse = index == 3;
   ShowGroup(kParamLabel, delay || pulse);
