@@ -169,7 +169,7 @@ QGridLayout* CDOChannelPage::BuildStateAndLegend() {
     line->addStretch(1);
     grid->addLayout(line, row++, 0, 1, 2);
   }
-  grid->addWidget(new QLabel(QStringLiteral("注:点击图标\n可进行设置"), this), row++, 0, 1, 2);
+  if (m_Model.clickNote) grid->addWidget(new QLabel(QStringLiteral("注:点击图标\n可进行设置"), this), row++, 0, 1, 2);
   grid->addWidget(kiv::form::button(ids::kApplyToAll, QStringLiteral("应用所有配置到所有通道"), this), row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
   return grid;
