@@ -170,7 +170,7 @@ QGridLayout* CDOChannelPage::BuildStateAndLegend() {
     line->addStretch(1);
     grid->addLayout(line, row++, 0, 1, 2);
   }
-  grid->addWidget(new QLabel(QStringLiteral("注:点击图标\n可进行设置"), this), row++, 0, 1, 2);
+  if (m_Model.clickNote) grid->addWidget(new QLabel(QStringLiteral("注:点击图标\n可进行设置"), this), row++, 0, 1, 2);
   grid->addWidget(kiv::form::button(ids::kApplyToAll, QStringLiteral("应用所有配置到所有通道"), this), row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
   return grid;
@@ -229,6 +229,7 @@ void CDOChannelPage::ShowGroup(Group g, bool show) {
 void CDOChannelPage::ShowModeControls(int32_t mode) {
   if (m_bDestroying) return;
   const int32_t index = mode - m_Model.modeBase;
+  if (m_Model.unknownModeKeepsRows && (index < 0 || index > 3)) return;
   const bool delay = index == 1 || index == 2;
   const bool pulse = index == 3;
   ShowGroup(kParamLabel, delay || pulse);

@@ -34,6 +34,8 @@ struct SDOChannelPageModel {
   const SDOChannelPageIds* ids = &kDOPageIds;
   bool decimalWidths = false;  // widths read as decimal fractions, frequency and duty "%.3f" (else whole, "%6.3f")
   std::array<int, kDOValues> kinds = {0, 1, 3, 4, 5, 7, 8};  // kind number per DOValue
+  bool unknownModeKeepsRows = false;  // a mode past the four leaves the rows as they are (else hides them)
+  bool clickNote = true;  // "注:点击图标 可进行设置" under the legend (the DI/DO pages show it once, by their lamps)
 };
 
 extern const SDOChannelPageModel kDOPage3806C;
