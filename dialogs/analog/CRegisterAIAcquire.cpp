@@ -355,6 +355,7 @@ QString CRegisterAIPage::ChannelTitle(int k) const {
   const QString name = QStringLiteral("AI%1").arg(k);
   if (m_Model.unitInConvertedHeader && rec.wConvertMode != 0) return QStringLiteral("%1(%2)").arg(name, rec.strUnit);
   if (format.nFormat < 0 || format.nFormat > 2) return {};
+  if (format.nFormat == 2 && m_Model.customNameInHeader) return QStringLiteral("%1(%2)").arg(rec.strName, unit);
   if (!m_Model.rangeCaptionInHeader) return format.nFormat == 1 ? name : QStringLiteral("%1(%2)").arg(name, unit);
   QString caption;
   for (const SRangeTableEntry& e : m_Ranges)

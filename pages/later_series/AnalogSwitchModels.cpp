@@ -30,7 +30,7 @@ constexpr SRegisterAIModel Inputs339D(const char* caption, uint16_t gate) {
           .safeTimeCaption = "安全通信时间", .lockFirstPass = true, .unitInConvertedHeader = true,
           .unknownTypeSamples = true, .skipFailedReading = true, .rangeRegister = 200, .safeTimeRegister = 576,
           .firmwareGate = gate, .exactLimits = true,
-          .alarms = {.mode = 600, .upper = 289, .lower = 306, .states = 400}};
+          .alarms = {.mode = 600, .upper = 289, .lower = 306, .states = 400}, .customNameInHeader = true};
 }
 
 constexpr SRegisterAIModel kInputs339DK = Inputs339D("QMR-339D-K(4路模拟量输入,4路DO输出,4路DI输入)", 0x606);

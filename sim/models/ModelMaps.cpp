@@ -302,8 +302,9 @@ std::vector<ModelSpec> makeSpecs() {
        .map = joined(rangeRegisterMap(136), ntcMap()), .aiRanges = {144}},  // NTC10K
       {.name = "register-level AI with alarms, ranges at 136", .prefixes = {"QMR-3518"}, .map = aiAo3518Map()},
       {.name = "eight AI and two AO, register level", .prefixes = {"QMR-344E"}, .map = aiAo344Map()},
+      // Twelve-bit codes; channels without a range of their own cycle through the module's five ranges.
       {.name = "register-level AI with alarms, ranges at 200", .prefixes = {"QMR-339D-A", "QMR-339D-K"},
-       .map = aiSwitch339Map()},
+       .map = aiSwitch339Map(), .aiFull = 4095, .aiRanges = {13, 130, 15, 11, 12}},
       {.name = "sixteen-output module, register level", .prefixes = {"QMR-3469"}, .map = sixteenOutputMap(),
        .doModeOrigin = 1, .doTimeUs = 100},
       // Output modes 1 immediate, 2 low-to-high delay, 3 high-to-low delay.

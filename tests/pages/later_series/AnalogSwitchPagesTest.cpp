@@ -1,6 +1,8 @@
 // The QMR-339D-K and QMR-339D-A pages against their simulated modules: the firmware gate of the
 // conversion registers, units, converted data by byte order, the switch tab's writes and reads,
 // the alarm clear and the watchdog time.
+#include "dialogs/analog/AIFormat.h"
+#include "dialogs/analog/CAIDlg.h"
 #include "dialogs/analog/CAIList.h"
 #include "dialogs/digital/CBatchList.h"
 #include "dialogs/digital/CDlgDO_SafeAndPowerList.h"
@@ -225,6 +227,20 @@ TEST_F(AnalogSwitch, WatchdogTimeGoesToItsRegisterInsideItsRange) {
   }
 }
 
+// CSV titles by display format without conversion: the range's unit, the bare channel, the custom
+// unit under the channel's own name, and no field for a format the page does not know.
+TEST_F(AnalogSwitch, CsvTitlesFollowEachChannelsDisplayFormat) {
+  CAnalogSwitchPage* page = Open(kCodeK, kOldK);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Record(3).wRange == 11; }));  // the ranges are read
+  page->m_ChannelFormat[1].nFormat = kiv::analog::kShowCustom;
+  page->m_ChannelFormat[1].strUnit = QStringLiteral("L/min");
+  page->m_ChannelParam[1].strName = QStringLiteral("Flow");
+  page->m_ChannelFormat[2].nFormat = 1;
+  page->m_ChannelFormat[3].nFormat = 5;
+  EXPECT_EQ(page->CsvHeader(), kiv::test::CsvFields({"Time", "AI0(V)", "Flow(L/min)", "AI2"}));
+}
+
 }  // namespace
 
 namespace {
@@ -240,8 +256,19 @@ TEST_F(AnalogSwitchDemo, BothPagesReadTheirModulesAndAreSaved) {
     auto* page = OpenPage<CAnalogSwitchPage>(code, address);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->StartRead(); }));
+    // Every channel starts in one of the module's ranges, so every row names it.
+    CAIList* list = page->AIList();
+    ASSERT_NE(list, nullptr);
+    for (int ch = 0; ch < list->ChannelCount(); ++ch)
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::itemText(list->m_pRows[size_t(ch)], CAIDlg::IDC_RANGE).isEmpty(); }))
+          << "AI" << ch;
     kiv::setItemText(page, regids::kInterval, QStringLiteral("200"));
     ASSERT_TRUE(Acquire(page, 2));
+    // Twelve-bit codes: every value lies inside its range (all of them within 0..20).
+    for (int ch = 0; ch < list->ChannelCount(); ++ch) {
+      EXPECT_GE(page->Record(ch).fValue, 0.0f) << "AI" << ch;
+      EXPECT_LE(page->Record(ch).fValue, 20.0f) << "AI" << ch;
+    }
     kiv::test::processEvents();
     EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("demo_%1_AI.png").arg(name))));
     auto* tab = kiv::itemAs<QTabWidget>(page, regids::kTab);
