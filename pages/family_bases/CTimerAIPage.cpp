@@ -21,6 +21,14 @@ using namespace kiv::timer_ai;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
+// year, month, day, hour, minute, second in the model's form.
+QString RowTime(const char* format, const QDateTime& t) {
+  if (!format) return CsvRowTime(t);
+  const QDate d = t.date();
+  const QTime h = t.time();
+  return QString::asprintf(format, d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second());
+}
+
 STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle&) {
   STickResult r;
   r.run = s.run;
@@ -302,7 +310,7 @@ void CTimerAIPage::ShowResult(const Result& result) {
   if (result.ok) {
     m_bBreaksOk = result.breaksOk;
     m_byBreak = result.breaks;
-    QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
+    QString row = PadCsvField(RowTime(m_Model.rowTime, QDateTime::currentDateTime()));
     ShowChannels(result, row);
     AfterValuesShown();
     if (m_pRecorder) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);

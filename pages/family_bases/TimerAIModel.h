@@ -147,6 +147,7 @@ struct STimerAIModel {
   int defaultInterval = 0;                // ms shown at initialisation (0: kDefaultIntervalMs)
   const char* followCaption = nullptr;    // the follow button's caption (null: "跟随通道0量程")
   int recorderFrame = 0;                  // the recorder panel's frame (0: ids::kRecorderFrame)
+  const char* rowTime = nullptr;          // the CSV row's time field (null: CsvRowTime's)
 };
 
 // Value and text of a raw code by a page's own conversion: the row's value rounded to single

@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -30,6 +32,8 @@ constexpr int kNtcEditW = 50;          // dialog units
 
 void CQMR3338::CreateControls(unsigned nIDTemplate) {
   CTimerAIPage::CreateControls(nIDTemplate);
+  // The copy-down button shows the down arrow alone.
+  if (auto* copy = kiv::itemAs<QPushButton>(this, q::kCopyRange)) copy->setIcon(kiv::standardIcon(QStyle::SP_ArrowDown));
   kiv::onClicked(this, q::kCopyRange, [this] { OnBnClickedCopyRange(); });
   for (int ch = 0; ch < kChannels; ++ch) kiv::onClicked(this, q::kFirstCheck + ch, [this, ch] { OnBnClickedChannel(ch); });
   kiv::onClicked(this, q::kReadEnvTemp, [this] { OnBnClickedReadEnvTemp(); });
@@ -41,15 +45,15 @@ void CQMR3338::CreateControls(unsigned nIDTemplate) {
 // The waveform, then the cold junction and the NTC parameters under it.
 void CQMR3338::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
   BuildWaveFrame(outer, column);
-  auto* group = new QGroupBox(QStringLiteral("冷端与NTC参数"), outer);
+  auto* group = new QGroupBox(outer);
   auto* grid = new QGridLayout(group);
   const auto row = [&](int r, int buttonId, const char* caption, int editId, const char* unit) {
     grid->addWidget(kiv::form::button(buttonId, QString::fromUtf8(caption), group), r, 0);
     grid->addWidget(kiv::form::edit(editId, group, kNtcEditW), r, 1);
     if (unit) grid->addWidget(new QLabel(QString::fromUtf8(unit), group), r, 2);
   };
-  row(0, q::kReadEnvTemp, "读取环境温度", q::kEnvTemp, "℃");
-  row(1, q::kCalibrate, "校准温度", q::kCalibValue, "℃");
+  row(0, q::kReadEnvTemp, "读取环境温度", q::kEnvTemp, nullptr);
+  row(1, q::kCalibrate, "校准温度", q::kCalibValue, nullptr);
   row(2, q::kSetBValue, "B值设置", q::kBValue, nullptr);
   row(3, q::kSetRntc, "Rntc标称值设置", q::kRntc, "kΩ");
   grid->setColumnStretch(3, 1);

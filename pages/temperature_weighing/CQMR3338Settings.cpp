@@ -84,7 +84,8 @@ void CQMR3338::OnBnClickedChannel(int nChannel) {
     Log(QStringLiteral("修改通道使能失败"));
     kiv::setCheck(this, q3338::kFirstCheck + nChannel, m_byEnable[size_t(nChannel)] ? kiv::BST_CHECKED : 0);
   }
-  for (int ch = 0; ch < kChannels; ++ch) kiv::enableItem(this, m_Model.valueIds[size_t(ch)], ChannelChecked(ch));
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (ChannelChecked(ch)) kiv::enableItem(this, m_Model.valueIds[size_t(ch)], true);
   UpdateWaveRange();
 }
 

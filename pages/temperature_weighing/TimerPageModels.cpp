@@ -33,7 +33,7 @@ constexpr int kTimerInterval = 1000;
 
 const kiv::timer_ai::STimerAIModel kModel3338{
     .caption = "QMR-3338(12路热电偶模拟量输入)", .captionId = timer_page_models::kTimerCaption, .shownCaption = nullptr,
-    .inputGroup = "通道设置",
+    .inputGroup = "",
     .ids = {.displayType = 1209, .interval = 1282, .start = 1584, .stop = 1585, .follow = q3338::kCopyRange,
             .waveFrame = 2569},
     .checkIds = timer_page_models::kTimerChecks, .checkText = "通道%1", .valueIds = timer_page_models::kTimerValues,
@@ -42,7 +42,8 @@ const kiv::timer_ai::STimerAIModel kModel3338{
     .intervalLabel = "读数间隔", .intervalRule = kiv::IntervalText::BoxKeeps,
     .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败", .logReadFailure = false,
     .readIdentity = false, .display = nullptr, .tickRead = kiv::timer_ai::TickRead::ValuesBurnouts,
-    .defaultInterval = timer_page_models::kTimerInterval, .followCaption = "量程向下复制", .recorderFrame = 1726};
+    .defaultInterval = timer_page_models::kTimerInterval, .followCaption = "", .recorderFrame = 1726,
+    .rowTime = "%d-%02d-%02d:%02d:%02d:%02d"};
 
 const kiv::timer_ai::STimerAIModel kModel3766{
     .caption = "QMR-3766(6路电压/电流/热电阻/热电偶模拟量输入)", .captionId = timer_page_models::kTimerCaption,

@@ -141,6 +141,7 @@ class CallModule : public ModuleBehaviour {
   std::vector<uint16_t> refused_;
   std::array<bool, N> histSeen_{};
   bool avgSeen_ = false;  // codes are 16-bit two's complement (e.g. 0.1 degree in direct mode)
+  double analogMs_ = -1;  // time of the last analog step
   std::mt19937 rng_;
   SimTime last_{-1};
   SimTime lastHost_{0};

@@ -300,18 +300,16 @@ void CallModule::stepCounters(SimTime from, SimTime to) {
 void CallModule::stepAnalog(SimTime now) {
   using namespace call_module_live;
   const double ms = toMs(now);
+  const double fromMs = analogMs_ < 0 ? ms : analogMs_;
+  analogMs_ = ms;
   const double full = aiFull_;
   std::normal_distribution<double> gauss(0.0, 1.0);
-  int64_t sum = 0;
-  int averaged = 0;
   // Signed modules keep 16-bit two's complement codes; history compares the signed values.
   const bool wide = spec_->aiSignedWide;
   auto asNumber = [&](uint32_t c) -> int64_t {
     return aiSigned_ ? int64_t(int16_t(c)) : wide ? int64_t(int32_t(c)) : int64_t(c);
   };
-  for (int ch = 0; ch < count(kCountAI); ++ch) {
-    const Waveform& w = waves_[ch];
-    const double x = w.at(ms) + (w.noise > 0 ? w.noise * gauss(rng_) : 0);
+  auto codeOf = [&](int ch, double x) {
     uint32_t code = aiSigned_ ? uint32_t(uint16_t(int16_t(std::clamp(std::lround(x), -32768L, 32767L))))
                     : wide    ? uint32_t(int32_t(std::clamp(std::lround(x), -long(full), long(full))))
                               : uint32_t(std::clamp(std::lround(x), 0L, long(full)));
@@ -321,22 +319,45 @@ void CallModule::stepAnalog(SimTime now) {
       const double tenths = (r.min + (r.max - r.min) * double(code) / full) * 10;
       code = uint32_t(uint16_t(int16_t(std::lround(tenths))));
     }
-    value(bAiValue, ch) = value(bAiEnable, ch) ? code : 0;
-    uint32_t& mx = value(bAiHistMax, ch);
-    uint32_t& mn = value(bAiHistMin, ch);
-    if (!histSeen_[ch] || asNumber(code) > asNumber(mx)) mx = code;
-    if (!histSeen_[ch] || asNumber(code) < asNumber(mn)) mn = code;
-    histSeen_[ch] = true;
-    if (value(bAiAvgEnable, ch)) {
-      sum += asNumber(code);
-      ++averaged;
+    return code;
+  };
+  // One look at every input: its history and, over the averaged ones, the average's.
+  auto look = [&](auto&& codeAt) {
+    int64_t sum = 0;
+    int averaged = 0;
+    for (int ch = 0; ch < count(kCountAI); ++ch) {
+      const uint32_t code = codeAt(ch);
+      uint32_t& mx = value(bAiHistMax, ch);
+      uint32_t& mn = value(bAiHistMin, ch);
+      if (!histSeen_[ch] || asNumber(code) > asNumber(mx)) mx = code;
+      if (!histSeen_[ch] || asNumber(code) < asNumber(mn)) mn = code;
+      histSeen_[ch] = true;
+      if (value(bAiAvgEnable, ch)) {
+        sum += asNumber(code);
+        ++averaged;
+      }
     }
+    const uint32_t avg = averaged ? uint32_t(sum / averaged) & (aiSigned_ ? 0xFFFFu : 0xFFFFFFFFu) : 0;
+    if (!avgSeen_ || asNumber(avg) > asNumber(scalar(sAiHistAvgMax))) scalar(sAiHistAvgMax) = avg;
+    if (!avgSeen_ || asNumber(avg) < asNumber(scalar(sAiHistAvgMin))) scalar(sAiHistAvgMin) = avg;
+    avgSeen_ = true;
+    return avg;
+  };
+  // The module watches its inputs between the host's frames too: the histories take the signal
+  // at steps of a few milliseconds since the last step, not only at the instants the host asks.
+  constexpr double kWatchStepMs = 5;
+  constexpr int kMaxWatchSteps = 400;
+  const int steps = int(std::min<double>(kMaxWatchSteps, std::ceil((ms - fromMs) / kWatchStepMs)));
+  for (int k = 1; k < steps; ++k) {
+    const double t = fromMs + (ms - fromMs) * k / steps;
+    look([&](int ch) { return codeOf(ch, waves_[ch].at(t)); });
   }
-  const uint32_t avg = averaged ? uint32_t(sum / averaged) & (aiSigned_ ? 0xFFFFu : 0xFFFFFFFFu) : 0;
-  scalar(sAiAvg) = avg;
-  if (!avgSeen_ || asNumber(avg) > asNumber(scalar(sAiHistAvgMax))) scalar(sAiHistAvgMax) = avg;
-  if (!avgSeen_ || asNumber(avg) < asNumber(scalar(sAiHistAvgMin))) scalar(sAiHistAvgMin) = avg;
-  avgSeen_ = true;
+  scalar(sAiAvg) = look([&](int ch) {
+    const Waveform& w = waves_[ch];
+    const uint32_t code = codeOf(ch, w.at(ms) + (w.noise > 0 ? w.noise * gauss(rng_) : 0));
+    value(bAiValue, ch) = value(bAiEnable, ch) ? code : 0;
+    return code;
+  });
   updateAlarms();
 
   const double ambient = ambientC_ + 0.5 * std::sin(ms / 60000.0);

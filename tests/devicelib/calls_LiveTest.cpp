@@ -28,9 +28,10 @@ TEST(NamedCallsLive, AnalogValuesMoveWithHistoryAndAverage) {
   EXPECT_EQ(moved, 8);
   ASSERT_EQ(QMR8642K_AIGetHistMax(b.h, kAi, mx, 0, 7, 2), 1);
   ASSERT_EQ(QMR8642K_AIGetHistMin(b.h, kAi, mn, 0, 7, 2), 1);
+  // The module watches its inputs between the reads too: the histories hold both readings at least.
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(mx[i], std::max(first[i], later[i])) << i;
-    EXPECT_EQ(mn[i], std::min(first[i], later[i])) << i;
+    EXPECT_GE(mx[i], std::max(first[i], later[i])) << i;
+    EXPECT_LE(mn[i], std::min(first[i], later[i])) << i;
   }
   // Resetting the maximum starts it again at the present value.
   b.advanceMs(900);

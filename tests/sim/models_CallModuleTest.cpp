@@ -141,6 +141,22 @@ TEST(SimModels, OwnUploadSendsAnalogCodesAndRebootClearsTrip) {
   EXPECT_EQ(st->scalar(sWdgStatus), 0u);
 }
 
+// The module watches its inputs between the host's frames: a peak and a trough that fell between
+// two frames are in its histories, so no value it gives lies outside them.
+TEST(SimModels, HistoriesFollowTheSignalBetweenFrames) {
+  auto b = bus("[Line]\nBaud=9600\n[AI]\nAddress=1\nModel=QMR-3874\nAI=1\nAIWave0=sine:32768:16000:1000\n");
+  sim::SimModule& m = *b->module(1);
+  m.advance(sim::SimTime(0));
+  m.advance(sim::SimTime(std::chrono::milliseconds(1000)));
+  uint16_t v[1] = {}, mx[1] = {}, mn[1] = {};
+  ASSERT_EQ(m.readRegs(sim::Table::Input, 0, 1, v), 0);
+  ASSERT_EQ(m.readRegs(sim::Table::Input, 225, 1, mx), 0);
+  ASSERT_EQ(m.readRegs(sim::Table::Input, 292, 1, mn), 0);
+  EXPECT_NEAR(v[0], 32768, 2);
+  EXPECT_NEAR(mx[0], 48768, 30);
+  EXPECT_NEAR(mn[0], 16768, 30);
+}
+
 // The mixed module judges each input against both limits under its one alarm mode; a limit at 0
 // is undefined and judges nothing.
 TEST(SimModels, MixedModuleAlarmJudgesBothDefinedLimits) {

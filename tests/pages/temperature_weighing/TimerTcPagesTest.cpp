@@ -75,6 +75,9 @@ TEST_F(TimerTc, TwelveChannelPageMarksBurntOutThermocouples) {
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0], kiv::test::CsvFields({"Time", "AI0(℃)", "AI1(℃)"}));
   EXPECT_TRUE(lines[1].contains(kiv::test::CsvFields({"8888.8"}))) << lines[1].toStdString();
+  // This page's rows give the time of day with colons.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+-\\d\\d-\\d\\d:\\d\\d:\\d\\d:\\d\\d\\b")).match(lines[1]).hasMatch())
+      << lines[1].toStdString();
   EXPECT_TRUE(lines[2].endsWith(PadCsvField(QString::number(page->RawCode(1))))) << lines[2].toStdString();
   ClosePage(page);
 }
