@@ -5,9 +5,18 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace kiv {
+
+// Continuations waiting for their pause (ran or dropped with their owner, they no longer count):
+// what a handler will still send is known from it, not guessed from a quiet line.
+inline std::atomic<int>& PendingContinuations() {
+  static std::atomic<int> count{0};
+  return count;
+}
 
 // then() runs on the UI thread after ms (at once for ms <= 0), unless owner is gone by then.
 inline void ContinueAfter(QObject* owner, int ms, std::function<void()> then) {
@@ -15,7 +24,12 @@ inline void ContinueAfter(QObject* owner, int ms, std::function<void()> then) {
     then();
     return;
   }
-  QTimer::singleShot(ms, owner, std::move(then));
+  ++PendingContinuations();
+  std::shared_ptr<void> pending(nullptr, [](void*) { --PendingContinuations(); });
+  QTimer::singleShot(ms, owner, [then = std::move(then), pending = std::move(pending)]() mutable {
+    pending.reset();
+    then();
+  });
 }
 
 }  // namespace kiv

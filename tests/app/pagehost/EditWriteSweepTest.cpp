@@ -13,6 +13,7 @@
 // (an output) only has to write nothing for a text that is no number.
 #include "app/PageFactory.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ContinueAfter.h"
 #include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
@@ -30,10 +31,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <typeinfo>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,25 +44,6 @@
 #include <vector>
 
 namespace {
-
-// The classes whose edits the typed-dialogs branch routes through the check; until it is merged
-// their faults are printed, not failed.
-const std::set<std::string> kMendedOnTheDialogsBranch = {
-    "CDOChannelPage", "CDIChannelPage", "CTabModeDialog", "CDialogAOPowerOnSafeValue", "CAOParam", "CDOAlarm",
-    "CDlgKB", "CDlgConvertUpDown", "CDlgResistanceCompensationList", "CAODlg", "CAIAlarm", "CAIFloatList",
-    "CDIDOPage", "CNewerDIPage", "CNewerDOPage"};
-
-// The class names of the widget and its ancestors, innermost first.
-std::vector<std::string> ClassesOf(const QWidget* w) {
-  std::vector<std::string> out;
-  for (; w; w = w->parentWidget()) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
-    out.push_back(status == 0 && name ? name : typeid(*w).name());
-    std::free(name);
-  }
-  return out;
-}
 
 // A text that is no number in base 10 nor in base 16 (the masks' base).
 const QString kNoNumber = QStringLiteral("xyz");
@@ -193,7 +172,7 @@ struct Action {
   Ref ref;  // the button, or the edit
 };
 
-class EditWriteSweep : public kiv::test::SimulatedPort {
+class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     static const std::vector<kiv::pages::PageCreatorEntry> creators = [] {
@@ -228,7 +207,8 @@ class EditWriteSweep : public kiv::test::SimulatedPort {
           any = true;
         }
       if (any) quiet.restart();
-    } while (settle && quiet.elapsed() < kQuietMs && total.elapsed() < kSettleBoundMs);
+    } while (settle && (quiet.elapsed() < kQuietMs || kiv::PendingContinuations() > 0) &&
+             total.elapsed() < kSettleBoundMs);
     std::sort(writes.begin(), writes.end());
     return writes;
   }
@@ -356,7 +336,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort {
   // ---- the sweep ----
 
   struct Report {
-    std::vector<std::string> faults, expected;
+    std::vector<std::string> faults;
     int windows = 0, actions = 0, pairs = 0;
   };
 
@@ -390,10 +370,6 @@ class EditWriteSweep : public kiv::test::SimulatedPort {
     const auto fault = [&](const QString& text, const std::string& what) {
       if (Trial(page, path, a, m_good, probe, m_good.at(probe), toggles).writes != base.writes) return;
       const std::string line = at + " \"" + text.toStdString() + "\": " + what;
-      if (m_expected.count(probe)) {
-        m_report.expected.push_back(line);
-        return;
-      }
       m_report.faults.push_back(line);
       if (std::getenv("KIV_SWEEP_VERBOSE")) std::printf("FAULT %s\n", m_report.faults.back().c_str());
     };
@@ -425,15 +401,18 @@ class EditWriteSweep : public kiv::test::SimulatedPort {
     // what a text spells exactly (a float's) are not typed past.
     const std::optional<NamedLimits> range = NamedRange(boxes);
     const bool exact = range && std::abs(range->first) < 1e15 && std::abs(range->second) < 1e15;
+    // A box that names no range (a float the page takes whole) is tried with the empty text only.
     std::vector<QString> texts = {QString()};
-    if (!range || range->first > -1)
-      texts.push_back(QStringLiteral("-1"));
-    else if (exact)
-      texts.push_back(QString::number(std::ceil(range->first) - 1, 'f', 0));
-    if (exact && range->second < 4294967295.0)
-      texts.push_back(range->hex ? QString::number(qulonglong(range->second) + 1, 16)
-                                 : QString::number(std::floor(range->second) + 1, 'f', 0));
-    if (!range || (exact && range->second < 4294967296.0)) texts.push_back(QStringLiteral("4294967296"));
+    if (range) {
+      if (range->first > -1)
+        texts.push_back(QStringLiteral("-1"));
+      else if (exact)
+        texts.push_back(QString::number(std::ceil(range->first) - 1, 'f', 0));
+      if (exact && range->second < 4294967295.0)
+        texts.push_back(range->hex ? QString::number(qulonglong(range->second) + 1, 16)
+                                   : QString::number(std::floor(range->second) + 1, 'f', 0));
+      if (exact && range->second < 4294967296.0) texts.push_back(QStringLiteral("4294967296"));
+    }
     for (const QString& text : texts) {
       const Outcome t = Trial(page, path, a, m_good, probe, text, toggles);
       if (!t.admitted) continue;
@@ -458,9 +437,9 @@ class EditWriteSweep : public kiv::test::SimulatedPort {
       const Outcome o = Do(page, path, {Act::Change, probe}, texts, probe);
       ++m_report.actions;
       if (o.admitted && !o.writes.empty())
-        (m_expected.count(probe) ? m_report.expected : m_report.faults).push_back(where + " edit " + std::to_string(probe.id) + " changed to \"" + text.toStdString() +
+        m_report.faults.push_back(where + " edit " + std::to_string(probe.id) + " changed to \"" + text.toStdString() +
                                   "\" wrote " + Hex(o.writes).toStdString());
-      if (o.admitted && !o.writes.empty() && !m_expected.count(probe) && std::getenv("KIV_SWEEP_VERBOSE"))
+      if (o.admitted && !o.writes.empty() && std::getenv("KIV_SWEEP_VERBOSE"))
         std::printf("FAULT %s\n", m_report.faults.back().c_str());
     }
   }
@@ -494,14 +473,11 @@ class EditWriteSweep : public kiv::test::SimulatedPort {
     std::vector<Ref> edits;
     std::vector<Ref> buttons;
     std::map<Ref, QString> good;
-    std::set<Ref> expected;
     InWindow(page, path, [&](QWidget* w) {
       for (const auto& [r, e] : Controls<QLineEdit>(w))
         if (TypableEdit(e, w)) {
           edits.push_back(r);
           good[r] = e->text();
-          for (const std::string& c : ClassesOf(e))
-            if (kMendedOnTheDialogsBranch.count(c)) expected.insert(r);
         }
       for (const auto& [r, b] : Controls<QAbstractButton>(w))
         // A mode's radio button and a switch picture write their own state, never an edit's text.
@@ -509,7 +485,6 @@ class EditWriteSweep : public kiv::test::SimulatedPort {
           buttons.push_back(r);
     });
     m_good = good;
-    m_expected = expected;
     std::vector<Ref> openers;
     for (Ref b : buttons) {
       const Action a{Act::Click, b};
@@ -576,27 +551,31 @@ class EditWriteSweep : public kiv::test::SimulatedPort {
       deeper.push_back(o);
       SweepWindow(page, deeper, where + " > " + std::to_string(o.id));
       m_good = good;
-      m_expected = expected;
     }
   }
 
   static constexpr size_t kDepth = 2;
   std::map<Ref, QString> m_good;  // the texts of the window's edits as it opened
   int m_address = 0;              // the swept page's module
-  std::set<Ref> m_expected;       // the window's edits of kMendedOnTheDialogsBranch
   Report m_report;
 
   static constexpr int kQuietMs = 15;
   static constexpr int kSettleBoundMs = 3000;
 };
 
-TEST_F(EditWriteSweep, EveryEditAWriteReachesRefusesWhatTheModuleCannotHold) {
+// The page classes in shards that ctest runs side by side, each well inside a test's time-out.
+constexpr int kShards = 12;
+
+TEST_P(EditWriteSweep, EveryEditAWriteReachesRefusesWhatTheModuleCannotHold) {
   QElapsedTimer clock;
   clock.start();
   const char* only = std::getenv("KIV_SWEEP_ONLY");  // one page class, when looking at one
+  std::set<std::string> swept;  // a class's rows differ by model text, not by what they write
   for (const kiv::test::BusModule& m : std::vector<kiv::test::BusModule>(m_modules)) {
     const kiv::pages::PageRow& row = *kiv::pages::FindPageRow(m.code);
     if (only && std::strcmp(only, row.className) != 0) continue;
+    if (!swept.insert(row.className).second) continue;
+    if (int(swept.size() - 1) % kShards != GetParam()) continue;
     CBaseDlgClass* page = MakeBasePage(m.code, m.address);
     ASSERT_NE(page, nullptr) << row.className;
     kiv::test::processEvents();
@@ -607,11 +586,12 @@ TEST_F(EditWriteSweep, EveryEditAWriteReachesRefusesWhatTheModuleCannotHold) {
     if (std::getenv("KIV_SWEEP_VERBOSE")) std::printf("PAGE %s %lld ms\n", row.className, clock.elapsed() - started);
   }
   for (const std::string& f : m_report.faults) ADD_FAILURE() << f;
-  for (const std::string& f : m_report.expected) std::printf("left to the dialogs branch: %s\n", f.c_str());
   // The sweep found its edits: a change that hides them all from it fails here, not silently.
-  EXPECT_GT(m_report.pairs, 100);
+  if (!only) EXPECT_GT(m_report.pairs, 5);
   std::printf("edit sweep: %d windows, %d actions, %d edit-action pairs, %lld ms\n", m_report.windows,
               m_report.actions, m_report.pairs, static_cast<long long>(clock.elapsed()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, EditWriteSweep, ::testing::Range(0, kShards));
 
 }  // namespace

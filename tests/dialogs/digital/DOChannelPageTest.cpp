@@ -1,5 +1,6 @@
 #include "dialogs/digital/CDialogDO_3469A.h"
 #include "dialogs/digital/CDialogDO_3469B.h"
+#include "dialogs/digital/CQMR3647MB_DO.h"
 #include "dialogs/digital/CQMR3647N_DO.h"
 #include "dialogs/digital/CQMR3679A_DO.h"
 #include "dialogs/digital/CQMR3679B_DO.h"
@@ -151,6 +152,26 @@ TEST_F(DOChannelPage, AModeSelectsItsRowAndShowsItsGroups) {
     EXPECT_EQ(kiv::itemText(p, ids::kMode), QString::fromUtf8(c.row));
     EXPECT_EQ(Shown(p), c.shown);
     EXPECT_TRUE(m_requests.isEmpty());
+    delete p;
+  }
+}
+
+// The DI/DO forms leave the click note to their page, and keep the rows of the last mode when the
+// module reports a mode past the four.
+TEST_F(DOChannelPage, TheDIDOFormsHaveNoClickNoteAndKeepTheirRowsForAModePastTheFour) {
+  for (const Member& m : {Of<CQMR3647N_DO>(kDOPage3647N, 0x2647), Of<CQMR3647MB_DO>(kDOPage3647MB, 0x78509273)}) {
+    SCOPED_TRACE(m.model.className);
+    CDOChannelPage* p = Make(m, 1);
+    for (int id : {ids::kLegendOn, ids::kLegendOff, ids::kLegendUnknown})
+      EXPECT_FALSE(kiv::itemAs<QLabel>(p, id)->pixmap().isNull()) << id;
+    for (QLabel* label : p->findChildren<QLabel*>()) EXPECT_FALSE(label->text().contains(QStringLiteral("点击图标")));
+    p->ShowMode(3);
+    const int pulseRows = Shown(p);
+    ASSERT_NE(pulseRows, 0);
+    const int32_t modes[] = {3, 4};
+    kiv::sendMessage(p, WM_CHANNEL_VALUE, WPARAM(modes), 0);
+    EXPECT_EQ(kiv::itemText(p, ids::kMode), QString());
+    EXPECT_EQ(Shown(p), pulseRows);
     delete p;
   }
 }
