@@ -4,6 +4,7 @@
 #include "core/PortRegistry.h"
 #include "dialogs/digital/CBatchList.h"
 #include "dialogs/digital/RowPictures.h"
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 
 #include <QGridLayout>
@@ -32,9 +33,6 @@ void CDOSingleFunSet::Toggle(int which) {
 }
 
 void CDOSingleFunSet::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    event->accept();
-    return;
-  }
+  if (kiv::keepRowKeys(this, event)) return;
   QWidget::keyPressEvent(event);
 }

@@ -341,9 +341,6 @@ void CParamTableRow::OnBnClickedSetChannel() {
 }
 
 void CParamTableRow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    event->accept();
-    return;
-  }
+  if (kiv::keepRowKeys(this, event)) return;
   QWidget::keyPressEvent(event);
 }

@@ -155,11 +155,11 @@ void CNewerDIPage::CreateChannelTabs() {
     m_pTabs->InsertItem(ch, QStringLiteral("DI%1").arg(ch), -1, sub);
     connect(sub, &Page::modeRequested, this, [this](int32_t mode, int c) { OnSetMode(mode, c); });
     connect(sub, &Page::applyModeRequested, this, [this](int32_t mode) { OnApplyMode(mode); });
-    connect(sub, &Page::reverseRequested, this, [this](uint32_t v, int32_t s) { OnSetScoped(DIValue::Reverse, v, s); });
-    connect(sub, &Page::filterRequested, this, [this](uint32_t v, int32_t s) { OnSetScoped(DIValue::Filter, v, s); });
-    connect(sub, &Page::lowWidthRequested, this, [this](uint32_t v, int32_t s) { OnSetScoped(DIValue::LowWidth, v, s); });
-    connect(sub, &Page::highWidthRequested, this, [this](uint32_t v, int32_t s) { OnSetScoped(DIValue::HighWidth, v, s); });
-    connect(sub, &Page::countInitRequested, this, [this](uint32_t v, int32_t s) { OnSetScoped(DIValue::CountInit, v, s); });
+    connect(sub, &Page::reverseRequested, this, [this, ch](uint32_t v, int32_t s) { OnSetScoped(DIValue::Reverse, v, s, ch); });
+    connect(sub, &Page::filterRequested, this, [this, ch](uint32_t v, int32_t s) { OnSetScoped(DIValue::Filter, v, s, ch); });
+    connect(sub, &Page::lowWidthRequested, this, [this, ch](uint32_t v, int32_t s) { OnSetScoped(DIValue::LowWidth, v, s, ch); });
+    connect(sub, &Page::highWidthRequested, this, [this, ch](uint32_t v, int32_t s) { OnSetScoped(DIValue::HighWidth, v, s, ch); });
+    connect(sub, &Page::countInitRequested, this, [this, ch](uint32_t v, int32_t s) { OnSetScoped(DIValue::CountInit, v, s, ch); });
     connect(sub, &Page::countEnableRequested, this, [this](int c, int32_t flag) { OnSetCountEnable(c, flag); });
     connect(sub, &Page::clearCountRequested, this, [this](int c) { OnClearCount(c); });
     connect(sub, &Page::clearOverflowRequested, this, [this](int c) { OnClearOverflow(c); });

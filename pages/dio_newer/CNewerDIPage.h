@@ -54,10 +54,10 @@ class CNewerDIPage : public CBaseDlgClass {
   void FinishParamReader() { m_ParamReader.finish(); }
   void OnTabSelChange(int index);
 
-  // Requests of the sub-pages; scope kThisChannel = the shown channel, else every channel.
+  // Requests of the sub-pages; scope kThisChannel = the asking sub-page's channel `ch`, else every channel.
   void OnSetMode(int32_t mode, int ch);
   void OnApplyMode(int32_t mode);
-  void OnSetScoped(kiv::dio_newer::DIValue v, uint32_t value, int32_t scope);
+  void OnSetScoped(kiv::dio_newer::DIValue v, uint32_t value, int32_t scope, int ch);
   void OnSetCountEnable(int ch, int32_t flag);
   void OnClearCount(int ch);
   void OnClearOverflow(int ch);

@@ -202,12 +202,11 @@ void CNewerDIPage::OnApplyMode(int32_t mode) {
   StartParamReader();
 }
 
-void CNewerDIPage::OnSetScoped(kiv::dio_newer::DIValue v, uint32_t value, int32_t scope) {
+void CNewerDIPage::OnSetScoped(kiv::dio_newer::DIValue v, uint32_t value, int32_t scope, int ch) {
   using namespace newer_di_page_work;
   if (!m_pPort || !kScopedWrites[int(v)]) return;
-  const int cur = m_pShared->current;
   const bool one = scope == kThisChannel;
-  const int first = one ? cur : 0, last = one ? cur : m_nChannels - 1;
+  const int first = one ? ch : 0, last = one ? ch : m_nChannels - 1;
   InputValues copies;
   copies.fill(value);
   if (!kScopedWrites[int(v)](Handle(), m_nAddress, copies.data(), first, last)) {

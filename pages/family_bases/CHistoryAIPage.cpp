@@ -41,6 +41,9 @@ constexpr int kValueW = 52;
 constexpr int kUnitW = 24;
 constexpr int kResetW = 26;
 constexpr int kEditW = 36;
+// The wide pages' value and range columns, narrower to leave room for the copy-down buttons.
+constexpr int kWideRangeW = 70;
+constexpr int kWideValueW = 40;
 constexpr int kTableWidthDlu = 420;  // the channel table beside the settings within the host at 1280x800
 constexpr QSize kWaveFrameDlu(530, 170);
 constexpr QSize kRecorderFrameDlu(300, 40);
@@ -141,15 +144,17 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
     if (m_Model.rangeLists) return;
     for (const SHistoryRange& r : m_Model.ranges) kiv::addComboItem(static_cast<QComboBox*>(w), Utf8(r.caption), r.code);
   };
+  const int rangeW = m_Model.controlsAtTop ? kWideRangeW : kRangeW;
+  const int valueW = m_Model.controlsAtTop ? kWideValueW : kValueW;
   std::vector<form::Column> columns = {
       {.heading = "使能", .kind = Kind::Check, .width = kEnableW, .ids = id.enable,
        .textOf = [](int ch) { return QStringLiteral("AI%1").arg(ch); }},
-      {.heading = "量程", .kind = Kind::Combo, .width = kRangeW, .ids = id.range, .init = fill},
-      {.heading = "采集值", .kind = Kind::Value, .width = kValueW, .ids = id.value},
+      {.heading = "量程", .kind = Kind::Combo, .width = rangeW, .ids = id.range, .init = fill},
+      {.heading = "采集值", .kind = Kind::Value, .width = valueW, .ids = id.value},
       {.heading = "单位", .kind = Kind::Value, .width = kUnitW, .ids = id.unit},
-      {.heading = "历史最大值", .kind = Kind::Value, .width = kValueW, .ids = id.histMax},
+      {.heading = "历史最大值", .kind = Kind::Value, .width = valueW, .ids = id.histMax},
       {.heading = "", .kind = Kind::Button, .width = kResetW, .ids = id.resetMax, .text = "复位"},
-      {.heading = "历史最小值", .kind = Kind::Value, .width = kValueW, .ids = id.histMin},
+      {.heading = "历史最小值", .kind = Kind::Value, .width = valueW, .ids = id.histMin},
       {.heading = "", .kind = Kind::Button, .width = kResetW, .ids = id.resetMin, .text = "复位"},
   };
   AddColumns(columns);
@@ -278,7 +283,10 @@ void CHistoryAIPage::BesideFirstCell(const kiv::form::Grid& grid, int column, QW
   auto* pair = new QWidget(cell->parentWidget());
   auto* line = new QHBoxLayout(pair);
   line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(2);
   line->addWidget(cell);
+  // Beside a cell the button is no wider than its arrow, so the columns keep their width.
+  w->setFixedWidth(w->sizeHint().height());
   line->addWidget(w);
   g->addWidget(pair, grid.gridRow(0), column);
 }

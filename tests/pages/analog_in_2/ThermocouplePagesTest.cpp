@@ -24,7 +24,7 @@ TEST_F(AveragingAI, CalibrationWritesTenthsAsOneSignedByteAndTypingBeyondTheRang
   };
   const Case cases[] = {{"12.7", "12.7", 127, false},  {"-12.8", "-12.8", 128, false}, {"-0.05", "-0.05", 0, false},
                         {"-1.25", "-1.25", 244, false}, {"13", "12.7", 127, true},      {"12.75", "12.7", 127, true},
-                        {"-13", "-12.8", 128, true},   {"abc", "abc", 0, false}};
+                        {"-13", "-12.8", 128, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     m_boxes.clear();
@@ -35,7 +35,15 @@ TEST_F(AveragingAI, CalibrationWritesTenthsAsOneSignedByteAndTypingBeyondTheRang
     ASSERT_TRUE(kiv::test::click(page, Temp(page).calibrate));
     EXPECT_EQ(Scalar(addr::k3481, qmrmap::sAdjustTemp) & 0xFF, c.written);
   }
+  // A non-number is refused at the click with the range box, and nothing is written.
+  m_boxes.clear();
+  SetScalar(addr::k3481, qmrmap::sAdjustTemp, 99);
+  ASSERT_TRUE(kiv::test::type(page, Temp(page).calibration, QStringLiteral("abc")));
+  ASSERT_TRUE(kiv::test::click(page, Temp(page).calibrate));
+  EXPECT_EQ(Scalar(addr::k3481, qmrmap::sAdjustTemp) & 0xFF, 99u);
+  EXPECT_EQ(m_boxes.messages().size(), 1);
   EXPECT_TRUE(LogTexts().isEmpty());
+  ASSERT_TRUE(kiv::test::type(page, Temp(page).calibration, QStringLiteral("1.5")));
   SetSilent(addr::k3481, true);
   ASSERT_TRUE(kiv::test::click(page, Temp(page).calibrate));
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("校准温度失败")});

@@ -99,10 +99,10 @@ TEST_F(OutputPages, TypedOutputsAreClampedToTheRangeAndWritten) {
     int ch;
     const char* typed;
     const char* shown;  // the text after typing
-    int32_t code;
+    int32_t code;       // 7: nothing written
   };
   const Case cases[] = {
-      {2, "12", "12", 3275},  {2, "25", "20.000", 4094}, {1, "-", "-", 2048},      {1, "-3", "0.000", 2048},
+      {2, "12", "12", 3275},  {2, "25", "20.000", 4094}, {1, "-", "-", 7},      {1, "-3", "0.000", 2048},
       {0, "0", "0", 2048},    {0, "-10", "-10", 1},      {0, "10", "10", 4095},    {0, "11", "10.000", 4095},
   };
   for (const Case& c : cases) {

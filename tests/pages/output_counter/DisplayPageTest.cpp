@@ -25,7 +25,7 @@ TEST_F(OutputPages, TheDisplayShowsItsDecimalPointAndWritesTheChosenOne) {
   EXPECT_EQ(page->DecimalPoint(), 1);
 }
 
-TEST_F(OutputPages, TypedDisplayWordsAreSentAsTheyReadOrRefusedPast16Bits) {
+TEST_F(OutputPages, TypedDisplayWordsAreSentOrRefusedWithTheirRange) {
   CQMR3870* page = Open3870();
   ASSERT_NE(page, nullptr);
   struct Case {
@@ -33,7 +33,7 @@ TEST_F(OutputPages, TypedDisplayWordsAreSentAsTheyReadOrRefusedPast16Bits) {
     int32_t sent;     // -1: refused
     const char* shown;
   };
-  const Case cases[] = {{"12345", 12345, "12345"}, {"", 0, "0"},          {"12ab", 12, "12"},
+  const Case cases[] = {{"12345", 12345, "12345"}, {"", -1, ""},          {"12ab", 12, "12"},  
                         {"65535", 65535, "65535"}, {"70000", -1, "70000"}, {"-1", -1, "-1"}};
   struct Part {
     int edit, button, scalar;
