@@ -243,7 +243,8 @@ TEST_F(RegisterAI, ParamWindowOffersEachModelsLists) {
   const QString kLimits = QStringLiteral("上下限值设置"), kUnits = QStringLiteral("单位设置"),
                 kLine = QStringLiteral("线阻补偿设置"), kKB = QStringLiteral("KB值设置");
   const std::pair<const Module&, QStringList> cases[] = {
-      {kPages[0], {kLimits}}, {kPages[1], {kLimits}}, {kPages[2], {kLimits, kUnits}}, {kPages[3], {}}, {kPages[4], {kLine}}};
+      {kPages[0], {kLimits}}, {kPages[1], {kLimits}}, {kPages[2], {kLimits, kUnits}}, {kPages[3], {}}, {kPages[4], {kLine}},
+      {kPages[5], {kLimits, kKB}}, {kPages[6], {kLimits, kUnits}}, {kPages[7], {kLimits}}};
   for (const auto& [m, lists] : cases) {
     SCOPED_TRACE(m.model->caption);
     CRegisterAIPage* page = Open(m);
