@@ -154,10 +154,7 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   if (block.enableMask) m_wEnableMask = *block.enableMask;
   if (m_Model.fixedMask)
     for (int k = 0; k < m_nChannels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_wEnableMask >> k) & 1);
-  if (block.safeTime) {
-    m_dwSafeTime = *block.safeTime;
-    m_bSafeTimeRead = true;
-  }
+  if (block.safeTime) m_dwSafeTime = *block.safeTime;
   TakeMoreParams(block);
   if (m_Model.keepParamCodes && block.codes) {
     std::copy(block.codes->begin(), block.codes->end(), m_wCodes.begin());

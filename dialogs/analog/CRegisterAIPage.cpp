@@ -323,9 +323,8 @@ void CRegisterAIPage::RestrictRangesToFamilies() {
 LRESULT CRegisterAIPage::OnPageRefresh() {
   m_bWindowOpen = false;
   UpdateControls();
-  // Only a time the module gave replaces the edit's text.
-  if (m_Model.refreshShowsSafeTime && m_bSafeTimeRead)
-    kiv::setItemText(this, SafeTimeEdit(), QString::number(m_dwSafeTime));
+  // The page's time: 0 until a read gave one, the last one read after a failed read.
+  if (m_Model.refreshShowsSafeTime) kiv::setItemText(this, SafeTimeEdit(), QString::number(m_dwSafeTime));
   if (m_bAcquiring || ReadsOutputs()) ArmAcquisition();  // the window may have changed the conversion settings
   return 0;
 }

@@ -232,7 +232,6 @@ class CRegisterAIPage : public CBaseDlgClass {
 
   const Model& m_Model;
   int m_nReadings = 0;
-  bool m_bSafeTimeRead = false;
   bool m_bWindowOpen = false;     // "参数配置" until the window's refresh
   bool m_bReadingParams = false;  // a pass that holds the controls (first pass of some models, "获取所有参数")
   std::set<std::pair<int, uint16_t>> m_BadModesLogged;  // (channel, range) of "错误的模式"

@@ -75,13 +75,15 @@ void CQMR3481::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
   connect(kiv::itemAs<QLineEdit>(this, id.calibration), &QLineEdit::textChanged, this, [this] { kiv::tc::ClampCalibrationEdit(this, m_Avg.temperature.calibration); });
 }
 
-// The QMR-3721N keeps its range combos and "same range as AI0" usable while acquiring; the enables
-// are locked on every model. Stop unlocks everything.
+// The enables are locked while acquiring on every model. The QMR-3721N never locks its range combos
+// and "same range as AI0"; the other modules lock them from the first Start on, Stop unlocks only
+// the enables.
 void CQMR3481::LockChannelControls(bool locked) {
   CAveragingAIPage::LockChannelControls(locked);
-  if (!locked || m_nDeviceType != k3721Type) return;
-  for (int n = 0; n < m_nChannels; ++n) kiv::enableItem(m_pDialogAI, CAIPanel::IDC_FIRST_RANGE + n, true);
-  kiv::enableItem(m_pDialogAI, CAIPanel::IDC_RANGE_LIKE_AI0, true);
+  const bool rangesFree = m_nDeviceType == k3721Type;
+  if (rangesFree != locked) return;
+  for (int n = 0; n < m_nChannels; ++n) kiv::enableItem(m_pDialogAI, CAIPanel::IDC_FIRST_RANGE + n, rangesFree);
+  kiv::enableItem(m_pDialogAI, CAIPanel::IDC_RANGE_LIKE_AI0, rangesFree);
 }
 
 // The module reports ambient + 40.

@@ -179,6 +179,7 @@ QString CHistoryAIPage::BuildCsvHeader() {
   using namespace history_ai_acquire;
   const SHistoryIds& id = *m_Model.ids;
   QString header = PadCsvField(QStringLiteral("Time"));
+  m_nRowEnables = m_nEnables;
   struct Column {
     int box;
     int* flag;
@@ -306,14 +307,16 @@ LRESULT CHistoryAIPage::ShowHistory(bool bMax, const std::vector<int32_t>& codes
   return 0;
 }
 
+// The columns of the header: an enable copy-down while acquiring takes effect at the next Start.
 LRESULT CHistoryAIPage::OnPageSaveRow() {
+  const std::vector<int32_t>& columns = m_nRowEnables.empty() ? m_nEnables : m_nRowEnables;
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   const std::pair<int, const std::vector<QString>*> parts[] = {
       {m_bReadValues, &m_strValues}, {m_bReadHistMax, &m_strHistMax}, {m_bReadHistMin, &m_strHistMin}};
   for (const auto& [flag, texts] : parts)
     if (flag)
       for (int ch = 0; ch < Channels(); ++ch)
-        if (m_nEnables[size_t(ch)]) row += PadCsvField((*texts)[size_t(ch)]);
+        if (columns[size_t(ch)]) row += PadCsvField((*texts)[size_t(ch)]);
   if (m_pSaveData) m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
   return 0;
 }

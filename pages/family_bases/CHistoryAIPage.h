@@ -150,6 +150,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   uint32_t m_nDeviceType = 0;
   int m_bRunning = 0;
   std::vector<int32_t> m_nRanges, m_nCodes, m_nEnables;
+  std::vector<int32_t> m_nRowEnables;  // the channels of the last Start's header: its rows' columns
   std::vector<int> m_nShowTypes;
   std::vector<float> m_fValues, m_fMax, m_fMin;
   std::vector<QString> m_strUnits, m_strValues;

@@ -138,6 +138,29 @@ TEST_F(HistoryPages, HeaderFollowsEnabledChannelsAndReadBoxesAndNoValuesMeansNoR
   EXPECT_EQ(Text(p, p->ModelRow().ids->value[0]), "");
 }
 
+// The enable copy-down stays usable while acquiring; the rows keep the columns of their header.
+TEST_F(HistoryPages, EnableCopyDownWhileRecordingKeepsTheRowsToTheirHeader) {
+  SetBlock(kAC.address, bAiEnable, {1, 1, 0, 0, 0, 0, 0, 0});
+  CHistoryAIPage* p = Open(kAC);
+  p->show();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("rows.csv"));
+  Record(p, path);
+  StartAndTake(p, 1);
+  ASSERT_TRUE(kiv::test::click(p, ids::kEnableCopy));  // channel 0 is on: every channel on
+  EXPECT_EQ(Value(kAC.address, bAiEnable, 7), 1u);
+  const int rows = p->RowsTaken();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->RowsTaken() >= rows + 3; }));
+  ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+  const QStringList lines = FileLines(path);
+  ASSERT_GE(lines.size(), 4);
+  EXPECT_EQ(lines[0], Fields({"Time", "AI0(mA)", "AI1(mA)", "HisMax0", "HisMax1", "HisMin0", "HisMin1"}));
+  for (int i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].count(QLatin1Char(',')), 7) << lines[i].toStdString();
+  // The next start takes the new enables.
+  StartAndTake(p, 1);
+  EXPECT_EQ(p->Recorder()->StoredHeader(CSaveFile::kSingle).count(QLatin1Char(',')), 1 + 3 * 8);
+}
+
 TEST_F(HistoryPages, RefusedResetsAreLoggedWithTheChannelCountedFromZero) {
   CHistoryAIPage* p = Open(kAC);
   const SHistoryIds& id = *p->ModelRow().ids;

@@ -216,6 +216,40 @@ TEST_F(RawRegisterAI, CustomUnitsAreTrimmedAndNameTheConvertedColumns) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// The parameter pass reads the module's block in its model's order (function, first register,
+// registers), the library's own calls aside; the twelve-bit pages read the watchdog word first.
+TEST_F(RawRegisterAI, ParameterPassReadsTheBlockInTheModelsOrder) {
+  using Read = std::array<int, 3>;
+  const std::vector<Read> conversion = {{3, 5100, 1}, {3, 5101, 1}, {3, 5102, 1}, {3, 5103, 2}};
+  auto join = [](std::vector<Read> a, const std::vector<Read>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<Read> twelveBit = join({{3, 514, 1}, {4, 136, 8}, {4, 0, 8}, {4, 220, 1}}, conversion);
+  const struct {
+    int address;
+    std::vector<Read> reads;
+  } cases[] = {
+      {addr::k3362P, join(join({{4, 136, 8}, {4, 220, 1}}, conversion), {{3, 5200, 32}, {3, 5457, 64}})},
+      {addr::k3449B, join(twelveBit, {{3, 5457, 64}, {4, 7000, 32}})},
+      {addr::k3449S2, join(twelveBit, {{3, 5457, 64}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    SentFrames();
+    CRegisterAIPage* page = OpenAt(c.address);
+    ASSERT_NE(page, nullptr);
+    std::vector<Read> reads;
+    for (const QByteArray& f : SentFrames()) {
+      if (f.size() < 6 || uint8_t(f[0]) != c.address) continue;
+      const int reg = uint8_t(f[2]) << 8 | uint8_t(f[3]);
+      if (reg < 9000) reads.push_back({uint8_t(f[1]), reg, uint8_t(f[4]) << 8 | uint8_t(f[5])});
+    }
+    EXPECT_EQ(reads, c.reads);
+    ClosePage(page);
+  }
+}
+
 TEST_F(RawRegisterAI, SafeTimeAndReadingAllParametersAgain) {
   SetScalar(addr::k3362P, sSafeTime, 40);
   CRegisterAIPage* page = OpenAt(addr::k3362P);

@@ -69,8 +69,8 @@ TEST_F(RegisterAI, SilentModuleLeavesTheInitialRecords) {
     EXPECT_EQ(page->Record(k).wRange, 0);
     EXPECT_EQ(page->Record(k).wConvertMode, 0);
   }
-  // No time was read: the watchdog edit stays empty, also after the pass's refresh.
-  EXPECT_EQ(kiv::itemText(page, ids::kWatchdog), QString());
+  // No time was read: the pass's refresh shows the page's time, still 0.
+  EXPECT_EQ(kiv::itemText(page, ids::kWatchdog), QStringLiteral("0"));
   for (const char* text : {"取得看门狗时间失败", "读取安全通信时间失败", "读取AI量程失败", "读取AI数据失败",
                            "读取AI通道使能失败", "读取换算使能失败", "读取上下限值失败"})
     EXPECT_GE(LogCount(QString::fromUtf8(text)), 1) << text;
@@ -243,7 +243,8 @@ TEST_F(RegisterAI, ParamWindowOffersEachModelsLists) {
   const QString kLimits = QStringLiteral("上下限值设置"), kUnits = QStringLiteral("单位设置"),
                 kLine = QStringLiteral("线阻补偿设置"), kKB = QStringLiteral("KB值设置");
   const std::pair<const Module&, QStringList> cases[] = {
-      {kPages[0], {kLimits}}, {kPages[1], {kLimits}}, {kPages[2], {kLimits, kUnits}}, {kPages[3], {}}, {kPages[4], {kLine}}};
+      {kPages[0], {kLimits}}, {kPages[1], {kLimits}}, {kPages[2], {kLimits, kUnits}}, {kPages[3], {}}, {kPages[4], {kLine}},
+      {kPages[5], {kLimits, kKB}}, {kPages[6], {kLimits, kUnits}}, {kPages[7], {kLimits}}};
   for (const auto& [m, lists] : cases) {
     SCOPED_TRACE(m.model->caption);
     CRegisterAIPage* page = Open(m);

@@ -111,17 +111,18 @@ TEST_F(AveragingAI, AFailedBurnoutReadIsLoggedOnlyOnTheFourChannelModel) {
 }
 
 // Acquiring locks the enables (and "enable all", whose click would leave the file's header naming
-// columns its rows no longer have); the ranges too, except on the QMR-3721N. Stop unlocks
-// everything, also the ranges of the QMR-3481 and QMR-3341.
+// columns its rows no longer have); the ranges too, except on the QMR-3721N. Stop unlocks the
+// enables; the ranges of the QMR-3481 and QMR-3341 stay locked from the first Start on.
 TEST_F(AveragingAI, AcquiringLocksTheEnablesAndTheRangesExceptOnTheMillivoltVariant) {
   struct Case {
     int address;
     uint32_t code;
     bool rangesFree;
+    bool rangesAfterStop;
   };
-  for (const Case& c : {Case{addr::k3481, 0x3481, false}, Case{addr::k3721N, 0x2721, true},
-                        Case{addr::k3341, 0x3341, false}, Case{addr::k3362N, 0x2362, false},
-                        Case{addr::k3104N, 0x2104, false}}) {
+  for (const Case& c : {Case{addr::k3481, 0x3481, false, false}, Case{addr::k3721N, 0x2721, true, true},
+                        Case{addr::k3341, 0x3341, false, false}, Case{addr::k3362N, 0x2362, false, true},
+                        Case{addr::k3104N, 0x2104, false, true}}) {
     SCOPED_TRACE(c.code);
     CAveragingAIPage* page = MakeAvg(c.code, c.address);
     ASSERT_NE(page, nullptr);
@@ -133,7 +134,7 @@ TEST_F(AveragingAI, AcquiringLocksTheEnablesAndTheRangesExceptOnTheMillivoltVari
     ASSERT_TRUE(Start(page));
     EXPECT_EQ(states(), (std::vector<bool>{false, false, c.rangesFree, c.rangesFree}));
     ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
-    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, c.rangesAfterStop, c.rangesAfterStop}));
     ClosePage(page);
   }
 }
