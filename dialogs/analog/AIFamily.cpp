@@ -122,6 +122,7 @@ AIFamily AveragingFamilyOf(uint32_t code, const QString& model, bool history) {
                     : EnableCall::AD;
   if (history) f.unitLimits = LimitTable::Main;
   else f.unitLimits = code == 0x359600BD ? LimitTable::Current : LimitTable::Alt;
+  // The QMR-3908C1's current ranges are only in the current table, also for the first read.
   f.waveLimits = listedModel(kAltWaveModels, model) || model == QLatin1String("QMR-3908HF") ? LimitTable::Alt
                  : model == QLatin1String("QMR-3908C1")                                     ? LimitTable::Current
                                                                                             : LimitTable::Main;

@@ -410,7 +410,8 @@ void CAIPanel::SettingsChanged(bool postWave, bool storedLimits) {
     r.nReserved1 = m_pRangeCode[0];
     r.nReserved2 = int32_t(m_nDeviceType);
     QString unit;
-    if (storedLimits || m_nShowType[0] == kiv::analog::kShowCustom) {
+    // A panel whose unit lookup leaves the limits alone keeps no range limits to take: it looks them up.
+    if ((storedLimits && UnitSetsLimits()) || m_nShowType[0] == kiv::analog::kShowCustom) {
       r.fMax = m_fMax[0];
       r.fMin = m_fMin[0];
     } else if (m_nShowType[0] == kiv::analog::kShowEngineering) {

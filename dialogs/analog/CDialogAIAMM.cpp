@@ -5,6 +5,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/Profile.h"
+#include "platform/TextUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,12 +29,6 @@ constexpr int kResetMax = 1, kResetMin = 2;
 constexpr int kCheckWidth = 27, kComboWidth = 77, kValueWidth = 37, kButtonWidth = 47, kUnitWidth = 37;
 constexpr int kRowHeight = 14;
 
-QString dataFolder() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  if (folder.isEmpty()) folder = QDir::homePath();
-  return folder;
-}
-
 }  // namespace dialog_aiamm
 }  // namespace
 
@@ -44,9 +38,8 @@ CDialogAIAMM::CDialogAIAMM(std::span<const SRangeEntry> ranges, bool bHistory, i
     : CAIPanel(ranges, nAddress, nDeviceType, pPort, kChannels, strModel, pWave, pParent,
                kiv::analog::AveragingFamilyOf(nDeviceType, strModel, bHistory)),
       m_bHistory(bHistory) {
-  using namespace dialog_aiamm;
-  m_strDefaultIni = dataFolder() + QLatin1Char('/') + strModel +
-                    QStringLiteral("-%1-%2.ini").arg(pPort ? pPort->m_nComPort : 0).arg(nAddress);
+  m_strDefaultIni =
+      kiv::appFilePath(strModel + QStringLiteral("-%1-%2.ini").arg(pPort ? pPort->m_nComPort : 0).arg(nAddress));
 }
 
 void CDialogAIAMM::BuildChannelControls() {

@@ -40,8 +40,7 @@ namespace subids = kiv::digital::doids;
 
 constexpr int kNumberWidth = 40;  // dialog units of the time and mask edits
 constexpr kiv::SafeTimeRow kSafeTime{.call = kiv::SafeTimeCall::Watchdog, .editId = ids::kSafeTime,
-                                      .buttonId = ids::kSetSafeComm, .editWidth = kNumberWidth,
-                                      .hint = "(禁用:0 使能范围:5~65535)"};
+                                      .buttonId = ids::kSetSafeComm, .editWidth = kNumberWidth};
 // Room for a sub-page with every group shown (pulse mode), whatever mode the page opens with.
 constexpr int kTabsMinWidth = 370, kTabsMinHeight = 160;
 
@@ -57,6 +56,9 @@ const kiv::digital::SDOCalls& CNewerDOPage::Calls() const { return m_Model.calls
 kiv::SafeTimeRow CNewerDOPage::SafeTime() const {
   using namespace newer_do_page;
   kiv::SafeTimeRow row = kSafeTime;
+  row.caption = m_Model.safeTimeCaption;
+  row.hint = m_Model.safeTimeHint;
+  if (m_Model.safeTimeHintAfterUnit) row.hintAt = kiv::SafeTimeHint::AfterUnit;
   if (Calls().safeTimeAt) {
     row.call = kiv::SafeTimeCall::WatchdogAt;
     row.reg = Calls().safeTimeReg;

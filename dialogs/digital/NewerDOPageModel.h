@@ -33,6 +33,10 @@ struct SNewerDOModel {
   const SDOCalls* calls = nullptr;      // null: the per-function range calls (kRangeCalls)
   bool maskUpperCase = true;            // masks shown "%02x" upper-cased, else as formatted
   bool hexNote = false;                 // "Hex" beside the safe and power-on edits
+  // The safe-communication time's caption and note, the note under the edit or after the unit.
+  const char* safeTimeCaption = "安全通信时间";
+  const char* safeTimeHint = "(禁用:0 使能范围:5~65535)";
+  bool safeTimeHintAfterUnit = false;
 };
 
 // The sub-page maker of a row: SubPage is a CDOChannelPage made with (row, COM, address, channel).

@@ -35,14 +35,22 @@ const ParamRead kParamReads[] = {
     {calls::kGetCount, DIValue::Frequency, "获取频率失败!", false},
 };
 
-// What the reader shows per input mode, after the mode itself.
+// What the reader shows per input mode, after the mode itself. The form without the filter gets
+// every channel's state and reversal whatever its mode, so a later mode change shows them right.
 std::vector<DIValue> ShownAfterRead(uint32_t mode, bool filterForm) {
   using enum DIValue;
+  if (!filterForm) {
+    switch (mode) {
+      case 1: return {State, Reverse, CountInit, Count, Overflow};
+      case 2:
+      case 3: return {State, Reverse, Latch};
+      case 4: return {State, Reverse, Frequency};
+      default: return {State, Reverse};
+    }
+  }
   switch (mode) {
-    case 0: return filterForm ? std::vector{State, Reverse, Filter, LowWidth, HighWidth} : std::vector{State, Reverse};
-    case 1:
-      return filterForm ? std::vector{State, Reverse, Filter, LowWidth, HighWidth, CountInit, Count, Overflow}
-                        : std::vector{State, Reverse, CountInit, Count, Overflow};
+    case 0: return {State, Reverse, Filter, LowWidth, HighWidth};
+    case 1: return {State, Reverse, Filter, LowWidth, HighWidth, CountInit, Count, Overflow};
     case 2:
     case 3: return {Reverse, Latch};
     case 4: return {Frequency};

@@ -4,8 +4,10 @@
 #include "pages/dio_newer/CNewerDIPage.h"
 #include "dialogs/digital/CNewerDOPage.h"
 #include "pages/dio_newer/NewerDOModels.h"
+#include "platform/DialogBuilder.h"
 
 #include <QDateTime>
+#include <QGroupBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -16,6 +18,7 @@ using kiv::digital::SDOChannels;
 
 constexpr int kDIKind = 4, kDOKind = 8;
 constexpr int kChannels = 8;
+constexpr int kRecorderFrame = 1726;
 
 const char* const kDISuffixes[] = {"DI输入", "计数器", "低到高锁存", "高到低锁存", "频率"};
 const char* const kDOSuffixes[] = {"立即输出", "低到高延时输出", "高到低延时输出", "脉冲输出"};
@@ -25,9 +28,13 @@ const char* const kDOSuffixes[] = {"立即输出", "低到高延时输出", "高
 
 void CQMR3647N::AddAboveSides(QWidget* outer, QVBoxLayout* column) {
   using namespace qmr3647n;
+  // The recorder fills its frame, a group box without caption.
+  auto* frame = kiv::makeControl<QGroupBox>(kRecorderFrame, QString(), outer);
+  auto* frameLayout = new QVBoxLayout(frame);
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 2, kDIKind | kDOKind);
-  m_pRecorder->Create(IDD_SAVE_DATA_CSV, outer);
-  column->addWidget(m_pRecorder);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frameLayout->addWidget(m_pRecorder);
+  column->addWidget(frame);
   m_pRecorder->show();
 }
 

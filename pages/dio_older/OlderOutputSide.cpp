@@ -27,7 +27,8 @@ OlderOutputSide::OlderOutputSide(CBaseDlgClass& page, kiv::TimerHost& timers, co
                                  OlderWatchdog::Setup setup)
     : m_Page(page),
       m_Rows(rows),
-      m_Masks(page, OutputCount(*page.Row(), rows), rows.hexDigits, {.blocks = rows.maskBlocks}),
+      m_Masks(page, OutputCount(*page.Row(), rows), rows.hexDigits,
+              {.blocks = rows.maskBlocks, .plainLabels = rows.plainMaskLabels}),
       m_Outputs(page, rows, m_Masks),
       m_Watchdog(page, timers, std::move(setup)) {
   m_Watchdog.onTripOutputs = [this](const uint8_t* states) { m_Outputs.Refresh(states); };

@@ -13,7 +13,8 @@ constexpr int kOut3647States[] = {1539, 1538, 1537, 1536, 1520, 1521, 1522, 1523
 constexpr int kOut3647Switches[] = {2316, 2317, 2318, 2319, 2320, 2321, 2322, 2323};
 constexpr int kOut3403Labels[] = {1177, 1179, 1181, 1183, 1185};
 constexpr int kOut3403Descriptions[] = {1178, 1180, 1182, 1184, 1186};
-constexpr int kOut3403States[] = {1223, 1224, 1225, 1226, 1227};constexpr int kRelay3749Labels[] = {1151, 1152, 1153};
+constexpr int kOut3403States[] = {1223, 1224, 1225, 1226, 1227};
+constexpr int kRelay3749Labels[] = {1151, 1152, 1153};
 constexpr int kRelay3749Descriptions[] = {1147, 1148, 1149};
 constexpr int kRelay3749States[] = {1143, 1144, 1145};
 }  // namespace older_thread_models
@@ -33,7 +34,7 @@ const SThreadDIDOModel kThread3647 = {
            .startLocksInitEdit = false, .modeChange = {.changeClearsLatch = true, .changeGreysLamp = true}},
     .out = {.hexDigits = 2, .labelIds = older_thread_models::kOut3647Labels, .descriptionIds = older_thread_models::kOut3647Descriptions,
             .stateIds = older_thread_models::kOut3647States, .switchIds = older_thread_models::kOut3647Switches, .labelFormat = "DO[%1]",
-            .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56}};
+            .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56, .plainMaskLabels = true}};
 
 const SThreadDIDOModel kThread3403 = {
     .di = {.caption = "QMR-3403D(4路数字量输入,5路数字量输出)",
@@ -44,7 +45,7 @@ const SThreadDIDOModel kThread3403 = {
            .modeChange = {.changeClearsLatch = true, .changeGreysLamp = true}},
     .out = {.hexDigits = 2, .labelIds = older_thread_models::kOut3403Labels, .descriptionIds = older_thread_models::kOut3403Descriptions,
             .stateIds = older_thread_models::kOut3403States, .switchIds = std::span(older_thread_models::kOut3647Switches).first(5), .labelFormat = "DO[%1]",
-            .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56},
+            .description = "数字量输出", .blockRows = 4, .descriptionWidth = 56, .plainMaskLabels = true},
     .autoRead = true, .inputPauseMs = 50, .outputPauseMs = 100};
 
 }  // namespace kiv::dio

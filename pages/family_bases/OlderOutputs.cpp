@@ -47,10 +47,11 @@ void OutputMasks::CreateRows(QGridLayout* grid, int row, int numberWidth) {
     block(row, ids.safeShown, ids.safeInput, ids.setSafe, QStringLiteral("设置安全值"));
     block(row + 2, ids.powerOnShown, ids.powerOnInput, ids.setPowerOn, QStringLiteral("设置上电值"));
   } else {
-    form::hexMaskRow(grid, row, QStringLiteral("原安全值"), ids.safeShown, ids.safeInput, ids.setSafe,
-                     QStringLiteral("设置安全值"), numberWidth);
-    form::hexMaskRow(grid, row + 1, QStringLiteral("原上电值"), ids.powerOnShown, ids.powerOnInput, ids.setPowerOn,
-                     QStringLiteral("设置上电值"), numberWidth);
+    const bool plain = m_Style.plainLabels;
+    form::hexMaskRow(grid, row, plain ? QStringLiteral("安全值") : QStringLiteral("原安全值"), ids.safeShown,
+                     ids.safeInput, ids.setSafe, QStringLiteral("设置安全值"), numberWidth);
+    form::hexMaskRow(grid, row + 1, plain ? QStringLiteral("上电值") : QStringLiteral("原上电值"), ids.powerOnShown,
+                     ids.powerOnInput, ids.setPowerOn, QStringLiteral("设置上电值"), numberWidth);
   }
   kiv::onClicked(&m_Page, ids.setSafe, [this] { OnBnClickedSetSafeValue(); });
   kiv::onClicked(&m_Page, ids.setPowerOn, [this] { OnBnClickedSetPowerOnValue(); });

@@ -44,6 +44,7 @@ struct MaskStyle {
   bool upperCase = true;
   MaskIds ids = {};
   bool blocks = false;  // each mask a block: "原始值" over "设定值" with its button (else one row each)
+  bool plainLabels = false;  // one row each, captioned "安全值"/"上电值" (else "原安全值"/"原上电值")
 };
 
 // The power-on and safe values as the module holds them, each read into a buffer of its own.
@@ -86,6 +87,7 @@ struct OutputRows {
   int descriptionWidth = 80;           // dialog units
   const char* note = nullptr;          // a note under the outputs, or null
   bool maskBlocks = false;             // the masks as blocks (MaskStyle::blocks)
+  bool plainMaskLabels = false;        // MaskStyle::plainLabels
 };
 
 // The row's outputs, at most the rows' labels.

@@ -90,8 +90,9 @@ class AIPanelTest : public kiv::test::SimulatedPort {
     ai->Create(CDialogAI::IDD, m_host.get());
     return ai;
   }
-  CDialogAIAMM* MakeMeter(int address, uint32_t code, bool history, const QString& model) {
-    auto* ai = new CDialogAIAMM(Ranges(), history, address, code, m_port, model, nullptr, m_host.get());
+  CDialogAIAMM* MakeMeter(int address, uint32_t code, bool history, const QString& model,
+                          CDialogWaveForm* wave = nullptr) {
+    auto* ai = new CDialogAIAMM(Ranges(), history, address, code, m_port, model, wave, m_host.get());
     ai->Create(CDialogAIAMM::IDD, m_host.get());
     return ai;
   }

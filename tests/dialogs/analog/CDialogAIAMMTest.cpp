@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <functional>
+#include <iterator>
+
 using namespace aitest;
 using P = CDialogAIAMM;
 
@@ -81,6 +84,29 @@ TEST_F(Meter, RestoreDefaultWritesTheDefaultFile) {
   EXPECT_EQ(bytes.count("ShowType=0"), 8);
   EXPECT_EQ(meter->m_fMax[0], 0.0f);
   QFile::remove(path);
+}
+
+// The meter panel keeps no range limits of its own: after a restore or an import of engineering
+// values the waveform's axis is the range's, as after any other change, not 0..0.
+TEST_F(Meter, WaveTakesTheRangeAfterRestoreAndImport) {
+  kiv::test::TempDir dir;
+  const QString path = dir.file(QStringLiteral("meter.ini"));
+  SetModuleRanges(addr::k3769, 13);
+  CDialogWaveForm* wave = MakeWave(8);
+  P* meter = MakeMeter(addr::k3769, 0x3769, false, QStringLiteral("QMR-3769"), wave);
+  ASSERT_TRUE(meter->SaveChannelIni(path));  // every channel at 0 ~ 5V, engineering values
+  const std::function<void()> steps[] = {[&] { meter->OnBnClickedRestoreDefault(); },
+                                         [&] { meter->LoadChannelIni(path); }};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i == 0 ? "restore default" : "import");
+    meter->OnFormatChanged(SChannelFormat{.nFormat = 2, .nChannel = 8, .strUnit = "mV", .dMax = 100, .dMin = 0});
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return wave->RangeRecord().nMode == 2 && wave->RangeRecord().fMax == 100; }));
+    steps[i]();
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return wave->RangeRecord().nMode == 0; }));
+    EXPECT_FLOAT_EQ(wave->RangeRecord().fMin, 0);
+    EXPECT_FLOAT_EQ(wave->RangeRecord().fMax, 5);
+  }
+  QFile::remove(meter->DefaultSettingsPath());
 }
 
 }  // namespace

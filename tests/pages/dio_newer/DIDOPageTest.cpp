@@ -85,6 +85,28 @@ TEST_F(DIDOPage, OpeningFillsEightTabsOnEachSideAndAFrequencyChannelShowsTenths)
   EXPECT_FALSE(Shown(in->ChannelPage(2), di::kCount));
 }
 
+// The first pass gives every input its state and reversal, whatever its mode: switched to plain
+// input later, a latch or frequency channel shows the module's reversal and state, not defaults.
+TEST_F(DIDOPage, EveryInputGetsItsStateAndReversalFromTheFirstPass) {
+  const struct {
+    int ch;
+    uint32_t mode;
+  } cases[] = {{2, 2}, {5, 3}, {6, 4}};
+  for (const auto& c : cases) {
+    SetValue(kAddress, bDiMode, c.ch, c.mode);
+    SetValue(kAddress, bDiReverse, c.ch, 1);
+    SetValue(kAddress, bDiState, c.ch, 1);
+  }
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->DISide());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "DI" << c.ch << " in mode " << c.mode);
+    CDIChannelPage* sub = p->DISide()->ChannelPage(c.ch);
+    EXPECT_TRUE(kiv::itemAs<QCheckBox>(sub, di::kReverse)->isChecked());
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(sub, di::kStateLamp)->state(), kiv::PictureState::On);
+  }
+}
+
 // The DI side and its sub-pages are made with the page's row: their log rows carry its model text.
 TEST_F(DIDOPage, TheDISidesSubPageLogsUnderThePagesModelText) {
   SetValue(kAddress, bDiMode, 3, 3);  // high-to-low latch

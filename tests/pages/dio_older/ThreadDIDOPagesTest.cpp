@@ -6,6 +6,10 @@
 #include "tests/support/Drive.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QStringList>
+
+#include <utility>
 
 using namespace diotest;
 using namespace qmrmap;
@@ -59,6 +63,18 @@ TEST_F(ThreadDIDO, OutputBlocksShareTheRowsEvenly) {
   EXPECT_EQ(top(4) - top(3), top(1) - top(0));
   EXPECT_GT(kiv::item(p, labels[3])->mapTo(p, QPoint(0, 0)).x(), kiv::item(p, labels[2])->mapTo(p, QPoint(0, 0)).x());
   p->hide();
+}
+
+// The held masks are captioned "安全值" and "上电值" on these two pages (the timer pages say "原安全值").
+TEST_F(ThreadDIDO, MaskRowsCarryTheirTemplatesCaptions) {
+  const std::pair<const char*, QWidget*> pages[] = {{"QMR-3647", Open3647()}, {"QMR-3403", Open3403()}};
+  for (const auto& [model, p] : pages) {
+    SCOPED_TRACE(model);
+    QStringList captions;
+    for (const QLabel* l : p->findChildren<QLabel*>()) captions << l->text();
+    for (const char* caption : {"安全值", "上电值"}) EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
+    for (const char* caption : {"原安全值", "原上电值"}) EXPECT_FALSE(captions.contains(QString::fromUtf8(caption))) << caption;
+  }
 }
 
 TEST_F(ThreadDIDO, TheReadThreadLivesWhileEitherSwitchIsOn) {
