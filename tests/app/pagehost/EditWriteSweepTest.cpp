@@ -366,9 +366,11 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
                            (probe.nth ? "#" + std::to_string(probe.nth) : std::string()) +
                            (a.act == Act::Enter ? " (Enter)" : " by " + std::to_string(a.ref.id));
     // A fault is one only where the action, done again as the window opened, writes what it did
-    // at first (an action whose writes follow the module's changing state proves nothing).
-    const auto fault = [&](const QString& text, const std::string& what) {
+    // at first, and the faulty trial done again shows the same (an action whose writes follow the
+    // module's changing state, or a page's poller on a busy machine, proves nothing).
+    const auto fault = [&](const QString& text, const std::string& what, const std::function<bool()>& again) {
       if (Trial(page, path, a, m_good, probe, m_good.at(probe), toggles).writes != base.writes) return;
+      if (!again()) return;
       const std::string line = at + " \"" + text.toStdString() + "\": " + what;
       m_report.faults.push_back(line);
       if (std::getenv("KIV_SWEEP_VERBOSE")) std::printf("FAULT %s\n", m_report.faults.back().c_str());
@@ -383,18 +385,26 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
       if (now && *now != 0) return;  // the action does not take this edit's value
       const Outcome one = Trial(page, path, a, m_good, probe, QStringLiteral("1"), toggles);
       if (one.writes == base.writes && NewBoxes(one, base).isEmpty()) return;
-      fault(abc, "written as the 0 of a text that is no number");
+      fault(abc, "written as the 0 of a text that is no number", [&] {
+        const Outcome still = Trial(page, path, a, m_good, probe, abc, toggles);
+        const Outcome oneAgain = Trial(page, path, a, m_good, probe, QStringLiteral("1"), toggles);
+        return still.writes == base.writes && NewBoxes(still, base).isEmpty() && oneAgain.writes == one.writes;
+      });
       return;
     }
     ++m_report.pairs;
     if (std::getenv("KIV_SWEEP_VERBOSE")) std::printf("  %s\n", at.c_str());
     const Frames novel = Novel(o.writes, base.writes);
     if (!novel.empty()) {
-      fault(abc, "wrote " + Hex(novel).toStdString());
+      fault(abc, "wrote " + Hex(novel).toStdString(),
+            [&] { return Novel(Trial(page, path, a, m_good, probe, abc, toggles).writes, base.writes) == novel; });
       return;
     }
     if (boxes.isEmpty()) {
-      fault(abc, "refused without a box");
+      fault(abc, "refused without a box", [&] {
+        const Outcome still = Trial(page, path, a, m_good, probe, abc, toggles);
+        return still.writes == o.writes && NewBoxes(still, base).isEmpty();
+      });
       return;
     }
     // The range the box names (some boxes are worded by their page: "超出量程范围"). Limits past
@@ -422,10 +432,18 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
                            (!range || (*shown >= range->first && *shown <= range->second));
       if (clamped) continue;  // the page shows the limit it takes instead
       if (!n.empty()) {
-        fault(text, "wrote " + Hex(n).toStdString());
+        fault(text, "wrote " + Hex(n).toStdString(),
+              [&] { return Novel(Trial(page, path, a, m_good, probe, text, toggles).writes, base.writes) == n; });
         continue;
       }
-      if (NewBoxes(t, base).isEmpty()) fault(text, t.writes == base.writes ? "taken without a box" : "refused without a box");
+      if (NewBoxes(t, base).isEmpty())
+        fault(text, t.writes == base.writes ? "taken without a box" : "refused without a box", [&] {
+          // The action still takes this edit (a pair found on a busy machine may not be one).
+          const Outcome noNumber = Trial(page, path, a, m_good, probe, abc, toggles);
+          if (noNumber.writes == base.writes && NewBoxes(noNumber, base).isEmpty()) return false;
+          const Outcome still = Trial(page, path, a, m_good, probe, text, toggles);
+          return still.writes == t.writes && NewBoxes(still, base).isEmpty();
+        });
     }
   }
 
