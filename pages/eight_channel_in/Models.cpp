@@ -236,8 +236,9 @@ const history_ai::SAlarmAIModel kModel3874V1 = {.history = LaterRow(kRangesV1, 2
 const history_ai::SAlarmAIModel kModel3874 = {
     .history = {.ranges = kRanges3874, .snapshot = false, .calibration = false,
                 .fourDecimalCodes = false, .ids = &history_ai::kEightChannelIds, .allFormatResets = true,
-                .dataFormat = OpenDataFormat, .displayThrottleMs = 100, .customDecimals = 2, .alarms = true,
-                .settingsBelow = true, .access = &history_ai::kEightChannelRegisters, .rangeLists = true,
+                .readBoxesAtTop = true, .dataFormat = OpenDataFormat, .displayThrottleMs = 100,
+                .customDecimals = 2, .alarms = true, .settingsBelow = true,
+                .access = &history_ai::kEightChannelRegisters, .rangeLists = true,
                 .tableLimits = true, .zeroRangeStops = true, .enablesOnWhenUnread = true, .texts = kTexts3874,
                 .failedRereadKeeps = true},
     .avgUnit = "",

@@ -189,6 +189,8 @@ class CHistoryAIPage : public CBaseDlgClass {
   virtual void AddToSnapshot(kiv::history_ai::SAcquireSnapshot&) {}
   // Results the display throttle lets through, shown while the page is visible.
   virtual void ShowResult(const kiv::history_ai::SAcquireResult& result);
+  // The read boxes stand over their columns' headings (else below the table).
+  bool ReadBoxesAtTop() const { return m_Model.controlsAtTop || m_Model.readBoxesAtTop; }
   // Finds column `ids` of a table (by its id list), or -1.
   static int ColumnOf(std::span<const kiv::form::Column> columns, std::span<const int> ids);
   // Shows a history display (or skips the first after a reset).
