@@ -407,6 +407,9 @@ void CAlarmAIPage::AfterEnableCopy(int32_t state) {
   if (state && m_AlarmModel.average) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
 }
 
+// Refused or not, the averaging flags are read back after an enable copy-down.
+void CAlarmAIPage::AfterEnableCopyRefused() { RefreshAvgEnables(); }
+
 void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
   using namespace alarm_ai_page;
   const size_t i = size_t(nChannel);

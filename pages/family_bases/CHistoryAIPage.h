@@ -185,6 +185,8 @@ class CHistoryAIPage : public CBaseDlgClass {
   virtual void AfterEnableChange(bool /*bOk*/) {}
   // The enable copy-down set every channel to `state` (after the channels' units).
   virtual void AfterEnableCopy(int32_t /*state*/) {}
+  // The module refused the enable copy-down (on the named calls).
+  virtual void AfterEnableCopyRefused() { AfterEnableChange(false); }
   // What Start adds to the snapshot; the page's read flags are set from their boxes here.
   virtual void AddToSnapshot(kiv::history_ai::SAcquireSnapshot&) {}
   // Results the display throttle lets through, shown while the page is visible.
