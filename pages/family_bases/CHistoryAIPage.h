@@ -185,7 +185,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   virtual void AfterEnableChange(bool /*bOk*/) {}
   // The enable copy-down set every channel to `state` (after the channels' units).
   virtual void AfterEnableCopy(int32_t /*state*/) {}
-  // The module refused the enable copy-down (on the named calls).
+  // The module refused the enable copy-down.
   virtual void AfterEnableCopyRefused() { AfterEnableChange(false); }
   // What Start adds to the snapshot; the page's read flags are set from their boxes here.
   virtual void AddToSnapshot(kiv::history_ai::SAcquireSnapshot&) {}

@@ -90,7 +90,7 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
   } else if (m_Model.access) {
     if (Access().writeEnables(Handle(), m_nAddress, n, flags.data()) < n) {
       Log(QString::asprintf(m_Model.texts.copyEnableFailure, 0, n - 1));
-      AfterEnableChange(false);
+      AfterEnableCopyRefused();
       UpdateWaveRange();
       return;
     }
