@@ -176,7 +176,7 @@ eight_channel::SEightChannelModel OnAdCalls(uint32_t waveType, const char* capti
           .setRangeFailure = "修改量程失败", .copyRangeFailure = "AI0~AI7修改AI量程失败",
           .importDone = "导入配置文件完成", .valueFormat = format200mA, .waveDeviceType = waveType,
           .intervalLabel = "读数间隔", .dataFormat = OpenDataFormatOf, .namedWordRead = true,
-          .valueHeading = "采集值"};
+          .valueHeading = "采集值", .enableHeading = "使能", .channelFrame = nullptr};
 }
 
 // The alarm-settings dialogs of the members: decimals of the values over a range of the table, over
@@ -204,17 +204,22 @@ const SAlarmDialogModel kDialogV1 = Dialog(2, 2, 2, kDialogNoteV1);
 
 }  // namespace
 
+// The QMR-3874A1..A4 keep the reset and clear copy-downs usable while their parameters are read.
 const history_ai::SAlarmAIModel kModel3874A1 = {.history = Row(kRangesA1, 1), .avgUnit = "mA",
-                                                .alarmIds = &history_ai::kEightChannelAlarmIds, .alarmDialog = &kDialogA1};
+                                                .alarmIds = &history_ai::kEightChannelAlarmIds, .alarmDialog = &kDialogA1,
+                                                .copyDownsWhileReading = true};
 // The QMR-3874A2 and A4 run the page base's start-up: its watchdog tip.
 const history_ai::SAlarmAIModel kModel3874A2 = {.history = Row(kRangesA2, 2), .avgUnit = "mA",
                                                 .alarmIds = &history_ai::kEightChannelAlarmIds,
-                                                .alarmDialog = &kDialogA2, .watchdogTips = true};
+                                                .alarmDialog = &kDialogA2, .watchdogTips = true,
+                                                .copyDownsWhileReading = true};
 const history_ai::SAlarmAIModel kModel3874A3 = {.history = Row(kRangesA3, 2), .avgUnit = "mA",
-                                                .alarmIds = &history_ai::kEightChannelAlarmIds, .alarmDialog = &kDialogA3};
+                                                .alarmIds = &history_ai::kEightChannelAlarmIds, .alarmDialog = &kDialogA3,
+                                                .copyDownsWhileReading = true};
 const history_ai::SAlarmAIModel kModel3874A4 = {.history = Row(kRangesA4, 2), .avgUnit = "A",
                                                 .alarmIds = &history_ai::kEightChannelAlarmIds,
-                                                .alarmDialog = &kDialogA4, .watchdogTips = true};
+                                                .alarmDialog = &kDialogA4, .watchdogTips = true,
+                                                .copyDownsWhileReading = true};
 // The later members; the QMR-3874A6 reports every failure to the log, keeps no base tooltip and
 // leaves the reset and clear copy-downs usable while its parameters are read.
 const history_ai::SAlarmAIModel kModel3874A5 = {.history = LaterRow(kRangesA5, 2), .avgUnit = "mA",
@@ -231,8 +236,9 @@ const history_ai::SAlarmAIModel kModel3874V1 = {.history = LaterRow(kRangesV1, 2
 const history_ai::SAlarmAIModel kModel3874 = {
     .history = {.ranges = kRanges3874, .snapshot = false, .calibration = false,
                 .fourDecimalCodes = false, .ids = &history_ai::kEightChannelIds, .allFormatResets = true,
-                .dataFormat = OpenDataFormat, .displayThrottleMs = 100, .customDecimals = 2, .alarms = true,
-                .settingsBelow = true, .access = &history_ai::kEightChannelRegisters, .rangeLists = true,
+                .readBoxesAtTop = true, .dataFormat = OpenDataFormat, .displayThrottleMs = 100,
+                .customDecimals = 2, .alarms = true, .settingsBelow = true,
+                .access = &history_ai::kEightChannelRegisters, .rangeLists = true,
                 .tableLimits = true, .zeroRangeStops = true, .enablesOnWhenUnread = true, .texts = kTexts3874,
                 .failedRereadKeeps = true},
     .avgUnit = "",

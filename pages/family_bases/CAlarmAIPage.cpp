@@ -156,9 +156,10 @@ void CAlarmAIPage::AddBelowTable(QWidget* outer, QGridLayout* g, int row, std::s
   const SAlarmIds& a = AlarmIds();
   const SHistoryIds& id = *ModelRow().ids;
   auto col = [&](std::span<const int> ids) { return ColumnOf(columns, ids); };
-  g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadHiAlarm, outer), row, col(a.hiLamp), Qt::AlignHCenter);
+  const int boxRow = ReadBoxesAtTop() ? 0 : row;
+  g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadHiAlarm, outer), boxRow, col(a.hiLamp), Qt::AlignHCenter);
   g->addWidget(ArrowButton(aid::kClearAllHi, outer), row, col(a.clearHi));
-  g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadLoAlarm, outer), row, col(a.loLamp), Qt::AlignHCenter);
+  g->addWidget(kiv::makeControl<QCheckBox>(aid::kReadLoAlarm, outer), boxRow, col(a.loLamp), Qt::AlignHCenter);
   g->addWidget(ArrowButton(aid::kClearAllLo, outer), row, col(a.clearLo));
   if (!m_AlarmModel.average) return;
   g->addWidget(ArrowButton(aid::kAvgEnableCopy, outer), row, col(a.avgEnable));
@@ -405,6 +406,9 @@ void CAlarmAIPage::AfterEnableCopy(int32_t state) {
   using namespace alarm_ai_page;
   if (state && m_AlarmModel.average) kiv::setItemText(this, aid::kAvgUnit, QString::fromUtf8(m_AlarmModel.avgUnit));
 }
+
+// Refused or not, the averaging flags are read back after an enable copy-down.
+void CAlarmAIPage::AfterEnableCopyRefused() { RefreshAvgEnables(); }
 
 void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
   using namespace alarm_ai_page;

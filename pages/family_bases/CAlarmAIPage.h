@@ -140,6 +140,7 @@ class CAlarmAIPage : public CHistoryAIPage {
   void AfterRangeCopy(int nRow, bool bOk) override;
   void AfterEnableChange(bool bOk) override;
   void AfterEnableCopy(int32_t state) override;
+  void AfterEnableCopyRefused() override;
   void AddToSnapshot(kiv::history_ai::SAcquireSnapshot& s) override;
   void ShowResult(const kiv::history_ai::SAcquireResult& result) override;
 

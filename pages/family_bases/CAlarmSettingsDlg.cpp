@@ -59,8 +59,10 @@ constexpr int kSetW = 28;
 
 const char* const kModeNames[] = {"不报警", "锁存报警", "实时报警"};
 
+// The three modes, none selected until the module's are read.
 void ModeList(QComboBox* combo) {
   for (int m = 0; m < 3; ++m) kiv::addComboItem(combo, QString::fromUtf8(kModeNames[m]), m);
+  kiv::setComboSelection(combo, -1);
 }
 
 // The module's order: the modes (the channels', then the average's), then the values likewise.

@@ -166,7 +166,7 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
   const int perBlock = count * blockWidth <= kTableWidthDlu ? (Channels() + count - 1) / count : Channels();
   auto* blocks = new QHBoxLayout;
   form::Grid first;
-  const int topRows = m_Model.controlsAtTop ? 1 : 0;
+  const int topRows = ReadBoxesAtTop() ? 1 : 0;
   for (int from = 0; from < Channels(); from += perBlock) {
     form::Grid grid =
         form::channelGrid(outer, columns, std::min(perBlock, Channels() - from), {.first = from, .topRows = topRows});
@@ -192,13 +192,12 @@ void CHistoryAIPage::BuildChannelTable(QGroupBox* outer, QVBoxLayout* column) {
   for (const auto& [w, idsOf] : below) {
     const int col = ColumnOf(columns, idsOf);
     const bool box = qobject_cast<QCheckBox*>(w) != nullptr;
-    if (!m_Model.controlsAtTop) {
-      g->addWidget(w, row, col, box ? Qt::AlignHCenter : Qt::Alignment());
-    } else if (box) {
+    if (box && ReadBoxesAtTop())
       g->addWidget(w, 0, col, Qt::AlignHCenter);
-    } else {
+    else if (!box && m_Model.controlsAtTop)
       BesideFirstCell(first, col, w);
-    }
+    else
+      g->addWidget(w, row, col, box ? Qt::AlignHCenter : Qt::Alignment());
   }
   AddBelowTable(outer, g, row, columns);
   column->addLayout(blocks);

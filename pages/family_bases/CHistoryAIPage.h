@@ -186,10 +186,14 @@ class CHistoryAIPage : public CBaseDlgClass {
   virtual void AfterEnableChange(bool /*bOk*/) {}
   // The enable copy-down set every channel to `state` (after the channels' units).
   virtual void AfterEnableCopy(int32_t /*state*/) {}
+  // The module refused the enable copy-down.
+  virtual void AfterEnableCopyRefused() { AfterEnableChange(false); }
   // What Start adds to the snapshot; the page's read flags are set from their boxes here.
   virtual void AddToSnapshot(kiv::history_ai::SAcquireSnapshot&) {}
   // Results the display throttle lets through, shown while the page is visible.
   virtual void ShowResult(const kiv::history_ai::SAcquireResult& result);
+  // The read boxes stand over their columns' headings (else below the table).
+  bool ReadBoxesAtTop() const { return m_Model.controlsAtTop || m_Model.readBoxesAtTop; }
   // Finds column `ids` of a table (by its id list), or -1.
   static int ColumnOf(std::span<const kiv::form::Column> columns, std::span<const int> ids);
   // Shows a history display (or skips the first after a reset).

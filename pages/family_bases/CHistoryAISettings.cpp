@@ -90,7 +90,7 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
   } else if (m_Model.access) {
     if (Access().writeEnables(Handle(), m_nAddress, n, flags.data()) < n) {
       Log(QString::asprintf(m_Model.texts.copyEnableFailure, 0, n - 1));
-      AfterEnableChange(false);
+      AfterEnableCopyRefused();
       UpdateWaveRange();
       return;
     }
@@ -98,7 +98,7 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
     // One named call over every channel, then the high register above 16 channels.
     if (!QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, n - 1, 2)) {
       Log(QString::asprintf(m_Model.texts.copyEnableFailure, 0, n - 1));
-      AfterEnableChange(false);
+      AfterEnableCopyRefused();
       UpdateWaveRange();
       return;
     }

@@ -68,6 +68,7 @@ struct SHistoryAIModel {
   int blockRows = 0;               // channel rows per block side by side (0: one block)
   bool recordingOffFirst = false;  // closing ends recording before it waits for the parameter pass
   bool controlsAtTop = false;      // read boxes over their columns, copy-down buttons beside channel 0 (else below)
+  bool readBoxesAtTop = false;     // read boxes over their columns, copy-down buttons below
   // The display-format dialog over the page's channels (the family's own; null: the button does nothing).
   void (*dataFormat)(CBaseDlgClass* page, int channels) = nullptr;
   int displayThrottleMs = 500;     // results shown at most this often

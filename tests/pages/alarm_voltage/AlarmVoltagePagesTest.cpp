@@ -149,9 +149,10 @@ TEST_F(AlarmVoltage, EachCycleReadsTheGroupsOfItsBoxesInOrder) {
        {ids::kReadValues, ids::kReadHistMax, ids::kReadHistMin, aid::kReadAvg, aid::kReadHiAlarm, aid::kReadLoAlarm},
        {{4, 65, 1}, {4, 225, 8}, {4, 290, 1}, {4, 292, 8}, {4, 357, 1}, {1, 915, 8}, {1, 980, 1}, {1, 982, 8},
         {1, 1047, 1}, {4, 0, 8}}},
+      // The average's history comes with the channels' histories, its box or not.
       {"values and maxima without the average",
        {ids::kReadValues, ids::kReadHistMax},
-       {{4, 225, 8}, {4, 290, 1}, {4, 0, 8}}},  // the average's maximum comes with the maxima
+       {{4, 225, 8}, {4, 290, 1}, {4, 0, 8}}},
       {"minima with the average", {ids::kReadHistMin, aid::kReadAvg}, {{4, 65, 1}, {4, 292, 8}, {4, 357, 1}}},
       {"upper states", {aid::kReadHiAlarm}, {{1, 915, 8}, {1, 980, 1}}},
       {"lower states with the average", {aid::kReadLoAlarm, aid::kReadAvg}, {{4, 65, 1}, {1, 982, 8}, {1, 1047, 1}}},

@@ -3,6 +3,7 @@
 #include "pages/family_bases/AIModuleConfig.h"
 #include "pages/family_bases/CAlarmSettingsDlg.h"
 #include "tests/pages/alarm_voltage/AlarmVoltageFixture.h"
+#include "tests/support/FailWritesAt.h"
 
 #include <QComboBox>
 
@@ -26,6 +27,24 @@ TEST_F(AlarmVoltage, AnEnableWritesItsMaskWithOneSingleRegisterThenReadsTheAvera
   EXPECT_EQ(Requests(), (std::vector<Request>{{kWriteSingle, 220, 0xF7}, {1, 1049, 8}}));
   EXPECT_EQ(Value(kV2.address, bAiEnable, 3), 0u);
   EXPECT_EQ(Text(p, Ids().unit[3]), "");
+}
+
+TEST_F(AlarmVoltage, AnEnableCopyDownReadsTheAveragingFlagsBackWhetherOrNotTheMaskWasTaken) {
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "taken");
+    if (refused)
+      WithModule(kV2.address, [](sim::SimModule& m, sim::CallModule&) {
+        m.attach(std::make_unique<kiv::test::FailWritesAt>(220, 1));
+        return 0;
+      });
+    ClearLog();
+    Requests();
+    ASSERT_TRUE(kiv::test::click(p, hai::ids::kEnableCopy));
+    EXPECT_EQ(Requests(), (std::vector<Request>{{kWriteSingle, 220, 0xFF}, {1, 1049, 8}}));
+    EXPECT_EQ(LogTexts(), refused ? QStringList{"修改使能状态失败！"} : QStringList{});
+  }
 }
 
 TEST_F(AlarmVoltage, TheDialogConvertsLimitsOverTheChannelsRangeAndWritesLowerThenUpper) {

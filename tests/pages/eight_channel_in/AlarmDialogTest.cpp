@@ -76,6 +76,21 @@ TEST_F(AlarmDialog, ChannelLimitsShowAndWriteOverTheChannelsScaleAndAnEntryOffIt
   }
 }
 
+TEST_F(AlarmDialog, ModeBoxesSelectNothingUntilTheModulesModesAreReadSoApplyToAllWritesNoMode) {
+  CAlarmAIPage* p = Open(kA5);
+  CAlarmSettingsDlg* d = p->AlarmDialog();
+  ASSERT_NE(d, nullptr);
+  std::vector<int> boxes(DialogIds().hiMode.begin(), DialogIds().hiMode.end());
+  boxes.insert(boxes.end(), DialogIds().loMode.begin(), DialogIds().loMode.end());
+  boxes.insert(boxes.end(), {AvgIds().hiMode, AvgIds().loMode});
+  for (int id : boxes) EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, id)), -1) << id;
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(d, DialogIds().applyAll));
+  const CallName modes[] = {{'b', bAiAlmModeHi}, {'b', bAiAlmModeLow}, {'s', sAiAvgAlmModeHi}, {'s', sAiAvgAlmModeLow}};
+  for (const CallName& w : Writes())
+    for (const CallName& mode : modes) EXPECT_NE(w, mode);
+}
+
 TEST_F(AlarmDialog, TheAveragesRowNeedsItsRangeAndApplyToAllGivesItChannel0sSettings) {
   SetBlock(kA5.address, bAiAvgEnable, {0, 0, 0, 0, 0, 0, 0, 0});
   CAlarmAIPage* p = Open(kA5);

@@ -143,7 +143,7 @@ TEST_F(EightChannelIn, AveragingTakesOnlyEnabledChannelsOfOneRange) {
 }
 
 // The enable copy-down that turns every channel on shows the member's unit on the average.
-TEST_F(EightChannelIn, AnEnableCopyDownThatTurnsEveryChannelOnShowsTheAveragesUnit) {
+TEST_F(EightChannelIn, AnEnableCopyDownThatTurnsEveryChannelOnShowsTheAveragesUnitAndARefusedOneReadsTheAveraging) {
   SetBlock(kA1.address, bAiEnable, {0, 0, 0, 0, 0, 0, 0, 0});
   CAlarmAIPage* p = Open(kA1);
   EXPECT_EQ(Text(p, aid::kAvgUnit), "");
@@ -153,6 +153,13 @@ TEST_F(EightChannelIn, AnEnableCopyDownThatTurnsEveryChannelOnShowsTheAveragesUn
   ASSERT_TRUE(kiv::test::click(p, kiv::history_ai::ids::kEnableCopy));
   for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(kA1.address, bAiEnable, ch), 1u) << ch;
   EXPECT_EQ(Text(p, aid::kAvgUnit), "mA");
+  // Refused: the averaging flags are read back all the same (on a module refusing everything the
+  // read fails too, which its row shows).
+  ClearLog();
+  Refuse(kA1.address, true);
+  ASSERT_TRUE(kiv::test::click(p, kiv::history_ai::ids::kEnableCopy));
+  Refuse(kA1.address, false);
+  EXPECT_EQ(LogTexts(), (QStringList{"AI0~AI7修改使能状态失败", "读取通道AI平均使能状态失败"}));
 }
 
 TEST_F(EightChannelIn, ARangeCopyDownResetsDisplayFormatsAndARefusedOneKeepsTheAverageRange) {

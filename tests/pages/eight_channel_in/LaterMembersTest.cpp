@@ -203,13 +203,17 @@ TEST_F(EightChannelIn, AnIntervalThatIsNotANumberShowsTheBoxAndRunsWithoutPause)
   }
 }
 
-TEST_F(EightChannelIn, TheA6LogsWhatTheOthersBoxAndKeepsItsCopyDownsWhileItReads) {
+TEST_F(EightChannelIn, TheA6LogsWhatTheOthersBoxAndCopyDownsStayUsableWhileParametersAreRead) {
   struct Case {
     const Member* member;
     bool logged;     // a refused average clear: a log row (else a box)
     bool watchdog;   // the page base's tip on the safe time and the export
+    bool copyDowns;  // the reset and clear copy-downs are usable before the parameters are read
   };
-  const Case cases[] = {{&kA5, false, true}, {&kA6, true, false}, {&kV1, false, true}};
+  const Case cases[] = {{&kMembers[0], false, false, true}, {&kMembers[1], false, true, true},
+                        {&kMembers[2], false, false, true}, {&kMembers[3], false, true, true},
+                        {&kA5, false, true, false},         {&kA6, true, false, true},
+                        {&kV1, false, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member->model);
     // Still reading its parameters: the module does not answer.
@@ -218,7 +222,7 @@ TEST_F(EightChannelIn, TheA6LogsWhatTheOthersBoxAndKeepsItsCopyDownsWhileItReads
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->ControlState(), 0);
     for (int id : {ids::kResetAllMax, ids::kResetAllMin, aid::kClearAllHi, aid::kClearAllLo})
-      EXPECT_EQ(kiv::isItemEnabled(p, id), c.logged) << id;
+      EXPECT_EQ(kiv::isItemEnabled(p, id), c.copyDowns) << id;
     for (int id : {ids::kRangeCopy, ids::kEnableCopy, aid::kAvgEnableCopy, ids::kStart})
       EXPECT_FALSE(kiv::isItemEnabled(p, id)) << id;
     for (int id : {ids::kSafeTime, aid::kExport})
