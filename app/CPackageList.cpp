@@ -14,9 +14,30 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
 
 namespace {
 QColor colourOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// The first selected row (the one "复制" takes) is drawn white on blue; every other row, selected or
+// not, keeps the colour of its direction.
+class CPacketRowDelegate : public QStyledItemDelegate {
+ public:
+  explicit CPacketRowDelegate(CPackageList* list) : QStyledItemDelegate(list), m_pList(list) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->state &= ~QStyle::State_Selected;
+    if (index.row() == m_pList->FirstSelectedRow()) {
+      option->backgroundBrush = colourOf(CPackageList::kSelectedColour);
+      option->palette.setColor(QPalette::Text, Qt::white);
+    }
+  }
+
+ private:
+  CPackageList* m_pList;
+};
 }  // namespace
 
 QVariant CPackageListModel::decoration(const SListRow& row, int, int role) const {
@@ -28,9 +49,17 @@ QVariant CPackageListModel::decoration(const SListRow& row, int, int role) const
 
 CPackageList::CPackageList(CRS485Doc* doc, QWidget* parent) : CReportListView(parent), m_model(this), m_pDoc(doc) {
   SetUpListView(this, &m_model);
-  const QColor sel = colourOf(kSelectedColour);
-  setStyleSheet(QStringLiteral("QTableView { selection-background-color: %1; selection-color: white; }")
-                    .arg(sel.name()));
+  setItemDelegate(new CPacketRowDelegate(this));
+  // Selecting a row above the first selected one moves the highlight off a row the change leaves alone.
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+int CPackageList::FirstSelectedRow() const {
+  int first = -1;
+  if (const QItemSelectionModel* selection = selectionModel())
+    for (const QItemSelectionRange& range : selection->selection())
+      if (range.isValid() && (first < 0 || range.top() < first)) first = range.top();
+  return first;
 }
 
 CPackageList::~CPackageList() {
@@ -112,11 +141,7 @@ void CPackageList::OnSaveList() {
 }
 
 void CPackageList::OnCopyRow() {
-  int first = -1;
-  if (selectionModel()) {
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-      if (first < 0 || index.row() < first) first = index.row();
-  }
+  const int first = FirstSelectedRow();
   if (first < 0) {
     kiv::messageBox(nullptr, QStringLiteral("未选中行，请先选中，点击每行开始位置可实现选中!"), QString(),
                     kiv::MB_OK);

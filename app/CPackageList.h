@@ -40,6 +40,8 @@ class CPackageList : public CReportListView, public kiv::MessageTarget {
   void OnClearList();
   void OnSaveList();
   void OnCopyRow();
+  // The lowest selected row, or -1: the row "复制" copies and the one row drawn as selected.
+  int FirstSelectedRow() const;
   // UTF-16 text, no byte-order mark; rows separated by an empty line.
   bool SaveToFile(const QString& path);
 

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -78,6 +79,39 @@ TEST_F(PacketListTest, CopyNeedsASelectedRowAndCopiesItsHexText) {
   list->OnCopyRow();
   EXPECT_EQ(hook.count(), 0);
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("01 03 14 "));
+}
+
+// Of several selected rows only the first (the one "复制" takes) is drawn white on blue; the others
+// keep their direction's colour, and the highlight follows when a row above is picked or it is dropped.
+TEST_F(PacketListTest, OnlyTheFirstSelectedRowIsDrawnSelected) {
+  for (int i = 0; i < 4; ++i) add(1, i % 2, QStringLiteral("01 03 "));
+  list->resize(400, 160);
+  auto select = [&](int row, QItemSelectionModel::SelectionFlags how) {
+    list->selectionModel()->select(list->model()->index(row, 0), how | QItemSelectionModel::Rows);
+  };
+  // The colour in the middle of the row's hex cell, right of its text.
+  auto drawn = [&] {
+    const QImage image = list->viewport()->grab().toImage();
+    QStringList colours;
+    for (int r = 0; r < list->RowCount(); ++r) {
+      const QRect cell = list->visualRect(list->model()->index(r, 2));
+      colours << image.pixelColor(cell.left() + 200, cell.center().y()).name();
+    }
+    return colours;
+  };
+  const QString sent = QColor(255, 252, 153).name(), received = QColor(137, 190, 178).name();
+  const QString first = QColor(49, 106, 197).name();
+  select(1, QItemSelectionModel::Select);
+  select(3, QItemSelectionModel::Select);
+  EXPECT_EQ(drawn(), QStringList({sent, first, sent, received}));
+  select(0, QItemSelectionModel::Select);
+  EXPECT_EQ(drawn(), QStringList({first, received, sent, received}));
+  select(0, QItemSelectionModel::Deselect);
+  select(1, QItemSelectionModel::Deselect);
+  EXPECT_EQ(drawn(), QStringList({sent, received, sent, first}));
+  EXPECT_EQ(list->FirstSelectedRow(), 3);
+  list->clearSelection();
+  EXPECT_EQ(drawn(), QStringList({sent, received, sent, received}));
 }
 
 TEST_F(PacketListTest, SavedFileIsUtf16WithAnEmptyLineBetweenRows) {
