@@ -174,6 +174,10 @@ struct SEightChannelModel {
   const char* valueHeading = "数值";     // heading of the value column
   const char* unitPlaceholder = "";      // unit texts until the start-up empties them
   const char* enableHeading = "通道";    // heading of the enable column
+  const char* rangeHeading = "量程";     // heading of the range column
+  bool unitStatics = false;             // the units are statics whoever owns the enables
+  const char* intervalUnit = "ms";      // beside the interval edit
+  const char* intervalNote = nullptr;   // a note under the interval row (null: none)
   const char* channelFrame = "通道设置";  // group box round the channels and settings (null: none)
   bool noPortBox = false;               // no port: "未找到设备信息，操作无效。"
   bool watchdogTooltips = false;        // the page base's watchdog explanation on its controls
