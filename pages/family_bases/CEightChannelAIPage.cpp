@@ -190,7 +190,7 @@ bool CEightChannelAIPage::OnInitDialog() {
     for (int ch = 0; ch < ChannelCount(); ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, kiv::BST_CHECKED);
   }
   if (m_Model.tooltips) {
-    m_ToolTip.Create(this);
+    if (!m_Model.watchdogTooltips) m_ToolTip.Create(this);  // else the base's, with its watchdog tool
     m_ToolTip.Activate(true);
     if (m_Model.ids.copyEnable)
       m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyEnable), Utf8(m_Model.copyEnableTip));

@@ -86,6 +86,7 @@ const kiv::eight_channel::SEightChannelModel kModel3769G4{
     .waveDeviceType = channel_variant_models::kCodeG4, .intervalLabel = "读数间隔", .exportDone = "导出配置文件完成",
     .importPauseMs = 100, .dataFormat = channel_variant_models::OpenVariantFormat, .namedWordRead = true,
     .safeTimeRow = &channel_variant_models::kVariantSafeTime, .snapshot = channel_variant_models::kSnapshot,
+    .intervalUnit = "mS", .channelFrame = nullptr, .noPortBox = true, .watchdogTooltips = true,
     .interval = {kiv::IntervalText::Digits}};
 
 }  // namespace kiv::temperature_weighing
