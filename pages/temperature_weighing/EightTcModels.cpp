@@ -91,7 +91,7 @@ const kiv::eight_channel::SEightChannelModel kModel3627{
     .openText = "8888.8", .customFormat = "%0.1f", .engineering = CodeToTemperature3627,
     .ambient = &eight_tc_models::kAmbient3627, .importWrites = false, .displayLockedWhileAcquiring = true,
     .enabledUnits = true, .safeTimeBackOnFailure = true, .readFailure = "数据读取失败!",
-    .enablesWhileAcquiring = true, .channelFrame = nullptr};
+    .channelFrame = nullptr};
 
 float CodeToTemperature3627(int32_t range, int32_t raw, QString& text) {
   using namespace eight_tc_models;

@@ -116,31 +116,19 @@ TEST_F(Temperature, ThermocouplePage3627ReadsItsRegistersAndRecordsBreakMarks) {
   page->show();
   kiv::setItemText(page, 1282, QStringLiteral("5"));
   ASSERT_TRUE(kiv::test::click(page, kStart));
-  EXPECT_TRUE(kiv::isItemEnabled(page, 1262)) << "the channel boxes stay usable while acquiring";
+  EXPECT_FALSE(kiv::isItemEnabled(page, 1262)) << "the channel boxes lock while acquiring";
   EXPECT_FALSE(kiv::isItemEnabled(page, 2196)) << "the display format waits for Stop";
   EXPECT_FALSE(kiv::isItemEnabled(page, 2629));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 2; }));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 2; }));
+  ASSERT_TRUE(kiv::test::click(page, kStop));
   EXPECT_EQ(Text(page, 1374), QStringLiteral("1300.00"));
   EXPECT_EQ(Text(page, 2453), QStringLiteral("400.00"));
   EXPECT_EQ(Text(page, 1352), QStringLiteral("8888.8"));
   EXPECT_EQ(Text(page, 2454), QString()) << "a disabled channel shows nothing";
-  // AI2 switched off while recording: the module gets the word, later rows a header of their own.
-  ASSERT_TRUE(kiv::test::click(page, 1264));
-  EXPECT_EQ(Value(kAddr3627, bAiEnable, 2), 0u);
-  const QString shorter = kiv::test::CsvFields({"Time", "AI0(℃)", "AI1(℃)"});
-  const auto rowsAfterSwitch = [&] {
-    const QStringList lines = kiv::test::RecordedLines(path);
-    const qsizetype at = lines.indexOf(shorter);
-    return at < 0 ? QStringList() : lines.mid(at + 1);
-  };
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return !rowsAfterSwitch().isEmpty(); }));
-  ASSERT_TRUE(kiv::test::click(page, kStop));
   const QStringList lines = kiv::test::RecordedLines(path);
   EXPECT_EQ(lines[0], kiv::test::CsvFields({"Time", "AI0(℃)", "AI1(℃)", "AI2(℃)"}));
   EXPECT_TRUE(lines[1].endsWith(kiv::test::CsvFields({"1300.00", "400.00", "8888.8"}))) << lines[1].toStdString();
-  const QString after = rowsAfterSwitch().first();
-  EXPECT_TRUE(after.endsWith(kiv::test::CsvFields({"1300.00", "400.00"}))) << after.toStdString();
   ClosePage(page);
 }
 
@@ -259,7 +247,7 @@ TEST_F(Temperature, ThermocouplePagesLockTheirOwnControlsWhileAcquiring) {
     std::vector<int> locked, usable;
   };
   const Case cases[] = {{kAddr3481H, 0x2481, {1344, 1351, 1354}, {2196, 1357, 1208, kCalibrate}},
-                        {kAddr3627, 0xF2950E60, {2196, 2629, 2627, 1351}, {1262, 2624, kCalibrate}}};
+                        {kAddr3627, 0xF2950E60, {2196, 2629, 2627, 1351, 1262}, {2624, kCalibrate}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     auto* page = MakePage<CEightChannelAIPage>(c.code, c.address);
