@@ -130,7 +130,7 @@ bool CAIPanel::IsChannelChecked(int n) const { return n >= 0 && n < m_nChannelCo
 
 void CAIPanel::ShowValueTexts(std::span<const QString> texts) {
   for (int n = 0; n < m_nChannelCount && size_t(n) < texts.size(); ++n)
-    m_pValue[n]->setText(m_pCheck[n]->isChecked() ? texts[size_t(n)] : QString());
+    m_pValue[n]->setText(m_byEnable[n] ? texts[size_t(n)] : QString());  // the enable, not the box of a fixed one
 }
 
 // ---- reading the module ----

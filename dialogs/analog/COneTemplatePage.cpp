@@ -394,7 +394,8 @@ void COneTemplatePage::LockChannelControls(bool locked) {
 }
 
 bool COneTemplatePage::InColumns(int n) const {
-  return m_Model.columnsByChannelShown ? m_bChannelShown[size_t(n)] != 0 : m_pDialogAI->IsChannelChecked(n);
+  if (m_Model.columnsByChannelShown) return m_bChannelShown[size_t(n)] != 0;
+  return m_Model.columnsByEnable ? m_pDialogAI->m_byEnable[size_t(n)] != 0 : m_pDialogAI->IsChannelChecked(n);
 }
 
 QString COneTemplatePage::RangeUnit(int32_t code) const {

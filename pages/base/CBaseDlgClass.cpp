@@ -263,7 +263,7 @@ void CBaseDlgClass::ShowKeptBoxes() {
 
 void CBaseDlgClass::ShowWorkers(bool shown) {
   for (kiv::PageWorkerBase* worker : QList<kiv::PageWorkerBase*>(m_Workers))
-    if (worker->displayThrottle() > 0) worker->setVisible(shown);
+    if (worker->followsVisibility()) worker->setVisible(shown);
 }
 
 void CBaseDlgClass::keyPressEvent(QKeyEvent* event) {

@@ -100,6 +100,9 @@ class PageWorkerBase {
   void setPacing(Pacing pacing) { m_pacing = pacing; }
   void setDisplayThrottle(int ms) { m_throttle = ms; }
   int displayThrottle() const { return m_throttle; }
+  // A throttled worker follows the page's show and hide; an unthrottled one only when asked to.
+  void setFollowsVisibility(bool follows) { m_followsVisibility = follows; }
+  bool followsVisibility() const { return m_followsVisibility || m_throttle > 0; }
   void setVisible(bool visible);
   bool isVisible() const { return m_visible; }
   void setFailurePause(int ms) { m_failurePause = ms; }
@@ -169,6 +172,7 @@ class PageWorkerBase {
   std::atomic<int> m_throttle{0};
   std::atomic<int> m_failurePause{kDefaultFailurePauseMs};
   std::atomic<bool> m_visible{true};
+  bool m_followsVisibility = false;
   std::atomic<Pacing> m_pacing{Pacing::FromStart};
   std::atomic<bool> m_armed{false};
   std::atomic<bool> m_requested{false};    // a request not yet taken by the worker

@@ -138,7 +138,7 @@ SAcquireResult ReadCodes(const SAcquireSnapshot& s, kiv::WorkerCycle& cycle) {
     r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.codes.data(), 0, last) != 0;
   }
   if (!r.ok) {
-    cycle.fail(QStringLiteral("AI数据读取失败!"));
+    cycle.fail(QString::fromUtf8(s.readFailure));
     return r;
   }
   if (!s.breakFlags) return r;
@@ -190,7 +190,7 @@ bool CEightChannelAIPage::OnInitDialog() {
     for (int ch = 0; ch < ChannelCount(); ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, kiv::BST_CHECKED);
   }
   if (m_Model.tooltips) {
-    m_ToolTip.Create(this);
+    if (!m_Model.watchdogTooltips) m_ToolTip.Create(this);  // else the base's, with its watchdog tool
     m_ToolTip.Activate(true);
     if (m_Model.ids.copyEnable)
       m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyEnable), Utf8(m_Model.copyEnableTip));
@@ -291,6 +291,7 @@ void CEightChannelAIPage::SetControlState(int nState) {
   // The module-owned page locks its settings while acquiring; the others keep them usable.
   std::vector<int> settings = {ExportId(id), ImportId(id)};
   if (m_Model.safeTime != SafeTime::None) settings.push_back(eight_ids::kSetSafeTime);
+  if (m_Model.convertModeLocked) settings.push_back(eight_ids::kConvertMode);
   for (int c : idleOnly) kiv::enableItem(this, c, ready);
   if (m_bEnablesLocked) {
     for (int c : {id.copyEnable, id.enableAll})
@@ -298,8 +299,9 @@ void CEightChannelAIPage::SetControlState(int nState) {
     for (int ch = 0; ch < ChannelCount(); ++ch) kiv::enableItem(this, eight_ids::kFirstEnable + ch, false);
   }
   for (int c : settings) kiv::enableItem(this, c, ready || (nState == 2 && !moduleOwned));
-  for (int c : {eight_ids::kDataFormat, RestoreDisplayId(id), m_Model.snapshot})
-    if (c) kiv::enableItem(this, c, nState != 0);
+  const bool displayLocked = nState == 2 && m_Model.displayLockedWhileAcquiring;
+  for (int c : {eight_ids::kDataFormat, RestoreDisplayId(id)}) kiv::enableItem(this, c, nState != 0 && !displayLocked);
+  if (m_Model.snapshot) kiv::enableItem(this, m_Model.snapshot, nState != 0);
   kiv::enableItem(this, id.stop, nState == 2 || (nState == 1 && m_Model.stopEnabledWhenReady));
   if (nState != 0) return;
   for (int ch = 0; ch < ChannelCount(); ++ch) {
@@ -345,7 +347,7 @@ void CEightChannelAIPage::OnBnClickedStart() {
                            .breakFlags = m_Model.conversion == Conversion::Temperature,
                            .averaging = m_Model.averagingRead, .quietBreaks = m_Model.quietBreakRead,
                            .breakCoils = m_Model.registers ? m_Model.registers->breakCoils : -1,
-                           .sampling = m_Model.sampling});
+                           .sampling = m_Model.sampling, .readFailure = m_Model.readFailure});
 }
 
 kiv::Acquisitions CEightChannelAIPage::GetAcquisitions() {
@@ -423,6 +425,7 @@ LRESULT CEightChannelAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lPara
 bool CEightChannelAIPage::DestroyWindow() {
   m_bRunning = false;
   StopWorkers();
+  if (m_pSaveDlg && m_pSaveDlg->IsRecording()) m_pSaveDlg->StopRecording();
   m_ToolTip.DestroyWindow();
   return CBaseDlgClass::DestroyWindow();
 }

@@ -63,6 +63,7 @@ struct SAcquireSnapshot {
   bool quietBreaks = false;  // a failed break-flag read is not reported
   int breakCoils = -1;       // the break flags as coils from here (-1: the named calls)
   const SSamplingRow* sampling = nullptr;  // the sampling modules' value read
+  const char* readFailure = "";            // the row of a failed reading
 };
 struct SAcquireResult {
   bool ok = false;

@@ -243,7 +243,7 @@ void CTimerAIPage::SetAcquiringControls(bool acquiring) {
   const STimerIds& id = m_Model.ids;
   kiv::enableItem(this, id.start, !acquiring);
   kiv::enableItem(this, id.stop, acquiring);
-  for (int other : {id.inputType, id.follow, id.grounding})
+  for (int other : {id.inputType, m_Model.followFreeWhileAcquiring ? 0 : id.follow, id.grounding})
     if (other) kiv::enableItem(this, other, !acquiring);
   if (m_Model.intervalLockedWhileAcquiring) kiv::enableItem(this, id.interval, !acquiring);
   if (id.saveInterval) kiv::enableItem(this, id.saveInterval, !acquiring);

@@ -67,13 +67,13 @@ void CEightChannelAIPage::CreateControls(unsigned) {
 
 void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
   using namespace eight_channel_layout;
-  const bool staticUnits = m_Model.enableOwner == EnableOwner::Module;
+  const bool staticUnits = m_Model.enableOwner == EnableOwner::Module || m_Model.unitStatics;
   kiv::form::Grid channels = kiv::form::channelGrid(
       group,
       {{.heading = m_Model.enableHeading, .kind = kiv::form::Kind::Check, .width = kCheckW,
         .idOf = [](int ch) { return eight_ids::kFirstEnable + ch; },
         .textOf = [](int ch) { return QStringLiteral("AI%1").arg(ch); }},
-       {.heading = "量程", .kind = kiv::form::Kind::Combo, .width = kRangeW,
+       {.heading = m_Model.rangeHeading, .kind = kiv::form::Kind::Combo, .width = kRangeW,
         .idOf = [](int ch) { return eight_ids::kFirstRange + ch; },
         .init = [this](QWidget* w, int) {
           for (const SRangeName& r : m_Model.ranges)
@@ -115,9 +115,10 @@ void CEightChannelAIPage::BuildSettingsRow(QWidget* group, QGridLayout* grid, in
   const SEightChannelIds& id = m_Model.ids;
   kiv::form::labelledRow(
       grid, row++, Utf8(m_Model.intervalLabel),
-      {HRow(group, {kiv::form::edit(eight_ids::kInterval, group, kIntervalW), new QLabel(QStringLiteral("ms"), group),
+      {HRow(group, {kiv::form::edit(eight_ids::kInterval, group, kIntervalW), new QLabel(Utf8(m_Model.intervalUnit), group),
                    kiv::form::button(id.start, QStringLiteral("开始采集"), group),
                    kiv::form::button(id.stop, QStringLiteral("停止采集"), group)})});
+  if (m_Model.intervalNote) grid->addWidget(new QLabel(Utf8(m_Model.intervalNote), group), row++, 1);
   // A sampling row with a safe-communication mode puts the safe time in its group with the mode.
   const bool safeGroup = m_Model.sampling && m_Model.sampling->safeModeCombo;
   if (m_Model.safeTime != SafeTime::None && !safeGroup)

@@ -156,6 +156,13 @@ struct SEightChannelModel {
   float (*engineering)(int32_t range, int32_t raw, QString& text) = nullptr;
   const SAmbientRow* ambient = nullptr;
   bool importWrites = true;             // false: an import sets the page's enables and ranges only
+  bool convertModeLocked = false;       // the conversion-mode combo locks with the settings
+  bool displayLockedWhileAcquiring = false;  // data-format and restore buttons lock while acquiring
+  // The unit statics follow the enables: the start-up and a change of every channel empty a disabled
+  // channel's unit, and the page's own notice after a range or enable change empties a raw-code unit.
+  bool enabledUnits = false;
+  bool safeTimeBackOnFailure = false;   // a refused safe time puts the stored time back in its edit
+  const char* readFailure = "AI数据读取失败!";  // a failed reading's row
   // Fixed-range and four-channel voltage and current rows.
   const kiv::SafeTimeRow* safeTimeRow = nullptr;  // the row's own safe-time row (null: by safeTime)
   bool rangesOneByOne = false;          // the start-up read takes each channel's range by itself
@@ -167,6 +174,10 @@ struct SEightChannelModel {
   const char* valueHeading = "数值";     // heading of the value column
   const char* unitPlaceholder = "";      // unit texts until the start-up empties them
   const char* enableHeading = "通道";    // heading of the enable column
+  const char* rangeHeading = "量程";     // heading of the range column
+  bool unitStatics = false;             // the units are statics whoever owns the enables
+  const char* intervalUnit = "ms";      // beside the interval edit
+  const char* intervalNote = nullptr;   // a note under the interval row (null: none)
   const char* channelFrame = "通道设置";  // group box round the channels and settings (null: none)
   bool noPortBox = false;               // no port: "未找到设备信息，操作无效。"
   bool watchdogTooltips = false;        // the page base's watchdog explanation on its controls

@@ -155,6 +155,7 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
     }
     m_bEnable[i] = tick;
     SyncEnableAll();
+    if (m_Model.enabledUnits) OnFormatChanged(nullptr, nChannel);
   } else {
     m_bEnable[i] = tick;
   }
@@ -183,6 +184,7 @@ void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
     kiv::setCheck(this, eight_ids::kFirstEnable + ch, tick);
     if (!tick) kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
   }
+  if (m_Model.enabledUnits) OnFormatChanged(nullptr, ChannelCount());
   UpdateWaveAxis(true);
 }
 
@@ -225,6 +227,7 @@ LRESULT CEightChannelAIPage::OnFormatChanged(const SChannelFormat* format, int n
     const size_t i = size_t(ch);
     if (!format) {
       if (m_nShowType[i] != kShowCustom) SetRangeLimits(ch);
+      if (m_Model.enabledUnits && m_nShowType[i] == kShowRaw) m_strUnit[i].clear();
     } else {
       m_nShowType[i] = format->nFormat;
       if (format->nFormat == kShowCustom) {
@@ -237,7 +240,8 @@ LRESULT CEightChannelAIPage::OnFormatChanged(const SChannelFormat* format, int n
         SetRangeLimits(ch);
       }
     }
-    kiv::setItemText(this, m_Model.ids.unitIds[i], m_strUnit[i]);
+    const bool hidden = m_Model.enabledUnits && target == ChannelCount() && !m_bEnable[i];
+    kiv::setItemText(this, m_Model.ids.unitIds[i], hidden ? QString() : m_strUnit[i]);
   }
   UpdateWaveAxis(false);
   RefreshRunHeader();
@@ -364,9 +368,10 @@ void CEightChannelAIPage::OnBnClickedWaveSnapshot() {
 
 void CEightChannelAIPage::OnBnClickedSetSafeTime() {
   // The hint is not a check; the register's width is.
-  if (const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model),
-                                                    [this](const QString& text) { Log(text); }))
-    m_nSafeTime = w.value;
+  const kiv::SafeTimeRow& row = SafeTimeRowOf(m_Model);
+  const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, row, [this](const QString& text) { Log(text); });
+  if (w) m_nSafeTime = w.value;
+  else if (w.outcome == kiv::SafeTimeWrite::Failed && m_Model.safeTimeBackOnFailure) kiv::ShowSafeTime(this, row, m_nSafeTime);
 }
 
 // ---- module parameters shown ----
@@ -378,7 +383,8 @@ LRESULT CEightChannelAIPage::OnPageParamsRead() {
     kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
     ShowRangeBox(ch);
     kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QString());
-    ShowUnit(ch);
+    if (m_Model.enabledUnits && !m_bEnable[size_t(ch)]) kiv::setItemText(this, m_Model.ids.unitIds[size_t(ch)], QString());
+    else ShowUnit(ch);
   }
   if (m_Model.convertModeRegister >= 0)
     kiv::setComboSelection(kiv::comboItem(this, eight_ids::kConvertMode), m_nConvertMode ? kDirectTemperature : kLinearMapping);

@@ -142,6 +142,7 @@ struct STimerAIModel {
   int inputTypeWrites = 0;                // channels an input-type change writes (0: every channel)
   const char* readFailure = nullptr;      // text of a failed read (null: the common text)
   bool checksFreeWhileAcquiring = false;  // the channel boxes stay usable while acquiring
+  bool followFreeWhileAcquiring = false;  // the follow button stays usable while acquiring
   bool keepHeaderAtStop = false;          // Stop leaves the recorder's pending header
   TickRead tickRead = TickRead::DeviceAD;
   int defaultInterval = 0;                // ms shown at initialisation (0: kDefaultIntervalMs)

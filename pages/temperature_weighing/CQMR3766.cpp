@@ -50,7 +50,7 @@ void CQMR3766::CreateControls(unsigned nIDTemplate) {
 }
 
 void CQMR3766::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
-  auto* group = new QGroupBox(QStringLiteral("测试参数"), outer);
+  auto* group = new QGroupBox(outer);
   auto* grid = new QGridLayout(group);
   const auto combo = [group](int id, std::initializer_list<const char*> items) {
     auto* c = kiv::makeControl<QComboBox>(id, group);
@@ -86,13 +86,25 @@ void CQMR3766::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
 
 // ---- start-up ----
 
-// Worker thread: each channel's range (not tested: what the read leaves is used) and the enables.
+// Worker thread, in the module's order: the identity (only its failure is noted), the test
+// parameters, each channel's range (not tested: what the read leaves is used) and the enables.
 kiv::FirstReadsShow CQMR3766::ReadRanges(int32_t h, int address, const STimerVariant*, int, kiv::WorkerCycle&) {
+  _QMR8642K_DEVICE_INFO info{};
+  const bool infoOk = QMR8642K_GetDeviceInfo(h, address, &info) != 0;
+  STestParams params{};
+  const bool paramsOk = QMR8642K_GetTestPara(h, address, &params) != 0;
   std::array<int32_t, kChannels> codes{};
   for (int ch = 0; ch < kChannels; ++ch) QMR8642K_AMM_AD_GetInputRange(h, address, &codes[size_t(ch)], ch);
   std::array<uint8_t, kChannels> enables{};
   const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, kChannels - 1) != 0;
-  return [this, codes, enables, enablesOk] {
+  return [this, infoOk, params, paramsOk, codes, enables, enablesOk] {
+    if (!infoOk) Log(QStringLiteral("获取设备信息失败，或将引起不可预计问题"));
+    if (paramsOk) {
+      m_TestParams = params;
+      ShowTestParams();
+    } else {
+      Log(QStringLiteral("获取设备测试参数失败"));
+    }
     for (int ch = 0; ch < kChannels; ++ch) {
       m_nRange[size_t(ch)] = codes[size_t(ch)];
       kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(ch)]), RangeIndex(m_Model.table, codes[size_t(ch)]));
@@ -104,22 +116,11 @@ kiv::FirstReadsShow CQMR3766::ReadRanges(int32_t h, int address, const STimerVar
   };
 }
 
-// Worker thread: the identity (only its failure is noted), the test parameters, the safe time.
+// Worker thread: the safe time, last.
 kiv::FirstReadsShow CQMR3766::ReadSideBlocks(int32_t h, int address) {
-  _QMR8642K_DEVICE_INFO info{};
-  const bool infoOk = QMR8642K_GetDeviceInfo(h, address, &info) != 0;
-  STestParams params{};
-  const bool paramsOk = QMR8642K_GetTestPara(h, address, &params) != 0;
   int32_t time = 0;
   QMR8642K_GetDevSafeTime(h, address, &time);  // not tested: what it leaves is shown
-  return [this, infoOk, params, paramsOk, time] {
-    if (!infoOk) Log(QStringLiteral("获取设备信息失败，或将引起不可预计问题"));
-    if (paramsOk) {
-      m_TestParams = params;
-      ShowTestParams();
-    } else {
-      Log(QStringLiteral("获取设备测试参数失败"));
-    }
+  return [this, time] {
     m_nSafeTime = time;
     kiv::ShowSafeTime(this, kiv::temperature_weighing::SafeTime3766(), time);
   };

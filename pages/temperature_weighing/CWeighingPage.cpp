@@ -260,7 +260,8 @@ bool CWeighingPage::OnInitDialog() {
   m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, ReadWeighParams);
   m_pParamThread->onRow([this](const SWeighParams& r) { TakeParams(r); });
   m_pAcqThread = std::make_unique<Acquirer>(this, kiv::WorkerMode::Paced, ReadBridges);
-  m_pAcqThread->setDisplayThrottle(weigh::kShowThrottleMs);  // shown only while the page is
+  m_pAcqThread->setDisplayThrottle(weigh::kShowThrottleMs);
+  m_pAcqThread->setFollowsVisibility(true);  // shown only while the page is
   m_pAcqThread->onRow([this](const SWeighReading& r) { TakeReading(r); });
   m_pAcqThread->onResult([this](const SWeighReading& r) {
     if (r.ok) OnShowData();

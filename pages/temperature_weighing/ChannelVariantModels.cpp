@@ -40,8 +40,10 @@ SEightChannelModel FixedRange(uint32_t customType, const char* caption, std::spa
           .setRangeFailure = "设置AI量程失败", .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件完成",
           .valueFormat = "%0.2f", .intervalLabel = "读数间隔", .importLogsRefusal = true, .enableFailure = "使能AD失败",
           .dataFormat = OpenVariantFormat, .namedWordRead = true, .customFormat = "%0.2f",
-          .safeTimeRow = &kVariantSafeTime, .rangesOneByOne = true, .enableAllOnlySets = true,
-          .enablesWhileAcquiring = true, .rawColumnBare = true, .interval = {kiv::IntervalText::BoxKeeps, 0}};
+          .readFailure = "数据读取失败!", .safeTimeRow = &kVariantSafeTime, .rangesOneByOne = true,
+          .enableAllOnlySets = true, .enablesWhileAcquiring = true, .rawColumnBare = true, .valueHeading = "数据",
+          .enableHeading = "通道使能", .rangeHeading = "通道量程", .unitStatics = true, .intervalUnit = "mS",
+          .intervalNote = "读数间隔需大于理论值", .channelFrame = "", .interval = {kiv::IntervalText::BoxKeeps, 0}};
 }
 
 constexpr SEightChannelIds FixedIds(int restore, int exportId, int import) {
@@ -84,6 +86,7 @@ const kiv::eight_channel::SEightChannelModel kModel3769G4{
     .waveDeviceType = channel_variant_models::kCodeG4, .intervalLabel = "读数间隔", .exportDone = "导出配置文件完成",
     .importPauseMs = 100, .dataFormat = channel_variant_models::OpenVariantFormat, .namedWordRead = true,
     .safeTimeRow = &channel_variant_models::kVariantSafeTime, .snapshot = channel_variant_models::kSnapshot,
+    .intervalUnit = "mS", .channelFrame = nullptr, .noPortBox = true, .watchdogTooltips = true,
     .interval = {kiv::IntervalText::Digits}};
 
 }  // namespace kiv::temperature_weighing

@@ -70,8 +70,8 @@ const kiv::eight_channel::SEightChannelModel kModel3481H{
     .rangeWritePauseMs = 50, .waveDeviceType = 0x2481, .intervalLabel = "读数间隔", .dataFormatNamesModel = true,
     .directAxis = kiv::eight_channel::DirectAxis::YRange, .dataFormat = eight_tc_models::OpenEightTcFormat,
     .rangeReadRegister = 200, .averagingRead = true, .quietBreakRead = true, .directModeCaption = "数据直传",
-    .customFormat = "%0.1f", .ambient = &eight_tc_models::kAmbient3481H,
-    .interval = {kiv::IntervalText::BoxKeeps, 0}};
+    .customFormat = "%0.1f", .ambient = &eight_tc_models::kAmbient3481H, .convertModeLocked = true,
+    .readFailure = "数据读取失败!", .channelFrame = "", .interval = {kiv::IntervalText::BoxKeeps, 0}};
 
 const kiv::eight_channel::SEightChannelModel kModel3627{
     .caption = "QMR-3627(8路模拟量采集)", .captionId = kiv::eight_channel::eight_ids::kCaption,
@@ -89,7 +89,9 @@ const kiv::eight_channel::SEightChannelModel kModel3627{
     .intervalLabel = "读数间隔", .enableFailure = "设置AI使能状态失败!", .copyEnableFailure = "设置通道AI使能状态失败!",
     .dataFormat = eight_tc_models::OpenEightTcFormat, .registers = &eight_tc_models::kRegisters3627,
     .openText = "8888.8", .customFormat = "%0.1f", .engineering = CodeToTemperature3627,
-    .ambient = &eight_tc_models::kAmbient3627, .importWrites = false};
+    .ambient = &eight_tc_models::kAmbient3627, .importWrites = false, .displayLockedWhileAcquiring = true,
+    .enabledUnits = true, .safeTimeBackOnFailure = true, .readFailure = "数据读取失败!",
+    .channelFrame = nullptr};
 
 float CodeToTemperature3627(int32_t range, int32_t raw, QString& text) {
   using namespace eight_tc_models;

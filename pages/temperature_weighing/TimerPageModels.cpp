@@ -47,7 +47,7 @@ const kiv::timer_ai::STimerAIModel kModel3338{
 
 const kiv::timer_ai::STimerAIModel kModel3766{
     .caption = "QMR-3766(6路电压/电流/热电阻/热电偶模拟量输入)", .captionId = timer_page_models::kTimerCaption,
-    .shownCaption = nullptr, .inputGroup = "通道设置",
+    .shownCaption = nullptr, .inputGroup = "",
     .ids = {.displayType = 1209, .interval = 1282, .start = 1584, .stop = 1585, .follow = q3766::kFollow},
     .checkIds = std::span(timer_page_models::kTimerChecks, q3766::kChannels), .checkText = "AI%1",
     .valueIds = std::span(timer_page_models::kTimerValues, q3766::kChannels),
@@ -56,7 +56,7 @@ const kiv::timer_ai::STimerAIModel kModel3766{
     .inputTypeLabel = "", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔",
     .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = true, .headerField = "AI%1",
     .setRangeFailure = "修改输入量程失败", .logReadFailure = true, .readIdentity = false, .display = nullptr,
-    .tickRead = kiv::timer_ai::TickRead::WordsBreaks, .defaultInterval = timer_page_models::kTimerInterval,
+    .followFreeWhileAcquiring = true, .tickRead = kiv::timer_ai::TickRead::WordsBreaks, .defaultInterval = timer_page_models::kTimerInterval,
     .followCaption = "量程跟随AI0"};
 
 const kiv::SafeTimeRow& SafeTime3766() {

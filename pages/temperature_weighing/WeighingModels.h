@@ -40,7 +40,7 @@ constexpr int32_t kZeroCoil = 6065;     // coil 6065 + i
 constexpr int32_t kRelayBit = 65;       // discretes (read) and coils (written) 65..68
 constexpr int kFilterCounts = 16;
 constexpr int kIntervalStart = 1000;    // the interval edit's text at start-up
-constexpr int kShowThrottleMs = 100;    // the displays refresh at most this often
+constexpr int kShowThrottleMs = 0;      // every reading is shown while the page is
 
 // Per channel.
 constexpr int kValue[kMaxBridges] = {1133, 1134, 1135, 1136, 1137, 1138};

@@ -4,6 +4,7 @@
 #include "pages/temperature_weighing/CWeighingPage.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/ChannelIni.h"
 #include "pages/base/CWaveFormPopupDlg.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
@@ -20,7 +21,8 @@ using namespace kiv::temperature_weighing;
 
 namespace {
 
-constexpr kiv::StoredRange kUpperRange{1, 65535};  // an upper value or a gain
+// An upper value or a gain: the register; the template's "1~65535" is a note, not a check.
+constexpr kiv::StoredRange kUpperRange = kiv::kOneRegister;
 constexpr const char* kUnitTable[] = {"g", "Kg", "t"};
 constexpr int kIniTextMax = 260;  // characters of an INI value taken
 
@@ -143,13 +145,15 @@ void CWeighingPage::OnBnClickedExportConfig() {
 }
 
 // A channel the file does not list keeps its settings; an upper value is taken toward zero
-// (1234.9 gives 1234) and written when it fits 1..65535, the edit showing the file's text.
+// (1234.9 gives 1234) and written when it fits the register, the edit showing the file's text.
+// The values refused are named in one box, after the import.
 void CWeighingPage::OnBnClickedImportConfig() {
   const QString path = kiv::openFileName(
       nullptr, {.defaultExt = QStringLiteral("ini"), .fileName = QString::fromUtf8(m_Model.iniName),
                 .filter = QStringLiteral("配置文件(*.ini)|*.ini")});
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
+  kiv::batch::ImportRefusals refused;
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     const QString section = ChannelSection(ch);
@@ -161,7 +165,7 @@ void CWeighingPage::OnBnClickedImportConfig() {
     const std::optional<double> number = kiv::TypedNumber(text);
     const double whole = number ? std::trunc(*number) : 0;
     if (!number || whole < double(kUpperRange.min) || whole > double(kUpperRange.max)) {
-      kiv::RefuseStoredValue(this, kUpperRange);
+      refused.Add(section, QStringLiteral("MaxValue"), text);
       continue;
     }
     const uint16_t before = m_wUpperValue[i];
@@ -175,4 +179,5 @@ void CWeighingPage::OnBnClickedImportConfig() {
     }
   }
   m_pWavePopup->SetChannelExtents(m_nExtent.data());
+  refused.Report(path);
 }

@@ -86,6 +86,14 @@ TEST_F(Temperature, SilentThermocoupleModulesStartWithTheirDefaults) {
   }
   EXPECT_EQ(Text(h, 1283), QStringLiteral("0"));
   EXPECT_EQ(Text(r, 1283), QStringLiteral("0"));
+  // An unanswered reading is logged with the pages' own text.
+  for (CEightChannelAIPage* page : {h, r}) {
+    ClearLog();
+    kiv::setItemText(page, 1282, QStringLiteral("10"));
+    ASSERT_TRUE(kiv::test::click(page, kStart));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("数据读取失败!")) >= 1; }));
+    ASSERT_TRUE(kiv::test::click(page, kStop));
+  }
   ClosePage(h);
   ClosePage(r);
 }
@@ -109,6 +117,8 @@ TEST_F(Temperature, ThermocouplePage3627ReadsItsRegistersAndRecordsBreakMarks) {
   kiv::setItemText(page, 1282, QStringLiteral("5"));
   ASSERT_TRUE(kiv::test::click(page, kStart));
   EXPECT_FALSE(kiv::isItemEnabled(page, 1262)) << "the channel boxes lock while acquiring";
+  EXPECT_FALSE(kiv::isItemEnabled(page, 2196)) << "the display format waits for Stop";
+  EXPECT_FALSE(kiv::isItemEnabled(page, 2629));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 2; }));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 2; }));
   ASSERT_TRUE(kiv::test::click(page, kStop));
@@ -225,5 +235,55 @@ TEST_F(Temperature, ThermocouplePage3627ImportSetsThePageOnly) {
   EXPECT_EQ(Value(kAddr3627, bAiRange, 0), 20u) << "the module keeps its range";
   EXPECT_EQ(Value(kAddr3627, bAiEnable, 3), 0u) << "and its enable";
   EXPECT_TRUE(SentFrames().empty()) << "nothing is sent";
+  ClosePage(page);
+}
+
+// What each page locks while acquiring: the 3481H's conversion mode with its settings, the 3627's
+// display-format and restore buttons; the other page keeps them.
+TEST_F(Temperature, ThermocouplePagesLockTheirOwnControlsWhileAcquiring) {
+  struct Case {
+    int address;
+    uint32_t code;
+    std::vector<int> locked, usable;
+  };
+  const Case cases[] = {{kAddr3481H, 0x2481, {1344, 1351, 1354}, {2196, 1357, 1208, kCalibrate}},
+                        {kAddr3627, 0xF2950E60, {2196, 2629, 2627, 1351, 1262}, {2624, kCalibrate}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    auto* page = MakePage<CEightChannelAIPage>(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+    for (int id : c.locked) EXPECT_TRUE(kiv::isItemEnabled(page, id)) << id;
+    ASSERT_TRUE(kiv::test::click(page, kStart));
+    for (int id : c.locked) EXPECT_FALSE(kiv::isItemEnabled(page, id)) << id;
+    for (int id : c.usable) EXPECT_TRUE(kiv::isItemEnabled(page, id)) << id;
+    ASSERT_TRUE(kiv::test::click(page, kStop));
+    for (int id : c.locked) EXPECT_TRUE(kiv::isItemEnabled(page, id)) << id;
+    ClosePage(page);
+  }
+}
+
+// The 3627's unit statics follow the enables; a refused safe time puts the module's time back.
+TEST_F(Temperature, ThermocouplePage3627UnitsFollowTheEnables) {
+  SetValue(kAddr3627, bAiEnable, 3, 0);
+  SetScalar(kAddr3627, sSafeTime, 30);
+  auto* page = MakePage<CEightChannelAIPage>(0xF2950E60, kAddr3627);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+  EXPECT_EQ(Text(page, 2209), QStringLiteral("℃"));
+  EXPECT_EQ(Text(page, 2212), QString()) << "a disabled channel shows no unit";
+  ASSERT_TRUE(kiv::test::click(page, 1265));
+  EXPECT_EQ(Text(page, 2212), QStringLiteral("℃")) << "switched on, its unit comes";
+  ASSERT_TRUE(kiv::test::click(page, 1265));
+  EXPECT_EQ(Text(page, 2212), QStringLiteral("℃")) << "one channel's notice shows its unit whatever the enable";
+  ASSERT_TRUE(kiv::test::click(page, 2288));  // every range after AI0
+  EXPECT_EQ(Text(page, 2212), QString()) << "a change of every channel empties a disabled one's unit";
+  EXPECT_EQ(Text(page, 2209), QStringLiteral("℃"));
+  Refuse(kAddr3627, true);
+  kiv::setItemText(page, 1283, QStringLiteral("600"));
+  ASSERT_TRUE(kiv::test::click(page, 1351));
+  Refuse(kAddr3627, false);
+  EXPECT_EQ(LogCount(QStringLiteral("设置安全通信时间失败")), 1);
+  EXPECT_EQ(Text(page, 1283), QStringLiteral("30")) << "the edit shows the module's time again";
   ClosePage(page);
 }

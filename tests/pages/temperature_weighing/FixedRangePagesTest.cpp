@@ -151,6 +151,23 @@ TEST_F(FixedRange, ReadingsFollowEachChannelsFormatAndEnable) {
   ClosePage(page);
 }
 
+// A module that stops answering: each page logs its own text for the failed reading.
+TEST_F(FixedRange, AnUnansweredReadingIsLogged) {
+  for (const ChannelVariantMember* m : {&kC4, &kV4}) {
+    SCOPED_TRACE(m->model);
+    ClearLog();
+    auto* page = Open(*m);
+    ASSERT_NE(page, nullptr);
+    StartFast(page);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 1; }));
+    SetSilent(m->address, true);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("数据读取失败!")) >= 1; }));
+    SetSilent(m->address, false);
+    ASSERT_TRUE(kiv::test::click(page, kStop));
+    ClosePage(page);
+  }
+}
+
 // The axis takes the range while the enabled channels agree, raw codes once one differs; custom
 // limits for all channels go to the axis; restoring the display brings the range's unit back.
 TEST_F(FixedRange, TheWaveformAxisFollowsTheEnabledChannelsFormats) {

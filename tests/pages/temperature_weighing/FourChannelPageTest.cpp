@@ -97,6 +97,10 @@ TEST_F(FourChannel, StartUpShowsTheModulesEnablesRangesAndUnits) {
     EXPECT_TRUE(kiv::isItemEnabled(page, kEnable + ch)) << ch;
   }
   EXPECT_EQ(Text(page, 1282), QStringLiteral("1000"));
+  // The page base's watchdog explanation on 1283 beside the page's own tips.
+  EXPECT_EQ(kiv::item(page, 1283)->toolTip(), CBaseDlgClass::WatchdogToolText());
+  EXPECT_EQ(kiv::item(page, 2289)->toolTip(), QStringLiteral("采样使能向下复制"));
+  EXPECT_EQ(kiv::item(page, 2288)->toolTip(), QStringLiteral("量程向下复制"));
   EXPECT_EQ(page->WaveForm()->RangeRecord().nMode, ec::kShowRaw) << "the enabled channels' ranges differ";
   EXPECT_EQ(m_boxes.count(), 0);
   ClosePage(page);

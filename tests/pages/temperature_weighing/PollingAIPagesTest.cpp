@@ -130,3 +130,32 @@ TEST_F(PollingDemoBus, EveryPageAcquiresFromItsModuleAndIsSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every channel of these modules is on: after a run the panel's boxes are usable again, but
+// switching one sends nothing and leaves the channel in the display and the columns.
+TEST_F(Polling, SwitchingAFixedChannelChangesNothing) {
+  HoldRaw(kPlain, 1, 4095);
+  SetValue(kPlain, qmrmap::bAiRange, 1, 11);
+  COneTemplatePage* page = Open(k3342, kPlain);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(StartOneTemplate(page));
+  ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
+  const int box = CAIPanel::IDC_FIRST_CHECK + 1;
+  ASSERT_TRUE(kiv::isItemEnabled(page->AIPanel(), box));
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(page->AIPanel(), box));
+  EXPECT_TRUE(SentFrames().empty());
+  ASSERT_TRUE(StartOneTemplate(page));
+  const QString path = Record(page);
+  const QStringList row = Row(path);
+  EXPECT_EQ(CsvLineFields(FileLines(path)[0]), (QStringList{"Time", "AI0(mA)", "AI1(mA)", "AI2(V)", "AI3(V)"}));
+  ASSERT_EQ(row.size(), 5);
+  EXPECT_EQ(row[2], QStringLiteral("20.000"));
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Text(page->AIPanel(), CAIPanel::IDC_FIRST_VALUE + 1) == "20.000"; }));
+  ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.stop));
+  ClosePage(page);
+}
+
+}  // namespace

@@ -161,6 +161,10 @@ TEST_F(TimerTc, MixedInputPageFormatsVoltagesAndMarksBrokenSensors) {
   auto* page = Open<CQMR3766>(0x3766, kAddr3766);
   ASSERT_NE(page, nullptr);
   StartManual(page);
+  // Acquiring: the channel settings, the interval and Start lock; the rest stays usable.
+  for (int id : {1334, 1262, 1282, 1584}) EXPECT_FALSE(kiv::isItemEnabled(page, id)) << id;
+  for (int id : {1585, q3766::kFollow, q3766::kApply, q3766::kReadEnvTemp, q3766::kSetSafeTime, 1209})
+    EXPECT_TRUE(kiv::isItemEnabled(page, id)) << id;
   ASSERT_TRUE(Tick(page));
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d{4}V$")).match(Text(page, 1210)).hasMatch())
       << Text(page, 1210).toStdString();
@@ -213,4 +217,27 @@ TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
   EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！")), 1);
   ClosePage(ntc);
   ClosePage(mixed);
+}
+
+// The start-up reads go out in the module's order: identity, test parameters, the six ranges,
+// the enables, the safe time.
+TEST_F(TimerTc, MixedInputPageReadsItsSettingsInOrder) {
+  SentFrames();
+  auto* page = Open<CQMR3766>(0x3766, kAddr3766);
+  ASSERT_NE(page, nullptr);
+  std::vector<int> starts;
+  for (const QByteArray& f : SentFrames())
+    if (f.size() >= 6 && uint8_t(f[0]) == kAddr3766) starts.push_back((uint8_t(f[2]) << 8) | uint8_t(f[3]));
+  const auto at = [&](auto is) { return std::find_if(starts.begin(), starts.end(), is) - starts.begin(); };
+  const auto identity = at([](int s) { return s >= 9000 && s < kSystem; });
+  const auto params = at([](int s) { return s == kTestPara; });
+  const auto ranges = at([](int s) { return s == blockAddr(bAiRange, 0); });
+  const auto enables = at([](int s) { return s == blockAddr(bAiEnable, 0); });
+  const auto safeTime = at([](int s) { return s == scalarAddr(sSafeTime); });
+  EXPECT_LT(safeTime, qsizetype(starts.size()));
+  EXPECT_LT(identity, params);
+  EXPECT_LT(params, ranges);
+  EXPECT_LT(ranges, enables);
+  EXPECT_LT(enables, safeTime);
+  ClosePage(page);
 }

@@ -185,14 +185,15 @@ TEST_F(Temperature, GainGoesHighByteFirstToTheChosenChannel) {
 TEST_F(Temperature, WeighingInputsOutsideTheirRangeAreRefused) {
   const WeighMember& m = kWeighMembers[0];
   CWeighingPage* page = OpenWeighing(m);
-  const QString upper = QStringLiteral("请输入1~65535范围内的整数");
+  const QString upper = QStringLiteral("请输入0~65535范围内的整数");  // the register: "1~65535" is a note
   const QString safe = QStringLiteral("请输入5~65535范围内的整数(0为不使能)");
   const struct {
     int edit, button;
     const char* text;
     QString box;  // empty: accepted
   } cases[] = {{weigh::kUpper[1], weigh::kSetUpper[1], "70000", upper},
-               {weigh::kUpper[1], weigh::kSetUpper[1], "0", upper},
+               {weigh::kUpper[1], weigh::kSetUpper[1], "0", {}},
+               {weigh::kGain, weigh::kSetGain, "0", {}},
                {weigh::kUpper[1], weigh::kSetUpper[1], "abc", upper},
                {weigh::kUpper[0], weigh::kFollow0, "65536", upper},
                {weigh::kGain, weigh::kSetGain, "70000", upper},
@@ -283,6 +284,7 @@ TEST_F(Temperature, SettingsFileCarriesUnitsAndUpperValues) {
   file.writeString(QStringLiteral("Channel0"), QStringLiteral("Unit"), QStringLiteral("N"));
   file.writeString(QStringLiteral("Channel0"), QStringLiteral("MaxValue"), QStringLiteral("1234.9"));
   file.writeString(QStringLiteral("Channel2"), QStringLiteral("MaxValue"), QStringLiteral("70000"));
+  file.writeString(QStringLiteral("Channel3"), QStringLiteral("MaxValue"), QStringLiteral("abc"));
   m_boxes.clear();
   m_boxes.answerPath(in);
   ASSERT_TRUE(kiv::test::click(page, m.row->importId));
@@ -290,8 +292,10 @@ TEST_F(Temperature, SettingsFileCarriesUnitsAndUpperValues) {
   EXPECT_EQ(Text(page, weigh::kUpper[0]), QStringLiteral("1234.9"));
   EXPECT_EQ(page->WavePopup()->Extent(0), 1234);
   EXPECT_EQ(Value(m.address, bAiAlmValHi, 1), 200u);  // not in the file
-  // Past the register: refused, not cut to 4464.
-  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入1~65535范围内的整数")});
+  // Past the register: refused, not cut to 4464, and named in the import's one box.
+  EXPECT_EQ(m_boxes.messages(),
+            QStringList{QStringLiteral("配置文件%1中以下数值无效(不是数值或超出范围),未导入:\n[Channel2] MaxValue=70000\n[Channel3] MaxValue=abc").arg(in)});
+  EXPECT_EQ(Value(m.address, bAiAlmValHi, 3), 400u) << "no number: nothing written";
   EXPECT_EQ(Value(m.address, bAiAlmValHi, 2), 300u);
   HoldRaw(m.address, 0, 65535);
   Weigh(page);
@@ -329,6 +333,19 @@ TEST_F(Temperature, WeighingRowsKeepComingWhileThePageIsHidden) {
   ASSERT_EQ(fields.size(), 5);
   EXPECT_EQ(fields[2].trimmed(), QStringLiteral("-1000.00"));  // the weight, no unit
   EXPECT_EQ(fields[0].size(), 19);
+}
+
+// A shown page shows every reading, and the popup gets a sample of each.
+TEST_F(Temperature, WeighingDisplaysFollowEveryReading) {
+  const WeighMember& m = kWeighMembers[0];
+  CWeighingPage* page = OpenWeighing(m);
+  page->show();
+  kiv::setItemText(page, weigh::kInterval, QStringLiteral("5"));
+  ASSERT_TRUE(kiv::test::click(page, m.row->startId));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 8; }));
+  ASSERT_TRUE(kiv::test::click(page, m.row->stopId));
+  kiv::test::processEvents();
+  EXPECT_EQ(page->ReadingsShown(), page->ReadingsTaken());
 }
 
 TEST_F(Temperature, OverlaySwitchesThePopupBetweenOneAndManyPanels) {
