@@ -77,11 +77,11 @@ QString AlarmLimitText(const AlarmChannel& c, uint16_t raw) {
   }
 }
 
-QString AlarmRangeText(const AlarmChannel& c) {
+QString AlarmRangeText(const AlarmChannel& c, int rawDecimals) {
   const SAnalogChannelParam& p = *c.param;
   if (Converting(p)) return Range(double(p.fDataLower) * p.fMultiplier, double(p.fDataUpper) * p.fMultiplier);
   switch (c.format->nFormat) {
-    case kShowRaw: return QString::asprintf("数据范围为0~%.2f", double(p.fFullScale));
+    case kShowRaw: return QString::asprintf("数据范围为0~%.*f", rawDecimals, double(p.fFullScale));
     case kShowCustom: return Range(c.format->dMin, c.format->dMax);
     default: {
       const Limits l = RangeLimits(p);

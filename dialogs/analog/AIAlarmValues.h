@@ -19,8 +19,9 @@ struct AlarmChannel {
 
 // The text a limit edit shows for a raw code.
 QString AlarmLimitText(const AlarmChannel& c, uint16_t raw);
-// "数据范围为a~b": the range the limits may take (the edits' tooltip).
-QString AlarmRangeText(const AlarmChannel& c);
+// "数据范围为a~b": the range the limits may take (the edits' tooltip); a raw-code channel's full
+// scale with `rawDecimals` decimals.
+QString AlarmRangeText(const AlarmChannel& c, int rawDecimals = 2);
 
 struct AlarmLimits {
   uint16_t upper = 0;

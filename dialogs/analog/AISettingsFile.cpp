@@ -81,6 +81,8 @@ bool CAIPanel::LoadChannelIni(const QString& path) {
     refused.Add(s, key, v.text);
     return std::nullopt;
   };
+  // A custom section without a limit takes the one read last in this file (0 before any).
+  float lastMax = 0, lastMin = 0;
   for (int n = 0; n < m_nChannelCount; ++n) {
     const QString s = section(n);
     const std::optional<int> enable = checked(s, kEnable, 0xFF, kNoEnable);
@@ -104,11 +106,10 @@ bool CAIPanel::LoadChannelIni(const QString& path) {
     if (const std::optional<int> range = checked(s, kRange, 0xFFFF, 0)) SetChannelRange(n, *range);
     const int type = ini.getInt(s, kShowType, -1);
     if (type == kiv::analog::kShowCustom) {
-      // An empty limit keeps the channel's own one.
       const QString max = ini.getString(s, kMax).left(260), min = ini.getString(s, kMin).left(260);
-      const float fMax = max.isEmpty() ? m_fMax[n] : float(kiv::crt::atof(max));
-      const float fMin = min.isEmpty() ? m_fMin[n] : float(kiv::crt::atof(min));
-      ApplyChannelFormat(n, type, ini.getString(s, kUnit).left(260), fMax, fMin);
+      if (!max.isEmpty()) lastMax = float(kiv::crt::atof(max));
+      if (!min.isEmpty()) lastMin = float(kiv::crt::atof(min));
+      ApplyChannelFormat(n, type, ini.getString(s, kUnit).left(260), lastMax, lastMin);
     } else {
       ApplyChannelFormat(n, type, QString(), 0, 0);
     }

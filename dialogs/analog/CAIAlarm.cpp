@@ -48,9 +48,17 @@ void CAIAlarm::Show(const kiv::batch::Values& values) {
 void CAIAlarm::ShowRecord() {
   const SAnalogChannelParam& p = Record();
   Show({p.wAlarmMode, p.wAlarmUpVal, p.wAlarmDownVal});
-  const QString range = kiv::analog::AlarmRangeText(Channel());
+  SetRangeTip(kiv::analog::AlarmRangeText(Channel()));
+}
+
+void CAIAlarm::SetRangeTip(const QString& range) {
   m_pUpper->setToolTip(range);
   m_pLower->setToolTip(range);
+}
+
+void CAIAlarm::showEvent(QShowEvent* event) {
+  CAIBatchRow::showEvent(event);
+  SetRangeTip(kiv::analog::AlarmRangeText(Channel(), 3));
 }
 
 kiv::analog::AlarmLimits CAIAlarm::Limits() const {

@@ -22,8 +22,14 @@ class CAIAlarm : public CAIBatchRow {
   kiv::analog::AlarmLimits Limits() const;
   void OnBnClickedSet() override;
 
+ protected:
+  // A row shown builds its tooltip again, a raw-code range with three decimals; a list shown
+  // shows its records after its rows' show, with two.
+  void showEvent(QShowEvent* event) override;
+
  private:
   kiv::analog::AlarmChannel Channel() const;
+  void SetRangeTip(const QString& range);
 
   QComboBox* m_pMode = nullptr;
   QLineEdit* m_pUpper = nullptr;

@@ -69,10 +69,13 @@ Texts ConvertedTexts(const SAnalogChannelParam& p, const QString& model) {
   return t;
 }
 
-// Values the page stored already converted for the display format.
-Texts PlainTexts(const SAnalogChannelParam& p, int format, const QString& model) {
+// Values the page stored already converted for the display format. The QMR-3362H shows four
+// decimals only when its row redraws on its own message, three on the list's refresh.
+Texts PlainTexts(const SAnalogChannelParam& p, int format, const QString& model, bool ownHandler) {
   if (format == kiv::analog::kShowRaw) return Printed<int>("%d", p.wCode, p.wHisMaxCode, p.wHisMinCode);
-  Texts t = Printed<double>(FineModel(model) ? "%.4f" : "%.3f", p.fValue, p.fHisMax, p.fHisMin);
+  const bool fine = IsModel(model, "QMR-3790") || IsModel(model, "QMR-3362P") ||
+                    (ownHandler && IsModel(model, "QMR-3362H"));
+  Texts t = Printed<double>(fine ? "%.4f" : "%.3f", p.fValue, p.fHisMax, p.fHisMin);
   if (TwoDecimals(model, p)) t.value = QString::asprintf("%.2f", double(p.fValue));
   if (p.byStatus == 1) t.value = QStringLiteral("8888.8");
   return t;
@@ -174,13 +177,14 @@ void CAIDlg::ShowRangeAndUnit() {
   }
 }
 
-void CAIDlg::ShowValues() {
+void CAIDlg::ShowValues(bool ownHandler) {
   using namespace ai_dlg;
   const SAnalogChannelParam& p = *m_pParam;
   if (!p.bEnabled) return;  // a disabled channel keeps its last texts
   if (p.bAlarm == 1 && m_pLamp) m_pLamp->setOn(p.byAlarmState != 0);
   const bool converted = p.wConvertMode != 0 && p.bConvert;
-  const Texts t = converted ? ConvertedTexts(p, m_list.m_strModel) : PlainTexts(p, m_pFormat->nFormat, m_list.m_strModel);
+  const Texts t = converted ? ConvertedTexts(p, m_list.m_strModel)
+                            : PlainTexts(p, m_pFormat->nFormat, m_list.m_strModel, ownHandler);
   kiv::setItemText(this, IDC_VALUE, t.value);
   if (p.bHistory) {
     kiv::setItemText(this, IDC_HIS_MAX, t.max);
@@ -203,7 +207,7 @@ LRESULT CAIDlg::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 LRESULT CAIDlg::OnValuesRead(WPARAM, LPARAM) {
   ShowRangeAndUnit();
   kiv::sendMessage(&m_list, WM_WAVE_SET_RANGE, 0, 0);
-  ShowValues();
+  ShowValues(true);
   return 0;
 }
 

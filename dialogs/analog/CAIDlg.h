@@ -52,7 +52,8 @@ class CAIDlg : public QWidget, public kiv::MessageTarget {
  private:
   void FitRangeColumn();
   void ShowRangeAndUnit();
-  void ShowValues();
+  // ownHandler: reached through the row's WM_VALUES_READ (the QMR-3362H's plain values get four decimals).
+  void ShowValues(bool ownHandler = false);
   void Log(const QString& text) const;
 
   CAIList& m_list;

@@ -4,7 +4,10 @@
 #include "dialogs/analog/CRegisterAIPage.h"
 #include "pages/family_bases/CAlarmAIPage.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/analog_in_1/CThermocouplePage.h"
+#include "pages/base/CDialogWaveForm.h"
 #include "pages/dio_older/COlderThreadDIDOPage.h"
+#include "pages/dio_older/CQMR3758.h"
 #include "pages/later_series/CQMR3549A.h"
 #include "platform/DialogBuilder.h"
 #include "tests/support/EventLoop.h"
@@ -24,17 +27,18 @@
 namespace {
 
 // The pages under test: by class, or by the base the class derives from.
-const char* const kClasses[] = {"CQMR323BF", "CQMR3452N", "CQMR3549A", "CQMR3312", "CR6352I",  "CQMR3765",
-                                "CQMR3394",  "CQMR35642", "CQMR339D",  "CQMR3650N", "CQMR3877D", "CQMR3749"};
+const char* const kClasses[] = {"CQMR323BF", "CQMR3452N", "CQMR3549A", "CQMR3312", "CR6352I",   "CQMR3765", "CQMR3394",
+                                "CQMR35642", "CQMR339D",  "CQMR3650N", "CQMR3877D", "CQMR3749", "CQMR3758"};
 const char* KindOf(CBaseDlgClass* page, const kiv::pages::PageRow& row) {
   for (const char* name : kClasses)
     if (std::string(row.className) == name) return name;
   if (dynamic_cast<COlderThreadDIDOPage*>(page)) return "COlderThreadDIDOPage";
   if (dynamic_cast<CRegisterAIPage*>(page)) return "CRegisterAIPage";
   if (dynamic_cast<CAlarmAIPage*>(page)) return "CAlarmAIPage";
+  if (dynamic_cast<CThermocouplePage*>(page)) return "CThermocouplePage";
   return nullptr;
 }
-constexpr int kKinds = int(std::size(kClasses)) + 3;
+constexpr int kKinds = int(std::size(kClasses)) + 4;
 
 class NoPortPages : public kiv::test::SimulatedPort {
  protected:
@@ -52,14 +56,19 @@ class NoPortPages : public kiv::test::SimulatedPort {
 };
 
 // What a page makes once its port is found: its dialogs; the QMR-3549A also its safe-communication
-// group (mode combo 2449), tabs and recorder.
+// group (mode combo 2449) and tabs; the QMR-3549A, the recording input pages (QMR-3758D, QMR-3749D)
+// and the thermocouple pages their recorder, the thermocouple pages also their waveform.
 QStringList ChildrenMade(CBaseDlgClass* page) {
+  const bool q3549A = dynamic_cast<CQMR3549A*>(page) != nullptr;
+  const bool thermocouple = dynamic_cast<CThermocouplePage*>(page) != nullptr;
+  const bool recorder = q3549A || thermocouple || dynamic_cast<CQMR3758*>(page) != nullptr;
   QStringList made;
-  if (dynamic_cast<CQMR3549A*>(page) && kiv::item(page, 2449)) made << QStringLiteral("safe-communication group");
+  if (q3549A && kiv::item(page, 2449)) made << QStringLiteral("safe-communication group");
   for (QWidget* w : page->findChildren<QWidget*>()) {
     if (dynamic_cast<QDialog*>(w)) made << QStringLiteral("dialog");
-    if (dynamic_cast<CQMR3549A*>(page) && (dynamic_cast<CSaveDataDlg_csv*>(w) || dynamic_cast<QTabWidget*>(w)))
-      made << QStringLiteral("recorder or tabs");
+    if (q3549A && dynamic_cast<QTabWidget*>(w)) made << QStringLiteral("tabs");
+    if (recorder && dynamic_cast<CSaveDataDlg_csv*>(w)) made << QStringLiteral("recorder");
+    if (thermocouple && dynamic_cast<CDialogWaveForm*>(w)) made << QStringLiteral("waveform");
   }
   return made;
 }

@@ -72,6 +72,45 @@ TEST_F(AIListTest, AlarmRowChecksLimitsInTheChannelsDisplay) {
   }
 }
 
+// The limits' tooltip: the range in the channel's display, a raw-code range with two decimals once
+// the list is shown and with three when a row alone is shown again.
+TEST_F(AIListTest, AlarmLimitTooltipsTellTheRangeInTheChannelsDisplay) {
+  struct Case {
+    const char* name;
+    int format;
+    bool convert;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {"raw code", kiv::analog::kShowRaw, false, "数据范围为0~65535.00"},
+      {"by range 0..5 V", kiv::analog::kShowEngineering, false, "数据范围为0.000~5.000"},
+      {"custom", kiv::analog::kShowCustom, false, "数据范围为-50.000~100.000"},
+      {"converted: data range times the multiplier", kiv::analog::kShowRaw, true, "数据范围为20.000~200.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForEachRecord([&](SAnalogChannelParam& p) {
+      p.bAlarm = 1;
+      p.bConvert = 1;
+      p.wConvertMode = c.convert ? 1 : 0;
+      p.fFullScale = 65535;
+      p.fMultiplier = 2;
+      p.fDataLower = 10, p.fDataUpper = 100;
+    });
+    for (auto& f : m_formats) f = {.nFormat = c.format, .dMax = 100, .dMin = -50};
+    auto* list = MakeBatch<CAIAlarmList>(Args(), CAIAlarmList::Registers{});
+    list->show();
+    for (int id : {CAIAlarm::IDC_UPPER, CAIAlarm::IDC_LOWER})
+      EXPECT_EQ(kiv::item(list->Row(2), id)->toolTip(), QString::fromUtf8(c.tip)) << id;
+    if (c.format == kiv::analog::kShowRaw && !c.convert) {
+      list->Row(2)->hide();
+      list->Row(2)->show();
+      EXPECT_EQ(kiv::item(list->Row(2), CAIAlarm::IDC_LOWER)->toolTip(), QStringLiteral("数据范围为0~65535.000"));
+    }
+    m_widgets.clear();
+  }
+}
+
 TEST_F(AIListTest, AlarmApplyAllUsesRecordZeroAndAFailingBlockLetsTheOthersRun) {
   ForEachRecord([](SAnalogChannelParam& p) { p.bAlarm = 1; });
   for (auto& f : m_formats) f.nFormat = kiv::analog::kShowRaw;

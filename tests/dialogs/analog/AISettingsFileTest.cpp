@@ -54,32 +54,40 @@ TEST_F(AISettingsFile, ExportWritesTheChannelsKeysInOrder) {
   EXPECT_EQ(save.file.filter, QStringLiteral("abc(*.ini)|*.ini"));
 }
 
-// An import writes enables and ranges to the module; a missing key keeps what the channel has.
-TEST_F(AISettingsFile, ImportWritesToTheModuleAndKeepsTheChannelsOwnLimits) {
-  P* ai = Open(2);
-  ApplyFormat(ai, 0, 2, "kPa", 5, -5);
+// An import writes enables and ranges to the module; a custom section without a limit takes the
+// one read last in the file (0 before any), not the channel's own.
+TEST_F(AISettingsFile, ImportWritesToTheModuleAndAMissingLimitIsTheLastOneRead) {
+  P* ai = Open(3);
+  ApplyFormat(ai, 3, 2, "kPa", 5, -5);
   m_host->shown.clear();
   const QString path = m_dir.file("in.ini");
   WriteFile(path, "[Channel0]\r\nChannelEnable=0\r\nSampleRange=11\r\nShowType=2\r\nUnit=bar\r\nMaxValue=10\r\n"
-                  "[Channel1]\r\nSampleRange=12\r\n");
+                  "[Channel1]\r\nSampleRange=12\r\n"
+                  "[Channel2]\r\nSampleRange=13\r\nShowType=2\r\nUnit=mV\r\nMinValue=-1\r\n");
   m_boxes.answerPath(path);
   ai->OnBnClickedImport();
   EXPECT_EQ(Value(addr::k3622, qmrmap::bAiEnable, 0), 0u);
   EXPECT_EQ(Value(addr::k3622, qmrmap::bAiRange, 0), 11u);
   EXPECT_EQ(Value(addr::k3622, qmrmap::bAiRange, 1), 12u);
   EXPECT_EQ(m_host->shown, (std::vector<std::pair<int, int>>{{0, 0}}));
-  EXPECT_EQ(ai->m_fMax[0], 10.0f);
-  EXPECT_EQ(ai->m_fMin[0], -5.0f);  // no "MinValue": its own minimum
+  const float limits[][2] = {{10, 0}, {10, -1}};  // channels 0 and 2: maximum, minimum
+  for (int i = 0; i < 2; ++i) {
+    const size_t n = size_t(2 * i);
+    EXPECT_EQ(ai->m_fMax[n], limits[i][0]) << n;
+    EXPECT_EQ(ai->m_fMin[n], limits[i][1]) << n;
+    EXPECT_EQ(ai->m_bCustom[n], 1) << n;
+  }
   EXPECT_EQ(ai->m_strUnit[0], QStringLiteral("bar"));
-  EXPECT_EQ(ai->m_bCustom[0], 1);
+  EXPECT_EQ(kiv::itemText(ai, P::IDC_FIRST_UNIT + 2), QStringLiteral("mV"));
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
   // No "ChannelEnable": checked and out of the user's hands; no "ShowType": no text.
   EXPECT_TRUE(Check(ai, 1)->isChecked());
   EXPECT_FALSE(Check(ai, 1)->isEnabled());
   EXPECT_EQ(ai->m_nShowType[1], -1);
-  const uint16_t codes[] = {0, 0};
-  float values[2] = {};
-  QString texts[2] = {"x", "x"};
-  ai->FormatWordCodes(2, 65536, codes, values, texts);
+  const uint16_t codes[] = {0, 0, 0};
+  float values[3] = {};
+  QString texts[3] = {"x", "x", "x"};
+  ai->FormatWordCodes(3, 65536, codes, values, texts);
   EXPECT_EQ(texts[1], QString());
   EXPECT_EQ(m_boxes.requests().last().file.filter, QStringLiteral("配置文件(*.ini)|*.ini"));
 }

@@ -65,6 +65,7 @@ TEST_F(AIListTest, ValueTextsFollowDataTypeFormatAndModel) {
     int format;
     uint8_t status;
     const char* value;
+    bool own = false;  // redrawn through the row's own WM_VALUES_READ, not the list's refresh
   };
   const Case cases[] = {
       {"QMR-3518", true, 0, 0, 0, "65000"},    {"QMR-3518", true, 1, 0, 0, "-536"},
@@ -72,11 +73,13 @@ TEST_F(AIListTest, ValueTextsFollowDataTypeFormatAndModel) {
       {"QMR-3518", true, 4, 0, 0, "1.235"},    {"QMR-3790", true, 4, 0, 0, "1.2346"},
       {"QMR-3362P", true, 4, 0, 0, "1.2346"},  {"QMR-3362H", true, 4, 0, 0, "1.2346"},
       {"QMR-3518", false, 0, 1, 0, "65000"},   {"QMR-3518", false, 0, 0, 0, "1.235"},
-      {"QMR-3362H", false, 0, 0, 0, "1.2346"}, {"QMR-3518", false, 0, 2, 1, "8888.8"},
-      {"QMR-3518", false, 0, 1, 1, "65000"},
+      {"QMR-3362H", false, 0, 0, 0, "1.235"},  {"QMR-3518", false, 0, 2, 1, "8888.8"},
+      {"QMR-3518", false, 0, 1, 1, "65000"},   {"QMR-3362H", false, 0, 0, 0, "1.2346", true},
+      {"QMR-3362P", false, 0, 2, 0, "1.2346"}, {"QMR-3518", false, 0, 0, 0, "1.235", true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.model) + " type " + std::to_string(c.type) + " format " + std::to_string(c.format));
+    SCOPED_TRACE(std::string(c.model) + " type " + std::to_string(c.type) + " format " + std::to_string(c.format) +
+                 (c.own ? " own" : ""));
     ForEachRecord([&](SAnalogChannelParam& p) {
       p.bConvert = 1;
       p.bHistory = 1;
@@ -92,7 +95,8 @@ TEST_F(AIListTest, ValueTextsFollowDataTypeFormatAndModel) {
     });
     CAIList* list = MakeList(c.model);
     for (auto& f : m_formats) f.nFormat = c.format;
-    list->m_pRows[1]->RefreshRow(false);
+    if (c.own) kiv::sendMessage(list->m_pRows[1], WM_VALUES_READ, 0, 0);
+    else list->m_pRows[1]->RefreshRow(false);
     EXPECT_EQ(Text(list, 1, CAIDlg::IDC_VALUE), c.value);
     delete list;
   }

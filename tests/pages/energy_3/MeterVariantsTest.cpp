@@ -176,6 +176,28 @@ TEST_F(MeterVariants, ThePrecisionListShowsTheModulesPrecisionAndStaysDisabled) 
   }
 }
 
+// The QMR-3885N reads its settings 256-260 one register a request, as two bytes high byte first.
+TEST_F(MeterVariants, The3885NReadsEachSettingAsOneRegisterHighByteFirst) {
+  struct Setting {
+    int reg, id;
+    uint16_t code;
+    const char* shown;
+  };
+  const Setting settings[] = {{256, ids::kVoltageRange, 0x0102, "258"},
+                              {257, ids::kCurrentRange, 0x0203, "515"},
+                              {259, ids::kCtRatio, 0x0304, "772"},
+                              {260, 2628, 0x0405, "1029"}};
+  for (const Setting& s : settings) SetHolding(s.reg, s.code, at::k3885N);
+  Requests();
+  CRegisterMapMeterPage* page = Open(k3885N, at::k3885N);
+  std::vector<std::pair<int, int>> reads;  // first register, count
+  for (const Request& r : Requests())
+    if (r.function == 3 && r.first >= 256 && r.first <= 260) reads.emplace_back(r.first, r.count);
+  EXPECT_EQ(reads, (std::vector<std::pair<int, int>>{{256, 1}, {257, 1}, {258, 1}, {259, 1}, {260, 1}}));
+  for (const Setting& s : settings) EXPECT_EQ(Text(page, s.id), s.shown) << s.reg;
+  ClosePage(page);
+}
+
 TEST_F(MeterVariants, EnvironmentInTheBlockHasEachModelsScale) {
   struct Case {
     uint32_t code;
