@@ -15,9 +15,10 @@ class CListCtrlCl;
 class QWidget;
 namespace kiv {
 class Profile;
+class ImportRefusals;
 }
 namespace kiv::batch {
-class ImportRefusals;
+using kiv::ImportRefusals;
 }
 
 namespace kiv::sensors {

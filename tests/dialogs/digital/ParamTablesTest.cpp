@@ -270,6 +270,41 @@ TEST_F(ParamTables, ImportRefusesNumbersTheModuleCannotHoldAndNamesThem) {
   }
 }
 
+// A value typed into an edit whose setting a row's write or set-all takes, that the module cannot
+// hold: the range box, nothing sent, the records and the typed text as they were.
+TEST_F(ParamTables, TypedValuesTheModuleCannotHoldAreRefusedWithTheRangeBox) {
+  struct Case {
+    bool isDO;
+    kiv::table::Values shown;  // the row's mode (and the DI filter) make the edit's setting one it writes
+    int edit;
+  };
+  const Case cases[] = {
+      {true, {1, 5, 6, 7, 8}, CDOParamSetDlg::IDC_DELAY_LH},   {true, {2, 5, 6, 7, 8}, CDOParamSetDlg::IDC_DELAY_HL},
+      {true, {3, 5, 6, 7, 8}, CDOParamSetDlg::IDC_WIDTH_LOW},  {true, {3, 5, 6, 7, 8}, CDOParamSetDlg::IDC_WIDTH_HIGH},
+      {false, {1, 1, 77, 1, 5, 6}, CDIParamSetDlg::IDC_PRESET}, {false, {0, 1, 77, 1, 5, 6}, CDIParamSetDlg::IDC_WIDTH_LOW},
+      {false, {1, 1, 77, 1, 5, 6}, CDIParamSetDlg::IDC_WIDTH_HIGH},
+  };
+  for (const Case& c : cases)
+    for (const char* bad : {"abc", "", "-1", "4294967296"}) {
+      SCOPED_TRACE(std::to_string(c.edit) + " \"" + bad + "\"");
+      CParamTableDlg* table = c.isDO ? static_cast<CParamTableDlg*>(DOTable(2)) : DITable(2);
+      CParamTableRow* row = table->Row(1);
+      row->Show(c.shown);
+      ASSERT_TRUE(kiv::test::type(row, c.edit, QString::fromUtf8(bad)));
+      const kiv::table::Values stored = table->Stored(1);
+      SentFrames();
+      m_boxes.clear();
+      ASSERT_TRUE(kiv::test::click(row, IDC_SET_CHANNEL));
+      ASSERT_TRUE(kiv::test::click(table, IDC_SET_ALL));
+      kiv::test::processEvents();
+      EXPECT_TRUE(SentFrames().empty());
+      EXPECT_EQ(m_boxes.messages(), QStringList(2, QStringLiteral("请输入0~4294967295范围内的整数")));
+      EXPECT_EQ(table->Stored(1), stored);
+      EXPECT_EQ(Text(row, c.edit), QString::fromUtf8(bad));
+      EXPECT_TRUE(kiv::isItemEnabled(table, IDC_SET_ALL));
+    }
+}
+
 TEST_F(ParamTables, DOSafeAndPowerOnIconsWriteTheOtherValue) {
   CDOParamSetListDlg* table = DOTable(2);
   auto* safe = kiv::itemAs<kiv::StatePicture>(table->Row(1), CDOParamSetDlg::IDC_SAFE);
