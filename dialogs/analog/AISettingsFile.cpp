@@ -2,13 +2,14 @@
 #include "dialogs/analog/CAIPanel.h"
 
 #include "dialogs/digital/ChannelIni.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/ImportedValue.h"
 #include "platform/Dialogs.h"
 #include "platform/Profile.h"
 
 #include <QCheckBox>
 #include <QFile>
 
+#include <cfloat>
 #include <optional>
 
 namespace {
@@ -102,15 +103,16 @@ bool CAIPanel::LoadChannelIni(const QString& path) {
       }
     }
     if (const std::optional<int> range = checked(s, kRange, 0xFFFF, 0)) SetChannelRange(n, *range);
-    const int type = ini.getInt(s, kShowType, -1);
-    if (type == kiv::analog::kShowCustom) {
+    // A refused display type or limit leaves the channel's format as it is.
+    const std::optional<int> type = checked(s, kShowType, kiv::analog::kShowCustom, -1);
+    if (!type) continue;
+    if (*type == kiv::analog::kShowCustom) {
       // An empty limit keeps the channel's own one.
-      const QString max = ini.getString(s, kMax).left(260), min = ini.getString(s, kMin).left(260);
-      const float fMax = max.isEmpty() ? m_fMax[n] : float(kiv::crt::atof(max));
-      const float fMin = min.isEmpty() ? m_fMin[n] : float(kiv::crt::atof(min));
-      ApplyChannelFormat(n, type, ini.getString(s, kUnit).left(260), fMax, fMin);
+      const std::optional<double> fMax = kiv::ImportedNumber(ini, s, kMax, -FLT_MAX, FLT_MAX, refused, m_fMax[n]);
+      const std::optional<double> fMin = kiv::ImportedNumber(ini, s, kMin, -FLT_MAX, FLT_MAX, refused, m_fMin[n]);
+      if (fMax && fMin) ApplyChannelFormat(n, *type, ini.getString(s, kUnit).left(260), float(*fMax), float(*fMin));
     } else {
-      ApplyChannelFormat(n, type, QString(), 0, 0);
+      ApplyChannelFormat(n, *type, QString(), 0, 0);
     }
   }
   refused.Report(path);

@@ -5,6 +5,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CWaveFormPopupDlg.h"
+#include "pages/base/ImportedValue.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -143,13 +144,15 @@ void CWeighingPage::OnBnClickedExportConfig() {
 }
 
 // A channel the file does not list keeps its settings; an upper value is taken toward zero
-// (1234.9 gives 1234) and written when it fits 1..65535, the edit showing the file's text.
+// (1234.9 gives 1234) and written when it fits 1..65535, the edit showing the file's text. One
+// box names every value refused (no number, or past 1..65535); their channels stay as they were.
 void CWeighingPage::OnBnClickedImportConfig() {
   const QString path = kiv::openFileName(
       nullptr, {.defaultExt = QStringLiteral("ini"), .fileName = QString::fromUtf8(m_Model.iniName),
                 .filter = QStringLiteral("配置文件(*.ini)|*.ini")});
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
+  kiv::ImportRefusals refused;
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     const QString section = ChannelSection(ch);
@@ -161,7 +164,7 @@ void CWeighingPage::OnBnClickedImportConfig() {
     const std::optional<double> number = kiv::TypedNumber(text);
     const double whole = number ? std::trunc(*number) : 0;
     if (!number || whole < double(kUpperRange.min) || whole > double(kUpperRange.max)) {
-      kiv::RefuseStoredValue(this, kUpperRange);
+      refused.Add(section, QStringLiteral("MaxValue"), text);
       continue;
     }
     const uint16_t before = m_wUpperValue[i];
@@ -174,5 +177,6 @@ void CWeighingPage::OnBnClickedImportConfig() {
       kiv::setItemText(this, weigh::kUpper[i], QString::asprintf("%d", int(before)));
     }
   }
+  refused.Report(path);
   m_pWavePopup->SetChannelExtents(m_nExtent.data());
 }
