@@ -587,7 +587,9 @@ TEST_P(EditWriteSweep, EveryEditAWriteReachesRefusesWhatTheModuleCannotHold) {
   }
   for (const std::string& f : m_report.faults) ADD_FAILURE() << f;
   // The sweep found its edits: a change that hides them all from it fails here, not silently.
-  if (!only) EXPECT_GT(m_report.pairs, 5);
+  if (!only) {
+    EXPECT_GT(m_report.pairs, 5);
+  }
   std::printf("edit sweep: %d windows, %d actions, %d edit-action pairs, %lld ms\n", m_report.windows,
               m_report.actions, m_report.pairs, static_cast<long long>(clock.elapsed()));
 }

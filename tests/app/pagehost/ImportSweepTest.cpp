@@ -8,6 +8,7 @@
 #include "app/PageFactory.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ContinueAfter.h"
+#include "pages/base/ReadingState.h"
 #include "platform/Profile.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/SimulatedPort.h"
@@ -19,6 +20,7 @@
 #include <QStackedWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -70,6 +72,9 @@ class ImportSweep : public kiv::test::SimulatedPort, public ::testing::WithParam
     int address = 1;
     for (const kiv::pages::PageRow& row : kiv::pages::PageTable())
       if (row.built) m_modules.push_back({address++, row.code, nullptr, {}});
+    // No module here is silent: a busy machine's late reply must not make a page lay itself out
+    // as for a module that did not answer (and hide or switch off its buttons).
+    m_timeoutMs = 2000;
     SimulatedPort::SetUp();
   }
 
@@ -161,17 +166,25 @@ TEST_P(ImportSweep, EveryPagesImportRefusesWhatNoFieldCanHoldAndNamesIt) {
     if (int(swept.size() - 1) % kShards != GetParam()) continue;
     CBaseDlgClass* page = MakeBasePage(m.code, m.address);
     ASSERT_NE(page, nullptr) << row.className;
+    kiv::test::waitUntil([&] { return !kiv::IsReading(page); });  // its buttons as its first reads leave them
     kiv::test::processEvents();
     m_address = m.address;
     // The pairs: an export and an import button of one parent.
     std::vector<std::pair<QAbstractButton*, QAbstractButton*>> pairs;
+    // A page takes its buttons back once it has shown the module's state (a message after its
+    // first pass): wait a moment for that.
+    std::vector<QAbstractButton*> exports;
     for (QAbstractButton* e : page->findChildren<QAbstractButton*>())
-      if (e->text() == QStringLiteral("导出配置") && e->window() == page && Usable(e, page))
+      if (e->text() == QStringLiteral("导出配置") && e->window() == page) exports.push_back(e);
+    kiv::test::waitUntil([&] { return std::all_of(exports.begin(), exports.end(), [&](QAbstractButton* e) { return Usable(e, page); }); }, 2000);
+    for (QAbstractButton* e : exports)
+      if (Usable(e, page))
         for (QAbstractButton* i : e->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
           if (i->text() == QStringLiteral("导入配置") && Usable(i, page)) pairs.push_back({e, i});
     const std::string where = std::string(row.className) + " (" + row.model + ")";
     for (size_t p = 0; p < pairs.size(); ++p) SweepPair(where, pairs[p].first, pairs[p].second, int(p));
     m_pairs += int(pairs.size());
+    if (std::getenv("KIV_SWEEP_VERBOSE") && !pairs.empty()) std::printf("PAGE %s %zu\n", row.className, pairs.size());
     ClosePage(page);
   }
   for (const std::string& f : m_faults) ADD_FAILURE() << f;
