@@ -92,8 +92,8 @@ int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg, kiv::Import
     // A refused value keeps what the record held.
     const SAIModuleConfig held = before ? *before : cfg;
     const auto integer = [&](const QString& section, const char* k, kiv::StoredRange range, int64_t missing,
-                             int64_t before) {
-        return int32_t(kiv::ImportedInteger(ini, section, key(k), range, named, missing).value_or(before));
+                             int64_t kept) {
+        return int32_t(kiv::ImportedInteger(ini, section, key(k), range, named, missing).value_or(kept));
     };
     cfg.nAvgUpAlarmMode = integer(kModuleWideSection, kAvgUpAlarmMode, kField32, 0, held.nAvgUpAlarmMode);
     cfg.nAvgDownAlarmMode = integer(kModuleWideSection, kAvgDownAlarmMode, kField32, 0, held.nAvgDownAlarmMode);
