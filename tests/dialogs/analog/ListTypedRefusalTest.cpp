@@ -1,8 +1,8 @@
 // Every list of the parameter window, made from both list tables: a value typed into a row's edit
 // that the module cannot hold (a text that is no number, the empty text, past the range its box
 // names) writes nothing new by the row's own set button, which shows a box, nor by "设置所有参数"
-// (which may write the row's stored values again). An edit neither takes ("1" in it changes
-// nothing written) is left alone. Nothing here lists
+// (which may write the row's stored values again, and says so in a box or a log row). An edit
+// neither takes ("1" in it changes nothing written) is left alone. Nothing here lists
 // lists or edits: a list or a row control added later is swept too.
 #include "dialogs/analog/AIParamLists.h"
 #include "dialogs/analog/AOChannelData.h"
@@ -142,6 +142,7 @@ TEST_F(ListTypedRefusal, EveryListsRowsRefuseTypedNumbersTheModuleCannotHold) {
             if (range->second < 4294967296.0) bad << QStringLiteral("4294967296");
           }
           for (const QString& text : bad) {
+            const qsizetype logged = LogTexts().size();  // set-all may name a refused row in the log instead
             QString after;
             const Frames w = With(list, edit, text, button, &after);
             bool shown = false;
@@ -151,7 +152,7 @@ TEST_F(ListTypedRefusal, EveryListsRowsRefuseTypedNumbersTheModuleCannotHold) {
             std::set_difference(w.begin(), w.end(), base.begin(), base.end(), std::back_inserter(novel));
             if (!novel.empty())
               faults.push_back(at + " \"" + text.toStdString() + "\": wrote " + novel.front().toHex(' ').toStdString());
-            else if (m_boxes.messages().isEmpty() && !all)
+            else if (m_boxes.messages().isEmpty() && (!all || LogTexts().size() == logged))
               faults.push_back(at + " \"" + text.toStdString() + "\": refused without a box");
           }
         }
