@@ -2,13 +2,14 @@
 #include "dialogs/analog/CAIPanel.h"
 
 #include "dialogs/digital/ChannelIni.h"
-#include "platform/CrtNumbers.h"
+#include "pages/base/ImportedValue.h"
 #include "platform/Dialogs.h"
 #include "platform/Profile.h"
 
 #include <QCheckBox>
 #include <QFile>
 
+#include <cfloat>
 #include <optional>
 
 namespace {
@@ -104,14 +105,18 @@ bool CAIPanel::LoadChannelIni(const QString& path) {
       }
     }
     if (const std::optional<int> range = checked(s, kRange, 0xFFFF, 0)) SetChannelRange(n, *range);
-    const int type = ini.getInt(s, kShowType, -1);
-    if (type == kiv::analog::kShowCustom) {
-      const QString max = ini.getString(s, kMax).left(260), min = ini.getString(s, kMin).left(260);
-      if (!max.isEmpty()) lastMax = float(kiv::crt::atof(max));
-      if (!min.isEmpty()) lastMin = float(kiv::crt::atof(min));
-      ApplyChannelFormat(n, type, ini.getString(s, kUnit).left(260), lastMax, lastMin);
+    // A refused display type or limit leaves the channel's format as it is; a missing limit takes
+    // the one read last in the file.
+    const std::optional<int> type = checked(s, kShowType, kiv::analog::kShowCustom, -1);
+    if (!type) continue;
+    if (*type == kiv::analog::kShowCustom) {
+      const std::optional<double> fMax = kiv::ImportedNumber(ini, s, kMax, -FLT_MAX, FLT_MAX, refused, lastMax);
+      const std::optional<double> fMin = kiv::ImportedNumber(ini, s, kMin, -FLT_MAX, FLT_MAX, refused, lastMin);
+      if (fMax) lastMax = float(*fMax);
+      if (fMin) lastMin = float(*fMin);
+      if (fMax && fMin) ApplyChannelFormat(n, *type, ini.getString(s, kUnit).left(260), float(*fMax), float(*fMin));
     } else {
-      ApplyChannelFormat(n, type, QString(), 0, 0);
+      ApplyChannelFormat(n, *type, QString(), 0, 0);
     }
   }
   refused.Report(path);

@@ -78,7 +78,7 @@ void CDlgConvertUpDown::Clamp(kiv::analog::Floats& f) const {
 
 kiv::analog::Floats CDlgConvertUpDown::ReadRowValues() const {
   using namespace dlg_convert_up_down;
-  Floats f = Typed(false).value_or(m_floatList.StoredFloats(m_nChannel));
+  Floats f = Typed(true).value_or(m_floatList.StoredFloats(m_nChannel));
   Clamp(f);
   return f;
 }

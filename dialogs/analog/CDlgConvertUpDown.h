@@ -16,7 +16,7 @@ class CDlgConvertUpDown : public CAIFloatRow {
   void ShowFloats(const kiv::analog::Floats& values) override;
   int FloatEdit(int index) const override;
   // The four edits (register order), code limits taken into the range; a text the check
-  // refuses keeps the stored limit.
+  // refuses shows the range box and keeps the stored limits.
   kiv::analog::Floats ReadRowValues() const;
   // An upper limit equal to its lower one (data or code).
   static bool HasEqualLimits(const kiv::analog::Floats& f);

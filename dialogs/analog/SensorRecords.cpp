@@ -91,7 +91,11 @@ std::optional<std::array<uint8_t, 8>> ParseIdText(const QString& text) {
   const QStringList parts = text.left(24).split(QLatin1Char(' '), Qt::SkipEmptyParts);
   if (parts.isEmpty()) return std::nullopt;
   std::array<uint8_t, 8> id{};
-  for (int k = 0; k < parts.size() && k < 8; ++k) id[size_t(k)] = uint8_t(crt::strtoul(parts[k], 16));
+  for (int k = 0; k < parts.size() && k < 8; ++k) {
+    int used = 0;
+    id[size_t(k)] = uint8_t(crt::strtoul(parts[k], 16, &used));
+    if (used == 0) return std::nullopt;  // a part that is no hexadecimal number: no ID, not a 0 byte
+  }
   return id;
 }
 
@@ -133,7 +137,12 @@ std::optional<StoredSensor> ReadStoredSensor(const Profile& file, int n, kiv::ba
   s.sequence = read("SequenceNumber", 0xFF);
   s.temperature = read("Temperature", 0xFFFF);
   s.alarm = read("AlarmMark", 0xFF);
-  const auto id = ParseIdText(file.getString(section, QStringLiteral("ID")));
+  const QString idText = file.getString(section, QStringLiteral("ID"));
+  const auto id = ParseIdText(idText);
+  if (!id && !idText.trimmed().isEmpty()) {
+    refused.Add(section, QStringLiteral("ID"), idText);
+    bad = true;
+  }
   if (bad || s.number < 0 || s.channel < 0 || s.sequence < 0 || !id) return std::nullopt;
   s.id = *id;
   return s;

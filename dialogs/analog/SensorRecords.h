@@ -15,9 +15,10 @@ class CListCtrlCl;
 class QWidget;
 namespace kiv {
 class Profile;
+class ImportRefusals;
 }
 namespace kiv::batch {
-class ImportRefusals;
+using kiv::ImportRefusals;
 }
 
 namespace kiv::sensors {
@@ -56,7 +57,8 @@ QString SectionName(int n);
 // "%02x %02x ..." of the eight ID bytes.
 QString IdText(const uint8_t* id);
 // At most 24 characters, cut at blanks; each part read as hexadecimal, its low byte the next ID
-// byte; at most eight parts. Bytes without a part are 0. Nothing when the text has no part.
+// byte; at most eight parts. Bytes without a part are 0. Nothing when the text has no part or a
+// part is no hexadecimal number.
 std::optional<std::array<uint8_t, 8>> ParseIdText(const QString& text);
 // Deletes an existing file, then writes every non-empty record. False when it cannot be written.
 bool ExportNumbering(const QString& path, std::span<const SSensorParam> records);

@@ -239,8 +239,9 @@ void CTcInputPage::OnBnClickedExportConfig() {
 // is not one of this model's, or a model whose range is locked, keeps the module's range.
 void CTcInputPage::OnBnClickedImportConfig() {
   using namespace tc_input_settings;
-  SAIModuleConfig cfg;
-  if (!ImportAIModuleConfig(*this, m_strModel, cfg)) return;
+  SAIModuleConfig held, cfg;
+  FillConfig(held);  // what the file holds that the check refuses stays as the page holds it
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held)) return;
   const int32_t fileRange = cfg.nRange[size_t(Channels() - 1)];
   if (!m_Model.rangeLocked && fileRange != m_nRange && TcRangeIndex(m_Model.ranges, fileRange) >= 0) {
     if (WriteRegister(kRangeReg, uint16_t(fileRange))) m_nRange = fileRange;

@@ -22,13 +22,14 @@ class CQMR8642K_RS485;
 class QGroupBox;
 namespace kiv {
 class Profile;
+class ImportRefusals;
 }
 class QPushButton;
 class CBatchRow;
 
 namespace kiv::batch {
 
-class ImportRefusals;
+using kiv::ImportRefusals;
 constexpr int kMaxChannels = 32;  // rows of a list and entries of the workers' buffers
 constexpr int kMaxParams = 5;     // parameters one row edits (the alarm linkage: five)
 

@@ -28,8 +28,8 @@ class CBatchRow : public QWidget {
   virtual kiv::batch::RowValues Values() const = 0;
   // A list's worker starts (false) or has ended (true); rows whose own set must wait override it.
   virtual void EnableSet(bool) {}
-  // Before the row's own set: false (after a box naming the range) when a typed value is refused,
-  // and then nothing is written.
+  // Before the row's own set and before set-all: false (after a box naming the range) when a
+  // typed value is refused, and then nothing is written.
   virtual bool CheckTyped() { return true; }
 
   int m_nChannel;

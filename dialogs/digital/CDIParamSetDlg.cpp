@@ -44,6 +44,7 @@ CDIParamSetDlg::CDIParamSetDlg(CParamTableDlg& table, int nChannel, SDIChannelDa
   kiv::digital::BuildChannelRow(this, kiv::table::IDC_FRAME, "DI", nChannel, columns);
   kiv::onClicked(this, IDC_FILTER, [this] { OnBnClickedFilter(); });
   Connect(IDC_MODE);
+  m_EditOf = {0, 0, IDC_PRESET, 0, IDC_WIDTH_LOW, IDC_WIDTH_HIGH};
 }
 
 void CDIParamSetDlg::SetValues(const SDIChannelData& record) { Show(m_table.ValuesOf(&record)); }
@@ -64,7 +65,7 @@ di_param_set_dlg::Values CDIParamSetDlg::Typed() const {
   using namespace di_param_set_dlg;
   auto* self = const_cast<CDIParamSetDlg*>(this);
   const int index = kiv::comboSelection(kiv::comboItem(self, IDC_MODE));
-  // A text that is no number keeps the channel's stored value (as the delay and latch lists do).
+  // A text that is no number keeps the channel's stored value; the writes refuse it first (CheckTyped).
   const Values stored = m_table.ValuesOf(m_pData);
   auto number = [self, &stored](int id, size_t k) {
     const auto typed = kiv::ParseStoredValue(kiv::itemText(self, id), kiv::kRegisterPair);

@@ -48,8 +48,15 @@ kiv::batch::RowValues CDI_Latch::Values() const {
   using namespace di_latch;
   auto* self = const_cast<CDI_Latch*>(this);
   RowValues v{};
-  // A text that is not a number keeps the stored value.
+  // A text that is not a number keeps the stored value; the writes refuse it first (CheckTyped).
   for (auto [k, id] : {std::pair{kLow, int(IDC_LOW)}, std::pair{kHigh, int(IDC_HIGH)}})
-    if (const auto typed = kiv::ParseStoredValue(kiv::itemText(self, id), kiv::kRegisterPair)) v[size_t(k)] = int32_t(*typed);
+    if (const auto typed = kiv::ParseStoredValue(kiv::itemText(self, id), m_list.Spec().param[size_t(k)].range))
+      v[size_t(k)] = int32_t(*typed);
   return v;
+}
+
+bool CDI_Latch::CheckTyped() {
+  for (auto [k, id] : {std::pair{kLow, int(IDC_LOW)}, std::pair{kHigh, int(IDC_HIGH)}})
+    if (!kiv::CheckStoredItem(this, id, m_list.Spec().param[size_t(k)].range)) return false;
+  return true;
 }

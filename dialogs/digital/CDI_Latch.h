@@ -1,6 +1,7 @@
 #pragma once
 // Row of the DI level-width list: minimum high-level width (edit 1761) and minimum low-level
-// width (edit 1349) in ms; typed text is read as an unsigned decimal number (no digits: 0).
+// width (edit 1349) in ms; typed text is read as an unsigned decimal number. A width that is no
+// number or lies past its registers is refused with the range box before a write.
 #include "dialogs/digital/CBatchRow.h"
 
 class CDI_Latch : public CBatchRow {
@@ -21,4 +22,5 @@ class CDI_Latch : public CBatchRow {
 
   void Show(const kiv::batch::Values& values) override;
   kiv::batch::RowValues Values() const override;
+  bool CheckTyped() override;
 };

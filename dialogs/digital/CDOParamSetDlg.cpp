@@ -66,6 +66,7 @@ CDOParamSetDlg::CDOParamSetDlg(CParamTableDlg& table, int nChannel, SDigitalChan
   for (int id : {IDC_WIDTH_LOW, IDC_WIDTH_HIGH})
     connect(kiv::itemAs<QLineEdit>(this, id), &QLineEdit::textEdited, this, [this] { OnEnChangePulseWidth(); });
   Connect(IDC_MODE);
+  m_EditOf = {0, IDC_DELAY_LH, IDC_DELAY_HL, IDC_WIDTH_LOW, IDC_WIDTH_HIGH};
   ShowIcons();
 }
 
@@ -85,7 +86,7 @@ do_param_set_dlg::Values CDOParamSetDlg::Typed() const {
   using namespace do_param_set_dlg;
   auto* self = const_cast<CDOParamSetDlg*>(this);
   const int index = kiv::comboSelection(kiv::comboItem(self, IDC_MODE));
-  // A text that is no number keeps the channel's stored value (as the delay and latch lists do).
+  // A text that is no number keeps the channel's stored value; the writes refuse it first (CheckTyped).
   Values v = m_table.ValuesOf(m_pData);
   v[0] = index >= 0 ? index : m_pData->nMode;
   for (int i = 0; i < 4; ++i)

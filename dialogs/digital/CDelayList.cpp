@@ -96,11 +96,13 @@ void CDelayRow::Show(const kiv::batch::Values& values) { kiv::setItemText(this, 
 kiv::batch::RowValues CDelayRow::Values() const {
   using namespace delay_list;
   RowValues v{};
-  // Not a number: nothing typed, the stored delay is written again.
-  if (const auto typed = kiv::ParseStoredValue(kiv::itemText(const_cast<CDelayRow*>(this), m_kind.editId), kiv::kRegisterPair))
+  if (const auto typed = kiv::ParseStoredValue(kiv::itemText(const_cast<CDelayRow*>(this), m_kind.editId),
+                                               m_kind.spec.param[0].range))
     v[0] = int32_t(*typed);
   return v;
 }
+
+bool CDelayRow::CheckTyped() { return kiv::CheckStoredItem(this, m_kind.editId, m_kind.spec.param[0].range).has_value(); }
 
 CDelayList::CDelayList(kiv::batch::DelayKindIndex kind, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
                        int nChannels, SDigitalChannelParam* pParams, QWidget* parent)

@@ -30,8 +30,10 @@ class CDelayRow : public CBatchRow {
   CDelayRow(CBatchList& list, int nChannel, const kiv::batch::DelayKind& kind);
 
   void Show(const kiv::batch::Values& values) override;
-  // The edit's text as an unsigned decimal number (strtoul rules: no digits give 0).
+  // The edit's text as an unsigned decimal number; nothing for a text the check refuses.
   kiv::batch::RowValues Values() const override;
+  // A delay that is no number or lies past its registers: the range box, nothing written.
+  bool CheckTyped() override;
 
  private:
   const kiv::batch::DelayKind& m_kind;

@@ -6,6 +6,7 @@
 #include "dialogs/digital/ChannelIni.h"
 #include "dialogs/digital/LiveRows.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/StoredValue.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -227,7 +228,12 @@ void CParamTableDlg::done(int result) {
 
 void CParamTableDlg::OnBnClickedApplyToAll() { Start(kiv::table::Op::Apply, kiv::table::IDC_APPLY_ALL, m_pApplyThread); }
 void CParamTableDlg::OnBnClickedGetAll() { Start(kiv::table::Op::Get, kiv::table::IDC_GET_ALL, m_pGetThread); }
-void CParamTableDlg::OnBnClickedSetAll() { Start(kiv::table::Op::Set, kiv::table::IDC_SET_ALL, m_pSetThread); }
+void CParamTableDlg::OnBnClickedSetAll() {
+  // One refused row writes no channel.
+  for (int ch = 0; ch < m_nChannels; ++ch)
+    if (!m_pRows[ch]->CheckTyped(kiv::table::Op::Set, m_pRows[ch]->Typed()[0])) return;
+  Start(kiv::table::Op::Set, kiv::table::IDC_SET_ALL, m_pSetThread);
+}
 
 void CParamTableDlg::Start(kiv::table::Op op, int button, std::unique_ptr<Worker>& slot) {
   using namespace param_table_dlg;
@@ -334,8 +340,19 @@ void CParamTableRow::Connect(int modeComboId) {
   connect(combo, qOverload<int>(&QComboBox::activated), this, [this](int index) { ApplyModeRule(index); });
 }
 
+bool CParamTableRow::CheckTyped(kiv::table::Op op, int32_t mode) {
+  const kiv::table::TableSpec& spec = m_table.Spec();
+  for (size_t s = 0; s < spec.settings.size(); ++s)
+    if (m_EditOf[s] && spec.includes(op, int(s), mode) &&
+        !kiv::CheckStoredItem(this, m_EditOf[s], spec.settings[s].range))
+      return false;
+  return true;
+}
+
 void CParamTableRow::OnBnClickedSetChannel() {
-  m_table.WriteChannel(m_nChannel, Typed());
+  const kiv::table::Values typed = Typed();
+  if (!CheckTyped(kiv::table::Op::Single, typed[0])) return;
+  m_table.WriteChannel(m_nChannel, typed);
   AfterWrite();
   if (kiv::digital::CLiveRow* live = m_table.LiveRow(m_nChannel)) kiv::sendMessage(live, WM_PARAM_REFRESH);
 }

@@ -161,12 +161,18 @@ class CParamTableRow : public QWidget {
   virtual void ApplyModeRule(int32_t mode) = 0;
 
   // "设置本通道": the table writes the channel, the row shows what it needs to, then the live row
-  // of the channel redraws.
+  // of the channel redraws. A typed value the write would take that the module cannot hold is
+  // refused first (CheckTyped): nothing is written.
   void OnBnClickedSetChannel();
+  // Whether every edit whose setting `op` makes under `mode` holds a value within the setting's
+  // range; false after the box that names the range of the first one that does not.
+  bool CheckTyped(kiv::table::Op op, int32_t mode);
 
   int m_nChannel;
 
  protected:
+  // The edit that holds each setting (0: a combo, a check box or none).
+  std::array<int, kiv::table::kMaxSettings> m_EditOf{};
   // After the row's write (the records hold what the module took).
   virtual void AfterWrite() {}
   // Connects "设置本通道" and the mode combo once the row's controls exist.

@@ -39,26 +39,11 @@ int64_t FileValue(int32_t stored, kiv::StoredRange range) {
   return range.max > INT32_MAX ? int64_t(uint32_t(stored)) : int64_t(stored);
 }
 
-void ImportRefusals::Add(const QString& section, const QString& key, const QString& text) {
-  m_lines << QStringLiteral("[%1] %2=%3").arg(section, key, text);
-}
-
-QString ImportRefusals::Text(const QString& path) const {
-  return QStringLiteral("配置文件%1中以下数值无效(不是数值或超出范围),未导入:\n").arg(path) + m_lines.join(QLatin1Char('\n'));
-}
-
-void ImportRefusals::Report(const QString& path) const {
-  if (!Empty()) kiv::appMessageBox(Text(path));
-}
-
 std::optional<int32_t> ReadChannelKey(const kiv::Profile& ini, int ch, const char* key, kiv::StoredRange range,
                                       ImportRefusals& refused) {
-  const QString section = QString::number(ch), name = QString::fromUtf8(key);
-  const kiv::Profile::CheckedInt v = ini.getCheckedInt(section, name, range.min, range.max);
-  if (v.state == kiv::Profile::CheckedInt::Missing) return 0;
-  if (v.state == kiv::Profile::CheckedInt::Number) return int32_t(uint32_t(uint64_t(v.value)));
-  refused.Add(section, name, v.text);
-  return std::nullopt;
+  const std::optional<int64_t> v = kiv::ImportedInteger(ini, QString::number(ch), QString::fromUtf8(key), range, refused);
+  if (!v) return std::nullopt;
+  return int32_t(uint32_t(uint64_t(*v)));
 }
 
 }  // namespace kiv::batch

@@ -1,7 +1,7 @@
 #pragma once
 // The INI files of the batch lists and the parameter tables: one section per channel, named by
 // the channel from "0", with integer keys; the file dialogs propose the model's file name.
-#include "pages/base/StoredValue.h"
+#include "pages/base/ImportedValue.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,18 +28,7 @@ bool WriteChannelSections(const QString& path, int channels, std::span<const cha
 // A stored value as its file writes it: a 32-bit unsigned one (a range past 31 bits) unsigned.
 int64_t FileValue(int32_t stored, kiv::StoredRange range);
 
-// The values of one import that the file holds but the module cannot: "[channel] key=value".
-class ImportRefusals {
- public:
-  void Add(const QString& section, const QString& key, const QString& text);
-  bool Empty() const { return m_lines.isEmpty(); }
-  // The one box of the import naming the file and every value refused; nothing when none was.
-  void Report(const QString& path) const;
-  QString Text(const QString& path) const;
-
- private:
-  QStringList m_lines;
-};
+using kiv::ImportRefusals;
 
 // A key of a channel's section within `range`, as a stored value (32 bits); a missing key or
 // section reads 0. Nothing for a value that is not a number or lies outside the range: it is

@@ -3,10 +3,10 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/PortRegistry.h"
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CAIFloatList.h"
 #include "pages/analog_in_1/ThermocoupleModels.h"
 #include "pages/base/AnalogRange.h"
 #include "platform/Controls.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -85,9 +85,13 @@ void CQMR3444_TwoPoint::EnableChannel(int nChannel, bool enable) {
   for (int id : {kSet1[nChannel], kSet2[nChannel], kCalibrate[nChannel]}) kiv::enableItem(this, id, enable);
 }
 
+// A temperature that is no number (or past a single float) is refused with the range box: the
+// point keeps its temperature and its measurement, and nothing is read.
 void CQMR3444_TwoPoint::OnBnClickedSetPoint(int nChannel, int nPoint) {
   const int edit = nPoint ? kT2Edit[nChannel] : kT1Edit[nChannel];
-  (*m_pTemps[size_t(nPoint)])[size_t(nChannel)] = float(kiv::crt::atof(kiv::itemText(this, edit)));
+  const std::optional<float> temperature = kiv::analog::CheckStoredFloat(this, kiv::itemText(this, edit));
+  if (!temperature) return;
+  (*m_pTemps[size_t(nPoint)])[size_t(nChannel)] = *temperature;
   m_bMeasured[size_t(nPoint)][size_t(nChannel)] = false;
   EnableChannel(nChannel, false);
   m_pReader->start({.handle = m_pPort ? m_pPort->m_hDevice : -1, .address = m_nAddress, .channel = nChannel,

@@ -1,11 +1,13 @@
 #include "pages/family_bases/AIModuleConfig.h"
 
-#include "platform/CrtNumbers.h"
+#include "pages/base/ImportedValue.h"
 #include "platform/Profile.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 
 namespace {
 namespace ai_module_config {
@@ -29,6 +31,10 @@ constexpr auto kMaxValue = "MaxValue";
 constexpr auto kMinValue = "MinValue";
 
 constexpr int kShowTypeUserUnit = 2;  // display type with a unit and limits of the user's
+constexpr kiv::StoredRange kEnableRange{0, 0xFF};  // the record's enable byte
+// The record's 32-bit fields as the file's "%d" writes them; a module's narrower register is
+// checked by its write, which refuses a value past it as a whole.
+constexpr kiv::StoredRange kField32{INT32_MIN, INT32_MAX};
 constexpr int kMaxUnitChars = 259;
 const QString kModuleWideSection;     // the section with the empty name
 
@@ -68,48 +74,58 @@ int WriteAIModuleConfigIni(const QString& path, const SAIModuleConfig& cfg)
     return ok ? 1 : 0;
 }
 
-int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg)
+int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg, kiv::ImportRefusals* refused,
+                          const SAIModuleConfig* before)
 {
     using namespace ai_module_config;
     if (!QFileInfo(path).isFile())
         return 0;
     const kiv::Profile ini(path);
-    cfg.nChannelCount = std::clamp(ini.getInt(cfg.strModel, key(kChannelCount), 0), 0, kAIConfigMaxChannels);
+    kiv::ImportRefusals dropped;
+    kiv::ImportRefusals& named = refused ? *refused : dropped;
+    const std::optional<int64_t> count =
+        kiv::ImportedInteger(ini, cfg.strModel, key(kChannelCount), {0, INT32_MAX}, named);
+    cfg.nChannelCount = int32_t(std::min<int64_t>(count.value_or(0), kAIConfigMaxChannels));
     if (cfg.nChannelCount == 0)
         return 0;
 
-    const int count = cfg.nChannelCount;
-    for (int i = 0; i < count; ++i) {
-        cfg.byEnable[i] = 1;
-        cfg.nRange[i] = cfg.nShowType[i] = cfg.nAvgEnable[i] = 0;
-        cfg.nUpAlarmMode[i] = cfg.nDownAlarmMode[i] = cfg.nUpAlarmVal[i] = cfg.nDownAlarmVal[i] = 0;
-        cfg.fMax[i] = cfg.fMin[i] = 0;
-        cfg.strUnit[i].clear();
-    }
-    cfg.nAvgUpAlarmMode = ini.getInt(kModuleWideSection, key(kAvgUpAlarmMode), 0);
-    cfg.nAvgDownAlarmMode = ini.getInt(kModuleWideSection, key(kAvgDownAlarmMode), 0);
-    cfg.nAvgUpAlarmVal = ini.getInt(kModuleWideSection, key(kAvgUpAlarmVal), 0);
-    cfg.nAvgDownAlarmVal = ini.getInt(kModuleWideSection, key(kAvgDownAlarmVal), 0);
+    // A refused value keeps what the record held.
+    const SAIModuleConfig held = before ? *before : cfg;
+    const auto integer = [&](const QString& section, const char* k, kiv::StoredRange range, int64_t missing,
+                             int64_t kept) {
+        return int32_t(kiv::ImportedInteger(ini, section, key(k), range, named, missing).value_or(kept));
+    };
+    cfg.nAvgUpAlarmMode = integer(kModuleWideSection, kAvgUpAlarmMode, kField32, 0, held.nAvgUpAlarmMode);
+    cfg.nAvgDownAlarmMode = integer(kModuleWideSection, kAvgDownAlarmMode, kField32, 0, held.nAvgDownAlarmMode);
+    cfg.nAvgUpAlarmVal = integer(kModuleWideSection, kAvgUpAlarmVal, kField32, 0, held.nAvgUpAlarmVal);
+    cfg.nAvgDownAlarmVal = integer(kModuleWideSection, kAvgDownAlarmVal, kField32, 0, held.nAvgDownAlarmVal);
 
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < cfg.nChannelCount; ++i) {
         const QString s = channelSection(i);
-        cfg.byEnable[i] = uint8_t(ini.getInt(s, key(kChannelEnable), 1));
-        cfg.nRange[i] = ini.getInt(s, key(kSampleRange), 0);
-        cfg.nShowType[i] = ini.getInt(s, key(kShowType), 0);
-        cfg.nAvgEnable[i] = ini.getInt(s, key(kAvgChannelEnable), 0);
-        cfg.nUpAlarmMode[i] = ini.getInt(s, key(kUpAlarmMode), 0);
-        cfg.nDownAlarmMode[i] = ini.getInt(s, key(kDownAlarmMode), 0);
-        cfg.nUpAlarmVal[i] = ini.getInt(s, key(kUpAlarmVal), 0);
-        cfg.nDownAlarmVal[i] = ini.getInt(s, key(kDownAlarmVal), 0);
+        cfg.byEnable[i] = uint8_t(integer(s, kChannelEnable, kEnableRange, 1, held.byEnable[i]));
+        cfg.nRange[i] = integer(s, kSampleRange, kField32, 0, held.nRange[i]);
+        cfg.nAvgEnable[i] = integer(s, kAvgChannelEnable, kField32, 0, held.nAvgEnable[i]);
+        cfg.nUpAlarmMode[i] = integer(s, kUpAlarmMode, kField32, 0, held.nUpAlarmMode[i]);
+        cfg.nDownAlarmMode[i] = integer(s, kDownAlarmMode, kField32, 0, held.nDownAlarmMode[i]);
+        cfg.nUpAlarmVal[i] = integer(s, kUpAlarmVal, kField32, 0, held.nUpAlarmVal[i]);
+        cfg.nDownAlarmVal[i] = integer(s, kDownAlarmVal, kField32, 0, held.nDownAlarmVal[i]);
+        const std::optional<int64_t> type =
+            kiv::ImportedInteger(ini, s, key(kShowType), {0, kShowTypeUserUnit}, named);
+        if (!type) {  // the channel keeps its display type with its unit and limits
+            cfg.nShowType[i] = held.nShowType[i];
+            cfg.strUnit[i] = held.strUnit[i];
+            cfg.fMax[i] = held.fMax[i];
+            cfg.fMin[i] = held.fMin[i];
+            continue;
+        }
+        cfg.nShowType[i] = int32_t(*type);
+        cfg.strUnit[i].clear();
+        cfg.fMax[i] = cfg.fMin[i] = 0;
         if (cfg.nShowType[i] != kShowTypeUserUnit)
             continue;  // unit empty, limits 0, whatever the file holds
         cfg.strUnit[i] = ini.getString(s, key(kUnit)).left(kMaxUnitChars);
-        const QString max = ini.getString(s, key(kMaxValue));
-        const QString min = ini.getString(s, key(kMinValue));
-        if (!max.isEmpty())
-            cfg.fMax[i] = float(kiv::crt::atof(max));
-        if (!min.isEmpty())
-            cfg.fMin[i] = float(kiv::crt::atof(min));
+        cfg.fMax[i] = float(kiv::ImportedNumber(ini, s, key(kMaxValue), -FLT_MAX, FLT_MAX, named).value_or(held.fMax[i]));
+        cfg.fMin[i] = float(kiv::ImportedNumber(ini, s, key(kMinValue), -FLT_MAX, FLT_MAX, named).value_or(held.fMin[i]));
     }
     return 1;
 }

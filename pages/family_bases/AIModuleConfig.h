@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace kiv {
+class ImportRefusals;
+}
+
 constexpr int kAIConfigMaxChannels = 16;
 
 struct SAIModuleConfig {
@@ -57,13 +61,19 @@ void FillChannelConfig(SAIModuleConfig& cfg, const QString& model, int channels,
 int WriteAIModuleConfigIni(const QString& path, const SAIModuleConfig& cfg);
 // Fills cfg from the section named cfg.strModel. 1 when read; 0 when the file does not exist
 // (cfg unchanged) or its channel count is 0 (only the count is set, to 0). A file with more
-// channels than the record holds is read for its first kAIConfigMaxChannels.
-int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg);
+// channels than the record holds is read for its first kAIConfigMaxChannels. A value that is no
+// number or lies past its field (the enable byte, display types 0..2, 32 bits, a float) leaves
+// the field as `held` has it (cfg as it came in when null) and is named in `refused`; a refused
+// display type keeps the channel's unit and limits too, a refused channel count reads as 0.
+int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg, kiv::ImportRefusals* refused = nullptr,
+                          const SAIModuleConfig* held = nullptr);
 
 class CBaseDlgClass;
 // A page's "导出配置" and "导入配置": the file the user picks in the dialog proposing "<model>.ini".
 // Export: the chosen path with the older file removed (no key of it stays); empty when cancelled.
 QString ChooseAIConfigFileToExport(CBaseDlgClass& page, const QString& model);
 // Import: cfg (model set) read from the chosen file; false when cancelled or when the file cannot be
-// read, which the page logs as "导入配置文件失败".
-bool ImportAIModuleConfig(CBaseDlgClass& page, const QString& model, SAIModuleConfig& cfg);
+// read, which the page logs as "导入配置文件失败". What the file holds that the check refuses keeps
+// what `held` has (the page's own settings, FillConfig), and one box names every such key.
+bool ImportAIModuleConfig(CBaseDlgClass& page, const QString& model, SAIModuleConfig& cfg,
+                          const SAIModuleConfig& held);

@@ -1,4 +1,5 @@
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ImportedValue.h"
 #include "pages/family_bases/AIModuleConfig.h"
 #include "platform/Dialogs.h"
 
@@ -19,11 +20,15 @@ QString ChooseAIConfigFileToExport(CBaseDlgClass& page, const QString& model) {
   return path;
 }
 
-bool ImportAIModuleConfig(CBaseDlgClass& page, const QString& model, SAIModuleConfig& cfg) {
+bool ImportAIModuleConfig(CBaseDlgClass& page, const QString& model, SAIModuleConfig& cfg,
+                          const SAIModuleConfig& held) {
   const QString path = kiv::openFileName(&page, ai_module_config_files::ConfigFileOptions(model));
   if (path.isEmpty()) return false;
   cfg.strModel = model;
-  if (ReadAIModuleConfigIni(path, cfg)) return true;
+  kiv::ImportRefusals refused;
+  const bool read = ReadAIModuleConfigIni(path, cfg, &refused, &held) != 0;
+  refused.Report(path);
+  if (read) return true;
   page.Log(QStringLiteral("导入配置文件失败"));
   return false;
 }

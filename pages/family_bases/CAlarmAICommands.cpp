@@ -368,8 +368,9 @@ kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
 
 void CAlarmAIPage::OnBnClickedImportConfig() {
   using namespace alarm_ai_commands;
-  SAIModuleConfig cfg;
-  if (!ImportAIModuleConfig(*this, m_strModel, cfg)) return;
+  SAIModuleConfig held, cfg;
+  FillConfig(held);  // what the file holds that the check refuses stays as the page holds it
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held)) return;
   // What the module refuses stays as the page held it: readings are scaled by imported ranges,
   // lamps follow imported modes, only once the module took them.
   const std::vector<int32_t> heldRanges = m_nRanges, heldEnables = m_nEnables, heldHiModes = m_nHiAlarmMode,

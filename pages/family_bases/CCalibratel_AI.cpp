@@ -3,8 +3,8 @@
 #include "core/PortRegistry.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
 #include "platform/Controls.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace calibration {
@@ -219,12 +220,34 @@ bool CCalibratel_AI::ratioValue(int& v) {
   return true;
 }
 
+std::optional<float> CCalibratel_AI::TypedFullScale() {
+  const std::optional<double> v = kiv::TypedNumber(kiv::itemText(this, IDC_FULL_SCALE));
+  if (!v) {
+    kiv::RefuseNotANumber(this);
+    return std::nullopt;
+  }
+  return float(*v);
+}
+
+std::optional<float> CCalibratel_AI::TypedCurrent(float fullScale) {
+  const double low = std::min(0.0, double(fullScale)), high = std::max(0.0, double(fullScale));
+  const std::optional<double> v = kiv::TypedNumber(kiv::itemText(this, IDC_CURRENT_VALUE));
+  if (!v) {
+    kiv::RefuseStoredNumber(this, low, high);
+    return std::nullopt;
+  }
+  return float(*v);
+}
+
 void CCalibratel_AI::OnBnClickedZero() {
   if (m_fFullScale == 0.0f) {
     m_nZeroForm = 0;
   } else {
-    m_fCurrent = float(kiv::crt::atof(kiv::itemText(this, IDC_CURRENT_VALUE)));
-    m_fFullScale = float(kiv::crt::atof(kiv::itemText(this, IDC_FULL_SCALE)));
+    const std::optional<float> full = TypedFullScale();
+    const std::optional<float> current = full ? TypedCurrent(*full) : std::nullopt;
+    if (!current) return;
+    m_fCurrent = *current;
+    m_fFullScale = *full;
     int v = 0;
     if (!ratioValue(v)) return;
     m_nZeroForm = 1;
@@ -250,12 +273,16 @@ void CCalibratel_AI::OnBnClickedZero() {
 }
 
 void CCalibratel_AI::OnBnClickedFull() {
-  m_fCurrent = float(kiv::crt::atof(kiv::itemText(this, IDC_CURRENT_VALUE)));
-  m_fFullScale = float(kiv::crt::atof(kiv::itemText(this, IDC_FULL_SCALE)));
+  const std::optional<float> full = TypedFullScale();
+  if (!full) return;
+  m_fFullScale = *full;
   if (m_fFullScale == 0.0f) {
     kiv::messageBox(this, QStringLiteral("满度值为0，无法进行计算。退出满度校准"), QStringLiteral("Kiv"), kiv::MB_OK);
     return;
   }
+  const std::optional<float> current = TypedCurrent(m_fFullScale);
+  if (!current) return;
+  m_fCurrent = *current;
   int v = 0;
   if (!ratioValue(v)) return;
   m_byFullHi = uint8_t((v >> 8) & 0xFF);

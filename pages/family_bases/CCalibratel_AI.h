@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CQMR8642K_RS485;
@@ -102,6 +103,10 @@ class CCalibratel_AI : public QDialog {
   int32_t handle() const;
   // Ratio current / full scale x 10000; false (with the box shown) when it is out of 0..10000.
   bool ratioValue(int& v);
+  // "满度值" and "当前值" as numbers; nothing after a box for a text that is none ("当前值"'s box
+  // names the range the full scale gives it: 0 to the full scale).
+  std::optional<float> TypedFullScale();
+  std::optional<float> TypedCurrent(float fullScale);
   // Worker thread: one frame per channel, a pause after each, each result logged.
   static bool RunChannels(const SChannelStep& step, kiv::WorkerCycle& cycle);
 };

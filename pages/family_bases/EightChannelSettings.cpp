@@ -432,8 +432,9 @@ bool CEightChannelAIPage::ImportRanges(const int32_t* codes) {
 void CEightChannelAIPage::OnBnClickedImportConfig() {
   using namespace eight_channel_settings;
   if (m_bImporting) return;  // the previous import is in its pause
-  SAIModuleConfig cfg;
-  if (!ImportAIModuleConfig(*this, m_strModel, cfg)) return;
+  SAIModuleConfig held, cfg;
+  FillConfig(held);  // what the file holds that the check refuses stays as the page holds it
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held)) return;
   // A file of fewer or more channels sets the channels it and the page both have.
   const int count = std::min(cfg.nChannelCount, ChannelCount());
   Channels<uint8_t> enables = m_bEnable;

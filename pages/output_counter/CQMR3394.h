@@ -15,6 +15,7 @@
 
 namespace kiv {
 class Profile;
+class ImportRefusals;
 }
 
 // What the page keeps of the module: per channel, the group values once for each of its four.
@@ -62,7 +63,7 @@ class CQMR3394 : public CBaseDlgClass {
   void PutFrequency(int g, int64_t value, const QString& action);
   void PutLevel(int g, int64_t value, const QString& action);
   bool InRange(int64_t value, kiv::StoredRange range, const QString& action) const;
-  void ImportChannel(const kiv::Profile& ini, int c);
+  void ImportChannel(const kiv::Profile& ini, int c, kiv::ImportRefusals& refused);
 
   SPwmParams m_Params;
   int m_nCount = 0;  // 0: not read

@@ -3,7 +3,7 @@
 // channel.
 #include "pages/output_counter/CQMR3394.h"
 
-#include "platform/CrtNumbers.h"
+#include "pages/base/ImportedValue.h"
 #include "platform/Dialogs.h"
 #include "platform/Profile.h"
 
@@ -26,10 +26,10 @@ kiv::FileDialogOptions PwmFileOptions(const QString& model) {
   return options;
 }
 
-// The key's leading decimal number; 0 when it is missing. Not cut: the writes refuse what the
-// register cannot hold.
-int64_t PwmValue(const kiv::Profile& ini, const QString& section, const QString& key) {
-  return kiv::crt::toInteger<int64_t>(ini.getString(section, key), 10);
+// The key's value; 0 when it is missing; nothing when the check refuses it (named in `refused`).
+std::optional<int64_t> PwmValue(const kiv::Profile& ini, const QString& section, const QString& key,
+                                kiv::StoredRange range, kiv::ImportRefusals& refused) {
+  return kiv::ImportedInteger(ini, section, key, range, refused);
 }
 
 }  // namespace qmr3394_profile
@@ -56,22 +56,29 @@ void CQMR3394::OnBnClickedImport() {
   const QString path = kiv::openFileName(this, PwmFileOptions(m_strModel));
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
-  for (int c = 0; c < m_nCount; ++c) ImportChannel(ini, c);
+  kiv::ImportRefusals refused;
+  for (int c = 0; c < m_nCount; ++c) ImportChannel(ini, c, refused);
+  refused.Report(path);
   kiv::messageBox(this, QStringLiteral("导入配置文件完成"), QString(), kiv::MB_OK);
 }
 
 // A channel (and, for c below the group count, group c) whose section the file lacks is left as
-// it is: a file of a smaller module stops no output of this one.
-void CQMR3394::ImportChannel(const kiv::Profile& ini, int c) {
+// it is: a file of a smaller module stops no output of this one. A value the check refuses is
+// not written and its row stays as it was.
+void CQMR3394::ImportChannel(const kiv::Profile& ini, int c, kiv::ImportRefusals& refused) {
   using namespace qmr3394_profile;
   const QString section = QString::number(c);
   if (ini.hasSection(section)) {
-    PutDuty(c, PwmValue(ini, section, kDutyKey), QStringLiteral("导入占空比"));
-    PutStart(c, PwmValue(ini, section, kStartKey), QStringLiteral("导入启动状态"));
+    if (const auto v = PwmValue(ini, section, kDutyKey, kiv::kOneRegister, refused))
+      PutDuty(c, *v, QStringLiteral("导入占空比"));
+    if (const auto v = PwmValue(ini, section, kStartKey, kiv::kOneRegister, refused))
+      PutStart(c, *v, QStringLiteral("导入启动状态"));
   }
   const int g = c;
   const QString first = QString::number(4 * g);
   if (g >= Groups() || !ini.hasSection(first)) return;
-  PutFrequency(g, PwmValue(ini, first, kFrequencyKey), QStringLiteral("导入频率"));
-  PutLevel(g, PwmValue(ini, first, kLevelKey), QStringLiteral("导入电平"));
+  if (const auto v = PwmValue(ini, first, kFrequencyKey, kiv::kRegisterPair, refused))
+    PutFrequency(g, *v, QStringLiteral("导入频率"));
+  if (const auto v = PwmValue(ini, first, kLevelKey, kiv::kOneRegister, refused))
+    PutLevel(g, *v, QStringLiteral("导入电平"));
 }

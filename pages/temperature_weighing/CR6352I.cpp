@@ -22,6 +22,7 @@ struct RangeRow {
   uint16_t code;
 };
 constexpr RangeRow kOutputRanges[] = {{"0 ～ 20mA", 11}, {"-5 ～ 5V", 8}, {"-10 ～ 10V", 9}};
+constexpr kiv::StoredRange kLimitRange = kiv::kOneRegister;  // each input-range limit: one holding register
 
 std::optional<uint16_t> ReadRegister(int32_t h, int address, int reg) {
   uint16_t v = 0;
@@ -122,9 +123,12 @@ void CR6352I::ShowParameters(const Parameters& p) {
 // The typed number cut to an integer is written; a text that is no number is refused and the
 // module's value stays in the edit.
 void CR6352I::SetLimit(int editId, int reg, uint16_t& stored, const char* failure) {
-  const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, editId));
+  using namespace r6352i;
+  // Cut to an integer as typed ("12.9" writes 12); a text that is no number or a limit past the
+  // register is refused with the range box, never cut to 16 bits.
+  const std::optional<double> typed =
+      kiv::CheckStoredNumber(this, kiv::itemText(this, editId), double(kLimitRange.min), double(kLimitRange.max));
   if (!typed) {
-    kiv::RefuseNotANumber(this);
     kiv::setItemInt(this, editId, stored);
     return;
   }

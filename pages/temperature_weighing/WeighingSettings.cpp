@@ -4,8 +4,8 @@
 #include "pages/temperature_weighing/CWeighingPage.h"
 
 #include "devicelib/QMR8642K_32.h"
-#include "dialogs/digital/ChannelIni.h"
 #include "pages/base/CWaveFormPopupDlg.h"
+#include "pages/base/ImportedValue.h"
 #include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -146,14 +146,14 @@ void CWeighingPage::OnBnClickedExportConfig() {
 
 // A channel the file does not list keeps its settings; an upper value is taken toward zero
 // (1234.9 gives 1234) and written when it fits the register, the edit showing the file's text.
-// The values refused are named in one box, after the import.
+// One box names every value refused (no number, or past the register); their channels stay as they were.
 void CWeighingPage::OnBnClickedImportConfig() {
   const QString path = kiv::openFileName(
       nullptr, {.defaultExt = QStringLiteral("ini"), .fileName = QString::fromUtf8(m_Model.iniName),
                 .filter = QStringLiteral("配置文件(*.ini)|*.ini")});
   if (path.isEmpty()) return;
   const kiv::Profile ini(path);
-  kiv::batch::ImportRefusals refused;
+  kiv::ImportRefusals refused;
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     const QString section = ChannelSection(ch);

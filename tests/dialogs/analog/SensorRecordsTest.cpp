@@ -64,6 +64,8 @@ TEST(SensorIdText, ReadsAtMostEightHexPartsOfTheFirst24Characters) {
       {"01 02 03 04 05 06 07 08 09", Id{1, 2, 3, 4, 5, 6, 7, 8}},
       {"", std::nullopt},
       {"   ", std::nullopt},
+      {"28 zz 1a", std::nullopt},  // a part that is no hexadecimal number: no ID, never a 0 byte
+      {"-- 01", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -126,7 +128,8 @@ TEST(SensorNumberingFile, ValuesOutsideTheirFieldsAreRefusedAndNamed) {
   const QString path = dir.file("bad.ini");
   struct Case { const char* key; const char* value; };
   const Case cases[] = {{"SerialNumber", "abc"}, {"SerialNumber", "256"}, {"Channel", "-1"},
-                        {"SequenceNumber", "4294967296"}, {"Temperature", "65536"}, {"AlarmMark", "300"}};
+                        {"SequenceNumber", "4294967296"}, {"Temperature", "65536"}, {"AlarmMark", "300"},
+                        {"ID", "28 zz"}};
   const std::pair<const char*, const char*> good[] = {{"SerialNumber", "5"}, {"Channel", "0"}, {"SequenceNumber", "0"},
                                                       {"Temperature", "7"},    {"ID", "28 01"}, {"AlarmMark", "2"}};
   QByteArray text;

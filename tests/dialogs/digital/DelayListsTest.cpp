@@ -61,9 +61,22 @@ TEST_F(DelayLists, EachKindWritesAndReadsItsOwnRegisters) {
     EXPECT_EQ(Value(c.address, c.block, 3), 250u);
     EXPECT_EQ(m_records[3].*c.field, 250);
 
-    ASSERT_TRUE(kiv::test::type(list->Row(0), Edit(c), ""));
+    // A delay the registers cannot hold, in a row or in set-all: the range box, no channel written.
     ASSERT_TRUE(kiv::test::type(list->Row(1), Edit(c), " 12abc"));
-    ASSERT_TRUE(kiv::test::type(list->Row(3), Edit(c), "abc"));  // not a number: the stored 250 again
+    for (const char* bad : {"", "abc", "-1", "4294967296"}) {
+      SCOPED_TRACE(bad);
+      ASSERT_TRUE(kiv::test::type(list->Row(3), Edit(c), bad));
+      for (QWidget* button : {static_cast<QWidget*>(list->Row(3)), static_cast<QWidget*>(list)}) {
+        m_boxes.clear();
+        ASSERT_TRUE(kiv::test::click(button, button == list ? IDC_SET_ALL : IDC_SET_CHANNEL));
+        EXPECT_TRUE(Requests().empty());
+        EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~4294967295范围内的整数"});
+      }
+      EXPECT_FALSE(list->IsBusy());
+    }
+    EXPECT_EQ(Value(c.address, c.block, 3), 250u);
+    EXPECT_EQ(m_records[3].*c.field, 250);
+    ASSERT_TRUE(kiv::test::type(list->Row(3), Edit(c), "250"));
     ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
     EXPECT_EQ(Requests(), (std::vector<Request>{{16, c.base, 16}}));
     EXPECT_EQ(Value(c.address, c.block, 0), 0u);

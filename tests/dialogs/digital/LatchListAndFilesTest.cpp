@@ -76,17 +76,29 @@ TEST_F(BatchLists, AFailingHighWriteKeepsTheNewLowAndShowsTheOldHigh) {
   EXPECT_EQ(di[0].nHighWidth, 2);
 }
 
-// A text that is not a number keeps the stored width (never 0).
+// A text that is not a number, or a width past the registers, is refused with the range box:
+// nothing is sent, the module keeps its width (never 0).
 TEST_F(BatchLists, TypedWidthsAreReadAsUnsignedDecimals) {
-  const std::pair<const char*, uint32_t> cases[] = {
-      {" 12ms", 12}, {"abc", 12}, {"", 12}, {"4000000000", 4000000000u}, {"4294967296", 4000000000u}};
+  struct Case {
+    const char* text;
+    uint32_t value;  // the module's width afterwards
+    bool refused;
+  };
+  const Case cases[] = {{" 12ms", 12, false}, {"abc", 12, true},         {"", 12, true},
+                        {"-1", 12, true},     {"4000000000", 4000000000u, false}, {"4294967296", 4000000000u, true}};
   auto di = Widths({});
   auto* list = Make<CDlgDI_DILatchList>(di.data(), 1);
-  for (auto [text, value] : cases) {
-    SCOPED_TRACE(text);
-    ASSERT_TRUE(kiv::test::type(list->Row(0), CDI_Latch::IDC_HIGH, text));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(kiv::test::type(list->Row(0), CDI_Latch::IDC_HIGH, c.text));
+    m_boxes.clear();
+    SentFrames();
     ASSERT_TRUE(kiv::test::click(list->Row(0), IDC_SET_CHANNEL));
-    EXPECT_EQ(Value(k3387, qmrmap::bDiWidthHigh, 0), value);
+    EXPECT_EQ(Value(k3387, qmrmap::bDiWidthHigh, 0), c.value);
+    EXPECT_EQ(m_boxes.messages(), c.refused ? QStringList{"请输入0~4294967295范围内的整数"} : QStringList{});
+    if (c.refused) {
+      EXPECT_TRUE(SentFrames().empty());
+    }
   }
 }
 

@@ -15,7 +15,9 @@
 #include "tests/dialogs/digital/DigitalRowsFixture.h"
 #include "tests/support/Drive.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -268,6 +270,46 @@ TEST_F(ParamTables, ImportRefusesNumbersTheModuleCannotHoldAndNamesThem) {
       for (const QString& line : named) EXPECT_TRUE(boxes[0].contains(line)) << line.toStdString();
     }
   }
+}
+
+// In every mode of both tables' rows, every edit the mode leaves open to typing holds a setting
+// the row's write and set-all take: a value the module cannot hold there shows the range box and
+// sends nothing; the records and the typed text stay. The modes and edits are the rows' own.
+TEST_F(ParamTables, TypedValuesTheModuleCannotHoldAreRefusedWithTheRangeBox) {
+  int edits = 0;
+  for (bool isDO : {true, false}) {
+    CParamTableDlg* table = isDO ? static_cast<CParamTableDlg*>(DOTable(2)) : DITable(2);
+    CParamTableRow* row = table->Row(1);
+    const int modes = kiv::comboItem(row, isDO ? int(CDOParamSetDlg::IDC_MODE) : int(CDIParamSetDlg::IDC_MODE))->count();
+    for (int mode = 0; mode < modes; ++mode) {
+      kiv::table::Values shown{mode, 5, 6, 7, 8, 9};
+      if (!isDO) shown = {mode, 1, 77, 1, 5, 6};  // the filter ticked: the widths are open
+      for (const char* bad : {"abc", "", "-1", "4294967296"}) {
+        row->Show(shown);
+        for (QLineEdit* edit : row->findChildren<QLineEdit*>()) {
+          if (!edit->isEnabled() || edit->isReadOnly()) continue;
+          SCOPED_TRACE(testing::Message() << table->Spec().caption << " mode " << mode << " edit "
+                                          << kiv::controlId(edit) << " \"" << bad << "\"");
+          if (*bad == 'a') ++edits;
+          const QString before = edit->text();
+          ASSERT_TRUE(kiv::test::type(row, kiv::controlId(edit), QString::fromUtf8(bad)));
+          const kiv::table::Values stored = table->Stored(1);
+          SentFrames();
+          m_boxes.clear();
+          ASSERT_TRUE(kiv::test::click(row, IDC_SET_CHANNEL));
+          ASSERT_TRUE(kiv::test::click(table, IDC_SET_ALL));
+          kiv::test::processEvents();
+          EXPECT_TRUE(SentFrames().empty());
+          EXPECT_EQ(m_boxes.messages(), QStringList(2, QStringLiteral("请输入0~4294967295范围内的整数")));
+          EXPECT_EQ(table->Stored(1), stored);
+          EXPECT_EQ(Text(row, kiv::controlId(edit)), QString::fromUtf8(bad));
+          EXPECT_TRUE(kiv::isItemEnabled(table, IDC_SET_ALL));
+          kiv::setItemText(row, kiv::controlId(edit), before);
+        }
+      }
+    }
+  }
+  EXPECT_GE(edits, 7) << "the delays, the widths and the preset were reached";
 }
 
 TEST_F(ParamTables, DOSafeAndPowerOnIconsWriteTheOtherValue) {

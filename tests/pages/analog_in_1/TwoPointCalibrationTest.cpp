@@ -138,6 +138,35 @@ TEST_F(TwoPoint, ChannelsWithoutTwoGoodDistinctMeasurementsAreRefused) {
   }
 }
 
+// A temperature that is no number, or past a single float, is refused with the range box at its
+// "设置": nothing is read, the point keeps its temperature and its measurement, and "校准" writes
+// K and B of the temperatures taken before.
+TEST_F(TwoPoint, ATemperatureThatIsNoNumberIsRefusedAndKeepsThePoint) {
+  auto dlg = OpenDialog();
+  const float m1 = Measured(1000), m2 = Measured(6000);
+  SetPoint(*dlg, 0, 1000, m1 - 1);
+  SetPoint(*dlg, 1, 6000, m2 - 1);
+  for (const char* bad : {"abc", "", "1e39", "-1e39"})
+    for (int point : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << bad << " " << point);
+      const int edit = point ? CQMR3444_TwoPoint::kT2Edit[kCh] : CQMR3444_TwoPoint::kT1Edit[kCh];
+      ASSERT_TRUE(kiv::test::type(dlg.get(), edit, QString::fromUtf8(bad)));
+      HoldRaw(kFw614, kCh, 3000);
+      m_boxes.clear();
+      SentFrames();
+      ASSERT_TRUE(kiv::test::click(dlg.get(), point ? CQMR3444_TwoPoint::kSet2[kCh] : CQMR3444_TwoPoint::kSet1[kCh]));
+      EXPECT_FALSE(dlg->IsReading());
+      EXPECT_TRUE(SentFrames().empty());
+      ASSERT_EQ(m_boxes.count(), 1);
+      EXPECT_TRUE(m_boxes.messages()[0].startsWith(QStringLiteral("请输入-3.40282e+38~3.40282e+38")));
+      EXPECT_FLOAT_EQ((point ? m_second : m_first)[kCh], (point ? m2 : m1) - 1);
+      EXPECT_FLOAT_EQ(dlg->Measurement(kCh, point), point ? m2 : m1);
+    }
+  ASSERT_TRUE(kiv::test::click(dlg.get(), CQMR3444_TwoPoint::kCalibrate[kCh]));
+  EXPECT_NEAR(RegisterFloat(kK), 1.0f, 1e-4);
+  EXPECT_NEAR(RegisterFloat(kB), -1.0f, 1e-2);
+}
+
 // The page's button switches the secondary calibration off, then the dialog shows the page's kept
 // temperatures.
 TEST_F(TwoPoint, ThePageOpensTheDialogWithItsKeptTemperatures) {

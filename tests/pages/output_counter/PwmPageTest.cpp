@@ -210,11 +210,15 @@ TEST_F(OutputPages, ThePwmIniFileTakesEveryValueOutAndBackIn) {
                          ini.getString("5", "频率")}),
             (QStringList{"150", "1", "1", "1001"}));
 
-  // A section missing, a key missing, a value past its register.
+  // A section missing, a key missing, values that are no number or past their registers.
   ASSERT_TRUE(ini.deleteSection("2"));
   ASSERT_TRUE(ini.deleteKey("6", "占空比"));
   ASSERT_TRUE(ini.writeString("7", "占空比", "70000"));
   ASSERT_TRUE(ini.writeString("8", "频率", "4294967295"));
+  ASSERT_TRUE(ini.writeString("9", "占空比", "abc"));
+  ASSERT_TRUE(ini.writeString("10", "启动状态", "-1"));
+  ASSERT_TRUE(ini.writeString("12", "频率", "4294967296"));
+  ASSERT_TRUE(ini.writeString("12", "上电电平", ""));
   for (int c = 0; c < 16; ++c) {
     SetHolding(addr::k3394, pwm::DutyRegister(c), 9);
     SetHolding(addr::k3394, pwm::StartRegister(c), 0);
@@ -225,15 +229,25 @@ TEST_F(OutputPages, ThePwmIniFileTakesEveryValueOutAndBackIn) {
   ClearLog();
   m_boxes.clear();
   m_boxes.answerPath(path);
+  SetHolding(addr::k3394, pwm::LevelRegister(3), 1);
+  const QStringList heldRows{Cell(fresh, 9, 1), Cell(fresh, 10, 2), Cell(fresh, 12, 3), Cell(fresh, 12, 4)};
   ASSERT_TRUE(kiv::test::click(fresh, ids94::kImport));
-  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("导入配置文件完成")});
-  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("导入占空比未写入：70000超出范围0~65535")})
-      << "refused before sending: no failure of the module";
+  const QStringList boxes = m_boxes.messages();
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_EQ(boxes[1], QStringLiteral("导入配置文件完成"));
+  for (const char* named : {"[7] 占空比=70000", "[9] 占空比=abc", "[10] 启动状态=-1", "[12] 频率=4294967296", "[12] 上电电平="})
+    EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(named)) && boxes[0].contains(path)) << named;
+  EXPECT_TRUE(LogTexts().isEmpty()) << "refused before sending: no failure of the module";
+  for (int c : {7, 9}) EXPECT_EQ(Holding(addr::k3394, pwm::DutyRegister(c)), 9) << "never cut to 16 bits, never 0";
+  EXPECT_EQ(Holding(addr::k3394, pwm::StartRegister(10)), 0) << "never wrapped";
+  EXPECT_EQ(Holding(addr::k3394, pwm::FrequencyRegister(3)), 9);
+  EXPECT_EQ(Holding(addr::k3394, pwm::LevelRegister(3)), 1);
+  EXPECT_EQ((QStringList{Cell(fresh, 9, 1), Cell(fresh, 10, 2), Cell(fresh, 12, 3), Cell(fresh, 12, 4)}), heldRows)
+      << "their rows as they were";
   EXPECT_EQ(Holding(addr::k3394, pwm::DutyRegister(5)), 150);
   EXPECT_EQ(Holding(addr::k3394, pwm::StartRegister(5)), 1);
   EXPECT_EQ(Holding(addr::k3394, pwm::DutyRegister(2)), 9) << "no section: the channel is left alone";
   EXPECT_EQ(Holding(addr::k3394, pwm::DutyRegister(6)), 0) << "a missing key reads 0";
-  EXPECT_EQ(Holding(addr::k3394, pwm::DutyRegister(7)), 9) << "never cut to 16 bits";
   EXPECT_EQ(Holding(addr::k3394, pwm::FrequencyRegister(1)), 1001);
   EXPECT_EQ(Holding(addr::k3394, pwm::FrequencyRegister(2)), 0xFFFF);
   EXPECT_EQ(Holding(addr::k3394, pwm::FrequencyRegister(2) + 1), 0xFFFF);

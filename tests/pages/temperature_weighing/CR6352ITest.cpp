@@ -69,6 +69,8 @@ TEST_F(FrequencyPage, FailedReadsAreLoggedAndShowZero) {
     EXPECT_EQ(LogCount(QString::fromUtf8(text)), 1) << text;
 }
 
+// A limit past its register is refused with the same box as a text that is no number, never cut
+// to 16 bits.
 TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberIsRefused) {
   struct Case {
     int edit, button, block;
@@ -78,8 +80,12 @@ TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberIsRefused)
   } cases[] = {
       {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "12.9", 12, 0},
       {CR6352I::IDC_LOWER, CR6352I::IDC_SET_LOWER, bCntMin, " 7x", 7, 0},
+      {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "65535", 65535, 0},
       {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "abc", 1200, 1},
       {CR6352I::IDC_LOWER, CR6352I::IDC_SET_LOWER, bCntMin, "", 1200, 1},
+      {CR6352I::IDC_LOWER, CR6352I::IDC_SET_LOWER, bCntMin, "-1", 1200, 1},
+      {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "65536", 1200, 1},
+      {CR6352I::IDC_LOWER, CR6352I::IDC_SET_LOWER, bCntMin, "70000", 1200, 1},
   };
   CR6352I* page = Page();
   for (const Case& c : cases) {
@@ -93,6 +99,7 @@ TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberIsRefused)
     EXPECT_EQ(m_boxes.count(), c.boxes);
     if (c.boxes) {
       EXPECT_TRUE(SentFrames().empty());
+      EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的数值")});
     }
     if (c.boxes) {
       EXPECT_NE(kiv::itemText(page, c.edit), QString::fromUtf8(c.typed));  // the old value again

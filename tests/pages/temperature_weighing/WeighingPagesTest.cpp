@@ -292,11 +292,14 @@ TEST_F(Temperature, SettingsFileCarriesUnitsAndUpperValues) {
   EXPECT_EQ(Text(page, weigh::kUpper[0]), QStringLiteral("1234.9"));
   EXPECT_EQ(page->WavePopup()->Extent(0), 1234);
   EXPECT_EQ(Value(m.address, bAiAlmValHi, 1), 200u);  // not in the file
-  // Past the register: refused, not cut to 4464, and named in the import's one box.
-  EXPECT_EQ(m_boxes.messages(),
-            QStringList{QStringLiteral("配置文件%1中以下数值无效(不是数值或超出范围),未导入:\n[Channel2] MaxValue=70000\n[Channel3] MaxValue=abc").arg(in)});
-  EXPECT_EQ(Value(m.address, bAiAlmValHi, 3), 400u) << "no number: nothing written";
+  // Past the register: refused, not cut to 4464; no number: refused, not 0. One box names both.
+  const QStringList boxes = m_boxes.messages();
+  ASSERT_EQ(boxes.size(), 1);
+  for (const char* named : {"[Channel2] MaxValue=70000", "[Channel3] MaxValue=abc"})
+    EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(named)) && boxes[0].contains(in)) << named;
   EXPECT_EQ(Value(m.address, bAiAlmValHi, 2), 300u);
+  EXPECT_EQ(Value(m.address, bAiAlmValHi, 3), 400u);
+  EXPECT_EQ(Text(page, weigh::kUpper[3]), QStringLiteral("400"));
   HoldRaw(m.address, 0, 65535);
   Weigh(page);
   EXPECT_EQ(Text(page, weigh::kValue[0]), QStringLiteral("1234.00N"));

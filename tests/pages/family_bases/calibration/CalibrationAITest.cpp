@@ -133,7 +133,9 @@ TEST_F(CalibrationAI, ValuesOutsideTheFullScaleAreRefusedBeforeAnyFrame) {
       {"10.01", "10", "满度校准的当前值数值超限!"},
       {"-1", "10", "满度校准的当前值数值超限!"},
       {"5", "0", "满度值为0，无法进行计算。退出满度校准"},
-      {"5", "abc", "满度值为0，无法进行计算。退出满度校准"},
+      {"5", "abc", "请输入一个数值"},  // no number is no full scale of 0
+      {"abc", "10", "请输入0~10范围内的数值"},  // no number is no current value of 0
+      {"", "10", "请输入0~10范围内的数值"},
   };
   for (const Case& c : cases) {
     m_boxes.clear();
@@ -144,6 +146,31 @@ TEST_F(CalibrationAI, ValuesOutsideTheFullScaleAreRefusedBeforeAnyFrame) {
     EXPECT_EQ(m_dlg->m_FullStep.starts(), 0);  // no step started
   }
   EXPECT_EQ(FrameCount(3), 0u);
+  EXPECT_TRUE(NewLog().isEmpty());
+}
+
+// Once a full-scale step gave the zero step a value, the zero step reads both edits too: a text
+// that is no number sends no zero of 0.
+TEST_F(CalibrationAI, AZeroWithAValueRefusesTextThatIsNoNumber) {
+  kiv::setItemText(m_dlg.get(), CCalibratel_AI::IDC_CURRENT_VALUE, "10");
+  Run(CCalibratel_AI::IDC_FULL, &CCalibratel_AI::m_FullStep);
+  const size_t sent = FrameCount(3);
+  NewLog();
+  struct Case {
+    const char *current, *full, *box;
+  };
+  const Case cases[] = {{"abc", "10", "请输入0~10范围内的数值"}, {"", "10", "请输入0~10范围内的数值"},
+                        {"5", "x", "请输入一个数值"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.current << " / " << c.full);
+    m_boxes.clear();
+    kiv::setItemText(m_dlg.get(), CCalibratel_AI::IDC_CURRENT_VALUE, c.current);
+    kiv::setItemText(m_dlg.get(), CCalibratel_AI::IDC_FULL_SCALE, c.full);
+    ASSERT_TRUE(kiv::test::click(m_dlg.get(), CCalibratel_AI::IDC_ZERO));
+    EXPECT_EQ(m_boxes.messages(), QStringList{c.box});
+    EXPECT_EQ(m_dlg->m_ZeroStep.starts(), 0);
+  }
+  EXPECT_EQ(FrameCount(3), sent);
   EXPECT_TRUE(NewLog().isEmpty());
 }
 

@@ -1,6 +1,8 @@
 #include "pages/family_bases/AIModuleConfig.h"
 
+#include "pages/base/ImportedValue.h"
 #include "platform/CodePage.h"
+#include "platform/Profile.h"
 #include "tests/support/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -187,3 +189,98 @@ TEST(AIModuleConfigIni, MoreChannelsThanTheRecordHolds)
 }
 
 }  // namespace
+
+// A file whose every number is one its field cannot hold (the file is the writer's own, its
+// numbers replaced): the record keeps what it held, and each key is named with its value.
+TEST(AIModuleConfigIni, RefusedValuesKeepWhatTheRecordHeldAndAreNamed)
+{
+    kiv::test::TempDir dir;
+    const QString good = dir.file("good.ini");
+    ASSERT_EQ(WriteAIModuleConfigIni(good, sampleConfig()), 1);
+    SAIModuleConfig held;
+    held.strModel = "QMR-3449C";
+    for (int i = 0; i < 2; ++i) {
+        held.byEnable[i] = uint8_t(7 + i);
+        held.nRange[i] = 40 + i;
+        held.nShowType[i] = 2;
+        held.strUnit[i] = QStringLiteral("V%1").arg(i);
+        held.fMax[i] = 10.0f + float(i);
+        held.fMin[i] = -1.0f - float(i);
+        held.nAvgEnable[i] = 50 + i;
+        held.nUpAlarmMode[i] = 60 + i;
+        held.nDownAlarmMode[i] = 70 + i;
+        held.nUpAlarmVal[i] = 80 + i;
+        held.nDownAlarmVal[i] = 90 + i;
+    }
+    held.nAvgUpAlarmMode = 11;
+    held.nAvgDownAlarmMode = 12;
+    held.nAvgUpAlarmVal = 13;
+    held.nAvgDownAlarmVal = 14;
+    const auto badValues = [](const QString& key) -> QStringList {
+        if (key == "ChannelEnable") return {"abc", "256", "-1"};
+        if (key == "ShowType") return {"abc", "3", "-1"};
+        if (key == "MaxValue" || key == "MinValue") return {"abc", "1e39", "-1e39"};
+        return {"abc", "2147483648", "-2147483649", "4294967296"};
+    };
+    const kiv::Profile source(good);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const QString path = dir.file(QStringLiteral("bad%1.ini").arg(round));
+        kiv::Profile bad(path);
+        QStringList named;
+        for (const QString& section : source.sections())
+            for (const QString& key : source.keys(section)) {
+                QString value = source.getString(section, key);
+                const bool count = key == "AIChannelCount";
+                if (!count && key != "Unit" && !value.isEmpty()) {
+                    const QStringList values = badValues(key);
+                    value = values[round % int(values.size())];
+                    // A refused display type leaves the limits unread.
+                    if (key != "MaxValue" && key != "MinValue")
+                        named << QStringLiteral("[%1] %2=%3").arg(section, key, value);
+                }
+                ASSERT_TRUE(bad.writeString(section, key, value));
+            }
+        // Both channels' display types are refused, so no channel reads its limits: make the
+        // first one custom to try those too.
+        if (round == 3) {
+            ASSERT_TRUE(bad.writeString("AI0", "ShowType", "2"));
+            named.removeIf([](const QString& line) { return line.startsWith("[AI0] ShowType="); });
+            for (const char* k : {"MaxValue", "MinValue"})
+                named << QStringLiteral("[AI0] %1=%2").arg(k, bad.getString("AI0", k));
+        }
+        SAIModuleConfig c = held;
+        kiv::ImportRefusals refused;
+        ASSERT_EQ(ReadAIModuleConfigIni(path, c, &refused), 1);
+        EXPECT_EQ(c.nChannelCount, 2);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(c.byEnable[i], held.byEnable[i]);
+            EXPECT_EQ(c.nRange[i], held.nRange[i]);
+            EXPECT_EQ(c.nShowType[i], round == 3 && i == 0 ? 2 : held.nShowType[i]);
+            EXPECT_EQ(c.strUnit[i], round == 3 && i == 0 ? QStringLiteral("℃") : held.strUnit[i]);
+            EXPECT_EQ(c.fMax[i], held.fMax[i]);
+            EXPECT_EQ(c.fMin[i], held.fMin[i]);
+            EXPECT_EQ(c.nAvgEnable[i], held.nAvgEnable[i]);
+            EXPECT_EQ(c.nUpAlarmMode[i], held.nUpAlarmMode[i]);
+            EXPECT_EQ(c.nDownAlarmMode[i], held.nDownAlarmMode[i]);
+            EXPECT_EQ(c.nUpAlarmVal[i], held.nUpAlarmVal[i]);
+            EXPECT_EQ(c.nDownAlarmVal[i], held.nDownAlarmVal[i]);
+        }
+        EXPECT_EQ(c.nAvgUpAlarmMode, held.nAvgUpAlarmMode);
+        EXPECT_EQ(c.nAvgDownAlarmMode, held.nAvgDownAlarmMode);
+        EXPECT_EQ(c.nAvgUpAlarmVal, held.nAvgUpAlarmVal);
+        EXPECT_EQ(c.nAvgDownAlarmVal, held.nAvgDownAlarmVal);
+        const QString box = refused.Text(path);
+        for (const QString& line : named) EXPECT_TRUE(box.contains(line + "\n") || box.endsWith(line)) << line.toStdString();
+    }
+
+    // A channel count that is no number reads as none, and is named.
+    const QString path = dir.file("count.ini");
+    writeText(path, QStringLiteral("[QMR-3449C]\r\nAIChannelCount=two\r\n"));
+    SAIModuleConfig c = held;
+    kiv::ImportRefusals refused;
+    EXPECT_EQ(ReadAIModuleConfigIni(path, c, &refused), 0);
+    EXPECT_EQ(c.nChannelCount, 0);
+    EXPECT_TRUE(refused.Text(path).contains("[QMR-3449C] AIChannelCount=two"));
+}
