@@ -1,5 +1,6 @@
 #include "dialogs/digital/CBatchRow.h"
 
+#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -42,11 +43,7 @@ QGridLayout* CBatchRow::Frame(const QString& caption, const QString& setText, in
 }
 
 void CBatchRow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    event->accept();
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  if (!kiv::keepKeyInert(this, event)) QWidget::keyPressEvent(event);
 }
 
 CComboRow::CComboRow(CBatchList& list, int nChannel, const Texts& texts, ComboCoding coding)
