@@ -154,6 +154,7 @@ SEightChannelModel RegisterRtd(uint32_t waveType, const char* caption, std::span
 }
 SEightChannelModel WithVariants(SEightChannelModel m, std::span<const SVariant> variants, bool rangesLocked) {
   m.readIdentity = !variants.empty();
+  m.identityFirst = m.readIdentity;  // read in the page's start-up, before its worker's reads
   m.variants = variants;
   m.rangesLocked = rangesLocked;
   return m;
@@ -230,11 +231,15 @@ SEightChannelModel VoltageCurrent(const char* caption, std::span<const SRangeNam
   m.intervalLabel = "读数间隔";
   m.waveDeviceType = 0x3386;
   m.valueHeading = channels == kEightChannels ? "采集值" : "采样值";
+  m.enableHeading = "使能";
+  m.channelFrame = nullptr;
   return m;
 }
 SEightChannelModel ModuleEnables(SEightChannelModel m) {
   m.enableOwner = EnableOwner::ReadAtOpen;
   m.copyRangeFailure = "AI0~AI3修改AI量程失败";
+  m.identityFirst = true;
+  m.rangesBeforeEnables = true;
   m.exportDone = "导出配置文件完成";
   m.importPauseMs = 100;
   return m;
