@@ -114,7 +114,8 @@ const SEightChannelModel kModel3204S2{
             .recorderFrame = 1726, .valueIds = eight_channel_models::kValues3204S2,
             .unitIds = eight_channel_models::kUnits3204S2},
     .copyRangeCaption = "跟随AI0量程", .dataFormatCaption = "数据格式设置", .setRangeFailure = "设置AI量程失败",
-    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功", .dataFormat = eight_channel_models::OpenDataFormat,
+    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功",
+    .rangeWritePauseMs = eight_channel_models::kRangeWritePauseMs, .dataFormat = eight_channel_models::OpenDataFormat,
     .unitPlaceholder = "静态", .interval = {kiv::IntervalText::BoxKeeps, 1000}};
 
 // The seven-channel RTD pages: the QMR-3850 on the named calls with copy buttons, the H, M and N
