@@ -151,7 +151,7 @@ const STimerAIModel kModel3289 = {
     .inputTypeLabel = "", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = kiv::IntervalText::BoxKeeps,
     .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败", .logReadFailure = false,
     .readIdentity = false, .display = nullptr, .variants = timer_input_models::kVariants3289, .blockChannels = 8,
-    .checksFreeWhileAcquiring = true, .keepHeaderAtStop = true};
+    .checksFreeWhileAcquiring = true, .keepHeaderAtStop = true, .identityAfterRanges = true};
 
 const std::span<const SScaleRow> kScale3289 = timer_input_models::kScaleRows3289;
 const std::span<const SInputRangeItem> kRanges3289 = timer_input_models::kRanges3289Items;

@@ -151,6 +151,7 @@ struct STimerAIModel {
   // Numbered labels before the range combos, one per channel (empty: a "量程" heading instead).
   std::span<const int> rangeLabelIds = {};
   const char* rangeLabel = "";
+  bool identityAfterRanges = false;       // the variant's identity is read after the ranges (not before)
 };
 
 // Value and text of a raw code by a page's own conversion: the row's value rounded to single
