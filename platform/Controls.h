@@ -7,8 +7,6 @@
 #include <functional>
 #include <optional>
 
-class QKeyEvent;
-
 namespace kiv {
 
 // A picture (or text) static that reports clicks of the left button; a double click gives one
@@ -54,9 +52,6 @@ std::optional<WindowKeys> windowKeysOf(const QWidget* window);
 // True when `w` lies in a window that was given its keys, so a page-kit widget lets Enter and Esc
 // go on to that window instead of keeping them.
 bool inWindowWithKeys(const QWidget* w);
-// The Enter and Esc a list or row widget keeps inert: they stop at `w` (accepted), except in a
-// window given its keys (not `w` itself), where they go on to it. False for any other key.
-bool keepKeyInert(QWidget* w, QKeyEvent* e);
 
 // The part of the screen a window may use: the screen's available area, less a task bar's height
 // at the bottom where the screen reports none (a bare X server or the offscreen platform).

@@ -5,7 +5,6 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/CBatchRow.h"
 #include "dialogs/digital/ChannelIni.h"
-#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -285,6 +284,12 @@ void CBatchList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Va
 }
 
 void CBatchList::keyPressEvent(QKeyEvent* event) {
-  // Enter and Esc neither close nor hide a list; a window with keys of its own has them.
-  if (!kiv::keepKeyInert(this, event)) QWidget::keyPressEvent(event);
+  // Enter and Esc neither close nor hide a list (nor reach the window behind it), unless the
+  // list is the body of a window whose keys they are.
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (KeysGoToWindow()) event->ignore();
+    else event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
