@@ -1,5 +1,6 @@
 #include "pages/family_bases/CEightChannelAIPage.h"
 
+#include "core/OperationLog.h"
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
@@ -76,11 +77,21 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   const int last = s.channels - 1;
   const bool inputRange = m.channelCalls == ChannelCalls::InputRange;
   SParamResult r;
-  const auto note = [&r](const char* text) { r.logs << QString::fromUtf8(text); };
+  // A row goes to the log as its read ends, under the variant's model text once the identity
+  // (read first) named one; rows of a page that learns its variant later wait for it.
+  QString model = s.modelText;
+  const bool logNow = s.log && (!m.readIdentity || m.identityFirst);
+  const auto note = [&](const char* text) {
+    if (logNow) s.log->Add(model, s.address, QString::fromUtf8(text));
+    else r.logs << QString::fromUtf8(text);
+  };
   const auto identity = [&] {
     _QMR8642K_DEVICE_INFO info{};
     r.identityOk = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
     r.suffix = uint16_t(info.nModelSuffix);
+    const uint16_t suffix = r.identityOk ? r.suffix : 0;
+    for (const SVariant& v : m.variants)
+      if (v.suffix == suffix && v.model) model = QString::fromUtf8(v.model);
   };
   if (m.readIdentity && m.identityFirst) identity();
   if (m.enableOwner == EnableOwner::Module) note("进行界面参数初始化......");
@@ -201,7 +212,8 @@ bool CEightChannelAIPage::OnInitDialog() {
       m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyEnable), Utf8(m_Model.copyEnableTip));
     if (m_Model.ids.copyRange) m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyRange), QStringLiteral("量程向下复制"));
   }
-  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .channels = ChannelCount()});
+  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .channels = ChannelCount(),
+                         .log = Context().log, .modelText = m_strModel});
   return true;
 }
 
