@@ -133,8 +133,8 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   using Init = kiv::analog_in_1::STcInitResult;
   using Tick = kiv::analog_in_1::STcTickResult;
 
-  void BuildChannels(QGroupBox* group, QVBoxLayout* column);
-  void BuildSettings(QGroupBox* group, QVBoxLayout* column);
+  void BuildChannels(QWidget* group, QVBoxLayout* column);
+  void BuildSettings(QWidget* group, QVBoxLayout* column);
   void BuildColdJunction(QGroupBox* outer, QVBoxLayout* column);
   void BuildSafeTime(QGroupBox* outer, QVBoxLayout* column);
   void ConnectAdEnableControls();

@@ -71,6 +71,7 @@ struct SThermocoupleModel {
   // alone; the display type is only stored.
   bool waveRangeOnly = false;
   bool headerUnitOfCode = false;  // the CSV header's unit from each channel's code, not the kept unit
+  bool aiGroupOutside = false;    // "AI 模拟量输入" round the title group (else inside it, round the channels)
 };
 
 extern const SThermocoupleModel kModel3444, kModel3721, kModel3374C, kModel3374D, kModel3578F;
