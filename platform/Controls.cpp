@@ -127,17 +127,6 @@ std::optional<WindowKeys> windowKeysOf(const QWidget* window) {
 
 bool inWindowWithKeys(const QWidget* w) { return w && windowKeysOf(w->window()).has_value(); }
 
-bool keepRowKeys(const QWidget* row, QKeyEvent* e) {
-  const int key = e->key();
-  if (key == Qt::Key_Escape && row->window() != row && inWindowWithKeys(row)) {
-    e->ignore();
-    return true;
-  }
-  if (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-  e->accept();
-  return true;
-}
-
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* e) {
   const bool afterDouble = std::exchange(m_bAfterDoubleClick, false);
   if (e->button() == Qt::LeftButton && !afterDouble && rect().contains(e->position().toPoint()) && isEnabled())

@@ -52,9 +52,6 @@ std::optional<WindowKeys> windowKeysOf(const QWidget* window);
 // True when `w` lies in a window that was given its keys, so a page-kit widget lets Enter and Esc
 // go on to that window instead of keeping them.
 bool inWindowWithKeys(const QWidget* w);
-// For a list row or list: keeps Enter to itself (a typed value never closes the window), and Esc
-// too unless the row lies in a window with keys, which then takes it. True when `e` was handled.
-bool keepRowKeys(const QWidget* row, QKeyEvent* e);
 
 // The part of the screen a window may use: the screen's available area, less a task bar's height
 // at the bottom where the screen reports none (a bare X server or the offscreen platform).

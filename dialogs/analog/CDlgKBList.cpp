@@ -30,8 +30,8 @@ CBatchRow* CDlgKBList::MakeRow(int ch) { return new CDlgKB(*this, ch); }
 
 kiv::analog::Floats CDlgKBList::FloatsToSet(int ch) {
   using namespace dlg_kb_list;
-  // A row whose text the check refuses shows the range box and is written with its stored factors.
+  // A row whose text the check refuses is named in the range box and written with its stored factors.
   R scratch = Record(ch);
-  CDlgKB::ReadKBValues(scratch, Row(ch), true);
+  CDlgKB::ReadKBValues(scratch, Row(ch));
   return {scratch.fK, scratch.fB};
 }

@@ -5,7 +5,6 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/CBatchRow.h"
 #include "dialogs/digital/ChannelIni.h"
-#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -178,10 +177,7 @@ void CBatchList::OnBnClickedGetAll() { Start(m_pGetThread, Run::GetAll, {}); }
 
 void CBatchList::OnBnClickedSetAll() {
   using namespace batch_list;
-  // A typed value a row refuses (its box names the range) writes no channel; a row with nothing
-  // chosen keeps its channel's stored value instead of writing code 0.
-  for (int ch = 0; ch < m_nChannels; ++ch)
-    if (!m_pRows[ch]->CheckTyped()) return;
+  // A row with nothing chosen keeps its channel's stored value instead of writing code 0.
   std::array<Values, kMaxChannels> values{};
   for (int ch = 0; ch < m_nChannels; ++ch) values[ch] = ValuesToSet(ch);
   Start(m_pSetThread, Run::SetAll, values);
@@ -288,7 +284,12 @@ void CBatchList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Va
 }
 
 void CBatchList::keyPressEvent(QKeyEvent* event) {
-  // Enter and Esc neither close nor hide a list; in a window with keys, Esc goes on to it.
-  if (kiv::keepRowKeys(this, event)) return;
+  // Enter and Esc neither close nor hide a list (nor reach the window behind it), unless the
+  // list is the body of a window whose keys they are.
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (KeysGoToWindow()) event->ignore();
+    else event->accept();
+    return;
+  }
   QWidget::keyPressEvent(event);
 }

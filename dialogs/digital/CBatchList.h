@@ -129,6 +129,8 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
  protected:
   virtual CBatchRow* MakeRow(int ch) = 0;
   void keyPressEvent(QKeyEvent* event) override;
+  // The list is the whole body of a dialog: Enter and Esc go on to that dialog.
+  virtual bool KeysGoToWindow() const { return false; }
 
   // First register of parameter k when it has no calls of its own (channel ch: reg + ch).
   void SetRegister(int k, int reg) { m_nRegister[k] = reg; }

@@ -1,6 +1,5 @@
 #include "dialogs/digital/CBatchRow.h"
 
-#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -42,8 +41,12 @@ QGridLayout* CBatchRow::Frame(const QString& caption, const QString& setText, in
   return grid;
 }
 
+// Enter and Esc are the list's to keep or pass on.
 void CBatchRow::keyPressEvent(QKeyEvent* event) {
-  if (kiv::keepRowKeys(this, event)) return;
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->ignore();
+    return;
+  }
   QWidget::keyPressEvent(event);
 }
 

@@ -4,7 +4,6 @@
 #include "core/PortRegistry.h"
 #include "dialogs/digital/CBatchList.h"
 #include "dialogs/digital/RowPictures.h"
-#include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 
 #include <QGridLayout>
@@ -33,6 +32,9 @@ void CDOSingleFunSet::Toggle(int which) {
 }
 
 void CDOSingleFunSet::keyPressEvent(QKeyEvent* event) {
-  if (kiv::keepRowKeys(this, event)) return;
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
   QWidget::keyPressEvent(event);
 }

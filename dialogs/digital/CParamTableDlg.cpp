@@ -358,6 +358,9 @@ void CParamTableRow::OnBnClickedSetChannel() {
 }
 
 void CParamTableRow::keyPressEvent(QKeyEvent* event) {
-  if (kiv::keepRowKeys(this, event)) return;
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
   QWidget::keyPressEvent(event);
 }

@@ -82,8 +82,9 @@ void CDisplayModulePage::BuildLedBlock(QGroupBox* outer, QVBoxLayout* column) {
 
 void CDisplayModulePage::BuildAmbientBlock(QGroupBox* outer, QVBoxLayout* column) {
   using namespace display_module_page;
-  auto* group = new QGroupBox(outer);
+  auto* group = new QWidget(outer);  // the template has no frame around these four
   auto* grid = new QGridLayout(group);
+  grid->setContentsMargins(0, 0, 0, 0);
   grid->addWidget(kiv::form::button(ids::kReadAmbient, QStringLiteral("读取环境温度"), group), 0, 0);
   grid->addWidget(kiv::form::valueEdit(ids::kAmbient, group, kEditW), 0, 1);
   grid->addWidget(kiv::form::button(ids::kCalibrate, QStringLiteral("校准温度"), group), 1, 0);

@@ -19,6 +19,7 @@ class KBRows : public CDlgKBList {
  protected:
   CBatchRow* MakeRow(int ch) override { return new CQMR3444KB_Sub(*this, ch); }
   void BeforeShow() override {}
+  bool KeysGoToWindow() const override { return true; }  // Esc in a row ends the dialog
 };
 
 }  // namespace

@@ -238,10 +238,9 @@ QString CQMR3457::CsvHeader() const {
   for (int ch = 0; ch < kNtcChannels; ++ch) {
     if (!m_pDialogAI->IsChannelChecked(ch)) continue;
     const size_t i = size_t(ch);
-    QString unit;
-    if (m_pDialogAI->m_nShowType[i] == kiv::analog::kShowCustom) {
-      unit = m_pDialogAI->m_strUnit[i];
-    } else if (m_pDialogAI->m_nShowType[i] != kiv::analog::kShowRaw) {
+    // The sub-page's own unit when it has one (raw codes have none), else that of the range.
+    QString unit = m_pDialogAI->m_strUnit[i];
+    if (unit.isEmpty()) {
       float mn = 0, mx = 0;
       GetRangeLimits(uint32_t(m_pDialogAI->m_pRangeCode[i]), mn, mx, unit);
     }

@@ -42,7 +42,8 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 STcInitResult ReadStartUp(const STcInitSnapshot& s, kiv::WorkerCycle& cycle) {
   STcInitResult r;
-  if (s.address == 2 && !cycle.pause(tc::kAddress2WaitMs)) return r;
+  const bool waits = s.address == 2;
+  if (waits && s.address2Wait == TcAddress2Wait::BeforeInfo && !cycle.pause(tc::kAddress2WaitMs)) return r;
   if (s.sharedInputType) {
     r.infoOk = true;  // not asked who it is; channel 0's input type stands for all
     QMR8642K_GetModeAD(s.handle, s.address, &r.codes[0], 0);
@@ -62,6 +63,7 @@ STcInitResult ReadStartUp(const STcInitSnapshot& s, kiv::WorkerCycle& cycle) {
     r.suffix = info.nModelSuffix;
     r.firmware = info.nFirmwareVersion;
   }
+  if (waits && s.address2Wait == TcAddress2Wait::AfterInfo && !cycle.pause(tc::kAddress2WaitMs)) return r;
   const bool calibrates = r.firmware >= s.calibrationFirmware;
   r.kbRead = s.kbReadAlways || calibrates;
   if (r.kbRead)
@@ -83,9 +85,13 @@ QString LocalTimeText(const char* format) {
 STcTickResult ReadTick(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
   STcTickResult r;
   r.run = s.run;
+  if (s.stateFirst) {
+    r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), s.channels) != 0;
+    if (!r.stateOk) r.broken.fill(0);
+  }
   r.ok = QMR8642K_ReadDeviceAD(s.handle, s.address, r.raw.data(), 0, s.channels - 1) != 0;
   if (!r.ok && s.readFailure && s.paced) cycle.fail(QString::fromUtf8(s.readFailure));
-  if ((!r.ok && s.readFailure) || !s.readState) return r;  // a logged failure ends the reading
+  if ((!r.ok && s.readFailure) || !s.readState || s.stateFirst) return r;  // a logged failure ends the reading
   r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), s.channels) != 0;
   if (!r.stateOk) r.broken.fill(0);
   if (!r.stateOk && s.stateFailure) cycle.fail(QString::fromUtf8(s.stateFailure));
@@ -122,8 +128,10 @@ bool CThermocouplePage::OnInitDialog() {
       if (r.run == m_nRun && m_bAcquiring) ShowTexts();
     });
   }
-  if (auto* b = kiv::itemAs<QPushButton>(this, tc::kCopyEnable)) b->setToolTip(QStringLiteral("采样使能向下复制"));
-  if (auto* b = kiv::itemAs<QPushButton>(this, tc::kCopyRange)) b->setToolTip(QStringLiteral("量程向下复制"));
+  auto* copyEnable = kiv::itemAs<QPushButton>(this, tc::kCopyEnable);
+  auto* copyRange = kiv::itemAs<QPushButton>(this, tc::kCopyRange);
+  if (copyEnable && m_Model.copyTips) copyEnable->setToolTip(QStringLiteral("采样使能向下复制"));
+  if (copyRange && m_Model.copyTips) copyRange->setToolTip(QStringLiteral("量程向下复制"));
   kiv::setComboSelection(kiv::comboItem(this, tc::kDisplayType), 0);
   kiv::setItemText(this, tc::kInterval, QString::number(m_Model.intervalMs));
   kiv::enableItem(this, tc::kStop, false);
@@ -135,7 +143,7 @@ bool CThermocouplePage::OnInitDialog() {
   m_pInit->start({.handle = Handle(), .address = m_nAddress, .calibrationFirmware = m_Model.firmwareCalibration,
                   .kbReadAlways = m_Model.kbReadAlways, .readSecondaryCal = m_Model.readSecondaryCal,
                   .adChannelEnable = m_Model.adChannelEnable, .sharedInputType = m_Model.sharedInputType,
-                  .channels = Channels()});
+                  .channels = Channels(), .address2Wait = m_Model.address2Wait});
   return true;
 }
 
@@ -175,7 +183,7 @@ void CThermocouplePage::OnInitRead(const Init& r) {
   }
   kiv::enableItem(this, tc::kStart, true);
   m_bInitialised = true;
-  UpdateWaveChannels(true);
+  UpdateWaveChannels(!m_Model.waveRangeOnly);
 }
 
 // Recorder and waveform take the model text of the identity read (the file name carries the variant).
@@ -212,7 +220,7 @@ void CThermocouplePage::OnBnClickedStart() {
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int c = 0; c < Channels(); ++c)
     if (m_bEnable[size_t(c)])
-      header += PadCsvField(m_Model.headerUnits ? QStringLiteral("AI%1(%2)").arg(c).arg(m_strUnit[size_t(c)])
+      header += PadCsvField(m_Model.headerUnits ? QStringLiteral("AI%1(%2)").arg(c).arg(HeaderUnit(c))
                                                 : QStringLiteral("AI%1").arg(c));
   m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
   if (m_pWaveForm) m_pWaveForm->ClearData();
@@ -228,6 +236,15 @@ void CThermocouplePage::OnBnClickedStart() {
   }
 }
 
+// The unit kept for the channel, or that of its code now (a code whose write failed included).
+QString CThermocouplePage::HeaderUnit(int nChannel) const {
+  if (!m_Model.headerUnitOfCode) return m_strUnit[size_t(nChannel)];
+  float mn = 0, mx = 0;
+  QString unit;
+  GetRangeLimits(uint32_t(m_nRange[size_t(nChannel)]), mn, mx, unit);
+  return unit;
+}
+
 kiv::Acquisitions CThermocouplePage::GetAcquisitions() {
   using namespace thermocouple_page;
   return {{.edit = tc::kInterval, .start = tc::kStart, .stop = tc::kStop, .rule = m_Model.interval,
@@ -238,7 +255,7 @@ kiv::analog_in_1::STcTickSnapshot CThermocouplePage::TickSnapshot() const {
   using namespace thermocouple_page;
   return {.handle = Handle(), .address = m_nAddress, .run = m_nRun, .readFailure = m_Model.readFailure,
           .stateFailure = m_Model.stateFailure, .channels = Channels(), .paced = Paced(),
-          .readState = m_Model.breakRule != TcBreak::None};
+          .readState = m_Model.breakRule != TcBreak::None, .stateFirst = m_Model.stateFirst};
 }
 
 void CThermocouplePage::OnBnClickedStop() {
@@ -343,14 +360,14 @@ QString CThermocouplePage::ChannelText(int nChannel, const Tick& r) {
 void CThermocouplePage::OnCbnSelchangeDisplayType() {
   using namespace thermocouple_page;
   m_nDisplayType = kiv::comboSelection(kiv::comboItem(this, tc::kDisplayType));
-  UpdateWaveChannels(true);
+  if (!m_Model.waveRangeOnly) UpdateWaveChannels(true);
 }
 
 // ---- channels and ranges ----
 
 void CThermocouplePage::OnBnClickedChannelEnable() {
   StoreEnables();
-  UpdateWaveChannels(true);
+  UpdateWaveChannels(!m_Model.waveRangeOnly);
 }
 
 bool CThermocouplePage::IsCommonRange() {
@@ -424,7 +441,7 @@ void CThermocouplePage::OnCbnSelchangeRange(int nChannel) {
   else
     RefreshLimits(nChannel, code);
   m_tLastRangeWrite = PageClock().now();
-  UpdateWaveChannels(true);
+  UpdateWaveChannels(!m_Model.waveRangeOnly);
 }
 
 void CThermocouplePage::PauseAfterRangeWrite() {

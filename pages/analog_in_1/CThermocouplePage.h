@@ -32,6 +32,7 @@ struct STcInitSnapshot {
   bool adChannelEnable = false;
   bool sharedInputType = false;
   int channels = kTcChannels;
+  TcAddress2Wait address2Wait = TcAddress2Wait::BeforeInfo;
 };
 struct STcInitResult {
   bool infoOk = false;
@@ -57,6 +58,7 @@ struct STcTickSnapshot {
   int channels = kTcChannels;
   bool paced = false;      // a failed read is logged by the worker's rule of runs, else by the page
   bool readState = true;   // the break flags are read
+  bool stateFirst = false;  // and before the AD codes
 };
 struct STcTickResult {
   unsigned run = 0;
@@ -131,8 +133,8 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   using Init = kiv::analog_in_1::STcInitResult;
   using Tick = kiv::analog_in_1::STcTickResult;
 
-  void BuildChannels(QGroupBox* group, QVBoxLayout* column);
-  void BuildSettings(QGroupBox* group, QVBoxLayout* column);
+  void BuildChannels(QWidget* group, QVBoxLayout* column);
+  void BuildSettings(QWidget* group, QVBoxLayout* column);
   void BuildColdJunction(QGroupBox* outer, QVBoxLayout* column);
   void BuildSafeTime(QGroupBox* outer, QVBoxLayout* column);
   void ConnectAdEnableControls();
@@ -142,6 +144,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   // Inputs of the factory row (at most the page's own columns).
   int Channels() const;
   QString TitleText() const;
+  QString HeaderUnit(int nChannel) const;
   bool HasCopyButton(int id) const;
   void FillRanges(QComboBox* combo) const;
   void ConnectControls();

@@ -114,7 +114,8 @@ const SEightChannelModel kModel3204S2{
             .recorderFrame = 1726, .valueIds = eight_channel_models::kValues3204S2,
             .unitIds = eight_channel_models::kUnits3204S2},
     .copyRangeCaption = "跟随AI0量程", .dataFormatCaption = "数据格式设置", .setRangeFailure = "设置AI量程失败",
-    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功", .dataFormat = eight_channel_models::OpenDataFormat,
+    .copyRangeFailure = "设置AI量程失败", .importDone = "导入配置文件成功",
+    .rangeWritePauseMs = eight_channel_models::kRangeWritePauseMs, .dataFormat = eight_channel_models::OpenDataFormat,
     .unitPlaceholder = "静态", .interval = {kiv::IntervalText::BoxKeeps, 1000}};
 
 // The seven-channel RTD pages: the QMR-3850 on the named calls with copy buttons, the H, M and N
@@ -130,7 +131,8 @@ const SEightChannelModel kModel3850{
     .importCalls = ChannelCalls::InputRange, .convertModeRegister = eight_channel_models::kConvertModeRegister,
     .valueFormat = "%0.1f", .waveDeviceType = 0xB937E4FD, .copyEnableTip = "通道采样使能状态向下复制", .intervalLabel = "读数间隔",
     .dataFormatNamesModel = true, .importLogsRefusal = true, .dataFormat = eight_channel_models::OpenDataFormat,
-    .interval = {kiv::IntervalText::BoxKeeps, 1000}};
+    .valueHeading = "数据", .enableHeading = "使能", .channelFrame = nullptr,
+    .interval = {kiv::IntervalText::BoxKeeps, 1000}, .enableWritesAll = true};
 
 namespace {
 namespace eight_channel_models {
@@ -153,6 +155,7 @@ SEightChannelModel RegisterRtd(uint32_t waveType, const char* caption, std::span
 }
 SEightChannelModel WithVariants(SEightChannelModel m, std::span<const SVariant> variants, bool rangesLocked) {
   m.readIdentity = !variants.empty();
+  m.identityFirst = m.readIdentity;  // read in the page's start-up, before its worker's reads
   m.variants = variants;
   m.rangesLocked = rangesLocked;
   return m;
@@ -229,11 +232,15 @@ SEightChannelModel VoltageCurrent(const char* caption, std::span<const SRangeNam
   m.intervalLabel = "读数间隔";
   m.waveDeviceType = 0x3386;
   m.valueHeading = channels == kEightChannels ? "采集值" : "采样值";
+  m.enableHeading = "使能";
+  m.channelFrame = nullptr;
   return m;
 }
 SEightChannelModel ModuleEnables(SEightChannelModel m) {
   m.enableOwner = EnableOwner::ReadAtOpen;
   m.copyRangeFailure = "AI0~AI3修改AI量程失败";
+  m.identityFirst = true;
+  m.rangesBeforeEnables = true;
   m.exportDone = "导出配置文件完成";
   m.importPauseMs = 100;
   return m;

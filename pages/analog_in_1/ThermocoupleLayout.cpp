@@ -40,14 +40,26 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 void CThermocouplePage::CreateControls(unsigned) {
   using namespace thermocouple_layout;
-  QGroupBox* outer = kiv::form::outerGroup(this, TitleText(), tc::kTitle);
+  QGroupBox* outer = nullptr;
+  QWidget* group = nullptr;  // the channels and the settings
+  if (m_Model.aiGroupOutside) {
+    // "AI 模拟量输入" round the title group, which holds the page.
+    QGroupBox* ai = kiv::form::outerGroup(this, QStringLiteral("AI 模拟量输入"), 0);
+    outer = kiv::makeControl<QGroupBox>(tc::kTitle, ai);
+    outer->setTitle(TitleText());
+    (new QVBoxLayout(ai))->addWidget(outer);
+    group = new QWidget(outer);
+  } else {
+    outer = kiv::form::outerGroup(this, TitleText(), tc::kTitle);
+    group = new QGroupBox(QStringLiteral("AI 模拟量输入"), outer);
+  }
   auto* columns = new QHBoxLayout(outer);
   auto* left = new QVBoxLayout;
   auto* right = new QVBoxLayout;
   columns->addLayout(left);
   columns->addLayout(right, 1);
-  auto* group = new QGroupBox(QStringLiteral("AI 模拟量输入"), outer);
   auto* groupLayout = new QVBoxLayout(group);
+  if (m_Model.aiGroupOutside) groupLayout->setContentsMargins(0, 0, 0, 0);
   BuildChannels(group, groupLayout);
   BuildSettings(group, groupLayout);
   left->addWidget(group);
@@ -68,7 +80,7 @@ void CThermocouplePage::CreateControls(unsigned) {
   ConnectControls();
 }
 
-void CThermocouplePage::BuildChannels(QGroupBox* group, QVBoxLayout* column) {
+void CThermocouplePage::BuildChannels(QWidget* group, QVBoxLayout* column) {
   using namespace thermocouple_layout;
   std::vector<kiv::form::Column> columns = {
       {.heading = "通道", .kind = kiv::form::Kind::Check, .width = kCheckW, .ids = tc::kChecks,
@@ -81,7 +93,7 @@ void CThermocouplePage::BuildChannels(QGroupBox* group, QVBoxLayout* column) {
   column->addLayout(grid.layout());
 }
 
-void CThermocouplePage::BuildSettings(QGroupBox* group, QVBoxLayout* column) {
+void CThermocouplePage::BuildSettings(QWidget* group, QVBoxLayout* column) {
   using namespace thermocouple_layout;
   const QIcon down = kiv::standardIcon(QStyle::SP_ArrowDown);
   auto* copies = new QHBoxLayout;

@@ -47,7 +47,9 @@ const SThermocoupleModel kModel3721 = {
     .acquire = TcAcquire::Paced, .coldJunction = TcColdJunction::EnvironmentTemp,
     .valueText = TcValueText::Decimals, .kbReadAlways = true, .readSecondaryCal = false,
     .copyEnableButton = false, .intervalLabel = "数据刷新间隔", .intervalUnit = "mS", .recorderFrame = 2117,
-    .waveFrame = 2190, .adjustRangeBox = "范围在12.7~-12.8", .readFailure = "数据读取失败!"};
+    .waveFrame = 2190, .adjustRangeBox = "范围在12.7~-12.8", .readFailure = "数据读取失败!",
+    .address2Wait = TcAddress2Wait::AfterInfo, .copyTips = false, .stateFirst = true, .waveRangeOnly = true,
+    .headerUnitOfCode = true, .aiGroupOutside = true};
 
 }  // namespace kiv::analog_in_1
 
@@ -60,13 +62,16 @@ const SThermocoupleModel kModel3374C = {
     .intervalUnit = "mS", .recorderFrame = 1726, .waveFrame = 2201, .readFailure = "数据读取失败!",
     .adChannelEnable = true, .breakRule = TcBreak::EveryChannel,
     .stateFailure = "获取断偶状态失败!", .safeTimeNote = "注:安全通信时间范围(5~65535)",
-    .interval = {kiv::IntervalText::BoxZero}};
+    .interval = {kiv::IntervalText::BoxZero}, .address2Wait = TcAddress2Wait::None, .headerUnitOfCode = true,
+    .aiGroupOutside = true};
 
 const SThermocoupleModel kModel3374D = {
     .title = "%1(6路热电偶输入)", .ranges = kRanges3374D,
     .firmwareRange15mV = 0, .firmwareCalibration = 0, .breakShown = "8888.8", .intervalMs = 1000,
     .valueText = TcValueText::RangeWithUnit, .recorderFrame = 1726, .waveFrame = 2430, .adChannelEnable = true,
-    .breakRule = TcBreak::EveryChannelAtMaximum, .csvWholeText = true, .safeTimeNote = "范围:5~65535\n禁用:0"};
+    .breakRule = TcBreak::EveryChannelAtMaximum, .csvWholeText = true, .safeTimeNote = "范围:5~65535\n禁用:0",
+    .address2Wait = TcAddress2Wait::None, .headerUnitOfCode = true,
+    .aiGroupOutside = true};
 
 }  // namespace kiv::analog_in_1
 

@@ -12,6 +12,8 @@ namespace kiv::analog_in_1 {
 // How a page acquires: window timer 1 handing each read to the worker, or a paced worker whose
 // every reading gives a CSV row and whose display is throttled and shown only while visible.
 enum class TcAcquire { Timer, Paced };
+// When a module at address 2 is given its 2,400 ms: before the identity read, after it, or never.
+enum class TcAddress2Wait { BeforeInfo, AfterInfo, None };
 // Where the cold-junction temperature comes from.
 enum class TcColdJunction { InputRegister, EnvironmentTemp };
 // How an engineering value becomes its text: the range's text with unit (fine precision), or the
@@ -62,6 +64,14 @@ struct SThermocoupleModel {
   bool adjustRangeLogged = false;   // an adjustment out of range goes to the log, not a box
   STcColdJunctionIds coldJunctionIds{};
   kiv::SIntervalRule interval{kiv::IntervalText::BoxKeeps, 0};  // how Start takes edit 1282
+  TcAddress2Wait address2Wait = TcAddress2Wait::BeforeInfo;
+  bool copyTips = true;           // tooltips on the copy buttons
+  bool stateFirst = false;        // a reading asks for the break flags before the AD codes
+  // The channel boxes, the display type and the range writes leave the waveform's show boxes
+  // alone; the display type is only stored.
+  bool waveRangeOnly = false;
+  bool headerUnitOfCode = false;  // the CSV header's unit from each channel's code, not the kept unit
+  bool aiGroupOutside = false;    // "AI 模拟量输入" round the title group (else inside it, round the channels)
 };
 
 extern const SThermocoupleModel kModel3444, kModel3721, kModel3374C, kModel3374D, kModel3578F;

@@ -15,6 +15,7 @@ constexpr int kValues16[] = {1133, 1134, 1135, 1136, 1137, 1138, 1139, 1140,
 constexpr int kRanges1326[] = {1326, 1327, 1328, 1329, 1330, 1331, 1332, 1333};
 constexpr int kRanges1334[] = {1334, 1335, 1336, 1337, 1338, 1339, 1340, 1341};
 constexpr int kFrames[] = {ids::kUpperFrame, ids::kLowerFrame};
+constexpr int kRangeLabels3362[] = {1477, 1478, 1479, 1480, 1481, 1482, 1483, 1484};
 
 constexpr int32_t kCurrentCode = 11;  // "0 ～ 20mA"
 constexpr int32_t kVoltageCode = 14;  // "0 ～ 10V"
@@ -112,7 +113,7 @@ const STimerAIModel kModel3362 = {
     .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = kiv::IntervalText::BoxKeeps,
     .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改通道量程失败", .logReadFailure = true,
     .readIdentity = false, .display = nullptr, .variants = timer_input_models::kVariants3362, .blockChannels = 8,
-    .frameIds = timer_input_models::kFrames};
+    .frameIds = timer_input_models::kFrames, .rangeLabelIds = timer_input_models::kRangeLabels3362, .rangeLabel = "输入类型"};
 
 const STimerAIModel kModel3204 = {
     .caption = "QMR-3204F(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
@@ -150,7 +151,7 @@ const STimerAIModel kModel3289 = {
     .inputTypeLabel = "", .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = kiv::IntervalText::BoxKeeps,
     .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = "修改输入量程失败", .logReadFailure = false,
     .readIdentity = false, .display = nullptr, .variants = timer_input_models::kVariants3289, .blockChannels = 8,
-    .checksFreeWhileAcquiring = true, .keepHeaderAtStop = true};
+    .checksFreeWhileAcquiring = true, .keepHeaderAtStop = true, .identityAfterRanges = true};
 
 const std::span<const SScaleRow> kScale3289 = timer_input_models::kScaleRows3289;
 const std::span<const SInputRangeItem> kRanges3289 = timer_input_models::kRanges3289Items;

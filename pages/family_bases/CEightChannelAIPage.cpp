@@ -1,5 +1,6 @@
 #include "pages/family_bases/CEightChannelAIPage.h"
 
+#include "core/OperationLog.h"
 #include "core/PageRows.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
@@ -76,7 +77,23 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   const int last = s.channels - 1;
   const bool inputRange = m.channelCalls == ChannelCalls::InputRange;
   SParamResult r;
-  const auto note = [&r](const char* text) { r.logs << QString::fromUtf8(text); };
+  // A row goes to the log as its read ends, under the variant's model text once the identity
+  // (read first) named one; rows of a page that learns its variant later wait for it.
+  QString model = s.modelText;
+  const bool logNow = s.log && (!m.readIdentity || m.identityFirst);
+  const auto note = [&](const char* text) {
+    if (logNow) s.log->Add(model, s.address, QString::fromUtf8(text));
+    else r.logs << QString::fromUtf8(text);
+  };
+  const auto identity = [&] {
+    _QMR8642K_DEVICE_INFO info{};
+    r.identityOk = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
+    r.suffix = uint16_t(info.nModelSuffix);
+    const uint16_t suffix = r.identityOk ? r.suffix : 0;
+    for (const SVariant& v : m.variants)
+      if (v.suffix == suffix && v.model) model = QString::fromUtf8(v.model);
+  };
+  if (m.readIdentity && m.identityFirst) identity();
   if (m.enableOwner == EnableOwner::Module) note("进行界面参数初始化......");
   if (m.safeTime != SafeTime::None)
     r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m), &r.safeTime);
@@ -87,14 +104,16 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
     if (r.ambientOk) r.ambient = reading - kAmbientOffset;
     else note("读取环境温度失败");
   }
-  if (m.enableOwner != EnableOwner::Page) {
+  const auto enables = [&] {
+    if (m.enableOwner == EnableOwner::Page) return;
     if (m.averagingRead)
       r.enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(s.handle, s.address, r.enables.data(), 0, last) != 0;
     else
       r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), s.channels) != 0
                                : QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
     if (!r.enablesOk && m.enableOwner == EnableOwner::Module) note("获取AI通道使能状态失败");
-  }
+  };
+  if (!m.rangesBeforeEnables) enables();
   const int rangesAt = m.rangeReadRegister >= 0 ? m.rangeReadRegister : m.rangeRegister;
   if (rangesAt >= 0)
     r.rangesOk = QMR8642K_GetModeAD_Multi_Addr(s.handle, s.address, rangesAt, r.ranges.data(), 0, last) != 0;
@@ -105,17 +124,14 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   else
     r.rangesOk = QMR8642K_GetModeAD_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
   if (!r.rangesOk && m.enableOwner == EnableOwner::Module) note("获取AI量程状态失败");
+  if (m.rangesBeforeEnables) enables();
   if (m.convertModeRegister >= 0) {
     uint8_t bytes[2] = {};
     r.convertModeOk = QMR8642K_ReadMultiRegs(s.handle, s.address, m.convertModeRegister, 1, bytes) != 0;
     if (r.convertModeOk) r.convertMode = bytes[0] * 256 + bytes[1];
     else note("获取数据转换方式失败");
   }
-  if (m.readIdentity) {
-    _QMR8642K_DEVICE_INFO info{};
-    r.identityOk = QMR8642K_GetDeviceInfo(s.handle, s.address, &info) != 0;
-    r.suffix = uint16_t(info.nModelSuffix);
-  }
+  if (m.readIdentity && !m.identityFirst) identity();
   return r;
 }
 
@@ -196,7 +212,8 @@ bool CEightChannelAIPage::OnInitDialog() {
       m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyEnable), Utf8(m_Model.copyEnableTip));
     if (m_Model.ids.copyRange) m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyRange), QStringLiteral("量程向下复制"));
   }
-  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .channels = ChannelCount()});
+  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .channels = ChannelCount(),
+                         .log = Context().log, .modelText = m_strModel});
   return true;
 }
 

@@ -33,6 +33,8 @@ struct SParamSnapshot {
   int32_t address = 0;
   const SEightChannelModel* model = nullptr;
   int channels = 0;
+  kiv::IOperationLog* log = nullptr;  // the named-call reads' rows, each as it happens
+  QString modelText;             // the page's, until the identity names a variant
 };
 struct SParamResult {
   QStringList logs;  // shown once the variant's model text is known

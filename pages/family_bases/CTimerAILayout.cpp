@@ -165,8 +165,12 @@ std::vector<kiv::form::Column> CTimerAIPage::BlockColumns(int first, bool withRa
   std::vector<kiv::form::Column> columns;
   columns.push_back({.heading = "通道", .kind = kiv::form::Kind::Check, .width = kCheckW, .ids = m_Model.checkIds,
                      .textOf = [this](int ch) { return LayoutText(m_Model.checkText).arg(ch); }});
+  const bool labelled = !m_Model.rangeLabelIds.empty();
+  if (withRanges && labelled)
+    columns.push_back({.heading = "", .kind = kiv::form::Kind::Label, .ids = m_Model.rangeLabelIds,
+                       .text = m_Model.rangeLabel});
   if (withRanges)
-    columns.push_back({.heading = "量程", .kind = kiv::form::Kind::Combo, .width = kRangeW, .ids = m_Model.rangeIds,
+    columns.push_back({.heading = labelled ? "" : "量程", .kind = kiv::form::Kind::Combo, .width = kRangeW, .ids = m_Model.rangeIds,
                        .init = [this](QWidget* w, int ch) {
                          FillRanges(static_cast<QComboBox*>(w), RangeTable(ch));
                        }});

@@ -105,15 +105,18 @@ bool CTimerAIPage::OnInitDialog() {
 kiv::FirstReadsShow CTimerAIPage::ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle) {
   using namespace timer_ai_page;
   uint16_t suffix = 0;
-  if (!m_Model.variants.empty()) {
+  const auto identity = [&] {
     _QMR8642K_DEVICE_INFO info{};
     QMR8642K_GetDeviceInfo(h, address, &info);  // not tested: a zero record is no listed suffix
     suffix = uint16_t(info.nModelSuffix);
-  }
+  };
+  const bool variants = !m_Model.variants.empty();
+  if (variants && !m_Model.identityAfterRanges) identity();
   const STimerVariant* v = VariantOf(suffix);
   if (v) channels = v->channels ? v->channels : RowChannels();
   kiv::FirstReadsShow ranges = ReadRanges(h, address, v, channels, cycle);
   if (cycle.stopping()) return {};
+  if (variants && m_Model.identityAfterRanges) identity();  // the variant names only the caption and scale
   if (m_Model.readIdentity) {
     _QMR8642K_DEVICE_INFO info{};
     QMR8642K_GetDeviceInfo(h, address, &info);  // the record is not used

@@ -184,6 +184,9 @@ struct SEightChannelModel {
   bool axisAtStart = true;              // the start-up sets the waveform's curves and axis
   // How Start takes edit 1282: the box, then the text read again as a decimal integer (else the row's).
   kiv::SIntervalRule interval = {kiv::IntervalText::BoxZero};
+  bool enableWritesAll = false;         // a channel box writes every channel's enable, not its own alone
+  bool identityFirst = false;           // the identity is read before the settings (else after them)
+  bool rangesBeforeEnables = false;     // the start-up reads the ranges, then the enables
 };
 
 // A module variant the identity's suffix selects.

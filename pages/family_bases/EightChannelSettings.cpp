@@ -147,7 +147,8 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
   if (m_Model.enableOwner != EnableOwner::Page) {
     Channels<uint8_t> enables = m_bEnable;
     enables[i] = tick;
-    if (!WriteEnables(enables.data(), nChannel, nChannel)) {
+    const bool all = m_Model.enableWritesAll;
+    if (!WriteEnables(enables.data(), all ? 0 : nChannel, all ? ChannelCount() - 1 : nChannel)) {
       Log(m_Model.enableOwner == EnableOwner::Module && !m_Model.registers ? QStringLiteral("改变通道AI使能状态失败")
                                                      : QString::asprintf(m_Model.enableFailure, nChannel));
       kiv::setCheck(this, eight_ids::kFirstEnable + nChannel, m_bEnable[i]);  // back to the module's state

@@ -149,6 +149,10 @@ struct STimerAIModel {
   const char* followCaption = nullptr;    // the follow button's caption (null: "跟随通道0量程")
   int recorderFrame = 0;                  // the recorder panel's frame (0: ids::kRecorderFrame)
   const char* rowTime = nullptr;          // the CSV row's time field (null: CsvRowTime's)
+  // Numbered labels before the range combos, one per channel (empty: a "量程" heading instead).
+  std::span<const int> rangeLabelIds = {};
+  const char* rangeLabel = "";
+  bool identityAfterRanges = false;       // the variant's identity is read after the ranges (not before)
 };
 
 // Value and text of a raw code by a page's own conversion: the row's value rounded to single

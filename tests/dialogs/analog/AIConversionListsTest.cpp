@@ -161,8 +161,11 @@ TEST_F(ConversionListsTest, KBWorkersMoveOneBlockOfPairs) {
   FailWrites(k3518, 0, 0);
   ASSERT_TRUE(kiv::test::type(list->Row(5), CDlgKB::IDC_K, "abc"));
   ASSERT_TRUE(kiv::test::type(list->Row(6), CDlgKB::IDC_B, "3.5"));
+  m_boxes.clear();
   ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
   EXPECT_FLOAT_EQ(m_params[5].fK, 1.5f) << "a text that is no number keeps the stored factor, never 0";
+  ASSERT_EQ(m_boxes.messages().size(), 1) << "the refused row is named in the range box";
+  EXPECT_TRUE(m_boxes.messages()[0].startsWith(QStringLiteral("请输入"))) << m_boxes.messages()[0].toStdString();
   EXPECT_FLOAT_EQ(HoldingFloat(5202 + 4 * 6), 3.5f);
 }
 

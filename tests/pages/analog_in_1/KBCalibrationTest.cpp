@@ -85,6 +85,8 @@ TEST_F(KBDialog, SetAllWritesTheRowsAndGetAllReadsTheBlockBackFailuresLoggedUnde
   EXPECT_EQ(RowText(*dlg, 2, CDlgKB::IDC_B), "-0.50");
   SetSilent(kFw614, true);
   ASSERT_TRUE(kiv::test::click(&list, IDC_GET_ALL));
+  EXPECT_TRUE(list.IsBusy());
+  EXPECT_TRUE(kiv::isItemEnabled(list.Row(4), CDlgKB::IDC_SET)) << "a row's own set stays usable while a worker runs";
   ASSERT_TRUE(Idle(*dlg));
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取KB值失败")});
   EXPECT_EQ(LogModel(QStringLiteral("获取KB值失败")), "QMR-3444");

@@ -6,6 +6,7 @@
 #include "pages/analog_in_1/CQMR3444KB.h"
 #include "pages/base/AnalogRange.h"
 #include "tests/pages/analog_in_1/ThermocoupleFixture.h"
+#include "protocol/CallMap.h"
 #include "tests/support/RecorderFile.h"
 
 using namespace tctest;
@@ -135,6 +136,46 @@ TEST_F(PacedThermocouple, AFailedReadIsLoggedAndTheKBDialogNamesTheModuleQMR3444
   EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("数据读取失败!")) > 0; }));
   EXPECT_EQ(LogModel(QStringLiteral("数据读取失败!")), QStringLiteral("QMR-3721"));
   ASSERT_TRUE(kiv::test::click(page, tc::kStop));
+}
+
+}  // namespace
+
+namespace {
+
+// The register a request frame starts at (address, function, register high, low, ...).
+int FrameRegister(const QByteArray& f) { return f.size() < 4 ? -1 : (uint8_t(f[2]) << 8) | uint8_t(f[3]); }
+
+// Each reading asks for the break flags before the codes; the CSV header names the unit of the
+// range each channel was given, its write refused or not.
+TEST_F(PacedThermocouple, AReadingAsksForTheBreakFlagsFirstAndTheHeaderFollowsTheChosenRange) {
+  CThermocouplePage* page = OpenPaced(kPaced621);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->RangeCode(1), 2);  // "-50～+50mV"
+  SetSilent(kPaced621, true);
+  ASSERT_TRUE(kiv::test::choose(page, tc::kRanges[1], 2));  // "K型(0～1300℃)", lost on a silent line
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改输入量程失败")});
+  SetSilent(kPaced621, false);
+  for (int ch = 2; ch < 8; ++ch) ASSERT_TRUE(kiv::test::click(page, tc::kChecks[ch]));
+  kiv::test::TempDir dir;
+  const QString path = dir.file(QStringLiteral("units.csv"));
+  kiv::test::RecordTo(page->Recorder(), m_boxes, path);
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(page, tc::kStart));
+  ASSERT_TRUE(Readings(page, 1));
+  ASSERT_TRUE(kiv::test::click(page, tc::kStop));
+  const std::vector<QByteArray> frames = SentFrames();
+  const int flags = qmrmap::blockAddr(qmrmap::bAiBurnout, 0), codes = qmrmap::blockAddr(qmrmap::bAiValue, 0);
+  auto first = [&](int reg) {
+    for (size_t i = 0; i < frames.size(); ++i)
+      if (FrameRegister(frames[i]) == reg) return int(i);
+    return -1;
+  };
+  ASSERT_GE(first(flags), 0);
+  ASSERT_GE(first(codes), 0);
+  EXPECT_LT(first(flags), first(codes));
+  const QStringList lines = kiv::test::RecordedLines(path);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines[0], kiv::test::CsvFields({"Time", "AI0(℃)", "AI1(℃)"}));
 }
 
 }  // namespace

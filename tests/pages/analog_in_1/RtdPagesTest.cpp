@@ -225,6 +225,16 @@ TEST_F(RtdPages, CopyButtonsOfTheNamedCallPageWriteEveryChannel) {
   EXPECT_EQ(kiv::comboItem(page, eight_ids::kFirstRange)->count(), 10);
 }
 
+// A channel box of the named-call page writes all seven enables from the page's: a channel the
+// module switched off behind the page's back is switched on again with the click.
+TEST_F(RtdPages, AChannelBoxOfTheNamedCallPageWritesEverySevenEnables) {
+  auto* page = Open(kCode3850, rtd::k3850);
+  ASSERT_NE(page, nullptr);
+  SetValue(rtd::k3850, qmrmap::bAiEnable, 5, 0);
+  ASSERT_TRUE(kiv::test::click(page, eight_ids::kFirstEnable + 2));  // AI2 off
+  for (int ch = 0; ch < kChannels; ++ch) EXPECT_EQ(Value(rtd::k3850, qmrmap::bAiEnable, ch), ch == 2 ? 0u : 1u) << ch;
+}
+
 TEST_F(RtdPages, RangeListsAndWritesOfTheRegisterPages) {
   // H: eleven entries, boxes never usable; "follow AI0" writes all seven.
   SetValue(rtd::kH, qmrmap::bAiRange, 0, 49);
