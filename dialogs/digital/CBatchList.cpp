@@ -177,7 +177,10 @@ void CBatchList::OnBnClickedGetAll() { Start(m_pGetThread, Run::GetAll, {}); }
 
 void CBatchList::OnBnClickedSetAll() {
   using namespace batch_list;
-  // A row with nothing chosen keeps its channel's stored value instead of writing code 0.
+  // A typed value a row refuses (its box names the range) writes no channel; a row with nothing
+  // chosen keeps its channel's stored value instead of writing code 0.
+  for (int ch = 0; ch < m_nChannels; ++ch)
+    if (!m_pRows[ch]->CheckTyped()) return;
   std::array<Values, kMaxChannels> values{};
   for (int ch = 0; ch < m_nChannels; ++ch) values[ch] = ValuesToSet(ch);
   Start(m_pSetThread, Run::SetAll, values);
