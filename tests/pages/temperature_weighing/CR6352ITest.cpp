@@ -69,7 +69,7 @@ TEST_F(FrequencyPage, FailedReadsAreLoggedAndShowZero) {
     EXPECT_EQ(LogCount(QString::fromUtf8(text)), 1) << text;
 }
 
-TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberIsRefused) {
+TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberOrPastTheRegisterIsRefused) {
   struct Case {
     int edit, button, block;
     const char* typed;
@@ -80,6 +80,10 @@ TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberIsRefused)
       {CR6352I::IDC_LOWER, CR6352I::IDC_SET_LOWER, bCntMin, " 7x", 7, 0},
       {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "abc", 1200, 1},
       {CR6352I::IDC_LOWER, CR6352I::IDC_SET_LOWER, bCntMin, "", 1200, 1},
+      {CR6352I::IDC_LOWER, CR6352I::IDC_SET_LOWER, bCntMin, "-5", 1200, 1},
+      {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "70000", 1200, 1},
+      {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "1e10", 1200, 1},
+      {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "65535.7", 65535, 0},
   };
   CR6352I* page = Page();
   for (const Case& c : cases) {
