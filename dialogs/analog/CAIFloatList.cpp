@@ -122,8 +122,10 @@ bool CAIFloatList::ExportChannel(kiv::Profile& ini, int ch) {
   using namespace ai_float_list;
   const Floats f = StoredFloats(ch);
   bool ok = true;
-  for (int i = 0; ok && i < m_block.perChannel; ++i)
+  for (int n = 0; ok && n < m_block.perChannel; ++n) {
+    const int i = m_block.fileOrder[size_t(n)];
     ok = ini.writeString(QString::number(ch), QString::fromUtf8(m_block.keys[i]), QString::asprintf("%.2f", double(f[i])));
+  }
   return ok;
 }
 

@@ -18,6 +18,7 @@ struct FloatBlock {
   int perChannel = 1;  // floats per channel, two registers each
   std::array<float SAnalogChannelParam::*, kMaxFloats> fields{};  // in register order
   std::array<const char*, kMaxFloats> keys{};                      // INI keys, register order
+  std::array<int, kMaxFloats> fileOrder{0, 1, 2, 3};               // register-order indices as the file lists them
   int group = 0;       // more channels than this: one request per group of this many
   uint16_t mode = 0;   // conversion mode of channel 0 that makes the list usable
   const char* writeFailure = "";

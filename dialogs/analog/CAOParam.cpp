@@ -7,6 +7,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
+#include "platform/SlopeRateTables.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -94,7 +95,8 @@ void CAOParam::ShowUnits(const kiv::ao::RangeLimits& r) {
 
 void CAOParam::FillSlope(const kiv::ao::RangeLimits& r, int index) {
   using namespace ao_param;
-  const QString* labels = SlopeLabels(r.unit);
+  // The volt labels for a volt range, the milliampere ones for any other.
+  const QString* labels = r.unit == QLatin1String("V") ? g_SlopeRateNamesV : g_SlopeRateNamesMA;
   m_pSlope->clear();
   for (int i = 0; i < 16; ++i) m_pSlope->addItem(labels[i]);
   m_pSlope->setCurrentIndex(index < 16 ? index : -1);

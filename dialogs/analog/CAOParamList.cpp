@@ -37,19 +37,19 @@ using Codes = std::array<uint16_t, kMaxAoChannels>;
 }  // namespace ao_param_list
 }  // namespace
 
-// The parameters name the INI keys; the calls are the list's own (Blocks).
+// The parameters name the INI keys in the file's order; the calls are the list's own (Blocks).
 const kiv::batch::ListSpec CAOParamList::kSpec = {
     .iniSuffix = "_AO.ini",
     .params = 4,
-    .param = {{{.key = "Range",
-                .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wRange>,
-                .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wRange>},
-               {.key = "SafeVal",
+    .param = {{{.key = "SafeVal",
                 .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wSafe>,
                 .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wSafe>},
                {.key = "PowerVal",
                 .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wPowerOn>,
                 .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wPowerOn>},
+               {.key = "Range",
+                .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wRange>,
+                .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wRange>},
                {.key = "SlopeType",
                 .stored = kiv::batch::storedField<SAOChannelData, &SAOChannelData::wSlope>,
                 .store = kiv::batch::storeField<SAOChannelData, &SAOChannelData::wSlope>}}},

@@ -14,6 +14,7 @@ const kiv::analog::FloatBlock CDlgConvertUpDownList::kBlock = {
     .fields = {&SAnalogChannelParam::fCodeLower, &SAnalogChannelParam::fCodeUpper, &SAnalogChannelParam::fDataLower,
                &SAnalogChannelParam::fDataUpper},
     .keys = {"LSBDownVal", "LSBUpVal", "DataDownVal", "DataUpVal"},
+    .fileOrder = {3, 2, 1, 0},  // data upper, data lower, code upper, code lower
     .group = 8,
     .mode = 1,
     .writeFailure = "设置上下限值失败",

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <cmath>
+
 namespace {
 namespace r6352i {
 
@@ -120,19 +122,17 @@ void CR6352I::ShowParameters(const Parameters& p) {
   m_bParametersShown = true;
 }
 
-// The typed number cut to an integer is written; a text that is no number is refused and the
-// module's value stays in the edit.
+// The typed number cut to an integer is written; a text that is no number, or a number the
+// register cannot hold, is refused and the module's value stays in the edit.
 void CR6352I::SetLimit(int editId, int reg, uint16_t& stored, const char* failure) {
-  using namespace r6352i;
-  // Cut to an integer as typed ("12.9" writes 12); a text that is no number or a limit past the
-  // register is refused with the range box, never cut to 16 bits.
-  const std::optional<double> typed =
-      kiv::CheckStoredNumber(this, kiv::itemText(this, editId), double(kLimitRange.min), double(kLimitRange.max));
-  if (!typed) {
+  const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, editId));
+  const double whole = typed ? std::trunc(*typed) : -1;
+  if (whole < kiv::kOneRegister.min || whole > kiv::kOneRegister.max) {
+    kiv::RefuseStoredValue(this, kiv::kOneRegister);
     kiv::setItemInt(this, editId, stored);
     return;
   }
-  const int32_t value = int32_t(*typed);
+  const int32_t value = int32_t(whole);
   if (!QMR8642K_WriteSingleReg(Handle(), m_nAddress, reg, value)) {
     Log(QString::fromUtf8(failure));
     return;

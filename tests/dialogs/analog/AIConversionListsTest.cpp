@@ -12,6 +12,8 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 
+#include <QFile>
+
 #include <bit>
 
 using namespace ailist;
@@ -186,12 +188,19 @@ TEST_F(ConversionListsTest, KBFileKeepsTwoDecimalsAndLimitFileHasItsOwnName) {
   EXPECT_EQ(kiv::itemText(kb->Row(2), CDlgKB::IDC_K), "1.23");
   EXPECT_TRUE(Sent().empty());
 
+  m_params[0].fDataUpper = 100, m_params[0].fDataLower = 10, m_params[0].fCodeUpper = 5, m_params[0].fCodeLower = 1;
   auto* limits = MakeBatch<CDlgConvertUpDownList>(Args());
   m_boxes.clear();
-  m_boxes.answerPath("");
+  const QString limitFile = dir.file("limits.ini");
+  m_boxes.answerPath(limitFile);
   ASSERT_TRUE(kiv::test::click(limits, IDC_EXPORT));
-  ASSERT_EQ(m_boxes.requests().size(), 1);
+  ASSERT_FALSE(m_boxes.requests().empty());
   EXPECT_EQ(m_boxes.requests()[0].file.fileName, "QMR-3518_AIConvertUpDown.ini");
+  QFile bytes(limitFile);
+  ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(bytes.readAll().startsWith(
+      "[0]\r\nDataUpVal=100.00\r\nDataDownVal=10.00\r\nLSBUpVal=5.00\r\nLSBDownVal=1.00\r\n[1]"))
+      << "keys in the file's order";
 }
 
 TEST_F(ConversionListsTest, LimitWorkersGoInGroupsOfEightSizedToTheChannelsLeft) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QSlider>
 
 #include <array>
@@ -317,6 +318,10 @@ TEST_F(AOListsTest, AFileRoundTripShowsTheValuesWithoutWritingThem) {
   EXPECT_EQ(ini.getInt("0", "PowerVal", -1), 1024);
   EXPECT_EQ(ini.getInt("1", "Range", -1), 11);
   EXPECT_EQ(ini.getInt("1", "SlopeType", -1), 15);
+  QFile bytes(file);
+  ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(bytes.readAll().startsWith("[0]\r\nSafeVal=4095\r\nPowerVal=1024\r\nRange=13\r\nSlopeType=9\r\n[1]"))
+      << "keys in the file's order";
 
   const auto saved = m_records;
   ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));  // rows show other values now

@@ -71,7 +71,7 @@ TEST_F(FrequencyPage, FailedReadsAreLoggedAndShowZero) {
 
 // A limit past its register is refused with the same box as a text that is no number, never cut
 // to 16 bits.
-TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberIsRefused) {
+TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberOrPastTheRegisterIsRefused) {
   struct Case {
     int edit, button, block;
     const char* typed;
@@ -86,6 +86,9 @@ TEST_F(FrequencyPage, TypedLimitsAreCutToIntegersAndTextThatIsNoNumberIsRefused)
       {CR6352I::IDC_LOWER, CR6352I::IDC_SET_LOWER, bCntMin, "-1", 1200, 1},
       {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "65536", 1200, 1},
       {CR6352I::IDC_LOWER, CR6352I::IDC_SET_LOWER, bCntMin, "70000", 1200, 1},
+      {CR6352I::IDC_LOWER, CR6352I::IDC_SET_LOWER, bCntMin, "-5", 1200, 1},
+      {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "1e10", 1200, 1},
+      {CR6352I::IDC_UPPER, CR6352I::IDC_SET_UPPER, bCntMax, "65535.7", 65535, 0},
   };
   CR6352I* page = Page();
   for (const Case& c : cases) {
