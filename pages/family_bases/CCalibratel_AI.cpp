@@ -3,6 +3,7 @@
 #include "core/PortRegistry.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
 #include "platform/Controls.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace calibration {
 
@@ -208,6 +210,18 @@ void CCalibratel_AI::OnBnClickedSetRange() {
                      }});
 }
 
+bool CCalibratel_AI::readTypedValues() {
+  // A current value that is no number would be sent as 0 % of full scale: refused, nothing sent.
+  const std::optional<double> current = kiv::TypedNumber(kiv::itemText(this, IDC_CURRENT_VALUE));
+  if (!current) {
+    kiv::RefuseNotANumber(this);
+    return false;
+  }
+  m_fCurrent = float(*current);
+  m_fFullScale = float(kiv::crt::atof(kiv::itemText(this, IDC_FULL_SCALE)));
+  return true;
+}
+
 bool CCalibratel_AI::ratioValue(int& v) {
   const float ratio = m_fCurrent / m_fFullScale * 10000.0f;
   // Out of 0..10000 (or no number at all) cannot be sent as a share of full scale.
@@ -223,8 +237,7 @@ void CCalibratel_AI::OnBnClickedZero() {
   if (m_fFullScale == 0.0f) {
     m_nZeroForm = 0;
   } else {
-    m_fCurrent = float(kiv::crt::atof(kiv::itemText(this, IDC_CURRENT_VALUE)));
-    m_fFullScale = float(kiv::crt::atof(kiv::itemText(this, IDC_FULL_SCALE)));
+    if (!readTypedValues()) return;
     int v = 0;
     if (!ratioValue(v)) return;
     m_nZeroForm = 1;
@@ -250,8 +263,7 @@ void CCalibratel_AI::OnBnClickedZero() {
 }
 
 void CCalibratel_AI::OnBnClickedFull() {
-  m_fCurrent = float(kiv::crt::atof(kiv::itemText(this, IDC_CURRENT_VALUE)));
-  m_fFullScale = float(kiv::crt::atof(kiv::itemText(this, IDC_FULL_SCALE)));
+  if (!readTypedValues()) return;
   if (m_fFullScale == 0.0f) {
     kiv::messageBox(this, QStringLiteral("满度值为0，无法进行计算。退出满度校准"), QStringLiteral("Kiv"), kiv::MB_OK);
     return;

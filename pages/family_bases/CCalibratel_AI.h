@@ -101,6 +101,7 @@ class CCalibratel_AI : public QDialog {
   void log(const QString& text) const;
   int32_t handle() const;
   // Ratio current / full scale x 10000; false (with the box shown) when it is out of 0..10000.
+  bool readTypedValues();
   bool ratioValue(int& v);
   // Worker thread: one frame per channel, a pause after each, each result logged.
   static bool RunChannels(const SChannelStep& step, kiv::WorkerCycle& cycle);

@@ -134,6 +134,7 @@ TEST_F(CalibrationAI, ValuesOutsideTheFullScaleAreRefusedBeforeAnyFrame) {
       {"-1", "10", "满度校准的当前值数值超限!"},
       {"5", "0", "满度值为0，无法进行计算。退出满度校准"},
       {"5", "abc", "满度值为0，无法进行计算。退出满度校准"},
+      {"abc", "10", "请输入一个数值"},  // not 0 % of full scale
   };
   for (const Case& c : cases) {
     m_boxes.clear();
