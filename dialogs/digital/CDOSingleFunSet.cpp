@@ -23,6 +23,8 @@ CDOSingleFunSet::CDOSingleFunSet(CQMR8642K_RS485* pPort, const QString& strModel
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(6, 2, 6, 2);
   m_body.Build(grid, box, nChannel, kiv::digital::RowPictures(nullptr), [this](int which) { Toggle(which); });
+  // The two pictures side by side under their captions, however wide the view makes the row.
+  grid->setColumnStretch(2, 1);
   m_body.ShowRecord(*m_pParam);
 }
 

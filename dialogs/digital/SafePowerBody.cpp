@@ -32,6 +32,8 @@ void SafePowerBody::Build(QGridLayout* grid, QWidget* box, int channel, kiv::Sta
   using namespace safe_power_body;
   for (int which : {kSafe, kPower}) {
     const Column& c = kColumns[which];
+    // Every row's column as wide as row 0's caption: the pictures stand under their captions.
+    grid->setColumnMinimumWidth(which, box->fontMetrics().horizontalAdvance(QString::fromUtf8(c.caption)) + 8);
     if (channel == 0)
       grid->addWidget(kiv::makeControl<QLabel>(c.captionId, QString::fromUtf8(c.caption), box), 0, which,
                       Qt::AlignHCenter);

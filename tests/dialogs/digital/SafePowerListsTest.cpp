@@ -5,6 +5,7 @@
 #include "dialogs/digital/CDOSingleFunSet.h"
 #include "dialogs/digital/CDO_SafeAndPower.h"
 #include "dialogs/digital/CDlgDO_SafeAndPowerList.h"
+#include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "tests/dialogs/digital/BatchListFixture.h"
 
@@ -150,6 +151,35 @@ TEST_F(SafePowerLists, SingleFunctionRowsWriteTheirOwnChannelAndLogFailures) {
   EXPECT_EQ(LogModel("设置安全值失败"), "QMR-3650N");
   EXPECT_EQ(m_records[0].nSafeValue, 0);
   EXPECT_FALSE(IsOn(list->Row(0), Body::kSafe));
+}
+
+// The parameter view makes a list as wide as itself: every row's pictures still stand under row 0's
+// captions, side by side, in both lists that show them.
+TEST_F(SafePowerLists, PicturesStandUnderTheirCaptionsInAWideList) {
+  auto single = std::make_unique<CDOSingleFunList>(m_port, "QMR-3650N", k3650, 3, m_records.data(), nullptr);
+  ASSERT_TRUE(single->Create(CDOSingleFunList::IDD, nullptr));
+  auto* batch = Make<CDlgDO_SafeAndPowerList>(m_records.data(), 3);
+  for (QWidget* list : {static_cast<QWidget*>(single.get()), static_cast<QWidget*>(batch)}) {
+    list->resize(900, list->sizeHint().height());
+    list->show();
+    ASSERT_TRUE(kiv::test::waitUntil([list] { return list->isVisible(); }));
+    QWidget* row0 = list == single.get() ? static_cast<QWidget*>(single->Row(0)) : batch->Row(0);
+    for (int which : {Body::kSafe, Body::kPower}) {
+      QWidget* caption = kiv::item(row0, which == Body::kSafe ? Body::IDC_SAFE_CAPTION : Body::IDC_POWER_CAPTION);
+      ASSERT_NE(caption, nullptr);
+      const QRect under(caption->mapTo(list, QPoint(0, 0)), caption->size());
+      for (int ch = 0; ch < 3; ++ch) {
+        QWidget* row = list == single.get() ? static_cast<QWidget*>(single->Row(ch)) : batch->Row(ch);
+        const QWidget* picture = Picture(row, which);
+        const int centre = picture->mapTo(list, picture->rect().center()).x();
+        EXPECT_TRUE(centre >= under.left() && centre <= under.right())
+            << "channel " << ch << " picture " << which << " at " << centre << ", caption " << under.left() << ".."
+            << under.right();
+        // Side by side within the row template's 100 dialog units, not spread over the view.
+        EXPECT_LT(picture->mapTo(row, QPoint(picture->width(), 0)).x(), kiv::dluX(row->font(), 100)) << ch;
+      }
+    }
+  }
 }
 
 TEST_F(SafePowerLists, Screen) {
