@@ -125,10 +125,11 @@ void CR6352I::ShowParameters(const Parameters& p) {
 // The typed number cut to an integer is written; a text that is no number, or a number the
 // register cannot hold, is refused and the module's value stays in the edit.
 void CR6352I::SetLimit(int editId, int reg, uint16_t& stored, const char* failure) {
+  using namespace r6352i;
   const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, editId));
   const double whole = typed ? std::trunc(*typed) : -1;
-  if (whole < kiv::kOneRegister.min || whole > kiv::kOneRegister.max) {
-    kiv::RefuseStoredValue(this, kiv::kOneRegister);
+  if (whole < kLimitRange.min || whole > kLimitRange.max) {
+    kiv::RefuseStoredNumber(this, double(kLimitRange.min), double(kLimitRange.max));  // decimals are taken, cut
     kiv::setItemInt(this, editId, stored);
     return;
   }

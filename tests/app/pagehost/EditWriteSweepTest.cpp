@@ -340,6 +340,15 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
     int windows = 0, actions = 0, pairs = 0;
   };
 
+  // For an action that toggles, the writes of its other state count as the base's.
+  bool Same(const Frames& writes, const Outcome& base) const {
+    return writes == base.writes || (m_otherState && writes == *m_otherState);
+  }
+  Frames NovelTo(const Frames& writes, const Outcome& base) const {
+    if (m_otherState && writes == *m_otherState) return {};
+    return Novel(writes, base.writes);
+  }
+
   // The boxes of `o` that `base` did not show.
   static QStringList NewBoxes(const Outcome& o, const Outcome& base) {
     QStringList out;
@@ -369,7 +378,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
     // at first, and the faulty trial done again shows the same (an action whose writes follow the
     // module's changing state, or a page's poller on a busy machine, proves nothing).
     const auto fault = [&](const QString& text, const std::string& what, const std::function<bool()>& again) {
-      if (Trial(page, path, a, m_good, probe, m_good.at(probe), toggles).writes != base.writes) return;
+      if (!Same(Trial(page, path, a, m_good, probe, m_good.at(probe), toggles).writes, base)) return;
       if (!again()) return;
       const std::string line = at + " \"" + text.toStdString() + "\": " + what;
       m_report.faults.push_back(line);
@@ -379,25 +388,25 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
     const Outcome o = Trial(page, path, a, m_good, probe, abc, toggles);
     if (!o.admitted) return;  // the user cannot type it: the edit holds numbers only
     QStringList boxes = NewBoxes(o, base);
-    bool reaches = o.writes != base.writes || !boxes.isEmpty();
+    bool reaches = !Same(o.writes, base) || !boxes.isEmpty();
     if (!reaches) {
       const std::optional<double> now = Number(m_good.at(probe));
       if (now && *now != 0) return;  // the action does not take this edit's value
       const Outcome one = Trial(page, path, a, m_good, probe, QStringLiteral("1"), toggles);
-      if (one.writes == base.writes && NewBoxes(one, base).isEmpty()) return;
+      if (Same(one.writes, base) && NewBoxes(one, base).isEmpty()) return;
       fault(abc, "written as the 0 of a text that is no number", [&] {
         const Outcome still = Trial(page, path, a, m_good, probe, abc, toggles);
         const Outcome oneAgain = Trial(page, path, a, m_good, probe, QStringLiteral("1"), toggles);
-        return still.writes == base.writes && NewBoxes(still, base).isEmpty() && oneAgain.writes == one.writes;
+        return Same(still.writes, base) && NewBoxes(still, base).isEmpty() && oneAgain.writes == one.writes;
       });
       return;
     }
     ++m_report.pairs;
     if (std::getenv("KIV_SWEEP_VERBOSE")) std::printf("  %s\n", at.c_str());
-    const Frames novel = Novel(o.writes, base.writes);
+    const Frames novel = NovelTo(o.writes, base);
     if (!novel.empty()) {
       fault(abc, "wrote " + Hex(novel).toStdString(),
-            [&] { return Novel(Trial(page, path, a, m_good, probe, abc, toggles).writes, base.writes) == novel; });
+            [&] { return NovelTo(Trial(page, path, a, m_good, probe, abc, toggles).writes, base) == novel; });
       return;
     }
     if (boxes.isEmpty()) {
@@ -426,21 +435,21 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
     for (const QString& text : texts) {
       const Outcome t = Trial(page, path, a, m_good, probe, text, toggles);
       if (!t.admitted) continue;
-      const Frames n = Novel(t.writes, base.writes);
+      const Frames n = NovelTo(t.writes, base);
       const std::optional<double> shown = Number(t.editText);
       const bool clamped = !text.isEmpty() && t.editText != text && shown &&
                            (!range || (*shown >= range->first && *shown <= range->second));
       if (clamped) continue;  // the page shows the limit it takes instead
       if (!n.empty()) {
         fault(text, "wrote " + Hex(n).toStdString(),
-              [&] { return Novel(Trial(page, path, a, m_good, probe, text, toggles).writes, base.writes) == n; });
+              [&] { return NovelTo(Trial(page, path, a, m_good, probe, text, toggles).writes, base) == n; });
         continue;
       }
       if (NewBoxes(t, base).isEmpty())
-        fault(text, t.writes == base.writes ? "taken without a box" : "refused without a box", [&] {
+        fault(text, Same(t.writes, base) ? "taken without a box" : "refused without a box", [&] {
           // The action still takes this edit (a pair found on a busy machine may not be one).
           const Outcome noNumber = Trial(page, path, a, m_good, probe, abc, toggles);
-          if (noNumber.writes == base.writes && NewBoxes(noNumber, base).isEmpty()) return false;
+          if (Same(noNumber.writes, base) && NewBoxes(noNumber, base).isEmpty()) return false;
           const Outcome still = Trial(page, path, a, m_good, probe, text, toggles);
           return still.writes == t.writes && NewBoxes(still, base).isEmpty();
         });
@@ -481,7 +490,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
       const Outcome o = Do(page, path, a, texts);
       ++m_report.actions;
       if (toggles && !o.writes.empty()) Do(page, path, a, m_good);
-      if (o.writes != base.writes || !NewBoxes(o, base).isEmpty()) return true;
+      if (!Same(o.writes, base) || !NewBoxes(o, base).isEmpty()) return true;
     }
     return false;
   }
@@ -529,6 +538,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
       if (base.writes.empty() || edits.empty()) continue;
       const Outcome again = Do(page, path, a, m_good);
       const bool toggles = again.writes != base.writes;  // two clicks: back where the first found it
+      m_otherState = toggles ? &again.writes : nullptr;
       if (!Reacts(page, path, a, base, toggles, edits)) continue;
       // The edits beside the button one by one, the others as a group first.
       std::vector<Ref> near, far;
@@ -540,6 +550,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
       for (const std::vector<Ref>* group : {&near, &far})
         for (Ref r : *group) ProbeEdit(page, path, where, a, base, toggles, r);
     }
+    m_otherState = nullptr;
     if (!edits.empty()) {
       // Enter in every edit at once: the edits whose Enter writes are taken one by one.
       const Outcome entered = Do(page, path, {Act::EnterAll, {}}, m_good);
@@ -576,6 +587,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
   std::map<Ref, QString> m_good;  // the texts of the window's edits as it opened
   int m_address = 0;              // the swept page's module
   Report m_report;
+  const Frames* m_otherState = nullptr;  // the writes of a toggling action's second click
 
   static constexpr int kQuietMs = 15;
   static constexpr int kSettleBoundMs = 3000;
