@@ -307,8 +307,8 @@ void CEnergyMeterPage::BuildMeterTemplate(const kiv::energy::SMeterTemplate& t) 
   settings->addWidget(kiv::makeControl<QLabel>(ids::kCtLabel, QStringLiteral("电流变比"), outer), 0, 6);
   settings->addWidget(form::edit(ids::kCtRatio, outer, 40), 0, 7);
   if (t.ptRatio) {
-    settings->addWidget(kiv::makeControl<QLabel>(ids::kPtLabel, QStringLiteral("电压变比"), outer), 0, 8);
-    settings->addWidget(form::edit(ids::kPtRatio, outer, 40), 0, 9);
+    settings->addWidget(kiv::makeControl<QLabel>(t.ptLabel, QStringLiteral("电压变比"), outer), 0, 8);
+    settings->addWidget(form::edit(t.ptEdit, outer, 40), 0, 9);
   }
   settings->addWidget(form::button(ids::kSetRange, QString::fromUtf8(t.setRangeText), outer), 0, 10);
   settings->setColumnStretch(11, 1);
@@ -320,7 +320,8 @@ void CEnergyMeterPage::BuildMeterTemplate(const kiv::energy::SMeterTemplate& t) 
   settings->addLayout(acquisition, 1, 0, 1, 12);
   layout->addLayout(settings);
   for (int id : {ids::kCtLabel, ids::kCtRatio}) kiv::showItem(this, id, t.ctVisible);
-  for (int id : {ids::kPtLabel, ids::kPtRatio}) kiv::showItem(this, id, false);
+  if (t.ptRatio)
+    for (int id : {t.ptLabel, t.ptEdit}) kiv::showItem(this, id, false);
 
   auto* values = new QHBoxLayout;
   auto* side = new QVBoxLayout;

@@ -190,7 +190,7 @@ const SPhaseRow* FindPhaseRow(std::span<const SPhaseRow> rows, int quantity);
 struct SMeterTemplate {
   const char* title;
   const char* setRangeText;             // caption of 1351
-  bool ptRatio;                         // 2151/2150 present (hidden until read)
+  bool ptRatio;                         // the PT ratio's label and edit present (hidden until read)
   bool ctVisible;                       // 1574/1576 shown from the start
   std::span<const SPhaseRow> rows;
   std::span<const SValueRow> totals;    // empty: no totals group
@@ -198,6 +198,8 @@ struct SMeterTemplate {
   bool clearAll;                        // 1357 under the totals
   const char* lineTitle = kLineGroupTitle;  // the line-voltage group's title
   std::span<const SValueRow> singlePhase{};  // a single-phase meter: its values with 1354, no phase grid
+  int ptEdit = ids::kPtRatio;           // the PT ratio's edit and label (some templates number them otherwise)
+  int ptLabel = ids::kPtLabel;
 };
 
 // Read steps (worker thread): the block, the library quantities (with the environment calls after
