@@ -161,14 +161,15 @@ struct SMeterModel {
   bool recorder;                        // the CSV panel and its rows
   bool precisionAtStart;                // combo 1344 enabled before the first start
   const char* rangeRefused;             // null: the page writes no ranges
-  const char* ctRefused;
+  const char* ctRefused;                // null: a refused ratio is not told
   const char* ptRefused;
   std::span<const SPhaseRow> rows;
-  std::span<const SValueRow> totals;
+  std::span<const SValueRow> totals;    // in the block's order, which the rows record
   std::span<const SValueRow> environment;
   bool clearAll;                        // 1357
   Titles phaseTitles;
   Titles totalTitles;                   // after phase A's fields
+  std::span<const SValueRow> totalsShown{};  // the totals group's order and captions (empty: `totals`)
 };
 
 extern const SMeterModel kModel3210, kModel3210A, kModel3210CT, kModel3210LC, kModel3210TS, kModel3210N;
