@@ -316,9 +316,20 @@ void CEnergyMeterPage::BuildMeterTemplate(const kiv::energy::SMeterTemplate& t) 
   auto* acquisition = new QHBoxLayout;
   AddPrecisionCombo(acquisition, outer);
   acquisition->addLayout(MakeStartStop(outer));
+  if (t.environmentInSettings)
+    for (const SValueRow& row : t.environment) {
+      acquisition->addWidget(kiv::makeControl<QLabel>(row.labelId, QString::fromUtf8(row.caption), outer));
+      acquisition->addWidget(form::valueEdit(row.id, outer, 70));
+    }
   acquisition->addStretch(1);
   settings->addLayout(acquisition, 1, 0, 1, 12);
-  layout->addLayout(settings);
+  if (t.settingsTitle) {
+    auto* group = new QGroupBox(QString::fromUtf8(t.settingsTitle), outer);
+    group->setLayout(settings);  // the controls made above move into the group
+    layout->addWidget(group);
+  } else {
+    layout->addLayout(settings);
+  }
   for (int id : {ids::kCtLabel, ids::kCtRatio}) kiv::showItem(this, id, t.ctVisible);
   if (t.ptRatio)
     for (int id : {t.ptLabel, t.ptEdit}) kiv::showItem(this, id, false);
@@ -344,13 +355,15 @@ void CEnergyMeterPage::BuildMeterTemplate(const kiv::energy::SMeterTemplate& t) 
     }
     side->addWidget(totals);
   }
-  if (!t.environment.empty())
+  if (!t.environment.empty() && !t.environmentInSettings)
     side->addWidget(MakeValueGroup(outer, QString::fromUtf8(kEnvironmentGroupTitle), t.environment));
   side->addStretch(1);
   values->addLayout(side);
   values->addStretch(1);
   layout->addLayout(values);
-  layout->addWidget(MakeRecorderFrame(outer));
+  QGroupBox* recorder = MakeRecorderFrame(outer);
+  if (t.recorderTitle) recorder->setTitle(QString::fromUtf8(t.recorderTitle));
+  layout->addWidget(recorder);
   layout->addStretch(1);
   OnClick(ids::kSetRange, &CEnergyMeterPage::OnBnClickedSetRange);
 }
