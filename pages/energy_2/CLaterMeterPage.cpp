@@ -87,7 +87,7 @@ bool CLaterMeterPage::OnInitDialog() {
   kiv::BeginReading(this);
   m_StartPass.start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = true, .ctRatio = true,
                      .ptRatio = true, .ctGate = Gate(m_Model.ctRead), .ptGate = Gate(m_Model.ptRead),
-                     .precision = true});
+                     .precision = true, .precisionFirst = m_Model.precisionFirst});
   return true;
 }
 

@@ -198,7 +198,8 @@ const SMeterModel kModel3210N{
     .power = PowerText::Plain, .recorder = true, .precisionAtStart = false, .rangeRefused = "设置量程失败!",
     .ctRefused = kRatioRefused, .ptRefused = kRatioRefused, .rows = kReaderRows, .totals = kLongTotals,
     .environment = kEnvironmentRows, .clearAll = true, .phaseTitles = kiv::energy::kLongPhaseTitles,
-    .totalTitles = kiv::energy::kLongTotalTitles, .totalsShown = kNTotalsShown};
+    .totalTitles = kiv::energy::kLongTotalTitles, .totalsShown = kNTotalsShown,
+    .precisionFirst = true};
 
 // ---- three-phase meters polled by a reader ----
 

@@ -170,6 +170,7 @@ struct SMeterModel {
   Titles phaseTitles;
   Titles totalTitles;                   // after phase A's fields
   std::span<const SValueRow> totalsShown{};  // the totals group's order and captions (empty: `totals`)
+  bool precisionFirst = false;          // page start reads the precision before the ratios
 };
 
 extern const SMeterModel kModel3210, kModel3210A, kModel3210CT, kModel3210LC, kModel3210TS, kModel3210N;
