@@ -81,7 +81,8 @@ const SClassicModel kModel3885{
     .countsFirmware = 0x604, .ctRatio = true, .ptRatio = true, .ratiosWithSuffix = false, .ctLabel = "电流变比",
     .stopId = 1216, .phaseTitles = kiv::energy::kLongPhaseTitles, .totalTitles = kiv::energy::kTotalTitles,
     .environmentTitles = kShortEnvironmentTitles, .environmentModel = "QMR-3885T", .precisionBeforeStart = true,
-    .logsSettings = false, .ctRefused = "设置电流变比失败!", .ptRefused = "设置电压变比失败!"};
+    .logsSettings = false, .ctRefused = "设置电流变比失败!", .ptRefused = "设置电压变比失败!", .ptEdit = 2113,
+    .ptLabel = 2112};
 
 const SClassicModel kModel3808{
     .title = "QMR-3808(电量模块)", .modelText = nullptr, .suffixes = k3808Suffixes, .readsIdentity = true, .captionOnly = false,
@@ -116,7 +117,7 @@ const SClassicModel kModel3828N{
     .ptRatio = true, .ratiosWithSuffix = true, .ctLabel = "电流变比", .stopId = 1585,
     .phaseTitles = kiv::energy::kThreePhaseTitles, .totalTitles = {}, .environmentTitles = {},
     .environmentModel = nullptr, .precisionBeforeStart = true, .logsSettings = false, .ctRefused = "设置变比失败!",
-    .ptRefused = "设置变比失败!", .lineTitle = "线电压"};
+    .ptRefused = "设置变比失败!", .lineTitle = "线电压", .ptEdit = 1583, .ptLabel = 1582};
 
 namespace {
 

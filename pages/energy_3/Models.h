@@ -53,6 +53,8 @@ struct SClassicModel {
   const char* rangeRefused = kRangeRefused;
   bool readsPrecision = true;        // false: no precision list on the page
   const char* lineTitle = kiv::energy::kLineGroupTitle;  // the line-voltage group's title
+  int ptEdit = kiv::energy::ids::kPtRatio;  // the PT ratio's edit and label on the model's template
+  int ptLabel = kiv::energy::ids::kPtLabel;
 };
 
 extern const SClassicModel kModel3275;

@@ -187,7 +187,7 @@ TEST_F(ClassicMeters, ShortBlockPageCountsEnergiesAndShowsKiloPowers) {
   SetCode(addr::k3828N, q::kActivePower, 0, kFull);
   SetCode(addr::k3828N, q::kLineVoltage, 2, kFull);
   auto* page = static_cast<CQMR3828N*>(Page(k3828N, addr::k3828N));
-  EXPECT_TRUE(kiv::item(page, ids::kPtRatio)->isVisibleTo(page)) << "the N variant's ratios were read";
+  EXPECT_TRUE(kiv::item(page, kiv::energy_3::kModel3828N.ptEdit)->isVisibleTo(page)) << "the N variant's ratios were read";
   ASSERT_TRUE(kiv::test::click(page, ids::kStart));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() > 0; }));
   EXPECT_EQ(Text(page, 1219), "20000.00");
@@ -267,6 +267,7 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
 }
 
 TEST_F(ClassicMeters, TypedValuesOutsideTheirRangesWriteNothing) {
+  const int pt = kiv::energy_3::kModel3885.ptEdit;  // 2113 on template 214
   struct Bad {
     int edit;
     const char* text;
@@ -274,12 +275,12 @@ TEST_F(ClassicMeters, TypedValuesOutsideTheirRangesWriteNothing) {
   };
   const Bad bad[] = {
       {ids::kCtRatio, "0", "请输入1~65535范围内的整数"},    {ids::kCtRatio, "65536", "请输入1~65535范围内的整数"},
-      {ids::kCtRatio, "x", "请输入1~65535范围内的整数"},    {ids::kPtRatio, "-3", "请输入1~65535范围内的整数"},
+      {ids::kCtRatio, "x", "请输入1~65535范围内的整数"},    {pt, "-3", "请输入1~65535范围内的整数"},
       {ids::kVoltageRange, "", "请输入0~65535范围内的整数"}, {ids::kCurrentRange, "70000", "请输入0~65535范围内的整数"},
   };
   CEnergyMeterPage* page = Page(k3885, addr::k3885);  // firmware 0x604: the PT ratio is written too
-  ASSERT_TRUE(kiv::item(page, ids::kPtRatio)->isVisibleTo(page));
-  kiv::setItemText(page, ids::kPtRatio, "2");
+  ASSERT_TRUE(kiv::item(page, pt)->isVisibleTo(page));
+  kiv::setItemText(page, pt, "2");
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
   EXPECT_EQ(Holding(addr::k3885, 260), 2);
   EXPECT_EQ(page->m_Range.wVoltageRatio, 2);
@@ -296,7 +297,7 @@ TEST_F(ClassicMeters, TypedValuesOutsideTheirRangesWriteNothing) {
   }
   // Other firmware: the PT ratio is shown but never written.
   CEnergyMeterPage* floats = Page(k3885, addr::k3885T);
-  kiv::setItemText(floats, ids::kPtRatio, "7");
+  kiv::setItemText(floats, pt, "7");
   ASSERT_TRUE(kiv::test::click(floats, ids::kSetRange));
   EXPECT_EQ(Holding(addr::k3885T, 260), 1);
 }
