@@ -194,7 +194,7 @@ enum class ReaderSource { Library, ShortBlock };
 enum class RatioAt { Never, Always, OnFirmware };
 
 constexpr int kMaxDisplayEntries = 40;  // a cycle needs at most 35
-constexpr int kReaderYieldMs = 1;       // read interval 0: the pause between two cycles
+using kiv::energy::kReaderYieldMs;      // read interval 0: the pause between two cycles
 
 // Controls of the reader meter templates besides the meter base's.
 namespace readerids {

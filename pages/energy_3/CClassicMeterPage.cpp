@@ -157,7 +157,10 @@ void CClassicMeterPage::OnBnClickedSetRange() {
   if (!TakeRegisterValue(ids::kVoltageRange, voltage) || !TakeRegisterValue(ids::kCurrentRange, current) ||
       (m_bCt && !takeRatio(ids::kCtRatio, ct)) || (writePt && !takeRatio(m_model.ptEdit, pt)))
     return;
-  if (!WriteRanges(voltage, current)) ReportSettingFailure(QString::fromUtf8(m_model.rangeRefused));
-  if (m_bCt && !WriteRatio(qmrenergy::kCtRatioReg, ct)) ReportSettingFailure(QString::fromUtf8(m_model.ctRefused));
-  if (writePt && !WriteRatio(qmrenergy::kPtRatioReg, pt)) ReportSettingFailure(QString::fromUtf8(m_model.ptRefused));
+  const auto refused = [this](const char* text) {
+    if (text) ReportSettingFailure(QString::fromUtf8(text));
+  };
+  if (!WriteRanges(voltage, current)) refused(m_model.rangeRefused);
+  if (m_bCt && !WriteRatio(qmrenergy::kCtRatioReg, ct)) refused(m_model.ctRefused);
+  if (writePt && !WriteRatio(qmrenergy::kPtRatioReg, pt)) refused(m_model.ptRefused);
 }

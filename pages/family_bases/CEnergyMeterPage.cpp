@@ -3,6 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/StoredValue.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 namespace energy_meter_page {
@@ -57,6 +61,11 @@ SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle) {
   }
   if (!r.ok && s.failureLog) cycle.fail(QString::fromUtf8(s.failureLog));
   return r;
+}
+
+int SecondsIntervalMs(const QString& text) {
+  const uint32_t seconds = kiv::crt::strtoul(text, 10);
+  return int(std::min<int64_t>(int64_t(seconds) * 1000, std::numeric_limits<int>::max()));
 }
 
 const SPhaseRow* FindPhaseRow(std::span<const SPhaseRow> rows, int quantity) {

@@ -209,6 +209,13 @@ struct SMeterTemplate {
 // each phase), the analog inputs.
 SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle);
 
+// A reader's interval typed in whole seconds, as the C run-time reads it unsigned (no digits: 0, a
+// negative number a very long one), in milliseconds held at the longest wait a worker has; 0
+// reads back to back.
+int SecondsIntervalMs(const QString& text);
+// The pause of a reader that reads back to back: it yields the line to the other pages' requests.
+constexpr int kReaderYieldMs = 1;
+
 }  // namespace kiv::energy
 
 class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {

@@ -4,6 +4,8 @@
 
 #include "pages/energy_3/CQMR3828N.h"
 
+#include <limits>
+
 namespace classictest {
 namespace {
 
@@ -207,27 +209,40 @@ TEST_F(ClassicMeters, ShortBlockPageCountsEnergiesAndShowsKiloPowers) {
   ASSERT_TRUE(kiv::test::click(page, 1585));
   EXPECT_EQ(Text(page, 1451), "500.00 W");
 
-  for (const char* bad : {"-1", "abc", "86401"}) {
-    SCOPED_TRACE(bad);
+  // The interval in whole seconds as the C run-time reads it unsigned: no digits is 0 (back to
+  // back), a negative number the longest wait; no box, and the reader starts.
+  struct Interval {
+    const char* text;
+    int ms;
+  };
+  const Interval intervals[] = {{"abc", 0}, {"", 0}, {"2x", 2000}, {"86401", 86401000}, {"-1", std::numeric_limits<int>::max()}};
+  for (const Interval& i : intervals) {
+    SCOPED_TRACE(i.text);
     m_boxes.clear();
-    kiv::setItemText(page, CQMR3828N::kInterval, bad);
+    kiv::setItemText(page, CQMR3828N::kInterval, i.text);
+    const int shown = page->ReadingsShown();
     ASSERT_TRUE(kiv::test::click(page, ids::kStart));
-    EXPECT_FALSE(page->IsAcquiring());
+    EXPECT_TRUE(page->IsAcquiring());
+    EXPECT_EQ(page->IntervalMs(), i.ms);
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= shown + (i.ms == 0 ? 2 : 1); }));
+    ASSERT_TRUE(kiv::test::click(page, 1585));
     EXPECT_FALSE(page->ReaderRunning());
-    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~86400范围内的整数"});
   }
 }
 
-// Ranges and ratios scale only once the module took them; a refused one is reported.
+// Ranges and ratios scale only once the module took them; a refused one is reported (the
+// QMR-3828N tells no refused range command).
 TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
   struct Case {
     uint32_t code;
     int address;
     int failFirst, failCount;
-    const char* message;
+    const char* message;  // null: none
     bool logged;
   };
   const Case cases[] = {
+      {k3828N, addr::k3828N, scalarAddr(qmrmap::sVoltRange), 4, nullptr, false},
       {k3275, addr::k3275, scalarAddr(qmrmap::sVoltRange), 4, kiv::energy_3::kRangeRefused, false},
       {k3808, addr::k3808, scalarAddr(qmrmap::sVoltRange), 4, kiv::energy_3::kRangeRefused, false},
       {k3808D, addr::k3808D, scalarAddr(qmrmap::sVoltRange), 4, kiv::energy_3::kRangeRefused, false},
@@ -238,7 +253,7 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
       {k3222N, addr::k3222N, 259, 1, "配置电流变比失败，请重试", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.message ? c.message : "none");
     SCOPED_TRACE(c.code);
     m_boxes.clear();
     ClearLog();
@@ -259,7 +274,7 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
         EXPECT_EQ(page->m_Range.wCurrentRatio, 20) << "the ratio went on its own";
       }
     }
-    const QStringList expected{QString::fromUtf8(c.message)};
+    const QStringList expected = c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList();
     EXPECT_EQ(c.logged ? LogTexts() : m_boxes.messages(), expected);
     EXPECT_TRUE((c.logged ? m_boxes.messages() : LogTexts()).isEmpty());
     ClosePage(page);
