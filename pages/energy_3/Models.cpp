@@ -130,13 +130,13 @@ const std::array<SPhaseRow, 11> k3222NRows =
 }  // namespace
 
 const SClassicModel kModel3222N{
-    .title = "QMR-3222N (电量模块)", .modelText = nullptr, .suffixes = {}, .readsIdentity = false, .captionOnly = false,
+    .title = "QMR-3222N(电量模块)", .modelText = nullptr, .suffixes = {}, .readsIdentity = false, .captionOnly = false,
     .block = &q::kLongBlock, .rows = k3222NRows, .single = {}, .totals = kTotals, .recordTotals = true,
     .environment = {}, .divisor = kD65535, .energy = EnergyCoding::FullScale, .countsFirmware = 0, .ctRatio = true,
     .ptRatio = true, .ratiosWithSuffix = false, .ctLabel = "电流变比", .stopId = 1585, .phaseTitles = {},
     .totalTitles = {}, .environmentTitles = {}, .environmentModel = nullptr, .precisionBeforeStart = false,
     .logsSettings = false, .ctRefused = "配置电流变比失败，请重试", .ptRefused = "配置电压变比失败，请重试",
-    .rangeRefused = "配置电压电流量程失败，请重试", .readsPrecision = false};
+    .rangeRefused = "配置电压电流量程失败，请重试", .readsPrecision = false, .ptEdit = 1784, .ptLabel = 2197};
 
 const int kLineVoltageIds[3] = {1406, 1407, 1408};
 
