@@ -301,6 +301,19 @@ TEST_F(RegisterMapMeters, LimitsAreCodesOfTheWatchedFullScale) {
   EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[0]), "50.00");
 }
 
+// Every read of the pop-up's pass that fails has its own box, phase by phase; the others are shown.
+TEST_F(RegisterMapMeters, EveryFailedAlarmReadHasItsBox) {
+  SetHolding(301, 65535);
+  FailReads(kMeter, 364, 2);  // the lower limits of phases A and B
+  m_boxes.clear();
+  CRegisterMapMeterPage* page = Open();
+  CMeterAlarmDlg* dlg = Alarm(page);
+  QStringList boxes = m_boxes.messages();
+  boxes.removeIf([](const QString& text) { return !text.startsWith(QStringLiteral("获取")); });
+  EXPECT_EQ(boxes, (QStringList{"获取下限报警值失败！", "获取下限报警值失败！"}));
+  EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[1]), "400.00");
+}
+
 TEST_F(RegisterMapMeters, TheOtherAlarmPopUpWritesTheLowerLimitFirst) {
   SetHolding(430, 1);
   CRegisterMapMeterPage* page = Open();
