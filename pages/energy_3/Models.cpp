@@ -235,14 +235,14 @@ const SRegisterMapModel kModel3885NT{
     .environment = MapEnvironment::InBlock, .residuals = kNeutralOnly, .modeRegister = 0,
     .residualAfterFailedBlock = false, .temperature = {175.0, -45.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kEnvironmentThenResidual, .alarms = nullptr,
-    .sensors = true, .harmonics = true, .unbalance = true};
+    .sensors = true, .harmonics = true, .unbalance = true, .settingsAsBytes = true};
 
 const SRegisterMapModel kModel3783{
     .title = "QMR-3783(电量模块)", .settings = k3783Settings, .blockCount = 52, .safeOnPage = false,
     .environment = MapEnvironment::None, .residuals = kLeakageOnly, .modeRegister = 0,
     .residualAfterFailedBlock = true, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualOnly, .alarms = nullptr,
-    .sensors = false};
+    .sensors = false, .settingsAsBytes = true, .residualsAsBytes = true};
 
 const SRegisterMapModel kModel3783A = [] {
   SRegisterMapModel m = kModel3783;
@@ -255,7 +255,7 @@ const SRegisterMapModel kModel3783T{
     .environment = MapEnvironment::InBlock, .residuals = kLeakageOnly, .modeRegister = 0,
     .residualAfterFailedBlock = true, .temperature = {160.0, -40.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualThenEnvironment, .alarms = nullptr,
-    .sensors = false};
+    .sensors = false, .settingsAsBytes = true, .residualsAsBytes = true};
 
 const SAlarmDlgRow kAlarmDlg3275D{.templateId = 401, .ranges = true, .lowerFirst = false};
 const SAlarmDlgRow kAlarmDlg3275NT{.templateId = 255, .ranges = false, .lowerFirst = true};

@@ -161,6 +161,7 @@ struct SRegisterMapModel {
   bool harmonics = false;                   // "谐波含量显示"
   bool unbalance = false;                   // "不平衡度显示"
   bool settingsAsBytes = false;             // the common settings through the byte read (high byte first)
+  bool residualsAsBytes = false;            // the residual settings and code too
 };
 
 extern const SRegisterMapModel kModel3275D, kModel3275NT, kModel3885N, kModel3885NT, kModel3783, kModel3783A,
