@@ -52,7 +52,7 @@ class NoPortPages : public kiv::test::SimulatedPort {
 };
 
 // What a page makes once its port is found: its dialogs; the QMR-3549A also its safe-communication
-// group (mode combo 2449), tabs and recorder.
+// group (mode combo 2449), tabs and recorder; the QMR-323BF its recorder.
 QStringList ChildrenMade(CBaseDlgClass* page) {
   QStringList made;
   if (dynamic_cast<CQMR3549A*>(page) && kiv::item(page, 2449)) made << QStringLiteral("safe-communication group");
@@ -60,6 +60,8 @@ QStringList ChildrenMade(CBaseDlgClass* page) {
     if (dynamic_cast<QDialog*>(w)) made << QStringLiteral("dialog");
     if (dynamic_cast<CQMR3549A*>(page) && (dynamic_cast<CSaveDataDlg_csv*>(w) || dynamic_cast<QTabWidget*>(w)))
       made << QStringLiteral("recorder or tabs");
+    if (page->m_strModel == QLatin1String("QMR-323BF") && dynamic_cast<CSaveDataDlg_csv*>(w))
+      made << QStringLiteral("recorder");
   }
   return made;
 }
