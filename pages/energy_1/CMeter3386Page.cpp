@@ -74,7 +74,7 @@ QLayout* CMeter3386Page::MakeInputsOutputs(QWidget* parent) {
     grid->addWidget(form::valueEdit(io::kDoLabel[ch], box, 36), 0, ch * 3);
     auto* output = kiv::makeControl<kiv::StatePicture>(m_Model.doPictures ? io::kDoPicture[ch] : io::kDoButton[ch], box);
     if (m_Model.doPictures)
-      output->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+      output->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDONone);
     else
       output->setPictures(pictures.m_hbmSwitchOn, pictures.m_hbmSwitchOff, pictures.m_hbmSwitchOff);
     output->setDoubleClick(m_Model.doPictures ? kiv::StatePicture::DoubleClick::Notify
