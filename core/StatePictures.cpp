@@ -46,6 +46,7 @@ void StatePictures::LoadStateBitmaps() {
   m_hbmDOOff = loadBitmap("do_off");
   m_hbmDOOn = loadBitmap("do_on");
   m_hbmDOUnknown = loadBitmap("do_unknown");
+  m_hbmDONone = loadBitmap("do_none");
   m_hbmAlarmOff = ReplaceWhiteWithFace(loadBitmap("alarm_off"));
   m_hbmAlarmOn = ReplaceWhiteWithFace(loadBitmap("alarm_on"));
   m_hbmAlarmUnknown = ReplaceWhiteWithFace(loadBitmap("alarm_unknown"));
@@ -56,7 +57,7 @@ void StatePictures::LoadStateBitmaps() {
 
 void StatePictures::DeleteStateBitmaps() {
   for (QPixmap** p : {&m_hbmSwitchOn, &m_hbmSwitchOff, &m_hbmDIOn, &m_hbmDIOff, &m_hbmDIUnknown, &m_hbmDOOn,
-                      &m_hbmDOOff, &m_hbmDOUnknown, &m_hbmAlarmOn, &m_hbmAlarmOff, &m_hbmAlarmUnknown,
+                      &m_hbmDOOff, &m_hbmDOUnknown, &m_hbmDONone, &m_hbmAlarmOn, &m_hbmAlarmOff, &m_hbmAlarmUnknown,
                       &m_hbmLampRed, &m_hbmLampGreen, &m_hbmLampGrey}) {
     delete *p;
     *p = nullptr;

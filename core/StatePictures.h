@@ -36,6 +36,7 @@ class StatePictures {
   QPixmap* m_hbmDOOn = nullptr;
   QPixmap* m_hbmDOOff = nullptr;
   QPixmap* m_hbmDOUnknown = nullptr;
+  QPixmap* m_hbmDONone = nullptr;  // grey: an output its alarm drives, not the user
   QPixmap* m_hbmAlarmOn = nullptr;
   QPixmap* m_hbmAlarmOff = nullptr;
   QPixmap* m_hbmAlarmUnknown = nullptr;

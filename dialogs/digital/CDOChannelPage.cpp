@@ -156,7 +156,7 @@ QGridLayout* CDOChannelPage::BuildStateAndLegend() {
   auto* grid = new QGridLayout;
   auto* state = new QLabel(QString::fromUtf8(m_Model.stateLabel), this);
   m_pIcon = kiv::makeControl<kiv::StatePicture>(ids::kOutputIcon, this);
-  m_pIcon->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+  m_pIcon->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDONone);  // grey until read
   m_groups[kStateGroup] = {state, m_pIcon};
   grid->addWidget(state, 0, 0, 1, 2);
   grid->addWidget(m_pIcon, 1, 0, 1, 2, Qt::AlignLeft);
@@ -214,7 +214,7 @@ bool CDOChannelPage::OnInitDialog() {
   kiv::StatePictures& pictures = Pictures();
   const std::pair<int, const QPixmap*> legend[] = {{ids::kLegendOn, pictures.m_hbmDOOn},
                                                    {ids::kLegendOff, pictures.m_hbmDOOff},
-                                                   {ids::kLegendUnknown, pictures.m_hbmDOUnknown}};
+                                                   {ids::kLegendUnknown, pictures.m_hbmDONone}};
   for (auto [id, picture] : legend)
     if (picture) kiv::itemAs<QLabel>(this, id)->setPixmap(*picture);
   return true;

@@ -151,7 +151,7 @@ QGridLayout* CNewerDOPage::BuildLamps(QWidget* parent) {
   using namespace newer_do_page;
   kiv::StatePictures& pictures = Pictures();
   QGridLayout* grid = LampRow(parent, QString::fromUtf8(m_Model.lampLabel), QStringLiteral("DO"), m_Model.firstLamp,
-                              m_nChannels, {pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown});
+                              m_nChannels, {pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDONone});  // grey until read
   for (int ch = 0; ch < m_nChannels; ++ch) {
     auto* lamp = kiv::itemAs<kiv::StatePicture>(parent, m_Model.firstLamp + ch);
     connect(lamp, &kiv::StatePicture::clicked, this, [this, ch] { OnLampClicked(ch); });

@@ -54,9 +54,10 @@ CMeter3386Page::CMeter3386Page(const S3386Model& model, const kiv::pages::PageRo
 
 void CMeter3386Page::CreateControls(unsigned) {
   BuildMeterTemplate({.title = m_Model.title, .setRangeText = "设置", .ptRatio = m_Model.ptRatio, .ctVisible = false,
-                      .rows = IsLong() ? std::span<const SPhaseRow>(k3176NRows) : std::span<const SPhaseRow>(k3176Rows),
-                      .totals = IsLong() ? std::span<const SValueRow>(k3176NTotals) : std::span<const SValueRow>(),
-                      .environment = kEnvironmentRows, .clearAll = IsLong()});
+                      .rows = Rows(),
+                      .totals = IsLong() ? std::span<const SValueRow>(k3386NTotalsShown) : std::span<const SValueRow>(),
+                      .environment = kEnvironmentRows, .clearAll = IsLong(), .ptEdit = io::kPtRatio,
+                      .ptLabel = io::kPtLabel});
   if (IsLong())
     if (QWidget* group = kiv::item(this, ids::kTemperature)->parentWidget()) kiv::setControlId(group, io::kEnvironmentGroup);
   // The inputs and outputs go between the values and the CSV panel's frame.
@@ -73,7 +74,7 @@ QLayout* CMeter3386Page::MakeInputsOutputs(QWidget* parent) {
     grid->addWidget(form::valueEdit(io::kDoLabel[ch], box, 36), 0, ch * 3);
     auto* output = kiv::makeControl<kiv::StatePicture>(m_Model.doPictures ? io::kDoPicture[ch] : io::kDoButton[ch], box);
     if (m_Model.doPictures)
-      output->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+      output->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDONone);
     else
       output->setPictures(pictures.m_hbmSwitchOn, pictures.m_hbmSwitchOff, pictures.m_hbmSwitchOff);
     output->setDoubleClick(m_Model.doPictures ? kiv::StatePicture::DoubleClick::Notify
@@ -137,7 +138,7 @@ void CMeter3386Page::OnStartRead(const SStartRead& pass) {
   if (const SSuffixRow* variant = ApplySuffix(pass.suffix, m_Model.suffixes, false); variant && IsLong())
     kiv::showItem(this, io::kEnvironmentGroup, variant->environment);
   if (pass.ctOk) ShowRatio(q::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
-  if (pass.ptOk) ShowRatio(q::kPtRatioReg, pass.pt, ids::kPtRatio, ids::kPtLabel);
+  if (pass.ptOk) ShowRatio(q::kPtRatioReg, pass.pt, io::kPtRatio, io::kPtLabel);
   if (pass.precisionOk) ShowPrecision(pass.precision);
   m_DO = pass.outputs;  // both off when the read failed
   for (int ch = 0; ch < 2; ++ch) ShowOutput(ch);
@@ -212,10 +213,10 @@ void CMeter3386Page::OnTimer(unsigned id) {
 // Every typed value is checked first; each takes effect once the module took it.
 void CMeter3386Page::OnBnClickedSetRange() {
   const bool ct = m_Model.ctRatio && !kiv::item(this, ids::kCtRatio)->isHidden();
-  const bool pt = m_Model.ptRatio && !kiv::item(this, ids::kPtRatio)->isHidden();
+  const bool pt = m_Model.ptRatio && !kiv::item(this, io::kPtRatio)->isHidden();
   uint16_t voltage = 0, current = 0, ctRatio = 0, ptRatio = 0;
   if (!TakeRegisterValue(ids::kVoltageRange, voltage) || !TakeRegisterValue(ids::kCurrentRange, current) ||
-      (ct && !TakeRegisterValue(ids::kCtRatio, ctRatio)) || (pt && !TakeRegisterValue(ids::kPtRatio, ptRatio)))
+      (ct && !TakeRegisterValue(ids::kCtRatio, ctRatio)) || (pt && !TakeRegisterValue(io::kPtRatio, ptRatio)))
     return;
   if (!WriteRanges(voltage, current)) SendOperationLog(QStringLiteral("设置电压电流量程失败，请重试"));
   if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) SendOperationLog(QStringLiteral("设置失败!"));
@@ -267,15 +268,15 @@ bool CMeter3386Page::ShowReading(const Reading& r, CsvRow& row) {
     Reading shown = r;
     shown.codes = m_Codes;
     for (int p = 0; p < kPhases; ++p) {
-      PutLibraryPhase(shown, kLibraryOrder, p, k3176Rows, row);
+      PutLibraryPhase(shown, kLibraryOrder, p, Rows(), row);
       if (m_bEnvironment) PutLibraryEnvironment(shown, p, row);
     }
     return true;
   }
   const BlockLayout& layout = IsLong() ? kLongBlock : kShortBlock;
   for (int p = 0; p < kPhases; ++p) {
-    PutBlockPhase(r, layout, p, IsLong() ? std::span<const SPhaseRow>(k3176NRows) : std::span<const SPhaseRow>(k3176Rows), row);
-    if (IsLong()) PutBlockTotals(r, layout, k3176NTotals, row);  // in every phase group
+    PutBlockPhase(r, layout, p, Rows(), row);
+    if (IsLong()) PutBlockTotals(r, layout, k3176NTotals, row);  // in the block's order, in every phase group
     if (m_bEnvironment) PutBlockEnvironment(r, layout, row);
   }
   if (!IsLong()) return true;

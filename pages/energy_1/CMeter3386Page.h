@@ -23,6 +23,8 @@ constexpr int kReadDi = 1106;
 constexpr int kInterval = 1566;
 constexpr int kUnbalance[2] = {1579, 1580};  // current, voltage
 constexpr int kEnvironmentGroup = 2161;
+constexpr int kPtRatio = 2148;
+constexpr int kPtLabel = 2149;
 constexpr unsigned kDiTimer = 2;
 constexpr unsigned kDiPeriodMs = 300;
 }  // namespace kiv::energy_1::ids3386
@@ -68,6 +70,10 @@ class CMeter3386Page : public CEnergyMeterPage {
   static SInputRead ReadInput(const SInputJob& job, kiv::WorkerCycle& cycle);
 
   bool IsLong() const { return m_Model.reading == kiv::energy_1::Meter3386Reading::LongBlock; }
+  std::span<const kiv::energy::SPhaseRow> Rows() const {
+    return IsLong() ? std::span<const kiv::energy::SPhaseRow>(kiv::energy_1::k3386NRows)
+                    : std::span<const kiv::energy::SPhaseRow>(kiv::energy_1::k3386Rows);
+  }
   QLayout* MakeInputsOutputs(QWidget* parent);
   void ConnectOutput(kiv::StatePicture* output, int channel);
   void OnStartRead(const kiv::energy::SStartRead& pass);

@@ -27,7 +27,7 @@ bool CQMR3176N::OnInitDialog() {
   kiv::enableItem(this, StopButtonId(), false);
   kiv::BeginReading(this);
   m_StartPass.start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = true, .ctRatio = true,
-                     .ptRatio = true, .precision = true});
+                     .ptRatio = true, .precision = true, .precisionFirst = true});
   return true;
 }
 

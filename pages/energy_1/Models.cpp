@@ -28,6 +28,24 @@ const SValueRow k3176NTotals[7] = {
     {q::kForwardReactiveEnergy, "无功电度", 1244}, {q::kThirdEnergy, "视在电度", 1246},
     {q::kPowerFactor, "功率因数", 1242},
 };
+namespace {
+constexpr kiv::energy::SPhaseCaptions k3386Captions{{"正向有功电度", "正向无功电度", "总电度"}, "输入频率"};
+constexpr kiv::energy::SPhaseCaptions k3386NCaptions{{"有功电度", "无功电度", "视在电度"}, "输入频率"};
+}  // namespace
+const std::array<SPhaseRow, 10> k3386Rows =
+    PhaseRows({q::kPhaseVoltage, q::kCurrent, q::kActivePower, q::kReactivePower, q::kApparentPower, q::kPowerFactor,
+               q::kForwardActiveEnergy, q::kForwardReactiveEnergy, q::kThirdEnergy, q::kFrequency},
+              k3386Captions);
+const std::array<SPhaseRow, 11> k3386NRows =
+    PhaseRows({q::kPhaseVoltage, q::kLineVoltage, q::kCurrent, q::kActivePower, q::kReactivePower, q::kApparentPower,
+               q::kPowerFactor, q::kForwardActiveEnergy, q::kForwardReactiveEnergy, q::kThirdEnergy, q::kFrequency},
+              k3386NCaptions);
+const SValueRow k3386NTotalsShown[7] = {
+    {q::kActivePower, "总有功功率", 1240},      {q::kReactivePower, "总无功功率", 1239},
+    {q::kApparentPower, "总视在功率", 1241},    {q::kPowerFactor, "总功率因数", 1242},
+    {q::kForwardActiveEnergy, "总有功电度", 1243}, {q::kForwardReactiveEnergy, "总无功电度", 1244},
+    {q::kThirdEnergy, "总电度", 1246},
+};
 const SValueRow kEnvironmentRows[2] = {
     {-1, "温度", kiv::energy::ids::kTemperature, kiv::energy::ids::kTemperatureLabel},
     {-1, "湿度", kiv::energy::ids::kHumidity, kiv::energy::ids::kHumidityLabel},

@@ -21,6 +21,11 @@ extern const std::array<SPhaseRow, 10> k3176Rows;
 extern const std::array<SPhaseRow, 11> k3176NRows;
 // Template 307's three-phase totals, in the long block's order.
 extern const SValueRow k3176NTotals[7];
+// The QMR-3386 templates: their frequency reads "输入频率"; template 305 shows its totals with
+// their own captions, the power factor before the energies.
+extern const std::array<SPhaseRow, 10> k3386Rows;
+extern const std::array<SPhaseRow, 11> k3386NRows;
+extern const SValueRow k3386NTotalsShown[7];
 // Temperature and humidity with their labels.
 extern const SValueRow kEnvironmentRows[2];
 

@@ -80,10 +80,7 @@ void CPowerModulePage::OnBnClickedCopyEnableDown() {
 }
 
 void CPowerModulePage::OnBnClickedClear(int reg) {
-  if (!QMR8642K_WriteSingleReg(Handle(), m_nAddress, reg, 1)) {
-    Log(QStringLiteral("清除电度值失败"));
-    return;
-  }
+  if (!QMR8642K_WriteSingleReg(Handle(), m_nAddress, reg, 1)) return;  // refused: the edits stay, nothing is told
   const bool forward = reg != kClearReverseReg, reverse = reg != kClearForwardReg;
   for (int ch = 0; ch < kChannels; ++ch) {
     if (forward) kiv::setItemText(this, powerids::kForward[ch], QString());

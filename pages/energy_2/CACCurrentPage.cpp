@@ -161,7 +161,7 @@ bool CACCurrentPage::OnInitDialog() {
   });
   m_pParamReader = std::make_unique<ParamWorker>(this, kiv::WorkerMode::Once, ReadParams);
   m_pParamReader->onRow([this](const Params& p) { OnPageParamsRead(p); });
-  if (!FindPort()) return false;
+  if (!CBaseDlgClass::OnInitDialog()) return false;  // the port, and the watchdog explanation on 1283
   SetControlState(kInitial);
   PlacePanels();
   kiv::BeginReading(this);

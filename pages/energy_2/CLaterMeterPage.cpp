@@ -57,7 +57,8 @@ CLaterMeterPage::CLaterMeterPage(const SMeterModel& model, const kiv::pages::Pag
 
 void CLaterMeterPage::CreateControls(unsigned) {
   BuildMeterTemplate({.title = m_Model.title, .setRangeText = "设置量程", .ptRatio = true, .ctVisible = m_Model.ctShown,
-                      .rows = m_Model.rows, .totals = m_Model.totals, .environment = m_Model.environment,
+                      .rows = m_Model.rows, .totals = m_Model.totalsShown.empty() ? m_Model.totals : m_Model.totalsShown,
+                      .environment = m_Model.environment,
                       .clearAll = m_Model.clearAll});
   Renumber(this, mids::kCtRatio, m_Model.ct.edit);
   Renumber(this, mids::kCtLabel, m_Model.ct.label);
@@ -86,7 +87,7 @@ bool CLaterMeterPage::OnInitDialog() {
   kiv::BeginReading(this);
   m_StartPass.start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = true, .ctRatio = true,
                      .ptRatio = true, .ctGate = Gate(m_Model.ctRead), .ptGate = Gate(m_Model.ptRead),
-                     .precision = true});
+                     .precision = true, .precisionFirst = m_Model.precisionFirst});
   return true;
 }
 
@@ -215,7 +216,10 @@ void CLaterMeterPage::OnBnClickedSetRange() {
   if ((ranges && (!TakeRegisterValue(mids::kVoltageRange, voltage) || !TakeRegisterValue(mids::kCurrentRange, current))) ||
       (ct && !TakeRegisterValue(m_Model.ct.edit, ctRatio)) || (pt && !TakeRegisterValue(m_Model.pt.edit, ptRatio)))
     return;
-  if (ranges && !WriteRanges(voltage, current)) ReportSettingFailure(QString::fromUtf8(m_Model.rangeRefused));
-  if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) ReportSettingFailure(QString::fromUtf8(m_Model.ctRefused));
-  if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) ReportSettingFailure(QString::fromUtf8(m_Model.ptRefused));
+  const auto refused = [this](const char* text) {
+    if (text) ReportSettingFailure(QString::fromUtf8(text));
+  };
+  if (ranges && !WriteRanges(voltage, current)) refused(m_Model.rangeRefused);
+  if (ct && !WriteRatio(q::kCtRatioReg, ctRatio)) refused(m_Model.ctRefused);
+  if (pt && !WriteRatio(q::kPtRatioReg, ptRatio)) refused(m_Model.ptRefused);
 }

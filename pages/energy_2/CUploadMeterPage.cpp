@@ -178,7 +178,8 @@ QWidget* CUploadMeterPage::MakeAcquisitionLine(QWidget* parent) {
 void CUploadMeterPage::CreateControls(unsigned) {
   BuildMeterTemplate({.title = m_Model.title, .setRangeText = "设置量程", .ptRatio = true, .ctVisible = true,
                       .rows = m_Model.rows, .totals = m_Model.totals, .environment = m_Model.environment,
-                      .clearAll = true});
+                      .clearAll = true, .settingsTitle = "量程设置", .environmentInSettings = true,
+                      .recorderTitle = "数据保存"});
   kiv::setControlId(kiv::item(this, mids::kPtRatio), uids::kPt.edit);
   kiv::setControlId(kiv::item(this, mids::kPtLabel), uids::kPt.label);
   // Start and stop go into the manual acquisition group.
@@ -203,7 +204,7 @@ bool CUploadMeterPage::OnInitDialog() {
   kiv::setItemText(this, uids::kInterval, QString::number(m_nReadInterval));
   kiv::BeginReading(this);
   m_StartPass.start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = m_Model.variantCheck,
-                     .ctRatio = true, .ptRatio = true, .precision = true});
+                     .ctRatio = true, .ptRatio = true, .precision = true, .precisionFirst = true});
   return true;
 }
 
@@ -216,9 +217,8 @@ void CUploadMeterPage::ApplyVariant(const SStartRead& pass) {
       {.suffix = 0x4854, .model = "QMR-3210HT", .environment = true, .registerBlock = true, .ctRatio = true},
       {.suffix = 0x4820, .model = "QMR-3210H", .environment = false, .registerBlock = true, .ctRatio = true},
   };
-  // Any other suffix: the template's controls stay.
-  if (const auto* row = ApplySuffix(pass.suffix, kVariants, false); row && !row->environment)
-    kiv::item(this, mids::kTemperature)->parentWidget()->setVisible(false);
+  // H and a blank hides the four environment controls; any other suffix leaves them as the template has them.
+  ApplySuffix(pass.suffix, kVariants, false);
 }
 
 void CUploadMeterPage::TakeStart(const SUploadStart& pass) {

@@ -98,6 +98,19 @@ const SValueRow kLongTotals[] = {
     {q::kForwardReactiveEnergy, "总无功电度", 1244}, {q::kThirdEnergy, "总视在电度", 1246},
     {q::kPowerFactor, "总功率因数", 1242},
 };
+// The totals groups of templates 299 and 287: the power factor after the powers.
+const SValueRow kTsTotalsShown[] = {
+    {q::kActivePower, "总有功功率", 1240},       {q::kReactivePower, "总无功功率", 1239},
+    {q::kApparentPower, "总视在功率", 1241},     {q::kPowerFactor, "总功率因数", 1242},
+    {q::kForwardActiveEnergy, "总有功电度", 1243}, {q::kForwardReactiveEnergy, "总无功电度", 1244},
+    {q::kThirdEnergy, "总视在电度", 1246},
+};
+const SValueRow kNTotalsShown[] = {
+    {q::kActivePower, "总有功功率", 1240},       {q::kReactivePower, "总无功功率", 1239},
+    {q::kApparentPower, "总视在功率", 1241},     {q::kPowerFactor, "总功率因数", 1242},
+    {q::kForwardActiveEnergy, "总有功电度", 1243}, {q::kForwardReactiveEnergy, "总无功电度", 1244},
+    {q::kThirdEnergy, "总电度", 1246},
+};
 const SValueRow kLineTotals[] = {
     {q::kActivePower, "总有功功率", 1240},   {q::kReactivePower, "总无功功率", 1239},
     {q::kApparentPower, "总视在功率", 1241}, {q::kPowerFactor, "总功率因数", 1242},
@@ -157,7 +170,7 @@ const SMeterModel kModel3210CT{
     .read = MeterRead::ShortBlock, .stopId = mids::kStop, .ctRead = R::OnVariant, .ptRead = R::OnVariant,
     .firmware = 0, .ct = kCt, .pt = kBlockPt, .ctShown = false, .energy = E::FullScale, .kwhUnit = true,
     .power = PowerText::Kilo, .recorder = true, .precisionAtStart = true, .rangeRefused = "设置量程失败，请重试",
-    .ctRefused = kCtRefused, .ptRefused = kPtRefused, .rows = kMeterRows, .totals = {},
+    .ctRefused = nullptr, .ptRefused = nullptr, .rows = kMeterRows, .totals = {},
     .environment = kEnvironmentRows, .clearAll = false, .phaseTitles = kiv::energy::kThreePhaseTitles,
     .totalTitles = {}};
 const SMeterModel kModel3210LC{
@@ -176,7 +189,7 @@ const SMeterModel kModel3210TS{
     .power = PowerText::Plain, .recorder = true, .precisionAtStart = false, .rangeRefused = "设置量程失败，请重试",
     .ctRefused = kRatioRefused, .ptRefused = kRatioRefused, .rows = kPhaseRows, .totals = kLongTotals,
     .environment = {}, .clearAll = true, .phaseTitles = kiv::energy::kLongPhaseTitles,
-    .totalTitles = kiv::energy::kLongTotalTitles};
+    .totalTitles = kiv::energy::kLongTotalTitles, .totalsShown = kTsTotalsShown};
 const SMeterModel kModel3210N{
     .title = "QMR-3210NT(电量模块)", .variants = k3210NVariants, .otherVariant = nullptr,
     .environmentWithoutVariant = true, .identityFailedBox = nullptr, .mismatchBox = nullptr,
@@ -185,7 +198,8 @@ const SMeterModel kModel3210N{
     .power = PowerText::Plain, .recorder = true, .precisionAtStart = false, .rangeRefused = "设置量程失败!",
     .ctRefused = kRatioRefused, .ptRefused = kRatioRefused, .rows = kReaderRows, .totals = kLongTotals,
     .environment = kEnvironmentRows, .clearAll = true, .phaseTitles = kiv::energy::kLongPhaseTitles,
-    .totalTitles = kiv::energy::kLongTotalTitles};
+    .totalTitles = kiv::energy::kLongTotalTitles, .totalsShown = kNTotalsShown,
+    .precisionFirst = true};
 
 // ---- three-phase meters polled by a reader ----
 

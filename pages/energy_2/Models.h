@@ -161,14 +161,16 @@ struct SMeterModel {
   bool recorder;                        // the CSV panel and its rows
   bool precisionAtStart;                // combo 1344 enabled before the first start
   const char* rangeRefused;             // null: the page writes no ranges
-  const char* ctRefused;
+  const char* ctRefused;                // null: a refused ratio is not told
   const char* ptRefused;
   std::span<const SPhaseRow> rows;
-  std::span<const SValueRow> totals;
+  std::span<const SValueRow> totals;    // in the block's order, which the rows record
   std::span<const SValueRow> environment;
   bool clearAll;                        // 1357
   Titles phaseTitles;
   Titles totalTitles;                   // after phase A's fields
+  std::span<const SValueRow> totalsShown{};  // the totals group's order and captions (empty: `totals`)
+  bool precisionFirst = false;          // page start reads the precision before the ratios
 };
 
 extern const SMeterModel kModel3210, kModel3210A, kModel3210CT, kModel3210LC, kModel3210TS, kModel3210N;
@@ -192,7 +194,7 @@ enum class ReaderSource { Library, ShortBlock };
 enum class RatioAt { Never, Always, OnFirmware };
 
 constexpr int kMaxDisplayEntries = 40;  // a cycle needs at most 35
-constexpr int kReaderYieldMs = 1;       // read interval 0: the pause between two cycles
+using kiv::energy::kReaderYieldMs;      // read interval 0: the pause between two cycles
 
 // Controls of the reader meter templates besides the meter base's.
 namespace readerids {

@@ -38,7 +38,8 @@ void CClassicMeterPage::CreateControls(unsigned) {
   BuildMeterTemplate({.title = m_model.title, .setRangeText = "设置量程", .ptRatio = m_model.ptRatio,
                       .ctVisible = m_model.ctRatio && !m_model.ratiosWithSuffix, .rows = m_model.rows,
                       .totals = m_model.totals, .environment = m_model.environment, .clearAll = !m_model.totals.empty(),
-                      .lineTitle = m_model.lineTitle, .singlePhase = m_model.single});
+                      .lineTitle = m_model.lineTitle, .singlePhase = m_model.single, .ptEdit = m_model.ptEdit,
+                      .ptLabel = m_model.ptLabel});
   kiv::setItemText(this, ids::kCtLabel, QString::fromUtf8(m_model.ctLabel));
   kiv::enableItem(this, ids::kPrecision, m_model.precisionBeforeStart);
   ShowEnvironmentGroup(false);  // until the identity says so
@@ -76,7 +77,7 @@ void CClassicMeterPage::TakeStart(const SStartRead& r) {
     m_bCt = true;
   }
   m_bPt = r.ptOk;
-  if (r.ptOk) ShowRatio(qmrenergy::kPtRatioReg, r.pt, ids::kPtRatio, ids::kPtLabel);
+  if (r.ptOk) ShowRatio(qmrenergy::kPtRatioReg, r.pt, m_model.ptEdit, m_model.ptLabel);
   MakeRecorder();
   kiv::EndReading(this);
 }
@@ -154,9 +155,12 @@ void CClassicMeterPage::OnBnClickedSetRange() {
     return v.has_value();
   };
   if (!TakeRegisterValue(ids::kVoltageRange, voltage) || !TakeRegisterValue(ids::kCurrentRange, current) ||
-      (m_bCt && !takeRatio(ids::kCtRatio, ct)) || (writePt && !takeRatio(ids::kPtRatio, pt)))
+      (m_bCt && !takeRatio(ids::kCtRatio, ct)) || (writePt && !takeRatio(m_model.ptEdit, pt)))
     return;
-  if (!WriteRanges(voltage, current)) ReportSettingFailure(QString::fromUtf8(m_model.rangeRefused));
-  if (m_bCt && !WriteRatio(qmrenergy::kCtRatioReg, ct)) ReportSettingFailure(QString::fromUtf8(m_model.ctRefused));
-  if (writePt && !WriteRatio(qmrenergy::kPtRatioReg, pt)) ReportSettingFailure(QString::fromUtf8(m_model.ptRefused));
+  const auto refused = [this](const char* text) {
+    if (text) ReportSettingFailure(QString::fromUtf8(text));
+  };
+  if (!WriteRanges(voltage, current)) refused(m_model.rangeRefused);
+  if (m_bCt && !WriteRatio(qmrenergy::kCtRatioReg, ct)) refused(m_model.ctRefused);
+  if (writePt && !WriteRatio(qmrenergy::kPtRatioReg, pt)) refused(m_model.ptRefused);
 }

@@ -114,18 +114,16 @@ CMeterAlarmDlg::Pass CMeterAlarmDlg::ReadPass(const Snapshot& s, kiv::WorkerCycl
   return pass;
 }
 
-// One box per kind of value that could not be read; what was read is shown, the modes reported.
+// A box for every read that failed, in the pass's order (phase by phase); what was read is shown,
+// the modes reported.
 void CMeterAlarmDlg::TakePass(const Pass& pass) {
   kiv::energy_3::AlarmModes* into[5] = {&m_wSignal, &m_wMode, &m_wRange, &m_wUpper, &m_wLower};
-  for (int k = kSignalKind; k <= kLowerKind; ++k) {
-    if (k == kRangeKind && !m_row.ranges) continue;
-    bool failed = false;
-    for (int p = 0; p < 3; ++p) {
+  for (int p = 0; p < 3; ++p)
+    for (int k = kSignalKind; k <= kLowerKind; ++k) {
+      if (k == kRangeKind && !m_row.ranges) continue;
       if (pass.read[size_t(k)][size_t(p)]) (*into[k])[size_t(p)] = pass.values[size_t(k)][size_t(p)];
-      else failed = true;
+      else kiv::appMessageBox(QString::fromUtf8(kReadFailed[k]));
     }
-    if (failed) kiv::appMessageBox(QString::fromUtf8(kReadFailed[k]));
-  }
   for (int p = 0; p < 3; ++p) {
     kiv::setComboSelection(kiv::comboItem(this, kSignal[p]), int(m_wSignal[size_t(p)]) - 1);
     kiv::setComboSelection(kiv::comboItem(this, kMode[p]), m_wMode[size_t(p)]);

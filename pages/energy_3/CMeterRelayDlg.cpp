@@ -4,6 +4,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/energy_3/MeterSafeComm.h"
 #include "platform/Controls.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -85,8 +86,11 @@ bool CMeterRelayDlg::OnInitDialog() {
     return false;
   }
   const kiv::StatePictures& p = Pictures();
+  // An output its phase's alarm drives shows the grey output picture.
   for (const int* ids : {kOutput, kSafe, kPowerOn})
-    for (int i = 0; i < 3; ++i) kiv::itemAs<kiv::StatePicture>(this, ids[i])->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDOUnknown);
+    for (int i = 0; i < 3; ++i)
+      kiv::itemAs<kiv::StatePicture>(this, ids[i])->setPictures(p.m_hbmDOOn, p.m_hbmDOOff,
+                                                                 ids == kOutput ? p.m_hbmDONone : p.m_hbmDOUnknown);
   kiv::setItemText(this, kInterval, QStringLiteral("1000"));
   const Snapshot s{.handle = Handle(), .address = m_nAddress, .safeComm = m_row.safeComm};
   m_ReadBack = std::make_unique<kiv::PageWorker<Snapshot, Outputs>>(this, kiv::WorkerMode::Armed, &CMeterRelayDlg::ReadOutputs);
@@ -141,19 +145,16 @@ CMeterRelayDlg::Outputs CMeterRelayDlg::ReadOutputs(const Snapshot& s, kiv::Work
   return o;
 }
 
-// One box per kind of value that could not be read; the rest is shown.
+// A box for every read that failed, in the pass's order (channel by channel); the rest is shown.
 void CMeterRelayDlg::TakePass(const Pass& pass) {
   const char* failed[3] = {"获取DO输出状态失败！", "获取DO上电值失败！", "获取DO安全值失败！"};
   std::array<uint8_t, 3>* into[3] = {&m_outputs, &m_powerOn, &m_safe};
   const std::array<uint8_t, 3>* from[3] = {&pass.outputs, &pass.powerOn, &pass.safe};
-  for (int k = 0; k < 3; ++k) {
-    bool any = false;
-    for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) {
       if (pass.read[size_t(k)][size_t(i)]) (*into[k])[size_t(i)] = (*from[k])[size_t(i)] ? 1 : 0;
-      else any = true;
+      else kiv::appMessageBox(QString::fromUtf8(failed[k]));
     }
-    if (any) kiv::appMessageBox(QString::fromUtf8(failed[k]));
-  }
   if (m_row.safeComm) {
     if (pass.safeModeRead) m_nSafeMode = pass.safeMode;
     else kiv::appMessageBox(QStringLiteral("获取安全通信模式失败！"));
@@ -237,7 +238,7 @@ void CMeterRelayDlg::OnBnClickedReadBack() {
     KillTimer(kReadBackTimer);
     return;
   }
-  int interval = kiv::TypedInteger(kiv::itemText(this, kInterval)).value_or(0);
+  int interval = kiv::crt::atoi(kiv::itemText(this, kInterval));  // its leading digits; none: 0
   if (interval < kMinIntervalMs) {
     kiv::appMessageBox(QStringLiteral("DO回读时间间隔不建议小于20ms，此处强制将时间间隔设置为默认值500ms。"));
     kiv::setItemText(this, kInterval, QString::number(kFallbackIntervalMs));

@@ -76,6 +76,12 @@ void CQMR3222N::CreateControls(unsigned nIDTemplate) {
   OnClick(kSensors, &CQMR3222N::OnBnClickedSensors);
 }
 
+bool CQMR3222N::OnInitDialog() {
+  if (!CClassicMeterPage::OnInitDialog()) return false;
+  kiv::setItemText(this, ids::kTitle, QStringLiteral("QMR-3222N (电量模块)"));  // the template has no blank
+  return true;
+}
+
 bool CQMR3222N::DestroyWindow() {
   if (m_pSensors) m_pSensors->DestroyWindow();
   return CClassicMeterPage::DestroyWindow();

@@ -10,7 +10,7 @@ class CSensorsDig;
 
 class CQMR3222N : public CClassicMeterPage {
  public:
-  static constexpr int kInterval = 1573, kSensors = 2196;
+  static constexpr int kInterval = 1573, kSensors = 2196, kRecorderFrame = 2202;
   static constexpr int kSensorIds[4] = {1575, 1577, 1578, 1579};
   static constexpr uint16_t kSensorRegister = 54;
   static constexpr int64_t kMinIntervalMs = 10, kMaxIntervalMs = 2147483647;
@@ -24,7 +24,9 @@ class CQMR3222N : public CClassicMeterPage {
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
+  bool OnInitDialog() override;
   bool DestroyWindow() override;
+  int RecorderFrameId() const override { return kRecorderFrame; }
   QString BuildCsvHeader() const override;
   Snapshot TakeSnapshot() const override;
   void TakePeriod() override;

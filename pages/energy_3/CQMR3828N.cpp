@@ -1,7 +1,6 @@
 #include "pages/energy_3/CQMR3828N.h"
 
 #include "devicelib/QMR8642K_32.h"
-#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -18,7 +17,6 @@ using namespace kiv::energy_3;
 
 namespace {
 
-constexpr kiv::StoredRange kIntervalRange{0, 86400};  // seconds; a day at most
 constexpr int kLineRegs = qmrenergy::kShortLineVoltageReg + 3;
 
 // The block, then on the N variant the line voltages into the block's bytes at 41..43 (the bytes
@@ -72,16 +70,16 @@ void CQMR3828N::MakeWorker() {
 int CQMR3828N::IntervalMs() const { return m_nIntervalMs; }
 
 // The interval is taken once, here; a change during acquisition applies from the next start.
+// Whole seconds read unsigned: no digits or 0 reads back to back, a negative number waits longest.
 bool CQMR3828N::TakeStartSettings() {
-  const auto seconds = kiv::CheckStoredItem(this, kInterval, kIntervalRange);
-  if (!seconds) return false;
-  m_nIntervalMs = int(*seconds * 1000);
+  m_nIntervalMs = SecondsIntervalMs(kiv::itemText(this, kInterval));
   return CClassicMeterPage::TakeStartSettings();
 }
 
 void CQMR3828N::StartReading() {
   if (!m_pWorker) MakeWorker();
-  m_pWorker->setInterval(m_nIntervalMs);
+  m_pWorker->setPacing(m_nIntervalMs == 0 ? kiv::Pacing::AfterEnd : kiv::Pacing::FromStart);
+  m_pWorker->setInterval(m_nIntervalMs == 0 ? kReaderYieldMs : m_nIntervalMs);
   Snapshot s = TakeSnapshot();
   s.handle = Handle();
   s.address = m_nAddress;

@@ -63,7 +63,7 @@ SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle) {
   for (const SMapSettingRow& row : m.settings) {
     if (row.residual != Residual::None && row.residual != p.residual) continue;
     const size_t i = size_t(row.role);
-    if (m.settingsAsBytes && row.residual == Residual::None) {
+    if (row.residual == Residual::None ? m.settingsAsBytes : m.residualsAsBytes) {
       uint8_t bytes[2] = {};
       p.read[i] = QMR8642K_ReadMultiRegs(s.handle, s.address, row.reg, 1, bytes) != 0;
       p.values[i] = uint16_t(bytes[0] * 256 + bytes[1]);
@@ -110,7 +110,15 @@ SMeterReading ReadMapCycle(const SMapCycle& s, kiv::WorkerCycle& cycle) {
   }
   if (s.residual && (r.ok || m.residualAfterFailedBlock)) {
     uint16_t code = 0;
-    if (QMR8642K_ReadInputRegsUInt16(s.handle, s.address, s.residual->reg, 1, &code)) r.inputs[kResidualSlot] = code;
+    bool read = false;
+    if (m.residualsAsBytes) {
+      uint8_t bytes[2] = {};
+      read = QMR8642K_ReadInputRegs(s.handle, s.address, s.residual->reg, 1, bytes) != 0;
+      code = uint16_t(bytes[0] << 8 | bytes[1]);
+    } else {
+      read = QMR8642K_ReadInputRegsUInt16(s.handle, s.address, s.residual->reg, 1, &code) != 0;
+    }
+    if (read) r.inputs[kResidualSlot] = code;
     else cycle.fail(QString::fromUtf8(s.residual->readFailed));
   }
   return r;

@@ -81,7 +81,8 @@ const SClassicModel kModel3885{
     .countsFirmware = 0x604, .ctRatio = true, .ptRatio = true, .ratiosWithSuffix = false, .ctLabel = "电流变比",
     .stopId = 1216, .phaseTitles = kiv::energy::kLongPhaseTitles, .totalTitles = kiv::energy::kTotalTitles,
     .environmentTitles = kShortEnvironmentTitles, .environmentModel = "QMR-3885T", .precisionBeforeStart = true,
-    .logsSettings = false, .ctRefused = "设置电流变比失败!", .ptRefused = "设置电压变比失败!"};
+    .logsSettings = false, .ctRefused = "设置电流变比失败!", .ptRefused = "设置电压变比失败!", .ptEdit = 2113,
+    .ptLabel = 2112};
 
 const SClassicModel kModel3808{
     .title = "QMR-3808(电量模块)", .modelText = nullptr, .suffixes = k3808Suffixes, .readsIdentity = true, .captionOnly = false,
@@ -116,7 +117,7 @@ const SClassicModel kModel3828N{
     .ptRatio = true, .ratiosWithSuffix = true, .ctLabel = "电流变比", .stopId = 1585,
     .phaseTitles = kiv::energy::kThreePhaseTitles, .totalTitles = {}, .environmentTitles = {},
     .environmentModel = nullptr, .precisionBeforeStart = true, .logsSettings = false, .ctRefused = "设置变比失败!",
-    .ptRefused = "设置变比失败!", .lineTitle = "线电压"};
+    .ptRefused = "设置变比失败!", .rangeRefused = nullptr, .lineTitle = "线电压", .ptEdit = 1583, .ptLabel = 1582};
 
 namespace {
 
@@ -129,13 +130,13 @@ const std::array<SPhaseRow, 11> k3222NRows =
 }  // namespace
 
 const SClassicModel kModel3222N{
-    .title = "QMR-3222N (电量模块)", .modelText = nullptr, .suffixes = {}, .readsIdentity = false, .captionOnly = false,
+    .title = "QMR-3222N(电量模块)", .modelText = nullptr, .suffixes = {}, .readsIdentity = false, .captionOnly = false,
     .block = &q::kLongBlock, .rows = k3222NRows, .single = {}, .totals = kTotals, .recordTotals = true,
     .environment = {}, .divisor = kD65535, .energy = EnergyCoding::FullScale, .countsFirmware = 0, .ctRatio = true,
     .ptRatio = true, .ratiosWithSuffix = false, .ctLabel = "电流变比", .stopId = 1585, .phaseTitles = {},
     .totalTitles = {}, .environmentTitles = {}, .environmentModel = nullptr, .precisionBeforeStart = false,
     .logsSettings = false, .ctRefused = "配置电流变比失败，请重试", .ptRefused = "配置电压变比失败，请重试",
-    .rangeRefused = "配置电压电流量程失败，请重试", .readsPrecision = false};
+    .rangeRefused = "配置电压电流量程失败，请重试", .readsPrecision = false, .ptEdit = 1784, .ptLabel = 2197};
 
 const int kLineVoltageIds[3] = {1406, 1407, 1408};
 
@@ -234,14 +235,14 @@ const SRegisterMapModel kModel3885NT{
     .environment = MapEnvironment::InBlock, .residuals = kNeutralOnly, .modeRegister = 0,
     .residualAfterFailedBlock = false, .temperature = {175.0, -45.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kEnvironmentThenResidual, .alarms = nullptr,
-    .sensors = true, .harmonics = true, .unbalance = true};
+    .sensors = true, .harmonics = true, .unbalance = true, .settingsAsBytes = true};
 
 const SRegisterMapModel kModel3783{
     .title = "QMR-3783(电量模块)", .settings = k3783Settings, .blockCount = 52, .safeOnPage = false,
     .environment = MapEnvironment::None, .residuals = kLeakageOnly, .modeRegister = 0,
     .residualAfterFailedBlock = true, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualOnly, .alarms = nullptr,
-    .sensors = false};
+    .sensors = false, .settingsAsBytes = true, .residualsAsBytes = true};
 
 const SRegisterMapModel kModel3783A = [] {
   SRegisterMapModel m = kModel3783;
@@ -254,7 +255,7 @@ const SRegisterMapModel kModel3783T{
     .environment = MapEnvironment::InBlock, .residuals = kLeakageOnly, .modeRegister = 0,
     .residualAfterFailedBlock = true, .temperature = {160.0, -40.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualThenEnvironment, .alarms = nullptr,
-    .sensors = false};
+    .sensors = false, .settingsAsBytes = true, .residualsAsBytes = true};
 
 const SAlarmDlgRow kAlarmDlg3275D{.templateId = 401, .ranges = true, .lowerFirst = false};
 const SAlarmDlgRow kAlarmDlg3275NT{.templateId = 255, .ranges = false, .lowerFirst = true};

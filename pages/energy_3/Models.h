@@ -50,9 +50,11 @@ struct SClassicModel {
   bool logsSettings;                 // refused settings go to the operation log, not a box
   const char* ctRefused;
   const char* ptRefused;
-  const char* rangeRefused = kRangeRefused;
+  const char* rangeRefused = kRangeRefused;  // null: a refused range command is not told
   bool readsPrecision = true;        // false: no precision list on the page
   const char* lineTitle = kiv::energy::kLineGroupTitle;  // the line-voltage group's title
+  int ptEdit = kiv::energy::ids::kPtRatio;  // the PT ratio's edit and label on the model's template
+  int ptLabel = kiv::energy::ids::kPtLabel;
 };
 
 extern const SClassicModel kModel3275;
@@ -159,6 +161,7 @@ struct SRegisterMapModel {
   bool harmonics = false;                   // "谐波含量显示"
   bool unbalance = false;                   // "不平衡度显示"
   bool settingsAsBytes = false;             // the common settings through the byte read (high byte first)
+  bool residualsAsBytes = false;            // the residual settings and code too
 };
 
 extern const SRegisterMapModel kModel3275D, kModel3275NT, kModel3885N, kModel3885NT, kModel3783, kModel3783A,

@@ -3,6 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/StoredValue.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 namespace energy_meter_page {
@@ -57,6 +61,11 @@ SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle) {
   }
   if (!r.ok && s.failureLog) cycle.fail(QString::fromUtf8(s.failureLog));
   return r;
+}
+
+int SecondsIntervalMs(const QString& text) {
+  const uint32_t seconds = kiv::crt::strtoul(text, 10);
+  return int(std::min<int64_t>(int64_t(seconds) * 1000, std::numeric_limits<int>::max()));
 }
 
 const SPhaseRow* FindPhaseRow(std::span<const SPhaseRow> rows, int quantity) {
@@ -307,8 +316,8 @@ void CEnergyMeterPage::BuildMeterTemplate(const kiv::energy::SMeterTemplate& t) 
   settings->addWidget(kiv::makeControl<QLabel>(ids::kCtLabel, QStringLiteral("电流变比"), outer), 0, 6);
   settings->addWidget(form::edit(ids::kCtRatio, outer, 40), 0, 7);
   if (t.ptRatio) {
-    settings->addWidget(kiv::makeControl<QLabel>(ids::kPtLabel, QStringLiteral("电压变比"), outer), 0, 8);
-    settings->addWidget(form::edit(ids::kPtRatio, outer, 40), 0, 9);
+    settings->addWidget(kiv::makeControl<QLabel>(t.ptLabel, QStringLiteral("电压变比"), outer), 0, 8);
+    settings->addWidget(form::edit(t.ptEdit, outer, 40), 0, 9);
   }
   settings->addWidget(form::button(ids::kSetRange, QString::fromUtf8(t.setRangeText), outer), 0, 10);
   settings->setColumnStretch(11, 1);
@@ -316,11 +325,23 @@ void CEnergyMeterPage::BuildMeterTemplate(const kiv::energy::SMeterTemplate& t) 
   auto* acquisition = new QHBoxLayout;
   AddPrecisionCombo(acquisition, outer);
   acquisition->addLayout(MakeStartStop(outer));
+  if (t.environmentInSettings)
+    for (const SValueRow& row : t.environment) {
+      acquisition->addWidget(kiv::makeControl<QLabel>(row.labelId, QString::fromUtf8(row.caption), outer));
+      acquisition->addWidget(form::valueEdit(row.id, outer, 70));
+    }
   acquisition->addStretch(1);
   settings->addLayout(acquisition, 1, 0, 1, 12);
-  layout->addLayout(settings);
+  if (t.settingsTitle) {
+    auto* group = new QGroupBox(QString::fromUtf8(t.settingsTitle), outer);
+    group->setLayout(settings);  // the controls made above move into the group
+    layout->addWidget(group);
+  } else {
+    layout->addLayout(settings);
+  }
   for (int id : {ids::kCtLabel, ids::kCtRatio}) kiv::showItem(this, id, t.ctVisible);
-  for (int id : {ids::kPtLabel, ids::kPtRatio}) kiv::showItem(this, id, false);
+  if (t.ptRatio)
+    for (int id : {t.ptLabel, t.ptEdit}) kiv::showItem(this, id, false);
 
   auto* values = new QHBoxLayout;
   auto* side = new QVBoxLayout;
@@ -343,13 +364,15 @@ void CEnergyMeterPage::BuildMeterTemplate(const kiv::energy::SMeterTemplate& t) 
     }
     side->addWidget(totals);
   }
-  if (!t.environment.empty())
+  if (!t.environment.empty() && !t.environmentInSettings)
     side->addWidget(MakeValueGroup(outer, QString::fromUtf8(kEnvironmentGroupTitle), t.environment));
   side->addStretch(1);
   values->addLayout(side);
   values->addStretch(1);
   layout->addLayout(values);
-  layout->addWidget(MakeRecorderFrame(outer));
+  QGroupBox* recorder = MakeRecorderFrame(outer);
+  if (t.recorderTitle) recorder->setTitle(QString::fromUtf8(t.recorderTitle));
+  layout->addWidget(recorder);
   layout->addStretch(1);
   OnClick(ids::kSetRange, &CEnergyMeterPage::OnBnClickedSetRange);
 }

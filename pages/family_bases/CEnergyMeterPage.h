@@ -190,7 +190,7 @@ const SPhaseRow* FindPhaseRow(std::span<const SPhaseRow> rows, int quantity);
 struct SMeterTemplate {
   const char* title;
   const char* setRangeText;             // caption of 1351
-  bool ptRatio;                         // 2151/2150 present (hidden until read)
+  bool ptRatio;                         // the PT ratio's label and edit present (hidden until read)
   bool ctVisible;                       // 1574/1576 shown from the start
   std::span<const SPhaseRow> rows;
   std::span<const SValueRow> totals;    // empty: no totals group
@@ -198,11 +198,23 @@ struct SMeterTemplate {
   bool clearAll;                        // 1357 under the totals
   const char* lineTitle = kLineGroupTitle;  // the line-voltage group's title
   std::span<const SValueRow> singlePhase{};  // a single-phase meter: its values with 1354, no phase grid
+  int ptEdit = ids::kPtRatio;           // the PT ratio's edit and label (some templates number them otherwise)
+  int ptLabel = ids::kPtLabel;
+  const char* settingsTitle = nullptr;  // the ranges, ratios and precision in a group of this title
+  bool environmentInSettings = false;   // the environment values on the precision's line, not in "温湿度"
+  const char* recorderTitle = nullptr;  // the CSV panel's frame title (none: untitled)
 };
 
 // Read steps (worker thread): the block, the library quantities (with the environment calls after
 // each phase), the analog inputs.
 SMeterReading ReadMeter(const SMeterSnapshot& s, WorkerCycle& cycle);
+
+// A reader's interval typed in whole seconds, as the C run-time reads it unsigned (no digits: 0, a
+// negative number a very long one), in milliseconds held at the longest wait a worker has; 0
+// reads back to back.
+int SecondsIntervalMs(const QString& text);
+// The pause of a reader that reads back to back: it yields the line to the other pages' requests.
+constexpr int kReaderYieldMs = 1;
 
 }  // namespace kiv::energy
 

@@ -47,7 +47,7 @@ bool CQMR3142_DO::OnInitDialog() {
   kiv::StatePictures& p = Pictures();
   for (int ch = 0; ch < kChannels; ++ch) {
     kiv::setItemText(this, IDC_DESCRIPTION[size_t(ch)], QStringLiteral("数字量输出"));
-    kiv::itemAs<kiv::StatePicture>(this, IDC_OUTPUT[size_t(ch)])->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDOUnknown);
+    kiv::itemAs<kiv::StatePicture>(this, IDC_OUTPUT[size_t(ch)])->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDONone);
   }
   return true;  // nothing is read before the tab is first shown
 }

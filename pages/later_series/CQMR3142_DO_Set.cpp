@@ -63,7 +63,7 @@ void CQMR3142_DO_Set::CreateControls(unsigned) {
 bool CQMR3142_DO_Set::OnInitDialog() {
   kiv::comboItem(this, IDC_MODE)->setCurrentIndex(0);
   kiv::StatePictures& p = Pictures();
-  for (int id : {IDC_POWER_ON, IDC_SAFE}) kiv::itemAs<kiv::StatePicture>(this, id)->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDOUnknown);
+  for (int id : {IDC_POWER_ON, IDC_SAFE}) kiv::itemAs<kiv::StatePicture>(this, id)->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDONone);
   FindPort();
   return false;
 }

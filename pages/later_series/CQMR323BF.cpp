@@ -85,13 +85,8 @@ void CQMR323BF::CreateControls(unsigned) {
   lower->addStretch(1);
   column->addLayout(lower);
 
-  // The recorder is made with the page, so every later check finds it whatever the start-up reads gave.
   auto* frame = kiv::makeControl<QGroupBox>(cids::kRecorderFrame, QStringLiteral("保存计数值"), outer);
-  auto* frameLayout = new QVBoxLayout(frame);
-  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
-  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
-  frameLayout->addWidget(m_pRecorder);
-  m_pRecorder->show();
+  new QVBoxLayout(frame);  // the recorder goes in once the port is found
   column->addWidget(frame);
   column->addStretch(1);
   ConnectChannelControls();
@@ -166,7 +161,7 @@ QWidget* CQMR323BF::CreateReadGroup(QWidget* parent) {
   for (int j = 0; j < kOutputs; ++j) {
     outputRow->addWidget(new QLabel(QStringLiteral("DO%1").arg(j), outputs));
     auto* out = kiv::makeControl<kiv::StatePicture>(cids::kOutput[size_t(j)], outputs);
-    out->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    out->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDONone);  // grey until read
     connect(out, &kiv::StatePicture::clicked, this, [this, j] { OnBnClickedOutput(j); });
     outputRow->addWidget(out);
   }
@@ -246,7 +241,14 @@ void CQMR323BF::ConnectChannelControls() {
 // ---- start ----
 
 bool CQMR323BF::OnInitDialog() {
-  if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no reads, no timers
+  using namespace qmr323bf;
+  if (!CBaseDlgClass::OnInitDialog()) return false;  // no port: no reads, no timers, no recorder
+  // The recorder comes before the start-up reads, so every later check finds it whatever they gave.
+  QWidget* frame = kiv::item(this, cids::kRecorderFrame);
+  m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
+  m_pRecorder->Create(IDD_SAVE_DATA_CSV, frame);
+  frame->layout()->addWidget(m_pRecorder);
+  m_pRecorder->show();
   SetTimer(kOutputTimer, kOutputMs);                 // for the page's whole life
   const TickJob job{0, Handle(), m_nAddress};
   m_FirstReads.start([this, job](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
@@ -466,7 +468,7 @@ void CQMR323BF::OnPageShowData(bool record) {
     kiv::setItemText(this, cids::kCurrent[size_t(ch)], CurrentText(ch));
     kiv::itemAs<kiv::StatePicture>(this, cids::kInputLamp[size_t(ch)])->setOn(m_InputStates[size_t(ch)] == 1);
   }
-  if (!record || !m_pRecorder->IsRecording()) return;
+  if (!record || !m_pRecorder || !m_pRecorder->IsRecording()) return;
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   for (int ch = 0; ch < kChannels; ++ch) row += PadCsvField(CurrentText(ch));
   m_pRecorder->WriteLine(row, 1, 0);

@@ -118,13 +118,13 @@ void CQMR323BF::OnBnClickedStartCounterRead() {
   using namespace qmr323bf_actions;
   kiv::enableItem(this, cids::kStartCounterRead, false);
   m_bCounterReading = 1;
-  m_pRecorder->SetHeader(CsvHeader(), 1, 0);
+  if (m_pRecorder) m_pRecorder->SetHeader(CsvHeader(), 1, 0);
   SetTimer(kCountTimer, kReadMs);
 }
 
 void CQMR323BF::OnBnClickedStopCounterRead() {
   using namespace qmr323bf_actions;
-  m_pRecorder->SetHeader(QString(), 1, 0);
+  if (m_pRecorder) m_pRecorder->SetHeader(QString(), 1, 0);
   kiv::enableItem(this, cids::kStartCounterRead, true);
   m_bCounterReading = 0;
   KillTimer(kCountTimer);

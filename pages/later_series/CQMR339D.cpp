@@ -105,26 +105,40 @@ void CQMR339D::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
 
 // ---- start-up ----
 
-// After the AI panel's own first reads: the relays, the inputs and the two masks, each shown as
-// read (a failed read shows no state and leaves its mask edit empty).
-kiv::FirstReadsStep CQMR339D::MoreFirstReads() const {
+// Before anything else the relays and the inputs (their results only decide what is shown), then
+// the safe time; each shown as read (a failed read shows no state).
+COneTemplatePage::StartStep CQMR339D::StartReads() {
   using namespace qmr339d;
+  QPointer<CQMR339D> self = this;
+  return [self](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
+    SStart st;
+    st.doOk = QMR8642K_DO_GetValue_Addr(s.handle, s.address, kDORegister, st.outputs.data(), 0, kChannels - 1) != 0;
+    if (!cycle.stopping())
+      st.diOk = QMR8642K_GetDeviceDI_Addr(s.handle, s.address, kDIRegister, st.inputs.data(), 0, kChannels - 1) != 0;
+    StartRead r;
+    if (s.safeTime && !cycle.stopping()) ReadSafeTimeInto(s, r);
+    r.more = [self, st] {
+      if (self) self->ShowStates(st);
+    };
+    return r;
+  };
+}
+
+// After the AI panel's own first reads: the two masks (a failed read leaves its edit empty).
+kiv::FirstReadsStep CQMR339D::MoreFirstReads() const {
   CDOFunctions* dio = m_pPort ? &m_pPort->m_DO : nullptr;
   // The step is made on the page's thread and shown there; the page's own state is changed then.
   QPointer<CQMR339D> self = const_cast<CQMR339D*>(this);
-  return [self, dio, handle = Handle(), address = m_nAddress](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
-    SStart s;
-    s.doOk = QMR8642K_DO_GetValue_Addr(handle, address, kDORegister, s.outputs.data(), 0, kChannels - 1) != 0;
-    s.diOk = QMR8642K_GetDeviceDI_Addr(handle, address, kDIRegister, s.inputs.data(), 0, kChannels - 1) != 0;
-    if (dio && !cycle.stopping()) s.masks = kiv::dio::OutputMasks::ReadMasks(*dio, address, kChannels);
-    return [self, s] {
-      if (self) self->ShowStart(s);
+  return [self, dio, address = m_nAddress](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+    kiv::dio::ModuleMasks masks;
+    if (dio && !cycle.stopping()) masks = kiv::dio::OutputMasks::ReadMasks(*dio, address, kChannels);
+    return [self, masks] {
+      if (self) self->ShowMasks(masks);
     };
   };
 }
 
-// A failed read shows no state and leaves its mask edit empty.
-void CQMR339D::ShowStart(const SStart& s) {
+void CQMR339D::ShowStates(const SStart& s) {
   using namespace qmr339d;
   m_Outputs.Init(s.doOk, s.outputs.data());
   if (s.diOk) m_byDI = s.inputs;
@@ -133,8 +147,12 @@ void CQMR339D::ShowStart(const SStart& s) {
     kiv::setItemText(this, kDIDescriptions[ch], QStringLiteral("数字量输入"));
   }
   if (s.diOk) ShowInputs();
-  if (s.masks.powerOnRead) kiv::setItemText(this, kPowerOnEdit, m_Masks.MaskText(s.masks.powerOn.data()));
-  if (s.masks.safeRead) kiv::setItemText(this, kSafeEdit, m_Masks.MaskText(s.masks.safe.data()));
+}
+
+void CQMR339D::ShowMasks(const kiv::dio::ModuleMasks& masks) {
+  using namespace qmr339d;
+  if (masks.powerOnRead) kiv::setItemText(this, kPowerOnEdit, m_Masks.MaskText(masks.powerOn.data()));
+  if (masks.safeRead) kiv::setItemText(this, kSafeEdit, m_Masks.MaskText(masks.safe.data()));
 }
 
 // ---- relays and masks ----

@@ -35,6 +35,8 @@ class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
 
  protected:
   void CreateExtraControls(QWidget* outer, QHBoxLayout* row) override;
+  // The relays and the inputs, then the safe time; the masks after the AI panel's own reads.
+  StartStep StartReads() override;
   kiv::FirstReadsStep MoreFirstReads() const override;
 
  private:
@@ -48,7 +50,6 @@ class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
   struct SStart {
     bool doOk = false, diOk = false;
     States outputs{}, inputs{};
-    kiv::dio::ModuleMasks masks;
   };
   struct SPoll {
     unsigned kinds = 0;
@@ -56,7 +57,8 @@ class CQMR339D : public COneTemplatePage, public kiv::TimerHost {
     States inputs{}, outputs{};
   };
   static SPoll Poll(const SPollJob& job, kiv::WorkerCycle& cycle);
-  void ShowStart(const SStart& s);
+  void ShowStates(const SStart& s);
+  void ShowMasks(const kiv::dio::ModuleMasks& masks);
   void ShowPoll(const SPoll& poll);
   void ShowInputs();
   void TogglePoll(int buttonId, unsigned timerId, unsigned kind);

@@ -166,7 +166,7 @@ void CQMR3518::AddPanels(QVBoxLayout* column, QWidget* parent) {
     kiv::StatePicture* in = DIPicture(ch);
     pictures.SetLampPictures(in);
     kiv::StatePicture* out = DOPicture(ch);
-    out->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    out->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDONone);  // grey until read
     connect(out, &kiv::StatePicture::clicked, this, [this, ch] { OnDOClicked(ch); });
   }
 }

@@ -128,7 +128,7 @@ QLayout* CQMR35642::CreateLamps(QWidget* parent) {
     const int row = ch / kLampsPerRow, col = 2 * (ch % kLampsPerRow);
     grid->addWidget(new QLabel(QStringLiteral("DO%1:").arg(ch), parent), row, col, Qt::AlignRight | Qt::AlignVCenter);
     auto* lamp = kiv::makeControl<kiv::StatePicture>(ids::kFirstLamp + ch, parent);
-    lamp->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
+    lamp->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDONone);  // grey until read
     grid->addWidget(lamp, row, col + 1, Qt::AlignLeft | Qt::AlignVCenter);
     connect(lamp, &kiv::StatePicture::clicked, this, [this, ch] { OnStnClickedLamp(ch); });
     connect(lamp, &kiv::StatePicture::doubleClicked, this, [] { kiv::appMessageBox(QStringLiteral("请单击操作")); });

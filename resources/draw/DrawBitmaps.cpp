@@ -205,6 +205,7 @@ int main(int argc, char** argv) {
   outputRect("do_on", QColor(220, 40, 30), false);
   outputRect("do_off", QColor(40, 150, 60), false);
   outputRect("do_unknown", {}, true);
+  outputRect("do_none", QColor(165, 165, 165), false);
   lamp("alarm_on", QColor(230, 30, 30), false);
   lamp("alarm_off", QColor(130, 130, 130), false);
   lamp("alarm_unknown", {}, true);

@@ -301,7 +301,9 @@ std::vector<ModelSpec> makeSpecs() {
       {.name = "analog inputs, ranges at holding 136", .prefixes = {"QMR-3457"},
        .map = joined(rangeRegisterMap(136), ntcMap()), .aiRanges = {144}},  // NTC10K
       {.name = "register-level AI with alarms, ranges at 136", .prefixes = {"QMR-3518"}, .map = aiAo3518Map()},
-      {.name = "eight AI and two AO, register level", .prefixes = {"QMR-344E"}, .map = aiAo344Map()},
+      // Twelve-bit codes; channels without a range of their own cycle through the module's four ranges.
+      {.name = "eight AI and two AO, register level", .prefixes = {"QMR-344E"}, .map = aiAo344Map(), .aiFull = 4095,
+       .aiRanges = {13, 130, 11, 12}},
       // Twelve-bit codes; channels without a range of their own cycle through the module's five ranges.
       {.name = "register-level AI with alarms, ranges at 200", .prefixes = {"QMR-339D-A", "QMR-339D-K"},
        .map = aiSwitch339Map(), .aiFull = 4095, .aiRanges = {13, 130, 15, 11, 12}},

@@ -56,12 +56,13 @@ class NoPortPages : public kiv::test::SimulatedPort {
 };
 
 // What a page makes once its port is found: its dialogs; the QMR-3549A also its safe-communication
-// group (mode combo 2449) and tabs; the QMR-3549A, the recording input pages (QMR-3758D, QMR-3749D)
-// and the thermocouple pages their recorder, the thermocouple pages also their waveform.
+// group (mode combo 2449) and tabs; the QMR-3549A, the recording input pages (QMR-3758D, QMR-3749D),
+// the QMR-323BF and the thermocouple pages their recorder, the thermocouple pages also their waveform.
 QStringList ChildrenMade(CBaseDlgClass* page) {
   const bool q3549A = dynamic_cast<CQMR3549A*>(page) != nullptr;
   const bool thermocouple = dynamic_cast<CThermocouplePage*>(page) != nullptr;
-  const bool recorder = q3549A || thermocouple || dynamic_cast<CQMR3758*>(page) != nullptr;
+  const bool recorder = q3549A || thermocouple || dynamic_cast<CQMR3758*>(page) != nullptr ||
+                        page->m_strModel == QLatin1String("QMR-323BF");
   QStringList made;
   if (q3549A && kiv::item(page, 2449)) made << QStringLiteral("safe-communication group");
   for (QWidget* w : page->findChildren<QWidget*>()) {

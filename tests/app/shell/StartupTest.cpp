@@ -111,7 +111,7 @@ TEST_F(StartupTest, Version42ShowsNoBoxAndBottomListsGetTheirColumns) {
   ASSERT_NE(theApp.m_hbmSwitchOn, nullptr);
   EXPECT_EQ(theApp.m_hbmSwitchOn->size(), QSize(56, 26));
   for (QPixmap* p : {theApp.m_hbmDIOn, theApp.m_hbmDIOff, theApp.m_hbmDIUnknown, theApp.m_hbmDOOn,
-                     theApp.m_hbmDOOff, theApp.m_hbmDOUnknown, theApp.m_hbmAlarmOn, theApp.m_hbmAlarmOff,
+                     theApp.m_hbmDOOff, theApp.m_hbmDOUnknown, theApp.m_hbmDONone, theApp.m_hbmAlarmOn, theApp.m_hbmAlarmOff,
                      theApp.m_hbmAlarmUnknown}) {
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->isNull());

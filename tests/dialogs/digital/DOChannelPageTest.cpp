@@ -107,6 +107,7 @@ TEST_F(DOChannelPage, StartsWithTheModelsGroupsAndAGreyIcon) {
     EXPECT_EQ(Shown(p), m.model.showsPulseAtStart ? kLabel | kPulse : 0);
     EXPECT_EQ(Icon(p)->isHidden(), !m.model.showsPulseAtStart);
     EXPECT_EQ(Icon(p)->state(), PictureState::Unknown);
+    EXPECT_EQ(Icon(p)->shownPicture(), m_pictures.m_hbmDONone) << "the grey output picture, not the crossed one";
     EXPECT_EQ(kiv::item(p, ids::kFrequency) != nullptr, m.model.hasFrequency);
     EXPECT_EQ(kiv::itemText(p, ids::kDelayUnit), QString::fromUtf8(m.model.timeUnit));
     EXPECT_EQ(kiv::itemText(p, ids::kMode), QStringLiteral("立即输出"));

@@ -143,7 +143,7 @@ TEST_F(EnergyMeters, SettingsFailuresGoToTheLogAndHiddenRatiosAreNotWritten) {
   FailReads(addr::k3386N, 260, 1);
   CMeter3386Page* n = Io(Page(k3386N, addr::k3386N));
   EXPECT_FALSE(kiv::item(n, ids::kCtRatio)->isHidden());
-  EXPECT_TRUE(kiv::item(n, ids::kPtRatio)->isHidden());
+  EXPECT_TRUE(kiv::item(n, io::kPtRatio)->isHidden());
   FailWrites(addr::k3386N, 259, 1);
   kiv::setItemText(n, ids::kVoltageRange, "300");
   Requests();

@@ -151,7 +151,9 @@ TEST_F(PowerModules, PollingShowsTheEnabledChannelsAndRecordsTheirTexts) {
   EXPECT_EQ(Text(page, pids::kVoltage[0]), "-400.0000");
   EXPECT_EQ(Text(page, pids::kCurrent[0]), "50.0000");
   EXPECT_EQ(Text(page, pids::kVoltage[1]), "");
+  EXPECT_FALSE(kiv::isItemEnabled(page, pids::kReverse[6])) << "the value edits are greyed while polling";
   ASSERT_TRUE(kiv::test::click(page, pids::kStop));
+  EXPECT_TRUE(kiv::isItemEnabled(page, pids::kVoltage[0]));
   const QStringList lines = Lines(path);
   ASSERT_GE(lines.size(), 3);
   EXPECT_EQ(lines[0], page->CsvHeader());
@@ -178,6 +180,42 @@ TEST_F(PowerModules, AFailedReadEndsPollingWithoutRetries) {
   EXPECT_EQ(LogCount(QStringLiteral("数据读取失败")), 1);
   EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStop)) << "the controls stay as polling left them";
   EXPECT_TRUE(Requests().empty());
+  ClosePage(page);
+}
+
+// Each clear button writes 1 to its register; done, its energy edits are emptied and the row logged;
+// refused, the edits keep their texts and nothing is logged.
+TEST_F(PowerModules, ClearButtonsEmptyTheirEnergiesOnlyWhenTheModuleClearedThem) {
+  struct Case {
+    int button, reg;
+    bool forward, reverse;
+    const char* log;
+  };
+  const Case cases[] = {{pids::kClearAll, kClearAllReg, true, true, "所有电量已全部清零！"},
+                        {pids::kClearForward, kClearForwardReg, true, false, "所有正向电度已全部清零！"},
+                        {pids::kClearReverse, kClearReverseReg, false, true, "所有反向电度已全部清零！"}};
+  CPowerModulePage* page = Open(kAC, kAcAddr);
+  ASSERT_TRUE(page);
+  for (bool refused : {false, true}) {
+    if (refused) FailWrites(kAcAddr, kClearAllReg, 3);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.log) + (refused ? " refused" : ""));
+      for (int ch = 0; ch < kChannels; ++ch) {
+        kiv::setItemText(page, pids::kForward[ch], "1.0000");
+        kiv::setItemText(page, pids::kReverse[ch], "2.0000");
+      }
+      ClearLog();
+      Requests();
+      ASSERT_TRUE(kiv::test::click(page, c.button));
+      const std::vector<kiv::test::Request> sent = Requests();
+      ASSERT_FALSE(sent.empty());
+      EXPECT_EQ(sent.back().function, 6);
+      EXPECT_EQ(sent.back().first, c.reg);
+      EXPECT_EQ(Text(page, pids::kForward[3]), !refused && c.forward ? "" : "1.0000");
+      EXPECT_EQ(Text(page, pids::kReverse[3]), !refused && c.reverse ? "" : "2.0000");
+      EXPECT_EQ(LogTexts(), refused ? QStringList() : QStringList{QString::fromUtf8(c.log)});
+    }
+  }
   ClosePage(page);
 }
 

@@ -131,7 +131,8 @@ TEST_F(Energy2Pages, BadRangesAndSafeTimesAreRefusedWithNothingWritten) {
   }
 }
 
-// The range edit takes digits only; the values sit in the group the model's template names.
+// The range edit takes digits only; the values sit in the group the model's template names; the
+// safe-time edit carries the watchdog explanation.
 TEST_F(Energy2Pages, TheRangeEditTakesDigitsAndTheValuesGroupHasItsTitle) {
   for (uint32_t code : {k3407, k3107, k3107C, k3107N, k3735, k3650N}) {
     SCOPED_TRACE(QString::number(code, 16).toStdString());
@@ -142,6 +143,7 @@ TEST_F(Energy2Pages, TheRangeEditTakesDigitsAndTheValuesGroupHasItsTitle) {
     auto* group = qobject_cast<QGroupBox*>(values);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title(), code == k3650N ? "AI" : "电流值");
+    EXPECT_EQ(kiv::item(page, ids::kSafeTime)->toolTip(), CBaseDlgClass::WatchdogToolText());
   }
 }
 

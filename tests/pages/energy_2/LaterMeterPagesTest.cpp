@@ -248,7 +248,8 @@ TEST_F(LaterMeters, EachVariantReadsItsBlockAndRecordsRowsOfItsHeader) {
   }
 }
 
-// A refused range or ratio keeps the scaling the module holds, with the page's box.
+// A refused range or ratio keeps the scaling the module holds, with the page's box (the QMR-3210CT
+// tells no refused ratio).
 TEST_F(LaterMeters, RefusedRangesAndRatiosKeepTheScalingTheModuleHolds) {
   const int ranges = scalarAddr(qmrmap::sVoltRange);
   struct Case {
@@ -256,7 +257,7 @@ TEST_F(LaterMeters, RefusedRangesAndRatiosKeepTheScalingTheModuleHolds) {
     uint32_t code;
     int address;
     int refused;  // the register whose write fails
-    const char* box;
+    const char* box;    // null: none
     const char* shown;  // active power A, before and after
   };
   const Case cases[] = {
@@ -266,7 +267,7 @@ TEST_F(LaterMeters, RefusedRangesAndRatiosKeepTheScalingTheModuleHolds) {
       {"3210TS ranges", k3210TS, addr::k3210TS, ranges, "设置量程失败，请重试", "20000.00 W"},
       {"3210N ranges", k3210N, addr::k3210N, ranges, "设置量程失败!", "20000.00 W"},
       {"3210A CT ratio", k3210A, addr::k3210AT, qmrenergy::kCtRatioReg, "设置电流变比失败", "20.00 KW"},
-      {"3210CT PT ratio", k3210CT, addr::k3210CT, qmrenergy::kPtRatioReg, "设置电压变比失败", "20.00 KW"},
+      {"3210CT PT ratio", k3210CT, addr::k3210CT, qmrenergy::kPtRatioReg, nullptr, "20.00 KW"},
       {"3210TS PT ratio", k3210TS, addr::k3210TS, qmrenergy::kPtRatioReg, "设置变比失败!", "20000.00 W"},
       {"3210LC CT ratio", k3210LC, addr::k3210LC, qmrenergy::kCtRatioReg, "设置变比失败!", "2000.00 W"},
   };
@@ -289,7 +290,7 @@ TEST_F(LaterMeters, RefusedRangesAndRatiosKeepTheScalingTheModuleHolds) {
     }
     m_boxes.clear();
     ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
-    EXPECT_EQ(m_boxes.messages(), QStringList{c.box});
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{c.box} : QStringList());
     SetCode(c.address, q::kActivePower, 0, raw);  // the module recomputes its codes when it takes ranges
     ASSERT_TRUE(Next(page));
     EXPECT_EQ(Text(page, 1451), c.shown);

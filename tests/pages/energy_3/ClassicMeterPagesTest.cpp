@@ -4,6 +4,8 @@
 
 #include "pages/energy_3/CQMR3828N.h"
 
+#include <limits>
+
 namespace classictest {
 namespace {
 
@@ -187,7 +189,7 @@ TEST_F(ClassicMeters, ShortBlockPageCountsEnergiesAndShowsKiloPowers) {
   SetCode(addr::k3828N, q::kActivePower, 0, kFull);
   SetCode(addr::k3828N, q::kLineVoltage, 2, kFull);
   auto* page = static_cast<CQMR3828N*>(Page(k3828N, addr::k3828N));
-  EXPECT_TRUE(kiv::item(page, ids::kPtRatio)->isVisibleTo(page)) << "the N variant's ratios were read";
+  EXPECT_TRUE(kiv::item(page, kiv::energy_3::kModel3828N.ptEdit)->isVisibleTo(page)) << "the N variant's ratios were read";
   ASSERT_TRUE(kiv::test::click(page, ids::kStart));
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() > 0; }));
   EXPECT_EQ(Text(page, 1219), "20000.00");
@@ -207,27 +209,40 @@ TEST_F(ClassicMeters, ShortBlockPageCountsEnergiesAndShowsKiloPowers) {
   ASSERT_TRUE(kiv::test::click(page, 1585));
   EXPECT_EQ(Text(page, 1451), "500.00 W");
 
-  for (const char* bad : {"-1", "abc", "86401"}) {
-    SCOPED_TRACE(bad);
+  // The interval in whole seconds as the C run-time reads it unsigned: no digits is 0 (back to
+  // back), a negative number the longest wait; no box, and the reader starts.
+  struct Interval {
+    const char* text;
+    int ms;
+  };
+  const Interval intervals[] = {{"abc", 0}, {"", 0}, {"2x", 2000}, {"86401", 86401000}, {"-1", std::numeric_limits<int>::max()}};
+  for (const Interval& i : intervals) {
+    SCOPED_TRACE(i.text);
     m_boxes.clear();
-    kiv::setItemText(page, CQMR3828N::kInterval, bad);
+    kiv::setItemText(page, CQMR3828N::kInterval, i.text);
+    const int shown = page->ReadingsShown();
     ASSERT_TRUE(kiv::test::click(page, ids::kStart));
-    EXPECT_FALSE(page->IsAcquiring());
+    EXPECT_TRUE(page->IsAcquiring());
+    EXPECT_EQ(page->IntervalMs(), i.ms);
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= shown + (i.ms == 0 ? 2 : 1); }));
+    ASSERT_TRUE(kiv::test::click(page, 1585));
     EXPECT_FALSE(page->ReaderRunning());
-    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~86400范围内的整数"});
   }
 }
 
-// Ranges and ratios scale only once the module took them; a refused one is reported.
+// Ranges and ratios scale only once the module took them; a refused one is reported (the
+// QMR-3828N tells no refused range command).
 TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
   struct Case {
     uint32_t code;
     int address;
     int failFirst, failCount;
-    const char* message;
+    const char* message;  // null: none
     bool logged;
   };
   const Case cases[] = {
+      {k3828N, addr::k3828N, scalarAddr(qmrmap::sVoltRange), 4, nullptr, false},
       {k3275, addr::k3275, scalarAddr(qmrmap::sVoltRange), 4, kiv::energy_3::kRangeRefused, false},
       {k3808, addr::k3808, scalarAddr(qmrmap::sVoltRange), 4, kiv::energy_3::kRangeRefused, false},
       {k3808D, addr::k3808D, scalarAddr(qmrmap::sVoltRange), 4, kiv::energy_3::kRangeRefused, false},
@@ -238,7 +253,7 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
       {k3222N, addr::k3222N, 259, 1, "配置电流变比失败，请重试", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.message ? c.message : "none");
     SCOPED_TRACE(c.code);
     m_boxes.clear();
     ClearLog();
@@ -259,7 +274,7 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
         EXPECT_EQ(page->m_Range.wCurrentRatio, 20) << "the ratio went on its own";
       }
     }
-    const QStringList expected{QString::fromUtf8(c.message)};
+    const QStringList expected = c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList();
     EXPECT_EQ(c.logged ? LogTexts() : m_boxes.messages(), expected);
     EXPECT_TRUE((c.logged ? m_boxes.messages() : LogTexts()).isEmpty());
     ClosePage(page);
@@ -267,6 +282,7 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
 }
 
 TEST_F(ClassicMeters, TypedValuesOutsideTheirRangesWriteNothing) {
+  const int pt = kiv::energy_3::kModel3885.ptEdit;  // 2113 on template 214
   struct Bad {
     int edit;
     const char* text;
@@ -274,12 +290,12 @@ TEST_F(ClassicMeters, TypedValuesOutsideTheirRangesWriteNothing) {
   };
   const Bad bad[] = {
       {ids::kCtRatio, "0", "请输入1~65535范围内的整数"},    {ids::kCtRatio, "65536", "请输入1~65535范围内的整数"},
-      {ids::kCtRatio, "x", "请输入1~65535范围内的整数"},    {ids::kPtRatio, "-3", "请输入1~65535范围内的整数"},
+      {ids::kCtRatio, "x", "请输入1~65535范围内的整数"},    {pt, "-3", "请输入1~65535范围内的整数"},
       {ids::kVoltageRange, "", "请输入0~65535范围内的整数"}, {ids::kCurrentRange, "70000", "请输入0~65535范围内的整数"},
   };
   CEnergyMeterPage* page = Page(k3885, addr::k3885);  // firmware 0x604: the PT ratio is written too
-  ASSERT_TRUE(kiv::item(page, ids::kPtRatio)->isVisibleTo(page));
-  kiv::setItemText(page, ids::kPtRatio, "2");
+  ASSERT_TRUE(kiv::item(page, pt)->isVisibleTo(page));
+  kiv::setItemText(page, pt, "2");
   ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
   EXPECT_EQ(Holding(addr::k3885, 260), 2);
   EXPECT_EQ(page->m_Range.wVoltageRatio, 2);
@@ -296,7 +312,7 @@ TEST_F(ClassicMeters, TypedValuesOutsideTheirRangesWriteNothing) {
   }
   // Other firmware: the PT ratio is shown but never written.
   CEnergyMeterPage* floats = Page(k3885, addr::k3885T);
-  kiv::setItemText(floats, ids::kPtRatio, "7");
+  kiv::setItemText(floats, pt, "7");
   ASSERT_TRUE(kiv::test::click(floats, ids::kSetRange));
   EXPECT_EQ(Holding(addr::k3885T, 260), 1);
 }

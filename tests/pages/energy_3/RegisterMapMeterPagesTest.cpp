@@ -301,6 +301,29 @@ TEST_F(RegisterMapMeters, LimitsAreCodesOfTheWatchedFullScale) {
   EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[0]), "50.00");
 }
 
+// Every read of the pop-up's pass that fails has its own box, phase by phase; the others are shown.
+TEST_F(RegisterMapMeters, EveryFailedAlarmReadHasItsBox) {
+  SetHolding(301, 65535);
+  FailReads(kMeter, 364, 2);  // the lower limits of phases A and B
+  m_boxes.clear();
+  CRegisterMapMeterPage* page = Open();
+  CMeterAlarmDlg* dlg = Alarm(page);
+  QStringList boxes = m_boxes.messages();
+  boxes.removeIf([](const QString& text) { return !text.startsWith(QStringLiteral("获取")); });
+  EXPECT_EQ(boxes, (QStringList{"获取下限报警值失败！", "获取下限报警值失败！"}));
+  EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[1]), "400.00");
+}
+
+TEST_F(RegisterMapMeters, EveryFailedRelayReadHasItsBox) {
+  FailReads(kMeter, 655, 2);  // the power-on values of phases A and B
+  m_boxes.clear();
+  CRegisterMapMeterPage* page = Open();
+  Relay(page);
+  QStringList boxes = m_boxes.messages();
+  boxes.removeIf([](const QString& text) { return !text.startsWith(QStringLiteral("获取DO")); });
+  EXPECT_EQ(boxes, (QStringList{"获取DO上电值失败！", "获取DO上电值失败！"}));
+}
+
 TEST_F(RegisterMapMeters, TheOtherAlarmPopUpWritesTheLowerLimitFirst) {
   SetHolding(430, 1);
   CRegisterMapMeterPage* page = Open();
@@ -330,6 +353,8 @@ TEST_F(RegisterMapMeters, RelaysSwitchUnlessTheirAlarmDrivesThem) {
   const int* out = CMeterRelayDlg::kOutput;
   EXPECT_EQ(Lamp(dlg, out[0]), kiv::PictureState::Off);
   EXPECT_EQ(Lamp(dlg, out[1]), kiv::PictureState::Unknown) << "grey";
+  EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(dlg, out[1])->shownPicture(), m_pictures.m_hbmDONone)
+      << "the grey output picture, not the crossed one";
   EXPECT_EQ(Lamp(dlg, CMeterRelayDlg::kSafe[1]), kiv::PictureState::On);
   SentFrames();
   ASSERT_TRUE(click(dlg, out[1]));

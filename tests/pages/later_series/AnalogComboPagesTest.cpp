@@ -221,6 +221,10 @@ TEST_F(AnalogComboDemo, TheAIAOPageReadsItsModuleAndIsSaved) {
   ASSERT_NE(page, nullptr);
   page->show();
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+  // Every channel starts in one of the module's ranges, so every row names it.
+  for (int ch = 0; ch < page->AIList()->ChannelCount(); ++ch)
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !kiv::itemText(page->AIList()->m_pRows[size_t(ch)], CAIDlg::IDC_RANGE).isEmpty(); }))
+        << "AI" << ch;
   kiv::setItemText(page, regids::kInterval, QStringLiteral("200"));
   kiv::test::click(page, regids::kStart);
   kiv::test::click(page, kReadAO);

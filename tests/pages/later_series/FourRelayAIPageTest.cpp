@@ -53,8 +53,14 @@ TEST_F(FourRelayAI, StartUpShowsTheRelaysInputsAndMasksAndTheMasksAreWritten) {
   SetMask(bDiState, 0x2);
   SetMask(bDoPowerOn, 0xA);  // relays 1 and 3
   SetMask(bDoSafe, 0x1);
+  SentRequests();
   CQMR339D* page = Open();
   ASSERT_NE(page, nullptr);
+  // The relays (register 16) and the inputs (register 0) are read first, before the safe time.
+  std::vector<kiv::test::SentRequest> sent = SentRequests();
+  std::erase_if(sent, [](const kiv::test::SentRequest& r) { return r.reg >= 9000 && r.reg < 9100; });
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ((std::vector<int>{sent[0].reg, sent[1].reg}), (std::vector<int>{16, 0}));
   EXPECT_EQ(kiv::itemText(page, kPowerOn), QStringLiteral("000A"));
   EXPECT_EQ(kiv::itemText(page, kSafe), QStringLiteral("0001"));
   for (int ch = 0; ch < 4; ++ch) {

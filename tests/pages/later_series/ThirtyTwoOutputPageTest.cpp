@@ -150,6 +150,8 @@ TEST_F(ThirtyTwoOutputs, StopDuringTheFirstPassThenStartReadsAgain) {
   P* p = MakeStillReading<P>(kCode35642, kAddress);
   ASSERT_NE(p, nullptr);
   ASSERT_TRUE(p->IsParamReadRunning());
+  EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, kFirstLamp + 9)->shownPicture(), m_pictures.m_hbmDONone)
+      << "not read yet: the grey output picture";
   p->OnBnClickedStartStop();  // the page is still disabled while it reads: the handler itself
   p->OnBnClickedStartStop();
   EXPECT_TRUE(p->IsParamReadRunning());
