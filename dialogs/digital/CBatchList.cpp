@@ -284,9 +284,10 @@ void CBatchList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Va
 }
 
 void CBatchList::keyPressEvent(QKeyEvent* event) {
-  // Enter and Esc neither close nor hide a list (nor reach the window behind it).
+  // Enter and Esc neither close nor hide a list (nor reach the window behind it, unless the list
+  // is that window's body).
   if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    event->accept();
+    event->setAccepted(!m_bKeysToWindow);
     return;
   }
   QWidget::keyPressEvent(event);

@@ -104,6 +104,10 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   int RowCount() const { return m_nChannels; }
   CBatchRow* Row(int ch) const { return ch >= 0 && ch < m_nChannels ? m_pRows[ch] : nullptr; }
   bool IsBusy() const;
+  // A list that is its window's whole body lets Enter and Esc reach that window's keys; a list
+  // among others (the parameter window's) keeps them from the window behind it.
+  void PassKeysToWindow() { m_bKeysToWindow = true; }
+  bool PassesKeysToWindow() const { return m_bKeysToWindow; }
   const kiv::batch::ListSpec& Spec() const { return m_spec; }
   int32_t Stored(int ch, int k) const;
   // The port's device handle now (-1: no port) and one row to the operation log; rows use them too.
@@ -161,4 +165,5 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   std::unique_ptr<Worker> m_pApplyThread, m_pGetThread, m_pSetThread;
   QGroupBox* m_Frame = nullptr;
   std::array<int, kiv::batch::kMaxParams> m_nRegister{};
+  bool m_bKeysToWindow = false;
 };

@@ -43,7 +43,7 @@ QGridLayout* CBatchRow::Frame(const QString& caption, const QString& setText, in
 
 void CBatchRow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    event->accept();
+    event->setAccepted(!m_list.PassesKeysToWindow());
     return;
   }
   QWidget::keyPressEvent(event);

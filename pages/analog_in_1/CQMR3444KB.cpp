@@ -30,6 +30,7 @@ CQMR3444KB::CQMR3444KB(CQMR8642K_RS485* pPort, const QString& strModel, int nAdd
   kiv::setWindowKeys(this, {kiv::WindowKey::Nothing, kiv::WindowKey::Cancel});
   m_pList = new KBRows({.nDeviceType = kDeviceType, .pPort = pPort, .strModel = strModel, .nAddress = nAddress,
                         .nChannels = nChannels, .pParams = pRecords});
+  m_pList->PassKeysToWindow();
   m_pList->Create(CDlgKBList::IDD, this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_pList);
