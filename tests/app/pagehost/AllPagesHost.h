@@ -35,6 +35,11 @@ inline QSize HostViewportAt1280x800() {
 // window of 1280x800; a page is made when it is first shown.
 class AllPagesHost : public kiv::test::SimulatedPort {
  protected:
+  // Every module reports the newest firmware, so the controls a page offers only from some
+  // firmware on (calibration, further ranges) are there too; a module with a sensor bus has four
+  // sensors on it, so its sensor window lists them and can renumber one.
+  static constexpr const char* kModuleKeys = "Firmware=0xFFF\nSensors=4";
+
   void SetUp() override {
     using namespace kiv::pages;
     kiv::test::app();
@@ -43,7 +48,7 @@ class AllPagesHost : public kiv::test::SimulatedPort {
     int address = 1;
     for (const PageRow& row : PageTable())
       if (CreatorOf(row)) {
-        m_modules.push_back({.address = address, .code = row.code, .variant = nullptr, .extra = {}});
+        m_modules.push_back({.address = address, .code = row.code, .variant = nullptr, .extra = kModuleKeys});
         m_rows.push_back({address++, &row});
       }
     SimulatedPort::SetUp();
