@@ -221,7 +221,7 @@ void CMeterSensorsDlg::ShowTemperatures(const Temps& t) {
 
 void CMeterSensorsDlg::OnBnClickedRead() {
   using namespace meter_sensors_dlg;
-  m_nInterval = ReadIntervalEdit(this, kIntervalId, kMinIntervalMs);
+  m_nInterval = TakeInterval(kIntervalId, {kiv::IntervalText::StartValue, kDefaultIntervalMs, kMinIntervalMs}, m_nInterval);
   auto* toggle = kiv::form::toggleItem(this, kReadId);
   const bool start = !toggle->isOn();
   if (start) {

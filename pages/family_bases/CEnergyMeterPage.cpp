@@ -3,6 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/StoredValue.h"
+#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -14,6 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 namespace energy_meter_page {
@@ -235,6 +239,17 @@ void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
 }
 
 void CEnergyMeterPage::ReportSettingFailure(const QString& text) { kiv::appMessageBox(text); }
+
+kiv::SAcquisition CEnergyMeterPage::IntervalAcquisition(int edit, kiv::SIntervalRule rule, Pace pace, int floorMs) const {
+  using namespace energy_meter_page;
+  return {.edit = edit, .start = ids::kStart, .stop = StopButtonId(), .rule = rule,
+          .timer = pace == Pace::Timer ? kiv::energy::kReadTimer : 0, .floorMs = floorMs};
+}
+
+int CEnergyMeterPage::SecondsIntervalMs(const QString& text) {
+  const uint32_t seconds = kiv::crt::strtoul(text, 10);
+  return int(std::min<int64_t>(int64_t(seconds) * 1000, std::numeric_limits<int>::max()));
+}
 
 void CEnergyMeterPage::StartReading() { SetTimer(kiv::energy::kReadTimer, m_nPeriod); }
 void CEnergyMeterPage::StopReading() { KillTimer(kiv::energy::kReadTimer); }
