@@ -113,10 +113,13 @@ QString CReaderMeterPage::BuildCsvHeader() const { return kiv::energy::BuildCsvH
 // The interval is taken once, here, and compared unsigned: a negative number is a very long one
 // (held at the longest wait the reader has). 0 reads back to back, yielding the bus between cycles.
 void CReaderMeterPage::TakePeriod() {
-  const uint32_t seconds = kiv::crt::strtoul(kiv::itemText(this, rids::kInterval), 10);
-  const int64_t ms = std::min<int64_t>(int64_t(seconds) * 1000, std::numeric_limits<int>::max());
+  const int ms = SecondsIntervalMs(kiv::itemText(this, rids::kInterval));
   m_Reader.setPacing(ms == 0 ? kiv::Pacing::AfterEnd : kiv::Pacing::FromStart);
-  m_Reader.setInterval(ms == 0 ? kiv::energy_2::kReaderYieldMs : int(ms));
+  m_Reader.setInterval(ms == 0 ? kiv::energy_2::kReaderYieldMs : ms);
+}
+
+kiv::Acquisitions CReaderMeterPage::GetAcquisitions() {
+  return {IntervalAcquisition(rids::kInterval, {kiv::IntervalText::Digits}, Pace::Worker, kiv::energy_2::kReaderYieldMs)};
 }
 
 void CReaderMeterPage::PublishRules() { m_pRules->Set(Rules()); }

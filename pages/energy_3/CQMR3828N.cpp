@@ -18,7 +18,6 @@ using namespace kiv::energy_3;
 
 namespace {
 
-constexpr kiv::StoredRange kIntervalRange{0, 86400};  // seconds; a day at most
 constexpr int kLineRegs = qmrenergy::kShortLineVoltageReg + 3;
 
 // The block, then on the N variant the line voltages into the block's bytes at 41..43 (the bytes
@@ -71,11 +70,13 @@ void CQMR3828N::MakeWorker() {
 
 int CQMR3828N::IntervalMs() const { return m_nIntervalMs; }
 
+kiv::Acquisitions CQMR3828N::GetAcquisitions() {
+  return {IntervalAcquisition(kInterval, {kiv::IntervalText::Digits}, Pace::Worker)};
+}
+
 // The interval is taken once, here; a change during acquisition applies from the next start.
 bool CQMR3828N::TakeStartSettings() {
-  const auto seconds = kiv::CheckStoredItem(this, kInterval, kIntervalRange);
-  if (!seconds) return false;
-  m_nIntervalMs = int(*seconds * 1000);
+  m_nIntervalMs = SecondsIntervalMs(kiv::itemText(this, kInterval));
   return CClassicMeterPage::TakeStartSettings();
 }
 

@@ -4,6 +4,8 @@
 
 #include "pages/energy_3/CQMR3828N.h"
 
+#include <limits>
+
 namespace classictest {
 namespace {
 
@@ -207,14 +209,20 @@ TEST_F(ClassicMeters, ShortBlockPageCountsEnergiesAndShowsKiloPowers) {
   ASSERT_TRUE(kiv::test::click(page, 1585));
   EXPECT_EQ(Text(page, 1451), "500.00 W");
 
-  for (const char* bad : {"-1", "abc", "86401"}) {
-    SCOPED_TRACE(bad);
+  // Whole seconds by their leading digits (none: 0, back to back), compared unsigned: a negative
+  // number is a very long interval. No box.
+  const std::pair<const char*, int> intervals[] = {
+      {"abc", 0}, {"2", 2000}, {"86401", 86401000}, {"-1", std::numeric_limits<int>::max()}};
+  for (const auto& [typed, ms] : intervals) {
+    SCOPED_TRACE(typed);
     m_boxes.clear();
-    kiv::setItemText(page, CQMR3828N::kInterval, bad);
+    kiv::setItemText(page, CQMR3828N::kInterval, typed);
     ASSERT_TRUE(kiv::test::click(page, ids::kStart));
-    EXPECT_FALSE(page->IsAcquiring());
+    EXPECT_TRUE(page->IsAcquiring());
+    EXPECT_EQ(page->IntervalMs(), ms);
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+    ASSERT_TRUE(kiv::test::click(page, 1585));
     EXPECT_FALSE(page->ReaderRunning());
-    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入0~86400范围内的整数"});
   }
 }
 
