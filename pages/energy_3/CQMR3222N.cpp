@@ -81,8 +81,6 @@ bool CQMR3222N::DestroyWindow() {
   return CClassicMeterPage::DestroyWindow();
 }
 
-// A typed interval outside 10 ms .. 2^31 - 1 ms is refused with the box; the start goes on with the
-// interval held, shown again.
 kiv::Acquisitions CQMR3222N::GetAcquisitions() { return {IntervalAcquisition(kInterval, kIntervalRule, Pace::Timer)}; }
 
 // Not a whole number: the integer box; below the least: the box naming the range; either way the
