@@ -158,9 +158,11 @@ bool CMeterSensorsDlg::IsReading() const { return m_pReadWorker && m_pReadWorker
 CMeterSensorsDlg::Params CMeterSensorsDlg::ReadParamsStep(const Snapshot& s, kiv::WorkerCycle& cycle) const {
   Params p;
   if (s.pauseMs > 0 && !cycle.pause(s.pauseMs)) return p;
+  const QString failure = QString::fromUtf8(m_Model.paramFailText);
   for (int i = 0; i < kSensors; ++i) {
     p.read[size_t(i)] = QMR8642K_GetSingleSensorPara(s.hDevice, s.address, i, &p.records[size_t(i)]) != 0;
-    if (!p.read[size_t(i)]) cycle.log(QString::fromUtf8(m_Model.paramFailText).arg(i));
+    // Some models name the sensor in the text, others log the same text for each.
+    if (!p.read[size_t(i)]) cycle.log(failure.contains(QLatin1String("%1")) ? failure.arg(i) : failure);
   }
   return p;
 }
@@ -219,7 +221,7 @@ void CMeterSensorsDlg::ShowTemperatures(const Temps& t) {
 
 void CMeterSensorsDlg::OnBnClickedRead() {
   using namespace meter_sensors_dlg;
-  m_nInterval = ReadIntervalEdit(this, kIntervalId, kMinIntervalMs);
+  m_nInterval = TakeInterval(kIntervalId, {kiv::IntervalText::StartValue, kDefaultIntervalMs, kMinIntervalMs}, m_nInterval);
   auto* toggle = kiv::form::toggleItem(this, kReadId);
   const bool start = !toggle->isOn();
   if (start) {

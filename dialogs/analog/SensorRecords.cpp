@@ -52,13 +52,6 @@ QStringList SensorRowTexts(const SSensorParam& r, const QString& temperature) {
   return texts;
 }
 
-int ReadIntervalEdit(QWidget* dlg, int id, int minimum) {
-  const int interval = crt::atoi(itemText(dlg, id));
-  if (interval >= minimum) return interval;
-  setItemText(dlg, id, QStringLiteral("1000"));
-  return 1000;
-}
-
 namespace {
 QString AskIniPath(QWidget* parent, const QString& name, const QString& filter, bool save) {
   FileDialogOptions options;

@@ -49,9 +49,6 @@ constexpr int kNumberColumn = 1;
 // Sequence "%d", number "%d", ID bytes "0x%02X", the temperature text.
 QStringList SensorRowTexts(const SSensorParam& r, const QString& temperature);
 
-// The read interval typed in edit `id`: below `minimum` (or no number) it is 1000, shown in the edit.
-int ReadIntervalEdit(QWidget* dlg, int id, int minimum);
-
 // ---- the numbering file: a section "Sensor_<channel * 16 + sequence>" per sensor ----
 QString SectionName(int n);
 // "%02x %02x ..." of the eight ID bytes.

@@ -11,11 +11,16 @@ enum class IntervalText {
   Digits,    // the text's leading decimal digits as the C run-time reads them; no box (none: 0)
   BoxZero,   // a text that is not an integer: "请输入一个整数。", then its leading digits (so 0); Start goes on
   BoxKeeps,  // a text that is not an integer: "请输入一个整数。", and the interval before stays; Start goes on
+  StartValue,  // its leading digits below `leastMs` (none: 0): `firstMs` instead, shown in the edit; no box
+  BoxKeepsPositive,  // a text that is not an unsigned integer: "请输入一个正整数。", and the interval before stays
 };
 
 struct SIntervalRule {
   IntervalText text = IntervalText::Digits;
-  int firstMs = 0;  // BoxKeeps: the interval before the first accepted one
+  int firstMs = 0;  // BoxKeeps: the interval before the first accepted one; StartValue: the one taken instead
+  // The least interval taken as typed. BoxKeeps: a smaller number gets the box naming the range
+  // (up to the largest int), and the interval before stays.
+  int leastMs = 0;
 };
 
 // One acquisition of a page: Start reads `edit` by `rule`. A worker paces on the page context's

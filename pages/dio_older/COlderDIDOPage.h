@@ -12,6 +12,7 @@ class COlderDIDOPage : public COlderTimerDIPage {
   ~COlderDIDOPage() override;
 
   void ToggleOutput(int ch) { m_Side.ToggleOutput(ch); }
+  kiv::Acquisitions GetAcquisitions() override { return {m_Side.Watchdog().HeartbeatAcquisition()}; }
   // A status poll handed to the worker and not yet shown.
   bool StatusPollPending() const { return m_Side.Watchdog().StatusPollPending(); }
   bool HeartbeatPending() const { return m_Side.Watchdog().HeartbeatPending(); }

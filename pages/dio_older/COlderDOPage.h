@@ -23,6 +23,7 @@ class COlderDOPage : public CBaseDlgClass, public kiv::TimerHost {
   bool DestroyWindow() override;
 
   void OnTimer(unsigned id) override;
+  kiv::Acquisitions GetAcquisitions() override { return {m_Watchdog.HeartbeatAcquisition()}; }
   void OnBnClickedSetSafeTime();
   void OnClose();
   void ToggleChannel(int ch);

@@ -17,6 +17,7 @@ class COlderThreadDIDOPage : public COlderThreadDIPage, public kiv::TimerHost {
   ~COlderThreadDIDOPage() override;
 
   void OnBnClickedRead() override;
+  kiv::Acquisitions GetAcquisitions() override { return {m_Side.Watchdog().HeartbeatAcquisition()}; }
   void OnBnClickedAutoRead();
   void OnPageRefresh(const DiReading& reading) override;
   void OnTimer(unsigned id) override { m_Side.OnTimer(id); }

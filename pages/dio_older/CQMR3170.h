@@ -39,6 +39,7 @@ class CQMR3170 : public CBaseDlgClass, public kiv::TimerHost {
 
   void OnBnClickedRead();
   void OnTimer(unsigned id) override;
+  kiv::Acquisitions GetAcquisitions() override { return {m_Watchdog.HeartbeatAcquisition()}; }
   bool InputReadPending() const { return !m_bInputGuard; }
   bool StatusPollPending() const { return m_Watchdog.StatusPollPending(); }
   bool HeartbeatPending() const { return m_Watchdog.HeartbeatPending(); }

@@ -152,6 +152,11 @@ void CQMR3170DA::SetPollButtons(bool polling) {
   kiv::enableItem(this, kIntervalId, !polling);
 }
 
+kiv::Acquisitions CQMR3170DA::GetAcquisitions() {
+  return {{.edit = kIntervalId, .start = kStartId, .stop = kStopId, .rule = {kiv::IntervalText::Digits},
+           .floorMs = kMinPeriodMs}};
+}
+
 void CQMR3170DA::OnBnClickedStart() {
   if (!m_pPort || IsPolling()) return;
   m_nPeriod = kiv::crt::atoi(kiv::itemText(this, kIntervalId));

@@ -48,6 +48,7 @@ class CQMR3170DA : public CBaseDlgClass {
   bool FirstPassShown() const { return !m_bFirstPass; }
   int PollingPeriod() const { return m_nPeriod; }
   int32_t SafeTime() const { return m_nSafeTime; }
+  kiv::Acquisitions GetAcquisitions() override;
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

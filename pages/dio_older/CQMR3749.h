@@ -18,6 +18,7 @@ class CQMR3749 : public CQMR3758, public kiv::TimerHost {
   ~CQMR3749() override;
 
   void OnBnClickedRead() override;
+  kiv::Acquisitions GetAcquisitions() override { return {m_Side.Watchdog().HeartbeatAcquisition()}; }
   void OnPageRefresh(const DiReading& reading) override;
   void OnTimer(unsigned id) override { m_Side.OnTimer(id); }
   void ToggleOutput(int ch) { m_Side.ToggleOutput(ch); }

@@ -225,6 +225,12 @@ void CMeter3386Page::OnBnClickedSetRange() {
 
 // ---- readings ----
 
+// Only the long-block page takes a typed interval.
+kiv::Acquisitions CMeter3386Page::GetAcquisitions() {
+  if (!IsLong()) return {};
+  return {IntervalAcquisition(io::kInterval, {kiv::IntervalText::BoxKeeps, kFirstIntervalMs}, Pace::Timer)};
+}
+
 void CMeter3386Page::TakePeriod() {
   if (!IsLong()) return;
   int interval = m_nInterval;

@@ -43,6 +43,7 @@ class CMeter3386Page : public CEnergyMeterPage {
   void ShowDIState();
   void OnTimer(unsigned id) override;
   QString BuildCsvHeader() const override;
+  kiv::Acquisitions GetAcquisitions() override;
 
  protected:
   CMeter3386Page(const kiv::energy_1::S3386Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
@@ -83,7 +84,8 @@ class CMeter3386Page : public CEnergyMeterPage {
   const kiv::energy_1::S3386Model& m_Model;
   std::array<uint8_t, 2> m_DO{};
   uint8_t m_DI = 0;
-  int m_nInterval = 1000;  // long-block page: the acquisition interval in ms
+  static constexpr int kFirstIntervalMs = 1000;
+  int m_nInterval = kFirstIntervalMs;  // long-block page: the acquisition interval in ms
   int m_nDiDone = 0;
   // Library path: the last codes of each quantity (a failed call shows them again).
   std::array<std::array<uint32_t, kiv::energy::kPhases>, kiv::energy::q::kLineVoltage + 1> m_Codes{};

@@ -9,6 +9,9 @@ class CQMR3452 : public CEnergyMeterPage {
   CQMR3452(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
   QString BuildCsvHeader() const override;
+  kiv::Acquisitions GetAcquisitions() override {
+    return {IntervalAcquisition(IDC_INTERVAL, {kiv::IntervalText::Digits}, Pace::Timer)};
+  }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

@@ -188,6 +188,11 @@ void CQMR3452N::ArmDataReader() {
     m_DataReader.disarm();
 }
 
+// A read box starts the data thread and clearing it stops it; the interval edit is read on every turn.
+kiv::Acquisitions CQMR3452N::GetAcquisitions() {
+  return {{.edit = IDC_INTERVAL, .start = IDC_READ_ENERGY, .stop = IDC_READ_ENERGY, .rule = {kiv::IntervalText::Digits}}};
+}
+
 void CQMR3452N::TakeInterval() {
   // Not a number gives 0, as does a negative interval: passes back to back.
   m_DataReader.setInterval(std::max(0, kiv::crt::atoi(kiv::itemText(this, IDC_INTERVAL))));

@@ -53,6 +53,7 @@ class CQMR3452N : public CBaseDlgClass {
   // One CSV row of a kind (1 energy, 4 DI, 8 DO); any other kind writes nothing.
   void OnPageSaveRow(int kind);
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+  kiv::Acquisitions GetAcquisitions() override;
 
   QString EnergyHeader() const;
   QString DOHeader() const;

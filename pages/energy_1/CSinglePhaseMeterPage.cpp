@@ -291,6 +291,10 @@ void CSinglePhaseMeterPage::TakePeriod() {
   }
 }
 
+kiv::Acquisitions CSinglePhaseMeterPage::GetAcquisitions() {
+  return {IntervalAcquisition(sid::kInterval, {kiv::IntervalText::Digits}, Pace::Timer, IsRatio() ? kRatioShortestMs : 0)};
+}
+
 void CSinglePhaseMeterPage::SetAcquiringControls(bool acquiring) {
   CEnergyMeterPage::SetAcquiringControls(acquiring);
   kiv::enableItem(this, sid::kInterval, !acquiring);

@@ -30,6 +30,7 @@ class CSinglePhaseMeterPage : public CEnergyMeterPage {
   void OnBnClickedClearEnergy();
   void OnBnClickedGetParams();
   QString BuildCsvHeader() const override;
+  kiv::Acquisitions GetAcquisitions() override;
 
  protected:
   CSinglePhaseMeterPage(const kiv::energy_1::SSinglePhaseModel& model, const kiv::pages::PageRow& row, int nComPort,

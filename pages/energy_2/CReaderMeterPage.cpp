@@ -118,6 +118,10 @@ void CReaderMeterPage::TakePeriod() {
   m_Reader.setInterval(ms == 0 ? kiv::energy::kReaderYieldMs : ms);
 }
 
+kiv::Acquisitions CReaderMeterPage::GetAcquisitions() {
+  return {IntervalAcquisition(rids::kInterval, {kiv::IntervalText::Digits}, Pace::Worker, kiv::energy_2::kReaderYieldMs)};
+}
+
 void CReaderMeterPage::PublishRules() { m_pRules->Set(Rules()); }
 
 void CReaderMeterPage::StartReading() {

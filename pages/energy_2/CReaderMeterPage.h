@@ -74,6 +74,7 @@ class CReaderMeterPage : public CEnergyMeterPage {
   const kiv::energy_2::SReaderMeterModel& Model() const { return m_Model; }
   QString BuildCsvHeader() const override;
   void OnBnClickedSetRange() override;
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedClearData();
 
   // Cycles delivered in this run or an earlier one (shown or failed), and those shown (tests).

@@ -255,6 +255,10 @@ void CUploadMeterPage::TakePeriod() {
   m_Poll.setInterval(std::max(m_nReadInterval, kiv::energy_2::kReaderYieldMs));
 }
 
+kiv::Acquisitions CUploadMeterPage::GetAcquisitions() {
+  return {IntervalAcquisition(uids::kInterval, {kiv::IntervalText::Digits}, Pace::Worker, kiv::energy_2::kReaderYieldMs)};
+}
+
 CEnergyMeterPage::Snapshot CUploadMeterPage::TakeSnapshot() const {
   Snapshot s;
   s.block = &kiv::energy::kLongBlock;

@@ -46,6 +46,7 @@ class CUploadMeterPage : public CEnergyMeterPage {
   const kiv::energy_2::SUploadMeterModel& Model() const { return m_Model; }
   QString BuildCsvHeader() const override;
   void OnBnClickedSetRange() override;
+  kiv::Acquisitions GetAcquisitions() override;
   void OnBnClickedActiveUpload();
   void OnCbnSelchangeSamplePeriod();
 

@@ -87,11 +87,14 @@ bool CQMR3222N::DestroyWindow() {
   return CClassicMeterPage::DestroyWindow();
 }
 
-// A typed interval outside 10 ms .. 2^31 - 1 ms is refused with the box; the start goes on with the
-// interval held, shown again.
+kiv::Acquisitions CQMR3222N::GetAcquisitions() { return {IntervalAcquisition(kInterval, kIntervalRule, Pace::Timer)}; }
+
+// Not a whole number: the integer box; below the least: the box naming the range; either way the
+// interval held goes on and the edit shows it.
 void CQMR3222N::TakePeriod() {
-  if (const auto v = kiv::CheckStoredItem(this, kInterval, {kMinIntervalMs, kMaxIntervalMs})) m_nInterval = int(*v);
-  else kiv::setItemText(this, kInterval, QString::number(m_nInterval));
+  const int taken = TakeInterval(kInterval, kIntervalRule, m_nInterval);
+  if (taken == m_nInterval) kiv::setItemText(this, kInterval, QString::number(m_nInterval));
+  m_nInterval = taken;
   m_nPeriod = unsigned(m_nInterval);
 }
 

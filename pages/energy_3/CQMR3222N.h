@@ -13,7 +13,9 @@ class CQMR3222N : public CClassicMeterPage {
   static constexpr int kInterval = 1573, kSensors = 2196, kRecorderFrame = 2202;
   static constexpr int kSensorIds[4] = {1575, 1577, 1578, 1579};
   static constexpr uint16_t kSensorRegister = 54;
-  static constexpr int64_t kMinIntervalMs = 10, kMaxIntervalMs = 2147483647;
+  static constexpr int kMinIntervalMs = 10, kFirstIntervalMs = 500;
+  // The sampling interval: a whole number from 10 ms on, else the one held stays.
+  static constexpr kiv::SIntervalRule kIntervalRule{kiv::IntervalText::BoxKeeps, kFirstIntervalMs, kMinIntervalMs};
 
   CQMR3222N(const kiv::pages::PageRow& row, int nComPort, int nAddress);
 
@@ -21,6 +23,7 @@ class CQMR3222N : public CClassicMeterPage {
   CSensorsDig* SensorDialog() const { return m_pSensors; }
   // A sensor code as shown: code x 180 / 65536 - 55, "%.2f".
   static QString SensorText(uint16_t code);
+  kiv::Acquisitions GetAcquisitions() override;
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -37,6 +40,6 @@ class CQMR3222N : public CClassicMeterPage {
   // The phase's eleven quantities into their edits and the line.
   void ShowPhase(const Reading& r, int phase, QString& line);
 
-  int m_nInterval = 500;
+  int m_nInterval = kFirstIntervalMs;
   CSensorsDig* m_pSensors = nullptr;
 };

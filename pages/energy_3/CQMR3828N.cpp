@@ -69,10 +69,14 @@ void CQMR3828N::MakeWorker() {
 
 int CQMR3828N::IntervalMs() const { return m_nIntervalMs; }
 
+kiv::Acquisitions CQMR3828N::GetAcquisitions() {
+  return {IntervalAcquisition(kInterval, {kiv::IntervalText::Digits}, Pace::Worker)};
+}
+
 // The interval is taken once, here; a change during acquisition applies from the next start.
 // Whole seconds read unsigned: no digits or 0 reads back to back, a negative number waits longest.
 bool CQMR3828N::TakeStartSettings() {
-  m_nIntervalMs = SecondsIntervalMs(kiv::itemText(this, kInterval));
+  m_nIntervalMs = kiv::energy::SecondsIntervalMs(kiv::itemText(this, kInterval));
   return CClassicMeterPage::TakeStartSettings();
 }
 

@@ -18,6 +18,7 @@ class CQMR3828N : public CClassicMeterPage {
   // The worker's interval in ms, and whether its thread runs (tests).
   int IntervalMs() const;
   bool ReaderRunning() const { return m_pWorker && m_pWorker->isRunning(); }
+  kiv::Acquisitions GetAcquisitions() override;
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

@@ -245,6 +245,12 @@ void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
 
 void CEnergyMeterPage::ReportSettingFailure(const QString& text) { kiv::appMessageBox(text); }
 
+kiv::SAcquisition CEnergyMeterPage::IntervalAcquisition(int edit, kiv::SIntervalRule rule, Pace pace, int floorMs) const {
+  using namespace energy_meter_page;
+  return {.edit = edit, .start = ids::kStart, .stop = StopButtonId(), .rule = rule,
+          .timer = pace == Pace::Timer ? kiv::energy::kReadTimer : 0, .floorMs = floorMs};
+}
+
 void CEnergyMeterPage::StartReading() { SetTimer(kiv::energy::kReadTimer, m_nPeriod); }
 void CEnergyMeterPage::StopReading() { KillTimer(kiv::energy::kReadTimer); }
 

@@ -297,6 +297,10 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   virtual void ShowFailedReading(const Reading&) {}
   // Start takes its period (base: 500 ms).
   virtual void TakePeriod() {}
+  // The acquisition of a page whose start takes the interval typed in `edit`: timer 1, or the
+  // page's own worker.
+  enum class Pace { Timer, Worker };
+  kiv::SAcquisition IntervalAcquisition(int edit, kiv::SIntervalRule rule, Pace pace, int floorMs = 0) const;
   // Settings taken at start before anything changes; false refuses the start.
   virtual bool TakeStartSettings() { return true; }
   // How readings are paced between start and stop (base: timer 1 at the period).

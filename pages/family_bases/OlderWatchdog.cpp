@@ -97,6 +97,12 @@ void OlderWatchdog::OnBnClickedHostIsOk() {
   }
 }
 
+kiv::SAcquisition OlderWatchdog::HeartbeatAcquisition() const {
+  const WatchdogControls& c = m_Setup.controls;
+  return {.host = &m_Page, .edit = c.heartbeatMs, .start = c.hostIsOk, .stop = c.hostIsOk,
+          .rule = {kiv::IntervalText::Digits}, .timer = m_Setup.heartbeatTimer};
+}
+
 void OlderWatchdog::Heartbeat() {
   if (!m_bHeartbeatGuard) return;
   m_bHeartbeatGuard = 0;  // until the worker has made the call

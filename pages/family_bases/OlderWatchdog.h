@@ -8,6 +8,7 @@
 // armed worker the same way, so a silent module never holds the window.
 
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadInterval.h"
 
 #include <QString>
 
@@ -81,6 +82,9 @@ class OlderWatchdog {
   void ShowDefaults();
 
   void OnBnClickedHostIsOk();
+  // The heartbeat as its page's acquisition: the box switches it on and off, the interval is the
+  // decimal value of its edit (none: 0, the platform's shortest period) on the heartbeat timer.
+  kiv::SAcquisition HeartbeatAcquisition() const;
   void OnBnClickedStartWatchdog();
   void OnBnClickedResetWatchdog();
   void OnBnClickedReadWatchdogStatus();

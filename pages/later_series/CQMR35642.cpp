@@ -301,6 +301,13 @@ void CQMR35642::OnBnClickedStartStop() {
     m_bAcquireWhenRead = true;
 }
 
+// One button starts and stops.
+kiv::Acquisitions CQMR35642::GetAcquisitions() {
+  using namespace qmr35642;
+  return {{.edit = ids::kInterval, .start = ids::kStartStop, .stop = ids::kStartStop,
+           .rule = {kiv::IntervalText::Digits}}};
+}
+
 void CQMR35642::StartAcquisition() {
   using namespace qmr35642;
   m_bAcquireWhenRead = false;

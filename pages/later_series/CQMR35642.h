@@ -32,6 +32,7 @@ class CQMR35642 : public CBaseDlgClass {
   void OnBnClickedSetSafeTime();
   void RefreshLamps();
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+  kiv::Acquisitions GetAcquisitions() override;
 
   bool ParamsRead() const { return m_bParamsRead; }
   bool IsParamReadRunning() const { return m_ParamReader.isRunning(); }

@@ -63,6 +63,13 @@ void CQMR3201::AfterFirstReads() {
   StartReadBack();
 }
 
+// The "自动读取" box starts and stops the read-back (on from the first reads' end).
+kiv::Acquisitions CQMR3201::GetAcquisitions() {
+  using namespace qmr3201;
+  return {{.edit = pids::kPeriod, .start = pids::kAutoRead, .stop = pids::kAutoRead,
+           .rule = {kiv::IntervalText::Digits}, .floorMs = kBackToBackPauseMs}};
+}
+
 void CQMR3201::StartReadBack() {
   using namespace qmr3201;
   if (m_nPeriod > 0) {

@@ -14,6 +14,7 @@ class CQMR3201 : public CAOPanelPage {
 
   CQMR3201(const kiv::pages::PageRow& row, int nComPort, int nAddress);
   ~CQMR3201() override;
+  kiv::Acquisitions GetAcquisitions() override;
 
   void OnBnClickedAutoRead();
   // The codes last read (kept through a failed read).

@@ -29,6 +29,8 @@ namespace form = kiv::form;
 constexpr int k3765CountWidth = 60;  // dialog units
 constexpr int k3765IntervalWidth = 36;
 constexpr int k3765ParamPauseMs = 10;  // between the counters' first reads
+// The refresh interval: not an unsigned integer, the prompt and the one before stays.
+constexpr kiv::SIntervalRule kRefreshRule{kiv::IntervalText::BoxKeepsPositive, int(oc::k3765DefaultIntervalMs)};
 
 }  // namespace qmr3765
 }  // namespace
@@ -203,10 +205,16 @@ void CQMR3765::ApplyChannel(int counter) {
 
 // ---- polling ----
 
+// One button starts and stops the poll timer.
+kiv::Acquisitions CQMR3765::GetAcquisitions() {
+  using namespace qmr3765;
+  return {{.edit = ids65::kInterval, .start = ids65::kStartRead, .stop = ids65::kStartRead, .rule = kRefreshRule,
+           .timer = oc::k3765PollTimer}};
+}
+
 void CQMR3765::OnBnClickedStartRead() {
   using namespace qmr3765;
-  if (const std::optional<uint32_t> interval = oc::CheckUnsignedItem(this, ids65::kInterval))
-    m_nRefreshInterval = *interval;
+  m_nRefreshInterval = unsigned(TakeInterval(ids65::kInterval, kRefreshRule, int(m_nRefreshInterval)));
   kiv::form::Toggle* read = kiv::form::toggleItem(this, ids65::kStartRead);
   if (!read->isOn()) {
     m_bPollReady = true;

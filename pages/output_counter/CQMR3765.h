@@ -44,6 +44,7 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
   QTabWidget* Sheet() const { return m_pSheet; }
   uint8_t DoState(int output) const { return m_DoStates[output]; }
   unsigned RefreshInterval() const { return m_nRefreshInterval; }
+  kiv::Acquisitions GetAcquisitions() override;
   // A count read handed to the worker and not yet shown.
   bool ReadPending() const { return m_Poller.isRequestPending(); }
   bool IsPollReady() const { return m_bPollReady; }

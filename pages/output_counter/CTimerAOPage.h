@@ -23,6 +23,7 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   ~CTimerAOPage() override;
 
   void OnTimer(unsigned id) override;
+  kiv::Acquisitions GetAcquisitions() override { return {m_Watchdog.HeartbeatAcquisition()}; }
   void OnCbnSelchangeRange(int ch);
   void OnCbnSelchangeSlope(int ch);
   void OnHScroll(int ch, int position);

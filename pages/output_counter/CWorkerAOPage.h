@@ -30,6 +30,7 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   ~CWorkerAOPage() override;
 
   void OnTimer(unsigned id) override;
+  kiv::Acquisitions GetAcquisitions() override { return {m_Watchdog.HeartbeatAcquisition()}; }
   void OnCbnSelchangeRange(int ch);
   void OnCbnSelchangeSlope(int ch);
   void OnHScroll(int ch, int position);

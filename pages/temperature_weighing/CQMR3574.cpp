@@ -226,8 +226,13 @@ void CQMR3574::WriteCsvRow(const QDateTime& time) {
   m_pRecorder->WriteLine(line, 1, CSaveFile::kSingle);
 }
 
+// One button starts and stops reading.
+kiv::Acquisitions CQMR3574::GetAcquisitions() {
+  return {{.edit = kIntervalId, .start = kReadId, .stop = kReadId, .rule = kIntervalRule}};
+}
+
 void CQMR3574::OnBnClickedRead() {
-  m_nInterval = ReadIntervalEdit(this, kIntervalId, kMinIntervalMs);
+  m_nInterval = TakeInterval(kIntervalId, kIntervalRule, m_nInterval);
   auto* toggle = kiv::form::toggleItem(this, kReadId);
   const bool start = !toggle->isOn();
   if (start) {

@@ -39,6 +39,8 @@ class CQMR3574 : public CBaseDlgClass {
   static constexpr int kSequenceComboId = 1344, kResetId = 1563, kExportId = 1564, kLoadId = 1565;
   static constexpr int kIntervalId = 1566, kTabId = 2689, kRecorderFrameId = 1726;
   static constexpr int kMinIntervalMs = 100, kDefaultIntervalMs = 1000;
+  // Below the least (or not a number): the start value, shown in the edit.
+  static constexpr kiv::SIntervalRule kIntervalRule{kiv::IntervalText::StartValue, kDefaultIntervalMs, kMinIntervalMs};
   static constexpr int kManualSettleMs = 100;
 
   CQMR3574(const kiv::pages::PageRow& row, int nComPort, int nAddress);
@@ -55,6 +57,7 @@ class CQMR3574 : public CBaseDlgClass {
   void OnBnClickedLoad();
   void OnCbnSelchangeSequence();
   void OnTcnSelchangeTab();
+  kiv::Acquisitions GetAcquisitions() override;
 
   CPropertyPage3574Main* Overview() const { return m_pMain; }
   CPropertyPage3574CH0* BusTab(int ch) const { return m_pChannels[size_t(ch)]; }

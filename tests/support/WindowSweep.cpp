@@ -3,6 +3,7 @@
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/Form.h"
 #include "tests/support/EventLoop.h"
 
 #include <QAbstractScrollArea>
@@ -181,8 +182,9 @@ void WindowSweep::pressButtons(QWidget* window) {
   const QPushButton* enter = expectedButton(window, keys.enter);
   const QPushButton* esc = expectedButton(window, keys.esc);
   QList<QPointer<QPushButton>> buttons;
+  // Start/stop toggles only start or stop work (and lock the window's other buttons meanwhile).
   for (QPushButton* b : ownButtons(window))
-    if (b != enter && b != esc) buttons << b;
+    if (b != enter && b != esc && !qobject_cast<form::Toggle*>(b)) buttons << b;
   for (const QPointer<QPushButton>& b : buttons) {
     if (!w || !w->isVisible()) return;
     if (b && b->isVisible() && b->isEnabled()) b->click();

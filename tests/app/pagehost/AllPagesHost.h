@@ -13,6 +13,7 @@
 #include <QAbstractScrollArea>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kiv::test {
@@ -31,6 +32,14 @@ inline QSize HostViewportAt1280x800() {
   return size;
 }
 
+// The bus-file keys of every module of the page sweeps: the newest firmware, so the controls a
+// page offers only from some firmware on (calibration, further ranges) are there too, and four
+// sensors on a module with a sensor bus, so its pages read them and its sensor window lists them.
+inline const std::string& SweepModuleKeys() {
+  static const std::string keys = "Firmware=0xFFF\nSensors=4";
+  return keys;
+}
+
 // Every built page's module on one simulated bus, and a page host of the size it has in a main
 // window of 1280x800; a page is made when it is first shown.
 class AllPagesHost : public kiv::test::SimulatedPort {
@@ -43,7 +52,7 @@ class AllPagesHost : public kiv::test::SimulatedPort {
     int address = 1;
     for (const PageRow& row : PageTable())
       if (CreatorOf(row)) {
-        m_modules.push_back({.address = address, .code = row.code, .variant = nullptr, .extra = {}});
+        m_modules.push_back({.address = address, .code = row.code, .variant = nullptr, .extra = SweepModuleKeys()});
         m_rows.push_back({address++, &row});
       }
     SimulatedPort::SetUp();

@@ -6,8 +6,10 @@
 // whose interval is 0 repeats its requests on a clock that does not move. A page polling from a
 // window timer runs the timer at that period (0: the platform's shortest, 10 ms).
 #include "app/PageFactory.h"
+#include "tests/app/pagehost/AllPagesHost.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ReadingState.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Timers.h"
 #include "tests/support/Drive.h"
@@ -19,19 +21,37 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 namespace {
 namespace interval_sweep {
 
 const QString kIntegerBox = QStringLiteral("请输入一个整数。");
+const QString kPositiveBox = QStringLiteral("请输入一个正整数。");
 constexpr int kShortestTimerMs = 10;
 constexpr int kBackToBackRepeats = 4;  // one request seen this often while the clock stands still
 
-// The interval a Start with this text runs at.
+// The interval a Start with this text ("abc", or "0" when `number`) runs at.
 int ExpectedMs(const kiv::SAcquisition& a, bool number) {
-  const int ms = !number && a.rule.text == kiv::IntervalText::BoxKeeps ? a.rule.firstMs : 0;
+  const kiv::SIntervalRule& r = a.rule;
+  int ms = 0;
+  if (r.text == kiv::IntervalText::BoxKeeps && (!number || r.leastMs > 0)) ms = r.firstMs;
+  if (r.text == kiv::IntervalText::BoxKeepsPositive && !number) ms = r.firstMs;
+  if (r.text == kiv::IntervalText::StartValue && r.leastMs > 0) ms = r.firstMs;
   return std::max(ms, a.floorMs);
+}
+
+// The boxes that Start raises for this text: the integer box for a text that is not one, the box
+// naming the range for a number below the least a rule that keeps the interval takes.
+QStringList ExpectedBoxes(const kiv::SAcquisition& a, bool number) {
+  const kiv::SIntervalRule& r = a.rule;
+  const bool boxes = r.text == kiv::IntervalText::BoxZero || r.text == kiv::IntervalText::BoxKeeps;
+  if (!number && r.text == kiv::IntervalText::BoxKeepsPositive) return {kPositiveBox};
+  if (!number) return boxes ? QStringList{kIntegerBox} : QStringList{};
+  if (r.text == kiv::IntervalText::BoxKeeps && r.leastMs > 0)
+    return {kiv::StoredRangeText({r.leastMs, std::numeric_limits<int>::max()})};
+  return {};
 }
 
 const char* RuleName(kiv::IntervalText t) {
@@ -39,6 +59,8 @@ const char* RuleName(kiv::IntervalText t) {
     case kiv::IntervalText::Digits: return "digits";
     case kiv::IntervalText::BoxZero: return "box, then 0";
     case kiv::IntervalText::BoxKeeps: return "box, previous kept";
+    case kiv::IntervalText::StartValue: return "start value below the least";
+    case kiv::IntervalText::BoxKeepsPositive: return "unsigned box, previous kept";
   }
   return "?";
 }
@@ -48,7 +70,7 @@ class IntervalSweep : public kiv::test::SimulatedPort {
   void SetUp() override {
     int address = 1;
     for (const kiv::pages::PageRow& row : kiv::pages::PageTable())
-      if (row.built) m_modules.push_back({address++, row.code, nullptr, {}});
+      if (row.built) m_modules.push_back({address++, row.code, nullptr, kiv::test::SweepModuleKeys()});
     SimulatedPort::SetUp();
   }
 
@@ -83,6 +105,11 @@ void IntervalSweep::Sweep(CBaseDlgClass* page, const kiv::SAcquisition& a) {
     const bool number = text[0] != 'a';
     SCOPED_TRACE(text);
     ASSERT_TRUE(WaitForIdle(page, a)) << "Start never became usable";
+    // One button that the page switched on by itself is switched off first.
+    if (a.start == a.stop && !kiv::isItemEnabled(host, a.edit)) {
+      ASSERT_TRUE(kiv::test::click(host, a.stop));
+      kiv::test::processEvents();
+    }
     // Set as a paste sets it: a numbers-only edit takes it too.
     ASSERT_TRUE(kiv::isItemEnabled(host, a.edit));
     ASSERT_TRUE(kiv::setItemText(host, a.edit, QString::fromLatin1(text)));
@@ -92,9 +119,11 @@ void IntervalSweep::Sweep(CBaseDlgClass* page, const kiv::SAcquisition& a) {
     m_boxes.clear();
     const kiv::Clock::time_point t0 = m_pageClock.now();
     ASSERT_TRUE(kiv::test::click(host, a.start));
-    const bool box = !number && a.rule.text != kiv::IntervalText::Digits;
-    EXPECT_EQ(m_boxes.messages(), box ? QStringList{kIntegerBox} : QStringList{});
+    EXPECT_EQ(m_boxes.messages(), ExpectedBoxes(a, number));
     const int ms = ExpectedMs(a, number);
+    if (a.rule.text == kiv::IntervalText::StartValue && a.rule.leastMs > 0) {
+      EXPECT_EQ(kiv::itemText(host, a.edit), QString::number(a.rule.firstMs)) << "the start value is shown";
+    }
     if (a.timer) {
       auto* timers = dynamic_cast<kiv::TimerHost*>(host);
       ASSERT_NE(timers, nullptr);
@@ -134,7 +163,8 @@ TEST_F(IntervalSweep, EveryAcquisitionTakesItsIntervalAsItsRowSays) {
     const kiv::Acquisitions all = page->GetAcquisitions();
     for (const kiv::SAcquisition& a : all) {
       SCOPED_TRACE(testing::Message() << "edit " << a.edit << ", " << RuleName(a.rule.text) << ", first "
-                                      << a.rule.firstMs << " ms" << (a.timer ? ", window timer" : ""));
+                                      << a.rule.firstMs << " ms, least " << a.rule.leastMs << " ms"
+                                      << (a.timer ? ", window timer" : ""));
       Sweep(page, a);
     }
     pages += all.empty() ? 0 : 1;

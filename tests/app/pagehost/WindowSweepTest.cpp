@@ -37,6 +37,7 @@ TEST_F(WindowSweep, EveryWindowAPageOpensFitsTheScreenAndAnswersEnterAndEsc) {
   kiv::DialogHook hook;
   kiv::test::WindowSweep sweep;
   sweep.keep(m_host);
+  sweep.pressButtonsInWindows(true);
   QElapsedTimer clock;
   clock.start();
   int pressed = 0;

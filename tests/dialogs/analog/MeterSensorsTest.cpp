@@ -57,6 +57,33 @@ TEST_F(MeterSensors, ListsTheFourSensorsWithTheirIdsAndFillsTheCombo) {
   EXPECT_EQ(LogTexts(), QStringList());
 }
 
+// A refused record read logs the model's text: the same one for each sensor, or one naming the
+// sensor; neither asks Qt to fill a number the text has no place for.
+QStringList g_qtWarnings;
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type != QtDebugMsg && type != QtInfoMsg) g_qtWarnings << text;
+}
+
+TEST_F(MeterSensors, ARefusedRecordReadLogsTheModelsTextForEachSensor) {
+  const std::pair<bool, QStringList> cases[] = {
+      {false, QStringList(4, QStringLiteral("读取传感器参数失败"))},
+      {true, {"读取传感器0参数失败", "读取传感器1参数失败", "读取传感器2参数失败", "读取传感器3参数失败"}}};
+  for (const auto& [dig, texts] : cases) {
+    SCOPED_TRACE(dig);
+    const int address = dig ? addr::kMeter3222 : addr::kMeter3275;
+    WithModule(address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });
+    ClearLog();
+    g_qtWarnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(KeepWarning);
+    D* d = Open(dig);
+    qInstallMessageHandler(before);
+    WithModule(address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
+    EXPECT_EQ(LogTexts(), texts);
+    EXPECT_EQ(g_qtWarnings.filter(QStringLiteral("QString::arg")), QStringList());
+    d->close();
+  }
+}
+
 TEST_F(MeterSensors, PeriodicReadingUsesEachModelsRegistersAndTheIntervalRule) {
   struct Case {
     bool dig;

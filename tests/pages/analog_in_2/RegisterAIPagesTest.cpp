@@ -5,10 +5,15 @@
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CFrameParam.h"
 #include "pages/base/CFrameParamView.h"
+#include "pages/base/CParamTreeView.h"
 #include "protocol/CallMap.h"
 #include "tests/pages/analog_in_2/RegisterAIFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
+#include <QThread>
+#include <QWindow>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -236,6 +241,46 @@ TEST_F(RegisterAI, ParamWindowLocksStartUntilItCloses) {
     EXPECT_TRUE(kiv::isItemEnabled(page, ids::kStart));
     ClosePage(page);
   }
+}
+
+// Closed by its title bar's X (the platform's close of its window, as the window manager asks),
+// with a list on view: nothing of the window outlives it (no popup, modal window, grab, wait
+// cursor or event loop of its own), and the page takes the next click on its window.
+TEST_F(RegisterAI, ParamWindowClosedByItsTitleBarLeavesThePageTakingClicks) {
+  CRegisterAIPage* page = Open(kPages[1]);
+  page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+  const int loops = QThread::currentThread()->loopLevel();
+  kiv::test::click(page, ids::kParamConfig);
+  CDlgParam* window = page->ParamWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  CParamTreeView* tree = window->Frame()->m_pTreeView;
+  tree->setCurrentItem(tree->FindItem(QStringLiteral("量程设置")));
+  kiv::test::processEvents();
+
+  ASSERT_TRUE(window->windowHandle()->close());
+  kiv::test::processEvents();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QThread::currentThread()->loopLevel(), loops);
+  ASSERT_TRUE(kiv::isItemEnabled(page, ids::kParamConfig));
+
+  // A click on the page's window, delivered as the platform delivers one, opens the window again.
+  QWidget* button = kiv::item(page, ids::kParamConfig);
+  const QPoint at = button->mapTo(page->window(), button->rect().center());
+  QTest::mouseClick(page->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+  kiv::test::processEvents();
+  ASSERT_NE(page->ParamWindow(), nullptr);
+  EXPECT_TRUE(page->ParamWindow()->isVisible());
+  EXPECT_FALSE(kiv::isItemEnabled(page, ids::kParamConfig));
+  page->ParamWindow()->close();
+  ClosePage(page);
 }
 
 // The conversion sub-lists and the line-resistance list come with the models that have them.

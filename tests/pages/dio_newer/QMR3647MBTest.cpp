@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <map>
 #include <vector>
 
 using namespace qmrmap;
@@ -232,3 +235,45 @@ TEST_F(QMR3647MB, DIApplyInALatchModeWritesOnlyReverseFlagsThenModes) {
 }
 
 }  // namespace
+
+// The state poller goes on while the host has the page hidden: one read of the input states and
+// one of the output states per cycle, each cycle 100 ms after the one before ended.
+TEST_F(QMR3647MB, ALeftPageReadsBothStatesOncePerHundredMilliseconds) {
+  using namespace std::chrono;
+  const kiv::pages::PageRow& row = *kiv::pages::FindPageRow(k3647MB);
+  CQMR3647MB* p = nullptr;
+  for (const kiv::pages::PageCreatorEntry& e : kiv::dio_newer::PageCreators())
+    if (std::strcmp(e.className, row.className) == 0) p = dynamic_cast<CQMR3647MB*>(e.create(row, kCom, kAddress));
+  ASSERT_TRUE(p);
+  p->SetContext(ClockedContext(), &row);
+  p->Create(row.templateId, nullptr);
+  m_pages.push_back(p);
+  p->show();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->DISide()->ParamPasses() == 1 && p->DOSide()->ParamsRead(); }));
+  p->hide();
+  kiv::test::processEvents();
+  const int inputs = blockAddr(bDiState, 0), outputs = blockAddr(bDoState, 0);
+  std::map<int, int> reads;
+  const auto take = [&] {
+    for (const QByteArray& f : SentFrames())
+      if (f.size() >= 6) ++reads[uint8_t(f[2]) << 8 | uint8_t(f[3])];
+  };
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    SCOPED_TRACE(cycle);
+    const kiv::Clock::time_point due = m_pageClock.now() + milliseconds(100);
+    // Both pollers have read and wait for the same due time, no sooner.
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return m_pageClock.nextDeadline() == due && m_pageClock.blockedWaiters() >= 2; }))
+        << duration_cast<milliseconds>(m_pageClock.nextDeadline() - m_pageClock.now()).count() << " ms";
+    ASSERT_TRUE(kiv::test::waitUntil([&] {
+      take();
+      return reads[inputs] >= 1 && reads[outputs] >= 1;
+    }));
+    take();
+    if (cycle > 0) {
+      EXPECT_EQ(reads[inputs], 1);
+      EXPECT_EQ(reads[outputs], 1);
+    }
+    reads.clear();
+    m_pageClock.set(due);
+  }
+}

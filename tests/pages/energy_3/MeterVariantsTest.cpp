@@ -61,12 +61,15 @@ TEST_F(ClassicMeters, SensorCodesAndTheSamplingInterval) {
   for (const auto& [code, text] : codes) EXPECT_EQ(CQMR3222N::SensorText(code), text) << code;
 
   auto* page = static_cast<CQMR3222N*>(Page(k3222N, addr::k3222N));
+  // Not a whole number (or past the int): the platform's integer box; below 10: the range box.
+  const QString range = QStringLiteral("请输入10~2147483647范围内的整数"), integer = QStringLiteral("请输入一个整数。");
   struct Case {
     const char* typed;
     int period;
-    bool refused;
+    const QString* box;
   };
-  const Case cases[] = {{"9", 500, true}, {"10", 10, false}, {"abc", 10, true}, {"2147483648", 10, true}, {"750", 750, false}};
+  const Case cases[] = {{"9", 500, &range},          {"10", 10, nullptr},  {"abc", 10, &integer},
+                        {"2147483648", 10, &integer}, {"750", 750, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     m_boxes.clear();
@@ -74,8 +77,8 @@ TEST_F(ClassicMeters, SensorCodesAndTheSamplingInterval) {
     ASSERT_TRUE(kiv::test::click(page, ids::kStart));
     EXPECT_TRUE(page->IsAcquiring()) << "the start goes on with the interval held";
     EXPECT_EQ(page->timerInterval(kReadTimer), c.period);
-    EXPECT_EQ(Text(page, CQMR3222N::kInterval), c.refused ? QString::number(c.period) : QString(c.typed));
-    EXPECT_EQ(m_boxes.messages(), c.refused ? QStringList{"请输入10~2147483647范围内的整数"} : QStringList{});
+    EXPECT_EQ(Text(page, CQMR3222N::kInterval), c.box ? QString::number(c.period) : QString(c.typed));
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{*c.box} : QStringList{});
     Stop(page);
   }
   ASSERT_TRUE(kiv::test::click(page, CQMR3222N::kSensors));
