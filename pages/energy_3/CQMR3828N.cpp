@@ -70,7 +70,7 @@ void CQMR3828N::MakeWorker() {
 int CQMR3828N::IntervalMs() const { return m_nIntervalMs; }
 
 kiv::Acquisitions CQMR3828N::GetAcquisitions() {
-  return {IntervalAcquisition(kInterval, {kiv::IntervalText::Digits}, Pace::Worker)};
+  return {IntervalAcquisition(kInterval, {kiv::IntervalText::Digits}, Pace::Worker, kReaderYieldMs)};
 }
 
 // The interval is taken once, here; a change during acquisition applies from the next start.
