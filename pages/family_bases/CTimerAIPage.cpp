@@ -132,10 +132,13 @@ void CTimerAIPage::ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& range
   if (ranges) ranges();
   kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.displayType), 0);
   m_nDisplayType = 0;
-  kiv::setItemText(this, m_Model.ids.interval,
-                   QString::number(m_Model.defaultInterval ? m_Model.defaultInterval : kDefaultIntervalMs));
-  if (m_Model.ids.saveInterval)
+  // The interval shown is the one kept when the first typed one is refused.
+  m_nInterval = FirstIntervalMs();
+  kiv::setItemText(this, m_Model.ids.interval, QString::number(m_nInterval));
+  if (m_Model.ids.saveInterval) {
+    m_nSaveInterval = kDefaultSaveIntervalMs;
     kiv::setItemText(this, m_Model.ids.saveInterval, QString::number(kDefaultSaveIntervalMs));
+  }
   kiv::enableItem(this, m_Model.ids.start, true);
   kiv::enableItem(this, m_Model.ids.stop, false);
   if (m_Model.shownCaption) kiv::setItemText(this, m_Model.captionId, Utf8(m_Model.shownCaption));
@@ -238,7 +241,11 @@ bool CTimerAIPage::TakeInt(int id, int& into) {
 kiv::Acquisitions CTimerAIPage::GetAcquisitions() {
   using namespace timer_ai_page;
   return {{.edit = m_Model.ids.interval, .start = m_Model.ids.start, .stop = m_Model.ids.stop,
-           .rule = {m_Model.intervalRule, 0}, .timer = kAcquireTimer}};
+           .rule = {m_Model.intervalRule, FirstIntervalMs()}, .timer = kAcquireTimer}};
+}
+
+int CTimerAIPage::FirstIntervalMs() const {
+  return m_Model.defaultInterval ? m_Model.defaultInterval : kiv::timer_ai::kDefaultIntervalMs;
 }
 
 void CTimerAIPage::SetAcquiringControls(bool acquiring) {

@@ -164,6 +164,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   void PlaceInFrame(QWidget* panel, int frameId);
   // Start's interval by the row's rule; a text that is no integer keeps the previous interval.
   void TakeInterval();
+  int FirstIntervalMs() const;  // the interval the page shows at start-up
   // An edit's integer by the row's interval rule; false (into kept) when it holds none.
   bool TakeInt(int id, int& into);
   void SetAcquiringControls(bool acquiring);
