@@ -538,7 +538,11 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
       if (base.writes.empty() || edits.empty()) continue;
       const Outcome again = Do(page, path, a, m_good);
       const bool toggles = again.writes != base.writes;  // two clicks: back where the first found it
-      m_otherState = toggles ? &again.writes : nullptr;
+      // A toggle (a channel's enable box, a reverse box) writes its own state, which the page's
+      // pollers also set from the module: what it writes does not follow an edit's text, and a
+      // busy machine makes "faults" of the state it finds. Set buttons are swept, toggles not.
+      if (toggles) continue;
+      m_otherState = nullptr;
       if (!Reacts(page, path, a, base, toggles, edits)) continue;
       // The edits beside the button one by one, the others as a group first.
       std::vector<Ref> near, far;
