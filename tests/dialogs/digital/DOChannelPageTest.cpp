@@ -163,7 +163,7 @@ TEST_F(DOChannelPage, TheDIDOFormsHaveNoClickNoteAndKeepTheirRowsForAModePastThe
   for (const Member& m : {Of<CQMR3647N_DO>(kDOPage3647N, 0x2647), Of<CQMR3647MB_DO>(kDOPage3647MB, 0x78509273)}) {
     SCOPED_TRACE(m.model.className);
     CDOChannelPage* p = Make(m, 1);
-    // Their forms have no legend: the lamps' meaning is shown once, on the page.
+    // Their forms have no legend.
     for (int id : {ids::kLegendOn, ids::kLegendOff, ids::kLegendUnknown}) EXPECT_EQ(kiv::item(p, id), nullptr) << id;
     for (QLabel* label : p->findChildren<QLabel*>()) {
       EXPECT_FALSE(label->text().contains(QStringLiteral("点击图标")));
