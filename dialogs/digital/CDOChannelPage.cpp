@@ -164,6 +164,7 @@ QGridLayout* CDOChannelPage::BuildStateAndLegend() {
       {ids::kLegendOn, "--高"}, {ids::kLegendOff, "--低"}, {ids::kLegendUnknown, "--不可用"}};
   int row = 2;
   for (auto [id, text] : legend) {
+    if (!m_Model.legend) break;
     auto* line = new QHBoxLayout;
     line->addWidget(kiv::makeControl<QLabel>(id, this));
     line->addWidget(new QLabel(QString::fromUtf8(text), this));
@@ -216,7 +217,7 @@ bool CDOChannelPage::OnInitDialog() {
                                                    {ids::kLegendOff, pictures.m_hbmDOOff},
                                                    {ids::kLegendUnknown, pictures.m_hbmDONone}};
   for (auto [id, picture] : legend)
-    if (picture) kiv::itemAs<QLabel>(this, id)->setPixmap(*picture);
+    if (picture && m_Model.legend) kiv::itemAs<QLabel>(this, id)->setPixmap(*picture);
   return true;
 }
 

@@ -20,10 +20,10 @@ const SDOChannelPageModel kDOPage3876CG{.className = "CQMR3876CG_DO", .templateI
 // DO sides of the DI/DO module pages.
 const SDOChannelPageModel kDOPage3647N{.className = "CQMR3647N_DO", .templateId = 111, .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = do_channel_models::kDOState,      .showsPulseAtStart = false,
                                       .showsState = true, .ids = &kDIDOPageIds, .decimalWidths = true, .kinds = do_channel_models::kDIDOKinds,
-                                      .unknownModeKeepsRows = true, .clickNote = false};
+                                      .unknownModeKeepsRows = true, .clickNote = false, .legend = false};
 const SDOChannelPageModel kDOPage3647MB{.className = "CQMR3647MB_DO", .templateId = 152, .modeBase = 0, .timeUnit = "ms",   .hasFrequency = true,  .stateLabel = do_channel_models::kDOState,      .showsPulseAtStart = false,
                                        .showsState = true, .ids = &kDIDOPageIds, .decimalWidths = true, .kinds = do_channel_models::kDIDOKinds,
-                                       .unknownModeKeepsRows = true, .clickNote = false};
+                                       .unknownModeKeepsRows = true, .clickNote = false, .legend = false};
 const SDOChannelPageModel kDOPage3679A {.className = "CQMR3679A_DO",  .templateId = 358, .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = do_channel_models::kContactState, .showsPulseAtStart = false};
 const SDOChannelPageModel kDOPage3679B {.className = "CQMR3679B_DO",  .templateId = 373, .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = do_channel_models::kDOState,      .showsPulseAtStart = false};
 const SDOChannelPageModel kDOPage3681A {.className = "CQMR3681A_DO",  .templateId = 347, .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = do_channel_models::kDOState,      .showsPulseAtStart = false};

@@ -36,6 +36,7 @@ struct SDOChannelPageModel {
   std::array<int, kDOValues> kinds = {0, 1, 3, 4, 5, 7, 8};  // kind number per DOValue
   bool unknownModeKeepsRows = false;  // a mode past the four leaves the rows as they are (else hides them)
   bool clickNote = true;  // "注:点击图标 可进行设置" under the legend (the DI/DO pages show it once, by their lamps)
+  bool legend = true;     // "--高", "--低", "--不可用" beside their pictures (the DI/DO forms have none)
 };
 
 extern const SDOChannelPageModel kDOPage3806C;

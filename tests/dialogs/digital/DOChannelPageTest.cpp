@@ -163,9 +163,12 @@ TEST_F(DOChannelPage, TheDIDOFormsHaveNoClickNoteAndKeepTheirRowsForAModePastThe
   for (const Member& m : {Of<CQMR3647N_DO>(kDOPage3647N, 0x2647), Of<CQMR3647MB_DO>(kDOPage3647MB, 0x78509273)}) {
     SCOPED_TRACE(m.model.className);
     CDOChannelPage* p = Make(m, 1);
-    for (int id : {ids::kLegendOn, ids::kLegendOff, ids::kLegendUnknown})
-      EXPECT_FALSE(kiv::itemAs<QLabel>(p, id)->pixmap().isNull()) << id;
-    for (QLabel* label : p->findChildren<QLabel*>()) EXPECT_FALSE(label->text().contains(QStringLiteral("点击图标")));
+    // Their forms have no legend.
+    for (int id : {ids::kLegendOn, ids::kLegendOff, ids::kLegendUnknown}) EXPECT_EQ(kiv::item(p, id), nullptr) << id;
+    for (QLabel* label : p->findChildren<QLabel*>()) {
+      EXPECT_FALSE(label->text().contains(QStringLiteral("点击图标")));
+      EXPECT_FALSE(label->text().startsWith(QStringLiteral("--"))) << label->text().toStdString();
+    }
     p->ShowMode(3);
     const int pulseRows = Shown(p);
     ASSERT_NE(pulseRows, 0);
