@@ -17,6 +17,7 @@
 #include "tests/pages/later_series/AnalogComboFixture.h"
 
 #include <QTabWidget>
+#include <QTest>
 
 #include <algorithm>
 #include <tuple>
@@ -171,6 +172,27 @@ TEST_F(AnalogSwitch, ASwitchWritesItsRelayAndAFailedOneKeepsThePicture) {
   EXPECT_TRUE(kiv::isItemEnabled(page, regids::kParamConfig)) << "the switch tab's reading holds nothing";
   ASSERT_TRUE(kiv::test::click(tab, sw::kReadDO));
   EXPECT_EQ(kiv::itemText(tab, sw::kReadDO), QStringLiteral("开始读取"));
+}
+
+// Enter and Esc on the switch tab are the page's (nothing happens): the tab is not closed like a
+// dialog, its rows stay shown and nothing is written.
+TEST_F(AnalogSwitch, EnterAndEscOnTheSwitchTabKeepItShown) {
+  CAnalogSwitchPage* page = Open(kCodeK, kK);
+  ASSERT_NE(page, nullptr);
+  auto* tabs = kiv::itemAs<QTabWidget>(page, regids::kTab);
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(1);
+  CSwitchTabDlg* tab = page->SwitchTab();
+  const uint8_t before = page->m_byDOStates[0];
+  for (QWidget* target : {static_cast<QWidget*>(tab), kiv::item(tab, sw::kDOSwitch[0]), kiv::item(tab, sw::kReadDO)})
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      QTest::keyClick(target, key);
+      EXPECT_FALSE(tab->isHidden()) << key;
+      EXPECT_EQ(tabs->currentIndex(), 1) << key;
+    }
+  EXPECT_EQ(page->m_byDOStates[0], before);
+  EXPECT_EQ(kiv::itemText(tab, sw::kReadDO), QStringLiteral("开始读取"));
+  EXPECT_EQ(Value(kK, bDoState, 0), uint32_t(before));
 }
 
 // The parameter window's "上电值和安全值" holds one row per relay and reads the module's values.
