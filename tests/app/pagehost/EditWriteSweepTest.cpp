@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -507,8 +508,10 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
           good[r] = e->text();
         }
       for (const auto& [r, b] : Controls<QAbstractButton>(w))
-        // A mode's radio button and a switch picture write their own state, never an edit's text.
-        if (Usable(b, w) && !qobject_cast<QRadioButton*>(b) && !qobject_cast<kiv::StatePicture*>(b))
+        // A mode's radio button, a channel's check box and a switch picture write their own state,
+        // never an edit's text.
+        if (Usable(b, w) && !qobject_cast<QRadioButton*>(b) && !qobject_cast<QCheckBox*>(b) &&
+            !qobject_cast<kiv::StatePicture*>(b))
           buttons.push_back(r);
     });
     m_good = good;
