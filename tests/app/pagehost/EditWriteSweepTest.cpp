@@ -341,15 +341,6 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
     int windows = 0, actions = 0, pairs = 0;
   };
 
-  // For an action that toggles, the writes of its other state count as the base's.
-  bool Same(const Frames& writes, const Outcome& base) const {
-    return writes == base.writes || (m_otherState && writes == *m_otherState);
-  }
-  Frames NovelTo(const Frames& writes, const Outcome& base) const {
-    if (m_otherState && writes == *m_otherState) return {};
-    return Novel(writes, base.writes);
-  }
-
   // The boxes of `o` that `base` did not show.
   static QStringList NewBoxes(const Outcome& o, const Outcome& base) {
     QStringList out;
@@ -358,20 +349,18 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
     return out;
   }
 
-  // The action's writes with the edit's text in `probe`'s place; a toggle (an action whose second
-  // click writes otherwise) is clicked back when the trial took effect.
+  // The action's writes with the edit's text in `probe`'s place.
   Outcome Trial(QWidget* page, const std::vector<Ref>& path, const Action& a, std::map<Ref, QString> texts,
-                Ref probe, const QString& text, bool toggles) {
+                Ref probe, const QString& text) {
     texts[probe] = text;
     Outcome o = Do(page, path, a, texts, probe);
     ++m_report.actions;
-    if (toggles && !o.writes.empty()) Do(page, path, a, m_good);
     return o;
   }
 
   // One edit under one action that writes: the texts the module cannot hold.
   void ProbeEdit(QWidget* page, const std::vector<Ref>& path, const std::string& where, const Action& a,
-                 const Outcome& base, bool toggles, Ref probe) {
+                 const Outcome& base, Ref probe) {
     const std::string at = where + " edit " + std::to_string(probe.id) +
                            (probe.nth ? "#" + std::to_string(probe.nth) : std::string()) +
                            (a.act == Act::Enter ? " (Enter)" : " by " + std::to_string(a.ref.id));
@@ -379,40 +368,40 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
     // at first, and the faulty trial done again shows the same (an action whose writes follow the
     // module's changing state, or a page's poller on a busy machine, proves nothing).
     const auto fault = [&](const QString& text, const std::string& what, const std::function<bool()>& again) {
-      if (!Same(Trial(page, path, a, m_good, probe, m_good.at(probe), toggles).writes, base)) return;
+      if (Trial(page, path, a, m_good, probe, m_good.at(probe)).writes != base.writes) return;
       if (!again()) return;
       const std::string line = at + " \"" + text.toStdString() + "\": " + what;
       m_report.faults.push_back(line);
       if (std::getenv("KIV_SWEEP_VERBOSE")) std::printf("FAULT %s\n", m_report.faults.back().c_str());
     };
     const QString abc = kNoNumber;
-    const Outcome o = Trial(page, path, a, m_good, probe, abc, toggles);
+    const Outcome o = Trial(page, path, a, m_good, probe, abc);
     if (!o.admitted) return;  // the user cannot type it: the edit holds numbers only
     QStringList boxes = NewBoxes(o, base);
-    bool reaches = !Same(o.writes, base) || !boxes.isEmpty();
+    bool reaches = o.writes != base.writes || !boxes.isEmpty();
     if (!reaches) {
       const std::optional<double> now = Number(m_good.at(probe));
       if (now && *now != 0) return;  // the action does not take this edit's value
-      const Outcome one = Trial(page, path, a, m_good, probe, QStringLiteral("1"), toggles);
-      if (Same(one.writes, base) && NewBoxes(one, base).isEmpty()) return;
+      const Outcome one = Trial(page, path, a, m_good, probe, QStringLiteral("1"));
+      if (one.writes == base.writes && NewBoxes(one, base).isEmpty()) return;
       fault(abc, "written as the 0 of a text that is no number", [&] {
-        const Outcome still = Trial(page, path, a, m_good, probe, abc, toggles);
-        const Outcome oneAgain = Trial(page, path, a, m_good, probe, QStringLiteral("1"), toggles);
-        return Same(still.writes, base) && NewBoxes(still, base).isEmpty() && oneAgain.writes == one.writes;
+        const Outcome still = Trial(page, path, a, m_good, probe, abc);
+        const Outcome oneAgain = Trial(page, path, a, m_good, probe, QStringLiteral("1"));
+        return still.writes == base.writes && NewBoxes(still, base).isEmpty() && oneAgain.writes == one.writes;
       });
       return;
     }
     ++m_report.pairs;
     if (std::getenv("KIV_SWEEP_VERBOSE")) std::printf("  %s\n", at.c_str());
-    const Frames novel = NovelTo(o.writes, base);
+    const Frames novel = Novel(o.writes, base.writes);
     if (!novel.empty()) {
       fault(abc, "wrote " + Hex(novel).toStdString(),
-            [&] { return NovelTo(Trial(page, path, a, m_good, probe, abc, toggles).writes, base) == novel; });
+            [&] { return Novel(Trial(page, path, a, m_good, probe, abc).writes, base.writes) == novel; });
       return;
     }
     if (boxes.isEmpty()) {
       fault(abc, "refused without a box", [&] {
-        const Outcome still = Trial(page, path, a, m_good, probe, abc, toggles);
+        const Outcome still = Trial(page, path, a, m_good, probe, abc);
         return still.writes == o.writes && NewBoxes(still, base).isEmpty();
       });
       return;
@@ -434,24 +423,24 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
       if (exact && range->second < 4294967296.0) texts.push_back(QStringLiteral("4294967296"));
     }
     for (const QString& text : texts) {
-      const Outcome t = Trial(page, path, a, m_good, probe, text, toggles);
+      const Outcome t = Trial(page, path, a, m_good, probe, text);
       if (!t.admitted) continue;
-      const Frames n = NovelTo(t.writes, base);
+      const Frames n = Novel(t.writes, base.writes);
       const std::optional<double> shown = Number(t.editText);
       const bool clamped = !text.isEmpty() && t.editText != text && shown &&
                            (!range || (*shown >= range->first && *shown <= range->second));
       if (clamped) continue;  // the page shows the limit it takes instead
       if (!n.empty()) {
         fault(text, "wrote " + Hex(n).toStdString(),
-              [&] { return NovelTo(Trial(page, path, a, m_good, probe, text, toggles).writes, base) == n; });
+              [&] { return Novel(Trial(page, path, a, m_good, probe, text).writes, base.writes) == n; });
         continue;
       }
       if (NewBoxes(t, base).isEmpty())
-        fault(text, Same(t.writes, base) ? "taken without a box" : "refused without a box", [&] {
+        fault(text, t.writes == base.writes ? "taken without a box" : "refused without a box", [&] {
           // The action still takes this edit (a pair found on a busy machine may not be one).
-          const Outcome noNumber = Trial(page, path, a, m_good, probe, abc, toggles);
-          if (Same(noNumber.writes, base) && NewBoxes(noNumber, base).isEmpty()) return false;
-          const Outcome still = Trial(page, path, a, m_good, probe, text, toggles);
+          const Outcome noNumber = Trial(page, path, a, m_good, probe, abc);
+          if (noNumber.writes == base.writes && NewBoxes(noNumber, base).isEmpty()) return false;
+          const Outcome still = Trial(page, path, a, m_good, probe, text);
           return still.writes == t.writes && NewBoxes(still, base).isEmpty();
         });
     }
@@ -474,7 +463,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
 
   // Whether the action takes any edit of `group`: a text that is no number in all of them, then
   // "1" in those that hold 0 or nothing, change what it writes or show a box.
-  bool Reacts(QWidget* page, const std::vector<Ref>& path, const Action& a, const Outcome& base, bool toggles,
+  bool Reacts(QWidget* page, const std::vector<Ref>& path, const Action& a, const Outcome& base,
               const std::vector<Ref>& group) {
     if (group.empty()) return false;
     for (const QString& fill : {kNoNumber, QStringLiteral("1")}) {
@@ -490,8 +479,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
       if (!any) continue;
       const Outcome o = Do(page, path, a, texts);
       ++m_report.actions;
-      if (toggles && !o.writes.empty()) Do(page, path, a, m_good);
-      if (!Same(o.writes, base) || !NewBoxes(o, base).isEmpty()) return true;
+      if (o.writes != base.writes || !NewBoxes(o, base).isEmpty()) return true;
     }
     return false;
   }
@@ -545,19 +533,17 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
       // pollers also set from the module: what it writes does not follow an edit's text, and a
       // busy machine makes "faults" of the state it finds. Set buttons are swept, toggles not.
       if (toggles) continue;
-      m_otherState = nullptr;
-      if (!Reacts(page, path, a, base, toggles, edits)) continue;
+      if (!Reacts(page, path, a, base, edits)) continue;
       // The edits beside the button one by one, the others as a group first.
       std::vector<Ref> near, far;
       InWindow(page, path, [&](QWidget* w) {
         QWidget* box = Find<QAbstractButton>(w, b) ? Find<QAbstractButton>(w, b)->parentWidget() : nullptr;
         for (Ref r : edits) (Find<QLineEdit>(w, r)->parentWidget() == box ? near : far).push_back(r);
       });
-      if (far.size() > 1 && near.size() + far.size() > 2 && !Reacts(page, path, a, base, toggles, far)) far.clear();
+      if (far.size() > 1 && near.size() + far.size() > 2 && !Reacts(page, path, a, base, far)) far.clear();
       for (const std::vector<Ref>* group : {&near, &far})
-        for (Ref r : *group) ProbeEdit(page, path, where, a, base, toggles, r);
+        for (Ref r : *group) ProbeEdit(page, path, where, a, base, r);
     }
-    m_otherState = nullptr;
     if (!edits.empty()) {
       // Enter in every edit at once: the edits whose Enter writes are taken one by one.
       const Outcome entered = Do(page, path, {Act::EnterAll, {}}, m_good);
@@ -567,7 +553,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
           const Action enter{Act::Enter, r};
           const Outcome base = Do(page, path, enter, m_good);
           ++m_report.actions;
-          if (!base.writes.empty()) ProbeEdit(page, path, where, enter, base, false, r);
+          if (!base.writes.empty()) ProbeEdit(page, path, where, enter, base, r);
         }
       // The changes: every edit at once, one by one only when something was written.
       for (const QString& text : {kNoNumber, QString()}) {
@@ -594,7 +580,6 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
   std::map<Ref, QString> m_good;  // the texts of the window's edits as it opened
   int m_address = 0;              // the swept page's module
   Report m_report;
-  const Frames* m_otherState = nullptr;  // the writes of a toggling action's second click
 
   static constexpr int kQuietMs = 15;
   static constexpr int kSettleBoundMs = 3000;
