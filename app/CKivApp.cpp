@@ -5,6 +5,7 @@
 #include "app/CErrorList.h"
 #include "app/CPackageList.h"
 #include "core/CQMR8642K_RS485.h"
+#include "core/LineWait.h"
 #include "app/CRS485Doc.h"
 #include "app/CRS485Frame.h"
 #include "app/PageFactory.h"
@@ -72,6 +73,8 @@ CKivApp::~CKivApp() = default;
 bool CKivApp::InitInstance(const QStringList& arguments) {
   kiv::InitResources();
   ExitEvent().reset();
+  // The window keeps being served while a page's call on its thread waits on the line.
+  kiv::InstallLineWaitPump();
   // Profile key -> the application's own settings.
   QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
   QCoreApplication::setApplicationName(QStringLiteral("Kiv"));
@@ -143,6 +146,7 @@ void ClosePortObject(CQMR8642K_RS485* port) { theApp.m_Ports.Close(port); }
 int CKivApp::ExitInstance() {
   // Pages, closing flag, ports: the document's close (normally already run by the frame's close).
   if (m_pDoc) m_pDoc->OnCloseDocument();
+  kiv::RemoveLineWaitPump();
   if (!m_pszSavedLocale.isEmpty()) std::setlocale(LC_CTYPE, m_pszSavedLocale.toLatin1().constData());
   m_pszSavedLocale.clear();
   // Every launcher ends its viewer and removes its record.

@@ -5,6 +5,7 @@
 #include "app/CPackageList.h"
 #include "app/CRS485Doc.h"
 #include "app/ViewPrinting.h"
+#include "core/LineWait.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 
@@ -285,6 +286,12 @@ void CRS485Frame::EnableClose(bool enable) {
 void CRS485Frame::closeEvent(QCloseEvent* event) {
   if (!m_bCloseEnabled) {
     event->ignore();
+    return;
+  }
+  // A page's call is waiting on the line under this event: close once it has returned.
+  if (kiv::InLineWait()) {
+    event->ignore();
+    QTimer::singleShot(50, this, [this] { close(); });
     return;
   }
   if (m_pUpdateTimer) m_pUpdateTimer->stop();

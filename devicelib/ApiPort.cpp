@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 
+#include "devicelib/CallerWait.h"
 #include "devicelib/Port.h"
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"
@@ -97,19 +98,21 @@ int32_t QMR8642K_InitDevice(int32_t h, int32_t baudIndex, int32_t dataBits, int3
   s.stopBitsIndex = stopBitsIndex;
   s.parityIndex = parityIndex;
   s.flowIndex = flowIndex;
-  std::lock_guard lock(p->exchangeMutex);
-  Error e = p->configure(s, timeoutMs);
-  p->setError(e);
-  return e == Error::None;
+  return underLock(*p, [&] {
+    Error e = p->configure(s, timeoutMs);
+    p->setError(e);
+    return e == Error::None;
+  });
 }
 
 int32_t QMR8642K_EnablePacketsGap(int32_t h, int32_t enable, int32_t gapMs) {
   using namespace api_port;
   auto p = findPort(h);
   if (!p) return 0;
-  std::lock_guard lock(p->exchangeMutex);
-  p->setGap(enable != 0, gapMs);
-  return 1;
+  return underLock(*p, [&] {
+    p->setGap(enable != 0, gapMs);
+    return 1;
+  });
 }
 
 int32_t QMR8642K_ReleaseDevice(int32_t h) { return qmr::closePort(h) ? 1 : 0; }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "protocol/Crc.h"
+#include "devicelib/CallerWait.h"
 #include "devicelib/Port.h"
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"
@@ -34,19 +35,20 @@ int32_t QMR8642K_WriteReadChar(int32_t h, const uint8_t* request, int32_t length
     return 0;
   }
   size_t cap = *replyLength > 0 ? size_t(*replyLength) : size_t(kDefaultReplyCapacity);
-  std::lock_guard lock(p->exchangeMutex);
-  Error e = p->send(request, size_t(length));
-  if (e != Error::None) {
+  return underLock(*p, [&] {
+    Error e = p->send(request, size_t(length));
+    if (e != Error::None) {
+      p->setError(e);
+      return 0;
+    }
+    std::vector<uint8_t> got;
+    e = p->receive(got, cap, timeoutMs > 0 ? timeoutMs : p->timeoutMs(), nullptr);
     p->setError(e);
-    return 0;
-  }
-  std::vector<uint8_t> got;
-  e = p->receive(got, cap, timeoutMs > 0 ? timeoutMs : p->timeoutMs(), nullptr);
-  p->setError(e);
-  if (!got.empty()) std::memcpy(reply, got.data(), got.size());  // no reply: got.data() may be null
-  *replyLength = int32_t(got.size());
-  if (e == Error::Timeout || e == Error::LineError || e == Error::ReplyTooLong || e == Error::Overlong) return 0;
-  return int32_t(got.size());
+    if (!got.empty()) std::memcpy(reply, got.data(), got.size());  // no reply: got.data() may be null
+    *replyLength = int32_t(got.size());
+    if (e == Error::Timeout || e == Error::LineError || e == Error::ReplyTooLong || e == Error::Overlong) return 0;
+    return int32_t(got.size());
+  });
 }
 
 int32_t QMR8642K_WriteDeviceChar(int32_t h, const uint8_t* bytes, int32_t length, int32_t timeoutMs) {
@@ -57,10 +59,11 @@ int32_t QMR8642K_WriteDeviceChar(int32_t h, const uint8_t* bytes, int32_t length
     p->setError(Error::BadArgument);
     return -1;
   }
-  std::lock_guard lock(p->exchangeMutex);
-  Error e = p->send(bytes, size_t(length));
-  p->setError(e);
-  return e == Error::None ? length : -1;
+  return underLock(*p, [&] {
+    Error e = p->send(bytes, size_t(length));
+    p->setError(e);
+    return e == Error::None ? length : -1;
+  });
 }
 
 int32_t QMR8642K_ReadDeviceChar(int32_t h, uint8_t* buffer, int32_t capacity, int32_t timeoutMs) {
@@ -71,12 +74,13 @@ int32_t QMR8642K_ReadDeviceChar(int32_t h, uint8_t* buffer, int32_t capacity, in
     p->setError(Error::BadArgument);
     return 0;
   }
-  std::lock_guard lock(p->exchangeMutex);
-  std::vector<uint8_t> got;
-  Error e = p->receiveRaw(got, size_t(capacity), timeoutMs > 0 ? timeoutMs : p->timeoutMs());
-  p->setError(e);
-  if (!got.empty()) std::memcpy(buffer, got.data(), got.size());
-  return int32_t(got.size());
+  return underLock(*p, [&] {
+    std::vector<uint8_t> got;
+    Error e = p->receiveRaw(got, size_t(capacity), timeoutMs > 0 ? timeoutMs : p->timeoutMs());
+    p->setError(e);
+    if (!got.empty()) std::memcpy(buffer, got.data(), got.size());
+    return int32_t(got.size());
+  });
 }
 
 }  // extern "C"

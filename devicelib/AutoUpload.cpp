@@ -8,6 +8,7 @@
 
 #include "devicelib/Core.h"
 #include "protocol/Crc.h"
+#include "devicelib/CallerWait.h"
 #include "devicelib/Port.h"
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"
@@ -146,8 +147,7 @@ void stopAutoUpload(Port& port, bool tellModule) {
     std::vector<uint8_t> req{uint8_t(u->address()), 6, uint8_t(u->controlReg() >> 8),
                              uint8_t(u->controlReg() & 0xFF), 0, 0},
         rep;
-    std::lock_guard lock(port.exchangeMutex);
-    port.setError(port.exchange(req, rep));
+    underLock(port, [&] { port.setError(port.exchange(req, rep)); });
   }
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "devicelib/Core.h"
+#include "devicelib/CallerWait.h"
 #include "devicelib/Port.h"
 #include "devicelib/PortMap.h"
 
@@ -69,100 +70,106 @@ bool readBits(int32_t h, int addr, uint8_t fc, uint16_t start, uint16_t count, u
   auto p = prepare(h, addr, start, count, out);
   if (!p) return false;
   if ((fc != 1 && fc != 2) || addr == 0) return finish(*p, Error::BadArgument);
-  std::lock_guard lock(p->exchangeMutex);
-  std::vector<uint8_t> tmp(count);
-  for (uint32_t done = 0; done < count;) {
-    uint16_t n = uint16_t(std::min<uint32_t>(kMaxReadBits, count - done));
-    Error e = readBitsChunk(*p, addr, fc, uint16_t(start + done), n, tmp.data() + done);
-    if (e != Error::None) return finish(*p, e);
-    done += n;
-  }
-  std::copy(tmp.begin(), tmp.end(), out);
-  return finish(*p, Error::None);
+  return underLock(*p, [&] {
+    std::vector<uint8_t> tmp(count);
+    for (uint32_t done = 0; done < count;) {
+      uint16_t n = uint16_t(std::min<uint32_t>(kMaxReadBits, count - done));
+      Error e = readBitsChunk(*p, addr, fc, uint16_t(start + done), n, tmp.data() + done);
+      if (e != Error::None) return finish(*p, e);
+      done += n;
+    }
+    std::copy(tmp.begin(), tmp.end(), out);
+    return finish(*p, Error::None);
+  });
 }
 
 bool readRegs(int32_t h, int addr, uint8_t fc, uint16_t start, uint16_t count, uint16_t* out) {
   auto p = prepare(h, addr, start, count, out);
   if (!p) return false;
   if ((fc != 3 && fc != 4) || addr == 0) return finish(*p, Error::BadArgument);
-  std::lock_guard lock(p->exchangeMutex);
-  std::vector<uint16_t> tmp(count);
-  for (uint32_t done = 0; done < count;) {
-    uint16_t n = uint16_t(std::min<uint32_t>(kMaxReadRegs, count - done));
-    Error e = readRegsChunk(*p, addr, fc, uint16_t(start + done), n, tmp.data() + done);
-    if (e != Error::None) return finish(*p, e);
-    done += n;
-  }
-  std::copy(tmp.begin(), tmp.end(), out);
-  return finish(*p, Error::None);
+  return underLock(*p, [&] {
+    std::vector<uint16_t> tmp(count);
+    for (uint32_t done = 0; done < count;) {
+      uint16_t n = uint16_t(std::min<uint32_t>(kMaxReadRegs, count - done));
+      Error e = readRegsChunk(*p, addr, fc, uint16_t(start + done), n, tmp.data() + done);
+      if (e != Error::None) return finish(*p, e);
+      done += n;
+    }
+    std::copy(tmp.begin(), tmp.end(), out);
+    return finish(*p, Error::None);
+  });
 }
 
 bool writeCoil(int32_t h, int addr, uint16_t coil, bool on) {
   uint8_t dummy = 0;
   auto p = prepare(h, addr, coil, 1, &dummy);
   if (!p) return false;
-  std::lock_guard lock(p->exchangeMutex);
-  std::vector<uint8_t> req{uint8_t(addr), 5}, rep;
-  put16(req, coil);
-  put16(req, on ? 0xFF00 : 0x0000);
-  Error e = p->exchange(req, rep);
-  if (e == Error::None && addr != 0) e = checkEcho(req, rep);
-  return finish(*p, e);
+  return underLock(*p, [&] {
+    std::vector<uint8_t> req{uint8_t(addr), 5}, rep;
+    put16(req, coil);
+    put16(req, on ? 0xFF00 : 0x0000);
+    Error e = p->exchange(req, rep);
+    if (e == Error::None && addr != 0) e = checkEcho(req, rep);
+    return finish(*p, e);
+  });
 }
 
 bool writeCoils(int32_t h, int addr, uint16_t start, uint16_t count, const uint8_t* v) {
   auto p = prepare(h, addr, start, count, v);
   if (!p) return false;
-  std::lock_guard lock(p->exchangeMutex);
-  for (uint32_t done = 0; done < count;) {
-    uint16_t n = uint16_t(std::min<uint32_t>(kMaxWriteBits, count - done));
-    std::vector<uint8_t> req{uint8_t(addr), 15}, rep;
-    put16(req, uint16_t(start + done));
-    put16(req, n);
-    req.push_back(uint8_t((n + 7) / 8));
-    size_t base = req.size();
-    req.resize(base + (n + 7) / 8, 0);
-    for (uint16_t i = 0; i < n; ++i)
-      if (v[done + i]) req[base + i / 8] |= uint8_t(1 << (i % 8));
-    Error e = p->exchange(req, rep);
-    if (e == Error::None && addr != 0) e = checkEcho(req, rep);
-    if (e != Error::None) return finish(*p, e);
-    done += n;
-  }
-  return finish(*p, Error::None);
+  return underLock(*p, [&] {
+    for (uint32_t done = 0; done < count;) {
+      uint16_t n = uint16_t(std::min<uint32_t>(kMaxWriteBits, count - done));
+      std::vector<uint8_t> req{uint8_t(addr), 15}, rep;
+      put16(req, uint16_t(start + done));
+      put16(req, n);
+      req.push_back(uint8_t((n + 7) / 8));
+      size_t base = req.size();
+      req.resize(base + (n + 7) / 8, 0);
+      for (uint16_t i = 0; i < n; ++i)
+        if (v[done + i]) req[base + i / 8] |= uint8_t(1 << (i % 8));
+      Error e = p->exchange(req, rep);
+      if (e == Error::None && addr != 0) e = checkEcho(req, rep);
+      if (e != Error::None) return finish(*p, e);
+      done += n;
+    }
+    return finish(*p, Error::None);
+  });
 }
 
 bool writeReg(int32_t h, int addr, uint16_t reg, uint16_t v) {
   auto p = prepare(h, addr, reg, 1, &v);
   if (!p) return false;
-  std::lock_guard lock(p->exchangeMutex);
-  std::vector<uint8_t> req{uint8_t(addr), 6}, rep;
-  put16(req, reg);
-  put16(req, v);
-  Error e = p->exchange(req, rep);
-  if (e == Error::None && addr != 0) e = checkEcho(req, rep);
-  return finish(*p, e);
+  return underLock(*p, [&] {
+    std::vector<uint8_t> req{uint8_t(addr), 6}, rep;
+    put16(req, reg);
+    put16(req, v);
+    Error e = p->exchange(req, rep);
+    if (e == Error::None && addr != 0) e = checkEcho(req, rep);
+    return finish(*p, e);
+  });
 }
 
 bool writeRegs(int32_t h, int addr, uint16_t start, uint16_t count, const uint16_t* v) {
   auto p = prepare(h, addr, start, count, v);
   if (!p) return false;
-  std::lock_guard lock(p->exchangeMutex);
-  for (uint32_t done = 0; done < count;) {
-    uint16_t n = uint16_t(std::min<uint32_t>(kMaxWriteRegs, count - done));
-    std::vector<uint8_t> req{uint8_t(addr), 16}, rep;
-    put16(req, uint16_t(start + done));
-    put16(req, n);
-    req.push_back(uint8_t(2 * n));
-    for (uint16_t i = 0; i < n; ++i) put16(req, v[done + i]);
-    Error e = p->exchange(req, rep);
-    if (e == Error::None && addr != 0) {
-      e = rep.size() == 6 && std::equal(req.begin(), req.begin() + 6, rep.begin()) ? Error::None : Error::Garbled;
+  return underLock(*p, [&] {
+    for (uint32_t done = 0; done < count;) {
+      uint16_t n = uint16_t(std::min<uint32_t>(kMaxWriteRegs, count - done));
+      std::vector<uint8_t> req{uint8_t(addr), 16}, rep;
+      put16(req, uint16_t(start + done));
+      put16(req, n);
+      req.push_back(uint8_t(2 * n));
+      for (uint16_t i = 0; i < n; ++i) put16(req, v[done + i]);
+      Error e = p->exchange(req, rep);
+      if (e == Error::None && addr != 0) {
+        e = rep.size() == 6 && std::equal(req.begin(), req.begin() + 6, rep.begin()) ? Error::None : Error::Garbled;
+      }
+      if (e != Error::None) return finish(*p, e);
+      done += n;
     }
-    if (e != Error::None) return finish(*p, e);
-    done += n;
-  }
-  return finish(*p, Error::None);
+    return finish(*p, Error::None);
+  });
 }
 
 bool readU32(int32_t h, int addr, uint8_t fc, uint16_t start, uint16_t count, uint32_t* out, bool highFirst) {
@@ -208,11 +215,15 @@ Error lastError(int32_t h) {
 }
 
 Transaction::Transaction(int32_t h) : port_(findPort(h)) {
-  if (port_) port_->exchangeMutex.lock();
+  if (!port_) return;
+  port_->exchangeMutex.lock();
+  holdTransaction(true);
 }
 
 Transaction::~Transaction() {
-  if (port_) port_->exchangeMutex.unlock();
+  if (!port_) return;
+  holdTransaction(false);
+  port_->exchangeMutex.unlock();
 }
 
 }  // namespace qmr

@@ -55,6 +55,11 @@ int32_t QMR8642K_SetPortSimulator(int32_t com, const char* busIniPath);
 int32_t QMR8642K_GetPortSimulatorLine(int32_t com, int32_t* baudIndex, int32_t* dataBits, int32_t* stopBitsIndex,
                                       int32_t* parityIndex);
 
+/* The calling thread (a program's UI thread) never waits on the line: each of its calls runs its
+ * exchanges on a thread of their own while the caller calls pump(context) every few milliseconds
+ * (serving its events) until they end. A call's result and order are unchanged. Null: none. */
+int32_t QMR8642K_SetCallerPump(void (*pump)(void* context), void* context);
+
 /* Result of the last call on a handle (0 = it succeeded, else why it failed; shared by the threads
  * using the handle), and the text of a code. */
 int32_t QMR8642K_GetLastError(int32_t h);

@@ -1,6 +1,7 @@
 // Counter calls: the two-counter status records and the eight-counter per-channel set.
 #include <vector>
 
+#include "devicelib/CallerWait.h"
 #include "devicelib/calls/CallMacros.h"
 
 using qmrcalls::Fam;
@@ -52,16 +53,18 @@ extern "C" int32_t QMR8642K_GetCounterSts(int32_t h, int32_t a, SCounterStatus* 
 // Scattered fields: read the record, change them, write it back under one lock.
 extern "C" int32_t QMR8642K_SetCounterMode(int32_t h, int32_t a, const SCounterMode* m, int32_t n) {
   if (!m) return qmrcalls::bad(h);
-  qmr::Transaction tx(h);
-  int32_t v[qmrmap::kCounterFields];
-  if (!readFields(h, a, n, 0, 12, v)) return 0;
-  v[0] = m->nWorkMode;
-  v[1] = m->nBuildTime;
-  v[2] = m->nSignalMode;
-  v[11] = m->nInitValue;
-  v[10] = m->nMaxValue;
-  v[9] = m->nGateLevel;
-  return writeFields(h, a, n, 0, 12, v);
+  if (!qmr::validHandle(h)) return 0;
+  return qmr::inTransaction(h, [&]() -> int32_t {
+    int32_t v[qmrmap::kCounterFields];
+    if (!readFields(h, a, n, 0, 12, v)) return 0;
+    v[0] = m->nWorkMode;
+    v[1] = m->nBuildTime;
+    v[2] = m->nSignalMode;
+    v[11] = m->nInitValue;
+    v[10] = m->nMaxValue;
+    v[9] = m->nGateLevel;
+    return writeFields(h, a, n, 0, 12, v);
+  });
 }
 
 extern "C" int32_t QMR8642K_InitCounterFilter(int32_t h, int32_t a, const SCounterFilter* f, int32_t n) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "devicelib/CallerWait.h"
 #include "devicelib/calls/CallMacros.h"
 
 using qmrcalls::Fam;
@@ -142,10 +143,11 @@ extern "C" int32_t QMR8642K_GetModeDI(int32_t h, int32_t a, int32_t* modes, int3
 extern "C" int32_t QMR8642K_SetModeDI(int32_t h, int32_t a, int32_t mode, int32_t edge, int32_t ch) {
   if (mode < 0 || mode > 2 || edge < 0 || edge > 1) return qmrcalls::bad(h);
   const int32_t code = mode == 2 ? (edge ? 2 : 3) : mode;
-  qmr::Transaction tx(h);
-  if (!tx) return qmrcalls::bad(h);
-  if (!qmrcalls::setOne(h, a, Fam::DI, qmrmap::bDiEdge, ch, edge)) return 0;
-  return qmrcalls::setOne(h, a, Fam::DI, qmrmap::bDiMode, ch, code);
+  if (!qmr::validHandle(h)) return qmrcalls::bad(h);
+  return qmr::inTransaction(h, [&]() -> int32_t {
+    if (!qmrcalls::setOne(h, a, Fam::DI, qmrmap::bDiEdge, ch, edge)) return 0;
+    return qmrcalls::setOne(h, a, Fam::DI, qmrmap::bDiMode, ch, code);
+  });
 }
 
 extern "C" int32_t QMR8642K_GetCNTDI(int32_t h, int32_t a, uint32_t* counts, int32_t f, int32_t l) {

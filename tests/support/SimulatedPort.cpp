@@ -1,5 +1,7 @@
 #include "tests/support/SimulatedPort.h"
 
+#include "core/LineWait.h"
+
 #include "devicelib/PortMap.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CBaseDlgClass.h"
@@ -64,6 +66,8 @@ std::string BusText(const std::vector<BusModule>& modules, int baud) {
 
 void SimulatedPort::SetUp() {
   kiv::test::app();
+  // The UI thread is served while its calls wait on the line, as in the program.
+  kiv::InstallLineWaitPump();
   m_ports.log = &m_log;
   std::string err;
   if (!m_busFile.empty()) {
@@ -103,6 +107,7 @@ void SimulatedPort::TearDown() {
   m_port = nullptr;
   qmr::setPortBus(kCom, nullptr);
   kiv::test::processEvents();
+  kiv::RemoveLineWaitPump();
 }
 
 CBaseDlgClass* SimulatedPort::MakeBasePage(uint32_t code, int address, bool hidden) {
