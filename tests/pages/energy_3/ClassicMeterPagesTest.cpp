@@ -4,6 +4,8 @@
 
 #include "pages/energy_3/CQMR3828N.h"
 
+#include <QTimer>
+
 #include <limits>
 
 namespace classictest {
@@ -279,6 +281,29 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
     EXPECT_TRUE((c.logged ? m_boxes.messages() : LogTexts()).isEmpty());
     ClosePage(page);
   }
+}
+
+// The range and ratio writes of a silent meter wait out their time-outs while the window goes on
+// being served (timers fire under the press), and the refusal is told as before.
+TEST_F(ClassicMeters, ASilentMetersSettingsLeaveTheWindowServed) {
+  CEnergyMeterPage* page = Page(k3275, addr::k3275);
+  const SEnergyRange before = page->m_Range;
+  SetSilent(addr::k3275, true);
+  int ticks = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
+  beat.start(5);
+  kiv::setItemText(page, ids::kVoltageRange, "200");
+  kiv::setItemText(page, ids::kCurrentRange, "10");
+  kiv::setItemText(page, ids::kCtRatio, "20");
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+  const int ticksDuringPress = ticks;
+  beat.stop();
+  EXPECT_GT(ticksDuringPress, 0) << "the window was served while the writes waited";
+  EXPECT_EQ(page->m_Range.wVoltageRange, before.wVoltageRange);
+  EXPECT_EQ(page->m_Range.wCurrentRatio, before.wCurrentRatio);
+  EXPECT_TRUE(m_boxes.messages().contains(QString::fromUtf8(kiv::energy_3::kRangeRefused)));
+  SetSilent(addr::k3275, false);
 }
 
 TEST_F(ClassicMeters, TypedValuesOutsideTheirRangesWriteNothing) {

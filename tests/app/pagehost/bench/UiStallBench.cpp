@@ -7,7 +7,6 @@
 #include "app/CKivApp.h"
 #include "core/LineSettings.h"
 #include "core/LineWait.h"
-#include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "tests/app/pagehost/AllPagesHost.h"
@@ -53,31 +52,21 @@ struct Pressed {
   double stallMs;
 };
 
-class Probe : public kiv::test::SimulatedPort {
+class Probe : public kiv::test::AllPagesHost {
  public:
   void TestBody() override {}
 
-  void Run(int worst, const std::vector<std::string>& only) {
-    using namespace kiv::pages;
-    kiv::test::app();
-    int address = 1;
-    std::vector<std::pair<int, const PageRow*>> rows;
-    for (const PageRow& row : PageTable())
-      if (CreatorOf(row)) {
-        m_modules.push_back({.address = address, .code = row.code, .variant = nullptr,
-                             .extra = kiv::test::SweepModuleKeys()});
-        rows.push_back({address++, &row});
-      }
-    m_timeoutMs = kiv::LineSettings{}.m_nTimeout;
-    m_realTimeBus = true;
+  void Run(bool pump, int worst, const std::vector<std::string>& only) {
+    m_timeoutMs = kiv::LineSettings{}.m_nTimeout;  // the program's time-out, not the tests' short one
     SetUp();
+    if (!pump) kiv::RemoveLineWaitPump();  // the fixture serves the loop as the program does
     std::vector<Pressed> all;
     int pages = 0;
-    for (const auto& [addr, row] : rows) {
-      const std::string model = m_bus->module(addr)->config().model;
+    for (const Made& made : m_rows) {
+      const std::string model = m_bus->module(made.address)->config().model;
       if (!only.empty() && std::find(only.begin(), only.end(), model) == only.end()) continue;
       ++pages;
-      PressAll(addr, row->code, model, all);
+      PressAll(made.address, made.row->code, model, all);
     }
     TearDown();
     Summary(all, pages, worst);
@@ -85,11 +74,8 @@ class Probe : public kiv::test::SimulatedPort {
 
  private:
   void PressAll(int address, uint32_t code, const std::string& model, std::vector<Pressed>& all) {
-    CBaseDlgClass* page = MakeBasePage(code, address);
+    QWidget* page = ShowSettled(address, code);
     if (!page) return;
-    page->resize(1200, 700);
-    page->show();
-    kiv::test::waitUntil([&] { return !kiv::IsReading(page); });
     SetSilent(address, true);
     kiv::test::WindowSweep windows;
     windows.keep(page->window());
@@ -120,7 +106,8 @@ class Probe : public kiv::test::SimulatedPort {
     std::printf("%-14s worst %7.1f ms  %s\n", model.c_str(), worstMs, worstButton.c_str());
     std::fflush(stdout);
     SetSilent(address, false);
-    ClosePage(page);
+    m_host->DestroyModulePage(kCom, address);
+    kiv::test::processEvents();
     m_boxes.clear();
   }
 
@@ -143,10 +130,8 @@ int main(int argc, char** argv) {
   int first = 1;
   const bool pump = !(argc > 1 && std::strcmp(argv[1], "--no-pump") == 0);
   if (!pump) ++first;
-  if (pump) kiv::InstallLineWaitPump();
   const int worst = argc > first ? std::max(1, std::atoi(argv[first])) : 20;
   std::vector<std::string> only(argv + std::min(argc, first + 1), argv + argc);
-  Probe().Run(worst, only);
-  kiv::RemoveLineWaitPump();
+  Probe().Run(pump, worst, only);
   return 0;
 }
