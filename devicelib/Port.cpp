@@ -55,12 +55,13 @@ int Port::interCharMs() const {
 
 void Port::noteLineActivity() { lastActivityNs_ = nowNs(); }
 
+// The silence between two frames: 3.5 characters; above 19200 bps a fixed 1.75 ms.
+int64_t Port::frameSilenceNs() const {
+  return settings_.baud > 19200 ? 1750000 : int64_t(settings_.charSeconds() * 3.5e9);
+}
+
 int64_t Port::silenceNs() const {
-  int64_t wait = 0;
-  if (line_->timed()) {
-    // 3.5 characters of silence; above 19200 bps a fixed 1.75 ms.
-    wait = settings_.baud > 19200 ? 1750000 : int64_t(settings_.charSeconds() * 3.5e9);
-  }
+  int64_t wait = line_->timed() ? frameSilenceNs() : 0;
   if (gapOn_) wait = std::max<int64_t>(wait, int64_t(gapMs_) * 1000000);
   return wait;
 }
@@ -81,18 +82,25 @@ void Port::waitSilence() {
 void Port::drainStale() {
   if (!stale_) return;
   stale_ = false;
-  const int64_t quietNs = int64_t(interCharMs()) * 1000000, endByNs = nowNs() + frameWireNs();
   std::vector<uint8_t> late;
+  readUntilQuiet(late, nowNs() + frameWireNs(), SIZE_MAX);
+  if (late.empty()) return;
+  if (uploadSink) uploadSink->feed(late.data(), late.size());
+  else packets.record(1, late.data(), late.size());
+}
+
+// Reads onto buf until the line has been quiet for the inter-character time since its last byte,
+// until endByNs, or until buf holds more than `most` bytes.
+void Port::readUntilQuiet(std::vector<uint8_t>& buf, int64_t endByNs, size_t most) {
+  const int64_t quietNs = int64_t(interCharMs()) * 1000000;
   uint8_t chunk[256];
-  for (;;) {
+  while (buf.size() <= most) {
     const int r = line_->read(chunk, sizeof chunk, msUntil(std::min(lastActivityNs_ + quietNs, endByNs)));
     if (r <= 0) break;
-    if (uploadSink) uploadSink->feed(chunk, size_t(r));
-    else late.insert(late.end(), chunk, chunk + r);
+    buf.insert(buf.end(), chunk, chunk + r);
     noteLineActivity();
     if (nowNs() >= endByNs) break;
   }
-  if (!late.empty()) packets.record(1, late.data(), late.size());
 }
 
 Error Port::send(const uint8_t* frame, size_t n) {
@@ -107,6 +115,7 @@ Error Port::send(const uint8_t* frame, size_t n) {
   }
   line_->flushInput();
   packets.record(0, frame, n);
+  sentNs_ = nowNs();
   Error e = line_->write(frame, n);
   noteLineActivity();
   return e;
@@ -128,12 +137,19 @@ bool startsReply(const uint8_t* b, size_t n, const std::vector<uint8_t>& request
   return n >= 2 && b[0] == request[0] && (b[1] & 0x7F) == request[1];
 }
 
-// Where the reply to the request starts inside bytes that form no frame (the late rest of a reply
-// given up on, with this reply right behind it): the first whole reply with a good CRC, else the
-// first start of one whose rest is still to come (*partial); 0 when there is none.
+bool isWholeReply(const std::vector<uint8_t>& b, const std::vector<uint8_t>& request) {
+  return startsReply(b.data(), b.size(), request) && crcOk(b.data(), b.size());
+}
+
+constexpr size_t kNone = SIZE_MAX;
+
+// Where the reply to the request starts inside bytes that are not one frame (junk, the late rest of
+// a reply given up on, other modules' frames, with this reply behind them): the first whole reply
+// with a good CRC, else the first start of one whose rest is still to come (*partial); kNone when
+// there is none.
 size_t replyInside(const std::vector<uint8_t>& b, const std::vector<uint8_t>& request, bool* partial) {
-  size_t rest = 0;
-  for (size_t i = 1; i + 1 < b.size(); ++i) {
+  size_t rest = kNone;
+  for (size_t i = 0; i + 1 < b.size(); ++i) {
     if (!startsReply(&b[i], b.size() - i, request)) continue;
     const size_t len = frameLength(&b[i], b.size() - i);
     if (len == SIZE_MAX) continue;
@@ -142,12 +158,33 @@ size_t replyInside(const std::vector<uint8_t>& b, const std::vector<uint8_t>& re
         *partial = false;
         return i;
       }
-    } else if (!rest) {
+    } else if (rest == kNone) {
       rest = i;
     }
   }
-  *partial = rest != 0;
+  *partial = rest != kNone;
   return rest;
+}
+
+// How many of b's first bytes are the rest of the reply whose start was `cut`: they end it with a
+// good CRC. 0 when they are not.
+size_t restOf(const std::vector<uint8_t>& cut, const std::vector<uint8_t>& b) {
+  if (cut.empty() || b.empty()) return 0;
+  std::vector<uint8_t> whole = cut;
+  whole.insert(whole.end(), b.begin(), b.begin() + long(std::min(b.size(), Port::kMaxFrame)));
+  const size_t len = frameLength(whole.data(), whole.size());
+  if (len == 0 || len == SIZE_MAX || len <= cut.size() || len > whole.size()) return 0;
+  return crcOk(whole.data(), len) ? len - cut.size() : 0;
+}
+
+// True when b's first n bytes are whole frames of other modules than the request's, nothing else.
+bool othersOnly(const uint8_t* b, size_t n, const std::vector<uint8_t>& request) {
+  for (size_t i = 0; i < n;) {
+    const size_t len = frameLength(&b[i], n - i);
+    if (b[i] == request[0] || len == 0 || len == SIZE_MAX || len > n - i || !crcOk(&b[i], len)) return false;
+    i += len;
+  }
+  return true;
 }
 }  // namespace
 
@@ -161,7 +198,8 @@ int64_t Port::frameWireNs() const { return int64_t(std::ceil(settings_.charSecon
 // length its first bytes give is waited for to its last byte; only one without (an unknown code, or
 // with a request given, bytes that are not its reply) ends at a gap. Bytes not the reply may be
 // followed at once by the reply: twice a frame's bytes are taken before they are too many.
-Error Port::readFrame(std::vector<uint8_t>& buf, int64_t firstByNs, const std::vector<uint8_t>* request) {
+Error Port::readFrame(std::vector<uint8_t>& buf, int64_t firstByNs, const std::vector<uint8_t>* request,
+                      int64_t* firstAtNs) {
   const int64_t endByNs = firstByNs + frameWireNs();
   uint8_t chunk[kMaxFrame + 1];
   for (;;) {
@@ -176,6 +214,7 @@ Error Port::readFrame(std::vector<uint8_t>& buf, int64_t firstByNs, const std::v
     const int waitMs = buf.empty() ? msUntil(firstByNs) : need == SIZE_MAX ? nextByteMs(endByNs) : msUntil(endByNs);
     const int r = line_->read(chunk, want, waitMs);
     if (r < 0) return Error::LineError;
+    if (r > 0 && buf.empty() && firstAtNs) *firstAtNs = nowNs();
     if (r > 0) buf.insert(buf.end(), chunk, chunk + r);
     // More than the longest frame, or still coming when a frame would have ended: no frame at all.
     if (buf.size() > most || (r > 0 && nowNs() >= endByNs && buf.size() < need)) return Error::Overlong;
@@ -221,58 +260,135 @@ Error Port::receiveRaw(std::vector<uint8_t>& out, size_t cap, int timeoutMs) {
   return result;
 }
 
+// Plain RTU frames carry no transaction number, so what shows the line out of step is: bytes of
+// this module in front of the reply after a call whose reply was cut (other than that reply's rest)
+// or went unanswered; after an unanswered request, bytes that come before this request's reply
+// could have begun, or a second reply right behind the first.
 Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
   std::vector<uint8_t> frame = request;
   appendCrc(frame);
+  std::vector<uint8_t> cut;
+  cut.swap(cut_);
+  const bool hadCut = !cut.empty();
+  const bool owed = unanswered_ && unansweredHead_[0] == request[0] && unansweredHead_[1] == request[1];
+  unanswered_ = false;
   Error e = send(frame.data(), frame.size());
   if (e != Error::None) return e;
   if (request[0] == 0) return Error::None;  // broadcast: nobody answers
   // The time-out counts from the request: frames that are not its reply do not lengthen it.
-  const int64_t firstByNs = nowNs() + int64_t(timeoutMs_) * 1000000;
+  const int64_t firstByNs = nowNs() + int64_t(timeoutMs_) * 1000000, endByNs = firstByNs + frameWireNs();
+  // The reply cannot begin before the request has crossed the line and the module kept its silence.
+  const int64_t earliestNs =
+      sentNs_ + int64_t(settings_.charSeconds() * 1e9 * double(frame.size())) + frameSilenceNs();
   Error foreign = Error::None;
+  bool answered = false;   // the reply, or its start, came
+  bool before = false;     // bytes of this module that are not the reply came in front of it
+  bool outOfStep = false;
   std::vector<uint8_t> got;
   for (;;) {
-    if (nowNs() >= firstByNs + frameWireNs()) return foreign != Error::None ? foreign : Error::Timeout;
-    got.clear();
-    e = readFrame(got, firstByNs, &request);
-    noteLineActivity();
-    stale_ = stale_ || !got.empty();
-    if (e == Error::None && !startsReply(got.data(), got.size(), request) && !crcOk(got.data(), got.size())) {
-      bool partial = false;
-      if (const size_t at = replyInside(got, request, &partial)) {
-        packets.record(1, got.data(), at);
-        got.erase(got.begin(), got.begin() + long(at));
-        const size_t len = frameLength(got.data(), got.size());
-        if (partial) {
-          e = readFrame(got, firstByNs, &request);
-          noteLineActivity();
-        } else if (got.size() > len) {
-          packets.record(1, got.data() + len, got.size() - len);
-          got.resize(len);
-        }
-      }
-    }
-    packets.record(1, got.data(), got.size());
-    if (e == Error::Timeout && foreign != Error::None) return foreign;
-    if (e != Error::None) return e;
-    const bool whole = crcOk(got.data(), got.size());
-    if (startsReply(got.data(), got.size(), request)) {
-      if (!whole) return Error::BadCrc;
+    if (nowNs() >= endByNs) {
+      e = foreign != Error::None ? foreign : Error::Timeout;
       break;
     }
-    // A frame the uploading module sent of its own before our reply: it belongs to the upload.
-    if (whole && uploadSink && got[0] == uploadSink->address()) {
-      uploadSink->feedFrame(got);
-      continue;
+    got.clear();
+    int64_t firstAtNs = 0;
+    e = readFrame(got, firstByNs, &request, &firstAtNs);
+    noteLineActivity();
+    if (got.empty()) {
+      if (e == Error::Timeout && foreign != Error::None) e = foreign;
+      break;
     }
-    // A whole frame of another address or function (a late reply to a request given up on), or bytes
-    // that form no frame: the reply to this one may still follow.
-    foreign = !whole ? Error::BadCrc : got[0] != request[0] ? Error::WrongAddress : Error::WrongFunction;
+    stale_ = true;
+    if (owed && line_->timed() && firstAtNs < earliestNs) outOfStep = true;
+    if (e == Error::LineError || e == Error::Overlong) {
+      packets.record(1, got.data(), got.size());
+      break;
+    }
+    // The rest of the last call's cut reply comes first; what follows it is read afresh.
+    if (const size_t n = restOf(cut, got)) {
+      packets.record(1, got.data(), n);
+      got.erase(got.begin(), got.begin() + long(n));
+      e = Error::None;
+    }
+    cut.clear();
+    if (got.empty()) continue;
+    if (e != Error::None || !isWholeReply(got, request)) {
+      // Not one whole reply: junk with this module's address and function may have the reply right
+      // behind it, so the burst is read to its end first, then the reply looked for in it.
+      if (e == Error::None && startsReply(got.data(), got.size(), request)) readUntilQuiet(got, endByNs, 2 * kMaxFrame);
+      bool partial = false;
+      const size_t at = replyInside(got, request, &partial);
+      if (at == kNone) {
+        packets.record(1, got.data(), got.size());
+        if (startsReply(got.data(), got.size(), request)) {
+          answered = true;
+          e = Error::BadCrc;
+          break;
+        }
+        const bool whole = crcOk(got.data(), got.size());
+        // A frame the uploading module sent of its own before our reply: it belongs to the upload.
+        if (whole && uploadSink && got[0] == uploadSink->address()) {
+          uploadSink->feedFrame(got);
+          continue;
+        }
+        // A whole frame of another address or function (a late reply to a request given up on), or
+        // bytes that form no frame: the reply to this one may still follow.
+        before = before || !othersOnly(got.data(), got.size(), request);
+        foreign = !whole ? Error::BadCrc : got[0] != request[0] ? Error::WrongAddress : Error::WrongFunction;
+        continue;
+      }
+      if (at > 0) {
+        packets.record(1, got.data(), at);
+        before = before || !othersOnly(got.data(), at, request);
+        got.erase(got.begin(), got.begin() + long(at));
+      }
+      e = Error::None;
+      if (partial) {
+        e = readFrame(got, firstByNs, &request);
+        noteLineActivity();
+      }
+    }
+    // got begins with the reply; bytes behind it in the same burst are recorded after it.
+    answered = true;
+    std::vector<uint8_t> behind;
+    const size_t len = frameLength(got.data(), got.size());
+    if (e == Error::None && len < got.size()) {
+      behind.assign(got.begin() + long(len), got.end());
+      got.resize(len);
+    }
+    packets.record(1, got.data(), got.size());
+    if (e != Error::None) break;
+    if (!crcOk(got.data(), got.size())) {
+      e = Error::BadCrc;
+      break;
+    }
+    // After an unanswered request this reply may be its, with the own one right behind it.
+    if (owed) readUntilQuiet(behind, nowNs() + frameWireNs(), 2 * kMaxFrame);
+    if (!behind.empty()) {
+      packets.record(1, behind.data(), behind.size());
+      bool partial = false;
+      if (replyInside(behind, request, &partial) != kNone && !partial) outOfStep = true;
+    }
+    if (before && (owed || hadCut)) outOfStep = true;
+    break;
   }
-  stale_ = false;  // the reply came whole
-  if (got[1] & 0x80) return Error::Exception;
-  reply.assign(got.begin(), got.end() - 2);
-  return Error::None;
+  if (outOfStep) {
+    e = Error::OutOfStep;
+  } else if (e == Error::None) {
+    stale_ = false;  // the reply came whole
+    if (got[1] & 0x80) return Error::Exception;
+    reply.assign(got.begin(), got.end() - 2);
+    return Error::None;
+  }
+  // What the failed call leaves the next one: the start of its cut reply, or a request whose reply
+  // may still come.
+  if (e == Error::ShortReply && answered) cut_ = got;
+  if (!answered || e == Error::OutOfStep) {
+    unanswered_ = true;
+    unansweredHead_[0] = request[0];
+    unansweredHead_[1] = request[1];
+  }
+  return e;
 }
 
 }  // namespace qmr

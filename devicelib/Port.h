@@ -44,7 +44,10 @@ class Port {
   int readSome(uint8_t* p, size_t n, int timeoutMs) { return line_->read(p, n, timeoutMs); }
   void noteLineActivity();
 
-  // Modbus request (address, function, data; CRC added) and its checked reply (CRC stripped).
+  // Modbus request (address, function, data; CRC added) and its checked reply (CRC stripped). A
+  // frame is taken for the reply only when nothing on the line says it may answer an earlier
+  // request; where something does, the call fails OutOfStep and the line is read until quiet
+  // before the next request.
   Error exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply);
 
   // Records the result of a call; failures also go to the debug log (stderr when QMR8642K_LOG is set).
@@ -60,7 +63,10 @@ class Port {
   int interCharMs() const;
   int64_t frameWireNs() const;
   int nextByteMs(int64_t endByNs) const;
-  Error readFrame(std::vector<uint8_t>& buf, int64_t firstByNs, const std::vector<uint8_t>* request);
+  Error readFrame(std::vector<uint8_t>& buf, int64_t firstByNs, const std::vector<uint8_t>* request,
+                  int64_t* firstAtNs = nullptr);
+  void readUntilQuiet(std::vector<uint8_t>& buf, int64_t endByNs, size_t most);
+  int64_t frameSilenceNs() const;
   int64_t silenceNs() const;
   void waitSilence();
   void drainStale();
@@ -71,6 +77,12 @@ class Port {
   int gapMs_ = 0;
   int64_t lastActivityNs_ = 0;
   bool stale_ = false;  // the last read failed on bytes that came: more of them may follow
+  int64_t sentNs_ = 0;  // when the last request began to leave
+  // What the last exchange leaves the next one: the start of its reply when that stopped short (the
+  // rest may come first), or its request's address and function when no reply came (it may come late).
+  std::vector<uint8_t> cut_;
+  bool unanswered_ = false;
+  uint8_t unansweredHead_[2] = {};
   std::atomic<Error> lastError_{Error::None};
 };
 

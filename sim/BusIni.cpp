@@ -33,7 +33,17 @@ struct Section {
   std::string name;
   std::map<std::string, std::string> keys;  // lower-case names
   std::map<std::string, int> lineOf;        // each key's line in its file
+  int line = 0;                             // of its [name]
+  std::string file;                         // the file it was read from; empty for a text
 };
+
+// "FILE line N: [name] " of a section's key (of the section when the key is not there), for the
+// messages about it.
+std::string place(const Section& s, const char* key) {
+  auto it = s.lineOf.find(key);
+  return (s.file.empty() ? std::string() : s.file + " ") + "line " +
+         std::to_string(it != s.lineOf.end() ? it->second : s.line) + ": [" + s.name + "] ";
+}
 
 bool number(const std::string& v, long& out) {
   if (v.empty()) return false;
@@ -49,7 +59,8 @@ bool readSections(const std::string& text, std::vector<Section>& sections, std::
     if (error) *error = why;
     return false;
   };
-  std::istringstream in(text);
+  // A byte-order mark is no part of the first line.
+  std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -58,7 +69,7 @@ bool readSections(const std::string& text, std::vector<Section>& sections, std::
     if (t.empty() || t[0] == ';' || t[0] == '#') continue;
     if (t.front() == '[') {
       if (t.back() != ']') return fail("line " + std::to_string(lineNo) + ": unclosed section");
-      sections.push_back({trim(t.substr(1, t.size() - 2)), {}, {}});
+      sections.push_back({trim(t.substr(1, t.size() - 2)), {}, {}, lineNo, {}});
       continue;
     }
     size_t eq = t.find('=');
@@ -151,25 +162,24 @@ std::unique_ptr<Bus> build(std::vector<Section>& sections, std::string* error, s
       }
       return number(v, out) && out >= lo && out <= hi;
     };
-    const std::string where = "[" + s.name + "] ";
     long v = 0;
     if (isLineSection(s)) {
       if (!get("baudindex").empty()) {
-        if (!getInt("baudindex", 3, 0, 16, v)) return fail(where + "BaudIndex must be 0..16");
+        if (!getInt("baudindex", 3, 0, 16, v)) return fail(place(s, "baudindex") + "BaudIndex must be 0..16");
         bus->line.baud = qmr::kBaudRates[v];
       }
-      if (!getInt("baud", bus->line.baud, 50, 4000000, v)) return fail(where + "bad Baud");
+      if (!getInt("baud", bus->line.baud, 50, 4000000, v)) return fail(place(s, "baud") + "bad Baud");
       bus->line.baud = int(v);
-      if (!getInt("databits", 8, 5, 8, v)) return fail(where + "DataBits must be 5..8");
+      if (!getInt("databits", 8, 5, 8, v)) return fail(place(s, "databits") + "DataBits must be 5..8");
       bus->line.dataBits = int(v);
-      if (!getInt("stopbits", 1, 1, 2, v)) return fail(where + "StopBits must be 1 or 2");
+      if (!getInt("stopbits", 1, 1, 2, v)) return fail(place(s, "stopbits") + "StopBits must be 1 or 2");
       bus->line.stopBits = int(v);
       std::string p = lower(get("parity"));
       if (p.empty() || p == "n" || p == "none" || p == "0") bus->line.parity = 'N';
       else if (p == "e" || p == "even" || p == "1") bus->line.parity = 'E';
       else if (p == "o" || p == "odd" || p == "2") bus->line.parity = 'O';
-      else return fail(where + "Parity must be N, E or O");
-      if (!getInt("pacing", 0, 0, 1, v)) return fail(where + "Pacing must be 0 or 1");
+      else return fail(place(s, "parity") + "Parity must be N, E or O");
+      if (!getInt("pacing", 0, 0, 1, v)) return fail(place(s, "pacing") + "Pacing must be 0 or 1");
       bus->line.pacing = v != 0;
       continue;
     }
@@ -177,37 +187,37 @@ std::unique_ptr<Bus> build(std::vector<Section>& sections, std::string* error, s
     ModuleConfig c;
     c.section = s.name;
     c.keys = s.keys;
-    if (!getInt("address", 1, 1, 255, v)) return fail(where + "Address must be 1..255");
+    if (!getInt("address", 1, 1, 255, v)) return fail(place(s, "address") + "Address must be 1..255");
     c.identity.address = uint8_t(v);
     for (auto* m : bus->modules())
-      if (m->identity.address == c.identity.address) return fail(where + "address used twice");
+      if (m->identity.address == c.identity.address) return fail(place(s, "address") + "address used twice");
     c.model = get("model");
-    if (!getInt("devicetype", 0, 0, 0xFFFFFFFFL, v)) return fail(where + "bad DeviceType");
+    if (!getInt("devicetype", 0, 0, 0xFFFFFFFFL, v)) return fail(place(s, "devicetype") + "bad DeviceType");
     c.identity.deviceType = uint32_t(v);
     std::string suffix = get("suffix");
-    if (suffix.size() > 2) return fail(where + "Suffix has at most two letters");
+    if (suffix.size() > 2) return fail(place(s, "suffix") + "Suffix has at most two letters");
     suffix.resize(2, ' ');
     c.identity.modelSuffix = uint16_t(uint8_t(suffix[0]) << 8 | uint8_t(suffix[1]));
     std::string series = get("series");
-    if (!series.empty() && series != "E") return fail(where + "Series is E or empty");
+    if (!series.empty() && series != "E") return fail(place(s, "series") + "Series is E or empty");
     c.identity.seriesTag = series == "E" ? 0x7365 : 0;
-    if (!getInt("seriestag", c.identity.seriesTag, 0, 0xFFFF, v)) return fail(where + "bad SeriesTag");
+    if (!getInt("seriestag", c.identity.seriesTag, 0, 0xFFFF, v)) return fail(place(s, "seriestag") + "bad SeriesTag");
     c.identity.seriesTag = uint16_t(v);
-    if (!getInt("firmware", 0x100, 0, 0xFFF, v)) return fail(where + "Firmware is three hex digits");
+    if (!getInt("firmware", 0x100, 0, 0xFFF, v)) return fail(place(s, "firmware") + "Firmware is three hex digits");
     c.identity.firmware = uint16_t(v);
     long lineIndex = 3;
     for (int i = 0; i < qmr::kBaudCount; ++i)
       if (qmr::kBaudRates[i] == bus->line.baud) lineIndex = i;
-    if (!getInt("baudindex", lineIndex, 0, 16, v)) return fail(where + "BaudIndex must be 0..16");
+    if (!getInt("baudindex", lineIndex, 0, 16, v)) return fail(place(s, "baudindex") + "BaudIndex must be 0..16");
     c.identity.baudIndex = uint8_t(v);
     if (!getInt("commformat", 0, 0, 255, v) || (v > 2 && v != 255))
-      return fail(where + "CommFormat must be 0..2 or 255");
+      return fail(place(s, "commformat") + "CommFormat must be 0..2 or 255");
     c.identity.commFormat = uint8_t(v);
     struct { const char* key; int* field; } counts[] = {
         {"ai", &c.aiChannels}, {"ao", &c.aoChannels}, {"di", &c.diChannels},
         {"do", &c.doChannels}, {"counters", &c.counterChannels}};
     for (auto& k : counts) {
-      if (!getInt(k.key, 0, 0, 256, v)) return fail(where + "channel counts are 0..256");
+      if (!getInt(k.key, 0, 0, 256, v)) return fail(place(s, k.key) + "channel counts are 0..256");
       *k.field = int(v);
     }
     std::stringstream names(get("behaviours"));
@@ -217,7 +227,7 @@ std::unique_ptr<Bus> build(std::vector<Section>& sections, std::string* error, s
     Faults faults;
     std::string why;
     for (const auto& [key, value] : s.keys)
-      if (isFaultSwitch(key) && !setFaultSwitch(faults, key, value, &why)) return fail(where + why);
+      if (isFaultSwitch(key) && !setFaultSwitch(faults, key, value, &why)) return fail(place(s, key.c_str()) + why);
     bus->add(std::move(c)).faults = std::move(faults);
   }
   return bus;
@@ -245,18 +255,23 @@ uint64_t Bus::filesLoaded() { return bus_ini::g_filesLoaded; }
 namespace {
 namespace bus_ini {
 
-// Reads one bus file's sections; an error names the file.
+// Reads one bus file's sections; an error names the file. A folder, or a file with no section
+// (empty, or comments only), is no bus file.
 bool readFile(const std::string& file, std::vector<Section>& sections, std::string* error) {
-  std::ifstream f(file, std::ios::binary);
-  if (!f) {
-    if (error) *error = "cannot read " + file;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
     return false;
-  }
+  };
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return fail(file + " is a folder, not a bus file");
+  std::ifstream f(file, std::ios::binary);
+  if (!f) return fail("cannot read " + file);
   std::stringstream ss;
   ss << f.rdbuf();
-  if (readSections(ss.str(), sections, error)) return true;
-  if (error) *error = file + " " + *error;
-  return false;
+  if (!readSections(ss.str(), sections, error)) return fail(file + " " + (error ? *error : std::string()));
+  if (sections.empty()) return fail(file + " has no section: a bus file holds [Line] and a section per module");
+  for (Section& s : sections) s.file = file;
+  return true;
 }
 
 // A line file's ModulesOf must name a bus file with modules of its own: a line file there would
@@ -322,7 +337,7 @@ std::unique_ptr<Bus> Bus::load(const std::string& path, std::string* error, std:
       auto it = m.keys.find("address");
       if (isLineSection(m) || it == m.keys.end()) continue;
       if (!number(it->second, address) || address < 1 || address > 255)
-        return fail(file + " line " + std::to_string(m.lineOf["address"]) + ": [" + m.name + "] Address must be 1..255");
+        return fail(place(m, "address") + "Address must be 1..255");
       if (addresses && !inRanges(ranges, address)) continue;
       taken.emplace_back(address, std::move(m));
     }
@@ -338,7 +353,7 @@ std::unique_ptr<Bus> Bus::load(const std::string& path, std::string* error, std:
     }
   }
   std::unique_ptr<Bus> bus = build(sections, error, std::move(clock));
-  if (!bus && error) *error = path + ": " + *error;
+  if (bus && bus->modules().empty()) return fail(path + " has no module: a module is a section with an Address");
   return bus;
 }
 

@@ -1,6 +1,8 @@
 // Broken replies, bad handles and bad arguments: a failed result, no crash, nothing sent where the
 // call could tell beforehand.
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "SimBusFixture.h"
 #include "protocol/Crc.h"
+#include "sim/PtyServer.h"
 
 using kivtest::InProcessBus;
 using qmr::Error;
@@ -92,6 +95,60 @@ TEST(BadInput, LateReplyIsNotTakenForTheNextRequest) {
   }
   ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 1, &v));
   EXPECT_EQ(v, 222);
+}
+
+// Junk that begins with the module's own address and function, the whole reply right behind it in
+// the same burst: the junk is passed over like any other and recorded apart from the reply, on the
+// line in this process and over a terminal.
+TEST(BadInput, JunkWithTheModulesOwnHeadBeforeTheReplyIsPassedOver) {
+  std::vector<uint8_t> good{0x01, 0x03, 0x02, 0x12, 0x34};
+  qmr::appendCrc(good);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> junk;
+  } cases[] = {
+      {"a read's head with a count it does not keep", {0x01, 0x03, 0x04, 0xAA}},
+      {"an exception's head", {0x01, 0x83, 0x05}},
+      {"a count past the burst", {0x01, 0x03, 0xFA, 0x00}},
+  };
+  auto bus = std::shared_ptr<sim::Bus>(sim::Bus::parse(kivtest::kTestBus, nullptr));
+  ASSERT_TRUE(bus);
+  sim::PtyServer srv(bus);
+  ASSERT_TRUE(srv.open(nullptr));
+  srv.start();
+  qmr::setPortBus(44, bus);
+  const int32_t lines[] = {QMR8642K_CreateDevice(44), kivtest::openTty(64, srv.path(), 7)};
+  ASSERT_GE(lines[0], 0);
+  ASSERT_GE(lines[1], 0);
+  ASSERT_TRUE(QMR8642K_InitDevice(lines[0], 7, 8, 0, 0, 150, 0));
+  int ev = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  for (int32_t h : lines) {
+    ASSERT_TRUE(QMR8642K_InitPackageEvent(h, ev));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (h == lines[0] ? ", in this process" : ", over a terminal"));
+      std::vector<uint8_t> burst = c.junk;
+      burst.insert(burst.end(), good.begin(), good.end());
+      {
+        std::lock_guard l(bus->mutex());
+        bus->module(1)->faults.scripted = {burst};
+      }
+      std::vector<SPackageRecord> recs(QMR8642K_PACKAGE_BATCH);
+      int32_t n = 0;
+      QMR8642K_GetPackage(h, &n, recs.data());  // what earlier cases left
+      uint16_t v = 0;
+      EXPECT_TRUE(QMR8642K_ReadMultiRegsUInt16(h, 1, 0, 1, &v)) << QMR8642K_ErrorText(QMR8642K_GetLastError(h));
+      EXPECT_EQ(v, 0x1234);
+      ASSERT_GT(QMR8642K_GetPackage(h, &n, recs.data()), 0);
+      ASSERT_EQ(n, 3) << "the request, the junk, the reply";
+      EXPECT_EQ(std::vector<uint8_t>(recs[1].data, recs[1].data + recs[1].nLength), c.junk);
+      EXPECT_EQ(std::vector<uint8_t>(recs[2].data, recs[2].data + recs[2].nLength), good);
+    }
+    QMR8642K_InitPackageEvent(h, -1);
+    QMR8642K_ReleaseDevice(h);
+  }
+  ::close(ev);
+  qmr::setPortBus(44, nullptr);
+  QMR8642K_SetPortPath(64, nullptr);
 }
 
 TEST(BadInput, BadHandlesAndArgumentsSendNothing) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -363,4 +364,41 @@ TEST(CutReply, ALateRestFailsItsOwnCallOnly) {
   ::close(ev);
   QMR8642K_ReleaseDevice(h);
   QMR8642K_SetPortPath(62, nullptr);
+}
+
+// A reply that stops past its call's time, with the rest coming one or more calls later: the calls
+// behind it may fail, but none returns another read's registers. Each block of registers starts with
+// its own value, so a reply taken for the wrong read shows.
+TEST(CutReply, NoReadReturnsTheRegistersOfAnEarlierOne) {
+  SimProcess simProc("[Line]\nBaud=115200\nPacing=1\n[M]\nAddress=1\nModel=QMR-3874\nDeviceType=0x3874\nAI=8\n");
+  ASSERT_TRUE(simProc.ok());
+  int32_t h = kivtest::openTty(63, simProc.path, 7, 200);
+  ASSERT_GE(h, 0);
+  const std::pair<int, uint16_t> starts[] = {{200, 1200}, {220, 0}, {240, 1240}, {260, 1260}};
+  for (auto [reg, value] : starts) ASSERT_TRUE(QMR8642K_WriteSingleReg(h, 1, reg, value));
+  // The first register of a 10-register read at reg; nullopt when the read failed.
+  const auto read = [&](int reg) -> std::optional<uint16_t> {
+    uint16_t v[10] = {};
+    if (!QMR8642K_ReadMultiRegsUInt16(h, 1, reg, 10, v)) return std::nullopt;
+    return v[0];
+  };
+  for (int pauseMs : {700, 950}) {
+    SCOPED_TRACE(std::to_string(pauseMs) + " ms");
+    ASSERT_EQ(simProc.control("1 PauseAfter=12 PauseMs=" + std::to_string(pauseMs)), "ok");
+    EXPECT_EQ(read(200), std::nullopt) << "cut past its time";
+    ASSERT_EQ(simProc.control("1 PauseAfter=0"), "ok");
+    for (auto [reg, value] : starts) {
+      if (reg == 200) continue;
+      const auto got = read(reg);
+      EXPECT_TRUE(!got || *got == value) << "read at " << reg << " returned " << *got;
+    }
+    // The line comes back in step: a read gets its own registers again.
+    std::optional<uint16_t> again;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !again && std::chrono::steady_clock::now() < until;)
+      again = read(260);
+    EXPECT_EQ(again, std::optional<uint16_t>(1260));
+  }
+  QMR8642K_ReleaseDevice(h);
+  QMR8642K_SetPortPath(63, nullptr);
 }

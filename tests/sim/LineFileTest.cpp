@@ -100,6 +100,44 @@ TEST_F(LineFile, RefusesWhatItCannotTakeNamingTheFileAndLine) {
   EXPECT_NE(err.find("broken.ini line 3: "), std::string::npos) << err;
 }
 
+// A bus file is refused with its name, and the line where one is at fault: a file that serves no
+// module is refused too, and a byte-order mark is only the start of the file.
+TEST_F(LineFile, BusFilesThatServeNoModuleOrBreakAreRefusedNamingFileAndLine) {
+  fs::create_directory(m_dir / "folder");
+  write("badmodule.ini", "[A]\nAddress=1\nFirmware=0x1000\n");
+  struct Case {
+    const char* text;  // null: the folder is given as the bus
+    const char* said;  // what the message holds; null: the bus loads
+  } cases[] = {
+      {"", "bus.ini has no section"},
+      {"; a comment\n# another\n\n", "bus.ini has no section"},
+      {nullptr, "folder is a folder"},
+      {"[Line]\nModulesOf=folder\n", "folder is a folder"},
+      {"[Line]\nBaud=9600\n", "bus.ini has no module"},
+      {"[Line]\nModulesOf=base.ini\nAddresses=100-110\n", "bus.ini has no module"},
+      {"[Line]\nBaud=9600\n[A]\nAddress=1\nAI=999\n", "bus.ini line 5: [A] channel counts"},
+      {"[A]\nAddress=1\n[B]\n; the same\nAddress=1\n", "bus.ini line 5: [B] address used twice"},
+      {"[A]\nAddress=1\nSilent=2\n", "bus.ini line 3: [A] Silent"},
+      {"[Line]\nParity=M\n[A]\nAddress=1\n", "bus.ini line 2: [Line] Parity"},
+      {"[Line]\nModulesOf=badmodule.ini\n", "badmodule.ini line 3: [A] Firmware"},
+      {"\xEF\xBB\xBF[Line]\nBaud=9600\n[A]\nAddress=1\n", nullptr},
+      {"\xEF\xBB\xBF[A]\nAddress=x\n", "bus.ini line 2: [A] Address"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "a folder");
+    std::string err;
+    const auto bus = sim::Bus::load(c.text ? write("bus.ini", c.text) : (m_dir / "folder").string(), &err);
+    if (!c.said) {
+      ASSERT_NE(bus, nullptr) << err;
+      EXPECT_EQ(bus->line.baud, 9600);
+      EXPECT_NE(bus->module(1), nullptr);
+      continue;
+    }
+    EXPECT_EQ(bus, nullptr);
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+  }
+}
+
 // Every module of the demo bus is on exactly one demo line, numbered from 1 there, each line at
 // 115200 and paced.
 TEST(DemoLines, CarryTheDemoBusOnce) {
