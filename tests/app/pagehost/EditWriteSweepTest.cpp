@@ -32,8 +32,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -208,6 +208,9 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
     int address = 1;
     for (const kiv::pages::PageRow& row : kiv::pages::PageTable())
       if (row.built) m_modules.push_back({address++, row.code, nullptr, {}});
+    // No module here is silent: a busy machine's late reply must not make a page lay itself out
+    // as for a module that did not answer (and switch off the controls the sweep looks for).
+    m_timeoutMs = 2000;
     SimulatedPort::SetUp();
   }
 
@@ -694,11 +697,13 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
   }
 
   // Each row of each combo chosen in turn: the edits a row shows that the window did not offer as
-  // it opened are swept with the buttons that row brought (all of them when it brought none).
+  // it opened (one of each number) are swept with the buttons that row brought (all of them when
+  // it brought none).
   // Combos of the same rows (one per channel or tab, made from one table) are chosen once, in the
   // first of them; the combo is set back to the row it showed afterwards.
   void SweepModes(QWidget* page, const Path& path, const std::string& where, const Scan& plain) {
-    std::set<Ref> seenEdits(plain.edits.begin(), plain.edits.end());
+    std::set<int> seenIds;
+    for (Ref e : plain.edits) seenIds.insert(e.id);
     std::set<Ref> seenButtons(plain.buttons.begin(), plain.buttons.end());
     std::set<QString> kinds;
     // The combos as they are by now: a page may offer them only once its first reads are in.
@@ -717,9 +722,10 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
         Path chosen = path;
         chosen.push_back({c, i});
         const Scan s = ScanWindow(page, chosen);
+        // An edit of a number already swept is another channel's copy of that edit: not again.
         std::vector<Ref> fresh, brought;
         for (Ref e : s.edits)
-          if (seenEdits.insert(e).second) fresh.push_back(e);
+          if (seenIds.insert(e.id).second) fresh.push_back(e);
         for (Ref b : s.buttons)
           if (seenButtons.insert(b).second) brought.push_back(b);
         if (fresh.empty()) continue;
@@ -764,7 +770,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
 };
 
 // The page classes in shards that ctest runs side by side, each well inside a test's time-out.
-constexpr int kShards = 12;
+constexpr int kShards = 16;
 
 // Faults known and left to the pages' own change: the QMR-3765 counters' digits-only check
 // refuses a signed number. A known fault is reported, not failed; once its page no longer shows
