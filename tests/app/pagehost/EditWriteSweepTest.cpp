@@ -794,7 +794,13 @@ TEST_P(EditWriteSweep, EveryEditAWriteReachesRefusesWhatTheModuleCannotHold) {
     here.insert(row.className);
     CBaseDlgClass* page = MakeBasePage(m.code, m.address);
     ASSERT_NE(page, nullptr) << row.className;
-    kiv::test::waitUntil([&] { return !kiv::IsReading(page); });
+    // Its first reads over (out of its reading state and the line quiet a moment): a page may
+    // offer its combos only once they are in.
+    int quiet = 0;
+    kiv::test::waitUntil([&] {
+      quiet = SentFrames().empty() ? quiet + 1 : 0;
+      return quiet >= 3 && !kiv::IsReading(page);
+    }, 5000);
     kiv::test::processEvents();
     const qint64 started = clock.elapsed();
     const Report before = m_report;
