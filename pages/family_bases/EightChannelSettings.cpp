@@ -9,6 +9,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ContinueAfter.h"
+#include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -26,6 +27,12 @@ using namespace kiv::eight_channel;
 // The axis of direct temperature mode when the channels differ, in tenths of a degree.
 constexpr float kDirectAxisMax = 6510, kDirectAxisMin = -2010;
 
+// Range codes that one holding register each can take (an imported code past it is refused as a
+// whole by the write, never cut).
+bool FitOneRegister(const int32_t* codes, int count) {
+  return std::all_of(codes, codes + count, [](int32_t c) { return c >= kiv::kOneRegister.min && c <= kiv::kOneRegister.max; });
+}
+
 }  // namespace eight_channel_settings
 }  // namespace
 
@@ -33,6 +40,9 @@ constexpr float kDirectAxisMax = 6510, kDirectAxisMin = -2010;
 
 bool CEightChannelAIPage::WriteRange(int nChannel, int32_t code) {
   using namespace eight_channel_settings;
+  const bool oneRegister = m_Model.registers || (m_Model.channelCalls != ChannelCalls::AMMRanges &&
+                                                 m_Model.channelCalls != ChannelCalls::AIRanges && m_Model.rangeRegister >= 0);
+  if (oneRegister && !FitOneRegister(&code, 1)) return false;
   if (const SChannelRegisters* g = m_Model.registers) {
     const uint16_t word = uint16_t(code);
     return QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, g->firstRange + nChannel, 1, &word) != 0;
@@ -54,6 +64,8 @@ bool CEightChannelAIPage::WriteRange(int nChannel, int32_t code) {
 bool CEightChannelAIPage::WriteRanges(const int32_t* codes) {
   using namespace eight_channel_settings;
   const int last = ChannelCount() - 1;
+  const bool oneRegister = m_Model.registers || (m_Model.channelCalls != ChannelCalls::AIRanges && m_Model.rangeRegister >= 0);
+  if (oneRegister && !FitOneRegister(codes, ChannelCount())) return false;
   if (const SChannelRegisters* g = m_Model.registers) {
     Channels<uint16_t> words{};
     for (int ch = 0; ch < ChannelCount(); ++ch) words[size_t(ch)] = uint16_t(codes[ch]);

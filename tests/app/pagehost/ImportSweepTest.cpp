@@ -3,7 +3,9 @@
 // imports it again with one value at a time replaced by one that no field can hold (a text that is
 // no number, a number past 32 bits, a decimal past a single float). The bad file sends no frame
 // the page's own file does not send (the value refused keeps what the page held), and one box
-// names the key, the value and the file. Nothing here lists pages, keys or values: a page or a
+// names the key, the value and the file. An integer key is tried once more one past a 16-bit
+// register: refused (in the same way, or by the write that applies it: nothing written), or
+// written whole. Nothing here lists pages, keys or values: a page or a
 // key added later is swept too.
 #include "app/PageFactory.h"
 #include "pages/base/CBaseDlgClass.h"
@@ -145,13 +147,48 @@ class ImportSweep : public kiv::test::SimulatedPort, public ::testing::WithParam
         });
         if (named != 1) m_faults.push_back(at + ": " + std::to_string(named) + " boxes name it: " + boxes.join(" | ").toStdString());
         ++m_values;
+        if (!value.contains(QLatin1Char('.')) && value.toLongLong() <= 65535) PastOneRegister(where, importer, good, baseline, section, key);
       }
+  }
+
+  // One past a 16-bit register in place of an integer key: refused with nothing written, or
+  // written whole (the key is a register pair); never cut to 16 bits.
+  void PastOneRegister(const std::string& where, QAbstractButton* importer, const QString& good, const Frames& baseline,
+                       const QString& section, const QString& key) {
+    const QString past = QStringLiteral("65536");
+    const QString path = m_dir.file(QStringLiteral("past%1.ini").arg(m_past));
+    ASSERT_TRUE(QFile::copy(good, path));
+    ASSERT_TRUE(kiv::Profile(path).writeString(section, key, past));
+    QStringList boxes;
+    const Frames writes = Import(importer, path, boxes);
+    const std::string at = where + " [" + section.toStdString() + "] " + key.toStdString() + "=65536";
+    Frames novel;
+    std::set_difference(writes.begin(), writes.end(), baseline.begin(), baseline.end(), std::back_inserter(novel));
+    const QString line = QStringLiteral("[%1] %2=%3").arg(section, key, past);
+    const bool named = std::any_of(boxes.begin(), boxes.end(), [&](const QString& b) { return b.contains(path) && b.contains(line); });
+    // The registers written anew (coils carry a state, not the number); 65536 in a register pair,
+    // high word first or low word first.
+    Frames registers;
+    std::copy_if(novel.begin(), novel.end(), std::back_inserter(registers),
+                 [](const QByteArray& f) { return f[1] == 0x06 || f[1] == 0x10; });
+    const bool whole = std::any_of(registers.begin(), registers.end(), [](const QByteArray& f) {
+      return f.contains(QByteArray::fromHex("00010000")) || f.contains(QByteArray::fromHex("00000001"));
+    });
+    // A value the import takes into the page's record may be refused by the write that applies it
+    // (a register's width checked there): nothing written is a refusal too.
+    if (named && !novel.empty())
+      m_faults.push_back(at + ": refused, yet wrote " + novel.front().toHex(' ').toStdString());
+    else if (!registers.empty() && !whole)
+      m_faults.push_back(at + ": cut to a register: wrote " + registers.front().toHex(' ').toStdString());
+    // The module as the page's own file leaves it.
+    Import(importer, good, boxes);
+    ++m_past;
   }
 
   kiv::test::TempDir m_dir;
   std::vector<std::string> m_faults;
   int m_address = 0;
-  int m_pairs = 0, m_values = 0;
+  int m_pairs = 0, m_values = 0, m_past = 0;
 };
 
 constexpr int kShards = 4;
@@ -188,7 +225,7 @@ TEST_P(ImportSweep, EveryPagesImportRefusesWhatNoFieldCanHoldAndNamesIt) {
     ClosePage(page);
   }
   for (const std::string& f : m_faults) ADD_FAILURE() << f;
-  std::printf("import sweep: %d pairs, %d values\n", m_pairs, m_values);
+  std::printf("import sweep: %d pairs, %d values, %d past one register\n", m_pairs, m_values, m_past);
   if (!only) {
     EXPECT_GT(m_pairs, 0) << "the sweep found the pages' imports";
   }

@@ -10,14 +10,22 @@
 #include "platform/Profile.h"
 #include "tests/dialogs/analog/AIListFixture.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace ailist {
 namespace {
 
 using kiv::batch::IDC_EXPORT;
 using kiv::batch::IDC_IMPORT;
+using kiv::batch::IDC_SET_ALL;
 
 // What every row shows: the texts of its edits and the choice of its combos.
 QStringList RowsShown(const CBatchList* list) {
@@ -121,6 +129,103 @@ TEST_F(AIListTest, EveryListsImportRefusesBadNumbersNamesThemAndWritesNothing) {
     }
   }
   EXPECT_GT(swept, 1) << "both tables' lists were made";
+}
+
+// One past the channels' full scale in place of one integer key at a time: a value the import
+// takes into a row is one "设置所有参数" then takes too (the row's own range is the import's);
+// a value it refuses is named in its box and nothing is written.
+TEST_F(AIListTest, EveryListsImportTakesNoValuePastTheFullScaleThatSetAllRefuses) {
+  constexpr int kFullScale = 4095;
+  ForEachRecord([](SAnalogChannelParam& p) { p.fFullScale = kFullScale; });
+  std::array<SDigitalChannelParam, kChannels> dos{};
+  std::array<SDIChannelData, kChannels> dis{};
+  std::array<SAOChannelData, kChannels> aos{};
+  for (SDigitalChannelParam& d : dos) d.alarm.wFullScale = kFullScale;
+  static const SRangeEntry kAoRanges[] = {{"0 ～ 5V", 13}, {"0 ～ 20mA", 11}};
+  const kiv::param::ListArgs ai{.port = m_port,
+                                .model = "QMR-3518",
+                                .address = k3518,
+                                .channels = 2,
+                                .deviceType = kCode3518,
+                                .doRecords = dos.data(),
+                                .diRecords = dis.data(),
+                                .aiRecords = m_params.data(),
+                                .rangeTable = Ranges().data(),
+                                .rangeCount = int(Ranges().size()),
+                                .formats = m_formats.data()};
+  kiv::param::ListArgs ao = ai;
+  ao.aoRecords = aos.data();
+  ao.rangeTable = kAoRanges;
+  ao.rangeCount = 2;
+  const QString past = QString::number(kFullScale + 1);
+  // The boxes and log rows of a "设置所有参数" press: what it refuses of the rows.
+  const auto setAllRefusals = [this](CBatchList* list) {
+    m_boxes.clear();
+    const qsizetype logged = LogTexts().size();
+    EXPECT_TRUE(RunWorker(list, IDC_SET_ALL));
+    kiv::test::processEvents();
+    return m_boxes.messages() + LogTexts().mid(logged);
+  };
+  kiv::test::TempDir dir;
+  int tried = 0;
+  std::vector<std::string> faults;
+  for (const kiv::param::ListMakerTable& table :
+       {kiv::dialogs_digital::ParamListMakers(), kiv::dialogs_analog::ParamListMakers()}) {
+    for (const kiv::param::ListMakerEntry& entry : table) {
+      const bool aoList = QByteArray(entry.className) == "CAOParamList";
+      std::unique_ptr<QWidget> made(entry.make(aoList ? ao : ai, nullptr));
+      auto* list = qobject_cast<CBatchList*>(made.get());
+      if (!list || !kiv::itemAs<QAbstractButton>(list, IDC_SET_ALL)) continue;
+      const QString exported = dir.file(QStringLiteral("%1-full.ini").arg(entry.className));
+      m_boxes.answerPath(exported);
+      ASSERT_TRUE(kiv::test::click(list, IDC_EXPORT));
+      const kiv::Profile source(exported);
+      int k = 0;
+      for (const QString& section : source.sections())
+        for (const QString& key : source.keys(section)) {
+          const QString value = source.getString(section, key);
+          if (!IsNumber(value) || value.contains(QLatin1Char('.'))) continue;
+          const QString path = dir.file(QStringLiteral("%1-past%2.ini").arg(entry.className).arg(k++));
+          ASSERT_TRUE(QFile::copy(exported, path));
+          ASSERT_TRUE(kiv::Profile(path).writeString(section, key, past));
+          const std::string at = std::string(entry.className) + " [" + section.toStdString() + "] " +
+                                 key.toStdString() + "=" + past.toStdString();
+          m_boxes.clear();
+          SentFrames();
+          m_boxes.answerPath(path);
+          ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+          ++tried;
+          const QString line = QStringLiteral("[%1] %2=%3").arg(section, key, past);
+          const QStringList boxes = m_boxes.messages();
+          if (std::any_of(boxes.begin(), boxes.end(), [&](const QString& b) { return b.contains(line); })) {
+            if (!Sent().empty()) faults.push_back(at + ": refused, yet the module was written");
+            continue;
+          }
+          // What set-all says of the row now, against what it says of the list's own file.
+          const QStringList refusals = setAllRefusals(list);
+          m_boxes.answerPath(exported);
+          ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+          if (refusals.size() > setAllRefusals(list).size())
+            faults.push_back(at + ": taken by the import, refused by 设置所有参数: " +
+                             refusals.join(QStringLiteral(" | ")).toStdString());
+        }
+    }
+  }
+  // Known and left to the list's own change: the AI alarm import checks no full scale. Reported,
+  // not failed; a line no longer seen fails until it is taken out.
+  const std::vector<std::string> known = {"CAIAlarmList [0] AlarmUpVal=", "CAIAlarmList [0] AlarmDownVal=",
+                                          "CAIAlarmList [1] AlarmUpVal=", "CAIAlarmList [1] AlarmDownVal="};
+  std::set<std::string> seen;
+  for (const std::string& f : faults) {
+    const auto k = std::find_if(known.begin(), known.end(), [&](const std::string& p) { return f.rfind(p, 0) == 0; });
+    if (k == known.end())
+      ADD_FAILURE() << f;
+    else
+      seen.insert(*k);
+  }
+  for (const std::string& k : known)
+    EXPECT_TRUE(seen.count(k)) << "a known fault no longer seen, to be taken out of the list: " << k;
+  EXPECT_GT(tried, 5) << "the sweep found the lists' keys";
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Every list of the parameter window, made from both list tables: a value typed into a row's edit
-// that the module cannot hold (a text that is no number, the empty text, past the range its box
-// names) writes nothing new by the row's own set button, which shows a box, nor by "设置所有参数"
-// (which may write the row's stored values again, and says so in a box or a log row). An edit
-// neither takes ("1" in it changes nothing written) is left alone. Nothing here lists
-// lists or edits: a list or a row control added later is swept too.
+// that the module cannot hold (a text that is no number, the empty text, one past either end of
+// the range its box names, past 32 bits) writes nothing new by the row's own set button, which
+// shows a box, nor by "设置所有参数" (which may write the row's stored values again, and says so
+// in a box or a log row). An edit neither takes ("1" in it changes nothing written) is left
+// alone. Nothing here lists lists or edits: a list or a row control added later is swept too.
 #include "dialogs/analog/AIParamLists.h"
 #include "dialogs/analog/AOChannelData.h"
 #include "dialogs/analog/CAIPanel.h"
@@ -139,6 +139,7 @@ TEST_F(ListTypedRefusal, EveryListsRowsRefuseTypedNumbersTheModuleCannotHold) {
           With(list, edit, bad[0], button);
           if (const auto range = NamedRange(m_boxes.messages()); range && std::abs(range->second) < 1e15) {
             bad << QString::number(std::ceil(range->first) - 1, 'f', 0);
+            if (range->second < 4294967295.0) bad << QString::number(std::floor(range->second) + 1, 'f', 0);
             if (range->second < 4294967296.0) bad << QStringLiteral("4294967296");
           }
           for (const QString& text : bad) {
