@@ -316,8 +316,8 @@ std::optional<int32_t> CAlarmSettingsDlg::EntryToCode(const SValueScale& scale, 
   using namespace alarm_settings_dlg;
   const double min = scale.min, max = scale.max;
   const double low = std::min(min, max), high = std::max(min, max);
-  // Only an entry on the scale has a code: nothing outside it wraps into the register.
   if (!ScaleKnown(scale)) return std::nullopt;
+  // Only an entry on the scale has a code: nothing outside it wraps into the register.
   if (high <= low) {
     kiv::RefuseStoredNumber(this, min, max);
     return std::nullopt;
