@@ -107,13 +107,21 @@ DialogAnswer showReal(QWidget* parent, const DialogRequest& r) {
   return a;
 }
 
+// The owner a window is, or lies inside (the nearest); UI thread.
+BoxOwner* ownerOver(QWidget* window) {
+  for (QWidget* w = window; w; w = w->parentWidget())
+    if (auto* owner = dynamic_cast<BoxOwner*>(w)) return owner;
+  return nullptr;
+}
+
 DialogAnswer answer(QWidget* parent, const DialogRequest& request, BoxOwner* owner) {
   DialogRequest r = request;
+  if (!owner) owner = ownerOver(parent);
   if (owner && r.kind == DialogRequest::MessageBox) {
     // Titled with the module instead of the program's name.
     const QString title = owner->boxTitle();
     if (!title.isEmpty()) r.caption = title;
-    if (buttonsOf(r.flags).size() == 1 && owner->keepBox(r)) return DialogAnswer{defaultButton(r.flags), {}};
+    if (buttonsOf(r.flags).size() == 1 && owner->keepBox(r, parent)) return DialogAnswer{defaultButton(r.flags), {}};
   }
   const BoxScope nobodys(nullptr);
   DialogHandler handler;
@@ -163,10 +171,12 @@ int messageBox(QWidget* parent, const QString& text, const QString& caption, int
   return run(parent, r).button;
 }
 
-int appMessageBox(const QString& text, int flags) {
+int appMessageBox(const QString& text, int flags) { return appMessageBox(nullptr, text, flags); }
+
+int appMessageBox(QWidget* parent, const QString& text, int flags) {
   QString caption = QGuiApplication::applicationDisplayName();
   if (caption.isEmpty()) caption = QCoreApplication::applicationName();
-  return messageBox(nullptr, text, caption, flags);
+  return messageBox(parent, text, caption, flags);
 }
 
 QString openFileName(QWidget* parent, const FileDialogOptions& options) {

@@ -46,6 +46,9 @@ int defaultButton(int flags);
 int messageBox(QWidget* parent, const QString& text, const QString& caption, int flags = MB_OK);
 // A box captioned with the application's name and no owner window.
 int appMessageBox(const QString& text, int flags = MB_OK);
+// The same over a window: captioned with the application's name unless the window is a module's
+// (see BoxOwner).
+int appMessageBox(QWidget* parent, const QString& text, int flags = MB_OK);
 
 struct FileDialogOptions {
   QString title{};        // empty: the system's "Open"/"Save As"
@@ -77,15 +80,15 @@ struct DialogAnswer {
 };
 using DialogHandler = std::function<DialogAnswer(const DialogRequest&)>;
 
-// Whom the boxes raised in a scope are about (a module page): their title names it, and while the
-// user is elsewhere it may keep a box to show later.
+// Whom the boxes raised in a scope, or over a window inside it, are about (a module page): their
+// title names it, and while the user is elsewhere it may keep a box to show later.
 class BoxOwner {
  public:
   // The boxes' title; empty: the caption stays.
   virtual QString boxTitle() const = 0;
-  // A box with one button (nobody waits for a choice), titled: true when kept for later; the
-  // caller then gets the button at once.
-  virtual bool keepBox(const DialogRequest& request) = 0;
+  // A box with one button (nobody waits for a choice), titled, raised over `over` (may be null):
+  // true when kept for later; the caller then gets the button at once.
+  virtual bool keepBox(const DialogRequest& request, const QWidget* over) = 0;
 
  protected:
   ~BoxOwner() = default;
@@ -93,7 +96,8 @@ class BoxOwner {
 
 // While a scope lives, the message boxes raised on its thread are its owner's (null: nobody's),
 // and so are those of the sendMessage and runOnUiThread calls it makes to the UI thread. What runs
-// while a box is up is nobody's.
+// while a box is up is nobody's. A box of nobody's raised over a window is the owner's that the
+// window is, or lies inside (a window a module page opened is the page's).
 class BoxScope {
  public:
   explicit BoxScope(BoxOwner* owner);

@@ -81,7 +81,7 @@ kiv::batch::RowValues CAIAlarm::Values() const {
 void CAIAlarm::OnBnClickedSet() {
   const kiv::analog::AlarmLimits limits = Limits();
   if (!limits.refusal.isEmpty()) {
-    kiv::appMessageBox(limits.refusal);
+    kiv::appMessageBox(this, limits.refusal);
     return;
   }
   SAnalogChannelParam& p = Record();

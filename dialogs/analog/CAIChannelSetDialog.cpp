@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/SafeTimeSetting.h"
+#include "pages/base/WindowFailure.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -69,7 +70,7 @@ void CAIChannelSetDialog::Notify(unsigned msg, intptr_t wParam, intptr_t lParam)
   if (m_pNotify) kiv::sendMessage(m_pNotify, msg, WPARAM(wParam), LPARAM(lParam));
 }
 
-void CAIChannelSetDialog::Box(const char* text) { kiv::messageBox(this, QString::fromUtf8(text), QString(), kiv::MB_OK); }
+void CAIChannelSetDialog::Failed(const QString& text) { kiv::WindowFailureBox(this, text); }
 
 void CAIChannelSetDialog::SetValues(int32_t nTransformMode, int32_t nVoltageRange, int32_t nCurrentRange,
                                     int32_t nWdgTime, int32_t nPeriodIndex) {
@@ -88,7 +89,7 @@ void CAIChannelSetDialog::SetValues(int32_t nTransformMode, int32_t nVoltageRang
 void CAIChannelSetDialog::OnTransformModeSelChange() {
   const int32_t mode = kiv::comboSelection(kiv::comboItem(this, IDC_TRANSFORM)) != 0 ? 1 : 0;
   if (!QMR8642K_AISetTransformMode(Handle(), m_nAddress, &mode, 1, 2)) {
-    Box("设置数据转换方式失败");
+    Failed(QStringLiteral("设置数据转换方式失败"));
     kiv::setComboSelection(kiv::comboItem(this, IDC_TRANSFORM), m_nTransformMode ? 1 : 0);
     return;
   }
@@ -111,7 +112,7 @@ void CAIChannelSetDialog::SetRange(int editId, int reg, int32_t& stored, int whi
   const int32_t range = int32_t(*checked);
   if (!QMR8642K_AISetRng_Addr(Handle(), m_nAddress, reg, &range, 1, 2)) {
     kiv::setItemInt(this, editId, stored);
-    Box(failure);
+    Failed(QString::fromUtf8(failure));
     return;
   }
   stored = range;
@@ -130,7 +131,7 @@ void CAIChannelSetDialog::OnBnClickedSetWdgTime() {
   using namespace ai_channel_set_dialog;
   // A refused time or a failed write: the edit shows the confirmed time again (the failure in a box).
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime,
-                                                [this](const QString& text) { Box(text.toUtf8().constData()); });
+                                                [this](const QString& text) { Failed(text); });
   if (!w) {
     kiv::setItemInt(this, IDC_WDG_TIME, m_nWdgTime);
     return;
@@ -145,7 +146,7 @@ void CAIChannelSetDialog::OnSamplePeriodSelChange() {
   const int value = row + 4;
   const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, kRegSamplePeriod, 1, bytes)) {
-    Box("设置采样周期失败");
+    Failed(QStringLiteral("设置采样周期失败"));
     kiv::setComboSelection(kiv::comboItem(this, IDC_PERIOD), m_nPeriodIndex);
     return;
   }

@@ -53,7 +53,8 @@ class CAIChannelSetDialog : public QDialog {
   int32_t Handle() const;
   void Notify(unsigned msg, intptr_t wParam, intptr_t lParam);
   void SetRange(int editId, int reg, int32_t& stored, int which, const char* failure);
-  void Box(const char* text);
+  // A failed write: a row of the page's log and the box.
+  void Failed(const QString& text);
 
   kiv::MessageTarget* m_pNotify;
   int m_nAddress;

@@ -139,7 +139,7 @@ std::optional<int32_t> CAOParam::TypedCode(int editId, const kiv::ao::RangeLimit
   // limits to convert with.
   const std::optional<double> v = kiv::TypedNumber(kiv::itemText(const_cast<CAOParam*>(this), editId));
   if (v && r.known && *v <= r.max && *v >= r.min) return CodeOfValue(r, *v);
-  kiv::appMessageBox(QString::fromUtf8(refusal));
+  kiv::appMessageBox(const_cast<CAOParam*>(this), QString::fromUtf8(refusal));
   return std::nullopt;
 }
 

@@ -123,7 +123,7 @@ void CDlgConvert::ShowChannel0() {
 void CDlgConvert::OnCbnSelchangeMode() {
   const int mode = kiv::comboSelection(m_pMode);
   if (mode == 2 && m_pParams[0].bKB == 0) {
-    kiv::appMessageBox(QStringLiteral("本产品不支持KB值换算使能"));
+    kiv::appMessageBox(this, QStringLiteral("本产品不支持KB值换算使能"));
     kiv::setComboSelection(m_pMode, m_pParams[0].wConvertMode);
     return;
   }
@@ -159,7 +159,7 @@ void CDlgConvert::OnBnClickedSet() {
   const std::optional<float> typed = kiv::analog::ParseStoredFloat(m_pMultiplier->text());
   const float multiplier = typed.value_or(0);
   if (mode != 0 && !typed) {
-    kiv::appMessageBox(QStringLiteral("倍率必须是数字"));
+    kiv::appMessageBox(this, QStringLiteral("倍率必须是数字"));
     return;  // nothing is written
   }
   const int32_t h = Handle();

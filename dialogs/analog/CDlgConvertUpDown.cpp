@@ -93,7 +93,7 @@ void CDlgConvertUpDown::OnBnClickedSet() {
   if (!checked) return;
   Floats f = *checked;
   if (f[kDataUpper] <= f[kDataLower] || f[kCodeUpper] <= f[kCodeLower]) {
-    kiv::appMessageBox(QStringLiteral("通道%1有上限值等于或小于下限值的参数,请重新设置。").arg(m_nChannel));
+    kiv::appMessageBox(this, QStringLiteral("通道%1有上限值等于或小于下限值的参数,请重新设置。").arg(m_nChannel));
     ShowRecord();
     return;
   }

@@ -32,6 +32,6 @@ kiv::analog::Floats CDlgConvertUpDownList::FloatsToSet(int ch) {
   const kiv::analog::Floats typed = static_cast<const CDlgConvertUpDown*>(Row(ch))->ReadRowValues();
   if (!CDlgConvertUpDown::HasEqualLimits(typed)) return typed;
   // On the UI thread, before the worker starts.
-  kiv::appMessageBox(QStringLiteral("通道%1有上限值等于下限值的参数,请重新设置。").arg(ch));
+  kiv::appMessageBox(this, QStringLiteral("通道%1有上限值等于下限值的参数,请重新设置。").arg(ch));
   return StoredFloats(ch);
 }

@@ -61,7 +61,8 @@ kiv::batch::RowValues CDlgResistanceCompensation::Values() const {
 }
 
 void CDlgResistanceCompensation::Refuse() const {
-  kiv::appMessageBox(QStringLiteral("AI%1的线阻补偿值超出范围(-32768~32767)").arg(m_nChannel));
+  kiv::appMessageBox(const_cast<CDlgResistanceCompensation*>(this),
+                     QStringLiteral("AI%1的线阻补偿值超出范围(-32768~32767)").arg(m_nChannel));
 }
 
 void CDlgResistanceCompensation::EnableSet(bool enable) { m_pSet->setEnabled(enable); }

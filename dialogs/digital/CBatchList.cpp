@@ -265,8 +265,8 @@ void CBatchList::OnBnClickedImport() {
       if (const auto v = ReadChannelKey(ini, ch, m_spec.param[k].key, m_spec.param[k].range, refused)) copy[k] = *v;
     ImportChannel(ini, ch, copy, refused);  // the rows only: records and module stay as they are
   }
-  refused.Report(path);
-  kiv::appMessageBox(QStringLiteral("导入配置文件完成"));
+  refused.Report(path, this);
+  kiv::appMessageBox(this, QStringLiteral("导入配置文件完成"));
 }
 
 void CBatchList::OnBnClickedExport() {
@@ -279,7 +279,7 @@ void CBatchList::OnBnClickedExport() {
                                        [this](int ch, int k) { return FileValue(Stored(ch, k), m_spec.param[k].range); });
   kiv::Profile ini(path);
   for (int ch = 0; ok && ch < m_nChannels; ++ch) ok = ExportChannel(ini, ch);
-  kiv::appMessageBox(ok ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"));
+  kiv::appMessageBox(this, ok ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"));
 }
 
 void CBatchList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Values& values, kiv::batch::ImportRefusals&) {

@@ -309,8 +309,8 @@ void CParamTableDlg::OnBnClickedImport() {
     }
     m_pRows[ch]->Show(copy);  // the rows only: records and module stay as they are
   }
-  refused.Report(path);
-  if (m_spec.importBox) kiv::appMessageBox(QStringLiteral("导入配置文件完成"));
+  refused.Report(path, this);
+  if (m_spec.importBox) kiv::appMessageBox(this, QStringLiteral("导入配置文件完成"));
 }
 
 void CParamTableDlg::OnBnClickedExport() {
@@ -325,7 +325,7 @@ void CParamTableDlg::OnBnClickedExport() {
                                                      const size_t s = size_t(m_spec.iniOrder[size_t(k)]);
                                                      return kiv::batch::FileValue(Stored(ch)[s], m_spec.settings[s].range);
                                                    });
-  kiv::appMessageBox(ok ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"));
+  kiv::appMessageBox(this, ok ? QStringLiteral("导出配置文件完成") : QStringLiteral("导出配置文件失败"));
 }
 
 CParamTableRow::CParamTableRow(CParamTableDlg& table, int nChannel, QWidget* parent)

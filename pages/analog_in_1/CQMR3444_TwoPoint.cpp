@@ -100,7 +100,10 @@ void CQMR3444_TwoPoint::OnBnClickedSetPoint(int nChannel, int nPoint) {
 
 void CQMR3444_TwoPoint::OnRead(const kiv::analog_in_1::STwoPointResult& r) {
   EnableChannel(r.channel, true);
-  if (!r.ok) return;  // the point stays unmeasured: Calibrate refuses the channel
+  if (!r.ok) {
+    Log(QStringLiteral("读取AD模拟量输入值失败"));
+    return;  // the point stays unmeasured: Calibrate refuses the channel
+  }
   QString text;
   const uint32_t code = m_Records[size_t(r.channel)].wRange;
   m_fMeasured[size_t(r.point)][size_t(r.channel)] = FormatRangeValue(code, unsigned(r.raw), text);

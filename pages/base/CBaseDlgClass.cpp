@@ -228,10 +228,14 @@ QString CBaseDlgClass::boxTitle() const {
 // Hidden by the host (or anyone), not merely never shown yet.
 bool CBaseDlgClass::IsLeft() const { return isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide); }
 
-bool CBaseDlgClass::keepBox(const kiv::DialogRequest& request) {
+bool CBaseDlgClass::keepBox(const kiv::DialogRequest& request, const QWidget* over) {
   CBaseDlgClass* page = ModulePage();
-  // A window of the page that the user has open (a dialog of the module) shows its boxes.
-  for (const QWidget* w = this; w && w != page; w = w->parentWidget())
+  // A window of the page that the user has open (a dialog of the module) shows its boxes: the one
+  // the box is over, or this page if that lies elsewhere.
+  const QWidget* from = this;
+  for (const QWidget* w = over; w; w = w->parentWidget())
+    if (w == this) from = over;
+  for (const QWidget* w = from; w && w != page; w = w->parentWidget())
     if (w->isWindow() && w->isVisible()) return false;
   return page->KeepForLater(request);
 }

@@ -108,11 +108,12 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::Box
   // The module page this page is part of (itself when it is one).
   CBaseDlgClass* ModulePage();
   const CBaseDlgClass* ModulePage() const;
-  // The boxes the page's workers raise (kiv::BoxScope) name the module page's module; while the
-  // user is elsewhere (the host has hidden the page) the module page keeps them, each box once,
-  // and shows them in turn once it is shown again. A dialog of the page that is open shows its own.
+  // The boxes the page's workers raise (kiv::BoxScope), and those raised over the page or over a
+  // window it opened, name the module page's module; while the user is elsewhere (the host has
+  // hidden the page) the module page keeps them, each box once, and shows them in turn once it is
+  // shown again. A dialog of the page that is open shows its own.
   QString boxTitle() const override;
-  bool keepBox(const kiv::DialogRequest& request) override;
+  bool keepBox(const kiv::DialogRequest& request, const QWidget* over) override;
   int KeptBoxCount() const { return int(m_KeptBoxes.size()); }
 
   // WM_SHOWWINDOW of the pages that only keep the flag: m_bVisible = the show flag.

@@ -13,8 +13,8 @@ QString ImportRefusals::Text(const QString& path) const {
   return QStringLiteral("配置文件%1中以下数值无效(不是数值或超出范围),未导入:\n").arg(path) + m_lines.join(QLatin1Char('\n'));
 }
 
-void ImportRefusals::Report(const QString& path) const {
-  if (!Empty()) kiv::appMessageBox(Text(path));
+void ImportRefusals::Report(const QString& path, QWidget* over) const {
+  if (!Empty()) kiv::appMessageBox(over, Text(path));
 }
 
 std::optional<int64_t> ImportedInteger(const Profile& ini, const QString& section, const QString& key,

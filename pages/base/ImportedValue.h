@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+class QWidget;
+
 namespace kiv {
 
 class Profile;
@@ -19,8 +21,9 @@ class ImportRefusals {
  public:
   void Add(const QString& section, const QString& key, const QString& text);
   bool Empty() const { return m_lines.isEmpty(); }
-  // The one box of the import naming the file and every value refused; nothing when none was.
-  void Report(const QString& path) const;
+  // The one box of the import naming the file and every value refused (over the window of the
+  // import, if given); nothing when none was.
+  void Report(const QString& path, QWidget* over = nullptr) const;
   QString Text(const QString& path) const;
 
  private:

@@ -2,6 +2,7 @@
 
 #include "pages/family_bases/AIModuleAccess.h"
 #include "pages/base/StoredValue.h"
+#include "pages/base/WindowFailure.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -58,6 +59,8 @@ constexpr int kValueW = 44;
 constexpr int kSetW = 28;
 
 const char* const kModeNames[] = {"不报警", "锁存报警", "实时报警"};
+// A channel whose range the page has not read has no scale to take a value over.
+const char* const kRangeUnknown = "量程未知，无法设置报警值！";
 
 // The three modes, none selected until the module's are read.
 void ModeList(QComboBox* combo) {
@@ -168,6 +171,13 @@ void CAlarmSettingsDlg::BuildAverageRow(QGridLayout* g, int row, std::span<const
 }
 
 void CAlarmSettingsDlg::Box(const char* text) { kiv::messageBox(this, QString::fromUtf8(text), QString(), kiv::MB_OK); }
+void CAlarmSettingsDlg::Failed(const char* text) { kiv::WindowFailureBox(this, QString::fromUtf8(text)); }
+
+bool CAlarmSettingsDlg::ScaleKnown(const SValueScale& scale) {
+  using namespace alarm_settings_dlg;
+  if (!scale.known) Box(kRangeUnknown);
+  return scale.known;
+}
 
 // ---- refresh ----
 
@@ -221,7 +231,10 @@ LRESULT CAlarmSettingsDlg::OnParamsRead(const kiv::history_ai::SAlarmDialogReadi
                                                    {!avg || r.avgLoValueOk, "获取平均值下限报警值失败"}};
   QStringList failed;
   for (const auto& [ok, text] : failures)
-    if (!ok) failed << QString::fromUtf8(text);
+    if (!ok) {
+      failed << QString::fromUtf8(text);
+      kiv::LogWindowFailure(this, failed.back());  // one row each
+    }
   if (!failed.isEmpty()) kiv::messageBox(this, failed.join(QLatin1Char('\n')), QString(), kiv::MB_OK);
   if (r.hiModesOk) m_nHiAlarmMode = r.hiModes;
   if (r.loModesOk) m_nLoAlarmMode = r.loModes;
@@ -303,6 +316,7 @@ std::optional<int32_t> CAlarmSettingsDlg::EntryToCode(const SValueScale& scale, 
   using namespace alarm_settings_dlg;
   const double min = scale.min, max = scale.max;
   const double low = std::min(min, max), high = std::max(min, max);
+  if (!ScaleKnown(scale)) return std::nullopt;
   // Only an entry on the scale has a code: nothing outside it wraps into the register.
   if (high <= low) {
     kiv::RefuseStoredNumber(this, min, max);
@@ -336,7 +350,7 @@ void CAlarmSettingsDlg::WriteMode(bool bHi, int nChannel) {
   const SAIModuleAccess::Write write = bHi ? Access().setHiModes : Access().setLoModes;
   std::vector<int32_t>& modes = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
   if (!write(m_pPage->Handle(), m_pPage->m_nAddress, &mode, nChannel, nChannel)) {
-    Box(bHi ? "设置上限报警模式失败" : "设置下限报警模式失败");
+    Failed(bHi ? "设置上限报警模式失败" : "设置下限报警模式失败");
     kiv::setComboSelection(combo, modes[i]);  // the list shows what the module keeps
     return;
   }
@@ -348,7 +362,7 @@ bool CAlarmSettingsDlg::WriteValues(bool bHi, const std::vector<int32_t>& codes,
   using namespace alarm_settings_dlg;
   const SAIModuleAccess::Write write = bHi ? Access().setHiValues : Access().setLoValues;
   if (!write(m_pPage->Handle(), m_pPage->m_nAddress, codes.data(), first, last)) {
-    Box(bHi ? "设置上限报警值失败！" : "设置下限报警值失败！");
+    Failed(bHi ? "设置上限报警值失败！" : "设置下限报警值失败！");
     return false;
   }
   std::vector<int32_t>& values = bHi ? m_nHiAlarmValue : m_nLoAlarmValue;
@@ -358,6 +372,7 @@ bool CAlarmSettingsDlg::WriteValues(bool bHi, const std::vector<int32_t>& codes,
 
 void CAlarmSettingsDlg::OnBnClickedSet(int nChannel) {
   const size_t i = size_t(nChannel);
+  if (!ScaleKnown(ChannelScale(nChannel))) return;  // one box, nothing written
   // The lower value first, then the upper one; a refused entry writes nothing of its own.
   for (bool bHi : {false, true})
     if (const std::optional<int32_t> code =
@@ -379,7 +394,7 @@ void CAlarmSettingsDlg::WriteAvgMode(bool bHi) {
   int32_t& stored = bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode;
   const SAvgAccess::Set write = bHi ? Access().average.setHiMode : Access().average.setLoMode;
   if (!write(m_pPage->Handle(), m_pPage->m_nAddress, mode)) {
-    Box(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
+    Failed(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
     kiv::setComboSelection(combo, stored);
     return;
   }
@@ -391,7 +406,7 @@ bool CAlarmSettingsDlg::WriteAvgValue(bool bHi, int32_t code) {
   using namespace alarm_settings_dlg;
   const SAvgAccess::Set write = bHi ? Access().average.setHiValue : Access().average.setLoValue;
   if (!write(m_pPage->Handle(), m_pPage->m_nAddress, code)) {
-    Box(bHi ? "设置平均值上限报警值失败！" : "设置平均值下限报警值失败！");
+    Failed(bHi ? "设置平均值上限报警值失败！" : "设置平均值下限报警值失败！");
     return false;
   }
   (bHi ? m_nAvgHiAlarmValue : m_nAvgLoAlarmValue) = code;
@@ -418,7 +433,7 @@ void CAlarmSettingsDlg::ApplyToAverage(int32_t hiMode, int32_t loMode, const std
     const int32_t mode = bHi ? hiMode : loMode;
     if (mode < 0) continue;
     if (!(bHi ? Access().average.setHiMode : Access().average.setLoMode)(m_pPage->Handle(), m_pPage->m_nAddress, mode)) {
-      Box(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
+      Failed(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
       continue;
     }
     (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) = mode;
@@ -436,8 +451,10 @@ void CAlarmSettingsDlg::OnBnClickedApplyToAll() {
   const int32_t hiMode = kiv::comboSelection(kiv::comboItem(this, Ids().hiMode[0]));
   const int32_t loMode = kiv::comboSelection(kiv::comboItem(this, Ids().loMode[0]));
   const QString hiText = kiv::itemText(this, Ids().hiValue[0]), loText = kiv::itemText(this, Ids().loValue[0]);
-  const std::optional<int32_t> hiCode = TextToRaw(0, hiText);
-  const std::optional<int32_t> loCode = TextToRaw(0, loText);
+  // Without channel 0's range no value goes anywhere (one box); the modes still do.
+  const bool known = ScaleKnown(ChannelScale(0));
+  const std::optional<int32_t> hiCode = known ? TextToRaw(0, hiText) : std::nullopt;
+  const std::optional<int32_t> loCode = known ? TextToRaw(0, loText) : std::nullopt;
   const int32_t h = m_pPage->Handle(), a = m_pPage->m_nAddress;
   // Each step runs whether or not the one before was taken; every channel gets channel 0's codes.
   for (bool bHi : {true, false}) {
@@ -445,7 +462,7 @@ void CAlarmSettingsDlg::OnBnClickedApplyToAll() {
     if (mode < 0) continue;
     const std::vector<int32_t> modes(size_t(n), mode);
     if (!(bHi ? Access().setHiModes : Access().setLoModes)(h, a, modes.data(), 0, n - 1)) {
-      Box(bHi ? "设置上限报警模式失败" : "设置下限报警模式失败");
+      Failed(bHi ? "设置上限报警模式失败" : "设置下限报警模式失败");
       continue;
     }
     (bHi ? m_nHiAlarmMode : m_nLoAlarmMode) = modes;

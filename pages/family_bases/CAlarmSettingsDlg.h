@@ -73,7 +73,8 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
   // Value and text of a raw alarm code over the channel's scale (no scale: 0 and no text).
   float RawToText(int nChannel, int32_t raw, QString& text) const;
   // The code of an entry over the channel's scale; an entry outside it, or any entry on an empty
-  // scale, is refused with a box naming the scale.
+  // scale, is refused with a box naming the scale; without a scale, with the box that says the
+  // range is unknown.
   std::optional<int32_t> TextToRaw(int nChannel, const QString& text);
 
   // The same over the average's range (the table's limits of the page's average range).
@@ -118,12 +119,16 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
   void Build();
   void BuildAverageRow(QGridLayout* grid, int row, std::span<const kiv::form::Column> columns);
   void Box(const char* text);
+  // A failed module call: a row of the page's log and the box.
+  void Failed(const char* text);
+  // True with a scale; without one (a range never read) false after the box that says so.
+  bool ScaleKnown(const SValueScale& scale);
   SValueScale TableScale(int32_t range, int decimals) const;
   SValueScale ChannelScale(int nChannel) const;
   SValueScale AvgScale() const;
   static float CodeToText(const SValueScale& scale, int32_t raw, QString& text);
   // The code of an entry over the scale; an entry outside it, or any entry on an empty scale, is
-  // refused with a box naming the scale.
+  // refused with a box naming the scale (none: see ScaleKnown).
   std::optional<int32_t> EntryToCode(const SValueScale& scale, const QString& text);
   void ShowAverage();
   // Writes channel's mode (hi or lo) and tells the page.

@@ -3,7 +3,9 @@
 #include "core/PortRegistry.h"
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/CBaseDlgClass.h"
 #include "pages/base/StoredValue.h"
+#include "pages/base/WindowFailure.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -76,6 +78,8 @@ CCalibratel_AI::CCalibratel_AI(CQMR8642K_RS485* pPort, int nAddress, const SCali
       m_ZeroStep(this, kiv::WorkerMode::Once, &CCalibratel_AI::RunChannels),
       m_FullStep(this, kiv::WorkerMode::Once, &CCalibratel_AI::RunChannels) {
   for (StepWorker* w : {&m_RangeStep, &m_ZeroStep, &m_FullStep}) w->setLog([this](const QString& t) { log(t); });
+  // The pages give no model text: the rows name the module of the page that opened the dialog.
+  if (const CBaseDlgClass* page = kiv::PageOf(parent); page && m_strModel.isEmpty()) m_strModel = page->m_strModel;
   if (pRanges && nRangeCount > 0) m_Ranges.assign(pRanges, pRanges + nRangeCount);
   setWindowTitle(QStringLiteral("AI校准"));
   kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
