@@ -11,6 +11,7 @@ PACKAGES=(
   libgl-dev libudev-dev libgif-dev
   libgtest-dev libgmock-dev googletest
   fonts-wqy-microhei
+  fonts-arphic-uming     # a Song face whose unit signs (℃) have outlines; the black face's are empty
   libmodbus-dev          # tests only: an independent Modbus peer
   xauth xvfb             # screenshots of real windows
   clang libclang-rt-14-dev  # the fuzz targets (scripts/fuzz.sh): clang's libFuzzer and sanitizer runtimes

@@ -3,6 +3,7 @@
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "viewer/CDialogWaveForm.h"
 #include "viewer/CLogEdit.h"
 #include "viewer/CPageTableModel.h"
@@ -64,9 +65,7 @@ CTabulistView::~CTabulistView() {
 }
 
 void CTabulistView::BuildForm() {
-  QFont font = this->font();
-  font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"), font.family()});
-  font.setPointSize(9);
+  const QFont font = kiv::SongTiPointFont(9);
   setFont(font);
 
   auto* top = new QVBoxLayout(this);

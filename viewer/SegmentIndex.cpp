@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,34 @@ bool ParseSegmentHeader(std::string_view line, FileEncoding encoding, _FILE_SEGM
   return true;
 }
 
+const char* LineEndFinder::startChunk(const char* begin, const char* end) {
+  m_end = end;
+  m_lf = m_cr = begin;
+  if (std::exchange(m_lfPending, false) && begin < end && *begin == '\n') ++begin;
+  return begin;
+}
+
+const char* LineEndFinder::find(const char* p, const char*& next) {
+  // Each of the two marks only moves forward, so a chunk is searched once for each byte.
+  const auto ahead = [&](const char*& mark, char c) {
+    if (mark < p) mark = p;
+    if (mark < m_end && *mark != c) {
+      const void* hit = std::memchr(mark, c, static_cast<size_t>(m_end - mark));
+      mark = hit ? static_cast<const char*>(hit) : m_end;
+    }
+  };
+  ahead(m_lf, '\n');
+  ahead(m_cr, '\r');
+  const char* stop = std::min(m_lf, m_cr);
+  if (stop >= m_end) return nullptr;
+  next = stop + 1;
+  if (*stop == '\r') {
+    if (next < m_end && *next == '\n') ++next;
+    else if (next == m_end) m_lfPending = true;
+  }
+  return stop;
+}
+
 CsvDataFile::~CsvDataFile() { close(); }
 
 bool CsvDataFile::open(const QString& path) {
@@ -139,13 +168,13 @@ void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, cons
   enum class Kind { None, Row, Header, Other };
   Kind kind = Kind::None;
   int64_t lineStart = base;
-  char first = 0;
   std::string header;
   bool headerTooLong = false;
   _FILE_SEGMENT_INFO* current = nullptr;  // segment that takes the rows; none after a rejected header
   uint64_t line = 0;
   int64_t nextProgress = kProgressStep;
   std::vector<QString> messages;
+  LineEndFinder ends;
 
   auto finishLine = [&](int64_t lineEnd) {
     switch (kind) {
@@ -157,7 +186,6 @@ void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, cons
         }
         break;
       case Kind::Header: {
-        if (!header.empty() && header.back() == '\r') header.pop_back();
         _FILE_SEGMENT_INFO record;
         messages.clear();
         bool accepted = false;
@@ -179,8 +207,7 @@ void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, cons
       }
       case Kind::Other: {
         // Empty lines (a lone line end) are skipped without complaint.
-        const int64_t length = lineEnd - lineStart;
-        if (length == 0 || (length == 1 && first == '\r')) break;
+        if (lineEnd == lineStart) break;
         noteIssue(result.issues, QString::fromUtf8(kTextBadLine), line);
         break;
       }
@@ -200,19 +227,20 @@ void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, cons
       break;
     }
     if (got == 0) break;
-    const char* p = buf;
     const char* const end = buf + got;
+    const char* p = ends.startChunk(buf, end);
     while (p < end) {
       if (kind == Kind::None) {
         lineStart = base + (p - buf);
-        first = *p;
+        const char first = *p;
         kind = (first >= '0' && first <= '9') ? Kind::Row
                : (first == 'T' || first == 't') ? Kind::Header
                                                 : Kind::Other;
         header.clear();
         headerTooLong = false;
       }
-      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* next = nullptr;
+      const char* nl = ends.find(p, next);
       const char* stop = nl ? nl : end;
       if (kind == Kind::Header && !headerTooLong) {
         const size_t piece = static_cast<size_t>(stop - p);
@@ -227,7 +255,7 @@ void BuildSegmentIndex(const CsvDataFile& file, SegmentIndexResult& result, cons
       finishLine(base + (nl - buf));
       kind = Kind::None;
       ++line;
-      p = nl + 1;
+      p = next;
     }
     base += got;
     if (control.progress && base >= nextProgress) {

@@ -73,6 +73,24 @@ class CsvDataFile {
   int m_fd = -1;
 };
 
+// Finds the line ends of a data file read chunk by chunk in file order: CR LF as the recorder writes
+// them, LF alone and CR alone. A CR LF split between two chunks is one line end.
+class LineEndFinder {
+ public:
+  // A new chunk [begin, end), the one after the last; returns where its first line (or the rest of
+  // the last chunk's line) starts: past the LF of a CR LF that the last chunk's CR began.
+  const char* startChunk(const char* begin, const char* end);
+  // The first line-end byte at or after p in the chunk, or null when the chunk holds none. `next`
+  // is where the line after it starts.
+  const char* find(const char* p, const char*& next);
+
+ private:
+  const char* m_end = nullptr;
+  const char* m_lf = nullptr;  // the next LF at or after the last search, or m_end
+  const char* m_cr = nullptr;  // the next CR likewise
+  bool m_lfPending = false;    // the last chunk ended in a CR: an LF at this chunk's start is its
+};
+
 // One kind of problem met while indexing: its message, how often, and the first line numbers (0-based).
 struct IndexIssue {
   QString text;
@@ -84,7 +102,7 @@ inline constexpr size_t kIssueLinesKept = 10;
 struct SegmentIndexResult {
   std::vector<_FILE_SEGMENT_INFO> segments;
   uint64_t totalRows = 0;   // every data row, those outside any segment included
-  uint64_t lineCount = 0;   // complete lines read
+  uint64_t lineCount = 0;   // complete lines read (ended by CR LF, LF or CR)
   int64_t indexedBytes = 0; // bytes up to the end of the last complete line
   FileEncoding encoding = FileEncoding::Cp936;
   std::vector<IndexIssue> issues;  // in order of first occurrence

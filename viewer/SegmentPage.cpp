@@ -44,6 +44,7 @@ bool ReadSegmentRows(const CsvDataFile& file, const _FILE_SEGMENT_INFO& segment,
   enum class Kind { None, Skip, Take, Ignore };
   Kind kind = Kind::None;
   size_t rowStart = 0;
+  LineEndFinder ends;
   for (;;) {
     const int64_t got = file.readAt(pos, buf, kPageChunk);
     if (got < 0) {
@@ -51,8 +52,8 @@ bool ReadSegmentRows(const CsvDataFile& file, const _FILE_SEGMENT_INFO& segment,
       return false;
     }
     if (got == 0) break;
-    const char* p = buf;
     const char* const end = buf + got;
+    const char* p = ends.startChunk(buf, end);
     while (p < end) {
       if (kind == Kind::None) {
         const char c = *p;
@@ -65,7 +66,8 @@ bool ReadSegmentRows(const CsvDataFile& file, const _FILE_SEGMENT_INFO& segment,
         }
         rowStart = out.bytes.size();
       }
-      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      const char* next = nullptr;
+      const char* nl = ends.find(p, next);
       const char* stop = nl ? nl : end;
       if (kind == Kind::Take) {
         const size_t kept = out.bytes.size() - rowStart;
@@ -75,12 +77,11 @@ bool ReadSegmentRows(const CsvDataFile& file, const _FILE_SEGMENT_INFO& segment,
       if (kind == Kind::Skip) {
         --skip;
       } else if (kind == Kind::Take) {
-        if (out.bytes.size() > rowStart && out.bytes.back() == '\r') out.bytes.pop_back();
         out.lines.emplace_back(rowStart, out.bytes.size() - rowStart);
         if (out.lines.size() == count) return true;
       }
       kind = Kind::None;
-      p = nl + 1;
+      p = next;
     }
     pos += got;
   }

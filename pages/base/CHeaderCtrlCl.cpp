@@ -1,13 +1,14 @@
 #include "pages/base/CHeaderCtrlCl.h"
 
+#include "platform/Fonts.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
 
 QFont SongTiFont(int nHeight, int nWidth) {
-  QFont font(QStringLiteral("宋体"));
-  font.setStyleHint(QFont::SansSerif);
+  QFont font = kiv::SongTiPointFont(9);
   font.setPixelSize(std::max(1, nHeight));
   if (nWidth > 0) {
     // A width given in pixels narrows or widens the glyphs relative to the face's average width.

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -48,7 +49,7 @@ bool CSaveDataDlg_csv::Create(int /*nIDTemplate*/, QWidget* pParent)
 
 void CSaveDataDlg_csv::BuildControls()
 {
-    setFont(QFont(QStringLiteral("宋体"), 9));
+    setFont(kiv::SongTiPointFont(9));
     m_pSaveEnable = kiv::makeControl<QCheckBox>(IDC_SAVE_ENABLE, QStringLiteral("保存使能"), this);
     m_pSaveEnable->setLayoutDirection(Qt::RightToLeft);  // text on the left of the box
     m_pPath = kiv::makeControl<QPlainTextEdit>(IDC_SAVE_PATH, this);

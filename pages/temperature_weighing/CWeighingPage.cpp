@@ -9,6 +9,7 @@
 #include "pages/base/CWaveFormPopupDlg.h"
 #include "pages/base/ReadingState.h"
 #include "platform/CrtNumbers.h"
+#include "platform/Fonts.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
@@ -35,7 +36,6 @@ constexpr int kIntervalWidth = 36;
 constexpr int kGainWidth = 36;
 constexpr int kChannelComboWidth = 30;
 constexpr const char* kUnits[] = {"g", "Kg", "t"};
-constexpr const char* kDigitsFont = "宋体";
 constexpr const char* kWidestWeight = "-65535.00Kg";  // what a value display shows whole
 constexpr int kChannelsPerRow = 2;  // the large digits of three channels would not fit the host's width
 
@@ -99,8 +99,7 @@ CWeighingPage::~CWeighingPage() = default;
 void CWeighingPage::CreateControls(unsigned) {
   QGroupBox* outer = form::outerGroup(this, QString::fromUtf8(m_Model.caption));
   auto* rows = new QVBoxLayout(outer);
-  QFont digits(QString::fromUtf8(kDigitsFont));
-  digits.setPointSize(m_Model.valuePoints);
+  const QFont digits = kiv::SongTiPointFont(m_Model.valuePoints);
   auto* channels = new QGridLayout;
   for (int ch = 0; ch < Channels(); ++ch)
     channels->addWidget(BuildChannel(outer, ch, digits), ch / kChannelsPerRow, ch % kChannelsPerRow);

@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BuildSegmentIndex(file, index);
   KIV_FUZZ_CHECK(!index.readFailed && !index.cancelled);
   KIV_FUZZ_CHECK(index.indexedBytes >= 0 && uint64_t(index.indexedBytes) <= size);
-  KIV_FUZZ_CHECK(index.lineCount <= uint64_t(std::count(data, data + size, '\n')));
+  // Every complete line ends in an LF or a CR.
+  KIV_FUZZ_CHECK(index.lineCount <= uint64_t(std::count(data, data + size, '\n') + std::count(data, data + size, '\r')));
   uint64_t rows = 0;
   for (const _FILE_SEGMENT_INFO& segment : index.segments) {
     KIV_FUZZ_CHECK(segment.nChannelCount >= 1 && segment.nChannelCount <= kMaxHeaderCommas - 1);

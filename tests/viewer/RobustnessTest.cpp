@@ -5,7 +5,11 @@
 #include <QDir>
 
 #include <fstream>
+#include <functional>
 #include <future>
+#include <string>
+#include <utility>
+#include <vector>
 
 using fixture::DataFileWriter;
 
@@ -192,4 +196,136 @@ TEST_F(LargeFileTest, CancelAndCloseDuringIndexing) {
   }
   EXPECT_EQ(listener.busyStates, (std::vector<bool>{true, false}));
   EXPECT_TRUE(listener.logs.contains(QString::fromUtf8("已取消数据文件分析")));
+}
+
+// Line ends: the recorder's CR LF, LF alone and CR alone, in chunks split anywhere, end lines alike.
+TEST(LineEndFinderTest, EndsLinesAlikeWhereverAChunkEnds) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;  // complete lines; the cut rest is left out
+  } cases[] = {
+      {"CR LF", "a1\r\nb22\r\n", {"a1", "b22"}},
+      {"LF", "a1\nb22\n", {"a1", "b22"}},
+      {"CR", "a1\rb22\r", {"a1", "b22"}},
+      {"mixed", "a1\rb22\nc\r\nd\r\r\ne", {"a1", "b22", "c", "d", ""}},
+      {"line ends only", "\r\n\n\r\r", {"", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    // Every split of the text into two chunks, and chunks of one byte.
+    for (size_t split = 0; split <= c.text.size() + 1; ++split) {
+      SCOPED_TRACE(std::string(c.name) + " split at " + std::to_string(split));
+      std::vector<std::string> chunks;
+      if (split <= c.text.size()) {
+        chunks = {c.text.substr(0, split), c.text.substr(split)};
+      } else {
+        for (char ch : c.text) chunks.emplace_back(1, ch);
+      }
+      LineEndFinder ends;
+      std::vector<std::string> lines;
+      std::string line;
+      for (const std::string& chunk : chunks) {
+        const char* const end = chunk.data() + chunk.size();
+        const char* p = ends.startChunk(chunk.data(), end);
+        while (p < end) {
+          const char* next = nullptr;
+          const char* stop = ends.find(p, next);
+          line.append(p, stop ? stop : end);
+          if (!stop) break;
+          lines.push_back(std::exchange(line, {}));
+          p = next;
+        }
+      }
+      EXPECT_EQ(lines, c.lines);
+    }
+  }
+}
+
+// Files whose lines end in CR LF, LF, CR alone or a mix of them are indexed and paged alike; none
+// is shown as an empty table with a success.
+TEST_F(EngineFixture, EveryLineEndGivesTheSameSegmentsAndPages) {
+  QByteArray recorded;
+  {
+    DataFileWriter w(path("recorded.csv"));
+    w.header(fixture::aiTitles(2));
+    w.rows(300, 2);
+    w.raw("garbage,\r\n");  // line 302 (1-based)
+    w.header({"AI0(V)", "AI12(mA)", "DI3(x)"});
+    w.rows(600, 3, 300);
+  }
+  {
+    QFile f(path("recorded.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    recorded = f.readAll();
+  }
+  const auto withEnds = [&](const std::function<QByteArray(int line)>& end) {
+    QByteArray out;
+    int line = 0;
+    for (const QByteArray& l : recorded.split('\n')) {
+      if (l.isEmpty()) continue;
+      out += l.chopped(1) + end(line++);
+    }
+    return out;
+  };
+  const QByteArray ends[] = {"\r\n", "\n", "\r"};
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"crlf.csv", recorded},
+      {"lf.csv", withEnds([](int) { return QByteArray("\n"); })},
+      {"cr.csv", withEnds([](int) { return QByteArray("\r"); })},
+      {"mixed.csv", withEnds([&](int line) { return ends[line % 3]; })},
+  };
+  const QString badLine = QString::fromUtf8("数据格式错误：共 1 行（第 302 行）");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = path(QString::fromLatin1(c.name));
+    DataFileWriter(file).raw(c.bytes);
+    listener.reset();
+    indexFile(engine, file);
+    EXPECT_EQ(engine.totalRows(), 900u);
+    const auto segs = engine.segments();
+    ASSERT_EQ(segs.size(), 2u);
+    EXPECT_EQ(segs[0].nRowCount, 300u);
+    EXPECT_EQ(segs[1].nRowCount, 600u);
+    EXPECT_EQ(segs[1].nHeaderLine, 302u);
+    EXPECT_EQ(segs[1].pChannelTitles, QStringList({"AI0(V)", "AI12(mA)", "DI3(x)"}));
+    EXPECT_TRUE(listener.logs.contains(badLine)) << listener.logs.join('\n').toStdString();
+    ASSERT_EQ(listener.pages.size(), 1u);
+    EXPECT_EQ(listener.lastPage().row(0), QStringList({fixture::timeText(0), "0.000", "1.000"}));
+    engine.lastSegment();
+    engine.nextPage();
+    EXPECT_EQ(times(listener.lastPage()), expectedTimes(450, 150));
+    EXPECT_EQ(listener.lastPage().cell(149, 3), fixture::defaultValue(599, 2));
+  }
+
+  // An empty file has nothing to show and nothing wrong: both totals 0, no box.
+  listener.reset();
+  DataFileWriter(path("empty.csv"));
+  indexFile(engine, path("empty.csv"));
+  EXPECT_TRUE(listener.boxes.isEmpty());
+  EXPECT_EQ(listener.totals.totalRowsText, QString::fromUtf8("总数据量:0"));
+  EXPECT_TRUE(listener.pages.empty());
+}
+
+// A CR LF whose LF begins the indexer's next read is one line end: the line numbers after it hold.
+TEST_F(EngineFixture, CrLfAcrossTheIndexersReadIsOneLineEnd) {
+  constexpr int64_t kRead = 1 << 20;  // the indexer reads the file a MiB at a time
+  const int64_t line = 42;            // one channel: 20 bytes a field, two fields, CR LF
+  const int64_t rowsBefore = (kRead - line) / line - 1;
+  DataFileWriter w(path());
+  w.header(fixture::aiTitles(1));
+  w.rows(rowsBefore, 1);
+  // A row as long as puts its CR at the read's last byte.
+  const int64_t wide = kRead + 1 - w.size() - 20 - 2;
+  ASSERT_GE(wide, 20);
+  w.raw(fixture::rowLine(fixture::timeText(rowsBefore), {QString(int(wide - 1), u'7')}));
+  ASSERT_EQ(w.size(), kRead + 1);
+  w.rows(10, 1, rowsBefore + 1);
+  w.raw("garbage,\r\n");
+  indexFile(engine, path());
+  EXPECT_EQ(engine.totalRows(), uint64_t(rowsBefore + 11));
+  const QString badLine = QStringLiteral("数据格式错误：共 1 行（第 %1 行）").arg(rowsBefore + 13);
+  EXPECT_TRUE(listener.logs.contains(badLine)) << listener.logs.join('\n').toStdString();
 }

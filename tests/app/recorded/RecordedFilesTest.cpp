@@ -1,0 +1,374 @@
+// The files Kiv's recording pages write, opened in Tabulist: one file (or one per data kind) of every
+// page with a recorder panel, recorded through the page factory on the simulated bus and indexed by
+// the viewer's engine; and the signs of the recorded units, drawn by the font of the viewer's header.
+#include "pages/base/AnalogRange.h"
+#include "pages/base/CSaveDataDlg_csv.h"
+#include "platform/CodePage.h"
+#include "tests/app/pagehost/AllPagesHost.h"
+#include "tests/support/DialogHook.h"
+#include "tests/support/RecorderFile.h"
+#include "viewer/CTabulistView.h"
+#include "viewer/TabulistEngine.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QHeaderView>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QSet>
+#include <QTableView>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace {
+namespace recorded_files_test {
+
+// What the viewer's engine told about a file.
+class Outcome : public TabulistListener {
+ public:
+  void messageBox(const QString& text) override {
+    std::lock_guard lock(m_mutex);
+    boxes << text;
+  }
+  void log(const QString& text) override {
+    std::lock_guard lock(m_mutex);
+    logs << text;
+  }
+  std::mutex m_mutex;
+  QStringList boxes;
+  QStringList logs;
+};
+
+enum class Shown { Rows, Refused, NoRows };
+
+struct Opened {
+  Shown shown = Shown::NoRows;
+  QString why;  // the first box, for the failure message
+};
+
+Opened OpenInViewer(const QString& path) {
+  Outcome outcome;
+  TabulistEngine engine(&outcome);
+  Opened opened;
+  if (!engine.startIndexing(path) || !engine.waitIdle(60000)) {
+    opened.shown = Shown::Refused;
+    opened.why = QStringLiteral("not indexed");
+    return opened;
+  }
+  std::lock_guard lock(outcome.m_mutex);
+  if (!outcome.boxes.isEmpty() || !outcome.logs.contains(QStringLiteral("完成操作.."))) {
+    opened.shown = Shown::Refused;
+    opened.why = outcome.boxes.value(0, outcome.logs.value(outcome.logs.size() - 1));
+  } else {
+    uint64_t rows = 0;
+    for (const _FILE_SEGMENT_INFO& s : engine.segments()) rows += s.nRowCount;
+    opened.shown = rows > 0 ? Shown::Rows : Shown::NoRows;
+  }
+  return opened;
+}
+
+// The buttons that start a page's acquisition, and those that end it.
+const QSet<QString> kStartTexts = {QStringLiteral("开始读取"), QStringLiteral("开始采集"), QStringLiteral("开始")};
+const QSet<QString> kStopTexts = {QStringLiteral("停止读取"), QStringLiteral("停止采集"), QStringLiteral("停止")};
+
+void ClickAll(QWidget* page, const QSet<QString>& texts) {
+  for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+    if (b->isEnabled() && texts.contains(b->text())) b->click();
+}
+
+// Lines of the file (CR LF ends), the header among them.
+int LineCount(const QString& path) { return int(kiv::test::RecordedLines(path).size()); }
+
+// Every character of `text` that the font draws with an empty glyph or none (blanks aside).
+QString Undrawn(const QFont& font, const QString& text) {
+  QString undrawn;
+  for (const QChar c : text) {
+    if (c.isSpace() || undrawn.contains(c)) continue;
+    QTextLayout layout(QString(c), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool drawn = false;
+    for (const QGlyphRun& run : layout.glyphRuns())
+      for (quint32 glyph : run.glyphIndexes())
+        drawn = drawn || (glyph != 0 && !run.rawFont().pathForGlyph(glyph).isEmpty());
+    if (!drawn) undrawn += c;
+  }
+  return undrawn;
+}
+
+// The font of the viewer's table header, as its window makes it.
+QFont ViewerHeaderFont() {
+  CTabulistView view;
+  return view.list()->horizontalHeader()->font();
+}
+
+// The data kind of a recorder's file: "_AI", "_AO", "_DI", "_DO", or "" for a single file.
+std::string KindOf(const QString& fileName) {
+  const QString stem = fileName.section(QLatin1Char('.'), 0, 0);
+  const qsizetype bar = stem.lastIndexOf(QLatin1Char('_'));
+  return bar < 0 ? std::string() : stem.mid(bar).toStdString();
+}
+
+// What in a header keeps the viewer from reading it: the first field is not "Time", more than 98
+// channels, or a title with no number before "(" (the first such title).
+QString FormOf(const QString& header) {
+  QStringList fields = header.split(QLatin1Char(','));
+  if (!fields.isEmpty() && fields.last().trimmed().isEmpty()) fields.removeLast();
+  if (fields.isEmpty() || !header.startsWith(QLatin1Char('T')))
+    return QStringLiteral("header ") + fields.value(0).trimmed();
+  if (fields.size() > 99) return QStringLiteral("over 98 channels");
+  for (int i = 1; i < fields.size(); ++i) {
+    const QString title = fields[i].trimmed();
+    if (title.indexOf(QLatin1Char('(')) <= 2) return QStringLiteral("title ") + title;
+  }
+  return QStringLiteral("header read");
+}
+
+// The header of a recorded file: its first line that starts with "T", else its first line.
+QString HeaderOf(const QString& path) {
+  const QStringList lines = kiv::test::RecordedLines(path);
+  for (const QString& line : lines)
+    if (line.startsWith(QLatin1Char('T'))) return line;
+  return lines.value(0);
+}
+
+// The files Tabulist refuses, by page class and data kind, with what keeps the viewer from reading
+// them. Kiv writes them in the pages' own forms; the viewer reads only headers of a first field
+// "Time" and titles "<two characters><number>(...)", at most 98 of them.
+const std::map<std::string, std::string> kRefused = {
+    {"CQMR3104M_AI", "header Date"},
+    {"CQMR3142", "title AlarmSts0"},
+    {"CQMR3176", "title 电流A"},
+    {"CQMR3176N", "title 电流A"},
+    {"CQMR3184", "title AI0"},
+    {"CQMR3204", "title AI0"},
+    {"CQMR3209", "title AI"},
+    {"CQMR3210", "title 电流A"},
+    {"CQMR3210A", "title 电流A"},
+    {"CQMR3210CT", "title 电流A"},
+    {"CQMR3210H", "header 时间"},
+    {"CQMR3210HR", "header 时间"},
+    {"CQMR3210HT", "header 时间"},
+    {"CQMR3210N", "title 电流A"},
+    {"CQMR3210TS", "title 电流A"},
+    {"CQMR3222N", "header 时间"},
+    {"CQMR323BF", "title CNT0"},
+    {"CQMR3275", "title 电流A"},
+    {"CQMR3275D", "title 报警状态A"},
+    {"CQMR3275NT", "title 报警状态A"},
+    {"CQMR3289", "title AI0"},
+    {"CQMR3333", "title AI0"},
+    {"CQMR3342Plus", "title 温度"},
+    {"CQMR3362", "title AI0"},
+    {"CQMR3362AC", "title HisMax0"},
+    {"CQMR3362AV", "title HisMax0"},
+    {"CQMR3362H_AI", "header Date"},
+    {"CQMR3362L", "title HisMax0"},
+    {"CQMR3362M", "title HisMax0"},
+    {"CQMR3374", "title AI0"},
+    {"CQMR3385", "title AI"},
+    {"CQMR3386", "title 电流A"},
+    {"CQMR3386A", "title 电流A"},
+    {"CQMR3386N", "title 电流A"},
+    {"CQMR3387D_DI", "title DI0"},
+    {"CQMR3387D_DO", "title DO0"},
+    {"CQMR3449B_AI", "header Date"},
+    {"CQMR3452", "title 电压"},
+    {"CQMR3485", "title 电流"},
+    {"CQMR3485N", "title 电流(A)"},
+    {"CQMR35642_DO", "title DO0"},
+    {"CQMR3578F", "title AI0"},
+    {"CQMR3635", "title AI0"},
+    {"CQMR3635KS", "title AI0"},
+    {"CQMR3636", "title AI"},
+    {"CQMR3730", "title HisMax0"},
+    {"CQMR3738", "title HisMax0"},
+    {"CQMR3741", "title AI0"},
+    {"CQMR3749_DO", "title DO0"},
+    {"CQMR3766", "title AI0"},
+    {"CQMR3783", "title 电流A"},
+    {"CQMR3783A", "title 电流A"},
+    {"CQMR3783T", "title 电流A"},
+    {"CQMR37BB_AI", "header Dete"},
+    {"CQMR3808", "title 电流A"},
+    {"CQMR3808D", "title 电流A"},
+    {"CQMR3808E", "title 电流"},
+    {"CQMR3828", "title 线电压A"},
+    {"CQMR3828A", "title 电流A"},
+    {"CQMR3828CX", "title 电流A"},
+    {"CQMR3828N", "title 电流A"},
+    {"CQMR3874", "title HisMax0"},
+    {"CQMR3874A1", "title HisMax0"},
+    {"CQMR3874A2", "title HisMax0"},
+    {"CQMR3874A3", "title HisMax0"},
+    {"CQMR3874A4", "title HisMax0"},
+    {"CQMR3874A5", "title HisMax0"},
+    {"CQMR3874A6", "title HisMax0"},
+    {"CQMR3874V1", "title HisMax0"},
+    {"CQMR3874V2", "title HisMax0"},
+    {"CQMR3874V3", "title HisMax0"},
+    {"CQMR3874V4", "title HisMax0"},
+    {"CQMR3877D_DI", "title DI0"},
+    {"CQMR3877D_DO", "title DO0"},
+    {"CQMR3885", "title 电流A"},
+    {"CQMR3885N", "title 电流A"},
+    {"CQMR3885NT", "title 电流A"},
+    {"CQMR3909", "title AI0"},
+    {"CQMR3927", "title 电流"},
+    {"CQMR3927A", "title 电流"},
+    {"CQMR3927C", "title 电流(mA)"},
+    {"CQMR3927N", "title 电流(A)"},
+    {"CQMR3956", "title AI0"},
+};
+
+// Pages whose rows these start buttons do not bring (their acquisition starts otherwise): left out.
+const std::set<std::string> kNotStarted = {"CQMR344E", "CQMR3452N", "CQMR3457R", "CQMR3518", "CQMR3574"};
+
+class RecordedFiles : public kiv::test::AllPagesHost {};
+
+}  // namespace recorded_files_test
+using recorded_files_test::RecordedFiles;
+}  // namespace
+
+TEST_F(RecordedFiles, EveryRecordingPagesFileInTheViewer) {
+  using namespace recorded_files_test;
+  kiv::DialogHook boxes;
+  kiv::test::TempDir dir;
+  std::map<std::string, std::string> refused;  // file -> what keeps the viewer from reading it
+  std::map<std::string, std::string> boxesOf;  // file -> the viewer's first box
+  std::set<std::string> shown;
+  std::set<std::string> noRows;
+  QString headers;
+  int recordingPages = 0;
+  for (const Made& m : m_rows) {
+    QWidget* page = ShowSettled(m.address, m.row->code);
+    if (!page) continue;
+    // The page's recorder panels (the panel has no meta-object of its own: found by its type).
+    QList<CSaveDataDlg_csv*> recorders;
+    for (QWidget* w : page->findChildren<QWidget*>())
+      if (auto* r = dynamic_cast<CSaveDataDlg_csv*>(w)) recorders << r;
+    if (recorders.isEmpty()) {
+      m_host->DestroyAllPages();
+      continue;
+    }
+    ++recordingPages;
+    const std::string name = m.row->className;
+    if (kNotStarted.count(name)) {
+      m_host->DestroyAllPages();
+      continue;
+    }
+    SCOPED_TRACE(name + " " + m.row->model);
+    const QString folder = dir.file(QStringLiteral("%1_%2").arg(m.address).arg(QString::fromLatin1(m.row->className)));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 0; i < recorders.size(); ++i)
+      kiv::test::RecordTo(recorders[i], boxes, QDir(folder).filePath(QStringLiteral("rec%1.csv").arg(i)));
+    ClickAll(page, kStartTexts);
+    const auto files = [&] { return QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name); };
+    // Rows come with the page's own interval: a header and a row in every file, or what came.
+    kiv::test::waitUntil(
+        [&] {
+          const QStringList names = files();
+          if (names.isEmpty()) return false;
+          for (const QString& f : names)
+            if (LineCount(QDir(folder).filePath(f)) < 2) return false;
+          return true;
+        },
+        5000);
+    ClickAll(page, kStopTexts);
+    for (CSaveDataDlg_csv* r : recorders) r->StopRecording();
+    m_host->DestroyAllPages();
+    kiv::test::processEvents();
+
+    // Each file on its own: the viewer shows its rows, refuses it, or it got no rows (a data kind
+    // the page records only on request).
+    for (const QString& f : files()) {
+      const QString path = QDir(folder).filePath(f);
+      const QString header = HeaderOf(path);
+      headers += header;
+      const Opened o = OpenInViewer(path);
+      const std::string key = name + KindOf(f);
+      if (o.shown == Shown::Refused) {
+        refused[key] = FormOf(header).toStdString();
+        boxesOf[key] = o.why.toStdString();
+      }
+      else if (o.shown == Shown::Rows) shown.insert(name);
+    }
+    if (!shown.count(name) && !std::any_of(refused.begin(), refused.end(), [&](const auto& r) {
+          return r.first.rfind(name, 0) == 0;
+        }))
+      noRows.insert(name);
+  }
+  EXPECT_GT(recordingPages, 50);
+  EXPECT_TRUE(noRows.empty()) << [&] {
+    std::string none;
+    for (const std::string& name : noRows) none += name + "\n";
+    return none;
+  }();
+  // The refused files, each with what keeps the viewer from reading it.
+  std::string unexpected;
+  for (const auto& [key, why] : refused)
+    if (!kRefused.count(key)) unexpected += "{\"" + key + "\", \"" + why + "\"}, (" + boxesOf[key] + ")\n";
+  EXPECT_EQ(unexpected, "");
+  for (const auto& [key, form] : kRefused) {
+    const auto it = refused.find(key);
+    if (kNotStarted.count(key.substr(0, key.find('_')))) continue;
+    if (it == refused.end()) ADD_FAILURE() << key << " (" << form << ") is shown now";
+    else EXPECT_EQ(it->second, form) << key;
+  }
+
+  // Every sign of the recorded headers has a glyph in the viewer's header font.
+  EXPECT_EQ(Undrawn(ViewerHeaderFont(), headers), QString());
+}
+
+// The units of every range code, as the recorders write them into their headers, have glyphs in the
+// font of the viewer's header; a picture of such a header, for looking at.
+TEST(RecordedUnits, RangeTableUnitsDrawInTheViewersHeader) {
+  using namespace recorded_files_test;
+  kiv::test::app();
+  QSet<QString> units;
+  for (uint32_t code = 0; code < 0x10000; ++code) {
+    float min = 0;
+    float max = 0;
+    QString unit;
+    if (GetRangeLimits(code, min, max, unit)) units << unit;
+    if (GetRangeLimitsAlt(code, min, max, unit)) units << unit;
+    if (GetCurrentRangeLimits(code, min, max, unit)) units << unit;
+  }
+  QStringList sorted(units.begin(), units.end());
+  sorted.sort();
+  ASSERT_GT(sorted.size(), 5);
+  QString all;
+  for (const QString& u : sorted) all += u;
+  EXPECT_TRUE(all.contains(QStringLiteral("℃")));
+  EXPECT_EQ(Undrawn(ViewerHeaderFont(), all), QString());
+
+  // The header of a recorded file with each unit once, as the viewer shows it.
+  const QString file = kiv::test::processTempDir() + QStringLiteral("/units.csv");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QString header = PadCsvField(QStringLiteral("Time"));
+    QString row = PadCsvField(QStringLiteral("2026-12-17:09-00-00"));
+    for (int i = 0; i < sorted.size(); ++i) {
+      header += PadCsvField(QStringLiteral("AI%1(%2)").arg(i).arg(sorted[i]));
+      row += PadCsvField(QStringLiteral("1.000"));
+    }
+    f.write(kiv::codepage::toCp936(header + QStringLiteral("\r\n") + row + QStringLiteral("\r\n")));
+  }
+  CTabulistView view;
+  view.OnInitialUpdate();
+  view.resize(1000, 500);
+  view.show();
+  view.engine().startIndexing(file);
+  ASSERT_TRUE(view.engine().waitIdle(60000));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return view.list()->model()->columnCount() == sorted.size() + 1; }));
+  EXPECT_EQ(view.list()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("AI0(%1)").arg(sorted[0]));
+  ASSERT_TRUE(kiv::test::grabToPng(view.list(), kiv::test::screenFile(QStringLiteral("tabulist_units_header.png"))));
+  QFile::remove(file);
+}
