@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,7 +54,9 @@ TEST(LockKeyIndicators, PanesFollowTheLockStates) {
 // Offscreen there is no display to ask.
 TEST(LockKeyIndicators, NoDisplayReadsNothing) {
   kiv::test::app();
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) EXPECT_FALSE(LockKeyIndicators::ReadDisplayStates());
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    EXPECT_FALSE(LockKeyIndicators::ReadDisplayStates());
+  }
 }
 
 }  // namespace
