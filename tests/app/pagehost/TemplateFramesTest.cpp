@@ -22,6 +22,14 @@ class TemplateFrames : public kiv::test::AllPagesHost {
   }
 };
 
+// A control anywhere in the page, its side pages included (they number their controls themselves).
+template <class T>
+T* Control(QWidget* page, int id) {
+  for (T* w : page->findChildren<T*>())
+    if (kiv::controlId(w) == id) return w;
+  return nullptr;
+}
+
 QStringList Texts(QWidget* page, bool groups) {
   QStringList texts;
   if (groups)
@@ -66,7 +74,7 @@ TEST_F(TemplateFrames, PagesHaveTheirTemplatesFramesHeadingsAndLegends) {
     for (const QString& text : c.labels) EXPECT_TRUE(labels.contains(text)) << text.toStdString();
     for (const QString& text : c.noLabels) EXPECT_FALSE(labels.contains(text)) << text.toStdString();
     if (c.autoRead) {
-      auto* box = kiv::itemAs<QCheckBox>(page, c.autoRead);
+      auto* box = Control<QCheckBox>(page, c.autoRead);
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(box->text(), "自动读取");
       EXPECT_TRUE(box->isChecked());
@@ -74,7 +82,7 @@ TEST_F(TemplateFrames, PagesHaveTheirTemplatesFramesHeadingsAndLegends) {
       const std::pair<int, kiv::PictureState> legend[] = {
           {2284, kiv::PictureState::On}, {2285, kiv::PictureState::Off}, {2579, kiv::PictureState::Unknown}};
       for (auto [id, state] : legend) {
-        auto* lamp = kiv::itemAs<kiv::StatePicture>(page, id);
+        auto* lamp = Control<kiv::StatePicture>(page, id);
         ASSERT_NE(lamp, nullptr) << id;
         EXPECT_TRUE(lamp->isVisibleTo(page)) << id;
         EXPECT_EQ(lamp->state(), state) << id;
