@@ -4,6 +4,7 @@
 #include "app/CKivApp.h"
 #include "app/CPackageList.h"
 #include "app/CRS485Doc.h"
+#include "app/LockKeyIndicators.h"
 #include "app/ViewPrinting.h"
 #include "core/LineWait.h"
 #include "platform/Controls.h"
@@ -164,13 +165,7 @@ bool CRS485Frame::CreateStatusBar() {
   m_wndProgress->setFixedWidth(300);
   m_wndProgress->setMaximumHeight(m_wndStatusBar->fontMetrics().height() + 2);
   m_wndStatusBar->addPermanentWidget(m_wndProgress);
-  for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
-    auto* label = new QLabel(QString::fromLatin1(indicator), m_wndStatusBar);
-    label->setEnabled(false);
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
-    label->setAlignment(Qt::AlignCenter);
-    m_wndStatusBar->addPermanentWidget(label);
-  }
+  m_pLockKeys = new LockKeyIndicators(m_wndStatusBar);
   m_wndStatusBar->showMessage(QStringLiteral("就绪"));
   return true;
 }

@@ -5,6 +5,7 @@
 #include <QMap>
 
 class CRS485Doc;
+class LockKeyIndicators;
 class QAction;
 class QLabel;
 class QPrinter;
@@ -61,6 +62,7 @@ class CRS485Frame : public QMainWindow {
   QSplitter* m_wndSplitterBottom = nullptr;
   QProgressBar* m_wndProgress = nullptr;
   QStatusBar* m_wndStatusBar = nullptr;
+  LockKeyIndicators* m_pLockKeys = nullptr;  // the CAP, NUM and SCRL panes
   QToolBar* m_wndToolBar = nullptr;
   // The four panes: tree, page host, operation log, packet list.
   QWidget* m_pPanes[4] = {};

@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-translations-l10n  # the toolkit's own dialogs (file, colour, message) in Chinese
   libqt6opengl6-dev      # Qt6Charts needs Qt6OpenGL's CMake files; qt6-base-dev only recommends it
   libgl-dev libudev-dev libgif-dev
+  libx11-dev             # the lock keys' states (CAP/NUM/SCRL panes) from the X server
   libgtest-dev libgmock-dev googletest
   fonts-wqy-microhei
   fonts-arphic-uming     # a Song face whose unit signs (℃) have outlines; the black face's are empty

@@ -43,6 +43,7 @@ constexpr int kNumberingTimeoutMs = 2000;
 CMeterSensorsDlg::CMeterSensorsDlg(int nComPort, int nAddress, const QString& strModel,
                                    const kiv::sensors::MeterSensorModel& model)
     : m_Model(model) {
+  m_Sensors.fill(kiv::sensors::EmptyRecord());
   m_nComPort = nComPort;
   m_nAddress = nAddress;
   m_strModel = strModel;
@@ -320,8 +321,8 @@ void CMeterSensorsDlg::OnTimer(unsigned id) {
 
 void CMeterSensorsDlg::OnBnClickedExport() {
   using namespace meter_sensors_dlg;
-  const QString path = AskExportPath(this, m_strModel + QStringLiteral(".ini"));
-  if (!path.isEmpty()) Log(ExportNumberingText(path, m_Sensors));
+  const QString outcome = AskAndExportNumbering(this, m_strModel + QStringLiteral(".ini"), m_Sensors);
+  if (!outcome.isEmpty()) Log(outcome);
 }
 
 void CMeterSensorsDlg::OnBnClickedLoad() {
@@ -333,7 +334,7 @@ void CMeterSensorsDlg::OnBnClickedLoad() {
   kiv::batch::ImportRefusals bad;
   std::vector<StoredSensor> sensors;
   for (int n = 0; n < kSensors; ++n)
-    if (const auto s = ReadStoredSensor(file, n, bad)) sensors.push_back(*s);  // none without number or ID
+    if (const auto s = ReadStoredSensor(file, n, bad, StoredKeys::Numbering)) sensors.push_back(*s);  // none without number or ID
   if (!bad.Empty()) {
     bad.Report(path);
     return;

@@ -42,7 +42,8 @@ class CMeterSensorsDlg : public CBaseDlgClass, public kiv::TimerHost {
   bool IsLoadingParams() const { return m_pParamWorker && m_pParamWorker->isRunning(); }
   // A numbering write (up to its 2 s time-out) is under way on the worker.
   bool IsNumbering() const { return IsBusy(); }
-  std::array<SSensorParam, kSensors> m_Sensors{};
+  // Empty slots until a read fills them: a refused read lists no sensor.
+  std::array<SSensorParam, kSensors> m_Sensors;
   int m_nInterval = kDefaultIntervalMs;
 
  protected:

@@ -177,9 +177,9 @@ class CTcInputPage : public CBaseDlgClass {
                                    kiv::tc_input::STcReading>;
 
   // Layout (TcInputLayout.cpp).
-  QGroupBox* BuildChannels(QWidget* parent);
-  QGroupBox* BuildModuleSettings(QWidget* parent);
-  QGroupBox* BuildColdJunction(QWidget* parent);
+  QWidget* BuildChannels(QWidget* parent);
+  QWidget* BuildModuleSettings(QWidget* parent);
+  QWidget* BuildColdJunction(QWidget* parent);
   QWidget* BuildButtons(QWidget* parent);
   void ConnectControls();
 

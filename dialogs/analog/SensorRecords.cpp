@@ -41,6 +41,7 @@ void SetUpSensorList(CListCtrlCl& list, const QString& firstHeading, int firstWi
   for (int k = 0; k < 8; ++k) list.InsertColumn(2 + k, QStringLiteral("ID%1").arg(k + 1), 50);
   list.InsertColumn(kTempColumn, QStringLiteral("温度"), 70);
   list.SetRowHeight(18);
+  list.setGridLines(true);
   list.setSelectionBehavior(QAbstractItemView::SelectRows);
   list.setSelectionMode(QAbstractItemView::SingleSelection);
 }
@@ -71,6 +72,16 @@ QString AskLoadPath(QWidget* parent, const QString& name) {
 
 QString ExportNumberingText(const QString& path, std::span<const SSensorParam> records) {
   return ExportNumbering(path, records) ? QStringLiteral("导出传感器编号成功!") : QStringLiteral("导出传感器编号失败!");
+}
+
+bool HoldsSensor(std::span<const SSensorParam> records) {
+  return std::any_of(records.begin(), records.end(), [](const SSensorParam& r) { return !IsEmpty(r); });
+}
+
+QString AskAndExportNumbering(QWidget* parent, const QString& name, std::span<const SSensorParam> records) {
+  if (!HoldsSensor(records)) return QStringLiteral("导出传感器编号失败!");
+  const QString path = AskExportPath(parent, name);
+  return path.isEmpty() ? QString() : ExportNumberingText(path, records);
 }
 
 QString SectionName(int n) { return QStringLiteral("Sensor_%1").arg(n); }
@@ -109,7 +120,8 @@ bool ExportNumbering(const QString& path, std::span<const SSensorParam> records)
   return true;
 }
 
-std::optional<StoredSensor> ReadStoredSensor(const Profile& file, int n, kiv::batch::ImportRefusals& refused) {
+std::optional<StoredSensor> ReadStoredSensor(const Profile& file, int n, kiv::batch::ImportRefusals& refused,
+                                            StoredKeys keys) {
   const QString section = SectionName(n);
   StoredSensor s;
   s.section = n;
@@ -128,8 +140,8 @@ std::optional<StoredSensor> ReadStoredSensor(const Profile& file, int n, kiv::ba
   s.number = read("SerialNumber", 0xFF);
   s.channel = read("Channel", 0xFF);
   s.sequence = read("SequenceNumber", 0xFF);
-  s.temperature = read("Temperature", 0xFFFF);
-  s.alarm = read("AlarmMark", 0xFF);
+  if (keys != StoredKeys::Numbering) s.temperature = read("Temperature", 0xFFFF);
+  if (keys == StoredKeys::All) s.alarm = read("AlarmMark", 0xFF);
   const QString idText = file.getString(section, QStringLiteral("ID"));
   const auto id = ParseIdText(idText);
   if (!id && !idText.trimmed().isEmpty()) {

@@ -66,6 +66,10 @@ QString AskExportPath(QWidget* parent, const QString& name);
 QString AskLoadPath(QWidget* parent, const QString& name);
 // Exports to a path the user chose and returns the log text of the outcome.
 QString ExportNumberingText(const QString& path, std::span<const SSensorParam> records);
+// The export button: a table without a sensor is not offered for export (its failure text, no
+// file asked for); otherwise the path is asked and the outcome's text returned (empty on cancel).
+QString AskAndExportNumbering(QWidget* parent, const QString& name, std::span<const SSensorParam> records);
+bool HoldsSensor(std::span<const SSensorParam> records);
 
 // One sensor of a numbering file.
 struct StoredSensor {
@@ -73,10 +77,14 @@ struct StoredSensor {
   int number = -1, channel = -1, sequence = -1, temperature = -1, alarm = -1;
   std::array<uint8_t, 8> id{};
 };
+// Which keys a load uses beside number, channel, sequence and ID: a key not used is not read,
+// so a bad value there refuses nothing.
+enum class StoredKeys { Numbering, WithTemperature, All };
 // The sensor of section n; nothing when it has no number, channel, sequence or ID (a load would
 // otherwise send -1 values or another sensor's ID), or when a value is not a number or lies
 // outside its field (a byte; the temperature code 16 bits): those are named in `refused`.
-std::optional<StoredSensor> ReadStoredSensor(const Profile& file, int n, kiv::batch::ImportRefusals& refused);
+std::optional<StoredSensor> ReadStoredSensor(const Profile& file, int n, kiv::batch::ImportRefusals& refused,
+                                            StoredKeys keys);
 // The record of a stored sensor (number, channel, sequence, temperature code, ID, alarm mark).
 SSensorParam RecordOf(const StoredSensor& s);
 

@@ -41,6 +41,15 @@ QWidget* HRow(QWidget* parent, std::initializer_list<QWidget*> controls) {
 
 QLabel* Label(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
 
+// The templates group the channels, the settings and the cold junction by place alone: no frame.
+template <class Layout>
+QWidget* Block(QWidget* parent, Layout*& layout) {
+  auto* block = new QWidget(parent);
+  layout = new Layout(block);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return block;
+}
+
 }  // namespace tc_input_layout
 }  // namespace
 
@@ -68,20 +77,20 @@ void CTcInputPage::CreateControls(unsigned) {
 }
 
 // AI0..AI7 on the left, AI8..AI15 on the right; each a box, its value and its unit.
-QGroupBox* CTcInputPage::BuildChannels(QWidget* parent) {
+QWidget* CTcInputPage::BuildChannels(QWidget* parent) {
   using namespace tc_input_layout;
-  auto* group = new QGroupBox(QStringLiteral("通道设置"), parent);
-  auto* layout = new QVBoxLayout(group);
+  QVBoxLayout* layout = nullptr;
+  QWidget* group = Block(parent, layout);
   auto* halves = new QHBoxLayout;
   layout->addLayout(halves);
   constexpr int kColumn = 8;
   for (int first = 0; first < Channels(); first += kColumn) {
     kiv::form::Grid grid = kiv::form::channelGrid(
         group,
-        {{.heading = "通道", .kind = kiv::form::Kind::Check, .width = kCheckW,
+        {{.heading = "使能", .kind = kiv::form::Kind::Check, .width = kCheckW,
           .idOf = [](int ch) { return kChecks[ch]; },
           .textOf = [](int ch) { return QStringLiteral("AI%1").arg(ch); }},
-         {.heading = "数值", .kind = kiv::form::Kind::Value, .width = kValueW,
+         {.heading = "数据", .kind = kiv::form::Kind::Value, .width = kValueW,
           .idOf = [](int ch) { return kValues[ch]; }},
          {.heading = "单位", .kind = kiv::form::Kind::Label, .width = kUnitW,
           .idOf = [](int ch) { return kFirstUnit + ch; }}},
@@ -97,10 +106,10 @@ QGroupBox* CTcInputPage::BuildChannels(QWidget* parent) {
 
 // Caption in column 0; a combo over columns 1..3, where the safe-time and interval rows put their
 // edit, unit and buttons.
-QGroupBox* CTcInputPage::BuildModuleSettings(QWidget* parent) {
+QWidget* CTcInputPage::BuildModuleSettings(QWidget* parent) {
   using namespace tc_input_layout;
-  auto* group = new QGroupBox(QStringLiteral("模块设置"), parent);
-  auto* grid = new QGridLayout(group);
+  QGridLayout* grid = nullptr;
+  QWidget* group = Block(parent, grid);
   int row = 0;
   const auto comboRow = [&](const char* caption, int id) {
     auto* combo = kiv::makeControl<QComboBox>(id, group);
@@ -127,10 +136,10 @@ QGroupBox* CTcInputPage::BuildModuleSettings(QWidget* parent) {
   return group;
 }
 
-QGroupBox* CTcInputPage::BuildColdJunction(QWidget* parent) {
+QWidget* CTcInputPage::BuildColdJunction(QWidget* parent) {
   using namespace tc_input_layout;
-  auto* group = new QGroupBox(QStringLiteral("环境温度"), parent);
-  auto* grid = new QGridLayout(group);
+  QGridLayout* grid = nullptr;
+  QWidget* group = Block(parent, grid);
   struct Row {
     int button;
     const char* caption;

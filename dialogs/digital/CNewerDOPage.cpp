@@ -98,7 +98,7 @@ void CNewerDOPage::CreateControls(unsigned) {
   settings->addStretch(1);
 
   auto* autoRead = new QHBoxLayout;
-  autoRead->addWidget(kiv::makeControl<QCheckBox>(ids::kAutoRead, QStringLiteral("自动读取"), outer));
+  autoRead->addWidget(kiv::makeControl<QCheckBox>(m_Model.autoReadId, QStringLiteral("自动读取"), outer));
   autoRead->addWidget(new QLabel(QString::fromUtf8(m_Model.autoReadHint), outer));
   autoRead->addStretch(1);
 
@@ -115,7 +115,7 @@ void CNewerDOPage::CreateControls(unsigned) {
   kiv::onClicked(this, ids::kSetSafeComm, [this] { OnBnClickedSetSafeComm(); });
   kiv::onClicked(this, ids::kSetSafe, [this] { OnBnClickedSetSafeValues(); });
   kiv::onClicked(this, ids::kSetPowerOn, [this] { OnBnClickedSetPowerOnValues(); });
-  kiv::onClicked(this, ids::kAutoRead, [this] { OnBnClickedAutoRead(); });
+  kiv::onClicked(this, m_Model.autoReadId, [this] { OnBnClickedAutoRead(); });
   connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabSelChange(index); });
 }
 
@@ -167,7 +167,7 @@ bool CNewerDOPage::OnInitDialog() {
   using namespace newer_do_page;
   // The page base's tooltip set-up is not used on this page. Without a port it stays empty.
   if (!FindPort()) return false;
-  kiv::setCheck(this, ids::kAutoRead, kiv::BST_CHECKED);
+  kiv::setCheck(this, m_Model.autoReadId, kiv::BST_CHECKED);
   m_pTabs->SetBkgndColor(kNoColor);  // the 3-D face colour
   m_pTabs->SetDrawMode(1);
   g_TabLookFlags = ETC_ALL;
@@ -345,7 +345,7 @@ void CNewerDOPage::OnTabSelChange(int index) {
 
 void CNewerDOPage::OnBnClickedAutoRead() {
   using namespace newer_do_page;
-  if (kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED) {
+  if (kiv::isChecked(this, m_Model.autoReadId) == kiv::BST_CHECKED) {
     m_StatePoller.stop();
     StartPoller();
   } else {

@@ -82,6 +82,8 @@ class CNewerDOPage : public CBaseDlgClass {
   void OnSetState(int ch);
   // Waits (serving events) for a parameter pass under way to end by itself.
   void FinishParamReader() { m_ParamReader.finish(); }
+  // A full pass again (after the DI side of a DI/DO page applied a mode to every input).
+  void RereadParams() { StartParamReader(true); }
 
   const kiv::digital::SNewerDOModel& Model() const { return m_Model; }
   int Channels() const { return m_nChannels; }
@@ -160,7 +162,8 @@ class CNewerDOPage : public CBaseDlgClass {
   void OnParamsRead(const ParamPass& pass);
   void SendChannelValues(int ch, bool firstPass);
   void OnStatesPolled(const PollResult& poll);
-  void StartParamReader();
+  // reread: read the channel values from the module again, not only show the stored ones.
+  void StartParamReader(bool reread = false);
   void StartPoller();
 
   QGridLayout* BuildSafeComm(QWidget* parent);

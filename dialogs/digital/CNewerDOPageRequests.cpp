@@ -130,8 +130,12 @@ void CNewerDOPage::OnStopPulse(int ch) {
     std::lock_guard lock(s.lock);
     s.pulseCounts[size_t(ch)] = kLastPulse;
   }
+  // A refused stop leaves the train running: its remaining count is still polled.
+  if (!Calls().writeParam(DOParam::PulseCount, Handle(), m_nAddress, s.pulseCounts.data(), ch, ch)) {
+    Log(QStringLiteral("停止DO脉冲输出失败!"));
+    return;
+  }
   s.pulsePending[size_t(ch)] = 0;
-  if (!Calls().writeParam(DOParam::PulseCount, Handle(), m_nAddress, s.pulseCounts.data(), ch, ch)) Log(QStringLiteral("停止DO脉冲输出失败!"));
 }
 
 void CNewerDOPage::OnClearAppendCount(int ch) {

@@ -52,15 +52,16 @@ void SendValue(CDOChannelPage* sub, const int32_t* values, DOValue v) {
 
 // ---- parameter reader ----
 
-void CNewerDOPage::StartParamReader() {
+void CNewerDOPage::StartParamReader(bool reread) {
   using namespace newer_do_page_workers;
   emit paramPassStarted();
   const bool firstPass = !m_pShared->paramsRead;
-  m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_nChannels, &Calls(), SafeTime(), firstPass, firstPass || m_Model.rereadAfterApply,
+  m_ParamReader.start(ReadJob{Handle(), m_nAddress, m_nChannels, &Calls(), SafeTime(), firstPass,
+                              firstPass || reread || m_Model.rereadAfterApply,
                               [this](const ChannelValues& modes) { OnModesRead(modes); },
                               // The state poll starts once the module-wide settings have been read.
                               [this] {
-                                if (!Closing() && kiv::isChecked(this, ids::kAutoRead) == kiv::BST_CHECKED) StartPoller();
+                                if (!Closing() && kiv::isChecked(this, m_Model.autoReadId) == kiv::BST_CHECKED) StartPoller();
                               }});
 }
 

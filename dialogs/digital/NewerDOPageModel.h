@@ -37,6 +37,7 @@ struct SNewerDOModel {
   const char* safeTimeCaption = "安全通信时间";
   const char* safeTimeHint = "(禁用:0 使能范围:5~65535)";
   bool safeTimeHintAfterUnit = false;
+  int autoReadId = 1398;                // the "自动读取" box
 };
 
 // The sub-page maker of a row: SubPage is a CDOChannelPage made with (row, COM, address, channel).
@@ -79,7 +80,7 @@ constexpr int kSetSafe = 1017;
 constexpr int kPowerOnMask = 1054;
 constexpr int kSetPowerOn = 1018;
 constexpr int kFirstLamp = 2235;  // the row's firstLamp, where it has none of its own
-constexpr int kAutoRead = 1398;
+constexpr int kAutoRead = 1398;   // the row's autoReadId, where it has none of its own
 constexpr int kTabs = 2195;
 }  // namespace dopageids
 

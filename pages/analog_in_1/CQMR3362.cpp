@@ -38,11 +38,11 @@ void CQMR3362::AddBlockColumns(int firstChannel, std::vector<kiv::form::Column>&
 }
 
 void CQMR3362::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
-  auto* group = new QGroupBox(QStringLiteral("通道配置"), outer);
-  auto* layout = new QVBoxLayout(group);
-  layout->addWidget(kiv::makeControl<QCheckBox>(kSameConfig, QStringLiteral("各通道配置相同"), group));
-  layout->addWidget(kiv::form::button(kSubmit, QStringLiteral("提交通道配置"), group));
-  column->addWidget(group);
+  // The box and the button stand below the channels, without a frame of their own.
+  auto* layout = new QVBoxLayout;
+  layout->addWidget(kiv::makeControl<QCheckBox>(kSameConfig, QStringLiteral("各通道配置相同"), outer));
+  layout->addWidget(kiv::form::button(kSubmit, QStringLiteral("提交通道配置"), outer));
+  column->addLayout(layout);
 }
 
 void CQMR3362::InitSideBlocks() {

@@ -15,8 +15,10 @@ void CQMR3672::InitSideBlocks() {
     m_strUnit[size_t(c)] = RangeIndex(RangeTable(c), m_nRange[size_t(c)]) >= 0
                                ? QString::fromLatin1(c % 2 ? "V" : "A")
                                : QString();
-  m_pWaveForm = MakeWaveForm();  // in raw-code mode from the start, and it stays in it
 }
+
+// In raw-code mode from the start, and it stays in it.
+void CQMR3672::MakeWavePanel() { m_pWaveForm = MakeWaveForm(); }
 
 float CQMR3672::FormatChannelValue(int nChannel, int32_t nRaw, QString& text) {
   return ScaleRawCode(kiv::analog_in_1::kScale3672, RangeCode(nChannel), nRaw, false, text);

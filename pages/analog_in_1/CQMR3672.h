@@ -27,6 +27,7 @@ class CQMR3672 : public CTimerAIPage {
   void AfterValuesShown() override;
   void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
   void InitSideBlocks() override;
+  void MakeWavePanel() override;
 
  private:
   std::array<QString, 8> m_strUnit;  // "A" / "V" when the module's code is in the channel's table

@@ -132,7 +132,7 @@ const SEightChannelModel kModel3850{
     .valueFormat = "%0.1f", .waveDeviceType = 0xB937E4FD, .copyEnableTip = "通道采样使能状态向下复制", .intervalLabel = "读数间隔",
     .dataFormatNamesModel = true, .importLogsRefusal = true, .dataFormat = eight_channel_models::OpenDataFormat,
     .valueHeading = "数据", .enableHeading = "使能", .channelFrame = nullptr,
-    .interval = {kiv::IntervalText::BoxKeeps, 1000}, .enableWritesAll = true};
+    .interval = {kiv::IntervalText::BoxKeeps, 1000}, .enableWritesAll = true, .panelsAtStart = true};
 
 namespace {
 namespace eight_channel_models {

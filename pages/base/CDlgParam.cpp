@@ -87,7 +87,7 @@ CDlgParam* OpenParamWindow(CBaseDlgClass* page, std::unique_ptr<CDlgParam>& wind
   const QRect seen = page->visibleRegion().boundingRect();
   const QRect local = seen.isEmpty() ? page->rect() : seen;
   const QRect area(page->mapToGlobal(local.topLeft()), local.size());
-  window->setGeometry(area.adjusted(0, 0, request.widen, 0));
+  window->setGeometry(area.adjusted(0, request.lower, request.widen, 0));
   kiv::fitToUsableArea(window.get());
   window->Create();
   if (request.addCategories) request.addCategories(*window);

@@ -59,10 +59,12 @@ class CDlgParam : public QDialog {
 namespace kiv::param {
 
 // What a page opens: the list libraries' makers, how far the window is widened on the right of
-// the page (30 px; 60 for the pages with the DO parameter list) and the page's category calls.
+// the page (30 px; 60 for the pages with the DO parameter list), how far its top lies below the
+// page's (its bottom stays the page's) and the page's category calls.
 struct OpenRequest {
   std::vector<ListMakerTable> lists;
   int widen = 30;
+  int lower = 0;
   std::function<void(CDlgParam&)> addCategories;
 };
 

@@ -1,15 +1,18 @@
 #include "pages/dio_newer/CDIDOPage.h"
 
 #include "core/PageRows.h"
+#include "core/StatePictures.h"
 #include "pages/dio_newer/CNewerDIPage.h"
 #include "dialogs/digital/CNewerDOPage.h"
 #include "pages/dio_newer/NewerDOModels.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
+#include "platform/StatePicture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +29,16 @@ namespace {
 namespace dido_page {
 
 constexpr int kSidesWidthDlu = 540;  // dialog units the two sides take side by side: the host at 1280x800
+
+// The lamp legend of the page: the high, low and unavailable pictures with their texts.
+struct LegendLamp {
+  int id;
+  const char* text;
+  kiv::PictureState state;
+};
+constexpr LegendLamp kLegend[] = {{diids::kLegendHigh, "--高", kiv::PictureState::On},
+                                  {diids::kLegendLow, "--低", kiv::PictureState::Off},
+                                  {diids::kLegendUnknown, "--不可用", kiv::PictureState::Unknown}};
 }  // namespace dido_page
 }  // namespace
 
@@ -40,12 +53,14 @@ bool CDIDOPage::OnInitDialog() {
   if (!FindPort()) return false;
   auto* column = static_cast<QVBoxLayout*>(m_pOuter->layout());
   AddAboveSides(m_pOuter, column);
+  AddLegend(column);
   m_pDO = new CNewerDOPage(*m_Model.doSide, *Row(), m_nComPort, m_nAddress);
   m_pDI = new CNewerDIPage(*m_Model.diSide, *Row(), m_nComPort, m_nAddress);
   connect(m_pDI, &CNewerDIPage::paramPassStarted, this, [this] { OnPassStarted(); });
   connect(m_pDO, &CNewerDOPage::paramPassStarted, this, [this] { OnPassStarted(); });
   connect(m_pDI, &CNewerDIPage::paramPassEnded, this, [this](bool cut) { OnPassEnded(cut); });
   connect(m_pDO, &CNewerDOPage::paramPassEnded, this, [this](bool cut) { OnPassEnded(cut); });
+  connect(m_pDI, &CNewerDIPage::modesApplied, this, [this] { m_pDO->RereadParams(); });
   SidesMade();
   auto* sides = new QBoxLayout(QBoxLayout::LeftToRight);
   column->addLayout(sides, 1);
@@ -61,9 +76,24 @@ bool CDIDOPage::OnInitDialog() {
   }
   if (width > kiv::dluX(font(), kSidesWidthDlu)) sides->setDirection(QBoxLayout::TopToBottom);
   // After the DO side's own handler, which restarts its poller.
-  if (auto* autoRead = kiv::itemAs<QCheckBox>(m_pDO, ids::kAutoRead))
+  if (auto* autoRead = kiv::itemAs<QCheckBox>(m_pDO, m_Model.doSide->autoReadId))
     connect(autoRead, &QCheckBox::clicked, this, [this](bool on) { OnAutoRead(on); });
   return true;
+}
+
+void CDIDOPage::AddLegend(QVBoxLayout* column) {
+  using namespace dido_page;
+  kiv::StatePictures& p = Pictures();
+  auto* row = new QHBoxLayout;
+  for (const LegendLamp& l : kLegend) {
+    auto* lamp = kiv::makeControl<kiv::StatePicture>(l.id, m_pOuter);
+    lamp->setPictures(p.m_hbmDIOn, p.m_hbmDIOff, p.m_hbmDIUnknown);
+    lamp->setState(l.state);
+    row->addWidget(lamp);
+    row->addWidget(new QLabel(QString::fromUtf8(l.text), m_pOuter));
+  }
+  row->addStretch(1);
+  column->addLayout(row);
 }
 
 void CDIDOPage::OnAutoRead(bool on) {

@@ -30,6 +30,7 @@ class CDIDOPage : public CBaseDlgClass {
   virtual void SidesMade() {}
 
  private:
+  void AddLegend(QVBoxLayout* column);
   void OnAutoRead(bool on);
   void OnPassStarted();
   void OnPassEnded(bool cut);

@@ -73,6 +73,8 @@ class CNewerDIPage : public CBaseDlgClass {
  signals:
   // The stored input modes were read or set.
   void modesChanged();
+  // Every input took one mode: a DI/DO page reads its outputs' values again too.
+  void modesApplied();
   // A parameter pass was started; it has been shown, or it was cut short by a stop.
   void paramPassStarted();
   void paramPassEnded(bool cut);

@@ -208,6 +208,7 @@ void CNewerDIPage::OnApplyMode(int32_t mode) {
   emit modesChanged();
   m_ParamReader.stop();
   StartParamReader();
+  emit modesApplied();
 }
 
 void CNewerDIPage::OnSetScoped(kiv::dio_newer::DIValue v, uint32_t value, int32_t scope, int ch) {

@@ -57,7 +57,7 @@ void CMeter3386Page::CreateControls(unsigned) {
                       .rows = Rows(),
                       .totals = IsLong() ? std::span<const SValueRow>(k3386NTotalsShown) : std::span<const SValueRow>(),
                       .environment = kEnvironmentRows, .clearAll = IsLong(), .ptEdit = io::kPtRatio,
-                      .ptLabel = io::kPtLabel});
+                      .ptLabel = io::kPtLabel, .environmentFramed = IsLong()});  // only the N template has "温湿度"
   if (IsLong())
     if (QWidget* group = kiv::item(this, ids::kTemperature)->parentWidget()) kiv::setControlId(group, io::kEnvironmentGroup);
   // The inputs and outputs go between the values and the CSV panel's frame.
@@ -67,8 +67,9 @@ void CMeter3386Page::CreateControls(unsigned) {
 
 QLayout* CMeter3386Page::MakeInputsOutputs(QWidget* parent) {
   auto* line = new QHBoxLayout;
-  auto* box = new QGroupBox(QStringLiteral("开关量"), parent);
+  auto* box = new QWidget(parent);  // the template places the inputs and outputs without a frame
   auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
   const kiv::StatePictures& pictures = Pictures();
   for (int ch = 0; ch < 2; ++ch) {
     grid->addWidget(form::valueEdit(io::kDoLabel[ch], box, 36), 0, ch * 3);

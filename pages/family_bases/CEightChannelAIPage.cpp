@@ -212,6 +212,7 @@ bool CEightChannelAIPage::OnInitDialog() {
       m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyEnable), Utf8(m_Model.copyEnableTip));
     if (m_Model.ids.copyRange) m_ToolTip.AddTool(kiv::item(this, m_Model.ids.copyRange), QStringLiteral("量程向下复制"));
   }
+  if (m_Model.panelsAtStart && !m_Model.readIdentity) CreatePanels();
   m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .model = &m_Model, .channels = ChannelCount(),
                          .log = Context().log, .modelText = m_strModel});
   return true;

@@ -370,8 +370,13 @@ void CEnergyMeterPage::BuildMeterTemplate(const kiv::energy::SMeterTemplate& t) 
     }
     side->addWidget(totals);
   }
-  if (!t.environment.empty() && !t.environmentInSettings)
+  if (!t.environment.empty() && !t.environmentInSettings && t.environmentFramed)
     side->addWidget(MakeValueGroup(outer, QString::fromUtf8(kEnvironmentGroupTitle), t.environment));
+  if (!t.environment.empty() && !t.environmentInSettings && !t.environmentFramed) {
+    auto* grid = new QGridLayout;
+    AddValueRows(grid, outer, t.environment);
+    side->addLayout(grid);
+  }
   side->addStretch(1);
   values->addLayout(side);
   values->addStretch(1);
@@ -439,15 +444,20 @@ QGroupBox* CEnergyMeterPage::MakeValueGroup(QWidget* parent, const QString& capt
   using namespace energy_meter_page;
   auto* box = new QGroupBox(caption, parent);
   auto* grid = new QGridLayout(box);
+  grid->setRowStretch(AddValueRows(grid, box, rows), 1);
+  return box;
+}
+
+int CEnergyMeterPage::AddValueRows(QGridLayout* grid, QWidget* parent, std::span<const kiv::energy::SValueRow> rows) {
+  using namespace energy_meter_page;
   int r = 0;
   for (const SValueRow& row : rows) {
-    auto* label = new QLabel(QString::fromUtf8(row.caption), box);
+    auto* label = new QLabel(QString::fromUtf8(row.caption), parent);
     if (row.labelId) kiv::setControlId(label, row.labelId);
     grid->addWidget(label, r, 0);
-    grid->addWidget(form::valueEdit(row.id, box, 70), r++, 1);
+    grid->addWidget(form::valueEdit(row.id, parent, 70), r++, 1);
   }
-  grid->setRowStretch(r, 1);
-  return box;
+  return r;
 }
 
 void CEnergyMeterPage::AddPrecisionCombo(QBoxLayout* line, QWidget* parent) {

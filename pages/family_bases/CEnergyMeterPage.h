@@ -203,6 +203,7 @@ struct SMeterTemplate {
   const char* settingsTitle = nullptr;  // the ranges, ratios and precision in a group of this title
   bool environmentInSettings = false;   // the environment values on the precision's line, not in "温湿度"
   const char* recorderTitle = nullptr;  // the CSV panel's frame title (none: untitled)
+  bool environmentFramed = true;        // the environment values in their "温湿度" group (else unframed)
 };
 
 // Read steps (worker thread): the block, the library quantities (with the environment calls after
@@ -344,6 +345,8 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   QGroupBox* MakeLineGroup(QWidget* parent, std::span<const kiv::energy::SPhaseRow> rows, const char* title);
   // Captioned read-only values in one group.
   QGroupBox* MakeValueGroup(QWidget* parent, const QString& caption, std::span<const kiv::energy::SValueRow> rows);
+  // A label and a read-only value per row of a new grid; the row after the last.
+  int AddValueRows(QGridLayout* grid, QWidget* parent, std::span<const kiv::energy::SValueRow> rows);
   // The precision combo with its five items, and the frame that hosts the CSV panel.
   void AddPrecisionCombo(QBoxLayout* line, QWidget* parent);
   QGroupBox* MakeRecorderFrame(QWidget* parent);

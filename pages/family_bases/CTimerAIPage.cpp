@@ -93,6 +93,7 @@ bool CTimerAIPage::OnInitDialog() {
   m_pReader->onRow([this](const Result& r) { ShowResult(r); });
   for (int checkId : m_Model.checkIds) kiv::setCheck(this, checkId, kiv::BST_CHECKED);
   if (!FindPort()) return false;
+  if (m_Model.panelsAtStart) MakePanels();  // a silent module's reads do not hold them back
   const int32_t h = Handle();
   const int address = m_nAddress;
   const int channels = m_nChannelCount;
@@ -144,6 +145,11 @@ void CTimerAIPage::ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& range
   if (m_Model.shownCaption) kiv::setItemText(this, m_Model.captionId, Utf8(m_Model.shownCaption));
   if (sideBlocks) sideBlocks();
   InitSideBlocks();
+  if (!m_pRecorder) MakePanels();
+}
+
+void CTimerAIPage::MakePanels() {
+  MakeWavePanel();
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
   m_pRecorder->Create(IDD_SAVE_DATA_CSV, this);
   PlaceInFrame(m_pRecorder, RecorderFrame());

@@ -110,6 +110,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   }
   // Initialisation steps after the ranges are read and before the recorder is made.
   virtual void InitSideBlocks() {}
+  // The waveform panel of a page that makes it with the recorder (before it).
+  virtual void MakeWavePanel() {}
   // The tick's alarm output state (pages whose row reads it).
   virtual void ShowAlarmState(bool ok, int32_t state) {
     (void)ok;
@@ -160,6 +162,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   // (every channel, raw codes 0..65535, the page's model text).
   void BuildWaveFrame(QGroupBox* outer, QVBoxLayout* column);
   CDialogWaveForm* MakeWaveForm();
+  // The waveform panel (MakeWavePanel) and the recorder, each in its frame.
+  void MakePanels();
   // Places a panel into a frame control of the page (the recorder and waveform frames).
   void PlaceInFrame(QWidget* panel, int frameId);
   // Start's interval by the row's rule; a text that is no integer keeps the previous interval.

@@ -178,7 +178,7 @@ struct SEightChannelModel {
   bool unitStatics = false;             // the units are statics whoever owns the enables
   const char* intervalUnit = "ms";      // beside the interval edit
   const char* intervalNote = nullptr;   // a note under the interval row (null: none)
-  const char* channelFrame = "通道设置";  // group box round the channels and settings (null: none)
+  const char* channelFrame = nullptr;   // group box round the channels and settings (null: none)
   bool noPortBox = false;               // no port: "未找到设备信息，操作无效。"
   bool watchdogTooltips = false;        // the page base's watchdog explanation on its controls
   bool axisAtStart = true;              // the start-up sets the waveform's curves and axis
@@ -187,6 +187,9 @@ struct SEightChannelModel {
   bool enableWritesAll = false;         // a channel box writes every channel's enable, not its own alone
   bool identityFirst = false;           // the identity is read before the settings (else after them)
   bool rangesBeforeEnables = false;     // the start-up reads the ranges, then the enables
+  // Recorder and waveform panels made before the start-up reads (a row that reads its identity
+  // makes them after it, so that they carry the variant's model text).
+  bool panelsAtStart = false;
 };
 
 // A module variant the identity's suffix selects.

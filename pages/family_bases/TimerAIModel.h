@@ -153,6 +153,7 @@ struct STimerAIModel {
   std::span<const int> rangeLabelIds = {};
   const char* rangeLabel = "";
   bool identityAfterRanges = false;       // the variant's identity is read after the ranges (not before)
+  bool panelsAtStart = false;             // waveform panel and recorder made before the start-up reads
 };
 
 // Value and text of a raw code by a page's own conversion: the row's value rounded to single

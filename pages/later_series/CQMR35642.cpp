@@ -86,9 +86,7 @@ void CQMR35642::CreateControls(unsigned) {
   top->addLayout(CreateAcquisition(outer));
   top->addStretch(1);
   column->addLayout(top);
-  auto* lamps = new QGroupBox(QStringLiteral("输出状态"), outer);
-  lamps->setLayout(CreateLamps(lamps));
-  column->addWidget(lamps);
+  column->addLayout(CreateLamps(outer));  // the lamps stand on the page itself
 
   auto* frame = kiv::makeControl<QGroupBox>(ids::kRecorderFrame, QString(), outer);
   auto* frameLayout = new QVBoxLayout(frame);
@@ -244,7 +242,8 @@ void CQMR35642::OnBnClickedParamConfig() {
   kiv::enableItem(this, ids::kParamConfig, false);
   kiv::param::OpenRequest request{
       .lists = {kiv::dialogs_digital::ParamListMakers()},
-      .widen = 30,
+      .widen = 0,
+      .lower = 30,  // the page's rectangle 30 px lower at the top, not wider
       .addCategories = [this](CDlgParam& window) { window.AddDOCategories(m_DO.data(), kChannels, m_strModel); }};
   kiv::param::OpenParamWindow(this, m_pParamWnd, request);
 }

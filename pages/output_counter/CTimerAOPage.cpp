@@ -260,7 +260,8 @@ void CTimerAOPage::SetUpSlider(int ch) {
   const QSignalBlocker quiet(slider);
   slider->setRange(s->min, s->max);
   slider->setSingleStep(s->lineSize);
-  if (s->pageSize) slider->setPageStep(s->pageSize);
+  // Without a page size of its own a slider pages by a fifth of its range, as the platform's does.
+  slider->setPageStep(s->pageSize ? s->pageSize : (s->max - s->min) / 5);
   slider->setTickInterval(s->tickStep);
   for (int i = 0; i < 3; ++i) kiv::setItemText(this, Ids(ch).labels[size_t(i)], QString::fromUtf8(s->labels[size_t(i)]));
 }

@@ -30,7 +30,7 @@ struct SliderSetup {
   uint32_t rangeCode;
   int min, max;
   int lineSize;
-  int pageSize;  // 0: the slider's own
+  int pageSize;  // 0: none given, a fifth of the range
   int tickStep;
   int tickFrom;
   std::array<const char*, 3> labels;

@@ -62,7 +62,7 @@ void CQMR3574::CreateControls(unsigned) {
   m_pTab->setMinimumSize(kiv::dluX(font(), 460), kiv::dluY(font(), 220));
   auto* grid = new QGridLayout;
   BuildButtons(outer, grid);
-  m_pRecorderFrame = kiv::makeControl<QGroupBox>(kRecorderFrameId, QStringLiteral("数据记录"), outer);
+  m_pRecorderFrame = kiv::makeControl<QGroupBox>(kRecorderFrameId, QString(), outer);
   m_pRecorderFrame->setMinimumHeight(kiv::dluY(font(), 40));
   auto* layout = new QVBoxLayout(outer);
   layout->addWidget(m_pTab, 1);

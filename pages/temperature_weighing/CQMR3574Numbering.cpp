@@ -81,8 +81,8 @@ void CQMR3574::OnBnClickedReset() {
 
 void CQMR3574::OnBnClickedExport() {
   using namespace qmr3574_numbering;
-  const QString path = AskExportPath(this, m_strModel + QStringLiteral(".ini"));
-  if (!path.isEmpty()) Log(ExportNumberingText(path, m_Sensors));
+  const QString outcome = AskAndExportNumbering(this, m_strModel + QStringLiteral(".ini"), m_Sensors);
+  if (!outcome.isEmpty()) Log(outcome);
 }
 
 void CQMR3574::OnBnClickedLoad() {
@@ -99,8 +99,9 @@ void CQMR3574::OnBnClickedLoad() {
   const kiv::Profile file(path);
   // A file with a value the check refuses loads nothing: the box names them.
   kiv::batch::ImportRefusals bad;
+  const StoredKeys keys = job.recognise ? StoredKeys::All : StoredKeys::WithTemperature;
   for (int n = 0; n < kSensors; ++n)
-    if (auto s = ReadStoredSensor(file, n, bad)) job.sensors.push_back(*s);
+    if (auto s = ReadStoredSensor(file, n, bad, keys)) job.sensors.push_back(*s);
   if (!bad.Empty()) {
     bad.Report(path);
     Log(QStringLiteral("开始加载传感器编号结束"));

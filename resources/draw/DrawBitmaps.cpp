@@ -79,7 +79,7 @@ void toggle(const char* name, bool on) {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(70, 70, 70), 1));
-  p.setBrush(on ? QColor(40, 170, 70) : QColor(170, 170, 170));
+  p.setBrush(on ? QColor(220, 40, 30) : QColor(170, 170, 170));  // the red "ON" face, the grey "OFF"
   p.drawRoundedRect(QRectF(1.5, 2.5, 53, 21), 10.5, 10.5);
   p.setBrush(QColor(250, 250, 250));
   p.drawEllipse(on ? QRectF(34, 4, 18, 18) : QRectF(4, 4, 18, 18));

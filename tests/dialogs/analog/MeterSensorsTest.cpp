@@ -23,14 +23,14 @@ namespace {
 class MeterSensors : public SensorBus {
  protected:
   // The window as a meter page opens it, after its sensor list is shown.
-  D* Open(bool dig = false) {
+  D* Open(bool dig = false, int rows = 4) {
     D* dlg = dig ? static_cast<D*>(new CSensorsDig(kCom, addr::kMeter3222))
                  : new CQMR3275NT_Sensors(kCom, addr::kMeter3275, QStringLiteral("QMR-3275NT"));
     dlg->SetContext(Context());
     dlg->Create(dlg->Model().templateId, nullptr);
     dlg->show();
     m_pages.push_back(dlg);
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return !dlg->IsLoadingParams() && dlg->List()->itemCount() == 4; }));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !dlg->IsLoadingParams() && dlg->List()->itemCount() == rows; }));
     kiv::test::processEvents();
     return dlg;
   }
@@ -75,11 +75,20 @@ TEST_F(MeterSensors, ARefusedRecordReadLogsTheModelsTextForEachSensor) {
     ClearLog();
     g_qtWarnings.clear();
     const QtMessageHandler before = qInstallMessageHandler(KeepWarning);
-    D* d = Open(dig);
+    D* d = Open(dig, 0);
     qInstallMessageHandler(before);
     WithModule(address, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
     EXPECT_EQ(LogTexts(), texts);
     EXPECT_EQ(g_qtWarnings.filter(QStringLiteral("QString::arg")), QStringList());
+    // Nothing was read: no sensor is listed or offered, and nothing is numbered or exported.
+    EXPECT_EQ(d->List()->itemCount(), 0);
+    EXPECT_EQ(kiv::comboItem(d, D::kOldNumberId)->count(), 0);
+    ClearLog();
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::click(d, D::kMatchId));
+    ASSERT_TRUE(kiv::test::click(d, D::kExportId));
+    EXPECT_EQ(LogTexts(), (QStringList{"请选择具体要修改的传感器", "导出传感器编号失败!"}));
+    EXPECT_EQ(m_boxes.count(), 0) << "no file is asked for";
     d->close();
   }
 }

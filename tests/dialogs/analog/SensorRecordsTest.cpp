@@ -111,13 +111,13 @@ TEST(SensorNumberingFile, SectionsWithoutNumberOrIdAreNotLoaded) {
   }
   const kiv::Profile file(path);
   kiv::batch::ImportRefusals refused;
-  const auto first = ReadStoredSensor(file, 0, refused);
+  const auto first = ReadStoredSensor(file, 0, refused, StoredKeys::All);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->number, 5);
   EXPECT_EQ(first->temperature, 7);
   EXPECT_EQ(first->alarm, 2);
   EXPECT_EQ(first->id, (std::array<uint8_t, 8>{0x28, 0x01, 0, 0, 0, 0, 0, 0}));
-  for (int n = 1; n <= 5; ++n) EXPECT_FALSE(ReadStoredSensor(file, n, refused)) << n;  // 5: no section at all
+  for (int n = 1; n <= 5; ++n) EXPECT_FALSE(ReadStoredSensor(file, n, refused, StoredKeys::All)) << n;  // 5: no section at all
   EXPECT_TRUE(refused.Empty()) << "a missing key is no refused value";
 }
 
@@ -147,9 +147,21 @@ TEST(SensorNumberingFile, ValuesOutsideTheirFieldsAreRefusedAndNamed) {
   for (int n = 0; n < int(std::size(cases)); ++n) {
     SCOPED_TRACE(cases[n].value);
     kiv::batch::ImportRefusals refused;
-    EXPECT_FALSE(ReadStoredSensor(file, n, refused));
+    EXPECT_FALSE(ReadStoredSensor(file, n, refused, StoredKeys::All));
     EXPECT_TRUE(refused.Text(path).contains(QStringLiteral("[Sensor_%1] %2=%3").arg(n).arg(cases[n].key, cases[n].value)));
     EXPECT_TRUE(refused.Text(path).contains(path));
+  }
+  // A load that does not use the temperature code or the alarm mark refuses nothing for them.
+  const std::pair<StoredKeys, QStringList> unused[] = {{StoredKeys::Numbering, {"Temperature", "AlarmMark"}},
+                                                       {StoredKeys::WithTemperature, {"AlarmMark"}}};
+  for (const auto& [keys, names] : unused) {
+    for (int n = 0; n < int(std::size(cases)); ++n) {
+      SCOPED_TRACE(cases[n].key);
+      kiv::batch::ImportRefusals refused;
+      const bool loads = names.contains(QString::fromUtf8(cases[n].key));
+      EXPECT_EQ(ReadStoredSensor(file, n, refused, keys).has_value(), loads);
+      EXPECT_EQ(refused.Empty(), loads);
+    }
   }
 }
 

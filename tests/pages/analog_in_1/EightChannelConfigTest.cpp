@@ -6,6 +6,8 @@
 #include "platform/WindowMessages.h"
 #include "protocol/CallMap.h"
 
+#include <QDir>
+
 using namespace eighttest;
 using namespace kiv::analog_in_1;
 
@@ -62,8 +64,11 @@ TEST_F(EightChannelConfig, ExportThenImportRestoresTypesUnitsEnablesAndRanges) {
   EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件完成"));
   EXPECT_EQ(m_boxes.count(), 2);  // the two file dialogs, no box
   // A file without the model's section changes nothing.
-  Import(page, m_dir.filePath(QStringLiteral("missing.ini")));
-  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件失败"));
+  const QString missing = m_dir.filePath(QStringLiteral("missing.ini"));
+  Import(page, missing);
+  // The second row names the file and why it gave nothing.
+  EXPECT_EQ(LogTexts().mid(LogTexts().size() - 2),
+            (QStringList{"导入配置文件失败", QDir::toNativeSeparators(missing) + QStringLiteral("：文件不存在")}));
   ExpectImported(page);
 }
 

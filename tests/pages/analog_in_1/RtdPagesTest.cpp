@@ -11,6 +11,7 @@
 #include "pages/family_bases/AIModuleConfig.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QValueAxis>
 
 using namespace eighttest;
@@ -350,7 +351,9 @@ TEST_F(RtdConfig, ExportImportRoundTripAndAnotherModelsFile) {
   auto* other = Open(kCodeN, rtd::kN);
   ASSERT_NE(other, nullptr);
   Import(other, path);
-  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件失败"));
+  ASSERT_GE(LogTexts().size(), 2);
+  EXPECT_EQ(LogTexts().at(LogTexts().size() - 2), QStringLiteral("导入配置文件失败"));
+  EXPECT_TRUE(LogTexts().last().startsWith(QDir::toNativeSeparators(path))) << LogTexts().last().toStdString();
   EXPECT_EQ(Value(rtd::kN, qmrmap::bAiRange, 1), 32u);
 }
 

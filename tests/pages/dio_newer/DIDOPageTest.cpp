@@ -157,10 +157,10 @@ TEST_F(DIDOPage, TheAutoReadBoxStopsAndRestartsBothPollersAndClosingEndsThem) {
   CQMR3647N* p = Open();
   ASSERT_TRUE(p && p->DISide());
   ASSERT_TRUE(p->DISide()->PollerRunning() && p->DOSide()->PollerRunning());
-  ASSERT_TRUE(kiv::test::click(p->DOSide(), ids::kAutoRead));
+  ASSERT_TRUE(kiv::test::click(p->DOSide(), p->DOSide()->Model().autoReadId));
   EXPECT_FALSE(p->DISide()->PollerRunning());
   EXPECT_FALSE(p->DOSide()->PollerRunning());
-  ASSERT_TRUE(kiv::test::click(p->DOSide(), ids::kAutoRead));
+  ASSERT_TRUE(kiv::test::click(p->DOSide(), p->DOSide()->Model().autoReadId));
   EXPECT_TRUE(p->DISide()->PollerRunning());
   EXPECT_TRUE(p->DOSide()->PollerRunning());
   p->DestroyWindow();
@@ -258,6 +258,24 @@ TEST_F(DIDOPage, ADOApplyToAllReadsTheModulesParametersAgain) {
                     (uint8_t(f[2]) << 8 | uint8_t(f[3])) == blockAddr(bDoWidthHigh, 0);
     return widthsRead;
   }));
+}
+
+// An apply-to-all on a DI tab reads the whole module again: the DO tabs show what the module holds.
+TEST_F(DIDOPage, ADIApplyToAllReadsTheOutputsAgainAndRefillsTheirTabs) {
+  namespace subids = kiv::digital::doids;
+  CQMR3647N* p = Open();
+  ASSERT_TRUE(p && p->DISide() && p->DOSide());
+  CDOChannelPage* out = p->DOSide()->ChannelPage(0);
+  ASSERT_EQ(kiv::comboSelection(kiv::comboItem(out, subids::kMode)), 0);
+  SetValue(kAddress, bDoMode, 0, 1);  // changed behind the page
+  SetValue(kAddress, bDoDelayLH, 0, 45);
+  ASSERT_TRUE(kiv::test::choose(p->DISide()->ChannelPage(0), di::kMode, 0));
+  ASSERT_TRUE(kiv::test::click(p->DISide()->ChannelPage(0), di::kApplyToAll));
+  EXPECT_TRUE(kiv::test::waitUntil([&] {
+    return p->DOSide()->Shared().modes[0] == 1 && kiv::comboSelection(kiv::comboItem(out, subids::kMode)) == 1 &&
+           kiv::itemText(out, subids::kDelay) == "45";
+  }));
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
 }
 
 // Unlike the sixteen-input page, a refused start leaves the counter stopped: no count is polled.

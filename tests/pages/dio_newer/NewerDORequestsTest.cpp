@@ -145,6 +145,24 @@ TEST_F(DORequests, StopWritesACountOfOneAndEndsThePollingOfTheCount) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// A refused stop leaves the module pulsing: the page goes on polling and showing what is left.
+TEST_F(DORequests, ARefusedStopKeepsPollingTheCountLeft) {
+  CNewerDOPage* p = OpenPulsing(5);
+  Advance(40ms);
+  ASSERT_TRUE(Shows(p, "3"));
+  Refuse(k3806C.address, true);
+  ASSERT_TRUE(kiv::test::click(Sub(p, 0), subids::kStopPulse));
+  Refuse(k3806C.address, false);
+  EXPECT_EQ(LogTexts(), QStringList{"停止DO脉冲输出失败!"});
+  EXPECT_EQ(p->Shared().pulsePending[0], 1);
+  EXPECT_EQ(Value(k3806C.address, bDoPulseCount, 0), 3u);
+  Advance(40ms);
+  EXPECT_TRUE(Shows(p, "1"));
+  Advance(40ms);
+  EXPECT_TRUE(Shows(p, "0"));
+  EXPECT_TRUE(NothingPending(p, 0));
+}
+
 TEST_F(DORequests, DelaysAreWrittenOnlyInTheDelayedModes) {
   struct Case {
     int32_t mode;

@@ -60,6 +60,11 @@ TEST_F(OutputPages, ChannelsShowTheirModulesRanges) {
   // 3357: the voltage channel is 0~10 V, never read.
   EXPECT_EQ(combo(p3357, 1)->currentText(), "0～10V");
   EXPECT_EQ(kiv::itemAs<QSlider>(p3357, p3357->AoModel().ids[1].slider)->pageStep(), 2000000);
+  // Sliders given no page size page by a fifth of their range.
+  auto page = [](CTimerAOPage* p, int ch) { return kiv::itemAs<QSlider>(p, p->AoModel().ids[size_t(ch)].slider)->pageStep(); };
+  EXPECT_EQ(page(p3631, 0), 4000000);
+  EXPECT_EQ(page(p3631, 3), 1000000);
+  EXPECT_EQ(page(p3357, 0), 4000000);
 }
 
 TEST_F(OutputPages, AnUnknownRangeShowsNothingAndRefusesWrites) {

@@ -8,6 +8,7 @@
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 #include "tests/support/FailWritesAt.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace twtest;
@@ -248,7 +249,9 @@ TEST_F(FixedRange, TheConfigurationFileRoundTrips) {
   ASSERT_EQ(WriteAIModuleConfigIni(otherPath, other), 1);
   m_boxes.answerPath(otherPath);
   ASSERT_TRUE(kiv::test::click(page, 2457));
-  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件失败"));
+  ASSERT_GE(LogTexts().size(), 2);
+  EXPECT_EQ(LogTexts().at(LogTexts().size() - 2), QStringLiteral("导入配置文件失败"));
+  EXPECT_TRUE(LogTexts().last().startsWith(QDir::toNativeSeparators(otherPath))) << LogTexts().last().toStdString();
   ClosePage(page);
 }
 
