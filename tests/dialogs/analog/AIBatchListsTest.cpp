@@ -256,6 +256,30 @@ TEST_F(AIListTest, CommonCustomScaleThatIsNoNumberIsRefusedAndAGoodOneIsTakenAsT
   EXPECT_EQ(m_formats[1].dMax, 50);
 }
 
+// An imported limit is a raw code: past the channel's full scale it is refused as a typed one is.
+TEST_F(AIListTest, AlarmImportRefusesALimitPastTheChannelsFullScale) {
+  ForEachRecord([](SAnalogChannelParam& p) { p.bAlarm = 1; p.fFullScale = 4095; p.wAlarmUpVal = 7; });
+  for (auto& f : m_formats) f.nFormat = kiv::analog::kShowRaw;
+  kiv::test::TempDir dir;
+  const QString file = dir.file("alarm.ini");
+  kiv::Profile ini(file);
+  ASSERT_TRUE(ini.writeInt("1", "AlarmUpVal", 5000) && ini.writeInt("2", "AlarmUpVal", 4095) &&
+              ini.writeInt("3", "AlarmDownVal", 4096));
+  auto* list = MakeBatch<CAIAlarmList>(Args(), CAIAlarmList::Registers{});
+  Sent();
+  m_boxes.clear();
+  m_boxes.answerPath(file);
+  ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+  EXPECT_TRUE(Sent().empty());
+  const QString refusals = m_boxes.messages().join('|');
+  EXPECT_TRUE(refusals.contains("[1] AlarmUpVal=5000")) << refusals.toStdString();
+  EXPECT_TRUE(refusals.contains("[3] AlarmDownVal=4096")) << refusals.toStdString();
+  EXPECT_FALSE(refusals.contains("[2]")) << refusals.toStdString();
+  EXPECT_EQ(kiv::itemText(list->Row(1), CAIAlarm::IDC_UPPER), "7") << "the row as it was";
+  EXPECT_EQ(kiv::itemText(list->Row(2), CAIAlarm::IDC_UPPER), "4095");
+  EXPECT_EQ(m_params[2].wAlarmUpVal, 7) << "an import fills the rows only";
+}
+
 TEST_F(AIListTest, CommonImportShowsTheFileAndWritesNothing) {
   kiv::test::TempDir dir;
   const QString file = dir.file("in.ini");
