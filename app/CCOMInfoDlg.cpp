@@ -3,11 +3,12 @@
 #include "app/CKivApp.h"
 #include "core/CQMR8642K_RS485.h"
 #include "app/CRS485Doc.h"
-#include "platform/CrtNumbers.h"
+#include "app/LineSettingsControls.h"
 #include "platform/Dialogs.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -138,6 +139,7 @@ void CCOMInfoDlg::CreateControls() {
 
   connect(m_cbBaud, &QComboBox::activated, this, &CCOMInfoDlg::OnSelChangeBaud);
   connect(m_edTimeout, &QLineEdit::textChanged, this, &CCOMInfoDlg::OnChangeTimeout);
+  m_edTimeout->installEventFilter(this);
   connect(m_cbDataBits, &QComboBox::activated, this, &CCOMInfoDlg::OnSelChangeDataBits);
   connect(m_cbStopBits, &QComboBox::activated, this, &CCOMInfoDlg::OnSelChangeStopBits);
   connect(m_cbParity, &QComboBox::activated, this, &CCOMInfoDlg::OnSelChangeParity);
@@ -239,8 +241,22 @@ void CCOMInfoDlg::OnSelChangeBaud(int index) {
   d->m_nTimeout = timeout;
 }
 
+// Each number typed is taken at once; a text that is no number is not (the time-out in force
+// stays), and leaving the edit with one shows the range box and the time-out in force again.
 void CCOMInfoDlg::OnChangeTimeout() {
-  if (CRS485Doc* d = doc()) d->m_nTimeout = kiv::crt::atoi(m_edTimeout->text());
+  CRS485Doc* d = doc();
+  if (!d) return;
+  if (const std::optional<int64_t> v = kiv::ParseStoredValue(m_edTimeout->text(), linebox::kMsRange))
+    d->m_nTimeout = int(*v);
+}
+
+bool CCOMInfoDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_edTimeout && event->type() == QEvent::FocusOut &&
+      !kiv::ParseStoredValue(m_edTimeout->text(), linebox::kMsRange)) {
+    if (CRS485Doc* d = doc()) m_edTimeout->setText(QString::number(d->m_nTimeout));
+    kiv::RefuseStoredValue(this, linebox::kMsRange);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void CCOMInfoDlg::OnSelChangeDataBits(int index) {
@@ -294,7 +310,9 @@ void CCOMInfoDlg::OnShowPacketsClicked() {
 }
 
 void CCOMInfoDlg::OnSetGap() {
-  const int gap = kiv::crt::atoi(m_edGap->text());
+  const std::optional<int64_t> typed = kiv::CheckStoredValue(this, m_edGap->text(), linebox::kMsRange);
+  if (!typed) return;  // nothing stored or sent
+  const int gap = int(*typed);
   if (gap > kGapWarnAbove) box(this, kGapWarning);
   if (CRS485Doc* d = doc()) d->m_nPacketGap = gap;
   if (CQMR8642K_RS485* port = FindPortByCom(m_nComPort)) {

@@ -44,6 +44,8 @@ class CCOMInfoDlg : public QWidget {
   void OnSelChangeFlow(int index);
   void OnShowPacketsClicked();
   void OnSetGap();
+  // Leaving the time-out edit with a text that is no number: the range box.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // Reply time-out that goes with a baud index: 1,000 ms at 1200 bps, 500 ms at 2400 bps, else 200 ms.
   static int TimeoutForBaud(int baudIndex);

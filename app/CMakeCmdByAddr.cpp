@@ -1,6 +1,7 @@
 #include "app/CMakeCmdByAddr.h"
 
 #include "app/CmdBuilders.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 
 #include <QComboBox>
@@ -43,7 +44,8 @@ bool CMakeCmdByAddr::MakeCommand(uint8_t out[8], int* length) {
   QComboBox* fc = kiv::comboItem(this, IDC_FUNCTION);
   const int function = int(kiv::comboItemData(fc, kiv::comboSelection(fc)));
   const int deviceId = kiv::comboSelection(kiv::comboItem(this, IDC_DEVICE_ID)) + 1;
-  const int first = int(kiv::itemInt(this, IDC_REGISTER));
+  const std::optional<int64_t> first = kiv::CheckStoredItem(this, IDC_REGISTER);  // refused: nothing built
+  if (!first) return false;
   const int count = kiv::comboSelection(kiv::comboItem(this, IDC_COUNT)) + 1;
-  return BuildReadRequest(function, deviceId, first, 1, count, out, length);
+  return BuildReadRequest(function, deviceId, int(*first), 1, count, out, length);
 }

@@ -1,6 +1,7 @@
 #include "app/CMakeCmdByDeviceType.h"
 
 #include "app/CmdBuilders.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
@@ -77,6 +78,7 @@ bool CMakeCmdByDeviceType::MakeCommand(uint8_t out[8], int* length) {
     kiv::setComboSelection(channels, count - 1);
   }
   const int deviceId = kiv::comboSelection(kiv::comboItem(this, IDC_DEVICE_ID)) + 1;
-  const int first = int(kiv::itemInt(this, IDC_REGISTER));
-  return BuildReadRequest(kReadInputRegisters, deviceId, first, m.nRegsPerChannel, count, out, length);
+  const std::optional<int64_t> first = kiv::CheckStoredItem(this, IDC_REGISTER);  // refused: nothing built
+  if (!first) return false;
+  return BuildReadRequest(kReadInputRegisters, deviceId, int(*first), m.nRegsPerChannel, count, out, length);
 }

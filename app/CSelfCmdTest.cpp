@@ -246,8 +246,10 @@ void CSelfCmdTest::Log(const QString& message) {
 void CSelfCmdTest::OnBnClickedOpen() {
   if (m_bSharedPort || m_pPort) return;
   // The flow control is not the tester's to change: a listed port keeps its own.
+  const std::optional<kiv::LineSettings> typed = linebox::Read(this);
+  if (!typed) return;  // a time-out that is no number: nothing opened
   const int flow = m_nFlowControlIndex;
-  line() = linebox::Read(this);
+  line() = *typed;
   m_nFlowControlIndex = flow;
   if (CQMR8642K_RS485* listed = FindPortByCom(m_nComPort)) m_nFlowControlIndex = listed->m_nFlowControlIndex;
   m_nPacketGap = 1;  // the object tells the gap in force

@@ -108,7 +108,9 @@ void CShellFunctions::EnableSettings(bool enable) {
 
 void CShellFunctions::OnOpenPort() {
   if (m_bPortBusy || m_pPort) return;
-  kiv::LineSettings line = linebox::Read(this);
+  const std::optional<kiv::LineSettings> typed = linebox::Read(this);
+  if (!typed) return;  // a time-out that is no number: nothing opened
+  kiv::LineSettings line = *typed;
   line.m_nPacketGap = 1;  // the object tells the gap in force
 
   // A COM number already in the port list is taken over, never opened a second time; its line

@@ -69,7 +69,9 @@ void Show(QWidget* dlg, int com, int baud, int dataBits, int stopBits, int parit
   kiv::setItemText(dlg, IDC_TIMEOUT, QString::number(timeout));
 }
 
-kiv::LineSettings Read(QWidget* dlg) {
+std::optional<kiv::LineSettings> Read(QWidget* dlg) {
+  const std::optional<int64_t> timeout = kiv::CheckStoredItem(dlg, IDC_TIMEOUT, kMsRange);
+  if (!timeout) return std::nullopt;
   kiv::LineSettings line;
   line.m_nComPort = kiv::comboSelection(kiv::comboItem(dlg, IDC_COM)) + 1;
   line.m_nBaudIndex = kiv::comboSelection(kiv::comboItem(dlg, IDC_BAUD));
@@ -77,7 +79,7 @@ kiv::LineSettings Read(QWidget* dlg) {
   line.m_nStopBitsIndex = kiv::comboSelection(kiv::comboItem(dlg, IDC_STOP_BITS));
   line.m_nParityIndex = kiv::comboSelection(kiv::comboItem(dlg, IDC_PARITY));
   line.m_nFlowControlIndex = kiv::comboSelection(kiv::comboItem(dlg, IDC_FLOW));
-  line.m_nTimeout = int(kiv::itemInt(dlg, IDC_TIMEOUT));
+  line.m_nTimeout = int(*timeout);
   return line;
 }
 

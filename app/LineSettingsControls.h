@@ -2,8 +2,11 @@
 // Port boxes shared by the command tester and the factory functions dialog: COM number, baud
 // rate, data bits, stop bits, parity, flow control and reply time-out, numbered alike in both.
 #include "core/LineSettings.h"
+#include "pages/base/StoredValue.h"
 
 #include <QStringList>
+
+#include <optional>
 
 class QGroupBox;
 class QWidget;
@@ -18,6 +21,8 @@ enum {
   IDC_FLOW = 1004,
   IDC_TIMEOUT = 1005,
 };
+// What the time-out and packet-gap edits take, in ms (six digits).
+inline constexpr kiv::StoredRange kMsRange{0, 999999};
 // "1200 bps" .. "750 kbps" (baud index 0..16).
 const QStringList& BaudNames();
 // The boxes in a grid of the group box (labels on the left); the caller adds buttons below.
@@ -26,6 +31,7 @@ void Build(QGroupBox* group);
 void Fill(QWidget* dlg, int baudCount);
 // Selects COM n (index n - 1, 0 selects COM1) and the indices, shows the time-out as decimal.
 void Show(QWidget* dlg, int com, int baud, int dataBits, int stopBits, int parity, int flow, int timeout);
-// What the boxes show, as line settings (the packet gap keeps its default).
-kiv::LineSettings Read(QWidget* dlg);
+// What the boxes show, as line settings (the packet gap keeps its default); nothing after the
+// range box when the time-out is no number.
+std::optional<kiv::LineSettings> Read(QWidget* dlg);
 }  // namespace linebox

@@ -3,6 +3,8 @@
 #include "dialogs/analog/CAIAlarm.h"
 #include "pages/base/ChannelParams.h"
 
+#include <algorithm>
+
 namespace {
 namespace ai_alarm_list {
 
@@ -48,6 +50,12 @@ CAIAlarmList::CAIAlarmList(const SAIListArgs& args, const Registers& r)
     : CAIBatchList(kSpec, args, {r.mode, r.upper, r.lower}) {}
 
 CBatchRow* CAIAlarmList::MakeRow(int ch) { return new CAIAlarm(*this, ch); }
+
+kiv::StoredRange CAIAlarmList::ParamRange(int ch, int k) const {
+  const float fullScale = Record(ch).fFullScale;
+  if (k == 0 || fullScale < 1) return CAIBatchList::ParamRange(ch, k);  // the mode; a record without a full scale
+  return {0, std::min<int64_t>(int64_t(fullScale), kiv::kOneRegister.max)};
+}
 
 kiv::batch::Values CAIAlarmList::ValuesToSet(int ch) {
   const auto* row = static_cast<const CAIAlarm*>(Row(ch));

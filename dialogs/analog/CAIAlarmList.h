@@ -14,6 +14,8 @@ class CAIAlarmList : public CAIBatchList {
   static constexpr Registers kFixedRegisters{600, 289, 306};
 
   CAIAlarmList(const SAIListArgs& args, const Registers& registers);
+  // The limits are raw codes: an imported one takes 0..the channel's full scale, as a typed one does.
+  kiv::StoredRange ParamRange(int ch, int k) const override;
 
  protected:
   CBatchRow* MakeRow(int ch) override;

@@ -1,10 +1,10 @@
 #include "dialogs/analog/CDialogSelfUnit.h"
 
 #include "core/CQMR8642K_RS485.h"
+#include "dialogs/analog/CAIFloatList.h"
 #include "dialogs/analog/PostRecord.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "platform/Controls.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
@@ -144,8 +144,13 @@ bool CDialogSelfUnit::AllChannelsEqual() const {
 }
 
 void CDialogSelfUnit::OnBnClickedApply() {
-  const double dMax = kiv::crt::atof(m_pMax->text());
-  const double dMin = kiv::crt::atof(m_pMin->text());
+  // A custom scale that is no number is refused (the range box); the other formats leave the edits empty: 0.
+  const bool custom = kiv::comboSelection(m_pFormat) == 2;
+  const std::optional<float> typedMax = custom ? kiv::analog::CheckStoredFloat(this, m_pMax->text()) : 0.0f;
+  if (!typedMax) return;
+  const std::optional<float> typedMin = custom ? kiv::analog::CheckStoredFloat(this, m_pMin->text()) : 0.0f;
+  if (!typedMin) return;
+  const double dMax = *typedMax, dMin = *typedMin;
   if (dMin > dMax) {
     kiv::messageBox(this, QStringLiteral("设置的最大、最小值不合规范，请重试。"), QString());
     return;

@@ -35,7 +35,8 @@ CDlgCommonSet* CDlgAICommonList::CommonRow(int ch) const { return static_cast<CD
 kiv::batch::Values CDlgAICommonList::ValuesToSet(int ch) {
   m_PendingFormat[ch] = Format(ch);
   m_PendingName[ch] = Record(ch).strName;
-  CommonRow(ch)->ReadRowValues(m_PendingFormat[ch], m_PendingName[ch]);
+  // A row whose custom scale the check refuses (its box) keeps its channel's range and format.
+  if (!CommonRow(ch)->ReadRowValues(m_PendingFormat[ch], m_PendingName[ch], true)) return StoredValues(ch);
   return RowOrStored(ch);
 }
 

@@ -3,8 +3,8 @@
 #include "core/DataUnit.h"
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/AIFormat.h"
+#include "dialogs/analog/CAIFloatList.h"
 #include "pages/base/ChannelParams.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -111,13 +111,27 @@ kiv::batch::RowValues CDlgCommonSet::Values() const {
   return v;
 }
 
-void CDlgCommonSet::ReadRowValues(SChannelFormat& format, QString& name) const {
-  format.nFormat = std::max(kiv::comboSelection(m_pFormat), 0);
-  if (format.nFormat != kiv::analog::kShowCustom) return;
-  format.dMax = kiv::crt::atof(m_pMax->text());
-  format.dMin = kiv::crt::atof(m_pMin->text());
+bool CDlgCommonSet::ReadRowValues(SChannelFormat& format, QString& name, bool refuse) const {
+  const int shown = std::max(kiv::comboSelection(m_pFormat), 0);
+  if (shown != kiv::analog::kShowCustom) {
+    format.nFormat = shown;
+    return true;
+  }
+  // The custom scale decides how alarm limits become codes: a text that is no number is refused.
+  auto* self = const_cast<CDlgCommonSet*>(this);
+  const auto typed = [&](const QLineEdit* e) {
+    return refuse ? kiv::analog::CheckStoredFloat(self, e->text()) : kiv::analog::ParseStoredFloat(e->text());
+  };
+  const std::optional<float> max = typed(m_pMax);
+  if (!max) return false;
+  const std::optional<float> min = typed(m_pMin);
+  if (!min) return false;
+  format.nFormat = shown;
+  format.dMax = *max;
+  format.dMin = *min;
   format.strUnit = m_pUnit->text();
   name = m_pName->text();
+  return true;
 }
 
 void CDlgCommonSet::LockFormat(bool locked) { m_pFormat->setEnabled(!locked); }
@@ -134,11 +148,15 @@ void CDlgCommonSet::OnCbnSelchangeRange() {
 void CDlgCommonSet::OnBnClickedSet() {
   const SRangeTableEntry* entry = SelectedEntry();
   if (!entry) return;  // no range chosen: nothing to write
+  SChannelFormat format = Format();
+  QString name = Record().strName;
+  if (!ReadRowValues(format, name, true)) return;  // refused: nothing written
   if (!QMR8642K_WriteOutPutReg(List().Handle(), List().m_nAddress, m_nBase + m_nChannel, entry->nCode)) {
     List().LogText(QStringLiteral("设置AI量程失败"));
     return;
   }
   Record().wRange = uint16_t(entry->nCode);
-  ReadRowValues(Format(), Record().strName);
+  Format() = format;
+  Record().strName = name;
   List().NotifyLive(m_nChannel);
 }

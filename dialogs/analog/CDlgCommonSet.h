@@ -28,8 +28,9 @@ class CDlgCommonSet : public CAIBatchRow {
   void ShowRecord() override;
   // An import's range, format entry and channel name; nothing stored.
   void ShowRecordValues(int32_t range, const SChannelFormat& format, const QString& name);
-  // What the controls hold, for set-all: format (and, for a custom one, the scale and name).
-  void ReadRowValues(SChannelFormat& format, QString& name) const;
+  // What the controls hold: format (and, for a custom one, the scale and name). A custom scale
+  // that is no number leaves both as they are and gives false (after the range box when `refuse`).
+  bool ReadRowValues(SChannelFormat& format, QString& name, bool refuse = false) const;
   // Another range table for this row (the entry count stays); stops at code 255.
   void FillRangeCombo(const SRangeTableEntry* pRanges);
   // Conversion on: the format list is locked.

@@ -41,8 +41,7 @@ constexpr int kRecorderHeight = 70;
 // Holding register 514 itself (edit 1005, button 1013), or the library's calls (edit 1283, button 1351).
 kiv::SafeTimeRow SafeTimeRowOf(const SRegisterAIModel& m) {
   kiv::SafeTimeRow r{.editId = ids::kSafeTime, .buttonId = ids::kSetSafeTime, .editWidth = kEditWidth,
-                     .caption = m.safeTimeCaption, .hint = "(禁用:0 使能范围:5~65535)",
-                     .refusal = "请输入5~65535范围内的整数(0为禁用)"};
+                     .caption = m.safeTimeCaption, .hint = "(禁用:0 使能范围:5~65535)"};  // a note, not a check
   if (m.safeTime == SafeTime::Watchdog514) {
     r.call = kiv::SafeTimeCall::Holding;
     r.reg = m.safeTimeRegister;

@@ -146,6 +146,8 @@ bool CBatchList::IsBusy() const { return !kiv::isItemEnabled(const_cast<CBatchLi
 
 int32_t CBatchList::Stored(int ch, int k) const { return m_spec.param[k].stored(m_pParams, ch); }
 
+kiv::StoredRange CBatchList::ParamRange(int, int k) const { return m_spec.param[k].range; }
+
 int32_t CBatchList::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
 
 void CBatchList::Log(const QString& text) const { kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, text); }
@@ -262,7 +264,7 @@ void CBatchList::OnBnClickedImport() {
   for (int ch = 0; ch < m_nChannels; ++ch) {
     Values copy = RowOrStored(ch);
     for (int k = 0; k < m_spec.params; ++k)
-      if (const auto v = ReadChannelKey(ini, ch, m_spec.param[k].key, m_spec.param[k].range, refused)) copy[k] = *v;
+      if (const auto v = ReadChannelKey(ini, ch, m_spec.param[k].key, ParamRange(ch, k), refused)) copy[k] = *v;
     ImportChannel(ini, ch, copy, refused);  // the rows only: records and module stay as they are
   }
   refused.Report(path, this);

@@ -107,6 +107,8 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   bool IsBusy() const;
   const kiv::batch::ListSpec& Spec() const { return m_spec; }
   int32_t Stored(int ch, int k) const;
+  // What channel ch's parameter k may hold (an import is checked against it); base: the parameter's range.
+  virtual kiv::StoredRange ParamRange(int ch, int k) const;
   // The port's device handle now (-1: no port) and one row to the operation log; rows use them too.
   int32_t Handle() const;
   void Log(const QString& text) const;

@@ -173,8 +173,9 @@ void OlderWatchdog::StartWatchdog() {
   const int32_t h = m_Page.Handle();
   const int address = m_Page.m_nAddress;
   int32_t typed = 0;
-  if (m_Setup.timeoutRangeChecked) {
-    const std::optional<int64_t> checked = kiv::CheckStoredItem(&m_Page, m_Setup.controls.timeoutMs);
+  if (m_Setup.timeoutRangeChecked) {  // what the register holds, in the typed unit
+    const kiv::StoredRange range{0, int64_t(kiv::kOneRegister.max) * m_Setup.timeoutDivisor};
+    const std::optional<int64_t> checked = kiv::CheckStoredItem(&m_Page, m_Setup.controls.timeoutMs, range);
     if (!checked) return;
     typed = int32_t(*checked);
   } else {  // the call's width only: a text that is no number never sets the time-out

@@ -63,7 +63,8 @@ class OlderWatchdog {
     const char* timeoutUnit = "mS";
     bool startStopChecked = false;      // a failed enable or close is logged and keeps the state
     bool timeoutWriteChecked = true;    // a failed time-out write is logged and the start ends there
-    bool timeoutRangeChecked = false;   // a typed time-out that is no number or past 0..65535 is refused
+    bool timeoutRangeChecked = false;   // a typed time-out that is no number or past what one register
+                                        // holds (0..65535 times the divisor) is refused
     bool resetReadsStatus = true;       // false: a reset shows "0" whatever the module says
     WatchdogTexts texts = {};
     WatchdogControls controls = {};

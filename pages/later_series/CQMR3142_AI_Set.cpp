@@ -1,11 +1,11 @@
 #include "pages/later_series/CQMR3142_AI_Set.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/analog/CAIFloatList.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/StoredValue.h"
 #include "pages/later_series/CQMR3142_AI.h"
 #include "platform/Controls.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
@@ -336,12 +336,18 @@ void CQMR3142_AI_Set::OnBnClickedAllChannels() {
 
 void CQMR3142_AI_Set::OnBnClickedSetDisplay() {
   using namespace qmr3142_ai_set;
+  std::array<float, kChannels> typedUpper{}, typedLower{};
   for (int ch = 0; ch < kChannels; ++ch) {
     const size_t i = size_t(ch);
     if (kiv::comboSelection(kiv::comboItem(this, kFormat[i])) != kCustom) continue;
-    const double upper = kiv::crt::atof(kiv::itemText(this, kCustomUpper[i]));
-    const double lower = kiv::crt::atof(kiv::itemText(this, kCustomLower[i]));
-    if (lower >= upper) {
+    // The custom scale decides the alarm limits' codes: a text that is no number is refused.
+    const std::optional<float> upper = kiv::analog::CheckStoredFloat(this, kiv::itemText(this, kCustomUpper[i]));
+    if (!upper) return;
+    const std::optional<float> lower = kiv::analog::CheckStoredFloat(this, kiv::itemText(this, kCustomLower[i]));
+    if (!lower) return;
+    typedUpper[i] = *upper;
+    typedLower[i] = *lower;
+    if (*lower >= *upper) {
       kiv::appMessageBox(QStringLiteral("通道%1参数，自定义的量程上下限不合规范，请修改后重新配置。\r\n上限应大于下限").arg(ch));
       return;
     }
@@ -352,8 +358,8 @@ void CQMR3142_AI_Set::OnBnClickedSetDisplay() {
     kiv::setItemText(this, kCustomShown[i], QString());
     if (m_Set.format[i] == kCustom) {
       m_Set.unit[i] = kiv::itemText(this, kUnit[i]);
-      m_Set.customMin[i] = float(kiv::crt::atof(kiv::itemText(this, kCustomLower[i])));
-      m_Set.customMax[i] = float(kiv::crt::atof(kiv::itemText(this, kCustomUpper[i])));
+      m_Set.customMin[i] = typedLower[i];
+      m_Set.customMax[i] = typedUpper[i];
       kiv::setItemText(this, kCustomShown[i], CustomShownText(m_Set.customMin[i], m_Set.customMax[i], m_Set.unit[i]));
     } else {
       TakeRangeLimits(ch);

@@ -322,19 +322,14 @@ uint32_t CountOf(const std::array<uint8_t, 2 * k3765CountRegisters>& bytes, int 
 }
 
 std::optional<uint32_t> CheckUnsignedItem(QWidget* dlg, int id) {
-  const QString text = kiv::itemText(dlg, id).trimmed();
-  const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-  if (!digits) {
+  const QString text = kiv::itemText(dlg, id);
+  if (!kiv::TypedInteger(text)) {
     kiv::messageBox(dlg, QStringLiteral("请输入一个正整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     return std::nullopt;
   }
-  bool ok = false;
-  const qulonglong value = text.toULongLong(&ok);
-  if (!ok || value > 0xFFFFFFFFull) {
-    kiv::RefuseStoredValue(dlg, kiv::kRegisterPair);
-    return std::nullopt;
-  }
-  return uint32_t(value);
+  const std::optional<int64_t> value = kiv::CheckStoredValue(dlg, text, kiv::kRegisterPair);
+  if (!value) return std::nullopt;
+  return uint32_t(*value);
 }
 
 const std::array<const char*, 5> kDecimalPointItems = {"小数点在个位", "小数点在十位", "小数点在百位", "小数点在千位",

@@ -313,8 +313,9 @@ inline int CounterIndex(int counter) { return counter >= 0 && counter < k3765Cou
 // The count of counter c from input registers 0..7 (bytes high first).
 uint32_t CountOf(const std::array<uint8_t, 2 * k3765CountRegisters>& bytes, int counter);
 
-// An unsigned 32-bit value typed by the user: the box "请输入一个正整数。" for a text that is not
-// an unsigned integer, the range box for one past 32 bits; nothing after a refusal.
+// An unsigned 32-bit value typed by the user, read as the stored-value check reads it: the box
+// "请输入一个正整数。" for a text that is no number, the range box for a number outside 32 bits
+// (a negative one too); nothing after a refusal.
 std::optional<uint32_t> CheckUnsignedItem(QWidget* dlg, int id);
 
 // ---- the seven-segment display page ----

@@ -21,7 +21,7 @@ namespace {
 
 const QString kRegisterBox = QStringLiteral("请输入0~65535范围内的整数");
 const QString kShareBox = QStringLiteral("请输入0~655.35范围内的数值");
-// The register-level and eight-channel pages name their template's range (0 switches the time off).
+// The eight-channel pages name their template's range (0 switches the time off).
 const QString kSafeTimeBox = QStringLiteral("请输入5~65535范围内的整数(0为禁用)");
 
 // Modbus writes (coils, registers) and the calibration frames (A5 ... 24).
@@ -74,9 +74,9 @@ const Setter kSetters[] = {
     {"NTC 3457 B value", 0xB937E4F6, 11, 2571, 2570, "3950"},
     {"history 3362AC", 0x24083938, 12, 1283, 1351, "120"},
     {"one template 3449", 0x3449, 13, 1283, 1351, "120"},
-    {"register 3457R (named calls)", 0x22244C65, 14, 1283, 1351, "120", kSafeTimeBox},
-    {"register 3914 (holding 514)", 0xB937E4FF, 15, 1005, 1013, "120", kSafeTimeBox},
-    {"register 3362P (watchdog calls)", 0xC79A71F6, 16, 1283, 1351, "120", kSafeTimeBox},
+    {"register 3457R (named calls)", 0x22244C65, 14, 1283, 1351, "120", kRegisterBox},
+    {"register 3914 (holding 514)", 0xB937E4FF, 15, 1005, 1013, "120", kRegisterBox},
+    {"register 3362P (watchdog calls)", 0xC79A71F6, 16, 1283, 1351, "120", kRegisterBox},
     {"safe-communication dialog", 0, 1, CDialogSafeCommunicationSet::IDC_TIME, CDialogSafeCommunicationSet::IDC_SET,
      "120", kRegisterBox, SafeCommunication},
     {"AI channel dialog safe time", 0, 14, CAIChannelSetDialog::IDC_WDG_TIME, CAIChannelSetDialog::IDC_SET_WDG_TIME,

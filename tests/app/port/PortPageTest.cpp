@@ -7,6 +7,8 @@
 #include "tests/support/EventLoop.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QMap>
@@ -134,6 +136,43 @@ TEST_F(PortPageTest, LargeGapWarnsAndIsStillTaken) {
   EXPECT_EQ(hook.messages(),
             QStringList({"设置警告：时间间隔设置过大，容易导致通信过慢。\r\n建议范围(<30)"}));
   EXPECT_EQ(doc.m_nPacketGap, 50);
+}
+
+// A time-out or gap that is no number is not taken: the gap's "设置" and leaving the time-out edit
+// show the range box, and the line keeps what it has.
+TEST_F(PortPageTest, TimeOutAndGapThatAreNoNumberAreRefusedAndNothingIsStored) {
+  auto* port = new CQMR8642K_RS485;
+  port->m_nComPort = 4;
+  port->m_nPacketGap = 5;
+  ASSERT_TRUE(AppendPortObject(port));
+  const QStringList box{QStringLiteral("请输入0~999999范围内的整数")};
+  for (const char* text : {"abc", ""}) {
+    SCOPED_TRACE(text);
+    hook.clear();
+    page->m_edGap->setText(QString::fromLatin1(text));
+    page->OnSetGap();
+    EXPECT_EQ(hook.messages(), box);
+    EXPECT_EQ(doc.m_nPacketGap, 10);
+    EXPECT_EQ(port->m_nPacketGap, 5);
+
+    hook.clear();
+    page->m_edTimeout->setText(QString::fromLatin1(text));
+    EXPECT_EQ(doc.m_nTimeout, 200);
+    EXPECT_EQ(hook.count(), 0) << "no box while typing";
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(page->m_edTimeout, &out);
+    EXPECT_EQ(hook.messages(), box);
+    EXPECT_EQ(page->m_edTimeout->text(), QStringLiteral("200"));
+  }
+  hook.clear();
+  page->m_edGap->setText(QStringLiteral("0"));
+  page->OnSetGap();
+  EXPECT_EQ(port->m_nPacketGap, 0);
+  page->m_edTimeout->setText(QStringLiteral("+70"));
+  EXPECT_EQ(doc.m_nTimeout, 70);
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(page->m_edTimeout, &out);
+  EXPECT_EQ(hook.count(), 0);
 }
 
 TEST_F(PortPageTest, OpenPortWithModulesIsShownLockedOtherPortsEditable) {

@@ -127,6 +127,17 @@ TEST_F(FactoryTest, OpensTheChosenPortAndWritesTheChannelCountOnlyWithinOneRegis
   EXPECT_TRUE(LogMessages().isEmpty());
 }
 
+TEST_F(FactoryTest, ATimeOutThatIsNoNumberOpensNoPort) {
+  kiv::DialogHook hook;
+  CShellFunctions dlg;
+  ASSERT_TRUE(kiv::test::choose(&dlg, linebox::IDC_COM, kCom - 1));
+  ASSERT_TRUE(type(&dlg, linebox::IDC_TIMEOUT, QString()));
+  ASSERT_TRUE(click(&dlg, CShellFunctions::IDC_OPEN));
+  EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("请输入0~999999范围内的整数")});
+  EXPECT_TRUE(theApp.m_PortList.isEmpty());
+  EXPECT_TRUE(kiv::isItemEnabled(&dlg, CShellFunctions::IDC_OPEN));
+}
+
 TEST_F(FactoryTest, EveryWayOutClosesTheOwnPort) {
   struct Way {
     const char* name;

@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QThread>
 
+#include <string>
+
 namespace {
 
 using namespace tester_test;
@@ -405,6 +407,58 @@ TEST_F(SelfCmdTestTest, BuildersFillTheCommandBoxAndTheSendBoxTakesIt) {
   ASSERT_TRUE(click(dlg.get(), CSelfCmdTest::IDC_HEX_SEND));
   EXPECT_EQ(FrameLog::instance().all().size(), 1);
   EXPECT_EQ(FrameLog::instance().all().value(0).size(), 8);
+}
+
+// A time-out or a first register that is no number gets the range box: no port opened, no request
+// built. A register past 16 bits is refused, not cut.
+TEST_F(SelfCmdTestTest, ATimeOutOrRegisterThatIsNoNumberIsRefused) {
+  kiv::DialogHook hook;
+  {
+    CSelfCmdTest dlg;
+    ASSERT_TRUE(kiv::test::choose(&dlg, linebox::IDC_COM, kCom - 1));
+    ASSERT_TRUE(type(&dlg, linebox::IDC_TIMEOUT, QString()));
+    ASSERT_TRUE(click(&dlg, CSelfCmdTest::IDC_OPEN));
+    EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("请输入0~999999范围内的整数")});
+    EXPECT_EQ(dlg.Port(), nullptr);
+    EXPECT_TRUE(theApp.m_PortList.isEmpty());
+  }
+  auto dlg = OpenTester();
+  auto* byType = dlg->findChild<CMakeCmdByDeviceType*>();
+  auto* byAddr = dlg->findChild<CMakeCmdByAddr*>();
+  ASSERT_TRUE(byType && byAddr);
+  ASSERT_TRUE(kiv::test::choose(byType, CMakeCmdByDeviceType::IDC_MODEL, 1));  // QMR3444, 8 channels
+  auto* tab = kiv::itemAs<QTabWidget>(dlg.get(), CSelfCmdTest::IDC_BUILDER_TAB);
+  struct Case {
+    int page;
+    const char* reg;
+    const char* built;  // "": refused
+  };
+  const Case cases[] = {{0, "", ""},      {0, "65536", ""}, {0, "65535", "0104ffff0010"},
+                        {1, "", ""},      {1, "99999", ""}, {1, "0", "010300000001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + " " + c.reg);
+    tab->setCurrentIndex(c.page);
+    if (c.page == 1) {
+      ASSERT_TRUE(kiv::test::choose(byAddr, CMakeCmdByAddr::IDC_FUNCTION, 2));
+    }
+    QWidget* page = c.page == 0 ? static_cast<QWidget*>(byType) : byAddr;
+    ASSERT_TRUE(type(page, c.page == 0 ? int(CMakeCmdByDeviceType::IDC_REGISTER) : int(CMakeCmdByAddr::IDC_REGISTER),
+                     QString::fromLatin1(c.reg)));
+    kiv::setItemText(dlg.get(), CSelfCmdTest::IDC_COMMAND, QString());
+    hook.clear();
+    FrameLog::instance().clear();
+    ASSERT_TRUE(click(dlg.get(), CSelfCmdTest::IDC_MAKE));
+    EXPECT_TRUE(FrameLog::instance().all().isEmpty());
+    if (!*c.built) {
+      EXPECT_EQ(hook.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
+      EXPECT_EQ(kiv::itemText(dlg.get(), CSelfCmdTest::IDC_COMMAND), QString());
+      continue;
+    }
+    EXPECT_TRUE(hook.messages().isEmpty());
+    EXPECT_TRUE(kiv::itemText(dlg.get(), CSelfCmdTest::IDC_COMMAND)
+                    .remove(QLatin1Char(' '))
+                    .startsWith(QString::fromLatin1(c.built)));
+  }
 }
 
 }  // namespace

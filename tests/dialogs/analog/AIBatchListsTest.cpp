@@ -8,10 +8,14 @@
 #include "dialogs/analog/CDlgAICommonList.h"
 #include "dialogs/analog/CDlgCommonSet.h"
 #include "dialogs/analog/CDlgConvert.h"
+#include "pages/base/StoredValue.h"
 #include "platform/Profile.h"
 #include "protocol/CallMap.h"
 
 #include <QComboBox>
+
+#include <cfloat>
+#include <string>
 
 using namespace ailist;
 using kiv::batch::IDC_APPLY_ALL;
@@ -188,6 +192,92 @@ TEST_F(AIListTest, CommonFormatsChangeOnlyWithARangeWriteThatWentThrough) {
   EXPECT_EQ(m_formats[1].nFormat, kiv::analog::kShowRaw);
   EXPECT_EQ(m_formats[1].strUnit, "kPa") << "a row not in the custom format keeps its custom values";
   EXPECT_EQ(m_params[1].strName, "");
+}
+
+// A custom scale decides how alarm limits become codes: one that is no number is refused with
+// the range box before anything is written, and the channel keeps its scale.
+TEST_F(AIListTest, CommonCustomScaleThatIsNoNumberIsRefusedAndAGoodOneIsTakenAsTyped) {
+  const QString box = kiv::StoredRangeText(-FLT_MAX, FLT_MAX);
+  struct Case {
+    const char* max;
+    const char* min;
+    bool refused;
+    double takenMax, takenMin;
+  };
+  const Case cases[] = {{"abc", "-3", true}, {"10", "", true}, {"1e39", "0", true},
+                        {"+25.5", "-3", false, 25.5, -3}, {"2.5V", "0", false, 2.5, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.max) + " / " + c.min);
+    for (auto& f : m_formats) f = {.nFormat = kiv::analog::kShowEngineering, .dMax = 9, .dMin = 1};
+    m_params[0].wRange = 13;
+    auto* list = MakeBatch<CDlgAICommonList>(Args(), CDlgAICommonList::kRangeBase);
+    ASSERT_TRUE(kiv::test::choose(list->Row(0), CDlgCommonSet::IDC_RANGE, 1));
+    ASSERT_TRUE(kiv::test::choose(list->Row(0), CDlgCommonSet::IDC_FORMAT, kiv::analog::kShowCustom));
+    ASSERT_TRUE(kiv::test::type(list->Row(0), CDlgCommonSet::IDC_MAX, QString::fromUtf8(c.max)));
+    ASSERT_TRUE(kiv::test::type(list->Row(0), CDlgCommonSet::IDC_MIN, QString::fromUtf8(c.min)));
+    m_boxes.clear();
+    Sent();
+    ASSERT_TRUE(kiv::test::click(list->Row(0), CDlgCommonSet::IDC_SET));
+    if (c.refused) {
+      EXPECT_EQ(m_boxes.messages(), QStringList{box});
+      EXPECT_TRUE(Sent().empty());
+      EXPECT_EQ(m_params[0].wRange, 13);
+      EXPECT_EQ(m_formats[0].nFormat, kiv::analog::kShowEngineering);
+      EXPECT_EQ(m_formats[0].dMax, 9);
+      EXPECT_EQ(m_formats[0].dMin, 1);
+    } else {
+      EXPECT_TRUE(m_boxes.messages().isEmpty());
+      EXPECT_EQ(Sent(), (std::vector<Call>{{true, CDlgAICommonList::kRangeBase}}));
+      EXPECT_EQ(m_params[0].wRange, 12);
+      EXPECT_EQ(m_formats[0].nFormat, kiv::analog::kShowCustom);
+      EXPECT_EQ(m_formats[0].dMax, c.takenMax);
+      EXPECT_EQ(m_formats[0].dMin, c.takenMin);
+    }
+    m_widgets.clear();
+  }
+
+  // Set-all: the refused row keeps its channel's range and scale, the others are written.
+  for (auto& f : m_formats) f = {.nFormat = kiv::analog::kShowEngineering, .dMax = 9, .dMin = 1};
+  m_params[0].wRange = 13;
+  auto* list = MakeBatch<CDlgAICommonList>(Args(), CDlgAICommonList::kRangeBase);
+  for (int ch : {0, 1}) {
+    ASSERT_TRUE(kiv::test::choose(list->Row(ch), CDlgCommonSet::IDC_RANGE, 2));
+    ASSERT_TRUE(kiv::test::choose(list->Row(ch), CDlgCommonSet::IDC_FORMAT, kiv::analog::kShowCustom));
+    ASSERT_TRUE(kiv::test::type(list->Row(ch), CDlgCommonSet::IDC_MAX, ch == 0 ? "abc" : "50"));
+  }
+  m_boxes.clear();
+  ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+  EXPECT_EQ(m_boxes.messages(), QStringList{box});
+  EXPECT_EQ(Value(k3518, qmrmap::bAiRange, 0), 13u);
+  EXPECT_EQ(Value(k3518, qmrmap::bAiRange, 1), 14u);
+  EXPECT_EQ(m_formats[0].nFormat, kiv::analog::kShowEngineering);
+  EXPECT_EQ(m_formats[0].dMax, 9);
+  EXPECT_EQ(m_formats[1].nFormat, kiv::analog::kShowCustom);
+  EXPECT_EQ(m_formats[1].dMax, 50);
+}
+
+// An imported limit is a raw code: past the channel's full scale it is refused as a typed one is.
+TEST_F(AIListTest, AlarmImportRefusesALimitPastTheChannelsFullScale) {
+  ForEachRecord([](SAnalogChannelParam& p) { p.bAlarm = 1; p.fFullScale = 4095; p.wAlarmUpVal = 7; });
+  for (auto& f : m_formats) f.nFormat = kiv::analog::kShowRaw;
+  kiv::test::TempDir dir;
+  const QString file = dir.file("alarm.ini");
+  kiv::Profile ini(file);
+  ASSERT_TRUE(ini.writeInt("1", "AlarmUpVal", 5000) && ini.writeInt("2", "AlarmUpVal", 4095) &&
+              ini.writeInt("3", "AlarmDownVal", 4096));
+  auto* list = MakeBatch<CAIAlarmList>(Args(), CAIAlarmList::Registers{});
+  Sent();
+  m_boxes.clear();
+  m_boxes.answerPath(file);
+  ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+  EXPECT_TRUE(Sent().empty());
+  const QString refusals = m_boxes.messages().join('|');
+  EXPECT_TRUE(refusals.contains("[1] AlarmUpVal=5000")) << refusals.toStdString();
+  EXPECT_TRUE(refusals.contains("[3] AlarmDownVal=4096")) << refusals.toStdString();
+  EXPECT_FALSE(refusals.contains("[2]")) << refusals.toStdString();
+  EXPECT_EQ(kiv::itemText(list->Row(1), CAIAlarm::IDC_UPPER), "7") << "the row as it was";
+  EXPECT_EQ(kiv::itemText(list->Row(2), CAIAlarm::IDC_UPPER), "4095");
+  EXPECT_EQ(m_params[2].wAlarmUpVal, 7) << "an import fills the rows only";
 }
 
 TEST_F(AIListTest, CommonImportShowsTheFileAndWritesNothing) {

@@ -1,11 +1,15 @@
 #include "dialogs/analog/CDialogSelfUnit.h"
 
 #include "dialogs/analog/CDialogAI.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "tests/dialogs/analog/AIPanelFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <cfloat>
+#include <string>
 
 using namespace aitest;
 using D = CDialogSelfUnit;
@@ -85,6 +89,39 @@ TEST_F(SelfUnit, MinimumAboveMaximumIsRefusedEqualLimitsPass) {
   Apply(d, 1, 2, "mV", "5", "5");
   EXPECT_EQ(m_ai->m_nShowType[1], 2);
   EXPECT_EQ(m_ai->m_bCustom[1], 1);
+}
+
+// A custom scale that is no number is refused with the range box and nothing is taken or posted;
+// the other formats leave the edits empty and take 0, 0.
+TEST_F(SelfUnit, ACustomScaleThatIsNoNumberIsRefusedAndAGoodOneIsTakenAsTyped) {
+  struct Case {
+    int format;
+    const char* max;
+    const char* min;
+    bool refused;
+    float takenMax;
+  };
+  const Case cases[] = {{2, "abc", "-3", true, 0},    {2, "10", "", true, 0},      {2, "1e39", "0", true, 0},
+                        {2, "+25.5", "-3", false, 25.5f}, {2, "7mV", "0", false, 7}, {1, "", "", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.max) + " / " + c.min);
+    D d(m_ai, 4, QString());
+    Apply(d, 1, 0, "", "", "");  // channel 1 back to the engineering unit
+    m_boxes.clear();
+    Apply(d, 1, c.format, "mV", c.max, c.min);
+    if (c.refused) {
+      EXPECT_EQ(m_boxes.messages(), QStringList{kiv::StoredRangeText(-FLT_MAX, FLT_MAX)});
+      EXPECT_EQ(m_ai->m_nShowType[1], 0);
+      EXPECT_EQ(d.Record().Channels[1].nFormat, 0);
+      continue;
+    }
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+    EXPECT_EQ(m_ai->m_nShowType[1], c.format);
+    EXPECT_EQ(d.Record().Channels[1].dMax, c.takenMax);
+    if (c.format == 2) {
+      EXPECT_EQ(m_ai->m_fMax[1], c.takenMax);
+    }
+  }
 }
 
 TEST_F(SelfUnit, ModelsWithoutCustomScaleOfferTwoFormats) {

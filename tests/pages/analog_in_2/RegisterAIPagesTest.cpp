@@ -144,7 +144,7 @@ TEST_F(RegisterAI, WatchdogTimeIsRefusedPastTheRegister) {
   const struct {
     const char* text;
     uint32_t written;  // 99: refused, the module keeps its time
-  } cases[] = {{"25", 25}, {"70000", 99}, {"abc", 99}, {"65535", 65535}};
+  } cases[] = {{"25", 25}, {"70000", 99}, {"abc", 99}, {"65535", 65535}, {"3", 3}, {"0", 0}, {"-1", 99}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     m_boxes.clear();
@@ -152,7 +152,8 @@ TEST_F(RegisterAI, WatchdogTimeIsRefusedPastTheRegister) {
     kiv::setItemText(page, ids::kWatchdog, QString::fromUtf8(c.text));
     kiv::test::click(page, ids::kSetWatchdog);
     EXPECT_EQ(Scalar(addr::k3104M, sSafeTime), c.written);
-    EXPECT_EQ(m_boxes.count(), c.written == 99 ? 1 : 0);
+    // The note's 5~65535 is no check: the box names what the register holds.
+    EXPECT_EQ(m_boxes.messages(), c.written == 99 ? QStringList{QStringLiteral("请输入0~65535范围内的整数")} : QStringList{});
   }
   // The resistance page's safe time goes through the library's safe-time call.
   CRegisterAIPage* resistance = Open(kPages[3]);

@@ -170,7 +170,8 @@ TEST_F(AnalogCombo, AFailedReadingGivesNoSampleAndNoRow) {
   EXPECT_LE(kiv::test::RecordedLines(page->Recorder()->GetPath(CSaveFile::kAI)).size(), 1);
 }
 
-// Register 514 takes what one register holds: "70000" and "abc" are refused with the range box.
+// Register 514 takes what one register holds: "70000" and "abc" are refused with the range box
+// (the note's 5~65535 is no check).
 TEST_F(AnalogCombo, WatchdogTimeIsRefusedPastTheRegister) {
   CQMR344E* page = Open();
   ASSERT_NE(page, nullptr);
@@ -185,7 +186,7 @@ TEST_F(AnalogCombo, WatchdogTimeIsRefusedPastTheRegister) {
     kiv::setItemText(page, regids::kWatchdog, QString::fromUtf8(c.text));
     kiv::test::click(page, regids::kSetWatchdog);
     EXPECT_EQ(Scalar(k344E, sSafeTime), c.written);
-    EXPECT_EQ(m_boxes.messages(), c.written == 99 ? QStringList{"请输入5~65535范围内的整数(0为禁用)"} : QStringList{});
+    EXPECT_EQ(m_boxes.messages(), c.written == 99 ? QStringList{"请输入0~65535范围内的整数"} : QStringList{});
   }
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }

@@ -238,7 +238,7 @@ TEST_F(MixedAnalog, SafeTimeGoesWithItsModeAndABadTimeIsRefused) {
     ASSERT_TRUE(kiv::test::click(page, regids::kSetSafeTime));
     EXPECT_EQ(Scalar(k3518, sSafeTime), c.time);
     EXPECT_EQ(Scalar(k3518, sSafeMode), c.written);
-    EXPECT_EQ(m_boxes.messages(), c.time == 99 ? QStringList{"请输入5~65535范围内的整数(0为禁用)"} : QStringList{});
+    EXPECT_EQ(m_boxes.messages(), c.time == 99 ? QStringList{"请输入0~65535范围内的整数"} : QStringList{});
   }
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }

@@ -3,6 +3,7 @@
 // lock of an output whose input has an alarm mode.
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
+#include "pages/base/StoredValue.h"
 #include "pages/later_series/CQMR3142.h"
 #include "pages/later_series/CQMR3142_AI.h"
 #include "pages/later_series/CQMR3142_AI_Set.h"
@@ -20,6 +21,8 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cfloat>
+#include <utility>
 
 using namespace later;
 using namespace qmrmap;
@@ -329,6 +332,17 @@ TEST_F(MixedPage, ACustomScaleThatDoesNotRiseIsRefusedNamingTheChannel) {
   ASSERT_NE(p, nullptr);
   CQMR3142_AI_Set* set = Set(p);
   ASSERT_TRUE(kiv::test::choose(set, setids::kFormat[2], mixed::kCustom));
+  // A scale that is no number (the limits' codes follow it) gets the range box.
+  for (const auto& [upper, lower] : {std::pair{"abc", "-3"}, std::pair{"5", ""}}) {
+    SCOPED_TRACE(upper);
+    ASSERT_TRUE(kiv::test::type(set, setids::kCustomUpper[2], QString::fromUtf8(upper)));
+    ASSERT_TRUE(kiv::test::type(set, setids::kCustomLower[2], QString::fromUtf8(lower)));
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::click(set, setids::kSetDisplay));
+    EXPECT_EQ(m_boxes.messages(), QStringList{kiv::StoredRangeText(-FLT_MAX, FLT_MAX)});
+    EXPECT_EQ(set->CurrentSettings().format[2], mixed::kEngineering);
+  }
+  m_boxes.clear();
   ASSERT_TRUE(kiv::test::type(set, setids::kCustomUpper[2], QStringLiteral("5")));
   ASSERT_TRUE(kiv::test::type(set, setids::kCustomLower[2], QStringLiteral("5")));
   ASSERT_TRUE(kiv::test::click(set, setids::kSetDisplay));
@@ -341,6 +355,8 @@ TEST_F(MixedPage, ACustomScaleThatDoesNotRiseIsRefusedNamingTheChannel) {
   kiv::test::processEvents();
   EXPECT_EQ(kiv::itemText(p->AITab(), CQMR3142_AI::IDC_CUSTOM[2]), QStringLiteral("-5.000kPa ~ 5.000kPa"));
   EXPECT_EQ(kiv::itemText(p->AITab(), CQMR3142_AI::IDC_UNIT[2]), QStringLiteral("kPa"));
+  EXPECT_EQ(set->CurrentSettings().customMax[2], 5.0f);
+  EXPECT_EQ(set->CurrentSettings().customMin[2], -5.0f);
 }
 
 // An alarm mode on AI2 locks DO2 (the module drives it); "不报警" unlocks it.

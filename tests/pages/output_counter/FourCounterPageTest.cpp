@@ -134,7 +134,7 @@ TEST_F(FourCounter, ASubmitWritesFourGroupsInOrderAndStopsAtTheFirstRefusal) {
   EXPECT_EQ(Value(addr::k3765, bCntMax, 2), 5u);
 }
 
-TEST_F(FourCounter, TypedValuesThatAreNotUnsigned32BitNumbersAreRefusedAndNothingIsWritten) {
+TEST_F(FourCounter, TypedValuesOutside32BitsOrNoNumberAreRefusedAndGoodOnesAreWrittenAsTyped) {
   CQMR3765* page = Open3765();
   ASSERT_NE(page, nullptr);
   CPropertyPage3765CH* p0 = page->ChannelPage(0);
@@ -144,8 +144,9 @@ TEST_F(FourCounter, TypedValuesThatAreNotUnsigned32BitNumbersAreRefusedAndNothin
     const char* box;
   };
   const Bad bad[] = {{ids65::kInitValue, "abc", "请输入一个正整数。"},
-                     {ids65::kInitValue, "-1", "请输入一个正整数。"},
-                     {ids65::kMaxValue, "12x", "请输入一个正整数。"},
+                     {ids65::kInitValue, "-1", "请输入0~4294967295范围内的整数"},
+                     {ids65::kMaxValue, "x12", "请输入一个正整数。"},
+                     {ids65::kMaxValue, "", "请输入一个正整数。"},
                      {ids65::kMaxValue, "4294967296", "请输入0~4294967295范围内的整数"}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.typed);
@@ -160,6 +161,24 @@ TEST_F(FourCounter, TypedValuesThatAreNotUnsigned32BitNumbersAreRefusedAndNothin
     kiv::setItemText(p0, b.id, b.id == ids65::kInitValue ? QStringLiteral("0") : QStringLiteral("2147483647"));
   }
   EXPECT_TRUE(LogTexts().isEmpty());
+  // Good values as the stored-value check reads them: a sign, and the leading number of a text.
+  struct Good {
+    const char* init;
+    const char* max;
+    uint32_t initSent, maxSent;
+  };
+  for (const Good& g : {Good{"+5", " +4294967295", 5, 0xFFFFFFFFu}, Good{"12x", "0", 12, 0}}) {
+    SCOPED_TRACE(g.init);
+    ASSERT_TRUE(kiv::test::type(p0, ids65::kInitValue, QString::fromUtf8(g.init)));
+    ASSERT_TRUE(kiv::test::type(p0, ids65::kMaxValue, QString::fromUtf8(g.max)));
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::click(p0, ids65::kApply));
+    EXPECT_TRUE(m_boxes.messages().isEmpty());
+    EXPECT_EQ(Value(addr::k3765, bCntInit, 0), g.initSent);
+    EXPECT_EQ(Value(addr::k3765, bCntMax, 0), g.maxSent);
+  }
+  EXPECT_EQ(LogTexts(), QStringList(2, QStringLiteral("参数设置成功")));
+  ClearLog();
   // The work mode goes into the page's record at once, unwritten.
   ASSERT_TRUE(kiv::test::choose(p0, ids65::kWorkMode, 1));
   EXPECT_EQ(page->ChannelParam(0).nWorkMode, 1u);

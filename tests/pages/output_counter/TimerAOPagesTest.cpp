@@ -152,7 +152,7 @@ TEST_F(OutputPages, PowerOnAndSafeValuesOutsideTheRangeAreRefused) {
   }
 }
 
-TEST_F(OutputPages, TheWatchdogTimeOutIsSentInTenthsAndBadTextIsRefused) {
+TEST_F(OutputPages, TheWatchdogTimeOutIsSentInTenthsUpToWhatItsRegisterHoldsAndBadTextIsRefused) {
   CTimerAOPage* page = OpenTimerAO(k3357);
   ASSERT_NE(page, nullptr);
   const kiv::WatchdogControls& w = page->AoModel().watchdog;
@@ -160,14 +160,18 @@ TEST_F(OutputPages, TheWatchdogTimeOutIsSentInTenthsAndBadTextIsRefused) {
     const char* typed;
     int64_t sent;  // -1: refused
   };
-  for (const Case& c : {Case{"5000", 50}, Case{"150", 1}, Case{"50", 0}, Case{"70000", -1}, Case{"abc", -1}}) {
+  // The register holds the time over 100: up to 6,553,500 ms.
+  for (const Case& c : {Case{"5000", 50}, Case{"150", 1}, Case{"50", 0}, Case{"70000", 700}, Case{"6553500", 65535},
+                        Case{"6553501", -1}, Case{"-1", -1}, Case{"abc", -1}}) {
     SCOPED_TRACE(c.typed);
     m_boxes.clear();
     SetScalar(addr::k3357, sWdgTimeout, 999);
     ASSERT_TRUE(kiv::test::type(page, w.timeoutMs, QString::fromUtf8(c.typed)));
+    SentFrames();
     ASSERT_TRUE(kiv::test::click(page, w.startStop));
     if (c.sent < 0) {
-      EXPECT_EQ(m_boxes.messages(), QStringList{kiv::StoredRangeText(kiv::kOneRegister)});
+      EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~6553500范围内的整数")});
+      EXPECT_EQ(Writes(), 0);
       EXPECT_EQ(Scalar(addr::k3357, sWdgTimeout), 999u);
       EXPECT_FALSE(page->Watchdog().Running());
       continue;

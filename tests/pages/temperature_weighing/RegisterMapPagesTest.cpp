@@ -147,15 +147,15 @@ TEST_F(Temperature, RegisterMapHeaderNamesTheEnabledChannels) {
 }
 
 // The safe time goes through the library's watchdog calls; a text that is no number or past the
-// register is refused with the box of the template's range and nothing is sent.
+// register is refused with the range box and nothing is sent (the template's 5~65535 is a note).
 TEST_F(Temperature, RegisterMapSafeTimeIsCheckedBeforeItIsWritten) {
   const RegisterMember& m = kRegisterMembers[0];
   CRegisterAIPage* page = OpenRegister(m, m.address);
-  const QString box = QStringLiteral("请输入5~65535范围内的整数(0为禁用)");
+  const QString box = QStringLiteral("请输入0~65535范围内的整数");
   const struct {
     const char* text;
     int written;  // -1: refused
-  } cases[] = {{"12abc", 12}, {"70000", -1}, {"", -1}, {"abc", -1}, {"0", 0}, {"65535", 65535}};
+  } cases[] = {{"12abc", 12}, {"3", 3}, {"70000", -1}, {"", -1}, {"abc", -1}, {"0", 0}, {"65535", 65535}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     SetScalar(m.address, sSafeTime, 99);
