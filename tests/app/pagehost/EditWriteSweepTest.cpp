@@ -775,10 +775,8 @@ constexpr int kShards = 16;
 // Faults known and left to the pages' own change: the QMR-3765 counters' digits-only check
 // refuses a signed number. A known fault is reported, not failed; once its page no longer shows
 // it, its line here fails until it is taken out.
-const char* const kKnownFaults[] = {
-    "CQMR3765 (QMR-3765) edit 1571#3 by 1570 ",
-    "CQMR3765 (QMR-3765) edit 1396#3 by 1570 ",
-};
+// Faults seen and left for a change of their own ("<class> (<model>) edit <id>#<n> by <id> "), none now.
+const std::vector<const char*> kKnownFaults;
 
 TEST_P(EditWriteSweep, EveryEditAWriteReachesRefusesWhatTheModuleCannotHold) {
   QElapsedTimer clock;

@@ -211,20 +211,7 @@ TEST_F(AIListTest, EveryListsImportTakesNoValuePastTheFullScaleThatSetAllRefuses
         }
     }
   }
-  // Known and left to the list's own change: the AI alarm import checks no full scale. Reported,
-  // not failed; a line no longer seen fails until it is taken out.
-  const std::vector<std::string> known = {"CAIAlarmList [0] AlarmUpVal=", "CAIAlarmList [0] AlarmDownVal=",
-                                          "CAIAlarmList [1] AlarmUpVal=", "CAIAlarmList [1] AlarmDownVal="};
-  std::set<std::string> seen;
-  for (const std::string& f : faults) {
-    const auto k = std::find_if(known.begin(), known.end(), [&](const std::string& p) { return f.rfind(p, 0) == 0; });
-    if (k == known.end())
-      ADD_FAILURE() << f;
-    else
-      seen.insert(*k);
-  }
-  for (const std::string& k : known)
-    EXPECT_TRUE(seen.count(k)) << "a known fault no longer seen, to be taken out of the list: " << k;
+  for (const std::string& f : faults) ADD_FAILURE() << f;
   EXPECT_GT(tried, 5) << "the sweep found the lists' keys";
 }
 
