@@ -3,6 +3,7 @@
 #include "pages/analog_in_1/CQMR3374.h"
 #include "pages/analog_in_1/CQMR3741.h"
 #include "tests/pages/analog_in_1/TimerAIFixture.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
@@ -190,13 +191,8 @@ TEST_F(TimerAI, CurrentPageConvertsEachChannelByItsOwnRange) {
 
 class FailedTypeRead : public TimerAI {
  protected:
-  // The module's faults: a wrong CRC on every reply, and no reply to its next n requests.
   void Faults(int address, bool badCrc, int unanswered = 0) {
-    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
-      m.faults.badCrc = badCrc;
-      m.faults.scripted.assign(size_t(unanswered), {});
-      return 0;
-    });
+    kiv::test::SetReplyFaults(*m_bus, address, badCrc, unanswered);
   }
 };
 

@@ -5,6 +5,7 @@
 #include "pages/temperature_weighing/CQMR3338.h"
 #include "pages/temperature_weighing/CQMR3766.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
@@ -259,11 +260,7 @@ TEST_F(TimerTc, RangesNotReadShowNoValueUntilReadAgain) {
     SetValue(c.address, bAiRange, 0, 13);
     HoldRaw(c.address, 0, 40000);
     const auto faults = [&](bool badCrc, int unanswered) {
-      WithModule(c.address, [&](sim::SimModule& m, sim::CallModule&) {
-        m.faults.badCrc = badCrc;
-        m.faults.scripted.assign(size_t(unanswered), {});
-        return 0;
-      });
+      kiv::test::SetReplyFaults(*m_bus, c.address, badCrc, unanswered);
     };
     faults(true, 0);
     auto* page = Open<CTimerAIPage>(c.code, c.address);
