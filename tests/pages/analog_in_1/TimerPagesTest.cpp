@@ -215,6 +215,7 @@ TEST_F(FailedTypeRead, ChannelsShowNothingUntilTheTypeIsReadAgain) {
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(page->RawCode(0), 32768);
   for (int id : {1210, 1211, 1212, 1213, 1214, 1015}) EXPECT_EQ(Text(page, id), QString()) << id;
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile("qmr3374_type_not_read.png")));
   // Raw codes need no type.
   ASSERT_TRUE(kiv::test::choose(page, 1209, 1));
   ASSERT_TRUE(Tick(page));
