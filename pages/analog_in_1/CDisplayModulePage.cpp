@@ -199,11 +199,8 @@ void CDisplayModulePage::ShowAlarmSettings(const SLimitReading& r) {
   }
   m_nLowCode = r.low;
   m_nHighCode = r.high;
-  QString lowText, highText;
-  m_fLowLimit = LimitText(r.low, lowText);
-  m_fHighLimit = LimitText(r.high, highText);
-  kiv::setItemText(this, ids::kLowLimit, lowText);
-  kiv::setItemText(this, ids::kHighLimit, highText);
+  m_bLimitsRead = true;
+  ShowLimitTexts();
   if (r.levelOk) {
     m_nAlarmLevel = r.level;
     kiv::setItemText(this, ids::kOutputLevel, QString::number(r.level));
@@ -212,12 +209,25 @@ void CDisplayModulePage::ShowAlarmSettings(const SLimitReading& r) {
   }
 }
 
+void CDisplayModulePage::ShowLimitTexts() {
+  using namespace display_module_page;
+  if (!m_bLimitsRead) return;
+  QString lowText, highText;
+  if (RangeKnown(0)) {
+    m_fLowLimit = LimitText(m_nLowCode, lowText);
+    m_fHighLimit = LimitText(m_nHighCode, highText);
+  }
+  kiv::setItemText(this, ids::kLowLimit, lowText);
+  kiv::setItemText(this, ids::kHighLimit, highText);
+}
+
 void CDisplayModulePage::OnBnClickedSetLimits() {
   using namespace display_module_page;
-  // A limit is a 16-bit code over the input range: a value outside the range has no code.
+  // A limit is a 16-bit code over the input range: a value outside the range (or a range not
+  // read) has no code.
   float min = 0, max = 0;
   QString unit;
-  if (!GetRangeLimits(uint32_t(m_nInputType), min, max, unit)) {
+  if (!RangeKnown(0) || !GetRangeLimits(uint32_t(m_nInputType), min, max, unit)) {
     Log(QStringLiteral("设置报警上下限值失败"));
     return;
   }

@@ -45,6 +45,7 @@ class CDisplayModulePage : public CTimerAIPage {
   kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) override;
   void ShowAlarmState(bool ok, int32_t state) override;
   void AfterInputTypeChanged() override;
+  void AfterRangesKnown() override { ShowLimitTexts(); }
 
  private:
   void BuildLedBlock(QGroupBox* outer, QVBoxLayout* column);
@@ -72,9 +73,12 @@ class CDisplayModulePage : public CTimerAIPage {
   static SLimitReading FetchLimits(int32_t handle, int address);
   static SLimitReading ReadLimits(const SLimitJob& job, kiv::WorkerCycle& cycle);
   void ShowAlarmSettings(const SLimitReading& r);
+  // The limit codes read as texts of the input type; empty while the type is not known.
+  void ShowLimitTexts();
 
   int32_t m_nLedMode = 0;
   int32_t m_nLowCode = 0, m_nHighCode = 0;
+  bool m_bLimitsRead = false;
   float m_fLowLimit = 0, m_fHighLimit = 0;
   int32_t m_nAlarmLevel = 0;
   int32_t m_nAlarmState = 0;

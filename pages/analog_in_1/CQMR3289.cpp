@@ -67,24 +67,47 @@ void CQMR3289::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) { BuildWav
 
 // ---- ranges and grounding ----
 
-kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const kiv::analog_in_1::STimerVariant*, int,
-                                         kiv::WorkerCycle& cycle) {
+// Worker thread: the grounding mode, then each channel's range. An unread grounding mode lays the
+// page out differential with no selection and "设置" off until one is chosen.
+kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const kiv::analog_in_1::STimerVariant* variant,
+                                         int channels, kiv::WorkerCycle& cycle) {
   int32_t ground = 0;
-  QMR8642K_GetGroundingAD(h, address, &ground, 0);  // not tested
-  std::vector<int32_t> codes(size_t(GridChannels()), 0);
-  for (int c = 0; c < GridChannels() && !cycle.stopping(); ++c) QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c);
-  return [this, ground, codes] {
-    m_nGroundMode = ground;
-    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), m_nGroundMode ? 1 : 0);
+  const bool groundOk = QMR8642K_GetGroundingAD(h, address, &ground, 0) != 0;
+  kiv::FirstReadsShow ranges = RereadRanges(h, address, variant, channels, cycle);
+  return [this, ground, groundOk, ranges] {
+    m_nGroundMode = groundOk ? ground : 0;
+    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), !groundOk ? -1 : m_nGroundMode ? 1 : 0);
+    kiv::enableItem(this, m_Model.ids.setGrounding, groundOk);
+    if (!groundOk) Log(QStringLiteral("读取接地方式失败"));
     FillRangeCombos(false);
+    ranges();
+  };
+}
+
+// Worker thread: each channel's range; a code not read leaves its combo without a selection.
+kiv::FirstReadsShow CQMR3289::RereadRanges(int32_t h, int address, const kiv::analog_in_1::STimerVariant*, int,
+                                           kiv::WorkerCycle& cycle) {
+  std::vector<int32_t> codes(size_t(GridChannels()), 0);
+  std::vector<char> read(codes.size(), 0);
+  for (int c = 0; c < GridChannels() && !cycle.stopping(); ++c)
+    read[size_t(c)] = QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c) != 0;
+  return [this, codes, read] {
     for (int c = 0; c < GridChannels(); ++c) {
+      QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(c)]);
+      if (!read[size_t(c)]) {
+        if (!RangeKnown(c)) kiv::setComboSelection(combo, -1);
+        continue;
+      }
       const int32_t code = codes[size_t(c)];
       m_nRange[size_t(c)] = code;
-      kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(c)]), RangeIndex(m_Model.table, code));
+      MarkRangesRead(c, 1, true);
+      kiv::setComboSelection(combo, RangeIndex(m_Model.table, code));
     }
     ShowUnits();
   };
 }
+
+void CQMR3289::AfterRangesKnown() { WaveRangeStep(); }
 
 void CQMR3289::FillRangeCombos(bool select0) {
   using namespace qmr3289;
@@ -105,7 +128,8 @@ void CQMR3289::FillRangeCombos(bool select0) {
 
 void CQMR3289::ShowUnits() {
   using namespace qmr3289;
-  for (int c = 0; c < GridChannels(); ++c) kiv::setItemText(this, kUnitIds[c], UnitOf(m_nRange[size_t(c)]));
+  for (int c = 0; c < GridChannels(); ++c)
+    kiv::setItemText(this, kUnitIds[c], RangeKnown(c) ? UnitOf(m_nRange[size_t(c)]) : QString());
 }
 
 // A combo without a selection keeps its channel's code.
@@ -118,8 +142,12 @@ void CQMR3289::StoreSelectedRanges() {
 
 void CQMR3289::OnCbnSelchangeRange(int nChannel) {
   StoreSelectedRanges();
-  if (nChannel >= 0 && !QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(nChannel)], nChannel))
-    Log(QString::fromUtf8(m_Model.setRangeFailure));
+  if (nChannel >= 0) {
+    if (QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(nChannel)], nChannel))
+      MarkRangesRead(nChannel, 1, true);
+    else
+      Log(QString::fromUtf8(m_Model.setRangeFailure));
+  }
   ShowUnits();
   WaveRangeStep();
 }
@@ -127,6 +155,7 @@ void CQMR3289::OnCbnSelchangeRange(int nChannel) {
 // The page only: the module's grounding changes by "设置", its ranges not at all.
 void CQMR3289::OnCbnSelchangeGrounding() {
   m_nGroundMode = kiv::comboSelection(kiv::comboItem(this, m_Model.ids.grounding));
+  kiv::enableItem(this, m_Model.ids.setGrounding, m_nGroundMode >= 0);
   FillRangeCombos(true);
   OnCbnSelchangeRange(-1);
 }
@@ -147,6 +176,7 @@ void CQMR3289::OnBnClickedFollowChannel0() {
     m_pFollower = std::make_unique<Follower>(this, kiv::WorkerMode::Once, WriteEveryChannel);
     m_pFollower->onRow([this](const SFollowResult& r) {
       for (int i = 0; i < r.failures; ++i) Log(QString::fromUtf8(m_Model.setRangeFailure));
+      if (r.failures == 0) MarkRangesRead(0, GridChannels(), true);
     });
   }
   m_pFollower->start({.handle = Handle(), .address = m_nAddress, .code = m_Model.table[size_t(sel)].code});

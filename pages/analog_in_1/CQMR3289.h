@@ -45,6 +45,9 @@ class CQMR3289 : public CTimerAIPage {
   void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
   kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::analog_in_1::STimerVariant* variant,
                                  int channels, kiv::WorkerCycle& cycle) override;
+  kiv::FirstReadsShow RereadRanges(int32_t h, int address, const kiv::analog_in_1::STimerVariant* variant,
+                                   int channels, kiv::WorkerCycle& cycle) override;
+  void AfterRangesKnown() override;
   void InitSideBlocks() override;
   float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
   QString ChannelRowField(int nChannel, const QString& text) const override;

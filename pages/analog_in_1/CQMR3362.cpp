@@ -88,7 +88,9 @@ void CQMR3362::SelectForAll(int sel) {
 // A user's write: on the UI thread. Every channel with a range is written, a refusal logged.
 void CQMR3362::OnBnClickedSubmitConfig() {
   for (int c = 0; c < RangeChannels(); ++c)
-    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(c)], c))
+    if (QMR8642K_SetModeAD(Handle(), m_nAddress, m_nRange[size_t(c)], c))
+      MarkRangesRead(c, 1, true);
+    else
       Log(QString::fromUtf8(m_Model.setRangeFailure));
 }
 

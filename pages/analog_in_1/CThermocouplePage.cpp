@@ -40,21 +40,33 @@ constexpr int32_t kWaveRawMax = 65535;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
+// The range codes of the channels in mask (shared: channel 0's read once, for all), each with
+// whether it was read.
+void ReadRangeCodes(int32_t handle, int32_t address, int channels, bool shared, uint32_t mask,
+                    std::array<int32_t, kTcChannels>& codes, std::array<bool, kTcChannels>& read) {
+  if (shared) {
+    read.fill(QMR8642K_GetModeAD(handle, address, &codes[0], 0) != 0);
+    codes.fill(codes[0]);
+    return;
+  }
+  for (int c = 0; c < channels; ++c)
+    if (mask >> c & 1u) read[size_t(c)] = QMR8642K_GetModeAD(handle, address, &codes[size_t(c)], c) != 0;
+}
+
 STcInitResult ReadStartUp(const STcInitSnapshot& s, kiv::WorkerCycle& cycle) {
   STcInitResult r;
   const bool waits = s.address == 2;
   if (waits && s.address2Wait == TcAddress2Wait::BeforeInfo && !cycle.pause(tc::kAddress2WaitMs)) return r;
   if (s.sharedInputType) {
     r.infoOk = true;  // not asked who it is; channel 0's input type stands for all
-    QMR8642K_GetModeAD(s.handle, s.address, &r.codes[0], 0);
-    r.codes.fill(r.codes[0]);
+    ReadRangeCodes(s.handle, s.address, kTcChannels, true, ~0u, r.codes, r.codesOk);
     return r;
   }
   if (s.adChannelEnable) {
     r.infoOk = true;  // these modules are not asked who they are
     r.enablesOk = QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
-    for (int c = 0; c < s.channels; ++c) QMR8642K_GetModeAD(s.handle, s.address, &r.codes[size_t(c)], c);
-    QMR8642K_GetDevSafeTime(s.handle, s.address, &r.safeTime);
+    ReadRangeCodes(s.handle, s.address, s.channels, false, ~0u, r.codes, r.codesOk);
+    r.safeTimeOk = QMR8642K_GetDevSafeTime(s.handle, s.address, &r.safeTime) != 0;
     return r;
   }
   _QMR8642K_DEVICE_INFO info{};
@@ -72,7 +84,7 @@ STcInitResult ReadStartUp(const STcInitSnapshot& s, kiv::WorkerCycle& cycle) {
   r.calRead = s.readSecondaryCal && calibrates;
   if (r.calRead)
     r.calOk = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, tc::kSecondaryCalRegister, 1, &r.cal) != 0;
-  for (int c = 0; c < kTcChannels; ++c) QMR8642K_GetModeAD(s.handle, s.address, &r.codes[size_t(c)], c);
+  ReadRangeCodes(s.handle, s.address, kTcChannels, false, ~0u, r.codes, r.codesOk);
   return r;
 }
 
@@ -85,6 +97,8 @@ QString LocalTimeText(const char* format) {
 STcTickResult ReadTick(const STcTickSnapshot& s, kiv::WorkerCycle& cycle) {
   STcTickResult r;
   r.run = s.run;
+  if (const uint32_t unknown = s.unknownCodes ? s.unknownCodes->load() : 0u)
+    ReadRangeCodes(s.handle, s.address, s.channels, s.sharedInputType, unknown, r.codes, r.codesOk);
   if (s.stateFirst) {
     r.stateOk = QMR8642K_GetDeviceDI(s.handle, s.address, r.broken.data(), s.channels) != 0;
     if (!r.stateOk) r.broken.fill(0);
@@ -171,16 +185,14 @@ void CThermocouplePage::OnInitRead(const Init& r) {
   if (!m_Model.adChannelEnable && r.firmware < m_Model.firmwareCalibration)
     for (int id : {tc::kSecondaryCal, tc::kOffsetCal, tc::kTwoPointCal}) kiv::enableItem(this, id, false);
   m_nFirmware = r.firmware;
-  // The channel's code is the module's, listed or not; a code the list lacks selects no entry.
-  for (int c = 0; c < Channels(); ++c) {
-    const int32_t code = r.codes[size_t(c)];
-    const int index = RangeIndex(m_Model.ranges, code);
-    if (!m_Model.sharedInputType || c == 0)
-      kiv::setComboSelection(kiv::comboItem(this, m_Model.sharedInputType ? tc::kInputType : tc::kRanges[c]), index);
-    m_nRange[size_t(c)] = code;
-    if (index >= 0) m_Params[size_t(c)].wRange = uint16_t(code);
-    RefreshLimits(c, code);
-  }
+  uint32_t unknown = 0;
+  for (int c = 0; c < Channels(); ++c)
+    if (!r.codesOk[size_t(c)]) unknown |= 1u << c;
+  m_pUnknownCodes->store(unknown);
+  TakeRangeCodes(r.codes, r.codesOk);
+  // Values of a channel whose range was not read show empty; each reading reads the range again.
+  if (unknown)
+    Log(m_Model.sharedInputType ? QStringLiteral("读取输入类型失败") : QStringLiteral("读取输入量程失败"));
   kiv::enableItem(this, tc::kStart, true);
   m_bInitialised = true;
   UpdateWaveChannels(!m_Model.waveRangeOnly);
@@ -197,6 +209,28 @@ void CThermocouplePage::MakePanels() {
     m_pWaveForm->SetContext(Context());
     m_pWaveForm->Create(CDialogWaveForm::IDD, this);
     PlaceInFrame(m_pWaveForm, m_Model.waveFrame);
+  }
+}
+
+// The channel's code is the module's, listed or not; a code the list lacks selects no entry. A
+// code not read selects nothing.
+void CThermocouplePage::TakeRangeCodes(const std::array<int32_t, kChannels>& codes,
+                                       const std::array<bool, kChannels>& read) {
+  using namespace thermocouple_page;
+  for (int c = 0; c < Channels(); ++c) {
+    const bool shown = !m_Model.sharedInputType || c == 0;
+    QComboBox* combo = kiv::comboItem(this, m_Model.sharedInputType ? tc::kInputType : tc::kRanges[c]);
+    if (!read[size_t(c)]) {
+      if (shown && !RangeKnown(c)) kiv::setComboSelection(combo, -1);
+      continue;
+    }
+    const int32_t code = codes[size_t(c)];
+    const int index = RangeIndex(m_Model.ranges, code);
+    if (shown) kiv::setComboSelection(combo, index);
+    m_nRange[size_t(c)] = code;
+    MarkRangeKnown(c);
+    if (index >= 0) m_Params[size_t(c)].wRange = uint16_t(code);
+    RefreshLimits(c, code);
   }
 }
 
@@ -255,7 +289,8 @@ kiv::analog_in_1::STcTickSnapshot CThermocouplePage::TickSnapshot() const {
   using namespace thermocouple_page;
   return {.handle = Handle(), .address = m_nAddress, .run = m_nRun, .readFailure = m_Model.readFailure,
           .stateFailure = m_Model.stateFailure, .channels = Channels(), .paced = Paced(),
-          .readState = m_Model.breakRule != TcBreak::None, .stateFirst = m_Model.stateFirst};
+          .readState = m_Model.breakRule != TcBreak::None, .stateFirst = m_Model.stateFirst,
+          .unknownCodes = m_pUnknownCodes, .sharedInputType = m_Model.sharedInputType};
 }
 
 void CThermocouplePage::OnBnClickedStop() {
@@ -295,6 +330,10 @@ void CThermocouplePage::TakeTick(const Tick& r) {
   using namespace thermocouple_page;
   if (r.run != m_nRun || !m_bAcquiring) return;  // read before a Stop
   ++m_nResultsShown;
+  if (std::find(r.codesOk.begin(), r.codesOk.end(), true) != r.codesOk.end()) {
+    TakeRangeCodes(r.codes, r.codesOk);
+    UpdateWaveChannels(!m_Model.waveRangeOnly);
+  }
   const bool recording = m_pRecorder->IsRecording();
   m_byBreak = r.broken;
   if (r.ok) {
@@ -332,6 +371,7 @@ QString CThermocouplePage::ChannelText(int nChannel, const Tick& r) {
   const bool open = r.stateOk && r.broken[i] == 1;
   if (open && m_Model.breakRule == TcBreak::EveryChannel) return Utf8(m_Model.breakShown);
   if (m_nDisplayType != 0) return QString::number(m_nRaw[i]);
+  if (!RangeKnown(nChannel)) return QString();  // no range to convert with
   const bool tc = m_nRange[i] >= kFirstTcCode && m_nRange[i] <= kLastTcCode;
   const uint32_t code = uint32_t(m_nRange[i]);
   QString text;
@@ -429,17 +469,19 @@ void CThermocouplePage::OnCbnSelchangeRange(int nChannel) {
   const size_t i = size_t(nChannel);
   if (index == 0 && m_nFirmware < m_Model.firmwareRange15mV) {
     kiv::messageBox(this, QStringLiteral("版本不支持，需V6.13版本以上固件"), QString());
-    kiv::setComboSelection(combo, RangeIndex(m_Model.ranges, m_nRange[i]));
+    kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.ranges, m_nRange[i]) : -1);
     return;
   }
   const int32_t code = m_Model.ranges[size_t(index)].code;
   m_nRange[i] = code;
   m_Params[i].wRange = uint16_t(code);
   PauseAfterRangeWrite();
-  if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel))
+  if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel)) {
     Log(QStringLiteral("修改输入量程失败"));
-  else
+  } else {
+    MarkRangeKnown(nChannel);
     RefreshLimits(nChannel, code);
+  }
   m_tLastRangeWrite = PageClock().now();
   UpdateWaveChannels(!m_Model.waveRangeOnly);
 }
@@ -459,8 +501,13 @@ void CThermocouplePage::OnCbnSelchangeInputType() {
   const int index = kiv::comboSelection(kiv::comboItem(this, tc::kInputType));
   if (index < 0 || size_t(index) >= m_Model.ranges.size()) return;
   const int32_t code = m_Model.ranges[size_t(index)].code;
+  bool done = true;
   for (int c = 0; c < Channels(); ++c)
-    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) Log(QStringLiteral("修改输入类型失败"));
+    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) {
+      Log(QStringLiteral("修改输入类型失败"));
+      done = false;
+    }
+  if (done) m_pUnknownCodes->store(0);
   for (int c = 0; c < Channels(); ++c) {
     m_nRange[size_t(c)] = code;
     m_Params[size_t(c)].wRange = uint16_t(code);
@@ -489,6 +536,7 @@ void CThermocouplePage::OnBnClickedCopyRange() {
   if (!QMR8642K_SetModeAD_Multi(Handle(), m_nAddress, codes.data(), 0, kChannels - 1)) {
     Log(QStringLiteral("修改AI量程失败！"));
   } else {
+    m_pUnknownCodes->store(0);
     for (int c = 0; c < kChannels; ++c) {
       m_nRange[size_t(c)] = code;
       m_Params[size_t(c)].wRange = uint16_t(code);

@@ -13,6 +13,7 @@
 #include "platform/Timers.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -45,8 +46,10 @@ struct STcInitResult {
   bool calOk = false;
   uint16_t cal = 0;
   std::array<int32_t, kTcChannels> codes{};
+  std::array<bool, kTcChannels> codesOk{};  // the channel's range code was read
   bool enablesOk = false;  // the module's AD channel enables
   std::array<uint8_t, kTcChannels> enables{};
+  bool safeTimeOk = false;
   int32_t safeTime = 0;
 };
 struct STcTickSnapshot {
@@ -59,6 +62,10 @@ struct STcTickSnapshot {
   bool paced = false;      // a failed read is logged by the worker's rule of runs, else by the page
   bool readState = true;   // the break flags are read
   bool stateFirst = false;  // and before the AD codes
+  // Bit c: channel c's range code is not known, each reading reads it first (shared: channel 0's
+  // for all). The page clears the bits as codes become known.
+  std::shared_ptr<const std::atomic<uint32_t>> unknownCodes{};
+  bool sharedInputType = false;
 };
 struct STcTickResult {
   unsigned run = 0;
@@ -66,6 +73,8 @@ struct STcTickResult {
   std::array<int32_t, kTcChannels> raw{};
   bool stateOk = false;
   std::array<uint8_t, kTcChannels> broken{};
+  std::array<int32_t, kTcChannels> codes{};  // the range codes read again
+  std::array<bool, kTcChannels> codesOk{};
 };
 
 }  // namespace kiv::analog_in_1
@@ -110,6 +119,8 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   int Firmware() const { return m_nFirmware; }
   bool IsW() const { return m_bW != 0; }
   int32_t RangeCode(int nChannel) const { return m_nRange[size_t(nChannel)]; }
+  int32_t RawCode(int nChannel) const { return m_nRaw[size_t(nChannel)]; }
+  bool RangeKnown(int nChannel) const { return !(m_pUnknownCodes->load() >> nChannel & 1u); }
   const SAnalogChannelParam& ChannelRecord(int nChannel) const { return m_Params[size_t(nChannel)]; }
   const SWaveRange& WaveRange() const { return m_WaveRange; }
   CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
@@ -159,6 +170,9 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void SetAcquiringControls(bool acquiring);
   void StoreEnables();
   void RefreshLimits(int nChannel, int32_t code);
+  // The range codes read (at start-up or again at a reading): kept, selected, their limits taken.
+  void TakeRangeCodes(const std::array<int32_t, kChannels>& codes, const std::array<bool, kChannels>& read);
+  void MarkRangeKnown(int nChannel) { m_pUnknownCodes->fetch_and(~(1u << nChannel)); }
   // A range write follows the previous one by at least 50 ms; the wait serves the UI's events.
   void PauseAfterRangeWrite();
   bool IsCommonRange();
@@ -178,6 +192,8 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   std::array<uint8_t, kChannels> m_byBreak{};
   std::array<uint8_t, kChannels> m_bEnable{};
   std::array<int32_t, kChannels> m_nRange{};
+  // Bit c: channel c's code was neither read nor written, its value is not known (UI thread writes).
+  std::shared_ptr<std::atomic<uint32_t>> m_pUnknownCodes = std::make_shared<std::atomic<uint32_t>>(0);
   std::array<QString, kChannels> m_strUnit;
   std::array<float, kChannels> m_fMax{}, m_fMin{};
   int m_nFirstCommon = 0;

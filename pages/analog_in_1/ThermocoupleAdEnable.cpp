@@ -53,7 +53,8 @@ void CThermocouplePage::TakeAdEnables(const Init& r) {
   for (int c = 0; r.enablesOk && c < Channels(); ++c)
     kiv::setCheck(this, tc::kChecks[c], r.enables[size_t(c)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
   StoreEnables();
-  kiv::setItemText(this, tc::kSafeTime, QString::number(r.safeTime));
+  kiv::setItemText(this, tc::kSafeTime, r.safeTimeOk ? QString::number(r.safeTime) : QString());
+  if (!r.safeTimeOk) Log(QStringLiteral("读取安全通信时间失败"));
 }
 
 void CThermocouplePage::UpdateAdWaveRange() {
@@ -91,10 +92,12 @@ void CThermocouplePage::OnBnClickedFollowChannel0() {
     m_nRange[size_t(c)] = code;
     m_Params[size_t(c)].wRange = uint16_t(code);
     kiv::setComboSelection(kiv::comboItem(this, tc::kRanges[c]), index);
-    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c))
+    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) {
       Log(QStringLiteral("修改输入量程失败"));
-    else
+    } else {
+      MarkRangeKnown(c);
       RefreshLimits(c, code);
+    }
   }
 }
 

@@ -135,12 +135,13 @@ COlderThreadDIPage::FirstPass COlderThreadDIPage::ReadFirstPass(const FirstPassJ
   for (int i = 0; i < job.inputs; ++i) {
     if (cycle.stopping()) return pass;
     ChannelParams& c = pass.channels[size_t(i)];
-    QMR8642K_GetModeDI(h, job.address, &c.mode, &c.edge, i, i);
+    c.modeRead = QMR8642K_GetModeDI(h, job.address, &c.mode, &c.edge, i, i) != 0;
+    if (!c.modeRead) continue;
     if (c.mode != kLibModeInput && c.mode != kLibModeCounter && c.mode != kLibModeLatch) continue;
     const int code = DiModeCodeOf(c.mode, c.edge);
     if (c.mode == kLibModeCounter) {
       if (code >= 0 && job.initColumn) c.init = ReadInitValues(h, job.address, job.inputs);
-      QMR8642K_GetCNTDI(h, job.address, &c.count, i, i);
+      c.countRead = QMR8642K_GetCNTDI(h, job.address, &c.count, i, i) != 0;
     } else if (code >= 0 && IsLatchMode(code)) {
       QMR8642K_StartLatch(h, job.address, i);
     }
@@ -151,8 +152,21 @@ COlderThreadDIPage::FirstPass COlderThreadDIPage::ReadFirstPass(const FirstPassJ
 }
 
 void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
+  using namespace older_thread_di_page;
   if (!pass.complete) return;  // closing: nothing more to show
-  for (int i = 0; i < m_nInputs; ++i) ShowChannelParams(i, pass.channels[size_t(i)]);
+  bool modeFailed = false, countFailed = false;
+  for (int i = 0; i < m_nInputs; ++i) {
+    const ChannelParams& c = pass.channels[size_t(i)];
+    if (!c.modeRead) {  // no mode shown, nothing shown as the channel's value
+      modeFailed = true;
+      m_nModeCode[i] = -1;
+      continue;
+    }
+    countFailed = countFailed || (c.mode == kLibModeCounter && !c.countRead);
+    ShowChannelParams(i, c);
+  }
+  if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
+  if (countFailed) Log(QStringLiteral("获取计数值失败"));
   if (pass.more) pass.more();
   kiv::EndReading(this);
   AfterFirstPass();
@@ -166,7 +180,7 @@ void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
   }
   auto showCount = [&] {
     m_nStoredCount[i] = int32_t(c.count);
-    kiv::setItemText(this, m_DiModel.valueIds[i], QString::number(m_nStoredCount[i]));
+    kiv::setItemText(this, m_DiModel.valueIds[i], c.countRead ? QString::number(m_nStoredCount[i]) : QString());
   };
   const int code = DiModeCodeOf(c.mode, c.edge);
   if (code < 0) {  // an edge without a row: the combo stays unselected; a counter still shows its count

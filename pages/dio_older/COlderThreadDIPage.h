@@ -98,8 +98,9 @@ class COlderThreadDIPage : public CBaseDlgClass, private kiv::dio::IModeChangeSt
   // The first parameter pass: each channel's mode, and its count or latch start, read on the
   // page's worker while the page shows its reading state; then each channel is shown.
   struct ChannelParams {
-    int32_t mode = 0, edge = 0;  // a failed read leaves a plain input
+    int32_t mode = 0, edge = 0;
     uint32_t count = 0;
+    bool modeRead = false, countRead = false;
     InitValues init;
   };
   struct FirstPass {

@@ -139,36 +139,47 @@ bool COlderTimerDIPage::OnInitDialog() {
     const ChannelStarts starts = ReadChannelStarts(job);
     std::function<void()> showMore = more && !cycle.stopping() ? more(job.hDevice, job.address) : nullptr;
     return [this, starts, showMore] {
+      bool modeFailed = false, countFailed = false;
       for (int ch = 0; ch < m_nInputs; ++ch) {
         GreyLamp(ch);
         if (Has(m_DiModel.labelIds)) kiv::setItemText(this, m_DiModel.labelIds[ch], QStringLiteral("DI[%1]").arg(ch));
-        InitChannel(ch, starts.modes[ch], starts.edges[ch], starts.counts[ch]);
+        if (!starts.modeRead[ch]) {  // no mode shown, no timer for the channel
+          modeFailed = true;
+          m_nModeCode[ch] = -1;
+          continue;
+        }
+        countFailed = countFailed || (starts.modes[ch] == kLibModeCounter && !starts.countRead[ch]);
+        InitChannel(ch, starts.modes[ch], starts.edges[ch], starts.counts[ch], starts.countRead[ch]);
       }
+      if (modeFailed) Log(QStringLiteral("获取输入模式失败"));
+      if (countFailed) Log(QStringLiteral("获取计数值失败"));
       if (showMore) showMore();
     };
   });
   return true;
 }
 
-// Worker thread: the channels' modes (a failed read leaves plain inputs), each counter's count,
-// and each latch started.
+// Worker thread: the channels' modes, each counter's count, and each latch started; a channel
+// whose mode was not read is left alone.
 COlderTimerDIPage::ChannelStarts COlderTimerDIPage::ReadChannelStarts(const StartJob& job) {
   using namespace older_timer_di_page;
   ChannelStarts s;
   for (int first = 0; first < job.inputs; first += job.modeReadSpan) {
     const int last = std::min(job.inputs, first + job.modeReadSpan) - 1;
-    QMR8642K_GetModeDI(job.hDevice, job.address, &s.modes[first], &s.edges[first], first, last);
+    const bool read = QMR8642K_GetModeDI(job.hDevice, job.address, &s.modes[first], &s.edges[first], first, last) != 0;
+    for (int ch = first; ch <= last; ++ch) s.modeRead[ch] = read;
   }
   for (int ch = 0; ch < job.inputs; ++ch) {
+    if (!s.modeRead[ch]) continue;
     if (s.modes[ch] == kLibModeCounter)
-      QMR8642K_GetCNTDI(job.hDevice, job.address, &s.counts[ch], ch, ch);
+      s.countRead[ch] = QMR8642K_GetCNTDI(job.hDevice, job.address, &s.counts[ch], ch, ch) != 0;
     else if (s.modes[ch] == kLibModeLatch && DiModeCodeOf(s.modes[ch], s.edges[ch]) >= 0)
       QMR8642K_StartLatch(job.hDevice, job.address, ch);
   }
   return s;
 }
 
-void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t count) {
+void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t count, bool countRead) {
   using namespace older_timer_di_page;
   if (mode != kLibModeInput && mode != kLibModeCounter && mode != kLibModeLatch) {
     m_nModeCode[ch] = -1;
@@ -187,7 +198,7 @@ void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t
   }
   if (mode == kLibModeCounter) {
     m_nStoredCount[ch] = int32_t(count);
-    kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
+    kiv::setItemText(this, m_DiModel.valueIds[ch], countRead ? QString::number(m_nStoredCount[ch]) : QString());
     SetTimer(TimerOfKind(kKindCounters), m_DiModel.initPeriodMs[kKindCounters]);
   } else if (mode == kLibModeLatch) {
     SetTimer(TimerOfKind(kKindLatches), m_DiModel.initPeriodMs[kKindLatches]);

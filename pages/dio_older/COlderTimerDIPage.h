@@ -78,12 +78,13 @@ class COlderTimerDIPage : public CBaseDlgClass, public kiv::TimerHost, private k
     int inputs;
     int modeReadSpan;
   };
-  struct ChannelStarts {  // a failed mode read leaves plain inputs
+  struct ChannelStarts {
     std::array<int32_t, kiv::dio::kMaxTimerInputs> modes{}, edges{};
     std::array<uint32_t, kiv::dio::kMaxTimerInputs> counts{};
+    std::array<bool, kiv::dio::kMaxTimerInputs> modeRead{}, countRead{};
   };
   static ChannelStarts ReadChannelStarts(const StartJob& job);
-  void InitChannel(int ch, int32_t mode, int32_t edge, uint32_t count);
+  void InitChannel(int ch, int32_t mode, int32_t edge, uint32_t count, bool countRead);
   void ApplyModeControls(int code, int ch);
   void SetDescription(int ch, int code);
   void GreyLamp(int ch);

@@ -60,13 +60,17 @@ void CQMR3958::AddBelowInputs(QWidget* outer, QVBoxLayout* layout) {
   kiv::onClicked(this, kSetSafeTimeId, [this] { OnBnClickedSetSafeTime(); });
 }
 
-// The safe time after the channels, in the first pass; not tested, as the module's other reads there.
+// The safe time after the channels, in the first pass; not read, the edit stays empty.
 COlderThreadDIPage::MoreReads CQMR3958::MoreFirstReads() {
   using namespace qmr3958;
   return [this](int32_t h, int address) -> std::function<void()> {
     int32_t safeTime = 0;
-    kiv::ReadSafeTime(h, address, kSafeTime, &safeTime);
-    return [this, safeTime] {
+    const bool read = kiv::ReadSafeTime(h, address, kSafeTime, &safeTime);
+    return [this, safeTime, read] {
+      if (!read) {
+        Log(QStringLiteral("读取安全通信时间失败"));
+        return;
+      }
       m_nSafeTime = safeTime;
       kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
     };

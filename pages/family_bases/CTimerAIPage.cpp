@@ -29,9 +29,10 @@ QString RowTime(const char* format, const QDateTime& t) {
   return QString::asprintf(format, d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second());
 }
 
-STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle&) {
+STickResult ReadChannels(const STickSnapshot& s, kiv::WorkerCycle& cycle) {
   STickResult r;
   r.run = s.run;
+  if (s.rereadRanges) r.ranges = s.rereadRanges(cycle);
   if (s.readAlarm) r.alarmOk = QMR8642K_GetAlarmPulse(s.handle, s.address, &r.alarmState, 0) != 0;
   const int last = s.channels - 1;
   if (s.read == TickRead::ValuesBurnouts) {
@@ -67,6 +68,33 @@ CTimerAIPage::CTimerAIPage(const Model& model, const kiv::pages::PageRow& row, i
 CTimerAIPage::~CTimerAIPage() = default;
 
 int CTimerAIPage::RowChannels() const { return std::clamp(Row()->channels.ai, 1, m_nGridChannels); }
+
+bool CTimerAIPage::RangeKnown(int nChannel) const {
+  using namespace timer_ai_page;
+  if (m_nVoltageCode && nChannel >= kFirstVoltageChannel) return true;
+  return nChannel >= 0 && nChannel < kMaxChannels && m_bRangeRead[size_t(nChannel)];
+}
+
+bool CTimerAIPage::RangesKnown() const {
+  for (int c = 0; c < m_nChannelCount; ++c)
+    if (!RangeKnown(c)) return false;
+  return true;
+}
+
+void CTimerAIPage::MarkRangesRead(int first, int count, bool read) {
+  using namespace timer_ai_page;
+  for (int c = std::max(first, 0); c < std::min(first + count, kMaxChannels); ++c) m_bRangeRead[size_t(c)] = read;
+}
+
+// "修改输入类型失败" gives "读取输入类型失败".
+QString CTimerAIPage::RangeReadFailure() const {
+  using namespace timer_ai_page;
+  QString text = m_Model.setRangeFailure ? Utf8(m_Model.setRangeFailure) : QStringLiteral("修改输入类型失败");
+  for (const QString& verb : {QStringLiteral("修改"), QStringLiteral("设置")})
+    if (text.startsWith(verb)) text.replace(0, verb.size(), QStringLiteral("读取"));
+  while (text.endsWith(QChar(0xFF01)) || text.endsWith(QLatin1Char('!'))) text.chop(1);
+  return text;
+}
 
 int32_t CTimerAIPage::RangeCode(int nChannel) const {
   using namespace timer_ai_page;
@@ -131,6 +159,8 @@ void CTimerAIPage::ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& range
   using namespace timer_ai_page;
   ApplyVariant(suffix);
   if (ranges) ranges();
+  // Values of a channel whose range was not read show empty; each tick reads the ranges again.
+  if (!RangesKnown()) Log(RangeReadFailure());
   kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.displayType), 0);
   m_nDisplayType = 0;
   // The interval shown is the one kept when the first typed one is refused.
@@ -159,44 +189,63 @@ int CTimerAIPage::RecorderFrame() const {
   return m_Model.recorderFrame ? m_Model.recorderFrame : kiv::timer_ai::ids::kRecorderFrame;
 }
 
-// Worker thread: the module's range codes; a code not in the table selects nothing and is still used.
+// Worker thread: the module's range codes; a code not in the table selects nothing and is still
+// used. A code not read selects nothing and converts nothing.
 kiv::FirstReadsShow CTimerAIPage::ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant,
                                              int channels, kiv::WorkerCycle& cycle) {
   using namespace timer_ai_page;
   const VariantRanges kind = variant ? variant->ranges : VariantRanges::ReadEach;
   if (m_Model.rangeKind == RangeKind::Common) {
     int32_t code = 0;
-    QMR8642K_GetModeAD(h, address, &code, 0);  // not tested: what it leaves is used
-    return [this, kind, code] {
+    const bool ok = QMR8642K_GetModeAD(h, address, &code, 0) != 0;
+    return [this, kind, code, ok] {
       QComboBox* input = kiv::comboItem(this, m_Model.ids.inputType);
       if (m_pVariant && !m_pVariant->table.empty()) {
         input->clear();
         FillRanges(input, m_pVariant->table);
       }
-      m_nInputType = kind == VariantRanges::Fixed ? m_pVariant->currentCode : code;
-      kiv::setComboSelection(input, RangeIndex(InputTypeTable(), code));
+      const bool fixed = kind == VariantRanges::Fixed;
+      if (!ok && !fixed) {
+        if (!RangeKnown(0)) kiv::setComboSelection(input, -1);  // (a type set meanwhile is kept)
+        return;
+      }
+      kiv::setComboSelection(input, ok ? RangeIndex(InputTypeTable(), code) : -1);
+      m_nInputType = fixed ? m_pVariant->currentCode : code;
+      MarkRangesRead(0, kMaxChannels, true);
     };
   }
   const int combos = std::min(channels, int(m_Model.rangeIds.size()));
   if (kind == VariantRanges::ReadEach) {
     std::vector<int32_t> codes(size_t(std::max(combos, 0)), 0);
-    for (int c = 0; c < combos && !cycle.stopping(); ++c) QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c);
-    return [this, codes] {
+    std::vector<char> read(codes.size(), 0);
+    for (int c = 0; c < combos && !cycle.stopping(); ++c)
+      read[size_t(c)] = QMR8642K_GetModeAD(h, address, &codes[size_t(c)], c) != 0;
+    return [this, codes, read] {
+      MarkRangesRead(int(codes.size()), kMaxChannels, true);  // channels without a combo have no code to read
       for (size_t c = 0; c < codes.size(); ++c) {
+        QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[c]);
+        if (!read[c]) {
+          if (!RangeKnown(int(c))) kiv::setComboSelection(combo, -1);
+          continue;
+        }
         m_nRange[c] = codes[c];
-        kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[c]), RangeIndex(RangeTable(int(c)), codes[c]));
+        MarkRangesRead(int(c), 1, true);
+        kiv::setComboSelection(combo, RangeIndex(RangeTable(int(c)), codes[c]));
       }
     };
   }
   // Variants without per-channel combos: every channel takes one code.
   int32_t code = variant->currentCode;
+  bool ok = true;
   if (kind == VariantRanges::Channel0)
-    QMR8642K_GetModeAD(h, address, &code, 0);
+    ok = QMR8642K_GetModeAD(h, address, &code, 0) != 0;
   else if (variant->writeCurrentCode)
     QMR8642K_SetModeAD(h, address, code, 0);  // not tested
-  return [this, combos, code] {
+  return [this, combos, code, ok] {
     for (int rangeId : m_Model.rangeIds) kiv::comboItem(this, rangeId)->clear();
+    if (!ok) return;
     for (int c = 0; c < combos; ++c) m_nRange[size_t(c)] = code;
+    MarkRangesRead(0, kMaxChannels, true);
   };
 }
 
@@ -209,10 +258,17 @@ void CTimerAIPage::OnCbnSelchangeInputType() {
   if (sel < 0 || size_t(sel) >= table.size()) return;
   const int32_t code = table[size_t(sel)].code;
   const int writes = m_Model.inputTypeWrites ? m_Model.inputTypeWrites : m_nChannelCount;
+  const bool known = RangesKnown();
+  bool done = true;
   for (int c = 0; c < writes; ++c)
-    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) Log(Utf8(m_Model.setRangeFailure));
+    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) {
+      Log(Utf8(m_Model.setRangeFailure));
+      done = false;
+    }
   m_nInputType = code;  // kept whether or not the module took it
+  if (done) MarkRangesRead(0, kMaxChannels, true);
   AfterInputTypeChanged();
+  if (!known && RangesKnown()) AfterRangesKnown();
 }
 
 void CTimerAIPage::OnCbnSelchangeRange(int nChannel) {
@@ -221,7 +277,10 @@ void CTimerAIPage::OnCbnSelchangeRange(int nChannel) {
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]));
   if (sel < 0 || size_t(sel) >= table.size()) return;
   const int32_t code = table[size_t(sel)].code;
-  if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel)) Log(Utf8(m_Model.setRangeFailure));
+  if (QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel))
+    MarkRangesRead(nChannel, 1, true);
+  else
+    Log(Utf8(m_Model.setRangeFailure));
   m_nRange[size_t(nChannel)] = code;
 }
 
@@ -314,6 +373,14 @@ void CTimerAIPage::OnTimer(unsigned) {
   STickSnapshot snapshot{.handle = Handle(), .address = m_nAddress, .channels = m_nChannelCount,
                          .readAlarm = m_Model.display && m_Model.display->alarms, .readDI = m_bHasDI,
                          .run = m_nRun, .read = m_Model.tickRead, .breaks = TickReadsBreaks()};
+  if (!RangesKnown()) {
+    const int32_t h = Handle();
+    const int address = m_nAddress;
+    const int channels = m_nChannelCount;
+    snapshot.rereadRanges = [this, h, address, variant = m_pVariant, channels](kiv::WorkerCycle& cycle) {
+      return RereadRanges(h, address, variant, channels, cycle);
+    };
+  }
   // A read of the previous run still on its way: this tick is skipped.
   if (!m_pReader->request(snapshot)) m_bReady = 1;
 }
@@ -322,6 +389,11 @@ void CTimerAIPage::ShowResult(const Result& result) {
   using namespace timer_ai_page;
   if (result.run != m_nRun || !m_bAcquiring) return;  // read before a Stop
   ++m_nResultsShown;
+  if (result.ranges) {
+    const bool known = RangesKnown();
+    result.ranges();
+    if (!known && RangesKnown()) AfterRangesKnown();
+  }
   if (m_Model.display && m_Model.display->alarms) ShowAlarmState(result.alarmOk, result.alarmState);
   if (result.ok) {
     m_bBreaksOk = result.breaksOk;
@@ -350,6 +422,11 @@ void CTimerAIPage::ShowChannels(const Result& result, QString& row) {
     const int valueId = m_Model.valueIds.empty() ? m_Model.ids.value : m_Model.valueIds[i];
     if (!ChannelChecked(c)) {
       kiv::setItemText(this, valueId, QString());
+      continue;
+    }
+    if (m_nDisplayType == 0 && !RangeKnown(c)) {  // no range to convert with: not known
+      kiv::setItemText(this, valueId, QString());
+      row += PadCsvField(QString());
       continue;
     }
     QString text;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct STickSnapshot {
   unsigned run = 0;        // the acquisition run that asked
   TickRead read = TickRead::DeviceAD;
   bool breaks = false;     // WordsBreaks: the break states after the codes
+  // Set while a range code the conversion needs was not read: the ranges read again, first.
+  std::function<kiv::FirstReadsShow(kiv::WorkerCycle&)> rereadRanges{};
 };
 struct STickResult {
   unsigned run = 0;
@@ -47,6 +50,7 @@ struct STickResult {
   std::array<uint8_t, 32> di{};
   bool breaksOk = false;
   std::array<uint8_t, kMaxChannels> breaks{};  // 1: the channel's sensor is open
+  kiv::FirstReadsShow ranges{};  // the showing of the ranges read again (null: not asked)
 };
 
 }  // namespace kiv::timer_ai
@@ -84,6 +88,10 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   int Interval() const { return m_nInterval; }
   int32_t InputType() const { return m_nInputType; }
   int32_t RangeCode(int nChannel) const;
+  // Whether the channel's range code was read from the module (or set on it): until then its
+  // engineering value is not known and shows empty.
+  bool RangeKnown(int nChannel) const;
+  bool RangesKnown() const;
   int32_t RawCode(int nChannel) const { return m_nRaw[size_t(nChannel)]; }
   float ChannelValue(int nChannel) const { return m_fValue[size_t(nChannel)]; }
   // Reads shown so far (tests wait for the next one).
@@ -122,8 +130,21 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   // Worker thread, at page start once the variant is known: the module's range codes; returns
   // their showing (UI thread). It touches no widget or page state: only its arguments and the
   // page's model row.
+  // Its showing marks each code it read (MarkRangesRead); a code not read stays unknown.
   virtual kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant,
                                          int channels, kiv::WorkerCycle& cycle);
+  // Worker thread, at a tick while a code is unknown: the range codes only, read again (the
+  // page's other start-up reads are not repeated); the same contract as ReadRanges.
+  virtual kiv::FirstReadsShow RereadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant,
+                                           int channels, kiv::WorkerCycle& cycle) {
+    return ReadRanges(h, address, variant, channels, cycle);
+  }
+  // UI thread, once the codes unknown at start-up were read at a tick.
+  virtual void AfterRangesKnown() {}
+  // Channels [first, first + count) have (read) or have not (failed) their range code.
+  void MarkRangesRead(int first, int count, bool read);
+  // The operation-log row of a failed range read, worded as the page's range change row.
+  QString RangeReadFailure() const;
   // Worker thread, after the ranges: what the side blocks read at page start; returns its showing,
   // which runs before InitSideBlocks (null: nothing read).
   virtual kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) {
@@ -177,6 +198,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   const Model& m_Model;
   int32_t m_nInputType = 0;  // common pages: the range code of every channel
   std::array<int32_t, kiv::timer_ai::kMaxChannels> m_nRange{};  // per-channel pages
+  std::array<bool, kiv::timer_ai::kMaxChannels> m_bRangeRead{};  // the channel's code was read or set
   std::array<int32_t, kiv::timer_ai::kMaxChannels> m_nRaw{};
   std::array<float, kiv::timer_ai::kMaxChannels> m_fValue{};
   int m_nDisplayType = 0;

@@ -172,37 +172,66 @@ bool CQMR3926::OnInitDialog() {
   const int32_t led = m_nLedChannel;
   m_FirstReads.start([this, h, a, led](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     std::array<SCounterStatus, kCounters> status{};
-    for (int n = 0; n < kCounters && !cycle.stopping(); ++n) QMR8642K_GetCounterSts(h, a, &status[n], n);
+    std::array<bool, kCounters> read{};
+    for (int n = 0; n < kCounters && !cycle.stopping(); ++n) read[n] = QMR8642K_GetCounterSts(h, a, &status[n], n) != 0;
     int32_t ledCounter = led;
-    if (!cycle.stopping()) QMR8642K_GetLEDCounterCH(h, a, &ledCounter);
-    return [this, status, ledCounter] { ShowFirstReads(status, ledCounter); };
+    const bool ledRead = !cycle.stopping() && QMR8642K_GetLEDCounterCH(h, a, &ledCounter);
+    return [this, status, read, ledCounter, ledRead] { ShowFirstReads(status, read, ledCounter, ledRead); };
   });
   return true;
 }
 
-void CQMR3926::ShowFirstReads(const std::array<SCounterStatus, kCounters>& status, int32_t ledCounter) {
+// A status record not read is logged and shows nothing: its counter page and (counter 0's) the
+// alarm controls stay empty, so no zeroed record is shown or written back.
+void CQMR3926::ShowFirstReads(const std::array<SCounterStatus, kCounters>& status, const std::array<bool, kCounters>& read,
+                              int32_t ledCounter, bool ledRead) {
   using namespace qmr3926;
   m_Status = status;
-  for (int n = 0; n < kCounters; ++n) TakeRecords(n);
+  for (int n = 0; n < kCounters; ++n) {
+    TakeRecords(n);
+    if (!read[n]) Log(QStringLiteral("读取计数器%1参数失败").arg(n));
+  }
   const int32_t* s0 = m_Status[0].v;
   m_Alarm = {s0[oc::cnt::kAlarmMode], s0[oc::cnt::kEnable0], s0[oc::cnt::kEnable1],
              s0[oc::cnt::kValue0],    s0[oc::cnt::kValue1],  s0[oc::cnt::kUpperUpper]};
-  kiv::setComboSelection(kiv::comboItem(this, ids26::kAlarmMode), m_Alarm.nAlarmMode);
-  ShowAlarmMode(m_Alarm.nAlarmMode, m_Status[0]);
-  kiv::setComboSelection(kiv::comboItem(this, ids26::kEnable0), m_Alarm.nEnable0);
-  kiv::setComboSelection(kiv::comboItem(this, ids26::kEnable1), m_Alarm.nEnable1);
-  kiv::setItemText(this, ids26::kValue0, QString::number(uint32_t(m_Alarm.nValue0)));
-  kiv::setItemText(this, ids26::kValue1, QString::number(uint32_t(m_Alarm.nValue1)));
-  kiv::setItemText(this, ids26::kUpperUpper, QString::number(uint32_t(m_Alarm.nUpperUpper)));
-  m_nLedChannel = ledCounter;
-  kiv::setComboSelection(kiv::comboItem(this, ids26::kLedChannel), ledCounter);
-  ShowDoButtons(m_Alarm.nAlarmMode, m_Alarm.nEnable0, m_Alarm.nEnable1);
+  if (read[0]) {
+    kiv::setComboSelection(kiv::comboItem(this, ids26::kAlarmMode), m_Alarm.nAlarmMode);
+    ShowAlarmMode(m_Alarm.nAlarmMode, m_Status[0]);
+    kiv::setComboSelection(kiv::comboItem(this, ids26::kEnable0), m_Alarm.nEnable0);
+    kiv::setComboSelection(kiv::comboItem(this, ids26::kEnable1), m_Alarm.nEnable1);
+    kiv::setItemText(this, ids26::kValue0, QString::number(uint32_t(m_Alarm.nValue0)));
+    kiv::setItemText(this, ids26::kValue1, QString::number(uint32_t(m_Alarm.nValue1)));
+    kiv::setItemText(this, ids26::kUpperUpper, QString::number(uint32_t(m_Alarm.nUpperUpper)));
+    ShowDoButtons(m_Alarm.nAlarmMode, m_Alarm.nEnable0, m_Alarm.nEnable1);
+  } else {
+    ShowAlarmNotRead();
+  }
+  if (ledRead) {
+    m_nLedChannel = ledCounter;
+    kiv::setComboSelection(kiv::comboItem(this, ids26::kLedChannel), ledCounter);
+  } else {
+    Log(QStringLiteral("读取LED显示通道失败"));
+    kiv::setComboSelection(kiv::comboItem(this, ids26::kLedChannel), -1);
+  }
   for (int n = 0; n < kCounters; ++n) {
-    FillCounterPage(n);
+    if (read[n])
+      FillCounterPage(n);
+    else
+      ClearCounterPage(n);
     OnSignalModeChanged(n);
     OnWorkModeChanged(n);
   }
   SetTimer(oc::k3926LampTimer, oc::k3926LampMs);
+}
+
+// The alarm controls of a status not read: no mode, no enables, empty values, no outputs by hand.
+void CQMR3926::ShowAlarmNotRead() {
+  using namespace qmr3926;
+  ShowAlarmMode(0, SCounterStatus{});
+  for (int id : {ids26::kAlarmMode, ids26::kEnable0, ids26::kEnable1})
+    kiv::setComboSelection(kiv::comboItem(this, id), -1);
+  for (int id : {ids26::kValue0, ids26::kValue1, ids26::kUpperUpper}) kiv::setItemText(this, id, QString());
+  for (int k = 0; k < 2; ++k) kiv::enableItem(this, ids26::kDo[k], false);
 }
 
 // The counter's mode and filter records from its status record.

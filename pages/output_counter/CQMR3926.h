@@ -81,13 +81,18 @@ class CQMR3926 : public CBaseDlgClass, public kiv::TimerHost {
   QWidget* CreateLamps(QWidget* parent);
   void Connect();
 
-  void ShowFirstReads(const std::array<SCounterStatus, kCounters>& status, int32_t ledCounter);
+  void ShowFirstReads(const std::array<SCounterStatus, kCounters>& status, const std::array<bool, kCounters>& read,
+                      int32_t ledCounter, bool ledRead);
   void TakeRecords(int n);
+  // A counter page whose status was not read: no selection, empty edits (a submit is refused).
+  void ClearCounterPage(int n);
+  void ShowAlarmNotRead();
   void ShowAlarmMode(int mode, const SCounterStatus& status0);
   void ShowDoButtons(int mode, int enable0, int enable1);
   static Poll ReadPoll(const PollJob& job, kiv::WorkerCycle& cycle);
   void OnPoll(const Poll& poll);
   void ShowValue(int n, uint32_t value);
+  void ShowValueReadNow(int n);
   void AppendLogLine(int n, const QDateTime& time, uint32_t value);
   void CloseLog(int n);
   // Counter n's alarm state as polled: the lamps its alarm mode shows.

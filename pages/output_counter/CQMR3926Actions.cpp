@@ -46,8 +46,7 @@ void CQMR3926::OnBnClickedStartCounter(int n) {
     return;
   }
   StopPolling(n);
-  QMR8642K_GetCounterCurVal(Handle(), m_nAddress, &m_nCurrentValue[n], n);
-  ShowValue(n, m_nCurrentValue[n]);
+  ShowValueReadNow(n);
   start->setOn(false);
 }
 
@@ -73,8 +72,18 @@ void CQMR3926::StopPolling(int n) {
 
 void CQMR3926::OnBnClickedClearCounter(int n) {
   QMR8642K_ResetCounter(Handle(), m_nAddress, n);
-  QMR8642K_GetCounterCurVal(Handle(), m_nAddress, &m_nCurrentValue[n], n);
-  ShowValue(n, m_nCurrentValue[n]);
+  ShowValueReadNow(n);
+}
+
+// The count read after a stop or a clear; not read, it is logged and shown empty.
+void CQMR3926::ShowValueReadNow(int n) {
+  using namespace qmr3926_actions;
+  if (QMR8642K_GetCounterCurVal(Handle(), m_nAddress, &m_nCurrentValue[n], n)) {
+    ShowValue(n, m_nCurrentValue[n]);
+    return;
+  }
+  Log(QStringLiteral("读取计数器%1当前值失败").arg(n));
+  kiv::setItemText(this, ids26::kValue[n], QString());
 }
 
 // ---- text logs ----
@@ -115,8 +124,18 @@ void CQMR3926::OnCbnSelchangeAlarmMode() {
   const int mode = kiv::comboItem(this, ids26::kAlarmMode)->currentIndex();
   m_Alarm.nAlarmMode = mode;
   QMR8642K_SetCounterAlarmMode(Handle(), m_nAddress, mode);
-  for (int n = 0; n < kCounters; ++n) QMR8642K_GetCounterSts(Handle(), m_nAddress, &m_Status[n], n);
+  std::array<bool, kCounters> read{};
+  for (int n = 0; n < kCounters; ++n) {
+    read[n] = QMR8642K_GetCounterSts(Handle(), m_nAddress, &m_Status[n], n) != 0;
+    if (!read[n]) Log(QStringLiteral("读取计数器%1参数失败").arg(n));
+  }
   ShowAlarmMode(mode, m_Status[0]);
+  if (!read[0]) {  // the mode's controls, with nothing shown as read
+    for (int id : {ids26::kEnable0, ids26::kEnable1}) kiv::setComboSelection(kiv::comboItem(this, id), -1);
+    for (int id : {ids26::kValue0, ids26::kValue1, ids26::kUpperUpper}) kiv::setItemText(this, id, QString());
+    for (int k = 0; k < 2; ++k) kiv::enableItem(this, ids26::kDo[k], false);
+    return;
+  }
   ShowDoButtons(mode, m_Status[0].v[oc::cnt::kEnable0], m_Status[0].v[oc::cnt::kEnable1]);
 }
 
@@ -194,6 +213,16 @@ void CQMR3926::FillCounterPage(int n) {
   kiv::setItemText(p, ids26::kHighTrigger, QString::number(int64_t(f.nHighTrigger) * 100));  // mV
   kiv::setItemText(p, ids26::kLowTrigger, QString::number(int64_t(f.nLowTrigger) * 100));
   kiv::setCheck(p, ids26::kFilter, f.nFilterEnable ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+}
+
+void CQMR3926::ClearCounterPage(int n) {
+  using namespace qmr3926_actions;
+  QWidget* p = m_pCounterPage[n];
+  for (int id : {ids26::kWorkMode, ids26::kBuildTime, ids26::kSignalMode, ids26::kGateLevel})
+    kiv::setComboSelection(kiv::comboItem(p, id), -1);
+  for (int id : {ids26::kInitValue, ids26::kMaxValue, ids26::kHighWidth, ids26::kLowWidth, ids26::kHighTrigger, ids26::kLowTrigger})
+    kiv::setItemText(p, id, QString());
+  kiv::setCheck(p, ids26::kFilter, kiv::BST_UNCHECKED);
 }
 
 // The page's controls into the records; a value past its field is refused and nothing changes.

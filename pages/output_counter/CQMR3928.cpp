@@ -198,18 +198,19 @@ bool CQMR3928::OnInitDialog() {
 }
 
 // Worker thread: each channel's range, power-on, safe and output codes, then the slope, the
-// safe-communication time and the safe-output enables.
+// safe-communication time and the safe-output enables. A failed range read keeps 0 (no row), a
+// failed slope read -1 (no selection).
 CQMR3928::FirstRead CQMR3928::ReadFirst(const Job& job, kiv::WorkerCycle& cycle) {
   FirstRead read;
   const int32_t h = job.hDevice;
   for (int ch = 0; ch < kChannels && !cycle.stopping(); ++ch) {
     QMR8642K_GetOutPutRangeDA(h, job.address, &read.range[ch], ch);
-    QMR8642K_GetPowerOnValueDA(h, job.address, &read.powerOn[ch], ch);
-    QMR8642K_GetSafeValueDA(h, job.address, &read.safe[ch], ch);
-    QMR8642K_GetDeviceDAVal(h, job.address, &read.output[ch], ch);
+    read.powerOnRead[ch] = QMR8642K_GetPowerOnValueDA(h, job.address, &read.powerOn[ch], ch) != 0;
+    read.safeRead[ch] = QMR8642K_GetSafeValueDA(h, job.address, &read.safe[ch], ch) != 0;
+    read.outputRead[ch] = QMR8642K_GetDeviceDAVal(h, job.address, &read.output[ch], ch) != 0;
   }
   if (cycle.stopping()) return read;
-  QMR8642K_GetSlopeDA(h, job.address, &read.slope, 0);
+  if (!QMR8642K_GetSlopeDA(h, job.address, &read.slope, 0)) read.slope = -1;
   read.safeTimeRead = QMR8642K_GetDevSafeTime(h, job.address, &read.safeTime) != 0;
   int enables = 0;
   read.enablesRead = job.port->m_DO.GetDeviceSafeOutENDO(job.address, &enables) != 0;
@@ -225,9 +226,10 @@ void CQMR3928::OnFirstRead(const FirstRead& read) {
   m_nPowerOnCode = read.powerOn;
   m_nSafeCode = read.safe;
   m_nOutputCode = read.output;
-  for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch);
+  for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch, read.powerOnRead[ch], read.safeRead[ch], read.outputRead[ch]);
   m_nSlopeCode = read.slope;
   kiv::setComboSelection(kiv::comboItem(this, ids::kSlope), read.slope >= 0 && read.slope < 12 ? read.slope : -1);
+  if (read.slope < 0) Log(QStringLiteral("获取输出斜率失败"));
   if (read.safeTimeRead)
     kiv::setItemText(this, ids::kSafeTime, QString::number(read.safeTime));
   else
@@ -242,18 +244,22 @@ void CQMR3928::OnFirstRead(const FirstRead& read) {
   SetTimer(k3928InputTimer, k3928InputMs);
 }
 
-void CQMR3928::ShowChannel(int ch) {
+// A value not read is logged and shown empty (an output not read leaves the slider where it is).
+void CQMR3928::ShowChannel(int ch, bool powerOnRead, bool safeRead, bool outputRead) {
   using namespace qmr3928;
   kiv::setComboSelection(kiv::comboItem(this, ids::kRange[ch]), Row3928(m_nRangeCode[ch]));
   const S3928Range* r = Range3928(uint32_t(m_nRangeCode[ch]));
-  if (r) {
-    ApplyRange(ch);
+  if (r) ApplyRange(ch);
+  if (r && outputRead) {
     m_fOutputValue[ch] = float(ValueOf3928(*r, m_nOutputCode[ch]));
     MoveSlider(ch, int(std::trunc(double(m_fOutputValue[ch]) * kPositionScale + r->positionOffset)));
   }
-  SetValueText(ch, r ? kiv::ao::Fixed3(m_fOutputValue[ch]) : QString());  // still suppressed: not written
-  kiv::setItemText(this, ids::kPowerOnShown[ch], ValueText(ch, m_nPowerOnCode[ch]));
-  kiv::setItemText(this, ids::kSafeShown[ch], ValueText(ch, m_nSafeCode[ch]));
+  SetValueText(ch, r && outputRead ? kiv::ao::Fixed3(m_fOutputValue[ch]) : QString());  // still suppressed: not written
+  kiv::setItemText(this, ids::kPowerOnShown[ch], powerOnRead ? ValueText(ch, m_nPowerOnCode[ch]) : QString());
+  kiv::setItemText(this, ids::kSafeShown[ch], safeRead ? ValueText(ch, m_nSafeCode[ch]) : QString());
+  if (!outputRead) Log(QStringLiteral("获取%1通道输出值失败").arg(ch));
+  if (!powerOnRead) Log(QStringLiteral("获取%1通道上电值失败").arg(ch));
+  if (!safeRead) Log(QStringLiteral("获取%1通道安全值失败").arg(ch));
   m_bWriteSuppressed[ch] = false;
 }
 

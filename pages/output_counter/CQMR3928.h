@@ -58,6 +58,7 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   };
   struct FirstRead {
     Codes range{}, powerOn{}, safe{}, output{};
+    std::array<bool, kChannels> powerOnRead{}, safeRead{}, outputRead{};
     int32_t slope = 0, safeTime = 0;
     bool safeTimeRead = false, enablesRead = false, complete = false;
     Bytes enables{};
@@ -74,7 +75,7 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   static ReadBackRound ReadBack(const Job& job, kiv::WorkerCycle& cycle);
   static InputRound ReadInputs(const Job& job, kiv::WorkerCycle& cycle);
   void OnFirstRead(const FirstRead& read);
-  void ShowChannel(int ch);
+  void ShowChannel(int ch, bool powerOnRead, bool safeRead, bool outputRead);
   void OnReadBack(const ReadBackRound& round);
   void ShowInputLamps(const Bytes& states);
   void ShowSafeOutputEnable(const Bytes& enables);

@@ -35,16 +35,22 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
   }
   m_nRangeCode[ch] = int32_t(r.code);
   EnableWrites(ch, true);
-  QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &m_nOutputCode[ch], ch);
+  const bool outputRead = QMR8642K_GetDeviceDAVal(Handle(), m_nAddress, &m_nOutputCode[ch], ch) != 0;
   ApplyRange(ch);
-  m_fOutputValue[ch] = float(ValueOf3928(r, m_nOutputCode[ch]));
-  MoveSlider(ch, int(std::trunc(double(m_fOutputValue[ch]) * kPositionScale + r.positionOffset)));
   m_pPacer[ch]->cancel();
-  {
+  if (outputRead) {
+    m_fOutputValue[ch] = float(ValueOf3928(r, m_nOutputCode[ch]));
+    MoveSlider(ch, int(std::trunc(double(m_fOutputValue[ch]) * kPositionScale + r.positionOffset)));
+    {
+      const QSignalBlocker quiet(kiv::item(this, ids::kValue[ch]));
+      SetValueText(ch, kiv::ao::Fixed3(m_fOutputValue[ch]));
+    }
+    OnEnChangeOutputValue(ch);  // the output written back under the new range
+  } else {  // nothing written back from a value not read
+    Log(QStringLiteral("获取%1通道输出值失败").arg(ch));
     const QSignalBlocker quiet(kiv::item(this, ids::kValue[ch]));
-    SetValueText(ch, kiv::ao::Fixed3(m_fOutputValue[ch]));
+    SetValueText(ch, QString());
   }
-  OnEnChangeOutputValue(ch);  // the output written back under the new range
   if (!QMR8642K_GetPowerOnValueDA(Handle(), m_nAddress, &m_nPowerOnCode[ch], ch)) {
     Log(QStringLiteral("获取%1通道上电值失败").arg(ch));
     return;

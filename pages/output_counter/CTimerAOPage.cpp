@@ -160,21 +160,21 @@ bool CTimerAOPage::OnInitDialog() {
 }
 
 // Worker thread: the power-on and safe codes of every channel, then ranges and slopes, then the
-// watchdog status. Failed reads keep 0 (the range then has no row).
+// watchdog status. A failed range read keeps 0 (no row), a failed slope read -1 (no selection).
 CTimerAOPage::FirstRead CTimerAOPage::ReadFirst(const FirstReadJob& job, kiv::WorkerCycle& cycle) {
   using namespace timer_ao_page;
   FirstRead read;
   const int32_t h = job.hDevice;
   for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
-    QMR8642K_GetPowerOnValueDA(h, job.address, &read.powerOn[ch], ch);
-    QMR8642K_GetSafeValueDA(h, job.address, &read.safe[ch], ch);
+    read.powerOnRead[ch] = QMR8642K_GetPowerOnValueDA(h, job.address, &read.powerOn[ch], ch) != 0;
+    read.safeRead[ch] = QMR8642K_GetSafeValueDA(h, job.address, &read.safe[ch], ch) != 0;
   }
   for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
     if (job.rangeRead[size_t(ch)])
       QMR8642K_GetOutPutRangeDA(h, job.address, &read.range[ch], ch);
     else
       read.range[ch] = kFixedVoltageRange.code;
-    QMR8642K_GetSlopeDA(h, job.address, &read.slope[ch], ch);
+    if (!QMR8642K_GetSlopeDA(h, job.address, &read.slope[ch], ch)) read.slope[ch] = -1;
   }
   if (!cycle.stopping()) QMR8642K_GetWatchdogStatus(h, job.address, &read.status);
   read.complete = !cycle.stopping();
@@ -189,12 +189,34 @@ void CTimerAOPage::OnFirstRead(const FirstRead& read) {
   m_nRangeCode = read.range;
   m_nSlopeCode = read.slope;
   for (int ch = 0; ch < Channels(); ++ch) ShowChannel(ch, read.powerOn[ch], read.safe[ch]);
+  ClearNotRead(read);
   m_Watchdog.SetStatus(read.status);
   m_Watchdog.ShowDefaults();
   m_Watchdog.SetStatusText(QString::number(read.status));
   kiv::EndReading(this);
   for (int ch = 0; ch < Channels(); ++ch) EnableWrites(ch, Limits(ch).known);
   SetTimer(kReadBackTimer, kReadBackMs);
+}
+
+// Values not read are logged and left empty (a set button then refuses the empty edit).
+void CTimerAOPage::ClearNotRead(const FirstRead& read) {
+  using namespace timer_ao_page;
+  bool powerOnFailed = false, safeFailed = false, slopeFailed = false;
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const SAoChannelIds& ids = Ids(ch);
+    if (!read.powerOnRead[ch]) {
+      powerOnFailed = true;
+      for (int id : {ids.value, ids.powerOnShown, ids.powerOnSet}) kiv::setItemText(this, id, QString());
+    }
+    if (!read.safeRead[ch]) {
+      safeFailed = true;
+      for (int id : {ids.safeShown, ids.safeSet}) kiv::setItemText(this, id, QString());
+    }
+    slopeFailed = slopeFailed || read.slope[ch] < 0;
+  }
+  if (powerOnFailed) Log(QStringLiteral("读取上电值失败"));
+  if (safeFailed) Log(QStringLiteral("读取安全值失败"));
+  if (slopeFailed) Log(QStringLiteral("读取输出斜率失败"));
 }
 
 void CTimerAOPage::ShowChannel(int ch, int32_t powerOn, int32_t safe) {

@@ -57,6 +57,7 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   };
   struct FirstRead {
     Codes powerOn{}, safe{}, range{}, slope{};
+    std::array<bool, kiv::output_counter::kMaxAoChannels> powerOnRead{}, safeRead{};
     int32_t status = 0;
     bool complete = false;
   };
@@ -70,6 +71,7 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   static Codes ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle);
   void OnFirstRead(const FirstRead& read);
   void ShowChannel(int ch, int32_t powerOn, int32_t safe);
+  void ClearNotRead(const FirstRead& read);
   void OnReadBack(const Codes& codes);
 
   QWidget* CreateChannel(QWidget* parent, int ch);

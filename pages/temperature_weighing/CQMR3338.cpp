@@ -62,19 +62,14 @@ void CQMR3338::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
 
 // ---- start-up ----
 
-// Worker thread: the twelve ranges (not tested: a failed read leaves them 0) and the enables.
-kiv::FirstReadsShow CQMR3338::ReadRanges(int32_t h, int address, const STimerVariant*, int channels,
-                                         kiv::WorkerCycle&) {
-  std::array<int32_t, kChannels> codes{};
-  QMR8642K_AIGetRng(h, address, codes.data(), 0, channels - 1, 2);
+// Worker thread: the twelve ranges and the enables.
+kiv::FirstReadsShow CQMR3338::ReadRanges(int32_t h, int address, const STimerVariant* variant, int channels,
+                                         kiv::WorkerCycle& cycle) {
+  kiv::FirstReadsShow ranges = RereadRanges(h, address, variant, channels, cycle);
   std::array<uint8_t, kChannels> enables{};
   const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, channels - 1) != 0;
-  return [this, codes, enables, enablesOk] {
-    for (int ch = 0; ch < kChannels; ++ch) {
-      m_nRange[size_t(ch)] = codes[size_t(ch)];
-      kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(ch)]), RangeIndex(m_Model.table, codes[size_t(ch)]));
-      TakeRangeLimits(ch);
-    }
+  return [this, ranges, enables, enablesOk] {
+    ranges();
     // Unread enables: every box stays ticked, and the page counts every channel as enabled.
     if (enablesOk) {
       for (int ch = 0; ch < kChannels; ++ch) m_byEnable[size_t(ch)] = enables[size_t(ch)] ? 1 : 0;
@@ -82,6 +77,27 @@ kiv::FirstReadsShow CQMR3338::ReadRanges(int32_t h, int address, const STimerVar
       m_byEnable.fill(1);
     }
     ShowEnables();
+  };
+}
+
+// Worker thread: the twelve ranges in one read; unread, the combos keep no selection and the
+// channels no unit.
+kiv::FirstReadsShow CQMR3338::RereadRanges(int32_t h, int address, const STimerVariant*, int channels,
+                                           kiv::WorkerCycle&) {
+  std::array<int32_t, kChannels> codes{};
+  const bool ok = QMR8642K_AIGetRng(h, address, codes.data(), 0, channels - 1, 2) != 0;
+  return [this, codes, ok] {
+    for (int ch = 0; ch < kChannels; ++ch) {
+      QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(ch)]);
+      if (!ok) {
+        if (!RangeKnown(ch)) kiv::setComboSelection(combo, -1);
+        continue;
+      }
+      m_nRange[size_t(ch)] = codes[size_t(ch)];
+      MarkRangesRead(ch, 1, true);
+      kiv::setComboSelection(combo, RangeIndex(m_Model.table, codes[size_t(ch)]));
+      TakeRangeLimits(ch);
+    }
   };
 }
 

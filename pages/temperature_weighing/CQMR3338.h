@@ -45,6 +45,9 @@ class CQMR3338 : public CTimerAIPage {
   void BeforeTimerStarts() override;
   kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant, int channels,
                                  kiv::WorkerCycle& cycle) override;
+  kiv::FirstReadsShow RereadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant, int channels,
+                                   kiv::WorkerCycle& cycle) override;
+  void AfterRangesKnown() override { UpdateWaveRange(); }
   kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) override;
 
  private:

@@ -87,17 +87,17 @@ void CQMR3766::BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) {
 // ---- start-up ----
 
 // Worker thread, in the module's order: the identity (only its failure is noted), the test
-// parameters, each channel's range (not tested: what the read leaves is used) and the enables.
-kiv::FirstReadsShow CQMR3766::ReadRanges(int32_t h, int address, const STimerVariant*, int, kiv::WorkerCycle&) {
+// parameters, each channel's range and the enables.
+kiv::FirstReadsShow CQMR3766::ReadRanges(int32_t h, int address, const STimerVariant* variant, int channels,
+                                         kiv::WorkerCycle& cycle) {
   _QMR8642K_DEVICE_INFO info{};
   const bool infoOk = QMR8642K_GetDeviceInfo(h, address, &info) != 0;
   STestParams params{};
   const bool paramsOk = QMR8642K_GetTestPara(h, address, &params) != 0;
-  std::array<int32_t, kChannels> codes{};
-  for (int ch = 0; ch < kChannels; ++ch) QMR8642K_AMM_AD_GetInputRange(h, address, &codes[size_t(ch)], ch);
+  kiv::FirstReadsShow ranges = RereadRanges(h, address, variant, channels, cycle);
   std::array<uint8_t, kChannels> enables{};
   const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, kChannels - 1) != 0;
-  return [this, infoOk, params, paramsOk, codes, enables, enablesOk] {
+  return [this, infoOk, params, paramsOk, ranges, enables, enablesOk] {
     if (!infoOk) Log(QStringLiteral("获取设备信息失败，或将引起不可预计问题"));
     if (paramsOk) {
       m_TestParams = params;
@@ -105,9 +105,8 @@ kiv::FirstReadsShow CQMR3766::ReadRanges(int32_t h, int address, const STimerVar
     } else {
       Log(QStringLiteral("获取设备测试参数失败"));
     }
+    ranges();
     for (int ch = 0; ch < kChannels; ++ch) {
-      m_nRange[size_t(ch)] = codes[size_t(ch)];
-      kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(ch)]), RangeIndex(m_Model.table, codes[size_t(ch)]));
       // Unread enables: every box stays ticked, and the page counts every channel as enabled.
       m_byEnable[size_t(ch)] = !enablesOk || enables[size_t(ch)] ? 1 : 0;
       kiv::setCheck(this, q3766::kFirstCheck + ch, m_byEnable[size_t(ch)] ? kiv::BST_CHECKED : 0);
@@ -116,11 +115,35 @@ kiv::FirstReadsShow CQMR3766::ReadRanges(int32_t h, int address, const STimerVar
   };
 }
 
+// Worker thread: each channel's range; one not read leaves its combo without a selection.
+kiv::FirstReadsShow CQMR3766::RereadRanges(int32_t h, int address, const STimerVariant*, int, kiv::WorkerCycle&) {
+  std::array<int32_t, kChannels> codes{};
+  std::array<bool, kChannels> read{};
+  for (int ch = 0; ch < kChannels; ++ch)
+    read[size_t(ch)] = QMR8642K_AMM_AD_GetInputRange(h, address, &codes[size_t(ch)], ch) != 0;
+  return [this, codes, read] {
+    for (int ch = 0; ch < kChannels; ++ch) {
+      QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(ch)]);
+      if (!read[size_t(ch)]) {
+        if (!RangeKnown(ch)) kiv::setComboSelection(combo, -1);
+        continue;
+      }
+      m_nRange[size_t(ch)] = codes[size_t(ch)];
+      MarkRangesRead(ch, 1, true);
+      kiv::setComboSelection(combo, RangeIndex(m_Model.table, codes[size_t(ch)]));
+    }
+  };
+}
+
 // Worker thread: the safe time, last.
 kiv::FirstReadsShow CQMR3766::ReadSideBlocks(int32_t h, int address) {
   int32_t time = 0;
-  QMR8642K_GetDevSafeTime(h, address, &time);  // not tested: what it leaves is shown
-  return [this, time] {
+  const bool read = QMR8642K_GetDevSafeTime(h, address, &time) != 0;
+  return [this, time, read] {
+    if (!read) {  // the edit stays empty: no time to show or to set back
+      Log(QStringLiteral("读取安全通信时间失败"));
+      return;
+    }
     m_nSafeTime = time;
     kiv::ShowSafeTime(this, kiv::temperature_weighing::SafeTime3766(), time);
   };

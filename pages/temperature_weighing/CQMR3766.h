@@ -33,6 +33,8 @@ class CQMR3766 : public CTimerAIPage {
   bool TickReadsBreaks() const override;
   kiv::FirstReadsShow ReadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant, int channels,
                                  kiv::WorkerCycle& cycle) override;
+  kiv::FirstReadsShow RereadRanges(int32_t h, int address, const kiv::timer_ai::STimerVariant* variant, int channels,
+                                   kiv::WorkerCycle& cycle) override;
   kiv::FirstReadsShow ReadSideBlocks(int32_t h, int address) override;
 
  private:

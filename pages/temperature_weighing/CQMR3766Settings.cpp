@@ -33,9 +33,11 @@ void CQMR3766::OnCbnSelchangeRange(int nChannel) {
   const int32_t code = m_Model.table[size_t(sel)].code;
   if (QMR8642K_AMM_AD_SetInputRange(Handle(), m_nAddress, code, nChannel) != 0) {
     m_nRange[i] = code;
+    MarkRangesRead(nChannel, 1, true);
   } else {
     Log(QStringLiteral("修改输入量程失败"));
-    kiv::setComboSelection(combo, RangeIndex(m_Model.table, m_nRange[i]));  // the range the module keeps
+    // The range the module keeps (none while it was not read).
+    kiv::setComboSelection(combo, RangeKnown(nChannel) ? RangeIndex(m_Model.table, m_nRange[i]) : -1);
   }
 }
 
@@ -50,6 +52,7 @@ void CQMR3766::OnBnClickedFollowAI0Range() {
       continue;
     }
     m_nRange[size_t(ch)] = code;
+    MarkRangesRead(ch, 1, true);
     kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(ch)]), sel);
   }
 }

@@ -7,7 +7,9 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "tests/support/RecorderFile.h"
+#include "tests/support/ReplyFaults.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 
 #include <cstring>
@@ -195,6 +197,61 @@ TEST_F(Thermocouple, CopyButtonsGiveChannelZerosEnableAndRangeToAll) {
   for (int c = 0; c < 8; ++c) {
     EXPECT_EQ(kiv::isChecked(page, tc::kChecks[c]), kiv::BST_UNCHECKED) << c;
     EXPECT_EQ(Text(page, tc::kValues[c]), QStringLiteral(" ")) << c;
+  }
+}
+
+// Ranges not read at start-up: the page's row, no selection and no engineering value until a
+// reading reads them again (here after one whose range reads get no reply).
+TEST_F(Thermocouple, RangesNotReadShowNoValueUntilReadAgain) {
+  struct Case {
+    int address;
+    uint32_t code;
+    const char* row;
+    int channel;     // one without an open sensor
+    int rangeReads;  // a reading's reads of the ranges
+    bool paced;      // read by the page's worker at its own pace
+  };
+  const Case cases[] = {{kFw614, 0x3444, "读取输入量程失败", 3, 8, false},
+                        {kOneType, 0x3578, "读取输入类型失败", 0, 1, false},
+                        {kSixC, 0x3374C, "读取输入量程失败", 0, 6, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    SCOPED_TRACE(c.code);
+    ClearLog();
+    HoldRaw(c.address, c.channel, 30000);
+    const auto faults = [&](bool badCrc, int unanswered) {
+      kiv::test::SetReplyFaults(*m_bus, c.address, badCrc, unanswered);
+    };
+    faults(true, 0);
+    CThermocouplePage* page = Open(c.address, c.code);
+    ASSERT_NE(page, nullptr);
+    if (c.paced) page->show();  // a hidden paced page shows no readings
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), 1) << LogTexts().join('|').toStdString();
+    EXPECT_FALSE(page->RangeKnown(c.channel));
+    const bool shared = c.code == 0x3578;
+    QComboBox* range = kiv::comboItem(page, shared ? tc::kInputType : tc::kRanges[c.channel]);
+    EXPECT_EQ(kiv::comboSelection(range), -1);
+    faults(false, c.rangeReads);
+    const int before = page->ResultsShown();
+    StartManual(page);  // the paced page reads at once, then waits its interval
+    if (!c.paced) page->OnTimer(kAcquireTimer);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ResultsShown() > before; }));
+    EXPECT_EQ(page->RawCode(c.channel), 30000) << "the values were read";
+    EXPECT_FALSE(page->RangeKnown(c.channel));
+    EXPECT_EQ(Text(page, tc::kValues[c.channel]), QString());
+    if (c.paced) {
+      ASSERT_TRUE(kiv::test::click(page, tc::kStop));
+      kiv::setItemText(page, tc::kInterval, QStringLiteral("0"));
+      ASSERT_TRUE(kiv::test::click(page, tc::kStart));
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return page->RangeKnown(c.channel); }));
+    } else {
+      ASSERT_TRUE(Tick(page));
+    }
+    EXPECT_TRUE(page->RangeKnown(c.channel));
+    EXPECT_NE(kiv::comboSelection(range), -1);
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !Text(page, tc::kValues[c.channel]).isEmpty(); }));
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), 1);
+    ClosePage(page);
   }
 }
 

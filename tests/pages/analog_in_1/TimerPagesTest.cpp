@@ -3,6 +3,7 @@
 #include "pages/analog_in_1/CQMR3374.h"
 #include "pages/analog_in_1/CQMR3741.h"
 #include "tests/pages/analog_in_1/TimerAIFixture.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
@@ -185,6 +186,117 @@ TEST_F(TimerAI, CurrentPageConvertsEachChannelByItsOwnRange) {
     EXPECT_EQ(Value(addr::k3741, bAiRange, ch), uint32_t(channels[ch].range));
   }
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+
+class FailedTypeRead : public TimerAI {
+ protected:
+  void Faults(int address, bool badCrc, int unanswered = 0) {
+    kiv::test::SetReplyFaults(*m_bus, address, badCrc, unanswered);
+  }
+};
+
+TEST_F(FailedTypeRead, ChannelsShowNothingUntilTheTypeIsReadAgain) {
+  for (int ch = 0; ch < 6; ++ch) HoldRaw(addr::k3374, ch, 32768);
+  Faults(addr::k3374, true);
+  auto* page = MakePage<CTimerAIPage>(0x3374, addr::k3374);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取输入类型失败")});
+  EXPECT_EQ(LogModel(QStringLiteral("读取输入类型失败")), QStringLiteral("QMR-3374"));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1206)), -1);
+  EXPECT_FALSE(page->RangeKnown(0));
+
+  // The values come, the type read again at the tick does not: no value is converted.
+  Faults(addr::k3374, false, 1);
+  kiv::test::TempDir dir;
+  const QString path = dir.file("unknown.csv");
+  Record(page, path);
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(page->RawCode(0), 32768);
+  for (int id : {1210, 1211, 1212, 1213, 1214, 1015}) EXPECT_EQ(Text(page, id), QString()) << id;
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile("qmr3374_type_not_read.png")));
+  // Raw codes need no type.
+  ASSERT_TRUE(kiv::test::choose(page, 1209, 1));
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1210), QStringLiteral("32768"));
+  ASSERT_TRUE(kiv::test::choose(page, 1209, 0));
+  EXPECT_TRUE(page->RangeKnown(0)) << "the raw tick read the type";
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(page->InputType(), 32);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1206)), 0);
+  EXPECT_EQ(Text(page, 1210), QStringLiteral("200.01 ℃"));
+
+  const QStringList lines = FileLines(path);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[1].mid(20), Fields({"", "", "", "", "", ""}));
+  EXPECT_EQ(lines[2].mid(20), Fields({"32768", "32768", "32768", "32768", "32768", "32768"}));
+  EXPECT_EQ(lines[3].mid(20), Fields({"200.01 ℃", "200.01 ℃", "200.01 ℃", "200.01 ℃", "200.01 ℃", "200.01 ℃"}));
+  EXPECT_EQ(LogCount(QStringLiteral("读取输入类型失败")), 1) << "the reads at the ticks log nothing";
+}
+
+// Each page of the family whose ranges were not read: its row, no selection, no value until a
+// tick reads the ranges again (here after a first tick whose range reads get no reply).
+TEST_F(FailedTypeRead, EveryRangeKindOfTheFamily) {
+  struct Case {
+    uint32_t code;
+    int address;
+    const char* row;
+    int rangeReads;  // a tick's reads of the ranges
+  };
+  const Case cases[] = {{0x3956, addr::k3956, "读取输入类型失败", 1},
+                        {0x3741, addr::k3741, "读取输入量程失败", 4},
+                        {0x3289, addr::k3289, "读取输入量程失败", 8},
+                        {0x3636, addr::k3636, "读取输入类型失败", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    SCOPED_TRACE(c.code);
+    ClearLog();
+    HoldRaw(c.address, 0, 40000);
+    Faults(c.address, true);
+    auto* page = MakePage<CTimerAIPage>(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), 1) << LogTexts().join('|').toStdString();
+    const auto& model = page->ModelRow();
+    QComboBox* range = kiv::comboItem(page, model.rangeIds.empty() ? model.ids.inputType : model.rangeIds[0]);
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(kiv::comboSelection(range), -1);
+    const int valueId = model.valueIds.empty() ? model.ids.value : model.valueIds[0];
+    Faults(c.address, false, c.rangeReads);
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(page->RawCode(0), 40000);
+    EXPECT_EQ(Text(page, valueId), QString());
+    ASSERT_TRUE(Tick(page));
+    EXPECT_TRUE(page->RangesKnown());
+    EXPECT_NE(kiv::comboSelection(range), -1);
+    EXPECT_FALSE(Text(page, valueId).isEmpty());
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), 1);
+    ClosePage(page);
+  }
+}
+
+// A display module's limits are codes over its input type: without the type they show empty and
+// are not written; once it is read they show.
+TEST_F(FailedTypeRead, DisplayModuleLimitsWaitForTheType) {
+  SetValue(addr::k3636, bAiAlmValLow, 0, 0);
+  SetValue(addr::k3636, bAiAlmValHi, 0, 65535);
+  Faults(addr::k3636, false, 1);  // the type read only
+  auto* page = MakePage<CTimerAIPage>(0x3636, addr::k3636);
+  ASSERT_NE(page, nullptr);
+  namespace ids = kiv::timer_ai::ids;
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取输入类型失败")});
+  EXPECT_EQ(Text(page, ids::kLowLimit), QString());
+  EXPECT_EQ(Text(page, ids::kHighLimit), QString());
+  kiv::setItemText(page, ids::kLowLimit, QStringLiteral("1"));
+  kiv::setItemText(page, ids::kHighLimit, QStringLiteral("2"));
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetLimits));
+  EXPECT_EQ(LogCount(QStringLiteral("设置报警上下限值失败")), 1);
+  EXPECT_EQ(Value(addr::k3636, bAiAlmValHi, 0), 65535u) << "nothing written";
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, ids::kLowLimit), QStringLiteral("0.00 ℃"));
+  EXPECT_EQ(Text(page, ids::kHighLimit), QStringLiteral("1300.00 ℃"));
 }
 
 }  // namespace

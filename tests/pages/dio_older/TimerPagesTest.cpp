@@ -3,11 +3,15 @@
 #include "pages/dio_older/COlderDIDOPage.h"
 #include "pages/dio_older/COlderDOPage.h"
 #include "pages/dio_older/CQMR3170.h"
+#include "pages/dio_older/CQMR3647.h"
+#include "pages/dio_older/CQMR3958.h"
+#include "pages/base/ReadingState.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "tests/pages/dio_older/OlderDioFixture.h"
 #include "tests/support/Drive.h"
+#include "tests/support/FailWritesAt.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -246,6 +250,53 @@ TEST_F(TimerPages, CountersTakeTheirInitialValueAsEachModelDoes) {
 }
 
 // ---- outputs and watchdog of the combined pages ----
+
+// A mode not read shows no mode and no value; a count not read shows no count (timer and thread
+// pages alike).
+TEST_F(TimerPages, AModeOrCountNotReadIsLoggedAndShowsNothing) {
+  struct Case {
+    const char* name;
+    uint32_t code;
+    int address;
+    int block;  // the reads that fail
+    const char* row;
+    int selection;  // of channel 0's combo
+  };
+  const Case cases[] = {{"timer, mode", 0x3857, addr::k3857, bDiMode, "获取输入模式失败", -1},
+                        {"timer, count", 0x3163, addr::k3163, bDiCount, "获取计数值失败", kModeCountRising},
+                        {"thread, mode", 0x3958, addr::k3958, bDiMode, "获取输入模式失败", -1},
+                        {"thread, count", 0x3647, addr::k3647, bDiCount, "获取计数值失败", kModeCountRising}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearLog();
+    SetModes(c.address, {{1, 1}, {0, 0}});
+    WithModule(c.address, [&](sim::SimModule& m, sim::CallModule& call) {
+      call.value(bDiCount, 0) = 77;
+      m.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(c.block, 0), kBlockStride));
+      return 0;
+    });
+    QWidget* p = nullptr;
+    int modeCombo = 0, value = 0, mode0 = 0, mode1 = 0;
+    if (c.code == 0x3857 || c.code == 0x3163) {
+      auto* page = MakePage<COlderTimerDIPage>(c.code, c.address);
+      ASSERT_NE(page, nullptr);
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+      p = page, modeCombo = page->DiModel().modeComboIds[0], value = page->DiModel().valueIds[0];
+      mode0 = page->ModeCode(0), mode1 = page->ModeCode(1);
+    } else {
+      auto* page = MakePage<COlderThreadDIPage>(c.code, c.address);
+      ASSERT_NE(page, nullptr);
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(page); }));
+      p = page, modeCombo = page->DiModel().modeComboIds[0], value = page->DiModel().valueIds[0];
+      mode0 = page->ModeCode(0), mode1 = page->ModeCode(1);
+    }
+    EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), 1) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(kiv::comboItem(p, modeCombo)->currentIndex(), c.selection);
+    EXPECT_EQ(mode0, c.selection);
+    EXPECT_EQ(mode1, c.selection < 0 ? -1 : int(kModeInput)) << "not a plain input unless read as one";
+    EXPECT_EQ(Text(p, value), QString()) << "neither 0 nor a count";
+  }
+}
 
 class CombinedPages : public TimerPages {
  protected:

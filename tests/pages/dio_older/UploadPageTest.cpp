@@ -218,4 +218,16 @@ TEST_F(UploadPage, SafeTimeIsShownAndWritten) {
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置安全通信时间失败")});
 }
 
+// A safe time that could not be read is logged and not shown as a time.
+TEST_F(UploadPage, ASafeTimeNotReadIsLoggedAndLeftEmpty) {
+  SetScalar(addr::k3958, sSafeTime, 30);
+  WithModule(addr::k3958, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(scalarAddr(sSafeTime), 1));
+  });
+  P* p = Open();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !kiv::IsReading(p); }));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取安全通信时间失败")});
+  EXPECT_EQ(Text(p, P::kSafeTimeId), QString());
+}
+
 }  // namespace

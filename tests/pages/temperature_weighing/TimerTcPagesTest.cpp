@@ -5,7 +5,9 @@
 #include "pages/temperature_weighing/CQMR3338.h"
 #include "pages/temperature_weighing/CQMR3766.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
+#include "tests/support/ReplyFaults.h"
 
+#include <QComboBox>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -206,12 +208,14 @@ TEST_F(TimerTc, MixedInputPageClampsItsTestParametersAndFollowsAI0) {
 TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
   auto* ntc = Open<CQMR3338>(0x3338, kAddr3338 + kSilentTwin);
   ASSERT_NE(ntc, nullptr);
-  EXPECT_EQ(LogTexts(), (QStringList{"获取B值失败", "获取Rntc失败"}));
+  EXPECT_EQ(LogTexts(), (QStringList{"读取输入量程失败", "获取B值失败", "获取Rntc失败"}));
   for (int ch = 0; ch < 12; ++ch) EXPECT_TRUE(Checked(ntc, q3338::kFirstCheck + ch)) << ch;
   ClearLog();
   auto* mixed = Open<CQMR3766>(0x3766, kAddr3766 + kSilentTwin);
   ASSERT_NE(mixed, nullptr);
-  EXPECT_EQ(LogTexts(), (QStringList{"获取设备信息失败，或将引起不可预计问题", "获取设备测试参数失败"}));
+  EXPECT_EQ(LogTexts(), (QStringList{"获取设备信息失败，或将引起不可预计问题", "获取设备测试参数失败", "读取输入量程失败",
+                                     "读取安全通信时间失败"}));
+  EXPECT_EQ(kiv::itemText(mixed, q3766::kSafeTime), QString()) << "no time shown that was not read";
   StartManual(mixed);
   ASSERT_TRUE(Tick(mixed));
   EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！")), 1);
@@ -240,4 +244,42 @@ TEST_F(TimerTc, MixedInputPageReadsItsSettingsInOrder) {
   EXPECT_LT(ranges, enables);
   EXPECT_LT(enables, safeTime);
   ClosePage(page);
+}
+
+// Ranges not read at start-up: no selection and no value until a tick reads them again (here
+// after a first tick whose range reads get no reply).
+TEST_F(TimerTc, RangesNotReadShowNoValueUntilReadAgain) {
+  struct Case {
+    uint32_t code;
+    int address;
+    int rangeReads;  // a tick's reads of the ranges
+  };
+  for (const Case c : {Case{0x3338, kAddr3338, 1}, Case{0x3766, kAddr3766, 6}}) {
+    SCOPED_TRACE(c.code);
+    ClearLog();
+    SetValue(c.address, bAiRange, 0, 13);
+    HoldRaw(c.address, 0, 40000);
+    const auto faults = [&](bool badCrc, int unanswered) {
+      kiv::test::SetReplyFaults(*m_bus, c.address, badCrc, unanswered);
+    };
+    faults(true, 0);
+    auto* page = Open<CTimerAIPage>(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(LogCount(QStringLiteral("读取输入量程失败")), 1) << LogTexts().join('|').toStdString();
+    QComboBox* range = kiv::comboItem(page, page->ModelRow().rangeIds[0]);
+    EXPECT_EQ(kiv::comboSelection(range), -1);
+    const int value = page->ModelRow().valueIds[0];
+    faults(false, c.rangeReads);
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(page->RawCode(0), 40000);
+    EXPECT_EQ(kiv::itemText(page, value), QString());
+    ASSERT_TRUE(Tick(page));
+    EXPECT_TRUE(page->RangesKnown());
+    EXPECT_EQ(page->RangeCode(0), 13);
+    EXPECT_EQ(kiv::comboSelection(range), kiv::timer_ai::RangeIndex(page->ModelRow().table, 13));
+    EXPECT_FALSE(kiv::itemText(page, value).isEmpty());
+    EXPECT_EQ(LogCount(QStringLiteral("读取输入量程失败")), 1);
+    ClosePage(page);
+  }
 }

@@ -1,0 +1,163 @@
+// Output and counter pages whose reads fail: each failure is a row of the operation log, and the
+// value is shown empty (no selection), never a zero shown or written back as if read.
+#include "OutputPagesFixture.h"
+
+#include "pages/output_counter/CPropertyPage3926CNT.h"
+#include "sim/ModuleBehaviour.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace aotest {
+namespace {
+
+using namespace kiv::output_counter;
+using namespace qmrmap;
+namespace ids26 = kiv::output_counter::ids3926;
+namespace ids28 = kiv::output_counter::ids3928;
+
+// Reads starting in any of the listed register spans get an exception reply (one behaviour, so
+// spans added later join the ones before).
+class FailReadsIn : public sim::ModuleBehaviour {
+ public:
+  explicit FailReadsIn(std::shared_ptr<std::vector<std::pair<int, int>>> spans) : m_spans(std::move(spans)) {}
+  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
+    if (n < 4 || f[0] != m.identity.address) return;
+    const int start = (f[2] << 8) | f[3];
+    bool failed = false;
+    if (f[1] >= 1 && f[1] <= 4)
+      for (const auto& [first, count] : *m_spans) failed = failed || (start >= first && start < first + count);
+    m.faults.exception = failed ? 4 : 0;
+  }
+
+ private:
+  std::shared_ptr<std::vector<std::pair<int, int>>> m_spans;
+};
+
+class FailedReads : public OutputPages {
+ protected:
+  void FailSpan(int address, int first, int count) {
+    auto& spans = m_spans[address];
+    if (!spans) {
+      spans = std::make_shared<std::vector<std::pair<int, int>>>();
+      WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
+        m.attach(std::make_unique<FailReadsIn>(spans));
+        return 0;
+      });
+    }
+    WithModule(address, [&](sim::SimModule&, sim::CallModule&) {
+      spans->emplace_back(first, count);
+      return 0;
+    });
+  }
+  void FailBlocks(int address, std::initializer_list<int> blocks) {
+    for (int b : blocks) FailSpan(address, blockAddr(b, 0), kBlockStride);
+  }
+  std::map<int, std::shared_ptr<std::vector<std::pair<int, int>>>> m_spans;
+};
+
+TEST_F(FailedReads, OutputPagesShowNoStoredValueOrSlopeTheyCouldNotRead) {
+  struct Case {
+    const char* name;
+    int address;
+    std::function<QWidget*()> open;
+    QStringList rows;
+    std::vector<int> empty, noSelection, setButtons;
+  };
+  const SAoChannelIds& ao = kModel3357.ids[0];
+  const Case cases[] = {
+      {"QMR-3357", addr::k3357, [this] { return static_cast<QWidget*>(OpenTimerAO(k3357)); },
+       {QStringLiteral("读取上电值失败"), QStringLiteral("读取安全值失败"), QStringLiteral("读取输出斜率失败")},
+       {ao.value, ao.powerOnShown, ao.powerOnSet, ao.safeShown, ao.safeSet},
+       {ao.slope},
+       {ao.setPowerOn, ao.setSafe}},
+      {"QMR-3928", addr::k3928, [this] { return static_cast<QWidget*>(Open3928()); },
+       {QStringLiteral("获取0通道输出值失败"), QStringLiteral("获取0通道上电值失败"), QStringLiteral("获取0通道安全值失败"),
+        QStringLiteral("获取3通道安全值失败"), QStringLiteral("获取输出斜率失败")},
+       {ids28::kValue[0], ids28::kPowerOnShown[0], ids28::kSafeShown[0], ids28::kValue[3], ids28::kSafeShown[3]},
+       {ids28::kSlope},
+       {ids28::kSetPowerOn[0], ids28::kSetSafe[0]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearLog();
+    for (int b : {int(bAoValue), int(bAoPowerOn), int(bAoSafe)}) SetValue(c.address, b, 0, 1000);
+    FailBlocks(c.address, {bAoValue, bAoPowerOn, bAoSafe, bAoSlope});
+    QWidget* page = c.open();
+    ASSERT_NE(page, nullptr);
+    for (const QString& row : c.rows) EXPECT_EQ(LogCount(row), 1) << row.toStdString() << " in " << LogTexts().join('|').toStdString();
+    for (int id : c.empty) EXPECT_EQ(Text(page, id), QString()) << id;
+    for (int id : c.noSelection) EXPECT_EQ(kiv::comboItem(page, id)->currentIndex(), -1) << id;
+    SentFrames();
+    for (int id : c.setButtons) kiv::test::click(page, id);
+    EXPECT_EQ(Writes(), 0) << "nothing written back from a value not read";
+    m_boxes.clear();
+  }
+}
+
+// The output read after a range change fails: the value is left empty and nothing is written back.
+TEST_F(FailedReads, ARangeChangeWritesNoOutputItCouldNotRead) {
+  CQMR3928* page = Open3928();
+  ASSERT_NE(page, nullptr);
+  ClearLog();
+  FailBlocks(addr::k3928, {bAoValue});
+  SentFrames();
+  ASSERT_TRUE(kiv::test::choose(page, ids28::kRange[1], 0));
+  EXPECT_EQ(LogCount(QStringLiteral("获取1通道输出值失败")), 1) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(Text(page, ids28::kValue[1]), QString());
+  EXPECT_EQ(Writes(), 1) << "the range only";
+}
+
+TEST_F(FailedReads, TwoCounterPageShowsNoCounterRecordOrCountItCouldNotRead) {
+  FailSpan(addr::k3926, counterField(0, 0), 128);
+  FailSpan(addr::k3926, scalarAddr(sLedChannel), 2);
+  CQMR3926* page = Open3926();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("读取计数器0参数失败"), QStringLiteral("读取计数器1参数失败"),
+                                     QStringLiteral("读取LED显示通道失败")}));
+  for (int id : {ids26::kAlarmMode, ids26::kEnable0, ids26::kEnable1, ids26::kLedChannel})
+    EXPECT_EQ(kiv::comboItem(page, id)->currentIndex(), -1) << id;
+  for (int id : {ids26::kValue0, ids26::kValue1}) EXPECT_EQ(Text(page, id), QString()) << id;
+  for (int k = 0; k < 2; ++k) EXPECT_FALSE(kiv::isItemEnabled(page, ids26::kDo[k])) << k;
+  for (int n = 0; n < 2; ++n) {
+    QWidget* p = page->CounterPage(n);
+    for (int id : {ids26::kWorkMode, ids26::kSignalMode, ids26::kGateLevel})
+      EXPECT_EQ(kiv::comboItem(p, id)->currentIndex(), -1) << n << " " << id;
+    for (int id : {ids26::kInitValue, ids26::kMaxValue, ids26::kHighTrigger, ids26::kLowWidth})
+      EXPECT_EQ(Text(p, id), QString()) << n << " " << id;
+  }
+
+  // Nothing of the zeroed records goes back to the module.
+  SentFrames();
+  kiv::test::click(page->CounterPage(0), ids26::kApplyCounter[0]);
+  kiv::test::click(page, ids26::kApplyAlarm);
+  EXPECT_EQ(Writes(), 0);
+  m_boxes.clear();
+
+  // A new alarm mode is written; its enables and values, not read back, stay empty.
+  ClearLog();
+  ASSERT_TRUE(kiv::test::choose(page, ids26::kAlarmMode, 1));
+  EXPECT_EQ(LogCount(QStringLiteral("读取计数器0参数失败")), 1);
+  EXPECT_EQ(kiv::comboItem(page, ids26::kEnable0)->currentIndex(), -1);
+  EXPECT_EQ(Text(page, ids26::kUpperUpper), QString());
+
+  // A count not read after a clear is shown empty, not as the count before.
+  SetValue(addr::k3926, bCntValue, 0, 42);
+  page->OnTimer(k3926ValueTimer[0]);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->PollPending(k3926ValueTimer[0]); }));
+  ASSERT_EQ(Text(page, ids26::kValue[0]), "42");
+  ClearLog();
+  FailBlocks(addr::k3926, {bCntValue});
+  ASSERT_TRUE(kiv::test::click(page, ids26::kClear[0]));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取计数器0当前值失败")});
+  EXPECT_EQ(Text(page, ids26::kValue[0]), QString());
+}
+
+}  // namespace
+}  // namespace aotest
