@@ -54,7 +54,7 @@ void CRegisterMapMeterPage::CreateControls(unsigned) {
   }
   if (!environment.empty())
     side->addWidget(MakeValueGroup(outer, QString::fromUtf8(kEnvironmentGroupTitle), environment));
-  if (!residuals.empty()) side->addWidget(MakeValueGroup(outer, QString(), residuals));
+  if (!residuals.empty()) side->addWidget(MakeValueGroup(outer, QString::fromUtf8(m_model.residualGroup), residuals));
   side->addStretch(1);
   values->addLayout(side);
   values->addStretch(1);

@@ -239,7 +239,7 @@ const SRegisterMapModel kModel3885NT{
 
 const SRegisterMapModel kModel3783{
     .title = "QMR-3783(电量模块)", .settings = k3783Settings, .blockCount = 52, .safeOnPage = false,
-    .environment = MapEnvironment::None, .residuals = kLeakageOnly, .modeRegister = 0,
+    .environment = MapEnvironment::None, .residuals = kLeakageOnly, .residualGroup = "漏电流", .modeRegister = 0,
     .residualAfterFailedBlock = true, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualOnly, .alarms = nullptr,
     .sensors = false, .settingsAsBytes = true, .residualsAsBytes = true};
@@ -252,7 +252,7 @@ const SRegisterMapModel kModel3783A = [] {
 
 const SRegisterMapModel kModel3783T{
     .title = "QMR-3783T(电量模块)", .settings = k3783TSettings, .blockCount = 54, .safeOnPage = false,
-    .environment = MapEnvironment::InBlock, .residuals = kLeakageOnly, .modeRegister = 0,
+    .environment = MapEnvironment::InBlock, .residuals = kLeakageOnly, .residualGroup = "漏电流", .modeRegister = 0,
     .residualAfterFailedBlock = true, .temperature = {160.0, -40.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualThenEnvironment, .alarms = nullptr,
     .sensors = false, .settingsAsBytes = true, .residualsAsBytes = true};
