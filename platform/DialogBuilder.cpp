@@ -61,7 +61,7 @@ void watch(QWidget* w) {
   QObject::connect(w, &QObject::destroyed, [](QObject* o) { forget(o); });
 }
 
-bool isRoot(const QWidget* w) {
+bool isDialogRoot(const QWidget* w) {
   return qobject_cast<const QDialog*>(w) || index().roots.contains(w);
 }
 
@@ -69,7 +69,7 @@ bool isRoot(const QWidget* w) {
 bool reaches(const QWidget* dlg, const QWidget* w) {
   for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
     if (p == dlg) return true;
-    if (isRoot(p)) return false;
+    if (isDialogRoot(p)) return false;
   }
   return false;
 }
@@ -84,7 +84,7 @@ QWidget* findIn(QWidget* parent, int id) {
   }
   for (QObject* o : kids) {
     auto* w = qobject_cast<QWidget*>(o);
-    if (!w || isRoot(w)) continue;
+    if (!w || isDialogRoot(w)) continue;
     if (QWidget* found = findIn(w, id)) return found;
   }
   return nullptr;
@@ -110,10 +110,6 @@ void setControlId(QWidget* control, int id) {
 
 int controlId(const QWidget* control) {
   return control ? index().idOf.value(control, 0) : 0;
-}
-
-bool isDialogRoot(const QWidget* w) {
-  return w && isRoot(w);
 }
 
 void markDialogRoot(QWidget* w) {

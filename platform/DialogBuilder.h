@@ -39,8 +39,6 @@ int controlId(const QWidget* control);
 // Marks a child dialog (a sub-dialog on a tab, a row dialog): item() of its parent dialog does not
 // look inside it. QDialog windows are such roots by themselves.
 void markDialogRoot(QWidget* w);
-// Whether the widget is a dialog of its own (a QDialog or a marked child dialog).
-bool isDialogRoot(const QWidget* w);
 
 // The control with that number among the dialog's descendants (not inside child dialogs), or null.
 QWidget* item(QWidget* dlg, int id);

@@ -168,17 +168,34 @@ bool HasCaption(const QString& kind) {
   return kind == "button" || kind == "check" || kind == "radio" || kind == "group" || kind == "static";
 }
 
+// Whether item(page, ...) reaches the widget (it is not inside a child dialog of the page): asked
+// with a number of its own for the moment.
+bool Reaches(QWidget* page, QWidget* w) {
+  constexpr int kProbe = 0x7FFF0001;
+  const int id = kiv::controlId(w);
+  auto* button = qobject_cast<QPushButton*>(w);
+  const bool autoDefault = button && button->autoDefault();
+  kiv::setControlId(w, kProbe);
+  const bool reached = kiv::item(page, kProbe) == w;
+  kiv::setControlId(w, id);
+  if (button) button->setAutoDefault(autoDefault);
+  return reached;
+}
+
 // The page's own widgets: those not inside a child dialog of it (a tab's sub-dialog, a row dialog).
+// A widget is a child dialog when its own children are out of the page's reach.
 QList<QWidget*> OwnWidgets(QWidget* page) {
   QList<QWidget*> own;
   QList<QWidget*> open{page};
   while (!open.isEmpty()) {
     QWidget* w = open.takeLast();
-    for (QObject* o : w->children())
-      if (auto* c = qobject_cast<QWidget*>(o); c && !kiv::isDialogRoot(c)) {
-        own << c;
+    for (QObject* o : w->children()) {
+      auto* c = qobject_cast<QWidget*>(o);
+      if (!c) continue;
+      own << c;
+      if (QWidget* first = c->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly); first && Reaches(page, first))
         open << c;
-      }
+    }
   }
   return own;
 }
