@@ -324,6 +324,7 @@ TEST_F(PageForms, EveryPageHoldsTheControlsOfItsForm) {
     QWidget* page = ShowSettled(m.address, m.row->code);
     ASSERT_NE(page, nullptr);
     ShowEveryTab(page);
+    Settled();  // the reads a tab starts
     Compare(page, form->second, family, m.row->className, diffs);
     if (const QString shots = qEnvironmentVariable("KIV_FORM_SHOTS"); !shots.isEmpty())
       page->grab().save(shots + '/' + m.row->className + ".png");
