@@ -225,7 +225,8 @@ const SRegisterMapModel kModel3275NT{
 
 const SRegisterMapModel kModel3885N{
     .title = "QMR-3885N (电量模块)", .settings = k3885NSettings, .blockCount = 52, .safeOnPage = false,
-    .environment = MapEnvironment::None, .residuals = kByMode, .modeRegister = regmap::kResidualMode,
+    .environment = MapEnvironment::None, .residuals = kByMode, .residualGroup = "漏电流",
+    .modeRegister = regmap::kResidualMode,
     .residualAfterFailedBlock = false, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualOnly, .alarms = nullptr,
     .sensors = true, .harmonics = true, .unbalance = true, .settingsAsBytes = true};
