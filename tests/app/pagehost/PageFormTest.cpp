@@ -148,6 +148,9 @@ bool KindsAgree(const QString& expected, const QWidget* w) {
   // The platform's state picture stands for a bitmap static, a bitmap push button and a push-like
   // bitmap check box alike.
   if (qobject_cast<const kiv::StatePicture*>(w)) return expected == "button" || expected == "check" || expected == "static";
+  // A push-like check box is a checkable push button.
+  if (expected == "check")
+    if (auto* b = qobject_cast<const QPushButton*>(w)) return b->isCheckable();
   if (expected == "frame") return found == "group" || found == "panel";
   if (expected == "group") return found == "frame";
   if (expected == "static") return found == "image";
