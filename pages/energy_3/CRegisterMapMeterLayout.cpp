@@ -45,16 +45,18 @@ void CRegisterMapMeterPage::CreateControls(unsigned) {
   auto* totalCells = static_cast<QGridLayout*>(totals->layout());
   totalCells->addWidget(form::button(ids::kClearAll, QStringLiteral("清除所有电度值"), totals), totalCells->rowCount(), 0, 1, 2);
   side->addWidget(totals);
-  std::vector<SValueRow> environment, residuals;
+  std::vector<SValueRow> environment, neutral, leakage;
   for (MapExtra extra : m_model.extras) {
     if (extra == MapExtra::Temperature) environment.push_back({-1, "温度", ids::kTemperature, ids::kTemperatureLabel});
     if (extra == MapExtra::Humidity) environment.push_back({-1, "湿度", ids::kHumidity, ids::kHumidityLabel});
     if (extra == MapExtra::Residual)
-      for (const SResidualRow& r : m_model.residuals) residuals.push_back({-1, r.caption, r.valueId});
+      for (const SResidualRow& r : m_model.residuals)
+        (r.kind == Residual::Leakage ? leakage : neutral).push_back({-1, r.caption, r.valueId});
   }
   if (!environment.empty())
     side->addWidget(MakeValueGroup(outer, QString::fromUtf8(kEnvironmentGroupTitle), environment));
-  if (!residuals.empty()) side->addWidget(MakeValueGroup(outer, QString(), residuals));
+  if (!neutral.empty()) side->addWidget(MakeValueGroup(outer, QString(), neutral));
+  if (!leakage.empty()) side->addWidget(MakeValueGroup(outer, QString::fromUtf8(m_model.residualGroup), leakage));
   side->addStretch(1);
   values->addLayout(side);
   values->addStretch(1);

@@ -225,7 +225,8 @@ const SRegisterMapModel kModel3275NT{
 
 const SRegisterMapModel kModel3885N{
     .title = "QMR-3885N (电量模块)", .settings = k3885NSettings, .blockCount = 52, .safeOnPage = false,
-    .environment = MapEnvironment::None, .residuals = kByMode, .modeRegister = regmap::kResidualMode,
+    .environment = MapEnvironment::None, .residuals = kByMode, .residualGroup = "漏电流",
+    .modeRegister = regmap::kResidualMode,
     .residualAfterFailedBlock = false, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualOnly, .alarms = nullptr,
     .sensors = true, .harmonics = true, .unbalance = true, .settingsAsBytes = true};
@@ -239,7 +240,7 @@ const SRegisterMapModel kModel3885NT{
 
 const SRegisterMapModel kModel3783{
     .title = "QMR-3783(电量模块)", .settings = k3783Settings, .blockCount = 52, .safeOnPage = false,
-    .environment = MapEnvironment::None, .residuals = kLeakageOnly, .modeRegister = 0,
+    .environment = MapEnvironment::None, .residuals = kLeakageOnly, .residualGroup = "漏电流", .modeRegister = 0,
     .residualAfterFailedBlock = true, .temperature = {120.0, -40.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualOnly, .alarms = nullptr,
     .sensors = false, .settingsAsBytes = true, .residualsAsBytes = true};
@@ -252,7 +253,7 @@ const SRegisterMapModel kModel3783A = [] {
 
 const SRegisterMapModel kModel3783T{
     .title = "QMR-3783T(电量模块)", .settings = k3783TSettings, .blockCount = 54, .safeOnPage = false,
-    .environment = MapEnvironment::InBlock, .residuals = kLeakageOnly, .modeRegister = 0,
+    .environment = MapEnvironment::InBlock, .residuals = kLeakageOnly, .residualGroup = "漏电流", .modeRegister = 0,
     .residualAfterFailedBlock = true, .temperature = {160.0, -40.0}, .pauseAfterBlockMs = 0,
     .pauseAfterTemperatureMs = 0, .pauseAfterCycleMs = 1000, .extras = kResidualThenEnvironment, .alarms = nullptr,
     .sensors = false, .settingsAsBytes = true, .residualsAsBytes = true};

@@ -149,6 +149,7 @@ struct SRegisterMapModel {
   bool safeOnPage;                          // safe-communication time and mode on the page
   MapEnvironment environment;
   std::span<const SResidualRow> residuals;  // one per kind the meter can measure
+  const char* residualGroup = "";           // the leakage value's group box title (a neutral value's box is untitled)
   uint16_t modeRegister;                    // nonzero: the kind is read there (0 neutral, else leakage)
   bool residualAfterFailedBlock;            // the residual register is read after a failed block too
   STemperatureScale temperature;

@@ -83,6 +83,10 @@ class AllPagesHost : public kiv::test::SimulatedPort {
   // may pause between reads, and the line gone quiet).
   QWidget* ShowSettled(int address, uint32_t code) {
     CModuleGUIView::ShowModulePage(address, kCom, m_host, code);
+    return Settled();
+  }
+  // The page shown, once its exchanges are over (out of its reading state and the line quiet).
+  QWidget* Settled() {
     int quiet = 0;
     kiv::test::waitUntil([&] {
       quiet = SentFrames().empty() ? quiet + 1 : 0;
