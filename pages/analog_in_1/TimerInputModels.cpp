@@ -106,7 +106,7 @@ constexpr STimerIds kIds3362{.displayType = 1009, .interval = 1282, .start = 112
 
 const STimerAIModel kModel3362 = {
     .caption = "QMR-3362(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
-    .inputGroup = "AI 模拟量输入", .ids = timer_input_models::kIds3362,
+    .inputGroup = "", .ids = timer_input_models::kIds3362,
     .checkIds = std::span<const int>(timer_input_models::kChecks16, 12), .checkText = "通道%1",
     .valueIds = std::span<const int>(timer_input_models::kValues16, 12), .rangeIds = timer_input_models::kRanges1326,
     .rangeKind = RangeKind::PerChannel, .table = kElectricalRanges, .oddTable = {}, .inputTypeLabel = "",
@@ -117,7 +117,7 @@ const STimerAIModel kModel3362 = {
 
 const STimerAIModel kModel3204 = {
     .caption = "QMR-3204F(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
-    .inputGroup = "AI 模拟量输入",
+    .inputGroup = "",
     .ids = {.inputType = 1325, .displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127},
     .checkIds = std::span<const int>(timer_input_models::kChecks16, 12), .checkText = "通道%1",
     .valueIds = std::span<const int>(timer_input_models::kValues16, 12), .rangeIds = {}, .rangeKind = RangeKind::Common,
@@ -130,7 +130,7 @@ const STimerAIModel kModel3204 = {
 
 const STimerAIModel kModel3104 = {
     .caption = "QMR-3104(16路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
-    .inputGroup = "AI 模拟量输入",
+    .inputGroup = "",
     .ids = {.inputType = 1325, .displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127,
             .saveInterval = 1283},
     .checkIds = timer_input_models::kChecks16, .checkText = "通道%1", .valueIds = timer_input_models::kValues16,
@@ -142,7 +142,7 @@ const STimerAIModel kModel3104 = {
 
 const STimerAIModel kModel3289 = {
     .caption = "QMR-3289(8路模拟量输入)", .captionId = ids::kCaption, .shownCaption = nullptr,
-    .inputGroup = "AI 模拟量输入",
+    .inputGroup = "",
     .ids = {.displayType = 1009, .interval = 1282, .start = 1125, .stop = 1127, .follow = 1352, .grounding = 1010,
             .waveFrame = 2190, .setGrounding = 1353},
     .checkIds = std::span<const int>(timer_input_models::kChecks16, 8), .checkText = "AI%1",

@@ -120,7 +120,8 @@ void CPowerModulePage::BuildChannels(QWidget* parent, QGridLayout* grid) {
 
 void CPowerModulePage::BuildControls(QWidget* parent, QGridLayout* grid) {
   auto* waveSource = kiv::makeControl<QComboBox>(powerids::kWaveSource, parent);
-  auto* copy = form::button(powerids::kCopyEnable, QStringLiteral("↓"), parent);
+  auto* copy = form::button(powerids::kCopyEnable, QString(), parent);
+  copy->setIcon(kiv::standardIcon(QStyle::SP_ArrowDown));
   copy->setToolTip(QStringLiteral("采样使能向下复制"));
   auto* interval = new QWidget(parent);
   auto* intervalLine = new QHBoxLayout(interval);
