@@ -75,9 +75,11 @@ class TreeTest : public ::testing::Test {
     m_doc.reset();
   }
 
-  // Bus file text with the given modules; pacing makes the bus answer at the speed of the line.
+  // Bus file text with the given modules; pacing makes the bus answer at the speed of the line. No
+  // modules: a line on which nobody answers (a bus file needs a module, so one that stays silent).
   static QString Bus(std::initializer_list<SimModuleSpec> modules, bool pacing = false, int baud = 9600) {
     QString text = QStringLiteral("[Line]\nBaud=%1\nPacing=%2\n").arg(baud).arg(pacing ? 1 : 0);
+    if (modules.size() == 0) text += QStringLiteral("[Nobody]\nAddress=247\nDeviceType=0x3425\nSilent=1\n");
     for (const auto& m : modules) {
       text += QStringLiteral("[M%1]\nAddress=%1\nDeviceType=%2\nSuffix=%3\n%4\n")
                   .arg(m.address)
