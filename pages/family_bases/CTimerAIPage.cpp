@@ -344,7 +344,9 @@ void CTimerAIPage::OnBnClickedStart() {
   m_bAcquiring = true;
   ++m_nRun;
   SetAcquiringControls(true);
-  GiveStartHeader(ChannelsHeader());
+  // A header naming units waits until the codes giving them are read; no row is written before it.
+  m_bHeaderWaits = HeaderNamesUnits() && !RangesKnown();
+  if (!m_bHeaderWaits) GiveStartHeader(ChannelsHeader());
   BeforeTimerStarts();
   SetTimer(kAcquireTimer, unsigned(m_nInterval));
 }
@@ -416,7 +418,11 @@ void CTimerAIPage::ShowResult(const Result& result) {
     QString row = PadCsvField(RowTime(m_Model.rowTime, QDateTime::currentDateTime()));
     ShowChannels(result, row);
     AfterValuesShown();
-    if (m_pRecorder) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
+    if (m_bHeaderWaits && RangesKnown()) {
+      m_bHeaderWaits = false;
+      GiveStartHeader(ChannelsHeader());
+    }
+    if (m_pRecorder && !m_bHeaderWaits) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
   } else if (m_Model.logReadFailure) {
     SendOperationLog(m_Model.readFailure ? Utf8(m_Model.readFailure) : QStringLiteral("读取AD模拟量输入值失败！"));
   }
