@@ -101,13 +101,22 @@ void CDisplayModulePage::BuildAmbientBlock(QGroupBox* outer, QVBoxLayout* column
 
 // Worker thread: the limits and output level (models with alarms), then the LED display mode.
 kiv::FirstReadsShow CDisplayModulePage::ReadSideBlocks(int32_t h, int address) {
+  using namespace display_module_page;
   std::optional<SLimitReading> limits;
   if (Display().alarms) limits = FetchLimits(h, address);
   int32_t mode = 0;
-  if (Display().readLedMode) QMR8642K_GetDLedMode(h, address, &mode);  // the result is not tested
-  return [this, limits, mode] {
+  const bool modeRead = !Display().readLedMode || QMR8642K_GetDLedMode(h, address, &mode);
+  return [this, limits, mode, modeRead] {
     if (limits) ShowAlarmSettings(*limits);
-    InitLedMode(mode);
+    if (modeRead) {
+      InitLedMode(mode);
+      return;
+    }
+    // Not read: no mode selected and the value controls off until the user chooses one.
+    Log(QStringLiteral("读取LED显示模式失败"));
+    if (Display().ledValue == LedValue::Never) kiv::setItemText(this, ids::kLedValue, kLedValueHint);
+    kiv::setComboSelection(kiv::comboItem(this, ids::kLedMode), -1);
+    EnableLedValue(false);
   };
 }
 

@@ -251,12 +251,9 @@ void CThermocouplePage::OnBnClickedStart() {
   using namespace thermocouple_page;
   m_nInterval = TakeInterval(tc::kInterval, m_Model.interval, m_nInterval);
   StoreEnables();
-  QString header = PadCsvField(QStringLiteral("Time"));
-  for (int c = 0; c < Channels(); ++c)
-    if (m_bEnable[size_t(c)])
-      header += PadCsvField(m_Model.headerUnits ? QStringLiteral("AI%1(%2)").arg(c).arg(HeaderUnit(c))
-                                                : QStringLiteral("AI%1").arg(c));
-  m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
+  // A header naming units waits until the codes giving them are read; no row is written before it.
+  m_bHeaderWaits = m_Model.headerUnits && !UnitsKnown();
+  if (!m_bHeaderWaits) GiveHeader();
   if (m_pWaveForm) m_pWaveForm->ClearData();
   SetAcquiringControls(true);
   m_bAcquiring = true;
@@ -268,6 +265,21 @@ void CThermocouplePage::OnBnClickedStart() {
   } else {
     SetTimer(kAcquireTimer, unsigned(m_nInterval));
   }
+}
+
+void CThermocouplePage::GiveHeader() {
+  QString header = PadCsvField(QStringLiteral("Time"));
+  for (int c = 0; c < Channels(); ++c)
+    if (m_bEnable[size_t(c)])
+      header += PadCsvField(m_Model.headerUnits ? QStringLiteral("AI%1(%2)").arg(c).arg(HeaderUnit(c))
+                                                : QStringLiteral("AI%1").arg(c));
+  m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
+}
+
+bool CThermocouplePage::UnitsKnown() const {
+  for (int c = 0; c < Channels(); ++c)
+    if (m_bEnable[size_t(c)] && !RangeKnown(c)) return false;
+  return true;
 }
 
 // The unit kept for the channel, or that of its code now (a code whose write failed included).
@@ -352,7 +364,11 @@ void CThermocouplePage::TakeTick(const Tick& r) {
       ShowTexts();
       if (m_pWaveForm) m_pWaveForm->AddSamplesAndDraw(m_fValue.data(), m_nRaw.data());
     }
-    if (recording) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
+    if (m_bHeaderWaits && UnitsKnown()) {
+      m_bHeaderWaits = false;
+      GiveHeader();
+    }
+    if (recording && !m_bHeaderWaits) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
   } else if (!Paced() && m_Model.readFailure) {
     Log(QString::fromUtf8(m_Model.readFailure));  // one entry per tick
   }

@@ -156,6 +156,10 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   int Channels() const;
   QString TitleText() const;
   QString HeaderUnit(int nChannel) const;
+  void GiveHeader();
+  // Every enabled channel's code is read (so its unit is).
+  bool UnitsKnown() const;
+  bool m_bHeaderWaits = false;  // recording started with codes not read: header and rows wait
   bool HasCopyButton(int id) const;
   void FillRanges(QComboBox* combo) const;
   void ConnectControls();

@@ -61,11 +61,11 @@ SPowerParams ReadPowerParams(const SPowerJob& j, kiv::WorkerCycle& cycle) {
   return p;
 }
 
-// Worker thread: the 21 codes (their result is not told), then the 14 energies.
+// Worker thread: the 21 codes, then the 14 energies; either failing fails the reading.
 SPowerReading ReadPowerValues(const SPowerJob& j, kiv::WorkerCycle&) {
   SPowerReading r;
-  QMR8642K_AIGetVal(j.handle, j.address, r.codes.data(), 0, kMeasurements - 1, 2);
-  r.ok = QMR8642K_AIGetVal_Addr(j.handle, j.address, kFirstEnergyReg, r.energies.data(), kEnergies, 4) != 0;
+  r.ok = QMR8642K_AIGetVal(j.handle, j.address, r.codes.data(), 0, kMeasurements - 1, 2) != 0 &&
+         QMR8642K_AIGetVal_Addr(j.handle, j.address, kFirstEnergyReg, r.energies.data(), kEnergies, 4) != 0;
   return r;
 }
 
@@ -280,7 +280,7 @@ void CPowerModulePage::OnBnClickedStop() {
   SetControlState(kStopped);
 }
 
-// A failed energy read ends the reading until polling is started again (no retries that flood
+// A failed read (codes or energies) ends the reading until polling is started again (no retries that flood
 // the bus); the controls stay as polling left them.
 void CPowerModulePage::OnReading(const SPowerReading& r) {
   if (m_bReadFailed) return;

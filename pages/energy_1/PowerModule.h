@@ -76,7 +76,7 @@ struct SPowerJob {
   int address = 0;
 };
 struct SPowerReading {
-  bool ok = false;  // the energies' read (the codes' result is not told)
+  bool ok = false;  // the codes' and the energies' reads
   std::array<int32_t, kMeasurements> codes{};
   std::array<int32_t, kEnergies> energies{};
 };

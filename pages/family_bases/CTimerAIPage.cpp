@@ -71,6 +71,7 @@ int CTimerAIPage::RowChannels() const { return std::clamp(Row()->channels.ai, 1,
 
 bool CTimerAIPage::RangeKnown(int nChannel) const {
   using namespace timer_ai_page;
+  if (!m_bIdentityKnown) return false;  // the variant's scale is not known either
   if (m_nVoltageCode && nChannel >= kFirstVoltageChannel) return true;
   return nChannel >= 0 && nChannel < kMaxChannels && m_bRangeRead[size_t(nChannel)];
 }
@@ -134,11 +135,8 @@ bool CTimerAIPage::OnInitDialog() {
 kiv::FirstReadsShow CTimerAIPage::ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle) {
   using namespace timer_ai_page;
   uint16_t suffix = 0;
-  const auto identity = [&] {
-    _QMR8642K_DEVICE_INFO info{};
-    QMR8642K_GetDeviceInfo(h, address, &info);  // not tested: a zero record is no listed suffix
-    suffix = uint16_t(info.nModelSuffix);
-  };
+  bool identityRead = true;
+  const auto identity = [&] { identityRead = ReadSuffix(h, address, suffix); };
   const bool variants = !m_Model.variants.empty();
   if (variants && !m_Model.identityAfterRanges) identity();
   const STimerVariant* v = VariantOf(suffix);
@@ -151,7 +149,19 @@ kiv::FirstReadsShow CTimerAIPage::ReadStartUp(int32_t h, int address, int channe
     QMR8642K_GetDeviceInfo(h, address, &info);  // the record is not used
   }
   kiv::FirstReadsShow sideBlocks = ReadSideBlocks(h, address);
-  return [this, suffix, ranges, sideBlocks] { ShowStartUp(suffix, ranges, sideBlocks); };
+  return [this, suffix, ranges, sideBlocks, identityRead] {
+    if (!identityRead) Log(QStringLiteral("获取设备信息失败"));
+    ShowStartUp(suffix, ranges, sideBlocks);
+    m_bIdentityKnown = identityRead;
+  };
+}
+
+// The module's suffix; a record not read names no variant.
+bool CTimerAIPage::ReadSuffix(int32_t h, int address, uint16_t& suffix) {
+  _QMR8642K_DEVICE_INFO info{};
+  const bool read = QMR8642K_GetDeviceInfo(h, address, &info) != 0;
+  suffix = read ? uint16_t(info.nModelSuffix) : 0;
+  return read;
 }
 
 void CTimerAIPage::ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& ranges,
@@ -340,7 +350,9 @@ void CTimerAIPage::OnBnClickedStart() {
   m_bAcquiring = true;
   ++m_nRun;
   SetAcquiringControls(true);
-  GiveStartHeader(ChannelsHeader());
+  // A header naming units waits until the codes giving them are read; no row is written before it.
+  m_bHeaderWaits = HeaderNamesUnits() && !RangesKnown();
+  if (!m_bHeaderWaits) GiveStartHeader(ChannelsHeader());
   BeforeTimerStarts();
   SetTimer(kAcquireTimer, unsigned(m_nInterval));
 }
@@ -377,8 +389,19 @@ void CTimerAIPage::OnTimer(unsigned) {
     const int32_t h = Handle();
     const int address = m_nAddress;
     const int channels = m_nChannelCount;
-    snapshot.rereadRanges = [this, h, address, variant = m_pVariant, channels](kiv::WorkerCycle& cycle) {
-      return RereadRanges(h, address, variant, channels, cycle);
+    snapshot.rereadRanges = [this, h, address, variant = m_pVariant, channels,
+                             identity = m_bIdentityKnown](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
+      if (identity) return RereadRanges(h, address, variant, channels, cycle);
+      uint16_t suffix = 0;
+      if (!ReadSuffix(h, address, suffix)) return {};
+      const kiv::timer_ai::STimerVariant* v = VariantOf(suffix);
+      const int count = v && v->channels ? v->channels : v ? RowChannels() : channels;
+      kiv::FirstReadsShow ranges = RereadRanges(h, address, v, count, cycle);
+      return [this, suffix, ranges] {
+        ApplyVariant(suffix);
+        m_bIdentityKnown = true;
+        if (ranges) ranges();
+      };
     };
   }
   // A read of the previous run still on its way: this tick is skipped.
@@ -401,7 +424,11 @@ void CTimerAIPage::ShowResult(const Result& result) {
     QString row = PadCsvField(RowTime(m_Model.rowTime, QDateTime::currentDateTime()));
     ShowChannels(result, row);
     AfterValuesShown();
-    if (m_pRecorder) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
+    if (m_bHeaderWaits && RangesKnown()) {
+      m_bHeaderWaits = false;
+      GiveStartHeader(ChannelsHeader());
+    }
+    if (m_pRecorder && !m_bHeaderWaits) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
   } else if (m_Model.logReadFailure) {
     SendOperationLog(m_Model.readFailure ? Utf8(m_Model.readFailure) : QStringLiteral("读取AD模拟量输入值失败！"));
   }

@@ -107,6 +107,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   virtual float FormatChannelValue(int nChannel, int32_t nRaw, QString& text);
   // The CSV header field of a checked channel.
   virtual QString ChannelHeaderField(int nChannel) const;
+  // True when the header's fields carry the units of the channels' codes.
+  virtual bool HeaderNamesUnits() const { return false; }
   // After every channel of a good read is shown, before its CSV row is written.
   virtual void AfterValuesShown() {}
   // A range combo's table (per-channel pages).
@@ -199,6 +201,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   int32_t m_nInputType = 0;  // common pages: the range code of every channel
   std::array<int32_t, kiv::timer_ai::kMaxChannels> m_nRange{};  // per-channel pages
   std::array<bool, kiv::timer_ai::kMaxChannels> m_bRangeRead{};  // the channel's code was read or set
+  bool m_bHeaderWaits = false;  // recording started with codes not read: header and rows wait
+  bool m_bIdentityKnown = true;  // false: the suffix (and so the variant) was not read
   std::array<int32_t, kiv::timer_ai::kMaxChannels> m_nRaw{};
   std::array<float, kiv::timer_ai::kMaxChannels> m_fValue{};
   int m_nDisplayType = 0;
@@ -227,6 +231,7 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   int RowChannels() const;
   kiv::FirstReadsShow ReadStartUp(int32_t h, int address, int channels, kiv::WorkerCycle& cycle);
   const kiv::timer_ai::STimerVariant* VariantOf(uint16_t suffix) const;
+  static bool ReadSuffix(int32_t h, int address, uint16_t& suffix);
   void ShowStartUp(uint16_t suffix, const kiv::FirstReadsShow& ranges, const kiv::FirstReadsShow& sideBlocks);
   void ApplyVariant(uint16_t suffix);
   void ShowChannelCount();

@@ -38,6 +38,7 @@ class CQMR3338 : public CTimerAIPage {
   void CreateControls(unsigned nIDTemplate) override;
   float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
   QString ChannelHeaderField(int nChannel) const override;
+  bool HeaderNamesUnits() const override { return true; }
   QString ChannelRowField(int nChannel, const QString& text) const override;
   void AfterValuesShown() override;
   void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;

@@ -210,10 +210,11 @@ TEST_F(Thermocouple, RangesNotReadShowNoValueUntilReadAgain) {
     int channel;     // one without an open sensor
     int rangeReads;  // a reading's reads of the ranges
     bool paced;      // read by the page's worker at its own pace
+    bool unitHeader;  // the header names units: it waits for the codes, no row before it
   };
-  const Case cases[] = {{kFw614, 0x3444, "读取输入量程失败", 3, 8, false},
-                        {kOneType, 0x3578, "读取输入类型失败", 0, 1, false},
-                        {kSixC, 0x3374C, "读取输入量程失败", 0, 6, true}};
+  const Case cases[] = {{kFw614, 0x3444, "读取输入量程失败", 3, 8, false, true},
+                        {kOneType, 0x3578, "读取输入类型失败", 0, 1, false, false},
+                        {kSixC, 0x3374C, "读取输入量程失败", 0, 6, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     SCOPED_TRACE(c.code);
@@ -232,6 +233,9 @@ TEST_F(Thermocouple, RangesNotReadShowNoValueUntilReadAgain) {
     QComboBox* range = kiv::comboItem(page, shared ? tc::kInputType : tc::kRanges[c.channel]);
     EXPECT_EQ(kiv::comboSelection(range), -1);
     faults(false, c.rangeReads);
+    kiv::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("unknown.csv"));
+    if (!c.paced) kiv::test::RecordTo(page->Recorder(), m_boxes, path);
     const int before = page->ResultsShown();
     StartManual(page);  // the paced page reads at once, then waits its interval
     if (!c.paced) page->OnTimer(kAcquireTimer);
@@ -251,6 +255,12 @@ TEST_F(Thermocouple, RangesNotReadShowNoValueUntilReadAgain) {
     EXPECT_NE(kiv::comboSelection(range), -1);
     EXPECT_TRUE(kiv::test::waitUntil([&] { return !Text(page, tc::kValues[c.channel]).isEmpty(); }));
     EXPECT_EQ(LogCount(QString::fromUtf8(c.row)), 1);
+    if (!c.paced) {
+      const QStringList lines = kiv::test::RecordedLines(path);
+      ASSERT_EQ(lines.size(), c.unitHeader ? 2 : 3) << lines.join('|').toStdString();
+      EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Time"))) << lines[0].toStdString();
+      EXPECT_FALSE(lines[0].contains(QStringLiteral("()"))) << lines[0].toStdString();
+    }
     ClosePage(page);
   }
 }

@@ -242,11 +242,11 @@ TEST_F(FailedTypeRead, EveryRangeKindOfTheFamily) {
     uint32_t code;
     int address;
     const char* row;
-    int rangeReads;  // a tick's reads of the ranges
+    int rangeReads;  // a tick's first reads (of the ranges, or of the identity they depend on)
   };
   const Case cases[] = {{0x3956, addr::k3956, "读取输入类型失败", 1},
                         {0x3741, addr::k3741, "读取输入量程失败", 4},
-                        {0x3289, addr::k3289, "读取输入量程失败", 8},
+                        {0x3289, addr::k3289, "读取输入量程失败", 1},  // its identity, read first
                         {0x3636, addr::k3636, "读取输入类型失败", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -278,6 +278,20 @@ TEST_F(FailedTypeRead, EveryRangeKindOfTheFamily) {
 
 // A display module's limits are codes over its input type: without the type they show empty and
 // are not written; once it is read they show.
+TEST_F(FailedTypeRead, ALedModeNotReadSelectsNoModeAndKeepsTheValueOff) {
+  auto spans = kiv::test::FailedReadSpans(*m_bus, addr::k3636);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(scalarAddr(sDLedMode), 2);
+  }
+  auto* page = MakePage<CTimerAIPage>(0x3636, addr::k3636);
+  ASSERT_NE(page, nullptr);
+  namespace ids = kiv::timer_ai::ids;
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("读取LED显示模式失败")});
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kLedMode)), -1);
+  EXPECT_FALSE(kiv::isItemEnabled(page, ids::kSetLedValue));
+}
+
 TEST_F(FailedTypeRead, DisplayModuleLimitsWaitForTheType) {
   SetValue(addr::k3636, bAiAlmValLow, 0, 0);
   SetValue(addr::k3636, bAiAlmValHi, 0, 65535);

@@ -7,8 +7,10 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CWaveWnd.h"
 #include "platform/StatePicture.h"
+#include "protocol/SystemRegisters.h"
 #include "tests/pages/analog_in_1/TimerAIFixture.h"
 #include "tests/support/FailWritesAt.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -393,6 +395,29 @@ TEST_F(Variants, GroundingPageConvertsByItsOwnScale) {
     EXPECT_EQ(Split(FileLines(path).value(1)).value(1), QString::fromUtf8(c.field)) << "no unit in the file";
     ClosePage(page);
   }
+}
+
+// The suffix not read: no variant is assumed (its scale differs), values stay empty until a tick
+// reads the identity.
+TEST_F(Variants, AnIdentityNotReadConvertsNothingUntilItIsRead) {
+  HoldRaw(addr::k3289BH, 0, 4096);
+  auto spans = kiv::test::FailedReadSpans(*m_bus, addr::k3289BH);
+  auto failIdentity = [&](bool fail) {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+    if (fail) spans->emplace_back(qmr::reg::kInfoTypeHigh, qmr::reg::kInfoCount);
+  };
+  failIdentity(true);
+  auto* page = MakePage<CQMR3289>(0x3289, addr::k3289BH);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取设备信息失败")});
+  StartManual(page);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1133), QString());
+  failIdentity(false);
+  ASSERT_TRUE(Tick(page));
+  EXPECT_EQ(Text(page, 1133), QStringLiteral("10.000 V")) << "the variant's 4096 steps";
+  EXPECT_EQ(LogTexts().size(), 1) << "the reads at the ticks log nothing";
 }
 
 TEST_F(Variants, DifferentialGroundingChangesThePageAndSetWritesOnlyTheMode) {

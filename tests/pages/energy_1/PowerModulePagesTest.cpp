@@ -168,19 +168,30 @@ TEST_F(PowerModules, PollingShowsTheEnabledChannelsAndRecordsTheirTexts) {
   ClosePage(page);
 }
 
-// A failed energy read is logged once and ends the reading until polling is started again.
+// A failed energy or measurement read is logged once and ends the reading until polling is
+// started again; no zero is shown as a measurement.
 TEST_F(PowerModules, AFailedReadEndsPollingWithoutRetries) {
-  CPowerModulePage* page = Open(kAC, kAcAddr);
-  ASSERT_TRUE(page);
-  FailReads(kAcAddr, kFirstEnergyReg, 28);
-  ASSERT_TRUE(kiv::test::type(page, pids::kInterval, "0"));
-  ASSERT_TRUE(kiv::test::click(page, pids::kStart));
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->PollerRunning(); }));
-  Requests();
-  EXPECT_EQ(LogCount(QStringLiteral("数据读取失败")), 1);
-  EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStop)) << "the controls stay as polling left them";
-  EXPECT_TRUE(Requests().empty());
-  ClosePage(page);
+  struct Case {
+    const char* name;
+    int first, count;
+  };
+  const Case cases[] = {{"energies", kFirstEnergyReg, 28}, {"measurements", qmrmap::blockAddr(qmrmap::bAiValue, 0), 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearLog();
+    CPowerModulePage* page = Open(kAC, kAcAddr);
+    ASSERT_TRUE(page);
+    FailReads(kAcAddr, c.first, c.count);
+    ASSERT_TRUE(kiv::test::type(page, pids::kInterval, "0"));
+    ASSERT_TRUE(kiv::test::click(page, pids::kStart));
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->PollerRunning(); }));
+    Requests();
+    EXPECT_EQ(LogCount(QStringLiteral("数据读取失败")), 1);
+    EXPECT_EQ(Text(page, pids::kVoltage[0]), QString());
+    EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStop)) << "the controls stay as polling left them";
+    EXPECT_TRUE(Requests().empty());
+    ClosePage(page);
+  }
 }
 
 // Each clear button writes 1 to its register; done, its energy edits are emptied and the row logged;

@@ -3,15 +3,13 @@
 #include "OutputPagesFixture.h"
 
 #include "pages/output_counter/CPropertyPage3926CNT.h"
-#include "sim/ModuleBehaviour.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
 #include <QPushButton>
 
 #include <functional>
-#include <map>
-#include <memory>
-#include <utility>
+#include <mutex>
 #include <vector>
 
 namespace aotest {
@@ -22,44 +20,16 @@ using namespace qmrmap;
 namespace ids26 = kiv::output_counter::ids3926;
 namespace ids28 = kiv::output_counter::ids3928;
 
-// Reads starting in any of the listed register spans get an exception reply (one behaviour, so
-// spans added later join the ones before).
-class FailReadsIn : public sim::ModuleBehaviour {
- public:
-  explicit FailReadsIn(std::shared_ptr<std::vector<std::pair<int, int>>> spans) : m_spans(std::move(spans)) {}
-  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
-    if (n < 4 || f[0] != m.identity.address) return;
-    const int start = (f[2] << 8) | f[3];
-    bool failed = false;
-    if (f[1] >= 1 && f[1] <= 4)
-      for (const auto& [first, count] : *m_spans) failed = failed || (start >= first && start < first + count);
-    m.faults.exception = failed ? 4 : 0;
-  }
-
- private:
-  std::shared_ptr<std::vector<std::pair<int, int>>> m_spans;
-};
-
 class FailedReads : public OutputPages {
  protected:
   void FailSpan(int address, int first, int count) {
-    auto& spans = m_spans[address];
-    if (!spans) {
-      spans = std::make_shared<std::vector<std::pair<int, int>>>();
-      WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
-        m.attach(std::make_unique<FailReadsIn>(spans));
-        return 0;
-      });
-    }
-    WithModule(address, [&](sim::SimModule&, sim::CallModule&) {
-      spans->emplace_back(first, count);
-      return 0;
-    });
+    auto spans = kiv::test::FailedReadSpans(*m_bus, address);
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(first, count);
   }
   void FailBlocks(int address, std::initializer_list<int> blocks) {
     for (int b : blocks) FailSpan(address, blockAddr(b, 0), kBlockStride);
   }
-  std::map<int, std::shared_ptr<std::vector<std::pair<int, int>>>> m_spans;
 };
 
 TEST_F(FailedReads, OutputPagesShowNoStoredValueOrSlopeTheyCouldNotRead) {

@@ -253,8 +253,9 @@ TEST_F(TimerTc, RangesNotReadShowNoValueUntilReadAgain) {
     uint32_t code;
     int address;
     int rangeReads;  // a tick's reads of the ranges
+    bool unitHeader;
   };
-  for (const Case c : {Case{0x3338, kAddr3338, 1}, Case{0x3766, kAddr3766, 6}}) {
+  for (const Case c : {Case{0x3338, kAddr3338, 1, true}, Case{0x3766, kAddr3766, 6, false}}) {
     SCOPED_TRACE(c.code);
     ClearLog();
     SetValue(c.address, bAiRange, 0, 13);
@@ -270,6 +271,9 @@ TEST_F(TimerTc, RangesNotReadShowNoValueUntilReadAgain) {
     EXPECT_EQ(kiv::comboSelection(range), -1);
     const int value = page->ModelRow().valueIds[0];
     faults(false, c.rangeReads);
+    kiv::test::TempDir dir;
+    const QString path = dir.file("unknown.csv");
+    kiv::test::RecordTo(page->Recorder(), m_boxes, path);
     StartManual(page);
     ASSERT_TRUE(Tick(page));
     EXPECT_EQ(page->RawCode(0), 40000);
@@ -280,6 +284,10 @@ TEST_F(TimerTc, RangesNotReadShowNoValueUntilReadAgain) {
     EXPECT_EQ(kiv::comboSelection(range), kiv::timer_ai::RangeIndex(page->ModelRow().table, 13));
     EXPECT_FALSE(kiv::itemText(page, value).isEmpty());
     EXPECT_EQ(LogCount(QStringLiteral("读取输入量程失败")), 1);
+    // A header with units waits for the codes: it comes with the first row that has them.
+    const QStringList lines = kiv::test::RecordedLines(path);
+    ASSERT_EQ(lines.size(), c.unitHeader ? 2 : 3) << lines.join('|').toStdString();
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("()"))) << lines[0].toStdString();
     ClosePage(page);
   }
 }
