@@ -14,6 +14,7 @@
 #include "tests/support/WindowSweep.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -88,11 +89,16 @@ class Probe : public kiv::test::AllPagesHost {
       for (QTabWidget* t : page->findChildren<QTabWidget*>())
         if (tab < t->count()) t->setCurrentIndex(tab);
       kiv::test::processEvents();
-      for (QPushButton* b : page->findChildren<QPushButton*>()) {
-        if (!b->isVisible() || !b->isEnabled() || b->isCheckable()) continue;
+      // A press may rebuild a page's controls: a button gone since is passed over.
+      QList<QPointer<QPushButton>> buttons;
+      for (QPushButton* b : page->findChildren<QPushButton*>()) buttons << b;
+      for (const QPointer<QPushButton>& b : buttons) {
+        if (!b || !b->isVisible() || !b->isEnabled() || b->isCheckable()) continue;
         const std::string name = b->text().toStdString() + " (" + std::to_string(kiv::controlId(b)) + ")";
         StallWatch watch;
-        windows.run(b->text(), [b] { b->click(); });
+        windows.run(b->text(), [b] {
+          if (b) b->click();
+        });
         QElapsedTimer settle;
         settle.start();
         kiv::test::waitUntil([&] { return settle.elapsed() >= 20; });
