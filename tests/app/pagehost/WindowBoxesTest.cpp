@@ -100,7 +100,8 @@ TEST_F(WindowBoxes, ABoxOfAWindowAPageOpenedNamesItsModuleAndAFailedCallIsLogged
        [](WindowBoxes&, CBaseDlgClass* page) {
          CAlarmSettingsDlg* d = As<CAlarmAIPage>(page)->AlarmDialog();
          ASSERT_NE(d, nullptr);
-         ASSERT_TRUE(kiv::test::click(page, kAlarmSettingsButton));
+         // The button is usable once the page's first reads are over (they wait out time-outs here).
+         ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::click(page, kAlarmSettingsButton); }));
          ASSERT_TRUE(kiv::test::waitUntil([&] { return d->ReadsShown() == 1; }));
        },
        "获取AI上限报警模式失败\n获取AI下限报警模式失败\n获取AI平均值上限报警模式失败\n获取AI平均值下限报警模式失败\n"
@@ -109,7 +110,8 @@ TEST_F(WindowBoxes, ABoxOfAWindowAPageOpenedNamesItsModuleAndAFailedCallIsLogged
       {"alarm settings: a mode written", k3874V2, false,
        [](WindowBoxes&, CBaseDlgClass* page) {
          CAlarmSettingsDlg* d = As<CAlarmAIPage>(page)->AlarmDialog();
-         ASSERT_TRUE(kiv::test::click(page, kAlarmSettingsButton));
+         // The button is usable once the page's first reads are over (they wait out time-outs here).
+         ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::click(page, kAlarmSettingsButton); }));
          ASSERT_TRUE(kiv::test::waitUntil([&] { return d->ReadsShown() == 1; }));
          ASSERT_TRUE(kiv::test::choose(d, kiv::history_ai::kEightChannelAlarmDialogIds.hiMode[3], 1));
        },
@@ -117,7 +119,8 @@ TEST_F(WindowBoxes, ABoxOfAWindowAPageOpenedNamesItsModuleAndAFailedCallIsLogged
       {"alarm settings: a value over a range never read (last on its module)", k3874V2, true,
        [](WindowBoxes& t, CBaseDlgClass* page) {
          CAlarmSettingsDlg* d = As<CAlarmAIPage>(page)->AlarmDialog();
-         ASSERT_TRUE(kiv::test::click(page, kAlarmSettingsButton));
+         // The button is usable once the page's first reads are over (they wait out time-outs here).
+         ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::click(page, kAlarmSettingsButton); }));
          ASSERT_TRUE(kiv::test::waitUntil([&] { return d->ReadsShown() == 1; }));
          t.Forget();
          const kiv::history_ai::SAlarmDialogIds& ids = kiv::history_ai::kEightChannelAlarmDialogIds;
