@@ -106,12 +106,16 @@ void Port::readUntilQuiet(std::vector<uint8_t>& buf, int64_t endByNs, size_t mos
 Error Port::send(const uint8_t* frame, size_t n) {
   drainStale();
   waitSilence();
-  if (uploadSink) {
-    // Input waiting now may be an uploading module's frame: hand it over rather than drop it.
-    uint8_t chunk[256];
-    size_t taken = 0;
-    for (int r; taken < 4096 && (r = line_->read(chunk, sizeof chunk, 0)) > 0; taken += size_t(r))
-      uploadSink->feed(chunk, size_t(r));
+  // Input waiting now (a reply given up on, junk) answers no request of this call: an uploading
+  // module's frames go to its reader, anything else to the packet list, so that the monitor shows
+  // what the line carried before it is dropped.
+  std::vector<uint8_t> waiting;
+  uint8_t chunk[256];
+  for (int r; waiting.size() < 4096 && (r = line_->read(chunk, sizeof chunk, 0)) > 0;)
+    waiting.insert(waiting.end(), chunk, chunk + r);
+  if (!waiting.empty()) {
+    if (uploadSink) uploadSink->feed(waiting.data(), waiting.size());
+    else packets.record(1, waiting.data(), waiting.size());
   }
   line_->flushInput();
   packets.record(0, frame, n);

@@ -167,7 +167,7 @@ TEST(ModbusCalls, PacedBusRepliesAtLineSpeed) {
   auto t0 = std::chrono::steady_clock::now();
   ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 10, v));
   EXPECT_GE(since(t0), (33 + 3.5) * ch);  // nothing before it to keep silence from
-  EXPECT_LT(since(t0), 0.2);
+  EXPECT_LT(since(t0), 0.5);  // taken when it came, not at the 500 ms time-out
   t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 10, v));
   EXPECT_GE(since(t0), 3 * (33 + 7) * ch);

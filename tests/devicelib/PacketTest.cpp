@@ -4,6 +4,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "SimBusFixture.h"
@@ -87,5 +90,38 @@ TEST(Packets, BoundedQueueDropsOldestAndCountsDrops) {
   log.record(1, big.data(), big.size());
   ASSERT_EQ(log.take(r.data(), 1), 1);
   EXPECT_EQ(r[0].nLength, QMR8642K_PACKAGE_DATA_SIZE);
+  ::close(ev);
+}
+
+// A reply that comes after its call gave up, before the next request, is dropped unread by that
+// request: the monitor still shows it, in its place between the two requests.
+TEST(Packets, AReplyGivenUpOnShowsBeforeTheNextRequest) {
+  constexpr int kTimeoutMs = 60, kSlowMs = 120;
+  InProcessBus b(kivtest::kTestBus, 41, kTimeoutMs);
+  {
+    std::lock_guard lock(b.bus->mutex());
+    b.bus->module(1)->faults.slowMs = kSlowMs;
+  }
+  int ev = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  ASSERT_TRUE(QMR8642K_InitPackageEvent(b.h, ev));
+  uint16_t w;
+  EXPECT_FALSE(QMR8642K_ReadMultiRegsUInt16(b.h, 1, 0, 1, &w));
+  // The request went out at least a time-out ago: its reply is on the line once the rest of the
+  // module's delay has passed.
+  std::this_thread::sleep_for(std::chrono::milliseconds(kSlowMs - kTimeoutMs + 5));
+  {
+    std::lock_guard lock(b.bus->mutex());
+    b.bus->module(1)->faults.slowMs = 0;
+  }
+  ASSERT_TRUE(QMR8642K_ReadMultiRegsUInt16(b.h, 2, 0, 1, &w));
+  const auto recs = fetchAll(b.h);
+  ASSERT_EQ(recs.size(), 4u);
+  const int dirs[] = {0, 1, 0, 1};
+  const int from[] = {1, 1, 2, 2};
+  for (size_t i = 0; i < recs.size(); ++i) {
+    EXPECT_EQ(recs[i].nDirection, dirs[i]) << i;
+    EXPECT_EQ(recs[i].data[0], from[i]) << i;
+  }
+  EXPECT_EQ(recs[1].nLength, 7);  // the whole late reply
   ::close(ev);
 }
