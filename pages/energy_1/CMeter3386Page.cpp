@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace kiv::energy;
 using namespace kiv::energy_1;
 namespace form = kiv::form;
@@ -58,8 +60,13 @@ void CMeter3386Page::CreateControls(unsigned) {
                       .totals = IsLong() ? std::span<const SValueRow>(k3386NTotalsShown) : std::span<const SValueRow>(),
                       .environment = kEnvironmentRows, .clearAll = IsLong(), .ptEdit = io::kPtRatio,
                       .ptLabel = io::kPtLabel, .environmentFramed = IsLong()});  // only the N template has "温湿度"
-  if (IsLong())
-    if (QWidget* group = kiv::item(this, ids::kTemperature)->parentWidget()) kiv::setControlId(group, io::kEnvironmentGroup);
+  if (IsLong()) {  // the N template numbers its groups: by the first control each holds
+    const std::pair<int, int> groups[] = {{ids::kTemperature, io::kEnvironmentGroup},
+                                          {k3386NTotalsShown[0].id, io::kTotalsGroup},
+                                          {PhaseEdits(q::kLineVoltage)[0], io::kLineGroup}};
+    for (const auto& [inside, group] : groups)
+      if (QWidget* box = kiv::item(this, inside)->parentWidget()) kiv::setControlId(box, group);
+  }
   // The inputs and outputs go between the values and the CSV panel's frame.
   auto* outer = static_cast<QVBoxLayout*>(kiv::item(this, ids::kTitle)->layout());
   outer->insertLayout(outer->indexOf(kiv::item(this, ids::kRecorderFrame)), MakeInputsOutputs(kiv::item(this, ids::kTitle)));
@@ -94,7 +101,7 @@ QLayout* CMeter3386Page::MakeInputsOutputs(QWidget* parent) {
   line->addWidget(box);
 
   if (IsLong()) {
-    auto* unbalance = new QGroupBox(QStringLiteral("不平衡度"), parent);
+    auto* unbalance = kiv::makeControl<QGroupBox>(io::kUnbalanceGroup, QStringLiteral("不平衡度"), parent);
     auto* u = new QGridLayout(unbalance);
     u->addWidget(new QLabel(QStringLiteral("电流"), unbalance), 0, 0);
     u->addWidget(form::valueEdit(io::kUnbalance[0], unbalance, 60), 0, 1);

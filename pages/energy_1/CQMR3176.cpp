@@ -16,7 +16,8 @@ CQMR3176::CQMR3176(const kiv::pages::PageRow& row, int nComPort, int nAddress)
 
 void CQMR3176::CreateControls(unsigned) {
   BuildMeterTemplate({.title = "QMR-3176(电量模块)", .setRangeText = "设置量程", .ptRatio = false, .ctVisible = false,
-                      .rows = k3176Rows, .totals = {}, .environment = kEnvironmentRows, .clearAll = false});
+                      .rows = k3176Rows, .totals = {}, .environment = kEnvironmentRows, .clearAll = false,
+                      .environmentFramed = false});  // the template gives the sensor controls no group
 }
 
 bool CQMR3176::OnInitDialog() {

@@ -94,11 +94,11 @@ void CACCurrentPage::CreateControls(unsigned) {
   onPick(ids::kOption, &CACCurrentPage::OnCbnSelchangeAcquisitionOption);
 }
 
-// Columns of eight channels: "CH<n>", the current and its unit, the frequency and "Hz".
+// Columns of eight channels: "CH<n>", the current ("电流值") and its unit, the frequency and "Hz".
 void CACCurrentPage::BuildChannels(QWidget* parent, QGridLayout* grid) {
   const char* unit = m_Model.unit;
   std::vector<form::Column> columns = {
-      {.heading = "电流", .kind = form::Kind::Value, .width = kValueW, .idOf = [](int ch) { return ids::kFirstCurrent + ch; }},
+      {.heading = "电流值", .kind = form::Kind::Value, .width = kValueW, .idOf = [](int ch) { return ids::kFirstCurrent + ch; }},
       {.ids = ids::kCurrentUnits, .text = unit}};
   if (m_Model.frequencies) {
     columns.push_back({.heading = "频率", .kind = form::Kind::Value, .width = kValueW, .ids = ids::kFrequencies});

@@ -59,7 +59,8 @@ void CLaterMeterPage::CreateControls(unsigned) {
   BuildMeterTemplate({.title = m_Model.title, .setRangeText = "设置量程", .ptRatio = true, .ctVisible = m_Model.ctShown,
                       .rows = m_Model.rows, .totals = m_Model.totalsShown.empty() ? m_Model.totals : m_Model.totalsShown,
                       .environment = m_Model.environment,
-                      .clearAll = m_Model.clearAll});
+                      .clearAll = m_Model.clearAll,
+                      .environmentFramed = false});  // the templates give the four sensor controls no group
   Renumber(this, mids::kCtRatio, m_Model.ct.edit);
   Renumber(this, mids::kCtLabel, m_Model.ct.label);
   Renumber(this, mids::kPtRatio, m_Model.pt.edit);

@@ -85,7 +85,7 @@ struct SCurrentModel {
   const char* safeTimeHint = "范围:5~65535\n禁用:0";
   bool rangeEditKeepsTyped = false;  // a failed range write leaves the typed text (else the range again)
   bool outputs = false;              // two alarm-linked outputs with their lamps and the parameter window
-  const char* valuesTitle = "电流值";  // the group of the channels' values
+  const char* valuesTitle = "";  // the group of the channels' values (untitled: a frame)
 };
 
 constexpr int kFrequencyReg = 600;

@@ -39,7 +39,7 @@ void CClassicMeterPage::CreateControls(unsigned) {
                       .ctVisible = m_model.ctRatio && !m_model.ratiosWithSuffix, .rows = m_model.rows,
                       .totals = m_model.totals, .environment = m_model.environment, .clearAll = !m_model.totals.empty(),
                       .lineTitle = m_model.lineTitle, .singlePhase = m_model.single, .ptEdit = m_model.ptEdit,
-                      .ptLabel = m_model.ptLabel});
+                      .ptLabel = m_model.ptLabel, .environmentFramed = false});  // the sensor controls have no group
   kiv::setItemText(this, ids::kCtLabel, QString::fromUtf8(m_model.ctLabel));
   kiv::enableItem(this, ids::kPrecision, m_model.precisionBeforeStart);
   ShowEnvironmentGroup(false);  // until the identity says so

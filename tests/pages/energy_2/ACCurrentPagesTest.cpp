@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 
 namespace energy2test {
 namespace {
@@ -131,8 +132,8 @@ TEST_F(Energy2Pages, BadRangesAndSafeTimesAreRefusedWithNothingWritten) {
   }
 }
 
-// The range edit takes digits only; the values sit in the group the model's template names; the
-// safe-time edit carries the watchdog explanation.
+// The range edit takes digits only; the values sit in a frame (the QMR-3650N's group "AI") under the
+// heading "电流值"; the safe-time edit carries the watchdog explanation.
 TEST_F(Energy2Pages, TheRangeEditTakesDigitsAndTheValuesGroupHasItsTitle) {
   for (uint32_t code : {k3407, k3107, k3107C, k3107N, k3735, k3650N}) {
     SCOPED_TRACE(QString::number(code, 16).toStdString());
@@ -142,7 +143,11 @@ TEST_F(Energy2Pages, TheRangeEditTakesDigitsAndTheValuesGroupHasItsTitle) {
     QWidget* values = kiv::item(page, ids::kFirstCurrent)->parentWidget();
     auto* group = qobject_cast<QGroupBox*>(values);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->title(), code == k3650N ? "AI" : "电流值");
+    EXPECT_EQ(group->title(), code == k3650N ? "AI" : "");
+    QStringList headings;
+    for (QLabel* label : group->findChildren<QLabel*>()) headings << label->text();
+    EXPECT_TRUE(headings.contains("电流值"));
+    EXPECT_FALSE(headings.contains("电流"));
     EXPECT_EQ(kiv::item(page, ids::kSafeTime)->toolTip(), CBaseDlgClass::WatchdogToolText());
   }
 }
