@@ -132,7 +132,7 @@ void CThermocouplePage::BuildSettings(QWidget* group, QVBoxLayout* column) {
 
 void CThermocouplePage::BuildColdJunction(QGroupBox* outer, QVBoxLayout* column) {
   using namespace thermocouple_layout;
-  auto* temp = new QGroupBox(QStringLiteral("温度"), outer);
+  auto* temp = new QGroupBox(Utf8(m_Model.coldJunctionGroup), outer);
   auto* grid = new QGridLayout(temp);
   const STcColdJunctionIds& ids = m_Model.coldJunctionIds;
   kiv::form::labelledRow(grid, 0, QString(),

@@ -85,6 +85,6 @@ const SThermocoupleModel kModel3578F = {
     .adjustRangeBox = "范围在12.7~-12.8", .readFailure = "读取AD模拟量输入值失败！", .breakRule = TcBreak::None,
     .csvWholeText = true, .sharedInputType = true, .waveform = false, .calibration = false,
     .headerUnits = false, .adjustRangeLogged = true,
-    .coldJunctionIds = {.read = 1522, .temperature = 1218, .adjust = 1217, .value = 1219}};
+    .coldJunctionIds = {.read = 1522, .temperature = 1218, .adjust = 1217, .value = 1219}, .coldJunctionGroup = ""};
 
 }  // namespace kiv::analog_in_1
