@@ -30,6 +30,7 @@ void CPropertyPage3574Main::CreateControls(unsigned) {
 bool CPropertyPage3574Main::OnInitDialog() {
   for (int c = 0; c < kColumns; ++c) m_pList->InsertColumn(c, QString(), 39);
   m_pList->SetRowHeight(20);
+  m_pList->setGridLines(true);
   m_pList->setSelectionMode(QAbstractItemView::NoSelection);
   for (int r = 0; r < kNumbers / kColumns * 2; ++r) m_pList->appendRow(QStringList(kColumns, QString()));
   for (int n = 0; n < kNumbers; ++n) {

@@ -57,6 +57,8 @@ TEST_F(SensorPage, ShowsEveryNumberInTheOverviewAndEachBusInItsTab) {
     EXPECT_EQ(p->Overview()->ValueText(n).isEmpty(), !present);
   }
   EXPECT_EQ(p->Overview()->List()->itemText(0, 5), "5.");
+  EXPECT_TRUE(p->Overview()->List()->showGrid());  // both lists draw grid lines
+  EXPECT_TRUE(p->BusTab(0)->List()->showGrid());
   EXPECT_EQ(p->BusTab(0)->List()->itemCount(), 3);
   EXPECT_EQ(p->BusTab(7)->List()->itemCount(), 2);
   EXPECT_EQ(Cell(p->BusTab(2), 1, 0), "1");
