@@ -106,7 +106,7 @@ const SClassicModel kModel3808E{
     .title = "QMR-3808E(电量模块)", .modelText = nullptr, .suffixes = {}, .readsIdentity = false, .captionOnly = false,
     .block = &q::kRatioMeterBlock, .rows = {}, .single = kSinglePhase, .totals = {}, .recordTotals = false,
     .environment = {}, .divisor = kD65536, .energy = EnergyCoding::Float, .countsFirmware = 0, .ctRatio = true,
-    .ptRatio = false, .ratiosWithSuffix = false, .ctLabel = "电流变比", .stopId = 1216,
+    .ptRatio = false, .ratiosWithSuffix = false, .ctLabel = "二次互感器变比", .stopId = 1216,
     .phaseTitles = kSinglePhaseTitles, .totalTitles = {}, .environmentTitles = {}, .environmentModel = nullptr,
     .precisionBeforeStart = false, .logsSettings = true, .ctRefused = "设置变比失败!", .ptRefused = nullptr};
 

@@ -146,7 +146,10 @@ QGridLayout* CQMR323BF::CreateChannelGrid(QWidget* parent) {
     pictures.SetLampPictures(lamp);
     return lamp;
   });
-  grid->setColumnStretch(1 + kChannels, 1);
+  // The input reading starts and stops beside the lamps it reads.
+  grid->addWidget(form::button(cids::kStartInputRead, QStringLiteral("开始读取"), parent), row - 1, 1 + kChannels);
+  grid->addWidget(form::button(cids::kStopInputRead, QStringLiteral("停止读取"), parent), row - 1, 2 + kChannels);
+  grid->setColumnStretch(3 + kChannels, 1);
   return grid;
 }
 
@@ -166,15 +169,11 @@ QWidget* CQMR323BF::CreateReadGroup(QWidget* parent) {
     outputRow->addWidget(out);
   }
   grid->addWidget(outputs, 0, 0, 1, 2);
-  const auto startStop = [&](const char* title, int start, int stop, int column) {
-    auto* group = new QGroupBox(QString::fromUtf8(title), box);
-    auto* layout = new QHBoxLayout(group);
-    layout->addWidget(form::button(start, QStringLiteral("开始读取"), group));
-    layout->addWidget(form::button(stop, QStringLiteral("停止读取"), group));
-    grid->addWidget(group, 1, column);
-  };
-  startStop("采集控制", cids::kStartCounterRead, cids::kStopCounterRead, 0);
-  startStop("输入读取", cids::kStartInputRead, cids::kStopInputRead, 1);
+  auto* reading = new QGroupBox(QStringLiteral("采集控制"), box);
+  auto* readingRow = new QHBoxLayout(reading);
+  readingRow->addWidget(form::button(cids::kStartCounterRead, QStringLiteral("开始读取"), reading));
+  readingRow->addWidget(form::button(cids::kStopCounterRead, QStringLiteral("停止读取"), reading));
+  grid->addWidget(reading, 1, 0);
   auto* display = new QHBoxLayout;
   display->addWidget(new QLabel(QStringLiteral("显示通道"), box));
   auto* channel = Combo(cids::kDisplayChannel, box, {"0", "1", "2", "3", "4", "5", "6", "7"});
