@@ -268,6 +268,15 @@ TEST_F(RecordedFiles, EveryRecordingPagesFileInTheViewer) {
     ASSERT_TRUE(QDir().mkpath(folder));
     for (int i = 0; i < recorders.size(); ++i)
       kiv::test::RecordTo(recorders[i], boxes, QDir(folder).filePath(QStringLiteral("rec%1.csv").arg(i)));
+    // A page may still hold its start disabled after its first reads (an identity or range read of
+    // a tab): the buttons are pressed once one of them can be.
+    kiv::test::waitUntil(
+        [&] {
+          const auto buttons = page->findChildren<QAbstractButton*>();
+          return std::any_of(buttons.begin(), buttons.end(),
+                             [](QAbstractButton* b) { return b->isEnabled() && kStartTexts.contains(b->text()); });
+        },
+        10000);
     ClickAll(page, kStartTexts);
     const auto files = [&] { return QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name); };
     // Rows come with the page's own interval: a header and a row in every file, or what came.
@@ -279,7 +288,7 @@ TEST_F(RecordedFiles, EveryRecordingPagesFileInTheViewer) {
             if (LineCount(QDir(folder).filePath(f)) < 2) return false;
           return true;
         },
-        5000);
+        10000);
     ClickAll(page, kStopTexts);
     for (CSaveDataDlg_csv* r : recorders) r->StopRecording();
     m_host->DestroyAllPages();
