@@ -331,7 +331,7 @@ std::vector<ModelSpec> makeSpecs() {
       {.name = "current inputs -50..50 A", .prefixes = {"QMR-3741"}, .aiRanges = {135}},
       {.name = "current and voltage inputs, even and odd", .prefixes = {"QMR-3672AH"}, .aiRanges = {133, 131}},
       {.name = "electrical quantity 4..20 mA", .prefixes = {"QMR-3385"}, .aiRanges = {12}},
-      {.name = "thermocouple K", .prefixes = {"QMR-3636"}, .aiRanges = {17}},
+      {.name = "thermocouple K", .prefixes = {"QMR-3636", "QMR-3578"}, .aiRanges = {17}},
       // One-channel input: the HV variant -20..20 mV, the HC 12-bit 0..20 mA.
       {.name = "one-channel millivolt input", .prefixes = {"QMR-3575H"}, .aiRanges = {129}},
       {.name = "one-channel current input, 12-bit codes", .prefixes = {"QMR-3575HC"}, .aiFull = 4095,
@@ -376,6 +376,7 @@ std::vector<ModelSpec> makeSpecs() {
       {.name = "eight inputs, 12-bit codes at input 0", .prefixes = {"QMR-3639BH"},
        .map = {{Table::Input, 0, 8, B, bAiValue}}, .aiFull = 4095, .aiRanges = {9}},
       {.name = "eight inputs -5..5 V", .prefixes = {"QMR-3204S2"}, .aiRanges = {8}},
+      {.name = "four or eight inputs -10..10 V", .prefixes = {"QMR-3639"}, .aiRanges = {9}},
 
       {.name = "frequency input, output 0..20 mA", .prefixes = {"R6352I"}, .map = frequencyInputMap(), .aoRanges = {11}},
       // Eight mains inputs and six digital inputs as discretes 0..13, the safe-communication time at 0x202.
