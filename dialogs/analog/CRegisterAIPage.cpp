@@ -110,7 +110,7 @@ void CRegisterAIPage::CreateControls(unsigned) {
   using namespace register_ai_page;
   // The settings and the recorder above the channel tab: side by side they would not leave the
   // tab its two rows of channels in the host's width.
-  QGroupBox* outer = kiv::form::outerGroup(this, QString::fromUtf8(m_Model.caption));
+  QGroupBox* outer = kiv::form::outerGroup(this, QString::fromUtf8(m_Model.caption), m_Model.captionId);
   auto* rows = new QVBoxLayout(outer);
   auto* top = new QHBoxLayout;
   rows->addLayout(top);

@@ -91,6 +91,7 @@ struct SRegisterAIModel {
   bool outputRates = true;       // the outputs' rates at 1051 are read with their settings
   bool recordRangeFlag = false;  // Range12: the record's range flag (bDirectScale) selects the range's span (else 0)
   bool customNameInHeader = false;  // a CSV title of display format 2 names the channel by its record's name
+  int captionId = 0;             // number of the outer group box (0: none)
 };
 
 constexpr int kMaxRegisterChannels = 16;

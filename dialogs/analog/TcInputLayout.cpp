@@ -98,8 +98,9 @@ QWidget* CTcInputPage::BuildChannels(QWidget* parent) {
     halves->addLayout(grid.layout());
   }
   halves->addStretch(1);
-  QPushButton* all = kiv::form::button(kCopyEnableAll, QStringLiteral("AI0~AI%1").arg(Channels() - 1), group);
-  layout->addWidget(CopiesHighHalf() ? HRow(group, {all, kiv::form::button(kCopyEnableHigh, QStringLiteral("AI8~AI15"), group)})
+  // Picture buttons (the copy bitmap; their tooltips name the channels).
+  QPushButton* all = kiv::form::button(kCopyEnableAll, QString(), group);
+  layout->addWidget(CopiesHighHalf() ? HRow(group, {all, kiv::form::button(kCopyEnableHigh, QString(), group)})
                                      : HRow(group, {all}));
   return group;
 }

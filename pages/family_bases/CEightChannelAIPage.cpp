@@ -281,7 +281,7 @@ void CEightChannelAIPage::CreatePanels() {
   m_pWaveForm = new CDialogWaveForm(ChannelCount(), 0, rawMin, rawMax, 1, m_strModel, 0);
   m_pWaveForm->SetContext(Context());
   m_pWaveForm->Create(CDialogWaveForm::IDD, this);
-  PlaceInFrame(m_pWaveForm, eight_ids::kWaveFrame);
+  PlaceInFrame(m_pWaveForm, WaveFrameId(m_Model.ids));
   m_pSaveDlg = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 0, 0);
   m_pSaveDlg->Create(IDD_SAVE_DATA_CSV, this);
   PlaceInFrame(m_pSaveDlg, m_Model.ids.recorderFrame);

@@ -51,6 +51,7 @@ void CEightChannelAIPage::CreateControls(unsigned) {
   QWidget* group = m_Model.channelFrame ? new QGroupBox(Utf8(m_Model.channelFrame), outer) : new QWidget(outer);
   auto* grid = new QGridLayout(group);
   if (!m_Model.channelFrame) grid->setContentsMargins(0, 0, 0, 0);
+  if (m_Model.ids.channelFrame) kiv::setControlId(group, m_Model.ids.channelFrame);
   left->addWidget(group);
   BuildChannelGrid(group, grid);
   BuildSettingsRow(group, grid, 2);
@@ -58,7 +59,7 @@ void CEightChannelAIPage::CreateControls(unsigned) {
   new QVBoxLayout(recorder);
   left->addWidget(recorder);
   left->addStretch(1);
-  auto* wave = kiv::makeControl<QGroupBox>(eight_ids::kWaveFrame, outer);
+  auto* wave = kiv::makeControl<QGroupBox>(WaveFrameId(m_Model.ids), outer);
   wave->setMinimumSize(kiv::dluToPixels(wave->font(), kWaveFrameDlu));
   new QVBoxLayout(wave);
   columns->addWidget(wave, 1);
@@ -170,7 +171,7 @@ void CEightChannelAIPage::ConnectControls() {
   kiv::onClicked(this, id.stop, [this] { OnBnClickedStop(); });
   if (id.copyRange) kiv::onClicked(this, id.copyRange, [this] { OnBnClickedCopyRangeDown(); });
   if (m_Model.snapshot) kiv::onClicked(this, m_Model.snapshot, [this] { OnBnClickedWaveSnapshot(); });
-  if (id.copyEnable) kiv::onClicked(this, id.copyEnable, [this] { OnBnClickedCopyEnableDown(); });
+  if (id.copyEnable && !id.copyEnableIdle) kiv::onClicked(this, id.copyEnable, [this] { OnBnClickedCopyEnableDown(); });
   if (id.enableAll) kiv::onClicked(this, id.enableAll, [this] { OnBnClickedEnableAll(); });
   if (m_Model.safeTime != SafeTime::None)
     kiv::onClicked(this, eight_ids::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });

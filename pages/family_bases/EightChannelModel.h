@@ -65,6 +65,9 @@ struct SEightChannelIds {
   int restoreDisplay = 0;
   int exportConfig = 0;
   int importConfig = 0;
+  int waveFrame = 0;     // the waveform panel's frame (0: 2203)
+  int channelFrame = 0;  // number of the box round the channels (0: none)
+  bool copyEnableIdle = false;  // the copy-enable button is shown without an action
 };
 
 struct SVariant;
@@ -223,6 +226,7 @@ inline int RestoreDisplayId(const SEightChannelIds& id) {
 }
 inline int ExportId(const SEightChannelIds& id) { return id.exportConfig ? id.exportConfig : eight_ids::kExport; }
 inline int ImportId(const SEightChannelIds& id) { return id.importConfig ? id.importConfig : eight_ids::kImport; }
+inline int WaveFrameId(const SEightChannelIds& id) { return id.waveFrame ? id.waveFrame : eight_ids::kWaveFrame; }
 
 // The safe-time row of a model's safe time (not used with SafeTime::None).
 const kiv::SafeTimeRow& SafeTimeRowOf(SafeTime safeTime);

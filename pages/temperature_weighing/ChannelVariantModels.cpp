@@ -20,7 +20,7 @@ constexpr kiv::SafeTimeRow kVariantSafeTime{.call = kiv::SafeTimeCall::Named, .e
                                             .refusal = "请输入5~65535范围内的整数(0为禁用)",
                                             .success = "设置安全通信时间成功!"};
 
-constexpr int kStart = 1584, kStop = 1585, kRecorderFrame = 1749;
+constexpr int kStart = 1584, kStop = 1585, kRecorderFrame = 1749, kWaveFrame = 1746, kChannelFrame = 1748;
 
 // ---- QMR-3769C4 / V4: one range, "enable all", the configuration buttons of each template ----
 
@@ -49,7 +49,8 @@ SEightChannelModel FixedRange(uint32_t customType, const char* caption, std::spa
 constexpr SEightChannelIds FixedIds(int restore, int exportId, int import) {
   return {.start = kStart, .stop = kStop, .copyRange = 0, .copyEnable = 0, .enableAll = kEnableAll,
           .recorderFrame = kRecorderFrame, .valueIds = kValuesFixed, .unitIds = kUnitsFixed,
-          .restoreDisplay = restore, .exportConfig = exportId, .importConfig = import};
+          .restoreDisplay = restore, .exportConfig = exportId, .importConfig = import, .waveFrame = kWaveFrame,
+          .channelFrame = kChannelFrame};
 }
 
 // ---- QMR-3769G-4: four channels, six ranges over the page's own limits ----
@@ -80,7 +81,7 @@ const kiv::eight_channel::SEightChannelModel kModel3769G4{
     .tooltips = true, .ids = {.start = channel_variant_models::kStart, .stop = channel_variant_models::kStop,
                               .copyRange = 2288, .copyEnable = 2289, .enableAll = 0,
             .recorderFrame = channel_variant_models::kRecorderFrame, .valueIds = channel_variant_models::kValuesG4,
-            .unitIds = channel_variant_models::kUnitsG4},
+            .unitIds = channel_variant_models::kUnitsG4, .waveFrame = channel_variant_models::kWaveFrame},
     .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
     .copyRangeFailure = "AI0~AI3修改AI量程失败", .importDone = "导入配置文件完成",
     .waveDeviceType = channel_variant_models::kCodeG4, .intervalLabel = "读数间隔", .exportDone = "导出配置文件完成",

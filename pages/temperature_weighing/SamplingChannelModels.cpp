@@ -15,6 +15,7 @@ namespace ec = kiv::eight_channel;
 constexpr int kSamplingValues[] = {1133, 1134, 1135, 1136, 1137, 1138, 1139, 1140};
 constexpr int kSamplingUnits[] = {1590, 1591, 1592, 1593, 1594, 1595, 1596, 1597};
 constexpr int kSamplingCaption = 2553;
+constexpr int kSamplingWaveFrame = 1746;
 constexpr uint32_t kSamplingWaveType = 0x3908;  // the waveform's range record and custom limits
 
 // ---- QMR-3908HD: AIGetVal / AIGetRng, the watchdog's time (5..65535 only) and mode ----
@@ -62,8 +63,9 @@ const kiv::eight_channel::SEightChannelModel kModel3908HD{
     .conversion = kiv::eight_channel::Conversion::RangeFormat,
     .customDeviceType = sampling_channel_models::kSamplingWaveType, .axisRule = kiv::eight_channel::AxisRule::AllTypes,
     .defaultInterval = 1000, .stopEnabledWhenReady = false, .tooltips = false,
-    .ids = {.start = 1584, .stop = 1585, .copyRange = 0, .copyEnable = 0, .enableAll = 0, .recorderFrame = 1749,
-            .valueIds = sampling_channel_models::kSamplingValues, .unitIds = sampling_channel_models::kSamplingUnits},
+    .ids = {.start = 1584, .stop = 1585, .copyRange = 0, .copyEnable = 2289, .enableAll = 0, .recorderFrame = 1749,
+            .valueIds = sampling_channel_models::kSamplingValues, .unitIds = sampling_channel_models::kSamplingUnits,
+            .waveFrame = sampling_channel_models::kSamplingWaveFrame, .copyEnableIdle = true},
     .copyRangeCaption = "", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
     .copyRangeFailure = "设置通道量程失败!", .importDone = "导入配置文件完成",
     .channelCalls = kiv::eight_channel::ChannelCalls::AIRanges,
@@ -83,7 +85,8 @@ const kiv::eight_channel::SEightChannelModel kModel3908HE{
     .customDeviceType = sampling_channel_models::kSamplingWaveType, .axisRule = kiv::eight_channel::AxisRule::AllTypes,
     .defaultInterval = 1000, .stopEnabledWhenReady = false, .tooltips = false,
     .ids = {.start = 1584, .stop = 1585, .copyRange = 2288, .copyEnable = 2289, .enableAll = 0, .recorderFrame = 1749,
-            .valueIds = sampling_channel_models::kSamplingValues, .unitIds = sampling_channel_models::kSamplingUnits},
+            .valueIds = sampling_channel_models::kSamplingValues, .unitIds = sampling_channel_models::kSamplingUnits,
+            .waveFrame = sampling_channel_models::kSamplingWaveFrame},
     .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
     .copyRangeFailure = "设置通道量程失败!", .importDone = "导入配置文件完成",
     .channelCalls = kiv::eight_channel::ChannelCalls::AMMRanges,
