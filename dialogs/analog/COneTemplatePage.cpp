@@ -30,10 +30,11 @@ namespace one_template_page {
 
 using namespace kiv::one_template;
 
-// The named calls; the template places the row's controls itself.
+// The named calls; the template places the row's controls itself. The range note is no check: a
+// refused time gets the register's range box.
 kiv::SafeTimeRow SafeTimeRowOf(const SOneTemplateModel& m) {
   return {.editId = m.ids.safeTime, .buttonId = m.ids.setSafeTime,
-          .refusal = m.safeTimeRefusal, .success = m.logSafeTimeSetSuccess ? "设置安全通信时间成功!" : ""};
+          .success = m.logSafeTimeSetSuccess ? "设置安全通信时间成功!" : ""};
 }
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
