@@ -53,6 +53,14 @@ QStringList BadValues(const CBatchList* list, const QString& key, const QString&
   return bad;
 }
 
+// The combos of the rows that show no entry.
+int EmptyCombos(const CBatchList* list) {
+  int n = 0;
+  for (int ch = 0; ch < list->RowCount(); ++ch)
+    for (const QComboBox* c : list->Row(ch)->findChildren<QComboBox*>()) n += c->currentIndex() < 0 ? 1 : 0;
+  return n;
+}
+
 bool IsNumber(const QString& text) {
   bool ok = false;
   text.toDouble(&ok);
@@ -132,8 +140,9 @@ TEST_F(AIListTest, EveryListsImportRefusesBadNumbersNamesThemAndWritesNothing) {
 }
 
 // One past the channels' full scale in place of one integer key at a time: a value the import
-// takes into a row is one "设置所有参数" then takes too (the row's own range is the import's);
-// a value it refuses is named in its box and nothing is written.
+// takes into a row is one "设置所有参数" then takes too (the row's own range is the import's) and
+// one the row shows (a code its combo has no entry for is refused); a value it refuses is named in
+// its box and nothing is written.
 TEST_F(AIListTest, EveryListsImportTakesNoValuePastTheFullScaleThatSetAllRefuses) {
   constexpr int kFullScale = 4095;
   ForEachRecord([](SAnalogChannelParam& p) { p.fFullScale = kFullScale; });
@@ -180,6 +189,7 @@ TEST_F(AIListTest, EveryListsImportTakesNoValuePastTheFullScaleThatSetAllRefuses
       m_boxes.answerPath(exported);
       ASSERT_TRUE(kiv::test::click(list, IDC_EXPORT));
       const kiv::Profile source(exported);
+      const int empty = EmptyCombos(list);
       int k = 0;
       for (const QString& section : source.sections())
         for (const QString& key : source.keys(section)) {
@@ -201,6 +211,7 @@ TEST_F(AIListTest, EveryListsImportTakesNoValuePastTheFullScaleThatSetAllRefuses
             if (!Sent().empty()) faults.push_back(at + ": refused, yet the module was written");
             continue;
           }
+          if (EmptyCombos(list) > empty) faults.push_back(at + ": taken, yet its row shows no entry");
           // What set-all says of the row now, against what it says of the list's own file.
           const QStringList refusals = setAllRefusals(list);
           m_boxes.answerPath(exported);
