@@ -17,6 +17,7 @@ class CAIAlarm : public CAIBatchRow {
   // values: mode, raw upper, raw lower (a record's, or an import's).
   void Show(const kiv::batch::Values& values) override;
   kiv::batch::RowValues Values() const override;
+  bool Shows(int k, int32_t value) const override { return k != 0 || HasEntry(m_pMode, value); }
   void ShowRecord() override;
   // The typed limits as raw codes, or the reason they are refused.
   kiv::analog::AlarmLimits Limits() const;

@@ -140,7 +140,7 @@ void CAODlg::OnBnClickedSet() {
   // A range the table does not know has no limits to convert with: nothing is written (nor "nan").
   if (!limits.known || !(v >= limits.min && v <= limits.max)) {
     kiv::setItemText(this, IDC_VALUE, Text(m_pRecord->wOutput));
-    kiv::appMessageBox(QStringLiteral("超出量程范围"));
+    kiv::appMessageBox(this, QStringLiteral("超出量程范围"));
     return;
   }
   const int32_t code = CodeOfValue(limits, v).value_or(0);

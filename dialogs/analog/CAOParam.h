@@ -22,6 +22,8 @@ class CAOParam : public CBatchRow {
   // The record shown, then the live row told.
   void Show(const kiv::batch::Values&) override { ShowValues(); }
   kiv::batch::RowValues Values() const override { return {}; }
+  // The slope (parameter 3) is an entry of its combo.
+  bool Shows(int k, int32_t value) const override { return k != 3 || HasEntry(m_pSlope, value); }
   void EnableSet(bool enable) override;
   void ShowValues();
   // A record's values (an import's): range and slope selected, values in both edits of a pair.

@@ -77,6 +77,13 @@ void CDlgCommonSet::SelectRange(int32_t code, bool last) {
   kiv::setComboSelection(m_pRange, found);
 }
 
+bool CDlgCommonSet::Shows(int k, int32_t value) const {
+  if (k != 0 || Entries() == 0) return true;
+  for (int i = 0; i < Entries(); ++i)
+    if (m_pRanges[i].nCode == value) return true;
+  return false;
+}
+
 void CDlgCommonSet::ShowFormatTexts(int format, const SChannelFormat& custom, const QString& name) {
   const bool isCustom = format == kiv::analog::kShowCustom;
   for (QLineEdit* e : {m_pMax, m_pMin, m_pUnit, m_pName}) e->setReadOnly(!isCustom);

@@ -24,6 +24,8 @@ class CDlgCommonSet : public CAIBatchRow {
 
   // values[0]: range code, shown with the channel's own format entry.
   void Show(const kiv::batch::Values& values) override;
+  // The range code is one of the range table's.
+  bool Shows(int k, int32_t value) const override;
   kiv::batch::RowValues Values() const override;
   void ShowRecord() override;
   // An import's range, format entry and channel name; nothing stored.

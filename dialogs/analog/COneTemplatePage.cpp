@@ -30,10 +30,11 @@ namespace one_template_page {
 
 using namespace kiv::one_template;
 
-// The named calls; the template places the row's controls itself.
+// The named calls; the template places the row's controls itself. The range note is no check: a
+// refused time gets the register's range box.
 kiv::SafeTimeRow SafeTimeRowOf(const SOneTemplateModel& m) {
   return {.editId = m.ids.safeTime, .buttonId = m.ids.setSafeTime,
-          .refusal = m.safeTimeRefusal, .success = m.logSafeTimeSetSuccess ? "设置安全通信时间成功!" : ""};
+          .success = m.logSafeTimeSetSuccess ? "设置安全通信时间成功!" : ""};
 }
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
@@ -213,7 +214,7 @@ bool COneTemplatePage::OnInitDialog() {
     if (r.ok) OnPageShowData(r);
   });
   if (!FindPort()) {
-    if (m_Model.noPortBox) kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
+    if (m_Model.noPortBox) kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
     return false;
   }
   if (StartsWithPass()) StartPass();
@@ -302,7 +303,7 @@ void COneTemplatePage::TakeIdentity(const kiv::one_template::SStartRead& r) {
   using namespace one_template_page;
   const SIdentityRow& id = m_Model.identity;
   if (id.suffix) {
-    if (!r.identityRead && id.failureBox) kiv::appMessageBox(Utf8(id.failureBox), kiv::MB_OK);
+    if (!r.identityRead && id.failureBox) kiv::appMessageBox(this, Utf8(id.failureBox), kiv::MB_OK);
     if (r.identityRead && r.modelSuffix == id.suffix) {
       if (id.caption) kiv::setItemText(this, m_Model.ids.caption, Utf8(id.caption));
       if (!id.ranges.empty() && r.firmware >= id.firmware) {

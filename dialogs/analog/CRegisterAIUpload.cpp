@@ -101,7 +101,7 @@ void CRegisterAIPage::OnBnClickedAutoUpload() {
     return;
   }
   if (m_pPort->m_nBaudIndex != kBaud750K) {
-    kiv::appMessageBox(QStringLiteral("需要设置750K波特率才能开启主动上传"), kiv::MB_OK);
+    kiv::appMessageBox(this, QStringLiteral("需要设置750K波特率才能开启主动上传"), kiv::MB_OK);
     box->setChecked(false);
     return;
   }
@@ -109,7 +109,7 @@ void CRegisterAIPage::OnBnClickedAutoUpload() {
   m_nUploadLength = Converting() && first.wDataType > reg::kInt16 ? kDataBytes32 : kDataBytes16;
   if (!QMR8642K_InitAutoUpload(Handle(), m_nAddress, m_nUploadSilenceMs, &m_hUploadEvent, m_nUploadLength,
                                kUploadControlRegister)) {
-    kiv::appMessageBox(QStringLiteral("使能失败，请稍后重试"), kiv::MB_OK);
+    kiv::appMessageBox(this, QStringLiteral("使能失败，请稍后重试"), kiv::MB_OK);
     box->setChecked(false);
     return;
   }

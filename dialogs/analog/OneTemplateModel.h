@@ -73,7 +73,6 @@ struct SOneTemplateModel {
   bool lockEnableAll = false;        // acquiring also locks the panel's "enable all" box
   const char* intervalUnit = "mS";
   const char* safeTimeRange = "范围:5~65535\n不使能:0";
-  const char* safeTimeRefusal = "";  // the refusal box's own text ("": the range box)
   bool intervalHint = true;          // "读数间隔需大于理论值"
   bool joinOnStop = false;           // Stop waits for the reading in progress before it unlocks
   bool headerRangeText = false;      // CSV column "AI<n>(<unit>)(<range text>)"

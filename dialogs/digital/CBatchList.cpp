@@ -263,8 +263,10 @@ void CBatchList::OnBnClickedImport() {
   ImportRefusals refused;
   for (int ch = 0; ch < m_nChannels; ++ch) {
     Values copy = RowOrStored(ch);
-    for (int k = 0; k < m_spec.params; ++k)
-      if (const auto v = ReadChannelKey(ini, ch, m_spec.param[k].key, ParamRange(ch, k), refused)) copy[k] = *v;
+    for (int k = 0; k < m_spec.params; ++k) {
+      const auto shown = [&](int32_t v) { return m_pRows[ch]->Shows(k, v); };
+      if (const auto v = ReadChannelKey(ini, ch, m_spec.param[k].key, ParamRange(ch, k), refused, shown)) copy[k] = *v;
+    }
     ImportChannel(ini, ch, copy, refused);  // the rows only: records and module stay as they are
   }
   refused.Report(path, this);

@@ -50,6 +50,10 @@ void CBatchRow::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+bool CBatchRow::HasEntry(const QComboBox* combo, int index) {
+  return !combo || combo->count() == 0 || (index >= 0 && index < combo->count());
+}
+
 CComboRow::CComboRow(CBatchList& list, int nChannel, const Texts& texts, ComboCoding coding)
     : CBatchRow(list, nChannel), m_coding(std::move(coding)) {
   QString caption = QString::fromUtf8(texts.caption);
@@ -67,6 +71,8 @@ void CComboRow::Show(const kiv::batch::Values& values) {
   const int index = m_coding.indexOf(values[0]);
   kiv::setComboSelection(m_pCombo, index >= 0 && index < m_pCombo->count() ? index : -1);
 }
+
+bool CComboRow::Shows(int k, int32_t value) const { return k != 0 || HasEntry(m_pCombo, m_coding.indexOf(value)); }
 
 kiv::batch::RowValues CComboRow::Values() const {
   using namespace batch_row;

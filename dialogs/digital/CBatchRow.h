@@ -31,6 +31,12 @@ class CBatchRow : public QWidget {
   // Before the row's own set and before set-all: false (after a box naming the range) when a
   // typed value is refused, and then nothing is written.
   virtual bool CheckTyped() { return true; }
+  // False when the row has no entry for `value` of parameter k (a combo without that code): an
+  // import refuses it.
+  virtual bool Shows(int /*k*/, int32_t /*value*/) const { return true; }
+  // Whether `index` is an entry of `combo`; a combo without entries (a model without the set)
+  // shows none of them, and refuses none.
+  static bool HasEntry(const QComboBox* combo, int index);
 
   int m_nChannel;
 
@@ -67,6 +73,7 @@ class CComboRow : public CBatchRow {
 
   void Show(const kiv::batch::Values& values) override;
   kiv::batch::RowValues Values() const override;
+  bool Shows(int k, int32_t value) const override;
   QComboBox* Combo() const { return m_pCombo; }
 
  private:

@@ -90,6 +90,12 @@ void CDOAlarm::Show(const kiv::batch::Values& values) {
     kiv::setItemText(self, kColumns[k].id, EngineeringText(uint16_t(values[k]), fullScale));
 }
 
+bool CDOAlarm::Shows(int k, int32_t value) const {
+  using namespace do_alarm;
+  if (k != kMode && k != kChannel && k != kScope) return true;
+  return HasEntry(kiv::comboItem(const_cast<CDOAlarm*>(this), kColumns[k].id), value);
+}
+
 kiv::batch::RowValues CDOAlarm::Values() const {
   using namespace do_alarm;
   auto* self = const_cast<CDOAlarm*>(this);

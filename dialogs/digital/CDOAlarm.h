@@ -28,6 +28,8 @@ class CDOAlarm : public CBatchRow {
   CDOAlarm(CBatchList& list, int nChannel);
 
   void Show(const kiv::batch::Values& values) override;
+  // The mode, channel and scope combos show their codes as entries.
+  bool Shows(int k, int32_t value) const override;
   // A value that is not a number, or lies outside 0 .. full scale, is refused (nothing chosen:
   // set-all keeps the stored value).
   kiv::batch::RowValues Values() const override;

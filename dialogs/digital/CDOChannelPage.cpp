@@ -207,7 +207,7 @@ bool CDOChannelPage::OnInitDialog() {
   using namespace do_channel_page;
   // No tooltip on the sub-page: only the port is looked up.
   if (!FindPort()) {
-    kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"));
+    kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"));
     return false;
   }
   kiv::setComboSelection(m_pMode, 0);
@@ -347,7 +347,7 @@ void CDOChannelPage::OnStnClickedOutputIcon() {
   emit stateRequested(m_nChannel, state);
 }
 
-void CDOChannelPage::OnStnDblclickOutputIcon() { kiv::appMessageBox(QStringLiteral("请单击操作")); }
+void CDOChannelPage::OnStnDblclickOutputIcon() { kiv::appMessageBox(this, QStringLiteral("请单击操作")); }
 
 void CDOChannelPage::OnCbnSelchangeMode() {
   const int32_t mode = SelectedMode();

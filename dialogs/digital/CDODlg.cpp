@@ -99,7 +99,7 @@ void CDODlg::OnStnClickedOutputIcon() {
 
 void CDODlg::OnStnDblclickOutputIcon() {
   using namespace do_dlg;
-  if (m_pData->nMode != kPulseMode) kiv::appMessageBox(QStringLiteral("请单击操作"));
+  if (m_pData->nMode != kPulseMode) kiv::appMessageBox(this, QStringLiteral("请单击操作"));
 }
 
 bool CDODlg::WritePulseCount(int32_t count) {

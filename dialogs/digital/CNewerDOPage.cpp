@@ -156,7 +156,7 @@ QGridLayout* CNewerDOPage::BuildLamps(QWidget* parent) {
     auto* lamp = kiv::itemAs<kiv::StatePicture>(parent, m_Model.firstLamp + ch);
     connect(lamp, &kiv::StatePicture::clicked, this, [this, ch] { OnLampClicked(ch); });
     connect(lamp, &kiv::StatePicture::doubleClicked, this,
-            [] { kiv::appMessageBox(QStringLiteral("请单击操作")); });
+            [this] { kiv::appMessageBox(this, QStringLiteral("请单击操作")); });
   }
   return grid;
 }

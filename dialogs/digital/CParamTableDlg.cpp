@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/OperationLog.h"
 #include "core/PortRegistry.h"
+#include "dialogs/digital/CBatchRow.h"
 #include "dialogs/digital/ChannelIni.h"
 #include "dialogs/digital/LiveRows.h"
 #include "pages/base/CSaveDataDlg_csv.h"
@@ -305,7 +306,8 @@ void CParamTableDlg::OnBnClickedImport() {
     Values copy = m_pRows[ch]->Typed();  // a key missing or refused keeps what the row holds
     for (size_t s = 0; s < m_spec.settings.size(); ++s) {
       const kiv::batch::Param& p = m_spec.settings[s];
-      if (const auto v = kiv::batch::ReadChannelKey(ini, ch, p.key, p.range, refused)) copy[s] = *v;
+      const auto shown = [&](int32_t v) { return m_pRows[ch]->Shows(s, v); };
+      if (const auto v = kiv::batch::ReadChannelKey(ini, ch, p.key, p.range, refused, shown)) copy[s] = *v;
     }
     m_pRows[ch]->Show(copy);  // the rows only: records and module stay as they are
   }
@@ -338,7 +340,11 @@ void CParamTableRow::Connect(int modeComboId) {
   kiv::onClicked(this, IDC_SET_CHANNEL, [this] { OnBnClickedSetChannel(); });
   QComboBox* combo = kiv::comboItem(this, modeComboId);
   connect(combo, qOverload<int>(&QComboBox::activated), this, [this](int index) { ApplyModeRule(index); });
+  m_pModeCombo = combo;
 }
+
+// Setting 0 is the mode, its code the index of the mode combo's entry.
+bool CParamTableRow::Shows(size_t s, int32_t value) const { return s != 0 || CBatchRow::HasEntry(m_pModeCombo, value); }
 
 bool CParamTableRow::CheckTyped(kiv::table::Op op, int32_t mode) {
   const kiv::table::TableSpec& spec = m_table.Spec();

@@ -25,6 +25,7 @@
 class CQMR8642K_RS485;
 class CSaveDataDlg_csv;
 class CParamTableRow;
+class QComboBox;
 class QScrollArea;
 class QGroupBox;
 namespace kiv::digital {
@@ -159,6 +160,9 @@ class CParamTableRow : public QWidget {
   virtual kiv::table::Values Typed() const = 0;
   // The controls a mode uses enabled, the others disabled; other values change nothing.
   virtual void ApplyModeRule(int32_t mode) = 0;
+  // False when the row has no entry for `value` of setting s (a mode its combo lacks): an import
+  // refuses it.
+  bool Shows(size_t s, int32_t value) const;
 
   // "设置本通道": the table writes the channel, the row shows what it needs to, then the live row
   // of the channel redraws. A typed value the write would take that the module cannot hold is
@@ -180,4 +184,7 @@ class CParamTableRow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
   CParamTableDlg& m_table;
+
+ private:
+  QComboBox* m_pModeCombo = nullptr;
 };

@@ -46,4 +46,14 @@ std::optional<int32_t> ReadChannelKey(const kiv::Profile& ini, int ch, const cha
   return int32_t(uint32_t(uint64_t(*v)));
 }
 
+std::optional<int32_t> ReadChannelKey(const kiv::Profile& ini, int ch, const char* key, kiv::StoredRange range,
+                                      ImportRefusals& refused, const std::function<bool(int32_t)>& shown) {
+  const std::optional<int32_t> v = ReadChannelKey(ini, ch, key, range, refused);
+  if (!v || shown(*v)) return v;
+  const QString section = QString::number(ch), name = QString::fromUtf8(key);
+  if (!ini.keys(section).contains(name, Qt::CaseInsensitive)) return v;  // not in the file: 0
+  refused.Add(section, name, ini.getString(section, name));
+  return std::nullopt;
+}
+
 }  // namespace kiv::batch

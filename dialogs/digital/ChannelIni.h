@@ -35,5 +35,9 @@ using kiv::ImportRefusals;
 // named in `refused` and leaves its row as it was.
 std::optional<int32_t> ReadChannelKey(const kiv::Profile& ini, int ch, const char* key, kiv::StoredRange range,
                                       ImportRefusals& refused);
+// The same for a key the row shows as one of its entries (a mode combo): a value the file holds
+// that `shown` says has no entry is refused and named as well; a missing key still reads 0.
+std::optional<int32_t> ReadChannelKey(const kiv::Profile& ini, int ch, const char* key, kiv::StoredRange range,
+                                      ImportRefusals& refused, const std::function<bool(int32_t)>& shown);
 
 }  // namespace kiv::batch

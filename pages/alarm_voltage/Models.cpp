@@ -42,8 +42,7 @@ constexpr history_ai::SHistoryTexts kTexts{.enablesReadFailure = "获取AI通道
 // register is refused with a box naming the label's range.
 constexpr SafeTimeRow kSafeTime{.call = SafeTimeCall::HoldingWatchdog, .reg = 514, .editId = history_ai::ids::kSafeTime,
                                 .buttonId = history_ai::ids::kSetSafeTime, .editWidth = 36,
-                                .hint = "范围:5~65535\n禁用:0", .packed = true,
-                                .refusal = kSafeTimeOffAtZeroRefusal};
+                                .hint = "范围:5~65535\n禁用:0", .packed = true};
 
 // The alarm-settings dialog with the average's row, every limit with two decimals, on the
 // registers the page reads and writes.

@@ -185,7 +185,7 @@ bool CQMR3457::OnInitDialog() {
     if (r.ok) OnPageShowData();
   });
   if (!FindPort()) {
-    kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
+    kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
     return false;
   }
   m_pWaveForm = new CDialogWaveForm(kNtcChannels, 0, 0, 65535, 1, m_strModel, 0);

@@ -95,16 +95,16 @@ void CQMR3575H::OnCbnSelchangeCommMode() {
   m_nCommMode = kiv::comboSelection(combo);
   if (m_bHC) {
     if (QMR8642K_AD_AutoUpload(Handle(), m_nAddress, m_nCommMode)) return;
-    kiv::appMessageBox(QStringLiteral("修改主动上传使能状态失败"), kiv::MB_OK);
+    kiv::appMessageBox(this, QStringLiteral("修改主动上传使能状态失败"), kiv::MB_OK);
   } else {
     if (QMR8642K_SetCommunicationMode(Handle(), m_nAddress, m_nCommMode)) {
       if (m_nCommMode == kRS232)
-        kiv::appMessageBox(QStringLiteral("模块通讯模式已经修改为RS232，RS485模式将进入主动上传模式，"
+        kiv::appMessageBox(this, QStringLiteral("模块通讯模式已经修改为RS232，RS485模式将进入主动上传模式，"
                                           "当前界面将不能操作模块，且当前端口其他模块会通讯异常"),
                            kiv::MB_OK);
       return;
     }
-    kiv::appMessageBox(QStringLiteral("设置模块通讯模式失败"), kiv::MB_OK);
+    kiv::appMessageBox(this, QStringLiteral("设置模块通讯模式失败"), kiv::MB_OK);
   }
   m_nCommMode = previous;
   kiv::setComboSelection(combo, previous);

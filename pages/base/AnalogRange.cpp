@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <array>
@@ -264,6 +265,7 @@ int64_t truncToInt64(double x)
 // --- once-per-full-scale notice ---------------------------------------------------------------
 
 // Shown on the UI thread, queued: the converting thread (often an acquisition worker) goes on.
+// The box is about the module whose page converted (its worker's scope), while that page lives.
 void showNoticeBox(const QString& text)
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -271,8 +273,14 @@ void showNoticeBox(const QString& text)
         qWarning("%s", qUtf8Printable(text));
         return;
     }
+    kiv::BoxOwner* owner = kiv::currentBoxOwner();
+    const QPointer<QObject> alive(dynamic_cast<QObject*>(owner));
     QMetaObject::invokeMethod(
-        app, [text] { kiv::messageBox(nullptr, text, QStringLiteral("Kiv"), kiv::MB_OK); },
+        app,
+        [text, owner, alive] {
+            const kiv::BoxScope about(alive ? owner : nullptr);
+            kiv::messageBox(nullptr, text, QStringLiteral("Kiv"), kiv::MB_OK);
+        },
         Qt::QueuedConnection);
 }
 

@@ -5,11 +5,11 @@
 
 #include <QFile>
 
-int STextLineFile::TestOpen(const QString& strFileName) {
+int STextLineFile::TestOpen(const QString& strFileName, QWidget* over) {
   m_strFileName = strFileName;
   QFile f(m_strFileName);
   if (m_strFileName.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-    kiv::messageBox(nullptr, QStringLiteral("数据保存文件打开失败。"), QStringLiteral("Kiv"), kiv::MB_OK);
+    kiv::messageBox(over, QStringLiteral("数据保存文件打开失败。"), QStringLiteral("Kiv"), kiv::MB_OK);
     return 0;
   }
   return 1;

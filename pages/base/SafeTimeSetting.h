@@ -29,10 +29,6 @@ enum class SafeTimeCall {
 // Where the note goes: under the edit (the row below), or in the row after the unit or the button.
 enum class SafeTimeHint { Below, AfterUnit, AfterButton };
 
-// The refusal of a time whose note reads 5~65535 with 0 switching the function off. What is checked
-// is the register (0..65535): the note's range is not.
-inline constexpr const char* kSafeTimeOffAtZeroRefusal = "请输入5~65535范围内的整数(0为禁用)";
-
 struct SafeTimeRow {
   SafeTimeCall call = SafeTimeCall::Named;
   int reg = 514;                     // Register, WatchdogAt, Holding

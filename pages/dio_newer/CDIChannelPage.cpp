@@ -132,7 +132,7 @@ bool CDIChannelPage::OnInitDialog() {
   using namespace di_channel_page;
   // Only the forms with the base tooltip run the base's initialisation.
   if (!(m_Model.baseTooltip ? CBaseDlgClass::OnInitDialog() : FindPort() != nullptr)) {
-    kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"));
+    kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"));
     return false;
   }
   QComboBox* mode = kiv::comboItem(this, diids::kMode);

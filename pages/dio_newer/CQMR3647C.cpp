@@ -97,7 +97,7 @@ bool CQMR3647C::OnInitDialog() {
   using namespace qmr3647c;
   // No tooltips on this page. Without a port nothing is built and no worker ever starts.
   if (!FindPort()) {
-    kiv::appMessageBox(QStringLiteral("无法获取设备信息"));
+    kiv::appMessageBox(this, QStringLiteral("无法获取设备信息"));
     return false;
   }
   m_pRecorder = new CSaveDataDlg_csv(m_nComPort, m_nAddress, m_strModel, nullptr, 2, kDIKind | kDOKind);

@@ -167,7 +167,7 @@ void CQMR3647C::ApplyToAllInputs(kiv::dio_newer::SDIApplyRecord record) {
   using namespace qmr3647c_requests;
   CDealCommunication busy(this);
   if (record.mode < 0 || record.mode >= kDIModes) {
-    kiv::appMessageBox(QStringLiteral("DI工作模式不匹配"));
+    kiv::appMessageBox(this, QStringLiteral("DI工作模式不匹配"));
     return;
   }
   const int32_t h = Handle();

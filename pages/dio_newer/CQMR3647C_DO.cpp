@@ -75,7 +75,7 @@ void CQMR3647C_DO::CreateControls(unsigned) {
   for (int ch = 0; ch < kTabChannels; ++ch) {
     auto* icon = kiv::itemAs<kiv::StatePicture>(this, tabids::kFirstDOIcon + ch);
     connect(icon, &kiv::StatePicture::clicked, this, [this, ch] { OnIconClicked(ch); });
-    connect(icon, &kiv::StatePicture::doubleClicked, this, [] { kiv::appMessageBox(QStringLiteral("请单击操作")); });
+    connect(icon, &kiv::StatePicture::doubleClicked, this, [this] { kiv::appMessageBox(this, QStringLiteral("请单击操作")); });
   }
   kiv::onClicked(this, tabids::kGetMasks, [this] { kiv::sendMessage(m_pPage, WM_DO_SET_SAFE_POWERON, 0, 0); });
   kiv::onClicked(this, tabids::kSetMasks, [this] { OnBnClickedSetMasks(); });

@@ -165,7 +165,7 @@ void CQMR3647C_DOMode::OnBnClickedApplyToAll() {
   SDOApplyRecord record;
   record.mode = kiv::comboSelection(kiv::comboItem(this, mids::kMode));
   if (record.mode < 0 || record.mode >= kDOModes) {
-    kiv::appMessageBox(QStringLiteral("模式不支持"));
+    kiv::appMessageBox(this, QStringLiteral("模式不支持"));
     return;
   }
   // A refused value sends nothing.

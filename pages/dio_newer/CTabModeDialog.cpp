@@ -42,7 +42,7 @@ bool CTabModeDialog::ReportBadMode(int32_t mode, int modes, const QString& text)
   }
   if (mode != m_nReportedMode) {
     m_nReportedMode = mode;
-    kiv::appMessageBox(text);
+    kiv::appMessageBox(this, text);
   }
   return true;
 }

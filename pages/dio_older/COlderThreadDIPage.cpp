@@ -175,7 +175,7 @@ void COlderThreadDIPage::OnFirstPassRead(const FirstPass& pass) {
 void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
   using namespace older_thread_di_page;
   if (c.mode != kLibModeInput && c.mode != kLibModeCounter && c.mode != kLibModeLatch) {
-    kiv::appMessageBox(QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+    kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     return;
   }
   auto showCount = [&] {

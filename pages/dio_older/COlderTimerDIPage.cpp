@@ -186,7 +186,7 @@ void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t
     if (m_DiModel.badModeLogged)
       Log(QStringLiteral("获得错误的输入模式"));
     else
-      kiv::appMessageBox(QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+      kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     return;
   }
   const int code = DiModeCodeOf(mode, edge);
@@ -303,7 +303,7 @@ void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
   const STimerDIModel& m = m_DiModel;
   const std::optional<int32_t> typed = kiv::TypedInteger(kiv::itemText(this, m.initValueIds[ch]));
   if (m.refuseNegativeInitial && typed && *typed < 0) {
-    kiv::appMessageBox(QStringLiteral("计数值不能为负数"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+    kiv::appMessageBox(this, QStringLiteral("计数值不能为负数"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     kiv::setItemText(this, m.initValueIds[ch], QString::number(uint32_t(m_nStoredCount[ch])));
     return;
   }

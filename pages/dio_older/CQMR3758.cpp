@@ -107,7 +107,7 @@ void CQMR3758::ReadOutputParams(const ParamJob& job, kiv::WorkerCycle& cycle, Ou
 void CQMR3758::OnParamsRead(const ParamReading& r) {
   using namespace qmr3758;
   for (int ch = 0; ch < m_nInputs; ++ch) {
-    if (r.badMode[ch]) kiv::appMessageBox(QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+    if (r.badMode[ch]) kiv::appMessageBox(this, QStringLiteral("获得错误的输入模式"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
     if (r.countRead[ch]) m_nStoredCount[ch] = r.counts[ch];
     const int code = r.codes[ch];
     m_nModeCode[ch] = code;

@@ -154,12 +154,12 @@ void CQMR3958::OnBnClickedAutoUpload() {
   kiv::enableItem(this, kReadButtonId, false);
   if (!QMR8642K_InitAutoUpload(Handle(), m_nAddress, m_nUploadSilenceMs, &m_hUploadEvent, kUploadDataBytes,
                                kUploadControlRegister)) {
-    kiv::appMessageBox(QStringLiteral("使能失败，请稍后重试"));
+    kiv::appMessageBox(this, QStringLiteral("使能失败，请稍后重试"));
     box->setChecked(false);
     kiv::enableItem(this, kReadButtonId, true);
     return;
   }
-  kiv::appMessageBox(QStringLiteral("使能成功"));
+  kiv::appMessageBox(this, QStringLiteral("使能成功"));
   m_bUploading = 1;
   m_bUploadFresh = false;
   m_UploadWake.reset();

@@ -58,7 +58,7 @@ constexpr history_ai::SHistoryAIModel Row(std::span<const SHistoryRange> ranges,
           .fourDecimalCodes = false, .ids = &history_ai::kEightChannelIds,
           .allFormatResets = true, .dataFormat = OpenDataFormat, .displayThrottleMs = 100,
           .customDecimals = customDecimals, .alarms = true, .settingsBelow = true,
-          .unknownRangeMark = true, .safeTime = &history_ai::kWatchdogTimeOffAtZero};
+          .unknownRangeMark = true};
 }
 
 // The later members.

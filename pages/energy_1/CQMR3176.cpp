@@ -77,6 +77,6 @@ void CQMR3176::OnBnClickedSetRange() {
       !TakeRegisterValue(ids::kCurrentRange, current) ||
       (m_bRegisterBlock && !TakeRegisterValue(ids::kCtRatio, ratio)))
     return;
-  if (!WriteRanges(voltage, current)) kiv::appMessageBox(QStringLiteral("设置失败!"));
-  if (m_bRegisterBlock && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::appMessageBox(QStringLiteral("设置失败!"));
+  if (!WriteRanges(voltage, current)) kiv::appMessageBox(this, QStringLiteral("设置失败!"));
+  if (m_bRegisterBlock && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::appMessageBox(this, QStringLiteral("设置失败!"));
 }

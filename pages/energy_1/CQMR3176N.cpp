@@ -81,7 +81,7 @@ void CQMR3176N::OnBnClickedSetRange() {
       (ct && !TakeRegisterValue(ids::kCtRatio, ctRatio)) ||
       (pt && !TakeRegisterValue(ids::kPtRatio, ptRatio)))
     return;
-  if (!WriteRanges(voltage, current)) kiv::appMessageBox(QStringLiteral("设置量程失败，请重试"));
-  if (ct && !WriteRatio(qmrenergy::kCtRatioReg, ctRatio)) kiv::appMessageBox(QStringLiteral("设置电流变比失败!"));
-  if (pt && !WriteRatio(qmrenergy::kPtRatioReg, ptRatio)) kiv::appMessageBox(QStringLiteral("设置电压变比失败!"));
+  if (!WriteRanges(voltage, current)) kiv::appMessageBox(this, QStringLiteral("设置量程失败，请重试"));
+  if (ct && !WriteRatio(qmrenergy::kCtRatioReg, ctRatio)) kiv::appMessageBox(this, QStringLiteral("设置电流变比失败!"));
+  if (pt && !WriteRatio(qmrenergy::kPtRatioReg, ptRatio)) kiv::appMessageBox(this, QStringLiteral("设置电压变比失败!"));
 }

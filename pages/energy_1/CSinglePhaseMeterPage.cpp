@@ -207,13 +207,13 @@ void CSinglePhaseMeterPage::ShowParams(bool rangesRead, std::array<uint16_t, 2> 
     m_Range.wVoltageRange = ranges[0];
     m_Range.wCurrentRange = ranges[1];
   } else {
-    kiv::appMessageBox(QStringLiteral("获取量程失败"));
+    kiv::appMessageBox(this, QStringLiteral("获取量程失败"));
     ranges = {400, 50};  // shown only: the readings keep the ranges the module last gave or took
   }
   kiv::setItemText(this, ids::kVoltageRange, QString::number(ranges[0]));
   kiv::setItemText(this, ids::kCurrentRange, QString::number(ranges[1]));
   if (!ratiosRead) {
-    kiv::appMessageBox(QStringLiteral("获取变比失败"));
+    kiv::appMessageBox(this, QStringLiteral("获取变比失败"));
     return;
   }
   m_Range.wCurrentRatio = ratios[0];
@@ -243,9 +243,9 @@ void CSinglePhaseMeterPage::OnBnClickedSetRange() {
     if (m_Model.design == SinglePhaseDesign::Reduced)
       Log(QStringLiteral("设置量程失败"));
     else
-      kiv::appMessageBox(QStringLiteral("设置失败"));
+      kiv::appMessageBox(this, QStringLiteral("设置失败"));
   }
-  if (m_bCtRead && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::appMessageBox(QStringLiteral("设置失败!"));
+  if (m_bCtRead && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::appMessageBox(this, QStringLiteral("设置失败!"));
 }
 
 // Ranges, then both ratios as one pair, whatever the range write gave.
@@ -254,10 +254,10 @@ void CSinglePhaseMeterPage::SetParams() {
   if (!TakeRegisterValue(ids::kVoltageRange, voltage) || !TakeRegisterValue(ids::kCurrentRange, current) ||
       !TakeRegisterValue(ids::kCtRatio, ct) || !TakeRegisterValue(sid::kPtRatio, pt))
     return;
-  if (!WriteRanges(voltage, current)) kiv::appMessageBox(QStringLiteral("设置失败"));
+  if (!WriteRanges(voltage, current)) kiv::appMessageBox(this, QStringLiteral("设置失败"));
   const uint8_t bytes[4] = {uint8_t(ct >> 8), uint8_t(ct & 0xFF), uint8_t(pt >> 8), uint8_t(pt & 0xFF)};
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, qmrenergy::kCtRatioReg, 2, bytes)) {
-    kiv::appMessageBox(QStringLiteral("设置失败!"));
+    kiv::appMessageBox(this, QStringLiteral("设置失败!"));
     return;
   }
   m_Range.wCurrentRatio = ct;
@@ -273,7 +273,7 @@ void CSinglePhaseMeterPage::OnBnClickedClearEnergy() {
     return;
   }
   if (!cleared) {
-    kiv::appMessageBox(QStringLiteral("清电度值失败"));
+    kiv::appMessageBox(this, QStringLiteral("清电度值失败"));
     return;
   }
   for (int id : {2235, 2236, 1219}) kiv::setItemText(this, id, QString());

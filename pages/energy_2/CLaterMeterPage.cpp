@@ -104,7 +104,7 @@ void CLaterMeterPage::TakeStart(const SStartRead& pass) {
 }
 
 void CLaterMeterPage::ApplyVariant(const SStartRead& pass) {
-  if (!pass.identityOk && m_Model.identityFailedBox) kiv::appMessageBox(QString::fromUtf8(m_Model.identityFailedBox));
+  if (!pass.identityOk && m_Model.identityFailedBox) kiv::appMessageBox(this, QString::fromUtf8(m_Model.identityFailedBox));
   const bool keepsEnvironment = m_Model.environmentWithoutVariant;
   if (!ApplySuffix(pass.suffix, m_Model.variants, !keepsEnvironment)) {
     if (m_Model.otherVariant) {
@@ -113,7 +113,7 @@ void CLaterMeterPage::ApplyVariant(const SStartRead& pass) {
       ApplySuffix(pass.suffix, {&other, 1});
     } else {
       m_bEnvironment = keepsEnvironment ? 1 : 0;
-      if (m_Model.mismatchBox) kiv::appMessageBox(QString::fromUtf8(m_Model.mismatchBox));
+      if (m_Model.mismatchBox) kiv::appMessageBox(this, QString::fromUtf8(m_Model.mismatchBox));
     }
   }
   ShowEnvironmentGroup(m_bEnvironment != 0);

@@ -210,7 +210,7 @@ bool CUploadMeterPage::OnInitDialog() {
 
 void CUploadMeterPage::ApplyVariant(const SStartRead& pass) {
   if (!pass.identityOk) {
-    kiv::appMessageBox(QStringLiteral("获取设备信息失败，默认设备型号为QMR-3210H"));
+    kiv::appMessageBox(this, QStringLiteral("获取设备信息失败，默认设备型号为QMR-3210H"));
     return;
   }
   static const kiv::energy::SSuffixRow kVariants[] = {
@@ -224,23 +224,23 @@ void CUploadMeterPage::ApplyVariant(const SStartRead& pass) {
 void CUploadMeterPage::TakeStart(const SUploadStart& pass) {
   const SStartRead& m = pass.meter;
   ShowRanges(m.rangesOk, m.voltage, m.current);  // failed: 400 and 50, shown and used
-  if (!m.rangesOk) kiv::appMessageBox(QStringLiteral("获取设备电压电流量程失败"));
+  if (!m.rangesOk) kiv::appMessageBox(this, QStringLiteral("获取设备电压电流量程失败"));
   if (m_Model.variantCheck) ApplyVariant(m);
   if (m.precisionOk) ShowPrecision(m.precision);
   if (m.ctOk) {
     ShowRatio(q::kCtRatioReg, m.ct, mids::kCtRatio, mids::kCtLabel);
   } else {
     kiv::setItemText(this, mids::kCtRatio, QStringLiteral("1"));
-    kiv::appMessageBox(QStringLiteral("获取设备电流互感变比失败"));
+    kiv::appMessageBox(this, QStringLiteral("获取设备电流互感变比失败"));
   }
   if (m.ptOk) {
     ShowRatio(q::kPtRatioReg, m.pt, uids::kPt.edit, uids::kPt.label);
   } else {
     kiv::setItemText(this, uids::kPt.edit, QStringLiteral("1"));
-    kiv::appMessageBox(QStringLiteral("获取设备电压互感变比失败"));
+    kiv::appMessageBox(this, QStringLiteral("获取设备电压互感变比失败"));
   }
   if (pass.periodOk) m_nSamplePeriod = pass.period - up::kSamplePeriodOffset;
-  else kiv::appMessageBox(QStringLiteral("获取采样周期失败"));
+  else kiv::appMessageBox(this, QStringLiteral("获取采样周期失败"));
   kiv::setComboSelection(kiv::comboItem(this, uids::kSamplePeriod), kiv::energy_2::SamplePeriodItem(m_nSamplePeriod + up::kSamplePeriodOffset));
   kiv::EndReading(this);
 }
@@ -341,7 +341,7 @@ void CUploadMeterPage::OnBnClickedActiveUpload() {
   auto* box = kiv::itemAs<QCheckBox>(this, uids::kUpload);
   if (m_Poll.isRunning()) {
     m_Poll.stop();
-    kiv::appMessageBox(
+    kiv::appMessageBox(this,
         QStringLiteral("监测到上位机程序正在进行数据采集，自动上传功能需要等待上位机采集结束后方可使能。"));
     box->setChecked(false);
     return;
@@ -352,7 +352,7 @@ void CUploadMeterPage::OnBnClickedActiveUpload() {
   }
   if (!box->isChecked()) return;
   if (!QMR8642K_InitAutoUpload(Handle(), m_nAddress, up::kSilenceMs, &m_hUploadEvent, up::kFrameBytes, up::kControlReg)) {
-    kiv::appMessageBox(QStringLiteral("使能失败，请稍后重试"));
+    kiv::appMessageBox(this, QStringLiteral("使能失败，请稍后重试"));
     box->setChecked(false);
     return;
   }

@@ -76,7 +76,7 @@ void CMeterAlarmDlg::CreateControls(unsigned) {
 
 bool CMeterAlarmDlg::OnInitDialog() {
   if (!FindPort()) {
-    kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"));
+    kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"));
     return false;
   }
   for (int p = 0; p < 3; ++p) {
@@ -122,7 +122,7 @@ void CMeterAlarmDlg::TakePass(const Pass& pass) {
     for (int k = kSignalKind; k <= kLowerKind; ++k) {
       if (k == kRangeKind && !m_row.ranges) continue;
       if (pass.read[size_t(k)][size_t(p)]) (*into[k])[size_t(p)] = pass.values[size_t(k)][size_t(p)];
-      else kiv::appMessageBox(QString::fromUtf8(kReadFailed[k]));
+      else kiv::appMessageBox(this, QString::fromUtf8(kReadFailed[k]));
     }
   for (int p = 0; p < 3; ++p) {
     kiv::setComboSelection(kiv::comboItem(this, kSignal[p]), int(m_wSignal[size_t(p)]) - 1);
@@ -158,7 +158,7 @@ bool CMeterAlarmDlg::ReadLimit(int phase, bool upper) {
   uint16_t code = 0;
   const uint16_t reg = uint16_t((upper ? regmap::kUpperLimit : regmap::kLowerLimit) + phase);
   if (!QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, reg, 1, &code)) {
-    kiv::appMessageBox(QString::fromUtf8(kReadFailed[upper ? kUpperKind : kLowerKind]));
+    kiv::appMessageBox(this, QString::fromUtf8(kReadFailed[upper ? kUpperKind : kLowerKind]));
     return false;
   }
   (upper ? m_wUpper : m_wLower)[size_t(phase)] = code;
@@ -171,7 +171,7 @@ void CMeterAlarmDlg::OnCbnSelchangeSignal(int phase) {
   QComboBox* combo = kiv::comboItem(this, kSignal[phase]);
   const uint16_t signal = uint16_t(kiv::comboSelection(combo) + 1);
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kAlarmSignal + phase, 1, &signal)) {
-    kiv::appMessageBox(QStringLiteral("设置报警信号失败！"));
+    kiv::appMessageBox(this, QStringLiteral("设置报警信号失败！"));
     kiv::setComboSelection(combo, int(m_wSignal[size_t(phase)]) - 1);
     return;
   }
@@ -187,7 +187,7 @@ void CMeterAlarmDlg::OnCbnSelchangeMode(int phase) {
     m_wMode[size_t(phase)] = mode;
     emit AlarmModesChanged(m_wMode);
   } else {
-    kiv::appMessageBox(QStringLiteral("设置报警模式失败！"));
+    kiv::appMessageBox(this, QStringLiteral("设置报警模式失败！"));
     kiv::setComboSelection(combo, m_wMode[size_t(phase)]);
   }
   EnableLimits(phase);
@@ -200,7 +200,7 @@ void CMeterAlarmDlg::OnCbnSelchangeRange(int phase) {
     m_wRange[size_t(phase)] = range;
     return;
   }
-  kiv::appMessageBox(QStringLiteral("设置报警范围失败！"));
+  kiv::appMessageBox(this, QStringLiteral("设置报警范围失败！"));
   kiv::setComboSelection(combo, m_wRange[size_t(phase)]);
 }
 
@@ -228,7 +228,7 @@ bool CMeterAlarmDlg::WriteLimit(int phase, bool upper, uint16_t code) {
     (upper ? m_wUpper : m_wLower)[size_t(phase)] = code;
     return true;
   }
-  kiv::appMessageBox(QString::fromUtf8(upper ? "设置上限报警值失败！" : "设置下限报警值失败！"));
+  kiv::appMessageBox(this, QString::fromUtf8(upper ? "设置上限报警值失败！" : "设置下限报警值失败！"));
   ShowLimit(phase, upper);
   return false;
 }

@@ -82,7 +82,7 @@ void CMeterRelayDlg::CreateControls(unsigned) {
 
 bool CMeterRelayDlg::OnInitDialog() {
   if (!FindPort()) {
-    kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"));
+    kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"));
     return false;
   }
   const kiv::StatePictures& p = Pictures();
@@ -153,13 +153,13 @@ void CMeterRelayDlg::TakePass(const Pass& pass) {
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k) {
       if (pass.read[size_t(k)][size_t(i)]) (*into[k])[size_t(i)] = (*from[k])[size_t(i)] ? 1 : 0;
-      else kiv::appMessageBox(QString::fromUtf8(failed[k]));
+      else kiv::appMessageBox(this, QString::fromUtf8(failed[k]));
     }
   if (m_row.safeComm) {
     if (pass.safeModeRead) m_nSafeMode = pass.safeMode;
-    else kiv::appMessageBox(QStringLiteral("获取安全通信模式失败！"));
+    else kiv::appMessageBox(this, QStringLiteral("获取安全通信模式失败！"));
     if (pass.safeTimeRead) m_nSafeTime = pass.safeTime;
-    else kiv::appMessageBox(QStringLiteral("获取安全通信时间失败！"));
+    else kiv::appMessageBox(this, QStringLiteral("获取安全通信时间失败！"));
     kiv::setItemText(this, kSafeTime, QString::number(m_nSafeTime));
     kiv::setComboSelection(kiv::comboItem(this, kSafeMode), m_nSafeMode);
   }
@@ -185,7 +185,7 @@ void CMeterRelayDlg::ShowOutputs() {
 void CMeterRelayDlg::Switch(int channel, uint16_t firstCoil, std::array<uint8_t, 3>& states, const int* ids) {
   const uint8_t next = states[size_t(channel)] ? 0 : 1;
   if (!QMR8642K_ForceMultiCoils(Handle(), m_nAddress, firstCoil + channel, 1, &next)) {
-    kiv::appMessageBox(QStringLiteral("设置开关量DO失败"));
+    kiv::appMessageBox(this, QStringLiteral("设置开关量DO失败"));
     return;
   }
   states[size_t(channel)] = next;
@@ -220,7 +220,7 @@ void CMeterRelayDlg::TakeOutputs(const Outputs& o) {
     m_outputs = o.states;
     ShowOutputs();
   } else if (o.modesChanged) {
-    kiv::appMessageBox(QStringLiteral("获取DO输出状态失败！"));
+    kiv::appMessageBox(this, QStringLiteral("获取DO输出状态失败！"));
   }
   if (m_bModesPending) {
     m_bModesPending = false;
@@ -240,7 +240,7 @@ void CMeterRelayDlg::OnBnClickedReadBack() {
   }
   int interval = kiv::crt::atoi(kiv::itemText(this, kInterval));  // its leading digits; none: 0
   if (interval < kMinIntervalMs) {
-    kiv::appMessageBox(QStringLiteral("DO回读时间间隔不建议小于20ms，此处强制将时间间隔设置为默认值500ms。"));
+    kiv::appMessageBox(this, QStringLiteral("DO回读时间间隔不建议小于20ms，此处强制将时间间隔设置为默认值500ms。"));
     kiv::setItemText(this, kInterval, QString::number(kFallbackIntervalMs));
     interval = kFallbackIntervalMs;
   }
@@ -267,7 +267,7 @@ void CMeterRelayDlg::OnClose() {
   if (m_row.safeComm && m_pPort) {
     const uint16_t zero = 0;
     if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kRelayShown, 1, &zero))
-      kiv::appMessageBox(QStringLiteral("DO界面退出失败!"));
+      kiv::appMessageBox(this, QStringLiteral("DO界面退出失败!"));
   }
   hide();
 }

@@ -162,9 +162,9 @@ void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
   kiv::enableItem(this, ids::kPrecision, false);
   if (m_model.safeOnPage) {
     if (p.safeTimeRead) m_nSafeTime = p.safeTime;
-    else kiv::appMessageBox(QStringLiteral("获取安全通信时间失败！"));
+    else kiv::appMessageBox(this, QStringLiteral("获取安全通信时间失败！"));
     if (p.safeModeRead) m_nSafeMode = p.safeMode;
-    else kiv::appMessageBox(QStringLiteral("获取安全通信模式失败！"));
+    else kiv::appMessageBox(this, QStringLiteral("获取安全通信模式失败！"));
     kiv::setItemText(this, kSafeTime, QString::number(m_nSafeTime));
     kiv::setComboSelection(kiv::comboItem(this, kSafeMode), m_nSafeMode);
   }

@@ -20,7 +20,7 @@ void SetSafeTime(QWidget* dlg, int handle, int address, int editId, int& stored)
       stored = time;
       return;
     }
-    kiv::appMessageBox(QStringLiteral("设置安全通信时间失败!"));
+    kiv::appMessageBox(dlg, QStringLiteral("设置安全通信时间失败!"));
   }
   kiv::setItemText(dlg, editId, QString::number(stored));
 }
@@ -32,7 +32,7 @@ void SetSafeMode(QWidget* dlg, int handle, int address, int comboId, int& stored
     stored = index;
     return;
   }
-  kiv::appMessageBox(QStringLiteral("设置安全通信模式失败!"));
+  kiv::appMessageBox(dlg, QStringLiteral("设置安全通信模式失败!"));
   kiv::setComboSelection(combo, stored);
 }
 

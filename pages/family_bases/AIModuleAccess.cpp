@@ -66,11 +66,6 @@ constexpr SafeTimeRow kWatchdogTime{.call = SafeTimeCall::Watchdog, .editId = id
                                     .buttonId = ids::kSetSafeTime, .editWidth = kSafeTimeEditW,
                                     .hint = "范围:5~65535\n禁用:0", .packed = true};
 
-constexpr SafeTimeRow WithRefusal(SafeTimeRow r, const char* refusal) {
-  r.refusal = refusal;
-  return r;
-}
-
 // ---- the eight-channel register map ----
 
 namespace reg {
@@ -157,14 +152,11 @@ int RegisterWriteEnables(int32_t h, int32_t a, int n, const int32_t* flags) {
 
 constexpr SafeTimeRow kRegisterTime{.call = SafeTimeCall::HoldingWatchdog, .reg = reg::kSafeTime,
                                     .editId = ids::kSafeTime, .buttonId = ids::kSetSafeTime,
-                                    .editWidth = kSafeTimeEditW, .hint = "范围:5~65535\n禁用:0", .packed = true,
-                                    .refusal = kSafeTimeOffAtZeroRefusal};
+                                    .editWidth = kSafeTimeEditW, .hint = "范围:5~65535\n禁用:0", .packed = true};
 
 }  // namespace ai_module_access
 }  // namespace
 
-const SafeTimeRow kWatchdogTimeOffAtZero =
-    ai_module_access::WithRefusal(ai_module_access::kWatchdogTime, kSafeTimeOffAtZeroRefusal);
 
 constinit const SAIModuleAccess kNamedAICalls = [] {
   using namespace ai_module_access;

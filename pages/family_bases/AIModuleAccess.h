@@ -56,8 +56,6 @@ struct SAIModuleAccess {
 
 // The named AI calls (channels 0..15; the enables of channels from 16 on are bits of holding 221).
 extern const SAIModuleAccess kNamedAICalls;
-// Their safe time with a refusal that names the templates' range (5~65535, 0 switches it off).
-extern const SafeTimeRow kWatchdogTimeOffAtZero;
 // The eight-channel register map: codes at input 0, ranges at holding 136, the enables as the
 // bits of holding 220, histories at input 225 and 292, alarm values at holding 359 and 424, alarm
 // modes at 522 and 587 (read as input registers, written as holding registers), alarm states as

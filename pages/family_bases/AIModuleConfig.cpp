@@ -32,8 +32,11 @@ constexpr auto kMinValue = "MinValue";
 
 constexpr int kShowTypeUserUnit = 2;  // display type with a unit and limits of the user's
 constexpr kiv::StoredRange kEnableRange{0, 0xFF};  // the record's enable byte
-// The record's 32-bit fields as the file's "%d" writes them; a module's narrower register is
-// checked by its write, which refuses a value past it as a whole.
+constexpr kiv::StoredRange kAvgEnableRange{0, 1};  // a coil or flag: off or on
+// The alarm modes and values: one register each on every module that has them.
+constexpr kiv::StoredRange kAlarmRange = kiv::kOneRegister;
+// The range code as the file's "%d" writes it; a module's narrower register is checked by its
+// write, which refuses a value past it as a whole.
 constexpr kiv::StoredRange kField32{INT32_MIN, INT32_MAX};
 constexpr int kMaxUnitChars = 259;
 const QString kModuleWideSection;     // the section with the empty name
@@ -95,20 +98,20 @@ int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg, kiv::Import
                              int64_t kept) {
         return int32_t(kiv::ImportedInteger(ini, section, key(k), range, named, missing).value_or(kept));
     };
-    cfg.nAvgUpAlarmMode = integer(kModuleWideSection, kAvgUpAlarmMode, kField32, 0, held.nAvgUpAlarmMode);
-    cfg.nAvgDownAlarmMode = integer(kModuleWideSection, kAvgDownAlarmMode, kField32, 0, held.nAvgDownAlarmMode);
-    cfg.nAvgUpAlarmVal = integer(kModuleWideSection, kAvgUpAlarmVal, kField32, 0, held.nAvgUpAlarmVal);
-    cfg.nAvgDownAlarmVal = integer(kModuleWideSection, kAvgDownAlarmVal, kField32, 0, held.nAvgDownAlarmVal);
+    cfg.nAvgUpAlarmMode = integer(kModuleWideSection, kAvgUpAlarmMode, kAlarmRange, 0, held.nAvgUpAlarmMode);
+    cfg.nAvgDownAlarmMode = integer(kModuleWideSection, kAvgDownAlarmMode, kAlarmRange, 0, held.nAvgDownAlarmMode);
+    cfg.nAvgUpAlarmVal = integer(kModuleWideSection, kAvgUpAlarmVal, kAlarmRange, 0, held.nAvgUpAlarmVal);
+    cfg.nAvgDownAlarmVal = integer(kModuleWideSection, kAvgDownAlarmVal, kAlarmRange, 0, held.nAvgDownAlarmVal);
 
     for (int i = 0; i < cfg.nChannelCount; ++i) {
         const QString s = channelSection(i);
         cfg.byEnable[i] = uint8_t(integer(s, kChannelEnable, kEnableRange, 1, held.byEnable[i]));
         cfg.nRange[i] = integer(s, kSampleRange, kField32, 0, held.nRange[i]);
-        cfg.nAvgEnable[i] = integer(s, kAvgChannelEnable, kField32, 0, held.nAvgEnable[i]);
-        cfg.nUpAlarmMode[i] = integer(s, kUpAlarmMode, kField32, 0, held.nUpAlarmMode[i]);
-        cfg.nDownAlarmMode[i] = integer(s, kDownAlarmMode, kField32, 0, held.nDownAlarmMode[i]);
-        cfg.nUpAlarmVal[i] = integer(s, kUpAlarmVal, kField32, 0, held.nUpAlarmVal[i]);
-        cfg.nDownAlarmVal[i] = integer(s, kDownAlarmVal, kField32, 0, held.nDownAlarmVal[i]);
+        cfg.nAvgEnable[i] = integer(s, kAvgChannelEnable, kAvgEnableRange, 0, held.nAvgEnable[i]);
+        cfg.nUpAlarmMode[i] = integer(s, kUpAlarmMode, kAlarmRange, 0, held.nUpAlarmMode[i]);
+        cfg.nDownAlarmMode[i] = integer(s, kDownAlarmMode, kAlarmRange, 0, held.nDownAlarmMode[i]);
+        cfg.nUpAlarmVal[i] = integer(s, kUpAlarmVal, kAlarmRange, 0, held.nUpAlarmVal[i]);
+        cfg.nDownAlarmVal[i] = integer(s, kDownAlarmVal, kAlarmRange, 0, held.nDownAlarmVal[i]);
         const std::optional<int64_t> type =
             kiv::ImportedInteger(ini, s, key(kShowType), {0, kShowTypeUserUnit}, named);
         if (!type) {  // the channel keeps its display type with its unit and limits

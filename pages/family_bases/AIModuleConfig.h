@@ -62,7 +62,8 @@ int WriteAIModuleConfigIni(const QString& path, const SAIModuleConfig& cfg);
 // Fills cfg from the section named cfg.strModel. 1 when read; 0 when the file does not exist
 // (cfg unchanged) or its channel count is 0 (only the count is set, to 0). A file with more
 // channels than the record holds is read for its first kAIConfigMaxChannels. A value that is no
-// number or lies past its field (the enable byte, display types 0..2, 32 bits, a float) leaves
+// number or lies past its field (the enable byte, display types 0..2, an average enable 0..1, an
+// alarm mode or value past one register 0..65535, a range code past 32 bits, a float) leaves
 // the field as `held` has it (cfg as it came in when null) and is named in `refused`; a refused
 // display type keeps the channel's unit and limits too, a refused channel count reads as 0.
 int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg, kiv::ImportRefusals* refused = nullptr,

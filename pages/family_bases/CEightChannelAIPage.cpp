@@ -196,7 +196,7 @@ bool CEightChannelAIPage::OnInitDialog() {
   m_pAcquireThread->onResult([this](const SAcquireResult&) { OnPageShowData(); });
   // The plain dialog initialisation, or the page base's with its watchdog tooltip.
   if (!(m_Model.watchdogTooltips ? CBaseDlgClass::OnInitDialog() : FindPort() != nullptr)) {
-    if (m_Model.noPortBox) kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
+    if (m_Model.noPortBox) kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
     return false;
   }
   SetControlState(0);

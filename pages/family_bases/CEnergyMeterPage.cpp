@@ -243,7 +243,7 @@ void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
   kiv::enableItem(this, StopButtonId(), acquiring);
 }
 
-void CEnergyMeterPage::ReportSettingFailure(const QString& text) { kiv::appMessageBox(text); }
+void CEnergyMeterPage::ReportSettingFailure(const QString& text) { kiv::appMessageBox(this, text); }
 
 kiv::SAcquisition CEnergyMeterPage::IntervalAcquisition(int edit, kiv::SIntervalRule rule, Pace pace, int floorMs) const {
   using namespace energy_meter_page;

@@ -109,7 +109,7 @@ void CHarmonicFrame::SaveList() {
   const QString path = kiv::saveFileName(this, o);
   if (path.isEmpty()) return;
   STextLineFile file;
-  if (!file.TestOpen(path)) return;
+  if (!file.TestOpen(path, this)) return;
   for (const QString& line : m_pListView->ExportLines()) file.AppendLine(line, 1);
 }
 

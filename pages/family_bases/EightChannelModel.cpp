@@ -115,22 +115,20 @@ bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChanne
 }
 
 const kiv::SafeTimeRow& SafeTimeRowOf(SafeTime safeTime) {
-  // Holding register 514, or the named calls; the note differs only in its line end. A refused time's
-  // box names the note's range.
-  static constexpr const char* kRefusal = "请输入5~65535范围内的整数(0为禁用)";
+  // Holding register 514, or the named calls; the note differs only in its line end. The note is no
+  // check: a refused time's box names the register's range.
   static constexpr kiv::SafeTimeRow kRegister{.call = kiv::SafeTimeCall::Register, .reg = 514,
                                               .editId = eight_ids::kSafeTime, .buttonId = eight_ids::kSetSafeTime,
                                               .hint = "范围:5~65535\n禁用:0", .hintAt = kiv::SafeTimeHint::AfterButton,
-                                              .packed = true, .refusal = kRefusal};
+                                              .packed = true};
   static constexpr kiv::SafeTimeRow kNamed{.call = kiv::SafeTimeCall::Named, .editId = eight_ids::kSafeTime,
                                            .buttonId = eight_ids::kSetSafeTime, .hint = "范围:5~65535\r\n禁用:0",
-                                           .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true,
-                                           .refusal = kRefusal};
+                                           .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true};
   // The plain holding register, read and written as it stands.
   static constexpr kiv::SafeTimeRow kHolding{.call = kiv::SafeTimeCall::Holding, .reg = 514,
                                              .editId = eight_ids::kSafeTime, .buttonId = eight_ids::kSetSafeTime,
                                              .hint = "范围:5~65535\n不使能:0", .hintAt = kiv::SafeTimeHint::AfterButton,
-                                             .packed = true, .refusal = kRefusal};
+                                             .packed = true};
   if (safeTime == SafeTime::Holding) return kHolding;
   return safeTime == SafeTime::Register ? kRegister : kNamed;
 }

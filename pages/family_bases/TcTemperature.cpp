@@ -39,7 +39,7 @@ void kiv::tc::ClampCalibrationEdit(QWidget* page, int id) {
   const double v = kiv::crt::atof(kiv::itemText(page, id));
   const char* limit = v > kCalibrationMax ? "12.7" : v < kCalibrationMin ? "-12.8" : nullptr;
   if (!limit) return;
-  kiv::appMessageBox(CalibrationRangeText(), kiv::MB_OK);
+  kiv::appMessageBox(page, CalibrationRangeText(), kiv::MB_OK);
   kiv::setItemText(page, id, QString::fromLatin1(limit));  // in range now: the change it raises does nothing
 }
 

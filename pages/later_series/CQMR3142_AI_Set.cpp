@@ -169,7 +169,7 @@ void CQMR3142_AI_Set::OnCbnSelchangeFormat(int ch) { FollowFormatEdits(ch); }
 bool CQMR3142_AI_Set::ReadBusy() {
   if (!m_Reader.isRunning()) return false;
   m_Reader.requestStop();
-  kiv::appMessageBox(QStringLiteral("正在停止获取设备参数线程，请稍后重试！"));
+  kiv::appMessageBox(this, QStringLiteral("正在停止获取设备参数线程，请稍后重试！"));
   return true;
 }
 
@@ -188,11 +188,11 @@ void CQMR3142_AI_Set::OnBnClickedExit() { hide(); }
 
 void CQMR3142_AI_Set::OnBnClickedApplyAll() {
   if (ReadBusy()) return;
-  kiv::appMessageBox(QStringLiteral("正在进行设备参数配置，需要一定时间，请等待！"));
+  kiv::appMessageBox(this, QStringLiteral("正在进行设备参数配置，需要一定时间，请等待！"));
   WriteEnables();
   WriteRanges();
   OnBnClickedSetLowLimits();
-  kiv::appMessageBox(QStringLiteral("设备参数配置完成！"));
+  kiv::appMessageBox(this, QStringLiteral("设备参数配置完成！"));
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetEnables() { WriteEnables(); }
@@ -241,7 +241,7 @@ void CQMR3142_AI_Set::OnBnClickedSetAlarmModes() {
   for (int ch = 0; ch < kChannels; ++ch)
     modes[size_t(ch)] = std::max(0, kiv::comboSelection(kiv::comboItem(this, kAlarmMode[size_t(ch)])));
   if (!QMR8642K_SetADAlarmMode_Addr(Handle(), m_nAddress, regs::kAlarmMode, modes.data(), 0, kSetLast)) {
-    kiv::appMessageBox(QStringLiteral("设置报警模式失败"));
+    kiv::appMessageBox(this, QStringLiteral("设置报警模式失败"));
     for (int ch = 0; ch < kChannels; ++ch) {
       kiv::setComboSelection(kiv::comboItem(this, kAlarmMode[size_t(ch)]), m_Set.alarmModes[size_t(ch)]);
       FollowModeEdits(ch);
@@ -282,11 +282,11 @@ bool CQMR3142_AI_Set::WriteLimits(int reg, const qmr3142_ai_set::Codes& codes, c
   using namespace qmr3142_ai_set;
   const Codes zeros{};
   if (!QMR8642K_SetADLowLimitVal_Addr(Handle(), m_nAddress, reg, zeros.data(), 0, kSetLast)) {
-    kiv::appMessageBox(QString::fromUtf8(resetFailure));
+    kiv::appMessageBox(this, QString::fromUtf8(resetFailure));
     return false;
   }
   if (QMR8642K_SetADLowLimitVal_Addr(Handle(), m_nAddress, reg, codes.data(), 0, kSetLast)) return true;
-  kiv::appMessageBox(QString::fromUtf8(failure));
+  kiv::appMessageBox(this, QString::fromUtf8(failure));
   return false;
 }
 
@@ -310,7 +310,7 @@ void CQMR3142_AI_Set::OnBnClickedClearAllAlarms() {
   using namespace qmr3142_ai_set;
   const Codes zeros{};
   if (!QMR8642K_SetAlarmSts_Addr(Handle(), m_nAddress, regs::kAlarmState, zeros.data(), 0, kSetLast)) {
-    kiv::appMessageBox(QStringLiteral("清AI报警状态失败"));
+    kiv::appMessageBox(this, QStringLiteral("清AI报警状态失败"));
     return;
   }
   emit settingsChanged(CQMR3142_AI::kAlarmsCleared, 0);
@@ -320,7 +320,7 @@ void CQMR3142_AI_Set::OnBnClickedClearAlarm(int ch) {
   using namespace qmr3142_ai_set;
   const Codes zeros{};
   if (!QMR8642K_SetAlarmSts_Addr(Handle(), m_nAddress, regs::kAlarmState, zeros.data(), ch, ch)) {
-    kiv::appMessageBox(QStringLiteral("清AI报警状态失败"));
+    kiv::appMessageBox(this, QStringLiteral("清AI报警状态失败"));
     return;
   }
   emit settingsChanged(CQMR3142_AI::kAlarmsCleared, ch + 1);
@@ -348,7 +348,7 @@ void CQMR3142_AI_Set::OnBnClickedSetDisplay() {
     typedUpper[i] = *upper;
     typedLower[i] = *lower;
     if (*lower >= *upper) {
-      kiv::appMessageBox(QStringLiteral("通道%1参数，自定义的量程上下限不合规范，请修改后重新配置。\r\n上限应大于下限").arg(ch));
+      kiv::appMessageBox(this, QStringLiteral("通道%1参数，自定义的量程上下限不合规范，请修改后重新配置。\r\n上限应大于下限").arg(ch));
       return;
     }
   }

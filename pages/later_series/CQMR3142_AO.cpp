@@ -229,7 +229,7 @@ QString CQMR3142_AO::Text(int ch, int32_t code) const { return kiv::later_series
 void CQMR3142_AO::OnBnClickedGetAll() {
   if (m_Reader.isRunning()) {
     m_Reader.requestStop();
-    kiv::appMessageBox(QStringLiteral("正在停止获取设备参数线程，请稍后重试！"));
+    kiv::appMessageBox(this, QStringLiteral("正在停止获取设备参数线程，请稍后重试！"));
     return;
   }
   kiv::enableItem(this, IDC_GET_ALL, false);
@@ -242,7 +242,7 @@ std::optional<int32_t> CQMR3142_AO::TypedCode(int ch, int editId, const char* re
   using namespace qmr3142_ao;
   const std::optional<double> v = kiv::TypedNumber(kiv::itemText(this, editId));
   const std::optional<int32_t> code = v ? AOValueCode(uint32_t(m_nRange[size_t(ch)]), *v) : std::nullopt;
-  if (!code) kiv::appMessageBox(QString::fromUtf8(refusal));
+  if (!code) kiv::appMessageBox(this, QString::fromUtf8(refusal));
   return code;
 }
 
@@ -289,7 +289,7 @@ void CQMR3142_AO::OnBnClickedSetRanges() {
     codes[size_t(ch)] = int32_t(kAORanges[size_t(sel)].code);
   }
   if (currents != 0 && currents != chosen) {
-    kiv::appMessageBox(QStringLiteral("配置量程不合规范，退出配置。\r\n注意：所有通道，需要同为电压量程或者同为电流量程。"));
+    kiv::appMessageBox(this, QStringLiteral("配置量程不合规范，退出配置。\r\n注意：所有通道，需要同为电压量程或者同为电流量程。"));
     return;
   }
   if (!QMR8642K_SetOutPutRangeDA_Addr(Handle(), m_nAddress, regs::kAORange, codes.data(), 0, kAOLast)) {

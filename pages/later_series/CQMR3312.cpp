@@ -38,8 +38,7 @@ constexpr int kReset = 1014;
 
 constexpr int kNumberWidth = 40;  // dialog units of the mask and number edits
 constexpr kiv::SafeTimeRow kRelaySafeTime{.call = kiv::SafeTimeCall::Watchdog, .editWidth = kNumberWidth,
-                                          .hint = "(禁用:0 使能范围:5~65535)", .hintAt = kiv::SafeTimeHint::Below,
-                                          .refusal = kiv::kSafeTimeOffAtZeroRefusal};
+                                          .hint = "(禁用:0 使能范围:5~65535)", .hintAt = kiv::SafeTimeHint::Below};
 constexpr int kResetStatusReads = 10;  // status reads after a reset, up to the first that answers
 const char* const kTripped = "看门狗置位";
 const char* const kRelayReadFailure = "读取DO数字量输出失败";

@@ -129,7 +129,7 @@ QLayout* CQMR35642::CreateLamps(QWidget* parent) {
     lamp->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDONone);  // grey until read
     grid->addWidget(lamp, row, col + 1, Qt::AlignLeft | Qt::AlignVCenter);
     connect(lamp, &kiv::StatePicture::clicked, this, [this, ch] { OnStnClickedLamp(ch); });
-    connect(lamp, &kiv::StatePicture::doubleClicked, this, [] { kiv::appMessageBox(QStringLiteral("请单击操作")); });
+    connect(lamp, &kiv::StatePicture::doubleClicked, this, [this] { kiv::appMessageBox(this, QStringLiteral("请单击操作")); });
   }
   grid->setColumnStretch(2 * kLampsPerRow, 1);
   return grid;

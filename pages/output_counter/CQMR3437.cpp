@@ -43,7 +43,7 @@ bool CQMR3437::OnInitDialog() {
   using namespace qmr3437;
   // The page base's tooltip set-up is not used on this page.
   if (!FindPort()) {
-    kiv::appMessageBox(QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
+    kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"), kiv::MB_OK);
     return false;  // no tabs: the page stays an empty frame
   }
   m_pTabs->SetBkgndColor(kNoColor);

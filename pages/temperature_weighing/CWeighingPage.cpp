@@ -80,8 +80,7 @@ namespace kiv::temperature_weighing {
 
 SafeTimeRow WeighSafeTimeRow(const SWeighingModel& model) {
   return {.call = SafeTimeCall::Holding, .reg = weigh::kSafeTimeReg, .editId = weigh::kSafeTime,
-          .buttonId = model.setSafeTimeId, .editWidth = kUpperEditWidth, .hint = "范围:5~65535\n不使能:0",
-          .refusal = "请输入5~65535范围内的整数(0为不使能)"};
+          .buttonId = model.setSafeTimeId, .editWidth = kUpperEditWidth, .hint = "范围:5~65535\n不使能:0"};
 }
 
 }  // namespace kiv::temperature_weighing

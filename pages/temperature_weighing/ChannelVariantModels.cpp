@@ -17,7 +17,6 @@ void OpenVariantFormat(CBaseDlgClass* page, int channels, const QString& model) 
 constexpr kiv::SafeTimeRow kVariantSafeTime{.call = kiv::SafeTimeCall::Named, .editId = eight_ids::kSafeTime,
                                             .buttonId = eight_ids::kSetSafeTime, .hint = "范围:5~65535\n不使能:0",
                                             .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true,
-                                            .refusal = "请输入5~65535范围内的整数(0为禁用)",
                                             .success = "设置安全通信时间成功!"};
 
 constexpr int kStart = 1584, kStop = 1585, kRecorderFrame = 1749, kWaveFrame = 1746, kChannelFrame = 1748;

@@ -20,7 +20,7 @@ constexpr SOneTemplateModel kPolling = {
     .ids = {.interval = 1282, .start = 1584, .stop = 1585, .safeTime = 1283, .setSafeTime = 1351, .aiFrame = 1748,
             .waveFrame = 1746, .recorderFrame = 1749, .caption = 1751},
     .waveRawMax = 4095, .fullScale = 4096, .read = ReadCall::AveragingInt, .format = ValueFormat::Three,
-    .columnsByEnable = true, .safeTimeRefusal = "请输入5~65535范围内的整数(0为禁用)", .joinOnStop = true,
+    .columnsByEnable = true, .joinOnStop = true,
     .startPassOnWorker = true};
 
 }  // namespace polling_ai_models

@@ -36,7 +36,7 @@ constexpr SOneTemplateModel kSampling = {
             .waveFrame = 1746, .recorderFrame = 1749, .caption = 0},
     .waveRawMax = 65535, .fullScale = 65536, .read = ReadCall::Meter, .format = ValueFormat::Four,
     .logSafeTimeSetSuccess = true, .curveFollowsChannel = true, .columnsByChannelShown = true, .lockEnableAll = true,
-    .intervalUnit = "ms", .safeTimeRefusal = "请输入5~65535范围内的整数(0为禁用)", .intervalHint = false,
+    .intervalUnit = "ms", .intervalHint = false,
     .joinOnStop = true, .startPassOnWorker = true, .meterPanel = true};
 
 SOneTemplateModel With(SOneTemplateModel m, const char* caption, int captionId, std::span<const SRangeItem> ranges) {

@@ -36,8 +36,7 @@ constexpr ec::SSamplingRow kSampling3908HD{
 constexpr auto kRanges3908HE = RangeTable<ec::SRangeName>(kThirteenRanges);
 constexpr double kFullScale3908HE = 16777215;  // 24-bit codes
 constexpr kiv::SafeTimeRow kSafeTime3908HE{.hint = "范围:5~65535\n不使能:0", .hintAt = kiv::SafeTimeHint::AfterButton,
-                                           .packed = true, .refusal = "请输入5~65535范围内的整数(0为禁用)",
-                                           .success = "设置安全通信时间成功!"};
+                                           .packed = true, .success = "设置安全通信时间成功!"};
 constexpr ec::SSamplingRow kSampling3908HE{
     .read = ec::SamplingRead::ValueRegisters, .altRanges = true, .waveRawMin = 0, .waveRawMax = int32_t(kFullScale3908HE),
     .engineering = AltRange24BitValue, .customSpan = kFullScale3908HE, .valueFormat = "%0.3f",

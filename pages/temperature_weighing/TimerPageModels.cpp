@@ -62,8 +62,7 @@ const kiv::timer_ai::STimerAIModel kModel3766{
 const kiv::SafeTimeRow& SafeTime3766() {
   static constexpr kiv::SafeTimeRow kRow{.call = kiv::SafeTimeCall::Named, .editId = q3766::kSafeTime,
                                          .buttonId = q3766::kSetSafeTime, .hint = "范围:5~65535\n禁用:0",
-                                         .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true,
-                                         .refusal = "请输入5~65535范围内的整数(0为禁用)"};
+                                         .hintAt = kiv::SafeTimeHint::AfterButton, .packed = true};
   return kRow;
 }
 

@@ -36,7 +36,7 @@ constexpr SOneTemplateModel kCommon = {
             .waveFrame = 1746, .recorderFrame = 1749, .caption = 1463},
     .waveRawMax = 65535, .fullScale = 65536, .read = ReadCall::Word, .logSafeTimeSetSuccess = true,
     .curveFollowsChannel = true, .columnsByChannelShown = true, .showOnShow = true, .lockEnableAll = true,
-    .safeTimeRefusal = "请输入5~65535范围内的整数(0为禁用)", .joinOnStop = true, .startPassOnWorker = true};
+    .joinOnStop = true, .startPassOnWorker = true};
 
 SOneTemplateModel With(SOneTemplateModel m, const char* caption) {
   m.caption = caption;

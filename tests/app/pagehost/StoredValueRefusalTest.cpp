@@ -21,8 +21,6 @@ namespace {
 
 const QString kRegisterBox = QStringLiteral("请输入0~65535范围内的整数");
 const QString kShareBox = QStringLiteral("请输入0~655.35范围内的数值");
-// The eight-channel pages name their template's range (0 switches the time off).
-const QString kSafeTimeBox = QStringLiteral("请输入5~65535范围内的整数(0为禁用)");
 
 // Modbus writes (coils, registers) and the calibration frames (A5 ... 24).
 bool IsWrite(const QByteArray& f) {
@@ -67,8 +65,8 @@ const Setter kSetters[] = {
     {"linkage 3877D", 0xC7BBF3DB, 5, 1283, 1351, "120"},
     {"upload DI 3958", 0x3958, 6, 1283, 1362, "120"},
     {"mains 3170DA", 0x3170DA, 7, 1283, 1351, "120"},
-    {"eight-channel 3639PA (register 514)", 0x2639A, 8, 1283, 1351, "120", kSafeTimeBox},
-    {"eight-channel 3204S2 (named calls)", 0x320402, 9, 1283, 1351, "120", kSafeTimeBox},
+    {"eight-channel 3639PA (register 514)", 0x2639A, 8, 1283, 1351, "120", kRegisterBox},
+    {"eight-channel 3204S2 (named calls)", 0x320402, 9, 1283, 1351, "120", kRegisterBox},
     {"thermocouple 3374C", 0x3374C, 10, 1283, 1351, "120"},
     {"NTC 3457 safe time", 0xB937E4F6, 11, 1283, 1351, "120"},
     {"NTC 3457 B value", 0xB937E4F6, 11, 2571, 2570, "3950"},

@@ -1,16 +1,26 @@
 // The windows a page opens (each kind once, on its page's simulated module gone silent): their
 // boxes are titled with the page's module as the page's own are, also those of a window's own
 // worker, and a failed module call there is also a row of the operation log with the module's
-// model and address. The alarm window refuses a value over a range the page never read.
+// model and address. The alarm window refuses a value over a range the page never read. A page's
+// own boxes, over none of its windows, are titled with its module too.
 #include "app/PageFactory.h"
 #include "dialogs/analog/CAIChannelSetDialog.h"
 #include "dialogs/analog/CDialogSelfUnit.h"
 #include "pages/analog_in_1/CQMR3444_TwoPoint.h"
 #include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ReadingState.h"
+#include "pages/dio_older/CQMR3958.h"
 #include "pages/energy_1/CPowerModulePage.h"
+#include "pages/energy_2/Models.h"
+#include "pages/energy_3/CMeterAlarmDlg.h"
+#include "pages/energy_3/CRegisterMapMeterPage.h"
 #include "pages/family_bases/CAlarmAIPage.h"
 #include "pages/family_bases/CAlarmSettingsDlg.h"
 #include "pages/family_bases/CCalibratel_AI.h"
+#include "pages/family_bases/CEnergyMeterPage.h"
+#include "pages/later_series/CQMR3142.h"
+#include "pages/later_series/CQMR3142_AI.h"
+#include "pages/later_series/CQMR3142_AI_Set.h"
 #include "pages/temperature_weighing/CHandNumber.h"
 #include "pages/temperature_weighing/CQMR3574.h"
 #include "platform/Controls.h"
@@ -29,6 +39,8 @@ namespace {
 
 constexpr uint32_t k3874V2 = 0x8A43E6F4, k3672AC = 0x2406A702, k3444 = 0x3444, k3574 = 0x3574,
                    k3908C1 = 0x359600BD;
+// Pages whose own boxes (no window of theirs) are tried.
+constexpr uint32_t k3958 = 0x3958, k3210H = 0x4210, k3275D = 0xC844A5BE, k3176N = 0x2176, k3142 = 0x3142;
 constexpr int kAlarmSettingsButton = 1358;
 
 bool IsWrite(const QByteArray& f) {
@@ -51,7 +63,8 @@ class WindowBoxes : public kiv::test::SimulatedPort {
       m_allCreators.insert(m_allCreators.end(), table.begin(), table.end());
     m_creators = m_allCreators;
     int address = 1;
-    for (uint32_t code : {k3874V2, k3672AC, k3444, k3574, k3908C1}) m_modules.push_back({address++, code});
+    for (uint32_t code : {k3874V2, k3672AC, k3444, k3574, k3908C1, k3958, k3210H, k3275D, k3176N, k3142})
+      m_modules.push_back({address++, code});
     SimulatedPort::SetUp();
   }
   void TearDown() override {
@@ -221,6 +234,63 @@ TEST_F(WindowBoxes, ABoxOfAWindowAPageOpenedNamesItsModuleAndAFailedCallIsLogged
       EXPECT_EQ(writes, 0u) << "a refused entry writes nothing";
     }
     m_window.reset();
+    ClosePage(page);
+    SetSilent(address, false);
+  }
+}
+
+// A page's own box, raised over none of its windows (a failed call of a button or a combo, on its
+// simulated module gone silent): titled with the page's module as well.
+TEST_F(WindowBoxes, APagesOwnBoxNamesItsModule) {
+  struct PageCase {
+    const char* name;
+    uint32_t code;
+    std::function<bool(CBaseDlgClass*)> ready;  // the page's first reads shown
+    std::function<void(CBaseDlgClass*)> act;
+    const char* box;
+  };
+  const auto read = [](CBaseDlgClass* page) { return !kiv::IsReading(page); };
+  const PageCase cases[] = {
+      {"older DI page: the upload switch", k3958, read,
+       [](CBaseDlgClass* page) { ASSERT_TRUE(kiv::test::click(page, CQMR3958::kUploadId)); }, "使能失败，请稍后重试"},
+      {"upload meter: the upload switch", k3210H, read,
+       [](CBaseDlgClass* page) { ASSERT_TRUE(kiv::test::click(page, kiv::energy_2::uploadids::kUpload)); },
+       "使能失败，请稍后重试"},
+      {"three-phase meter: its ranges", k3176N, read,
+       [](CBaseDlgClass* page) { ASSERT_TRUE(kiv::test::click(page, kiv::energy::ids::kSetRange)); },
+       "设置量程失败，请重试"},
+      {"register-map meter: the alarm tab's signal", k3275D,
+       [](CBaseDlgClass* page) {
+         CMeterAlarmDlg* d = As<CRegisterMapMeterPage>(page)->AlarmDialog();
+         return d && d->Shown();
+       },
+       [](CBaseDlgClass* page) {
+         ASSERT_TRUE(kiv::test::choose(As<CRegisterMapMeterPage>(page)->AlarmDialog(), CMeterAlarmDlg::kSignal[0], 1));
+       },
+       "设置报警信号失败！"},
+      {"mixed I/O page: the AI settings' clear", k3142,
+       [](CBaseDlgClass* page) { return !kiv::IsReading(page) && As<CQMR3142>(page)->AITab()->SettingsArrived(); },
+       [](CBaseDlgClass* page) {
+         ASSERT_TRUE(kiv::test::click(As<CQMR3142>(page)->AITab()->SettingsDialog(),
+                                      kiv::later_series::mixed::setids::kClearAll));
+       },
+       "清AI报警状态失败"},
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int address = AddressOf(c.code);
+    CBaseDlgClass* page = MakePage(c.code, address);
+    ASSERT_NE(page, nullptr);
+    page->show();  // as the host shows it
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return c.ready(page); }));
+    kiv::test::processEvents();
+    SetSilent(address, true);
+    m_boxes.clear();
+    c.act(page);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return m_boxes.messages().contains(QString::fromUtf8(c.box)); }))
+        << m_boxes.messages().join(QLatin1Char('|')).toStdString();
+    const QString title = CBaseDlgClass::ModuleTitle(page->m_strModel, kCom, address);
+    for (const kiv::DialogRequest& box : m_boxes.requests()) EXPECT_EQ(box.caption, title) << box.text.toStdString();
     ClosePage(page);
     SetSilent(address, false);
   }

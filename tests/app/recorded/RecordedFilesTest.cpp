@@ -7,6 +7,7 @@
 #include "tests/app/pagehost/AllPagesHost.h"
 #include "tests/support/DialogHook.h"
 #include "tests/support/RecorderFile.h"
+#include "tests/viewer/EngineTestSupport.h"
 #include "viewer/CTabulistView.h"
 #include "viewer/TabulistEngine.h"
 
@@ -28,22 +29,6 @@
 namespace {
 namespace recorded_files_test {
 
-// What the viewer's engine told about a file.
-class Outcome : public TabulistListener {
- public:
-  void messageBox(const QString& text) override {
-    std::lock_guard lock(m_mutex);
-    boxes << text;
-  }
-  void log(const QString& text) override {
-    std::lock_guard lock(m_mutex);
-    logs << text;
-  }
-  std::mutex m_mutex;
-  QStringList boxes;
-  QStringList logs;
-};
-
 enum class Shown { Rows, Refused, NoRows };
 
 struct Opened {
@@ -52,7 +37,7 @@ struct Opened {
 };
 
 Opened OpenInViewer(const QString& path) {
-  Outcome outcome;
+  RecordingListener outcome;  // what the viewer's engine told about the file
   TabulistEngine engine(&outcome);
   Opened opened;
   if (!engine.startIndexing(path) || !engine.waitIdle(60000)) {
@@ -60,7 +45,7 @@ Opened OpenInViewer(const QString& path) {
     opened.why = QStringLiteral("not indexed");
     return opened;
   }
-  std::lock_guard lock(outcome.m_mutex);
+  std::lock_guard lock(outcome.m);
   if (!outcome.boxes.isEmpty() || !outcome.logs.contains(QStringLiteral("完成操作.."))) {
     opened.shown = Shown::Refused;
     opened.why = outcome.boxes.value(0, outcome.logs.value(outcome.logs.size() - 1));

@@ -5,10 +5,15 @@
 #include "core/DataUnit.h"
 #include "dialogs/analog/AIFormat.h"
 #include "dialogs/analog/AIListTypes.h"
+#include "dialogs/analog/AIParamLists.h"
+#include "dialogs/analog/AOChannelData.h"
+#include "dialogs/analog/CAIPanel.h"
 #include "dialogs/analog/CAIBatchList.h"
 #include "dialogs/analog/CAIDlg.h"
 #include "dialogs/analog/CAIList.h"
+#include "dialogs/digital/ParamLists.h"
 #include "pages/base/ChannelParams.h"
+#include "pages/base/ParamCategories.h"
 #include "platform/DialogBuilder.h"
 #include "sim/ModuleBehaviour.h"
 #include "tests/support/Drive.h"
@@ -126,6 +131,43 @@ class AIListTest : public kiv::test::SimulatedPort {
   }
   static bool RunWorker(CBatchList* list, int button) {
     return kiv::test::click(list, button) && kiv::test::waitUntil([list] { return !list->IsBusy(); });
+  }
+
+  // The records the parameter window's lists edit besides the AI records.
+  struct ListRecords {
+    std::array<SDigitalChannelParam, kChannels> dos{};
+    std::array<SDIChannelData, kChannels> dis{};
+    std::array<SAOChannelData, kChannels> aos{};
+  };
+  // Every list of the parameter window's two list tables on the QMR-3518 (the AO list with two
+  // ranges of its own), made in turn: visit(className, list) for each batch list; the list goes
+  // after the visit.
+  template <class Visit>
+  void ForEachParamList(ListRecords& r, Visit&& visit) {
+    static const SRangeEntry kAoRanges[] = {{"0 ～ 5V", 13}, {"0 ～ 20mA", 11}};
+    const kiv::param::ListArgs ai{.port = m_port,
+                                  .model = "QMR-3518",
+                                  .address = k3518,
+                                  .channels = 2,
+                                  .deviceType = kCode3518,
+                                  .doRecords = r.dos.data(),
+                                  .diRecords = r.dis.data(),
+                                  .aiRecords = m_params.data(),
+                                  .rangeTable = Ranges().data(),
+                                  .rangeCount = int(Ranges().size()),
+                                  .formats = m_formats.data()};
+    kiv::param::ListArgs ao = ai;
+    ao.aoRecords = r.aos.data();
+    ao.rangeTable = kAoRanges;
+    ao.rangeCount = 2;
+    for (const kiv::param::ListMakerTable& table :
+         {kiv::dialogs_digital::ParamListMakers(), kiv::dialogs_analog::ParamListMakers()}) {
+      for (const kiv::param::ListMakerEntry& entry : table) {
+        const bool aoList = QByteArray(entry.className) == "CAOParamList";
+        std::unique_ptr<QWidget> made(entry.make(aoList ? ao : ai, nullptr));
+        if (auto* list = qobject_cast<CBatchList*>(made.get())) visit(entry.className, list);
+      }
+    }
   }
 
   std::unique_ptr<CBaseDlgClass> m_host;

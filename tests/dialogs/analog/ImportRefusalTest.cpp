@@ -53,6 +53,14 @@ QStringList BadValues(const CBatchList* list, const QString& key, const QString&
   return bad;
 }
 
+// The combos of the rows that show no entry.
+int EmptyCombos(const CBatchList* list) {
+  int n = 0;
+  for (int ch = 0; ch < list->RowCount(); ++ch)
+    for (const QComboBox* c : list->Row(ch)->findChildren<QComboBox*>()) n += c->currentIndex() < 0 ? 1 : 0;
+  return n;
+}
+
 bool IsNumber(const QString& text) {
   bool ok = false;
   text.toDouble(&ok);
@@ -60,103 +68,61 @@ bool IsNumber(const QString& text) {
 }
 
 TEST_F(AIListTest, EveryListsImportRefusesBadNumbersNamesThemAndWritesNothing) {
-  std::array<SDigitalChannelParam, kChannels> dos{};
-  std::array<SDIChannelData, kChannels> dis{};
-  std::array<SAOChannelData, kChannels> aos{};
-  static const SRangeEntry kAoRanges[] = {{"0 ～ 5V", 13}, {"0 ～ 20mA", 11}};
-  const kiv::param::ListArgs ai{.port = m_port,
-                                .model = "QMR-3518",
-                                .address = k3518,
-                                .channels = 2,
-                                .deviceType = kCode3518,
-                                .doRecords = dos.data(),
-                                .diRecords = dis.data(),
-                                .aiRecords = m_params.data(),
-                                .rangeTable = Ranges().data(),
-                                .rangeCount = int(Ranges().size()),
-                                .formats = m_formats.data()};
-  kiv::param::ListArgs ao = ai;
-  ao.aoRecords = aos.data();
-  ao.rangeTable = kAoRanges;
-  ao.rangeCount = 2;
+  ListRecords records;
   kiv::test::TempDir dir;
   int swept = 0;
-  for (const kiv::param::ListMakerTable& table :
-       {kiv::dialogs_digital::ParamListMakers(), kiv::dialogs_analog::ParamListMakers()}) {
-    for (const kiv::param::ListMakerEntry& entry : table) {
-      SCOPED_TRACE(entry.className);
-      const bool aoList = QByteArray(entry.className) == "CAOParamList";
-      std::unique_ptr<QWidget> made(entry.make(aoList ? ao : ai, nullptr));
-      auto* list = qobject_cast<CBatchList*>(made.get());
-      if (!list) continue;  // a list without an import
-      ++swept;
-      const QString exported = dir.file(QStringLiteral("%1.ini").arg(entry.className));
-      m_boxes.answerPath(exported);
-      ASSERT_TRUE(kiv::test::click(list, IDC_EXPORT));
-      const kiv::Profile source(exported);
-      const QStringList shown = RowsShown(list);
-      for (int round = 0; round < 4; ++round) {
-        SCOPED_TRACE(round);
-        const QString path = dir.file(QStringLiteral("%1-bad%2.ini").arg(entry.className).arg(round));
-        kiv::Profile bad(path);
-        QStringList named;
-        for (const QString& section : source.sections())
-          for (const QString& key : source.keys(section)) {
-            QString value = source.getString(section, key);
-            if (IsNumber(value)) {
-              const QStringList values = BadValues(list, key, value);
-              value = values[round % int(values.size())];
-              named << QStringLiteral("[%1] %2=%3").arg(section, key, value);
-            }
-            ASSERT_TRUE(bad.writeString(section, key, value));
+  ForEachParamList(records, [&](const char* className, CBatchList* list) {
+    SCOPED_TRACE(className);
+    ++swept;
+    const QString exported = dir.file(QStringLiteral("%1.ini").arg(className));
+    m_boxes.answerPath(exported);
+    ASSERT_TRUE(kiv::test::click(list, IDC_EXPORT));
+    const kiv::Profile source(exported);
+    const QStringList shown = RowsShown(list);
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(round);
+      const QString path = dir.file(QStringLiteral("%1-bad%2.ini").arg(className).arg(round));
+      kiv::Profile bad(path);
+      QStringList named;
+      for (const QString& section : source.sections())
+        for (const QString& key : source.keys(section)) {
+          QString value = source.getString(section, key);
+          if (IsNumber(value)) {
+            const QStringList values = BadValues(list, key, value);
+            value = values[round % int(values.size())];
+            named << QStringLiteral("[%1] %2=%3").arg(section, key, value);
           }
-        if (named.isEmpty()) break;  // a file of texts only (the unit list)
-        m_boxes.clear();
-        Sent();
-        m_boxes.answerPath(path);
-        ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
-        EXPECT_TRUE(Sent().empty()) << "the module is not touched";
-        EXPECT_EQ(RowsShown(list), shown) << "every row as it was";
-        const QStringList boxes = m_boxes.messages();
-        ASSERT_FALSE(boxes.isEmpty());
-        const QString* box = nullptr;
-        for (const QString& b : boxes)
-          if (b.contains(path)) box = &b;
-        ASSERT_NE(box, nullptr) << boxes.join(" | ").toStdString();
-        EXPECT_EQ(boxes.count(*box), 1) << "one box per import";
-        for (const QString& line : named) EXPECT_TRUE(box->contains(line)) << line.toStdString();
-      }
+          ASSERT_TRUE(bad.writeString(section, key, value));
+        }
+      if (named.isEmpty()) break;  // a file of texts only (the unit list)
+      m_boxes.clear();
+      Sent();
+      m_boxes.answerPath(path);
+      ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+      EXPECT_TRUE(Sent().empty()) << "the module is not touched";
+      EXPECT_EQ(RowsShown(list), shown) << "every row as it was";
+      const QStringList boxes = m_boxes.messages();
+      ASSERT_FALSE(boxes.isEmpty());
+      const QString* box = nullptr;
+      for (const QString& b : boxes)
+        if (b.contains(path)) box = &b;
+      ASSERT_NE(box, nullptr) << boxes.join(" | ").toStdString();
+      EXPECT_EQ(boxes.count(*box), 1) << "one box per import";
+      for (const QString& line : named) EXPECT_TRUE(box->contains(line)) << line.toStdString();
     }
-  }
+  });
   EXPECT_GT(swept, 1) << "both tables' lists were made";
 }
 
 // One past the channels' full scale in place of one integer key at a time: a value the import
-// takes into a row is one "设置所有参数" then takes too (the row's own range is the import's);
-// a value it refuses is named in its box and nothing is written.
+// takes into a row is one "设置所有参数" then takes too (the row's own range is the import's) and
+// one the row shows (a code its combo has no entry for is refused); a value it refuses is named in
+// its box and nothing is written.
 TEST_F(AIListTest, EveryListsImportTakesNoValuePastTheFullScaleThatSetAllRefuses) {
   constexpr int kFullScale = 4095;
   ForEachRecord([](SAnalogChannelParam& p) { p.fFullScale = kFullScale; });
-  std::array<SDigitalChannelParam, kChannels> dos{};
-  std::array<SDIChannelData, kChannels> dis{};
-  std::array<SAOChannelData, kChannels> aos{};
-  for (SDigitalChannelParam& d : dos) d.alarm.wFullScale = kFullScale;
-  static const SRangeEntry kAoRanges[] = {{"0 ～ 5V", 13}, {"0 ～ 20mA", 11}};
-  const kiv::param::ListArgs ai{.port = m_port,
-                                .model = "QMR-3518",
-                                .address = k3518,
-                                .channels = 2,
-                                .deviceType = kCode3518,
-                                .doRecords = dos.data(),
-                                .diRecords = dis.data(),
-                                .aiRecords = m_params.data(),
-                                .rangeTable = Ranges().data(),
-                                .rangeCount = int(Ranges().size()),
-                                .formats = m_formats.data()};
-  kiv::param::ListArgs ao = ai;
-  ao.aoRecords = aos.data();
-  ao.rangeTable = kAoRanges;
-  ao.rangeCount = 2;
+  ListRecords records;
+  for (SDigitalChannelParam& d : records.dos) d.alarm.wFullScale = kFullScale;
   const QString past = QString::number(kFullScale + 1);
   // The boxes and log rows of a "设置所有参数" press: what it refuses of the rows.
   const auto setAllRefusals = [this](CBatchList* list) {
@@ -169,48 +135,44 @@ TEST_F(AIListTest, EveryListsImportTakesNoValuePastTheFullScaleThatSetAllRefuses
   kiv::test::TempDir dir;
   int tried = 0;
   std::vector<std::string> faults;
-  for (const kiv::param::ListMakerTable& table :
-       {kiv::dialogs_digital::ParamListMakers(), kiv::dialogs_analog::ParamListMakers()}) {
-    for (const kiv::param::ListMakerEntry& entry : table) {
-      const bool aoList = QByteArray(entry.className) == "CAOParamList";
-      std::unique_ptr<QWidget> made(entry.make(aoList ? ao : ai, nullptr));
-      auto* list = qobject_cast<CBatchList*>(made.get());
-      if (!list || !kiv::itemAs<QAbstractButton>(list, IDC_SET_ALL)) continue;
-      const QString exported = dir.file(QStringLiteral("%1-full.ini").arg(entry.className));
-      m_boxes.answerPath(exported);
-      ASSERT_TRUE(kiv::test::click(list, IDC_EXPORT));
-      const kiv::Profile source(exported);
-      int k = 0;
-      for (const QString& section : source.sections())
-        for (const QString& key : source.keys(section)) {
-          const QString value = source.getString(section, key);
-          if (!IsNumber(value) || value.contains(QLatin1Char('.'))) continue;
-          const QString path = dir.file(QStringLiteral("%1-past%2.ini").arg(entry.className).arg(k++));
-          ASSERT_TRUE(QFile::copy(exported, path));
-          ASSERT_TRUE(kiv::Profile(path).writeString(section, key, past));
-          const std::string at = std::string(entry.className) + " [" + section.toStdString() + "] " +
-                                 key.toStdString() + "=" + past.toStdString();
-          m_boxes.clear();
-          SentFrames();
-          m_boxes.answerPath(path);
-          ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
-          ++tried;
-          const QString line = QStringLiteral("[%1] %2=%3").arg(section, key, past);
-          const QStringList boxes = m_boxes.messages();
-          if (std::any_of(boxes.begin(), boxes.end(), [&](const QString& b) { return b.contains(line); })) {
-            if (!Sent().empty()) faults.push_back(at + ": refused, yet the module was written");
-            continue;
-          }
-          // What set-all says of the row now, against what it says of the list's own file.
-          const QStringList refusals = setAllRefusals(list);
-          m_boxes.answerPath(exported);
-          ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
-          if (refusals.size() > setAllRefusals(list).size())
-            faults.push_back(at + ": taken by the import, refused by 设置所有参数: " +
-                             refusals.join(QStringLiteral(" | ")).toStdString());
+  ForEachParamList(records, [&](const char* className, CBatchList* list) {
+    if (!kiv::itemAs<QAbstractButton>(list, IDC_SET_ALL)) return;
+    const QString exported = dir.file(QStringLiteral("%1-full.ini").arg(className));
+    m_boxes.answerPath(exported);
+    ASSERT_TRUE(kiv::test::click(list, IDC_EXPORT));
+    const kiv::Profile source(exported);
+    const int empty = EmptyCombos(list);
+    int k = 0;
+    for (const QString& section : source.sections())
+      for (const QString& key : source.keys(section)) {
+        const QString value = source.getString(section, key);
+        if (!IsNumber(value) || value.contains(QLatin1Char('.'))) continue;
+        const QString path = dir.file(QStringLiteral("%1-past%2.ini").arg(className).arg(k++));
+        ASSERT_TRUE(QFile::copy(exported, path));
+        ASSERT_TRUE(kiv::Profile(path).writeString(section, key, past));
+        const std::string at = std::string(className) + " [" + section.toStdString() + "] " +
+                               key.toStdString() + "=" + past.toStdString();
+        m_boxes.clear();
+        SentFrames();
+        m_boxes.answerPath(path);
+        ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+        ++tried;
+        const QString line = QStringLiteral("[%1] %2=%3").arg(section, key, past);
+        const QStringList boxes = m_boxes.messages();
+        if (std::any_of(boxes.begin(), boxes.end(), [&](const QString& b) { return b.contains(line); })) {
+          if (!Sent().empty()) faults.push_back(at + ": refused, yet the module was written");
+          continue;
         }
-    }
-  }
+        if (EmptyCombos(list) > empty) faults.push_back(at + ": taken, yet its row shows no entry");
+        // What set-all says of the row now, against what it says of the list's own file.
+        const QStringList refusals = setAllRefusals(list);
+        m_boxes.answerPath(exported);
+        ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+        if (refusals.size() > setAllRefusals(list).size())
+          faults.push_back(at + ": taken by the import, refused by 设置所有参数: " +
+                           refusals.join(QStringLiteral(" | ")).toStdString());
+      }
+  });
   for (const std::string& f : faults) ADD_FAILURE() << f;
   EXPECT_GT(tried, 5) << "the sweep found the lists' keys";
 }

@@ -72,94 +72,69 @@ std::optional<std::pair<double, double>> NamedRange(const QStringList& boxes) {
 }
 
 TEST_F(ListTypedRefusal, EveryListsRowsRefuseTypedNumbersTheModuleCannotHold) {
-  std::array<SDigitalChannelParam, kChannels> dos{};
-  std::array<SDIChannelData, kChannels> dis{};
-  std::array<SAOChannelData, kChannels> aos{};
-  static const SRangeEntry kAoRanges[] = {{"0 ～ 5V", 13}, {"0 ～ 20mA", 11}};
-  for (SDigitalChannelParam& d : dos) d.alarm.wFullScale = 20;
-  const kiv::param::ListArgs ai{.port = m_port,
-                                .model = "QMR-3518",
-                                .address = k3518,
-                                .channels = 2,
-                                .deviceType = kCode3518,
-                                .doRecords = dos.data(),
-                                .diRecords = dis.data(),
-                                .aiRecords = m_params.data(),
-                                .rangeTable = Ranges().data(),
-                                .rangeCount = int(Ranges().size()),
-                                .formats = m_formats.data()};
-  kiv::param::ListArgs ao = ai;
-  ao.aoRecords = aos.data();
-  ao.rangeTable = kAoRanges;
-  ao.rangeCount = 2;
+  ListRecords records;
+  for (SDigitalChannelParam& d : records.dos) d.alarm.wFullScale = 20;
   int edits = 0;
   std::vector<std::string> faults;
-  for (const kiv::param::ListMakerTable& table :
-       {kiv::dialogs_digital::ParamListMakers(), kiv::dialogs_analog::ParamListMakers()}) {
-    for (const kiv::param::ListMakerEntry& entry : table) {
-      const bool aoList = QByteArray(entry.className) == "CAOParamList";
-      std::unique_ptr<QWidget> made(entry.make(aoList ? ao : ai, nullptr));
-      auto* list = qobject_cast<CBatchList*>(made.get());
-      if (!list) continue;
-      CBatchRow* row = list->Row(0);
-      std::vector<QAbstractButton*> buttons;
-      for (QAbstractButton* b : row->findChildren<QAbstractButton*>())
-        if (b->isEnabled() && !b->isCheckable()) buttons.push_back(b);
-      if (QAbstractButton* all = kiv::itemAs<QAbstractButton>(list, kiv::batch::IDC_SET_ALL)) buttons.push_back(all);
-      for (QLineEdit* edit : row->findChildren<QLineEdit*>()) {
-        if (!edit->isEnabled() || edit->isReadOnly()) continue;
-        for (QAbstractButton* button : buttons) {
-          const std::string at = std::string(entry.className) + " edit " + std::to_string(kiv::controlId(edit)) +
-                                 " by " + std::to_string(kiv::controlId(button));
-          Frames base = Press(list, button);
-          const QStringList baseBoxes = m_boxes.messages();
-          const bool all = kiv::controlId(button) == kiv::batch::IDC_SET_ALL;
-          if (all) {
-            // Set-all may keep a refused row's stored values: those are no value written anew.
-            QStringList texts;
-            for (QLineEdit* e : row->findChildren<QLineEdit*>()) texts << e->text();
-            kiv::batch::Values stored{};
-            for (int k = 0; k < list->Spec().params; ++k) stored[size_t(k)] = list->Stored(0, k);
-            row->Show(stored);
-            const Frames kept = Press(list, button);
-            int i = 0;
-            for (QLineEdit* e : row->findChildren<QLineEdit*>()) e->setText(texts[i++]);
-            base.insert(base.end(), kept.begin(), kept.end());
-            std::sort(base.begin(), base.end());
-          }
-          if (base.empty() || !baseBoxes.isEmpty()) continue;  // the button writes nothing as the list opened
-          const QString one = edit->text() == QStringLiteral("1") ? QStringLiteral("2") : QStringLiteral("1");
-          const bool taken = With(list, edit, one, button) != base || !m_boxes.messages().isEmpty();
-          Press(list, button);  // the records and the module as the list opened
-          if (!taken) continue;
-          ++edits;
-          // A text that is no number first; past the range its box names next (a float's limits
-          // past what a text spells exactly are not typed past).
-          QStringList bad{QStringLiteral("xyz"), QString()};
-          With(list, edit, bad[0], button);
-          if (const auto range = NamedRange(m_boxes.messages()); range && std::abs(range->second) < 1e15) {
-            bad << QString::number(std::ceil(range->first) - 1, 'f', 0);
-            if (range->second < 4294967295.0) bad << QString::number(std::floor(range->second) + 1, 'f', 0);
-            if (range->second < 4294967296.0) bad << QStringLiteral("4294967296");
-          }
-          for (const QString& text : bad) {
-            const qsizetype logged = LogTexts().size();  // set-all may name a refused row in the log instead
-            QString after;
-            const Frames w = With(list, edit, text, button, &after);
-            bool shown = false;
-            after.toDouble(&shown);
-            if (!text.isEmpty() && after != text && shown) continue;  // the row shows the limit it takes
-            Frames novel;
-            std::set_difference(w.begin(), w.end(), base.begin(), base.end(), std::back_inserter(novel));
-            if (!novel.empty())
-              faults.push_back(at + " \"" + text.toStdString() + "\": wrote " + novel.front().toHex(' ').toStdString());
-            else if (m_boxes.messages().isEmpty() && (!all || LogTexts().size() == logged))
-              faults.push_back(at + " \"" + text.toStdString() + "\": refused without a box");
-          }
+  ForEachParamList(records, [&](const char* className, CBatchList* list) {
+    CBatchRow* row = list->Row(0);
+    std::vector<QAbstractButton*> buttons;
+    for (QAbstractButton* b : row->findChildren<QAbstractButton*>())
+      if (b->isEnabled() && !b->isCheckable()) buttons.push_back(b);
+    if (QAbstractButton* all = kiv::itemAs<QAbstractButton>(list, kiv::batch::IDC_SET_ALL)) buttons.push_back(all);
+    for (QLineEdit* edit : row->findChildren<QLineEdit*>()) {
+      if (!edit->isEnabled() || edit->isReadOnly()) continue;
+      for (QAbstractButton* button : buttons) {
+        const std::string at = std::string(className) + " edit " + std::to_string(kiv::controlId(edit)) +
+                               " by " + std::to_string(kiv::controlId(button));
+        Frames base = Press(list, button);
+        const QStringList baseBoxes = m_boxes.messages();
+        const bool all = kiv::controlId(button) == kiv::batch::IDC_SET_ALL;
+        if (all) {
+          // Set-all may keep a refused row's stored values: those are no value written anew.
+          QStringList texts;
+          for (QLineEdit* e : row->findChildren<QLineEdit*>()) texts << e->text();
+          kiv::batch::Values stored{};
+          for (int k = 0; k < list->Spec().params; ++k) stored[size_t(k)] = list->Stored(0, k);
+          row->Show(stored);
+          const Frames kept = Press(list, button);
+          int i = 0;
+          for (QLineEdit* e : row->findChildren<QLineEdit*>()) e->setText(texts[i++]);
+          base.insert(base.end(), kept.begin(), kept.end());
+          std::sort(base.begin(), base.end());
+        }
+        if (base.empty() || !baseBoxes.isEmpty()) continue;  // the button writes nothing as the list opened
+        const QString one = edit->text() == QStringLiteral("1") ? QStringLiteral("2") : QStringLiteral("1");
+        const bool taken = With(list, edit, one, button) != base || !m_boxes.messages().isEmpty();
+        Press(list, button);  // the records and the module as the list opened
+        if (!taken) continue;
+        ++edits;
+        // A text that is no number first; past the range its box names next (a float's limits
+        // past what a text spells exactly are not typed past).
+        QStringList bad{QStringLiteral("xyz"), QString()};
+        With(list, edit, bad[0], button);
+        if (const auto range = NamedRange(m_boxes.messages()); range && std::abs(range->second) < 1e15) {
+          bad << QString::number(std::ceil(range->first) - 1, 'f', 0);
+          if (range->second < 4294967295.0) bad << QString::number(std::floor(range->second) + 1, 'f', 0);
+          if (range->second < 4294967296.0) bad << QStringLiteral("4294967296");
+        }
+        for (const QString& text : bad) {
+          const qsizetype logged = LogTexts().size();  // set-all may name a refused row in the log instead
+          QString after;
+          const Frames w = With(list, edit, text, button, &after);
+          bool shown = false;
+          after.toDouble(&shown);
+          if (!text.isEmpty() && after != text && shown) continue;  // the row shows the limit it takes
+          Frames novel;
+          std::set_difference(w.begin(), w.end(), base.begin(), base.end(), std::back_inserter(novel));
+          if (!novel.empty())
+            faults.push_back(at + " \"" + text.toStdString() + "\": wrote " + novel.front().toHex(' ').toStdString());
+          else if (m_boxes.messages().isEmpty() && (!all || LogTexts().size() == logged))
+            faults.push_back(at + " \"" + text.toStdString() + "\": refused without a box");
         }
       }
     }
-  }
+  });
   for (const std::string& f : faults) ADD_FAILURE() << f;
   EXPECT_GT(edits, 5) << "the sweep found the rows' edits";
 }

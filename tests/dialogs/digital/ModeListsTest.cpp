@@ -6,7 +6,11 @@
 #include "dialogs/digital/CDlgDI_DIModeList.h"
 #include "dialogs/digital/CDlgDO_DOModeList.h"
 #include "dialogs/digital/CDlgDO_LockDoubleList.h"
+#include "platform/Profile.h"
 #include "tests/dialogs/digital/BatchListFixture.h"
+
+#include <functional>
+#include <string>
 
 namespace batchtest {
 namespace {
@@ -194,6 +198,72 @@ TEST_F(BatchLists, LockListUsesTheOneModeRegisterAndOnlyTheLowHalfOfTheField) {
   EXPECT_EQ(uint32_t(records[0].nDualMode), 0xABCD0000u);
   EXPECT_EQ(Shown(list, 0), "从机模式");
   EXPECT_TRUE(LogTexts().isEmpty());
+}
+
+// An imported code a row has no entry for is named in the import's box and the row keeps what it
+// showed; the file's other codes are taken, and a key the file lacks reads as 0.
+TEST_F(BatchLists, AnImportedCodeWithoutAnEntryIsNamedAndTheRowKeepsItsOwn) {
+  struct Case {
+    const char* name;
+    std::function<CBatchList*()> make;
+    const char* key;
+    const char* bad;
+    const char* good;       // row 1's code in the file
+    const char* kept;       // row 0's entry, as before the import
+    const char* taken;      // row 1's entry after it
+  };
+  auto dos = DORecords(1);
+  dos[0].nMode = 9;
+  std::array<SDIChannelData, 2> dis{};
+  dis[0].nMode = 2;
+  std::array<SDigitalChannelParam, 2> locks{};
+  const Case cases[] = {
+      {"DO extended set", [&] { return Make<CDlgDO_DOModeList>(dos.data(), 2); }, "DOMode", "4096", "12",
+       "双机自锁联动", "闪断模式"},
+      {"DO extended set, a code below its entries", [&] { return Make<CDlgDO_DOModeList>(dos.data(), 2); },
+       "DOMode", "3", "0", "双机自锁联动", "普通输出模式"},
+      {"DI modes", [&] { return Make<CDlgDI_DIModeList>(dis.data(), 2); }, "DIMode", "4", "3", "低到高锁存",
+       "高到低锁存"},
+      {"DI modes", [&] { return Make<CDlgDI_DIModeList>(dis.data(), 2); }, "DIMode", "4096", "2", "低到高锁存",
+       "低到高锁存"},
+      {"lock list", [&] { return Make<CDlgDO_LockDoubleList>(locks.data(), 2); }, "ClientServerMode", "4096", "1",
+       "从机模式", "主机模式"},
+  };
+  kiv::test::TempDir dir;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.bad);
+    CBatchList* list = c.make();
+    const QString path = dir.file(QStringLiteral("modes%1.ini").arg(n++));
+    kiv::Profile ini(path);
+    ASSERT_TRUE(ini.writeString("0", c.key, c.bad));
+    ASSERT_TRUE(ini.writeString("1", c.key, c.good));
+    m_boxes.clear();
+    SentFrames();
+    m_boxes.answerPath(path);
+    ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+    const QStringList boxes = m_boxes.messages();
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes[0].contains(path));
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("[0] %1=%2").arg(c.key, c.bad))) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("[1]")));
+    EXPECT_EQ(boxes[1], "导入配置文件完成");
+    EXPECT_EQ(Shown(list, 0), QString::fromUtf8(c.kept));
+    EXPECT_EQ(Shown(list, 1), QString::fromUtf8(c.taken));
+    EXPECT_TRUE(SentFrames().empty()) << "the module is not touched";
+    m_lists.clear();
+  }
+  // A file without the key: code 0, the first entry of the DI modes, and no box but the last.
+  std::array<SDIChannelData, 1> di{};
+  di[0].nMode = 3;
+  auto* list = Make<CDlgDI_DIModeList>(di.data(), 1);
+  const QString path = dir.file("none.ini");
+  ASSERT_TRUE(kiv::Profile(path).writeString("0", "Other", "1"));
+  m_boxes.clear();
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"导入配置文件完成"});
+  EXPECT_EQ(Shown(list, 0), "DI输入");
 }
 
 }  // namespace

@@ -237,7 +237,8 @@ TEST_F(ParamTables, DOImportFillsRowsOnlyAndExportWritesTheRecords) {
 }
 
 // Both tables import a file whose every setting is a bad number (keys and ranges from the
-// tables' own settings): no row changes, nothing is sent, one box names key, value and file.
+// tables' own settings), then one whose mode is a code the mode combo has no entry for: no row
+// changes, nothing is sent, one box names key, value and file.
 TEST_F(ParamTables, ImportRefusesNumbersTheModuleCannotHoldAndNamesThem) {
   kiv::test::TempDir dir;
   for (bool isDO : {true, false}) {
@@ -245,16 +246,18 @@ TEST_F(ParamTables, ImportRefusesNumbersTheModuleCannotHoldAndNamesThem) {
     CParamTableDlg* table = isDO ? static_cast<CParamTableDlg*>(DOTable(2)) : DITable(2);
     SCOPED_TRACE(table->Spec().caption);
     const kiv::table::Values before[] = {table->Row(0)->Typed(), table->Row(1)->Typed()};
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 4; ++round) {
       const QString path = dir.file(QStringLiteral("bad%1.ini").arg(round));
       QFile::remove(path);
       kiv::Profile ini(path);
       QStringList named;
       for (int ch = 0; ch < 2; ++ch)
         for (const kiv::batch::Param& p : table->Spec().settings) {
+          if (round == 3 && &p != &table->Spec().settings[0]) continue;  // the mode alone
           const QString bad = round == 0 ? QStringLiteral("abc")
                               : round == 1 ? QString::number(p.range.max + 1)
-                                           : QString::number(p.range.min - 1);
+                              : round == 2 ? QString::number(p.range.min - 1)
+                                           : QStringLiteral("4096");
           ASSERT_TRUE(ini.writeString(QString::number(ch), p.key, bad));
           named << QStringLiteral("[%1] %2=%3").arg(ch).arg(p.key, bad);
         }

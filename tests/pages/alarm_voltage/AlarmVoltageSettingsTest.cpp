@@ -2,6 +2,7 @@
 // configuration file, on the module's registers.
 #include "pages/family_bases/AIModuleConfig.h"
 #include "pages/family_bases/CAlarmSettingsDlg.h"
+#include "platform/Profile.h"
 #include "tests/pages/alarm_voltage/AlarmVoltageFixture.h"
 #include "tests/support/FailWritesAt.h"
 
@@ -269,7 +270,7 @@ TEST_F(AlarmVoltage, ASafeTimeIsWrittenAsTypedUnlessItIsNoNumberOrPastTheRegiste
     m_boxes.clear();
     kiv::setItemText(p, ids::kSafeTime, QString::fromUtf8(c.text));
     ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeTime));
-    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{"请输入5~65535范围内的整数(0为禁用)"} : QStringList{});
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{"请输入0~65535范围内的整数"} : QStringList{});
     EXPECT_EQ(Scalar(kV2.address, sSafeTime), c.stored);
   }
 }
@@ -331,6 +332,44 @@ TEST_F(VoltageImport, TheFileIsWrittenInTheModulesOrderAndTheUserScaleStays) {
   EXPECT_EQ(Text(p, Ids().unit[1]), "kPa");
   EXPECT_EQ(Text(p, Ids().unit[0]), "V");
   EXPECT_TRUE(m_boxes.messages().isEmpty());
+}
+
+// An averaging flag that is neither off nor on, and an alarm mode or value past its register, are
+// refused and named in the import's box; their channel's coil and registers get what the page held.
+TEST_F(VoltageImport, AValueNoCoilOrRegisterHoldsIsNamedAndThePagesOwnIsWritten) {
+  CAlarmAIPage* p = Open(kV2);
+  ASSERT_NE(p, nullptr);
+  const QString path = File();
+  kiv::Profile ini(path);
+  struct Bad {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Bad bad[] = {{"AI2", "AvgChannelEnable", "65536"}, {"AI3", "AvgChannelEnable", "2"},
+                     {"AI4", "UpAlarmVal", "65536"},       {"AI5", "DownAlarmMode", "65536"},
+                     {"", "AvgUpAlarmVal", "70000"}};
+  for (const Bad& b : bad) ASSERT_TRUE(ini.writeString(b.section, b.key, b.value));
+  const std::vector<int32_t> heldHi = p->m_nHiAlarmValue, heldLoModes = p->m_nLoAlarmMode;
+  const int32_t heldAvgHi = p->m_nAvgHiAlarmValue;
+  m_boxes.answerPath(path);
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(p, aid::kImport));
+  const QStringList boxes = m_boxes.messages();
+  ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+  EXPECT_TRUE(boxes[0].contains(path));
+  for (const Bad& b : bad) {
+    const QString line = QStringLiteral("[%1] %2=%3").arg(b.section, b.key, b.value);
+    EXPECT_TRUE(boxes[0].contains(line)) << line.toStdString();
+  }
+  EXPECT_EQ(LogTexts(), QStringList{"导入配置文件成功"});
+  EXPECT_EQ(Value(kV2.address, bAiAvgEnable, 1), 1u) << "the file's own flags are written";
+  EXPECT_EQ(Value(kV2.address, bAiAvgEnable, 2), 0u);
+  EXPECT_EQ(Value(kV2.address, bAiAvgEnable, 3), 0u);
+  EXPECT_EQ(Value(kV2.address, bAiAlmValHi, 3), 60000u);
+  EXPECT_EQ(Value(kV2.address, bAiAlmValHi, 4), uint32_t(heldHi[4]));
+  EXPECT_EQ(Value(kV2.address, bAiAlmModeLow, 5), uint32_t(heldLoModes[5]));
+  EXPECT_EQ(Scalar(kV2.address, sAiAvgAlmValHi), uint32_t(heldAvgHi));
 }
 
 TEST_F(VoltageImport, ASilentModuleGetsOnlyTheMaskAndThePageKeepsWhatItShowed) {

@@ -273,7 +273,7 @@ TEST_F(EightChannel, SafeTimeIsWrittenToItsRegisterAndAWiderNumberIsRefused) {
   ASSERT_TRUE(kiv::test::type(page, eight_ids::kSafeTime, QStringLiteral("70000")));
   ASSERT_TRUE(kiv::test::click(page, eight_ids::kSetSafeTime));
   EXPECT_EQ(Scalar(addr::kPA, qmrmap::sSafeTime), 3u);
-  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入5~65535范围内的整数(0为禁用)")});
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
   ASSERT_TRUE(kiv::test::type(page, eight_ids::kSafeTime, QStringLiteral("65535")));
   Refuse(addr::kPA, true);
   ASSERT_TRUE(kiv::test::click(page, eight_ids::kSetSafeTime));

@@ -136,7 +136,7 @@ TEST_F(EightChannelIn, RegisterPageSafeTimeIsCheckedThenWrittenAndReadAtItsRegis
     m_boxes.clear();
     kiv::setItemText(p, ids::kSafeTime, QString::fromUtf8(c.text));
     ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeTime));
-    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{"请输入5~65535范围内的整数(0为禁用)"} : QStringList{});
+    EXPECT_EQ(m_boxes.messages(), c.box ? QStringList{"请输入0~65535范围内的整数"} : QStringList{});
     EXPECT_EQ(Scalar(kRegisters.address, sSafeTime), c.stored);
   }
 }

@@ -155,7 +155,7 @@ TEST_F(FourRelayAI, ValueTextsFollowTheRangeAndADisabledChannelHasNoColumn) {
   EXPECT_EQ(titles, (QStringList{"Time", "AI0(mA)", "AI1(V)", "AI3(V)"}));
 }
 
-// The safe time is shown as read; a text outside 0..65535 is refused with the template's range.
+// The safe time is shown as read; a text outside 0..65535 is refused with the box naming that range.
 TEST_F(FourRelayAI, TheSafeTimeIsShownAndAnOutOfRangeTextIsRefused) {
   SetScalar(kAddress, sSafeTime, 50);
   CQMR339D* page = Open();
@@ -172,7 +172,7 @@ TEST_F(FourRelayAI, TheSafeTimeIsShownAndAnOutOfRangeTextIsRefused) {
     kiv::setItemText(page, kSafeTime, QString::fromUtf8(c.typed));
     ASSERT_TRUE(kiv::test::click(page, kSetSafeTime));
     EXPECT_EQ(Scalar(kAddress, sSafeTime), c.stored);
-    EXPECT_EQ(m_boxes.messages(), QStringList(c.boxes, QStringLiteral("请输入5~65535范围内的整数(0为禁用)")));
+    EXPECT_EQ(m_boxes.messages(), QStringList(c.boxes, QStringLiteral("请输入0~65535范围内的整数")));
   }
 }
 

@@ -169,7 +169,7 @@ TEST_F(RelayPage, TheSafeTimeDrivesTheStatusTimer) {
     ASSERT_TRUE(kiv::test::type(p, kSafeTime, QString::fromUtf8(refused)));
     Frames();
     ASSERT_TRUE(kiv::test::click(p, kSetSafeTime));
-    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入5~65535范围内的整数(0为禁用)")});
+    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
     EXPECT_TRUE(Written().empty());
     EXPECT_FALSE(p->StatusTimerRuns());
   }

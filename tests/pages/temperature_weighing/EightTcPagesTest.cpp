@@ -206,7 +206,7 @@ TEST_F(Temperature, ThermocouplePagesRefuseSafeTimesPastTheRegister) {
       kiv::setItemText(page, 1283, QString::fromUtf8(text));
       ASSERT_TRUE(kiv::test::click(page, 1351));
     }
-    EXPECT_EQ(m_boxes.messages(), QStringList(2, QStringLiteral("请输入5~65535范围内的整数(0为禁用)")));
+    EXPECT_EQ(m_boxes.messages(), QStringList(2, QStringLiteral("请输入0~65535范围内的整数")));
     EXPECT_EQ(Scalar(m.address, sSafeTime), 30u);
     kiv::setItemText(page, 1283, QStringLiteral("600"));
     ASSERT_TRUE(kiv::test::click(page, 1351));

@@ -256,7 +256,7 @@ TEST_F(FixedRange, TheConfigurationFileRoundTrips) {
 }
 
 // Safe times through the C parser; one that is no number or past the register is refused with
-// the note's range, nothing sent.
+// the register's range, nothing sent.
 TEST_F(FixedRange, SafeTimesAreCheckedBeforeTheyAreWritten) {
   auto* page = Open(kC4);
   ASSERT_NE(page, nullptr);
@@ -267,7 +267,7 @@ TEST_F(FixedRange, SafeTimesAreCheckedBeforeTheyAreWritten) {
     SentFrames();
     kiv::setItemText(page, 1283, QString::fromUtf8(refused));
     ASSERT_TRUE(kiv::test::click(page, 1351));
-    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入5~65535范围内的整数(0为禁用)")});
+    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
     EXPECT_TRUE(SentFrames().empty());
   }
   EXPECT_EQ(Scalar(kC4.address, sSafeTime), 30u);

@@ -278,7 +278,7 @@ TEST_F(FourChannel, TheSnapshotSavesTheWaveformAndTheSafeTimeIsChecked) {
   m_boxes.clear();
   kiv::setItemText(page, 1283, QStringLiteral("x"));
   ASSERT_TRUE(kiv::test::click(page, 1351));
-  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入5~65535范围内的整数(0为禁用)")});
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
   EXPECT_EQ(Scalar(kG4.address, sSafeTime), 30u);
   kiv::setItemText(page, 1283, QStringLiteral("600"));
   ASSERT_TRUE(kiv::test::click(page, 1351));

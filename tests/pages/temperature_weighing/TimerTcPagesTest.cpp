@@ -200,7 +200,7 @@ TEST_F(TimerTc, MixedInputPageClampsItsTestParametersAndFollowsAI0) {
   SetScalar(kAddr3766, sSafeTime, 30);
   kiv::setItemText(page, q3766::kSafeTime, QStringLiteral("70000"));
   ASSERT_TRUE(kiv::test::click(page, q3766::kSetSafeTime));
-  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入5~65535范围内的整数(0为禁用)")});
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
   EXPECT_EQ(Scalar(kAddr3766, sSafeTime), 30u);
   ClosePage(page);
 }

@@ -103,7 +103,7 @@ TEST_F(Temperature, SafeTimeWritesTheLeadingNumberAndRefusesTheRest) {
       ASSERT_TRUE(kiv::test::click(page, page->ModelRow().ids.setSafeTime));
       EXPECT_EQ(Scalar(m.address, qmrmap::sSafeTime), c.sent);
       if (c.sent == 999) {
-        EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入5~65535范围内的整数(0为禁用)")});
+        EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~65535范围内的整数")});
         EXPECT_TRUE(LogTexts().isEmpty());
       } else {
         EXPECT_EQ(m_boxes.count(), 0);

@@ -186,7 +186,7 @@ TEST_F(Temperature, WeighingInputsOutsideTheirRangeAreRefused) {
   const WeighMember& m = kWeighMembers[0];
   CWeighingPage* page = OpenWeighing(m);
   const QString upper = QStringLiteral("请输入0~65535范围内的整数");  // the register: "1~65535" is a note
-  const QString safe = QStringLiteral("请输入5~65535范围内的整数(0为不使能)");
+  const QString safe = QStringLiteral("请输入0~65535范围内的整数");
   const struct {
     int edit, button;
     const char* text;

@@ -39,7 +39,7 @@ SAIModuleConfig sampleConfig()
     c.nUpAlarmMode[0] = 1;
     c.nDownAlarmMode[0] = 2;
     c.nUpAlarmVal[0] = 60000;
-    c.nDownAlarmVal[0] = -3;
+    c.nDownAlarmVal[0] = 65535;  // the top of its register
     c.byEnable[1] = 0;
     c.nRange[1] = 12;
     c.nShowType[1] = 0;
@@ -61,7 +61,7 @@ TEST(AIModuleConfigIni, WritesTheSectionsAndKeysInOrder)
         "[QMR-3449C]\r\nAIChannelCount=2\r\n"
         "[]\r\nAvgUpAlarmMode=1\r\nAvgDownAlarmMode=2\r\nAvgUpAlarmVal=3000\r\nAvgDownAlarmVal=100\r\n"
         "[AI0]\r\nChannelEnable=1\r\nSampleRange=23\r\nShowType=2\r\nAvgChannelEnable=1\r\n"
-        "UpAlarmMode=1\r\nDownAlarmMode=2\r\nUpAlarmVal=60000\r\nDownAlarmVal=-3\r\n"
+        "UpAlarmMode=1\r\nDownAlarmMode=2\r\nUpAlarmVal=60000\r\nDownAlarmVal=65535\r\n"
         "Unit=℃\r\nMaxValue=20.000\r\nMinValue=-5.500\r\n"
         "[AI1]\r\nChannelEnable=0\r\nSampleRange=12\r\nShowType=0\r\nAvgChannelEnable=0\r\n"
         "UpAlarmMode=0\r\nDownAlarmMode=0\r\nUpAlarmVal=0\r\nDownAlarmVal=0\r\n"
@@ -191,7 +191,8 @@ TEST(AIModuleConfigIni, MoreChannelsThanTheRecordHolds)
 }  // namespace
 
 // A file whose every number is one its field cannot hold (the file is the writer's own, its
-// numbers replaced): the record keeps what it held, and each key is named with its value.
+// numbers replaced): the record keeps what it held, and each key is named with its value. The
+// alarm modes and values are one register wide, an average enable is off or on.
 TEST(AIModuleConfigIni, RefusedValuesKeepWhatTheRecordHeldAndAreNamed)
 {
     kiv::test::TempDir dir;
@@ -220,7 +221,9 @@ TEST(AIModuleConfigIni, RefusedValuesKeepWhatTheRecordHeldAndAreNamed)
         if (key == "ChannelEnable") return {"abc", "256", "-1"};
         if (key == "ShowType") return {"abc", "3", "-1"};
         if (key == "MaxValue" || key == "MinValue") return {"abc", "1e39", "-1e39"};
-        return {"abc", "2147483648", "-2147483649", "4294967296"};
+        if (key == "AvgChannelEnable") return {"abc", "2", "-1", "65536"};  // off or on only
+        if (key == "SampleRange") return {"abc", "2147483648", "-2147483649", "4294967296"};
+        return {"abc", "65536", "-1", "4294967296"};  // the alarm modes and values: one register
     };
     const kiv::Profile source(good);
     for (int round = 0; round < 4; ++round) {
