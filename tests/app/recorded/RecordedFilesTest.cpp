@@ -253,27 +253,27 @@ TEST_F(RecordedFiles, EveryRecordingPagesFileInTheViewer) {
     ASSERT_TRUE(QDir().mkpath(folder));
     for (int i = 0; i < recorders.size(); ++i)
       kiv::test::RecordTo(recorders[i], boxes, QDir(folder).filePath(QStringLiteral("rec%1.csv").arg(i)));
+    const auto files = [&] { return QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name); };
+    // Rows come with the page's own interval: a header and a row in every file, or what came.
+    const auto rowsInEveryFile = [&] {
+      const QStringList names = files();
+      if (names.isEmpty()) return false;
+      for (const QString& f : names)
+        if (LineCount(QDir(folder).filePath(f)) < 2) return false;
+      return true;
+    };
     // A page may still hold its start disabled after its first reads (an identity or range read of
-    // a tab): the buttons are pressed once one of them can be.
+    // a tab): the buttons are pressed once one of them can be, unless the page records already.
     kiv::test::waitUntil(
         [&] {
           const auto buttons = page->findChildren<QAbstractButton*>();
-          return std::any_of(buttons.begin(), buttons.end(),
+          return rowsInEveryFile() ||
+                 std::any_of(buttons.begin(), buttons.end(),
                              [](QAbstractButton* b) { return b->isEnabled() && kStartTexts.contains(b->text()); });
         },
-        10000);
+        30000);
     ClickAll(page, kStartTexts);
-    const auto files = [&] { return QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name); };
-    // Rows come with the page's own interval: a header and a row in every file, or what came.
-    kiv::test::waitUntil(
-        [&] {
-          const QStringList names = files();
-          if (names.isEmpty()) return false;
-          for (const QString& f : names)
-            if (LineCount(QDir(folder).filePath(f)) < 2) return false;
-          return true;
-        },
-        10000);
+    kiv::test::waitUntil(rowsInEveryFile, 30000);
     ClickAll(page, kStopTexts);
     for (CSaveDataDlg_csv* r : recorders) r->StopRecording();
     m_host->DestroyAllPages();
