@@ -73,6 +73,9 @@ constexpr std::span<const SRegisterRange> kWideFamilies[] = {
     WideFamily<28, 2>::entries, WideFamily<30, 2>::entries, WideFamily<32, 2>::entries, WideFamily<34, 2>::entries,
     WideFamily<36, 2>::entries, WideFamily<38, 2>::entries, WideFamily<40, 2>::entries};
 
+// The title box of the eight twelve-bit channel pages' forms.
+constexpr int kTitleBox3449 = 1463;
+
 // The sixteen-channel modules with conversion registers.
 constexpr SRegisterAIModel Sixteen(const char* caption, bool directScale, const char* dateHeader,
                                    const char* safeTimeCaption) {
@@ -157,6 +160,7 @@ const SRegisterAIModel kModel3362P = [] {
 const SRegisterAIModel kModel3449B = [] {
   using namespace register_ai_models;
   SRegisterAIModel m = Sixteen("QMR-3449B(8路AI输入)", false, "Date", "安全通信时间");
+  m.captionId = kTitleBox3449;
   m.records.unit = true;
   m.records.unitBytes = 8;
   m.units = true;
@@ -169,6 +173,7 @@ const SRegisterAIModel kModel3449B = [] {
 const SRegisterAIModel kModel3449S2 = [] {
   using namespace register_ai_models;
   SRegisterAIModel m = Sixteen("QMR-3449S2(8路AI输入)", false, nullptr, "安全通信时间");
+  m.captionId = kTitleBox3449;
   m.readAllButton = true;
   m.upload = true;
   return m;
