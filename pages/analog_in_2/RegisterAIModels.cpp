@@ -73,7 +73,7 @@ constexpr std::span<const SRegisterRange> kWideFamilies[] = {
     WideFamily<28, 2>::entries, WideFamily<30, 2>::entries, WideFamily<32, 2>::entries, WideFamily<34, 2>::entries,
     WideFamily<36, 2>::entries, WideFamily<38, 2>::entries, WideFamily<40, 2>::entries};
 
-// The title box of the eight twelve-bit channel pages' forms.
+// The title box of the eight-channel register pages' forms.
 constexpr int kTitleBox3449 = 1463;
 
 // The sixteen-channel modules with conversion registers.
@@ -135,6 +135,7 @@ const SRegisterAIModel kModel3914 = {
 const SRegisterAIModel kModel3362P = [] {
   using namespace register_ai_models;
   SRegisterAIModel m = Sixteen("QMR-3362P(8路AI输入)", true, nullptr, "安全通信时间");
+  m.captionId = kTitleBox3449;
   m.ranges = kWide;
   m.listRanges = int(std::size(kWide));
   m.records.fullScale = 65535;

@@ -136,11 +136,11 @@ const kiv::energy::SSuffixRow* CEnergyMeterPage::ApplySuffix(uint16_t suffix,
     kiv::setItemText(this, ids::kTitle,
                      row.caption ? QString::fromUtf8(row.caption) : m_strModel + QStringLiteral(" (电量模块)"));
     m_bEnvironment = row.environment ? 1 : 0;
-    ShowEnvironmentControls(row.environment);
+    ShowEnvironmentGroup(row.environment);
     return &row;
   }
   m_bEnvironment = 0;
-  if (hideWhenNone) ShowEnvironmentControls(false);
+  if (hideWhenNone) ShowEnvironmentGroup(false);
   return nullptr;
 }
 

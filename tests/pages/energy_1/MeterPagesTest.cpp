@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 
 namespace energytest {
 namespace {
@@ -42,6 +43,11 @@ TEST_F(EnergyMeters, SuffixPicksTheModelTheReadAndTheHeader) {
     EXPECT_EQ(Text(page, ids::kTitle), c.code == k3176 && !std::strcmp(c.model, "QMR-3176") ? "QMR-3176(电量模块)"
                                                                                               : QString(c.model) + " (电量模块)");
     EXPECT_EQ(!kiv::item(page, ids::kTemperature)->isHidden(), c.environment);
+    // A titled box round the environment values goes with them: no empty box on a meter without sensors.
+    if (auto* box = qobject_cast<QGroupBox*>(kiv::item(page, ids::kTemperature)->parentWidget());
+        box && box->title() == QStringLiteral("温湿度")) {
+      EXPECT_EQ(!box->isHidden(), c.environment) << box->title().toStdString();
+    }
     EXPECT_EQ(!kiv::item(page, ids::kCtRatio)->isHidden(), c.ct);
     StartManual(page);
     EXPECT_EQ(Fields(page->m_pRecorder->StoredHeader(CSaveFile::kSingle)).size(), c.fields);
