@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -48,6 +49,7 @@ bool CQMR3758::OnInitDialog() {
   frame->layout()->addWidget(m_pRecorder);
   m_pRecorder->show();
   for (int i = 0; i < m_nInputs; ++i) kiv::setItemText(this, m_DiModel.labelIds[i], QStringLiteral("DI[%1]").arg(i));
+  kiv::BeginReading(this);  // no start before the modes that head the recorded file are known
   m_ParamReader.start(ParamJob{Handle(), m_nAddress, m_nInputs, &m_pPort->m_DO, m_Recording});
   return true;
 }
@@ -119,6 +121,7 @@ void CQMR3758::OnParamsRead(const ParamReading& r) {
   }
   m_pRecorder->SetHeader(CsvHeader(), 1, kDIKind);
   m_bParamsShown = true;
+  kiv::EndReading(this);
 }
 
 // The recorder's next segment has the channels' new modes in its header.
