@@ -377,6 +377,7 @@ std::vector<ModelSpec> makeSpecs() {
        .map = {{Table::Input, 0, 8, B, bAiValue}}, .aiFull = 4095, .aiRanges = {9}},
       {.name = "eight inputs -5..5 V", .prefixes = {"QMR-3204S2"}, .aiRanges = {8}},
       {.name = "four or eight inputs -10..10 V", .prefixes = {"QMR-3639"}, .aiRanges = {9}},
+      {.name = "current and voltage outputs, 0..20 mA and 0..10 V", .prefixes = {"QMR-3631", "QMR-3357"}, .aoRanges = {11, 14}},
 
       {.name = "frequency input, output 0..20 mA", .prefixes = {"R6352I"}, .map = frequencyInputMap(), .aoRanges = {11}},
       // Eight mains inputs and six digital inputs as discretes 0..13, the safe-communication time at 0x202.
