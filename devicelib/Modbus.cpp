@@ -62,6 +62,23 @@ Error checkEcho(const std::vector<uint8_t>& req, const std::vector<uint8_t>& rep
   return Error::None;
 }
 
+// A read of more items than one request carries, in requests of at most `most` items under one
+// lock; out is written only when every request succeeded.
+template <class T, class Chunk>
+bool readInChunks(Port& p, uint16_t start, uint16_t count, uint32_t most, T* out, Chunk chunk) {
+  return underLock(p, [&] {
+    std::vector<T> tmp(count);
+    for (uint32_t done = 0; done < count;) {
+      const uint16_t n = uint16_t(std::min<uint32_t>(most, count - done));
+      const Error e = chunk(uint16_t(start + done), n, tmp.data() + done);
+      if (e != Error::None) return finish(p, e);
+      done += n;
+    }
+    std::copy(tmp.begin(), tmp.end(), out);
+    return finish(p, Error::None);
+  });
+}
+
 }  // namespace
 
 bool validHandle(int32_t h) { return findPort(h) != nullptr; }
@@ -70,16 +87,8 @@ bool readBits(int32_t h, int addr, uint8_t fc, uint16_t start, uint16_t count, u
   auto p = prepare(h, addr, start, count, out);
   if (!p) return false;
   if ((fc != 1 && fc != 2) || addr == 0) return finish(*p, Error::BadArgument);
-  return underLock(*p, [&] {
-    std::vector<uint8_t> tmp(count);
-    for (uint32_t done = 0; done < count;) {
-      uint16_t n = uint16_t(std::min<uint32_t>(kMaxReadBits, count - done));
-      Error e = readBitsChunk(*p, addr, fc, uint16_t(start + done), n, tmp.data() + done);
-      if (e != Error::None) return finish(*p, e);
-      done += n;
-    }
-    std::copy(tmp.begin(), tmp.end(), out);
-    return finish(*p, Error::None);
+  return readInChunks(*p, start, count, kMaxReadBits, out, [&](uint16_t first, uint16_t n, uint8_t* to) {
+    return readBitsChunk(*p, addr, fc, first, n, to);
   });
 }
 
@@ -87,16 +96,8 @@ bool readRegs(int32_t h, int addr, uint8_t fc, uint16_t start, uint16_t count, u
   auto p = prepare(h, addr, start, count, out);
   if (!p) return false;
   if ((fc != 3 && fc != 4) || addr == 0) return finish(*p, Error::BadArgument);
-  return underLock(*p, [&] {
-    std::vector<uint16_t> tmp(count);
-    for (uint32_t done = 0; done < count;) {
-      uint16_t n = uint16_t(std::min<uint32_t>(kMaxReadRegs, count - done));
-      Error e = readRegsChunk(*p, addr, fc, uint16_t(start + done), n, tmp.data() + done);
-      if (e != Error::None) return finish(*p, e);
-      done += n;
-    }
-    std::copy(tmp.begin(), tmp.end(), out);
-    return finish(*p, Error::None);
+  return readInChunks(*p, start, count, kMaxReadRegs, out, [&](uint16_t first, uint16_t n, uint16_t* to) {
+    return readRegsChunk(*p, addr, fc, first, n, to);
   });
 }
 
