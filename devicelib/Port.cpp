@@ -84,9 +84,7 @@ void Port::drainStale() {
   stale_ = false;
   std::vector<uint8_t> late;
   readUntilQuiet(late, nowNs() + frameWireNs(), SIZE_MAX);
-  if (late.empty()) return;
-  if (uploadSink) uploadSink->feed(late.data(), late.size());
-  else packets.record(1, late.data(), late.size());
+  putAside(late);
 }
 
 // Reads onto buf until the line has been quiet for the inter-character time since its last byte,
@@ -103,7 +101,40 @@ void Port::readUntilQuiet(std::vector<uint8_t>& buf, int64_t endByNs, size_t mos
   }
 }
 
+// A module cut off in the middle of its reply may go on with it: the line is held for the rest up
+// to the hold's end, so that no request is sent over it.
+void Port::holdForCutRest() {
+  const int64_t holdNs = step_.cutHoldUntil();
+  if (!step_.cutPending(nowNs()) || nowNs() >= holdNs) return;
+  std::vector<uint8_t> got;
+  uint8_t chunk[256];
+  while (got.size() <= 2 * kMaxFrame) {
+    const int r = line_->read(chunk, sizeof chunk, msUntil(holdNs));
+    if (r < 0) break;
+    if (r > 0) {
+      got.insert(got.end(), chunk, chunk + r);
+      noteLineActivity();
+      if (const size_t n = step_.takeRest(got)) {
+        packets.record(1, got.data(), n);
+        got.erase(got.begin(), got.begin() + long(n));
+        break;
+      }
+    }
+    if (nowNs() >= holdNs) break;
+  }
+  putAside(got);
+}
+
+// Bytes that answer no request of this call: an uploading module's frames go to its reader, anything
+// else to the packet list, so that the monitor shows what the line carried.
+void Port::putAside(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return;
+  if (uploadSink) uploadSink->feed(bytes.data(), bytes.size());
+  else packets.record(1, bytes.data(), bytes.size());
+}
+
 Error Port::send(const uint8_t* frame, size_t n) {
+  holdForCutRest();
   drainStale();
   waitSilence();
   // Input waiting now (a reply given up on, junk) answers no request of this call: an uploading
@@ -113,10 +144,7 @@ Error Port::send(const uint8_t* frame, size_t n) {
   uint8_t chunk[256];
   for (int r; waiting.size() < 4096 && (r = line_->read(chunk, sizeof chunk, 0)) > 0;)
     waiting.insert(waiting.end(), chunk, chunk + r);
-  if (!waiting.empty()) {
-    if (uploadSink) uploadSink->feed(waiting.data(), waiting.size());
-    else packets.record(1, waiting.data(), waiting.size());
-  }
+  putAside(waiting);
   line_->flushInput();
   packets.record(0, frame, n);
   sentNs_ = nowNs();
@@ -126,17 +154,6 @@ Error Port::send(const uint8_t* frame, size_t n) {
 }
 
 namespace {
-// Length of a frame from its first bytes; 0 = not known yet, SIZE_MAX = a code whose frames have no
-// length to count.
-size_t frameLength(const uint8_t* b, size_t n) {
-  if (n < 2) return 0;
-  uint8_t fc = b[1];
-  if (fc & 0x80) return 5;
-  if (fc >= 1 && fc <= 4) return n < 3 ? 0 : 5 + size_t(b[2]);
-  if (fc == 5 || fc == 6 || fc == 15 || fc == 16) return 8;
-  return SIZE_MAX;
-}
-
 bool startsReply(const uint8_t* b, size_t n, const std::vector<uint8_t>& request) {
   return n >= 2 && b[0] == request[0] && (b[1] & 0x7F) == request[1];
 }
@@ -170,17 +187,6 @@ size_t replyInside(const std::vector<uint8_t>& b, const std::vector<uint8_t>& re
   return rest;
 }
 
-// How many of b's first bytes are the rest of the reply whose start was `cut`: they end it with a
-// good CRC. 0 when they are not.
-size_t restOf(const std::vector<uint8_t>& cut, const std::vector<uint8_t>& b) {
-  if (cut.empty() || b.empty()) return 0;
-  std::vector<uint8_t> whole = cut;
-  whole.insert(whole.end(), b.begin(), b.begin() + long(std::min(b.size(), Port::kMaxFrame)));
-  const size_t len = frameLength(whole.data(), whole.size());
-  if (len == 0 || len == SIZE_MAX || len <= cut.size() || len > whole.size()) return 0;
-  return crcOk(whole.data(), len) ? len - cut.size() : 0;
-}
-
 // True when b's first n bytes are whole frames of other modules than the request's, nothing else.
 bool othersOnly(const uint8_t* b, size_t n, const std::vector<uint8_t>& request) {
   for (size_t i = 0; i < n;) {
@@ -202,8 +208,7 @@ int64_t Port::frameWireNs() const { return int64_t(std::ceil(settings_.charSecon
 // length its first bytes give is waited for to its last byte; only one without (an unknown code, or
 // with a request given, bytes that are not its reply) ends at a gap. Bytes not the reply may be
 // followed at once by the reply: twice a frame's bytes are taken before they are too many.
-Error Port::readFrame(std::vector<uint8_t>& buf, int64_t firstByNs, const std::vector<uint8_t>* request,
-                      int64_t* firstAtNs) {
+Error Port::readFrame(std::vector<uint8_t>& buf, int64_t firstByNs, const std::vector<uint8_t>* request) {
   const int64_t endByNs = firstByNs + frameWireNs();
   uint8_t chunk[kMaxFrame + 1];
   for (;;) {
@@ -218,7 +223,6 @@ Error Port::readFrame(std::vector<uint8_t>& buf, int64_t firstByNs, const std::v
     const int waitMs = buf.empty() ? msUntil(firstByNs) : need == SIZE_MAX ? nextByteMs(endByNs) : msUntil(endByNs);
     const int r = line_->read(chunk, want, waitMs);
     if (r < 0) return Error::LineError;
-    if (r > 0 && buf.empty() && firstAtNs) *firstAtNs = nowNs();
     if (r > 0) buf.insert(buf.end(), chunk, chunk + r);
     // More than the longest frame, or still coming when a frame would have ended: no frame at all.
     if (buf.size() > most || (r > 0 && nowNs() >= endByNs && buf.size() < need)) return Error::Overlong;
@@ -264,58 +268,36 @@ Error Port::receiveRaw(std::vector<uint8_t>& out, size_t cap, int timeoutMs) {
   return result;
 }
 
-// Plain RTU frames carry no transaction number, so what shows the line out of step is: bytes of
-// this module in front of the reply after a call whose reply was cut (other than that reply's rest)
-// or went unanswered; after an unanswered request, bytes that come before this request's reply
-// could have begun, or a second reply right behind the first.
-Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
-  std::vector<uint8_t> frame = request;
-  appendCrc(frame);
-  std::vector<uint8_t> cut;
-  cut.swap(cut_);
-  const bool hadCut = !cut.empty();
-  const bool owed = unanswered_ && unansweredHead_[0] == request[0] && unansweredHead_[1] == request[1];
-  unanswered_ = false;
-  Error e = send(frame.data(), frame.size());
-  if (e != Error::None) return e;
-  if (request[0] == 0) return Error::None;  // broadcast: nobody answers
+// Reads what comes for the request until its reply, or what stands in its place, has come: the rest
+// of a cut reply in front of it is taken apart, junk and other modules' frames are passed over,
+// an uploading module's frames go to its reader.
+Error Port::readReply(const std::vector<uint8_t>& request, Reading& r) {
   // The time-out counts from the request: frames that are not its reply do not lengthen it.
-  const int64_t firstByNs = nowNs() + int64_t(timeoutMs_) * 1000000, endByNs = firstByNs + frameWireNs();
-  // The reply cannot begin before the request has crossed the line and the module kept its silence.
-  const int64_t earliestNs =
-      sentNs_ + int64_t(settings_.charSeconds() * 1e9 * double(frame.size())) + frameSilenceNs();
-  Error foreign = Error::None;
-  bool answered = false;   // the reply, or its start, came
-  bool before = false;     // bytes of this module that are not the reply came in front of it
-  bool outOfStep = false;
-  std::vector<uint8_t> got;
+  r.firstByNs = nowNs() + int64_t(timeoutMs_) * 1000000;
+  Error foreign = Error::None, e = Error::Timeout;
+  std::vector<uint8_t>& got = r.got;
   for (;;) {
-    if (nowNs() >= endByNs) {
-      e = foreign != Error::None ? foreign : Error::Timeout;
-      break;
-    }
+    const int64_t endByNs = r.firstByNs + frameWireNs();
+    if (nowNs() >= endByNs) return foreign != Error::None ? foreign : Error::Timeout;
     got.clear();
-    int64_t firstAtNs = 0;
-    e = readFrame(got, firstByNs, &request, &firstAtNs);
+    e = readFrame(got, r.firstByNs, &request);
     noteLineActivity();
-    if (got.empty()) {
-      if (e == Error::Timeout && foreign != Error::None) e = foreign;
-      break;
-    }
+    if (got.empty()) return e == Error::Timeout && foreign != Error::None ? foreign : e;
     stale_ = true;
-    if (owed && line_->timed() && firstAtNs < earliestNs) outOfStep = true;
     if (e == Error::LineError || e == Error::Overlong) {
       packets.record(1, got.data(), got.size());
-      break;
+      return e;
     }
-    // The rest of the last call's cut reply comes first; what follows it is read afresh.
-    if (const size_t n = restOf(cut, got)) {
-      packets.record(1, got.data(), n);
-      got.erase(got.begin(), got.begin() + long(n));
-      e = Error::None;
+    // The rest of a cut reply comes first: a call it held up has its whole time-out from its end.
+    if (step_.cutPending(nowNs())) {
+      if (const size_t n = step_.takeRest(got)) {
+        packets.record(1, got.data(), n);
+        got.erase(got.begin(), got.begin() + long(n));
+        r.firstByNs = std::max(r.firstByNs, nowNs() + int64_t(timeoutMs_) * 1000000);
+        e = Error::None;
+        if (got.empty()) continue;
+      }
     }
-    cut.clear();
-    if (got.empty()) continue;
     if (e != Error::None || !isWholeReply(got, request)) {
       // Not one whole reply: junk with this module's address and function may have the reply right
       // behind it, so the burst is read to its end first, then the reply looked for in it.
@@ -325,9 +307,8 @@ Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& 
       if (at == kNone) {
         packets.record(1, got.data(), got.size());
         if (startsReply(got.data(), got.size(), request)) {
-          answered = true;
-          e = Error::BadCrc;
-          break;
+          r.answered = true;
+          return Error::BadCrc;
         }
         const bool whole = crcOk(got.data(), got.size());
         // A frame the uploading module sent of its own before our reply: it belongs to the upload.
@@ -337,61 +318,106 @@ Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& 
         }
         // A whole frame of another address or function (a late reply to a request given up on), or
         // bytes that form no frame: the reply to this one may still follow.
-        before = before || !othersOnly(got.data(), got.size(), request);
+        r.before = r.before || !othersOnly(got.data(), got.size(), request);
         foreign = !whole ? Error::BadCrc : got[0] != request[0] ? Error::WrongAddress : Error::WrongFunction;
         continue;
       }
       if (at > 0) {
         packets.record(1, got.data(), at);
-        before = before || !othersOnly(got.data(), at, request);
+        r.before = r.before || !othersOnly(got.data(), at, request);
         got.erase(got.begin(), got.begin() + long(at));
       }
       e = Error::None;
       if (partial) {
-        e = readFrame(got, firstByNs, &request);
+        e = readFrame(got, r.firstByNs, &request);
         noteLineActivity();
       }
     }
     // got begins with the reply; bytes behind it in the same burst are recorded after it.
-    answered = true;
-    std::vector<uint8_t> behind;
+    r.answered = true;
+    r.wholeAtNs = nowNs();
     const size_t len = frameLength(got.data(), got.size());
     if (e == Error::None && len < got.size()) {
-      behind.assign(got.begin() + long(len), got.end());
+      r.behind.assign(got.begin() + long(len), got.end());
       got.resize(len);
     }
     packets.record(1, got.data(), got.size());
-    if (e != Error::None) break;
-    if (!crcOk(got.data(), got.size())) {
-      e = Error::BadCrc;
-      break;
-    }
-    // After an unanswered request this reply may be its, with the own one right behind it.
-    if (owed) readUntilQuiet(behind, nowNs() + frameWireNs(), 2 * kMaxFrame);
-    if (!behind.empty()) {
-      packets.record(1, behind.data(), behind.size());
-      bool partial = false;
-      if (replyInside(behind, request, &partial) != kNone && !partial) outOfStep = true;
-    }
-    if (before && (owed || hadCut)) outOfStep = true;
-    break;
+    if (e == Error::None && !crcOk(got.data(), got.size())) e = Error::BadCrc;
+    return e;
   }
-  if (outOfStep) {
-    e = Error::OutOfStep;
-  } else if (e == Error::None) {
+}
+
+// Reads the line until untilNs (behind: bytes already read after the reply) and records what came;
+// true when it holds a whole frame of `address`, or begins with that address.
+bool Port::watch(uint8_t address, std::vector<uint8_t> behind, int64_t untilNs) {
+  uint8_t chunk[256];
+  while (behind.size() <= 4 * kMaxFrame && nowNs() < untilNs) {
+    const int r = line_->read(chunk, sizeof chunk, msUntil(untilNs));
+    if (r < 0) break;
+    if (r > 0) {
+      behind.insert(behind.end(), chunk, chunk + r);
+      noteLineActivity();
+    }
+  }
+  if (behind.empty()) return false;
+  bool of = behind[0] == address;
+  for (size_t i = 0; !of && i + 4 < behind.size(); ++i) {
+    const size_t len = frameLength(&behind[i], behind.size() - i);
+    of = behind[i] == address && len != 0 && len != SIZE_MAX && i + len <= behind.size() && crcOk(&behind[i], len);
+  }
+  putAside(behind);
+  return of;
+}
+
+// Send, read, judge. What shows the line out of step: bytes of this module in front of the reply
+// while a cut reply's rest or a reply of this module was awaited; while the module owes a reply, one
+// whole sooner than this request's could have crossed the line, or a second reply behind the first.
+Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
+  std::vector<uint8_t> frame = request;
+  appendCrc(frame);
+  const uint8_t address = request[0], function = request[1];
+  const int64_t owedUntil = step_.owedUntil(address, function, nowNs());
+  const bool hadCut = step_.cutPending(nowNs());
+  Error e = send(frame.data(), frame.size());
+  if (e != Error::None) return e;
+  if (address == 0) return Error::None;  // broadcast: nobody answers
+
+  Reading r;
+  e = readReply(request, r);
+  const double charNs = settings_.charSeconds() * 1e9;
+  const bool timed = line_->timed();
+  bool early = false, second = false;
+  if (e == Error::None && owedUntil && timed)
+    early = step_.tooEarly(r.wholeAtNs, sentNs_, frame.size(), r.got.size(), charNs);
+  if (e == Error::None && !owedUntil && !hadCut && !r.before && r.behind.empty() && timed)
+    step_.learn(r.wholeAtNs, sentNs_, frame.size(), r.got.size(), charNs);
+  if (e == Error::None && (owedUntil || early)) {
+    // The owed reply may come behind this one: the line is watched until it no longer could.
+    second = watch(address, std::move(r.behind), std::max(r.firstByNs, owedUntil));
+  } else if (!r.behind.empty()) {
+    bool partial = false;
+    second = replyInside(r.behind, request, &partial) != kNone && !partial;
+    packets.record(1, r.behind.data(), r.behind.size());
+  }
+  if (early || second || (e == Error::None && r.before && (owedUntil || hadCut))) {
+    // A reply proven early leaves this request's own to come: it was watched for above; nothing of
+    // the module there, and it still owes.
+    if (early && !second) step_.owe(address, function, sentNs_ + int64_t(timeoutMs_) * 1000000 + LineStep::kLateBoundNs);
+    else step_.settle(address);
+    return Error::OutOfStep;
+  }
+  if (e == Error::None) {
     stale_ = false;  // the reply came whole
-    if (got[1] & 0x80) return Error::Exception;
-    reply.assign(got.begin(), got.end() - 2);
+    step_.settle(address);
+    if (r.got[1] & 0x80) return Error::Exception;
+    reply.assign(r.got.begin(), r.got.end() - 2);
     return Error::None;
   }
   // What the failed call leaves the next one: the start of its cut reply, or a request whose reply
   // may still come.
-  if (e == Error::ShortReply && answered) cut_ = got;
-  if (!answered || e == Error::OutOfStep) {
-    unanswered_ = true;
-    unansweredHead_[0] = request[0];
-    unansweredHead_[1] = request[1];
-  }
+  const int64_t now = nowNs(), timeoutNs = int64_t(timeoutMs_) * 1000000;
+  if (e == Error::ShortReply && r.answered) step_.cut(r.got, now + timeoutNs, now + timeoutNs + LineStep::kLateBoundNs);
+  if (!r.answered) step_.owe(address, function, sentNs_ + timeoutNs + LineStep::kLateBoundNs);
   return e;
 }
 

@@ -9,6 +9,7 @@
 
 #include "devicelib/Errors.h"
 #include "devicelib/Line.h"
+#include "devicelib/LineStep.h"
 #include "devicelib/PacketLog.h"
 
 namespace qmr {
@@ -44,10 +45,9 @@ class Port {
   int readSome(uint8_t* p, size_t n, int timeoutMs) { return line_->read(p, n, timeoutMs); }
   void noteLineActivity();
 
-  // Modbus request (address, function, data; CRC added) and its checked reply (CRC stripped). A
-  // frame is taken for the reply only when nothing on the line says it may answer an earlier
-  // request; where something does, the call fails OutOfStep and the line is read until quiet
-  // before the next request.
+  // Modbus request (address, function, data; CRC added) and its checked reply (CRC stripped): send,
+  // read, then judge by what the line's step says of the frames that came (LineStep.h); where they may
+  // answer an earlier request the call fails OutOfStep.
   Error exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply);
 
   // Records the result of a call; failures also go to the debug log (stderr when QMR8642K_LOG is set).
@@ -63,13 +63,25 @@ class Port {
   int interCharMs() const;
   int64_t frameWireNs() const;
   int nextByteMs(int64_t endByNs) const;
-  Error readFrame(std::vector<uint8_t>& buf, int64_t firstByNs, const std::vector<uint8_t>* request,
-                  int64_t* firstAtNs = nullptr);
+  Error readFrame(std::vector<uint8_t>& buf, int64_t firstByNs, const std::vector<uint8_t>* request);
   void readUntilQuiet(std::vector<uint8_t>& buf, int64_t endByNs, size_t most);
   int64_t frameSilenceNs() const;
   int64_t silenceNs() const;
   void waitSilence();
   void drainStale();
+  void holdForCutRest();
+  void putAside(const std::vector<uint8_t>& bytes);
+  // What came for one request: the reply (or what stood in its place) and what the step judges by.
+  struct Reading {
+    std::vector<uint8_t> got;
+    std::vector<uint8_t> behind;  // bytes behind the reply in its burst
+    bool answered = false;        // the reply, or its start, came
+    bool before = false;          // bytes of this module that are not the reply came in front of it
+    int64_t wholeAtNs = 0;        // when the reply's last byte was read
+    int64_t firstByNs = 0;        // the end of the request's time-out (later when a cut reply's rest held it up)
+  };
+  Error readReply(const std::vector<uint8_t>& request, Reading& r);
+  bool watch(uint8_t address, std::vector<uint8_t> behind, int64_t untilNs);
   std::unique_ptr<Line> line_;
   LineSettings settings_;
   int timeoutMs_ = 200;
@@ -78,11 +90,7 @@ class Port {
   int64_t lastActivityNs_ = 0;
   bool stale_ = false;  // the last read failed on bytes that came: more of them may follow
   int64_t sentNs_ = 0;  // when the last request began to leave
-  // What the last exchange leaves the next one: the start of its reply when that stopped short (the
-  // rest may come first), or its request's address and function when no reply came (it may come late).
-  std::vector<uint8_t> cut_;
-  bool unanswered_ = false;
-  uint8_t unansweredHead_[2] = {};
+  LineStep step_;  // guarded by exchangeMutex
   std::atomic<Error> lastError_{Error::None};
 };
 

@@ -30,41 +30,7 @@ std::string SharedBus(int baud) {
   return ini;
 }
 
-// The bus in this process or served on a pseudo-terminal (the real serial path), opened at its speed.
-class Line {
- public:
-  Line(const std::string& ini, bool overPty, int com, int timeoutMs = kDefaultTimeoutMs) : com_(com) {
-    bus = std::shared_ptr<sim::Bus>(sim::Bus::parse(ini, nullptr));
-    if (!bus) return;
-    const int baudIndex = kivtest::InProcessBus::baudIndex(bus->line.baud);
-    if (overPty) {
-      server_ = std::make_unique<sim::PtyServer>(bus);
-      if (!server_->open(nullptr)) return;
-      server_->start();
-      h = kivtest::openTty(com, server_->path(), baudIndex, timeoutMs);
-    } else {
-      qmr::setPortBus(com, bus);
-      h = QMR8642K_CreateDevice(com);
-      if (h >= 0) QMR8642K_InitDevice(h, baudIndex, 8, 0, 0, timeoutMs, 0);
-    }
-  }
-  ~Line() {
-    if (h >= 0) QMR8642K_ReleaseDevice(h);
-    QMR8642K_SetPortPath(com_, nullptr);
-    qmr::setPortBus(com_, nullptr);
-  }
-  template <class F>
-  void faults(int address, F set) {
-    std::lock_guard lock(bus->mutex());
-    set(bus->module(address)->faults);
-  }
-  std::shared_ptr<sim::Bus> bus;
-  int32_t h = -1;
-
- private:
-  int com_;
-  std::unique_ptr<sim::PtyServer> server_;
-};
+using Line = kivtest::ServedLine;
 
 Error ReadOne(int32_t h, int address, uint16_t* v) {
   return QMR8642K_ReadMultiRegsUInt16(h, address, 0, 1, v) ? Error::None : Error(QMR8642K_GetLastError(h));
