@@ -59,8 +59,14 @@ bool readSections(const std::string& text, std::vector<Section>& sections, std::
     if (error) *error = why;
     return false;
   };
-  // A byte-order mark is no part of the first line.
-  std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
+  // A byte-order mark is no part of the first line; CR LF, LF and a lone CR all end a line.
+  std::string lines = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i] == '\r') {
+      if (i + 1 < lines.size() && lines[i + 1] == '\n') lines.erase(i, 1);
+      else lines[i] = '\n';
+    }
+  std::istringstream in(lines);
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -183,7 +189,8 @@ std::unique_ptr<Bus> build(std::vector<Section>& sections, std::string* error, s
       bus->line.pacing = v != 0;
       continue;
     }
-    if (get("address").empty()) continue;
+    if (get("address").empty())
+      return fail(place(s, "address") + "has no Address: a section other than [Line] is a module and needs one");
     ModuleConfig c;
     c.section = s.name;
     c.keys = s.keys;
@@ -264,6 +271,11 @@ bool readFile(const std::string& file, std::vector<Section>& sections, std::stri
   };
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) return fail(file + " is a folder, not a bus file");
+  // A bus file is a few kilobytes: anything far past that is not one, and is not read into memory.
+  constexpr uintmax_t kMostBytes = 4u << 20;
+  const uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kMostBytes)
+    return fail(file + " is " + std::to_string((size + (1u << 20) - 1) >> 20) + " MB: a bus file is at most 4 MB");
   std::ifstream f(file, std::ios::binary);
   if (!f) return fail("cannot read " + file);
   std::stringstream ss;
@@ -341,6 +353,9 @@ std::unique_ptr<Bus> Bus::load(const std::string& path, std::string* error, std:
       if (addresses && !inRanges(ranges, address)) continue;
       taken.emplace_back(address, std::move(m));
     }
+    if (taken.empty())
+      return fail(file + " has no module" + (addresses ? " at Addresses=" + *addresses : std::string()) +
+                  ": a module is a section with an Address");
     // FirstAddress=N: the modules taken answer at N, N+1, ... in the order of their addresses.
     long next = 0;
     const std::string* first = lineKey(sections, "firstaddress");

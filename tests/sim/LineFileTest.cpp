@@ -114,7 +114,11 @@ TEST_F(LineFile, BusFilesThatServeNoModuleOrBreakAreRefusedNamingFileAndLine) {
       {nullptr, "folder is a folder"},
       {"[Line]\nModulesOf=folder\n", "folder is a folder"},
       {"[Line]\nBaud=9600\n", "bus.ini has no module"},
-      {"[Line]\nModulesOf=base.ini\nAddresses=100-110\n", "bus.ini has no module"},
+      {"[Line]\nModulesOf=base.ini\nAddresses=100-110\n", "base.ini has no module at Addresses=100-110"},
+      {"[Line]\nBaud=9600\n[A]\nAddress=1\n[Notes]\nAI=8\n", "bus.ini line 5: [Notes] has no Address"},
+      {"[Line]\rBaud=9600\r[A]\rAddress=1\r", nullptr},
+      {"[Line]\r\nBaud=9600\r\n[A]\r\nAddress=1\r\n", nullptr},
+      {"[Line]\rBaud=9600\r[A]\rAddress=1\rAI=999\r", "bus.ini line 5: [A] channel counts"},
       {"[Line]\nBaud=9600\n[A]\nAddress=1\nAI=999\n", "bus.ini line 5: [A] channel counts"},
       {"[A]\nAddress=1\n[B]\n; the same\nAddress=1\n", "bus.ini line 5: [B] address used twice"},
       {"[A]\nAddress=1\nSilent=2\n", "bus.ini line 3: [A] Silent"},
@@ -136,6 +140,12 @@ TEST_F(LineFile, BusFilesThatServeNoModuleOrBreakAreRefusedNamingFileAndLine) {
     EXPECT_EQ(bus, nullptr);
     EXPECT_NE(err.find(c.said), std::string::npos) << err;
   }
+  // A file far past any bus file's size is refused by its size, unread.
+  std::string big = "[Line]\nBaud=9600\n[A]\nAddress=1\n";
+  big.resize(5u << 20, ';');
+  std::string err;
+  EXPECT_EQ(sim::Bus::load(write("big.ini", big), &err), nullptr);
+  EXPECT_NE(err.find("big.ini is 5 MB: a bus file is at most 4 MB"), std::string::npos) << err;
 }
 
 // Every module of the demo bus is on exactly one demo line, numbered from 1 there, each line at
