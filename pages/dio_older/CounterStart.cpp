@@ -8,6 +8,8 @@
 
 #include <QLineEdit>
 
+#include <climits>
+
 namespace kiv::dio {
 
 namespace {
@@ -37,7 +39,9 @@ bool StartWithInitial(const SCounterChannel& c, int32_t initial, bool checked) {
 }  // namespace
 
 std::optional<int32_t> TypedInitialCount(CBaseDlgClass* page, int editId) {
-  const std::optional<int64_t> v = kiv::CheckStoredItem(page, editId, kiv::kRegisterPair);
+  // Typed signed or unsigned: "-5" is written as the 32 bits of -5.
+  constexpr kiv::StoredRange kSignedOrUnsigned{INT32_MIN, kiv::kRegisterPair.max};
+  const std::optional<int64_t> v = kiv::CheckStoredItem(page, editId, kSignedOrUnsigned);
   if (!v) return std::nullopt;
   return int32_t(uint32_t(*v));
 }
