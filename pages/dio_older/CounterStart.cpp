@@ -16,10 +16,12 @@ namespace {
 namespace counter_start {
 
 // The count edit of a stopped counter holds its initial value: written, the count cleared, started.
+// Every step is tested: an initial value the module refused is not stored, a refused start does
+// not show the counter running (the log texts are the model's).
 bool StartWithInitial(const SCounterChannel& c, int32_t initial, bool checked) {
   CBaseDlgClass* page = c.page;
   const int32_t h = page->Handle();
-  if (!QMR8642K_SetCNTDI(h, page->m_nAddress, initial, c.ch) && checked) {
+  if (!QMR8642K_SetCNTDI(h, page->m_nAddress, initial, c.ch)) {
     page->Log(QStringLiteral("设置计数初始值失败"));
     return false;
   }
@@ -28,8 +30,8 @@ bool StartWithInitial(const SCounterChannel& c, int32_t initial, bool checked) {
     page->Log(checked ? QStringLiteral("清除计数值失败") : QStringLiteral("设置计数初始值失败"));
     return false;
   }
-  if (!QMR8642K_StartDeviceDI(h, page->m_nAddress, c.ch) && checked) {
-    page->Log(QStringLiteral("启动计数失败"));
+  if (!QMR8642K_StartDeviceDI(h, page->m_nAddress, c.ch)) {
+    page->Log(checked ? QStringLiteral("启动计数失败") : QStringLiteral("开始计数器失败"));
     return false;
   }
   return true;
