@@ -281,8 +281,10 @@ void COlderThreadDIPage::OnBnClickedSetInitValue(int ch) {
   const int32_t h = Handle();
   const std::optional<int32_t> value = kiv::dio::TypedInitialCount(this, m_DiModel.initValueIds[ch]);
   if (!value) return;
-  m_nStoredCount[ch] = *value;
-  if (!QMR8642K_SetCNTDI(h, m_nAddress, *value, ch) || !QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
+  // Stored once the module took it: a refused value is not kept as the channel's initial value.
+  const bool taken = QMR8642K_SetCNTDI(h, m_nAddress, *value, ch) != 0;
+  if (taken) m_nStoredCount[ch] = *value;
+  if (!taken || !QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
     Log(QStringLiteral("设置计数初始值失败"));
     return;
   }

@@ -309,8 +309,12 @@ void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
   }
   const std::optional<int32_t> value = kiv::dio::TypedInitialCount(this, m.initValueIds[ch]);
   if (!value) return;
+  // Stored once the module took it: a refused value is a log row, the last accepted one stays.
+  if (!QMR8642K_SetCNTDI(Handle(), m_nAddress, *value, ch)) {
+    Log(QStringLiteral("设置计数初始值失败"));
+    return;
+  }
   m_nStoredCount[ch] = *value;
-  QMR8642K_SetCNTDI(Handle(), m_nAddress, *value, ch);
   if (!QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch)) {
     Log(QStringLiteral("设置计数初始值失败"));
     return;

@@ -249,6 +249,27 @@ TEST_F(TimerPages, CountersTakeTheirInitialValueAsEachModelDoes) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// A refused initial value is a log row and is not stored: the four-relay page's refusal of a
+// negative value puts back the last value the module took, not the refused one.
+TEST_F(TimerPages, ARefusedInitialValueIsLoggedAndNotKept) {
+  SetModes(addr::k3163, {{1, 1}});
+  COlderTimerDIPage* p = Open(kCombined[1]);
+  const STimerDIModel& m = p->DiModel();
+  kiv::setItemText(p, m.initValueIds[0], "25");
+  ASSERT_TRUE(kiv::test::click(p, m.setInitIds[0]));
+  WithModule(addr::k3163, [](sim::SimModule& s, sim::CallModule&) {
+    s.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bDiCountInit, 0), 2));
+  });
+  ClearLog();
+  kiv::setItemText(p, m.initValueIds[0], "40");
+  ASSERT_TRUE(kiv::test::click(p, m.setInitIds[0]));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置计数初始值失败")});
+  EXPECT_EQ(Value(addr::k3163, bDiCountInit, 0), 25u);
+  kiv::setItemText(p, m.initValueIds[0], "-3");
+  ASSERT_TRUE(kiv::test::click(p, m.setInitIds[0]));
+  EXPECT_EQ(Text(p, m.initValueIds[0]), "25");
+}
+
 // A start that takes its initial value tests every step: a refused initial value or start is a
 // log row and leaves the counter stopped (button 开始计数, no live count), not shown running.
 TEST_F(TimerPages, ARefusedStepOfACounterStartLeavesItStopped) {
