@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -291,11 +292,19 @@ void CBatchList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Va
 }
 
 void CBatchList::keyPressEvent(QKeyEvent* event) {
-  // Enter and Esc neither close nor hide a list (nor reach the window behind it), unless the
-  // list is the body of a window whose keys they are.
+  // Enter does nothing and Esc hides the list (neither reaches the window behind it), unless the
+  // list is the body of a window whose keys they are. A list kept in a scroll area hides with it:
+  // selecting its category shows the area, and so the list, again.
   if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    if (KeysGoToWindow()) event->ignore();
-    else event->accept();
+    if (KeysGoToWindow()) {
+      event->ignore();
+      return;
+    }
+    event->accept();
+    if (event->key() != Qt::Key_Escape) return;
+    QWidget* viewport = parentWidget();
+    auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    (area && area->widget() == this ? static_cast<QWidget*>(area) : this)->hide();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -18,7 +18,8 @@ using kiv::table::Values;
 
 constexpr const char* kModeTexts[] = {"DI输入", "计数", "低到高锁存", "高到低锁存", "频率"};
 constexpr int kEditW = 50, kUnitW = 10;
-constexpr int kWidths[] = {CDIParamSetDlg::IDC_WIDTH_HIGH, CDIParamSetDlg::IDC_WIDTH_LOW, 2584, 2583};
+// The width edits the filter enables; their "ms" labels stay as they are.
+constexpr int kWidths[] = {CDIParamSetDlg::IDC_WIDTH_HIGH, CDIParamSetDlg::IDC_WIDTH_LOW};
 
 void InitModes(QWidget* w, int) {
   for (const char* text : kModeTexts) kiv::addComboItem(static_cast<QComboBox*>(w), QString::fromUtf8(text));

@@ -1,5 +1,6 @@
 #include "dialogs/digital/CDI_Latch.h"
 
+#include "dialogs/digital/ChannelIni.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -39,9 +40,11 @@ CDI_Latch::CDI_Latch(CBatchList& list, int nChannel) : CBatchRow(list, nChannel)
   }
 }
 
+// Widths are 32 bits unsigned (4294967295 shows as such, not as -1).
 void CDI_Latch::Show(const kiv::batch::Values& values) {
-  kiv::setItemText(this, IDC_LOW, QString::number(values[kLow]));
-  kiv::setItemText(this, IDC_HIGH, QString::number(values[kHigh]));
+  const auto& param = m_list.Spec().param;
+  kiv::setItemText(this, IDC_LOW, QString::number(kiv::batch::FileValue(values[kLow], param[size_t(kLow)].range)));
+  kiv::setItemText(this, IDC_HIGH, QString::number(kiv::batch::FileValue(values[kHigh], param[size_t(kHigh)].range)));
 }
 
 kiv::batch::RowValues CDI_Latch::Values() const {

@@ -1,6 +1,7 @@
 #include "dialogs/digital/CDOChannelPage.h"
 
 #include "core/StatePictures.h"
+#include "dialogs/digital/LampRow.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -46,6 +47,8 @@ struct ParamLine {
   const char* hint = "";
 };
 
+QString ValueText(std::optional<uint32_t> v) { return v ? QString::number(*v) : QString(); }
+
 QLabel* NumberedLabel(int id, const char* text, QWidget* parent) {
   return kiv::makeControl<QLabel>(id, QString::fromUtf8(text), parent);
 }
@@ -82,13 +85,16 @@ void CDOChannelPage::CreateControls(unsigned) {
 
   auto* columns = new QHBoxLayout;
   columns->addLayout(BuildParameters());
-  columns->addSpacing(kiv::dluX(f, 12));
+  columns->addSpacing(kiv::dluX(f, 6));
+  if (m_Model.separatorLines) columns->addWidget(kiv::digital::SeparatorLine(this, Qt::Vertical));
+  columns->addSpacing(kiv::dluX(f, 6));
   columns->addLayout(BuildStateAndLegend());
   columns->addStretch(1);
 
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(6, 6, 6, 6);
   page->addLayout(top);
+  if (m_Model.separatorLines) page->addWidget(kiv::digital::SeparatorLine(this));
   page->addLayout(columns);
   page->addStretch(1);
 
@@ -96,6 +102,7 @@ void CDOChannelPage::CreateControls(unsigned) {
   if (m_Model.showsPulseAtStart)
     for (Group g : {kPulseGroup, kParamLabel, kStateGroup}) ShowGroup(g, true);
   if (m_Model.showsState) ShowGroup(kStateGroup, true);
+  if (m_Model.showsHeadingAtStart) ShowGroup(kParamLabel, true);
   Connect();
 }
 
@@ -172,6 +179,7 @@ QGridLayout* CDOChannelPage::BuildStateAndLegend() {
     grid->addLayout(line, row++, 0, 1, 2);
   }
   if (m_Model.clickNote) grid->addWidget(new QLabel(QStringLiteral("注:点击图标\n可进行设置"), this), row++, 0, 1, 2);
+  if (m_Model.separatorLines) grid->addWidget(kiv::digital::SeparatorLine(this), row++, 0, 1, 2);
   grid->addWidget(kiv::form::button(ids::kApplyToAll, QStringLiteral("应用所有配置到所有通道"), this), row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
   return grid;
@@ -210,7 +218,8 @@ bool CDOChannelPage::OnInitDialog() {
     kiv::appMessageBox(this, QStringLiteral("未找到设备信息，操作无效。"));
     return false;
   }
-  kiv::setComboSelection(m_pMode, 0);
+  // No mode and the unknown picture until the page shows what the module holds.
+  kiv::setComboSelection(m_pMode, -1);
   m_pIcon->setState(kiv::PictureState::Unknown);
   kiv::StatePictures& pictures = Pictures();
   const std::pair<int, const QPixmap*> legend[] = {{ids::kLegendOn, pictures.m_hbmDOOn},
@@ -256,18 +265,19 @@ void CDOChannelPage::ShowOutputState(int32_t state) {
   m_pIcon->setOn(state == 1);
 }
 
-void CDOChannelPage::ShowDelay(uint32_t delay) {
+void CDOChannelPage::ShowDelay(std::optional<uint32_t> delay) {
   using namespace do_channel_page;
-  if (!m_bDestroying) kiv::setItemText(this, ids::kDelay, QString::number(delay));
+  if (!m_bDestroying) kiv::setItemText(this, ids::kDelay, ValueText(delay));
 }
 
-void CDOChannelPage::ShowPulseValues(uint32_t low, uint32_t high, uint32_t count, uint32_t append) {
+void CDOChannelPage::ShowPulseValues(std::optional<uint32_t> low, std::optional<uint32_t> high,
+                                     std::optional<uint32_t> count, std::optional<uint32_t> append) {
   using namespace do_channel_page;
   if (m_bDestroying) return;
-  kiv::setItemText(this, ids::kLowWidth, QString::number(low));
-  kiv::setItemText(this, ids::kHighWidth, QString::number(high));
-  kiv::setItemText(this, ids::kPulseCount, QString::number(count));
-  kiv::setItemText(this, ids::kAppendCount, QString::number(append));
+  kiv::setItemText(this, ids::kLowWidth, ValueText(low));
+  kiv::setItemText(this, ids::kHighWidth, ValueText(high));
+  kiv::setItemText(this, ids::kPulseCount, ValueText(count));
+  kiv::setItemText(this, ids::kAppendCount, ValueText(append));
 }
 
 void CDOChannelPage::ShowPulseCount(uint32_t count) {

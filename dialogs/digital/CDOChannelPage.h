@@ -41,8 +41,10 @@ class CDOChannelPage : public CBaseDlgClass {
   // What the page reports (the values of WM_CHANNEL_VALUE):
   void ShowMode(int32_t mode);            // selects the mode's row, then ShowModeControls
   void ShowOutputState(int32_t state);    // 0 green, 1 red, anything else leaves the icon
-  void ShowDelay(uint32_t delay);         // delay edit
-  void ShowPulseValues(uint32_t low, uint32_t high, uint32_t count, uint32_t append);
+  // Delay edit; the pulse edits. Nothing: a value not read, an empty edit.
+  void ShowDelay(std::optional<uint32_t> delay);
+  void ShowPulseValues(std::optional<uint32_t> low, std::optional<uint32_t> high, std::optional<uint32_t> count,
+                       std::optional<uint32_t> append);
   void ShowPulseCount(uint32_t count);
   void ShowAppendCount(uint32_t append);
 

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/BatchCalls.h"
+#include "dialogs/digital/ChannelIni.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -91,7 +92,10 @@ CDelayRow::CDelayRow(CBatchList& list, int nChannel, const kiv::batch::DelayKind
   grid->addWidget(kiv::makeControl<QLabel>(kind.unitId, QString::fromUtf8(kind.unit), m_pBox), 1, 1);
 }
 
-void CDelayRow::Show(const kiv::batch::Values& values) { kiv::setItemText(this, m_kind.editId, QString::number(values[0])); }
+// A delay is 32 bits unsigned: 3000000000 shows as typed, not as a negative number.
+void CDelayRow::Show(const kiv::batch::Values& values) {
+  kiv::setItemText(this, m_kind.editId, QString::number(kiv::batch::FileValue(values[0], m_kind.spec.param[0].range)));
+}
 
 kiv::batch::RowValues CDelayRow::Values() const {
   using namespace delay_list;

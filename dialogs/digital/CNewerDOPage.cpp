@@ -225,11 +225,11 @@ CNewerDOPage::Settings CNewerDOPage::ReadSettings(const ReadJob& job, kiv::Worke
 
 void CNewerDOPage::ShowSettings(const Settings& r) {
   using namespace newer_do_page;
-  // Unchecked rows show the zeros a failed read leaves.
+  // A failed read is logged and leaves its field empty (no mask "00", no time 0, no mode).
   const auto showMask = [&](const std::optional<ChannelValues>& read, ChannelValues& values, int editId,
                             const char* failure) {
-    values = read.value_or(ChannelValues{});
-    if (!m_Model.maskReadsChecked || read) {
+    if (read) {
+      values = *read;
       kiv::setItemText(this, editId, MaskText(values, m_nChannels, m_Model.maskUpperCase));
     } else {
       kiv::setItemText(this, editId, QString());
@@ -238,11 +238,15 @@ void CNewerDOPage::ShowSettings(const Settings& r) {
   };
   showMask(r.powerOn, m_PowerOnValues, ids::kPowerOnMask, "读取上电值失败");
   showMask(r.safe, m_SafeValues, ids::kSafeMask, "读取安全值失败");
-  m_nSafeTime = r.safeTime.value_or(0);
-  kiv::ShowSafeTime(this, SafeTime(), m_nSafeTime);
-  m_nSafeMode = r.safeMode.value_or(0);
-  // A mode without a row leaves the combo without a selection.
-  const bool known = m_nSafeMode >= 0 && m_nSafeMode < int(std::size(kSafeModeTexts));
+  if (r.safeTime) {
+    m_nSafeTime = *r.safeTime;
+    kiv::ShowSafeTime(this, SafeTime(), m_nSafeTime);
+  } else {
+    kiv::setItemText(this, ids::kSafeTime, QString());
+  }
+  if (r.safeMode) m_nSafeMode = *r.safeMode;
+  // A mode without a row, or none read, leaves the combo without a selection.
+  const bool known = r.safeMode && m_nSafeMode >= 0 && m_nSafeMode < int(std::size(kSafeModeTexts));
   kiv::setComboSelection(kiv::itemAs<QComboBox>(this, ids::kSafeMode), known ? m_nSafeMode : -1);
 }
 
@@ -328,6 +332,7 @@ void CNewerDOPage::SwitchOutput(int ch, bool anyNonzero) {
   // A switch that is not done is silent.
   const int32_t result = Calls().writeState(Handle(), m_nAddress, ch, &state);
   if (anyNonzero ? result == 0 : result != 1) return;
+  m_pShared->known[kiv::digital::kStatesArray][size_t(ch)] = true;
   Lamp(ch)->setOn(state == 1);
   ChannelPage(ch)->SetOutputIcon(state);
 }

@@ -32,6 +32,9 @@ class QGridLayout;
 namespace kiv::digital {
 
 using ChannelValues = std::array<int32_t, kMaxOutputs>;
+// The channel arrays, in the parameter reader's order.
+enum DOArray { kStatesArray, kModesArray, kLowToHighArray, kHighToLowArray, kLowWidthArray, kHighWidthArray,
+               kPulseCountArray, kAppendCountArray, kDOArrays };
 
 // The channel arrays (under the lock: the state poller reads the shown channel's mode) and the
 // flags the page and its workers share.
@@ -39,13 +42,12 @@ struct SDOChannels {
   std::mutex lock;
   ChannelValues modes{}, states{}, highToLowDelays{}, lowToHighDelays{}, lowWidths{}, highWidths{},
       pulseCounts{}, appendCounts{};
+  // Per array, the channels whose value the module gave or took; the others show nothing.
+  std::array<std::array<bool, kMaxOutputs>, kDOArrays> known{};
   std::array<std::atomic<int>, kMaxOutputs> pulsePending{}, appendPending{};
   std::atomic<int> current{0};           // channel of the selected tab
   std::atomic<bool> paramsRead{false};   // the parameter reader's first pass has ended
 };
-
-// One channel's pulse values as the sub-page takes them: low width, high width, count, append.
-using PulseRecord = std::array<int32_t, 4>;
 
 }  // namespace kiv::digital
 
@@ -189,7 +191,6 @@ class CNewerDOPage : public CBaseDlgClass {
   std::vector<CDOChannelPage*> m_SubPages;
   CEnTabCtrl* m_pTabs = nullptr;
   kiv::digital::ChannelValues m_PowerOnValues{}, m_SafeValues{};
-  kiv::digital::PulseRecord m_PulseRecord{};
   int32_t m_nSafeTime = 0;
   int32_t m_nSafeMode = 0;
   bool m_bClosing = false;

@@ -13,6 +13,23 @@ namespace ids = kiv::digital::dopageids;
 using kiv::digital::kThisChannel;
 namespace subids = kiv::digital::doids;
 
+DOArray ArrayOf(DOParam p) {
+  switch (p) {
+    case DOParam::LowToHighDelay: return kLowToHighArray;
+    case DOParam::HighToLowDelay: return kHighToLowArray;
+    case DOParam::LowWidth: return kLowWidthArray;
+    case DOParam::HighWidth: return kHighWidthArray;
+    case DOParam::PulseCount: return kPulseCountArray;
+    case DOParam::AppendCount: break;
+  }
+  return kAppendCountArray;
+}
+
+// A kept value as its edit shows it: unsigned, or empty when the module never gave it.
+QString KeptText(const SDOChannels& s, DOArray array, const ChannelValues& values, int ch) {
+  return s.known[array][size_t(ch)] ? QString::number(uint32_t(values[size_t(ch)])) : QString();
+}
+
 }  // namespace newer_do_page_requests
 }  // namespace
 
@@ -26,7 +43,11 @@ bool CNewerDOPage::WriteScoped(kiv::digital::DOParam param, uint32_t value, int3
   copies.fill(int32_t(value));
   if (!Calls().writeParam(param, Handle(), m_nAddress, copies.data(), first, last)) return false;
   std::lock_guard lock(m_pShared->lock);
-  for (int ch = first; ch <= last; ++ch) stored[size_t(ch)] = int32_t(value);
+  const DOArray array = ArrayOf(param);
+  for (int ch = first; ch <= last; ++ch) {
+    stored[size_t(ch)] = int32_t(value);
+    m_pShared->known[array][size_t(ch)] = true;
+  }
   return true;
 }
 
@@ -42,13 +63,14 @@ void CNewerDOPage::OnSetMode(int32_t mode, int ch) {
   {
     std::lock_guard lock(s.lock);
     s.modes[size_t(ch)] = mode;
+    s.known[kModesArray][size_t(ch)] = true;
   }
   CDOChannelPage* sub = ChannelPage(ch);
   sub->ShowModeControls(mode);
-  kiv::setItemText(sub, subids::kHighWidth, QString::number(s.highWidths[size_t(ch)]));
-  kiv::setItemText(sub, subids::kLowWidth, QString::number(s.lowWidths[size_t(ch)]));
-  if (mode == LowToHighMode()) kiv::setItemText(sub, subids::kDelay, QString::number(s.lowToHighDelays[size_t(ch)]));
-  if (mode == HighToLowMode()) kiv::setItemText(sub, subids::kDelay, QString::number(s.highToLowDelays[size_t(ch)]));
+  kiv::setItemText(sub, subids::kHighWidth, KeptText(s, kHighWidthArray, s.highWidths, ch));
+  kiv::setItemText(sub, subids::kLowWidth, KeptText(s, kLowWidthArray, s.lowWidths, ch));
+  if (mode == LowToHighMode()) kiv::setItemText(sub, subids::kDelay, KeptText(s, kLowToHighArray, s.lowToHighDelays, ch));
+  if (mode == HighToLowMode()) kiv::setItemText(sub, subids::kDelay, KeptText(s, kHighToLowArray, s.highToLowDelays, ch));
   if (mode == PulseMode()) s.pulsePending[size_t(ch)] = s.appendPending[size_t(ch)] = 1;
   emit modesChanged();
 }
@@ -68,6 +90,7 @@ void CNewerDOPage::OnApplyMode(int32_t mode) {
   {
     std::lock_guard lock(s.lock);
     std::fill_n(s.modes.begin(), n, mode);
+    s.known[kModesArray].fill(true);
   }
   emit modesChanged();
   if (mode == PulseMode())
@@ -135,6 +158,7 @@ void CNewerDOPage::OnStopPulse(int ch) {
     Log(QStringLiteral("停止DO脉冲输出失败!"));
     return;
   }
+  s.known[kPulseCountArray][size_t(ch)] = true;
   s.pulsePending[size_t(ch)] = 0;
 }
 
@@ -150,5 +174,6 @@ void CNewerDOPage::OnClearAppendCount(int ch) {
     return;
   }
   kiv::setItemText(ChannelPage(ch), subids::kAppendCount, QStringLiteral("0"));
+  s.known[kAppendCountArray][size_t(ch)] = true;
   s.appendPending[size_t(ch)] = 0;
 }

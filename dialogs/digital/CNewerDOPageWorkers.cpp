@@ -102,6 +102,7 @@ void CNewerDOPage::OnModesRead(const kiv::digital::ChannelValues& modes) {
   {
     std::lock_guard lock(m_pShared->lock);
     m_pShared->modes = modes;
+    m_pShared->known[kModesArray].fill(true);
   }
   SendValue(ChannelPage(0), m_pShared->modes.data(), DOValue::Mode);
   emit modesChanged();
@@ -118,8 +119,11 @@ void CNewerDOPage::OnParamsRead(const ParamPass& pass) {
   }
   {
     std::lock_guard lock(m_pShared->lock);
-    for (size_t i = 0; i < std::size(kParamReads); ++i)  // a failed read keeps the array
-      if (pass.arrays[i]) (*m_pShared).*(kParamReads[i].array) = *pass.arrays[i];
+    for (size_t i = 0; i < std::size(kParamReads); ++i) {  // a failed read keeps the array
+      if (!pass.arrays[i]) continue;
+      (*m_pShared).*(kParamReads[i].array) = *pass.arrays[i];
+      m_pShared->known[i].fill(true);
+    }
   }
   for (int ch = 0; ch < m_nChannels; ++ch) SendChannelValues(ch, pass.firstPass);
   m_pShared->paramsRead = true;
@@ -140,13 +144,24 @@ void CNewerDOPage::SendChannelValues(int ch, bool firstPass) {
     sub->m_pPulseCounts = s.pulseCounts.data();
     sub->m_pAppendCounts = s.appendCounts.data();
   }
+  // A value the module has not given (its read failed) is not shown: the sub-page keeps its field empty.
   const size_t c = size_t(ch);
-  SendValue(sub, s.modes.data(), DOValue::Mode);
-  SendValue(sub, s.states.data(), DOValue::State);
-  if (s.modes[c] == LowToHighMode()) SendValue(sub, s.lowToHighDelays.data(), DOValue::LowToHighDelay);
-  if (s.modes[c] == HighToLowMode()) SendValue(sub, s.highToLowDelays.data(), DOValue::HighToLowDelay);
-  m_PulseRecord = {s.lowWidths[c], s.highWidths[c], s.pulseCounts[c], s.appendCounts[c]};
-  SendValue(sub, m_PulseRecord.data(), DOValue::PulseRecord);
+  const auto known = [&](DOArray a) { return s.known[a][c]; };
+  if (known(kModesArray)) SendValue(sub, s.modes.data(), DOValue::Mode);
+  if (known(kStatesArray)) SendValue(sub, s.states.data(), DOValue::State);
+  if (known(kModesArray)) {
+    const auto delay = [&](DOArray a, const ChannelValues& values) {
+      return known(a) ? std::optional<uint32_t>(uint32_t(values[c])) : std::nullopt;
+    };
+    if (s.modes[c] == LowToHighMode()) sub->ShowDelay(delay(kLowToHighArray, s.lowToHighDelays));
+    if (s.modes[c] == HighToLowMode()) sub->ShowDelay(delay(kHighToLowArray, s.highToLowDelays));
+  }
+  std::array<std::optional<uint32_t>, 4> record;
+  const DOArray arrays[] = {kLowWidthArray, kHighWidthArray, kPulseCountArray, kAppendCountArray};
+  const ChannelValues* values[] = {&s.lowWidths, &s.highWidths, &s.pulseCounts, &s.appendCounts};
+  for (size_t i = 0; i < record.size(); ++i)
+    if (known(arrays[i])) record[i] = uint32_t((*values[i])[c]);
+  sub->ShowPulseValues(record[0], record[1], record[2], record[3]);
 }
 
 // ---- state poller ----
@@ -205,6 +220,7 @@ void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
     {
       std::lock_guard lock(s.lock);
       std::copy_n(poll.states->begin(), m_nChannels, s.states.begin());
+      s.known[kStatesArray].fill(true);
     }
     for (int ch = 0; ch < m_nChannels; ++ch) ShowLamp(ch, s.states[size_t(ch)]);
     const int cur = s.current;
@@ -213,11 +229,19 @@ void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
   const size_t c = size_t(poll.channel);
   {
     std::lock_guard lock(s.lock);
-    if (poll.pulseCount) s.pulseCounts[c] = *poll.pulseCount;
-    if (poll.appendCount) s.appendCounts[c] = *poll.appendCount;
+    if (poll.pulseCount) {
+      s.pulseCounts[c] = *poll.pulseCount;
+      s.known[kPulseCountArray][c] = true;
+    }
+    if (poll.appendCount) {
+      s.appendCounts[c] = *poll.appendCount;
+      s.known[kAppendCountArray][c] = true;
+    }
   }
-  // A failed read shows the count the page keeps.
-  if (poll.pulsePolled) SendValue(ChannelPage(poll.channel), &s.pulseCounts[c], DOValue::PulseCount);
-  if (poll.appendPolled) SendValue(ChannelPage(poll.channel), &s.appendCounts[c], DOValue::AppendCount);
+  // A failed read shows the count the page keeps, if the module ever gave one.
+  if (poll.pulsePolled && s.known[kPulseCountArray][c])
+    SendValue(ChannelPage(poll.channel), &s.pulseCounts[c], DOValue::PulseCount);
+  if (poll.appendPolled && s.known[kAppendCountArray][c])
+    SendValue(ChannelPage(poll.channel), &s.appendCounts[c], DOValue::AppendCount);
   emit statesPolled();
 }

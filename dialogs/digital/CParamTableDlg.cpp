@@ -66,7 +66,7 @@ struct CParamTableDlg::Outcome {
 CParamTableDlg::CParamTableDlg(const kiv::table::TableSpec& spec, CQMR8642K_RS485* pPort, const kiv::PageContext& doc,
                                const QString& strModel, int nAddress, int nChannels, void* pParams,
                                kiv::digital::CLiveRowList* pLiveList, CSaveDataDlg_csv* pRecorder, QWidget* parent)
-    : QDialog(parent),
+    : QDialog(parent ? parent : pLiveList ? pLiveList->window() : nullptr),  // over the page's window
       m_pPort(pPort),
       m_Doc(doc),
       m_strModel(strModel),
@@ -230,9 +230,9 @@ void CParamTableDlg::done(int result) {
 void CParamTableDlg::OnBnClickedApplyToAll() { Start(kiv::table::Op::Apply, kiv::table::IDC_APPLY_ALL, m_pApplyThread); }
 void CParamTableDlg::OnBnClickedGetAll() { Start(kiv::table::Op::Get, kiv::table::IDC_GET_ALL, m_pGetThread); }
 void CParamTableDlg::OnBnClickedSetAll() {
-  // One refused row writes no channel.
+  // One refused row writes no channel; its box names the row.
   for (int ch = 0; ch < m_nChannels; ++ch)
-    if (!m_pRows[ch]->CheckTyped(kiv::table::Op::Set, m_pRows[ch]->Typed()[0])) return;
+    if (!m_pRows[ch]->CheckTyped(kiv::table::Op::Set, m_pRows[ch]->Typed()[0], true)) return;
   Start(kiv::table::Op::Set, kiv::table::IDC_SET_ALL, m_pSetThread);
 }
 
@@ -346,12 +346,20 @@ void CParamTableRow::Connect(int modeComboId) {
 // Setting 0 is the mode, its code the index of the mode combo's entry.
 bool CParamTableRow::Shows(size_t s, int32_t value) const { return s != 0 || CBatchRow::HasEntry(m_pModeCombo, value); }
 
-bool CParamTableRow::CheckTyped(kiv::table::Op op, int32_t mode) {
+bool CParamTableRow::CheckTyped(kiv::table::Op op, int32_t mode, bool nameRow) {
   const kiv::table::TableSpec& spec = m_table.Spec();
-  for (size_t s = 0; s < spec.settings.size(); ++s)
-    if (m_EditOf[s] && spec.includes(op, int(s), mode) &&
-        !kiv::CheckStoredItem(this, m_EditOf[s], spec.settings[s].range))
-      return false;
+  for (size_t s = 0; s < spec.settings.size(); ++s) {
+    if (!m_EditOf[s] || !spec.includes(op, int(s), mode)) continue;
+    const kiv::StoredRange range = spec.settings[s].range;
+    if (!nameRow) {
+      if (!kiv::CheckStoredItem(this, m_EditOf[s], range)) return false;
+      continue;
+    }
+    if (kiv::ParseStoredValue(kiv::itemText(this, m_EditOf[s]), range)) continue;
+    const QString row = QStringLiteral("%1%2：").arg(QLatin1String(spec.headerPrefix)).arg(m_nChannel);
+    kiv::messageBox(this, row + kiv::StoredRangeText(range), QString(), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
+    return false;
+  }
   return true;
 }
 

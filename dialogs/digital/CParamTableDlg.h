@@ -169,8 +169,9 @@ class CParamTableRow : public QWidget {
   // refused first (CheckTyped): nothing is written.
   void OnBnClickedSetChannel();
   // Whether every edit whose setting `op` makes under `mode` holds a value within the setting's
-  // range; false after the box that names the range of the first one that does not.
-  bool CheckTyped(kiv::table::Op op, int32_t mode);
+  // range; false after the box that names the range of the first one that does not (and the
+  // row, "DO3：", when nameRow).
+  bool CheckTyped(kiv::table::Op op, int32_t mode, bool nameRow = false);
 
   int m_nChannel;
 

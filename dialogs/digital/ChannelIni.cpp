@@ -41,7 +41,9 @@ int64_t FileValue(int32_t stored, kiv::StoredRange range) {
 
 std::optional<int32_t> ReadChannelKey(const kiv::Profile& ini, int ch, const char* key, kiv::StoredRange range,
                                       ImportRefusals& refused) {
-  const std::optional<int64_t> v = kiv::ImportedInteger(ini, QString::number(ch), QString::fromUtf8(key), range, refused);
+  // A key the file lacks gives nothing: the row keeps what it shows (the module's value).
+  const std::optional<int64_t> v =
+      kiv::ImportedInteger(ini, QString::number(ch), QString::fromUtf8(key), range, refused, std::nullopt);
   if (!v) return std::nullopt;
   return int32_t(uint32_t(uint64_t(*v)));
 }
@@ -51,7 +53,6 @@ std::optional<int32_t> ReadChannelKey(const kiv::Profile& ini, int ch, const cha
   const std::optional<int32_t> v = ReadChannelKey(ini, ch, key, range, refused);
   if (!v || shown(*v)) return v;
   const QString section = QString::number(ch), name = QString::fromUtf8(key);
-  if (!ini.keys(section).contains(name, Qt::CaseInsensitive)) return v;  // not in the file: 0
   refused.Add(section, name, ini.getString(section, name));
   return std::nullopt;
 }

@@ -30,13 +30,13 @@ int64_t FileValue(int32_t stored, kiv::StoredRange range);
 
 using kiv::ImportRefusals;
 
-// A key of a channel's section within `range`, as a stored value (32 bits); a missing key or
-// section reads 0. Nothing for a value that is not a number or lies outside the range: it is
-// named in `refused` and leaves its row as it was.
+// A key of a channel's section within `range`, as a stored value (32 bits). Nothing for a key
+// or section the file lacks (the row keeps its value), or for a value that is not a number or
+// lies outside the range: that one is named in `refused` and leaves its row as it was.
 std::optional<int32_t> ReadChannelKey(const kiv::Profile& ini, int ch, const char* key, kiv::StoredRange range,
                                       ImportRefusals& refused);
 // The same for a key the row shows as one of its entries (a mode combo): a value the file holds
-// that `shown` says has no entry is refused and named as well; a missing key still reads 0.
+// that `shown` says has no entry is refused and named as well.
 std::optional<int32_t> ReadChannelKey(const kiv::Profile& ini, int ch, const char* key, kiv::StoredRange range,
                                       ImportRefusals& refused, const std::function<bool(int32_t)>& shown);
 

@@ -23,7 +23,8 @@ const SDOChannelPageModel kDOPage3647N{.className = "CQMR3647N_DO", .templateId 
                                       .unknownModeKeepsRows = true, .clickNote = false, .legend = false};
 const SDOChannelPageModel kDOPage3647MB{.className = "CQMR3647MB_DO", .templateId = 152, .modeBase = 0, .timeUnit = "ms",   .hasFrequency = true,  .stateLabel = do_channel_models::kDOState,      .showsPulseAtStart = false,
                                        .showsState = true, .ids = &kDIDOPageIds, .decimalWidths = true, .kinds = do_channel_models::kDIDOKinds,
-                                       .unknownModeKeepsRows = true, .clickNote = false, .legend = false};
+                                       .unknownModeKeepsRows = true, .clickNote = false, .legend = false,
+                                       .showsHeadingAtStart = true, .separatorLines = true};
 const SDOChannelPageModel kDOPage3679A {.className = "CQMR3679A_DO",  .templateId = 358, .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = do_channel_models::kContactState, .showsPulseAtStart = false};
 const SDOChannelPageModel kDOPage3679B {.className = "CQMR3679B_DO",  .templateId = 373, .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = do_channel_models::kDOState,      .showsPulseAtStart = false};
 const SDOChannelPageModel kDOPage3681A {.className = "CQMR3681A_DO",  .templateId = 347, .modeBase = 0, .timeUnit = "ms",    .hasFrequency = true,  .stateLabel = do_channel_models::kDOState,      .showsPulseAtStart = false};

@@ -37,6 +37,8 @@ struct SDOChannelPageModel {
   bool unknownModeKeepsRows = false;  // a mode past the four leaves the rows as they are (else hides them)
   bool clickNote = true;  // "注:点击图标 可进行设置" under the legend (the DI/DO pages show it once, by their lamps)
   bool legend = true;     // "--高", "--低", "--不可用" beside their pictures (the DI/DO forms have none)
+  bool showsHeadingAtStart = false;  // "参数配置:" visible before any mode
+  bool separatorLines = false;       // lines under the mode row, between the columns and above the apply button
 };
 
 extern const SDOChannelPageModel kDOPage3806C;

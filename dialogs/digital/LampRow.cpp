@@ -3,6 +3,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -32,6 +33,13 @@ QGridLayout* LampRow(QWidget* parent, const QString& caption, const QString& pre
   }
   grid->setColumnStretch(count + 1, 1);
   return grid;
+}
+
+QWidget* SeparatorLine(QWidget* parent, Qt::Orientation orientation) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
 }
 
 }  // namespace kiv::digital

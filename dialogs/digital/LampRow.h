@@ -1,6 +1,7 @@
 #pragma once
 // The lamp row of the per-channel pages: a caption, then "<prefix><ch>" over each channel's lamp.
 #include <QString>
+#include <Qt>
 
 class QGridLayout;
 class QPixmap;
@@ -17,5 +18,8 @@ struct LampPictures {
 // Lamp of channel ch numbered firstId + ch.
 QGridLayout* LampRow(QWidget* parent, const QString& caption, const QString& prefix, int firstId, int count,
                      const LampPictures& pictures);
+
+// A sunken separator line of a channel sub-page's template, across (Horizontal) or down.
+QWidget* SeparatorLine(QWidget* parent, Qt::Orientation orientation = Qt::Horizontal);
 
 }  // namespace kiv::digital

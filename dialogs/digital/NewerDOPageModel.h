@@ -27,7 +27,6 @@ struct SNewerDOModel {
   const char* autoReadHint = "当勾选自动读取后，界面在初始化加载后就一直读取DO状态，否则不自动读取";
   bool anyNonzeroSwitches = false;      // a sub-page's switch is done on any nonzero result (else on 1)
   bool refillAfterFailedApply = false;  // a failed apply-to-all refills the tabs from the kept values
-  bool maskReadsChecked = false;        // a failed safe or power-on read is logged and leaves its edit empty
   bool rereadAfterApply = false;        // a successful apply-to-all reads the module's parameters again
   int firstLamp = 2235;                 // lamp of channel ch: firstLamp + ch
   const SDOCalls* calls = nullptr;      // null: the per-function range calls (kRangeCalls)

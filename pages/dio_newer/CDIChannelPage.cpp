@@ -3,6 +3,7 @@
 #include "core/StatePictures.h"
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/digital/DOChannelModels.h"
+#include "dialogs/digital/LampRow.h"
 #include "pages/base/StoredValue.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -33,6 +34,8 @@ constexpr int kEditWidth = 50;  // dialog units
 constexpr unsigned kShownByMode[kDIModeCount] = {
     0b0011111, 0b10001111, 0b0100011, 0b0100011, 0b1000000,
 };
+// Before a mode is known: the heading "设置：" alone, as the template shows it.
+constexpr unsigned kShownWithoutMode = 0b0000001;
 
 }  // namespace di_channel_page
 }  // namespace
@@ -92,6 +95,7 @@ void CDIChannelPage::BuildRows(QGridLayout* grid) {
       if (row.group != kGroups) m_groups[size_t(row.group)].push_back(row.cells[c]);
     }
     ++r;
+    if (&row == &rows.front() && m_Model.separatorLines) grid->addWidget(kiv::digital::SeparatorLine(this), r++, 0, 1, 5);
   }
   if (m_Model.hasLegend) {
     auto* legend = new QHBoxLayout;
@@ -102,6 +106,7 @@ void CDIChannelPage::BuildRows(QGridLayout* grid) {
     legend->addStretch(1);
     grid->addLayout(legend, r++, 0, 1, 4);
   }
+  if (m_Model.separatorLines) grid->addWidget(kiv::digital::SeparatorLine(this), r++, 0, 1, 5);
   grid->addWidget(button(diids::kApplyToAll, "应用所有配置到所有通道"), r++, 0, 1, 4, Qt::AlignLeft);
   grid->setColumnStretch(4, 1);
   grid->setRowStretch(r, 1);
@@ -138,7 +143,7 @@ bool CDIChannelPage::OnInitDialog() {
   QComboBox* mode = kiv::comboItem(this, diids::kMode);
   mode->clear();
   for (const char* text : kDIModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
-  kiv::setComboSelection(mode, 0);
+  kiv::setComboSelection(mode, -1);  // no mode until the page shows the one read
   kiv::StatePictures& p = Pictures();
   for (kiv::StatePicture* l : {m_pStateLamp, m_pLatchLamp}) {
     l->setPictures(p.m_hbmDIOn, p.m_hbmDIOff, p.m_hbmDIUnknown);
@@ -151,15 +156,37 @@ bool CDIChannelPage::OnInitDialog() {
     kiv::itemAs<kiv::StatePicture>(this, diids::kLegendLow)->setState(kiv::PictureState::Off);
     kiv::itemAs<kiv::StatePicture>(this, diids::kLegendUnknown)->setPictures(nullptr, nullptr, p.m_hbmDIUnknown);
   }
-  ShowModeControls(0);
+  ShowModeControls(-1);
   return true;
 }
 
 void CDIChannelPage::ShowModeControls(int32_t mode) {
   using namespace di_channel_page;
-  if (m_bClosing || mode < 0 || mode >= kDIModeCount) return;
+  if (m_bClosing) return;
+  const bool known = mode >= 0 && mode < kDIModeCount;
+  const unsigned shown = known ? kShownByMode[mode] : kShownWithoutMode;
   for (int g = 0; g < kGroups; ++g)
-    for (QWidget* w : m_groups[size_t(g)]) w->setVisible((kShownByMode[mode] >> g) & 1);
+    for (QWidget* w : m_groups[size_t(g)]) w->setVisible((shown >> g) & 1);
+}
+
+void CDIChannelPage::ShowNotRead(int kind) {
+  using namespace di_channel_page;
+  if (m_bClosing || kind < 0) return;
+  const auto* found = std::find(std::begin(m_Model.kinds), std::end(m_Model.kinds), kind);
+  if (found == std::end(m_Model.kinds)) return;
+  const int edits[kDIValues] = {0, 0, 0, 0, diids::kLowWidth, diids::kHighWidth, diids::kCountInit, diids::kCount,
+                                diids::kOverflow, 0, diids::kFrequency};
+  switch (const auto v = DIValue(found - std::begin(m_Model.kinds))) {
+    case DIValue::Mode:
+      kiv::setComboSelection(kiv::comboItem(this, diids::kMode), -1);
+      ShowModeControls(-1);
+      break;
+    case DIValue::State: m_pStateLamp->setState(kiv::PictureState::Unknown); break;
+    case DIValue::Latch: m_pLatchLamp->setState(kiv::PictureState::Unknown); break;
+    case DIValue::Reverse:
+    case DIValue::Filter: break;  // a box has no unread state: it keeps what it shows
+    default: kiv::setItemText(this, edits[size_t(v)], QString());
+  }
 }
 
 void CDIChannelPage::ShowLamp(kiv::StatePicture* lamp, uint32_t value) {
@@ -262,6 +289,7 @@ bool CDIChannelPage::SendScopedValues(int32_t mode, int32_t scope) {
 void CDIChannelPage::OnBnClickedApplyToAll() {
   using namespace di_channel_page;
   const int32_t mode = kiv::comboSelection(kiv::comboItem(this, diids::kMode));
-  if (!SendScopedValues(mode, kAllChannels)) return;
+  // No mode shown (none read, or one without a row): nothing is applied.
+  if (mode < 0 || !SendScopedValues(mode, kAllChannels)) return;
   emit applyModeRequested(mode);
 }

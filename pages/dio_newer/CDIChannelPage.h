@@ -25,10 +25,13 @@ class CDIChannelPage : public CBaseDlgClass {
                  int nAddress, int nChannel);
   ~CDIChannelPage() override;
 
-  // Shows the controls of an input mode 0..4 and hides the others; other modes change nothing.
+  // Shows the controls of an input mode 0..4 and hides the others; another mode (one not read,
+  // or none of the five) shows no mode's controls.
   void ShowModeControls(int32_t mode);
   // Stores and shows one value; kinds the row does not number are ignored.
   void ShowValue(int kind, uint32_t value);
+  // A value the module has not given: no mode, an empty edit, the unknown picture.
+  void ShowNotRead(int kind);
   // The DI state lamp: red for 1, green otherwise.
   void ShowState(int32_t state);
 

@@ -192,14 +192,20 @@ void CNewerDIPage::ShowLamps() {
   SDIChannels& s = *m_pShared;
   for (int ch = 0; ch < m_nChannels; ++ch) {
     const uint32_t state = s[DIValue::State][size_t(ch)];
-    if (state == 0 || state == 1) Lamp(this, ch)->setOn(state == 1);
+    if (s.Known(DIValue::State, ch) && (state == 0 || state == 1)) Lamp(this, ch)->setOn(state == 1);
   }
   const int cur = s.current;
-  if (s[DIValue::Mode][size_t(cur)] == 0) ChannelPage(cur)->ShowState(int32_t(s[DIValue::State][size_t(cur)]));
+  if (s.Known(DIValue::Mode, cur) && s.Known(DIValue::State, cur) && s[DIValue::Mode][size_t(cur)] == 0)
+    ChannelPage(cur)->ShowState(int32_t(s[DIValue::State][size_t(cur)]));
 }
 
+// A value the module never gave is shown as not read.
 void CNewerDIPage::Push(int ch, kiv::dio_newer::DIValue v) {
-  ChannelPage(ch)->ShowValue(m_Model.channelPage->kinds[int(v)], m_pShared->values[size_t(v)][size_t(ch)]);
+  const int kind = m_Model.channelPage->kinds[int(v)];
+  if (m_pShared->Known(v, ch))
+    ChannelPage(ch)->ShowValue(kind, m_pShared->values[size_t(v)][size_t(ch)]);
+  else
+    ChannelPage(ch)->ShowNotRead(kind);
 }
 
 bool CNewerDIPage::DestroyWindow() {

@@ -9,6 +9,7 @@
 #include "pages/base/PageWorker.h"
 #include "pages/dio_newer/NewerDIModels.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -30,9 +31,16 @@ using InputValues = std::array<uint32_t, kMaxInputs>;
 struct SDIChannels {
   std::mutex lock;
   std::array<InputValues, kDIValues> values{};
+  // Per value, the channels whose value the module gave or took; the others show nothing.
+  std::array<std::array<bool, kMaxInputs>, kDIValues> known{};
   std::array<std::atomic<int>, kMaxInputs> counterEnables{};  // never read from the module
   std::atomic<int> current{0};
   InputValues& operator[](DIValue v) { return values[size_t(v)]; }
+  bool Known(DIValue v, int ch) const { return known[size_t(v)][size_t(ch)]; }
+  // Channels first..last of v hold what the module gave or took.
+  void MarkKnown(DIValue v, int first, int last) {
+    std::fill(known[size_t(v)].begin() + first, known[size_t(v)].begin() + last + 1, true);
+  }
 };
 
 }  // namespace kiv::dio_newer

@@ -101,11 +101,15 @@ void CNewerDIPage::OnParamsRead(const ParamPass& pass) {
   SDIChannels& s = *m_pShared;
   {
     std::lock_guard lock(s.lock);
-    for (int v = 0; v < kDIValues; ++v)  // a failed read keeps the stored values
-      if (pass.read[size_t(v)]) s.values[size_t(v)] = *pass.read[size_t(v)];
+    for (int v = 0; v < kDIValues; ++v) {  // a failed read keeps the stored values
+      if (!pass.read[size_t(v)]) continue;
+      s.values[size_t(v)] = *pass.read[size_t(v)];
+      s.MarkKnown(DIValue(v), 0, m_nChannels - 1);
+    }
   }
   for (int ch = 0; ch < m_nChannels; ++ch) {
     Push(ch, DIValue::Mode);
+    if (!s.Known(DIValue::Mode, ch)) continue;  // no mode read: no mode's rows
     for (DIValue v : ShownAfterRead(s[DIValue::Mode][size_t(ch)], m_Model.channelPage->hasFilter)) Push(ch, v);
   }
   ++m_nParamPasses;
@@ -161,8 +165,14 @@ void CNewerDIPage::OnStatesPolled(const PollResult& poll) {
   SDIChannels& s = *m_pShared;
   {
     std::lock_guard lock(s.lock);
-    if (poll.states) std::copy_n(poll.states->begin(), m_nChannels, s[DIValue::State].begin());
-    for (auto [v, value] : poll.shown) s[v][size_t(poll.channel)] = value;
+    if (poll.states) {
+      std::copy_n(poll.states->begin(), m_nChannels, s[DIValue::State].begin());
+      s.MarkKnown(DIValue::State, 0, m_nChannels - 1);
+    }
+    for (auto [v, value] : poll.shown) {
+      s[v][size_t(poll.channel)] = value;
+      s.MarkKnown(v, poll.channel, poll.channel);
+    }
   }
   if (poll.states) ShowLamps();
   for (auto [v, value] : poll.shown) Push(poll.channel, v);
@@ -180,6 +190,7 @@ void CNewerDIPage::OnSetMode(int32_t mode, int ch) {
   {
     std::lock_guard lock(s.lock);
     s[DIValue::Mode][size_t(ch)] = uint32_t(mode);
+    s.MarkKnown(DIValue::Mode, ch, ch);
   }
   CDIChannelPage* sub = ChannelPage(ch);
   sub->ShowModeControls(mode);
@@ -195,6 +206,7 @@ void CNewerDIPage::OnSetMode(int32_t mode, int ch) {
 
 void CNewerDIPage::OnApplyMode(int32_t mode) {
   using namespace newer_di_page_work;
+  if (mode < 0 || mode >= kDIModeCount) return;  // no mode chosen: nothing to apply
   InputValues copies;
   copies.fill(uint32_t(mode));
   if (!QMR8642K_DISetMode(Handle(), m_nAddress, calls::I(copies.data()), 0, m_nChannels - 1, 2)) {
@@ -204,6 +216,7 @@ void CNewerDIPage::OnApplyMode(int32_t mode) {
   {
     std::lock_guard lock(m_pShared->lock);
     std::fill_n((*m_pShared)[DIValue::Mode].begin(), m_nChannels, uint32_t(mode));
+    m_pShared->MarkKnown(DIValue::Mode, 0, m_nChannels - 1);
   }
   emit modesChanged();
   m_ParamReader.stop();
@@ -224,6 +237,7 @@ void CNewerDIPage::OnSetScoped(kiv::dio_newer::DIValue v, uint32_t value, int32_
   }
   std::lock_guard lock(m_pShared->lock);
   for (int ch = first; ch <= last; ++ch) (*m_pShared)[v][size_t(ch)] = value;
+  m_pShared->MarkKnown(v, first, last);
 }
 
 void CNewerDIPage::OnSetCountEnable(int ch, int32_t flag) {
@@ -250,6 +264,7 @@ void CNewerDIPage::OnClearCount(int ch) {
   {
     std::lock_guard lock(m_pShared->lock);
     (*m_pShared)[DIValue::Count][size_t(ch)] = count;
+    m_pShared->MarkKnown(DIValue::Count, ch, ch);
   }
   Push(ch, DIValue::Count);
 }

@@ -45,6 +45,9 @@ CQMR3647C::CQMR3647C(const kiv::pages::PageRow& row, int nComPort, int nAddress,
       m_ReadBack(this, kiv::WorkerMode::Once, &CQMR3647C::ReadBack),
       m_Poller(this, kiv::WorkerMode::Paced, &CQMR3647C::PollStates) {
   using namespace qmr3647c;
+  // No mode until one is read: the poller reads no channel value, the file gets no field.
+  for (auto& m : m_pShared->diModes) m = -1;
+  for (auto& m : m_pShared->doModes) m = -1;
   m_Poller.setInterval(kPollPeriodMs);
   m_Poller.setPacing(kiv::Pacing::AfterEnd);
   m_Poller.onRow([this](const PollResult& poll) { OnStatesPolled(poll); });
@@ -59,6 +62,8 @@ void CQMR3647C::CreateControls(unsigned) {
   auto* grid = new QGridLayout(safe);
   auto* mode = kiv::makeControl<QComboBox>(pageids::kSafeMode, safe);
   for (const char* text : kSafeModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
+  // No mode until the module's is read (not 超时后复位).
+  kiv::setComboSelection(mode, -1);
   form::labelledRow(grid, 0, QStringLiteral("模式"), {static_cast<QWidget*>(mode)});
   grid->addWidget(mode, 0, 1, 1, 3);
   kiv::safeTimeRow(grid, 1, safe, kSafeTime);

@@ -134,6 +134,8 @@ class CQMR3647C : public CBaseDlgClass {
   kiv::dio_newer::TabValues m_DOStates{}, m_LHDelays{}, m_HLDelays{}, m_PulseLows{}, m_PulseHighs{},
       m_PulseCounts{}, m_AppendCounts{};
   kiv::dio_newer::TabValues m_SafeStates{}, m_PowerOnStates{};
+  // Per channel, the SDIModeValues/SDOModeValues Known bits of the values ever read or set.
+  std::array<uint32_t, kiv::dio_newer::kTabChannels> m_DIKnown{}, m_DOKnown{};
   int32_t m_nWatchdogTime = 0;
   int32_t m_nWatchdogMode = 0;
 

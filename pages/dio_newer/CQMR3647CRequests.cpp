@@ -34,10 +34,19 @@ void CQMR3647C::OnDIRequest(unsigned msg, int ch, uint32_t value) {
   const size_t i = size_t(ch);
   int32_t v = int32_t(value);
   CQMR3647C_DIMode* dialog = m_pDITab->ChannelDialog(ch);
+  SDIModeValues& shown = dialog->Values();
+  // A value the module took is stored, in the page and in the channel dialog.
+  const auto took = [&](TabValues& stored, uint32_t SDIModeValues::*field, uint32_t bit) {
+    stored[i] = v;
+    shown.*field = value;
+    shown.known |= bit;
+    m_DIKnown[i] |= bit;
+  };
   switch (msg) {
     case WM_DI_SET_MODE:
       if (!Done(this, QMR8642K_DISetMode(h, a, &v, ch, ch, 2), "设置DI输入模式失败!")) return;
       m_pShared->diModes[i] = v;
+      m_DIKnown[i] |= SDIModeValues::kMode;
       dialog->OnParamRefresh(refresh::kDIMode, v);
       SetDIHeader();
       return;
@@ -48,13 +57,16 @@ void CQMR3647C::OnDIRequest(unsigned msg, int ch, uint32_t value) {
       if (Done(this, QMR8642K_DISetFilterEn(h, a, &v, ch, ch), "设置滤波使能失败!")) m_Filters[i] = v;
       return;
     case WM_DI_SET_LOW_WIDTH:
-      if (Done(this, QMR8642K_DISetLvWidLow(h, a, &v, ch, ch, 4), "设置低电平宽度失败!")) m_LowWidths[i] = v;
+      if (Done(this, QMR8642K_DISetLvWidLow(h, a, &v, ch, ch, 4), "设置低电平宽度失败!"))
+        took(m_LowWidths, &SDIModeValues::lowWidth, SDIModeValues::kLow);
       return;
     case WM_DI_SET_HIGH_WIDTH:
-      if (Done(this, QMR8642K_DISetLvWidHi(h, a, &v, ch, ch, 4), "设置高电平宽度失败!")) m_HighWidths[i] = v;
+      if (Done(this, QMR8642K_DISetLvWidHi(h, a, &v, ch, ch, 4), "设置高电平宽度失败!"))
+        took(m_HighWidths, &SDIModeValues::highWidth, SDIModeValues::kHigh);
       return;
     case WM_DI_SET_COUNT_INIT:
-      if (Done(this, QMR8642K_DISetCntInitVal(h, a, &v, ch, ch, 4), "设置计数初值失败!")) m_CountInits[i] = v;
+      if (Done(this, QMR8642K_DISetCntInitVal(h, a, &v, ch, ch, 4), "设置计数初值失败!"))
+        took(m_CountInits, &SDIModeValues::countInit, SDIModeValues::kInit);
       return;
     case WM_DI_SET_COUNT_ENABLE:
       if (Done(this, QMR8642K_DISetCntEn(h, a, &v, ch, ch), "设置计数器使能失败!")) m_pShared->countEnable[i] = v;
@@ -64,6 +76,7 @@ void CQMR3647C::OnDIRequest(unsigned msg, int ch, uint32_t value) {
       uint32_t count = 0;
       if (!Done(this, QMR8642K_DIGetCntVal(h, a, &count, ch, ch, 4), "获取计数值失败!")) return;
       m_Counts[i] = int32_t(count);
+      m_DIKnown[i] |= SDIModeValues::kCount;
       dialog->OnParamRefresh(refresh::kDICount, int32_t(count));
       return;
     }
@@ -75,6 +88,8 @@ void CQMR3647C::OnDIRequest(unsigned msg, int ch, uint32_t value) {
     case WM_DI_CLEAR_LATCH:
       if (!Done(this, QMR8642K_DIClrLatchStat(h, a, ch, ch), "清除锁存状态失败!")) return;
       m_Latches[i] = 0;
+      m_DIKnown[i] |= SDIModeValues::kLatch;
+      shown.known |= SDIModeValues::kLatch;
       dialog->OnParamRefresh(refresh::kDILatch, 0);
       return;
     default:
@@ -90,30 +105,38 @@ void CQMR3647C::OnDORequest(unsigned msg, int ch, uint32_t value) {
   const int a = m_nAddress;
   const size_t i = size_t(ch);
   int32_t v = int32_t(value);
+  // A value the module took is stored.
+  const auto took = [&](TabValues& stored, uint32_t bit) {
+    stored[i] = v;
+    m_DOKnown[i] |= bit;
+  };
   switch (msg) {
     case WM_DO_WRITE_STATE:
       // The icon follows at the tab's next refresh.
       if (!Done(this, QMR8642K_DOSetStat(h, a, &v, ch, ch), "设置DO输出状态失败!")) return;
-      m_DOStates[i] = v;
+      took(m_DOStates, SDOModeValues::kState);
       m_pDOTab->m_States[i] = v;
       return;
     case WM_DO_SET_MODE:
       if (!Done(this, QMR8642K_DOSetMode(h, a, &v, ch, ch, 2), "设置DO输出模式失败!")) return;
       m_pShared->doModes[i] = v;
+      m_DOKnown[i] |= SDOModeValues::kMode;
       m_pDOTab->ChannelDialog(ch)->OnParamRefresh(refresh::kDOMode, v);
       SetDOHeader();
       return;
     case WM_DO_SET_DELAY_LOW_TO_HIGH:
-      if (Done(this, QMR8642K_DOSetDelayLowToHi(h, a, &v, ch, ch, 4), "设置DO低到高延时时间失败!")) m_LHDelays[i] = v;
+      if (Done(this, QMR8642K_DOSetDelayLowToHi(h, a, &v, ch, ch, 4), "设置DO低到高延时时间失败!"))
+        took(m_LHDelays, SDOModeValues::kLowToHigh);
       return;
     case WM_DO_SET_DELAY_HIGH_TO_LOW:
-      if (Done(this, QMR8642K_DOSetDelayHiToLow(h, a, &v, ch, ch, 4), "设置DO高到低延时时间失败!")) m_HLDelays[i] = v;
+      if (Done(this, QMR8642K_DOSetDelayHiToLow(h, a, &v, ch, ch, 4), "设置DO高到低延时时间失败!"))
+        took(m_HLDelays, SDOModeValues::kHighToLow);
       return;
     case WM_DO_SET_LOW_WIDTH:
-      if (Done(this, QMR8642K_DOSetPulseWidLow(h, a, &v, ch, ch, 4), "设置DO低电平宽度失败!")) m_PulseLows[i] = v;
+      if (Done(this, QMR8642K_DOSetPulseWidLow(h, a, &v, ch, ch, 4), "设置DO低电平宽度失败!")) took(m_PulseLows, SDOModeValues::kLow);
       return;
     case WM_DO_SET_HIGH_WIDTH:
-      if (Done(this, QMR8642K_DOSetPulseWidHi(h, a, &v, ch, ch, 4), "设置DO高电平宽度失败!")) m_PulseHighs[i] = v;
+      if (Done(this, QMR8642K_DOSetPulseWidHi(h, a, &v, ch, ch, 4), "设置DO高电平宽度失败!")) took(m_PulseHighs, SDOModeValues::kHigh);
       return;
     case WM_DO_SET_PULSE_COUNT:
       // A count of 0 is continuous output.
@@ -121,12 +144,12 @@ void CQMR3647C::OnDORequest(unsigned msg, int ch, uint32_t value) {
                 v == 0 ? "设置DO脉冲连续输出失败!" : "设置DO脉冲输出个数失败!"))
         return;
       m_pShared->pulseRunning[i] = 1;
-      m_PulseCounts[i] = v;
+      took(m_PulseCounts, SDOModeValues::kPulses);
       return;
     case WM_DO_SET_APPEND_COUNT:
       if (!Done(this, QMR8642K_DOSetPulseAddCount(h, a, &v, ch, ch, 4), "设置DO脉冲输出增加个数失败!") || v == 0) return;
       m_pShared->appendRunning[i] = 1;
-      m_AppendCounts[i] = v;
+      took(m_AppendCounts, SDOModeValues::kAppends);
       return;
     case WM_DO_STOP_PULSE: {
       // A finite output of one pulse; the poller clears the running flag when it reads 0.
@@ -148,19 +171,27 @@ void CQMR3647C::OnSafePowerOn(const int32_t* values) {
   using namespace qmr3647c_requests;
   CDealCommunication busy(this);
   const int32_t h = Handle();
+  // Values the module took or gave are stored in the page and the tab; a failed read leaves the
+  // tab's edit with the values stored before (empty if none), not zeros.
+  const auto store = [this](const int32_t* from, TabValues& page, bool safe) {
+    std::copy_n(from, kTabChannels, page.begin());
+    if (!m_pDOTab) return;
+    std::copy_n(from, kTabChannels, (safe ? m_pDOTab->m_SafeStates : m_pDOTab->m_PowerOnStates).begin());
+    (safe ? m_pDOTab->m_bSafeRead : m_pDOTab->m_bPowerOnRead) = true;
+  };
   if (values) {
     if (Done(this, QMR8642K_DOSetSafeStat(h, m_nAddress, values, 0, kLast), "设置安全值失败"))
-      std::copy_n(values, kTabChannels, m_SafeStates.begin());
+      store(values, m_SafeStates, true);
     if (Done(this, QMR8642K_DOSetPowerOnStat(h, m_nAddress, values + kTabChannels, 0, kLast), "设置上电值失败"))
-      std::copy_n(values + kTabChannels, kTabChannels, m_PowerOnStates.begin());
+      store(values + kTabChannels, m_PowerOnStates, false);
     return;
   }
   std::array<int32_t, 2 * kTabChannels> read{};
   if (Done(this, QMR8642K_DOGetSafeStat(h, m_nAddress, read.data(), 0, kLast), "读取安全值失败"))
-    std::copy_n(read.begin(), kTabChannels, m_SafeStates.begin());
+    store(read.data(), m_SafeStates, true);
   if (Done(this, QMR8642K_DOGetPowerOnStat(h, m_nAddress, read.data() + kTabChannels, 0, kLast), "读取上电值失败"))
-    std::copy_n(read.begin() + kTabChannels, kTabChannels, m_PowerOnStates.begin());
-  if (m_pDOTab) m_pDOTab->ShowMasks(read.data());
+    store(read.data() + kTabChannels, m_PowerOnStates, false);
+  if (m_pDOTab) m_pDOTab->ShowStoredMasks();
 }
 
 void CQMR3647C::ApplyToAllInputs(kiv::dio_newer::SDIApplyRecord record) {
@@ -178,22 +209,27 @@ void CQMR3647C::ApplyToAllInputs(kiv::dio_newer::SDIApplyRecord record) {
     return values;
   };
   // One setting written to every input; stored on success.
-  auto write = [&](int32_t result, const TabValues& values, TabValues& stored, const char* failure) {
-    if (Done(this, result, failure)) stored = values;
+  auto write = [&](int32_t result, const TabValues& values, TabValues& stored, const char* failure, uint32_t bit = 0) {
+    if (!Done(this, result, failure)) return;
+    stored = values;
+    for (auto& known : m_DIKnown) known |= bit;
   };
   const TabValues reverse = all(record.reverse), filter = all(record.filter), low = all(int32_t(record.lowWidth)),
                   high = all(int32_t(record.highWidth)), init = all(int32_t(record.countInit));
   if (record.mode <= 3) write(QMR8642K_DISetReverseStat(h, a, reverse.data(), 0, kLast), reverse, m_Reverses, "设置反向信号失败!");
   if (record.mode <= 1) {
     write(QMR8642K_DISetFilterEn(h, a, filter.data(), 0, kLast), filter, m_Filters, "设置滤波使能失败!");
-    write(QMR8642K_DISetLvWidLow(h, a, low.data(), 0, kLast, 4), low, m_LowWidths, "设置低电平宽度失败!");
-    write(QMR8642K_DISetLvWidHi(h, a, high.data(), 0, kLast, 4), high, m_HighWidths, "设置高电平宽度失败!");
+    write(QMR8642K_DISetLvWidLow(h, a, low.data(), 0, kLast, 4), low, m_LowWidths, "设置低电平宽度失败!", SDIModeValues::kLow);
+    write(QMR8642K_DISetLvWidHi(h, a, high.data(), 0, kLast, 4), high, m_HighWidths, "设置高电平宽度失败!", SDIModeValues::kHigh);
   }
   if (record.mode == 1)
-    write(QMR8642K_DISetCntInitVal(h, a, init.data(), 0, kLast, 4), init, m_CountInits, "设置计数初值失败!");
+    write(QMR8642K_DISetCntInitVal(h, a, init.data(), 0, kLast, 4), init, m_CountInits, "设置计数初值失败!", SDIModeValues::kInit);
   const TabValues modes = all(record.mode);
   if (Done(this, QMR8642K_DISetMode(h, a, modes.data(), 0, kLast, 2), "设置DI输出模式失败!"))
-    for (auto& m : m_pShared->diModes) m = record.mode;
+    for (size_t i = 0; i < size_t(kTabChannels); ++i) {
+      m_pShared->diModes[i] = record.mode;
+      m_DIKnown[i] |= SDIModeValues::kMode;
+    }
   StartReadBack(1);
 }
 
@@ -208,21 +244,26 @@ void CQMR3647C::ApplyToAllOutputs(kiv::dio_newer::SDOApplyRecord record) {
     values.fill(int32_t(v));
     return values;
   };
-  auto write = [&](int32_t result, const TabValues& values, TabValues& stored, const char* failure) {
-    if (Done(this, result, failure)) stored = values;
+  auto write = [&](int32_t result, const TabValues& values, TabValues& stored, const char* failure, uint32_t bit) {
+    if (!Done(this, result, failure)) return;
+    stored = values;
+    for (auto& known : m_DOKnown) known |= bit;
   };
   const TabValues lh = all(record.delayLowToHigh), hl = all(record.delayHighToLow), low = all(record.lowWidth),
                   high = all(record.highWidth);
-  if (record.mode == 1) write(QMR8642K_DOSetDelayLowToHi(h, a, lh.data(), 0, kLast, 4), lh, m_LHDelays, "设置DO低到高延时时间失败!");
-  if (record.mode == 2) write(QMR8642K_DOSetDelayHiToLow(h, a, hl.data(), 0, kLast, 4), hl, m_HLDelays, "设置DO高到低延时时间失败!");
+  if (record.mode == 1) write(QMR8642K_DOSetDelayLowToHi(h, a, lh.data(), 0, kLast, 4), lh, m_LHDelays, "设置DO低到高延时时间失败!",
+                              SDOModeValues::kLowToHigh);
+  if (record.mode == 2) write(QMR8642K_DOSetDelayHiToLow(h, a, hl.data(), 0, kLast, 4), hl, m_HLDelays, "设置DO高到低延时时间失败!",
+                              SDOModeValues::kHighToLow);
   if (record.mode == kPulseMode) {
-    write(QMR8642K_DOSetPulseWidLow(h, a, low.data(), 0, kLast, 4), low, m_PulseLows, "设置DO低电平宽度失败!");
-    write(QMR8642K_DOSetPulseWidHi(h, a, high.data(), 0, kLast, 4), high, m_PulseHighs, "设置DO高电平宽度失败!");
+    write(QMR8642K_DOSetPulseWidLow(h, a, low.data(), 0, kLast, 4), low, m_PulseLows, "设置DO低电平宽度失败!", SDOModeValues::kLow);
+    write(QMR8642K_DOSetPulseWidHi(h, a, high.data(), 0, kLast, 4), high, m_PulseHighs, "设置DO高电平宽度失败!", SDOModeValues::kHigh);
   }
   const TabValues modes = all(uint32_t(record.mode));
   if (Done(this, QMR8642K_DOSetMode(h, a, modes.data(), 0, kLast, 2), "设置DO输出模式失败!")) {
     for (size_t i = 0; i < size_t(kTabChannels); ++i) {
       m_pShared->doModes[i] = record.mode;
+      m_DOKnown[i] |= SDOModeValues::kMode;
       if (record.mode == kPulseMode) m_pShared->pulseRunning[i] = m_pShared->appendRunning[i] = 1;
     }
   }

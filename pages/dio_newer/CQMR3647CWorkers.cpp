@@ -153,11 +153,21 @@ void CQMR3647C::StoreDIPart(const DIPart& part) {
   Take(r[kDIOverflow], m_Overflows);
   Take(r[kDILatch], m_Latches);
   Take(r[kDIFrequency], m_Frequencies);
+  // A value whose read failed and was never read shows empty; one read before stays.
+  using K = SDIModeValues;
+  const std::pair<int, uint32_t> bits[] = {{kDIMode, K::kMode},   {kDIState, K::kState},         {kDILow, K::kLow},
+                                           {kDIHigh, K::kHigh},   {kDICount, K::kCount},         {kDIInit, K::kInit},
+                                           {kDIOverflow, K::kOverflow}, {kDILatch, K::kLatch}, {kDIFrequency, K::kFrequency}};
+  uint32_t read = 0;
+  for (const auto& [array, bit] : bits)
+    if (r[size_t(array)]) read |= bit;
   for (int ch = 0; ch < kTabChannels; ++ch) {
     const size_t i = size_t(ch);
+    const uint32_t known = m_DIKnown[i] |= read;
     SDIModeValues& v = m_pDITab->ChannelDialog(ch)->Values();
+    v.known = known;
     v.mode = m_pShared->diModes[i];
-    v.state = m_DIStates[i];
+    v.state = known & K::kState ? m_DIStates[i] : -1;
     v.reverse = m_Reverses[i];
     v.frequency = uint32_t(m_Frequencies[i]);
     v.filter = m_Filters[i];
@@ -166,7 +176,7 @@ void CQMR3647C::StoreDIPart(const DIPart& part) {
     v.highWidth = uint32_t(m_HighWidths[i]);
     v.lowWidth = uint32_t(m_LowWidths[i]);
     v.count = uint32_t(m_Counts[i]);
-    v.latch = m_Latches[i];
+    v.latch = known & K::kLatch ? m_Latches[i] : -1;
   }
   m_pDITab->OnTabRefresh();
 }
@@ -189,11 +199,23 @@ void CQMR3647C::StoreDOPart(const DOPart& part) {
   Take(r[kDOHigh], m_PulseHighs);
   Take(r[kDOPulses], m_PulseCounts);
   Take(r[kDOAppends], m_AppendCounts);
+  if (r[kDOSafe]) m_pDOTab->m_bSafeRead = true;
+  if (r[kDOPowerOn]) m_pDOTab->m_bPowerOnRead = true;
+  // A value whose read failed and was never read shows empty; one read before stays.
+  using K = SDOModeValues;
+  const std::pair<int, uint32_t> bits[] = {{kDOMode, K::kMode}, {kDOState, K::kState}, {kDOLH, K::kLowToHigh},
+                                           {kDOHL, K::kHighToLow}, {kDOLow, K::kLow}, {kDOHigh, K::kHigh},
+                                           {kDOPulses, K::kPulses}, {kDOAppends, K::kAppends}};
+  uint32_t read = 0;
+  for (const auto& [array, bit] : bits)
+    if (r[size_t(array)]) read |= bit;
   for (int ch = 0; ch < kTabChannels; ++ch) {
     const size_t i = size_t(ch);
+    const uint32_t known = m_DOKnown[i] |= read;
     SDOModeValues& v = m_pDOTab->ChannelDialog(ch)->Values();
+    v.known = known;
     v.mode = m_pShared->doModes[i];
-    v.state = m_DOStates[i];
+    v.state = known & K::kState ? m_DOStates[i] : -1;
     v.delayLowToHigh = uint32_t(m_LHDelays[i]);
     v.delayHighToLow = uint32_t(m_HLDelays[i]);
     v.lowWidth = uint32_t(m_PulseLows[i]);
@@ -271,16 +293,24 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
   if (r.doStates) {
     m_DOStates = *r.doStates;
     m_pDOTab->m_States = *r.doStates;
-    for (int ch = 0; ch < kTabChannels; ++ch) m_pDOTab->ChannelDialog(ch)->Values().state = m_DOStates[size_t(ch)];
+    for (int ch = 0; ch < kTabChannels; ++ch) {
+      m_pDOTab->ChannelDialog(ch)->Values().state = m_DOStates[size_t(ch)];
+      m_DOKnown[size_t(ch)] |= SDOModeValues::kState;
+      m_pDOTab->ChannelDialog(ch)->Values().known |= SDOModeValues::kState;
+    }
   }
   const size_t c = size_t(r.doChannel);
   SDOModeValues& out = m_pDOTab->ChannelDialog(r.doChannel)->Values();
   if (r.pulseCount) {
+    m_DOKnown[c] |= SDOModeValues::kPulses;
+    out.known |= SDOModeValues::kPulses;
     m_PulseCounts[c] = *r.pulseCount;
     out.pulseCount = uint32_t(*r.pulseCount);
     if (*r.pulseCount == 0) m_pShared->pulseRunning[c] = 0;
   }
   if (r.appendCount) {
+    m_DOKnown[c] |= SDOModeValues::kAppends;
+    out.known |= SDOModeValues::kAppends;
     m_AppendCounts[c] = *r.appendCount;
     out.appendCount = uint32_t(*r.appendCount);
     if (*r.appendCount == 0) m_pShared->appendRunning[c] = 0;
@@ -290,14 +320,34 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
   if (r.diStates) {
     m_DIStates = *r.diStates;
     m_pDITab->m_States = *r.diStates;
-    for (int ch = 0; ch < kTabChannels; ++ch) m_pDITab->ChannelDialog(ch)->Values().state = m_DIStates[size_t(ch)];
+    for (int ch = 0; ch < kTabChannels; ++ch) {
+      m_pDITab->ChannelDialog(ch)->Values().state = m_DIStates[size_t(ch)];
+      m_DIKnown[size_t(ch)] |= SDIModeValues::kState;
+      m_pDITab->ChannelDialog(ch)->Values().known |= SDIModeValues::kState;
+    }
   }
   const size_t d = size_t(r.diChannel);
   SDIModeValues& in = m_pDITab->ChannelDialog(r.diChannel)->Values();
-  if (r.count) in.count = uint32_t(m_Counts[d] = *r.count);
-  if (r.overflow) in.overflow = m_Overflows[d] = *r.overflow;
-  if (r.latch) in.latch = m_Latches[d] = *r.latch;
-  if (r.frequency) in.frequency = uint32_t(m_Frequencies[d] = *r.frequency);
+  const auto polled = [this, d, &in](uint32_t bit) {
+    m_DIKnown[d] |= bit;
+    in.known |= bit;
+  };
+  if (r.count) {
+    in.count = uint32_t(m_Counts[d] = *r.count);
+    polled(SDIModeValues::kCount);
+  }
+  if (r.overflow) {
+    in.overflow = m_Overflows[d] = *r.overflow;
+    polled(SDIModeValues::kOverflow);
+  }
+  if (r.latch) {
+    in.latch = m_Latches[d] = *r.latch;
+    polled(SDIModeValues::kLatch);
+  }
+  if (r.frequency) {
+    in.frequency = uint32_t(m_Frequencies[d] = *r.frequency);
+    polled(SDIModeValues::kFrequency);
+  }
   if (m_pRecorder && m_pRecorder->IsRecording()) SaveRows();
   m_pDITab->OnPageRefresh(false);
 }

@@ -58,6 +58,11 @@ constexpr uint32_t kShownByMode[kDIModes] = {
 };
 
 QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
+// A value never read shows empty.
+QString Shown(const SDIModeValues& v, uint32_t bit, uint32_t value) { return v.known & bit ? Unsigned(value) : QString(); }
+QString ShownSigned(const SDIModeValues& v, uint32_t bit, int32_t value) {
+  return v.known & bit ? QString::number(value) : QString();
+}
 
 }  // namespace qmr3647c_di_mode
 }  // namespace
@@ -86,21 +91,21 @@ void CQMR3647C_DIMode::CreateControls(unsigned) {
     m_Values.filter = kiv::isChecked(this, mids::kFilter);
     Request(WM_DI_SET_FILTER, uint32_t(m_Values.filter));
   });
+  // The page stores a value the module took (CQMR3647C::OnDIRequest).
   struct Edit {
     int button, id;
     unsigned msg;
-    uint32_t kiv::dio_newer::SDIModeValues::*field;
   };
   const Edit edits[] = {
-      {mids::kSetLow, mids::kLowWidth, WM_DI_SET_LOW_WIDTH, &kiv::dio_newer::SDIModeValues::lowWidth},
-      {mids::kSetHigh, mids::kHighWidth, WM_DI_SET_HIGH_WIDTH, &kiv::dio_newer::SDIModeValues::highWidth},
-      {mids::kSetInit, mids::kCountInit, WM_DI_SET_COUNT_INIT, &kiv::dio_newer::SDIModeValues::countInit},
+      {mids::kSetLow, mids::kLowWidth, WM_DI_SET_LOW_WIDTH},
+      {mids::kSetHigh, mids::kHighWidth, WM_DI_SET_HIGH_WIDTH},
+      {mids::kSetInit, mids::kCountInit, WM_DI_SET_COUNT_INIT},
   };
   for (const Edit& e : edits) {
     kiv::onClicked(this, e.button, [this, e] {
       const std::optional<uint32_t> v = Decimal(e.id);
       if (!v) return;
-      Request(e.msg, m_Values.*e.field = *v);
+      Request(e.msg, *v);
     });
   }
   kiv::onClicked(this, mids::kCountRun, [this] { OnBnClickedCountRun(); });
@@ -115,10 +120,11 @@ bool CQMR3647C_DIMode::OnInitDialog() {
   QComboBox* mode = kiv::comboItem(this, mids::kMode);
   mode->clear();
   for (const char* text : kDIModeTexts) kiv::addComboItem(mode, QString::fromUtf8(text));
-  kiv::setComboSelection(mode, 0);
+  // No mode until the module's is read: no selection, none of the modes' rows.
+  kiv::setComboSelection(mode, -1);
   m_pStateLamp->setState(kiv::PictureState::Unknown);
   m_pLatchLamp->setState(kiv::PictureState::Unknown);
-  ShowModeControls(0);
+  ShowModeControls(-1);
   return true;
 }
 
@@ -129,7 +135,9 @@ void CQMR3647C_DIMode::ShowLamp(kiv::StatePicture* lamp, int32_t value) {
 
 void CQMR3647C_DIMode::ShowFrequency() {
   using namespace qmr3647c_di_mode;
-  kiv::setItemText(this, mids::kFrequency, QString::asprintf("%0.1f", double(m_Values.frequency) / 10.0));
+  kiv::setItemText(this, mids::kFrequency,
+                   m_Values.known & SDIModeValues::kFrequency ? QString::asprintf("%0.1f", double(m_Values.frequency) / 10.0)
+                                                              : QString());
 }
 
 void CQMR3647C_DIMode::OnTabRefresh() {
@@ -139,11 +147,11 @@ void CQMR3647C_DIMode::OnTabRefresh() {
   ShowLamp(m_pStateLamp, m_Values.state);
   kiv::setCheck(this, mids::kReverse, m_Values.reverse == 1 ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
   kiv::setCheck(this, mids::kFilter, m_Values.filter ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-  kiv::setItemText(this, mids::kLowWidth, Unsigned(m_Values.lowWidth));
-  kiv::setItemText(this, mids::kHighWidth, Unsigned(m_Values.highWidth));
-  kiv::setItemText(this, mids::kCountInit, Unsigned(m_Values.countInit));
-  kiv::setItemText(this, mids::kCount, Unsigned(m_Values.count));
-  kiv::setItemText(this, mids::kOverflow, QString::number(m_Values.overflow));
+  kiv::setItemText(this, mids::kLowWidth, Shown(m_Values, SDIModeValues::kLow, m_Values.lowWidth));
+  kiv::setItemText(this, mids::kHighWidth, Shown(m_Values, SDIModeValues::kHigh, m_Values.highWidth));
+  kiv::setItemText(this, mids::kCountInit, Shown(m_Values, SDIModeValues::kInit, m_Values.countInit));
+  kiv::setItemText(this, mids::kCount, Shown(m_Values, SDIModeValues::kCount, m_Values.count));
+  kiv::setItemText(this, mids::kOverflow, ShownSigned(m_Values, SDIModeValues::kOverflow, m_Values.overflow));
   ShowLamp(m_pLatchLamp, m_Values.latch);
   ShowFrequency();
   ShowModeControls(m_Values.mode);
@@ -153,6 +161,8 @@ void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
   using namespace qmr3647c_di_mode;
   if (!force && !isVisible()) return;
   const int32_t mode = m_Values.mode;
+  // A mode not read yet is no bad mode: nothing to show.
+  if (!(m_Values.known & SDIModeValues::kMode)) return;
   // The refresh comes every second: a bad mode is reported once.
   if (ReportBadMode(mode, kDIModes, QStringLiteral("DI模式值超范围"))) {
     kiv::setComboSelection(kiv::comboItem(this, mids::kMode), -1);
@@ -163,8 +173,8 @@ void CQMR3647C_DIMode::OnLiveRefresh(bool force) {
       ShowLamp(m_pStateLamp, m_Values.state);
       break;
     case 1:
-      kiv::setItemText(this, mids::kCount, Unsigned(m_Values.count));
-      kiv::setItemText(this, mids::kOverflow, QString::number(m_Values.overflow));
+      kiv::setItemText(this, mids::kCount, Shown(m_Values, SDIModeValues::kCount, m_Values.count));
+      kiv::setItemText(this, mids::kOverflow, ShownSigned(m_Values, SDIModeValues::kOverflow, m_Values.overflow));
       break;
     case 4:
       ShowFrequency();
@@ -180,16 +190,19 @@ void CQMR3647C_DIMode::OnParamRefresh(int code, int32_t value) {
   switch (code) {
     case refresh::kDIMode:
       m_Values.mode = value;
+      m_Values.known |= SDIModeValues::kMode;
       kiv::setComboSelection(kiv::comboItem(this, mids::kMode), value >= 0 && value < kDIModes ? value : -1);
       ShowModeControls(value);
       break;
     case refresh::kDICount:
     case refresh::kDICountCleared:
       m_Values.count = uint32_t(value);
+      m_Values.known |= SDIModeValues::kCount;
       kiv::setItemText(this, mids::kCount, Unsigned(m_Values.count));
       break;
     case refresh::kDIOverflow:
       m_Values.overflow = value;
+      m_Values.known |= SDIModeValues::kOverflow;
       kiv::setItemText(this, mids::kOverflow, QString::number(value));
       break;
     case refresh::kDILatch:

@@ -11,9 +11,13 @@ class StatePicture;
 }
 
 namespace kiv::dio_newer {
-// One input's values as the page stored them (or as the dialog last sent them).
+// One input's values as the page stored them (or as the dialog last sent them). A value whose bit
+// is not in `known` was never read (nor written): its field shows empty.
 struct SDIModeValues {
-  int32_t mode = 0, state = -1, reverse = 0, filter = 0;
+  enum Known : uint32_t { kMode = 1, kLow = 2, kHigh = 4, kInit = 8, kCount = 16, kOverflow = 32, kFrequency = 64, kState = 128,
+                        kLatch = 256 };
+  uint32_t known = 0;
+  int32_t mode = -1, state = -1, reverse = 0, filter = 0;
   uint32_t frequency = 0, countInit = 0;
   int32_t overflow = 0;
   uint32_t highWidth = 0, lowWidth = 0, count = 0;

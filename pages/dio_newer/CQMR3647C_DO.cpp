@@ -127,10 +127,14 @@ void CQMR3647C_DO::ShowMasks(const int32_t* values) {
   kiv::setItemText(this, tabids::kPowerOnMask, Mask(values + kTabChannels));
 }
 
-void CQMR3647C_DO::OnTabRefresh() {
+void CQMR3647C_DO::ShowStoredMasks() {
   using namespace qmr3647c_do;
-  kiv::setItemText(this, tabids::kSafeMask, Mask(m_SafeStates.data()));
-  kiv::setItemText(this, tabids::kPowerOnMask, Mask(m_PowerOnStates.data()));
+  kiv::setItemText(this, tabids::kSafeMask, m_bSafeRead ? Mask(m_SafeStates.data()) : QString());
+  kiv::setItemText(this, tabids::kPowerOnMask, m_bPowerOnRead ? Mask(m_PowerOnStates.data()) : QString());
+}
+
+void CQMR3647C_DO::OnTabRefresh() {
+  ShowStoredMasks();
   ShowIcons();
   for (CQMR3647C_DOMode* dialog : m_Dialogs) dialog->OnTabRefresh();
 }

@@ -25,6 +25,8 @@ class CQMR3647C_DO : public CBaseDlgClass {
   void OnPageRefresh(bool force);
   // WM_PARAM_REFRESH with 8 safe then 8 power-on values: shown, not stored.
   void ShowMasks(const int32_t* values);
+  // The two edits from m_SafeStates and m_PowerOnStates; empty for values never read.
+  void ShowStoredMasks();
 
   void OnIconClicked(int ch);
   void OnBnClickedSetMasks();
@@ -35,6 +37,8 @@ class CQMR3647C_DO : public CBaseDlgClass {
 
   // Written by the page: output states (-1 until the first poll: grey), safe and power-on copies.
   std::array<int32_t, kiv::dio_newer::kTabChannels> m_States, m_SafeStates{}, m_PowerOnStates{};
+  // Whether the safe and power-on values were ever read or set: an edit of values never read is empty.
+  bool m_bSafeRead = false, m_bPowerOnRead = false;
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

@@ -57,6 +57,8 @@ constexpr EditRequest kEditRequests[] = {
 };
 
 QString Unsigned(uint32_t v) { return QString::asprintf("%u", v); }
+// A value never read shows empty.
+QString Shown(const SDOModeValues& v, uint32_t bit, uint32_t value) { return v.known & bit ? Unsigned(value) : QString(); }
 
 }  // namespace qmr3647c_do_mode
 }  // namespace
@@ -105,12 +107,12 @@ void CQMR3647C_DOMode::OnTabRefresh() {
   const bool known = m_Values.mode >= 0 && m_Values.mode < kDOModes;
   kiv::setComboSelection(kiv::comboItem(this, mids::kMode), known ? m_Values.mode : -1);
   ShowIcon();
-  kiv::setItemText(this, mids::kLHDelay, Unsigned(m_Values.delayLowToHigh));
-  kiv::setItemText(this, mids::kHLDelay, Unsigned(m_Values.delayHighToLow));
-  kiv::setItemText(this, mids::kLowWidth, Unsigned(m_Values.lowWidth));
-  kiv::setItemText(this, mids::kHighWidth, Unsigned(m_Values.highWidth));
-  kiv::setItemText(this, mids::kPulseCount, Unsigned(m_Values.pulseCount));
-  kiv::setItemText(this, mids::kAppendCount, Unsigned(m_Values.appendCount));
+  kiv::setItemText(this, mids::kLHDelay, Shown(m_Values, SDOModeValues::kLowToHigh, m_Values.delayLowToHigh));
+  kiv::setItemText(this, mids::kHLDelay, Shown(m_Values, SDOModeValues::kHighToLow, m_Values.delayHighToLow));
+  kiv::setItemText(this, mids::kLowWidth, Shown(m_Values, SDOModeValues::kLow, m_Values.lowWidth));
+  kiv::setItemText(this, mids::kHighWidth, Shown(m_Values, SDOModeValues::kHigh, m_Values.highWidth));
+  kiv::setItemText(this, mids::kPulseCount, Shown(m_Values, SDOModeValues::kPulses, m_Values.pulseCount));
+  kiv::setItemText(this, mids::kAppendCount, Shown(m_Values, SDOModeValues::kAppends, m_Values.appendCount));
   ShowModeControls(m_Values.mode);
 }
 
@@ -119,15 +121,16 @@ void CQMR3647C_DOMode::OnTabRefresh() {
 void CQMR3647C_DOMode::OnLiveRefresh(bool) {
   using namespace qmr3647c_do_mode;
   const int32_t mode = m_Values.mode;
-  // The refresh comes every second: a bad mode is reported once; the icon is still shown.
-  ReportBadMode(mode, kDOModes, QStringLiteral("DO工作模式参数错误"));
+  // The refresh comes every second: a bad mode is reported once (a mode not read yet is none);
+  // the icon is still shown.
+  if (m_Values.known & SDOModeValues::kMode) ReportBadMode(mode, kDOModes, QStringLiteral("DO工作模式参数错误"));
   ShowIcon();
   if (mode != kPulseMode) return;
-  if (m_Values.pulseCount != m_Values.shownPulseCount) {
+  if ((m_Values.known & SDOModeValues::kPulses) && m_Values.pulseCount != m_Values.shownPulseCount) {
     kiv::setItemText(this, mids::kPulseCount, Unsigned(m_Values.pulseCount));
     m_Values.shownPulseCount = m_Values.pulseCount;
   }
-  if (m_Values.appendCount != m_Values.shownAppendCount) {
+  if ((m_Values.known & SDOModeValues::kAppends) && m_Values.appendCount != m_Values.shownAppendCount) {
     kiv::setItemText(this, mids::kAppendCount, Unsigned(m_Values.appendCount));
     m_Values.shownAppendCount = m_Values.appendCount;
   }
@@ -137,6 +140,7 @@ void CQMR3647C_DOMode::OnParamRefresh(int code, int32_t value) {
   using namespace qmr3647c_do_mode;
   if (code != refresh::kDOMode) return;
   m_Values.mode = value;
+  m_Values.known |= SDOModeValues::kMode;
   kiv::setComboSelection(kiv::comboItem(this, mids::kMode), value >= 0 && value < kDOModes ? value : -1);
   ShowModeControls(value);
 }

@@ -11,8 +11,13 @@ class StatePicture;
 }
 
 namespace kiv::dio_newer {
+// One output's values as the page stored them. A value whose bit is not in `known` was never read
+// (nor written): its field shows empty.
 struct SDOModeValues {
-  int32_t mode = 0, state = -1;
+  enum Known : uint32_t { kMode = 1, kLowToHigh = 2, kHighToLow = 4, kLow = 8, kHigh = 16, kPulses = 32, kAppends = 64,
+                        kState = 128 };
+  uint32_t known = 0;
+  int32_t mode = -1, state = -1;
   uint32_t delayLowToHigh = 0, delayHighToLow = 0, lowWidth = 0, highWidth = 0, pulseCount = 0, appendCount = 0;
   uint32_t shownPulseCount = 0, shownAppendCount = 0;  // what edits 1354 and 1355 last got from the refresh
 };

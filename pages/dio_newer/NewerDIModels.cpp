@@ -8,7 +8,7 @@ const SDIChannelModel kDIChannel3958N{.className = "CQMR3958N_DI", .templateId =
                                        .hasLegend = true};
 const SDIChannelModel kDIChannel3647N{.className = "CQMR3647N_DI", .templateId = 147, .hasFilter = false, .baseTooltip = true,  .kinds = {0, 1, 2, kNoKind, kNoKind, kNoKind, 3, 4, 5, 6, 7}};
 const SDIChannelModel kDIChannel3647MB{.className = "CQMR3647MB_DI", .templateId = 151, .hasFilter = true,  .baseTooltip = false, .kinds = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-                                       .widthUnit = "ms"};
+                                       .widthUnit = "ms", .separatorLines = true};
 
 const SNewerDIModel kModel3958N{.caption = "QMR3958N(16路数字量输入)", .channelPage = &kDIChannel3958N,
                                 .pollPauseMs = 500, .keepEnableOnFailure = true, .clearCountFailure = "清除计数值失败!",

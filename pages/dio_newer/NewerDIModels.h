@@ -22,6 +22,7 @@ struct SDIChannelModel {
   int kinds[kDIValues];     // kind number per DIValue, kNoKind when the form has none
   const char* widthUnit = "0.2ms";  // beside the two width rows
   bool hasLegend = false;           // lamp legend under the rows
+  bool separatorLines = false;      // lines under the mode row and above the apply button
 };
 
 extern const SDIChannelModel kDIChannel3958N;

@@ -29,12 +29,12 @@ const SNewerDOModel kModel3876CA{.caption = "QMR-3876CA(8路数字量输出)", .
 const SNewerDOModel kModel3876CG{.caption = "QMR-3876CG(8路数字量输出)", .lampLabel = newer_do_models::kContactState, .note = newer_do_models::kContactNote, .channelPage = &kiv::digital::kDOPage3876CG, .makeChannelPage = &kiv::digital::MakeChannelPage<CQMR3876CG_DO>};
 // DO sides of the DI/DO pages.
 const SNewerDOModel kDOSide3647N{.caption = "DO",                         .lampLabel = "输出状态",    .note = newer_do_models::kClickNote,   .channelPage = &kiv::digital::kDOPage3647N, .makeChannelPage = &kiv::digital::MakeChannelPage<CQMR3647N_DO>,
-                                  .maskReadsChecked = true, .rereadAfterApply = true,
+                                  .rereadAfterApply = true,
                                   .safeTimeCaption = "安全通信时间*", .safeTimeHint = "（禁用:0 使能范围:5~65535）",
                                   .safeTimeHintAfterUnit = true, .autoReadId = 1406};
 const SNewerDOModel kDOSide3647MB{.caption = "DO",                         .lampLabel = "输出状态",    .note = newer_do_models::kClickNote,   .channelPage = &kiv::digital::kDOPage3647MB, .makeChannelPage = &kiv::digital::MakeChannelPage<CQMR3647MB_DO>,
                                   .autoReadHint = "当勾选自动读取后，界面在初始化加载后会一直读取状态及参数，否则停止读取",
-                                  .anyNonzeroSwitches = true, .refillAfterFailedApply = true, .maskReadsChecked = true};
+                                  .anyNonzeroSwitches = true, .refillAfterFailedApply = true};
 // clang-format on
 
 }  // namespace kiv::dio_newer

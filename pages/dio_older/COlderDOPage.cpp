@@ -109,7 +109,11 @@ bool COlderDOPage::OnInitDialog() {
       ShowVariant();
       ShowStart(start);
       if (!safeTime) return;
-      if (timeRead) m_nSafeTime = time;
+      if (!timeRead) {  // the edit stays empty: no time 0 ("禁用") that was not read
+        Log(QStringLiteral("读取安全通信时间失败"));
+        return;
+      }
+      m_nSafeTime = time;
       kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
     };
   });

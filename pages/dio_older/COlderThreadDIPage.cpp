@@ -180,7 +180,7 @@ void COlderThreadDIPage::ShowChannelParams(int i, const ChannelParams& c) {
   }
   auto showCount = [&] {
     m_nStoredCount[i] = int32_t(c.count);
-    kiv::setItemText(this, m_DiModel.valueIds[i], c.countRead ? QString::number(m_nStoredCount[i]) : QString());
+    kiv::setItemText(this, m_DiModel.valueIds[i], c.countRead ? QString::number(c.count) : QString());
   };
   const int code = DiModeCodeOf(c.mode, c.edge);
   if (code < 0) {  // an edge without a row: the combo stays unselected; a counter still shows its count
@@ -222,7 +222,7 @@ void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* g
       const InitValues read = given ? InitValues{} : ReadInitValues(Handle(), m_nAddress, m_nInputs);
       const InitValues& v = given ? *given : read;
       if (v.ok)
-        kiv::setItemText(this, m_DiModel.initValueIds[ch], QString::number(v.values[ch]));
+        kiv::setItemText(this, m_DiModel.initValueIds[ch], QString::number(uint32_t(v.values[ch])));
       else
         Log(QStringLiteral("获取计数初值失败"));
     }
@@ -239,7 +239,7 @@ void COlderThreadDIPage::ApplyModeControls(int mode, int ch, const InitValues* g
 
 void COlderThreadDIPage::ShowStoredCount(int ch, const InitValues* given) {
   using namespace older_thread_di_page;
-  kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
+  kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(uint32_t(m_nStoredCount[ch])));
   ApplyModeControls(kModeCountRising, ch, given);
 }
 
@@ -281,15 +281,17 @@ void COlderThreadDIPage::OnBnClickedSetInitValue(int ch) {
   const int32_t h = Handle();
   const std::optional<int32_t> value = kiv::dio::TypedInitialCount(this, m_DiModel.initValueIds[ch]);
   if (!value) return;
-  m_nStoredCount[ch] = *value;
-  if (!QMR8642K_SetCNTDI(h, m_nAddress, *value, ch) || !QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
+  // Stored once the module took it: a refused value is not kept as the channel's initial value.
+  const bool taken = QMR8642K_SetCNTDI(h, m_nAddress, *value, ch) != 0;
+  if (taken) m_nStoredCount[ch] = *value;
+  if (!taken || !QMR8642K_ClearCNTVal(h, m_nAddress, ch)) {
     Log(QStringLiteral("设置计数初始值失败"));
     return;
   }
   if (!m_DiModel.initReadBack) return;
   std::array<int32_t, kMaxInputs> values{};
   if (QMR8642K_GetCNTDI_InitValue(h, m_nAddress, values.data(), 0, m_nInputs - 1))
-    kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(values[ch]));
+    kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(uint32_t(values[ch])));
   else
     Log(QStringLiteral("获取计数初值失败"));
 }
@@ -395,7 +397,10 @@ void COlderThreadDIPage::ShowChannel(int ch) {
     case kModeLatchFalling:
       kiv::setItemText(this, id, m_FallingLatch[ch] ? QStringLiteral("下降沿") : QStringLiteral("无锁存"));
       break;
-    default:  // counters
+    case kModeCountRising:
+    case kModeCountFalling:
       if (m_bCountingStarted[ch]) kiv::setItemText(this, id, QString::number(m_CounterValues[ch]));
+      break;
+    default: break;  // no mode read: nothing to show
   }
 }

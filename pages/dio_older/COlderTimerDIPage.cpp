@@ -198,7 +198,7 @@ void COlderTimerDIPage::InitChannel(int ch, int32_t mode, int32_t edge, uint32_t
   }
   if (mode == kLibModeCounter) {
     m_nStoredCount[ch] = int32_t(count);
-    kiv::setItemText(this, m_DiModel.valueIds[ch], countRead ? QString::number(m_nStoredCount[ch]) : QString());
+    kiv::setItemText(this, m_DiModel.valueIds[ch], countRead ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
     SetTimer(TimerOfKind(kKindCounters), m_DiModel.initPeriodMs[kKindCounters]);
   } else if (mode == kLibModeLatch) {
     SetTimer(TimerOfKind(kKindLatches), m_DiModel.initPeriodMs[kKindLatches]);
@@ -245,7 +245,7 @@ void COlderTimerDIPage::ApplyModeControls(int code, int ch) {
   if (initColumn) {
     std::array<int32_t, kMaxTimerInputs> values{};
     if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m_nInputs - 1))
-      kiv::setItemText(this, m.initValueIds[ch], QString::number(values[ch]));
+      kiv::setItemText(this, m.initValueIds[ch], QString::number(uint32_t(values[ch])));
     else if (m.logInitValueRead)
       Log(QStringLiteral("获取计数初值失败"));
   }
@@ -309,8 +309,12 @@ void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
   }
   const std::optional<int32_t> value = kiv::dio::TypedInitialCount(this, m.initValueIds[ch]);
   if (!value) return;
+  // Stored once the module took it: a refused value is a log row, the last accepted one stays.
+  if (!QMR8642K_SetCNTDI(Handle(), m_nAddress, *value, ch)) {
+    Log(QStringLiteral("设置计数初始值失败"));
+    return;
+  }
   m_nStoredCount[ch] = *value;
-  QMR8642K_SetCNTDI(Handle(), m_nAddress, *value, ch);
   if (!QMR8642K_ClearCNTVal(Handle(), m_nAddress, ch)) {
     Log(QStringLiteral("设置计数初始值失败"));
     return;
@@ -318,7 +322,7 @@ void COlderTimerDIPage::OnBnClickedSetInitValue(int ch) {
   if (!m.initReadBack) return;
   std::array<int32_t, kMaxTimerInputs> values{};
   if (QMR8642K_GetCNTDI_InitValue(Handle(), m_nAddress, values.data(), 0, m_nInputs - 1))
-    kiv::setItemText(this, m.valueIds[ch], QString::number(values[ch]));
+    kiv::setItemText(this, m.valueIds[ch], QString::number(uint32_t(values[ch])));
   else
     Log(QStringLiteral("获取计数初值失败"));
 }

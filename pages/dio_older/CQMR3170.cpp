@@ -86,6 +86,7 @@ bool CQMR3170::OnInitDialog() {
       else Log(QStringLiteral("取得看门狗状态失败"));
       if (m_Watchdog.Tripped()) Log(m_Watchdog.OverflowText());
       m_Watchdog.ShowDefaults();
+      if (!statusRead) m_Watchdog.SetStatusText(QString());  // no status shown that was not read
     };
   });
   return true;

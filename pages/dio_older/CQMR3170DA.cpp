@@ -129,11 +129,13 @@ void CQMR3170DA::OnStatesRead(const Reading& r) {
   using namespace qmr3170da;
   if (r.safeTimeRead) m_nSafeTime = r.safeTime;
   if (r.statesRead) m_States = r.states;  // a failed read leaves the previous states
+  m_bStatesRead = m_bStatesRead || r.statesRead;
   if (m_bFirstPass) {
     m_bFirstPass = 0;
-    kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
+    if (r.safeTimeRead) kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);  // not read: the edit stays empty
     kiv::enableItem(this, kStartId, true);
   }
+  if (!m_bStatesRead) return;  // nothing read yet: the states stay empty, the lamps unknown
   for (int i = 0; i < kMains; ++i) {
     const uint8_t s = m_States[i];
     kiv::setItemText(this, kMainsStateIds[i], s ? QStringLiteral("接通") : QStringLiteral("断开"));

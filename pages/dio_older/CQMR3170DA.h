@@ -68,6 +68,7 @@ class CQMR3170DA : public CBaseDlgClass {
   int32_t m_bFirstPass = 1;
   int32_t m_nSafeTime = 0;
   std::array<uint8_t, kStates> m_States{};
+  bool m_bStatesRead = false;  // the states were read once: until then nothing is shown
   kiv::PageWorker<PollJob, Reading> m_FirstPass;
   kiv::PageWorker<PollJob, Reading> m_Poller;
 };

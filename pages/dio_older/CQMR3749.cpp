@@ -62,15 +62,16 @@ void CQMR3749::ShowOutputParams(const OutputParams& out) {
   using namespace qmr3749;
   OlderWatchdog& watchdog = m_Side.Watchdog();
   if (out.statusRead) watchdog.SetStatus(out.status);
-  if (watchdog.Tripped()) Log(watchdog.OverflowText());
-  watchdog.SetStatusText(OlderWatchdog::StatusText(watchdog.Status()));
+  if (out.statusRead && watchdog.Tripped()) Log(watchdog.OverflowText());
+  // A status not read shows none.
+  watchdog.SetStatusText(out.statusRead ? OlderWatchdog::StatusText(watchdog.Status()) : QString());
   OutputMasks& masks = m_Side.Masks();
   if (out.powerOnRead) kiv::setItemText(this, ids::kPowerOnShown, masks.MaskText(out.powerOn.data()));
   if (out.safeRead) kiv::setItemText(this, ids::kSafeShown, masks.MaskText(out.safe.data()));
   OlderOutputs& relays = m_Side.Outputs();
   if (out.statesRead) std::copy(out.states.begin(), out.states.begin() + m_Side.Outputs().Channels(), relays.States());
   relays.Init(out.statesRead);  // unread relays stay grey
-  kiv::setItemText(this, ids::kTimeoutMs, QString::number(out.timeoutRead ? out.timeout : 0));
+  kiv::setItemText(this, ids::kTimeoutMs, out.timeoutRead ? QString::number(out.timeout) : QString());
   kiv::setItemText(this, ids::kHeartbeatMs, QStringLiteral("1000"));
 }
 

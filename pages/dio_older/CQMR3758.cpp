@@ -58,6 +58,7 @@ bool CQMR3758::OnInitDialog() {
 CQMR3758::ParamReading CQMR3758::ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle) {
   using namespace qmr3758;
   ParamReading r;
+  r.codes.fill(-1);  // a mode not read (or without a row) is shown as none
   cycle.log(QStringLiteral("读取界面参数......"));
   for (int i = 0; i < job.inputs && !cycle.stopping(); ++i) {
     int32_t mode = 0, edge = 0;
@@ -117,7 +118,10 @@ void CQMR3758::OnParamsRead(const ParamReading& r) {
     ApplyModeControls(code, ch);
     kiv::setComboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[ch]), code);
     SetDescription(ch, code);
-    if (IsCounterMode(code)) kiv::setItemText(this, m_DiModel.valueIds[ch], QString::number(m_nStoredCount[ch]));
+    // A count is 32 bits unsigned; one not read leaves the edit empty.
+    if (IsCounterMode(code))
+      kiv::setItemText(this, m_DiModel.valueIds[ch],
+                       r.countRead[ch] ? QString::number(uint32_t(m_nStoredCount[ch])) : QString());
   }
   m_pRecorder->SetHeader(CsvHeader(), 1, kDIKind);
   m_bParamsShown = true;

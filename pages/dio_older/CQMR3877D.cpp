@@ -269,7 +269,7 @@ void CQMR3877D::ShowSafeComm(const ParamReading& r) {
   using namespace qmr3877d;
   if (r.timeRead) m_nSafeTime = r.safeTime;
   if (r.modeRead) m_nSafeMode = r.safeMode;
-  kiv::setItemText(this, lid::kSafeTime, QString::number(m_nSafeTime));
+  kiv::setItemText(this, lid::kSafeTime, r.timeRead ? QString::number(m_nSafeTime) : QString());
   // An unread mode, or one the list has no row for, leaves the list without a selection.
   auto* list = kiv::comboItem(this, lid::kSafeMode);
   kiv::setComboSelection(list, r.modeRead && m_nSafeMode >= 0 && m_nSafeMode < list->count() ? m_nSafeMode : -1);

@@ -82,6 +82,7 @@ class CQMR3877D : public CBaseDlgClass {
   struct AcqReading {
     Values doStates{}, diStates{}, latches{};
     bool doRead = false, diRead = false;
+    bool diAsked = false;  // false: the cycle was cut by a stop before the inputs were read
     std::array<bool, kMaxChannels> latchAsked{}, latchRead{};
     bool dualAsked = false, dualRead = false;
     uint16_t dualWord = 0;

@@ -79,6 +79,7 @@ CQMR3877D::AcqReading CQMR3877D::Acquire(const AcqJob& job, kiv::WorkerCycle& cy
   r.doRead = QMR8642K_DOGetStat(h, a, r.doStates.data(), 0, last) != 0;
   if (!r.doRead) cycle.fail(QStringLiteral("获取DO输出状态失败!"));
   if (cycle.stopping()) return r;
+  r.diAsked = true;
   r.diRead = QMR8642K_DIGetStat(h, a, r.diStates.data(), 0, last) != 0;
   if (!r.diRead) cycle.fail(QStringLiteral("获取DI输入状态失败!"));
   if (cycle.stopping()) return r;
@@ -105,7 +106,7 @@ void CQMR3877D::OnCycle(const AcqReading& r) {
     Known& k = m_Known[ch];
     k.doState = r.doRead;
     if (r.doRead) m_DO[ch].nState = r.doStates[ch];
-    k.diState = r.diRead;
+    if (r.diAsked) k.diState = r.diRead;  // a cycle cut before the inputs leaves them as they were
     if (r.diRead) m_DI[ch].nState = r.diStates[ch];
     if (r.latchAsked[ch]) {
       k.latch = r.latchRead[ch];

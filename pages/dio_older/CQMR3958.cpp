@@ -93,7 +93,8 @@ void CQMR3958::OnBnClickedFollowChannel0() {
   const int code = kiv::comboSelection(kiv::comboItem(this, m_DiModel.modeComboIds[0]));
   if (code < 0 || code >= kDiModeCount) return;
   OnPageBusy(0, 0);
-  m_Follow.start(FollowJob{Handle(), m_nAddress, code, m_nInputs, HasInitColumn(), m_nModeCode, this});
+  m_Follow.start(FollowJob{Handle(), m_nAddress, code, m_nInputs, HasInitColumn(), m_nModeCode, this,
+                          m_DiModel.modeChange.modeFailureMark});
 }
 
 // Worker thread: the calls of each channel; the page is touched only by the deliveries.
@@ -107,7 +108,16 @@ bool CQMR3958::Follow(const FollowJob& job, kiv::WorkerCycle& cycle) {
     const bool wasCounter = IsCounterMode(job.oldCodes[ch]);
     if (wasCounter) QMR8642K_StopDeviceDI(h, job.address, ch);
     if (!IsLatchMode(code)) QMR8642K_StopLatch(h, job.address, ch);
-    QMR8642K_SetModeDI(h, job.address, row.libMode, row.edge, ch);
+    // A mode the module refused is not shown as taken: the channel keeps its mode, row and
+    // controls (a stopped counter's button still reads 开始计数), the failure is a log row.
+    if (!QMR8642K_SetModeDI(h, job.address, row.libMode, row.edge, ch)) {
+      const QString failure = QString::fromUtf8(row.setFailure) + QString::fromUtf8(job.failureMark);
+      cycle.deliver([page, ch, wasCounter, failure] {
+        if (wasCounter) form::toggleItem(page, page->m_DiModel.startIds[ch])->setOn(false);
+        page->Log(failure);
+      });
+      continue;
+    }
     if (IsCounterMode(code)) {
       const InitValues init = job.initColumn ? ReadInitValues(h, job.address, job.inputs) : InitValues{};
       cycle.deliver([page, ch, code, wasCounter, init] {

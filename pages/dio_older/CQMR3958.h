@@ -69,6 +69,7 @@ class CQMR3958 : public COlderThreadDIPage {
     bool initColumn;
     std::array<int32_t, kMaxInputs> oldCodes;
     CQMR3958* page;  // for the deliveries (UI thread) only
+    const char* failureMark;  // after a refused mode write's log text
   };
   static bool Follow(const FollowJob& job, kiv::WorkerCycle& cycle);
   void TakeFollowedMode(int ch, int code, bool wasCounter);

@@ -8,16 +8,20 @@
 
 #include <QLineEdit>
 
+#include <climits>
+
 namespace kiv::dio {
 
 namespace {
 namespace counter_start {
 
 // The count edit of a stopped counter holds its initial value: written, the count cleared, started.
+// Every step is tested: an initial value the module refused is not stored, a refused start does
+// not show the counter running (the log texts are the model's).
 bool StartWithInitial(const SCounterChannel& c, int32_t initial, bool checked) {
   CBaseDlgClass* page = c.page;
   const int32_t h = page->Handle();
-  if (!QMR8642K_SetCNTDI(h, page->m_nAddress, initial, c.ch) && checked) {
+  if (!QMR8642K_SetCNTDI(h, page->m_nAddress, initial, c.ch)) {
     page->Log(QStringLiteral("设置计数初始值失败"));
     return false;
   }
@@ -26,8 +30,8 @@ bool StartWithInitial(const SCounterChannel& c, int32_t initial, bool checked) {
     page->Log(checked ? QStringLiteral("清除计数值失败") : QStringLiteral("设置计数初始值失败"));
     return false;
   }
-  if (!QMR8642K_StartDeviceDI(h, page->m_nAddress, c.ch) && checked) {
-    page->Log(QStringLiteral("启动计数失败"));
+  if (!QMR8642K_StartDeviceDI(h, page->m_nAddress, c.ch)) {
+    page->Log(checked ? QStringLiteral("启动计数失败") : QStringLiteral("开始计数器失败"));
     return false;
   }
   return true;
@@ -37,7 +41,9 @@ bool StartWithInitial(const SCounterChannel& c, int32_t initial, bool checked) {
 }  // namespace
 
 std::optional<int32_t> TypedInitialCount(CBaseDlgClass* page, int editId) {
-  const std::optional<int64_t> v = kiv::CheckStoredItem(page, editId, kiv::kRegisterPair);
+  // Typed signed or unsigned: "-5" is written as the 32 bits of -5.
+  constexpr kiv::StoredRange kSignedOrUnsigned{INT32_MIN, kiv::kRegisterPair.max};
+  const std::optional<int64_t> v = kiv::CheckStoredItem(page, editId, kSignedOrUnsigned);
   if (!v) return std::nullopt;
   return int32_t(uint32_t(*v));
 }

@@ -31,7 +31,8 @@ struct SCounterChannel {
   int32_t& countingStarted;
 };
 
-// A counter's typed initial value (the 32 bits of its register pair), or nothing after the range box.
+// A counter's typed initial value, signed or unsigned (the 32 bits of its register pair), or
+// nothing after the range box.
 std::optional<int32_t> TypedInitialCount(CBaseDlgClass* page, int editId);
 
 // A click on the channel's start toggle: stops a running counter, else starts it by the rules.

@@ -16,7 +16,7 @@ namespace input_mode_change {
 
 void ShowChosenMode(const SModeChannel& c, int code, const SModeChangeRules& rules) {
   if (c.descriptionId) kiv::setItemText(c.page, c.descriptionId, DiModeText(code));
-  if (IsCounterMode(code) && rules.changeShowsCount) kiv::setItemText(c.page, c.valueId, QString::number(c.storedCount));
+  if (IsCounterMode(code) && rules.changeShowsCount) kiv::setItemText(c.page, c.valueId, QString::number(uint32_t(c.storedCount)));
 }
 
 // The written mode started on the module: a latch started (and cleared), a counter cleared. False

@@ -110,7 +110,7 @@ TEST_F(DOChannelPage, StartsWithTheModelsGroupsAndAGreyIcon) {
     EXPECT_EQ(Icon(p)->shownPicture(), m_pictures.m_hbmDONone) << "the grey output picture, not the crossed one";
     EXPECT_EQ(kiv::item(p, ids::kFrequency) != nullptr, m.model.hasFrequency);
     EXPECT_EQ(kiv::itemText(p, ids::kDelayUnit), QString::fromUtf8(m.model.timeUnit));
-    EXPECT_EQ(kiv::itemText(p, ids::kMode), QStringLiteral("立即输出"));
+    EXPECT_EQ(p->SelectedMode(), -1) << "no mode until the module's is shown";
     for (int id : {ids::kLegendOn, ids::kLegendOff, ids::kLegendUnknown})
       EXPECT_FALSE(kiv::itemAs<QLabel>(p, id)->pixmap().isNull()) << id;
     EXPECT_TRUE(m_boxes.messages().isEmpty());

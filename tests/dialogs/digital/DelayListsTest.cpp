@@ -96,6 +96,29 @@ TEST_F(DelayLists, EachKindWritesAndReadsItsOwnRegisters) {
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 
+// A delay past 31 bits is shown as the module holds it, and set-all writes it back unchanged.
+TEST_F(DelayLists, DelaysPastThirtyOneBitsShowUnsignedAndGoBackUnchanged) {
+  for (const DelayCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    m_records = {};
+    for (int ch = 0; ch < 4; ++ch) SetValue(c.address, c.block, ch, 0);
+    SetValue(c.address, c.block, 1, 3000000000u);
+    SetValue(c.address, c.block, 2, 4294967295u);
+    auto* list = MakeDelayList(c, 4);
+    ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));
+    EXPECT_EQ(kiv::itemText(list->Row(1), Edit(c)), "3000000000");
+    EXPECT_EQ(kiv::itemText(list->Row(2), Edit(c)), "4294967295");
+    SetValue(c.address, c.block, 1, 0);
+    m_boxes.clear();
+    ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+    EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+    EXPECT_EQ(Value(c.address, c.block, 1), 3000000000u);
+    EXPECT_EQ(Value(c.address, c.block, 2), 4294967295u);
+    m_lists.clear();
+  }
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
 TEST_F(DelayLists, EdgeDelaysSendTheHighOrderWordFirst) {
   const DelayCase& hl = kCases[kHighToLowDelay];
   auto* list = MakeDelayList(hl, 4);

@@ -117,20 +117,38 @@ TEST_F(BatchLists, GetAllShowsTheModulesWidths) {
   }
 }
 
+// Widths past 31 bits show as the module holds them (not "-1") and set-all takes them unchanged.
+TEST_F(BatchLists, WidthsPastThirtyOneBitsShowUnsignedAndGoBackUnchanged) {
+  auto di = Widths({});
+  auto* list = Make<CDlgDI_DILatchList>(di.data(), 2);
+  SetValue(k3387, qmrmap::bDiWidthLow, 0, 4294967295u);
+  SetValue(k3387, qmrmap::bDiWidthHigh, 1, 3000000000u);
+  ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));
+  EXPECT_EQ(kiv::itemText(list->Row(0), CDI_Latch::IDC_LOW), "4294967295");
+  EXPECT_EQ(kiv::itemText(list->Row(1), CDI_Latch::IDC_HIGH), "3000000000");
+  SetValue(k3387, qmrmap::bDiWidthLow, 0, 0);
+  SetValue(k3387, qmrmap::bDiWidthHigh, 1, 0);
+  ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+  EXPECT_EQ(Value(k3387, qmrmap::bDiWidthLow, 0), 4294967295u);
+  EXPECT_EQ(Value(k3387, qmrmap::bDiWidthHigh, 1), 3000000000u);
+  EXPECT_TRUE(LogTexts().isEmpty());
+}
+
 TEST_F(BatchLists, ImportFillsTheRowsOnlyAndExportWritesTheRecords) {
   kiv::test::TempDir dir;
   const QString in = dir.file("in.ini"), out = dir.file("out.ini");
   kiv::Profile source(in);
   ASSERT_TRUE(source.writeInt("0", "LowWid", 11));
   ASSERT_TRUE(source.writeInt("0", "HighWid", 12));
-  ASSERT_TRUE(source.writeInt("1", "Other", 1));  // a section without the keys: 0 and 0
+  ASSERT_TRUE(source.writeInt("1", "Other", 1));  // a section without the keys: the row keeps its values
   auto di = Widths({{1, 2}, {3, 4}});
   auto* list = Make<CDlgDI_DILatchList>(di.data(), 2, "QMR-3877D", k3877);
   SentFrames();
   m_boxes.answerPath(in);
   ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
   EXPECT_EQ(kiv::itemText(list->Row(0), CDI_Latch::IDC_LOW), "11");
-  EXPECT_EQ(kiv::itemText(list->Row(1), CDI_Latch::IDC_HIGH), "0");
+  EXPECT_EQ(kiv::itemText(list->Row(1), CDI_Latch::IDC_HIGH), "4") << "no key, no value: not 0";
   EXPECT_EQ(di[0].nLowWidth, 1);
   EXPECT_TRUE(SentFrames().empty()) << "the module is not touched";
   const kiv::DialogRequest open = m_boxes.requests().value(0);
@@ -152,7 +170,7 @@ TEST_F(BatchLists, ImportFillsTheRowsOnlyAndExportWritesTheRecords) {
 
   ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));  // the imported rows are written by set-all
   EXPECT_EQ(Value(k3877, qmrmap::bDiWidthLow, 0), 11u);
-  EXPECT_EQ(di[1].nHighWidth, 0);
+  EXPECT_EQ(di[1].nHighWidth, 4);
 }
 
 TEST_F(BatchLists, ExportReportsAFailedWrite) {

@@ -201,7 +201,7 @@ TEST_F(BatchLists, LockListUsesTheOneModeRegisterAndOnlyTheLowHalfOfTheField) {
 }
 
 // An imported code a row has no entry for is named in the import's box and the row keeps what it
-// showed; the file's other codes are taken, and a key the file lacks reads as 0.
+// showed; the file's other codes are taken, and a key the file lacks leaves its row as it was.
 TEST_F(BatchLists, AnImportedCodeWithoutAnEntryIsNamedAndTheRowKeepsItsOwn) {
   struct Case {
     const char* name;
@@ -253,7 +253,7 @@ TEST_F(BatchLists, AnImportedCodeWithoutAnEntryIsNamedAndTheRowKeepsItsOwn) {
     EXPECT_TRUE(SentFrames().empty()) << "the module is not touched";
     m_lists.clear();
   }
-  // A file without the key: code 0, the first entry of the DI modes, and no box but the last.
+  // A file without the key: the row keeps the module's mode (not code 0), and no box but the last.
   std::array<SDIChannelData, 1> di{};
   di[0].nMode = 3;
   auto* list = Make<CDlgDI_DIModeList>(di.data(), 1);
@@ -263,7 +263,7 @@ TEST_F(BatchLists, AnImportedCodeWithoutAnEntryIsNamedAndTheRowKeepsItsOwn) {
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
   EXPECT_EQ(m_boxes.messages(), QStringList{"导入配置文件完成"});
-  EXPECT_EQ(Shown(list, 0), "DI输入");
+  EXPECT_EQ(Shown(list, 0), "高到低锁存");
 }
 
 }  // namespace

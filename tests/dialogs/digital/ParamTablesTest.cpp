@@ -209,7 +209,7 @@ TEST_F(ParamTables, DOImportFillsRowsOnlyAndExportWritesTheRecords) {
   {
     kiv::Profile ini(file);
     ini.writeInt("1", "DOMode", 3);
-    ini.writeInt("1", "LowWidth", 30);  // HighWidth missing: 0
+    ini.writeInt("1", "LowWidth", 30);  // HighWidth missing: the row keeps what it shows
   }
   CDOParamSetListDlg* table = DOTable(2);
   m_doRecords[1].nPulseHighWidth = 5;
@@ -303,7 +303,9 @@ TEST_F(ParamTables, TypedValuesTheModuleCannotHoldAreRefusedWithTheRangeBox) {
           ASSERT_TRUE(kiv::test::click(table, IDC_SET_ALL));
           kiv::test::processEvents();
           EXPECT_TRUE(SentFrames().empty());
-          EXPECT_EQ(m_boxes.messages(), QStringList(2, QStringLiteral("请输入0~4294967295范围内的整数")));
+          // The row's own button names the range; set-all names the row too.
+          const QString range = QStringLiteral("请输入0~4294967295范围内的整数");
+          EXPECT_EQ(m_boxes.messages(), (QStringList{range, QString::fromLatin1(table->Spec().headerPrefix) + "1：" + range}));
           EXPECT_EQ(table->Stored(1), stored);
           EXPECT_EQ(Text(row, kiv::controlId(edit)), QString::fromUtf8(bad));
           EXPECT_TRUE(kiv::isItemEnabled(table, IDC_SET_ALL));
@@ -313,6 +315,23 @@ TEST_F(ParamTables, TypedValuesTheModuleCannotHoldAreRefusedWithTheRangeBox) {
     }
   }
   EXPECT_GE(edits, 7) << "the delays, the widths and the preset were reached";
+}
+
+// A table made without a parent opens over its page's window (its boxes with it); the DI widths'
+// "ms" labels stay as they are when the filter closes the width edits.
+TEST_F(ParamTables, TablesOpenOverThePageAndTheWidthUnitsStay) {
+  EXPECT_EQ(DOTable(2)->parentWidget(), m_host->window());
+  CDIParamSetListDlg* di = DITable(2);
+  EXPECT_EQ(di->parentWidget(), m_host->window());
+  CParamTableRow* row = di->Row(1);
+  row->Show({0, 0, 0, 0, 5, 6});  // DI input, filter off
+  EXPECT_FALSE(kiv::isItemEnabled(row, CDIParamSetDlg::IDC_WIDTH_LOW));
+  EXPECT_FALSE(kiv::isItemEnabled(row, CDIParamSetDlg::IDC_WIDTH_HIGH));
+  for (int unit : {2583, 2584}) EXPECT_TRUE(kiv::isItemEnabled(row, unit)) << unit;
+  kiv::setCheck(row, CDIParamSetDlg::IDC_FILTER, kiv::BST_CHECKED);
+  ASSERT_TRUE(kiv::test::click(row, CDIParamSetDlg::IDC_FILTER));
+  ASSERT_TRUE(kiv::test::click(row, CDIParamSetDlg::IDC_FILTER));
+  for (int unit : {2583, 2584}) EXPECT_TRUE(kiv::isItemEnabled(row, unit)) << unit;
 }
 
 TEST_F(ParamTables, DOSafeAndPowerOnIconsWriteTheOtherValue) {

@@ -10,6 +10,8 @@
 #include "pages/base/CParamTreeView.h"
 #include "tests/dialogs/digital/BatchListFixture.h"
 
+#include <QTest>
+
 namespace batchtest {
 namespace {
 
@@ -82,6 +84,32 @@ TEST_F(ParamWindowLists, ClosingTheWindowDuringAWorkerWaitsForIt) {
   m_window.reset();  // as the page does when it goes
   EXPECT_EQ(Value(k3877, qmrmap::bDoMode, 1), 7u);
   EXPECT_EQ(m_do[1].nMode, 7);
+}
+
+// Esc in a list hides it, Enter does nothing; selecting its category shows it again. The keys
+// reach the list from a row's control, as a user presses them.
+TEST_F(ParamWindowLists, EscHidesAListAndItsCategoryShowsItAgain) {
+  m_window->show();
+  for (const char* item : {"DI模式", "DO模式", "滤波"}) {
+    SCOPED_TRACE(item);
+    Select(item);
+    kiv::test::processEvents();
+    auto* list = qobject_cast<CBatchList*>(View()->List(QString::fromUtf8(item)));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    QWidget* control = list->Row(0)->findChildren<QWidget*>().value(1);
+    ASSERT_NE(control, nullptr);
+    QTest::keyClick(control, Qt::Key_Return);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(m_window->isVisible());
+    QTest::keyClick(control, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(m_window->isVisible()) << "the window stays";
+    Select(QString::fromUtf8(item) == "DI模式" ? "DO模式" : "DI模式");
+    Select(item);
+    kiv::test::processEvents();
+    EXPECT_TRUE(list->isVisible());
+  }
 }
 
 TEST_F(ParamWindowLists, Screens) {

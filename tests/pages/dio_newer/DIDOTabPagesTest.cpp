@@ -383,3 +383,57 @@ TEST_F(SlowDIDOTabPage, ClosingDuringTheReadBackStopsItBetweenCallsAndEndsTheBus
 }
 
 }  // namespace
+
+// A read-back whose reads were refused or cut shows no value it did not read: no mode and none of
+// the modes' rows (not mode 0's), empty widths, counts and masks (not 0 and "00"), no DO mode;
+// a later failed read of the masks keeps the bytes read before (not "00").
+TEST_F(DIDOTabPages, FailedReadsShowNoValueTheyDidNotRead) {
+  const struct {
+    const char* name;
+    int shortBy;  // 0: exception replies
+    std::vector<const ModelCase*> models;  // cut replies wait out the time-out: one model
+  } faults[] = {{"refused", 0, {&kModels[0], &kModels[1], &kModels[2]}}, {"cut replies", 2, {&kModels[0]}}};
+  for (const auto& f : faults)
+    for (const ModelCase* model : f.models) {
+      const ModelCase& m = *model;
+      SCOPED_TRACE(testing::Message() << f.name << " " << m.text);
+      SetValue(m.address, bDiMode, 2, 1);
+      SetValue(m.address, bDiWidthLow, 2, 35);
+      SetValue(m.address, bDoMode, 5, 3);
+      SetValue(m.address, bDoSafe, 2, 1);
+      WithModule(m.address, [&](sim::SimModule& s, sim::CallModule&) {
+        s.faults.exception = f.shortBy ? 0 : 4;
+        s.faults.shortBy = f.shortBy;
+      });
+      CQMR3647C* page = Open(m.code, m.address);
+      ASSERT_TRUE(page && page->DOTab());
+      WithModule(m.address, [&](sim::SimModule& s, sim::CallModule&) { s.faults.exception = s.faults.shortBy = 0; });
+      for (int ch : {0, 2}) {
+        SCOPED_TRACE(ch);
+        CQMR3647C_DIMode* in = page->DITab()->ChannelDialog(ch);
+        EXPECT_EQ(kiv::comboSelection(kiv::comboItem(in, diids::kMode)), -1);
+        EXPECT_EQ(page->DIMode(ch), -1);
+        for (int id : {diids::kLowWidth, diids::kStateLamp, diids::kCount, diids::kSettings})
+          EXPECT_TRUE(kiv::item(in, id)->isHidden()) << id;
+        for (int id : {diids::kLowWidth, diids::kHighWidth, diids::kCount, diids::kCountInit, diids::kOverflow})
+          EXPECT_EQ(kiv::itemText(in, id), "") << id;
+        CQMR3647C_DOMode* out = page->DOTab()->ChannelDialog(ch);
+        EXPECT_EQ(kiv::comboSelection(kiv::comboItem(out, domodeids::kMode)), -1);
+        for (int id : {domodeids::kLHDelay, domodeids::kLowWidth, domodeids::kPulseCount})
+          EXPECT_EQ(kiv::itemText(out, id), "") << id;
+      }
+      EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kSafeMask), "");
+      EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kPowerOnMask), "");
+      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, tabids::kSafeMode)), -1);
+      EXPECT_EQ(kiv::itemText(page, tabids::kSafeTime), "");
+      // Read once, then refused: the bytes read stay.
+      kiv::test::click(page->DOTab(), tabids::kGetMasks);
+      EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kSafeMask), "04");
+      WithModule(m.address, [&](sim::SimModule& s, sim::CallModule&) { s.faults.exception = 4; });
+      kiv::test::click(page->DOTab(), tabids::kGetMasks);
+      WithModule(m.address, [&](sim::SimModule& s, sim::CallModule&) { s.faults.exception = 0; });
+      EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kSafeMask), "04");
+      EXPECT_EQ(kiv::itemText(page->DOTab(), tabids::kPowerOnMask), "00");
+      EXPECT_TRUE(Idle(page));
+    }
+}

@@ -10,6 +10,8 @@
 #include "protocol/CallMap.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ReplyFaults.h"
+#include "platform/StatePicture.h"
 #include "tests/support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,37 @@ TEST_F(NewerDI, ApplyToAllWritesTheModesValuesThenTheModeAndReadsAgain) {
     EXPECT_EQ(kiv::itemText(p->ChannelPage(15), di::kMode), QString::fromUtf8(kDIModeTexts[c.mode]));
     ClosePage(p);
   }
+}
+
+// Width reads answered with cut replies show no width "0"; a whole pass cut shows no mode and
+// the unknown pictures; the widths that were read show unsigned.
+TEST_F(NewerDI, CutRepliesShowNoValueAndReadWidthsShowUnsigned) {
+  SetAll(bDiWidthLow, 4294967295u);
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddress);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->push_back({blockAddr(bDiWidthHigh, 0), kBlockStride});
+  }
+  CNewerDIPage* p = Open();
+  CDIChannelPage* sub = p->ChannelPage(0);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(sub, di::kMode)), 0);
+  EXPECT_EQ(kiv::itemText(sub, di::kLowWidth), "4294967295");
+  EXPECT_EQ(kiv::itemText(sub, di::kHighWidth), "") << "a failed read shows no 0";
+  EXPECT_EQ(LogCount(QStringLiteral("获取高电平宽度失败!")), 1);
+  ClosePage(p);
+
+  WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) { m.faults.shortBy = 2; });
+  p = MakePage<CNewerDIPage>(k3958N, kAddress);
+  ASSERT_TRUE(p && kiv::test::waitUntil([&] { return p->ParamPasses() == 1; }, 20000));
+  kiv::setCheck(p, dipageids::kAutoRead, kiv::BST_UNCHECKED);
+  p->OnBnClickedAutoRead();
+  sub = p->ChannelPage(0);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(sub, di::kMode)), -1);
+  EXPECT_FALSE(kiv::item(sub, di::kLowWidth)->isVisibleTo(sub));
+  EXPECT_EQ(kiv::itemText(sub, di::kLowWidth), "");
+  EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(sub, di::kStateLamp)->state(), kiv::PictureState::Unknown);
+  EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, dipageids::kFirstLamp)->state(), kiv::PictureState::Unknown);
+  EXPECT_GE(LogCount(QStringLiteral("获取DI工作模式失败！")), 1);
 }
 
 TEST_F(NewerDI, ClearCountEmptiesTheEditOrLogsTheFailure) {

@@ -76,20 +76,58 @@ TEST_F(DOPages, OpeningReadsTheModuleAndFillsEveryTab) {
   EXPECT_EQ(m_boxes.count(), 0);
 }
 
-TEST_F(DOPages, FailedReadsAtOpeningShowZerosAndLogOnlyTheSettingsAndParameters) {
-  Refuse(k3806C.address, true);
-  CNewerDOPage* p = Open(k3806C);
-  EXPECT_EQ(Text(p, ids::kSafeMask), "00");
-  EXPECT_EQ(Text(p, ids::kPowerOnMask), "00");
-  EXPECT_EQ(Text(p, ids::kSafeTime), "0");
-  EXPECT_EQ(Lamp(p, 0)->state(), PictureState::Unknown);
-  const QStringList texts = LogTexts();
-  EXPECT_EQ(texts.mid(0, 2), QStringList({"读取安全通信时间失败", "读取安全通信模式失败"}));
-  for (const char* read : {"获取DO输出模式失败!", "获取DO低到高延时时间失败!", "获取DO输出脉冲增加个数失败!"})
-    EXPECT_EQ(LogCount(QString::fromUtf8(read)), 1) << read;
-  EXPECT_FALSE(texts.join('|').contains(QStringLiteral("安全值")));
-  EXPECT_FALSE(texts.join('|').contains(QStringLiteral("上电值")));
-  EXPECT_EQ(LogModel(QStringLiteral("读取安全通信时间失败")), "QMR-3806C");
+// A module that refuses every read, or cuts every reply short: nothing read is shown as a value
+// (no mask "00", no time "0", no mode, no width "0", no Off picture), every failed read is a row,
+// and once the module answers, the buttons write nothing the page did not read or the user typed.
+TEST_F(DOPages, FailedReadsAtOpeningShowNothingAndWriteNothingUnread) {
+  const struct {
+    const char* name;
+    std::function<void(int address, bool on)> fault;
+    std::vector<const Member*> members;  // cut replies wait out the time-out: two members
+  } faults[] = {
+      {"refused", [this](int a, bool on) { Refuse(a, on); }, {&kMembers[0], &kMembers[1], &kMembers[2], &kMembers[3], &kMembers[4]}},
+      {"cut replies",
+       [this](int a, bool on) { WithModule(a, [&](sim::SimModule& m, sim::CallModule&) { m.faults.shortBy = on ? 2 : 0; }); },
+       {&k3806C, &k3876AA}},
+  };
+  for (const auto& f : faults)
+    for (const Member* member : f.members) {
+      const Member& m = *member;
+      SCOPED_TRACE(testing::Message() << f.name << " " << m.model.caption);
+      ClearLog();
+      f.fault(m.address, true);
+      CNewerDOPage* p = Open(m);
+      kiv::setCheck(p, ids::kAutoRead, kiv::BST_UNCHECKED);
+      p->OnBnClickedAutoRead();
+      EXPECT_EQ(Text(p, ids::kSafeMask), "");
+      EXPECT_EQ(Text(p, ids::kPowerOnMask), "");
+      EXPECT_EQ(Text(p, ids::kSafeTime), "");
+      EXPECT_EQ(Selected(p, ids::kSafeMode), -1) << "not 超时后复位";
+      for (int ch : {0, m.channels - 1}) {
+        EXPECT_EQ(Lamp(p, ch)->state(), PictureState::Unknown) << ch;
+        CDOChannelPage* sub = Sub(p, ch);
+        EXPECT_EQ(sub->SelectedMode(), -1) << ch << ": not 立即输出";
+        EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(sub, subids::kOutputIcon)->state(), PictureState::Unknown) << ch;
+        for (int id : {subids::kLowWidth, subids::kHighWidth, subids::kPulseCount, subids::kAppendCount})
+          EXPECT_EQ(Text(sub, id), "") << ch << " edit " << id;
+      }
+      for (const char* read : {"读取上电值失败", "读取安全值失败", "读取安全通信时间失败", "读取安全通信模式失败",
+                               "获取DO输出状态失败!", "获取DO输出模式失败!", "获取DO输出低电平宽度失败!"})
+        EXPECT_GE(LogCount(QString::fromUtf8(read)), 1) << read;
+      EXPECT_EQ(LogModel(QStringLiteral("读取安全通信时间失败")), QString::fromUtf8(kiv::pages::FindPageRow(m.code)->model));
+
+      // The module answers again: the empty time and masks are refused, no mode is written.
+      f.fault(m.address, false);
+      Frames();
+      m_boxes.clear();
+      ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeComm));
+      ASSERT_TRUE(kiv::test::click(p, ids::kSetSafe));
+      ASSERT_TRUE(kiv::test::click(p, ids::kSetPowerOn));
+      EXPECT_TRUE(Frames().empty());
+      EXPECT_EQ(m_boxes.count(), 3);
+      m_boxes.clear();
+      ClosePage(p);
+    }
 }
 
 // A time the register holds is written as typed (the note's 5~65535 is no check); "abc" and

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFrame>
+
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -232,6 +234,53 @@ TEST_F(QMR3647MB, DIApplyInALatchModeWritesOnlyReverseFlagsThenModes) {
     EXPECT_EQ(Value(kAddress, bDiMode, ch), 2u) << ch;
   }
   EXPECT_TRUE(kiv::test::waitUntil([&] { return p->DISide()->ParamPasses() == 2; }));
+}
+
+// A module whose reads fail: the tabs look as their templates (the DI tab the mode list and
+// "设置：", the DO tab also "参数配置:" and its state), with no mode chosen and the separator lines
+// drawn; once the module answers, a DI mode that is none of the five shows none, and "apply to
+// all" from that channel writes nothing.
+TEST_F(QMR3647MB, UnreadModesShowTheTemplateAndAnUnknownModeAppliesNothing) {
+  const auto lines = [](QWidget* w, QFrame::Shape shape) {
+    int n = 0;
+    for (QFrame* f : w->findChildren<QFrame*>()) n += f->frameShape() == shape && f->isVisibleTo(w);
+    return n;
+  };
+  const auto refuse = [this](bool on) {
+    WithModule(kAddress, [&](sim::SimModule& m, sim::CallModule&) { m.faults.exception = on ? 4 : 0; });
+  };
+  refuse(true);
+  CQMR3647MB* p = Open();
+  ASSERT_TRUE(p && p->DISide() && p->DOSide());
+  CDIChannelPage* in = p->DISide()->ChannelPage(0);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(in, di::kMode)), -1);
+  EXPECT_TRUE(kiv::item(in, di::kSettings)->isVisibleTo(in));
+  for (int id : {di::kReverse, di::kLowWidth, di::kStateLamp, di::kCount, di::kFrequency, di::kLatchLamp})
+    EXPECT_FALSE(kiv::item(in, id)->isVisibleTo(in)) << id;
+  EXPECT_EQ(lines(in, QFrame::HLine), 2);
+  CDOChannelPage* out = p->DOSide()->ChannelPage(0);
+  EXPECT_EQ(out->SelectedMode(), -1);
+  EXPECT_TRUE(kiv::item(out, subids::kParamCaption)->isVisibleTo(out));
+  EXPECT_TRUE(kiv::item(out, subids::kOutputIcon)->isVisibleTo(out));
+  EXPECT_FALSE(kiv::item(out, subids::kDelay)->isVisibleTo(out));
+  EXPECT_EQ(lines(out, QFrame::HLine) + lines(out, QFrame::VLine), 3);
+  EXPECT_EQ(kiv::itemText(in, di::kLowWidth), "") << "no width 0 shown";
+  ClosePage(p);
+
+  refuse(false);
+  SetValue(kAddress, bDiMode, 3, 7);
+  p = Open();
+  ASSERT_TRUE(p && p->DISide());
+  StopPolling(p);
+  CDIChannelPage* odd = p->DISide()->ChannelPage(3);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(odd, di::kMode)), -1);
+  EXPECT_FALSE(kiv::item(odd, di::kLowWidth)->isVisibleTo(odd));
+  ClearLog();
+  Calls();
+  ASSERT_TRUE(kiv::test::click(odd, di::kApplyToAll));
+  EXPECT_TRUE(Calls().empty());
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(kAddress, bDiMode, ch), ch == 3 ? 7u : 0u) << ch;
+  EXPECT_TRUE(LogTexts().isEmpty());
 }
 
 }  // namespace

@@ -230,16 +230,21 @@ TEST_F(DiPage, CounterCommandsAndInitialValue) {
   EXPECT_EQ(Value(addr::kDI, bDiCount, 1), 25u);   // cleared to the initial value
   EXPECT_EQ(Text(p, P::kValueIds[1]), "25");       // the read-back initial value
   EXPECT_TRUE(LogTexts().isEmpty());
-  // What the counter's register pair cannot hold is refused with its range, nothing written.
-  for (const char* text : {"x9", "", "-1", "4294967296"}) {
+  // What the counter's register pair cannot hold, signed or unsigned, is refused with its range,
+  // nothing written.
+  for (const char* text : {"x9", "", "-2147483649", "4294967296"}) {
     SCOPED_TRACE(text);
     m_boxes.clear();
     kiv::setItemText(p, P::kInitValueIds[1], QString::fromUtf8(text));
     ASSERT_TRUE(kiv::test::click(p, P::kSetInitIds[1]));
-    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~4294967295范围内的整数")});
+    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入-2147483648~4294967295范围内的整数")});
     EXPECT_EQ(Value(addr::kDI, bDiCountInit, 1), 25u);
     EXPECT_TRUE(LogTexts().isEmpty());
   }
+  kiv::setItemText(p, P::kInitValueIds[1], "-5");  // typed signed: its 32 bits
+  ASSERT_TRUE(kiv::test::click(p, P::kSetInitIds[1]));
+  EXPECT_EQ(Value(addr::kDI, bDiCountInit, 1), 4294967291u);
+  EXPECT_EQ(Text(p, P::kValueIds[1]), "4294967291") << "read back unsigned";
   kiv::setItemText(p, P::kInitValueIds[1], "4294967295");
   ASSERT_TRUE(kiv::test::click(p, P::kSetInitIds[1]));
   EXPECT_EQ(Value(addr::kDI, bDiCountInit, 1), 4294967295u);

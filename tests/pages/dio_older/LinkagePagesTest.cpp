@@ -8,8 +8,15 @@
 #include "tests/pages/dio_older/OlderDioFixture.h"
 #include "tests/support/Drive.h"
 #include "tests/support/RecorderFile.h"
+#include "sim/ModuleBehaviour.h"
 
 #include <QComboBox>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 #include <vector>
 
@@ -159,6 +166,7 @@ TEST_F(LinkagePage, ModesStatesLatchesAndTheMasterSlaveBoxFollowTheModule) {
 TEST_F(LinkagePage, AFailedParameterReadShowsUnknownNotModeZero) {
   SetSilent(addr::k3877, true);
   P* p = Open();
+  EXPECT_EQ(Text(p, lid::kSafeTime), "") << "no safe time 0";
   for (int ch = 0; ch < 2; ++ch) {
     EXPECT_EQ(Text(p, p->Model().doModeIds[ch]), "");
     EXPECT_EQ(Text(p, p->Model().diModeIds[ch]), "");
@@ -347,6 +355,61 @@ TEST_F(LinkagePage, ACycleAsksLatchesOfLatchingInputsAndTheMasterSlaveWordOnlyIn
     EXPECT_EQ(Asked(sent, 8087), c.dual);
     ClosePage(p);
   }
+}
+
+// Holds the module's answer to the next read of its output states until released: a cycle is
+// then inside its first call while the test presses "停止采集".
+class HoldOutputRead : public sim::ModuleBehaviour {
+ public:
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool armed = false, held = false, released = false;
+  };
+  explicit HoldOutputRead(std::shared_ptr<Gate> gate) : m_gate(std::move(gate)) {}
+  void onBusFrame(sim::SimModule& m, sim::SimTime, const uint8_t* f, size_t n) override {
+    if (n < 4 || f[0] != m.identity.address || f[1] != 3 || ((f[2] << 8) | f[3]) != blockAddr(bDoState, 0)) return;
+    std::unique_lock lock(m_gate->lock);
+    if (!m_gate->armed) return;
+    m_gate->armed = false;
+    m_gate->held = true;
+    m_gate->changed.notify_all();
+    m_gate->changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_gate->released; });
+  }
+
+ private:
+  std::shared_ptr<Gate> m_gate;
+};
+
+// A cycle cut by "停止采集" after its output read is still delivered: the inputs it did not read
+// keep what the last cycle showed instead of turning to the unknown picture.
+TEST_F(LinkagePage, AStopThatCutsACycleLeavesTheInputsItDidNotRead) {
+  SetModes(addr::k3877, {0, 0}, {0, 0});
+  SetModuleInput(addr::k3877, 0, true);
+  auto gate = std::make_shared<HoldOutputRead::Gate>();
+  WithModule(addr::k3877, [&](sim::SimModule& m, sim::CallModule&) { m.attach(std::make_unique<HoldOutputRead>(gate)); });
+  P* p = Open();
+  ASSERT_TRUE(kiv::test::click(p, lid::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Shown(p, p->Model().diStateIds[0]) == PictureState::On; }));
+  {
+    std::lock_guard lock(gate->lock);
+    gate->armed = true;
+  }
+  ASSERT_TRUE(kiv::test::waitUntil([&] {
+    std::lock_guard lock(gate->lock);
+    return gate->held;
+  }));
+  const int cycles = p->Cycles();
+  QTimer::singleShot(20, [gate] {  // while the stop waits for the cycle
+    std::lock_guard lock(gate->lock);
+    gate->released = true;
+    gate->changed.notify_all();
+  });
+  ASSERT_TRUE(kiv::test::click(p, lid::kStart));
+  EXPECT_FALSE(p->IsAcquiring());
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->Cycles() > cycles; })) << "the cut cycle is delivered";
+  EXPECT_EQ(Shown(p, p->Model().diStateIds[0]), PictureState::On);
+  EXPECT_EQ(Shown(p, p->Model().diStateIds[1]), PictureState::Off);
 }
 
 TEST_F(LinkagePage, AVanishedModuleNeitherFloodsTheLogNorRecordsStaleStates) {

@@ -65,7 +65,11 @@ TEST_F(MainsPage, AFailedFirstPassIsLoggedAndStillEnablesStart) {
   EXPECT_EQ(LogCount(QStringLiteral("获取市电状态失败")), 1);
   EXPECT_TRUE(kiv::isItemEnabled(p, P::kStartId));
   EXPECT_FALSE(kiv::isItemEnabled(p, P::kStopId));
-  EXPECT_EQ(Text(p, P::kSafeTimeId), "0");
+  // Nothing read, nothing shown: no safe time 0, no "断开" or "0", the input lamps unknown.
+  EXPECT_EQ(Text(p, P::kSafeTimeId), "");
+  for (int id : P::kMainsStateIds) EXPECT_EQ(Text(p, id), "") << id;
+  for (int id : P::kInputStateIds) EXPECT_EQ(Text(p, id), "") << id;
+  for (int id : P::kInputLampIds) EXPECT_EQ(Lamp(p, id), kiv::PictureState::Unknown) << id;
 }
 
 TEST_F(MainsPage, ThePeriodRunsFromTheStartOfOneReadToTheNext) {

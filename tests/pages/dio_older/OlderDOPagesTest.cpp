@@ -341,7 +341,9 @@ TEST_F(DoPages, StartUpFindsATrippedModuleAndFailedReadsLog) {
                           Failed{kMembers[2], "取得看门狗状态失败"}, Failed{kMembers[3], "取得看门狗状态失败"}}) {
     SetSilent(f.member.address, true);
     COlderDOPage* p = Open(f.member);
-    EXPECT_EQ(LogTexts(), QStringList({f.text})) << f.member.model;
+    QStringList rows{f.text};
+    if (f.member.model == kMembers[0].model) rows << "读取安全通信时间失败";  // the page with the time
+    EXPECT_EQ(LogTexts(), rows) << f.member.model;
     EXPECT_EQ(Image(p, 0), m_pictures.m_hbmDOUnknown);  // outputs not read: grey, no state
     EXPECT_EQ(Text(p, p->Model().stateIds[0]), "");
     SetSilent(f.member.address, false);
@@ -384,6 +386,13 @@ TEST_F(DoPages, SafeCommunicationTimeOfTheSixteenOutputPage) {
   SetSilent(addr::k3401, true);
   ASSERT_TRUE(kiv::test::click(p, ids::kSetSafeTime));
   EXPECT_EQ(LogTexts(), QStringList({"设置安全通信时间失败"}));
+  ClosePage(p);
+  // A time not read leaves the edit empty (not 0, which reads as "disabled") and is a log row.
+  ClearLog();
+  WithModule(addr::k3401, [](sim::SimModule& m, sim::CallModule&) { m.faults.silent = false; m.faults.exception = 4; });
+  p = Open(kMembers[0]);
+  EXPECT_EQ(Text(p, ids::kSafeTime), "");
+  EXPECT_EQ(LogCount(QStringLiteral("读取安全通信时间失败")), 1);
 }
 
 TEST_F(DoPages, PicturesOfThePages) {

@@ -6,6 +6,7 @@
 #include "tests/support/Drive.h"
 #include "tests/support/FailWritesAt.h"
 #include "tests/support/RecorderFile.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -126,11 +127,41 @@ TEST_F(RecordingPage, StartingACounterWritesTheTypedInitialValueThenClearsAndSta
   // A text that is no count starts nothing: refused with the range, the counter stays stopped.
   kiv::test::type(p, P::kModel.valueIds[3], QStringLiteral("x"));
   ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[3]));
-  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~4294967295范围内的整数")});
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入-2147483648~4294967295范围内的整数")});
   EXPECT_EQ(Value(addr::k3758, bDiCountInit, 3), 123u);
   EXPECT_EQ(Value(addr::k3758, bDiCountRun, 3), 0u);
   EXPECT_EQ(Text(p, P::kModel.startIds[3]), "开始计数");
+  // A negative initial value is written as its 32 bits.
+  kiv::test::type(p, P::kModel.valueIds[3], QStringLiteral("-5"));
+  ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[3]));
+  EXPECT_EQ(Value(addr::k3758, bDiCountInit, 3), 4294967291u);
+  EXPECT_EQ(Value(addr::k3758, bDiCountRun, 3), 1u);
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty());
+}
+
+// A mode read that fails shows no mode (not "数字量输入") and leaves the channel's buttons off; a
+// count read that fails leaves the count empty (not 0); a count past 31 bits shows unsigned.
+TEST_F(RecordingPage, AFailedModeOrCountReadShowsNothingAndCountsAreUnsigned) {
+  SetModuleMode(1, 1, 1);
+  SetModuleMode(2, 1, 1);
+  SetValue(addr::k3758, bDiCount, 2, 4294967294u);
+  auto spans = kiv::test::FailedReadSpans(*m_bus, addr::k3758);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->push_back({blockAddr(bDiMode, 0), 1});   // channel 0's mode
+    spans->push_back({blockAddr(bDiCount, 1), 2});  // channel 1's count
+  }
+  P* p = Open();
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, P::kModel.modeComboIds[0])), -1);
+  EXPECT_EQ(Text(p, P::kModel.descriptionIds[0]), "");
+  EXPECT_FALSE(kiv::isItemEnabled(p, P::kModel.startIds[0]));
+  EXPECT_FALSE(kiv::isItemEnabled(p, P::kModel.clearIds[0]));
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, P::kModel.modeComboIds[1])), 1);
+  EXPECT_EQ(Text(p, P::kModel.valueIds[1]), "");
+  EXPECT_EQ(Text(p, P::kModel.valueIds[2]), "4294967294");
+  EXPECT_EQ(LogCount(QStringLiteral("获取DI工作模式失败！")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("获取DI计数值失败！")), 1);
+  EXPECT_FALSE(p->CsvHeader().contains(QStringLiteral("DI0(")));
 }
 
 TEST_F(RecordingPage, EachStepOfACounterStartHasItsOwnFailure) {

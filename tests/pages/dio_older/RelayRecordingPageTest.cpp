@@ -88,6 +88,18 @@ TEST_F(RelayRecordingPage, TheParameterPassReadsTheInputsThenWatchdogMasksRelays
   EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("读取界面参数......"), QStringLiteral("停止读取界面参数......")}));
 }
 
+// A parameter pass that is refused shows no time-out, status or mask it did not read (no "0"),
+// and logs each failure.
+TEST_F(RelayRecordingPage, ARefusedParameterPassShowsNothingItDidNotRead) {
+  WithModule(addr::k3749, [](sim::SimModule& m, sim::CallModule&) { m.faults.exception = 4; });
+  P* p = Open();
+  for (int id : {int(ids::kTimeoutMs), int(ids::kStatus), int(ids::kPowerOnShown), int(ids::kSafeShown)})
+    EXPECT_EQ(Text(p, id), "") << id;
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, P::kModel.modeComboIds[0])), -1);
+  for (const char* failure : {"获取看门狗状态失败", "获取上电值失败", "获取安全值失败", "取得看门狗设置的时间间隔失败"})
+    EXPECT_EQ(LogCount(QString::fromUtf8(failure)), 1) << failure;
+}
+
 TEST_F(RelayRecordingPage, EachCycleWritesItsDORowAndItsDIRowWithOneTime) {
   SetValue(addr::k3749, bDoState, 1, 1);
   SetModuleInput(addr::k3749, 0, true);

@@ -249,6 +249,53 @@ TEST_F(TimerPages, CountersTakeTheirInitialValueAsEachModelDoes) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// A refused initial value is a log row and is not stored: the four-relay page's refusal of a
+// negative value puts back the last value the module took, not the refused one.
+TEST_F(TimerPages, ARefusedInitialValueIsLoggedAndNotKept) {
+  SetModes(addr::k3163, {{1, 1}});
+  COlderTimerDIPage* p = Open(kCombined[1]);
+  const STimerDIModel& m = p->DiModel();
+  kiv::setItemText(p, m.initValueIds[0], "25");
+  ASSERT_TRUE(kiv::test::click(p, m.setInitIds[0]));
+  WithModule(addr::k3163, [](sim::SimModule& s, sim::CallModule&) {
+    s.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bDiCountInit, 0), 2));
+  });
+  ClearLog();
+  kiv::setItemText(p, m.initValueIds[0], "40");
+  ASSERT_TRUE(kiv::test::click(p, m.setInitIds[0]));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置计数初始值失败")});
+  EXPECT_EQ(Value(addr::k3163, bDiCountInit, 0), 25u);
+  kiv::setItemText(p, m.initValueIds[0], "-3");
+  ASSERT_TRUE(kiv::test::click(p, m.setInitIds[0]));
+  EXPECT_EQ(Text(p, m.initValueIds[0]), "25");
+}
+
+// A start that takes its initial value tests every step: a refused initial value or start is a
+// log row and leaves the counter stopped (button 开始计数, no live count), not shown running.
+TEST_F(TimerPages, ARefusedStepOfACounterStartLeavesItStopped) {
+  const struct {
+    int block;
+    const char* text;
+  } cases[] = {{bDiCountInit, "设置计数初始值失败"}, {bDiCountClear, "设置计数初始值失败"}, {bDiCountRun, "开始计数器失败"}};
+  for (const Member& member : {kInputPages[2], kInputPages[4]})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << member.model << " " << c.text << " " << c.block);
+      SetModes(member.address, {{1, 1}});
+      COlderTimerDIPage* p = Open(member);
+      const int start = p->DiModel().startIds[0];
+      WithModule(member.address, [&](sim::SimModule& m, sim::CallModule&) {  // the last one attached decides
+        m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(c.block, 0), 2));
+      });
+      ClearLog();
+      kiv::setItemText(p, p->DiModel().valueIds[0], "7");
+      ASSERT_TRUE(kiv::test::click(p, start));
+      EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.text)});
+      EXPECT_EQ(Text(p, start), "开始计数");
+      EXPECT_EQ(p->CountingStarted(0), 0);
+      ClosePage(p);
+    }
+}
+
 // ---- outputs and watchdog of the combined pages ----
 
 // A mode not read shows no mode and no value; a count not read shows no count (timer and thread

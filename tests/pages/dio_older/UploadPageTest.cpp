@@ -167,6 +167,28 @@ TEST_F(UploadPage, FollowingChannelZeroStopsAtTheFirstCounterThatCannotBeCleared
   EXPECT_EQ(Value(addr::k3958, bDiLatchRun, 15), 1u);
 }
 
+// A mode write the module refuses is no followed mode: that channel keeps its mode, row and
+// combo, the refusal is a log row, and the channels after it still follow.
+TEST_F(UploadPage, FollowingChannelZeroLeavesAChannelWhoseModeWriteWasRefused) {
+  WithModule(addr::k3958, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bDiMode, 3), 1));
+  });
+  P* p = Open();
+  ASSERT_TRUE(kiv::test::choose(p, P::kModel.modeComboIds[0], 3));  // rising-edge latch
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(p, P::kFollowId));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->IsFollowing(); }));
+  for (int ch = 0; ch < 16; ++ch) {
+    SCOPED_TRACE(ch);
+    const bool followed = ch != 3;
+    EXPECT_EQ(p->ModeCode(ch), followed ? 3 : 0);
+    EXPECT_EQ(Value(addr::k3958, bDiMode, ch), followed ? 2u : 0u);
+    EXPECT_EQ(Text(p, P::kModel.descriptionIds[ch]), followed ? "上升沿锁存" : "数字量输入");
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, P::kModel.modeComboIds[ch])), followed ? 3 : 0);
+  }
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("设置上升沿锁存模式失败")});
+}
+
 // Sixteen channels of calls to a silent module: the click returns at once, the page busy with the
 // wait cursor until the pass has ended; a second click meanwhile starts nothing.
 TEST_F(UploadPage, FollowingChannelZeroRunsOnTheWorkerUnderTheBusyState) {
