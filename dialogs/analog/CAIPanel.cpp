@@ -118,9 +118,12 @@ void CAIPanel::SyncEnableAll() {
   kiv::setCheck(this, IDC_ENABLE_ALL, all ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
 }
 
+// The boxes of channels that are always on stay off: a click would change nothing in the module.
 void CAIPanel::EnableChannelControls(int count, bool enable) {
+  using ai_panel::EnableCall;
+  const bool boxes = enable && !(m_Family.fixedOn && m_Family.enableOne == EnableCall::None);
   for (int n = 0; n < std::min(count, m_nChannelCount); ++n) {
-    m_pCheck[n]->setEnabled(enable);
+    m_pCheck[n]->setEnabled(boxes);
     m_pRange[n]->setEnabled(enable);
   }
   kiv::enableItem(this, IDC_RANGE_LIKE_AI0, enable);
@@ -279,8 +282,10 @@ void CAIPanel::CopyRangeFrom(int n, int j) {
     }
     m_pRangeCode[size_t(n)] = code;
     kiv::setComboSelection(m_pRange[n], j);
-    if (m_nShowType[n] == kiv::analog::kShowEngineering && m_bCustom[n] == 0) ShowRangeUnit(n);
-    if (m_Family.pauseBetweenChannels) {
+    const bool plain = m_nShowType[n] == kiv::analog::kShowEngineering && m_bCustom[n] == 0;
+    if (plain) ShowRangeUnit(n);
+    // The averaging meters pause only after a channel shown in its range's units.
+    if (m_Family.pauseBetweenChannels && (plain || m_Family.rangeWrite != RangeCall::Averaging)) {
       kiv::ContinueAfter(this, kChannelPauseMs, [this, n, j] { CopyRangeFrom(n + 1, j); });
       return;
     }
@@ -309,7 +314,10 @@ bool CAIPanel::SetChannelEnable(const uint8_t* states, int n) {
 
 void CAIPanel::OnChannelCheck(int n) {
   using namespace ai_panel;
-  if (m_Family.enableOne == EnableCall::None) return;
+  if (m_Family.enableOne == EnableCall::None) {
+    m_pCheck[n]->setChecked(m_byEnable[n] != 0);  // nothing is written: the channel stays as it is
+    return;
+  }
   uint8_t states[kMaxChannels] = {};
   for (int i = 0; i < m_nChannelCount; ++i) states[i] = m_pCheck[i]->isChecked() ? 1 : 0;
   SetChannelEnable(states, n);
@@ -350,12 +358,7 @@ void CAIPanel::ApplyChannelFormat(int n, int nShowType, const QString& unit, flo
       m_bCustom[n] = 0;
       break;
     case kiv::analog::kShowCustom:
-      m_strUnit[n] = unit;  // kept also when the limits are refused; the label keeps the old one
-      if (fMin > fMax) {
-        m_bCustom[n] = 0;
-        kiv::messageBox(this, QStringLiteral("自定义最大值最小值不合法，应用无效"), QString());
-        break;
-      }
+      m_strUnit[n] = unit;
       m_fMax[n] = fMax;
       m_fMin[n] = fMin;
       m_bCustom[n] = 1;
@@ -366,7 +369,12 @@ void CAIPanel::ApplyChannelFormat(int n, int nShowType, const QString& unit, flo
   }
 }
 
+// Custom limits with the minimum above the maximum are refused: every channel keeps its display.
 LRESULT CAIPanel::OnFormatChanged(const SChannelFormat& f) {
+  if (f.nFormat == kiv::analog::kShowCustom && f.dMin > f.dMax) {
+    kiv::messageBox(this, QStringLiteral("自定义最大值最小值不合法，应用无效"), QString());
+    return 1;
+  }
   const auto apply = [&](int n) { ApplyChannelFormat(n, f.nFormat, f.strUnit, float(f.dMax), float(f.dMin)); };
   if (f.nChannel >= 0 && f.nChannel < m_nChannelCount) apply(f.nChannel);
   else if (f.nChannel == m_nChannelCount)

@@ -233,7 +233,8 @@ TEST_F(OneTemplate, SafeTimeIsReadAndSetAsTheModelSays) {
     const char* shown;  // edit text when the module does not answer
     int logged;         // "获取安全通信时间失败"
   };
-  const ReadCase reads[] = {{addr::k3874_3, 0x38743, "", 1}, {addr::k3449, 0x3449, "0", 0}};
+  // A time not read is no time: the edit stays empty and the failure is a row on every model.
+  const ReadCase reads[] = {{addr::k3874_3, 0x38743, "", 1}, {addr::k3449, 0x3449, "", 1}};
   for (const ReadCase& c : reads) {
     SCOPED_TRACE(c.code);
     SetSilent(c.address, true);
