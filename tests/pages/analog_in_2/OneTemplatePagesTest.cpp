@@ -105,6 +105,21 @@ TEST_F(OneTemplate, CsvColumnsAreTheChannelsOfTheHeader) {
   }
 }
 
+// On a module whose channels are always on, Stop gives back the range combos but not the enable
+// boxes: a box unticked then would leave the values on screen that the file leaves out.
+TEST_F(OneTemplate, AlwaysOnChannelBoxesStayLockedAfterStop) {
+  COneTemplatePage* page = Make(0x3449, addr::k3449);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  for (int n = 0; n < 8; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_FALSE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + n));
+    EXPECT_TRUE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE + n));
+    EXPECT_EQ(kiv::isChecked(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + n), kiv::BST_CHECKED);
+  }
+}
+
 // A module that does not answer the enable read reports no channel: the header is the time alone.
 TEST_F(OneTemplate, WithoutReportedChannelsTheHeaderIsTheTimeAlone) {
   SetSilent(addr::k3874_2, true);
