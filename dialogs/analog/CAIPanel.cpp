@@ -118,12 +118,9 @@ void CAIPanel::SyncEnableAll() {
   kiv::setCheck(this, IDC_ENABLE_ALL, all ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
 }
 
-// The boxes of channels that are always on stay off: a click would change nothing in the module.
 void CAIPanel::EnableChannelControls(int count, bool enable) {
-  using ai_panel::EnableCall;
-  const bool boxes = enable && !(m_Family.fixedOn && m_Family.enableOne == EnableCall::None);
   for (int n = 0; n < std::min(count, m_nChannelCount); ++n) {
-    m_pCheck[n]->setEnabled(boxes);
+    m_pCheck[n]->setEnabled(enable);
     m_pRange[n]->setEnabled(enable);
   }
   kiv::enableItem(this, IDC_RANGE_LIKE_AI0, enable);
@@ -314,10 +311,7 @@ bool CAIPanel::SetChannelEnable(const uint8_t* states, int n) {
 
 void CAIPanel::OnChannelCheck(int n) {
   using namespace ai_panel;
-  if (m_Family.enableOne == EnableCall::None) {
-    m_pCheck[n]->setChecked(m_byEnable[n] != 0);  // nothing is written: the channel stays as it is
-    return;
-  }
+  if (m_Family.enableOne == EnableCall::None) return;
   uint8_t states[kMaxChannels] = {};
   for (int i = 0; i < m_nChannelCount; ++i) states[i] = m_pCheck[i]->isChecked() ? 1 : 0;
   SetChannelEnable(states, n);

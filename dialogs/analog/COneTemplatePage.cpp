@@ -503,7 +503,8 @@ void COneTemplatePage::OnPageShowData(const Reading& r) {
   if (!m_pDialogAI) return;
   ++m_nDisplays;
   std::vector<QString> texts;
-  for (int n = 0; n < m_nChannels; ++n) texts.push_back(ChannelText(n, r));
+  // A channel left out of the file shows no value either.
+  for (int n = 0; n < m_nChannels; ++n) texts.push_back(InColumns(n) ? ChannelText(n, r) : QString());
   m_pDialogAI->ShowValueTexts(texts);
   m_pWaveForm->RedrawSeries();
 }

@@ -105,19 +105,24 @@ TEST_F(OneTemplate, CsvColumnsAreTheChannelsOfTheHeader) {
   }
 }
 
-// On a module whose channels are always on, Stop gives back the range combos but not the enable
-// boxes: a box unticked then would leave the values on screen that the file leaves out.
-TEST_F(OneTemplate, AlwaysOnChannelBoxesStayLockedAfterStop) {
+// On a module whose channels are always on, a box unticked after Stop leaves the channel out of
+// the file; its value goes off the screen with it.
+TEST_F(OneTemplate, AnAlwaysOnChannelUntickedAfterStopShowsNoValue) {
   COneTemplatePage* page = Make(0x3449, addr::k3449);
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !ValueText(page, 1).isEmpty(); }));
   ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
-  for (int n = 0; n < 8; ++n) {
-    SCOPED_TRACE(n);
-    EXPECT_FALSE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + n));
-    EXPECT_TRUE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE + n));
-    EXPECT_EQ(kiv::isChecked(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + n), kiv::BST_CHECKED);
-  }
+  ASSERT_TRUE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + 1));
+  ASSERT_TRUE(kiv::test::click(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + 1));
+  ASSERT_TRUE(Start(page));
+  const QString path = Record(page);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return FileLines(path).size() >= 2 && ValueText(page, 1).isEmpty(); }));
+  EXPECT_EQ(Fields(FileLines(path)[0]).size(), 8);  // the time and AI0, AI2..AI7
+  EXPECT_FALSE(Fields(FileLines(path)[0]).contains(QStringLiteral("AI1(mA)")));
+  EXPECT_FALSE(ValueText(page, 0).isEmpty());
+  EXPECT_FALSE(ValueText(page, 2).isEmpty());
+  ClosePage(page);
 }
 
 // A module that does not answer the enable read reports no channel: the header is the time alone.
