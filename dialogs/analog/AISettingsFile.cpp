@@ -104,7 +104,8 @@ bool CAIPanel::LoadChannelIni(const QString& path) {
         m_pCheck[n]->setChecked(before != 0);
       }
     }
-    if (const std::optional<int> range = checked(s, kRange, 0xFFFF, 0)) SetChannelRange(n, *range);
+    // A section without a range writes none.
+    if (const std::optional<int> range = checked(s, kRange, 0xFFFF, -1); range && *range >= 0) SetChannelRange(n, *range);
     // A refused display type or limit leaves the channel's format as it is; a missing limit takes
     // the one read last in the file.
     const std::optional<int> type = checked(s, kShowType, kiv::analog::kShowCustom, -1);
@@ -114,7 +115,10 @@ bool CAIPanel::LoadChannelIni(const QString& path) {
       const std::optional<double> fMin = kiv::ImportedNumber(ini, s, kMin, -FLT_MAX, FLT_MAX, refused, lastMin);
       if (fMax) lastMax = float(*fMax);
       if (fMin) lastMin = float(*fMin);
-      if (fMax && fMin) ApplyChannelFormat(n, *type, ini.getString(s, kUnit).left(260), float(*fMax), float(*fMin));
+      if (fMax && fMin && float(*fMin) > float(*fMax))
+        kiv::messageBox(this, QStringLiteral("自定义最大值最小值不合法，应用无效"), QString());
+      else if (fMax && fMin)
+        ApplyChannelFormat(n, *type, ini.getString(s, kUnit).left(260), float(*fMax), float(*fMin));
     } else {
       ApplyChannelFormat(n, *type, QString(), 0, 0);
     }

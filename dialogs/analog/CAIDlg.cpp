@@ -133,6 +133,7 @@ CAIDlg::CAIDlg(CAIList& list, int nChannel, SAnalogChannelParam* pParam, SChanne
       lamp->setState(kiv::PictureState::Unknown);
     }
   m_pLamp = kiv::itemAs<kiv::StatePicture>(this, IDC_LAMP);
+  ShowEnable();
   FitRangeColumn();
   kiv::onClicked(this, IDC_ENABLE, [this] { OnBnClickedEnable(); });
   kiv::onClicked(this, IDC_RESET_MAX, [this] { OnBnClickedResetHistMax(); });
@@ -156,32 +157,39 @@ void CAIDlg::FitRangeColumn() {
   range->setFixedWidth(std::max(range->minimumWidth(), widest + kFramePx));
 }
 
+// A range not read shows no caption and no unit; a code the list has no row for shows its number
+// and no unit.
 void CAIDlg::ShowRangeAndUnit() {
   const SAnalogChannelParam& p = *m_pParam;
-  for (int i = 0; i < m_list.m_nRanges; ++i) {
-    const SRangeTableEntry& entry = m_list.m_pRanges[i];
-    if (entry.nCode != p.wRange) continue;
-    kiv::setItemText(this, IDC_RANGE, entry.strName);
-    kiv::itemAs<QLineEdit>(this, IDC_RANGE)->setCursorPosition(0);  // a text too long shows its start
-    QString unit;
-    QString caption = QStringLiteral("AI%1").arg(m_nChannel);
-    if (m_pFormat->nFormat == kiv::analog::kShowEngineering) {
-      unit = entry.strUnit;
-    } else if (m_pFormat->nFormat == kiv::analog::kShowCustom) {
-      unit = m_pFormat->strUnit;
-      caption = p.strName;
-    }
-    if (p.wConvertMode != 0 && p.bConvert) unit = p.bUnit ? p.strUnit : QString();
-    kiv::setItemText(this, IDC_UNIT, unit);
-    m_pEnable->setText(caption);
+  const bool read = m_list.m_bRangeRead[size_t(m_nChannel)];
+  const SRangeTableEntry* entry = nullptr;
+  for (int i = 0; read && i < m_list.m_nRanges; ++i)
+    if (m_list.m_pRanges[i].nCode == p.wRange) entry = &m_list.m_pRanges[i];
+  QString unit;
+  QString caption = QStringLiteral("AI%1").arg(m_nChannel);
+  if (m_pFormat->nFormat == kiv::analog::kShowEngineering) {
+    if (entry) unit = entry->strUnit;
+  } else if (m_pFormat->nFormat == kiv::analog::kShowCustom) {
+    unit = m_pFormat->strUnit;
+    caption = p.strName;
   }
+  if (p.wConvertMode != 0 && p.bConvert) unit = p.bUnit ? p.strUnit : QString();
+  kiv::setItemText(this, IDC_RANGE, !read ? QString() : entry ? entry->strName : QString::number(p.wRange));
+  kiv::itemAs<QLineEdit>(this, IDC_RANGE)->setCursorPosition(0);  // a text too long shows its start
+  kiv::setItemText(this, IDC_UNIT, unit);
+  m_pEnable->setText(caption);
 }
 
 void CAIDlg::ShowValues(bool ownHandler) {
   using namespace ai_dlg;
   const SAnalogChannelParam& p = *m_pParam;
+  const size_t ch = size_t(m_nChannel);
+  if (!m_list.m_bValuesRead[ch]) {
+    for (int id : {int(IDC_VALUE), int(IDC_HIS_MAX), int(IDC_HIS_MIN)}) kiv::setItemText(this, id, QString());
+    return;
+  }
   if (!p.bEnabled) return;  // a disabled channel keeps its last texts
-  if (p.bAlarm == 1 && m_pLamp) m_pLamp->setOn(p.byAlarmState != 0);
+  if (p.bAlarm == 1 && m_pLamp && m_list.m_bAlarmRead[ch]) m_pLamp->setOn(p.byAlarmState != 0);
   const bool converted = p.wConvertMode != 0 && p.bConvert;
   const Texts t = converted ? ConvertedTexts(p, m_list.m_strModel)
                             : PlainTexts(p, m_pFormat->nFormat, m_list.m_strModel, ownHandler);
@@ -194,10 +202,22 @@ void CAIDlg::ShowValues(bool ownHandler) {
 
 void CAIDlg::RefreshRow(bool bFull) {
   if (bFull) {
-    if (m_pParam->bEnabled) m_pEnable->setChecked(true);
+    ShowEnable();
     ShowRangeAndUnit();
   }
   ShowValues();
+}
+
+// An enable the module holds and the page has not read is neither ticked nor clear.
+void CAIDlg::ShowEnable() {
+  if (m_pParam->bEnableToDevice && !m_list.m_bEnableRead[size_t(m_nChannel)]) {
+    m_pEnable->setTristate(true);
+    m_pEnable->setCheckState(Qt::PartiallyChecked);
+    return;
+  }
+  m_pEnable->setTristate(false);
+  if (m_pParam->bEnableToDevice) m_pEnable->setChecked(m_pParam->bEnabled != 0);
+  else if (m_pParam->bEnabled) m_pEnable->setChecked(true);
 }
 
 LRESULT CAIDlg::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
@@ -212,6 +232,10 @@ LRESULT CAIDlg::OnValuesRead(WPARAM, LPARAM) {
 }
 
 void CAIDlg::OnBnClickedEnable() {
+  if (m_pParam->bEnableToDevice && !m_list.m_bEnableRead[size_t(m_nChannel)]) {
+    ShowEnable();  // the other channels' bits are not known: nothing to write
+    return;
+  }
   const uint32_t state = m_pEnable->isChecked() ? 1 : 0;
   if (m_pParam->bEnableToDevice) {
     uint32_t& mask = *m_list.m_pEnableMask;

@@ -51,6 +51,7 @@ class CAIDlg : public QWidget, public kiv::MessageTarget {
 
  private:
   void FitRangeColumn();
+  void ShowEnable();
   void ShowRangeAndUnit();
   // ownHandler: reached through the row's WM_VALUES_READ (the QMR-3362H's plain values get four decimals).
   void ShowValues(bool ownHandler = false);

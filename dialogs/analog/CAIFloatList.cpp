@@ -101,7 +101,13 @@ std::optional<float> CAIFloatRow::TypedFloat(int index, bool refuse) const {
   return refuse ? kiv::analog::CheckStoredFloat(self, text) : kiv::analog::ParseStoredFloat(text);
 }
 
-// A key the file lacks reads 0; one the check refuses keeps the row's text and is named.
+bool CAIFloatRow::CheckTyped() {
+  for (int i = 0; i < m_floatList.Block().perChannel; ++i)
+    if (!TypedFloat(i, true)) return false;
+  return true;
+}
+
+// A key the file lacks or the check refuses keeps the row's text; a refused one is named.
 void CAIFloatList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values&,
                                  kiv::batch::ImportRefusals& refused) {
   using namespace ai_float_list;
@@ -110,7 +116,8 @@ void CAIFloatList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::bat
   const QStringList keys = ini.keys(section);
   for (int i = 0; i < m_block.perChannel; ++i) {
     const QString key = QString::fromUtf8(m_block.keys[i]);
-    const QString text = keys.contains(key, Qt::CaseInsensitive) ? ini.getString(section, key) : QStringLiteral("0");
+    if (!keys.contains(key, Qt::CaseInsensitive)) continue;
+    const QString text = ini.getString(section, key);
     if (const std::optional<float> v = kiv::analog::ParseStoredFloat(text))
       kiv::setItemText(row, row->FloatEdit(i), QString::asprintf("%.2f", double(*v)));
     else

@@ -67,6 +67,8 @@ class CAIFloatRow : public CAIBatchRow {
   std::optional<float> TypedFloat(int index, bool refuse) const;
   void ShowRecord() override { ShowFloats(m_floatList.StoredFloats(m_nChannel)); }
   void Show(const kiv::batch::Values&) override { ShowRecord(); }
+  // A float the check refuses (its box) stops set-all before any channel is written.
+  bool CheckTyped() override;
   kiv::batch::RowValues Values() const override { return {}; }
 
  protected:

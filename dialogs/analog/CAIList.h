@@ -56,6 +56,10 @@ class CAIList : public CBaseDlgClass {
   const SRangeTableEntry* m_pRanges;
   int m_nRanges;
   uint32_t* m_pEnableMask;
+  // What the page's reads gave, per channel: the range (its caption and unit), the enable flag the
+  // module holds, the alarm state and the values. A row shows nothing for what is not read, and its
+  // enable box writes nothing while the module's flags are not read.
+  std::array<bool, kiv::analog::kListChannels> m_bRangeRead{}, m_bEnableRead{}, m_bAlarmRead{}, m_bValuesRead{};
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

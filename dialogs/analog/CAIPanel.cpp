@@ -279,8 +279,10 @@ void CAIPanel::CopyRangeFrom(int n, int j) {
     }
     m_pRangeCode[size_t(n)] = code;
     kiv::setComboSelection(m_pRange[n], j);
-    if (m_nShowType[n] == kiv::analog::kShowEngineering && m_bCustom[n] == 0) ShowRangeUnit(n);
-    if (m_Family.pauseBetweenChannels) {
+    const bool plain = m_nShowType[n] == kiv::analog::kShowEngineering && m_bCustom[n] == 0;
+    if (plain) ShowRangeUnit(n);
+    // The averaging meters pause only after a channel shown in its range's units.
+    if (m_Family.pauseBetweenChannels && (plain || m_Family.rangeWrite != RangeCall::Averaging)) {
       kiv::ContinueAfter(this, kChannelPauseMs, [this, n, j] { CopyRangeFrom(n + 1, j); });
       return;
     }
@@ -350,12 +352,7 @@ void CAIPanel::ApplyChannelFormat(int n, int nShowType, const QString& unit, flo
       m_bCustom[n] = 0;
       break;
     case kiv::analog::kShowCustom:
-      m_strUnit[n] = unit;  // kept also when the limits are refused; the label keeps the old one
-      if (fMin > fMax) {
-        m_bCustom[n] = 0;
-        kiv::messageBox(this, QStringLiteral("自定义最大值最小值不合法，应用无效"), QString());
-        break;
-      }
+      m_strUnit[n] = unit;
       m_fMax[n] = fMax;
       m_fMin[n] = fMin;
       m_bCustom[n] = 1;
@@ -366,7 +363,12 @@ void CAIPanel::ApplyChannelFormat(int n, int nShowType, const QString& unit, flo
   }
 }
 
+// Custom limits with the minimum above the maximum are refused: every channel keeps its display.
 LRESULT CAIPanel::OnFormatChanged(const SChannelFormat& f) {
+  if (f.nFormat == kiv::analog::kShowCustom && f.dMin > f.dMax) {
+    kiv::messageBox(this, QStringLiteral("自定义最大值最小值不合法，应用无效"), QString());
+    return 1;
+  }
   const auto apply = [&](int n) { ApplyChannelFormat(n, f.nFormat, f.strUnit, float(f.dMax), float(f.dMin)); };
   if (f.nChannel >= 0 && f.nChannel < m_nChannelCount) apply(f.nChannel);
   else if (f.nChannel == m_nChannelCount)

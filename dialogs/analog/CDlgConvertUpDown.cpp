@@ -87,6 +87,15 @@ bool CDlgConvertUpDown::HasEqualLimits(const kiv::analog::Floats& f) {
   return f[kDataUpper] == f[kDataLower] || f[kCodeUpper] == f[kCodeLower];
 }
 
+// Set-all refuses equal limits only (an upper limit below its lower one is written); a refused
+// row, like a text that is no number, stops it before any channel is written.
+bool CDlgConvertUpDown::CheckTyped() {
+  if (!CAIFloatRow::CheckTyped()) return false;
+  if (!HasEqualLimits(ReadRowValues())) return true;
+  kiv::appMessageBox(this, QStringLiteral("通道%1有上限值等于下限值的参数,请重新设置。").arg(m_nChannel));
+  return false;
+}
+
 void CDlgConvertUpDown::OnBnClickedSet() {
   using namespace dlg_convert_up_down;
   const std::optional<Floats> checked = Typed(true);

@@ -20,6 +20,7 @@ class CDlgConvertUpDown : public CAIFloatRow {
   kiv::analog::Floats ReadRowValues() const;
   // An upper limit equal to its lower one (data or code).
   static bool HasEqualLimits(const kiv::analog::Floats& f);
+  bool CheckTyped() override;
   void OnBnClickedSet() override;
 
  private:

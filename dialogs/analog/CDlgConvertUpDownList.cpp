@@ -26,12 +26,7 @@ CDlgConvertUpDownList::CDlgConvertUpDownList(const SAIListArgs& args) : CAIFloat
 
 CBatchRow* CDlgConvertUpDownList::MakeRow(int ch) { return new CDlgConvertUpDown(*this, ch); }
 
-// Set-all refuses equal limits only (an upper limit below its lower one is written); a refused
-// channel is written with its stored limits.
+// The rows' checks have passed (CDlgConvertUpDown::CheckTyped): every row is written as typed.
 kiv::analog::Floats CDlgConvertUpDownList::FloatsToSet(int ch) {
-  const kiv::analog::Floats typed = static_cast<const CDlgConvertUpDown*>(Row(ch))->ReadRowValues();
-  if (!CDlgConvertUpDown::HasEqualLimits(typed)) return typed;
-  // On the UI thread, before the worker starts.
-  kiv::appMessageBox(this, QStringLiteral("通道%1有上限值等于下限值的参数,请重新设置。").arg(ch));
-  return StoredFloats(ch);
+  return static_cast<const CDlgConvertUpDown*>(Row(ch))->ReadRowValues();
 }

@@ -7,6 +7,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
+#include "platform/Profile.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,10 +35,11 @@ CDlgResistanceCompensationList::CDlgResistanceCompensationList(const SAIListArgs
 
 CBatchRow* CDlgResistanceCompensationList::MakeRow(int ch) { return new CDlgResistanceCompensation(*this, ch); }
 
-kiv::batch::Values CDlgResistanceCompensationList::ValuesToSet(int ch) {
-  const auto* row = static_cast<const CDlgResistanceCompensation*>(Row(ch));
-  if (!row->Values()[0]) row->Refuse();
-  return RowOrStored(ch);
+// A channel the file has no value for keeps what its row shows (a missing key is not 0 mΩ).
+void CDlgResistanceCompensationList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
+                                                   kiv::batch::ImportRefusals& refused) {
+  if (!ini.keys(QString::number(ch)).contains(QString::fromUtf8(kSpec.param[0].key), Qt::CaseInsensitive)) return;
+  CBatchList::ImportChannel(ini, ch, values, refused);
 }
 
 CDlgResistanceCompensation::CDlgResistanceCompensation(CBatchList& list, int nChannel) : CBatchRow(list, nChannel) {
@@ -66,6 +68,13 @@ void CDlgResistanceCompensation::Refuse() const {
 }
 
 void CDlgResistanceCompensation::EnableSet(bool enable) { m_pSet->setEnabled(enable); }
+
+// A refused value stops set-all before anything is written.
+bool CDlgResistanceCompensation::CheckTyped() {
+  if (Values()[0]) return true;
+  Refuse();
+  return false;
+}
 
 void CDlgResistanceCompensation::OnBnClickedSet() {
   if (!Values()[0]) {

@@ -2,7 +2,8 @@
 // Batch list "线阻补偿设置": every channel's line-resistance compensation (mΩ, signed 16 bits) at
 // holding register 5008 + channel. Showing the list shows what the rows last showed; the records
 // are shown again after a worker. A value that is not a number or lies outside the 16 bits is
-// refused, by a row's own set, by set-all (which keeps that channel's stored value) and by an import.
+// refused, by a row's own set, by set-all (which then writes nothing) and by an import; a channel
+// the file has no value for keeps its row.
 #include "dialogs/digital/CBatchList.h"
 #include "dialogs/digital/CBatchRow.h"
 
@@ -18,7 +19,8 @@ class CDlgResistanceCompensationList : public CBatchList {
 
  protected:
   CBatchRow* MakeRow(int ch) override;
-  kiv::batch::Values ValuesToSet(int ch) override;
+  void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
+                     kiv::batch::ImportRefusals& refused) override;
 };
 
 // A row: edit 2638 with "mΩ", set button 2196.
@@ -34,6 +36,7 @@ class CDlgResistanceCompensation : public CBatchRow {
   // Nothing for a text that is not a number or lies outside -32768..32767.
   kiv::batch::RowValues Values() const override;
   void EnableSet(bool enable) override;
+  bool CheckTyped() override;
   // The refusal box of an out-of-range value.
   void Refuse() const;
   void OnBnClickedSet();

@@ -266,10 +266,12 @@ void COneTemplatePage::ReadSafeTimeInto(const StartSnapshot& s, StartRead& r) {
 
 void COneTemplatePage::ShowStartPass(const StartRead& r) {
   using namespace one_template_page;
-  if (m_Model.safeTime) {
+  // A time not read leaves the edit empty.
+  if (m_Model.safeTime && r.safeTimeRead) {
     m_nSafeTime = r.safeTime;
-    if (!r.safeTimeRead && m_Model.logSafeTimeReadFailure) Log(QStringLiteral("获取安全通信时间失败"));
-    else kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
+    kiv::ShowSafeTime(this, SafeTimeRowOf(m_Model), m_nSafeTime);
+  } else if (m_Model.safeTime) {
+    Log(QStringLiteral("获取安全通信时间失败"));
   }
   if (ReadsSuffix()) TakeIdentity(r);
   if (r.more) r.more();
@@ -501,7 +503,8 @@ void COneTemplatePage::OnPageShowData(const Reading& r) {
   if (!m_pDialogAI) return;
   ++m_nDisplays;
   std::vector<QString> texts;
-  for (int n = 0; n < m_nChannels; ++n) texts.push_back(ChannelText(n, r));
+  // A channel left out of the file shows no value either.
+  for (int n = 0; n < m_nChannels; ++n) texts.push_back(InColumns(n) ? ChannelText(n, r) : QString());
   m_pDialogAI->ShowValueTexts(texts);
   m_pWaveForm->RedrawSeries();
 }

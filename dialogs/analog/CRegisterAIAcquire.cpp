@@ -154,7 +154,14 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   if (block.enableMask) m_wEnableMask = *block.enableMask;
   if (m_Model.fixedMask)
     for (int k = 0; k < m_nChannels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_wEnableMask >> k) & 1);
-  if (block.safeTime) m_dwSafeTime = *block.safeTime;
+  if (block.safeTime) TakeSafeTime(*block.safeTime);
+  for (int k = 0; k < m_nChannels; ++k) {
+    const size_t i = size_t(k);
+    if (block.ranges) m_pAIList->m_bRangeRead[i] = true;
+    if (block.enableMask) m_pAIList->m_bEnableRead[i] = true;
+    if (block.alarmStates) m_pAIList->m_bAlarmRead[i] = true;
+    if (m_Model.keepParamCodes && block.codes) m_pAIList->m_bValuesRead[i] = true;
+  }
   TakeMoreParams(block);
   if (m_Model.keepParamCodes && block.codes) {
     std::copy(block.codes->begin(), block.codes->end(), m_wCodes.begin());
@@ -172,16 +179,15 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   else if (m_bAcquiring || ReadsOutputs()) ArmAcquisition();
 }
 
-// The start-up read: a safe time shows whether or not it was read (what the page holds), a watchdog
-// word only when it was.
+// The start-up read: the safe time or the watchdog word, each shown only when it was read.
 void CRegisterAIPage::TakeStartupRead(const kiv::register_ai::reg::SParamBlock& block) {
   using namespace register_ai_acquire;
   if (kiv::IsReading(this)) kiv::EndReading(this);
   if (m_StartupRead == Startup::None) return;  // shown by the first pass
   m_StartupRead = Startup::None;
   if (m_Model.safeTime != SafeTime::Watchdog514) {
-    if (block.startupSafeTime) m_dwSafeTime = *block.startupSafeTime;
-    kiv::setItemText(this, regids::kSafeTime, QString::number(m_dwSafeTime));
+    if (block.startupSafeTime) TakeSafeTime(*block.startupSafeTime);
+    ShowSafeTime();
   } else if (block.startupWatchdog) {
     kiv::setItemText(this, regids::kWatchdog, QString::number(*block.startupWatchdog));
   }
@@ -233,7 +239,11 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
   const int n = m_nChannels;
   if (r.status) std::copy(r.status->begin(), r.status->end(), m_byStatus.begin());
   if (r.alarmStates)
-    for (int k = 0; k < n; ++k) m_ChannelParam[size_t(k)].byAlarmState = (*r.alarmStates)[size_t(k)];
+    for (int k = 0; k < n; ++k) {
+      m_ChannelParam[size_t(k)].byAlarmState = (*r.alarmStates)[size_t(k)];
+      m_pAIList->m_bAlarmRead[size_t(k)] = true;
+    }
+  MarkValuesRead(r);
   if (!r.converting) {
     if (r.codes[kCurrent]) std::copy(r.codes[kCurrent]->begin(), r.codes[kCurrent]->end(), m_wCodes.begin());
     FormatChannelCodes();
@@ -264,6 +274,25 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
   if (r.dataType <= reg::kFloat || m_Model.unknownTypeSamples)
     m_pAIList->m_pWave->AddConvertedSamples(r.dataType, m_nDeviceType, m_wCodes.data(), m_sCodes.data(),
                                             m_dwRaw32.data(), m_lRaw32.data(), m_fRaw32.data(), m_ChannelParam.data());
+}
+
+// A channel's values are read when the reading brought its current value: a 32-bit value of a byte
+// order the module has no code for, or a data type it has not, brought none.
+void CRegisterAIPage::MarkValuesRead(const kiv::register_ai::SDataReading& r) {
+  using namespace register_ai_acquire;
+  for (int k = 0; k < m_nChannels; ++k) {
+    bool& read = m_pAIList->m_bValuesRead[size_t(k)];
+    if (!r.converting) {
+      read = read || r.codes[kCurrent].has_value();
+      continue;
+    }
+    const auto& data = r.converted[kCurrent];
+    if (!data) {
+      if (!r.failed) read = false;  // nothing of this data type is read
+      continue;
+    }
+    read = size_t(k) < data->words.size() || (size_t(k) < data->raw32.size() && data->raw32[size_t(k)]);
+  }
 }
 
 // The history codes of the plain mode, formatted as the current ones.

@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 namespace register_ai_page {
 
@@ -195,16 +197,25 @@ void CRegisterAIPage::ConnectControls() {
   if (m_Model.readAllButton) kiv::onClicked(this, ids::kReadAll, [this] { OnBnClickedReadAllParams(); });
   if (m_Model.upload) kiv::onClicked(this, ids::kUpload, [this] { OnBnClickedAutoUpload(); });
   auto* interval = kiv::itemAs<QLineEdit>(this, ids::kInterval);
-  // The worker's interval mirrors the edit: a text that is no number counts as 0.
-  connect(interval, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (m_pAcquireThread) m_pAcquireThread->setInterval(int(kiv::crt::atoi(text)));
+  // The worker's interval follows the edit while it holds an integer; any other text leaves the
+  // interval in force (Start says why).
+  connect(interval, &QLineEdit::textChanged, this, [this] {
+    bool ok = false;
+    const long long ms = kiv::itemInt(this, ids::kInterval, &ok);
+    if (ok && ms >= 0 && ms <= std::numeric_limits<int>::max()) SetInterval(int(ms));
   });
 }
 
 // Box 2576 is Start and Stop; the edit is read on every pass.
 kiv::Acquisitions CRegisterAIPage::GetAcquisitions() {
   using namespace register_ai_page;
-  return {{.edit = ids::kInterval, .start = ids::kStart, .stop = ids::kStart, .rule = {kiv::IntervalText::Digits}}};
+  return {{.edit = ids::kInterval, .start = ids::kStart, .stop = ids::kStart,
+           .rule = {kiv::IntervalText::BoxKeeps, kRegisterIntervalMs}}};
+}
+
+void CRegisterAIPage::SetInterval(int ms) {
+  m_nInterval = ms;
+  if (m_pAcquireThread) m_pAcquireThread->setInterval(ms);
 }
 
 // ---- initialisation ----
@@ -215,13 +226,11 @@ bool CRegisterAIPage::OnInitDialog() {
   m_pAIList->m_pPort = m_pPort;  // the list was made before the port was found
   MakeWorkers();
   kiv::setItemText(this, ids::kInterval, QString::number(kRegisterIntervalMs));
+  SetInterval(kRegisterIntervalMs);
   if (!portFound) return false;
   // The safe time or watchdog word is read first in the first pass, on the page's worker.
   // A model whose every pass reads the time first needs no start-up read of it.
-  if (m_Model.safeTime != SafeTime::Watchdog514 && !m_Model.paramWatchdogTime)
-    m_StartupRead = m_Model.safeTime == SafeTime::NamedCalls ? Startup::NamedSafeTime : Startup::WatchdogSafeTime;
-  else if (m_Model.startupWatchdogRead)
-    m_StartupRead = Startup::WatchdogWord;
+  m_StartupRead = StartupReadOf();
   kiv::BeginReading(this);  // until the first pass is shown
   m_pAIList->m_pWave->ClearData();
   m_bReadingParams = m_Model.lockFirstPass;
@@ -230,11 +239,28 @@ bool CRegisterAIPage::OnInitDialog() {
   return true;
 }
 
+CRegisterAIPage::Startup CRegisterAIPage::StartupReadOf() const {
+  using namespace register_ai_page;
+  if (m_Model.safeTime != SafeTime::Watchdog514 && !m_Model.paramWatchdogTime)
+    return m_Model.safeTime == SafeTime::NamedCalls ? Startup::NamedSafeTime : Startup::WatchdogSafeTime;
+  return m_Model.startupWatchdogRead ? Startup::WatchdogWord : Startup::None;
+}
+
+void CRegisterAIPage::TakeSafeTime(int32_t time) {
+  m_dwSafeTime = time;
+  m_bSafeTimeRead = true;
+}
+
+void CRegisterAIPage::ShowSafeTime() {
+  kiv::setItemText(this, SafeTimeEdit(), m_bSafeTimeRead ? QString::number(m_dwSafeTime) : QString());
+}
+
 // ---- handlers ----
 
 void CRegisterAIPage::OnBnClickedStart() {
   using namespace register_ai_page;
   const bool on = m_Model.checkBox ? kiv::isChecked(this, ids::kStart) != 0 : !m_bAcquiring;
+  if (on) SetInterval(TakeInterval(ids::kInterval, {kiv::IntervalText::BoxKeeps}, m_nInterval));
   SetAcquiring(on);
 }
 
@@ -261,7 +287,7 @@ void CRegisterAIPage::OnBnClickedSetWatchdogTime() {
   // A time past the register (70000) is refused, not cut to its low 16 bits.
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Model), [this](const QString& text) { Log(text); });
-  if (m_Model.safeTime == SafeTime::WatchdogCalls && w.outcome != kiv::SafeTimeWrite::Refused) m_dwSafeTime = w.value;
+  if (w.outcome == kiv::SafeTimeWrite::Written) TakeSafeTime(w.value);
   SafeTimeSet(w);
 }
 
@@ -287,6 +313,7 @@ void CRegisterAIPage::OnBnClickedReadAllParams() {
   m_bReadingParams = true;
   UpdateControls();
   m_bParamsRead = 0;
+  m_StartupRead = StartupReadOf();  // the safe time is read again with the rest
   StartParamPass();
 }
 
@@ -322,8 +349,8 @@ void CRegisterAIPage::RestrictRangesToFamilies() {
 LRESULT CRegisterAIPage::OnPageRefresh() {
   m_bWindowOpen = false;
   UpdateControls();
-  // The page's time: 0 until a read gave one, the last one read after a failed read.
-  if (m_Model.refreshShowsSafeTime) kiv::setItemText(this, SafeTimeEdit(), QString::number(m_dwSafeTime));
+  // The page's time: empty until a read gave one, the last one read after a failed read.
+  if (m_Model.refreshShowsSafeTime) ShowSafeTime();
   if (m_bAcquiring || ReadsOutputs()) ArmAcquisition();  // the window may have changed the conversion settings
   return 0;
 }

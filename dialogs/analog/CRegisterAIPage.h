@@ -136,6 +136,8 @@ class CRegisterAIPage : public CBaseDlgClass {
   uint32_t m_nDeviceType;
   int m_nChannels;  // the row's inputs, at most the row's limit and kMaxRegisterChannels
   int32_t m_dwSafeTime = 0;
+  bool m_bSafeTimeRead = false;
+  int m_nInterval = 0;  // the read interval in force (ms)
   int m_bParamsRead = 0;
   int m_bAcquiring = 0;
   int m_bUploading = 0;
@@ -211,6 +213,12 @@ class CRegisterAIPage : public CBaseDlgClass {
   // Records, values and waveform of a reading (polled or uploaded).
   void ApplyReading(const kiv::register_ai::SDataReading& reading);
   void ApplyHistory(const kiv::register_ai::SDataReading& reading);
+  void MarkValuesRead(const kiv::register_ai::SDataReading& reading);
+  void SetInterval(int ms);
+  // The safe time as read or accepted; its edit stays empty until then.
+  void TakeSafeTime(int32_t time);
+  void ShowSafeTime();
+  Startup StartupReadOf() const;
   void ArmAcquisition();
   // Record 0's conversion decides for every channel; an unknown byte order reads as the model says.
   bool Converting() const;

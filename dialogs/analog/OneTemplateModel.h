@@ -64,7 +64,6 @@ struct SOneTemplateModel {
   std::span<const SRangeItem> ranges = {};
   const char* readFailure = "数据读取失败!";  // null: a failed reading is skipped silently
   bool noPortBox = true;             // no port: "未找到设备信息，操作无效。"
-  bool logSafeTimeReadFailure = false;
   bool logSafeTimeSetSuccess = false;
   bool curveFollowsChannel = false;  // WM_CHANNEL_SHOW switches the channel's curve
   bool columnsByChannelShown = false;  // CSV columns: channels the AI panel reported switched on

@@ -124,8 +124,8 @@ void CDisplayModulePage::InitLedMode(int32_t mode) {
   using namespace display_module_page;
   auto* combo = kiv::comboItem(this, ids::kLedMode);
   if (Display().ledValue == LedValue::Never) kiv::setItemText(this, ids::kLedValue, kLedValueHint);
-  if (!Display().readLedMode) {
-    kiv::setComboSelection(combo, 0);
+  if (!Display().readLedMode) {  // a mode the page never reads is not shown as the module's
+    kiv::setComboSelection(combo, -1);
     EnableLedValue(false);
     return;
   }
@@ -134,6 +134,7 @@ void CDisplayModulePage::InitLedMode(int32_t mode) {
   for (size_t i = 0; i < Display().ledModes.size(); ++i)
     if (Display().ledModes[i].mode == mode) index = int(i);
   if (index < 0) index = Display().ledOtherIndex;
+  m_nLedModeIndex = index;
   kiv::setComboSelection(combo, index);
   EnableLedValue(index >= 0 && Display().ledModes[size_t(index)].hostControl);
 }
@@ -152,11 +153,17 @@ void CDisplayModulePage::OnCbnSelchangeLedMode() {
   const int sel = kiv::comboSelection(kiv::comboItem(this, ids::kLedMode));
   if (sel < 0 || size_t(sel) >= Display().ledModes.size()) return;
   const SLedMode& m = Display().ledModes[size_t(sel)];
+  if (!QMR8642K_SetDLedMode(Handle(), m_nAddress, m.mode)) {
+    Log(QStringLiteral("设置LED显示模式失败"));
+    // The combo goes back to the mode the module holds (none when it was never read).
+    kiv::setComboSelection(kiv::comboItem(this, ids::kLedMode), m_nLedModeIndex);
+    return;
+  }
   m_nLedMode = m.mode;
+  m_nLedModeIndex = sel;
   const bool host = m.hostControl && Display().ledValue != LedValue::Never;
   EnableLedValue(host);
   kiv::setItemText(this, ids::kLedValue, host ? QString() : kLedValueHint);
-  if (!QMR8642K_SetDLedMode(Handle(), m_nAddress, m_nLedMode)) Log(QStringLiteral("设置LED显示模式失败"));
 }
 
 QString CDisplayModulePage::LedText5(const QString& text) {
@@ -212,7 +219,7 @@ void CDisplayModulePage::ShowAlarmSettings(const SLimitReading& r) {
   ShowLimitTexts();
   if (r.levelOk) {
     m_nAlarmLevel = r.level;
-    kiv::setItemText(this, ids::kOutputLevel, QString::number(r.level));
+    kiv::setItemText(this, ids::kOutputLevel, QString::number(uint32_t(r.level)));  // the module's level is unsigned
   } else {
     Log(QStringLiteral("读取报警输出电平失败"));
   }

@@ -77,6 +77,7 @@ class CDisplayModulePage : public CTimerAIPage {
   void ShowLimitTexts();
 
   int32_t m_nLedMode = 0;
+  int m_nLedModeIndex = -1;  // the combo row of the mode the module holds (-1: not read)
   int32_t m_nLowCode = 0, m_nHighCode = 0;
   bool m_bLimitsRead = false;
   float m_fLowLimit = 0, m_fHighLimit = 0;

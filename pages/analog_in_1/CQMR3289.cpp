@@ -79,7 +79,7 @@ kiv::FirstReadsShow CQMR3289::ReadRanges(int32_t h, int address, const kiv::anal
     kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.grounding), !groundOk ? -1 : m_nGroundMode ? 1 : 0);
     kiv::enableItem(this, m_Model.ids.setGrounding, groundOk);
     if (!groundOk) Log(QStringLiteral("读取接地方式失败"));
-    FillRangeCombos(false);
+    FillRangeCombos();
     ranges();
   };
 }
@@ -109,20 +109,22 @@ kiv::FirstReadsShow CQMR3289::RereadRanges(int32_t h, int address, const kiv::an
 
 void CQMR3289::AfterRangesKnown() { WaveRangeStep(); }
 
-void CQMR3289::FillRangeCombos(bool select0) {
+// Each combo selects the range its channel holds when the mode offers it (none otherwise); the
+// unit labels stay shown in both modes.
+void CQMR3289::FillRangeCombos() {
   using namespace qmr3289;
   const size_t n = m_nGroundMode ? m_Model.table.size() : size_t(kDifferentialRanges);
-  for (int rangeId : m_Model.rangeIds) {
-    QComboBox* combo = kiv::comboItem(this, rangeId);
+  const auto offered = m_Model.table.first(n);
+  for (int c = 0; c < int(m_Model.rangeIds.size()); ++c) {
+    QComboBox* combo = kiv::comboItem(this, m_Model.rangeIds[size_t(c)]);
     combo->clear();
-    for (const SInputRangeItem& item : m_Model.table.first(n))
-      kiv::addComboItem(combo, QString::fromUtf8(item.text), item.code);
-    if (select0) kiv::setComboSelection(combo, 0);
+    for (const SInputRangeItem& item : offered) kiv::addComboItem(combo, QString::fromUtf8(item.text), item.code);
+    const bool known = c < GridChannels() && RangeKnown(c);
+    kiv::setComboSelection(combo, known ? RangeIndex(offered, m_nRange[size_t(c)]) : -1);
   }
   for (int c = kDifferentialChannels; c < GridChannels(); ++c) {
     const size_t i = size_t(c);
-    for (int id : {m_Model.checkIds[i], m_Model.valueIds[i], m_Model.rangeIds[i], kUnitIds[i]})
-      kiv::showItem(this, id, m_nGroundMode != 0);
+    for (int id : {m_Model.checkIds[i], m_Model.valueIds[i], m_Model.rangeIds[i]}) kiv::showItem(this, id, m_nGroundMode != 0);
   }
 }
 
@@ -152,12 +154,14 @@ void CQMR3289::OnCbnSelchangeRange(int nChannel) {
   WaveRangeStep();
 }
 
-// The page only: the module's grounding changes by "设置", its ranges not at all.
+// The page only: the module's grounding changes by "设置", its ranges not at all, so every channel
+// goes on converting with the range it holds.
 void CQMR3289::OnCbnSelchangeGrounding() {
   m_nGroundMode = kiv::comboSelection(kiv::comboItem(this, m_Model.ids.grounding));
   kiv::enableItem(this, m_Model.ids.setGrounding, m_nGroundMode >= 0);
-  FillRangeCombos(true);
-  OnCbnSelchangeRange(-1);
+  FillRangeCombos();
+  ShowUnits();
+  WaveRangeStep();
 }
 
 void CQMR3289::OnBnClickedSetGrounding() {

@@ -57,7 +57,7 @@ class CQMR3289 : public CTimerAIPage {
 
  private:
   // The first two ranges (differential) or all six in every range combo, channels 4..7 shown or not.
-  void FillRangeCombos(bool select0);
+  void FillRangeCombos();
   void ShowUnits();
   void StoreSelectedRanges();
   void WaveRangeStep();

@@ -154,6 +154,7 @@ bool CQMR3333::OnInitDialog() {
   CreatePanels();
   kiv::setComboSelection(kiv::comboItem(this, ids::kDisplayType), 0);
   kiv::setItemText(this, ids::kInterval, QString::number(kDefaultIntervalMs));
+  m_nInterval = kDefaultIntervalMs;
   SetAcquiring(false);
   kiv::setCheck(this, ids::kWaveShow, kiv::BST_CHECKED);
   m_pInitThread->start({.handle = Handle(), .address = m_nAddress});
@@ -238,7 +239,7 @@ void CQMR3333::SetAcquiring(bool bAcquiring) {
 
 kiv::Acquisitions CQMR3333::GetAcquisitions() {
   using namespace qmr3333;
-  return {{.edit = ids::kInterval, .start = ids::kStart, .stop = ids::kStop, .rule = {kiv::IntervalText::BoxKeeps}}};
+  return {{.edit = ids::kInterval, .start = ids::kStart, .stop = ids::kStop, .rule = {kiv::IntervalText::BoxKeeps, kDefaultIntervalMs}}};
 }
 
 void CQMR3333::OnBnClickedStart() {

@@ -56,7 +56,8 @@ void FloatToLsbFirst(float value, uint8_t* b) {
 SNtcParams ReadParams(const SNtcSnapshot& s, kiv::WorkerCycle& cycle) {
   SNtcParams p;
   if (s.panelReads) p.panel = s.panelReads();
-  kiv::ReadSafeTime(s.handle, s.address, kSafeTime, &p.safeTime);  // shown whatever the result
+  p.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, kSafeTime, &p.safeTime);
+  if (!p.safeTimeOk) cycle.log(QStringLiteral("获取安全通信时间失败"));
   uint8_t b[4] = {};
   p.bValueOk = QMR8642K_ReadMultiRegs(s.handle, s.address, ntc_regs::kBValue, 1, b) != 0;
   if (p.bValueOk) p.bValue = uint16_t(b[0] * 256 + b[1]);
@@ -209,8 +210,10 @@ bool CQMR3457::OnInitDialog() {
 void CQMR3457::TakeParams(const kiv::analog_in_1::SNtcParams& p) {
   using namespace qmr3457;
   m_pDialogAI->ShowFirstRead(p.panel);
-  m_nSafeTime = p.safeTime;
-  kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
+  if (p.safeTimeOk) {  // a time not read leaves the edit empty
+    m_nSafeTime = p.safeTime;
+    kiv::ShowSafeTime(this, kSafeTime, m_nSafeTime);
+  }
   if (p.bValueOk) {
     m_wBValue = p.bValue;
     kiv::setItemText(this, IDC_B, QString::number(m_wBValue));
@@ -219,15 +222,17 @@ void CQMR3457::TakeParams(const kiv::analog_in_1::SNtcParams& p) {
     m_fRntc = p.rntc;
     kiv::setItemText(this, IDC_RNTC, QString::asprintf("%f", double(m_fRntc)));
   }
-  m_nConvertMode = p.modeOk ? p.mode : 0;
-  kiv::setComboSelection(kiv::comboItem(this, IDC_CONVERSION), m_nConvertMode);
+  if (p.modeOk) m_nConvertMode = p.mode;
+  m_bConvertModeRead = p.modeOk;
+  kiv::setComboSelection(kiv::comboItem(this, IDC_CONVERSION), p.modeOk ? m_nConvertMode : -1);
   FollowConversionMode();
   m_bParamsShown = true;
 }
 
+// The channel controls are usable in linear mode while not acquiring (the run's header holds).
 void CQMR3457::FollowConversionMode() {
   using namespace qmr3457;
-  if (m_pDialogAI) m_pDialogAI->EnableChannelControls(kNtcChannels, m_nConvertMode == 0);
+  if (m_pDialogAI) m_pDialogAI->EnableChannelControls(kNtcChannels, m_nConvertMode == 0 && !m_bRunning);
 }
 
 // ---- acquisition ----
@@ -274,7 +279,7 @@ void CQMR3457::OnBnClickedStop() {
   m_pSaveDlg->SetHeader(QString(), 1, CSaveFile::kSingle);
   m_bRunning = false;
   m_pAcquireThread->stop();
-  m_pDialogAI->EnableChannelControls(kNtcChannels, true);
+  FollowConversionMode();
   kiv::enableItem(this, IDC_INTERVAL, true);
   kiv::enableItem(this, IDC_START, true);
   kiv::enableItem(this, IDC_STOP, false);
@@ -282,7 +287,7 @@ void CQMR3457::OnBnClickedStop() {
 
 void CQMR3457::TakeReading(const kiv::analog_in_1::SNtcReading& r) {
   ++m_nReadings;
-  if (!m_bRunning || !r.ok || !m_pWaveForm) return;
+  if (!m_bRunning || !r.ok || !m_pWaveForm || !m_bConvertModeRead) return;
   m_wCodes = r.codes;
   m_byStatus = r.status;
   FormatChannelTexts();
@@ -352,8 +357,9 @@ void CQMR3457::OnCbnSelchangeConversion() {
   const uint16_t mode = uint16_t(std::max(0, kiv::comboSelection(combo)));
   if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, ntc_regs::kConvertMode, 1, &mode)) {
     m_nConvertMode = mode;
+    m_bConvertModeRead = true;
   } else {
-    kiv::setComboSelection(combo, m_nConvertMode);
+    kiv::setComboSelection(combo, m_bConvertModeRead ? m_nConvertMode : -1);
     SendOperationLog(QStringLiteral("设置数据转换方式失败"));
   }
   FollowConversionMode();

@@ -28,6 +28,7 @@ struct SNtcSnapshot {
 // The start-up reads: the AI panel's, safe time, B value, nominal resistance, conversion mode.
 struct SNtcParams {
   CAIPanel::SFirstRead panel;
+  bool safeTimeOk = false;
   int32_t safeTime = 0;
   bool bValueOk = false;
   uint16_t bValue = 0;
@@ -97,6 +98,7 @@ class CQMR3457 : public CBaseDlgClass {
   uint16_t m_wBValue = 0;
   float m_fRntc = 0;
   int m_nConvertMode = 0;
+  bool m_bConvertModeRead = false;  // until then no reading is converted
   std::array<uint16_t, kiv::analog_in_1::kNtcChannels> m_wCodes{};
   std::array<uint8_t, kiv::analog_in_1::kNtcChannels> m_byStatus{};
   std::array<float, kiv::analog_in_1::kNtcChannels> m_fValues{};

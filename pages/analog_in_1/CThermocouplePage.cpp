@@ -118,7 +118,15 @@ constexpr double kAdjustMax = kiv::tc::kCalibrationMax, kAdjustMin = kiv::tc::kC
 }  // namespace thermocouple_page
 }  // namespace
 
-CThermocouplePage::CThermocouplePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress) : CBaseDlgClass(row, nComPort, nAddress), m_Model(model) {}
+CThermocouplePage::CThermocouplePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress)
+    : CBaseDlgClass(row, nComPort, nAddress), m_Model(model), m_nInterval(model.intervalMs) {}
+
+// A refused text keeps the interval in force, at first the one the edit starts with.
+kiv::SIntervalRule CThermocouplePage::IntervalRule() const {
+  kiv::SIntervalRule rule = m_Model.interval;
+  rule.firstMs = m_Model.intervalMs;
+  return rule;
+}
 
 CThermocouplePage::~CThermocouplePage() = default;
 
@@ -249,7 +257,7 @@ void CThermocouplePage::StoreEnables() {
 
 void CThermocouplePage::OnBnClickedStart() {
   using namespace thermocouple_page;
-  m_nInterval = TakeInterval(tc::kInterval, m_Model.interval, m_nInterval);
+  m_nInterval = TakeInterval(tc::kInterval, IntervalRule(), m_nInterval);
   StoreEnables();
   // A header naming units waits until the codes giving them are read; no row is written before it.
   m_bHeaderWaits = m_Model.headerUnits && !UnitsKnown();
@@ -293,7 +301,7 @@ QString CThermocouplePage::HeaderUnit(int nChannel) const {
 
 kiv::Acquisitions CThermocouplePage::GetAcquisitions() {
   using namespace thermocouple_page;
-  return {{.edit = tc::kInterval, .start = tc::kStart, .stop = tc::kStop, .rule = m_Model.interval,
+  return {{.edit = tc::kInterval, .start = tc::kStart, .stop = tc::kStop, .rule = IntervalRule(),
            .timer = Paced() ? 0u : kAcquireTimer}};
 }
 

@@ -91,6 +91,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
 
   void OnBnClickedStart();
   kiv::Acquisitions GetAcquisitions() override;
+  kiv::SIntervalRule IntervalRule() const;
   void OnBnClickedStop();
   void OnCbnSelchangeDisplayType();
   void OnTimer(unsigned id) override;
@@ -188,7 +189,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
 
   int m_bW = 0;
   int m_nFirmware = 0;
-  int m_nInterval = 0;
+  int m_nInterval;
   int m_bReady = 0;
   std::array<int32_t, kChannels> m_nRaw{};
   std::array<float, kChannels> m_fValue{};

@@ -92,7 +92,7 @@ const SEightChannelModel kModel3639PA{
     .defaultInterval = 500, .stopEnabledWhenReady = false, .tooltips = true, .ids = eight_channel_models::kIds3639,
     .copyRangeCaption = "跟随AI0", .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
     .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成",
-    .dataFormat = eight_channel_models::OpenDataFormat};
+    .dataFormat = eight_channel_models::OpenDataFormat, .interval = {kiv::IntervalText::BoxKeeps, 500}};
 
 const SEightChannelModel kModel3639PL{
     .caption = "QMR-3639PL(8路模拟量输入)", .captionId = eight_ids::kCaption,
@@ -103,7 +103,7 @@ const SEightChannelModel kModel3639PL{
     .dataFormatCaption = "数据格式配置", .setRangeFailure = "修改量程失败",
     .copyRangeFailure = "AI0~AI7修改AI量程失败", .importDone = "导入配置文件完成",
     .variants = eight_channel_models::kVariantRows3639PL, .thermocoupleMark = true,
-    .dataFormat = eight_channel_models::OpenDataFormat};
+    .dataFormat = eight_channel_models::OpenDataFormat, .interval = {kiv::IntervalText::BoxKeeps, 500}};
 
 const SEightChannelModel kModel3204S2{
     .caption = "QMR-3204S2(8路模拟量输入)", .captionId = 0, .ranges = eight_channel_models::kRanges3204S2,

@@ -62,7 +62,7 @@ const SThermocoupleModel kModel3374C = {
     .intervalUnit = "mS", .recorderFrame = 1726, .waveFrame = 2201, .readFailure = "数据读取失败!",
     .adChannelEnable = true, .breakRule = TcBreak::EveryChannel,
     .stateFailure = "获取断偶状态失败!", .safeTimeNote = "注:安全通信时间范围(5~65535)",
-    .interval = {kiv::IntervalText::BoxZero}, .address2Wait = TcAddress2Wait::None, .headerUnitOfCode = true,
+    .address2Wait = TcAddress2Wait::None, .headerUnitOfCode = true,
     .aiGroupOutside = true};
 
 const SThermocoupleModel kModel3374D = {

@@ -64,7 +64,7 @@ struct SThermocoupleModel {
   bool adjustRangeLogged = false;   // an adjustment out of range goes to the log, not a box
   STcColdJunctionIds coldJunctionIds{};
   const char* coldJunctionGroup = "温度";  // the box round the cold-junction controls; "": untitled
-  kiv::SIntervalRule interval{kiv::IntervalText::BoxKeeps, 0};  // how Start takes edit 1282
+  kiv::SIntervalRule interval{kiv::IntervalText::BoxKeeps, 0};  // how Start takes edit 1282 (first: intervalMs)
   TcAddress2Wait address2Wait = TcAddress2Wait::BeforeInfo;
   bool copyTips = true;           // tooltips on the copy buttons
   bool stateFirst = false;        // a reading asks for the break flags before the AD codes

@@ -94,7 +94,7 @@ constexpr STimerAIModel RtdModel(const char* caption, int controls,
           .valueIds = std::span<const int>(kRtdValues, size_t(controls)), .rangeIds = {},
           .rangeKind = RangeKind::Common, .table = table, .oddTable = {}, .inputTypeLabel = "输入类型",
           .displayTypeLabel = "显示类型", .intervalLabel = intervalLabel,
-          .intervalRule = kiv::IntervalText::Digits, .intervalLockedWhileAcquiring = false,
+          .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = false,
           .headerField = "AI%1", .setRangeFailure = kTypeFailure, .logReadFailure = true,
           .readIdentity = false, .display = nullptr};
 }
@@ -102,12 +102,12 @@ constexpr STimerAIModel RtdModel(const char* caption, int controls,
 // The display modules differ in ids, table and display block.
 constexpr STimerAIModel DisplayModel(const char* caption, int captionId, const char* shownCaption,
                                      const STimerIds& ids, std::span<const SInputRangeItem> table,
-                                     kiv::IntervalText rule, bool readIdentity, const SDisplayBlock* display) {
+                                     bool intervalLocked, bool readIdentity, const SDisplayBlock* display) {
   return {.caption = caption, .captionId = captionId, .shownCaption = shownCaption,
           .inputGroup = "AI 模拟量输入", .ids = ids, .checkIds = {}, .checkText = "",
           .valueIds = {}, .rangeIds = {}, .rangeKind = RangeKind::Common, .table = table, .oddTable = {},
           .inputTypeLabel = "输入类型设置", .displayTypeLabel = "显示数据类型", .intervalLabel = "数据刷新间隔",
-          .intervalRule = rule, .intervalLockedWhileAcquiring = rule == kiv::IntervalText::BoxKeeps,
+          .intervalRule = kiv::IntervalText::BoxKeeps, .intervalLockedWhileAcquiring = intervalLocked,
           .headerField = "AI", .setRangeFailure = kTypeFailure, .logReadFailure = true,
           .readIdentity = readIdentity, .display = display};
 }
@@ -149,14 +149,14 @@ const STimerAIModel kModel3672 = {
 const STimerAIModel kModel3209 = timer_ai_models::DisplayModel(
     "QMR-3209(1路热电阻输入模块)", ids::kCaption, "QMR-3209D(1路热电阻输入模块)",
     {.inputType = 1085, .displayType = 1086, .interval = 1084, .start = 1087, .stop = 1088, .value = 1083},
-    timer_ai_models::kRtdDisplay, kiv::IntervalText::Digits, true, &timer_ai_models::kDisplay3209);
+    timer_ai_models::kRtdDisplay, false, true, &timer_ai_models::kDisplay3209);
 const STimerAIModel kModel3385 =
     timer_ai_models::DisplayModel("QMR-3385B(电量模块)", 0, nullptr, timer_ai_models::kDisplayIds,
-                                  timer_ai_models::kElectrical, kiv::IntervalText::BoxKeeps, false,
+                                  timer_ai_models::kElectrical, true, false,
                                   &timer_ai_models::kDisplay3385);
 const STimerAIModel kModel3636 =
     timer_ai_models::DisplayModel("QMR-3636BD(1路热电偶输入模块)", 0, nullptr, timer_ai_models::kDisplayIds,
-                                  timer_ai_models::kThermocouple, kiv::IntervalText::BoxKeeps, false,
+                                  timer_ai_models::kThermocouple, true, false,
                                   &timer_ai_models::kDisplay3636);
 
 const std::span<const SInputRangeItem> kElectricalRanges = timer_ai_models::kElectrical;

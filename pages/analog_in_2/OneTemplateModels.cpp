@@ -33,7 +33,7 @@ const SOneTemplateModel kModel3449_30 = {.caption = "QMR-3449-30(8路模拟量�
                                          .format = ValueFormat::Three, .ranges = one_template_models::k30V};
 const SOneTemplateModel kModel3874_3 = {
     .caption = "QMR-3874-3(8路模拟量采集)", .waveRawMax = 65535, .fullScale = 65536, .format = ValueFormat::Two,
-    .ranges = one_template_models::k35V, .logSafeTimeReadFailure = true, .intervalUnit = "ms",
+    .ranges = one_template_models::k35V, .intervalUnit = "ms",
     .safeTimeRange = "范围:5~65535\n禁用:0", .intervalHint = false};
 const SOneTemplateModel kModel3577 = {.caption = "QMR-3577(8路模拟量采集)", .read = ReadCall::WordAtRegister0,
                                       .ranges = one_template_models::kCurrentVoltage, .showOnShow = true,

@@ -154,7 +154,6 @@ TEST_F(ConversionListsTest, KBWorkersMoveOneBlockOfPairs) {
   EXPECT_FLOAT_EQ(m_params[1].fB, 4.25f);
   EXPECT_EQ(kiv::itemText(list->Row(1), CDlgKB::IDC_B), "4.25");
 
-  ASSERT_TRUE(kiv::test::type(list->Row(5), CDlgKB::IDC_K, "abc"));
   ASSERT_TRUE(kiv::test::type(list->Row(6), CDlgKB::IDC_B, "3.5"));
   FailWrites(k3518, 5200, 1);
   ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
@@ -168,6 +167,9 @@ TEST_F(ConversionListsTest, KBWorkersMoveOneBlockOfPairs) {
   EXPECT_FLOAT_EQ(m_params[5].fK, 1.5f) << "a text that is no number keeps the stored factor, never 0";
   ASSERT_EQ(m_boxes.messages().size(), 1) << "the refused row is named in the range box";
   EXPECT_TRUE(m_boxes.messages()[0].startsWith(QStringLiteral("请输入"))) << m_boxes.messages()[0].toStdString();
+  EXPECT_FLOAT_EQ(HoldingFloat(5202 + 4 * 6), 2) << "a refused row stops set-all: no channel is written";
+  ASSERT_TRUE(kiv::test::type(list->Row(5), CDlgKB::IDC_K, "1.5"));
+  ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
   EXPECT_FLOAT_EQ(HoldingFloat(5202 + 4 * 6), 3.5f);
 }
 
@@ -303,7 +305,7 @@ TEST_F(ConversionListsTest, LimitRowRefusesUpperNotAboveLowerAndTakesCodeLimitsI
 }
 
 // Set-all refuses equal limits only, compared after the code limits are taken into the range; a
-// refused channel is written with its stored limits, the others with their edits.
+// refused channel stops it before any channel is written.
 TEST_F(ConversionListsTest, LimitSetAllRefusesEqualLimitsOnlyAndWritesTheStoredOnes) {
   Mode(1);
   struct Case {
@@ -333,12 +335,16 @@ TEST_F(ConversionListsTest, LimitSetAllRefusesEqualLimitsOnlyAndWritesTheStoredO
     ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
     EXPECT_EQ(m_boxes.messages(),
               c.refused ? QStringList{"通道4有上限值等于下限值的参数,请重新设置。"} : QStringList{});
-    EXPECT_FLOAT_EQ(HoldingFloat(5457 + 6), 50);
-    EXPECT_FLOAT_EQ(HoldingFloat(5457 + 8 * 4 + 6), c.dataUpper);
-    EXPECT_FLOAT_EQ(HoldingFloat(5457 + 8 * 4), c.codeLower);
+    if (!c.refused) {
+      EXPECT_FLOAT_EQ(HoldingFloat(5457 + 6), 50);
+      EXPECT_FLOAT_EQ(HoldingFloat(5457 + 8 * 4 + 6), c.dataUpper);
+      EXPECT_FLOAT_EQ(HoldingFloat(5457 + 8 * 4), c.codeLower);
+    } else {
+      EXPECT_NE(HoldingFloat(5457 + 6), 50) << "nothing is written";
+    }
     EXPECT_FLOAT_EQ(m_params[4].fDataUpper, c.dataUpper);
     if (c.refused) {
-      EXPECT_EQ(kiv::itemText(row, CDlgConvertUpDown::IDC_DATA_UPPER), "20.00");
+      EXPECT_EQ(kiv::itemText(row, CDlgConvertUpDown::IDC_DATA_UPPER), QString::fromUtf8(c.du)) << "kept to be mended";
     }
     m_widgets.clear();
   }
@@ -436,8 +442,11 @@ TEST_F(ConversionListsTest, LineResistanceIsSignedSixteenBitsAndRefusesWiderValu
   m_boxes.clear();
   ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
   EXPECT_EQ(m_boxes.messages(), QStringList{"AI2的线阻补偿值超出范围(-32768~32767)"});
+  EXPECT_NE(Holding(k3518, 5008), 32767) << "a refused row stops set-all: nothing is written";
+  EXPECT_EQ(Holding(k3518, 5010), 0xFFFB);
+  ASSERT_TRUE(kiv::test::type(list->Row(2), Row::IDC_VALUE, "-5"));
+  ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
   EXPECT_EQ(Holding(k3518, 5008), 32767);
-  EXPECT_EQ(Holding(k3518, 5010), 0xFFFB) << "the refused channel keeps its stored value";
 
   kiv::test::TempDir dir;
   const QString file = dir.file("line.ini");
@@ -448,6 +457,12 @@ TEST_F(ConversionListsTest, LineResistanceIsSignedSixteenBitsAndRefusesWiderValu
   m_boxes.answerPath(file);
   ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
   EXPECT_EQ(kiv::itemText(list->Row(2), Row::IDC_VALUE), "-5");
+  // A file without channel 2's key leaves its row as it is, not at 0 mΩ.
+  kiv::Profile(file).deleteKey("2", "ResistanceCompensation");
+  ASSERT_TRUE(kiv::test::type(list->Row(2), Row::IDC_VALUE, "-7"));
+  m_boxes.answerPath(file);
+  ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+  EXPECT_EQ(kiv::itemText(list->Row(2), Row::IDC_VALUE), "-7");
 }
 
 TEST_F(ConversionListsTest, ShowingTheLineResistanceListDoesNotReReadTheRecords) {

@@ -82,9 +82,14 @@ class AIListTest : public kiv::test::SimulatedPort {
     for (SAnalogChannelParam& p : m_params) f(p);
   }
 
-  CAIList* MakeList(const QString& model = "QMR-3518", int address = k3518, int channels = kChannels) {
+  // A list whose page has read every channel's range, enable, alarm state and values (read), or
+  // nothing yet.
+  CAIList* MakeList(const QString& model = "QMR-3518", int address = k3518, int channels = kChannels,
+                    bool read = true) {
     auto* list = new CAIList(0, m_port, model, address, channels, m_params.data(), Ranges().data(),
                              int(Ranges().size()) - 1, &m_mask, m_formats.data(), m_host.get());
+    for (auto* flags : {&list->m_bRangeRead, &list->m_bEnableRead, &list->m_bAlarmRead, &list->m_bValuesRead})
+      flags->fill(read);
     list->Create(CAIList::IDD, m_host.get());
     return list;
   }

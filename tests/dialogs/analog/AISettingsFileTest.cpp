@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "platform/DialogBuilder.h"
+#include "platform/Profile.h"
 #include "tests/dialogs/analog/AIPanelFixture.h"
 
 #include <QCheckBox>
@@ -90,6 +91,36 @@ TEST_F(AISettingsFile, ImportWritesToTheModuleAndAMissingLimitIsTheLastOneRead) 
   ai->FormatWordCodes(3, 65536, codes, values, texts);
   EXPECT_EQ(texts[1], QString());
   EXPECT_EQ(m_boxes.requests().last().file.filter, QStringLiteral("配置文件(*.ini)|*.ini"));
+}
+
+// Custom limits with the minimum above the maximum are refused with their box and change nothing:
+// the display type, unit and limits stay, so the next export holds what was shown; an import
+// section without a range writes no range.
+TEST_F(AISettingsFile, RefusedCustomLimitsChangeNothing) {
+  P* ai = Open(2);
+  ApplyFormat(ai, 1, 2, "kPa", 5, -5);
+  m_boxes.clear();
+  ApplyFormat(ai, 1, 2, "bar", 1, 9);
+  ApplyFormat(ai, 0, 2, "bar", 1, 9);
+  EXPECT_EQ(m_boxes.messages(), (QStringList(2, QStringLiteral("自定义最大值最小值不合法，应用无效"))));
+  EXPECT_EQ(ai->m_nShowType[0], kiv::analog::kShowEngineering);
+  EXPECT_EQ(ai->m_nShowType[1], kiv::analog::kShowCustom);
+  EXPECT_EQ(ai->m_strUnit[1], QStringLiteral("kPa"));
+  EXPECT_EQ(kiv::itemText(ai, P::IDC_FIRST_UNIT + 1), QStringLiteral("kPa"));
+  const QString path = m_dir.file("out.ini");
+  m_boxes.answerPath(path);
+  ai->OnBnClickedExport();
+  EXPECT_EQ(kiv::Profile(path).getString("Channel1", "Unit"), QStringLiteral("kPa"));
+  EXPECT_EQ(kiv::Profile(path).getString("Channel0", "ShowType"), QStringLiteral("0"));
+
+  const QString in = m_dir.file("in.ini");
+  WriteFile(in, "[Channel0]\r\nShowType=0\r\n[Channel1]\r\nShowType=2\r\nUnit=bar\r\nMaxValue=1\r\nMinValue=9\r\n");
+  SetModuleRanges(addr::k3622, 14);
+  m_boxes.clear();
+  ASSERT_TRUE(ai->LoadChannelIni(in));
+  EXPECT_EQ(Value(addr::k3622, qmrmap::bAiRange, 0), 14u) << "no range in the file: none written";
+  EXPECT_EQ(ai->m_strUnit[1], QStringLiteral("kPa"));
+  EXPECT_EQ(m_boxes.messages().value(0), QStringLiteral("自定义最大值最小值不合法，应用无效"));
 }
 
 TEST_F(AISettingsFile, ImportFailuresKeepWhatTheModuleHas) {

@@ -122,6 +122,38 @@ TEST_F(AIListTest, ADisabledChannelKeepsItsTextsAndLampWhileRangeAndUnitFollow) 
   EXPECT_EQ(Text(list, 1, CAIDlg::IDC_UNIT), "mA");
 }
 
+// What the page has not read shows nothing: no range caption or unit, no value, the grey lamp and
+// an enable box neither ticked nor clear that writes nothing; a code the table lacks shows its number.
+TEST_F(AIListTest, WhatIsNotReadShowsNothing) {
+  ForEachRecord([](SAnalogChannelParam& p) {
+    p.bAlarm = 1;
+    p.bEnableToDevice = 1;
+    p.bEnabled = 1;
+    p.wRange = 12;
+    p.fValue = 1.5f;
+  });
+  CAIList* list = MakeList("QMR-3518", k3518, kChannels, false);
+  kiv::sendMessage(list, WM_VALUES_READ, 0, 1);
+  EXPECT_EQ(Text(list, 1, CAIDlg::IDC_RANGE), "");
+  EXPECT_EQ(Text(list, 1, CAIDlg::IDC_UNIT), "");
+  EXPECT_EQ(Text(list, 1, CAIDlg::IDC_VALUE), "");
+  EXPECT_EQ(Lamp(list, 1), kiv::PictureState::Unknown);
+  EXPECT_EQ(kiv::isChecked(list->m_pRows[1], CAIDlg::IDC_ENABLE), kiv::BST_INDETERMINATE);
+  Sent();
+  ASSERT_TRUE(kiv::test::click(list->m_pRows[1], CAIDlg::IDC_ENABLE));
+  EXPECT_TRUE(Sent().empty());
+
+  list->m_bRangeRead[1] = list->m_bEnableRead[1] = list->m_bValuesRead[1] = true;
+  kiv::sendMessage(list, WM_VALUES_READ, 0, 1);
+  EXPECT_EQ(Text(list, 1, CAIDlg::IDC_RANGE), "4~20mA");
+  EXPECT_EQ(Text(list, 1, CAIDlg::IDC_VALUE), "1.500");
+  EXPECT_EQ(kiv::isChecked(list->m_pRows[1], CAIDlg::IDC_ENABLE), kiv::BST_CHECKED);
+  m_params[1].wRange = 200;  // no row of the table
+  kiv::sendMessage(list, WM_VALUES_READ, 0, 1);
+  EXPECT_EQ(Text(list, 1, CAIDlg::IDC_RANGE), "200");
+  EXPECT_EQ(Text(list, 1, CAIDlg::IDC_UNIT), "");
+}
+
 TEST_F(AIListTest, TheLampIsDrivenOnlyWhenTheAlarmFlagIsExactlyOne) {
   for (int flag : {1, 2}) {
     SCOPED_TRACE(flag);

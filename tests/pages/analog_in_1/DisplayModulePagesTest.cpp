@@ -49,7 +49,7 @@ TEST_F(DisplayModules, LedModeAtInitialisationSelectsItsEntry) {
   };
   const Case cases[] = {{0x3636, addr::k3636, 0, 0, false},   {0x3636, addr::k3636, 255, 1, true},
                         {0x3636, addr::k3636, 7, -1, false},  {0x3209, addr::k3209, 2, 1, false},
-                        {0x3209, addr::k3209, 7, 0, false},   {0x3385, addr::k3385, 255, 0, false}};
+                        {0x3209, addr::k3209, 7, 0, false},   {0x3385, addr::k3385, 255, -1, false}};  // a mode never read is not shown
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.code << " mode " << std::dec << c.mode);
     SetScalar(c.address, sDLedMode, c.mode);
@@ -110,6 +110,31 @@ TEST_F(DisplayModules, AlarmLampFollowsTheOutputLevelAtEveryTick) {
   EXPECT_EQ(lamp->state(), kiv::PictureState::On) << "a failed read keeps the lamp";
   EXPECT_EQ(FileLines(path).size(), 4);
   EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("读取报警输出状态失败"), QStringLiteral("读取AD模拟量输入值失败！")}));
+}
+
+// The output level is unsigned: the top of its 32 bits reads back as typed, and sets again.
+TEST_F(DisplayModules, OutputLevelReadsBackUnsigned) {
+  SetScalar(addr::k3636, sAlarmPulse, 4294967295u);
+  auto* page = MakePage<CQMR3636>(0x3636, addr::k3636);
+  EXPECT_EQ(Text(page, ids::kOutputLevel), QStringLiteral("4294967295"));
+  SetScalar(addr::k3636, sAlarmPulse, 0);
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::click(page, ids::kSetOutputLevel));
+  EXPECT_TRUE(m_boxes.messages().isEmpty());
+  EXPECT_EQ(Scalar(addr::k3636, sAlarmPulse), 4294967295u);
+}
+
+// A display mode the module refuses leaves the combo on the mode it holds.
+TEST_F(DisplayModules, RefusedLedModeGoesBackToTheModulesMode) {
+  SetScalar(addr::k3636, sDLedMode, 0);
+  auto* page = MakePage<CQMR3636>(0x3636, addr::k3636);
+  ASSERT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kLedMode)), 0);
+  SetSilent(addr::k3636, true);
+  ASSERT_TRUE(kiv::test::choose(page, ids::kLedMode, 1));
+  SetSilent(addr::k3636, false);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kLedMode)), 0);
+  EXPECT_FALSE(kiv::isItemEnabled(page, ids::kLedValue));
+  EXPECT_EQ(LogCount(QStringLiteral("设置LED显示模式失败")), 1);
 }
 
 TEST_F(DisplayModules, LimitsShowInTheRangeAndAreWrittenAsCodes) {

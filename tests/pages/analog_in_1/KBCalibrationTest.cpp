@@ -124,8 +124,8 @@ TEST_F(KBDialog, ExportReplacesTheFileWithTwoDecimalsAndImportFillsOnlyTheRows) 
   EXPECT_EQ(m_boxes.messages().back(), QStringLiteral("导入配置文件完成"));
   EXPECT_EQ(RowText(*dlg, 0, CDlgKB::IDC_K), "7.50");
   EXPECT_EQ(RowText(*dlg, 0, CDlgKB::IDC_B), "-1.00");
-  EXPECT_EQ(RowText(*dlg, 5, CDlgKB::IDC_K), "0.00");  // no section for it
-  EXPECT_EQ(RowText(*dlg, 5, CDlgKB::IDC_B), "0.00");
+  EXPECT_EQ(RowText(*dlg, 5, CDlgKB::IDC_K), "7.00");  // no section: the row is kept
+  EXPECT_EQ(RowText(*dlg, 5, CDlgKB::IDC_B), "0.50");
   EXPECT_FLOAT_EQ(m_records[0].fK, 2.0f);  // neither records nor module
   EXPECT_FLOAT_EQ(RegisterFloat(kFw614, tc::kKBRegister), 0.0f);
 }

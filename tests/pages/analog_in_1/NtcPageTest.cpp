@@ -140,16 +140,41 @@ TEST_F(NtcPage, BValueAndRntcAreWrittenInTheirByteOrders) {
   EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置B值失败"), QStringLiteral("设置Rntc失败")}));
 }
 
-TEST_F(NtcPage, FailedStartUpReadsLeaveLinearModeWithUsableChannels) {
+// A conversion mode not read shows no mode, and no reading is converted with one until the user
+// sets a mode the module takes.
+TEST_F(NtcPage, AModeNotReadShowsNoModeAndConvertsNothing) {
   WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
     m.attach(std::make_unique<kiv::test::FailReadsAt>(508, 1));
     return 0;
   });
   auto* page = Open();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->m_nConvertMode, 0);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CQMR3457::IDC_CONVERSION)), -1);
   EXPECT_TRUE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK));
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取数据转换方式失败！")});
+  page->show();
+  kiv::setItemText(page, CQMR3457::IDC_INTERVAL, QStringLiteral("5"));
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_START));
+  const int from = page->ReadingsDone();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsDone() >= from + 2; }));
+  EXPECT_EQ(Text(page->AIPanel(), kFirstValue), QString());
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_STOP));
+  ASSERT_TRUE(kiv::test::choose(page, CQMR3457::IDC_CONVERSION, 0));
+  Acquire(page);
+  EXPECT_NE(Text(page->AIPanel(), kFirstValue), QString());
+}
+
+// Changing the mode while acquiring keeps the channel controls locked (the run's header holds).
+TEST_F(NtcPage, ModeChangeWhileAcquiringKeepsTheChannelsLocked) {
+  auto* page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_START));
+  for (int mode : {1, 0}) {
+    ASSERT_TRUE(kiv::test::choose(page, CQMR3457::IDC_CONVERSION, mode));
+    EXPECT_FALSE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK)) << mode;
+  }
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_STOP));
+  EXPECT_TRUE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK));
 }
 
 TEST_F(NtcPage, ConversionModeWriteOrPutBack) {

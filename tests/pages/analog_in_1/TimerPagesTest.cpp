@@ -118,7 +118,7 @@ TEST_F(TimerAI, StartTakesTheIntervalByThePagesRule) {
     bool box;
   };
   const Case cases[] = {
-      {0x3374, addr::k3374, "250ms", 250, false}, {0x3374, addr::k3374, "abc", 0, false},
+      {0x3374, addr::k3374, "250ms", 300, true},  {0x3374, addr::k3374, "abc", 300, true},
       {0x3374, addr::k3374, " 40", 40, false},    {0x3741, addr::k3741, "250", 250, false},
       {0x3741, addr::k3741, "abc", 300, true},    {0x3741, addr::k3741, "250ms", 300, true},
       {0x3636, addr::k3636, "", 300, true},

@@ -431,13 +431,17 @@ TEST_F(Variants, DifferentialGroundingChangesThePageAndSetWritesOnlyTheMode) {
 
   ASSERT_TRUE(kiv::test::choose(page, 1010, 0));
   for (int id : {1266, 1269, 1137, 1140, 1338, 1341}) EXPECT_TRUE(Hidden(page, id)) << id;
+  for (int id : {1367, 1370}) EXPECT_FALSE(Hidden(page, id)) << id;
+  // The module still holds 0 ～ 10V, which differential mode does not offer: no entry is shown as
+  // the channel's, and the page goes on converting with the range the module holds.
   for (int ch = 0; ch < 8; ++ch) {
     SCOPED_TRACE(ch);
     EXPECT_EQ(kiv::comboItem(page, 1334 + ch)->count(), 2);
-    EXPECT_EQ(kiv::comboItem(page, 1334 + ch)->currentText(), QStringLiteral("-5 ～ +5V"));
-    EXPECT_EQ(page->RangeCode(ch), 8);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + ch)), -1);
+    EXPECT_EQ(page->RangeCode(ch), 14);
     EXPECT_EQ(Value(addr::k3289, bAiRange, ch), 14u) << "the ranges are not written";
   }
+  EXPECT_EQ(page->WaveRange().fMax, 10.0f);
   EXPECT_EQ(Scalar(addr::k3289, sGrounding), 1u) << "nothing before 设置";
   ASSERT_TRUE(kiv::test::click(page, 1353));
   EXPECT_EQ(Scalar(addr::k3289, sGrounding), 0u);

@@ -105,6 +105,26 @@ TEST_F(OneTemplate, CsvColumnsAreTheChannelsOfTheHeader) {
   }
 }
 
+// On a module whose channels are always on, a box unticked after Stop leaves the channel out of
+// the file; its value goes off the screen with it.
+TEST_F(OneTemplate, AnAlwaysOnChannelUntickedAfterStopShowsNoValue) {
+  COneTemplatePage* page = Make(0x3449, addr::k3449);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(Start(page));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !ValueText(page, 1).isEmpty(); }));
+  ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
+  ASSERT_TRUE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + 1));
+  ASSERT_TRUE(kiv::test::click(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK + 1));
+  ASSERT_TRUE(Start(page));
+  const QString path = Record(page);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return FileLines(path).size() >= 2 && ValueText(page, 1).isEmpty(); }));
+  EXPECT_EQ(Fields(FileLines(path)[0]).size(), 8);  // the time and AI0, AI2..AI7
+  EXPECT_FALSE(Fields(FileLines(path)[0]).contains(QStringLiteral("AI1(mA)")));
+  EXPECT_FALSE(ValueText(page, 0).isEmpty());
+  EXPECT_FALSE(ValueText(page, 2).isEmpty());
+  ClosePage(page);
+}
+
 // A module that does not answer the enable read reports no channel: the header is the time alone.
 TEST_F(OneTemplate, WithoutReportedChannelsTheHeaderIsTheTimeAlone) {
   SetSilent(addr::k3874_2, true);
@@ -233,7 +253,8 @@ TEST_F(OneTemplate, SafeTimeIsReadAndSetAsTheModelSays) {
     const char* shown;  // edit text when the module does not answer
     int logged;         // "获取安全通信时间失败"
   };
-  const ReadCase reads[] = {{addr::k3874_3, 0x38743, "", 1}, {addr::k3449, 0x3449, "0", 0}};
+  // A time not read is no time: the edit stays empty and the failure is a row on every model.
+  const ReadCase reads[] = {{addr::k3874_3, 0x38743, "", 1}, {addr::k3449, 0x3449, "", 1}};
   for (const ReadCase& c : reads) {
     SCOPED_TRACE(c.code);
     SetSilent(c.address, true);

@@ -74,8 +74,20 @@ TEST_F(RegisterAI, SilentModuleLeavesTheInitialRecords) {
     EXPECT_EQ(page->Record(k).wRange, 0);
     EXPECT_EQ(page->Record(k).wConvertMode, 0);
   }
-  // No time was read: the pass's refresh shows the page's time, still 0.
-  EXPECT_EQ(kiv::itemText(page, ids::kWatchdog), QStringLiteral("0"));
+  // Nothing was read: no time, no range, no value, and the enable boxes neither ticked nor clear.
+  EXPECT_EQ(kiv::itemText(page, ids::kWatchdog), QString());
+  for (int k = 0; k < 16; ++k) {
+    CAIDlg* row = page->AIList()->m_pRows[size_t(k)];
+    EXPECT_EQ(kiv::itemText(row, CAIDlg::IDC_RANGE), QString()) << k;
+    EXPECT_EQ(kiv::itemText(row, CAIDlg::IDC_UNIT), QString()) << k;
+    EXPECT_EQ(ListValue(page, k), QString()) << k;
+    EXPECT_EQ(kiv::isChecked(row, CAIDlg::IDC_ENABLE), kiv::BST_INDETERMINATE) << k;
+  }
+  // A click on a box writes no enable word made of bits never read.
+  SentFrames();
+  kiv::test::click(page->AIList()->m_pRows[0], CAIDlg::IDC_ENABLE);
+  EXPECT_TRUE(SentFrames().empty());
+  EXPECT_EQ(kiv::isChecked(page->AIList()->m_pRows[0], CAIDlg::IDC_ENABLE), kiv::BST_INDETERMINATE);
   for (const char* text : {"取得看门狗时间失败", "读取安全通信时间失败", "读取AI量程失败", "读取AI数据失败",
                            "读取AI通道使能失败", "读取换算使能失败", "读取上下限值失败"})
     EXPECT_GE(LogCount(QString::fromUtf8(text)), 1) << text;
@@ -129,6 +141,40 @@ TEST_F(RegisterAI, ConvertedDataFollowsTypeAndByteOrder) {
     EXPECT_EQ(row.size(), 2 + 16);
     ClosePage(page);
   }
+}
+
+// A range code the list has no row for shows as its number, with no unit; a 32-bit value of a byte
+// order the module has no code for shows nothing, not the values of the reading before.
+TEST_F(RegisterAI, UnknownRangeAndByteOrderShowNothingOfTheirOwn) {
+  SetValue(addr::k3104M, bAiRange, 3, 200);
+  HoldRaw(addr::k3104M, 0, 1000);
+  Conversion(addr::k3104M, 1, 2, 0);
+  CRegisterAIPage* page = Open(kPages[0]);
+  CAIDlg* row3 = page->AIList()->m_pRows[3];
+  EXPECT_EQ(kiv::itemText(row3, CAIDlg::IDC_RANGE), QStringLiteral("200"));
+  EXPECT_EQ(kiv::itemText(row3, CAIDlg::IDC_UNIT), QString());
+  EXPECT_EQ(ListValue(page, 0), QString()) << "before the first reading";
+  ASSERT_TRUE(Acquire(page, 1));
+  EXPECT_EQ(ListValue(page, 0), QStringLiteral("1000"));
+  kiv::test::click(page, ids::kStart);
+  ClosePage(page);
+  Conversion(addr::k3104M, 1, 2, 7);
+  page = Open(kPages[0]);
+  ASSERT_TRUE(Acquire(page, 2));
+  EXPECT_EQ(ListValue(page, 0), QString());
+}
+
+// "获取所有参数" reads the safe time again with the rest: a time the module gained since shows.
+TEST_F(RegisterAI, ReadAllReadsTheSafeTimeAgain) {
+  const Module& m = kPages[5];  // the watchdog calls' time, read at start-up only
+  ASSERT_TRUE(m.model->readAllButton);
+  SetScalar(m.address, sSafeTime, 40);
+  CRegisterAIPage* page = Open(m);
+  EXPECT_EQ(kiv::itemText(page, ids::kSafeTime), QStringLiteral("40"));
+  SetScalar(m.address, sSafeTime, 77);
+  kiv::test::click(page, ids::kReadAll);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+  EXPECT_EQ(kiv::itemText(page, ids::kSafeTime), QStringLiteral("77"));
 }
 
 TEST_F(RegisterAI, TwinWritesItsOwnDateHeader) {
