@@ -145,8 +145,8 @@ void CMeter3386Page::OnStartRead(const SStartRead& pass) {
   // A suffix of no variant leaves names and controls as the template has them.
   if (const SSuffixRow* variant = ApplySuffix(pass.suffix, m_Model.suffixes, false); variant && IsLong())
     kiv::showItem(this, io::kEnvironmentGroup, variant->environment);
-  if (pass.ctOk) ShowRatio(q::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
-  if (pass.ptOk) ShowRatio(q::kPtRatioReg, pass.pt, io::kPtRatio, io::kPtLabel);
+  if (pass.ctAsked) ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
+  if (pass.ptAsked) ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, io::kPtRatio, io::kPtLabel);
   if (pass.precisionOk) ShowPrecision(pass.precision);
   m_DO = pass.outputs;  // both off when the read failed
   for (int ch = 0; ch < 2; ++ch) ShowOutput(ch);

@@ -186,7 +186,7 @@ TEST_F(EnergyMeters, LongBlockIntervalComesFromItsEdit) {
   }
 }
 
-TEST_F(EnergyMeters, LibraryQuantityWhoseCallFailedShowsItsLastCodes) {
+TEST_F(EnergyMeters, LibraryQuantityWhoseCallFailedIsEmpty) {
   CEnergyMeterPage* page = Page(k3386, addr::k3386);
   StartManual(page);
   ASSERT_TRUE(Tick(page));
@@ -200,7 +200,8 @@ TEST_F(EnergyMeters, LibraryQuantityWhoseCallFailedShowsItsLastCodes) {
   Advance(std::chrono::milliseconds(10));
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1400), "220.00 V");
-  EXPECT_EQ(Text(page, 1401), current);
+  EXPECT_FALSE(current.isEmpty());
+  EXPECT_EQ(Text(page, 1401), "");
 }
 
 TEST_F(EnergyMeters, StopThenStartWhileRecordingWritesASecondHeader) {

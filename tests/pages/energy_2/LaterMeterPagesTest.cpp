@@ -322,17 +322,17 @@ TEST_F(LaterMeters, TypedSettingsAreCheckedAndTakeEffectOnceAccepted) {
   EXPECT_EQ(Text(page, 1451), "11000.00 W");
 }
 
-// A failed range read at start shows 400 and 50 and the readings are scaled by them.
-TEST_F(LaterMeters, UnreadRangesAreTheShownOnes) {
+// A failed range read at start shows no range, and nothing that the ranges scale has a value.
+TEST_F(LaterMeters, UnreadRangesScaleNothing) {
   SetRanges(addr::k3210TS, 220, 5);
   SetCode(addr::k3210TS, q::kActivePower, 0, kFull);
   FailReads(addr::k3210TS, scalarAddr(qmrmap::sVoltRange), 2);
   CEnergyMeterPage* page = Open(k3210TS, addr::k3210TS);
-  EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
-  EXPECT_EQ(Text(page, ids::kCurrentRange), "50");
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "");
+  EXPECT_EQ(Text(page, ids::kCurrentRange), "");
   StartManual(page);
   ASSERT_TRUE(Tick(page));
-  EXPECT_EQ(Text(page, 1451), "20000.00 W");
+  EXPECT_EQ(Text(page, 1451), "");
 }
 
 // The reader's block decoded on the window: 400 V, 50 A, ratios 1 (power full scale 20000).

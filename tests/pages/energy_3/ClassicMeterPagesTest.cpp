@@ -277,8 +277,13 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
       }
     }
     const QStringList expected = c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList();
-    EXPECT_EQ(c.logged ? LogTexts() : m_boxes.messages(), expected);
-    EXPECT_TRUE((c.logged ? m_boxes.messages() : LogTexts()).isEmpty());
+    if (c.logged) {
+      EXPECT_EQ(LogTexts(), expected);
+      EXPECT_TRUE(m_boxes.messages().isEmpty());
+    } else {
+      EXPECT_EQ(m_boxes.messages(), expected);
+      EXPECT_EQ(LogTexts().size(), expected.size()) << "every box is a row too";
+    }
     ClosePage(page);
   }
 }

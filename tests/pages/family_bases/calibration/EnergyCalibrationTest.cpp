@@ -95,7 +95,7 @@ TEST_F(EnergyCalibration, EveryFailureIsLogged) {
 }
 
 TEST_F(EnergyCalibration, ParameterWritesFollowTheModuleAndKeepGoingAfterAFailure) {
-  SEnergyRange rec{220, 5, 100, 1, 2};
+  SEnergyRange rec{220, 5, 100, 1, 2, true, true, true, true, true};
   CEnergyParam dlg(0x3453, m_port, "QMR-3453", 5, &rec);
   EXPECT_EQ(kiv::itemText(&dlg, CEnergyParam::IDC_VOLTAGE_RANGE), "220");
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(&dlg, CEnergyParam::IDC_RESOLUTION)), 2);
