@@ -217,6 +217,9 @@ void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
   if (p.transformOk) m_Conv.transform = p.transform;
   if (p.voltageOk) m_Conv.voltageRange = p.voltageRange;
   if (p.currentOk) m_Conv.currentRange = p.currentRange;
+  m_Conv.transformKnown = p.transformOk;
+  m_Conv.voltageKnown = p.voltageOk;
+  m_Conv.currentKnown = p.currentOk;
   if (p.safeTimeOk) m_nSafeTime = p.safeTime;
   if (p.periodOk) m_nPeriodIndex = p.periodIndex;
   if (p.firstOk) m_Window.first = p.first;
@@ -314,6 +317,7 @@ void CPowerModulePage::FeedWaveform() {
   std::array<float, kChannels> values{};
   std::array<uint16_t, kChannels> raw{};
   std::array<int16_t, kChannels> signedRaw{};
+  if (m_Conv.format == 0 && !m_Conv.Known(int(first))) return;  // nothing to draw without the range
   for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
     values[ch] = m_Values.values[first + ch];
     raw[ch] = uint16_t(m_Values.codes[first + ch]);

@@ -40,11 +40,17 @@ LRESULT CPowerModulePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_AI_TRANSFORM_MODE:
       m_Conv.transform = int(wParam);
+      m_Conv.transformKnown = true;
       ConfigureWaveform();
       return 0;
     case WM_AI_RANGES_SET:
-      if (lParam == 0) m_Conv.voltageRange = int(wParam);
-      else if (lParam == 1) m_Conv.currentRange = int(wParam);
+      if (lParam == 0) {
+        m_Conv.voltageRange = int(wParam);
+        m_Conv.voltageKnown = true;
+      } else if (lParam == 1) {
+        m_Conv.currentRange = int(wParam);
+        m_Conv.currentKnown = true;
+      }
       ConfigureWaveform();
       return 0;
     case WM_WDG_TIME_SET:

@@ -277,7 +277,6 @@ constexpr int kControlReg = 577;
 constexpr int kFrameWaitMs = 100;           // the reader wakes at least this often
 constexpr int kDisplayMs = 100;             // at most one display per 100 ms
 constexpr int kDefaultIntervalMs = 1000;
-constexpr int kDefaultCurrentRange = 10;
 }  // namespace upload
 
 struct SUploadMeterModel {
