@@ -190,6 +190,11 @@ void CUploadMeterPage::CreateControls(unsigned) {
   QWidget* line = MakeAcquisitionLine(outer);
   auto* manual = static_cast<QBoxLayout*>(line->findChild<QGroupBox*>()->layout());
   for (int id : {mids::kStart, mids::kStop}) manual->addWidget(kiv::item(this, id));
+  // The recorder's frame "数据保存" closes the top row, after the two acquisition groups.
+  if (auto* recorder = kiv::itemAs<QGroupBox>(this, RecorderFrameId())) {
+    outer->layout()->removeWidget(recorder);
+    static_cast<QBoxLayout*>(line->layout())->insertWidget(2, recorder, 1);
+  }
   static_cast<QBoxLayout*>(outer->layout())->insertWidget(0, line);
   kiv::enableItem(this, mids::kPrecision, false);  // until the first stop
   if (m_Model.precisionShown) return;
