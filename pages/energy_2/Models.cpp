@@ -37,7 +37,7 @@ void ConvertCurrent(const SCurrentModel& m, const SConversion& c, uint16_t code,
     text = QString::number(code);
     return;
   }
-  if (c.format != kEngineering) {
+  if (c.format != kEngineering || !c.Known()) {
     value = 0;
     text.clear();
     return;
