@@ -335,6 +335,24 @@ TEST_F(LaterMeters, UnreadRangesScaleNothing) {
   EXPECT_EQ(Text(page, 1451), "");
 }
 
+// The line-block meter likewise: with its ranges unread its currents, voltages and powers show
+// nothing; the frequency needs no range.
+TEST_F(LaterMeters, LineBlockMeterScalesNothingByUnreadRanges) {
+  SetRanges(addr::k3210LC, 400, 55);
+  SetCode(addr::k3210LC, q::kCurrent, 0, 10000);
+  SetCode(addr::k3210LC, q::kActivePower, 0, 10000);
+  SetCode(addr::k3210LC, q::kActivePower, kTotal, 10000);
+  SetCode(addr::k3210LC, q::kFrequency, 0, 800);
+  FailReads(addr::k3210LC, scalarAddr(qmrmap::sVoltRange), 2);
+  CEnergyMeterPage* page = Open(k3210LC, addr::k3210LC);
+  EXPECT_EQ(Text(page, ids::kCurrentRange), "");
+  Start(page);
+  ASSERT_TRUE(Next(page));
+  for (int id : {1401, 1402, 1406, 1451, 1240}) EXPECT_EQ(Text(page, id), "") << id;
+  EXPECT_EQ(Text(page, 2184), "50.00");
+  Stop(page);
+}
+
 // The reader's block decoded on the window: 400 V, 50 A, ratios 1 (power full scale 20000).
 TEST_F(LaterMeters, ReaderBlockIsDecodedOnTheWindow) {
   SetRanges(addr::k3210N, 400, 50);

@@ -73,7 +73,7 @@ TEST_F(EnergyCalibration, ShareValuesAreTheHundredfoldInsideOneRegister) {
   const std::pair<const char*, std::optional<uint16_t>> cases[] = {
       {"12.5", 1250},         {"  7", 700},           {"0", 0},              {"655", 65500},
       {"0.29", 29},           {"0.999", 100},         {"12.345", 1235},      {"0.125", 13},
-      {"1.004", 100},         {"655.349", 65535},     {"-0.004", 0},         {"0.57", 57},
+      {"1.004", 100},         {"655.349", 65535},     {"655.35", 65535},     {"-0.004", 0},         {"0.57", 57},
       {"", std::nullopt},     {"x", std::nullopt},    {"-1", std::nullopt},  {"700", std::nullopt},
       {"1e30", std::nullopt}, {"nan", std::nullopt},  {"655.36", std::nullopt}, {"655.355", std::nullopt},
   };
