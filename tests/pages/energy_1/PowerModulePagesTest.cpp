@@ -184,6 +184,43 @@ TEST_F(PowerModules, PollingShowsTheEnabledChannelsAndRecordsTheirTexts) {
   ClosePage(page);
 }
 
+// Enables never read show the boxes' third state and the upload window's edits stay empty; a click
+// reads the enables first (nothing written while that read fails) and turns over only its channel;
+// a refused write shows the module's enables again.
+TEST_F(PowerModules, UnreadEnablesShowTheThirdStateAndAClickReadsThemFirst) {
+  SetSilent(kAcAddr, true);
+  CPowerModulePage* page = Open(kAC, kAcAddr);
+  ASSERT_TRUE(page);
+  for (int ch = 0; ch < kChannels; ++ch) EXPECT_EQ(kiv::isChecked(page, pids::kEnable[ch]), kiv::BST_INDETERMINATE) << ch;
+  EXPECT_EQ(Text(page, pids::kUploadFirst), "");
+  EXPECT_EQ(Text(page, pids::kUploadCount), "");
+  const auto writes = [](const std::vector<kiv::test::Request>& r) {
+    return std::count_if(r.begin(), r.end(), [](const kiv::test::Request& q) { return q.function == 6 || q.function == 16; });
+  };
+  Requests();
+  page->OnBnClickedChannelEnable(3);
+  EXPECT_EQ(LogCount("获取AI通道使能状态失败！"), 2) << "the pass's row and the click's";
+  EXPECT_EQ(writes(Requests()), 0);
+  EXPECT_EQ(kiv::isChecked(page, pids::kEnable[3]), kiv::BST_INDETERMINATE);
+
+  SetSilent(kAcAddr, false);
+  page->OnBnClickedChannelEnable(3);
+  EXPECT_GE(writes(Requests()), 1);
+  const int on = page->Enable(3);
+  for (int ch = 0; ch < kChannels; ++ch)
+    EXPECT_EQ(kiv::isChecked(page, pids::kEnable[ch]), page->Enable(ch) ? kiv::BST_CHECKED : kiv::BST_UNCHECKED) << ch;
+  // Turned over again by the box; then a refused write keeps the module's state on the boxes.
+  ASSERT_TRUE(kiv::test::click(page, pids::kEnable[3]));
+  EXPECT_EQ(page->Enable(3), on ? 0 : 1);
+  SetSilent(kAcAddr, true);
+  ASSERT_TRUE(kiv::test::click(page, pids::kEnable[3]));
+  EXPECT_EQ(LogCount("使能AD失败"), 1);
+  EXPECT_EQ(page->Enable(3), on ? 0 : 1);
+  EXPECT_EQ(kiv::isChecked(page, pids::kEnable[3]), on ? kiv::BST_UNCHECKED : kiv::BST_CHECKED);
+  SetSilent(kAcAddr, false);
+  ClosePage(page);
+}
+
 // A failed energy or measurement read is logged once and ends the reading until polling is
 // started again; no zero is shown as a measurement.
 TEST_F(PowerModules, AFailedReadEndsPollingWithoutRetries) {
