@@ -97,8 +97,8 @@ void CQMR3452N::CreateControls(unsigned) {
 
   for (const auto& box : kReadBoxes)
     kiv::onClicked(this, box.id, [this, kind = box.kind] {
-      OnBnClickedReadBox(kind);
       if (kind != kEnergyKind && kiv::isChecked(this, IdOfBox(kind)) == kiv::BST_CHECKED) ReadModesAgain();
+      OnBnClickedReadBox(kind);
     });
   kiv::onClicked(this, k3452NSafeComm.time.buttonId, [this] { OnBnClickedSetSafeComm(); });
   connect(kiv::itemAs<QLineEdit>(this, IDC_INTERVAL), &QLineEdit::textChanged, this, [this] { TakeInterval(); });
@@ -240,8 +240,10 @@ void CQMR3452N::OnBnClickedReadBox(int kind) {
                  : kind == kDOKind   ? static_cast<QWidget*>(m_pDOList)
                                      : static_cast<QWidget*>(m_pDIList);
   if (tab) kiv::enableItem(tab, kParamConfigId, !on);
+  // While the parameter pass runs the header waits for it: the pass's end hands it, with the
+  // variant and the modes just read, so the file gets one header and not two.
   const QString header = !on ? QString() : kind == kEnergyKind ? EnergyHeader() : kind == kDOKind ? DOHeader() : DIHeader();
-  m_pRecorder->SetHeader(header, 1, kind);
+  if (!on || m_bParamsRead) m_pRecorder->SetHeader(header, 1, kind);
   ArmDataReader();
 }
 

@@ -369,7 +369,8 @@ TEST_F(EnergyModule, ASilentStartShowsNoModeAndTheModesAreReadOnceTheModuleAnswe
     return !lines.isEmpty() && !lines.last().startsWith(QStringLiteral("Time"));
   }));
   const QStringList headers = lines.filter(QRegularExpression(QStringLiteral("^Time")));
-  ASSERT_FALSE(headers.isEmpty());
-  EXPECT_EQ(Fields(headers.last())[2], "DO1(脉冲输出)") << "the rows stand under a header with the modes";
+  ASSERT_EQ(headers.size(), 1) << "one header, after the pass that read the modes";
+  EXPECT_EQ(lines.first(), headers.first());
+  EXPECT_EQ(Fields(headers.first())[2], "DO1(脉冲输出)") << "the rows stand under a header with the modes";
   ClosePage(p);
 }
