@@ -132,7 +132,6 @@ bool CMeter3386Page::OnInitDialog() {
   kiv::enableItem(this, StopButtonId(), false);
   for (int ch = 0; ch < 2; ++ch) kiv::setItemText(this, io::kDoLabel[ch], QStringLiteral("DO[%1]").arg(ch));
   kiv::setItemText(this, io::kDiLabel, QStringLiteral("DI[0]"));
-  if (auto* lamp = kiv::itemAs<kiv::StatePicture>(this, io::kDiLamp)) lamp->setOn(false);
   kiv::BeginReading(this);
   m_StartPass.start({.handle = Handle(), .address = m_nAddress, .ranges = true, .identity = true,
                      .ctRatio = m_Model.ctRatio, .ptRatio = m_Model.ptRatio, .precision = true,
@@ -145,10 +144,11 @@ void CMeter3386Page::OnStartRead(const SStartRead& pass) {
   // A suffix of no variant leaves names and controls as the template has them.
   if (const SSuffixRow* variant = ApplySuffix(pass.suffix, m_Model.suffixes, false); variant && IsLong())
     kiv::showItem(this, io::kEnvironmentGroup, variant->environment);
-  if (pass.ctOk) ShowRatio(q::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
-  if (pass.ptOk) ShowRatio(q::kPtRatioReg, pass.pt, io::kPtRatio, io::kPtLabel);
+  if (pass.ctAsked) ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
+  if (pass.ptAsked) ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, io::kPtRatio, io::kPtLabel);
   if (pass.precisionOk) ShowPrecision(pass.precision);
-  m_DO = pass.outputs;  // both off when the read failed
+  m_DO = pass.outputs;
+  m_bDORead = pass.outputsOk;  // not read: the unknown picture, and a click reads them first
   for (int ch = 0; ch < 2; ++ch) ShowOutput(ch);
   MakeRecorder();
   SetTimer(io::kDiTimer, io::kDiPeriodMs);
@@ -164,12 +164,24 @@ bool CMeter3386Page::DestroyWindow() {
 
 void CMeter3386Page::ShowOutput(int channel) {
   const int id = m_Model.doPictures ? io::kDoPicture[channel] : io::kDoButton[channel];
-  if (auto* output = kiv::itemAs<kiv::StatePicture>(this, id)) output->setOn(m_DO[size_t(channel)] != 0);
-  kiv::setItemText(this, io::kDoState[channel], QString::number(m_DO[size_t(channel)]));
+  if (auto* output = kiv::itemAs<kiv::StatePicture>(this, id)) {
+    if (m_bDORead) output->setOn(m_DO[size_t(channel)] != 0);
+    else output->setState(kiv::PictureState::Unknown);
+  }
+  kiv::setItemText(this, io::kDoState[channel], m_bDORead ? QString::number(m_DO[size_t(channel)]) : QString());
 }
 
-// Both outputs are written every time; a refused write restores the byte and leaves the display.
+// Both outputs are written every time, so both must be the module's: unread, they are read first
+// (a failure writes nothing). A refused write restores the byte and leaves the display.
 void CMeter3386Page::SetDOState(int channel) {
+  if (!m_bDORead) {
+    if (!m_pPort->m_DO.GetDeviceDO(m_nAddress, m_DO.data(), 2)) {
+      Log(QStringLiteral("设置开关量DO失败"));
+      return;
+    }
+    m_bDORead = true;
+    for (int ch = 0; ch < 2; ++ch) ShowOutput(ch);
+  }
   uint8_t& state = m_DO[size_t(channel)];
   const uint8_t before = state;
   state = state == 0 ? 1 : 0;
@@ -276,7 +288,7 @@ CEnergyMeterPage::Snapshot CMeter3386Page::TakeSnapshot() const {
 
 bool CMeter3386Page::ShowReading(const Reading& r, CsvRow& row) {
   if (m_Model.reading == Meter3386Reading::Library) {
-    // A quantity whose own call failed shows its last codes again.
+    // A quantity whose own call failed has no value (PutLibraryPhase leaves its edit and field empty).
     for (int quantity : kLibraryOrder)
       if (r.codeOk[size_t(quantity)]) m_Codes[size_t(quantity)] = r.codes[size_t(quantity)];
     Reading shown = r;

@@ -86,6 +86,7 @@ class CMeter3386Page : public CEnergyMeterPage {
 
   const kiv::energy_1::S3386Model& m_Model;
   std::array<uint8_t, 2> m_DO{};
+  bool m_bDORead = false;  // m_DO holds what the module gave
   uint8_t m_DI = 0;
   static constexpr int kFirstIntervalMs = 1000;
   int m_nInterval = kFirstIntervalMs;  // long-block page: the acquisition interval in ms

@@ -213,25 +213,53 @@ bool CPowerModulePage::OnInitDialog() {
 }
 
 void CPowerModulePage::OnPageParamsRead(const SPowerParams& p) {
-  if (p.enablesOk) m_Enables = p.enables;
+  if (p.enablesOk) {
+    m_Enables = p.enables;
+    m_bEnablesRead = true;
+  }
   if (p.transformOk) m_Conv.transform = p.transform;
   if (p.voltageOk) m_Conv.voltageRange = p.voltageRange;
   if (p.currentOk) m_Conv.currentRange = p.currentRange;
+  m_Conv.transformKnown = p.transformOk;
+  m_Conv.voltageKnown = p.voltageOk;
+  m_Conv.currentKnown = p.currentOk;
   if (p.safeTimeOk) m_nSafeTime = p.safeTime;
   if (p.periodOk) m_nPeriodIndex = p.periodIndex;
   if (p.firstOk) m_Window.first = p.first;
   if (p.countOk) m_Window.count = p.count;
   ShowChecks();
-  kiv::setItemInt(this, powerids::kUploadFirst, m_Window.first);
-  kiv::setItemInt(this, powerids::kUploadCount, m_Window.count);
+  // The upload window's edits stay empty where the module did not give it.
+  kiv::setItemText(this, powerids::kUploadFirst, p.firstOk ? QString::number(m_Window.first) : QString());
+  kiv::setItemText(this, powerids::kUploadCount, p.countOk ? QString::number(m_Window.count) : QString());
   m_bParamsRead = true;
   SetControlState(kParamsRead);
   Log(QStringLiteral("结束界面初始化......"));
   kiv::EndReading(this);
 }
 
+// Enables never read show neither ticked nor clear (the third state); read ones tick or clear.
 void CPowerModulePage::ShowChecks() {
-  for (int ch = 0; ch < kChannels; ++ch) kiv::setCheck(this, powerids::kEnable[ch], m_Enables[size_t(ch)] ? 1 : 0);
+  for (int ch = 0; ch < kChannels; ++ch) {
+    if (!m_bEnablesRead) {
+      kiv::setCheck(this, powerids::kEnable[ch], kiv::BST_INDETERMINATE);
+      continue;
+    }
+    if (auto* box = kiv::itemAs<QCheckBox>(this, powerids::kEnable[ch])) box->setTristate(false);
+    kiv::setCheck(this, powerids::kEnable[ch], m_Enables[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  }
+}
+
+bool CPowerModulePage::ReadEnablesFirst() {
+  if (m_bEnablesRead) return true;
+  std::array<int32_t, kChannels> flags{};
+  if (!QMR8642K_AIGetChanEn(Handle(), m_nAddress, flags.data(), 0, kChannels - 1, 2)) {
+    Log(QStringLiteral("获取AI通道使能状态失败！"));
+    ShowChecks();
+    return false;
+  }
+  m_Enables = flags;
+  m_bEnablesRead = true;
+  return true;
 }
 
 void CPowerModulePage::SetControlState(int state) {
@@ -314,6 +342,7 @@ void CPowerModulePage::FeedWaveform() {
   std::array<float, kChannels> values{};
   std::array<uint16_t, kChannels> raw{};
   std::array<int16_t, kChannels> signedRaw{};
+  if (m_Conv.format == 0 && !m_Conv.Known(int(first))) return;  // nothing to draw without the range
   for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
     values[ch] = m_Values.values[first + ch];
     raw[ch] = uint16_t(m_Values.codes[first + ch]);

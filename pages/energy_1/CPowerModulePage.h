@@ -111,6 +111,8 @@ class CPowerModulePage : public CBaseDlgClass {
   void ShowUnits();
   void OnDisplayFormat(int format);
   void ShowChecks();
+  // Reads the enables when they were never read; false (logged, boxes shown again) when that fails.
+  bool ReadEnablesFirst();
   void TakeUpload(const SUploadFrames& r);
   void EndUpload(bool closing);
   void ShowChannel(int ch, bool shown);
@@ -126,6 +128,7 @@ class CPowerModulePage : public CBaseDlgClass {
   kiv::power::SUploadWindow m_Window;
   int32_t m_hUploadEvent = -1;
   bool m_bParamsRead = false;
+  bool m_bEnablesRead = false;  // m_Enables as the module gave them (or took them)
   bool m_bUploading = false;
   bool m_bReadFailed = false;  // a failed reading ends polling until it is started again
   int m_nReadings = 0;

@@ -1,5 +1,6 @@
 #include "pages/energy_1/CQMR3176.h"
 
+#include "pages/base/WindowFailure.h"
 #include "pages/base/ReadingState.h"
 #include "pages/energy_1/Models.h"
 #include "platform/DialogBuilder.h"
@@ -34,7 +35,7 @@ void CQMR3176::OnStartRead(const SStartRead& pass) {
   ShowRanges(pass.rangesOk, pass.voltage, pass.current);
   const SSuffixRow* variant = ApplySuffix(pass.suffix, k3176Suffixes);
   m_bRegisterBlock = variant && variant->registerBlock ? 1 : 0;
-  if (pass.ctOk) ShowRatio(qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
+  if (pass.ctAsked) ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);  // failed: stays hidden
   if (pass.precisionOk) ShowPrecision(pass.precision);
   MakeRecorder();
   kiv::EndReading(this);
@@ -77,6 +78,6 @@ void CQMR3176::OnBnClickedSetRange() {
       !TakeRegisterValue(ids::kCurrentRange, current) ||
       (m_bRegisterBlock && !TakeRegisterValue(ids::kCtRatio, ratio)))
     return;
-  if (!WriteRanges(voltage, current)) kiv::appMessageBox(this, QStringLiteral("设置失败!"));
-  if (m_bRegisterBlock && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::appMessageBox(this, QStringLiteral("设置失败!"));
+  if (!WriteRanges(voltage, current)) kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
+  if (m_bRegisterBlock && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
 }

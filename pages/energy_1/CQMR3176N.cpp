@@ -1,5 +1,6 @@
 #include "pages/energy_1/CQMR3176N.h"
 
+#include "pages/base/WindowFailure.h"
 #include "pages/base/ReadingState.h"
 #include "pages/energy_1/Models.h"
 #include "platform/DialogBuilder.h"
@@ -32,17 +33,13 @@ bool CQMR3176N::OnInitDialog() {
 }
 
 void CQMR3176N::OnStartRead(const SStartRead& pass) {
-  ShowRanges(pass.rangesOk, pass.voltage, pass.current);  // a failed read shows 400 and 50, and scales by them
+  ShowRanges(pass.rangesOk, pass.voltage, pass.current);
   ApplySuffix(pass.suffix, k3176NSuffixes);
   if (pass.precisionOk) ShowPrecision(pass.precision);
-  if (pass.ctOk) {
-    ShowRatio(qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
-  } else {
-    kiv::setItemText(this, ids::kCtRatio, QStringLiteral("1"));
-    kiv::showItem(this, ids::kCtRatio, false);
-    kiv::showItem(this, ids::kCtLabel, false);
-  }
-  if (pass.ptOk) ShowRatio(qmrenergy::kPtRatioReg, pass.pt, ids::kPtRatio, ids::kPtLabel);  // failed: stays hidden
+  ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
+  if (!pass.ctOk)
+    for (int id : {ids::kCtRatio, ids::kCtLabel}) kiv::showItem(this, id, false);
+  ShowRatioRead(pass.ptOk, qmrenergy::kPtRatioReg, pass.pt, ids::kPtRatio, ids::kPtLabel);  // failed: stays hidden
   MakeRecorder();
   kiv::EndReading(this);
 }
@@ -81,7 +78,7 @@ void CQMR3176N::OnBnClickedSetRange() {
       (ct && !TakeRegisterValue(ids::kCtRatio, ctRatio)) ||
       (pt && !TakeRegisterValue(ids::kPtRatio, ptRatio)))
     return;
-  if (!WriteRanges(voltage, current)) kiv::appMessageBox(this, QStringLiteral("设置量程失败，请重试"));
-  if (ct && !WriteRatio(qmrenergy::kCtRatioReg, ctRatio)) kiv::appMessageBox(this, QStringLiteral("设置电流变比失败!"));
-  if (pt && !WriteRatio(qmrenergy::kPtRatioReg, ptRatio)) kiv::appMessageBox(this, QStringLiteral("设置电压变比失败!"));
+  if (!WriteRanges(voltage, current)) kiv::WindowFailureBox(this, QStringLiteral("设置量程失败，请重试"));
+  if (ct && !WriteRatio(qmrenergy::kCtRatioReg, ctRatio)) kiv::WindowFailureBox(this, QStringLiteral("设置电流变比失败!"));
+  if (pt && !WriteRatio(qmrenergy::kPtRatioReg, ptRatio)) kiv::WindowFailureBox(this, QStringLiteral("设置电压变比失败!"));
 }

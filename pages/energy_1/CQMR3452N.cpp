@@ -43,6 +43,9 @@ constexpr const char* kRangeFailures[5] = {"获取电压量程失败！", "获�
 constexpr uint16_t SEnergyRange::* kRangeFields[5] = {&SEnergyRange::wVoltageRange, &SEnergyRange::wCurrentRange,
                                                       &SEnergyRange::wResolution, &SEnergyRange::wCurrentRatio,
                                                       &SEnergyRange::wVoltageRatio};
+constexpr bool SEnergyRange::* kRangeKnown[5] = {&SEnergyRange::bVoltageRange, &SEnergyRange::bCurrentRange,
+                                                 &SEnergyRange::bResolution, &SEnergyRange::bCurrentRatio,
+                                                 &SEnergyRange::bVoltageRatio};
 constexpr struct {
   int kind, id;
   const char* text;
@@ -56,7 +59,9 @@ CQMR3452N::CQMR3452N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3452N::ReadParams),
       m_DataReader(this, kiv::WorkerMode::Armed, &CQMR3452N::ReadData) {
-  m_Range.wCurrentRatio = m_Range.wVoltageRatio = 1;
+  // Until the pass has read them the channels' modes are unknown: the tabs show none.
+  for (SDigitalChannelParam& d : m_DO) d.nMode = -1;
+  for (SDIChannelData& i : m_DI) i.nMode = -1;
   m_ParamReader.onRow([this](const ParamReading& r) { OnParamsRead(r); });
   m_DataReader.setPacing(kiv::Pacing::FromStart);
   m_DataReader.setInterval(1000);
@@ -90,7 +95,11 @@ void CQMR3452N::CreateControls(unsigned) {
   column->addWidget(frame);
   column->addStretch(1);
 
-  for (const auto& box : kReadBoxes) kiv::onClicked(this, box.id, [this, kind = box.kind] { OnBnClickedReadBox(kind); });
+  for (const auto& box : kReadBoxes)
+    kiv::onClicked(this, box.id, [this, kind = box.kind] {
+      if (kind != kEnergyKind && kiv::isChecked(this, IdOfBox(kind)) == kiv::BST_CHECKED) ReadModesAgain();
+      OnBnClickedReadBox(kind);
+    });
   kiv::onClicked(this, k3452NSafeComm.time.buttonId, [this] { OnBnClickedSetSafeComm(); });
   connect(kiv::itemAs<QLineEdit>(this, IDC_INTERVAL), &QLineEdit::textChanged, this, [this] { TakeInterval(); });
 }
@@ -155,7 +164,7 @@ CQMR3452N::ParamReading CQMR3452N::ReadParams(const Job& job, kiv::WorkerCycle& 
 }
 
 void CQMR3452N::OnParamsRead(const ParamReading& r) {
-  kiv::EndReading(this);
+  kiv::EndReading(this);  // (a pass run again for the modes began no reading state: harmless)
   kiv::ShowSafeComm(this, k3452NSafeComm, r.safeComm, m_nSafeTime, m_nSafeMode);
   if (r.nt) {
     m_bNT = true;
@@ -163,8 +172,10 @@ void CQMR3452N::OnParamsRead(const ParamReading& r) {
     kiv::setItemText(this, IDC_CAPTION, QStringLiteral("QMR-3452NT(电量模块)"));
   }
   m_pEnergy->SetNT(m_bNT);
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 5; ++i) {
     if (r.range[size_t(i)]) m_Range.*kRangeFields[i] = *r.range[size_t(i)];
+    m_Range.*kRangeKnown[i] = r.range[size_t(i)].has_value();
+  }
   if (!r.channels.complete) return;  // closing: nothing of a partial pass is taken
   kiv::digital::TakeChannelParams(r.channels, m_DO, m_DI);
   m_pDIList->RefreshParams();
@@ -177,6 +188,23 @@ void CQMR3452N::OnParamsRead(const ParamReading& r) {
   for (const auto& box : kReadBoxes)
     if (m_pShared->boxes & unsigned(box.kind)) OnBnClickedReadBox(box.kind);
   ArmDataReader();
+}
+
+// A DO or DI box ticked while a channel's mode is still unread (a failed first pass) runs the
+// pass again, so the tabs and the file get the modes once the module answers.
+void CQMR3452N::ReadModesAgain() {
+  const bool unread = std::any_of(m_DO.begin(), m_DO.end(), [](const SDigitalChannelParam& d) { return d.nMode < 0; }) ||
+                      std::any_of(m_DI.begin(), m_DI.end(), [](const SDIChannelData& i) { return i.nMode < 0; });
+  if (!unread || m_ParamReader.isRunning()) return;
+  m_bParamsRead = false;
+  ArmDataReader();  // no data pass with the modes unknown
+  m_ParamReader.start(Job{Handle(), m_nAddress, false, m_pShared});
+}
+
+int CQMR3452N::IdOfBox(int kind) {
+  for (const auto& box : kReadBoxes)
+    if (box.kind == kind) return box.id;
+  return 0;
 }
 
 // ---- the data worker ----
@@ -212,8 +240,10 @@ void CQMR3452N::OnBnClickedReadBox(int kind) {
                  : kind == kDOKind   ? static_cast<QWidget*>(m_pDOList)
                                      : static_cast<QWidget*>(m_pDIList);
   if (tab) kiv::enableItem(tab, kParamConfigId, !on);
+  // While the parameter pass runs the header waits for it: the pass's end hands it, with the
+  // variant and the modes just read, so the file gets one header and not two.
   const QString header = !on ? QString() : kind == kEnergyKind ? EnergyHeader() : kind == kDOKind ? DOHeader() : DIHeader();
-  m_pRecorder->SetHeader(header, 1, kind);
+  if (!on || m_bParamsRead) m_pRecorder->SetHeader(header, 1, kind);
   ArmDataReader();
 }
 
@@ -315,8 +345,8 @@ void CQMR3452N::OnOpenParamConfig() {
   switch (CurrentTab()) {
     case kDOTab: {
       m_nLastTable = kDOKind;
-      CDOParamSetListDlg dlg(m_pPort, Context(), m_strModel, m_nAddress, kChannels, m_DO.data(), m_pDOList,
-                             m_pRecorder);
+      // the table gets no recorder: the read box hands the file its header, once
+      CDOParamSetListDlg dlg(m_pPort, Context(), m_strModel, m_nAddress, kChannels, m_DO.data(), m_pDOList, nullptr);
       dlg.DoModal();
       break;
     }
@@ -328,8 +358,7 @@ void CQMR3452N::OnOpenParamConfig() {
     }
     default: {
       m_nLastTable = kDIKind;
-      CDIParamSetListDlg dlg(m_pPort, Context(), m_strModel, m_nAddress, kChannels, m_DI.data(), m_pDIList,
-                             m_pRecorder);
+      CDIParamSetListDlg dlg(m_pPort, Context(), m_strModel, m_nAddress, kChannels, m_DI.data(), m_pDIList, nullptr);
       dlg.DoModal();
       break;
     }

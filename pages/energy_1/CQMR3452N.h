@@ -47,6 +47,8 @@ class CQMR3452N : public CBaseDlgClass {
 
   // A "数据读取" box: reading and recording of its kind on or off.
   void OnBnClickedReadBox(int kind);
+  void ReadModesAgain();
+  static int IdOfBox(int kind);
   void OnBnClickedSetSafeComm();
   // The parameter dialog of the tab in view, after the parameter pass has ended.
   void OnOpenParamConfig();
@@ -116,7 +118,7 @@ class CQMR3452N : public CBaseDlgClass {
   int32_t m_nSafeMode = 0;
   int m_nPasses = 0;
   int m_nLastTable = 0;
-  SEnergyRange m_Range;  // the ratios count as 1 until read
+  SEnergyRange m_Range;  // each value with its read flag: one not read scales nothing
   std::array<SDIChannelData, kChannels> m_DI{};
   std::array<SDigitalChannelParam, kChannels> m_DO{};
   std::shared_ptr<Shared> m_pShared = std::make_shared<Shared>();

@@ -37,6 +37,8 @@ const S3452NValue k3452NValues[k3452NValueCount] = {
 
 }  // namespace kiv::energy_1
 
+#include <limits>
+
 using namespace kiv::energy_1;
 
 namespace {
@@ -108,18 +110,24 @@ void CQMR3452N_Energy::CreateControls() {
   column->addStretch(1);
 }
 
+// A value whose read failed in this pass, or that a range or ratio never read scales, has none
+// (NaN): its edit and its field are empty.
 void CQMR3452N_Energy::TakeCodes(const S3452NCodes& codes, const SEnergyRange& range) {
-  const kiv::energy::SScale scale{.voltageRange = range.wVoltageRange,
-                                  .currentRange = range.wCurrentRange,
-                                  .ctRatio = range.wCurrentRatio,
-                                  .ptRatio = range.wVoltageRatio};
+  const auto given = [](uint16_t value, bool known) { return known ? int64_t(value) : kiv::energy::kUnread; };
+  const kiv::energy::SScale scale{.voltageRange = given(range.wVoltageRange, range.bVoltageRange),
+                                  .currentRange = given(range.wCurrentRange, range.bCurrentRange),
+                                  .ctRatio = given(range.wCurrentRatio, range.bCurrentRatio),
+                                  .ptRatio = given(range.wVoltageRatio, range.bVoltageRatio)};
   for (int i = 0; i < k3452NValueCount; ++i)
-    if (codes[size_t(i)]) m_fValues[size_t(i)] = ValueOfCode(k3452NValues[i], *codes[size_t(i)], scale);
+    m_fValues[size_t(i)] = codes[size_t(i)] ? ValueOfCode(k3452NValues[i], *codes[size_t(i)], scale)
+                                            : std::numeric_limits<float>::quiet_NaN();
   OnValuesRead();
 }
 
 QString CQMR3452N_Energy::ValueText(int index) const {
-  return QString::asprintf("%.2f", double(m_fValues[size_t(index)])) + QString::fromUtf8(k3452NValues[index].unit);
+  const float value = m_fValues[size_t(index)];
+  if (!kiv::energy::HasValue(value)) return QString();
+  return QString::asprintf("%.2f", double(value)) + QString::fromUtf8(k3452NValues[index].unit);
 }
 
 void CQMR3452N_Energy::OnValuesRead() {

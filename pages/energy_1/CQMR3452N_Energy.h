@@ -76,5 +76,5 @@ class CQMR3452N_Energy : public QWidget {
 
   CBaseDlgClass& m_Page;
   bool m_bNT;
-  std::array<float, kiv::energy_1::k3452NValueCount> m_fValues{};
+  std::array<float, kiv::energy_1::k3452NValueCount> m_fValues{};  // NaN: no value in the last pass
 };

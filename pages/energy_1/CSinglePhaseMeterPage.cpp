@@ -1,6 +1,7 @@
 #include "pages/energy_1/CSinglePhaseMeterPage.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/WindowFailure.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
 #include "platform/CrtNumbers.h"
@@ -66,10 +67,6 @@ void ReadSinglePhase(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle
 CSinglePhaseMeterPage::CSinglePhaseMeterPage(const SSinglePhaseModel& model, const kiv::pages::PageRow& row,
                                              int nComPort, int nAddress)
     : CEnergyMeterPage(row, nComPort, nAddress), m_Model(model), m_StartPass(this, kiv::WorkerMode::Once, &ReadStart) {
-  if (IsRatio()) {
-    m_Range.wVoltageRange = 400;  // until a read or write succeeds
-    m_Range.wCurrentRange = 5;
-  }
   m_StartPass.onRow([this](const SStartRead& pass) { OnStartRead(pass); });
 }
 
@@ -194,7 +191,7 @@ void CSinglePhaseMeterPage::OnStartRead(const SStartRead& pass) {
     ShowRanges(pass.rangesOk, pass.voltage, pass.current);
     m_bRegisterBlock = variant && variant->registerBlock;
     m_bCtRead = pass.ctOk;
-    if (pass.ctOk) ShowRatio(qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
+    if (pass.ctAsked) ShowRatioRead(pass.ctOk, qmrenergy::kCtRatioReg, pass.ct, ids::kCtRatio, ids::kCtLabel);
     MakeRecorder();
     if (pass.precisionOk) ShowPrecision(pass.precision);
   }
@@ -203,23 +200,27 @@ void CSinglePhaseMeterPage::OnStartRead(const SStartRead& pass) {
 
 void CSinglePhaseMeterPage::ShowParams(bool rangesRead, std::array<uint16_t, 2> ranges, bool ratiosRead,
                                        std::array<uint16_t, 2> ratios) {
+  // A failed pair keeps what the module last gave or took, and the edits show it (empty when none).
   if (rangesRead) {
     m_Range.wVoltageRange = ranges[0];
     m_Range.wCurrentRange = ranges[1];
+    m_Range.bVoltageRange = m_Range.bCurrentRange = true;
   } else {
-    kiv::appMessageBox(this, QStringLiteral("获取量程失败"));
-    ranges = {400, 50};  // shown only: the readings keep the ranges the module last gave or took
+    kiv::WindowFailureBox(this, QStringLiteral("获取量程失败"));
   }
-  kiv::setItemText(this, ids::kVoltageRange, QString::number(ranges[0]));
-  kiv::setItemText(this, ids::kCurrentRange, QString::number(ranges[1]));
-  if (!ratiosRead) {
-    kiv::appMessageBox(this, QStringLiteral("获取变比失败"));
-    return;
+  kiv::setItemText(this, ids::kVoltageRange, RangeText(m_Range.wVoltageRange, m_Range.bVoltageRange));
+  kiv::setItemText(this, ids::kCurrentRange, RangeText(m_Range.wCurrentRange, m_Range.bCurrentRange));
+  if (ratiosRead) {
+    m_Range.wCurrentRatio = ratios[0];
+    m_Range.wVoltageRatio = ratios[1];
+    m_Range.bCurrentRatio = m_Range.bVoltageRatio = true;
+  } else {
+    if (!m_bParamsShown) m_Range.bCurrentRatio = m_Range.bVoltageRatio = false;  // never given yet
+    kiv::WindowFailureBox(this, QStringLiteral("获取变比失败"));
   }
-  m_Range.wCurrentRatio = ratios[0];
-  m_Range.wVoltageRatio = ratios[1];
-  kiv::setItemText(this, ids::kCtRatio, QString::number(ratios[0]));
-  kiv::setItemText(this, sid::kPtRatio, QString::number(ratios[1]));
+  m_bParamsShown = true;
+  kiv::setItemText(this, ids::kCtRatio, RangeText(m_Range.wCurrentRatio, m_Range.bCurrentRatio));
+  kiv::setItemText(this, sid::kPtRatio, RangeText(m_Range.wVoltageRatio, m_Range.bVoltageRatio));
 }
 
 // ---- settings ----
@@ -243,9 +244,9 @@ void CSinglePhaseMeterPage::OnBnClickedSetRange() {
     if (m_Model.design == SinglePhaseDesign::Reduced)
       Log(QStringLiteral("设置量程失败"));
     else
-      kiv::appMessageBox(this, QStringLiteral("设置失败"));
+      kiv::WindowFailureBox(this, QStringLiteral("设置失败"));
   }
-  if (m_bCtRead && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::appMessageBox(this, QStringLiteral("设置失败!"));
+  if (m_bCtRead && !WriteRatio(qmrenergy::kCtRatioReg, ratio)) kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
 }
 
 // Ranges, then both ratios as one pair, whatever the range write gave.
@@ -254,14 +255,15 @@ void CSinglePhaseMeterPage::SetParams() {
   if (!TakeRegisterValue(ids::kVoltageRange, voltage) || !TakeRegisterValue(ids::kCurrentRange, current) ||
       !TakeRegisterValue(ids::kCtRatio, ct) || !TakeRegisterValue(sid::kPtRatio, pt))
     return;
-  if (!WriteRanges(voltage, current)) kiv::appMessageBox(this, QStringLiteral("设置失败"));
+  if (!WriteRanges(voltage, current)) kiv::WindowFailureBox(this, QStringLiteral("设置失败"));
   const uint8_t bytes[4] = {uint8_t(ct >> 8), uint8_t(ct & 0xFF), uint8_t(pt >> 8), uint8_t(pt & 0xFF)};
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, qmrenergy::kCtRatioReg, 2, bytes)) {
-    kiv::appMessageBox(this, QStringLiteral("设置失败!"));
+    kiv::WindowFailureBox(this, QStringLiteral("设置失败!"));
     return;
   }
   m_Range.wCurrentRatio = ct;
   m_Range.wVoltageRatio = pt;
+  m_Range.bCurrentRatio = m_Range.bVoltageRatio = true;
 }
 
 // Precision-list pages empty only the apparent energy, whatever the module answered; the ratio
@@ -273,7 +275,7 @@ void CSinglePhaseMeterPage::OnBnClickedClearEnergy() {
     return;
   }
   if (!cleared) {
-    kiv::appMessageBox(this, QStringLiteral("清电度值失败"));
+    kiv::WindowFailureBox(this, QStringLiteral("清电度值失败"));
     return;
   }
   for (int id : {2235, 2236, 1219}) kiv::setItemText(this, id, QString());
@@ -360,9 +362,11 @@ QString CSinglePhaseMeterPage::Text(int quantity, uint32_t code) const {
     rules.scale.arithmetic = Arithmetic::Double;
     const double value = q::IsEnergy(quantity) ? EnergyFullScale(EnergyValue(code), rules.scale)
                                                : Measurement(quantity, code, rules.scale);
+    if (!HasValue(value)) return QString();  // a range or ratio unread
     return QString::asprintf(q::IsEnergy(quantity) ? "%.3f" : "%.2f", value);
   }
   if (q::IsEnergy(quantity)) {
+    if (rules.energyDivisor <= 0) return QString();  // the precision unread
     // The value is held as a single-precision float, then divided in double precision.
     const double kwh = double(float(EnergyValue(code))) / double(rules.energyDivisor);
     const bool unit = m_bRegisterBlock ? m_Model.blockKwh : m_Model.libraryKwh;
@@ -381,14 +385,9 @@ bool CSinglePhaseMeterPage::ShowReading(const Reading& r, CsvRow& row) {
       Put(ValueOf(item.quantity)->id, Text(item.quantity, code), row);
     }
   } else {
-    // A failed call keeps its edit, whose text also fills the row's field.
-    for (int quantity : Order()) {
-      const int id = ValueOf(quantity)->id;
-      if (r.codeOk[size_t(quantity)])
-        Put(id, Text(quantity, r.codes[size_t(quantity)][0]), row);
-      else
-        row.Add(kiv::itemText(this, id));
-    }
+    // A failed call empties its edit and its field.
+    for (int quantity : Order())
+      Put(ValueOf(quantity)->id, r.codeOk[size_t(quantity)] ? Text(quantity, r.codes[size_t(quantity)][0]) : QString(), row);
   }
   if (m_bEnvironment) PutEnvironment(r, row);
   return true;

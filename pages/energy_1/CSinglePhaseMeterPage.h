@@ -64,5 +64,6 @@ class CSinglePhaseMeterPage : public CEnergyMeterPage {
   const kiv::energy_1::SSinglePhaseModel& m_Model;
   bool m_bRegisterBlock = false;
   bool m_bCtRead = false;
+  bool m_bParamsShown = false;  // the ranges and ratios were shown once (a failed "获取" keeps what the module gave)
   kiv::energy::StartPass m_StartPass;
 };

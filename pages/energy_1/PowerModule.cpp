@@ -1,6 +1,7 @@
 #include "pages/energy_1/PowerModule.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kiv::power {
 
@@ -22,6 +23,13 @@ int32_t DirectCode(const SPowerModel& model, int32_t code) {
 
 }  // namespace
 
+bool SConversion::Known(int m) const {
+  if (!transformKnown) return false;
+  if (m < kChannels) return voltageKnown;
+  if (m < 2 * kChannels) return currentKnown;
+  return voltageKnown && currentKnown;
+}
+
 int64_t RangeOf(const SConversion& c, int m) {
   if (m < kChannels) return c.voltageRange;
   if (m < 2 * kChannels) return c.currentRange;
@@ -29,9 +37,15 @@ int64_t RangeOf(const SConversion& c, int m) {
 }
 
 void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v) {
+  constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
   for (int m = 0; m < kMeasurements; ++m) {
     const int32_t code = v.codes[size_t(m)];
     const bool direct = c.transform == 1;
+    if (!c.Known(m) && (c.format != 1 || !c.transformKnown)) {
+      v.values[size_t(m)] = float(kNoValue);
+      v.texts[size_t(m)].clear();
+      continue;
+    }
     if (c.format == 1) {
       v.texts[size_t(m)] = QString::number(direct ? DirectCode(model, code) : code);
       continue;
@@ -54,6 +68,11 @@ void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v) {
     const uint32_t code = v.energies[size_t(k)];
     if (c.format == 1) {
       v.energyTexts[size_t(k)] = QString::number(code);
+      continue;
+    }
+    if (!c.voltageKnown || !c.currentKnown) {
+      v.kwh[size_t(k)] = kNoValue;
+      v.energyTexts[size_t(k)].clear();
       continue;
     }
     v.kwh[size_t(k)] = double(code) * scale;

@@ -18,7 +18,6 @@ constexpr int kFirstEnergyReg = 21;
 constexpr int kUploadFirstReg = 575, kUploadCountReg = 576, kUploadControlReg = 577;
 constexpr int kSamplePeriodReg = 262;
 constexpr int kClearAllReg = 264, kClearForwardReg = 265, kClearReverseReg = 266;
-constexpr int kDefaultVoltageRange = 400, kDefaultCurrentRange = 50;
 constexpr int kFrameBytes = 260;  // bytes of an upload frame that are decoded
 
 struct SPowerModel {
@@ -31,10 +30,14 @@ struct SPowerModel {
 extern const SPowerModel k3672ACModel, k3672DCModel;
 
 struct SConversion {
-  int voltageRange = kDefaultVoltageRange;
-  int currentRange = kDefaultCurrentRange;
+  int voltageRange = 0;
+  int currentRange = 0;
   int transform = 0;  // 0 linear mapping, 1 direct
   int format = 0;     // 0 engineering values, 1 raw codes
+  // What the module gave (a read, or a write it took); a quantity whose setting it has not given
+  // has no value and an empty text.
+  bool voltageKnown = false, currentKnown = false, transformKnown = false;
+  bool Known(int m) const;  // the settings measurement m (or, past them, the energies) needs
 };
 
 // Codes, values and texts of the 35 quantities.
@@ -49,7 +52,8 @@ struct SPowerValues {
 
 // The full scale of measurement m (the power's is the product of both ranges).
 int64_t RangeOf(const SConversion& c, int m);
-// Converts every code into its value and text (raw format: values kept, texts the codes).
+// Converts every code into its value and text (raw format: values kept, texts the codes); a
+// quantity whose settings are not known gets NaN and an empty text.
 void Convert(const SPowerModel& model, const SConversion& c, SPowerValues& v);
 
 // The registers of an upload frame: register first + j from byte 3 + 2j, as far as the frame's

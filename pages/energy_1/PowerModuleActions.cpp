@@ -40,11 +40,17 @@ LRESULT CPowerModulePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_AI_TRANSFORM_MODE:
       m_Conv.transform = int(wParam);
+      m_Conv.transformKnown = true;
       ConfigureWaveform();
       return 0;
     case WM_AI_RANGES_SET:
-      if (lParam == 0) m_Conv.voltageRange = int(wParam);
-      else if (lParam == 1) m_Conv.currentRange = int(wParam);
+      if (lParam == 0) {
+        m_Conv.voltageRange = int(wParam);
+        m_Conv.voltageKnown = true;
+      } else if (lParam == 1) {
+        m_Conv.currentRange = int(wParam);
+        m_Conv.currentKnown = true;
+      }
       ConfigureWaveform();
       return 0;
     case WM_WDG_TIME_SET:
@@ -60,16 +66,27 @@ LRESULT CPowerModulePage::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) 
 
 // ---- settings ----
 
+// The clicked channel turned over, the others as the module holds them; enables never read are
+// read first. A refused write keeps the module's enables on the boxes.
 void CPowerModulePage::OnBnClickedChannelEnable(int channel) {
-  for (int ch = 0; ch < kChannels; ++ch) m_Enables[size_t(ch)] = kiv::isChecked(this, powerids::kEnable[ch]) ? 1 : 0;
-  if (!QMR8642K_AISetChanEn(Handle(), m_nAddress, m_Enables.data(), 0, kChannels - 1, 2)) Log(QStringLiteral("使能AD失败"));
+  std::array<int32_t, kChannels> flags = m_Enables;
+  if (!m_bEnablesRead) {
+    if (!ReadEnablesFirst()) return;
+    flags = m_Enables;
+    flags[size_t(channel)] = flags[size_t(channel)] ? 0 : 1;
+  } else {
+    for (int ch = 0; ch < kChannels; ++ch) flags[size_t(ch)] = kiv::isChecked(this, powerids::kEnable[ch]) == kiv::BST_CHECKED ? 1 : 0;
+  }
+  if (QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, kChannels - 1, 2)) m_Enables = flags;
+  else Log(QStringLiteral("使能AD失败"));
   ShowChecks();
   m_pWaveForm->EnableChannel(channel, m_Enables[size_t(channel)] != 0);
 }
 
 void CPowerModulePage::OnBnClickedCopyEnableDown() {
+  if (!ReadEnablesFirst()) return;  // AI0's enable is copied as the module holds it
   std::array<int32_t, kChannels> flags{};
-  flags.fill(kiv::isChecked(this, powerids::kEnable[0]) ? 1 : 0);
+  flags.fill(m_Enables[0] ? 1 : 0);
   if (!QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, kChannels - 1, 2)) {
     Log(QStringLiteral("修改使能状态失败"));
   } else {

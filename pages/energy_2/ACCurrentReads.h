@@ -54,6 +54,7 @@ struct SOutputParams {
   std::array<std::array<uint16_t, 2>, kOutputSettingCount> settings{};
 };
 // Holding register of each alarm setting (mode, upper, lower, channel, scope).
+constexpr size_t kChannelSetting = 3;  // the alarm channel's place in kOutputSettingRegs
 constexpr int kOutputSettingRegs[kOutputSettingCount] = {outreg::kAlarmMode, outreg::kUpper, outreg::kLower,
                                                          outreg::kChannel, outreg::kScope};
 

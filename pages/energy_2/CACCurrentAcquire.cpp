@@ -49,7 +49,7 @@ void CACCurrentPage::OnReading(const Reading& r) {
   if (!r.ok || !m_pWaveForm) return;
   ++m_nReadings;
   m_Last = r;
-  m_pWaveForm->AddSamplesU16(r.values.data(), r.codes.data());
+  if (r.conversion.Scales()) m_pWaveForm->AddSamplesU16(r.values.data(), r.codes.data());
   OnExtraReading(r);
   if (m_pSaveData->IsRecording()) OnPageSaveRow(r);
 }

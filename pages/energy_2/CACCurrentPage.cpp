@@ -170,13 +170,18 @@ bool CACCurrentPage::OnInitDialog() {
 }
 
 void CACCurrentPage::OnPageParamsRead(const Params& p) {
-  if (p.optionOk) kiv::setComboSelection(kiv::comboItem(this, ids::kOption), p.option);
-  if (p.safeTimeOk) m_nSafeTime = p.safeTime;
-  kiv::ShowSafeTime(this, SafeTimeRowOf(), m_nSafeTime);
+  // A setting the module did not give shows nothing: an empty edit, no item selected.
+  if (m_Model.frequencies) kiv::setComboSelection(kiv::comboItem(this, ids::kOption), p.optionOk ? int(p.option) : -1);
+  if (p.safeTimeOk) {
+    m_nSafeTime = p.safeTime;
+    m_bSafeTimeKnown = true;
+  }
+  if (m_bSafeTimeKnown) kiv::ShowSafeTime(this, SafeTimeRowOf(), m_nSafeTime);
+  else kiv::setItemText(this, SafeTimeRowOf().editId, QString());
   if (p.rangeOk) m_nRange = p.range;
   if (p.transformOk) m_nTransformMode = p.transform;
-  kiv::setItemText(this, ids::kRange, QString::number(m_nRange));
-  kiv::setComboSelection(kiv::comboItem(this, ids::kTransform), m_nTransformMode != 0 ? 1 : 0);
+  ShowRange();
+  ShowTransform();
   OnExtraParams(p);
   SetControlState(kParamsRead);
   if (p.complete) Log(QStringLiteral("结束界面初始化......"));
@@ -207,9 +212,19 @@ SConversion CACCurrentPage::Conversion() const {
   return {.range = m_nRange, .transform = m_nTransformMode, .format = DisplayFormat()};
 }
 
+void CACCurrentPage::ShowRange() {
+  kiv::setItemText(this, ids::kRange, m_nRange >= 0 ? QString::number(m_nRange) : QString());
+}
+
+void CACCurrentPage::ShowTransform() {
+  kiv::setComboSelection(kiv::comboItem(this, ids::kTransform),
+                         m_nTransformMode < 0 ? -1 : (m_nTransformMode != 0 ? 1 : 0));
+}
+
 void CACCurrentPage::ConfigureWaveform() {
   m_pFeed->Set(Conversion());
-  if (!m_pWaveForm) return;
+  // No engineering axis from a range or transform mode never read.
+  if (!m_pWaveForm || !Conversion().Scales()) return;
   m_WaveRange = {.nMode = DisplayFormat() == kEngineering ? 2 : 1, .nReserved1 = 0,
                  .nReserved2 = int32_t(Row()->code), .fMax = WaveMaximum(Conversion()), .fMin = 0};
   kiv::sendMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
@@ -219,7 +234,10 @@ void CACCurrentPage::ConfigureWaveform() {
 
 void CACCurrentPage::OnBnClickedSetSafeTime() {
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(), [this](const QString& t) { Log(t); });
-  if (w) m_nSafeTime = w.value;
+  if (w) {
+    m_nSafeTime = w.value;
+    m_bSafeTimeKnown = true;
+  }
 }
 
 void CACCurrentPage::OnBnClickedSetRange() {
@@ -231,7 +249,7 @@ void CACCurrentPage::OnBnClickedSetRange() {
   if (*value == m_nRange) return;
   if (!WriteRange(Handle(), m_nAddress, m_Model, int(*value))) {
     Log(QStringLiteral("设置电流量程失败"));
-    if (!m_Model.rangeEditKeepsTyped) kiv::setItemText(this, ids::kRange, QString::number(m_nRange));
+    if (!m_Model.rangeEditKeepsTyped) ShowRange();
     return;
   }
   m_nRange = int(*value);
@@ -244,7 +262,7 @@ void CACCurrentPage::OnCbnSelchangeTransformMode() {
   const int v = kiv::comboSelection(kiv::comboItem(this, ids::kTransform)) > 0 ? kDirectMode : 0;
   if (!WriteTransform(Handle(), m_nAddress, m_Model, v)) {
     Log(QStringLiteral("设置数据转换方式失败"));
-    kiv::setComboSelection(kiv::comboItem(this, ids::kTransform), m_nTransformMode != 0 ? 1 : 0);
+    ShowTransform();
     return;
   }
   m_nTransformMode = v;

@@ -68,14 +68,18 @@ class CACCurrentPage : public CBaseDlgClass {
 
   void SetControlState(int state);
   void ConfigureWaveform();
+  void ShowRange();      // the range, or nothing while unread
+  void ShowTransform();  // the transform mode's item, or none while unread
   kiv::SafeTimeRow SafeTimeRowOf() const;
   kiv::energy_2::SConversion Conversion() const;
   int DisplayFormat() const;
 
   const Model& m_Model;
-  int m_nRange = kiv::energy_2::kDefaultRange;
-  int m_nTransformMode = 0;
+  // kUnreadSetting until the module gives them (or takes a written one).
+  int m_nRange = kiv::energy_2::kUnreadSetting;
+  int m_nTransformMode = kiv::energy_2::kUnreadSetting;
   int32_t m_nSafeTime = 0;
+  bool m_bSafeTimeKnown = false;
   // Start: a text that is not an integer brings the box and the interval before stays.
   static constexpr kiv::SIntervalRule kIntervalRule{kiv::IntervalText::BoxKeeps, kiv::energy_2::kDefaultReadIntervalMs};
   int m_nReadInterval = kIntervalRule.firstMs;

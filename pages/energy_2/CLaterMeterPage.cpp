@@ -1,5 +1,6 @@
 #include "pages/energy_2/CLaterMeterPage.h"
 
+#include "pages/base/WindowFailure.h"
 #include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -93,18 +94,18 @@ bool CLaterMeterPage::OnInitDialog() {
 }
 
 void CLaterMeterPage::TakeStart(const SStartRead& pass) {
-  ShowRanges(pass.rangesOk, pass.voltage, CurrentRange(pass.current));  // failed: 400 and 50, shown and kept
+  ShowRanges(pass.rangesOk, pass.voltage, CurrentRange(pass.current));
   m_nFirmware = pass.firmware;
   ApplyVariant(pass);
-  ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, m_Model.ct);
-  ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, m_Model.pt);
+  TakeRatio(pass.ctAsked, pass.ctOk, q::kCtRatioReg, pass.ct, m_Model.ct);
+  TakeRatio(pass.ptAsked, pass.ptOk, q::kPtRatioReg, pass.pt, m_Model.pt);
   if (pass.precisionOk) ShowPrecision(pass.precision);
   if (m_Model.recorder) MakeRecorder();
   kiv::EndReading(this);
 }
 
 void CLaterMeterPage::ApplyVariant(const SStartRead& pass) {
-  if (!pass.identityOk && m_Model.identityFailedBox) kiv::appMessageBox(this, QString::fromUtf8(m_Model.identityFailedBox));
+  if (!pass.identityOk && m_Model.identityFailedBox) kiv::WindowFailureBox(this, QString::fromUtf8(m_Model.identityFailedBox));
   const bool keepsEnvironment = m_Model.environmentWithoutVariant;
   if (!ApplySuffix(pass.suffix, m_Model.variants, !keepsEnvironment)) {
     if (m_Model.otherVariant) {
@@ -119,12 +120,13 @@ void CLaterMeterPage::ApplyVariant(const SStartRead& pass) {
   ShowEnvironmentGroup(m_bEnvironment != 0);
 }
 
-// A ratio not read stays 1; its controls keep what the template shows.
-void CLaterMeterPage::ShowRatioRead(bool ok, uint16_t reg, uint16_t ratio, const SRatioControls& controls) {
-  if (ok)
-    ShowRatio(reg, ratio, controls.edit, controls.label);
+// A ratio the page did not ask for counts as 1; one whose read failed scales nothing. The edit of
+// either is empty and its controls keep what the template shows.
+void CLaterMeterPage::TakeRatio(bool asked, bool ok, uint16_t reg, uint16_t ratio, const SRatioControls& controls) {
+  if (asked)
+    ShowRatioRead(ok, reg, ratio, controls.edit, controls.label);
   else
-    kiv::setItemText(this, controls.edit, QStringLiteral("1"));
+    kiv::setItemText(this, controls.edit, QString());
 }
 
 // ---- readings ----
@@ -164,7 +166,8 @@ QString CLaterMeterPage::CodeText(int quantity, uint32_t code, bool total) const
                                         m_Model.power == PowerText::KiloTwice);
   }
   QString text = kiv::energy::QuantityText(quantity, code, rules, total);
-  if (q::IsEnergy(quantity) && rules.form == EnergyForm::FullScale && m_Model.kwhUnit) text += QStringLiteral("Kwh");
+  if (q::IsEnergy(quantity) && rules.form == EnergyForm::FullScale && m_Model.kwhUnit && !text.isEmpty())
+    text += QStringLiteral("Kwh");
   return text;
 }
 
@@ -179,21 +182,21 @@ bool CLaterMeterPage::ShowReading(const Reading& r, CsvRow& row) {
   const bool library = m_Model.read == MeterRead::Library;
   if (library)
     for (int quantity : kLibraryOrder)
-      if (r.codeOk[size_t(quantity)]) m_Codes[size_t(quantity)] = r.codes[size_t(quantity)];  // a failed call keeps its codes
+      if (r.codeOk[size_t(quantity)]) m_Codes[size_t(quantity)] = r.codes[size_t(quantity)];
   const BlockLayout* block = m_Model.read == MeterRead::LongBlock ? &kLongBlock : &kShortBlock;
   const bool environmentEachPhase = m_Model.read != MeterRead::LongBlock;
   for (int p = 0; p < kPhases; ++p) {
     if (library) {
       for (int quantity : kLibraryOrder)
         if (const SPhaseRow* ids = kiv::energy::FindPhaseRow(m_Model.rows, quantity))
-          Put(ids->ids[size_t(p)], CodeText(quantity, m_Codes[size_t(quantity)][size_t(p)], false), row);
+          Put(ids->ids[size_t(p)], r.codeOk[size_t(quantity)] ? CodeText(quantity, r.codes[size_t(quantity)][size_t(p)], false) : QString(), row);
     } else {
       PutBlockPhase(r, *block, p, m_Model.rows, row);
     }
     if (p == 0 && !library && !m_Model.totals.empty()) PutBlockTotals(r, *block, m_Model.totals, row);
     if (!m_bEnvironment || (!environmentEachPhase && p != 0)) continue;
     if (library)
-      PutLibraryEnvironment(r, p, row);  // a failed call keeps its edit, whose text fills the field
+      PutLibraryEnvironment(r, p, row);
     else
       PutBlockEnvironment(r, *block, row);
   }

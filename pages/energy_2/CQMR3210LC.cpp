@@ -64,8 +64,13 @@ CEnergyMeterPage::Snapshot CQMR3210LC::TakeSnapshot() const {
 }
 
 // code x factor / 10000 (the frequency code x 0.0625); the products in 64 bits, so four 16-bit
-// factors never wrap. The apparent power's unit is "VA" on this page.
+// factors never wrap. The apparent power's unit is "VA" on this page. A factor below 0 (a range or
+// ratio the module did not give) shows no value.
 void CQMR3210LC::PutLineValue(int id, int quantity, int64_t code, int64_t factor) {
+  if (factor < 0) {
+    kiv::setItemText(this, id, QString());
+    return;
+  }
   const double value = quantity == q::kFrequency ? double(code) * lb::kHzPerCode : double(code * factor) / lb::kDivisor;
   const double held = double(float(value));
   QString text;
@@ -80,13 +85,14 @@ void CQMR3210LC::PutLineValue(int id, int quantity, int64_t code, int64_t factor
 
 // Shown only: the page records nothing.
 bool CQMR3210LC::ShowReading(const Reading& r, CsvRow&) {
-  const int64_t voltage = int64_t(m_Range.wVoltageRange) * m_Range.wVoltageRatio;
-  const int64_t current = int64_t(m_Range.wCurrentRange) * m_Range.wCurrentRatio;
+  const kiv::energy::SScale scale = Rules().scale;
+  const int64_t voltage = scale.VoltageKnown() ? scale.voltageRange * scale.ptRatio : -1;
+  const int64_t current = scale.CurrentKnown() ? scale.currentRange * scale.ctRatio : -1;
   const auto factorOf = [&](Factor f) -> int64_t {
     switch (f) {
       case Factor::Voltage: return voltage;
       case Factor::Current: return current;
-      case Factor::Power: return voltage * current;
+      case Factor::Power: return voltage < 0 || current < 0 ? -1 : voltage * current;
       default: return 1;
     }
   };
@@ -99,7 +105,8 @@ bool CQMR3210LC::ShowReading(const Reading& r, CsvRow&) {
       if (const SPhaseRow* ids = kiv::energy::FindPhaseRow(Model().rows, item.quantity))
         PutLineValue(ids->ids[size_t(p)], item.quantity, code(item, p), factorOf(item.factor));
   for (const SLineItem& item : kTotalItems) {
-    const int64_t factor = factorOf(item.factor) * (item.factor == Factor::Power ? 3 : 1);  // three phases' powers
+    const int64_t one = factorOf(item.factor);
+    const int64_t factor = one < 0 ? -1 : one * (item.factor == Factor::Power ? 3 : 1);  // three phases' powers
     for (const SValueRow& total : Model().totals)
       if (total.quantity == item.quantity) PutLineValue(total.id, item.quantity, code(item, 0), factor);
   }

@@ -53,8 +53,8 @@ void CQMR3650N::CreateExtraControls(QWidget* outer, QVBoxLayout* column) {
   for (int i = 0; i < 8; ++i) {
     lamps->addWidget(new QLabel(QStringLiteral("CH%1").arg(i), box));
     auto* lamp = kiv::makeControl<kiv::StatePicture>(ids::kLamps[i], box);
-    // Red alarm, green no alarm, grey watched by neither output.
-    lamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmDIUnknown);
+    // Red alarm, green no alarm, grey watched by neither output; the unknown lamp until read.
+    lamp->setPictures(pictures.m_hbmDIOn, pictures.m_hbmDIOff, pictures.m_hbmAlarmUnknown, pictures.m_hbmDIUnknown);
     lamps->addWidget(lamp);
   }
   lamps->addStretch(1);
@@ -91,32 +91,50 @@ void CQMR3650N::OnExtraParams(const Params& p) {
                                              &a.wAlarmScope};
     for (size_t k = 0; k < size_t(kOutputSettingCount); ++k)
       if (p.out.settingOk[k]) *fields[k] = p.out.settings[k][c];
+    if (p.out.settingOk[kChannelSetting]) m_bChannelRead[c] = true;
   }
   if (p.out.safeModeOk) m_nSafeMode = p.out.safeMode;
-  kiv::setComboSelection(kiv::comboItem(this, ids::kSafeMode), m_nSafeMode == 1 ? 1 : 0);
+  kiv::setComboSelection(kiv::comboItem(this, ids::kSafeMode), m_nSafeMode < 0 ? -1 : (m_nSafeMode == 1 ? 1 : 0));
   Reading coils;
   coils.states = p.states;
   OnExtraReading(coils);
   ShowLamps();
 }
 
-// A failed coil read keeps the bytes of the last good one.
+// A failed coil read keeps the bytes of the last good one (none before the first).
 void CQMR3650N::OnExtraReading(const Reading& r) {
-  if (r.states.alarmsOk) m_States.alarms = r.states.alarms;
-  if (r.states.outputsOk) m_States.outputs = r.states.outputs;
+  if (r.states.alarmsOk) {
+    m_States.alarms = r.states.alarms;
+    m_States.alarmsOk = true;
+  }
+  if (r.states.outputsOk) {
+    m_States.outputs = r.states.outputs;
+    m_States.outputsOk = true;
+  }
 }
 
 void CQMR3650N::ShowExtra() { ShowLamps(); }
 
-// Red or green by the alarm coil, grey when neither output watches the channel.
+// Red or green by the alarm coil, grey when neither output watches the channel; the unknown
+// picture for a coil or an alarm channel never read, and for an output never read.
 void CQMR3650N::ShowLamps() {
+  using kiv::PictureState;
   for (int i = 0; i < 8; ++i) {
-    const bool watched = m_DO[0].alarm.wAlarmChannel == i || m_DO[1].alarm.wAlarmChannel == i;
-    Picture(this, ids::kLamps[i])->setState(!watched ? kiv::PictureState::Unknown
-                                                     : m_States.alarms[size_t(i)] ? kiv::PictureState::On
-                                                                                  : kiv::PictureState::Off);
+    bool watched = false, unsure = false;
+    for (size_t c = 0; c < 2; ++c) {
+      if (!m_bChannelRead[c]) unsure = true;
+      else if (m_DO[c].alarm.wAlarmChannel == i) watched = true;
+    }
+    PictureState s = PictureState::Neutral;
+    if (watched) s = !m_States.alarmsOk ? PictureState::Unknown : m_States.alarms[size_t(i)] ? PictureState::On : PictureState::Off;
+    else if (unsure) s = PictureState::Unknown;
+    Picture(this, ids::kLamps[i])->setState(s);
   }
-  for (int c = 0; c < 2; ++c) Picture(this, ids::kOutputs[c])->setOn(m_States.outputs[size_t(c)] != 0);
+  for (int c = 0; c < 2; ++c) {
+    kiv::StatePicture* out = Picture(this, ids::kOutputs[c]);
+    if (m_States.outputsOk) out->setOn(m_States.outputs[size_t(c)] != 0);
+    else out->setState(PictureState::Unknown);
+  }
 }
 
 void CQMR3650N::OnRangeTaken(int range) {
@@ -125,9 +143,20 @@ void CQMR3650N::OnRangeTaken(int range) {
 
 void CQMR3650N::OnAcquiring(bool on) { kiv::enableItem(this, ids::kParamConfig, !on); }
 
-// The opposite of the state the picture keeps; only a result of 1 is a switch.
+// The opposite of the state the picture keeps; only a result of 1 is a switch. Outputs never read
+// are read first: a switch needs the state it turns over.
 void CQMR3650N::OnStnClickedDO(int channel) {
   kiv::StatePicture* picture = Picture(this, ids::kOutputs[channel]);
+  if (!m_States.outputsOk) {
+    std::array<uint8_t, 2> outputs{};
+    if (!QMR8642K_ReadCoils(Handle(), m_nAddress, outreg::kOutputCoils, 2, outputs.data())) {
+      Log(QStringLiteral("获取DO状态失败"));
+      return;
+    }
+    m_States.outputs = outputs;
+    m_States.outputsOk = true;
+    ShowLamps();
+  }
   const int32_t state = picture->state() == kiv::PictureState::Off ? 1 : 0;
   if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, channel, channel) != 1) return;
   m_DO[size_t(channel)].nState = state;
@@ -140,15 +169,17 @@ void CQMR3650N::OnBnClickedSetSafeTime() {
   const kiv::SafeTimeRow row = SafeTimeRowOf();
   const std::optional<int64_t> time = kiv::CheckStoredItem(this, row.editId, row.range);
   if (!time) return;
-  const int32_t mode = std::max(0, kiv::comboSelection(kiv::comboItem(this, ids::kSafeMode)));
-  m_nSafeMode = mode;
-  kiv::WriteSafeMode(Handle(), m_nAddress, mode, [this](const QString& text) { Log(text); });
+  // With no mode selected (the module's was never read) only the time is written.
+  const int32_t mode = kiv::comboSelection(kiv::comboItem(this, ids::kSafeMode));
+  if (mode >= 0 && kiv::WriteSafeMode(Handle(), m_nAddress, mode, [this](const QString& text) { Log(text); }))
+    m_nSafeMode = mode;
   kiv::ContinueAfter(this, kSafeCommPauseMs, [this, row, t = int32_t(*time)] {
     if (!kiv::WriteSafeTime(Handle(), m_nAddress, row, t)) {
       Log(QString::fromUtf8(row.failure));
       return;
     }
     m_nSafeTime = t;
+    m_bSafeTimeKnown = true;
   });
 }
 

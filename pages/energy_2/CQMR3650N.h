@@ -39,7 +39,8 @@ class CQMR3650N : public CACCurrentPage {
   void ShowLamps();
 
   std::array<SDigitalChannelParam, 2> m_DO{};
-  kiv::energy_2::SAlarmStates m_States;
-  int32_t m_nSafeMode = 0;
+  kiv::energy_2::SAlarmStates m_States;  // alarmsOk, outputsOk: once read
+  std::array<bool, 2> m_bChannelRead{};   // each output's alarm channel, once read
+  int32_t m_nSafeMode = -1;  // -1 until read
   std::unique_ptr<CDlgParam> m_pParamWnd;  // after the records it borrows
 };

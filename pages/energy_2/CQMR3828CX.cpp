@@ -22,7 +22,7 @@ namespace kiv::energy_2 {
 void ReadDemandAndUnbalance(const SReaderJob& job, const kiv::energy::SRules& rules, SReaderCycle& c,
                             kiv::WorkerCycle& cycle) {
   uint8_t demand[dm::kDemandCount * 2] = {};
-  if (QMR8642K_ReadInputRegs(job.handle, job.address, dm::kDemandReg, dm::kDemandCount, demand)) {
+  if (QMR8642K_ReadInputRegs(job.handle, job.address, dm::kDemandReg, dm::kDemandCount, demand) && rules.scale.PowerKnown()) {
     const bool kilo = KiloRanges(rules.scale.voltageRange * rules.scale.currentRange);
     for (int i = 0; i < dm::kDemandCount; ++i) {
       const float value = float(kiv::energy::Measurement(qmrenergy::kActivePower,

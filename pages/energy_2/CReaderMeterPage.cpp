@@ -86,15 +86,18 @@ bool CReaderMeterPage::OnInitDialog() {
   return true;
 }
 
-// A failed identity query leaves a zeroed record: no variant, no full-scale firmware. A ratio not
-// read stays 1 with its controls hidden.
+// A failed identity query leaves a zeroed record: no variant, no full-scale firmware. A ratio whose
+// read failed keeps its controls hidden and scales nothing.
 void CReaderMeterPage::TakeStart(const SStartRead& pass) {
-  ShowRanges(pass.rangesOk, pass.voltage, pass.current);  // failed: 400 and 50, shown and kept
+  ShowRanges(pass.rangesOk, pass.voltage, pass.current);
   m_nFirmware = pass.firmware;
   ApplySuffix(pass.suffix, m_Model.variants);
   ShowEnvironmentGroup(m_bEnvironment != 0);
-  if (m_Model.ctRead != RatioAt::Never && pass.ctOk) ShowRatio(q::kCtRatioReg, pass.ct, rids::kCt.edit, rids::kCt.label);
-  if (m_Model.ptRead != RatioAt::Never && pass.ptOk) ShowRatio(q::kPtRatioReg, pass.pt, rids::kPt.edit, rids::kPt.label);
+  // (a page's own start reads may ask for the same registers as something else)
+  if (m_Model.ctRead != RatioAt::Never && pass.ctAsked)
+    ShowRatioRead(pass.ctOk, q::kCtRatioReg, pass.ct, rids::kCt.edit, rids::kCt.label);
+  if (m_Model.ptRead != RatioAt::Never && pass.ptAsked)
+    ShowRatioRead(pass.ptOk, q::kPtRatioReg, pass.pt, rids::kPt.edit, rids::kPt.label);
   if (pass.precisionOk) ShowPrecision(pass.precision);
   TakeStartExtras(pass);
   MakeRecorder();

@@ -1,6 +1,7 @@
 #include "pages/energy_2/CUploadMeterPage.h"
 
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/WindowFailure.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
 #include "platform/CrtNumbers.h"
@@ -98,6 +99,10 @@ QString ValueText(const kiv::energy::BlockItem& item, int phase, std::span<const
   const uint32_t code = item.words() == 2 ? kiv::energy::RegisterPair(bytes, reg) : kiv::energy::RegisterWord(bytes, reg);
   const double value = q::IsEnergy(item.quantity) ? kiv::energy::EnergyFullScale(kiv::energy::EnergyValue(code), rules.scale)
                                                   : kiv::energy::Measurement(item.quantity, code, rules.scale, item.total);
+  if (!kiv::energy::HasValue(value)) {  // a range or ratio unread
+    *unit = "";
+    return QString();
+  }
   switch (item.quantity) {
     case q::kCurrent: *unit = " A"; return QString::asprintf("%.3f", value);
     case q::kPhaseVoltage:
@@ -129,8 +134,6 @@ CUploadMeterPage::CUploadMeterPage(const SUploadMeterModel& model, const kiv::pa
       m_Poll(this, kiv::WorkerMode::Paced, &kiv::energy::ReadMeter),
       m_Upload(this, kiv::WorkerMode::Paced, &kiv::energy_2::ReadUploadFrames),
       m_Release(this, kiv::WorkerMode::Once, &kiv::energy_2::ReleaseUpload) {
-  m_Range.wVoltageRange = 400;
-  m_Range.wCurrentRange = up::kDefaultCurrentRange;
   m_StartPass.onRow([this](const SUploadStart& pass) {
     if (!m_StartPass.isStopping()) TakeStart(pass);
   });
@@ -187,6 +190,11 @@ void CUploadMeterPage::CreateControls(unsigned) {
   QWidget* line = MakeAcquisitionLine(outer);
   auto* manual = static_cast<QBoxLayout*>(line->findChild<QGroupBox*>()->layout());
   for (int id : {mids::kStart, mids::kStop}) manual->addWidget(kiv::item(this, id));
+  // The recorder's frame "数据保存" closes the top row, after the two acquisition groups.
+  if (auto* recorder = kiv::itemAs<QGroupBox>(this, RecorderFrameId())) {
+    outer->layout()->removeWidget(recorder);
+    static_cast<QBoxLayout*>(line->layout())->insertWidget(2, recorder, 1);
+  }
   static_cast<QBoxLayout*>(outer->layout())->insertWidget(0, line);
   kiv::enableItem(this, mids::kPrecision, false);  // until the first stop
   if (m_Model.precisionShown) return;
@@ -210,7 +218,7 @@ bool CUploadMeterPage::OnInitDialog() {
 
 void CUploadMeterPage::ApplyVariant(const SStartRead& pass) {
   if (!pass.identityOk) {
-    kiv::appMessageBox(this, QStringLiteral("获取设备信息失败，默认设备型号为QMR-3210H"));
+    kiv::WindowFailureBox(this, QStringLiteral("获取设备信息失败，默认设备型号为QMR-3210H"));
     return;
   }
   static const kiv::energy::SSuffixRow kVariants[] = {
@@ -223,25 +231,17 @@ void CUploadMeterPage::ApplyVariant(const SStartRead& pass) {
 
 void CUploadMeterPage::TakeStart(const SUploadStart& pass) {
   const SStartRead& m = pass.meter;
-  ShowRanges(m.rangesOk, m.voltage, m.current);  // failed: 400 and 50, shown and used
-  if (!m.rangesOk) kiv::appMessageBox(this, QStringLiteral("获取设备电压电流量程失败"));
+  ShowRanges(m.rangesOk, m.voltage, m.current);
+  if (!m.rangesOk) kiv::WindowFailureBox(this, QStringLiteral("获取设备电压电流量程失败"));
   if (m_Model.variantCheck) ApplyVariant(m);
   if (m.precisionOk) ShowPrecision(m.precision);
-  if (m.ctOk) {
-    ShowRatio(q::kCtRatioReg, m.ct, mids::kCtRatio, mids::kCtLabel);
-  } else {
-    kiv::setItemText(this, mids::kCtRatio, QStringLiteral("1"));
-    kiv::appMessageBox(this, QStringLiteral("获取设备电流互感变比失败"));
-  }
-  if (m.ptOk) {
-    ShowRatio(q::kPtRatioReg, m.pt, uids::kPt.edit, uids::kPt.label);
-  } else {
-    kiv::setItemText(this, uids::kPt.edit, QStringLiteral("1"));
-    kiv::appMessageBox(this, QStringLiteral("获取设备电压互感变比失败"));
-  }
+  ShowRatioRead(m.ctOk, q::kCtRatioReg, m.ct, mids::kCtRatio, mids::kCtLabel);
+  if (!m.ctOk) kiv::WindowFailureBox(this, QStringLiteral("获取设备电流互感变比失败"));
+  ShowRatioRead(m.ptOk, q::kPtRatioReg, m.pt, uids::kPt.edit, uids::kPt.label);
+  if (!m.ptOk) kiv::WindowFailureBox(this, QStringLiteral("获取设备电压互感变比失败"));
   if (pass.periodOk) m_nSamplePeriod = pass.period - up::kSamplePeriodOffset;
-  else kiv::appMessageBox(this, QStringLiteral("获取采样周期失败"));
-  kiv::setComboSelection(kiv::comboItem(this, uids::kSamplePeriod), kiv::energy_2::SamplePeriodItem(m_nSamplePeriod + up::kSamplePeriodOffset));
+  else kiv::WindowFailureBox(this, QStringLiteral("获取采样周期失败"));
+  ShowSamplePeriod();
   kiv::EndReading(this);
 }
 
@@ -352,7 +352,7 @@ void CUploadMeterPage::OnBnClickedActiveUpload() {
   }
   if (!box->isChecked()) return;
   if (!QMR8642K_InitAutoUpload(Handle(), m_nAddress, up::kSilenceMs, &m_hUploadEvent, up::kFrameBytes, up::kControlReg)) {
-    kiv::appMessageBox(this, QStringLiteral("使能失败，请稍后重试"));
+    kiv::WindowFailureBox(this, QStringLiteral("使能失败，请稍后重试"));
     box->setChecked(false);
     return;
   }
@@ -375,8 +375,9 @@ void CUploadMeterPage::TakeFrames(const SUploadFrames& f) {
     QString power;
     for (uint16_t code : f.codes) {
       ++m_nFrames;
-      power = QString::asprintf("%.2f", kiv::energy::Measurement(q::kActivePower, code, rules.scale, true));
-      if (recording)
+      const double watts = kiv::energy::Measurement(q::kActivePower, code, rules.scale, true);
+      power = kiv::energy::HasValue(watts) ? QString::asprintf("%.2f", watts) : QString();  // empty: a range unread
+      if (recording && !power.isEmpty())
         m_pRecorder->WriteLine(PadCsvField(RowTime(false)) + PadCsvField(power), 1, CSaveFile::kSingle);
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -456,5 +457,11 @@ void CUploadMeterPage::OnCbnSelchangeSamplePeriod() {
     return;
   }
   ReportSettingFailure(QStringLiteral("设置采样周期失败"));
-  kiv::setComboSelection(list, kiv::energy_2::SamplePeriodItem(m_nSamplePeriod + up::kSamplePeriodOffset));
+  ShowSamplePeriod();
+}
+
+// The module's sample period, no item while unread.
+void CUploadMeterPage::ShowSamplePeriod() {
+  kiv::setComboSelection(kiv::comboItem(this, uids::kSamplePeriod),
+                         m_nSamplePeriod < 0 ? -1 : kiv::energy_2::SamplePeriodItem(m_nSamplePeriod + up::kSamplePeriodOffset));
 }

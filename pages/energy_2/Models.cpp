@@ -37,7 +37,7 @@ void ConvertCurrent(const SCurrentModel& m, const SConversion& c, uint16_t code,
     text = QString::number(code);
     return;
   }
-  if (c.format != kEngineering) {
+  if (c.format != kEngineering || !c.Known()) {
     value = 0;
     text.clear();
     return;
@@ -280,6 +280,7 @@ const SUploadMeterModel kModel3210HT{.title = "QMR-3210HT(电量模块)", .varia
     .rows = kReaderRows, .totals = kLongTotals, .environment = kEnvironmentRows};
 
 QString KiloPowerText(int quantity, double value, int64_t ranges, bool secondStep) {
+  if (!kiv::energy::HasValue(value)) return QString();  // a range or ratio unread
   const char* unit = quantity == q::kActivePower ? "W" : quantity == q::kReactivePower ? "VAR" : "VI";
   const bool kilo = KiloRanges(ranges);
   float v = float(value);

@@ -16,7 +16,7 @@
 namespace kiv::energy_2 {
 
 constexpr int kMaxChannels = 16;
-constexpr int kDefaultRange = 10;             // current range until the module is read
+constexpr int kUnreadSetting = -1;            // a range or transform mode the module has not given
 constexpr int kDefaultReadIntervalMs = 1000;  // the interval edit's first text
 constexpr int kDisplayThrottleMs = 100;       // at most one display update per 100 ms
 constexpr int kMinRange = 1, kMaxRange = 65535;
@@ -103,14 +103,17 @@ constexpr int kAlarmSources = 8;  // input channels an output can watch
 
 // One conversion of a code by the page's settings.
 struct SConversion {
-  int range = kDefaultRange;
-  int transform = 0;
+  int range = kUnreadSetting;
+  int transform = kUnreadSetting;
   int format = kEngineering;  // -1: none selected
+  // Engineering values need both settings from the module; raw codes need neither.
+  bool Known() const { return range >= 0 && transform >= 0; }
+  bool Scales() const { return format == kRaw || (format == kEngineering && Known()); }
 };
 // The direct-mode scale of a range: 0.001 A per code up to 10, else 0.01.
 float DirectScale(int range);
 // Value and text of a current code ("%0.3f" at scale 0.001, else "%0.2f"; "%d" raw; empty, 0 with
-// no format).
+// no format or, in engineering format, while the range or transform mode is unread).
 void ConvertCurrent(const SCurrentModel& m, const SConversion& c, uint16_t code, float& value, QString& text);
 void ConvertFrequency(const SConversion& c, uint16_t code, float& value, QString& text);
 // Top of the waveform's engineering axis.
@@ -277,7 +280,6 @@ constexpr int kControlReg = 577;
 constexpr int kFrameWaitMs = 100;           // the reader wakes at least this often
 constexpr int kDisplayMs = 100;             // at most one display per 100 ms
 constexpr int kDefaultIntervalMs = 1000;
-constexpr int kDefaultCurrentRange = 10;
 }  // namespace upload
 
 struct SUploadMeterModel {

@@ -71,13 +71,10 @@ void CClassicMeterPage::TakeStart(const SStartRead& r) {
   }
   if (r.precisionOk) ShowPrecision(r.precision);
   m_bCt = r.ctOk;
-  if (r.ctOk) ShowRatio(qmrenergy::kCtRatioReg, r.ct, ids::kCtRatio, ids::kCtLabel);
-  if (m_model.ctRatio && !r.ctOk && !m_model.ratiosWithSuffix) {
-    kiv::setItemText(this, ids::kCtRatio, QStringLiteral("1"));  // the ratio stays 1, and can be set
-    m_bCt = true;
-  }
+  if (r.ctAsked) ShowRatioRead(r.ctOk, qmrenergy::kCtRatioReg, r.ct, ids::kCtRatio, ids::kCtLabel);
+  if (m_model.ctRatio && !r.ctOk && !m_model.ratiosWithSuffix) m_bCt = true;  // its edit, empty, can be set
   m_bPt = r.ptOk;
-  if (r.ptOk) ShowRatio(qmrenergy::kPtRatioReg, r.pt, m_model.ptEdit, m_model.ptLabel);
+  if (r.ptAsked) ShowRatioRead(r.ptOk, qmrenergy::kPtRatioReg, r.pt, m_model.ptEdit, m_model.ptLabel);
   MakeRecorder();
   kiv::EndReading(this);
 }

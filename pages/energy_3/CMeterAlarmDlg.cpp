@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/StoredValue.h"
+#include "pages/base/WindowFailure.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -27,6 +28,12 @@ const char* const kReadFailed[5] = {"获取报警信号失败！", "获取报警
 
 QString LimitText(float fullScale, uint16_t code) {
   return QString::asprintf("%.2f", double(float(double(fullScale) * code / 65535.0)));
+}
+
+// The combo item of a value (-1 for an unread one or one past the items).
+int Item(uint16_t value, int offset, int items) {
+  const int item = int(value) - offset;
+  return value == kAlarmUnread || item < 0 || item >= items ? -1 : item;
 }
 
 }  // namespace
@@ -114,20 +121,28 @@ CMeterAlarmDlg::Pass CMeterAlarmDlg::ReadPass(const Snapshot& s, kiv::WorkerCycl
   return pass;
 }
 
-// A box for every read that failed, in the pass's order (phase by phase); what was read is shown,
-// the modes reported.
+void CMeterAlarmDlg::ReportFailure(const QString& text) {
+  if (isVisible()) kiv::WindowFailureBox(this, text);
+  else kiv::LogWindowFailure(this, text);
+}
+
+// A row for every read that failed, in the pass's order (phase by phase); what was read is shown,
+// what was not stays empty, the modes reported.
 void CMeterAlarmDlg::TakePass(const Pass& pass) {
   kiv::energy_3::AlarmModes* into[5] = {&m_wSignal, &m_wMode, &m_wRange, &m_wUpper, &m_wLower};
+  std::array<bool, 3>* limitRead[5] = {nullptr, nullptr, nullptr, &m_bUpperRead, &m_bLowerRead};
   for (int p = 0; p < 3; ++p)
     for (int k = kSignalKind; k <= kLowerKind; ++k) {
       if (k == kRangeKind && !m_row.ranges) continue;
-      if (pass.read[size_t(k)][size_t(p)]) (*into[k])[size_t(p)] = pass.values[size_t(k)][size_t(p)];
-      else kiv::appMessageBox(this, QString::fromUtf8(kReadFailed[k]));
+      const bool read = pass.read[size_t(k)][size_t(p)];
+      if (read) (*into[k])[size_t(p)] = pass.values[size_t(k)][size_t(p)];
+      if (limitRead[k]) (*limitRead[k])[size_t(p)] = read;
+      if (!read) ReportFailure(QString::fromUtf8(kReadFailed[k]));
     }
   for (int p = 0; p < 3; ++p) {
-    kiv::setComboSelection(kiv::comboItem(this, kSignal[p]), int(m_wSignal[size_t(p)]) - 1);
-    kiv::setComboSelection(kiv::comboItem(this, kMode[p]), m_wMode[size_t(p)]);
-    if (m_row.ranges) kiv::setComboSelection(kiv::comboItem(this, kRange[p]), m_wRange[size_t(p)]);
+    kiv::setComboSelection(kiv::comboItem(this, kSignal[p]), Item(m_wSignal[size_t(p)], 1, 2));
+    kiv::setComboSelection(kiv::comboItem(this, kMode[p]), Item(m_wMode[size_t(p)], 0, 3));
+    if (m_row.ranges) kiv::setComboSelection(kiv::comboItem(this, kRange[p]), Item(m_wRange[size_t(p)], 0, 2));
     EnableLimits(p);
     ShowLimit(p, true);
     ShowLimit(p, false);
@@ -136,21 +151,33 @@ void CMeterAlarmDlg::TakePass(const Pass& pass) {
   emit AlarmModesChanged(m_wMode);
 }
 
-float CMeterAlarmDlg::FullScale(int phase) const {
+std::optional<float> CMeterAlarmDlg::FullScale(int phase) const {
+  const SEnergyRange& s = m_settings;
   switch (m_wSignal[size_t(phase)]) {
-    case 1: return float(double(m_settings.wVoltageRange) * double(m_settings.wVoltageRatio));
-    case 2: return float(double(m_settings.wCurrentRange) * double(m_settings.wCurrentRatio));
+    case kAlarmUnread: return std::nullopt;
+    case 1:
+      if (!s.bVoltageRange || !s.bVoltageRatio) return std::nullopt;
+      return float(double(s.wVoltageRange) * double(s.wVoltageRatio));
+    case 2:
+      if (!s.bCurrentRange || !s.bCurrentRatio) return std::nullopt;
+      return float(double(s.wCurrentRange) * double(s.wCurrentRatio));
     default: return 0.0f;
   }
 }
 
+// A limit whose code or full scale is unread is empty.
 void CMeterAlarmDlg::ShowLimit(int phase, bool upper) {
-  const uint16_t code = (upper ? m_wUpper : m_wLower)[size_t(phase)];
-  kiv::setItemText(this, (upper ? kUpper : kLower)[phase], LimitText(FullScale(phase), code));
+  const size_t p = size_t(phase);
+  const uint16_t code = (upper ? m_wUpper : m_wLower)[p];
+  const std::optional<float> fullScale = FullScale(phase);
+  const bool read = (upper ? m_bUpperRead : m_bLowerRead)[p];
+  kiv::setItemText(this, (upper ? kUpper : kLower)[phase], read && fullScale ? LimitText(*fullScale, code) : QString());
 }
 
+// The limits can be set where the module alarms (an unread mode: not yet).
 void CMeterAlarmDlg::EnableLimits(int phase) {
-  const bool on = m_wMode[size_t(phase)] != 0;
+  const uint16_t mode = m_wMode[size_t(phase)];
+  const bool on = mode != 0 && mode != kAlarmUnread;
   for (int id : {kUpper[phase], kLower[phase], kSet[phase]}) kiv::enableItem(this, id, on);
 }
 
@@ -158,10 +185,14 @@ bool CMeterAlarmDlg::ReadLimit(int phase, bool upper) {
   uint16_t code = 0;
   const uint16_t reg = uint16_t((upper ? regmap::kUpperLimit : regmap::kLowerLimit) + phase);
   if (!QMR8642K_ReadMultiRegsUInt16(Handle(), m_nAddress, reg, 1, &code)) {
-    kiv::appMessageBox(this, QString::fromUtf8(kReadFailed[upper ? kUpperKind : kLowerKind]));
+    // the old code is of the other full scale: the edit is empty until read
+    (upper ? m_bUpperRead : m_bLowerRead)[size_t(phase)] = false;
+    ShowLimit(phase, upper);
+    kiv::WindowFailureBox(this, QString::fromUtf8(kReadFailed[upper ? kUpperKind : kLowerKind]));
     return false;
   }
   (upper ? m_wUpper : m_wLower)[size_t(phase)] = code;
+  (upper ? m_bUpperRead : m_bLowerRead)[size_t(phase)] = true;
   ShowLimit(phase, upper);
   return true;
 }
@@ -169,10 +200,11 @@ bool CMeterAlarmDlg::ReadLimit(int phase, bool upper) {
 // The limits are codes of the new full scale: read them again and show them in its unit.
 void CMeterAlarmDlg::OnCbnSelchangeSignal(int phase) {
   QComboBox* combo = kiv::comboItem(this, kSignal[phase]);
+  if (kiv::comboSelection(combo) < 0) return;
   const uint16_t signal = uint16_t(kiv::comboSelection(combo) + 1);
   if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kAlarmSignal + phase, 1, &signal)) {
-    kiv::appMessageBox(this, QStringLiteral("设置报警信号失败！"));
-    kiv::setComboSelection(combo, int(m_wSignal[size_t(phase)]) - 1);
+    kiv::WindowFailureBox(this, QStringLiteral("设置报警信号失败！"));
+    kiv::setComboSelection(combo, Item(m_wSignal[size_t(phase)], 1, 2));
     return;
   }
   m_wSignal[size_t(phase)] = signal;
@@ -182,26 +214,28 @@ void CMeterAlarmDlg::OnCbnSelchangeSignal(int phase) {
 
 void CMeterAlarmDlg::OnCbnSelchangeMode(int phase) {
   QComboBox* combo = kiv::comboItem(this, kMode[phase]);
-  const uint16_t mode = uint16_t(std::max(0, kiv::comboSelection(combo)));
+  if (kiv::comboSelection(combo) < 0) return;
+  const uint16_t mode = uint16_t(kiv::comboSelection(combo));
   if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kAlarmMode + phase, 1, &mode)) {
     m_wMode[size_t(phase)] = mode;
     emit AlarmModesChanged(m_wMode);
   } else {
-    kiv::appMessageBox(this, QStringLiteral("设置报警模式失败！"));
-    kiv::setComboSelection(combo, m_wMode[size_t(phase)]);
+    kiv::WindowFailureBox(this, QStringLiteral("设置报警模式失败！"));
+    kiv::setComboSelection(combo, Item(m_wMode[size_t(phase)], 0, 3));
   }
   EnableLimits(phase);
 }
 
 void CMeterAlarmDlg::OnCbnSelchangeRange(int phase) {
   QComboBox* combo = kiv::comboItem(this, kRange[phase]);
-  const uint16_t range = uint16_t(std::max(0, kiv::comboSelection(combo)));
+  if (kiv::comboSelection(combo) < 0) return;
+  const uint16_t range = uint16_t(kiv::comboSelection(combo));
   if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kAlarmRange + phase, 1, &range)) {
     m_wRange[size_t(phase)] = range;
     return;
   }
-  kiv::appMessageBox(this, QStringLiteral("设置报警范围失败！"));
-  kiv::setComboSelection(combo, m_wRange[size_t(phase)]);
+  kiv::WindowFailureBox(this, QStringLiteral("设置报警范围失败！"));
+  kiv::setComboSelection(combo, Item(m_wRange[size_t(phase)], 0, 2));
 }
 
 // Both limits are checked against 0 .. full scale before anything is written; "0" and "0" write
@@ -210,7 +244,9 @@ void CMeterAlarmDlg::OnBnClickedSetLimits(int phase) {
   const QString lowerText = kiv::itemText(this, kLower[phase]);
   const QString upperText = kiv::itemText(this, kUpper[phase]);
   if (lowerText == QLatin1String("0") && upperText == QLatin1String("0")) return;
-  const float fullScale = FullScale(phase);
+  const std::optional<float> scale = FullScale(phase);
+  if (!scale) return;  // no code without the module's signal, range and ratio (the limits are empty)
+  const float fullScale = *scale;
   const auto lower = kiv::CheckStoredNumber(this, lowerText, 0.0, double(fullScale));
   if (!lower) return ShowLimit(phase, false);
   const auto upper = kiv::CheckStoredNumber(this, upperText, 0.0, double(fullScale));
@@ -226,9 +262,10 @@ bool CMeterAlarmDlg::WriteLimit(int phase, bool upper, uint16_t code) {
   const uint16_t reg = uint16_t((upper ? regmap::kUpperLimit : regmap::kLowerLimit) + phase);
   if (QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, reg, 1, &code)) {
     (upper ? m_wUpper : m_wLower)[size_t(phase)] = code;
+    (upper ? m_bUpperRead : m_bLowerRead)[size_t(phase)] = true;
     return true;
   }
-  kiv::appMessageBox(this, QString::fromUtf8(upper ? "设置上限报警值失败！" : "设置下限报警值失败！"));
+  kiv::WindowFailureBox(this, QString::fromUtf8(upper ? "设置上限报警值失败！" : "设置下限报警值失败！"));
   ShowLimit(phase, upper);
   return false;
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class CMeterAlarmDlg : public CBaseDlgClass {
   Q_OBJECT
@@ -32,12 +33,17 @@ class CMeterAlarmDlg : public CBaseDlgClass {
   void OnCbnSelchangeRange(int phase);
   void OnBnClickedSetLimits(int phase);
 
-  // Full scale of the phase's watched quantity with the page's accepted settings (0: no signal).
-  float FullScale(int phase) const;
+  // Full scale of the phase's watched quantity with the page's accepted settings (0: no signal;
+  // none while the signal or the setting it takes is unread).
+  std::optional<float> FullScale(int phase) const;
   bool IsReading() const { return m_pReader && m_pReader->isRunning(); }
   bool Shown() const { return m_bShown; }  // the first pass has been shown
 
-  kiv::energy_3::AlarmModes m_wSignal{}, m_wMode{}, m_wRange{}, m_wLower{}, m_wUpper{};
+  // kAlarmUnread where the module has not given them; the limits' codes have flags of their own.
+  kiv::energy_3::AlarmModes m_wSignal = kiv::energy_3::kAlarmModesUnread, m_wMode = kiv::energy_3::kAlarmModesUnread,
+                            m_wRange = kiv::energy_3::kAlarmModesUnread;
+  kiv::energy_3::AlarmModes m_wLower{}, m_wUpper{};
+  std::array<bool, 3> m_bLowerRead{}, m_bUpperRead{};
 
  signals:
   void AlarmModesChanged(const kiv::energy_3::AlarmModes& modes);
@@ -65,6 +71,8 @@ class CMeterAlarmDlg : public CBaseDlgClass {
   void ShowLimit(int phase, bool upper);
   void EnableLimits(int phase);
   bool ReadLimit(int phase, bool upper);
+  // A failed call: a log row, and a box when the window is shown (its first pass runs hidden).
+  void ReportFailure(const QString& text);
   bool WriteLimit(int phase, bool upper, uint16_t code);
 
   const kiv::energy_3::SAlarmDlgRow& m_row;

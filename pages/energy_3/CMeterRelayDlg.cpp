@@ -9,14 +9,37 @@
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
+#include "pages/base/WindowFailure.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 
 using namespace kiv::energy_3;
+
+namespace {
+namespace relay_dlg {
+
+class EscCloses : public QObject {
+ public:
+  explicit EscCloses(CMeterRelayDlg* dlg) : QObject(dlg), m_dlg(dlg) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o != m_dlg || e->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+    m_dlg->OnClose();
+    return true;
+  }
+
+ private:
+  CMeterRelayDlg* m_dlg;
+};
+
+}  // namespace relay_dlg
+}  // namespace
 
 CMeterRelayDlg::CMeterRelayDlg(const SRelayDlgRow& row, int nComPort, int nAddress) : m_row(row) {
   m_nComPort = nComPort;
@@ -33,8 +56,10 @@ void CMeterRelayDlg::CreateForPage(CBaseDlgClass* page) {
 void CMeterRelayDlg::CreateControls(unsigned) {
   setWindowFlags(Qt::Dialog);
   setWindowTitle(QStringLiteral("DO设置"));
-  // Esc hides the window (without the leaving write of its close box).
   kiv::setWindowKeys(this, {kiv::WindowKey::Nothing, kiv::WindowKey::Cancel});
+  // Esc closes as the close box does, with its leaving write: seen before the window's keys hide it
+  // (the filter installed last runs first).
+  installEventFilter(new relay_dlg::EscCloses(this));
   auto* grid = new QGridLayout(this);
   const char* phases[] = {"A相", "B相", "C相"};
   for (int i = 0; i < 3; ++i) grid->addWidget(new QLabel(QString::fromUtf8(phases[i]), this), 0, i + 1, Qt::AlignCenter);
@@ -86,11 +111,10 @@ bool CMeterRelayDlg::OnInitDialog() {
     return false;
   }
   const kiv::StatePictures& p = Pictures();
-  // An output its phase's alarm drives shows the grey output picture.
+  // An output its phase's alarm drives shows the grey output picture; a state not read the unknown one.
   for (const int* ids : {kOutput, kSafe, kPowerOn})
     for (int i = 0; i < 3; ++i)
-      kiv::itemAs<kiv::StatePicture>(this, ids[i])->setPictures(p.m_hbmDOOn, p.m_hbmDOOff,
-                                                                 ids == kOutput ? p.m_hbmDONone : p.m_hbmDOUnknown);
+      kiv::itemAs<kiv::StatePicture>(this, ids[i])->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDOUnknown, p.m_hbmDONone);
   kiv::setItemText(this, kInterval, QStringLiteral("1000"));
   const Snapshot s{.handle = Handle(), .address = m_nAddress, .safeComm = m_row.safeComm};
   m_ReadBack = std::make_unique<kiv::PageWorker<Snapshot, Outputs>>(this, kiv::WorkerMode::Armed, &CMeterRelayDlg::ReadOutputs);
@@ -145,61 +169,94 @@ CMeterRelayDlg::Outputs CMeterRelayDlg::ReadOutputs(const Snapshot& s, kiv::Work
   return o;
 }
 
-// A box for every read that failed, in the pass's order (channel by channel); the rest is shown.
+namespace {
+const char* const kOutputReadFailed = "获取DO输出状态失败！";
+}  // namespace
+
+void CMeterRelayDlg::ReportFailure(const QString& text) {
+  if (isVisible()) kiv::WindowFailureBox(this, text);
+  else kiv::LogWindowFailure(this, text);
+}
+
+// A row for every read that failed, in the pass's order (channel by channel); the rest is shown,
+// an unread state with the unknown picture.
 void CMeterRelayDlg::TakePass(const Pass& pass) {
-  const char* failed[3] = {"获取DO输出状态失败！", "获取DO上电值失败！", "获取DO安全值失败！"};
+  const char* failed[3] = {kOutputReadFailed, "获取DO上电值失败！", "获取DO安全值失败！"};
   std::array<uint8_t, 3>* into[3] = {&m_outputs, &m_powerOn, &m_safe};
+  std::array<bool, 3>* read[3] = {&m_bOutputsRead, &m_bPowerOnRead, &m_bSafeRead};
   const std::array<uint8_t, 3>* from[3] = {&pass.outputs, &pass.powerOn, &pass.safe};
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k) {
-      if (pass.read[size_t(k)][size_t(i)]) (*into[k])[size_t(i)] = (*from[k])[size_t(i)] ? 1 : 0;
-      else kiv::appMessageBox(this, QString::fromUtf8(failed[k]));
+      const bool ok = pass.read[size_t(k)][size_t(i)];
+      (*read[k])[size_t(i)] = ok;
+      if (ok) (*into[k])[size_t(i)] = (*from[k])[size_t(i)] ? 1 : 0;
+      else ReportFailure(QString::fromUtf8(failed[k]));
     }
   if (m_row.safeComm) {
     if (pass.safeModeRead) m_nSafeMode = pass.safeMode;
-    else kiv::appMessageBox(this, QStringLiteral("获取安全通信模式失败！"));
+    else ReportFailure(QStringLiteral("获取安全通信模式失败！"));
     if (pass.safeTimeRead) m_nSafeTime = pass.safeTime;
-    else kiv::appMessageBox(this, QStringLiteral("获取安全通信时间失败！"));
-    kiv::setItemText(this, kSafeTime, QString::number(m_nSafeTime));
-    kiv::setComboSelection(kiv::comboItem(this, kSafeMode), m_nSafeMode);
+    else ReportFailure(QStringLiteral("获取安全通信时间失败！"));
+    kiv::energy_3::ShowSafeComm(this, kSafeTime, m_nSafeTime, kSafeMode, m_nSafeMode);
   }
   ShowOutputs();
-  ShowStates(kSafe, m_safe);
-  ShowStates(kPowerOn, m_powerOn);
+  ShowStates(kSafe, m_safe, m_bSafeRead);
+  ShowStates(kPowerOn, m_powerOn, m_bPowerOnRead);
   m_bShown = true;
 }
 
-void CMeterRelayDlg::ShowStates(const int* ids, const std::array<uint8_t, 3>& states) {
-  for (int i = 0; i < 3; ++i) kiv::itemAs<kiv::StatePicture>(this, ids[i])->setOn(states[size_t(i)] != 0);
+void CMeterRelayDlg::ShowStates(const int* ids, const std::array<uint8_t, 3>& states, const std::array<bool, 3>& read) {
+  for (int i = 0; i < 3; ++i) {
+    auto* picture = kiv::itemAs<kiv::StatePicture>(this, ids[i]);
+    if (read[size_t(i)]) picture->setOn(states[size_t(i)] != 0);
+    else picture->setState(kiv::PictureState::Unknown);
+  }
 }
 
 // An output its phase's alarm drives shows grey.
 void CMeterRelayDlg::ShowOutputs() {
-  ShowStates(kOutput, m_outputs);
+  ShowStates(kOutput, m_outputs, m_bOutputsRead);
   for (int i = 0; i < 3; ++i)
-    if (m_wModes[size_t(i)] != 0) kiv::itemAs<kiv::StatePicture>(this, kOutput[i])->setState(kiv::PictureState::Unknown);
+    if (m_wModes[size_t(i)] == 1 || m_wModes[size_t(i)] == 2)
+      kiv::itemAs<kiv::StatePicture>(this, kOutput[i])->setState(kiv::PictureState::Neutral);
 }
 
 // ---- switches ----
 
-void CMeterRelayDlg::Switch(int channel, uint16_t firstCoil, std::array<uint8_t, 3>& states, const int* ids) {
-  const uint8_t next = states[size_t(channel)] ? 0 : 1;
-  if (!QMR8642K_ForceMultiCoils(Handle(), m_nAddress, firstCoil + channel, 1, &next)) {
-    kiv::appMessageBox(this, QStringLiteral("设置开关量DO失败"));
+// The opposite of the coil's state: a state not read yet is read first (no write of a guess).
+void CMeterRelayDlg::Switch(int channel, const SCoilRow& row) {
+  const size_t c = size_t(channel);
+  if (!row.read[c]) {
+    uint8_t state = 0;
+    if (!QMR8642K_ReadCoils(Handle(), m_nAddress, uint16_t(row.firstCoil + channel), 1, &state)) {
+      kiv::WindowFailureBox(this, QString::fromUtf8(row.readFailed));
+      return;
+    }
+    row.states[c] = state ? 1 : 0;
+    row.read[c] = true;
+  }
+  const uint8_t next = row.states[c] ? 0 : 1;
+  if (!QMR8642K_ForceMultiCoils(Handle(), m_nAddress, uint16_t(row.firstCoil + channel), 1, &next)) {
+    kiv::WindowFailureBox(this, QStringLiteral("设置开关量DO失败"));
+    kiv::itemAs<kiv::StatePicture>(this, row.ids[channel])->setOn(row.states[c] != 0);
     return;
   }
-  states[size_t(channel)] = next;
-  kiv::itemAs<kiv::StatePicture>(this, ids[channel])->setOn(next != 0);
+  row.states[c] = next;
+  kiv::itemAs<kiv::StatePicture>(this, row.ids[channel])->setOn(next != 0);
 }
 
 void CMeterRelayDlg::OnBnClickedOutput(int channel) {
-  if (m_wModes[size_t(channel)] != 0) return;  // the limit alarm drives it
-  Switch(channel, regmap::kOutputCoil, m_outputs, kOutput);
+  if (m_wModes[size_t(channel)] != 0) return;  // the limit alarm drives it (or its mode is not read yet)
+  Switch(channel, {regmap::kOutputCoil, m_outputs, m_bOutputsRead, kOutput, kOutputReadFailed});
 }
 
-void CMeterRelayDlg::OnBnClickedSafeValue(int channel) { Switch(channel, regmap::kSafeCoil, m_safe, kSafe); }
+void CMeterRelayDlg::OnBnClickedSafeValue(int channel) {
+  Switch(channel, {regmap::kSafeCoil, m_safe, m_bSafeRead, kSafe, "获取DO安全值失败！"});
+}
 
-void CMeterRelayDlg::OnBnClickedPowerOnValue(int channel) { Switch(channel, regmap::kPowerOnCoil, m_powerOn, kPowerOn); }
+void CMeterRelayDlg::OnBnClickedPowerOnValue(int channel) {
+  Switch(channel, {regmap::kPowerOnCoil, m_powerOn, m_bPowerOnRead, kPowerOn, "获取DO上电值失败！"});
+}
 
 void CMeterRelayDlg::OnStatusWords(const AlarmModes& modes) {
   m_wModes = modes;
@@ -218,9 +275,11 @@ void CMeterRelayDlg::TakeOutputs(const Outputs& o) {
   ++m_nReadBacks;
   if (o.ok) {
     m_outputs = o.states;
+    m_bOutputsRead = {true, true, true};
     ShowOutputs();
   } else if (o.modesChanged) {
-    kiv::appMessageBox(this, QStringLiteral("获取DO输出状态失败！"));
+    ShowOutputs();  // the new modes' grey with the states as they were
+    ReportFailure(QString::fromUtf8(kOutputReadFailed));
   }
   if (m_bModesPending) {
     m_bModesPending = false;
@@ -267,7 +326,7 @@ void CMeterRelayDlg::OnClose() {
   if (m_row.safeComm && m_pPort) {
     const uint16_t zero = 0;
     if (!QMR8642K_WriteMultiRegsUInt16(Handle(), m_nAddress, regmap::kRelayShown, 1, &zero))
-      kiv::appMessageBox(this, QStringLiteral("DO界面退出失败!"));
+      kiv::WindowFailureBox(this, QStringLiteral("DO界面退出失败!"));
   }
   hide();
 }

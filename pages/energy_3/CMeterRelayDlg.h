@@ -36,7 +36,8 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
   void OnTimer(unsigned id) override;
   void OnBnClickedSetSafeTime();
   void OnCbnSelchangeSafeMode();
-  // Closing (caption button or Esc): hides; with the shown flag, 272 is written 0 first.
+  // Closing (caption button or Esc): hides; with the shown flag, 272 is written 0 first, so the
+  // module never takes a hidden window for a shown one.
   void OnClose();
 
   bool IsReading() const { return m_pReader && m_pReader->isRunning(); }
@@ -45,8 +46,9 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
   int ReadBacksDone() const { return m_nReadBacks; }
 
   std::array<uint8_t, 3> m_outputs{}, m_powerOn{}, m_safe{};
-  kiv::energy_3::AlarmModes m_wModes{};
-  int m_nSafeTime = 0, m_nSafeMode = 0;
+  std::array<bool, 3> m_bOutputsRead{}, m_bPowerOnRead{}, m_bSafeRead{};
+  kiv::energy_3::AlarmModes m_wModes = kiv::energy_3::kAlarmModesUnread;
+  int m_nSafeTime = -1, m_nSafeMode = -1;  // -1 until read
 
  protected:
   CMeterRelayDlg(const kiv::energy_3::SRelayDlgRow& row, int nComPort, int nAddress);
@@ -77,8 +79,18 @@ class CMeterRelayDlg : public CBaseDlgClass, public kiv::TimerHost {
   static Outputs ReadOutputs(const Snapshot& s, kiv::WorkerCycle& cycle);
   void TakePass(const Pass& pass);
   void ShowOutputs();
-  void ShowStates(const int* ids, const std::array<uint8_t, 3>& states);
-  void Switch(int channel, uint16_t firstCoil, std::array<uint8_t, 3>& states, const int* ids);
+  void ShowStates(const int* ids, const std::array<uint8_t, 3>& states, const std::array<bool, 3>& read);
+  // One coil of a row: its first coil, states, read flags, pictures and read-failure text.
+  struct SCoilRow {
+    uint16_t firstCoil;
+    std::array<uint8_t, 3>& states;
+    std::array<bool, 3>& read;
+    const int* ids;
+    const char* readFailed;
+  };
+  void Switch(int channel, const SCoilRow& row);
+  // A failed call: a log row, and a box when the window is shown (its first pass runs hidden).
+  void ReportFailure(const QString& text);
   void RequestOutputs(bool modesChanged);
   void TakeOutputs(const Outputs& o);
 

@@ -112,6 +112,7 @@ QString CQMR3222N::BuildCsvHeader() const {
 
 QString CQMR3222N::BlockItemText(const BlockItem& item, int phase, std::span<const uint8_t> bytes) const {
   const QString text = CClassicMeterPage::BlockItemText(item, phase, bytes);
+  if (text.isEmpty()) return text;  // no value (a setting unread): no unit either
   if (q::IsEnergy(item.quantity)) return text + QStringLiteral(" KWh");
   if (item.quantity == q::kFrequency) return text + QStringLiteral(" Hz");
   return text;

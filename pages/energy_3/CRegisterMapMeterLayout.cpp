@@ -146,7 +146,8 @@ QWidget* CRegisterMapMeterPage::MakeAlarmLine(QWidget* outer) {
   for (int p = 0; p < kPhases; ++p) {
     line->addWidget(new QLabel(QString::fromUtf8(phases[p]), box));
     auto* lamp = kiv::makeControl<kiv::StatePicture>(kLamps[p], box);
-    pictures.SetLampPictures(lamp);
+    // grey for a phase that does not alarm, the unknown picture for a state not read
+    lamp->setPictures(pictures.m_hbmLampRed, pictures.m_hbmLampGreen, pictures.m_hbmAlarmUnknown, pictures.m_hbmLampGrey);
     line->addWidget(lamp);
     line->addWidget(form::button(kClearAlarm[p], QStringLiteral("清除"), box));
     line->addSpacing(kiv::dluX(font(), 8));

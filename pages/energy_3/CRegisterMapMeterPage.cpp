@@ -8,6 +8,7 @@
 #include "pages/family_bases/CUnbalance.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/StoredValue.h"
+#include "pages/base/WindowFailure.h"
 #include "pages/energy_3/CMeterAlarmDlg.h"
 #include "pages/energy_3/CMeterRelayDlg.h"
 #include "pages/energy_3/MeterSafeComm.h"
@@ -70,10 +71,7 @@ SMapParams ReadMapParams(const SMapParamsSnapshot& s, kiv::WorkerCycle& cycle) {
     } else {
       p.read[i] = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, row.reg, 1, &p.values[i]) != 0;
     }
-    if (!p.read[i]) {
-      p.values[i] = row.fallback;
-      cycle.log(QString::fromUtf8(row.readFailed));
-    }
+    if (!p.read[i]) cycle.log(QString::fromUtf8(row.readFailed));
   }
   if (m.safeOnPage) {
     p.safeTimeRead = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, regmap::kSafeTime, 1, &p.safeTime) != 0;
@@ -154,19 +152,18 @@ void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
     const bool measured = row.residual == Residual::None || row.residual == p.residual;
     if (row.editId && row.residual != Residual::None) kiv::enableItem(this, row.editId, measured);
     if (!measured) continue;
-    SetSetting(row.role, p.values[size_t(row.role)]);
-    m_bKnown[size_t(row.role)] = p.read[size_t(row.role)] || row.fallbackKnown;
-    if (row.editId) kiv::setItemText(this, row.editId, QString::number(Setting(row.role)));
+    // an unread setting shows empty and scales nothing
+    SetSetting(row.role, p.values[size_t(row.role)], p.read[size_t(row.role)]);
+    if (row.editId) ShowSetting(row);
   }
-  ShowPrecision(Setting(MapSetting::Precision));
+  if (m_bKnown[size_t(MapSetting::Precision)]) ShowPrecision(Setting(MapSetting::Precision));
   kiv::enableItem(this, ids::kPrecision, false);
   if (m_model.safeOnPage) {
     if (p.safeTimeRead) m_nSafeTime = p.safeTime;
-    else kiv::appMessageBox(this, QStringLiteral("获取安全通信时间失败！"));
+    else kiv::WindowFailureBox(this, QStringLiteral("获取安全通信时间失败！"));
     if (p.safeModeRead) m_nSafeMode = p.safeMode;
-    else kiv::appMessageBox(this, QStringLiteral("获取安全通信模式失败！"));
-    kiv::setItemText(this, kSafeTime, QString::number(m_nSafeTime));
-    kiv::setComboSelection(kiv::comboItem(this, kSafeMode), m_nSafeMode);
+    else kiv::WindowFailureBox(this, QStringLiteral("获取安全通信模式失败！"));
+    kiv::energy_3::ShowSafeComm(this, kSafeTime, m_nSafeTime, kSafeMode, m_nSafeMode);
   }
   m_bParamsRead = true;
   if (m_model.alarms && !m_pAlarm) m_pAlarm = MakeAlarmDialog();
@@ -175,15 +172,24 @@ void CRegisterMapMeterPage::TakeParams(const SMapParams& p) {
   kiv::EndReading(this);
 }
 
-void CRegisterMapMeterPage::SetSetting(MapSetting role, uint16_t value) {
+void CRegisterMapMeterPage::SetSetting(MapSetting role, uint16_t value, bool known) {
   m_wSettings[size_t(role)] = value;
+  m_bKnown[size_t(role)] = known;
+  const auto into = [&](uint16_t& v, bool& k) {
+    v = value;
+    k = known;
+  };
   switch (role) {
-    case MapSetting::VoltageRange: m_Range.wVoltageRange = value; break;
-    case MapSetting::CurrentRange: m_Range.wCurrentRange = value; break;
-    case MapSetting::CtRatio: m_Range.wCurrentRatio = value; break;
-    case MapSetting::PtRatio: m_Range.wVoltageRatio = value; break;
+    case MapSetting::VoltageRange: into(m_Range.wVoltageRange, m_Range.bVoltageRange); break;
+    case MapSetting::CurrentRange: into(m_Range.wCurrentRange, m_Range.bCurrentRange); break;
+    case MapSetting::CtRatio: into(m_Range.wCurrentRatio, m_Range.bCurrentRatio); break;
+    case MapSetting::PtRatio: into(m_Range.wVoltageRatio, m_Range.bVoltageRatio); break;
     default: break;
   }
+}
+
+void CRegisterMapMeterPage::ShowSetting(const SMapSettingRow& row) {
+  kiv::setItemText(this, row.editId, RangeText(Setting(row.role), m_bKnown[size_t(row.role)]));
 }
 
 CMeterAlarmDlg* CRegisterMapMeterPage::MakeAlarmDialog() {
@@ -229,20 +235,27 @@ void CRegisterMapMeterPage::StopReading() {
   if (m_pWorker) m_pWorker->stop();  // joins the cycle under way
 }
 
+// The cycle's extra codes; one whose read failed is unread until a later cycle reads it.
 void CRegisterMapMeterPage::TakeCycleCodes(const Reading& r) {
-  if (r.temperatureOk[0]) m_wTemperature = uint16_t(r.temperature[0]);
-  if (r.humidityOk[0]) m_wHumidity = uint16_t(r.humidity[0]);
-  for (int p = 0; p < kPhases; ++p)
-    if (r.inputs[size_t(p)] >= 0) m_alarmStates[size_t(p)] = uint8_t(r.inputs[size_t(p)]);
-  if (r.inputs[kResidualSlot] >= 0) m_wResidual = uint16_t(r.inputs[kResidualSlot]);
+  m_bTemperatureRead = r.temperatureOk[0];
+  m_bHumidityRead = r.humidityOk[0];
+  if (m_bTemperatureRead) m_wTemperature = uint16_t(r.temperature[0]);
+  if (m_bHumidityRead) m_wHumidity = uint16_t(r.humidity[0]);
+  for (int p = 0; p < kPhases; ++p) {
+    m_bAlarmRead[size_t(p)] = r.inputs[size_t(p)] >= 0;
+    if (m_bAlarmRead[size_t(p)]) m_alarmStates[size_t(p)] = uint8_t(r.inputs[size_t(p)]);
+  }
+  m_bResidualRead = r.inputs[kResidualSlot] >= 0;
+  if (m_bResidualRead) m_wResidual = uint16_t(r.inputs[kResidualSlot]);
 }
 
-// One cycle's values: every phase's alarm state and quantities, the totals, then the extras.
+// One cycle's values: every phase's alarm state and quantities, the totals, then the extras; a
+// value whose read failed in this cycle is an empty edit and field.
 bool CRegisterMapMeterPage::ShowReading(const Reading& r, CsvRow& row) {
   TakeCycleCodes(r);
   for (int p = 0; p < kPhases; ++p) {
     if (m_model.alarms) {
-      row.Add(QString::number(m_alarmStates[size_t(p)]));
+      row.Add(m_bAlarmRead[size_t(p)] ? QString::number(m_alarmStates[size_t(p)]) : QString());
       ShowLamp(p);
     }
     PutBlockPhase(r, kLongBlock, p, kMapRows, row);
@@ -256,17 +269,20 @@ bool CRegisterMapMeterPage::ShowReading(const Reading& r, CsvRow& row) {
 void CRegisterMapMeterPage::ShowFailedReading(const Reading& r) {
   TakeCycleCodes(r);
   for (int p = 0; m_model.alarms && p < kPhases; ++p) ShowLamp(p);
-  if (m_pResidual && r.inputs[kResidualSlot] >= 0) kiv::setItemText(this, m_pResidual->valueId, ResidualText());
+  if (m_pResidual) kiv::setItemText(this, m_pResidual->valueId, ResidualText());
 }
 
 void CRegisterMapMeterPage::ShowExtra(MapExtra extra, CsvRow& row) {
   const STemperatureScale& t = m_model.temperature;
   switch (extra) {
     case MapExtra::Temperature:
-      Put(ids::kTemperature, TemperatureText(double(float(double(m_wTemperature) * t.span / kD65535 + t.offset))), row);
+      Put(ids::kTemperature,
+          m_bTemperatureRead ? TemperatureText(double(float(double(m_wTemperature) * t.span / kD65535 + t.offset))) : QString(),
+          row);
       break;
     case MapExtra::Humidity:
-      Put(ids::kHumidity, HumidityText(Humidity(m_wHumidity, kD65535, Rules().scale.arithmetic)), row);
+      Put(ids::kHumidity, m_bHumidityRead ? HumidityText(Humidity(m_wHumidity, kD65535, Rules().scale.arithmetic)) : QString(),
+          row);
       break;
     case MapExtra::Residual:
       if (m_pResidual) Put(m_pResidual->valueId, ResidualText(), row);
@@ -276,7 +292,7 @@ void CRegisterMapMeterPage::ShowExtra(MapExtra extra, CsvRow& row) {
 
 // ratio x range / 65535 x code; a range or ratio the page does not know gives no value.
 QString CRegisterMapMeterPage::ResidualText() const {
-  if (!m_bKnown[size_t(m_pResidual->range)] || !m_bKnown[size_t(m_pResidual->ratio)]) return QString();
+  if (!m_bResidualRead || !m_bKnown[size_t(m_pResidual->range)] || !m_bKnown[size_t(m_pResidual->ratio)]) return QString();
   const double value = double(Setting(m_pResidual->ratio)) * double(Setting(m_pResidual->range)) / kD65535 * m_wResidual;
   return QString::asprintf(m_pResidual->format, double(float(value)));
 }
@@ -289,7 +305,8 @@ QString CRegisterMapMeterPage::BlockItemText(const BlockItem& item, int phase, s
 void CRegisterMapMeterPage::ShowLamp(int phase) {
   auto* lamp = kiv::itemAs<kiv::StatePicture>(this, kLamps[phase]);
   const uint8_t state = m_alarmStates[size_t(phase)];
-  if (m_wAlarmModes[size_t(phase)] == 0) lamp->setState(kiv::PictureState::Unknown);
+  if (m_wAlarmModes[size_t(phase)] == 0) lamp->setState(kiv::PictureState::Neutral);
+  else if (!m_bAlarmRead[size_t(phase)]) lamp->setState(kiv::PictureState::Unknown);
   else if (state <= 1) lamp->setOn(state == 1);
 }
 
@@ -315,7 +332,7 @@ void CRegisterMapMeterPage::OnBnClickedSetRange() {
     if (!row.editId || (row.residual != Residual::None && (!m_pResidual || row.residual != m_pResidual->kind))) continue;
     uint16_t value = 0;
     if (!TakeRegisterValue(row.editId, value)) {
-      kiv::setItemText(this, row.editId, QString::number(Setting(row.role)));
+      ShowSetting(row);
       return;
     }
     typed.emplace_back(&row, value);
@@ -323,12 +340,11 @@ void CRegisterMapMeterPage::OnBnClickedSetRange() {
   for (const auto& [row, value] : typed) {
     const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
     if (QMR8642K_WriteMultiRegs(Handle(), m_nAddress, row->reg, 1, bytes)) {
-      SetSetting(row->role, value);
-      m_bKnown[size_t(row->role)] = true;
+      SetSetting(row->role, value, true);
       continue;
     }
     SendOperationLog(QString::fromUtf8(row->writeFailed));
-    kiv::setItemText(this, row->editId, QString::number(Setting(row->role)));
+    ShowSetting(*row);
   }
 }
 

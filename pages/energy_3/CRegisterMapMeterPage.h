@@ -120,7 +120,9 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   QString ResidualText() const;
   void ShowExtra(kiv::energy_3::MapExtra extra, kiv::energy::CsvRow& row);
   void TakeParams(const kiv::energy_3::SMapParams& p);
-  void SetSetting(kiv::energy_3::MapSetting role, uint16_t value);
+  void SetSetting(kiv::energy_3::MapSetting role, uint16_t value, bool known);
+  // A setting's edit: the value the module gave or took, empty while unread.
+  void ShowSetting(const kiv::energy_3::SMapSettingRow& row);
   void ClearEnergyRegister(int which);
   void ShowLamp(int phase);
   void TakeCycleCodes(const Reading& r);
@@ -130,13 +132,15 @@ class CRegisterMapMeterPage : public CEnergyMeterPage {
   std::unique_ptr<kiv::PageWorker<kiv::energy_3::SMapParamsSnapshot, kiv::energy_3::SMapParams>> m_pParams;
   std::unique_ptr<Worker> m_pWorker;
   std::array<uint16_t, size_t(kiv::energy_3::MapSetting::Count)> m_wSettings{};
-  std::array<bool, size_t(kiv::energy_3::MapSetting::Count)> m_bKnown{};  // read, defaulted or written
+  std::array<bool, size_t(kiv::energy_3::MapSetting::Count)> m_bKnown{};  // read or written
   const kiv::energy_3::SResidualRow* m_pResidual = nullptr;
   bool m_bParamsRead = false;
   bool m_bClosing = false;
-  int m_nSafeTime = 0, m_nSafeMode = 0;
-  kiv::energy_3::AlarmModes m_wAlarmModes{};
+  int m_nSafeTime = -1, m_nSafeMode = -1;  // -1 until read
+  kiv::energy_3::AlarmModes m_wAlarmModes = kiv::energy_3::kAlarmModesUnread;
   std::array<uint8_t, kiv::energy::kPhases> m_alarmStates{};
+  std::array<bool, kiv::energy::kPhases> m_bAlarmRead{};  // in the last cycle
+  bool m_bTemperatureRead = false, m_bHumidityRead = false, m_bResidualRead = false;
   uint16_t m_wTemperature = 0, m_wHumidity = 0, m_wResidual = 0;
   CMeterAlarmDlg* m_pAlarm = nullptr;
   CMeterRelayDlg* m_pRelay = nullptr;

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/StoredValue.h"
+#include "pages/base/WindowFailure.h"
 #include "pages/energy_3/Models.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -13,6 +14,11 @@
 
 namespace kiv::energy_3 {
 
+void ShowSafeComm(QWidget* dlg, int timeId, int time, int modeId, int mode) {
+  kiv::setItemText(dlg, timeId, time < 0 ? QString() : QString::number(time));
+  kiv::setComboSelection(kiv::comboItem(dlg, modeId), mode);
+}
+
 void SetSafeTime(QWidget* dlg, int handle, int address, int editId, int& stored) {
   if (const auto value = kiv::CheckStoredItem(dlg, editId)) {
     const uint16_t time = uint16_t(*value);
@@ -20,19 +26,21 @@ void SetSafeTime(QWidget* dlg, int handle, int address, int editId, int& stored)
       stored = time;
       return;
     }
-    kiv::appMessageBox(dlg, QStringLiteral("设置安全通信时间失败!"));
+    kiv::WindowFailureBox(dlg, QStringLiteral("设置安全通信时间失败!"));
   }
-  kiv::setItemText(dlg, editId, QString::number(stored));
+  kiv::setItemText(dlg, editId, stored < 0 ? QString() : QString::number(stored));
 }
 
 void SetSafeMode(QWidget* dlg, int handle, int address, int comboId, int& stored) {
   QComboBox* combo = kiv::comboItem(dlg, comboId);
-  const uint16_t index = uint16_t(std::max(0, kiv::comboSelection(combo)));
+  const int selected = kiv::comboSelection(combo);
+  if (selected < 0) return;
+  const uint16_t index = uint16_t(selected);
   if (QMR8642K_WriteMultiRegsUInt16(handle, address, regmap::kSafeMode, 1, &index)) {
     stored = index;
     return;
   }
-  kiv::appMessageBox(dlg, QStringLiteral("设置安全通信模式失败!"));
+  kiv::WindowFailureBox(dlg, QStringLiteral("设置安全通信模式失败!"));
   kiv::setComboSelection(combo, stored);
 }
 

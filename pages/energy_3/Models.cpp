@@ -141,6 +141,7 @@ const SClassicModel kModel3222N{
 const int kLineVoltageIds[3] = {1406, 1407, 1408};
 
 QString FullScaleEnergyText(uint32_t code, const kiv::energy::SScale& scale) {
+  if (!scale.PowerKnown()) return QString();
   const float power = float(scale.PowerFullScale());
   const double kwh = double(kiv::energy::EnergyValue(code)) * double(power) / 3600.0 / 1000.0;
   return QString::asprintf("%.2f", double(float(kwh)));
@@ -150,45 +151,44 @@ namespace {
 
 
 // The settings every register-map meter has.
-const SMapSettingRow kVoltageRow{MapSetting::VoltageRange, 256, 1350, "获取电压量程失败！", "设置电压量程失败!", 400, "电压量程"};
-const SMapSettingRow kCurrentRow{MapSetting::CurrentRange, 257, 1349, "获取电流量程失败！", "设置电流量程失败!", 50, "电流量程"};
-const SMapSettingRow kPrecisionRow{MapSetting::Precision, 258, 0, "获取电度精度单位失败！", nullptr, 0};
-const SMapSettingRow kCtRow{MapSetting::CtRatio, 259, 1576, "获取电流互感器变比失败！", "设置电流变比失败!", 1, "电流二次变比"};
-const SMapSettingRow kPtRow2718{MapSetting::PtRatio, 260, 2718, "获取电压互感器变比失败！", "设置电压变比失败!", 1, "电压二次变比"};
-const SMapSettingRow kPtRow2628{MapSetting::PtRatio, 260, 2628, "获取电压互感器变比失败！", "设置电压变比失败!", 1, "电压二次变比"};
+const SMapSettingRow kVoltageRow{MapSetting::VoltageRange, 256, 1350, "获取电压量程失败！", "设置电压量程失败!", "电压量程"};
+const SMapSettingRow kCurrentRow{MapSetting::CurrentRange, 257, 1349, "获取电流量程失败！", "设置电流量程失败!", "电流量程"};
+const SMapSettingRow kPrecisionRow{MapSetting::Precision, 258, 0, "获取电度精度单位失败！", nullptr};
+const SMapSettingRow kCtRow{MapSetting::CtRatio, 259, 1576, "获取电流互感器变比失败！", "设置电流变比失败!", "电流二次变比"};
+const SMapSettingRow kPtRow2718{MapSetting::PtRatio, 260, 2718, "获取电压互感器变比失败！", "设置电压变比失败!", "电压二次变比"};
+const SMapSettingRow kPtRow2628{MapSetting::PtRatio, 260, 2628, "获取电压互感器变比失败！", "设置电压变比失败!", "电压二次变比"};
 
 const SMapSettingRow k3275DSettings[] = {
     kVoltageRow, kCurrentRow, kPrecisionRow, kCtRow, kPtRow2718,
-    {MapSetting::NeutralRange, 271, 1353, "获取零线电流量程失败！", "设置零线电流量程失败!", 1, "零线电流量程", Residual::Neutral},
-    {MapSetting::NeutralRatio, 270, 1577, "获取零线电流互感变比失败！", "设置零线电流互感变比失败!", 1, "零线电流二次互感变比", Residual::Neutral},
+    {MapSetting::NeutralRange, 271, 1353, "获取零线电流量程失败！", "设置零线电流量程失败!", "零线电流量程", Residual::Neutral},
+    {MapSetting::NeutralRatio, 270, 1577, "获取零线电流互感变比失败！", "设置零线电流互感变比失败!", "零线电流二次互感变比", Residual::Neutral},
 };
 const SMapSettingRow k3275NTSettings[] = {kVoltageRow, kCurrentRow, kPrecisionRow, kCtRow, kPtRow2718};
-// The residual settings of the meter whose kind is read from 280 have no default: unread, they are unknown.
 const SMapSettingRow k3885NSettings[] = {
     kVoltageRow, kCurrentRow, kPrecisionRow, kCtRow, kPtRow2628,
-    {MapSetting::LeakageRange, 262, 1353, "获取漏电流量程失败！", "设置漏电流量程失败!", 0, "漏电流量程(mA)", Residual::Leakage, false},
-    {MapSetting::LeakageRatio, 261, 1578, "获取漏电流互感变比失败！", "设置漏电流互感变比失败!", 0, "漏电流二次互感变比", Residual::Leakage, false},
-    {MapSetting::NeutralRange, 271, 1352, "获取零线电流量程失败！", "设置零线电流量程失败!", 0, "零线电流量程(A)", Residual::Neutral, false},
-    {MapSetting::NeutralRatio, 270, 1577, "获取零线电流互感变比失败！", "设置零线电流互感变比失败!", 0, "零线电流二次互感变比", Residual::Neutral, false},
+    {MapSetting::LeakageRange, 262, 1353, "获取漏电流量程失败！", "设置漏电流量程失败!", "漏电流量程(mA)", Residual::Leakage},
+    {MapSetting::LeakageRatio, 261, 1578, "获取漏电流互感变比失败！", "设置漏电流互感变比失败!", "漏电流二次互感变比", Residual::Leakage},
+    {MapSetting::NeutralRange, 271, 1352, "获取零线电流量程失败！", "设置零线电流量程失败!", "零线电流量程(A)", Residual::Neutral},
+    {MapSetting::NeutralRatio, 270, 1577, "获取零线电流互感变比失败！", "设置零线电流互感变比失败!", "零线电流二次互感变比", Residual::Neutral},
 };
 const SMapSettingRow k3885NTSettings[] = {
     kVoltageRow, kCurrentRow, kPrecisionRow, kCtRow, kPtRow2628,
-    {MapSetting::NeutralRange, 271, 1352, "获取零线电流量程失败！", "设置零线电流量程失败!", 1, "零线电流量程(A)", Residual::Neutral},
-    {MapSetting::NeutralRatio, 270, 1577, "获取零线电流互感变比失败！", "设置零线电流互感变比失败!", 1, "零线电流二次互感变比", Residual::Neutral},
+    {MapSetting::NeutralRange, 271, 1352, "获取零线电流量程失败！", "设置零线电流量程失败!", "零线电流量程(A)", Residual::Neutral},
+    {MapSetting::NeutralRatio, 270, 1577, "获取零线电流互感变比失败！", "设置零线电流互感变比失败!", "零线电流二次互感变比", Residual::Neutral},
 };
 
 // The leakage meters read the leakage range third and its ratio last.
 const SMapSettingRow k3783Settings[] = {
     kVoltageRow, kCurrentRow,
-    {MapSetting::LeakageRange, 262, 1353, "获取漏电流量程失败！", "设置漏电流量程失败!", 5, "漏电流量程(mA)", Residual::Leakage},
+    {MapSetting::LeakageRange, 262, 1353, "获取漏电流量程失败！", "设置漏电流量程失败!", "漏电流量程(mA)", Residual::Leakage},
     kPrecisionRow,
-    {MapSetting::CtRatio, 259, 1576, "获取电流互感器变比失败！", "设置电流变比失败!", 1, "电流变比"},
-    {MapSetting::PtRatio, 260, 2604, "获取电压互感器变比失败！", "设置电压变比失败!", 1, "电压变比"},
-    {MapSetting::LeakageRatio, 261, 1577, "获取漏电流互感器变比失败！", "设置漏电流互感变比失败!", 1, "漏电流变比", Residual::Leakage},
+    {MapSetting::CtRatio, 259, 1576, "获取电流互感器变比失败！", "设置电流变比失败!", "电流变比"},
+    {MapSetting::PtRatio, 260, 2604, "获取电压互感器变比失败！", "设置电压变比失败!", "电压变比"},
+    {MapSetting::LeakageRatio, 261, 1577, "获取漏电流互感器变比失败！", "设置漏电流互感变比失败!", "漏电流变比", Residual::Leakage},
 };
 const SMapSettingRow k3783TSettings[] = {
     k3783Settings[0], k3783Settings[1], k3783Settings[2], k3783Settings[3], k3783Settings[4],
-    {MapSetting::PtRatio, 260, 2671, "获取电压互感器变比失败！", "设置电压变比失败!", 1, "电压变比"},
+    {MapSetting::PtRatio, 260, 2671, "获取电压互感器变比失败！", "设置电压变比失败!", "电压变比"},
     k3783Settings[6],
 };
 

@@ -94,10 +94,8 @@ struct SMapSettingRow {
   int editId;             // 0: not written by "设置量程"
   const char* readFailed;
   const char* writeFailed;
-  uint16_t fallback;      // taken when the read fails
   const char* caption = nullptr;       // the edit's label
   Residual residual = Residual::None;  // read, written and enabled only on a page measuring it
-  bool fallbackKnown = true;           // false: an unread value is not known (its residual shows empty)
 };
 
 // The residual current: its input register (read after the block), edit, texts and settings.
@@ -170,6 +168,9 @@ extern const SRegisterMapModel kModel3275D, kModel3275NT, kModel3885N, kModel388
 
 // Alarm modes of phase A, B, C: 0 "不报警", 1 "锁存报警", 2 "实时报警".
 using AlarmModes = std::array<uint16_t, kiv::energy::kPhases>;
+// A per-phase alarm value (signal, mode, range, limit code) the module has not given.
+constexpr uint16_t kAlarmUnread = 0xFFFF;
+constexpr AlarmModes kAlarmModesUnread = {kAlarmUnread, kAlarmUnread, kAlarmUnread};
 
 // Holding registers and coils of the register-map meters.
 namespace regmap {

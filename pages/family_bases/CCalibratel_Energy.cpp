@@ -94,8 +94,18 @@ void CCalibratel_Energy::log(const QString& text) const { kiv::LogThroughPort(m_
 
 int32_t CCalibratel_Energy::handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
 
+bool CCalibratel_Energy::EnterCalibration() const {
+  // The switch request and its reply are one exchange: one library call under the port's lock.
+  const std::vector<uint8_t> request = calibration::SwitchFrame(uint8_t(m_nAddress));
+  uint8_t reply[8] = {};
+  int32_t replyLength = int32_t(sizeof reply);
+  const int32_t n =
+      QMR8642K_WriteReadChar(handle(), request.data(), int32_t(request.size()), reply, &replyLength, 200);
+  return n > 0 && calibration::SwitchReplyOk(uint8_t(m_nAddress), reply, n);
+}
+
 void CCalibratel_Energy::OnBnClickedEnterCalibration() {
-  if (calibration::EnterCalibrationMode(handle(), uint8_t(m_nAddress)))
+  if (EnterCalibration())
     log(QStringLiteral("设备已进入校准模式，可以进行校准操作。"));
   else
     log(QStringLiteral("进入校准模式失败"));
@@ -113,7 +123,7 @@ void CCalibratel_Energy::OnBnClickedStep(int nButtonId) {
 std::optional<uint16_t> CCalibratel_Energy::ShareValue(const QString& text) {
   const std::optional<double> typed = kiv::TypedNumber(text);
   if (!typed || std::fabs(*typed) > 1e9) return std::nullopt;
-  const double scaled = std::trunc(double(float(*typed) * 100.0f));
+  const double scaled = std::round(*typed * 100.0);
   if (scaled < 0 || scaled > 65535) return std::nullopt;
   return uint16_t(scaled);
 }

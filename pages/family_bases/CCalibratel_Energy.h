@@ -38,7 +38,7 @@ class CCalibratel_Energy : public QDialog {
   // Share buttons 2196..2199.
   void OnBnClickedShare(int nButtonId);
 
-  // The share of a percentage text: text x 100, truncated toward zero; nothing for a text that is
+  // The share of a percentage text: text x 100, rounded to the nearest whole number; nothing for a text that is
   // not a number or a hundredfold outside the register (0..65535, that is 0~655.35 %).
   static std::optional<uint16_t> ShareValue(const QString& text);
 
@@ -48,6 +48,8 @@ class CCalibratel_Energy : public QDialog {
   std::vector<uint8_t> m_StepFrame;  // A5 addr 08 CF 01 <step> 00 24
 
  private:
+  // Puts the module into calibration mode; true when it answered the switch.
+  bool EnterCalibration() const;
   void log(const QString& text) const;
   int32_t handle() const;
 };

@@ -3,6 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/StoredValue.h"
+#include "pages/base/WindowFailure.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -24,6 +25,8 @@ namespace energy_meter_page {
 
 using namespace kiv::energy;
 namespace form = kiv::form;
+
+const char* const kClearPhaseFailed[kPhases] = {"清除A相电度值失败", "清除B相电度值失败", "清除C相电度值失败"};
 
 }  // namespace energy_meter_page
 }  // namespace
@@ -79,8 +82,9 @@ const SPhaseRow* FindPhaseRow(std::span<const SPhaseRow> rows, int quantity) {
 CEnergyMeterPage::CEnergyMeterPage(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_pReader(std::make_unique<Reader>(this, kiv::WorkerMode::Armed, &kiv::energy::ReadMeter)) {
-  m_Range.wCurrentRatio = 1;
+  m_Range.wCurrentRatio = 1;  // a ratio the page never reads
   m_Range.wVoltageRatio = 1;
+  m_Range.bCurrentRatio = m_Range.bVoltageRatio = true;
   m_pReader->setFailurePause(0);  // timer 1 paces the readings
   m_pReader->onRow([this](const Reading& r) { OnReading(r); });
 }
@@ -96,10 +100,11 @@ bool CEnergyMeterPage::DestroyWindow() {
 kiv::energy::SRules CEnergyMeterPage::Rules() const {
   using namespace energy_meter_page;
   SRules rules;
-  rules.scale.voltageRange = m_Range.wVoltageRange;
-  rules.scale.currentRange = m_Range.wCurrentRange;
-  rules.scale.ctRatio = m_Range.wCurrentRatio;
-  rules.scale.ptRatio = m_Range.wVoltageRatio;
+  const auto given = [](uint16_t value, bool known) { return known ? int64_t(value) : kUnread; };
+  rules.scale.voltageRange = given(m_Range.wVoltageRange, m_Range.bVoltageRange);
+  rules.scale.currentRange = given(m_Range.wCurrentRange, m_Range.bCurrentRange);
+  rules.scale.ctRatio = given(m_Range.wCurrentRatio, m_Range.bCurrentRatio);
+  rules.scale.ptRatio = given(m_Range.wVoltageRatio, m_Range.bVoltageRatio);
   rules.scale.divisor = ScaleDivisor();
   rules.form = Form();
   rules.energyDivisor = m_nDivisor;
@@ -118,12 +123,10 @@ void CEnergyMeterPage::ShowRanges(bool read, int32_t voltage, int32_t current) {
   if (read) {
     m_Range.wVoltageRange = uint16_t(voltage);
     m_Range.wCurrentRange = uint16_t(current);
-  } else {
-    m_Range.wVoltageRange = 400;  // the scaling follows what the edits show
-    m_Range.wCurrentRange = 50;
   }
-  kiv::setItemText(this, ids::kVoltageRange, QString::number(m_Range.wVoltageRange));
-  kiv::setItemText(this, ids::kCurrentRange, QString::number(m_Range.wCurrentRange));
+  m_Range.bVoltageRange = m_Range.bCurrentRange = read;
+  kiv::setItemText(this, ids::kVoltageRange, RangeText(m_Range.wVoltageRange, read));
+  kiv::setItemText(this, ids::kCurrentRange, RangeText(m_Range.wCurrentRange, read));
 }
 
 const kiv::energy::SSuffixRow* CEnergyMeterPage::ApplySuffix(uint16_t suffix,
@@ -161,9 +164,17 @@ void CEnergyMeterPage::ShowEnvironmentGroup(bool show) {
 void CEnergyMeterPage::ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId) {
   using namespace energy_meter_page;
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = ratio;
+  (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = true;
   kiv::setItemText(this, editId, QString::number(ratio));
   kiv::showItem(this, editId, true);
   kiv::showItem(this, labelId, true);
+}
+
+void CEnergyMeterPage::ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, int editId, int labelId) {
+  using namespace energy_meter_page;
+  if (read) return ShowRatio(reg, ratio, editId, labelId);
+  (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = false;
+  kiv::setItemText(this, editId, QString());
 }
 
 void CEnergyMeterPage::ShowPrecision(int32_t index) {
@@ -173,6 +184,7 @@ void CEnergyMeterPage::ShowPrecision(int32_t index) {
   m_nPrecision = index;
   m_nDivisor = *divisor;
   m_Range.wResolution = uint16_t(index);
+  m_Range.bResolution = true;
   kiv::setComboSelection(kiv::comboItem(this, ids::kPrecision), index);
 }
 
@@ -195,6 +207,7 @@ bool CEnergyMeterPage::WriteRanges(uint16_t voltage, uint16_t current) {
   if (!QMR8642K_SetInputRange(Handle(), m_nAddress, voltage, current)) return false;
   m_Range.wVoltageRange = voltage;
   m_Range.wCurrentRange = current;
+  m_Range.bVoltageRange = m_Range.bCurrentRange = true;
   return true;
 }
 
@@ -203,14 +216,16 @@ bool CEnergyMeterPage::WriteRatio(uint16_t reg, uint16_t value) {
   const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, reg, 1, bytes)) return false;
   (reg == q::kCtRatioReg ? m_Range.wCurrentRatio : m_Range.wVoltageRatio) = value;
+  (reg == q::kCtRatioReg ? m_Range.bCurrentRatio : m_Range.bVoltageRatio) = true;
   return true;
 }
 
 // ---- shared handlers ----
 
+// The edits are emptied whatever the module answered; a refusal is a log row.
 void CEnergyMeterPage::ClearPhase(int phase) {
   using namespace energy_meter_page;
-  QMR8642K_ClrEnergyReg(Handle(), m_nAddress, phase);  // not tested: the edits are emptied anyway
+  if (!QMR8642K_ClrEnergyReg(Handle(), m_nAddress, phase)) SendOperationLog(QString::fromUtf8(kClearPhaseFailed[phase]));
   for (int id : PhaseEnergyEdits(phase)) kiv::setItemText(this, id, QString());
 }
 
@@ -226,12 +241,15 @@ void CEnergyMeterPage::OnCbnSelchangeEnergyPrecision() {
   const auto divisor = PrecisionDivisor(index);
   if (!divisor) return;
   if (!QMR8642K_SetEnergyPerLSB(Handle(), m_nAddress, index)) {
-    OnPrecisionRefused();  // the combo keeps the new item, the divisor its value
+    // the combo shows the precision the module holds again (none when unread), the divisor keeps its value
+    kiv::setComboSelection(kiv::comboItem(this, ids::kPrecision), m_nPrecision);
+    OnPrecisionRefused();
     return;
   }
   m_nPrecision = index;
   m_nDivisor = *divisor;
   m_Range.wResolution = uint16_t(index);
+  m_Range.bResolution = true;
 }
 
 void CEnergyMeterPage::OnPrecisionRefused() { ReportSettingFailure(QStringLiteral("设置失败")); }
@@ -243,7 +261,7 @@ void CEnergyMeterPage::SetAcquiringControls(bool acquiring) {
   kiv::enableItem(this, StopButtonId(), acquiring);
 }
 
-void CEnergyMeterPage::ReportSettingFailure(const QString& text) { kiv::appMessageBox(this, text); }
+void CEnergyMeterPage::ReportSettingFailure(const QString& text) { kiv::WindowFailureBox(this, text); }
 
 kiv::SAcquisition CEnergyMeterPage::IntervalAcquisition(int edit, kiv::SIntervalRule rule, Pace pace, int floorMs) const {
   using namespace energy_meter_page;
@@ -513,18 +531,18 @@ void CEnergyMeterPage::PutLibraryPhase(const Reading& r, std::span<const int> qu
   using namespace energy_meter_page;
   const SRules rules = Rules();
   for (int quantity : quantities)
-    if (const SPhaseRow* ids = FindPhaseRow(rows, quantity))
-      Put(ids->ids[size_t(phase)], QuantityText(quantity, r.codes[size_t(quantity)][size_t(phase)], rules), row);
+    if (const SPhaseRow* ids = FindPhaseRow(rows, quantity)) {
+      const size_t at = size_t(quantity);
+      Put(ids->ids[size_t(phase)], r.codeOk[at] ? QuantityText(quantity, r.codes[at][size_t(phase)], rules) : QString(), row);
+    }
 }
 
 void CEnergyMeterPage::PutLibraryEnvironment(const Reading& r, int phase, kiv::energy::CsvRow& row) {
   using namespace energy_meter_page;
   const double d = ScaleDivisor();
   const size_t p = size_t(phase);
-  if (r.temperatureOk[p]) kiv::setItemText(this, ids::kTemperature, TemperatureText(Temperature(r.temperature[p], d)));
-  row.Add(kiv::itemText(this, ids::kTemperature));
-  if (r.humidityOk[p]) kiv::setItemText(this, ids::kHumidity, HumidityText(Humidity(r.humidity[p], d)));
-  row.Add(kiv::itemText(this, ids::kHumidity));
+  Put(ids::kTemperature, r.temperatureOk[p] ? TemperatureText(Temperature(r.temperature[p], d)) : QString(), row);
+  Put(ids::kHumidity, r.humidityOk[p] ? HumidityText(Humidity(r.humidity[p], d)) : QString(), row);
 }
 
 void CEnergyMeterPage::PutBlockEnvironment(const Reading& r, const kiv::energy::BlockLayout& layout,

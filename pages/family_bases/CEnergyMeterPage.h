@@ -235,9 +235,9 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   void OnBnClickedStop();
   void OnTimer(unsigned id) override;
 
-  SEnergyRange m_Range{};     // ranges and ratios the module holds (ratios 1 until read)
+  SEnergyRange m_Range{};     // ranges and ratios the module holds (ratios 1 where the page reads none)
   int m_nPrecision = -1;      // precision index, -1 until known
-  int m_nDivisor = 1;         // energy divisor, 1 until the precision is known
+  int m_nDivisor = 0;         // energy divisor, 0 until the precision is known (no counted energy shown)
   int m_bReady = 1;           // no reading under way
   int m_bEnvironment = 0;     // temperature and humidity are read
   uint16_t m_nFirmware = 0;   // the identity record's firmware, 0 until read
@@ -265,10 +265,16 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // row clears the flag and, unless told to keep them, hides the environment controls.
   const kiv::energy::SSuffixRow* ApplySuffix(uint16_t suffix, std::span<const kiv::energy::SSuffixRow> rows,
                                              bool hideWhenNone = true);
-  // Ranges read elsewhere into the record and 1350/1349; not read: 400 and 50 shown and kept.
+  // Ranges read elsewhere into the record and 1350/1349; not read: both edits empty, and nothing
+  // that they scale has a value.
   void ShowRanges(bool read, int32_t voltage, int32_t current);
   // A ratio read elsewhere into the record and its edit, shown with its label.
   void ShowRatio(uint16_t reg, uint16_t ratio, int editId, int labelId);
+  // A ratio the page asked for: shown as ShowRatio when read; not read, its edit is empty (shown or
+  // hidden as it was) and nothing that it scales has a value.
+  void ShowRatioRead(bool read, uint16_t reg, uint16_t ratio, int editId, int labelId);
+  // The value a range or ratio edit shows: the record's when the module gave it, else empty.
+  static QString RangeText(uint16_t value, bool known) { return known ? QString::number(value) : QString(); }
   // A precision index read elsewhere: the combo's item and the divisor (past 0..4: nothing).
   void ShowPrecision(int32_t index);
   void ShowEnvironmentControls(bool show);
@@ -307,7 +313,7 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // How readings are paced between start and stop (base: timer 1 at the period).
   virtual void StartReading();
   virtual void StopReading();
-  // A refused setting (base: a message box).
+  // A refused setting (base: a log row and a message box).
   virtual void ReportSettingFailure(const QString& text);
   // The text of one block item (base: the conversion rules of the current settings).
   virtual QString BlockItemText(const kiv::energy::BlockItem& item, int phase, std::span<const uint8_t> bytes) const;
@@ -358,13 +364,12 @@ class CEnergyMeterPage : public CBaseDlgClass, public kiv::TimerHost {
   // The three-phase totals of a block reading in the block's order.
   void PutBlockTotals(const Reading& r, const kiv::energy::BlockLayout& layout,
                       std::span<const kiv::energy::SValueRow> totals, kiv::energy::CsvRow& row);
-  // One phase of a library reading: the quantities in call order.
+  // One phase of a library reading: the quantities in call order (a failed call: edit and field empty).
   void PutLibraryPhase(const Reading& r, std::span<const int> quantities, int phase,
                        std::span<const kiv::energy::SPhaseRow> rows, kiv::energy::CsvRow& row);
   // The environment of a block reading (temperature, humidity) into 1211/1212 and the row.
   void PutBlockEnvironment(const Reading& r, const kiv::energy::BlockLayout& layout, kiv::energy::CsvRow& row);
-  // The environment calls of a library reading's phase; a failed call keeps its edit, whose text
-  // also fills the row's field.
+  // The environment calls of a library reading's phase; a failed call empties its edit and field.
   void PutLibraryEnvironment(const Reading& r, int phase, kiv::energy::CsvRow& row);
 
  private:

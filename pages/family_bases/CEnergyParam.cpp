@@ -18,21 +18,24 @@
 #include <array>
 #include <iterator>
 
-namespace {
-
-struct Field {
+struct CEnergyParam::Field {
   int edit;
   uint16_t SEnergyRange::*value;
+  bool SEnergyRange::*known;
   int reg;
   const char* label;
   const char* unit;
   const char* failure;
 };
+
+namespace {
+
+using Field = CEnergyParam::Field;
 constexpr Field kFields[] = {
-    {CEnergyParam::IDC_VOLTAGE_RANGE, &SEnergyRange::wVoltageRange, 256, "电压量程", "V", "设置电压量程失败"},
-    {CEnergyParam::IDC_CURRENT_RANGE, &SEnergyRange::wCurrentRange, 257, "电流量程", "A", "设置电流量程失败"},
-    {CEnergyParam::IDC_CURRENT_RATIO, &SEnergyRange::wCurrentRatio, 259, "电流变比", "", "设置电流变比失败"},
-    {CEnergyParam::IDC_VOLTAGE_RATIO, &SEnergyRange::wVoltageRatio, 260, "电压变比", "", "设置电压变比失败"},
+    {CEnergyParam::IDC_VOLTAGE_RANGE, &SEnergyRange::wVoltageRange, &SEnergyRange::bVoltageRange, 256, "电压量程", "V", "设置电压量程失败"},
+    {CEnergyParam::IDC_CURRENT_RANGE, &SEnergyRange::wCurrentRange, &SEnergyRange::bCurrentRange, 257, "电流量程", "A", "设置电流量程失败"},
+    {CEnergyParam::IDC_CURRENT_RATIO, &SEnergyRange::wCurrentRatio, &SEnergyRange::bCurrentRatio, 259, "电流变比", "", "设置电流变比失败"},
+    {CEnergyParam::IDC_VOLTAGE_RATIO, &SEnergyRange::wVoltageRatio, &SEnergyRange::bVoltageRatio, 260, "电压变比", "", "设置电压变比失败"},
 };
 
 }  // namespace
@@ -72,8 +75,13 @@ CEnergyParam::CEnergyParam(uint32_t nDeviceType, CQMR8642K_RS485* pPort, const Q
 
 void CEnergyParam::OnInitDialog() {
   if (!m_pRange) return;
-  for (const Field& f : kFields) kiv::setItemText(this, f.edit, QString::number((*m_pRange).*(f.value)));
-  kiv::setComboSelection(kiv::comboItem(this, IDC_RESOLUTION), m_pRange->wResolution);
+  for (const Field& f : kFields) ShowField(f);
+  kiv::setComboSelection(kiv::comboItem(this, IDC_RESOLUTION), m_pRange->bResolution ? m_pRange->wResolution : -1);
+}
+
+void CEnergyParam::ShowField(const Field& f) {
+  const SEnergyRange& r = *m_pRange;
+  kiv::setItemText(this, f.edit, r.*(f.known) ? QString::number(r.*(f.value)) : QString());
 }
 
 void CEnergyParam::OnBnClickedSet() {
@@ -95,9 +103,10 @@ void CEnergyParam::OnBnClickedSet() {
     const uint8_t bytes[2] = {uint8_t(v >> 8), uint8_t(v & 0xFF)};
     if (QMR8642K_WriteMultiRegs(h, m_nAddress, f.reg, 1, bytes)) {
       (*m_pRange).*(f.value) = v;
+      (*m_pRange).*(f.known) = true;
     } else {
       kiv::LogThroughPort(m_pPort, m_strModel, m_nAddress, QString::fromUtf8(f.failure));
-      kiv::setItemText(this, f.edit, QString::number((*m_pRange).*(f.value)));
+      ShowField(f);
     }
   }
 }

@@ -17,6 +17,10 @@ struct SEnergyRange {
   uint16_t wCurrentRatio = 0;  // register 259
   uint16_t wVoltageRatio = 0;  // register 260
   uint16_t wResolution = 0;    // combo index, never written
+  // Which of them the module gave (a read, or a write it took); an ungiven one is shown empty and
+  // scales nothing. A ratio a page never reads is 1 and given.
+  bool bVoltageRange = false, bCurrentRange = false, bCurrentRatio = false, bVoltageRatio = false;
+  bool bResolution = false;
 };
 
 class CEnergyParam : public QDialog {
@@ -41,10 +45,15 @@ class CEnergyParam : public QDialog {
   // The text as atoi reads it (blanks, a sign, digits up to the first other character) when it is
   // a number one register holds; nothing otherwise.
   static std::optional<uint16_t> ParseValue(const QString& text);
+  struct Field;
 
   uint32_t m_nDeviceType;
   CQMR8642K_RS485* m_pPort;
   QString m_strModel;
   int m_nAddress;
   SEnergyRange* m_pRange;
+
+ private:
+  // A field's value when the module gave it; empty otherwise.
+  void ShowField(const Field& f);
 };

@@ -1,10 +1,26 @@
 #include "pages/family_bases/EnergyRules.h"
 
+#include <limits>
+
 namespace kiv::energy {
 
 namespace {
 
 double Held(double x, Arithmetic a) { return a == Arithmetic::Single ? double(float(x)) : x; }
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+bool ScaleKnown(int quantity, const SScale& s) {
+  switch (quantity) {
+    case q::kCurrent: return s.CurrentKnown();
+    case q::kPhaseVoltage:
+    case q::kLineVoltage: return s.VoltageKnown();
+    case q::kActivePower:
+    case q::kReactivePower:
+    case q::kApparentPower: return s.PowerKnown();
+    default: return true;
+  }
+}
 
 // -1 .. +1 over the code range: 0 is minus full scale, D/2 zero, D plus full scale.
 double Signed(uint32_t code, double d) { return 2.0 * double(code) / d - 1.0; }
@@ -12,6 +28,7 @@ double Signed(uint32_t code, double d) { return 2.0 * double(code) / d - 1.0; }
 }  // namespace
 
 double Measurement(int quantity, uint32_t code, const SScale& s, bool total) {
+  if (!ScaleKnown(quantity, s)) return kNoValue;
   const double d = s.divisor, c = double(code);
   double x = 0;
   switch (quantity) {
@@ -35,12 +52,13 @@ int32_t EnergyValue(uint32_t code) { return int32_t(code - 0x80000000u); }
 uint32_t EnergyValueUnsigned(uint32_t code) { return code - 0x80000000u; }
 
 double EnergyCounted(int64_t value, int divisor, Arithmetic a) {
-  if (divisor == 0) divisor = 1;  // a divisor is never 0; guard a caller's zero all the same
+  if (divisor <= 0) return kNoValue;
   if (a == Arithmetic::Double) return double(value) / divisor;
   return double(float(value) / float(divisor));
 }
 
 double EnergyFullScale(int64_t value, const SScale& s) {
+  if (!s.PowerKnown()) return kNoValue;
   const double product = double(s.voltageRange) * double(s.currentRange) * double(s.ptRatio) * double(s.ctRatio);
   if (s.arithmetic == Arithmetic::Double) return double(value) * product / 3600.0 / 1000.0;
   return double(float(value) * float(product) / 3600.0f / 1000.0f);
@@ -63,6 +81,7 @@ uint32_t RegisterPair(std::span<const uint8_t> bytes, int reg) {
 }
 
 QString MeasurementText(int quantity, double value) {
+  if (!HasValue(value)) return QString();
   switch (quantity) {
     case q::kCurrent: return QString::asprintf("%.2f A", value);
     case q::kPhaseVoltage:
@@ -75,7 +94,7 @@ QString MeasurementText(int quantity, double value) {
   }
 }
 
-QString EnergyText(double kwh) { return QString::asprintf("%.2f", kwh); }
+QString EnergyText(double kwh) { return HasValue(kwh) ? QString::asprintf("%.2f", kwh) : QString(); }
 QString TemperatureText(double celsius) { return QString::asprintf("%.2f ", celsius) + QStringLiteral("℃"); }
 QString HumidityText(double percent) { return QString::asprintf("%.2f %%R", percent); }
 

@@ -33,8 +33,11 @@ constexpr double kD65536 = 65536.0;
 // pages that compute in double precision throughout.
 enum class Arithmetic { Single, Double };
 
-// The full scales of one reading: ranges, ratios (1 where a page reads none) and D. The products
-// are formed in 64-bit floating point, so four 16-bit factors never wrap.
+// A range or ratio the module has not given: no value that it scales is shown or recorded.
+constexpr int64_t kUnread = -1;
+
+// The full scales of one reading: ranges, ratios (1 where a page reads none, kUnread where a read
+// failed) and D. The products are formed in 64-bit floating point, so four 16-bit factors never wrap.
 struct SScale {
   int64_t voltageRange = 0;
   int64_t currentRange = 0;
@@ -46,10 +49,16 @@ struct SScale {
   double CurrentFullScale() const { return double(currentRange) * double(ctRatio); }
   double VoltageFullScale() const { return double(voltageRange) * double(ptRatio); }
   double PowerFullScale() const { return CurrentFullScale() * VoltageFullScale(); }
+  bool CurrentKnown() const { return currentRange >= 0 && ctRatio >= 0; }
+  bool VoltageKnown() const { return voltageRange >= 0 && ptRatio >= 0; }
+  bool PowerKnown() const { return CurrentKnown() && VoltageKnown(); }
 };
 
+// The values below are NaN where a factor is unread; their texts are then empty.
+inline bool HasValue(double value) { return value == value; }
+
 // Measurement quantity (library number, see qmrenergy::Quantity) of one 16-bit code; total: the
-// three-phase total of a power or power factor.
+// three-phase total of a power or power factor. NaN when a range or ratio it needs is unread.
 double Measurement(int quantity, uint32_t code, const SScale& scale, bool total = false);
 // Environment values: degrees Celsius and percent relative humidity.
 double Temperature(uint32_t code, double divisor = kD65535, Arithmetic a = Arithmetic::Single);
@@ -58,7 +67,8 @@ double Humidity(uint32_t code, double divisor = kD65535, Arithmetic a = Arithmet
 // Energy codes: 32-bit offset binary, value = code - 0x80000000.
 int32_t EnergyValue(uint32_t code);          // as a signed 32-bit integer
 uint32_t EnergyValueUnsigned(uint32_t code);  // as an unsigned one (pages that say so)
-// Counted form: kWh = value / divisor. Full-scale form: value x V x I x PT x CT / 3600 / 1000.
+// Counted form: kWh = value / divisor (NaN for a divisor of 0 or less: the precision is unread).
+// Full-scale form: value x V x I x PT x CT / 3600 / 1000 (NaN with an unread factor).
 double EnergyCounted(int64_t value, int divisor, Arithmetic a = Arithmetic::Single);
 double EnergyFullScale(int64_t value, const SScale& scale);
 
@@ -71,7 +81,7 @@ uint16_t RegisterWord(std::span<const uint8_t> bytes, int reg);
 uint32_t RegisterPair(std::span<const uint8_t> bytes, int reg);
 
 // Texts as the pages show them: "%.2f A", "%.2f V", "%.2f W", "%.2f VAR", "%.2f VI", "%.3f"
-// (power factor), "%.2f" (frequency, energies), "%.2f ℃", "%.2f %R".
+// (power factor), "%.2f" (frequency, energies), "%.2f ℃", "%.2f %R"; empty for NaN.
 QString MeasurementText(int quantity, double value);
 QString EnergyText(double kwh);
 QString TemperatureText(double celsius);
@@ -84,7 +94,7 @@ enum class EnergyForm { Counted, FullScale };
 struct SRules {
   SScale scale;
   EnergyForm form = EnergyForm::Counted;
-  int energyDivisor = 1;
+  int energyDivisor = 1;  // 0: the precision is unread
 };
 
 // The text of one block item for one phase (or its total), decoded from the block's bytes.

@@ -57,16 +57,16 @@ SStartRead ReadStart(const SStartJob& job, WorkerCycle& cycle) {
   }
   if (job.precisionFirst) ReadPrecision(job, r, cycle);
   const bool ratios = RatiosForSuffix(job, r.suffix);
-  if (job.ctRatio && ratios && StartCtForSuffix(job, r.suffix) && GateOpen(job.ctGate, r) && !cycle.stopping())
-    r.ctOk = StartReadOne(job, qmrenergy::kCtRatioReg, r.ct);
-  if (job.ptRatio && ratios && GateOpen(job.ptGate, r) && !cycle.stopping())
-    r.ptOk = StartReadOne(job, qmrenergy::kPtRatioReg, r.pt);
+  r.ctAsked = job.ctRatio && ratios && StartCtForSuffix(job, r.suffix) && GateOpen(job.ctGate, r);
+  if (r.ctAsked && !cycle.stopping()) r.ctOk = StartReadOne(job, qmrenergy::kCtRatioReg, r.ct);
+  r.ptAsked = job.ptRatio && ratios && GateOpen(job.ptGate, r);
+  if (r.ptAsked && !cycle.stopping()) r.ptOk = StartReadOne(job, qmrenergy::kPtRatioReg, r.pt);
   if (job.rangePair && !cycle.stopping()) r.rangePairOk = ReadRegisterPair(job.handle, job.address, qmrenergy::kVoltageRangeReg, r.rangePair);
   if (job.ratioPair && !cycle.stopping()) r.ratioPairOk = ReadRegisterPair(job.handle, job.address, qmrenergy::kCtRatioReg, r.ratioPair);
   if (!job.precisionFirst) ReadPrecision(job, r, cycle);
   if (job.outputs && !cycle.stopping()) {
     r.outputsOk = job.outputs->GetDeviceDO(job.address, r.outputs.data(), 2) != 0;
-    if (!r.outputsOk) r.outputs = {};  // an unread output is shown (and later written) as off
+    if (!r.outputsOk) r.outputs = {};
   }
   return r;
 }

@@ -45,6 +45,7 @@ struct SStartRead {
   bool identityOk = false;
   uint16_t suffix = 0;    // 0 when the query failed
   uint16_t firmware = 0;  // 0 when the query failed
+  bool ctAsked = false, ptAsked = false;  // the ratio's read was sent (its gates were open)
   bool ctOk = false, ptOk = false;
   uint16_t ct = 1, pt = 1;
   bool rangePairOk = false, ratioPairOk = false;
@@ -52,7 +53,7 @@ struct SStartRead {
   bool precisionOk = false;
   int32_t precision = -1;
   bool outputsOk = false;
-  std::array<uint8_t, 2> outputs{};  // both off when the read failed
+  std::array<uint8_t, 2> outputs{};  // as read; both 0 when the read failed
 };
 
 // Two holding registers from `first` (high byte first each); false when the read failed. Any thread.

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -337,3 +338,39 @@ TEST_F(EnergyModuleDemo, EachTabShowsItsValuesAndIsSaved) {
 }
 
 }  // namespace
+
+// Opened on a silent module the tabs show no mode (not "立即输出"), the energy tab no value, and
+// nothing is scaled by the ranges it never read; a box ticked once the module answers reads the
+// modes again and the tabs and the file's header get them.
+TEST_F(EnergyModule, ASilentStartShowsNoModeAndTheModesAreReadOnceTheModuleAnswers) {
+  SetValue(kN, bDoMode, 1, 3);
+  SetValue(kN, bDiMode, 2, 1);
+  SetSilent(kN, true);
+  P* p = Open(kN);
+  ASSERT_NE(p, nullptr);
+  constexpr int kModeText = 2596;
+  for (int ch = 0; ch < 4; ++ch) {
+    EXPECT_EQ(kiv::itemText(p->DOList()->Row(ch), kModeText), "") << ch;
+    EXPECT_EQ(kiv::itemText(p->DIList()->Row(ch), kModeText), "") << ch;
+  }
+  EXPECT_FALSE(p->Range().bVoltageRange || p->Range().bCurrentRatio);
+  SetSilent(kN, false);
+  const QString path = m_dir.file(QStringLiteral("do.csv"));
+  kiv::test::RecordTo(p->Recorder(), m_boxes, path);
+  kiv::setItemText(p, P::IDC_INTERVAL, QStringLiteral("100000"));
+  kiv::test::click(p, P::IDC_READ_DO);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->ParamsRead() && p->Passes() > 0; }));
+  EXPECT_EQ(kiv::itemText(p->DOList()->Row(1), kModeText), "脉冲输出");
+  EXPECT_EQ(kiv::itemText(p->DOList()->Row(0), kModeText), "立即输出");
+  EXPECT_EQ(p->DIRecord(2).nMode, 1);
+  QStringList lines;
+  ASSERT_TRUE(kiv::test::waitUntil([&] {
+    lines = Lines(p->Recorder()->GetPath(P::kDOKind));
+    return !lines.isEmpty() && !lines.last().startsWith(QStringLiteral("Time"));
+  }));
+  const QStringList headers = lines.filter(QRegularExpression(QStringLiteral("^Time")));
+  ASSERT_EQ(headers.size(), 1) << "one header, after the pass that read the modes";
+  EXPECT_EQ(lines.first(), headers.first());
+  EXPECT_EQ(Fields(headers.first())[2], "DO1(脉冲输出)") << "the rows stand under a header with the modes";
+  ClosePage(p);
+}

@@ -4,6 +4,7 @@
 #include "pages/energy_1/Meter3386Pages.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
+#include "tests/support/ReplyFaults.h"
 
 namespace energytest {
 namespace {
@@ -103,21 +104,41 @@ TEST_F(EnergyMeters, OutputSwitchWritesBothChannelsAndKeepsTheByteWhenRefused) {
   }
 }
 
-TEST_F(EnergyMeters, UnreadOutputsShowOffAndAreWrittenAsOff) {
+// Outputs whose read failed show the unknown picture and no state; a switch writes both outputs,
+// so it reads them first: failing, nothing is written; answered, the other output keeps its state.
+TEST_F(EnergyMeters, UnreadOutputsShowUnknownAndAreReadBeforeASwitch) {
   SetValue(addr::k3386A, qmrmap::bDoState, 1, 1);
-  FailReads(addr::k3386A, blockAddr(qmrmap::bDoState, 0), 4);
+  auto spans = kiv::test::FailedReadSpans(*m_bus, addr::k3386A);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->push_back({blockAddr(qmrmap::bDoState, 0), 4});
+  }
   CMeter3386Page* page = Io(Page(k3386A, addr::k3386A));
   for (int ch = 0; ch < 2; ++ch) {
-    EXPECT_EQ(page->OutputState(ch), 0);
-    EXPECT_EQ(Text(page, io::kDoState[ch]), "0");
-    EXPECT_EQ(Picture(page, io::kDoButton[ch])->state(), kiv::PictureState::Off);
+    EXPECT_EQ(Text(page, io::kDoState[ch]), "");
+    EXPECT_EQ(Picture(page, io::kDoButton[ch])->state(), kiv::PictureState::Unknown);
   }
+  Requests();
+  ASSERT_TRUE(kiv::test::click(page, io::kDoButton[0]));
+  EXPECT_EQ(LogCount("设置开关量DO失败"), 1);
+  for (const kiv::test::Request& r : Requests()) EXPECT_NE(r.function, 16) << "nothing written";
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  ASSERT_TRUE(kiv::test::click(page, io::kDoButton[0]));
+  EXPECT_EQ(Value(addr::k3386A, qmrmap::bDoState, 0), 1u);
+  EXPECT_EQ(Value(addr::k3386A, qmrmap::bDoState, 1), 1u) << "the other output as the module held it";
+  EXPECT_EQ(Text(page, io::kDoState[1]), "1");
+  EXPECT_EQ(Picture(page, io::kDoButton[0])->state(), kiv::PictureState::On);
 }
 
 TEST_F(EnergyMeters, InputIsReadOnTimerTwoOnlyWhileSwitchedOn) {
   CMeter3386Page* page = Io(Page(k3386A, addr::k3386AT));
   EXPECT_EQ(Text(page, io::kDiLabel), "DI[0]");
   EXPECT_TRUE(page->hasTimer(io::kDiTimer));
+  EXPECT_EQ(Picture(page, io::kDiLamp)->state(), kiv::PictureState::Unknown) << "not read yet";
+  EXPECT_EQ(Text(page, io::kDiState), "");
   page->OnTimer(io::kDiTimer);
   EXPECT_EQ(page->InputReadsDone(), 0) << "switched off: no read";
   SetValue(addr::k3386AT, qmrmap::bDiState, 0, 1);
@@ -186,7 +207,7 @@ TEST_F(EnergyMeters, LongBlockIntervalComesFromItsEdit) {
   }
 }
 
-TEST_F(EnergyMeters, LibraryQuantityWhoseCallFailedShowsItsLastCodes) {
+TEST_F(EnergyMeters, LibraryQuantityWhoseCallFailedIsEmpty) {
   CEnergyMeterPage* page = Page(k3386, addr::k3386);
   StartManual(page);
   ASSERT_TRUE(Tick(page));
@@ -200,7 +221,8 @@ TEST_F(EnergyMeters, LibraryQuantityWhoseCallFailedShowsItsLastCodes) {
   Advance(std::chrono::milliseconds(10));
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1400), "220.00 V");
-  EXPECT_EQ(Text(page, 1401), current);
+  EXPECT_FALSE(current.isEmpty());
+  EXPECT_EQ(Text(page, 1401), "");
 }
 
 TEST_F(EnergyMeters, StopThenStartWhileRecordingWritesASecondHeader) {

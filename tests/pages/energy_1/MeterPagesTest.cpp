@@ -164,18 +164,24 @@ TEST_F(EnergyMeters, RatioWritesOfTheNPageFollowTheModule) {
   EXPECT_EQ(Text(page, 1400), "230.00 V") << "the refused PT ratio does not scale";
 }
 
-TEST_F(EnergyMeters, UnreadRatiosStayOneAndHideTheirControls) {
+TEST_F(EnergyMeters, UnreadRatiosScaleNothingAndHideTheirControls) {
   for (int address : {addr::k3176A, addr::k3176N}) FailReads(address, 259, 2);
   CEnergyMeterPage* a = Page(k3176, addr::k3176A);
   EXPECT_TRUE(kiv::item(a, ids::kCtRatio)->isHidden());
   EXPECT_TRUE(kiv::item(a, ids::kCtLabel)->isHidden());
   CEnergyMeterPage* n = Page(k3176N, addr::k3176N);
-  EXPECT_EQ(Text(n, ids::kCtRatio), "1");
+  EXPECT_EQ(Text(n, ids::kCtRatio), "");
   for (int id : {ids::kCtRatio, ids::kCtLabel, ids::kPtRatio, ids::kPtLabel}) EXPECT_TRUE(kiv::item(n, id)->isHidden()) << id;
-  for (CEnergyMeterPage* page : {a, n}) {
-    EXPECT_EQ(page->m_Range.wCurrentRatio, 1);
-    EXPECT_EQ(page->m_Range.wVoltageRatio, 1);
-  }
+  EXPECT_FALSE(a->m_Range.bCurrentRatio);
+  EXPECT_TRUE(a->m_Range.bVoltageRatio) << "the A model has no PT ratio";
+  EXPECT_FALSE(n->m_Range.bCurrentRatio || n->m_Range.bVoltageRatio);
+  // What a ratio scales has no value; what it does not scale is shown.
+  StartManual(a);
+  ASSERT_TRUE(Tick(a));
+  EXPECT_EQ(Text(a, 1401), "") << "current";
+  EXPECT_EQ(Text(a, 1451), "") << "power";
+  EXPECT_TRUE(Text(a, 1400).endsWith(" V"));
+  EXPECT_FALSE(Text(a, 1233).isEmpty()) << "frequency";
   // Hidden ratio edits are not written.
   Requests();
   ASSERT_TRUE(kiv::test::click(n, ids::kSetRange));
@@ -184,14 +190,27 @@ TEST_F(EnergyMeters, UnreadRatiosStayOneAndHideTheirControls) {
   for (const Request& r : sent) EXPECT_TRUE(r.first != 259 && r.first != 260) << "only the ranges";
 }
 
-TEST_F(EnergyMeters, NPageScalesByTheShownRangesWhenTheirReadFails) {
-  FailReads(addr::k3176N, scalarAddr(qmrmap::sVoltRange), 4);
-  CEnergyMeterPage* page = Page(k3176N, addr::k3176N);
-  EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
-  EXPECT_EQ(Text(page, ids::kCurrentRange), "50");
-  StartManual(page);
-  ASSERT_TRUE(Tick(page));
-  EXPECT_EQ(Text(page, 1400), "230.00 V");
+// A failed range read shows no range, scales nothing and writes nothing back.
+TEST_F(EnergyMeters, UnreadRangesShowEmptyScaleNothingAndAreNotWrittenBack) {
+  const std::pair<uint32_t, int> pages[] = {{k3176N, addr::k3176N}, {k3176, addr::k3176}, {k3386, addr::k3386}};
+  for (const auto& [code, address] : pages) {
+    SCOPED_TRACE(address);
+    FailReads(address, scalarAddr(qmrmap::sVoltRange), 4);
+    CEnergyMeterPage* page = Page(code, address);
+    EXPECT_EQ(Text(page, ids::kVoltageRange), "");
+    EXPECT_EQ(Text(page, ids::kCurrentRange), "");
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(Text(page, 1400), "") << "voltage";
+    EXPECT_EQ(Text(page, 1401), "") << "current";
+    EXPECT_FALSE(Text(page, 1233).isEmpty()) << "frequency";
+    ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+    m_boxes.clear();
+    Requests();
+    ASSERT_TRUE(kiv::test::click(page, ids::kSetRange));
+    EXPECT_EQ(m_boxes.count(), 1) << "the empty range is refused";
+    EXPECT_TRUE(Requests().empty());
+  }
 }
 
 TEST_F(EnergyMeters, PrecisionChangeFollowsTheModule) {
@@ -204,22 +223,24 @@ TEST_F(EnergyMeters, PrecisionChangeFollowsTheModule) {
   FailWrites(addr::k3176, scalarAddr(qmrmap::sEnergyPerLSB), 2);
   ASSERT_TRUE(kiv::test::choose(page, ids::kPrecision, 0));
   EXPECT_EQ(m_boxes.messages(), QStringList{"设置失败"});
+  EXPECT_EQ(LogCount("设置失败"), 1);
   EXPECT_EQ(page->m_nDivisor, 1) << "the divisor keeps the precision the module holds";
-  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kPrecision)), 0);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kPrecision)), 4) << "and the combo shows it";
   StartManual(page);
   EXPECT_FALSE(kiv::isItemEnabled(page, ids::kPrecision));
   ASSERT_TRUE(kiv::test::click(page, ids::kStop));
   EXPECT_TRUE(kiv::isItemEnabled(page, ids::kPrecision));
 }
 
-TEST_F(EnergyMeters, DivisorIsOneUntilThePrecisionIsKnown) {
+TEST_F(EnergyMeters, CountedEnergiesAreEmptyUntilThePrecisionIsKnown) {
   FailReads(addr::k3176, scalarAddr(qmrmap::sEnergyPerLSB), 2);
   CEnergyMeterPage* page = Page(k3176, addr::k3176);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kPrecision)), -1);
-  EXPECT_EQ(page->m_nDivisor, 1);
+  EXPECT_EQ(page->m_nDivisor, 0);
   StartManual(page);
   ASSERT_TRUE(Tick(page));
-  EXPECT_FALSE(Text(page, 1219).isEmpty());
+  EXPECT_EQ(Text(page, 1219), "");
+  EXPECT_FALSE(Text(page, 1400).isEmpty());
 }
 
 TEST_F(EnergyMeters, DeadNModuleLogsOnceWritesNoRowAndLeavesTheWindowFree) {
@@ -280,7 +301,7 @@ TEST_F(EnergyMeters, HeaderAndRowsOfTheATModelAreTwentyByteFields) {
   EXPECT_TRUE(row[12].endsWith(QStringLiteral("%R")));
 }
 
-TEST_F(EnergyMeters, FailedEnvironmentCallKeepsItsFieldFromTheEdit) {
+TEST_F(EnergyMeters, FailedEnvironmentCallEmptiesItsEditAndField) {
   kiv::test::TempDir dir;
   CEnergyMeterPage* page = Page(k3176, addr::k3176T);
   Record(page, dir.file("t.csv"));
@@ -297,8 +318,9 @@ TEST_F(EnergyMeters, FailedEnvironmentCallKeepsItsFieldFromTheEdit) {
   const QStringList row = Fields(rows[2]);
   ASSERT_EQ(row.size(), 37);
   EXPECT_EQ(row[2], "220.00 V") << "the reading itself went on";
-  for (int field : {11, 23, 35}) EXPECT_EQ(row[field], temperature) << field;
-  EXPECT_EQ(Text(page, ids::kTemperature), temperature);
+  for (int field : {11, 23, 35}) EXPECT_EQ(row[field], "") << field;
+  for (int field : {12, 24, 36}) EXPECT_TRUE(row[field].endsWith("%R")) << field;
+  EXPECT_EQ(Text(page, ids::kTemperature), "");
 }
 
 TEST_F(EnergyMeters, NPageTotalsFollowPhaseA) {

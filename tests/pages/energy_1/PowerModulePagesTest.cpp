@@ -26,20 +26,31 @@ struct SConvertCase {
   const char* text;
 };
 
+// 400 V and 50 A, the transform and format as given, all read from the module.
+SConversion Read(int transform, int format) {
+  return {.voltageRange = 400, .currentRange = 50, .transform = transform, .format = format,
+          .voltageKnown = true, .currentKnown = true, .transformKnown = true};
+}
+
 // Measurement m = 0 (a voltage, range 400) of each case.
 TEST(PowerModuleConversion, CodesBecomeTheTextsOfEachModeAndFormat) {
   const SConvertCase cases[] = {
-      {&k3672ACModel, {}, 0x8000, "-400.0000"},
-      {&k3672ACModel, {}, 0x7FFF, "400.0000"},
-      {&k3672ACModel, {}, 0, "0.0061"},
-      {&k3672ACModel, {}, 0x18000, "-400.0000"},  // only the low 16 bits count
-      {&k3672ACModel, {.transform = 1}, 10000, "400.0000"},
-      {&k3672ACModel, {.transform = 1}, 0xFFFF, "2621.4000"},
-      {&k3672DCModel, {.transform = 1}, 0xFFFF, "-0.0400"},
-      {&k3672ACModel, {.format = 1}, 0x12345, "74565"},
-      {&k3672ACModel, {.transform = 1, .format = 1}, 0xFFFF, "65535"},
-      {&k3672DCModel, {.transform = 1, .format = 1}, 0xFFFF, "-1"},
-      {&k3672DCModel, {.format = 1}, 0xFFFF, "65535"},
+      {&k3672ACModel, Read(0, 0), 0x8000, "-400.0000"},
+      {&k3672ACModel, Read(0, 0), 0x7FFF, "400.0000"},
+      {&k3672ACModel, Read(0, 0), 0, "0.0061"},
+      {&k3672ACModel, Read(0, 0), 0x18000, "-400.0000"},  // only the low 16 bits count
+      {&k3672ACModel, Read(1, 0), 10000, "400.0000"},
+      {&k3672ACModel, Read(1, 0), 0xFFFF, "2621.4000"},
+      {&k3672DCModel, Read(1, 0), 0xFFFF, "-0.0400"},
+      {&k3672ACModel, Read(0, 1), 0x12345, "74565"},
+      {&k3672ACModel, Read(1, 1), 0xFFFF, "65535"},
+      {&k3672DCModel, Read(1, 1), 0xFFFF, "-1"},
+      {&k3672DCModel, Read(0, 1), 0xFFFF, "65535"},
+      // settings the module did not give: no value
+      {&k3672ACModel, {.voltageRange = 400, .currentRange = 50, .transformKnown = true}, 0x7FFF, ""},
+      {&k3672ACModel, {.voltageRange = 400, .voltageKnown = true, .currentKnown = true}, 0x7FFF, ""},
+      {&k3672DCModel, {.format = 1}, 0xFFFF, ""},
+      {&k3672DCModel, {.format = 1, .transformKnown = true}, 0xFFFF, "65535"},
   };
   for (const SConvertCase& t : cases) {
     SPowerValues v;
@@ -47,7 +58,7 @@ TEST(PowerModuleConversion, CodesBecomeTheTextsOfEachModeAndFormat) {
     v.codes[0] = t.code;
     Convert(*t.model, t.c, v);
     EXPECT_EQ(v.texts[0], QString::fromUtf8(t.text)) << t.code << " mode " << t.c.transform << " format " << t.c.format;
-    if (t.c.format == 1) {
+    if (t.c.format == 1 && *t.text) {
       EXPECT_EQ(v.values[0], 7.5f) << "a raw text keeps the last value";
     }
   }
@@ -59,13 +70,18 @@ TEST(PowerModuleConversion, PowerUsesBothRangesAndEnergiesNeverWrap) {
   v.energies[0] = 180;
   v.energies[13] = 0xFFFFFFFFu;
   v.energies[1] = 214749;
-  Convert(k3672ACModel, {}, v);
+  Convert(k3672ACModel, Read(0, 0), v);
   EXPECT_EQ(v.texts[14], "20000.0000");
   EXPECT_EQ(v.energyTexts[0], "1.0000");
   EXPECT_EQ(v.energyTexts[1], "1193.0500");
   EXPECT_EQ(v.energyTexts[13], "23860929.4167");
-  Convert(k3672ACModel, {.format = 1}, v);
+  Convert(k3672ACModel, Read(0, 1), v);
   EXPECT_EQ(v.energyTexts[13], "4294967295");
+  SConversion unread = Read(0, 0);
+  unread.currentKnown = false;
+  Convert(k3672ACModel, unread, v);
+  EXPECT_EQ(v.texts[14], "") << "a power without its current range";
+  EXPECT_EQ(v.energyTexts[0], "");
 }
 
 std::vector<uint8_t> Frame(int address, int registers, int byteCount = -1) {
@@ -165,6 +181,43 @@ TEST_F(PowerModules, PollingShowsTheEnabledChannelsAndRecordsTheirTexts) {
   EXPECT_EQ(Text(page, pids::kVoltage[0]), "32768");
   EXPECT_EQ(Text(page, pids::kForward[0]), "180");
   EXPECT_EQ(Text(page, pids::kVoltageUnit[0]), " ");
+  ClosePage(page);
+}
+
+// Enables never read show the boxes' third state and the upload window's edits stay empty; a click
+// reads the enables first (nothing written while that read fails) and turns over only its channel;
+// a refused write shows the module's enables again.
+TEST_F(PowerModules, UnreadEnablesShowTheThirdStateAndAClickReadsThemFirst) {
+  SetSilent(kAcAddr, true);
+  CPowerModulePage* page = Open(kAC, kAcAddr);
+  ASSERT_TRUE(page);
+  for (int ch = 0; ch < kChannels; ++ch) EXPECT_EQ(kiv::isChecked(page, pids::kEnable[ch]), kiv::BST_INDETERMINATE) << ch;
+  EXPECT_EQ(Text(page, pids::kUploadFirst), "");
+  EXPECT_EQ(Text(page, pids::kUploadCount), "");
+  const auto writes = [](const std::vector<kiv::test::Request>& r) {
+    return std::count_if(r.begin(), r.end(), [](const kiv::test::Request& q) { return q.function == 6 || q.function == 16; });
+  };
+  Requests();
+  page->OnBnClickedChannelEnable(3);
+  EXPECT_EQ(LogCount("获取AI通道使能状态失败！"), 2) << "the pass's row and the click's";
+  EXPECT_EQ(writes(Requests()), 0);
+  EXPECT_EQ(kiv::isChecked(page, pids::kEnable[3]), kiv::BST_INDETERMINATE);
+
+  SetSilent(kAcAddr, false);
+  page->OnBnClickedChannelEnable(3);
+  EXPECT_GE(writes(Requests()), 1);
+  const int on = page->Enable(3);
+  for (int ch = 0; ch < kChannels; ++ch)
+    EXPECT_EQ(kiv::isChecked(page, pids::kEnable[ch]), page->Enable(ch) ? kiv::BST_CHECKED : kiv::BST_UNCHECKED) << ch;
+  // Turned over again by the box; then a refused write keeps the module's state on the boxes.
+  ASSERT_TRUE(kiv::test::click(page, pids::kEnable[3]));
+  EXPECT_EQ(page->Enable(3), on ? 0 : 1);
+  SetSilent(kAcAddr, true);
+  ASSERT_TRUE(kiv::test::click(page, pids::kEnable[3]));
+  EXPECT_EQ(LogCount("使能AD失败"), 1);
+  EXPECT_EQ(page->Enable(3), on ? 0 : 1);
+  EXPECT_EQ(kiv::isChecked(page, pids::kEnable[3]), on ? kiv::BST_UNCHECKED : kiv::BST_CHECKED);
+  SetSilent(kAcAddr, false);
   ClosePage(page);
 }
 

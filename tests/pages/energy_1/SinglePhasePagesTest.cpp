@@ -129,21 +129,22 @@ TEST_F(SinglePhase, CodesBecomeTheValuesEachPageShows) {
   }
 }
 
-// A failed range read shows 400 and 50 while the page keeps scaling by 400 V and 5 mA.
-TEST_F(SinglePhase, RatioPageWhoseRangeReadFailsShowsTheBoxAndKeepsItsScale) {
+// A failed range read shows no ranges (a box and its row) and scales nothing until they are read.
+TEST_F(SinglePhase, RatioPageWhoseRangeReadFailsShowsTheBoxAndScalesNothing) {
   FailReads(addr::k3927C, 256, 2);
   CEnergyMeterPage* page = Page(k3927C, addr::k3927C);
   EXPECT_EQ(m_boxes.messages(), QStringList{"获取量程失败"});
-  EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
-  EXPECT_EQ(Text(page, ids::kCurrentRange), "50");
-  EXPECT_EQ(Text(page, ids::kCtRatio), "1");
+  EXPECT_EQ(LogCount("获取量程失败"), 1);
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "");
+  EXPECT_EQ(Text(page, ids::kCurrentRange), "");
+  EXPECT_EQ(Text(page, ids::kCtRatio), "1") << "the ratios answered";
   EXPECT_EQ(Fields(Single(page)->BuildCsvHeader())[1], "电流(mA)");
   StartManual(page);
   Hold(addr::k3927C, q::kCurrent, 65535);
   Hold(addr::k3927C, q::kForwardActiveEnergy, 0x80000000u + 1800);
   ASSERT_TRUE(Tick(page));
-  EXPECT_EQ(Text(page, 1210), "5.00");
-  EXPECT_EQ(Text(page, 2235), "1.000") << "1800 x 400 x 5 / 3600 / 1000";
+  EXPECT_EQ(Text(page, 1210), "");
+  EXPECT_EQ(Text(page, 2235), "");
   // "获取" reads both pairs again (the ranges now answer).
   m_boxes.clear();
   FailReads(addr::k3927C, 259, 2);
@@ -234,7 +235,7 @@ TEST_F(SinglePhase, NeverReadCtRatioIsNotWritten) {
   }
 }
 
-TEST_F(SinglePhase, ReducedPageLogsARefusedRangeWriteAndKeepsFieldsOfFailedPowerReads) {
+TEST_F(SinglePhase, ReducedPageLogsARefusedRangeWriteAndEmptiesFieldsOfFailedPowerReads) {
   kiv::test::TempDir dir;
   CEnergyMeterPage* page = Page(k3927A, addr::k3927APage);
   FailWrites(addr::k3927APage, scalarAddr(qmrmap::sVoltRange), 4);
@@ -250,7 +251,7 @@ TEST_F(SinglePhase, ReducedPageLogsARefusedRangeWriteAndKeepsFieldsOfFailedPower
   FailReads(addr::k3927APage, blockAddr(qmrmap::bEnergy + int(q::kReactivePower), 0), 2);
   Hold(addr::k3927APage, q::kActivePower, 77);
   ASSERT_TRUE(Tick(page));
-  EXPECT_EQ(Text(page, 1213), reactive);
+  EXPECT_EQ(Text(page, 1213), "");
   EXPECT_EQ(Text(page, 1214), "77.00 W") << "the other quantities go on";
   EXPECT_EQ(LogCount("读取无功功率失败！"), 1);
   const QStringList lines = Lines(dir.file("a.csv"));
@@ -258,7 +259,7 @@ TEST_F(SinglePhase, ReducedPageLogsARefusedRangeWriteAndKeepsFieldsOfFailedPower
   EXPECT_EQ(Fields(lines[0]), (QStringList{"Time", "电流", "电压", "无功功率", "有功功率", "视在功率"}));
   const QStringList row = Fields(lines[2]);
   ASSERT_EQ(row.size(), 6) << "one field per title";
-  EXPECT_EQ(row[3], reactive);
+  EXPECT_EQ(row[3], "");
 }
 
 TEST_F(SinglePhase, ClearEmptiesWhatEachDesignSays) {

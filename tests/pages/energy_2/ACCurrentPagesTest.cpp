@@ -101,6 +101,49 @@ TEST_F(Energy2Pages, EveryModelWritesItsRangeReadsItsCodesAndScalesThem) {
   EXPECT_TRUE(Failures().isEmpty()) << Failures().join('|').toStdString();
 }
 
+// A module silent through the parameter pass leaves every setting unread: the range and safe time
+// edits empty, no transform mode (nor option, nor safe mode) selected, and an acquisition shows
+// no ampere value and feeds the waveform nothing until range and transform mode are known; raw
+// codes need neither.
+TEST_F(Energy2Pages, UnreadSettingsShowNothingAndScaleNothing) {
+  int pages = 0;
+  for (uint32_t code : {k3407, k3107, k3107C, k3107N, k3735, k3650N}) {
+    SetSilent(AddressOf(code), true);
+    CACCurrentPage* page = Open(code);
+    ASSERT_NE(page, nullptr);
+    SCOPED_TRACE(page->m_strModel.toStdString());
+    EXPECT_EQ(LogCount("获取电流量程失败"), ++pages) << "one row per page";
+    EXPECT_EQ(Text(page, ids::kRange), "");
+    EXPECT_EQ(Text(page, ids::kSafeTime), "");
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kTransform)), -1);
+    if (code == k3407) {
+      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kOption)), -1);
+    }
+    if (code == k3650N) {
+      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kSafeMode)), -1);
+    }
+    SetSilent(AddressOf(code), false);
+    for (int ch = 0; ch < page->Channels(); ++ch) HoldRaw(AddressOf(code), ch, 65535);
+    ASSERT_TRUE(Acquire(page));
+    EXPECT_EQ(Text(page, ids::kFirstCurrent), "") << "no range, no transform mode: no amperes";
+    EXPECT_EQ(page->WaveForm()->SampleCount(0), 0);
+    // The range alone is not enough; with the transform mode the codes scale.
+    ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+    Enter(page, ids::kRange, "1000", ids::kSetRange);
+    EXPECT_EQ(page->CurrentRange(), 1000);
+    ASSERT_TRUE(Acquire(page));
+    EXPECT_EQ(Text(page, ids::kFirstCurrent), "");
+    ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+    ASSERT_TRUE(kiv::test::choose(page, ids::kTransform, 0));
+    EXPECT_EQ(page->TransformMode(), 0);
+    ASSERT_TRUE(Acquire(page));
+    EXPECT_FALSE(Text(page, ids::kFirstCurrent).isEmpty());
+    EXPECT_GT(page->WaveForm()->SampleCount(0), 0);
+    EXPECT_FLOAT_EQ(page->WaveForm()->RangeRecord().fMax, 1000.f);
+    ASSERT_TRUE(kiv::test::click(page, ids::kStop));
+  }
+}
+
 TEST_F(Energy2Pages, BadRangesAndSafeTimesAreRefusedWithNothingWritten) {
   struct Case {
     uint32_t code;

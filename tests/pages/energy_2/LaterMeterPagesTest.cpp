@@ -322,17 +322,35 @@ TEST_F(LaterMeters, TypedSettingsAreCheckedAndTakeEffectOnceAccepted) {
   EXPECT_EQ(Text(page, 1451), "11000.00 W");
 }
 
-// A failed range read at start shows 400 and 50 and the readings are scaled by them.
-TEST_F(LaterMeters, UnreadRangesAreTheShownOnes) {
+// A failed range read at start shows no range, and nothing that the ranges scale has a value.
+TEST_F(LaterMeters, UnreadRangesScaleNothing) {
   SetRanges(addr::k3210TS, 220, 5);
   SetCode(addr::k3210TS, q::kActivePower, 0, kFull);
   FailReads(addr::k3210TS, scalarAddr(qmrmap::sVoltRange), 2);
   CEnergyMeterPage* page = Open(k3210TS, addr::k3210TS);
-  EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
-  EXPECT_EQ(Text(page, ids::kCurrentRange), "50");
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "");
+  EXPECT_EQ(Text(page, ids::kCurrentRange), "");
   StartManual(page);
   ASSERT_TRUE(Tick(page));
-  EXPECT_EQ(Text(page, 1451), "20000.00 W");
+  EXPECT_EQ(Text(page, 1451), "");
+}
+
+// The line-block meter likewise: with its ranges unread its currents, voltages and powers show
+// nothing; the frequency needs no range.
+TEST_F(LaterMeters, LineBlockMeterScalesNothingByUnreadRanges) {
+  SetRanges(addr::k3210LC, 400, 55);
+  SetCode(addr::k3210LC, q::kCurrent, 0, 10000);
+  SetCode(addr::k3210LC, q::kActivePower, 0, 10000);
+  SetCode(addr::k3210LC, q::kActivePower, kTotal, 10000);
+  SetCode(addr::k3210LC, q::kFrequency, 0, 800);
+  FailReads(addr::k3210LC, scalarAddr(qmrmap::sVoltRange), 2);
+  CEnergyMeterPage* page = Open(k3210LC, addr::k3210LC);
+  EXPECT_EQ(Text(page, ids::kCurrentRange), "");
+  Start(page);
+  ASSERT_TRUE(Next(page));
+  for (int id : {1401, 1402, 1406, 1451, 1240}) EXPECT_EQ(Text(page, id), "") << id;
+  EXPECT_EQ(Text(page, 2184), "50.00");
+  Stop(page);
 }
 
 // The reader's block decoded on the window: 400 V, 50 A, ratios 1 (power full scale 20000).

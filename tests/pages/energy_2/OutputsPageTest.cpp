@@ -32,7 +32,7 @@ TEST_F(Outputs, OnlyAWatchedChannelsLampFollowsItsAlarm) {
   HoldRaw(a, 3, 40000);
   CQMR3650N* page = Open<CQMR3650N>(k3650N);
   for (int i = 0; i < 8; ++i)
-    EXPECT_EQ(Shown(page, ids::kLamps[i]), i == 3 ? PictureState::On : PictureState::Unknown) << i;
+    EXPECT_EQ(Shown(page, ids::kLamps[i]), i == 3 ? PictureState::On : PictureState::Neutral) << i;
   EXPECT_EQ(page->Output(1).alarm.wAlarmChannel, 3);
   EXPECT_EQ(page->Output(1).alarm.wAlarmUpVal, 30000);
   EXPECT_EQ(page->Output(0).alarm.wFullScale, 20) << "the range";
@@ -42,7 +42,38 @@ TEST_F(Outputs, OnlyAWatchedChannelsLampFollowsItsAlarm) {
   ASSERT_TRUE(Acquire(page));
   EXPECT_TRUE(kiv::test::waitUntil([&] { return Shown(page, ids::kLamps[3]) == PictureState::Off; }));
   ASSERT_TRUE(kiv::test::click(page, ids::kStop));
-  EXPECT_EQ(Shown(page, ids::kLamps[2]), PictureState::Unknown);
+  EXPECT_EQ(Shown(page, ids::kLamps[2]), PictureState::Neutral);
+}
+
+// A module silent through the parameter pass: every lamp and both outputs show the unknown picture,
+// no safe mode is selected; a click on an output reads the outputs first and, while that read
+// fails, writes nothing.
+TEST_F(Outputs, UnreadStatesShowTheUnknownPictureAndASwitchReadsTheOutputsFirst) {
+  Watch(0, 3, 30000);
+  SetValue(a, qmrmap::bDoState, 0, 1);
+  SetSilent(a, true);
+  CQMR3650N* page = Open<CQMR3650N>(k3650N);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Shown(page, ids::kLamps[i]), PictureState::Unknown) << i;
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(Shown(page, ids::kOutputs[c]), PictureState::Unknown) << c;
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, ids::kSafeMode)), -1);
+  Requests();
+  ASSERT_TRUE(kiv::test::click(page, ids::kOutputs[0]));
+  EXPECT_EQ(LogCount("获取DO状态失败"), 2) << "the pass's row and the click's";
+  EXPECT_FALSE(Writes(Requests()));
+  EXPECT_EQ(Shown(page, ids::kOutputs[0]), PictureState::Unknown);
+  // Answering again: the click reads DO0 on, so it switches it off.
+  SetSilent(a, false);
+  ASSERT_TRUE(kiv::test::click(page, ids::kOutputs[0]));
+  EXPECT_EQ(Value(a, qmrmap::bDoState, 0), 0u);
+  EXPECT_EQ(Shown(page, ids::kOutputs[0]), PictureState::Off);
+  EXPECT_EQ(Shown(page, ids::kOutputs[1]), PictureState::Off) << "read with DO0";
+  // The safe time goes alone while no mode is selected.
+  const uint32_t mode = Scalar(a, qmrmap::sSafeMode);
+  Requests();
+  Enter(page, ids::kSafeTime, "60", ids::kSetSafeTime);
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return Scalar(a, qmrmap::sSafeTime) == 60u; }));
+  EXPECT_EQ(Scalar(a, qmrmap::sSafeMode), mode);
+  EXPECT_EQ(page->SafeMode(), -1);
 }
 
 // The outputs' alarm sources come with a good range read; a failed one leaves both records as made.

@@ -404,16 +404,17 @@ TEST_F(ReaderMeters, SettingsScaleOnlyOnceTheModuleTookThem) {
     EXPECT_FALSE((r.function == 6 || r.function == 16) && (r.first == 259 || r.first == 260)) << r.first;
 }
 
-// A failed range read at start shows 400 and 50, and the readings are scaled by them.
-TEST_F(ReaderMeters, UnreadRangesAreTheShownOnes) {
+// A failed range read at start shows no range, and nothing that the ranges scale has a value.
+TEST_F(ReaderMeters, UnreadRangesScaleNothing) {
   SetRanges(addr::k3828A, 100, 5);
   SetCode(addr::k3828A, q::kActivePower, 0, kFull);
   FailReads(addr::k3828A, scalarAddr(qmrmap::sVoltRange), 2);
   CReaderMeterPage* page = Open(k3828A, addr::k3828A);
-  EXPECT_EQ(Text(page, ids::kVoltageRange), "400");
-  EXPECT_EQ(Text(page, ids::kCurrentRange), "50");
+  EXPECT_EQ(Text(page, ids::kVoltageRange), "");
+  EXPECT_EQ(Text(page, ids::kCurrentRange), "");
   ASSERT_TRUE(ReadOnce(page));
-  EXPECT_EQ(Text(page, 1451), "20.00 KW");
+  EXPECT_EQ(Text(page, 1451), "");
+  EXPECT_FALSE(Text(page, 1233).isEmpty()) << "the frequency needs no range";
 }
 
 // The interval in whole seconds, taken at start and compared unsigned: no number or 0 reads back

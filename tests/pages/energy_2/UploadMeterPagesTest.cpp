@@ -8,6 +8,8 @@
 #include "pages/energy_2/CUploadMeterPage.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLayout>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -108,6 +110,35 @@ TEST_F(UploadMeters, ManualReadingWritesThreeRowsUnderAnUnpaddedHeader) {
 // The H page's variant check: HT reads 54 registers, shows and records the environment and names
 // its header's environment columns; H hides the environment; another suffix keeps the template's
 // controls and reads 52. The recorder keeps the name it was made with.
+// "数据保存", the recorder's frame, closes the top row after "手动采集" and "主动上传", above the settings.
+TEST_F(UploadMeters, TheRecorderFrameClosesTheTopRow) {
+  const std::pair<uint32_t, int> pages[] = {{k3210H, addr::k3210H}, {k3210HR, addr::k3210HR}, {k3210HT, addr::k3210HT}};
+  for (const auto& [code, address] : pages) {
+    SCOPED_TRACE(address);
+    CUploadMeterPage* page = Open(code, address);
+    ASSERT_NE(page, nullptr);
+    page->show();
+    page->layout()->activate();
+    auto box = [&](const QString& title) -> QGroupBox* {
+      for (QGroupBox* g : page->findChildren<QGroupBox*>())
+        if (g->title() == title) return g;
+      return nullptr;
+    };
+    QGroupBox* manual = box(QStringLiteral("手动采集"));
+    QGroupBox* upload = box(QStringLiteral("主动上传"));
+    QGroupBox* settings = box(QStringLiteral("量程设置"));
+    auto* recorder = kiv::itemAs<QGroupBox>(page, uids::kRecorderFrame);
+    ASSERT_TRUE(manual && upload && settings && recorder);
+    EXPECT_EQ(recorder->title(), QStringLiteral("数据保存"));
+    auto at = [&](QWidget* w) { return w->mapTo(page, QPoint(0, 0)); };
+    EXPECT_EQ(at(recorder).y(), at(manual).y());
+    EXPECT_GT(at(recorder).x(), at(upload).x());
+    EXPECT_GT(at(upload).x(), at(manual).x());
+    EXPECT_LT(at(recorder).y() + recorder->height(), at(settings).y() + 1);
+    ClosePage(page);
+  }
+}
+
 TEST_F(UploadMeters, HPageTellsItsVariantApart) {
   struct Case {
     const char* what;

@@ -277,14 +277,52 @@ TEST_F(ClassicMeters, RefusedSettingsKeepTheScaling) {
       }
     }
     const QStringList expected = c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList();
-    EXPECT_EQ(c.logged ? LogTexts() : m_boxes.messages(), expected);
-    EXPECT_TRUE((c.logged ? m_boxes.messages() : LogTexts()).isEmpty());
+    if (c.logged) {
+      EXPECT_EQ(LogTexts(), expected);
+      EXPECT_TRUE(m_boxes.messages().isEmpty());
+    } else {
+      EXPECT_EQ(m_boxes.messages(), expected);
+      EXPECT_EQ(LogTexts().size(), expected.size()) << "every box is a row too";
+    }
     ClosePage(page);
   }
 }
 
 // The range and ratio writes of a silent meter wait out their time-outs while the window goes on
 // being served (timers fire under the press), and the refusal is told as before.
+// A meter silent while its page starts leaves the ranges unread: their edits stay empty and the
+// quantities they scale show nothing, without a unit, once the module answers; the frequency and
+// the energies the module counts in kWh need no range and show.
+TEST_F(ClassicMeters, UnreadRangesShowEmptyAndScaleNothing) {
+  const std::pair<uint32_t, int> meters[] = {{k3275, addr::k3275},   {k3885, addr::k3885},   {k3808, addr::k3808},
+                                             {k3808D, addr::k3808D}, {k3808E, addr::k3808E}, {k3828N, addr::k3828N},
+                                             {k3222N, addr::k3222N}};
+  for (const auto& [code, address] : meters) {
+    SCOPED_TRACE(address);
+    SetRanges(address, 400, 5);
+    SetCode(address, q::kCurrent, 0, kFull);
+    SetCode(address, q::kActivePower, 0, kFull);
+    SetCode(address, q::kForwardActiveEnergy, 0, 1000);
+    SetCode(address, q::kFrequency, 0, kFull);
+    SetSilent(address, true);
+    CEnergyMeterPage* page = Page(code, address);
+    SetSilent(address, false);
+    EXPECT_EQ(Text(page, ids::kVoltageRange), "");
+    EXPECT_EQ(Text(page, ids::kCurrentRange), "");
+    StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_EQ(Text(page, 1401), "") << "current";
+    EXPECT_EQ(Text(page, 1451), "") << "active power";
+    if (code == k3828N || code == k3222N) {  // energies over the full-scale power; the others are kWh floats
+      EXPECT_EQ(Text(page, 1219), "") << "energy, no unit either";
+    }
+    if (code != k3808E) {
+      EXPECT_FALSE(Text(page, 1233).isEmpty()) << "frequency";
+    }
+    ClosePage(page);
+  }
+}
+
 TEST_F(ClassicMeters, ASilentMetersSettingsLeaveTheWindowServed) {
   CEnergyMeterPage* page = Page(k3275, addr::k3275);
   const SEnergyRange before = page->m_Range;

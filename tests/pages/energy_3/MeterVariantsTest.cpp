@@ -316,9 +316,9 @@ TEST_F(MeterVariants, ResidualValuesOverTheirSettings) {
       {"leakage 100 mA", k3885N, at::k3885N, 0, 100, 1, 65535, 1216, "100.0 mA"},
       {"leakage zero", k3885N, at::k3885N, 0, 100, 1, 0, 1216, "0.0 mA"},
       {"leakage range unread", k3885N, at::k3885N, 262, 100, 1, 65535, 1216, ""},
-      {"neutral range defaults 1", k3885NT, at::k3885NT, 271, 9, 1, 65535, 1215, "1.00 A"},
+      {"neutral range unread", k3885NT, at::k3885NT, 271, 9, 1, 65535, 1215, ""},
       {"leakage 1000 x 1000", k3783, at::k3783, 0, 1000, 1000, 65535, 1352, "1000000.0"},
-      {"leakage range defaults 5", k3783T, at::k3783T, 262, 9, 1, 65535, 1352, "5.0"},
+      {"leakage range unread", k3783T, at::k3783T, 262, 9, 1, 65535, 1352, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -335,7 +335,7 @@ TEST_F(MeterVariants, ResidualValuesOverTheirSettings) {
     Stop(page);
     EXPECT_EQ(Text(page, c.valueId), c.shown);
     if (c.code == k3783T && c.failRead) {
-      EXPECT_EQ(Text(page, 1353), "5") << "the default is shown";
+      EXPECT_EQ(Text(page, 1353), "") << "no default is shown";
     }
     ClosePage(page);
   }
@@ -353,7 +353,8 @@ TEST_F(MeterVariants, LeakageIsReadAfterAFailedBlockToo) {
   Stop(page);
   EXPECT_EQ(LogCount("读取数据失败！"), 1);
   EXPECT_EQ(LogCount("获取漏电流失败！"), 1);
-  EXPECT_EQ(Text(page, 1352), shown) << "the last leakage current stays";
+  EXPECT_FALSE(shown.isEmpty());
+  EXPECT_EQ(Text(page, 1352), "") << "a leakage read that failed shows no value";
   FailReads(at::k3783, 0, 1);  // the block alone: the leakage read after it is shown
   ASSERT_TRUE(Cycles(page, 0));
   ASSERT_TRUE(waitUntil([&] { return page->ReadingsDone() > 0 && Text(page, 1352) == "0.0"; }));

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace maptest {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(RegisterMapMeters, SettingsAreReadInOrderAndStartWaitsForThem) {
   EXPECT_EQ(LogTexts(), (QStringList{"读取界面参数......", "停止读取界面参数......"}));
 }
 
-TEST_F(RegisterMapMeters, AFailedSettingReadIsLoggedAndTakesItsDefault) {
+TEST_F(RegisterMapMeters, AFailedSettingReadIsLoggedAndShowsNoValue) {
   struct Case {
     int reg;
     int edit;  // 0: a box instead of a log row
@@ -69,14 +70,14 @@ TEST_F(RegisterMapMeters, AFailedSettingReadIsLoggedAndTakesItsDefault) {
     int mode = 1;       // the safe-mode list's row
   };
   const Case cases[] = {
-      {256, ids::kVoltageRange, "获取电压量程失败！", "400"},
-      {257, ids::kCurrentRange, "获取电流量程失败！", "50"},
-      {259, ids::kCtRatio, "获取电流互感器变比失败！", "1"},
-      {260, CRegisterMapMeterPage::kPtRatio, "获取电压互感器变比失败！", "1"},
-      {271, CRegisterMapMeterPage::kNeutralRange, "获取零线电流量程失败！", "1"},
-      {270, CRegisterMapMeterPage::kNeutralRatio, "获取零线电流互感变比失败！", "1"},
-      {514, 0, "获取安全通信时间失败！", "0", 1},
-      {513, 0, "获取安全通信模式失败！", "100", 0},
+      {256, ids::kVoltageRange, "获取电压量程失败！", ""},
+      {257, ids::kCurrentRange, "获取电流量程失败！", ""},
+      {259, ids::kCtRatio, "获取电流互感器变比失败！", ""},
+      {260, CRegisterMapMeterPage::kPtRatio, "获取电压互感器变比失败！", ""},
+      {271, CRegisterMapMeterPage::kNeutralRange, "获取零线电流量程失败！", ""},
+      {270, CRegisterMapMeterPage::kNeutralRatio, "获取零线电流互感变比失败！", ""},
+      {514, 0, "获取安全通信时间失败！", "", 1},
+      {513, 0, "获取安全通信模式失败！", "100", -1},
   };
   SetHolding(256, 230);
   SetHolding(257, 20);
@@ -96,6 +97,7 @@ TEST_F(RegisterMapMeters, AFailedSettingReadIsLoggedAndTakesItsDefault) {
       EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
     } else {
       EXPECT_EQ(m_boxes.messages(), QStringList{c.text}) << "shown by the page, not its worker";
+      EXPECT_EQ(LogCount(QString(c.text).chopped(1)), 1) << "and a row";
       EXPECT_EQ(Text(page, CRegisterMapMeterPage::kSafeTime), c.shown);
       EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, CRegisterMapMeterPage::kSafeMode)), c.mode);
     }
@@ -185,9 +187,9 @@ TEST_F(RegisterMapMeters, LampsFollowTheAlarmModesAndTheirCoils) {
   ASSERT_TRUE(Cycles(page, 1));
   Stop(page);
   const int* lamps = CRegisterMapMeterPage::kLamps;
-  EXPECT_EQ(Lamp(page, lamps[0]), kiv::PictureState::Unknown) << "mode 0: grey whatever its coil";
+  EXPECT_EQ(Lamp(page, lamps[0]), kiv::PictureState::Neutral) << "mode 0: grey whatever its coil";
   EXPECT_EQ(Lamp(page, lamps[1]), kiv::PictureState::On) << "red";
-  EXPECT_EQ(Lamp(page, lamps[2]), kiv::PictureState::Unknown);
+  EXPECT_EQ(Lamp(page, lamps[2]), kiv::PictureState::Neutral);
   for (int p : {0, 1}) {
     ASSERT_TRUE(click(page, CRegisterMapMeterPage::kClearAlarm[p]));
     EXPECT_EQ(Coil(800 + p), 0);
@@ -195,8 +197,14 @@ TEST_F(RegisterMapMeters, LampsFollowTheAlarmModesAndTheirCoils) {
   }
   ASSERT_TRUE(Cycles(page, 1));
   Stop(page);
-  EXPECT_EQ(Lamp(page, lamps[0]), kiv::PictureState::Unknown);
+  EXPECT_EQ(Lamp(page, lamps[0]), kiv::PictureState::Neutral);
   EXPECT_EQ(Lamp(page, lamps[1]), kiv::PictureState::Off);
+  // a coil whose read fails shows the unknown picture, and its field is empty
+  FailReads(kMeter, 801, 1);
+  ASSERT_TRUE(Cycles(page, 1));
+  Stop(page);
+  EXPECT_EQ(Lamp(page, lamps[1]), kiv::PictureState::Unknown);
+  EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(page, lamps[1])->shownPicture(), m_pictures.m_hbmAlarmUnknown);
 }
 
 TEST_F(RegisterMapMeters, SetRangeWritesEachSettingAndScalesOnlyWithAcceptedOnes) {
@@ -301,27 +309,67 @@ TEST_F(RegisterMapMeters, LimitsAreCodesOfTheWatchedFullScale) {
   EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[0]), "50.00");
 }
 
-// Every read of the pop-up's pass that fails has its own box, phase by phase; the others are shown.
-TEST_F(RegisterMapMeters, EveryFailedAlarmReadHasItsBox) {
+// Every read of the hidden pop-up's pass that fails is a row of its own, phase by phase, and no
+// box; what failed is shown empty, the others as read.
+TEST_F(RegisterMapMeters, EveryFailedAlarmReadIsARowAndItsFieldIsEmpty) {
   SetHolding(301, 65535);
+  SetHolding(430, 1);
   FailReads(kMeter, 364, 2);  // the lower limits of phases A and B
   m_boxes.clear();
+  ClearLog();
   CRegisterMapMeterPage* page = Open();
   CMeterAlarmDlg* dlg = Alarm(page);
-  QStringList boxes = m_boxes.messages();
-  boxes.removeIf([](const QString& text) { return !text.startsWith(QStringLiteral("获取")); });
-  EXPECT_EQ(boxes, (QStringList{"获取下限报警值失败！", "获取下限报警值失败！"}));
+  EXPECT_EQ(LogCount("获取下限报警值失败"), 2);
+  EXPECT_TRUE(m_boxes.messages().filter(QStringLiteral("获取")).isEmpty());
   EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kUpper[1]), "400.00");
+  EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kLower[0]), "");
+  EXPECT_EQ(Text(dlg, CMeterAlarmDlg::kLower[1]), "");
+  EXPECT_FALSE(Text(dlg, CMeterAlarmDlg::kLower[2]).isEmpty());
 }
 
-TEST_F(RegisterMapMeters, EveryFailedRelayReadHasItsBox) {
-  FailReads(kMeter, 655, 2);  // the power-on values of phases A and B
+// A silent module: every field of the pop-ups is unread (no selection, empty, the unknown
+// picture), every failure a row, no box from the hidden windows; a click writes no guess.
+TEST_F(RegisterMapMeters, SilentModuleLeavesThePopUpsUnreadWithRowsAndNoBoxes) {
   m_boxes.clear();
+  SetSilent(kMeter, true);
   CRegisterMapMeterPage* page = Open();
-  Relay(page);
-  QStringList boxes = m_boxes.messages();
-  boxes.removeIf([](const QString& text) { return !text.startsWith(QStringLiteral("获取DO")); });
-  EXPECT_EQ(boxes, (QStringList{"获取DO上电值失败！", "获取DO上电值失败！"}));
+  CMeterAlarmDlg* alarm = Alarm(page);
+  CMeterRelayDlg* relay = Relay(page);
+  auto* other = new CQMR3275NT_DO(kCom, kMeter);
+  other->CreateForPage(page);
+  ASSERT_TRUE(waitUntil([&] { return other->Shown(); }));
+  const QStringList boxes = m_boxes.messages().filter(QStringLiteral("获取"));
+  EXPECT_EQ(boxes, (QStringList{"获取安全通信时间失败！", "获取安全通信模式失败！"})) << "the page's own, not the pop-ups'";
+  EXPECT_EQ(LogCount("获取报警模式失败"), 3);
+  EXPECT_GE(LogCount("获取DO输出状态失败"), 6) << "both passes, and the read for the reported modes";
+  EXPECT_EQ(LogCount("获取安全通信时间失败"), 2);
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(alarm, CMeterAlarmDlg::kMode[p])), -1);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(alarm, CMeterAlarmDlg::kSignal[p])), -1);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(alarm, CMeterAlarmDlg::kRange[p])), -1);
+    EXPECT_EQ(Text(alarm, CMeterAlarmDlg::kUpper[p]), "");
+    EXPECT_FALSE(kiv::isItemEnabled(alarm, CMeterAlarmDlg::kSet[p]));
+    for (const int* ids : {CMeterRelayDlg::kOutput, CMeterRelayDlg::kSafe, CMeterRelayDlg::kPowerOn})
+      EXPECT_EQ(Lamp(relay, ids[p]), kiv::PictureState::Unknown);
+    EXPECT_EQ(Lamp(page, CRegisterMapMeterPage::kLamps[p]), kiv::PictureState::Unknown);
+  }
+  for (int id : {ids::kVoltageRange, ids::kCurrentRange, ids::kCtRatio, CRegisterMapMeterPage::kSafeTime})
+    EXPECT_EQ(Text(page, id), "") << id;
+  EXPECT_EQ(Text(other, CMeterRelayDlg::kSafeTime), "");
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(other, CMeterRelayDlg::kSafeMode)), -1);
+  // a click on an unread coil reads it first; silent, nothing is written and the failure is a row
+  SentFrames();
+  m_boxes.clear();
+  ClearLog();
+  ASSERT_TRUE(click(relay, CMeterRelayDlg::kSafe[0]));
+  EXPECT_TRUE(Firsts(15).empty());
+  EXPECT_EQ(m_boxes.messages(), QStringList{"获取DO安全值失败！"});
+  EXPECT_EQ(LogCount("获取DO安全值失败"), 1);
+  // 设置量程 with the unread (empty) edits writes nothing
+  ASSERT_TRUE(click(page, ids::kSetRange));
+  EXPECT_TRUE(Firsts(16).empty());
+  other->DestroyWindow();
+  SetSilent(kMeter, false);
 }
 
 TEST_F(RegisterMapMeters, TheOtherAlarmPopUpWritesTheLowerLimitFirst) {
@@ -352,7 +400,7 @@ TEST_F(RegisterMapMeters, RelaysSwitchUnlessTheirAlarmDrivesThem) {
   ASSERT_TRUE(waitUntil([&] { return dlg->m_wModes[1] == 1; }));
   const int* out = CMeterRelayDlg::kOutput;
   EXPECT_EQ(Lamp(dlg, out[0]), kiv::PictureState::Off);
-  EXPECT_EQ(Lamp(dlg, out[1]), kiv::PictureState::Unknown) << "grey";
+  EXPECT_EQ(Lamp(dlg, out[1]), kiv::PictureState::Neutral) << "grey";
   EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(dlg, out[1])->shownPicture(), m_pictures.m_hbmDONone)
       << "the grey output picture, not the crossed one";
   EXPECT_EQ(Lamp(dlg, CMeterRelayDlg::kSafe[1]), kiv::PictureState::On);
@@ -389,9 +437,11 @@ TEST_F(RegisterMapMeters, RelaysSwitchUnlessTheirAlarmDrivesThem) {
 
   FailReads(kMeter, 65, 1);
   m_boxes.clear();
+  ClearLog();
   ASSERT_TRUE(choose(alarm, CMeterAlarmDlg::kMode[1], 1));
   ASSERT_TRUE(waitUntil([&] { return dlg->ReadBacksDone() > reads + 1; }));
-  EXPECT_EQ(m_boxes.messages(), QStringList{"获取DO输出状态失败！"});
+  EXPECT_EQ(LogCount("获取DO输出状态失败"), 1);
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << "the relay pop-up is hidden: a row, no box";
 }
 
 TEST_F(RegisterMapMeters, ReadBackKeepsItsIntervalRuleAndReadsOnTheWorker) {
@@ -445,7 +495,16 @@ TEST_F(RegisterMapMeters, TheOtherRelayPopUpClearsItsFlagWhenClosed) {
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(Holding(kMeter, 272), refused ? 1 : 0);
     EXPECT_EQ(m_boxes.messages(), refused ? QStringList{"DO界面退出失败!"} : QStringList{});
+    EXPECT_EQ(LogCount("DO界面退出失败"), refused ? 1 : 0);
+    ClearLog();
   }
+  // Esc closes as the close box does: the module is told the window is gone
+  FailWrites(kMeter, 0, 0);
+  SetHolding(272, 1);
+  dlg->show();
+  QTest::keyClick(dlg, Qt::Key_Escape);
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_EQ(Holding(kMeter, 272), 0);
   FailWrites(kMeter, 0, 0);
   type(dlg, CMeterRelayDlg::kSafeTime, "70000");
   ASSERT_TRUE(click(dlg, CMeterRelayDlg::kSetSafeTime));

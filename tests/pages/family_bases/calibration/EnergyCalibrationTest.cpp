@@ -4,6 +4,7 @@
 #include "pages/family_bases/CEnergyParam.h"
 #include "platform/DialogBuilder.h"
 #include "tests/support/Drive.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
 
@@ -66,13 +67,15 @@ TEST_F(EnergyCalibration, StepAndShareButtonsSendTheirFrames) {
   EXPECT_TRUE(NewLog().isEmpty()) << "successful steps are not logged";
 }
 
-// A share past the register is refused, not cut to its low 16 bits, and a text that is not a
-// number is not taken for 0.
+// A share is the hundredfold rounded to the nearest whole number (not cut toward zero); one past
+// the register is refused, not cut to its low 16 bits, and a text that is not a number is not taken for 0.
 TEST_F(EnergyCalibration, ShareValuesAreTheHundredfoldInsideOneRegister) {
   const std::pair<const char*, std::optional<uint16_t>> cases[] = {
       {"12.5", 1250},         {"  7", 700},           {"0", 0},              {"655", 65500},
+      {"0.29", 29},           {"0.999", 100},         {"12.345", 1235},      {"0.125", 13},
+      {"1.004", 100},         {"655.349", 65535},     {"655.35", 65535},     {"-0.004", 0},         {"0.57", 57},
       {"", std::nullopt},     {"x", std::nullopt},    {"-1", std::nullopt},  {"700", std::nullopt},
-      {"1e30", std::nullopt}, {"nan", std::nullopt},  {"655.36", std::nullopt},
+      {"1e30", std::nullopt}, {"nan", std::nullopt},  {"655.36", std::nullopt}, {"655.355", std::nullopt},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(CCalibratel_Energy::ShareValue(text), value) << text;
 }
@@ -94,8 +97,21 @@ TEST_F(EnergyCalibration, EveryFailureIsLogged) {
   EXPECT_EQ(NewLog(), (QStringList{"进入校准模式失败", "功率校准-能量失败", "设置电压满度值占比失败"}));
 }
 
+// Entering calibration is told only when the module's reply to the switch came back whole.
+TEST_F(EnergyCalibration, EnteringIsToldOnlyForAGoodReply) {
+  CCalibratel_Energy dlg(m_port, 5, "QMR-3453");
+  kiv::test::SetReplyFaults(*m_bus, 5, true);
+  ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_ENTER_CALIBRATION));
+  EXPECT_EQ(NewLog(), QStringList{"进入校准模式失败"}) << "a reply with a wrong CRC";
+  kiv::test::SetReplyFaults(*m_bus, 5, false, 1);
+  ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_ENTER_CALIBRATION));
+  EXPECT_EQ(NewLog(), QStringList{"进入校准模式失败"}) << "no reply";
+  ASSERT_TRUE(kiv::test::click(&dlg, CCalibratel_Energy::IDC_ENTER_CALIBRATION));
+  EXPECT_EQ(NewLog(), QStringList{"设备已进入校准模式，可以进行校准操作。"}) << "answered again";
+}
+
 TEST_F(EnergyCalibration, ParameterWritesFollowTheModuleAndKeepGoingAfterAFailure) {
-  SEnergyRange rec{220, 5, 100, 1, 2};
+  SEnergyRange rec{220, 5, 100, 1, 2, true, true, true, true, true};
   CEnergyParam dlg(0x3453, m_port, "QMR-3453", 5, &rec);
   EXPECT_EQ(kiv::itemText(&dlg, CEnergyParam::IDC_VOLTAGE_RANGE), "220");
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(&dlg, CEnergyParam::IDC_RESOLUTION)), 2);

@@ -85,7 +85,8 @@ TEST(EnergyRules, PrecisionDivisorsAndTheirLimits) {
   const std::pair<int, std::optional<int>> cases[] = {{0, 10000}, {1, 1000}, {2, 100}, {3, 10}, {4, 1},
                                                       {5, std::nullopt}, {-1, std::nullopt}};
   for (const auto& [index, divisor] : cases) EXPECT_EQ(PrecisionDivisor(index), divisor) << index;
-  EXPECT_EQ(EnergyCounted(5, 0), 5.0) << "a zero divisor never divides";
+  EXPECT_FALSE(HasValue(EnergyCounted(5, 0))) << "no divisor (the precision unread): no value";
+  EXPECT_EQ(EnergyText(EnergyCounted(5, 0)), "");
 }
 
 TEST(EnergyRules, EnergyValuesSignedAndUnsigned) {
