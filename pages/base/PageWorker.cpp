@@ -72,7 +72,10 @@ bool WorkerCycle::pause(int ms) {
 
 bool WorkerCycle::stopping() const { return m_worker.m_stop; }
 
-void WorkerCycle::fail(const QString& text) { m_failures << text; }
+void WorkerCycle::fail(const QString& text) {
+  m_failures << text;
+  m_worker.noteFailure(m_failures);
+}
 
 void WorkerCycle::log(const QString& text) { m_worker.writeLog(text); }
 
@@ -147,6 +150,7 @@ void PageWorkerBase::setInterval(int ms) {
 
 void PageWorkerBase::disarm() {
   m_armed = false;
+  m_disarmed = true;
   m_clock->wake();
 }
 
@@ -202,9 +206,10 @@ unsigned PageWorkerBase::threadProc() {
     first = false;
     start = m_clock->now();
     WorkerCycle cycle(*this);
+    m_cycleLogged = 0;
     const std::function<void(bool)> deliver = readStep(cycle);
     // A stop may have cut the cycle's calls short: what it lacks is no failure of the module.
-    if (!m_stop) logFailures(cycle.m_failures);
+    if (!m_stop) endCycle(cycle.m_failures);
     const bool shown = decideShown();
     post([this, deliver, shown, requested] {
       deliver(shown);
@@ -219,6 +224,8 @@ unsigned PageWorkerBase::threadProc() {
 }
 
 bool PageWorkerBase::waitForWork() {
+  // Disarmed: a run of failures ends now, not at the next reading.
+  if (m_disarmed.exchange(false)) closeRun();
   m_clock->waitUntil(Clock::time_point::max(), [this] { return m_stop || m_armed || m_requested; });
   return !m_stop;
 }
@@ -255,17 +262,30 @@ bool PageWorkerBase::decideShown() {
   return true;
 }
 
-void PageWorkerBase::logFailures(const QStringList& failures) {
+// A failure is logged when it happens, unless the cycle so far repeats the run of cycles before
+// it (then the run's row says how often, once the run ends).
+void PageWorkerBase::noteFailure(const QStringList& failures) {
+  if (m_stop) return;
+  if (m_cycleLogged == 0) {
+    const qsizetype n = failures.size();
+    if (n <= m_runFailures.size() && std::equal(failures.begin(), failures.end(), m_runFailures.begin())) return;
+    closeRun();
+  }
+  for (qsizetype i = m_cycleLogged; i < failures.size(); ++i) writeLog(failures[i]);
+  m_cycleLogged = failures.size();
+}
+
+void PageWorkerBase::endCycle(const QStringList& failures) {
   if (failures.isEmpty()) {
     closeRun();
     return;
   }
-  if (failures == m_runFailures) {
+  if (m_cycleLogged == 0 && failures == m_runFailures) {
     ++m_runCount;
     return;
   }
-  closeRun();
-  for (const QString& text : failures) writeLog(text);
+  if (m_cycleLogged == 0) closeRun();  // fewer failures than the run's: held until now
+  for (qsizetype i = m_cycleLogged; i < failures.size(); ++i) writeLog(failures[i]);
   m_runFailures = failures;
   m_runCount = 1;
 }
