@@ -162,6 +162,8 @@ void PageWorkerBase::requestStop() {
   }
   queueSpace().notify_all();
   m_clock->wake();
+  // A run of failures ends with the stop, not when the call in hand has given up.
+  closeRun();
 }
 
 void PageWorkerBase::stop() {
@@ -263,36 +265,52 @@ bool PageWorkerBase::decideShown() {
 }
 
 // A failure is logged when it happens, unless the cycle so far repeats the run of cycles before
-// it (then the run's row says how often, once the run ends).
+// it (then the run's row says how often, once the run ends). Rows are written outside the lock: a
+// page's log row waits for the UI thread, which may be ending the run itself (requestStop).
 void PageWorkerBase::noteFailure(const QStringList& failures) {
   if (m_stop) return;
+  QStringList rows;
   if (m_cycleLogged == 0) {
+    std::lock_guard lock(m_runMutex);
     const qsizetype n = failures.size();
     if (n <= m_runFailures.size() && std::equal(failures.begin(), failures.end(), m_runFailures.begin())) return;
-    closeRun();
+    takeRunRow(rows);
   }
-  for (qsizetype i = m_cycleLogged; i < failures.size(); ++i) writeLog(failures[i]);
+  rows += failures.mid(m_cycleLogged);
   m_cycleLogged = failures.size();
+  for (const QString& row : rows) writeLog(row);
 }
 
 void PageWorkerBase::endCycle(const QStringList& failures) {
-  if (failures.isEmpty()) {
-    closeRun();
-    return;
+  QStringList rows;
+  {
+    std::lock_guard lock(m_runMutex);
+    if (failures.isEmpty()) {
+      takeRunRow(rows);
+    } else if (m_cycleLogged == 0 && failures == m_runFailures) {
+      ++m_runCount;
+    } else {
+      if (m_cycleLogged == 0) takeRunRow(rows);  // fewer failures than the run's: held until now
+      rows += failures.mid(m_cycleLogged);
+      m_runFailures = failures;
+      m_runCount = 1;
+    }
   }
-  if (m_cycleLogged == 0 && failures == m_runFailures) {
-    ++m_runCount;
-    return;
-  }
-  if (m_cycleLogged == 0) closeRun();  // fewer failures than the run's: held until now
-  for (qsizetype i = m_cycleLogged; i < failures.size(); ++i) writeLog(failures[i]);
-  m_runFailures = failures;
-  m_runCount = 1;
+  for (const QString& row : rows) writeLog(row);
 }
 
 void PageWorkerBase::closeRun() {
+  QStringList rows;
+  {
+    std::lock_guard lock(m_runMutex);
+    takeRunRow(rows);
+  }
+  for (const QString& row : rows) writeLog(row);
+}
+
+void PageWorkerBase::takeRunRow(QStringList& rows) {
   if (m_runCount > 1)
-    writeLog(QStringLiteral("%1（连续%2次）").arg(m_runFailures.join(QStringLiteral("；"))).arg(m_runCount));
+    rows << QStringLiteral("%1（连续%2次）").arg(m_runFailures.join(QStringLiteral("；"))).arg(m_runCount);
   m_runFailures.clear();
   m_runCount = 0;
 }

@@ -24,8 +24,8 @@
 //   earlier than that many ms after its end. A failure reported while the worker is stopping is
 //   not logged (its calls may have been cut short for the stop). A cycle whose failures equal
 //   those of the cycle before logs nothing; when such a run of more than one cycle ends (a good
-//   cycle, other failures, a disarm or the worker's end) one row gives the texts with the run's
-//   length. So a module that has gone floods neither the bus nor the log.
+//   cycle, other failures, a disarm or a stop) one row gives the texts with the run's length. So
+//   a module that has gone floods neither the bus nor the log.
 // - WorkerCycle::pause(ms) waits on the worker's clock and ends at once when the worker stops.
 // - stop(): clears the run flag, wakes the worker, waits while serving the UI thread's events (so a
 //   step blocked on the UI thread can finish), then delivers what is still queued. Harmless before
@@ -154,6 +154,7 @@ class PageWorkerBase {
   void noteFailure(const QStringList& failures);
   void endCycle(const QStringList& failures);
   void closeRun();
+  void takeRunRow(QStringList& rows);  // run lock held
   void writeLog(const QString& text) const;
   void post(std::function<void()> delivery);
   void drain();
@@ -184,9 +185,11 @@ class PageWorkerBase {
   std::deque<std::function<void()>> m_queue;
   bool m_drainPosted = false;
 
-  // Worker thread only.
+  // The run of failures: the worker thread's, and ended by a stop on the UI thread.
+  std::mutex m_runMutex;
   QStringList m_runFailures;
   int m_runCount = 0;
+  // Worker thread only.
   qsizetype m_cycleLogged = 0;  // failures of the cycle in progress already logged
   std::optional<Clock::time_point> m_lastShown;
 };

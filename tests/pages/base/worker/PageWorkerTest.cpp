@@ -294,19 +294,36 @@ TEST_F(PageWorkerTest, FailuresAreLoggedWhenTheyHappen) {
   paced->stop();
 }
 
-// Reading switched off (an armed worker disarmed, "停止读取") ends a run of failures with its row at
-// once, not when reading starts again or the page closes.
-TEST_F(PageWorkerTest, ADisarmEndsARunOfFailuresAtOnce) {
-  auto w = Make(WorkerMode::Armed, [](int, WorkerCycle& cycle) { cycle.fail("读取DI状态失败"); });
-  w->setInterval(20);
-  w->arm({});
+// Reading switched off ends a run of failures with its row at once, not when reading starts again,
+// the page closes or the call in hand has given up: an armed worker disarmed, and a stop asked of
+// a worker whose cycle still waits on the line ("停止读取").
+TEST_F(PageWorkerTest, ReadingSwitchedOffEndsARunOfFailuresAtOnce) {
+  auto armed = Make(WorkerMode::Armed, [](int, WorkerCycle& cycle) { cycle.fail("读取DI状态失败"); });
+  armed->setInterval(20);
+  armed->arm({});
   RunTo(40);
   EXPECT_EQ(Log(), QStringList{"读取DI状态失败"});
-  w->disarm();
+  armed->disarm();
   ASSERT_TRUE(test::waitUntil([&] { return Log().size() == 2; }));
   EXPECT_EQ(Log().back(), QStringLiteral("读取DI状态失败（连续3次）"));
-  EXPECT_TRUE(w->isRunning());
-  w->stop();
+  EXPECT_TRUE(armed->isRunning());
+  armed->stop();
+  EXPECT_EQ(Log().size(), 2);
+
+  m_log.clear();
+  m_steps = 0;
+  auto paced = Make(WorkerMode::Paced, [](int n, WorkerCycle& cycle) {
+    if (n == 3) cycle.pause(60000);  // a call that waits out a long time-out
+    cycle.fail("读取DO状态失败");
+  });
+  paced->setInterval(20);
+  const int t0 = NowMs();
+  ASSERT_TRUE(paced->start({}));
+  RunTo(t0 + 60);
+  ASSERT_TRUE(test::waitUntil([&] { return m_clock.hasWaiterUntil(Clock::time_point{} + ms(t0 + 60060)); }));
+  paced->requestStop();
+  EXPECT_EQ(Log(), (QStringList{"读取DO状态失败", "读取DO状态失败（连续3次）"}));
+  paced->stop();
   EXPECT_EQ(Log().size(), 2);
 }
 
