@@ -209,4 +209,59 @@ TEST(BottomListsTest, BringingARowIntoViewLeavesTheColumnsWhereTheyAre) {
   }
 }
 
+// The newest row is wholly in view, above the horizontal scroll bar: in the operation log always,
+// in the packet list while it shows its newest rows; a packet list scrolled back stays where it is.
+TEST(BottomListsTest, TheNewestRowIsWhollyInViewWhileTheListFollowsIt) {
+  kiv::test::app();
+  CRS485Doc doc;
+  CPackageList packets(&doc);
+  packets.InitColumns();
+  CErrorList log(&doc);
+  log.OnInitialUpdate();
+  log.InitColumns();
+  const QString hex = QStringLiteral("01 03 00 00 00 0a c5 cd ");
+  struct Case {
+    const char* name;
+    QTableView* view;
+    std::function<void()> addRow;
+    bool staysWhenScrolledBack;
+  };
+  const Case cases[] = {
+      {"packets", &packets, [&] { packets.OnAddPacketRow(4 * 256 + 1, hex); }, true},
+      {"log", &log, [&] { kiv::sendMessage(&log, WM_ADD_LOG_ROW, 0, [] {
+                      auto* r = new SLogRecord;
+                      r->strModuleType = QStringLiteral("QMR-3425D");
+                      r->nAddress = 1;
+                      r->strMessage = QStringLiteral("设置DO状态失败!");
+                      return reinterpret_cast<LPARAM>(r);
+                    }()); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.view->resize(360, 160);
+    c.view->show();
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return c.view->isVisible(); }));
+    const auto newestInView = [&] {
+      const int last = c.view->model()->rowCount() - 1;
+      const QRect r = c.view->visualRect(c.view->model()->index(last, 0));
+      return r.isValid() && r.top() >= 0 && r.bottom() < c.view->viewport()->height();
+    };
+    for (int i = 0; i < 40; ++i) {
+      c.addRow();
+      kiv::test::processEvents();
+      ASSERT_TRUE(newestInView()) << "row " << i;
+    }
+    ASSERT_TRUE(c.view->horizontalScrollBar()->isVisible());
+    if (c.staysWhenScrolledBack) {
+      c.view->verticalScrollBar()->setValue(3);
+      c.addRow();
+      kiv::test::processEvents();
+      EXPECT_EQ(c.view->verticalScrollBar()->value(), 3);
+      EXPECT_FALSE(newestInView());
+    }
+    c.view->hide();
+  }
+}
+
 }  // namespace
