@@ -158,14 +158,25 @@ TEST_F(PacketListTest, ClearEmptiesAndFramesThenStartAgain) {
 // Both bottom lists have a last column wider than their pane. Picking a cell there (a click, or the
 // right click before "清空列表") or a new row coming into view must not scroll the rows sideways, and
 // after "清空列表" the next rows start at their first column.
-TEST(BottomListsTest, BringingARowIntoViewLeavesTheColumnsWhereTheyAre) {
-  kiv::test::app();
-  CRS485Doc doc;
-  CPackageList packets(&doc);
-  packets.InitColumns();
-  CErrorList log(&doc);
-  log.OnInitialUpdate();
-  log.InitColumns();
+// Both bottom lists of the main window.
+class BottomListsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kiv::test::app();
+    m_packets = std::make_unique<CPackageList>(&m_doc);
+    m_packets->InitColumns();
+    m_log = std::make_unique<CErrorList>(&m_doc);
+    m_log->OnInitialUpdate();
+    m_log->InitColumns();
+  }
+  CRS485Doc m_doc;
+  std::unique_ptr<CPackageList> m_packets;
+  std::unique_ptr<CErrorList> m_log;
+};
+
+TEST_F(BottomListsTest, BringingARowIntoViewLeavesTheColumnsWhereTheyAre) {
+  CPackageList& packets = *m_packets;
+  CErrorList& log = *m_log;
   struct Case {
     const char* name;
     QTableView* view;
@@ -211,14 +222,9 @@ TEST(BottomListsTest, BringingARowIntoViewLeavesTheColumnsWhereTheyAre) {
 
 // The newest row is wholly in view, above the horizontal scroll bar: in the operation log always,
 // in the packet list while it shows its newest rows; a packet list scrolled back stays where it is.
-TEST(BottomListsTest, TheNewestRowIsWhollyInViewWhileTheListFollowsIt) {
-  kiv::test::app();
-  CRS485Doc doc;
-  CPackageList packets(&doc);
-  packets.InitColumns();
-  CErrorList log(&doc);
-  log.OnInitialUpdate();
-  log.InitColumns();
+TEST_F(BottomListsTest, TheNewestRowIsWhollyInViewWhileTheListFollowsIt) {
+  CPackageList& packets = *m_packets;
+  CErrorList& log = *m_log;
   const QString hex = QStringLiteral("01 03 00 00 00 0a c5 cd ");
   struct Case {
     const char* name;
