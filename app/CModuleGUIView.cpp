@@ -86,11 +86,13 @@ void CModuleGUIView::ShowModulePage(int nAddress, int nComPort, CModuleGUIView* 
       pHost->m_PageList.append(page);
     }
     QWidget* page = pHost->m_pPortSettingsPage;
+    const bool other = pHost->GetCurrentPage() != page;
     pHost->HideCurrentPageIfOther(page);
     pHost->RefreshPortSettingsPage();
     page->show();
     pHost->SetCurrentPage(page);
     pHost->FitCanvas();
+    if (other) pHost->ScrollToOrigin();
     return;
   }
 
@@ -115,6 +117,7 @@ void CModuleGUIView::ShowModulePage(int nAddress, int nComPort, CModuleGUIView* 
 }
 
 void CModuleGUIView::ShowPage(QWidget* page) {
+  const bool other = GetCurrentPage() != page;
   HideCurrentPageIfOther(page);
   // Pages sit at the canvas origin, which is the host's scroll origin.
   page->move(0, 0);
@@ -122,6 +125,13 @@ void CModuleGUIView::ShowPage(QWidget* page) {
   page->show();
   SetCurrentPage(page);
   FitCanvas();
+  if (other) ScrollToOrigin();
+}
+
+void CModuleGUIView::ScrollToOrigin() {
+  // Another page opens at its top left, not where the page before it was scrolled to.
+  horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+  verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 void CModuleGUIView::FitCanvas() {

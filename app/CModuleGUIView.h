@@ -64,6 +64,7 @@ class CModuleGUIView : public QScrollArea {
   void SetCurrentPage(QWidget* page);
   void RemovePage(QWidget* page);
   void FitCanvas();
+  void ScrollToOrigin();
   // Sizes a page to the host's client area, never below the page's own size (taken when it is
   // first placed), so pages grow with the host and return to their own size when it shrinks.
   void FitPage(QWidget* page);

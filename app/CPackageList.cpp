@@ -90,8 +90,12 @@ void CPackageList::OnAddPacketRow(WPARAM wParam, const QString& hexText) {
   rows[0].text[1] = (wParam & 0xFF) ? QStringLiteral("R") : QStringLiteral("S");
   rows[0].text[2] = hexText;
   rows[0].tag = (wParam & 0xFF) ? 1 : 0;
+  // The list follows new frames while it shows the newest; scrolled back, it stays where it is.
+  executeDelayedItemsLayout();
+  const bool follow = AtNewestRow();
   m_model.appendRows(std::move(rows));
   m_nRows = m_model.rowCount();
+  if (follow) scrollTo(m_model.index(m_nRows - 1, 0));
   m_bAdding = 0;
 }
 

@@ -154,12 +154,14 @@ void CSearchDlg::OnBnClickedSearch() {
   UpdateData(true);
   m_progress->setRange(std::min(m_nStartAddress, kLastAddress), kLastAddress);
   if (m_bRunning) {
+    // The scan ends after the address in hand, by itself; the dialog waits for nothing meanwhile
+    // and its button comes back when the scan has ended, so a second press starts nothing.
     m_bRunning = 0;
     m_stop.set();
-    m_pThread = kiv::WaitAndDeleteThread(m_pThread);
+    m_btnSearch->setEnabled(false);
     return;
   }
-  if (!m_pPort) return;
+  if (!m_pPort || (m_pThread && !m_pThread->finished())) return;
   m_pThread = kiv::WaitAndDeleteThread(m_pThread);  // a finished scan's thread object
   m_hDevice = m_pPort->m_hDevice;
   m_nScanStart = m_nStartAddress;
@@ -173,8 +175,13 @@ void CSearchDlg::OnBnClickedSearch() {
 unsigned CSearchDlg::SearchThreadProc(CSearchDlg* dlg) {
   using namespace search_dlg;
   auto setButton = [dlg](const QString& text) {
-    QMetaObject::invokeMethod(dlg->m_btnSearch, [b = dlg->m_btnSearch, text] { b->setText(text); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        dlg->m_btnSearch,
+        [b = dlg->m_btnSearch, text] {
+          b->setText(text);
+          b->setEnabled(true);
+        },
+        Qt::QueuedConnection);
   };
   setButton(QStringLiteral("停止"));
   for (int i = dlg->m_nScanStart; i <= kLastAddress; ++i) {
@@ -228,9 +235,8 @@ void CSearchDlg::OnBnClickedCancel() {
     m_bRunning = 0;
     m_stop.set();
     m_btnCancel->setEnabled(false);
-    m_pThread = kiv::WaitAndDeleteThread(m_pThread);
   }
-  reject();
+  reject();  // the dialog's end waits for the scan
 }
 
 bool CSearchDlg::IsIdle() const { return !m_bRunning && (!m_pThread || m_pThread->finished()); }
@@ -245,6 +251,13 @@ void CSearchDlg::DestroyWindow() {
   m_bDestroyed = true;
   m_bRunning = 0;
   m_stop.set();
+  if (m_pThread && !m_pThread->finished()) {
+    // Until the call in hand has ended (up to the line's time-out) the dialog takes no keys nor
+    // clicks: nothing typed lands in a dialog that is closing.
+    setEnabled(false);
+    m_pThread = kiv::WaitAndDeleteThread(m_pThread);
+    setEnabled(true);
+  }
   m_pThread = kiv::WaitAndDeleteThread(m_pThread);
   if (!m_pPort) return;
   CQMR8642K_RS485* port = FindPortByCom(m_nComPort);

@@ -9,8 +9,8 @@
 #include "app/CmdBuilders.h"
 #include "app/LineSettingsControls.h"
 #include "devicelib/QMR8642K_32.h"
+#include "pages/base/StoredValue.h"
 #include "platform/Controls.h"
-#include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
@@ -30,7 +30,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -41,6 +40,7 @@ namespace self_cmd_test {
 
 const QString kModuleTypePort = QStringLiteral("串口");
 constexpr int kTesterBaudCount = 8;  // 1200 .. 115200 bps
+constexpr kiv::StoredRange kIntervalRange{0, 9999999};  // the timed-send interval, ms
 constexpr int kPortBoxes[] = {linebox::IDC_COM,    linebox::IDC_BAUD,   linebox::IDC_DATA_BITS,
                               linebox::IDC_STOP_BITS, linebox::IDC_PARITY, linebox::IDC_TIMEOUT,
                               linebox::IDC_FLOW,   CSelfCmdTest::IDC_OPEN};
@@ -124,7 +124,6 @@ void CSelfCmdTest::BuildControls() {
   sendGrid->addWidget(kiv::makeControl<QCheckBox>(IDC_ADD_CRC, QStringLiteral("添加CRC校验")), 1, 0);
   sendGrid->addWidget(kiv::makeControl<QCheckBox>(IDC_TIMED, QStringLiteral("定时发送：")), 1, 1);
   auto* interval = kiv::makeControl<QLineEdit>(IDC_INTERVAL);
-  interval->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,7}")), interval));
   interval->setMinimumWidth(interval->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
   sendGrid->addWidget(interval, 1, 2);
   sendGrid->addWidget(new QLabel(QStringLiteral("mS"), sendGroup), 1, 3);
@@ -369,8 +368,7 @@ unsigned CSelfCmdTest::TimedSendThreadProc() {
     m_WakeEvent.reset();
     while (m_bTimedSend) {
       SendFrame();
-      // A negative interval waits as its unsigned value (about 49.7 days): until Stop wakes it.
-      m_WakeEvent.wait(m_nInterval < 0 ? -1 : m_nInterval);
+      m_WakeEvent.wait(m_nInterval);
     }
   }
   kiv::postMessage(this, WM_TESTER_STATE, kTimedEnd, 0);
@@ -391,7 +389,11 @@ int CSelfCmdTest::StartWorker(int mode) {
   m_pThread = kiv::WaitAndDeleteThread(m_pThread);
   std::function<unsigned()> proc;
   if (mode == 0) {
-    m_nInterval = kiv::crt::atoi(kiv::itemText(this, IDC_INTERVAL));
+    // A text that is no number in the range gets the range box, and nothing is sent.
+    const std::optional<int64_t> interval =
+        kiv::CheckStoredItem(this, IDC_INTERVAL, self_cmd_test::kIntervalRange);
+    if (!interval) return 0;
+    m_nInterval = int(*interval);
     m_bTimedSend = 1;
     proc = [this] { return TimedSendThreadProc(); };
   } else {

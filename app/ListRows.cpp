@@ -82,10 +82,17 @@ void SetUpListView(QTableView* view, QAbstractItemModel* model) {
 }
 
 void CReportListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  // Rows just added are laid out first: the scroll range still ends at the rows before them.
+  executeDelayedItemsLayout();
   QScrollBar* bar = horizontalScrollBar();
   const int x = bar->value();
   QTableView::scrollTo(index, hint);
   bar->setValue(x);
+}
+
+bool CReportListView::AtNewestRow() const {
+  const QScrollBar* bar = verticalScrollBar();
+  return bar->value() >= bar->maximum();
 }
 
 void CReportListView::ScrollToLineStart() { horizontalScrollBar()->setValue(horizontalScrollBar()->minimum()); }

@@ -56,6 +56,8 @@ class CReportListView : public QTableView {
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  protected:
+  // The view shows the last row (or all rows fit).
+  bool AtNewestRow() const;
   // After a clear the next rows start at their first column.
   void ScrollToLineStart();
 };

@@ -34,6 +34,8 @@ constexpr int kTotalRowsWidthDlu = 100;
 constexpr int kSegmentCountWidthDlu = 70;
 constexpr int kPositionLabelWidthDlu = 65;  // "%u/%u" labels of segment and page
 const QMargins kWaveInset(4, 7, 4, 5);  // the waveform window inside frame 2598
+const char* const kSegmentLabelText = "当前段号/总段数";  // the position labels without a file
+const char* const kPageLabelText = "当前页号/总页数";
 
 const int kNavigationButtons[] = {CTabulistView::IDC_FIRST_SEGMENT, CTabulistView::IDC_PREV_SEGMENT,
                                   CTabulistView::IDC_NEXT_SEGMENT,  CTabulistView::IDC_LAST_SEGMENT,
@@ -118,7 +120,7 @@ void CTabulistView::BuildForm() {
   nav->addWidget(button(IDC_NEXT_SEGMENT, "下一段", dataGroup));
   nav->addWidget(button(IDC_LAST_SEGMENT, "末段", dataGroup));
   nav->addSpacing(kiv::dluX(font, 4));
-  auto* segmentLabel = kiv::makeControl<QLabel>(IDC_SEGMENT_LABEL, QStringLiteral("当前段号/总段数"), dataGroup);
+  auto* segmentLabel = kiv::makeControl<QLabel>(IDC_SEGMENT_LABEL, QString::fromUtf8(kSegmentLabelText), dataGroup);
   segmentLabel->setMinimumWidth(kiv::dluX(font, kPositionLabelWidthDlu));
   nav->addWidget(segmentLabel);
   nav->addStretch(1);
@@ -130,7 +132,7 @@ void CTabulistView::BuildForm() {
   nav->addWidget(button(IDC_PREV_PAGE, "上一页", dataGroup));
   nav->addWidget(button(IDC_NEXT_PAGE, "下一页", dataGroup));
   nav->addSpacing(kiv::dluX(font, 4));
-  auto* pageLabel = kiv::makeControl<QLabel>(IDC_PAGE_LABEL, QStringLiteral("当前页号/总页数"), dataGroup);
+  auto* pageLabel = kiv::makeControl<QLabel>(IDC_PAGE_LABEL, QString::fromUtf8(kPageLabelText), dataGroup);
   pageLabel->setMinimumWidth(kiv::dluX(font, kPositionLabelWidthDlu));
   nav->addWidget(pageLabel);
   dataBox->addLayout(nav);
@@ -291,9 +293,18 @@ void CTabulistView::analysisBusy(bool busy, const IndexTotals& totals) {
 }
 
 void CTabulistView::indexCleared() {
+  // Nothing of the file before stays on show: a file that is refused shows no columns, no lines
+  // and no positions.
   onUiThread([this] {
+    m_pModel->setPage(nullptr);
+    m_page = SegmentPage{};
     m_pModel->clearRows();
+    SetColumns({});
+    kiv::setItemText(this, IDC_SEGMENT_LABEL, QString::fromUtf8(kSegmentLabelText));
+    kiv::setItemText(this, IDC_PAGE_LABEL, QString::fromUtf8(kPageLabelText));
+    m_pWaveForm->SetChannels(0, {}, int(m_engine->pointsPerPage()));
     m_pWaveForm->ClearData();
+    m_pWaveForm->RedrawSeries();
   });
 }
 

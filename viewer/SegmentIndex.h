@@ -16,6 +16,7 @@ inline constexpr const char* kTextBadLine = "数据格式错误";
 inline constexpr const char* kTextTooManyChannels = "数据文件的通道数超限";
 inline constexpr const char* kTextNotConforming = "数据文件不合规范";
 inline constexpr const char* kTextFormatCheckFailed = "数据文件格式检查未通过";
+inline constexpr const char* kTextNoData = "数据文件中没有数据";
 
 inline constexpr unsigned kCommaLimit = 100;          // the walk stops at the 100th comma
 inline constexpr unsigned kMaxHeaderCommas = 99;      // at most 98 channels

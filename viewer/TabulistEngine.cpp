@@ -91,7 +91,7 @@ void TabulistEngine::IndexCsvFileThreadProc(QString path) {
   bool failed = false;
   if (!file.open(path)) {
     failed = true;
-    reportOpenFailure(path);
+    reportFileFailure(kTextOpenFailed, path);
   } else {
     SegmentIndexResult result;
     IndexControl control;
@@ -102,9 +102,10 @@ void TabulistEngine::IndexCsvFileThreadProc(QString path) {
       if (m_listener) m_listener->log(text("已取消数据文件分析"));
     } else if (result.readFailed) {
       failed = true;
-      reportOpenFailure(path);
+      reportFileFailure(kTextOpenFailed, path);
     } else {
       reportIssues(result.issues);
+      const bool holdsBytes = file.size() > 0;
       Output out;
       {
         std::lock_guard lock(m_state);
@@ -123,6 +124,10 @@ void TabulistEngine::IndexCsvFileThreadProc(QString path) {
         failed = true;
         if (m_listener)
           m_listener->log(text(kTextFormatCheckFailed) + QStringLiteral("：") + QDir::toNativeSeparators(path));
+      } else if (result.totalRows == 0 && holdsBytes) {
+        // Bytes but no row (a recording cut after or in its header): said so, and no success.
+        failed = true;
+        reportFileFailure(kTextNoData, path);
       }
     }
   }
@@ -136,11 +141,11 @@ void TabulistEngine::IndexCsvFileThreadProc(QString path) {
 }
 
 // The log and the box name the file, and the run does not end as if it had worked.
-void TabulistEngine::reportOpenFailure(const QString& path) {
+void TabulistEngine::reportFileFailure(const char* what, const QString& path) {
   if (!m_listener) return;
   const QString shown = QDir::toNativeSeparators(path);
-  m_listener->log(text(kTextOpenFailed) + QStringLiteral("：") + shown);
-  m_listener->messageBox(text(kTextOpenFailed) + QLatin1Char('\n') + shown);
+  m_listener->log(text(what) + QStringLiteral("：") + shown);
+  m_listener->messageBox(text(what) + QLatin1Char('\n') + shown);
 }
 
 void TabulistEngine::reportIssues(const std::vector<IndexIssue>& issues) {

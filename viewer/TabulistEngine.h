@@ -93,7 +93,7 @@ class TabulistEngine {
   // Idle after a failed run (the file unreadable, or lines or headers refused by the format check)
   // logs no "完成操作..": the failure was logged instead, with the file's path.
   void SetAnalysisBusy(bool busy, bool succeeded = true);
-  void reportOpenFailure(const QString& path);
+  void reportFileFailure(const char* what, const QString& path);
   void reportIssues(const std::vector<IndexIssue>& issues);
   const _FILE_SEGMENT_INFO* findLocked(uint64_t index) const;
   // Loads rows first.. of `segment` with `points` per page; returns false when nothing was loaded.

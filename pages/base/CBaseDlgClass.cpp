@@ -7,6 +7,7 @@
 #include "core/StatePictures.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/ReadingState.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
@@ -81,6 +82,14 @@ CBaseDlgClass::~CBaseDlgClass() {
   m_ToolTip.DestroyWindow();
 }
 
+bool CBaseDlgClass::event(QEvent* event) {
+  if (event->type() == QEvent::DynamicPropertyChange && m_bCreated &&
+      static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kiv::kReadingProperty &&
+      !kiv::IsReading(this))
+    NoteFirstIntervals();
+  return QWidget::event(event);
+}
+
 bool CBaseDlgClass::Create(unsigned nIDTemplate, QWidget* parent) {
   m_nIDTemplate = nIDTemplate;
   if (parent) setParent(parent);
@@ -88,6 +97,7 @@ bool CBaseDlgClass::Create(unsigned nIDTemplate, QWidget* parent) {
   kiv::useTemplateInsets(this);
   m_bCreated = true;
   OnInitDialog();
+  NoteFirstIntervals();
   return true;
 }
 

@@ -8,6 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
 
 #include "core/PageContext.h"
 #include "pages/base/ReadInterval.h"
@@ -126,7 +129,9 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::Box
   // An integer edit's data exchange: the number into `into`, or the "请输入一个整数。" box and
   // `into` kept.
   bool ExchangeInt(int id, int& into);
-  // The read interval Start takes from edit `id` by `rule`, `previous` the one in force.
+  // The read interval Start takes from edit `id` by `rule`, `previous` the one in force. A text the
+  // rule refuses leaves the one in force; before any accepted one, the interval the edit showed
+  // once the page was made and read (`previous` where it showed none).
   int TakeInterval(int id, const kiv::SIntervalRule& rule, int previous);
   // The page's acquisitions with a read interval (none by default).
   virtual kiv::Acquisitions GetAcquisitions() { return {}; }
@@ -158,12 +163,18 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::Box
   // Stops every registered worker (each waits while serving events); harmless when none runs.
   void StopWorkers();
 
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
   void ShowWorkers(bool shown);
+  // The typed interval by the rule, or none when the rule refuses the text (its box shown).
+  std::optional<int> TypedInterval(int id, const kiv::SIntervalRule& rule);
+  // Notes the interval each acquisition's edit shows once the page is made and once its first
+  // reads have ended (pages that fill the edit with their panels).
+  void NoteFirstIntervals();
   bool IsLeft() const;
   bool KeepForLater(const kiv::DialogRequest& request);
   void ShowKeptBoxes();
@@ -175,5 +186,7 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::Box
   bool m_bBusy = false;
   QList<kiv::PageWorkerBase*> m_Workers;
   QList<kiv::DialogRequest> m_KeptBoxes;
+  std::map<int, int> m_FirstIntervals;  // interval edit -> the page's first interval, until one is taken
+  std::set<int> m_TakenIntervals;       // interval edits Start has taken an interval from
   bool m_bShowingKept = false;
 };

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
@@ -33,6 +34,8 @@ constexpr int kRowHeight = 20;
 constexpr QSize kCheckSize(37, 15);
 constexpr QSize kColorSize(20, 15);
 constexpr int kColorOffset = 40;
+constexpr int kLegendEntrySpacing = 8;  // a legend entry's height beyond its text, px
+constexpr int kLegendMargin = 40;       // the chart's frame and margins above and below its legend, px
 const char* const kCheckTip = "设置通道波形是否显示";
 const char* const kColorTip = "点击颜色部分可以修改通道波形颜色";
 const char* const kSnapshotTip = "截图：保存当前波形图界面";
@@ -82,7 +85,7 @@ bool CDialogWaveForm::OnInitDialog() {
   m_ToolTip.Activate(true);
   for (int i = 0; i < m_nChannelCount && i < 16; ++i) m_bShow[i] = true;
 
-  m_pChart->legend()->setVisible(true);
+  m_pChart->legend()->setVisible(true);  // while its entries fit (UpdateLegend)
   m_pChart->legend()->setAlignment(Qt::AlignRight);
   m_pChart->setMargins(QMargins(4, 4, 4, 4));
   m_pAxisX = new QValueAxis;
@@ -186,6 +189,15 @@ void CDialogWaveForm::OnSize(int cx, int cy) {
   if (m_pSnapshot) m_pSnapshot->setGeometry(cx - 38, 3, 28 + 2, 19);
   const int top = y + checkHeight + 5;
   m_pChartView->setGeometry(0, top, cx, std::max(0, cy - top));
+  UpdateLegend();
+}
+
+void CDialogWaveForm::UpdateLegend() {
+  // The legend stands in one column and leaves out the entries below the chart's foot; then the
+  // channel boxes above the chart (same names, same colours) name the lines alone.
+  const QFontMetrics fm(m_pChart->legend()->font());
+  const int needed = m_nChannelCount * (fm.height() + kLegendEntrySpacing) + kLegendMargin;
+  m_pChart->legend()->setVisible(needed <= m_pChartView->height());
 }
 
 void CDialogWaveForm::UpdateColorBox(int nChannel) {

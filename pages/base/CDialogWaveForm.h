@@ -108,6 +108,7 @@ class CDialogWaveForm : public CBaseDlgClass {
 
   void CreateChannelControls();
   void OnSize(int cx, int cy);
+  void UpdateLegend();
   void OnChannelCheck(int nChannel);
   void OnChannelColorClick(int nChannel);
   void UpdateColorBox(int nChannel);

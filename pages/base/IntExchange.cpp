@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 bool CBaseDlgClass::ExchangeInt(int id, int& into) {
   bool ok = false;
@@ -20,19 +21,16 @@ bool CBaseDlgClass::ExchangeInt(int id, int& into) {
   return false;
 }
 
-int CBaseDlgClass::TakeInterval(int id, const kiv::SIntervalRule& rule, int previous) {
+std::optional<int> CBaseDlgClass::TypedInterval(int id, const kiv::SIntervalRule& rule) {
   switch (rule.text) {
     case kiv::IntervalText::Digits:
       return kiv::crt::atoi(kiv::itemText(this, id));
-    case kiv::IntervalText::BoxZero:
-      ExchangeInt(id, previous);
-      return kiv::crt::atoi(kiv::itemText(this, id));
     case kiv::IntervalText::BoxKeeps: {
-      int typed = previous;
-      if (!ExchangeInt(id, typed)) return previous;
+      int typed = 0;
+      if (!ExchangeInt(id, typed)) return std::nullopt;
       if (rule.leastMs > 0 && typed < rule.leastMs) {
         kiv::RefuseStoredValue(this, {rule.leastMs, std::numeric_limits<int>::max()});
-        return previous;
+        return std::nullopt;
       }
       return typed;
     }
@@ -43,7 +41,7 @@ int CBaseDlgClass::TakeInterval(int id, const kiv::SIntervalRule& rule, int prev
       const qulonglong value = ok ? text.toULongLong(&ok) : 0;
       if (!ok || value > std::numeric_limits<uint32_t>::max()) {
         kiv::messageBox(this, QStringLiteral("请输入一个正整数。"), QStringLiteral("Kiv"), kiv::MB_OK | kiv::MB_ICONEXCLAMATION);
-        return previous;
+        return std::nullopt;
       }
       return int(std::min<qulonglong>(value, std::numeric_limits<int>::max()));
     }
@@ -54,5 +52,26 @@ int CBaseDlgClass::TakeInterval(int id, const kiv::SIntervalRule& rule, int prev
       return rule.firstMs;
     }
   }
-  return previous;
+  return std::nullopt;
+}
+
+int CBaseDlgClass::TakeInterval(int id, const kiv::SIntervalRule& rule, int previous) {
+  const std::optional<int> typed = TypedInterval(id, rule);
+  const auto first = m_FirstIntervals.find(id);
+  if (typed) {
+    if (first != m_FirstIntervals.end()) m_FirstIntervals.erase(first);
+    m_TakenIntervals.insert(id);
+    return *typed;
+  }
+  return first != m_FirstIntervals.end() ? first->second : previous;
+}
+
+void CBaseDlgClass::NoteFirstIntervals() {
+  for (const kiv::SAcquisition& a : GetAcquisitions()) {
+    auto* host = a.host ? qobject_cast<CBaseDlgClass*>(a.host) : this;
+    if (!host || host->m_TakenIntervals.count(a.edit) || host->m_FirstIntervals.count(a.edit)) continue;
+    bool ok = false;
+    const long long ms = kiv::itemInt(host, a.edit, &ok);
+    if (ok && ms >= 0 && ms <= std::numeric_limits<int>::max()) host->m_FirstIntervals.emplace(a.edit, int(ms));
+  }
 }

@@ -72,7 +72,10 @@ bool WorkerCycle::pause(int ms) {
 
 bool WorkerCycle::stopping() const { return m_worker.m_stop; }
 
-void WorkerCycle::fail(const QString& text) { m_failures << text; }
+void WorkerCycle::fail(const QString& text) {
+  m_failures << text;
+  m_worker.noteFailure(m_failures);
+}
 
 void WorkerCycle::log(const QString& text) { m_worker.writeLog(text); }
 
@@ -147,6 +150,7 @@ void PageWorkerBase::setInterval(int ms) {
 
 void PageWorkerBase::disarm() {
   m_armed = false;
+  m_disarmed = true;
   m_clock->wake();
 }
 
@@ -158,6 +162,8 @@ void PageWorkerBase::requestStop() {
   }
   queueSpace().notify_all();
   m_clock->wake();
+  // A run of failures ends with the stop, not when the call in hand has given up.
+  closeRun();
 }
 
 void PageWorkerBase::stop() {
@@ -202,9 +208,10 @@ unsigned PageWorkerBase::threadProc() {
     first = false;
     start = m_clock->now();
     WorkerCycle cycle(*this);
+    m_cycleLogged = 0;
     const std::function<void(bool)> deliver = readStep(cycle);
     // A stop may have cut the cycle's calls short: what it lacks is no failure of the module.
-    if (!m_stop) logFailures(cycle.m_failures);
+    if (!m_stop) endCycle(cycle.m_failures);
     const bool shown = decideShown();
     post([this, deliver, shown, requested] {
       deliver(shown);
@@ -219,6 +226,8 @@ unsigned PageWorkerBase::threadProc() {
 }
 
 bool PageWorkerBase::waitForWork() {
+  // Disarmed: a run of failures ends now, not at the next reading.
+  if (m_disarmed.exchange(false)) closeRun();
   m_clock->waitUntil(Clock::time_point::max(), [this] { return m_stop || m_armed || m_requested; });
   return !m_stop;
 }
@@ -255,24 +264,53 @@ bool PageWorkerBase::decideShown() {
   return true;
 }
 
-void PageWorkerBase::logFailures(const QStringList& failures) {
-  if (failures.isEmpty()) {
-    closeRun();
-    return;
+// A failure is logged when it happens, unless the cycle so far repeats the run of cycles before
+// it (then the run's row says how often, once the run ends). Rows are written outside the lock: a
+// page's log row waits for the UI thread, which may be ending the run itself (requestStop).
+void PageWorkerBase::noteFailure(const QStringList& failures) {
+  if (m_stop) return;
+  QStringList rows;
+  if (m_cycleLogged == 0) {
+    std::lock_guard lock(m_runMutex);
+    const qsizetype n = failures.size();
+    if (n <= m_runFailures.size() && std::equal(failures.begin(), failures.end(), m_runFailures.begin())) return;
+    takeRunRow(rows);
   }
-  if (failures == m_runFailures) {
-    ++m_runCount;
-    return;
+  rows += failures.mid(m_cycleLogged);
+  m_cycleLogged = failures.size();
+  for (const QString& row : rows) writeLog(row);
+}
+
+void PageWorkerBase::endCycle(const QStringList& failures) {
+  QStringList rows;
+  {
+    std::lock_guard lock(m_runMutex);
+    if (failures.isEmpty()) {
+      takeRunRow(rows);
+    } else if (m_cycleLogged == 0 && failures == m_runFailures) {
+      ++m_runCount;
+    } else {
+      if (m_cycleLogged == 0) takeRunRow(rows);  // fewer failures than the run's: held until now
+      rows += failures.mid(m_cycleLogged);
+      m_runFailures = failures;
+      m_runCount = 1;
+    }
   }
-  closeRun();
-  for (const QString& text : failures) writeLog(text);
-  m_runFailures = failures;
-  m_runCount = 1;
+  for (const QString& row : rows) writeLog(row);
 }
 
 void PageWorkerBase::closeRun() {
+  QStringList rows;
+  {
+    std::lock_guard lock(m_runMutex);
+    takeRunRow(rows);
+  }
+  for (const QString& row : rows) writeLog(row);
+}
+
+void PageWorkerBase::takeRunRow(QStringList& rows) {
   if (m_runCount > 1)
-    writeLog(QStringLiteral("%1（连续%2次）").arg(m_runFailures.join(QStringLiteral("；"))).arg(m_runCount));
+    rows << QStringLiteral("%1（连续%2次）").arg(m_runFailures.join(QStringLiteral("；"))).arg(m_runCount);
   m_runFailures.clear();
   m_runCount = 0;
 }

@@ -19,13 +19,13 @@
 // - Display throttle: 0 shows every result; otherwise a result is shown when more than that many
 //   ms have passed since the last shown one. Hidden (setVisible(false)): no result is shown, rows
 //   go on; shown again while running, the latest result is shown at once.
-// - Failures: a step reports them with WorkerCycle::fail(text). A failed cycle is paced as any
-//   other; with a failure pause (none by default) the next starts no earlier than that many ms
-//   after its end. A cycle that ends while the worker is stopping logs no failure (its calls may
-//   have been cut short for the stop). A cycle whose failures equal those of
-//   the cycle before logs nothing; when such a run of more than one cycle ends (a good cycle,
-//   other failures, or the worker's end) one row gives the texts with the run's length. So a
-//   module that has gone floods neither the bus nor the log.
+// - Failures: a step reports them with WorkerCycle::fail(text), each logged as it happens. A
+//   failed cycle is paced as any other; with a failure pause (none by default) the next starts no
+//   earlier than that many ms after its end. A failure reported while the worker is stopping is
+//   not logged (its calls may have been cut short for the stop). A cycle whose failures equal
+//   those of the cycle before logs nothing; when such a run of more than one cycle ends (a good
+//   cycle, other failures, a disarm or a stop) one row gives the texts with the run's length. So
+//   a module that has gone floods neither the bus nor the log.
 // - WorkerCycle::pause(ms) waits on the worker's clock and ends at once when the worker stops.
 // - stop(): clears the run flag, wakes the worker, waits while serving the UI thread's events (so a
 //   step blocked on the UI thread can finish), then delivers what is still queued. Harmless before
@@ -151,8 +151,10 @@ class PageWorkerBase {
   bool waitForNext(Clock::time_point start, Clock::time_point end, bool failed, bool paced);
   bool waitUntil(Clock::time_point deadline);
   bool decideShown();
-  void logFailures(const QStringList& failures);
+  void noteFailure(const QStringList& failures);
+  void endCycle(const QStringList& failures);
   void closeRun();
+  void takeRunRow(QStringList& rows);  // run lock held
   void writeLog(const QString& text) const;
   void post(std::function<void()> delivery);
   void drain();
@@ -175,6 +177,7 @@ class PageWorkerBase {
   bool m_followsVisibility = false;
   std::atomic<Pacing> m_pacing{Pacing::FromStart};
   std::atomic<bool> m_armed{false};
+  std::atomic<bool> m_disarmed{false};     // a disarm the worker has not yet seen
   std::atomic<bool> m_requested{false};    // a request not yet taken by the worker
   std::atomic<bool> m_requestOpen{false};  // a request not yet delivered
 
@@ -182,9 +185,12 @@ class PageWorkerBase {
   std::deque<std::function<void()>> m_queue;
   bool m_drainPosted = false;
 
-  // Worker thread only.
+  // The run of failures: the worker thread's, and ended by a stop on the UI thread.
+  std::mutex m_runMutex;
   QStringList m_runFailures;
   int m_runCount = 0;
+  // Worker thread only.
+  qsizetype m_cycleLogged = 0;  // failures of the cycle in progress already logged
   std::optional<Clock::time_point> m_lastShown;
 };
 

@@ -7,19 +7,23 @@ class QWidget;
 
 namespace kiv {
 
+// A refused text leaves the interval in force: the one Start took last, before any the page's
+// first (its edit's text when the page was made), so a refused entry never reads back to back.
 enum class IntervalText {
   Digits,    // the text's leading decimal digits as the C run-time reads them; no box (none: 0)
-  BoxZero,   // a text that is not an integer: "请输入一个整数。", then its leading digits (so 0); Start goes on
-  BoxKeeps,  // a text that is not an integer: "请输入一个整数。", and the interval before stays; Start goes on
+  BoxKeeps,  // a text that is not an integer: "请输入一个整数。", and the interval in force stays; Start goes on
+  BoxZero = BoxKeeps,  // the older name of the rows that take the integer box
   StartValue,  // its leading digits below `leastMs` (none: 0): `firstMs` instead, shown in the edit; no box
-  BoxKeepsPositive,  // a text that is not an unsigned integer: "请输入一个正整数。", and the interval before stays
+  BoxKeepsPositive,  // a text that is not an unsigned integer: "请输入一个正整数。", and the interval in force stays
 };
 
 struct SIntervalRule {
   IntervalText text = IntervalText::Digits;
-  int firstMs = 0;  // BoxKeeps: the interval before the first accepted one; StartValue: the one taken instead
+  // BoxKeeps: the page's interval before the first accepted one where its edit shows none;
+  // StartValue: the one taken instead.
+  int firstMs = 0;
   // The least interval taken as typed. BoxKeeps: a smaller number gets the box naming the range
-  // (up to the largest int), and the interval before stays.
+  // (up to the largest int), and the interval in force stays.
   int leastMs = 0;
 };
 

@@ -352,6 +352,58 @@ TEST_F(ViewTest, FileErrorsComeAsMessageBoxes) {
   }
 }
 
+// A file after a shown one that is refused, or holds no data row (a recording cut after or in its
+// header), leaves nothing of the file before on show (columns, rows, positions, curves), its box
+// names why, and the run does not end with "完成操作..".
+TEST_F(ViewTest, ARefusedOrEmptyFileShowsNothingOfTheFileBefore) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;  // null: no such file
+    const char* box;
+    const char* totalRows;
+    QStringList columns;  // the header the file holds, if any
+    const char* segmentLabel = "当前段号/总段数";
+    const char* pageLabel = "当前页号/总页数";
+  };
+  const QByteArray header = fixture::headerLine({"AI4(V)"});
+  const Case cases[] = {
+      {"missing.csv", {}, kTextOpenFailed, "总数据量:0", {}},
+      {"energy.csv", fixture::headerLine({QString::fromUtf8("电流A")}) + fixture::rowLine(fixture::timeText(0), {"1"}),
+       kTextNotConforming, "总数据量:1", {}},
+      {"cut.csv", header, kTextNoData, "总数据量:0", {"Time", "AI4(V)"}, "1/1", "0/0"},
+      {"cut-in-header.csv", header.left(25), kTextNoData, "总数据量:0", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    browseFile();
+    ASSERT_EQ(view->list()->model()->rowCount(), 5);
+    view->tab()->setCurrentIndex(1);
+    ASSERT_EQ(view->waveForm()->series(1)->count(), 5);
+    const QString path = dir.file(QString::fromLatin1(c.name));
+    if (!c.bytes.isNull()) fixture::DataFileWriter(path).raw(c.bytes);
+    view->OnClearLog();
+    kiv::DialogHook hook;
+    view->OpenDataFile(path);
+    ASSERT_TRUE(kiv::test::waitUntil(
+        [&] { return !view->engine().isBusy() && hook.count() > 0 && enabled(V::IDC_BROWSE); }));
+    EXPECT_TRUE(hook.messages().front().contains(QString::fromUtf8(c.box))) << hook.messages().front().toStdString();
+    EXPECT_FALSE(logHas(QStringLiteral("完成操作.."))) << log().toStdString();
+    EXPECT_EQ(headers(view->list()), c.columns);
+    EXPECT_EQ(view->list()->model()->rowCount(), 0);
+    EXPECT_EQ(text(V::IDC_TOTAL_ROWS), QString::fromUtf8(c.totalRows));
+    EXPECT_EQ(text(V::IDC_SEGMENT_LABEL), QString::fromUtf8(c.segmentLabel));
+    EXPECT_EQ(text(V::IDC_PAGE_LABEL), QString::fromUtf8(c.pageLabel));
+    for (int id : kNavigation) EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_EQ(view->waveForm()->shownChannels(), std::max<int>(0, c.columns.size() - 1));
+    EXPECT_EQ(view->waveForm()->series(1)->count(), 0);
+    view->tab()->setCurrentIndex(0);
+    kiv::test::processEvents();
+    EXPECT_TRUE(kiv::test::grabToPng(app->m_pMainWnd, QDir(kiv::test::screenDir())
+                                                          .filePath(QStringLiteral("tabulist_after_%1.png")
+                                                                        .arg(QString::fromLatin1(c.name)))));
+  }
+}
+
 // Every window of Tabulist's menus, of its buttons and of a waveform colour box fits the usable
 // 1280x760 and answers Enter and Esc as it was given (file dialogs are the hook's, cancelled).
 TEST_F(ViewTest, EveryWindowFitsTheScreenAndAnswersEnterAndEsc) {

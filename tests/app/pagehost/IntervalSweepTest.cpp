@@ -2,9 +2,9 @@
 // (GetAcquisitions, filled from its family's model rows): "abc" and then "0" typed into the
 // interval, Start, and what the line and the page clock show. The integer box appears where the
 // row's rule has it and nowhere else; the worker then waits exactly the interval the rule gives
-// (the previous one, which is the row's first before any accepted Start, or 0), and a reader
-// whose interval is 0 repeats its requests on a clock that does not move. A page polling from a
-// window timer runs the timer at that period (0: the platform's shortest, 10 ms).
+// (a refused text leaves the one in force: the one the edit showed once the page was read), and
+// a reader whose interval is 0 repeats its requests on a clock that does not move. A page polling
+// from a window timer runs the timer at that period (0: the platform's shortest, 10 ms).
 #include "app/PageFactory.h"
 #include "tests/app/pagehost/AllPagesHost.h"
 #include "pages/base/CBaseDlgClass.h"
@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace {
 namespace interval_sweep {
@@ -32,12 +33,14 @@ const QString kPositiveBox = QStringLiteral("请输入一个正整数。");
 constexpr int kShortestTimerMs = 10;
 constexpr int kBackToBackRepeats = 4;  // one request seen this often while the clock stands still
 
-// The interval a Start with this text ("abc", or "0" when `number`) runs at.
-int ExpectedMs(const kiv::SAcquisition& a, bool number) {
+// The interval a Start with this text ("abc", or "0" when `number`) runs at; `first` is the one the
+// edit showed once the page's first reads had ended (none: the row's first).
+int ExpectedMs(const kiv::SAcquisition& a, bool number, std::optional<int> first) {
   const kiv::SIntervalRule& r = a.rule;
+  const int inForce = first.value_or(r.firstMs);
   int ms = 0;
-  if (r.text == kiv::IntervalText::BoxKeeps && (!number || r.leastMs > 0)) ms = r.firstMs;
-  if (r.text == kiv::IntervalText::BoxKeepsPositive && !number) ms = r.firstMs;
+  if (r.text == kiv::IntervalText::BoxKeeps && (!number || r.leastMs > 0)) ms = inForce;
+  if (r.text == kiv::IntervalText::BoxKeepsPositive && !number) ms = inForce;
   if (r.text == kiv::IntervalText::StartValue && r.leastMs > 0) ms = r.firstMs;
   return std::max(ms, a.floorMs);
 }
@@ -46,7 +49,7 @@ int ExpectedMs(const kiv::SAcquisition& a, bool number) {
 // naming the range for a number below the least a rule that keeps the interval takes.
 QStringList ExpectedBoxes(const kiv::SAcquisition& a, bool number) {
   const kiv::SIntervalRule& r = a.rule;
-  const bool boxes = r.text == kiv::IntervalText::BoxZero || r.text == kiv::IntervalText::BoxKeeps;
+  const bool boxes = r.text == kiv::IntervalText::BoxKeeps;
   if (!number && r.text == kiv::IntervalText::BoxKeepsPositive) return {kPositiveBox};
   if (!number) return boxes ? QStringList{kIntegerBox} : QStringList{};
   if (r.text == kiv::IntervalText::BoxKeeps && r.leastMs > 0)
@@ -57,7 +60,6 @@ QStringList ExpectedBoxes(const kiv::SAcquisition& a, bool number) {
 const char* RuleName(kiv::IntervalText t) {
   switch (t) {
     case kiv::IntervalText::Digits: return "digits";
-    case kiv::IntervalText::BoxZero: return "box, then 0";
     case kiv::IntervalText::BoxKeeps: return "box, previous kept";
     case kiv::IntervalText::StartValue: return "start value below the least";
     case kiv::IntervalText::BoxKeepsPositive: return "unsigned box, previous kept";
@@ -101,6 +103,7 @@ class IntervalSweep : public kiv::test::SimulatedPort {
 void IntervalSweep::Sweep(CBaseDlgClass* page, const kiv::SAcquisition& a) {
   using namespace std::chrono;
   QWidget* host = a.host ? a.host : page;
+  std::optional<int> first;  // the interval the page shows once its first reads have ended
   for (const char* text : {"abc", "0"}) {
     const bool number = text[0] != 'a';
     SCOPED_TRACE(text);
@@ -110,6 +113,12 @@ void IntervalSweep::Sweep(CBaseDlgClass* page, const kiv::SAcquisition& a) {
       ASSERT_TRUE(kiv::test::click(host, a.stop));
       kiv::test::processEvents();
     }
+    if (text[0] == 'a') {
+      bool ok = false;
+      const long long shown = kiv::itemInt(host, a.edit, &ok);
+      if (ok && shown >= 0) first = int(shown);
+    }
+    SCOPED_TRACE(testing::Message() << "shown first " << first.value_or(-1) << " ms");
     // Set as a paste sets it: a numbers-only edit takes it too.
     ASSERT_TRUE(kiv::isItemEnabled(host, a.edit));
     ASSERT_TRUE(kiv::setItemText(host, a.edit, QString::fromLatin1(text)));
@@ -120,7 +129,10 @@ void IntervalSweep::Sweep(CBaseDlgClass* page, const kiv::SAcquisition& a) {
     const kiv::Clock::time_point t0 = m_pageClock.now();
     ASSERT_TRUE(kiv::test::click(host, a.start));
     EXPECT_EQ(m_boxes.messages(), ExpectedBoxes(a, number));
-    const int ms = ExpectedMs(a, number);
+    const int ms = ExpectedMs(a, number, first);
+    if (!number && !ExpectedBoxes(a, number).empty()) {
+      EXPECT_GT(ms, 0) << "a refused entry would read back to back";
+    }
     if (a.rule.text == kiv::IntervalText::StartValue && a.rule.leastMs > 0) {
       EXPECT_EQ(kiv::itemText(host, a.edit), QString::number(a.rule.firstMs)) << "the start value is shown";
     }

@@ -189,6 +189,32 @@ TEST_F(PageHost, PortSettingsPageIsMadeOnceAndRefreshedOnEverySelection) {
   EXPECT_EQ(m_host->FindModulePage(3, 0), nullptr);
 }
 
+// A page chosen in the tree opens at its top left, not where the page before it was scrolled to;
+// the page shown again after the root keeps its place.
+TEST_F(PageHost, AnotherPageOpensAtItsTopLeft) {
+  m_host->resize(120, 90);  // smaller than any page: the host scrolls
+  QWidget* a = Show(1, 3, kCodeA);
+  kiv::test::processEvents();
+  QScrollBar* across = m_host->horizontalScrollBar();
+  QScrollBar* down = m_host->verticalScrollBar();
+  ASSERT_GT(down->maximum(), 40);
+  ASSERT_GT(across->maximum(), 40);
+  across->setValue(40);
+  down->setValue(40);
+  Show(0xFFFF, 0xFFFF, 0xFFFF);
+  EXPECT_EQ(Show(1, 3, kCodeA), a);
+  EXPECT_EQ(down->value(), 40);
+  Show(2, 3, kCodeB);
+  kiv::test::processEvents();
+  EXPECT_EQ(across->value(), 0);
+  EXPECT_EQ(down->value(), 0);
+  down->setValue(40);
+  m_doc.m_nCurComPort = 3;
+  Show(0, 3, 0);
+  kiv::test::processEvents();
+  EXPECT_EQ(down->value(), 0);
+}
+
 TEST_F(PageHost, PortNodeShowsThePortSettingsPageAtTheOrigin) {
   QWidget* module = Show(1, 3, kCodeA);
   m_doc.m_nCurComPort = 3;

@@ -158,14 +158,25 @@ TEST_F(PacketListTest, ClearEmptiesAndFramesThenStartAgain) {
 // Both bottom lists have a last column wider than their pane. Picking a cell there (a click, or the
 // right click before "清空列表") or a new row coming into view must not scroll the rows sideways, and
 // after "清空列表" the next rows start at their first column.
-TEST(BottomListsTest, BringingARowIntoViewLeavesTheColumnsWhereTheyAre) {
-  kiv::test::app();
-  CRS485Doc doc;
-  CPackageList packets(&doc);
-  packets.InitColumns();
-  CErrorList log(&doc);
-  log.OnInitialUpdate();
-  log.InitColumns();
+// Both bottom lists of the main window.
+class BottomListsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kiv::test::app();
+    m_packets = std::make_unique<CPackageList>(&m_doc);
+    m_packets->InitColumns();
+    m_log = std::make_unique<CErrorList>(&m_doc);
+    m_log->OnInitialUpdate();
+    m_log->InitColumns();
+  }
+  CRS485Doc m_doc;
+  std::unique_ptr<CPackageList> m_packets;
+  std::unique_ptr<CErrorList> m_log;
+};
+
+TEST_F(BottomListsTest, BringingARowIntoViewLeavesTheColumnsWhereTheyAre) {
+  CPackageList& packets = *m_packets;
+  CErrorList& log = *m_log;
   struct Case {
     const char* name;
     QTableView* view;
@@ -205,6 +216,56 @@ TEST(BottomListsTest, BringingARowIntoViewLeavesTheColumnsWhereTheyAre) {
     c.addRow();
     kiv::test::processEvents();
     EXPECT_EQ(bar->value(), 0);
+    c.view->hide();
+  }
+}
+
+// The newest row is wholly in view, above the horizontal scroll bar: in the operation log always,
+// in the packet list while it shows its newest rows; a packet list scrolled back stays where it is.
+TEST_F(BottomListsTest, TheNewestRowIsWhollyInViewWhileTheListFollowsIt) {
+  CPackageList& packets = *m_packets;
+  CErrorList& log = *m_log;
+  const QString hex = QStringLiteral("01 03 00 00 00 0a c5 cd ");
+  struct Case {
+    const char* name;
+    QTableView* view;
+    std::function<void()> addRow;
+    bool staysWhenScrolledBack;
+  };
+  const Case cases[] = {
+      {"packets", &packets, [&] { packets.OnAddPacketRow(4 * 256 + 1, hex); }, true},
+      {"log", &log, [&] { kiv::sendMessage(&log, WM_ADD_LOG_ROW, 0, [] {
+                      auto* r = new SLogRecord;
+                      r->strModuleType = QStringLiteral("QMR-3425D");
+                      r->nAddress = 1;
+                      r->strMessage = QStringLiteral("设置DO状态失败!");
+                      return reinterpret_cast<LPARAM>(r);
+                    }()); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.view->resize(360, 160);
+    c.view->show();
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return c.view->isVisible(); }));
+    const auto newestInView = [&] {
+      const int last = c.view->model()->rowCount() - 1;
+      const QRect r = c.view->visualRect(c.view->model()->index(last, 0));
+      return r.isValid() && r.top() >= 0 && r.bottom() < c.view->viewport()->height();
+    };
+    for (int i = 0; i < 40; ++i) {
+      c.addRow();
+      kiv::test::processEvents();
+      ASSERT_TRUE(newestInView()) << "row " << i;
+    }
+    ASSERT_TRUE(c.view->horizontalScrollBar()->isVisible());
+    if (c.staysWhenScrolledBack) {
+      c.view->verticalScrollBar()->setValue(3);
+      c.addRow();
+      kiv::test::processEvents();
+      EXPECT_EQ(c.view->verticalScrollBar()->value(), 3);
+      EXPECT_FALSE(newestInView());
+    }
     c.view->hide();
   }
 }

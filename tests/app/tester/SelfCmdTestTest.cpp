@@ -7,6 +7,7 @@
 #include "app/CSelfCmdTest.h"
 #include "app/CmdBuilders.h"
 #include "app/LineSettingsControls.h"
+#include "pages/base/StoredValue.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "tests/support/Drive.h"
@@ -260,33 +261,26 @@ TEST_F(SelfCmdTestTest, TimedSendingRunsUntilTheDialogCloses) {
   EXPECT_TRUE(hook.messages().isEmpty());
 }
 
-// The interval is the edit's leading digits: no digits is 0 (back to back); a negative one waits
-// as its unsigned value, so one frame goes out and the next waits for Stop.
-TEST_F(SelfCmdTestTest, TimedSendingTakesTheIntervalAsTyped) {
-  struct Case {
-    const char* interval;
-    bool once;
-  };
-  for (const Case& c : {Case{"-5", true}, Case{"abc", false}}) {
-    SCOPED_TRACE(c.interval);
+// The interval edit keeps what was typed; a text that is no number from 0 to 9999999 gets the
+// range box and nothing is sent (the tick goes), so no mistyped interval sends back to back.
+TEST_F(SelfCmdTestTest, TimedSendingRefusesAnIntervalThatIsNoNumber) {
+  const QString rangeBox = kiv::StoredRangeText({0, 9999999});
+  for (const char* interval : {"abc-5", "abc", "-5", "", "10000000"}) {
+    SCOPED_TRACE(interval);
     kiv::DialogHook hook;
     auto dlg = OpenTester();
+    dlg->show();
     type(dlg.get(), CSelfCmdTest::IDC_SEND_TEXT, QStringLiteral("01 04 00 00 00 02"));
-    kiv::setCheck(dlg.get(), CSelfCmdTest::IDC_ADD_CRC, kiv::BST_CHECKED);
-    // Set as a paste sets it: the edit's keys take digits only.
-    kiv::setItemText(dlg.get(), CSelfCmdTest::IDC_INTERVAL, QString::fromLatin1(c.interval));
+    // Typed key by key: the edit takes every key.
+    ASSERT_TRUE(type(dlg.get(), CSelfCmdTest::IDC_INTERVAL, QString::fromLatin1(interval)));
+    EXPECT_EQ(kiv::itemText(dlg.get(), CSelfCmdTest::IDC_INTERVAL), QString::fromLatin1(interval));
+    FrameLog::instance().clear();
     ASSERT_TRUE(click(dlg.get(), CSelfCmdTest::IDC_TIMED));
-    const auto replies = [&] { return Lines(dlg.get(), CSelfCmdTest::IDC_RECV_HISTORY).size(); };
-    if (c.once) {
-      ASSERT_TRUE(waitUntil([&] { return replies() >= 1; }));
-      // Back to back, a second reply would follow within a few frame times.
-      EXPECT_FALSE(waitUntil([&] { return replies() >= 2; }, 300));
-    } else {
-      EXPECT_TRUE(waitUntil([&] { return replies() >= 3; }));
-    }
-    dlg->StopWorker();  // the wake event cuts the wait short
+    EXPECT_EQ(hook.messages(), QStringList{rangeBox});
+    EXPECT_EQ(kiv::isChecked(dlg.get(), CSelfCmdTest::IDC_TIMED), kiv::BST_UNCHECKED);
     EXPECT_FALSE(dlg->WorkerRunning());
-    EXPECT_TRUE(hook.messages().isEmpty());
+    kiv::test::processEvents();
+    EXPECT_TRUE(FrameLog::instance().all().isEmpty());
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <chrono>
 
 namespace tree_test {
@@ -109,6 +110,44 @@ TEST_F(SearchDlgTest, StopEndsTheScanAndCancelCloses) {
   qobject_cast<QPushButton*>(kiv::item(&dlg, 2591))->click();
   EXPECT_EQ(dlg.result(), QDialog::Rejected);
   EXPECT_EQ(FindPortByCom(4), nullptr);
+}
+
+// With a long time-out the address in hand can take seconds: a stop waits for nothing (the button
+// comes back when the scan has ended, and a second press meanwhile starts no second scan), and a
+// close while the call is in hand greys the dialog, which takes no keys until it has gone.
+TEST_F(SearchDlgTest, AStopWaitsForNothingAndAClosingDialogTakesNoKeys) {
+  AddPort(5, Bus({}));
+  SelectPort(5);
+  m_doc->m_nTimeout = 1500;
+  CSearchDlg dlg;
+  dlg.show();
+  auto* search = qobject_cast<QPushButton*>(kiv::item(&dlg, 1016));
+  search->click();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return search->text() == QStringLiteral("停止"); }));
+  const auto begin = std::chrono::steady_clock::now();
+  search->click();  // stop, while address 1 is asked
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500));
+  EXPECT_FALSE(dlg.IsRunning());
+  EXPECT_FALSE(search->isEnabled());
+  search->click();  // disabled: nothing
+  EXPECT_FALSE(dlg.IsRunning());
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return dlg.IsIdle() && search->isEnabled(); }, 10000));
+  EXPECT_EQ(search->text(), QStringLiteral("搜寻"));
+  EXPECT_LE(kiv::itemText(&dlg, 1012).toInt(), 2);
+
+  search->click();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(&dlg, 1012) == QStringLiteral("1"); }));
+  bool enabledWhileClosing = true;
+  QTimer::singleShot(100, &dlg, [&] { enabledWhileClosing = dlg.isEnabled(); });
+  const auto closing = std::chrono::steady_clock::now();
+  qobject_cast<QPushButton*>(kiv::item(&dlg, 2591))->click();
+  // A close that waited for the call in hand (a loaded machine may close before the call began).
+  if (std::chrono::steady_clock::now() - closing >= std::chrono::milliseconds(300)) {
+    EXPECT_FALSE(enabledWhileClosing);
+  }
+  EXPECT_EQ(dlg.result(), QDialog::Rejected);
+  EXPECT_TRUE(dlg.IsIdle());
+  EXPECT_EQ(FindPortByCom(5), nullptr);
 }
 
 TEST_F(SearchDlgTest, PortThatCannotBeOpenedIsLogged) {

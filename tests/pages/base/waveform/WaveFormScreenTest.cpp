@@ -8,7 +8,10 @@
 #include "tests/support/EventLoop.h"
 
 #include <QDir>
+#include <QChart>
+#include <QChartView>
 #include <QImage>
+#include <QLegend>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,33 @@ TEST(WaveFormScreen, PanelWithDataRendersItsControlsAndTraces) {
   for (int y = 60; y < img.height(); y += 2)
     for (int x = 0; x < img.width(); x += 2) traced += img.pixelColor(x, y) == QColor(255, 128, 128) ? 1 : 0;
   EXPECT_GT(traced, 20);
+}
+
+// The legend stands beside the chart while all its entries fit its height; where they would be cut
+// (16 channels in a page's panel at 1280x800) it is left out and the channel boxes above the chart
+// name the lines. The pictures are kept for looking at.
+TEST(WaveFormScreen, TheLegendShowsOnlyWhileEveryEntryFits) {
+  kiv::test::app();
+  struct Case {
+    int channels;
+    QSize size;
+    bool legend;
+  };
+  const Case cases[] = {{4, {760, 300}, true},  {8, {760, 300}, true},   {9, {760, 300}, true},
+                        {11, {760, 300}, false}, {16, {900, 330}, false}, {16, {900, 560}, true},
+                        {32, {900, 560}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.size.width() << "x" << c.size.height());
+    CDialogWaveForm panel(c.channels, 0, 0, 65535, 1, "QMR-TEST", 0);
+    ASSERT_TRUE(panel.Create(CDialogWaveForm::IDD, nullptr));
+    panel.resize(c.size);
+    panel.show();
+    kiv::test::processEvents();
+    EXPECT_EQ(panel.ChartView()->chart()->legend()->isVisible(), c.legend);
+    EXPECT_TRUE(kiv::test::grabToPng(&panel, kiv::test::screenDir() + QStringLiteral("/waveform-legend-%1-%2.png")
+                                                                       .arg(c.channels)
+                                                                       .arg(c.size.height())));
+  }
 }
 
 TEST(WaveFormScreen, PopupAndScopeRender) {

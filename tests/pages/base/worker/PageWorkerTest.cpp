@@ -255,6 +255,78 @@ TEST_F(PageWorkerTest, AFailingStepPausesAndARunIsLoggedOnceWithItsCount) {
   EXPECT_EQ(m_rows.size(), 7u);
 }
 
+// Each failure is a row when it happens, not at the end of its pass: a pass over many reads (a
+// module's whole parameter set) logs its first failure while it goes on; a cycle that repeats the
+// run before it so far is held until it differs.
+TEST_F(PageWorkerTest, FailuresAreLoggedWhenTheyHappen) {
+  auto once = Make(WorkerMode::Once, [](int, WorkerCycle& cycle) {
+    cycle.fail("读取通道0参数失败");
+    if (cycle.pause(1000)) cycle.fail("读取通道1参数失败");
+  });
+  ASSERT_TRUE(once->start({}));
+  ASSERT_TRUE(Blocked());  // in the pass's pause, its first failure behind it
+  EXPECT_EQ(Log(), QStringList{"读取通道0参数失败"});
+  m_clock.advance(ms(1000));
+  once->finish();
+  EXPECT_EQ(Log(), (QStringList{"读取通道0参数失败", "读取通道1参数失败"}));
+
+  m_log.clear();
+  m_steps = 0;
+  // Cycles 0-1 fail A then B; cycle 2 fails A then C, waiting between them.
+  auto paced = Make(WorkerMode::Paced, [](int n, WorkerCycle& cycle) {
+    cycle.fail("A失败");
+    if (n < 2) {
+      cycle.fail("B失败");
+    } else if (cycle.pause(500)) {
+      cycle.fail("C失败");
+    }
+  });
+  paced->setInterval(10);
+  const int t0 = NowMs();
+  ASSERT_TRUE(paced->start({}));
+  RunTo(t0 + 20);
+  // Cycle 2 failed A, as the run did, and waits.
+  ASSERT_TRUE(test::waitUntil([&] { return m_clock.hasWaiterUntil(Clock::time_point{} + ms(t0 + 520)); }));
+  EXPECT_EQ(Log(), (QStringList{"A失败", "B失败"})) << "A again belongs to the run so far";
+  m_clock.advance(ms(500));
+  ASSERT_TRUE(test::waitUntil([&] { return Log().size() == 5; }));
+  EXPECT_EQ(Log(), (QStringList{"A失败", "B失败", "A失败；B失败（连续2次）", "A失败", "C失败"}));
+  paced->stop();
+}
+
+// Reading switched off ends a run of failures with its row at once, not when reading starts again,
+// the page closes or the call in hand has given up: an armed worker disarmed, and a stop asked of
+// a worker whose cycle still waits on the line ("停止读取").
+TEST_F(PageWorkerTest, ReadingSwitchedOffEndsARunOfFailuresAtOnce) {
+  auto armed = Make(WorkerMode::Armed, [](int, WorkerCycle& cycle) { cycle.fail("读取DI状态失败"); });
+  armed->setInterval(20);
+  armed->arm({});
+  RunTo(40);
+  EXPECT_EQ(Log(), QStringList{"读取DI状态失败"});
+  armed->disarm();
+  ASSERT_TRUE(test::waitUntil([&] { return Log().size() == 2; }));
+  EXPECT_EQ(Log().back(), QStringLiteral("读取DI状态失败（连续3次）"));
+  EXPECT_TRUE(armed->isRunning());
+  armed->stop();
+  EXPECT_EQ(Log().size(), 2);
+
+  m_log.clear();
+  m_steps = 0;
+  auto paced = Make(WorkerMode::Paced, [](int n, WorkerCycle& cycle) {
+    if (n == 3) cycle.pause(60000);  // a call that waits out a long time-out
+    cycle.fail("读取DO状态失败");
+  });
+  paced->setInterval(20);
+  const int t0 = NowMs();
+  ASSERT_TRUE(paced->start({}));
+  RunTo(t0 + 60);
+  ASSERT_TRUE(test::waitUntil([&] { return m_clock.hasWaiterUntil(Clock::time_point{} + ms(t0 + 60060)); }));
+  paced->requestStop();
+  EXPECT_EQ(Log(), (QStringList{"读取DO状态失败", "读取DO状态失败（连续3次）"}));
+  paced->stop();
+  EXPECT_EQ(Log().size(), 2);
+}
+
 // Without a pause of its own a failed cycle keeps the interval: an extra read that fails slows
 // neither the good readings nor their rows.
 TEST_F(PageWorkerTest, AFailedCycleKeepsTheIntervalByDefault) {
