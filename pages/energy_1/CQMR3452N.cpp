@@ -195,7 +195,7 @@ void CQMR3452N::OnParamsRead(const ParamReading& r) {
 void CQMR3452N::ReadModesAgain() {
   const bool unread = std::any_of(m_DO.begin(), m_DO.end(), [](const SDigitalChannelParam& d) { return d.nMode < 0; }) ||
                       std::any_of(m_DI.begin(), m_DI.end(), [](const SDIChannelData& i) { return i.nMode < 0; });
-  if (!unread || m_ParamReader.isRunning()) return;
+  if (!unread || !m_pEnergy || m_ParamReader.isRunning()) return;  // (no port: no tabs, no reads)
   m_bParamsRead = false;
   ArmDataReader();  // no data pass with the modes unknown
   m_ParamReader.start(Job{Handle(), m_nAddress, false, m_pShared});

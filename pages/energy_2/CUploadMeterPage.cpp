@@ -205,9 +205,16 @@ void CUploadMeterPage::CreateControls(unsigned) {
 
 // ---- page start ----
 
+namespace {
+constexpr int kRecorderNarrowerDlu = 24;
+}
+
 bool CUploadMeterPage::OnInitDialog() {
   if (!CEnergyMeterPage::OnInitDialog()) return false;
   MakeRecorder();  // with the model text of this moment
+  // In the top row beside the two acquisition groups the panel's path column gives up some width,
+  // so that the row fits the page host at 1280x800.
+  if (m_pRecorder) m_pRecorder->setFixedWidth(m_pRecorder->width() - kiv::dluX(m_pRecorder->font(), kRecorderNarrowerDlu));
   kiv::enableItem(this, StopButtonId(), false);
   kiv::setItemText(this, uids::kInterval, QString::number(m_nReadInterval));
   kiv::BeginReading(this);

@@ -53,7 +53,7 @@ std::unique_ptr<QWidget> EnergyShares(CQMR8642K_RS485* port, int address) {
   return std::make_unique<CCalibratel_Energy>(port, address, QStringLiteral("QMR-3453"));
 }
 std::unique_ptr<QWidget> EnergyParams(CQMR8642K_RS485* port, int address) {
-  static SEnergyRange range{220, 5, 100, 1, 2};
+  static SEnergyRange range{220, 5, 100, 1, 2, true, true, true, true, true};  // as the page read them
   return std::make_unique<CEnergyParam>(0x3453, port, QStringLiteral("QMR-3453"), address, &range);
 }
 
