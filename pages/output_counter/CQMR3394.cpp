@@ -111,8 +111,10 @@ void CQMR3394::CreateControls(unsigned) {
   layout->addWidget(list, 1);
 
   auto* side = new QVBoxLayout;
-  auto* channel = new QGroupBox(QStringLiteral("通道"), outer);
+  // The channel rows, then the group rows: plain blocks, the template frames neither.
+  auto* channel = new QWidget(outer);
   auto* cgrid = new QGridLayout(channel);
+  cgrid->setContentsMargins(0, 0, 0, 0);
   form::labelledRow(cgrid, 0, QStringLiteral("目标通道"),
                     {kiv::makeControl<QComboBox>(ids94::kChannel, channel), form::button(ids94::kStartStop, QStringLiteral("Start"), channel),
                      PwmCopyButton(ids94::kCopyStart, channel)});
@@ -120,8 +122,9 @@ void CQMR3394::CreateControls(unsigned) {
                     {form::edit(ids94::kDuty, channel, kPwmEditWidth), form::button(ids94::kSetDuty, QStringLiteral("设置"), channel),
                      PwmCopyButton(ids94::kCopyDuty, channel)});
   side->addWidget(channel);
-  auto* group = new QGroupBox(QStringLiteral("通道组"), outer);
+  auto* group = new QWidget(outer);
   auto* ggrid = new QGridLayout(group);
+  ggrid->setContentsMargins(0, 0, 0, 0);
   form::labelledRow(ggrid, 0, QStringLiteral("通道范围"), {kiv::makeControl<QComboBox>(ids94::kGroup, group)});
   form::labelledRow(ggrid, 1, QStringLiteral("频率"),
                     {form::edit(ids94::kFrequency, group, kPwmEditWidth), form::button(ids94::kSetFrequency, QStringLiteral("设置"), group),

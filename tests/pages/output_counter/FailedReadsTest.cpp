@@ -2,7 +2,9 @@
 // value is shown empty (no selection), never a zero shown or written back as if read.
 #include "OutputPagesFixture.h"
 
+#include "dialogs/analog/CDialogDA.h"
 #include "pages/output_counter/CPropertyPage3926CNT.h"
+#include "pages/output_counter/CQMR3201.h"
 #include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
@@ -69,6 +71,19 @@ TEST_F(FailedReads, OutputPagesShowNoStoredValueOrSlopeTheyCouldNotRead) {
     EXPECT_EQ(Writes(), 0) << "nothing written back from a value not read";
     m_boxes.clear();
   }
+}
+
+// The six-channel page whose ranges were not read shows each read-back code as it is, not as a
+// value of a range the module was never asked for.
+TEST_F(FailedReads, TheReadBackOfAChannelWithoutARangeShowsItsCode) {
+  FailSpan(addr::k3201, kiv::ao::kFullPanel.rangeRegister, 6);
+  auto* page = Open<CQMR3201>(k3201, addr::k3201);
+  ASSERT_NE(page, nullptr);
+  page->show();
+  SetValue(addr::k3201, bAoValue, 2, 4095);  // only a read-back shows it
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page->Panel(2), CDialogDA::IDC_VALUE) == "4095"; }))
+      << kiv::itemText(page->Panel(2), CDialogDA::IDC_VALUE).toStdString();
+  EXPECT_FALSE(page->Panel(2)->Limits().known);
 }
 
 // The output read after a range change fails: the value is left empty and nothing is written back.
