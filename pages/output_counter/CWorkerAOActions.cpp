@@ -172,7 +172,7 @@ void CWorkerAOPage::OnCbnSelchangeSlope(int ch) {
   const int index = combo->currentIndex();
   if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, index, ch)) {
     Log(QStringLiteral("设置输出斜率失败"));
-    if (m_Model.rangePerChannel) kiv::setComboSelection(combo, m_nSlopeCode[ch]);
+    kiv::setComboSelection(combo, m_nSlopeCode[ch]);  // the module kept its slope
     return;
   }
   if (m_Model.rangePerChannel)
