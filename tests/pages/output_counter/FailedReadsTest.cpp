@@ -163,6 +163,52 @@ TEST_F(FailedReads, SafeOutputEnablesNotReadAreNeitherOnNorOff) {
   EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("silent_QMR-3928.png"))));
 }
 
+// The four-output pages whose start-up reads fail: no stored value, output, slope, watchdog status
+// or time-out is shown as if read; a read-back round that answers then shows the outputs, and a
+// module-wide range change writes no output it never read.
+TEST_F(FailedReads, WorkerPagesShowNothingTheyCouldNotReadAtStartUp) {
+  namespace wids = kiv::output_counter::idsWorkerAO;
+  for (uint32_t code : {k3353C, k3353V}) {
+    const int address = code == k3353C ? addr::k3353C : addr::k3353V;
+    SCOPED_TRACE(address);
+    ClearLog();
+    for (int ch = 0; ch < 4; ++ch) SetValue(address, bAoValue, ch, 2048);
+    auto spans = kiv::test::FailedReadSpans(*m_bus, address);
+    FailBlocks(address, {bAoValue, bAoPowerOn, bAoSafe, bAoSlope});
+    FailSpan(address, scalarAddr(sWdgStatus), 2);
+    FailSpan(address, scalarAddr(sWdgTimeout), 2);
+    auto* page = Open<CWorkerAOPage>(code, address);
+    ASSERT_NE(page, nullptr);
+    page->show();
+    kiv::test::processEvents();
+    const SWorkerAOModel& m = page->AoModel();
+    for (int ch = 0; ch < 4; ++ch) {
+      for (int id : {wids::kPowerOnShown[ch], wids::kPowerOnSet[ch], wids::kSafeShown[ch], wids::kReadBack[ch], m.valueIds[ch]})
+        EXPECT_EQ(Text(page, id), QString()) << ch << " " << id;
+    }
+    EXPECT_EQ(kiv::comboItem(page, m.slopeIds[0])->currentIndex(), -1);
+    EXPECT_EQ(Text(page, m.watchdog.status), QString());
+    EXPECT_EQ(Text(page, m.watchdog.timeoutMs), "5000") << "the form's own text, not a time-out read as 0";
+    for (const char* row : {"获取上电值失败", "获取斜率类型失败", "获取看门狗状态失败", "获取看门狗时间间隔失败"})
+      EXPECT_GE(LogCount(QString::fromUtf8(row)), 1) << row;
+    page->resize(page->sizeHint());
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("unread_start_%1.png").arg(address))));
+    if (code == k3353C) {  // a range change with the outputs still unread writes only the range
+      SentFrames();
+      ASSERT_TRUE(kiv::test::choose(page, m.rangeIds[0], 1));
+      EXPECT_EQ(Ao(address, bAoValue, 0), 2048u);
+      EXPECT_EQ(Writes(), 1) << "the range only";
+    }
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->clear();
+    }
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !Text(page, wids::kReadBack[0]).isEmpty(); }))
+        << "the first read-back round that answers shows the outputs";
+    m_boxes.clear();
+  }
+}
+
 // The output read after a range change fails: the value is left empty and nothing is written back.
 TEST_F(FailedReads, ARangeChangeWritesNoOutputItCouldNotRead) {
   CQMR3928* page = Open3928();
