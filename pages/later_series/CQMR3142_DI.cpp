@@ -29,9 +29,9 @@ void CQMR3142_DI::CreateControls(unsigned) {
   const form::Column columns[] = {
       {.heading = "模式", .kind = form::Kind::Value, .width = kDITabValueW, .ids = IDC_MODE},
       {.heading = "状态值", .kind = form::Kind::Value, .width = kDITabValueW / 2, .ids = IDC_STATE},
-      {.heading = "状态", .kind = form::Kind::Picture, .ids = IDC_LAMP, .align = Qt::AlignCenter},
+      {.heading = "", .kind = form::Kind::Picture, .ids = IDC_LAMP, .align = Qt::AlignCenter},
   };
-  const form::Grid grid = form::channelGrid(this, columns, kChannels, {.rowLabel = "DI%1"});
+  const form::Grid grid = form::channelGrid(this, columns, kChannels, {});
   auto* row = new QHBoxLayout;
   row->addLayout(grid.layout());
   row->addStretch(1);

@@ -67,14 +67,14 @@ void CQMR3142_DIOTab::ShowRunning(bool running) {
 
 void CQMR3142_DIOTab::StartFirstPass() {
   ShowRunning(true);
-  m_FirstPass.start({Handle(), m_nAddress, m_Kind.di, true});
+  m_FirstPass.start({Handle(), m_nAddress, m_Kind.di, true, m_pSettingsWanted});
 }
 
 void CQMR3142_DIOTab::OnBnClickedStart() {
   // A first pass still reading runs to its end first.
   if (m_FirstPass.isRunning()) m_FirstPass.finish();
   m_Poller.setInterval(std::max(0, kiv::crt::atoi(kiv::itemText(this, IDC_INTERVAL))));
-  if (!m_Poller.start({Handle(), m_nAddress, m_Kind.di, false})) return;
+  if (!m_Poller.start({Handle(), m_nAddress, m_Kind.di, false, m_pSettingsWanted})) return;
   ShowRunning(true);
 }
 
@@ -89,7 +89,8 @@ void CQMR3142_DIOTab::OnBnClickedStop() {
   ShowRunning(false);
 }
 
-// Worker thread. The DO tab's first pass also reads the power-on and safe states.
+// Worker thread. The DO tab's first pass, and its polls while they are wanted, also read the
+// power-on and safe states.
 CQMR3142_DIOTab::Poll CQMR3142_DIOTab::Read(const Job& job, kiv::WorkerCycle& cycle) {
   using namespace qmr3142_dio_tab;
   Poll p;
@@ -103,7 +104,7 @@ CQMR3142_DIOTab::Poll CQMR3142_DIOTab::Read(const Job& job, kiv::WorkerCycle& cy
                            : QMR8642K_DO_GetValue_Addr(job.handle, job.address, regs::kDOStates, b.data(), 0, kDIOLast);
   if (read) p.states = b;
   else report(job.di ? "获取DI状态失败" : "获取DO状态失败");
-  if (job.di || !job.first || cycle.stopping()) return p;
+  if (job.di || !(job.first || (job.settings && job.settings->load())) || cycle.stopping()) return p;
   if (QMR8642K_DO_GetValue_Addr(job.handle, job.address, regs::kDOPowerOn, b.data(), 0, kDIOLast)) p.powerOn = b;
   else report("获取DO上电值状态失败");
   if (QMR8642K_DO_GetValue_Addr(job.handle, job.address, regs::kDOSafe, b.data(), 0, kDIOLast)) p.safe = b;
@@ -114,13 +115,14 @@ CQMR3142_DIOTab::Poll CQMR3142_DIOTab::Read(const Job& job, kiv::WorkerCycle& cy
 void CQMR3142_DIOTab::OnPoll(const Poll& p) {
   if (p.states) {
     m_States = *p.states;
+    m_bStatesRead = true;
     OnStatesRefresh();
   }
+  if (p.powerOn || p.safe) OnSettingsRead(p);
   if (!p.first) {
     ++m_nPolls;
     return;
   }
-  OnFirstPassStates(p);
   m_bFirstPassShown = true;
   ShowRunning(m_Poller.isRunning() && !m_Poller.isStopping());
 }

@@ -3,11 +3,14 @@
 // "开始读取"/"停止读取" buttons with the reading interval, a small tab control with one panel per
 // channel, and two workers: a first pass that reads once (the DI tab's at its creation, the DO
 // tab's at its first show, with the power-on and safe states), and the poll that "开始读取" starts
-// (the states only, paced from the start of each pass; "停止读取" ends its wait at once).
+// (the states only, paced from the start of each pass; "停止读取" ends its wait at once). The DO
+// tab's polls also read the power-on and safe states while they are wanted (not read yet).
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
 #include "pages/later_series/CQMR3142Model.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 class QTabWidget;
@@ -35,6 +38,8 @@ class CQMR3142_DIOTab : public CBaseDlgClass {
   bool FirstPassShown() const { return m_bFirstPassShown; }
   int Polls() const { return m_nPolls; }
   const Bytes& States() const { return m_States; }
+  // A pass has read the states.
+  bool StatesRead() const { return m_bStatesRead; }
 
  protected:
   struct Kind {
@@ -51,8 +56,10 @@ class CQMR3142_DIOTab : public CBaseDlgClass {
   virtual CBaseDlgClass* MakePanel(int ch, QWidget* parent) = 0;
   // Draws the states of m_States; the first pass's power-on and safe states as well.
   virtual void OnStatesRefresh() = 0;
-  virtual void OnFirstPassStates(const Poll&) {}
+  // A pass read the power-on or safe states (or both).
+  virtual void OnSettingsRead(const Poll&) {}
   void StartFirstPass();
+  void SetSettingsWanted(bool wanted) { m_pSettingsWanted->store(wanted); }
 
   Bytes m_States{};
 
@@ -62,6 +69,7 @@ class CQMR3142_DIOTab : public CBaseDlgClass {
     int address = 0;
     bool di = true;
     bool first = false;
+    std::shared_ptr<const std::atomic<bool>> settings;  // a DO pass reads the power-on and safe states too
   };
   static Poll Read(const Job& job, kiv::WorkerCycle& cycle);
   void OnPoll(const Poll& p);
@@ -70,7 +78,9 @@ class CQMR3142_DIOTab : public CBaseDlgClass {
   const Kind m_Kind;
   QTabWidget* m_pChannelTabs = nullptr;
   bool m_bFirstPassShown = false;
+  bool m_bStatesRead = false;
   int m_nPolls = 0;
+  std::shared_ptr<std::atomic<bool>> m_pSettingsWanted = std::make_shared<std::atomic<bool>>(true);
   kiv::PageWorker<Job, Poll> m_FirstPass;
   kiv::PageWorker<Job, Poll> m_Poller;
 };

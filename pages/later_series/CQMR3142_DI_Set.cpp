@@ -34,7 +34,7 @@ void CQMR3142_DI_Set::CreateControls(unsigned) {
   form::labelledRow(grid, r++, QStringLiteral("低电平最小宽度"),
                     {form::edit(1349, this, kDIPanelEditW), form::button(1360, QStringLiteral("设置"), this), label("0.1ms")});
   form::labelledRow(grid, r++, QStringLiteral("高电平最小宽度"),
-                    {form::edit(1761, this, kDIPanelEditW), form::button(1365, QStringLiteral("设置"), this), label("0.1ms")});
+                    {form::edit(1761, this, kDIPanelEditW), form::button(1365, QStringLiteral("设置"), this)});
   form::labelledRow(grid, r++, QStringLiteral("计数/频率值"),
                     {form::edit(1762, this, kDIPanelEditW), form::button(2120, QStringLiteral("设置计数值"), this)});
   form::labelledRow(grid, r++, QStringLiteral("溢出"), {kiv::makeControl<kiv::StatePicture>(1353, this)});

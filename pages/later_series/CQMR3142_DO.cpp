@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 namespace qmr3142_do {
 
@@ -30,9 +32,9 @@ void CQMR3142_DO::CreateControls(unsigned) {
   const form::Column columns[] = {
       {.heading = "描述", .kind = form::Kind::Value, .width = kDOTabValueW, .ids = IDC_DESCRIPTION},
       {.heading = "状态值", .kind = form::Kind::Value, .width = kDOTabValueW / 2, .ids = IDC_STATE},
-      {.heading = "输出", .kind = form::Kind::Picture, .ids = IDC_OUTPUT, .align = Qt::AlignCenter},
+      {.heading = "", .kind = form::Kind::Picture, .ids = IDC_OUTPUT, .align = Qt::AlignCenter},
   };
-  const form::Grid grid = form::channelGrid(this, columns, kChannels, {.rowLabel = "DO%1"});
+  const form::Grid grid = form::channelGrid(this, columns, kChannels, {});
   auto* row = new QHBoxLayout;
   row->addLayout(grid.layout());
   row->addStretch(1);
@@ -47,7 +49,7 @@ bool CQMR3142_DO::OnInitDialog() {
   kiv::StatePictures& p = Pictures();
   for (int ch = 0; ch < kChannels; ++ch) {
     kiv::setItemText(this, IDC_DESCRIPTION[size_t(ch)], QStringLiteral("数字量输出"));
-    kiv::itemAs<kiv::StatePicture>(this, IDC_OUTPUT[size_t(ch)])->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDONone);
+    kiv::itemAs<kiv::StatePicture>(this, IDC_OUTPUT[size_t(ch)])->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDOUnknown);
   }
   return true;  // nothing is read before the tab is first shown
 }
@@ -77,17 +79,22 @@ void CQMR3142_DO::OnStatesRefresh() {
   }
 }
 
-void CQMR3142_DO::OnFirstPassStates(const Poll& p) {
+// A state not read leaves the panels' field of it as it is; the polls read it until it is read.
+void CQMR3142_DO::OnSettingsRead(const Poll& p) {
   using namespace qmr3142_do;
-  if (!p.powerOn && !p.safe) return;  // both reads failed: the panels keep what they show
-  if (p.powerOn) m_PowerOn = *p.powerOn;
-  if (p.safe) m_Safe = *p.safe;
-  for (int ch = 0; ch < kChannels; ++ch) m_pPanels[size_t(ch)]->SetStates(m_PowerOn[size_t(ch)], m_Safe[size_t(ch)]);
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const size_t i = size_t(ch);
+    m_pPanels[i]->SetStates(p.powerOn ? std::optional<uint8_t>((*p.powerOn)[i]) : std::nullopt,
+                            p.safe ? std::optional<uint8_t>((*p.safe)[i]) : std::nullopt);
+  }
+  SetSettingsWanted(!m_pPanels[0]->StatesKnown());
 }
 
+// An output whose state was never read is not switched: its inverse is not known.
 void CQMR3142_DO::OnBnClickedOutput(int ch) {
   using namespace qmr3142_do;
   const size_t i = size_t(ch);
+  if (!StatesRead()) return;
   Bytes b{};
   b[i] = m_States[i] ? 0 : 1;
   if (!QMR8642K_DO_SetValue_Addr(Handle(), m_nAddress, regs::kDOStates, b.data(), ch, ch)) {

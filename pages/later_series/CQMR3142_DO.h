@@ -2,7 +2,8 @@
 // The DO tab of the QMR-3142 page: the four relay states as numbers and output buttons that switch
 // them, one panel per relay with its power-on and safe states. The first showing reads the states
 // with the power-on and safe states; "开始读取" then polls the states only. An output whose input
-// has an alarm mode is driven by the module and cannot be switched by hand.
+// has an alarm mode is driven by the module and cannot be switched by hand. Power-on and safe
+// states that the first pass could not read are read by the polls until they are read.
 #include "pages/later_series/CQMR3142_DIOTab.h"
 
 #include <array>
@@ -29,10 +30,9 @@ class CQMR3142_DO : public CQMR3142_DIOTab {
   void showEvent(QShowEvent* event) override;
   CBaseDlgClass* MakePanel(int ch, QWidget* parent) override;
   void OnStatesRefresh() override;
-  void OnFirstPassStates(const Poll& p) override;
+  void OnSettingsRead(const Poll& p) override;
 
  private:
   std::array<CQMR3142_DO_Set*, 4> m_pPanels{};
-  Bytes m_PowerOn{}, m_Safe{};
   bool m_bShownOnce = false;
 };

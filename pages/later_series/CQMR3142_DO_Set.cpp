@@ -63,22 +63,28 @@ void CQMR3142_DO_Set::CreateControls(unsigned) {
 bool CQMR3142_DO_Set::OnInitDialog() {
   kiv::comboItem(this, IDC_MODE)->setCurrentIndex(0);
   kiv::StatePictures& p = Pictures();
-  for (int id : {IDC_POWER_ON, IDC_SAFE}) kiv::itemAs<kiv::StatePicture>(this, id)->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDONone);
+  for (int id : {IDC_POWER_ON, IDC_SAFE}) kiv::itemAs<kiv::StatePicture>(this, id)->setPictures(p.m_hbmDOOn, p.m_hbmDOOff, p.m_hbmDOUnknown);
   FindPort();
   return false;
 }
 
-void CQMR3142_DO_Set::SetStates(uint8_t powerOn, uint8_t safe) {
-  m_byPowerOn = powerOn;
-  m_bySafe = safe;
+void CQMR3142_DO_Set::SetStates(std::optional<uint8_t> powerOn, std::optional<uint8_t> safe) {
+  if (powerOn) m_byPowerOn = *powerOn, m_bPowerOnKnown = true;
+  if (safe) m_bySafe = *safe, m_bSafeKnown = true;
   OnStatesRefresh();
 }
 
 void CQMR3142_DO_Set::OnStatesRefresh() {
-  kiv::itemAs<kiv::StatePicture>(this, IDC_POWER_ON)->setOn(m_byPowerOn == 1);
-  kiv::setItemText(this, IDC_POWER_ON_EDIT, QString::number(m_byPowerOn));
-  kiv::itemAs<kiv::StatePicture>(this, IDC_SAFE)->setOn(m_bySafe == 1);
-  kiv::setItemText(this, IDC_SAFE_EDIT, QString::number(m_bySafe));
+  const auto show = [this](int picture, int edit, bool known, uint8_t state) {
+    auto* p = kiv::itemAs<kiv::StatePicture>(this, picture);
+    if (known)
+      p->setOn(state == 1);
+    else
+      p->setState(kiv::PictureState::Unknown);
+    kiv::setItemText(this, edit, known ? QString::number(state) : QString());
+  };
+  show(IDC_POWER_ON, IDC_POWER_ON_EDIT, m_bPowerOnKnown, m_byPowerOn);
+  show(IDC_SAFE, IDC_SAFE_EDIT, m_bSafeKnown, m_bySafe);
 }
 
 bool CQMR3142_DO_Set::WriteState(int reg, uint8_t state, const char* failure) {
@@ -90,8 +96,10 @@ bool CQMR3142_DO_Set::WriteState(int reg, uint8_t state, const char* failure) {
   return false;
 }
 
+// A state never read is not switched: its inverse is not known.
 void CQMR3142_DO_Set::OnBnClickedPowerOn() {
   using namespace qmr3142_do_set;
+  if (!m_bPowerOnKnown) return;
   const uint8_t state = m_byPowerOn ? 0 : 1;
   if (!WriteState(regs::kDOPowerOn, state, "设置DO%1上电值状态失败")) return;
   m_byPowerOn = state;
@@ -100,6 +108,7 @@ void CQMR3142_DO_Set::OnBnClickedPowerOn() {
 
 void CQMR3142_DO_Set::OnBnClickedSafe() {
   using namespace qmr3142_do_set;
+  if (!m_bSafeKnown) return;
   const uint8_t state = m_bySafe ? 0 : 1;
   if (!WriteState(regs::kDOSafe, state, "设置DO%1安全值状态失败")) return;
   m_bySafe = state;

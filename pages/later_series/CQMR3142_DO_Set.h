@@ -4,6 +4,7 @@
 #include "pages/base/CBaseDlgClass.h"
 
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -21,13 +22,15 @@ class CQMR3142_DO_Set : public CBaseDlgClass {
 
   void OnBnClickedPowerOn();
   void OnBnClickedSafe();
-  // The first pass's states of this output (the DO tab hands them over).
-  void SetStates(uint8_t powerOn, uint8_t safe);
+  // The states of this output a pass read (the DO tab hands them over; a failed read: none).
+  void SetStates(std::optional<uint8_t> powerOn, std::optional<uint8_t> safe);
+  // A state never read shows an empty edit and the unknown picture.
   void OnStatesRefresh();
 
   int Channel() const { return m_nChannel; }
   uint8_t PowerOnState() const { return m_byPowerOn; }
   uint8_t SafeState() const { return m_bySafe; }
+  bool StatesKnown() const { return m_bPowerOnKnown && m_bSafeKnown; }
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -39,4 +42,5 @@ class CQMR3142_DO_Set : public CBaseDlgClass {
   const int m_nChannel;
   uint8_t m_byPowerOn = 0;
   uint8_t m_bySafe = 0;
+  bool m_bPowerOnKnown = false, m_bSafeKnown = false;  // read, or written and taken
 };

@@ -33,24 +33,26 @@ constexpr const char* kWorkModes[] = {"计数器", "频率计"};
 constexpr const char* kDirections[] = {"加计数", "减计数"};
 constexpr const char* kOverflows[] = {"溢出重载", "溢出停止"};
 constexpr const char* kInputModes[] = {"两相", "单相"};
-constexpr const char* kCountingOff = "开始";
-constexpr const char* kCountingOn = "停止";
 
+// A combo without selection: what it stands for is not read yet.
 template <size_t N>
 QComboBox* Combo(int id, QWidget* parent, const char* const (&items)[N]) {
   auto* combo = kiv::makeControl<QComboBox>(id, parent);
   for (const char* text : items) kiv::addComboItem(combo, QString::fromUtf8(text));
+  kiv::setComboSelection(combo, -1);
   return combo;
 }
 
 }  // namespace qmr323bf
 }  // namespace
 
-// What the page reads at its start: the steps in order up to the first failure, then the
-// channels' mode words up to the first failure.
+// What the page reads at its start: the steps in order from fromStep up to the first failure,
+// then the channels' mode words from fromMode up to the first failure.
 struct CQMR323BF::Startup {
   static constexpr int kSteps = 12;
+  int fromStep = 0, fromMode = 0;
   int failedStep = -1;  // -1: every step read
+  bool stopped = false;  // ended by the page's close before failedStep
   Values counts{}, upper{}, lower{}, max{}, min{}, init{};
   int32_t display = 0;
   std::array<Bytes, 3> alarmBytes{};
@@ -139,7 +141,7 @@ QGridLayout* CQMR323BF::CreateChannelGrid(QWidget* parent) {
     return e;
   });
   buttons("", cids::kReset, "重置");
-  buttons("", cids::kStartStop, kCountingOff);
+  buttons("", cids::kStartStop, "");  // the caption once the running flags are read
   kiv::StatePictures& pictures = Pictures();
   cells("输入控制", [&](int ch) {
     auto* lamp = kiv::makeControl<kiv::StatePicture>(cids::kInputLamp[size_t(ch)], parent);
@@ -164,7 +166,7 @@ QWidget* CQMR323BF::CreateReadGroup(QWidget* parent) {
   for (int j = 0; j < kOutputs; ++j) {
     outputRow->addWidget(new QLabel(QStringLiteral("DO%1").arg(j), outputs));
     auto* out = kiv::makeControl<kiv::StatePicture>(cids::kOutput[size_t(j)], outputs);
-    out->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDONone);  // grey until read
+    out->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);  // unknown until read
     connect(out, &kiv::StatePicture::clicked, this, [this, j] { OnBnClickedOutput(j); });
     outputRow->addWidget(out);
   }
@@ -189,7 +191,7 @@ QWidget* CQMR323BF::CreateAlarmGroup(QWidget* parent) {
   auto* outerGrid = new QGridLayout(alarm);
   outerGrid->addWidget(new QLabel(QStringLiteral("报警通道"), alarm), 0, 0);
   auto* channel = Combo(cids::kAlarmChannel, alarm, {"0", "2", "4", "6"});
-  kiv::setComboSelection(channel, 0);
+  kiv::setComboSelection(channel, 0);  // the page's choice, not a value of the module
   outerGrid->addWidget(channel, 0, 1);
   auto* counter = kiv::makeControl<QGroupBox>(cids::kAlarmGroup, QStringLiteral("计数器0"), alarm);
   auto* grid = new QGridLayout(counter);
@@ -207,6 +209,7 @@ QWidget* CQMR323BF::CreateAlarmGroup(QWidget* parent) {
                     {Combo(cids::kAlarmMode, counter, {"通道瞬时报警", "通道锁存报警"}),
                      form::button(cids::kSetAlarm, QStringLiteral("设置"), counter)});
   outerGrid->addWidget(counter, 1, 0, 1, 3);
+  for (int id : {cids::kUpperAlarmEnable, cids::kLowerAlarmEnable, cids::kAlarmMode}) kiv::enableItem(this, id, false);
   return alarm;
 }
 
@@ -235,6 +238,13 @@ void CQMR323BF::ConnectChannelControls() {
   onCombo(cids::kLowerAlarmEnable, [this] { OnCbnSelchangeAlarmByte(1); });
   onCombo(cids::kAlarmMode, [this] { OnCbnSelchangeAlarmByte(2); });
   onCombo(cids::kDisplayChannel, [this] { OnCbnSelchangeDisplayChannel(); });
+  // Nothing of a channel is written back before it is read.
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const auto i = size_t(ch);
+    for (int id : {cids::kWorkMode[i], cids::kDirection[i], cids::kOverflow[i], cids::kReset[i], cids::kStartStop[i]})
+      kiv::enableItem(this, id, false);
+  }
+  for (int id : cids::kInputMode) kiv::enableItem(this, id, false);
 }
 
 // ---- start ----
@@ -249,7 +259,7 @@ bool CQMR323BF::OnInitDialog() {
   frame->layout()->addWidget(m_pRecorder);
   m_pRecorder->show();
   SetTimer(kOutputTimer, kOutputMs);                 // for the page's whole life
-  const TickJob job{0, Handle(), m_nAddress};
+  const TickJob job{0, Handle(), m_nAddress, 0, 0};
   m_FirstReads.start([this, job](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     auto s = std::make_shared<Startup>(ReadAtStart(job, cycle));
     return [this, s] { ShowStartup(*s); };
@@ -267,10 +277,12 @@ constexpr const char* kStartupFailures[] = {
 }  // namespace qmr323bf
 }  // namespace
 
-// Worker thread: the start-up reads in order, up to the first failure.
+// Worker thread: the start-up reads in order from the job's step, up to the first failure.
 CQMR323BF::Startup CQMR323BF::ReadAtStart(const TickJob& job, kiv::WorkerCycle& cycle) {
   using namespace qmr323bf;
   Startup s;
+  s.fromStep = std::max(0, job.fromStep);
+  s.fromMode = s.modesRead = job.fromMode;
   const int32_t h = job.hDevice;
   const int a = job.address;
   const auto mask = [&](int32_t (*get)(int32_t, int32_t, int32_t*), Bytes& out) {
@@ -293,8 +305,12 @@ CQMR323BF::Startup CQMR323BF::ReadAtStart(const TickJob& job, kiv::WorkerCycle& 
       [&] { return QMR8642K_GetCNTMinValue(h, a, s.min.data(), 0, kChannels - 1) != 0; },
       [&] { return QMR8642K_GetCNTInitValue(h, a, s.init.data(), 0, kChannels - 1) != 0; },
   };
-  for (int i = 0; i < Startup::kSteps; ++i) {
-    if (cycle.stopping()) return s;
+  for (int i = s.fromStep; i < Startup::kSteps; ++i) {
+    if (cycle.stopping()) {
+      s.failedStep = i;
+      s.stopped = true;
+      return s;
+    }
     if (!steps[i]()) {
       s.failedStep = i;
       return s;
@@ -305,107 +321,70 @@ CQMR323BF::Startup CQMR323BF::ReadAtStart(const TickJob& job, kiv::WorkerCycle& 
     if (!QMR8642K_GetModeCNT(h, a, &word, s.modesRead)) break;
     s.modes[size_t(s.modesRead)] = {uint16_t(word)};
   }
+  s.stopped = s.modesRead < kChannels && cycle.stopping();
   return s;
 }
 
-// The alarm settings show as they were read; the channels only when every step was read, and the
-// channels up to the first mode word that failed.
+// Each step read shows; the one that failed is logged, and the next output tick reads from it on.
 void CQMR323BF::ShowStartup(const Startup& s) {
   using namespace qmr323bf;
   const int read = s.failedStep < 0 ? Startup::kSteps : s.failedStep;
-  if (read > 1) kiv::setComboSelection(kiv::comboItem(this, cids::kDisplayChannel), s.display);
-  if (read > 2) m_nUpperAlarm = s.upper;
-  if (read > 3) m_nLowerAlarm = s.lower;
-  for (int b = 0; b < 3 && read > 4 + b; ++b) m_AlarmBytes[size_t(b)] = s.alarmBytes[size_t(b)];
-  if (read > 2) ShowAlarmChannel(0);
-  if (s.failedStep >= 0) {
-    Log(QString::fromUtf8(kStartupFailures[s.failedStep]));
-    m_bStarted = true;
-    return;
+  const auto took = [&](int step) { return s.fromStep <= step && step < read; };
+  const auto take = [&](int step, auto& into, const auto& value, bool& known) {
+    if (!took(step)) return;
+    into = value;
+    known = true;
+  };
+  take(0, m_nCounts, s.counts, m_bCountsKnown);
+  bool displayRead = false;
+  take(1, m_nDisplay, s.display, displayRead);
+  if (displayRead) ShowDisplayChannel();
+  take(2, m_nUpperAlarm, s.upper, m_bUpperKnown);
+  take(3, m_nLowerAlarm, s.lower, m_bLowerKnown);
+  for (int b = 0; b < 3; ++b) {
+    bool known = m_AlarmBytesKnown[size_t(b)];
+    take(4 + b, m_AlarmBytes[size_t(b)], s.alarmBytes[size_t(b)], known);
+    m_AlarmBytesKnown[size_t(b)] = known;
   }
-  m_nCounts = s.counts;
-  m_bRunning = s.running;
-  m_InputStates = s.inputs;
-  m_nMax = s.max;
-  m_nMin = s.min;
-  m_nInit = s.init;
-  for (int ch = 0; ch < s.modesRead; ++ch) {
+  take(7, m_bRunning, s.running, m_bRunningKnown);
+  take(8, m_InputStates, s.inputs, m_bInputsKnown);
+  bool limitsRead = false;
+  take(9, m_nMax, s.max, limitsRead);
+  take(10, m_nMin, s.min, limitsRead);
+  if (took(11)) {
+    m_nInit = s.init;
+    m_InitKnown.fill(true);
+  }
+  m_nStartStep = read;
+  if (s.fromStep <= 6 && read > 2) ShowAlarmChannel(AlarmChannel());
+  for (int ch = 0; ch < kChannels; ++ch) {
+    if (limitsRead || took(11)) ShowLimits(ch);
+    if (took(7)) ShowRunning(ch);
+  }
+  for (int ch = s.fromMode; ch < s.modesRead; ++ch) {
     m_Mode[size_t(ch)] = s.modes[size_t(ch)];
-    ShowChannel(ch);
-    ApplyPairLayout(ch / 2);
+    m_ModeKnown[size_t(ch)] = true;
+    ShowMode(ch);
   }
-  if (s.modesRead < kChannels) Log(QStringLiteral("获取输入模式失败"));
+  m_nModesRead = s.modesRead;
+  ShowCurrentAndLamps();
+  if (!s.stopped && s.failedStep >= 0)
+    Log(QString::fromUtf8(kStartupFailures[s.failedStep]));
+  else if (!s.stopped && s.modesRead < kChannels)
+    Log(QStringLiteral("获取输入模式失败"));
   m_bStarted = true;
 }
 
-void CQMR323BF::ShowChannel(int ch) {
-  using namespace qmr323bf;
-  const auto i = size_t(ch);
-  kiv::itemAs<kiv::StatePicture>(this, cids::kInputLamp[i])->setOn(m_InputStates[i] == 1);
-  kiv::setItemText(this, cids::kStartStop[i], QString::fromUtf8(m_bRunning[i] ? kCountingOn : kCountingOff));
-  kiv::setItemText(this, cids::kMaximum[i], QString::number(m_nMax[i]));
-  kiv::setItemText(this, cids::kMinimum[i], QString::number(m_nMin[i]));
-  kiv::setItemText(this, cids::kInitial[i], QString::number(m_nInit[i]));
-  kiv::setItemText(this, cids::kCurrent[i], CurrentText(ch));
-  const CounterMode m = m_Mode[i];
-  kiv::setComboSelection(kiv::comboItem(this, cids::kWorkMode[i]), m.bit(cnt::kWorkBit));
-  kiv::setComboSelection(kiv::comboItem(this, cids::kDirection[i]), m.bit(cnt::kDirectionBit));
-  kiv::setComboSelection(kiv::comboItem(this, cids::kOverflow[i]), m.bit(cnt::kOverflowBit));
-  if (ch % 2 == 0) kiv::setComboSelection(kiv::comboItem(this, cids::kInputMode[i / 2]), m.bit(cnt::kPhaseBit));
-}
-
-QString CQMR323BF::CurrentText(int ch) const {
-  const int32_t v = m_nCounts[size_t(ch)];
-  return m_Mode[size_t(ch)].frequencyMeter() ? QStringLiteral("%1 HZ").arg(v) : QString::number(v);
-}
-
-// ---- the layout rule ----
-
-void CQMR323BF::ApplyPairLayout(int pair, bool forced) {
-  using namespace qmr323bf;
-  const int first = 2 * pair, second = first + 1;
-  const auto a = size_t(first), b = size_t(second);
-  const auto show = [this](int id, bool on) { kiv::showItem(this, id, on); };
-  const std::array<int, 10> secondRow = {cids::kWorkMode[b], cids::kDirection[b], cids::kOverflow[b],
-                                         cids::kMinimum[b],  cids::kMaximum[b],   cids::kInitial[b],
-                                         cids::kSetLimits[b], cids::kCurrent[b],  cids::kReset[b],
-                                         cids::kStartStop[b]};
-  if (!m_Mode[a].singlePhase()) {
-    if (forced) {
-      m_Mode[a] = m_Mode[a].with(cnt::kWorkBit, 0);
-      kiv::setComboSelection(kiv::comboItem(this, cids::kWorkMode[a]), 0);
-      for (int id : {cids::kMinimum[a], cids::kMaximum[a], cids::kInitial[a], cids::kSetLimits[a], cids::kReset[a]})
-        kiv::enableItem(this, id, true);
-    }
-    kiv::enableItem(this, cids::kWorkMode[a], false);
-    show(cids::kDirection[a], false);
-    show(cids::kOverflow[a], true);
-    for (int id : secondRow) show(id, false);
-    return;
-  }
-  for (int id : secondRow) show(id, true);
-  kiv::enableItem(this, cids::kWorkMode[a], true);
-  ApplyRowLayout(first);
-  ApplyRowLayout(second);
-}
-
-// Single-phase: a frequency meter has no direction or overflow, and no limits to set or reset.
-void CQMR323BF::ApplyRowLayout(int ch) {
-  using namespace qmr323bf;
-  const auto i = size_t(ch);
-  const bool counter = !m_Mode[i].frequencyMeter();
-  kiv::showItem(this, cids::kDirection[i], counter);
-  kiv::showItem(this, cids::kOverflow[i], counter);
-  for (int id : {cids::kMinimum[i], cids::kMaximum[i], cids::kInitial[i], cids::kSetLimits[i], cids::kReset[i]})
-    kiv::enableItem(this, id, counter);
-}
+bool CQMR323BF::StartupComplete() const { return m_nStartStep >= Startup::kSteps && m_nModesRead >= kChannels; }
 
 // ---- timers ----
 
 void CQMR323BF::OnTimer(unsigned id) {
   if (!m_pPort || id >= m_Readers.size() || !m_Readers[id]) return;
   if ((id == kInputTimer && !m_bInputReading) || (id == kCountTimer && !m_bCounterReading)) return;
-  m_Readers[id]->request(TickJob{id, Handle(), m_nAddress});  // refused while the last read is under way
+  TickJob job{id, Handle(), m_nAddress};
+  if (id == kOutputTimer && m_bStarted && !StartupComplete()) job.fromStep = m_nStartStep, job.fromMode = m_nModesRead;
+  m_Readers[id]->request(job);  // refused while the last read is under way
 }
 
 bool CQMR323BF::ReadPending(unsigned timer) const {
@@ -417,6 +396,7 @@ CQMR323BF::TickReading CQMR323BF::ReadTick(const TickJob& job, kiv::WorkerCycle&
   using namespace qmr323bf;
   TickReading r;
   r.timer = job.timer;
+  if (job.fromStep >= 0) r.startup = std::make_shared<const Startup>(ReadAtStart(job, cycle));
   switch (job.timer) {
     case kInputTimer:
       r.read = QMR8642K_GetDeviceDI_Addr(job.hDevice, job.address, cnt::kDIRegister, r.states.data(), 0,
@@ -437,6 +417,7 @@ CQMR323BF::TickReading CQMR323BF::ReadTick(const TickJob& job, kiv::WorkerCycle&
 }
 
 void CQMR323BF::OnTickRead(const TickReading& r) {
+  if (r.startup) ShowStartup(*r.startup);
   if (!r.read) return;
   if (r.timer == kOutputTimer) {
     std::copy_n(r.states.begin(), kOutputs, m_Outputs.begin());
@@ -444,10 +425,12 @@ void CQMR323BF::OnTickRead(const TickReading& r) {
     ShowOutputs();
   } else if (r.timer == kInputTimer) {
     m_InputStates = r.states;
+    m_bInputsKnown = true;
     ++m_nInputReads;
     OnPageShowData(false);
   } else {
     m_nCounts = r.counts;
+    m_bCountsKnown = true;
     ++m_nCountReads;
     OnPageShowData(m_bCounterReading != 0);
   }
@@ -463,10 +446,7 @@ void CQMR323BF::ShowOutputs() {
 // none, so every row has a count of its own under the header of the count reading).
 void CQMR323BF::OnPageShowData(bool record) {
   using namespace qmr323bf;
-  for (int ch = 0; ch < kChannels; ++ch) {
-    kiv::setItemText(this, cids::kCurrent[size_t(ch)], CurrentText(ch));
-    kiv::itemAs<kiv::StatePicture>(this, cids::kInputLamp[size_t(ch)])->setOn(m_InputStates[size_t(ch)] == 1);
-  }
+  ShowCurrentAndLamps();
   if (!record || !m_pRecorder || !m_pRecorder->IsRecording()) return;
   QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   for (int ch = 0; ch < kChannels; ++ch) row += PadCsvField(CurrentText(ch));

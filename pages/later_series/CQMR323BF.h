@@ -5,7 +5,10 @@
 // the eight input states. Window timers keep their numbers and periods: 2 (500 ms, the page's
 // whole life) the outputs, 3 (50 ms, counter reading on) the counts, 1 (50 ms, input reading on)
 // the inputs; each tick hands its read to its armed worker and is skipped while that read is under
-// way. The counts go to one CSV file, a row per count read.
+// way. The counts go to one CSV file, a row per count read. A value never read shows nothing (an
+// empty edit or caption, a combo without selection, the unknown lamp) and is never written back:
+// the controls that would write it stay disabled until it is read, and while the start-up reads
+// have not all been read, each output tick reads the rest of them first.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
@@ -92,6 +95,9 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
 
   static QString CsvHeader();
   bool StartupShown() const { return m_bStarted; }
+  // Every start-up read and mode word has been read.
+  bool StartupComplete() const;
+  bool ModeKnown(int ch) const { return m_ModeKnown[size_t(ch)]; }
   CounterMode Mode(int ch) const { return m_Mode[size_t(ch)]; }
   int AlarmChannel() const;
   uint8_t Output(int j) const { return m_Outputs[size_t(j)]; }
@@ -106,19 +112,22 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
   bool DestroyWindow() override;
 
  private:
+  struct Startup;
   struct TickJob {  // taken on the UI thread at the tick
     unsigned timer;
     int32_t hDevice;
     int address;
+    int fromStep = -1;  // the start-up reads from this step on first (none: -1), then the mode words
+    int fromMode = 0;
   };
   struct TickReading {
     unsigned timer = 0;
     bool read = false;
     Values counts{};
     Bytes states{};  // inputs, or outputs 0..3
+    std::shared_ptr<const Startup> startup;  // the start-up reads of this tick
   };
   using Reader = kiv::PageWorker<TickJob, TickReading>;
-  struct Startup;
 
   QGridLayout* CreateChannelGrid(QWidget* parent);
   QWidget* CreateAlarmGroup(QWidget* parent);
@@ -126,7 +135,11 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
   void ConnectChannelControls();
   static Startup ReadAtStart(const TickJob& job, kiv::WorkerCycle& cycle);
   void ShowStartup(const Startup& s);
-  void ShowChannel(int ch);
+  void ShowLimits(int ch);
+  void ShowRunning(int ch);
+  void ShowMode(int ch);
+  void ShowCurrentAndLamps();
+  void UpdateResetButton(int ch);
   static TickReading ReadTick(const TickJob& job, kiv::WorkerCycle& cycle);
   void OnTickRead(const TickReading& r);
   void OnPageShowData(bool record);
@@ -136,20 +149,31 @@ class CQMR323BF : public CBaseDlgClass, public kiv::TimerHost {
   void ApplyPairLayout(int pair, bool forced = false);
   void ApplyRowLayout(int ch);
   void ShowAlarmChannel(int c);
+  void ShowDisplayChannel();
   bool WriteMode(int ch);
   bool WriteFlags(int which);
   void ShowOutputs();
 
   std::array<CounterMode, kChannels> m_Mode{};
+  std::array<bool, kChannels> m_ModeKnown{};
   Values m_nMax{}, m_nMin{}, m_nInit{};
+  std::array<bool, kChannels> m_InitKnown{};  // read, or written and taken
   std::array<uint8_t, kOutputs> m_Outputs{};
   Bytes m_bRunning{};
+  bool m_bRunningKnown = false;
   std::array<Bytes, 3> m_AlarmBytes{};  // upper enable, lower enable, alarm mode
+  std::array<bool, 3> m_AlarmBytesKnown{};
   Values m_nUpperAlarm{}, m_nLowerAlarm{};
+  bool m_bUpperKnown = false, m_bLowerKnown = false;
+  int m_nDisplay = -1;  // the display channel read or taken; -1: not read
   int m_bCounterReading = 0, m_bInputReading = 0;
   Bytes m_InputStates{};
+  bool m_bInputsKnown = false;
   Values m_nCounts{};
+  bool m_bCountsKnown = false;
   bool m_bStarted = false;
+  int m_nStartStep = 0;  // the first start-up read not read yet
+  int m_nModesRead = 0;  // the mode words read in channel order
   bool m_bOutputsKnown = false;
   int m_nCountReads = 0;
   int m_nInputReads = 0;

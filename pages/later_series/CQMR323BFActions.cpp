@@ -9,6 +9,7 @@
 #include <QComboBox>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -33,15 +34,22 @@ bool CQMR323BF::WriteMode(int ch) {
   return QMR8642K_SetModeCNT(Handle(), m_nAddress, m_Mode[size_t(ch)].word, ch) != 0;
 }
 
+// A word the module refused goes back to what it holds, its combos and layout with it, so no later
+// write sends the refused bits.
 void CQMR323BF::OnCbnSelchangeInputMode(int pair) {
   using namespace qmr323bf_actions;
-  const int phase = Selection(this, cids::kInputMode[size_t(pair)]);
   const int first = 2 * pair;
+  if (!m_ModeKnown[size_t(first)] || !m_ModeKnown[size_t(first + 1)]) return;  // its combo is disabled
+  const int phase = Selection(this, cids::kInputMode[size_t(pair)]);
+  const std::array<CounterMode, 2> before = {m_Mode[size_t(first)], m_Mode[size_t(first + 1)]};
   for (int ch : {first, first + 1}) m_Mode[size_t(ch)] = m_Mode[size_t(ch)].with(cnt::kPhaseBit, phase);
   ApplyPairLayout(pair, true);
   for (int ch : {first, first + 1}) {
     if (!WriteMode(ch)) {
       Log(QStringLiteral("设置输入模式失败"));
+      for (int back = ch; back <= first + 1; ++back) m_Mode[size_t(back)] = before[size_t(back - first)];
+      ShowMode(first);
+      ShowMode(first + 1);
       return;
     }
   }
@@ -50,11 +58,17 @@ void CQMR323BF::OnCbnSelchangeInputMode(int pair) {
 void CQMR323BF::OnCbnSelchangeModeBit(int ch, qmr323bf_actions::cnt::ModeBit bit) {
   using namespace qmr323bf_actions;
   const auto i = size_t(ch);
+  if (!m_ModeKnown[i]) return;  // its combos are disabled
   const int id = bit == cnt::kWorkBit ? cids::kWorkMode[i] : bit == cnt::kDirectionBit ? cids::kDirection[i]
                                                                                         : cids::kOverflow[i];
+  const CounterMode before = m_Mode[i];
   m_Mode[i] = m_Mode[i].with(bit, Selection(this, id));
   if (bit == cnt::kWorkBit) ApplyRowLayout(ch);
-  if (!WriteMode(ch)) Log(QStringLiteral("设置输入模式失败"));
+  if (!WriteMode(ch)) {
+    Log(QStringLiteral("设置输入模式失败"));
+    m_Mode[i] = before;
+    ShowMode(ch);
+  }
 }
 
 // ---- limits, counts, counting ----
@@ -79,15 +93,19 @@ void CQMR323BF::OnBnClickedSetLimits(int ch) {
                 {QMR8642K_SetCNTMaxValue, int32_t(*max), &m_nMax[i], "设置计数最大值失败"},
                 {QMR8642K_SetCNTInitValue, int32_t(*init), &m_nInit[i], "设置计数初值失败"}};
   for (const auto& w : writes) {
-    if (w.set(Handle(), m_nAddress, w.value, ch))
-      *w.stored = w.value;
-    else
+    if (!w.set(Handle(), m_nAddress, w.value, ch)) {
       Log(QString::fromUtf8(w.failure));
+      continue;
+    }
+    *w.stored = w.value;
+    if (w.stored == &m_nInit[i]) m_InitKnown[i] = true;
   }
+  UpdateResetButton(ch);
 }
 
 void CQMR323BF::OnBnClickedResetCount(int ch) {
   using namespace qmr323bf_actions;
+  if (!m_InitKnown[size_t(ch)]) return;  // its button is disabled
   const int32_t init = m_nInit[size_t(ch)];
   if (QMR8642K_SetCNTValue(Handle(), m_nAddress, init, ch))
     kiv::setItemText(this, cids::kCurrent[size_t(ch)], QString::number(init));
@@ -95,13 +113,14 @@ void CQMR323BF::OnBnClickedResetCount(int ch) {
     Log(QStringLiteral("重置计数值失败"));
   Values counts{};
   if (QMR8642K_GetCNTValue(Handle(), m_nAddress, counts.data(), 0, kChannels - 1))
-    m_nCounts = counts;
+    m_nCounts = counts, m_bCountsKnown = true;
   else
     Log(QStringLiteral("获取计数值失败"));
 }
 
 void CQMR323BF::OnBnClickedStartStopCount(int ch) {
   using namespace qmr323bf_actions;
+  if (!m_bRunningKnown) return;  // the buttons are disabled: the mask would stop the unread counters
   uint8_t& running = m_bRunning[size_t(ch)];
   running = running ? 0 : 1;
   if (DI().EnableCNT(m_nAddress, m_bRunning.data())) {
@@ -148,14 +167,23 @@ void CQMR323BF::OnBnClickedStopInputRead() {
 
 int CQMR323BF::AlarmChannel() const { return 2 * std::max(0, qmr323bf_actions::Selection(const_cast<CQMR323BF*>(this), qmr323bf_actions::cids::kAlarmChannel)); }
 
+// What is not read shows empty; its combo is disabled, so no mask write sends unread bytes.
 void CQMR323BF::ShowAlarmChannel(int c) {
   using namespace qmr323bf_actions;
   const auto i = size_t(c);
   kiv::setItemText(this, cids::kAlarmGroup, QStringLiteral("计数器%1").arg(c));
-  kiv::setItemText(this, cids::kUpperAlarm, QString::number(m_nUpperAlarm[i]));
-  kiv::setItemText(this, cids::kLowerAlarm, QString::number(m_nLowerAlarm[i]));
+  kiv::setItemText(this, cids::kUpperAlarm, m_bUpperKnown ? QString::number(m_nUpperAlarm[i]) : QString());
+  kiv::setItemText(this, cids::kLowerAlarm, m_bLowerKnown ? QString::number(m_nLowerAlarm[i]) : QString());
   const int combos[] = {cids::kUpperAlarmEnable, cids::kLowerAlarmEnable, cids::kAlarmMode};
-  for (size_t b = 0; b < 3; ++b) kiv::setComboSelection(kiv::comboItem(this, combos[b]), m_AlarmBytes[b][i] ? 1 : 0);
+  for (size_t b = 0; b < 3; ++b) {
+    kiv::setComboSelection(kiv::comboItem(this, combos[b]), m_AlarmBytesKnown[b] ? (m_AlarmBytes[b][i] ? 1 : 0) : -1);
+    kiv::enableItem(this, combos[b], m_AlarmBytesKnown[b]);
+  }
+}
+
+void CQMR323BF::ShowDisplayChannel() {
+  using namespace qmr323bf_actions;
+  kiv::setComboSelection(kiv::comboItem(this, cids::kDisplayChannel), m_nDisplay);
 }
 
 // Re-reads the alarm settings up to the first failure; what was read shows for the chosen channel.
@@ -165,12 +193,17 @@ void CQMR323BF::OnCbnSelchangeAlarmChannel() {
   kiv::setItemText(this, cids::kAlarmGroup, QStringLiteral("计数器%1").arg(c));
   const int32_t h = Handle();
   CDIFunctions& di = DI();
+  // A failed read keeps what an earlier one gave.
+  const auto took = [](bool& known, bool read) {
+    known = known || read;
+    return read;
+  };
   const std::function<bool()> reads[] = {
-      [&] { return QMR8642K_GetUpperLimitAlarmVal(h, m_nAddress, m_nUpperAlarm.data(), 0, kChannels - 1) != 0; },
-      [&] { return QMR8642K_GetLowerLimitAlarmVal(h, m_nAddress, m_nLowerAlarm.data(), 0, kChannels - 1) != 0; },
-      [&] { return di.GetUpperLimitAlarmEnable(m_nAddress, m_AlarmBytes[0].data()) != 0; },
-      [&] { return di.GetLowerLimitAlarmEnable(m_nAddress, m_AlarmBytes[1].data()) != 0; },
-      [&] { return di.GetLimitAlarmMode(m_nAddress, m_AlarmBytes[2].data()) != 0; },
+      [&] { return took(m_bUpperKnown, QMR8642K_GetUpperLimitAlarmVal(h, m_nAddress, m_nUpperAlarm.data(), 0, kChannels - 1) != 0); },
+      [&] { return took(m_bLowerKnown, QMR8642K_GetLowerLimitAlarmVal(h, m_nAddress, m_nLowerAlarm.data(), 0, kChannels - 1) != 0); },
+      [&] { return took(m_AlarmBytesKnown[0], di.GetUpperLimitAlarmEnable(m_nAddress, m_AlarmBytes[0].data()) != 0); },
+      [&] { return took(m_AlarmBytesKnown[1], di.GetLowerLimitAlarmEnable(m_nAddress, m_AlarmBytes[1].data()) != 0); },
+      [&] { return took(m_AlarmBytesKnown[2], di.GetLimitAlarmMode(m_nAddress, m_AlarmBytes[2].data()) != 0); },
   };
   constexpr const char* kFailures[] = {"获取上限报警值失败", "获取下限报警值失败", "获取上限报警使能失败",
                                        "获取下限报警使能失败", "获取报警方式使能失败"};
@@ -196,8 +229,14 @@ void CQMR323BF::OnCbnSelchangeAlarmByte(int which) {
   using namespace qmr323bf_actions;
   static constexpr int kCombos[] = {cids::kUpperAlarmEnable, cids::kLowerAlarmEnable, cids::kAlarmMode};
   static constexpr const char* kFailures[] = {"设置上限值报警失败", "设置下限值报警失败", "设置报警方式失败"};
-  m_AlarmBytes[size_t(which)][size_t(AlarmChannel())] = Selection(this, kCombos[which]) == 1 ? 1 : 0;
-  if (!WriteFlags(which)) Log(QString::fromUtf8(kFailures[which]));
+  if (!m_AlarmBytesKnown[size_t(which)]) return;  // its combo is disabled
+  uint8_t& byte = m_AlarmBytes[size_t(which)][size_t(AlarmChannel())];
+  const uint8_t before = byte;
+  byte = Selection(this, kCombos[which]) == 1 ? 1 : 0;
+  if (WriteFlags(which)) return;
+  Log(QString::fromUtf8(kFailures[which]));
+  byte = before;
+  kiv::setComboSelection(kiv::comboItem(this, kCombos[which]), before ? 1 : 0);
 }
 
 void CQMR323BF::OnBnClickedSetAlarmValues() {
@@ -222,8 +261,13 @@ void CQMR323BF::OnBnClickedSetAlarmValues() {
 
 void CQMR323BF::OnCbnSelchangeDisplayChannel() {
   using namespace qmr323bf_actions;
-  if (!QMR8642K_SetLed(Handle(), m_nAddress, Selection(this, cids::kDisplayChannel)))
-    Log(QStringLiteral("设置显示通道失败"));
+  const int channel = Selection(this, cids::kDisplayChannel);
+  if (QMR8642K_SetLed(Handle(), m_nAddress, channel)) {
+    m_nDisplay = channel;
+    return;
+  }
+  Log(QStringLiteral("设置显示通道失败"));
+  ShowDisplayChannel();  // back to what the module shows (nothing when never read)
 }
 
 // Not before the outputs were read once: a write of all four would switch the unread ones off.

@@ -73,7 +73,9 @@ CQMR3312::CQMR3312(const kiv::pages::PageRow& row, int nComPort, int nAddress)
   m_StatusReader.setFailurePause(0);  // the tick paces the reads
   m_StatusReader.onRow([this](const StatusPoll& s) {
     ++m_nStatusReads;
-    if (s.read) m_nWatchdogStatus = s.status;  // a failed read keeps the stored status
+    if (!s.read) return;  // the stored status stays, and so does what the edit shows
+    m_nWatchdogStatus = s.status;
+    m_bStatusRead = true;
     ShowStatus(m_nWatchdogStatus);
   });
   m_ResetReader.onRow([this](const StatusPoll& s) { ShowResetStatus(s); });
@@ -158,22 +160,25 @@ void CQMR3312::ShowStartup(const Startup& s) {
   m_pVariant = &kiv::VariantOf(kiv::later_series::kVariants3312, s.suffix);
   m_strModel = QString::fromUtf8(m_pVariant->model);
   kiv::setItemText(this, relay_ids::kCaption, QString::fromUtf8(m_pVariant->caption));
-  if (s.statusRead)
+  if (s.statusRead) {
     m_nWatchdogStatus = s.status;
-  else
-    Log(QStringLiteral("取得看门狗状态失败"));
-  if (s.timeRead)
+    m_bStatusRead = true;
+  } else {
+    Log(QStringLiteral("取得看门狗状态失败"));  // the status edit stays empty
+  }
+  if (s.timeRead) {
     m_nSafeTime = s.time;
-  else
-    Log(QStringLiteral("获取安全通信时间失败"));
-  kiv::ShowSafeTime(this, kRelaySafeTime, m_nSafeTime);
+    kiv::ShowSafeTime(this, kRelaySafeTime, m_nSafeTime);
+  } else {
+    Log(QStringLiteral("获取安全通信时间失败"));  // the edit stays empty: no time shown as read
+  }
   if (m_nSafeTime != 0) StartStatusTimer();
   m_Masks.ShowModuleValues(s.masks);
   std::copy(s.relays.begin(), s.relays.end(), m_Outputs.States());
   m_Outputs.Init(s.relaysRead);
   if (m_nWatchdogStatus == 1) Log(QString::fromUtf8(kTripped));
   m_bTripLogged = m_nWatchdogStatus == 1;
-  kiv::setItemText(this, relay_ids::kStatus, kiv::OlderWatchdog::StatusText(m_nWatchdogStatus));
+  if (m_bStatusRead) kiv::setItemText(this, relay_ids::kStatus, kiv::OlderWatchdog::StatusText(m_nWatchdogStatus));
   kiv::setCheck(this, relay_ids::kAutoRead, kiv::BST_CHECKED);
   StartPoll();
   m_bStarted = true;
@@ -257,9 +262,10 @@ void CQMR3312::OnTimer(unsigned) {
 }
 
 // Worker thread: one status read.
-CQMR3312::StatusPoll CQMR3312::PollStatus(const Job& job, kiv::WorkerCycle&) {
+CQMR3312::StatusPoll CQMR3312::PollStatus(const Job& job, kiv::WorkerCycle& cycle) {
   StatusPoll s;
   s.read = QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &s.status) != 0;
+  if (!s.read) cycle.fail(QStringLiteral("取得看门狗状态失败"));
   return s;
 }
 
@@ -297,7 +303,12 @@ CQMR3312::StatusPoll CQMR3312::ReadAfterReset(const Job& job, kiv::WorkerCycle& 
 void CQMR3312::ShowResetStatus(const StatusPoll& s) {
   using namespace qmr3312;
   m_bResetPending = false;
-  if (s.read) m_nWatchdogStatus = s.status;  // no answer: the stored status stays
+  if (!s.read) {
+    Log(QStringLiteral("取得看门狗状态失败"));
+    return;  // no answer: the stored status stays, and so does what the edit shows
+  }
+  m_nWatchdogStatus = s.status;
+  m_bStatusRead = true;
   if (m_nWatchdogStatus != 1) m_bTripLogged = false;
   kiv::setItemText(this, relay_ids::kStatus, kiv::OlderWatchdog::StatusText(m_nWatchdogStatus));
 }

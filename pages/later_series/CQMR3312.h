@@ -89,6 +89,7 @@ class CQMR3312 : public CBaseDlgClass, public kiv::TimerHost {
   kiv::dio::OutputMasks m_Masks;
   kiv::dio::OlderOutputs m_Outputs;
   int32_t m_nWatchdogStatus = 0;
+  bool m_bStatusRead = false;  // a read answered: the status edit shows it
   int32_t m_nSafeTime = 0;
   bool m_bWatchdogTimer = false;
   bool m_bTripLogged = false;     // "看门狗置位" logged for the trip in force

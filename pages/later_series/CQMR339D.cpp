@@ -105,16 +105,19 @@ void CQMR339D::CreateExtraControls(QWidget* outer, QHBoxLayout* row) {
 
 // ---- start-up ----
 
-// Before anything else the relays and the inputs (their results only decide what is shown), then
-// the safe time; each shown as read (a failed read shows no state).
+// Before anything else the relays and the inputs, then the safe time; each shown as read (a failed
+// read shows no state and is a log row).
 COneTemplatePage::StartStep CQMR339D::StartReads() {
   using namespace qmr339d;
   QPointer<CQMR339D> self = this;
   return [self](const StartSnapshot& s, kiv::WorkerCycle& cycle) {
     SStart st;
     st.doOk = QMR8642K_DO_GetValue_Addr(s.handle, s.address, kDORegister, st.outputs.data(), 0, kChannels - 1) != 0;
-    if (!cycle.stopping())
+    if (!st.doOk) cycle.log(QStringLiteral("获取数字量输出状态失败!"));
+    if (!cycle.stopping()) {
       st.diOk = QMR8642K_GetDeviceDI_Addr(s.handle, s.address, kDIRegister, st.inputs.data(), 0, kChannels - 1) != 0;
+      if (!st.diOk) cycle.log(QStringLiteral("获取数字量输入失败！"));
+    }
     StartRead r;
     if (s.safeTime && !cycle.stopping()) ReadSafeTimeInto(s, r);
     r.more = [self, st] {
@@ -124,14 +127,19 @@ COneTemplatePage::StartStep CQMR339D::StartReads() {
   };
 }
 
-// After the AI panel's own first reads: the two masks (a failed read leaves its edit empty).
+// After the AI panel's own first reads: the two masks (a failed read leaves its edit empty and is a
+// log row).
 kiv::FirstReadsStep CQMR339D::MoreFirstReads() const {
   CDOFunctions* dio = m_pPort ? &m_pPort->m_DO : nullptr;
   // The step is made on the page's thread and shown there; the page's own state is changed then.
   QPointer<CQMR339D> self = const_cast<CQMR339D*>(this);
   return [self, dio, address = m_nAddress](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
     kiv::dio::ModuleMasks masks;
-    if (dio && !cycle.stopping()) masks = kiv::dio::OutputMasks::ReadMasks(*dio, address, kChannels);
+    if (dio && !cycle.stopping()) {
+      masks = kiv::dio::OutputMasks::ReadMasks(*dio, address, kChannels);
+      if (!masks.powerOnRead) cycle.log(QStringLiteral("获取DO上电值失败"));
+      if (!masks.safeRead) cycle.log(QStringLiteral("获取DO安全值失败"));
+    }
     return [self, masks] {
       if (self) self->ShowMasks(masks);
     };

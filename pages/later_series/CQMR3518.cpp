@@ -26,6 +26,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 namespace {
 namespace qmr3518 {
 
@@ -166,7 +169,7 @@ void CQMR3518::AddPanels(QVBoxLayout* column, QWidget* parent) {
     kiv::StatePicture* in = DIPicture(ch);
     pictures.SetLampPictures(in);
     kiv::StatePicture* out = DOPicture(ch);
-    out->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDONone);  // grey until read
+    out->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);  // unknown until read
     connect(out, &kiv::StatePicture::clicked, this, [this, ch] { OnDOClicked(ch); });
   }
 }
@@ -207,6 +210,8 @@ void CQMR3518::TakeDigitalStart(const qmr3518::SDigitalStart& s) {
     if (s.safe) d.nSafeValue = (*s.safe)[ch];
     if (s.inputs) m_nDIStates[ch] = (*s.inputs)[ch];
   }
+  m_bInputsKnown = m_bInputsKnown || s.inputs.has_value();
+  m_bOutputsKnown = m_bOutputsKnown || s.outputs.has_value();
   m_bDigitalRead = true;
   ShowPictures();
 }
@@ -233,14 +238,24 @@ void CQMR3518::OnBnClickedReadDO() { SwitchKind(m_bReadDO, kiv::later_series::co
 
 // ---- readings ----
 
-// The outputs only while "AO" is ticked; the digital states through the library's state calls
-// after the data, each side while its box is ticked.
+// The outputs only while "AO" is ticked; the inputs' alarm states after their codes; the digital
+// states through the library's state calls after the data, each side while its box is ticked.
 void CQMR3518::FillSnapshot(kiv::register_ai::SDataSnapshot& s) const {
   using namespace qmr3518;
   s.outputs = m_bReadAO ? kOutputs : 0;
-  if (!m_bReadDI && !m_bReadDO) return;
-  s.more = [handle = s.handle, address = s.address, outputs = m_bReadDO, inputs = m_bReadDI](
-               SDataReading& r, kiv::WorkerCycle& cycle) {
+  const int alarmStates = s.inputs ? std::exchange(s.alarmStates, 0) : 0;
+  if (!alarmStates && !m_bReadDI && !m_bReadDO) return;
+  s.more = [handle = s.handle, address = s.address, channels = s.channels, alarmStates, outputs = m_bReadDO,
+            inputs = m_bReadDI](SDataReading& r, kiv::WorkerCycle& cycle) {
+    if (alarmStates) {
+      std::vector<uint8_t> states(static_cast<size_t>(channels));
+      if (QMR8642K_ReadDiscretes(handle, address, alarmStates, channels, states.data()))
+        r.alarmStates = states;
+      else
+        cycle.fail(QStringLiteral("读取AI报警状态失败"));
+      if (cycle.stopping()) return;
+    }
+    if (!outputs && !inputs) return;
     const kiv::digital::SChannelPoll p = kiv::digital::PollChannels(
         {.hDevice = handle, .address = address, .count = kDigital}, outputs, inputs, 0, cycle);
     if (p.doStates) r.doStates = Bytes(*p.doStates);
@@ -259,6 +274,7 @@ void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
       m_nDIStates[ch] = (*r.diStates)[ch];
       fields << QString::number(m_nDIStates[ch]);
     }
+    m_bInputsKnown = true;
     WriteRow(CSaveFile::kDI, time, fields);
     shown = true;
   }
@@ -272,6 +288,7 @@ void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
       m_DOChannel[ch].nState = (*r.doStates)[ch];
       fields << QString::number(m_DOChannel[ch].nState);
     }
+    m_bOutputsKnown = true;
     WriteRow(CSaveFile::kDO, time, fields);
     shown = true;
   }
@@ -304,18 +321,20 @@ void CQMR3518::WriteRow(int kind, const QString& time, const QStringList& fields
   Recorder()->WriteLine(row, 1, kind);
 }
 
+// A side never read keeps the unknown pictures.
 void CQMR3518::ShowPictures() {
   for (int ch = 0; ch < kDigital; ++ch) {
-    DIPicture(ch)->setOn(m_nDIStates[size_t(ch)] != 0);
-    DOPicture(ch)->setOn(m_DOChannel[size_t(ch)].nState != 0);
+    if (m_bInputsKnown) DIPicture(ch)->setOn(m_nDIStates[size_t(ch)] != 0);
+    if (m_bOutputsKnown) DOPicture(ch)->setOn(m_DOChannel[size_t(ch)].nState != 0);
   }
 }
 
 // ---- actions ----
 
-// The picture showing off switches on, any other switches off. A write the module does not take
-// changes nothing and says nothing.
+// The picture showing off switches on, on switches off; an output never read is not switched. A
+// write the module does not take changes nothing and says nothing.
 void CQMR3518::OnDOClicked(int ch) {
+  if (DOPicture(ch)->state() == kiv::PictureState::Unknown) return;
   int32_t state = DOPicture(ch)->state() == kiv::PictureState::Off ? 1 : 0;
   if (QMR8642K_DOSetStat(Handle(), m_nAddress, &state, ch, ch) != 1) return;
   m_DOChannel[size_t(ch)].nState = state;

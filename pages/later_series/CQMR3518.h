@@ -3,7 +3,8 @@
 // four outputs through the library's state calls. The register-level input page (check box "AI")
 // with the outputs on a second tab and three more reading switches, "DI", "AO" and "DO": each
 // kind is read while its box is ticked and recorded into its own file. The digital states show
-// as pictures; a click on an output's picture switches it. The safe time goes with its mode.
+// as pictures (unknown until their side is read); a click on an output's picture switches it. The
+// safe time goes with its mode.
 #include "dialogs/analog/AOChannelData.h"
 #include "dialogs/analog/CRegisterAIPage.h"
 #include "pages/base/ChannelParams.h"
@@ -92,6 +93,7 @@ class CQMR3518 : public CRegisterAIPage {
 
   bool m_bReadDI = false, m_bReadAO = false, m_bReadDO = false;
   bool m_bDigitalRead = false;
+  bool m_bInputsKnown = false, m_bOutputsKnown = false;  // a read of that side succeeded
   int m_nOtherReadings = 0;
   CAOListDlg* m_pAOList = nullptr;  // child of the tab
   std::unique_ptr<DigitalStartReader> m_pDigitalStart;

@@ -107,9 +107,11 @@ bool CQMR3549A::OnInitDialog() {
   CreateLists();
   kiv::setCheck(this, list_ids::kAutoRead, kiv::BST_CHECKED);
   kiv::BeginReading(this);
-  m_ParamReader.start(Job{Handle(), m_nAddress, m_pNeeds});
+  StartParamPass();
   return true;
 }
+
+void CQMR3549A::StartParamPass() { m_ParamReader.start(Job{Handle(), m_nAddress, m_pNeeds}); }
 
 // Worker thread: the safe-communication settings, then the channel parameters in their order; a
 // failed read is logged and the pass goes on, a stop ends it before its next read.
@@ -133,6 +135,8 @@ void CQMR3549A::OnParamsRead(const ParamReading& r) {
   m_pDIList->RefreshParams();
   m_pDOList->RefreshParams();
   m_bParamsRead = true;
+  const kiv::digital::SChannelParams& c = r.channels;
+  m_bPassUnanswered = !c.doModes && !c.diModes && !c.doStates && !c.diStates;
   UpdateNeeds();
   if (kiv::isChecked(this, list_ids::kAutoRead) == kiv::BST_CHECKED) StartPoll();
 }
@@ -164,6 +168,11 @@ CQMR3549A::PollReading CQMR3549A::Poll(const Job& job, kiv::WorkerCycle& cycle) 
 
 void CQMR3549A::OnPolled(const PollReading& r) {
   ++m_nPolls;
+  // The module answers again: what the pass could not read is read now.
+  if (m_bPassUnanswered && (r.doStates || r.diStates) && !m_ParamReader.isRunning()) {
+    m_bPassUnanswered = false;
+    StartParamPass();
+  }
   // A pulse train that has ended shows at once, once, whichever tab is in view.
   kiv::digital::TakeChannelPoll(r, m_DO, m_DI, [this] { m_pDOList->RefreshValues(); });
   if (DOTabShown())

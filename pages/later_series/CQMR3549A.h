@@ -5,7 +5,8 @@
 // reads the safe-communication settings and every channel parameter; then a poll every 100 ms
 // reads the states and only what the channels' modes need, and redraws the list in view. The
 // lists' "参数配置" opens the DI or DO parameter table of the tab in view (the tab control shows
-// the chosen tab's list and hides the other).
+// the chosen tab's list and hides the other). A pass the module did not answer (no state and no
+// mode read) is made again after the next poll it answers.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
@@ -90,6 +91,7 @@ class CQMR3549A : public CBaseDlgClass {
   static PollReading Poll(const Job& job, kiv::WorkerCycle& cycle);
   void OnPolled(const PollReading& r);
   void StartPoll();
+  void StartParamPass();
   void UpdateNeeds();
   bool DOTabShown() const;
 
@@ -97,6 +99,7 @@ class CQMR3549A : public CBaseDlgClass {
   int32_t m_nSafeTime = 0;
   int32_t m_nSafeMode = 0;
   bool m_bParamsRead = false;
+  bool m_bPassUnanswered = false;  // the last pass read no state and no mode
   int m_nPolls = 0;
   int m_nLastTable = 0;
   std::array<SDIChannelData, kChannels> m_DI{};

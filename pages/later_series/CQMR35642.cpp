@@ -155,10 +155,11 @@ CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCy
   const int a = job.address;
   r.safeTime = kiv::ReadSafeCommThenAnnounce(h, a, kSafeComm, cycle).time;
   using Halves = int32_t (*)(int32_t, int32_t, int32_t*, int32_t, int32_t);
-  const auto halves = [&](Halves read, Values& out, const char* failure) {
+  const auto halves = [&](Halves read, Values& out, std::array<bool, 2>& done, const char* failure) {
     for (int first : {0, kHalf}) {
       Values half{};
-      if (read(h, a, half.data(), first, first + kHalf - 1))
+      done[size_t(first / kHalf)] = read(h, a, half.data(), first, first + kHalf - 1) != 0;
+      if (done[size_t(first / kHalf)])
         std::copy_n(half.begin(), kHalf, out.begin() + first);
       else
         cycle.log(QString::fromUtf8(failure));
@@ -166,24 +167,22 @@ CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCy
     }
     return true;
   };
-  const auto delays = [&](int start, Values& out, const char* failure) {
+  const auto delays = [&](int start, Values& out, bool& done, const char* failure) {
     std::array<uint32_t, kChannels> v{};
-    if (QMR8642K_ReadMultiRegsUInt32_BigEndian(h, a, start, kChannels, v.data()))
+    done = QMR8642K_ReadMultiRegsUInt32_BigEndian(h, a, start, kChannels, v.data()) != 0;
+    if (done)
       std::transform(v.begin(), v.end(), out.begin(), [](uint32_t x) { return int32_t(x); });
     else
       cycle.log(QString::fromUtf8(failure));
     return !cycle.stopping();
   };
-  if (cycle.stopping() || !halves(&QMR8642K_DOGetStat, r.states, "获取DO输出状态失败!")) return r;
-  Values modes{};
-  if (QMR8642K_DOGetMode(h, a, modes.data(), 0, kChannels - 1, kModeWidth))
-    r.modes = modes;
-  else
-    cycle.log(QStringLiteral("获取DO输出模式失败!"));
-  if (cycle.stopping() || !halves(&QMR8642K_DOGetPowerOnStat, r.powerOn, "获取上电值失败!") ||
-      !halves(&QMR8642K_DOGetSafeStat, r.safe, "获取安全值失败!") ||
-      !delays(kHighToLowAt, r.highToLow, "读取高到低延时时间失败！") ||
-      !delays(kLowToHighAt, r.lowToHigh, "读取低到高延时时间失败！"))
+  if (cycle.stopping() || !halves(&QMR8642K_DOGetStat, r.states, r.statesRead, "获取DO输出状态失败!")) return r;
+  r.modesRead = QMR8642K_DOGetMode(h, a, r.modes.data(), 0, kChannels - 1, kModeWidth) != 0;
+  if (!r.modesRead) cycle.log(QStringLiteral("获取DO输出模式失败!"));
+  if (cycle.stopping() || !halves(&QMR8642K_DOGetPowerOnStat, r.powerOn, r.powerOnRead, "获取上电值失败!") ||
+      !halves(&QMR8642K_DOGetSafeStat, r.safe, r.safeRead, "获取安全值失败!") ||
+      !delays(kHighToLowAt, r.highToLow, r.highToLowRead, "读取高到低延时时间失败！") ||
+      !delays(kLowToHighAt, r.lowToHigh, r.lowToHighRead, "读取低到高延时时间失败！"))
     return r;
   r.complete = true;
   cycle.log(QStringLiteral("停止读取界面参数......"));
@@ -193,17 +192,23 @@ CQMR35642::ParamReading CQMR35642::ReadParams(const ParamJob& job, kiv::WorkerCy
 void CQMR35642::OnParamsRead(const ParamReading& r) {
   using namespace qmr35642;
   kiv::EndReading(this);
-  if (r.safeTime) m_nSafeTime = *r.safeTime;
-  kiv::ShowSafeTime(this, kSafeTimeRow, m_nSafeTime);
+  if (r.safeTime) {
+    m_nSafeTime = *r.safeTime;
+    kiv::ShowSafeTime(this, kSafeTimeRow, m_nSafeTime);  // not read: the edit stays empty
+  }
   if (!r.complete) return;
   for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
     SDigitalChannelParam& d = m_DO[ch];
-    d.nMode = r.modes[ch];
-    d.nState = r.states[ch];
-    d.nSafeValue = r.safe[ch];
-    d.nPowerOnValue = r.powerOn[ch];
-    d.nHighToLowDelay = r.highToLow[ch];
-    d.nLowToHighDelay = r.lowToHigh[ch];
+    const size_t half = ch / size_t(kHalf);
+    if (r.modesRead) d.nMode = r.modes[ch];
+    if (r.statesRead[half]) {
+      d.nState = r.states[ch];
+      m_StateKnown[ch] = true;
+    }
+    if (r.safeRead[half]) d.nSafeValue = r.safe[ch];
+    if (r.powerOnRead[half]) d.nPowerOnValue = r.powerOn[ch];
+    if (r.highToLowRead) d.nHighToLowDelay = r.highToLow[ch];
+    if (r.lowToHighRead) d.nLowToHighDelay = r.lowToHigh[ch];
   }
   m_bParamsRead = true;
   RefreshLamps();
@@ -212,15 +217,17 @@ void CQMR35642::OnParamsRead(const ParamReading& r) {
 
 // ---- lamps and commands ----
 
+// A state never read keeps the lamp's not-read picture.
 void CQMR35642::RefreshLamps() {
   using namespace qmr35642;
-  for (int ch = 0; ch < kChannels; ++ch) Lamp(this, ch)->setOn(m_DO[size_t(ch)].nState != 0);
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (m_StateKnown[size_t(ch)]) Lamp(this, ch)->setOn(m_DO[size_t(ch)].nState != 0);
 }
 
+// A lamp whose state was never read switches nothing: the inverse of an unread state is not known.
 void CQMR35642::OnStnClickedLamp(int ch) {
   using namespace qmr35642;
-  if (!m_pPort || ch < 0 || ch >= kChannels) return;
-  // A lamp not read yet asks for the output off.
+  if (!m_pPort || ch < 0 || ch >= kChannels || !m_StateKnown[size_t(ch)]) return;
   const int32_t requested = Lamp(this, ch)->state() == kiv::PictureState::Off ? 1 : 0;
   if (QMR8642K_DOSetStat(Handle(), m_nAddress, &requested, ch, ch))
     m_DO[size_t(ch)].nState = requested;
@@ -346,7 +353,10 @@ void CQMR35642::OnCycle(const AcqReading& r) {
   ++m_nCycles;
   for (int half = 0; half < 2; ++half) {
     if (!r.halfRead[size_t(half)]) continue;
-    for (int ch = half * kHalf; ch < (half + 1) * kHalf; ++ch) m_DO[size_t(ch)].nState = r.states[size_t(ch)];
+    for (int ch = half * kHalf; ch < (half + 1) * kHalf; ++ch) {
+      m_DO[size_t(ch)].nState = r.states[size_t(ch)];
+      m_StateKnown[size_t(ch)] = true;
+    }
   }
   if (r.halfRead[0] && r.halfRead[1] && m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow(kDOKind);
 }

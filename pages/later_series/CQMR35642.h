@@ -56,8 +56,10 @@ class CQMR35642 : public CBaseDlgClass {
   };
   struct ParamReading {
     std::optional<int32_t> safeTime;
-    // Per read; a failed read contributes zeros.
+    // Per read, with the halves (or the whole) that were read; a failed read is not taken.
     Values states{}, modes{}, powerOn{}, safe{}, highToLow{}, lowToHigh{};
+    std::array<bool, 2> statesRead{}, powerOnRead{}, safeRead{};
+    bool modesRead = false, highToLowRead = false, lowToHighRead = false;
     bool complete = false;  // not ended by a stop
   };
   struct AcqJob {
@@ -84,6 +86,7 @@ class CQMR35642 : public CBaseDlgClass {
   bool m_bAcquireWhenRead = false;  // "开始采集" pressed before the parameters were read
   int m_nCycles = 0;
   std::array<SDigitalChannelParam, kChannels> m_DO{};
+  std::array<bool, kChannels> m_StateKnown{};  // a lamp shows a state only once it was read or taken
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
   std::unique_ptr<CDlgParam> m_pParamWnd;   // after the records: destroyed before them
   kiv::PageWorker<ParamJob, ParamReading> m_ParamReader;

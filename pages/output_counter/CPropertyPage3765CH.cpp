@@ -50,6 +50,13 @@ CPropertyPage3765CH::CPropertyPage3765CH(QWidget* parent) : QWidget(parent) {
 void CPropertyPage3765CH::OnInitDialog() {
   using namespace property_page3765ch;
   m_bInitialized = true;
+  kiv::enableItem(this, ids65::kApply, m_pOwner->ParamRead(m_nCounter));
+  if (!m_pOwner->ParamRead(m_nCounter)) {  // nothing shown as read, nothing submitted
+    for (int id : {ids65::kWorkMode, ids65::kGateTime, ids65::kThreshold, ids65::kFilter, ids65::kOverflow})
+      kiv::setComboSelection(kiv::comboItem(this, id), -1);
+    for (int id : {ids65::kInitValue, ids65::kMaxValue}) kiv::setItemText(this, id, QString());
+    return;
+  }
   const oc::SCounterChannelParam& p = m_pOwner->ChannelParam(m_nCounter);
   kiv::setComboSelection(kiv::comboItem(this, ids65::kWorkMode), int(p.nWorkMode));
   kiv::setComboSelection(kiv::comboItem(this, ids65::kGateTime), int(p.nGateTime) - 1);  // 0: no selection
@@ -73,6 +80,7 @@ void CPropertyPage3765CH::EnableForMode(uint32_t workMode) {
 // The selection goes into the owner's record at once; nothing is written to the module.
 void CPropertyPage3765CH::OnCbnSelchangeWorkMode() {
   using namespace property_page3765ch;
+  if (!m_pOwner->ParamRead(m_nCounter)) return;
   const int mode = kiv::comboItem(this, ids65::kWorkMode)->currentIndex();
   m_pOwner->ChannelParam(m_nCounter).nWorkMode = uint32_t(mode);
   EnableForMode(uint32_t(mode));
@@ -82,6 +90,7 @@ void CPropertyPage3765CH::OnCbnSelchangeWorkMode() {
 // and nothing is written.
 void CPropertyPage3765CH::OnBnClickedApply() {
   using namespace property_page3765ch;
+  if (!m_pOwner->ParamRead(m_nCounter)) return;  // the button is disabled
   const std::optional<uint32_t> init = oc::CheckUnsignedItem(this, ids65::kInitValue);
   if (!init) return;
   const std::optional<uint32_t> max = oc::CheckUnsignedItem(this, ids65::kMaxValue);

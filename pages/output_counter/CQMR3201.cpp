@@ -101,12 +101,18 @@ CQMR3201::Round CQMR3201::ReadBack(const Job& job, kiv::WorkerCycle& cycle) {
   return round;
 }
 
-// Each code as a value of the range its panel shows now.
+// Each code as a value of the range its panel shows now; while the panel knows no range, the code
+// itself (as the panel shows it), never a value of a range the module was not asked for.
 void CQMR3201::OnValuesRead(const Round& round) {
   if (!round.read) return;
   for (int ch = 0; ch < Channels() && ch < kChannels; ++ch) {
     const kiv::ao::RangeLimits& limits = Panel(ch)->Limits();
-    const double value = double(limits.min) + double(limits.max - limits.min) * round.codes[size_t(ch)] / kiv::ao::kFullScale;
+    const int32_t code = round.codes[size_t(ch)];
+    if (!limits.known) {
+      Panel(ch)->ShowOutputValue(QString::number(code));
+      continue;
+    }
+    const double value = double(limits.min) + double(limits.max - limits.min) * code / kiv::ao::kFullScale;
     Panel(ch)->ShowOutputValue(kiv::ao::Fixed3(value));
   }
 }

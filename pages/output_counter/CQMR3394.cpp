@@ -111,8 +111,10 @@ void CQMR3394::CreateControls(unsigned) {
   layout->addWidget(list, 1);
 
   auto* side = new QVBoxLayout;
-  auto* channel = new QGroupBox(QStringLiteral("通道"), outer);
+  // The channel rows, then the group rows: plain blocks, the template frames neither.
+  auto* channel = new QWidget(outer);
   auto* cgrid = new QGridLayout(channel);
+  cgrid->setContentsMargins(0, 0, 0, 0);
   form::labelledRow(cgrid, 0, QStringLiteral("目标通道"),
                     {kiv::makeControl<QComboBox>(ids94::kChannel, channel), form::button(ids94::kStartStop, QStringLiteral("Start"), channel),
                      PwmCopyButton(ids94::kCopyStart, channel)});
@@ -120,8 +122,9 @@ void CQMR3394::CreateControls(unsigned) {
                     {form::edit(ids94::kDuty, channel, kPwmEditWidth), form::button(ids94::kSetDuty, QStringLiteral("设置"), channel),
                      PwmCopyButton(ids94::kCopyDuty, channel)});
   side->addWidget(channel);
-  auto* group = new QGroupBox(QStringLiteral("通道组"), outer);
+  auto* group = new QWidget(outer);
   auto* ggrid = new QGridLayout(group);
+  ggrid->setContentsMargins(0, 0, 0, 0);
   form::labelledRow(ggrid, 0, QStringLiteral("通道范围"), {kiv::makeControl<QComboBox>(ids94::kGroup, group)});
   form::labelledRow(ggrid, 1, QStringLiteral("频率"),
                     {form::edit(ids94::kFrequency, group, kPwmEditWidth), form::button(ids94::kSetFrequency, QStringLiteral("设置"), group),
@@ -165,6 +168,10 @@ bool CQMR3394::OnInitDialog() {
           if (r.startOk[g]) m_Params.start[c] = r.values.start[c];
           if (r.levelOk[g]) m_Params.level[c] = r.values.level[4 * g];
           if (r.frequencyOk[g]) m_Params.frequency[c] = r.values.frequency[4 * g];
+          m_Known.duty[c] = r.dutyOk[g];
+          m_Known.start[c] = r.startOk[g];
+          m_Known.level[c] = r.levelOk[g];
+          m_Known.frequency[c] = r.frequencyOk[g];
         }
       }
       QComboBox* channels = kiv::comboItem(this, ids94::kChannel);
@@ -195,10 +202,10 @@ void CQMR3394::ShowParams() {
 void CQMR3394::ShowChannel(int c) {
   using namespace qmr3394;
   auto* list = kiv::itemAs<CListCtrlCl>(this, ids94::kList);
-  list->setItemText(c, 1, QString::number(m_Params.duty[c]));
-  list->setItemText(c, 2, StartText(m_Params.start[c]));
-  list->setItemText(c, 3, QString::number(m_Params.level[c]));
-  list->setItemText(c, 4, QString::number(m_Params.frequency[c]));
+  list->setItemText(c, 1, m_Known.duty[c] ? QString::number(m_Params.duty[c]) : QString());
+  list->setItemText(c, 2, m_Known.start[c] ? StartText(m_Params.start[c]) : QString());
+  list->setItemText(c, 3, m_Known.level[c] ? QString::number(m_Params.level[c]) : QString());
+  list->setItemText(c, 4, m_Known.frequency[c] ? QString::number(m_Params.frequency[c]) : QString());
 }
 
 // ---- writes ----
@@ -231,6 +238,7 @@ void CQMR3394::PutDuty(int c, int64_t value, const QString& action) {
   using namespace qmr3394;
   if (!WriteWord(pwm::DutyRegister(c), value, action)) return;
   m_Params.duty[c] = uint16_t(value);
+  m_Known.duty[c] = true;
   ShowChannel(c);
 }
 
@@ -238,6 +246,7 @@ void CQMR3394::PutStart(int c, int64_t value, const QString& action) {
   using namespace qmr3394;
   if (!WriteWord(pwm::StartRegister(c), value, action)) return;
   m_Params.start[c] = uint16_t(value);
+  m_Known.start[c] = true;
   ShowChannel(c);
 }
 
@@ -246,6 +255,7 @@ void CQMR3394::PutFrequency(int g, int64_t value, const QString& action) {
   if (!WriteLong(pwm::FrequencyRegister(g), value, action)) return;
   for (int c = 4 * g; c < 4 * g + 4; ++c) {
     m_Params.frequency[c] = uint32_t(value);
+    m_Known.frequency[c] = true;
     ShowChannel(c);
   }
 }
@@ -255,6 +265,7 @@ void CQMR3394::PutLevel(int g, int64_t value, const QString& action) {
   if (!WriteWord(pwm::LevelRegister(g), value, action)) return;
   for (int c = 4 * g; c < 4 * g + 4; ++c) {
     m_Params.level[c] = uint16_t(value);
+    m_Known.level[c] = true;
     ShowChannel(c);
   }
 }
@@ -277,6 +288,7 @@ void CQMR3394::OnBnClickedStartStop() {
   if (!WriteWord(pwm::StartRegister(c), start ? 1 : 0, start ? QStringLiteral("启动输出") : QStringLiteral("停止输出")))
     return;  // the caption still says what the button would do
   m_Params.start[c] = start ? 1 : 0;
+  m_Known.start[c] = true;
   kiv::setItemText(this, ids94::kStartStop, start ? QStringLiteral("Stop") : QStringLiteral("Start"));
   ShowChannel(c);
 }
@@ -303,18 +315,23 @@ void CQMR3394::OnBnClickedSetLevel() {
   if (const auto value = kiv::CheckStoredItem(this, ids94::kLevel)) PutLevel(g, *value, QStringLiteral("设置电平"));
 }
 
+// A copy of channel 0's (group 0's) value never read writes nothing.
 void CQMR3394::OnBnClickedCopyStart() {
+  if (m_nCount == 0 || !m_Known.start[0]) return;
   for (int c = 1; c < m_nCount; ++c) PutStart(c, m_Params.start[0], QStringLiteral("启动输出"));
 }
 
 void CQMR3394::OnBnClickedCopyDuty() {
+  if (m_nCount == 0 || !m_Known.duty[0]) return;
   for (int c = 1; c < m_nCount; ++c) PutDuty(c, m_Params.duty[0], QStringLiteral("设置占空比"));
 }
 
 void CQMR3394::OnBnClickedCopyFrequency() {
+  if (m_nCount == 0 || !m_Known.frequency[0]) return;
   for (int g = 1; g < Groups(); ++g) PutFrequency(g, m_Params.frequency[0], QStringLiteral("设置频率"));
 }
 
 void CQMR3394::OnBnClickedCopyLevel() {
+  if (m_nCount == 0 || !m_Known.level[0]) return;
   for (int g = 1; g < Groups(); ++g) PutLevel(g, m_Params.level[0], QStringLiteral("设置电平"));
 }

@@ -66,6 +66,9 @@ class CQMR3394 : public CBaseDlgClass {
   void ImportChannel(const kiv::Profile& ini, int c, kiv::ImportRefusals& refused);
 
   SPwmParams m_Params;
+  struct {  // which values were read from the module (or written to it): the others show nothing
+    std::array<bool, kiv::output_counter::pwm::kMaxChannels> duty{}, start{}, level{}, frequency{};
+  } m_Known;
   int m_nCount = 0;  // 0: not read
   kiv::FirstReads m_FirstReads;
 };

@@ -39,7 +39,11 @@ void CQMR3394::OnBnClickedExport() {
   using namespace qmr3394_profile;
   const QString path = kiv::saveFileName(this, PwmFileOptions(m_strModel));
   if (path.isEmpty()) return;
-  bool written = !QFile::exists(path) || QFile::remove(path);
+  // A file holds only what the module gave: with a value never read nothing is exported.
+  bool written = true;
+  for (int c = 0; c < m_nCount && written; ++c)
+    written = m_Known.duty[c] && m_Known.start[c] && (c >= 4 * Groups() || (m_Known.level[c] && m_Known.frequency[c]));
+  written = written && (!QFile::exists(path) || QFile::remove(path));
   kiv::Profile ini(path);
   for (int c = 0; c < m_nCount && written; ++c) {
     const QString section = QString::number(c);

@@ -49,19 +49,30 @@ void CQMR3437DIO::OnCbnSelchangeDIMode() {
   StartReader(m_nDIMode, 0);
 }
 
+// A refused switch puts the box (and what it enables) back on what the module holds.
 void CQMR3437DIO::OnBnClickedReverse() {
   using namespace qmr3437dio_actions;
-  m_byReverse = kiv::isChecked(this, io::kReverse) == kiv::BST_CHECKED ? 1 : 0;
-  LogIf(!QMR8642K_DI_SetReverseValue(Handle(), m_nAddress, &m_byReverse), "设置DI反向信号失败!");
+  uint8_t wanted = kiv::isChecked(this, io::kReverse) == kiv::BST_CHECKED ? 1 : 0;
+  if (QMR8642K_DI_SetReverseValue(Handle(), m_nAddress, &wanted)) {
+    m_byReverse = wanted;
+    return;
+  }
+  Log(QStringLiteral("设置DI反向信号失败!"));
+  kiv::setCheck(this, io::kReverse, wanted ? kiv::BST_UNCHECKED : kiv::BST_CHECKED);
 }
 
 void CQMR3437DIO::OnBnClickedFilter() {
   using namespace qmr3437dio_actions;
-  const bool on = kiv::isChecked(this, io::kFilter) == kiv::BST_CHECKED;
+  uint8_t wanted = kiv::isChecked(this, io::kFilter) == kiv::BST_CHECKED ? 1 : 0;
+  const bool taken = QMR8642K_DI_SetFilterEnable(Handle(), m_nAddress, &wanted) != 0;
+  if (taken)
+    m_byFilter = wanted;
+  else
+    Log(QStringLiteral("设置DI过滤使能状态失败!"));
+  const bool on = taken ? wanted != 0 : wanted == 0;
+  kiv::setCheck(this, io::kFilter, on ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
   for (int id : {io::kDILowWidth, io::kDIHighWidth, io::kSetDILowWidth, io::kSetDIHighWidth})
     kiv::enableItem(this, id, on);
-  m_byFilter = on ? 1 : 0;
-  LogIf(!QMR8642K_DI_SetFilterEnable(Handle(), m_nAddress, &m_byFilter), "设置DI过滤使能状态失败!");
 }
 
 void CQMR3437DIO::OnBnClickedSetDILowWidth() {

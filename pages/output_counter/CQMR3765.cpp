@@ -138,36 +138,44 @@ bool CQMR3765::OnInitDialog() {
   CDOFunctions* dos = &m_pPort->m_DO;
   const std::array<Param, kCounters> start = m_Params;
   m_FirstReads.start([this, h, a, dos, start](kiv::WorkerCycle& cycle) -> kiv::FirstReadsShow {
-    std::array<Param, kCounters> params = start;
+    FirstRead r;
+    r.params = start;
     for (int c = 0; c < kCounters && !cycle.stopping(); ++c) {
-      ReadChannelParams(h, a, c, params[c]);  // not checked: what was read is shown
+      r.paramRead[size_t(c)] = ReadChannelParams(h, a, c, r.params[size_t(c)]) != 0;
+      if (!r.paramRead[size_t(c)]) cycle.log(QStringLiteral("读取计数器%1参数失败").arg(c));
       cycle.pause(k3765ParamPauseMs);
     }
     uint8_t led[2] = {};
-    const bool ledRead = !cycle.stopping() && QMR8642K_ReadMultiRegs(h, a, oc::k3765LedRegister, 1, led) != 0;
-    std::array<uint8_t, kCounters> outputs{};
-    if (!cycle.stopping()) dos->GetDeviceDO(a, outputs.data(), kCounters);
-    return [this, params, ledRead, low = led[1], outputs] { ShowFirstReads(params, ledRead, low & 3, outputs); };
+    r.ledRead = !cycle.stopping() && QMR8642K_ReadMultiRegs(h, a, oc::k3765LedRegister, 1, led) != 0;
+    if (!r.ledRead) cycle.log(QStringLiteral("读取LED显示通道失败"));
+    r.led = led[1] & 3;
+    if (!cycle.stopping()) r.outputsRead = dos->GetDeviceDO(a, r.outputs.data(), kCounters) != 0;
+    if (!r.outputsRead) cycle.log(QStringLiteral("读取开关量DO失败"));
+    return [this, r] { ShowFirstReads(r); };
   });
   return true;
 }
 
-void CQMR3765::ShowFirstReads(const std::array<Param, kCounters>& params, bool ledRead, int led,
-                              const std::array<uint8_t, kCounters>& outputs) {
+// What was not read shows nothing: a counter's tab, the LED combo, the output pictures.
+void CQMR3765::ShowFirstReads(const FirstRead& r) {
   using namespace qmr3765;
-  m_Params = params;
+  m_Params = r.params;
+  m_ParamRead = r.paramRead;
   m_pSheet->setCurrentIndex(0);
   m_pPages[0]->OnInitDialog();
-  kiv::setComboSelection(kiv::comboItem(this, ids65::kLedChannel), ledRead ? led : -1);
+  if (r.ledRead) m_nLed = r.led;
+  kiv::setComboSelection(kiv::comboItem(this, ids65::kLedChannel), m_nLed);
   m_nRefreshInterval = oc::k3765DefaultIntervalMs;
   kiv::setItemText(this, ids65::kInterval, QString::number(m_nRefreshInterval));
-  m_DoStates = outputs;
+  if (!r.outputsRead) return;
+  m_DoStates = r.outputs;
+  m_bDoKnown = true;
   for (int k = 0; k < kCounters; ++k) ShowDo(k);
 }
 
 void CQMR3765::ShowDo(int output) {
   using namespace qmr3765;
-  kiv::itemAs<kiv::StatePicture>(this, ids65::kDo[output])->setOn(m_DoStates[output] != 0);
+  if (m_bDoKnown) kiv::itemAs<kiv::StatePicture>(this, ids65::kDo[output])->setOn(m_DoStates[output] != 0);
 }
 
 // ---- the counters' settings ----
@@ -277,10 +285,18 @@ void CQMR3765::OnBnClickedRestart() {
 void CQMR3765::OnCbnSelchangeLedChannel() {
   using namespace qmr3765;
   const int counter = oc::CounterIndex(kiv::comboItem(this, ids65::kLedChannel)->currentIndex());
-  if (!WriteCommand(oc::k3765LedRegister, uint16_t(counter))) Log(QStringLiteral("设置LED显示通道失败"));
+  if (WriteCommand(oc::k3765LedRegister, uint16_t(counter))) {
+    m_nLed = counter;
+    return;
+  }
+  Log(QStringLiteral("设置LED显示通道失败"));
+  kiv::setComboSelection(kiv::comboItem(this, ids65::kLedChannel), m_nLed);  // back to what the module shows
 }
 
+// The four states go out in one write: not before they were read, or the unread ones would be
+// switched by the page.
 void CQMR3765::ToggleDO(int output) {
+  if (!m_bDoKnown) return;
   const uint8_t before = m_DoStates[output];
   m_DoStates[output] = before ? 0 : 1;
   if (!QMR8642K_SetDeviceDO(Handle(), m_nAddress, m_DoStates.data(), 0, kCounters - 1)) {

@@ -40,6 +40,9 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
   void ToggleDO(int output);
 
   Param& ChannelParam(int counter) { return m_Params[kiv::output_counter::CounterIndex(counter)]; }
+  // The counter's settings were read (a counter not read shows nothing and submits nothing).
+  bool ParamRead(int counter) const { return m_ParamRead[size_t(kiv::output_counter::CounterIndex(counter))]; }
+  bool DoKnown() const { return m_bDoKnown; }
   CPropertyPage3765CH* ChannelPage(int counter) const { return m_pPages[counter]; }
   QTabWidget* Sheet() const { return m_pSheet; }
   uint8_t DoState(int output) const { return m_DoStates[output]; }
@@ -65,8 +68,15 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
   };
   static Counts ReadCounts(const CountJob& job, kiv::WorkerCycle& cycle);
   void OnCounts(const Counts& counts);
-  void ShowFirstReads(const std::array<Param, kCounters>& params, bool ledRead, int led,
-                      const std::array<uint8_t, kCounters>& outputs);
+  struct FirstRead {
+    std::array<Param, kCounters> params{};
+    std::array<bool, kCounters> paramRead{};
+    bool ledRead = false;
+    int led = 0;
+    bool outputsRead = false;
+    std::array<uint8_t, kCounters> outputs{};
+  };
+  void ShowFirstReads(const FirstRead& r);
   QWidget* CreateSheet(QWidget* parent);
   QWidget* CreateOutputs(QWidget* parent);
   QWidget* CreateCounts(QWidget* parent);
@@ -75,7 +85,10 @@ class CQMR3765 : public CBaseDlgClass, public kiv::TimerHost {
   bool WriteCommand(int reg, uint16_t value);
 
   std::array<Param, kCounters> m_Params{};
+  std::array<bool, kCounters> m_ParamRead{};
   std::array<uint8_t, kCounters> m_DoStates{};
+  bool m_bDoKnown = false;
+  int m_nLed = -1;  // the LED counter read or taken; -1: not read
   std::array<CPropertyPage3765CH*, kCounters> m_pPages{};
   QTabWidget* m_pSheet = nullptr;
   unsigned m_nRefreshInterval = kiv::output_counter::k3765DefaultIntervalMs;

@@ -194,6 +194,7 @@ void CQMR3926::ShowFirstReads(const std::array<SCounterStatus, kCounters>& statu
   const int32_t* s0 = m_Status[0].v;
   m_Alarm = {s0[oc::cnt::kAlarmMode], s0[oc::cnt::kEnable0], s0[oc::cnt::kEnable1],
              s0[oc::cnt::kValue0],    s0[oc::cnt::kValue1],  s0[oc::cnt::kUpperUpper]};
+  m_bAlarmModeKnown = read[0];
   if (read[0]) {
     kiv::setComboSelection(kiv::comboItem(this, ids26::kAlarmMode), m_Alarm.nAlarmMode);
     ShowAlarmMode(m_Alarm.nAlarmMode, m_Status[0]);
@@ -206,6 +207,7 @@ void CQMR3926::ShowFirstReads(const std::array<SCounterStatus, kCounters>& statu
   } else {
     ShowAlarmNotRead();
   }
+  m_bLedKnown = ledRead;
   if (ledRead) {
     m_nLedChannel = ledCounter;
     kiv::setComboSelection(kiv::comboItem(this, ids26::kLedChannel), ledCounter);

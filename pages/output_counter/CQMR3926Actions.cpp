@@ -71,7 +71,7 @@ void CQMR3926::StopPolling(int n) {
 }
 
 void CQMR3926::OnBnClickedClearCounter(int n) {
-  QMR8642K_ResetCounter(Handle(), m_nAddress, n);
+  if (!QMR8642K_ResetCounter(Handle(), m_nAddress, n)) Log(QStringLiteral("计数器%1清零失败").arg(n));
   ShowValueReadNow(n);
 }
 
@@ -113,17 +113,32 @@ void CQMR3926::CloseLog(int n) {
 
 // ---- LED, alarms and outputs ----
 
+// A channel or mode the module refuses puts its combo back on what the module shows (nothing when
+// it was never read).
 void CQMR3926::OnCbnSelchangeLedChannel() {
   using namespace qmr3926_actions;
-  m_nLedChannel = kiv::comboItem(this, ids26::kLedChannel)->currentIndex();
-  QMR8642K_SetLEDCounterCH(Handle(), m_nAddress, m_nLedChannel);
+  QComboBox* combo = kiv::comboItem(this, ids26::kLedChannel);
+  const int channel = combo->currentIndex();
+  if (QMR8642K_SetLEDCounterCH(Handle(), m_nAddress, channel)) {
+    m_nLedChannel = channel;
+    m_bLedKnown = true;
+    return;
+  }
+  Log(QStringLiteral("设置LED显示通道失败"));
+  kiv::setComboSelection(combo, m_bLedKnown ? m_nLedChannel : -1);
 }
 
 void CQMR3926::OnCbnSelchangeAlarmMode() {
   using namespace qmr3926_actions;
-  const int mode = kiv::comboItem(this, ids26::kAlarmMode)->currentIndex();
+  QComboBox* combo = kiv::comboItem(this, ids26::kAlarmMode);
+  const int mode = combo->currentIndex();
+  if (!QMR8642K_SetCounterAlarmMode(Handle(), m_nAddress, mode)) {
+    Log(QStringLiteral("设置报警参数失败"));
+    kiv::setComboSelection(combo, m_bAlarmModeKnown ? m_Alarm.nAlarmMode : -1);
+    return;
+  }
   m_Alarm.nAlarmMode = mode;
-  QMR8642K_SetCounterAlarmMode(Handle(), m_nAddress, mode);
+  m_bAlarmModeKnown = true;
   std::array<bool, kCounters> read{};
   for (int n = 0; n < kCounters; ++n) {
     read[n] = QMR8642K_GetCounterSts(Handle(), m_nAddress, &m_Status[n], n) != 0;

@@ -234,10 +234,12 @@ void CQMR3928::OnFirstRead(const FirstRead& read) {
     kiv::setItemText(this, ids::kSafeTime, QString::number(read.safeTime));
   else
     Log(QStringLiteral("获取设备安全时间失败"));
-  if (read.enablesRead)
+  if (read.enablesRead) {
     ShowSafeOutputEnable(read.enables);
-  else
+  } else {
     Log(QStringLiteral("读取紧急输出使能状态失败"));
+    for (int ch = 0; ch < kChannels; ++ch) kiv::setCheck(this, ids::kSafeEnable[ch], kiv::BST_INDETERMINATE);
+  }
   kiv::EndReading(this);
   for (int ch = 0; ch < kChannels; ++ch) EnableWrites(ch, Range3928(uint32_t(m_nRangeCode[ch])) != nullptr);
   SetTimer(k3928ReadBackTimer, k3928ReadBackMs);

@@ -104,6 +104,7 @@ class CQMR3928 : public CBaseDlgClass, public kiv::TimerHost {
   bool m_bSliderText = false;  // the slider is setting the value text: its pacer writes
   int32_t m_nSlopeCode = 0;
   Bytes m_InputStates{}, m_SafeOutEnables{};
+  bool m_bSafeEnablesRead = false;  // not read: each box shows neither on nor off
   int m_bReadBackGuard = 1, m_bInputGuard = 1;
   std::array<kiv::ao::SliderPacer*, kChannels> m_pPacer{};
   kiv::PageWorker<Job, FirstRead> m_FirstRead;

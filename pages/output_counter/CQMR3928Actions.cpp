@@ -7,6 +7,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSlider>
 
@@ -65,10 +66,17 @@ void CQMR3928::OnCbnSelchangeRange(int ch) {
   kiv::setItemText(this, ids::kSafeSet[ch], QString());
 }
 
+// A slope the module refuses puts the combo back on the module's slope (none when never read).
 void CQMR3928::OnCbnSelchangeSlope() {
   using namespace qmr3928_actions;
-  m_nSlopeCode = kiv::comboItem(this, ids::kSlope)->currentIndex();
-  if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, m_nSlopeCode, 0)) Log(QStringLiteral("设置输出斜率失败"));
+  QComboBox* combo = kiv::comboItem(this, ids::kSlope);
+  const int index = combo->currentIndex();
+  if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, index, 0)) {
+    Log(QStringLiteral("设置输出斜率失败"));
+    kiv::setComboSelection(combo, m_nSlopeCode);
+    return;
+  }
+  m_nSlopeCode = index;
 }
 
 void CQMR3928::OnHScroll(int ch, int position) {
@@ -155,8 +163,13 @@ void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
   const int state = kiv::isChecked(this, ids::kSafeEnable[ch]) == kiv::BST_CHECKED ? 1 : 0;
   if (!QMR8642K_SetDeviceSafeOutENDO(Handle(), m_nAddress, state, ch)) {
     Log(QStringLiteral("设置使能功能失败"));
+    // The box goes back on the module's state: neither on nor off when never read.
+    kiv::setCheck(this, ids::kSafeEnable[ch],
+                  !m_bSafeEnablesRead ? kiv::BST_INDETERMINATE
+                                      : m_SafeOutEnables[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
     return;
   }
+  if (auto* box = kiv::itemAs<QCheckBox>(this, ids::kSafeEnable[ch])) box->setTristate(false);  // the state written
   int enables = 0;
   if (!Port() || !Port()->m_DO.GetDeviceSafeOutENDO(m_nAddress, &enables)) {
     Log(QStringLiteral("读取紧急输出使能状态失败"));
@@ -170,8 +183,11 @@ void CQMR3928::OnBnClickedSafeOutputEnable(int ch) {
 void CQMR3928::ShowSafeOutputEnable(const Bytes& enables) {
   using namespace qmr3928_actions;
   m_SafeOutEnables = enables;
-  for (int ch = 0; ch < kChannels; ++ch)
+  m_bSafeEnablesRead = true;
+  for (int ch = 0; ch < kChannels; ++ch) {
+    if (auto* box = kiv::itemAs<QCheckBox>(this, ids::kSafeEnable[ch])) box->setTristate(false);
     kiv::setCheck(this, ids::kSafeEnable[ch], enables[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  }
 }
 
 // ---- timers ----

@@ -170,13 +170,13 @@ CTimerAOPage::FirstRead CTimerAOPage::ReadFirst(const FirstReadJob& job, kiv::Wo
     read.safeRead[ch] = QMR8642K_GetSafeValueDA(h, job.address, &read.safe[ch], ch) != 0;
   }
   for (int ch = 0; ch < job.channels && !cycle.stopping(); ++ch) {
-    if (job.rangeRead[size_t(ch)])
-      QMR8642K_GetOutPutRangeDA(h, job.address, &read.range[ch], ch);
-    else
+    if (job.rangeRead[size_t(ch)]) {
+      if (!QMR8642K_GetOutPutRangeDA(h, job.address, &read.range[ch], ch)) read.range[ch] = -1;  // no row: nothing shown
+    } else
       read.range[ch] = kFixedVoltageRange.code;
     if (!QMR8642K_GetSlopeDA(h, job.address, &read.slope[ch], ch)) read.slope[ch] = -1;
   }
-  if (!cycle.stopping()) QMR8642K_GetWatchdogStatus(h, job.address, &read.status);
+  if (!cycle.stopping()) read.statusRead = QMR8642K_GetWatchdogStatus(h, job.address, &read.status) != 0;
   read.complete = !cycle.stopping();
   return read;
 }
@@ -190,9 +190,14 @@ void CTimerAOPage::OnFirstRead(const FirstRead& read) {
   m_nSlopeCode = read.slope;
   for (int ch = 0; ch < Channels(); ++ch) ShowChannel(ch, read.powerOn[ch], read.safe[ch]);
   ClearNotRead(read);
-  m_Watchdog.SetStatus(read.status);
   m_Watchdog.ShowDefaults();
-  m_Watchdog.SetStatusText(QString::number(read.status));
+  if (read.statusRead) {  // a status never read shows nothing, not "0"
+    m_Watchdog.SetStatus(read.status);
+    m_Watchdog.SetStatusText(QString::number(read.status));
+  } else {
+    m_Watchdog.SetStatusText(QString());
+    Log(QStringLiteral("读取看门狗的状态失败"));
+  }
   kiv::EndReading(this);
   for (int ch = 0; ch < Channels(); ++ch) EnableWrites(ch, Limits(ch).known);
   SetTimer(kReadBackTimer, kReadBackMs);
@@ -201,7 +206,7 @@ void CTimerAOPage::OnFirstRead(const FirstRead& read) {
 // Values not read are logged and left empty (a set button then refuses the empty edit).
 void CTimerAOPage::ClearNotRead(const FirstRead& read) {
   using namespace timer_ao_page;
-  bool powerOnFailed = false, safeFailed = false, slopeFailed = false;
+  bool powerOnFailed = false, safeFailed = false, slopeFailed = false, rangeFailed = false;
   for (int ch = 0; ch < Channels(); ++ch) {
     const SAoChannelIds& ids = Ids(ch);
     if (!read.powerOnRead[ch]) {
@@ -213,7 +218,9 @@ void CTimerAOPage::ClearNotRead(const FirstRead& read) {
       for (int id : {ids.safeShown, ids.safeSet}) kiv::setItemText(this, id, QString());
     }
     slopeFailed = slopeFailed || read.slope[ch] < 0;
+    rangeFailed = rangeFailed || read.range[ch] < 0;
   }
+  if (rangeFailed) Log(QStringLiteral("读取输出模式失败"));
   if (powerOnFailed) Log(QStringLiteral("读取上电值失败"));
   if (safeFailed) Log(QStringLiteral("读取安全值失败"));
   if (slopeFailed) Log(QStringLiteral("读取输出斜率失败"));
@@ -326,10 +333,16 @@ void CTimerAOPage::OnCbnSelchangeRange(int ch) {
   WriteOutput(ch);  // the range's minimum
 }
 
+// A slope the module refuses puts the combo back on the module's slope (none when never read).
 void CTimerAOPage::OnCbnSelchangeSlope(int ch) {
-  const int index = kiv::comboItem(this, Ids(ch).slope)->currentIndex();
+  QComboBox* combo = kiv::comboItem(this, Ids(ch).slope);
+  const int index = combo->currentIndex();
+  if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, index, ch)) {
+    Log(QStringLiteral("设置输出斜率失败"));
+    kiv::setComboSelection(combo, m_nSlopeCode[ch]);
+    return;
+  }
   m_nSlopeCode[ch] = index;
-  if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, index, ch)) Log(QStringLiteral("设置输出斜率失败"));
 }
 
 void CTimerAOPage::OnHScroll(int ch, int position) {

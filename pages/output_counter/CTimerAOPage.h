@@ -59,6 +59,7 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
     Codes powerOn{}, safe{}, range{}, slope{};
     std::array<bool, kiv::output_counter::kMaxAoChannels> powerOnRead{}, safeRead{};
     int32_t status = 0;
+    bool statusRead = false;
     bool complete = false;
   };
   struct ReadBackJob {

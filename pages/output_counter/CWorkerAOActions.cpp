@@ -94,6 +94,7 @@ void CWorkerAOPage::ReadBackAfterWrite(int ch) {
     return;
   }
   m_nReadCode[ch] = code;
+  m_bReadKnown[ch] = true;
   MoveSlider(ch, code);
   m_strReadBack[ch] = CodeToValueText(ch, code);
   kiv::setItemText(this, wids::kReadBack[ch], m_strReadBack[ch]);
@@ -136,14 +137,20 @@ bool CWorkerAOPage::RewriteUnderNewRange(int ch) {
     Log(QStringLiteral("获取上电值失败"));
     return false;
   }
+  m_bPowerOnKnown[ch] = true;
   for (int id : {wids::kPowerOnShown[ch], wids::kPowerOnSet[ch]}) kiv::setItemText(this, id, CodeToValueText(ch, m_nPowerOnCode[ch]));
   if (!QMR8642K_GetSafeValueDA(h, m_nAddress, &m_nSafeCode[ch], ch)) {
     Log(QStringLiteral("获取安全值失败"));
     return false;
   }
+  m_bSafeKnown[ch] = true;
   for (int id : {wids::kSafeShown[ch], wids::kSafeSet[ch]}) kiv::setItemText(this, id, CodeToValueText(ch, m_nSafeCode[ch]));
-  if (!QMR8642K_GetDeviceDAVal(h, m_nAddress, &m_nReadCode[ch], ch)) Log(QStringLiteral("获取模拟量输出失败"));
+  if (QMR8642K_GetDeviceDAVal(h, m_nAddress, &m_nReadCode[ch], ch))
+    m_bReadKnown[ch] = true;
+  else
+    Log(QStringLiteral("获取模拟量输出失败"));
   ShowLabels(ch);
+  if (!m_bReadKnown[ch]) return true;  // no code of its own to keep: nothing written
   MoveSlider(ch, m_nReadCode[ch]);
   m_pPacer[ch]->cancel();
   if (WriteCode(ch, m_nReadCode[ch])) SetValueText(ch, CodeToValueText(ch, m_nReadCode[ch]));
@@ -155,15 +162,32 @@ bool CWorkerAOPage::RewriteUnderNewRange(int ch) {
 void CWorkerAOPage::ReadStoredUnderNewRange(int ch) {
   using namespace worker_ao_actions;
   const int32_t h = Handle();
-  if (!QMR8642K_GetPowerOnValueDA(h, m_nAddress, &m_nPowerOnCode[ch], ch)) Log(QStringLiteral("获取上电值失败"));
-  if (!QMR8642K_GetSafeValueDA(h, m_nAddress, &m_nSafeCode[ch], ch)) Log(QStringLiteral("获取安全值失败"));
-  if (!QMR8642K_GetDeviceDAVal(h, m_nAddress, &m_nReadCode[ch], ch)) Log(QStringLiteral("获取模拟量输出失败"));
+  if (QMR8642K_GetPowerOnValueDA(h, m_nAddress, &m_nPowerOnCode[ch], ch))
+    m_bPowerOnKnown[ch] = true;
+  else
+    Log(QStringLiteral("获取上电值失败"));
+  if (QMR8642K_GetSafeValueDA(h, m_nAddress, &m_nSafeCode[ch], ch))
+    m_bSafeKnown[ch] = true;
+  else
+    Log(QStringLiteral("获取安全值失败"));
+  if (QMR8642K_GetDeviceDAVal(h, m_nAddress, &m_nReadCode[ch], ch))
+    m_bReadKnown[ch] = true;
+  else
+    Log(QStringLiteral("获取模拟量输出失败"));
   ShowLabels(ch);
   const bool guard = std::exchange(m_bTextGuard, true);
-  SetValueText(ch, CodeToValueText(ch, m_nReadCode[ch]));
-  for (int id : {wids::kPowerOnShown[ch], wids::kPowerOnSet[ch]}) kiv::setItemText(this, id, CodeToValueText(ch, m_nPowerOnCode[ch]));
-  for (int id : {wids::kSafeShown[ch], wids::kSafeSet[ch]}) kiv::setItemText(this, id, CodeToValueText(ch, m_nSafeCode[ch]));
+  SetValueText(ch, m_bReadKnown[ch] ? CodeToValueText(ch, m_nReadCode[ch]) : QString());
+  ShowStored(ch);
   m_bTextGuard = guard;
+}
+
+// The power-on and safe values in the channel's range; one never read shows nothing.
+void CWorkerAOPage::ShowStored(int ch) {
+  using namespace worker_ao_actions;
+  const QString powerOn = m_bPowerOnKnown[ch] ? CodeToValueText(ch, m_nPowerOnCode[ch]) : QString();
+  const QString safe = m_bSafeKnown[ch] ? CodeToValueText(ch, m_nSafeCode[ch]) : QString();
+  for (int id : {wids::kPowerOnShown[ch], wids::kPowerOnSet[ch]}) kiv::setItemText(this, id, powerOn);
+  for (int id : {wids::kSafeShown[ch], wids::kSafeSet[ch]}) kiv::setItemText(this, id, safe);
 }
 
 void CWorkerAOPage::OnCbnSelchangeSlope(int ch) {
@@ -172,7 +196,7 @@ void CWorkerAOPage::OnCbnSelchangeSlope(int ch) {
   const int index = combo->currentIndex();
   if (!QMR8642K_SetSlopeDA(Handle(), m_nAddress, index, ch)) {
     Log(QStringLiteral("设置输出斜率失败"));
-    if (m_Model.rangePerChannel) kiv::setComboSelection(combo, m_nSlopeCode[ch]);
+    kiv::setComboSelection(combo, m_nSlopeCode[ch]);  // the module kept its slope
     return;
   }
   if (m_Model.rangePerChannel)
@@ -266,6 +290,7 @@ void CWorkerAOPage::SetStoredValue(int ch, bool powerOn) {
     Log(QStringLiteral("获取") + what + QStringLiteral("失败"));
     return;
   }
+  (powerOn ? m_bPowerOnKnown : m_bSafeKnown)[ch] = true;
   kiv::setItemText(this, powerOn ? wids::kPowerOnShown[ch] : wids::kSafeShown[ch], CodeToValueText(ch, stored));
 }
 

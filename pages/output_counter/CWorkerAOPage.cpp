@@ -235,8 +235,8 @@ QString CWorkerAOPage::CsvHeader() const {
 }
 
 // Worker thread: every channel's range, slope, power-on, safe and output codes, then the watchdog.
-// A failed read is logged and keeps the value before it (0); the module-wide range and slope take
-// the last that was read.
+// A failed read is logged and marked not read; the module-wide range and slope take the last that
+// was read.
 CWorkerAOPage::Params CWorkerAOPage::ReadParams(const ParamJob& job, kiv::WorkerCycle& cycle) {
   Params p;
   const int32_t h = job.hDevice;
@@ -244,22 +244,26 @@ CWorkerAOPage::Params CWorkerAOPage::ReadParams(const ParamJob& job, kiv::Worker
   cycle.log(QStringLiteral("进行界面参数初始化......"));
   auto read = [&](int32_t (*call)(int32_t, int32_t, int32_t*, int32_t), int ch, int32_t& into, const char* failure) {
     int32_t v = 0;
-    if (call(h, a, &v, ch))
+    if (call(h, a, &v, ch)) {
       into = v;
-    else
-      cycle.log(QString::fromUtf8(failure));
+      return true;
+    }
+    cycle.log(QString::fromUtf8(failure));
+    return false;
   };
   for (int ch = 0; ch < kChannels && !cycle.stopping(); ++ch) {
     const int slot = job.rangePerChannel ? ch : 0;
     read(QMR8642K_GetOutPutRangeDA, ch, p.range[slot], "获取模拟量输出模式失败");
     read(QMR8642K_GetSlopeDA, ch, p.slope[slot], "获取斜率类型失败");
-    read(QMR8642K_GetPowerOnValueDA, ch, p.powerOn[ch], "获取上电值失败");
-    read(QMR8642K_GetSafeValueDA, ch, p.safe[ch], "获取安全值失败");
-    read(QMR8642K_GetDeviceDAVal, ch, p.output[ch], "获取AO输出值失败");
+    p.powerOnRead[ch] = read(QMR8642K_GetPowerOnValueDA, ch, p.powerOn[ch], "获取上电值失败");
+    p.safeRead[ch] = read(QMR8642K_GetSafeValueDA, ch, p.safe[ch], "获取安全值失败");
+    p.outputRead[ch] = read(QMR8642K_GetDeviceDAVal, ch, p.output[ch], "获取AO输出值失败");
   }
   if (!cycle.stopping()) {
-    if (!QMR8642K_GetWatchdogStatus(h, a, &p.status)) cycle.log(QStringLiteral("获取看门狗状态失败"));
-    if (!QMR8642K_GetWatchdogTimeoutVal(h, a, &p.timeout)) cycle.log(QStringLiteral("获取看门狗时间间隔失败"));
+    p.statusRead = QMR8642K_GetWatchdogStatus(h, a, &p.status) != 0;
+    if (!p.statusRead) cycle.log(QStringLiteral("获取看门狗状态失败"));
+    p.timeoutRead = QMR8642K_GetWatchdogTimeoutVal(h, a, &p.timeout) != 0;
+    if (!p.timeoutRead) cycle.log(QStringLiteral("获取看门狗时间间隔失败"));
     p.complete = true;
   }
   cycle.log(QStringLiteral("结束界面初始化......"));
@@ -276,6 +280,9 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
     m_nPowerOnCode[ch] = params.powerOn[ch];
     m_nSafeCode[ch] = params.safe[ch];
     m_nReadCode[ch] = m_nSliderCode[ch] = params.output[ch];
+    m_bPowerOnKnown[ch] = params.powerOnRead[ch];
+    m_bSafeKnown[ch] = params.safeRead[ch];
+    m_bReadKnown[ch] = params.outputRead[ch];
   }
   for (int ch = 0; ch < kChannels; ++ch) {
     if (m_Model.rangeIds[ch]) {
@@ -287,18 +294,23 @@ void CWorkerAOPage::OnParamsRead(const Params& params) {
     ShowLabels(ch);
     if (!m_Limits[ch].known) continue;  // nothing to show in a range the page does not know
     const bool guard = std::exchange(m_bTextGuard, true);
-    for (int id : {wids::kPowerOnShown[ch], wids::kPowerOnSet[ch]}) kiv::setItemText(this, id, CodeToValueText(ch, m_nPowerOnCode[ch]));
-    for (int id : {wids::kSafeShown[ch], wids::kSafeSet[ch]}) kiv::setItemText(this, id, CodeToValueText(ch, m_nSafeCode[ch]));
-    MoveSlider(ch, m_nReadCode[ch]);
-    m_strReadBack[ch] = CodeToValueText(ch, m_nReadCode[ch]);
-    kiv::setItemText(this, wids::kReadBack[ch], m_strReadBack[ch]);
-    SetValueText(ch, m_strReadBack[ch]);
+    ShowStored(ch);
+    if (m_bReadKnown[ch]) {  // an output not read shows nothing until a read-back round reads it
+      MoveSlider(ch, m_nReadCode[ch]);
+      m_strReadBack[ch] = CodeToValueText(ch, m_nReadCode[ch]);
+      kiv::setItemText(this, wids::kReadBack[ch], m_strReadBack[ch]);
+      SetValueText(ch, m_strReadBack[ch]);
+    }
     m_bTextGuard = guard;
   }
-  m_Watchdog.SetStatus(params.status);
-  m_Watchdog.SetStatusText(QString::number(params.status));
-  m_nTimeout = params.timeout;
-  kiv::setItemText(this, m_Model.watchdog.timeoutMs, QString::number(params.timeout));
+  if (params.statusRead) {  // a status never read shows nothing, not "0"
+    m_Watchdog.SetStatus(params.status);
+    m_Watchdog.SetStatusText(QString::number(params.status));
+  }
+  if (params.timeoutRead) {
+    m_nTimeout = params.timeout;
+    kiv::setItemText(this, m_Model.watchdog.timeoutMs, QString::number(params.timeout));
+  }
   kiv::setItemText(this, m_Model.watchdog.heartbeatMs, QStringLiteral("1000"));
   kiv::setCheck(this, wids::kAutoRead, kiv::BST_CHECKED);
   kiv::EndReading(this);
@@ -338,10 +350,13 @@ CWorkerAOPage::ReadBackRound CWorkerAOPage::ReadBack(const ReadBackJob& job, kiv
 void CWorkerAOPage::OnPageRefresh(const ReadBackRound& round) {
   using namespace worker_ao_page;
   if (!m_bReadBackRunning) return;
-  for (int ch = 0; ch < round.read; ++ch) m_nReadCode[ch] = round.codes[size_t(ch)];
+  for (int ch = 0; ch < round.read; ++ch) {
+    m_nReadCode[ch] = round.codes[size_t(ch)];
+    m_bReadKnown[ch] = true;
+  }
   const bool guard = std::exchange(m_bTextGuard, true);
   for (int ch = 0; ch < kChannels; ++ch) {
-    if (!m_Limits[ch].known) continue;
+    if (!m_Limits[ch].known || !m_bReadKnown[ch]) continue;  // never read: shown and recorded empty
     MoveSlider(ch, m_nReadCode[ch]);
     m_strReadBack[ch] = CodeToValueText(ch, m_nReadCode[ch]);
     kiv::setItemText(this, wids::kReadBack[ch], m_strReadBack[ch]);

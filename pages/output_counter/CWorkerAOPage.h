@@ -66,8 +66,10 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
     bool rangePerChannel;
   };
   struct Params {
-    Codes range{}, slope{}, powerOn{}, safe{}, output{};
+    Codes range{}, slope{-1, -1, -1, -1}, powerOn{}, safe{}, output{};  // slope -1: not read
+    std::array<bool, kChannels> powerOnRead{}, safeRead{}, outputRead{};
     int32_t status = 0, timeout = 0;
+    bool statusRead = false, timeoutRead = false;
     bool complete = false;
   };
   struct ReadBackJob {
@@ -114,12 +116,14 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void WriteTypedValue(int ch);
   bool RewriteUnderNewRange(int ch);
   void ReadStoredUnderNewRange(int ch);
+  void ShowStored(int ch);
   void SetStoredValue(int ch, bool powerOn);
   void RestartHeartbeat(bool on);
 
   const Model& m_Model;
   Codes m_nRangeCode{}, m_nSlopeCode{}, m_nReadCode{}, m_nSliderCode{}, m_nPowerOnCode{}, m_nSafeCode{};
   std::array<kiv::ao::RangeLimits, kChannels> m_Limits{};
+  std::array<bool, kChannels> m_bReadKnown{}, m_bPowerOnKnown{}, m_bSafeKnown{};  // read from the module
   std::array<QString, kChannels> m_strReadBack;
   std::array<kiv::ao::SliderPacer*, kChannels> m_pPacer{};
   int32_t m_nTimeout = 0;

@@ -221,7 +221,7 @@ TEST_F(CounterPage, AFailedStartupReadLeavesTheOutputTimerRunning) {
   Refuse(kAddress, true);
   P* p = Open();
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(LogCount(QStringLiteral("获取计数值失败")), 1);
+  EXPECT_GE(LogCount(QStringLiteral("获取计数值失败")), 1);  // again at each output tick until read
   EXPECT_EQ(LogCount(QStringLiteral("获取显示通道失败")), 0);
   EXPECT_EQ(p->timerInterval(P::kOutputTimer), int(P::kOutputMs));
   SetValue(kAddress, bDoState, 2, 1);
@@ -235,6 +235,88 @@ TEST_F(CounterPage, AFailedStartupReadLeavesTheOutputTimerRunning) {
   ASSERT_TRUE(kiv::test::click(p, cids::kOutput[0]));
   EXPECT_EQ(Value(kAddress, bDoState, 0), 1u);
   EXPECT_EQ(Value(kAddress, bDoState, 2), 1u);
+}
+
+// A start on a silent module shows nothing as read (no lamp, caption, count or selection) and the
+// controls that write a mask or a mode word stay disabled; once the module answers, the output
+// ticks read the rest, and a counter switched then leaves the others running as the module has them.
+TEST_F(CounterPage, ASilentStartShowsNothingUntilTheModuleAnswers) {
+  for (int ch = 0; ch < 8; ++ch) SetValue(kAddress, bCntRun, ch, ch < 6 ? 1 : 0);
+  SetValue(kAddress, bCntMode, 2, 0x9);  // single-phase frequency meter
+  SetValue(kAddress, bCntMode, 3, 0x9);
+  SetValue(kAddress, bCntValue, 2, 77);
+  SetScalar(kAddress, sUpperAlarmEnMask, 0x01);
+  SetScalar(kAddress, sLedChannel, 5);
+  SetSilent(kAddress, true);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_GE(LogCount(QStringLiteral("获取计数值失败")), 1);
+  for (int ch = 0; ch < 8; ++ch) {
+    SCOPED_TRACE(ch);
+    const auto i = size_t(ch);
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p, cids::kInputLamp[i])->state(), kiv::PictureState::Unknown);
+    EXPECT_EQ(kiv::itemText(p, cids::kStartStop[i]), QString());
+    EXPECT_EQ(kiv::itemText(p, cids::kCurrent[i]), QString());
+    for (int id : {cids::kWorkMode[i], cids::kDirection[i], cids::kOverflow[i]}) {
+      EXPECT_EQ(Selection(p, id), -1) << id;
+      EXPECT_FALSE(Enabled(p, id)) << id;
+    }
+    for (int id : {cids::kStartStop[i], cids::kReset[i]}) EXPECT_FALSE(Enabled(p, id)) << id;
+  }
+  for (int id : {cids::kUpperAlarmEnable, cids::kLowerAlarmEnable, cids::kAlarmMode, cids::kDisplayChannel})
+    EXPECT_EQ(Selection(p, id), -1) << id;
+  EXPECT_FALSE(Enabled(p, cids::kUpperAlarmEnable));
+  EXPECT_EQ(kiv::itemText(p, cids::kUpperAlarm), QString());
+  for (int id : cids::kInputMode) EXPECT_FALSE(Enabled(p, id)) << id;
+  p->show();
+  EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile(QStringLiteral("counter_323BF_silent.png"))));
+
+  SetSilent(kAddress, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->StartupComplete(); }));
+  kiv::test::processEvents();
+  EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile(QStringLiteral("counter_323BF_answered.png"))));
+  EXPECT_EQ(Selection(p, cids::kWorkMode[2]), 1);
+  EXPECT_EQ(Selection(p, cids::kInputMode[1]), 1);
+  EXPECT_EQ(kiv::itemText(p, cids::kCurrent[2]), QStringLiteral("77 HZ"));
+  EXPECT_EQ(Selection(p, cids::kUpperAlarmEnable), 1);
+  EXPECT_EQ(Selection(p, cids::kDisplayChannel), 5);
+  EXPECT_EQ(kiv::itemText(p, cids::kStartStop[0]), QStringLiteral("停止"));
+  EXPECT_EQ(kiv::itemText(p, cids::kStartStop[7]), QStringLiteral("开始"));
+  ASSERT_TRUE(kiv::test::click(p, cids::kStartStop[7]));
+  EXPECT_EQ(Mask(kAddress, bCntRun, 8), 0xBFu) << "counters 0..5 and 7 run";
+  ASSERT_TRUE(kiv::test::click(p, cids::kStartStop[1]));
+  EXPECT_EQ(Mask(kAddress, bCntRun, 8), 0xBDu);
+}
+
+// A refused mode word, alarm mask or display channel puts its combo back to what the module
+// holds, so the next write of that word or mask carries none of the refused bits.
+TEST_F(CounterPage, ARefusedWritePutsItsComboBack) {
+  SetValue(kAddress, bCntMode, 4, 0x8);  // single-phase counter counting up
+  SetValue(kAddress, bCntMode, 5, 0x8);
+  SetScalar(kAddress, sLedChannel, 3);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  Refuse(kAddress, true);
+  ASSERT_TRUE(kiv::test::choose(p, cids::kDirection[4], 1));
+  ASSERT_TRUE(kiv::test::choose(p, cids::kInputMode[2], 0));
+  ASSERT_TRUE(kiv::test::choose(p, cids::kUpperAlarmEnable, 1));
+  ASSERT_TRUE(kiv::test::choose(p, cids::kDisplayChannel, 6));
+  Refuse(kAddress, false);
+  EXPECT_EQ(LogCount(QStringLiteral("设置输入模式失败")), 2);
+  EXPECT_EQ(LogCount(QStringLiteral("设置上限值报警失败")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("设置显示通道失败")), 1);
+  EXPECT_EQ(Selection(p, cids::kDirection[4]), 0);
+  EXPECT_EQ(Selection(p, cids::kInputMode[2]), 1);
+  EXPECT_EQ(Selection(p, cids::kWorkMode[4]), 0);
+  EXPECT_TRUE(Shown(p, cids::kCurrent[5])) << "still single-phase";
+  EXPECT_EQ(Selection(p, cids::kUpperAlarmEnable), 0);
+  EXPECT_EQ(Selection(p, cids::kDisplayChannel), 3);
+  EXPECT_EQ(p->Mode(4).word, 0x8u);
+  ASSERT_TRUE(kiv::test::choose(p, cids::kOverflow[4], 1));
+  EXPECT_EQ(Value(kAddress, bCntMode, 4), 0xCu);
+  ASSERT_TRUE(kiv::test::choose(p, cids::kAlarmChannel, 1));
+  ASSERT_TRUE(kiv::test::choose(p, cids::kUpperAlarmEnable, 1));
+  EXPECT_EQ(Scalar(kAddress, sUpperAlarmEnMask), 0x04u) << "channel 0's refused enable is not sent";
 }
 
 }  // namespace

@@ -99,6 +99,21 @@ TEST_F(FourRelayAI, StartUpShowsTheRelaysInputsAndMasksAndTheMasksAreWritten) {
   }
 }
 
+// A start the module does not answer: each failed read of the relays, inputs and masks is a log
+// row, and none of them shows a state or a mask.
+TEST_F(FourRelayAI, AStartNotAnsweredIsLoggedAndShowsNoState) {
+  SetSilent(kAddress, true);
+  CQMR339D* page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("获取DO安全值失败")) == 1; }))
+      << LogTexts().join('|').toStdString();
+  for (const char* row : {"获取数字量输出状态失败!", "获取数字量输入失败！", "获取DO上电值失败"})
+    EXPECT_EQ(LogCount(QString::fromUtf8(row)), 1) << row;
+  EXPECT_EQ(kiv::itemText(page, kPowerOn), QString());
+  EXPECT_EQ(kiv::itemText(page, kSafe), QString());
+  EXPECT_EQ(kiv::itemText(page, kDIState0), QString());
+}
+
 TEST_F(FourRelayAI, ARelayClickWritesItAndTheTablesArePolledWhileTheirButtonsAreOn) {
   CQMR339D* page = Open();
   ASSERT_NE(page, nullptr);

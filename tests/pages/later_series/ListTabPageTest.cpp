@@ -144,6 +144,20 @@ TEST_F(ListTabPage, AFailedReadIsLoggedAndTheRestGoOn) {
   }
 }
 
+// A pass the module did not answer is made again once a poll is answered: the modes it holds
+// reach the records (not the mode 0 of records never read).
+TEST_F(ListTabPage, APassOnASilentModuleIsMadeAgainWhenItAnswers) {
+  SetValue(kAddress, bDoMode, 6, 3);
+  SetValue(kAddress, bDiMode, 2, 1);
+  SetSilent(kAddress, true);
+  P* p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_GE(LogCount(QStringLiteral("获取DO输出模式失败!")), 1);
+  SetSilent(kAddress, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->DORecord(6).nMode == 3 && p->DIRecord(2).nMode == 1; }));
+  EXPECT_EQ(LogCount(QStringLiteral("停止读取界面参数......")), 2);
+}
+
 // The headers carry each channel's mode in brackets (none for a mode without a text); a DI
 // channel in such a mode still has its (empty) field, so every line is as wide as the header.
 TEST_F(ListTabPage, HeadersAndRowsMatchTheModes) {

@@ -269,6 +269,40 @@ TEST_F(MixedAnalog, AFailedReadingGivesNoSampleAndNoRow) {
     EXPECT_LE(kiv::test::RecordedLines(page->Recorder()->GetPath(kind)).size(), 1) << kind;
 }
 
+// A start on a silent module leaves the digital pictures unknown (a click switches nothing); the
+// first reading of a side draws it. The acquisition reads the alarm states after the codes.
+TEST_F(MixedAnalog, DigitalPicturesStayUnknownUntilTheirSideIsRead) {
+  SetStates(bDiState, {1, 0, 0, 0});
+  SetStates(bDoState, {0, 1, 0, 0});
+  SetSilent(k3518, true);
+  CQMR3518* page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsRead(); }));
+  for (int ch = 0; ch < CQMR3518::kDigital; ++ch) {
+    EXPECT_EQ(page->DIPicture(ch)->state(), kiv::PictureState::Unknown) << ch;
+    EXPECT_EQ(page->DOPicture(ch)->state(), kiv::PictureState::Unknown) << ch;
+  }
+  SetSilent(k3518, false);
+  Frames();
+  ASSERT_TRUE(kiv::test::click(page, mixids::kDOPictures[0]));
+  EXPECT_TRUE(Frames().empty()) << "an output never read is not switched";
+  ASSERT_TRUE(ReadOthers(page, {mixids::kReadDO}));
+  EXPECT_EQ(Shown(&CQMR3518::DOPicture, page), (std::vector<bool>{false, true, false, false}));
+  EXPECT_EQ(page->DIPicture(0)->state(), kiv::PictureState::Unknown);
+  ASSERT_TRUE(Tick(page, mixids::kReadDO));
+  kiv::test::processEvents();
+  Frames();
+  ASSERT_TRUE(Tick(page, regids::kStart));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Readings() >= 1; }));
+  ASSERT_TRUE(Tick(page, regids::kStart));
+  std::vector<std::pair<int, int>> reads;  // (function, register) of the data reads in order
+  for (const Frame& f : Frames())
+    if ((f.function == 4 && f.reg == 0) || (f.function == 2 && f.reg == 915)) reads.emplace_back(f.function, f.reg);
+  ASSERT_GE(reads.size(), 2u);
+  EXPECT_EQ(reads[0], std::make_pair(4, 0)) << "the codes first";
+  EXPECT_EQ(reads[1], std::make_pair(2, 915));
+}
+
 class MixedAnalogDemo : public AnalogPages {
  protected:
   MixedAnalogDemo() { m_demoBus = true; }

@@ -16,12 +16,14 @@
 #include "tests/pages/later_series/LaterSeriesFixture.h"
 #include "tests/support/Drive.h"
 #include "tests/support/RecorderFile.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QSlider>
 #include <QTabWidget>
 
 #include <algorithm>
 #include <cfloat>
+#include <mutex>
 #include <utility>
 
 using namespace later;
@@ -493,6 +495,53 @@ TEST_F(MixedPage, TheDigitalTabsReadOnceThenPollOnlyTheStates) {
   EXPECT_EQ(Value(kAddress, bDoPowerOn, 3), 0u);
   EXPECT_EQ(kiv::itemText(dos->Panel(3), CQMR3142_DO_Set::IDC_POWER_ON_EDIT), QStringLiteral("0"));
   EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// The DO tab's first pass without the power-on states: their edits are empty, their pictures
+// unknown and a click writes nothing; the polls then read them until they are read.
+TEST_F(MixedPage, APowerOnStateNotReadIsEmptyUntilAPollReadsIt) {
+  SetValue(kAddress, bDoPowerOn, 1, 1);
+  SetValue(kAddress, bDoSafe, 1, 1);
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddress);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(mixed::regs::kDOPowerOn, 4);
+  }
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_DO* dos = p->DOTab();
+  p->show();
+  p->Tabs()->setCurrentIndex(CQMR3142::kDOTab);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return dos->FirstPassShown(); }));
+  EXPECT_EQ(LogCount(QStringLiteral("获取DO上电值状态失败")), 1);
+  CQMR3142_DO_Set* panel = dos->Panel(1);
+  EXPECT_EQ(kiv::itemText(panel, CQMR3142_DO_Set::IDC_POWER_ON_EDIT), QString());
+  EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(panel, CQMR3142_DO_Set::IDC_POWER_ON)->state(), kiv::PictureState::Unknown);
+  EXPECT_EQ(kiv::itemText(panel, CQMR3142_DO_Set::IDC_SAFE_EDIT), QStringLiteral("1"));
+  dos->ChannelTabs()->setCurrentIndex(1);
+  kiv::test::processEvents();
+  EXPECT_TRUE(kiv::test::grabToPng(p, kiv::test::screenFile(QStringLiteral("mixed_3142_DO_powerOnNotRead.png"))));
+  Frames();
+  ASSERT_TRUE(kiv::test::click(panel, CQMR3142_DO_Set::IDC_POWER_ON));
+  EXPECT_TRUE(Writes().empty()) << "a state never read is not switched";
+  EXPECT_EQ(Value(kAddress, bDoPowerOn, 1), 1u);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  ASSERT_TRUE(kiv::test::type(dos, CQMR3142_DIOTab::IDC_INTERVAL, QStringLiteral("20")));
+  ASSERT_TRUE(kiv::test::click(dos, CQMR3142_DO::IDC_START));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(panel, CQMR3142_DO_Set::IDC_POWER_ON_EDIT) == "1"; }));
+  const int polls = dos->Polls();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return dos->Polls() >= polls + 2; }));
+  ASSERT_TRUE(kiv::test::click(dos, CQMR3142_DO::IDC_STOP));
+  Frames();
+  ASSERT_TRUE(kiv::test::click(dos, CQMR3142_DO::IDC_START));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return dos->Polls() >= polls + 4; }));
+  ASSERT_TRUE(kiv::test::click(dos, CQMR3142_DO::IDC_STOP));
+  EXPECT_EQ(Reads(1, mixed::regs::kDOPowerOn), 0) << "read once, then the states only";
+  ASSERT_TRUE(kiv::test::click(panel, CQMR3142_DO_Set::IDC_POWER_ON));
+  EXPECT_EQ(Value(kAddress, bDoPowerOn, 1), 0u);
 }
 
 // "退出" while the settings are still being read returns at once; the read fills the window when

@@ -180,6 +180,26 @@ TEST_F(RelayPage, TheSafeTimeDrivesTheStatusTimer) {
   EXPECT_EQ(p->timerInterval(P::kStatusTimer), int(P::kStatusMs));
 }
 
+// A start the module did not answer shows no watchdog status and no safe time; a status poll that
+// fails is a log row and leaves the edit as it is; the first answered poll shows the status.
+TEST_F(RelayPage, AStatusNeverReadShowsNothing) {
+  SetScalar(kQuiet, sWdgStatus, 1);
+  SetSilent(kQuiet, true);
+  P* p = Open(kQuiet);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(LogCount(QStringLiteral("取得看门狗状态失败")), 1);
+  EXPECT_EQ(kiv::itemText(p, kStatus), QString());
+  EXPECT_EQ(kiv::itemText(p, kSafeTime), QString());
+  ASSERT_TRUE(kiv::test::type(p, kSafeTime, QStringLiteral("50")));
+  ASSERT_TRUE(kiv::test::click(p, kSetSafeTime));  // refused by the silent module: the polling starts all the same
+  ASSERT_TRUE(p->StatusTimerRuns());
+  ASSERT_TRUE(WaitForStatusReads(p, 2));
+  EXPECT_GE(LogCount(QStringLiteral("取得看门狗状态失败")), 2);
+  EXPECT_EQ(kiv::itemText(p, kStatus), QString());
+  SetSilent(kQuiet, false);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(p, kStatus) == "1"; }));
+}
+
 // The poll shows the relays the module switched; "自动读取" off stops it, on starts it again.
 TEST_F(RelayPage, ThePollShowsTheRelaysUntilAutoReadIsOff) {
   P* p = Open(kDY);

@@ -8,6 +8,9 @@
 #include "tests/pages/later_series/LaterSeriesFixture.h"
 #include "tests/support/Drive.h"
 #include "tests/support/RecorderFile.h"
+#include "tests/support/ReplyFaults.h"
+
+#include <mutex>
 
 using namespace later;
 using namespace qmrmap;
@@ -90,6 +93,38 @@ TEST_F(ThirtyTwoOutputs, ALampClickSwitchesAndAFailedWriteKeepsTheLamp) {
   EXPECT_EQ(Shown(p, 17), kiv::PictureState::Off);
   ASSERT_TRUE(kiv::test::click(p, kFirstLamp + 17));
   EXPECT_EQ(Value(kAddress, bDoState, 17), 1u);
+}
+
+// A half of the states and the power-on states not read: those lamps keep the not-read picture and
+// a click on one writes nothing; the records keep no value the module did not give.
+TEST_F(ThirtyTwoOutputs, StatesNotReadKeepTheirLampsAndAreNotSwitched) {
+  SetValue(kAddress, bDoState, 20, 1);
+  SetValue(kAddress, bDoState, 3, 1);
+  SetValue(kAddress, bDoPowerOn, 3, 1);
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddress);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(blockAddr(bDoState, 16), 16);
+    spans->emplace_back(blockAddr(bDoPowerOn, 0), kBlockStride);
+  }
+  P* p = MakePage<P>(kCode35642, kAddress);
+  ASSERT_TRUE(p && kiv::test::waitUntil([&] { return p->ParamsRead(); }));
+  EXPECT_EQ(Shown(p, 3), kiv::PictureState::On);
+  EXPECT_EQ(Shown(p, 20), kiv::PictureState::Unknown);
+  EXPECT_EQ(LogCount(QStringLiteral("获取上电值失败!")), 2);
+  Frames();
+  ASSERT_TRUE(kiv::test::click(p, kFirstLamp + 20));
+  EXPECT_TRUE(Written().empty());
+  EXPECT_EQ(Value(kAddress, bDoState, 20), 1u);
+  EXPECT_EQ(Shown(p, 20), kiv::PictureState::Unknown);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  ASSERT_TRUE(kiv::test::type(p, kInterval, QStringLiteral("50")));
+  ASSERT_TRUE(kiv::test::click(p, kStartStop));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Shown(p, 20) == kiv::PictureState::On; }));
+  ASSERT_TRUE(kiv::test::click(p, kStartStop));
 }
 
 TEST_F(ThirtyTwoOutputs, TheSafeTimeIsCheckedBeforeItIsWritten) {

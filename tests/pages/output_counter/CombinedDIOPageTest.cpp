@@ -96,6 +96,27 @@ TEST_F(CombinedPage, ARefusedModeWritePutsTheComboBack) {
   EXPECT_EQ(dio->DOMode(), 1);
 }
 
+// A reverse or filter switch the module refuses puts its box back, with the width controls the
+// filter decides.
+TEST_F(CombinedPage, ARefusedSwitchPutsItsBoxBack) {
+  SetValue(kAddr, bDiMode, 0, 4);  // the widths follow the filter
+  SetValue(kAddr, bDiFilter, 0, 1);
+  CQMR3437DIO* dio = OpenDIO();
+  ASSERT_NE(dio, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !dio->Reader().isRunning(); }));
+  for (int box : {io::kReverse, io::kFilter}) {
+    SCOPED_TRACE(box);
+    const int before = kiv::isChecked(dio, box);
+    FailWritesOf(box == io::kReverse ? bDiReverse : bDiFilter);
+    ASSERT_TRUE(kiv::test::click(dio, box));
+    EXPECT_EQ(kiv::isChecked(dio, box), before);
+  }
+  EXPECT_EQ(LogCount(QStringLiteral("设置DI反向信号失败!")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("设置DI过滤使能状态失败!")), 1);
+  EXPECT_TRUE(On(dio, io::kSetDILowWidth));
+  EXPECT_EQ(Value(kAddr, bDiFilter, 0), 1u);
+}
+
 // ---- DIO tab: refreshes ----
 
 TEST_F(CombinedPage, TheDelayIsRefreshedUnlessItIsBeingEdited) {

@@ -2,9 +2,13 @@
 // value is shown empty (no selection), never a zero shown or written back as if read.
 #include "OutputPagesFixture.h"
 
+#include "dialogs/analog/CDialogDA.h"
 #include "pages/output_counter/CPropertyPage3926CNT.h"
+#include "pages/output_counter/CQMR3201.h"
+#include "pages/output_counter/CWorkerAOPage.h"
 #include "tests/support/ReplyFaults.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -67,6 +71,140 @@ TEST_F(FailedReads, OutputPagesShowNoStoredValueOrSlopeTheyCouldNotRead) {
     SentFrames();
     for (int id : c.setButtons) kiv::test::click(page, id);
     EXPECT_EQ(Writes(), 0) << "nothing written back from a value not read";
+    m_boxes.clear();
+  }
+}
+
+// The six-channel page whose ranges were not read shows each read-back code as it is, not as a
+// value of a range the module was never asked for.
+TEST_F(FailedReads, TheReadBackOfAChannelWithoutARangeShowsItsCode) {
+  FailSpan(addr::k3201, kiv::ao::kFullPanel.rangeRegister, 6);
+  auto* page = Open<CQMR3201>(k3201, addr::k3201);
+  ASSERT_NE(page, nullptr);
+  page->show();
+  SetValue(addr::k3201, bAoValue, 2, 4095);  // only a read-back shows it
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page->Panel(2), CDialogDA::IDC_VALUE) == "4095"; }))
+      << kiv::itemText(page->Panel(2), CDialogDA::IDC_VALUE).toStdString();
+  EXPECT_FALSE(page->Panel(2)->Limits().known);
+}
+
+// The timer pages whose range or watchdog status read fails: the range combo has no selection,
+// the channel shows no value, the status shows nothing (not "0", the module's OK), each a log row.
+TEST_F(FailedReads, TimerPagesShowNoRangeOrWatchdogStatusTheyCouldNotRead) {
+  FailBlocks(addr::k3631, {bAoRange});
+  FailSpan(addr::k3631, scalarAddr(sWdgStatus), 2);
+  CTimerAOPage* page = OpenTimerAO(k3631);
+  ASSERT_NE(page, nullptr);
+  const SAoChannelIds& ids = page->AoModel().ids[0];
+  EXPECT_EQ(kiv::comboItem(page, ids.range)->currentIndex(), -1);
+  EXPECT_EQ(Text(page, ids.value), QString());
+  EXPECT_EQ(Text(page, ids.powerOnShown), QString());
+  EXPECT_EQ(Text(page, page->AoModel().watchdog.status), QString());
+  EXPECT_EQ(LogCount(QStringLiteral("读取输出模式失败")), 1) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(LogCount(QStringLiteral("读取看门狗的状态失败")), 1);
+  page->resize(page->sizeHint());
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("unread_range_status_QMR-3631.png"))));
+  SentFrames();
+  kiv::test::click(page, ids.setPowerOn);
+  EXPECT_EQ(Writes(), 0);
+}
+
+// A slope the module refuses puts the combo back on the slope it read, on each output page.
+TEST_F(FailedReads, ARefusedSlopePutsItsComboBack) {
+  struct Case {
+    const char* name;
+    int address;
+    std::function<QWidget*()> open;
+    int slope;  // the combo's id
+  };
+  const Case cases[] = {
+      {"QMR-3631", addr::k3631, [this] { return static_cast<QWidget*>(OpenTimerAO(k3631)); }, kModel3631.ids[0].slope},
+      {"QMR-3357", addr::k3357, [this] { return static_cast<QWidget*>(OpenTimerAO(k3357)); }, kModel3357.ids[0].slope},
+      {"QMR-3353", addr::k3353C,
+       [this] {
+         QWidget* w = Open<CWorkerAOPage>(k3353C, addr::k3353C);
+         if (w) w->show();  // the current page's handlers act only while shown
+         kiv::test::processEvents();
+         return w;
+       },
+       0},
+      {"QMR-3928", addr::k3928, [this] { return static_cast<QWidget*>(Open3928()); }, ids28::kSlope},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearLog();
+    for (int ch = 0; ch < 4; ++ch) SetValue(c.address, bAoSlope, ch, 2);
+    QWidget* page = c.open();
+    ASSERT_NE(page, nullptr);
+    const int slope = c.slope ? c.slope : static_cast<CWorkerAOPage*>(page)->AoModel().slopeIds[0];
+    ASSERT_EQ(kiv::comboItem(page, slope)->currentIndex(), 2);
+    FailWrites(c.address, 0, 65535);
+    ASSERT_TRUE(kiv::test::choose(page, slope, 5));
+    EXPECT_EQ(LogCount(QStringLiteral("设置输出斜率失败")), 1) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(kiv::comboItem(page, slope)->currentIndex(), 2) << "the module kept its slope";
+    m_boxes.clear();
+  }
+}
+
+// The QMR-3928's safe-output enables not read: each box shows neither on nor off; a refused
+// switch goes back to that, an accepted one shows what the module then holds.
+TEST_F(FailedReads, SafeOutputEnablesNotReadAreNeitherOnNorOff) {
+  FailSpan(addr::k3928, 0, 65535);  // every read
+  CQMR3928* page = Open3928();
+  ASSERT_NE(page, nullptr);
+  auto state = [&](int ch) { return kiv::itemAs<QCheckBox>(page, ids28::kSafeEnable[size_t(ch)])->checkState(); };
+  for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(state(ch), Qt::PartiallyChecked) << ch;
+  EXPECT_EQ(LogCount(QStringLiteral("读取紧急输出使能状态失败")), 1);
+  FailWrites(addr::k3928, 0, 65535);
+  ASSERT_TRUE(kiv::test::click(page, ids28::kSafeEnable[1]));
+  EXPECT_EQ(LogCount(QStringLiteral("设置使能功能失败")), 1);
+  EXPECT_EQ(state(1), Qt::PartiallyChecked) << "never read: not shown off";
+  page->resize(page->sizeHint());
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("silent_QMR-3928.png"))));
+}
+
+// The four-output pages whose start-up reads fail: no stored value, output, slope, watchdog status
+// or time-out is shown as if read; a read-back round that answers then shows the outputs, and a
+// module-wide range change writes no output it never read.
+TEST_F(FailedReads, WorkerPagesShowNothingTheyCouldNotReadAtStartUp) {
+  namespace wids = kiv::output_counter::idsWorkerAO;
+  for (uint32_t code : {k3353C, k3353V}) {
+    const int address = code == k3353C ? addr::k3353C : addr::k3353V;
+    SCOPED_TRACE(address);
+    ClearLog();
+    for (int ch = 0; ch < 4; ++ch) SetValue(address, bAoValue, ch, 2048);
+    auto spans = kiv::test::FailedReadSpans(*m_bus, address);
+    FailBlocks(address, {bAoValue, bAoPowerOn, bAoSafe, bAoSlope});
+    FailSpan(address, scalarAddr(sWdgStatus), 2);
+    FailSpan(address, scalarAddr(sWdgTimeout), 2);
+    auto* page = Open<CWorkerAOPage>(code, address);
+    ASSERT_NE(page, nullptr);
+    page->show();
+    kiv::test::processEvents();
+    const SWorkerAOModel& m = page->AoModel();
+    for (int ch = 0; ch < 4; ++ch) {
+      for (int id : {wids::kPowerOnShown[ch], wids::kPowerOnSet[ch], wids::kSafeShown[ch], wids::kReadBack[ch], m.valueIds[ch]})
+        EXPECT_EQ(Text(page, id), QString()) << ch << " " << id;
+    }
+    EXPECT_EQ(kiv::comboItem(page, m.slopeIds[0])->currentIndex(), -1);
+    EXPECT_EQ(Text(page, m.watchdog.status), QString());
+    EXPECT_EQ(Text(page, m.watchdog.timeoutMs), "5000") << "the form's own text, not a time-out read as 0";
+    for (const char* row : {"获取上电值失败", "获取斜率类型失败", "获取看门狗状态失败", "获取看门狗时间间隔失败"})
+      EXPECT_GE(LogCount(QString::fromUtf8(row)), 1) << row;
+    page->resize(page->sizeHint());
+    EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("unread_start_%1.png").arg(address))));
+    if (code == k3353C) {  // a range change with the outputs still unread writes only the range
+      SentFrames();
+      ASSERT_TRUE(kiv::test::choose(page, m.rangeIds[0], 1));
+      EXPECT_EQ(Ao(address, bAoValue, 0), 2048u);
+      EXPECT_EQ(Writes(), 1) << "the range only";
+    }
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->clear();
+    }
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return !Text(page, wids::kReadBack[0]).isEmpty(); }))
+        << "the first read-back round that answers shows the outputs";
     m_boxes.clear();
   }
 }

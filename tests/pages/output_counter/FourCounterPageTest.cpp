@@ -256,6 +256,30 @@ TEST_F(FourCounter, CommandsWriteTheirRegistersAndLogOnlyRefusals) {
     kiv::test::choose(page, ids65::kLedChannel, 1);
     EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(r.text)});
   }
+  EXPECT_EQ(kiv::comboItem(page, ids65::kLedChannel)->currentIndex(), 1) << "taken after the refusal's case";
+  FailWrites(addr::k3765, k3765LedRegister, 1);
+  kiv::test::choose(page, ids65::kLedChannel, 2);
+  EXPECT_EQ(kiv::comboItem(page, ids65::kLedChannel)->currentIndex(), 1) << "refused: back to the module's";
+}
+
+// A start the module does not answer: each failed read is a log row; no tab, LED counter or
+// output shows a value, a submit and an output click write nothing.
+TEST_F(FourCounter, AStartNotAnsweredShowsAndWritesNothing) {
+  SetSilent(addr::k3765, true);
+  CQMR3765* page = Open3765();
+  ASSERT_NE(page, nullptr);
+  SetSilent(addr::k3765, false);
+  for (const char* row : {"读取计数器0参数失败", "读取计数器3参数失败", "读取LED显示通道失败", "读取开关量DO失败"})
+    EXPECT_EQ(LogCount(QString::fromUtf8(row)), 1) << row << " in " << LogTexts().join('|').toStdString();
+  EXPECT_EQ(kiv::comboItem(page, ids65::kLedChannel)->currentIndex(), -1);
+  CPropertyPage3765CH* tab = page->ChannelPage(0);
+  EXPECT_EQ(kiv::comboItem(tab, ids65::kWorkMode)->currentIndex(), -1);
+  EXPECT_EQ(kiv::itemText(tab, ids65::kMaxValue), QString());
+  EXPECT_FALSE(kiv::isItemEnabled(tab, ids65::kApply));
+  EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(page, ids65::kDo[1])->state(), kiv::PictureState::Unknown);
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(page, ids65::kDo[1]));
+  EXPECT_EQ(Writes(), 0);
 }
 
 TEST_F(FourCounter, AnOutputChangesItsPictureOnlyWhenTheModuleTookIt) {

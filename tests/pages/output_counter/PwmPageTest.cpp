@@ -49,8 +49,8 @@ TEST_F(OutputPages, ThePwmPageListsEveryChannelTheModuleReports) {
   ASSERT_EQ(List(six)->itemCount(), 6);
   EXPECT_EQ(Items(six, ids94::kGroup), QStringList{"0-3"});
   EXPECT_EQ((QStringList{Cell(six, 5, 1), Cell(six, 5, 2), Cell(six, 5, 3), Cell(six, 5, 4)}),
-            (QStringList{"150", "Start", "0", "0"}))
-      << "the second group is incomplete: its frequency and level are not read";
+            (QStringList{"150", "Start", "", ""}))
+      << "the second group is incomplete: it has no frequency and level to show";
   EXPECT_EQ(Cell(six, 4, 1), "140");
   EXPECT_EQ(Cell(six, 0, 4), "1000");
 }
@@ -253,6 +253,43 @@ TEST_F(OutputPages, ThePwmIniFileTakesEveryValueOutAndBackIn) {
   EXPECT_EQ(Holding(addr::k3394, pwm::FrequencyRegister(2) + 1), 0xFFFF);
   EXPECT_EQ((QStringList{Cell(fresh, 5, 1), Cell(fresh, 5, 2), Cell(fresh, 2, 1), Cell(fresh, 9, 4)}),
             (QStringList{"150", "Start", "9", "4294967295"}));
+}
+
+// Values whose reads failed: their cells stay empty, a copy of one writes nothing, an export
+// refuses to write a file holding it; a value the module then takes is shown and copied.
+TEST_F(OutputPages, PwmValuesNotReadAreNeitherShownCopiedNorExported) {
+  FailReads(addr::k3394, pwm::GroupRegister(0), 7);  // group 0's duties, level and frequency
+  CQMR3394* page = Open3394();
+  ASSERT_NE(page, nullptr);
+  for (const char* row : {"获取占空比失败", "获取上电电平失败", "获取频率失败"}) EXPECT_EQ(LogCount(QString::fromUtf8(row)), 1) << row;
+  for (int c = 0; c < 4; ++c) {
+    for (int col : {1, 3, 4}) EXPECT_EQ(Cell(page, c, col), QString()) << c << " " << col;
+    EXPECT_FALSE(Cell(page, c, 2).isEmpty()) << "its start state was read";
+  }
+  EXPECT_EQ(Cell(page, 13, 1), "230") << "the other groups read";
+  page->resize(page->sizeHint());
+  EXPECT_TRUE(kiv::test::grabToPng(page, kiv::test::screenFile(QStringLiteral("unread_group0_QMR-3394.png"))));
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(page, ids94::kCopyDuty));
+  ASSERT_TRUE(kiv::test::click(page, ids94::kCopyFrequency));
+  ASSERT_TRUE(kiv::test::click(page, ids94::kCopyLevel));
+  EXPECT_EQ(Writes(), 0) << "no value never read goes to every channel";
+  EXPECT_EQ(Holding(addr::k3394, pwm::DutyRegister(13)), 230);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("pwm.ini"));
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, ids94::kExport));
+  EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("导出配置文件失败")});
+  EXPECT_FALSE(QFile::exists(path));
+
+  kiv::setItemText(page, ids94::kDuty, QStringLiteral("77"));
+  ASSERT_TRUE(kiv::test::click(page, ids94::kSetDuty));  // channel 0, now held by the module
+  EXPECT_EQ(Cell(page, 0, 1), "77");
+  ASSERT_TRUE(kiv::test::click(page, ids94::kCopyDuty));
+  EXPECT_EQ(Holding(addr::k3394, pwm::DutyRegister(13)), 77);
+  EXPECT_EQ(Cell(page, 1, 1), "77");
 }
 
 TEST_F(OutputPages, APwmExportThatCannotBeWrittenSaysSo) {

@@ -356,14 +356,24 @@ TEST_F(TwoCounter, OutputsByHandFollowTheModuleAndTheLampsTheAlarmPolls) {
   EXPECT_TRUE(m_boxes.messages().isEmpty());
 }
 
-TEST_F(TwoCounter, TheLedComboWritesAtOnceAndLogsNothing) {
+// The LED counter and the alarm mode are written at once; a refused one is a log row and its combo
+// goes back to what the module shows; a refused clear is a log row.
+TEST_F(TwoCounter, TheLedComboAndTheAlarmModeGoBackWhenRefused) {
   CQMR3926* page = Open3926();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(kiv::test::choose(page, ids26::kLedChannel, 1));
   EXPECT_EQ(Scalar(addr::k3926, sLedChannel), 1u);
+  EXPECT_TRUE(LogTexts().isEmpty());
   SetSilent(addr::k3926, true);
   ASSERT_TRUE(kiv::test::choose(page, ids26::kLedChannel, 0));
-  EXPECT_TRUE(LogTexts().isEmpty());
+  ASSERT_TRUE(kiv::test::choose(page, ids26::kAlarmMode, 1));
+  ASSERT_TRUE(kiv::test::click(page, ids26::kClear[0]));
+  SetSilent(addr::k3926, false);
+  EXPECT_EQ(kiv::comboItem(page, ids26::kLedChannel)->currentIndex(), 1);
+  EXPECT_EQ(kiv::comboItem(page, ids26::kAlarmMode)->currentIndex(), 0);
+  EXPECT_EQ(Scalar(addr::k3926, sLedChannel), 1u);
+  for (const char* row : {"设置LED显示通道失败", "设置报警参数失败", "计数器0清零失败"})
+    EXPECT_EQ(LogCount(QString::fromUtf8(row)), 1) << row;
 }
 
 TEST_F(TwoCounter, ASilentModuleLeavesTheWindowFreeAndLogsOneFailureRun) {
