@@ -6,6 +6,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/family_bases/AIModuleAccess.h"
 #include "pages/family_bases/AIModuleConfig.h"
+#include "pages/family_bases/CAlarmSettingsDlg.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowMessages.h"
@@ -138,11 +139,13 @@ void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
 
 // ---- alarm clears ----
 
-void CAlarmAIPage::Report(const char* failure) {
-  if (m_AlarmModel.failuresLogged)
-    Log(QString::fromUtf8(failure));
-  else
-    kiv::messageBox(this, QString::fromUtf8(failure), QString(), kiv::MB_OK);
+void CAlarmAIPage::Report(const char* failure) { Report(QStringList{QString::fromUtf8(failure)}); }
+
+// Every failure is a log row; the rows that box their failures show them in one box.
+void CAlarmAIPage::Report(const QStringList& failures) {
+  if (failures.isEmpty()) return;
+  for (const QString& text : failures) Log(text);
+  if (!m_AlarmModel.failuresLogged) kiv::messageBox(this, failures.join(QLatin1Char('\n')), QString(), kiv::MB_OK);
 }
 
 bool CAlarmAIPage::ClearAlarm(bool bHi, int nChannel) {
@@ -324,29 +327,34 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
   const int32_t h = Handle(), a = m_nAddress;
   const int last = Channels() - 1;
   const SAIModuleAccess& m = Access();
-  auto check = [this](bool ok, const char* failure) {
-    if (!ok) Report(failure);
+  QStringList failures;
+  auto check = [&failures](bool ok, const char* failure) {
+    if (!ok) failures << QString::fromUtf8(failure);
     return ok;
   };
   SImportTaken t;
   // The module's enables are the bits of one write: all or none taken.
   t.enables = check(m.writeEnables(h, a, Channels(), m_nEnables.data()) == Channels(), m_AlarmModel.importEnablesFailure);
-  if (!t.enables && m_AlarmModel.importStopsAtEnables) return {false, false, false, false, false, false};
+  if (!t.enables && m_AlarmModel.importStopsAtEnables) {
+    Report(failures);
+    return {false, false, false, false, false, false, false, false, false, false, false};
+  }
   t.ranges = check(m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
   const bool average = m_AlarmModel.average;
-  if (average) check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
+  if (average) t.avgEnables = check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
   t.hiModes = check(m.setHiModes(h, a, m_nHiAlarmMode.data(), 0, last), "设置上限报警模式失败");
   t.loModes = check(m.setLoModes(h, a, m_nLoAlarmMode.data(), 0, last), "设置下限报警模式失败");
   if (average) {
-    check(m.average.setHiMode(h, a, m_nAvgHiAlarmMode), "设置平均值上限报警模式失败");
-    check(m.average.setLoMode(h, a, m_nAvgLoAlarmMode), "设置平均值下限报警模式失败");
+    t.avgHiMode = check(m.average.setHiMode(h, a, m_nAvgHiAlarmMode), "设置平均值上限报警模式失败");
+    t.avgLoMode = check(m.average.setLoMode(h, a, m_nAvgLoAlarmMode), "设置平均值下限报警模式失败");
   }
   t.loValues = check(m.setLoValues(h, a, m_nLoAlarmValue.data(), 0, last), "设置下限报警值失败！");
   t.hiValues = check(m.setHiValues(h, a, m_nHiAlarmValue.data(), 0, last), "设置上限报警值失败！");
   if (average) {
-    check(m.average.setLoValue(h, a, m_nAvgLoAlarmValue), "设置平均值下限报警值失败！");
-    check(m.average.setHiValue(h, a, m_nAvgHiAlarmValue), "设置平均值上限报警值失败！");
+    t.avgLoValue = check(m.average.setLoValue(h, a, m_nAvgLoAlarmValue), "设置平均值下限报警值失败！");
+    t.avgHiValue = check(m.average.setHiValue(h, a, m_nAvgHiAlarmValue), "设置平均值上限报警值失败！");
   }
+  Report(failures);
   return t;
 }
 
@@ -370,12 +378,17 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   using namespace alarm_ai_commands;
   SAIModuleConfig held, cfg;
   FillConfig(held);  // what the file holds that the check refuses stays as the page holds it
-  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held)) return;
+  const SAIConfigCodes codes{.channels = Channels(),
+                             .rangeTaken = [this](int32_t code) { return RangeRow(ModelRow().ranges, code) >= 0; },
+                             .alarmModes = kAlarmModeCount};
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held, codes)) return;
   // What the module refuses stays as the page held it: readings are scaled by imported ranges,
   // lamps follow imported modes, only once the module took them.
   const std::vector<int32_t> heldRanges = m_nRanges, heldEnables = m_nEnables, heldHiModes = m_nHiAlarmMode,
                              heldLoModes = m_nLoAlarmMode, heldHiValues = m_nHiAlarmValue,
-                             heldLoValues = m_nLoAlarmValue;
+                             heldLoValues = m_nLoAlarmValue, heldAvgEnables = m_bAvgEnable;
+  const int32_t heldAvgHiMode = m_nAvgHiAlarmMode, heldAvgLoMode = m_nAvgLoAlarmMode,
+                heldAvgHiValue = m_nAvgHiAlarmValue, heldAvgLoValue = m_nAvgLoAlarmValue;
   const std::vector<int> heldShowTypes = m_nShowTypes;
   const std::vector<QString> heldUnits = m_strUnits;
   const std::vector<float> heldMax = m_fMax, heldMin = m_fMin;
@@ -394,6 +407,11 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     m_fMin = heldMin;
     return;
   }
+  if (!taken.avgEnables) m_bAvgEnable = heldAvgEnables;
+  if (!taken.avgHiMode) m_nAvgHiAlarmMode = heldAvgHiMode;
+  if (!taken.avgLoMode) m_nAvgLoAlarmMode = heldAvgLoMode;
+  if (!taken.avgHiValue) m_nAvgHiAlarmValue = heldAvgHiValue;
+  if (!taken.avgLoValue) m_nAvgLoAlarmValue = heldAvgLoValue;
   if (!taken.hiModes) m_nHiAlarmMode = heldHiModes;
   if (!taken.loModes) m_nLoAlarmMode = heldLoModes;
   if (!taken.hiValues) m_nHiAlarmValue = heldHiValues;
@@ -419,5 +437,6 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     ShowUnit(ch, true);
   }
   UpdateWaveRange();
-  Log(QStringLiteral("导入配置文件成功"));
+  // A write the module refused has its row: the import is not told as done.
+  if (taken.All()) Log(QStringLiteral("导入配置文件成功"));
 }

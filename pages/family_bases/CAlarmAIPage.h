@@ -6,6 +6,8 @@
 // of the alarm-settings dialog. Each model is an SAlarmAIModel row.
 #include "pages/family_bases/CHistoryAIPage.h"
 
+#include <QStringList>
+
 #include <array>
 
 struct SAIModuleConfig;
@@ -164,14 +166,20 @@ class CAlarmAIPage : public CHistoryAIPage {
   void ResetAvgHistory(bool bMax, const char* failure);
   bool ClearAlarm(bool bHi, int nChannel);
   bool ClearAvgAlarm(bool bHi);
-  // A failure by the row's rule: a log row or a box.
+  // A failure is a log row; on rows that box their failures also one box for all of them.
   void Report(const char* failure);
+  void Report(const QStringList& failures);
   void ReadAlarmSettingsForExport();
   void FillConfig(SAIModuleConfig& cfg) const;
   void TakeConfig(const SAIModuleConfig& cfg);
   // What the module took of an import.
   struct SImportTaken {
     bool enables = true, ranges = true, hiModes = true, loModes = true, hiValues = true, loValues = true;
+    bool avgEnables = true, avgHiMode = true, avgLoMode = true, avgHiValue = true, avgLoValue = true;
+    bool All() const {
+      return enables && ranges && hiModes && loModes && hiValues && loValues && avgEnables && avgHiMode && avgLoMode &&
+             avgHiValue && avgLoValue;
+    }
   };
   // The imported settings to the module, each failure reported (a stop at refused enables when the
   // row says so).

@@ -64,7 +64,7 @@ const char* const kRangeUnknown = "量程未知，无法设置报警值！";
 
 // The three modes, none selected until the module's are read.
 void ModeList(QComboBox* combo) {
-  for (int m = 0; m < 3; ++m) kiv::addComboItem(combo, QString::fromUtf8(kModeNames[m]), m);
+  for (int m = 0; m < kAlarmModeCount; ++m) kiv::addComboItem(combo, QString::fromUtf8(kModeNames[m]), m);
   kiv::setComboSelection(combo, -1);
 }
 

@@ -14,6 +14,8 @@
 
 namespace kiv::history_ai {
 
+constexpr int kAlarmModeCount = 3;  // 不报警, 锁存报警, 实时报警: the modes a module takes
+
 // Control ids of one dialog template; entry ch belongs to channel ch.
 struct SAlarmDialogIds {
   std::span<const int> range, custom, hiMode, loMode, hiValue, loValue, set;

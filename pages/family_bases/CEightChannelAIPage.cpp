@@ -5,6 +5,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/family_bases/IntervalInForce.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -179,7 +180,7 @@ CEightChannelAIPage::CEightChannelAIPage(const Model& model, const kiv::pages::P
     : CBaseDlgClass(row, nComPort, nAddress),
       m_Model(model),
       m_nChannels(std::clamp(row.channels.ai, 0, int(std::min(model.ids.valueIds.size(), size_t(kiv::eight_channel::kEightChannels))))) {
-  m_nReadInterval = model.interval.firstMs;
+  m_nReadInterval = IntervalRule().firstMs;
 }
 
 CEightChannelAIPage::~CEightChannelAIPage() = default;
@@ -353,7 +354,7 @@ QString CEightChannelAIPage::CsvHeader() const {
 
 void CEightChannelAIPage::OnBnClickedStart() {
   using namespace eight_channel_ai_page;
-  m_nReadInterval = TakeInterval(eight_ids::kInterval, m_Model.interval, m_nReadInterval);
+  m_nReadInterval = TakeInterval(eight_ids::kInterval, IntervalRule(), m_nReadInterval);
   if (m_pWaveForm) m_pWaveForm->ClearData();
   m_bRunning = true;
   SetControlState(2);
@@ -370,7 +371,11 @@ void CEightChannelAIPage::OnBnClickedStart() {
 
 kiv::Acquisitions CEightChannelAIPage::GetAcquisitions() {
   using namespace eight_channel_ai_page;
-  return {{.edit = eight_ids::kInterval, .start = m_Model.ids.start, .stop = m_Model.ids.stop, .rule = m_Model.interval}};
+  return {{.edit = eight_ids::kInterval, .start = m_Model.ids.start, .stop = m_Model.ids.stop, .rule = IntervalRule()}};
+}
+
+kiv::SIntervalRule CEightChannelAIPage::IntervalRule() const {
+  return kiv::IntervalInForce(m_Model.interval, m_Model.defaultInterval);
 }
 
 void CEightChannelAIPage::OnBnClickedStop() {

@@ -141,7 +141,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   Channels<float> m_fMax{}, m_fMin{};
   int m_nFirstEnabled = 0;
   bool m_bRunning = false;
-  int m_nReadInterval = 0;  // the model row's first interval, from the constructor
+  int m_nReadInterval = 0;  // the interval in force: at first the one shown at opening
   int32_t m_nSafeTime = 0;
   bool m_bEnablesLocked = false;  // the module did not report its enables
   bool m_bImporting = false;      // an import waits between its enable and range writes
@@ -186,6 +186,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   // 0 initialising, 1 ready, 2 acquiring, 3 idle after a stop.
   void SetControlState(int nState);
   void PlaceInFrame(QWidget* panel, int frameId);
+  // How Start takes the interval edit: a refused text keeps the interval in force.
+  kiv::SIntervalRule IntervalRule() const;
 
   // Settings (EightChannelSettings.cpp).
   bool WriteRange(int nChannel, int32_t code);

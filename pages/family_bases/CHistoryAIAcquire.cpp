@@ -7,6 +7,7 @@
 #include "pages/family_bases/AIModuleAccess.h"
 #include "pages/base/AcquiringPageBodies.h"
 #include "pages/family_bases/CCalibratel_AI.h"
+#include "pages/family_bases/IntervalInForce.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -215,8 +216,8 @@ QString CHistoryAIPage::ValueColumn(int nChannel) const {
 
 kiv::Acquisitions CHistoryAIPage::GetAcquisitions() {
   using namespace history_ai_acquire;
-  return {{.edit = ids::kInterval, .start = ids::kStart, .stop = ids::kStop, .rule = m_Model.interval,
-           .floorMs = kMinCycleMs}};
+  return {{.edit = ids::kInterval, .start = ids::kStart, .stop = ids::kStop,
+           .rule = kiv::IntervalInForce(m_Model.interval, kDefaultIntervalMs), .floorMs = kMinCycleMs}};
 }
 
 void CHistoryAIPage::OnBnClickedStart() {
@@ -227,7 +228,7 @@ void CHistoryAIPage::OnBnClickedStart() {
   SetControlState(2);
   EnableResetButtons(true);
   m_bRunning = 1;
-  m_nReadInterval = TakeInterval(ids::kInterval, m_Model.interval, m_nReadInterval);
+  m_nReadInterval = TakeInterval(ids::kInterval, kiv::IntervalInForce(m_Model.interval, kDefaultIntervalMs), m_nReadInterval);
   const QString header = BuildCsvHeader();
   if (m_pSaveData) m_pSaveData->SetHeader(header, 1, CSaveFile::kSingle);
   if (!m_pAcquireThread) {

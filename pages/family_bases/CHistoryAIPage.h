@@ -163,7 +163,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   int m_bSkipHistShow = 0;
   int m_bReadValues = 0, m_bReadHistMax = 0, m_bReadHistMin = 0;
   int m_bValuesShown = 0;
-  int m_nReadInterval = 0;
+  int m_nReadInterval = kiv::history_ai::kDefaultIntervalMs;
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;

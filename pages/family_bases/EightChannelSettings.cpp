@@ -447,8 +447,11 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
   if (m_bImporting) return;  // the previous import is in its pause
   SAIModuleConfig held, cfg;
   FillConfig(held);  // what the file holds that the check refuses stays as the page holds it
-  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held)) return;
-  // A file of fewer or more channels sets the channels it and the page both have.
+  SAIConfigCodes codes{.channels = ChannelCount(), .rangeTaken = nullptr, .alarmModes = 0};
+  if (!m_Model.ranges.empty())
+    codes.rangeTaken = [this](int32_t code) { return RangeNameIndex(m_Model.ranges, code) >= 0; };
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held, codes)) return;
+  // A file of fewer channels sets the channels it and the page both have.
   const int count = std::min(cfg.nChannelCount, ChannelCount());
   Channels<uint8_t> enables = m_bEnable;
   Channels<int32_t> ranges = m_nRange;
@@ -503,7 +506,8 @@ void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, co
     UpdateWaveAxis(true);
   }
   RefreshRunHeader();
-  if (m_Model.importLogsRefusal && !refused.isEmpty()) {
+  // A refused write has its box and its log row; the import is not told as done.
+  if (!refused.isEmpty()) {
     for (const QString& text : refused) Log(text);
     return;
   }

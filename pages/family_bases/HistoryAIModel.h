@@ -84,8 +84,8 @@ struct SHistoryAIModel {
   bool enablesOnWhenUnread = false;  // enables that cannot be read count as all on
   SHistoryTexts texts{};
   bool failedRereadKeeps = false;  // a failed read after a history reset leaves the edits (else its result is not tested)
-  // Start: the data exchange's box for a text that is not an integer, then the text's leading digits.
-  kiv::SIntervalRule interval{kiv::IntervalText::BoxZero};
+  // Start: the data exchange's box for a text that is not an integer; the interval in force stays.
+  kiv::SIntervalRule interval{kiv::IntervalText::BoxKeeps};
 };
 
 // The control ids of the eight-channel templates.
