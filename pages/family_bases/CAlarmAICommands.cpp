@@ -133,8 +133,13 @@ void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
     return;
   }
   int32_t code = 0;
-  const bool read = (bMax ? avg.histMax : avg.histMin)(Handle(), m_nAddress, &code) != 0;
-  if (read || !ModelRow().failedRereadKeeps) kiv::setItemText(this, edit, AvgText(code));
+  if ((bMax ? avg.histMax : avg.histMin)(Handle(), m_nAddress, &code) != 0) {
+    kiv::setItemText(this, edit, AvgText(code));
+    return;
+  }
+  // The reset value is gone from the module: the edit is emptied.
+  Log(bMax ? QStringLiteral("获取AI平均值历史最大值失败") : QStringLiteral("获取AI平均值历史最小值失败"));
+  kiv::setItemText(this, edit, QString());
 }
 
 // ---- alarm clears ----

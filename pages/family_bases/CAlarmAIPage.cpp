@@ -334,6 +334,7 @@ bool CAlarmAIPage::AvgChannelsSameRange() {
   int first = -1;
   for (int ch = 0; ch < Channels(); ++ch) {
     if (!AvgBoxChecked(ch)) continue;
+    if (!RangeRead(ch)) return false;  // the average has no scale the module gave
     if (first < 0) {
       first = ch;
       m_nAvgRefChannel = ch;

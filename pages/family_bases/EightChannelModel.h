@@ -250,6 +250,7 @@ struct SChannelShow {
   float min = 0;
   int convertMode = kLinearMapping;
   bool open = false;  // the channel's break flag
+  bool known = true;  // the range was read: without it only raw codes have a text
 };
 
 // The value and text of one raw code by the row's conversion and the channel's display type;

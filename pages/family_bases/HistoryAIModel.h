@@ -75,15 +75,15 @@ struct SHistoryAIModel {
   int customDecimals = 2;          // custom-unit value texts
   bool alarms = false;             // the module keeps an average and alarm states (CAlarmAIPage)
   bool settingsBelow = false;      // the settings below the table, beside the recorder
-  bool unknownRangeMark = false;   // a code outside the table shows "8888.8 ℃" (else 0 and no text)
+  bool unknownRangeMark = false;   // a code outside the table: no value text (also without this flag)
   const SAIModuleAccess* access = nullptr;  // how the page reaches the module (null: the named calls)
   const SafeTimeRow* safeTime = nullptr;    // the safe-time setting (null: the access's)
   bool rangeLists = false;         // a channel's combo offers the rows of its code's group, in order
   bool tableLimits = false;        // units and limits from the table (else the shared range table)
   bool zeroRangeStops = false;     // the parameters' fill stops at a channel of range 0 (the page stays unusable)
-  bool enablesOnWhenUnread = false;  // enables that cannot be read count as all on
+  bool enablesOnWhenUnread = false;  // unused: enables that cannot be read stay unread
   SHistoryTexts texts{};
-  bool failedRereadKeeps = false;  // a failed read after a history reset leaves the edits (else its result is not tested)
+  bool failedRereadKeeps = false;  // unused: a failed read after a history reset empties its edits
   // Start: the data exchange's box for a text that is not an integer; the interval in force stays.
   kiv::SIntervalRule interval{kiv::IntervalText::BoxKeeps};
 };
@@ -107,6 +107,7 @@ struct SChannelScale {
   int showType = kShowByRange;
   float max = 0;
   float min = 0;
+  bool known = true;  // the range was read: without it only raw codes have a text
 };
 
 // The row of the table with this code, or -1.

@@ -25,7 +25,7 @@ TEST(EightChannelConversion, CodeToCurrentByMemberAndRange) {
       {&kMembers[0], 117, 65535, "1500.0"}, {&kMembers[0], 121, 0, "-1500.0"},
       {&kMembers[0], 120, 65535, "0.0"},    {&kMembers[1], 123, 32768, "0.01"},
       {&kMembers[2], 124, 0, "-200.00"},    {&kMembers[3], 134, 65535, "10.000"},
-      {&kMembers[3], 133, 0, "-10.000"},    {&kMembers[3], 117, 100, "8888.8 ℃"},
+      {&kMembers[3], 133, 0, "-10.000"},    {&kMembers[3], 117, 100, ""},  // another member's range: no value
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.member->model << " range " << c.range << " code " << c.code);
@@ -45,12 +45,13 @@ TEST_F(EightChannelIn, ASilentModuleLogsTwelveFailuresAndLeavesChannelsOffWithGr
   EXPECT_EQ(logged[12], "获取AI平均值下限报警模式失败");
   EXPECT_EQ(logged.last(), "结束界面初始化......");
   EXPECT_EQ(p->ControlState(), 1);
-  EXPECT_EQ(Text(p, ids::kSafeTime), "0");
+  EXPECT_EQ(Text(p, ids::kSafeTime), "") << "not read: no time (0 would mean disabled)";
   const auto& id = *p->ModelRow().ids;
   const auto& a = kiv::history_ai::kEightChannelAlarmIds;
   for (int ch = 0; ch < 8; ++ch) {
     SCOPED_TRACE(ch);
-    EXPECT_FALSE(Checked(p, id.enable[size_t(ch)]));
+    EXPECT_EQ(kiv::isChecked(p, id.enable[size_t(ch)]), kiv::BST_INDETERMINATE);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, id.range[size_t(ch)])), -1);
     EXPECT_EQ(Text(p, id.unit[size_t(ch)]), "");
     EXPECT_EQ(Lamp(p, a.hiLamp[size_t(ch)]), PictureState::Unknown);
     EXPECT_EQ(Lamp(p, a.loLamp[size_t(ch)]), PictureState::Unknown);

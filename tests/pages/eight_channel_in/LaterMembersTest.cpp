@@ -27,7 +27,7 @@ TEST(EightChannelConversion, LaterMembersScaleTheirRangesAndFormatEachDisplayTyp
       {&kA5, {.range = 110}, 65535, "1000.0"},
       {&kA5, {.range = 109}, 0, "-1000.0"},
       {&kA5, {.range = 108}, 32768, "500.0"},
-      {&kA5, {.range = 89}, 1000, "8888.8 ℃"},  // another member's range
+      {&kA5, {.range = 89}, 1000, ""},  // another member's range: no value
       {&kA6, {.range = 89}, 65535, "5.000"},
       {&kA6, {.range = 91}, 0, "-5.000"},
       {&kV1, {.range = 127}, 65535, "35.000"},

@@ -64,7 +64,9 @@ TEST(EightTcConversion, RowsFormatDirectOpenAndCustomValues) {
   }
 }
 
-TEST_F(Temperature, SilentThermocoupleModulesStartWithTheirDefaults) {
+// A silent module's pages show nothing they did not read: no enable state, no range, no safe time
+// (0 would read as "disabled"), no conversion mode or ambient temperature.
+TEST_F(Temperature, SilentThermocoupleModulesShowNothingTheyDidNotRead) {
   auto* h = MakePage<CEightChannelAIPage>(0x2481, kAddr3481H + kSilentTwin);
   ASSERT_NE(h, nullptr);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return h->ParamsShown(); }));
@@ -77,21 +79,24 @@ TEST_F(Temperature, SilentThermocoupleModulesStartWithTheirDefaults) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return r->ParamsShown(); }));
   for (const char* text : {"获取安全通信时间失败！", "获取AI通道使能状态失败！", "获取AI量程状态失败"})
     EXPECT_EQ(LogCount(QString::fromUtf8(text)), 1) << text;
-  for (int ch = 0; ch < 8; ++ch) {
-    SCOPED_TRACE(ch);
-    EXPECT_FALSE(Checked(h, 1262 + ch)) << "the 3481H keeps its enables off";
-    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(h, 1334 + ch)), -1);
-    EXPECT_TRUE(Checked(r, 1262 + ch)) << "the 3627 enables every channel";
-    EXPECT_EQ(kiv::comboItem(r, 1334 + ch)->currentText(), QStringLiteral("K型(0～1300℃)"));
+  for (CEightChannelAIPage* page : {h, r}) {
+    SCOPED_TRACE(page->m_strModel.toStdString());
+    for (int ch = 0; ch < 8; ++ch) {
+      SCOPED_TRACE(ch);
+      EXPECT_EQ(kiv::isChecked(page, 1262 + ch), kiv::BST_INDETERMINATE);
+      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + ch)), -1);
+    }
+    EXPECT_EQ(Text(page, 1283), QString());
   }
-  EXPECT_EQ(Text(h, 1283), QStringLiteral("0"));
-  EXPECT_EQ(Text(r, 1283), QStringLiteral("0"));
-  // An unanswered reading is logged with the pages' own text.
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(h, kiv::eight_channel::eight_ids::kConvertMode)), -1);
+  EXPECT_EQ(Text(h, h->ModelRow().ambient->display), QString());
+  // Start reads the settings again; an unanswered reading is logged with the pages' own text.
   for (CEightChannelAIPage* page : {h, r}) {
     ClearLog();
     kiv::setItemText(page, 1282, QStringLiteral("10"));
     ASSERT_TRUE(kiv::test::click(page, kStart));
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("数据读取失败!")) >= 1; }));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("数据读取失败!")) >= 1; }, 20000));
+    EXPECT_GE(LogCount(QStringLiteral("获取AI量程状态失败")), 1) << "read again";
     ASSERT_TRUE(kiv::test::click(page, kStop));
   }
   ClosePage(h);
