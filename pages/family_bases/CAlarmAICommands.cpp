@@ -218,7 +218,7 @@ void CAlarmAIPage::OnBnClickedAlarmSettings() {
   SAlarmDialogInit init;
   for (size_t i = 0; i < init.ranges.size() && int(i) < Channels(); ++i) {
     init.showTypes[i] = m_nShowTypes[i];
-    init.ranges[i] = m_nRanges[i];
+    init.ranges[i] = RangeRead(int(i)) ? m_nRanges[i] : kNoRangeCode;  // unread: no scale for the values
     init.max[i] = m_fMax[i];
     init.min[i] = m_fMin[i];
   }
@@ -344,7 +344,9 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
     Report(failures);
     return {false, false, false, false, false, false, false, false, false, false, false};
   }
-  t.ranges = check(m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
+  const bool rangesKnown = std::none_of(m_nRanges.begin(), m_nRanges.end(), [](int32_t c) { return c == kNoRangeCode; });
+  t.ranges = check(rangesKnown && m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
+  if (t.ranges) m_bRangeRead.assign(m_bRangeRead.size(), 1);
   const bool average = m_AlarmModel.average;
   if (average) t.avgEnables = check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
   t.hiModes = check(m.setHiModes(h, a, m_nHiAlarmMode.data(), 0, last), "设置上限报警模式失败");
@@ -387,6 +389,9 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
                              .rangeTaken = [this](int32_t code) { return RangeRow(ModelRow().ranges, code) >= 0; },
                              .alarmModes = kAlarmModeCount};
   if (!ImportAIModuleConfig(*this, m_strModel, cfg, held, codes)) return;
+  // A range block write carries every channel: one neither read nor in the file makes it unsendable.
+  for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch)
+    if (!RangeRead(ch) && (ch >= cfg.nChannelCount || cfg.nRange[ch] == held.nRange[ch])) cfg.nRange[ch] = kNoRangeCode;
   // What the module refuses stays as the page held it: readings are scaled by imported ranges,
   // lamps follow imported modes, only once the module took them.
   const std::vector<int32_t> heldRanges = m_nRanges, heldEnables = m_nEnables, heldHiModes = m_nHiAlarmMode,

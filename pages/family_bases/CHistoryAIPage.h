@@ -154,6 +154,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   // What the module gave: until then the fields stay empty and nothing converts or is written with them.
   bool m_bSafeTimeRead = false, m_bEnablesRead = false;
   std::vector<uint8_t> m_bRangeRead;  // per channel: read, or written and taken
+  static constexpr int32_t kNoRangeCode = -1;  // stands for a channel's unread code where a code is asked
   bool RangeRead(int nChannel) const { return m_bRangeRead[size_t(nChannel)] != 0; }
   bool RangesRead() const;
   std::vector<int32_t> m_nRowEnables;  // the channels of the last Start's header: its rows' columns
