@@ -454,6 +454,7 @@ void CEightChannelAIPage::OnBnClickedExportConfig() {
 // The import's writes: the seven-channel RTD rows always use the enable-status and input-range calls.
 bool CEightChannelAIPage::ImportEnables(const uint8_t* enables) {
   using namespace eight_channel_settings;
+  if (m_Model.registers) return WriteEnables(enables, 0, ChannelCount() - 1);
   if (m_Model.importCalls == ChannelCalls::InputRange)
     return QMR8642K_SetChanEnableSts(Handle(), m_nAddress, enables, ChannelCount()) != 0;
   if (m_Model.importCalls == ChannelCalls::AIRanges || m_Model.importCalls == ChannelCalls::AMMRanges)

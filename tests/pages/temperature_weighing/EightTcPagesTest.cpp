@@ -220,8 +220,9 @@ TEST_F(Temperature, ThermocouplePagesRefuseSafeTimesPastTheRegister) {
   }
 }
 
-// The 3627's import sets the page only: the module keeps its enables and ranges.
-TEST_F(Temperature, ThermocouplePage3627ImportSetsThePageOnly) {
+// The 3627's import writes the file's enables and ranges to the module: the page converts with what
+// the module holds. A refused write leaves page and module as they were, with its box and row.
+TEST_F(Temperature, ThermocouplePage3627ImportWritesTheModule) {
   auto* page = MakePage<CEightChannelAIPage>(0xF2950E60, kAddr3627);
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
@@ -230,16 +231,26 @@ TEST_F(Temperature, ThermocouplePage3627ImportSetsThePageOnly) {
   ASSERT_TRUE(kiv::test::click(page, 2627));  // every channel on K
   SetValue(kAddr3627, bAiRange, 0, 20);
   SetValue(kAddr3627, bAiEnable, 3, 0);
-  SentFrames();  // from here on
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(page, 2628));
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 1);
   EXPECT_EQ(page->m_nRange[0], 17);
   EXPECT_EQ(kiv::comboItem(page, 1334)->currentText(), QStringLiteral("K型(0～1300℃)"));
   EXPECT_TRUE(Checked(page, 1265));
-  EXPECT_EQ(Value(kAddr3627, bAiRange, 0), 20u) << "the module keeps its range";
-  EXPECT_EQ(Value(kAddr3627, bAiEnable, 3), 0u) << "and its enable";
-  EXPECT_TRUE(SentFrames().empty()) << "nothing is sent";
+  EXPECT_EQ(Value(kAddr3627, bAiRange, 0), 17u) << "the module takes the file's range";
+  EXPECT_EQ(Value(kAddr3627, bAiEnable, 3), 1u) << "and its enable";
+  // Refused: nothing changes on the page, and no success row.
+  SetValue(kAddr3627, bAiRange, 0, 20);
+  WithModule(kAddr3627, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });
+  ClearLog();
+  m_boxes.clear();
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, 2628));
+  WithModule(kAddr3627, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
+  EXPECT_EQ(m_boxes.messages(), (QStringList{"导入AI使能参数失败", "导入AI量程参数失败"}));
+  EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 0);
+  EXPECT_EQ(LogCount(QStringLiteral("导入AI量程参数失败")), 1);
+  EXPECT_EQ(page->m_nRange[0], 17) << "the page keeps what the module last took";
   ClosePage(page);
 }
 
