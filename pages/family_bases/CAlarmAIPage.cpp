@@ -402,6 +402,15 @@ void CAlarmAIPage::AfterEnableChange(bool bOk) {
   if (bOk) RefreshAvgEnables();
 }
 
+// Every channel back to its range: an average formed shows the member's unit, not a custom one.
+void CAlarmAIPage::AfterRestoreDisplay() {
+  using namespace alarm_ai_page;
+  if (!m_AlarmModel.average) return;
+  const bool averaging = std::any_of(m_bAvgEnable.begin(), m_bAvgEnable.end(), [](int32_t f) { return f != 0; }) &&
+                         std::any_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; });
+  kiv::setItemText(this, aid::kAvgUnit, averaging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
+}
+
 // Every channel on: the average shows the member's unit.
 void CAlarmAIPage::AfterEnableCopy(int32_t state) {
   using namespace alarm_ai_page;

@@ -141,6 +141,7 @@ class CAlarmAIPage : public CHistoryAIPage {
   void AfterRangeChange(int nChannel, bool bOk) override;
   void AfterRangeCopy(int nRow, bool bOk) override;
   void AfterEnableChange(bool bOk) override;
+  void AfterRestoreDisplay() override;
   void AfterEnableCopy(int32_t state) override;
   void AfterEnableCopyRefused() override;
   void AddToSnapshot(kiv::history_ai::SAcquireSnapshot& s) override;

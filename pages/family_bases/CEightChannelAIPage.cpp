@@ -353,8 +353,10 @@ void CEightChannelAIPage::SetControlState(int nState) {
   const bool ready = nState == 1 || nState == 3;
   const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
   std::vector<int> idleOnly = {eight_ids::kInterval, id.start};
-  for (int other : {id.copyRange, id.copyEnable, id.enableAll})
+  for (int other : {id.copyRange, id.copyEnable})
     if (other) idleOnly.push_back(other);
+  // "Enable all" goes with the channel boxes.
+  if (id.enableAll && !m_Model.enablesWhileAcquiring) idleOnly.push_back(id.enableAll);
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     if (!m_Model.enablesWhileAcquiring) idleOnly.push_back(eight_ids::kFirstEnable + ch);
     if (!m_Model.rangesLocked) idleOnly.push_back(eight_ids::kFirstRange + ch);

@@ -191,6 +191,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   virtual void AfterRangeChange(int /*nChannel*/, bool /*bOk*/) {}
   virtual void AfterRangeCopy(int /*nRow*/, bool /*bOk*/) {}
   virtual void AfterEnableChange(bool /*bOk*/) {}
+  virtual void AfterRestoreDisplay() {}
   // The enable copy-down set every channel to `state` (after the channels' units).
   virtual void AfterEnableCopy(int32_t /*state*/) {}
   // The module refused the enable copy-down.
@@ -237,6 +238,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   // The enables read on the UI thread before a channel's box writes them all; false (logged) when
   // the module did not give them.
   bool ReadEnablesBeforeWrite();
+  void TakeRangeLimitsOnEnable(int nChannel);
   // An enable box whose state was not read.
   void ShowEnableUnread(int nChannel);
   void ShowEnable(int nChannel);

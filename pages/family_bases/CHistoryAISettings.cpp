@@ -70,6 +70,12 @@ bool CHistoryAIPage::ReadEnablesBeforeWrite() {
   return true;
 }
 
+// A channel enabled in custom display takes its range's unit and limits; its display type stays custom.
+void CHistoryAIPage::TakeRangeLimitsOnEnable(int nChannel) {
+  if (m_Model.enableTakesRangeLimits && m_nShowTypes[size_t(nChannel)] == kiv::history_ai::kShowCustom)
+    RangeLimits(nChannel);
+}
+
 void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
   const size_t i = size_t(nChannel);
   const int32_t state = ChannelChecked(nChannel) ? 1 : 0;
@@ -92,6 +98,7 @@ void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
   }
   m_nEnables[i] = state;
   for (int ch = 0; ch < Channels(); ++ch) ShowEnable(ch);
+  if (state) TakeRangeLimitsOnEnable(nChannel);
   if (state)
     kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
   else
@@ -138,6 +145,7 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
   m_bEnablesRead = true;
   for (int ch = 0; ch < n; ++ch) {
     ShowEnable(ch);
+    if (state) TakeRangeLimitsOnEnable(ch);
     if (state)
       kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, ch);
     else
@@ -195,6 +203,7 @@ void CHistoryAIPage::OnBnClickedRestoreDisplay() {
     RangeLimits(ch);
     ShowUnit(ch, false);
   }
+  AfterRestoreDisplay();
   UpdateWaveRange();
 }
 

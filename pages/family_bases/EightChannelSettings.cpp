@@ -495,7 +495,10 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
   QStringList refused;
   if (enablesOk && m_Model.importWrites) m_bEnablesRead = true;
   if (enablesOk || m_Model.enableOwner == EnableOwner::Page) m_bEnable = enables;
-  else refused << QStringLiteral("导入AI使能参数失败");
+  else {
+    refused << QStringLiteral("导入AI使能参数失败");
+    kiv::messageBox(this, refused.back(), QStringLiteral("Kiv"));  // at once; the range write follows
+  }
   if (m_Model.importPauseMs <= 0) {
     FinishImport(cfg, count, ranges, known, refused);
     return;
@@ -512,6 +515,7 @@ void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, co
                                        const Channels<uint8_t>& known, QStringList refused) {
   using namespace eight_channel_settings;
   const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
+  const qsizetype boxed = refused.size();  // the enable write's refusal had its box when it came
   // A block write would carry the code of a channel neither read nor in the file: it is not sent.
   bool allKnown = true;
   for (int ch = 0; ch < ChannelCount(); ++ch) allKnown = allKnown && known[size_t(ch)];
@@ -526,7 +530,7 @@ void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, co
   } else {
     refused << QStringLiteral("导入AI量程参数失败");
   }
-  for (const QString& text : refused) kiv::messageBox(this, text, QStringLiteral("Kiv"));
+  for (qsizetype r = boxed; r < refused.size(); ++r) kiv::messageBox(this, refused[r], QStringLiteral("Kiv"));
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     const size_t i = size_t(ch);
     if (ch < count) m_nShowType[i] = cfg.nShowType[ch];
@@ -546,6 +550,7 @@ void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, co
       ShowRangeBox(ch);
       ShowUnit(ch);
     }
+    SyncEnableAll();
     UpdateWaveAxis(true);
   }
   RefreshRunHeader();

@@ -63,6 +63,7 @@ struct SHistoryAIModel {
   bool snapshotShown = false;      // the template shows the snapshot button
   bool headerWithRange = false;    // value columns "AI%d(unit)(range caption)"
   bool allFormatResets = false;    // an all-channel format notice without a record resets custom formats
+  bool enableTakesRangeLimits = false;  // enabling a channel in custom display gives it its range's unit and limits
   bool splitEnableCopy = false;    // enable copy-down writes channels 0..15, then the high register
   bool startWaitsForParams = false;  // one thread slot: Start waits for the parameter pass
   int blockRows = 0;               // channel rows per block side by side (0: one block)

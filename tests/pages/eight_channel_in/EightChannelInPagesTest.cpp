@@ -193,6 +193,41 @@ TEST_F(EightChannelIn, ARangeCopyDownResetsDisplayFormatsAndARefusedOneKeepsTheA
   EXPECT_EQ(LogCount(QStringLiteral("AI0~AI7修改AI量程失败")), 1);
 }
 
+TEST_F(EightChannelIn, EnablingAChannelInCustomDisplayGivesItItsRangesUnitAndLimits) {
+  CAlarmAIPage* p = Open(kA1);
+  const auto& id = *p->ModelRow().ids;
+  const auto custom = [&](int ch) {
+    SChannelFormat f{.nFormat = 2, .nChannel = ch, .strUnit = QStringLiteral("kPa"), .dMax = 100, .dMin = 0};
+    p->OnFormatChanged(&f, 0);
+  };
+  // One channel: off, then on again; its type stays custom, the unit and limits are the range's.
+  custom(3);
+  ASSERT_TRUE(kiv::test::click(p, id.enable[3]));
+  ASSERT_EQ(Value(kA1.address, bAiEnable, 3), 0u);
+  ASSERT_TRUE(kiv::test::click(p, id.enable[3]));
+  EXPECT_EQ(Value(kA1.address, bAiEnable, 3), 1u);
+  EXPECT_EQ(p->m_nShowTypes[3], 2);
+  EXPECT_EQ(Text(p, id.unit[3]), "mA");
+  EXPECT_NE(p->m_fMax[3], 100.f);
+  // The copy-down with AI0 on does the same for every custom channel.
+  custom(5);
+  ASSERT_TRUE(kiv::test::click(p, kiv::history_ai::ids::kEnableCopy));
+  EXPECT_EQ(p->m_nShowTypes[5], 2);
+  EXPECT_EQ(Text(p, id.unit[5]), "mA");
+  EXPECT_NE(p->m_fMax[5], 100.f);
+}
+
+TEST_F(EightChannelIn, RestoringTheDefaultDisplayGivesTheAverageTheMembersUnit) {
+  CAlarmAIPage* p = Open(kA1);
+  ASSERT_TRUE(kiv::test::click(p, kiv::history_ai::kEightChannelAlarmIds.avgEnable[0]));
+  SChannelFormat all{.nFormat = 2, .nChannel = 8, .strUnit = QStringLiteral("kPa"), .dMax = 10, .dMin = 0};
+  kiv::sendMessage(p, WM_FORMAT_CHANGED, reinterpret_cast<WPARAM>(&all), 0);
+  ASSERT_EQ(Text(p, aid::kAvgUnit), "kPa");
+  ASSERT_TRUE(kiv::test::click(p, kiv::history_ai::ids::kRestore));
+  EXPECT_EQ(Text(p, aid::kAvgUnit), "mA");
+  EXPECT_EQ(Text(p, p->ModelRow().ids->unit[0]), "mA");
+}
+
 TEST_F(EightChannelIn, AFormatForAllChannelsIsTheAveragesToo) {
   CAlarmAIPage* p = Open(kA1);
   const auto& id = *p->ModelRow().ids;

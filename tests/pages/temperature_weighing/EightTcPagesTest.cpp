@@ -4,6 +4,7 @@
 #include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/temperature_weighing/EightTcModels.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
+#include "tests/support/FailWritesAt.h"
 
 using namespace twtest;
 using namespace qmrmap;
@@ -222,6 +223,39 @@ TEST_F(Temperature, ThermocouplePagesRefuseSafeTimesPastTheRegister) {
 
 // The 3627's import writes the file's enables and ranges to the module: the page converts with what
 // the module holds. A refused write leaves page and module as they were, with its box and row.
+// A refused enable write has its box when it comes, before the range write.
+TEST_F(Temperature, ThermocouplePage3481HImportBoxesTheRefusedEnablesBeforeTheRangeWrite) {
+  auto* page = MakePage<CEightChannelAIPage>(0x2481, kAddr3481H);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+  const QString path = m_dir.filePath(QStringLiteral("QMR-3481H.ini"));
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, ec::eight_ids::kExport));
+  const uint32_t fileRange = Value(kAddr3481H, bAiRange, 0);
+  const uint32_t otherRange = fileRange == 112 ? 113 : 112;
+  SetValue(kAddr3481H, bAiRange, 0, otherRange);
+  WithModule(kAddr3481H, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bAiEnable, 0), 2 * kMaxChannels));
+    return 0;
+  });
+  // The range the module holds when the box comes up.
+  QList<uint32_t> rangeAtBox;
+  m_boxes.answerPath(path);
+  kiv::DialogHandler previous;
+  previous = kiv::setDialogHandler([&](const kiv::DialogRequest& r) {
+    if (r.kind == kiv::DialogRequest::MessageBox) rangeAtBox << Value(kAddr3481H, bAiRange, 0);
+    return previous(r);
+  });
+  ASSERT_TRUE(kiv::test::click(page, ec::eight_ids::kImport));
+  kiv::setDialogHandler(previous);
+  EXPECT_EQ(m_boxes.messages().last(), QStringLiteral("导入AI使能参数失败"));
+  ASSERT_EQ(rangeAtBox.size(), 1);
+  EXPECT_EQ(rangeAtBox[0], otherRange) << "the box came before the range write";
+  EXPECT_EQ(Value(kAddr3481H, bAiRange, 0), fileRange) << "the import went on";
+  EXPECT_EQ(LogCount(QStringLiteral("导入AI使能参数失败")), 1);
+  ClosePage(page);
+}
+
 TEST_F(Temperature, ThermocouplePage3627ImportWritesTheModule) {
   auto* page = MakePage<CEightChannelAIPage>(0xF2950E60, kAddr3627);
   ASSERT_NE(page, nullptr);
