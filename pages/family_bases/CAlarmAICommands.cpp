@@ -347,8 +347,10 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
   const bool rangesKnown = std::none_of(m_nRanges.begin(), m_nRanges.end(), [](int32_t c) { return c == kNoRangeCode; });
   t.ranges = check(rangesKnown && m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
   if (t.ranges) m_bRangeRead.assign(m_bRangeRead.size(), 1);
+  if (t.enables) m_bEnablesRead = true;
   const bool average = m_AlarmModel.average;
   if (average) t.avgEnables = check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
+  if (t.avgEnables) m_bAvgEnablesRead = true;
   t.hiModes = check(m.setHiModes(h, a, m_nHiAlarmMode.data(), 0, last), "设置上限报警模式失败");
   t.loModes = check(m.setLoModes(h, a, m_nLoAlarmMode.data(), 0, last), "设置下限报警模式失败");
   if (average) {
@@ -370,10 +372,13 @@ kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
   using namespace alarm_ai_commands;
   SParamResult r;
   r.safeTime = m_nSafeTime;
-  r.safeTimeOk = r.rangesOk = r.enablesOk = true;
+  // Only what the module gave or took counts as read.
+  r.safeTimeOk = m_bSafeTimeRead;
+  r.rangesOk = RangesRead();
+  r.enablesOk = m_bEnablesRead;
   r.ranges = m_nRanges;
   r.enables = m_nEnables;
-  r.alarm = {.avgEnablesOk = true, .hiStatesOk = true, .loStatesOk = true, .avgHiStateOk = true, .avgLoStateOk = true,
+  r.alarm = {.avgEnablesOk = m_bAvgEnablesRead, .hiStatesOk = true, .loStatesOk = true, .avgHiStateOk = true, .avgLoStateOk = true,
        .hiModesOk = true, .loModesOk = true, .avgHiModeOk = true, .avgLoModeOk = true,
        .avgEnables = m_bAvgEnable, .hiStates = m_nHiAlarmState, .loStates = m_nLoAlarmState,
        .hiModes = m_nHiAlarmMode, .loModes = m_nLoAlarmMode, .avgHiState = m_nAvgHiAlarmState,
@@ -405,6 +410,7 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   TakeConfig(cfg);
   const SImportTaken taken = WriteImportedSettings();
   if (!taken.enables && m_AlarmModel.importStopsAtEnables) {
+    m_bAvgEnable = heldAvgEnables;
     m_nRanges = heldRanges;
     m_nEnables = heldEnables;
     m_nHiAlarmMode = heldHiModes;

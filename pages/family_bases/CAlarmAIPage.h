@@ -119,6 +119,7 @@ class CAlarmAIPage : public CHistoryAIPage {
 
   // ---- data model (besides the history page's) ----
   std::vector<int32_t> m_bAvgEnable;
+  bool m_bAvgEnablesRead = false;  // the flags are the module's (read or taken)
   int m_nAvgRefChannel = 0;
   int32_t m_nAvgRange = 0;
   int32_t m_nAvgCode = 0, m_nAvgHistMaxCode = 0, m_nAvgHistMinCode = 0;
@@ -164,6 +165,8 @@ class CAlarmAIPage : public CHistoryAIPage {
   void ShowAvgReading(int32_t code, QString& text, int edit);
   void ShowAvgRange(int nRow);
   void RefreshAvgEnables();
+  void ShowAvgEnables();
+  bool ReadAvgEnablesBeforeWrite();
   void ResetAvgHistory(bool bMax, const char* failure);
   bool ClearAlarm(bool bHi, int nChannel);
   bool ClearAvgAlarm(bool bHi);

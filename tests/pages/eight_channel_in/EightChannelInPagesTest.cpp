@@ -58,6 +58,15 @@ TEST_F(EightChannelIn, ASilentModuleLogsTwelveFailuresAndLeavesChannelsOffWithGr
   }
   EXPECT_EQ(Lamp(p, aid::kAvgHiLamp), PictureState::Unknown);
   EXPECT_EQ(Text(p, aid::kAvgUnit), "");
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(kiv::isChecked(p, a.avgEnable[size_t(ch)]), kiv::BST_INDETERMINATE) << ch;
+  // The averaging write carries every channel's flag: the others are read from the module first.
+  SetSilent(kA1.address, false);
+  for (int ch = 0; ch < 8; ++ch) SetValue(kA1.address, bAiEnable, ch, 1);
+  SetValue(kA1.address, bAiAvgEnable, 5, 1);
+  ASSERT_TRUE(kiv::test::click(p, a.avgEnable[3]));
+  EXPECT_EQ(Value(kA1.address, bAiAvgEnable, 5), 1u) << "not written back as 0";
+  EXPECT_EQ(kiv::isChecked(p, a.avgEnable[5]), kiv::BST_CHECKED);
+  EXPECT_EQ(kiv::isChecked(p, a.avgEnable[0]), kiv::BST_UNCHECKED);
 }
 
 TEST_F(EightChannelIn, EachMemberOpensWithItsRangesAndItsAlarmSettingsDialog) {
