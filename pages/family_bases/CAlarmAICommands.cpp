@@ -246,19 +246,20 @@ LRESULT CAlarmAIPage::OnAvgAlarmEnable(bool bHi, int32_t mode) {
 
 // ---- settings file ----
 
-void CAlarmAIPage::ReadAlarmSettingsForExport() {
+bool CAlarmAIPage::ReadAlarmSettingsForExport() {
   using namespace alarm_ai_commands;
   const int32_t h = Handle(), a = m_nAddress;
   const int last = Channels() - 1;
   const SAIModuleAccess& m = Access();
-  // A failed read keeps what the page holds.
+  // A failed read keeps what the page holds; the file is then not written.
+  bool all = true;
   auto read = [&](SAIModuleAccess::Read call, std::vector<int32_t>& into, const char* failure) {
     std::vector<int32_t> values(into.size(), 0);
     if (call(h, a, values.data(), 0, last)) into = values;
-    else Report(failure);
+    else Report(failure), all = false;
   };
-  auto check = [this](bool ok, const char* failure) {
-    if (!ok) Report(failure);
+  auto check = [this, &all](bool ok, const char* failure) {
+    if (!ok) Report(failure), all = false;
   };
   read(m.hiModes, m_nHiAlarmMode, "获取AI上限报警模式失败");
   read(m.loModes, m_nLoAlarmMode, "获取AI下限报警模式失败");
@@ -268,9 +269,10 @@ void CAlarmAIPage::ReadAlarmSettingsForExport() {
   }
   read(m.hiValues, m_nHiAlarmValue, "获取上限报警值失败");
   read(m.loValues, m_nLoAlarmValue, "获取下限报警值失败");
-  if (!m_AlarmModel.average) return;
+  if (!m_AlarmModel.average) return all;
   check(m.average.hiValue(h, a, &m_nAvgHiAlarmValue), "获取平均值上限报警值失败");
   check(m.average.loValue(h, a, &m_nAvgLoAlarmValue), "获取平均值下限报警值失败");
+  return all;
 }
 
 void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
@@ -295,7 +297,12 @@ void CAlarmAIPage::OnBnClickedExportConfig() {
   using namespace alarm_ai_commands;
   const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
   if (path.isEmpty()) return;
-  ReadAlarmSettingsForExport();
+  // The file holds the module's settings: one the module did not give is not written as if it had.
+  const bool alarmsRead = ReadAlarmSettingsForExport();
+  if (!alarmsRead || !RangesRead() || !m_bEnablesRead || (m_AlarmModel.average && !m_bAvgEnablesRead)) {
+    Log(QStringLiteral("导出配置文件失败"));
+    return;
+  }
   SAIModuleConfig cfg;
   FillConfig(cfg);
   Log(WriteAIModuleConfigIni(path, cfg) ? QStringLiteral("导出配置文件成功") : QStringLiteral("导出配置文件失败"));

@@ -173,7 +173,7 @@ class CAlarmAIPage : public CHistoryAIPage {
   // A failure is a log row; on rows that box their failures also one box for all of them.
   void Report(const char* failure);
   void Report(const QStringList& failures);
-  void ReadAlarmSettingsForExport();
+  bool ReadAlarmSettingsForExport();  // true when every read succeeded
   void FillConfig(SAIModuleConfig& cfg) const;
   void TakeConfig(const SAIModuleConfig& cfg);
   // What the module took of an import.

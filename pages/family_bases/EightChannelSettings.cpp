@@ -446,6 +446,14 @@ void CEightChannelAIPage::OnBnClickedExportConfig() {
   using namespace eight_channel_settings;
   const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
   if (path.isEmpty()) return;
+  // The file holds the module's settings: one the module did not give is not written as if it had.
+  const bool enablesKnown = m_Model.enableOwner == EnableOwner::Page || m_bEnablesRead;
+  bool rangesKnown = true;
+  for (int ch = 0; ch < ChannelCount(); ++ch) rangesKnown = rangesKnown && m_bRangeRead[size_t(ch)];
+  if (!enablesKnown || !rangesKnown) {
+    Log(QStringLiteral("导出配置文件失败"));
+    return;
+  }
   SAIModuleConfig cfg;
   FillConfig(cfg);
   Log(WriteAIModuleConfigIni(path, cfg) ? QString::fromUtf8(m_Model.exportDone) : QStringLiteral("导出配置文件失败"));

@@ -69,6 +69,26 @@ TEST_F(EightChannelIn, ASilentModuleLogsTwelveFailuresAndLeavesChannelsOffWithGr
   EXPECT_EQ(kiv::isChecked(p, a.avgEnable[0]), kiv::BST_UNCHECKED);
 }
 
+// A file of settings the module did not give would be imported as if it had: it is not written.
+TEST_F(EightChannelIn, AnExportOfSettingsTheModuleDidNotGiveWritesNoFile) {
+  SetSilent(kA1.address, true);
+  CAlarmAIPage* p = Open(kA1);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("QMR-3874A1.ini"));
+  ClearLog();
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(p, aid::kExport));
+  EXPECT_EQ(LogCount(QStringLiteral("导出配置文件成功")), 0);
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导出配置文件失败"));
+  EXPECT_FALSE(QFile::exists(path));
+  // The module answering again: its alarm settings are read for the file, but the enables and
+  // ranges the page never had keep it unwritten.
+  SetSilent(kA1.address, false);
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(p, aid::kExport));
+  EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST_F(EightChannelIn, EachMemberOpensWithItsRangesAndItsAlarmSettingsDialog) {
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.model);

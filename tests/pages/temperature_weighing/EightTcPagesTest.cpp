@@ -6,6 +6,8 @@
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
 #include "tests/support/FailWritesAt.h"
 
+#include <QFile>
+
 using namespace twtest;
 using namespace qmrmap;
 namespace ec = kiv::eight_channel;
@@ -91,6 +93,13 @@ TEST_F(Temperature, SilentThermocoupleModulesShowNothingTheyDidNotRead) {
   }
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(h, kiv::eight_channel::eight_ids::kConvertMode)), -1);
   EXPECT_EQ(Text(h, h->ModelRow().ambient->display), QString());
+  // No file of settings the module did not give.
+  const QString path = m_dir.filePath(QStringLiteral("unread.ini"));
+  ClearLog();
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(h, kiv::eight_channel::eight_ids::kExport));
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导出配置文件失败"));
+  EXPECT_FALSE(QFile::exists(path));
   // Start reads the settings again; an unanswered reading is logged with the pages' own text.
   for (CEightChannelAIPage* page : {h, r}) {
     ClearLog();
