@@ -204,19 +204,26 @@ const SAlarmDialogModel kDialogV1 = Dialog(2, 2, 2, kDialogNoteV1);
 
 }  // namespace
 
+// The QMR-3874A1..A4: enabling a channel in custom display gives it its range's unit and limits.
+constexpr history_ai::SHistoryAIModel RowA(std::span<const SHistoryRange> ranges, int customDecimals) {
+  history_ai::SHistoryAIModel row = Row(ranges, customDecimals);
+  row.enableTakesRangeLimits = true;
+  return row;
+}
+
 // The QMR-3874A1..A4 keep the reset and clear copy-downs usable while their parameters are read.
-const history_ai::SAlarmAIModel kModel3874A1 = {.history = Row(kRangesA1, 1), .avgUnit = "mA",
+const history_ai::SAlarmAIModel kModel3874A1 = {.history = RowA(kRangesA1, 1), .avgUnit = "mA",
                                                 .alarmIds = &history_ai::kEightChannelAlarmIds, .alarmDialog = &kDialogA1,
                                                 .copyDownsWhileReading = true};
 // The QMR-3874A2 and A4 run the page base's start-up: its watchdog tip.
-const history_ai::SAlarmAIModel kModel3874A2 = {.history = Row(kRangesA2, 2), .avgUnit = "mA",
+const history_ai::SAlarmAIModel kModel3874A2 = {.history = RowA(kRangesA2, 2), .avgUnit = "mA",
                                                 .alarmIds = &history_ai::kEightChannelAlarmIds,
                                                 .alarmDialog = &kDialogA2, .watchdogTips = true,
                                                 .copyDownsWhileReading = true};
-const history_ai::SAlarmAIModel kModel3874A3 = {.history = Row(kRangesA3, 2), .avgUnit = "mA",
+const history_ai::SAlarmAIModel kModel3874A3 = {.history = RowA(kRangesA3, 2), .avgUnit = "mA",
                                                 .alarmIds = &history_ai::kEightChannelAlarmIds, .alarmDialog = &kDialogA3,
                                                 .copyDownsWhileReading = true};
-const history_ai::SAlarmAIModel kModel3874A4 = {.history = Row(kRangesA4, 2), .avgUnit = "A",
+const history_ai::SAlarmAIModel kModel3874A4 = {.history = RowA(kRangesA4, 2), .avgUnit = "A",
                                                 .alarmIds = &history_ai::kEightChannelAlarmIds,
                                                 .alarmDialog = &kDialogA4, .watchdogTips = true,
                                                 .copyDownsWhileReading = true};

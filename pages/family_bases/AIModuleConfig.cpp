@@ -31,7 +31,7 @@ constexpr auto kMaxValue = "MaxValue";
 constexpr auto kMinValue = "MinValue";
 
 constexpr int kShowTypeUserUnit = 2;  // display type with a unit and limits of the user's
-constexpr kiv::StoredRange kEnableRange{0, 0xFF};  // the record's enable byte
+constexpr kiv::StoredRange kEnableRange{0, 1};  // a channel off or on
 constexpr kiv::StoredRange kAvgEnableRange{0, 1};  // a coil or flag: off or on
 // The alarm modes and values: one register each on every module that has them.
 constexpr kiv::StoredRange kAlarmRange = kiv::kOneRegister;
@@ -78,7 +78,7 @@ int WriteAIModuleConfigIni(const QString& path, const SAIModuleConfig& cfg)
 }
 
 int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg, kiv::ImportRefusals* refused,
-                          const SAIModuleConfig* before)
+                          const SAIModuleConfig* before, const SAIConfigCodes& codes)
 {
     using namespace ai_module_config;
     if (!QFileInfo(path).isFile())
@@ -88,7 +88,11 @@ int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg, kiv::Import
     kiv::ImportRefusals& named = refused ? *refused : dropped;
     const std::optional<int64_t> count =
         kiv::ImportedInteger(ini, cfg.strModel, key(kChannelCount), {0, INT32_MAX}, named);
-    cfg.nChannelCount = int32_t(std::min<int64_t>(count.value_or(0), kAIConfigMaxChannels));
+    // More channels than the page (or the record) has: named, and the channels both have are read.
+    const int most = std::min(codes.channels, kAIConfigMaxChannels);
+    if (count.value_or(0) > most)
+        named.Add(cfg.strModel, key(kChannelCount), ini.getString(cfg.strModel, key(kChannelCount)));
+    cfg.nChannelCount = int32_t(std::min<int64_t>(count.value_or(0), most));
     if (cfg.nChannelCount == 0)
         return 0;
 
@@ -98,18 +102,29 @@ int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg, kiv::Import
                              int64_t kept) {
         return int32_t(kiv::ImportedInteger(ini, section, key(k), range, named, missing).value_or(kept));
     };
-    cfg.nAvgUpAlarmMode = integer(kModuleWideSection, kAvgUpAlarmMode, kAlarmRange, 0, held.nAvgUpAlarmMode);
-    cfg.nAvgDownAlarmMode = integer(kModuleWideSection, kAvgDownAlarmMode, kAlarmRange, 0, held.nAvgDownAlarmMode);
+    const kiv::StoredRange modes = codes.alarmModes > 0 ? kiv::StoredRange{0, codes.alarmModes - 1} : kAlarmRange;
+    // A range code of 32 bits that the page's table has no row for is named as well.
+    const auto rangeCode = [&](const QString& section, int32_t kept) {
+        // A file without the key leaves the channel's code as held.
+        const std::optional<int64_t> code =
+            kiv::ImportedInteger(ini, section, key(kSampleRange), kField32, named, std::nullopt);
+        if (!code) return kept;
+        if (!codes.rangeTaken || codes.rangeTaken(int32_t(*code))) return int32_t(*code);
+        named.Add(section, key(kSampleRange), ini.getString(section, key(kSampleRange)));
+        return kept;
+    };
+    cfg.nAvgUpAlarmMode = integer(kModuleWideSection, kAvgUpAlarmMode, modes, 0, held.nAvgUpAlarmMode);
+    cfg.nAvgDownAlarmMode = integer(kModuleWideSection, kAvgDownAlarmMode, modes, 0, held.nAvgDownAlarmMode);
     cfg.nAvgUpAlarmVal = integer(kModuleWideSection, kAvgUpAlarmVal, kAlarmRange, 0, held.nAvgUpAlarmVal);
     cfg.nAvgDownAlarmVal = integer(kModuleWideSection, kAvgDownAlarmVal, kAlarmRange, 0, held.nAvgDownAlarmVal);
 
     for (int i = 0; i < cfg.nChannelCount; ++i) {
         const QString s = channelSection(i);
         cfg.byEnable[i] = uint8_t(integer(s, kChannelEnable, kEnableRange, 1, held.byEnable[i]));
-        cfg.nRange[i] = integer(s, kSampleRange, kField32, 0, held.nRange[i]);
+        cfg.nRange[i] = rangeCode(s, held.nRange[i]);
         cfg.nAvgEnable[i] = integer(s, kAvgChannelEnable, kAvgEnableRange, 0, held.nAvgEnable[i]);
-        cfg.nUpAlarmMode[i] = integer(s, kUpAlarmMode, kAlarmRange, 0, held.nUpAlarmMode[i]);
-        cfg.nDownAlarmMode[i] = integer(s, kDownAlarmMode, kAlarmRange, 0, held.nDownAlarmMode[i]);
+        cfg.nUpAlarmMode[i] = integer(s, kUpAlarmMode, modes, 0, held.nUpAlarmMode[i]);
+        cfg.nDownAlarmMode[i] = integer(s, kDownAlarmMode, modes, 0, held.nDownAlarmMode[i]);
         cfg.nUpAlarmVal[i] = integer(s, kUpAlarmVal, kAlarmRange, 0, held.nUpAlarmVal[i]);
         cfg.nDownAlarmVal[i] = integer(s, kDownAlarmVal, kAlarmRange, 0, held.nDownAlarmVal[i]);
         const std::optional<int64_t> type =

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace kiv {
 class ImportRefusals;
@@ -56,18 +57,27 @@ void FillChannelConfig(SAIModuleConfig& cfg, const QString& model, int channels,
   }
 }
 
+// The codes the importing page's module takes: a key past them is refused and named like a value
+// past its field.
+struct SAIConfigCodes {
+    int channels = kAIConfigMaxChannels;         // a larger AIChannelCount is named and reads as this
+    std::function<bool(int32_t)> rangeTaken;     // SampleRange codes of the page's table (null: any)
+    int alarmModes = 0;                          // alarm modes 0..alarmModes-1 (0: one register)
+};
+
 // 1 when written; 0 when the model name is empty (nothing written) or the file cannot be written.
 // Existing keys are overwritten, other sections and keys of the file stay.
 int WriteAIModuleConfigIni(const QString& path, const SAIModuleConfig& cfg);
 // Fills cfg from the section named cfg.strModel. 1 when read; 0 when the file does not exist
 // (cfg unchanged) or its channel count is 0 (only the count is set, to 0). A file with more
 // channels than the record holds is read for its first kAIConfigMaxChannels. A value that is no
-// number or lies past its field (the enable byte, display types 0..2, an average enable 0..1, an
-// alarm mode or value past one register 0..65535, a range code past 32 bits, a float) leaves
-// the field as `held` has it (cfg as it came in when null) and is named in `refused`; a refused
-// display type keeps the channel's unit and limits too, a refused channel count reads as 0.
+// number or lies past its field (an enable 0..1, display types 0..2, an average enable 0..1, an
+// alarm mode or value past one register 0..65535, a range code past 32 bits, a float) or past the
+// codes of `codes` leaves the field as `held` has it (cfg as it came in when null) and is named in
+// `refused`; a refused display type keeps the channel's unit and limits too, a refused channel
+// count reads as 0, one above the page's channels (or the record's) is named and read as theirs.
 int ReadAIModuleConfigIni(const QString& path, SAIModuleConfig& cfg, kiv::ImportRefusals* refused = nullptr,
-                          const SAIModuleConfig* held = nullptr);
+                          const SAIModuleConfig* held = nullptr, const SAIConfigCodes& codes = {});
 
 class CBaseDlgClass;
 // A page's "导出配置" and "导入配置": the file the user picks in the dialog proposing "<model>.ini".
@@ -77,4 +87,4 @@ QString ChooseAIConfigFileToExport(CBaseDlgClass& page, const QString& model);
 // read, which the page logs as "导入配置文件失败". What the file holds that the check refuses keeps
 // what `held` has (the page's own settings, FillConfig), and one box names every such key.
 bool ImportAIModuleConfig(CBaseDlgClass& page, const QString& model, SAIModuleConfig& cfg,
-                          const SAIModuleConfig& held);
+                          const SAIModuleConfig& held, const SAIConfigCodes& codes = {});

@@ -30,13 +30,13 @@ QString ChooseAIConfigFileToExport(CBaseDlgClass& page, const QString& model) {
 }
 
 bool ImportAIModuleConfig(CBaseDlgClass& page, const QString& model, SAIModuleConfig& cfg,
-                          const SAIModuleConfig& held) {
+                          const SAIModuleConfig& held, const SAIConfigCodes& codes) {
   const QString path = kiv::openFileName(&page, ai_module_config_files::ConfigFileOptions(model));
   if (path.isEmpty()) return false;
   cfg.strModel = model;
   kiv::ImportRefusals refused;
-  const bool read = ReadAIModuleConfigIni(path, cfg, &refused, &held) != 0;
-  refused.Report(path);
+  const bool read = ReadAIModuleConfigIni(path, cfg, &refused, &held, codes) != 0;
+  refused.Report(path, &page);
   if (read) return true;
   page.Log(QStringLiteral("导入配置文件失败"));
   page.Log(QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(path),

@@ -6,6 +6,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/family_bases/AIModuleAccess.h"
 #include "pages/family_bases/AIModuleConfig.h"
+#include "pages/family_bases/CAlarmSettingsDlg.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowMessages.h"
@@ -132,17 +133,24 @@ void CAlarmAIPage::ResetAvgHistory(bool bMax, const char* failure) {
     return;
   }
   int32_t code = 0;
-  const bool read = (bMax ? avg.histMax : avg.histMin)(Handle(), m_nAddress, &code) != 0;
-  if (read || !ModelRow().failedRereadKeeps) kiv::setItemText(this, edit, AvgText(code));
+  if ((bMax ? avg.histMax : avg.histMin)(Handle(), m_nAddress, &code) != 0) {
+    kiv::setItemText(this, edit, AvgText(code));
+    return;
+  }
+  // The reset value is gone from the module: the edit is emptied.
+  Log(bMax ? QStringLiteral("获取AI平均值历史最大值失败") : QStringLiteral("获取AI平均值历史最小值失败"));
+  kiv::setItemText(this, edit, QString());
 }
 
 // ---- alarm clears ----
 
-void CAlarmAIPage::Report(const char* failure) {
-  if (m_AlarmModel.failuresLogged)
-    Log(QString::fromUtf8(failure));
-  else
-    kiv::messageBox(this, QString::fromUtf8(failure), QString(), kiv::MB_OK);
+void CAlarmAIPage::Report(const char* failure) { Report(QStringList{QString::fromUtf8(failure)}); }
+
+// Every failure is a log row; the rows that box their failures show them in one box.
+void CAlarmAIPage::Report(const QStringList& failures) {
+  if (failures.isEmpty()) return;
+  for (const QString& text : failures) Log(text);
+  if (!m_AlarmModel.failuresLogged) kiv::messageBox(this, failures.join(QLatin1Char('\n')), QString(), kiv::MB_OK);
 }
 
 bool CAlarmAIPage::ClearAlarm(bool bHi, int nChannel) {
@@ -210,7 +218,7 @@ void CAlarmAIPage::OnBnClickedAlarmSettings() {
   SAlarmDialogInit init;
   for (size_t i = 0; i < init.ranges.size() && int(i) < Channels(); ++i) {
     init.showTypes[i] = m_nShowTypes[i];
-    init.ranges[i] = m_nRanges[i];
+    init.ranges[i] = RangeRead(int(i)) ? m_nRanges[i] : kNoRangeCode;  // unread: no scale for the values
     init.max[i] = m_fMax[i];
     init.min[i] = m_fMin[i];
   }
@@ -238,19 +246,20 @@ LRESULT CAlarmAIPage::OnAvgAlarmEnable(bool bHi, int32_t mode) {
 
 // ---- settings file ----
 
-void CAlarmAIPage::ReadAlarmSettingsForExport() {
+bool CAlarmAIPage::ReadAlarmSettingsForExport() {
   using namespace alarm_ai_commands;
   const int32_t h = Handle(), a = m_nAddress;
   const int last = Channels() - 1;
   const SAIModuleAccess& m = Access();
-  // A failed read keeps what the page holds.
+  // A failed read keeps what the page holds; the file is then not written.
+  bool all = true;
   auto read = [&](SAIModuleAccess::Read call, std::vector<int32_t>& into, const char* failure) {
     std::vector<int32_t> values(into.size(), 0);
     if (call(h, a, values.data(), 0, last)) into = values;
-    else Report(failure);
+    else Report(failure), all = false;
   };
-  auto check = [this](bool ok, const char* failure) {
-    if (!ok) Report(failure);
+  auto check = [this, &all](bool ok, const char* failure) {
+    if (!ok) Report(failure), all = false;
   };
   read(m.hiModes, m_nHiAlarmMode, "获取AI上限报警模式失败");
   read(m.loModes, m_nLoAlarmMode, "获取AI下限报警模式失败");
@@ -260,9 +269,10 @@ void CAlarmAIPage::ReadAlarmSettingsForExport() {
   }
   read(m.hiValues, m_nHiAlarmValue, "获取上限报警值失败");
   read(m.loValues, m_nLoAlarmValue, "获取下限报警值失败");
-  if (!m_AlarmModel.average) return;
+  if (!m_AlarmModel.average) return all;
   check(m.average.hiValue(h, a, &m_nAvgHiAlarmValue), "获取平均值上限报警值失败");
   check(m.average.loValue(h, a, &m_nAvgLoAlarmValue), "获取平均值下限报警值失败");
+  return all;
 }
 
 void CAlarmAIPage::FillConfig(SAIModuleConfig& cfg) const {
@@ -287,7 +297,12 @@ void CAlarmAIPage::OnBnClickedExportConfig() {
   using namespace alarm_ai_commands;
   const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
   if (path.isEmpty()) return;
-  ReadAlarmSettingsForExport();
+  // The file holds the module's settings: one the module did not give is not written as if it had.
+  const bool alarmsRead = ReadAlarmSettingsForExport();
+  if (!alarmsRead || !RangesRead() || !m_bEnablesRead || (m_AlarmModel.average && !m_bAvgEnablesRead)) {
+    Log(QStringLiteral("导出配置文件失败"));
+    return;
+  }
   SAIModuleConfig cfg;
   FillConfig(cfg);
   Log(WriteAIModuleConfigIni(path, cfg) ? QStringLiteral("导出配置文件成功") : QStringLiteral("导出配置文件失败"));
@@ -324,29 +339,38 @@ CAlarmAIPage::SImportTaken CAlarmAIPage::WriteImportedSettings() {
   const int32_t h = Handle(), a = m_nAddress;
   const int last = Channels() - 1;
   const SAIModuleAccess& m = Access();
-  auto check = [this](bool ok, const char* failure) {
-    if (!ok) Report(failure);
+  QStringList failures;
+  auto check = [&failures](bool ok, const char* failure) {
+    if (!ok) failures << QString::fromUtf8(failure);
     return ok;
   };
   SImportTaken t;
   // The module's enables are the bits of one write: all or none taken.
   t.enables = check(m.writeEnables(h, a, Channels(), m_nEnables.data()) == Channels(), m_AlarmModel.importEnablesFailure);
-  if (!t.enables && m_AlarmModel.importStopsAtEnables) return {false, false, false, false, false, false};
-  t.ranges = check(m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
+  if (!t.enables && m_AlarmModel.importStopsAtEnables) {
+    Report(failures);
+    return {false, false, false, false, false, false, false, false, false, false, false};
+  }
+  const bool rangesKnown = std::none_of(m_nRanges.begin(), m_nRanges.end(), [](int32_t c) { return c == kNoRangeCode; });
+  t.ranges = check(rangesKnown && m.setRanges(h, a, m_nRanges.data(), 0, last), m_AlarmModel.importRangesFailure);
+  if (t.ranges) m_bRangeRead.assign(m_bRangeRead.size(), 1);
+  if (t.enables) m_bEnablesRead = true;
   const bool average = m_AlarmModel.average;
-  if (average) check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
+  if (average) t.avgEnables = check(m.average.setEnables(h, a, m_bAvgEnable.data(), 0, last), m_AlarmModel.importAvgEnablesFailure);
+  if (t.avgEnables) m_bAvgEnablesRead = true;
   t.hiModes = check(m.setHiModes(h, a, m_nHiAlarmMode.data(), 0, last), "设置上限报警模式失败");
   t.loModes = check(m.setLoModes(h, a, m_nLoAlarmMode.data(), 0, last), "设置下限报警模式失败");
   if (average) {
-    check(m.average.setHiMode(h, a, m_nAvgHiAlarmMode), "设置平均值上限报警模式失败");
-    check(m.average.setLoMode(h, a, m_nAvgLoAlarmMode), "设置平均值下限报警模式失败");
+    t.avgHiMode = check(m.average.setHiMode(h, a, m_nAvgHiAlarmMode), "设置平均值上限报警模式失败");
+    t.avgLoMode = check(m.average.setLoMode(h, a, m_nAvgLoAlarmMode), "设置平均值下限报警模式失败");
   }
   t.loValues = check(m.setLoValues(h, a, m_nLoAlarmValue.data(), 0, last), "设置下限报警值失败！");
   t.hiValues = check(m.setHiValues(h, a, m_nHiAlarmValue.data(), 0, last), "设置上限报警值失败！");
   if (average) {
-    check(m.average.setLoValue(h, a, m_nAvgLoAlarmValue), "设置平均值下限报警值失败！");
-    check(m.average.setHiValue(h, a, m_nAvgHiAlarmValue), "设置平均值上限报警值失败！");
+    t.avgLoValue = check(m.average.setLoValue(h, a, m_nAvgLoAlarmValue), "设置平均值下限报警值失败！");
+    t.avgHiValue = check(m.average.setHiValue(h, a, m_nAvgHiAlarmValue), "设置平均值上限报警值失败！");
   }
+  Report(failures);
   return t;
 }
 
@@ -355,10 +379,13 @@ kiv::history_ai::SParamResult CAlarmAIPage::CurrentParams() const {
   using namespace alarm_ai_commands;
   SParamResult r;
   r.safeTime = m_nSafeTime;
-  r.safeTimeOk = r.rangesOk = r.enablesOk = true;
+  // Only what the module gave or took counts as read.
+  r.safeTimeOk = m_bSafeTimeRead;
+  r.rangesOk = RangesRead();
+  r.enablesOk = m_bEnablesRead;
   r.ranges = m_nRanges;
   r.enables = m_nEnables;
-  r.alarm = {.avgEnablesOk = true, .hiStatesOk = true, .loStatesOk = true, .avgHiStateOk = true, .avgLoStateOk = true,
+  r.alarm = {.avgEnablesOk = m_bAvgEnablesRead, .hiStatesOk = true, .loStatesOk = true, .avgHiStateOk = true, .avgLoStateOk = true,
        .hiModesOk = true, .loModesOk = true, .avgHiModeOk = true, .avgLoModeOk = true,
        .avgEnables = m_bAvgEnable, .hiStates = m_nHiAlarmState, .loStates = m_nLoAlarmState,
        .hiModes = m_nHiAlarmMode, .loModes = m_nLoAlarmMode, .avgHiState = m_nAvgHiAlarmState,
@@ -370,18 +397,27 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
   using namespace alarm_ai_commands;
   SAIModuleConfig held, cfg;
   FillConfig(held);  // what the file holds that the check refuses stays as the page holds it
-  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held)) return;
+  const SAIConfigCodes codes{.channels = Channels(),
+                             .rangeTaken = [this](int32_t code) { return RangeRow(ModelRow().ranges, code) >= 0; },
+                             .alarmModes = kAlarmModeCount};
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held, codes)) return;
+  // A range block write carries every channel: one neither read nor in the file makes it unsendable.
+  for (int ch = 0; ch < Channels() && ch < kAIConfigMaxChannels; ++ch)
+    if (!RangeRead(ch) && (ch >= cfg.nChannelCount || cfg.nRange[ch] == held.nRange[ch])) cfg.nRange[ch] = kNoRangeCode;
   // What the module refuses stays as the page held it: readings are scaled by imported ranges,
   // lamps follow imported modes, only once the module took them.
   const std::vector<int32_t> heldRanges = m_nRanges, heldEnables = m_nEnables, heldHiModes = m_nHiAlarmMode,
                              heldLoModes = m_nLoAlarmMode, heldHiValues = m_nHiAlarmValue,
-                             heldLoValues = m_nLoAlarmValue;
+                             heldLoValues = m_nLoAlarmValue, heldAvgEnables = m_bAvgEnable;
+  const int32_t heldAvgHiMode = m_nAvgHiAlarmMode, heldAvgLoMode = m_nAvgLoAlarmMode,
+                heldAvgHiValue = m_nAvgHiAlarmValue, heldAvgLoValue = m_nAvgLoAlarmValue;
   const std::vector<int> heldShowTypes = m_nShowTypes;
   const std::vector<QString> heldUnits = m_strUnits;
   const std::vector<float> heldMax = m_fMax, heldMin = m_fMin;
   TakeConfig(cfg);
   const SImportTaken taken = WriteImportedSettings();
   if (!taken.enables && m_AlarmModel.importStopsAtEnables) {
+    m_bAvgEnable = heldAvgEnables;
     m_nRanges = heldRanges;
     m_nEnables = heldEnables;
     m_nHiAlarmMode = heldHiModes;
@@ -394,6 +430,11 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     m_fMin = heldMin;
     return;
   }
+  if (!taken.avgEnables) m_bAvgEnable = heldAvgEnables;
+  if (!taken.avgHiMode) m_nAvgHiAlarmMode = heldAvgHiMode;
+  if (!taken.avgLoMode) m_nAvgLoAlarmMode = heldAvgLoMode;
+  if (!taken.avgHiValue) m_nAvgHiAlarmValue = heldAvgHiValue;
+  if (!taken.avgLoValue) m_nAvgLoAlarmValue = heldAvgLoValue;
   if (!taken.hiModes) m_nHiAlarmMode = heldHiModes;
   if (!taken.loModes) m_nLoAlarmMode = heldLoModes;
   if (!taken.hiValues) m_nHiAlarmValue = heldHiValues;
@@ -419,5 +460,6 @@ void CAlarmAIPage::OnBnClickedImportConfig() {
     ShowUnit(ch, true);
   }
   UpdateWaveRange();
-  Log(QStringLiteral("导入配置文件成功"));
+  // A write the module refused has its row: the import is not told as done.
+  if (taken.All()) Log(QStringLiteral("导入配置文件成功"));
 }

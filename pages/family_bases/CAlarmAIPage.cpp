@@ -296,6 +296,7 @@ void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
   using namespace alarm_ai_page;
   const SAlarmParams& r = params.alarm;
   if (r.avgEnablesOk) m_bAvgEnable = r.avgEnables;
+  m_bAvgEnablesRead = m_bAvgEnablesRead || r.avgEnablesOk;
   if (r.hiStatesOk) m_nHiAlarmState = r.hiStates;
   if (r.loStatesOk) m_nLoAlarmState = r.loStates;
   if (r.avgHiStateOk) m_nAvgHiAlarmState = r.avgHiState;
@@ -311,8 +312,7 @@ void CAlarmAIPage::ShowMoreParams(const kiv::history_ai::SParamResult& params) {
                                 std::any_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; });
   kiv::setItemText(this, kiv::history_ai::alarm_ids::kAvgUnit,
                    enabledAveraging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
-  for (int ch = 0; ch < Channels(); ++ch)
-    kiv::setCheck(this, AlarmIds().avgEnable[size_t(ch)], m_bAvgEnable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  ShowAvgEnables();
   if (!m_AlarmModel.avgRangeStays) kiv::setItemText(this, aid::kAvgRange, QString());
   if (AvgChannelsSameRange())
     ShowAvgRange(kiv::comboSelection(kiv::comboItem(this, ModelRow().ids->range[size_t(m_nAvgRefChannel)])));
@@ -334,6 +334,7 @@ bool CAlarmAIPage::AvgChannelsSameRange() {
   int first = -1;
   for (int ch = 0; ch < Channels(); ++ch) {
     if (!AvgBoxChecked(ch)) continue;
+    if (!RangeRead(ch)) return false;  // the average has no scale the module gave
     if (first < 0) {
       first = ch;
       m_nAvgRefChannel = ch;
@@ -377,10 +378,41 @@ void CAlarmAIPage::ShowAvgRange(int nRow) {
 void CAlarmAIPage::RefreshAvgEnables() {
   if (!m_AlarmModel.average) return;
   // The module may drop channels from averaging after a range or enable change.
-  if (!Access().average.enables(Handle(), m_nAddress, m_bAvgEnable.data(), 0, Channels() - 1))
+  std::vector<int32_t> flags(size_t(Channels()), 0);
+  if (Access().average.enables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
+    m_bAvgEnable = flags;
+    m_bAvgEnablesRead = true;
+  } else {
+    // What the module now averages is not known.
     Log(QStringLiteral("读取通道AI平均使能状态失败"));
-  for (int ch = 0; ch < Channels(); ++ch)
-    kiv::setCheck(this, AlarmIds().avgEnable[size_t(ch)], m_bAvgEnable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    m_bAvgEnablesRead = false;
+  }
+  ShowAvgEnables();
+}
+
+void CAlarmAIPage::ShowAvgEnables() {
+  for (int ch = 0; ch < Channels(); ++ch) {
+    const int id = AlarmIds().avgEnable[size_t(ch)];
+    if (!m_bAvgEnablesRead) {
+      kiv::setCheck(this, id, kiv::BST_INDETERMINATE);
+      continue;
+    }
+    if (auto* box = kiv::itemAs<QCheckBox>(this, id)) box->setTristate(false);
+    kiv::setCheck(this, id, m_bAvgEnable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  }
+}
+
+// The named write carries every channel's averaging flag: the others must be the module's.
+bool CAlarmAIPage::ReadAvgEnablesBeforeWrite() {
+  if (m_bAvgEnablesRead) return true;
+  std::vector<int32_t> flags(size_t(Channels()), 0);
+  if (!Access().average.enables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
+    Log(QStringLiteral("读取通道AI平均使能状态失败"));
+    return false;
+  }
+  m_bAvgEnable = flags;
+  m_bAvgEnablesRead = true;
+  return true;
 }
 
 void CAlarmAIPage::AfterRangeChange(int, bool bOk) {
@@ -401,6 +433,15 @@ void CAlarmAIPage::AfterEnableChange(bool bOk) {
   if (bOk) RefreshAvgEnables();
 }
 
+// Every channel back to its range: an average formed shows the member's unit, not a custom one.
+void CAlarmAIPage::AfterRestoreDisplay() {
+  using namespace alarm_ai_page;
+  if (!m_AlarmModel.average) return;
+  const bool averaging = std::any_of(m_bAvgEnable.begin(), m_bAvgEnable.end(), [](int32_t f) { return f != 0; }) &&
+                         std::any_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; });
+  kiv::setItemText(this, aid::kAvgUnit, averaging ? QString::fromUtf8(m_AlarmModel.avgUnit) : QString());
+}
+
 // Every channel on: the average shows the member's unit.
 void CAlarmAIPage::AfterEnableCopy(int32_t state) {
   using namespace alarm_ai_page;
@@ -413,6 +454,13 @@ void CAlarmAIPage::AfterEnableCopyRefused() { RefreshAvgEnables(); }
 void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
   using namespace alarm_ai_page;
   const size_t i = size_t(nChannel);
+  const bool wanted = AvgBoxChecked(nChannel);
+  if (!ReadAvgEnablesBeforeWrite()) {
+    ShowAvgEnables();
+    return;
+  }
+  ShowAvgEnables();
+  kiv::setCheck(this, AlarmIds().avgEnable[i], wanted ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
   const int32_t held = m_bAvgEnable[i], heldRange = m_nAvgRange;
   const QString heldRangeText = kiv::itemText(this, aid::kAvgRange), heldUnit = kiv::itemText(this, aid::kAvgUnit);
   const bool ok = AvgChannelsSameRange();
@@ -446,12 +494,15 @@ void CAlarmAIPage::OnBnClickedAvgEnable(int nChannel) {
 
 void CAlarmAIPage::OnBnClickedCopyAvgEnable() {
   using namespace alarm_ai_page;
+  // Channel 0's box not read: it holds no state to copy.
+  if (kiv::isChecked(this, AlarmIds().avgEnable[0]) == kiv::BST_INDETERMINATE) return;
   const bool ok = CheckEnabledChannelsSameRange();
   const int32_t s = AvgBoxChecked(0) ? 1 : 0;
   const std::vector<int32_t> flags(size_t(Channels()), s);
   if (Access().average.setEnables(Handle(), m_nAddress, flags.data(), 0, Channels() - 1)) {
     m_bAvgEnable = flags;
-    for (int id : AlarmIds().avgEnable) kiv::setCheck(this, id, s ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    m_bAvgEnablesRead = true;
+    ShowAvgEnables();
   } else {
     // The module refuses averaging over a disabled channel: any channel, not only the last.
     if (!std::all_of(m_nEnables.begin(), m_nEnables.end(), [](int32_t f) { return f != 0; }))

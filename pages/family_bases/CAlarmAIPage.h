@@ -6,6 +6,8 @@
 // of the alarm-settings dialog. Each model is an SAlarmAIModel row.
 #include "pages/family_bases/CHistoryAIPage.h"
 
+#include <QStringList>
+
 #include <array>
 
 struct SAIModuleConfig;
@@ -117,6 +119,7 @@ class CAlarmAIPage : public CHistoryAIPage {
 
   // ---- data model (besides the history page's) ----
   std::vector<int32_t> m_bAvgEnable;
+  bool m_bAvgEnablesRead = false;  // the flags are the module's (read or taken)
   int m_nAvgRefChannel = 0;
   int32_t m_nAvgRange = 0;
   int32_t m_nAvgCode = 0, m_nAvgHistMaxCode = 0, m_nAvgHistMinCode = 0;
@@ -139,6 +142,7 @@ class CAlarmAIPage : public CHistoryAIPage {
   void AfterRangeChange(int nChannel, bool bOk) override;
   void AfterRangeCopy(int nRow, bool bOk) override;
   void AfterEnableChange(bool bOk) override;
+  void AfterRestoreDisplay() override;
   void AfterEnableCopy(int32_t state) override;
   void AfterEnableCopyRefused() override;
   void AddToSnapshot(kiv::history_ai::SAcquireSnapshot& s) override;
@@ -161,17 +165,25 @@ class CAlarmAIPage : public CHistoryAIPage {
   void ShowAvgReading(int32_t code, QString& text, int edit);
   void ShowAvgRange(int nRow);
   void RefreshAvgEnables();
+  void ShowAvgEnables();
+  bool ReadAvgEnablesBeforeWrite();
   void ResetAvgHistory(bool bMax, const char* failure);
   bool ClearAlarm(bool bHi, int nChannel);
   bool ClearAvgAlarm(bool bHi);
-  // A failure by the row's rule: a log row or a box.
+  // A failure is a log row; on rows that box their failures also one box for all of them.
   void Report(const char* failure);
-  void ReadAlarmSettingsForExport();
+  void Report(const QStringList& failures);
+  bool ReadAlarmSettingsForExport();  // true when every read succeeded
   void FillConfig(SAIModuleConfig& cfg) const;
   void TakeConfig(const SAIModuleConfig& cfg);
   // What the module took of an import.
   struct SImportTaken {
     bool enables = true, ranges = true, hiModes = true, loModes = true, hiValues = true, loValues = true;
+    bool avgEnables = true, avgHiMode = true, avgLoMode = true, avgHiValue = true, avgLoValue = true;
+    bool All() const {
+      return enables && ranges && hiModes && loModes && hiValues && loValues && avgEnables && avgHiMode && avgLoMode &&
+             avgHiValue && avgLoValue;
+    }
   };
   // The imported settings to the module, each failure reported (a stop at refused enables when the
   // row says so).

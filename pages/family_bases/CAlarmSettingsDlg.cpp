@@ -64,7 +64,7 @@ const char* const kRangeUnknown = "量程未知，无法设置报警值！";
 
 // The three modes, none selected until the module's are read.
 void ModeList(QComboBox* combo) {
-  for (int m = 0; m < 3; ++m) kiv::addComboItem(combo, QString::fromUtf8(kModeNames[m]), m);
+  for (int m = 0; m < kAlarmModeCount; ++m) kiv::addComboItem(combo, QString::fromUtf8(kModeNames[m]), m);
   kiv::setComboSelection(combo, -1);
 }
 
@@ -171,7 +171,14 @@ void CAlarmSettingsDlg::BuildAverageRow(QGridLayout* g, int row, std::span<const
 }
 
 void CAlarmSettingsDlg::Box(const char* text) { kiv::messageBox(this, QString::fromUtf8(text), QString(), kiv::MB_OK); }
-void CAlarmSettingsDlg::Failed(const char* text) { kiv::WindowFailureBox(this, QString::fromUtf8(text)); }
+void CAlarmSettingsDlg::Failed(const char* text) {
+  if (m_pFailures) {  // one box for the whole command
+    kiv::LogWindowFailure(this, QString::fromUtf8(text));
+    *m_pFailures << QString::fromUtf8(text);
+    return;
+  }
+  kiv::WindowFailureBox(this, QString::fromUtf8(text));
+}
 
 bool CAlarmSettingsDlg::ScaleKnown(const SValueScale& scale) {
   using namespace alarm_settings_dlg;
@@ -236,44 +243,54 @@ LRESULT CAlarmSettingsDlg::OnParamsRead(const kiv::history_ai::SAlarmDialogReadi
       kiv::LogWindowFailure(this, failed.back());  // one row each
     }
   if (!failed.isEmpty()) kiv::messageBox(this, failed.join(QLatin1Char('\n')), QString(), kiv::MB_OK);
-  if (r.hiModesOk) m_nHiAlarmMode = r.hiModes;
-  if (r.loModesOk) m_nLoAlarmMode = r.loModes;
-  if (r.hiValuesOk) m_nHiAlarmValue = r.hiValues;
-  if (r.loValuesOk) m_nLoAlarmValue = r.loValues;
-  if (r.avgHiModeOk) m_nAvgHiAlarmMode = r.avgHiMode;
-  if (r.avgLoModeOk) m_nAvgLoAlarmMode = r.avgLoMode;
-  if (r.avgHiValueOk) m_nAvgHiAlarmValue = r.avgHiValue;
-  if (r.avgLoValueOk) m_nAvgLoAlarmValue = r.avgLoValue;
-  for (int ch = 0; ch < Channels(); ++ch) {
-    const size_t i = size_t(ch);
-    kiv::setComboSelection(kiv::comboItem(this, Ids().hiMode[i]), m_nHiAlarmMode[i]);
-    kiv::setComboSelection(kiv::comboItem(this, Ids().loMode[i]), m_nLoAlarmMode[i]);
-    QString text;
-    RawToText(ch, m_nHiAlarmValue[i], text);
-    kiv::setItemText(this, Ids().hiValue[i], text);
-    RawToText(ch, m_nLoAlarmValue[i], text);
-    kiv::setItemText(this, Ids().loValue[i], text);
-  }
-  TellPage(true);
-  TellPage(false);
+  const auto take = [](bool ok, auto& into, const auto& read, bool& known) {
+    if (!ok) return;
+    into = read;
+    known = true;
+  };
+  take(r.hiModesOk, m_nHiAlarmMode, r.hiModes, m_bHiModesRead);
+  take(r.loModesOk, m_nLoAlarmMode, r.loModes, m_bLoModesRead);
+  take(r.hiValuesOk, m_nHiAlarmValue, r.hiValues, m_bHiValuesRead);
+  take(r.loValuesOk, m_nLoAlarmValue, r.loValues, m_bLoValuesRead);
+  take(r.avgHiModeOk, m_nAvgHiAlarmMode, r.avgHiMode, m_bAvgHiModeRead);
+  take(r.avgLoModeOk, m_nAvgLoAlarmMode, r.avgLoMode, m_bAvgLoModeRead);
+  take(r.avgHiValueOk, m_nAvgHiAlarmValue, r.avgHiValue, m_bAvgHiValueRead);
+  take(r.avgLoValueOk, m_nAvgLoAlarmValue, r.avgLoValue, m_bAvgLoValueRead);
+  for (int ch = 0; ch < Channels(); ++ch) ShowChannel(ch);
+  // The page's lamps follow modes read, never ones it was not given.
+  if (m_bHiModesRead) TellPage(true);
+  if (m_bLoModesRead) TellPage(false);
   if (avg) {
     ShowAverage();
-    TellPageAvg(true);
-    TellPageAvg(false);
+    if (m_bAvgHiModeRead) TellPageAvg(true);
+    if (m_bAvgLoModeRead) TellPageAvg(false);
   }
   ++m_nReadsShown;
   return 0;
 }
 
+void CAlarmSettingsDlg::ShowChannel(int nChannel) {
+  const size_t i = size_t(nChannel);
+  kiv::setComboSelection(kiv::comboItem(this, Ids().hiMode[i]), m_bHiModesRead ? m_nHiAlarmMode[i] : -1);
+  kiv::setComboSelection(kiv::comboItem(this, Ids().loMode[i]), m_bLoModesRead ? m_nLoAlarmMode[i] : -1);
+  QString text;
+  if (m_bHiValuesRead) RawToText(nChannel, m_nHiAlarmValue[i], text);
+  kiv::setItemText(this, Ids().hiValue[i], text);
+  text.clear();
+  if (m_bLoValuesRead) RawToText(nChannel, m_nLoAlarmValue[i], text);
+  kiv::setItemText(this, Ids().loValue[i], text);
+}
+
 void CAlarmSettingsDlg::ShowAverage() {
   using namespace alarm_settings_dlg;
   const SAlarmAvgDialogIds& a = *AvgIds();
-  kiv::setComboSelection(kiv::comboItem(this, a.hiMode), m_nAvgHiAlarmMode);
-  kiv::setComboSelection(kiv::comboItem(this, a.loMode), m_nAvgLoAlarmMode);
+  kiv::setComboSelection(kiv::comboItem(this, a.hiMode), m_bAvgHiModeRead ? m_nAvgHiAlarmMode : -1);
+  kiv::setComboSelection(kiv::comboItem(this, a.loMode), m_bAvgLoModeRead ? m_nAvgLoAlarmMode : -1);
   QString text;
-  AvgRawToText(m_nAvgHiAlarmValue, text);
+  if (m_bAvgHiValueRead) AvgRawToText(m_nAvgHiAlarmValue, text);
   kiv::setItemText(this, a.hiValue, text);
-  AvgRawToText(m_nAvgLoAlarmValue, text);
+  text.clear();
+  if (m_bAvgLoValueRead) AvgRawToText(m_nAvgLoAlarmValue, text);
   kiv::setItemText(this, a.loValue, text);
 }
 
@@ -351,11 +368,11 @@ void CAlarmSettingsDlg::WriteMode(bool bHi, int nChannel) {
   std::vector<int32_t>& modes = bHi ? m_nHiAlarmMode : m_nLoAlarmMode;
   if (!write(m_pPage->Handle(), m_pPage->m_nAddress, &mode, nChannel, nChannel)) {
     Failed(bHi ? "设置上限报警模式失败" : "设置下限报警模式失败");
-    kiv::setComboSelection(combo, modes[i]);  // the list shows what the module keeps
+    kiv::setComboSelection(combo, (bHi ? m_bHiModesRead : m_bLoModesRead) ? modes[i] : -1);  // what the module keeps
     return;
   }
   modes[i] = mode;
-  TellPage(bHi);
+  if ((bHi ? m_bHiModesRead : m_bLoModesRead)) TellPage(bHi);
 }
 
 bool CAlarmSettingsDlg::WriteValues(bool bHi, const std::vector<int32_t>& codes, int first, int last) {
@@ -367,6 +384,7 @@ bool CAlarmSettingsDlg::WriteValues(bool bHi, const std::vector<int32_t>& codes,
   }
   std::vector<int32_t>& values = bHi ? m_nHiAlarmValue : m_nLoAlarmValue;
   for (int ch = first; ch <= last; ++ch) values[size_t(ch)] = codes[size_t(ch - first)];
+  if (first == 0 && last == Channels() - 1) (bHi ? m_bHiValuesRead : m_bLoValuesRead) = true;
   return true;
 }
 
@@ -395,10 +413,11 @@ void CAlarmSettingsDlg::WriteAvgMode(bool bHi) {
   const SAvgAccess::Set write = bHi ? Access().average.setHiMode : Access().average.setLoMode;
   if (!write(m_pPage->Handle(), m_pPage->m_nAddress, mode)) {
     Failed(bHi ? "设置平均值上限报警模式失败" : "设置平均值下限报警模式失败");
-    kiv::setComboSelection(combo, stored);
+    kiv::setComboSelection(combo, (bHi ? m_bAvgHiModeRead : m_bAvgLoModeRead) ? stored : -1);
     return;
   }
   stored = mode;
+  (bHi ? m_bAvgHiModeRead : m_bAvgLoModeRead) = true;
   TellPageAvg(bHi);
 }
 
@@ -410,6 +429,7 @@ bool CAlarmSettingsDlg::WriteAvgValue(bool bHi, int32_t code) {
     return false;
   }
   (bHi ? m_nAvgHiAlarmValue : m_nAvgLoAlarmValue) = code;
+  (bHi ? m_bAvgHiValueRead : m_bAvgLoValueRead) = true;
   return true;
 }
 
@@ -437,6 +457,7 @@ void CAlarmSettingsDlg::ApplyToAverage(int32_t hiMode, int32_t loMode, const std
       continue;
     }
     (bHi ? m_nAvgHiAlarmMode : m_nAvgLoAlarmMode) = mode;
+    (bHi ? m_bAvgHiModeRead : m_bAvgLoModeRead) = true;
     kiv::setComboSelection(kiv::comboItem(this, bHi ? a.hiMode : a.loMode), mode);
     TellPageAvg(bHi);
   }
@@ -448,13 +469,21 @@ void CAlarmSettingsDlg::ApplyToAverage(int32_t hiMode, int32_t loMode, const std
 
 void CAlarmSettingsDlg::OnBnClickedApplyToAll() {
   const int n = Channels();
+  // Channel 0's modes and values as shown: a mode without selection or an empty value (never read,
+  // nothing typed) goes nowhere.
   const int32_t hiMode = kiv::comboSelection(kiv::comboItem(this, Ids().hiMode[0]));
   const int32_t loMode = kiv::comboSelection(kiv::comboItem(this, Ids().loMode[0]));
   const QString hiText = kiv::itemText(this, Ids().hiValue[0]), loText = kiv::itemText(this, Ids().loValue[0]);
+  const bool anyValue = !hiText.trimmed().isEmpty() || !loText.trimmed().isEmpty();
   // Without channel 0's range no value goes anywhere (one box); the modes still do.
-  const bool known = ScaleKnown(ChannelScale(0));
-  const std::optional<int32_t> hiCode = known ? TextToRaw(0, hiText) : std::nullopt;
-  const std::optional<int32_t> loCode = known ? TextToRaw(0, loText) : std::nullopt;
+  const bool known = !anyValue || ScaleKnown(ChannelScale(0));
+  const auto code = [&](const QString& text) {
+    return known && !text.trimmed().isEmpty() ? TextToRaw(0, text) : std::nullopt;
+  };
+  const std::optional<int32_t> hiCode = code(hiText), loCode = code(loText);
+  // The refusals of the writes come in one box naming each.
+  QStringList failures;
+  m_pFailures = &failures;
   const int32_t h = m_pPage->Handle(), a = m_pPage->m_nAddress;
   // Each step runs whether or not the one before was taken; every channel gets channel 0's codes.
   for (bool bHi : {true, false}) {
@@ -466,6 +495,7 @@ void CAlarmSettingsDlg::OnBnClickedApplyToAll() {
       continue;
     }
     (bHi ? m_nHiAlarmMode : m_nLoAlarmMode) = modes;
+    (bHi ? m_bHiModesRead : m_bLoModesRead) = true;
     for (int ch = 1; ch < n; ++ch) kiv::setComboSelection(kiv::comboItem(this, (bHi ? Ids().hiMode : Ids().loMode)[size_t(ch)]), mode);
     TellPage(bHi);
   }
@@ -475,6 +505,8 @@ void CAlarmSettingsDlg::OnBnClickedApplyToAll() {
     for (int ch = 1; ch < n; ++ch) kiv::setItemText(this, (bHi ? Ids().hiValue : Ids().loValue)[size_t(ch)], bHi ? hiText : loText);
   }
   if (AvgIds()) ApplyToAverage(hiMode, loMode, hiCode, loCode, hiText, loText);
+  m_pFailures = nullptr;
+  if (!failures.isEmpty()) kiv::messageBox(this, failures.join(QLatin1Char('\n')), QString(), kiv::MB_OK);
 }
 
 void CAlarmSettingsDlg::closeEvent(QCloseEvent* event) {

@@ -14,6 +14,8 @@
 
 namespace kiv::history_ai {
 
+constexpr int kAlarmModeCount = 3;  // 不报警, 锁存报警, 实时报警: the modes a module takes
+
 // Control ids of one dialog template; entry ch belongs to channel ch.
 struct SAlarmDialogIds {
   std::span<const int> range, custom, hiMode, loMode, hiValue, loValue, set;
@@ -98,6 +100,9 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
   std::vector<int32_t> m_nHiAlarmMode, m_nLoAlarmMode, m_nHiAlarmValue, m_nLoAlarmValue;
   int32_t m_nAvgRange = 0;
   int32_t m_nAvgHiAlarmMode = 0, m_nAvgLoAlarmMode = 0, m_nAvgHiAlarmValue = 0, m_nAvgLoAlarmValue = 0;
+  // What a read gave (or a write the module took): until then a field shows nothing.
+  bool m_bHiModesRead = false, m_bLoModesRead = false, m_bHiValuesRead = false, m_bLoValuesRead = false;
+  bool m_bAvgHiModeRead = false, m_bAvgLoModeRead = false, m_bAvgHiValueRead = false, m_bAvgLoValueRead = false;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -131,6 +136,8 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
   // refused with a box naming the scale (none: see ScaleKnown).
   std::optional<int32_t> EntryToCode(const SValueScale& scale, const QString& text);
   void ShowAverage();
+  // A channel's modes and values as read (nothing where they were not).
+  void ShowChannel(int nChannel);
   // Writes channel's mode (hi or lo) and tells the page.
   void WriteMode(bool bHi, int nChannel);
   void WriteAvgMode(bool bHi);
@@ -147,4 +154,5 @@ class CAlarmSettingsDlg : public QDialog, public kiv::history_ai::IAlarmSettings
   CAlarmAIPage* m_pPage;
   std::unique_ptr<Reader> m_pReader;
   int m_nReadsShown = 0;
+  QStringList* m_pFailures = nullptr;  // a command's failures gathered for one box
 };

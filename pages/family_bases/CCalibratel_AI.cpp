@@ -51,10 +51,12 @@ bool SendFrame(int32_t hDevice, const std::vector<uint8_t>& frame) {
   return n == int32_t(frame.size());
 }
 
+// The switch and its reply in one exchange: no other page's request comes between them.
 bool EnterCalibrationMode(int32_t hDevice, uint8_t address) {
-  if (!SendFrame(hDevice, SwitchFrame(address))) return false;
+  const std::vector<uint8_t> frame = SwitchFrame(address);
   uint8_t reply[8] = {};
-  const int32_t n = QMR8642K_ReadDeviceChar(hDevice, reply, 8, 200);
+  int32_t length = int32_t(sizeof reply);
+  const int32_t n = QMR8642K_WriteReadChar(hDevice, frame.data(), int32_t(frame.size()), reply, &length, kReplyWaitMs);
   return n > 0 && SwitchReplyOk(address, reply, n);
 }
 
@@ -121,6 +123,12 @@ CCalibratel_AI::CCalibratel_AI(CQMR8642K_RS485* pPort, int nAddress, const SCali
   for (int i = 0; i < kChannelCount; ++i) kiv::addComboItem(channel, QString::number(i));
   kiv::addComboItem(channel, QStringLiteral("All"));
   kiv::setComboSelection(channel, 0);
+  EnableSteps(false);
+}
+
+// The steps' frames get no reply: they are sent only to a module that took calibration mode.
+void CCalibratel_AI::EnableSteps(bool bEnable) {
+  for (int id : {IDC_SET_RANGE, IDC_ZERO, IDC_FULL}) kiv::enableItem(this, id, bEnable);
 }
 
 CCalibratel_AI::~CCalibratel_AI() = default;  // the workers stop themselves (normally DestroyWindow did)
@@ -153,15 +161,18 @@ std::vector<int> CCalibratel_AI::SelectedChannels() const {
 
 void CCalibratel_AI::OnBnClickedEnterCalibration() {
   const uint8_t addr = uint8_t(m_nAddress);
+  EnableSteps(false);
   if (!calibration::EnterCalibrationMode(handle(), addr)) {
     log(QStringLiteral("进入校准模式失败"));
     return;
   }
   const std::vector<uint8_t> select{calibration::kStart, addr, 0x08, 0x67, 0x00, 0x01, 0x00, calibration::kEnd};
-  if (!calibration::SendFrame(handle(), select))
+  if (!calibration::SendFrame(handle(), select)) {
     log(QStringLiteral("选择校准模式为AI失败"));
-  else
-    log(QStringLiteral("进入校准模式成功"));
+    return;
+  }
+  log(QStringLiteral("进入校准模式成功"));
+  EnableSteps(true);
 }
 
 void CCalibratel_AI::OnCbnSelchangeRange() {

@@ -31,6 +31,7 @@ std::vector<uint8_t> SwitchFrame(uint8_t address);
 bool SwitchReplyOk(uint8_t address, const uint8_t* reply, int length);
 // Writes the frame; true only when every byte went out.
 bool SendFrame(int32_t hDevice, const std::vector<uint8_t>& frame);
+constexpr int32_t kReplyWaitMs = 200;  // the switch's reply
 // Sends the switch frame and checks its reply.
 bool EnterCalibrationMode(int32_t hDevice, uint8_t address);
 }  // namespace calibration
@@ -71,6 +72,8 @@ class CCalibratel_AI : public QDialog {
   void OnBnClickedFull();
 
   bool IsStepRunning() const;
+  // Range, zero and full-scale steps usable (once the module took calibration mode).
+  void EnableSteps(bool bEnable);
   // Channels a step covers for the current selection.
   std::vector<int> SelectedChannels() const;
 

@@ -5,11 +5,13 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/family_bases/IntervalInForce.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowMessages.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLayout>
@@ -26,35 +28,45 @@ constexpr int32_t kWaveRawMax65536 = 65536;
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
-// The channel settings of a register-map model; an unread setting takes the row's default.
+// The channel enables of the module-owned and register-map rows; false when the module did not give them.
+bool ReadModuleEnables(const SEightChannelModel& m, int32_t h, int32_t a, int channels, Channels<uint8_t>& enables) {
+  if (const SChannelRegisters* g = m.registers) {
+    uint16_t mask = 0;
+    if (QMR8642K_ReadMultiRegsUInt16(h, a, g->enableMask, 1, &mask) == 0) return false;
+    for (int ch = 0; ch < channels; ++ch) enables[size_t(ch)] = (mask >> ch) & 1;
+    return true;
+  }
+  const int last = channels - 1;
+  if (m.averagingRead) return QMR8642K_AMM_AD_GetChanEnableSts(h, a, enables.data(), 0, last) != 0;
+  if (m.channelCalls == ChannelCalls::InputRange) return QMR8642K_GetChanEnableSts(h, a, enables.data(), channels) != 0;
+  return QMR8642K_GetDeviceADStatus(h, a, channels, enables.data()) != 0;
+}
+
+// The channel settings of a register-map model; what is not read stays unread.
 void ReadChannelRegisters(const SParamSnapshot& s, SParamResult& r) {
   const SEightChannelModel& m = *s.model;
   const SChannelRegisters& g = *m.registers;
-  r.safeTimeOk = r.enablesOk = r.rangesOk = true;  // read or defaulted: the page takes them
-  if (!kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m), &r.safeTime)) {
-    r.safeTime = 0;
-    r.logs << QString::fromUtf8(g.safeTimeFailure);
-  }
-  uint16_t mask = 0;
-  if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, g.enableMask, 1, &mask) != 0) {
-    for (int ch = 0; ch < s.channels; ++ch) r.enables[size_t(ch)] = (mask >> ch) & 1;
-  } else {
-    r.enables.fill(1);
-    r.logs << QString::fromUtf8(g.enablesFailure);
-  }
+  r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m), &r.safeTime);
+  if (!r.safeTimeOk) r.logs << QString::fromUtf8(g.safeTimeFailure);
+  r.enablesOk = ReadModuleEnables(m, s.handle, s.address, s.channels, r.enables);
+  if (!r.enablesOk) r.logs << QString::fromUtf8(g.enablesFailure);
   Channels<uint16_t> codes{};
-  if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, g.firstRange, s.channels, codes.data()) != 0) {
+  r.rangesOk = QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, g.firstRange, s.channels, codes.data()) != 0;
+  if (r.rangesOk) {
     for (int ch = 0; ch < s.channels; ++ch) r.ranges[size_t(ch)] = codes[size_t(ch)];
+    r.rangeRead.fill(1);
   } else {
-    r.ranges.fill(g.defaultRange);
     r.logs << QString::fromUtf8(g.rangesFailure);
   }
 }
 
-// Each channel's range by itself; true when every read was answered.
-bool ReadRangesOneByOne(int32_t handle, int32_t address, int channels, Channels<int32_t>& ranges) {
+// Each channel's range by itself: every answered one is taken; true when all were.
+bool ReadRangesOneByOne(int32_t handle, int32_t address, int channels, Channels<int32_t>& ranges, Channels<uint8_t>& read) {
   bool ok = true;
-  for (int ch = 0; ch < channels; ++ch) ok = QMR8642K_GetModeAD(handle, address, &ranges[size_t(ch)], ch) != 0 && ok;
+  for (int ch = 0; ch < channels; ++ch) {
+    read[size_t(ch)] = QMR8642K_GetModeAD(handle, address, &ranges[size_t(ch)], ch) != 0 ? 1 : 0;
+    ok = ok && read[size_t(ch)];
+  }
   return ok;
 }
 
@@ -70,7 +82,7 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   }
   if (m.registers) {
     SParamResult r;
-    if (m.enableOwner == EnableOwner::Module) r.logs << QStringLiteral("进行界面参数初始化......");
+    if (m.enableOwner == EnableOwner::Module && !s.again) r.logs << QStringLiteral("进行界面参数初始化......");
     ReadChannelRegisters(s, r);
     return r;
   }
@@ -94,7 +106,7 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
       if (v.suffix == suffix && v.model) model = QString::fromUtf8(v.model);
   };
   if (m.readIdentity && m.identityFirst) identity();
-  if (m.enableOwner == EnableOwner::Module) note("进行界面参数初始化......");
+  if (m.enableOwner == EnableOwner::Module && !s.again) note("进行界面参数初始化......");
   if (m.safeTime != SafeTime::None)
     r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeRowOf(m), &r.safeTime);
   if (m.safeTime != SafeTime::None && !r.safeTimeOk) note("获取安全通信时间失败");
@@ -106,11 +118,7 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   }
   const auto enables = [&] {
     if (m.enableOwner == EnableOwner::Page) return;
-    if (m.averagingRead)
-      r.enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(s.handle, s.address, r.enables.data(), 0, last) != 0;
-    else
-      r.enablesOk = inputRange ? QMR8642K_GetChanEnableSts(s.handle, s.address, r.enables.data(), s.channels) != 0
-                               : QMR8642K_GetDeviceADStatus(s.handle, s.address, s.channels, r.enables.data()) != 0;
+    r.enablesOk = ReadModuleEnables(m, s.handle, s.address, s.channels, r.enables);
     if (!r.enablesOk && m.enableOwner == EnableOwner::Module) note("获取AI通道使能状态失败");
   };
   if (!m.rangesBeforeEnables) enables();
@@ -120,9 +128,10 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   else if (inputRange)
     r.rangesOk = QMR8642K_GetInputRange_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
   else if (m.rangesOneByOne)
-    r.rangesOk = ReadRangesOneByOne(s.handle, s.address, s.channels, r.ranges);
+    r.rangesOk = ReadRangesOneByOne(s.handle, s.address, s.channels, r.ranges, r.rangeRead);
   else
     r.rangesOk = QMR8642K_GetModeAD_Multi(s.handle, s.address, r.ranges.data(), 0, last) != 0;
+  if (!m.rangesOneByOne) r.rangeRead.fill(r.rangesOk ? 1 : 0);
   if (!r.rangesOk && m.enableOwner == EnableOwner::Module) note("获取AI量程状态失败");
   if (m.rangesBeforeEnables) enables();
   if (m.convertModeRegister >= 0) {
@@ -179,7 +188,7 @@ CEightChannelAIPage::CEightChannelAIPage(const Model& model, const kiv::pages::P
     : CBaseDlgClass(row, nComPort, nAddress),
       m_Model(model),
       m_nChannels(std::clamp(row.channels.ai, 0, int(std::min(model.ids.valueIds.size(), size_t(kiv::eight_channel::kEightChannels))))) {
-  m_nReadInterval = model.interval.firstMs;
+  m_nReadInterval = IntervalRule().firstMs;
 }
 
 CEightChannelAIPage::~CEightChannelAIPage() = default;
@@ -224,30 +233,36 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
   if (m_Model.readIdentity) ApplyVariant(r.identityOk ? r.suffix : 0);
   for (const QString& text : r.logs) Log(text);
   if (r.safeTimeOk) m_nSafeTime = r.safeTime;
-  if (r.enablesOk)
+  m_bSafeTimeRead = m_bSafeTimeRead || r.safeTimeOk;
+  if (r.enablesOk) {
+    m_bEnablesRead = true;
     for (int ch = 0; ch < ChannelCount(); ++ch) m_bEnable[size_t(ch)] = r.enables[size_t(ch)] ? 1 : 0;
-  if (r.rangesOk) {
-    // A sampling row takes the channels whose code was read.
-    const auto taken = [&](int ch) { return !m_Model.sampling || r.sampling.rangeRead[size_t(ch)]; };
-    for (int ch = 0; ch < kEightChannels; ++ch)
-      if (taken(ch)) m_nRange[size_t(ch)] = r.ranges[size_t(ch)];
-    for (int ch = 0; ch < ChannelCount(); ++ch)
-      if (taken(ch)) SetRangeLimits(ch);
   }
+  // Each channel whose code was read takes it; the others keep what they had (or stay unread).
+  for (int ch = 0; ch < kEightChannels; ++ch) {
+    if (!r.rangeRead[size_t(ch)]) continue;
+    m_nRange[size_t(ch)] = r.ranges[size_t(ch)];
+    m_bRangeRead[size_t(ch)] = 1;
+  }
+  for (int ch = 0; ch < ChannelCount(); ++ch)
+    if (r.rangeRead[size_t(ch)] || !m_bRangeRead[size_t(ch)]) SetRangeLimits(ch);
   if (r.convertModeOk) m_nConvertMode = r.convertMode;
   if (r.ambientOk) m_fAmbient = r.ambient;
+  m_bConvertModeRead = m_bConvertModeRead || r.convertModeOk;
+  m_bAmbientRead = m_bAmbientRead || r.ambientOk;
   CreatePanels();
+  const bool starting = m_bStartAfterParams;
   if (m_Model.enableOwner == EnableOwner::Module) {
     OnPageParamsRead();
-    Log(QStringLiteral("结束界面初始化......"));
+    if (!starting) Log(QStringLiteral("结束界面初始化......"));
   } else {
-    if (r.safeTimeOk) kiv::setItemText(this, eight_ids::kSafeTime, QString::number(m_nSafeTime));
+    kiv::setItemText(this, eight_ids::kSafeTime, m_bSafeTimeRead ? QString::number(m_nSafeTime) : QString());
     // Enables the module does not report: every channel counts as enabled and stays so.
-    m_bEnablesLocked = m_Model.enableOwner == EnableOwner::ReadAtOpen && !r.enablesOk;
+    m_bEnablesLocked = m_Model.enableOwner == EnableOwner::ReadAtOpen && !m_bEnablesRead;
     for (int ch = 0; ch < ChannelCount(); ++ch) {
       ShowRangeBox(ch);
       ShowUnit(ch);
-      if (m_Model.enableOwner != EnableOwner::ReadAtOpen || !r.enablesOk) continue;
+      if (m_Model.enableOwner != EnableOwner::ReadAtOpen || !m_bEnablesRead) continue;
       kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
       kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
     }
@@ -258,6 +273,44 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
   if (m_Model.sampling) TakeSampling(r.sampling);
   SetControlState(1);
   m_bParamsShown = true;
+  if (!starting) return;
+  m_bStartAfterParams = false;
+  StartAcquisition();
+}
+
+bool CEightChannelAIPage::ParamsComplete() const {
+  using namespace eight_channel_ai_page;
+  if (m_Model.safeTime != SafeTime::None && !m_bSafeTimeRead) return false;
+  if (m_Model.enableOwner == EnableOwner::Module && !m_bEnablesRead) return false;
+  if (m_Model.convertModeRegister >= 0 && !m_bConvertModeRead) return false;
+  for (int ch = 0; ch < ChannelCount(); ++ch)
+    if (!m_bRangeRead[size_t(ch)]) return false;
+  return true;
+}
+
+bool CEightChannelAIPage::ReadEnablesBeforeWrite() {
+  using namespace eight_channel_ai_page;
+  if (m_bEnablesRead || m_Model.enableOwner != EnableOwner::Module) return true;
+  Channels<uint8_t> flags{};
+  if (!ReadModuleEnables(m_Model, Handle(), m_nAddress, ChannelCount(), flags)) {
+    Log(m_Model.registers ? QString::fromUtf8(m_Model.registers->enablesFailure) : QStringLiteral("获取AI通道使能状态失败"));
+    return false;
+  }
+  for (int ch = 0; ch < ChannelCount(); ++ch) m_bEnable[size_t(ch)] = flags[size_t(ch)] ? 1 : 0;
+  m_bEnablesRead = true;
+  return true;
+}
+
+// A module-owned box shows the module's state, or none while it was not read.
+void CEightChannelAIPage::ShowEnable(int nChannel) {
+  using namespace eight_channel_ai_page;
+  const int id = eight_ids::kFirstEnable + nChannel;
+  if (m_Model.enableOwner == EnableOwner::Module && !m_bEnablesRead) {
+    kiv::setCheck(this, id, kiv::BST_INDETERMINATE);
+    return;
+  }
+  if (auto* box = kiv::itemAs<QCheckBox>(this, id)) box->setTristate(false);
+  kiv::setCheck(this, id, m_bEnable[size_t(nChannel)]);
 }
 
 void CEightChannelAIPage::ApplyVariant(uint16_t suffix) {
@@ -300,8 +353,10 @@ void CEightChannelAIPage::SetControlState(int nState) {
   const bool ready = nState == 1 || nState == 3;
   const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
   std::vector<int> idleOnly = {eight_ids::kInterval, id.start};
-  for (int other : {id.copyRange, id.copyEnable, id.enableAll})
+  for (int other : {id.copyRange, id.copyEnable})
     if (other) idleOnly.push_back(other);
+  // "Enable all" goes with the channel boxes.
+  if (id.enableAll && !m_Model.enablesWhileAcquiring) idleOnly.push_back(id.enableAll);
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     if (!m_Model.enablesWhileAcquiring) idleOnly.push_back(eight_ids::kFirstEnable + ch);
     if (!m_Model.rangesLocked) idleOnly.push_back(eight_ids::kFirstRange + ch);
@@ -353,7 +408,21 @@ QString CEightChannelAIPage::CsvHeader() const {
 
 void CEightChannelAIPage::OnBnClickedStart() {
   using namespace eight_channel_ai_page;
-  m_nReadInterval = TakeInterval(eight_ids::kInterval, m_Model.interval, m_nReadInterval);
+  m_nReadInterval = TakeInterval(eight_ids::kInterval, IntervalRule(), m_nReadInterval);
+  // What the start-up could not read is read again first: nothing converts or records with a
+  // setting the module did not give.
+  if (!ParamsComplete() && !m_bStartAfterParams) {
+    m_bStartAfterParams = true;
+    kiv::enableItem(this, m_Model.ids.start, false);
+    m_pParamThread->start({.again = true, .handle = Handle(), .address = m_nAddress, .model = &m_Model,
+                           .channels = ChannelCount(), .log = Context().log, .modelText = m_strModel});
+    return;
+  }
+  StartAcquisition();
+}
+
+void CEightChannelAIPage::StartAcquisition() {
+  using namespace eight_channel_ai_page;
   if (m_pWaveForm) m_pWaveForm->ClearData();
   m_bRunning = true;
   SetControlState(2);
@@ -370,7 +439,11 @@ void CEightChannelAIPage::OnBnClickedStart() {
 
 kiv::Acquisitions CEightChannelAIPage::GetAcquisitions() {
   using namespace eight_channel_ai_page;
-  return {{.edit = eight_ids::kInterval, .start = m_Model.ids.start, .stop = m_Model.ids.stop, .rule = m_Model.interval}};
+  return {{.edit = eight_ids::kInterval, .start = m_Model.ids.start, .stop = m_Model.ids.stop, .rule = IntervalRule()}};
+}
+
+kiv::SIntervalRule CEightChannelAIPage::IntervalRule() const {
+  return kiv::IntervalInForce(m_Model.interval, m_Model.defaultInterval);
 }
 
 void CEightChannelAIPage::OnBnClickedStop() {
@@ -413,7 +486,8 @@ void CEightChannelAIPage::ConvertSamples() {
 kiv::eight_channel::SChannelShow CEightChannelAIPage::Show(int nChannel) const {
   const size_t i = size_t(nChannel);
   return {.range = m_nRange[i], .showType = m_nShowType[i], .max = m_fMax[i], .min = m_fMin[i],
-          .convertMode = m_nConvertMode, .open = m_bBreak[i] != 0};
+          .convertMode = m_nConvertMode, .open = m_bBreak[i] != 0,
+          .known = m_bRangeRead[i] != 0 && (m_Model.convertModeRegister < 0 || m_bConvertModeRead)};
 }
 
 LRESULT CEightChannelAIPage::OnPageSaveRowTexts() {
@@ -442,6 +516,7 @@ LRESULT CEightChannelAIPage::onMessage(unsigned msg, WPARAM wParam, LPARAM lPara
 
 bool CEightChannelAIPage::DestroyWindow() {
   m_bRunning = false;
+  m_bStartAfterParams = false;
   StopWorkers();
   if (m_pSaveDlg && m_pSaveDlg->IsRecording()) m_pSaveDlg->StopRecording();
   m_ToolTip.DestroyWindow();

@@ -29,6 +29,7 @@ using Channels = std::array<T, kEightChannels>;
 
 // What the start-up read needs and brings back.
 struct SParamSnapshot {
+  bool again = false;  // Start reads what the first pass could not: no progress rows
   int32_t handle = -1;
   int32_t address = 0;
   const SEightChannelModel* model = nullptr;
@@ -42,8 +43,9 @@ struct SParamResult {
   int32_t safeTime = 0;
   bool enablesOk = false;
   Channels<uint8_t> enables{};
-  bool rangesOk = false;
+  bool rangesOk = false;  // every channel's
   Channels<int32_t> ranges{};
+  Channels<uint8_t> rangeRead{};  // the channels whose code was read
   bool identityOk = false;
   uint16_t suffix = 0;
   bool convertModeOk = false;
@@ -141,8 +143,12 @@ class CEightChannelAIPage : public CBaseDlgClass {
   Channels<float> m_fMax{}, m_fMin{};
   int m_nFirstEnabled = 0;
   bool m_bRunning = false;
-  int m_nReadInterval = 0;  // the model row's first interval, from the constructor
+  int m_nReadInterval = 0;  // the interval in force: at first the one shown at opening
   int32_t m_nSafeTime = 0;
+  // What the module gave: until then the fields stay empty and nothing converts or is written with them.
+  bool m_bSafeTimeRead = false, m_bEnablesRead = false, m_bConvertModeRead = false, m_bAmbientRead = false;
+  Channels<uint8_t> m_bRangeRead{};
+  bool ParamsComplete() const;
   bool m_bEnablesLocked = false;  // the module did not report its enables
   bool m_bImporting = false;      // an import waits between its enable and range writes
   int m_nResolution = 1;   // 1: 16-bit codes, 2: 12-bit codes
@@ -175,10 +181,14 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void TakeSampling(const kiv::eight_channel::SSamplingParams& p);
   // Ranges written one channel at a time: a refused channel keeps its code and is reported.
   void CopyRangeByChannel(int32_t code);
-  void ImportRangesByChannel(const Channels<int32_t>& codes, QStringList& refused);
+  void ImportRangesByChannel(const Channels<int32_t>& codes, const Channels<uint8_t>& known, QStringList& refused);
 
   // Start-up and acquisition.
   void TakeParams(const kiv::eight_channel::SParamResult& r);
+  void StartAcquisition();
+  // The module's enables read on the UI thread before a box writes them all; false when unread.
+  bool ReadEnablesBeforeWrite();
+  void ShowEnable(int nChannel);
   void ApplyVariant(uint16_t suffix);
   void CreatePanels();
   void TakeReading(const kiv::eight_channel::SAcquireResult& r);
@@ -186,6 +196,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   // 0 initialising, 1 ready, 2 acquiring, 3 idle after a stop.
   void SetControlState(int nState);
   void PlaceInFrame(QWidget* panel, int frameId);
+  // How Start takes the interval edit: a refused text keeps the interval in force.
+  kiv::SIntervalRule IntervalRule() const;
 
   // Settings (EightChannelSettings.cpp).
   bool WriteRange(int nChannel, int32_t code);
@@ -201,7 +213,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   bool ImportEnables(const uint8_t* enables);
   bool ImportRanges(const int32_t* codes);
   // The import after its enable write: ranges, display settings, controls and the log.
-  void FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges, QStringList refused);
+  void FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges,
+                    const Channels<uint8_t>& known, QStringList refused);
   bool CheckEnabledChannelsSameType() const;
   void SyncEnableAll();
   // While acquiring, a changed set of enabled channels or units gives the recorder a new header.
@@ -216,6 +229,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   std::unique_ptr<ParamReader> m_pParamThread;
   std::unique_ptr<Acquirer> m_pAcquireThread;
   bool m_bParamsShown = false;
+  bool m_bStartAfterParams = false;
   int m_nReadings = 0;
   int m_nShown = 0;
 };

@@ -7,6 +7,7 @@
 #include "pages/family_bases/AIModuleAccess.h"
 #include "pages/base/AcquiringPageBodies.h"
 #include "pages/family_bases/CCalibratel_AI.h"
+#include "pages/family_bases/IntervalInForce.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -215,19 +216,32 @@ QString CHistoryAIPage::ValueColumn(int nChannel) const {
 
 kiv::Acquisitions CHistoryAIPage::GetAcquisitions() {
   using namespace history_ai_acquire;
-  return {{.edit = ids::kInterval, .start = ids::kStart, .stop = ids::kStop, .rule = m_Model.interval,
-           .floorMs = kMinCycleMs}};
+  return {{.edit = ids::kInterval, .start = ids::kStart, .stop = ids::kStop,
+           .rule = kiv::IntervalInForce(m_Model.interval, kDefaultIntervalMs), .floorMs = kMinCycleMs}};
 }
 
 void CHistoryAIPage::OnBnClickedStart() {
   using namespace history_ai_acquire;
   // One thread slot: the parameter pass ends before acquisition takes the slot.
   if (m_Model.startWaitsForParams && m_pParamThread) m_pParamThread->finish();
+  m_nReadInterval = TakeInterval(ids::kInterval, kiv::IntervalInForce(m_Model.interval, kDefaultIntervalMs), m_nReadInterval);
+  // What the parameter pass could not read is read again first: nothing converts or records with
+  // a range, or by enables, the module did not give.
+  if (!m_bSafeTimeRead || !m_bEnablesRead || !RangesRead()) {
+    m_bStartAfterParams = true;
+    kiv::enableItem(this, ids::kStart, false);
+    StartParamRead(true);
+    return;
+  }
+  StartAcquisition();
+}
+
+void CHistoryAIPage::StartAcquisition() {
+  using namespace history_ai_acquire;
   if (m_pWaveForm) m_pWaveForm->ClearData();
   SetControlState(2);
   EnableResetButtons(true);
   m_bRunning = 1;
-  m_nReadInterval = TakeInterval(ids::kInterval, m_Model.interval, m_nReadInterval);
   const QString header = BuildCsvHeader();
   if (m_pSaveData) m_pSaveData->SetHeader(header, 1, CSaveFile::kSingle);
   if (!m_pAcquireThread) {
@@ -326,8 +340,12 @@ LRESULT CHistoryAIPage::OnPageSaveRow() {
 bool CHistoryAIPage::RereadHistories(bool bMax, std::vector<QString>& texts) {
   using namespace history_ai_acquire;
   std::vector<int32_t> codes(size_t(Channels()), 0);
-  const bool read = (Access().*Side(bMax).read)(Handle(), m_nAddress, codes.data(), 0, Channels() - 1) != 0;
-  if (!read && m_Model.failedRereadKeeps) return false;
+  texts.assign(codes.size(), QString());
+  // After the reset the edits' values are gone from the module: a failed read leaves them empty.
+  if (!(Access().*Side(bMax).read)(Handle(), m_nAddress, codes.data(), 0, Channels() - 1)) {
+    Log(bMax ? QStringLiteral("获取AI历史最大值失败") : QStringLiteral("获取AI历史最小值失败"));
+    return false;
+  }
   std::vector<float> values(codes.size());
   texts.assign(codes.size(), QString());
   ConvertCodes(codes.data(), Channels(), values.data(), texts.data());
@@ -354,8 +372,8 @@ void CHistoryAIPage::ResetHistory(bool bMax, int nChannel) {
     return;
   }
   std::vector<QString> texts;
-  if (RereadHistories(bMax, texts))
-    kiv::setItemText(this, edit, ChannelChecked(nChannel) ? texts[size_t(nChannel)] : QString());
+  RereadHistories(bMax, texts);
+  kiv::setItemText(this, edit, ChannelChecked(nChannel) ? texts[size_t(nChannel)] : QString());
 }
 
 void CHistoryAIPage::ResetAllHistory(bool bMax) {
@@ -374,7 +392,8 @@ void CHistoryAIPage::ResetAllHistory(bool bMax) {
   }
   // One read of every channel serves all the edits.
   std::vector<QString> texts;
-  if (!(this->*side.readFlag) || !RereadHistories(bMax, texts)) return;
+  if (!(this->*side.readFlag)) return;
+  RereadHistories(bMax, texts);
   for (int ch = 0; ch < Channels(); ++ch)
     kiv::setItemText(this, edits[size_t(ch)], ChannelChecked(ch) ? texts[size_t(ch)] : QString());
 }
@@ -406,6 +425,7 @@ void CHistoryAIPage::OnBnClickedCalibrate() {
 
 bool CHistoryAIPage::DestroyWindow() {
   m_bRunning = 0;
+  m_bStartAfterParams = false;
   const auto recordingOff = [this] {
     if (m_pSaveData && m_pSaveData->IsRecording()) m_pSaveData->StopRecording();
   };

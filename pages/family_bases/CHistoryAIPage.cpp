@@ -87,6 +87,7 @@ CHistoryAIPage::CHistoryAIPage(const Model& model, const kiv::pages::PageRow& ro
   for (auto* v : {&m_nRanges, &m_nCodes, &m_nEnables, &m_nHistMaxCodes, &m_nHistMinCodes}) v->assign(n, 0);
   for (auto* v : {&m_fValues, &m_fMax, &m_fMin, &m_fHistMax, &m_fHistMin}) v->assign(n, 0.0f);
   for (auto* v : {&m_strUnits, &m_strValues, &m_strHistMax, &m_strHistMin}) v->assign(n, QString());
+  m_bRangeRead.assign(n, 0);
   m_nShowTypes.assign(n, kShowByRange);
   // Without lists of their own every combo offers the whole table.
   std::vector<int> all(model.ranges.size());
@@ -324,13 +325,13 @@ void CHistoryAIPage::MakePanels() {
   }
 }
 
-void CHistoryAIPage::StartParamRead() {
+void CHistoryAIPage::StartParamRead(bool again) {
   using namespace history_ai_page;
   auto step = [](const SParamSnapshot& s, kiv::WorkerCycle& cycle) {
     const SHistoryAIModel& m = *s.model;
     const SAIModuleAccess& access = AccessOf(m);
     SParamResult r;
-    cycle.log(QStringLiteral("进行界面参数初始化......"));
+    if (!s.again) cycle.log(QStringLiteral("进行界面参数初始化......"));
     r.ranges.assign(size_t(s.channels), 0);
     r.enables.assign(size_t(s.channels), 0);
     r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, SafeTimeOf(m), &r.safeTime);
@@ -340,20 +341,23 @@ void CHistoryAIPage::StartParamRead() {
     const int failed = access.readEnables(s.handle, s.address, s.channels, r.enables.data());
     r.enablesOk = failed == 0;
     for (int k = 0; k < failed; ++k) cycle.log(QString::fromUtf8(m.texts.enablesReadFailure));
-    if (failed && m.enablesOnWhenUnread) {
-      r.enables.assign(size_t(s.channels), 1);
-      r.enablesOk = true;
-    }
     if (s.alarms) ReadAlarmParams(s, r.alarm, cycle);
     return r;
   };
-  m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, step);
-  m_pParamThread->onRow([this](const SParamResult& r) {
-    OnPageParamsRead(r);
-    Log(QStringLiteral("结束界面初始化......"));
-  });
-  m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels(), .alarms = m_Model.alarms,
-                         .average = AveragingModule(), .model = &m_Model});
+  if (!m_pParamThread) {
+    m_pParamThread = std::make_unique<ParamReader>(this, kiv::WorkerMode::Once, step);
+    m_pParamThread->onRow([this](const SParamResult& r) {
+      OnPageParamsRead(r);
+      if (!m_bStartAfterParams) {
+        Log(QStringLiteral("结束界面初始化......"));
+        return;
+      }
+      m_bStartAfterParams = false;
+      StartAcquisition();
+    });
+  }
+  m_pParamThread->start({.again = again, .handle = Handle(), .address = m_nAddress, .channels = Channels(),
+                         .alarms = m_Model.alarms, .average = AveragingModule(), .model = &m_Model});
 }
 
 int CHistoryAIPage::ReadChannelEnables(int32_t h, int32_t a, int nChannels, int32_t* flags) {
@@ -368,18 +372,22 @@ int CHistoryAIPage::WriteChannelEnables(int32_t h, int32_t a, int nChannels, con
 
 LRESULT CHistoryAIPage::OnPageParamsRead(const kiv::history_ai::SParamResult& params) {
   using namespace history_ai_page;
-  // A failed read leaves its member as it was.
+  // A failed read leaves its member as it was; what was never read shows empty.
   if (params.safeTimeOk) m_nSafeTime = params.safeTime;
   if (params.rangesOk) m_nRanges = params.ranges;
   if (params.enablesOk) m_nEnables = params.enables;
+  m_bSafeTimeRead = m_bSafeTimeRead || params.safeTimeOk;
+  if (params.rangesOk) m_bRangeRead.assign(m_bRangeRead.size(), 1);
+  m_bEnablesRead = m_bEnablesRead || params.enablesOk;
   const SHistoryIds& id = *m_Model.ids;
-  kiv::ShowSafeTime(this, SafeTimeSetting(), m_nSafeTime);
+  if (m_bSafeTimeRead) kiv::ShowSafeTime(this, SafeTimeSetting(), m_nSafeTime);
+  else kiv::setItemText(this, SafeTimeSetting().editId, QString());
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     // A module without a range on a channel leaves the page unusable (it stays as it opened).
-    if (m_Model.zeroRangeStops && m_nRanges[i] == 0) return 0;
-    kiv::setCheck(this, id.enable[i], m_nEnables[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
-    if (m_nEnables[i]) {
+    if (m_Model.zeroRangeStops && RangeRead(ch) && m_nRanges[i] == 0) return 0;
+    ShowEnable(ch);
+    if (m_nEnables[i] && RangeRead(ch)) {
       RangeLimits(ch);
       kiv::setItemText(this, id.unit[i], m_strUnits[i]);
     } else {
@@ -433,7 +441,7 @@ void CHistoryAIPage::EnableResetButtons(bool bEnable) {
 
 kiv::history_ai::SChannelScale CHistoryAIPage::Scale(int nChannel) const {
   const size_t i = size_t(nChannel);
-  return {.range = m_nRanges[i], .showType = m_nShowTypes[i], .max = m_fMax[i], .min = m_fMin[i]};
+  return {.range = m_nRanges[i], .showType = m_nShowTypes[i], .max = m_fMax[i], .min = m_fMin[i], .known = RangeRead(nChannel)};
 }
 
 void CHistoryAIPage::ConvertCodes(const int32_t* codes, int n, float* values, QString* texts) const {
@@ -449,6 +457,7 @@ bool CHistoryAIPage::CheckEnabledChannelsSameRange() {
   int first = -1;
   for (int ch = 0; ch < Channels(); ++ch) {
     if (!ChannelChecked(ch)) continue;
+    if (!RangeRead(ch)) return false;  // the axis of raw codes
     if (first < 0) {
       first = ch;
       m_nFirstEnabled = ch;
@@ -475,16 +484,29 @@ void CHistoryAIPage::UpdateWaveRange() {
   kiv::sendMessage(m_pWaveForm, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));
 }
 
+bool CHistoryAIPage::RangesRead() const {
+  return std::all_of(m_bRangeRead.begin(), m_bRangeRead.end(), [](uint8_t r) { return r != 0; });
+}
+
 void CHistoryAIPage::RangeLimits(int nChannel) {
   using namespace history_ai_page;
   const size_t i = size_t(nChannel);
+  if (!RangeRead(nChannel)) {  // no unit or limits of a range the module was not asked for
+    m_strUnits[i].clear();
+    m_fMin[i] = m_fMax[i] = 0;
+    return;
+  }
   if (!m_Model.tableLimits) {
     GetRangeLimits(uint32_t(m_nRanges[i]), m_fMin[i], m_fMax[i], m_strUnits[i]);
     return;
   }
-  // A code without a row of limits keeps the channel's unit and limits.
+  // A code without a row of limits: no unit (its values have no text either).
   const int row = RangeRow(m_Model.ranges, m_nRanges[i]);
-  if (row < 0 || !m_Model.ranges[size_t(row)].unit) return;
+  if (row < 0) {
+    m_strUnits[i].clear();
+    return;
+  }
+  if (!m_Model.ranges[size_t(row)].unit) return;
   const SHistoryRange& r = m_Model.ranges[size_t(row)];
   m_fMin[i] = r.min;
   m_fMax[i] = r.max;
@@ -502,7 +524,7 @@ void CHistoryAIPage::FillRangeList(int nChannel) {
   using namespace history_ai_page;
   std::vector<int>& list = m_RangeLists[size_t(nChannel)];
   list.clear();
-  const int row = RangeRow(m_Model.ranges, m_nRanges[size_t(nChannel)]);
+  const int row = RangeRead(nChannel) ? RangeRow(m_Model.ranges, m_nRanges[size_t(nChannel)]) : -1;
   if (row >= 0)
     for (size_t r = 0; r < m_Model.ranges.size(); ++r)
       if (m_Model.ranges[r].group == m_Model.ranges[size_t(row)].group) list.push_back(int(r));
@@ -511,14 +533,33 @@ void CHistoryAIPage::FillRangeList(int nChannel) {
   for (int r : list) kiv::addComboItem(combo, Utf8(m_Model.ranges[size_t(r)].caption), m_Model.ranges[size_t(r)].code);
 }
 
+void CHistoryAIPage::ShowEnable(int nChannel) {
+  if (!m_bEnablesRead) {
+    ShowEnableUnread(nChannel);
+    return;
+  }
+  auto* box = kiv::itemAs<QCheckBox>(this, m_Model.ids->enable[size_t(nChannel)]);
+  if (box) box->setTristate(false);
+  kiv::setCheck(this, m_Model.ids->enable[size_t(nChannel)], m_nEnables[size_t(nChannel)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+}
+
+void CHistoryAIPage::ShowEnableUnread(int nChannel) {
+  kiv::setCheck(this, m_Model.ids->enable[size_t(nChannel)], kiv::BST_INDETERMINATE);
+}
+
 void CHistoryAIPage::ShowUnit(int nChannel, bool bEnabledOnly) {
   const size_t i = size_t(nChannel);
+  if (!RangeRead(nChannel)) {
+    kiv::setItemText(this, m_Model.ids->unit[i], QString());
+    return;
+  }
   const bool shown = !bEnabledOnly || m_nEnables[i];
   kiv::setItemText(this, m_Model.ids->unit[i], shown ? m_strUnits[i] : QString());
 }
 
 void CHistoryAIPage::SelectRangeRow(int nChannel, int32_t code) {
-  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[size_t(nChannel)]), RangePosition(nChannel, code));
+  kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[size_t(nChannel)]),
+                         RangeRead(nChannel) ? RangePosition(nChannel, code) : -1);
 }
 
 void CHistoryAIPage::OnBnClickedReadAll() {

@@ -34,6 +34,7 @@ struct SAIModuleAccess;
 
 // The parameter pass: what it reads with, what it brings back.
 struct SParamSnapshot {
+  bool again = false;  // Start reads what the first pass could not: no progress rows
   int32_t handle = -1;
   int32_t address = 0;
   int channels = 8;
@@ -150,6 +151,12 @@ class CHistoryAIPage : public CBaseDlgClass {
   uint32_t m_nDeviceType = 0;
   int m_bRunning = 0;
   std::vector<int32_t> m_nRanges, m_nCodes, m_nEnables;
+  // What the module gave: until then the fields stay empty and nothing converts or is written with them.
+  bool m_bSafeTimeRead = false, m_bEnablesRead = false;
+  std::vector<uint8_t> m_bRangeRead;  // per channel: read, or written and taken
+  static constexpr int32_t kNoRangeCode = -1;  // stands for a channel's unread code where a code is asked
+  bool RangeRead(int nChannel) const { return m_bRangeRead[size_t(nChannel)] != 0; }
+  bool RangesRead() const;
   std::vector<int32_t> m_nRowEnables;  // the channels of the last Start's header: its rows' columns
   std::vector<int> m_nShowTypes;
   std::vector<float> m_fValues, m_fMax, m_fMin;
@@ -163,7 +170,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   int m_bSkipHistShow = 0;
   int m_bReadValues = 0, m_bReadHistMax = 0, m_bReadHistMin = 0;
   int m_bValuesShown = 0;
-  int m_nReadInterval = 0;
+  int m_nReadInterval = kiv::history_ai::kDefaultIntervalMs;
 
  protected:
   void CreateControls(unsigned nIDTemplate) override;
@@ -184,6 +191,7 @@ class CHistoryAIPage : public CBaseDlgClass {
   virtual void AfterRangeChange(int /*nChannel*/, bool /*bOk*/) {}
   virtual void AfterRangeCopy(int /*nRow*/, bool /*bOk*/) {}
   virtual void AfterEnableChange(bool /*bOk*/) {}
+  virtual void AfterRestoreDisplay() {}
   // The enable copy-down set every channel to `state` (after the channels' units).
   virtual void AfterEnableCopy(int32_t /*state*/) {}
   // The module refused the enable copy-down.
@@ -224,7 +232,16 @@ class CHistoryAIPage : public CBaseDlgClass {
   void BuildSettings(QGroupBox* outer, QVBoxLayout* column);
   void ConnectControls();
   void MakePanels();
-  void StartParamRead();
+  void StartParamRead(bool again = false);
+  // Acquisition from the Start that took the interval (after the parameters it read again).
+  void StartAcquisition();
+  // The enables read on the UI thread before a channel's box writes them all; false (logged) when
+  // the module did not give them.
+  bool ReadEnablesBeforeWrite();
+  void TakeRangeLimitsOnEnable(int nChannel);
+  // An enable box whose state was not read.
+  void ShowEnableUnread(int nChannel);
+  void ShowEnable(int nChannel);
   void OnShowWindow(bool bShow);
   QString BuildCsvHeader();
   QString ValueColumn(int nChannel) const;
@@ -235,8 +252,8 @@ class CHistoryAIPage : public CBaseDlgClass {
   const HistorySide& Side(bool bMax) const;
   void ResetHistory(bool bMax, int nChannel);
   void ResetAllHistory(bool bMax);
-  // The histories read again after a reset, as texts; false when the read failed and the row keeps
-  // the edits then.
+  // The histories read again after a reset, as texts; false (logged, the texts empty) when the read
+  // failed.
   bool RereadHistories(bool bMax, std::vector<QString>& texts);
 
   using ParamReader = kiv::PageWorker<kiv::history_ai::SParamSnapshot, kiv::history_ai::SParamResult>;
@@ -251,5 +268,6 @@ class CHistoryAIPage : public CBaseDlgClass {
   CDialogWaveForm* m_pWaveForm = nullptr;    // owned through the widget tree
   CCalibratel_AI* m_pCalibrate = nullptr;    // owned; modeless
   std::unique_ptr<ParamReader> m_pParamThread;
+  bool m_bStartAfterParams = false;
   std::unique_ptr<Acquirer> m_pAcquireThread;
 };

@@ -21,10 +21,11 @@ void CHistoryAIPage::OnCbnSelchangeRange(int nChannel) {
   const int32_t code = m_Model.ranges[size_t(RangeList(nChannel)[size_t(sel)])].code;
   if (Access().setRanges(Handle(), m_nAddress, &code, nChannel, nChannel)) {
     m_nRanges[i] = code;
+    m_bRangeRead[i] = 1;
     kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
   } else {
     Log(QString::fromUtf8(m_Model.texts.setRangeFailure));
-    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[i]), oldPos);
+    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids->range[i]), RangeRead(nChannel) ? oldPos : -1);
     AfterRangeChange(nChannel, false);
     UpdateWaveRange();
     return;
@@ -39,10 +40,13 @@ void CHistoryAIPage::OnBnClickedRangeCopyDown() {
   if (sel < 0 || size_t(sel) >= RangeList(0).size()) return;
   // Each channel takes the entry at that position of its own list; a shorter list keeps its code.
   std::vector<int32_t> codes = m_nRanges;
-  for (int ch = 0; ch < Channels(); ++ch)
+  for (int ch = 0; ch < Channels(); ++ch) {
     if (size_t(sel) < RangeList(ch).size()) codes[size_t(ch)] = m_Model.ranges[size_t(RangeList(ch)[size_t(sel)])].code;
+    else if (!RangeRead(ch)) return;  // its code was never read: the block would write one the module did not give
+  }
   if (Access().setRanges(Handle(), m_nAddress, codes.data(), 0, Channels() - 1)) {
     m_nRanges = codes;
+    m_bRangeRead.assign(m_bRangeRead.size(), 1);
     for (int ch = 0; ch < Channels(); ++ch) SelectRangeRow(ch, codes[size_t(ch)]);
     kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, Channels());
     AfterRangeCopy(sel, true);
@@ -53,9 +57,33 @@ void CHistoryAIPage::OnBnClickedRangeCopyDown() {
   UpdateWaveRange();
 }
 
+bool CHistoryAIPage::ReadEnablesBeforeWrite() {
+  if (m_bEnablesRead) return true;
+  std::vector<int32_t> flags(size_t(Channels()), 0);
+  const int failed = Access().readEnables(Handle(), m_nAddress, Channels(), flags.data());
+  if (failed) {
+    Log(QString::fromUtf8(m_Model.texts.enablesReadFailure));
+    return false;
+  }
+  m_nEnables = flags;
+  m_bEnablesRead = true;
+  return true;
+}
+
+// A channel enabled in custom display takes its range's unit and limits; its display type stays custom.
+void CHistoryAIPage::TakeRangeLimitsOnEnable(int nChannel) {
+  if (m_Model.enableTakesRangeLimits && m_nShowTypes[size_t(nChannel)] == kiv::history_ai::kShowCustom)
+    RangeLimits(nChannel);
+}
+
 void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
   const size_t i = size_t(nChannel);
   const int32_t state = ChannelChecked(nChannel) ? 1 : 0;
+  // The write carries every channel's flag: the others must be the module's.
+  if (!ReadEnablesBeforeWrite()) {
+    ShowEnableUnread(nChannel);
+    return;
+  }
   std::vector<int32_t> flags = m_nEnables;
   flags[i] = state;
   const int written = Access().writeEnables(Handle(), m_nAddress, Channels(), flags.data());
@@ -63,12 +91,14 @@ void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
     Log(QStringLiteral("设置通道AI使能状态失败"));
     // The write that held this channel was refused: flag and box stay with the module.
     if (nChannel >= written) {
-      kiv::setCheck(this, m_Model.ids->enable[i], m_nEnables[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+      for (int ch = 0; ch < Channels(); ++ch) ShowEnable(ch);
       AfterEnableChange(false);
       return;
     }
   }
   m_nEnables[i] = state;
+  for (int ch = 0; ch < Channels(); ++ch) ShowEnable(ch);
+  if (state) TakeRangeLimitsOnEnable(nChannel);
   if (state)
     kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, nChannel);
   else
@@ -79,6 +109,8 @@ void CHistoryAIPage::OnBnClickedChannelEnable(int nChannel) {
 
 void CHistoryAIPage::OnBnClickedEnableCopyDown() {
   using namespace kiv::history_ai;
+  // Channel 0's box not read: it holds no state to copy.
+  if (kiv::isChecked(this, m_Model.ids->enable[0]) == kiv::BST_INDETERMINATE) return;
   const int32_t state = ChannelChecked(0) ? 1 : 0;
   const int n = Channels();
   const std::vector<int32_t> flags(size_t(n), state);
@@ -110,8 +142,10 @@ void CHistoryAIPage::OnBnClickedEnableCopyDown() {
     }
   }
   m_nEnables = flags;
+  m_bEnablesRead = true;
   for (int ch = 0; ch < n; ++ch) {
-    kiv::setCheck(this, m_Model.ids->enable[size_t(ch)], state ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    ShowEnable(ch);
+    if (state) TakeRangeLimitsOnEnable(ch);
     if (state)
       kiv::sendMessage(this, WM_FORMAT_CHANGED, 0, ch);
     else
@@ -169,6 +203,7 @@ void CHistoryAIPage::OnBnClickedRestoreDisplay() {
     RangeLimits(ch);
     ShowUnit(ch, false);
   }
+  AfterRestoreDisplay();
   UpdateWaveRange();
 }
 

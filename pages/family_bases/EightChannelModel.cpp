@@ -31,8 +31,8 @@ float CurrentCode(const SEightChannelModel& model, int32_t code, int32_t raw, QS
     text = QString::asprintf(c.format ? c.format : model.valueFormat, double(value));
     return value;
   }
-  text = QStringLiteral("8888.8 ℃");
-  return kOpenThermocouple;
+  text.clear();  // a code of no current range: no value
+  return 0;
 }
 
 float Divide65536(int32_t code, int32_t raw) {
@@ -73,6 +73,11 @@ int RangeNameIndex(std::span<const SRangeName> table, int32_t code) {
 bool ConvertSample(const SEightChannelModel& model, int fullScale, const SChannelShow& show, int32_t raw,
                    float& value, QString& text) {
   using namespace eight_channel_model;
+  if (!show.known && show.showType != kShowRaw) {  // nothing converts with a range never read
+    value = 0;
+    text.clear();
+    return true;
+  }
   if (model.sampling) return ConvertSampling(*model.sampling, show, raw, value, text);
   if (model.conversion == Conversion::Temperature && show.open) {
     text = QString::fromUtf8(model.openText);

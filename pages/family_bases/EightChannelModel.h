@@ -185,8 +185,9 @@ struct SEightChannelModel {
   bool noPortBox = false;               // no port: "未找到设备信息，操作无效。"
   bool watchdogTooltips = false;        // the page base's watchdog explanation on its controls
   bool axisAtStart = true;              // the start-up sets the waveform's curves and axis
-  // How Start takes edit 1282: the box, then the text read again as a decimal integer (else the row's).
-  kiv::SIntervalRule interval = {kiv::IntervalText::BoxZero};
+  // How Start takes edit 1282: the box for a text that is no integer, and the interval in force stays
+  // (at first the row's firstMs, else defaultInterval).
+  kiv::SIntervalRule interval = {kiv::IntervalText::BoxKeeps};
   bool enableWritesAll = false;         // a channel box writes every channel's enable, not its own alone
   bool identityFirst = false;           // the identity is read before the settings (else after them)
   bool rangesBeforeEnables = false;     // the start-up reads the ranges, then the enables
@@ -249,6 +250,7 @@ struct SChannelShow {
   float min = 0;
   int convertMode = kLinearMapping;
   bool open = false;  // the channel's break flag
+  bool known = true;  // the range was read: without it only raw codes have a text
 };
 
 // The value and text of one raw code by the row's conversion and the channel's display type;

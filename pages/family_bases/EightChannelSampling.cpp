@@ -32,12 +32,8 @@ void ReadSamplingModule(const SParamSnapshot& s, const SSamplingRow& row, SParam
     if (mode) p.safeMode = *mode;
   }
   r.safeTimeOk = kiv::ReadSafeTime(s.handle, s.address, *row.safeTime, &r.safeTime);
-  if (!r.safeTimeOk && row.safeTimeLogged) {
-    r.logs << QStringLiteral("获取安全通信时间失败!");
-  } else if (!r.safeTimeOk) {
-    r.safeTime = 0;  // shown as 0
-    r.safeTimeOk = true;
-  }
+  // An unread time leaves the edit empty (0 would read as "disabled"); rows that log it say so.
+  if (!r.safeTimeOk && row.safeTimeLogged) r.logs << QStringLiteral("获取安全通信时间失败!");
   if (row.sampleRateCombo) p.sampleRateOk = QMR8642K_GetDevSampleRate(s.handle, s.address, &p.sampleRate) != 0;
 }
 
@@ -62,11 +58,13 @@ void ReadSamplingParams(const SParamSnapshot& s, SParamResult& r) {
       r.rangesOk |= ok;
       if (!ok) r.logs << QStringLiteral("获取通道量程失败!");
     }
+    r.rangeRead = r.sampling.rangeRead;
     return;
   }
   r.rangesOk = QMR8642K_AIGetRng(s.handle, s.address, r.ranges.data(), 0, last, 2) != 0;
   r.sampling.rangeRead.fill(r.rangesOk ? 1 : 0);
   if (!r.rangesOk) r.logs << QStringLiteral("获取通道量程失败!");
+  r.rangeRead = r.sampling.rangeRead;
 }
 
 bool ReadSamplingValues(int32_t handle, int32_t address, const SSamplingRow& row, int32_t* codes) {
@@ -173,9 +171,16 @@ void CEightChannelAIPage::CopyRangeByChannel(int32_t code) {
   OnFormatChanged(nullptr, ChannelCount());
 }
 
-void CEightChannelAIPage::ImportRangesByChannel(const Channels<int32_t>& codes, QStringList& refused) {
+void CEightChannelAIPage::ImportRangesByChannel(const Channels<int32_t>& codes, const Channels<uint8_t>& known,
+                                                QStringList& refused) {
   for (int ch = 0; ch < ChannelCount(); ++ch) {
-    if (WriteRange(ch, codes[size_t(ch)])) m_nRange[size_t(ch)] = codes[size_t(ch)];
-    else refused << QStringLiteral("导入AI量程参数失败");
+    const size_t i = size_t(ch);
+    if (!known[i]) continue;  // neither read nor in the file: nothing to write
+    if (WriteRange(ch, codes[i])) {
+      m_nRange[i] = codes[i];
+      m_bRangeRead[i] = 1;
+    } else {
+      refused << QStringLiteral("导入AI量程参数失败");
+    }
   }
 }

@@ -16,6 +16,7 @@
 #include "platform/Messages.h"
 #include "platform/WindowMessages.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 #include <algorithm>
@@ -98,6 +99,11 @@ bool CEightChannelAIPage::WriteEnables(const uint8_t* enables, int first, int la
 
 void CEightChannelAIPage::SetRangeLimits(int nChannel) {
   const size_t i = size_t(nChannel);
+  if (!m_bRangeRead[i]) {  // no unit or limits of a range the module was not asked for
+    m_strUnit[i].clear();
+    m_fMin[i] = m_fMax[i] = 0;
+    return;
+  }
   const auto limits = m_Model.sampling && m_Model.sampling->altRanges ? GetRangeLimitsAlt : GetRangeLimits;
   limits(uint32_t(m_nRange[i]), m_fMin[i], m_fMax[i], m_strUnit[i]);
 }
@@ -112,7 +118,7 @@ void CEightChannelAIPage::ShowUnit(int nChannel) {
 void CEightChannelAIPage::ShowRangeBox(int nChannel) {
   using namespace eight_channel_settings;
   kiv::setComboSelection(kiv::comboItem(this, eight_ids::kFirstRange + nChannel),
-                         RangeNameIndex(m_Model.ranges, m_nRange[size_t(nChannel)]));
+                         m_bRangeRead[size_t(nChannel)] ? RangeNameIndex(m_Model.ranges, m_nRange[size_t(nChannel)]) : -1);
 }
 
 void CEightChannelAIPage::OnCbnSelchangeRange(int nChannel) {
@@ -122,6 +128,7 @@ void CEightChannelAIPage::OnCbnSelchangeRange(int nChannel) {
   const int32_t code = m_Model.ranges[size_t(sel)].code;
   if (WriteRange(nChannel, code)) {
     m_nRange[size_t(nChannel)] = code;
+    m_bRangeRead[size_t(nChannel)] = 1;
     OnFormatChanged(nullptr, nChannel);
   } else {
     Log(QString::fromUtf8(m_Model.setRangeFailure));
@@ -146,6 +153,7 @@ void CEightChannelAIPage::OnBnClickedCopyRangeDown() {
     return;
   }
   m_nRange = codes;
+  m_bRangeRead.fill(1);
   for (int ch = 0; ch < ChannelCount(); ++ch) ShowRangeBox(ch);
   OnFormatChanged(nullptr, ChannelCount());
 }
@@ -157,16 +165,22 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
   const size_t i = size_t(nChannel);
   const uint8_t tick = kiv::isChecked(this, eight_ids::kFirstEnable + nChannel) == kiv::BST_CHECKED ? 1 : 0;
   if (m_Model.enableOwner != EnableOwner::Page) {
+    // The write carries other channels' flags: they must be the module's.
+    if (!ReadEnablesBeforeWrite()) {
+      ShowEnable(nChannel);
+      return;
+    }
     Channels<uint8_t> enables = m_bEnable;
     enables[i] = tick;
     const bool all = m_Model.enableWritesAll;
     if (!WriteEnables(enables.data(), all ? 0 : nChannel, all ? ChannelCount() - 1 : nChannel)) {
       Log(m_Model.enableOwner == EnableOwner::Module && !m_Model.registers ? QStringLiteral("改变通道AI使能状态失败")
                                                      : QString::asprintf(m_Model.enableFailure, nChannel));
-      kiv::setCheck(this, eight_ids::kFirstEnable + nChannel, m_bEnable[i]);  // back to the module's state
+      for (int ch = 0; ch < ChannelCount(); ++ch) ShowEnable(ch);  // back to the module's state
       return;
     }
     m_bEnable[i] = tick;
+    for (int ch = 0; ch < ChannelCount(); ++ch) ShowEnable(ch);
     SyncEnableAll();
     if (m_Model.enabledUnits) OnFormatChanged(nullptr, nChannel);
   } else {
@@ -180,6 +194,8 @@ void CEightChannelAIPage::OnBnClickedChannelEnable(int nChannel) {
 
 void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
   using namespace eight_channel_settings;
+  // Channel 0's box not read: it holds no state to copy.
+  if (kiv::isChecked(this, eight_ids::kFirstEnable) == kiv::BST_INDETERMINATE) return;
   const uint8_t tick = kiv::isChecked(this, eight_ids::kFirstEnable) == kiv::BST_CHECKED ? 1 : 0;
   if (m_Model.enableOwner != EnableOwner::Page) {
     Channels<uint8_t> enables{};
@@ -192,9 +208,10 @@ void CEightChannelAIPage::OnBnClickedCopyEnableDown() {
     }
     if (m_Model.sampling && m_Model.sampling->copyEnableDone) Log(QString::fromUtf8(m_Model.sampling->copyEnableDone));
   }
+  if (m_Model.enableOwner != EnableOwner::Page) m_bEnablesRead = true;
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     m_bEnable[size_t(ch)] = tick;
-    kiv::setCheck(this, eight_ids::kFirstEnable + ch, tick);
+    ShowEnable(ch);
     if (!tick) kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
   }
   if (m_Model.enabledUnits) OnFormatChanged(nullptr, ChannelCount());
@@ -213,13 +230,20 @@ void CEightChannelAIPage::OnBnClickedEnableAll() {
     return;
   }
   m_bEnable = enables;
-  for (int ch = 0; ch < ChannelCount(); ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
+  m_bEnablesRead = true;
+  for (int ch = 0; ch < ChannelCount(); ++ch) ShowEnable(ch);
   UpdateWaveAxis(true);
   RefreshRunHeader();
 }
 
 void CEightChannelAIPage::SyncEnableAll() {
+  using namespace eight_channel_settings;
   if (!m_Model.ids.enableAll) return;
+  if (m_Model.enableOwner == EnableOwner::Module && !m_bEnablesRead) {
+    kiv::setCheck(this, m_Model.ids.enableAll, kiv::BST_INDETERMINATE);
+    return;
+  }
+  if (auto* box = kiv::itemAs<QCheckBox>(this, m_Model.ids.enableAll)) box->setTristate(false);
   int sum = 0;
   for (int ch = 0; ch < ChannelCount(); ++ch) sum += m_bEnable[size_t(ch)];
   const bool all = sum == ChannelCount();
@@ -364,9 +388,10 @@ void CEightChannelAIPage::OnCbnSelchangeConvertMode() {
   const uint8_t bytes[2] = {uint8_t(index / 256), uint8_t(index % 256)};
   if (index >= 0 && QMR8642K_WriteMultiRegs(Handle(), m_nAddress, m_Model.convertModeRegister, 1, bytes) != 0) {
     m_nConvertMode = index;
+    m_bConvertModeRead = true;
   } else {
     Log(QStringLiteral("设置数据转换方式失败"));
-    kiv::setComboSelection(combo, m_nConvertMode ? kDirectTemperature : kLinearMapping);
+    kiv::setComboSelection(combo, !m_bConvertModeRead ? -1 : m_nConvertMode ? kDirectTemperature : kLinearMapping);
   }
   UpdateWaveAxis(false);
 }
@@ -391,18 +416,19 @@ void CEightChannelAIPage::OnBnClickedSetSafeTime() {
 
 LRESULT CEightChannelAIPage::OnPageParamsRead() {
   using namespace eight_channel_settings;
-  kiv::setItemText(this, eight_ids::kSafeTime, QString::number(m_nSafeTime));
+  kiv::setItemText(this, eight_ids::kSafeTime, m_bSafeTimeRead ? QString::number(m_nSafeTime) : QString());
   for (int ch = 0; ch < ChannelCount(); ++ch) {
-    kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
+    ShowEnable(ch);
     ShowRangeBox(ch);
     kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QString());
     if (m_Model.enabledUnits && !m_bEnable[size_t(ch)]) kiv::setItemText(this, m_Model.ids.unitIds[size_t(ch)], QString());
     else ShowUnit(ch);
   }
   if (m_Model.convertModeRegister >= 0)
-    kiv::setComboSelection(kiv::comboItem(this, eight_ids::kConvertMode), m_nConvertMode ? kDirectTemperature : kLinearMapping);
+    kiv::setComboSelection(kiv::comboItem(this, eight_ids::kConvertMode),
+                           !m_bConvertModeRead ? -1 : m_nConvertMode ? kDirectTemperature : kLinearMapping);
   if (m_Model.ambient && m_Model.ambient->atStart)
-    kiv::setItemText(this, m_Model.ambient->display, QString::asprintf("%4.1f", double(m_fAmbient)));
+    kiv::setItemText(this, m_Model.ambient->display, m_bAmbientRead ? QString::asprintf("%4.1f", double(m_fAmbient)) : QString());
   SyncEnableAll();
   UpdateWaveAxis(true);
   return 0;
@@ -420,6 +446,14 @@ void CEightChannelAIPage::OnBnClickedExportConfig() {
   using namespace eight_channel_settings;
   const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
   if (path.isEmpty()) return;
+  // The file holds the module's settings: one the module did not give is not written as if it had.
+  const bool enablesKnown = m_Model.enableOwner == EnableOwner::Page || m_bEnablesRead;
+  bool rangesKnown = true;
+  for (int ch = 0; ch < ChannelCount(); ++ch) rangesKnown = rangesKnown && m_bRangeRead[size_t(ch)];
+  if (!enablesKnown || !rangesKnown) {
+    Log(QStringLiteral("导出配置文件失败"));
+    return;
+  }
   SAIModuleConfig cfg;
   FillConfig(cfg);
   Log(WriteAIModuleConfigIni(path, cfg) ? QString::fromUtf8(m_Model.exportDone) : QStringLiteral("导出配置文件失败"));
@@ -428,6 +462,7 @@ void CEightChannelAIPage::OnBnClickedExportConfig() {
 // The import's writes: the seven-channel RTD rows always use the enable-status and input-range calls.
 bool CEightChannelAIPage::ImportEnables(const uint8_t* enables) {
   using namespace eight_channel_settings;
+  if (m_Model.registers) return WriteEnables(enables, 0, ChannelCount() - 1);
   if (m_Model.importCalls == ChannelCalls::InputRange)
     return QMR8642K_SetChanEnableSts(Handle(), m_nAddress, enables, ChannelCount()) != 0;
   if (m_Model.importCalls == ChannelCalls::AIRanges || m_Model.importCalls == ChannelCalls::AMMRanges)
@@ -447,40 +482,63 @@ void CEightChannelAIPage::OnBnClickedImportConfig() {
   if (m_bImporting) return;  // the previous import is in its pause
   SAIModuleConfig held, cfg;
   FillConfig(held);  // what the file holds that the check refuses stays as the page holds it
-  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held)) return;
-  // A file of fewer or more channels sets the channels it and the page both have.
+  SAIConfigCodes codes{.channels = ChannelCount(), .rangeTaken = nullptr, .alarmModes = 0};
+  if (!m_Model.ranges.empty())
+    codes.rangeTaken = [this](int32_t code) { return RangeNameIndex(m_Model.ranges, code) >= 0; };
+  if (!ImportAIModuleConfig(*this, m_strModel, cfg, held, codes)) return;
+  // A file of fewer channels sets the channels it and the page both have.
   const int count = std::min(cfg.nChannelCount, ChannelCount());
+  // The channels the file does not give keep the module's enables: read them first if they were not.
+  const bool othersKnown = count >= ChannelCount() || !m_Model.importWrites || ReadEnablesBeforeWrite();
   Channels<uint8_t> enables = m_bEnable;
   Channels<int32_t> ranges = m_nRange;
+  Channels<uint8_t> known = m_bRangeRead;  // a code the module gave or the file gives
   for (int ch = 0; ch < count; ++ch) {
     enables[size_t(ch)] = cfg.byEnable[ch] ? 1 : 0;
     ranges[size_t(ch)] = cfg.nRange[ch];
+    if (cfg.nRange[ch] != held.nRange[ch]) known[size_t(ch)] = 1;
   }
   // A model whose import sets the page only: the module keeps its settings.
-  const bool enablesOk = !m_Model.importWrites || ImportEnables(enables.data());
+  const bool enablesOk = !m_Model.importWrites || (othersKnown && ImportEnables(enables.data()));
   QStringList refused;
+  if (enablesOk && m_Model.importWrites) m_bEnablesRead = true;
   if (enablesOk || m_Model.enableOwner == EnableOwner::Page) m_bEnable = enables;
-  else refused << QStringLiteral("导入AI使能参数失败");
+  else {
+    refused << QStringLiteral("导入AI使能参数失败");
+    kiv::messageBox(this, refused.back(), QStringLiteral("Kiv"));  // at once; the range write follows
+  }
   if (m_Model.importPauseMs <= 0) {
-    FinishImport(cfg, count, ranges, refused);
+    FinishImport(cfg, count, ranges, known, refused);
     return;
   }
   // The module takes a moment between the writes; the window stays responsive meanwhile.
   m_bImporting = true;
-  kiv::ContinueAfter(this, m_Model.importPauseMs, [this, cfg, count, ranges, refused] {
+  kiv::ContinueAfter(this, m_Model.importPauseMs, [this, cfg, count, ranges, known, refused] {
     m_bImporting = false;
-    FinishImport(cfg, count, ranges, refused);
+    FinishImport(cfg, count, ranges, known, refused);
   });
 }
 
 void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, const Channels<int32_t>& ranges,
-                                       QStringList refused) {
+                                       const Channels<uint8_t>& known, QStringList refused) {
   using namespace eight_channel_settings;
   const bool moduleOwned = m_Model.enableOwner == EnableOwner::Module;
-  if (m_Model.importWrites && m_Model.importCalls == ChannelCalls::AMMRanges) ImportRangesByChannel(ranges, refused);
-  else if (!m_Model.importWrites || ImportRanges(ranges.data())) m_nRange = ranges;
-  else refused << QStringLiteral("导入AI量程参数失败");
-  for (const QString& text : refused) kiv::messageBox(this, text, QStringLiteral("Kiv"));
+  const qsizetype boxed = refused.size();  // the enable write's refusal had its box when it came
+  // A block write would carry the code of a channel neither read nor in the file: it is not sent.
+  bool allKnown = true;
+  for (int ch = 0; ch < ChannelCount(); ++ch) allKnown = allKnown && known[size_t(ch)];
+  if (m_Model.importWrites && m_Model.importCalls == ChannelCalls::AMMRanges) {
+    ImportRangesByChannel(ranges, known, refused);
+  } else if (!m_Model.importWrites) {
+    m_nRange = ranges;
+    m_bRangeRead = known;
+  } else if (allKnown && ImportRanges(ranges.data())) {
+    m_nRange = ranges;
+    m_bRangeRead.fill(1);
+  } else {
+    refused << QStringLiteral("导入AI量程参数失败");
+  }
+  for (qsizetype r = boxed; r < refused.size(); ++r) kiv::messageBox(this, refused[r], QStringLiteral("Kiv"));
   for (int ch = 0; ch < ChannelCount(); ++ch) {
     const size_t i = size_t(ch);
     if (ch < count) m_nShowType[i] = cfg.nShowType[ch];
@@ -496,14 +554,16 @@ void CEightChannelAIPage::FinishImport(const SAIModuleConfig& cfg, int count, co
     OnPageParamsRead();
   } else {
     for (int ch = 0; ch < ChannelCount(); ++ch) {
-      kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
+      ShowEnable(ch);
       ShowRangeBox(ch);
       ShowUnit(ch);
     }
+    SyncEnableAll();
     UpdateWaveAxis(true);
   }
   RefreshRunHeader();
-  if (m_Model.importLogsRefusal && !refused.isEmpty()) {
+  // A refused write has its box and its log row; the import is not told as done.
+  if (!refused.isEmpty()) {
     for (const QString& text : refused) Log(text);
     return;
   }

@@ -44,6 +44,10 @@ float ConvertCode(const SHistoryAIModel& model, uint32_t deviceType, const SChan
     text = QString::asprintf("%d", code);
     return float(code);
   }
+  if (!scale.known) {  // nothing converts with a range the module was not asked for
+    text.clear();
+    return 0;
+  }
   if (scale.showType == kShowCustom) {
     const float value = RawToValue(deviceType, uint32_t(scale.range), unsigned(code), kFullScale, scale.max,
                                    scale.min, 0);
@@ -58,9 +62,8 @@ float ConvertCode(const SHistoryAIModel& model, uint32_t deviceType, const SChan
     const SHistoryRange& r = model.ranges[size_t(row)];
     value = ScaleCodeToRange(code, r.min, r.max);
     text = QString::asprintf("%.*f", r.decimals, double(value));
-  } else if (model.unknownRangeMark) {
-    text = QStringLiteral("8888.8 ℃");
-    return 8888.8f;
+  } else {
+    return 0;  // a code the table has no row for: no value
   }
   if (model.fourDecimalCodes && (scale.range == 13 || scale.range == 130))
     text = QString::asprintf("%.4f", double(value));

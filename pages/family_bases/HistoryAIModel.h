@@ -63,6 +63,7 @@ struct SHistoryAIModel {
   bool snapshotShown = false;      // the template shows the snapshot button
   bool headerWithRange = false;    // value columns "AI%d(unit)(range caption)"
   bool allFormatResets = false;    // an all-channel format notice without a record resets custom formats
+  bool enableTakesRangeLimits = false;  // enabling a channel in custom display gives it its range's unit and limits
   bool splitEnableCopy = false;    // enable copy-down writes channels 0..15, then the high register
   bool startWaitsForParams = false;  // one thread slot: Start waits for the parameter pass
   int blockRows = 0;               // channel rows per block side by side (0: one block)
@@ -75,17 +76,17 @@ struct SHistoryAIModel {
   int customDecimals = 2;          // custom-unit value texts
   bool alarms = false;             // the module keeps an average and alarm states (CAlarmAIPage)
   bool settingsBelow = false;      // the settings below the table, beside the recorder
-  bool unknownRangeMark = false;   // a code outside the table shows "8888.8 ℃" (else 0 and no text)
+  bool unknownRangeMark = false;   // a code outside the table: no value text (also without this flag)
   const SAIModuleAccess* access = nullptr;  // how the page reaches the module (null: the named calls)
   const SafeTimeRow* safeTime = nullptr;    // the safe-time setting (null: the access's)
   bool rangeLists = false;         // a channel's combo offers the rows of its code's group, in order
   bool tableLimits = false;        // units and limits from the table (else the shared range table)
   bool zeroRangeStops = false;     // the parameters' fill stops at a channel of range 0 (the page stays unusable)
-  bool enablesOnWhenUnread = false;  // enables that cannot be read count as all on
+  bool enablesOnWhenUnread = false;  // unused: enables that cannot be read stay unread
   SHistoryTexts texts{};
-  bool failedRereadKeeps = false;  // a failed read after a history reset leaves the edits (else its result is not tested)
-  // Start: the data exchange's box for a text that is not an integer, then the text's leading digits.
-  kiv::SIntervalRule interval{kiv::IntervalText::BoxZero};
+  bool failedRereadKeeps = false;  // unused: a failed read after a history reset empties its edits
+  // Start: the data exchange's box for a text that is not an integer; the interval in force stays.
+  kiv::SIntervalRule interval{kiv::IntervalText::BoxKeeps};
 };
 
 // The control ids of the eight-channel templates.
@@ -107,6 +108,7 @@ struct SChannelScale {
   int showType = kShowByRange;
   float max = 0;
   float min = 0;
+  bool known = true;  // the range was read: without it only raw codes have a text
 };
 
 // The row of the table with this code, or -1.

@@ -69,13 +69,23 @@ QGroupBox* OlderWatchdog::CreateGroup(QWidget* parent, int numberWidth) {
 }
 
 bool OlderWatchdog::ReadStatus() {
-  return QMR8642K_GetWatchdogStatus(m_Page.Handle(), m_Page.m_nAddress, &m_nWatchdogStatus) != 0;
+  int32_t status = 0;
+  if (QMR8642K_GetWatchdogStatus(m_Page.Handle(), m_Page.m_nAddress, &status) == 0) return false;
+  SetStatus(status);
+  return true;
 }
 
 void OlderWatchdog::ShowDefaults() {
   kiv::setItemText(&m_Page, m_Setup.controls.heartbeatMs, QStringLiteral("1000"));
   kiv::setItemText(&m_Page, m_Setup.controls.timeoutMs, QStringLiteral("5000"));
-  SetStatusText(StatusText(m_nWatchdogStatus));
+  ShowStatus();
+}
+
+void OlderWatchdog::ShowStatus() { SetStatusText(m_bStatusRead ? StatusText(m_nWatchdogStatus) : QString()); }
+
+void OlderWatchdog::ForgetStatus() {
+  m_bStatusRead = false;
+  SetStatusText(QString());
 }
 
 void OlderWatchdog::SetStatusText(const QString& text) { kiv::setItemText(&m_Page, m_Setup.controls.status, text); }
@@ -88,9 +98,10 @@ QString OlderWatchdog::StatusText(int32_t status) {
 
 void OlderWatchdog::OnBnClickedHostIsOk() {
   if (kiv::isChecked(&m_Page, m_Setup.controls.hostIsOk) == kiv::BST_CHECKED) {
-    const int32_t period = kiv::crt::strtol(kiv::itemText(&m_Page, m_Setup.controls.heartbeatMs), 10);
+    // A text that is no integer gets the box; the period in force stays.
+    m_nHeartbeatMs = m_Page.TakeInterval(m_Setup.controls.heartbeatMs, HeartbeatAcquisition().rule, m_nHeartbeatMs);
     kiv::enableItem(&m_Page, m_Setup.controls.heartbeatMs, false);
-    m_Timers.SetTimer(m_Setup.heartbeatTimer, unsigned(std::max(0, period)));  // 0: the platform's shortest period
+    m_Timers.SetTimer(m_Setup.heartbeatTimer, unsigned(std::max(0, m_nHeartbeatMs)));  // 0: the platform's shortest period
   } else {
     kiv::enableItem(&m_Page, m_Setup.controls.heartbeatMs, true);
     m_Timers.KillTimer(m_Setup.heartbeatTimer);
@@ -100,7 +111,7 @@ void OlderWatchdog::OnBnClickedHostIsOk() {
 kiv::SAcquisition OlderWatchdog::HeartbeatAcquisition() const {
   const WatchdogControls& c = m_Setup.controls;
   return {.host = &m_Page, .edit = c.heartbeatMs, .start = c.hostIsOk, .stop = c.hostIsOk,
-          .rule = {kiv::IntervalText::Digits}, .timer = m_Setup.heartbeatTimer};
+          .rule = {kiv::IntervalText::BoxKeeps, kFirstHeartbeatMs}, .timer = m_Setup.heartbeatTimer};
 }
 
 void OlderWatchdog::Heartbeat() {
@@ -126,7 +137,7 @@ bool OlderWatchdog::OnTimer(unsigned id) {
   if (id != m_Setup.statusTimer) return false;
   if (m_Page.Port() && m_bStatusGuard) {
     m_bStatusGuard = 0;  // until the poll's result is shown
-    m_StatusPoller.request(StatusJob{m_Page.Handle(), m_Page.m_nAddress, m_nWatchdogStatus, m_Setup.readOutputs});
+    m_StatusPoller.request(StatusJob{m_Page.Handle(), m_Page.m_nAddress, m_Setup.readOutputs});
   }
   return true;
 }
@@ -136,8 +147,11 @@ bool OlderWatchdog::OnTimer(unsigned id) {
 // Worker thread: the status read, and after a trip the outputs it switched to.
 OlderWatchdog::StatusPoll OlderWatchdog::PollStatus(const StatusJob& job, kiv::WorkerCycle& cycle) {
   StatusPoll poll;
-  poll.status = job.lastStatus;
-  QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &poll.status);  // a failed read keeps the last
+  poll.statusRead = QMR8642K_GetWatchdogStatus(job.hDevice, job.address, &poll.status) != 0;
+  if (!poll.statusRead) {
+    cycle.fail(QStringLiteral("取得看门狗状态失败"));
+    return poll;
+  }
   if (poll.status == 1 && job.readOutputs) {
     poll.outputsRead = job.readOutputs(poll.states.data()) != 0;
     if (!poll.outputsRead) cycle.fail(QStringLiteral("读取DO数字量输出失败"));
@@ -146,7 +160,12 @@ OlderWatchdog::StatusPoll OlderWatchdog::PollStatus(const StatusJob& job, kiv::W
 }
 
 void OlderWatchdog::OnStatusPolled(const StatusPoll& poll) {
-  m_nWatchdogStatus = poll.status;
+  m_bStatusGuard = 1;
+  if (!poll.statusRead) {
+    ForgetStatus();
+    return;
+  }
+  SetStatus(poll.status);
   if (poll.status == 1) {
     if (poll.outputsRead && onTripOutputs) onTripOutputs(poll.states.data());
     SetStatusText(QStringLiteral("1"));
@@ -154,7 +173,6 @@ void OlderWatchdog::OnStatusPolled(const StatusPoll& poll) {
   } else if (m_Setup.pollShowsEveryStatus) {
     SetStatusText(QStringLiteral("0"));
   }
-  m_bStatusGuard = 1;
 }
 
 // ---- start, stop, reset, status ----
@@ -183,10 +201,16 @@ void OlderWatchdog::StartWatchdog() {
     if (!checked) return;
     typed = int32_t(*checked);
   }
-  if (!QMR8642K_SetWatchdogTimeoutVal(h, address, typed / m_Setup.timeoutDivisor) && m_Setup.timeoutWriteChecked) {
+  // The register counts whole steps of the divisor: a time between two steps takes the next one,
+  // and the edit shows the time written.
+  const int32_t steps = (typed + m_Setup.timeoutDivisor - 1) / m_Setup.timeoutDivisor;
+  const bool written = QMR8642K_SetWatchdogTimeoutVal(h, address, steps) != 0;
+  if (!written && m_Setup.timeoutWriteChecked) {
     m_Page.Log(QStringLiteral("设置看门狗溢出时间失败"));
     return;
   }
+  if (written && steps * m_Setup.timeoutDivisor != typed)
+    kiv::setItemText(&m_Page, m_Setup.controls.timeoutMs, QString::number(steps * m_Setup.timeoutDivisor));
   if (!QMR8642K_EnableWatchdog(h, address) && m_Setup.startStopChecked) {
     m_Page.Log(QStringLiteral("启动看门狗失败"));
     return;
@@ -217,18 +241,22 @@ void OlderWatchdog::StopWatchdog() {
 
 bool OlderWatchdog::ResetWatchdog() {
   if (!QMR8642K_ResetWatchdogStatus(m_Page.Handle(), m_Page.m_nAddress)) {
-    m_Page.Log(QStringLiteral("复位看门狗失败"));
-    if (!m_Setup.resetReadsStatus) SetStatusText(QStringLiteral("0"));
+    m_Page.Log(QStringLiteral("复位看门狗失败"));  // the status shown stays the module's
     return false;
   }
   if (!m_Setup.resetReadsStatus) {
-    m_nWatchdogStatus = 0;
+    SetStatus(0);
     SetStatusText(QStringLiteral("0"));
     return true;
   }
-  for (int i = 0; i < kResetStatusReads; ++i)
-    if (ReadStatus()) break;
-  SetStatusText(StatusText(m_nWatchdogStatus));
+  bool read = false;
+  for (int i = 0; i < kResetStatusReads && !read; ++i) read = ReadStatus();
+  if (read) {
+    ShowStatus();
+  } else {
+    ForgetStatus();
+    m_Page.Log(QStringLiteral("取得看门狗状态失败"));
+  }
   return true;
 }
 
@@ -238,10 +266,12 @@ void OlderWatchdog::OnBnClickedResetWatchdog() {
 
 void OlderWatchdog::OnBnClickedReadWatchdogStatus() {
   if (!m_Page.Port()) return;
-  if (ReadStatus())
-    SetStatusText(StatusText(m_nWatchdogStatus));
-  else
+  if (ReadStatus()) {
+    ShowStatus();
+  } else {
+    ForgetStatus();
     m_Page.Log(QStringLiteral("取得看门狗状态失败"));
+  }
 }
 
 void OlderWatchdog::SwitchOff() {

@@ -83,8 +83,9 @@ class OlderWatchdog {
   void ShowDefaults();
 
   void OnBnClickedHostIsOk();
-  // The heartbeat as its page's acquisition: the box switches it on and off, the interval is the
-  // decimal value of its edit (none: 0, the platform's shortest period) on the heartbeat timer.
+  // The heartbeat as its page's acquisition: the box switches it on and off, the period is its
+  // edit's integer (0: the platform's shortest period) on the heartbeat timer; a text that is no
+  // integer gets the box and the period in force stays (at first the 1000 ms shown).
   kiv::SAcquisition HeartbeatAcquisition() const;
   void OnBnClickedStartWatchdog();
   void OnBnClickedResetWatchdog();
@@ -98,7 +99,11 @@ class OlderWatchdog {
 
   int32_t Status() const { return m_nWatchdogStatus; }
   // A status the page read itself.
-  void SetStatus(int32_t status) { m_nWatchdogStatus = status; }
+  void SetStatus(int32_t status) {
+    m_nWatchdogStatus = status;
+    m_bStatusRead = true;
+  }
+  bool StatusRead() const { return m_bStatusRead; }
   void SetStatusText(const QString& text);
   bool Running() const;  // started from this page and not stopped
   bool Tripped() const { return m_nWatchdogStatus == 1; }
@@ -117,11 +122,11 @@ class OlderWatchdog {
   struct StatusJob {  // taken on the UI thread at the tick
     int32_t hDevice;
     int address;
-    int32_t lastStatus;  // kept when the read fails
     std::function<int(uint8_t*)> readOutputs;
   };
   struct StatusPoll {
     int32_t status = 0;
+    bool statusRead = false;
     bool outputsRead = false;
     std::array<uint8_t, kMaxTripOutputs> states{};
   };
@@ -133,6 +138,9 @@ class OlderWatchdog {
   static StatusPoll PollStatus(const StatusJob& job, kiv::WorkerCycle& cycle);
   static bool Beat(const HeartbeatJob& job, kiv::WorkerCycle& cycle);
   void OnStatusPolled(const StatusPoll& poll);
+  // The status as last read, or an empty field when it was not.
+  void ShowStatus();
+  void ForgetStatus();
   void Heartbeat();
   void StartWatchdog();
   void StopWatchdog();
@@ -142,6 +150,9 @@ class OlderWatchdog {
   Setup m_Setup;
   QGridLayout* m_pGrid = nullptr;
   int32_t m_nWatchdogStatus = 0;
+  bool m_bStatusRead = false;
+  static constexpr int kFirstHeartbeatMs = 1000;  // the period shown at opening
+  int m_nHeartbeatMs = kFirstHeartbeatMs;
   int m_bHeartbeatGuard = 1;
   int m_bStatusGuard = 1;
   QString m_strOverflow;  // string table 57346

@@ -128,7 +128,7 @@ struct STimerAIModel {
   const char* inputTypeLabel;
   const char* displayTypeLabel;
   const char* intervalLabel;
-  kiv::IntervalText intervalRule;  // how Start takes the interval (BoxKeeps: 0 before the first)
+  kiv::IntervalText intervalRule;  // how Start takes the interval (BoxKeeps: a refused text keeps the one in force)
   bool intervalLockedWhileAcquiring;
   const char* headerField;                // CSV field of a channel, "%1" = channel
   const char* setRangeFailure;

@@ -8,6 +8,7 @@
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/CWaveFormPopupDlg.h"
 #include "pages/base/ReadingState.h"
+#include "pages/family_bases/IntervalInForce.h"
 #include "platform/CrtNumbers.h"
 #include "platform/Fonts.h"
 #include "platform/DialogBuilder.h"
@@ -308,7 +309,11 @@ void CWeighingPage::ShowRelay(int nRelay) {
 kiv::Acquisitions CWeighingPage::GetAcquisitions() {
   using namespace kiv::temperature_weighing;
   return {{.edit = weigh::kInterval, .start = m_Model.startId, .stop = m_Model.stopId,
-           .rule = {kiv::IntervalText::Digits}}};
+           .rule = IntervalRule()}};
+}
+
+kiv::SIntervalRule CWeighingPage::IntervalRule() {
+  return kiv::IntervalInForce({kiv::IntervalText::BoxKeeps}, kiv::temperature_weighing::weigh::kIntervalStart);
 }
 
 void CWeighingPage::OnBnClickedStart() {
@@ -321,8 +326,7 @@ void CWeighingPage::OnBnClickedStart() {
   if (CDialogWaveForm* combined = m_pWavePopup->CombinedPanel()) combined->ClearData();
   for (int ch = 0; ch < Channels(); ++ch)
     if (CDialogWaveForm* panel = m_pWavePopup->SeparatePanel(ch)) panel->ClearData();
-  // An interval that is no number reads back to back.
-  m_nReadInterval = TakeInterval(weigh::kInterval, {kiv::IntervalText::Digits}, m_nReadInterval);
+  m_nReadInterval = TakeInterval(weigh::kInterval, IntervalRule(), m_nReadInterval);
   m_pAcqThread->setInterval(m_nReadInterval);
   m_pAcqThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels(),
                        .read = m_Model.read, .logFailure = m_Model.logReadFailure});

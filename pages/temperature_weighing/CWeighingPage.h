@@ -78,6 +78,8 @@ class CWeighingPage : public CBaseDlgClass {
   // Acquisition and display.
   void OnBnClickedStart();
   kiv::Acquisitions GetAcquisitions() override;
+  // Start takes the interval edit so: a refused text keeps the interval in force.
+  static kiv::SIntervalRule IntervalRule();
   void OnBnClickedStop();
   void OnShowData();
   void OnSaveRow();

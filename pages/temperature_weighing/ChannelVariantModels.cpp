@@ -87,6 +87,6 @@ const kiv::eight_channel::SEightChannelModel kModel3769G4{
     .importPauseMs = 100, .dataFormat = channel_variant_models::OpenVariantFormat, .namedWordRead = true,
     .safeTimeRow = &channel_variant_models::kVariantSafeTime, .snapshot = channel_variant_models::kSnapshot,
     .intervalUnit = "mS", .channelFrame = nullptr, .noPortBox = true, .watchdogTooltips = true,
-    .interval = {kiv::IntervalText::Digits}};
+    .interval = {kiv::IntervalText::BoxKeeps}};
 
 }  // namespace kiv::temperature_weighing

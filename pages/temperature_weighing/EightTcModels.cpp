@@ -89,7 +89,7 @@ const kiv::eight_channel::SEightChannelModel kModel3627{
     .intervalLabel = "读数间隔", .enableFailure = "设置AI使能状态失败!", .copyEnableFailure = "设置通道AI使能状态失败!",
     .dataFormat = eight_tc_models::OpenEightTcFormat, .registers = &eight_tc_models::kRegisters3627,
     .openText = "8888.8", .customFormat = "%0.1f", .engineering = CodeToTemperature3627,
-    .ambient = &eight_tc_models::kAmbient3627, .importWrites = false, .displayLockedWhileAcquiring = true,
+    .ambient = &eight_tc_models::kAmbient3627, .displayLockedWhileAcquiring = true,
     .enabledUnits = true, .safeTimeBackOnFailure = true, .readFailure = "数据读取失败!",
     .channelFrame = nullptr};
 

@@ -118,11 +118,6 @@ class AlarmAIPages : public SimulatedPort {
       if (average) edits.insert(edits.end(), {hai::alarm_ids::kAvgHistMax, hai::alarm_ids::kAvgHistMin});
       return edits;
     };
-    auto texts = [&] {
-      QStringList t;
-      for (int edit : allEdits()) t << Text(page, edit);
-      return t;
-    };
     Requests();
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "before values, button " << c.button);
@@ -144,13 +139,17 @@ class AlarmAIPages : public SimulatedPort {
       m.attach(std::make_unique<FailReadsAt>(225, 140));  // the histories and the average's
       return 0;
     });
-    const QStringList shown = texts();
     Requests();
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "read-back refused, button " << c.button);
+      ClearLog();
       ASSERT_TRUE(click(page, c.button));
       EXPECT_EQ(Requests(true), c.writes);
-      EXPECT_EQ(texts(), shown);
+      // The reset values are gone from the module: the read that failed leaves the edits empty
+      // and is a log row.
+      for (int edit : c.emptied) EXPECT_EQ(Text(page, edit), "") << edit;
+      EXPECT_FALSE(LogTexts().isEmpty());
+      for (const QString& row : LogTexts()) EXPECT_TRUE(row.endsWith(QStringLiteral("失败"))) << row.toStdString();
     }
   }
   static kiv::PictureState Lamp(QWidget* page, int id) { return kiv::itemAs<kiv::StatePicture>(page, id)->state(); }

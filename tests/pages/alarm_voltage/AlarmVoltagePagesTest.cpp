@@ -3,6 +3,7 @@
 #include "pages/family_bases/CAlarmSettingsDlg.h"
 #include "tests/pages/alarm_voltage/AlarmVoltageFixture.h"
 #include "tests/support/FailWritesAt.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
 #include <QTemporaryDir>
@@ -28,11 +29,11 @@ TEST(VoltageConversion, CodeToVoltsByMemberAndRange) {
   };
   const Case cases[] = {
       {v2, 101, 65535, "50.000"},   {v2, 102, 0, "-50.000"},
-      {v2, 103, 32768, "0.001"},    {v2, 98, 1000, "8888.8 ℃"},
+      {v2, 103, 32768, "0.001"},    {v2, 98, 1000, ""},
       {v3, 98, 65535, "300.000"},   {v3, 100, 0, "-300.000"},
       {v3, 99, 32768, "-149.998"},  {v4, 93, 65535, "0.000"},
-      {v4, 94, 65535, "60.000"},    {v4, 16, 0, "8888.8 ℃"},
-      {v4, 101, 65535, "8888.8 ℃"},  // another member's code: the same mark on every member
+      {v4, 94, 65535, "60.000"},    {v4, 16, 0, ""},
+      {v4, 101, 65535, ""},  // another member's code: no value on any member
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.member->code << std::dec << " range " << c.range
@@ -40,8 +41,8 @@ TEST(VoltageConversion, CodeToVoltsByMemberAndRange) {
     QString text;
     const float value = CodeToVolts(*c.member->row, c.member->code, c.range, c.raw, text);
     EXPECT_EQ(text, QString::fromUtf8(c.text));
-    if (text.endsWith(QStringLiteral("℃"))) {
-      EXPECT_FLOAT_EQ(value, 8888.8f);
+    if (text.isEmpty()) {
+      EXPECT_FLOAT_EQ(value, 0.0f);
     }
   }
 }
@@ -83,28 +84,48 @@ TEST_F(AlarmVoltage, EveryMembersLampsShowRedGreenAndGreyAsPictures) {
   }
 }
 
-TEST_F(AlarmVoltage, ResetsWriteTheChannelCoilsThenTheAveragesAndARefusedReadBackLeavesTheEdits) {
+TEST_F(AlarmVoltage, ResetsWriteTheChannelCoilsThenTheAveragesAndARefusedReadBackEmptiesTheEdits) {
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.model);
     ExpectRegisterResets(m.code, m.address, true);
   }
 }
 
-TEST_F(AlarmVoltage, AnUnreadableEnableRegisterCountsEveryChannelOn) {
-  SetBlock(kV2.address, bAiEnable, {1, 0, 0, 0, 0, 0, 0, 0});
-  WithModule(kV2.address, [](sim::SimModule& m, sim::CallModule&) {
-    m.attach(std::make_unique<kiv::test::FailReadsAt>(220, 1));
-    return 0;
-  });
+// Enables the module did not give show as not read (no channel counted on or off), a box click
+// writes nothing the page did not read, and Start reads them again before it acquires.
+TEST_F(AlarmVoltage, AnUnreadableEnableRegisterLeavesTheBoxesUnreadUntilARead) {
+  SetBlock(kV2.address, bAiEnable, {1, 0, 1, 0, 0, 0, 0, 0});
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kV2.address);
+  {
+    std::lock_guard lock(m_bus->mutex());
+    spans->push_back({220, 1});
+  }
   CAlarmAIPage* p = Open(kV2);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(LogTexts(), (QStringList{"进行界面参数初始化......", "获取AI通道使能状态失败！", "结束界面初始化......"}));
   for (int ch = 0; ch < 8; ++ch) {
     SCOPED_TRACE(ch);
-    EXPECT_TRUE(Checked(p, Ids().enable[size_t(ch)]));
-    EXPECT_EQ(Text(p, Ids().unit[size_t(ch)]), "V");
+    EXPECT_EQ(kiv::isChecked(p, Ids().enable[size_t(ch)]), kiv::BST_INDETERMINATE);
+    EXPECT_EQ(Text(p, Ids().unit[size_t(ch)]), "");
   }
   EXPECT_TRUE(m_boxes.messages().isEmpty());
+  ClearLog();
+  Requests();
+  ASSERT_TRUE(kiv::test::click(p, Ids().enable[3]));
+  EXPECT_EQ(Requests(), (std::vector<Request>{{3, 220, 1}})) << "the read, no write";
+  EXPECT_EQ(LogTexts(), QStringList{"获取AI通道使能状态失败！"});
+  EXPECT_EQ(kiv::isChecked(p, Ids().enable[3]), kiv::BST_INDETERMINATE);
+  {
+    std::lock_guard lock(m_bus->mutex());
+    spans->clear();
+  }
+  StartAndTake(p, 1);
+  for (int ch = 0; ch < 8; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(kiv::isChecked(p, Ids().enable[size_t(ch)]), ch == 0 || ch == 2 ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    EXPECT_EQ(Text(p, Ids().unit[size_t(ch)]), ch == 0 || ch == 2 ? "V" : "");
+  }
+  ASSERT_TRUE(kiv::test::click(p, ids::kStop));
 }
 
 TEST_F(AlarmVoltage, AnotherMembersRangeLeavesNoSelectionAndMixedAveragedRangesKeepTheAverageRange) {
@@ -125,11 +146,12 @@ TEST_F(AlarmVoltage, AnotherMembersRangeLeavesNoSelectionAndMixedAveragedRangesK
   EXPECT_EQ(Text(p, aid::kAvgRange), "0 ～ 50V");
   EXPECT_EQ(p->m_nAvgRange, 101);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, Ids().range[2])), 2);
-  // A value on the other member's code shows the mark; the average of mixed ranges shows nothing.
+  // A value on the other member's code has no text; the average of mixed ranges shows nothing.
   p->show();
   HoldRaw(kV2.address, 1, 1000);
   StartAndTake(p, 2);
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(p, Ids().value[1]) == "8888.8 ℃"; }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !Text(p, Ids().value[0]).isEmpty(); }));
+  EXPECT_EQ(Text(p, Ids().value[1]), "");
   EXPECT_EQ(Text(p, aid::kAvgValue), "");
   ASSERT_TRUE(kiv::test::click(p, ids::kStop));
 }

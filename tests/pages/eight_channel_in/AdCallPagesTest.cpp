@@ -22,7 +22,7 @@ TEST(AdCallConversion, CurrentCodesOverRaw65536WithEachCodesFormat) {
   const Case cases[] = {
       {&kModel3874_1, 0x75, 0, 32768, "750"},     {&kModel3874_1, 0x74, 0, 32768, "250.00"},
       {&kModel3874_1, 0x72, 0, 65535, "34.999"},  {&kModel3874_1, 0x73, 0, 32768, "100.00"},
-      {&kModel3874_4, 0x73, 0, 32768, "100.000"}, {&kModel3874_4, 0x10, 0, 32768, "8888.8 ℃"},
+      {&kModel3874_4, 0x73, 0, 32768, "100.000"}, {&kModel3874_4, 0x10, 0, 32768, ""},
       {&kModel3874_4, 0x73, 1, 65535, "65535"},
   };
   for (const Case& c : cases) {

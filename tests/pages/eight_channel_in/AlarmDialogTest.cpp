@@ -2,6 +2,7 @@
 // settings commands around it: averaging, enables, history resets, the settings file.
 #include "core/DataUnit.h"
 #include "tests/pages/eight_channel_in/EightChannelInFixture.h"
+#include "pages/base/WindowFailure.h"
 #include "tests/support/FailWritesAt.h"
 
 #include <QComboBox>
@@ -187,6 +188,42 @@ TEST_F(AlarmDialog, RefusedWritesSayWhichAndTheModesStayAsTheModuleKeepsThem) {
   d->close();
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(p->AlarmDialog(), d);
+}
+
+// Nothing read shows nothing: no mode ("不报警" would say the alarm is off), no limit ("0.00"); a
+// refused apply-to-all names all its refused writes in one box, each also a log row.
+TEST_F(AlarmDialog, ASilentModuleShowsNoModeOrLimitAndApplyToAllBoxesItsRefusalsOnce) {
+  CAlarmAIPage* p = Open(kV1);
+  SetSilent(kV1.address, true);
+  m_boxes.clear();
+  CAlarmSettingsDlg* d = Show(p);
+  ASSERT_NE(d, nullptr);
+  const auto& id = DialogIds();
+  for (int ch = 0; ch < 8; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, id.hiMode[size_t(ch)])), -1);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, id.loMode[size_t(ch)])), -1);
+    EXPECT_EQ(Text(d, id.hiValue[size_t(ch)]), "");
+    EXPECT_EQ(Text(d, id.loValue[size_t(ch)]), "");
+  }
+  for (int avg : {AvgIds().hiValue, AvgIds().loValue}) EXPECT_EQ(Text(d, avg), "");
+  SetSilent(kV1.address, false);
+  Refuse(kV1.address, true);
+  ASSERT_TRUE(kiv::test::choose(d, id.hiMode[0], 1));  // refused: back to no selection
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d, id.hiMode[0])), -1);
+  kiv::comboItem(d, id.hiMode[0])->setCurrentIndex(1);
+  kiv::comboItem(d, id.loMode[0])->setCurrentIndex(2);
+  kiv::setItemText(d, id.hiValue[0], QStringLiteral("3"));
+  kiv::setItemText(d, id.loValue[0], QStringLiteral("1"));
+  m_boxes.clear();
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(d, id.applyAll));
+  const QStringList refused{"设置上限报警模式失败", "设置下限报警模式失败", "设置下限报警值失败！", "设置上限报警值失败！",
+                            "设置平均值上限报警模式失败", "设置平均值下限报警模式失败", "设置平均值下限报警值失败！",
+                            "设置平均值上限报警值失败！"};
+  EXPECT_EQ(m_boxes.messages(), QStringList{refused.join('\n')});
+  for (const QString& text : refused) EXPECT_EQ(LogCount(kiv::FailureRow(text)), 1) << text.toStdString();
+  Refuse(kV1.address, false);
 }
 
 TEST_F(AlarmDialog, RefusedOneChannelWritesPutTheBoxAndTheFlagBack) {

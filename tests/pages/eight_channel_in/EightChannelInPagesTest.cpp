@@ -25,7 +25,7 @@ TEST(EightChannelConversion, CodeToCurrentByMemberAndRange) {
       {&kMembers[0], 117, 65535, "1500.0"}, {&kMembers[0], 121, 0, "-1500.0"},
       {&kMembers[0], 120, 65535, "0.0"},    {&kMembers[1], 123, 32768, "0.01"},
       {&kMembers[2], 124, 0, "-200.00"},    {&kMembers[3], 134, 65535, "10.000"},
-      {&kMembers[3], 133, 0, "-10.000"},    {&kMembers[3], 117, 100, "8888.8 ℃"},
+      {&kMembers[3], 133, 0, "-10.000"},    {&kMembers[3], 117, 100, ""},  // another member's range: no value
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.member->model << " range " << c.range << " code " << c.code);
@@ -45,18 +45,48 @@ TEST_F(EightChannelIn, ASilentModuleLogsTwelveFailuresAndLeavesChannelsOffWithGr
   EXPECT_EQ(logged[12], "获取AI平均值下限报警模式失败");
   EXPECT_EQ(logged.last(), "结束界面初始化......");
   EXPECT_EQ(p->ControlState(), 1);
-  EXPECT_EQ(Text(p, ids::kSafeTime), "0");
+  EXPECT_EQ(Text(p, ids::kSafeTime), "") << "not read: no time (0 would mean disabled)";
   const auto& id = *p->ModelRow().ids;
   const auto& a = kiv::history_ai::kEightChannelAlarmIds;
   for (int ch = 0; ch < 8; ++ch) {
     SCOPED_TRACE(ch);
-    EXPECT_FALSE(Checked(p, id.enable[size_t(ch)]));
+    EXPECT_EQ(kiv::isChecked(p, id.enable[size_t(ch)]), kiv::BST_INDETERMINATE);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, id.range[size_t(ch)])), -1);
     EXPECT_EQ(Text(p, id.unit[size_t(ch)]), "");
     EXPECT_EQ(Lamp(p, a.hiLamp[size_t(ch)]), PictureState::Unknown);
     EXPECT_EQ(Lamp(p, a.loLamp[size_t(ch)]), PictureState::Unknown);
   }
   EXPECT_EQ(Lamp(p, aid::kAvgHiLamp), PictureState::Unknown);
   EXPECT_EQ(Text(p, aid::kAvgUnit), "");
+  for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(kiv::isChecked(p, a.avgEnable[size_t(ch)]), kiv::BST_INDETERMINATE) << ch;
+  // The averaging write carries every channel's flag: the others are read from the module first.
+  SetSilent(kA1.address, false);
+  for (int ch = 0; ch < 8; ++ch) SetValue(kA1.address, bAiEnable, ch, 1);
+  SetValue(kA1.address, bAiAvgEnable, 5, 1);
+  ASSERT_TRUE(kiv::test::click(p, a.avgEnable[3]));
+  EXPECT_EQ(Value(kA1.address, bAiAvgEnable, 5), 1u) << "not written back as 0";
+  EXPECT_EQ(kiv::isChecked(p, a.avgEnable[5]), kiv::BST_CHECKED);
+  EXPECT_EQ(kiv::isChecked(p, a.avgEnable[0]), kiv::BST_UNCHECKED);
+}
+
+// A file of settings the module did not give would be imported as if it had: it is not written.
+TEST_F(EightChannelIn, AnExportOfSettingsTheModuleDidNotGiveWritesNoFile) {
+  SetSilent(kA1.address, true);
+  CAlarmAIPage* p = Open(kA1);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("QMR-3874A1.ini"));
+  ClearLog();
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(p, aid::kExport));
+  EXPECT_EQ(LogCount(QStringLiteral("导出配置文件成功")), 0);
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导出配置文件失败"));
+  EXPECT_FALSE(QFile::exists(path));
+  // The module answering again: its alarm settings are read for the file, but the enables and
+  // ranges the page never had keep it unwritten.
+  SetSilent(kA1.address, false);
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(p, aid::kExport));
+  EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(EightChannelIn, EachMemberOpensWithItsRangesAndItsAlarmSettingsDialog) {
@@ -190,6 +220,41 @@ TEST_F(EightChannelIn, ARangeCopyDownResetsDisplayFormatsAndARefusedOneKeepsTheA
   EXPECT_EQ(Text(p, aid::kAvgRange), "-1500 ～ 0mA");
   EXPECT_EQ(p->m_nAvgRange, 120);
   EXPECT_EQ(LogCount(QStringLiteral("AI0~AI7修改AI量程失败")), 1);
+}
+
+TEST_F(EightChannelIn, EnablingAChannelInCustomDisplayGivesItItsRangesUnitAndLimits) {
+  CAlarmAIPage* p = Open(kA1);
+  const auto& id = *p->ModelRow().ids;
+  const auto custom = [&](int ch) {
+    SChannelFormat f{.nFormat = 2, .nChannel = ch, .strUnit = QStringLiteral("kPa"), .dMax = 100, .dMin = 0};
+    p->OnFormatChanged(&f, 0);
+  };
+  // One channel: off, then on again; its type stays custom, the unit and limits are the range's.
+  custom(3);
+  ASSERT_TRUE(kiv::test::click(p, id.enable[3]));
+  ASSERT_EQ(Value(kA1.address, bAiEnable, 3), 0u);
+  ASSERT_TRUE(kiv::test::click(p, id.enable[3]));
+  EXPECT_EQ(Value(kA1.address, bAiEnable, 3), 1u);
+  EXPECT_EQ(p->m_nShowTypes[3], 2);
+  EXPECT_EQ(Text(p, id.unit[3]), "mA");
+  EXPECT_NE(p->m_fMax[3], 100.f);
+  // The copy-down with AI0 on does the same for every custom channel.
+  custom(5);
+  ASSERT_TRUE(kiv::test::click(p, kiv::history_ai::ids::kEnableCopy));
+  EXPECT_EQ(p->m_nShowTypes[5], 2);
+  EXPECT_EQ(Text(p, id.unit[5]), "mA");
+  EXPECT_NE(p->m_fMax[5], 100.f);
+}
+
+TEST_F(EightChannelIn, RestoringTheDefaultDisplayGivesTheAverageTheMembersUnit) {
+  CAlarmAIPage* p = Open(kA1);
+  ASSERT_TRUE(kiv::test::click(p, kiv::history_ai::kEightChannelAlarmIds.avgEnable[0]));
+  SChannelFormat all{.nFormat = 2, .nChannel = 8, .strUnit = QStringLiteral("kPa"), .dMax = 10, .dMin = 0};
+  kiv::sendMessage(p, WM_FORMAT_CHANGED, reinterpret_cast<WPARAM>(&all), 0);
+  ASSERT_EQ(Text(p, aid::kAvgUnit), "kPa");
+  ASSERT_TRUE(kiv::test::click(p, kiv::history_ai::ids::kRestore));
+  EXPECT_EQ(Text(p, aid::kAvgUnit), "mA");
+  EXPECT_EQ(Text(p, p->ModelRow().ids->unit[0]), "mA");
 }
 
 TEST_F(EightChannelIn, AFormatForAllChannelsIsTheAveragesToo) {

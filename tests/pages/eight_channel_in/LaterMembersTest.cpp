@@ -27,7 +27,7 @@ TEST(EightChannelConversion, LaterMembersScaleTheirRangesAndFormatEachDisplayTyp
       {&kA5, {.range = 110}, 65535, "1000.0"},
       {&kA5, {.range = 109}, 0, "-1000.0"},
       {&kA5, {.range = 108}, 32768, "500.0"},
-      {&kA5, {.range = 89}, 1000, "8888.8 ℃"},  // another member's range
+      {&kA5, {.range = 89}, 1000, ""},  // another member's range: no value
       {&kA6, {.range = 89}, 65535, "5.000"},
       {&kA6, {.range = 91}, 0, "-5.000"},
       {&kV1, {.range = 127}, 65535, "35.000"},
@@ -190,23 +190,27 @@ TEST_F(EightChannelIn, AHiddenPageRecordsWithoutShowingAndClosingDuringARunEndsI
   EXPECT_TRUE(SentFrames().empty());
 }
 
-TEST_F(EightChannelIn, AnIntervalThatIsNotANumberShowsTheBoxAndRunsWithoutPause) {
+// A refused text never reads back to back: the interval in force stays (at first the one shown).
+TEST_F(EightChannelIn, AnIntervalThatIsNotANumberShowsTheBoxAndKeepsTheIntervalInForce) {
   for (const Member* member : {&kA5, &kV1, &kA1}) {
     SCOPED_TRACE(member->model);
     CAlarmAIPage* p = Open(*member);
-    m_boxes.clear();
-    StartAndTake(p, 2, QStringLiteral("abc"));
-    EXPECT_EQ(m_boxes.messages(), QStringList{"请输入一个整数。"});
-    EXPECT_EQ(p->m_nReadInterval, 0);
-    EXPECT_TRUE(p->IsAcquiring());
-    ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+    for (auto [text, kept] : {std::pair{"abc", 1000}, {"250", 250}, {"x", 250}}) {
+      SCOPED_TRACE(text);
+      m_boxes.clear();
+      StartAndTake(p, 1, QString::fromUtf8(text));
+      EXPECT_EQ(m_boxes.messages(), text == std::string_view("250") ? QStringList{} : QStringList{"请输入一个整数。"});
+      EXPECT_EQ(p->m_nReadInterval, kept);
+      EXPECT_TRUE(p->IsAcquiring());
+      ASSERT_TRUE(kiv::test::click(p, ids::kStop));
+    }
   }
 }
 
 TEST_F(EightChannelIn, TheA6LogsWhatTheOthersBoxAndCopyDownsStayUsableWhileParametersAreRead) {
   struct Case {
     const Member* member;
-    bool logged;     // a refused average clear: a log row (else a box)
+    bool logged;     // a refused average clear: a log row only (else a box too)
     bool watchdog;   // the page base's tip on the safe time and the export
     bool copyDowns;  // the reset and clear copy-downs are usable before the parameters are read
   };
@@ -236,7 +240,7 @@ TEST_F(EightChannelIn, TheA6LogsWhatTheOthersBoxAndCopyDownsStayUsableWhileParam
     Refuse(c.member->address, false);
     const QStringList failure{"清除设备AI平均值下限报警状态失败"};
     EXPECT_EQ(m_boxes.messages(), c.logged ? QStringList{} : failure);
-    EXPECT_EQ(LogTexts(), c.logged ? failure : QStringList{});
+    EXPECT_EQ(LogTexts(), failure) << "a boxed failure is a log row too";
   }
 }
 

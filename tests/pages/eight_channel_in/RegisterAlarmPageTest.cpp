@@ -47,7 +47,7 @@ TEST(RegisterAlarmConversion, ScaleAndTextOfACodeByRangeAndDisplayType) {
   for (const hai::SHistoryRange& r : m.ranges) EXPECT_TRUE(codes.insert(r.code).second) << r.code;
 }
 
-TEST_F(EightChannelIn, RegisterPageOfASilentModuleLogsEachReadAndStaysUnusable) {
+TEST_F(EightChannelIn, RegisterPageOfASilentModuleLogsEachReadAndShowsNothingItDidNotRead) {
   SetSilent(kRegisters.address, true);
   auto* p = MakePage<CAlarmAIPage>(kRegisters.code, kRegisters.address);
   ASSERT_NE(p, nullptr);
@@ -55,11 +55,22 @@ TEST_F(EightChannelIn, RegisterPageOfASilentModuleLogsEachReadAndStaysUnusable) 
   EXPECT_EQ(LogTexts(), (QStringList{"进行界面参数初始化......", "获取安全通信时间失败", "获取AI量程状态失败",
                                      "获取AI通道使能状态失败！", "获取AI上限报警状态失败", "获取AI下限报警状态失败",
                                      "获取AI上限报警模式失败", "获取AI下限报警模式失败", "结束界面初始化......"}));
-  // Unread enables count as all on; range 0 leaves the page as it opened.
-  EXPECT_EQ(p->m_nEnables, std::vector<int32_t>(8, 1));
-  EXPECT_EQ(p->ControlState(), 0);
-  for (int off : {ids::kStart, ids::kRangeCopy, aid::kAlarmSettings, aid::kImport, aid::kClearAllHi, Ids().range[0]})
-    EXPECT_FALSE(kiv::isItemEnabled(p, off)) << off;
+  // Nothing read is shown: no safe time, no range, enables neither on nor off, no unit.
+  EXPECT_EQ(Text(p, ids::kSafeTime), "");
+  for (int ch = 0; ch < 8; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(kiv::isChecked(p, Ids().enable[size_t(ch)]), kiv::BST_INDETERMINATE);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, Ids().range[size_t(ch)])), -1);
+    EXPECT_EQ(Text(p, Ids().unit[size_t(ch)]), "");
+  }
+  // Start reads them again once the module answers, before it acquires.
+  SetSilent(kRegisters.address, false);
+  p->show();
+  StartAndTake(p, 1);
+  EXPECT_EQ(Text(p, ids::kSafeTime), QString::number(Scalar(kRegisters.address, qmrmap::sSafeTime)));
+  EXPECT_NE(kiv::comboSelection(kiv::comboItem(p, Ids().range[0])), -1);
+  EXPECT_NE(kiv::isChecked(p, Ids().enable[0]), kiv::BST_INDETERMINATE);
+  ASSERT_TRUE(kiv::test::click(p, ids::kStop));
 }
 
 TEST_F(EightChannelIn, RegisterPageOffersEachChannelTheListOfItsRangeAndCopiesPositions) {
@@ -118,7 +129,7 @@ TEST_F(EightChannelIn, RegisterPageShowsValuesHistoriesAndLampsFromItsRegisters)
   EXPECT_TRUE(m_boxes.messages().isEmpty());
 }
 
-TEST_F(EightChannelIn, RegisterPageResetsWriteTheChannelCoilsOnlyAndARefusedReadBackLeavesTheEdits) {
+TEST_F(EightChannelIn, RegisterPageResetsWriteTheChannelCoilsOnlyAndARefusedReadBackEmptiesTheEdits) {
   ExpectRegisterResets(kRegisters.code, kRegisters.address, false);
 }
 

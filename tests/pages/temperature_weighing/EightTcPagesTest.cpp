@@ -4,6 +4,9 @@
 #include "pages/family_bases/CEightChannelAIPage.h"
 #include "pages/temperature_weighing/EightTcModels.h"
 #include "tests/pages/temperature_weighing/TemperatureFixture.h"
+#include "tests/support/FailWritesAt.h"
+
+#include <QFile>
 
 using namespace twtest;
 using namespace qmrmap;
@@ -64,7 +67,9 @@ TEST(EightTcConversion, RowsFormatDirectOpenAndCustomValues) {
   }
 }
 
-TEST_F(Temperature, SilentThermocoupleModulesStartWithTheirDefaults) {
+// A silent module's pages show nothing they did not read: no enable state, no range, no safe time
+// (0 would read as "disabled"), no conversion mode or ambient temperature.
+TEST_F(Temperature, SilentThermocoupleModulesShowNothingTheyDidNotRead) {
   auto* h = MakePage<CEightChannelAIPage>(0x2481, kAddr3481H + kSilentTwin);
   ASSERT_NE(h, nullptr);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return h->ParamsShown(); }));
@@ -77,21 +82,31 @@ TEST_F(Temperature, SilentThermocoupleModulesStartWithTheirDefaults) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return r->ParamsShown(); }));
   for (const char* text : {"获取安全通信时间失败！", "获取AI通道使能状态失败！", "获取AI量程状态失败"})
     EXPECT_EQ(LogCount(QString::fromUtf8(text)), 1) << text;
-  for (int ch = 0; ch < 8; ++ch) {
-    SCOPED_TRACE(ch);
-    EXPECT_FALSE(Checked(h, 1262 + ch)) << "the 3481H keeps its enables off";
-    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(h, 1334 + ch)), -1);
-    EXPECT_TRUE(Checked(r, 1262 + ch)) << "the 3627 enables every channel";
-    EXPECT_EQ(kiv::comboItem(r, 1334 + ch)->currentText(), QStringLiteral("K型(0～1300℃)"));
+  for (CEightChannelAIPage* page : {h, r}) {
+    SCOPED_TRACE(page->m_strModel.toStdString());
+    for (int ch = 0; ch < 8; ++ch) {
+      SCOPED_TRACE(ch);
+      EXPECT_EQ(kiv::isChecked(page, 1262 + ch), kiv::BST_INDETERMINATE);
+      EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1334 + ch)), -1);
+    }
+    EXPECT_EQ(Text(page, 1283), QString());
   }
-  EXPECT_EQ(Text(h, 1283), QStringLiteral("0"));
-  EXPECT_EQ(Text(r, 1283), QStringLiteral("0"));
-  // An unanswered reading is logged with the pages' own text.
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(h, kiv::eight_channel::eight_ids::kConvertMode)), -1);
+  EXPECT_EQ(Text(h, h->ModelRow().ambient->display), QString());
+  // No file of settings the module did not give.
+  const QString path = m_dir.filePath(QStringLiteral("unread.ini"));
+  ClearLog();
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(h, kiv::eight_channel::eight_ids::kExport));
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导出配置文件失败"));
+  EXPECT_FALSE(QFile::exists(path));
+  // Start reads the settings again; an unanswered reading is logged with the pages' own text.
   for (CEightChannelAIPage* page : {h, r}) {
     ClearLog();
     kiv::setItemText(page, 1282, QStringLiteral("10"));
     ASSERT_TRUE(kiv::test::click(page, kStart));
-    EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("数据读取失败!")) >= 1; }));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("数据读取失败!")) >= 1; }, 20000));
+    EXPECT_GE(LogCount(QStringLiteral("获取AI量程状态失败")), 1) << "read again";
     ASSERT_TRUE(kiv::test::click(page, kStop));
   }
   ClosePage(h);
@@ -215,8 +230,42 @@ TEST_F(Temperature, ThermocouplePagesRefuseSafeTimesPastTheRegister) {
   }
 }
 
-// The 3627's import sets the page only: the module keeps its enables and ranges.
-TEST_F(Temperature, ThermocouplePage3627ImportSetsThePageOnly) {
+// The 3627's import writes the file's enables and ranges to the module: the page converts with what
+// the module holds. A refused write leaves page and module as they were, with its box and row.
+// A refused enable write has its box when it comes, before the range write.
+TEST_F(Temperature, ThermocouplePage3481HImportBoxesTheRefusedEnablesBeforeTheRangeWrite) {
+  auto* page = MakePage<CEightChannelAIPage>(0x2481, kAddr3481H);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
+  const QString path = m_dir.filePath(QStringLiteral("QMR-3481H.ini"));
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, ec::eight_ids::kExport));
+  const uint32_t fileRange = Value(kAddr3481H, bAiRange, 0);
+  const uint32_t otherRange = fileRange == 112 ? 113 : 112;
+  SetValue(kAddr3481H, bAiRange, 0, otherRange);
+  WithModule(kAddr3481H, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(blockAddr(bAiEnable, 0), 2 * kMaxChannels));
+    return 0;
+  });
+  // The range the module holds when the box comes up.
+  QList<uint32_t> rangeAtBox;
+  m_boxes.answerPath(path);
+  kiv::DialogHandler previous;
+  previous = kiv::setDialogHandler([&](const kiv::DialogRequest& r) {
+    if (r.kind == kiv::DialogRequest::MessageBox) rangeAtBox << Value(kAddr3481H, bAiRange, 0);
+    return previous(r);
+  });
+  ASSERT_TRUE(kiv::test::click(page, ec::eight_ids::kImport));
+  kiv::setDialogHandler(previous);
+  EXPECT_EQ(m_boxes.messages().last(), QStringLiteral("导入AI使能参数失败"));
+  ASSERT_EQ(rangeAtBox.size(), 1);
+  EXPECT_EQ(rangeAtBox[0], otherRange) << "the box came before the range write";
+  EXPECT_EQ(Value(kAddr3481H, bAiRange, 0), fileRange) << "the import went on";
+  EXPECT_EQ(LogCount(QStringLiteral("导入AI使能参数失败")), 1);
+  ClosePage(page);
+}
+
+TEST_F(Temperature, ThermocouplePage3627ImportWritesTheModule) {
   auto* page = MakePage<CEightChannelAIPage>(0xF2950E60, kAddr3627);
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ParamsShown(); }));
@@ -225,16 +274,26 @@ TEST_F(Temperature, ThermocouplePage3627ImportSetsThePageOnly) {
   ASSERT_TRUE(kiv::test::click(page, 2627));  // every channel on K
   SetValue(kAddr3627, bAiRange, 0, 20);
   SetValue(kAddr3627, bAiEnable, 3, 0);
-  SentFrames();  // from here on
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(page, 2628));
   EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 1);
   EXPECT_EQ(page->m_nRange[0], 17);
   EXPECT_EQ(kiv::comboItem(page, 1334)->currentText(), QStringLiteral("K型(0～1300℃)"));
   EXPECT_TRUE(Checked(page, 1265));
-  EXPECT_EQ(Value(kAddr3627, bAiRange, 0), 20u) << "the module keeps its range";
-  EXPECT_EQ(Value(kAddr3627, bAiEnable, 3), 0u) << "and its enable";
-  EXPECT_TRUE(SentFrames().empty()) << "nothing is sent";
+  EXPECT_EQ(Value(kAddr3627, bAiRange, 0), 17u) << "the module takes the file's range";
+  EXPECT_EQ(Value(kAddr3627, bAiEnable, 3), 1u) << "and its enable";
+  // Refused: nothing changes on the page, and no success row.
+  SetValue(kAddr3627, bAiRange, 0, 20);
+  WithModule(kAddr3627, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 4; });
+  ClearLog();
+  m_boxes.clear();
+  m_boxes.answerPath(path);
+  ASSERT_TRUE(kiv::test::click(page, 2628));
+  WithModule(kAddr3627, [](sim::SimModule& m, sim::CallModule&) { return m.faults.exception = 0; });
+  EXPECT_EQ(m_boxes.messages(), (QStringList{"导入AI使能参数失败", "导入AI量程参数失败"}));
+  EXPECT_EQ(LogCount(QStringLiteral("导入配置文件成功")), 0);
+  EXPECT_EQ(LogCount(QStringLiteral("导入AI量程参数失败")), 1);
+  EXPECT_EQ(page->m_nRange[0], 17) << "the page keeps what the module last took";
   ClosePage(page);
 }
 

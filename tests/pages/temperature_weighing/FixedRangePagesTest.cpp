@@ -134,6 +134,7 @@ TEST_F(FixedRange, ReadingsFollowEachChannelsFormatAndEnable) {
   StartFast(page);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 2; }));
   EXPECT_TRUE(kiv::isItemEnabled(page, kEnable + 5));
+  EXPECT_TRUE(kiv::isItemEnabled(page, kEnableAll)) << "usable like the channel boxes";
   ASSERT_TRUE(kiv::test::click(page, kEnable + 5));  // channel 5 off while acquiring
   const int before = int(kiv::test::RecordedLines(path).size());
   ASSERT_TRUE(kiv::test::waitUntil([&] { return int(kiv::test::RecordedLines(path).size()) >= before + 2; }));
@@ -207,9 +208,11 @@ TEST_F(FixedRange, TheConfigurationFileRoundTrips) {
   EXPECT_EQ(LogTexts().last(), QStringLiteral("导出配置文件成功"));
   ASSERT_TRUE(kiv::test::click(page, 2458));  // back to engineering values
   ASSERT_TRUE(kiv::test::click(page, kEnable + 6));
+  ASSERT_TRUE(Checked(page, kEnableAll));
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(page, 2457));
   EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件完成"));
+  EXPECT_FALSE(Checked(page, kEnableAll)) << "the file turned channel 6 off";
   EXPECT_EQ(page->m_nShowType[2], ec::kShowCustom);
   EXPECT_FLOAT_EQ(page->m_fMax[2], 50);
   EXPECT_FLOAT_EQ(page->m_fMin[2], 10);

@@ -225,8 +225,8 @@ TEST_F(FourChannel, RowsCarryTheEnabledChannelsOnly) {
   ClosePage(page);
 }
 
-// Export and import; enables the module refuses are boxed while the ranges and formats are still
-// imported; a file of another model is refused.
+// Export and import; enables the module refuses are boxed and logged while the ranges and formats
+// are still imported; a file of another model is refused.
 TEST_F(FourChannel, TheConfigurationFileAndItsRefusals) {
   auto* page = Open();
   ASSERT_NE(page, nullptr);
@@ -243,7 +243,9 @@ TEST_F(FourChannel, TheConfigurationFileAndItsRefusals) {
   FailAt(false, bAiEnable);
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(page, kImport));
-  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogTexts().last() == QStringLiteral("导入配置文件完成"); }));
+  // The refusal is boxed and logged; no row tells the import done.
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return LogTexts().last() == QStringLiteral("导入AI使能参数失败"); }));
+  EXPECT_FALSE(LogTexts().contains(QStringLiteral("导入配置文件完成")));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("导入AI使能参数失败")});
   EXPECT_TRUE(Checked(page, kEnable + 2)) << "the module's enable";
   EXPECT_EQ(Value(kG4.address, bAiRange, 3), 11u);

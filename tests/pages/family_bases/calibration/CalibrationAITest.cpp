@@ -25,6 +25,13 @@ class CalibrationAI : public SimPort {
     m_dlg.reset();
     SimPort::TearDown();
   }
+  // Puts the module into calibration mode; the log and frames start afresh.
+  void Enter() {
+    ASSERT_TRUE(kiv::test::click(m_dlg.get(), CCalibratel_AI::IDC_ENTER_CALIBRATION));
+    ASSERT_EQ(NewLog(), QStringList{"进入校准模式成功"});
+    std::lock_guard lock(m_bus->mutex());
+    Frames(3).frames.clear();
+  }
   // Runs a step and waits for its worker.
   void Run(int button, CCalibratel_AI::StepWorker CCalibratel_AI::*step) {
     ASSERT_TRUE(kiv::test::click(m_dlg.get(), button));
@@ -81,9 +88,30 @@ TEST_F(CalibrationAI, ASwitchWithoutAGoodReplyStopsBeforeTheSelectFrame) {
   }
 }
 
+// The range, zero and full-scale frames get no reply: a module that did not take calibration mode
+// is sent none of them, so no row tells of a step done.
+TEST_F(CalibrationAI, StepsAreUsableOnlyOnceTheModuleTookCalibrationMode) {
+  const int steps[] = {CCalibratel_AI::IDC_SET_RANGE, CCalibratel_AI::IDC_ZERO, CCalibratel_AI::IDC_FULL};
+  auto usable = [&] {
+    std::vector<bool> on;
+    for (int id : steps) on.push_back(kiv::isItemEnabled(m_dlg.get(), id));
+    return on;
+  };
+  EXPECT_EQ(usable(), std::vector<bool>(3, false)) << "before the switch";
+  Enter();
+  EXPECT_EQ(usable(), std::vector<bool>(3, true));
+  WithModule(3, [](sim::SimModule& m) { m.faults.silent = true; });
+  ASSERT_TRUE(kiv::test::click(m_dlg.get(), CCalibratel_AI::IDC_ENTER_CALIBRATION));
+  EXPECT_EQ(NewLog(), QStringList{"进入校准模式失败"});
+  EXPECT_EQ(usable(), std::vector<bool>(3, false)) << "after a switch without a reply";
+  for (int id : steps) EXPECT_FALSE(kiv::test::click(m_dlg.get(), id));
+  EXPECT_EQ(FrameCount(3), 0u);
+  EXPECT_TRUE(NewLog().isEmpty());
+}
+
 TEST_F(CalibrationAI, AllChannelsGetTheirRangeFramesPacedApart) {
   ASSERT_TRUE(kiv::test::click(m_dlg.get(), CCalibratel_AI::IDC_ENTER_CALIBRATION));
-  NewLog();
+  ASSERT_EQ(NewLog(), QStringList{"进入校准模式成功"});
   ASSERT_TRUE(kiv::test::choose(m_dlg.get(), CCalibratel_AI::IDC_RANGE, 1));
   ASSERT_TRUE(kiv::test::choose(m_dlg.get(), CCalibratel_AI::IDC_CHANNEL, 8));
   Run(CCalibratel_AI::IDC_SET_RANGE, &CCalibratel_AI::m_RangeStep);
@@ -108,6 +136,7 @@ TEST_F(CalibrationAI, AllChannelsGetTheirRangeFramesPacedApart) {
 }
 
 TEST_F(CalibrationAI, ZeroIsPlainUntilAFullScaleCalibrationGaveAValue) {
+  Enter();
   ASSERT_TRUE(kiv::test::choose(m_dlg.get(), CCalibratel_AI::IDC_CHANNEL, 2));
   Run(CCalibratel_AI::IDC_ZERO, &CCalibratel_AI::m_ZeroStep);
   kiv::setItemText(m_dlg.get(), CCalibratel_AI::IDC_CURRENT_VALUE, "10");  // equal to full scale: 10000
@@ -137,6 +166,7 @@ TEST_F(CalibrationAI, ValuesOutsideTheFullScaleAreRefusedBeforeAnyFrame) {
       {"abc", "10", "请输入0~10范围内的数值"},  // no number is no current value of 0
       {"", "10", "请输入0~10范围内的数值"},
   };
+  Enter();
   for (const Case& c : cases) {
     m_boxes.clear();
     kiv::setItemText(m_dlg.get(), CCalibratel_AI::IDC_CURRENT_VALUE, c.current);
@@ -152,6 +182,7 @@ TEST_F(CalibrationAI, ValuesOutsideTheFullScaleAreRefusedBeforeAnyFrame) {
 // Once a full-scale step gave the zero step a value, the zero step reads both edits too: a text
 // that is no number sends no zero of 0.
 TEST_F(CalibrationAI, AZeroWithAValueRefusesTextThatIsNoNumber) {
+  Enter();
   kiv::setItemText(m_dlg.get(), CCalibratel_AI::IDC_CURRENT_VALUE, "10");
   Run(CCalibratel_AI::IDC_FULL, &CCalibratel_AI::m_FullStep);
   const size_t sent = FrameCount(3);
@@ -175,9 +206,8 @@ TEST_F(CalibrationAI, AZeroWithAValueRefusesTextThatIsNoNumber) {
 }
 
 TEST_F(CalibrationAI, EveryFailedWriteIsLoggedPerChannel) {
+  Enter();
   QMR8642K_ReleaseDevice(m_port->m_hDevice);  // the handle is gone: every write fails
-  ASSERT_TRUE(kiv::test::click(m_dlg.get(), CCalibratel_AI::IDC_ENTER_CALIBRATION));
-  EXPECT_EQ(NewLog(), QStringList{"进入校准模式失败"});
   ASSERT_TRUE(kiv::test::choose(m_dlg.get(), CCalibratel_AI::IDC_CHANNEL, 1));
   Run(CCalibratel_AI::IDC_SET_RANGE, &CCalibratel_AI::m_RangeStep);
   Run(CCalibratel_AI::IDC_ZERO, &CCalibratel_AI::m_ZeroStep);
@@ -191,6 +221,7 @@ TEST_F(CalibrationAI, EveryFailedWriteIsLoggedPerChannel) {
 }
 
 TEST_F(CalibrationAI, ClosingWaitsForARunningStep) {
+  Enter();
   ASSERT_TRUE(kiv::test::choose(m_dlg.get(), CCalibratel_AI::IDC_CHANNEL, 8));
   ASSERT_TRUE(kiv::test::click(m_dlg.get(), CCalibratel_AI::IDC_ZERO));
   ASSERT_TRUE(m_dlg->IsStepRunning());

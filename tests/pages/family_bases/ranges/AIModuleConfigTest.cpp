@@ -176,9 +176,12 @@ TEST(AIModuleConfigIni, MoreChannelsThanTheRecordHolds)
     writeText(path, text);
     SAIModuleConfig c;
     c.strModel = "Big";
-    ASSERT_EQ(ReadAIModuleConfigIni(path, c), 1);
+    // More channels than the record (or the importing page) holds: named, the first ones read.
+    kiv::ImportRefusals refused;
+    ASSERT_EQ(ReadAIModuleConfigIni(path, c, &refused), 1);
     EXPECT_EQ(c.nChannelCount, kAIConfigMaxChannels);
     EXPECT_EQ(c.nRange[15], 115);
+    EXPECT_TRUE(refused.Text(path).contains("[Big] AIChannelCount=20"));
 
     c.nChannelCount = 40;  // a writer never goes past the record either
     ASSERT_EQ(WriteAIModuleConfigIni(dir.file("out.ini"), c), 1);
@@ -186,6 +189,59 @@ TEST(AIModuleConfigIni, MoreChannelsThanTheRecordHolds)
     back.strModel = "Big";
     ASSERT_EQ(ReadAIModuleConfigIni(dir.file("out.ini"), back), 1);
     EXPECT_EQ(back.nChannelCount, kAIConfigMaxChannels);
+}
+
+// Codes of the right width that the importing module does not take are named and not taken, as
+// values past their field are: a channel count above the page's, an enable other than 0 and 1, an
+// alarm mode past the page's list, a range code its table has no row for (a count above the page's
+// reads the channels the page has).
+TEST(AIModuleConfigIni, CodesTheModuleDoesNotTakeAreNamedAndTheRecordKeepsItsOwn)
+{
+    kiv::test::TempDir dir;
+    const SAIModuleConfig held = sampleConfig();
+    const SAIConfigCodes codes{.channels = 2, .rangeTaken = [](int32_t code) { return code == 12 || code == 23; },
+                               .alarmModes = 3};
+    struct Case {
+        const char *section, *key, *value;
+        int32_t SAIModuleConfig::*scalar;
+        int32_t (SAIModuleConfig::*field)[kAIConfigMaxChannels];
+    };
+    const Case cases[] = {
+        {"AI0", "SampleRange", "256", nullptr, &SAIModuleConfig::nRange},
+        {"AI0", "UpAlarmMode", "4", nullptr, &SAIModuleConfig::nUpAlarmMode},
+        {"AI0", "DownAlarmMode", "3", nullptr, &SAIModuleConfig::nDownAlarmMode},
+        {"", "AvgUpAlarmMode", "3", &SAIModuleConfig::nAvgUpAlarmMode, nullptr},
+        {"AI0", "ChannelEnable", "2", nullptr, nullptr},
+    };
+    const QString good = dir.file("good.ini");
+    ASSERT_EQ(WriteAIModuleConfigIni(good, held), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString path = dir.file(QStringLiteral("%1.ini").arg(c.key));
+        ASSERT_TRUE(QFile::copy(good, path));
+        kiv::Profile(path).writeString(c.section, c.key, c.value);
+        SAIModuleConfig r = held;
+        r.strModel = held.strModel;
+        kiv::ImportRefusals refused;
+        ASSERT_EQ(ReadAIModuleConfigIni(path, r, &refused, &held, codes), 1);
+        EXPECT_EQ(refused.Text(path).count(QStringLiteral("=")), 1) << refused.Text(path).toStdString();
+        EXPECT_TRUE(refused.Text(path).contains(QStringLiteral("[%1] %2=%3").arg(c.section, c.key, c.value)));
+        if (c.field) {
+            EXPECT_EQ((r.*c.field)[0], (held.*c.field)[0]);
+        }
+        if (c.scalar) {
+            EXPECT_EQ(r.*c.scalar, held.*c.scalar);
+        }
+        EXPECT_EQ(r.byEnable[0], held.byEnable[0]);
+    }
+    const QString count = dir.file("count.ini");
+    ASSERT_TRUE(QFile::copy(good, count));
+    kiv::Profile(count).writeString(held.strModel, "AIChannelCount", "9");
+    SAIModuleConfig r = held;
+    kiv::ImportRefusals refused;
+    EXPECT_EQ(ReadAIModuleConfigIni(count, r, &refused, &held, codes), 1);
+    EXPECT_EQ(r.nChannelCount, 2) << "the channels the page has";
+    EXPECT_TRUE(refused.Text(count).contains(QStringLiteral("AIChannelCount=9")));
 }
 
 }  // namespace
