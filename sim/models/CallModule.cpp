@@ -177,6 +177,95 @@ CallModule::CallModule(const ModuleConfig& c)
   ambientOffset_ = keyDouble(c, "ambientoffset", spec_->ambientOffset);
   humidity_ = keyDouble(c, "humidity", 45);
   renumberSensors();
+  if (keyLong(c, "valueset", 1) == 2) useOtherValues();
+}
+
+namespace {
+namespace call_module {
+
+// The settings of the second value set: every channel (or, `alternate`, every other one from
+// channel 0) holds `value` instead of its power-on value. Times count the model's time units,
+// limits and codes are within every model's range.
+struct OtherValue {
+  ValueRef::Kind kind;
+  int id;
+  uint32_t value;
+  bool alternate = false;
+};
+constexpr auto B = ValueRef::Block;
+constexpr auto S = ValueRef::Scalar;
+const OtherValue kOtherValues[] = {
+    {B, bAiEnable, 0, true},        {B, bAiAvgEnable, 1, true},    {B, bAiAlmModeHi, 1},
+    {B, bAiAlmModeLow, 2},          {B, bDiEdge, 0},               {B, bDiReverse, 1, true},
+    {B, bDiFilter, 5},              {B, bDiWidthLow, 10},          {B, bDiWidthHigh, 20},
+    {B, bDiCount, 1234},            {B, bDiCountInit, 100},        {B, bDiCountRun, 0, true},
+    {B, bDiLatchRun, 0, true},      {B, bDoPowerOn, 1, true},      {B, bDoSafe, 1, true},
+    {B, bDoSafeEnable, 0, true},    {B, bDoDelayLH, 100},          {B, bDoDelayHL, 200},
+    {B, bDoWidthLow, 300},          {B, bDoWidthHigh, 400},        {B, bDoPulseCount, 5},
+    {B, bDoJogDelay, 150},          {B, bDoFlashCloseDelay, 250},  {B, bDoFlashBreakDelay, 350},
+    {B, bAoPowerOn, 1000},          {B, bAoSafe, 2000},            {B, bAoSlope, 3},
+    {B, bCntValue, 777},            {B, bCntMode, 1},              {B, bCntMax, 100000},
+    {B, bCntMin, 10},               {B, bCntInit, 5},              {B, bCntUpperAlarm, 5000},
+    {B, bCntLowerAlarm, 50},        {B, bCntRun, 0, true},         {B, bDoAlarmMode, 1},
+    {B, bDoAlarmUpper, 800},        {B, bDoAlarmLower, 200},       {B, bDoAlarmChannel, 1},
+    {B, bDoAlarmScope, 1},          {S, sAiAvgAlmModeHi, 1},       {S, sAiAvgAlmModeLow, 2},
+    {S, sSafeTime, 50},             {S, sSafeMode, 1},             {S, sSampleRate, 2},
+    {S, sGrounding, 1},             {S, sWdgEnable, 1},            {S, sWdgTimeout, 30},
+    {S, sAdjustTemp, 15},           {S, sCJC, 1},                  {S, sDecimalPoint, 2},
+    {S, sDLedMode, 1},              {S, sEnergyPerLSB, 1},         {S, sVoltRange, 100},
+    {S, sCurrRange, 5},             {S, sLedChannel, 1},           {S, sUpperAlarmEnMask, 0x5},
+    {S, sLowerAlarmEnMask, 0xA},    {S, sLimitAlarmModeMask, 0x3}, {S, sAlarmPulse, 100},
+    {S, sDoDualMode, 1},
+};
+
+// The power-on code after `code` in a model's list of them (its next range), else code + 1.
+uint32_t otherCode(const std::vector<uint32_t>& codes, uint32_t code) {
+  for (size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == code)
+      for (size_t k = 1; k < codes.size(); ++k)
+        if (codes[(i + k) % codes.size()] != code) return codes[(i + k) % codes.size()];
+  return code + 1;
+}
+
+}  // namespace call_module
+}  // namespace
+
+// The module holds another value in every setting and live value (ValueSet=2): other ranges,
+// modes, times, limits and ratios, and inputs at another point of their waveforms.
+void CallModule::useOtherValues() {
+  using namespace call_module;
+  for (const OtherValue& o : kOtherValues) {
+    if (o.kind == S) {
+      scalar(o.id) = o.value;
+      continue;
+    }
+    for (int ch = 0; ch < N; ++ch)
+      if (!o.alternate || ch % 2 == 0) value(o.id, ch) = o.value;
+  }
+  const double full = aiFull_;
+  for (int ch = 0; ch < N; ++ch) {
+    value(bAiRange, ch) = otherCode(spec_->aiRanges, value(bAiRange, ch));
+    value(bAoRange, ch) = otherCode(spec_->aoRanges, value(bAoRange, ch));
+    placeAoCodes(ch);
+    value(bAiAlmValHi, ch) = aiSigned_ ? 400u : uint32_t(full * 3 / 4);
+    value(bAiAlmValLow, ch) = aiSigned_ ? 100u : uint32_t(full / 4);
+    value(bDiMode, ch) += 1;
+    value(bDoMode, ch) = uint32_t(spec_->doModeOrigin + 1);
+    waves_[ch].phase += 0.37;
+    cntHz_[ch] *= 2;
+  }
+  scalar(sAiAvgAlmValHi) = aiSigned_ ? 400u : uint32_t(full * 3 / 4);
+  scalar(sAiAvgAlmValLow) = aiSigned_ ? 100u : uint32_t(full / 4);
+  for (int p = 0; p < 3; ++p) phases_[p] = Phase{110.0 + p, 2.0 + p, 0.8, 60};
+  ambientC_ += 6;
+  humidity_ = 60;
+  for (Sensor& s : sensors_) s.baseC += 7;
+}
+
+void CallModule::restart(SimModule& m, int valueSet) {
+  ModuleConfig c = m.config();
+  c.keys["valueset"] = std::to_string(valueSet);
+  *this = CallModule(c);
 }
 
 void CallModule::onReset(SimModule& m) {

@@ -37,6 +37,9 @@ class CallModule : public ModuleBehaviour {
   void onHostFrame(SimModule& m, SimTime now) override;
   void onReset(SimModule& m) override;
   void onReboot(SimModule& m) override;
+  // The module powered on afresh holding value set 1 (its power-on values) or 2 (another value in
+  // every setting and live value, as the bus-file key ValueSet=2 gives).
+  void restart(SimModule& m, int valueSet);
   bool uploadData(SimModule& m, std::vector<uint16_t>& regs) override;
 
   // ---- state, public for tests and for model-specific code ----
@@ -76,6 +79,7 @@ class CallModule : public ModuleBehaviour {
   struct Sensor { bool present = false; uint8_t rec[16]{}; double baseC = 20; };
 
   void powerOn(SimModule& m);
+  void useOtherValues();
   void trip(SimModule& m);
   void applyOutputs(int doBlock, int aoBlock);
   void placeAoCodes(int ch);

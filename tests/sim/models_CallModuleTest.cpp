@@ -58,6 +58,31 @@ TEST(SimModels, PrivateBlockAndModelMapShareOneState) {
   EXPECT_EQ(v[0], 25);
 }
 
+// The second value set: every setting holds another value, through the model's map and the private
+// block alike, and a restart brings either set back on the same module.
+TEST(SimModels, SecondValueSetHoldsOtherSettingsInBothViews) {
+  auto b = bus("[Line]\nBaud=9600\n[A]\nAddress=1\nModel=QMR-3874\nAI=8\n"
+               "[B]\nAddress=2\nModel=QMR-3874\nAI=8\nValueSet=2\n");
+  const auto held = [&](int address, uint16_t reg) {
+    uint16_t v = 0;
+    EXPECT_EQ(b->module(address)->readRegs(sim::Table::Holding, reg, 1, &v), 0);
+    return v;
+  };
+  // Safe time (514), range of AI0 (136), high limit of AI1 (359 + 1), enable mask (220).
+  for (uint16_t reg : {514, 136, 360, 220}) {
+    SCOPED_TRACE(reg);
+    EXPECT_NE(held(1, reg), held(2, reg));
+  }
+  EXPECT_EQ(held(2, 514), held(2, uint16_t(scalarAddr(sSafeTime))));
+  EXPECT_EQ(held(2, 514), 50);
+  sim::SimModule& m = *b->module(2);
+  const uint16_t second = held(2, 136);
+  m.behaviour<sim::CallModule>()->restart(m, 1);
+  EXPECT_EQ(held(2, 136), held(1, 136));
+  m.behaviour<sim::CallModule>()->restart(m, 2);
+  EXPECT_EQ(held(2, 136), second);
+}
+
 TEST(SimModels, CountsAndReadOnlyValues) {
   auto b = bus(kTwoModels);
   sim::SimModule& m = *b->module(2);

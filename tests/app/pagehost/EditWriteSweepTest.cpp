@@ -22,6 +22,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 #include "platform/StatePicture.h"
+#include "tests/app/pagehost/PageControls.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/SimulatedPort.h"
 
@@ -58,20 +59,11 @@ const QString kNoNumber = QStringLiteral("xyz");
 
 using Frames = std::vector<QByteArray>;  // sorted: a multiset of write frames
 
-// Modbus writes (coils, registers) and the calibration frames (A5 ... 24).
-bool IsWrite(const QByteArray& f) {
-  if (f.size() < 2) return false;
-  const uint8_t a = uint8_t(f[0]), fn = uint8_t(f[1]);
-  return a == 0xA5 || fn == 0x05 || fn == 0x06 || fn == 0x0F || fn == 0x10;
-}
-
-// A control of a window, found again in each opening of it: its number and its place among the
-// window's controls of that number.
-struct Ref {
-  int id = 0;
-  int nth = 0;
-  bool operator<(const Ref& o) const { return std::tie(id, nth) < std::tie(o.id, o.nth); }
-};
+using kiv::test::Controls;
+using kiv::test::Find;
+using kiv::test::IsWrite;
+using kiv::test::Ref;
+using kiv::test::Usable;
 
 // How a window is reached from the page: a button that opens it, or a row chosen in one of its
 // combos (a mode that shows the edits of that mode).
@@ -80,36 +72,6 @@ struct Step {
   int choose = -1;  // the combo row; -1: the button's click
 };
 using Path = std::vector<Step>;
-
-// Shown as the user sees it: no ancestor up to the window hidden but the pages of a stack (tabs).
-bool Shown(const QWidget* w, const QWidget* root) {
-  for (const QWidget* p = w; p && p != root; p = p->parentWidget()) {
-    const bool stackPage = qobject_cast<const QStackedWidget*>(p->parentWidget()) != nullptr;
-    if (p->isHidden() && !stackPage) return false;
-  }
-  return true;
-}
-
-template <class T>
-std::vector<std::pair<Ref, T*>> Controls(QWidget* root) {
-  std::vector<std::pair<Ref, T*>> out;
-  std::map<int, int> seen;
-  for (T* w : root->findChildren<T*>()) {
-    const int id = kiv::controlId(w);
-    if (id <= 0 || w->window() != root) continue;
-    out.push_back({Ref{id, seen[id]++}, w});
-  }
-  return out;
-}
-
-template <class T>
-T* Find(QWidget* root, Ref r) {
-  for (const auto& [ref, w] : Controls<T>(root))
-    if (ref.id == r.id && ref.nth == r.nth) return w;
-  return nullptr;
-}
-
-bool Usable(QWidget* w, QWidget* root) { return w && w->isEnabled() && Shown(w, root); }
 
 bool TypableEdit(QLineEdit* e, QWidget* root) { return Usable(e, root) && !e->isReadOnly(); }
 
@@ -198,13 +160,7 @@ struct Action {
 class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
-    static const std::vector<kiv::pages::PageCreatorEntry> creators = [] {
-      std::vector<kiv::pages::PageCreatorEntry> all;
-      for (const kiv::pages::PageCreatorTable& t : kiv::pages::FamilyCreatorTables())
-        all.insert(all.end(), t.begin(), t.end());
-      return all;
-    }();
-    m_creators = creators;
+    m_creators = kiv::test::AllCreators();
     int address = 1;
     for (const kiv::pages::PageRow& row : kiv::pages::PageTable())
       if (row.built) m_modules.push_back({address++, row.code, nullptr, {}});

@@ -12,6 +12,7 @@
 #include "pages/base/ContinueAfter.h"
 #include "pages/base/ReadingState.h"
 #include "platform/Profile.h"
+#include "tests/app/pagehost/PageControls.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/SimulatedPort.h"
 
@@ -33,21 +34,8 @@ namespace {
 
 using Frames = std::vector<QByteArray>;  // sorted: a multiset of write frames
 
-bool IsWrite(const QByteArray& f) {
-  if (f.size() < 2) return false;
-  const uint8_t a = uint8_t(f[0]), fn = uint8_t(f[1]);
-  return a == 0xA5 || fn == 0x05 || fn == 0x06 || fn == 0x0F || fn == 0x10;
-}
-
-// Shown as the user sees it: no ancestor up to the page hidden but the pages of a stack (tabs).
-bool Usable(const QWidget* w, const QWidget* root) {
-  if (!w->isEnabled()) return false;
-  for (const QWidget* p = w; p && p != root; p = p->parentWidget()) {
-    const bool stackPage = qobject_cast<const QStackedWidget*>(p->parentWidget()) != nullptr;
-    if (p->isHidden() && !stackPage) return false;
-  }
-  return true;
-}
+using kiv::test::IsWrite;
+using kiv::test::Usable;
 
 // The bad value in place of a number of the file: a decimal one past a single float, an integer
 // one past 32 bits, every other one a text that is no number.
@@ -64,13 +52,7 @@ bool IsNumber(const QString& text) {
 class ImportSweep : public kiv::test::SimulatedPort, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
-    static const std::vector<kiv::pages::PageCreatorEntry> creators = [] {
-      std::vector<kiv::pages::PageCreatorEntry> all;
-      for (const kiv::pages::PageCreatorTable& t : kiv::pages::FamilyCreatorTables())
-        all.insert(all.end(), t.begin(), t.end());
-      return all;
-    }();
-    m_creators = creators;
+    m_creators = kiv::test::AllCreators();
     int address = 1;
     for (const kiv::pages::PageRow& row : kiv::pages::PageTable())
       if (row.built) m_modules.push_back({address++, row.code, nullptr, {}});

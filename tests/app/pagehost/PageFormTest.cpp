@@ -9,6 +9,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/StatePicture.h"
 #include "tests/app/pagehost/AllPagesHost.h"
+#include "tests/app/pagehost/PageControls.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -40,11 +41,8 @@
 namespace {
 namespace page_form_test {
 
-// The family folders of the factory's creator tables, in the factory's order.
-const char* const kFamilies[] = {"dialogs/digital", "dio_older",   "analog_in_1",          "analog_in_2",
-                                 "dio_newer",       "energy_1",    "temperature_weighing", "eight_channel_in",
-                                 "alarm_voltage",   "output_counter", "later_series",      "energy_3",
-                                 "energy_2"};
+using kiv::test::kFamilies;
+using kiv::test::ShowEveryTab;
 
 struct Expected {
   int id = 0;  // 0: an unnumbered group box or heading
@@ -76,18 +74,7 @@ struct Kept {
   }
 };
 
-QStringList DataLines(const char* name) {
-  QFile file(QStringLiteral(KIV_TEST_SOURCE_DIR "/tests/app/pagehost/data/") + name);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QStringList lines;
-  QTextStream in(&file);
-  in.setEncoding(QStringConverter::Utf8);
-  while (!in.atEnd()) {
-    const QString line = in.readLine();
-    if (!line.trimmed().isEmpty() && !line.startsWith('#')) lines << line;
-  }
-  return lines;
-}
+using kiv::test::DataLines;
 
 std::map<unsigned, std::vector<Expected>> ExpectedForms() {
   std::map<unsigned, std::vector<Expected>> forms;
@@ -201,27 +188,6 @@ QList<QWidget*> OwnWidgets(QWidget* page) {
     }
   }
   return own;
-}
-
-// Shows each tab of every tab bar on the page in turn (tabs that appear on a tab count too).
-void ShowEveryTab(QWidget* page) {
-  QSet<QTabBar*> done;
-  for (bool more = true; more;) {
-    more = false;
-    for (QTabBar* bar : page->findChildren<QTabBar*>()) {
-      if (done.contains(bar)) continue;
-      done << bar;
-      more = true;
-      QPointer<QTabBar> b(bar);
-      const int first = bar->currentIndex();
-      for (int tab = 0; b && tab < b->count(); ++tab) {
-        b->setCurrentIndex(tab);
-        kiv::test::processEvents();
-      }
-      if (b) b->setCurrentIndex(first);
-    }
-  }
-  kiv::test::processEvents();
 }
 
 void Compare(QWidget* page, const std::vector<Expected>& form, const QString& family, const QString& className,

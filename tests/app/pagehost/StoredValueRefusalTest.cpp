@@ -10,6 +10,7 @@
 #include "pages/family_bases/CEnergyParam.h"
 #include "platform/DialogBuilder.h"
 #include "tests/support/Drive.h"
+#include "tests/app/pagehost/PageControls.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/SimulatedPort.h"
 
@@ -22,12 +23,7 @@ namespace {
 const QString kRegisterBox = QStringLiteral("请输入0~65535范围内的整数");
 const QString kShareBox = QStringLiteral("请输入0~655.35范围内的数值");
 
-// Modbus writes (coils, registers) and the calibration frames (A5 ... 24).
-bool IsWrite(const QByteArray& f) {
-  if (f.size() < 2) return false;
-  const uint8_t a = uint8_t(f[0]), fn = uint8_t(f[1]);
-  return a == 0xA5 || fn == 0x05 || fn == 0x06 || fn == 0x0F || fn == 0x10;
-}
+using kiv::test::IsWrite;
 
 struct Setter {
   const char* name;
@@ -90,13 +86,7 @@ const Setter kSetters[] = {
 class StoredValueRefusal : public kiv::test::SimulatedPort {
  protected:
   void SetUp() override {
-    static const std::vector<kiv::pages::PageCreatorEntry> creators = [] {
-      std::vector<kiv::pages::PageCreatorEntry> all;
-      for (const kiv::pages::PageCreatorTable& t : kiv::pages::FamilyCreatorTables())
-        all.insert(all.end(), t.begin(), t.end());
-      return all;
-    }();
-    m_creators = creators;
+    m_creators = kiv::test::AllCreators();
     const std::pair<int, uint32_t> modules[] = {
         {1, 0x3401},       {2, 0xC79962BE},  {3, 0xC799612A}, {4, 0xC799A84B},  {5, 0xC7BBF3DB},  {6, 0x3958},
         {7, 0x3170DA},     {8, 0x2639A},     {9, 0x320402},   {10, 0x3374C},    {11, 0xB937E4F6}, {12, 0x24083938},

@@ -24,6 +24,7 @@
 #include "pages/temperature_weighing/CHandNumber.h"
 #include "pages/temperature_weighing/CQMR3574.h"
 #include "platform/Controls.h"
+#include "tests/app/pagehost/PageControls.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FailWritesAt.h"
@@ -43,9 +44,7 @@ constexpr uint32_t k3874V2 = 0x8A43E6F4, k3672AC = 0x2406A702, k3444 = 0x3444, k
 constexpr uint32_t k3958 = 0x3958, k3210H = 0x4210, k3275D = 0xC844A5BE, k3176N = 0x2176, k3142 = 0x3142;
 constexpr int kAlarmSettingsButton = 1358;
 
-bool IsWrite(const QByteArray& f) {
-  return f.size() >= 2 && (uint8_t(f[0]) == 0xA5 || f[1] == 0x05 || f[1] == 0x06 || f[1] == 0x0F || f[1] == 0x10);
-}
+using kiv::test::IsWrite;
 
 class WindowBoxes : public kiv::test::SimulatedPort {
  public:

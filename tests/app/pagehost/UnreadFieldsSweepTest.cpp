@@ -1,0 +1,614 @@
+// What a page shows is what its module holds. Every built row's page is opened three times: on its
+// module holding one value set, on it holding another (ValueSet=2) and on it silent. The controls
+// whose text, selection, check state or picture differ between the first two are the page's read
+// fields; on the silent module each of them is in its "not read" state (an empty edit or label, a
+// combo without selection, a box neither checked nor unchecked, no radio button chosen, the unknown
+// picture, hidden). Then, on the page read from the second set, the module goes silent and every
+// read and set button of the page and its tabs is pressed (the windows a button opens get their
+// buttons pressed too): no read field changes to another value, a button whose requests went
+// unanswered leaves a row in the operation log, and no write carries the first set's value where
+// the module holds the second's (a value the page never read).
+//
+// A difference passes only when data/unread-fields-kept.tsv keeps it (page class, kind, subject,
+// reason; "open:" for one not mended yet); a kept line that matches no difference fails.
+// KIV_UNREAD_DIFFS=1 lists every difference; KIV_UNREAD_WRITE_KEPT=1 rewrites the kept file's
+// lines of the shard's pages from what the sweep found (reasons kept, new lines "open: not yet
+// mended", "timing:" lines kept as they are); KIV_UNREAD_ONLY=CLASS sweeps one page class.
+#include "app/PageFactory.h"
+#include "pages/base/CBaseDlgClass.h"
+#include "pages/base/ContinueAfter.h"
+#include "pages/base/ReadingState.h"
+#include "platform/Form.h"
+#include "platform/StatePicture.h"
+#include "tests/app/pagehost/AllPagesHost.h"
+#include "tests/app/pagehost/PageControls.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/SimulatedPort.h"
+#include "tests/support/WindowSweep.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+namespace unread_fields {
+
+using kiv::test::IsWrite;
+using kiv::test::Shown;
+using kiv::test::ShowEveryTab;
+using kiv::test::Usable;
+
+constexpr int kShards = 24;
+constexpr int kAttempts = 3;  // sweeps of a page at most
+constexpr const char* kKeptFile = "unread-fields-kept.tsv";
+
+// One control as a look at the page found it.
+struct Field {
+  QString value;
+  bool unread = false;  // in its "not read" state, or not shown
+};
+using Snapshot = std::map<QString, Field>;  // by "id", "id#n" (the n-th of that number) or "kind~n"
+
+bool UnknownPicture(const QPixmap& p, const kiv::StatePictures& pictures) {
+  for (const QPixmap* u : {pictures.m_hbmDIUnknown, pictures.m_hbmDOUnknown, pictures.m_hbmAlarmUnknown})
+    if (u && u->cacheKey() == p.cacheKey()) return true;
+  return false;
+}
+
+// The value of a control that shows one, and whether it is its "not read" state; false for a
+// control that shows none (a push button, a frame).
+bool Look(QWidget* w, const kiv::StatePictures& pictures, Field& f, const char*& kind) {
+  if (auto* p = qobject_cast<kiv::StatePicture*>(w)) {
+    kind = "picture";
+    f.value = QString::number(int(p->state()));
+    f.unread = p->state() == kiv::PictureState::Unknown;
+  } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+    kind = "check";
+    f.value = QString::number(int(c->checkState()));
+    f.unread = c->checkState() == Qt::PartiallyChecked;
+  } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+    kind = "radio";
+    f.value = r->isChecked() ? QStringLiteral("chosen") : QStringLiteral("not chosen");
+    f.unread = !r->isChecked();
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    kind = "combo";
+    f.value = combo->currentText();
+    f.unread = combo->currentIndex() < 0 && combo->currentText().isEmpty();
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())) return false;
+    kind = "edit";
+    f.value = e->text();
+    f.unread = e->text().trimmed().isEmpty();
+  } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+    kind = "spin";
+    f.value = s->text();
+    f.unread = s->text().trimmed().isEmpty();
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    kind = "label";
+    if (!l->pixmap().isNull()) {
+      f.value = QStringLiteral("picture ") + QString::number(l->pixmap().cacheKey());
+      f.unread = UnknownPicture(l->pixmap(), pictures);
+    } else {
+      f.value = l->text();
+      f.unread = l->text().trimmed().isEmpty();
+    }
+  } else if (auto* bar = qobject_cast<QProgressBar*>(w)) {
+    kind = "progress";
+    f.value = QString::number(bar->value());
+    f.unread = bar->value() < bar->minimum();
+  } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
+    kind = "slider";
+    f.value = QString::number(slider->value());
+    f.unread = !slider->isEnabled();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Every control of the page itself (its tabs too, not windows of its own) that shows a value, and
+// each cell of its lists.
+Snapshot Look(QWidget* page, const kiv::StatePictures& pictures) {
+  Snapshot out;
+  std::map<QString, int> seen;
+  const auto keyOf = [&](QWidget* w, const char* kind) {
+    const int id = kiv::controlId(w);
+    const QString base = id > 0 ? QString::number(id) : QStringLiteral("%1~").arg(QLatin1String(kind));
+    const int n = seen[base]++;
+    if (id > 0) return n == 0 ? base : QStringLiteral("%1#%2").arg(base).arg(n);
+    return base + QString::number(n);
+  };
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (w->window() != page) continue;
+    const bool shown = Shown(w, page);
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
+      const QString base = keyOf(w, "list");
+      const QAbstractItemModel* m = v->model();
+      for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+          const QModelIndex i = m->index(r, c);
+          const QString text = m->data(i, Qt::DisplayRole).toString();
+          const QVariant check = m->data(i, Qt::CheckStateRole);
+          Field f{text + (check.isValid() ? QStringLiteral(" [%1]").arg(check.toInt()) : QString()),
+                  !shown || (text.trimmed().isEmpty() && (!check.isValid() || check.toInt() == Qt::PartiallyChecked))};
+          out[QStringLiteral("%1[%2,%3]").arg(base).arg(r).arg(c)] = f;
+        }
+      continue;
+    }
+    Field f;
+    const char* kind = nullptr;
+    if (!Look(w, pictures, f, kind)) continue;
+    f.unread = f.unread || !shown;
+    out[keyOf(w, kind)] = f;
+  }
+  return out;
+}
+
+// A text of the computer's clock, not of the module.
+bool ClockText(const QString& s) {
+  static const QRegularExpression clock(QStringLiteral("\\d{1,2}:\\d{2}:\\d{2}"));
+  return clock.match(s).hasMatch();
+}
+
+// The fields whose values differ between the two answering opens.
+std::set<QString> ReadFields(const Snapshot& first, const Snapshot& second) {
+  std::set<QString> read;
+  const Field none{QStringLiteral("<none>"), true};
+  for (const Snapshot* s : {&first, &second})
+    for (const auto& [key, f] : *s) {
+      const auto a = first.find(key), b = second.find(key);
+      const Field& fa = a == first.end() ? none : a->second;
+      const Field& fb = b == second.end() ? none : b->second;
+      if (fa.value != fb.value && !ClockText(fa.value) && !ClockText(fb.value)) read.insert(key);
+    }
+  return read;
+}
+
+struct Difference {
+  QString family, className, kind, subject, detail;
+  QString line() const { return QStringLiteral("%1\t%2\t%3").arg(className, kind, subject); }
+};
+
+// "timing:" keeps a difference the page shows or not by the moment of a look (a reading that
+// arrives a tick after the page settled): the line may match nothing.
+struct Kept {
+  QString className, kind, subject, reason;
+  int used = 0;
+  bool timing() const { return reason.startsWith(QStringLiteral("timing:")); }
+  bool matches(const Difference& d) const {
+    return (className == "*" || className == d.className) && kind == d.kind && (subject == "*" || subject == d.subject);
+  }
+};
+
+// A register or coil a write frame sets, and the value.
+struct Written {
+  QString by;
+  bool coil = false;
+  int reg = 0;
+  uint16_t value = 0;
+};
+
+std::vector<Written> Decode(const QString& by, const QByteArray& f) {
+  std::vector<Written> out;
+  if (f.size() < 6 || uint8_t(f[0]) == 0xA5) return out;
+  const auto b = [&](int i) { return int(uint8_t(f[i])); };
+  const int fn = b(1), reg = b(2) << 8 | b(3);
+  switch (fn) {
+    case 0x05: out.push_back({by, true, reg, uint16_t(b(4) == 0xFF ? 1 : 0)}); break;
+    case 0x06: out.push_back({by, false, reg, uint16_t(b(4) << 8 | b(5))}); break;
+    case 0x0F:
+      for (int i = 0, n = b(4) << 8 | b(5); i < n && 7 + i / 8 < f.size(); ++i)
+        out.push_back({by, true, reg + i, uint16_t((b(7 + i / 8) >> (i % 8)) & 1)});
+      break;
+    case 0x10:
+      for (int i = 0, n = b(4) << 8 | b(5); i < n && 8 + 2 * i < f.size(); ++i)
+        out.push_back({by, false, reg + i, uint16_t(b(7 + 2 * i) << 8 | b(8 + 2 * i))});
+      break;
+    default: break;
+  }
+  return out;
+}
+
+class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    m_creators = kiv::test::AllCreators();
+    int address = 1;
+    for (const kiv::pages::PageRow& row : kiv::pages::PageTable())
+      if (row.built) m_modules.push_back({address++, row.code, nullptr, kiv::test::SweepModuleKeys()});
+    // Replies come at once; a silent module's requests are given up on soon.
+    m_timeoutMs = kTimeoutMs;
+    SimulatedPort::SetUp();
+  }
+
+  // The module powered on afresh with value set 1 or 2.
+  void Restart(int address, int set) {
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule& c) {
+      c.restart(m, set);
+      return 0;
+    });
+  }
+
+  bool ToThePage(const QByteArray& f) const {
+    return f.size() > 1 && (uint8_t(f[0]) == m_address || (uint8_t(f[0]) == 0xA5 && uint8_t(f[1]) == m_address));
+  }
+
+  // Until the page is out of its reading state, nothing waits to continue and no frame went to its
+  // module for a moment (on a silent module, well past a request's time-out, so that a request
+  // waiting for its reply does not pass for a quiet line); the frames it sent meanwhile go to `frames`.
+  // False when the line did not go quiet within the bound (a page that polls its silent module).
+  bool Settle(QWidget* page, std::vector<QByteArray>* frames = nullptr) {
+    const int quietMs = m_silent ? kSilentQuietMs : kQuietMs;
+    const int boundMs = m_silent ? kSilentBoundMs : kSettleBoundMs;
+    QElapsedTimer quiet;
+    quiet.start();
+    std::vector<QByteArray> seen;
+    const bool settled = kiv::test::waitUntil([&] {
+      for (QByteArray& f : SentFrames())
+        if (ToThePage(f) && !m_polls.count(f)) {
+          quiet.restart();
+          seen.push_back(std::move(f));
+        }
+      return quiet.elapsed() >= quietMs && kiv::PendingContinuations() == 0 && !(page && kiv::IsReading(page));
+    }, boundMs);
+    m_unsettled += settled ? 0 : 1;
+    // A page that keeps polling its silent module never leaves the line quiet: what it sent while
+    // it did not is taken for its polls, and told apart from what a press sends from then on.
+    if (!settled && m_silent) m_polls.insert(seen.begin(), seen.end());
+    if (frames) frames->insert(frames->end(), seen.begin(), seen.end());
+    return settled;
+  }
+
+  CBaseDlgClass* Open(const kiv::pages::PageRow& row) {
+    CBaseDlgClass* page = MakeBasePage(row.code, m_address);
+    if (!page) return nullptr;
+    page->show();
+    Settle(page);
+    ShowEveryTab(page);
+    Settle(page);
+    m_polls.clear();
+    return page;
+  }
+
+  void Add(const char* kind, const QString& subject, const QString& detail) {
+    m_diffs.push_back({m_family, m_class, QString::fromLatin1(kind), subject, detail});
+  }
+
+  // The module silent and every read and set button of the page pressed in turn.
+  void PressEveryButton(CBaseDlgClass* page, const std::set<QString>& read, const Snapshot& answered) {
+    Silence(true);
+    if (!Settle(page)) Settle(page);  // the second without the polls
+    Snapshot before = Look(page, m_pictures);
+    for (const QString& k : read)
+      if (const auto f = before.find(k); f != before.end() && !f->second.unread && f->second.value != answered.at(k).value)
+        Add("silenced", k, QStringLiteral("\"%1\" became \"%2\"").arg(answered.at(k).value, f->second.value));
+    kiv::test::WindowSweep windows;
+    windows.keep(page);
+    windows.pressButtonsInWindows(true);
+    // A menu a button pops up is closed again, so nothing waits for a choice.
+    QTimer popups;
+    popups.setInterval(20);
+    QObject::connect(&popups, &QTimer::timeout, [] {
+      if (QWidget* p = QApplication::activePopupWidget()) p->close();
+    });
+    popups.start();
+    std::vector<std::pair<QString, QPointer<QAbstractButton>>> buttons;
+    std::map<int, int> seen;
+    for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+      if (b->window() != page || qobject_cast<kiv::StatePicture*>(b) || qobject_cast<QCheckBox*>(b) ||
+          qobject_cast<QRadioButton*>(b) || qobject_cast<kiv::form::Toggle*>(b) || b->isCheckable())
+        continue;
+      const int id = kiv::controlId(b);
+      const int n = seen[id]++;
+      const QString name = id > 0 ? (n ? QStringLiteral("%1#%2").arg(id).arg(n) : QString::number(id))
+                                  : QStringLiteral("\"%1\"").arg(b->text());
+      buttons.push_back({name, b});
+    }
+    for (const auto& [name, button] : buttons) {
+      if (!button || !Usable(button, page)) continue;
+      const size_t rows = m_log.Rows().size();
+      std::vector<QByteArray> frames;
+      windows.run(name, [&, b = button] {
+        if (b && Usable(b, page)) b->click();
+        Settle(page, &frames);
+      });
+      ++m_presses;
+      const Snapshot after = Look(page, m_pictures);
+      for (const QString& k : read) {
+        const auto was = before.find(k);
+        const auto now = after.find(k);
+        if (was == before.end() || now == after.end() || now->second.unread || now->second.value == was->second.value)
+          continue;
+        Add("changed", k + " by " + name, QStringLiteral("\"%1\" became \"%2\"").arg(was->second.value, now->second.value));
+      }
+      before = after;
+      const auto requests = std::count_if(frames.begin(), frames.end(), [](const QByteArray& f) { return uint8_t(f[0]) != 0xA5; });
+      const std::vector<kiv::test::RecordingLog::Row> all = m_log.Rows();
+      const bool logged = std::any_of(all.begin() + long(std::min(rows, all.size())), all.end(),
+                                      [&](const auto& r) { return r.address == m_address; });
+      if (requests > 0 && !logged) Add("no log row", name, QStringLiteral("%1 request(s) unanswered").arg(requests));
+      for (const QByteArray& f : frames)
+        if (IsWrite(f))
+          for (const Written& w : Decode(name, f)) m_writes.push_back(w);
+    }
+    popups.stop();
+    m_polls.clear();
+    Silence(false);
+  }
+
+  // What the module holds at a written register or coil, powered on with value set `set`.
+  uint16_t Held(int set, const Written& w, bool* ok) {
+    Restart(m_address, set);
+    return WithModule(m_address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.advance(m.now());
+      uint16_t v = 0;
+      uint8_t bit = 0;
+      *ok = w.coil ? m.readBits(sim::Table::Coil, uint16_t(w.reg), 1, &bit) == 0
+                   : m.readRegs(sim::Table::Holding, uint16_t(w.reg), 1, &v) == 0;
+      return w.coil ? uint16_t(bit ? 1 : 0) : v;
+    });
+  }
+
+  // A write of the first set's value where the module holds another: a value the page never read.
+  void CheckWrites() {
+    std::set<QString> told;
+    for (const Written& w : m_writes) {
+      bool ok1 = false, ok2 = false;
+      const uint16_t first = Held(1, w, &ok1), second = Held(2, w, &ok2);
+      if (!ok1 || !ok2 || w.value == second || w.value != first) continue;
+      const QString subject = QStringLiteral("%1 %2%3").arg(w.by, w.coil ? QStringLiteral("coil ") : QString()).arg(w.reg);
+      if (told.insert(subject).second)
+        Add("unread write", subject, QStringLiteral("wrote %1, the module holds %2").arg(w.value).arg(second));
+    }
+    m_writes.clear();
+  }
+
+  // The three opens of one row; the buttons only on the first row of a class.
+  void Sweep(const kiv::pages::PageRow& row, int address, bool buttons) {
+    m_address = address;
+    Restart(address, 1);
+    CBaseDlgClass* page = Open(row);
+    ASSERT_NE(page, nullptr) << row.className;
+    const Snapshot first = Look(page, m_pictures);
+    ClosePage(page);
+    Restart(address, 2);
+    page = Open(row);
+    ASSERT_NE(page, nullptr);
+    const Snapshot second = Look(page, m_pictures);
+    const std::set<QString> read = ReadFields(first, second);
+    m_readFields += int(read.size());
+    if (qEnvironmentVariableIntValue("KIV_UNREAD_FIELDS"))
+      for (const QString& k : read)
+        std::printf("FIELD %s %s \"%s\" \"%s\"\n", row.className, qPrintable(k),
+                    qPrintable(first.count(k) ? first.at(k).value : QStringLiteral("<none>")),
+                    qPrintable(second.count(k) ? second.at(k).value : QStringLiteral("<none>")));
+    if (buttons) PressEveryButton(page, read, second);
+    ClosePage(page);
+    CheckWrites();
+    Restart(address, 1);
+    Silence(true);
+    page = Open(row);
+    ASSERT_NE(page, nullptr);
+    const Snapshot silent = Look(page, m_pictures);
+    ClosePage(page);
+    Silence(false);
+    for (const QString& k : read)
+      if (const auto f = silent.find(k); f != silent.end() && !f->second.unread)
+        Add("silent open", k, QStringLiteral("shows \"%1\"").arg(f->second.value));
+  }
+
+  void Silence(bool silent) {
+    SetSilent(m_address, silent);
+    m_silent = silent;
+  }
+
+  static constexpr int kTimeoutMs = 20;
+  static constexpr int kQuietMs = 40;
+  static constexpr int kSilentQuietMs = kTimeoutMs + 80;
+  bool m_silent = false;
+  static constexpr int kSettleBoundMs = 8000;
+  static constexpr int kSilentBoundMs = 2000;
+  std::set<QByteArray> m_polls;  // the requests a page polls its silent module with
+  int m_address = 0;
+  QString m_family, m_class;
+  std::vector<Difference> m_diffs;
+  std::vector<Written> m_writes;
+  int m_readFields = 0, m_presses = 0, m_unsettled = 0;
+};
+
+std::vector<Kept> KeptLines() {
+  std::vector<Kept> kept;
+  for (const QString& line : kiv::test::DataLines(kKeptFile)) {
+    const QStringList f = line.split('\t');
+    if (f.size() >= 4 && !f[3].trimmed().isEmpty())
+      kept.push_back({f[0], f[1], f[2], f[3]});
+    else
+      ADD_FAILURE() << "kept line without a reason: " << line.toStdString();
+  }
+  return kept;
+}
+
+// The kept file with the lines of `classes` made anew from `diffs` (the reasons of lines that still
+// match kept), under a lock: the shards write it side by side.
+void WriteKept(const std::set<QString>& classes, const std::set<QString>& built, const std::vector<Difference>& diffs) {
+  const QString path = QStringLiteral(KIV_TEST_SOURCE_DIR "/tests/app/pagehost/data/") + kKeptFile;
+  QLockFile lock(path + QStringLiteral(".lock"));
+  ASSERT_TRUE(lock.lock());
+  QStringList heading, lines;
+  std::vector<Kept> old;
+  if (QFile f(path); f.open(QIODevice::ReadOnly)) {
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+      const QString line = in.readLine();
+      if (line.startsWith('#')) {
+        heading << line;
+        continue;
+      }
+      const QStringList p = line.split('\t');
+      if (p.size() < 4) continue;
+      const bool timing = p[3].startsWith(QStringLiteral("timing:")) && built.count(p[0]);
+      if (!timing && (classes.count(p[0]) || (p[0] != "*" && !built.count(p[0]))))
+        old.push_back({p[0], p[1], p[2], p[3]});
+      else
+        lines << line;
+    }
+  }
+  std::set<QString> written;
+  for (const QString& l : lines) written.insert(l.section('\t', 0, 2));
+  for (const Difference& d : diffs) {
+    if (!written.insert(d.line()).second) continue;
+    QString reason = QStringLiteral("open: not yet mended");
+    for (const Kept& k : old)
+      if (k.className == d.className && k.matches(d) && !k.reason.startsWith(QStringLiteral("open:"))) reason = k.reason;
+    lines << d.line() + '\t' + reason;
+  }
+  lines.sort();
+  if (heading.isEmpty())
+    heading << QStringLiteral("# differences of the unread-fields sweep that are kept: page class (* any), kind, "
+                              "subject (* any), reason. \"open:\" lists one not mended yet.");
+  QFile out(path);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QTextStream s(&out);
+  s.setEncoding(QStringConverter::Utf8);
+  for (const QString& l : heading + lines) s << l << '\n';
+}
+
+TEST_P(UnreadFields, APageShowsOnlyWhatItsModuleGaveAndKeepsItWhenTheModuleFallsSilent) {
+  ASSERT_EQ(std::size(kiv::test::kFamilies), kiv::pages::FamilyCreatorTables().size());
+  std::map<std::string, QString> familyOf;
+  for (size_t t = 0; t < std::size(kiv::test::kFamilies); ++t)
+    for (const kiv::pages::PageCreatorEntry& e : kiv::pages::FamilyCreatorTables()[t])
+      familyOf[e.className] = QString::fromLatin1(kiv::test::kFamilies[t]);
+  const QByteArray only = qgetenv("KIV_UNREAD_ONLY");
+  const bool writing = qEnvironmentVariableIntValue("KIV_UNREAD_WRITE_KEPT") != 0;
+  QElapsedTimer clock;
+  clock.start();
+  // The shard's classes with their rows, in the factory's order (a class's rows in one shard).
+  std::vector<std::pair<std::string, std::vector<kiv::test::BusModule>>> classes;
+  std::vector<std::string> order;
+  std::set<QString> here, built;
+  for (const kiv::test::BusModule& m : std::vector<kiv::test::BusModule>(m_modules)) {
+    const kiv::pages::PageRow& row = *kiv::pages::FindPageRow(m.code);
+    built.insert(QString::fromLatin1(row.className));
+    auto at = std::find(order.begin(), order.end(), row.className);
+    if (at == order.end()) at = order.insert(order.end(), row.className);
+    if (int((at - order.begin()) % kShards) != GetParam() || (!only.isEmpty() && only != row.className)) continue;
+    if (classes.empty() || classes.back().first != row.className) classes.push_back({row.className, {}});
+    classes.back().second.push_back(m);
+  }
+  std::vector<Kept> kept = writing ? std::vector<Kept>() : KeptLines();
+  const auto isKept = [&](const Difference& d) {
+    return std::any_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.matches(d); });
+  };
+  std::vector<Difference> found, firstSeen;  // seen in every attempt; seen in each class's first
+  std::map<QString, int> pagesOf;
+  int readFields = 0;
+  for (const auto& [className, rows] : classes) {
+    m_class = QString::fromStdString(className);
+    m_family = familyOf[className];
+    here.insert(m_class);
+    pagesOf[m_family] += int(rows.size());
+    SCOPED_TRACE(className);
+    // A page whose timing moves what it shows before a look (a reading shown a tick later) is
+    // swept again when its differences and the kept lines disagree: a difference fails when every
+    // attempt shows it, a kept line when none does. Written lines are those both of two attempts show.
+    std::map<QString, Difference> every, any;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      m_diffs.clear();
+      for (const kiv::test::BusModule& m : rows) {
+        const kiv::pages::PageRow& row = *kiv::pages::FindPageRow(m.code);
+        const int before = m_readFields, unsettled = m_unsettled;
+        const qint64 started = clock.elapsed();
+        std::printf("sweeping %s (%s)\n", row.className, row.model);
+        std::fflush(stdout);  // a page that hangs is named before the test's time-out
+        Sweep(row, m.address, &m == &rows.front());
+        std::printf("PAGE %s (%s) %d read fields, %d waits unsettled, %lld ms%s\n", row.className, row.model,
+                    m_readFields - before, m_unsettled - unsettled, static_cast<long long>(clock.elapsed() - started),
+                    attempt ? " (again)" : "");
+        if (attempt == 0) readFields += m_readFields - before;
+      }
+      std::map<QString, Difference> now;
+      for (const Difference& d : m_diffs) now.insert({d.line(), d});
+      if (attempt == 0) {
+        every = any = now;
+        firstSeen.insert(firstSeen.end(), m_diffs.begin(), m_diffs.end());
+      } else {
+        for (auto it = every.begin(); it != every.end();) it = now.count(it->first) ? std::next(it) : every.erase(it);
+        any.insert(now.begin(), now.end());
+      }
+      if (writing) {
+        if (attempt == 1) break;
+        continue;
+      }
+      const bool allKept = std::all_of(every.begin(), every.end(), [&](const auto& d) { return isKept(d.second); });
+      const bool allSeen = std::all_of(kept.begin(), kept.end(), [&](const Kept& k) {
+        return k.className != m_class || k.timing() ||
+               std::any_of(any.begin(), any.end(), [&](const auto& d) { return k.matches(d.second); });
+      });
+      if (allKept && allSeen) break;
+    }
+    for (const auto& [line, d] : every) found.push_back(d);
+    for (Kept& k : kept)
+      if (k.className == m_class)
+        k.used = int(std::count_if(any.begin(), any.end(), [&](const auto& d) { return k.matches(d.second); }));
+  }
+
+  // Counts per family and kind (of each page's first attempt).
+  const char* const kinds[] = {"silent open", "silenced", "changed", "no log row", "unread write"};
+  std::map<QString, std::map<QString, int>> counts;
+  for (const Difference& d : firstSeen) ++counts[d.family][d.kind];
+  for (const auto& [family, n] : pagesOf) {
+    std::printf("FAMILY %-22s pages %3d", qPrintable(family), n);
+    for (const char* k : kinds) std::printf(" | %s %d", k, counts[family][QString::fromLatin1(k)]);
+    std::printf("\n");
+  }
+  std::printf("unread sweep shard %d: %zu classes, %d read fields, %d presses, %zu differences, %lld ms\n", GetParam(),
+              here.size(), readFields, m_presses, firstSeen.size(), static_cast<long long>(clock.elapsed()));
+  if (qEnvironmentVariableIntValue("KIV_UNREAD_DIFFS"))
+    for (const Difference& d : firstSeen)
+      std::printf("DIFF %s\t%s\t%s\n", qPrintable(d.family), qPrintable(d.line()), qPrintable(d.detail));
+  if (writing) {
+    if (only.isEmpty()) WriteKept(here, built, found);
+    return;
+  }
+  for (const Difference& d : found)
+    if (!isKept(d)) ADD_FAILURE() << "not kept: " << d.line().toStdString() << " (" << d.detail.toStdString() << ")";
+  for (const Kept& k : kept)
+    if (!k.used && !k.timing() && here.count(k.className))
+      ADD_FAILURE() << "kept line matches no difference: " << k.className.toStdString() << ' ' << k.kind.toStdString()
+                    << ' ' << k.subject.toStdString();
+  // The sweep found read fields: a change that hides them all from it fails here, not silently.
+  if (only.isEmpty()) {
+    EXPECT_GT(readFields, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, UnreadFields, ::testing::Range(0, kShards));
+
+}  // namespace unread_fields
+}  // namespace
