@@ -9,6 +9,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/RecordedRow.h"
 #include "platform/Form.h"
 
 #include <QPointer>
@@ -150,7 +151,8 @@ class CHistoryAIPage : public CBaseDlgClass {
   uint32_t m_nDeviceType = 0;
   int m_bRunning = 0;
   std::vector<int32_t> m_nRanges, m_nCodes, m_nEnables;
-  std::vector<int32_t> m_nRowEnables;  // the channels of the last Start's header: its rows' columns
+  CRecordColumns m_RecordColumns;                 // the channels of the last Start's header: its rows' columns
+  kiv::history_ai::SAcquireResult m_RowResult;  // the reading of the row to record
   std::vector<int> m_nShowTypes;
   std::vector<float> m_fValues, m_fMax, m_fMin;
   std::vector<QString> m_strUnits, m_strValues;

@@ -204,8 +204,8 @@ TEST_F(NtcPage, AcquisitionShowsRecordsAndPlotsTheCodes) {
   kiv::test::RecordTo(page->Recorder(), m_boxes, path);
   SChannelFormat raw{.nFormat = 1, .nChannel = 1, .strUnit = QString(), .dMax = 0, .dMin = 0};
   page->AIPanel()->onMessage(WM_FORMAT_CHANGED, WPARAM(&raw), 0);
-  // A raw channel has no unit of its own: the header names its range's.
-  EXPECT_TRUE(page->CsvHeader().startsWith(kiv::test::CsvFields({"Time", "AI0(℃)", "AI1(℃)", "AI2(℃)"})))
+  // Raw codes have no unit: the header names none, as the page shows none.
+  EXPECT_TRUE(page->CsvHeader().startsWith(kiv::test::CsvFields({"Time", "AI0(℃)", "AI1()", "AI2(℃)"})))
       << page->CsvHeader().toStdString();
   Acquire(page);
   EXPECT_EQ(Text(page->AIPanel(), kFirstValue), QStringLiteral("-2.00"));
