@@ -219,5 +219,5 @@ void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
   // A failed read shows the count the page keeps.
   if (poll.pulsePolled) SendValue(ChannelPage(poll.channel), &s.pulseCounts[c], DOValue::PulseCount);
   if (poll.appendPolled) SendValue(ChannelPage(poll.channel), &s.appendCounts[c], DOValue::AppendCount);
-  emit statesPolled();
+  emit statesPolled(poll.states.has_value());
 }

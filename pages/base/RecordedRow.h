@@ -39,6 +39,7 @@ public:
     CRecordRow& Columns(const CRecordColumns& columns, const std::function<std::optional<QString>(int)>& field);
 
     int FieldCount() const { return m_nFields; }
+    const QString& Text() const { return m_strLine; }  // the line as built, whatever was read
     int ReadCount() const { return m_nRead; }
     // The line to write; empty when it has fields and none was read (the recorder writes nothing for it).
     QString Line() const { return m_nFields > 0 && m_nRead == 0 ? QString() : m_strLine; }

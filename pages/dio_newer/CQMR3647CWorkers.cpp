@@ -298,6 +298,7 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
   if (r.overflow) in.overflow = m_Overflows[d] = *r.overflow;
   if (r.latch) in.latch = m_Latches[d] = *r.latch;
   if (r.frequency) in.frequency = uint32_t(m_Frequencies[d] = *r.frequency);
-  if (m_pRecorder && m_pRecorder->IsRecording()) SaveRows();
+  // A poll the module did not answer records no rows.
+  if (m_pRecorder && m_pRecorder->IsRecording() && (r.doStates || r.diStates)) SaveRows();
   m_pDITab->OnPageRefresh(false);
 }

@@ -381,13 +381,13 @@ bool CSinglePhaseMeterPage::ShowReading(const Reading& r, CsvRow& row) {
       Put(ValueOf(item.quantity)->id, Text(item.quantity, code), row);
     }
   } else {
-    // A failed call keeps its edit, whose text also fills the row's field.
+    // A failed call keeps its edit; its field of the row is empty.
     for (int quantity : Order()) {
       const int id = ValueOf(quantity)->id;
       if (r.codeOk[size_t(quantity)])
         Put(id, Text(quantity, r.codes[size_t(quantity)][0]), row);
       else
-        row.Add(kiv::itemText(this, id));
+        row.Unread();
     }
   }
   if (m_bEnvironment) PutEnvironment(r, row);

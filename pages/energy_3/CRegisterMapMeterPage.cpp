@@ -242,7 +242,7 @@ bool CRegisterMapMeterPage::ShowReading(const Reading& r, CsvRow& row) {
   TakeCycleCodes(r);
   for (int p = 0; p < kPhases; ++p) {
     if (m_model.alarms) {
-      row.Add(QString::number(m_alarmStates[size_t(p)]));
+      row.Field(QString::number(m_alarmStates[size_t(p)]));
       ShowLamp(p);
     }
     PutBlockPhase(r, kLongBlock, p, kMapRows, row);

@@ -296,7 +296,7 @@ void CEnergyMeterPage::OnReading(const Reading& reading) {
   CsvRow row(QDateTime::currentDateTime());
   const bool record = ShowReading(reading, row);
   ++m_nShown;
-  if (record && m_pRecorder && m_pRecorder->IsRecording()) m_pRecorder->WriteLine(row.Text(), 1, CSaveFile::kSingle);
+  if (record && m_pRecorder && m_pRecorder->IsRecording()) m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }
 
 // ---- layout helpers ----
@@ -483,7 +483,7 @@ QGroupBox* CEnergyMeterPage::MakeRecorderFrame(QWidget* parent) {
 
 void CEnergyMeterPage::Put(int id, const QString& text, kiv::energy::CsvRow& row) {
   kiv::setItemText(this, id, text);
-  row.Add(text);
+  row.Field(text);
 }
 
 QString CEnergyMeterPage::BlockItemText(const kiv::energy::BlockItem& item, int phase,
@@ -521,10 +521,11 @@ void CEnergyMeterPage::PutLibraryEnvironment(const Reading& r, int phase, kiv::e
   using namespace energy_meter_page;
   const double d = ScaleDivisor();
   const size_t p = size_t(phase);
+  // A value not read this cycle leaves its field empty (its edit keeps the last one).
   if (r.temperatureOk[p]) kiv::setItemText(this, ids::kTemperature, TemperatureText(Temperature(r.temperature[p], d)));
-  row.Add(kiv::itemText(this, ids::kTemperature));
+  row.Field(r.temperatureOk[p] ? std::optional(kiv::itemText(this, ids::kTemperature)) : std::nullopt);
   if (r.humidityOk[p]) kiv::setItemText(this, ids::kHumidity, HumidityText(Humidity(r.humidity[p], d)));
-  row.Add(kiv::itemText(this, ids::kHumidity));
+  row.Field(r.humidityOk[p] ? std::optional(kiv::itemText(this, ids::kHumidity)) : std::nullopt);
 }
 
 void CEnergyMeterPage::PutBlockEnvironment(const Reading& r, const kiv::energy::BlockLayout& layout,

@@ -280,7 +280,8 @@ TEST_F(EnergyMeters, HeaderAndRowsOfTheATModelAreTwentyByteFields) {
   EXPECT_TRUE(row[12].endsWith(QStringLiteral("%R")));
 }
 
-TEST_F(EnergyMeters, FailedEnvironmentCallKeepsItsFieldFromTheEdit) {
+// A failed environment call leaves its fields of the row empty; its edit keeps the last value.
+TEST_F(EnergyMeters, FailedEnvironmentCallLeavesItsFieldEmpty) {
   kiv::test::TempDir dir;
   CEnergyMeterPage* page = Page(k3176, addr::k3176T);
   Record(page, dir.file("t.csv"));
@@ -297,7 +298,7 @@ TEST_F(EnergyMeters, FailedEnvironmentCallKeepsItsFieldFromTheEdit) {
   const QStringList row = Fields(rows[2]);
   ASSERT_EQ(row.size(), 37);
   EXPECT_EQ(row[2], "220.00 V") << "the reading itself went on";
-  for (int field : {11, 23, 35}) EXPECT_EQ(row[field], temperature) << field;
+  for (int field : {11, 23, 35}) EXPECT_EQ(row[field], QString()) << field;
   EXPECT_EQ(Text(page, ids::kTemperature), temperature);
 }
 

@@ -234,7 +234,8 @@ TEST_F(SinglePhase, NeverReadCtRatioIsNotWritten) {
   }
 }
 
-TEST_F(SinglePhase, ReducedPageLogsARefusedRangeWriteAndKeepsFieldsOfFailedPowerReads) {
+// A failed power read keeps its edit and leaves its field of the row empty.
+TEST_F(SinglePhase, ReducedPageLogsARefusedRangeWriteAndLeavesFieldsOfFailedPowerReadsEmpty) {
   kiv::test::TempDir dir;
   CEnergyMeterPage* page = Page(k3927A, addr::k3927APage);
   FailWrites(addr::k3927APage, scalarAddr(qmrmap::sVoltRange), 4);
@@ -258,7 +259,7 @@ TEST_F(SinglePhase, ReducedPageLogsARefusedRangeWriteAndKeepsFieldsOfFailedPower
   EXPECT_EQ(Fields(lines[0]), (QStringList{"Time", "电流", "电压", "无功功率", "有功功率", "视在功率"}));
   const QStringList row = Fields(lines[2]);
   ASSERT_EQ(row.size(), 6) << "one field per title";
-  EXPECT_EQ(row[3], reactive);
+  EXPECT_EQ(row[3], QString());
 }
 
 TEST_F(SinglePhase, ClearEmptiesWhatEachDesignSays) {
