@@ -316,7 +316,7 @@ LRESULT CHistoryAIPage::ShowHistory(bool bMax, const std::vector<int32_t>& codes
 // since, gets empty fields; a result whose reads all failed no row.
 LRESULT CHistoryAIPage::OnPageSaveRow() {
   const kiv::history_ai::SAcquireResult& r = m_RowResult;
-  if (!m_RecordColumns.IsFixed()) return 0;
+  if (!m_RecordColumns.IsFixed() || (!r.valuesOk && !r.histMaxOk && !r.histMinOk)) return 0;
   std::vector<QString> histMax, histMin;
   const auto convert = [this](const std::vector<int32_t>& codes, std::vector<QString>& texts) {
     std::vector<float> values(codes.size());
