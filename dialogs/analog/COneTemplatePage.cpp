@@ -6,6 +6,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -420,10 +421,10 @@ QString COneTemplatePage::CsvHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int n = 0; n < m_nChannels; ++n) {
     if (!InColumns(n)) continue;
-    QString unit;
+    QString unit;  // raw codes have none
     if (m_pDialogAI->m_bCustom[size_t(n)]) {
       unit = m_pDialogAI->m_strUnit[size_t(n)];
-    } else {
+    } else if (m_pDialogAI->m_nShowType[size_t(n)] != kiv::analog::kShowRaw) {
       unit = RangeUnit(m_pDialogAI->m_pRangeCode[size_t(n)]);
     }
     QString field = QStringLiteral("AI%1(%2)").arg(n).arg(unit);
@@ -441,6 +442,7 @@ void COneTemplatePage::OnBnClickedStart() {
   m_pWaveForm->ClearData();
   LockChannelControls(true);
   m_bRunning = 1;
+  m_RecordColumns.Fix(m_nChannels, [this](int n) { return InColumns(n); });
   m_pSaveData->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   m_pReader->setInterval(m_nReadInterval);
   // A worker still ending after a Stop is joined first: two never run.
@@ -510,9 +512,14 @@ void COneTemplatePage::OnPageShowData(const Reading& r) {
 }
 
 void COneTemplatePage::OnPageSaveRow(const Reading& r) {
-  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (int n = 0; n < m_nChannels; ++n)
-    if (InColumns(n)) row += PadCsvField(ChannelText(n, r));
+  // The channels of the Start's header; one no longer in the columns gets an empty field.
+  CRecordRow channels(QDateTime::currentDateTime());
+  channels.Columns(m_RecordColumns, [&](int n) -> std::optional<QString> {
+    if (!InColumns(n)) return std::nullopt;
+    return ChannelText(n, r);
+  });
+  QString row = channels.Line();
+  if (row.isEmpty()) return;
   AddRowFields(row, r);
   m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
 }

@@ -8,6 +8,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/FirstReads.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/RecordedRow.h"
 
 #include <array>
 #include <cstdint>
@@ -173,6 +174,7 @@ class COneTemplatePage : public CBaseDlgClass {
   uint32_t m_nDeviceType;
   std::vector<SRangeEntry> m_Ranges;  // given to the AI panel
   int m_bRunning = 0;
+  CRecordColumns m_RecordColumns;  // the channels of the Start's header
   std::array<int32_t, kiv::one_template::kMaxOneTemplateChannels> m_nCodes{};
   std::array<float, kiv::one_template::kMaxOneTemplateChannels> m_fValues{};
   int32_t m_nSafeTime = 0;

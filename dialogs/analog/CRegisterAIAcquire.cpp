@@ -7,6 +7,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
+#include "pages/base/RecordedRow.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
 
@@ -231,7 +232,7 @@ void CRegisterAIPage::TakeReading(const kiv::register_ai::SDataReading& r) {
   ++m_nReadings;
   ApplyReading(r);
   kiv::sendMessage(m_pAIList, WM_VALUES_READ, 0, 0);
-  if (m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow();
+  if (m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow(!r.failed);
 }
 
 void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
@@ -390,14 +391,15 @@ QString CRegisterAIPage::ChannelTitle(int k) const {
   return QStringLiteral("%1(%2)(%3)").arg(name, unit, caption);
 }
 
+bool CRegisterAIPage::InCsvHeader(int k) const {
+  return m_ChannelParam[size_t(k)].bEnabled && !ChannelTitle(k).isEmpty();
+}
+
 QString CRegisterAIPage::CsvHeader() const {
   QString header = m_Model.dateHeader ? PadCsvField(QString::fromUtf8(m_Model.dateHeader)) : QString();
   header += PadCsvField(QStringLiteral("Time"));
-  for (int k = 0; k < m_nChannels; ++k) {
-    if (!m_ChannelParam[size_t(k)].bEnabled) continue;
-    const QString title = ChannelTitle(k);
-    if (!title.isEmpty()) header += PadCsvField(title);
-  }
+  for (int k = 0; k < m_nChannels; ++k)
+    if (InCsvHeader(k)) header += PadCsvField(ChannelTitle(k));
   return header;
 }
 
@@ -410,11 +412,15 @@ QString CRegisterAIPage::RowText(int k) const {
   return m_strValues[size_t(k)];
 }
 
-void CRegisterAIPage::OnPageSaveRow() {
+// The channels of the Start's header; a channel switched off since gets an empty field. A reading
+// whose current values failed gives no row.
+void CRegisterAIPage::OnPageSaveRow(bool read) {
   using namespace register_ai_acquire;
   const QDateTime now = QDateTime::currentDateTime();
-  QString row = PadCsvField(m_Model.dateHeader ? DateTimeFields(now) : CsvRowTime(now));
-  for (int k = 0; k < m_nChannels; ++k)
-    if (m_ChannelParam[size_t(k)].bEnabled) row += PadCsvField(RowText(k));
-  m_pRecorder->WriteLine(row, 1, CSaveFile::kAI);
+  CRecordRow row(m_Model.dateHeader ? DateTimeFields(now) : CsvRowTime(now));
+  row.Columns(m_RecordColumns, [&](int k) -> std::optional<QString> {
+    if (!read || !m_ChannelParam[size_t(k)].bEnabled) return std::nullopt;
+    return RowText(k);
+  });
+  m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kAI);
 }

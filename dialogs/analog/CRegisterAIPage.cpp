@@ -272,6 +272,7 @@ void CRegisterAIPage::SetAcquiring(bool on) {
   if (m_Model.checkBox)
     for (int k = 0; k < m_nChannels; ++k)
       if (CAIDlg* row = m_pAIList->m_pRows[size_t(k)]) kiv::enableItem(row, CAIDlg::IDC_ENABLE, !on);
+  if (on) m_RecordColumns.Fix(m_nChannels, [this](int k) { return InCsvHeader(k); });
   if (on || !m_Model.keepHeaderOnStop) m_pRecorder->SetHeader(on ? CsvHeader() : QString(), 1, CSaveFile::kAI);
   Rearm();
 }

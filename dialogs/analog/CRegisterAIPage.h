@@ -12,6 +12,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/RecordedRow.h"
 #include "core/DataUnit.h"
 #include "platform/Event.h"
 
@@ -140,6 +141,7 @@ class CRegisterAIPage : public CBaseDlgClass {
   int m_nInterval = 0;  // the read interval in force (ms)
   int m_bParamsRead = 0;
   int m_bAcquiring = 0;
+  CRecordColumns m_RecordColumns;  // the channels of the Start's header: every row's columns
   int m_bUploading = 0;
   int m_nUploadLength = 0;
   int32_t m_hUploadEvent = -1;
@@ -228,8 +230,9 @@ class CRegisterAIPage : public CBaseDlgClass {
   // The upload over: reader joined, library released, controls back (closing: no controls).
   void EndUpload(bool closing);
   void SetAcquiring(bool on);
-  void OnPageSaveRow();
+  void OnPageSaveRow(bool read);
   QString ChannelTitle(int k) const;
+  bool InCsvHeader(int k) const;
   QString RowText(int k) const;
   void RestrictRangesToFamilies();
   int SafeTimeEdit() const;

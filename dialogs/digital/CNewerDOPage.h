@@ -111,7 +111,7 @@ class CNewerDOPage : public CBaseDlgClass {
   // The stored output modes were read or set.
   void modesChanged();
   // A state poll cycle has been shown.
-  void statesPolled();
+  void statesPolled(bool statesRead);
   // A parameter pass was started; it has been shown, or it was cut short by a stop.
   void paramPassStarted();
   void paramPassEnded(bool cut);

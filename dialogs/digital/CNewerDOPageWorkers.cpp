@@ -243,5 +243,5 @@ void CNewerDOPage::OnStatesPolled(const PollResult& poll) {
     SendValue(ChannelPage(poll.channel), &s.pulseCounts[c], DOValue::PulseCount);
   if (poll.appendPolled && s.known[kAppendCountArray][c])
     SendValue(ChannelPage(poll.channel), &s.appendCounts[c], DOValue::AppendCount);
-  emit statesPolled();
+  emit statesPolled(poll.states.has_value());
 }

@@ -212,4 +212,20 @@ QString DIRowField(const SDIChannelData& input) {
   }
 }
 
+void AddDORowFields(CRecordRow& row, const SChannelPoll& poll, std::span<const SDigitalChannelParam> outputs) {
+  for (const SDigitalChannelParam& d : outputs)
+    row.Field(poll.doStates ? std::optional(QString::number(d.nState)) : std::nullopt);
+}
+
+void AddDIRowFields(CRecordRow& row, const SChannelPoll& poll, std::span<const SDIChannelData> inputs) {
+  using namespace creads;
+  for (const SDIChannelData& i : inputs) {
+    const bool read = i.nMode == kCounterMode ? poll.counts.has_value()
+                      : i.nMode == kFrequencyMode ? poll.frequencies.has_value()
+                                                  : poll.diStates.has_value();
+    const QString field = DIRowField(i);
+    row.Field(read && !field.isEmpty() ? std::optional(field) : std::nullopt);
+  }
+}
+
 }  // namespace kiv::digital

@@ -5,6 +5,7 @@
 // thread and copy what was read into the page's records.
 #include "pages/base/ChannelParams.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/RecordedRow.h"
 
 #include <array>
 #include <cstdint>
@@ -68,5 +69,10 @@ void TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outp
 // The CSV field of a DI channel: the count in counter mode, the frequency in frequency mode, the
 // input state in the other modes; empty for a mode without a column value.
 QString DIRowField(const SDIChannelData& input);
+
+// The recorded rows of one poll, the records having taken it: a field whose value this poll did not
+// read is empty, so a poll that read nothing gives no row.
+void AddDORowFields(CRecordRow& row, const SChannelPoll& poll, std::span<const SDigitalChannelParam> outputs);
+void AddDIRowFields(CRecordRow& row, const SChannelPoll& poll, std::span<const SDIChannelData> inputs);
 
 }  // namespace kiv::digital

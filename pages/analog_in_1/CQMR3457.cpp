@@ -6,6 +6,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -240,17 +241,10 @@ void CQMR3457::FollowConversionMode() {
 QString CQMR3457::CsvHeader() const {
   using namespace qmr3457;
   QString header = PadCsvField(QStringLiteral("Time"));
-  for (int ch = 0; ch < kNtcChannels; ++ch) {
-    if (!m_pDialogAI->IsChannelChecked(ch)) continue;
-    const size_t i = size_t(ch);
-    // The sub-page's own unit when it has one (raw codes have none), else that of the range.
-    QString unit = m_pDialogAI->m_strUnit[i];
-    if (unit.isEmpty()) {
-      float mn = 0, mx = 0;
-      GetRangeLimits(uint32_t(m_pDialogAI->m_pRangeCode[i]), mn, mx, unit);
-    }
-    header += PadCsvField(QStringLiteral("AI%1(%2)").arg(ch).arg(unit));
-  }
+  // The unit the sub-page shows: none for raw codes or a range not read.
+  for (int ch = 0; ch < kNtcChannels; ++ch)
+    if (m_pDialogAI->IsChannelChecked(ch))
+      header += PadCsvField(QStringLiteral("AI%1(%2)").arg(ch).arg(m_pDialogAI->m_strUnit[size_t(ch)]));
   return header;
 }
 
@@ -264,6 +258,7 @@ void CQMR3457::OnBnClickedStart() {
   kiv::enableItem(this, IDC_START, false);
   m_bRunning = true;
   kiv::enableItem(this, IDC_STOP, true);
+  m_RecordColumns.Fix(kNtcChannels, [this](int ch) { return m_pDialogAI->IsChannelChecked(ch); });
   m_pSaveDlg->SetHeader(CsvHeader(), 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nReadInterval);
   m_pAcquireThread->start({.handle = Handle(), .address = m_nAddress, .panelReads = {}});
@@ -313,10 +308,12 @@ void CQMR3457::OnPageShowData() {
 
 void CQMR3457::OnPageSaveRow() {
   using namespace qmr3457;
-  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (int ch = 0; ch < kNtcChannels; ++ch)
-    if (m_pDialogAI->IsChannelChecked(ch)) row += PadCsvField(m_strTexts[size_t(ch)]);
-  m_pSaveDlg->WriteLine(row, 1, CSaveFile::kSingle);
+  CRecordRow row(QDateTime::currentDateTime());
+  row.Columns(m_RecordColumns, [this](int ch) -> std::optional<QString> {
+    if (!m_pDialogAI->IsChannelChecked(ch)) return std::nullopt;
+    return m_strTexts[size_t(ch)];
+  });
+  m_pSaveDlg->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }
 
 // ---- module settings ----

@@ -6,6 +6,7 @@
 #include "dialogs/analog/CAIPanel.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/RecordedRow.h"
 
 #include <array>
 #include <cstdint>
@@ -128,6 +129,7 @@ class CQMR3457 : public CBaseDlgClass {
   std::unique_ptr<Acquirer> m_pAcquireThread;
   bool m_bParamsShown = false;
   bool m_bRunning = false;
+  CRecordColumns m_RecordColumns;  // the channels of the Start's header
   int m_nReadings = 0;
   int m_nShown = 0;
 };

@@ -24,12 +24,15 @@ class CQMR3672 : public CTimerAIPage {
  protected:
   float FormatChannelValue(int nChannel, int32_t nRaw, QString& text) override;
   QString ChannelHeaderField(int nChannel) const override;
+  bool HeaderNamesUnits() const override { return m_nDisplayType == 0; }
+  void AfterRangesKnown() override;
   void AfterValuesShown() override;
   void BuildSideBlocks(QGroupBox* outer, QVBoxLayout* column) override;
   void InitSideBlocks() override;
   void MakeWavePanel() override;
 
  private:
+  QString RangeUnit(int nChannel) const;
   std::array<QString, 8> m_strUnit;  // "A" / "V" when the module's code is in the channel's table
   CDialogWaveForm* m_pWaveForm = nullptr;  // owned through the widget tree
 };

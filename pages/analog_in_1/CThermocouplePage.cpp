@@ -7,6 +7,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/family_bases/TcTemperature.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -259,6 +260,7 @@ void CThermocouplePage::OnBnClickedStart() {
   using namespace thermocouple_page;
   m_nInterval = TakeInterval(tc::kInterval, IntervalRule(), m_nInterval);
   StoreEnables();
+  m_RecordColumns.Fix(Channels(), [this](int c) { return m_bEnable[size_t(c)] != 0; });
   // A header naming units waits until the codes giving them are read; no row is written before it.
   m_bHeaderWaits = m_Model.headerUnits && !UnitsKnown();
   if (!m_bHeaderWaits) GiveHeader();
@@ -276,11 +278,11 @@ void CThermocouplePage::OnBnClickedStart() {
 }
 
 void CThermocouplePage::GiveHeader() {
+  // The channels of the Start, also for a header that waited for its units.
   QString header = PadCsvField(QStringLiteral("Time"));
-  for (int c = 0; c < Channels(); ++c)
-    if (m_bEnable[size_t(c)])
-      header += PadCsvField(m_Model.headerUnits ? QStringLiteral("AI%1(%2)").arg(c).arg(HeaderUnit(c))
-                                                : QStringLiteral("AI%1").arg(c));
+  for (int c : m_RecordColumns.Channels())
+    header += PadCsvField(m_Model.headerUnits ? QStringLiteral("AI%1(%2)").arg(c).arg(HeaderUnit(c))
+                                              : QStringLiteral("AI%1").arg(c));
   m_pRecorder->SetHeader(header, 1, CSaveFile::kSingle);
 }
 
@@ -358,14 +360,18 @@ void CThermocouplePage::TakeTick(const Tick& r) {
   m_byBreak = r.broken;
   if (r.ok) {
     m_nRaw = r.raw;
-    QString row;
-    if (recording) row = PadCsvField(LocalTimeText(m_Model.timeFormat));
     for (int c = 0; c < Channels(); ++c) {
       const bool on = kiv::isChecked(this, tc::kChecks[c]) == kiv::BST_CHECKED;
       m_strText[size_t(c)] = on ? ChannelText(c, r) : QString();
-      const QString& text = m_strText[size_t(c)];
-      if (on && recording) row += PadCsvField(m_Model.csvWholeText ? text : text.section(QLatin1Char(' '), 0, 0));
     }
+    // The columns of the Start's header; a channel switched off since gets an empty field.
+    CRecordRow row(LocalTimeText(m_Model.timeFormat));
+    if (recording)
+      row.Columns(m_RecordColumns, [&](int c) -> std::optional<QString> {
+        if (kiv::isChecked(this, tc::kChecks[c]) != kiv::BST_CHECKED) return std::nullopt;
+        const QString& text = m_strText[size_t(c)];
+        return m_Model.csvWholeText ? text : text.section(QLatin1Char(' '), 0, 0);
+      });
     if (Paced()) {
       if (m_pWaveForm) m_pWaveForm->AddSamplesI32(m_fValue.data(), m_nRaw.data());
     } else {
@@ -376,7 +382,7 @@ void CThermocouplePage::TakeTick(const Tick& r) {
       m_bHeaderWaits = false;
       GiveHeader();
     }
-    if (recording && !m_bHeaderWaits) m_pRecorder->WriteLine(row, 1, CSaveFile::kSingle);
+    if (recording && !m_bHeaderWaits) m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);
   } else if (!Paced() && m_Model.readFailure) {
     Log(QString::fromUtf8(m_Model.readFailure));  // one entry per tick
   }

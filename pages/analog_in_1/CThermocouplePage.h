@@ -6,6 +6,7 @@
 // for channel 0's enable and range, and the values to the recorder and the waveform panels. The
 // start-up reads (identity, K/B factors, calibration switch, ranges) run once on a worker.
 #include "pages/analog_in_1/ThermocoupleModels.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/ChannelParams.h"
@@ -161,6 +162,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   // Every enabled channel's code is read (so its unit is).
   bool UnitsKnown() const;
   bool m_bHeaderWaits = false;  // recording started with codes not read: header and rows wait
+  CRecordColumns m_RecordColumns;  // the channels of the Start's header
   bool HasCopyButton(int id) const;
   void FillRanges(QComboBox* combo) const;
   void ConnectControls();

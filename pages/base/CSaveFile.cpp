@@ -50,6 +50,7 @@ void CSaveFile::InitPaths(const QString& folder, int com, int address, const QSt
     std::lock_guard lock(m_mutex);
     const QString base = folder + QStringLiteral("/COM") + QString::number(com) + QStringLiteral("_ID") +
                          QString::number(address) + QLatin1Char('_') + SafeFileNamePart(model);
+    m_strLastLine = {};
     if (!m_bMultiFile) {
         m_strPath[0] = base + kCsvExt;
         m_strHeader[0].clear();
@@ -67,6 +68,7 @@ void CSaveFile::ChoosePath(const QString& path)
 {
     std::lock_guard lock(m_mutex);
     m_strPath[0] = path;
+    m_strLastLine = {};
     if (!m_bMultiFile)
         return;
     const QFileInfo fi(path);
@@ -94,7 +96,7 @@ std::vector<int> CSaveFile::SwitchOn()
         }
         m_bRecording = true;
         if (!m_strHeader[0].isEmpty() && m_bPending[0])
-            WriteLocked(m_strHeader[0], 0);
+            WriteHeaderLocked(0);
         return failed;
     }
     m_bRecording = false;
@@ -109,7 +111,7 @@ std::vector<int> CSaveFile::SwitchOn()
     if (m_bRecording) {
         for (int slot = 1; slot < kSlots; ++slot)
             if ((m_nKindMask & kKindOfSlot[slot]) && !m_strHeader[slot].isEmpty() && m_bPending[slot])
-                WriteLocked(m_strHeader[slot], slot);
+                WriteHeaderLocked(slot);
     }
     return failed;
 }
@@ -136,7 +138,17 @@ int CSaveFile::WriteLocked(const QString& line, int slot)
 {
     if (line.isEmpty() || !RecordingLocked(slot))
         return 0;
-    return AppendLine(m_strPath[slot], line) ? 1 : 0;
+    if (!AppendLine(m_strPath[slot], line))
+        return 0;
+    m_strLastLine[slot] = line;
+    return 1;
+}
+
+// A header the file ends with already starts no second, empty segment.
+void CSaveFile::WriteHeaderLocked(int slot)
+{
+    if (m_strHeader[slot] != m_strLastLine[slot])
+        WriteLocked(m_strHeader[slot], slot);
 }
 
 int CSaveFile::WriteLine(const QString& line, int kind)
@@ -158,7 +170,7 @@ void CSaveFile::SetHeader(const QString& header, int kind)
     m_strHeader[slot] = header;
     m_bPending[slot] = true;
     if (RecordingLocked(slot))
-        WriteLocked(header, slot);
+        WriteHeaderLocked(slot);
 }
 
 void CSaveFile::StoreHeader(const QString& header, int kind)

@@ -54,6 +54,7 @@ private:
     static int Slot(int kind);  // 0 single, 1 AI, 2 AO, 3 DI, 4 DO; -1 for anything else
     bool RecordingLocked(int slot) const;
     int WriteLocked(const QString& line, int slot);
+    void WriteHeaderLocked(int slot);
 
     static constexpr int kSlots = 5;
     static constexpr int kKindOfSlot[kSlots] = {kSingle, kAI, kAO, kDI, kDO};
@@ -66,4 +67,5 @@ private:
     std::array<QString, kSlots> m_strPath;
     std::array<QString, kSlots> m_strHeader;
     std::array<bool, kSlots> m_bPending{};
+    std::array<QString, kSlots> m_strLastLine;  // the line last written to each kind's file
 };

@@ -348,6 +348,7 @@ void CQMR3647C::OnStatesPolled(const PollResult& r) {
     in.frequency = uint32_t(m_Frequencies[d] = *r.frequency);
     polled(SDIModeValues::kFrequency);
   }
-  if (m_pRecorder && m_pRecorder->IsRecording()) SaveRows();
+  // A poll the module did not answer records no rows.
+  if (m_pRecorder && m_pRecorder->IsRecording() && (r.doStates || r.diStates)) SaveRows();
   m_pDITab->OnPageRefresh(false);
 }

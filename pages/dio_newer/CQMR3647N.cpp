@@ -42,7 +42,10 @@ void CQMR3647N::SidesMade() {
   // Headers are kept before the sides' first reads arrive.
   connect(DISide(), &CNewerDIPage::modesChanged, this, [this] { SetHeaders(); });
   connect(DOSide(), &CNewerDOPage::modesChanged, this, [this] { SetHeaders(); });
-  connect(DOSide(), &CNewerDOPage::statesPolled, this, [this] { SaveRows(); });
+  // A poll the module did not answer records no rows.
+  connect(DOSide(), &CNewerDOPage::statesPolled, this, [this](bool statesRead) {
+    if (statesRead) SaveRows();
+  });
 }
 
 QString CQMR3647N::CsvHeader(const QString& prefix, const char* const* suffixes, int suffixCount, const int32_t* modes,

@@ -2,6 +2,7 @@
 
 #include "core/PageRows.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
@@ -98,9 +99,15 @@ void CQMR3749::OnCycleRead(const DiReading& r) {
   KeepReading(r);
   if (r.statusRead) m_Side.Watchdog().SetStatus(r.status);
   if (!r.inputsAsked || !m_pRecorder->IsRecording()) return;
-  const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  m_pRecorder->WriteLine(time + DOCsvValues(), 1, kDOKind);
-  m_pRecorder->WriteLine(time + CsvValues(), 1, kDIKind);
+  // A cycle the module did not answer gives no rows; the relays are as last read or switched.
+  if (!r.inputsRead && !r.countersRead && !r.fallingRead && !r.risingRead) return;
+  const QDateTime now = QDateTime::currentDateTime();
+  CRecordRow outputs(now);
+  for (int j = 0; j < m_Side.Outputs().Channels(); ++j) outputs.Field(QString::number(m_Side.Outputs().State(j)));
+  m_pRecorder->WriteLine(outputs.Line(), 1, kDOKind);
+  CRecordRow inputs(now);
+  AddCsvValues(inputs, r);
+  m_pRecorder->WriteLine(inputs.Line(), 1, kDIKind);
 }
 
 void CQMR3749::OnPageRefresh(const DiReading& r) {
@@ -117,12 +124,6 @@ QString CQMR3749::DOCsvHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int j = 0; j < m_Side.Outputs().Channels(); ++j) header += PadCsvField(QStringLiteral("DO%1").arg(j));
   return header;
-}
-
-QString CQMR3749::DOCsvValues() const {
-  QString row;
-  for (int j = 0; j < m_Side.Outputs().Channels(); ++j) row += PadCsvField(QString::number(m_Side.Outputs().State(j)));
-  return row;
 }
 
 bool CQMR3749::DestroyWindow() {

@@ -30,7 +30,6 @@ class CQMR3749 : public CQMR3758, public kiv::TimerHost {
   const QString& OverflowText() const { return m_Side.Watchdog().OverflowText(); }
   const QString& HostLostText() const { return m_Side.Watchdog().HostLostText(); }
   QString DOCsvHeader() const;
-  QString DOCsvValues() const;
 
  protected:
   void AddBelowInputs(QWidget* outer, QVBoxLayout* layout) override;

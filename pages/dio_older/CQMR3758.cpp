@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/base/ReadingState.h"
 #include "pages/dio_older/OlderDiModes.h"
 #include "platform/DialogBuilder.h"
@@ -135,7 +136,7 @@ void CQMR3758::AfterModeChange(int) {
 
 void CQMR3758::OnPageRefresh(const DiReading& reading) {
   COlderThreadDIPage::OnPageRefresh(reading);
-  if (m_pRecorder->IsRecording(kDIKind)) OnSaveRow();
+  if (m_pRecorder->IsRecording(kDIKind)) OnSaveRow(reading);
 }
 
 QString CQMR3758::CsvHeader() const {
@@ -150,26 +151,33 @@ QString CQMR3758::CsvHeader() const {
   return header;
 }
 
-QString CQMR3758::CsvValues() const {
+// One field per input in the header's order: what this cycle read for the input's mode, or an
+// empty field (a read that failed, a mode without a value). Counts are unsigned, as the module holds them.
+void CQMR3758::AddCsvValues(CRecordRow& row, const DiReading& r) const {
   using namespace qmr3758;
-  QString row;
   for (int ch = 0; ch < m_nInputs; ++ch) {
     switch (m_nModeCode[ch]) {
-      case kModeInput: row += PadCsvField(QString::number(m_InputStates[ch])); break;
+      case kModeInput: row.Field(r.inputsRead ? std::optional(QString::number(r.inputs[ch])) : std::nullopt); break;
       case kModeCountRising:
       case kModeCountFalling: {
         const bool stored = m_DiModel.stoppedCountRecorded && m_bCountingStarted[ch] != 1;
-        row += PadCsvField(QString::number(stored ? m_nStoredCount[ch] : int32_t(m_CounterValues[ch])));
+        if (stored) row.Field(UnsignedText(m_nStoredCount[ch]));
+        else row.Field(r.countersRead ? std::optional(UnsignedText(r.counters[ch])) : std::nullopt);
         break;
       }
-      case kModeLatchRising: row += PadCsvField(QString::number(m_RisingLatch[ch])); break;
-      case kModeLatchFalling: row += PadCsvField(QString::number(m_FallingLatch[ch])); break;
-      default: break;  // another code adds no field
+      case kModeLatchRising: row.Field(r.risingRead ? std::optional(QString::number(r.rising[ch])) : std::nullopt); break;
+      case kModeLatchFalling:
+        row.Field(r.fallingRead ? std::optional(QString::number(r.falling[ch])) : std::nullopt);
+        break;
+      default: row.Unread(); break;
     }
   }
-  return row;
 }
 
-void CQMR3758::OnSaveRow() {
-  m_pRecorder->WriteLine(PadCsvField(CsvRowTime(QDateTime::currentDateTime())) + CsvValues(), 1, kDIKind);
+// A cycle whose reads all failed gives no row.
+void CQMR3758::OnSaveRow(const DiReading& r) {
+  if (!r.inputsRead && !r.countersRead && !r.fallingRead && !r.risingRead) return;
+  CRecordRow row(QDateTime::currentDateTime());
+  AddCsvValues(row, r);
+  m_pRecorder->WriteLine(row.Line(), 1, kDIKind);
 }

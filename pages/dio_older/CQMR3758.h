@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class CRecordRow;
+
 class CSaveDataDlg_csv;
 
 class CQMR3758 : public COlderThreadDIPage {
@@ -39,7 +41,7 @@ class CQMR3758 : public COlderThreadDIPage {
   // The recorder's header of the channels' present modes.
   QString CsvHeader() const;
   // The recorded row of the present values (after its time field).
-  QString CsvValues() const;
+  void AddCsvValues(CRecordRow& row, const DiReading& r) const;
 
  protected:
   // How the recorder keeps its files, and what the parameter pass reads besides the inputs.
@@ -55,7 +57,7 @@ class CQMR3758 : public COlderThreadDIPage {
   bool OnInitDialog() override;
   void AfterModeChange(int ch) override;
   virtual void OnParamsRead(const ParamReading& reading);
-  void OnSaveRow();
+  void OnSaveRow(const DiReading& r);
 
   CSaveDataDlg_csv* m_pRecorder = nullptr;  // a child of the recorder frame
   bool m_bParamsShown = false;

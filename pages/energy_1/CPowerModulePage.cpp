@@ -3,6 +3,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CAIChannelSetDialog.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/base/ReadingState.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -387,24 +388,25 @@ void CPowerModulePage::ShowUploaded() {
 
 // ---- CSV ----
 
-QString CPowerModulePage::CsvHeader() const {
-  auto* self = const_cast<CPowerModulePage*>(this);
+// Fixes the recording's columns to the channels checked now: the header of a Start.
+QString CPowerModulePage::CsvHeader() {
+  m_RecordColumns.Fix(kChannels, [this](int ch) { return kiv::isChecked(this, powerids::kEnable[ch]) != 0; });
   QString header = PadCsvField(QStringLiteral("Time"));
   for (const char* title : {"电压%1(V)", "电流%1(A)", "有功功率%1(W)", "正向电度%1(kwh)", "反向电度%1(kwh)"})
-    for (int ch = 0; ch < kChannels; ++ch)
-      if (kiv::isChecked(self, powerids::kEnable[ch])) header += PadCsvField(QString::fromUtf8(title).arg(ch));
+    for (int ch : m_RecordColumns.Channels()) header += PadCsvField(QString::fromUtf8(title).arg(ch));
   return header;
 }
 
+// The columns of the header; a channel unchecked since gets empty fields.
 void CPowerModulePage::SaveRow() {
   const QDateTime now = QDateTime::currentDateTime();
-  QString row = PadCsvField(now.toString(QStringLiteral("yyyy-MM-dd:hh-mm-ss")));
+  CRecordRow row(now.toString(QStringLiteral("yyyy-MM-dd:hh-mm-ss")));
   for (int group = 0; group < 5; ++group)
-    for (int ch = 0; ch < kChannels; ++ch) {
-      if (!kiv::isChecked(this, powerids::kEnable[ch])) continue;
+    row.Columns(m_RecordColumns, [&](int ch) -> std::optional<QString> {
+      if (!kiv::isChecked(this, powerids::kEnable[ch])) return std::nullopt;
       const size_t c = size_t(ch);
-      row += PadCsvField(group < 3 ? m_Values.texts[size_t(group * kChannels) + c]
-                                   : m_Values.energyTexts[size_t((group - 3) * kChannels) + c]);
-    }
-  m_pRecorder->WriteLine(row, 1, 0);
+      return group < 3 ? m_Values.texts[size_t(group * kChannels) + c]
+                       : m_Values.energyTexts[size_t((group - 3) * kChannels) + c];
+    });
+  m_pRecorder->WriteLine(row.Line(), 1, 0);
 }

@@ -8,6 +8,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/energy_1/PowerModule.h"
 
 #include <memory>
@@ -71,7 +72,8 @@ class CPowerModulePage : public CBaseDlgClass {
   CSaveDataDlg_csv* Recorder() const { return m_pRecorder; }
   CAIChannelSetDialog* ParamDialog() const { return m_pParamDlg; }
   const SWaveRange& WaveRange() const { return m_WaveRange; }
-  QString CsvHeader() const;
+  // The header of a Start; it fixes the recording's columns.
+  QString CsvHeader();
 
  protected:
   CPowerModulePage(const Model& model, const kiv::pages::PageRow& row, int nComPort, int nAddress);
@@ -131,6 +133,7 @@ class CPowerModulePage : public CBaseDlgClass {
   bool m_bEnablesRead = false;  // m_Enables as the module gave them (or took them)
   bool m_bUploading = false;
   bool m_bReadFailed = false;  // a failed reading ends polling until it is started again
+  CRecordColumns m_RecordColumns;  // the channels of the Start's header
   int m_nReadings = 0;
   int m_nFrames = 0;
   SWaveRange m_WaveRange;

@@ -7,6 +7,7 @@
 #include "dialogs/digital/CDOListDlg.h"
 #include "dialogs/digital/CDOParamSetListDlg.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/SafeCommSetting.h"
 #include "platform/CrtNumbers.h"
@@ -283,15 +284,15 @@ void CQMR3452N::OnDataRead(const DataReading& r) {
   const unsigned boxes = r.boxes & m_pShared->boxes;
   if (boxes & unsigned(kDOKind)) {
     m_pDOList->RefreshValues();
-    if (m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow(kDOKind);
+    if (m_pRecorder->IsRecording(kDOKind)) SaveRow(kDOKind, r);
   }
   if (boxes & unsigned(kDIKind)) {
     m_pDIList->RefreshValues();
-    if (m_pRecorder->IsRecording(kDIKind)) OnPageSaveRow(kDIKind);
+    if (m_pRecorder->IsRecording(kDIKind)) SaveRow(kDIKind, r);
   }
   if (boxes & unsigned(kEnergyKind)) {
     m_pEnergy->TakeCodes(r.codes, m_Range);
-    if (m_pRecorder->IsRecording(kEnergyKind)) OnPageSaveRow(kEnergyKind);
+    if (m_pRecorder->IsRecording(kEnergyKind)) SaveRow(kEnergyKind, r);
   }
 }
 
@@ -329,6 +330,22 @@ void CQMR3452N::OnPageSaveRow(int kind) {
     return;
   }
   m_pRecorder->WriteLine(row, 1, kind);
+}
+
+// A pass's row of one kind: what it read; a field not read this pass is empty, a pass that read
+// nothing of the kind gives no row.
+void CQMR3452N::SaveRow(int kind, const DataReading& r) {
+  CRecordRow row(QDateTime::currentDateTime());
+  if (kind == kEnergyKind) {
+    for (int i = 0; i < k3452NValueCount; ++i)
+      if (m_bNT || !k3452NValues[i].ntOnly)
+        row.Field(r.codes[size_t(i)] ? std::optional(m_pEnergy->ValueText(i)) : std::nullopt);
+  } else if (kind == kDOKind) {
+    kiv::digital::AddDORowFields(row, r.channels, m_DO);
+  } else {
+    kiv::digital::AddDIRowFields(row, r.channels, m_DI);
+  }
+  m_pRecorder->WriteLine(row.Line(), 1, kind);
 }
 
 // ---- commands ----

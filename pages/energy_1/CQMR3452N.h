@@ -102,6 +102,7 @@ class CQMR3452N : public CBaseDlgClass {
     kiv::energy_1::S3452NCodes codes;
   };
 
+  void SaveRow(int kind, const DataReading& r);
   QWidget* CreateReadBoxes(QWidget* parent);
   void CreateTabs();
   static ParamReading ReadParams(const Job& job, kiv::WorkerCycle& cycle);

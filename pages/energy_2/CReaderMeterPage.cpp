@@ -142,7 +142,7 @@ bool CReaderMeterPage::DestroyWindow() {
   return CEnergyMeterPage::DestroyWindow();
 }
 
-// A cycle of this run: its list shown, its row written, a field not read taking its edit's text.
+// A cycle of this run: its list shown, its row written, a field not read left empty.
 void CReaderMeterPage::OnCycle(const SReaderCycle& c) {
   if (c.run != CurrentRun() || !IsAcquiring()) return;
   ++m_nCycles;
@@ -151,8 +151,8 @@ void CReaderMeterPage::OnCycle(const SReaderCycle& c) {
   ++m_nCyclesShown;
   if (!m_pRecorder || !m_pRecorder->IsRecording()) return;
   CsvRow row(c.time);
-  for (const auto& field : c.row) row.Add(field.read ? field.text : kiv::itemText(this, field.id));
-  m_pRecorder->WriteLine(row.Text(), 1, CSaveFile::kSingle);
+  for (const auto& field : c.row) row.Field(field.read ? std::optional(field.text) : std::nullopt);
+  m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }
 
 // ---- settings ----

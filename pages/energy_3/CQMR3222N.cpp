@@ -142,7 +142,7 @@ bool CQMR3222N::ShowReading(const Reading& r, CsvRow& row) {
   for (int i = 0; i < kSensorCount; ++i) {
     const QString text = sensorsRead ? SensorText(uint16_t(r.inputs[size_t(i)])) : QString();
     if (sensorsRead) kiv::setItemText(this, kSensorIds[i], text);  // a failed read keeps the edits
-    rest.Add(text);
+    rest.Field(text);
   }
   lines[0] += rest.Text().mid(PadCsvField(CsvRowTime(QDateTime())).size());
   const char* letters[kPhases] = {"A", "B", "C"};

@@ -255,7 +255,8 @@ bool CRegisterMapMeterPage::ShowReading(const Reading& r, CsvRow& row) {
   TakeCycleCodes(r);
   for (int p = 0; p < kPhases; ++p) {
     if (m_model.alarms) {
-      row.Add(m_bAlarmRead[size_t(p)] ? QString::number(m_alarmStates[size_t(p)]) : QString());
+      if (m_bAlarmRead[size_t(p)]) row.Field(QString::number(m_alarmStates[size_t(p)]));
+      else row.Unread();
       ShowLamp(p);
     }
     PutBlockPhase(r, kLongBlock, p, kMapRows, row);

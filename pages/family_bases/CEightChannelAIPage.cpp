@@ -5,6 +5,7 @@
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/family_bases/IntervalInForce.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -385,8 +386,16 @@ void CEightChannelAIPage::SetControlState(int nState) {
 
 // ---- acquisition ----
 
+// The header of the recording's columns (the enabled channels at Start); a unit changed while
+// recording gives a new header of the same columns. Raw codes have no unit.
 QString CEightChannelAIPage::CsvHeader() const {
   using namespace eight_channel_ai_page;
+  Channels<uint8_t> columns = m_bEnable;
+  if (m_bRunning && m_RecordColumns.IsFixed())
+    for (int ch = 0; ch < ChannelCount(); ++ch) columns[size_t(ch)] = m_RecordColumns.Has(ch) ? 1 : 0;
+  Channels<QString> units = m_strUnit;
+  for (int ch = 0; ch < ChannelCount(); ++ch)
+    if (m_nShowType[size_t(ch)] == kShowRaw) units[size_t(ch)].clear();
   if (m_Model.rangeTextHeader) {
     Channels<QString> ranges;
     for (int ch = 0; ch < ChannelCount(); ++ch) {
@@ -394,14 +403,14 @@ QString CEightChannelAIPage::CsvHeader() const {
       if (i >= 0) ranges[size_t(ch)] = Utf8(m_Model.ranges[size_t(i)].caption);
     }
     QString header;
-    BuildChannelCsvHeader(m_strUnit.data(), header, QStringLiteral("AI"), ChannelCount(), m_bEnable.data(), ranges.data());
+    BuildChannelCsvHeader(units.data(), header, QStringLiteral("AI"), ChannelCount(), columns.data(), ranges.data());
     return header;
   }
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int ch = 0; ch < ChannelCount(); ++ch) {
-    if (!m_bEnable[size_t(ch)]) continue;
+    if (!columns[size_t(ch)]) continue;
     const bool bare = m_Model.rawColumnBare && m_nShowType[size_t(ch)] == kShowRaw;
-    header += PadCsvField(bare ? QStringLiteral("AI%1").arg(ch) : QStringLiteral("AI%1(%2)").arg(ch).arg(m_strUnit[size_t(ch)]));
+    header += PadCsvField(bare ? QStringLiteral("AI%1").arg(ch) : QStringLiteral("AI%1(%2)").arg(ch).arg(units[size_t(ch)]));
   }
   return header;
 }
@@ -426,6 +435,7 @@ void CEightChannelAIPage::StartAcquisition() {
   if (m_pWaveForm) m_pWaveForm->ClearData();
   m_bRunning = true;
   SetControlState(2);
+  m_RecordColumns.Fix(ChannelCount(), [this](int ch) { return m_bEnable[size_t(ch)] != 0; });
   m_strRunHeader = CsvHeader();
   if (m_pSaveDlg) m_pSaveDlg->SetHeader(m_strRunHeader, 1, CSaveFile::kSingle);
   m_pAcquireThread->setInterval(m_nReadInterval);
@@ -491,10 +501,12 @@ kiv::eight_channel::SChannelShow CEightChannelAIPage::Show(int nChannel) const {
 }
 
 LRESULT CEightChannelAIPage::OnPageSaveRowTexts() {
-  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (int ch = 0; ch < ChannelCount(); ++ch)
-    if (m_bEnable[size_t(ch)]) row += PadCsvField(m_strValues[size_t(ch)]);
-  if (m_pSaveDlg) m_pSaveDlg->WriteLine(row, 1, CSaveFile::kSingle);
+  CRecordRow row(QDateTime::currentDateTime());
+  row.Columns(m_RecordColumns, [this](int ch) -> std::optional<QString> {
+    if (!m_bEnable[size_t(ch)]) return std::nullopt;
+    return m_strValues[size_t(ch)];
+  });
+  if (m_pSaveDlg) m_pSaveDlg->WriteLine(row.Line(), 1, CSaveFile::kSingle);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/RecordedRow.h"
 
 #include <QStringList>
 
@@ -226,6 +227,7 @@ class CEightChannelAIPage : public CBaseDlgClass {
   CDialogWaveForm* m_pWaveForm = nullptr;   // owned through the widget tree
   SWaveRange m_WaveRange;
   QString m_strRunHeader;                   // the header handed to the recorder at start
+  CRecordColumns m_RecordColumns;           // the channels of the Start's header
   std::unique_ptr<ParamReader> m_pParamThread;
   std::unique_ptr<Acquirer> m_pAcquireThread;
   bool m_bParamsShown = false;

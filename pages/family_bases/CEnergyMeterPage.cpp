@@ -314,7 +314,7 @@ void CEnergyMeterPage::OnReading(const Reading& reading) {
   CsvRow row(QDateTime::currentDateTime());
   const bool record = ShowReading(reading, row);
   ++m_nShown;
-  if (record && m_pRecorder && m_pRecorder->IsRecording()) m_pRecorder->WriteLine(row.Text(), 1, CSaveFile::kSingle);
+  if (record && m_pRecorder && m_pRecorder->IsRecording()) m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }
 
 // ---- layout helpers ----
@@ -499,9 +499,12 @@ QGroupBox* CEnergyMeterPage::MakeRecorderFrame(QWidget* parent) {
   return frame;
 }
 
+// An empty text is a value not read (a failed call, or a scale the module did not give): the edit
+// and the row's field stay empty, and the field does not count as read.
 void CEnergyMeterPage::Put(int id, const QString& text, kiv::energy::CsvRow& row) {
   kiv::setItemText(this, id, text);
-  row.Add(text);
+  if (text.isEmpty()) row.Unread();
+  else row.Field(text);
 }
 
 QString CEnergyMeterPage::BlockItemText(const kiv::energy::BlockItem& item, int phase,

@@ -9,6 +9,7 @@
 #include "pages/family_bases/CCalibratel_AI.h"
 #include "pages/family_bases/IntervalInForce.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/WindowMessages.h"
@@ -180,7 +181,8 @@ QString CHistoryAIPage::BuildCsvHeader() {
   using namespace history_ai_acquire;
   const SHistoryIds& id = *m_Model.ids;
   QString header = PadCsvField(QStringLiteral("Time"));
-  m_nRowEnables = m_nEnables;
+  m_RecordColumns.Fix(Channels(), [this](int ch) { return m_nEnables[size_t(ch)] != 0; });
+  m_RowResult = {};
   struct Column {
     int box;
     int* flag;
@@ -277,11 +279,13 @@ void CHistoryAIPage::OnBnClickedStop() {
 // Every result: the page's copy of the reading, the waveform's sample, the CSV row.
 void CHistoryAIPage::TakeResult(const kiv::history_ai::SAcquireResult& result) {
   ++m_nRowsTaken;
-  if (!result.valuesOk) return;
-  m_nCodes = result.codes;
-  m_fValues = result.values;
-  m_strValues = result.texts;
-  if (m_pWaveForm) m_pWaveForm->AddSamplesI32(m_fValues.data(), m_nCodes.data());
+  m_RowResult = result;
+  if (result.valuesOk) {
+    m_nCodes = result.codes;
+    m_fValues = result.values;
+    m_strValues = result.texts;
+    if (m_pWaveForm) m_pWaveForm->AddSamplesI32(m_fValues.data(), m_nCodes.data());
+  }
   if (m_pSaveData && m_pSaveData->IsRecording()) OnPageSaveRow();
 }
 
@@ -321,17 +325,34 @@ LRESULT CHistoryAIPage::ShowHistory(bool bMax, const std::vector<int32_t>& codes
   return 0;
 }
 
-// The columns of the header: an enable copy-down while acquiring takes effect at the next Start.
+// The row of the last result in the columns of the Start's header (an enable copy-down while
+// acquiring takes effect at the next Start): a part whose read failed, or a channel switched off
+// since, gets empty fields; a result whose reads all failed no row.
 LRESULT CHistoryAIPage::OnPageSaveRow() {
-  const std::vector<int32_t>& columns = m_nRowEnables.empty() ? m_nEnables : m_nRowEnables;
-  QString row = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  const std::pair<int, const std::vector<QString>*> parts[] = {
-      {m_bReadValues, &m_strValues}, {m_bReadHistMax, &m_strHistMax}, {m_bReadHistMin, &m_strHistMin}};
-  for (const auto& [flag, texts] : parts)
-    if (flag)
-      for (int ch = 0; ch < Channels(); ++ch)
-        if (columns[size_t(ch)]) row += PadCsvField((*texts)[size_t(ch)]);
-  if (m_pSaveData) m_pSaveData->WriteLine(row, 1, CSaveFile::kSingle);
+  const kiv::history_ai::SAcquireResult& r = m_RowResult;
+  if (!m_RecordColumns.IsFixed() || (!r.valuesOk && !r.histMaxOk && !r.histMinOk)) return 0;
+  std::vector<QString> histMax, histMin;
+  const auto convert = [this](const std::vector<int32_t>& codes, std::vector<QString>& texts) {
+    std::vector<float> values(codes.size());
+    texts.assign(codes.size(), QString());
+    ConvertCodes(codes.data(), std::min(int(codes.size()), Channels()), values.data(), texts.data());
+  };
+  if (r.histMaxOk) convert(r.histMaxCodes, histMax);
+  if (r.histMinOk) convert(r.histMinCodes, histMin);
+  const struct {
+    int flag;
+    bool ok;
+    const std::vector<QString>* texts;
+  } parts[] = {{m_bReadValues, r.valuesOk, &r.texts}, {m_bReadHistMax, r.histMaxOk, &histMax},
+               {m_bReadHistMin, r.histMinOk, &histMin}};
+  CRecordRow row(QDateTime::currentDateTime());
+  for (const auto& part : parts)
+    if (part.flag)
+      row.Columns(m_RecordColumns, [&](int ch) -> std::optional<QString> {
+        if (!part.ok || !m_nEnables[size_t(ch)] || size_t(ch) >= part.texts->size()) return std::nullopt;
+        return (*part.texts)[size_t(ch)];
+      });
+  if (m_pSaveData) m_pSaveData->WriteLine(row.Line(), 1, CSaveFile::kSingle);
   return 0;
 }
 

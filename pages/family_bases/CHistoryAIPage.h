@@ -9,6 +9,7 @@
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/PageWorker.h"
+#include "pages/base/RecordedRow.h"
 #include "platform/Form.h"
 
 #include <QPointer>
@@ -157,7 +158,8 @@ class CHistoryAIPage : public CBaseDlgClass {
   static constexpr int32_t kNoRangeCode = -1;  // stands for a channel's unread code where a code is asked
   bool RangeRead(int nChannel) const { return m_bRangeRead[size_t(nChannel)] != 0; }
   bool RangesRead() const;
-  std::vector<int32_t> m_nRowEnables;  // the channels of the last Start's header: its rows' columns
+  CRecordColumns m_RecordColumns;                 // the channels of the last Start's header: its rows' columns
+  kiv::history_ai::SAcquireResult m_RowResult;  // the reading of the row to record
   std::vector<int> m_nShowTypes;
   std::vector<float> m_fValues, m_fMax, m_fMin;
   std::vector<QString> m_strUnits, m_strValues;

@@ -52,11 +52,4 @@ int CsvFieldCount(const SCsvLayout& layout) {
 
 QString BuildThreePhaseCsvHeader() { return BuildCsvHeader({.phaseTitles = kThreePhaseTitles}); }
 
-CsvRow::CsvRow(const QDateTime& time) : m_text(PadCsvField(CsvRowTime(time))), m_fields(1) {}
-
-void CsvRow::Add(const QString& text) {
-  m_text += PadCsvField(text);
-  ++m_fields;
-}
-
 }  // namespace kiv::energy

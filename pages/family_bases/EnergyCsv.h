@@ -2,6 +2,8 @@
 // CSV headers and rows of the energy meter pages: "Time", then per phase letter its titles (each
 // formatted with the letter), fields that follow every phase (environment), and fields that follow
 // phase A only (three-phase totals); every field padded to 20 bytes.
+#include "pages/base/RecordedRow.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -36,17 +38,7 @@ int CsvFieldCount(const SCsvLayout& layout);
 // "Time" and the ten titles of each phase: 31 fields.
 QString BuildThreePhaseCsvHeader();
 
-// One CSV row: the time, then one padded field per value added.
-class CsvRow {
- public:
-  explicit CsvRow(const QDateTime& time);
-  void Add(const QString& text);
-  const QString& Text() const { return m_text; }
-  int Fields() const { return m_fields; }
-
- private:
-  QString m_text;
-  int m_fields = 0;
-};
+// One CSV row: the time, then one padded field per value (the recorders' row).
+using CsvRow = ::CRecordRow;
 
 }  // namespace kiv::energy

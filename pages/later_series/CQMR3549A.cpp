@@ -179,7 +179,7 @@ void CQMR3549A::OnPolled(const PollReading& r) {
     m_pDOList->RefreshValues();
   else
     m_pDIList->RefreshValues();
-  if (m_pRecorder->IsRecording(kDIKind) || m_pRecorder->IsRecording(kDOKind)) OnPageSaveRow();
+  if (m_pRecorder->IsRecording(kDIKind) || m_pRecorder->IsRecording(kDOKind)) SaveRows(r);
 }
 
 bool CQMR3549A::DOTabShown() const { return m_pTabs && m_pTabs->currentIndex() == 1; }
@@ -203,6 +203,16 @@ void CQMR3549A::OnPageSaveRow() {
   const QString time = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
   m_pRecorder->WriteLine(DORow(time), 1, kDOKind);
   m_pRecorder->WriteLine(DIRow(time), 1, kDIKind);
+}
+
+// A poll's rows: what it read; a poll the module did not answer gives none.
+void CQMR3549A::SaveRows(const PollReading& r) {
+  const QDateTime now = QDateTime::currentDateTime();
+  CRecordRow outputs(now), inputs(now);
+  kiv::digital::AddDORowFields(outputs, r, m_DO);
+  kiv::digital::AddDIRowFields(inputs, r, m_DI);
+  m_pRecorder->WriteLine(outputs.Line(), 1, kDOKind);
+  m_pRecorder->WriteLine(inputs.Line(), 1, kDIKind);
 }
 
 // ---- commands ----

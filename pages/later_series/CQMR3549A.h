@@ -90,6 +90,7 @@ class CQMR3549A : public CBaseDlgClass {
   void OnParamsRead(const ParamReading& r);
   static PollReading Poll(const Job& job, kiv::WorkerCycle& cycle);
   void OnPolled(const PollReading& r);
+  void SaveRows(const PollReading& r);
   void StartPoll();
   void StartParamPass();
   void UpdateNeeds();

@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/RecordedRow.h"
 #include "pages/base/ReadingState.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
@@ -363,17 +364,19 @@ void CWorkerAOPage::OnPageRefresh(const ReadBackRound& round) {
   }
   m_bTextGuard = guard;
   ++m_nRefreshes;
-  if (m_pRecorder && m_pRecorder->IsRecording()) WriteCsvRow();
+  if (m_pRecorder && m_pRecorder->IsRecording()) WriteCsvRow(round.read);
   if (!m_Watchdog.Running()) return;
   if (round.statusRead) m_Watchdog.SetStatus(round.status);
   m_Watchdog.SetStatusText(QString::number(m_Watchdog.Status()));
   if (m_Watchdog.Status() == 1) Log(m_Watchdog.HostLostText());  // every refresh while tripped
 }
 
-void CWorkerAOPage::WriteCsvRow() {
-  QString line = PadCsvField(CsvRowTime(QDateTime::currentDateTime()));
-  for (const QString& text : m_strReadBack) line += PadCsvField(text);
-  m_pRecorder->WriteLine(line, 1, CSaveFile::kSingle);
+// The channels read back this round (a text only where the channel's limits are known); one not
+// read has an empty field, a round that read none gives no row.
+void CWorkerAOPage::WriteCsvRow(int read) {
+  CRecordRow row(QDateTime::currentDateTime());
+  for (int ch = 0; ch < kChannels; ++ch) row.Field(ch < read ? std::optional(m_strReadBack[ch]) : std::nullopt);
+  m_pRecorder->WriteLine(row.Line(), 1, CSaveFile::kSingle);
 }
 
 // ---- closing ----

@@ -90,7 +90,7 @@ class CWorkerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void OnPageRefresh(const ReadBackRound& round);
   void StartReadBack();
   void StopReadBack();
-  void WriteCsvRow();
+  void WriteCsvRow(int read);
   QString CsvHeader() const;
 
   QWidget* CreateChannel(QWidget* parent, int ch);

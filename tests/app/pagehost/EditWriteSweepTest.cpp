@@ -24,6 +24,7 @@
 #include "platform/StatePicture.h"
 #include "tests/app/pagehost/PageControls.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/KeptFaults.h"
 #include "tests/support/SimulatedPort.h"
 
 #include <QAbstractButton>
@@ -130,6 +131,49 @@ bool HoldsText(const Frames& frames, const QString& text) {
   QByteArray bytes = text.toLatin1(), words;
   for (char c : bytes) words += QByteArray(1, '\0') + c;
   return std::any_of(frames.begin(), frames.end(), [&](const QByteArray& f) { return f.contains(bytes) || f.contains(words); });
+}
+
+// The largest range top of an edit whose value a page converts to a code before writing it
+// (outputs in mA or V, scales): above it the register holds the number typed.
+constexpr double kCodedRangeTop = 1000;
+
+// Whether a write carries the whole number `v`, or v x 10, x 100 or x 1000 (an edit in a larger unit
+// than its register's), as a 16- or 32-bit register value in either byte and word order, or as a
+// 32-bit float. A value divided on its way (5 ms sent as 0.05 s, cut to 0) is carried by none.
+bool CarriesValue(const Frames& frames, double v) {
+  std::vector<QByteArray> forms;
+  for (double scale : {1.0, 10.0, 100.0, 1000.0}) {
+    const double k = v * scale;
+    if (std::abs(k) > 4294967295.0) continue;
+    const uint32_t u = k < 0 ? uint32_t(int32_t(k)) : uint32_t(k);
+    const auto bytes = [](std::initializer_list<uint32_t> b) {
+      QByteArray a;
+      for (uint32_t x : b) a += char(x & 0xFF);
+      return a;
+    };
+    const uint32_t b3 = u >> 24, b2 = (u >> 16) & 0xFF, b1 = (u >> 8) & 0xFF, b0 = u & 0xFF;
+    forms.push_back(bytes({b3, b2, b1, b0}));
+    forms.push_back(bytes({b0, b1, b2, b3}));
+    forms.push_back(bytes({b1, b0, b3, b2}));
+    forms.push_back(bytes({b2, b3, b0, b1}));
+    if ((k >= 0 && u <= 0xFFFF) || (k < 0 && k >= -32768)) {
+      forms.push_back(bytes({b1, b0}));
+      forms.push_back(bytes({b0, b1}));
+    }
+  }
+  float f = float(v);
+  uint32_t fu = 0;
+  std::memcpy(&fu, &f, sizeof fu);
+  const QByteArray fb = QByteArray::fromHex(QByteArray::number(fu, 16).rightJustified(8, '0'));
+  forms.push_back(fb);
+  forms.push_back(QByteArray(1, fb[3]) + fb[2] + fb[1] + fb[0]);
+  forms.push_back(QByteArray(1, fb[2]) + fb[3] + fb[0] + fb[1]);
+  forms.push_back(QByteArray(1, fb[1]) + fb[0] + fb[3] + fb[2]);
+  return std::any_of(frames.begin(), frames.end(), [&](const QByteArray& frame) {
+    // The address, the function and the CRC aside (a calibration frame whole).
+    const QByteArray body = uint8_t(frame[0]) == 0xA5 ? frame : frame.mid(2, frame.size() - 4);
+    return std::any_of(forms.begin(), forms.end(), [&](const QByteArray& form) { return body.contains(form); });
+  });
 }
 
 // The frames of `trial` that `baseline` does not hold (as multisets).
@@ -355,7 +399,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
 
   struct Report {
     std::vector<std::string> faults;
-    int windows = 0, actions = 0, pairs = 0, modes = 0, goods = 0;
+    int windows = 0, actions = 0, pairs = 0, modes = 0, goods = 0, tops = 0;
   };
 
   // The boxes of `o` that `base` did not show.
@@ -500,23 +544,45 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
       const QStringList boxes = NewBoxes(o, base);
       if (!boxes.isEmpty()) return "a good value refused: " + boxes.join(QStringLiteral(" | ")).toStdString();
       if (!range) return o.writes == base.writes ? std::string() : "the edit's own value written otherwise";
-      if (Novel(o.writes, base.writes).empty()) return "a good value not written";
+      const Frames novel = Novel(o.writes, base.writes);
+      if (novel.empty()) return "a good value not written";
       const std::optional<double> shown = Number(o.editText), typed = Number(text);
+      // A register's own value (a range past kCodedRangeTop: times, counts, limits) is written as
+      // typed; an engineering value of a smaller range goes out as its code.
+      if (!range->hex && range->second > kCodedRangeTop && typed && !CarriesValue(novel, *typed))
+        return "a good value written as another: " + Hex(novel).toStdString();
       if (shown && typed && *shown != *typed) return "a good value shown as " + o.editText.toStdString();
       return {};
     };
     const std::string refused = g.admitted ? refusal(g) : std::string();
     Trial(page, path, a, m_good, probe, m_good.at(probe));  // the module as the window found it
     if (!g.admitted) return;
-    if (refused.empty()) {
-      ++m_report.goods;
-      return;
-    }
-    fault(text, refused, [&] {
-      const bool again = refusal(Trial(page, path, a, m_good, probe, text)) == refused;
+    if (refused.empty()) ++m_report.goods;
+    else
+      fault(text, refused, [&] {
+        const bool again = refusal(Trial(page, path, a, m_good, probe, text)) == refused;
+        Trial(page, path, a, m_good, probe, m_good.at(probe));
+        return again;
+      });
+    // The top of a register's range, and the first value past the signed 32-bit range under it
+    // (an unsigned value kept signed on its way): written and shown as typed.
+    if (!range || range->hex || range->second <= kCodedRangeTop) return;
+    std::vector<double> tops{std::floor(range->second)};  // whole numbers: a decimal range's top is the number under it
+    if (range->second > 2147483648.0 && range->first <= 2147483648.0) tops.push_back(2147483648.0);
+    for (double top : tops) {
+      if (Number(own) == top) continue;
+      text = QString::number(top, 'f', 0);
+      const Outcome t = Trial(page, path, a, m_good, probe, text);
+      const std::string wrong = t.admitted ? refusal(t) : std::string();
       Trial(page, path, a, m_good, probe, m_good.at(probe));
-      return again;
-    });
+      ++m_report.tops;
+      if (!wrong.empty())
+        fault(text, "the top of its range: " + wrong, [&] {
+          const bool again = refusal(Trial(page, path, a, m_good, probe, text)) == wrong;
+          Trial(page, path, a, m_good, probe, m_good.at(probe));
+          return again;
+        });
+    }
   }
 
   // An edit whose change writes (an output): a text that is no number writes nothing.
@@ -728,11 +794,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
 // The page classes in shards that ctest runs side by side, each well inside a test's time-out.
 constexpr int kShards = 16;
 
-// Faults known and left to the pages' own change: the QMR-3765 counters' digits-only check
-// refuses a signed number. A known fault is reported, not failed; once its page no longer shows
-// it, its line here fails until it is taken out.
-// Faults seen and left for a change of their own ("<class> (<model>) edit <id>#<n> by <id> "), none now.
-const std::vector<const char*> kKnownFaults;
+// Faults seen and left to the pages' own change: data/edit-write-kept.tsv.
 
 TEST_P(EditWriteSweep, EveryEditAWriteReachesRefusesWhatTheModuleCannotHold) {
   QElapsedTimer clock;
@@ -766,28 +828,13 @@ TEST_P(EditWriteSweep, EveryEditAWriteReachesRefusesWhatTheModuleCannotHold) {
                 m_report.modes - before.modes, m_report.goods - before.goods,
                 static_cast<long long>(clock.elapsed() - started));
   }
-  std::set<std::string> seen;
-  for (const std::string& f : m_report.faults) {
-    const auto known = std::find_if(std::begin(kKnownFaults), std::end(kKnownFaults),
-                                    [&](const char* k) { return f.rfind(k, 0) == 0; });
-    if (known == std::end(kKnownFaults)) {
-      ADD_FAILURE() << f;
-      continue;
-    }
-    seen.insert(*known);
-    std::printf("known: %s\n", f.c_str());
-  }
-  for (const char* k : kKnownFaults) {
-    const std::string page(k, std::strchr(k, ' '));
-    if (here.count(page) && !seen.count(k))
-      ADD_FAILURE() << "a known fault no longer seen, to be taken out of the list: " << k;
-  }
+  kiv::test::KeptFaults("edit-write-kept.tsv").Check(m_report.faults, here);
   // The sweep found its edits: a change that hides them all from it fails here, not silently.
   if (!only) {
     EXPECT_GT(m_report.pairs, 5);
   }
-  std::printf("edit sweep: %d windows, %d modes, %d actions, %d edit-action pairs, %d good values, %lld ms\n",
-              m_report.windows, m_report.modes, m_report.actions, m_report.pairs, m_report.goods,
+  std::printf("edit sweep: %d windows, %d modes, %d actions, %d edit-action pairs, %d good values, %d range tops, %lld ms\n",
+              m_report.windows, m_report.modes, m_report.actions, m_report.pairs, m_report.goods, m_report.tops,
               static_cast<long long>(clock.elapsed()));
 }
 

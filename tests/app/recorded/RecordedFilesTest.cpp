@@ -5,6 +5,7 @@
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "platform/CodePage.h"
 #include "tests/app/pagehost/AllPagesHost.h"
+#include "tests/app/recorded/RecordedFilesSupport.h"
 #include "tests/support/DialogHook.h"
 #include "tests/support/RecorderFile.h"
 #include "tests/viewer/EngineTestSupport.h"
@@ -29,42 +30,7 @@
 namespace {
 namespace recorded_files_test {
 
-enum class Shown { Rows, Refused, NoRows };
-
-struct Opened {
-  Shown shown = Shown::NoRows;
-  QString why;  // the first box, for the failure message
-};
-
-Opened OpenInViewer(const QString& path) {
-  RecordingListener outcome;  // what the viewer's engine told about the file
-  TabulistEngine engine(&outcome);
-  Opened opened;
-  if (!engine.startIndexing(path) || !engine.waitIdle(60000)) {
-    opened.shown = Shown::Refused;
-    opened.why = QStringLiteral("not indexed");
-    return opened;
-  }
-  std::lock_guard lock(outcome.m);
-  if (!outcome.boxes.isEmpty() || !outcome.logs.contains(QStringLiteral("完成操作.."))) {
-    opened.shown = Shown::Refused;
-    opened.why = outcome.boxes.value(0, outcome.logs.value(outcome.logs.size() - 1));
-  } else {
-    uint64_t rows = 0;
-    for (const _FILE_SEGMENT_INFO& s : engine.segments()) rows += s.nRowCount;
-    opened.shown = rows > 0 ? Shown::Rows : Shown::NoRows;
-  }
-  return opened;
-}
-
-// The buttons that start a page's acquisition, and those that end it.
-const QSet<QString> kStartTexts = {QStringLiteral("开始读取"), QStringLiteral("开始采集"), QStringLiteral("开始")};
-const QSet<QString> kStopTexts = {QStringLiteral("停止读取"), QStringLiteral("停止采集"), QStringLiteral("停止")};
-
-void ClickAll(QWidget* page, const QSet<QString>& texts) {
-  for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
-    if (b->isEnabled() && texts.contains(b->text())) b->click();
-}
+using namespace kiv::test::recorded;
 
 // Lines of the file (CR LF ends), the header among them.
 int LineCount(const QString& path) { return int(kiv::test::RecordedLines(path).size()); }
@@ -93,128 +59,6 @@ QFont ViewerHeaderFont() {
   return view.list()->horizontalHeader()->font();
 }
 
-// The data kind of a recorder's file: "_AI", "_AO", "_DI", "_DO", or "" for a single file.
-std::string KindOf(const QString& fileName) {
-  const QString stem = fileName.section(QLatin1Char('.'), 0, 0);
-  const qsizetype bar = stem.lastIndexOf(QLatin1Char('_'));
-  return bar < 0 ? std::string() : stem.mid(bar).toStdString();
-}
-
-// What in a header keeps the viewer from reading it: the first field is not "Time", more than 98
-// channels, or a title with no number before "(" (the first such title).
-QString FormOf(const QString& header) {
-  QStringList fields = header.split(QLatin1Char(','));
-  if (!fields.isEmpty() && fields.last().trimmed().isEmpty()) fields.removeLast();
-  if (fields.isEmpty() || !header.startsWith(QLatin1Char('T')))
-    return QStringLiteral("header ") + fields.value(0).trimmed();
-  if (fields.size() > 99) return QStringLiteral("over 98 channels");
-  for (int i = 1; i < fields.size(); ++i) {
-    const QString title = fields[i].trimmed();
-    if (title.indexOf(QLatin1Char('(')) <= 2) return QStringLiteral("title ") + title;
-  }
-  return QStringLiteral("header read");
-}
-
-// The header of a recorded file: its first line that starts with "T", else its first line.
-QString HeaderOf(const QString& path) {
-  const QStringList lines = kiv::test::RecordedLines(path);
-  for (const QString& line : lines)
-    if (line.startsWith(QLatin1Char('T'))) return line;
-  return lines.value(0);
-}
-
-// The files Tabulist refuses, by page class and data kind, with what keeps the viewer from reading
-// them. Kiv writes them in the pages' own forms; the viewer reads only headers of a first field
-// "Time" and titles "<two characters><number>(...)", at most 98 of them.
-const std::map<std::string, std::string> kRefused = {
-    {"CQMR3104M_AI", "header Date"},
-    {"CQMR3142", "title AlarmSts0"},
-    {"CQMR3176", "title 电流A"},
-    {"CQMR3176N", "title 电流A"},
-    {"CQMR3184", "title AI0"},
-    {"CQMR3204", "title AI0"},
-    {"CQMR3209", "title AI"},
-    {"CQMR3210", "title 电流A"},
-    {"CQMR3210A", "title 电流A"},
-    {"CQMR3210CT", "title 电流A"},
-    {"CQMR3210H", "header 时间"},
-    {"CQMR3210HR", "header 时间"},
-    {"CQMR3210HT", "header 时间"},
-    {"CQMR3210N", "title 电流A"},
-    {"CQMR3210TS", "title 电流A"},
-    {"CQMR3222N", "header 时间"},
-    {"CQMR323BF", "title CNT0"},
-    {"CQMR3275", "title 电流A"},
-    {"CQMR3275D", "title 报警状态A"},
-    {"CQMR3275NT", "title 报警状态A"},
-    {"CQMR3289", "title AI0"},
-    {"CQMR3333", "title AI0"},
-    {"CQMR3342Plus", "title 温度"},
-    {"CQMR3362", "title AI0"},
-    {"CQMR3362AC", "title HisMax0"},
-    {"CQMR3362AV", "title HisMax0"},
-    {"CQMR3362H_AI", "header Date"},
-    {"CQMR3362L", "title HisMax0"},
-    {"CQMR3362M", "title HisMax0"},
-    {"CQMR3374", "title AI0"},
-    {"CQMR3385", "title AI"},
-    {"CQMR3386", "title 电流A"},
-    {"CQMR3386A", "title 电流A"},
-    {"CQMR3386N", "title 电流A"},
-    {"CQMR3387D_DI", "title DI0"},
-    {"CQMR3387D_DO", "title DO0"},
-    {"CQMR3449B_AI", "header Date"},
-    {"CQMR3452", "title 电压"},
-    {"CQMR3485", "title 电流"},
-    {"CQMR3485N", "title 电流(A)"},
-    {"CQMR35642_DO", "title DO0"},
-    {"CQMR3578F", "title AI0"},
-    {"CQMR3635", "title AI0"},
-    {"CQMR3635KS", "title AI0"},
-    {"CQMR3636", "title AI"},
-    {"CQMR3730", "title HisMax0"},
-    {"CQMR3738", "title HisMax0"},
-    {"CQMR3741", "title AI0"},
-    {"CQMR3749_DO", "title DO0"},
-    {"CQMR3766", "title AI0"},
-    {"CQMR3783", "title 电流A"},
-    {"CQMR3783A", "title 电流A"},
-    {"CQMR3783T", "title 电流A"},
-    {"CQMR37BB_AI", "header Dete"},
-    {"CQMR3808", "title 电流A"},
-    {"CQMR3808D", "title 电流A"},
-    {"CQMR3808E", "title 电流"},
-    {"CQMR3828", "title 线电压A"},
-    {"CQMR3828A", "title 电流A"},
-    {"CQMR3828CX", "title 电流A"},
-    {"CQMR3828N", "title 电流A"},
-    {"CQMR3874", "title HisMax0"},
-    {"CQMR3874A1", "title HisMax0"},
-    {"CQMR3874A2", "title HisMax0"},
-    {"CQMR3874A3", "title HisMax0"},
-    {"CQMR3874A4", "title HisMax0"},
-    {"CQMR3874A5", "title HisMax0"},
-    {"CQMR3874A6", "title HisMax0"},
-    {"CQMR3874V1", "title HisMax0"},
-    {"CQMR3874V2", "title HisMax0"},
-    {"CQMR3874V3", "title HisMax0"},
-    {"CQMR3874V4", "title HisMax0"},
-    {"CQMR3877D_DI", "title DI0"},
-    {"CQMR3877D_DO", "title DO0"},
-    {"CQMR3885", "title 电流A"},
-    {"CQMR3885N", "title 电流A"},
-    {"CQMR3885NT", "title 电流A"},
-    {"CQMR3909", "title AI0"},
-    {"CQMR3927", "title 电流"},
-    {"CQMR3927A", "title 电流"},
-    {"CQMR3927C", "title 电流(mA)"},
-    {"CQMR3927N", "title 电流(A)"},
-    {"CQMR3956", "title AI0"},
-};
-
-// Pages whose rows these start buttons do not bring (their acquisition starts otherwise): left out.
-const std::set<std::string> kNotStarted = {"CQMR344E", "CQMR3452N", "CQMR3457R", "CQMR3518", "CQMR3574"};
-
 class RecordedFiles : public kiv::test::AllPagesHost {};
 
 }  // namespace recorded_files_test
@@ -234,10 +78,7 @@ TEST_F(RecordedFiles, EveryRecordingPagesFileInTheViewer) {
   for (const Made& m : m_rows) {
     QWidget* page = ShowSettled(m.address, m.row->code);
     if (!page) continue;
-    // The page's recorder panels (the panel has no meta-object of its own: found by its type).
-    QList<CSaveDataDlg_csv*> recorders;
-    for (QWidget* w : page->findChildren<QWidget*>())
-      if (auto* r = dynamic_cast<CSaveDataDlg_csv*>(w)) recorders << r;
+    const QList<CSaveDataDlg_csv*> recorders = Recorders(page);
     if (recorders.isEmpty()) {
       m_host->DestroyAllPages();
       continue;

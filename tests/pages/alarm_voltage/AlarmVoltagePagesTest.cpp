@@ -198,29 +198,26 @@ TEST_F(AlarmVoltage, EachCycleReadsTheGroupsOfItsBoxesInOrder) {
   EXPECT_EQ(Lamp(p, aid::kAvgLoLamp), PictureState::Unknown);
 }
 
-TEST_F(AlarmVoltage, RowsHoldTheEnabledChannelsOfTheCheckedColumnsAndNoneWithoutValues) {
+// Rows hold what each cycle read of the checked columns: the histories alone when values are not read.
+TEST_F(AlarmVoltage, RowsHoldTheEnabledChannelsOfTheCheckedColumns) {
   SetBlock(kV2.address, bAiEnable, {1, 0, 1, 0, 0, 0, 0, 0});
   HoldRaw(kV2.address, 0, 32768);
   struct Case {
     const char* name;
     std::vector<int> boxes;
     QString header;
-    bool rows;
   };
   using kiv::test::CsvFields;
   const Case cases[] = {
       {"values and both histories",
        {ids::kReadValues, ids::kReadHistMax, ids::kReadHistMin},
-       CsvFields({"Time", "AI0(V)", "AI2(V)", "HisMax0", "HisMax2", "HisMin0", "HisMin2"}),
-       true},
+       CsvFields({"Time", "AI0(V)", "AI2(V)", "HisMax0", "HisMax2", "HisMin0", "HisMin2"})},
       {"without minima",
        {ids::kReadValues, ids::kReadHistMax},
-       CsvFields({"Time", "AI0(V)", "AI2(V)", "HisMax0", "HisMax2"}),
-       true},
+       CsvFields({"Time", "AI0(V)", "AI2(V)", "HisMax0", "HisMax2"})},
       {"histories without values",
        {ids::kReadHistMax, ids::kReadHistMin},
-       CsvFields({"Time", "HisMax0", "HisMax2", "HisMin0", "HisMin2"}),
-       false},
+       CsvFields({"Time", "HisMax0", "HisMax2", "HisMin0", "HisMin2"})},
   };
   kiv::test::TempDir dir;
   int k = 0;
@@ -235,22 +232,18 @@ TEST_F(AlarmVoltage, RowsHoldTheEnabledChannelsOfTheCheckedColumnsAndNoneWithout
     const QString path = dir.file(QStringLiteral("rows%1.csv").arg(k++));
     Record(p, path);
     StartAndTake(p, 4);
-    if (c.rows) {
-      ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 4; }));
-    }
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 4; }));
     ASSERT_TRUE(kiv::test::click(p, ids::kStop));
     ClosePage(p);
     const QStringList lines = kiv::test::RecordedLines(path);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[0], c.header);
-    if (!c.rows) {
-      EXPECT_EQ(lines.size(), 1);
-      continue;
-    }
     const qsizetype fields = c.header.count(QLatin1Char(','));
     for (int i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].count(QLatin1Char(',')), fields) << lines[i].toStdString();
-    // AI0's field is its latest value text (25.000 V at half scale).
-    EXPECT_EQ(lines.last().split(QLatin1Char(','))[1].trimmed(), "25.000");
+    // AI0's field is its latest value text (25.000 V at half scale); without values a history.
+    const QString first = lines.last().split(QLatin1Char(','))[1].trimmed();
+    if (c.boxes.front() == ids::kReadValues) EXPECT_EQ(first, "25.000");
+    else EXPECT_FALSE(first.isEmpty());
   }
 }
 

@@ -101,7 +101,8 @@ TEST_F(EightChannelConfig, ModuleOwnedEnablesKeepTheModulesStateWhenRefused) {
   EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件成功"));
 }
 
-// The rows after an import while acquiring follow a new header of the imported channels.
+// An import while acquiring gives the recorder a new header of the imported units over the Start's
+// columns: the channel the import switched off keeps its column with empty fields.
 TEST_F(EightChannelConfig, ImportWhileAcquiringGivesTheRecorderANewHeader) {
   for (int ch = 0; ch < kEightChannels; ++ch) SetValue(addr::kPA, qmrmap::bAiRange, ch, 141);
   HoldRaw(addr::kPA, 32768);
@@ -114,7 +115,7 @@ TEST_F(EightChannelConfig, ImportWhileAcquiringGivesTheRecorderANewHeader) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return FileLines(rows).size() >= 2; }));
   Import(page, config);
   const QString header =
-      Fields({"Time", "AI0(V)", "AI1(V)", "AI2(V)", "AI3(kPa)", "AI4(V)", "AI6(V)", "AI7(V)"});
+      Fields({"Time", "AI0(V)", "AI1(V)", "AI2(V)", "AI3(kPa)", "AI4(V)", "AI5(V)", "AI6(V)", "AI7(V)"});
   EXPECT_TRUE(kiv::test::waitUntil([&] {
     const QStringList lines = FileLines(rows);
     const qsizetype at = lines.indexOf(header);
@@ -127,8 +128,9 @@ TEST_F(EightChannelConfig, ImportWhileAcquiringGivesTheRecorderANewHeader) {
   EXPECT_EQ(lines[0].count(QLatin1Char(',')), 9);
   for (qsizetype i = at + 1; i < lines.size(); ++i) {
     const QStringList fields = lines[i].split(QLatin1Char(','));
-    ASSERT_EQ(fields.size(), 9) << lines[i].toStdString();
+    ASSERT_EQ(fields.size(), 10) << lines[i].toStdString();
     EXPECT_EQ(fields[4].trimmed(), QStringLiteral("50.001"));  // 0..100 kPa at 32768 of 65535
+    EXPECT_EQ(fields[6].trimmed(), QString());                 // AI5 switched off
   }
 }
 

@@ -193,6 +193,30 @@ TEST_F(NtcPage, ConversionModeWriteOrPutBack) {
   EXPECT_FALSE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE));
 }
 
+// While acquiring, a change of the transfer mode (written or refused) leaves the channel boxes as
+// the Start left them: the recording's columns cannot change under its header.
+TEST_F(NtcPage, ConversionModeChangeWhileAcquiringKeepsTheChannelBoxesLocked) {
+  auto* page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(kiv::test::choose(page, CQMR3457::IDC_CONVERSION, 1));
+  page->show();
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_START));
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "written");
+    if (refused)
+      WithModule(kAddress, [](sim::SimModule& m, sim::CallModule&) {
+        m.attach(std::make_unique<kiv::test::FailWritesAt>(508, 1));
+        return 0;
+      });
+    // Written: direct to linear; then refused: linear stays.
+    ASSERT_TRUE(kiv::test::choose(page, CQMR3457::IDC_CONVERSION, refused ? 1 : 0));
+    EXPECT_EQ(page->m_nConvertMode, 0);
+    EXPECT_FALSE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_CHECK));
+    EXPECT_FALSE(kiv::isItemEnabled(page->AIPanel(), CAIPanel::IDC_FIRST_RANGE));
+  }
+  ASSERT_TRUE(kiv::test::click(page, CQMR3457::IDC_STOP));
+}
+
 TEST_F(NtcPage, ChannelTextsByModeStatusAndDisplayType) {
   struct Case {
     const char* name;
@@ -229,8 +253,8 @@ TEST_F(NtcPage, AcquisitionShowsRecordsAndPlotsTheCodes) {
   kiv::test::RecordTo(page->Recorder(), m_boxes, path);
   SChannelFormat raw{.nFormat = 1, .nChannel = 1, .strUnit = QString(), .dMax = 0, .dMin = 0};
   page->AIPanel()->onMessage(WM_FORMAT_CHANGED, WPARAM(&raw), 0);
-  // A raw channel has no unit of its own: the header names its range's.
-  EXPECT_TRUE(page->CsvHeader().startsWith(kiv::test::CsvFields({"Time", "AI0(℃)", "AI1(℃)", "AI2(℃)"})))
+  // Raw codes have no unit: the header names none, as the page shows none.
+  EXPECT_TRUE(page->CsvHeader().startsWith(kiv::test::CsvFields({"Time", "AI0(℃)", "AI1()", "AI2(℃)"})))
       << page->CsvHeader().toStdString();
   Acquire(page);
   EXPECT_EQ(Text(page->AIPanel(), kFirstValue), QStringLiteral("-2.00"));

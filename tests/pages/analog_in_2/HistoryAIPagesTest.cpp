@@ -110,7 +110,7 @@ TEST_F(HistoryPages, ParameterReadsThatFailAreLoggedAndTheControlsStillUnlock) {
   EXPECT_EQ(ComboRow(p, 0), -1);
 }
 
-TEST_F(HistoryPages, HeaderFollowsEnabledChannelsAndReadBoxesAndNoValuesMeansNoRows) {
+TEST_F(HistoryPages, HeaderFollowsEnabledChannelsAndReadBoxesAndRowsHoldWhatWasRead) {
   SetBlock(kAC.address, bAiEnable, {1, 1, 0, 0, 0, 0, 0, 0});
   CHistoryAIPage* p = Open(kAC);
   p->show();
@@ -125,15 +125,20 @@ TEST_F(HistoryPages, HeaderFollowsEnabledChannelsAndReadBoxesAndNoValuesMeansNoR
   for (int i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].count(QLatin1Char(',')), 7) << lines[i].toStdString();
   EXPECT_GT(p->WaveForm()->SampleCount(0), 0);
 
-  // Values not read: the histories still arrive, but no row and no waveform sample.
+  // Values not read: the rows hold the histories read, no waveform sample.
   kiv::test::click(p, ids::kReadValues);
   const int written = int(FileLines(path).size());
   StartAndTake(p, 3);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !Text(p, p->ModelRow().ids->histMax[0]).isEmpty(); }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return FileLines(path).size() > written + 1; }));
   ASSERT_TRUE(kiv::test::click(p, ids::kStop));
   lines = FileLines(path);
-  ASSERT_EQ(int(lines.size()), written + 1);  // the new header only
-  EXPECT_EQ(lines.last(), Fields({"Time", "HisMax0", "HisMax1", "HisMin0", "HisMin1"}));
+  EXPECT_EQ(lines[written], Fields({"Time", "HisMax0", "HisMax1", "HisMin0", "HisMin1"}));
+  for (int i = written + 1; i < lines.size(); ++i) {
+    const QStringList fields = lines[i].split(QLatin1Char(','));
+    ASSERT_EQ(fields.size(), 6) << lines[i].toStdString();
+    EXPECT_FALSE(fields[1].trimmed().isEmpty()) << lines[i].toStdString();
+  }
   EXPECT_EQ(p->WaveForm()->SampleCount(0), 0);
   EXPECT_EQ(Text(p, p->ModelRow().ids->value[0]), "");
 }

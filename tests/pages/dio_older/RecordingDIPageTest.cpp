@@ -79,21 +79,35 @@ TEST_F(RecordingPage, EachCycleRecordsOneTwentyByteFieldPerChannelInHeaderOrder)
   }
 }
 
-TEST_F(RecordingPage, AFailedReadRecordsThePreviousValuesAgain) {
+// While the module is silent no row is recorded (a cycle whose reads all failed gives none, never
+// the last values again); once it answers the rows go on, the count unsigned as the module holds it.
+TEST_F(RecordingPage, ACycleWhoseReadsFailedRecordsNoRowAndCountsAreUnsigned) {
   SetModuleMode(1, 1, 1);
   SetInput(0, true);
   P* p = Open();
+  kiv::test::type(p, P::kModel.valueIds[1], QStringLiteral("4294967294"));
   ASSERT_TRUE(kiv::test::click(p, P::kModel.startIds[1]));
   Record(p);
   ASSERT_TRUE(kiv::test::click(p, P::kReadButtonId));
-  const QString before = WaitForRows(1).value(0).mid(20);
-  ASSERT_FALSE(before.isEmpty());
+  const QStringList first = WaitForRows(1);
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_EQ(first[0].split(QLatin1Char(',')).value(2).trimmed(), QStringLiteral("4294967294"));
   SetSilent(addr::k3758, true);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("获取DI状态失败！")) >= 1; }));
-  const int recorded = int(WaitForRows(1).size());
-  const QStringList rows = WaitForRows(recorded + 1);
-  ASSERT_GT(rows.size(), recorded);
-  EXPECT_EQ(rows.last().mid(20), before);
+  // Two more cycles unanswered (each asks the inputs, counters and both latches).
+  const auto requests = [&](size_t n) {
+    size_t sent = 0;
+    return kiv::test::waitUntil([&] { return (sent += SentFrames().size()) >= n; });
+  };
+  ASSERT_TRUE(requests(4));
+  const qsizetype recorded = RecordedLines(m_path).size();  // a cycle under way may still have come
+  ASSERT_TRUE(requests(8));
+  kiv::test::processEvents();
+  EXPECT_EQ(RecordedLines(m_path).size(), recorded);
+  SetSilent(addr::k3758, false);
+  const QStringList rows = WaitForRows(int(recorded));
+  ASSERT_GE(rows.size(), recorded);
+  EXPECT_EQ(rows.last().mid(20), first[0].mid(20));
   EXPECT_EQ(Text(p, P::kModel.valueIds[0]), "开");
   kiv::test::click(p, P::kReadButtonId);
 }

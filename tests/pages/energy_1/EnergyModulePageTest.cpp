@@ -254,6 +254,29 @@ TEST_F(EnergyModule, APulseTrainThatEndsClearsItsFlag) {
   EXPECT_EQ(Fields(lines[1]).mid(1), (QStringList{"0", "0", "1", "0"}));
 }
 
+// The DO file starts with its header once, then a row per pass; passes the module does not answer
+// record no row.
+TEST_F(EnergyModule, TheDOFileHasOneHeaderAndNoRowForAnUnansweredPass) {
+  P* p = Open(kN);
+  ASSERT_NE(p, nullptr);
+  const QString path = m_dir.file(QStringLiteral("do.csv"));
+  kiv::setItemText(p, P::IDC_INTERVAL, QStringLiteral("5"));
+  kiv::test::click(p, P::IDC_READ_DO);  // the box first, then recording on
+  kiv::test::RecordTo(p->Recorder(), m_boxes, path);
+  QStringList lines;
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return (lines = Lines(p->Recorder()->GetPath(P::kDOKind))).size() >= 3; }));
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Time")));
+  EXPECT_FALSE(lines[1].startsWith(QStringLiteral("Time"))) << "the header once";
+  SetSilent(kN, true);
+  const int passes = p->Passes();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->Passes() >= passes + 1; }));
+  const qsizetype recorded = Lines(p->Recorder()->GetPath(P::kDOKind)).size();  // a pass under way may still come
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return p->Passes() >= passes + 3; }));
+  EXPECT_EQ(Lines(p->Recorder()->GetPath(P::kDOKind)).size(), recorded);
+  SetSilent(kN, false);
+  kiv::test::click(p, P::IDC_READ_DO);
+}
+
 // "参数配置" of each tab opens its dialog once the pass has ended.
 TEST_F(EnergyModule, ParameterConfigurationOpensTheDialogOfTheTabInView) {
   P* p = Open(kN);

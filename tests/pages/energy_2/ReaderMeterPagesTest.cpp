@@ -225,9 +225,9 @@ TEST_F(ReaderMeters, EachVariantReadsItsSourceAndRecordsRowsOfItsHeader) {
   }
 }
 
-// A library quantity whose call fails makes no display entry; its fields in the row keep the
-// edit's last text, so the row still has its header's 34 fields.
-TEST_F(ReaderMeters, FailedLibraryQuantityKeepsItsEditsAndItsFields) {
+// A library quantity whose call fails makes no display entry; its fields in the row are empty,
+// so the row still has its header's 34 fields and holds only what was read.
+TEST_F(ReaderMeters, FailedLibraryQuantityKeepsItsEditsAndLeavesItsFieldsEmpty) {
   SetRanges(addr::k3828, 400, 50);
   SetCode(addr::k3828, q::kCurrent, 0, kFull);
   SetCode(addr::k3828, q::kPhaseVoltage, 0, kFull);
@@ -248,7 +248,7 @@ TEST_F(ReaderMeters, FailedLibraryQuantityKeepsItsEditsAndItsFields) {
   const QStringList row = Fields(lines.last());
   ASSERT_EQ(row.size(), 34);
   EXPECT_EQ(row[2], "0.00 V");
-  EXPECT_EQ(row[3], "50.00 A");
+  EXPECT_EQ(row[3], QString());
 }
 
 // Demand 3 x V x I x (2c/D - 1), in kilo units from 400 V x 50 A on; unbalance c/D x 100 percent;

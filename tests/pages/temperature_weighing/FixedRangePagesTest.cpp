@@ -117,8 +117,8 @@ TEST_F(FixedRange, EnablesAreWrittenAndRefusalsPutBack) {
 }
 
 // Engineering values and custom limits with two decimals, raw codes as integers; a disabled channel
-// shows nothing and has no column. The boxes stay usable while acquiring: the recorder gets the new
-// header before the rows that follow it.
+// shows nothing and has no column. The boxes stay usable while acquiring: a channel switched off then
+// keeps its column of the Start's header, with empty fields.
 TEST_F(FixedRange, ReadingsFollowEachChannelsFormatAndEnable) {
   SetEnables(kC4.address, {0, 1, 5});
   HoldRaw(kC4.address, 0, 65535);
@@ -146,10 +146,8 @@ TEST_F(FixedRange, ReadingsFollowEachChannelsFormatAndEnable) {
   const QStringList lines = kiv::test::RecordedLines(path);
   EXPECT_EQ(lines[0], kiv::test::CsvFields({"Time", "AI0(uA)", "AI1", "AI5(kPa)"}));
   EXPECT_TRUE(lines[1].endsWith(kiv::test::CsvFields({"400.00", "1234", "50.00"}))) << lines[1].toStdString();
-  const QString shorter = kiv::test::CsvFields({"Time", "AI0(uA)", "AI1"});
-  const int at = int(lines.indexOf(shorter));
-  ASSERT_GT(at, 1) << "a new header once channel 5 is off";
-  EXPECT_TRUE(lines[at + 1].endsWith(kiv::test::CsvFields({"400.00", "1234"}))) << lines[at + 1].toStdString();
+  EXPECT_EQ(lines.filter(QStringLiteral("Time")).size(), 1) << "no new header once channel 5 is off";
+  EXPECT_TRUE(lines.last().endsWith(kiv::test::CsvFields({"400.00", "1234", ""}))) << lines.last().toStdString();
   ClosePage(page);
 }
 

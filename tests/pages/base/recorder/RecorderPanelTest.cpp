@@ -119,6 +119,23 @@ TEST_F(RecorderPanel, HeaderWhileRecordingAndEmptyHeader)
     EXPECT_EQ(readBytes(path), fileOf({header_, "2016-01-01:00-00-00", "2016-01-01:00-00-01"}));
 }
 
+// A header handed again before any row (a page and its parameter table both giving it) starts
+// no second, empty segment; one that differs does.
+TEST_F(RecorderPanel, TheSameHeaderAgainBeforeARowIsWrittenOnce)
+{
+    auto panel = makePanel(1, kDO);
+    browse(*panel, dir_.file("do.csv"));
+    const QString path = dir_.file("do_DO.csv");
+    clickEnable(*panel);
+    panel->SetHeader(header_, 1, kDO);
+    panel->SetHeader(header_, 0, kDO);
+    panel->WriteLine("2016-01-01:00-00-00", 1, kDO);
+    panel->SetHeader(header_, 1, kDO);  // after a row: a new segment
+    const QString other = PadCsvField("Time") + PadCsvField("DO0");
+    panel->SetHeader(other, 1, kDO);
+    EXPECT_EQ(readBytes(path), fileOf({header_, "2016-01-01:00-00-00", header_, other}));
+}
+
 TEST_F(RecorderPanel, MultiFileContinuesTheSegmentAcrossSwitching)
 {
     auto panel = makePanel(1, kAI | kDO);

@@ -158,9 +158,9 @@ TEST(EnergyCsv, HeadersHaveOneTwentyByteFieldPerTitle) {
 
 TEST(EnergyCsv, RowsPadEveryFieldAfterTheTime) {
   CsvRow row(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
-  row.Add(QStringLiteral("1.00 A"));
-  row.Add(QStringLiteral("温度:25.00 ℃\t"));
-  EXPECT_EQ(row.Fields(), 3);
+  row.Field(QStringLiteral("1.00 A"));
+  row.Field(QStringLiteral("温度:25.00 ℃\t"));
+  EXPECT_EQ(row.FieldCount(), 2);
   EXPECT_EQ(row.Text().left(20), QStringLiteral("2026-03-04:05-06-07,"));
   EXPECT_EQ(kiv::codepage::toCp936(row.Text()).size(), 60);
 }

@@ -1,0 +1,110 @@
+// Faults a page sweep finds whose mend belongs to a change of its own, kept in a data file of the
+// sweep: one line "<fault>\t<reason>" each, the reason "open: not yet mended" for one still to be
+// mended. A fault no line keeps fails; a kept line of a page swept that matches no fault fails too,
+// so a mended page leaves the file. KIV_KEPT_REGENERATE=1 rewrites the lines of the pages swept as
+// open (shards running side by side rewrite only their own pages' lines, under a lock).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLockFile>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kiv::test {
+
+class KeptFaults {
+ public:
+  // `name`: a file of tests/app/pagehost/data.
+  explicit KeptFaults(const char* name)
+      : m_path(QStringLiteral(KIV_TEST_SOURCE_DIR "/tests/app/pagehost/data/") + QString::fromLatin1(name)) {}
+
+  // The page class a fault names: its first word.
+  static std::string PageOf(const std::string& fault) { return fault.substr(0, fault.find(' ')); }
+
+  // The faults found on the pages `swept`: each kept or failed, each kept line of those pages seen.
+  void Check(const std::vector<std::string>& faults, const std::set<std::string>& swept) const {
+    if (std::getenv("KIV_KEPT_REGENERATE")) {
+      Regenerate(faults, swept);
+      return;
+    }
+    std::vector<std::string> kept;
+    for (const QString& line : Lines()) {
+      const QStringList f = line.split(QLatin1Char('\t'));
+      if (f.size() < 2 || f[1].trimmed().isEmpty()) ADD_FAILURE() << "kept line without a reason: " << line.toStdString();
+      kept.push_back(f[0].toStdString());
+    }
+    std::set<std::string> seen;
+    for (const std::string& fault : faults) {
+      bool known = false;
+      for (const std::string& k : kept)
+        if (fault.rfind(k, 0) == 0) {
+          seen.insert(k);
+          known = true;
+        }
+      if (known) std::printf("kept: %s\n", fault.c_str());
+      else ADD_FAILURE() << fault;
+    }
+    for (const std::string& k : kept)
+      if (swept.count(PageOf(k)) && !seen.count(k))
+        ADD_FAILURE() << "a kept fault no longer seen, to be taken out of " << m_path.toStdString() << ": " << k;
+  }
+
+ private:
+  // The file's lines, comments and blank lines as `comments` says.
+  QStringList Lines(bool withComments = false) const {
+    QFile file(m_path);
+    QStringList lines;
+    if (!file.open(QIODevice::ReadOnly)) return lines;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+      const QString line = in.readLine();
+      if (!line.trimmed().isEmpty() && (withComments || !line.startsWith(QLatin1Char('#')))) lines << line;
+    }
+    return lines;
+  }
+
+  // A swept page's kept line stays while a fault matches it (its reason kept); a fault no line keeps
+  // is added as open.
+  void Regenerate(const std::vector<std::string>& faults, const std::set<std::string>& swept) const {
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!lock.lock()) return;
+    QStringList comments, lines;
+    std::set<std::string> keptFaults;
+    for (const QString& line : Lines(true)) {
+      if (line.startsWith(QLatin1Char('#'))) {
+        comments << line;
+        continue;
+      }
+      const std::string key = line.section(QLatin1Char('\t'), 0, 0).toStdString();
+      bool matches = false;
+      for (const std::string& f : faults)
+        if (f.rfind(key, 0) == 0) {
+          matches = true;
+          keptFaults.insert(f);
+        }
+      if (matches || !swept.count(PageOf(key))) lines << line;
+    }
+    for (const std::string& f : faults)
+      if (!keptFaults.count(f)) lines << QString::fromStdString(f) + QStringLiteral("\topen: not yet mended");
+    lines.removeDuplicates();
+    lines.sort();
+    QFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    QTextStream o(&file);
+    o.setEncoding(QStringConverter::Utf8);
+    for (const QString& l : comments + lines) o << l << '\n';
+  }
+
+  QString m_path;
+};
+
+}  // namespace kiv::test
