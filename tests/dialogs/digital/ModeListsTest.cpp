@@ -53,7 +53,7 @@ TEST_F(BatchLists, DOModeRowsShowAndWriteTheCodesOfTheirSet) {
     ASSERT_TRUE(kiv::test::click(list->Row(0), IDC_SET_CHANNEL));
     EXPECT_EQ(Value(k3387, qmrmap::bDoMode, 0), uint32_t(c.written));
     EXPECT_EQ(records[0].nMode, c.written);
-    EXPECT_EQ(records[1].nMode, 0) << "only the row's own record";
+    EXPECT_EQ(records[1].nMode, -1) << "only the row's own record";
     m_lists.clear();
   }
   EXPECT_TRUE(LogTexts().isEmpty());
@@ -163,6 +163,7 @@ TEST_F(BatchLists, ApplyToAllWritesRecordZerosStoredCodeNotRowZerosChoice) {
 TEST_F(BatchLists, AFailingWorkerLogsOnceKeepsTheRecordsAndGivesTheButtonsBack) {
   auto records = DORecords(1);
   records[0].nMode = 9;
+  records[1].nMode = 0;
   auto* list = Make<CDlgDO_DOModeList>(records.data(), 2);
   SetSilent(k3387, true);
   for (int button : {IDC_GET_ALL, IDC_SET_ALL, IDC_APPLY_ALL}) {
