@@ -265,6 +265,23 @@ TEST_F(BatchLists, AnImportedCodeWithoutAnEntryIsNamedAndTheRowKeepsItsOwn) {
   ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
   EXPECT_EQ(m_boxes.messages(), QStringList{"导入配置文件完成"});
   EXPECT_EQ(Shown(list, 0), "高到低锁存");
+
+  // A mode never read whose key the file lacks shows no entry (not 立即输出 or DI输入, code 0).
+  auto unreadDO = DORecords(0);
+  std::array<SDIChannelData, 2> unreadDI{};
+  const std::pair<CBatchList*, const char*> unread[] = {
+      {Make<CDlgDO_DOModeList>(unreadDO.data(), 2, "QMR-35642"), "DOMode"},
+      {Make<CDlgDI_DIModeList>(unreadDI.data(), 2), "DIMode"}};
+  for (const auto& [modes, key] : unread) {
+    SCOPED_TRACE(key);
+    const QString file = dir.file(QStringLiteral("%1.ini").arg(QString::fromUtf8(key)));
+    ASSERT_TRUE(kiv::Profile(file).writeString("1", key, "1"));
+    EXPECT_EQ(Shown(modes, 0), QString());
+    m_boxes.answerPath(file);
+    ASSERT_TRUE(kiv::test::click(modes, IDC_IMPORT));
+    EXPECT_EQ(Shown(modes, 0), QString());
+    EXPECT_NE(Shown(modes, 1), QString());
+  }
 }
 
 }  // namespace
