@@ -359,8 +359,10 @@ TEST_F(EnergyModule, ASilentStartShowsNoModeAndTheModesAreReadOnceTheModuleAnswe
   EXPECT_FALSE(p->Range().bVoltageRange || p->Range().bCurrentRatio);
   // An output never read is read before a click writes it; silent, nothing is written.
   const int failures = LogCount(QStringLiteral("获取DO输出状态失败!"));
+  Requests();
   ASSERT_TRUE(kiv::test::click(p->DOList()->Row(0), kDOIcon));
-  EXPECT_EQ(LogCount(QStringLiteral("获取DO输出状态失败!")), failures + 1);
+  for (const kiv::test::Request& r : Requests()) EXPECT_EQ(r.function, 3) << "a read, no write";
+  EXPECT_GT(LogCount(QStringLiteral("获取DO输出状态失败!")), failures);
   EXPECT_EQ(p->DORecord(0).nState, -1);
   SetSilent(kN, false);
   const QString path = m_dir.file(QStringLiteral("do.csv"));

@@ -179,9 +179,11 @@ TEST_F(ListTabPage, RowsOfASilentModuleShowNothingUntilItAnswers) {
       EXPECT_EQ(kiv::itemText(p->DIList()->Row(ch), kMode), QString()) << ch;
       EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p->DIList()->Row(ch), kDIState)->state(), kiv::PictureState::Unknown);
     }
-    const int failures = LogCount(QStringLiteral("获取DO输出状态失败!"));
+    const int failures = LogCount(QStringLiteral("获取DO输出状态失败!"));  // (the poll logs it too)
+    Written();
     ASSERT_TRUE(kiv::test::click(p->DOList()->Row(1), kDOIcon));
-    EXPECT_EQ(LogCount(QStringLiteral("获取DO输出状态失败!")), failures + 1);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_GT(LogCount(QStringLiteral("获取DO输出状态失败!")), failures);
     EXPECT_EQ(p->DORecord(1).nState, -1);
 
     SetSilent(address, false);
