@@ -173,6 +173,7 @@ void CBatchList::OnBnClickedApplyToAll() {
   std::array<Values, kMaxChannels> values{};
   for (int ch = 0; ch < m_nChannels; ++ch)
     for (int k = 0; k < m_spec.params; ++k) values[ch][k] = Stored(0, k);  // record 0, not row 0
+  if (!Writable(values)) return;
   Start(m_pApplyThread, Run::ApplyAll, values);
 }
 
@@ -186,7 +187,16 @@ void CBatchList::OnBnClickedSetAll() {
     if (!m_pRows[ch]->CheckTyped()) return;
   std::array<Values, kMaxChannels> values{};
   for (int ch = 0; ch < m_nChannels; ++ch) values[ch] = ValuesToSet(ch);
+  if (!Writable(values)) return;
   Start(m_pSetThread, Run::SetAll, values);
+}
+
+// A value never read and not chosen (a mode of -1) is no value: a block holding one is not written.
+bool CBatchList::Writable(const std::array<kiv::batch::Values, kiv::batch::kMaxChannels>& values) const {
+  for (int ch = 0; ch < m_nChannels; ++ch)
+    for (int k = 0; k < m_spec.params; ++k)
+      if (!kiv::batch::Exportable(values[ch][k], ParamRange(ch, k))) return false;
+  return true;
 }
 
 void CBatchList::Start(std::unique_ptr<Worker>& slot, Run run, const std::array<kiv::batch::Values, kiv::batch::kMaxChannels>& values) {
@@ -242,6 +252,7 @@ void CBatchList::SetChannel(int ch) {
   const int32_t handle = Handle();
   for (int k = 0; k < m_spec.params; ++k) {
     const Param& p = m_spec.param[k];
+    if (!Exportable(v[k], ParamRange(ch, k))) continue;  // never read, nothing chosen: not written
     if (Write(p, handle, m_nAddress, m_nRegister[k], &v[k], ch, ch)) {
       p.store(m_pParams, ch, v[k]);
       continue;
@@ -280,6 +291,13 @@ void CBatchList::OnBnClickedExport() {
   if (path.isEmpty()) return;
   std::array<const char*, kMaxParams> keys{};
   for (int k = 0; k < m_spec.params; ++k) keys[k] = m_spec.param[k].key;
+  // A value never read writes no file.
+  for (int ch = 0; ch < m_nChannels; ++ch)
+    for (int k = 0; k < m_spec.params; ++k)
+      if (!Exportable(Stored(ch, k), m_spec.param[k].range)) {
+        kiv::appMessageBox(this, QStringLiteral("导出配置文件失败"));
+        return;
+      }
   bool ok = WriteChannelSections(path, m_nChannels, std::span(keys.data(), size_t(m_spec.params)),
                                        [this](int ch, int k) { return FileValue(Stored(ch, k), m_spec.param[k].range); });
   kiv::Profile ini(path);

@@ -159,6 +159,7 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   void Start(std::unique_ptr<Worker>& slot, Run run, const std::array<kiv::batch::Values, kiv::batch::kMaxChannels>& values);
   void Finish(const Outcome& outcome);
   void EnableButtons(bool enable);
+  bool Writable(const std::array<kiv::batch::Values, kiv::batch::kMaxChannels>& values) const;
   QString DefaultFile() const;
 
   const kiv::batch::ListSpec& m_spec;

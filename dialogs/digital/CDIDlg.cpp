@@ -81,7 +81,13 @@ CDIDlg::CDIDlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString
   kiv::onClicked(this, ids::kCountEnable, [this] { OnBnClickedCountEnable(); });
 }
 
-void CDIDlg::ShowLamp(kiv::StatePicture* lamp, int32_t value) { lamp->setOn(value != 0); }
+// A value never read (-1) keeps the unknown picture.
+void CDIDlg::ShowLamp(kiv::StatePicture* lamp, int32_t value) {
+  if (value < 0)
+    lamp->setState(kiv::PictureState::Unknown);
+  else
+    lamp->setOn(value != 0);
+}
 
 void CDIDlg::RefreshMode() {
   using namespace di_dlg;

@@ -73,6 +73,7 @@ std::optional<uint16_t> CDOAlarm::RawCode(const QString& text, uint16_t fullScal
 bool CDOAlarm::CheckTyped() {
   using namespace do_alarm;
   const uint16_t fullScale = Record().alarm.wFullScale;
+  if (fullScale == 0) return true;  // full scale never read: the limits are not taken from the row
   for (int k : {kUpper, kLower})
     if (!kiv::CheckStoredNumber(this, kiv::itemText(this, kColumns[k].id), 0, fullScale)) return false;
   return true;
@@ -86,8 +87,9 @@ void CDOAlarm::Show(const kiv::batch::Values& values) {
     QComboBox* combo = kiv::comboItem(self, kColumns[k].id);
     kiv::setComboSelection(combo, values[k] >= 0 && values[k] < combo->count() ? values[k] : -1);
   }
+  // A full scale never read (0) converts nothing: the limits show empty.
   for (int k : {kUpper, kLower})
-    kiv::setItemText(self, kColumns[k].id, EngineeringText(uint16_t(values[k]), fullScale));
+    kiv::setItemText(self, kColumns[k].id, fullScale ? EngineeringText(uint16_t(values[k]), fullScale) : QString());
 }
 
 bool CDOAlarm::Shows(int k, int32_t value) const {
@@ -104,6 +106,8 @@ kiv::batch::RowValues CDOAlarm::Values() const {
   for (int k : {kMode, kChannel, kScope})
     if (const int index = kiv::comboSelection(kiv::comboItem(self, kColumns[k].id)); index >= 0) v[k] = index;
   for (int k : {kUpper, kLower})
-    if (const auto raw = RawCode(kiv::itemText(self, kColumns[k].id), fullScale)) v[k] = *raw;
+    if (const auto raw = fullScale ? RawCode(kiv::itemText(self, kColumns[k].id), fullScale) : std::nullopt)
+      v[k] = *raw;
   return v;
 }
+

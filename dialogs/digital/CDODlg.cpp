@@ -62,11 +62,19 @@ CDODlg::CDODlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString
   kiv::onClicked(this, ids::kStopAppend, [this] { OnBnClickedStopAppend(); });
 }
 
+void CDODlg::ShowState() {
+  // A state never read keeps the unknown picture.
+  if (m_pData->nState < 0)
+    m_pIcon->setState(kiv::PictureState::Unknown);
+  else
+    m_pIcon->setOn(m_pData->nState != 0);
+}
+
 void CDODlg::RefreshParams() {
   using namespace do_dlg;
-  m_pIcon->setOn(m_pData->nState != 0);
+  ShowState();
   const int32_t mode = m_pData->nMode;
-  if (mode < 0 || mode > kPulseMode) return;
+  if (mode < 0 || mode > kPulseMode) return;  // never read (-1) or of no text: the row stays as it is
   kiv::setItemText(this, ids::kMode, QString::fromUtf8(kiv::digital::kDOModeTexts[mode]));
   const bool pulse = mode == kPulseMode;
   const int32_t values[] = {m_pData->nPulseLowWidth, m_pData->nPulseHighWidth, m_pData->nPulseCount,
@@ -81,7 +89,7 @@ void CDODlg::RefreshParams() {
 
 void CDODlg::RefreshValues() {
   using namespace do_dlg;
-  m_pIcon->setOn(m_pData->nState != 0);
+  ShowState();
   if (m_pData->nMode != kPulseMode) return;
   // A count the user is typing stays unless one was set.
   if (m_pData->bPulseCountSet) kiv::setItemText(this, ids::kPulseCount, QString::number(uint32_t(m_pData->nPulseCount)));
@@ -89,12 +97,22 @@ void CDODlg::RefreshValues() {
     kiv::setItemText(this, ids::kAppendCount, QString::number(uint32_t(m_pData->nPulseAppendCount)));
 }
 
+// A state never read is read first: the opposite of an unread state is not known.
 void CDODlg::OnStnClickedOutputIcon() {
-  const int32_t state = m_pIcon->state() == kiv::PictureState::Off ? 1 : 0;
+  if (m_pData->nState < 0) {
+    int32_t read = 0;
+    if (!QMR8642K_DOGetStat(Handle(), m_Page.address, &read, m_nChannel, m_nChannel)) {
+      Log(QStringLiteral("获取DO输出状态失败!"));
+      return;
+    }
+    m_pData->nState = read;
+    ShowState();
+  }
+  const int32_t state = m_pData->nState != 0 ? 0 : 1;
   // The call reports success with exactly 1.
   if (QMR8642K_DOSetStat(Handle(), m_Page.address, &state, m_nChannel, m_nChannel) != 1) return;
   m_pData->nState = state;
-  m_pIcon->setOn(state == 1);
+  ShowState();
 }
 
 void CDODlg::OnStnDblclickOutputIcon() {

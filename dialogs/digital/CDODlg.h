@@ -15,7 +15,8 @@ class CDODlg : public kiv::digital::CLiveRow {
   CDODlg(CQMR8642K_RS485* port, const kiv::PageContext& doc, const QString& model, int address, int channel,
          SDigitalChannelParam* record, QWidget* parent);
 
-  // Icon, mode text and pulse controls of the record's mode (field 2); 0..3 only.
+  // Icon, mode text and pulse controls of the record's mode (field 2); 0..3 only (a row whose mode
+  // was never read, -1, keeps its empty mode). A state never read (-1) shows the unknown picture.
   void RefreshParams() override;
   // Icon; in pulse mode the counts last written nonzero.
   void RefreshValues() override;
@@ -30,6 +31,7 @@ class CDODlg : public kiv::digital::CLiveRow {
   SDigitalChannelParam* Record() const { return m_pData; }
 
  private:
+  void ShowState();
   bool WritePulseCount(int32_t count);
   bool WriteAppendCount(int32_t count);
 

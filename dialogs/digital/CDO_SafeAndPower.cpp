@@ -90,8 +90,9 @@ void CDO_SafeAndPower::ToggleWholeModule(int which, int count) {
     m_list.Log(QString::fromUtf8(c.getFailure));
     return;
   }
+  // The opposite of the byte just read, not of the record (which may be stale or never read).
   int32_t& field = Body::Field(Record(), which);
-  bytes[size_t(m_nChannel)] = field == 0 ? 1 : 0;
+  bytes[size_t(m_nChannel)] = bytes[size_t(m_nChannel)] == 0 ? 1 : 0;
   if (!c.set(m_list.Handle(), m_list.m_nAddress, bytes.data(), n)) {
     m_list.Log(QString::fromUtf8(c.setFailure));
     return;

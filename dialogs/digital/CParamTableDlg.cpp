@@ -227,12 +227,18 @@ void CParamTableDlg::done(int result) {
   QDialog::done(result);
 }
 
-void CParamTableDlg::OnBnClickedApplyToAll() { Start(kiv::table::Op::Apply, kiv::table::IDC_APPLY_ALL, m_pApplyThread); }
+// A mode never read (-1) and not chosen is applied or set nowhere.
+void CParamTableDlg::OnBnClickedApplyToAll() {
+  if (Stored(0)[0] < 0) return;
+  Start(kiv::table::Op::Apply, kiv::table::IDC_APPLY_ALL, m_pApplyThread);
+}
 void CParamTableDlg::OnBnClickedGetAll() { Start(kiv::table::Op::Get, kiv::table::IDC_GET_ALL, m_pGetThread); }
 void CParamTableDlg::OnBnClickedSetAll() {
   // One refused row writes no channel; its box names the row.
   for (int ch = 0; ch < m_nChannels; ++ch)
     if (!m_pRows[ch]->CheckTyped(kiv::table::Op::Set, m_pRows[ch]->Typed()[0], true)) return;
+  for (int ch = 0; ch < m_nChannels; ++ch)
+    if (m_pRows[ch]->Typed()[0] < 0) return;
   Start(kiv::table::Op::Set, kiv::table::IDC_SET_ALL, m_pSetThread);
 }
 
@@ -281,6 +287,7 @@ void CParamTableDlg::WriteChannel(int ch, const kiv::table::Values& typed) {
   using namespace param_table_dlg;
   const int32_t handle = m_pPort ? m_pPort->m_hDevice : -1;
   const int32_t mode = typed[0];  // the choice decides, not the mode write's result
+  if (mode < 0) return;              // never read, nothing chosen
   for (size_t s = 0; s < m_spec.settings.size(); ++s) {
     if (!m_spec.includes(Op::Single, int(s), mode)) continue;
     const kiv::batch::Param& p = m_spec.settings[s];
@@ -322,6 +329,13 @@ void CParamTableDlg::OnBnClickedExport() {
   const size_t count = m_spec.settings.size();
   std::array<const char*, kMaxSettings> keys{};
   for (size_t k = 0; k < count; ++k) keys[k] = m_spec.settings[size_t(m_spec.iniOrder[k])].key;
+  // A value never read writes no file.
+  for (int ch = 0; ch < m_nChannels; ++ch)
+    for (size_t s = 0; s < count; ++s)
+      if (!kiv::batch::Exportable(Stored(ch)[s], m_spec.settings[s].range)) {
+        kiv::appMessageBox(this, QStringLiteral("导出配置文件失败"));
+        return;
+      }
   const bool ok = kiv::batch::WriteChannelSections(path, m_nChannels, std::span(keys.data(), count),
                                                    [this](int ch, int k) {
                                                      const size_t s = size_t(m_spec.iniOrder[size_t(k)]);

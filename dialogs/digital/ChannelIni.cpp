@@ -39,6 +39,11 @@ int64_t FileValue(int32_t stored, kiv::StoredRange range) {
   return range.max > INT32_MAX ? int64_t(uint32_t(stored)) : int64_t(stored);
 }
 
+bool Exportable(int32_t stored, kiv::StoredRange range) {
+  const int64_t v = FileValue(stored, range);
+  return v >= range.min && v <= range.max;
+}
+
 std::optional<int32_t> ReadChannelKey(const kiv::Profile& ini, int ch, const char* key, kiv::StoredRange range,
                                       ImportRefusals& refused) {
   // A key the file lacks gives nothing: the row keeps what it shows (the module's value).

@@ -27,6 +27,8 @@ bool WriteChannelSections(const QString& path, int channels, std::span<const cha
                           const std::function<int64_t(int ch, int k)>& value);
 // A stored value as its file writes it: a 32-bit unsigned one (a range past 31 bits) unsigned.
 int64_t FileValue(int32_t stored, kiv::StoredRange range);
+// A stored value the module can hold; one outside its range (a mode of -1) was never read.
+bool Exportable(int32_t stored, kiv::StoredRange range);
 
 using kiv::ImportRefusals;
 

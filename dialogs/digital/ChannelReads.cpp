@@ -200,12 +200,16 @@ void TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outp
   }
 }
 
+QString DORowField(const SDigitalChannelParam& output) {
+  return output.nState < 0 ? QString() : QString::number(output.nState);
+}
+
 QString DIRowField(const SDIChannelData& input) {
   using namespace creads;
   switch (input.nMode) {
     case 0:
     case 2:
-    case 3: return QString::number(input.nState);
+    case 3: return input.nState < 0 ? QString() : QString::number(input.nState);
     case kCounterMode: return QString::number(input.dwCount);
     case kFrequencyMode: return QString::number(input.dwFrequency);
     default: return QString();

@@ -66,8 +66,10 @@ SChannelPoll PollChannels(const SChannelReads& reads, bool outputSide, bool inpu
 void TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outputs,
                      std::span<SDIChannelData> inputs, const std::function<void()>& redrawOutputs);
 
+// The CSV field of a DO channel: its state, empty while never read.
+QString DORowField(const SDigitalChannelParam& output);
 // The CSV field of a DI channel: the count in counter mode, the frequency in frequency mode, the
-// input state in the other modes; empty for a mode without a column value.
+// input state in the other modes; empty for a mode without a column value or a state never read.
 QString DIRowField(const SDIChannelData& input);
 
 // The recorded rows of one poll, the records having taken it: a field whose value this poll did not

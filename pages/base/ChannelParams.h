@@ -2,7 +2,8 @@
 // Per-channel parameter records that pages keep in arrays (channel 0 first) and the shared lists,
 // tables and the parameter window read and write in place. Field numbers count 32-bit places from 0;
 // field N of a record sits at byte 4*N (checked below up to the first text member). Capability flags
-// are 0 or 1 and only 1 enables a category. Plain memory, no lock: see the owners' threads.
+// are 0 or 1 and only 1 enables a category. A mode, state or latch of -1 was never read. Plain
+// memory, no lock: see the owners' threads.
 #include <QString>
 
 #include <cstddef>
@@ -24,8 +25,8 @@ struct SDOAlarmLink {
 struct SDigitalChannelParam {
     int32_t nReserved0 = 0;           // 0  free for the page
     int32_t bHasMode = 0;             // 1  "DO模式"
-    int32_t nMode = 0;                // 2  DO working mode code
-    int32_t nState = 0;               // 3  output state (0 off, nonzero on)
+    int32_t nMode = -1;               // 2  DO working mode code
+    int32_t nState = -1;              // 3  output state (0 off, positive on)
     int32_t nPulseLowWidth = 0;       // 4
     int32_t nPulseHighWidth = 0;      // 5
     int32_t nPulseCount = 0;          // 6  0 = continuous output
@@ -58,9 +59,9 @@ struct SDigitalChannelParam {
 
 // One DI channel: 13 int32 places (the live DI rows' data and the parameter window's DI records).
 struct SDIChannelData {
-    int32_t nMode = 0;           // 0  0 DI input, 1 counter, 2 low-to-high latch, 3 high-to-low latch, 4 frequency
-    int32_t nState = 0;          // 1  current input state
-    int32_t nLatch = 0;          // 2  latch state
+    int32_t nMode = -1;          // 0  0 DI input, 1 counter, 2 low-to-high latch, 3 high-to-low latch, 4 frequency
+    int32_t nState = -1;         // 1  current input state
+    int32_t nLatch = -1;         // 2  latch state
     uint32_t dwFrequency = 0;    // 3  tenths of a hertz
     int32_t nOverflow = 0;       // 4  counter overflow count
     uint32_t dwCntInit = 0;      // 5  counter preset

@@ -20,7 +20,7 @@ namespace older_do_page {
 using namespace kiv::dio;
 namespace form = kiv::form;
 
-constexpr int kNumberWidth = 40;  // dialog units of the mask and number edits
+constexpr int kNumberWidth = 32;  // dialog units of the mask and number edits (four hex digits)
 constexpr kiv::SafeTimeRow kSafeTime{.buttonId = ids::kSetSafeTime, .editWidth = kNumberWidth};
 
 OutputRows RowsOf(const SOlderDOModel& m, int channels) {

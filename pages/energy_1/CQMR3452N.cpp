@@ -60,9 +60,6 @@ CQMR3452N::CQMR3452N(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress),
       m_ParamReader(this, kiv::WorkerMode::Once, &CQMR3452N::ReadParams),
       m_DataReader(this, kiv::WorkerMode::Armed, &CQMR3452N::ReadData) {
-  // Until the pass has read them the channels' modes are unknown: the tabs show none.
-  for (SDigitalChannelParam& d : m_DO) d.nMode = -1;
-  for (SDIChannelData& i : m_DI) i.nMode = -1;
   m_ParamReader.onRow([this](const ParamReading& r) { OnParamsRead(r); });
   m_DataReader.setPacing(kiv::Pacing::FromStart);
   m_DataReader.setInterval(1000);
@@ -323,7 +320,7 @@ void CQMR3452N::OnPageSaveRow(int kind) {
     for (int i = 0; i < k3452NValueCount; ++i)
       if (m_bNT || !k3452NValues[i].ntOnly) row += PadCsvField(m_pEnergy->ValueText(i));
   } else if (kind == kDOKind) {
-    for (const SDigitalChannelParam& d : m_DO) row += PadCsvField(QString::number(d.nState));
+    for (const SDigitalChannelParam& d : m_DO) row += PadCsvField(kiv::digital::DORowField(d));
   } else if (kind == kDIKind) {
     for (const SDIChannelData& i : m_DI) row += PadCsvField(kiv::digital::DIRowField(i));
   } else {

@@ -188,7 +188,7 @@ bool CQMR3549A::DOTabShown() const { return m_pTabs && m_pTabs->currentIndex() =
 
 QString CQMR3549A::DORow(const QString& time) const {
   QString row = time;
-  for (const SDigitalChannelParam& d : m_DO) row += PadCsvField(QString::number(d.nState));
+  for (const SDigitalChannelParam& d : m_DO) row += PadCsvField(kiv::digital::DORowField(d));
   return row;
 }
 

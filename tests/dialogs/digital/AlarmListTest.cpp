@@ -119,13 +119,13 @@ TEST_F(AlarmList, GetAllShowsTheModulesSettings) {
   EXPECT_EQ(kiv::itemText(row0, CDOAlarm::IDC_LOWER), "5.000");
   EXPECT_EQ(kiv::comboItem(row0, CDOAlarm::IDC_CHANNEL)->currentText(), "4");
   EXPECT_EQ(kiv::comboItem(row0, CDOAlarm::IDC_SCOPE)->currentText(), "中间报警");
-  EXPECT_EQ(kiv::itemText(list->Row(1), CDOAlarm::IDC_UPPER), "0.000") << "full scale 0";
+  EXPECT_EQ(kiv::itemText(list->Row(1), CDOAlarm::IDC_UPPER), "") << "full scale never read: nothing converted";
   EXPECT_EQ(kiv::comboItem(list->Row(1), CDOAlarm::IDC_CHANNEL)->currentIndex(), -1);
   EXPECT_EQ(m_records[1].alarm.wAlarmChannel, 9);
 
   ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));  // nothing chosen: the stored channel, not 0
   EXPECT_EQ(Module(CDOAlarm::kChannel, 1), 9u);
-  EXPECT_EQ(Module(CDOAlarm::kUpper, 1), 0u) << "full scale 0 writes 0";
+  EXPECT_EQ(Module(CDOAlarm::kUpper, 1), 65535u) << "full scale never read: the limit read, not 0";
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 

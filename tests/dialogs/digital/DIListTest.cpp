@@ -134,7 +134,8 @@ TEST_F(DIList, ValueRedrawShowsOnlyTheValuesOfTheMode) {
     CDIListDlg* list = List(1);
     CDIDlg* row = list->Row(0);
     FillBoxes(row, QStringLiteral("old"));
-    m_records[0] = {.nMode = c.mode, .nState = 1, .dwFrequency = 1234, .nOverflow = -2, .dwCntInit = 7, .dwCount = 11};
+    m_records[0] = {.nMode = c.mode, .nState = 1, .nLatch = 0, .dwFrequency = 1234, .nOverflow = -2, .dwCntInit = 7,
+                    .dwCount = 11};
     list->RefreshValues();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Text(row, kBoxes[i]), QString::fromUtf8(c.boxes[i])) << kBoxes[i];
     EXPECT_EQ(Lamp(row, ids::kState), PictureState::On);

@@ -98,7 +98,7 @@ TEST_F(DOList, IconClickWritesTheOtherStateAndShowsItOnlyWhenTheModuleTookIt) {
   };
   SetValue(addr::kSmall, bDoState, 2, 1);
   const Step steps[] = {
-      {false, 0, PictureState::Off},  // grey: writes 0
+      {false, 0, PictureState::Off},  // never read: reads the module's 1 first, writes 0
       {true, 0, PictureState::Off},
       {false, 1, PictureState::On},   // green: writes 1
       {false, 0, PictureState::Off},  // red: writes 0

@@ -53,7 +53,7 @@ TEST_F(BatchLists, DOModeRowsShowAndWriteTheCodesOfTheirSet) {
     ASSERT_TRUE(kiv::test::click(list->Row(0), IDC_SET_CHANNEL));
     EXPECT_EQ(Value(k3387, qmrmap::bDoMode, 0), uint32_t(c.written));
     EXPECT_EQ(records[0].nMode, c.written);
-    EXPECT_EQ(records[1].nMode, 0) << "only the row's own record";
+    EXPECT_EQ(records[1].nMode, -1) << "only the row's own record";
     m_lists.clear();
   }
   EXPECT_TRUE(LogTexts().isEmpty());
@@ -163,6 +163,7 @@ TEST_F(BatchLists, ApplyToAllWritesRecordZerosStoredCodeNotRowZerosChoice) {
 TEST_F(BatchLists, AFailingWorkerLogsOnceKeepsTheRecordsAndGivesTheButtonsBack) {
   auto records = DORecords(1);
   records[0].nMode = 9;
+  records[1].nMode = 0;
   auto* list = Make<CDlgDO_DOModeList>(records.data(), 2);
   SetSilent(k3387, true);
   for (int button : {IDC_GET_ALL, IDC_SET_ALL, IDC_APPLY_ALL}) {
@@ -264,6 +265,23 @@ TEST_F(BatchLists, AnImportedCodeWithoutAnEntryIsNamedAndTheRowKeepsItsOwn) {
   ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
   EXPECT_EQ(m_boxes.messages(), QStringList{"导入配置文件完成"});
   EXPECT_EQ(Shown(list, 0), "高到低锁存");
+
+  // A mode never read whose key the file lacks shows no entry (not 立即输出 or DI输入, code 0).
+  auto unreadDO = DORecords(0);
+  std::array<SDIChannelData, 2> unreadDI{};
+  const std::pair<CBatchList*, const char*> unread[] = {
+      {Make<CDlgDO_DOModeList>(unreadDO.data(), 2, "QMR-35642"), "DOMode"},
+      {Make<CDlgDI_DIModeList>(unreadDI.data(), 2), "DIMode"}};
+  for (const auto& [modes, key] : unread) {
+    SCOPED_TRACE(key);
+    const QString file = dir.file(QStringLiteral("%1.ini").arg(QString::fromUtf8(key)));
+    ASSERT_TRUE(kiv::Profile(file).writeString("1", key, "1"));
+    EXPECT_EQ(Shown(modes, 0), QString());
+    m_boxes.answerPath(file);
+    ASSERT_TRUE(kiv::test::click(modes, IDC_IMPORT));
+    EXPECT_EQ(Shown(modes, 0), QString());
+    EXPECT_NE(Shown(modes, 1), QString());
+  }
 }
 
 }  // namespace

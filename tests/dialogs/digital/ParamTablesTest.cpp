@@ -123,7 +123,7 @@ TEST_F(ParamTables, DORowInPulseModeWritesBothWidthsEvenWhenTheModeWriteFails) {
   EXPECT_EQ(LogCount("设置DO输出模式失败!"), 1);
   EXPECT_EQ(Value(addr::kSmall, bDoWidthLow, 1), 3u);
   EXPECT_EQ(Value(addr::kSmall, bDoWidthHigh, 1), 1u);
-  EXPECT_EQ(m_doRecords[1].nMode, 0);
+  EXPECT_EQ(m_doRecords[1].nMode, -1) << "the refused mode is not taken";
   EXPECT_EQ(m_doRecords[1].nPulseLowWidth, 3);
   EXPECT_EQ(m_doRecords[1].nPulseHighWidth, 1);
   EXPECT_EQ(Text(row, CDOParamSetDlg::IDC_FREQUENCY), "250.0000");  // after the write
@@ -191,6 +191,7 @@ TEST_F(ParamTables, DOGetAllStoresWhatWasReadAndKeepsAFailedSetting) {
 
 TEST_F(ParamTables, HeaderLinesAreFixedWidthFieldsOfTheModes) {
   CDOParamSetListDlg* table = DOTable(3);
+  m_doRecords[0].nMode = 0;
   m_doRecords[1].nMode = 3;
   m_doRecords[2].nMode = 7;  // no text: the bare column
   const QString header = table->Header();
@@ -199,6 +200,10 @@ TEST_F(ParamTables, HeaderLinesAreFixedWidthFieldsOfTheModes) {
                 kiv::codepage::toCp936(QStringLiteral("DO1(脉冲输出)      ,")) + QByteArray("DO2                ,"));
   CDIParamSetListDlg* di = DITable(2);
   m_diRecords[1].nMode = 1;
+  EXPECT_EQ(di->Header(), PadCsvField("Time") + PadCsvField(QStringLiteral("DI0")) +
+                              PadCsvField(QStringLiteral("DI1(计数器)")))
+      << "a mode never read has no text";
+  m_diRecords[0].nMode = 0;
   EXPECT_EQ(di->Header(), PadCsvField("Time") + PadCsvField(QStringLiteral("DI0(DI输入)")) +
                               PadCsvField(QStringLiteral("DI1(计数器)")));
 }
@@ -218,10 +223,18 @@ TEST_F(ParamTables, DOImportFillsRowsOnlyAndExportWritesTheRecords) {
   EXPECT_EQ(table->Row(1)->Typed()[0], 3);
   EXPECT_EQ(Text(table->Row(1), CDOParamSetDlg::IDC_WIDTH_LOW), "30");
   EXPECT_EQ(Text(table->Row(1), CDOParamSetDlg::IDC_WIDTH_HIGH), "0");
-  EXPECT_EQ(m_doRecords[1].nMode, 0);
+  EXPECT_EQ(m_doRecords[1].nMode, -1);
   EXPECT_TRUE(m_boxes.messages().isEmpty());  // the DO import shows no box
 
+  // A mode never read (channel 0's) writes no file; once read, the records are written.
   const QString out = dir.file("out.ini");
+  m_doRecords[1].nMode = 0;
+  m_boxes.answerPath(out);
+  ASSERT_TRUE(kiv::test::click(table, IDC_EXPORT));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"导出配置文件失败"});
+  EXPECT_FALSE(QFile::exists(out));
+  m_boxes.clear();
+  m_doRecords[0].nMode = 0;
   QFile::copy(file, out);  // replaced, not merged
   m_boxes.answerPath(out);
   ASSERT_TRUE(kiv::test::click(table, IDC_EXPORT));

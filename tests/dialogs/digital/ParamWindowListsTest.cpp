@@ -62,6 +62,14 @@ TEST_F(ParamWindowLists, TheWindowsListsEditTheRecordsAndTheModule) {
   ASSERT_NE(modes, nullptr);
   EXPECT_EQ(modes->RowCount(), 2);
   EXPECT_EQ(Shown(modes, 1), "高到低锁存");
+  // Channel 0's mode never read: applying it writes nothing (no 0xFFFFFFFF to every channel).
+  SetValue(k3877, qmrmap::bDiMode, 1, 3);
+  Requests();
+  kiv::test::click(modes, IDC_APPLY_ALL);
+  kiv::test::processEvents();
+  EXPECT_TRUE(Requests().empty());
+  EXPECT_EQ(Value(k3877, qmrmap::bDiMode, 1), 3u);
+  m_di[0].nMode = 0;
   ASSERT_TRUE(RunWorker(modes, IDC_APPLY_ALL));
   EXPECT_EQ(Value(k3877, qmrmap::bDiMode, 1), 0u);
   EXPECT_EQ(m_di[1].nMode, 0);
@@ -80,6 +88,11 @@ TEST_F(ParamWindowLists, ClosingTheWindowDuringAWorkerWaitsForIt) {
   auto* modes = qobject_cast<CBatchList*>(View()->List("DO模式"));
   ASSERT_NE(modes, nullptr);
   ASSERT_TRUE(kiv::test::choose(modes->Row(1), 1345, 3));
+  Requests();
+  ASSERT_TRUE(kiv::test::click(modes, IDC_SET_ALL));  // channel 0 never read, nothing chosen
+  kiv::test::processEvents();
+  EXPECT_TRUE(Requests().empty());
+  m_do[0].nMode = 0;
   ASSERT_TRUE(kiv::test::click(modes, IDC_SET_ALL));
   m_window.reset();  // as the page does when it goes
   EXPECT_EQ(Value(k3877, qmrmap::bDoMode, 1), 7u);

@@ -58,6 +58,12 @@ TEST_F(SafePowerLists, AWholeModuleClickReadsAllFlipsItsOwnAndWritesAll) {
     EXPECT_EQ(Field(m_records[0], c.which), 0) << "only the clicked channel's record";
     EXPECT_TRUE(IsOn(list->Row(c.channel), c.which));
     EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.done)});
+    // Changed behind the list (the record still says 1): the click flips the byte it reads.
+    SetValue(c.address, Block(c.which), c.channel, 0);
+    ASSERT_TRUE(kiv::test::click(list->Row(c.channel), c.which == Body::kSafe ? Body::IDC_SAFE : Body::IDC_POWER));
+    EXPECT_EQ(Value(c.address, Block(c.which), c.channel), 1u);
+    EXPECT_EQ(Field(m_records[size_t(c.channel)], c.which), 1);
+    EXPECT_TRUE(IsOn(list->Row(c.channel), c.which));
     m_lists.clear();
   }
 }

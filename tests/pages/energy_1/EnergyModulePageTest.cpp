@@ -6,6 +6,7 @@
 #include "pages/energy_1/CQMR3452N.h"
 #include "pages/energy_1/Pages.h"
 #include "platform/DialogBuilder.h"
+#include "platform/StatePicture.h"
 #include "protocol/CallMap.h"
 #include "tests/support/MeterFixture.h"
 
@@ -371,12 +372,21 @@ TEST_F(EnergyModule, ASilentStartShowsNoModeAndTheModesAreReadOnceTheModuleAnswe
   SetSilent(kN, true);
   P* p = Open(kN);
   ASSERT_NE(p, nullptr);
-  constexpr int kModeText = 2596;
+  constexpr int kModeText = 2596, kDOIcon = 57349, kDIState = 2534;
   for (int ch = 0; ch < 4; ++ch) {
     EXPECT_EQ(kiv::itemText(p->DOList()->Row(ch), kModeText), "") << ch;
     EXPECT_EQ(kiv::itemText(p->DIList()->Row(ch), kModeText), "") << ch;
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p->DOList()->Row(ch), kDOIcon)->state(), kiv::PictureState::Unknown);
+    EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p->DIList()->Row(ch), kDIState)->state(), kiv::PictureState::Unknown);
   }
   EXPECT_FALSE(p->Range().bVoltageRange || p->Range().bCurrentRatio);
+  // An output never read is read before a click writes it; silent, nothing is written.
+  const int failures = LogCount(QStringLiteral("获取DO输出状态失败!"));
+  Requests();
+  ASSERT_TRUE(kiv::test::click(p->DOList()->Row(0), kDOIcon));
+  for (const kiv::test::Request& r : Requests()) EXPECT_EQ(r.function, 3) << "a read, no write";
+  EXPECT_GT(LogCount(QStringLiteral("获取DO输出状态失败!")), failures);
+  EXPECT_EQ(p->DORecord(0).nState, -1);
   SetSilent(kN, false);
   const QString path = m_dir.file(QStringLiteral("do.csv"));
   kiv::test::RecordTo(p->Recorder(), m_boxes, path);

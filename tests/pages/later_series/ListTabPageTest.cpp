@@ -8,6 +8,7 @@
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/later_series/CQMR3549A.h"
 #include "platform/CodePage.h"
+#include "platform/StatePicture.h"
 #include "tests/pages/later_series/LaterSeriesFixture.h"
 #include "tests/support/Drive.h"
 #include "tests/support/FailWritesAt.h"
@@ -139,7 +140,7 @@ TEST_F(ListTabPage, AFailedReadIsLoggedAndTheRestGoOn) {
     ASSERT_GE(pass.size(), expected.size());
     EXPECT_EQ(pass.mid(0, expected.size()), expected);
     EXPECT_EQ(p->DIRecord(2).nLowWidth, 9);
-    EXPECT_EQ(p->DORecord(4).nState, c.block == bDoState ? 0 : 1);
+    EXPECT_EQ(p->DORecord(4).nState, c.block == bDoState ? -1 : 1) << "a failed read leaves it never read";
     ClosePage(p);
   }
 }
@@ -156,6 +157,47 @@ TEST_F(ListTabPage, APassOnASilentModuleIsMadeAgainWhenItAnswers) {
   SetSilent(kAddress, false);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return p->DORecord(6).nMode == 3 && p->DIRecord(2).nMode == 1; }));
   EXPECT_EQ(LogCount(QStringLiteral("停止读取界面参数......")), 2);
+}
+
+// Opened on a silent module the DO and DI rows show no mode and the unknown pictures; a click on an
+// output never read reads it first and writes nothing when that read fails. Once the module answers
+// the rows show its modes and states, and a click writes the opposite of the state read.
+TEST_F(ListTabPage, RowsOfASilentModuleShowNothingUntilItAnswers) {
+  constexpr int kDIState = 2534, kMode = 2596;
+  for (const auto& [address, code] : {std::pair{kAddress, kCode3549A}, std::pair{kAddressC, kCode3549C}}) {
+    SCOPED_TRACE(address);
+    SetValue(address, bDoMode, 6, 3);
+    SetValue(address, bDoState, 1, 1);
+    SetValue(address, bDiMode, 2, 1);
+    SetSilent(address, true);
+    ClearLog();
+    P* p = Open(address, code);
+    ASSERT_NE(p, nullptr);
+    for (int ch : {0, 1, 6}) {
+      EXPECT_EQ(kiv::itemText(p->DOList()->Row(ch), kMode), QString()) << ch;
+      EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p->DOList()->Row(ch), kDOIcon)->state(), kiv::PictureState::Unknown);
+      EXPECT_EQ(kiv::itemText(p->DIList()->Row(ch), kMode), QString()) << ch;
+      EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(p->DIList()->Row(ch), kDIState)->state(), kiv::PictureState::Unknown);
+    }
+    const int failures = LogCount(QStringLiteral("获取DO输出状态失败!"));  // (the poll logs it too)
+    Written();
+    ASSERT_TRUE(kiv::test::click(p->DOList()->Row(1), kDOIcon));
+    EXPECT_TRUE(Written().empty());
+    EXPECT_GT(LogCount(QStringLiteral("获取DO输出状态失败!")), failures);
+    EXPECT_EQ(p->DORecord(1).nState, -1);
+
+    SetSilent(address, false);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return p->DORecord(6).nMode == 3 && p->DORecord(1).nState == 1; }));
+    ASSERT_TRUE(kiv::test::waitUntil([&] {
+      return kiv::itemText(p->DOList()->Row(6), kMode) == QStringLiteral("脉冲输出") &&
+             kiv::itemAs<kiv::StatePicture>(p->DOList()->Row(1), kDOIcon)->state() == kiv::PictureState::On;
+    }));
+    EXPECT_EQ(kiv::itemText(p->DOList()->Row(0), kMode), QStringLiteral("立即输出"));
+    EXPECT_EQ(kiv::itemText(p->DIList()->Row(2), kMode), QStringLiteral("计数器"));
+    ASSERT_TRUE(kiv::test::click(p->DOList()->Row(1), kDOIcon));
+    EXPECT_EQ(Value(address, bDoState, 1), 0u);
+    ClosePage(p);
+  }
 }
 
 // The headers carry each channel's mode in brackets (none for a mode without a text); a DI
