@@ -21,9 +21,7 @@ const char* const kFolders[] = {"app", "core", "dialogs", "pages", "platform", "
 // The command tester sends what the user typed and shows what came back.
 const char* const kRawFrameTools[] = {"app/CSelfCmdTest.cpp"};
 // Sources that still read a reply apart from its request, each to be taken out once it no longer does.
-const std::set<std::string> kNotYetOneCall = {
-    "pages/family_bases/CCalibratel_AI.cpp",  // its calibration-mode switch
-};
+const std::set<std::string> kNotYetOneCall = {};
 
 TEST(OneCall, NoPageReadsAReplyInACallOfItsOwn) {
   static const QRegularExpression read(QStringLiteral("\\bQMR8642K_ReadDeviceChar\\s*\\("));
