@@ -33,17 +33,18 @@ CAIChannelSetDialog::CAIChannelSetDialog(QWidget* pPage, kiv::MessageTarget* pNo
   setWindowTitle(QStringLiteral("参数配置"));
   kiv::setWindowKeys(this, {kiv::WindowKey::Ok, kiv::WindowKey::Cancel});
   auto* grid = new QGridLayout(this);
-  auto combo = [this](int id, std::initializer_list<const char*> rows) {
+  // The module's settings select nothing until the page gives them; the display format is the page's.
+  auto combo = [this](int id, std::initializer_list<const char*> rows, int selected) {
     auto* c = kiv::makeControl<QComboBox>(id, this);
     for (const char* r : rows) kiv::addComboItem(c, QString::fromUtf8(r));
-    kiv::setComboSelection(c, 0);
+    kiv::setComboSelection(c, selected);
     return c;
   };
-  auto* transform = combo(IDC_TRANSFORM, {"线性映射", "数据直传"});
-  auto* display = combo(IDC_DISPLAY, {"工程值", "原码值"});
+  auto* transform = combo(IDC_TRANSFORM, {"线性映射", "数据直传"}, -1);
+  auto* display = combo(IDC_DISPLAY, {"工程值", "原码值"}, 0);
   auto* period = kiv::makeControl<QComboBox>(IDC_PERIOD, this);
   for (int r = 0; r < kPeriodRows; ++r) kiv::addComboItem(period, QStringLiteral("%1ms").arg(40 + 10 * r));
-  kiv::setComboSelection(period, 0);
+  kiv::setComboSelection(period, -1);
   auto number = [this](int id) { return kiv::form::edit(id, this, 50, Qt::AlignRight | Qt::AlignVCenter); };
   auto unit = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
   kiv::form::labelledRow(grid, 0, QStringLiteral("码值转换方式"), {transform});
@@ -72,25 +73,40 @@ void CAIChannelSetDialog::Notify(unsigned msg, intptr_t wParam, intptr_t lParam)
 
 void CAIChannelSetDialog::Failed(const QString& text) { kiv::WindowFailureBox(this, text); }
 
-void CAIChannelSetDialog::SetValues(int32_t nTransformMode, int32_t nVoltageRange, int32_t nCurrentRange,
-                                    int32_t nWdgTime, int32_t nPeriodIndex) {
+// A period index outside the list is no period the list can show.
+void CAIChannelSetDialog::SetValues(Known nTransformMode, Known nVoltageRange, Known nCurrentRange, Known nWdgTime,
+                                    Known nPeriodIndex) {
   m_nTransformMode = nTransformMode;
   m_nVoltageRange = nVoltageRange;
   m_nCurrentRange = nCurrentRange;
   m_nWdgTime = nWdgTime;
-  m_nPeriodIndex = nPeriodIndex;
-  kiv::setComboSelection(kiv::comboItem(this, IDC_TRANSFORM), nTransformMode ? 1 : 0);
-  kiv::setItemInt(this, IDC_VOLTAGE, nVoltageRange);
-  kiv::setItemInt(this, IDC_CURRENT, nCurrentRange);
-  kiv::setItemInt(this, IDC_WDG_TIME, nWdgTime);
-  kiv::setComboSelection(kiv::comboItem(this, IDC_PERIOD), nPeriodIndex);
+  m_nPeriodIndex = nPeriodIndex && *nPeriodIndex >= 0 && *nPeriodIndex < kPeriodRows ? nPeriodIndex : std::nullopt;
+  ShowTransform();
+  ShowNumber(IDC_VOLTAGE, m_nVoltageRange);
+  ShowNumber(IDC_CURRENT, m_nCurrentRange);
+  ShowNumber(IDC_WDG_TIME, m_nWdgTime);
+  ShowPeriod();
+}
+
+void CAIChannelSetDialog::ShowNumber(int editId, Known value) {
+  kiv::setItemText(this, editId, value ? QString::number(*value) : QString());
+}
+
+void CAIChannelSetDialog::ShowTransform() {
+  kiv::setComboSelection(kiv::comboItem(this, IDC_TRANSFORM), m_nTransformMode ? (*m_nTransformMode ? 1 : 0) : -1);
+}
+
+void CAIChannelSetDialog::ShowPeriod() {
+  kiv::setComboSelection(kiv::comboItem(this, IDC_PERIOD), m_nPeriodIndex.value_or(-1));
 }
 
 void CAIChannelSetDialog::OnTransformModeSelChange() {
-  const int32_t mode = kiv::comboSelection(kiv::comboItem(this, IDC_TRANSFORM)) != 0 ? 1 : 0;
+  const int row = kiv::comboSelection(kiv::comboItem(this, IDC_TRANSFORM));
+  if (row < 0) return;
+  const int32_t mode = row != 0 ? 1 : 0;
   if (!QMR8642K_AISetTransformMode(Handle(), m_nAddress, &mode, 1, 2)) {
     Failed(QStringLiteral("设置数据转换方式失败"));
-    kiv::setComboSelection(kiv::comboItem(this, IDC_TRANSFORM), m_nTransformMode ? 1 : 0);
+    ShowTransform();
     return;
   }
   m_nTransformMode = mode;
@@ -103,15 +119,15 @@ void CAIChannelSetDialog::OnDisplayFormatSelChange() {
 
 // A text that is no number or past the register is refused (the edit shows the confirmed value
 // again), not taken for 0 or cut.
-void CAIChannelSetDialog::SetRange(int editId, int reg, int32_t& stored, int which, const char* failure) {
+void CAIChannelSetDialog::SetRange(int editId, int reg, Known& stored, int which, const char* failure) {
   const std::optional<int64_t> checked = kiv::CheckStoredItem(this, editId, kiv::kOneRegister);
   if (!checked) {
-    kiv::setItemInt(this, editId, stored);
+    ShowNumber(editId, stored);
     return;
   }
   const int32_t range = int32_t(*checked);
   if (!QMR8642K_AISetRng_Addr(Handle(), m_nAddress, reg, &range, 1, 2)) {
-    kiv::setItemInt(this, editId, stored);
+    ShowNumber(editId, stored);
     Failed(QString::fromUtf8(failure));
     return;
   }
@@ -133,7 +149,7 @@ void CAIChannelSetDialog::OnBnClickedSetWdgTime() {
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTime,
                                                 [this](const QString& text) { Failed(text); });
   if (!w) {
-    kiv::setItemInt(this, IDC_WDG_TIME, m_nWdgTime);
+    ShowNumber(IDC_WDG_TIME, m_nWdgTime);
     return;
   }
   m_nWdgTime = w.value;
@@ -143,11 +159,12 @@ void CAIChannelSetDialog::OnBnClickedSetWdgTime() {
 // Row r is a period of 40 + 10 r ms; the register holds it in 10 ms units, high byte first.
 void CAIChannelSetDialog::OnSamplePeriodSelChange() {
   const int row = kiv::comboSelection(kiv::comboItem(this, IDC_PERIOD));
+  if (row < 0) return;
   const int value = row + 4;
   const uint8_t bytes[2] = {uint8_t(value >> 8), uint8_t(value & 0xFF)};
   if (!QMR8642K_WriteMultiRegs(Handle(), m_nAddress, kRegSamplePeriod, 1, bytes)) {
     Failed(QStringLiteral("设置采样周期失败"));
-    kiv::setComboSelection(kiv::comboItem(this, IDC_PERIOD), m_nPeriodIndex);
+    ShowPeriod();
     return;
   }
   m_nPeriodIndex = row;

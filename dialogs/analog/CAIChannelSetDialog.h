@@ -1,10 +1,12 @@
 #pragma once
 // The modeless settings dialog of the seven-channel power modules' pages: code transform mode,
 // display format, voltage and current ranges, safe-communication time and sampling period. Every
-// setting is written at once; the page hears of each confirmed value by a message.
+// setting is written at once; the page hears of each confirmed value by a message. A value the
+// module has not given shows empty (an edit) or unselected (a list) until it is written.
 #include <QDialog>
 
 #include <cstdint>
+#include <optional>
 
 class CQMR8642K_RS485;
 namespace kiv {
@@ -33,8 +35,8 @@ class CAIChannelSetDialog : public QDialog {
   // The page is the owner window and hears the confirmed values.
   CAIChannelSetDialog(QWidget* pPage, kiv::MessageTarget* pNotify, int nAddress, CQMR8642K_RS485* pPort);
 
-  void SetValues(int32_t nTransformMode, int32_t nVoltageRange, int32_t nCurrentRange, int32_t nWdgTime,
-                 int32_t nPeriodIndex);
+  using Known = std::optional<int32_t>;  // nothing: the module has not given it
+  void SetValues(Known nTransformMode, Known nVoltageRange, Known nCurrentRange, Known nWdgTime, Known nPeriodIndex);
 
   void OnTransformModeSelChange();
   void OnDisplayFormatSelChange();
@@ -43,25 +45,29 @@ class CAIChannelSetDialog : public QDialog {
   void OnBnClickedSetWdgTime();
   void OnSamplePeriodSelChange();
 
-  int32_t TransformMode() const { return m_nTransformMode; }
-  int32_t VoltageRange() const { return m_nVoltageRange; }
-  int32_t CurrentRange() const { return m_nCurrentRange; }
-  int32_t WdgTime() const { return m_nWdgTime; }
-  int32_t PeriodIndex() const { return m_nPeriodIndex; }
+  Known TransformMode() const { return m_nTransformMode; }
+  Known VoltageRange() const { return m_nVoltageRange; }
+  Known CurrentRange() const { return m_nCurrentRange; }
+  Known WdgTime() const { return m_nWdgTime; }
+  Known PeriodIndex() const { return m_nPeriodIndex; }
 
  private:
   int32_t Handle() const;
   void Notify(unsigned msg, intptr_t wParam, intptr_t lParam);
-  void SetRange(int editId, int reg, int32_t& stored, int which, const char* failure);
+  void SetRange(int editId, int reg, Known& stored, int which, const char* failure);
+  // The stored value shown again (an empty edit, no selection, while it is not known).
+  void ShowNumber(int editId, Known value);
+  void ShowTransform();
+  void ShowPeriod();
   // A failed write: a row of the page's log and the box.
   void Failed(const QString& text);
 
   kiv::MessageTarget* m_pNotify;
   int m_nAddress;
   CQMR8642K_RS485* m_pPort;
-  int32_t m_nTransformMode = 0;
-  int32_t m_nVoltageRange = 0;
-  int32_t m_nCurrentRange = 0;
-  int32_t m_nPeriodIndex = 0;
-  int32_t m_nWdgTime = 0;
+  Known m_nTransformMode;
+  Known m_nVoltageRange;
+  Known m_nCurrentRange;
+  Known m_nPeriodIndex;
+  Known m_nWdgTime;
 };

@@ -191,14 +191,19 @@ void CAIDlg::ShowValues(bool ownHandler) {
   if (!p.bEnabled) return;  // a disabled channel keeps its last texts
   if (p.bAlarm == 1 && m_pLamp && m_list.m_bAlarmRead[ch]) m_pLamp->setOn(p.byAlarmState != 0);
   const bool converted = p.wConvertMode != 0 && p.bConvert;
-  const Texts t = converted ? ConvertedTexts(p, m_list.m_strModel)
-                            : PlainTexts(p, m_pFormat->nFormat, m_list.m_strModel, ownHandler);
+  // The page's own conversion needs the range the module gave (the raw code does not).
+  const bool rangeless = !converted && m_pFormat->nFormat != kiv::analog::kShowRaw && !m_list.m_bRangeRead[ch];
+  const Texts t = rangeless  ? Texts{}
+                  : converted ? ConvertedTexts(p, m_list.m_strModel)
+                              : PlainTexts(p, m_pFormat->nFormat, m_list.m_strModel, ownHandler);
   kiv::setItemText(this, IDC_VALUE, t.value);
   if (p.bHistory) {
     kiv::setItemText(this, IDC_HIS_MAX, t.max);
     kiv::setItemText(this, IDC_HIS_MIN, t.min);
   }
 }
+
+void CAIDlg::NoteRangeKnown() { m_list.m_bRangeRead[size_t(m_nChannel)] = true; }
 
 void CAIDlg::RefreshRow(bool bFull) {
   if (bFull) {

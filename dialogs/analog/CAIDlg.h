@@ -37,6 +37,8 @@ class CAIDlg : public QWidget, public kiv::MessageTarget {
 
   // Shows the record; full: also the enable box, range, unit and caption.
   void RefreshRow(bool bFull);
+  // The module took (or gave) the channel's range: the row and the page convert by it from now on.
+  void NoteRangeKnown();
   // WM_VALUES_READ (from the conversion and batch lists): range, unit and caption, the list's
   // waveform axis, then the values.
   LRESULT onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) override;

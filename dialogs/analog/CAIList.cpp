@@ -150,11 +150,11 @@ LRESULT CAIList::OnWaveSetRange(WPARAM, LPARAM) {
     if (format.nFormat == kiv::analog::kShowCustom) {
       m_WaveRange.fMax = float(format.dMax);
       m_WaveRange.fMin = float(format.dMin);
-    } else if (GetRangeLimits(ref.wRange, min, max, unit)) {
+    } else if (m_bRangeRead[size_t(m_nFirstEnabled)] && GetRangeLimits(ref.wRange, min, max, unit)) {
       m_WaveRange.fMax = max;
       m_WaveRange.fMin = min;
     } else {
-      m_WaveRange.nMode = kiv::analog::kShowRaw;  // limits unknown: the raw-code axis
+      m_WaveRange.nMode = kiv::analog::kShowRaw;  // limits unknown or not read: the raw-code axis
     }
   }
   kiv::postMessage(m_pWave, WM_WAVE_SET_RANGE, 0, reinterpret_cast<LPARAM>(&m_WaveRange));

@@ -30,8 +30,9 @@ using ChannelBuffer = std::array<int32_t, 60>;
 }  // namespace
 
 CDialogAOPowerOnSafeValue::CDialogAOPowerOnSafeValue(int nAddress, uint32_t nDeviceType, int nChannel,
-                                                     uint32_t nRangeCode, CQMR8642K_RS485* pPort,
-                                                     const QString& strModel, int32_t nPowerOnRaw, int32_t nSafeRaw)
+                                                     std::optional<uint32_t> nRangeCode, CQMR8642K_RS485* pPort,
+                                                     const QString& strModel, std::optional<int32_t> nPowerOnRaw,
+                                                     std::optional<int32_t> nSafeRaw)
     : m_nDeviceType(nDeviceType), m_nChannel(nChannel), m_nRangeCode(nRangeCode), m_nPowerOnRaw(nPowerOnRaw),
       m_nSafeRaw(nSafeRaw), m_Regs(kiv::ao::PowerOnSafeRegistersOf(nDeviceType)) {
   m_nAddress = nAddress;
@@ -80,17 +81,33 @@ void CDialogAOPowerOnSafeValue::CreateControls(unsigned) {
 
 bool CDialogAOPowerOnSafeValue::OnInitDialog() {
   kiv::setItemText(this, IDC_GROUP, QStringLiteral("AO%1").arg(m_nChannel));
-  m_Limits = kiv::ao::LimitsOf(m_nRangeCode);
-  for (int id : kUnitIds) kiv::setItemText(this, id, m_Limits.unit);
-  kiv::setItemText(this, IDC_POWERON_SHOWN, TextOf(m_nPowerOnRaw));
-  kiv::setItemText(this, IDC_SAFE_SHOWN, TextOf(m_nSafeRaw));
+  TakeRange(m_nRangeCode);
   return true;
 }
 
-// The value of a raw code; the code itself while the range is unknown.
-QString CDialogAOPowerOnSafeValue::TextOf(int32_t raw) const {
-  if (!m_Limits.known) return QString::number(raw);
-  return kiv::ao::ValueText(m_nRangeCode, kiv::ao::ValueOfCode(m_Limits, raw));
+void CDialogAOPowerOnSafeValue::TakeRange(std::optional<uint32_t> rangeCode) {
+  m_nRangeCode = rangeCode;
+  m_Limits = rangeCode ? kiv::ao::LimitsOf(*rangeCode) : kiv::ao::RangeLimits{};
+  for (int id : kUnitIds) kiv::setItemText(this, id, m_Limits.unit);
+  kiv::setItemText(this, IDC_POWERON_SHOWN, TextOf(m_nPowerOnRaw));
+  kiv::setItemText(this, IDC_SAFE_SHOWN, TextOf(m_nSafeRaw));
+}
+
+void CDialogAOPowerOnSafeValue::ReadRange() {
+  using namespace dialog_ao_power_on_safe_value;
+  ChannelBuffer buffer{};
+  if (!QMR8642K_GetOutPutRangeDA_Addr(Handle(), m_nAddress, m_Regs.range, buffer.data(), m_nChannel, m_nChannel)) {
+    Log(QStringLiteral("获取AO量程失败"));
+    return;
+  }
+  TakeRange(uint32_t(buffer[m_nChannel]));
+}
+
+// The value of a raw code; the code itself while the range is unknown; nothing for a code not read.
+QString CDialogAOPowerOnSafeValue::TextOf(std::optional<int32_t> raw) const {
+  if (!raw) return {};
+  if (!m_Limits.known) return QString::number(*raw);
+  return kiv::ao::ValueText(*m_nRangeCode, kiv::ao::ValueOfCode(m_Limits, *raw));
 }
 
 CDialogAOPowerOnSafeValue::Kind CDialogAOPowerOnSafeValue::PowerOn() const {
@@ -100,7 +117,7 @@ CDialogAOPowerOnSafeValue::Kind CDialogAOPowerOnSafeValue::Safe() const {
   return {m_Regs.safe, IDC_SAFE_SHOWN, IDC_SAFE_INPUT, "安全值"};
 }
 
-void CDialogAOPowerOnSafeValue::Get(const Kind& k, int32_t& raw) {
+void CDialogAOPowerOnSafeValue::Get(const Kind& k, std::optional<int32_t>& raw) {
   using namespace dialog_ao_power_on_safe_value;
   ChannelBuffer buffer{};
   const int ch = m_nChannel;
@@ -118,9 +135,11 @@ void CDialogAOPowerOnSafeValue::Get(const Kind& k, int32_t& raw) {
 }
 
 // Both values are tested against the range before anything is sent (a non-number is outside it,
-// with the range box); an unknown range takes none.
-void CDialogAOPowerOnSafeValue::Set(const Kind& k) {
+// with the range box); a range not known is read first (the safe value's always), and a range
+// still unknown takes no value and names no range (a log row only).
+void CDialogAOPowerOnSafeValue::Set(const Kind& k, bool readRange) {
   using namespace dialog_ao_power_on_safe_value;
+  if (readRange || !m_Limits.known) ReadRange();
   const int ch = m_nChannel;
   const QString what = QStringLiteral("%1通道").arg(ch) + QString::fromUtf8(k.name);
   const std::optional<double> v =
@@ -140,14 +159,8 @@ void CDialogAOPowerOnSafeValue::Set(const Kind& k) {
 }
 
 void CDialogAOPowerOnSafeValue::OnBnClickedGetPowerOn() { Get(PowerOn(), m_nPowerOnRaw); }
-void CDialogAOPowerOnSafeValue::OnBnClickedSetPowerOn() { Set(PowerOn()); }
+void CDialogAOPowerOnSafeValue::OnBnClickedSetPowerOn() { Set(PowerOn(), false); }
 void CDialogAOPowerOnSafeValue::OnBnClickedGetSafe() { Get(Safe(), m_nSafeRaw); }
 
-// The module's range code is read again and kept; the limits stay those the row was made with.
-void CDialogAOPowerOnSafeValue::OnBnClickedSetSafe() {
-  using namespace dialog_ao_power_on_safe_value;
-  ChannelBuffer buffer{};
-  if (QMR8642K_GetOutPutRangeDA_Addr(Handle(), m_nAddress, m_Regs.range, buffer.data(), m_nChannel, m_nChannel))
-    m_nRangeCode = uint32_t(buffer[m_nChannel]);
-  Set(Safe());
-}
+// The module's range is read again first and converts the value (a failed read keeps the row's).
+void CDialogAOPowerOnSafeValue::OnBnClickedSetSafe() { Set(Safe(), true); }

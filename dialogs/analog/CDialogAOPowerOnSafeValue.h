@@ -1,10 +1,12 @@
 #pragma once
 // One output channel's power-on and safe values in engineering units: the row of the power-on
-// and safe value window.
+// and safe value window. A code the module has not given shows nothing; a range it has not given
+// (or one the range table does not know) converts nothing, names no range and takes no value.
 #include "dialogs/analog/AoCodes.h"
 #include "pages/base/CBaseDlgClass.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace kiv::ao {
 // Registers of the output ranges, power-on and safe codes (first channel), by device type code.
@@ -30,8 +32,9 @@ class CDialogAOPowerOnSafeValue : public CBaseDlgClass {
   };
   static constexpr int kUnitIds[] = {2034, 2035, 2036, 2037};
 
-  CDialogAOPowerOnSafeValue(int nAddress, uint32_t nDeviceType, int nChannel, uint32_t nRangeCode,
-                            CQMR8642K_RS485* pPort, const QString& strModel, int32_t nPowerOnRaw, int32_t nSafeRaw);
+  CDialogAOPowerOnSafeValue(int nAddress, uint32_t nDeviceType, int nChannel, std::optional<uint32_t> nRangeCode,
+                            CQMR8642K_RS485* pPort, const QString& strModel, std::optional<int32_t> nPowerOnRaw,
+                            std::optional<int32_t> nSafeRaw);
 
   void OnBnClickedGetPowerOn();
   void OnBnClickedSetPowerOn();
@@ -53,15 +56,19 @@ class CDialogAOPowerOnSafeValue : public CBaseDlgClass {
   };
   Kind PowerOn() const;
   Kind Safe() const;
-  void Get(const Kind& k, int32_t& raw);
-  void Set(const Kind& k);
-  QString TextOf(int32_t raw) const;
+  void Get(const Kind& k, std::optional<int32_t>& raw);
+  void Set(const Kind& k, bool readRange);
+  QString TextOf(std::optional<int32_t> raw) const;
+  // Limits, units and both shown values by the range code.
+  void TakeRange(std::optional<uint32_t> rangeCode);
+  // The module's range read again and taken (a failed read is logged and keeps the row's).
+  void ReadRange();
 
   uint32_t m_nDeviceType;
   int m_nChannel;
-  uint32_t m_nRangeCode;
-  int32_t m_nPowerOnRaw;
-  int32_t m_nSafeRaw;
+  std::optional<uint32_t> m_nRangeCode;
+  std::optional<int32_t> m_nPowerOnRaw;
+  std::optional<int32_t> m_nSafeRaw;
   kiv::ao::RangeLimits m_Limits;
   kiv::ao::PowerOnSafeRegisters m_Regs;
 };

@@ -152,7 +152,7 @@ QSlider* CDialogDA::Slider() const { return kiv::itemAs<QSlider>(const_cast<CDia
 
 QString CDialogDA::Format(double v) const {
   using namespace dialog_da;
-  return m_Model.formatByRange ? ValueText(m_nRangeCode, v) : Fixed3(v);
+  return m_Model.formatByRange ? ValueText(m_nRangeCode.value_or(0), v) : Fixed3(v);
 }
 
 int CDialogDA::PositionOf(double v) const {
@@ -189,29 +189,36 @@ void CDialogDA::SetUpSlider() {
   slider->setTickInterval(kPositionScale);  // a tick at every whole unit
 }
 
-// Selects the current range's entry, takes its limits and unit, relabels, sets the slider up.
+// Selects the current range's entry, takes its limits and unit, relabels, sets the slider up. A
+// range not read, or one the panel's table has no entry for, selects no entry and shows no unit or
+// label (not the limits of a range shown before).
 void CDialogDA::ShowRange() {
   using namespace dialog_da;
-  for (int i = 0; i < int(m_Ranges.size()); ++i) {
-    if (m_Ranges[i].code != m_nRangeCode) continue;
-    kiv::setComboSelection(kiv::comboItem(this, IDC_RANGE), i);
-    m_Limits = LimitsOf(m_nRangeCode);
-    kiv::setItemText(this, IDC_UNIT, m_Limits.unit);
-    break;
-  }
-  auto label = [&](double v) { return QString::asprintf("%.1f", v) + m_Limits.unit; };
+  int row = -1;
+  for (int i = 0; i < int(m_Ranges.size()); ++i)
+    if (m_nRangeCode && m_Ranges[i].code == *m_nRangeCode) row = i;
+  kiv::setComboSelection(kiv::comboItem(this, IDC_RANGE), row);
+  m_Limits = row >= 0 ? LimitsOf(*m_nRangeCode) : RangeLimits{};
+  kiv::setItemText(this, IDC_UNIT, m_Limits.unit);
+  auto label = [&](double v) { return m_Limits.known ? QString::asprintf("%.1f", v) + m_Limits.unit : QString(); };
   kiv::setItemText(this, IDC_LABEL_MIN, label(m_Limits.min));
   kiv::setItemText(this, IDC_LABEL_MAX, label(m_Limits.max));
   kiv::setItemText(this, IDC_LABEL_MID, label((double(m_Limits.min) + m_Limits.max) / 2));
   SetUpSlider();
 }
 
-// The kept code: its value in the edit (the code itself while the range is unknown), the slider to it.
+// The kept code: its value in the edit (the code itself while the range is unknown), the slider to
+// it; a code never read shows nothing and leaves the slider.
 void CDialogDA::ShowValueFromCode() {
   using namespace dialog_da;
-  const double v = ValueOfCode(m_Limits, m_nOutputCode, m_nFullScale);
-  kiv::setItemText(this, IDC_VALUE, m_Limits.known ? Format(v) : QString::number(m_nOutputCode));
-  MoveSlider(m_Model.sliderByCode ? m_nOutputCode : PositionOf(v));
+  if (!m_nOutputCode) {
+    kiv::setItemText(this, IDC_VALUE, QString());
+    return;
+  }
+  const int32_t code = *m_nOutputCode;
+  const double v = ValueOfCode(m_Limits, code, m_nFullScale);
+  kiv::setItemText(this, IDC_VALUE, m_Limits.known ? Format(v) : QString::number(code));
+  MoveSlider(m_Model.sliderByCode ? code : PositionOf(v));
 }
 
 bool CDialogDA::WriteCode(int32_t code, const char* failure) {
@@ -234,6 +241,19 @@ bool CDialogDA::ReadCode() {
     return false;
   }
   m_nOutputCode = buffer[m_nChannel];
+  return true;
+}
+
+bool CDialogDA::ReadRange() {
+  using namespace dialog_da;
+  ChannelBuffer buffer{};
+  if (!QMR8642K_GetOutPutRangeDA_Addr(Handle(), m_nAddress, m_Model.rangeRegister, buffer.data(), m_nChannel,
+                                      m_nChannel)) {
+    Log(QString::fromUtf8(m_Model.rangeReadFailure));
+    return false;
+  }
+  m_nRangeCode = uint32_t(buffer[m_nChannel]);
+  ShowRange();
   return true;
 }
 
@@ -265,10 +285,15 @@ void CDialogDA::ShowChannelRead(const ChannelRead& read) {
   ShowValueFromCode();
 }
 
-void CDialogDA::ShowRangeAndCode(uint32_t rangeCode, int32_t outputCode) {
+void CDialogDA::ShowRangeAndCode(std::optional<uint32_t> rangeCode, std::optional<int32_t> outputCode) {
   m_nRangeCode = rangeCode;
   m_nOutputCode = outputCode;
   ShowRange();
+  ShowValueFromCode();
+}
+
+void CDialogDA::ShowOutputCode(int32_t outputCode) {
+  m_nOutputCode = outputCode;
   ShowValueFromCode();
 }
 
@@ -277,7 +302,8 @@ void CDialogDA::ShowOutputValue(const QString& text) {
   if (const auto v = kiv::TypedNumber(text)) MoveSlider(PositionOf(*v));
 }
 
-// The output is not rewritten: the module keeps its code in the new range.
+// The output is not rewritten: the module keeps its code in the new range. A refused range puts
+// the list back on the module's.
 void CDialogDA::OnCbnSelchangeRange() {
   using namespace dialog_da;
   const int row = kiv::comboSelection(kiv::comboItem(this, IDC_RANGE));
@@ -287,6 +313,7 @@ void CDialogDA::OnCbnSelchangeRange() {
   if (!QMR8642K_SetOutPutRangeDA_Addr(Handle(), m_nAddress, m_Model.rangeRegister, buffer.data(), m_nChannel,
                                       m_nChannel)) {
     Log(QString::fromUtf8(m_Model.rangeSetFailure));
+    ShowRange();
     return;
   }
   m_nRangeCode = m_Ranges[row].code;
@@ -294,22 +321,32 @@ void CDialogDA::OnCbnSelchangeRange() {
   if (m_Model.valueFromCodeOnRangeChange) ShowValueFromCode();
 }
 
-// Every step shows its value at once; the writes are paced.
+// Every step shows its value at once (without a range: the code of a code slider, else nothing);
+// the writes are paced.
 void CDialogDA::OnHScroll(int position) {
   m_nLastPosition = position;
-  kiv::setItemText(this, IDC_VALUE, Format(ValueOfPosition(position)));
+  const QString text = m_Limits.known       ? Format(ValueOfPosition(position))
+                       : m_Model.sliderByCode ? QString::number(position)
+                                              : QString();
+  kiv::setItemText(this, IDC_VALUE, text);
   m_pPacer->step(position);
 }
 
 void CDialogDA::OnEnterValue() { WriteTyped(); }
 void CDialogDA::OnBnClickedSet() { WriteTyped(); }
 
-// The typed value, clamped to the range, moves the slider and is written.
+// The typed value, clamped to the range, moves the slider and is written. A range not known yet
+// is read first; without one nothing is converted or written and the typed text stays.
 void CDialogDA::WriteTyped() {
   using namespace dialog_da;
   std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, IDC_VALUE));
   if (!typed) {
     kiv::RefuseNotANumber(this);
+    return;
+  }
+  if (!m_Limits.known) ReadRange();
+  if (!m_Limits.known) {
+    Log(QString::fromUtf8(m_Model.typedWriteFailure));
     return;
   }
   double v = *typed;
@@ -318,10 +355,7 @@ void CDialogDA::WriteTyped() {
     kiv::setItemText(this, IDC_VALUE, Format(v));
   }
   const std::optional<int32_t> code = CodeOfValue(m_Limits, v, m_nFullScale);
-  if (!code) {  // no known range: nothing to convert with
-    Log(QString::fromUtf8(m_Model.typedWriteFailure));
-    return;
-  }
+  if (!code) return;
   m_pPacer->cancel();
   MoveSlider(PositionOf(v));
   if (!WriteCode(*code, m_Model.typedWriteFailure)) return;

@@ -2,6 +2,8 @@
 // One analog output channel as a small panel of an output module's page: the range with its list,
 // the output value as an edit and a slider, and the range's minimum, middle and maximum. The full
 // panel and the compact one (CDialogDA_Mini) are one body; what differs is a DaPanelModel row.
+// A range or output code the module has not given shows nothing (no row, unit, labels or value),
+// and nothing is converted without the range's limits.
 
 #include "dialogs/analog/AoCodes.h"
 #include "pages/base/CBaseDlgClass.h"
@@ -71,7 +73,9 @@ class CDialogDA : public CBaseDlgClass {
   // UI thread: logs the reads that failed, then shows what was read as ReadRangeAndValue does.
   void ShowChannelRead(const ChannelRead& read);
   // A range and an output code the page has set for this channel, shown as the panel's own.
-  void ShowRangeAndCode(uint32_t rangeCode, int32_t outputCode);
+  void ShowRangeAndCode(std::optional<uint32_t> rangeCode, std::optional<int32_t> outputCode);
+  // An output code the page read back: kept and shown as the panel's own.
+  void ShowOutputCode(int32_t outputCode);
   const kiv::ao::DaPanelModel& PanelModel() const { return m_Model; }
   // Read-back of the page: the edit shows the text, the slider moves to its value.
   void ShowOutputValue(const QString& text);
@@ -82,8 +86,8 @@ class CDialogDA : public CBaseDlgClass {
   void OnBnClickedSet();
 
   int Channel() const { return m_nChannel; }
-  uint32_t RangeCode() const { return m_nRangeCode; }
-  int32_t OutputCode() const { return m_nOutputCode; }
+  std::optional<uint32_t> RangeCode() const { return m_nRangeCode; }
+  std::optional<int32_t> OutputCode() const { return m_nOutputCode; }
   const kiv::ao::RangeLimits& Limits() const { return m_Limits; }
   kiv::ao::SliderPacer& Pacer() { return *m_pPacer; }
 
@@ -105,6 +109,8 @@ class CDialogDA : public CBaseDlgClass {
   void SetUpSlider();
   bool WriteCode(int32_t code, const char* failure);
   bool ReadCode();
+  // Reads the range (a typed value needs its limits); false when the read failed.
+  bool ReadRange();
   void WriteTyped();
   QSlider* Slider() const;
 
@@ -113,8 +119,8 @@ class CDialogDA : public CBaseDlgClass {
   int m_nChannel;
   int m_nPageValue;  // kept for the page, not used here
   int m_nFullScale;
-  uint32_t m_nRangeCode = 0;
-  int32_t m_nOutputCode = 0;
+  std::optional<uint32_t> m_nRangeCode;  // as the module gave it (or took it)
+  std::optional<int32_t> m_nOutputCode;
   kiv::ao::RangeLimits m_Limits;
   int m_nLastPosition = 0;
   kiv::ao::SliderPacer* m_pPacer = nullptr;

@@ -30,13 +30,13 @@ bool CDialogPowerOnSafeSet::OnInitDialog() {
   const int32_t h = m_pPort ? m_pPort->m_hDevice : -1;
   const int last = m_nChannels - 1;
   const kiv::ao::PowerOnSafeRegisters regs = kiv::ao::PowerOnSafeRegistersOf(m_nDeviceType);
-  if (m_nChannels > 0) {  // a failed read leaves its codes at 0
-    if (!QMR8642K_GetOutPutRangeDA_Addr(h, m_nAddress, regs.range, m_Ranges.data(), 0, last))
-      Log(QStringLiteral("获取AO量程失败"));
-    if (!QMR8642K_GetPowerOnValueDA_Addr(h, m_nAddress, regs.powerOn, m_PowerOn.data(), 0, last))
-      Log(QStringLiteral("获取通道上电值失败"));
-    if (!QMR8642K_GetSafeValueDA_Addr(h, m_nAddress, regs.safe, m_Safe.data(), 0, last))
-      Log(QStringLiteral("获取通道安全值失败"));
+  if (m_nChannels > 0) {  // a failed read gives its rows nothing to show
+    m_bRangesRead = QMR8642K_GetOutPutRangeDA_Addr(h, m_nAddress, regs.range, m_Ranges.data(), 0, last) != 0;
+    if (!m_bRangesRead) Log(QStringLiteral("获取AO量程失败"));
+    m_bPowerOnRead = QMR8642K_GetPowerOnValueDA_Addr(h, m_nAddress, regs.powerOn, m_PowerOn.data(), 0, last) != 0;
+    if (!m_bPowerOnRead) Log(QStringLiteral("获取通道上电值失败"));
+    m_bSafeRead = QMR8642K_GetSafeValueDA_Addr(h, m_nAddress, regs.safe, m_Safe.data(), 0, last) != 0;
+    if (!m_bSafeRead) Log(QStringLiteral("获取通道安全值失败"));
   }
   // The rows sit in a scroll area, so that a screen smaller than the two columns still reaches
   // every row; the window takes the rows' size where the screen has room for it.
@@ -44,8 +44,10 @@ bool CDialogPowerOnSafeSet::OnInitDialog() {
   auto* grid = new QGridLayout(body);
   const int left = m_nChannels / 2;  // an odd count puts the extra row on the right
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    auto* row = new CDialogAOPowerOnSafeValue(m_nAddress, m_nDeviceType, ch, uint32_t(m_Ranges[ch]), m_pPort,
-                                              m_strModel, m_PowerOn[ch], m_Safe[ch]);
+    const auto known = [](bool read, int32_t v) { return read ? std::optional<int32_t>(v) : std::nullopt; };
+    auto* row = new CDialogAOPowerOnSafeValue(
+        m_nAddress, m_nDeviceType, ch, m_bRangesRead ? std::optional<uint32_t>(uint32_t(m_Ranges[ch])) : std::nullopt,
+        m_pPort, m_strModel, known(m_bPowerOnRead, m_PowerOn[ch]), known(m_bSafeRead, m_Safe[ch]));
     row->Create(CDialogAOPowerOnSafeValue::IDD, body);
     const bool inLeft = ch < left;
     grid->addWidget(row, inLeft ? ch : ch - left, inLeft ? 0 : 1, Qt::AlignTop);

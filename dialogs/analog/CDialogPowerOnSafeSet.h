@@ -39,6 +39,7 @@ class CDialogPowerOnSafeSet : public QDialog {
   std::array<int32_t, kMaxChannels> m_Ranges{};
   std::array<int32_t, kMaxChannels> m_PowerOn{};
   std::array<int32_t, kMaxChannels> m_Safe{};
+  bool m_bRangesRead = false, m_bPowerOnRead = false, m_bSafeRead = false;  // each read of all channels
   std::vector<CDialogAOPowerOnSafeValue*> m_Rows;
   QSize m_fitted;
 };

@@ -165,5 +165,6 @@ void CDlgCommonSet::OnBnClickedSet() {
   Record().wRange = uint16_t(entry->nCode);
   Format() = format;
   Record().strName = name;
+  List().NoteRangeKnown(m_nChannel);
   List().NotifyLive(m_nChannel);
 }

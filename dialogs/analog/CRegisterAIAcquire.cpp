@@ -337,6 +337,12 @@ void CRegisterAIPage::FormatCode(int k, uint16_t code, float& value, QString& te
   using namespace register_ai_acquire;
   const SAnalogChannelParam& rec = m_ChannelParam[size_t(k)];
   const SChannelFormat& format = m_ChannelFormat[size_t(k)];
+  // A range the module has not given converts nothing: no value, an empty text (the code shows).
+  if (format.nFormat != 1 && !m_pAIList->m_bRangeRead[size_t(k)]) {
+    value = 0;
+    text.clear();
+    return;
+  }
   switch (format.nFormat) {
     case 0: break;
     case 1: text = QString::asprintf("%d", int(code)); return;

@@ -197,13 +197,23 @@ void CRegisterAIPage::ConnectControls() {
   if (m_Model.readAllButton) kiv::onClicked(this, ids::kReadAll, [this] { OnBnClickedReadAllParams(); });
   if (m_Model.upload) kiv::onClicked(this, ids::kUpload, [this] { OnBnClickedAutoUpload(); });
   auto* interval = kiv::itemAs<QLineEdit>(this, ids::kInterval);
-  // The worker's interval follows the edit while it holds an integer; any other text leaves the
-  // interval in force (Start says why).
+  // While a reading runs with the edit free, the worker's interval follows the edit as long as it
+  // holds an integer; any other text leaves the interval in force. Idle, the edit is taken when a
+  // reading starts (TakeIntervalEdit), so a text typed on the way ("1" of "10") never runs.
   connect(interval, &QLineEdit::textChanged, this, [this] {
+    if (!m_bAcquiring && !ReadsOutputs()) return;
     bool ok = false;
     const long long ms = kiv::itemInt(this, ids::kInterval, &ok);
     if (ok && ms >= 0 && ms <= std::numeric_limits<int>::max()) SetInterval(int(ms));
   });
+}
+
+// A reading switch about to turn on: while the edit is free (nothing reads yet) its text is taken;
+// a refused text gives its box and the interval in force stays.
+void CRegisterAIPage::TakeIntervalEdit() {
+  using namespace register_ai_page;
+  if (m_bAcquiring || OutputsHoldSettings()) return;  // the edit is locked: its text is the one in force
+  SetInterval(TakeInterval(ids::kInterval, GetAcquisitions().front().rule, m_nInterval));
 }
 
 // Box 2576 is Start and Stop; the edit is read on every pass.
@@ -260,7 +270,7 @@ void CRegisterAIPage::ShowSafeTime() {
 void CRegisterAIPage::OnBnClickedStart() {
   using namespace register_ai_page;
   const bool on = m_Model.checkBox ? kiv::isChecked(this, ids::kStart) != 0 : !m_bAcquiring;
-  if (on) SetInterval(TakeInterval(ids::kInterval, {kiv::IntervalText::BoxKeeps}, m_nInterval));
+  if (on) TakeIntervalEdit();
   SetAcquiring(on);
 }
 
@@ -368,7 +378,9 @@ void CRegisterAIPage::UpdateControls() {
   const bool held = m_bWindowOpen || m_bReadingParams || m_bUploading;
   const bool reading = m_bAcquiring || OutputsHoldSettings();
   kiv::enableItem(this, ids::kStart, !held);
-  kiv::enableItem(this, ids::kParamConfig, !held && !reading);
+  // A model whose window leaves its button free opens a new window over the old one.
+  const bool window = m_bWindowOpen && m_Model.windowLocksParamButton;
+  kiv::enableItem(this, ids::kParamConfig, !(window || m_bReadingParams || m_bUploading) && !reading);
   kiv::enableItem(this, ids::kInterval, !reading);
   EnableMoreControls(held);
   if (m_Model.readAllButton) kiv::enableItem(this, ids::kReadAll, !held && !m_bAcquiring);

@@ -200,6 +200,8 @@ class CRegisterAIPage : public CBaseDlgClass {
   virtual void FillSnapshot(kiv::register_ai::SDataSnapshot& /*snapshot*/) const {}
   void Rearm();
   void UpdateControls();
+  // Before a reading switch turns on: the interval edit's text where it is free (refused: its box).
+  void TakeIntervalEdit();
 
  private:
   void BuildSettings(class QVBoxLayout* column);

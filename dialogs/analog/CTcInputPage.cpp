@@ -33,21 +33,23 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 STcParams ReadParams(const STcParamSnapshot& s, kiv::WorkerCycle& cycle) {
   STcParams r;
   cycle.log(QStringLiteral("进行界面参数初始化......"));
-  // Each register on its own; a refused one takes its default and the reading goes on. A page
-  // that closes meanwhile ends the reading.
+  // Each register on its own; a refused one has no value and the reading goes on. A page that
+  // closes meanwhile ends the reading.
   const auto read = [&](int32_t reg, const char* failure, auto&& take) {
     uint16_t value = 0;
     if (cycle.stopping()) return;
     if (QMR8642K_ReadMultiRegsUInt16(s.handle, s.address, reg, 1, &value)) take(value);
     else cycle.log(Utf8(failure));
   };
-  if (!cycle.stopping() && !kiv::ReadSafeTime(s.handle, s.address, kSafeTimeRow, &r.safeTime)) {
-    r.safeTime = 0;
-    cycle.log(QStringLiteral("获取安全通信时间失败！"));
+  int32_t time = 0;
+  if (!cycle.stopping()) {
+    if (kiv::ReadSafeTime(s.handle, s.address, kSafeTimeRow, &time)) r.safeTime = time;
+    else cycle.log(QStringLiteral("获取安全通信时间失败！"));
   }
-  r.enables.fill(1);
   read(kEnableReg, "获取AI通道使能状态失败！", [&](uint16_t v) {
-    for (int ch = 0; ch < s.channels; ++ch) r.enables[size_t(ch)] = (v >> ch) & 1;
+    TcArray<uint16_t> enables{};
+    for (int ch = 0; ch < s.channels; ++ch) enables[size_t(ch)] = (v >> ch) & 1;
+    r.enables = enables;
   });
   read(kRangeReg, "获取AI通道量程失败！", [&](uint16_t v) { r.range = v; });
   read(kConvertReg, "获取数据转换方式失败！", [&](uint16_t v) { r.convertMode = v; });
@@ -165,11 +167,18 @@ void CTcInputPage::PlaceInFrame(QWidget* panel, int frameId) {
 }
 
 void CTcInputPage::TakeParams(const kiv::tc_input::STcParams& r) {
-  m_nSafeTime = r.safeTime;
-  m_wEnable = r.enables;
-  m_nRange = r.range;
-  m_nConvertMode = r.convertMode;
-  m_wAdcRate = r.adcRate;
+  m_bSafeTimeRead = r.safeTime.has_value();
+  m_nSafeTime = r.safeTime.value_or(0);
+  // Channels whose enables are not known are all shown and recorded: the reading has them all.
+  m_bEnablesRead = r.enables.has_value();
+  if (r.enables) m_wEnable = *r.enables;
+  else std::fill(m_wEnable.begin(), m_wEnable.begin() + Channels(), uint16_t(1));
+  m_bRangeRead = r.range.has_value();
+  m_nRange = r.range.value_or(0);
+  m_bConvertModeRead = r.convertMode.has_value();
+  m_nConvertMode = r.convertMode.value_or(kiv::tc_input::kLinear);
+  m_bAdcRateRead = r.adcRate.has_value();
+  m_wAdcRate = r.adcRate.value_or(0);
   OnParamsRead();
   m_bParamsShown = true;
   kiv::EndReading(this);
@@ -178,30 +187,34 @@ void CTcInputPage::TakeParams(const kiv::tc_input::STcParams& r) {
 
 LRESULT CTcInputPage::OnParamsRead() {
   using namespace tc_input_page;
-  kiv::setItemText(this, kSafeTime, QString::asprintf("%d", int(m_nSafeTime)));
+  kiv::setItemText(this, kSafeTime, m_bSafeTimeRead ? QString::asprintf("%d", int(m_nSafeTime)) : QString());
+  ShowEnables();
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
-    kiv::setCheck(this, kChecks[i], m_wEnable[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
     if (m_wEnable[i]) RefreshRangeLimits(ch);
     kiv::setItemText(this, kFirstUnit + ch, m_wEnable[i] ? m_strUnit[i] : QString());
   }
   ShowRangeBox();
-  kiv::setComboSelection(kiv::comboItem(this, kConvertMode), m_nConvertMode);
-  if (m_Model.adcRate) kiv::setComboSelection(kiv::comboItem(this, kAdcRate), m_wAdcRate);
+  kiv::setComboSelection(kiv::comboItem(this, kConvertMode), m_bConvertModeRead ? m_nConvertMode : -1);
+  if (m_Model.adcRate) kiv::setComboSelection(kiv::comboItem(this, kAdcRate), m_bAdcRateRead ? m_wAdcRate : -1);
   SetControlState(1);
   UpdateWaveRange(true);
   return 0;
 }
 
+// A range not read has no unit.
 void CTcInputPage::RefreshRangeLimits(int nChannel) {
+  if (!m_bRangeRead) {
+    m_strUnit[size_t(nChannel)].clear();
+    return;
+  }
   GetRangeLimits(uint32_t(m_nRange), m_fRangeMin, m_fRangeMax, m_strUnit[size_t(nChannel)]);
 }
 
-// A code no row has leaves the selection as it was.
+// A code no row has, or a range not read, selects nothing.
 void CTcInputPage::ShowRangeBox() {
   using namespace tc_input_page;
-  const int row = TcRangeIndex(m_Model.ranges, m_nRange);
-  if (row >= 0) kiv::setComboSelection(kiv::comboItem(this, kRange), row);
+  kiv::setComboSelection(kiv::comboItem(this, kRange), m_bRangeRead ? TcRangeIndex(m_Model.ranges, m_nRange) : -1);
 }
 
 // 0 start-up, 1 parameters read, 2 acquiring, 3 stopped.
@@ -211,8 +224,10 @@ void CTcInputPage::SetControlState(int nState) {
   for (int id : {kStart, kInterval, kSetSafeTime, kConvertMode, kCopyEnableAll, kExport, kImport, kDataFormat,
                  kRestoreDisplay})
     kiv::enableItem(this, id, idle);
-  if (CopiesHighHalf()) kiv::enableItem(this, kCopyEnableHigh, idle);
-  for (int id : kChecks) kiv::enableItem(this, id, idle);
+  // Enables the page has not read are not changed (a box or copy would write the unread ones).
+  kiv::enableItem(this, kCopyEnableAll, idle && m_bEnablesRead);
+  if (CopiesHighHalf()) kiv::enableItem(this, kCopyEnableHigh, idle && m_bEnablesRead);
+  for (int id : kChecks) kiv::enableItem(this, id, idle && m_bEnablesRead);
   kiv::enableItem(this, kStop, nState == 2);
   kiv::enableItem(this, kRange, idle && !m_Model.rangeLocked);
   if (m_Model.adcRate && nState >= 2) kiv::enableItem(this, kAdcRate, nState == 3);
@@ -223,14 +238,14 @@ void CTcInputPage::SetControlState(int nState) {
   QComboBox* range = kiv::comboItem(this, kRange);
   range->clear();
   for (const STcRange& r : m_Model.ranges) kiv::addComboItem(range, Utf8(r.caption), r.code);
-  kiv::setComboSelection(range, 0);
+  kiv::setComboSelection(range, -1);
   if (m_Model.adcRate) {
     QComboBox* adc = kiv::comboItem(this, kAdcRate);
     adc->clear();
     for (const char* rate : {"500 sps", "330 sps", "250 sps", "200 sps", "160 sps", "100 sps", "50 sps", "42 sps",
                              "16 sps", "2 sps"})
       kiv::addComboItem(adc, Utf8(rate));
-    kiv::setComboSelection(adc, 0);
+    kiv::setComboSelection(adc, -1);
   }
   m_ToolTip.Create(this);
   m_ToolTip.Activate(true);
@@ -282,6 +297,7 @@ void CTcInputPage::TakeReading(const kiv::tc_input::STcReading& r) {
   using namespace tc_input_page;
   if (!m_bAcquiring || !r.ok) return;
   ++m_nReadings;
+  if (!m_bRangeRead || !m_bConvertModeRead) return;  // no value without the range and the mode
   m_wCode = r.codes;
   m_byBurnout = r.burnout;
   FormatChannelValues(m_wCode, m_byBurnout, m_nShowType,

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,12 +39,13 @@ struct STcParamSnapshot {
   int channels = kMaxTcChannels;
   bool adcRate = false;
 };
+// What the start-up read gave; a register not read has no value.
 struct STcParams {
-  int32_t safeTime = 0;
-  TcArray<uint16_t> enables{};
-  int32_t range = kRangeK;
-  int convertMode = kLinear;
-  uint16_t adcRate = 0;
+  std::optional<int32_t> safeTime;
+  std::optional<TcArray<uint16_t>> enables;
+  std::optional<int32_t> range;
+  std::optional<int> convertMode;
+  std::optional<uint16_t> adcRate;
 };
 
 // One reading: the codes, the burn-out flags (cleared when not read) and when it was taken.
@@ -158,6 +160,10 @@ class CTcInputPage : public CBaseDlgClass {
   int m_nFirstEnabled = 0;
   int32_t m_nSafeTime = 0;
   uint16_t m_wAdcRate = 0;
+  // Which of the module's settings the page holds (read or accepted): until then the page shows
+  // none of them, writes no enable mask built on them and converts no reading.
+  bool m_bSafeTimeRead = false, m_bEnablesRead = false, m_bRangeRead = false, m_bConvertModeRead = false,
+       m_bAdcRateRead = false;
   std::atomic<int> m_bReadBurnout{1};
   int m_nReadInterval = kiv::tc_input::kIntervalStart;
 

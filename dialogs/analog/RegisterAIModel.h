@@ -92,6 +92,7 @@ struct SRegisterAIModel {
   bool recordRangeFlag = false;  // Range12: the record's range flag (bDirectScale) selects the range's span (else 0)
   bool customNameInHeader = false;  // a CSV title of display format 2 names the channel by its record's name
   int captionId = 0;             // number of the outer group box (0: none)
+  bool windowLocksParamButton = true;  // "参数配置" stays grey while its window is open
 };
 
 constexpr int kMaxRegisterChannels = 16;

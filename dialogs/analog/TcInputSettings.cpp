@@ -49,15 +49,22 @@ bool CTcInputPage::WriteEnableMask(uint16_t mask) {
   return QMR8642K_WriteSingleReg(Handle(), m_nAddress, kEnableReg, mask) != 0;
 }
 
+// Enables not read are neither ticked nor clear.
 void CTcInputPage::ShowEnables() {
   using namespace tc_input_settings;
   for (int ch = 0; ch < Channels(); ++ch)
-    kiv::setCheck(this, kChecks[ch], m_wEnable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+    kiv::setCheck(this, kChecks[ch], !m_bEnablesRead        ? kiv::BST_INDETERMINATE
+                                     : m_wEnable[size_t(ch)] ? kiv::BST_CHECKED
+                                                             : kiv::BST_UNCHECKED);
 }
 
 // A refused write puts the boxes back to the enables the module keeps.
 void CTcInputPage::OnBnClickedChannelEnable(int nChannel) {
   using namespace tc_input_settings;
+  if (!m_bEnablesRead) {  // the other channels' bits are not known: nothing to write
+    ShowEnables();
+    return;
+  }
   if (m_Model.enableWrite == EnableWrite::ClickedBox) {
     TcArray<uint16_t> enables = m_wEnable;
     enables[size_t(nChannel)] = Checked(this, kChecks[nChannel]) ? 1 : 0;
@@ -83,6 +90,7 @@ void CTcInputPage::OnBnClickedChannelEnable(int nChannel) {
 
 void CTcInputPage::OnBnClickedCopyEnableAll() {
   using namespace tc_input_settings;
+  if (!m_bEnablesRead) return;  // AI0's box shows no enable to copy
   const uint16_t on = Checked(this, kChecks[0]) ? 1 : 0;
   if (!WriteEnableMask(on ? uint16_t((1u << Channels()) - 1) : 0)) {
     Log(QStringLiteral("设置通道AI使能状态失败!"));
@@ -96,6 +104,7 @@ void CTcInputPage::OnBnClickedCopyEnableAll() {
 void CTcInputPage::OnBnClickedCopyEnableHigh() {
   using namespace tc_input_settings;
   constexpr int kHigh = 8;
+  if (!m_bEnablesRead) return;
   const uint16_t on = Checked(this, kChecks[kHigh]) ? 1 : 0;
   const uint16_t mask = uint16_t((EnableMask(m_wEnable) & 0x00FF) | (on ? 0xFF00 : 0));
   if (!WriteEnableMask(mask)) {
@@ -112,7 +121,7 @@ void CTcInputPage::OnBnClickedCopyEnableHigh() {
 void CTcInputPage::OnCbnSelchangeRange() {
   using namespace tc_input_settings;
   QComboBox* combo = kiv::comboItem(this, kRange);
-  const int noted = std::max(0, TcRangeIndex(m_Model.ranges, m_nRange));
+  const int noted = m_bRangeRead ? TcRangeIndex(m_Model.ranges, m_nRange) : -1;
   const int sel = kiv::comboSelection(combo);
   if (sel < 0 || size_t(sel) >= m_Model.ranges.size()) return;
   const int32_t code = m_Model.ranges[size_t(sel)].code;
@@ -122,6 +131,7 @@ void CTcInputPage::OnCbnSelchangeRange() {
     return;
   }
   m_nRange = code;
+  m_bRangeRead = true;
   kiv::postMessage(this, WM_FORMAT_CHANGED, 0, Channels());
 }
 
@@ -130,11 +140,12 @@ void CTcInputPage::OnCbnSelchangeConvertMode() {
   QComboBox* combo = kiv::comboItem(this, kConvertMode);
   const int sel = kiv::comboSelection(combo);
   if (sel < 0 || !WriteRegister(kConvertReg, uint16_t(sel))) {
-    kiv::setComboSelection(combo, m_nConvertMode);
+    kiv::setComboSelection(combo, m_bConvertModeRead ? m_nConvertMode : -1);
     Log(QStringLiteral("设置数据转换方式失败"));
     return;
   }
   m_nConvertMode = sel;
+  m_bConvertModeRead = true;
   UpdateWaveRange(false);  // the raw axis of direct mode is in tenths
 }
 
@@ -143,11 +154,12 @@ void CTcInputPage::OnCbnSelchangeAdcRate() {
   QComboBox* combo = kiv::comboItem(this, kAdcRate);
   const int sel = kiv::comboSelection(combo);
   if (sel < 0 || !WriteRegister(kAdcRateReg, uint16_t(sel))) {
-    kiv::setComboSelection(combo, m_wAdcRate);
+    kiv::setComboSelection(combo, m_bAdcRateRead ? int(m_wAdcRate) : -1);
     Log(QStringLiteral("修改ADC采集速率失败"));
     return;
   }
   m_wAdcRate = uint16_t(sel);
+  m_bAdcRateRead = true;
 }
 
 // Read by the acquisition at its next sample; nothing is written.
@@ -164,8 +176,14 @@ void CTcInputPage::OnBnClickedSetSafeTime() {
   using namespace tc_input_settings;
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, kSafeTimeRow,
                                                 [this](const QString& text) { Log(text); });
-  if (w.outcome == kiv::SafeTimeWrite::Written) m_nSafeTime = w.value;
-  else if (w.outcome == kiv::SafeTimeWrite::Failed) kiv::ShowSafeTime(this, kSafeTimeRow, m_nSafeTime);
+  if (w.outcome == kiv::SafeTimeWrite::Written) {
+    m_nSafeTime = w.value;
+    m_bSafeTimeRead = true;
+  } else if (w.outcome == kiv::SafeTimeWrite::Failed && m_bSafeTimeRead) {
+    kiv::ShowSafeTime(this, kSafeTimeRow, m_nSafeTime);
+  } else if (w.outcome == kiv::SafeTimeWrite::Failed) {
+    kiv::setItemText(this, kSafeTimeRow.editId, QString());
+  }
 }
 
 // ---- display formats ----
@@ -228,6 +246,10 @@ void CTcInputPage::FillConfig(SAIModuleConfig& cfg) const {
 void CTcInputPage::OnBnClickedExportConfig() {
   const QString path = ChooseAIConfigFileToExport(*this, m_strModel);
   if (path.isEmpty()) return;
+  if (!m_bEnablesRead || !m_bRangeRead) {  // no file of enables or a range never read
+    Log(QStringLiteral("导出配置文件失败"));
+    return;
+  }
   SAIModuleConfig cfg;
   FillConfig(cfg);
   Log(WriteAIModuleConfigIni(path, cfg) ? QStringLiteral("导出配置文件成功") : QStringLiteral("导出配置文件失败"));
@@ -243,15 +265,26 @@ void CTcInputPage::OnBnClickedImportConfig() {
   FillConfig(held);  // what the file holds that the check refuses stays as the page holds it
   if (!ImportAIModuleConfig(*this, m_strModel, cfg, held)) return;
   const int32_t fileRange = cfg.nRange[size_t(Channels() - 1)];
-  if (!m_Model.rangeLocked && fileRange != m_nRange && TcRangeIndex(m_Model.ranges, fileRange) >= 0) {
-    if (WriteRegister(kRangeReg, uint16_t(fileRange))) m_nRange = fileRange;
-    else Log(QStringLiteral("修改量程失败"));
+  bool accepted = true;  // every write the import made went through
+  if (!m_Model.rangeLocked && (!m_bRangeRead || fileRange != m_nRange) && TcRangeIndex(m_Model.ranges, fileRange) >= 0) {
+    if (WriteRegister(kRangeReg, uint16_t(fileRange))) {
+      m_nRange = fileRange;
+      m_bRangeRead = true;
+    } else {
+      accepted = false;
+      Log(QStringLiteral("修改量程失败"));
+    }
   }
-  TcArray<uint16_t> enables = m_wEnable;
+  TcArray<uint16_t> enables{};
   for (size_t i = 0; i < size_t(Channels()); ++i) enables[i] = cfg.byEnable[i] ? 1 : 0;
-  if (enables != m_wEnable) {
-    if (WriteEnableMask(EnableMask(enables))) m_wEnable = enables;
-    else Log(QStringLiteral("设置AI使能状态失败!"));
+  if (!m_bEnablesRead || enables != m_wEnable) {
+    if (WriteEnableMask(EnableMask(enables))) {
+      m_wEnable = enables;
+      m_bEnablesRead = true;
+    } else {
+      accepted = false;
+      Log(QStringLiteral("设置AI使能状态失败!"));
+    }
   }
   for (size_t i = 0; i < size_t(Channels()); ++i) {
     m_nShowType[i] = cfg.nShowType[i];
@@ -260,11 +293,11 @@ void CTcInputPage::OnBnClickedImportConfig() {
       m_fRangeMax = cfg.fMax[i];
       m_fRangeMin = cfg.fMin[i];
     } else {
-      GetRangeLimits(uint32_t(m_nRange), m_fRangeMin, m_fRangeMax, m_strUnit[i]);
+      RefreshRangeLimits(int(i));
     }
   }
   kiv::postMessage(this, WM_PAGE_PARAMS_READ);
-  Log(QStringLiteral("导入配置文件成功"));
+  if (accepted) Log(QStringLiteral("导入配置文件成功"));  // else its failure rows tell what the module kept
 }
 
 // ---- cold junction ----

@@ -12,6 +12,7 @@
 #include "pages/energy_1/PowerModule.h"
 
 #include <memory>
+#include <optional>
 
 class CAIChannelSetDialog;
 class CSaveDataDlg_csv;
@@ -124,8 +125,8 @@ class CPowerModulePage : public CBaseDlgClass {
   kiv::power::SPowerValues m_Values;
   std::array<int32_t, kiv::power::kChannels> m_Enables{};
   std::array<bool, kiv::power::kChannels> m_Milliamps{};
-  int32_t m_nSafeTime = 0;
-  int32_t m_nPeriodIndex = 0;
+  std::optional<int32_t> m_nSafeTime;     // as the module gave it (or took it)
+  std::optional<int32_t> m_nPeriodIndex;
   int m_nWaveSource = 0;
   kiv::power::SUploadWindow m_Window;
   int32_t m_hUploadEvent = -1;

@@ -110,7 +110,10 @@ void CPowerModulePage::OnBnClickedClear(int reg) {
 
 void CPowerModulePage::OnBnClickedChannelParams() {
   if (!m_pParamDlg) return;
-  m_pParamDlg->SetValues(m_Conv.transform, m_Conv.voltageRange, m_Conv.currentRange, m_nSafeTime, m_nPeriodIndex);
+  // What the module has not given shows empty or unselected.
+  const auto known = [](bool read, int32_t value) { return read ? std::optional<int32_t>(value) : std::nullopt; };
+  m_pParamDlg->SetValues(known(m_Conv.transformKnown, m_Conv.transform), known(m_Conv.voltageKnown, m_Conv.voltageRange),
+                         known(m_Conv.currentKnown, m_Conv.currentRange), m_nSafeTime, m_nPeriodIndex);
   m_pParamDlg->show();
   m_pParamDlg->raise();
 }

@@ -49,7 +49,7 @@ const kiv::register_ai::SRegisterAIModel kModel3518 = {
     .refreshShowsSafeTime = false, .paramRefresh = false, .keepParamCodes = true, .safeTimeCaption = "安全通信时间",
     .aoChannels = 2, .recorderKinds = 15, .skipFailedReading = true,
     .alarms = {.mode = 522, .upper = 359, .lower = 424, .states = 915}, .outputRates = false,
-    .recordRangeFlag = true};
+    .recordRangeFlag = true, .windowLocksParamButton = false};
 
 std::span<const SRangeEntry> OutputRanges3518() {
   static const SRangeEntry ranges[] = {{QStringLiteral("0 ～ 5V"), 13},

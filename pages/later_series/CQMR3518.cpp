@@ -224,7 +224,9 @@ void CQMR3518::TakeMoreParams(const kiv::register_ai::reg::SParamBlock& block) {
 // ---- reading switches ----
 
 void CQMR3518::SwitchKind(bool& flag, int boxId, int kind, const QString& header) {
-  flag = kiv::isChecked(this, boxId) != 0;
+  const bool on = kiv::isChecked(this, boxId) != 0;
+  if (on) TakeIntervalEdit();
+  flag = on;
   UpdateControls();
   Recorder()->SetHeader(flag ? header : QString(), 1, kind);
   Rearm();

@@ -105,14 +105,5 @@ CQMR3201::Round CQMR3201::ReadBack(const Job& job, kiv::WorkerCycle& cycle) {
 // itself (as the panel shows it), never a value of a range the module was not asked for.
 void CQMR3201::OnValuesRead(const Round& round) {
   if (!round.read) return;
-  for (int ch = 0; ch < Channels() && ch < kChannels; ++ch) {
-    const kiv::ao::RangeLimits& limits = Panel(ch)->Limits();
-    const int32_t code = round.codes[size_t(ch)];
-    if (!limits.known) {
-      Panel(ch)->ShowOutputValue(QString::number(code));
-      continue;
-    }
-    const double value = double(limits.min) + double(limits.max - limits.min) * code / kiv::ao::kFullScale;
-    Panel(ch)->ShowOutputValue(kiv::ao::Fixed3(value));
-  }
+  for (int ch = 0; ch < Channels() && ch < kChannels; ++ch) Panel(ch)->ShowOutputCode(round.codes[size_t(ch)]);
 }

@@ -2,10 +2,13 @@
 #include "dialogs/analog/CDialogDA.h"
 #include "dialogs/analog/CDialogDA_Mini.h"
 #include "tests/dialogs/analog/AnalogOutputFixture.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QSlider>
+
+#include <mutex>
 
 using namespace aotest;
 using namespace qmrmap;
@@ -143,6 +146,80 @@ TEST_F(OutputPanels, TextThatIsNoNumberAndAnUnknownRangeWriteNothing) {
   EXPECT_TRUE(RegistersOf(SentFrames(), kWrites).empty());
   EXPECT_EQ(Value(addr::k3201, bAoValue, 3), 100u);
   EXPECT_EQ(Value(addr::k3201, bAoValue, 4), 321u);
+}
+
+// A range or code the module did not give shows nothing: no entry, unit, labels or value (not "0",
+// not "0.0"). A typed value reads the range first and is written only by a range the module gave;
+// without one the typed text stays and nothing is written.
+TEST_F(OutputPanels, WhatTheModuleDidNotGiveShowsNothingAndATypedValueReadsTheRangeFirst) {
+  struct Case {
+    const char* name;
+    bool rangeFails, codeFails;
+    const char* value;  // shown after the first read
+  } cases[] = {
+      {"nothing read", true, true, ""},
+      {"range not read", true, false, "2047"},  // the code itself, no value of a range never read
+      {"code not read", false, true, ""},
+  };
+  auto spans = kiv::test::FailedReadSpans(*m_bus, addr::k3201);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearLog();
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->clear();
+      if (c.rangeFails) spans->emplace_back(200, 6);
+      if (c.codeFails) spans->emplace_back(0, 6);
+    }
+    CDialogDA* p = Full(1, 11, 2047);  // 0 ~ 20 mA
+    EXPECT_EQ(kiv::itemText(p, CDialogDA::IDC_VALUE), QString::fromUtf8(c.value));
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, CDialogDA::IDC_RANGE)), c.rangeFails ? -1 : 1);
+    for (int id : {CDialogDA::IDC_UNIT, CDialogDA::IDC_LABEL_MIN, CDialogDA::IDC_LABEL_MID, CDialogDA::IDC_LABEL_MAX})
+      EXPECT_EQ(kiv::itemText(p, id).isEmpty(), c.rangeFails) << id;
+    EXPECT_EQ(LogCount(QStringLiteral("获取AO输出量程失败")), c.rangeFails ? 1 : 0);
+    EXPECT_EQ(LogCount(QStringLiteral("获取AO输出值失败")), c.codeFails ? 1 : 0);
+
+    SetValue(addr::k3201, bAoValue, 1, 0);
+    kiv::test::type(p, CDialogDA::IDC_VALUE, QStringLiteral("15"));
+    kiv::test::pressEnter(p, CDialogDA::IDC_VALUE);
+    if (!c.rangeFails) {
+      EXPECT_EQ(RegistersOf(SentFrames(), kWrites), std::vector<int>{1});
+      EXPECT_EQ(Value(addr::k3201, bAoValue, 1), 3071u);
+      continue;
+    }
+    // The range is read again and still not given: nothing written, the typed text stays.
+    EXPECT_EQ(RegistersOf(SentFrames(), kWrites), std::vector<int>{});
+    EXPECT_EQ(kiv::itemText(p, CDialogDA::IDC_VALUE), QStringLiteral("15"));
+    EXPECT_EQ(LogCount(QStringLiteral("获取AO输出量程失败")), 2);
+    EXPECT_EQ(LogCount(QStringLiteral("设置AO输出值失败")), 1);
+    EXPECT_EQ(Value(addr::k3201, bAoValue, 1), 0u);
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->clear();
+    }
+    kiv::test::pressEnter(p, CDialogDA::IDC_VALUE);  // now the range is read, then the value written in it
+    const auto frames = SentFrames();
+    EXPECT_EQ(RegistersOf(frames, kReads), std::vector<int>{201});
+    EXPECT_EQ(RegistersOf(frames, kWrites), std::vector<int>{1});
+    EXPECT_EQ(Value(addr::k3201, bAoValue, 1), 3071u);
+    EXPECT_EQ(kiv::itemText(p, CDialogDA::IDC_UNIT), QStringLiteral("mA"));
+    EXPECT_EQ(kiv::itemText(p, CDialogDA::IDC_VALUE), QStringLiteral("15"));
+  }
+}
+
+// A refused range change puts the list back on the module's range; dragging the compact panel's
+// slider without a range shows the code, never the value 0.
+TEST_F(OutputPanels, ARefusedRangeGoesBackAndASliderWithoutARangeShowsItsCode) {
+  CDialogDA* full = Full(0, 12, 100);
+  SetSilent(addr::k3201, true);
+  ASSERT_TRUE(kiv::test::choose(full, CDialogDA::IDC_RANGE, 0));
+  EXPECT_EQ(LogCount(QStringLiteral("设置输出模式失败")), 1);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(full, CDialogDA::IDC_RANGE)), 2);
+  EXPECT_EQ(kiv::itemText(full, CDialogDA::IDC_LABEL_MAX), QStringLiteral("20.0mA"));
+  CDialogDA_Mini* mini = Mini(addr::k3905, 2, 60000, 10);  // no such range
+  Slider(mini)->setValue(3000);
+  EXPECT_EQ(kiv::itemText(mini, CDialogDA::IDC_VALUE), QStringLiteral("3000"));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Value(addr::k3905, bAoValue, 2) == 3000u; }));
 }
 
 TEST_F(OutputPanels, ADraggedSliderWritesPacedAndAlwaysItsLastPosition) {

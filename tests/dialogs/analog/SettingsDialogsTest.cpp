@@ -7,11 +7,13 @@
 #include "platform/Messages.h"
 #include "platform/WindowMessages.h"
 #include "tests/dialogs/analog/AnalogOutputFixture.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <QComboBox>
 #include <QTest>
 
 #include <memory>
+#include <mutex>
 #include <utility>
 
 using namespace aotest;
@@ -97,6 +99,61 @@ TEST_F(SettingsDialogs, ValuesShowByRangeAndAnUnknownRangeShowsRawAndTakesNoValu
   kiv::test::click(unknown, CDialogAOPowerOnSafeValue::IDC_POWERON_SET);
   EXPECT_TRUE(RegistersOf(SentFrames(), kWrites).empty());
   EXPECT_EQ(Value(addr::k3905, bAoPowerOn, 2), 2047u);
+}
+
+// A range or value the window could not read shows nothing (no "0.00 mA"); a value typed then is
+// converted only by a range read first, and a range still not given is named in no box.
+TEST_F(SettingsDialogs, WhatTheWindowCouldNotReadShowsNothingAndNamesNoRange) {
+  using R = CDialogAOPowerOnSafeValue;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> failing;
+    const char* powerOn;  // row 1's power-on value shown
+    const char* unit;
+  } cases[] = {
+      {"nothing read", {{0, 65535}}, "", ""},
+      {"range not read", {{200, 6}}, "2047", ""},  // the code itself
+      {"values not read", {{541, 6}, {547, 6}}, "", "mA"},
+  };
+  auto spans = kiv::test::FailedReadSpans(*m_bus, addr::k3201);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetValue(addr::k3201, bAoRange, 1, 11);  // 0 ~ 20 mA
+    SetValue(addr::k3201, bAoPowerOn, 1, 2047);
+    SetValue(addr::k3201, bAoSafe, 1, 2047);
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->assign(c.failing.begin(), c.failing.end());
+    }
+    ClearLog();
+    m_boxes.clear();
+    auto w = Window(addr::k3201, 0x3201, 6);
+    R* row = w->Rows()[1];
+    EXPECT_EQ(kiv::itemText(row, R::IDC_POWERON_SHOWN), QString::fromUtf8(c.powerOn));
+    EXPECT_EQ(kiv::itemText(row, R::IDC_SAFE_SHOWN), QString::fromUtf8(c.powerOn));
+    for (int id : R::kUnitIds) EXPECT_EQ(kiv::itemText(row, id), QString::fromUtf8(c.unit)) << id;
+    SentFrames();
+    kiv::test::type(row, R::IDC_POWERON_INPUT, QStringLiteral("5"));
+    kiv::test::click(row, R::IDC_POWERON_SET);
+    const bool rangeRead = *c.unit != 0;
+    EXPECT_EQ(RegistersOf(SentFrames(), kWrites).size(), rangeRead ? 1u : 0u);
+    EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+    if (rangeRead) continue;
+    EXPECT_EQ(LogCount(QStringLiteral("设置失败,1通道上电值无效,请确保数值在量程范围内")), 1);
+    EXPECT_EQ(Value(addr::k3201, bAoPowerOn, 1), 2047u);
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->clear();
+    }
+    kiv::test::type(row, R::IDC_SAFE_INPUT, QStringLiteral("25"));  // past the range read now: its box
+    kiv::test::click(row, R::IDC_SAFE_SET);
+    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入0~20范围内的数值")});
+    kiv::test::type(row, R::IDC_POWERON_INPUT, QStringLiteral("5"));
+    kiv::test::click(row, R::IDC_POWERON_SET);
+    EXPECT_EQ(Value(addr::k3201, bAoPowerOn, 1), 1023u);
+    EXPECT_EQ(Value(addr::k3201, bAoSafe, 1), 2047u);
+    for (int id : R::kUnitIds) EXPECT_EQ(kiv::itemText(row, id), QStringLiteral("mA")) << id;
+  }
 }
 
 TEST_F(SettingsDialogs, GetReadsTheChannelsRegisterAndLogsTheResult) {

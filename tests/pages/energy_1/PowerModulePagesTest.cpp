@@ -1,15 +1,20 @@
 // The seven-channel AC and DC power module pages: code conversion, the upload frames' windows,
 // and the pages on the simulated bus (parameters, polling, a failed read, upload, units).
+#include "dialogs/analog/CAIChannelSetDialog.h"
 #include "pages/energy_1/PowerModulePages.h"
 #include "pages/energy_1/Pages.h"
 #include "protocol/CallMap.h"
 #include "tests/support/MeterFixture.h"
+#include "tests/support/ReplyFaults.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/WindowMessages.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+
+#include <mutex>
 
 using namespace kiv::power;
 namespace pids = kiv::power::powerids;
@@ -307,6 +312,61 @@ TEST_F(PowerModules, UploadShowsOnlyTheQuantitiesOfItsWindow) {
   EXPECT_FALSE(page->IsUploading());
   EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStart));
   ClosePage(page);
+}
+
+// The settings window shows what the page read: a transform, range, safe time or period whose read
+// failed is an empty edit or a list with no row (not 0, "线性映射" or "40ms"); the rest the module's.
+TEST_F(PowerModules, TheSettingsWindowShowsOnlyWhatThePageRead) {
+  using D = CAIChannelSetDialog;
+  struct Case {
+    const char* name;
+    uint32_t code;
+    int address;
+    std::vector<std::pair<int, int>> failing;  // register spans whose reads fail
+    std::vector<int> unread;                    // the window's controls then not read
+  };
+  const std::vector<int> all = {D::IDC_TRANSFORM, D::IDC_VOLTAGE, D::IDC_CURRENT, D::IDC_WDG_TIME, D::IDC_PERIOD};
+  const Case cases[] = {
+      {"all read", kAC, kAcAddr, {}, {}},
+      {"transform", kAC, kAcAddr, {{qmrmap::scalarAddr(qmrmap::sAiTransformMode), 2}}, {D::IDC_TRANSFORM}},
+      {"ranges", kDC, kDcAddr, {{D::kRegVoltageRange, 2}}, {D::IDC_VOLTAGE, D::IDC_CURRENT}},
+      {"safe time", kAC, kAcAddr, {{qmrmap::scalarAddr(qmrmap::sSafeTime), 2}}, {D::IDC_WDG_TIME}},
+      {"period", kDC, kDcAddr, {{D::kRegSamplePeriod, 1}}, {D::IDC_PERIOD}},
+      {"nothing", kDC, kDcAddr, {{0, 65535}}, all},
+  };
+  for (int a : {kAcAddr, kDcAddr}) {
+    SetScalar(a, qmrmap::sAiTransformMode, 1);
+    SetScalar(a, qmrmap::sSafeTime, 30);
+    SetScalar(a, qmrmap::sSampleRate, 10);  // 100 ms: row 6
+  }
+  const std::map<int, QString> read = {{D::IDC_TRANSFORM, "数据直传"}, {D::IDC_VOLTAGE, "400"}, {D::IDC_CURRENT, "50"},
+                                       {D::IDC_WDG_TIME, "30"},       {D::IDC_PERIOD, "100ms"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto spans = kiv::test::FailedReadSpans(*m_bus, c.address);
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->assign(c.failing.begin(), c.failing.end());
+    }
+    CPowerModulePage* page = Open(c.code, c.address);
+    ASSERT_TRUE(page);
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->clear();
+    }
+    ASSERT_TRUE(kiv::test::click(page, pids::kChannelParams));
+    CAIChannelSetDialog* d = page->ParamDialog();
+    for (const auto& [id, text] : read) {
+      const bool unread = std::find(c.unread.begin(), c.unread.end(), id) != c.unread.end();
+      if (auto* combo = kiv::itemAs<QComboBox>(d, id)) {
+        EXPECT_EQ(combo->currentIndex() < 0 ? QString() : combo->currentText(), unread ? QString() : text) << id;
+      } else {
+        EXPECT_EQ(kiv::itemText(d, id), unread ? QString() : text) << id;
+      }
+    }
+    d->hide();
+    ClosePage(page);
+  }
 }
 
 // DC: a current of 100 or more turns its unit to "mA" until the display format is set again.

@@ -2,6 +2,8 @@
 // outputs through the state calls) against its simulated module: the start-up reads, one file per
 // kind, the reading switches and the settings they lock, the output pictures, the safe time and
 // mode, a failed reading, and the page on the demo bus.
+#include "dialogs/analog/CAIDlg.h"
+#include "dialogs/analog/CAIList.h"
 #include "dialogs/analog/CAOListDlg.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CFrameParam.h"
@@ -13,6 +15,8 @@
 #include <QComboBox>
 #include <QSet>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace later;
 using namespace qmrmap;
@@ -189,6 +193,11 @@ TEST_F(MixedAnalog, SettingsStayLockedWhileAnyKindIsRead) {
   for (const char* list : {"AO参数设置", "DO参数设置", "报警设置"})
     EXPECT_NE(view->List(QString::fromUtf8(list)), nullptr) << list;
   EXPECT_FALSE(kiv::isItemEnabled(page, regids::kStart));
+  // The window leaves its own button free: a second press puts a new window in its place.
+  ASSERT_TRUE(kiv::isItemEnabled(page, regids::kParamConfig));
+  ASSERT_TRUE(kiv::test::click(page, regids::kParamConfig));
+  ASSERT_NE(page->ParamWindow(), nullptr);
+  EXPECT_FALSE(kiv::isItemEnabled(page, regids::kStart));
   page->ParamWindow()->close();
   ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::isItemEnabled(page, regids::kStart); }));
   for (int id : {mixids::kReadDI, mixids::kReadAO, mixids::kReadDO, regids::kParamConfig})
@@ -303,6 +312,57 @@ TEST_F(MixedAnalog, DigitalPicturesStayUnknownUntilTheirSideIsRead) {
   EXPECT_EQ(reads[1], std::make_pair(2, 915));
 }
 
+// A start on a silent module: no safe time or mode is shown and "设置" writes neither; once the
+// module answers, readings of inputs whose range was never read show no value and record an empty
+// field (the code would convert by range 0).
+TEST_F(MixedAnalog, NothingNeverReadIsShownWrittenOrConvertedBy) {
+  for (int k = 0; k < 4; ++k) {
+    SetValue(k3518, bAiRange, k, 13);  // 0 ~ 5 V
+    HoldRaw(k3518, k, 2048);
+  }
+  SetScalar(k3518, sSafeTime, 44);
+  SetSilent(k3518, true);
+  CQMR3518* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(kiv::itemText(page, regids::kSafeTime), QString());
+  EXPECT_EQ(kiv::itemAs<QComboBox>(page, mixids::kSafeMode)->currentIndex(), -1);
+  SetSilent(k3518, false);
+  Frames();
+  ASSERT_TRUE(kiv::test::click(page, regids::kSetSafeTime));
+  EXPECT_TRUE(Frames().empty()) << "no time or mode written from an empty edit";
+  EXPECT_EQ(Scalar(k3518, sSafeTime), 44u);
+  m_boxes.clear();
+
+  const QString path = Record(page);
+  ASSERT_TRUE(Acquire(page, 2));
+  EXPECT_EQ(page->ValueText(0), QString());
+  EXPECT_EQ(kiv::itemText(page->AIList()->m_pRows[0], CAIDlg::IDC_VALUE), QString());
+  const QStringList row = FirstRow(path);
+  ASSERT_EQ(row.size(), 5) << row.join('|').toStdString();
+  for (int k = 1; k < 5; ++k) EXPECT_EQ(row[k], QString()) << k;
+  EXPECT_EQ(page->AIList()->WaveRange().nMode, kiv::analog::kShowRaw) << "the codes are drawn, on their own axis";
+}
+
+// An interval edited on the way through "1" to a refused "abc" never runs: ticking a kind gives the
+// box and the interval in force (at first the page's own) stays.
+TEST_F(MixedAnalog, ARefusedIntervalKeepsTheIntervalInForce) {
+  CQMR3518* page = Open();
+  ASSERT_NE(page, nullptr);
+  auto* edit = kiv::itemAs<QLineEdit>(page, regids::kInterval);
+  edit->setFocus();
+  edit->end(false);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(edit, Qt::Key_Backspace);  // 100, 10, 1, ""
+  QTest::keyClicks(edit, "abc");
+  for (int box : {mixids::kReadDI, regids::kStart}) {
+    SCOPED_TRACE(box);
+    m_boxes.clear();
+    ASSERT_TRUE(Tick(page, box));
+    EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("请输入一个整数。")});
+    EXPECT_EQ(page->m_nInterval, kiv::register_ai::kRegisterIntervalMs);
+    ASSERT_TRUE(Tick(page, box));
+  }
+}
+
 class MixedAnalogDemo : public AnalogPages {
  protected:
   MixedAnalogDemo() { m_demoBus = true; }
@@ -334,3 +394,4 @@ TEST_F(MixedAnalogDemo, TheMixedPagesReadTheirModulesAndAreSaved) {
 }
 
 }  // namespace
+

@@ -84,7 +84,8 @@ TEST_F(CombinedPage, ACodeAbove2047In0To2_5VIsTakenAs2047InDisplayWaveformAndCsv
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
-// The fixed-on channels can be switched off in the panel once stopped; the columns follow.
+// The fixed-on channels can be switched off in the panel once stopped; the columns follow, and a
+// channel left out of the file shows no live value either.
 TEST_F(CombinedPage, OnlyTheEnabledChannelsHaveColumnsOfTwentyBytes) {
   CQMR3437* page = OpenPage();
   ASSERT_NE(page, nullptr);
@@ -103,6 +104,10 @@ TEST_F(CombinedPage, OnlyTheEnabledChannelsHaveColumnsOfTwentyBytes) {
     EXPECT_EQ(line.toLatin1().size(), 3 * 20);
     EXPECT_EQ(Fields(line).size(), 3);
   }
+  ASSERT_TRUE(WaitReadings(ai, 2));
+  kiv::test::processEvents();
+  for (int ch : {1, 3}) EXPECT_EQ(ValueText(ai, ch), QString()) << ch;
+  for (int ch : {0, 2}) EXPECT_FALSE(ValueText(ai, ch).isEmpty()) << ch;
 }
 
 TEST_F(CombinedPage, AcquisitionGoesOnBehindTheDIOTabAndTheLastValuesShowOnReturn) {

@@ -48,20 +48,28 @@ TEST_F(Temperature, StartUpShowsTheModulesSettings) {
   for (const QString& row : LogTexts()) EXPECT_FALSE(row.contains(QStringLiteral("失败"))) << row.toStdString();
 }
 
-TEST_F(Temperature, ASilentModuleLeavesTheDefaultsAndOneRowPerRefusedRegister) {
+// Nothing the module refused is shown as read: no safe time, enables neither ticked nor clear (and
+// not writable), no range, mode or rate selected, no unit; one row per refused register.
+TEST_F(Temperature, ASilentModuleShowsNothingNotReadAndOneRowPerRefusedRegister) {
   for (const Tc16Member& m : kTc16Members) {
     SCOPED_TRACE(m.model);
     ClearLog();
     SetSilent(m.address, true);
     CTcInputPage* page = Open(m);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(Text(page, tc16::kSafeTime), QStringLiteral("0"));
+    EXPECT_EQ(Text(page, tc16::kSafeTime), QString());
     EXPECT_FALSE(kiv::IsReading(page)) << "a pass of refused reads still gives the page back";
     EXPECT_TRUE(page->isEnabled());
-    for (int id : tc16::kChecks) EXPECT_TRUE(Checked(page, id)) << id;
-    EXPECT_EQ(page->m_nRange, kRangeK);
-    EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->currentIndex(), 0);
-    EXPECT_EQ(page->m_nConvertMode, 0);
+    for (int id : tc16::kChecks) {
+      EXPECT_EQ(kiv::isChecked(page, id), kiv::BST_INDETERMINATE) << id;
+      EXPECT_FALSE(kiv::isItemEnabled(page, id)) << id;
+    }
+    EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->currentIndex(), -1);
+    EXPECT_EQ(kiv::comboItem(page, tc16::kConvertMode)->currentIndex(), -1);
+    if (m.row->adcRate) {
+      EXPECT_EQ(kiv::comboItem(page, tc16::kAdcRate)->currentIndex(), -1);
+    }
+    EXPECT_EQ(Text(page, tc16::kFirstUnit), QString());
     QStringList failures = {QStringLiteral("获取安全通信时间失败！"), QStringLiteral("获取AI通道使能状态失败！"),
                             QStringLiteral("获取AI通道量程失败！"), QStringLiteral("获取数据转换方式失败！")};
     if (m.row->adcRate) failures << QStringLiteral("获取ADC采样速率失败！");
@@ -71,13 +79,13 @@ TEST_F(Temperature, ASilentModuleLeavesTheDefaultsAndOneRowPerRefusedRegister) {
   }
 }
 
-TEST_F(Temperature, ARangeNoRowHasKeepsTheComboButTheUnitsFollowTheCode) {
+TEST_F(Temperature, ARangeNoRowHasSelectsNoRowButTheUnitsFollowTheCode) {
   const Tc16Member& f = Member("QMR-3622F");
   SetValue(f.address, bAiRange, 0, 113);  // B: not among the 3622F's rows
   CTcInputPage* page = Open(f);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->m_nRange, 113);
-  EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->currentIndex(), 0);
+  EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->currentIndex(), -1);
   EXPECT_FLOAT_EQ(page->m_fRangeMin, 250);
   EXPECT_EQ(Text(page, tc16::kFirstUnit), QStringLiteral("℃"));
 }
