@@ -278,8 +278,10 @@ TEST_F(DoPages, TimeOutTextsAndStatusRule) {
     int64_t sent;  // -1: refused with the range, the watchdog not started
     const char* shown = "";  // the edit once written: a time between two steps takes the next
   };
-  const Case cases[] = {{"5000", 50, "5000"}, {"150", 2, "200"}, {"99", 1, "100"}, {"0", 0, "0"},
-                        {"", -1},           {"abc", -1},        {"-1", -1}};
+  // At the top the next step is past what the edit takes: the step below it.
+  const Case cases[] = {{"5000", 50, "5000"}, {"150", 2, "200"},  {"99", 1, "100"},
+                        {"0", 0, "0"},         {"2147483647", 21474836, "2147483600"},
+                        {"", -1},              {"abc", -1},        {"-1", -1}};
   COlderDOPage* p = Open(kMembers[0]);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
