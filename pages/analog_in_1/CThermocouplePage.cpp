@@ -304,7 +304,7 @@ QString CThermocouplePage::HeaderUnit(int nChannel) const {
 kiv::Acquisitions CThermocouplePage::GetAcquisitions() {
   using namespace thermocouple_page;
   return {{.edit = tc::kInterval, .start = tc::kStart, .stop = tc::kStop, .rule = IntervalRule(),
-           .timer = Paced() ? 0u : kAcquireTimer}};
+           .timer = Paced() ? std::nullopt : std::optional<unsigned>(kAcquireTimer)}};
 }
 
 kiv::analog_in_1::STcTickSnapshot CThermocouplePage::TickSnapshot() const {

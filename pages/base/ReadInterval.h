@@ -1,6 +1,7 @@
 #pragma once
 // How a page's Start takes the read interval typed in its edit, and the acquisitions a page has
 // (what drives them: the interval edit, Start and Stop, the rule, the worker or window timer).
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -33,7 +34,7 @@ struct SAcquisition {
   QWidget* host = nullptr;  // the widget holding the controls (null: the page)
   int edit = 0, start = 0, stop = 0;
   SIntervalRule rule{};
-  unsigned timer = 0;  // 0: a worker
+  std::optional<unsigned> timer = std::nullopt;  // none: a worker (a window timer may be number 0)
   int floorMs = 0;     // the shortest interval the page paces at (a smaller one reads at this)
 };
 using Acquisitions = std::vector<SAcquisition>;

@@ -266,7 +266,7 @@ void CEnergyMeterPage::ReportSettingFailure(const QString& text) { kiv::WindowFa
 kiv::SAcquisition CEnergyMeterPage::IntervalAcquisition(int edit, kiv::SIntervalRule rule, Pace pace, int floorMs) const {
   using namespace energy_meter_page;
   return {.edit = edit, .start = ids::kStart, .stop = StopButtonId(), .rule = rule,
-          .timer = pace == Pace::Timer ? kiv::energy::kReadTimer : 0, .floorMs = floorMs};
+          .timer = pace == Pace::Timer ? std::optional<unsigned>(kiv::energy::kReadTimer) : std::nullopt, .floorMs = floorMs};
 }
 
 void CEnergyMeterPage::StartReading() { SetTimer(kiv::energy::kReadTimer, m_nPeriod); }

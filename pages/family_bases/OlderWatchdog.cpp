@@ -190,28 +190,22 @@ bool OlderWatchdog::Running() const { return form::toggleItem(&m_Page, m_Setup.c
 void OlderWatchdog::StartWatchdog() {
   const int32_t h = m_Page.Handle();
   const int address = m_Page.m_nAddress;
-  int64_t typed = 0, most = INT32_MAX;
-  if (m_Setup.timeoutRangeChecked) {  // what the register holds, in the typed unit
-    most = int64_t(kiv::kOneRegister.max) * m_Setup.timeoutDivisor;
-    const std::optional<int64_t> checked = kiv::CheckStoredItem(&m_Page, m_Setup.controls.timeoutMs, {0, most});
-    if (!checked) return;
-    typed = *checked;
-  } else {  // the call's width only: a text that is no number never sets the time-out
-    const std::optional<int64_t> checked = kiv::CheckStoredItem(&m_Page, m_Setup.controls.timeoutMs, {0, INT32_MAX});
-    if (!checked) return;
-    typed = *checked;
-  }
-  // The register counts whole steps of the divisor: a time between two steps takes the next one (the
-  // one below at the top of the range), and the edit shows the time written.
+  // What the register holds in the typed unit, or the call's width only; a text that is no
+  // number never sets the time-out.
   const int64_t divisor = m_Setup.timeoutDivisor;
-  int64_t steps = (typed + divisor - 1) / divisor;
-  if (steps * divisor > most) steps = typed / divisor;
+  const kiv::StoredRange range{0, m_Setup.timeoutRangeChecked ? int64_t(kiv::kOneRegister.max) * divisor : INT32_MAX};
+  const std::optional<int64_t> typed = kiv::CheckStoredItem(&m_Page, m_Setup.controls.timeoutMs, range);
+  if (!typed) return;
+  // The register counts whole steps of the divisor: a time between two steps takes the next one
+  // (the one below where the next is past what the edit takes), and the edit shows the time written.
+  int64_t steps = (*typed + divisor - 1) / divisor;
+  if (steps * divisor > range.max) --steps;
   const bool written = QMR8642K_SetWatchdogTimeoutVal(h, address, int32_t(steps)) != 0;
   if (!written && m_Setup.timeoutWriteChecked) {
     m_Page.Log(QStringLiteral("设置看门狗溢出时间失败"));
     return;
   }
-  if (written && steps * divisor != typed)
+  if (written && steps * divisor != *typed)
     kiv::setItemText(&m_Page, m_Setup.controls.timeoutMs, QString::number(steps * divisor));
   if (!QMR8642K_EnableWatchdog(h, address) && m_Setup.startStopChecked) {
     m_Page.Log(QStringLiteral("启动看门狗失败"));

@@ -139,7 +139,7 @@ void IntervalSweep::Sweep(CBaseDlgClass* page, const kiv::SAcquisition& a) {
     if (a.timer) {
       auto* timers = dynamic_cast<kiv::TimerHost*>(host);
       ASSERT_NE(timers, nullptr);
-      EXPECT_EQ(timers->timerInterval(a.timer), ms == 0 ? kShortestTimerMs : ms);
+      EXPECT_EQ(timers->timerInterval(*a.timer), ms == 0 ? kShortestTimerMs : ms);
       if (ms == 0) {
         EXPECT_TRUE(kiv::test::waitUntil([&] { return MostRepeated() >= kBackToBackRepeats; }, 10000));
       }

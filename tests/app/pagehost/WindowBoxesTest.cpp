@@ -24,6 +24,7 @@
 #include "pages/temperature_weighing/CHandNumber.h"
 #include "pages/temperature_weighing/CQMR3574.h"
 #include "platform/Controls.h"
+#include "platform/DialogBuilder.h"
 #include "tests/app/pagehost/PageControls.h"
 #include "tests/support/Drive.h"
 #include "tests/support/EventLoop.h"
@@ -55,6 +56,8 @@ class WindowBoxes : public kiv::test::SimulatedPort {
     m_boxes.clear();
     ClearLog();
   }
+  // The case's module answers again.
+  void Answer(CBaseDlgClass* page) { SetSilent(page->m_nAddress, false); }
 
  protected:
   void SetUp() override {
@@ -184,7 +187,12 @@ TEST_F(WindowBoxes, ABoxOfAWindowAPageOpenedNamesItsModuleAndAFailedCallIsLogged
        [](WindowBoxes& t, CBaseDlgClass* page) {
          auto d = std::make_unique<CCalibratel_AI>(page->Port(), page->m_nAddress, nullptr, 0, QString(), page);
          d->show();
+         ASSERT_TRUE(kiv::test::click(d.get(), CCalibratel_AI::IDC_ENTER_CALIBRATION));  // the failed call
+         // The steps are usable once the module took calibration mode.
+         EXPECT_FALSE(kiv::isItemEnabled(d.get(), CCalibratel_AI::IDC_FULL));
+         t.Answer(page);
          ASSERT_TRUE(kiv::test::click(d.get(), CCalibratel_AI::IDC_ENTER_CALIBRATION));
+         ASSERT_TRUE(kiv::isItemEnabled(d.get(), CCalibratel_AI::IDC_FULL));
          ASSERT_TRUE(kiv::test::type(d.get(), CCalibratel_AI::IDC_FULL_SCALE, QStringLiteral("0")));
          ASSERT_TRUE(kiv::test::click(d.get(), CCalibratel_AI::IDC_FULL));
          t.Keep(std::move(d));

@@ -84,7 +84,9 @@ TEST_F(EightChannelConfig, RefusedRangesStillApplyTheFilesEnablesAndTypes) {
   ExpectImported(page);
   EXPECT_EQ(page->m_nRange[1], 143);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, eight_ids::kFirstRange + 1)), 2);
-  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件完成"));
+  // The refusal is a log row, and the import is not told as done.
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入AI量程参数失败"));
+  EXPECT_FALSE(LogTexts().contains(QStringLiteral("导入配置文件完成")));
 }
 
 TEST_F(EightChannelConfig, ModuleOwnedEnablesKeepTheModulesStateWhenRefused) {
@@ -98,7 +100,8 @@ TEST_F(EightChannelConfig, ModuleOwnedEnablesKeepTheModulesStateWhenRefused) {
   EXPECT_TRUE(Checked(page, eight_ids::kFirstEnable + 5));
   EXPECT_EQ(page->m_nShowType[3], 2);
   EXPECT_EQ(Text(page, 2212), QStringLiteral("kPa"));
-  EXPECT_EQ(LogTexts().last(), QStringLiteral("导入配置文件成功"));
+  EXPECT_EQ(LogTexts().mid(LogTexts().size() - 2), m_boxes.messages());  // each refusal a row, no success row
+  EXPECT_FALSE(LogTexts().contains(QStringLiteral("导入配置文件成功")));
 }
 
 // An import while acquiring gives the recorder a new header of the imported units over the Start's

@@ -157,8 +157,10 @@ TEST_F(VoltageCurrentPages, ImportWithRefusedRangesStillAppliesEnablesAndFormats
   });
   m_boxes.answerPath(path);
   ASSERT_TRUE(kiv::test::click(page, eight_ids::kImport));
-  EXPECT_TRUE(kiv::test::waitUntil([&] { return LogTexts().contains(QStringLiteral("导入配置文件完成")); }));
+  // The refusal has its box and its log row; the import is not told as done.
+  EXPECT_TRUE(kiv::test::waitUntil([&] { return LogTexts().contains(QStringLiteral("导入AI量程参数失败")); }));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("导入AI量程参数失败")});
+  EXPECT_FALSE(LogTexts().contains(QStringLiteral("导入配置文件完成")));
   EXPECT_EQ(Value(vc::k3639, qmrmap::bAiEnable, 3), 0u);
   EXPECT_FALSE(Checked(page, eight_ids::kFirstEnable + 3));
   EXPECT_EQ(Value(vc::k3639, qmrmap::bAiRange, 0), 9u);

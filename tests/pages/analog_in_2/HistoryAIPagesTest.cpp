@@ -36,6 +36,7 @@ TEST(HistoryConversion, ByRangeRawAndCustom) {
     int32_t code;
     const char* text;
     float value;
+    bool known = true;  // the range was read
   };
   const Case cases[] = {
       {ac, 12, kShowByRange, 32768, "12.000", 12.000122f},
@@ -46,17 +47,22 @@ TEST(HistoryConversion, ByRangeRawAndCustom) {
       {l, 5, kShowByRange, 65535, "500.00", 500.0f},
       {l, 8, kShowByRange, 0, "-5.0000", -5.0f},
       {m, 107, kShowByRange, 65535, "500.000", 500.0f},
-      // Codes outside the table: 0 and no text, except 13 and 130 where the model shows four decimals.
+      // Codes outside the table: 0 and no text, also 13 where the model's row would show four decimals.
       {ac, 99, kShowByRange, 40000, "", 0.0f},
       {m, 13, kShowByRange, 40000, "", 0.0f},
-      {ac, 13, kShowByRange, 40000, "0.0000", 0.0f},
+      {ac, 13, kShowByRange, 40000, "", 0.0f},
       {ac, 12, kShowRaw, 40000, "40000", 40000.0f},
       {m, 5, kShowCustom, 65535, "100.00", 100.0f},
+      // A range never read converts nothing; the raw code is still the module's.
+      {ac, 12, kShowByRange, 32768, "", 0.0f, false},
+      {m, 5, kShowCustom, 65535, "", 0.0f, false},
+      {ac, 12, kShowRaw, 40000, "40000", 40000.0f, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "range " << c.range << " format " << c.showType << " code " << c.code);
+    SCOPED_TRACE(testing::Message() << "range " << c.range << " format " << c.showType << " code " << c.code
+                                    << (c.known ? "" : " unread"));
     QString text = QStringLiteral("stale");
-    const SChannelScale scale{.range = c.range, .showType = c.showType, .max = 100, .min = 0};
+    const SChannelScale scale{.range = c.range, .showType = c.showType, .max = 100, .min = 0, .known = c.known};
     const float value = ConvertCode(*c.member->row, c.member->code, scale, c.code, text);
     EXPECT_EQ(text, QString::fromUtf8(c.text));
     EXPECT_FLOAT_EQ(value, c.value);
@@ -106,7 +112,7 @@ TEST_F(HistoryPages, ParameterReadsThatFailAreLoggedAndTheControlsStillUnlock) {
   CHistoryAIPage* p = Open(kAC);
   EXPECT_EQ(LogTexts(), (QStringList{"进行界面参数初始化......", "获取安全通信时间失败", "获取AI量程状态失败",
                                      "获取AI通道使能状态失败", "结束界面初始化......"}));
-  EXPECT_EQ(kiv::isChecked(p, p->ModelRow().ids->enable[0]), kiv::BST_UNCHECKED);
+  EXPECT_EQ(kiv::isChecked(p, p->ModelRow().ids->enable[0]), kiv::BST_INDETERMINATE);  // not read: neither state
   EXPECT_EQ(ComboRow(p, 0), -1);
 }
 

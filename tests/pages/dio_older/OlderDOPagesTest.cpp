@@ -276,8 +276,12 @@ TEST_F(DoPages, TimeOutTextsAndStatusRule) {
   struct Case {
     const char* typed;
     int64_t sent;  // -1: refused with the range, the watchdog not started
+    const char* shown = "";  // the edit once written: a time between two steps takes the next
   };
-  const Case cases[] = {{"5000", 50}, {"150", 1}, {"99", 0}, {"", -1}, {"abc", -1}, {"-1", -1}};
+  // At the top the next step is past what the edit takes: the step below it.
+  const Case cases[] = {{"5000", 50, "5000"}, {"150", 2, "200"},  {"99", 1, "100"},
+                        {"0", 0, "0"},         {"2147483647", 21474836, "2147483600"},
+                        {"", -1},              {"abc", -1},        {"-1", -1}};
   COlderDOPage* p = Open(kMembers[0]);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -291,6 +295,7 @@ TEST_F(DoPages, TimeOutTextsAndStatusRule) {
       continue;
     }
     EXPECT_EQ(Scalar(addr::k3401, sWdgTimeout), uint32_t(c.sent));
+    EXPECT_EQ(Text(p, ids::kTimeoutMs), c.shown);
     ASSERT_TRUE(kiv::test::click(p, ids::kStartWatchdog));
   }
   struct Status {
@@ -423,22 +428,23 @@ TEST_F(DoPages, WatchdogCommandsLogTheirFailures) {
     struct Case {
       std::function<void()> act;
       QStringList logged;
+      const char* status;  // shown after it
     };
     const Case cases[] = {
-        {[&] { kiv::test::click(p, ids::kStartWatchdog); }, {"设置看门狗溢出时间失败"}},
-        {[&] { kiv::test::click(p, ids::kResetWatchdog); }, {"复位看门狗失败"}},
-        {[&] { kiv::test::click(p, ids::kReadStatus); }, {"取得看门狗状态失败"}},
-        // A failed poll keeps the tripped status; the re-read of the outputs fails too.
-        {[&] { Poll(p); }, {"读取DO数字量输出失败", QString::fromUtf8(kHostLostText)}},
+        {[&] { kiv::test::click(p, ids::kStartWatchdog); }, {"设置看门狗溢出时间失败"}, "1"},
+        {[&] { kiv::test::click(p, ids::kResetWatchdog); }, {"复位看门狗失败"}, "1"},  // still the module's
+        // A status read or poll that fails leaves the status unread: empty, not the last one.
+        {[&] { kiv::test::click(p, ids::kReadStatus); }, {"取得看门狗状态失败"}, ""},
+        {[&] { Poll(p); }, {"取得看门狗状态失败"}, ""},
     };
     for (const Case& c : cases) {
       ClearLog();
       c.act();
       EXPECT_EQ(LogTexts(), c.logged);
+      EXPECT_EQ(Text(p, ids::kStatus), c.status);
     }
     EXPECT_EQ(Text(p, ids::kStartWatchdog), "启动看门狗");  // the failed start changed nothing
     EXPECT_TRUE(kiv::isItemEnabled(p, ids::kTimeoutMs));
-    EXPECT_EQ(Text(p, ids::kStatus), "1");
     SetSilent(m.address, false);
     ClearLog();
   }
@@ -457,11 +463,14 @@ TEST_F(DoPages, ASilentTrippedModuleIsPolledOffTheUiThreadAndLoggedOncePerRun) {
     p->OnTimer(kStatusTimer);  // a tick while the poll is under way polls nothing more
     ASSERT_TRUE(kiv::test::waitUntil([&] { return !p->StatusPollPending(); }));
   }
-  const QString hostLost = QString::fromUtf8(kHostLostText);
-  EXPECT_EQ(LogTexts(), (QStringList{"读取DO数字量输出失败", hostLost, hostLost, hostLost}));
+  // The status is not read: no trip is told, and the field is empty.
+  EXPECT_EQ(LogTexts(), QStringList{"取得看门狗状态失败"});
+  EXPECT_EQ(Text(p, ids::kStatus), "");
   SetSilent(m.address, false);
-  Poll(p);  // the module answers again: the run ends with its count
-  EXPECT_EQ(LogCount("读取DO数字量输出失败（连续3次）"), 1);
+  Poll(p);  // the module answers again: the run ends with its count, and the trip is told
+  EXPECT_EQ(LogCount("取得看门狗状态失败（连续3次）"), 1);
+  EXPECT_EQ(LogCount(QString::fromUtf8(kHostLostText)), 1);
+  EXPECT_EQ(Text(p, ids::kStatus), "1");
 }
 
 }  // namespace

@@ -159,9 +159,11 @@ TEST_F(OutputPages, TheWatchdogTimeOutIsSentInTenthsUpToWhatItsRegisterHoldsAndB
   struct Case {
     const char* typed;
     int64_t sent;  // -1: refused
+    const char* shown = "";  // the edit once written: a time between two steps takes the next
   };
   // The register holds the time over 100: up to 6,553,500 ms.
-  for (const Case& c : {Case{"5000", 50}, Case{"150", 1}, Case{"50", 0}, Case{"70000", 700}, Case{"6553500", 65535},
+  for (const Case& c : {Case{"5000", 50, "5000"}, Case{"150", 2, "200"}, Case{"50", 1, "100"},
+                        Case{"70000", 700, "70000"}, Case{"6553401", 65535, "6553500"}, Case{"6553500", 65535, "6553500"},
                         Case{"6553501", -1}, Case{"-1", -1}, Case{"abc", -1}}) {
     SCOPED_TRACE(c.typed);
     m_boxes.clear();
@@ -177,6 +179,7 @@ TEST_F(OutputPages, TheWatchdogTimeOutIsSentInTenthsUpToWhatItsRegisterHoldsAndB
       continue;
     }
     EXPECT_EQ(Scalar(addr::k3357, sWdgTimeout), uint32_t(c.sent));
+    EXPECT_EQ(Text(page, w.timeoutMs), c.shown);
     EXPECT_TRUE(page->Watchdog().Running());
     EXPECT_EQ(page->timerInterval(kStatusTimer), 1000);
     ASSERT_TRUE(kiv::test::click(page, w.startStop));  // stop
@@ -209,10 +212,17 @@ TEST_F(OutputPages, StatusPollsLogEachTripAndResetShowsZero) {
     EXPECT_EQ(LogCount(tripped), tick);
     EXPECT_EQ(Text(page, w.status), "1");
   }
-  FailWrites(addr::k3631, 0, 65535);  // a reset the module refuses still shows 0
+  ASSERT_TRUE(kiv::test::click(page, w.reset));
+  EXPECT_EQ(Scalar(addr::k3631, sWdgStatus), 0u);
+  EXPECT_EQ(Text(page, w.status), "0");
+  SetScalar(addr::k3631, sWdgStatus, 1);
+  page->OnTimer(kStatusTimer);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->Watchdog().StatusPollPending(); }));
+  ASSERT_EQ(Text(page, w.status), "1");
+  FailWrites(addr::k3631, 0, 65535);  // a reset the module refuses keeps the status it gave
   ASSERT_TRUE(kiv::test::click(page, w.reset));
   EXPECT_EQ(LogCount("复位看门狗失败"), 1);
-  EXPECT_EQ(Text(page, w.status), "0");
+  EXPECT_EQ(Text(page, w.status), "1");
 }
 
 TEST_F(OutputPages, ClosingSwitchesTheModulesWatchdogOff) {
