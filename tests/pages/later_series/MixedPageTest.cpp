@@ -1,6 +1,7 @@
 // The QMR-3142 page and its tabs: the codes' texts and limits, the AI tab's CSV file and its
 // worker, the settings window's writes, the AO tab's values, the DI and DO tabs' reads and the
 // lock of an output whose input has an alarm mode.
+#include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/StoredValue.h"
@@ -586,6 +587,23 @@ TEST_F(MixedPage, AnOutputRangeNotReadShowsNoValueUntilItIsRead) {
   EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_SAFE[0]), mixed::AOCodeText(12, 0));
   EXPECT_TRUE(ao->Slider(0)->isEnabled());
   EXPECT_EQ(ao->Slider(0)->value(), 2047);
+}
+
+// The AI enables not read: the waveform's channel boxes and the settings window's enable boxes
+// are neither on nor off, not the enables of a module that holds none.
+TEST_F(MixedPage, InputEnablesNotReadAreNeitherOnNorOff) {
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddress);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(qmrmap::blockAddr(qmrmap::bAiEnable, 0), 2 * mixed::kChannels);
+  }
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  for (int ch = 0; ch < mixed::kChannels; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(kiv::isChecked(p->AITab()->WaveForm(), CDialogWaveForm::IDC_FIRST_CHECK + ch), kiv::BST_INDETERMINATE);
+    EXPECT_EQ(kiv::isChecked(Set(p), mixed::setids::kEnable[size_t(ch)]), kiv::BST_INDETERMINATE);
+  }
 }
 
 // "退出" while the settings are still being read returns at once; the read fills the window when
