@@ -208,9 +208,10 @@ void CDialogDA::ShowRange() {
 }
 
 // The kept code: its value in the edit (the code itself while the range is unknown), the slider to
-// it; a code never read shows nothing and leaves the slider.
+// it; a code never read shows nothing and turns the slider off.
 void CDialogDA::ShowValueFromCode() {
   using namespace dialog_da;
+  Slider()->setEnabled(m_nOutputCode.has_value());
   if (!m_nOutputCode) {
     kiv::setItemText(this, IDC_VALUE, QString());
     return;
@@ -360,5 +361,6 @@ void CDialogDA::WriteTyped() {
   MoveSlider(PositionOf(v));
   if (!WriteCode(*code, m_Model.typedWriteFailure)) return;
   m_nOutputCode = *code;
+  Slider()->setEnabled(true);
   if (m_Model.readBackAfterWrite && ReadCode()) ShowValueFromCode();
 }

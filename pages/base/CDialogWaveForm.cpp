@@ -224,7 +224,17 @@ void CDialogWaveForm::EnableChannel(int nChannel, bool bOn) {
   m_bShow[size_t(nChannel)] = bOn;
   if (QCheckBox* check = m_pCheck[size_t(nChannel)]) {
     check->setEnabled(bOn);
+    check->setTristate(false);
     check->setChecked(bOn);
+  }
+}
+
+void CDialogWaveForm::EnableChannelUnread(int nChannel) {
+  if (nChannel < 0 || nChannel >= m_nChannelCount) return;
+  m_bShow[size_t(nChannel)] = false;
+  if (QCheckBox* check = m_pCheck[size_t(nChannel)]) {
+    check->setEnabled(false);
+    check->setCheckState(Qt::PartiallyChecked);
   }
 }
 

@@ -471,7 +471,10 @@ bool CHistoryAIPage::CheckEnabledChannelsSameRange() {
 void CHistoryAIPage::UpdateWaveRange() {
   using namespace history_ai_page;
   if (!m_pWaveForm) return;
-  for (int ch = 0; ch < Channels(); ++ch) m_pWaveForm->EnableChannel(ch, (m_nEnables[size_t(ch)] & 0xFF) != 0);
+  for (int ch = 0; ch < Channels(); ++ch) {
+    if (m_bEnablesRead) m_pWaveForm->EnableChannel(ch, (m_nEnables[size_t(ch)] & 0xFF) != 0);
+    else m_pWaveForm->EnableChannelUnread(ch);
+  }
   const bool same = CheckEnabledChannelsSameRange();
   const size_t f = size_t(m_nFirstEnabled);
   const bool sameFormat = std::all_of(m_nShowTypes.begin(), m_nShowTypes.end(), [&](int t) { return t == m_nShowTypes[f]; });

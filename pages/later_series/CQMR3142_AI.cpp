@@ -229,7 +229,10 @@ void CQMR3142_AI::UpdateWaveRange(bool enableChannels) {
   using namespace qmr3142_ai;
   if (!m_pWaveForm) return;
   if (enableChannels)
-    for (int ch = 0; ch < kChannels; ++ch) m_pWaveForm->EnableChannel(ch, m_byEnabled[size_t(ch)] != 0);
+    for (int ch = 0; ch < kChannels; ++ch) {
+      if (m_pSet->CurrentSettings().enableKnown) m_pWaveForm->EnableChannel(ch, m_byEnabled[size_t(ch)] != 0);
+      else m_pWaveForm->EnableChannelUnread(ch);
+    }
   const bool sameFormat = std::ranges::all_of(m_nFormats, [&](int32_t f) { return f == m_nFormats[0]; });
   if (sameFormat && ChannelsShareRange()) {
     const size_t i = size_t(m_nFirstEnabled);

@@ -9,6 +9,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 #include <algorithm>
@@ -90,7 +91,10 @@ void CQMR3142_AI_Set::OnParamsRead(const Reading& r) {
   using namespace qmr3142_ai_set;
   if (!r.complete) return;  // stopped: nothing reported
   if (r.range) m_Set.range = *r.range;
-  if (r.enable) m_Set.enable = *r.enable;
+  if (r.enable) {
+    m_Set.enable = *r.enable;
+    m_Set.enableKnown = true;
+  }
   if (r.lower) m_Set.lower = *r.lower;
   if (r.upper) m_Set.upper = *r.upper;
   if (r.modes) m_Set.alarmModes = *r.modes;
@@ -98,7 +102,7 @@ void CQMR3142_AI_Set::OnParamsRead(const Reading& r) {
   ++m_nReadsShown;
   emit settingsChanged(CQMR3142_AI::kAll, 0);
   const bool all = std::ranges::all_of(m_Set.enable, [](uint8_t e) { return e != 0; });
-  kiv::setCheck(this, kAllChannels, all ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  kiv::setCheck(this, kAllChannels, !m_Set.enableKnown ? kiv::BST_INDETERMINATE : all ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
   kiv::enableItem(this, kGetParams, true);
   kiv::enableItem(this, kApplyAll, true);
 }
@@ -106,7 +110,7 @@ void CQMR3142_AI_Set::OnParamsRead(const Reading& r) {
 void CQMR3142_AI_Set::FillChannel(int ch) {
   using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
-  kiv::setCheck(this, kEnable[i], m_Set.enable[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  ShowEnable(ch);
   QComboBox* range = kiv::comboItem(this, kRange[i]);
   kiv::setComboSelection(range, RangeIndex(kAIRanges, uint32_t(m_Set.range[i])));
   kiv::setItemText(this, kCustomShown[i], QString());
@@ -119,6 +123,15 @@ void CQMR3142_AI_Set::FillChannel(int ch) {
   kiv::setComboSelection(kiv::comboItem(this, kAlarmMode[i]), m_Set.alarmModes[i]);
   FollowModeEdits(ch);
   if (m_Set.alarmModes[i]) ShowLimits(ch);
+}
+
+// A channel's enable box: neither on nor off while the enables were never read.
+void CQMR3142_AI_Set::ShowEnable(int ch) {
+  using namespace qmr3142_ai_set;
+  const size_t i = size_t(ch);
+  auto* box = kiv::itemAs<QCheckBox>(this, kEnable[i]);
+  if (box && m_Set.enableKnown) box->setTristate(false);
+  kiv::setCheck(this, kEnable[i], !m_Set.enableKnown ? kiv::BST_INDETERMINATE : m_Set.enable[i] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
 }
 
 // Unit and scale of a channel not shown in a custom format: its range's, or the raw codes'.
@@ -205,10 +218,11 @@ bool CQMR3142_AI_Set::WriteEnables() {
   if (!QMR8642K_AMM_AD_SetChanEnableSts(Handle(), m_nAddress, bytes.data(), kSetCount)) {
     Log(QStringLiteral("设置AI使能状态失败"));
     for (int ch = 0; ch < kChannels; ++ch)
-      kiv::setCheck(this, kEnable[size_t(ch)], m_Set.enable[size_t(ch)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+      ShowEnable(ch);
     return false;
   }
   m_Set.enable = bytes;
+  m_Set.enableKnown = true;
   emit settingsChanged(CQMR3142_AI::kEnables, 0);
   return true;
 }
@@ -330,7 +344,12 @@ void CQMR3142_AI_Set::OnBnClickedClearAlarm(int ch) {
 
 void CQMR3142_AI_Set::OnBnClickedAllChannels() {
   using namespace qmr3142_ai_set;
-  const int state = kiv::isChecked(this, kAllChannels);
+  if (auto* all = kiv::itemAs<QCheckBox>(this, kAllChannels)) all->setTristate(false);  // a click sets on or off
+  int state = kiv::isChecked(this, kAllChannels);
+  if (state == kiv::BST_INDETERMINATE) {
+    state = kiv::BST_CHECKED;
+    kiv::setCheck(this, kAllChannels, state);
+  }
   for (int id : kEnable) kiv::setCheck(this, id, state);
 }
 

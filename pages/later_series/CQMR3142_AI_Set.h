@@ -19,6 +19,7 @@ namespace kiv::later_series::mixed {
 struct SAISettings {
   Codes range{};
   Bytes enable{};
+  bool enableKnown = false;  // read or written
   Codes format{};
   std::array<QString, kChannels> unit;
   std::array<float, kChannels> customMin{}, customMax{};
@@ -98,6 +99,7 @@ class CQMR3142_AI_Set : public CBaseDlgClass {
   };
   static Reading ReadParams(const Job& job, kiv::WorkerCycle& cycle);
   void OnParamsRead(const Reading& r);
+  void ShowEnable(int ch);
   void ConnectControls();
   void StartRead();
   void FillChannel(int ch);

@@ -30,11 +30,11 @@ constexpr int kTicksFull = 409, kTicksHalf = 204;
 }  // namespace
 
 const CQMR3142_AO::Stored CQMR3142_AO::kSafeValues{
-    kiv::later_series::mixed::regs::kAOSafe, QMR8642K_SetSafeValueDA_Addr, QMR8642K_GetSafeValueDA_Addr, IDC_SAFE, &CQMR3142_AO::m_nSafe,
+    kiv::later_series::mixed::regs::kAOSafe, QMR8642K_SetSafeValueDA_Addr, QMR8642K_GetSafeValueDA_Addr, IDC_SAFE, &CQMR3142_AO::m_nSafe, &CQMR3142_AO::m_bSafe,
     "安全值超出量程范围", "设置AO%1安全值失败", "设置AO0~AO3安全值失败"};
 const CQMR3142_AO::Stored CQMR3142_AO::kPowerOnValues{
     kiv::later_series::mixed::regs::kAOPowerOn, QMR8642K_SetPowerOnValueDA_Addr, QMR8642K_GetPowerOnValueDA_Addr, IDC_POWER_ON,
-    &CQMR3142_AO::m_nPowerOn, "上电值超出量程范围", "设置AO%1上电值失败", "设置AO0~AO3上电值失败"};
+    &CQMR3142_AO::m_nPowerOn, &CQMR3142_AO::m_bPowerOn, "上电值超出量程范围", "设置AO%1上电值失败", "设置AO0~AO3上电值失败"};
 
 CQMR3142_AO::CQMR3142_AO(const kiv::pages::PageRow& row, int nComPort, int nAddress)
     : CBaseDlgClass(row, nComPort, nAddress), m_Reader(this, kiv::WorkerMode::Once, &CQMR3142_AO::ReadParams) {
@@ -192,10 +192,15 @@ void CQMR3142_AO::OnParamsRead(const Reading& r) {
   using namespace qmr3142_ao;
   kiv::enableItem(this, IDC_GET_ALL, true);
   if (!r.complete) return;  // stopped: nothing shown
-  if (r.range) m_nRange = *r.range;
-  if (r.output) m_nOutput = *r.output;
-  if (r.powerOn) m_nPowerOn = *r.powerOn;
-  if (r.safe) m_nSafe = *r.safe;
+  const auto take = [](const std::optional<Codes>& read, Codes& codes, Known& known) {
+    if (!read) return;
+    codes = *read;
+    known.fill(true);
+  };
+  take(r.range, m_nRange, m_bRange);
+  take(r.output, m_nOutput, m_bOutput);
+  take(r.powerOn, m_nPowerOn, m_bPowerOn);
+  take(r.safe, m_nSafe, m_bSafe);
   for (int ch = 0; ch < kChannels; ++ch) ShowChannel(ch);
   ++m_nReadsShown;
 }
@@ -204,27 +209,34 @@ void CQMR3142_AO::ShowChannel(int ch) {
   using namespace qmr3142_ao;
   const size_t i = size_t(ch);
   const uint32_t range = uint32_t(m_nRange[i]);
-  kiv::setComboSelection(kiv::comboItem(this, IDC_RANGE[i]), RangeIndex(kAORanges, range));
+  kiv::setComboSelection(kiv::comboItem(this, IDC_RANGE[i]), m_bRange[i] ? RangeIndex(kAORanges, range) : -1);
   float min = 0, max = 0;
   QString unit;
-  GetRangeLimits(range, min, max, unit);
+  const bool limits = m_bRange[i] && GetRangeLimits(range, min, max, unit);
   const float values[] = {min, (min + max) / 2, max};
   const int ids[] = {IDC_SCALE_MIN[i], IDC_SCALE_MID[i], IDC_SCALE_MAX[i]};
-  for (int k = 0; k < 3; ++k) kiv::setItemText(this, ids[k], QString::asprintf("%0.1f%s", double(values[k]), qUtf8Printable(unit)));
+  for (int k = 0; k < 3; ++k)
+    kiv::setItemText(this, ids[k], limits ? QString::asprintf("%0.1f%s", double(values[k]), qUtf8Printable(unit)) : QString());
   QSlider* slider = Slider(ch);
   const QSignalBlocker quiet(slider);
   const bool half = range == kAOHalfScaleRange;
-  slider->setRange(0, AOSliderMax(range));
-  slider->setTickInterval(half ? kTicksHalf : kTicksFull);
-  slider->setPageStep(half ? kTicksHalf : kTicksFull);
-  slider->setValue(m_nOutput[i]);
-  kiv::setItemText(this, IDC_OUTPUT[i], Text(ch, m_nOutput[i]));
-  kiv::setItemText(this, IDC_READ_BACK[i], Text(ch, m_nOutput[i]));
-  kiv::setItemText(this, IDC_SAFE[i], Text(ch, m_nSafe[i]));
-  kiv::setItemText(this, IDC_POWER_ON[i], Text(ch, m_nPowerOn[i]));
+  if (m_bRange[i]) {
+    slider->setRange(0, AOSliderMax(range));
+    slider->setTickInterval(half ? kTicksHalf : kTicksFull);
+    slider->setPageStep(half ? kTicksHalf : kTicksFull);
+  }
+  if (m_bOutput[i]) slider->setValue(m_nOutput[i]);
+  slider->setEnabled(m_bRange[i] && m_bOutput[i]);
+  kiv::setItemText(this, IDC_OUTPUT[i], Text(ch, m_nOutput[i], m_bOutput[i]));
+  kiv::setItemText(this, IDC_READ_BACK[i], Text(ch, m_nOutput[i], m_bOutput[i]));
+  kiv::setItemText(this, IDC_SAFE[i], Text(ch, m_nSafe[i], m_bSafe[i]));
+  kiv::setItemText(this, IDC_POWER_ON[i], Text(ch, m_nPowerOn[i], m_bPowerOn[i]));
 }
 
-QString CQMR3142_AO::Text(int ch, int32_t code) const { return kiv::later_series::mixed::AOCodeText(uint32_t(m_nRange[size_t(ch)]), code); }
+QString CQMR3142_AO::Text(int ch, int32_t code, bool known) const {
+  if (!known || !m_bRange[size_t(ch)]) return {};
+  return kiv::later_series::mixed::AOCodeText(uint32_t(m_nRange[size_t(ch)]), code);
+}
 
 void CQMR3142_AO::OnBnClickedGetAll() {
   if (m_Reader.isRunning()) {
@@ -241,7 +253,7 @@ void CQMR3142_AO::OnBnClickedGetAll() {
 std::optional<int32_t> CQMR3142_AO::TypedCode(int ch, int editId, const char* refusal) {
   using namespace qmr3142_ao;
   const std::optional<double> v = kiv::TypedNumber(kiv::itemText(this, editId));
-  const std::optional<int32_t> code = v ? AOValueCode(uint32_t(m_nRange[size_t(ch)]), *v) : std::nullopt;
+  const std::optional<int32_t> code = v && m_bRange[size_t(ch)] ? AOValueCode(uint32_t(m_nRange[size_t(ch)]), *v) : std::nullopt;
   if (!code) kiv::appMessageBox(this, QString::fromUtf8(refusal));
   return code;
 }
@@ -251,7 +263,7 @@ void CQMR3142_AO::OnBnClickedSetOutput(int ch) {
   const size_t i = size_t(ch);
   const std::optional<int32_t> code = TypedCode(ch, IDC_OUTPUT[i], "超出量程范围");
   if (!code) {
-    kiv::setItemText(this, IDC_OUTPUT[i], Text(ch, m_nOutput[i]));
+    kiv::setItemText(this, IDC_OUTPUT[i], Text(ch, m_nOutput[i], m_bOutput[i]));
     return;
   }
   Codes codes{};
@@ -261,6 +273,8 @@ void CQMR3142_AO::OnBnClickedSetOutput(int ch) {
     return;
   }
   m_nOutput[i] = *code;
+  m_bOutput[i] = true;
+  Slider(ch)->setEnabled(true);  // the range is known: the code was converted with it
   if (QMR8642K_GetDeviceDAVal_Addr(Handle(), m_nAddress, regs::kAOOutput, codes.data(), ch, ch))
     kiv::setItemText(this, IDC_READ_BACK[i], Text(ch, codes[i]));
 }
@@ -308,11 +322,12 @@ void CQMR3142_AO::OnBnClickedSetAllPowerOn() { SetStored(kPowerOnValues, 0, qmr3
 // write, and the read-back shown.
 void CQMR3142_AO::SetStored(const Stored& s, int first, int last) {
   Codes& stored = this->*s.codes;
+  Known& known = this->*s.known;
   Codes codes = stored;
   for (int ch = first; ch <= last; ++ch) {
     const std::optional<int32_t> code = TypedCode(ch, s.edits[size_t(ch)], s.refusal);
     if (!code) {
-      for (int c = first; c <= last; ++c) kiv::setItemText(this, s.edits[size_t(c)], Text(c, stored[size_t(c)]));
+      for (int c = first; c <= last; ++c) kiv::setItemText(this, s.edits[size_t(c)], Text(c, stored[size_t(c)], known[size_t(c)]));
       return;
     }
     codes[size_t(ch)] = *code;
@@ -322,6 +337,7 @@ void CQMR3142_AO::SetStored(const Stored& s, int first, int last) {
     return;
   }
   stored = codes;
+  for (int ch = first; ch <= last; ++ch) known[size_t(ch)] = true;
   Codes back{};
   if (!s.get(Handle(), m_nAddress, s.reg, back.data(), first, last)) return;
   for (int ch = first; ch <= last; ++ch) kiv::setItemText(this, s.edits[size_t(ch)], Text(ch, back[size_t(ch)]));

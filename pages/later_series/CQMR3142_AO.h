@@ -57,6 +57,7 @@ class CQMR3142_AO : public CBaseDlgClass {
 
  private:
   using Codes = kiv::later_series::mixed::Codes;
+  using Known = std::array<bool, kiv::later_series::mixed::kChannels>;  // per channel: read or written
   struct Job {
     int32_t handle = -1;
     int address = 0;
@@ -72,6 +73,7 @@ class CQMR3142_AO : public CBaseDlgClass {
     int32_t (*get)(int32_t, int32_t, int32_t, int32_t*, int32_t, int32_t);
     const std::array<int, 4>& edits;
     Codes CQMR3142_AO::*codes;
+    Known CQMR3142_AO::*known;
     const char* refusal;
     const char* failure;     // "%1": the channel
     const char* allFailure;
@@ -82,12 +84,14 @@ class CQMR3142_AO : public CBaseDlgClass {
   static Reading ReadParams(const Job& job, kiv::WorkerCycle& cycle);
   void OnParamsRead(const Reading& r);
   void ShowChannel(int ch);
-  QString Text(int ch, int32_t code) const;
+  // A code as the channel's range shows it; empty while the range or the code is not known.
+  QString Text(int ch, int32_t code, bool known = true) const;
   // The code of a typed value of a channel; nothing (after the box) outside its range.
   std::optional<int32_t> TypedCode(int ch, int editId, const char* refusal);
   void SetStored(const Stored& s, int first, int last);
 
   Codes m_nRange{}, m_nOutput{}, m_nSafe{}, m_nPowerOn{};
+  Known m_bRange{}, m_bOutput{}, m_bSafe{}, m_bPowerOn{};
   int m_nReadsShown = 0;
   kiv::PageWorker<Job, Reading> m_Reader;
 };

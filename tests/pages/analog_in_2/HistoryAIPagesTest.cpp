@@ -113,6 +113,8 @@ TEST_F(HistoryPages, ParameterReadsThatFailAreLoggedAndTheControlsStillUnlock) {
   EXPECT_EQ(LogTexts(), (QStringList{"进行界面参数初始化......", "获取安全通信时间失败", "获取AI量程状态失败",
                                      "获取AI通道使能状态失败", "结束界面初始化......"}));
   EXPECT_EQ(kiv::isChecked(p, p->ModelRow().ids->enable[0]), kiv::BST_INDETERMINATE);  // not read: neither state
+  ASSERT_NE(p->WaveForm(), nullptr);
+  EXPECT_EQ(kiv::isChecked(p->WaveForm(), CDialogWaveForm::IDC_FIRST_CHECK), kiv::BST_INDETERMINATE) << "no curve shown as on or off";
   EXPECT_EQ(ComboRow(p, 0), -1);
 }
 

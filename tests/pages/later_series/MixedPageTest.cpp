@@ -1,6 +1,7 @@
 // The QMR-3142 page and its tabs: the codes' texts and limits, the AI tab's CSV file and its
 // worker, the settings window's writes, the AO tab's values, the DI and DO tabs' reads and the
 // lock of an output whose input has an alarm mode.
+#include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/ReadingState.h"
 #include "pages/base/StoredValue.h"
@@ -542,6 +543,67 @@ TEST_F(MixedPage, APowerOnStateNotReadIsEmptyUntilAPollReadsIt) {
   EXPECT_EQ(Reads(1, mixed::regs::kDOPowerOn), 0) << "read once, then the states only";
   ASSERT_TRUE(kiv::test::click(panel, CQMR3142_DO_Set::IDC_POWER_ON));
   EXPECT_EQ(Value(kAddress, bDoPowerOn, 1), 0u);
+}
+
+// The AO tab's first pass without the ranges and the safe values: no range is selected, the
+// scale, the values and the safe values are empty, the sliders off and a typed safe value is
+// not converted; the next "获取所有设置" that reads them shows them.
+TEST_F(MixedPage, AnOutputRangeNotReadShowsNoValueUntilItIsRead) {
+  SetValue(kAddress, bAoRange, 0, 12);
+  SetValue(kAddress, bAoValue, 0, 2047);
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddress);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(mixed::regs::kAORange, mixed::kChannels);
+    spans->emplace_back(mixed::regs::kAOSafe, mixed::kChannels);
+  }
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AO* ao = p->AOTab();
+  EXPECT_EQ(LogCount(QStringLiteral("获取AO量程失败")), 1);
+  EXPECT_EQ(LogCount(QStringLiteral("获取AO安全值失败")), 1);
+  for (size_t ch = 0; ch < size_t(mixed::kChannels); ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(ao, CQMR3142_AO::IDC_RANGE[ch])), -1);
+    for (int id : {CQMR3142_AO::IDC_SCALE_MIN[ch], CQMR3142_AO::IDC_SCALE_MAX[ch], CQMR3142_AO::IDC_OUTPUT[ch],
+                   CQMR3142_AO::IDC_READ_BACK[ch], CQMR3142_AO::IDC_SAFE[ch], CQMR3142_AO::IDC_POWER_ON[ch]})
+      EXPECT_EQ(kiv::itemText(ao, id), QString()) << id;
+    EXPECT_FALSE(ao->Slider(int(ch))->isEnabled());
+  }
+  ASSERT_TRUE(kiv::test::type(ao, CQMR3142_AO::IDC_SAFE[0], QStringLiteral("5")));
+  Frames();
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_SET_SAFE[0]));
+  EXPECT_TRUE(Writes().empty()) << "a value is not converted with a range never read";
+  EXPECT_EQ(m_boxes.count(), 1);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->clear();
+  }
+  const int shown = ao->ReadsShown();
+  ASSERT_TRUE(kiv::test::click(ao, CQMR3142_AO::IDC_GET_ALL));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return ao->ReadsShown() > shown; }));
+  EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_OUTPUT[0]), mixed::AOCodeText(12, 2047));
+  EXPECT_EQ(kiv::itemText(ao, CQMR3142_AO::IDC_SAFE[0]), mixed::AOCodeText(12, 0));
+  EXPECT_TRUE(ao->Slider(0)->isEnabled());
+  EXPECT_EQ(ao->Slider(0)->value(), 2047);
+}
+
+// The AI enables not read: the waveform's channel boxes and the settings window's enable boxes
+// are neither on nor off, not the enables of a module that holds none.
+TEST_F(MixedPage, InputEnablesNotReadAreNeitherOnNorOff) {
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddress);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    spans->emplace_back(qmrmap::blockAddr(qmrmap::bAiEnable, 0), 2 * mixed::kChannels);
+  }
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  for (int ch = 0; ch < mixed::kChannels; ++ch) {
+    SCOPED_TRACE(ch);
+    EXPECT_EQ(kiv::isChecked(p->AITab()->WaveForm(), CDialogWaveForm::IDC_FIRST_CHECK + ch), kiv::BST_INDETERMINATE);
+    EXPECT_EQ(kiv::isChecked(Set(p), mixed::setids::kEnable[size_t(ch)]), kiv::BST_INDETERMINATE);
+  }
 }
 
 // "退出" while the settings are still being read returns at once; the read fills the window when

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSlider>
 
 #include <functional>
 #include <mutex>
@@ -86,6 +87,25 @@ TEST_F(FailedReads, TheReadBackOfAChannelWithoutARangeShowsItsCode) {
   EXPECT_TRUE(kiv::test::waitUntil([&] { return kiv::itemText(page->Panel(2), CDialogDA::IDC_VALUE) == "4095"; }))
       << kiv::itemText(page->Panel(2), CDialogDA::IDC_VALUE).toStdString();
   EXPECT_FALSE(page->Panel(2)->Limits().known);
+}
+
+// A panel whose output code was not read shows no value and its slider is off; a typed value the
+// module takes turns it on.
+TEST_F(FailedReads, APanelWithoutItsOutputCodeHasItsSliderOff) {
+  FailSpan(addr::k3201, kiv::ao::kFullPanel.outputRegister, 6);
+  auto* page = Open<CQMR3201>(k3201, addr::k3201);
+  ASSERT_NE(page, nullptr);
+  CDialogDA* panel = page->Panel(1);
+  EXPECT_EQ(kiv::itemText(panel, CDialogDA::IDC_VALUE), QString());
+  EXPECT_FALSE(kiv::itemAs<QSlider>(panel, CDialogDA::IDC_SLIDER)->isEnabled());
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    kiv::test::FailedReadSpans(*m_bus, addr::k3201)->clear();
+  }
+  ASSERT_TRUE(kiv::test::type(panel, CDialogDA::IDC_VALUE, QStringLiteral("1")));
+  ASSERT_TRUE(kiv::test::click(panel, CDialogDA::IDC_SET));
+  EXPECT_TRUE(panel->OutputCode().has_value());
+  EXPECT_TRUE(kiv::itemAs<QSlider>(panel, CDialogDA::IDC_SLIDER)->isEnabled());
 }
 
 // The timer pages whose range or watchdog status read fails: the range combo has no selection,
