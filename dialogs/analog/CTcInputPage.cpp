@@ -192,7 +192,7 @@ LRESULT CTcInputPage::OnParamsRead() {
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     if (m_wEnable[i]) RefreshRangeLimits(ch);
-    kiv::setItemText(this, kFirstUnit + ch, m_wEnable[i] ? m_strUnit[i] : QString());
+    ShowUnit(ch);
   }
   ShowRangeBox();
   kiv::setComboSelection(kiv::comboItem(this, kConvertMode), m_bConvertModeRead ? m_nConvertMode : -1);
