@@ -346,7 +346,10 @@ void CTcInputPage::UpdateWaveRange(bool bWithEnables) {
   using namespace tc_input_page;
   if (!m_pWaveForm) return;
   if (bWithEnables)
-    for (int ch = 0; ch < Channels(); ++ch) m_pWaveForm->EnableChannel(ch, m_wEnable[size_t(ch)] != 0);
+    for (int ch = 0; ch < Channels(); ++ch) {
+      if (m_bEnablesRead) m_pWaveForm->EnableChannel(ch, m_wEnable[size_t(ch)] != 0);
+      else m_pWaveForm->ShowChannelUnread(ch);
+    }
   const bool direct = m_nConvertMode == kDirect;
   const bool sameType = std::all_of(m_nShowType.begin(), m_nShowType.begin() + Channels(),
                                     [&](int t) { return t == m_nShowType[0]; });

@@ -223,8 +223,18 @@ void CDialogWaveForm::EnableChannel(int nChannel, bool bOn) {
   if (nChannel < 0 || nChannel >= m_nChannelCount) return;
   m_bShow[size_t(nChannel)] = bOn;
   if (QCheckBox* check = m_pCheck[size_t(nChannel)]) {
+    check->setTristate(false);
     check->setEnabled(bOn);
     check->setChecked(bOn);
+  }
+}
+
+void CDialogWaveForm::ShowChannelUnread(int nChannel) {
+  if (nChannel < 0 || nChannel >= m_nChannelCount) return;
+  m_bShow[size_t(nChannel)] = true;
+  if (QCheckBox* check = m_pCheck[size_t(nChannel)]) {
+    check->setEnabled(false);
+    check->setCheckState(Qt::PartiallyChecked);
   }
 }
 

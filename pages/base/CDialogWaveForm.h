@@ -56,6 +56,8 @@ class CDialogWaveForm : public CBaseDlgClass {
 
   // Called by pages (any thread for the sample functions; UI thread for the drawing ones).
   void EnableChannel(int nChannel, bool bOn);
+  // A channel whose enable was not read: drawn, its box in no state and locked.
+  void ShowChannelUnread(int nChannel);
   void AddSamplesU16(const float* pValues, const uint16_t* pRaw);
   void AddSamplesI16(const float* pValues, const int16_t* pRaw);
   void AddSamplesI32(const float* pValues, const int32_t* pRaw);

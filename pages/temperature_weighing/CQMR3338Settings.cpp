@@ -112,7 +112,10 @@ bool CQMR3338::AllTickedSameRange() {
 
 void CQMR3338::UpdateWaveRange() {
   if (!m_pWaveForm) return;
-  for (int ch = 0; ch < kChannels; ++ch) m_pWaveForm->EnableChannel(ch, m_byEnable[size_t(ch)] != 0);
+  for (int ch = 0; ch < kChannels; ++ch) {
+    if (m_bEnablesRead) m_pWaveForm->EnableChannel(ch, m_byEnable[size_t(ch)] != 0);
+    else m_pWaveForm->ShowChannelUnread(ch);
+  }
   m_WaveRange = SWaveRange{};
   if (AllTickedSameRange()) {
     const size_t f = size_t(m_nFirstTicked);
