@@ -62,7 +62,7 @@ void CDialogAIAMM::BuildChannelControls() {
                        .align = Qt::AlignCenter, .headingId = IDC_HEAD_HIS_MIN});
     columns.push_back({.kind = Kind::Button, .width = kButtonWidth, .idOf = id(IDC_FIRST_RESET_MIN), .text = "复位最小值"});
   }
-  columns.push_back({.heading = "单位", .kind = Kind::Label, .width = kUnitWidth, .idOf = id(IDC_FIRST_UNIT), .text = "()",
+  columns.push_back({.heading = "单位", .kind = Kind::Label, .width = kUnitWidth, .idOf = id(IDC_FIRST_UNIT),
                      .headingId = IDC_HEAD_UNIT});
   const int unitColumn = int(columns.size()) - 1;
 

@@ -192,7 +192,7 @@ LRESULT CTcInputPage::OnParamsRead() {
   for (int ch = 0; ch < Channels(); ++ch) {
     const size_t i = size_t(ch);
     if (m_wEnable[i]) RefreshRangeLimits(ch);
-    kiv::setItemText(this, kFirstUnit + ch, m_wEnable[i] ? m_strUnit[i] : QString());
+    ShowUnit(ch);
   }
   ShowRangeBox();
   kiv::setComboSelection(kiv::comboItem(this, kConvertMode), m_bConvertModeRead ? m_nConvertMode : -1);
@@ -346,7 +346,10 @@ void CTcInputPage::UpdateWaveRange(bool bWithEnables) {
   using namespace tc_input_page;
   if (!m_pWaveForm) return;
   if (bWithEnables)
-    for (int ch = 0; ch < Channels(); ++ch) m_pWaveForm->EnableChannel(ch, m_wEnable[size_t(ch)] != 0);
+    for (int ch = 0; ch < Channels(); ++ch) {
+      if (m_bEnablesRead) m_pWaveForm->EnableChannel(ch, m_wEnable[size_t(ch)] != 0);
+      else m_pWaveForm->ShowChannelUnread(ch, true);
+    }
   const bool direct = m_nConvertMode == kDirect;
   const bool sameType = std::all_of(m_nShowType.begin(), m_nShowType.begin() + Channels(),
                                     [&](int t) { return t == m_nShowType[0]; });

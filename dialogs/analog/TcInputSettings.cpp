@@ -190,9 +190,11 @@ void CTcInputPage::OnBnClickedSetSafeTime() {
 
 void CTcInputPage::OnBnClickedDataFormat() { ::OnBnClickedDataFormat(this, Channels(), m_strModel); }
 
+// A channel off shows no unit.
 void CTcInputPage::ShowUnit(int nChannel) {
   using namespace tc_input_settings;
-  kiv::setItemText(this, kFirstUnit + nChannel, m_strUnit[size_t(nChannel)]);
+  const size_t i = size_t(nChannel);
+  kiv::setItemText(this, kFirstUnit + nChannel, m_wEnable[i] ? m_strUnit[i] : QString());
 }
 
 LRESULT CTcInputPage::OnFormatChanged(const SChannelFormat* format, int nChannel) {

@@ -223,15 +223,16 @@ void CDialogWaveForm::EnableChannel(int nChannel, bool bOn) {
   if (nChannel < 0 || nChannel >= m_nChannelCount) return;
   m_bShow[size_t(nChannel)] = bOn;
   if (QCheckBox* check = m_pCheck[size_t(nChannel)]) {
+    check->setTristate(false);
     check->setEnabled(bOn);
     check->setTristate(false);
     check->setChecked(bOn);
   }
 }
 
-void CDialogWaveForm::EnableChannelUnread(int nChannel) {
+void CDialogWaveForm::ShowChannelUnread(int nChannel, bool drawn) {
   if (nChannel < 0 || nChannel >= m_nChannelCount) return;
-  m_bShow[size_t(nChannel)] = false;
+  m_bShow[size_t(nChannel)] = drawn;
   if (QCheckBox* check = m_pCheck[size_t(nChannel)]) {
     check->setEnabled(false);
     check->setCheckState(Qt::PartiallyChecked);

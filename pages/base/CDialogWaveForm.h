@@ -56,8 +56,9 @@ class CDialogWaveForm : public CBaseDlgClass {
 
   // Called by pages (any thread for the sample functions; UI thread for the drawing ones).
   void EnableChannel(int nChannel, bool bOn);
-  // A channel whose enable was never read: no curve, its box neither on nor off.
-  void EnableChannelUnread(int nChannel);
+  // A channel whose enable was not read: its box in no state and locked; its curve drawn or not, as
+  // the page reads the channel or not.
+  void ShowChannelUnread(int nChannel, bool drawn);
   void AddSamplesU16(const float* pValues, const uint16_t* pRaw);
   void AddSamplesI16(const float* pValues, const int16_t* pRaw);
   void AddSamplesI32(const float* pValues, const int32_t* pRaw);

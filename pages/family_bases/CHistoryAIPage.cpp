@@ -473,7 +473,7 @@ void CHistoryAIPage::UpdateWaveRange() {
   if (!m_pWaveForm) return;
   for (int ch = 0; ch < Channels(); ++ch) {
     if (m_bEnablesRead) m_pWaveForm->EnableChannel(ch, (m_nEnables[size_t(ch)] & 0xFF) != 0);
-    else m_pWaveForm->EnableChannelUnread(ch);
+    else m_pWaveForm->ShowChannelUnread(ch, false);
   }
   const bool same = CheckEnabledChannelsSameRange();
   const size_t f = size_t(m_nFirstEnabled);

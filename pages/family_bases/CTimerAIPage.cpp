@@ -108,9 +108,10 @@ std::span<const kiv::timer_ai::SInputRangeItem> CTimerAIPage::RangeTable(int nCh
   return m_Model.rangeKind == RangeKind::EvenOdd && nChannel % 2 ? m_Model.oddTable : m_Model.table;
 }
 
+// A box in no state (its enable not read) counts as ticked.
 bool CTimerAIPage::ChannelChecked(int nChannel) const {
   if (m_Model.checkIds.empty()) return true;
-  return kiv::isChecked(const_cast<CTimerAIPage*>(this), m_Model.checkIds[size_t(nChannel)]) == kiv::BST_CHECKED;
+  return kiv::isChecked(const_cast<CTimerAIPage*>(this), m_Model.checkIds[size_t(nChannel)]) != kiv::BST_UNCHECKED;
 }
 
 // ---- initialisation ----

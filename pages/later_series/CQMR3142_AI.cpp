@@ -231,7 +231,7 @@ void CQMR3142_AI::UpdateWaveRange(bool enableChannels) {
   if (enableChannels)
     for (int ch = 0; ch < kChannels; ++ch) {
       if (m_pSet->CurrentSettings().enableKnown) m_pWaveForm->EnableChannel(ch, m_byEnabled[size_t(ch)] != 0);
-      else m_pWaveForm->EnableChannelUnread(ch);
+      else m_pWaveForm->ShowChannelUnread(ch, false);
     }
   const bool sameFormat = std::ranges::all_of(m_nFormats, [&](int32_t f) { return f == m_nFormats[0]; });
   if (sameFormat && ChannelsShareRange()) {

@@ -5,6 +5,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -70,7 +71,8 @@ kiv::FirstReadsShow CQMR3338::ReadRanges(int32_t h, int address, const STimerVar
   const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, channels - 1) != 0;
   return [this, ranges, enables, enablesOk] {
     ranges();
-    // Unread enables: every box stays ticked, and the page counts every channel as enabled.
+    // Unread enables: every box shows no state, and the page counts every channel as enabled.
+    m_bEnablesRead = enablesOk;
     if (enablesOk) {
       for (int ch = 0; ch < kChannels; ++ch) m_byEnable[size_t(ch)] = enables[size_t(ch)] ? 1 : 0;
     } else {
@@ -131,10 +133,20 @@ void CQMR3338::InitSideBlocks() {
 void CQMR3338::ShowEnables() {
   for (int ch = 0; ch < kChannels; ++ch) {
     const bool on = m_byEnable[size_t(ch)] != 0;
-    kiv::setCheck(this, q::kFirstCheck + ch, on ? kiv::BST_CHECKED : 0);
+    ShowEnable(ch);
     kiv::enableItem(this, m_Model.valueIds[size_t(ch)], on);
     if (!on) kiv::setItemText(this, m_Model.valueIds[size_t(ch)], QStringLiteral(" "));
   }
+}
+
+void CQMR3338::ShowEnable(int nChannel) {
+  const int id = q::kFirstCheck + nChannel;
+  if (!m_bEnablesRead) {
+    kiv::setCheck(this, id, kiv::BST_INDETERMINATE);
+    return;
+  }
+  if (auto* box = kiv::itemAs<QCheckBox>(this, id)) box->setTristate(false);
+  kiv::setCheck(this, id, m_byEnable[size_t(nChannel)] ? kiv::BST_CHECKED : 0);
 }
 
 void CQMR3338::TakeRangeLimits(int nChannel) {

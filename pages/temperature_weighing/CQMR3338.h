@@ -55,8 +55,10 @@ class CQMR3338 : public CTimerAIPage {
   static constexpr int kChannels = kiv::temperature_weighing::q3338::kChannels;
   void TakeRangeLimits(int nChannel);
   void ShowEnables();
+  void ShowEnable(int nChannel);
 
   std::array<uint8_t, kChannels> m_byEnable{};
+  bool m_bEnablesRead = false;
   std::array<QString, kChannels> m_strUnit;
   std::array<float, kChannels> m_fRangeMax{}, m_fRangeMin{};
   int m_nBValue = 0;

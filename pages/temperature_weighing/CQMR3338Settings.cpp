@@ -75,14 +75,19 @@ void CQMR3338::OnCbnSelchangeDisplayType() {
 
 // ---- channel enables ----
 
+// Enables not read are not written: the box goes back to no state.
 void CQMR3338::OnBnClickedChannel(int nChannel) {
+  if (!m_bEnablesRead) {
+    ShowEnable(nChannel);
+    return;
+  }
   std::array<uint8_t, kChannels> enables{};
   for (int ch = 0; ch < kChannels; ++ch) enables[size_t(ch)] = ChannelChecked(ch) ? 1 : 0;
   if (QMR8642K_AMM_AD_SetChanEnableSts(Handle(), m_nAddress, enables.data(), kChannels) != 0) {
     m_byEnable = enables;
   } else {
     Log(QStringLiteral("修改通道使能失败"));
-    kiv::setCheck(this, q3338::kFirstCheck + nChannel, m_byEnable[size_t(nChannel)] ? kiv::BST_CHECKED : 0);
+    ShowEnable(nChannel);
   }
   for (int ch = 0; ch < kChannels; ++ch)
     if (ChannelChecked(ch)) kiv::enableItem(this, m_Model.valueIds[size_t(ch)], true);
@@ -107,7 +112,10 @@ bool CQMR3338::AllTickedSameRange() {
 
 void CQMR3338::UpdateWaveRange() {
   if (!m_pWaveForm) return;
-  for (int ch = 0; ch < kChannels; ++ch) m_pWaveForm->EnableChannel(ch, m_byEnable[size_t(ch)] != 0);
+  for (int ch = 0; ch < kChannels; ++ch) {
+    if (m_bEnablesRead) m_pWaveForm->EnableChannel(ch, m_byEnable[size_t(ch)] != 0);
+    else m_pWaveForm->ShowChannelUnread(ch, true);
+  }
   m_WaveRange = SWaveRange{};
   if (AllTickedSameRange()) {
     const size_t f = size_t(m_nFirstTicked);

@@ -69,7 +69,7 @@ SWeighReading ReadBridges(const SWeighSnapshot& s, kiv::WorkerCycle& cycle) {
     r.ok = QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, words.data(), 0, s.channels - 1) != 0;
     for (size_t i = 0; i < words.size(); ++i) r.codes[i] = uint32_t(words[i]);
   }
-  if (!r.ok && s.logFailure) cycle.fail(QStringLiteral("读取数据失败！"));
+  if (!r.ok) cycle.fail(QStringLiteral("读取数据失败！"));
   return r;
 }
 
@@ -271,14 +271,18 @@ bool CWeighingPage::OnInitDialog() {
   return true;
 }
 
-// A setting the module did not give shows what the page holds (0 after construction).
+// A setting the module did not give leaves its edit empty.
 void CWeighingPage::TakeParams(const SWeighParams& r) {
-  if (r.safeTime) m_wSafeTime = *r.safeTime;
-  kiv::setItemText(this, weigh::kSafeTime, QString::asprintf("%d", int(m_wSafeTime)));
+  if (r.safeTime) {
+    m_wSafeTime = *r.safeTime;
+    m_bSafeTimeRead = true;
+  }
+  kiv::setItemText(this, weigh::kSafeTime, m_bSafeTimeRead ? QString::asprintf("%d", int(m_wSafeTime)) : QString());
   if (r.upper)
     for (int ch = 0; ch < Channels(); ++ch) {
       m_wUpperValue[size_t(ch)] = (*r.upper)[size_t(ch)];
       m_nExtent[size_t(ch)] = m_wUpperValue[size_t(ch)];
+      m_bUpperRead[size_t(ch)] = true;
     }
   ShowUpperValues();
   if (r.filter && *r.filter < weigh::kFilterCounts) {
@@ -295,8 +299,12 @@ void CWeighingPage::TakeParams(const SWeighParams& r) {
 }
 
 void CWeighingPage::ShowUpperValues() {
-  for (int ch = 0; ch < Channels(); ++ch)
-    kiv::setItemText(this, weigh::kUpper[size_t(ch)], QString::asprintf("%d", int(m_wUpperValue[size_t(ch)])));
+  for (int ch = 0; ch < Channels(); ++ch) ShowUpperValue(ch);
+}
+
+void CWeighingPage::ShowUpperValue(int nChannel) {
+  const size_t i = size_t(nChannel);
+  kiv::setItemText(this, weigh::kUpper[i], m_bUpperRead[i] ? QString::asprintf("%d", int(m_wUpperValue[i])) : QString());
 }
 
 void CWeighingPage::ShowRelay(int nRelay) {
@@ -329,7 +337,7 @@ void CWeighingPage::OnBnClickedStart() {
   m_nReadInterval = TakeInterval(weigh::kInterval, IntervalRule(), m_nReadInterval);
   m_pAcqThread->setInterval(m_nReadInterval);
   m_pAcqThread->start({.handle = Handle(), .address = m_nAddress, .channels = Channels(),
-                       .read = m_Model.read, .logFailure = m_Model.logReadFailure});
+                       .read = m_Model.read});
 }
 
 void CWeighingPage::OnBnClickedStop() {

@@ -51,7 +51,6 @@ struct SWeighSnapshot {
   int32_t address = 0;
   int channels = 4;
   BridgeRead read = BridgeRead::InputRegisters;
-  bool logFailure = true;
 };
 struct SWeighReading {
   bool ok = false;
@@ -121,6 +120,8 @@ class CWeighingPage : public CBaseDlgClass {
   Bridges<QString> m_strValueText;
   std::array<uint8_t, kiv::temperature_weighing::kRelays> m_byRelayState{};
   uint16_t m_wSafeTime = 0;
+  bool m_bSafeTimeRead = false;      // read or written
+  Bridges<bool> m_bUpperRead{};      // per channel: read or written
   int m_nFilterCount = -1;  // as the module holds it; -1 until read
   int m_nReadInterval = kiv::temperature_weighing::weigh::kIntervalStart;
   int m_bRunning = 0;
@@ -151,6 +152,7 @@ class CWeighingPage : public CBaseDlgClass {
   void TakeReading(const kiv::temperature_weighing::SWeighReading& r);
   void ShowRelay(int nRelay);
   void ShowUpperValues();
+  void ShowUpperValue(int nChannel);
   // Writes the upper values of channels first..first+count-1; false (logged) when refused.
   bool WriteUpperValues(int first, int count);
 

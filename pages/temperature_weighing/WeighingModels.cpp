@@ -3,14 +3,14 @@
 namespace kiv::temperature_weighing {
 
 const SWeighingModel kModel3184 = {
-    .caption = "QMR-3184(4路模拟量输入,4路继电器输出)", .read = BridgeRead::InputRegisters, .logReadFailure = true,
+    .caption = "QMR-3184(4路模拟量输入,4路继电器输出)", .read = BridgeRead::InputRegisters,
     .valuePoints = 32, .iniName = "QMR-3184.ini",
     .startId = 1587, .stopId = 1588, .setSafeTimeId = 1354, .showWaveId = 1589, .exportId = 2208, .importId = 1359,
     .recorderFrameId = 2142};
 
 // The six-channel pages; the KS proposes the plain model's file.
 const SWeighingModel kModel3635 = {
-    .caption = "QMR-3635(6路模拟量输入)", .read = BridgeRead::AveragingWords, .logReadFailure = false,
+    .caption = "QMR-3635(6路模拟量输入)", .read = BridgeRead::AveragingWords,
     .valuePoints = 35, .iniName = "QMR-3635.ini",
     .startId = 2694, .stopId = 2695, .setSafeTimeId = 2692, .showWaveId = 2693, .exportId = 2697, .importId = 2698,
     .recorderFrameId = 2696};

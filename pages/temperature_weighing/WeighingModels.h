@@ -16,7 +16,6 @@ enum class BridgeRead { InputRegisters, AveragingWords };
 struct SWeighingModel {
   const char* caption;        // the page's group box
   BridgeRead read;
-  bool logReadFailure;        // "读取数据失败！" per failed reading
   int valuePoints;            // size of the large digits
   const char* iniName;        // proposed settings file
   // Control numbers that differ between the four- and the six-channel templates.

@@ -46,10 +46,12 @@ void CWeighingPage::OnBnClickedSetUpperValue(int nChannel) {
   const uint16_t before = m_wUpperValue[i];
   m_wUpperValue[i] = uint16_t(*value);
   m_nExtent[i] = m_wUpperValue[i];
-  if (!WriteUpperValues(nChannel, 1)) {
+  if (WriteUpperValues(nChannel, 1)) {
+    m_bUpperRead[i] = true;
+  } else {
     m_wUpperValue[i] = before;
     m_nExtent[i] = before;
-    kiv::setItemText(this, weigh::kUpper[i], QString::asprintf("%d", int(before)));
+    ShowUpperValue(nChannel);
   }
   m_pWavePopup->SetChannelExtents(m_nExtent.data());
 }
@@ -68,20 +70,25 @@ void CWeighingPage::OnBnClickedFollowChannel0() {
     ShowUpperValues();
     return;
   }
-  for (int ch = 0; ch < Channels(); ++ch) m_nExtent[size_t(ch)] = m_wUpperValue[size_t(ch)];
+  for (int ch = 0; ch < Channels(); ++ch) {
+    m_nExtent[size_t(ch)] = m_wUpperValue[size_t(ch)];
+    m_bUpperRead[size_t(ch)] = true;
+  }
   m_pWavePopup->SetChannelExtents(m_nExtent.data());
 }
 
-// Tare and zero: the next readings show the effect; the results are not reported.
+// Tare and zero: the next readings show the effect; a refused write is logged.
 void CWeighingPage::OnBnClickedTare(int nChannel) {
-  QMR8642K_ForceMultiCoils(Handle(), m_nAddress, weigh::kTareCoil + nChannel, 1, &m_byCoilOn);
+  if (!QMR8642K_ForceMultiCoils(Handle(), m_nAddress, weigh::kTareCoil + nChannel, 1, &m_byCoilOn))
+    Log(QStringLiteral("去皮失败!"));
 }
 
 void CWeighingPage::OnBnClickedZeroCalibrate() {
   const int ch = kiv::comboSelection(kiv::comboItem(this, weigh::kChannel));
   if (ch < 0) return;
   const uint8_t on = 1;
-  QMR8642K_ForceMultiCoils(Handle(), m_nAddress, weigh::kZeroCoil + ch, 1, &on);
+  if (!QMR8642K_ForceMultiCoils(Handle(), m_nAddress, weigh::kZeroCoil + ch, 1, &on))
+    Log(QStringLiteral("零点标定失败!"));
 }
 
 void CWeighingPage::OnBnClickedSetGain() {
@@ -116,7 +123,9 @@ void CWeighingPage::OnCbnSelchangeUnit(int nChannel) {
 void CWeighingPage::OnBnClickedSetSafeTime() {
   const kiv::SafeTimeWrite w = kiv::SetSafeTime(this, Handle(), m_nAddress, WeighSafeTimeRow(m_Model),
                                                 [this](const QString& text) { Log(text); });
-  if (w) m_wSafeTime = uint16_t(w.value);
+  if (!w) return;
+  m_wSafeTime = uint16_t(w.value);
+  m_bSafeTimeRead = true;
 }
 
 void CWeighingPage::OnBnClickedRelay(int nRelay) {
@@ -139,8 +148,8 @@ void CWeighingPage::OnBnClickedExportConfig() {
   kiv::Profile ini(path);
   for (int ch = 0; ch < Channels(); ++ch) {
     ini.writeString(ChannelSection(ch), QStringLiteral("Unit"), m_strUnit[size_t(ch)]);
-    ini.writeString(ChannelSection(ch), QStringLiteral("MaxValue"),
-                    QString::asprintf("%d", int(m_wUpperValue[size_t(ch)])));
+    ini.writeString(ChannelSection(ch), QStringLiteral("MaxValue"),  // empty for one never read
+                    m_bUpperRead[size_t(ch)] ? QString::asprintf("%d", int(m_wUpperValue[size_t(ch)])) : QString());
   }
 }
 
@@ -173,9 +182,10 @@ void CWeighingPage::OnBnClickedImportConfig() {
     kiv::setItemText(this, weigh::kUpper[i], text);
     if (WriteUpperValues(ch, 1)) {
       m_nExtent[i] = m_wUpperValue[i];
+      m_bUpperRead[i] = true;
     } else {
       m_wUpperValue[i] = before;
-      kiv::setItemText(this, weigh::kUpper[i], QString::asprintf("%d", int(before)));
+      ShowUpperValue(ch);
     }
   }
   m_pWavePopup->SetChannelExtents(m_nExtent.data());

@@ -91,6 +91,8 @@ TEST_F(Sampling, TheIdentityChoosesCaptionAndRangeTable) {
     EXPECT_EQ(dynamic_cast<CDialogAIAMM*>(page->AIPanel()) != nullptr, m.code != kHA);
     if (c.box) {
       EXPECT_TRUE(m_boxes.messages().contains(QString::fromUtf8(c.box))) << m_boxes.messages().join('|').toStdString();
+      // No range read: no unit, not even its brackets.
+      for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Text(page->AIPanel(), CAIPanel::IDC_FIRST_UNIT + ch), QString()) << ch;
     } else {
       EXPECT_EQ(m_boxes.count(), 0) << m_boxes.messages().join('|').toStdString();
     }

@@ -64,6 +64,9 @@ TEST_F(Temperature, ASilentModuleShowsNothingNotReadAndOneRowPerRefusedRegister)
       EXPECT_EQ(kiv::isChecked(page, id), kiv::BST_INDETERMINATE) << id;
       EXPECT_FALSE(kiv::isItemEnabled(page, id)) << id;
     }
+    // The waveform's boxes of those channels show no state either.
+    for (int ch = 0; ch < kTc16Channels; ++ch)
+      EXPECT_EQ(kiv::isChecked(page->WaveForm(), CDialogWaveForm::IDC_FIRST_CHECK + ch), kiv::BST_INDETERMINATE) << ch;
     EXPECT_EQ(kiv::comboItem(page, tc16::kRange)->currentIndex(), -1);
     EXPECT_EQ(kiv::comboItem(page, tc16::kConvertMode)->currentIndex(), -1);
     if (m.row->adcRate) {

@@ -169,8 +169,10 @@ TEST_F(Settings, DisplayFormatsSetUnitsAndTheWaveformsMode) {
   page->onMessage(WM_FORMAT_CHANGED, WPARAM(&custom), 0);
   EXPECT_EQ(Text(page, tc16::kFirstUnit), QStringLiteral("℃"));  // the range's unit, not the dialog's
   EXPECT_EQ(page->WaveRange().nMode, tc16::kShowRaw);  // the types differ
+  // Restored: the enabled channels show the range's unit, AI1 (off) none.
   ASSERT_TRUE(kiv::test::click(page, tc16::kRestoreDisplay));
-  for (int ch = 0; ch < kTc16Channels; ++ch) EXPECT_EQ(Text(page, tc16::kFirstUnit + ch), QStringLiteral("℃")) << ch;
+  for (int ch = 0; ch < kTc16Channels; ++ch)
+    EXPECT_EQ(Text(page, tc16::kFirstUnit + ch), ch == 1 ? QString() : QStringLiteral("℃")) << ch;
   EXPECT_EQ(page->WaveRange().nMode, tc16::kShowEngineering);
   EXPECT_FLOAT_EQ(page->WaveRange().fMax, 1300);
   EXPECT_EQ(page->WaveRange().nReserved2, 0x3976);

@@ -209,7 +209,15 @@ TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
   auto* ntc = Open<CQMR3338>(0x3338, kAddr3338 + kSilentTwin);
   ASSERT_NE(ntc, nullptr);
   EXPECT_EQ(LogTexts(), (QStringList{"读取输入量程失败", "获取B值失败", "获取Rntc失败"}));
-  for (int ch = 0; ch < 12; ++ch) EXPECT_TRUE(Checked(ntc, q3338::kFirstCheck + ch)) << ch;
+  // Enables not read: no box shows a state, and a click writes none of them.
+  for (int ch = 0; ch < 12; ++ch) {
+    EXPECT_EQ(kiv::isChecked(ntc, q3338::kFirstCheck + ch), kiv::BST_INDETERMINATE) << ch;
+    EXPECT_EQ(kiv::isChecked(ntc->WaveForm(), CDialogWaveForm::IDC_FIRST_CHECK + ch), kiv::BST_INDETERMINATE) << ch;
+  }
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(ntc, q3338::kFirstCheck + 3));
+  EXPECT_EQ(kiv::isChecked(ntc, q3338::kFirstCheck + 3), kiv::BST_INDETERMINATE);
+  EXPECT_TRUE(SentFrames().empty());
   ClearLog();
   auto* mixed = Open<CQMR3766>(0x3766, kAddr3766 + kSilentTwin);
   ASSERT_NE(mixed, nullptr);

@@ -96,19 +96,28 @@ TEST_F(Temperature, SilentWeighingModuleLeavesAUsablePage) {
     SCOPED_TRACE(m.model);
     ClearLog();
     CWeighingPage* page = OpenWeighing(m.code, m.silentAddress);
-    EXPECT_EQ(Text(page, weigh::kSafeTime), QStringLiteral("0"));
-    for (int ch = 0; ch < m.channels; ++ch) EXPECT_EQ(Text(page, weigh::kUpper[size_t(ch)]), QStringLiteral("0"));
+    // Nothing read: the safe time and upper values are left empty.
+    EXPECT_EQ(Text(page, weigh::kSafeTime), QString());
+    for (int ch = 0; ch < m.channels; ++ch) EXPECT_EQ(Text(page, weigh::kUpper[size_t(ch)]), QString());
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, weigh::kFilter)), -1);
     EXPECT_EQ(LogCount(QStringLiteral("获取滤波次数失败!")), 1);
     EXPECT_EQ(LogCount(QStringLiteral("获取DO输出状态失败!")), m.relays ? 1 : 0);
-    // Reading on: the four-channel page says each failed run, the six-channel ones nothing.
+    // A refused upper value leaves the edit empty, a tare or zero that goes unanswered is logged.
+    kiv::setItemText(page, weigh::kUpper[1], QStringLiteral("2000"));
+    ASSERT_TRUE(kiv::test::click(page, weigh::kSetUpper[1]));
+    EXPECT_EQ(Text(page, weigh::kUpper[1]), QString());
+    ASSERT_TRUE(kiv::test::click(page, weigh::kTare[m.channels - 1]));
+    EXPECT_EQ(LogCount(QStringLiteral("去皮失败!")), 1);
+    ASSERT_TRUE(kiv::test::click(page, weigh::kZero));
+    EXPECT_EQ(LogCount(QStringLiteral("零点标定失败!")), 1);
+    // Reading on: every failed run is logged.
     page->show();
     kiv::setItemText(page, weigh::kInterval, QStringLiteral("5"));
     ASSERT_TRUE(kiv::test::click(page, m.row->startId));
     EXPECT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsTaken() >= 2; }));
     ASSERT_TRUE(kiv::test::click(page, m.row->stopId));
     EXPECT_FALSE(page->IsRunning());
-    EXPECT_EQ(LogCount(QStringLiteral("读取数据失败！")) > 0, m.row->logReadFailure);
+    EXPECT_GT(LogCount(QStringLiteral("读取数据失败！")), 0);
     EXPECT_EQ(Text(page, weigh::kValue[0]), QStringLiteral("0.00g"));
     ClosePage(page);
   }
