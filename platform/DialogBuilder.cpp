@@ -192,7 +192,7 @@ long long itemInt(QWidget* dlg, int id, bool* ok) {
 bool setCheck(QWidget* dlg, int id, int state) {
   QWidget* w = item(dlg, id);
   if (auto* c = qobject_cast<QCheckBox*>(w)) {
-    if (state == BST_INDETERMINATE) c->setTristate(true);
+    c->setTristate(state == BST_INDETERMINATE);  // a box shown on or off toggles between the two
     c->setCheckState(state == BST_CHECKED ? Qt::Checked : state == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
     return true;
   }

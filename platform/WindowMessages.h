@@ -20,6 +20,7 @@ constexpr unsigned WM_PAGE_PARAMS_READ = WM_USER + 108;  // 0x46C
 constexpr unsigned WM_PAGE_BUSY = WM_USER + 109;  // 0x46D
 constexpr unsigned WM_PAGE_SHOW_DATA = WM_USER + 110;  // 0x46E
 constexpr unsigned WM_CHANNEL_SHOW = WM_USER + 111;  // 0x46F
+constexpr WPARAM kChannelShowNotRead = 2;  // WM_CHANNEL_SHOW: the channel's enable was never read
 constexpr unsigned WM_AI_DISPLAY_FORMAT = WM_USER + 112;  // 0x470
 constexpr unsigned WM_AI_TRANSFORM_MODE = WM_USER + 113;  // 0x471
 constexpr unsigned WM_SHOW_HIST_MAX = WM_USER + 114;  // 0x472

@@ -39,12 +39,19 @@ void CAIPanel::OnBnClickedExport() {
 
 bool CAIPanel::SaveChannelIni(const QString& path) {
   using namespace ai_settings_file;
+  // The file holds the module's settings: one it never gave is not written as if it had.
+  for (int n = 0; n < m_nChannelCount; ++n)
+    if (!EnableKnown(n) || !m_bRangeRead[size_t(n)]) {
+      LogFailure(QStringLiteral("导出配置文件失败"));
+      return false;
+    }
   QFile::remove(path);  // sections of channels this panel lacks go too
   kiv::Profile ini(path);
   bool ok = true;
   for (int n = 0; n < m_nChannelCount; ++n) {
     const QString s = section(n);
-    if (m_pCheck[n]->isEnabled()) ok = ini.writeInt(s, kEnable, m_byEnable[n]) && ok;
+    // Every enable but a fixed one, also while the boxes are locked for acquiring.
+    if (!m_Family.fixedOn) ok = ini.writeInt(s, kEnable, m_byEnable[n]) && ok;
     ok = ini.writeInt(s, kRange, m_pRangeCode[size_t(n)]) && ok;
     ok = ini.writeInt(s, kShowType, m_nShowType[n]) && ok;
     if (m_nShowType[n] != kiv::analog::kShowCustom) continue;
@@ -90,18 +97,19 @@ bool CAIPanel::LoadChannelIni(const QString& path) {
     // A refused enable leaves the channel's state as it is.
     if (enable && *enable == kNoEnable) {
       m_byEnable[n] = uint8_t(*enable);
+      m_pCheck[n]->setTristate(false);
       m_pCheck[n]->setChecked(true);
       m_pCheck[n]->setEnabled(false);
-    } else if (enable) {
+    } else if (enable && (m_Family.enableOne == kiv::analog::EnableCall::AD || EnsureEnablesRead())) {
+      // (a write of every channel carries the others' enables, read first)
       const uint8_t before = m_byEnable[n];
       m_byEnable[n] = uint8_t(*enable);
-      m_pCheck[n]->setChecked(m_byEnable[n] != 0);
       m_pCheck[n]->setEnabled(true);
       uint8_t states[kMaxChannels] = {};
       std::copy(m_byEnable.begin(), m_byEnable.begin() + m_nChannelCount, states);
       if (!SetChannelEnable(states, n)) {  // the module kept its state
         m_byEnable[n] = before;
-        m_pCheck[n]->setChecked(before != 0);
+        ShowEnableBox(n);
       }
     }
     // A section without a range writes none.

@@ -71,6 +71,11 @@ bool CAIPanel::OnInitDialog() {
     FitComboToItems(m_pRange[n]);
     kiv::setComboSelection(m_pRange[n], -1);  // no range shown before the module's is read
   }
+  // Enables the module keeps show neither on nor off until they are read.
+  if (!m_Family.fixedOn && m_Family.enableRead != EnableCall::SoftwareOnly) {
+    for (int n = 0; n < m_nChannelCount; ++n) ShowEnableBox(n);
+    SyncEnableAll();
+  }
   if (!m_bReadsLater) ShowFirstRead(ReadFirst(m_Family, Handle(), m_nAddress, m_nChannelCount));
   m_PanelTips.Create(this);
   m_PanelTips.Activate(true);
@@ -102,9 +107,17 @@ kiv::analog::SAIFormatSettings CAIPanel::Settings() const {
   kiv::analog::SAIFormatSettings s;
   s.nDeviceType = m_nDeviceType;
   s.strModel = m_strModel;
+  // A channel whose range is not known converts nothing (a display type outside 0..2 leaves it empty).
   for (int n = 0; n < m_nChannelCount; ++n)
-    s.channels.push_back({.nRange = m_pRangeCode[size_t(n)], .nShowType = m_nShowType[n], .fMax = m_fMax[n], .fMin = m_fMin[n]});
+    s.channels.push_back({.nRange = m_pRangeCode[size_t(n)],
+                          .nShowType = ConvertsChannel(n) ? m_nShowType[n] : -1,
+                          .fMax = m_fMax[n],
+                          .fMin = m_fMin[n]});
   return s;
+}
+
+bool CAIPanel::ConvertsChannel(int n) const {
+  return n >= 0 && n < m_nChannelCount && (m_nShowType[n] == kiv::analog::kShowRaw || m_bRangeRead[size_t(n)]);
 }
 
 void CAIPanel::LogFailure(const QString& text) const {
@@ -112,10 +125,29 @@ void CAIPanel::LogFailure(const QString& text) const {
   else Log(text);
 }
 
+bool CAIPanel::EnableKnown(int n) const {
+  using namespace ai_panel;
+  return m_Family.fixedOn || m_Family.enableRead == EnableCall::SoftwareOnly || m_bEnableRead[size_t(n)];
+}
+
+void CAIPanel::ShowEnableBox(int n) {
+  QCheckBox* box = m_pCheck[n];
+  if (!EnableKnown(n)) {
+    box->setCheckState(Qt::PartiallyChecked);
+    return;
+  }
+  box->setTristate(false);
+  box->setChecked(m_byEnable[n] != 0);
+}
+
+// Off as soon as a channel known to be off; neither while one is not known.
 void CAIPanel::SyncEnableAll() {
-  bool all = true;
-  for (int n = 0; n < m_nChannelCount; ++n) all = all && m_byEnable[n] == 1;
-  kiv::setCheck(this, IDC_ENABLE_ALL, all ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  bool all = true, known = true;
+  for (int n = 0; n < m_nChannelCount; ++n) {
+    if (!EnableKnown(n)) known = false;
+    else all = all && m_byEnable[n] == 1;
+  }
+  kiv::setCheck(this, IDC_ENABLE_ALL, !all ? kiv::BST_UNCHECKED : known ? kiv::BST_CHECKED : kiv::BST_INDETERMINATE);
 }
 
 void CAIPanel::EnableChannelControls(int count, bool enable) {
@@ -173,14 +205,47 @@ void CAIPanel::ShowChannelEnables(const SFirstRead& read) {
     SyncEnableAll();
     return;
   }
-  if (!read.enablesRead) return;
+  if (!read.enablesRead) {
+    LogFailure(QStringLiteral("AI读取使能状态失败"));
+    for (int n = 0; n < m_nChannelCount; ++n)
+      if (!m_bEnableRead[size_t(n)]) kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, kChannelShowNotRead, n);
+    return;
+  }
   for (int n = 0; n < m_nChannelCount; ++n) {
     m_byEnable[n] = read.enables[size_t(n)];
+    m_bEnableRead[size_t(n)] = true;
     m_pCheck[n]->setEnabled(true);
-    m_pCheck[n]->setChecked(m_byEnable[n] != 0);
+    ShowEnableBox(n);
   }
   SyncEnableAll();
   for (int n = 0; n < m_nChannelCount; ++n) kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, m_byEnable[n], n);
+}
+
+bool CAIPanel::EnsureEnablesRead() {
+  bool known = true;
+  for (int n = 0; n < m_nChannelCount; ++n) known = known && EnableKnown(n);
+  if (known) return true;
+  SFirstRead read;
+  read.enablesRead = kiv::analog::ReadEnables(m_Family.enableRead, Handle(), m_nAddress, m_nChannelCount,
+                                              read.enables.data()) != 0;
+  ShowChannelEnables(read);
+  return read.enablesRead;
+}
+
+bool CAIPanel::ReadUnread() {
+  bool known = EnsureEnablesRead();
+  SFirstRead read;
+  bool rangesKnown = true;
+  for (int n = 0; n < m_nChannelCount; ++n) rangesKnown = rangesKnown && m_bRangeRead[size_t(n)];
+  if (rangesKnown) return known;
+  for (int n = 0; n < m_nChannelCount; ++n) {
+    read.rangeRead[size_t(n)] =
+        m_bRangeRead[size_t(n)] || kiv::analog::ReadRange(m_Family, Handle(), m_nAddress, n, read.ranges[size_t(n)]) != 0;
+    if (m_bRangeRead[size_t(n)]) read.ranges[size_t(n)] = m_pRangeCode[size_t(n)];
+    known = known && read.rangeRead[size_t(n)];
+  }
+  ShowChannelRanges(read);
+  return known;
 }
 
 // A range box is at least as wide as its longest range name.
@@ -200,6 +265,7 @@ int CAIPanel::GridRows(int gridWidthDlu, int count, int fewestRows) {
 void CAIPanel::ShowChannelRanges(const SFirstRead& read) {
   for (int n = 0; n < m_nChannelCount; ++n) {
     if (read.rangeRead[size_t(n)]) {
+      m_bRangeRead[size_t(n)] = true;
       m_pRangeCode[size_t(n)] = read.ranges[size_t(n)];
       SelectRange(n, read.ranges[size_t(n)]);
       ShowRangeUnit(n);
@@ -223,6 +289,10 @@ void CAIPanel::SelectRange(int n, int32_t code) {
 void CAIPanel::ShowRangeUnit(int n) {
   float mn = 0, mx = 0;
   QString unit;
+  if (!m_bRangeRead[size_t(n)]) {  // no unit for a range never read
+    m_pUnit[n]->clear();
+    return;
+  }
   if (!kiv::analog::RangeLimits(m_Family.unitLimits, uint32_t(m_pRangeCode[size_t(n)]), mn, mx, unit)) return;
   m_pUnit[n]->setText(unit);
   if (!UnitSetsLimits()) return;
@@ -242,6 +312,7 @@ bool CAIPanel::SetChannelRange(int n, int32_t code) {
   for (int i = 0; i < m_nChannelCount; ++i)
     if (m_Family.sharedRange || i == n) {
       m_pRangeCode[size_t(i)] = code;
+      m_bRangeRead[size_t(i)] = true;
       SelectRange(i, code);
     }
   if (m_nShowType[n] == kiv::analog::kShowEngineering && m_bCustom[n] == 0) ShowRangeUnit(n);
@@ -278,6 +349,7 @@ void CAIPanel::CopyRangeFrom(int n, int j) {
       return;
     }
     m_pRangeCode[size_t(n)] = code;
+    m_bRangeRead[size_t(n)] = true;
     kiv::setComboSelection(m_pRange[n], j);
     const bool plain = m_nShowType[n] == kiv::analog::kShowEngineering && m_bCustom[n] == 0;
     if (plain) ShowRangeUnit(n);
@@ -297,13 +369,22 @@ bool CAIPanel::SetChannelEnable(const uint8_t* states, int n) {
   using namespace ai_panel;
   const EnableCall call = m_Family.enableOne;
   if (call == EnableCall::None) return false;  // always on: nothing to write
+  const auto keep = [this, n] {  // the module kept its state
+    ShowEnableBox(n);
+  };
   if (!kiv::analog::WriteEnables(call, Handle(), m_nAddress, states, m_nChannelCount, n, n)) {
     LogFailure(QStringLiteral("AI%1修改使能状态失败").arg(n));
-    m_pCheck[n]->setChecked(m_byEnable[n] != 0);  // the module kept its state
+    keep();
     return false;
   }
-  if (call == EnableCall::AD) m_byEnable[n] = states[n];
-  else std::copy(states, states + m_nChannelCount, m_byEnable.begin());
+  if (call == EnableCall::AD) {
+    m_byEnable[n] = states[n];
+    m_bEnableRead[size_t(n)] = true;
+  } else {
+    std::copy(states, states + m_nChannelCount, m_byEnable.begin());
+    std::fill(m_bEnableRead.begin(), m_bEnableRead.begin() + m_nChannelCount, true);
+  }
+  ShowEnableBox(n);
   kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, m_byEnable[n], n);
   SyncEnableAll();
   return true;
@@ -312,8 +393,16 @@ bool CAIPanel::SetChannelEnable(const uint8_t* states, int n) {
 void CAIPanel::OnChannelCheck(int n) {
   using namespace ai_panel;
   if (m_Family.enableOne == EnableCall::None) return;
+  const uint8_t wanted = m_pCheck[n]->checkState() == Qt::Checked ? 1 : 0;
+  // A write of every channel carries the others' enables: they are read first, and nothing is
+  // written when that read fails.
+  if (m_Family.enableOne != EnableCall::AD && !EnsureEnablesRead()) {
+    ShowEnableBox(n);
+    return;
+  }
   uint8_t states[kMaxChannels] = {};
-  for (int i = 0; i < m_nChannelCount; ++i) states[i] = m_pCheck[i]->isChecked() ? 1 : 0;
+  std::copy(m_byEnable.begin(), m_byEnable.begin() + m_nChannelCount, states);
+  states[n] = wanted;
   SetChannelEnable(states, n);
 }
 
@@ -331,8 +420,10 @@ void CAIPanel::OnBnClickedEnableAll() {
   }
   for (int n = 0; n < m_nChannelCount; ++n) {
     m_byEnable[n] = state;
-    m_pCheck[n]->setChecked(state != 0);
+    m_bEnableRead[size_t(n)] = true;
+    ShowEnableBox(n);
   }
+  SyncEnableAll();
   for (int n = 0; n < m_nChannelCount; ++n) kiv::sendMessage(m_pParentPage, WM_CHANNEL_SHOW, state, n);
 }
 

@@ -7,7 +7,7 @@
 // Notifications:
 //  - WM_CHANNEL_SHOW (sent to the parent page): wParam = the channel's enable flag, lParam = channel,
 //    after a successful enable change, for every channel after "enable all" and after the initial
-//    enable read.
+//    enable read; wParam = kChannelShowNotRead for a channel whose enable the first read did not get.
 //  - WM_WAVE_SET_RANGE (posted to the waveform, when given): lParam = address of a copy of the wave
 //    range record (SWaveRange: display type, range code, device type, maximum, minimum), valid
 //    during the call; after the initial range read and every range or display change.
@@ -51,6 +51,7 @@ class CAIPanel : public CBaseDlgClass {
 
   ~CAIPanel() override;
 
+
   // The settings the formatters read; the page's worker takes Feed()->Current() each cycle.
   std::shared_ptr<kiv::analog::AISettingsFeed> Feed() const { return m_pFeed; }
   kiv::analog::SAIFormatSettings Settings() const;
@@ -60,6 +61,12 @@ class CAIPanel : public CBaseDlgClass {
   // Value edit n shows texts[n] while channel n is checked, else nothing.
   void ShowValueTexts(std::span<const QString> texts);
   bool IsChannelChecked(int n) const;
+  // Channel n's range was read from the module or written to it; its readings convert only then
+  // (raw codes need none).
+  bool IsRangeKnown(int n) const { return n >= 0 && n < m_nChannelCount && m_bRangeRead[size_t(n)]; }
+  bool ConvertsChannel(int n) const;
+  // Reads again the enables and ranges the module has not given yet (false: one still unread).
+  bool ReadUnread();
 
   // The handlers, by control (public so that pages and tests can drive them as the user does).
   void OnRangeSelChange(int n);
@@ -134,6 +141,10 @@ class CAIPanel : public CBaseDlgClass {
   bool SetChannelRange(int n, int32_t code);
   void CopyRangeFrom(int n, int j);
   bool SetChannelEnable(const uint8_t* states, int n);
+  // The enables a write of every channel carries are the module's: read first when one is not.
+  bool EnsureEnablesRead();
+  bool EnableKnown(int n) const;
+  void ShowEnableBox(int n);
   void ApplyChannelFormat(int n, int nShowType, const QString& unit, float fMax, float fMin);
   // Publishes the settings for the formatters, then posts the wave range record (storedLimits:
   // maximum[0] and minimum[0] whatever the type, as after an import or a restore).
@@ -158,4 +169,6 @@ class CAIPanel : public CBaseDlgClass {
   CToolTipCtrl m_PanelTips;
   bool m_bCopyingRange = false;
   bool m_bReadsLater = false;
+  std::array<bool, kSlots> m_bRangeRead{};
+  std::array<bool, kSlots> m_bEnableRead{};
 };

@@ -421,14 +421,16 @@ QString COneTemplatePage::CsvHeader() const {
   QString header = PadCsvField(QStringLiteral("Time"));
   for (int n = 0; n < m_nChannels; ++n) {
     if (!InColumns(n)) continue;
-    QString unit;  // raw codes have none
+    QString unit;  // raw codes have none, nor a range never read
+    const bool rangeKnown = m_pDialogAI->IsRangeKnown(n);
     if (m_pDialogAI->m_bCustom[size_t(n)]) {
       unit = m_pDialogAI->m_strUnit[size_t(n)];
-    } else if (m_pDialogAI->m_nShowType[size_t(n)] != kiv::analog::kShowRaw) {
+    } else if (m_pDialogAI->m_nShowType[size_t(n)] != kiv::analog::kShowRaw && rangeKnown) {
       unit = RangeUnit(m_pDialogAI->m_pRangeCode[size_t(n)]);
     }
     QString field = QStringLiteral("AI%1(%2)").arg(n).arg(unit);
-    if (m_Model.headerRangeText) field += QStringLiteral("(%1)").arg(RangeText(m_pDialogAI->m_pRangeCode[size_t(n)]));
+    if (m_Model.headerRangeText)
+      field += QStringLiteral("(%1)").arg(rangeKnown ? RangeText(m_pDialogAI->m_pRangeCode[size_t(n)]) : QString());
     header += PadCsvField(field);
   }
   AddColumns(header);
@@ -439,6 +441,7 @@ void COneTemplatePage::OnBnClickedStart() {
   using namespace one_template_page;
   if (!m_pDialogAI) return;  // no port: the page has no panels and does nothing
   DoDataExchange();
+  m_pDialogAI->ReadUnread();  // enables and ranges the first read did not get fix the columns and units
   m_pWaveForm->ClearData();
   LockChannelControls(true);
   m_bRunning = 1;
@@ -479,6 +482,7 @@ void COneTemplatePage::OnReading(const Reading& r) {
 QString COneTemplatePage::ChannelText(int n, const Reading& r) const {
   using namespace one_template_page;
   const size_t i = size_t(n);
+  if (!m_pDialogAI->ConvertsChannel(n)) return {};  // no range to convert by
   switch (m_pDialogAI->m_nShowType[i]) {
     case kiv::analog::kShowRaw: return QString::number(r.codes[i]);
     case kiv::analog::kShowEngineering:

@@ -252,6 +252,7 @@ void CQMR3457::OnBnClickedStart() {
   using namespace qmr3457;
   if (!m_pDialogAI) return;
   m_nReadInterval = TakeInterval(IDC_INTERVAL, kIntervalRule, m_nReadInterval);
+  m_pDialogAI->ReadUnread();  // enables and ranges the first read did not get fix the columns and units
   m_pWaveForm->ClearData();
   m_pDialogAI->EnableChannelControls(kNtcChannels, false);
   kiv::enableItem(this, IDC_INTERVAL, false);
@@ -295,6 +296,10 @@ void CQMR3457::FormatChannelTexts() {
   const bool direct = m_nConvertMode == 1;
   for (int ch = 0; ch < kNtcChannels; ++ch) {
     const size_t i = size_t(ch);
+    if (!m_pDialogAI->ConvertsChannel(ch)) {  // no range to convert by
+      m_strTexts[i].clear();
+      continue;
+    }
     m_strTexts[i] = NtcChannelText(m_pDialogAI->m_nShowType[i], m_pDialogAI->m_pRangeCode[i], m_pDialogAI->m_fMax[i],
                                    m_pDialogAI->m_fMin[i], direct, m_byStatus[i] == 1, m_wCodes[i], m_fValues[i]);
   }
@@ -365,7 +370,9 @@ void CQMR3457::OnCbnSelchangeConversion() {
 // ---- messages and closing ----
 
 LRESULT CQMR3457::OnChannelShow(WPARAM wParam, LPARAM lParam) {
-  if (m_pWaveForm) m_pWaveForm->EnableChannel(int(lParam), wParam != 0);
+  if (!m_pWaveForm) return 1;
+  if (wParam == kChannelShowNotRead) m_pWaveForm->ShowChannelUnread(int(lParam), false);
+  else m_pWaveForm->EnableChannel(int(lParam), wParam != 0);
   return 1;
 }
 

@@ -182,6 +182,11 @@ LRESULT CBaseDlgClass::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 LRESULT CBaseDlgClass::OnChannelShow(WPARAM wParam, LPARAM lParam) {
   if (lParam < 0 || lParam >= kShownChannels) return 1;
   const int channel = int(lParam);
+  if (wParam == kChannelShowNotRead) {  // neither shown nor hidden by the module's enable
+    m_bChannelShown[size_t(channel)] = 0;
+    if (CDialogWaveForm* wave = ChannelWave()) wave->ShowChannelUnread(channel, false);
+    return 1;
+  }
   m_bChannelShown[size_t(channel)] = wParam ? 1 : 0;
   if (CDialogWaveForm* wave = ChannelWave()) wave->EnableChannel(channel, wParam != 0);
   return 1;

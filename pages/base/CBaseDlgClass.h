@@ -122,7 +122,8 @@ class CBaseDlgClass : public QWidget, public kiv::MessageTarget, public kiv::Box
   // WM_SHOWWINDOW of the pages that only keep the flag: m_bVisible = the show flag.
   void OnShowWindowKeepFlag(bool bShow) { m_bVisible = bShow ? 1 : 0; }
   // WM_CHANNEL_SHOW (wParam 0/1, lParam channel) from a page's AI panel: m_bChannelShown[channel]
-  // = wParam and the channel's curve in ChannelWave() follows; a channel out of range is ignored.
+  // = wParam and the channel's curve in ChannelWave() follows; kChannelShowNotRead leaves the
+  // channel unshown and its curve box neither on nor off; a channel out of range is ignored.
   // Returns 1.
   LRESULT OnChannelShow(WPARAM wParam, LPARAM lParam);
   static constexpr int kShownChannels = 32;

@@ -37,17 +37,17 @@ class AISettingsFile : public AIPanelTest {
   kiv::test::TempDir m_dir;
 };
 
-// Keys in a fixed order, "ChannelEnable" only for a box the user can change, the old file replaced.
+// Keys in a fixed order, "ChannelEnable" also for a box locked while acquiring, the old file replaced.
 TEST_F(AISettingsFile, ExportWritesTheChannelsKeysInOrder) {
   P* ai = Open(2);
   ApplyFormat(ai, 1, 2, "mV", 100, 0);
-  Check(ai, 1)->setEnabled(false);
+  ai->EnableChannelControls(2, false);
   const QString path = m_dir.file("QMR-3622.ini");
   WriteFile(path, "[Channel5]\r\nSampleRange=4\r\n");
   m_boxes.answerPath(path);
   ai->OnBnClickedExport();
   EXPECT_EQ(FileBytes(path), QByteArray("[Channel0]\r\nChannelEnable=1\r\nSampleRange=13\r\nShowType=0\r\n"
-                                        "[Channel1]\r\nSampleRange=13\r\nShowType=2\r\nUnit=mV\r\n"
+                                        "[Channel1]\r\nChannelEnable=1\r\nSampleRange=13\r\nShowType=2\r\nUnit=mV\r\n"
                                         "MaxValue=100.000\r\nMinValue=0.000\r\n"));
   const kiv::DialogRequest save = m_boxes.requests().last();
   EXPECT_EQ(save.kind, kiv::DialogRequest::SaveFile);

@@ -59,6 +59,31 @@ TEST_F(Meter, CallsFollowTheAveragingTable) {
   EXPECT_TRUE(kiv::test::grabToPng(meter, kiv::test::screenFile(QStringLiteral("ai-meter-history.png"))));
 }
 
+// The averaging calls write every channel's enable: a click while the enables were never read reads
+// them first and carries the module's, and writes nothing while that read fails.
+TEST_F(Meter, AClickOnAnUnreadEnableReadsTheOthersFirst) {
+  SetSilent(addr::k3362N, true);
+  P* meter = MakeMeter(addr::k3362N, 0x2362, true, QStringLiteral("QMR-3362N"));
+  auto* check = kiv::itemAs<QCheckBox>(meter, P::IDC_FIRST_CHECK + 3);
+  EXPECT_EQ(check->checkState(), Qt::PartiallyChecked);
+  Sent();
+  check->click();
+  EXPECT_EQ(check->checkState(), Qt::PartiallyChecked);
+  for (const SentCall& c : Sent()) EXPECT_FALSE(c.write) << c.reg;
+
+  SetSilent(addr::k3362N, false);
+  WithModule(addr::k3362N, [](sim::SimModule&, sim::CallModule& c) {
+    c.value(qmrmap::bAiEnable, 5) = 0;
+    return 0;
+  });
+  check->click();
+  EXPECT_EQ(check->checkState(), Qt::Checked);
+  EXPECT_EQ(Value(addr::k3362N, qmrmap::bAiEnable, 3), 1u);
+  EXPECT_EQ(Value(addr::k3362N, qmrmap::bAiEnable, 5), 0u);  // the module's, not an unread 1
+  EXPECT_EQ(kiv::itemAs<QCheckBox>(meter, P::IDC_FIRST_CHECK + 5)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(kiv::isChecked(meter, P::IDC_ENABLE_ALL), kiv::BST_UNCHECKED);
+}
+
 TEST_F(Meter, SingleValueShowsOnlyWhileChannelsAgree) {
   SetModuleRanges(addr::k3362N, 13);
   P* meter = MakeMeter(addr::k3362N, 0x2362, true, QStringLiteral("QMR-3362N"));

@@ -4,6 +4,7 @@
 #include "tests/dialogs/analog/AIPanelFixture.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 
@@ -182,11 +183,41 @@ TEST_F(AIPanel, EnableAllWritesEveryChannelAndTellsThePage) {
   EXPECT_EQ(m_host->shown.size(), 4u);
 }
 
+// Nothing of a failed first read is shown as the module's: no range, no unit, enables neither on nor
+// off, no value converted; the export writes no file of it; the next Start's read fills them in.
 TEST_F(AIPanel, FailedInitialReadShowsNoRangeAndIsLogged) {
   SetSilent(addr::k3622, true);
   P* ai = MakeAI(addr::k3622, 0x3622, 2, QStringLiteral("QMR-3622"));
-  for (int n = 0; n < 2; ++n) EXPECT_EQ(kiv::comboSelection(Combo(ai, n)), -1) << n;
-  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("AI0读取输入量程失败"), QStringLiteral("AI1读取输入量程失败")}));
+  for (int n = 0; n < 2; ++n) {
+    EXPECT_EQ(kiv::comboSelection(Combo(ai, n)), -1) << n;
+    EXPECT_EQ(Check(ai, n)->checkState(), Qt::PartiallyChecked) << n;
+    EXPECT_FALSE(ai->ConvertsChannel(n)) << n;
+    EXPECT_EQ(ai->Feed()->Current()->channels[size_t(n)].nShowType, -1) << n;
+  }
+  EXPECT_EQ(kiv::isChecked(ai, P::IDC_ENABLE_ALL), kiv::BST_INDETERMINATE);
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("AI读取使能状态失败"), QStringLiteral("AI0读取输入量程失败"),
+                                     QStringLiteral("AI1读取输入量程失败")}));
+  ai->OnBnClickedRestoreDefault();
+  EXPECT_EQ(kiv::itemText(ai, P::IDC_FIRST_UNIT), QString());  // no unit of a range never read
+
+  kiv::test::TempDir dir;
+  const QString path = dir.file("QMR-3622.ini");
+  EXPECT_FALSE(ai->SaveChannelIni(path));
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_EQ(LogTexts().last(), QStringLiteral("导出配置文件失败"));
+
+  SetSilent(addr::k3622, false);
+  SetModuleRanges(addr::k3622, 13);
+  EXPECT_TRUE(ai->ReadUnread());
+  for (int n = 0; n < 2; ++n) {
+    EXPECT_EQ(Check(ai, n)->checkState(), Qt::Checked) << n;
+    EXPECT_TRUE(ai->ConvertsChannel(n)) << n;
+  }
+  EXPECT_EQ(kiv::itemText(ai, P::IDC_FIRST_UNIT), QStringLiteral("V"));
+  EXPECT_EQ(kiv::isChecked(ai, P::IDC_ENABLE_ALL), kiv::BST_CHECKED);
+  Check(ai, 1)->click();  // shown on or off, a box toggles between the two
+  Check(ai, 1)->click();
+  EXPECT_EQ(Check(ai, 1)->checkState(), Qt::Checked);
 }
 
 TEST_F(AIPanel, ValueTextsShowOnlyForCheckedChannels) {
