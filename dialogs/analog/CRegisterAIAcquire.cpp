@@ -383,7 +383,8 @@ QString CRegisterAIPage::ChannelTitle(int k) const {
   const SChannelFormat& format = m_ChannelFormat[size_t(k)];
   float min = 0, max = 0;
   QString unit;
-  GetRangeLimits(rec.wRange, min, max, unit);
+  const bool rangeKnown = m_pAIList && m_pAIList->m_bRangeRead[size_t(k)];  // no unit of a range never read
+  if (rangeKnown) GetRangeLimits(rec.wRange, min, max, unit);
   if (format.nFormat == 2) unit = format.strUnit;
   const QString name = QStringLiteral("AI%1").arg(k);
   if (m_Model.unitInConvertedHeader && rec.wConvertMode != 0) return QStringLiteral("%1(%2)").arg(name, rec.strUnit);
@@ -392,7 +393,7 @@ QString CRegisterAIPage::ChannelTitle(int k) const {
   if (!m_Model.rangeCaptionInHeader) return format.nFormat == 1 ? name : QStringLiteral("%1(%2)").arg(name, unit);
   QString caption;
   for (const SRangeTableEntry& e : m_Ranges)
-    if (e.nCode == rec.wRange) caption = e.strName;
+    if (rangeKnown && e.nCode == rec.wRange) caption = e.strName;
   if (format.nFormat == 1) return QStringLiteral("%1(%2)").arg(name, caption);
   return QStringLiteral("%1(%2)(%3)").arg(name, unit, caption);
 }

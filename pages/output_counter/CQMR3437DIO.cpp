@@ -154,8 +154,11 @@ void CQMR3437DIO::BuildInputSide(QGridLayout* grid) {
   form::labelledRow(grid, 1, QStringLiteral("DI状态"), {MakeLamp(io::kDIState, p)});
   form::labelledRow(grid, 2, QStringLiteral("锁存状态"), {MakeLamp(io::kLatch, p)});
   auto* settings = new QHBoxLayout;
-  settings->addWidget(kiv::makeControl<QCheckBox>(io::kReverse, QStringLiteral("反向信号"), p));
-  settings->addWidget(kiv::makeControl<QCheckBox>(io::kFilter, QStringLiteral("过滤使能"), p));
+  for (auto [id, text] : {std::pair{io::kReverse, "反向信号"}, std::pair{io::kFilter, "过滤使能"}}) {
+    auto* box = kiv::makeControl<QCheckBox>(id, QString::fromUtf8(text), p);
+    box->setCheckState(Qt::PartiallyChecked);  // until read
+    settings->addWidget(box);
+  }
   settings->addStretch(1);
   grid->addWidget(Label("设置", p), 3, 0);
   grid->addLayout(settings, 3, 1, 1, 3);

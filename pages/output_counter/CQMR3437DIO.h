@@ -98,7 +98,8 @@ class CQMR3437DIO : public CBaseDlgClass {
   // Input side, as read from or written to the module.
   int m_nDIMode = 0;  // 1..5; 0 until read
   int m_nDIModeIndex = -1;
-  uint8_t m_byReverse = 0, m_byFilter = 0, m_byDIState = 0, m_byLatch = 0, m_byOverflow = 0;
+  static constexpr uint8_t kFlagNotRead = 0xFF;  // a reverse or filter flag never read
+  uint8_t m_byReverse = kFlagNotRead, m_byFilter = kFlagNotRead, m_byDIState = 0, m_byLatch = 0, m_byOverflow = 0;
   int32_t m_nDILowWidth = 0, m_nDIHighWidth = 0;
   uint32_t m_nDIValue = 0;  // counter value; ten times the frequency
   // Output side; the states are -1 until read.

@@ -17,6 +17,8 @@ using namespace kiv::output_counter;
 namespace io = kiv::output_counter::ids3437;
 // The counter takes any 32-bit pattern; a leading minus sign wraps around 2^32 ("-1" is 4294967295).
 constexpr kiv::StoredRange kCounterRange{-4294967295LL, 4294967295LL};
+// A flag's box: what the module holds, neither on nor off while never read.
+int FlagState(uint8_t flag) { return flag > 1 ? kiv::BST_INDETERMINATE : flag ? kiv::BST_CHECKED : kiv::BST_UNCHECKED; }
 }  // namespace qmr3437dio_actions
 }  // namespace
 
@@ -58,7 +60,7 @@ void CQMR3437DIO::OnBnClickedReverse() {
     return;
   }
   Log(QStringLiteral("设置DI反向信号失败!"));
-  kiv::setCheck(this, io::kReverse, wanted ? kiv::BST_UNCHECKED : kiv::BST_CHECKED);
+  kiv::setCheck(this, io::kReverse, FlagState(m_byReverse));
 }
 
 void CQMR3437DIO::OnBnClickedFilter() {
@@ -69,8 +71,8 @@ void CQMR3437DIO::OnBnClickedFilter() {
     m_byFilter = wanted;
   else
     Log(QStringLiteral("设置DI过滤使能状态失败!"));
-  const bool on = taken ? wanted != 0 : wanted == 0;
-  kiv::setCheck(this, io::kFilter, on ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  const bool on = m_byFilter == 1;
+  kiv::setCheck(this, io::kFilter, FlagState(m_byFilter));
   for (int id : {io::kDILowWidth, io::kDIHighWidth, io::kSetDILowWidth, io::kSetDIHighWidth})
     kiv::enableItem(this, id, on);
 }

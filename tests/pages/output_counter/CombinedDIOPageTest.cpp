@@ -117,6 +117,22 @@ TEST_F(CombinedPage, ARefusedSwitchPutsItsBoxBack) {
   EXPECT_EQ(Value(kAddr, bDiFilter, 0), 1u);
 }
 
+// Flags the module never gave show neither on nor off, also after a refused click.
+TEST_F(CombinedPage, FlagsNeverReadStayUnknownAfterARefusedSwitch) {
+  SetSilent(kAddr, true);
+  CQMR3437DIO* dio = OpenDIO();
+  ASSERT_NE(dio, nullptr);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !dio->Reader().isRunning(); }));
+  for (int box : {io::kReverse, io::kFilter}) {
+    SCOPED_TRACE(box);
+    EXPECT_EQ(kiv::isChecked(dio, box), kiv::BST_INDETERMINATE);
+    kiv::enableItem(dio, box, true);
+    ASSERT_TRUE(kiv::test::click(dio, box));
+    EXPECT_EQ(kiv::isChecked(dio, box), kiv::BST_INDETERMINATE);
+  }
+  EXPECT_FALSE(On(dio, io::kSetDILowWidth));
+}
+
 // ---- DIO tab: refreshes ----
 
 TEST_F(CombinedPage, TheDelayIsRefreshedUnlessItIsBeingEdited) {

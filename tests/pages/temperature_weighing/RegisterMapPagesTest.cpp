@@ -144,6 +144,15 @@ TEST_F(Temperature, RegisterMapHeaderNamesTheEnabledChannels) {
   page->m_ChannelFormat[0].nFormat = 0;
   EXPECT_EQ(page->CsvHeader(), kiv::test::CsvFields({"Time", "AI0()", "AI3(V)"}));
   EXPECT_TRUE(page->Recorder()->GetPath(CSaveFile::kAI).endsWith(QStringLiteral("_AI.csv")));
+  ClosePage(page);
+
+  // A range the module never gave names no unit.
+  SetSilent(m.address, true);
+  page = OpenRegister(m, m.address);
+  page->m_ChannelParam[3].bEnabled = 1;
+  page->m_ChannelParam[3].wRange = 13;
+  page->m_ChannelFormat[3].nFormat = 0;
+  EXPECT_EQ(page->CsvHeader(), kiv::test::CsvFields({"Time", "AI3()"}));
 }
 
 // The safe time goes through the library's watchdog calls; a text that is no number or past the
