@@ -141,7 +141,10 @@ kiv::Clock& CThermocouplePage::PageClock() const {
 
 bool CThermocouplePage::OnInitDialog() {
   using namespace thermocouple_page;
-  for (int c = 0; c < Channels(); ++c) kiv::setCheck(this, tc::kChecks[c], kiv::BST_CHECKED);
+  if (m_Model.adChannelEnable)
+    ShowAdEnables();
+  else
+    for (int c = 0; c < Channels(); ++c) kiv::setCheck(this, tc::kChecks[c], kiv::BST_CHECKED);
   StoreEnables();
   m_pReader = std::make_unique<kiv::PageWorker<STcTickSnapshot, Tick>>(this, kiv::WorkerMode::Armed, ReadTick);
   m_pReader->onRow([this](const Tick& r) { TakeTick(r); });
@@ -251,7 +254,12 @@ void CThermocouplePage::RefreshLimits(int nChannel, int32_t code) {
 void CThermocouplePage::StoreEnables() {
   using namespace thermocouple_page;
   for (int c = 0; c < Channels(); ++c)
-    m_bEnable[size_t(c)] = kiv::isChecked(this, tc::kChecks[c]) == kiv::BST_CHECKED ? 1 : 0;
+    m_bEnable[size_t(c)] = ChannelOn(c) ? 1 : 0;
+}
+
+bool CThermocouplePage::ChannelOn(int nChannel) {
+  using namespace thermocouple_page;
+  return kiv::isChecked(this, tc::kChecks[nChannel]) != kiv::BST_UNCHECKED;
 }
 
 // ---- acquisition ----
@@ -361,14 +369,13 @@ void CThermocouplePage::TakeTick(const Tick& r) {
   if (r.ok) {
     m_nRaw = r.raw;
     for (int c = 0; c < Channels(); ++c) {
-      const bool on = kiv::isChecked(this, tc::kChecks[c]) == kiv::BST_CHECKED;
-      m_strText[size_t(c)] = on ? ChannelText(c, r) : QString();
+      m_strText[size_t(c)] = ChannelOn(c) ? ChannelText(c, r) : QString();
     }
     // The columns of the Start's header; a channel switched off since gets an empty field.
     CRecordRow row(LocalTimeText(m_Model.timeFormat));
     if (recording)
       row.Columns(m_RecordColumns, [&](int c) -> std::optional<QString> {
-        if (kiv::isChecked(this, tc::kChecks[c]) != kiv::BST_CHECKED) return std::nullopt;
+        if (!ChannelOn(c)) return std::nullopt;
         const QString& text = m_strText[size_t(c)];
         return m_Model.csvWholeText ? text : text.section(QLatin1Char(' '), 0, 0);
       });

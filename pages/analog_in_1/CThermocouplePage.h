@@ -152,6 +152,12 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   void BuildSafeTime(QGroupBox* outer, QVBoxLayout* column);
   void ConnectAdEnableControls();
   void TakeAdEnables(const Init& r);
+  // The boxes by the module's enables, or in no state while they were not read.
+  void ShowAdEnables();
+  // The module's enables read on the UI thread before a box writes them all; false when unread.
+  bool ReadAdEnablesBeforeWrite();
+  // A ticked box; one in no state (its enable not read) counts as ticked.
+  bool ChannelOn(int nChannel);
   // The AD-enable pages' waveform: the common range's limits (none enabled: code 0), else raw codes.
   void UpdateAdWaveRange();
   // Inputs of the factory row (at most the page's own columns).
@@ -198,6 +204,7 @@ class CThermocouplePage : public CBaseDlgClass, public kiv::TimerHost {
   std::array<QString, kChannels> m_strText;  // the last reading's value texts
   std::array<uint8_t, kChannels> m_byBreak{};
   std::array<uint8_t, kChannels> m_bEnable{};
+  bool m_bEnablesRead = false;  // the AD-enable pages: the module gave its enables
   std::array<int32_t, kChannels> m_nRange{};
   // Bit c: channel c's code was neither read nor written, its value is not known (UI thread writes).
   std::shared_ptr<std::atomic<uint32_t>> m_pUnknownCodes = std::make_shared<std::atomic<uint32_t>>(0);

@@ -8,6 +8,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,11 +48,14 @@ void CThermocouplePage::ConnectAdEnableControls() {
   kiv::onClicked(this, tc::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
 }
 
-// A failed read of the enables leaves every box ticked, as the page starts.
+// A failed read of the enables leaves every box in no state; every channel is still read and shown.
 void CThermocouplePage::TakeAdEnables(const Init& r) {
   using namespace thermocouple_ad_enable;
-  for (int c = 0; r.enablesOk && c < Channels(); ++c)
-    kiv::setCheck(this, tc::kChecks[c], r.enables[size_t(c)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  if (r.enablesOk) {
+    for (int c = 0; c < Channels(); ++c) m_bEnable[size_t(c)] = r.enables[size_t(c)] ? 1 : 0;
+    m_bEnablesRead = true;
+  }
+  ShowAdEnables();
   StoreEnables();
   kiv::setItemText(this, tc::kSafeTime, r.safeTimeOk ? QString::number(r.safeTime) : QString());
   if (!r.safeTimeOk) Log(QStringLiteral("读取安全通信时间失败"));
@@ -74,10 +78,47 @@ void CThermocouplePage::UpdateAdWaveRange() {
     m_pWaveForm->SetYRange(kRawTop, 0);
 }
 
+void CThermocouplePage::ShowAdEnables() {
+  using namespace thermocouple_ad_enable;
+  for (int c = 0; c < Channels(); ++c) {
+    if (!m_bEnablesRead) {
+      kiv::setCheck(this, tc::kChecks[c], kiv::BST_INDETERMINATE);
+      continue;
+    }
+    if (auto* box = kiv::itemAs<QCheckBox>(this, tc::kChecks[c])) box->setTristate(false);
+    kiv::setCheck(this, tc::kChecks[c], m_bEnable[size_t(c)] ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
+  }
+}
+
+bool CThermocouplePage::ReadAdEnablesBeforeWrite() {
+  using namespace thermocouple_ad_enable;
+  if (m_bEnablesRead) return true;
+  std::array<uint8_t, kChannels> enables{};
+  if (!QMR8642K_GetDeviceADStatus(Handle(), m_nAddress, Channels(), enables.data())) {
+    Log(QStringLiteral("获取AI通道使能状态失败"));
+    return false;
+  }
+  for (int c = 0; c < Channels(); ++c) m_bEnable[size_t(c)] = enables[size_t(c)] ? 1 : 0;
+  m_bEnablesRead = true;
+  return true;
+}
+
+// The write carries every channel's enable: the others must be the module's. A refused write
+// leaves the boxes as the module keeps them.
 void CThermocouplePage::OnBnClickedAdEnable(int nChannel) {
-  StoreEnables();
-  if (!QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, m_bEnable.data(), 0, Channels() - 1))
+  using namespace thermocouple_ad_enable;
+  const uint8_t tick = kiv::isChecked(this, tc::kChecks[nChannel]) == kiv::BST_CHECKED ? 1 : 0;
+  if (!ReadAdEnablesBeforeWrite()) {
+    ShowAdEnables();
+    return;
+  }
+  std::array<uint8_t, kChannels> enables = m_bEnable;
+  enables[size_t(nChannel)] = tick;
+  if (QMR8642K_SetDeviceADEanble(Handle(), m_nAddress, enables.data(), 0, Channels() - 1))
+    m_bEnable = enables;
+  else
     Log(QStringLiteral("使能AD失败"));
+  ShowAdEnables();
   if (m_pWaveForm) m_pWaveForm->EnableChannel(nChannel, m_bEnable[size_t(nChannel)] != 0);
   UpdateWaveChannels(false);
 }

@@ -211,10 +211,9 @@ bool CEightChannelAIPage::OnInitDialog() {
   }
   SetControlState(0);
   kiv::setItemText(this, eight_ids::kInterval, QString::number(m_Model.defaultInterval));
-  if (m_Model.enableOwner != EnableOwner::Module) {
-    m_bEnable.fill(1);
-    for (int ch = 0; ch < ChannelCount(); ++ch) kiv::setCheck(this, eight_ids::kFirstEnable + ch, kiv::BST_CHECKED);
-  }
+  // The page's own enables start on; the module's show no state until read, every channel counted.
+  if (m_Model.enableOwner != EnableOwner::Module) m_bEnable.fill(1);
+  for (int ch = 0; ch < ChannelCount(); ++ch) ShowEnable(ch);
   if (m_Model.tooltips) {
     if (!m_Model.watchdogTooltips) m_ToolTip.Create(this);  // else the base's, with its watchdog tool
     m_ToolTip.Activate(true);
@@ -263,9 +262,9 @@ void CEightChannelAIPage::TakeParams(const kiv::eight_channel::SParamResult& r) 
     for (int ch = 0; ch < ChannelCount(); ++ch) {
       ShowRangeBox(ch);
       ShowUnit(ch);
-      if (m_Model.enableOwner != EnableOwner::ReadAtOpen || !m_bEnablesRead) continue;
-      kiv::setCheck(this, eight_ids::kFirstEnable + ch, m_bEnable[size_t(ch)]);
-      kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
+      if (m_Model.enableOwner != EnableOwner::ReadAtOpen) continue;
+      ShowEnable(ch);
+      if (m_bEnablesRead) kiv::setItemText(this, m_Model.ids.valueIds[size_t(ch)], QStringLiteral(" "));
     }
     if (!r.rangesOk && !m_Model.sampling) kiv::messageBox(this, QStringLiteral("获取AD量程失败"), QStringLiteral("Kiv"));
     SyncEnableAll();
@@ -291,7 +290,7 @@ bool CEightChannelAIPage::ParamsComplete() const {
 
 bool CEightChannelAIPage::ReadEnablesBeforeWrite() {
   using namespace eight_channel_ai_page;
-  if (m_bEnablesRead || m_Model.enableOwner != EnableOwner::Module) return true;
+  if (!EnablesUnread()) return true;
   Channels<uint8_t> flags{};
   if (!ReadModuleEnables(m_Model, Handle(), m_nAddress, ChannelCount(), flags)) {
     Log(m_Model.registers ? QString::fromUtf8(m_Model.registers->enablesFailure) : QStringLiteral("获取AI通道使能状态失败"));
@@ -302,11 +301,15 @@ bool CEightChannelAIPage::ReadEnablesBeforeWrite() {
   return true;
 }
 
+bool CEightChannelAIPage::EnablesUnread() const {
+  return m_Model.enableOwner != kiv::eight_channel::EnableOwner::Page && !m_bEnablesRead;
+}
+
 // A module-owned box shows the module's state, or none while it was not read.
 void CEightChannelAIPage::ShowEnable(int nChannel) {
   using namespace eight_channel_ai_page;
   const int id = eight_ids::kFirstEnable + nChannel;
-  if (m_Model.enableOwner == EnableOwner::Module && !m_bEnablesRead) {
+  if (EnablesUnread()) {
     kiv::setCheck(this, id, kiv::BST_INDETERMINATE);
     return;
   }

@@ -189,6 +189,8 @@ class CEightChannelAIPage : public CBaseDlgClass {
   void StartAcquisition();
   // The module's enables read on the UI thread before a box writes them all; false when unread.
   bool ReadEnablesBeforeWrite();
+  // The module's enables are not known: their boxes show no state.
+  bool EnablesUnread() const;
   void ShowEnable(int nChannel);
   void ApplyVariant(uint16_t suffix);
   void CreatePanels();

@@ -9,6 +9,7 @@
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 
@@ -112,6 +113,16 @@ std::span<const kiv::timer_ai::SInputRangeItem> CTimerAIPage::RangeTable(int nCh
 bool CTimerAIPage::ChannelChecked(int nChannel) const {
   if (m_Model.checkIds.empty()) return true;
   return kiv::isChecked(const_cast<CTimerAIPage*>(this), m_Model.checkIds[size_t(nChannel)]) != kiv::BST_UNCHECKED;
+}
+
+void CTimerAIPage::ShowEnableBox(int nChannel, bool read, bool on) {
+  const int id = m_Model.checkIds[size_t(nChannel)];
+  if (!read) {
+    kiv::setCheck(this, id, kiv::BST_INDETERMINATE);
+    return;
+  }
+  if (auto* box = kiv::itemAs<QCheckBox>(this, id)) box->setTristate(false);
+  kiv::setCheck(this, id, on ? kiv::BST_CHECKED : kiv::BST_UNCHECKED);
 }
 
 // ---- initialisation ----

@@ -196,6 +196,8 @@ class CTimerAIPage : public CBaseDlgClass, public kiv::TimerHost {
   bool TakeInt(int id, int& into);
   void SetAcquiringControls(bool acquiring);
   bool ChannelChecked(int nChannel) const;
+  // A channel box of the module's enable: its state, or none while the enable was not read.
+  void ShowEnableBox(int nChannel, bool read, bool on);
 
   const Model& m_Model;
   int32_t m_nInputType = 0;  // common pages: the range code of every channel

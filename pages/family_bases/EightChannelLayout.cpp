@@ -73,7 +73,8 @@ void CEightChannelAIPage::BuildChannelGrid(QWidget* group, QGridLayout* grid) {
       group,
       {{.heading = m_Model.enableHeading, .kind = kiv::form::Kind::Check, .width = kCheckW,
         .idOf = [](int ch) { return eight_ids::kFirstEnable + ch; },
-        .textOf = [](int ch) { return QStringLiteral("AI%1").arg(ch); }},
+        .textOf = [](int ch) { return QStringLiteral("AI%1").arg(ch); },
+        .init = [](QWidget* w, int) { w->setLayoutDirection(Qt::RightToLeft); }},  // text left of the box
        {.heading = m_Model.rangeHeading, .kind = kiv::form::Kind::Combo, .width = kRangeW,
         .idOf = [](int ch) { return eight_ids::kFirstRange + ch; },
         .init = [this](QWidget* w, int) {

@@ -239,7 +239,7 @@ void CEightChannelAIPage::OnBnClickedEnableAll() {
 void CEightChannelAIPage::SyncEnableAll() {
   using namespace eight_channel_settings;
   if (!m_Model.ids.enableAll) return;
-  if (m_Model.enableOwner == EnableOwner::Module && !m_bEnablesRead) {
+  if (EnablesUnread()) {
     kiv::setCheck(this, m_Model.ids.enableAll, kiv::BST_INDETERMINATE);
     return;
   }

@@ -5,7 +5,6 @@
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -139,15 +138,7 @@ void CQMR3338::ShowEnables() {
   }
 }
 
-void CQMR3338::ShowEnable(int nChannel) {
-  const int id = q::kFirstCheck + nChannel;
-  if (!m_bEnablesRead) {
-    kiv::setCheck(this, id, kiv::BST_INDETERMINATE);
-    return;
-  }
-  if (auto* box = kiv::itemAs<QCheckBox>(this, id)) box->setTristate(false);
-  kiv::setCheck(this, id, m_byEnable[size_t(nChannel)] ? kiv::BST_CHECKED : 0);
-}
+void CQMR3338::ShowEnable(int nChannel) { ShowEnableBox(nChannel, m_bEnablesRead, m_byEnable[size_t(nChannel)] != 0); }
 
 void CQMR3338::TakeRangeLimits(int nChannel) {
   const size_t i = size_t(nChannel);

@@ -106,10 +106,10 @@ kiv::FirstReadsShow CQMR3766::ReadRanges(int32_t h, int address, const STimerVar
       Log(QStringLiteral("获取设备测试参数失败"));
     }
     ranges();
+    // Unread enables: every box shows no state, and the page counts every channel as enabled.
+    m_bEnablesRead = enablesOk;
     for (int ch = 0; ch < kChannels; ++ch) {
-      // Unread enables: every box stays ticked, and the page counts every channel as enabled.
       m_byEnable[size_t(ch)] = !enablesOk || enables[size_t(ch)] ? 1 : 0;
-      kiv::setCheck(this, q3766::kFirstCheck + ch, m_byEnable[size_t(ch)] ? kiv::BST_CHECKED : 0);
       ShowEnable(ch);
     }
   };
@@ -163,6 +163,7 @@ void CQMR3766::ShowTestParams() {
 void CQMR3766::ShowEnable(int nChannel) {
   const int valueId = m_Model.valueIds[size_t(nChannel)];
   const bool on = m_byEnable[size_t(nChannel)] != 0;
+  ShowEnableBox(nChannel, m_bEnablesRead, on);
   kiv::enableItem(this, valueId, on);
   if (!on) kiv::setItemText(this, valueId, QStringLiteral(" "));
 }

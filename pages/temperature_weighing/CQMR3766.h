@@ -42,9 +42,13 @@ class CQMR3766 : public CTimerAIPage {
   // One edit of the test parameters against its limits: out of range, the limit's text and a log row.
   void CheckTestParam(int id, int min, int max, const char* logText);
   void ShowTestParams();
+  // The channel's box and value by its enable.
   void ShowEnable(int nChannel);
+  // The module's enables read on the UI thread before a box writes them all; false when unread.
+  bool ReadEnablesBeforeWrite();
 
   std::array<uint8_t, kChannels> m_byEnable{};
+  bool m_bEnablesRead = false;
   STestParams m_TestParams{};
   int32_t m_nSafeTime = 0;
 };

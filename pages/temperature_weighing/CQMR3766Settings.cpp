@@ -59,16 +59,30 @@ void CQMR3766::OnBnClickedFollowAI0Range() {
 
 // ---- channel enables ----
 
-void CQMR3766::OnBnClickedChannelEnable(int nChannel) {
-  std::array<uint8_t, kChannels> enables = m_byEnable;
-  enables[size_t(nChannel)] = ChannelChecked(nChannel) ? 1 : 0;
-  if (QMR8642K_AMM_AD_SetChanEnableSts(Handle(), m_nAddress, enables.data(), kChannels) == 0) {
-    Log(QString::asprintf("AI%d修改使能状态失败", nChannel));
-    kiv::setCheck(this, p3766::kFirstCheck + nChannel, m_byEnable[size_t(nChannel)] ? kiv::BST_CHECKED : 0);
-    return;
+bool CQMR3766::ReadEnablesBeforeWrite() {
+  if (m_bEnablesRead) return true;
+  std::array<uint8_t, kChannels> enables{};
+  if (QMR8642K_AMM_AD_GetChanEnableSts(Handle(), m_nAddress, enables.data(), 0, kChannels - 1) == 0) {
+    Log(QStringLiteral("获取AI通道使能状态失败"));
+    return false;
   }
-  m_byEnable = enables;
-  ShowEnable(nChannel);
+  for (int ch = 0; ch < kChannels; ++ch) m_byEnable[size_t(ch)] = enables[size_t(ch)] ? 1 : 0;
+  m_bEnablesRead = true;
+  return true;
+}
+
+// The write carries every channel's enable: the others must be the module's.
+void CQMR3766::OnBnClickedChannelEnable(int nChannel) {
+  const uint8_t tick = ChannelChecked(nChannel) ? 1 : 0;
+  if (ReadEnablesBeforeWrite()) {
+    std::array<uint8_t, kChannels> enables = m_byEnable;
+    enables[size_t(nChannel)] = tick;
+    if (QMR8642K_AMM_AD_SetChanEnableSts(Handle(), m_nAddress, enables.data(), kChannels) != 0)
+      m_byEnable = enables;
+    else
+      Log(QString::asprintf("AI%d修改使能状态失败", nChannel));
+  }
+  for (int ch = 0; ch < kChannels; ++ch) ShowEnable(ch);
 }
 
 // ---- environment temperature ----

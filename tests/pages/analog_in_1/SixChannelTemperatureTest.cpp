@@ -4,6 +4,7 @@
 #include "pages/base/AnalogRange.h"
 #include "tests/pages/analog_in_1/ThermocoupleFixture.h"
 #include "tests/support/RecorderFile.h"
+#include "tests/support/ReplyFaults.h"
 
 using namespace tctest;
 
@@ -61,6 +62,52 @@ TEST_F(SixChannel, TheBoxesAreTheModulesADEnablesAndAllOffWritesSixZeros) {
     SetSilent(address, true);
     ASSERT_TRUE(kiv::test::click(page, tc::kChecks[3]));
     EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("使能AD失败")});
+    ClearLog();
+    ClosePage(page);
+  }
+}
+
+// Enables the module did not give: the boxes show no state and every channel is still shown and
+// recorded; a click reads the enables first and writes only once they are read, the others as the
+// module keeps them.
+TEST_F(SixChannel, UnreadEnablesShowNoStateAndAClickReadsThemFirst) {
+  for (int address : {kSixC, kSixD}) {
+    SCOPED_TRACE(address);
+    SetValue(address, qmrmap::bAiEnable, 4, 0);
+    auto spans = std::make_shared<kiv::test::ReadSpans>(
+        kiv::test::ReadSpans{{qmrmap::blockAddr(qmrmap::bAiEnable, 0), 2 * qmrmap::kMaxChannels}});
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsIn>(spans));
+      return 0;
+    });
+    CThermocouplePage* page = OpenSix(address);
+    ASSERT_NE(page, nullptr);
+    for (int c = 0; c < kSix; ++c) EXPECT_EQ(kiv::isChecked(page, tc::kChecks[c]), kiv::BST_INDETERMINATE) << c;
+    kiv::test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("unread.csv"));
+    AcquireOnce(page, path, address == kSixC);
+    EXPECT_FALSE(Text(page, tc::kValues[4]).isEmpty()) << "a channel of unread enable is shown";
+    const QStringList lines = kiv::test::RecordedLines(path);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("AI5("))) << lines[0].toStdString();
+    ClearLog();
+    SentFrames();
+    ASSERT_TRUE(kiv::test::click(page, tc::kChecks[2]));
+    EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取AI通道使能状态失败")});
+    for (const QByteArray& f : SentFrames()) EXPECT_TRUE(f.size() < 2 || (f[1] != 6 && f[1] != 16)) << "a write";
+    for (int c = 0; c < kSix; ++c) EXPECT_EQ(kiv::isChecked(page, tc::kChecks[c]), kiv::BST_INDETERMINATE) << c;
+    WithModule(address, [&](sim::SimModule&, sim::CallModule&) {
+      spans->clear();
+      return 0;
+    });
+    ASSERT_TRUE(kiv::test::click(page, tc::kChecks[2]));  // no state -> ticked: AI2 on
+    for (int c = 0; c < kSix; ++c) {
+      EXPECT_EQ(Value(address, qmrmap::bAiEnable, c), c == 4 ? 0u : 1u) << c;
+      EXPECT_EQ(kiv::isChecked(page, tc::kChecks[c]), c == 4 ? kiv::BST_UNCHECKED : kiv::BST_CHECKED) << c;
+    }
+    ASSERT_TRUE(kiv::test::click(page, tc::kChecks[2]));  // a read box is on or off only
+    EXPECT_EQ(kiv::isChecked(page, tc::kChecks[2]), kiv::BST_UNCHECKED);
+    EXPECT_EQ(Value(address, qmrmap::bAiEnable, 2), 0u);
     ClearLog();
     ClosePage(page);
   }

@@ -111,7 +111,7 @@ TEST_F(VoltageCurrentPages, UnreadableEnablesLeaveEveryChannelOnAndLocked) {
   EXPECT_EQ(m_boxes.count(), 0);  // the ranges were read
   for (int ch = 0; ch < 4; ++ch) {
     EXPECT_EQ(page->m_bEnable[size_t(ch)], 1) << ch;
-    EXPECT_TRUE(Checked(page, eight_ids::kFirstEnable + ch)) << ch;
+    EXPECT_EQ(kiv::isChecked(page, eight_ids::kFirstEnable + ch), kiv::BST_INDETERMINATE) << ch;
     EXPECT_FALSE(Enabled(page, eight_ids::kFirstEnable + ch)) << ch;
   }
   EXPECT_FALSE(Enabled(page, 2289));

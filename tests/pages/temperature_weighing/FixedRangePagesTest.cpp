@@ -151,6 +151,36 @@ TEST_F(FixedRange, ReadingsFollowEachChannelsFormatAndEnable) {
   ClosePage(page);
 }
 
+// Enables the module does not report: the boxes and "enable all" show no state and stay locked,
+// also while acquiring, and every channel is read and shown.
+TEST_F(FixedRange, UnreadEnablesShowNoStateAndEveryChannelIsShown) {
+  for (const ChannelVariantMember* m : {&kC4, &kV4}) {
+    SCOPED_TRACE(m->model);
+    SetEnables(m->address, {0, 5});
+    WithModule(m->address, [](sim::SimModule& sm, sim::CallModule&) {
+      sm.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bAiEnable, 0), 2 * kMaxChannels));
+      return 0;
+    });
+    auto* page = Open(*m);
+    ASSERT_NE(page, nullptr);
+    const auto locked = [&] {
+      for (int id = kEnable; id < kEnable + kChannels; ++id) {
+        EXPECT_EQ(kiv::isChecked(page, id), kiv::BST_INDETERMINATE) << id;
+        EXPECT_FALSE(kiv::isItemEnabled(page, id)) << id;
+      }
+      EXPECT_EQ(kiv::isChecked(page, kEnableAll), kiv::BST_INDETERMINATE);
+      EXPECT_FALSE(kiv::isItemEnabled(page, kEnableAll));
+    };
+    locked();
+    StartFast(page);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= 1; }));
+    locked();
+    for (int ch = 0; ch < kChannels; ++ch) EXPECT_FALSE(Text(page, kValueIds[ch]).trimmed().isEmpty()) << ch;
+    ASSERT_TRUE(kiv::test::click(page, kStop));
+    ClosePage(page);
+  }
+}
+
 // A module that stops answering: each page logs its own text for the failed reading.
 TEST_F(FixedRange, AnUnansweredReadingIsLogged) {
   for (const ChannelVariantMember* m : {&kC4, &kV4}) {

@@ -107,7 +107,7 @@ TEST_F(FourChannel, StartUpShowsTheModulesEnablesRangesAndUnits) {
   ClosePage(page);
 }
 
-// Enables the module does not report: all on, the boxes locked, also after a run; ranges it does
+// Enables the module does not report: all counted on, the boxes in no state and locked, also after a run; ranges it does
 // not report: a box, no entry selected, and "follow AI0" writes nothing.
 TEST_F(FourChannel, UnreadableEnablesAndRangesAreShownAsSuch) {
   SetValue(kG4.address, bAiEnable, 1, 0);
@@ -118,7 +118,7 @@ TEST_F(FourChannel, UnreadableEnablesAndRangesAreShownAsSuch) {
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("获取AD量程失败")});
   for (int ch = 0; ch < kChannels; ++ch) {
     SCOPED_TRACE(ch);
-    EXPECT_TRUE(Checked(page, kEnable + ch));
+    EXPECT_EQ(kiv::isChecked(page, kEnable + ch), kiv::BST_INDETERMINATE);
     EXPECT_FALSE(kiv::isItemEnabled(page, kEnable + ch));
     EXPECT_EQ(Selection(page, ch), -1);
     EXPECT_EQ(Text(page, kFirstUnit + ch), QString());

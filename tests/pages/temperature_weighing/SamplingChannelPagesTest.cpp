@@ -140,8 +140,8 @@ TEST_F(SamplingChannels, SilentPage3908HDReportsEachUnreadSetting) {
   EXPECT_TRUE(m_boxes.messages().isEmpty());
   for (int ch = 0; ch < 8; ++ch) {
     SCOPED_TRACE(ch);
-    EXPECT_TRUE(Checked(page, 1262 + ch)) << "unread enables count as on";
-    EXPECT_EQ(page->m_bEnable[size_t(ch)], 1);
+    EXPECT_EQ(kiv::isChecked(page, 1262 + ch), kiv::BST_INDETERMINATE) << "unread enables show no state";
+    EXPECT_EQ(page->m_bEnable[size_t(ch)], 1) << "and count as on";
   }
   ClosePage(page);
 }

@@ -231,6 +231,43 @@ TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
   ClosePage(mixed);
 }
 
+// Enables the module did not give: the boxes show no state and every value stays usable; a click
+// reads the enables first and writes only once they are read, the others as the module keeps them.
+TEST_F(TimerTc, MixedInputPageReadsUnreadEnablesBeforeItWritesOne) {
+  SetValue(kAddr3766, bAiEnable, 4, 0);
+  auto spans = std::make_shared<kiv::test::ReadSpans>(kiv::test::ReadSpans{{blockAddr(bAiEnable, 0), 2 * kMaxChannels}});
+  WithModule(kAddr3766, [&](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsIn>(spans));
+    return 0;
+  });
+  auto* page = Open<CQMR3766>(0x3766, kAddr3766);
+  ASSERT_NE(page, nullptr);
+  for (int ch = 0; ch < 6; ++ch) {
+    EXPECT_EQ(kiv::isChecked(page, q3766::kFirstCheck + ch), kiv::BST_INDETERMINATE) << ch;
+    EXPECT_TRUE(kiv::isItemEnabled(page, page->ModelRow().valueIds[size_t(ch)])) << ch;
+  }
+  ClearLog();
+  SentFrames();
+  ASSERT_TRUE(kiv::test::click(page, q3766::kFirstCheck + 1));
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("获取AI通道使能状态失败")});
+  for (const QByteArray& f : SentFrames()) EXPECT_TRUE(f.size() < 2 || (f[1] != 6 && f[1] != 16)) << "a write";
+  for (int ch = 0; ch < 6; ++ch) EXPECT_EQ(kiv::isChecked(page, q3766::kFirstCheck + ch), kiv::BST_INDETERMINATE) << ch;
+  WithModule(kAddr3766, [&](sim::SimModule&, sim::CallModule&) {
+    spans->clear();
+    return 0;
+  });
+  ASSERT_TRUE(kiv::test::click(page, q3766::kFirstCheck + 1));  // no state -> ticked: AI1 on
+  for (int ch = 0; ch < 6; ++ch) {
+    EXPECT_EQ(Value(kAddr3766, bAiEnable, ch), ch == 4 ? 0u : 1u) << ch;
+    EXPECT_EQ(kiv::isChecked(page, q3766::kFirstCheck + ch), ch == 4 ? kiv::BST_UNCHECKED : kiv::BST_CHECKED) << ch;
+  }
+  EXPECT_FALSE(kiv::isItemEnabled(page, page->ModelRow().valueIds[4]));
+  ASSERT_TRUE(kiv::test::click(page, q3766::kFirstCheck + 1));  // a read box is on or off only
+  EXPECT_EQ(kiv::isChecked(page, q3766::kFirstCheck + 1), kiv::BST_UNCHECKED);
+  EXPECT_EQ(Value(kAddr3766, bAiEnable, 1), 0u);
+  ClosePage(page);
+}
+
 // The start-up reads go out in the module's order: identity, test parameters, the six ranges,
 // the enables, the safe time.
 TEST_F(TimerTc, MixedInputPageReadsItsSettingsInOrder) {
