@@ -365,7 +365,10 @@ void CEightChannelAIPage::UpdateWaveAxis(bool bApplyEnables) {
   using namespace eight_channel_settings;
   if (!m_pWaveForm) return;
   if (bApplyEnables)
-    for (int ch = 0; ch < ChannelCount(); ++ch) m_pWaveForm->EnableChannel(ch, m_bEnable[size_t(ch)] != 0);
+    for (int ch = 0; ch < ChannelCount(); ++ch) {
+      if (EnablesUnread()) m_pWaveForm->ShowChannelUnread(ch, m_bEnable[size_t(ch)] != 0);
+      else m_pWaveForm->EnableChannel(ch, m_bEnable[size_t(ch)] != 0);
+    }
   m_WaveRange = WaveAxisRecord();
   if (m_Model.convertModeRegister >= 0 && m_nConvertMode != kLinearMapping) {
     // Set directly, nothing posted.
