@@ -55,7 +55,7 @@ const SOneChannelVariant kHV = {"QMR-3575HV", "QMR-3575HV（1路模拟量采集�
 
 const SAveragingAIModel kModel3362N = {
     .page = Page({.caption = "QMR-3362N(8路模拟量采集)", .ids = kIds1463, .format = ValueFormat::Three,
-                  .ranges = kMeterRanges, .readFailure = "", .curveFollowsChannel = true,
+                  .ranges = kMeterRanges, .curveFollowsChannel = true,
                   .lockEnableAll = true}),
     .conversion = Conversion::Meter, .historyAndAverage = true};
 const SAveragingAIModel kModel3104N = {

@@ -14,11 +14,15 @@ namespace {
 
 using States = std::array<uint8_t, kMaxOneTemplateChannels>;
 
-void ReadHistoryAndAverage(const SReadSnapshot& s, SReading& r) {
+// Each failed call is a row of the cycle's.
+void ReadHistoryAndAverage(const SReadSnapshot& s, kiv::WorkerCycle& cycle, SReading& r) {
   const int last = s.channels - 1;
   r.histMaxOk = QMR8642K_AMM_AD_ReadHistoryData(s.handle, s.address, r.histMax.data(), 1, 0, last) != 0;
+  if (!r.histMaxOk) cycle.fail(QStringLiteral("历史最大值读取失败!"));
   r.histMinOk = QMR8642K_AMM_AD_ReadHistoryData(s.handle, s.address, r.histMin.data(), 2, 0, last) != 0;
+  if (!r.histMinOk) cycle.fail(QStringLiteral("历史最小值读取失败!"));
   r.averageOk = QMR8642K_AMM_AD_ReadAverageData(s.handle, s.address, &r.average) != 0;
+  if (!r.averageOk) cycle.fail(QStringLiteral("平均值读取失败!"));
 }
 
 // Burnout states come in their own buffer; a failed read keeps the states of the last good one.
@@ -34,14 +38,13 @@ void ReadBurnout(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::Worker
 SReading ReadAveraging(const SAveragingAIModel& m, const SReadSnapshot& s, kiv::WorkerCycle& cycle, States& states) {
   SReading r;
   if (!QMR8642K_AMM_AD_ReadWORD(s.handle, s.address, r.codes.data(), 0, s.channels - 1)) {
-    if (m.historyAndAverage) ReadHistoryAndAverage(s, r);  // read, but not shown after a failed code read
-    if (s.failure.isEmpty()) return r;
     if (m.everyFailure) cycle.log(s.failure);
-    else cycle.fail(s.failure);
+    else if (!s.failure.isEmpty()) cycle.fail(s.failure);
+    if (m.historyAndAverage) ReadHistoryAndAverage(s, cycle, r);  // read, but not shown after a failed code read
     return r;
   }
   r.ok = true;
-  if (m.historyAndAverage) ReadHistoryAndAverage(s, r);
+  if (m.historyAndAverage) ReadHistoryAndAverage(s, cycle, r);
   if (m.burnout != BurnoutRead::None) {
     ReadBurnout(m, s, cycle, states);
     r.statusOk = true;

@@ -266,11 +266,12 @@ void CSinglePhaseMeterPage::SetParams() {
   m_Range.bCurrentRatio = m_Range.bVoltageRatio = true;
 }
 
-// Precision-list pages empty only the apparent energy, whatever the module answered; the ratio
-// pages empty all three once the module cleared them.
+// Precision-list pages empty only the apparent energy, whatever the module answered, and log a
+// refusal without a box; the ratio pages empty all three once the module cleared them.
 void CSinglePhaseMeterPage::OnBnClickedClearEnergy() {
   const bool cleared = QMR8642K_ClrEnergyReg(Handle(), m_nAddress, 0) != 0;
   if (!IsRatio()) {
+    if (!cleared) SendOperationLog(QStringLiteral("清电度值失败"));
     kiv::setItemText(this, 1219, QString());
     return;
   }

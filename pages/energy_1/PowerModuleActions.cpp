@@ -97,7 +97,12 @@ void CPowerModulePage::OnBnClickedCopyEnableDown() {
 }
 
 void CPowerModulePage::OnBnClickedClear(int reg) {
-  if (!QMR8642K_WriteSingleReg(Handle(), m_nAddress, reg, 1)) return;  // refused: the edits stay, nothing is told
+  if (!QMR8642K_WriteSingleReg(Handle(), m_nAddress, reg, 1)) {  // refused: the edits stay, a row tells it
+    Log(QString::fromUtf8(reg == kClearAllReg     ? "所有电量清零失败"
+                          : reg == kClearForwardReg ? "正向电度清零失败"
+                                                    : "反向电度清零失败"));
+    return;
+  }
   const bool forward = reg != kClearReverseReg, reverse = reg != kClearForwardReg;
   for (int ch = 0; ch < kChannels; ++ch) {
     if (forward) kiv::setItemText(this, powerids::kForward[ch], QString());

@@ -45,7 +45,6 @@ CReaderMeterPage::CReaderMeterPage(const SReaderMeterModel& model, const kiv::pa
   m_StartPass.onRow([this](const SStartRead& pass) {
     if (!m_StartPass.isStopping()) TakeStart(pass);
   });
-  m_Reader.setLog(nullptr);  // a failed cycle is not logged; the kit's failure pause still applies
   m_Reader.onRow([this](const SReaderCycle& c) { OnCycle(c); });
 }
 

@@ -12,6 +12,7 @@ using kiv::energy::kPhases;
 using kiv::energy::SRules;
 
 constexpr int kQuantities = q::kLineVoltage + 1;
+const QString kReadFailure = QStringLiteral("读取数据失败");  // a cycle with a failed call
 using LibraryCodes = std::array<std::array<uint32_t, kPhases>, kQuantities>;
 
 bool IsPowerQuantity(int quantity) {
@@ -51,12 +52,12 @@ void ShowEnvironment(const SReaderJob& job, SReaderCycle& c, bool temperatureRea
   if (humidityRead) c.Show(env[1].id, kiv::energy::HumidityText(kiv::energy::Humidity(humidity, d)));
 }
 
-// The calls in the row's order; one that fails skips its quantity for this cycle. A stop ends the
-// cycle after the call under way.
+// The calls in the row's order; one that fails skips its quantity for this cycle and makes the
+// cycle's failure row. A stop ends the cycle after the call under way.
 bool ReadLibrary(const SReaderJob& job, const SRules& rules, SReaderCycle& c, WorkerCycle& cycle) {
   LibraryCodes codes{};
   std::array<bool, kQuantities> read{};
-  bool any = false;
+  bool any = false, missed = false;
   for (int quantity : job.model->order) {
     if (cycle.stopping()) return false;
     auto& phases = codes[size_t(quantity)];
@@ -66,13 +67,16 @@ bool ReadLibrary(const SReaderJob& job, const SRules& rules, SReaderCycle& c, Wo
                                                    quantity, 0, kPhases - 1);
     read[size_t(quantity)] = ok != 0;
     any |= ok != 0;
+    missed |= ok == 0;
   }
   if (!any) return false;  // nothing answered: no row of old texts
+  if (missed) cycle.fail(kReadFailure);
   DecodePhases(job, rules, c, codes, read);
   if (!job.environment || cycle.stopping()) return true;
   int32_t temperature = 0, humidity = 0;
   const bool temperatureRead = QMR8642K_GetEvrmTemp(job.handle, job.address, &temperature, 0) != 0;
   const bool humidityRead = !cycle.stopping() && QMR8642K_GetEvrmHum(job.handle, job.address, &humidity, 0) != 0;
+  if (!missed && !cycle.stopping() && !(temperatureRead && humidityRead)) cycle.fail(kReadFailure);
   ShowEnvironment(job, c, temperatureRead, uint32_t(temperature) & 0xFFFF, humidityRead, uint32_t(humidity) & 0xFFFF);
   return true;
 }
@@ -120,7 +124,7 @@ SReaderCycle ReadReaderMeter(const SReaderJob& job, WorkerCycle& cycle) {
   if (!c.ok) {
     c.list.clear();
     c.row.clear();
-    cycle.fail(QStringLiteral("读取数据失败"));  // not logged: it only paces the next attempt
+    cycle.fail(kReadFailure);
     return c;
   }
   if (job.extra && job.model->extra && !cycle.stopping()) job.model->extra(job, rules, c, cycle);

@@ -20,12 +20,16 @@ namespace {
 constexpr int kLineRegs = qmrenergy::kShortLineVoltageReg + 3;
 
 // The block, then on the N variant the line voltages into the block's bytes at 41..43 (the bytes
-// stop at 39 registers when that read failed).
+// stop at 39 registers when that read failed). Each failed read is a row, by the run rule.
 SMeterReading ReadWithLineVoltages(const SMeterSnapshot& s, kiv::WorkerCycle& cycle, bool lineVoltages) {
   SMeterReading r = ReadMeter(s, cycle);
+  if (!r.ok) cycle.fail(QStringLiteral("读取数据失败"));
   if (!r.ok || !lineVoltages) return r;
   uint8_t bytes[6] = {};
-  if (!QMR8642K_ReadInputRegs(s.handle, s.address, qmrenergy::kShortLineVoltageReg, 3, bytes)) return r;
+  if (!QMR8642K_ReadInputRegs(s.handle, s.address, qmrenergy::kShortLineVoltageReg, 3, bytes)) {
+    cycle.fail(QStringLiteral("读取线电压失败"));
+    return r;
+  }
   r.block.resize(size_t(kLineRegs) * 2, 0);
   std::copy(std::begin(bytes), std::end(bytes), r.block.begin() + qmrenergy::kShortLineVoltageReg * 2);
   return r;

@@ -196,12 +196,13 @@ LRESULT CHistoryAIPage::OnFormatChanged(const SChannelFormat* format, int nChann
   return 1;
 }
 
+// Every channel back to its range; a unit shows beside a channel that is on and whose range was read.
 void CHistoryAIPage::OnBnClickedRestoreDisplay() {
   using namespace kiv::history_ai;
   for (int ch = 0; ch < Channels(); ++ch) {
     m_nShowTypes[size_t(ch)] = kShowByRange;
     RangeLimits(ch);
-    ShowUnit(ch, false);
+    ShowUnit(ch, true);
   }
   AfterRestoreDisplay();
   UpdateWaveRange();

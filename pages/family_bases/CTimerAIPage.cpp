@@ -281,14 +281,22 @@ void CTimerAIPage::OnCbnSelchangeInputType() {
   const int32_t code = table[size_t(sel)].code;
   const int writes = m_Model.inputTypeWrites ? m_Model.inputTypeWrites : m_nChannelCount;
   const bool known = RangesKnown();
-  bool done = true;
-  for (int c = 0; c < writes; ++c)
-    if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, c)) {
-      Log(Utf8(m_Model.setRangeFailure));
-      done = false;
-    }
-  m_nInputType = code;  // kept whether or not the module took it
-  if (done) MarkRangesRead(0, kMaxChannels, true);
+  // Writes past the module's inputs may be refused; its inputs hold the type once all of them took it.
+  int taken = 0, refused = 0;
+  for (int c = 0; c < writes; ++c) {
+    const bool ok = QMR8642K_SetModeAD(Handle(), m_nAddress, code, c) != 0;
+    if (!ok) Log(Utf8(m_Model.setRangeFailure));
+    if (c < m_nChannelCount) (ok ? taken : refused) += 1;
+  }
+  if (refused == 0) {
+    m_nInputType = code;
+    MarkRangesRead(0, kMaxChannels, true);
+  } else {
+    if (taken > 0) MarkRangesRead(0, kMaxChannels, false);  // the inputs hold different types: none converts
+    // The list shows the type the module holds (none when not known).
+    kiv::setComboSelection(kiv::comboItem(this, m_Model.ids.inputType),
+                           RangeKnown(0) ? RangeIndex(InputTypeTable(), m_nInputType) : -1);
+  }
   AfterInputTypeChanged();
   if (!known && RangesKnown()) AfterRangesKnown();
 }
@@ -299,10 +307,14 @@ void CTimerAIPage::OnCbnSelchangeRange(int nChannel) {
   const int sel = kiv::comboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]));
   if (sel < 0 || size_t(sel) >= table.size()) return;
   const int32_t code = table[size_t(sel)].code;
-  if (QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel))
-    MarkRangesRead(nChannel, 1, true);
-  else
+  if (!QMR8642K_SetModeAD(Handle(), m_nAddress, code, nChannel)) {
     Log(Utf8(m_Model.setRangeFailure));
+    // The list shows the range the channel holds (none when not known); it keeps converting with it.
+    kiv::setComboSelection(kiv::comboItem(this, m_Model.rangeIds[size_t(nChannel)]),
+                           RangeKnown(nChannel) ? RangeIndex(table, m_nRange[size_t(nChannel)]) : -1);
+    return;
+  }
+  MarkRangesRead(nChannel, 1, true);
   m_nRange[size_t(nChannel)] = code;
 }
 

@@ -266,6 +266,7 @@ bool CQMR3765::WriteCommand(int reg, uint16_t value) {
 void CQMR3765::OnBnClickedClearCounts() {
   using namespace qmr3765;
   if (!WriteCommand(oc::k3765ClearCounts, oc::k3765ClearAll)) {
+    Log(QStringLiteral("清计数值失败"));
     kiv::messageBox(this, QStringLiteral("清计数值失败。"), QStringLiteral("Kiv"), kiv::MB_OK);
     return;
   }

@@ -108,6 +108,7 @@ class CQMR3574 : public CBaseDlgClass {
   };
   struct Loaded {
     bool done = false;
+    bool renumbered = false;  // the module numbered its sensors: `table` is what it holds
     std::array<SSensorParam, kSensors> table{};
   };
 

@@ -126,7 +126,9 @@ CQMR3574::Loaded CQMR3574::LoadStep(const LoadJob& job, kiv::WorkerCycle& cycle)
 }
 
 // The module numbers the sensors it finds; every sensor of the file must be among them (by ID)
-// before any is renumbered, so that a file of other sensors changes nothing.
+// before any is renumbered, so that a file of other sensors changes nothing more. Once the module
+// has numbered them, the page's table is what it found (with the numbers set from the file since;
+// nothing when the table could not be read). True when every step was done.
 bool CQMR3574::RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& out) {
   using namespace qmr3574_numbering;
   const QString refused = QStringLiteral("识别传感器失败，无法正常加载!");
@@ -135,10 +137,11 @@ bool CQMR3574::RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loa
     cycle.log(refused);
     return false;
   }
-  std::array<SSensorParam, kSensors> found;
-  found.fill(EmptyRecord());
   if (job.pauseMs > 0 && !cycle.pause(job.pauseMs)) return false;  // the module is still numbering
+  out.renumbered = true;
+  std::array<SSensorParam, kSensors>& found = out.table;
   if (!QMR8642K_GetSensorPara(job.hDevice, job.address, found.data())) {
+    found.fill(EmptyRecord());
     cycle.log(refused);
     return false;
   }
@@ -154,13 +157,14 @@ bool CQMR3574::RecogniseAndLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loa
   }
   for (const StoredSensor& s : job.sensors) {
     if (cycle.stopping()) return false;
-    if (!IsEmptyNumber(s.number) &&
-        !QMR8642K_SetSensorSerialNumber(job.hDevice, job.address, uint8_t(s.channel), uint8_t(s.sequence),
+    if (IsEmptyNumber(s.number)) continue;  // its automatic number stays
+    if (!QMR8642K_SetSensorSerialNumber(job.hDevice, job.address, uint8_t(s.channel), uint8_t(s.sequence),
                                         uint8_t(s.number), 0, kManualMode, kNumberingTimeoutMs)) {
       cycle.log(QStringLiteral("设置加载的第%1号传感器失败!").arg(s.number));
       return false;
     }
-    out.table[size_t(s.section)] = RecordOf(s);
+    for (SSensorParam& r : found)
+      if (!IsEmpty(r) && Channel(r) == s.channel && Sequence(r) == s.sequence) r.b[0] = uint8_t(s.number);
   }
   cycle.log(QStringLiteral("加载配置成功!"));
   return true;
@@ -180,7 +184,7 @@ void CQMR3574::PlainLoad(const LoadJob& job, kiv::WorkerCycle& cycle, Loaded& ou
 }
 
 void CQMR3574::OnLoaded(const Loaded& l) {
-  if (l.done) {
+  if (l.done || l.renumbered) {
     m_Sensors = l.table;
     ShowTableEverywhere();
   }

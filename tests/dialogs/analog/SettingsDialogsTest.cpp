@@ -247,15 +247,26 @@ class Receiver : public kiv::MessageTarget {
   std::vector<Msg> got;
 };
 
+// The window over a page of its module, whose log gets the window's failure rows.
 class PowerSettings : public AnalogBlocks {
  protected:
+  void TearDown() override {
+    m_page.reset();
+    AnalogBlocks::TearDown();
+  }
   std::unique_ptr<CAIChannelSetDialog> Dialog() {
-    auto d = std::make_unique<CAIChannelSetDialog>(nullptr, &m_receiver, addr::k3672, m_port);
+    m_page = std::make_unique<CBaseDlgClass>();
+    m_page->SetContext(Context());
+    m_page->m_nComPort = kCom;
+    m_page->m_nAddress = addr::k3672;
+    m_page->Create(0, nullptr);
+    auto d = std::make_unique<CAIChannelSetDialog>(m_page.get(), &m_receiver, addr::k3672, m_port);
     d->SetValues(0, 400, 50, 30, 6);
     SentFrames();
     return d;
   }
   Receiver m_receiver;
+  std::unique_ptr<CBaseDlgClass> m_page;
 };
 
 TEST_F(PowerSettings, ThePeriodRowIsWrittenInTenMillisecondUnitsHighByteFirst) {
@@ -305,7 +316,8 @@ TEST_F(PowerSettings, RangesAndTimeAreWrittenAndReportedAndBadTextIsRefused) {
   EXPECT_EQ(m_receiver.got.size(), 3u);
 }
 
-TEST_F(PowerSettings, AFailedWriteShowsItsBoxAndTheConfirmedValueAgain) {
+// Each failed write is a box over the window and a row of the page's log.
+TEST_F(PowerSettings, AFailedWriteShowsItsBoxAndTheConfirmedValueAgainAndIsLogged) {
   auto d = Dialog();
   SetSilent(addr::k3672, true);
   kiv::test::type(d.get(), CAIChannelSetDialog::IDC_VOLTAGE, QStringLiteral("600"));
@@ -317,8 +329,9 @@ TEST_F(PowerSettings, AFailedWriteShowsItsBoxAndTheConfirmedValueAgain) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d.get(), CAIChannelSetDialog::IDC_PERIOD)), 6);
   EXPECT_EQ(m_boxes.messages(), (QStringList{QStringLiteral("设置电压量程失败，请重试!"),
                                              QStringLiteral("设置数据转换方式失败"), QStringLiteral("设置采样周期失败")}));
+  EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("设置电压量程失败"), QStringLiteral("设置数据转换方式失败"),
+                                     QStringLiteral("设置采样周期失败")}));
   EXPECT_TRUE(m_receiver.got.empty());
-  EXPECT_TRUE(LogTexts().isEmpty());
 }
 
 TEST_F(PowerSettings, TheDisplayFormatOnlyTellsThePageAndTransformModeIsWritten) {

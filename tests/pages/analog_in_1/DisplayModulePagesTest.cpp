@@ -189,13 +189,14 @@ TEST_F(DisplayModules, LimitsShowInTheRangeAndAreWrittenAsCodes) {
 
 TEST_F(DisplayModules, LimitsAreReadAgainAfterAnInputTypeChangeEvenWhenItFailed) {
   auto* page = MakePage<CQMR3636>(0x3636, addr::k3636);
+  const int32_t held = page->InputType();
   SetSilent(addr::k3636, true);
   ASSERT_TRUE(kiv::test::choose(page, 1420, 0));
   EXPECT_TRUE(page->IsLimitRereadPending()) << "the pause does not hold the window";
   EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("修改输入类型失败")});
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->IsLimitRereadPending(); }));
   EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("修改输入类型失败"), QStringLiteral("读取报警上下限值失败")}));
-  EXPECT_EQ(page->InputType(), 1);
+  EXPECT_EQ(page->InputType(), held) << "the type the module holds";
 
   SetSilent(addr::k3636, false);
   ClearLog();

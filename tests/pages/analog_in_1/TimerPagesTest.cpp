@@ -101,12 +101,18 @@ TEST_F(TimerAI, AReadThatFailsLogsOncePerTickAndKeepsTheValues) {
   EXPECT_EQ(LogCount(QStringLiteral("读取AD模拟量输入值失败！")), 3);
   EXPECT_EQ(LogModel(QStringLiteral("读取AD模拟量输入值失败！")), QStringLiteral("QMR-3374"));
   EXPECT_EQ(Text(page, 1210), QStringLiteral("200.01 ℃"));
-  // A failed range change keeps the new type, one row per channel.
+  // A failed type change: one row per channel; the page keeps the type the module holds, and its
+  // list shows it again.
   ASSERT_TRUE(kiv::test::click(page, 1585));
   ClearLog();
+  const int32_t held = page->InputType();
+  const int row = kiv::comboSelection(kiv::comboItem(page, 1206));
+  ASSERT_NE(row, 2);
   ASSERT_TRUE(kiv::test::choose(page, 1206, 2));
   EXPECT_EQ(LogCount(QStringLiteral("修改输入类型失败")), 6);
-  EXPECT_EQ(page->InputType(), 34);
+  EXPECT_EQ(page->InputType(), held);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1206)), row);
+  EXPECT_TRUE(page->RangesKnown()) << "the module's type still converts";
 }
 
 TEST_F(TimerAI, StartTakesTheIntervalByThePagesRule) {

@@ -347,7 +347,8 @@ TEST_F(Variants, AnInputTypeIsWrittenToChannelsZeroToSeven) {
     Refuse(c.address, true);
     ASSERT_TRUE(kiv::test::choose(page, 1325, 8));  // "-10 ～ +10V"
     EXPECT_EQ(LogCount(QStringLiteral("修改输入类型失败")), 8);
-    EXPECT_EQ(page->InputType(), 9) << "the page takes the type the module refused";
+    EXPECT_EQ(page->InputType(), 8) << "the page keeps the type its module holds";
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1325)), 7) << "and shows it again";
     Refuse(c.address, false);
     ClosePage(page);
   }

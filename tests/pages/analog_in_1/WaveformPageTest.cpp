@@ -65,6 +65,7 @@ TEST_F(TimerAI, CurrentAndVoltageChannelsWithUnitsAndWaveform) {
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
 }
 
+// A refused range leaves the channel converting with the range it holds.
 TEST_F(TimerAI, ARangeChangeSetsOneChannelFromItsKindsTable) {
   auto* page = MakePage<CQMR3672>(0x3672, addr::k3672);
   ASSERT_TRUE(kiv::test::choose(page, 1335, 1));  // voltage channel 1: "0 ～ 30V"
@@ -75,7 +76,8 @@ TEST_F(TimerAI, ARangeChangeSetsOneChannelFromItsKindsTable) {
   SetSilent(addr::k3672, true);
   ASSERT_TRUE(kiv::test::choose(page, 1335, 0));
   EXPECT_EQ(LogCount(QStringLiteral("修改输入量程失败")), 1);
-  EXPECT_EQ(page->RangeCode(1), 131) << "the page keeps the new code";
+  EXPECT_EQ(page->RangeCode(1), 132) << "the page keeps the code its module holds";
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(page, 1335)), 1) << "and shows it again";
 }
 
 }  // namespace

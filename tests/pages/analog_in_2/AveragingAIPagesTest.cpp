@@ -127,7 +127,8 @@ TEST_F(AveragingAI, TheMeterShowsHistoryAndAnAverageOnlyWhileAllChannelsAgree) {
   ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
 }
 
-// History maxima that the module does not give are not shown; the minima and values still are.
+// History maxima that the module does not give are not shown, and logged; the minima and values
+// still are.
 TEST_F(AveragingAI, TheMeterShowsAHistoryOnlyAfterItsGoodRead) {
   Attach<FailReadsAt>(addr::k3362N, qmrmap::blockAddr(qmrmap::bAiHistMax, 0), qmrmap::kBlockStride);
   CAveragingAIPage* page = MakeAvg(0x2362, addr::k3362N);
@@ -139,26 +140,31 @@ TEST_F(AveragingAI, TheMeterShowsAHistoryOnlyAfterItsGoodRead) {
   EXPECT_FALSE(HistoryMinText(page, 0).isEmpty());
   EXPECT_EQ(HistoryMaxText(page, 0), QString());
   ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
-  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  const QString failed = QStringLiteral("历史最大值读取失败!");
+  ASSERT_FALSE(LogTexts().isEmpty());
+  EXPECT_EQ(LogTexts()[0], failed);
+  EXPECT_EQ(LogTexts().filter(failed), LogTexts()) << "the run of failed reads, nothing else";
 }
 
-// A module that stops answering: the 16-channel meter logs every failed reading, the 8-channel
-// meter nothing.
-TEST_F(AveragingAI, AFailedCodeReadIsLoggedEveryCycleOnTheSixteenChannelMeterOnly) {
-  for (const auto& [address, code, text] : {std::tuple{addr::k3104N, 0x2104u, "AI读取失败"},
-                                            {addr::k3362N, 0x2362u, ""}}) {
+// A module that stops answering: the 16-channel meter logs every failed reading; the 8-channel
+// meter logs each failed call of the first failed cycle (the run of equal ones is one row more
+// when it ends).
+TEST_F(AveragingAI, AFailedReadIsLoggedEveryCycleOnTheSixteenChannelMeterAndOncePerRunOnTheEight) {
+  const QStringList eight = {QStringLiteral("数据读取失败!"), QStringLiteral("历史最大值读取失败!"),
+                             QStringLiteral("历史最小值读取失败!"), QStringLiteral("平均值读取失败!")};
+  for (const auto& [address, code, every] : {std::tuple{addr::k3104N, 0x2104u, true}, {addr::k3362N, 0x2362u, false}}) {
     SCOPED_TRACE(code);
     CAveragingAIPage* page = MakeAvg(code, address);
     ASSERT_NE(page, nullptr);
     SetSilent(address, true);
     ASSERT_TRUE(Start(page, QStringLiteral("0")));
-    if (*text) {
-      EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QString::fromUtf8(text)) >= 3; }));
+    if (every) {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("AI读取失败")) >= 3; }));
+    } else {
+      EXPECT_TRUE(kiv::test::waitUntil([&] { return LogTexts().size() >= eight.size(); }));
+      EXPECT_EQ(LogTexts().mid(0, eight.size()), eight);
     }
     ASSERT_TRUE(kiv::test::click(page, Ids(page).stop));
-    if (!*text) {
-      EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
-    }
     EXPECT_EQ(page->Readings(), 0);
     SetSilent(address, false);
     ClearLog();

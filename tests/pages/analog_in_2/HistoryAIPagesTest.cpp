@@ -352,6 +352,7 @@ TEST_F(HistoryPages, HiddenPageSkipsDisplaysButShowingItWhileAcquiringShowsTheLa
   ASSERT_TRUE(kiv::test::click(p, ids::kStop));
 }
 
+// A custom format and a restore show a unit on enabled channels only.
 TEST_F(HistoryPages, CustomFormatForAllChannelsShowsItsUnitOnEnabledChannelsAndScalesTheWaveform) {
   SetBlock(kAC.address, bAiEnable, {1, 0, 1, 1, 1, 1, 1, 1});
   CHistoryAIPage* p = Open(kAC);
@@ -362,7 +363,8 @@ TEST_F(HistoryPages, CustomFormatForAllChannelsShowsItsUnitOnEnabledChannelsAndS
   EXPECT_EQ(p->WaveRange().nMode, kShowCustom);
   EXPECT_FLOAT_EQ(p->WaveRange().fMax, 200.0f);
   ASSERT_TRUE(kiv::test::click(p, ids::kRestore));
-  EXPECT_EQ(Text(p, p->ModelRow().ids->unit[1]), "mA");  // restore shows every unit
+  EXPECT_EQ(Text(p, p->ModelRow().ids->unit[0]), "mA") << "the range's unit again";
+  EXPECT_EQ(Text(p, p->ModelRow().ids->unit[1]), "") << "no unit beside a channel that is off";
   EXPECT_EQ(p->WaveRange().nMode, kShowByRange);
 }
 

@@ -253,16 +253,17 @@ TEST_F(PowerModules, AFailedReadEndsPollingWithoutRetries) {
 }
 
 // Each clear button writes 1 to its register; done, its energy edits are emptied and the row logged;
-// refused, the edits keep their texts and nothing is logged.
+// refused, the edits keep their texts and the failure is the row.
 TEST_F(PowerModules, ClearButtonsEmptyTheirEnergiesOnlyWhenTheModuleClearedThem) {
   struct Case {
     int button, reg;
     bool forward, reverse;
     const char* log;
+    const char* failure;
   };
-  const Case cases[] = {{pids::kClearAll, kClearAllReg, true, true, "所有电量已全部清零！"},
-                        {pids::kClearForward, kClearForwardReg, true, false, "所有正向电度已全部清零！"},
-                        {pids::kClearReverse, kClearReverseReg, false, true, "所有反向电度已全部清零！"}};
+  const Case cases[] = {{pids::kClearAll, kClearAllReg, true, true, "所有电量已全部清零！", "所有电量清零失败"},
+                        {pids::kClearForward, kClearForwardReg, true, false, "所有正向电度已全部清零！", "正向电度清零失败"},
+                        {pids::kClearReverse, kClearReverseReg, false, true, "所有反向电度已全部清零！", "反向电度清零失败"}};
   CPowerModulePage* page = Open(kAC, kAcAddr);
   ASSERT_TRUE(page);
   for (bool refused : {false, true}) {
@@ -282,7 +283,7 @@ TEST_F(PowerModules, ClearButtonsEmptyTheirEnergiesOnlyWhenTheModuleClearedThem)
       EXPECT_EQ(sent.back().first, c.reg);
       EXPECT_EQ(Text(page, pids::kForward[3]), !refused && c.forward ? "" : "1.0000");
       EXPECT_EQ(Text(page, pids::kReverse[3]), !refused && c.reverse ? "" : "2.0000");
-      EXPECT_EQ(LogTexts(), refused ? QStringList() : QStringList{QString::fromUtf8(c.log)});
+      EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(refused ? c.failure : c.log)});
     }
   }
   ClosePage(page);

@@ -270,7 +270,9 @@ TEST_F(SinglePhase, ClearEmptiesWhatEachDesignSays) {
   ASSERT_TRUE(kiv::test::click(precision, sid::kClear));
   EXPECT_TRUE(Text(precision, 1219).isEmpty());
   EXPECT_FALSE(Text(precision, 2235).isEmpty()) << "the active energy waits for the next reading";
-  EXPECT_TRUE(m_boxes.messages().isEmpty()) << "its result is not tested";
+  EXPECT_TRUE(m_boxes.messages().isEmpty()) << "a refusal raises no box";
+  EXPECT_EQ(LogTexts(), QStringList{"清电度值失败"}) << "but it is a row";
+  ClearLog();
 
   CEnergyMeterPage* ratio = Page(k3927N, addr::k3927N);
   StartManual(ratio);
@@ -281,6 +283,7 @@ TEST_F(SinglePhase, ClearEmptiesWhatEachDesignSays) {
   FailWrites(addr::k3927N, blockAddr(qmrmap::bEnergyClear, 0), 2);
   ASSERT_TRUE(kiv::test::click(ratio, sid::kClear));
   EXPECT_EQ(m_boxes.messages(), QStringList{"清电度值失败"});
+  EXPECT_EQ(LogTexts(), QStringList{"清电度值失败"});
   for (int id : {2235, 2236, 1219}) EXPECT_FALSE(Text(ratio, id).isEmpty()) << id;
 }
 

@@ -225,7 +225,7 @@ TEST_F(ReaderMeters, EachVariantReadsItsSourceAndRecordsRowsOfItsHeader) {
   }
 }
 
-// A library quantity whose call fails makes no display entry; its fields in the row are empty,
+// A library quantity whose call fails makes no display entry and a log row; its fields in the row are empty,
 // so the row still has its header's 34 fields and holds only what was read.
 TEST_F(ReaderMeters, FailedLibraryQuantityKeepsItsEditsAndLeavesItsFieldsEmpty) {
   SetRanges(addr::k3828, 400, 50);
@@ -243,6 +243,7 @@ TEST_F(ReaderMeters, FailedLibraryQuantityKeepsItsEditsAndLeavesItsFieldsEmpty) 
   ASSERT_TRUE(ReadOnce(page));
   EXPECT_EQ(Text(page, 1401), "50.00 A") << "no entry for the failed quantity";
   EXPECT_EQ(Text(page, 1557), "0.00 V") << "the others are shown";
+  EXPECT_EQ(LogCount(QStringLiteral("读取数据失败")), 1) << "the failed calls are the cycle's row";
   const QStringList lines = Lines(path);
   ASSERT_GE(lines.size(), 4);
   const QStringList row = Fields(lines.last());
@@ -441,8 +442,9 @@ TEST_F(ReaderMeters, ReadIntervalIsTakenAtStartInWholeSeconds) {
   Stop(page);
 }
 
-// A module that does not answer: nothing shown, logged or recorded; the window keeps serving its
-// events, and Stop returns after the call under way (not after the cycle's other calls).
+// A module that does not answer: nothing shown or recorded, a failed cycle logged; the window
+// keeps serving its events, and Stop returns after the call under way (not after the cycle's
+// other calls).
 TEST_F(ReaderMeters, StopReturnsOnASilentModule) {
   for (const auto& [code, address] : {std::pair{k3828, addr::k3828T}, std::pair{k3828A, addr::k3828AT}}) {
     SCOPED_TRACE(address);
@@ -468,8 +470,13 @@ TEST_F(ReaderMeters, StopReturnsOnASilentModule) {
     kiv::test::processEvents();
     EXPECT_TRUE(SentFrames().empty()) << "nothing is sent after Stop";
     EXPECT_EQ(page->CyclesShown(), 0);
-    EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+    ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QStringLiteral("读取数据失败")) > 0; }));
+    Stop(page);
+    EXPECT_EQ(LogTexts().filter(QStringLiteral("读取数据失败")), LogTexts()) << LogTexts().join('|').toStdString();
+    EXPECT_EQ(page->CyclesShown(), 0);
     EXPECT_EQ(Lines(path).size(), 1) << "the header only";
+    ClearLog();
     SetSilent(address, false);
     ClosePage(page);
   }

@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <functional>
+
 #include <limits>
 
 namespace classictest {
@@ -230,6 +232,32 @@ TEST_F(ClassicMeters, ShortBlockPageCountsEnergiesAndShowsKiloPowers) {
     ASSERT_TRUE(kiv::test::waitUntil([&] { return page->ReadingsShown() >= shown + (i.ms == 0 ? 2 : 1); }));
     ASSERT_TRUE(kiv::test::click(page, 1585));
     EXPECT_FALSE(page->ReaderRunning());
+  }
+}
+
+// A failed block read and a failed line-voltage read are each a row (once for a run of them);
+// the line voltages that failed keep their text.
+TEST_F(ClassicMeters, ShortBlockPageLogsItsFailedReads) {
+  auto* page = static_cast<CQMR3828N*>(Page(k3828N, addr::k3828N));
+  kiv::setItemText(page, CQMR3828N::kInterval, "0");
+  struct Case {
+    const char* row;
+    std::function<void()> fault, mend;
+  };
+  const Case cases[] = {
+      {"读取数据失败", [&] { SetSilent(addr::k3828N, true); }, [&] { SetSilent(addr::k3828N, false); }},
+      {"读取线电压失败", [&] { FailReads(addr::k3828N, qmrenergy::kShortLineVoltageReg, 3); }, [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    ClearLog();
+    c.fault();
+    ASSERT_TRUE(kiv::test::click(page, ids::kStart));
+    EXPECT_TRUE(kiv::test::waitUntil([&] { return LogCount(QString::fromUtf8(c.row)) > 0; }));
+    ASSERT_TRUE(kiv::test::click(page, 1585));
+    c.mend();
+    ASSERT_FALSE(LogTexts().isEmpty());
+    EXPECT_EQ(LogTexts()[0], QString::fromUtf8(c.row)) << LogTexts().join('|').toStdString();
   }
 }
 

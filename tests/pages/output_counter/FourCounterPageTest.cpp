@@ -225,7 +225,7 @@ TEST_F(FourCounter, ClearingWritesItsCommandAndEmptiesTheCounts) {
   ASSERT_TRUE(kiv::test::click(page, ids65::kClearCounts));
   EXPECT_EQ(m_boxes.messages(), QStringList{QStringLiteral("清计数值失败。")});
   EXPECT_EQ(Text(page, ids65::kCount[1]), "99");
-  EXPECT_TRUE(LogTexts().isEmpty());
+  EXPECT_EQ(LogTexts(), QStringList{QStringLiteral("清计数值失败")}) << "the box and a row";
   FailWrites(addr::k3765, 0, 0);
   ASSERT_TRUE(kiv::test::click(page, ids65::kClearCounts));
   EXPECT_EQ(Value(addr::k3765, bCntValue, 1), 0u);

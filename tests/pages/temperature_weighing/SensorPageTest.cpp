@@ -214,9 +214,9 @@ TEST_F(SensorPage, RecogniseAndLoadRenumbersOnlyWhenEverySensorOfTheFileIsFound)
     EXPECT_TRUE(WaitReady(p));
   };
   load(bad);
-  EXPECT_EQ(ModuleNumberOf(addr::k3574, 0, 0), 0);  // nothing renumbered
+  EXPECT_EQ(ModuleNumberOf(addr::k3574, 0, 0), 0);  // numbered automatically, nothing from the file
   EXPECT_EQ(p->m_bPresent[93], 0);
-  EXPECT_EQ(p->BusTab(0)->List()->itemCount(), 3);  // the page's table is kept
+  EXPECT_EQ(p->BusTab(0)->List()->itemCount(), 3);  // the page's table is what the module found
   EXPECT_EQ(LogTexts(), (QStringList{"开始加载传感器编号，请耐心等待", "识别传感器成功!",
                                      "配置文件内第92号传感器ID号与所接传感器ID号不一致,加载失败!", "开始加载传感器编号结束"}));
 
@@ -232,7 +232,17 @@ TEST_F(SensorPage, RecogniseAndLoadRenumbersOnlyWhenEverySensorOfTheFileIsFound)
   EXPECT_EQ(ModuleNumberOf(addr::k3574, 1, 0), 16);  // 255 in the file: its automatic number stays
   EXPECT_EQ(p->m_bPresent[90], 1);
   EXPECT_EQ(p->m_bPresent[91], 1);
+  EXPECT_EQ(p->m_bPresent[16], 1) << "the automatic number the module kept is on the page too";
   EXPECT_EQ(LogTexts().mid(1), (QStringList{"识别传感器成功!", "加载配置成功!", "开始加载传感器编号结束"}));
+
+  // Refused after the module numbered its sensors again: the page shows the numbers it found,
+  // not the ones loaded before.
+  load(bad);
+  EXPECT_EQ(ModuleNumberOf(addr::k3574, 0, 0), 0);
+  EXPECT_EQ(p->m_bPresent[0], 1);
+  EXPECT_EQ(p->m_bPresent[90], 0);
+  EXPECT_EQ(p->m_bPresent[91], 0);
+  EXPECT_EQ(p->BusTab(0)->List()->itemCount(), 3);
 }
 
 TEST_F(SensorPage, PlainLoadSendsTheCompleteSectionsOnly) {
