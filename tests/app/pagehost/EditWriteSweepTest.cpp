@@ -618,12 +618,14 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
       for (const auto& [r, t] : shown)
         if (!t.isEmpty() && t != m_opened[r]) return "read back as \"" + t.toStdString() + "\"";
     const QString held = m_dir.file(QStringLiteral("held.ini")), own = m_dir.file(QStringLiteral("own.ini"));
-    std::pair<QAbstractButton*, QAbstractButton*> pair{};
+    bool offered = false;
     InWindow(page, path, [&](QWidget* w) {
-      pair = ConfigPair(w);
-      if (pair.first) Export(pair.first, held);
+      if (auto p = ConfigPair(w); p.first) {
+        offered = true;
+        Export(p.first, held);
+      }
     });
-    if (!pair.first) return {};
+    if (!offered) return {};
     Trial(page, path, a, m_good, probe, m_good.at(probe));
     InWindow(page, path, [&](QWidget* w) {
       if (auto p = ConfigPair(w); p.first) Export(p.first, own);
