@@ -285,7 +285,7 @@ bool CQMR3437DIO::IsBeingEdited(int id) {
   return m_Edited.count(id) != 0 || (edit && edit->hasFocus());
 }
 
-void CQMR3437DIO::ShowNumber(int id, long long value) {
+void CQMR3437DIO::ShowNumber(int id, uint32_t value) {
   if (!IsBeingEdited(id)) kiv::setItemText(this, id, QString::number(value));
 }
 
@@ -333,8 +333,8 @@ void CQMR3437DIO::ShowInputSide(const InputSide& in) {
   if (!row) return;
   if (row->reads & kReadFilter) showFlag(io::kFilter, m_byFilter);
   if (row->reads & kReadWidths) {
-    kiv::setItemText(this, io::kDILowWidth, QString::number(m_nDILowWidth));
-    kiv::setItemText(this, io::kDIHighWidth, QString::number(m_nDIHighWidth));
+    kiv::setItemText(this, io::kDILowWidth, QString::number(uint32_t(m_nDILowWidth)));
+    kiv::setItemText(this, io::kDIHighWidth, QString::number(uint32_t(m_nDIHighWidth)));
   }
   if (row->latchLamp) ShowState(Lamp(io::kLatch), m_byLatch);
   if (row->reads & kReadCounter) ShowNumber(io::kCount, m_nDIValue);

@@ -87,8 +87,9 @@ class CQMR3437DIO : public CBaseDlgClass {
   void ArmDIPoller();
   void StartReader(int diMode, int doMode);
 
-  // An edit the program fills unless the user is at it (focus or typing not yet applied).
-  void ShowNumber(int id, long long value);
+  // An edit the program fills unless the user is at it (focus or typing not yet applied); the
+  // register's value is shown unsigned.
+  void ShowNumber(int id, uint32_t value);
   bool IsBeingEdited(int id);
   // The typed value of a stored number (refused: the range box, nothing).
   std::optional<int64_t> Typed(int id, kiv::StoredRange range = kiv::kRegisterPair);

@@ -14,13 +14,16 @@
 // for "abc" names the range, and a number past that range is refused the same way unless the page
 // shows the limit it takes instead (a clamp of a typed number). A number inside that range is
 // written without a box. An edit whose change writes (an output) only has to write nothing for a
-// text that is no number.
+// text that is no number. The top of a register's range, once written, comes back as typed: the
+// page made again on the module shows it, the window's configuration export holds it, and
+// importing that file writes it again.
 #include "app/PageFactory.h"
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/ContinueAfter.h"
 #include "pages/base/ReadingState.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Form.h"
+#include "platform/Profile.h"
 #include "platform/StatePicture.h"
 #include "tests/app/pagehost/PageControls.h"
 #include "tests/support/EventLoop.h"
@@ -33,6 +36,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -51,6 +55,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -359,12 +364,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
           break;
         }
         case Act::Enter:
-          if (auto* e = Find<QLineEdit>(w, a.ref); Usable(e, w)) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QCoreApplication::sendEvent(e, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-            QCoreApplication::sendEvent(e, &release);
-          }
+          if (auto* e = Find<QLineEdit>(w, a.ref); Usable(e, w)) Enter(e);
           break;
         case Act::Change:
           if (auto* e = Find<QLineEdit>(w, a.ref); Usable(e, w)) o.admitted = Put(e, texts.at(a.ref));
@@ -399,7 +399,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
 
   struct Report {
     std::vector<std::string> faults;
-    int windows = 0, actions = 0, pairs = 0, modes = 0, goods = 0, tops = 0;
+    int windows = 0, actions = 0, pairs = 0, modes = 0, goods = 0, tops = 0, readBacks = 0, exports = 0;
   };
 
   // The boxes of `o` that `base` did not show.
@@ -574,6 +574,12 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
       text = QString::number(top, 'f', 0);
       const Outcome t = Trial(page, path, a, m_good, probe, text);
       const std::string wrong = t.admitted ? refusal(t) : std::string();
+      // Written as typed: the module holds it, so the page's read and its export show it too.
+      // Once per edit and value (an edit that several actions write is read back once).
+      const bool fresh = t.admitted && wrong.empty() && m_readBack.insert({PathKey(path), probe, text}).second;
+      const std::string back = fresh ? RoundTrip(page, path, a, probe, text) : std::string();
+      m_report.readBacks += fresh;
+      m_report.exports += fresh && m_exported;
       Trial(page, path, a, m_good, probe, m_good.at(probe));
       ++m_report.tops;
       if (!wrong.empty())
@@ -582,7 +588,131 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
           Trial(page, path, a, m_good, probe, m_good.at(probe));
           return again;
         });
+      if (!back.empty())
+        fault(text, "the top of its range: " + back, [&] {
+          const Outcome still = Trial(page, path, a, m_good, probe, text);
+          const bool again = refusal(still).empty() && RoundTrip(page, path, a, probe, text) == back;
+          Trial(page, path, a, m_good, probe, m_good.at(probe));
+          return again;
+        });
     }
+  }
+
+  // ---- the round trip of a value the module holds ----
+
+  // With the module holding `text` (the action wrote it): the page made again on the module shows
+  // it in the edit as typed, and where the edit's window has a configuration export, the keys of
+  // the file that change with the value hold the text and importing the file writes it again.
+  // The first difference, or nothing. The module holds the edit's own value again afterwards, or
+  // still `text` (the caller writes the own value back).
+  std::string RoundTrip(QWidget* page, const Path& path, const Action& a, Ref probe, const QString& text) {
+    const double top = *Number(text);
+    m_exported = false;
+    // One of them shows the value as typed; a page that does not read them shows what they showed
+    // as the window first opened.
+    const std::map<Ref, QString> shown = ReadAgain(path, probe);
+    if (std::getenv("KIV_SWEEP_VERBOSE") && shown.count(probe))
+      std::printf("  read back edit %d#%d \"%s\": \"%s\"\n", probe.id, probe.nth, qPrintable(text), qPrintable(shown.at(probe)));
+    const auto typed = [&](const auto& p) { return Number(p.second) == top; };
+    if (std::none_of(shown.begin(), shown.end(), typed))
+      for (const auto& [r, t] : shown)
+        if (!t.isEmpty() && t != m_opened[r]) return "read back as \"" + t.toStdString() + "\"";
+    const QString held = m_dir.file(QStringLiteral("held.ini")), own = m_dir.file(QStringLiteral("own.ini"));
+    bool offered = false;
+    InWindow(page, path, [&](QWidget* w) {
+      if (auto p = ConfigPair(w); p.first) {
+        offered = true;
+        Export(p.first, held);
+      }
+    });
+    if (!offered) return {};
+    Trial(page, path, a, m_good, probe, m_good.at(probe));
+    InWindow(page, path, [&](QWidget* w) {
+      if (auto p = ConfigPair(w); p.first) Export(p.first, own);
+    });
+    // The keys that change with the value: each holds it as typed.
+    const kiv::Profile h(held), o(own);
+    bool exported = false;
+    for (const QString& section : h.sections())
+      for (const QString& key : h.keys(section)) {
+        const QString value = h.getString(section, key);
+        if (value == o.getString(section, key)) continue;
+        if (value != text)
+          return "exported as [" + section.toStdString() + "] " + key.toStdString() + "=" + value.toStdString();
+        exported = true;
+      }
+    QFile::remove(own);
+    if (!exported) return {};
+    m_exported = true;
+    // An import that writes, writes it as typed. (One that fills a window's list without writing
+    // leaves the write to that list's own button.)
+    Frames imported;
+    InWindow(page, path, [&](QWidget* w) {
+      if (auto p = ConfigPair(w); p.second) imported = Import(p.second, held);
+    });
+    if (!imported.empty() && !CarriesValue(imported, top)) return "imported from its export as " + Hex(imported).toStdString();
+    return {};
+  }
+
+  static void Enter(QLineEdit* e) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(e, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(e, &release);
+  }
+
+  // The texts of the edits of the probe's number in the page made again on the swept module, in
+  // the window `path` reaches (a page made again may order its channels' copies otherwise).
+  std::map<Ref, QString> ReadAgain(const Path& path, Ref probe) {
+    std::map<Ref, QString> shown;
+    CBaseDlgClass* again = MakeBasePage(m_code, m_address);
+    if (!again) return shown;
+    int quiet = 0;
+    kiv::test::waitUntil([&] {
+      quiet = SentFrames().empty() ? quiet + 1 : 0;
+      return quiet >= 3 && !kiv::IsReading(again);
+    }, 5000);
+    InWindow(again, path, [&](QWidget* w) {
+      for (const auto& [r, e] : Controls<QLineEdit>(w))
+        if (r.id == probe.id && Usable(e, w)) shown[r] = e->text();
+    });
+    ClosePage(again);
+    Writes(false);  // what the second page's opening sent is not the next action's
+    return shown;
+  }
+
+  // The window's configuration export and import buttons (one parent), when it has them.
+  static std::pair<QAbstractButton*, QAbstractButton*> ConfigPair(QWidget* w) {
+    for (QAbstractButton* e : w->findChildren<QAbstractButton*>())
+      if (e->text() == QStringLiteral("导出配置") && e->window() == w && Usable(e, w))
+        for (QAbstractButton* i : e->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+          if (i->text() == QStringLiteral("导入配置") && Usable(i, w)) return {e, i};
+    return {};
+  }
+
+  void Export(QAbstractButton* exporter, const QString& file) {
+    QFile::remove(file);
+    m_boxes.clear();
+    m_boxes.answerPath(file);
+    exporter->click();
+    Writes();
+    m_boxes.clear();
+  }
+
+  Frames Import(QAbstractButton* importer, const QString& file) {
+    Writes(false);
+    m_boxes.clear();
+    m_boxes.answerPath(file);
+    importer->click();
+    Frames writes = Writes();
+    m_boxes.clear();
+    return writes;
+  }
+
+  static std::string PathKey(const Path& path) {
+    std::string key;
+    for (const Step& s : path) key += std::to_string(s.ref.id) + "." + std::to_string(s.ref.nth) + "=" + std::to_string(s.choose) + "/";
+    return key;
   }
 
   // An edit whose change writes (an output): a text that is no number writes nothing.
@@ -752,7 +882,7 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
           if (seenButtons.insert(b).second) brought.push_back(b);
         if (fresh.empty()) continue;
         ++m_report.modes;
-        m_good = s.good;
+        m_good = m_opened = s.good;
         SweepControls(page, chosen, where + " [" + std::to_string(c.id) + "=" + std::to_string(i) + "]", s.edits,
                       fresh, brought.empty() ? s.buttons : brought, nullptr);
       }
@@ -762,29 +892,34 @@ class EditWriteSweep : public kiv::test::SimulatedPort, public ::testing::WithPa
         InWindow(page, back, [](QWidget*) {});
       }
     }
-    m_good = plain.good;
+    m_good = m_opened = plain.good;
   }
 
   void SweepWindow(QWidget* page, const Path& path, const std::string& where) {
     ++m_report.windows;
     const Scan plain = ScanWindow(page, path);
-    m_good = plain.good;
+    m_good = m_opened = plain.good;
     std::vector<Ref> openers;
     SweepControls(page, path, where, plain.edits, plain.edits, plain.buttons, &openers);
-    m_good = plain.good;
+    m_good = m_opened = plain.good;
     SweepModes(page, path, where, plain);
     if (path.size() >= kDepth) return;
     for (Ref o : openers) {
       Path deeper = path;
       deeper.push_back({o});
       SweepWindow(page, deeper, where + " > " + std::to_string(o.id));
-      m_good = plain.good;
+      m_good = m_opened = plain.good;
     }
   }
 
   static constexpr size_t kDepth = 2;
-  std::map<Ref, QString> m_good;  // the texts of the window's edits as it opened
-  int m_address = 0;              // the swept page's module
+  std::map<Ref, QString> m_good;    // the texts of the window's edits as it opened
+  std::map<Ref, QString> m_opened;  // those texts before the sweep changed any
+  int m_address = 0;                // the swept page's module
+  uint32_t m_code = 0;              // and its row's code
+  std::set<std::tuple<std::string, Ref, QString>> m_readBack;  // (window, edit, value) read back
+  bool m_exported = false;  // the last round trip's value was in the window's export
+  kiv::test::TempDir m_dir;
   Report m_report;
 
   static constexpr int kQuietMs = 15;
@@ -821,6 +956,7 @@ TEST_P(EditWriteSweep, EveryEditAWriteReachesRefusesWhatTheModuleCannotHold) {
     const qint64 started = clock.elapsed();
     const Report before = m_report;
     m_address = m.address;
+    m_code = m.code;
     SweepWindow(page, {}, std::string(row.className) + " (" + row.model + ")");
     ClosePage(page);
     // What the sweep reached of each page (the pairs per page class, for a look at its reach).
@@ -833,9 +969,10 @@ TEST_P(EditWriteSweep, EveryEditAWriteReachesRefusesWhatTheModuleCannotHold) {
   if (!only) {
     EXPECT_GT(m_report.pairs, 5);
   }
-  std::printf("edit sweep: %d windows, %d modes, %d actions, %d edit-action pairs, %d good values, %d range tops, %lld ms\n",
+  std::printf("edit sweep: %d windows, %d modes, %d actions, %d edit-action pairs, %d good values, %d range tops, "
+              "%d read back, %d exported, %lld ms\n",
               m_report.windows, m_report.modes, m_report.actions, m_report.pairs, m_report.goods, m_report.tops,
-              static_cast<long long>(clock.elapsed()));
+              m_report.readBacks, m_report.exports, static_cast<long long>(clock.elapsed()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, EditWriteSweep, ::testing::Range(0, kShards));
