@@ -111,6 +111,7 @@ class CPowerModulePage : public CBaseDlgClass {
   void ConvertAll();
   void FeedWaveform();
   void ConfigureWaveform();
+  void ShowWaveChannel(int channel);
   void ShowUnits();
   void OnDisplayFormat(int format);
   void ShowChecks();

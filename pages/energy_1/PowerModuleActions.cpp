@@ -80,7 +80,13 @@ void CPowerModulePage::OnBnClickedChannelEnable(int channel) {
   if (QMR8642K_AISetChanEn(Handle(), m_nAddress, flags.data(), 0, kChannels - 1, 2)) m_Enables = flags;
   else Log(QStringLiteral("使能AD失败"));
   ShowChecks();
-  m_pWaveForm->EnableChannel(channel, m_Enables[size_t(channel)] != 0);
+  ShowWaveChannel(channel);
+}
+
+// The curve's box follows the module's enable, and shows no state while it was never read.
+void CPowerModulePage::ShowWaveChannel(int channel) {
+  if (!m_bEnablesRead) m_pWaveForm->ShowChannelUnread(channel, false);
+  else m_pWaveForm->EnableChannel(channel, m_Enables[size_t(channel)] != 0);
 }
 
 void CPowerModulePage::OnBnClickedCopyEnableDown() {
@@ -157,7 +163,7 @@ void CPowerModulePage::ShowUnits() {
 
 void CPowerModulePage::ConfigureWaveform() {
   if (!m_pWaveForm) return;
-  for (int ch = 0; ch < kChannels; ++ch) m_pWaveForm->EnableChannel(ch, m_Enables[size_t(ch)] != 0);
+  for (int ch = 0; ch < kChannels; ++ch) ShowWaveChannel(ch);
   const float power = float(RangeOf(m_Conv, 2 * kChannels));
   float max = float(m_Conv.voltageRange), min = 0;
   if (m_nWaveSource == 1) max = float(m_Conv.currentRange);
