@@ -108,6 +108,22 @@ TEST_F(FailedReads, APanelWithoutItsOutputCodeHasItsSliderOff) {
   EXPECT_TRUE(kiv::itemAs<QSlider>(panel, CDialogDA::IDC_SLIDER)->isEnabled());
 }
 
+// Opened on a silent module and shown, the six-channel page's output edits stay empty through
+// its read-back cycles (no "0" of a code never read).
+TEST_F(FailedReads, ASilentSixChannelPageShowsNoOutputThroughItsReadBack) {
+  SetSilent(addr::k3201, true);
+  auto* page = Open<CQMR3201>(k3201, addr::k3201);
+  ASSERT_NE(page, nullptr);
+  page->show();
+  const int cycles = page->Cycles();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Cycles() >= cycles + 2; }));
+  kiv::test::processEvents();
+  for (int ch = 0; ch < page->Channels(); ++ch) {
+    EXPECT_EQ(kiv::itemText(page->Panel(ch), CDialogDA::IDC_VALUE), QString()) << ch;
+    EXPECT_FALSE(kiv::itemAs<QSlider>(page->Panel(ch), CDialogDA::IDC_SLIDER)->isEnabled()) << ch;
+  }
+}
+
 // The timer pages whose range or watchdog status read fails: the range combo has no selection,
 // the channel shows no value, the status shows nothing (not "0", the module's OK), each a log row.
 TEST_F(FailedReads, TimerPagesShowNoRangeOrWatchdogStatusTheyCouldNotRead) {
