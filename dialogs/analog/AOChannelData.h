@@ -14,6 +14,9 @@ struct SAOChannelData {
   uint16_t wPowerOn = 0;   // code taken at power-on
   uint16_t wSlope = 0;     // output slope rate, index 0..15
   float fFullScale = 4095;  // the slider's maximum
+  // Which fields the module gave (a read, or a write it accepted); a field not known shows nothing,
+  // and no code converts by a range not known.
+  bool bRangeRead = false, bOutputRead = false, bSafeRead = false, bPowerOnRead = false, bSlopeRead = false;
 };
 
 namespace kiv::ao {

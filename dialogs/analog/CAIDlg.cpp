@@ -213,15 +213,16 @@ void CAIDlg::RefreshRow(bool bFull) {
   ShowValues();
 }
 
-// An enable the module holds and the page has not read is neither ticked nor clear.
+// An enable the page has not read is neither ticked nor clear.
 void CAIDlg::ShowEnable() {
-  if (m_pParam->bEnableToDevice && !m_list.m_bEnableRead[size_t(m_nChannel)]) {
+  if (!m_list.m_bEnableRead[size_t(m_nChannel)]) {
     m_pEnable->setTristate(true);
     m_pEnable->setCheckState(Qt::PartiallyChecked);
     return;
   }
+  const bool first = m_pEnable->checkState() == Qt::PartiallyChecked;
   m_pEnable->setTristate(false);
-  if (m_pParam->bEnableToDevice) m_pEnable->setChecked(m_pParam->bEnabled != 0);
+  if (m_pParam->bEnableToDevice || first) m_pEnable->setChecked(m_pParam->bEnabled != 0);
   else if (m_pParam->bEnabled) m_pEnable->setChecked(true);
 }
 
@@ -237,8 +238,8 @@ LRESULT CAIDlg::OnValuesRead(WPARAM, LPARAM) {
 }
 
 void CAIDlg::OnBnClickedEnable() {
-  if (m_pParam->bEnableToDevice && !m_list.m_bEnableRead[size_t(m_nChannel)]) {
-    ShowEnable();  // the other channels' bits are not known: nothing to write
+  if (!m_list.m_bEnableRead[size_t(m_nChannel)]) {
+    ShowEnable();  // the module's enable (and the other channels' bits) not known: nothing to change
     return;
   }
   const uint32_t state = m_pEnable->isChecked() ? 1 : 0;

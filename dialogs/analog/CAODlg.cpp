@@ -40,7 +40,9 @@ CAODlg::CAODlg(CAOListDlg& list, int nChannel, SAOChannelData* pRecord, kiv::Clo
     : QWidget(parent), m_list(list), m_nChannel(nChannel), m_pRecord(pRecord) {
   using namespace ao_dlg;
   m_pPacer = new SliderPacer(this, [this](int position) {
-    if (WriteCode(position)) m_pRecord->wOutput = uint16_t(position);
+    if (!WriteCode(position)) return;
+    m_pRecord->wOutput = uint16_t(position);
+    m_pRecord->bOutputRead = true;
   }, clock);
   Build();
   RedrawAll();
@@ -78,8 +80,10 @@ void CAODlg::Build() {
 
 QSlider* CAODlg::Slider() const { return kiv::itemAs<QSlider>(const_cast<CAODlg*>(this), IDC_SLIDER); }
 
-QString CAODlg::Text(int64_t code) const {
+// A code the module gave, over the range it gave; nothing while either is not known.
+QString CAODlg::Text(bool known, int64_t code) const {
   using namespace ao_dlg;
+  if (!known || !m_pRecord->bRangeRead) return {};
   return CodeText(LimitsOf(m_pRecord->wRange), code, "%.3f");
 }
 
@@ -97,23 +101,34 @@ void CAODlg::RedrawParts(int part) {
   const SAOChannelData& r = *m_pRecord;
   switch (part) {
     case kRangeAndSlope: {
-      // An unknown range keeps the name and label it had.
+      if (!r.bRangeRead) {
+        kiv::setItemText(this, IDC_RANGE, QString());
+        kiv::setItemText(this, IDC_SLOPE, QString());
+        return;
+      }
+      // A code the table does not know keeps the name and label it had.
       const QString name = OutputRangeName(r.wRange);
       if (name.isEmpty()) return;
       kiv::setItemText(this, IDC_RANGE, name);
-      kiv::setItemText(this, IDC_SLOPE, r.wSlope < 16 ? SlopeLabels(LimitsOf(r.wRange).unit)[r.wSlope] : QString());
+      kiv::setItemText(this, IDC_SLOPE,
+                       r.bSlopeRead && r.wSlope < 16 ? SlopeLabels(LimitsOf(r.wRange).unit)[r.wSlope] : QString());
       return;
     }
-    case kReadBack: kiv::setItemText(this, IDC_READBACK, Text(r.wOutput)); return;
+    case kReadBack:
+      kiv::setItemText(this, IDC_READBACK, Text(r.bOutputRead, r.wOutput));
+      if (r.bOutputRead && !Slider()->isEnabled()) RedrawParts(kOutput);  // the first output the module gave
+      return;
     case kOutput: {
+      // The slider moves only from an output the module gave.
       const QSignalBlocker quiet(Slider());
+      Slider()->setEnabled(r.bOutputRead);
       Slider()->setValue(r.wOutput);
-      kiv::setItemText(this, IDC_VALUE, Text(r.wOutput));
+      kiv::setItemText(this, IDC_VALUE, Text(r.bOutputRead, r.wOutput));
       return;
     }
     case kSafeAndPowerOn:
-      kiv::setItemText(this, IDC_SAFE, Text(r.wSafe));
-      kiv::setItemText(this, IDC_POWER_ON, Text(r.wPowerOn));
+      kiv::setItemText(this, IDC_SAFE, Text(r.bSafeRead, r.wSafe));
+      kiv::setItemText(this, IDC_POWER_ON, Text(r.bPowerOnRead, r.wPowerOn));
       return;
     default: return;
   }
@@ -128,31 +143,35 @@ bool CAODlg::WriteCode(int32_t code) {
 
 void CAODlg::OnBnClickedSet() {
   using namespace ao_dlg;
+  SAOChannelData& r = *m_pRecord;
   // A text that is not a number never moves the output.
   const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, IDC_VALUE));
   if (!typed) {
-    kiv::setItemText(this, IDC_VALUE, Text(m_pRecord->wOutput));
+    kiv::setItemText(this, IDC_VALUE, Text(r.bOutputRead, r.wOutput));
     kiv::RefuseNotANumber(this);
     return;
   }
   const double v = *typed;
-  const RangeLimits limits = LimitsOf(m_pRecord->wRange);
-  // A range the table does not know has no limits to convert with: nothing is written (nor "nan").
+  // A range not read, or one the table does not know, has no limits to convert with: nothing is
+  // written (nor "nan").
+  const RangeLimits limits = r.bRangeRead ? LimitsOf(r.wRange) : RangeLimits{};
   if (!limits.known || !(v >= limits.min && v <= limits.max)) {
-    kiv::setItemText(this, IDC_VALUE, Text(m_pRecord->wOutput));
+    kiv::setItemText(this, IDC_VALUE, Text(r.bOutputRead, r.wOutput));
     kiv::appMessageBox(this, QStringLiteral("超出量程范围"));
     return;
   }
   const int32_t code = CodeOfValue(limits, v).value_or(0);
   m_pPacer->cancel();
   if (!WriteCode(code)) return;
-  m_pRecord->wOutput = uint16_t(code);
+  r.wOutput = uint16_t(code);
+  r.bOutputRead = true;
   const QSignalBlocker quiet(Slider());
+  Slider()->setEnabled(true);
   Slider()->setValue(code);
 }
 
 void CAODlg::OnHScroll(int position) {
-  kiv::setItemText(this, IDC_VALUE, Text(position));
+  kiv::setItemText(this, IDC_VALUE, Text(true, position));
   m_pPacer->step(position);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // One output's row of the live AO list: range name, slider and value edit with the set button,
 // read-back, power-on and safe values and the slope label. Everything shown comes from the page's
-// record; the row writes the output register when the user sets a value or drags the slider
-// (dragging writes at most every 100 ms, and always the last position).
+// record, each field only once the module gave it (the slider stays disabled until then); the row
+// writes the output register when the user sets a value or drags the slider (dragging writes at
+// most every 100 ms, and always the last position).
 #include "dialogs/analog/AOChannelData.h"
 #include "platform/Messages.h"
 
@@ -39,7 +40,7 @@ class CAODlg : public QWidget, public kiv::MessageTarget {
  private:
   void Build();
   bool WriteCode(int32_t code);
-  QString Text(int64_t code) const;
+  QString Text(bool known, int64_t code) const;
   QSlider* Slider() const;
 
   CAOListDlg& m_list;

@@ -163,23 +163,31 @@ bool CAOParam::Write(int reg, int32_t value, const char* failure) const {
 void CAOParam::OnBnClickedSet() {
   using namespace ao_param;
   SAOChannelData& record = m_aoList.Record(m_nChannel);
+  // No range chosen and none read: there is nothing to write.
+  if (m_pRange->currentIndex() < 0 && !record.bRangeRead) return;
   const uint16_t range = SelectedRange();
   if (Write(kRangeReg, range, "设置AO量程失败")) {
     uint16_t output = 0;
-    if (QMR8642K_ReadInputRegsUInt16(m_aoList.Handle(), m_aoList.m_nAddress, kOutputReg + m_nChannel, 1, &output))
+    if (QMR8642K_ReadInputRegsUInt16(m_aoList.Handle(), m_aoList.m_nAddress, kOutputReg + m_nChannel, 1, &output)) {
       record.wOutput = output;
-    else
+      record.bOutputRead = true;
+    } else {
       m_aoList.Log(QStringLiteral("读取AO输出值失败"));
+    }
     record.wRange = range;
+    record.bRangeRead = true;
     const RangeLimits r = LimitsOf(range);
     struct Value {
       int editId, shownId, reg;
       uint16_t SAOChannelData::*field;
+      bool SAOChannelData::*known;
       const char *refusal, *failure;
     };
     const Value values[] = {
-        {IDC_SAFE, IDC_SAFE_SHOWN, kSafeReg, &SAOChannelData::wSafe, "安全值超出量程范围", "设置安全值失败"},
-        {IDC_POWER, IDC_POWER_SHOWN, kPowerOnReg, &SAOChannelData::wPowerOn, "上电值超出量程范围", "设置上电值失败"},
+        {IDC_SAFE, IDC_SAFE_SHOWN, kSafeReg, &SAOChannelData::wSafe, &SAOChannelData::bSafeRead, "安全值超出量程范围",
+         "设置安全值失败"},
+        {IDC_POWER, IDC_POWER_SHOWN, kPowerOnReg, &SAOChannelData::wPowerOn, &SAOChannelData::bPowerOnRead,
+         "上电值超出量程范围", "设置上电值失败"},
     };
     for (const Value& v : values) {
       const std::optional<int32_t> code = TypedCode(v.editId, r, v.refusal);
@@ -189,10 +197,14 @@ void CAOParam::OnBnClickedSet() {
       }
       if (!Write(v.reg, *code, v.failure)) continue;
       record.*v.field = uint16_t(*code);
+      record.*v.known = true;
       kiv::setItemText(this, v.shownId, kiv::itemText(this, v.editId));
     }
     const int slope = m_pSlope->currentIndex();
-    if (m_aoList.HasSlope() && slope >= 0 && Write(kSlopeReg, slope, "设置输出斜率失败")) record.wSlope = uint16_t(slope);
+    if (m_aoList.HasSlope() && slope >= 0 && Write(kSlopeReg, slope, "设置输出斜率失败")) {
+      record.wSlope = uint16_t(slope);
+      record.bSlopeRead = true;
+    }
   }
   m_aoList.NotifyLive(m_nChannel);
 }

@@ -22,14 +22,15 @@ using R = SAOChannelData;
 struct AoBlock {
   int reg;
   uint16_t R::*field;
+  bool R::*known;
   const char* writeFailure;
   const char* readFailure;
 };
 constexpr AoBlock kBlocks[] = {
-    {kRangeReg, &R::wRange, "设置AO量程失败", "获取AO量程失败"},
-    {kSafeReg, &R::wSafe, "设置安全值失败", "获取安全值失败"},
-    {kPowerOnReg, &R::wPowerOn, "设置上电值失败", "获取上电值失败"},
-    {kSlopeReg, &R::wSlope, "设置输出速率失败", "获取输出速率失败"},
+    {kRangeReg, &R::wRange, &R::bRangeRead, "设置AO量程失败", "获取AO量程失败"},
+    {kSafeReg, &R::wSafe, &R::bSafeRead, "设置安全值失败", "获取安全值失败"},
+    {kPowerOnReg, &R::wPowerOn, &R::bPowerOnRead, "设置上电值失败", "获取上电值失败"},
+    {kSlopeReg, &R::wSlope, &R::bSlopeRead, "设置输出速率失败", "获取输出速率失败"},
 };
 constexpr int kBlockCount = int(std::size(kBlocks));
 using Codes = std::array<uint16_t, kMaxAoChannels>;
@@ -97,9 +98,15 @@ CBatchList::BlockWork CAOParamList::Blocks(Run run) {
     if (!outputsOk) cycle.fail(QStringLiteral("读取AO输出值失败"));
     return [this, codes, ok, outputs, outputsOk] {
       for (int ch = 0; ch < m_nChannels; ++ch) {
-        for (int b = 0; b < kBlockCount; ++b)
-          if (ok[size_t(b)]) Record(ch).*kBlocks[b].field = codes[size_t(b)][size_t(ch)];
-        if (outputsOk) Record(ch).wOutput = outputs[size_t(ch)];
+        R& r = Record(ch);
+        for (int b = 0; b < kBlockCount; ++b) {
+          if (!ok[size_t(b)]) continue;
+          r.*kBlocks[b].field = codes[size_t(b)][size_t(ch)];
+          r.*kBlocks[b].known = true;
+        }
+        if (!outputsOk) continue;
+        r.wOutput = outputs[size_t(ch)];
+        r.bOutputRead = true;
       }
     };
   };

@@ -184,6 +184,7 @@ void CRegisterAIPage::MakePanels(QTabWidget* tab, QGroupBox* recorderFrame) {
   tab->clear();
   m_pAIList = new CAIList(m_nDeviceType, nullptr, m_strModel, m_nAddress, m_nChannels, m_ChannelParam.data(),
                           m_Ranges.data(), m_Model.listRanges, &m_wEnableMask, m_ChannelFormat.data(), this);
+  if (m_Model.fixedMask) m_pAIList->m_bEnableRead.fill(true);  // an enable word the page fixes is known
   m_pAIList->Create(CAIList::IDD, tab);
   tab->addTab(m_pAIList, QStringLiteral("AI"));
   AddTabs(tab);

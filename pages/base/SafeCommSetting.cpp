@@ -38,7 +38,7 @@ QGroupBox* safeCommGroup(QWidget* parent, const SafeCommRow& r) {
   auto* group = new QGroupBox(QStringLiteral("安全通信参数"), parent);
   auto* grid = new QGridLayout(group);
   auto* mode = safeModeCombo(r.modeId, group);
-  kiv::setComboSelection(mode, 0);
+  if (!r.modeUsed) kiv::setComboSelection(mode, 0);  // a mode the module holds shows none until read
   mode->setEnabled(r.modeUsed);
   form::labelledRow(grid, 0, QStringLiteral("安全通信模式"), {mode});
   kiv::safeTimeRow(grid, 1, group, r.time);
@@ -81,6 +81,7 @@ void SetSafeComm(QWidget* page, int32_t hDevice, int address, const SafeCommRow&
   if (w) time = w.value;
   if (!r.modeUsed) return;
   const int32_t chosen = kiv::comboSelection(kiv::comboItem(page, r.modeId));
+  if (chosen < 0) return;  // no mode written while none is shown
   if (WriteSafeMode(hDevice, address, chosen, log)) mode = chosen;
 }
 

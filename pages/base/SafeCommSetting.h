@@ -60,7 +60,7 @@ SafeCommValues ReadSafeCommThenAnnounce(int32_t hDevice, int address, const Safe
 void ShowSafeComm(QWidget* page, const SafeCommRow& r, const SafeCommValues& read, int32_t& time, int32_t& mode);
 
 // The group's button: the typed time (refused: nothing written, the mode neither), then the chosen
-// mode; what the module took is kept, each failure logged.
+// mode (none shown: none written); what the module took is kept, each failure logged.
 void SetSafeComm(QWidget* page, int32_t hDevice, int address, const SafeCommRow& r,
                  const std::function<void(const QString&)>& log, int32_t& time, int32_t& mode);
 

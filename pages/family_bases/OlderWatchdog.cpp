@@ -52,7 +52,7 @@ QGroupBox* OlderWatchdog::CreateGroup(QWidget* parent, int numberWidth) {
                     {number(c.heartbeatMs, "1000"), unit("mS"),
                      kiv::makeControl<QCheckBox>(c.hostIsOk, QString::fromUtf8(t.hostIsOk), watchdog)});
   form::labelledRow(wg, 1, QStringLiteral("超时时间"),
-                    {number(c.timeoutMs, "5000"), unit(m_Setup.timeoutUnit),
+                    {number(c.timeoutMs, m_Setup.timeoutRead ? "" : "5000"), unit(m_Setup.timeoutUnit),
                      kiv::makeControl<form::Toggle>(c.startStop, QString::fromUtf8(kStartWatchdogText),
                                                     QString::fromUtf8(kStopWatchdogText), watchdog)});
   wg->addWidget(form::button(c.reset, QStringLiteral("复位看门狗"), watchdog), 2, 3);

@@ -66,6 +66,8 @@ class OlderWatchdog {
     bool timeoutRangeChecked = false;   // a typed time-out that is no number or past what one register
                                         // holds (0..65535 times the divisor) is refused
     bool resetReadsStatus = true;       // false: a reset shows "0" whatever the module says
+    bool timeoutRead = false;           // the page reads the module's time-out: the edit is empty until
+                                        // then (else it starts at "5000")
     WatchdogTexts texts = {};
     WatchdogControls controls = {};
   };

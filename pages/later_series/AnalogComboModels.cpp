@@ -62,11 +62,20 @@ std::span<const SRangeEntry> OutputRanges3518() {
 void StoreOutputBlock(const kiv::register_ai::reg::SOutputBlock& o, std::span<SAOChannelData> records) {
   for (size_t j = 0; j < records.size(); ++j) {
     SAOChannelData& r = records[j];
-    if (o.ranges) r.wRange = (*o.ranges)[j];
-    if (o.codes) r.wOutput = (*o.codes)[j];
-    if (o.safe) r.wSafe = (*o.safe)[j];
-    if (o.powerOn) r.wPowerOn = (*o.powerOn)[j];
-    if (o.rates) r.wSlope = (*o.rates)[j];
+    const struct {
+      const std::optional<std::vector<uint16_t>>& block;
+      uint16_t SAOChannelData::*field;
+      bool SAOChannelData::*known;
+    } fields[] = {{o.ranges, &SAOChannelData::wRange, &SAOChannelData::bRangeRead},
+                  {o.codes, &SAOChannelData::wOutput, &SAOChannelData::bOutputRead},
+                  {o.safe, &SAOChannelData::wSafe, &SAOChannelData::bSafeRead},
+                  {o.powerOn, &SAOChannelData::wPowerOn, &SAOChannelData::bPowerOnRead},
+                  {o.rates, &SAOChannelData::wSlope, &SAOChannelData::bSlopeRead}};
+    for (const auto& f : fields) {
+      if (!f.block) continue;
+      r.*f.field = (*f.block)[j];
+      r.*f.known = true;
+    }
   }
 }
 
@@ -75,7 +84,7 @@ QString OutputsHeader(std::span<const SAOChannelData> records) {
   for (size_t j = 0; j < records.size(); ++j) {
     float min = 0, max = 0;
     QString unit;
-    GetRangeLimits(records[j].wRange, min, max, unit);
+    if (records[j].bRangeRead) GetRangeLimits(records[j].wRange, min, max, unit);  // no unit of a range not read
     header += PadCsvField(QStringLiteral("AO%1(%2)").arg(j).arg(unit));
   }
   return header;

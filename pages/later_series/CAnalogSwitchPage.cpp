@@ -74,7 +74,9 @@ void CAnalogSwitchPage::AddTabs(QTabWidget* tab) {
                                    {.diAutoRead = Inputs() > 0 ? &m_bDIAutoRead : nullptr,
                                     .doAutoRead = &m_bDOAutoRead,
                                     .doStates = m_byDOStates.data(),
-                                    .diStates = m_byDIStates.data()});
+                                    .diStates = m_byDIStates.data(),
+                                    .doRead = &m_bDOStatesRead,
+                                    .diRead = &m_bDIStatesRead});
   m_pSwitchTab->Create(m_Switch.tab.templateId, tab);
   m_pSwitchTab->onFlagsChanged = [this] { Rearm(); };
   tab->addTab(m_pSwitchTab, QString::fromUtf8(m_Switch.tabLabel));
@@ -94,6 +96,8 @@ bool CAnalogSwitchPage::OnInitDialog() {
 void CAnalogSwitchPage::TakeStart(const analog_switch_page::SSwitchStart& s) {
   if (s.outputs) std::copy(s.outputs->begin(), s.outputs->end(), m_byDOStates.begin());
   if (s.inputs) std::copy(s.inputs->begin(), s.inputs->end(), m_byDIStates.begin());
+  m_bDOStatesRead = m_bDOStatesRead || s.outputs.has_value();
+  m_bDIStatesRead = m_bDIStatesRead || s.inputs.has_value();
   for (size_t ch = 0; ch < size_t(Relays()); ++ch) {
     if (s.powerOn) m_DOChannel[ch].nPowerOnValue = (*s.powerOn)[ch];
     if (s.safe) {
@@ -123,8 +127,14 @@ void CAnalogSwitchPage::FillSnapshot(kiv::register_ai::SDataSnapshot& s) const {
 }
 
 void CAnalogSwitchPage::TakeOutputs(const kiv::register_ai::SDataReading& r) {
-  if (r.diStates && m_bDIAutoRead) std::copy(r.diStates->begin(), r.diStates->end(), m_byDIStates.begin());
-  if (r.doStates && m_bDOAutoRead) std::copy(r.doStates->begin(), r.doStates->end(), m_byDOStates.begin());
+  if (r.diStates && m_bDIAutoRead) {
+    std::copy(r.diStates->begin(), r.diStates->end(), m_byDIStates.begin());
+    m_bDIStatesRead = true;
+  }
+  if (r.doStates && m_bDOAutoRead) {
+    std::copy(r.doStates->begin(), r.doStates->end(), m_byDOStates.begin());
+    m_bDOStatesRead = true;
+  }
   if (r.diStates || r.doStates) kiv::sendMessage(m_pSwitchTab, WM_PAGE_SHOW_DATA, 0, 0);
 }
 

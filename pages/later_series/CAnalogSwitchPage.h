@@ -61,6 +61,7 @@ class CAnalogSwitchPage : public CRegisterAIPage {
   int m_bDIAutoRead = 0, m_bDOAutoRead = 0;
   std::array<uint8_t, kMaxRelays> m_byDOStates{};
   std::array<uint8_t, kMaxInputs> m_byDIStates{};
+  bool m_bDOStatesRead = false, m_bDIStatesRead = false;  // a read of that side succeeded
   std::array<SDigitalChannelParam, kMaxRelays> m_DOChannel{};
 
  protected:

@@ -68,13 +68,17 @@ void CQMR344E::OnBnClickedReadAO() {
 
 QString CQMR344E::OutputHeader() const { return kiv::later_series::OutputsHeader(m_AOChannel); }
 
-// A failed read keeps the previous codes and gives no row: the file holds only what was read.
+// A failed read keeps the previous codes and gives no row: the file holds only what was read. A
+// code converts only by a range the module gave (else its value is empty).
 void CQMR344E::TakeOutputs(const kiv::register_ai::SDataReading& r) {
   if (!r.outputCodes || !m_bReadAO) return;
   for (size_t j = 0; j < size_t(kOutputs); ++j) {
+    SAOChannelData& record = m_AOChannel[j];
     m_wAOCodes[j] = (*r.outputCodes)[j];
-    m_fAOValues[j] = FormatRangeValue12(m_wAOCodes[j], m_AOChannel[j].wRange, 0, m_strAOValues[j]);
-    m_AOChannel[j].wOutput = m_wAOCodes[j];
+    m_strAOValues[j].clear();
+    m_fAOValues[j] = record.bRangeRead ? FormatRangeValue12(m_wAOCodes[j], record.wRange, 0, m_strAOValues[j]) : 0;
+    record.wOutput = m_wAOCodes[j];
+    record.bOutputRead = true;
   }
   ++m_nOutputReadings;
   kiv::sendMessage(m_pAOList, WM_VALUES_READ, 1, 0);

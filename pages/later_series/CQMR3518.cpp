@@ -298,13 +298,17 @@ void CQMR3518::TakeOutputs(const qmr3518::SDataReading& r) {
   if (r.diStates || r.outputCodes || r.doStates) ++m_nOtherReadings;
 }
 
-// Each code over its output's range; a range the table does not know shows the code itself.
+// Each code over its output's range; a range the table does not know shows the code itself, a
+// range not read shows no value.
 void CQMR3518::TakeOutputCodes(const std::vector<uint16_t>& codes) {
   for (size_t j = 0; j < size_t(kOutputs); ++j) {
     m_wAOCodes[j] = codes[j];
     float min = 0, max = 0;
     QString unit;
-    if (GetRangeLimits(m_AOChannel[j].wRange, min, max, unit)) {
+    if (!m_AOChannel[j].bRangeRead) {
+      m_fAOValues[j] = 0;
+      m_strAOValues[j].clear();
+    } else if (GetRangeLimits(m_AOChannel[j].wRange, min, max, unit)) {
       m_fAOValues[j] = ScaleCode12(m_wAOCodes[j], min, max);
       m_strAOValues[j] = QString::asprintf("%.3f", double(m_fAOValues[j]));
     } else {
@@ -312,6 +316,7 @@ void CQMR3518::TakeOutputCodes(const std::vector<uint16_t>& codes) {
       m_strAOValues[j] = QString::number(m_wAOCodes[j]);
     }
     m_AOChannel[j].wOutput = m_wAOCodes[j];
+    m_AOChannel[j].bOutputRead = true;
   }
   kiv::sendMessage(m_pAOList, WM_VALUES_READ, 1, 0);
 }

@@ -72,7 +72,7 @@ bool CSwitchTabDlg::Create(unsigned, QWidget* parent) {
   kiv::StatePictures& pictures = m_Page.Pictures();
   auto switchPicture = [&pictures](QWidget* w, int) {
     auto* sw = static_cast<kiv::StatePicture*>(w);
-    sw->setPictures(pictures.m_hbmSwitchOn, pictures.m_hbmSwitchOff, pictures.m_hbmSwitchOff);
+    sw->setPictures(pictures.m_hbmSwitchOn, pictures.m_hbmSwitchOff, pictures.m_hbmDOUnknown);
     sw->setDoubleClick(kiv::StatePicture::DoubleClick::SecondClick);  // a bitmap push button
   };
   row->addWidget(RowGroup(this, "DO",
@@ -116,14 +116,23 @@ bool CSwitchTabDlg::OnInitDialog() {
 
 void CSwitchTabDlg::ShowOutput(int ch) {
   using namespace switch_tab_dlg;
+  auto* picture = kiv::itemAs<kiv::StatePicture>(this, kDOSwitch[ch]);
+  if (!*m_Data.doRead) {
+    kiv::setItemText(this, kDOState[ch], QString());
+    picture->setState(kiv::PictureState::Unknown);
+    return;
+  }
   const uint8_t state = m_Data.doStates[ch];
   kiv::setItemText(this, kDOState[ch], state ? QStringLiteral("1") : QStringLiteral("0"));
-  kiv::itemAs<kiv::StatePicture>(this, kDOSwitch[ch])->setOn(state != 0);
+  picture->setOn(state != 0);
 }
 
 void CSwitchTabDlg::ShowInput(int ch) {
   using namespace switch_tab_dlg;
-  kiv::setItemText(this, kDIState[ch], m_Data.diStates[ch] ? QStringLiteral("开") : QStringLiteral("关"));
+  const QString text = !*m_Data.diRead        ? QString()
+                       : m_Data.diStates[ch] ? QStringLiteral("开")
+                                             : QStringLiteral("关");
+  kiv::setItemText(this, kDIState[ch], text);
 }
 
 LRESULT CSwitchTabDlg::onMessage(unsigned msg, WPARAM, LPARAM) {
@@ -138,10 +147,11 @@ LRESULT CSwitchTabDlg::OnShowData() {
   return 0;
 }
 
-// A click flips the channel's byte and writes it; a refused write puts the byte back.
+// A click flips the channel's byte and writes it; a refused write puts the byte back. A relay
+// whose state was never read is not switched.
 void CSwitchTabDlg::OnSwitch(int ch) {
   using namespace switch_tab_dlg;
-  if (!kiv::isItemEnabled(this, kDOSwitch[ch])) return;
+  if (!kiv::isItemEnabled(this, kDOSwitch[ch]) || !*m_Data.doRead) return;
   uint8_t* states = m_Data.doStates;
   states[ch] = states[ch] ? 0 : 1;
   if (QMR8642K_DO_SetValue_Addr(m_Page.Handle(), m_Page.m_nAddress, kOutputRegister, states, ch, ch)) {

@@ -199,7 +199,11 @@ void CTimerAOPage::OnFirstRead(const FirstRead& read) {
     Log(QStringLiteral("读取看门狗的状态失败"));
   }
   kiv::EndReading(this);
-  for (int ch = 0; ch < Channels(); ++ch) EnableWrites(ch, Limits(ch).known);
+  for (int ch = 0; ch < Channels(); ++ch) {
+    EnableWrites(ch, Limits(ch).known);
+    // The slider stands at the power-on value: one not read leaves it off (a fixed range too).
+    if (!read.powerOnRead[ch]) kiv::enableItem(this, Ids(ch).slider, false);
+  }
   SetTimer(kReadBackTimer, kReadBackMs);
 }
 

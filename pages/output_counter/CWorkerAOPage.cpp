@@ -45,6 +45,7 @@ kiv::OlderWatchdog::Setup WorkerAoWatchdog(const CWorkerAOPage::Model& model) {
           .timeoutWriteChecked = true,
           .timeoutRangeChecked = true,
           .resetReadsStatus = false,
+          .timeoutRead = true,
           .texts = {.group = "看门狗", .heartbeatLabel = "发送周期", .hostIsOk = "自动发送Host is OK",
                     .statusNote = "看门狗状态\n0:OK, \n1:Host is down"},
           .controls = model.watchdog};

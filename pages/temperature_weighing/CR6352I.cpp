@@ -108,10 +108,10 @@ bool CR6352I::OnInitDialog() {
 
 void CR6352I::ShowParameters(const Parameters& p) {
   using namespace r6352i;
-  m_nUpper = p.upper.value_or(m_nUpper);
-  m_nLower = p.lower.value_or(m_nLower);
-  kiv::setItemInt(this, IDC_UPPER, m_nUpper);
-  kiv::setItemInt(this, IDC_LOWER, m_nLower);
+  if (p.upper) m_nUpper = p.upper;
+  if (p.lower) m_nLower = p.lower;
+  ShowLimit(IDC_UPPER, m_nUpper);
+  ShowLimit(IDC_LOWER, m_nLower);
   if (p.outputRange) {
     m_nOutputRange = *p.outputRange;
     int row = -1;
@@ -124,13 +124,19 @@ void CR6352I::ShowParameters(const Parameters& p) {
 
 // The typed number cut to an integer is written; a text that is no number, or a number the
 // register cannot hold, is refused and the module's value stays in the edit.
-void CR6352I::SetLimit(int editId, int reg, uint16_t& stored, const char* failure) {
+// A limit never read shows nothing.
+void CR6352I::ShowLimit(int editId, const std::optional<uint16_t>& limit) {
+  if (limit) kiv::setItemInt(this, editId, *limit);
+  else kiv::setItemText(this, editId, QString());
+}
+
+void CR6352I::SetLimit(int editId, int reg, std::optional<uint16_t>& stored, const char* failure) {
   using namespace r6352i;
   const std::optional<double> typed = kiv::TypedNumber(kiv::itemText(this, editId));
   const double whole = typed ? std::trunc(*typed) : -1;
   if (whole < kLimitRange.min || whole > kLimitRange.max) {
     kiv::RefuseStoredNumber(this, double(kLimitRange.min), double(kLimitRange.max));  // decimals are taken, cut
-    kiv::setItemInt(this, editId, stored);
+    ShowLimit(editId, stored);
     return;
   }
   const int32_t value = int32_t(whole);

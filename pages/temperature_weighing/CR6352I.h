@@ -37,8 +37,8 @@ class CR6352I : public CBaseDlgClass {
   void OnShowData();
 
   bool IsAcquiring() const;
-  uint16_t UpperLimit() const { return m_nUpper; }
-  uint16_t LowerLimit() const { return m_nLower; }
+  uint16_t UpperLimit() const { return m_nUpper.value_or(0); }
+  uint16_t LowerLimit() const { return m_nLower.value_or(0); }
   uint16_t Frequency() const { return m_nFrequency; }
   uint16_t OutputRange() const { return m_nOutputRange; }
   bool ParametersShown() const { return m_bParametersShown; }
@@ -56,11 +56,11 @@ class CR6352I : public CBaseDlgClass {
     std::optional<uint16_t> upper, lower, outputRange;
   };
   void ShowParameters(const Parameters& p);
-  void SetLimit(int editId, int reg, uint16_t& stored, const char* failure);
+  void ShowLimit(int editId, const std::optional<uint16_t>& limit);
+  void SetLimit(int editId, int reg, std::optional<uint16_t>& stored, const char* failure);
   void EnableLimits(bool enable);
 
-  uint16_t m_nUpper = 0;
-  uint16_t m_nLower = 0;
+  std::optional<uint16_t> m_nUpper, m_nLower;  // what the module gave (read or taken)
   uint16_t m_nFrequency = 0;
   uint16_t m_nOutputRange = 0;
   bool m_bParametersShown = false;

@@ -39,6 +39,12 @@ constexpr int k344E = 1, k3518 = 2;
 constexpr uint32_t kCode344E = 0xB93A415E, kCode3518 = 0xB93A41D1;
 constexpr int kChannels = 2;
 
+// A record as the module gave it: every field read.
+SAOChannelData Held(SAOChannelData r) {
+  r.bRangeRead = r.bOutputRead = r.bSafeRead = r.bPowerOnRead = r.bSlopeRead = true;
+  return r;
+}
+
 // A frame the host sent: function and first register.
 struct Call {
   int fc, reg;
@@ -51,7 +57,7 @@ class AOListsTest : public kiv::test::SimulatedPort {
   void SetUp() override {
     m_modules = {{k344E, kCode344E, nullptr, "AI=8\nAO=2\n"}, {k3518, kCode3518, nullptr, "AI=4\nAO=2\n"}};
     SimulatedPort::SetUp();
-    for (SAOChannelData& r : m_records) r = {.wRange = 11, .wOutput = 0, .wSafe = 0, .wPowerOn = 0, .wSlope = 0};
+    for (SAOChannelData& r : m_records) r = Held({.wRange = 11, .wOutput = 0, .wSafe = 0, .wPowerOn = 0, .wSlope = 0});
   }
   void TearDown() override {
     m_widgets.clear();
@@ -120,7 +126,7 @@ TEST_F(AOListsTest, LiveRowWritesATypedValueInsideTheRangeOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    m_records[1] = {.wRange = c.range, .wOutput = 1000};
+    m_records[1] = Held({.wRange = c.range, .wOutput = 1000});
     SetValue(k344E, bAoValue, 1, 1000);
     CAODlg* row = Live()->m_pRows[1];
     m_boxes.clear();
@@ -139,7 +145,7 @@ TEST_F(AOListsTest, LiveRowWritesATypedValueInsideTheRangeOnly) {
     }
     m_widgets.clear();
   }
-  m_records[0] = {.wRange = 11, .wOutput = 5};
+  m_records[0] = Held({.wRange = 11, .wOutput = 5});
   CAODlg* row = Live()->m_pRows[0];
   FailWrites(k344E, 791, 2);
   ASSERT_TRUE(kiv::test::type(row, CAODlg::IDC_VALUE, "10"));
@@ -151,12 +157,12 @@ TEST_F(AOListsTest, LiveRowWritesATypedValueInsideTheRangeOnly) {
 }
 
 TEST_F(AOListsTest, ValuesReadRedrawsTheAskedPartOnly) {
-  m_records[0] = {.wRange = 13, .wOutput = 0, .wSafe = 0, .wPowerOn = 0, .wSlope = 3};
+  m_records[0] = Held({.wRange = 13, .wOutput = 0, .wSafe = 0, .wPowerOn = 0, .wSlope = 3});
   CAOListDlg* list = Live();
   CAODlg* row = list->m_pRows[0];
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_RANGE), "0 ～ 5V");
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_SLOPE), "3:0.25V/S");
-  m_records[0] = {.wRange = 11, .wOutput = 4095, .wSafe = 4095, .wPowerOn = 4095, .wSlope = 5};
+  m_records[0] = Held({.wRange = 11, .wOutput = 4095, .wSafe = 4095, .wPowerOn = 4095, .wSlope = 5});
   kiv::sendMessage(list, WM_VALUES_READ, 1, 0);
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_READBACK), "20.000");
   EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_VALUE), "0.000");
@@ -202,7 +208,7 @@ TEST_F(AOListsTest, RowSetWritesRangeReadsOutputThenSafePowerOnAndSlope) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
-    m_records[1] = {.wRange = 13, .wSlope = 2};
+    m_records[1] = Held({.wRange = 13, .wSlope = 2});
     SetValue(c.address, bAoValue, 1, 1234);
     auto* list = Params(c.address, Live(c.address));
     CAOParam* row = list->ParamRow(1);
@@ -225,7 +231,7 @@ TEST_F(AOListsTest, RowSetWritesRangeReadsOutputThenSafePowerOnAndSlope) {
 }
 
 TEST_F(AOListsTest, RowSetRefusesValuesOutsideTheRangeAndAFailedRangeWriteStopsIt) {
-  m_records[0] = {.wRange = 13, .wSafe = 100, .wPowerOn = 200};
+  m_records[0] = Held({.wRange = 13, .wSafe = 100, .wPowerOn = 200});
   CAOListDlg* live = Live();
   auto* list = Params(k344E, live);
   CAOParam* row = list->ParamRow(0);
@@ -247,7 +253,7 @@ TEST_F(AOListsTest, RowSetRefusesValuesOutsideTheRangeAndAFailedRangeWriteStopsI
 }
 
 TEST_F(AOListsTest, ANewRangeProposesItsMinimumAndSetWritesCodeZero) {
-  m_records[0] = {.wRange = 11, .wSafe = 2000, .wPowerOn = 3000};
+  m_records[0] = Held({.wRange = 11, .wSafe = 2000, .wPowerOn = 3000});
   auto* list = Params();
   CAOParam* row = list->ParamRow(0);
   EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE), "9.77");
@@ -266,7 +272,7 @@ TEST_F(AOListsTest, ANewRangeProposesItsMinimumAndSetWritesCodeZero) {
 }
 
 TEST_F(AOListsTest, WorkersWriteAndReadTheBlocksAndEndWithTheOutputCodes) {
-  m_records[0] = {.wRange = 13, .wOutput = 0, .wSafe = 4095, .wPowerOn = 100, .wSlope = 7};
+  m_records[0] = Held({.wRange = 13, .wOutput = 0, .wSafe = 4095, .wPowerOn = 100, .wSlope = 7});
   auto* list = Params();
   ASSERT_TRUE(kiv::test::type(list->ParamRow(0), CAOParam::IDC_SAFE, "1"));  // edited, not set
   SetValue(k344E, bAoValue, 1, 333);
@@ -293,7 +299,7 @@ TEST_F(AOListsTest, WorkersWriteAndReadTheBlocksAndEndWithTheOutputCodes) {
 }
 
 TEST_F(AOListsTest, SetAllRefusesAValueOutsideTheRangeAndWritesTheStoredCode) {
-  for (auto& r : m_records) r = {.wRange = 13, .wSafe = 10, .wPowerOn = 20};
+  for (auto& r : m_records) r = Held({.wRange = 13, .wSafe = 10, .wPowerOn = 20});
   auto* list = Params();
   ASSERT_TRUE(kiv::test::type(list->ParamRow(1), CAOParam::IDC_SAFE, "-0.5"));
   ASSERT_TRUE(kiv::test::type(list->ParamRow(0), CAOParam::IDC_POWER, "5"));
@@ -305,8 +311,8 @@ TEST_F(AOListsTest, SetAllRefusesAValueOutsideTheRangeAndWritesTheStoredCode) {
 }
 
 TEST_F(AOListsTest, AFileRoundTripShowsTheValuesWithoutWritingThem) {
-  m_records[0] = {.wRange = 13, .wSafe = 4095, .wPowerOn = 1024, .wSlope = 9};
-  m_records[1] = {.wRange = 11, .wSafe = 1, .wPowerOn = 2, .wSlope = 15};
+  m_records[0] = Held({.wRange = 13, .wSafe = 4095, .wPowerOn = 1024, .wSlope = 9});
+  m_records[1] = Held({.wRange = 11, .wSafe = 1, .wPowerOn = 2, .wSlope = 15});
   auto* list = Params();
   kiv::test::TempDir dir;
   const QString file = dir.file("ao.ini");
@@ -337,8 +343,8 @@ TEST_F(AOListsTest, AFileRoundTripShowsTheValuesWithoutWritingThem) {
 }
 
 TEST_F(AOListsTest, PicturesOfTheAOLists) {
-  m_records[0] = {.wRange = 13, .wOutput = 2047, .wSafe = 0, .wPowerOn = 4095, .wSlope = 4};
-  m_records[1] = {.wRange = 11, .wOutput = 1024, .wSafe = 2047, .wPowerOn = 0, .wSlope = 0};
+  m_records[0] = Held({.wRange = 13, .wOutput = 2047, .wSafe = 0, .wPowerOn = 4095, .wSlope = 4});
+  m_records[1] = Held({.wRange = 11, .wOutput = 1024, .wSafe = 2047, .wPowerOn = 0, .wSlope = 0});
   CAOListDlg* live = Live();
   auto* params = Params(k344E, live);
   for (const auto& [name, w] : {std::pair<const char*, QWidget*>{"ao-live-list.png", live}, {"ao-param-list.png", params}}) {

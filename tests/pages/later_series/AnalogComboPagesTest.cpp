@@ -3,6 +3,7 @@
 // a failed reading, the watchdog time and the parameter window.
 #include "dialogs/analog/CAIDlg.h"
 #include "dialogs/analog/CAIList.h"
+#include "dialogs/analog/CAODlg.h"
 #include "dialogs/analog/CAOListDlg.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CFrameParam.h"
@@ -12,6 +13,7 @@
 #include "tests/pages/later_series/AnalogComboFixture.h"
 
 #include <QPointer>
+#include <QSlider>
 #include <QTabWidget>
 
 using namespace later;
@@ -79,6 +81,68 @@ TEST_F(AnalogCombo, ParameterPassReadsTheOutputsThenTheInputsIntoTheRecords) {
               (std::vector<float>{float(10 * k), float(10 * k + 1), float(10 * k + 2), float(10 * k + 3)}));
   }
   EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+}
+
+// A start on a silent module leaves every output field and enable box unread and their controls
+// write nothing; readings of the outputs then bring codes, but no value or unit by a range never
+// read. A module that answers shows its values.
+TEST_F(AnalogCombo, OutputsAndEnablesShowNothingUntilReadAndWriteNothingUnread) {
+  const int outputFields[] = {CAODlg::IDC_RANGE, CAODlg::IDC_VALUE, CAODlg::IDC_READBACK,
+                              CAODlg::IDC_SAFE,  CAODlg::IDC_POWER_ON, CAODlg::IDC_SLOPE};
+  for (int address : {k344E, kWide344E}) {
+    for (int j = 0; j < 2; ++j) {
+      SetValue(address, bAoRange, j, 13);  // 0 ~ 5 V
+      SetValue(address, bAoValue, j, 4095);
+      SetValue(address, bAoSafe, j, 0);
+      SetValue(address, bAoSlope, j, 3);
+    }
+    for (int k = 0; k < 8; ++k) SetValue(address, bAiEnable, k, k == 1);
+  }
+  SetSilent(k344E, true);
+  CQMR344E* page = Open();
+  ASSERT_NE(page, nullptr);
+  for (int j = 0; j < 2; ++j) {
+    SCOPED_TRACE(j);
+    CAODlg* row = page->AOList()->m_pRows[size_t(j)];
+    for (int id : outputFields) EXPECT_EQ(kiv::itemText(row, id), QString()) << id;
+    EXPECT_FALSE(kiv::isItemEnabled(row, CAODlg::IDC_SLIDER));
+  }
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(kiv::isChecked(page->AIList()->m_pRows[size_t(k)], CAIDlg::IDC_ENABLE), kiv::BST_INDETERMINATE) << k;
+
+  SetSilent(k344E, false);
+  Frames();
+  CAODlg* row = page->AOList()->m_pRows[0];
+  ASSERT_TRUE(kiv::test::type(row, CAODlg::IDC_VALUE, "2.5"));
+  ASSERT_TRUE(kiv::test::click(row, CAODlg::IDC_SET));
+  ASSERT_TRUE(kiv::test::click(page->AIList()->m_pRows[1], CAIDlg::IDC_ENABLE));
+  EXPECT_TRUE(Frames().empty()) << "no output by a range never read, no enable never read";
+  EXPECT_EQ(Value(k344E, bAoValue, 0), 4095u);
+  EXPECT_EQ(kiv::isChecked(page->AIList()->m_pRows[1], CAIDlg::IDC_ENABLE), kiv::BST_INDETERMINATE);
+
+  m_boxes.clear();
+  Record(page);
+  kiv::setItemText(page, regids::kInterval, QStringLiteral("10"));
+  ASSERT_TRUE(kiv::test::click(page, kReadAO));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->OutputReadings() >= 1; }));
+  EXPECT_EQ(page->Output(0).wOutput, 4095);
+  EXPECT_EQ(page->OutputText(0), QString()) << "not converted by range code 0";
+  EXPECT_EQ(kiv::itemText(row, CAODlg::IDC_READBACK), QString());
+  EXPECT_TRUE(kiv::isItemEnabled(row, CAODlg::IDC_SLIDER)) << "the output is known now";
+  EXPECT_EQ(kiv::test::RecordedLines(page->Recorder()->GetPath(CSaveFile::kAO)).value(0),
+            kiv::test::CsvFields({"Time", "AO0()", "AO1()"}));
+  ASSERT_TRUE(kiv::test::click(page, kReadAO));
+
+  CQMR344E* answered = Open(kWide344E);
+  ASSERT_NE(answered, nullptr);
+  CAODlg* shown = answered->AOList()->m_pRows[0];
+  const std::pair<int, const char*> texts[] = {{CAODlg::IDC_RANGE, "0 ～ 5V"}, {CAODlg::IDC_VALUE, "5.000"},
+                                               {CAODlg::IDC_READBACK, "5.000"}, {CAODlg::IDC_SAFE, "0.000"},
+                                               {CAODlg::IDC_SLOPE, "3:0.25V/S"}};
+  for (const auto& [id, text] : texts) EXPECT_EQ(kiv::itemText(shown, id), QString::fromUtf8(text)) << id;
+  EXPECT_EQ(kiv::itemAs<QSlider>(shown, CAODlg::IDC_SLIDER)->value(), 4095);
+  EXPECT_EQ(kiv::isChecked(answered->AIList()->m_pRows[0], CAIDlg::IDC_ENABLE), kiv::BST_UNCHECKED);
+  EXPECT_EQ(kiv::isChecked(answered->AIList()->m_pRows[1], CAIDlg::IDC_ENABLE), kiv::BST_CHECKED);
 }
 
 // The wire bytes 12 34 56 78 by the module's byte order; an order the table does not know reads

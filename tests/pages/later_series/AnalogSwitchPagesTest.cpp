@@ -174,6 +174,41 @@ TEST_F(AnalogSwitch, ASwitchWritesItsRelayAndAFailedOneKeepsThePicture) {
   EXPECT_EQ(kiv::itemText(tab, sw::kReadDO), QStringLiteral("开始读取"));
 }
 
+// Opened on a silent module, both pages show no relay or input state and no enable: the
+// pictures are unknown, a click switches nothing and an enable box changes nothing. Once the
+// relays are read they show the module's states.
+TEST_F(AnalogSwitch, StatesAndEnablesNeverReadShowNothingAndSwitchNothing) {
+  for (const Page339& p : {kPages339[0], kPages339[1]}) {
+    SCOPED_TRACE(p.name);
+    SetValue(p.address, bDoState, 0, 1);
+    SetSilent(p.address, true);
+    CAnalogSwitchPage* page = Open(p.code, p.address);
+    ASSERT_NE(page, nullptr);
+    CSwitchTabDlg* tab = page->SwitchTab();
+    for (int ch = 0; ch < tab->Outputs(); ++ch) {
+      EXPECT_EQ(kiv::itemText(tab, sw::kDOState[ch]), QString()) << ch;
+      EXPECT_EQ(kiv::itemAs<kiv::StatePicture>(tab, sw::kDOSwitch[ch])->state(), kiv::PictureState::Unknown) << ch;
+    }
+    for (int ch = 0; ch < tab->Inputs(); ++ch) EXPECT_EQ(kiv::itemText(tab, sw::kDIState[ch]), QString()) << ch;
+    for (int k = 0; k < p.channels; ++k)
+      EXPECT_EQ(kiv::isChecked(page->AIList()->m_pRows[size_t(k)], CAIDlg::IDC_ENABLE), kiv::BST_INDETERMINATE) << k;
+
+    SetSilent(p.address, false);
+    Frames();
+    ASSERT_TRUE(kiv::test::click(tab, sw::kDOSwitch[0]));
+    ASSERT_TRUE(kiv::test::click(page->AIList()->m_pRows[0], CAIDlg::IDC_ENABLE));
+    EXPECT_TRUE(Frames().empty());
+    EXPECT_EQ(Value(p.address, bDoState, 0), 1u);
+
+    ASSERT_TRUE(kiv::test::click(tab, sw::kReadDO));
+    auto* first = kiv::itemAs<kiv::StatePicture>(tab, sw::kDOSwitch[0]);
+    ASSERT_TRUE(kiv::test::waitUntil([&] { return first->state() == kiv::PictureState::On; }));
+    EXPECT_EQ(kiv::itemText(tab, sw::kDOState[0]), QStringLiteral("1"));
+    EXPECT_EQ(kiv::itemText(tab, sw::kDOState[1]), QStringLiteral("0"));
+    ASSERT_TRUE(kiv::test::click(tab, sw::kReadDO));
+  }
+}
+
 // Enter and Esc on the switch tab are the page's (nothing happens): the tab is not closed like a
 // dialog, its rows stay shown and nothing is written.
 TEST_F(AnalogSwitch, EnterAndEscOnTheSwitchTabKeepItShown) {

@@ -150,12 +150,15 @@ TEST_F(ListTabPage, AFailedReadIsLoggedAndTheRestGoOn) {
 TEST_F(ListTabPage, APassOnASilentModuleIsMadeAgainWhenItAnswers) {
   SetValue(kAddress, bDoMode, 6, 3);
   SetValue(kAddress, bDiMode, 2, 1);
+  SetScalar(kAddress, sSafeMode, 1);
   SetSilent(kAddress, true);
   P* p = Open();
   ASSERT_NE(p, nullptr);
   EXPECT_GE(LogCount(QStringLiteral("获取DO输出模式失败!")), 1);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, kSafeMode)), -1) << "no safe mode never read";
   SetSilent(kAddress, false);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return p->DORecord(6).nMode == 3 && p->DIRecord(2).nMode == 1; }));
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::comboSelection(kiv::comboItem(p, kSafeMode)) == 1; }));
   EXPECT_EQ(LogCount(QStringLiteral("停止读取界面参数......")), 2);
 }
 

@@ -4,6 +4,7 @@
 // mode, a failed reading, and the page on the demo bus.
 #include "dialogs/analog/CAIDlg.h"
 #include "dialogs/analog/CAIList.h"
+#include "dialogs/analog/CAODlg.h"
 #include "dialogs/analog/CAOListDlg.h"
 #include "pages/base/CDlgParam.h"
 #include "pages/base/CFrameParam.h"
@@ -313,14 +314,18 @@ TEST_F(MixedAnalog, DigitalPicturesStayUnknownUntilTheirSideIsRead) {
 }
 
 // A start on a silent module: no safe time or mode is shown and "设置" writes neither; once the
-// module answers, readings of inputs whose range was never read show no value and record an empty
-// field (the code would convert by range 0).
+// module answers, readings of inputs and outputs whose range was never read show no value and
+// record an empty field (the code would convert by range 0).
 TEST_F(MixedAnalog, NothingNeverReadIsShownWrittenOrConvertedBy) {
   for (int k = 0; k < 4; ++k) {
     SetValue(k3518, bAiRange, k, 13);  // 0 ~ 5 V
     HoldRaw(k3518, k, 2048);
   }
   SetScalar(k3518, sSafeTime, 44);
+  for (int j = 0; j < 2; ++j) {
+    SetValue(k3518, bAoRange, j, 13);
+    SetValue(k3518, bAoValue, j, 1000);
+  }
   SetSilent(k3518, true);
   CQMR3518* page = Open();
   ASSERT_NE(page, nullptr);
@@ -341,6 +346,15 @@ TEST_F(MixedAnalog, NothingNeverReadIsShownWrittenOrConvertedBy) {
   ASSERT_EQ(row.size(), 5) << row.join('|').toStdString();
   for (int k = 1; k < 5; ++k) EXPECT_EQ(row[k], QString()) << k;
   EXPECT_EQ(page->AIList()->WaveRange().nMode, kiv::analog::kShowRaw) << "the codes are drawn, on their own axis";
+
+  // The outputs alike: their codes come, their ranges never did.
+  const QString ao = page->Recorder()->GetPath(CSaveFile::kAO);
+  ASSERT_TRUE(ReadOthers(page, {mixids::kReadAO}, 2));
+  EXPECT_EQ(page->Output(0).wOutput, 1000);
+  EXPECT_EQ(page->OutputText(0), QString());
+  EXPECT_EQ(kiv::itemText(page->AOList()->m_pRows[0], CAODlg::IDC_READBACK), QString());
+  EXPECT_EQ(kiv::test::RecordedLines(ao).value(0), kiv::test::CsvFields({"Time", "AO0()", "AO1()"}));
+  EXPECT_EQ(FirstRow(ao).mid(1), (QStringList{"", ""}));
 }
 
 // An interval edited on the way through "1" to a refused "abc" never runs: ticking a kind gives the

@@ -108,6 +108,41 @@ TEST_F(FailedReads, APanelWithoutItsOutputCodeHasItsSliderOff) {
   EXPECT_TRUE(kiv::itemAs<QSlider>(panel, CDialogDA::IDC_SLIDER)->isEnabled());
 }
 
+// Opened on a silent module and shown, the six-channel page's output edits stay empty through
+// its read-back cycles (no "0" of a code never read).
+TEST_F(FailedReads, ASilentSixChannelPageShowsNoOutputThroughItsReadBack) {
+  SetSilent(addr::k3201, true);
+  auto* page = Open<CQMR3201>(k3201, addr::k3201);
+  ASSERT_NE(page, nullptr);
+  page->show();
+  const int cycles = page->Cycles();
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return page->Cycles() >= cycles + 2; }));
+  kiv::test::processEvents();
+  for (int ch = 0; ch < page->Channels(); ++ch) {
+    EXPECT_EQ(kiv::itemText(page->Panel(ch), CDialogDA::IDC_VALUE), QString()) << ch;
+    EXPECT_FALSE(kiv::itemAs<QSlider>(page->Panel(ch), CDialogDA::IDC_SLIDER)->isEnabled()) << ch;
+  }
+}
+
+// A power-on value not read leaves its channel's slider off, the fixed-range voltage channel too;
+// a channel whose power-on value was read has its slider on.
+TEST_F(FailedReads, ASliderWhosePowerOnValueWasNotReadIsOff) {
+  for (bool fail : {true, false}) {
+    SCOPED_TRACE(fail);
+    auto spans = kiv::test::FailedReadSpans(*m_bus, addr::k3357);
+    if (fail) FailBlocks(addr::k3357, {bAoPowerOn});
+    CTimerAOPage* page = OpenTimerAO(k3357);
+    ASSERT_NE(page, nullptr);
+    const int slider = page->AoModel().ids[1].slider;
+    EXPECT_EQ(kiv::isItemEnabled(page, slider), !fail);
+    {
+      std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+      spans->clear();
+    }
+    ClosePage(page);
+  }
+}
+
 // The timer pages whose range or watchdog status read fails: the range combo has no selection,
 // the channel shows no value, the status shows nothing (not "0", the module's OK), each a log row.
 TEST_F(FailedReads, TimerPagesShowNoRangeOrWatchdogStatusTheyCouldNotRead) {
@@ -208,7 +243,7 @@ TEST_F(FailedReads, WorkerPagesShowNothingTheyCouldNotReadAtStartUp) {
     }
     EXPECT_EQ(kiv::comboItem(page, m.slopeIds[0])->currentIndex(), -1);
     EXPECT_EQ(Text(page, m.watchdog.status), QString());
-    EXPECT_EQ(Text(page, m.watchdog.timeoutMs), "5000") << "the form's own text, not a time-out read as 0";
+    EXPECT_EQ(Text(page, m.watchdog.timeoutMs), QString()) << "neither a time-out read as 0 nor the form's 5000";
     for (const char* row : {"获取上电值失败", "获取斜率类型失败", "获取看门狗状态失败", "获取看门狗时间间隔失败"})
       EXPECT_GE(LogCount(QString::fromUtf8(row)), 1) << row;
     page->resize(page->sizeHint());

@@ -61,12 +61,16 @@ TEST_F(FrequencyPage, ShowsTheLimitsAndTheOutputRange) {
   EXPECT_TRUE(LogTexts().isEmpty());
 }
 
-TEST_F(FrequencyPage, FailedReadsAreLoggedAndShowZero) {
+// Limits never read show nothing (not "0"), also after a refused typed limit.
+TEST_F(FrequencyPage, FailedReadsAreLoggedAndShowNothing) {
   SetSilent(addr::kFrequency, true);
   CR6352I* page = Page();
-  EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_UPPER), QStringLiteral("0"));
+  for (int id : {CR6352I::IDC_UPPER, CR6352I::IDC_LOWER}) EXPECT_EQ(kiv::itemText(page, id), QString()) << id;
   for (const char* text : {"读取输入量程上限失败", "读取输入量程下限失败", "读取AO输出量程失败"})
     EXPECT_EQ(LogCount(QString::fromUtf8(text)), 1) << text;
+  kiv::test::type(page, CR6352I::IDC_UPPER, QStringLiteral("abc"));
+  kiv::test::click(page, CR6352I::IDC_SET_UPPER);
+  EXPECT_EQ(kiv::itemText(page, CR6352I::IDC_UPPER), QString());
 }
 
 // A limit past its register is refused with the same box as a text that is no number, never cut
