@@ -135,7 +135,7 @@ bool CAIList::FormatsMatchFirstEnabled() const {
 LRESULT CAIList::OnWaveSetRange(WPARAM, LPARAM) {
   if (!m_pWave) return 0;
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    if (m_pParams[ch].bEnableToDevice && !m_bEnableRead[size_t(ch)]) m_pWave->ShowChannelUnread(ch, false);
+    if (!m_bEnableRead[size_t(ch)]) m_pWave->ShowChannelUnread(ch, false);
     else m_pWave->EnableChannel(ch, m_pParams[ch].bEnabled == 1);
   }
   const bool oneRange = EnabledShareOneRange();
