@@ -133,16 +133,30 @@ void CDOParamSetDlg::AfterWrite() {
 }
 
 void CDOParamSetDlg::ShowIcons() {
-  m_pSafe->setOn(m_pData->nSafeValue == 1);
-  m_pPowerOn->setOn(m_pData->nPowerOnValue == 1);
+  // A value never read (-1) shows the unknown picture.
+  const auto show = [](kiv::StatePicture* p, int32_t v) {
+    p->setState(v < 0 ? kiv::PictureState::Unknown : v == 1 ? kiv::PictureState::On : kiv::PictureState::Off);
+  };
+  show(m_pSafe, m_pData->nSafeValue);
+  show(m_pPowerOn, m_pData->nPowerOnValue);
 }
 
 void CDOParamSetDlg::ToggleValue(int32_t SDigitalChannelParam::*field, bool safe) {
-  const int32_t value = m_pData->*field == 0 ? 1 : 0;
   const int32_t handle = m_table.m_pPort ? m_table.m_pPort->m_hDevice : -1;
+  if (m_pData->*field < 0) {  // the opposite of a state never read is no state: read it first
+    int32_t held = -1;
+    const auto get = safe ? QMR8642K_DOGetSafeStat : QMR8642K_DOGetPowerOnStat;
+    if (!get(handle, m_table.m_nAddress, &held, m_nChannel, m_nChannel)) {
+      m_table.Log(QString::fromUtf8(safe ? "获取安全值失败" : "获取上电值失败"));
+      return;
+    }
+    m_pData->*field = held;
+  }
+  const int32_t value = m_pData->*field == 0 ? 1 : 0;
   const auto call = safe ? QMR8642K_DOSetSafeStat : QMR8642K_DOSetPowerOnStat;
   if (!call(handle, m_table.m_nAddress, &value, m_nChannel, m_nChannel)) {
     m_table.Log(QString::fromUtf8(safe ? "设置安全值失败" : "设置上电值失败"));
+    ShowIcons();
     return;
   }
   m_pData->*field = value;

@@ -50,20 +50,21 @@ CDO_SafeAndPower::CDO_SafeAndPower(CBatchList& list, int nChannel) : CBatchRow(l
 }
 
 void CDO_SafeAndPower::Show(const kiv::batch::Values& values) {
-  m_body.Show(Body::kSafe, values[Body::kSafe] != 0);
-  m_body.Show(Body::kPower, values[Body::kPower] != 0);
+  m_body.ShowValue(Body::kSafe, values[Body::kSafe]);
+  m_body.ShowValue(Body::kPower, values[Body::kPower]);
 }
 
 void CDO_SafeAndPower::ShowInitial(const kiv::batch::Values& values) {
-  m_body.Show(Body::kSafe, values[Body::kSafe] == 1);
-  m_body.Show(Body::kPower, values[Body::kPower] == 1);
+  m_body.ShowValue(Body::kSafe, values[Body::kSafe], true);
+  m_body.ShowValue(Body::kPower, values[Body::kPower], true);
 }
 
+// An unknown picture is no value (-1): set-all writes none for it.
 kiv::batch::RowValues CDO_SafeAndPower::Values() const {
   using namespace do_safe_and_power;
   RowValues v{};
-  v[Body::kSafe] = m_body.IsOn(Body::kSafe) ? 1 : 0;
-  v[Body::kPower] = m_body.IsOn(Body::kPower) ? 1 : 0;
+  for (int which : {Body::kSafe, Body::kPower})
+    v[which] = !m_body.IsKnown(which) ? -1 : m_body.IsOn(which) ? 1 : 0;
   return v;
 }
 

@@ -18,10 +18,14 @@ struct Column {
   const char* caption;
   const char* rangeFailure;  // the per-channel write
   int32_t (*rangeSet)(int32_t h, int32_t a, const int32_t* values, int32_t first, int32_t last);
+  const char* readFailure;
+  int32_t (*rangeGet)(int32_t h, int32_t a, int32_t* values, int32_t first, int32_t last);
 };
 const Column kColumns[] = {
-    {SafePowerBody::IDC_SAFE, SafePowerBody::IDC_SAFE_CAPTION, "安全值", "设置安全值失败", QMR8642K_DOSetSafeStat},
-    {SafePowerBody::IDC_POWER, SafePowerBody::IDC_POWER_CAPTION, "上电值", "设置上电值失败", QMR8642K_DOSetPowerOnStat},
+    {SafePowerBody::IDC_SAFE, SafePowerBody::IDC_SAFE_CAPTION, "安全值", "设置安全值失败", QMR8642K_DOSetSafeStat,
+     "获取安全值失败", QMR8642K_DOGetSafeStat},
+    {SafePowerBody::IDC_POWER, SafePowerBody::IDC_POWER_CAPTION, "上电值", "设置上电值失败", QMR8642K_DOSetPowerOnStat,
+     "获取上电值失败", QMR8642K_DOGetPowerOnStat},
 };
 
 }  // namespace safe_power_body
@@ -47,11 +51,18 @@ void SafePowerBody::Build(QGridLayout* grid, QWidget* box, int channel, kiv::Sta
 
 void SafePowerBody::Show(int which, bool on) { m_pPictures[which]->setOn(on); }
 
+void SafePowerBody::ShowValue(int which, int32_t value, bool onlyOne) {
+  if (value < 0) m_pPictures[which]->setState(kiv::PictureState::Unknown);
+  else Show(which, onlyOne ? value == 1 : value != 0);
+}
+
 bool SafePowerBody::IsOn(int which) const { return m_pPictures[which]->state() == kiv::PictureState::On; }
 
+bool SafePowerBody::IsKnown(int which) const { return m_pPictures[which]->state() != kiv::PictureState::Unknown; }
+
 void SafePowerBody::ShowRecord(const SDigitalChannelParam& record) {
-  Show(kSafe, record.nSafeValue == 1);
-  Show(kPower, record.nPowerOnValue == 1);
+  ShowValue(kSafe, record.nSafeValue, true);
+  ShowValue(kPower, record.nPowerOnValue, true);
 }
 
 int32_t& SafePowerBody::Field(SDigitalChannelParam& record, int which) {
@@ -61,8 +72,17 @@ int32_t& SafePowerBody::Field(SDigitalChannelParam& record, int which) {
 void SafePowerBody::ToggleByRange(int32_t handle, int address, int channel, SDigitalChannelParam& record,
                                   int which, const std::function<void(const QString&)>& log) {
   using namespace safe_power_body;
+  if (Field(record, which) < 0) {  // the opposite of a state never read is no state
+    int32_t held = -1;
+    if (!kColumns[which].rangeGet(handle, address, &held, channel, channel)) {
+      log(QString::fromUtf8(kColumns[which].readFailure));
+      return;
+    }
+    Field(record, which) = held;
+  }
   const int32_t state = Field(record, which) == 0 ? 1 : 0;
   if (!kColumns[which].rangeSet(handle, address, &state, channel, channel)) {
+    ShowValue(which, Field(record, which));
     log(QString::fromUtf8(kColumns[which].rangeFailure));
     return;
   }

@@ -27,7 +27,11 @@ class SafePowerBody {
   void Build(QGridLayout* grid, QWidget* box, int channel, kiv::StatePictures& pictures,
              const std::function<void(int which)>& onClick);
   void Show(int which, bool on);
+  // A value below 0 (never read) shows the unknown picture; else on for a nonzero value, or
+  // (onlyOne) for the value 1 only.
+  void ShowValue(int which, int32_t value, bool onlyOne = false);
   bool IsOn(int which) const;
+  bool IsKnown(int which) const;
   // The first look of a row: a picture is on only for the value 1.
   void ShowRecord(const SDigitalChannelParam& record);
 
@@ -36,7 +40,8 @@ class SafePowerBody {
 
   // The per-channel click through the range calls: the opposite state (1 when the field is 0) is
   // written for this channel alone; on success the field and the picture take it, else `log`
-  // gets the failure text and nothing changes.
+  // gets the failure text and nothing changes. A field never read is read first (nothing is
+  // written when that read fails).
   void ToggleByRange(int32_t handle, int address, int channel, SDigitalChannelParam& record, int which,
                      const std::function<void(const QString&)>& log);
 

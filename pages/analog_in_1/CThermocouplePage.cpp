@@ -302,6 +302,7 @@ bool CThermocouplePage::UnitsKnown() const {
 
 // The unit kept for the channel, or that of its code now (a code whose write failed included).
 QString CThermocouplePage::HeaderUnit(int nChannel) const {
+  if (!RangeKnown(nChannel)) return {};  // no unit of a range never read
   if (!m_Model.headerUnitOfCode) return m_strUnit[size_t(nChannel)];
   float mn = 0, mx = 0;
   QString unit;

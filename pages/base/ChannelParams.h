@@ -51,8 +51,8 @@ struct SDigitalChannelParam {
     int32_t nFlashCloseDelay = 0;     // 28
     int32_t nFlashBreakDelay = 0;     // 29
     int32_t nDualMode = 0;            // 30 client/server mode, low 16 bits
-    int32_t nSafeValue = 0;           // 31 state taken when communication is lost
-    int32_t nPowerOnValue = 0;        // 32
+    int32_t nSafeValue = -1;          // 31 state taken when communication is lost (-1 never read)
+    int32_t nPowerOnValue = -1;       // 32 (-1 never read)
     int32_t nHighToLowDelay = 0;      // 33
     int32_t nLowToHighDelay = 0;      // 34
 };

@@ -347,11 +347,13 @@ TEST_F(ParamTables, TablesOpenOverThePageAndTheWidthUnitsStay) {
   for (int unit : {2583, 2584}) EXPECT_TRUE(kiv::isItemEnabled(row, unit)) << unit;
 }
 
+// A value never read shows the unknown picture and a click on it reads it before it writes the other.
 TEST_F(ParamTables, DOSafeAndPowerOnIconsWriteTheOtherValue) {
   CDOParamSetListDlg* table = DOTable(2);
   auto* safe = kiv::itemAs<kiv::StatePicture>(table->Row(1), CDOParamSetDlg::IDC_SAFE);
   auto* powerOn = kiv::itemAs<kiv::StatePicture>(table->Row(1), CDOParamSetDlg::IDC_POWER_ON);
-  EXPECT_EQ(safe->state(), kiv::PictureState::Off);
+  EXPECT_EQ(safe->state(), kiv::PictureState::Unknown);
+  EXPECT_EQ(powerOn->state(), kiv::PictureState::Unknown);
   safe->click();
   EXPECT_EQ(Value(addr::kSmall, bDoSafe, 1), 1u);
   EXPECT_EQ(m_doRecords[1].nSafeValue, 1);
@@ -359,7 +361,7 @@ TEST_F(ParamTables, DOSafeAndPowerOnIconsWriteTheOtherValue) {
   Fail(addr::kSmall, bDoPowerOn, true);
   powerOn->click();
   EXPECT_EQ(LogCount("设置上电值失败"), 1);
-  EXPECT_EQ(m_doRecords[1].nPowerOnValue, 0);
+  EXPECT_EQ(m_doRecords[1].nPowerOnValue, 0);  // as read before the refused write
   EXPECT_EQ(powerOn->state(), kiv::PictureState::Off);
 }
 

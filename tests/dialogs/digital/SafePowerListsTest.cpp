@@ -55,7 +55,7 @@ TEST_F(SafePowerLists, AWholeModuleClickReadsAllFlipsItsOwnAndWritesAll) {
     EXPECT_EQ(Requests(), (std::vector<Request>{{3, first, 2 * c.count}, {16, first, 2 * c.count}}));
     for (int ch = 0; ch < c.count; ++ch) EXPECT_EQ(Value(c.address, Block(c.which), ch), ch == 0 || ch == c.channel ? 1u : 0u) << ch;
     EXPECT_EQ(Field(m_records[size_t(c.channel)], c.which), 1);
-    EXPECT_EQ(Field(m_records[0], c.which), 0) << "only the clicked channel's record";
+    EXPECT_EQ(Field(m_records[0], c.which), -1) << "only the clicked channel's record";
     EXPECT_TRUE(IsOn(list->Row(c.channel), c.which));
     EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(c.done)});
     // Changed behind the list (the record still says 1): the click flips the byte it reads.
@@ -74,8 +74,8 @@ TEST_F(SafePowerLists, AWholeModuleRowPastTheModelsOutputsFailsAloud) {
   auto* list = Make<CDlgDO_SafeAndPowerList>(m_records.data(), 5, "QMR-339D-K", k339DK);
   ASSERT_TRUE(kiv::test::click(list->Row(4), Body::IDC_SAFE));
   EXPECT_EQ(LogTexts(), QStringList{"获取DO安全值失败"});
-  EXPECT_EQ(m_records[4].nSafeValue, 0);
-  EXPECT_FALSE(IsOn(list->Row(4), Body::kSafe));
+  EXPECT_EQ(m_records[4].nSafeValue, -1);
+  EXPECT_EQ(Picture(list->Row(4), Body::kSafe)->state(), kiv::PictureState::Unknown);
 }
 
 TEST_F(SafePowerLists, AFailedWholeModuleSafeWriteSkipsThePowerOnWrite) {
@@ -87,7 +87,7 @@ TEST_F(SafePowerLists, AFailedWholeModuleSafeWriteSkipsThePowerOnWrite) {
   ASSERT_TRUE(RunWorker(list, IDC_APPLY_ALL));
   EXPECT_EQ(LogTexts(), QStringList{"设置DO安全值失败"});
   for (int ch = 0; ch < 6; ++ch) EXPECT_EQ(Value(k339DA, qmrmap::bDoPowerOn, ch), 0u) << ch;
-  EXPECT_EQ(m_records[1].nPowerOnValue, 0);
+  EXPECT_EQ(m_records[1].nPowerOnValue, -1);
   for (int id : {IDC_APPLY_ALL, IDC_GET_ALL, IDC_SET_ALL, IDC_IMPORT, IDC_EXPORT})
     EXPECT_TRUE(kiv::isItemEnabled(list, id)) << id;
 }
@@ -138,15 +138,20 @@ TEST_F(SafePowerLists, ASafeValueOfTwoShowsOffAndAClickWritesZero) {
   EXPECT_TRUE(IsOn(list->Row(0), Body::kPower));
 }
 
+// A state never read is read before its click writes the other one; nothing is written when that
+// read fails.
 TEST_F(SafePowerLists, SingleFunctionRowsWriteTheirOwnChannelAndLogFailures) {
+  m_records[0].nSafeValue = 0;  // read
   auto list = std::make_unique<CDOSingleFunList>(m_port, "QMR-3650N", k3650, 2, m_records.data(), nullptr);
   ASSERT_TRUE(list->Create(CDOSingleFunList::IDD, nullptr));
   ASSERT_EQ(list->RowCount(), 2);
   EXPECT_NE(kiv::item(list->Row(0), Body::IDC_SAFE_CAPTION), nullptr);
   EXPECT_EQ(kiv::item(list->Row(1), Body::IDC_SAFE_CAPTION), nullptr) << "captions in row 0 only";
   Requests();
+  EXPECT_EQ(Picture(list->Row(1), Body::kPower)->state(), kiv::PictureState::Unknown);
   ASSERT_TRUE(kiv::test::click(list->Row(1), Body::IDC_POWER));
-  EXPECT_EQ(Requests(), (std::vector<Request>{{16, qmrmap::blockAddr(qmrmap::bDoPowerOn, 1), 2}}));
+  EXPECT_EQ(Requests(), (std::vector<Request>{{3, qmrmap::blockAddr(qmrmap::bDoPowerOn, 1), 2},
+                                              {16, qmrmap::blockAddr(qmrmap::bDoPowerOn, 1), 2}}));
   EXPECT_EQ(Value(k3650, qmrmap::bDoPowerOn, 1), 1u);
   EXPECT_EQ(m_records[1].nPowerOnValue, 1);
   EXPECT_TRUE(IsOn(list->Row(1), Body::kPower));
@@ -157,6 +162,10 @@ TEST_F(SafePowerLists, SingleFunctionRowsWriteTheirOwnChannelAndLogFailures) {
   EXPECT_EQ(LogModel("设置安全值失败"), "QMR-3650N");
   EXPECT_EQ(m_records[0].nSafeValue, 0);
   EXPECT_FALSE(IsOn(list->Row(0), Body::kSafe));
+  ASSERT_TRUE(kiv::test::click(list->Row(1), Body::IDC_SAFE));
+  EXPECT_EQ(LogTexts().last(), "获取安全值失败");
+  EXPECT_EQ(m_records[1].nSafeValue, -1);
+  EXPECT_EQ(Picture(list->Row(1), Body::kSafe)->state(), kiv::PictureState::Unknown);
 }
 
 // The parameter view makes a list as wide as itself: every row's pictures still stand under row 0's
