@@ -37,6 +37,12 @@ constexpr Column kColumns[] = {
     {2684, "安全值设定值", CAOParam::IDC_SAFE, 1270},
 };
 QString Text2(const RangeLimits& r, int64_t code) { return CodeText(r, code, "%.2f"); }
+// A code of the record over the record's range; nothing while either is not known.
+QString Known(const SAOChannelData& r, bool known, int64_t code) {
+  return known && r.bRangeRead ? Text2(LimitsOf(r.wRange), code) : QString();
+}
+QString UnitOf(const SAOChannelData& r) { return r.bRangeRead ? LimitsOf(r.wRange).unit : QString(); }
+constexpr int kShownUnits[] = {1267, 1269}, kSetUnits[] = {1268, 1270};
 
 }  // namespace ao_param
 }  // namespace
@@ -69,28 +75,25 @@ CAOParam::CAOParam(CAOParamList& list, int nChannel) : CBatchRow(list, nChannel)
   connect(m_pRange, &QComboBox::activated, this, [this] { OnCbnSelchangeRange(); });
   connect(m_pSet, &QPushButton::clicked, this, [this] { OnBnClickedSet(); });
   const SAOChannelData& r = list.Record(nChannel);
-  FillSlope(LimitsOf(r.wRange), r.wSlope);
+  FillSlope(r.bRangeRead ? LimitsOf(r.wRange) : RangeLimits{}, r.bSlopeRead ? r.wSlope : -1);
   ShowRecordValues(r);
 }
 
 void CAOParam::EnableSet(bool enable) { m_pSet->setEnabled(enable); }
 
-uint16_t CAOParam::SelectedRange() const {
+std::optional<uint16_t> CAOParam::SelectedRange() const {
   const int row = m_pRange->currentIndex();
-  return row >= 0 ? uint16_t(m_pRange->itemData(row).toInt()) : m_aoList.Record(m_nChannel).wRange;
+  if (row >= 0) return uint16_t(m_pRange->itemData(row).toInt());
+  const SAOChannelData& r = m_aoList.Record(m_nChannel);
+  return r.bRangeRead ? std::optional<uint16_t>(r.wRange) : std::nullopt;
 }
 
-void CAOParam::SelectRange(uint16_t code) { m_pRange->setCurrentIndex(m_pRange->findData(int(code))); }
-
-void CAOParam::ShowPair(int shownId, int editId, int64_t shownCode, int64_t editCode,
-                        const kiv::ao::RangeLimits& r) {
+// The module's stored values, over the module's range.
+void CAOParam::ShowShown(const SAOChannelData& held) {
   using namespace ao_param;
-  kiv::setItemText(this, shownId, Text2(r, shownCode));
-  kiv::setItemText(this, editId, Text2(r, editCode));
-}
-
-void CAOParam::ShowUnits(const kiv::ao::RangeLimits& r) {
-  for (int id : {1267, 1268, 1269, 1270}) kiv::setItemText(this, id, r.unit);
+  kiv::setItemText(this, IDC_SAFE_SHOWN, Known(held, held.bSafeRead, held.wSafe));
+  kiv::setItemText(this, IDC_POWER_SHOWN, Known(held, held.bPowerOnRead, held.wPowerOn));
+  for (int id : kShownUnits) kiv::setItemText(this, id, UnitOf(held));
 }
 
 void CAOParam::FillSlope(const kiv::ao::RangeLimits& r, int index) {
@@ -99,23 +102,23 @@ void CAOParam::FillSlope(const kiv::ao::RangeLimits& r, int index) {
   const QString* labels = r.unit == QLatin1String("V") ? g_SlopeRateNamesV : g_SlopeRateNamesMA;
   m_pSlope->clear();
   for (int i = 0; i < 16; ++i) m_pSlope->addItem(labels[i]);
-  m_pSlope->setCurrentIndex(index < 16 ? index : -1);
+  m_pSlope->setCurrentIndex(index >= 0 && index < 16 ? index : -1);
 }
 
 void CAOParam::ShowRecordValues(const SAOChannelData& record) {
   using namespace ao_param;
-  const RangeLimits r = LimitsOf(record.wRange);
-  SelectRange(record.wRange);
-  m_pSlope->setCurrentIndex(record.wSlope < m_pSlope->count() ? record.wSlope : -1);
-  ShowPair(IDC_SAFE_SHOWN, IDC_SAFE, record.wSafe, record.wSafe, r);
-  ShowPair(IDC_POWER_SHOWN, IDC_POWER, record.wPowerOn, record.wPowerOn, r);
-  ShowUnits(r);
+  m_pRange->setCurrentIndex(record.bRangeRead ? m_pRange->findData(int(record.wRange)) : -1);
+  m_pSlope->setCurrentIndex(record.bSlopeRead && record.wSlope < m_pSlope->count() ? record.wSlope : -1);
+  kiv::setItemText(this, IDC_SAFE, Known(record, record.bSafeRead, record.wSafe));
+  kiv::setItemText(this, IDC_POWER, Known(record, record.bPowerOnRead, record.wPowerOn));
+  for (int id : kSetUnits) kiv::setItemText(this, id, UnitOf(record));
+  ShowShown(m_aoList.Record(m_nChannel));
 }
 
 void CAOParam::ShowValues() {
   using namespace ao_param;
   const SAOChannelData& record = m_aoList.Record(m_nChannel);
-  FillSlope(LimitsOf(record.wRange), record.wSlope);
+  FillSlope(record.bRangeRead ? LimitsOf(record.wRange) : RangeLimits{}, record.bSlopeRead ? record.wSlope : -1);
   ShowRecordValues(record);
   m_aoList.NotifyLive(m_nChannel);
 }
@@ -123,14 +126,15 @@ void CAOParam::ShowValues() {
 void CAOParam::OnCbnSelchangeRange() {
   using namespace ao_param;
   const SAOChannelData& record = m_aoList.Record(m_nChannel);
-  const uint16_t code = SelectedRange();
-  const RangeLimits r = LimitsOf(code);
-  // A new range proposes its minimum (code 0) to set.
-  const bool changed = code != record.wRange;
-  ShowPair(IDC_SAFE_SHOWN, IDC_SAFE, record.wSafe, changed ? 0 : record.wSafe, r);
-  ShowPair(IDC_POWER_SHOWN, IDC_POWER, record.wPowerOn, changed ? 0 : record.wPowerOn, r);
-  ShowUnits(r);
-  FillSlope(r, record.wSlope);
+  const std::optional<uint16_t> code = SelectedRange();
+  if (!code) return;
+  const RangeLimits r = LimitsOf(*code);
+  // A new range proposes its minimum (code 0) to set; the stored values stay over the module's range.
+  const bool changed = !record.bRangeRead || *code != record.wRange;
+  kiv::setItemText(this, IDC_SAFE, changed ? Text2(r, 0) : Known(record, record.bSafeRead, record.wSafe));
+  kiv::setItemText(this, IDC_POWER, changed ? Text2(r, 0) : Known(record, record.bPowerOnRead, record.wPowerOn));
+  for (int id : kSetUnits) kiv::setItemText(this, id, r.unit);
+  FillSlope(r, m_pSlope->currentIndex());
 }
 
 std::optional<int32_t> CAOParam::TypedCode(int editId, const kiv::ao::RangeLimits& r, const char* refusal) const {
@@ -143,15 +147,23 @@ std::optional<int32_t> CAOParam::TypedCode(int editId, const kiv::ao::RangeLimit
   return std::nullopt;
 }
 
-SAOChannelData CAOParam::ReadRowValues() const {
+std::optional<uint16_t> CAOParam::EntryCode(int editId, std::optional<uint16_t> range, uint16_t held, bool known,
+                                            const char* refusal) const {
+  const std::optional<uint16_t> kept = known ? std::optional<uint16_t>(held) : std::nullopt;
+  if (!range || kiv::itemText(const_cast<CAOParam*>(this), editId).isEmpty()) return kept;
+  if (const auto code = TypedCode(editId, kiv::ao::LimitsOf(*range), refusal)) return uint16_t(*code);
+  return kept;
+}
+
+CAOParam::Entry CAOParam::RowEntry() const {
   using namespace ao_param;
-  SAOChannelData v = m_aoList.Record(m_nChannel);
-  v.wRange = SelectedRange();
-  const RangeLimits r = LimitsOf(v.wRange);
-  if (const auto safe = TypedCode(IDC_SAFE, r, "安全值超出量程范围")) v.wSafe = uint16_t(*safe);
-  if (const auto power = TypedCode(IDC_POWER, r, "上电值超出量程范围")) v.wPowerOn = uint16_t(*power);
-  if (m_pSlope->currentIndex() >= 0) v.wSlope = uint16_t(m_pSlope->currentIndex());
-  return v;
+  const SAOChannelData& held = m_aoList.Record(m_nChannel);
+  Entry e;
+  e.range = SelectedRange();
+  e.safe = EntryCode(IDC_SAFE, e.range, held.wSafe, held.bSafeRead, "安全值超出量程范围");
+  e.powerOn = EntryCode(IDC_POWER, e.range, held.wPowerOn, held.bPowerOnRead, "上电值超出量程范围");
+  if (m_pSlope->currentIndex() >= 0) e.slope = uint16_t(m_pSlope->currentIndex());
+  return e;
 }
 
 bool CAOParam::Write(int reg, int32_t value, const char* failure) const {
@@ -160,13 +172,17 @@ bool CAOParam::Write(int reg, int32_t value, const char* failure) const {
   return false;
 }
 
+// Writes the range, reads the output back, then the typed safe and power-on values and the
+// slope; a field with nothing to write (never given, nothing entered) is said and skipped.
 void CAOParam::OnBnClickedSet() {
   using namespace ao_param;
   SAOChannelData& record = m_aoList.Record(m_nChannel);
-  // No range chosen and none read: there is nothing to write.
-  if (m_pRange->currentIndex() < 0 && !record.bRangeRead) return;
-  const uint16_t range = SelectedRange();
-  if (Write(kRangeReg, range, "设置AO量程失败")) {
+  const std::optional<uint16_t> range = SelectedRange();
+  if (!range) {
+    m_aoList.SayNotSet({m_aoList.NotSetText("量程", {m_nChannel})});
+    return;
+  }
+  if (Write(kRangeReg, *range, "设置AO量程失败")) {
     uint16_t output = 0;
     if (QMR8642K_ReadInputRegsUInt16(m_aoList.Handle(), m_aoList.m_nAddress, kOutputReg + m_nChannel, 1, &output)) {
       record.wOutput = output;
@@ -174,25 +190,31 @@ void CAOParam::OnBnClickedSet() {
     } else {
       m_aoList.Log(QStringLiteral("读取AO输出值失败"));
     }
-    record.wRange = range;
+    record.wRange = *range;
     record.bRangeRead = true;
-    const RangeLimits r = LimitsOf(range);
+    const RangeLimits r = LimitsOf(*range);
+    ShowShown(record);
     struct Value {
       int editId, shownId, reg;
       uint16_t SAOChannelData::*field;
       bool SAOChannelData::*known;
-      const char *refusal, *failure;
+      const char *name, *refusal, *failure;
     };
     const Value values[] = {
-        {IDC_SAFE, IDC_SAFE_SHOWN, kSafeReg, &SAOChannelData::wSafe, &SAOChannelData::bSafeRead, "安全值超出量程范围",
-         "设置安全值失败"},
-        {IDC_POWER, IDC_POWER_SHOWN, kPowerOnReg, &SAOChannelData::wPowerOn, &SAOChannelData::bPowerOnRead,
+        {IDC_SAFE, IDC_SAFE_SHOWN, kSafeReg, &SAOChannelData::wSafe, &SAOChannelData::bSafeRead, "安全值",
+         "安全值超出量程范围", "设置安全值失败"},
+        {IDC_POWER, IDC_POWER_SHOWN, kPowerOnReg, &SAOChannelData::wPowerOn, &SAOChannelData::bPowerOnRead, "上电值",
          "上电值超出量程范围", "设置上电值失败"},
     };
+    QStringList notSet;
     for (const Value& v : values) {
+      if (kiv::itemText(this, v.editId).isEmpty()) {
+        notSet << m_aoList.NotSetText(v.name, {m_nChannel});
+        continue;
+      }
       const std::optional<int32_t> code = TypedCode(v.editId, r, v.refusal);
       if (!code) {
-        kiv::setItemText(this, v.editId, Text2(r, record.*v.field));
+        kiv::setItemText(this, v.editId, Known(record, record.*v.known, record.*v.field));
         continue;
       }
       if (!Write(v.reg, *code, v.failure)) continue;
@@ -201,10 +223,12 @@ void CAOParam::OnBnClickedSet() {
       kiv::setItemText(this, v.shownId, kiv::itemText(this, v.editId));
     }
     const int slope = m_pSlope->currentIndex();
+    if (m_aoList.HasSlope() && slope < 0) notSet << m_aoList.NotSetText("输出斜率", {m_nChannel});
     if (m_aoList.HasSlope() && slope >= 0 && Write(kSlopeReg, slope, "设置输出斜率失败")) {
       record.wSlope = uint16_t(slope);
       record.bSlopeRead = true;
     }
+    m_aoList.SayNotSet(notSet);
   }
   m_aoList.NotifyLive(m_nChannel);
 }

@@ -19,6 +19,12 @@ class CAOParam : public CBatchRow {
 
   CAOParam(CAOParamList& list, int nChannel);
 
+  // What the row holds to write; a field neither given by the module nor chosen, typed or
+  // imported has none.
+  struct Entry {
+    std::optional<uint16_t> range, safe, powerOn, slope;
+  };
+
   // The record shown, then the live row told.
   void Show(const kiv::batch::Values&) override { ShowValues(); }
   kiv::batch::RowValues Values() const override { return {}; }
@@ -26,23 +32,27 @@ class CAOParam : public CBatchRow {
   bool Shows(int k, int32_t value) const override { return k != 3 || HasEntry(m_pSlope, value); }
   void EnableSet(bool enable) override;
   void ShowValues();
-  // A record's values (an import's): range and slope selected, values in both edits of a pair.
+  // The fields a record knows in the controls to set (a copy's: an import's entries), the
+  // module's stored values beside them; a field not known shows nothing.
   void ShowRecordValues(const SAOChannelData& record);
   // What set-all writes: the selected range and slope and the typed codes; a value outside the
-  // range is refused with its box and the stored code kept.
-  SAOChannelData ReadRowValues() const;
+  // range is refused with its box and the module's code kept (none when it never gave one).
+  Entry RowEntry() const;
 
   void OnCbnSelchangeRange();
   void OnBnClickedSet();
 
  private:
-  uint16_t SelectedRange() const;
-  void SelectRange(uint16_t code);
-  void ShowPair(int shownId, int editId, int64_t shownCode, int64_t editCode, const kiv::ao::RangeLimits& r);
-  void ShowUnits(const kiv::ao::RangeLimits& r);
+  // The selected range, else the module's; none while neither is known.
+  std::optional<uint16_t> SelectedRange() const;
+  void ShowShown(const SAOChannelData& held);
   void FillSlope(const kiv::ao::RangeLimits& r, int index);
   // The code of a typed value under the range, or nothing (its box shown) when outside it.
   std::optional<int32_t> TypedCode(int editId, const kiv::ao::RangeLimits& r, const char* refusal) const;
+  // The edit's typed code under the range; the module's code while nothing is typed or the typed
+  // value is refused; none when the module never gave one.
+  std::optional<uint16_t> EntryCode(int editId, std::optional<uint16_t> range, uint16_t held, bool known,
+                                    const char* refusal) const;
   bool Write(int reg, int32_t value, const char* failure) const;
 
   CAOParamList& m_aoList;

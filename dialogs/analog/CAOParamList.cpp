@@ -5,7 +5,10 @@
 #include "dialogs/analog/CAODlg.h"
 #include "dialogs/analog/CAOParam.h"
 #include "dialogs/digital/BatchCalls.h"
+#include "dialogs/digital/ChannelIni.h"
+#include "pages/base/ImportedValue.h"
 #include "pages/base/PageWorker.h"
+#include "platform/Dialogs.h"
 #include "platform/WindowMessages.h"
 
 #include <algorithm>
@@ -20,6 +23,7 @@ using R = SAOChannelData;
 
 // The worker blocks in their order; the slope block is the last.
 struct AoBlock {
+  const char* name;
   int reg;
   uint16_t R::*field;
   bool R::*known;
@@ -27,13 +31,39 @@ struct AoBlock {
   const char* readFailure;
 };
 constexpr AoBlock kBlocks[] = {
-    {kRangeReg, &R::wRange, &R::bRangeRead, "设置AO量程失败", "获取AO量程失败"},
-    {kSafeReg, &R::wSafe, &R::bSafeRead, "设置安全值失败", "获取安全值失败"},
-    {kPowerOnReg, &R::wPowerOn, &R::bPowerOnRead, "设置上电值失败", "获取上电值失败"},
-    {kSlopeReg, &R::wSlope, &R::bSlopeRead, "设置输出速率失败", "获取输出速率失败"},
+    {"量程", kRangeReg, &R::wRange, &R::bRangeRead, "设置AO量程失败", "获取AO量程失败"},
+    {"安全值", kSafeReg, &R::wSafe, &R::bSafeRead, "设置安全值失败", "获取安全值失败"},
+    {"上电值", kPowerOnReg, &R::wPowerOn, &R::bPowerOnRead, "设置上电值失败", "获取上电值失败"},
+    {"输出斜率", kSlopeReg, &R::wSlope, &R::bSlopeRead, "设置输出速率失败", "获取输出速率失败"},
 };
 constexpr int kBlockCount = int(std::size(kBlocks));
 using Codes = std::array<uint16_t, kMaxAoChannels>;
+using Channels = std::array<bool, kMaxAoChannels>;
+
+// What a record the module gave holds to write (apply-all's channel 0).
+CAOParam::Entry HeldEntry(const R& r) {
+  const auto known = [](bool read, uint16_t v) { return read ? std::optional<uint16_t>(v) : std::nullopt; };
+  return {known(r.bRangeRead, r.wRange), known(r.bSafeRead, r.wSafe), known(r.bPowerOnRead, r.wPowerOn),
+          known(r.bSlopeRead, r.wSlope)};
+}
+
+// Writes the runs of channels that have a value, each run in one call; marks the channels written.
+bool WriteRuns(int32_t h, int a, int reg, int count, const Codes& codes, const Channels& have, Channels& written) {
+  bool ok = true;
+  for (int first = 0; first < count;) {
+    if (!have[size_t(first)]) {
+      ++first;
+      continue;
+    }
+    int end = first + 1;
+    while (end < count && have[size_t(end)]) ++end;
+    const bool done = QMR8642K_WriteMultiRegsUInt16(h, a, reg + first, end - first, codes.data() + first) != 0;
+    for (int ch = first; done && ch < end; ++ch) written[size_t(ch)] = true;
+    ok = ok && done;
+    first = end;
+  }
+  return ok;
+}
 
 }  // namespace ao_param_list
 }  // namespace
@@ -75,32 +105,68 @@ void CAOParamList::NotifyLive(int ch) const {
   if (ch >= 0 && ch < m_nChannels && m_pLiveRows[size_t(ch)]) kiv::sendMessage(m_pLiveRows[size_t(ch)], WM_VALUES_READ, 0, 0);
 }
 
+QString CAOParamList::NotSetText(const char* field, const std::vector<int>& channels) {
+  QStringList names;
+  for (int ch : channels) names << QStringLiteral("AO%1").arg(ch);
+  return names.join(QStringLiteral("、")) + QString::fromUtf8(field) + QStringLiteral("未读取也未输入,未设置");
+}
+
+void CAOParamList::SayNotSet(const QStringList& lines) const {
+  if (lines.isEmpty()) return;
+  for (const QString& line : lines) Log(line);
+  kiv::appMessageBox(const_cast<CAOParamList*>(this), lines.join(QLatin1Char('\n')));
+}
+
+// A channel whose field is neither given by the module nor entered (apply-all: channel 0's not
+// given) writes nothing of that field; the others are written in runs of neighbouring channels.
 CBatchList::BlockWork CAOParamList::Blocks(Run run) {
   using namespace ao_param_list;
-  std::array<Codes, kBlockCount> codes{};
-  for (int ch = 0; run != Run::GetAll && ch < m_nChannels; ++ch) {
-    const R r = run == Run::ApplyAll ? Record(0) : ParamRow(ch)->ReadRowValues();
-    for (int b = 0; b < kBlockCount; ++b) codes[size_t(b)][size_t(ch)] = r.*kBlocks[b].field;
-  }
   const int blocks = HasSlope() ? kBlockCount : kBlockCount - 1;
+  std::array<Codes, kBlockCount> codes{};
+  std::array<Channels, kBlockCount> have{};
+  if (run != Run::GetAll) {
+    std::array<std::vector<int>, kBlockCount> missing;
+    for (int ch = 0; ch < m_nChannels; ++ch) {
+      const CAOParam::Entry e = run == Run::ApplyAll ? HeldEntry(Record(0)) : ParamRow(ch)->RowEntry();
+      const std::optional<uint16_t> fields[kBlockCount] = {e.range, e.safe, e.powerOn, e.slope};
+      for (int b = 0; b < blocks; ++b) {
+        have[size_t(b)][size_t(ch)] = fields[b].has_value();
+        codes[size_t(b)][size_t(ch)] = fields[b].value_or(0);
+        if (!fields[b]) missing[size_t(b)].push_back(ch);
+      }
+    }
+    QStringList notSet;
+    for (int b = 0; b < blocks; ++b) {
+      if (missing[size_t(b)].empty()) continue;
+      notSet << (run == Run::ApplyAll ? QStringLiteral("AO0") + QString::fromUtf8(kBlocks[b].name) +
+                                            QStringLiteral("未读取,未应用到所有通道")
+                                      : NotSetText(kBlocks[b].name, missing[size_t(b)]));
+    }
+    SayNotSet(notSet);
+  }
   const bool read = run == Run::GetAll;
   const int count = m_nChannels;
-  return [this, codes, blocks, read, count](int32_t h, int a, kiv::WorkerCycle& cycle) mutable -> StoreResults {
-    std::array<bool, kBlockCount> ok{};
+  return [this, codes, have, blocks, read, count](int32_t h, int a, kiv::WorkerCycle& cycle) mutable -> StoreResults {
+    std::array<Channels, kBlockCount> stored{};
     for (int b = 0; b < blocks; ++b) {
-      uint16_t* v = codes[size_t(b)].data();
-      ok[size_t(b)] = read ? QMR8642K_ReadInputRegsUInt16(h, a, kBlocks[b].reg, count, v) != 0
-                           : QMR8642K_WriteMultiRegsUInt16(h, a, kBlocks[b].reg, count, v) != 0;
-      if (!ok[size_t(b)]) cycle.fail(QString::fromUtf8(read ? kBlocks[b].readFailure : kBlocks[b].writeFailure));
+      Codes& v = codes[size_t(b)];
+      bool ok = false;
+      if (read) {
+        ok = QMR8642K_ReadInputRegsUInt16(h, a, kBlocks[b].reg, count, v.data()) != 0;
+        stored[size_t(b)].fill(ok);
+      } else {
+        ok = WriteRuns(h, a, kBlocks[b].reg, count, v, have[size_t(b)], stored[size_t(b)]);
+      }
+      if (!ok) cycle.fail(QString::fromUtf8(read ? kBlocks[b].readFailure : kBlocks[b].writeFailure));
     }
     Codes outputs{};
     const bool outputsOk = QMR8642K_ReadInputRegsUInt16(h, a, kOutputReg, count, outputs.data()) != 0;
     if (!outputsOk) cycle.fail(QStringLiteral("读取AO输出值失败"));
-    return [this, codes, ok, outputs, outputsOk] {
+    return [this, codes, stored, outputs, outputsOk] {
       for (int ch = 0; ch < m_nChannels; ++ch) {
         R& r = Record(ch);
         for (int b = 0; b < kBlockCount; ++b) {
-          if (!ok[size_t(b)]) continue;
+          if (!stored[size_t(b)][size_t(ch)]) continue;
           r.*kBlocks[b].field = codes[size_t(b)][size_t(ch)];
           r.*kBlocks[b].known = true;
         }
@@ -112,10 +178,21 @@ CBatchList::BlockWork CAOParamList::Blocks(Run run) {
   };
 }
 
-void CAOParamList::ImportChannel(const kiv::Profile&, int ch, const kiv::batch::Values& values,
+// The rows show what the file holds as the user's entries; a key the file lacks or the check
+// refused shows the module's value (nothing when it never gave one).
+void CAOParamList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values&,
                                  kiv::batch::ImportRefusals&) {
   using namespace ao_param_list;
   R copy = Record(ch);
-  for (int k = 0; k < kSpec.params; ++k) kSpec.param[size_t(k)].store(&copy, 0, values[size_t(k)]);
+  kiv::batch::ImportRefusals again;  // the base has named the refusals already
+  bool R::*const known[] = {&R::bSafeRead, &R::bPowerOnRead, &R::bRangeRead, &R::bSlopeRead};
+  for (int k = 0; k < kSpec.params; ++k) {
+    const auto shown = [&](int32_t v) { return ParamRow(ch)->Shows(k, v); };
+    const std::optional<int32_t> v = kiv::batch::ReadChannelKey(ini, ch, kSpec.param[size_t(k)].key, ParamRange(ch, k),
+                                                               again, shown);
+    if (!v) continue;
+    kSpec.param[size_t(k)].store(&copy, 0, *v);
+    copy.*known[k] = true;
+  }
   ParamRow(ch)->ShowRecordValues(copy);
 }

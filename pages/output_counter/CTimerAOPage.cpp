@@ -61,7 +61,7 @@ CTimerAOPage::CTimerAOPage(const Model& model, const kiv::pages::PageRow& row, i
       m_ReadBack(this, kiv::WorkerMode::Armed, &CTimerAOPage::ReadBack) {
   m_FirstRead.onRow([this](const FirstRead& read) { OnFirstRead(read); });
   m_ReadBack.setFailurePause(0);  // the window timer paces the reads
-  m_ReadBack.onRow([this](const Codes& codes) { OnReadBack(codes); });
+  m_ReadBack.onRow([this](const ReadBackRound& round) { OnReadBack(round); });
 }
 
 int CTimerAOPage::Channels() const { return std::min(Row()->channels.ao, kiv::output_counter::kMaxAoChannels); }
@@ -394,26 +394,28 @@ void CTimerAOPage::OnTimer(unsigned id) {
   if (m_Watchdog.OnTimer(id)) return;
   if (id != kReadBackTimer || !m_bReadBackGuard) return;
   m_bReadBackGuard = 0;  // until the round is shown
-  m_ReadBack.request(ReadBackJob{Handle(), m_nAddress, Channels(), m_nReadBackCode});
+  m_ReadBack.request(ReadBackJob{Handle(), m_nAddress, Channels()});
 }
 
-// Worker thread: every channel's output code; the round ends at its first failed read, and the
-// channels not read keep their last codes.
-CTimerAOPage::Codes CTimerAOPage::ReadBack(const ReadBackJob& job, kiv::WorkerCycle&) {
-  Codes codes = job.last;
+// Worker thread: every channel's output code; the round ends at its first failed read (one log
+// row, under the worker's rule of runs), and the channels not read show nothing.
+CTimerAOPage::ReadBackRound CTimerAOPage::ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle) {
+  ReadBackRound round;
   for (int ch = 0; ch < job.channels; ++ch) {
-    int32_t code = 0;
-    if (!QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &code, ch)) break;
-    codes[ch] = code;
+    if (!QMR8642K_GetDeviceDAVal(job.hDevice, job.address, &round.codes[ch], ch)) {
+      cycle.fail(QStringLiteral("获取AO输出值失败"));
+      break;
+    }
+    round.read[ch] = true;
   }
-  return codes;
+  return round;
 }
 
-void CTimerAOPage::OnReadBack(const Codes& codes) {
-  m_nReadBackCode = codes;
+void CTimerAOPage::OnReadBack(const ReadBackRound& round) {
   for (int ch = 0; ch < Channels(); ++ch) {
     const kiv::ao::RangeLimits limits = Limits(ch);
-    kiv::setItemText(this, Ids(ch).readBack, limits.known ? Format(kiv::ao::ValueOfCode(limits, codes[ch])) : QString());
+    const bool shown = round.read[ch] && limits.known;
+    kiv::setItemText(this, Ids(ch).readBack, shown ? Format(kiv::ao::ValueOfCode(limits, round.codes[ch])) : QString());
   }
   m_bReadBackGuard = 1;
 }

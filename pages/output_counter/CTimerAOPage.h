@@ -66,14 +66,18 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
     int32_t hDevice;
     int address;
     int channels;
-    Codes last;
+  };
+  // One read-back round: the codes of the channels read.
+  struct ReadBackRound {
+    Codes codes{};
+    std::array<bool, kiv::output_counter::kMaxAoChannels> read{};
   };
   static FirstRead ReadFirst(const FirstReadJob& job, kiv::WorkerCycle& cycle);
-  static Codes ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle);
+  static ReadBackRound ReadBack(const ReadBackJob& job, kiv::WorkerCycle& cycle);
   void OnFirstRead(const FirstRead& read);
   void ShowChannel(int ch, int32_t powerOn, int32_t safe);
   void ClearNotRead(const FirstRead& read);
-  void OnReadBack(const Codes& codes);
+  void OnReadBack(const ReadBackRound& round);
 
   QWidget* CreateChannel(QWidget* parent, int ch);
   QWidget* CreateStoredGroup(QWidget* parent, int ch, bool powerOn);
@@ -90,12 +94,12 @@ class CTimerAOPage : public CBaseDlgClass, public kiv::TimerHost {
   void SetStoredValue(int ch, bool powerOn);
 
   const Model& m_Model;
-  Codes m_nRangeCode{}, m_nSlopeCode{}, m_nPowerOnCode{}, m_nSafeCode{}, m_nReadBackCode{}, m_nLastCode{};
+  Codes m_nRangeCode{}, m_nSlopeCode{}, m_nPowerOnCode{}, m_nSafeCode{}, m_nLastCode{};
   std::array<int32_t, kiv::output_counter::kMaxAoChannels> m_nSliderPos{};
   std::array<float, kiv::output_counter::kMaxAoChannels> m_fOutputValue{};
   std::array<kiv::ao::SliderPacer*, kiv::output_counter::kMaxAoChannels> m_pPacer{};
   int m_bReadBackGuard = 1;
   kiv::OlderWatchdog m_Watchdog;
   kiv::PageWorker<FirstReadJob, FirstRead> m_FirstRead;
-  kiv::PageWorker<ReadBackJob, Codes> m_ReadBack;
+  kiv::PageWorker<ReadBackJob, ReadBackRound> m_ReadBack;
 };

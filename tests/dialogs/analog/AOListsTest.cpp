@@ -262,7 +262,7 @@ TEST_F(AOListsTest, ANewRangeProposesItsMinimumAndSetWritesCodeZero) {
   ASSERT_TRUE(kiv::test::choose(row, CAOParam::IDC_RANGE, 0));  // 0..5 V
   EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE), "0.00");
   EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_POWER), "0.00");
-  EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), "2.44") << "the stored code under the new limits";
+  EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), "9.77") << "the stored code over the module's range";
   EXPECT_EQ(kiv::comboItem(row, CAOParam::IDC_SLOPE)->itemText(1), "1:0.0625V/S");
   EXPECT_TRUE(Sent().empty());
   ASSERT_TRUE(kiv::test::click(row, CAOParam::IDC_SET));
@@ -340,6 +340,124 @@ TEST_F(AOListsTest, AFileRoundTripShowsTheValuesWithoutWritingThem) {
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(list->ParamRow(0), CAOParam::IDC_RANGE)), 0);
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(list->ParamRow(1), CAOParam::IDC_SLOPE)), 15);
   EXPECT_EQ(Value(k344E, bAoSafe, 0), 0u);
+}
+
+// Records the module never gave: every row shows nothing to set; the workers and a row's own set
+// write none of it, and say so (a log row each, one box a press).
+TEST_F(AOListsTest, FieldsTheModuleNeverGaveShowNothingAndAreNotWritten) {
+  for (SAOChannelData& r : m_records) r = {};
+  m_records[1] = Held({.wRange = 13, .wSafe = 4095, .wPowerOn = 2047, .wSlope = 3});
+  SetValue(k344E, bAoSafe, 0, 77);
+  SetValue(k344E, bAoRange, 0, 11);
+  auto* list = Params();
+  CAOParam* row = list->ParamRow(0);
+  for (int id : {int(CAOParam::IDC_SAFE), int(CAOParam::IDC_SAFE_SHOWN), int(CAOParam::IDC_POWER), int(CAOParam::IDC_POWER_SHOWN), 1267, 1268,
+                 1269, 1270})
+    EXPECT_EQ(kiv::itemText(row, id), "") << id;
+  for (int id : {CAOParam::IDC_RANGE, CAOParam::IDC_SLOPE})
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(row, id)), -1) << id;
+  EXPECT_EQ(kiv::itemText(list->ParamRow(1), CAOParam::IDC_SAFE), "5.00");
+
+  struct Press {
+    const char* name;
+    int button;
+    std::vector<Call> calls;  // channel 1 alone, then the output codes
+    QStringList logged;
+  };
+  const Press presses[] = {
+      {"set-all",
+       IDC_SET_ALL,
+       {{16, 987}, {16, 922}, {16, 857}, {16, 1052}, {4, 791}},
+       {"AO0量程未读取也未输入,未设置", "AO0安全值未读取也未输入,未设置", "AO0上电值未读取也未输入,未设置",
+        "AO0输出斜率未读取也未输入,未设置"}},
+      {"apply-all (channel 0's record)",
+       IDC_APPLY_ALL,
+       {{4, 791}},
+       {"AO0量程未读取,未应用到所有通道", "AO0安全值未读取,未应用到所有通道", "AO0上电值未读取,未应用到所有通道",
+        "AO0输出斜率未读取,未应用到所有通道"}},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.name);
+    ClearLog();
+    m_boxes.clear();
+    Sent();
+    ASSERT_TRUE(RunWorker(list, p.button));
+    EXPECT_EQ(Sent(), p.calls);
+    EXPECT_EQ(LogTexts(), p.logged);
+    EXPECT_EQ(m_boxes.messages(), QStringList{p.logged.join('\n')});
+    EXPECT_EQ(Value(k344E, bAoSafe, 0), 77u);
+    EXPECT_EQ(Value(k344E, bAoRange, 0), 11u);
+    EXPECT_FALSE(m_records[0].bRangeRead || m_records[0].bSafeRead || m_records[0].bSlopeRead);
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(row, CAOParam::IDC_RANGE)), -1);
+  }
+
+  ClearLog();
+  Sent();
+  ASSERT_TRUE(kiv::test::click(row, CAOParam::IDC_SET));
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(LogTexts(), QStringList{"AO0量程未读取也未输入,未设置"});
+  // A range chosen is written; the values still empty are not, and no value is made up for them.
+  ASSERT_TRUE(kiv::test::choose(row, CAOParam::IDC_RANGE, 0));
+  ASSERT_TRUE(kiv::test::type(row, CAOParam::IDC_SAFE, ""));
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(row, CAOParam::IDC_SET));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{6, 986}, {4, 791}, {6, 856}}));
+  EXPECT_EQ(LogTexts(), (QStringList{"AO0安全值未读取也未输入,未设置", "AO0输出斜率未读取也未输入,未设置"}));
+  EXPECT_EQ(Value(k344E, bAoSafe, 0), 77u);
+  EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), "");
+  EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_POWER_SHOWN), "0.00") << "the proposed minimum, now written";
+}
+
+// A silent module: get-all leaves the rows as they were (nothing read) with a log row per block.
+TEST_F(AOListsTest, AGetAllTheModuleDoesNotAnswerLeavesTheRowsNotRead) {
+  for (SAOChannelData& r : m_records) r = {};
+  auto* list = Params();
+  SetSilent(k344E, true);
+  ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));
+  EXPECT_EQ(LogTexts(), (QStringList{"获取AO量程失败", "获取安全值失败", "获取上电值失败", "获取输出速率失败", "读取AO输出值失败"}));
+  for (int ch = 0; ch < kChannels; ++ch) {
+    EXPECT_EQ(kiv::itemText(list->ParamRow(ch), CAOParam::IDC_SAFE_SHOWN), "") << ch;
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(list->ParamRow(ch), CAOParam::IDC_RANGE)), -1) << ch;
+    EXPECT_FALSE(m_records[size_t(ch)].bRangeRead || m_records[size_t(ch)].bOutputRead) << ch;
+  }
+}
+
+// Imported values on rows the module never gave are the user's entries: they show beside empty
+// stored values, and set-all writes them.
+TEST_F(AOListsTest, AnImportOnRowsNeverReadShowsItsValuesAndSetAllWritesThem) {
+  for (SAOChannelData& r : m_records) r = {};
+  auto* list = Params();
+  kiv::test::TempDir dir;
+  const QString file = dir.file("ao.ini");
+  {
+    kiv::Profile ini(file);
+    for (const char* ch : {"0", "1"}) {
+      ASSERT_TRUE(ini.writeString(ch, "SafeVal", "4095"));
+      ASSERT_TRUE(ini.writeString(ch, "PowerVal", "2047"));
+      ASSERT_TRUE(ini.writeString(ch, "Range", "13"));
+      ASSERT_TRUE(ini.writeString(ch, "SlopeType", "5"));
+    }
+  }
+  m_boxes.answerPath(file);
+  ASSERT_TRUE(kiv::test::click(list, IDC_IMPORT));
+  CAOParam* row = list->ParamRow(1);
+  EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE), "5.00");
+  EXPECT_EQ(kiv::itemText(row, 1270), "V");
+  EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), "") << "the module's value is still not known";
+  EXPECT_EQ(kiv::itemText(row, 1269), "");
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(row, CAOParam::IDC_RANGE)), 0);
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(row, CAOParam::IDC_SLOPE)), 5);
+  ClearLog();
+  m_boxes.clear();
+  Sent();
+  ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{16, 986}, {16, 921}, {16, 856}, {16, 1051}, {4, 791}}));
+  EXPECT_TRUE(LogTexts().isEmpty());
+  EXPECT_TRUE(m_boxes.messages().isEmpty());
+  EXPECT_EQ(Value(k344E, bAoSafe, 1), 4095u);
+  EXPECT_EQ(Value(k344E, bAoSlope, 0), 5u);
+  EXPECT_TRUE(m_records[1].bSafeRead);
+  EXPECT_EQ(kiv::itemText(row, CAOParam::IDC_SAFE_SHOWN), "5.00");
 }
 
 TEST_F(AOListsTest, PicturesOfTheAOLists) {

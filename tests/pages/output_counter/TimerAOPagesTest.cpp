@@ -234,7 +234,7 @@ TEST_F(OutputPages, ClosingSwitchesTheModulesWatchdogOff) {
   EXPECT_EQ(Scalar(addr::k3631, sWdgEnable), 0u);
 }
 
-TEST_F(OutputPages, TheReadBackRunsOffTheWindowAndShowsEachChannel) {
+TEST_F(OutputPages, TheReadBackRunsOffTheWindowAndAFailedRoundShowsNothingAndIsLoggedOnce) {
   CTimerAOPage* page = OpenTimerAO(k3631);
   ASSERT_NE(page, nullptr);
   page->KillTimer(kReadBackTimer);
@@ -251,7 +251,17 @@ TEST_F(OutputPages, TheReadBackRunsOffTheWindowAndShowsEachChannel) {
   EXPECT_LT(clock.elapsed(), m_timeoutMs) << "a tick waits for no reply";
   EXPECT_TRUE(page->ReadBackPending());
   ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->ReadBackPending(); }));
-  EXPECT_EQ(Text(page, page->AoModel().ids[1].readBack), "5.001");
+  // A round that failed shows no read-back (not the last one) and is one log row; the rounds
+  // that fail the same way after it add none.
+  for (int ch = 0; ch < page->Channels(); ++ch) EXPECT_EQ(Text(page, page->AoModel().ids[size_t(ch)].readBack), "") << ch;
+  EXPECT_EQ(LogCount("获取AO输出值失败"), 1);
+  page->OnTimer(kReadBackTimer);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !page->ReadBackPending(); }));
+  EXPECT_EQ(LogCount("获取AO输出值失败"), 1);
+
+  SetSilent(addr::k3631, false);
+  page->OnTimer(kReadBackTimer);
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return Text(page, page->AoModel().ids[1].readBack) == "5.001"; }));
 }
 
 }  // namespace
