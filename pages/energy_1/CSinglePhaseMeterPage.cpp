@@ -203,6 +203,7 @@ void CSinglePhaseMeterPage::OnStartRead(const SStartRead& pass) {
     for (int id : {sid::kTemperatureUnit, sid::kHumidityUnit}) kiv::showItem(this, id, m_bEnvironment != 0);
     ShowParams(pass.rangePairOk, pass.rangePair, pass.ratioPairOk, pass.ratioPair);
   } else {
+    LogStartFailures(pass);
     ShowRanges(pass.rangesOk, pass.voltage, pass.current);
     m_bRegisterBlock = variant && variant->registerBlock;
     m_bCtRead = pass.ctOk;
@@ -211,6 +212,14 @@ void CSinglePhaseMeterPage::OnStartRead(const SStartRead& pass) {
     if (pass.precisionOk) ShowPrecision(pass.precision);
   }
   kiv::EndReading(this);
+}
+
+// The ratio pages tell their failed pairs with a box (and its row); the others only with rows.
+void CSinglePhaseMeterPage::LogStartFailures(const SStartRead& pass) {
+  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
+  if (!m_Model.suffixes.empty() && !pass.identityOk) Log(QStringLiteral("获取设备信息失败"));
+  if (pass.ctAsked && !pass.ctOk) Log(QStringLiteral("获取变比失败"));
+  if (IsPrecisionList() && !pass.precisionOk) Log(QStringLiteral("获取电度精度单位失败！"));
 }
 
 void CSinglePhaseMeterPage::ShowParams(bool rangesRead, std::array<uint16_t, 2> ranges, bool ratiosRead,

@@ -153,6 +153,32 @@ TEST_F(SinglePhase, RatioPageWhoseRangeReadFailsShowsTheBoxAndScalesNothing) {
   EXPECT_EQ(page->m_Range.wCurrentRange, 50) << "the ranges the module gave now";
 }
 
+// The start-up reads of the pages without the ratio pairs: each failed call is a row (no box), in
+// the module's order; the CT ratio is asked only of a variant that has one.
+TEST_F(SinglePhase, SilentStartUpReadsAreRows) {
+  struct Case {
+    const char* what;
+    uint32_t code;
+    int address;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"precision list", k3927, addr::k3927, {"获取量程失败", "获取设备信息失败", "获取电度精度单位失败！"}},
+      {"reduced", k3927A, addr::k3927APage, {"获取量程失败", "获取变比失败"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearLog();
+    SetSilent(c.address, true);
+    CEnergyMeterPage* page = Page(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(LogTexts(), c.rows);
+    EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+    SetSilent(c.address, false);
+    ClosePage(page);
+  }
+}
+
 TEST_F(SinglePhase, IntervalsBelowTheirBoundRunAtTheBound) {
   struct Case {
     uint32_t code;
