@@ -2,7 +2,7 @@
 // Page of the QMR-3672 module (variant AH): four current and four voltage inputs on the timer
 // page, each with its kind's range table, its own conversion over 65536 steps, the unit in the CSV
 // header, and a waveform panel that plots the raw codes of every channel after each good read.
-// A failed read is silent.
+// A failed read is a row.
 #include "pages/analog_in_1/TimerInputModels.h"
 #include "pages/family_bases/CTimerAIPage.h"
 

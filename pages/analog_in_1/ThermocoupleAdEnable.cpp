@@ -48,12 +48,15 @@ void CThermocouplePage::ConnectAdEnableControls() {
   kiv::onClicked(this, tc::kSetSafeTime, [this] { OnBnClickedSetSafeTime(); });
 }
 
-// A failed read of the enables leaves every box in no state; every channel is still read and shown.
+// A failed read of the enables is a row and leaves every box in no state; every channel is still
+// read and shown.
 void CThermocouplePage::TakeAdEnables(const Init& r) {
   using namespace thermocouple_ad_enable;
   if (r.enablesOk) {
     for (int c = 0; c < Channels(); ++c) m_bEnable[size_t(c)] = r.enables[size_t(c)] ? 1 : 0;
     m_bEnablesRead = true;
+  } else {
+    Log(QStringLiteral("获取AI通道使能状态失败"));
   }
   ShowAdEnables();
   StoreEnables();

@@ -144,7 +144,7 @@ const STimerAIModel kModel3672 = {
     .table = timer_ai_models::kCurrent10A, .oddTable = timer_ai_models::kVoltage30V, .inputTypeLabel = "",
     .displayTypeLabel = "显示类型", .intervalLabel = "数据刷新间隔", .intervalRule = kiv::IntervalText::BoxKeeps,
     .intervalLockedWhileAcquiring = true, .headerField = "AI%1", .setRangeFailure = timer_ai_models::kRangeFailure,
-    .logReadFailure = false, .readIdentity = true, .display = nullptr, .panelsAtStart = true};
+    .logReadFailure = true, .readIdentity = true, .display = nullptr, .panelsAtStart = true};
 
 const STimerAIModel kModel3209 = timer_ai_models::DisplayModel(
     "QMR-3209(1路热电阻输入模块)", ids::kCaption, "QMR-3209D(1路热电阻输入模块)",

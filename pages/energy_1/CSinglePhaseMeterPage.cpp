@@ -32,9 +32,21 @@ const SSingleValue* ValueOf(int quantity) {
   return nullptr;
 }
 
+// A failed library call of the reduced page, in its own words.
+QString ReducedFailure(int quantity) {
+  switch (quantity) {
+    case q::kCurrent: return QStringLiteral("读取电流失败！");
+    case q::kPhaseVoltage: return QStringLiteral("读取电压失败！");
+    case q::kReactivePower: return QStringLiteral("读取无功功率失败！");
+    case q::kActivePower: return QStringLiteral("读取有功功率失败！");
+    default: return QStringLiteral("读取视在功率失败！");
+  }
+}
+
 // Worker thread: one block from input 0, or one library call per quantity (phase 0 only) with the
-// environment calls after them. Each quantity keeps its own result; the reduced page (failureLog
-// set: the reading itself never fails) logs a failed power read by the run rule.
+// environment calls after them. Each quantity keeps its own result. A failed call is logged by the
+// run rule: the block's by the meter base, the reduced page's per quantity, the others' as one
+// failureLog row for the reading and one per environment call.
 void ReadSinglePhase(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle& cycle) {
   if (s.block) {
     const int count = s.environment ? s.block->countWithEnv() : s.block->count;
@@ -43,23 +55,26 @@ void ReadSinglePhase(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle
     return;  // a failure is logged by the meter base from s.failureLog
   }
   r.ok = true;  // every call stands alone
+  bool failed = false;
   for (int quantity : s.quantities) {
     int32_t code = 0;
     const size_t q = size_t(quantity);
     r.codeOk[q] = QMR8642K_GetEnergyVal(s.handle, s.address, &code, quantity, 0, 0) != 0;
     r.codes[q][0] = uint32_t(code);
-    if (r.codeOk[q] || !s.failureLog) continue;
-    if (quantity == q::kReactivePower) cycle.fail(QStringLiteral("读取无功功率失败！"));
-    if (quantity == q::kActivePower) cycle.fail(QStringLiteral("读取有功功率失败！"));
-    if (quantity == q::kApparentPower) cycle.fail(QStringLiteral("读取视在功率失败！"));
+    if (r.codeOk[q]) continue;
+    failed = true;
+    if (!s.failureLog) cycle.fail(ReducedFailure(quantity));
   }
+  if (failed && s.failureLog) cycle.fail(QString::fromUtf8(s.failureLog));
   if (!s.environment) return;
   int32_t code = 0;
   r.temperatureOk[0] = QMR8642K_GetEvrmTemp(s.handle, s.address, &code, 0) != 0;
   r.temperature[0] = uint32_t(code) & 0xFFFF;
+  if (!r.temperatureOk[0]) cycle.fail(QStringLiteral("读取温度失败"));
   code = 0;
   r.humidityOk[0] = QMR8642K_GetEvrmHum(s.handle, s.address, &code, 0) != 0;
   r.humidity[0] = uint32_t(code) & 0xFFFF;
+  if (!r.humidityOk[0]) cycle.fail(QStringLiteral("读取湿度失败"));
 }
 
 }  // namespace
@@ -188,6 +203,7 @@ void CSinglePhaseMeterPage::OnStartRead(const SStartRead& pass) {
     for (int id : {sid::kTemperatureUnit, sid::kHumidityUnit}) kiv::showItem(this, id, m_bEnvironment != 0);
     ShowParams(pass.rangePairOk, pass.rangePair, pass.ratioPairOk, pass.ratioPair);
   } else {
+    LogStartFailures(pass);
     ShowRanges(pass.rangesOk, pass.voltage, pass.current);
     m_bRegisterBlock = variant && variant->registerBlock;
     m_bCtRead = pass.ctOk;
@@ -196,6 +212,14 @@ void CSinglePhaseMeterPage::OnStartRead(const SStartRead& pass) {
     if (pass.precisionOk) ShowPrecision(pass.precision);
   }
   kiv::EndReading(this);
+}
+
+// The ratio pages tell their failed pairs with a box (and its row); the others only with rows.
+void CSinglePhaseMeterPage::LogStartFailures(const SStartRead& pass) {
+  if (!pass.rangesOk) Log(QStringLiteral("获取量程失败"));
+  if (!m_Model.suffixes.empty() && !pass.identityOk) Log(QStringLiteral("获取设备信息失败"));
+  if (pass.ctAsked && !pass.ctOk) Log(QStringLiteral("获取变比失败"));
+  if (IsPrecisionList() && !pass.precisionOk) Log(QStringLiteral("获取电度精度单位失败！"));
 }
 
 void CSinglePhaseMeterPage::ShowParams(bool rangesRead, std::array<uint16_t, 2> ranges, bool ratiosRead,
@@ -351,7 +375,8 @@ CEnergyMeterPage::Snapshot CSinglePhaseMeterPage::TakeSnapshot() const {
     s.failureLog = m_Model.blockFailureLog;
   } else {
     s.quantities = Order();
-    if (m_Model.design == SinglePhaseDesign::Reduced) s.failureLog = "";  // log the failed power reads
+    // The reduced page words each failed quantity; the others log one row for the reading.
+    s.failureLog = m_Model.design == SinglePhaseDesign::Reduced ? nullptr : m_Model.blockFailureLog;
   }
   return s;
 }

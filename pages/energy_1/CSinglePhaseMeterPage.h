@@ -53,6 +53,7 @@ class CSinglePhaseMeterPage : public CEnergyMeterPage {
   QLayout* MakeSettings(QWidget* parent);
   QWidget* MakeValues(QWidget* parent);
   void OnStartRead(const kiv::energy::SStartRead& pass);
+  void LogStartFailures(const kiv::energy::SStartRead& pass);
   // Ranges and ratios read as register pairs into the record and the edits; a failed read shows
   // its box ("获取量程失败": the edits show 400 and 50, the record keeps its ranges).
   void ShowParams(bool rangesRead, std::array<uint16_t, 2> ranges, bool ratiosRead, std::array<uint16_t, 2> ratios);

@@ -82,7 +82,7 @@ constexpr char kLongTip[] = "定时采集间隔，建议范围[100,∞)，此间
 
 using D = SinglePhaseDesign;
 const SSinglePhaseModel k3927Model{D::PrecisionList, "QMR-3927(电量模块)", kiv::energy::kD65536, k3927Suffixes,
-                                   "有功电度", "视在电度", false, true, nullptr, "ms", false, nullptr};
+                                   "有功电度", "视在电度", false, true, "读取数据失败", "ms", false, nullptr};
 const SSinglePhaseModel k3485Model{D::PrecisionList, "QMR-3485(电量模块)", kiv::energy::kD65535, k3485Suffixes,
                                    "正向有功电度", "正向视在电度", true, false, "读取数据失败", "mS", false, nullptr};
 const SSinglePhaseModel k3927AModel{D::Reduced, "QMR-3927(电量模块)", kiv::energy::kD65535, {},

@@ -51,7 +51,7 @@ struct SSinglePhaseModel {
   const char* apparentEnergyTitle;
   bool libraryKwh;                    // energy texts with " KWh" on the library path
   bool blockKwh;                      // ... on the register path
-  const char* blockFailureLog;        // logged when the block read fails; null: silent
+  const char* blockFailureLog;        // logged when a reading (block or library calls) fails; the reduced page words its own
   const char* intervalUnit;
   bool milliamps;                     // current range and values in mA
   const char* tooltip;                // on the interval edit; null: none

@@ -6,6 +6,7 @@
 #include "dialogs/analog/CAIChannelSetDialog.h"
 #include "pages/base/CSaveDataDlg_csv.h"
 #include "pages/base/StoredValue.h"
+#include "pages/base/WindowFailure.h"
 #include "platform/CrtNumbers.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Dialogs.h"
@@ -222,7 +223,7 @@ void CPowerModulePage::OnBnClickedUploadEnable() {
   }
   if (!QMR8642K_InitAutoUpload(Handle(), m_nAddress, kUploadSilenceMs, &m_hUploadEvent, m_Window.count * 2,
                                kUploadControlReg)) {
-    kiv::messageBox(this, QStringLiteral("使能失败，请稍后重试"), QString(), kiv::MB_OK);
+    kiv::WindowFailureBox(this, QStringLiteral("使能失败，请稍后重试"));  // a row and the box
     box->setChecked(false);
     return;
   }

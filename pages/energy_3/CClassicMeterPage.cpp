@@ -95,7 +95,8 @@ CEnergyMeterPage::Snapshot CClassicMeterPage::TakeSnapshot() const {
   Snapshot s;
   s.block = m_model.block;
   s.environment = m_bEnvironment != 0;
-  return s;  // a failed reading changes nothing and reports nothing
+  s.failureLog = "读取数据失败";  // a failed reading changes nothing; a run of them is one row
+  return s;
 }
 
 bool CClassicMeterPage::ShowReading(const Reading& r, CsvRow& row) {

@@ -30,7 +30,7 @@ constexpr size_t kSensorsReadSlot = kSensorCount;  // reading.inputs: the four c
 void Read3222N(const SMeterSnapshot& s, SMeterReading& r, kiv::WorkerCycle& cycle) {
   r.block.assign(size_t(s.block->count) * 2, 0);
   r.ok = QMR8642K_ReadInputRegs(s.handle, s.address, 0, s.block->count, r.block.data()) != 0;
-  if (!r.ok) return;  // nothing shown, nothing logged; the next tick tries again
+  if (!r.ok) return;  // nothing shown (the base's row); the next tick tries again
   uint16_t codes[kSensorCount] = {};
   const bool read = QMR8642K_ReadSensorTemp(s.handle, s.address, CQMR3222N::kSensorRegister, kSensorCount, codes) != 0;
   for (int i = 0; i < kSensorCount; ++i) r.inputs[size_t(i)] = codes[i];

@@ -22,8 +22,7 @@ constexpr int kLineRegs = qmrenergy::kShortLineVoltageReg + 3;
 // The block, then on the N variant the line voltages into the block's bytes at 41..43 (the bytes
 // stop at 39 registers when that read failed). Each failed read is a row, by the run rule.
 SMeterReading ReadWithLineVoltages(const SMeterSnapshot& s, kiv::WorkerCycle& cycle, bool lineVoltages) {
-  SMeterReading r = ReadMeter(s, cycle);
-  if (!r.ok) cycle.fail(QStringLiteral("读取数据失败"));
+  SMeterReading r = ReadMeter(s, cycle);  // a failed block is the base's row
   if (!r.ok || !lineVoltages) return r;
   uint8_t bytes[6] = {};
   if (!QMR8642K_ReadInputRegs(s.handle, s.address, qmrenergy::kShortLineVoltageReg, 3, bytes)) {

@@ -120,7 +120,7 @@ SParamResult ReadParams(const SParamSnapshot& s, kiv::WorkerCycle&) {
   const auto enables = [&] {
     if (m.enableOwner == EnableOwner::Page) return;
     r.enablesOk = ReadModuleEnables(m, s.handle, s.address, s.channels, r.enables);
-    if (!r.enablesOk && m.enableOwner == EnableOwner::Module) note("获取AI通道使能状态失败");
+    if (!r.enablesOk) note("获取AI通道使能状态失败");
   };
   if (!m.rangesBeforeEnables) enables();
   const int rangesAt = m.rangeReadRegister >= 0 ? m.rangeReadRegister : m.rangeRegister;

@@ -106,7 +106,8 @@ kiv::FirstReadsShow CQMR3766::ReadRanges(int32_t h, int address, const STimerVar
       Log(QStringLiteral("获取设备测试参数失败"));
     }
     ranges();
-    // Unread enables: every box shows no state, and the page counts every channel as enabled.
+    // Unread enables: a row, every box shows no state, and the page counts every channel as enabled.
+    if (!enablesOk) Log(QStringLiteral("获取AI通道使能状态失败"));
     m_bEnablesRead = enablesOk;
     for (int ch = 0; ch < kChannels; ++ch) {
       m_byEnable[size_t(ch)] = !enablesOk || enables[size_t(ch)] ? 1 : 0;

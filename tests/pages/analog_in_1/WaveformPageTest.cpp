@@ -1,5 +1,5 @@
 // The eight-channel current and voltage page: even and odd range tables, its own conversion, the
-// unit in the CSV header, the waveform fed with every channel's raw code, silent failed reads.
+// unit in the CSV header, the waveform fed with every channel's raw code, a failed read logged.
 #include "pages/analog_in_1/CQMR3672.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "tests/pages/analog_in_1/TimerAIFixture.h"
@@ -56,13 +56,14 @@ TEST_F(TimerAI, CurrentAndVoltageChannelsWithUnitsAndWaveform) {
   EXPECT_EQ(FileLines(path).value(2).mid(20), Fields({"32768", "0"}));
   EXPECT_EQ(wave->SampleCount(0), 2);
 
-  // A failed read changes nothing and logs nothing.
+  // A failed read changes nothing and is a row.
+  ClearLog();
   SetSilent(addr::k3672, true);
   ASSERT_TRUE(Tick(page));
   EXPECT_EQ(Text(page, 1136), QStringLiteral("0"));
   EXPECT_EQ(wave->SampleCount(0), 2);
   EXPECT_EQ(FileLines(path).size(), 3);
-  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  EXPECT_EQ(LogTexts(), QStringList{"读取AD模拟量输入值失败！"});
 }
 
 // A refused range leaves the channel converting with the range it holds.

@@ -4,6 +4,7 @@
 #include "pages/energy_1/PowerModulePages.h"
 #include "pages/energy_1/Pages.h"
 #include "protocol/CallMap.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/support/MeterFixture.h"
 #include "tests/support/ReplyFaults.h"
 
@@ -313,6 +314,43 @@ TEST_F(PowerModules, UploadShowsOnlyTheQuantitiesOfItsWindow) {
   EXPECT_FALSE(page->IsUploading());
   EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStart));
   ClosePage(page);
+}
+
+// An upload the module refused (its control write) or never answered: each failed write is a row,
+// the box tells it, and the check box and the acquisition buttons are as before.
+TEST_F(PowerModules, AFailedUploadEnableIsARowAndUploadsNothing) {
+  struct Case {
+    const char* what;
+    int address;
+    uint32_t code;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"control write refused", kAcAddr, kAC, {"使能失败"}},
+      {"silent module", kDcAddr, kDC, {"设置自动上传起始地址失败", "设置自动上传寄存器个数失败", "使能失败"}},
+  };
+  WithModule(kAcAddr, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailWritesAt>(kUploadControlReg, 1));
+    return 0;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPowerModulePage* page = Open(c.code, c.address);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(kiv::test::type(page, pids::kUploadFirst, "21"));
+    ASSERT_TRUE(kiv::test::type(page, pids::kUploadCount, "2"));
+    if (c.address == kDcAddr) SetSilent(c.address, true);
+    ClearLog();
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::click(page, pids::kUpload));
+    EXPECT_FALSE(page->IsUploading());
+    EXPECT_EQ(LogTexts(), c.rows);
+    EXPECT_EQ(m_boxes.messages(), QStringList{"使能失败，请稍后重试"});
+    EXPECT_EQ(kiv::isChecked(page, pids::kUpload), kiv::BST_UNCHECKED);
+    EXPECT_TRUE(kiv::isItemEnabled(page, pids::kStart));
+    SetSilent(c.address, false);
+    ClosePage(page);
+  }
 }
 
 // The settings window shows what the page read: a transform, range, safe time or period whose read

@@ -153,6 +153,32 @@ TEST_F(SinglePhase, RatioPageWhoseRangeReadFailsShowsTheBoxAndScalesNothing) {
   EXPECT_EQ(page->m_Range.wCurrentRange, 50) << "the ranges the module gave now";
 }
 
+// The start-up reads of the pages without the ratio pairs: each failed call is a row (no box), in
+// the module's order; the CT ratio is asked only of a variant that has one.
+TEST_F(SinglePhase, SilentStartUpReadsAreRows) {
+  struct Case {
+    const char* what;
+    uint32_t code;
+    int address;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {"precision list", k3927, addr::k3927, {"获取量程失败", "获取设备信息失败", "获取电度精度单位失败！"}},
+      {"reduced", k3927A, addr::k3927APage, {"获取量程失败", "获取变比失败"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearLog();
+    SetSilent(c.address, true);
+    CEnergyMeterPage* page = Page(c.code, c.address);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(LogTexts(), c.rows);
+    EXPECT_TRUE(m_boxes.messages().isEmpty()) << m_boxes.messages().join('|').toStdString();
+    SetSilent(c.address, false);
+    ClosePage(page);
+  }
+}
+
 TEST_F(SinglePhase, IntervalsBelowTheirBoundRunAtTheBound) {
   struct Case {
     uint32_t code;
@@ -287,34 +313,47 @@ TEST_F(SinglePhase, ClearEmptiesWhatEachDesignSays) {
   for (int id : {2235, 2236, 1219}) EXPECT_FALSE(Text(ratio, id).isEmpty()) << id;
 }
 
-TEST_F(SinglePhase, FailedBlockReadWritesNoRowAndIsLoggedWhereThePageSays) {
+// A failed reading records nothing; every failed call is a row of the page's words as it first
+// fails, and the run of such readings one more row with its length once it ends (here: the close).
+// An answering module logs no failure.
+TEST_F(SinglePhase, FailedReadingsWriteNoRowAndAreLoggedOncePerRun) {
   struct Case {
+    const char* what;
     uint32_t code;
     int address;
-    const char* log;  // null: silent
-    const char* model;  // of the log row
+    QStringList failures;  // the calls of one reading, in order
+    const char* model;     // of the log rows
   };
-  const Case cases[] = {{k3927, addr::k3927AT, nullptr, nullptr},
-                        {k3485, addr::k3485A, "读取数据失败", "QMR-3485"},
-                        {k3927N, addr::k3927NT, "读取数据失败", "QMR-3927NT"}};
+  const QStringList block{"读取数据失败"};
+  const Case cases[] = {
+      {"3927AT block", k3927, addr::k3927AT, block, "QMR-3927AT"},
+      {"3485A block", k3485, addr::k3485A, block, "QMR-3485"},
+      {"3927NT block", k3927N, addr::k3927NT, block, "QMR-3927NT"},
+      {"3927 library calls", k3927, addr::k3927, block, "QMR-3927"},
+      {"3927T library and environment calls", k3927, addr::k3927T,
+       {"读取数据失败", "读取温度失败", "读取湿度失败"}, "QMR-3927T"},
+      {"3927A page, each quantity", k3927A, addr::k3927APage,
+       {"读取电流失败！", "读取电压失败！", "读取无功功率失败！", "读取有功功率失败！", "读取视在功率失败！"}, "QMR-3927A"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.address);
+    SCOPED_TRACE(c.what);
     ClearLog();
     kiv::test::TempDir dir;
     CEnergyMeterPage* page = Page(c.code, c.address);
     Record(page, dir.file("m.csv"));
     StartManual(page);
+    ASSERT_TRUE(Tick(page));
+    EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
     SetSilent(c.address, true);
     ASSERT_TRUE(Tick(page));
     ASSERT_TRUE(Tick(page));
-    EXPECT_EQ(page->ReadingsShown(), 0);
     ClosePage(page);  // ends the run of failures: its row is written
-    EXPECT_EQ(LogTexts().size(), c.log ? 2 : 0) << LogTexts().join('|').toStdString();
-    if (c.log) {
-      EXPECT_TRUE(LogTexts()[0].startsWith(QString::fromUtf8(c.log)));
-      EXPECT_EQ(LogModel(LogTexts()[0]), c.model);
-    }
-    EXPECT_EQ(Lines(dir.file("m.csv")).size(), 1) << "the header only";
+    QStringList expected = c.failures;
+    expected << QStringLiteral("%1（连续2次）").arg(c.failures.join(QStringLiteral("；")));
+    EXPECT_EQ(LogTexts().filter(QStringLiteral("失败")), expected);
+    ASSERT_FALSE(LogTexts().isEmpty());
+    EXPECT_EQ(LogModel(expected[0]), c.model);
+    EXPECT_EQ(Lines(dir.file("m.csv")).size(), 2) << "the header and the good reading";
     SetSilent(c.address, false);
   }
 }

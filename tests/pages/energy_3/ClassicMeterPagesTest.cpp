@@ -428,7 +428,8 @@ TEST_F(ClassicMeters, ClearButtonsEmptyTheirPhasesEnergies) {
   for (int id : ids::kPhaseEnergies[0]) EXPECT_TRUE(Text(single, id).isEmpty()) << id;
 }
 
-// A module that went silent: the tick only hands the reading over, nothing is shown or recorded.
+// A module that went silent: the tick only hands the reading over, nothing is shown or recorded,
+// and the run of failed readings is one row when it starts and one with its length when it ends.
 TEST_F(ClassicMeters, SilentModuleNeverBlocksTheWindowAndWritesNoRow) {
   kiv::test::TempDir dir;
   CEnergyMeterPage* page = Page(k3808, addr::k3808);
@@ -445,8 +446,10 @@ TEST_F(ClassicMeters, SilentModuleNeverBlocksTheWindowAndWritesNoRow) {
   }
   EXPECT_EQ(Text(page, 1400), shown);
   EXPECT_EQ(Lines(dir.file("3808.csv")).size(), 2) << "the header and the one good reading";
-  EXPECT_TRUE(LogTexts().isEmpty());
+  EXPECT_EQ(LogTexts(), QStringList{"读取数据失败"});
   EXPECT_TRUE(m_boxes.messages().isEmpty());
+  ClosePage(page);
+  EXPECT_EQ(LogTexts(), (QStringList{"读取数据失败", "读取数据失败（连续3次）"}));
 }
 
 }  // namespace

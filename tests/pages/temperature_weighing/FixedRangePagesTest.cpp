@@ -66,8 +66,10 @@ TEST_F(FixedRange, PagesShowTheModulesEnablesAndTheirOneRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member->model);
     SetEnables(c.member->address, {0, 5});
+    ClearLog();
     auto* page = Open(*c.member);
     ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
     EXPECT_EQ(Text(page, 1463), QString::fromUtf8(c.caption));
     for (int ch = 0; ch < kChannels; ++ch) {
       SCOPED_TRACE(ch);
@@ -151,8 +153,8 @@ TEST_F(FixedRange, ReadingsFollowEachChannelsFormatAndEnable) {
   ClosePage(page);
 }
 
-// Enables the module does not report: the boxes and "enable all" show no state and stay locked,
-// also while acquiring, and every channel is read and shown.
+// Enables the module does not report: one row, the boxes and "enable all" show no state and stay
+// locked, also while acquiring, and every channel is read and shown.
 TEST_F(FixedRange, UnreadEnablesShowNoStateAndEveryChannelIsShown) {
   for (const ChannelVariantMember* m : {&kC4, &kV4}) {
     SCOPED_TRACE(m->model);
@@ -161,8 +163,10 @@ TEST_F(FixedRange, UnreadEnablesShowNoStateAndEveryChannelIsShown) {
       sm.attach(std::make_unique<kiv::test::FailReadsAt>(blockAddr(bAiEnable, 0), 2 * kMaxChannels));
       return 0;
     });
+    ClearLog();
     auto* page = Open(*m);
     ASSERT_NE(page, nullptr);
+    EXPECT_EQ(LogTexts(), QStringList{"获取AI通道使能状态失败"});
     const auto locked = [&] {
       for (int id = kEnable; id < kEnable + kChannels; ++id) {
         EXPECT_EQ(kiv::isChecked(page, id), kiv::BST_INDETERMINATE) << id;

@@ -162,6 +162,7 @@ TEST_F(TimerTc, MixedInputPageFormatsVoltagesAndMarksBrokenSensors) {
   for (int ch = 0; ch < 3; ++ch) HoldRaw(kAddr3766, ch, 32768);
   auto* page = Open<CQMR3766>(0x3766, kAddr3766);
   ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(LogTexts().filter(QStringLiteral("失败")).isEmpty()) << LogTexts().join('|').toStdString();
   StartManual(page);
   // Acquiring: the channel settings, the interval and Start lock; the rest stays usable.
   for (int id : {1334, 1262, 1282, 1584}) EXPECT_FALSE(kiv::isItemEnabled(page, id)) << id;
@@ -221,8 +222,8 @@ TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
   ClearLog();
   auto* mixed = Open<CQMR3766>(0x3766, kAddr3766 + kSilentTwin);
   ASSERT_NE(mixed, nullptr);
-  EXPECT_EQ(LogTexts(), (QStringList{"获取设备信息失败，或将引起不可预计问题", "获取设备测试参数失败", "读取输入量程失败",
-                                     "读取安全通信时间失败"}));
+  EXPECT_EQ(LogTexts(), (QStringList{"获取设备信息失败，或将引起不可预计问题", "获取设备测试参数失败", "获取AI通道使能状态失败",
+                                     "读取输入量程失败", "读取安全通信时间失败"}));
   EXPECT_EQ(kiv::itemText(mixed, q3766::kSafeTime), QString()) << "no time shown that was not read";
   StartManual(mixed);
   ASSERT_TRUE(Tick(mixed));
