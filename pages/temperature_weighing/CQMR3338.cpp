@@ -68,6 +68,7 @@ kiv::FirstReadsShow CQMR3338::ReadRanges(int32_t h, int address, const STimerVar
   kiv::FirstReadsShow ranges = RereadRanges(h, address, variant, channels, cycle);
   std::array<uint8_t, kChannels> enables{};
   const bool enablesOk = QMR8642K_AMM_AD_GetChanEnableSts(h, address, enables.data(), 0, channels - 1) != 0;
+  if (!enablesOk) cycle.log(QStringLiteral("获取AI通道使能状态失败"));
   return [this, ranges, enables, enablesOk] {
     ranges();
     // Unread enables: every box shows no state, and the page counts every channel as enabled.

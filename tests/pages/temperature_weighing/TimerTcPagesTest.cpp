@@ -209,7 +209,7 @@ TEST_F(TimerTc, MixedInputPageClampsItsTestParametersAndFollowsAI0) {
 TEST_F(TimerTc, SilentTimerModulesLogTheirStartUpFailures) {
   auto* ntc = Open<CQMR3338>(0x3338, kAddr3338 + kSilentTwin);
   ASSERT_NE(ntc, nullptr);
-  EXPECT_EQ(LogTexts(), (QStringList{"读取输入量程失败", "获取B值失败", "获取Rntc失败"}));
+  EXPECT_EQ(LogTexts(), (QStringList{"获取AI通道使能状态失败", "读取输入量程失败", "获取B值失败", "获取Rntc失败"}));
   // Enables not read: no box shows a state, and a click writes none of them.
   for (int ch = 0; ch < 12; ++ch) {
     EXPECT_EQ(kiv::isChecked(ntc, q3338::kFirstCheck + ch), kiv::BST_INDETERMINATE) << ch;
