@@ -178,6 +178,13 @@ CBatchList::BlockWork CAOParamList::Blocks(Run run) {
   };
 }
 
+// The export holds only what the module gave.
+bool CAOParamList::StoredKnown(int ch, int k) const {
+  using namespace ao_param_list;
+  bool R::*const known[] = {&R::bSafeRead, &R::bPowerOnRead, &R::bRangeRead, &R::bSlopeRead};
+  return k >= 0 && k < kSpec.params && m_pRecords[ch].*known[k];
+}
+
 // The rows show what the file holds as the user's entries; a key the file lacks or the check
 // refused shows the module's value (nothing when it never gave one).
 void CAOParamList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values&,

@@ -35,6 +35,7 @@ class CAOParamList : public CBatchList {
  protected:
   CBatchRow* MakeRow(int ch) override;
   BlockWork Blocks(Run run) override;
+  bool StoredKnown(int ch, int k) const override;
   void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
                      kiv::batch::ImportRefusals& refused) override;
 

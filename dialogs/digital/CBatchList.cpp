@@ -294,7 +294,7 @@ void CBatchList::OnBnClickedExport() {
   // A value never read writes no file.
   for (int ch = 0; ch < m_nChannels; ++ch)
     for (int k = 0; k < m_spec.params; ++k)
-      if (!Exportable(Stored(ch, k), m_spec.param[k].range)) {
+      if (!StoredKnown(ch, k) || !Exportable(Stored(ch, k), m_spec.param[k].range)) {
         kiv::appMessageBox(this, QStringLiteral("导出配置文件失败"));
         return;
       }

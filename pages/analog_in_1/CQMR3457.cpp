@@ -6,6 +6,7 @@
 #include "pages/base/AnalogRange.h"
 #include "pages/base/CDialogWaveForm.h"
 #include "pages/base/CSaveDataDlg_csv.h"
+#include "pages/base/ReadingState.h"
 #include "pages/base/RecordedRow.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "platform/CrtNumbers.h"
@@ -204,12 +205,14 @@ bool CQMR3457::OnInitDialog() {
   PlaceInFrame(m_pSaveDlg, IDC_RECORDER_FRAME);
   kiv::setItemText(this, IDC_INTERVAL, QString::number(qmr3457::kDefaultIntervalMs));
   kiv::enableItem(this, IDC_STOP, false);
+  kiv::BeginReading(this);  // the controls come back with the module's settings
   m_pParamThread->start({.handle = Handle(), .address = m_nAddress, .panelReads = m_pDialogAI->FirstReadStep()});
   return true;
 }
 
 void CQMR3457::TakeParams(const kiv::analog_in_1::SNtcParams& p) {
   using namespace qmr3457;
+  kiv::EndReading(this);
   m_pDialogAI->ShowFirstRead(p.panel);
   if (p.safeTimeOk) {  // a time not read leaves the edit empty
     m_nSafeTime = p.safeTime;

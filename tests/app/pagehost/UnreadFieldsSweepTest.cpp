@@ -19,6 +19,7 @@
 #include "pages/base/ContinueAfter.h"
 #include "pages/base/ReadingState.h"
 #include "platform/Form.h"
+#include "platform/TextUtil.h"
 #include "platform/StatePicture.h"
 #include "tests/app/pagehost/AllPagesHost.h"
 #include "tests/app/pagehost/PageControls.h"
@@ -32,6 +33,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -577,6 +579,14 @@ TEST_P(UnreadFields, APageShowsOnlyWhatItsModuleGaveAndKeepsItWhenTheModuleFalls
       if (k.className == m_class)
         k.used = int(std::count_if(any.begin(), any.end(), [&](const auto& d) { return k.matches(d.second); }));
   }
+
+  // The default display files the AI panels write beside the program on "恢复默认显示" go again.
+  for (const auto& [className, rows] : classes)
+    for (const kiv::test::BusModule& m : rows) {
+      const QDir dir(kiv::GetAppDirectory());
+      for (const QString& f : dir.entryList({QStringLiteral("*-%1-%2.ini").arg(kCom).arg(m.address)}, QDir::Files))
+        QFile::remove(dir.filePath(f));
+    }
 
   // Counts per family and kind (of each page's first attempt).
   const char* const kinds[] = {"silent open", "silenced", "changed", "no log row", "unread write"};

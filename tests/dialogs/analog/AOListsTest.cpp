@@ -357,6 +357,11 @@ TEST_F(AOListsTest, FieldsTheModuleNeverGaveShowNothingAndAreNotWritten) {
   for (int id : {CAOParam::IDC_RANGE, CAOParam::IDC_SLOPE})
     EXPECT_EQ(kiv::comboSelection(kiv::comboItem(row, id)), -1) << id;
   EXPECT_EQ(kiv::itemText(list->ParamRow(1), CAOParam::IDC_SAFE), "5.00");
+  kiv::test::TempDir dir;  // no file of values never read
+  m_boxes.answerPath(dir.file("ao.ini"));
+  ASSERT_TRUE(kiv::test::click(list, IDC_EXPORT));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"导出配置文件失败"});
+  EXPECT_FALSE(QFile::exists(dir.file("ao.ini")));
 
   struct Press {
     const char* name;
