@@ -60,7 +60,7 @@ CDOParamSetDlg::CDOParamSetDlg(CParamTableDlg& table, int nChannel, SDigitalChan
   m_pSafe = grid.cellAs<kiv::StatePicture>(0, 14);
   m_pPowerOn = grid.cellAs<kiv::StatePicture>(0, 15);
   for (kiv::StatePicture* icon : {m_pSafe, m_pPowerOn})
-    icon->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOOff);
+    icon->setPictures(pictures.m_hbmDOOn, pictures.m_hbmDOOff, pictures.m_hbmDOUnknown);
   connect(m_pSafe, &kiv::StatePicture::clicked, this, [this] { OnStnClickedSafeValue(); });
   connect(m_pPowerOn, &kiv::StatePicture::clicked, this, [this] { OnStnClickedPowerOnValue(); });
   for (int id : {IDC_WIDTH_LOW, IDC_WIDTH_HIGH})
