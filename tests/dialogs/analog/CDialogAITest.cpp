@@ -195,6 +195,10 @@ TEST_F(AIPanel, FailedInitialReadShowsNoRangeAndIsLogged) {
     EXPECT_EQ(ai->Feed()->Current()->channels[size_t(n)].nShowType, -1) << n;
   }
   EXPECT_EQ(kiv::isChecked(ai, P::IDC_ENABLE_ALL), kiv::BST_INDETERMINATE);
+  ai->resize(700, 160);
+  ai->show();
+  kiv::test::processEvents();
+  EXPECT_TRUE(kiv::test::grabToPng(ai, kiv::test::screenFile(QStringLiteral("ai-panel-not-read.png"))));
   EXPECT_EQ(LogTexts(), (QStringList{QStringLiteral("AI读取使能状态失败"), QStringLiteral("AI0读取输入量程失败"),
                                      QStringLiteral("AI1读取输入量程失败")}));
   ai->OnBnClickedRestoreDefault();
