@@ -64,4 +64,13 @@ void LineStep::learn(int64_t wholeAtNs, int64_t sentNs, size_t requestLen, size_
   if (wholeAtNs < earliestWholeNs(sentNs, requestLen, replyLen, charNs)) wire_ = false;
 }
 
+void LineStep::earlyAlone(uint8_t address) {
+  if (lastEarlyAlone_ == address) wire_ = false;
+  lastEarlyAlone_ = address;
+}
+
+void LineStep::endedOtherwise(uint8_t address) {
+  if (lastEarlyAlone_ == address) lastEarlyAlone_ = -1;
+}
+
 }  // namespace qmr

@@ -13,7 +13,10 @@
 //   a request that got nothing of its module does.
 // - Timing proves a frame early only on a line with a wire: a peer that answers faster than the wire
 //   (a pseudo-terminal, an unpaced simulator) shows it in a clean exchange, and from then on the line's
-//   timing proves nothing.
+//   timing proves nothing. So does a module whose reply is proven early with nothing of it behind, at
+//   two exchanges in a row: on a wire that is a late reply and a dropped request each time, which a
+//   module cannot do twice without a missed reply between; a fast peer whose first clean replies came
+//   slowly (a loaded machine) does it at every exchange, and would otherwise never be read again.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +56,10 @@ class LineStep {
   // A clean reply: if it was whole sooner than the wire allows, the line has no wire.
   void learn(int64_t wholeAtNs, int64_t sentNs, size_t requestLen, size_t replyLen, double charNs);
   bool wire() const { return wire_; }
+  // An exchange of `address` whose reply was proven early with nothing of the module behind it
+  // (alone), or that ended otherwise; the second alone in a row tells the line has no wire.
+  void earlyAlone(uint8_t address);
+  void endedOtherwise(uint8_t address);
 
  private:
   struct Debt {
@@ -65,6 +72,7 @@ class LineStep {
   std::vector<uint8_t> cut_;
   int64_t cutHoldNs_ = 0, cutForgetNs_ = 0;
   bool wire_ = true;
+  int lastEarlyAlone_ = -1;  // the module whose last exchange was early and alone
 };
 
 }  // namespace qmr

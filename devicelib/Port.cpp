@@ -399,6 +399,8 @@ Error Port::exchange(const std::vector<uint8_t>& request, std::vector<uint8_t>& 
     second = replyInside(r.behind, request, &partial) != kNone && !partial;
     packets.record(1, r.behind.data(), r.behind.size());
   }
+  if (early && !second) step_.earlyAlone(address);
+  else step_.endedOtherwise(address);
   if (early || second || (e == Error::None && r.before && (owedUntil || hadCut))) {
     // A reply proven early leaves this request's own to come: it was watched for above; nothing of
     // the module there, and it still owes.

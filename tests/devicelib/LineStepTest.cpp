@@ -241,6 +241,36 @@ TEST(LineStep, ASecondReplyInsideTheTimeOutFailsTheReadItFollows) {
   }
 }
 
+// A peer faster than the wire whose first replies came as slowly as a wire's (a loaded machine): after
+// one missed reply, every reply of it is whole sooner than the wire allows while it owes one. Two
+// reads fail; from then on the line's timing proves nothing and every read is good (it was locked out).
+TEST(LineStep, AFastPeerThatLooksWiredIsReadAgainAfterAMissedReply) {
+  ScriptedModules* self = nullptr;
+  ScriptedModules modules(9600, [&](int n, int address, int reg) -> std::vector<ScriptedModules::Send> {
+    if (n == 1) return {};  // missed
+    ScriptedModules::Send s = self->reply(address, reg);
+    if (n > 1) s.afterMs = 0;  // at once, faster than the wire
+    return {s};
+  });
+  self = &modules;
+  ASSERT_FALSE(modules.path().empty());
+  const int32_t h = openScripted(96, modules, 3);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(readBlock(h, 5, 0), std::optional<uint16_t>(valueAt(0)));
+  EXPECT_EQ(readBlock(h, 5, 100), std::nullopt);
+  int failed = 0;
+  for (int i = 2; i < 10; ++i) {
+    const std::optional<uint16_t> got = readBlock(h, 5, 100 * i);  // each a failure or its own block
+    if (!got) ++failed;
+    if (i >= 5) {
+      EXPECT_EQ(got, std::optional<uint16_t>(valueAt(100 * i))) << i;
+    }
+  }
+  EXPECT_LE(failed, 2);
+  QMR8642K_ReleaseDevice(h);
+  QMR8642K_SetPortPath(96, nullptr);
+}
+
 // A module that answers every read 250 to 700 ms late, after its 200 ms time-out: its reads fail,
 // none returns the registers of another.
 TEST(LineStep, AModuleThatAlwaysAnswersLateNeverPassesOneReplyForAnother) {
