@@ -5,6 +5,8 @@
 // static does; a picture standing for a bitmap push button gives a second click instead.
 #include <QAbstractButton>
 
+#include <cstdint>
+
 class QPixmap;
 
 namespace kiv {
@@ -24,6 +26,10 @@ class StatePicture : public QAbstractButton {
   void setPictures(const QPixmap* on, const QPixmap* off, const QPixmap* unknown, const QPixmap* neutral = nullptr);
   void setState(PictureState state);
   void setOn(bool on) { setState(on ? PictureState::On : PictureState::Off); }
+  // A stored flag: below 0 never read (unknown), else on for 1 only, or (anyNonzero) for any nonzero.
+  void setFlag(int32_t value, bool anyNonzero = false) {
+    setState(value < 0 ? PictureState::Unknown : (anyNonzero ? value != 0 : value == 1) ? PictureState::On : PictureState::Off);
+  }
   PictureState state() const { return m_state; }
   // The bitmap the current state shows (for screens and tests), or null.
   const QPixmap* shownPicture() const;

@@ -20,6 +20,8 @@ using namespace kiv::ao;
 using kiv::batch::storedField;
 using kiv::batch::storeField;
 using R = SAOChannelData;
+// Whether the module gave each list value, in the list's key order (SafeVal, PowerVal, Range, SlopeType).
+constexpr bool R::*kKnown[] = {&R::bSafeRead, &R::bPowerOnRead, &R::bRangeRead, &R::bSlopeRead};
 
 // The worker blocks in their order; the slope block is the last.
 struct AoBlock {
@@ -181,8 +183,7 @@ CBatchList::BlockWork CAOParamList::Blocks(Run run) {
 // The export holds only what the module gave.
 bool CAOParamList::StoredKnown(int ch, int k) const {
   using namespace ao_param_list;
-  bool R::*const known[] = {&R::bSafeRead, &R::bPowerOnRead, &R::bRangeRead, &R::bSlopeRead};
-  return k >= 0 && k < kSpec.params && m_pRecords[ch].*known[k];
+  return k >= 0 && k < kSpec.params && m_pRecords[ch].*kKnown[k];
 }
 
 // The rows show what the file holds as the user's entries; a key the file lacks or the check
@@ -192,14 +193,13 @@ void CAOParamList::ImportChannel(const kiv::Profile& ini, int ch, const kiv::bat
   using namespace ao_param_list;
   R copy = Record(ch);
   kiv::batch::ImportRefusals again;  // the base has named the refusals already
-  bool R::*const known[] = {&R::bSafeRead, &R::bPowerOnRead, &R::bRangeRead, &R::bSlopeRead};
   for (int k = 0; k < kSpec.params; ++k) {
     const auto shown = [&](int32_t v) { return ParamRow(ch)->Shows(k, v); };
     const std::optional<int32_t> v = kiv::batch::ReadChannelKey(ini, ch, kSpec.param[size_t(k)].key, ParamRange(ch, k),
                                                                again, shown);
     if (!v) continue;
     kSpec.param[size_t(k)].store(&copy, 0, *v);
-    copy.*known[k] = true;
+    copy.*kKnown[k] = true;
   }
   ParamRow(ch)->ShowRecordValues(copy);
 }

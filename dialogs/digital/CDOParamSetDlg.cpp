@@ -133,12 +133,8 @@ void CDOParamSetDlg::AfterWrite() {
 }
 
 void CDOParamSetDlg::ShowIcons() {
-  // A value never read (-1) shows the unknown picture.
-  const auto show = [](kiv::StatePicture* p, int32_t v) {
-    p->setState(v < 0 ? kiv::PictureState::Unknown : v == 1 ? kiv::PictureState::On : kiv::PictureState::Off);
-  };
-  show(m_pSafe, m_pData->nSafeValue);
-  show(m_pPowerOn, m_pData->nPowerOnValue);
+  m_pSafe->setFlag(m_pData->nSafeValue);  // never read (-1): the unknown picture
+  m_pPowerOn->setFlag(m_pData->nPowerOnValue);
 }
 
 void CDOParamSetDlg::ToggleValue(int32_t SDigitalChannelParam::*field, bool safe) {

@@ -51,10 +51,7 @@ void SafePowerBody::Build(QGridLayout* grid, QWidget* box, int channel, kiv::Sta
 
 void SafePowerBody::Show(int which, bool on) { m_pPictures[which]->setOn(on); }
 
-void SafePowerBody::ShowValue(int which, int32_t value, bool onlyOne) {
-  if (value < 0) m_pPictures[which]->setState(kiv::PictureState::Unknown);
-  else Show(which, onlyOne ? value == 1 : value != 0);
-}
+void SafePowerBody::ShowValue(int which, int32_t value, bool onlyOne) { m_pPictures[which]->setFlag(value, !onlyOne); }
 
 bool SafePowerBody::IsOn(int which) const { return m_pPictures[which]->state() == kiv::PictureState::On; }
 
