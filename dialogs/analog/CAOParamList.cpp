@@ -107,18 +107,6 @@ void CAOParamList::NotifyLive(int ch) const {
   if (ch >= 0 && ch < m_nChannels && m_pLiveRows[size_t(ch)]) kiv::sendMessage(m_pLiveRows[size_t(ch)], WM_VALUES_READ, 0, 0);
 }
 
-QString CAOParamList::NotSetText(const char* field, const std::vector<int>& channels) {
-  QStringList names;
-  for (int ch : channels) names << QStringLiteral("AO%1").arg(ch);
-  return names.join(QStringLiteral("、")) + QString::fromUtf8(field) + QStringLiteral("未读取也未输入,未设置");
-}
-
-void CAOParamList::SayNotSet(const QStringList& lines) const {
-  if (lines.isEmpty()) return;
-  for (const QString& line : lines) Log(line);
-  kiv::appMessageBox(const_cast<CAOParamList*>(this), lines.join(QLatin1Char('\n')));
-}
-
 // A channel whose field is neither given by the module nor entered (apply-all: channel 0's not
 // given) writes nothing of that field; the others are written in runs of neighbouring channels.
 CBatchList::BlockWork CAOParamList::Blocks(Run run) {
@@ -140,9 +128,7 @@ CBatchList::BlockWork CAOParamList::Blocks(Run run) {
     QStringList notSet;
     for (int b = 0; b < blocks; ++b) {
       if (missing[size_t(b)].empty()) continue;
-      notSet << (run == Run::ApplyAll ? QStringLiteral("AO0") + QString::fromUtf8(kBlocks[b].name) +
-                                            QStringLiteral("未读取,未应用到所有通道")
-                                      : NotSetText(kBlocks[b].name, missing[size_t(b)]));
+      notSet << (run == Run::ApplyAll ? NotAppliedText(kBlocks[b].name) : NotSetText(kBlocks[b].name, missing[size_t(b)]));
     }
     SayNotSet(notSet);
   }

@@ -29,8 +29,6 @@ class CAOParamList : public CBatchList {
   bool HasSlope() const { return !kiv::ao::WithoutSlope(m_strModel); }
   // The line saying that a field of these channels had nothing to write; the lines go to the
   // log, and together in one box.
-  static QString NotSetText(const char* field, const std::vector<int>& channels);
-  void SayNotSet(const QStringList& lines) const;
 
  protected:
   CBatchRow* MakeRow(int ch) override;

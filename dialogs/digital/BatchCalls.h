@@ -12,10 +12,14 @@ template <class Record, auto Field>
 int32_t storedField(const void* records, int ch) {
   return int32_t(static_cast<const Record*>(records)[ch].*Field);
 }
+// A value stored is one the module gave (read, or taken by a write): its known bit is set.
 template <class Record, auto Field>
 void storeField(void* records, int ch, int32_t value) {
-  using T = std::remove_reference_t<decltype(static_cast<Record*>(records)[ch].*Field)>;
-  static_cast<Record*>(records)[ch].*Field = T(value);
+  kiv::known::Take<Field>(static_cast<Record*>(records)[ch], value);
+}
+template <class Record, auto Field>
+bool knownField(const void* records, int ch) {
+  return kiv::known::Is<Field>(static_cast<const Record*>(records)[ch]);
 }
 
 // A library range call (h, a, values, first, last, width) as the lists call it.

@@ -107,7 +107,7 @@ bool CBatchList::Create(unsigned, QWidget* parent) {
   for (int ch = 0; ch < m_nChannels; ++ch) {
     m_pRows[ch] = MakeRow(ch);
     m_pRows[ch]->setMinimumHeight(m_pRows[ch]->sizeHint().height() + m_spec.rowExtra);
-    m_pRows[ch]->ShowInitial(StoredValues(ch));
+    ShowStored(ch, true);
     rows->addWidget(m_pRows[ch]);
   }
   kiv::onClicked(this, IDC_APPLY_ALL, [this] { OnBnClickedApplyToAll(); });
@@ -128,8 +128,27 @@ LRESULT CBatchList::onMessage(unsigned msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CBatchList::OnValuesRead(WPARAM, LPARAM) {
-  for (int ch = 0; ch < m_nChannels; ++ch) m_pRows[ch]->Show(StoredValues(ch));
+  for (int ch = 0; ch < m_nChannels; ++ch) ShowStored(ch, false);
   return 0;
+}
+
+void CBatchList::ShowStored(int ch, bool initial) {
+  CBatchRow* row = m_pRows[ch];
+  if (initial) row->ShowInitial(StoredValues(ch));
+  else row->Show(StoredValues(ch));
+  for (int k = 0; k < m_spec.params; ++k)
+    if (!ParamKnown(ch, k)) row->ShowUnknown(k);
+}
+
+bool CBatchList::ParamKnown(int ch, int k) const {
+  const kiv::batch::Param& p = m_spec.param[k];
+  return !p.known || p.known(m_pParams, ch);
+}
+
+bool CBatchList::StoredKnown(int ch, int k) const { return ParamKnown(ch, k); }
+
+bool CBatchList::HasValue(int ch, int k) const {
+  return (m_pRows[ch] && m_pRows[ch]->Values()[k].has_value()) || ParamKnown(ch, k);
 }
 
 LRESULT CBatchList::OnWorkerDone(WPARAM, LPARAM) {
@@ -168,9 +187,41 @@ kiv::batch::Values CBatchList::RowOrStored(int ch) const {
   return v;
 }
 
+QString kiv::batch::NotSetText(const QStringList& names, const char* field) {
+  return names.join(QStringLiteral("、")) + QString::fromUtf8(field) + QStringLiteral("未读取也未输入,未设置");
+}
+
+QString kiv::batch::NotAppliedText(const QString& name, const char* field) {
+  return name + QString::fromUtf8(field) + QStringLiteral("未读取,未应用到所有通道");
+}
+
+QString CBatchList::NotSetText(const char* field, const std::vector<int>& channels) const {
+  QStringList names;
+  for (int ch : channels) names << RowName(ch);
+  return kiv::batch::NotSetText(names, field);
+}
+
+QString CBatchList::NotAppliedText(const char* field) const { return kiv::batch::NotAppliedText(RowName(0), field); }
+
+QString CBatchList::RowName(int ch) const {
+  const auto* box = m_pRows[ch] ? m_pRows[ch]->findChild<QGroupBox*>() : nullptr;
+  return box && !box->title().isEmpty() ? box->title() : QString::number(ch);
+}
+
+void CBatchList::SayNotSet(const QStringList& lines) const {
+  if (lines.isEmpty()) return;
+  for (const QString& line : lines) Log(line);
+  kiv::appMessageBox(const_cast<CBatchList*>(this), lines.join(QLatin1Char('\n')));
+}
+
 void CBatchList::OnBnClickedApplyToAll() {
   using namespace batch_list;
   std::array<Values, kMaxChannels> values{};
+  for (int k = 0; k < m_spec.params; ++k)
+    if (!ParamKnown(0, k)) {  // channel 0's value never read: nothing to apply
+      SayNotSet({NotAppliedText("")});
+      return;
+    }
   for (int ch = 0; ch < m_nChannels; ++ch)
     for (int k = 0; k < m_spec.params; ++k) values[ch][k] = Stored(0, k);  // record 0, not row 0
   if (!Writable(values)) return;
@@ -185,6 +236,18 @@ void CBatchList::OnBnClickedSetAll() {
   // chosen keeps its channel's stored value instead of writing code 0.
   for (int ch = 0; ch < m_nChannels; ++ch)
     if (!m_pRows[ch]->CheckTyped()) return;
+  // A value neither read nor entered writes no channel.
+  std::vector<int> missing;
+  for (int ch = 0; ch < m_nChannels; ++ch)
+    for (int k = 0; k < m_spec.params; ++k)
+      if (!HasValue(ch, k)) {
+        missing.push_back(ch);
+        break;
+      }
+  if (!missing.empty()) {
+    SayNotSet({NotSetText("", missing)});
+    return;
+  }
   std::array<Values, kMaxChannels> values{};
   for (int ch = 0; ch < m_nChannels; ++ch) values[ch] = ValuesToSet(ch);
   if (!Writable(values)) return;
@@ -250,9 +313,14 @@ void CBatchList::SetChannel(int ch) {
   if (!row) return;
   Values v = RowOrStored(ch);
   const int32_t handle = Handle();
+  bool unset = false;
   for (int k = 0; k < m_spec.params; ++k) {
     const Param& p = m_spec.param[k];
-    if (!Exportable(v[k], ParamRange(ch, k))) continue;  // never read, nothing chosen: not written
+    if (!HasValue(ch, k)) {  // never read, nothing entered: not written
+      unset = true;
+      continue;
+    }
+    if (!Exportable(v[k], ParamRange(ch, k))) continue;  // a mode never read, nothing chosen
     if (Write(p, handle, m_nAddress, m_nRegister[k], &v[k], ch, ch)) {
       p.store(m_pParams, ch, v[k]);
       continue;
@@ -261,8 +329,11 @@ void CBatchList::SetChannel(int ch) {
     if (m_spec.restoreOnRowFailure) {
       v[k] = Stored(ch, k);
       row->Show(v);
+      for (int j = 0; j < m_spec.params; ++j)
+        if (!HasValue(ch, j)) row->ShowUnknown(j);
     }
   }
+  if (unset) SayNotSet({NotSetText("", {ch})});
 }
 
 QString CBatchList::DefaultFile() const { return m_strModel + QString::fromUtf8(m_spec.iniSuffix); }
@@ -275,11 +346,18 @@ void CBatchList::OnBnClickedImport() {
   ImportRefusals refused;
   for (int ch = 0; ch < m_nChannels; ++ch) {
     Values copy = RowOrStored(ch);
+    std::array<bool, kMaxParams> none{};  // neither in the file, nor entered, nor read
     for (int k = 0; k < m_spec.params; ++k) {
+      none[size_t(k)] = !HasValue(ch, k);
       const auto shown = [&](int32_t v) { return m_pRows[ch]->Shows(k, v); };
-      if (const auto v = ReadChannelKey(ini, ch, m_spec.param[k].key, ParamRange(ch, k), refused, shown)) copy[k] = *v;
+      if (const auto v = ReadChannelKey(ini, ch, m_spec.param[k].key, ParamRange(ch, k), refused, shown)) {
+        copy[k] = *v;
+        none[size_t(k)] = false;
+      }
     }
     ImportChannel(ini, ch, copy, refused);  // the rows only: records and module stay as they are
+    for (int k = 0; k < m_spec.params; ++k)
+      if (none[size_t(k)]) m_pRows[ch]->ShowUnknown(k);
   }
   refused.Report(path, this);
   kiv::appMessageBox(this, QStringLiteral("导入配置文件完成"));

@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CQMR8642K_RS485;
 class QGroupBox;
@@ -63,6 +65,8 @@ struct Param {
   const char* readFailure = nullptr;
   const char* writeFailure = nullptr;
   kiv::StoredRange range = kiv::kOneRegister;  // what the module holds (an import is checked against it)
+  // Whether the module gave channel ch's value; null: a value out of `range` tells it was never read.
+  bool (*known)(const void* records, int ch) = nullptr;
 };
 
 struct ListSpec {
@@ -74,6 +78,11 @@ struct ListSpec {
   bool restoreOnRowFailure = false;  // a row's failed write shows the stored value again
   bool stopAtFailure = false;        // a worker's failed call skips the parameters after it
 };
+
+// The line of channels (names "DO1") whose `field` (may be empty) is neither read nor entered, so
+// not written; and of channel 0's field not read, so applied to no channel.
+QString NotSetText(const QStringList& names, const char* field);
+QString NotAppliedText(const QString& name, const char* field);
 
 }  // namespace kiv::batch
 
@@ -107,12 +116,19 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   bool IsBusy() const;
   const kiv::batch::ListSpec& Spec() const { return m_spec; }
   int32_t Stored(int ch, int k) const;
+  // Whether the module gave channel ch's stored value k (by the parameter's known flag).
+  bool ParamKnown(int ch, int k) const;
   // What channel ch's parameter k may hold (an import is checked against it); base: the parameter's range.
   virtual kiv::StoredRange ParamRange(int ch, int k) const;
   // The port's device handle now (-1: no port) and one row to the operation log; rows use them too.
   int32_t Handle() const;
   void Log(const QString& text) const;
   int Register(int k) const { return m_nRegister[k]; }
+  // The rows' names ("DO1、DO3") and `field` (may be empty) neither read nor entered, so not
+  // written; channel 0's field not read, so applied to none; each line logged, all in one box.
+  QString NotSetText(const char* field, const std::vector<int>& channels) const;
+  QString NotAppliedText(const char* field) const;
+  void SayNotSet(const QStringList& lines) const;
 
   // Which button's worker ran (for the hooks below).
   enum class Run { ApplyAll, GetAll, SetAll };
@@ -151,7 +167,7 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   virtual bool ExportChannel(kiv::Profile&, int) { return true; }
   // Whether the record's value k of channel ch is the module's (a list whose records keep no
   // such flag tells it by the value's range alone).
-  virtual bool StoredKnown(int, int) const { return true; }
+  virtual bool StoredKnown(int ch, int k) const;
   kiv::batch::Values StoredValues(int ch) const;
   kiv::batch::Values RowOrStored(int ch) const;
 
@@ -162,6 +178,11 @@ class CBatchList : public QWidget, public kiv::MessageTarget {
   void Start(std::unique_ptr<Worker>& slot, Run run, const std::array<kiv::batch::Values, kiv::batch::kMaxChannels>& values);
   void Finish(const Outcome& outcome);
   void EnableButtons(bool enable);
+  // The row shows channel ch's record: a value the module never gave shows nothing.
+  void ShowStored(int ch, bool initial);
+  // Whether the row holds a value for k, or the module gave the stored one.
+  bool HasValue(int ch, int k) const;
+  QString RowName(int ch) const;
   bool Writable(const std::array<kiv::batch::Values, kiv::batch::kMaxChannels>& values) const;
   QString DefaultFile() const;
 

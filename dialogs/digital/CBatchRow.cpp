@@ -72,6 +72,10 @@ void CComboRow::Show(const kiv::batch::Values& values) {
   kiv::setComboSelection(m_pCombo, index >= 0 && index < m_pCombo->count() ? index : -1);
 }
 
+void CComboRow::ShowUnknown(int k) {
+  if (k == 0) kiv::setComboSelection(m_pCombo, -1);
+}
+
 bool CComboRow::Shows(int k, int32_t value) const { return k != 0 || HasEntry(m_pCombo, m_coding.indexOf(value)); }
 
 kiv::batch::RowValues CComboRow::Values() const {

@@ -24,6 +24,8 @@ class CBatchRow : public QWidget {
   virtual void Show(const kiv::batch::Values& values) = 0;
   // What the row shows when the list is made; a row whose first look follows another rule overrides it.
   virtual void ShowInitial(const kiv::batch::Values& values) { Show(values); }
+  // Value k was never given by the module and is not entered: the row shows none (after Show).
+  virtual void ShowUnknown(int /*k*/) {}
   // What the controls hold now.
   virtual kiv::batch::RowValues Values() const = 0;
   // A list's worker starts (false) or has ended (true); rows whose own set must wait override it.
@@ -72,6 +74,7 @@ class CComboRow : public CBatchRow {
   CComboRow(CBatchList& list, int nChannel, const Texts& texts, ComboCoding coding);
 
   void Show(const kiv::batch::Values& values) override;
+  void ShowUnknown(int k) override;
   kiv::batch::RowValues Values() const override;
   bool Shows(int k, int32_t value) const override;
   QComboBox* Combo() const { return m_pCombo; }

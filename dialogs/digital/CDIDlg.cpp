@@ -41,7 +41,15 @@ constexpr ModeView kModes[] = {
 };
 enum Mode { kInput, kCounter, kLatchLowHigh, kLatchHighLow, kFrequencyMode };
 
-QString FrequencyText(uint32_t tenths) { return QString::asprintf("%.1f", double(tenths) / 10.0); }
+// The texts of the record's values; nothing for a value never read.
+QString FrequencyText(const SDIChannelData& d) {
+  if (!kiv::known::Is<&SDIChannelData::dwFrequency>(d)) return {};
+  return QString::asprintf("%.1f", double(d.dwFrequency) / 10.0);
+}
+template <auto Field>
+QString NumberText(const SDIChannelData& d) {
+  return kiv::known::Is<Field>(d) ? QString::number(d.*Field) : QString();
+}
 
 }  // namespace di_dlg
 }  // namespace
@@ -98,9 +106,9 @@ void CDIDlg::RefreshMode() {
   for (Part part : {kLatchPart, kFrequencyPart, kCounterPart})
     for (int id : kPartIds[part]) kiv::enableItem(this, id, part == view.enabled);
   const bool counter = mode == kCounter;
-  kiv::setItemText(this, ids::kFrequency, mode == kFrequencyMode ? FrequencyText(m_pData->dwFrequency) : QString());
-  kiv::setItemText(this, ids::kPreset, counter ? QString::number(m_pData->dwCntInit) : QString());
-  kiv::setItemText(this, ids::kCount, counter ? QString::number(m_pData->dwCount) : QString());
+  kiv::setItemText(this, ids::kFrequency, mode == kFrequencyMode ? FrequencyText(*m_pData) : QString());
+  kiv::setItemText(this, ids::kPreset, counter ? NumberText<&SDIChannelData::dwCntInit>(*m_pData) : QString());
+  kiv::setItemText(this, ids::kCount, counter ? NumberText<&SDIChannelData::dwCount>(*m_pData) : QString());
   kiv::setItemText(this, ids::kOverflow, QString());
   if (mode == kInput) ShowLamp(m_pState, m_pData->nState);
   if (view.enabled == kLatchPart) ShowLamp(m_pLatch, m_pData->nLatch);
@@ -112,13 +120,13 @@ void CDIDlg::RefreshValues() {
   ShowLamp(m_pState, m_pData->nState);
   switch (m_pData->nMode) {
     case kCounter:
-      kiv::setItemText(this, ids::kPreset, QString::number(m_pData->dwCntInit));
-      kiv::setItemText(this, ids::kCount, QString::number(m_pData->dwCount));
-      kiv::setItemText(this, ids::kOverflow, QString::number(m_pData->nOverflow));
+      kiv::setItemText(this, ids::kPreset, NumberText<&SDIChannelData::dwCntInit>(*m_pData));
+      kiv::setItemText(this, ids::kCount, NumberText<&SDIChannelData::dwCount>(*m_pData));
+      kiv::setItemText(this, ids::kOverflow, NumberText<&SDIChannelData::nOverflow>(*m_pData));
       break;
     case kLatchLowHigh:
     case kLatchHighLow: ShowLamp(m_pLatch, m_pData->nLatch); break;
-    case kFrequencyMode: kiv::setItemText(this, ids::kFrequency, FrequencyText(m_pData->dwFrequency)); break;
+    case kFrequencyMode: kiv::setItemText(this, ids::kFrequency, FrequencyText(*m_pData)); break;
     default: break;
   }
 }
@@ -149,6 +157,6 @@ void CDIDlg::OnBnClickedCountEnable() {
     Log(QStringLiteral("设置计数器使能失败!"));
     return;
   }
-  m_pData->bCounting = enable;
+  kiv::known::Take<&SDIChannelData::bCounting>(*m_pData, enable);
   m_pCount->setOn(enable == 1);
 }

@@ -21,6 +21,10 @@ constexpr int kEditW = 50, kUnitW = 10;
 // The width edits the filter enables; their "ms" labels stay as they are.
 constexpr int kWidths[] = {CDIParamSetDlg::IDC_WIDTH_HIGH, CDIParamSetDlg::IDC_WIDTH_LOW};
 
+// The controls of the settings in call order (0: the mode combo).
+constexpr int kControlOf[] = {CDIParamSetDlg::IDC_MODE, CDIParamSetDlg::IDC_INVERT, CDIParamSetDlg::IDC_PRESET,
+                              CDIParamSetDlg::IDC_FILTER, CDIParamSetDlg::IDC_WIDTH_LOW, CDIParamSetDlg::IDC_WIDTH_HIGH};
+
 void InitModes(QWidget* w, int) {
   for (const char* text : kModeTexts) kiv::addComboItem(static_cast<QComboBox*>(w), QString::fromUtf8(text));
 }
@@ -44,6 +48,7 @@ CDIParamSetDlg::CDIParamSetDlg(CParamTableDlg& table, int nChannel, SDIChannelDa
   };
   kiv::digital::BuildChannelRow(this, kiv::table::IDC_FRAME, "DI", nChannel, columns);
   kiv::onClicked(this, IDC_FILTER, [this] { OnBnClickedFilter(); });
+  kiv::onClicked(this, IDC_INVERT, [this] { kiv::itemAs<QCheckBox>(this, IDC_INVERT)->setTristate(false); });
   Connect(IDC_MODE);
   m_EditOf = {0, 0, IDC_PRESET, 0, IDC_WIDTH_LOW, IDC_WIDTH_HIGH};
 }
@@ -72,8 +77,29 @@ di_param_set_dlg::Values CDIParamSetDlg::Typed() const {
     const auto typed = kiv::ParseStoredValue(kiv::itemText(self, id), kiv::kRegisterPair);
     return typed ? int32_t(*typed) : stored[k];
   };
-  return {index >= 0 ? index : m_pData->nMode, kiv::isChecked(self, IDC_INVERT) ? 1 : 0, number(IDC_PRESET, 2),
-          kiv::isChecked(self, IDC_FILTER) ? 1 : 0, number(IDC_WIDTH_LOW, 4), number(IDC_WIDTH_HIGH, 5)};
+  auto flag = [self, &stored](int id, size_t k) {
+    const int state = kiv::isChecked(self, id);
+    return state == kiv::BST_INDETERMINATE ? stored[k] : state == kiv::BST_CHECKED ? 1 : 0;
+  };
+  return {index >= 0 ? index : m_pData->nMode, flag(IDC_INVERT, 1), number(IDC_PRESET, 2),
+          flag(IDC_FILTER, 3), number(IDC_WIDTH_LOW, 4), number(IDC_WIDTH_HIGH, 5)};
+}
+
+// A flag never read shows neither on nor off, a number nothing.
+void CDIParamSetDlg::ShowUnknown(size_t s) {
+  using namespace di_param_set_dlg;
+  if (s == 0 || s >= std::size(kControlOf)) return;
+  if (s == 1 || s == 3) kiv::setCheck(this, kControlOf[s], kiv::BST_INDETERMINATE);
+  else kiv::setItemText(this, kControlOf[s], QString());
+}
+
+bool CDIParamSetDlg::Entered(size_t s) const {
+  using namespace di_param_set_dlg;
+  auto* self = const_cast<CDIParamSetDlg*>(this);
+  if (s == 0) return kiv::comboSelection(kiv::comboItem(self, IDC_MODE)) >= 0 || m_pData->nMode >= 0;
+  if (s >= std::size(kControlOf)) return true;
+  if (s == 1 || s == 3) return kiv::isChecked(self, kControlOf[s]) != kiv::BST_INDETERMINATE;
+  return kiv::ParseStoredValue(kiv::itemText(self, kControlOf[s]), kiv::kRegisterPair).has_value();
 }
 
 void CDIParamSetDlg::ApplyModeRule(int32_t mode) {
@@ -83,12 +109,13 @@ void CDIParamSetDlg::ApplyModeRule(int32_t mode) {
   kiv::enableItem(this, IDC_PRESET, mode == 1);
   kiv::enableItem(this, IDC_INVERT, mode != 4);
   kiv::enableItem(this, IDC_FILTER, inputOrCounter);
-  const bool widths = inputOrCounter && kiv::isChecked(this, IDC_FILTER);
+  const bool widths = inputOrCounter && kiv::isChecked(this, IDC_FILTER) == kiv::BST_CHECKED;
   for (int id : kWidths) kiv::enableItem(this, id, widths);
 }
 
 void CDIParamSetDlg::OnBnClickedFilter() {
   using namespace di_param_set_dlg;
-  const bool on = kiv::isChecked(this, IDC_FILTER);
+  kiv::itemAs<QCheckBox>(this, IDC_FILTER)->setTristate(false);  // entered: on or off from now
+  const bool on = kiv::isChecked(this, IDC_FILTER) == kiv::BST_CHECKED;
   for (int id : kWidths) kiv::enableItem(this, id, on);
 }

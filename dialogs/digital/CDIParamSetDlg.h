@@ -26,6 +26,8 @@ class CDIParamSetDlg : public CParamTableRow {
   void Show(const kiv::table::Values& values) override;
   kiv::table::Values Typed() const override;
   void ApplyModeRule(int32_t mode) override;
+  void ShowUnknown(size_t s) override;
+  bool Entered(size_t s) const override;
 
   void OnBnClickedFilter();
 

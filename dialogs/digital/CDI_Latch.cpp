@@ -58,8 +58,13 @@ kiv::batch::RowValues CDI_Latch::Values() const {
   return v;
 }
 
+// An empty edit of a width never read is no entry: nothing of it is written.
 bool CDI_Latch::CheckTyped() {
-  for (auto [k, id] : {std::pair{kLow, int(IDC_LOW)}, std::pair{kHigh, int(IDC_HIGH)}})
+  for (auto [k, id] : {std::pair{kLow, int(IDC_LOW)}, std::pair{kHigh, int(IDC_HIGH)}}) {
+    if (kiv::itemText(this, id).isEmpty() && !m_list.ParamKnown(m_nChannel, k)) continue;
     if (!kiv::CheckStoredItem(this, id, m_list.Spec().param[size_t(k)].range)) return false;
+  }
   return true;
 }
+
+void CDI_Latch::ShowUnknown(int k) { kiv::setItemText(this, k == kLow ? IDC_LOW : IDC_HIGH, QString()); }

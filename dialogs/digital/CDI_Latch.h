@@ -21,6 +21,7 @@ class CDI_Latch : public CBatchRow {
   CDI_Latch(CBatchList& list, int nChannel);
 
   void Show(const kiv::batch::Values& values) override;
+  void ShowUnknown(int k) override;
   kiv::batch::RowValues Values() const override;
   bool CheckTyped() override;
 };

@@ -74,9 +74,18 @@ bool CDOAlarm::CheckTyped() {
   using namespace do_alarm;
   const uint16_t fullScale = Record().alarm.wFullScale;
   if (fullScale == 0) return true;  // full scale never read: the limits are not taken from the row
-  for (int k : {kUpper, kLower})
-    if (!kiv::CheckStoredNumber(this, kiv::itemText(this, kColumns[k].id), 0, fullScale)) return false;
+  for (int k : {kUpper, kLower}) {
+    const QString text = kiv::itemText(this, kColumns[k].id);
+    if (text.isEmpty() && !m_list.ParamKnown(m_nChannel, k)) continue;  // never read, not entered
+    if (!kiv::CheckStoredNumber(this, text, 0, fullScale)) return false;
+  }
   return true;
+}
+
+void CDOAlarm::ShowUnknown(int k) {
+  using namespace do_alarm;
+  if (k == kUpper || k == kLower) kiv::setItemText(this, kColumns[k].id, QString());
+  else kiv::setComboSelection(kiv::comboItem(this, kColumns[k].id), -1);
 }
 
 void CDOAlarm::Show(const kiv::batch::Values& values) {

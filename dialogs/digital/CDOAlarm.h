@@ -28,6 +28,7 @@ class CDOAlarm : public CBatchRow {
   CDOAlarm(CBatchList& list, int nChannel);
 
   void Show(const kiv::batch::Values& values) override;
+  void ShowUnknown(int k) override;
   // The mode, channel and scope combos show their codes as entries.
   bool Shows(int k, int32_t value) const override;
   // A value that is not a number, or lies outside 0 .. full scale, is refused (nothing chosen:

@@ -20,7 +20,13 @@ int32_t stored(const void* records, int ch) {
 }
 template <uint16_t A::*Field>
 void store(void* records, int ch, int32_t value) {
-  static_cast<D*>(records)[ch].alarm.*Field = uint16_t(value);
+  D& d = static_cast<D*>(records)[ch];
+  d.alarm.*Field = uint16_t(value);
+  kiv::known::Mark<Field>(d);
+}
+template <uint16_t A::*Field>
+bool known(const void* records, int ch) {
+  return kiv::known::Is<Field>(static_cast<const D*>(records)[ch]);
 }
 
 // Channel c's setting in holding register base + c.
@@ -42,7 +48,8 @@ bool writeBlock(int32_t h, int a, const int32_t* values, int first, int last) {
 template <uint16_t A::*Field, int Base>
 constexpr Param alarmParam(const char* key, const char* readFailure, const char* writeFailure) {
   return {.key = key, .stored = stored<Field>, .store = store<Field>, .read = readBlock<Base>,
-          .write = writeBlock<Base>, .readFailure = readFailure, .writeFailure = writeFailure};
+          .write = writeBlock<Base>, .readFailure = readFailure, .writeFailure = writeFailure,
+          .known = known<Field>};
 }
 
 }  // namespace do_alarm_list

@@ -77,11 +77,17 @@ void CDODlg::RefreshParams() {
   if (mode < 0 || mode > kPulseMode) return;  // never read (-1) or of no text: the row stays as it is
   kiv::setItemText(this, ids::kMode, QString::fromUtf8(kiv::digital::kDOModeTexts[mode]));
   const bool pulse = mode == kPulseMode;
-  const int32_t values[] = {m_pData->nPulseLowWidth, m_pData->nPulseHighWidth, m_pData->nPulseCount,
-                            m_pData->nPulseAppendCount};
+  using D = SDigitalChannelParam;
+  const D& d = *m_pData;
+  // A width or count never read shows nothing.
+  const std::optional<int32_t> values[] = {
+      kiv::known::Is<&D::nPulseLowWidth>(d) ? std::optional(d.nPulseLowWidth) : std::nullopt,
+      kiv::known::Is<&D::nPulseHighWidth>(d) ? std::optional(d.nPulseHighWidth) : std::nullopt,
+      kiv::known::Is<&D::nPulseCount>(d) ? std::optional(d.nPulseCount) : std::nullopt,
+      kiv::known::Is<&D::nPulseAppendCount>(d) ? std::optional(d.nPulseAppendCount) : std::nullopt};
   for (int i = 0; i < 4; ++i) {
     kiv::enableItem(this, kPulseEdits[i], pulse);
-    kiv::setItemText(this, kPulseEdits[i], pulse ? QString::number(uint32_t(values[i])) : QString());
+    kiv::setItemText(this, kPulseEdits[i], pulse && values[i] ? QString::number(uint32_t(*values[i])) : QString());
   }
   for (int id : {ids::kLowWidth, ids::kHighWidth}) kiv::itemAs<QLineEdit>(this, id)->setReadOnly(true);
   for (int id : kPulseButtons) kiv::enableItem(this, id, pulse);
@@ -140,7 +146,7 @@ void CDODlg::OnBnClickedStartPulse() {
     Log(count != 0 ? QStringLiteral("设置DO脉冲输出个数失败!") : QStringLiteral("设置DO脉冲连续输出失败!"));
     return;
   }
-  m_pData->nPulseCount = count;
+  kiv::known::Take<&SDigitalChannelParam::nPulseCount>(*m_pData, count);
   m_pData->bPulseCountSet = count != 0 ? 1 : 0;
 }
 
@@ -158,7 +164,7 @@ void CDODlg::OnBnClickedAppendPulses() {
     Log(QStringLiteral("设置DO脉冲输出增加个数失败!"));
     return;
   }
-  m_pData->nPulseAppendCount = count;
+  kiv::known::Take<&SDigitalChannelParam::nPulseAppendCount>(*m_pData, count);
   m_pData->bAppendCountSet = count != 0 ? 1 : 0;
 }
 

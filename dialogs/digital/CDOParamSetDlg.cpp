@@ -95,6 +95,22 @@ do_param_set_dlg::Values CDOParamSetDlg::Typed() const {
   return v;
 }
 
+// A delay or width never read shows nothing, nor the frequency and duty made from it.
+void CDOParamSetDlg::ShowUnknown(size_t s) {
+  using namespace do_param_set_dlg;
+  if (s == 0 || s > 4) return;
+  kiv::setItemText(this, kValueEdits[s - 1], QString());
+  if (s >= 3) ShowDerived(0, 0, "");
+}
+
+bool CDOParamSetDlg::Entered(size_t s) const {
+  using namespace do_param_set_dlg;
+  auto* self = const_cast<CDOParamSetDlg*>(this);
+  if (s == 0) return kiv::comboSelection(kiv::comboItem(self, IDC_MODE)) >= 0 || m_pData->nMode >= 0;
+  if (s > 4) return true;
+  return kiv::ParseStoredValue(kiv::itemText(self, kValueEdits[s - 1]), kiv::kRegisterPair).has_value();
+}
+
 void CDOParamSetDlg::ApplyModeRule(int32_t mode) {
   if (mode < 0 || mode > 3) return;
   const bool lh = mode == 1, hl = mode == 2, pulse = mode == 3;

@@ -34,6 +34,8 @@ class CDOParamSetDlg : public CParamTableRow {
   void Show(const kiv::table::Values& values) override;
   kiv::table::Values Typed() const override;
   void ApplyModeRule(int32_t mode) override;
+  void ShowUnknown(size_t s) override;
+  bool Entered(size_t s) const override;
 
   void OnEnChangePulseWidth();
   void OnStnClickedSafeValue();

@@ -43,7 +43,8 @@ template <int32_t D::*Field>
 constexpr std::array<Param, kMaxParams> delayParam(const char* key, ReadCall read, WriteCall write,
                                                    const char* readFailure, const char* writeFailure) {
   return {{{.key = key, .stored = storedField<D, Field>, .store = storeField<D, Field>, .read = read,
-            .write = write, .readFailure = readFailure, .writeFailure = writeFailure, .range = kiv::kRegisterPair}}};
+            .write = write, .readFailure = readFailure, .writeFailure = writeFailure, .range = kiv::kRegisterPair,
+            .known = knownField<D, Field>}}};
 }
 
 constexpr int kEditWidth = 50;  // dialog units
@@ -97,6 +98,8 @@ void CDelayRow::Show(const kiv::batch::Values& values) {
   kiv::setItemText(this, m_kind.editId, QString::number(kiv::batch::FileValue(values[0], m_kind.spec.param[0].range)));
 }
 
+void CDelayRow::ShowUnknown(int) { kiv::setItemText(this, m_kind.editId, QString()); }
+
 kiv::batch::RowValues CDelayRow::Values() const {
   using namespace delay_list;
   RowValues v{};
@@ -106,7 +109,11 @@ kiv::batch::RowValues CDelayRow::Values() const {
   return v;
 }
 
-bool CDelayRow::CheckTyped() { return kiv::CheckStoredItem(this, m_kind.editId, m_kind.spec.param[0].range).has_value(); }
+// An empty edit of a delay never read is no entry: the list writes nothing of it.
+bool CDelayRow::CheckTyped() {
+  if (kiv::itemText(this, m_kind.editId).isEmpty() && !m_list.ParamKnown(m_nChannel, 0)) return true;
+  return kiv::CheckStoredItem(this, m_kind.editId, m_kind.spec.param[0].range).has_value();
+}
 
 CDelayList::CDelayList(kiv::batch::DelayKindIndex kind, CQMR8642K_RS485* pPort, const QString& strModel, int nAddress,
                        int nChannels, SDigitalChannelParam* pParams, QWidget* parent)

@@ -30,6 +30,7 @@ class CDelayRow : public CBatchRow {
   CDelayRow(CBatchList& list, int nChannel, const kiv::batch::DelayKind& kind);
 
   void Show(const kiv::batch::Values& values) override;
+  void ShowUnknown(int k) override;
   // The edit's text as an unsigned decimal number; nothing for a text the check refuses.
   kiv::batch::RowValues Values() const override;
   // A delay that is no number or lies past its registers: the range box, nothing written.

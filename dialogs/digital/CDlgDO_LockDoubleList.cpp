@@ -13,8 +13,9 @@ int32_t storedMode(const void* records, int ch) {
   return static_cast<const SDigitalChannelParam*>(records)[ch].nDualMode & 0xFFFF;
 }
 void storeMode(void* records, int ch, int32_t value) {
-  int32_t& field = static_cast<SDigitalChannelParam*>(records)[ch].nDualMode;
-  field = int32_t((uint32_t(field) & 0xFFFF0000u) | (uint32_t(value) & 0xFFFFu));
+  SDigitalChannelParam& d = static_cast<SDigitalChannelParam*>(records)[ch];
+  d.nDualMode = int32_t((uint32_t(d.nDualMode) & 0xFFFF0000u) | (uint32_t(value) & 0xFFFFu));
+  kiv::known::Mark<&SDigitalChannelParam::nDualMode>(d);
 }
 
 // The one module-wide word: every channel reads it; a write sends the first channel's value.
@@ -41,7 +42,8 @@ const kiv::batch::ListSpec CDlgDO_LockDoubleList::kSpec = {
                 .read = dlg_do_lock_double_list::readMode,
                 .write = dlg_do_lock_double_list::writeMode,
                 .readFailure = "读取模块主从模式失败",
-                .writeFailure = "设置主从模式失败!"}}},
+                .writeFailure = "设置主从模式失败!",
+                .known = kiv::batch::knownField<SDigitalChannelParam, &SDigitalChannelParam::nDualMode>}}},
     .rowGap = 5,
     .rowExtra = 5,
 };

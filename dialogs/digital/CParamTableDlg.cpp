@@ -106,7 +106,7 @@ bool CParamTableDlg::OnInitDialog() {
   rows->setSpacing(1);
   for (int ch = 0; ch < m_nChannels; ++ch) {
     m_pRows[ch] = MakeRow(ch, m_Frame);
-    m_pRows[ch]->Show(Stored(ch));
+    ShowStored(ch);
     rows->addWidget(m_pRows[ch]);
   }
   rows->addStretch(1);
@@ -160,7 +160,18 @@ LRESULT CParamTableDlg::OnWorkerDone(WPARAM wParam, LPARAM) {
 }
 
 void CParamTableDlg::RefillRows() {
-  for (int ch = 0; ch < m_nChannels; ++ch) m_pRows[ch]->Show(Stored(ch));
+  for (int ch = 0; ch < m_nChannels; ++ch) ShowStored(ch);
+}
+
+void CParamTableDlg::ShowStored(int ch) {
+  m_pRows[ch]->Show(Stored(ch));
+  for (size_t s = 0; s < m_spec.settings.size(); ++s)
+    if (!Known(ch, s)) m_pRows[ch]->ShowUnknown(s);
+}
+
+bool CParamTableDlg::Known(int ch, size_t s) const {
+  const kiv::batch::Param& p = m_spec.settings[s];
+  return !p.known || p.known(m_pParams, ch);
 }
 
 QString CParamTableDlg::Header() const {
@@ -227,9 +238,16 @@ void CParamTableDlg::done(int result) {
   QDialog::done(result);
 }
 
-// A mode never read (-1) and not chosen is applied or set nowhere.
+// A mode never read (-1) and not chosen, or a setting the operation makes that was neither read
+// nor entered, is applied or set nowhere.
 void CParamTableDlg::OnBnClickedApplyToAll() {
-  if (Stored(0)[0] < 0) return;
+  const int32_t mode = Stored(0)[0];
+  if (mode < 0) return;
+  for (size_t s = 0; s < m_spec.settings.size(); ++s)
+    if (m_spec.includes(kiv::table::Op::Apply, int(s), mode) && !Known(0, s)) {
+      SayNotSet(kiv::batch::NotAppliedText(RowName(0), ""));
+      return;
+    }
   Start(kiv::table::Op::Apply, kiv::table::IDC_APPLY_ALL, m_pApplyThread);
 }
 void CParamTableDlg::OnBnClickedGetAll() { Start(kiv::table::Op::Get, kiv::table::IDC_GET_ALL, m_pGetThread); }
@@ -237,8 +255,20 @@ void CParamTableDlg::OnBnClickedSetAll() {
   // One refused row writes no channel; its box names the row.
   for (int ch = 0; ch < m_nChannels; ++ch)
     if (!m_pRows[ch]->CheckTyped(kiv::table::Op::Set, m_pRows[ch]->Typed()[0], true)) return;
-  for (int ch = 0; ch < m_nChannels; ++ch)
-    if (m_pRows[ch]->Typed()[0] < 0) return;
+  QStringList missing;
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    const int32_t mode = m_pRows[ch]->Typed()[0];
+    if (mode < 0) return;
+    for (size_t s = 0; s < m_spec.settings.size(); ++s)
+      if (m_spec.includes(kiv::table::Op::Set, int(s), mode) && !m_pRows[ch]->Entered(s)) {
+        missing << RowName(ch);
+        break;
+      }
+  }
+  if (!missing.isEmpty()) {
+    SayNotSet(kiv::batch::NotSetText(missing, ""));
+    return;
+  }
   Start(kiv::table::Op::Set, kiv::table::IDC_SET_ALL, m_pSetThread);
 }
 
@@ -288,8 +318,13 @@ void CParamTableDlg::WriteChannel(int ch, const kiv::table::Values& typed) {
   const int32_t handle = m_pPort ? m_pPort->m_hDevice : -1;
   const int32_t mode = typed[0];  // the choice decides, not the mode write's result
   if (mode < 0) return;              // never read, nothing chosen
+  bool unset = false;
   for (size_t s = 0; s < m_spec.settings.size(); ++s) {
     if (!m_spec.includes(Op::Single, int(s), mode)) continue;
+    if (!m_pRows[ch]->Entered(s)) {  // neither read nor entered: not written
+      unset = true;
+      continue;
+    }
     const kiv::batch::Param& p = m_spec.settings[s];
     int32_t value = typed[s];
     if (!p.write(handle, m_nAddress, &value, ch, ch)) {
@@ -299,6 +334,16 @@ void CParamTableDlg::WriteChannel(int ch, const kiv::table::Values& typed) {
     p.store(m_pParams, ch, value);
     if (s == 0) kiv::postMessage(this, WM_REBUILD_CSV_HEADER);
   }
+  if (unset) SayNotSet(kiv::batch::NotSetText({RowName(ch)}, ""));
+}
+
+QString CParamTableDlg::RowName(int ch) const {
+  return QStringLiteral("%1%2").arg(QLatin1String(m_spec.headerPrefix)).arg(ch);
+}
+
+void CParamTableDlg::SayNotSet(const QString& line) {
+  Log(line);
+  kiv::appMessageBox(this, line);
 }
 
 QString CParamTableDlg::DefaultFile() const { return m_strModel + QString::fromUtf8(m_spec.iniSuffix); }
@@ -311,12 +356,19 @@ void CParamTableDlg::OnBnClickedImport() {
   kiv::batch::ImportRefusals refused;
   for (int ch = 0; ch < m_nChannels; ++ch) {
     Values copy = m_pRows[ch]->Typed();  // a key missing or refused keeps what the row holds
+    std::array<bool, kMaxSettings> none{};
     for (size_t s = 0; s < m_spec.settings.size(); ++s) {
       const kiv::batch::Param& p = m_spec.settings[s];
+      none[s] = !m_pRows[ch]->Entered(s);
       const auto shown = [&](int32_t v) { return m_pRows[ch]->Shows(s, v); };
-      if (const auto v = kiv::batch::ReadChannelKey(ini, ch, p.key, p.range, refused, shown)) copy[s] = *v;
+      if (const auto v = kiv::batch::ReadChannelKey(ini, ch, p.key, p.range, refused, shown)) {
+        copy[s] = *v;
+        none[s] = false;
+      }
     }
     m_pRows[ch]->Show(copy);  // the rows only: records and module stay as they are
+    for (size_t s = 0; s < m_spec.settings.size(); ++s)
+      if (none[s]) m_pRows[ch]->ShowUnknown(s);
   }
   refused.Report(path, this);
   if (m_spec.importBox) kiv::appMessageBox(this, QStringLiteral("导入配置文件完成"));
@@ -332,7 +384,7 @@ void CParamTableDlg::OnBnClickedExport() {
   // A value never read writes no file.
   for (int ch = 0; ch < m_nChannels; ++ch)
     for (size_t s = 0; s < count; ++s)
-      if (!kiv::batch::Exportable(Stored(ch)[s], m_spec.settings[s].range)) {
+      if (!Known(ch, s) || !kiv::batch::Exportable(Stored(ch)[s], m_spec.settings[s].range)) {
         kiv::appMessageBox(this, QStringLiteral("导出配置文件失败"));
         return;
       }
@@ -364,6 +416,8 @@ bool CParamTableRow::CheckTyped(kiv::table::Op op, int32_t mode, bool nameRow) {
   const kiv::table::TableSpec& spec = m_table.Spec();
   for (size_t s = 0; s < spec.settings.size(); ++s) {
     if (!m_EditOf[s] || !spec.includes(op, int(s), mode)) continue;
+    // An empty edit of a setting never read is no entry: it is named as not set, not refused.
+    if (kiv::itemText(this, m_EditOf[s]).isEmpty() && !m_table.Known(m_nChannel, s)) continue;
     const kiv::StoredRange range = spec.settings[s].range;
     if (!nameRow) {
       if (!kiv::CheckStoredItem(this, m_EditOf[s], range)) return false;

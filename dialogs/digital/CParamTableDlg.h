@@ -107,6 +107,8 @@ class CParamTableDlg : public QDialog, public kiv::MessageTarget {
   // text in brackets; a mode without a text adds none).
   static QString HeaderOf(const kiv::table::TableSpec& spec, std::span<const int32_t> modes);
   kiv::table::Values Stored(int ch) const;
+  // Whether the module gave channel ch's setting s.
+  bool Known(int ch, size_t s) const;
   // One record's settings, and the settings stored into one record.
   kiv::table::Values ValuesOf(const void* record) const;
   void StoreInto(void* record, const kiv::table::Values& values) const;
@@ -136,8 +138,12 @@ class CParamTableDlg : public QDialog, public kiv::MessageTarget {
   void Finish(const Outcome& outcome);
   void WaitForWorkers();
   void RefillRows();
+  // The row shows channel ch's record; a setting the module never gave shows none.
+  void ShowStored(int ch);
   QString DefaultFile() const;
   void FitHeight();
+  QString RowName(int ch) const;
+  void SayNotSet(const QString& line);
 
   const kiv::table::TableSpec& m_spec;
   kiv::digital::CLiveRowList* m_pLiveList;
@@ -160,6 +166,10 @@ class CParamTableRow : public QWidget {
   virtual kiv::table::Values Typed() const = 0;
   // The controls a mode uses enabled, the others disabled; other values change nothing.
   virtual void ApplyModeRule(int32_t mode) = 0;
+  // Setting s was never given and is not entered: the row shows none of it (after Show).
+  virtual void ShowUnknown(size_t /*s*/) {}
+  // Whether the row holds a value of setting s (a selection, a check, a text).
+  virtual bool Entered(size_t /*s*/) const { return true; }
   // False when the row has no entry for `value` of setting s (a mode its combo lacks): an import
   // refuses it.
   bool Shows(size_t s, int32_t value) const;

@@ -51,9 +51,10 @@ bool Run(const Step& s) {
   return false;
 }
 
-template <class Field>
-void Copy(const std::optional<ListValues>& from, size_t ch, Field& field) {
-  if (from) field = static_cast<Field>((*from)[ch]);
+// A value read is one the module gave: its known bit is set with it.
+template <auto Field, class Record>
+void Copy(const std::optional<ListValues>& from, size_t ch, Record& record) {
+  if (from) kiv::known::Take<Field>(record, (*from)[ch]);
 }
 
 }  // namespace creads
@@ -101,32 +102,32 @@ void TakeChannelParams(const SChannelParams& r, std::span<SDigitalChannelParam> 
   using namespace creads;
   for (size_t ch = 0; ch < outputs.size(); ++ch) {
     SDigitalChannelParam& d = outputs[ch];
-    Copy(r.doStates, ch, d.nState);
-    Copy(r.doModes, ch, d.nMode);
-    Copy(r.delayLH, ch, d.nLowToHighDelay);
-    Copy(r.delayHL, ch, d.nHighToLowDelay);
-    Copy(r.widthLow, ch, d.nPulseLowWidth);
-    Copy(r.widthHigh, ch, d.nPulseHighWidth);
-    Copy(r.pulseCounts, ch, d.nPulseCount);
-    Copy(r.appendCounts, ch, d.nPulseAppendCount);
-    Copy(r.powerOn, ch, d.nPowerOnValue);
-    Copy(r.safe, ch, d.nSafeValue);
+    Copy<&SDigitalChannelParam::nState>(r.doStates, ch, d);
+    Copy<&SDigitalChannelParam::nMode>(r.doModes, ch, d);
+    Copy<&SDigitalChannelParam::nLowToHighDelay>(r.delayLH, ch, d);
+    Copy<&SDigitalChannelParam::nHighToLowDelay>(r.delayHL, ch, d);
+    Copy<&SDigitalChannelParam::nPulseLowWidth>(r.widthLow, ch, d);
+    Copy<&SDigitalChannelParam::nPulseHighWidth>(r.widthHigh, ch, d);
+    Copy<&SDigitalChannelParam::nPulseCount>(r.pulseCounts, ch, d);
+    Copy<&SDigitalChannelParam::nPulseAppendCount>(r.appendCounts, ch, d);
+    Copy<&SDigitalChannelParam::nPowerOnValue>(r.powerOn, ch, d);
+    Copy<&SDigitalChannelParam::nSafeValue>(r.safe, ch, d);
     d.bPulseCountSet = d.nPulseCount != 0 ? 1 : 0;
     d.bAppendCountSet = d.nPulseAppendCount != 0 ? 1 : 0;
   }
   for (size_t ch = 0; ch < inputs.size(); ++ch) {
     SDIChannelData& i = inputs[ch];
-    Copy(r.diModes, ch, i.nMode);
-    Copy(r.diStates, ch, i.nState);
-    Copy(r.inverted, ch, i.bInverted);
-    Copy(r.countInit, ch, i.dwCntInit);
-    Copy(r.counts, ch, i.dwCount);
-    Copy(r.overflows, ch, i.nOverflow);
-    Copy(r.latches, ch, i.nLatch);
-    Copy(r.frequencies, ch, i.dwFrequency);
-    Copy(r.filters, ch, i.bFilter);
-    Copy(r.minLow, ch, i.nLowWidth);
-    Copy(r.minHigh, ch, i.nHighWidth);
+    Copy<&SDIChannelData::nMode>(r.diModes, ch, i);
+    Copy<&SDIChannelData::nState>(r.diStates, ch, i);
+    Copy<&SDIChannelData::bInverted>(r.inverted, ch, i);
+    Copy<&SDIChannelData::dwCntInit>(r.countInit, ch, i);
+    Copy<&SDIChannelData::dwCount>(r.counts, ch, i);
+    Copy<&SDIChannelData::nOverflow>(r.overflows, ch, i);
+    Copy<&SDIChannelData::nLatch>(r.latches, ch, i);
+    Copy<&SDIChannelData::dwFrequency>(r.frequencies, ch, i);
+    Copy<&SDIChannelData::bFilter>(r.filters, ch, i);
+    Copy<&SDIChannelData::nLowWidth>(r.minLow, ch, i);
+    Copy<&SDIChannelData::nHighWidth>(r.minHigh, ch, i);
   }
 }
 
@@ -178,19 +179,19 @@ void TakeChannelPoll(const SChannelPoll& r, std::span<SDigitalChannelParam> outp
   bool ended = false;
   for (size_t ch = 0; ch < outputs.size(); ++ch) {
     SDigitalChannelParam& d = outputs[ch];
-    Copy(r.doStates, ch, d.nState);
-    Copy(r.pulseCounts, ch, d.nPulseCount);
-    Copy(r.appendCounts, ch, d.nPulseAppendCount);
+    Copy<&SDigitalChannelParam::nState>(r.doStates, ch, d);
+    Copy<&SDigitalChannelParam::nPulseCount>(r.pulseCounts, ch, d);
+    Copy<&SDigitalChannelParam::nPulseAppendCount>(r.appendCounts, ch, d);
     ended |= (r.pulseCounts && d.nPulseCount == 0 && d.bPulseCountSet) ||
              (r.appendCounts && d.nPulseAppendCount == 0 && d.bAppendCountSet);
   }
   for (size_t ch = 0; ch < inputs.size(); ++ch) {
     SDIChannelData& i = inputs[ch];
-    Copy(r.diStates, ch, i.nState);
-    Copy(r.counts, ch, i.dwCount);
-    Copy(r.overflows, ch, i.nOverflow);
-    Copy(r.latches, ch, i.nLatch);
-    Copy(r.frequencies, ch, i.dwFrequency);
+    Copy<&SDIChannelData::nState>(r.diStates, ch, i);
+    Copy<&SDIChannelData::dwCount>(r.counts, ch, i);
+    Copy<&SDIChannelData::nOverflow>(r.overflows, ch, i);
+    Copy<&SDIChannelData::nLatch>(r.latches, ch, i);
+    Copy<&SDIChannelData::dwFrequency>(r.frequencies, ch, i);
   }
   if (!ended) return;
   redrawOutputs();
@@ -210,8 +211,9 @@ QString DIRowField(const SDIChannelData& input) {
     case 0:
     case 2:
     case 3: return input.nState < 0 ? QString() : QString::number(input.nState);
-    case kCounterMode: return QString::number(input.dwCount);
-    case kFrequencyMode: return QString::number(input.dwFrequency);
+    case kCounterMode: return kiv::known::Is<&SDIChannelData::dwCount>(input) ? QString::number(input.dwCount) : QString();
+    case kFrequencyMode:
+      return kiv::known::Is<&SDIChannelData::dwFrequency>(input) ? QString::number(input.dwFrequency) : QString();
     default: return QString();
   }
 }

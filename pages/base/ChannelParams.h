@@ -3,11 +3,14 @@
 // tables and the parameter window read and write in place. Field numbers count 32-bit places from 0;
 // field N of a record sits at byte 4*N (checked below up to the first text member). Capability flags
 // are 0 or 1 and only 1 enables a category. A mode, state or latch of -1 was never read. Plain
-// memory, no lock: see the owners' threads.
+// memory, no lock: see the owners' threads. A value whose every bit pattern is a valid reading
+// (delays, widths, counts, flags of 0 and 1) has a bit in the record's dwKnown, set once the
+// module gave it (a read, or a write it accepted); see kiv::known below.
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // Alarm linkage block of a DO channel (fields 23 to 26): seven 16-bit values, lower half first.
 struct SDOAlarmLink {
@@ -23,7 +26,7 @@ struct SDOAlarmLink {
 
 // One DO channel: 35 int32 places.
 struct SDigitalChannelParam {
-    int32_t nReserved0 = 0;           // 0  free for the page
+    uint32_t dwKnown = 0;             // 0  which values the module gave (kiv::known)
     int32_t bHasMode = 0;             // 1  "DO模式"
     int32_t nMode = -1;               // 2  DO working mode code
     int32_t nState = -1;              // 3  output state (0 off, positive on)
@@ -57,7 +60,7 @@ struct SDigitalChannelParam {
     int32_t nLowToHighDelay = 0;      // 34
 };
 
-// One DI channel: 13 int32 places (the live DI rows' data and the parameter window's DI records).
+// One DI channel: 14 int32 places (the live DI rows' data and the parameter window's DI records).
 struct SDIChannelData {
     int32_t nMode = -1;          // 0  0 DI input, 1 counter, 2 low-to-high latch, 3 high-to-low latch, 4 frequency
     int32_t nState = -1;         // 1  current input state
@@ -72,6 +75,7 @@ struct SDIChannelData {
     int32_t nLowWidth = 0;       // 10 minimum low-level width ("LowWid")
     int32_t nHighWidth = 0;      // 11 minimum high-level width ("HighWid")
     int32_t bHasModeFilter = 0;  // 12 "DI模式" and "滤波" (read from channel 0's record)
+    uint32_t dwKnown = 0;        // 13 which values the module gave (kiv::known)
 };
 using SDIChannelParam = SDIChannelData;
 
@@ -130,6 +134,60 @@ struct SAnalogChannelParam {
     QString strName;              // 42 "strChName"
 };
 
+namespace kiv::known {
+
+// The bit of a field in its record's dwKnown; 0 for a field whose value tells (-1: never read).
+template <auto Field>
+inline constexpr uint32_t kBit = 0;
+#define KIV_KNOWN_BIT(field, n) \
+  template <>                   \
+  inline constexpr uint32_t kBit<&field> = 1u << (n)
+KIV_KNOWN_BIT(SDigitalChannelParam::nPulseLowWidth, 0);
+KIV_KNOWN_BIT(SDigitalChannelParam::nPulseHighWidth, 1);
+KIV_KNOWN_BIT(SDigitalChannelParam::nPulseCount, 2);
+KIV_KNOWN_BIT(SDigitalChannelParam::nPulseAppendCount, 3);
+KIV_KNOWN_BIT(SDigitalChannelParam::nJogDelay, 4);
+KIV_KNOWN_BIT(SDigitalChannelParam::nFlashCloseDelay, 5);
+KIV_KNOWN_BIT(SDigitalChannelParam::nFlashBreakDelay, 6);
+KIV_KNOWN_BIT(SDigitalChannelParam::nDualMode, 7);
+KIV_KNOWN_BIT(SDigitalChannelParam::nHighToLowDelay, 8);
+KIV_KNOWN_BIT(SDigitalChannelParam::nLowToHighDelay, 9);
+KIV_KNOWN_BIT(SDOAlarmLink::wAlarmMode, 10);  // the alarm block's fields, in the DO record's mask
+KIV_KNOWN_BIT(SDOAlarmLink::wAlarmUpVal, 11);
+KIV_KNOWN_BIT(SDOAlarmLink::wAlarmDownVal, 12);
+KIV_KNOWN_BIT(SDOAlarmLink::wAlarmChannel, 13);
+KIV_KNOWN_BIT(SDOAlarmLink::wAlarmScope, 14);
+KIV_KNOWN_BIT(SDIChannelData::dwFrequency, 0);
+KIV_KNOWN_BIT(SDIChannelData::nOverflow, 1);
+KIV_KNOWN_BIT(SDIChannelData::dwCntInit, 2);
+KIV_KNOWN_BIT(SDIChannelData::dwCount, 3);
+KIV_KNOWN_BIT(SDIChannelData::bCounting, 4);
+KIV_KNOWN_BIT(SDIChannelData::bInverted, 5);
+KIV_KNOWN_BIT(SDIChannelData::bFilter, 6);
+KIV_KNOWN_BIT(SDIChannelData::nLowWidth, 7);
+KIV_KNOWN_BIT(SDIChannelData::nHighWidth, 8);
+#undef KIV_KNOWN_BIT
+
+// Whether the module gave the field of this record (a field without a bit: always).
+template <auto Field, class Record>
+bool Is(const Record& r) {
+  if constexpr (kBit<Field> == 0) return true;
+  else return (r.dwKnown & kBit<Field>) != 0;
+}
+template <auto Field, class Record>
+void Mark(Record& r) {
+  if constexpr (kBit<Field> != 0) r.dwKnown |= kBit<Field>;
+}
+// The module gave this value of the field.
+template <auto Field, class Record, class Value>
+void Take(Record& r, Value value) {
+  using T = std::remove_reference_t<decltype(r.*Field)>;
+  r.*Field = static_cast<T>(value);
+  Mark<Field>(r);
+}
+
+}  // namespace kiv::known
+
 namespace kiv::detail {
 constexpr std::size_t fieldOffset(int n) { return std::size_t(n) * 4; }
 }  // namespace kiv::detail
@@ -148,11 +206,12 @@ KIV_FIELD_AT(SDigitalChannelParam, nDualMode, 30);
 KIV_FIELD_AT(SDigitalChannelParam, nLowToHighDelay, 34);
 static_assert(sizeof(SDOAlarmLink) == 4 * 4);
 
-static_assert(sizeof(SDIChannelData) == 13 * 4);
+static_assert(sizeof(SDIChannelData) == 14 * 4);
 KIV_FIELD_AT(SDIChannelData, nMode, 0);
 KIV_FIELD_AT(SDIChannelData, dwCntInit, 5);
 KIV_FIELD_AT(SDIChannelData, nLowWidth, 10);
 KIV_FIELD_AT(SDIChannelData, bHasModeFilter, 12);
+KIV_FIELD_AT(SDIChannelData, dwKnown, 13);
 
 // offsetof on a record with text members is conditionally supported; GCC and Clang give the layout.
 #pragma GCC diagnostic push

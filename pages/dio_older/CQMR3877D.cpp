@@ -284,17 +284,19 @@ void CQMR3877D::OnParamsRead(const ParamReading& r) {
     SDIChannelParam& di = m_DI[ch];
     d.nState = r.doState[ch];
     d.nMode = r.doMode[ch];
-    d.nJogDelay = r.jog[ch];
-    d.nFlashCloseDelay = r.flashClose[ch];
-    d.nFlashBreakDelay = r.flashBreak[ch];
+    using D = SDigitalChannelParam;
+    using I = SDIChannelParam;
+    if (r.read[kJog]) kiv::known::Take<&D::nJogDelay>(d, r.jog[ch]);
+    if (r.read[kFlashClose]) kiv::known::Take<&D::nFlashCloseDelay>(d, r.flashClose[ch]);
+    if (r.read[kFlashBreak]) kiv::known::Take<&D::nFlashBreakDelay>(d, r.flashBreak[ch]);
     d.nPowerOnValue = r.powerOn[ch];
     d.nSafeValue = r.safe[ch];
-    d.nDualMode = int32_t((uint32_t(d.nDualMode) & 0xFFFF0000u) | r.dualWord);
+    if (r.read[kDual]) kiv::known::Take<&D::nDualMode>(d, (uint32_t(d.nDualMode) & 0xFFFF0000u) | r.dualWord);
     di.nMode = r.diMode[ch];
     di.nState = r.diState[ch];
     di.nLatch = r.latch[ch];
-    di.nLowWidth = r.lowWidth[ch];
-    di.nHighWidth = r.highWidth[ch];
+    if (r.read[kLow]) kiv::known::Take<&I::nLowWidth>(di, r.lowWidth[ch]);
+    if (r.read[kHigh]) kiv::known::Take<&I::nHighWidth>(di, r.highWidth[ch]);
     m_Known[ch] = {.doState = r.read[kDoState], .doMode = r.read[kDoMode], .diMode = r.read[kDiMode],
                    .diState = r.read[kDiState], .latch = r.read[kLatch]};
   }

@@ -112,7 +112,8 @@ void CQMR3877D::OnCycle(const AcqReading& r) {
       k.latch = r.latchRead[ch];
       if (r.latchRead[ch]) m_DI[ch].nLatch = r.latches[ch];
     }
-    if (r.dualAsked && r.dualRead) m_DO[ch].nDualMode = int32_t((uint32_t(m_DO[ch].nDualMode) & 0xFFFF0000u) | r.dualWord);
+    if (r.dualAsked && r.dualRead)
+      kiv::known::Take<&SDigitalChannelParam::nDualMode>(m_DO[ch], (uint32_t(m_DO[ch].nDualMode) & 0xFFFF0000u) | r.dualWord);
   }
   if (r.dualAsked) m_bDualKnown = r.dualRead;
   if (r.doRead && m_pRecorder->IsRecording(kDOKind)) OnSaveRow(kDOKind);

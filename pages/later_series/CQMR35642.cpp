@@ -207,8 +207,8 @@ void CQMR35642::OnParamsRead(const ParamReading& r) {
     }
     if (r.safeRead[half]) d.nSafeValue = r.safe[ch];
     if (r.powerOnRead[half]) d.nPowerOnValue = r.powerOn[ch];
-    if (r.highToLowRead) d.nHighToLowDelay = r.highToLow[ch];
-    if (r.lowToHighRead) d.nLowToHighDelay = r.lowToHigh[ch];
+    if (r.highToLowRead) kiv::known::Take<&SDigitalChannelParam::nHighToLowDelay>(d, r.highToLow[ch]);
+    if (r.lowToHighRead) kiv::known::Take<&SDigitalChannelParam::nLowToHighDelay>(d, r.lowToHigh[ch]);
   }
   m_bParamsRead = true;
   RefreshLamps();

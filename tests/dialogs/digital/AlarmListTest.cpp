@@ -20,6 +20,7 @@ class AlarmList : public BatchLists {
   void SetUp() override {
     BatchLists::SetUp();
     for (auto& r : m_records) {
+      r.dwKnown = ~0u;  // as read by the page
       r.bHasAlarm = 1;
       r.alarm.wFullScale = 20;
       r.alarm.wChannelCount = 8;

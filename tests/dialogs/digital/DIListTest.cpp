@@ -83,7 +83,7 @@ TEST_F(DIList, ModeRedrawShowsEachModesTextsControlsAndLamps) {
     SCOPED_TRACE(c.text);
     CDIListDlg* list = List(1);
     m_records[0] = {.nMode = c.mode, .nState = 1, .nLatch = 1, .dwFrequency = 1234, .nOverflow = -2, .dwCntInit = 7,
-                    .dwCount = 4000000000u};
+                    .dwCount = 4000000000u, .dwKnown = ~0u};
     CDIDlg* row = list->Row(0);
     FillBoxes(row, QStringLiteral("old"));
     list->RefreshParams();
@@ -101,12 +101,28 @@ TEST_F(DIList, ModeRedrawShowsEachModesTextsControlsAndLamps) {
   }
 }
 
+// A counter whose mode was read and whose preset, count and overflow were not shows none of them.
+TEST_F(DIList, ValuesNeverReadShowNothing) {
+  CDIListDlg* list = List(1);
+  CDIDlg* row = list->Row(0);
+  FillBoxes(row, QStringLiteral("old"));
+  m_records[0] = {.nMode = 1};
+  list->RefreshParams();
+  list->RefreshValues();
+  for (int id : {ids::kPreset, ids::kCount, ids::kOverflow}) EXPECT_EQ(Text(row, id), "") << id;
+  m_records[0] = {.nMode = 4};
+  list->RefreshParams();
+  list->RefreshValues();
+  EXPECT_EQ(Text(row, ids::kFrequency), "");
+  delete list;
+}
+
 TEST_F(DIList, AnUnknownModeLeavesTheRowAsItWas) {
   CDIListDlg* list = List(1);
   CDIDlg* row = list->Row(0);
-  m_records[0] = {.nMode = 1, .dwCntInit = 3, .dwCount = 9};
+  m_records[0] = {.nMode = 1, .dwCntInit = 3, .dwCount = 9, .dwKnown = ~0u};
   list->RefreshParams();
-  m_records[0] = {.nMode = 5, .nState = 1, .nLatch = 1, .dwFrequency = 50, .dwCntInit = 1, .dwCount = 2};
+  m_records[0] = {.nMode = 5, .nState = 1, .nLatch = 1, .dwFrequency = 50, .dwCntInit = 1, .dwCount = 2, .dwKnown = ~0u};
   list->RefreshParams();
   EXPECT_EQ(Text(row, ids::kMode), QStringLiteral("计数器"));
   EXPECT_EQ(Text(row, ids::kPreset), QStringLiteral("3"));
@@ -135,7 +151,7 @@ TEST_F(DIList, ValueRedrawShowsOnlyTheValuesOfTheMode) {
     CDIDlg* row = list->Row(0);
     FillBoxes(row, QStringLiteral("old"));
     m_records[0] = {.nMode = c.mode, .nState = 1, .nLatch = 0, .dwFrequency = 1234, .nOverflow = -2, .dwCntInit = 7,
-                    .dwCount = 11};
+                    .dwCount = 11, .dwKnown = ~0u};
     list->RefreshValues();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Text(row, kBoxes[i]), QString::fromUtf8(c.boxes[i])) << kBoxes[i];
     EXPECT_EQ(Lamp(row, ids::kState), PictureState::On);
@@ -146,7 +162,7 @@ TEST_F(DIList, ValueRedrawShowsOnlyTheValuesOfTheMode) {
 
 TEST_F(DIList, FrequencyIsUnsigned) {
   CDIListDlg* list = List(1);
-  m_records[0] = {.nMode = 4, .dwFrequency = 0x80000000u};
+  m_records[0] = {.nMode = 4, .dwFrequency = 0x80000000u, .dwKnown = ~0u};
   list->RefreshParams();
   EXPECT_EQ(Text(list->Row(0), ids::kFrequency), QStringLiteral("214748364.8"));
   m_records[0].dwFrequency = 0xFFFFFFFFu;
@@ -207,7 +223,7 @@ TEST_F(DIList, ClearButtonsClearTheModuleAndTheirBoxOrLogAndKeepBoth) {
       SetValue(addr::kSmall, bDiLatch, 1, 1);
       CDIListDlg* list = List(2);
       CDIDlg* row = list->Row(1);
-      m_records[1] = {.nMode = c.button == ids::kClearLatch ? 2 : 1, .nOverflow = -2, .dwCount = 11};
+      m_records[1] = {.nMode = c.button == ids::kClearLatch ? 2 : 1, .nOverflow = -2, .dwCount = 11, .dwKnown = ~0u};
       list->RefreshParams();
       list->RefreshValues();
       // Every clear button works in its mode.
@@ -250,6 +266,7 @@ TEST_F(DIList, APageWorkerFillsTheRecordsAndAsksForRedrawsWhileItWaits) {
       m_records[size_t(ch)].nMode = modes[ch];
       m_records[size_t(ch)].nState = states[ch];
       m_records[size_t(ch)].dwCntInit = uint32_t(presets[ch]);
+      m_records[size_t(ch)].dwKnown = ~0u;
     }
     kiv::sendMessage(list, WM_PARAM_REFRESH);
     kiv::sendMessage(list->Row(3), WM_PAGE_REFRESH);
@@ -277,7 +294,7 @@ TEST_F(DIList, Screens) {
     CDIListDlg* list = List(count, addr::kWide);
     for (int ch = 0; ch < count; ++ch)
       m_records[size_t(ch)] = {.nMode = ch % 5, .nState = ch % 2, .nLatch = 1, .dwFrequency = 5000, .dwCntInit = 10,
-                               .dwCount = uint32_t(100 + ch)};
+                               .dwCount = uint32_t(100 + ch), .dwKnown = ~0u};
     list->RefreshParams();
     list->RefreshValues();
     list->resize(list->sizeHint());

@@ -34,7 +34,7 @@ class DOList : public DigitalRows {
   // A row of channel 1 in pulse mode, its parameters shown.
   CDODlg* PulseRow() {
     CDOListDlg* list = List(2);
-    m_records[1] = {.nMode = 3, .nPulseLowWidth = 10, .nPulseHighWidth = 20};
+    m_records[1] = {.dwKnown = ~0u, .nMode = 3, .nPulseLowWidth = 10, .nPulseHighWidth = 20};
     list->RefreshParams();
     return list->Row(1);
   }
@@ -65,7 +65,7 @@ TEST_F(DOList, ParameterRedrawShowsTheModeAndItsPulseControls) {
     CDOListDlg* list = List(1);
     CDODlg* row = list->Row(0);
     for (int id : kEdits) kiv::setItemText(row, id, QStringLiteral("old"));
-    m_records[0] = {.nMode = c.mode, .nState = 1, .nPulseLowWidth = 3, .nPulseHighWidth = 1, .nPulseCount = -1,
+    m_records[0] = {.dwKnown = ~0u, .nMode = c.mode, .nState = 1, .nPulseLowWidth = 3, .nPulseHighWidth = 1, .nPulseCount = -1,
                     .nPulseAppendCount = 8};
     list->RefreshParams();
     EXPECT_EQ(Text(row, ids::kMode), QString::fromUtf8(c.text));
@@ -78,8 +78,12 @@ TEST_F(DOList, ParameterRedrawShowsTheModeAndItsPulseControls) {
     for (int id : kButtons) EXPECT_EQ(kiv::isItemEnabled(row, id), c.pulse) << id;
     EXPECT_TRUE(kiv::itemAs<QLineEdit>(row, ids::kLowWidth)->isReadOnly());
     EXPECT_FALSE(kiv::itemAs<QLineEdit>(row, ids::kPulseCount)->isReadOnly());
+    // Widths and counts never read show nothing.
+    m_records[0] = {.nMode = c.mode, .nState = 1, .nPulseLowWidth = 3, .nPulseHighWidth = 1};
+    list->RefreshParams();
+    for (int id : kEdits) EXPECT_EQ(Text(row, id), QString()) << id;
     // A mode without a row leaves the controls; the icon follows the state.
-    m_records[0] = {.nMode = 7, .nState = 0};
+    m_records[0] = {.dwKnown = ~0u, .nMode = 7, .nState = 0};
     list->RefreshParams();
     EXPECT_EQ(Text(row, ids::kMode), QString::fromUtf8(c.text));
     EXPECT_EQ(kiv::isItemEnabled(row, ids::kStart), c.pulse);
@@ -121,7 +125,7 @@ TEST_F(DOList, DoubleClickSwitchesOnceAndAsksForASingleClickOutsidePulseMode) {
     m_boxes.clear();
     CDOListDlg* list = List(1);
     CDODlg* row = list->Row(0);
-    m_records[0] = {.nMode = mode, .nState = 0};
+    m_records[0] = {.dwKnown = ~0u, .nMode = mode, .nState = 0};
     list->RefreshParams();
     list->show();  // a list added to the shown window
     Show();
@@ -217,7 +221,7 @@ TEST_F(DOList, Screens) {
   for (int count : {4, 16}) {
     CDOListDlg* list = List(count, addr::kWide);
     for (int ch = 0; ch < count; ++ch)
-      m_records[size_t(ch)] = {.nMode = ch % 4, .nState = ch % 3 == 0, .nPulseLowWidth = 500, .nPulseHighWidth = 250,
+      m_records[size_t(ch)] = {.dwKnown = ~0u, .nMode = ch % 4, .nState = ch % 3 == 0, .nPulseLowWidth = 500, .nPulseHighWidth = 250,
                                .nPulseCount = 10, .nPulseAppendCount = 0};
     list->RefreshParams();
     list->resize(list->sizeHint());

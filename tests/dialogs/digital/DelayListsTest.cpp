@@ -77,12 +77,16 @@ TEST_F(DelayLists, EachKindWritesAndReadsItsOwnRegisters) {
     EXPECT_EQ(Value(c.address, c.block, 3), 250u);
     EXPECT_EQ(m_records[3].*c.field, 250);
     ASSERT_TRUE(kiv::test::type(list->Row(3), Edit(c), "250"));
-    ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
-    EXPECT_EQ(Requests(), (std::vector<Request>{{16, c.base, 16}}));
-    EXPECT_EQ(Value(c.address, c.block, 0), 0u);
-    EXPECT_EQ(Value(c.address, c.block, 1), 12u);
-    EXPECT_EQ(Value(c.address, c.block, 3), 250u);
-    ExpectOthersUntouched(c.block);
+    // The channels never read show nothing: set-all writes no channel and names them.
+    for (int ch : {0, 2, 4, 5, 6, 7}) EXPECT_EQ(kiv::itemText(list->Row(ch), Edit(c)), "") << ch;
+    m_boxes.clear();
+    ASSERT_TRUE(kiv::test::click(list, IDC_SET_ALL));
+    EXPECT_TRUE(Requests().empty());
+    const QString unset = QStringLiteral("DO0、DO2、DO4、DO5、DO6、DO7未读取也未输入,未设置");
+    EXPECT_EQ(m_boxes.messages(), QStringList{unset});
+    EXPECT_EQ(LogTexts(), QStringList{unset});
+    EXPECT_FALSE(list->IsBusy());
+    ClearLog();
 
     for (int ch = 0; ch < 8; ++ch) SetValue(c.address, c.block, ch, 1000 + ch);
     ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));
@@ -91,6 +95,13 @@ TEST_F(DelayLists, EachKindWritesAndReadsItsOwnRegisters) {
       EXPECT_EQ(m_records[size_t(ch)].*c.field, 1000 + ch) << ch;
       EXPECT_EQ(kiv::itemText(list->Row(ch), Edit(c)), QString::number(1000 + ch));
     }
+    ASSERT_TRUE(kiv::test::type(list->Row(1), Edit(c), " 12abc"));
+    ASSERT_TRUE(RunWorker(list, IDC_SET_ALL));
+    EXPECT_EQ(Requests(), (std::vector<Request>{{16, c.base, 16}}));
+    EXPECT_EQ(Value(c.address, c.block, 0), 1000u);
+    EXPECT_EQ(Value(c.address, c.block, 1), 12u);
+    EXPECT_EQ(Value(c.address, c.block, 3), 1003u);
+    ExpectOthersUntouched(c.block);
     m_lists.clear();
   }
   EXPECT_TRUE(LogTexts().isEmpty());

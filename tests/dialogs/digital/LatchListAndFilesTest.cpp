@@ -18,6 +18,7 @@ std::array<SDIChannelData, 4> Widths(std::initializer_list<std::pair<int, int>> 
   std::array<SDIChannelData, 4> r{};
   int ch = 0;
   for (auto [low, high] : lowHigh) {
+    r[size_t(ch)].dwKnown = ~0u;
     r[size_t(ch)].nLowWidth = low;
     r[size_t(ch++)].nHighWidth = high;
   }
@@ -86,7 +87,7 @@ TEST_F(BatchLists, TypedWidthsAreReadAsUnsignedDecimals) {
   };
   const Case cases[] = {{" 12ms", 12, false}, {"abc", 12, true},         {"", 12, true},
                         {"-1", 12, true},     {"4000000000", 4000000000u, false}, {"4294967296", 4000000000u, true}};
-  auto di = Widths({});
+  auto di = Widths({{0, 0}});
   auto* list = Make<CDlgDI_DILatchList>(di.data(), 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -115,6 +116,55 @@ TEST_F(BatchLists, GetAllShowsTheModulesWidths) {
     EXPECT_EQ(di[size_t(ch)].nLowWidth, 100 + ch);
     EXPECT_EQ(kiv::itemText(list->Row(ch), CDI_Latch::IDC_HIGH), QString::number(200 + ch));
   }
+}
+
+// Widths the page never read show nothing; a row, set-all or apply-all writes none of them and
+// names the channels, the export writes no file; what is typed is written, and a read fills them.
+TEST_F(BatchLists, WidthsNeverReadShowNothingAndAreNotWritten) {
+  auto di = Widths({});
+  auto* list = Make<CDlgDI_DILatchList>(di.data(), 2);
+  for (int ch = 0; ch < 2; ++ch)
+    for (int id : {CDI_Latch::IDC_LOW, CDI_Latch::IDC_HIGH}) EXPECT_EQ(kiv::itemText(list->Row(ch), id), "") << ch;
+  struct Press {
+    QWidget* target;
+    int button;
+    const char* said;
+  };
+  const Press presses[] = {{list->Row(1), IDC_SET_CHANNEL, "DI1未读取也未输入,未设置"},
+                           {list, IDC_SET_ALL, "DI0、DI1未读取也未输入,未设置"},
+                           {list, IDC_APPLY_ALL, "DI0未读取,未应用到所有通道"}};
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.said);
+    SentFrames();
+    m_boxes.clear();
+    ClearLog();
+    ASSERT_TRUE(kiv::test::click(p.target, p.button));
+    kiv::test::processEvents();
+    EXPECT_TRUE(SentFrames().empty());
+    EXPECT_EQ(m_boxes.messages(), QStringList{QString::fromUtf8(p.said)});
+    EXPECT_EQ(LogTexts(), QStringList{QString::fromUtf8(p.said)});
+    EXPECT_FALSE(list->IsBusy());
+  }
+  kiv::test::TempDir dir;
+  const QString out = dir.file("widths.ini");
+  m_boxes.clear();
+  m_boxes.answerPath(out);
+  ASSERT_TRUE(kiv::test::click(list, IDC_EXPORT));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"导出配置文件失败"});
+  EXPECT_FALSE(QFile::exists(out));
+
+  // The low width typed: written; the high one, still never read, is not.
+  SetValue(k3387, qmrmap::bDiWidthHigh, 1, 99);
+  ASSERT_TRUE(kiv::test::type(list->Row(1), CDI_Latch::IDC_LOW, "5"));
+  ClearLog();
+  ASSERT_TRUE(kiv::test::click(list->Row(1), IDC_SET_CHANNEL));
+  EXPECT_EQ(Value(k3387, qmrmap::bDiWidthLow, 1), 5u);
+  EXPECT_EQ(Value(k3387, qmrmap::bDiWidthHigh, 1), 99u);
+  EXPECT_EQ(LogTexts(), QStringList{"DI1未读取也未输入,未设置"});
+
+  ASSERT_TRUE(RunWorker(list, IDC_GET_ALL));
+  EXPECT_EQ(kiv::itemText(list->Row(1), CDI_Latch::IDC_HIGH), "99");
+  EXPECT_EQ(kiv::itemText(list->Row(0), CDI_Latch::IDC_LOW), "0");
 }
 
 // Widths past 31 bits show as the module holds them (not "-1") and set-all takes them unchanged.

@@ -183,6 +183,7 @@ TEST_F(BatchLists, AFailingWorkerLogsOnceKeepsTheRecordsAndGivesTheButtonsBack) 
 TEST_F(BatchLists, LockListUsesTheOneModeRegisterAndOnlyTheLowHalfOfTheField) {
   std::array<SDigitalChannelParam, 1> records{};
   records[0].nDualMode = int32_t(0xABCD0000u);
+  records[0].dwKnown = ~0u;
   auto* list = Make<CDlgDO_LockDoubleList>(records.data(), 1);
   ASSERT_EQ(list->RowCount(), 1);
   EXPECT_EQ(Shown(list, 0), "从机模式");
@@ -218,6 +219,7 @@ TEST_F(BatchLists, AnImportedCodeWithoutAnEntryIsNamedAndTheRowKeepsItsOwn) {
   std::array<SDIChannelData, 2> dis{};
   dis[0].nMode = 2;
   std::array<SDigitalChannelParam, 2> locks{};
+  locks[0].dwKnown = ~0u;  // mode 0 read
   const Case cases[] = {
       {"DO extended set", [&] { return Make<CDlgDO_DOModeList>(dos.data(), 2); }, "DOMode", "4096", "12",
        "双机自锁联动", "闪断模式"},

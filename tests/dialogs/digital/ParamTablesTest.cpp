@@ -158,6 +158,7 @@ TEST_F(ParamTables, DORowWritesOnlyWhatItsModeUses) {
 
 TEST_F(ParamTables, DOApplyToAllTakesChannelZerosRecordNotWhatRowsShow) {
   CDOParamSetListDlg* table = DOTable(4);
+  m_doRecords[0].dwKnown = ~0u;  // channel 0 read
   m_doRecords[0].nMode = 2;
   m_doRecords[0].nHighToLowDelay = 500;
   table->Row(0)->Show({3, 1, 2, 3, 4});  // typed, not stored
@@ -222,7 +223,7 @@ TEST_F(ParamTables, DOImportFillsRowsOnlyAndExportWritesTheRecords) {
   ASSERT_TRUE(kiv::test::click(table, IDC_IMPORT));
   EXPECT_EQ(table->Row(1)->Typed()[0], 3);
   EXPECT_EQ(Text(table->Row(1), CDOParamSetDlg::IDC_WIDTH_LOW), "30");
-  EXPECT_EQ(Text(table->Row(1), CDOParamSetDlg::IDC_WIDTH_HIGH), "0");
+  EXPECT_EQ(Text(table->Row(1), CDOParamSetDlg::IDC_WIDTH_HIGH), "") << "never read, not in the file";
   EXPECT_EQ(m_doRecords[1].nMode, -1);
   EXPECT_TRUE(m_boxes.messages().isEmpty());  // the DO import shows no box
 
@@ -235,6 +236,12 @@ TEST_F(ParamTables, DOImportFillsRowsOnlyAndExportWritesTheRecords) {
   EXPECT_FALSE(QFile::exists(out));
   m_boxes.clear();
   m_doRecords[0].nMode = 0;
+  m_boxes.answerPath(out);  // the modes read, the delays and widths not: still no file
+  ASSERT_TRUE(kiv::test::click(table, IDC_EXPORT));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"导出配置文件失败"});
+  EXPECT_FALSE(QFile::exists(out));
+  m_boxes.clear();
+  m_doRecords[0].dwKnown = m_doRecords[1].dwKnown = ~0u;
   QFile::copy(file, out);  // replaced, not merged
   m_boxes.answerPath(out);
   ASSERT_TRUE(kiv::test::click(table, IDC_EXPORT));
@@ -295,6 +302,8 @@ TEST_F(ParamTables, TypedValuesTheModuleCannotHoldAreRefusedWithTheRangeBox) {
   int edits = 0;
   for (bool isDO : {true, false}) {
     CParamTableDlg* table = isDO ? static_cast<CParamTableDlg*>(DOTable(2)) : DITable(2);
+    for (auto& r : m_doRecords) r.dwKnown = ~0u;  // as read: an empty edit is a refused entry
+    for (auto& r : m_diRecords) r.dwKnown = ~0u;
     CParamTableRow* row = table->Row(1);
     const int modes = kiv::comboItem(row, isDO ? int(CDOParamSetDlg::IDC_MODE) : int(CDIParamSetDlg::IDC_MODE))->count();
     for (int mode = 0; mode < modes; ++mode) {
@@ -302,6 +311,7 @@ TEST_F(ParamTables, TypedValuesTheModuleCannotHoldAreRefusedWithTheRangeBox) {
       if (!isDO) shown = {mode, 1, 77, 1, 5, 6};  // the filter ticked: the widths are open
       for (const char* bad : {"abc", "", "-1", "4294967296"}) {
         row->Show(shown);
+        table->Row(0)->Show(shown);  // a row that holds what set-all needs
         for (QLineEdit* edit : row->findChildren<QLineEdit*>()) {
           if (!edit->isEnabled() || edit->isReadOnly()) continue;
           SCOPED_TRACE(testing::Message() << table->Spec().caption << " mode " << mode << " edit "
@@ -401,7 +411,8 @@ TEST_F(ParamTables, DIApplyToAllDecidesByChannelZerosStoredMode) {
       SetValue(addr::kSmall, bDiCountInit, ch, 9);
     }
     CDIParamSetListDlg* table = DITable(4);
-    m_diRecords[0] = {.nMode = mode, .dwCntInit = 50, .bInverted = 1, .bFilter = 1, .nLowWidth = 3, .nHighWidth = 4};
+    m_diRecords[0] = {.nMode = mode, .dwCntInit = 50, .bInverted = 1, .bFilter = 1, .nLowWidth = 3, .nHighWidth = 4,
+                      .dwKnown = ~0u};
     ASSERT_TRUE(Run(table, IDC_APPLY_ALL));
     for (int ch = 0; ch < 4; ++ch) {
       EXPECT_EQ(Value(addr::kSmall, bDiMode, ch), uint32_t(mode));
@@ -510,3 +521,62 @@ TEST_F(ParamTables, FewChannelsFitAndManyScrollInTenPixelSteps) {
 }
 
 }  // namespace
+
+// Records the page never read: the tables show no delay, width, preset or flag, write nothing of
+// them (a row or set-all names the rows instead) and export no file; a get-all fills them.
+TEST_F(ParamTables, SettingsNeverReadShowNothingAndAreNotWritten) {
+  CDOParamSetListDlg* dos = DOTable(2);
+  for (int id : {CDOParamSetDlg::IDC_DELAY_LH, CDOParamSetDlg::IDC_DELAY_HL, CDOParamSetDlg::IDC_WIDTH_LOW,
+                 CDOParamSetDlg::IDC_WIDTH_HIGH, CDOParamSetDlg::IDC_FREQUENCY, CDOParamSetDlg::IDC_DUTY})
+    EXPECT_EQ(Text(dos->Row(1), id), "") << id;
+  m_do.reset();
+
+  for (int ch = 0; ch < 2; ++ch) {
+    SetValue(addr::kSmall, bDiMode, ch, 1);
+    SetValue(addr::kSmall, bDiReverse, ch, 1);
+    SetValue(addr::kSmall, bDiCountInit, ch, 40 + ch);
+    SetValue(addr::kSmall, bDiWidthLow, ch, 7);
+  }
+  CDIParamSetListDlg* table = DITable(2);
+  CParamTableRow* row = table->Row(1);
+  for (int id : {CDIParamSetDlg::IDC_INVERT, CDIParamSetDlg::IDC_FILTER})
+    EXPECT_EQ(kiv::isChecked(row, id), kiv::BST_INDETERMINATE) << id;
+  for (int id : {CDIParamSetDlg::IDC_PRESET, CDIParamSetDlg::IDC_WIDTH_LOW, CDIParamSetDlg::IDC_WIDTH_HIGH})
+    EXPECT_EQ(Text(row, id), "") << id;
+
+  // Modes chosen, the rest never read: set-all and a row's write send nothing of it.
+  for (int ch = 0; ch < 2; ++ch) {
+    ASSERT_TRUE(kiv::test::choose(table->Row(ch), CDIParamSetDlg::IDC_MODE, 2));  // a latch: no edit of its own
+  }
+  SentFrames();
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::click(table, IDC_SET_ALL));
+  kiv::test::processEvents();
+  EXPECT_TRUE(SentFrames().empty());
+  EXPECT_EQ(m_boxes.messages(), QStringList{"DI0、DI1未读取也未输入,未设置"});
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::click(row, IDC_SET_CHANNEL));  // the mode is written, the inversion not
+  EXPECT_EQ(Value(addr::kSmall, bDiMode, 1), 2u);
+  EXPECT_EQ(Value(addr::kSmall, bDiReverse, 1), 1u);
+  EXPECT_EQ(m_boxes.messages(), QStringList{"DI1未读取也未输入,未设置"});
+  EXPECT_EQ(LogCount("DI1未读取也未输入,未设置"), 1);
+  kiv::test::TempDir dir;
+  const QString out = dir.file("never-read.ini");
+  m_boxes.clear();
+  m_boxes.answerPath(out);
+  ASSERT_TRUE(kiv::test::click(table, IDC_EXPORT));
+  EXPECT_EQ(m_boxes.messages(), QStringList{"导出配置文件失败"});
+  EXPECT_FALSE(QFile::exists(out));
+
+  // A click enters a flag: on or off from then on.
+  ASSERT_TRUE(kiv::test::click(row, CDIParamSetDlg::IDC_INVERT));
+  EXPECT_NE(kiv::isChecked(row, CDIParamSetDlg::IDC_INVERT), kiv::BST_INDETERMINATE);
+
+  SetValue(addr::kSmall, bDiMode, 1, 1);
+  ASSERT_TRUE(Run(table, IDC_GET_ALL));
+  EXPECT_EQ(kiv::isChecked(row, CDIParamSetDlg::IDC_INVERT), kiv::BST_CHECKED);
+  EXPECT_EQ(kiv::isChecked(row, CDIParamSetDlg::IDC_FILTER), kiv::BST_UNCHECKED);
+  EXPECT_EQ(Text(row, CDIParamSetDlg::IDC_PRESET), "41");
+  EXPECT_EQ(Text(row, CDIParamSetDlg::IDC_WIDTH_LOW), "7");
+  EXPECT_EQ(Text(row, CDIParamSetDlg::IDC_WIDTH_HIGH), "0");
+}
