@@ -45,6 +45,11 @@ void CAIAlarm::Show(const kiv::batch::Values& values) {
   m_pLower->setText(kiv::analog::AlarmLimitText(Channel(), uint16_t(values[2])));
 }
 
+void CAIAlarm::ShowUnknown(int k) {
+  if (k == 0) kiv::setComboSelection(m_pMode, -1);
+  else (k == 1 ? m_pUpper : m_pLower)->clear();
+}
+
 void CAIAlarm::ShowRecord() {
   const SAnalogChannelParam& p = Record();
   Show({p.wAlarmMode, p.wAlarmUpVal, p.wAlarmDownVal});
@@ -87,20 +92,32 @@ void CAIAlarm::OnBnClickedSet() {
   SAnalogChannelParam& p = Record();
   const int mode = kiv::comboSelection(m_pMode);
   const auto& list = static_cast<const CAIAlarmList&>(List());
+  using R = SAnalogChannelParam;
   struct Write {
     int reg;
     uint16_t value;
     uint16_t* field;
     const char* failure;
+    uint32_t bit;
   };
   const Write writes[] = {
-      {list.Register(0) + m_nChannel, uint16_t(mode >= 0 ? mode : p.wAlarmMode), &p.wAlarmMode, "设置报警模式失败"},
-      {list.Register(1) + m_nChannel, limits.upper, &p.wAlarmUpVal, "设置上限报警值失败"},
-      {list.Register(2) + m_nChannel, limits.lower, &p.wAlarmDownVal, "设置下限报警值失败"},
+      {list.Register(0) + m_nChannel, uint16_t(mode >= 0 ? mode : p.wAlarmMode), &p.wAlarmMode, "设置报警模式失败",
+       kiv::known::kBit<&R::wAlarmMode>},
+      {list.Register(1) + m_nChannel, limits.upper, &p.wAlarmUpVal, "设置上限报警值失败", kiv::known::kBit<&R::wAlarmUpVal>},
+      {list.Register(2) + m_nChannel, limits.lower, &p.wAlarmDownVal, "设置下限报警值失败",
+       kiv::known::kBit<&R::wAlarmDownVal>},
   };
+  // A mode neither chosen nor read is not written.
+  const bool modeUnset = mode < 0 && !kiv::known::Is<&R::wAlarmMode>(p);
   for (const Write& w : writes) {
-    if (QMR8642K_WriteMultiRegsUInt16(List().Handle(), list.m_nAddress, w.reg, 1, &w.value)) *w.field = w.value;
-    else List().LogText(QString::fromUtf8(w.failure));
+    if (modeUnset && w.field == &p.wAlarmMode) continue;
+    if (QMR8642K_WriteMultiRegsUInt16(List().Handle(), list.m_nAddress, w.reg, 1, &w.value)) {
+      *w.field = w.value;
+      p.dwKnown |= w.bit;
+    } else {
+      List().LogText(QString::fromUtf8(w.failure));
+    }
   }
+  if (modeUnset) List().SayNotSet({List().NotSetText("报警模式", {m_nChannel})});
   List().NotifyLive(m_nChannel);
 }

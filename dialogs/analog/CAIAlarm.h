@@ -19,6 +19,7 @@ class CAIAlarm : public CAIBatchRow {
   kiv::batch::RowValues Values() const override;
   bool Shows(int k, int32_t value) const override { return k != 0 || HasEntry(m_pMode, value); }
   void ShowRecord() override;
+  void ShowUnknown(int k) override;
   // The typed limits as raw codes, or the reason they are refused.
   kiv::analog::AlarmLimits Limits() const;
   void OnBnClickedSet() override;

@@ -18,7 +18,11 @@ int32_t stored(const void* records, int ch) {
 }
 template <uint16_t R::*Field>
 void store(void* records, int ch, int32_t value) {
-  static_cast<R*>(records)[ch].*Field = uint16_t(value);
+  kiv::known::Take<Field>(static_cast<R*>(records)[ch], uint16_t(value));
+}
+template <uint16_t R::*Field>
+bool known(const void* records, int ch) {
+  return kiv::known::Is<Field>(static_cast<const R*>(records)[ch]);
 }
 
 }  // namespace ai_alarm_list
@@ -31,17 +35,20 @@ const kiv::batch::ListSpec CAIAlarmList::kSpec = {
                 .stored = ai_alarm_list::stored<&SAnalogChannelParam::wAlarmMode>,
                 .store = ai_alarm_list::store<&SAnalogChannelParam::wAlarmMode>,
                 .readFailure = "获取报警模式失败",
-                .writeFailure = "设置报警模式失败"},
+                .writeFailure = "设置报警模式失败",
+                .known = ai_alarm_list::known<&SAnalogChannelParam::wAlarmMode>},
                {.key = "AlarmUpVal",
                 .stored = ai_alarm_list::stored<&SAnalogChannelParam::wAlarmUpVal>,
                 .store = ai_alarm_list::store<&SAnalogChannelParam::wAlarmUpVal>,
                 .readFailure = "获取上限报警值失败",
-                .writeFailure = "设置上限报警值失败"},
+                .writeFailure = "设置上限报警值失败",
+                .known = ai_alarm_list::known<&SAnalogChannelParam::wAlarmUpVal>},
                {.key = "AlarmDownVal",
                 .stored = ai_alarm_list::stored<&SAnalogChannelParam::wAlarmDownVal>,
                 .store = ai_alarm_list::store<&SAnalogChannelParam::wAlarmDownVal>,
                 .readFailure = "获取下限报警值失败",
-                .writeFailure = "设置下限报警值失败"}}},
+                .writeFailure = "设置下限报警值失败",
+                .known = ai_alarm_list::known<&SAnalogChannelParam::wAlarmDownVal>}}},
     .rowGap = 3,
     .rowExtra = 0,
 };

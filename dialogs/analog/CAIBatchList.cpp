@@ -88,6 +88,8 @@ void CAIBatchRow::EnableSet(bool enable) { m_pSet->setEnabled(enable); }
 
 void CAIBatchRow::ShowValues() {
   ShowRecord();
+  for (int k = 0; k < m_aiList.Spec().params; ++k)
+    if (!m_aiList.ParamKnown(m_nChannel, k)) ShowUnknown(k);
   m_aiList.NotifyLive(m_nChannel);
 }
 

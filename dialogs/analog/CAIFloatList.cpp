@@ -45,13 +45,58 @@ kiv::analog::Floats CAIFloatList::StoredFloats(int ch) const {
   return v;
 }
 
+namespace {
+namespace ai_float_known {
+using R = SAnalogChannelParam;
+struct Bit {
+  float R::*field;
+  uint32_t bit;
+};
+constexpr Bit kBits[] = {{&R::fK, kiv::known::kBit<&R::fK>},
+                         {&R::fB, kiv::known::kBit<&R::fB>},
+                         {&R::fDataUpper, kiv::known::kBit<&R::fDataUpper>},
+                         {&R::fDataLower, kiv::known::kBit<&R::fDataLower>},
+                         {&R::fCodeUpper, kiv::known::kBit<&R::fCodeUpper>},
+                         {&R::fCodeLower, kiv::known::kBit<&R::fCodeLower>}};
+uint32_t BitOf(float R::*field) {
+  for (const Bit& b : kBits)
+    if (b.field == field) return b.bit;
+  return 0;
+}
+}  // namespace ai_float_known
+}  // namespace
+
 void CAIFloatList::StoreFloats(int ch, const kiv::analog::Floats& values) {
-  for (int i = 0; i < m_block.perChannel; ++i) Record(ch).*m_block.fields[i] = values[i];
+  for (int i = 0; i < m_block.perChannel; ++i) {
+    Record(ch).*m_block.fields[i] = values[i];
+    Record(ch).dwKnown |= ai_float_known::BitOf(m_block.fields[i]);
+  }
+}
+
+bool CAIFloatList::FloatKnown(int ch, int index) const {
+  const uint32_t bit = ai_float_known::BitOf(m_block.fields[index]);
+  return !bit || (Record(ch).dwKnown & bit);
+}
+
+bool CAIFloatList::FloatsKnown(int ch) const {
+  for (int i = 0; i < m_block.perChannel; ++i)
+    if (!FloatKnown(ch, i)) return false;
+  return true;
+}
+
+void CAIFloatRow::ShowRecord() {
+  ShowFloats(m_floatList.StoredFloats(m_nChannel));
+  for (int i = 0; i < m_floatList.Block().perChannel; ++i)
+    if (!m_floatList.FloatKnown(m_nChannel, i)) kiv::setItemText(this, FloatEdit(i), QString());
 }
 
 CBatchList::BlockWork CAIFloatList::Blocks(Run run) {
   using namespace ai_float_list;
   const int n = m_block.perChannel;
+  if (run == Run::ApplyAll && !FloatsKnown(0)) {  // channel 0's floats never read: nothing to apply
+    SayNotSet({NotAppliedText("")});
+    return [](int32_t, int, kiv::WorkerCycle&) { return StoreResults(); };
+  }
   std::vector<float> values(size_t(m_nChannels * n));
   for (int ch = 0; run != Run::GetAll && ch < m_nChannels; ++ch) {
     const Floats f = run == Run::ApplyAll ? StoredFloats(0) : FloatsToSet(ch);

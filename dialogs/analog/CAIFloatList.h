@@ -39,7 +39,11 @@ class CAIFloatList : public CAIBatchList {
   CAIFloatList(const kiv::batch::ListSpec& spec, const kiv::analog::FloatBlock& block, const SAIListArgs& args);
 
   kiv::analog::Floats StoredFloats(int ch) const;
+  // The values the module gave (their known bits set with them).
   void StoreFloats(int ch, const kiv::analog::Floats& values);
+  // Whether the module gave float `index` of channel ch, or every float of it.
+  bool FloatKnown(int ch, int index) const;
+  bool FloatsKnown(int ch) const;
   const kiv::analog::FloatBlock& Block() const { return m_block; }
 
  protected:
@@ -49,6 +53,7 @@ class CAIFloatList : public CAIBatchList {
   void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
                      kiv::batch::ImportRefusals& refused) override;
   bool ExportChannel(kiv::Profile& ini, int ch) override;
+  bool ChannelKnown(int ch) const override { return FloatsKnown(ch); }
   void BeforeShow() override;
 
  private:
@@ -65,7 +70,8 @@ class CAIFloatRow : public CAIBatchRow {
   virtual int FloatEdit(int index) const = 0;
   // The edit of float `index` through the check (the box when `refuse`); nothing when refused.
   std::optional<float> TypedFloat(int index, bool refuse) const;
-  void ShowRecord() override { ShowFloats(m_floatList.StoredFloats(m_nChannel)); }
+  // The record's floats; one the module never gave shows nothing.
+  void ShowRecord() override;
   void Show(const kiv::batch::Values&) override { ShowRecord(); }
   // A float the check refuses (its box) stops set-all before any channel is written.
   bool CheckTyped() override;

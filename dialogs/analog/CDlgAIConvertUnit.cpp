@@ -25,7 +25,7 @@ void CDlgAIConvertUnit::OnBnClickedSet() {
   const int reg = kiv::analog::UnitFieldRegister(records, m_nChannel);
   if (QMR8642K_WriteMultiRegs(List().Handle(), List().m_nAddress, reg, int(field.size() / 2),
                               reinterpret_cast<const uint8_t*>(field.constData())))
-    Record().strUnit = m_pUnit->text();
+    kiv::known::Take<&SAnalogChannelParam::strUnit>(Record(), m_pUnit->text());
   else
     List().LogText(QStringLiteral("设置单位失败"));
   List().NotifyLive(m_nChannel);

@@ -28,6 +28,10 @@ CDlgAIConvertUnit* CDlgAIConvertUnitList::UnitRow(int ch) const { return static_
 
 CBatchList::BlockWork CDlgAIConvertUnitList::Blocks(Run run) {
   using namespace dlg_ai_convert_unit_list;
+  if (run == Run::ApplyAll && !ChannelKnown(0)) {  // channel 0's unit never read: nothing to apply
+    SayNotSet({NotAppliedText("单位")});
+    return [](int32_t, int, kiv::WorkerCycle&) { return StoreResults(); };
+  }
   const std::span<const SAnalogChannelParam> records(&Record(0), size_t(m_nChannels));
   // Where each channel's field lies in the block, and its length.
   const size_t n = size_t(m_nChannels);
@@ -52,7 +56,8 @@ CBatchList::BlockWork CDlgAIConvertUnitList::Blocks(Run run) {
     // What went through is stored as the module now holds it (a cut text cut).
     return [this, block, offset, length] {
       for (int ch = 0; ch < m_nChannels; ++ch)
-        Record(ch).strUnit = UnitText(QByteArrayView(block).sliced(offset[size_t(ch)], length[size_t(ch)]));
+        kiv::known::Take<&SAnalogChannelParam::strUnit>(
+            Record(ch), UnitText(QByteArrayView(block).sliced(offset[size_t(ch)], length[size_t(ch)])));
     };
   };
 }
@@ -61,6 +66,8 @@ void CDlgAIConvertUnitList::ImportChannel(const kiv::Profile& ini, int ch, const
                                           kiv::batch::ImportRefusals&) {
   UnitRow(ch)->ShowRecordValues(ini.getString(QString::number(ch), QStringLiteral("Unit")));
 }
+
+bool CDlgAIConvertUnitList::ChannelKnown(int ch) const { return kiv::known::Is<&SAnalogChannelParam::strUnit>(Record(ch)); }
 
 bool CDlgAIConvertUnitList::ExportChannel(kiv::Profile& ini, int ch) {
   return ini.writeString(QString::number(ch), QStringLiteral("Unit"), Record(ch).strUnit);

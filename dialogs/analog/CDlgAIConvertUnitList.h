@@ -20,5 +20,6 @@ class CDlgAIConvertUnitList : public CAIBatchList {
   void ImportChannel(const kiv::Profile& ini, int ch, const kiv::batch::Values& values,
                      kiv::batch::ImportRefusals& refused) override;
   bool ExportChannel(kiv::Profile& ini, int ch) override;
+  bool ChannelKnown(int ch) const override;
   void BeforeShow() override;
 };

@@ -58,9 +58,13 @@ void CDlgKB::OnBnClickedSet() {
   if (!ReadKBValues(typed, this)) return;
   const int reg = CDlgKBList::kBase + 4 * m_nChannel;
   // B is written whatever became of K.
-  if (QMR8642K_WriteMultiRegsFloat32(List().Handle(), List().m_nAddress, reg, 1, &typed.fK)) Record().fK = typed.fK;
-  else List().LogText(QStringLiteral("设置K值失败"));
-  if (QMR8642K_WriteMultiRegsFloat32(List().Handle(), List().m_nAddress, reg + 2, 1, &typed.fB)) Record().fB = typed.fB;
-  else List().LogText(QStringLiteral("设置B值失败"));
+  if (QMR8642K_WriteMultiRegsFloat32(List().Handle(), List().m_nAddress, reg, 1, &typed.fK))
+    kiv::known::Take<&SAnalogChannelParam::fK>(Record(), typed.fK);
+  else
+    List().LogText(QStringLiteral("设置K值失败"));
+  if (QMR8642K_WriteMultiRegsFloat32(List().Handle(), List().m_nAddress, reg + 2, 1, &typed.fB))
+    kiv::known::Take<&SAnalogChannelParam::fB>(Record(), typed.fB);
+  else
+    List().LogText(QStringLiteral("设置B值失败"));
   List().NotifyLive(m_nChannel);
 }

@@ -23,7 +23,8 @@ const kiv::batch::ListSpec CDlgResistanceCompensationList::kSpec = {
                 .store = kiv::batch::storeField<SAnalogChannelParam, &SAnalogChannelParam::wLineResistance>,
                 .readFailure = "获取线阻补偿失败",
                 .writeFailure = "设置线阻补偿失败",
-                .range = CDlgResistanceCompensation::kRange}}},
+                .range = CDlgResistanceCompensation::kRange,
+                .known = kiv::batch::knownField<SAnalogChannelParam, &SAnalogChannelParam::wLineResistance>}}},
     .rowGap = 3,
     .rowExtra = 0,
 };
@@ -56,6 +57,11 @@ void CDlgResistanceCompensation::Show(const kiv::batch::Values& values) {
   m_pValue->setText(QString::number(int16_t(values[0])));
 }
 
+void CDlgResistanceCompensation::ShowUnknown(int) { m_pValue->clear(); }
+
+// An empty edit of a value never read is no entry: the list names it as not set.
+bool CDlgResistanceCompensation::Unentered() const { return m_pValue->text().isEmpty() && !m_list.ParamKnown(m_nChannel, 0); }
+
 kiv::batch::RowValues CDlgResistanceCompensation::Values() const {
   const std::optional<int64_t> v = kiv::ParseStoredValue(m_pValue->text(), kRange);
   if (!v) return {};
@@ -71,13 +77,13 @@ void CDlgResistanceCompensation::EnableSet(bool enable) { m_pSet->setEnabled(ena
 
 // A refused value stops set-all before anything is written.
 bool CDlgResistanceCompensation::CheckTyped() {
-  if (Values()[0]) return true;
+  if (Values()[0] || Unentered()) return true;
   Refuse();
   return false;
 }
 
 void CDlgResistanceCompensation::OnBnClickedSet() {
-  if (!Values()[0]) {
+  if (!Values()[0] && !Unentered()) {
     Refuse();
     return;
   }

@@ -33,6 +33,7 @@ class CDlgResistanceCompensation : public CBatchRow {
   CDlgResistanceCompensation(CBatchList& list, int nChannel);
 
   void Show(const kiv::batch::Values& values) override;
+  void ShowUnknown(int k) override;
   // Nothing for a text that is not a number or lies outside -32768..32767.
   kiv::batch::RowValues Values() const override;
   void EnableSet(bool enable) override;
@@ -42,6 +43,7 @@ class CDlgResistanceCompensation : public CBatchRow {
   void OnBnClickedSet();
 
  private:
+  bool Unentered() const;
   QLineEdit* m_pValue = nullptr;
   QPushButton* m_pSet = nullptr;
 };

@@ -201,26 +201,28 @@ void StoreParamBlock(const SParamBlock& b, SAnalogChannelParam* records, int cha
     if (b.dataType) r.wDataType = *b.dataType;
     if (b.byteOrder) r.wByteOrder = *b.byteOrder;
     if (b.multiplier) r.fMultiplier = *b.multiplier;
+    using R = SAnalogChannelParam;
+    using kiv::known::Take;
     if (b.kb) {
-      r.fK = (*b.kb)[size_t(2 * k)];
-      r.fB = (*b.kb)[size_t(2 * k + 1)];
+      Take<&R::fK>(r, (*b.kb)[size_t(2 * k)]);
+      Take<&R::fB>(r, (*b.kb)[size_t(2 * k + 1)]);
     }
     const size_t block = size_t(k / kLimitChannelsPerBlock);
     if (block < b.limitBlocks.size() && b.limitBlocks[block]) {
       const float* l = b.limitBlocks[block]->data() + (k % kLimitChannelsPerBlock) * kLimitFloats;
-      r.fCodeLower = l[0];
-      r.fCodeUpper = l[1];
-      r.fDataLower = l[2];
-      r.fDataUpper = l[3];
+      Take<&R::fCodeLower>(r, l[0]);
+      Take<&R::fCodeUpper>(r, l[1]);
+      Take<&R::fDataLower>(r, l[2]);
+      Take<&R::fDataUpper>(r, l[3]);
     }
-    if (b.units) r.strUnit = (*b.units)[size_t(k)];
-    if (b.lineResistance) r.wLineResistance = int16_t((*b.lineResistance)[size_t(k)]);
+    if (b.units) Take<&R::strUnit>(r, (*b.units)[size_t(k)]);
+    if (b.lineResistance) Take<&R::wLineResistance>(r, int16_t((*b.lineResistance)[size_t(k)]));
     if (b.alarmModes) {
-      r.wAlarmMode = (*b.alarmModes)[size_t(k)];
+      Take<&R::wAlarmMode>(r, (*b.alarmModes)[size_t(k)]);
       r.bTwoAlarm = 0;
     }
-    if (b.alarmUpper) r.wAlarmUpVal = (*b.alarmUpper)[size_t(k)];
-    if (b.alarmLower) r.wAlarmDownVal = (*b.alarmLower)[size_t(k)];
+    if (b.alarmUpper) Take<&R::wAlarmUpVal>(r, (*b.alarmUpper)[size_t(k)]);
+    if (b.alarmLower) Take<&R::wAlarmDownVal>(r, (*b.alarmLower)[size_t(k)]);
     if (b.alarmStates) r.byAlarmState = (*b.alarmStates)[size_t(k)];
   }
 }

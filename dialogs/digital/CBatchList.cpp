@@ -370,12 +370,15 @@ void CBatchList::OnBnClickedExport() {
   std::array<const char*, kMaxParams> keys{};
   for (int k = 0; k < m_spec.params; ++k) keys[k] = m_spec.param[k].key;
   // A value never read writes no file.
-  for (int ch = 0; ch < m_nChannels; ++ch)
-    for (int k = 0; k < m_spec.params; ++k)
-      if (!StoredKnown(ch, k) || !Exportable(Stored(ch, k), m_spec.param[k].range)) {
-        kiv::appMessageBox(this, QStringLiteral("导出配置文件失败"));
-        return;
-      }
+  for (int ch = 0; ch < m_nChannels; ++ch) {
+    bool known = ChannelKnown(ch);
+    for (int k = 0; known && k < m_spec.params; ++k)
+      known = StoredKnown(ch, k) && Exportable(Stored(ch, k), m_spec.param[k].range);
+    if (!known) {
+      kiv::appMessageBox(this, QStringLiteral("导出配置文件失败"));
+      return;
+    }
+  }
   bool ok = WriteChannelSections(path, m_nChannels, std::span(keys.data(), size_t(m_spec.params)),
                                        [this](int ch, int k) { return FileValue(Stored(ch, k), m_spec.param[k].range); });
   kiv::Profile ini(path);

@@ -136,6 +136,6 @@ void CQMR3444_TwoPoint::OnBnClickedCalibrate(int nChannel) {
     Log(QStringLiteral("B值校准失败"));
     return;
   }
-  m_Records[c].fK = k;
-  m_Records[c].fB = b;
+  kiv::known::Take<&SAnalogChannelParam::fK>(m_Records[c], k);
+  kiv::known::Take<&SAnalogChannelParam::fB>(m_Records[c], b);
 }

@@ -186,8 +186,8 @@ void CThermocouplePage::OnInitRead(const Init& r) {
     Log(QStringLiteral("读取KB值失败"));
   } else if (r.kbRead) {
     for (int c = 0; c < kChannels; ++c) {
-      m_Params[size_t(c)].fK = r.kb[size_t(2 * c)];
-      m_Params[size_t(c)].fB = r.kb[size_t(2 * c + 1)];
+      kiv::known::Take<&SAnalogChannelParam::fK>(m_Params[size_t(c)], r.kb[size_t(2 * c)]);
+      kiv::known::Take<&SAnalogChannelParam::fB>(m_Params[size_t(c)], r.kb[size_t(2 * c + 1)]);
     }
   }
   if (r.calRead && !r.calOk)

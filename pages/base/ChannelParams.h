@@ -132,6 +132,7 @@ struct SAnalogChannelParam {
     QString strUnit;              // 40 "Unit"
     int32_t nUnitBytes = 0;       // 41 unit field length in bytes
     QString strName;              // 42 "strChName"
+    uint32_t dwKnown = 0;         // 43 which values the module gave (kiv::known)
 };
 
 namespace kiv::known {
@@ -166,6 +167,17 @@ KIV_KNOWN_BIT(SDIChannelData::bInverted, 5);
 KIV_KNOWN_BIT(SDIChannelData::bFilter, 6);
 KIV_KNOWN_BIT(SDIChannelData::nLowWidth, 7);
 KIV_KNOWN_BIT(SDIChannelData::nHighWidth, 8);
+KIV_KNOWN_BIT(SAnalogChannelParam::wAlarmMode, 0);
+KIV_KNOWN_BIT(SAnalogChannelParam::wAlarmUpVal, 1);
+KIV_KNOWN_BIT(SAnalogChannelParam::wAlarmDownVal, 2);
+KIV_KNOWN_BIT(SAnalogChannelParam::wLineResistance, 3);
+KIV_KNOWN_BIT(SAnalogChannelParam::fK, 4);
+KIV_KNOWN_BIT(SAnalogChannelParam::fB, 5);
+KIV_KNOWN_BIT(SAnalogChannelParam::fDataUpper, 6);
+KIV_KNOWN_BIT(SAnalogChannelParam::fDataLower, 7);
+KIV_KNOWN_BIT(SAnalogChannelParam::fCodeUpper, 8);
+KIV_KNOWN_BIT(SAnalogChannelParam::fCodeLower, 9);
+KIV_KNOWN_BIT(SAnalogChannelParam::strUnit, 10);
 #undef KIV_KNOWN_BIT
 
 // Whether the module gave the field of this record (a field without a bit: always).

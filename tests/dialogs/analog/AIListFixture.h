@@ -67,6 +67,7 @@ class AIListTest : public kiv::test::SimulatedPort {
       p.fFullScale = 65535;
       p.wRange = 13;
       p.bEnabled = 1;
+      p.dwKnown = ~0u;  // alarm values, factors and limits as the page read them
       m_formats[size_t(ch)].nChannel = ch;
     }
   }
@@ -140,6 +141,10 @@ class AIListTest : public kiv::test::SimulatedPort {
 
   // The records the parameter window's lists edit besides the AI records.
   struct ListRecords {
+    explicit ListRecords(bool read = true) {
+      for (SDigitalChannelParam& d : dos) d.dwKnown = read ? ~0u : 0u;
+      for (SDIChannelData& i : dis) i.dwKnown = read ? ~0u : 0u;
+    }
     std::array<SDigitalChannelParam, kChannels> dos{};
     std::array<SDIChannelData, kChannels> dis{};
     std::array<SAOChannelData, kChannels> aos{};

@@ -179,3 +179,40 @@ TEST_F(AIListTest, EveryListsImportTakesNoValuePastTheFullScaleThatSetAllRefuses
 
 }  // namespace
 }  // namespace ailist
+
+namespace ailist {
+namespace {
+
+// Every list made on records the page never read: no row shows a number or an entry the module
+// did not give, and the export writes no file.
+TEST_F(AIListTest, EveryListOnRecordsNeverReadShowsNoValueAndExportsNoFile) {
+  ForEachRecord([](SAnalogChannelParam& p) { p.dwKnown = 0; });
+  ListRecords records(false);
+  kiv::test::TempDir dir;
+  std::vector<std::string> faults;
+  int swept = 0;
+  ForEachParamList(records, [&](const char* className, CBatchList* list) {
+    const std::string name(className);
+    // Its range shows as its page's live rows know it, and its display format is the page's own.
+    if (name == "CDlgAICommonList") return;
+    ++swept;
+    for (int ch = 0; ch < list->RowCount(); ++ch) {
+      for (const QLineEdit* e : list->Row(ch)->findChildren<QLineEdit*>())
+        if (!e->text().isEmpty()) faults.push_back(name + " row " + std::to_string(ch) + " shows \"" + e->text().toStdString() + "\"");
+      for (const QComboBox* c : list->Row(ch)->findChildren<QComboBox*>())
+        if (c->currentIndex() >= 0)
+          faults.push_back(name + " row " + std::to_string(ch) + " chooses \"" + c->currentText().toStdString() + "\"");
+    }
+    if (!kiv::itemAs<QAbstractButton>(list, IDC_EXPORT)) return;
+    const QString path = dir.file(QStringLiteral("%1.ini").arg(className));
+    m_boxes.clear();
+    m_boxes.answerPath(path);
+    ASSERT_TRUE(kiv::test::click(list, IDC_EXPORT));
+    if (QFile::exists(path)) faults.push_back(name + ": exported a file");
+  });
+  EXPECT_GT(swept, 10);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+}  // namespace
+}  // namespace ailist

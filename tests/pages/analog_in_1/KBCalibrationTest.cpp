@@ -27,6 +27,7 @@ class KBDialog : public Thermocouple {
   }
   std::unique_ptr<CQMR3444KB> OpenDialog() {
     for (int c = 0; c < 8; ++c) {
+      m_records[size_t(c)].dwKnown = ~0u;  // as the page read them
       m_records[size_t(c)].fK = 2.0f + c;
       m_records[size_t(c)].fB = 0.5f;
     }
