@@ -3,6 +3,7 @@
 #include "dialogs/analog/AIFormat.h"
 #include "dialogs/analog/CAIFloatList.h"
 #include "dialogs/analog/CDlgCommonSet.h"
+#include "dialogs/digital/BatchCalls.h"
 #include "dialogs/digital/ChannelIni.h"
 #include "pages/base/ChannelParams.h"
 #include "platform/Profile.h"
@@ -17,10 +18,11 @@ const kiv::batch::ListSpec CDlgAICommonList::kSpec = {
                   return static_cast<const SAnalogChannelParam*>(r)[ch].wRange;
                 },
                 .store = [](void* r, int ch, int32_t v) {
-                  static_cast<SAnalogChannelParam*>(r)[ch].wRange = uint16_t(v);
+                  kiv::known::Take<&SAnalogChannelParam::wRange>(static_cast<SAnalogChannelParam*>(r)[ch], uint16_t(v));
                 },
                 .readFailure = "获取AI量程失败",
-                .writeFailure = "设置AI量程失败"}}},
+                .writeFailure = "设置AI量程失败",
+                .known = kiv::batch::knownField<SAnalogChannelParam, &SAnalogChannelParam::wRange>}}},
     .rowGap = 3,
     .rowExtra = 0,
 };

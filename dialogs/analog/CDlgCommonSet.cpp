@@ -67,7 +67,8 @@ void CDlgCommonSet::FillRangeCombo(const SRangeTableEntry* pRanges) {
   // The table's entry count bounds it too: a table without the end mark is not read past.
   for (int i = 0; pRanges && i < List().m_nRanges && pRanges[i].nCode != kiv::analog::kNoRange; ++i)
     kiv::addComboItem(m_pRange, pRanges[i].strName);
-  SelectRange(Record().wRange, true);
+  if (List().ParamKnown(m_nChannel, 0)) SelectRange(Record().wRange, true);
+  else ShowUnknown(0);
 }
 
 void CDlgCommonSet::SelectRange(int32_t code, bool last) {
@@ -110,6 +111,12 @@ void CDlgCommonSet::ShowRecordValues(int32_t range, const SChannelFormat& format
 void CDlgCommonSet::Show(const kiv::batch::Values& values) { ShowRecordValues(values[0], Format(), Record().strName); }
 
 void CDlgCommonSet::ShowRecord() { Show({Record().wRange}); }
+
+// A range never read: no entry, and no limits or unit taken from one.
+void CDlgCommonSet::ShowUnknown(int) {
+  kiv::setComboSelection(m_pRange, -1);
+  ShowFormatTexts(kiv::comboSelection(m_pFormat), Format(), Record().strName);
+}
 
 kiv::batch::RowValues CDlgCommonSet::Values() const {
   using namespace dlg_common_set;
@@ -162,7 +169,7 @@ void CDlgCommonSet::OnBnClickedSet() {
     List().LogText(QStringLiteral("设置AI量程失败"));
     return;
   }
-  Record().wRange = uint16_t(entry->nCode);
+  kiv::known::Take<&SAnalogChannelParam::wRange>(Record(), uint16_t(entry->nCode));
   Format() = format;
   Record().strName = name;
   List().NoteRangeKnown(m_nChannel);

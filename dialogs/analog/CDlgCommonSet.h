@@ -28,6 +28,7 @@ class CDlgCommonSet : public CAIBatchRow {
   bool Shows(int k, int32_t value) const override;
   kiv::batch::RowValues Values() const override;
   void ShowRecord() override;
+  void ShowUnknown(int k) override;
   // An import's range, format entry and channel name; nothing stored.
   void ShowRecordValues(int32_t range, const SChannelFormat& format, const QString& name);
   // What the controls hold: format (and, for a custom one, the scale and name). A custom scale

@@ -195,7 +195,7 @@ SParamBlock ReadParamBlock(const SParamPlan& p, const std::function<void(const Q
 void StoreParamBlock(const SParamBlock& b, SAnalogChannelParam* records, int channels) {
   for (int k = 0; k < channels; ++k) {
     SAnalogChannelParam& r = records[k];
-    if (b.ranges) r.wRange = (*b.ranges)[size_t(k)];
+    if (b.ranges) kiv::known::Take<&SAnalogChannelParam::wRange>(r, (*b.ranges)[size_t(k)]);
     if (b.enableMask) r.bEnabled = uint8_t((*b.enableMask >> k) & 1);
     if (b.convertMode) r.wConvertMode = *b.convertMode;
     if (b.dataType) r.wDataType = *b.dataType;

@@ -178,6 +178,7 @@ KIV_KNOWN_BIT(SAnalogChannelParam::fDataLower, 7);
 KIV_KNOWN_BIT(SAnalogChannelParam::fCodeUpper, 8);
 KIV_KNOWN_BIT(SAnalogChannelParam::fCodeLower, 9);
 KIV_KNOWN_BIT(SAnalogChannelParam::strUnit, 10);
+KIV_KNOWN_BIT(SAnalogChannelParam::wRange, 11);  // the register pages' records only
 #undef KIV_KNOWN_BIT
 
 // Whether the module gave the field of this record (a field without a bit: always).

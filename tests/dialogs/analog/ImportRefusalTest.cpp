@@ -5,6 +5,8 @@
 #include "dialogs/analog/AIParamLists.h"
 #include "dialogs/analog/AOChannelData.h"
 #include "dialogs/analog/CAIPanel.h"
+#include "dialogs/analog/CDlgCommonSet.h"
+#include "platform/DialogBuilder.h"
 #include "dialogs/digital/ParamLists.h"
 #include "pages/base/ParamCategories.h"
 #include "platform/Profile.h"
@@ -193,14 +195,18 @@ TEST_F(AIListTest, EveryListOnRecordsNeverReadShowsNoValueAndExportsNoFile) {
   int swept = 0;
   ForEachParamList(records, [&](const char* className, CBatchList* list) {
     const std::string name(className);
-    // Its range shows as its page's live rows know it, and its display format is the page's own.
-    if (name == "CDlgAICommonList") return;
     ++swept;
+    // The common list's display format and channel name are the page's own.
+    const auto pageOwn = [&](const QWidget* w) {
+      const int id = kiv::controlId(const_cast<QWidget*>(w));
+      return name == "CDlgAICommonList" && (id == CDlgCommonSet::IDC_FORMAT || id == CDlgCommonSet::IDC_NAME);
+    };
     for (int ch = 0; ch < list->RowCount(); ++ch) {
       for (const QLineEdit* e : list->Row(ch)->findChildren<QLineEdit*>())
-        if (!e->text().isEmpty()) faults.push_back(name + " row " + std::to_string(ch) + " shows \"" + e->text().toStdString() + "\"");
+        if (!e->text().isEmpty() && !pageOwn(e))
+          faults.push_back(name + " row " + std::to_string(ch) + " shows \"" + e->text().toStdString() + "\"");
       for (const QComboBox* c : list->Row(ch)->findChildren<QComboBox*>())
-        if (c->currentIndex() >= 0)
+        if (c->currentIndex() >= 0 && !pageOwn(c))
           faults.push_back(name + " row " + std::to_string(ch) + " chooses \"" + c->currentText().toStdString() + "\"");
     }
     if (!kiv::itemAs<QAbstractButton>(list, IDC_EXPORT)) return;
