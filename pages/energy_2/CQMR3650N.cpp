@@ -87,10 +87,17 @@ void CQMR3650N::OnExtraParams(const Params& p) {
     }
     if (p.out.powerOnOk) m_DO[c].nPowerOnValue = p.out.powerOn[c];
     if (p.out.safeOk) m_DO[c].nSafeValue = p.out.safe[c];
+    using A = SDOAlarmLink;
     uint16_t* fields[kOutputSettingCount] = {&a.wAlarmMode, &a.wAlarmUpVal, &a.wAlarmDownVal, &a.wAlarmChannel,
                                              &a.wAlarmScope};
+    constexpr uint32_t kBits[kOutputSettingCount] = {kiv::known::kBit<&A::wAlarmMode>, kiv::known::kBit<&A::wAlarmUpVal>,
+                                                     kiv::known::kBit<&A::wAlarmDownVal>, kiv::known::kBit<&A::wAlarmChannel>,
+                                                     kiv::known::kBit<&A::wAlarmScope>};
     for (size_t k = 0; k < size_t(kOutputSettingCount); ++k)
-      if (p.out.settingOk[k]) *fields[k] = p.out.settings[k][c];
+      if (p.out.settingOk[k]) {
+        *fields[k] = p.out.settings[k][c];
+        m_DO[c].dwKnown |= kBits[k];
+      }
     if (p.out.settingOk[kChannelSetting]) m_bChannelRead[c] = true;
   }
   if (p.out.safeModeOk) m_nSafeMode = p.out.safeMode;

@@ -145,6 +145,17 @@ TEST_F(Outputs, TheSafeModeIsWrittenThenTheTimeEvenAfterAFailedMode) {
   EXPECT_EQ(page->SafeTime(), 70);
 }
 
+// The alarm links the page read are the module's for the parameter window's alarm list.
+TEST_F(Outputs, TheAlarmLinksReadAreKnownToTheAlarmList) {
+  CQMR3650N* page = Open<CQMR3650N>(k3650N);
+  for (int c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c);
+    const SDigitalChannelParam& d = page->Output(c);
+    EXPECT_TRUE(kiv::known::Is<&SDOAlarmLink::wAlarmMode>(d));
+    EXPECT_TRUE(kiv::known::Is<&SDOAlarmLink::wAlarmScope>(d));
+  }
+}
+
 TEST_F(Outputs, TheParameterWindowLocksStartRangeAndTransformUntilItCloses) {
   CQMR3650N* page = Open<CQMR3650N>(k3650N);
   ASSERT_TRUE(kiv::test::click(page, ids::kParamConfig));
