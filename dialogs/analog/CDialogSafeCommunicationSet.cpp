@@ -3,6 +3,7 @@
 #include "core/CQMR8642K_RS485.h"
 #include "core/PortRegistry.h"
 #include "devicelib/QMR8642K_32.h"
+#include "dialogs/digital/CBatchList.h"
 #include "pages/base/SafeTimeSetting.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
@@ -72,7 +73,7 @@ void CDialogSafeCommunicationSet::Log(const QString& text) const {
 int32_t CDialogSafeCommunicationSet::Handle() const { return m_pPort ? m_pPort->m_hDevice : -1; }
 
 bool CDialogSafeCommunicationSet::OnInitDialog() {
-  kiv::setComboSelection(kiv::comboItem(this, IDC_MODE), 0);
+  kiv::setComboSelection(kiv::comboItem(this, IDC_MODE), -1);  // until the module gives it
   if (!m_Regs.mode) {
     kiv::enableItem(this, IDC_MODE_LABEL, false);
     kiv::enableItem(this, IDC_MODE, false);
@@ -115,12 +116,16 @@ void CDialogSafeCommunicationSet::OnBnClickedSet() {
   const kiv::SafeTimeWrite w =
       kiv::SetSafeTime(this, Handle(), m_nAddress, SafeTimeRowOf(m_Regs.time), [this](const QString& t) { Log(t); });
   if (w.outcome == kiv::SafeTimeWrite::Refused) {
-    kiv::setItemInt(this, IDC_TIME, m_nTime);
+    kiv::setItemText(this, IDC_TIME, m_nTime < 0 ? QString() : QString::number(m_nTime));
     return;
   }
   if (w) m_nTime = w.value;
   if (!m_Regs.mode) return;
   const int mode = kiv::comboSelection(kiv::comboItem(this, IDC_MODE));
+  if (mode < 0) {  // neither read nor chosen: not written
+    Log(kiv::batch::NotSetText({}, "安全通信模式"));
+    return;
+  }
   Log(QMR8642K_SetDevSafeTime_Addr(Handle(), m_nAddress, m_Regs.mode, mode) ? QStringLiteral("设置安全通信模式成功")
                                                                            : QStringLiteral("设置安全通信模式失败"));
 }

@@ -42,5 +42,5 @@ class CDialogSafeCommunicationSet : public QDialog {
   CQMR8642K_RS485* m_pPort;
   QString m_strModel;
   Registers m_Regs;
-  int32_t m_nTime = 0;  // the last time read or written
+  int32_t m_nTime = -1;  // the last time read or written; -1 none yet
 };

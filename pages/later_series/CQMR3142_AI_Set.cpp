@@ -2,6 +2,7 @@
 
 #include "devicelib/QMR8642K_32.h"
 #include "dialogs/analog/CAIFloatList.h"
+#include "dialogs/digital/CBatchList.h"
 #include "pages/base/AnalogRange.h"
 #include "pages/base/StoredValue.h"
 #include "pages/later_series/CQMR3142_AI.h"
@@ -97,7 +98,12 @@ void CQMR3142_AI_Set::OnParamsRead(const Reading& r) {
   }
   if (r.lower) m_Set.lower = *r.lower;
   if (r.upper) m_Set.upper = *r.upper;
-  if (r.modes) m_Set.alarmModes = *r.modes;
+  m_Set.lowerKnown = m_Set.lowerKnown || r.lower.has_value();
+  m_Set.upperKnown = m_Set.upperKnown || r.upper.has_value();
+  if (r.modes) {
+    m_Set.alarmModes = *r.modes;
+    m_Set.alarmModesKnown = true;
+  }
   for (int ch = 0; ch < kChannels; ++ch) FillChannel(ch);
   ++m_nReadsShown;
   emit settingsChanged(CQMR3142_AI::kAll, 0);
@@ -120,9 +126,16 @@ void CQMR3142_AI_Set::FillChannel(int ch) {
     for (int id : {kUnit[i], kCustomUpper[i], kCustomLower[i]}) kiv::enableItem(this, id, false);
     TakeRangeLimits(ch);
   }
-  kiv::setComboSelection(kiv::comboItem(this, kAlarmMode[i]), m_Set.alarmModes[i]);
+  ShowAlarmMode(ch);
+  if (m_Set.alarmModesKnown && m_Set.alarmModes[i]) ShowLimits(ch);
+}
+
+// A mode never read shows no entry.
+void CQMR3142_AI_Set::ShowAlarmMode(int ch) {
+  using namespace qmr3142_ai_set;
+  const size_t i = size_t(ch);
+  kiv::setComboSelection(kiv::comboItem(this, kAlarmMode[i]), m_Set.alarmModesKnown ? m_Set.alarmModes[i] : -1);
   FollowModeEdits(ch);
-  if (m_Set.alarmModes[i]) ShowLimits(ch);
 }
 
 // A channel's enable box: neither on nor off while the enables were never read.
@@ -156,8 +169,8 @@ qmr3142_ai_set::LimitScale CQMR3142_AI_Set::ScaleOf(int ch) const {
 void CQMR3142_AI_Set::ShowLimits(int ch) {
   using namespace qmr3142_ai_set;
   const size_t i = size_t(ch);
-  kiv::setItemText(this, kUpper[i], LimitText(ScaleOf(ch), m_Set.upper[i]));
-  kiv::setItemText(this, kLower[i], LimitText(ScaleOf(ch), m_Set.lower[i]));
+  kiv::setItemText(this, kUpper[i], m_Set.upperKnown ? LimitText(ScaleOf(ch), m_Set.upper[i]) : QString());
+  kiv::setItemText(this, kLower[i], m_Set.lowerKnown ? LimitText(ScaleOf(ch), m_Set.lower[i]) : QString());
 }
 
 void CQMR3142_AI_Set::FollowModeEdits(int ch) {
@@ -252,17 +265,23 @@ bool CQMR3142_AI_Set::WriteRanges() {
 void CQMR3142_AI_Set::OnBnClickedSetAlarmModes() {
   using namespace qmr3142_ai_set;
   AlarmModes modes{};
-  for (int ch = 0; ch < kChannels; ++ch)
-    modes[size_t(ch)] = std::max(0, kiv::comboSelection(kiv::comboItem(this, kAlarmMode[size_t(ch)])));
+  QStringList unset;  // neither read nor chosen: the block is not written (0 would switch an alarm off)
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const int mode = kiv::comboSelection(kiv::comboItem(this, kAlarmMode[size_t(ch)]));
+    if (mode < 0) unset << QStringLiteral("AI%1").arg(ch);
+    modes[size_t(ch)] = std::max(0, mode);
+  }
+  if (!unset.isEmpty()) {
+    kiv::appMessageBox(this, kiv::batch::NotSetText(unset, "报警模式"));
+    return;
+  }
   if (!QMR8642K_SetADAlarmMode_Addr(Handle(), m_nAddress, regs::kAlarmMode, modes.data(), 0, kSetLast)) {
     kiv::appMessageBox(this, QStringLiteral("设置报警模式失败"));
-    for (int ch = 0; ch < kChannels; ++ch) {
-      kiv::setComboSelection(kiv::comboItem(this, kAlarmMode[size_t(ch)]), m_Set.alarmModes[size_t(ch)]);
-      FollowModeEdits(ch);
-    }
+    for (int ch = 0; ch < kChannels; ++ch) ShowAlarmMode(ch);
     return;
   }
   m_Set.alarmModes = modes;
+  m_Set.alarmModesKnown = true;
   emit settingsChanged(CQMR3142_AI::kAlarmModes, 0);
 }
 
@@ -271,11 +290,15 @@ void CQMR3142_AI_Set::OnBnClickedSetAlarmModes() {
 // module's code; an empty edit of a channel with one is code 0 ("未定义").
 std::optional<kiv::later_series::mixed::Codes> CQMR3142_AI_Set::TypedLimits(const std::array<int, 4>& ids,
                                                                           const qmr3142_ai_set::Codes& stored,
-                                                                          const char* limitName) {
+                                                                          bool storedKnown, const char* limitName) {
   using namespace qmr3142_ai_set;
   Codes codes = stored;
+  QStringList unset;  // kept codes never read: the block is not written
   for (int ch = 0; ch < kChannels; ++ch) {
-    if (!kiv::item(this, ids[size_t(ch)])->isEnabledTo(this)) continue;
+    if (!kiv::item(this, ids[size_t(ch)])->isEnabledTo(this)) {
+      if (!storedKnown) unset << QStringLiteral("AI%1").arg(ch);
+      continue;
+    }
     const LimitScale scale = ScaleOf(ch);
     const std::optional<int32_t> code = LimitCode(scale, kiv::itemText(this, ids[size_t(ch)]));
     if (!code) {
@@ -286,6 +309,10 @@ std::optional<kiv::later_series::mixed::Codes> CQMR3142_AI_Set::TypedLimits(cons
       return std::nullopt;
     }
     codes[size_t(ch)] = *code;
+  }
+  if (!unset.isEmpty()) {
+    kiv::appMessageBox(this, kiv::batch::NotSetText(unset, limitName));
+    return std::nullopt;
   }
   return codes;
 }
@@ -306,18 +333,25 @@ bool CQMR3142_AI_Set::WriteLimits(int reg, const qmr3142_ai_set::Codes& codes, c
 
 void CQMR3142_AI_Set::OnBnClickedSetLowLimits() {
   using namespace qmr3142_ai_set;
-  if (const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower, "下限报警值"))
-    WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败");
+  if (const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower, m_Set.lowerKnown, "下限报警值"))
+    StoreLimits(*lower, WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败"), false);
 }
 
 void CQMR3142_AI_Set::OnBnClickedSetLimits() {
   using namespace qmr3142_ai_set;
-  const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower, "下限报警值");
+  const std::optional<Codes> lower = TypedLimits(kLower, m_Set.lower, m_Set.lowerKnown, "下限报警值");
   if (!lower) return;
-  const std::optional<Codes> upper = TypedLimits(kUpper, m_Set.upper, "上限报警值");
+  const std::optional<Codes> upper = TypedLimits(kUpper, m_Set.upper, m_Set.upperKnown, "上限报警值");
   if (!upper) return;
-  WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败");
-  WriteLimits(regs::kUpperLimit, *upper, "重置上限报警值失败", "设置上限报警值失败");
+  StoreLimits(*lower, WriteLimits(regs::kLowerLimit, *lower, "重置下限报警值失败", "设置下限报警值失败"), false);
+  StoreLimits(*upper, WriteLimits(regs::kUpperLimit, *upper, "重置上限报警值失败", "设置上限报警值失败"), true);
+}
+
+// Limits the module took are its own from now on.
+void CQMR3142_AI_Set::StoreLimits(const qmr3142_ai_set::Codes& codes, bool taken, bool upper) {
+  if (!taken) return;
+  (upper ? m_Set.upper : m_Set.lower) = codes;
+  (upper ? m_Set.upperKnown : m_Set.lowerKnown) = true;
 }
 
 void CQMR3142_AI_Set::OnBnClickedClearAllAlarms() {

@@ -25,6 +25,7 @@ struct SAISettings {
   std::array<float, kChannels> customMin{}, customMax{};
   Codes upper{}, lower{};
   AlarmModes alarmModes{};
+  bool upperKnown = false, lowerKnown = false, alarmModesKnown = false;  // read or written
 };
 
 namespace setids {
@@ -104,17 +105,20 @@ class CQMR3142_AI_Set : public CBaseDlgClass {
   void StartRead();
   void FillChannel(int ch);
   void ShowLimits(int ch);
+  void ShowAlarmMode(int ch);
   void FollowModeEdits(int ch);
   void FollowFormatEdits(int ch);
   void TakeRangeLimits(int ch);
   kiv::later_series::mixed::LimitScale ScaleOf(int ch) const;
   // The codes of a limit row: typed, or stored for a channel without an alarm mode; nothing
-  // (after the box naming the channel, the limit and its scale) when a typed one is refused.
+  // (after the box naming the channel, the limit and its scale) when a typed one is refused, or
+  // (after a box naming the channels) when a stored one was never read.
   std::optional<kiv::later_series::mixed::Codes> TypedLimits(const std::array<int, 4>& ids,
                                                              const kiv::later_series::mixed::Codes& stored,
-                                                             const char* limitName);
+                                                             bool storedKnown, const char* limitName);
   bool WriteLimits(int reg, const kiv::later_series::mixed::Codes& codes, const char* resetFailure,
                    const char* failure);
+  void StoreLimits(const kiv::later_series::mixed::Codes& codes, bool taken, bool upper);
   bool WriteEnables();
   bool WriteRanges();
   bool ReadBusy();

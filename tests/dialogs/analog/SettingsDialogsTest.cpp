@@ -207,6 +207,17 @@ TEST_F(SettingsDialogs, AFailedTimeReadSkipsTheModeAndAnEmptyTimeIsRefused) {
   EXPECT_EQ(m_boxes.count(), 1);
   EXPECT_TRUE(SentFrames().empty());
   EXPECT_EQ(Scalar(addr::k3981, sSafeTime), 77u);
+  EXPECT_EQ(kiv::itemText(d.get(), CDialogSafeCommunicationSet::IDC_TIME), QString()) << "no time was read";
+
+  // The mode was never read and none is chosen: the time goes, the mode does not.
+  EXPECT_EQ(kiv::comboSelection(kiv::comboItem(d.get(), CDialogSafeCommunicationSet::IDC_MODE)), -1);
+  SetScalar(addr::k3981, sSafeMode, 1);
+  ClearLog();
+  kiv::test::type(d.get(), CDialogSafeCommunicationSet::IDC_TIME, QStringLiteral("100"));
+  kiv::test::click(d.get(), CDialogSafeCommunicationSet::IDC_SET);
+  EXPECT_EQ(RegistersOf(SentFrames(), kWrites), std::vector<int>{514});
+  EXPECT_EQ(Scalar(addr::k3981, sSafeMode), 1u);
+  EXPECT_EQ(LogTexts(), (QStringList{"设置安全通信时间成功", "安全通信模式未读取也未输入,未设置"}));
 }
 
 // Enter (either key) in the time edit, the mode list or on a focused button does what OK does:

@@ -606,6 +606,32 @@ TEST_F(MixedPage, InputEnablesNotReadAreNeitherOnNorOff) {
   }
 }
 
+// Alarm modes and limits not read: the modes show no entry, and neither a mode write nor a limit
+// write that would send back a code never read goes out; each names the channels instead.
+TEST_F(MixedPage, AlarmModesAndLimitsNotReadAreNotWrittenBack) {
+  auto spans = kiv::test::FailedReadSpans(*m_bus, kAddress);
+  {
+    std::lock_guard<std::recursive_mutex> lock(m_bus->mutex());
+    for (int reg : {mixed::regs::kUpperLimit, mixed::regs::kLowerLimit, mixed::regs::kAlarmMode})
+      spans->emplace_back(reg, mixed::kChannels);
+  }
+  CQMR3142* p = Open();
+  ASSERT_NE(p, nullptr);
+  CQMR3142_AI_Set* set = Set(p);
+  for (int ch = 0; ch < mixed::kChannels; ++ch)
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(set, setids::kAlarmMode[size_t(ch)])), -1) << ch;
+  ASSERT_TRUE(kiv::test::choose(set, setids::kAlarmMode[3], 1));
+  ASSERT_TRUE(kiv::test::type(set, setids::kLower[3], QStringLiteral("1")));
+  ASSERT_TRUE(kiv::test::type(set, setids::kUpper[3], QStringLiteral("2.5")));
+  Frames();
+  m_boxes.clear();
+  ASSERT_TRUE(kiv::test::click(set, setids::kSetAlarmModes));
+  ASSERT_TRUE(kiv::test::click(set, setids::kSetLimits));
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(m_boxes.messages(), (QStringList{"AI0、AI1、AI2报警模式未读取也未输入,未设置",
+                                             "AI0、AI1、AI2下限报警值未读取也未输入,未设置"}));
+}
+
 // "退出" while the settings are still being read returns at once; the read fills the window when
 // it ends.
 TEST_F(MixedPage, ExitDuringTheSettingsReadReturnsAtOnce) {
