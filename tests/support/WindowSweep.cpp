@@ -67,6 +67,13 @@ QWidget* keyTarget(QWidget* window) {
   return window;
 }
 
+void closeWindow(QPointer<QWidget> w) {
+  if (!w || !w->isVisible()) return;
+  if (auto* dialog = qobject_cast<QDialog*>(w.data())) dialog->reject();
+  if (w && w->isVisible()) w->close();
+  if (w && w->isVisible()) w->hide();
+}
+
 const char* keyName(bool enter) { return enter ? "Enter" : "Esc"; }
 const char* actionName(WindowKey k) {
   switch (k) {
@@ -130,6 +137,7 @@ void WindowSweep::run(const QString& what, const std::function<void()>& step) {
   };
   m_escUntested = false;
   const qsizetype opened = once(Phase::Keys);
+  if (m_closeOnly) return;
   if (m_escUntested) once(Phase::EscOnly);
   if (opened > 0 && m_pressButtons) once(Phase::Buttons);
   m_phase = Phase::Keys;
@@ -142,6 +150,12 @@ void WindowSweep::check(QWidget* window) {
   const bool nested = m_depth > 0;
   const Phase phase = nested ? Phase::Keys : m_phase;
   ++m_depth;
+  if (phase == Phase::Keys && m_onWindow) m_onWindow(window);
+  if (!w || m_closeOnly) {
+    --m_depth;
+    closeWindow(w);
+    return;
+  }
   if (phase == Phase::Keys) {
     m_checked << QStringLiteral("%1 %2x%3%4")
                      .arg(nameOf(window))
@@ -169,10 +183,7 @@ void WindowSweep::check(QWidget* window) {
     if (open && w) checkKey(w, name, false);
   }
   --m_depth;
-  if (!w || !w->isVisible()) return;
-  if (auto* dialog = qobject_cast<QDialog*>(w.data())) dialog->reject();
-  if (w && w->isVisible()) w->close();
-  if (w && w->isVisible()) w->hide();
+  closeWindow(w);
 }
 
 void WindowSweep::pressButtons(QWidget* window) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class QWidget;
 
@@ -28,6 +29,10 @@ class WindowSweep {
   // The windows a step opens also get their buttons pressed (but those Enter and Esc press), and
   // the windows those open are checked in turn.
   void pressButtonsInWindows(bool on) { m_pressButtons = on; }
+  // Called for each window when it is first checked, before any key or button is pressed.
+  void onWindow(std::function<void(QWidget*)> look) { m_onWindow = std::move(look); }
+  // The windows a step opens are only closed (after onWindow): no fit, keys or buttons checked.
+  void closeOnly(bool on) { m_closeOnly = on; }
   // Runs `step` (named `what` in the findings); the windows it opens are checked and closed. A
   // window that ended with Enter (a modal run cannot be shown again) is opened once more by the
   // same step for its Esc, and once more for its buttons.
@@ -52,6 +57,8 @@ class WindowSweep {
   QString m_step;
   Phase m_phase = Phase::Keys;
   bool m_pressButtons = false;
+  bool m_closeOnly = false;
+  std::function<void(QWidget*)> m_onWindow;
   bool m_escUntested = false;    // a window of this run ended before its Esc
   int m_depth = 0;               // windows being checked (a window opened from one is nested)
   QStringList m_problems, m_checked;

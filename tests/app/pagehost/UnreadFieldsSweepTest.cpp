@@ -3,11 +3,15 @@
 // whose text, selection, check state or picture differ between the first two are the page's read
 // fields; on the silent module each of them is in its "not read" state (an empty edit or label, a
 // combo without selection, a box neither checked nor unchecked, no radio button chosen, the unknown
-// picture, hidden). Then, on the page read from the second set, the module goes silent and every
-// read and set button of the page and its tabs is pressed (the windows a button opens get their
-// buttons pressed too): no read field changes to another value, a button whose requests went
-// unanswered leaves a row in the operation log, and no write carries the first set's value where
-// the module holds the second's (a value the page never read).
+// picture, hidden). So are the fields of the windows the page's buttons open: on the first open
+// every button is pressed, on the other two those that opened a window; each window a press opens
+// is looked at once it settled and closed, and its fields that differ between the first two opens
+// are in their "not read" state where the silent open shows the window. Then, on the page read
+// from the second set, the module goes silent and every read and set button of the page and its
+// tabs is pressed (the windows a button opens get their buttons pressed too): no read field changes
+// to another value, a button whose requests went unanswered leaves a row in the operation log, and
+// no write carries the first set's value where the module holds the second's (a value the page
+// never read).
 //
 // A difference passes only when data/unread-fields-kept.tsv keeps it (page class, kind, subject,
 // reason; "open:" for one not mended yet); a kept line that matches no difference fails.
@@ -37,9 +41,11 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -49,11 +55,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -74,6 +84,15 @@ struct Field {
   bool unread = false;  // in its "not read" state, or not shown
 };
 using Snapshot = std::map<QString, Field>;  // by "id", "id#n" (the n-th of that number) or "kind~n"
+
+// The windows the page's buttons opened, each by "<button> <title>" ("#n" after the title for the
+// n-th window of that press), with its class and its fields.
+struct WindowLook {
+  QString className;
+  Snapshot fields;
+};
+using WindowLooks = std::map<QString, WindowLook>;
+using Buttons = std::vector<std::pair<QString, QPointer<QAbstractButton>>>;
 
 bool UnknownPicture(const QPixmap& p, const kiv::StatePictures& pictures) {
   for (const QPixmap* u : {pictures.m_hbmDIUnknown, pictures.m_hbmDOUnknown, pictures.m_hbmAlarmUnknown})
@@ -132,8 +151,8 @@ bool Look(QWidget* w, const kiv::StatePictures& pictures, Field& f, const char*&
   return true;
 }
 
-// Every control of the page itself (its tabs too, not windows of its own) that shows a value, and
-// each cell of its lists.
+// Every control of the window itself (a page with its tabs, not windows of its own) that shows a
+// value, and each cell of its lists.
 Snapshot Look(QWidget* page, const kiv::StatePictures& pictures) {
   Snapshot out;
   std::map<QString, int> seen;
@@ -169,6 +188,31 @@ Snapshot Look(QWidget* page, const kiv::StatePictures& pictures) {
   }
   return out;
 }
+
+// The C++ class of a window (many have no meta-object of their own).
+QString ClassName(const QWidget* w) {
+  const char* raw = typeid(*w).name();
+  int status = 0;
+  char* name = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+  const QString out = QString::fromLatin1(status == 0 && name ? name : raw);
+  std::free(name);
+  return out;
+}
+
+// While it lives, a menu a button pops up is closed again, so nothing waits for a choice.
+class ClosePopups {
+ public:
+  ClosePopups() {
+    m_timer.setInterval(20);
+    QObject::connect(&m_timer, &QTimer::timeout, [] {
+      if (QWidget* p = QApplication::activePopupWidget()) p->close();
+    });
+    m_timer.start();
+  }
+
+ private:
+  QTimer m_timer;
+};
 
 // A text of the computer's clock, not of the module.
 bool ClockText(const QString& s) {
@@ -263,7 +307,8 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
   // module for a moment (on a silent module, well past a request's time-out, so that a request
   // waiting for its reply does not pass for a quiet line); the frames it sent meanwhile go to `frames`.
   // False when the line did not go quiet within the bound (a page that polls its silent module).
-  bool Settle(QWidget* page, std::vector<QByteArray>* frames = nullptr) {
+  bool Settle(QWidget* page, std::vector<QByteArray>* frames = nullptr, QWidget* window = nullptr) {
+    const QPointer<QWidget> opened(window);
     const int quietMs = m_silent ? kSilentQuietMs : kQuietMs;
     const int boundMs = m_silent ? kSilentBoundMs : kSettleBoundMs;
     QElapsedTimer quiet;
@@ -275,7 +320,8 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
           quiet.restart();
           seen.push_back(std::move(f));
         }
-      return quiet.elapsed() >= quietMs && kiv::PendingContinuations() == 0 && !(page && kiv::IsReading(page));
+      return quiet.elapsed() >= quietMs && kiv::PendingContinuations() == 0 && !(page && kiv::IsReading(page)) &&
+             !(opened && kiv::IsReading(opened));
     }, boundMs);
     m_unsettled += settled ? 0 : 1;
     // A page that keeps polling its silent module never leaves the line quiet: what it sent while
@@ -300,25 +346,10 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
     m_diffs.push_back({m_family, m_class, QString::fromLatin1(kind), subject, detail});
   }
 
-  // The module silent and every read and set button of the page pressed in turn.
-  void PressEveryButton(CBaseDlgClass* page, const std::set<QString>& read, const Snapshot& answered) {
-    Silence(true);
-    if (!Settle(page)) Settle(page);  // the second without the polls
-    Snapshot before = Look(page, m_pictures);
-    for (const QString& k : read)
-      if (const auto f = before.find(k); f != before.end() && !f->second.unread && f->second.value != answered.at(k).value)
-        Add("silenced", k, QStringLiteral("\"%1\" became \"%2\"").arg(answered.at(k).value, f->second.value));
-    kiv::test::WindowSweep windows;
-    windows.keep(page);
-    windows.pressButtonsInWindows(true);
-    // A menu a button pops up is closed again, so nothing waits for a choice.
-    QTimer popups;
-    popups.setInterval(20);
-    QObject::connect(&popups, &QTimer::timeout, [] {
-      if (QWidget* p = QApplication::activePopupWidget()) p->close();
-    });
-    popups.start();
-    std::vector<std::pair<QString, QPointer<QAbstractButton>>> buttons;
+  // The read and set buttons of the page and its tabs, named by number ("1770#1": the second 1770)
+  // or by text.
+  static Buttons PageButtons(CBaseDlgClass* page) {
+    Buttons buttons;
     std::map<int, int> seen;
     for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
       if (b->window() != page || qobject_cast<kiv::StatePicture*>(b) || qobject_cast<QCheckBox*>(b) ||
@@ -330,7 +361,57 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
                                   : QStringLiteral("\"%1\"").arg(b->text());
       buttons.push_back({name, b});
     }
-    for (const auto& [name, button] : buttons) {
+    return buttons;
+  }
+
+  // Presses the page's buttons (those of `openers` only, unless `all`) and looks at each window a
+  // press opens once it settled, then closes it; the buttons that opened one go to `openers`.
+  WindowLooks LookInWindows(CBaseDlgClass* page, std::set<QString>& openers, bool all) {
+    WindowLooks out;
+    kiv::test::WindowSweep windows;
+    windows.keep(page);
+    windows.closeOnly(true);
+    QString press;
+    int order = 0;
+    windows.onWindow([&](QWidget* w) {
+      if (qobject_cast<QMessageBox*>(w) || qobject_cast<QFileDialog*>(w)) return;
+      const QPointer<QWidget> window(w);
+      Settle(page, nullptr, w);
+      if (!window || !window->isVisible()) return;
+      const QString className = ClassName(w);
+      const QString title = w->windowTitle().isEmpty() ? className : w->windowTitle();
+      const QString key = press + ' ' + title + (order ? QStringLiteral("#%1").arg(order) : QString());
+      ++order;
+      out[key] = {className, Look(w, m_pictures)};
+      openers.insert(press);
+    });
+    const ClosePopups popups;
+    for (const auto& [name, button] : PageButtons(page)) {
+      if ((!all && !openers.count(name)) || !button || !Usable(button, page)) continue;
+      press = name;
+      order = 0;
+      windows.run(name, [&, b = button] {
+        if (b && Usable(b, page)) b->click();
+        Settle(page);
+      });
+      ++m_windowPresses;
+    }
+    return out;
+  }
+
+  // The module silent and every read and set button of the page pressed in turn.
+  void PressEveryButton(CBaseDlgClass* page, const std::set<QString>& read, const Snapshot& answered) {
+    Silence(true);
+    if (!Settle(page)) Settle(page);  // the second without the polls
+    Snapshot before = Look(page, m_pictures);
+    for (const QString& k : read)
+      if (const auto f = before.find(k); f != before.end() && !f->second.unread && f->second.value != answered.at(k).value)
+        Add("silenced", k, QStringLiteral("\"%1\" became \"%2\"").arg(answered.at(k).value, f->second.value));
+    kiv::test::WindowSweep windows;
+    windows.keep(page);
+    windows.pressButtonsInWindows(true);
+    const ClosePopups popups;
+    for (const auto& [name, button] : PageButtons(page)) {
       if (!button || !Usable(button, page)) continue;
       const size_t rows = m_log.Rows().size();
       std::vector<QByteArray> frames;
@@ -357,7 +438,6 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
         if (IsWrite(f))
           for (const Written& w : Decode(name, f)) m_writes.push_back(w);
     }
-    popups.stop();
     m_polls.clear();
     Silence(false);
   }
@@ -389,13 +469,16 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
     m_writes.clear();
   }
 
-  // The three opens of one row; the buttons only on the first row of a class.
+  // The three opens of one row; the buttons and windows only on the first row of a class.
   void Sweep(const kiv::pages::PageRow& row, int address, bool buttons) {
     m_address = address;
     Restart(address, 1);
     CBaseDlgClass* page = Open(row);
     ASSERT_NE(page, nullptr) << row.className;
     const Snapshot first = Look(page, m_pictures);
+    std::set<QString> openers;
+    WindowLooks windows[3];  // on set 1, on set 2, silent
+    if (buttons) windows[0] = LookInWindows(page, openers, true);
     ClosePage(page);
     Restart(address, 2);
     page = Open(row);
@@ -408,6 +491,8 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
         std::printf("FIELD %s %s \"%s\" \"%s\"\n", row.className, qPrintable(k),
                     qPrintable(first.count(k) ? first.at(k).value : QStringLiteral("<none>")),
                     qPrintable(second.count(k) ? second.at(k).value : QStringLiteral("<none>")));
+    // The windows before the silenced presses: a page opened after those may start elsewhere.
+    if (!openers.empty()) windows[1] = LookInWindows(page, openers, false);
     if (buttons) PressEveryButton(page, read, second);
     ClosePage(page);
     CheckWrites();
@@ -416,11 +501,40 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
     page = Open(row);
     ASSERT_NE(page, nullptr);
     const Snapshot silent = Look(page, m_pictures);
+    if (!openers.empty()) windows[2] = LookInWindows(page, openers, false);
     ClosePage(page);
     Silence(false);
     for (const QString& k : read)
       if (const auto f = silent.find(k); f != silent.end() && !f->second.unread)
         Add("silent open", k, QStringLiteral("shows \"%1\"").arg(f->second.value));
+    CheckWindows(row, windows);
+  }
+
+  // A window's read fields, those that differ where both answering opens showed it, are not shown
+  // where the silent open showed it.
+  void CheckWindows(const kiv::pages::PageRow& row, const WindowLooks (&windows)[3]) {
+    const bool print = qEnvironmentVariableIntValue("KIV_UNREAD_FIELDS") != 0;
+    for (const auto& [key, one] : windows[0]) {
+      const auto two = windows[1].find(key);
+      if (two == windows[1].end()) continue;
+      const std::set<QString> read = ReadFields(one.fields, two->second.fields);
+      m_windowFields += int(read.size());
+      const auto quiet = windows[2].find(key);
+      for (const QString& k : read) {
+        if (print)
+          std::printf("FIELD %s %s %s \"%s\" \"%s\"\n", row.className, qPrintable(key), qPrintable(k),
+                      qPrintable(one.fields.count(k) ? one.fields.at(k).value : QStringLiteral("<none>")),
+                      qPrintable(two->second.fields.count(k) ? two->second.fields.at(k).value : QStringLiteral("<none>")));
+        if (quiet == windows[2].end()) continue;
+        if (const auto f = quiet->second.fields.find(k); f != quiet->second.fields.end() && !f->second.unread)
+          Add("window", key + ' ' + k, QStringLiteral("%1 shows \"%2\"").arg(quiet->second.className, f->second.value));
+      }
+    }
+    if (print)
+      for (int open = 0; open < 3; ++open)
+        for (const auto& [key, w] : windows[open])
+          std::printf("WINDOW %s open %d: %s (%s) %zu fields\n", row.className, open + 1, qPrintable(key),
+                      qPrintable(w.className), w.fields.size());
   }
 
   void Silence(bool silent) {
@@ -439,7 +553,7 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
   QString m_family, m_class;
   std::vector<Difference> m_diffs;
   std::vector<Written> m_writes;
-  int m_readFields = 0, m_presses = 0, m_unsettled = 0;
+  int m_readFields = 0, m_presses = 0, m_unsettled = 0, m_windowFields = 0, m_windowPresses = 0;
 };
 
 std::vector<Kept> KeptLines() {
@@ -544,14 +658,14 @@ TEST_P(UnreadFields, APageShowsOnlyWhatItsModuleGaveAndKeepsItWhenTheModuleFalls
       m_diffs.clear();
       for (const kiv::test::BusModule& m : rows) {
         const kiv::pages::PageRow& row = *kiv::pages::FindPageRow(m.code);
-        const int before = m_readFields, unsettled = m_unsettled;
+        const int before = m_readFields, unsettled = m_unsettled, windowFields = m_windowFields;
         const qint64 started = clock.elapsed();
         std::printf("sweeping %s (%s)\n", row.className, row.model);
         std::fflush(stdout);  // a page that hangs is named before the test's time-out
         Sweep(row, m.address, &m == &rows.front());
-        std::printf("PAGE %s (%s) %d read fields, %d waits unsettled, %lld ms%s\n", row.className, row.model,
-                    m_readFields - before, m_unsettled - unsettled, static_cast<long long>(clock.elapsed() - started),
-                    attempt ? " (again)" : "");
+        std::printf("PAGE %s (%s) %d read fields, %d in windows, %d waits unsettled, %lld ms%s\n", row.className,
+                    row.model, m_readFields - before, m_windowFields - windowFields, m_unsettled - unsettled,
+                    static_cast<long long>(clock.elapsed() - started), attempt ? " (again)" : "");
         if (attempt == 0) readFields += m_readFields - before;
       }
       std::map<QString, Difference> now;
@@ -589,7 +703,7 @@ TEST_P(UnreadFields, APageShowsOnlyWhatItsModuleGaveAndKeepsItWhenTheModuleFalls
     }
 
   // Counts per family and kind (of each page's first attempt).
-  const char* const kinds[] = {"silent open", "silenced", "changed", "no log row", "unread write"};
+  const char* const kinds[] = {"silent open", "silenced", "changed", "no log row", "unread write", "window"};
   std::map<QString, std::map<QString, int>> counts;
   for (const Difference& d : firstSeen) ++counts[d.family][d.kind];
   for (const auto& [family, n] : pagesOf) {
@@ -597,8 +711,10 @@ TEST_P(UnreadFields, APageShowsOnlyWhatItsModuleGaveAndKeepsItWhenTheModuleFalls
     for (const char* k : kinds) std::printf(" | %s %d", k, counts[family][QString::fromLatin1(k)]);
     std::printf("\n");
   }
-  std::printf("unread sweep shard %d: %zu classes, %d read fields, %d presses, %zu differences, %lld ms\n", GetParam(),
-              here.size(), readFields, m_presses, firstSeen.size(), static_cast<long long>(clock.elapsed()));
+  std::printf("unread sweep shard %d: %zu classes, %d read fields, %d presses, %d window presses, %zu differences, "
+              "%lld ms\n",
+              GetParam(), here.size(), readFields, m_presses, m_windowPresses, firstSeen.size(),
+              static_cast<long long>(clock.elapsed()));
   if (qEnvironmentVariableIntValue("KIV_UNREAD_DIFFS"))
     for (const Difference& d : firstSeen)
       std::printf("DIFF %s\t%s\t%s\n", qPrintable(d.family), qPrintable(d.line()), qPrintable(d.detail));
