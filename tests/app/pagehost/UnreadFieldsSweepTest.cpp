@@ -5,13 +5,14 @@
 // combo without selection, a box neither checked nor unchecked, no radio button chosen, the unknown
 // picture, hidden). So are the fields of the windows the page's buttons open: on the first open
 // every button is pressed, on the other two those that opened a window; each window a press opens
-// is looked at once it settled and closed, and its fields that differ between the first two opens
-// are in their "not read" state where the silent open shows the window. Then, on the page read
-// from the second set, the module goes silent and every read and set button of the page and its
-// tabs is pressed (the windows a button opens get their buttons pressed too): no read field changes
-// to another value, a button whose requests went unanswered leaves a row in the operation log, and
-// no write carries the first set's value where the module holds the second's (a value the page
-// never read).
+// is looked at once it settled (a window whose tree chooses the list it shows, each item chosen in
+// turn) and closed, and its fields that differ between the first two opens are in their "not read"
+// state where the silent open shows the window. Then, on the page read from the second set, the
+// module goes silent, the requests the page polls it with are learnt, and every read and set
+// button of the page and its tabs is pressed (the windows a button opens get their buttons pressed
+// too): no read field changes to another value, a button whose requests (other than the polls)
+// went unanswered leaves a row in the operation log, and no write carries the first set's value
+// where the module holds the second's (a value the page never read).
 //
 // A difference passes only when data/unread-fields-kept.tsv keeps it (page class, kind, subject,
 // reason; "open:" for one not mended yet); a kept line that matches no difference fails.
@@ -25,6 +26,7 @@
 #include "platform/Form.h"
 #include "platform/TextUtil.h"
 #include "platform/StatePicture.h"
+#include "platform/Timers.h"
 #include "tests/app/pagehost/AllPagesHost.h"
 #include "tests/app/pagehost/PageControls.h"
 #include "tests/support/EventLoop.h"
@@ -51,6 +53,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QTreeView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -60,6 +63,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -82,6 +86,7 @@ constexpr const char* kKeptFile = "unread-fields-kept.tsv";
 struct Field {
   QString value;
   bool unread = false;  // in its "not read" state, or not shown
+  bool hidden = false;
 };
 using Snapshot = std::map<QString, Field>;  // by "id", "id#n" (the n-th of that number) or "kind~n"
 
@@ -175,7 +180,8 @@ Snapshot Look(QWidget* page, const kiv::StatePictures& pictures) {
           const QString text = m->data(i, Qt::DisplayRole).toString();
           const QVariant check = m->data(i, Qt::CheckStateRole);
           Field f{text + (check.isValid() ? QStringLiteral(" [%1]").arg(check.toInt()) : QString()),
-                  !shown || (text.trimmed().isEmpty() && (!check.isValid() || check.toInt() == Qt::PartiallyChecked))};
+                  !shown || (text.trimmed().isEmpty() && (!check.isValid() || check.toInt() == Qt::PartiallyChecked)),
+                  !shown};
           out[QStringLiteral("%1[%2,%3]").arg(base).arg(r).arg(c)] = f;
         }
       continue;
@@ -184,6 +190,7 @@ Snapshot Look(QWidget* page, const kiv::StatePictures& pictures) {
     const char* kind = nullptr;
     if (!Look(w, pictures, f, kind)) continue;
     f.unread = f.unread || !shown;
+    f.hidden = !shown;
     out[keyOf(w, kind)] = f;
   }
   return out;
@@ -316,7 +323,7 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
     std::vector<QByteArray> seen;
     const bool settled = kiv::test::waitUntil([&] {
       for (QByteArray& f : SentFrames())
-        if (ToThePage(f) && !m_polls.count(f)) {
+        if (ToThePage(f) && !m_polls.count(PollKey(f))) {
           quiet.restart();
           seen.push_back(std::move(f));
         }
@@ -326,9 +333,38 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
     m_unsettled += settled ? 0 : 1;
     // A page that keeps polling its silent module never leaves the line quiet: what it sent while
     // it did not is taken for its polls, and told apart from what a press sends from then on.
-    if (!settled && m_silent) m_polls.insert(seen.begin(), seen.end());
+    if (!settled && m_silent)
+      for (const QByteArray& f : seen) m_polls.insert(PollKey(f));
     if (frames) frames->insert(frames->end(), seen.begin(), seen.end());
     return settled;
+  }
+
+  // A read is its poll's by function code and register (a poll that reads another count each
+  // tick is the same poll); any other frame only by its bytes.
+  static QByteArray PollKey(const QByteArray& f) {
+    const bool read = f.size() >= 4 && uint8_t(f[0]) != 0xA5 && uint8_t(f[1]) >= 1 && uint8_t(f[1]) <= 4;
+    return read ? f.left(4) : f;
+  }
+
+  // The requests the page polls its silent module with, learnt before the presses: the line is
+  // watched a little longer than the page's slowest window timer runs (a poll that keeps the line
+  // busy is learnt by Settle).
+  void LearnPolls(CBaseDlgClass* page) {
+    QElapsedTimer spent;
+    spent.start();
+    int slowest = 0;
+    if (auto* timers = dynamic_cast<kiv::TimerHost*>(page))
+      for (unsigned id = 0; id < kTimerIds; ++id) slowest = std::max(slowest, timers->timerInterval(id));
+    if (slowest <= 0) return;
+    const int watchMs = std::min(slowest, kLearnBoundMs) + kSilentQuietMs;
+    QElapsedTimer watched;
+    watched.start();
+    kiv::test::waitUntil([&] {
+      for (const QByteArray& f : SentFrames())
+        if (ToThePage(f)) m_polls.insert(PollKey(f));
+      return watched.elapsed() >= watchMs;
+    }, watchMs + kSettleBoundMs);
+    m_learnMs += spent.elapsed();
   }
 
   CBaseDlgClass* Open(const kiv::pages::PageRow& row) {
@@ -384,6 +420,7 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
       ++order;
       out[key] = {className, Look(w, m_pictures)};
       openers.insert(press);
+      LookInCategories(page, w, key, out);
     });
     const ClosePopups popups;
     for (const auto& [name, button] : PageButtons(page)) {
@@ -399,10 +436,61 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
     return out;
   }
 
+  // Each item of a tree in the window that chooses what the window shows (a category tree shows
+  // its category's list) chosen in turn as a click chooses it; what it brings into view (fields
+  // the window hid when it opened) goes to `out` as "<window key> / <item's path>". A tree whose
+  // first items change nothing shown (a tree of values or check boxes) is left after those.
+  void LookInCategories(CBaseDlgClass* page, QWidget* window, const QString& key, WindowLooks& out) {
+    QElapsedTimer spent;
+    spent.start();
+    const QPointer<QWidget> w(window);
+    const WindowLook opened = out[key];
+    for (const QPointer<QTreeView> tree : window->findChildren<QTreeView*>()) {
+      if (tree->window() != window || !Shown(tree, window) || !tree->model() || !tree->selectionModel()) continue;
+      std::vector<std::pair<QString, QPersistentModelIndex>> items;
+      const std::function<void(const QModelIndex&, const QString&)> collect = [&](const QModelIndex& parent,
+                                                                                   const QString& path) {
+        for (int r = 0; r < tree->model()->rowCount(parent); ++r) {
+          const QModelIndex i = tree->model()->index(r, 0, parent);
+          const QString name = (path.isEmpty() ? QString() : path + '/') + i.data(Qt::DisplayRole).toString();
+          items.push_back({name, i});
+          collect(i, name);
+        }
+      };
+      collect(QModelIndex(), QString());
+      std::vector<QString> looked;
+      bool switches = false;  // an item changed what the window shows
+      for (const auto& [name, item] : items) {
+        if (!w || !w->isVisible() || !tree || !item.isValid()) break;
+        if (!switches && looked.size() >= kCategoryProbes) {
+          for (const QString& k : looked) out.erase(k);
+          break;
+        }
+        tree->scrollTo(item);
+        tree->selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+        Settle(page, nullptr, w);
+        if (!w || !w->isVisible()) break;
+        const QString category = key + QStringLiteral(" / ") + name;
+        WindowLook& look = out[category];
+        looked.push_back(category);
+        look.className = opened.className + QStringLiteral(" / ") + name;
+        for (const auto& [k, f] : Look(w, m_pictures)) {
+          const auto before = opened.fields.find(k);
+          const bool hiddenBefore = before == opened.fields.end() || before->second.hidden;
+          switches = switches || f.hidden != hiddenBefore;
+          if (!f.hidden && hiddenBefore) look.fields[k] = f;
+        }
+        ++m_categories;
+      }
+    }
+    m_categoryMs += spent.elapsed();
+  }
+
   // The module silent and every read and set button of the page pressed in turn.
   void PressEveryButton(CBaseDlgClass* page, const std::set<QString>& read, const Snapshot& answered) {
     Silence(true);
     if (!Settle(page)) Settle(page);  // the second without the polls
+    LearnPolls(page);
     Snapshot before = Look(page, m_pictures);
     for (const QString& k : read)
       if (const auto f = before.find(k); f != before.end() && !f->second.unread && f->second.value != answered.at(k).value)
@@ -548,12 +636,16 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
   bool m_silent = false;
   static constexpr int kSettleBoundMs = 8000;
   static constexpr int kSilentBoundMs = 2000;
-  std::set<QByteArray> m_polls;  // the requests a page polls its silent module with
+  static constexpr size_t kCategoryProbes = 2;
+  static constexpr int kLearnBoundMs = 4500;  // the slowest poll learnt
+  static constexpr unsigned kTimerIds = 10000;
+  std::set<QByteArray> m_polls;  // the requests a page polls its silent module with (PollKey)
   int m_address = 0;
   QString m_family, m_class;
   std::vector<Difference> m_diffs;
   std::vector<Written> m_writes;
-  int m_readFields = 0, m_presses = 0, m_unsettled = 0, m_windowFields = 0, m_windowPresses = 0;
+  int m_readFields = 0, m_presses = 0, m_unsettled = 0, m_windowFields = 0, m_windowPresses = 0, m_categories = 0;
+  qint64 m_categoryMs = 0, m_learnMs = 0;  // spent looking at windows' categories; learning polls
 };
 
 std::vector<Kept> KeptLines() {
@@ -711,9 +803,10 @@ TEST_P(UnreadFields, APageShowsOnlyWhatItsModuleGaveAndKeepsItWhenTheModuleFalls
     for (const char* k : kinds) std::printf(" | %s %d", k, counts[family][QString::fromLatin1(k)]);
     std::printf("\n");
   }
-  std::printf("unread sweep shard %d: %zu classes, %d read fields, %d presses, %d window presses, %zu differences, "
-              "%lld ms\n",
-              GetParam(), here.size(), readFields, m_presses, m_windowPresses, firstSeen.size(),
+  std::printf("unread sweep shard %d: %zu classes, %d read fields, %d presses, %d window presses, %d categories "
+              "(%lld ms), polls learnt in %lld ms, %zu differences, %lld ms\n",
+              GetParam(), here.size(), readFields, m_presses, m_windowPresses, m_categories,
+              static_cast<long long>(m_categoryMs), static_cast<long long>(m_learnMs), firstSeen.size(),
               static_cast<long long>(clock.elapsed()));
   if (qEnvironmentVariableIntValue("KIV_UNREAD_DIFFS"))
     for (const Difference& d : firstSeen)
