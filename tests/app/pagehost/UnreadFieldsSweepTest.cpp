@@ -439,7 +439,8 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
   // Each item of a tree in the window that chooses what the window shows (a category tree shows
   // its category's list) chosen in turn as a click chooses it; what it brings into view (fields
   // the window hid when it opened) goes to `out` as "<window key> / <item's path>". A tree whose
-  // first items change nothing shown (a tree of values or check boxes) is left after those.
+  // first items hide none of the window's fields (a tree of values or check boxes) is left after
+  // those.
   void LookInCategories(CBaseDlgClass* page, QWidget* window, const QString& key, WindowLooks& out) {
     QElapsedTimer spent;
     spent.start();
@@ -459,7 +460,10 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
       };
       collect(QModelIndex(), QString());
       std::vector<QString> looked;
-      bool switches = false;  // an item changed what the window shows
+      bool switches = false;  // choosing an item hid a field the window showed
+      std::set<QString> shown;
+      for (const auto& [k, f] : opened.fields)
+        if (!f.hidden) shown.insert(k);
       for (const auto& [name, item] : items) {
         if (!w || !w->isVisible() || !tree || !item.isValid()) break;
         if (!switches && looked.size() >= kCategoryProbes) {
@@ -474,12 +478,18 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
         WindowLook& look = out[category];
         looked.push_back(category);
         look.className = opened.className + QStringLiteral(" / ") + name;
-        for (const auto& [k, f] : Look(w, m_pictures)) {
+        const Snapshot now = Look(w, m_pictures);
+        for (const auto& [k, f] : now) {
           const auto before = opened.fields.find(k);
-          const bool hiddenBefore = before == opened.fields.end() || before->second.hidden;
-          switches = switches || f.hidden != hiddenBefore;
-          if (!f.hidden && hiddenBefore) look.fields[k] = f;
+          if (!f.hidden && (before == opened.fields.end() || before->second.hidden)) look.fields[k] = f;
         }
+        // A field shown a moment ago and hidden now went with the item (one that only appears
+        // as readings come does not).
+        for (const QString& k : shown)
+          if (const auto f = now.find(k); f != now.end() && f->second.hidden) switches = true;
+        shown.clear();
+        for (const auto& [k, f] : now)
+          if (!f.hidden) shown.insert(k);
         ++m_categories;
       }
     }
@@ -636,7 +646,7 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
   bool m_silent = false;
   static constexpr int kSettleBoundMs = 8000;
   static constexpr int kSilentBoundMs = 2000;
-  static constexpr size_t kCategoryProbes = 2;
+  static constexpr size_t kCategoryProbes = 3;
   static constexpr int kLearnBoundMs = 4500;  // the slowest poll learnt
   static constexpr unsigned kTimerIds = 10000;
   std::set<QByteArray> m_polls;  // the requests a page polls its silent module with (PollKey)
