@@ -279,22 +279,25 @@ void CQMR3877D::OnParamsRead(const ParamReading& r) {
   if (r.safeComm) ShowSafeComm(r);
   if (!r.complete) return;
   enum { kDoState, kDoMode, kJog, kFlashClose, kFlashBreak, kPowerOn, kSafe, kDual, kDiMode, kDiState, kLatch, kLow, kHigh };
-  for (int ch = 0; ch < m_nChannels; ++ch) {  // a failed read leaves zeros, marked unknown
+  // A failed read leaves its values never read (-1, or no known bit): the parameter window's lists
+  // show the records as they are.
+  const auto given = [&r](int read, int32_t value) { return r.read[size_t(read)] ? value : -1; };
+  for (int ch = 0; ch < m_nChannels; ++ch) {
     SDigitalChannelParam& d = m_DO[ch];
     SDIChannelParam& di = m_DI[ch];
-    d.nState = r.doState[ch];
-    d.nMode = r.doMode[ch];
+    d.nState = given(kDoState, r.doState[ch]);
+    d.nMode = given(kDoMode, r.doMode[ch]);
     using D = SDigitalChannelParam;
     using I = SDIChannelParam;
     if (r.read[kJog]) kiv::known::Take<&D::nJogDelay>(d, r.jog[ch]);
     if (r.read[kFlashClose]) kiv::known::Take<&D::nFlashCloseDelay>(d, r.flashClose[ch]);
     if (r.read[kFlashBreak]) kiv::known::Take<&D::nFlashBreakDelay>(d, r.flashBreak[ch]);
-    d.nPowerOnValue = r.powerOn[ch];
-    d.nSafeValue = r.safe[ch];
+    d.nPowerOnValue = given(kPowerOn, r.powerOn[ch]);
+    d.nSafeValue = given(kSafe, r.safe[ch]);
     if (r.read[kDual]) kiv::known::Take<&D::nDualMode>(d, (uint32_t(d.nDualMode) & 0xFFFF0000u) | r.dualWord);
-    di.nMode = r.diMode[ch];
-    di.nState = r.diState[ch];
-    di.nLatch = r.latch[ch];
+    di.nMode = given(kDiMode, r.diMode[ch]);
+    di.nState = given(kDiState, r.diState[ch]);
+    di.nLatch = given(kLatch, r.latch[ch]);
     if (r.read[kLow]) kiv::known::Take<&I::nLowWidth>(di, r.lowWidth[ch]);
     if (r.read[kHigh]) kiv::known::Take<&I::nHighWidth>(di, r.highWidth[ch]);
     m_Known[ch] = {.doState = r.read[kDoState], .doMode = r.read[kDoMode], .diMode = r.read[kDiMode],

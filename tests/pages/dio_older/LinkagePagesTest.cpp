@@ -174,6 +174,18 @@ TEST_F(LinkagePage, AFailedParameterReadShowsUnknownNotModeZero) {
     EXPECT_FALSE(kiv::isItemEnabled(p, p->Model().doPictureIds[ch]));
     EXPECT_EQ(Shown(p, p->Model().diStateIds[ch]), PictureState::Unknown);
     EXPECT_FALSE(kiv::isItemEnabled(p, p->Model().clearIds[ch]));
+    // The parameter window lists these records: nothing of them may look read.
+    const SDigitalChannelParam& d = p->DORecord(ch);
+    EXPECT_EQ(d.nState, -1);
+    EXPECT_EQ(d.nMode, -1);
+    EXPECT_EQ(d.nPowerOnValue, -1);
+    EXPECT_EQ(d.nSafeValue, -1);
+    EXPECT_EQ(d.dwKnown, 0u);
+    const SDIChannelParam& di = p->DIRecord(ch);
+    EXPECT_EQ(di.nMode, -1);
+    EXPECT_EQ(di.nState, -1);
+    EXPECT_EQ(di.nLatch, -1);
+    EXPECT_EQ(di.dwKnown, 0u);
   }
   EXPECT_EQ(kiv::comboSelection(kiv::comboItem(p, lid::kSafeMode)), -1);
   for (const char* text : {"读取安全通信时间失败", "获取DO输出状态失败!", "获取DO输出模式失败!", "读取模块主从模式失败",
