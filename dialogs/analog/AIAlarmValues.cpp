@@ -50,10 +50,26 @@ uint16_t ToRaw(const AlarmChannel& c, float value, float max, float min) {
   return uint16_t(ValueToRaw(c.deviceType, p.wRange, value, int(p.fFullScale), max, min, p.bDirectScale));
 }
 
+// A raw code shown as such, of a module not converting, means what it is.
+bool RawAsIs(const AlarmChannel& c) { return !Converting(*c.param) && c.format->nFormat == kShowRaw; }
+
 }  // namespace
+
+bool ConversionKnown(const SAnalogChannelParam& p) {
+  using R = SAnalogChannelParam;
+  using kiv::known::Is;
+  if (!Is<&R::wRange>(p)) return false;
+  if (p.bConvert != 1) return true;
+  if (!Is<&R::wConvertMode>(p)) return false;
+  if (p.wConvertMode == 0) return true;
+  if (!Is<&R::fMultiplier>(p)) return false;
+  if (p.wConvertMode == 2) return Is<&R::fK>(p) && Is<&R::fB>(p);
+  return Is<&R::fCodeLower>(p) && Is<&R::fCodeUpper>(p) && Is<&R::fDataLower>(p) && Is<&R::fDataUpper>(p);
+}
 
 QString AlarmLimitText(const AlarmChannel& c, uint16_t raw) {
   const SAnalogChannelParam& p = *c.param;
+  if (!RawAsIs(c) && !ConversionKnown(p)) return {};
   if (Converting(p)) {
     const float v = RangeValue(p, raw, nullptr);
     const double codeSpan = double(p.fCodeUpper) - p.fCodeLower;
@@ -79,6 +95,7 @@ QString AlarmLimitText(const AlarmChannel& c, uint16_t raw) {
 
 QString AlarmRangeText(const AlarmChannel& c, int rawDecimals) {
   const SAnalogChannelParam& p = *c.param;
+  if (!RawAsIs(c) && !ConversionKnown(p)) return {};
   if (Converting(p)) return Range(double(p.fDataLower) * p.fMultiplier, double(p.fDataUpper) * p.fMultiplier);
   switch (c.format->nFormat) {
     case kShowRaw: return QString::asprintf("数据范围为0~%.*f", rawDecimals, double(p.fFullScale));
@@ -94,7 +111,11 @@ AlarmLimits AlarmLimitsToRaw(const AlarmChannel& c, const QString& upperText, co
   const SAnalogChannelParam& p = *c.param;
   const Limits range = RangeLimits(p);
   AlarmLimits out;
-  if (!Converting(p) && c.format->nFormat == kShowRaw) {
+  if (!RawAsIs(c) && !ConversionKnown(p)) {
+    out.refusal = QString::fromUtf8(kConversionNotRead);  // a code made by a range never read
+    return out;
+  }
+  if (RawAsIs(c)) {
     // Checked before the 16-bit cut, so 70000 is refused rather than taken as 4464; a text that is
     // not a number is outside the range, never 0.
     const std::optional<int32_t> tu = kiv::TypedInteger(upperText), tl = kiv::TypedInteger(lowerText);

@@ -1,6 +1,7 @@
 #include "dialogs/analog/CAIList.h"
 
 #include "core/DataUnit.h"
+#include "dialogs/analog/AIAlarmValues.h"
 #include "dialogs/analog/AIFormat.h"
 #include "dialogs/analog/CAIDlg.h"
 #include "pages/base/AnalogRange.h"
@@ -45,6 +46,10 @@ CAIList::CAIList(uint32_t nDeviceType, CQMR8642K_RS485* pPort, const QString& st
 CAIList::~CAIList() = default;  // rows and panel are children
 
 bool CAIList::ConversionActive() const { return m_pParams[0].wConvertMode != 0 && m_pParams[0].bConvert == 1; }
+
+bool CAIList::ConversionKnown(int ch) const {
+  return m_bRangeRead[size_t(ch)] && kiv::analog::ConversionKnown(m_pParams[ch]);
+}
 
 void CAIList::CreateControls(unsigned) {
   auto* layout = new QVBoxLayout(this);
@@ -134,8 +139,12 @@ bool CAIList::FormatsMatchFirstEnabled() const {
 
 LRESULT CAIList::OnWaveSetRange(WPARAM, LPARAM) {
   if (!m_pWave) return 0;
+  // A converted value is drawn as a code by the channel's range and factors: a channel missing
+  // either has no curve until they are read.
+  const bool converting = ConversionActive();
   for (int ch = 0; ch < m_nChannels; ++ch) {
-    if (!m_bEnableRead[size_t(ch)]) m_pWave->ShowChannelUnread(ch, false);
+    if (!m_bEnableRead[size_t(ch)] || (converting && m_pParams[ch].bEnabled == 1 && !ConversionKnown(ch)))
+      m_pWave->ShowChannelUnread(ch, false);
     else m_pWave->EnableChannel(ch, m_pParams[ch].bEnabled == 1);
   }
   const bool oneRange = EnabledShareOneRange();

@@ -42,6 +42,9 @@ class CAIList : public CBaseDlgClass {
 
   // True when channel 0's record has conversion on (mode set and the module converts).
   bool ConversionActive() const;
+  // True when the waveform can turn channel ch's converted value back into a code (its range and
+  // conversion were read).
+  bool ConversionKnown(int ch) const;
   int ChannelCount() const { return m_nChannels; }
   const SWaveRange& WaveRange() const { return m_WaveRange; }
 

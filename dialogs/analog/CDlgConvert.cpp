@@ -101,8 +101,7 @@ bool CDlgConvert::Create(unsigned, QWidget* parent) {
   const int modes = kiv::analog::IsModel(m_strModel, "QMR-3362H") ? 2 : 3;
   for (int i = 0; i < modes; ++i) kiv::addComboItem(m_pMode, QString::fromUtf8(kModes[i]));
   for (int id : {2704, int(IDC_MODE)}) kiv::enableItem(this, id, true);
-  kiv::setComboSelection(m_pMode, p.wConvertMode < modes ? p.wConvertMode : -1);
-  EnableConversionControls(p.wConvertMode != 0);
+  ShowMode();
   ShowChannel0();
   return true;
 }
@@ -113,18 +112,29 @@ void CDlgConvert::EnableConversionControls(bool enable) {
   if (enable) m_pOrder->setEnabled(HasByteOrder(m_pParams[0].wDataType));
 }
 
+// A mode never read selects nothing, and its settings wait for a mode to be chosen.
+void CDlgConvert::ShowMode() {
+  using R = SAnalogChannelParam;
+  const R& p = m_pParams[0];
+  const bool known = kiv::known::Is<&R::wConvertMode>(p);
+  kiv::setComboSelection(m_pMode, known && p.wConvertMode < m_pMode->count() ? p.wConvertMode : -1);
+  EnableConversionControls(known && p.wConvertMode != 0);
+}
+
 void CDlgConvert::ShowChannel0() {
-  const SAnalogChannelParam& p = m_pParams[0];
-  kiv::setComboSelection(m_pType, p.wDataType < m_pType->count() ? p.wDataType : -1);
-  kiv::setComboSelection(m_pOrder, p.wByteOrder < m_pOrder->count() ? p.wByteOrder : -1);
-  m_pMultiplier->setText(QString::asprintf("%.2f", double(p.fMultiplier)));
+  using R = SAnalogChannelParam;
+  using kiv::known::Is;
+  const R& p = m_pParams[0];
+  kiv::setComboSelection(m_pType, Is<&R::wDataType>(p) && p.wDataType < m_pType->count() ? p.wDataType : -1);
+  kiv::setComboSelection(m_pOrder, Is<&R::wByteOrder>(p) && p.wByteOrder < m_pOrder->count() ? p.wByteOrder : -1);
+  m_pMultiplier->setText(Is<&R::fMultiplier>(p) ? QString::asprintf("%.2f", double(p.fMultiplier)) : QString());
 }
 
 void CDlgConvert::OnCbnSelchangeMode() {
   const int mode = kiv::comboSelection(m_pMode);
   if (mode == 2 && m_pParams[0].bKB == 0) {
     kiv::appMessageBox(this, QStringLiteral("本产品不支持KB值换算使能"));
-    kiv::setComboSelection(m_pMode, m_pParams[0].wConvertMode);
+    ShowMode();
     return;
   }
   EnableConversionControls(mode != 0);
@@ -140,7 +150,7 @@ void CDlgConvert::ApplyMode(uint16_t mode) {
   for (int ch = 0; ch < m_nChannels; ++ch) {
     SAnalogChannelParam& p = m_pParams[ch];
     if (p.wConvertMode == 0) m_nSavedFormat[ch] = m_pFormats[ch].nFormat;
-    p.wConvertMode = mode;
+    kiv::known::Take<&SAnalogChannelParam::wConvertMode>(p, mode);
     m_pFormats[ch].nFormat = mode != 0 ? kiv::analog::kShowRaw : m_nSavedFormat[ch];
   }
 }
@@ -155,10 +165,14 @@ void CDlgConvert::OnBnClickedSet() {
   const int selected = kiv::comboSelection(m_pMode);
   if (selected < 0) return;
   const uint16_t mode = uint16_t(selected);
-  // A multiplier past 32-bit floating point (or "inf") is no number the module can hold.
-  const std::optional<float> typed = kiv::analog::ParseStoredFloat(m_pMultiplier->text());
+  // A multiplier past 32-bit floating point (or "inf") is no number the module can hold. An empty
+  // edit of a multiplier never read is no entry: it is left as the module holds it.
+  using R = SAnalogChannelParam;
+  const QString text = m_pMultiplier->text().trimmed();
+  const bool multiplierEntered = !text.isEmpty() || kiv::known::Is<&R::fMultiplier>(m_pParams[0]);
+  const std::optional<float> typed = kiv::analog::ParseStoredFloat(text);
   const float multiplier = typed.value_or(0);
-  if (mode != 0 && !typed) {
+  if (mode != 0 && multiplierEntered && !typed) {
     kiv::appMessageBox(this, QStringLiteral("倍率必须是数字"));
     return;  // nothing is written
   }
@@ -169,19 +183,28 @@ void CDlgConvert::OnBnClickedSet() {
   }
   ApplyMode(mode);
   if (mode != 0) {
+    using kiv::known::Take;
     EnableConversionControls(true);
-    const uint16_t order = uint16_t(std::max(kiv::comboSelection(m_pOrder), 0));
-    const uint16_t type = uint16_t(std::max(kiv::comboSelection(m_pType), 0));
-    if (QMR8642K_WriteMultiRegsUInt16(h, m_nAddress, kOrderRegister, 1, &order))
-      for (int ch = 0; ch < m_nChannels; ++ch) m_pParams[ch].wByteOrder = order;
-    else
+    // A setting neither read nor chosen is not written (it would be 0).
+    const int order = kiv::comboSelection(m_pOrder), type = kiv::comboSelection(m_pType);
+    if (order < 0) {
+      Log(QStringLiteral("字节顺序未读取也未输入,未设置"));
+    } else if (const uint16_t w = uint16_t(order); QMR8642K_WriteMultiRegsUInt16(h, m_nAddress, kOrderRegister, 1, &w)) {
+      for (int ch = 0; ch < m_nChannels; ++ch) Take<&R::wByteOrder>(m_pParams[ch], w);
+    } else {
       Log(QStringLiteral("设置字节顺序失败"));
-    if (QMR8642K_WriteMultiRegsUInt16(h, m_nAddress, kTypeRegister, 1, &type))
-      for (int ch = 0; ch < m_nChannels; ++ch) m_pParams[ch].wDataType = type;
-    else
+    }
+    if (type < 0) {
+      Log(QStringLiteral("换算数据类型未读取也未输入,未设置"));
+    } else if (const uint16_t w = uint16_t(type); QMR8642K_WriteMultiRegsUInt16(h, m_nAddress, kTypeRegister, 1, &w)) {
+      for (int ch = 0; ch < m_nChannels; ++ch) Take<&R::wDataType>(m_pParams[ch], w);
+    } else {
       Log(QStringLiteral("设置换算数据类型失败"));
-    if (QMR8642K_WriteMultiRegsFloat32(h, m_nAddress, kMultiplierRegister, 1, &multiplier))
-      for (int ch = 0; ch < m_nChannels; ++ch) m_pParams[ch].fMultiplier = multiplier;
+    }
+    if (!multiplierEntered)
+      Log(QStringLiteral("倍率未读取也未输入,未设置"));
+    else if (QMR8642K_WriteMultiRegsFloat32(h, m_nAddress, kMultiplierRegister, 1, &multiplier))
+      for (int ch = 0; ch < m_nChannels; ++ch) Take<&R::fMultiplier>(m_pParams[ch], multiplier);
     else
       Log(QStringLiteral("设置倍率失败"));
     m_pOrder->setEnabled(HasByteOrder(m_pParams[0].wDataType));
@@ -204,15 +227,15 @@ void CDlgConvert::OnBnClickedGet() {
   const bool multiplierOk = QMR8642K_ReadMultiRegsFloat32(h, m_nAddress, kMultiplierRegister, 1, &multiplier) != 0;
   if (!multiplierOk) Log(QStringLiteral("读取倍率系数失败"));
   for (int ch = 0; ch < m_nChannels; ++ch) {
+    using R = SAnalogChannelParam;
+    using kiv::known::Take;
     SAnalogChannelParam& p = m_pParams[ch];
-    if (typeOk) p.wDataType = type;
-    if (orderOk) p.wByteOrder = order;
-    if (multiplierOk) p.fMultiplier = multiplier;
+    if (typeOk) Take<&R::wDataType>(p, type);
+    if (orderOk) Take<&R::wByteOrder>(p, order);
+    if (multiplierOk) Take<&R::fMultiplier>(p, multiplier);
   }
   if (modeOk) ApplyMode(mode);
-  const SAnalogChannelParam& p = m_pParams[0];
-  kiv::setComboSelection(m_pMode, p.wConvertMode < m_pMode->count() ? p.wConvertMode : -1);
-  EnableConversionControls(p.wConvertMode != 0);
+  ShowMode();
   ShowChannel0();
   NotifyLiveRows();
 }

@@ -38,6 +38,7 @@ class CDlgConvert : public QWidget {
 
  private:
   void EnableConversionControls(bool enable);
+  void ShowMode();
   void ShowChannel0();
   void ApplyMode(uint16_t mode);
   void NotifyLiveRows() const;

@@ -197,12 +197,12 @@ void StoreParamBlock(const SParamBlock& b, SAnalogChannelParam* records, int cha
     SAnalogChannelParam& r = records[k];
     if (b.ranges) kiv::known::Take<&SAnalogChannelParam::wRange>(r, (*b.ranges)[size_t(k)]);
     if (b.enableMask) r.bEnabled = uint8_t((*b.enableMask >> k) & 1);
-    if (b.convertMode) r.wConvertMode = *b.convertMode;
-    if (b.dataType) r.wDataType = *b.dataType;
-    if (b.byteOrder) r.wByteOrder = *b.byteOrder;
-    if (b.multiplier) r.fMultiplier = *b.multiplier;
     using R = SAnalogChannelParam;
     using kiv::known::Take;
+    if (b.convertMode) Take<&R::wConvertMode>(r, *b.convertMode);
+    if (b.dataType) Take<&R::wDataType>(r, *b.dataType);
+    if (b.byteOrder) Take<&R::wByteOrder>(r, *b.byteOrder);
+    if (b.multiplier) Take<&R::fMultiplier>(r, *b.multiplier);
     if (b.kb) {
       Take<&R::fK>(r, (*b.kb)[size_t(2 * k)]);
       Take<&R::fB>(r, (*b.kb)[size_t(2 * k + 1)]);

@@ -179,6 +179,10 @@ KIV_KNOWN_BIT(SAnalogChannelParam::fCodeUpper, 8);
 KIV_KNOWN_BIT(SAnalogChannelParam::fCodeLower, 9);
 KIV_KNOWN_BIT(SAnalogChannelParam::strUnit, 10);
 KIV_KNOWN_BIT(SAnalogChannelParam::wRange, 11);  // the register pages' records only
+KIV_KNOWN_BIT(SAnalogChannelParam::wConvertMode, 12);  // the conversion (register pages)
+KIV_KNOWN_BIT(SAnalogChannelParam::wDataType, 13);
+KIV_KNOWN_BIT(SAnalogChannelParam::wByteOrder, 14);
+KIV_KNOWN_BIT(SAnalogChannelParam::fMultiplier, 15);
 #undef KIV_KNOWN_BIT
 
 // Whether the module gave the field of this record (a field without a bit: always).

@@ -2,6 +2,7 @@
 // register-level modules.
 #include "tests/dialogs/analog/AIListFixture.h"
 
+#include "dialogs/analog/AIAlarmValues.h"
 #include "dialogs/analog/AIParamLists.h"
 #include "dialogs/analog/CAIAlarm.h"
 #include "dialogs/analog/CAIAlarmList.h"
@@ -346,6 +347,46 @@ TEST_F(AIListTest, ConversionStopsAtARefusedModeOrMultiplier) {
   CDlgConvert h(m_port, "QMR-3362H", k3518, kChannels, m_params.data(), nullptr, m_formats.data());
   h.Create(CDlgConvert::IDD, nullptr);
   EXPECT_EQ(kiv::comboItem(&h, CDlgConvert::IDC_MODE)->count(), 2);
+}
+
+// Conversion settings and ranges never read: the window selects and shows none of them and writes
+// none not entered; an alarm limit is shown and taken as a raw code only where its meaning is known.
+TEST_F(AIListTest, ConversionAndRangesNeverReadShowNothingAndAreNotWritten) {
+  using R = SAnalogChannelParam;
+  constexpr uint32_t kConversion = kiv::known::kBit<&R::wConvertMode> | kiv::known::kBit<&R::wDataType> |
+                                   kiv::known::kBit<&R::wByteOrder> | kiv::known::kBit<&R::fMultiplier>;
+  ForEachRecord([](R& p) { p.bConvert = 1; p.dwKnown &= ~kConversion; });
+  CDlgConvert dlg(m_port, "QMR-3518", k3518, kChannels, m_params.data(), nullptr, m_formats.data());
+  dlg.Create(CDlgConvert::IDD, nullptr);
+  for (int id : {CDlgConvert::IDC_MODE, CDlgConvert::IDC_TYPE, CDlgConvert::IDC_ORDER})
+    EXPECT_EQ(kiv::comboSelection(kiv::comboItem(&dlg, id)), -1) << id;
+  EXPECT_EQ(kiv::itemText(&dlg, CDlgConvert::IDC_MULTIPLIER), QString());
+  ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_MODE, 1));
+  Sent();
+  ASSERT_TRUE(kiv::test::click(&dlg, CDlgConvert::IDC_SET));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{true, 5100}})) << "the mode only";
+  EXPECT_TRUE(m_boxes.messages().isEmpty());
+  EXPECT_EQ(LogTexts(), (QStringList{"字节顺序未读取也未输入,未设置", "换算数据类型未读取也未输入,未设置",
+                                     "倍率未读取也未输入,未设置"}));
+  ASSERT_TRUE(kiv::test::choose(&dlg, CDlgConvert::IDC_TYPE, 2));
+  ASSERT_TRUE(kiv::test::type(&dlg, CDlgConvert::IDC_MULTIPLIER, "4"));
+  ASSERT_TRUE(kiv::test::click(&dlg, CDlgConvert::IDC_SET));
+  EXPECT_EQ(Sent(), (std::vector<Call>{{true, 5100}, {true, 5101}, {true, 5103}}));
+  EXPECT_TRUE(kiv::known::Is<&R::fMultiplier>(m_params[3]));
+  EXPECT_FLOAT_EQ(m_params[3].fMultiplier, 4.0f);
+
+  // Channel 1's range never read, the module converting by limits.
+  ForEachRecord([](R& p) { p.bAlarm = 1; p.wAlarmUpVal = 900; p.wAlarmDownVal = 100; });
+  m_params[1].dwKnown &= ~kiv::known::kBit<&R::wRange>;
+  auto* list = MakeBatch<CAIAlarmList>(Args(), CAIAlarmList::Registers{});
+  EXPECT_EQ(kiv::itemText(list->Row(1), CAIAlarm::IDC_UPPER), QString());
+  EXPECT_NE(kiv::itemText(list->Row(2), CAIAlarm::IDC_UPPER), QString());
+  ASSERT_TRUE(kiv::test::type(list->Row(1), CAIAlarm::IDC_UPPER, "50"));
+  ASSERT_TRUE(kiv::test::type(list->Row(1), CAIAlarm::IDC_LOWER, "20"));
+  Sent();
+  ASSERT_TRUE(kiv::test::click(list->Row(1), CAIAlarm::IDC_SET));
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(m_boxes.messages(), QStringList{QString::fromUtf8(kiv::analog::kConversionNotRead)});
 }
 
 TEST_F(AIListTest, PicturesOfTheThreeLists) {

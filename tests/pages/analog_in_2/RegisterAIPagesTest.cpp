@@ -7,6 +7,7 @@
 #include "pages/base/CFrameParamView.h"
 #include "pages/base/CParamTreeView.h"
 #include "protocol/CallMap.h"
+#include "tests/support/FailWritesAt.h"
 #include "tests/pages/analog_in_2/RegisterAIFixture.h"
 
 #include <QApplication>
@@ -141,6 +142,29 @@ TEST_F(RegisterAI, ConvertedDataFollowsTypeAndByteOrder) {
     EXPECT_EQ(row.size(), 2 + 16);
     ClosePage(page);
   }
+}
+
+// The waveform draws a converted value as a code by the channel's range and limits: channels whose
+// limits were not read have no curve (their boxes in no state) until a read brings them.
+TEST_F(RegisterAI, ConvertedChannelsWithoutTheirLimitsHaveNoCurve) {
+  Conversion(addr::k3104M, 1, 0, 0);
+  WithModule(addr::k3104M, [](sim::SimModule& m, sim::CallModule&) {
+    m.attach(std::make_unique<kiv::test::FailReadsAt>(5457, 1));  // channels 0-7's block
+    return 0;
+  });
+  CRegisterAIPage* page = Open(kPages[0]);
+  ASSERT_TRUE(Acquire(page, 2));
+  EXPECT_EQ(LogCount(QStringLiteral("读取上下限值失败")), 1);
+  CDialogWaveForm* wave = page->AIList()->m_pWave;
+  for (int k : {0, 7}) {
+    EXPECT_FALSE(wave->IsShown(k)) << k;
+    EXPECT_EQ(wave->ChannelCheck(k)->checkState(), Qt::PartiallyChecked) << k;
+  }
+  for (int k : {8, 15}) {
+    EXPECT_TRUE(wave->IsShown(k)) << k;
+    EXPECT_EQ(wave->ChannelCheck(k)->checkState(), Qt::Checked) << k;
+  }
+  ClosePage(page);
 }
 
 // A range code the list has no row for shows as its number, with no unit; a 32-bit value of a byte
