@@ -152,6 +152,9 @@ void CRegisterAIPage::TakeParams(const kiv::register_ai::reg::SParamBlock& block
   if (block.stopped) return;
   TakeStartupRead(block);
   reg::StoreParamBlock(block, m_ChannelParam.data(), m_nChannels);
+  // A firmware before the gate has no conversion: its data are codes.
+  if (m_Model.conversion && block.firmware && !block.gated)
+    for (SAnalogChannelParam& r : m_ChannelParam) kiv::known::Take<&SAnalogChannelParam::wConvertMode>(r, uint16_t(0));
   if (block.enableMask) m_wEnableMask = *block.enableMask;
   if (m_Model.fixedMask)
     for (int k = 0; k < m_nChannels; ++k) m_ChannelParam[size_t(k)].bEnabled = uint8_t((m_wEnableMask >> k) & 1);
@@ -219,6 +222,16 @@ void CRegisterAIPage::ArmAcquisition() {
 
 bool CRegisterAIPage::Converting() const { return m_Model.conversion && m_ChannelParam[0].wConvertMode != 0; }
 
+bool CRegisterAIPage::DataKnown() const {
+  using R = SAnalogChannelParam;
+  using kiv::known::Is;
+  const R& p = m_ChannelParam[0];
+  if (!m_Model.conversion) return true;
+  if (!Is<&R::wConvertMode>(p)) return false;
+  if (p.wConvertMode == 0) return true;
+  return Is<&R::wDataType>(p) && (!kiv::register_ai::reg::Is32Bit(p.wDataType) || Is<&R::wByteOrder>(p));
+}
+
 uint16_t CRegisterAIPage::ByteOrder() const {
   const uint16_t order = m_ChannelParam[0].wByteOrder;
   return m_Model.unknownOrderAsLittle && order > 3 ? 1 : order;
@@ -232,7 +245,7 @@ void CRegisterAIPage::TakeReading(const kiv::register_ai::SDataReading& r) {
   ++m_nReadings;
   ApplyReading(r);
   kiv::sendMessage(m_pAIList, WM_VALUES_READ, 0, 0);
-  if (m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow(!r.failed);
+  if (m_pRecorder->IsRecording(CSaveFile::kAI)) OnPageSaveRow(!r.failed && DataKnown());
 }
 
 void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
@@ -244,6 +257,10 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
       m_ChannelParam[size_t(k)].byAlarmState = (*r.alarmStates)[size_t(k)];
       m_pAIList->m_bAlarmRead[size_t(k)] = true;
     }
+  if (!DataKnown()) {  // no value, no sample
+    m_pAIList->m_bValuesRead.fill(false);
+    return;
+  }
   MarkValuesRead(r);
   if (!r.converting) {
     if (r.codes[kCurrent]) std::copy(r.codes[kCurrent]->begin(), r.codes[kCurrent]->end(), m_wCodes.begin());

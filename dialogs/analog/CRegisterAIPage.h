@@ -226,6 +226,9 @@ class CRegisterAIPage : public CBaseDlgClass {
   void ArmAcquisition();
   // Record 0's conversion decides for every channel; an unknown byte order reads as the model says.
   bool Converting() const;
+  // False while the module's data cannot be told: its conversion mode, or while converting its data
+  // type or a 32-bit type's byte order, was never read.
+  bool DataKnown() const;
   uint16_t ByteOrder() const;
   void MakeUploadWorker();
   void TakeUpload(const kiv::register_ai::SUploadReading& reading);

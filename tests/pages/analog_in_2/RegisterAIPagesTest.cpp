@@ -144,6 +144,39 @@ TEST_F(RegisterAI, ConvertedDataFollowsTypeAndByteOrder) {
   }
 }
 
+// The data registers hold codes or converted data by the conversion settings: while a setting that
+// tells them apart was not read, a reading shows and records no value.
+TEST_F(RegisterAI, DataOfAConversionNotReadShowNoValue) {
+  const struct {
+    uint16_t type;
+    int failing;  // the setting's register whose read is refused
+    bool shown;
+  } cases[] = {{0, 5100, false}, {0, 5101, false}, {2, 5102, false}, {0, 5102, true}};
+  HoldRaw(addr::k3104M, 0, 1000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " refused " << c.failing);
+    Conversion(addr::k3104M, 1, c.type, 0);
+    WithModule(addr::k3104M, [&](sim::SimModule& m, sim::CallModule&) {
+      m.attach(std::make_unique<kiv::test::FailReadsAt>(c.failing, 1));
+      return 0;
+    });
+    CRegisterAIPage* page = Open(kPages[0]);
+    const QString path = Record(page);
+    ASSERT_TRUE(Acquire(page, 2));
+    EXPECT_EQ(ListValue(page, 0), c.shown ? QStringLiteral("1000") : QString());
+    // A pass of no value writes no line.
+    if (c.shown) {
+      ASSERT_TRUE(kiv::test::waitUntil([&] { return kiv::test::RecordedLines(path).size() >= 2; }));
+    }
+    const QStringList lines = kiv::test::RecordedLines(path);
+    ASSERT_EQ(lines.size() > 1, c.shown);
+    if (c.shown) {
+      EXPECT_EQ(Fields(lines[1]).value(2), QStringLiteral("1000"));
+    }
+    ClosePage(page);  // the next case's refusal, attached last, decides for every request
+  }
+}
+
 // The waveform draws a converted value as a code by the channel's range and limits: channels whose
 // limits were not read have no curve (their boxes in no state) until a read brings them.
 TEST_F(RegisterAI, ConvertedChannelsWithoutTheirLimitsHaveNoCurve) {
