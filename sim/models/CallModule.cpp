@@ -215,7 +215,9 @@ const OtherValue kOtherValues[] = {
     {S, sDLedMode, 1},              {S, sEnergyPerLSB, 1},         {S, sVoltRange, 100},
     {S, sCurrRange, 5},             {S, sLedChannel, 1},           {S, sUpperAlarmEnMask, 0x5},
     {S, sLowerAlarmEnMask, 0xA},    {S, sLimitAlarmModeMask, 0x3}, {S, sAlarmPulse, 100},
-    {S, sDoDualMode, 1},
+    {S, sDoDualMode, 1},            {S, sAiTransformMode, 1},      {B, bDoPulseAdd, 3},
+    {S, sDispData, 1234},           {S, sDispSymbols, 1},
+    {B, bDiLatch, 1, true},         {B, bDiOverflow, 1, true},     {B, bAiBurnout, 1, true},
 };
 
 // The power-on code after `code` in a model's list of them (its next range), else code + 1.
