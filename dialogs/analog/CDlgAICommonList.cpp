@@ -88,9 +88,11 @@ bool CDlgAICommonList::ExportChannel(kiv::Profile& ini, int ch) {
 }
 
 void CDlgAICommonList::BeforeShow() {
+  using R = SAnalogChannelParam;
   const bool converting = ConversionActive();
+  const bool unknown = Record(0).bConvert == 1 && !kiv::known::Is<&R::wConvertMode>(Record(0));
   for (int ch = 0; ch < m_nChannels; ++ch) {
     if (converting) Format(ch).nFormat = kiv::analog::kShowRaw;
-    CommonRow(ch)->LockFormat(converting);
+    CommonRow(ch)->LockFormat(converting, unknown);
   }
 }

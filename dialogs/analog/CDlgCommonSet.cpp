@@ -104,8 +104,9 @@ void CDlgCommonSet::ShowFormatTexts(int format, const SChannelFormat& custom, co
 
 void CDlgCommonSet::ShowRecordValues(int32_t range, const SChannelFormat& format, const QString& name) {
   SelectRange(range, false);
-  kiv::setComboSelection(m_pFormat, format.nFormat >= 0 && format.nFormat < m_pFormat->count() ? format.nFormat : -1);
-  ShowFormatTexts(format.nFormat, format, name);
+  const int shown = m_bFormatUnknown ? -1 : format.nFormat;
+  kiv::setComboSelection(m_pFormat, shown >= 0 && shown < m_pFormat->count() ? shown : -1);
+  ShowFormatTexts(shown, format, name);
 }
 
 void CDlgCommonSet::Show(const kiv::batch::Values& values) { ShowRecordValues(values[0], Format(), Record().strName); }
@@ -126,7 +127,8 @@ kiv::batch::RowValues CDlgCommonSet::Values() const {
 }
 
 bool CDlgCommonSet::ReadRowValues(SChannelFormat& format, QString& name, bool refuse) const {
-  const int shown = std::max(kiv::comboSelection(m_pFormat), 0);
+  const int shown = kiv::comboSelection(m_pFormat);
+  if (shown < 0) return true;  // no format shown: the entry keeps its own
   if (shown != kiv::analog::kShowCustom) {
     format.nFormat = shown;
     return true;
@@ -148,7 +150,10 @@ bool CDlgCommonSet::ReadRowValues(SChannelFormat& format, QString& name, bool re
   return true;
 }
 
-void CDlgCommonSet::LockFormat(bool locked) { m_pFormat->setEnabled(!locked); }
+void CDlgCommonSet::LockFormat(bool locked, bool unknown) {
+  m_bFormatUnknown = unknown;
+  m_pFormat->setEnabled(!locked && !unknown);
+}
 
 void CDlgCommonSet::OnCbnSelchangeDisplayFormat() {
   ShowFormatTexts(kiv::comboSelection(m_pFormat), Format(), Record().strName);

@@ -36,8 +36,9 @@ class CDlgCommonSet : public CAIBatchRow {
   bool ReadRowValues(SChannelFormat& format, QString& name, bool refuse = false) const;
   // Another range table for this row (the entry count stays); stops at code 255.
   void FillRangeCombo(const SRangeTableEntry* pRanges);
-  // Conversion on: the format list is locked.
-  void LockFormat(bool locked);
+  // Conversion on: the format list is locked. A conversion mode never read (it decides the
+  // format): locked, showing no format.
+  void LockFormat(bool locked, bool unknown = false);
 
   void OnCbnSelchangeDisplayFormat();
   void OnCbnSelchangeRange();
@@ -57,4 +58,5 @@ class CDlgCommonSet : public CAIBatchRow {
   QLineEdit* m_pMin = nullptr;
   QLineEdit* m_pUnit = nullptr;
   QLineEdit* m_pName = nullptr;
+  bool m_bFormatUnknown = false;
 };

@@ -16,12 +16,13 @@ namespace {
 
 constexpr int kStateW = 40;  // dialog units
 
-SInputResult ReadInput(const SInputSnapshot& s, kiv::WorkerCycle&) {
+SInputResult ReadInput(const SInputSnapshot& s, kiv::WorkerCycle& cycle) {
   SInputResult r;
   r.run = s.run;
   uint8_t state = 0;
   CDIFunctions di(&s.handle);
   r.ok = di.GetDeviceDI(s.address, &state, 1) != 0;
+  if (!r.ok) cycle.fail(QStringLiteral("获取DI状态失败"));
   r.state = state;
   return r;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Page of the QMR-3349 digital input module: while reading is switched on, window timer 1 reads
-// input 0 every 300 ms and shows "开" or "关"; a failed read empties the state edit. The read runs
-// on the page's worker; the tick's flag keeps ticks from overlapping.
+// input 0 every 300 ms and shows "开" or "关"; a failed read empties the state edit and is logged.
+// The read runs on the page's worker; the tick's flag keeps ticks from overlapping.
 #include "pages/base/CBaseDlgClass.h"
 #include "pages/base/PageWorker.h"
 #include "platform/Timers.h"

@@ -27,6 +27,8 @@
 #include "platform/TextUtil.h"
 #include "platform/StatePicture.h"
 #include "platform/Timers.h"
+#include "protocol/SystemRegisters.h"
+#include "sim/ModuleBehaviour.h"
 #include "tests/app/pagehost/AllPagesHost.h"
 #include "tests/app/pagehost/PageControls.h"
 #include "tests/support/EventLoop.h"
@@ -67,6 +69,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -286,6 +289,25 @@ std::vector<Written> Decode(const QString& by, const QByteArray& f) {
   return out;
 }
 
+// The registers a read request asks for: its table (holding or input), first register and count;
+// false for any other frame.
+bool ReadRequest(const QByteArray& f, sim::Table& table, int& start, int& count) {
+  if (f.size() < 6 || uint8_t(f[0]) == 0xA5 || (uint8_t(f[1]) != 3 && uint8_t(f[1]) != 4)) return false;
+  table = uint8_t(f[1]) == 3 ? sim::Table::Holding : sim::Table::Input;
+  start = int(uint8_t(f[2])) << 8 | uint8_t(f[3]);
+  count = int(uint8_t(f[4])) << 8 | uint8_t(f[5]);
+  return count > 0 && start + count <= 65536;
+}
+
+// The second set's value of a register no behaviour of the module claims, chosen to show otherwise
+// whatever the register means: a word with every bit of its low byte flipped (a count, a code, a
+// mask) and a high byte that makes it, as either half of a 32-bit float, a number near 2 (0x40..)
+// or, where the first set's half is already near there, near 32 (0x42..). Never 0.
+uint16_t OtherPlainValue(uint16_t first) {
+  const int high = first >> 8;
+  return uint16_t((high == 0x3F || high == 0x40 ? 0x4200 : 0x4000) | (~first & 0xFF));
+}
+
 class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
@@ -298,12 +320,44 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
     SimulatedPort::SetUp();
   }
 
-  // The module powered on afresh with value set 1 or 2.
+  // The module powered on afresh with value set 1 or 2, its plain registers (those the page read
+  // that no behaviour serves, which a restart keeps) holding that set's values.
   void Restart(int address, int set) {
     WithModule(address, [&](sim::SimModule& m, sim::CallModule& c) {
       c.restart(m, set);
+      c.advance(m, m.now());  // powered on now, not at its next request: plain registers then take the set's values
+      for (const auto& [at, first] : m_plain)
+        (at.first == sim::Table::Holding ? m.holding : m.input)[size_t(at.second)] =
+            set == 2 ? OtherPlainValue(first) : first;
       return 0;
     });
+  }
+
+  void NoteRead(const QByteArray& f) {
+    sim::Table table;
+    int start = 0, count = 0;
+    if (m_noteReads && ToThePage(f) && ReadRequest(f, table, start, count)) m_reads.insert({table, start, count});
+  }
+
+  // The registers the page's reads so far (m_reads) got from no behaviour of the module, with the
+  // values they hold on value set 1 (m_setOne); the module's identity block is left as it is.
+  void FindPlainRegisters() {
+    m_plain.clear();
+    WithModule(m_address, [&](sim::SimModule& m, sim::CallModule&) {
+      for (const auto& [table, start, count] : m_reads) {
+        if (table == sim::Table::Holding && start < qmr::reg::kSystemEnd && start + count > qmr::reg::kPrivateBase)
+          continue;
+        const auto& behaviours = m.behaviours();
+        if (std::any_of(behaviours.begin(), behaviours.end(),
+                        [&](const auto& b) { return b->claims(table, uint16_t(start), uint16_t(count)); }))
+          continue;
+        const std::vector<uint16_t>& first = table == sim::Table::Holding ? m_setOne.first : m_setOne.second;
+        for (int r = start; r < start + count; ++r) m_plain[{table, r}] = first[size_t(r)];
+      }
+      return 0;
+    });
+    m_reads.clear();
+    m_plainRegisters += int(m_plain.size());
   }
 
   bool ToThePage(const QByteArray& f) const {
@@ -322,11 +376,13 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
     quiet.start();
     std::vector<QByteArray> seen;
     const bool settled = kiv::test::waitUntil([&] {
-      for (QByteArray& f : SentFrames())
+      for (QByteArray& f : SentFrames()) {
+        NoteRead(f);
         if (ToThePage(f) && !m_polls.count(PollKey(f))) {
           quiet.restart();
           seen.push_back(std::move(f));
         }
+      }
       return quiet.elapsed() >= quietMs && kiv::PendingContinuations() == 0 && !(page && kiv::IsReading(page)) &&
              !(opened && kiv::IsReading(opened));
     }, boundMs);
@@ -570,7 +626,14 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
   // The three opens of one row; the buttons and windows only on the first row of a class.
   void Sweep(const kiv::pages::PageRow& row, int address, bool buttons) {
     m_address = address;
+    m_plain.clear();
     Restart(address, 1);
+    WithModule(address, [&](sim::SimModule& m, sim::CallModule&) {
+      m.advance(m.now());
+      m_setOne = {m.holding, m.input};
+      return 0;
+    });
+    m_noteReads = true;
     CBaseDlgClass* page = Open(row);
     ASSERT_NE(page, nullptr) << row.className;
     const Snapshot first = Look(page, m_pictures);
@@ -578,6 +641,9 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
     WindowLooks windows[3];  // on set 1, on set 2, silent
     if (buttons) windows[0] = LookInWindows(page, openers, true);
     ClosePage(page);
+    for (const QByteArray& f : SentFrames()) NoteRead(f);  // the reads of its last moments too
+    m_noteReads = false;
+    FindPlainRegisters();
     Restart(address, 2);
     page = Open(row);
     ASSERT_NE(page, nullptr);
@@ -650,6 +716,11 @@ class UnreadFields : public kiv::test::SimulatedPort, public ::testing::WithPara
   static constexpr int kLearnBoundMs = 4500;  // the slowest poll learnt
   static constexpr unsigned kTimerIds = 10000;
   std::set<QByteArray> m_polls;  // the requests a page polls its silent module with (PollKey)
+  bool m_noteReads = false;      // Settle notes the page's read requests in m_reads
+  std::set<std::tuple<sim::Table, int, int>> m_reads;  // table, first register, count
+  std::pair<std::vector<uint16_t>, std::vector<uint16_t>> m_setOne;  // holding and input on value set 1
+  std::map<std::pair<sim::Table, int>, uint16_t> m_plain;  // plain registers read, with their set-1 values
+  int m_plainRegisters = 0;
   int m_address = 0;
   QString m_family, m_class;
   std::vector<Difference> m_diffs;
@@ -813,9 +884,9 @@ TEST_P(UnreadFields, APageShowsOnlyWhatItsModuleGaveAndKeepsItWhenTheModuleFalls
     for (const char* k : kinds) std::printf(" | %s %d", k, counts[family][QString::fromLatin1(k)]);
     std::printf("\n");
   }
-  std::printf("unread sweep shard %d: %zu classes, %d read fields, %d presses, %d window presses, %d categories "
+  std::printf("unread sweep shard %d: %zu classes, %d read fields, %d plain registers, %d presses, %d window presses, %d categories "
               "(%lld ms), polls learnt in %lld ms, %zu differences, %lld ms\n",
-              GetParam(), here.size(), readFields, m_presses, m_windowPresses, m_categories,
+              GetParam(), here.size(), readFields, m_plainRegisters, m_presses, m_windowPresses, m_categories,
               static_cast<long long>(m_categoryMs), static_cast<long long>(m_learnMs), firstSeen.size(),
               static_cast<long long>(clock.elapsed()));
   if (qEnvironmentVariableIntValue("KIV_UNREAD_DIFFS"))

@@ -41,12 +41,13 @@ TEST_F(InputState, ReadsInputZeroWhileSwitchedOnAndEmptiesOnAFailedRead) {
   ASSERT_TRUE(kiv::test::waitUntil([&] { return State(page) == QStringLiteral("关"); }));
   SetSilent(kAddress, true);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return State(page).isEmpty(); })) << "no stale state";
+  ASSERT_TRUE(kiv::test::waitUntil([&] { return !LogTexts().isEmpty(); })) << "the failed read is a log row";
   SetSilent(kAddress, false);
   ASSERT_TRUE(kiv::test::waitUntil([&] { return State(page) == QStringLiteral("关"); }));
   ASSERT_TRUE(kiv::test::click(page, CQMR3349::kRead));
   EXPECT_EQ(kiv::itemText(page, CQMR3349::kRead), QStringLiteral("开始读取"));
   EXPECT_TRUE(State(page).isEmpty());
-  EXPECT_TRUE(LogTexts().isEmpty()) << LogTexts().join('|').toStdString();
+  for (const QString& row : LogTexts()) EXPECT_TRUE(row.contains(QStringLiteral("获取DI状态失败"))) << row.toStdString();
   page->DestroyWindow();
   EXPECT_FALSE(page->hasTimer(CQMR3349::kReadTimer));
 }
