@@ -58,7 +58,8 @@ class FailedReadWave : public Temperature {
   // Waits until the acquisition's reading in progress has ended (its worker waits on the clock for
   // the next one), then takes what it delivered.
   bool ReadingEnded() {
-    const bool waiting = kiv::test::waitUntil([&] { return m_pageClock.nextDeadline() != kiv::Clock::time_point::max(); });
+    const bool waiting =
+        kiv::test::waitUntil([&] { return m_pageClock.nextDeadline() != kiv::Clock::time_point::max(); });
     kiv::test::processEvents();
     return waiting;
   }
