@@ -13,6 +13,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace kiv::register_ai {
 
 QString DateTimeFields(const QDateTime& time) {
@@ -103,6 +105,18 @@ struct SSpan {
   float span;
 };
 constexpr SSpan kSpans[] = {{1, 30}, {2, 100}, {3, 200}, {5, 1000}, {6, 2}, {7, 5}, {10, 40}};
+
+// Whether the reading brought every channel's current value: a waveform sample draws no other
+// (a failed read, a data type the module does not have or a byte order it has no code for).
+bool BroughtCurrentValues(const SDataReading& r, int channels) {
+  const size_t n = size_t(channels);
+  if (!r.converting) return r.codes[kCurrent] && r.codes[kCurrent]->size() >= n;
+  const auto& data = r.converted[kCurrent];
+  if (!data) return false;
+  if (data->words.size() >= n) return true;
+  return data->raw32.size() >= n && std::all_of(data->raw32.begin(), data->raw32.begin() + std::ptrdiff_t(n),
+                                                [](const std::optional<uint32_t>& v) { return v.has_value(); });
+}
 
 }  // namespace register_ai_acquire
 }  // namespace
@@ -240,7 +254,7 @@ uint16_t CRegisterAIPage::ByteOrder() const {
 void CRegisterAIPage::TakeReading(const kiv::register_ai::SDataReading& r) {
   TakeOutputs(r);
   if (!r.inputs) return;
-  // The model may keep the previous values out of the waveform and the file.
+  // The model may give a failed reading no redraw and no row.
   if (r.failed && m_Model.skipFailedReading) return;
   ++m_nReadings;
   ApplyReading(r);
@@ -275,7 +289,7 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
       rec.fValue = m_fValues[size_t(k)];
     }
     if (m_Model.history) ApplyHistory(r);
-    m_pAIList->m_pWave->AddSamplesU16(m_fValues.data(), m_wCodes.data());
+    if (BroughtCurrentValues(r, n)) m_pAIList->m_pWave->AddSamplesU16(m_fValues.data(), m_wCodes.data());
     return;
   }
   for (int set = 0; set < kValueSets; ++set)
@@ -288,8 +302,7 @@ void CRegisterAIPage::ApplyReading(const kiv::register_ai::SDataReading& r) {
     m_lRaw32[size_t(k)] = rec.lRaw;
     m_fRaw32[size_t(k)] = rec.fValue;
   }
-  // A data type the module does not have read nothing: a sample only where the model draws one.
-  if (r.dataType <= reg::kFloat || m_Model.unknownTypeSamples)
+  if (BroughtCurrentValues(r, n))
     m_pAIList->m_pWave->AddConvertedSamples(r.dataType, m_nDeviceType, m_wCodes.data(), m_sCodes.data(),
                                             m_dwRaw32.data(), m_lRaw32.data(), m_fRaw32.data(), m_ChannelParam.data());
 }

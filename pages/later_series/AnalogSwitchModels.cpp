@@ -28,7 +28,7 @@ constexpr SRegisterAIModel Inputs339D(const char* caption, uint16_t gate) {
           .fixedMask = 0, .safeTime = SafeTime::Watchdog514, .startupWatchdogRead = true,
           .paramWatchdogTime = false, .refreshShowsSafeTime = false, .paramRefresh = true, .keepParamCodes = false,
           .safeTimeCaption = "安全通信时间", .lockFirstPass = true, .unitInConvertedHeader = true,
-          .unknownTypeSamples = true, .skipFailedReading = true, .rangeRegister = 200, .safeTimeRegister = 576,
+          .skipFailedReading = true, .rangeRegister = 200, .safeTimeRegister = 576,
           .firmwareGate = gate, .exactLimits = true,
           .alarms = {.mode = 600, .upper = 289, .lower = 306, .states = 400}, .customNameInHeader = true};
 }

@@ -36,7 +36,7 @@ constexpr SRegisterAIModel EightChannel(const char* caption, std::span<const SRe
           .rangeCaptionInHeader = false, .fixedMask = 0, .safeTime = SafeTime::WatchdogCalls,
           .startupWatchdogRead = false, .paramWatchdogTime = false, .refreshShowsSafeTime = false,
           .paramRefresh = false, .keepParamCodes = false, .safeTimeCaption = "安全通信时间", .paramCodes = false,
-          .unknownOrderAsLittle = true, .floatDecimals = 2, .unknownTypeSamples = true, .captionId = 1463};
+          .unknownOrderAsLittle = true, .floatDecimals = 2, .captionId = 1463};
 }
 
 }  // namespace register_map_models
